@@ -1,0 +1,39 @@
+# make run   - install dependencies, build, start VOREM
+# make test  - install dependencies, build with sanitizers, run every test
+# make bench - release build of the benchmarks, then run them
+
+JOBS      ?= $(shell nproc)
+RUN_DIR   := build/release
+TEST_DIR  := build/test
+BENCH_DIR := build/bench
+CMAKE_GEN := -G Ninja
+
+.PHONY: all deps run test bench build-run build-test clean
+
+all: build-run
+
+deps:
+	./scripts/setup-deps
+
+build-run: deps
+	cmake -S . -B $(RUN_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOREM_TESTS=OFF
+	cmake --build $(RUN_DIR) -j $(JOBS)
+
+run: build-run
+	./$(RUN_DIR)/app/vorem $(ARGS)
+
+build-test: deps
+	cmake -S . -B $(TEST_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVOREM_SANITIZE=ON \
+	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
+	cmake --build $(TEST_DIR) -j $(JOBS)
+
+test: build-test
+	cd $(TEST_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	cmake -S . -B $(BENCH_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVOREM_TESTS=OFF -DVOREM_BENCH=ON
+	cmake --build $(BENCH_DIR) -j $(JOBS)
+	for b in $(BENCH_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+clean:
+	rm -rf build

@@ -1,0 +1,40 @@
+# Helpers shared by every library of the tree.
+
+# Headers that nearly every translation unit includes; precompiled once per
+# library to keep a cold build short on small machines.
+set(VOREM_PCH_HEADERS
+  <QString> <QStringList> <QList> <QHash> <QByteArray>
+  <vector> <memory> <functional> <string> <algorithm>)
+
+# vorem_library(<target> SOURCES ... [LIBS ...])
+# One static library per folder; its headers are found by the folder path
+# relative to the tree's root ("platform/core/e_Element.h").
+function(vorem_library target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${target} STATIC ${ARG_SOURCES})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${ARG_LIBS})
+  target_precompile_headers(${target} PRIVATE ${VOREM_PCH_HEADERS})
+endfunction()
+
+# vorem_test(<target> SOURCES ... [LIBS ...])
+# A GoogleTest executable registered with CTest; tests run headless.
+function(vorem_test target)
+  if(NOT VOREM_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_precompile_headers(${target} PRIVATE ${VOREM_PCH_HEADERS} <gtest/gtest.h>)
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VOREM_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data")
+endfunction()
+
+# vorem_bench(<target> SOURCES ... [LIBS ...])
+function(vorem_bench target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()

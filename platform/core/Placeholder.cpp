@@ -1,0 +1,1 @@
+namespace pluvo { int placeholder() { return 0; } }

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace port {
+
+// Icon of a modal message box.
+enum class MsgIcon { None, Information, Warning, Error, Question };
+
+// Buttons a question may offer; answers are the button chosen.
+enum class MsgButton { Ok = 1, Cancel = 2, Yes = 4, No = 8, Abort = 16, Retry = 32, Ignore = 64 };
+
+// What the logic needs of a person. The core never includes a window
+// library: it calls the current host, which the desktop sets to its Qt
+// implementation and tests to a scripted fake.
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // A modal message box with one OK button.
+    virtual void showMessage(const QString &text, const QString &caption = QString(),
+                             MsgIcon icon = MsgIcon::None) = 0;
+    // A modal question; `buttons` is an or-ed set of MsgButton values.
+    virtual MsgButton ask(const QString &text, const QString &caption, int buttons,
+                          MsgIcon icon = MsgIcon::Question) = 0;
+    // The one-line progress text of a long operation (empty clears it).
+    virtual void progressText(const QString &text) = 0;
+    // A file chooser; answers false when the person cancelled.
+    virtual bool chooseFile(const QString &caption, const QString &folder,
+                            const QString &filter, bool forSaving, QString &fileName) = 0;
+    // A folder chooser; answers false when the person cancelled.
+    virtual bool chooseFolder(const QString &caption, QString &folder) = 0;
+    // The hourglass cursor on (busy) or off.
+    virtual void setBusy(bool busy) = 0;
+    virtual void beep() = 0;
+};
+
+// The current host. Before any host is installed a silent one answers
+// (questions get their first offered button), so headless tools never block.
+Host &host();
+// Installs a host (not owned); nullptr restores the silent one.
+void setHost(Host *h);
+
+// Shorthands for the common calls.
+inline void showMessage(const QString &text, MsgIcon icon = MsgIcon::None)
+{
+    host().showMessage(text, QString(), icon);
+}
+inline void showError(const QString &text) { host().showMessage(text, QString(), MsgIcon::Error); }
+
+} // namespace port

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/port/ui/Host.h"
+
+#include <deque>
+
+namespace port {
+
+// A host for tests: records every call and answers questions and choosers
+// from queues the test fills. Installs itself for its lifetime.
+class ScriptedHost final : public Host {
+public:
+    struct Call {
+        QString kind;    // "message", "ask", "progress", "file", "folder", "busy", "beep"
+        QString text;
+        QString caption;
+        MsgIcon icon = MsgIcon::None;
+    };
+
+    ScriptedHost();
+    ~ScriptedHost() override;
+    ScriptedHost(const ScriptedHost &) = delete;
+    ScriptedHost &operator=(const ScriptedHost &) = delete;
+
+    void showMessage(const QString &text, const QString &caption, MsgIcon icon) override;
+    MsgButton ask(const QString &text, const QString &caption, int buttons, MsgIcon icon) override;
+    void progressText(const QString &text) override;
+    bool chooseFile(const QString &caption, const QString &folder, const QString &filter,
+                    bool forSaving, QString &fileName) override;
+    bool chooseFolder(const QString &caption, QString &folder) override;
+    void setBusy(bool busy) override;
+    void beep() override;
+
+    // Answers used in order; an empty queue answers the first offered button
+    // (questions) or cancels (choosers).
+    std::deque<MsgButton> answers;
+    std::deque<QString> chosenFiles;
+
+    std::vector<Call> calls;
+    // The texts of the message boxes shown so far.
+    QStringList messages() const;
+    void clear() { calls.clear(); }
+    Host *previous = nullptr;
+};
+
+} // namespace port
