@@ -1,0 +1,191 @@
+#pragma once
+
+// The contract between the table engine (Database, Table, LocalSql) and the
+// file codecs (Paradox in paradox/, dBASE in dbf/).
+//
+// The engine keeps an open table's rows in memory and hands every posted
+// change to the codec at once; a codec therefore only answers the schema,
+// reads rows by position in the table's natural order and applies single-row
+// changes, keeping the data file and every companion file (blob file,
+// primary and secondary index files) valid after each call.
+//
+// Natural order: physical order of the records, except for a keyed Paradox
+// table, whose natural order is the order of its primary key. Positions are
+// 0-based and count live rows only (a dBASE codec hides records marked as
+// deleted and maps positions to record numbers itself).
+//
+// Values: one QVariant per field, an invalid QVariant is a blank field.
+//   String                    QString (decoded from the table's code page)
+//   SmallInt, Integer, AutoInc int (qlonglong accepted on write)
+//   Float, Money, Bcd         double
+//   Date / Time / Timestamp   QDate / QTime / QDateTime
+//   Logical                   bool
+//   Blob, Graphic, Ole, Bytes QByteArray
+//   Memo, FormattedMemo       QString
+// A codec accepts any QVariant convertible to the field's type on write
+// (the engine may hand it an int for a Float field, a QString for a Date is
+// not convertible and is an InvalidValue error).
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace bde {
+
+enum class FieldType {
+  String,        // Paradox A, dBASE C
+  Memo,          // Paradox M, dBASE M
+  FormattedMemo, // Paradox F
+  Blob,          // Paradox B, dBASE 7 B
+  Graphic,       // Paradox G
+  Ole,           // Paradox O, dBASE G
+  Bytes,         // Paradox Y (fixed length, stored in the record)
+  SmallInt,      // Paradox S
+  Integer,       // Paradox I, dBASE 7 I
+  AutoInc,       // Paradox +, dBASE 7 +
+  Float,         // Paradox N, dBASE N/F (size = width, decimals), dBASE 7 O
+  Money,         // Paradox $
+  Bcd,           // Paradox # (decimals = digits after the point)
+  Date,          // Paradox D, dBASE D
+  Time,          // Paradox T
+  Timestamp,     // Paradox @, dBASE 7 @
+  Logical,       // Paradox L, dBASE L
+};
+
+struct FieldDef {
+  QString name;
+  FieldType type = FieldType::String;
+  int size = 0;      // characters for String/Bytes, in-record part for blobs, width for dBASE numbers
+  int decimals = 0;  // dBASE numbers: digits after the point; Bcd: the same
+  bool required = false;
+};
+
+struct IndexDef {
+  QString name;          // Paradox secondary index name, dBASE tag or .NDX file name
+  QStringList fields;    // key fields, most significant first
+  bool unique = false;
+  bool descending = false;
+  bool caseInsensitive = false;
+  // dBASE: the tag's key expression when it is more than a list of fields
+  // (e.g. "UPPER(NAZEV)"); empty for a plain field list.
+  QString expression;
+};
+
+struct TableSchema {
+  QList<FieldDef> fields;
+  // Paradox: the first primaryKeyFields fields form the primary key (0: none).
+  int primaryKeyFields = 0;
+  QList<IndexDef> indexes;  // secondary indexes (not the primary key)
+  // Windows code page number of the texts (1250, 852, 895, ...); 0 lets the
+  // codec choose its default (Windows-1250 for new tables).
+  int codePage = 0;
+
+  // Position of a field, compared without regard to case; -1 if none.
+  int fieldIndex(QStringView name) const {
+    for (qsizetype i = 0; i < fields.size(); ++i)
+      if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+        return int(i);
+    return -1;
+  }
+};
+
+using Row = QList<QVariant>;
+
+// The one error of the table engine. The message is Czech, names the file
+// and says what is wrong; the kind lets callers react (key violation, ...).
+class BdeError : public std::runtime_error {
+public:
+  enum class Kind {
+    FileNotFound,     // the table (or a companion it needs) does not exist
+    Damaged,          // truncated or inconsistent file
+    Foreign,          // not a table of this format, or an unsupported version
+    WrongPassword,    // encrypted Paradox table, no or wrong password
+    KeyViolation,     // duplicate primary key or unique index key
+    ReadOnly,         // write to a table opened read-only or a read-only file
+    Locked,           // opened exclusively elsewhere
+    IoFailure,        // the operating system failed to read or write
+    InvalidValue,     // value does not fit its field, required field blank
+    InvalidSchema,    // bad field or index definitions on create
+    InvalidRequest,   // unknown field or index, position out of range, wrong state
+    SqlError,         // statement LocalSql does not understand
+  };
+
+  BdeError(Kind kind, const QString& message, const QString& fileName = {})
+      : std::runtime_error(message.toStdString()), kind_(kind), message_(message),
+        fileName_(fileName) {}
+
+  Kind kind() const { return kind_; }
+  const QString& message() const { return message_; }
+  const QString& fileName() const { return fileName_; }
+
+private:
+  Kind kind_;
+  QString message_;
+  QString fileName_;
+};
+
+struct OpenOptions {
+  bool readOnly = false;
+  bool exclusive = false;  // no other program may open the table meanwhile
+  QString password;        // encrypted Paradox tables
+};
+
+struct CreateOptions {
+  QString password;  // Paradox: create the table encrypted with this password
+};
+
+// One open table file with its companions. Every mutating call writes
+// through to disk before it returns; when it throws, the files and the
+// backend's state are as they were before the call.
+class TableBackend {
+public:
+  virtual ~TableBackend() = default;
+
+  virtual const TableSchema& schema() const = 0;
+  virtual QString filePath() const = 0;  // the main file actually opened
+  virtual bool isReadOnly() const = 0;
+
+  virtual int rowCount() const = 0;
+  virtual Row readRow(int position) const = 0;
+
+  // Inserts a row (keyed tables at its key's place, others at the end) and
+  // answers its position. AutoInc fields are assigned by the codec; the
+  // engine re-reads the row at the answered position. A duplicate primary
+  // key throws KeyViolation and changes nothing.
+  virtual int insertRow(const Row& row) = 0;
+  // Replaces the row at a position; a keyed row whose key changed may move:
+  // answers its new position.
+  virtual int updateRow(int position, const Row& row) = 0;
+  virtual void deleteRow(int position) = 0;
+  virtual void emptyTable() = 0;
+};
+
+// Entry points each codec defines (paths are actual file paths; the engine
+// resolves letter case of the main file, a codec resolves its companions'
+// names without regard to case itself).
+//   openTable:   opens an existing table; FileNotFound/Damaged/Foreign/
+//                WrongPassword/Locked on failure.
+//   createTable: writes a new empty table with its primary index and the
+//                secondary indexes of the schema, replacing any table of that
+//                name (its companions included).
+//   tableFiles:  the existing files of the table at path: the main file first,
+//                then its companions (blob, index, validity files); empty if
+//                the main file does not exist.
+namespace paradox {
+std::unique_ptr<TableBackend> openTable(const QString& path, const OpenOptions& options);
+void createTable(const QString& path, const TableSchema& schema, const CreateOptions& options);
+QStringList tableFiles(const QString& path);
+}  // namespace paradox
+
+namespace dbf {
+std::unique_ptr<TableBackend> openTable(const QString& path, const OpenOptions& options);
+void createTable(const QString& path, const TableSchema& schema, const CreateOptions& options);
+QStringList tableFiles(const QString& path);
+}  // namespace dbf
+
+}  // namespace bde
