@@ -1,0 +1,268 @@
+#pragma once
+
+// A cursor over one Paradox or dBASE table, shaped like the table component
+// the stores were written against: open by name within a Database, choose an
+// order by index name or field list, follow a master table, restrict to a
+// key range, search keys, browse, and insert, edit, post and delete rows.
+// Each posted row reaches the file at once. Table objects on the same file
+// share one in-memory state and see each other's posted rows.
+
+#include "platform/port/bde/TableBackend.h"
+#include "platform/port/bde/TableFiles.h"
+#include "platform/port/bde/Value.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include <functional>
+#include <optional>
+
+namespace bde {
+
+class Database;
+class SharedTable;
+class RowOrder;
+class Table;
+
+enum class DataSetState { Inactive, Browse, Edit, Insert, SetKey };
+
+// Handlers the stores hook; a handler that throws aborts the operation.
+struct TableEvents {
+  using Handler = std::function<void(Table&)>;
+  Handler beforeOpen, afterOpen, beforeClose, afterClose;
+  Handler beforeInsert, afterInsert, onNewRecord;
+  Handler beforeEdit, afterEdit;
+  Handler beforePost, afterPost;
+  Handler beforeCancel, afterCancel;
+  Handler beforeDelete, afterDelete;
+  Handler beforeScroll, afterScroll;
+};
+
+// A remembered row; valid while the row exists.
+struct Bookmark {
+  qint64 row = 0;
+  bool isNull() const { return row == 0; }
+  bool operator==(const Bookmark&) const = default;
+};
+
+// One field of the current row (or of the edit or key buffer).
+class Field {
+public:
+  Field(Table* table, int index) : table_(table), index_(index) {}
+
+  const FieldDef& def() const;
+  QString fieldName() const { return def().name; }
+  int index() const { return index_; }
+
+  QVariant value() const;
+  bool isNull() const;
+  QString asString() const;
+  int asInteger() const;
+  qlonglong asLargeInt() const;
+  double asFloat() const;
+  bool asBoolean() const;
+  QDate asDate() const;
+  QDateTime asDateTime() const;
+
+  void setValue(const QVariant& value);
+  void clear() { setValue(QVariant()); }
+  Field& operator=(const QVariant& value) {
+    setValue(value);
+    return *this;
+  }
+
+private:
+  Table* table_;
+  int index_;
+};
+
+class Table {
+public:
+  explicit Table(const Database* database = nullptr);
+  ~Table();
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
+
+  // --- what to open -----------------------------------------------------
+  void setDatabase(const Database* database);
+  // A name within the database's folder ("POROST.DB", "Porosty") or a full
+  // path; letter case does not matter.
+  void setTableName(const QString& name);
+  QString tableName() const { return table_name_; }
+  void setReadOnly(bool readOnly);
+  bool readOnly() const { return read_only_; }
+  void setExclusive(bool exclusive);
+  bool exclusive() const { return exclusive_; }
+  void setPassword(const QString& password) { password_ = password; }
+  // The path the table name resolves to.
+  QString filePath() const;
+
+  // --- order ----------------------------------------------------------
+  // A secondary index by name ("" = primary key / natural order).
+  void setIndexName(const QString& name);
+  QString indexName() const { return index_name_; }
+  // Fields separated by ";" ("Vazba;N_Druh_vykonu;ID"); any field list is
+  // accepted, those that are no file's index become sorted in-memory orders.
+  void setIndexFieldNames(const QString& fields);
+  QString indexFieldNames() const { return index_fields_; }
+  // Fields of the current order (empty for an unkeyed natural order).
+  QStringList keyFieldNames() const;
+
+  // --- master-detail ----------------------------------------------------
+  // Shows only rows whose leading order fields equal the master's current
+  // `masterFields` ("ID"); follows the master as it moves. nullptr unlinks.
+  void setMasterSource(Table* master, const QString& masterFields);
+  Table* masterSource() const { return master_; }
+
+  // --- lifecycle ------------------------------------------------------
+  void open();
+  void close();
+  bool active() const { return state_ != DataSetState::Inactive; }
+  void setActive(bool active) { active ? open() : close(); }
+  DataSetState state() const { return state_; }
+
+  // Definitions for createTable (and of the open table).
+  void setSchema(const TableSchema& schema) { create_schema_ = schema; }
+  const TableSchema& schema() const;
+  void createTable(const CreateOptions& options = {});
+  void deleteTable();
+  void emptyTable();
+  bool exists() const;
+
+  // --- fields -----------------------------------------------------------
+  int fieldCount() const { return int(schema().fields.size()); }
+  const FieldDef& fieldDef(int index) const;
+  int fieldIndex(const QString& name) const;  // -1 when none
+  std::optional<Field> findField(const QString& name);
+  Field fieldByName(const QString& name);   // throws for an unknown field
+  Field field(int index);
+  QVariant value(const QString& name) { return fieldByName(name).value(); }
+  void setValue(const QString& name, const QVariant& v) { fieldByName(name).setValue(v); }
+  Row currentValues() const;
+
+  // --- navigation -----------------------------------------------------
+  void first();
+  void last();
+  void next();
+  void prior();
+  int moveBy(int distance);
+  bool eof() const;
+  bool bof() const;
+  bool isEmpty() const { return recordCount() == 0; }
+  int recordCount() const;
+  int recNo() const;         // 1-based within the visible rows, 0 when none
+  void setRecNo(int recNo);
+  void refresh();
+
+  Bookmark bookmark() const;
+  bool bookmarkValid(const Bookmark& bookmark) const;
+  void gotoBookmark(const Bookmark& bookmark);
+
+  // --- editing --------------------------------------------------------
+  void insert();
+  void append();
+  void edit();
+  void post();
+  void cancel();
+  void remove();  // Delete
+  // Writes are through to disk already; kept for callers that flush.
+  void flushBuffers() {}
+
+  // --- keys and ranges ------------------------------------------------
+  // Key buffer: after setKey/editKey the fields of the order are assigned
+  // through fieldByName, then gotoKey/gotoNearest.
+  void setKey();
+  void editKey();
+  bool gotoKey();
+  void gotoNearest();
+  // Values of the order's leading fields.
+  bool findKey(const Row& values);
+  void findNearest(const Row& values);
+  bool locate(const QString& field, const QVariant& value, bool caseInsensitive = false);
+
+  void setRangeStart();
+  void setRangeEnd();
+  void editRangeStart();
+  void editRangeEnd();
+  void applyRange();
+  void cancelRange();
+  void setRange(const Row& start, const Row& end);
+  bool hasRange() const { return range_applied_; }
+
+  TableEvents events;
+
+private:
+  friend class Field;
+  enum class KeyBuffer { None, Search, RangeStart, RangeEnd };
+  struct KeyValues {
+    Row values;
+    int count = 0;  // leading key fields assigned
+  };
+  struct View {
+    int lo = 0, hi = 0;
+  };
+
+  void checkActive() const;
+  void checkBrowse();
+  void checkWritable() const;
+  [[noreturn]] void fail(BdeError::Kind kind, const QString& message) const;
+  QString displayName() const;
+
+  void fire(const TableEvents::Handler& handler);
+  void resolveOrder();
+  const RowOrder& currentOrder() const;
+  View view() const;
+  void syncPosition() const;
+  void moveTo(int index);
+  void scrollTo(int index, bool bof, bool eof);
+  void setFieldValue(int index, const QVariant& value);
+  QVariant fieldValue(int index) const;
+  Row keyFromBuffer(const KeyValues& kv) const;
+  void beginKeyEdit(KeyBuffer which, bool clear);
+  void endKeyEdit();
+  void detachDetail(Table* detail);
+  Row masterKey() const;
+  void fillLinkFields();
+  int findIndexForKey(const Row& key, int count, bool exact) const;
+
+  const Database* database_ = nullptr;
+  QString table_name_;
+  bool read_only_ = false;
+  bool exclusive_ = false;
+  QString password_;
+  QString index_name_;
+  QString index_fields_;
+  TableSchema create_schema_;
+
+  std::shared_ptr<SharedTable> shared_;
+  DataSetState state_ = DataSetState::Inactive;
+  KeySpec order_spec_;
+  bool natural_ = true;
+
+  // Master-detail.
+  Table* master_ = nullptr;
+  QStringList master_fields_;
+  std::vector<Table*> details_;
+
+  // Position: the current row and where it was, revalidated when the shared
+  // state changed (another Table posted) or the master moved.
+  mutable qint64 current_ = 0;
+  mutable Row current_values_;
+  mutable int current_index_ = -1;
+  mutable quint64 seen_version_ = 0;
+  mutable Row seen_master_key_;
+  mutable bool bof_ = true;
+  mutable bool eof_ = true;
+
+  // Buffers.
+  Row buffer_;
+  qint64 edited_row_ = 0;
+  KeyBuffer key_buffer_ = KeyBuffer::None;
+  DataSetState state_before_key_ = DataSetState::Browse;
+  KeyValues search_key_;
+  KeyValues range_start_, range_end_;
+  bool range_applied_ = false;
+  std::vector<bool> key_assigned_;
+};
+
+}  // namespace bde
