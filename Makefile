@@ -19,6 +19,8 @@ build-run: deps
 	cmake -S . -B $(RUN_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOREM_TESTS=OFF
 	cmake --build $(RUN_DIR) -j $(JOBS)
 
+ARGS ?= --classes
+
 run: build-run
 	./$(RUN_DIR)/app/vorem $(ARGS)
 

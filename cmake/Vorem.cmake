@@ -9,8 +9,28 @@ set(VOREM_PCH_HEADERS
 # vorem_library(<target> SOURCES ... [LIBS ...])
 # One static library per folder; its headers are found by the folder path
 # relative to the tree's root ("platform/core/e_Element.h").
+# Sources that do not exist yet are left out with a warning, so that one
+# engineer's half-written folder does not stop everybody else's build.
+function(vorem_existing_sources out)
+  set(found "")
+  foreach(src IN LISTS ARGN)
+    if(IS_ABSOLUTE "${src}")
+      set(path "${src}")
+    else()
+      set(path "${CMAKE_CURRENT_SOURCE_DIR}/${src}")
+    endif()
+    if(EXISTS "${path}")
+      list(APPEND found "${src}")
+    else()
+      message(WARNING "${CMAKE_CURRENT_SOURCE_DIR}: missing source ${src}")
+    endif()
+  endforeach()
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
 function(vorem_library target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  vorem_existing_sources(ARG_SOURCES ${ARG_SOURCES})
   add_library(${target} STATIC ${ARG_SOURCES})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})
@@ -24,12 +44,18 @@ function(vorem_test target)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  vorem_existing_sources(ARG_SOURCES ${ARG_SOURCES})
+  if(NOT ARG_SOURCES)
+    return()
+  endif()
   add_executable(${target} ${ARG_SOURCES})
+  # Test data lives in tests/data beside the tests.
+  target_compile_definitions(${target} PRIVATE VOREM_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_precompile_headers(${target} PRIVATE ${VOREM_PCH_HEADERS} <gtest/gtest.h>)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VOREM_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 # vorem_bench(<target> SOURCES ... [LIBS ...])

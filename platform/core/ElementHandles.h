@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QtGlobal>
+
+namespace pluvo {
+
+class TElement;
+
+// Element reference numbers: an element travels in texts (scripts, links,
+// value elements, property texts) as a whole number, 0 for none. The number
+// is an entry of this table, never an address: a number whose element has
+// been destroyed, or that was never given, reads as none.
+class ElementHandles {
+public:
+    // The element's number, given on first use; 0 for none.
+    static qint32 refOf(const TElement *element);
+    // The element of a number; none for 0 or an unknown number.
+    static TElement *elementOf(qint32 ref);
+    // Called by a destroyed element that was given a number.
+    static void release(const TElement *element);
+    // How many numbers are in use (for tests).
+    static int liveCount();
+};
+
+} // namespace pluvo

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace pluvo {
+
+// Lets pending platform messages run during a long operation on the main
+// thread. The world installs its queue's pump; before there is a world this
+// does nothing.
+void ProcessPendingMessages();
+
+using MessagePumpFn = void (*)();
+void SetMessagePump(MessagePumpFn fn);
+
+} // namespace pluvo

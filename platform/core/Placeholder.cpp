@@ -1,1 +1,0 @@
-namespace pluvo { int placeholder() { return 0; } }
