@@ -1,0 +1,541 @@
+#include "platform/port/bde/dbf/DbfBackend.h"
+
+#include "platform/port/bde/codepage/CodePage.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <sys/file.h>
+
+namespace bde::dbf {
+namespace {
+
+QString shortName(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+[[noreturn]] void throwIo(const QString& path, const QString& what)
+{
+    throw BdeError(BdeError::Kind::IoFailure,
+                   QStringLiteral("Tabulka %1: %2.").arg(shortName(path), what), path);
+}
+
+[[noreturn]] void throwRequest(const QString& path, const QString& what)
+{
+    throw BdeError(BdeError::Kind::InvalidRequest,
+                   QStringLiteral("Tabulka %1: %2.").arg(shortName(path), what), path);
+}
+
+void saveFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        throw BdeError(BdeError::Kind::IoFailure,
+                       QStringLiteral("Soubor %1 nelze zapsat (%2).").arg(shortName(path), out.errorString()), path);
+}
+
+// Records of a table in memory: at most as many as the bytes behind the
+// header hold, so that a record count damaged into a huge number is caught.
+void checkRecordArea(const DbfHeader& h, qint64 fileSize, const QString& name)
+{
+    const qint64 needed = qint64(h.headerLength) + qint64(h.recordCount) * h.recordLength;
+    if (fileSize < needed)
+        throwDamaged(name, QStringLiteral("hlavička uvádí %1 záznamů, soubor jich obsahuje jen %2")
+                               .arg(h.recordCount)
+                               .arg((fileSize - h.headerLength) / h.recordLength));
+}
+
+int codePageOf(const DbfHeader& h, int defaultCodePage)
+{
+    const int cp = codepage::codePageFromLanguageDriver(h.languageDriver);
+    return cp != 0 ? cp : defaultCodePage;
+}
+
+Row decodeFields(const DbfHeader& h, QByteArrayView record, int codePage)
+{
+    Row row;
+    row.reserve(h.fields.size());
+    for (const DbfField& f : h.fields)
+        row.append(decodeValue(f, record.sliced(f.offset, f.length), codePage));
+    return row;
+}
+
+}  // namespace
+
+QString companionPath(const QString& tablePath, const QString& extension, const QString& baseName)
+{
+    const QFileInfo info(tablePath);
+    const QString base = baseName.isEmpty() ? info.completeBaseName() : baseName;
+    const QString wanted = base + extension;
+    const QDir dir = info.dir();
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden);
+    for (const QString& n : names)
+        if (n.compare(wanted, Qt::CaseInsensitive) == 0)
+            return dir.filePath(n);
+    const QString suffix = info.suffix();
+    const bool lower = !suffix.isEmpty() && suffix == suffix.toLower();
+    return dir.filePath(base + (lower ? extension.toLower() : extension.toUpper()));
+}
+
+ParsedTable parseTable(QByteArrayView bytes, const QString& name, int defaultCodePage)
+{
+    ParsedTable t;
+    t.header = parseHeader(bytes, name);
+    checkRecordArea(t.header, bytes.size(), name);
+    t.codePage = codePageOf(t.header, defaultCodePage);
+    for (quint32 r = 0; r < t.header.recordCount; ++r) {
+        const QByteArrayView record = bytes.sliced(t.header.headerLength + qsizetype(r) * t.header.recordLength,
+                                                   t.header.recordLength);
+        if (record[0] != kDeletedMark)
+            t.rows.append(decodeFields(t.header, record, t.codePage));
+    }
+    return t;
+}
+
+std::unique_ptr<DbfBackend> DbfBackend::open(const QString& path, const OpenOptions& options, int defaultCodePage)
+{
+    std::unique_ptr<DbfBackend> t(new DbfBackend);
+    t->path_ = path;
+    t->file_.setFileName(path);
+    if (!QFileInfo(path).isFile())
+        throw BdeError(BdeError::Kind::FileNotFound,
+                       QStringLiteral("Tabulka %1 neexistuje.").arg(shortName(path)), path);
+    t->readOnly_ = options.readOnly || !QFileInfo(path).isWritable();
+    if (!t->file_.open(t->readOnly_ ? QIODevice::ReadOnly : QIODevice::ReadWrite))
+        throwIo(path, QStringLiteral("nelze otevřít (%1)").arg(t->file_.errorString()));
+    // Another program that holds the table exclusively keeps us out, and an
+    // exclusive open keeps others out.
+    if (::flock(t->file_.handle(), (options.exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0)
+        throw BdeError(BdeError::Kind::Locked,
+                       QStringLiteral("Tabulku %1 má výhradně otevřenou jiný program.").arg(shortName(path)), path);
+
+    // The header first (its length is in bytes 8..9), then the deletion marks.
+    QByteArray head = t->file_.read(kFileHeaderSize);
+    if (head.size() >= kFileHeaderSize)
+        head += t->file_.read(std::max(0, int(readU16(head, 8)) - kFileHeaderSize));
+    t->header_ = parseHeader(head, path);
+    checkRecordArea(t->header_, t->file_.size(), path);
+    t->codePage_ = codePageOf(t->header_, defaultCodePage);
+
+    t->live_.reserve(t->header_.recordCount);
+    const qint64 chunkRecords = std::max<qint64>(1, (1 << 20) / t->header_.recordLength);
+    for (quint32 first = 0; first < t->header_.recordCount; first += quint32(chunkRecords)) {
+        const quint32 n = quint32(std::min<qint64>(chunkRecords, t->header_.recordCount - first));
+        if (!t->file_.seek(t->recordOffset(first + 1)))
+            throwIo(path, QStringLiteral("nelze číst"));
+        const QByteArray chunk = t->file_.read(qint64(n) * t->header_.recordLength);
+        if (chunk.size() != qint64(n) * t->header_.recordLength)
+            throwDamaged(path, QStringLiteral("záznamy nelze přečíst"));
+        for (quint32 i = 0; i < n; ++i)
+            if (chunk[qsizetype(i) * t->header_.recordLength] != kDeletedMark)
+                t->live_.push_back(first + i + 1);
+    }
+
+    if (t->header_.hasMemoFields())
+        t->memo_ = std::make_unique<MemoFile>(companionPath(path, QStringLiteral(".DBT")),
+                                              t->header_.memoLayout(), t->readOnly_);
+    // A production index we cannot keep in step must not go stale: the table
+    // then takes no changes that could move a key.
+    if (t->header_.productionMdx && QFileInfo::exists(companionPath(path, QStringLiteral(".MDX"))))
+        t->mdxUnmaintained_ = true;
+
+    for (const DbfField& f : t->header_.fields)
+        t->schema_.fields.append(fieldDefFor(f));
+    t->schema_.codePage = t->codePage_;
+    return t;
+}
+
+DbfBackend::~DbfBackend() = default;
+
+qint64 DbfBackend::recordOffset(quint32 record) const
+{
+    return qint64(header_.headerLength) + qint64(record - 1) * header_.recordLength;
+}
+
+void DbfBackend::requireWritable() const
+{
+    if (readOnly_)
+        throw BdeError(BdeError::Kind::ReadOnly,
+                       QStringLiteral("Tabulka %1 je otevřena jen pro čtení.").arg(shortName(path_)), path_);
+}
+
+void DbfBackend::requireMaintainable() const
+{
+    if (mdxUnmaintained_)
+        throw BdeError(BdeError::Kind::ReadOnly,
+                       QStringLiteral("Tabulka %1 má produkční index MDX, který neumíme udržovat; "
+                                      "záznamy do ní nelze přidávat ani měnit.")
+                           .arg(shortName(path_)),
+                       path_);
+}
+
+void DbfBackend::checkPosition(int position) const
+{
+    if (position < 0 || position >= rowCount())
+        throwRequest(path_, QStringLiteral("řádek %1 neexistuje (řádků je %2)").arg(position).arg(rowCount()));
+}
+
+quint32 DbfBackend::recordNumber(int position) const
+{
+    checkPosition(position);
+    return live_[position];
+}
+
+int DbfBackend::positionOfRecord(quint32 record) const
+{
+    const auto it = std::lower_bound(live_.begin(), live_.end(), record);
+    return it != live_.end() && *it == record ? int(it - live_.begin()) : -1;
+}
+
+QByteArray DbfBackend::readRecord(quint32 record) const
+{
+    if (!file_.seek(recordOffset(record)))
+        throwIo(path_, QStringLiteral("nelze číst záznam %1").arg(record));
+    QByteArray bytes = file_.read(header_.recordLength);
+    if (bytes.size() != header_.recordLength)
+        throwDamaged(path_, QStringLiteral("záznam %1 nelze přečíst").arg(record));
+    return bytes;
+}
+
+Row DbfBackend::decodeRecord(const QByteArray& bytes, bool withMemos) const
+{
+    Row row = decodeFields(header_, bytes, codePage_);
+    if (withMemos && memo_) {
+        for (qsizetype i = 0; i < header_.fields.size(); ++i) {
+            if (header_.fields[i].type != 'M' || !row[i].isValid())
+                continue;
+            const QByteArray text = memo_->read(quint32(row[i].toLongLong()));
+            row[i] = text.isEmpty() ? QVariant() : QVariant(codepage::decode(text, codePage_));
+        }
+    }
+    return row;
+}
+
+Row DbfBackend::readRow(int position) const
+{
+    checkPosition(position);
+    return decodeRecord(readRecord(live_[position]), true);
+}
+
+QByteArray DbfBackend::encodeRecord(const Row& row, const QByteArray* old)
+{
+    if (row.size() != header_.fields.size())
+        throwRequest(path_, QStringLiteral("řádek má %1 hodnot, tabulka %2 polí").arg(row.size()).arg(header_.fields.size()));
+    QByteArray record(header_.recordLength, ' ');
+    // Every plain field first, so that a value that does not fit stops the
+    // change before anything is written.
+    for (qsizetype i = 0; i < header_.fields.size(); ++i) {
+        const DbfField& f = header_.fields[i];
+        if (f.type == 'M') {
+            const QVariant& v = row[i];
+            if (v.isValid() && !v.isNull() && v.typeId() != QMetaType::QString &&
+                v.typeId() != QMetaType::QByteArray && !v.canConvert<QString>())
+                throw BdeError(BdeError::Kind::InvalidValue,
+                               QStringLiteral("Hodnotu pole %1 tabulky %2 nelze uložit: hodnota není text.")
+                                   .arg(f.name, shortName(path_)),
+                               path_);
+            continue;
+        }
+        record.replace(f.offset, f.length, encodeValue(f, row[i], codePage_, path_));
+    }
+    for (qsizetype i = 0; i < header_.fields.size(); ++i) {
+        const DbfField& f = header_.fields[i];
+        if (f.type != 'M')
+            continue;
+        const QVariant oldBlock = old ? decodeValue(f, QByteArrayView(*old).sliced(f.offset, f.length), codePage_)
+                                      : QVariant();
+        const QVariant& v = row[i];
+        const QByteArray data = !v.isValid() || v.isNull() ? QByteArray()
+                                : v.typeId() == QMetaType::QByteArray ? v.toByteArray()
+                                                                       : encodeText(v.toString(), codePage_);
+        quint32 block = 0;
+        if (!data.isEmpty()) {
+            if (!memo_)
+                throwIo(path_, QStringLiteral("chybí soubor memo"));
+            // An unchanged memo keeps its blocks.
+            if (oldBlock.isValid() && memo_->read(quint32(oldBlock.toLongLong())) == data)
+                block = quint32(oldBlock.toLongLong());
+            else
+                block = memo_->write(data, oldBlock.isValid() ? quint32(oldBlock.toLongLong()) : 0);
+        }
+        record.replace(f.offset, f.length, encodeValue(f, block ? QVariant(qlonglong(block)) : QVariant(), codePage_, path_));
+    }
+    return record;
+}
+
+void DbfBackend::writeAt(qint64 offset, const QByteArray& bytes)
+{
+    if (!file_.seek(offset) || file_.write(bytes) != bytes.size() || !file_.flush())
+        throwIo(path_, QStringLiteral("nelze zapsat (%1)").arg(file_.errorString()));
+}
+
+void DbfBackend::writeCount(quint32 count)
+{
+    writeAt(1, updateStamp(QDate::currentDate(), count));
+    header_.recordCount = count;
+}
+
+IndexEntry DbfBackend::entryFor(const OpenIndex& index, const Row& row, quint32 record) const
+{
+    IndexEntry e;
+    e.record = record;
+    const KeyExpression& key = *index.file->expression();
+    if (index.file->header().numeric)
+        e.number = key.numericKey(row);
+    else
+        e.key = key.characterKey(row, codePage_).left(index.file->header().keyLength);
+    return e;
+}
+
+void DbfBackend::loadEntries(OpenIndex& index)
+{
+    index.entries.clear();
+    if (!index.file->expression())
+        return;
+    index.entries.reserve(qsizetype(header_.recordCount));
+    for (quint32 r = 1; r <= header_.recordCount; ++r)
+        index.entries.append(entryFor(index, decodeRecord(readRecord(r), false), r));
+    const bool numeric = index.file->header().numeric;
+    std::sort(index.entries.begin(), index.entries.end(),
+              [numeric](const IndexEntry& a, const IndexEntry& b) { return entryLess(a, b, numeric); });
+}
+
+void DbfBackend::saveIndex(const OpenIndex& index) const
+{
+    saveFile(index.file->path(), NdxIndex::build(index.file->header(), index.entries));
+}
+
+void DbfBackend::attachIndex(const QString& ndxPath)
+{
+    for (const OpenIndex& i : indexes_)
+        if (QFileInfo(i.file->path()) == QFileInfo(ndxPath))
+            return;
+    OpenIndex index;
+    index.file = std::make_unique<NdxIndex>(ndxPath, header_.fields);
+    loadEntries(index);
+    schema_.indexes.append(index.file->definition());
+    indexes_.push_back(std::move(index));
+}
+
+int DbfBackend::insertRow(const Row& row)
+{
+    requireWritable();
+    requireMaintainable();
+    for (const OpenIndex& i : indexes_)
+        if (!i.file->expression())
+            throw BdeError(BdeError::Kind::ReadOnly,
+                           QStringLiteral("Index %1 má klíčový výraz \"%2\", který neumíme udržovat.")
+                               .arg(shortName(i.file->path()), i.file->header().expression),
+                           path_);
+    const QByteArray record = encodeRecord(row, nullptr);
+    const quint32 number = header_.recordCount + 1;
+    if (number == 0)
+        throwIo(path_, QStringLiteral("tabulka je plná"));
+    const qint64 oldSize = file_.size();
+    try {
+        writeAt(recordOffset(number), record + QByteArray(1, kEndOfFile));
+        writeCount(number);
+        const Row keys = decodeRecord(record, false);
+        for (OpenIndex& i : indexes_) {
+            const IndexEntry e = entryFor(i, keys, number);
+            const bool numeric = i.file->header().numeric;
+            i.entries.insert(std::upper_bound(i.entries.begin(), i.entries.end(), e,
+                                              [numeric](const IndexEntry& a, const IndexEntry& b) {
+                                                  return entryLess(a, b, numeric);
+                                              }),
+                             e);
+        }
+        for (const OpenIndex& i : indexes_)
+            saveIndex(i);
+    } catch (const BdeError&) {
+        // Back to the table as it was: the record count, the file's length
+        // and the index entries of the new record.
+        for (OpenIndex& i : indexes_)
+            i.entries.removeIf([number](const IndexEntry& e) { return e.record == number; });
+        try {
+            writeCount(number - 1);
+            file_.resize(oldSize);
+            writeAt(recordOffset(number), QByteArray(1, kEndOfFile));
+        } catch (const BdeError&) {
+        }
+        throw;
+    }
+    live_.push_back(number);
+    return int(live_.size()) - 1;
+}
+
+int DbfBackend::updateRow(int position, const Row& row)
+{
+    requireWritable();
+    requireMaintainable();
+    checkPosition(position);
+    const quint32 number = live_[position];
+    const QByteArray old = readRecord(number);
+    QByteArray record = encodeRecord(row, &old);
+    record[0] = old[0];
+    if (record == old)
+        return position;
+    const Row before = decodeRecord(old, false);
+    const Row after = decodeRecord(record, false);
+    std::vector<OpenIndex*> moved;
+    for (OpenIndex& i : indexes_) {
+        if (!i.file->expression()) {
+            throw BdeError(BdeError::Kind::ReadOnly,
+                           QStringLiteral("Index %1 má klíčový výraz \"%2\", který neumíme udržovat.")
+                               .arg(shortName(i.file->path()), i.file->header().expression),
+                           path_);
+        }
+        if (i.file->expression()->keyChanged(before, after))
+            moved.push_back(&i);
+    }
+    writeAt(recordOffset(number), record);
+    for (OpenIndex* i : moved) {
+        const bool numeric = i->file->header().numeric;
+        const auto less = [numeric](const IndexEntry& a, const IndexEntry& b) { return entryLess(a, b, numeric); };
+        const IndexEntry was = entryFor(*i, before, number);
+        const auto at = std::lower_bound(i->entries.begin(), i->entries.end(), was, less);
+        if (at != i->entries.end() && at->record == number)
+            i->entries.erase(at);
+        else
+            i->entries.removeIf([number](const IndexEntry& e) { return e.record == number; });
+        const IndexEntry now = entryFor(*i, after, number);
+        i->entries.insert(std::upper_bound(i->entries.begin(), i->entries.end(), now, less), now);
+        saveIndex(*i);
+    }
+    return position;
+}
+
+void DbfBackend::deleteRow(int position)
+{
+    requireWritable();
+    checkPosition(position);
+    // dBASE keeps a deleted record, and its index keys, until the table is
+    // packed; only the mark changes.
+    writeAt(recordOffset(live_[position]), QByteArray(1, kDeletedMark));
+    live_.erase(live_.begin() + position);
+}
+
+void DbfBackend::emptyTable()
+{
+    requireWritable();
+    requireMaintainable();
+    writeCount(0);
+    if (!file_.resize(header_.headerLength))
+        throwIo(path_, QStringLiteral("nelze zkrátit (%1)").arg(file_.errorString()));
+    writeAt(header_.headerLength, QByteArray(1, kEndOfFile));
+    live_.clear();
+    if (memo_)
+        memo_->clear();
+    for (OpenIndex& i : indexes_) {
+        i.entries.clear();
+        saveIndex(i);
+    }
+}
+
+}  // namespace bde::dbf
+
+// ---------------------------------------------------------------------------
+// Entry points of the engine's contract
+
+namespace bde::dbf {
+namespace {
+
+// The key expression an index definition asks for: its own expression, or
+// its fields joined by "+" (inside UPPER() when case is ignored).
+QString expressionText(const IndexDef& def)
+{
+    if (!def.expression.trimmed().isEmpty())
+        return def.expression.trimmed();
+    const QString joined = def.fields.join(QLatin1Char('+'));
+    return def.caseInsensitive ? QStringLiteral("UPPER(%1)").arg(joined) : joined;
+}
+
+[[noreturn]] void throwSchema(const QString& path, const QString& what)
+{
+    throw BdeError(BdeError::Kind::InvalidSchema,
+                   QStringLiteral("Tabulku %1 nelze vytvořit: %2.").arg(shortName(path), what), path);
+}
+
+void removeFile(const QString& path)
+{
+    if (QFileInfo::exists(path) && !QFile::remove(path))
+        throwIo(path, QStringLiteral("starý soubor nelze smazat"));
+}
+
+}  // namespace
+
+std::unique_ptr<TableBackend> openTable(const QString& path, const OpenOptions& options)
+{
+    return DbfBackend::open(path, options);
+}
+
+void createTable(const QString& path, const TableSchema& schema, const CreateOptions& options)
+{
+    if (!options.password.isEmpty())
+        throwSchema(path, QStringLiteral("tabulky dBASE nelze chránit heslem"));
+    if (schema.fields.isEmpty())
+        throwSchema(path, QStringLiteral("tabulka nemá žádné pole"));
+    const int codePage = schema.codePage == 0 ? kDefaultCodePage : schema.codePage;
+    const quint8 driver = codepage::languageDriverForCodePage(codePage);
+    if (driver == 0)
+        throwSchema(path, QStringLiteral("dBASE nemá značku pro kódovou stránku %1").arg(codepage::codePageName(codePage)));
+
+    DbfHeader header;
+    header.languageDriver = driver;
+    for (const FieldDef& def : schema.fields) {
+        const DbfField f = dbfFieldFor(def, path);
+        for (const DbfField& other : header.fields)
+            if (other.name == f.name)
+                throwSchema(path, QStringLiteral("pole %1 je uvedeno dvakrát").arg(f.name));
+        header.fields.append(f);
+    }
+    header.version = header.hasMemoFields() ? 0x83 : 0x03;
+    const QByteArray headerBytes = buildHeader(header);
+    if (header.recordLength > 0xFFFF)
+        throwSchema(path, QStringLiteral("záznam by měl víc než 65535 bajtů"));
+
+    // Every index must be one we can keep, before any file is touched.
+    struct NewIndex {
+      QString path;
+      NdxHeader shape;
+    };
+    QList<NewIndex> indexes;
+    for (const IndexDef& def : schema.indexes) {
+        if (!def.name.endsWith(QLatin1String(".NDX"), Qt::CaseInsensitive))
+            throwSchema(path, QStringLiteral("index %1: značky MDX neumíme vytvořit, zadejte jméno souboru .NDX").arg(def.name));
+        if (def.descending)
+            throwSchema(path, QStringLiteral("index %1: dBASE III neumí sestupné indexy").arg(def.name));
+        const QString text = expressionText(def);
+        const auto key = KeyExpression::parse(text, header.fields);
+        if (!key)
+            throwSchema(path, QStringLiteral("index %1: klíčový výraz \"%2\" neumíme").arg(def.name, text));
+        const QString base = QFileInfo(def.name).completeBaseName();
+        indexes.append({companionPath(path, QStringLiteral(".NDX"), base), NdxIndex::shapeFor(*key, text.toUpper(), def.unique)});
+    }
+
+    // The table replaces any table of that name, its memo file and production index included.
+    removeFile(companionPath(path, QStringLiteral(".DBT")));
+    removeFile(companionPath(path, QStringLiteral(".MDX")));
+    saveFile(path, headerBytes + QByteArray(1, kEndOfFile));
+    if (header.hasMemoFields())
+        MemoFile::create(companionPath(path, QStringLiteral(".DBT")), header.memoLayout(), QFileInfo(path).completeBaseName());
+    for (const NewIndex& i : indexes)
+        saveFile(i.path, NdxIndex::build(i.shape, {}));
+}
+
+QStringList tableFiles(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return {};
+    QStringList files{path};
+    for (const QString& ext : {QStringLiteral(".DBT"), QStringLiteral(".MDX")}) {
+        const QString companion = companionPath(path, ext);
+        if (QFileInfo(companion).isFile())
+            files.append(companion);
+    }
+    return files;
+}
+
+}  // namespace bde::dbf

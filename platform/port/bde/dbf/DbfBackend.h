@@ -1,0 +1,106 @@
+#pragma once
+
+// A dBASE III/IV table (.DBF with its .DBT memo file and .NDX indexes) behind
+// the table engine's backend contract.
+//
+// Positions count the live records in physical order; records marked deleted
+// ("*") are hidden, and recordNumber() answers the physical record number
+// (1-based, deleted records counted) that dBASE programs and index files use.
+// Every change is written through at once: memo blocks first, then the
+// record, then the record count in the header, then the index files, so that
+// a failure part way leaves the table readable as it was before the row.
+
+#include "platform/port/bde/TableBackend.h"
+#include "platform/port/bde/dbf/DbfFormat.h"
+#include "platform/port/bde/dbf/MemoFile.h"
+#include "platform/port/bde/dbf/NdxIndex.h"
+
+#include <QFile>
+
+#include <memory>
+#include <vector>
+
+namespace bde::dbf {
+
+// Code page of tables without a language driver mark: the system's ANSI code
+// page, as the original database engine read them.
+inline constexpr int kDefaultCodePage = 1250;
+
+class DbfBackend : public TableBackend {
+public:
+  // Opens an existing table; the production .MDX is not maintained, see
+  // attachIndex for .NDX files. defaultCodePage applies to tables without a
+  // language driver mark.
+  static std::unique_ptr<DbfBackend> open(const QString& path, const OpenOptions& options,
+                                          int defaultCodePage = kDefaultCodePage);
+  ~DbfBackend() override;
+
+  const TableSchema& schema() const override { return schema_; }
+  QString filePath() const override { return path_; }
+  bool isReadOnly() const override { return readOnly_; }
+
+  int rowCount() const override { return int(live_.size()); }
+  Row readRow(int position) const override;
+  int insertRow(const Row& row) override;
+  int updateRow(int position, const Row& row) override;
+  void deleteRow(int position) override;
+  void emptyTable() override;
+
+  // Physical record number (1-based) of the row at a position.
+  quint32 recordNumber(int position) const;
+  // Position of a physical record number; -1 for a deleted or unknown record.
+  int positionOfRecord(quint32 record) const;
+  // Code page the texts are decoded with.
+  int codePage() const { return codePage_; }
+  // Opens an .NDX index of this table and keeps it up to date from now on;
+  // its definition joins schema().indexes. A path already attached is ignored.
+  void attachIndex(const QString& ndxPath);
+
+private:
+  DbfBackend() = default;
+  struct OpenIndex {
+    std::unique_ptr<NdxIndex> file;
+    QList<IndexEntry> entries;  // every record's key, in key order
+  };
+
+  void requireWritable() const;
+  void checkPosition(int position) const;
+  QByteArray readRecord(quint32 record) const;
+  Row decodeRecord(const QByteArray& bytes, bool withMemos) const;
+  // Record bytes for a row (memos written to the memo file). old: the
+  // record's current bytes when it is being changed.
+  QByteArray encodeRecord(const Row& row, const QByteArray* old);
+  void writeAt(qint64 offset, const QByteArray& bytes);
+  void writeCount(quint32 count);
+  IndexEntry entryFor(const OpenIndex& index, const Row& row, quint32 record) const;
+  void loadEntries(OpenIndex& index);
+  void saveIndex(const OpenIndex& index) const;
+  void requireMaintainable() const;
+  qint64 recordOffset(quint32 record) const;
+
+  QString path_;
+  mutable QFile file_;
+  DbfHeader header_;
+  TableSchema schema_;
+  int codePage_ = kDefaultCodePage;
+  bool readOnly_ = false;
+  bool mdxUnmaintained_ = false;
+  std::vector<quint32> live_;
+  std::unique_ptr<MemoFile> memo_;
+  std::vector<OpenIndex> indexes_;
+};
+
+// The file of a table's companion with the extension (".DBT", ".MDX",
+// ".NDX" ...) found without regard to letter case; when none exists, the name
+// it gets, in the letter case of the table's own extension.
+QString companionPath(const QString& tablePath, const QString& extension, const QString& baseName = {});
+
+// Memo files and the fuzz target read tables from bytes too.
+struct ParsedTable {
+  DbfHeader header;
+  int codePage = 0;
+  QList<Row> rows;  // live rows; memo fields hold their block numbers
+};
+ParsedTable parseTable(QByteArrayView bytes, const QString& name, int defaultCodePage = kDefaultCodePage);
+
+}  // namespace bde::dbf

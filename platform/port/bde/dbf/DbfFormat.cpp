@@ -1,0 +1,435 @@
+#include "platform/port/bde/dbf/DbfFormat.h"
+
+#include "platform/port/bde/codepage/CodePage.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace bde::dbf {
+namespace {
+
+QString shortName(const QString& fileName)
+{
+    return QFileInfo(fileName).fileName();
+}
+
+[[noreturn]] void throwForeign(const QString& fileName, const QString& what)
+{
+    throw BdeError(BdeError::Kind::Foreign,
+                   QStringLiteral("Soubor %1 není tabulka dBASE III/IV, kterou umíme číst: %2.")
+                       .arg(shortName(fileName), what),
+                   fileName);
+}
+
+[[noreturn]] void throwInvalid(const DbfField& field, const QString& fileName, const QString& what)
+{
+    throw BdeError(BdeError::Kind::InvalidValue,
+                   QStringLiteral("Hodnotu pole %1 tabulky %2 nelze uložit: %3.")
+                       .arg(field.name, shortName(fileName), what),
+                   fileName);
+}
+
+[[noreturn]] void throwSchema(const QString& fileName, const QString& what)
+{
+    throw BdeError(BdeError::Kind::InvalidSchema,
+                   QStringLiteral("Tabulku %1 nelze vytvořit: %2.").arg(shortName(fileName), what),
+                   fileName);
+}
+
+// Largest widths dBASE IV accepts for its field types.
+constexpr int kMaxCharLength = 254;
+constexpr int kMaxNumberLength = 20;
+
+bool isKnownVersion(quint8 version)
+{
+    // 0x03 dBASE III/IV without memo, 0x83 dBASE III with memo,
+    // 0x8B dBASE IV with memo; FoxBase's 0x02 has the same layout.
+    return version == 0x02 || version == 0x03 || version == 0x83 || version == 0x8B;
+}
+
+QByteArray rightAligned(const QByteArray& digits, int length)
+{
+    return QByteArray(length - digits.size(), ' ') + digits;
+}
+
+QVariant decodeNumber(QByteArrayView raw)
+{
+    QByteArray text = raw.toByteArray().trimmed();
+    // Some writers pad with zero bytes instead of blanks.
+    while (!text.isEmpty() && text.back() == '\0')
+        text.chop(1);
+    text = text.trimmed();
+    if (text.isEmpty() || text.startsWith('*'))  // '*' fills a field whose value overflowed
+        return {};
+    text.replace(',', '.');
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return {};
+    return value;
+}
+
+}  // namespace
+
+void throwDamaged(const QString& fileName, const QString& what)
+{
+    throw BdeError(BdeError::Kind::Damaged,
+                   QStringLiteral("Tabulka %1 je poškozená: %2.").arg(shortName(fileName), what),
+                   fileName);
+}
+
+quint16 readU16(QByteArrayView b, qsizetype at)
+{
+    return quint16(quint8(b[at]) | quint16(quint8(b[at + 1])) << 8);
+}
+
+quint32 readU32(QByteArrayView b, qsizetype at)
+{
+    return quint32(quint8(b[at])) | quint32(quint8(b[at + 1])) << 8 |
+           quint32(quint8(b[at + 2])) << 16 | quint32(quint8(b[at + 3])) << 24;
+}
+
+void writeU16(QByteArray& b, qsizetype at, quint16 v)
+{
+    b[at] = char(v & 0xFF);
+    b[at + 1] = char(v >> 8);
+}
+
+void writeU32(QByteArray& b, qsizetype at, quint32 v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = char((v >> (8 * i)) & 0xFF);
+}
+
+MemoLayout DbfHeader::memoLayout() const
+{
+    if (!hasMemoFields())
+        return MemoLayout::None;
+    return version == 0x8B ? MemoLayout::DBase4 : MemoLayout::DBase3;
+}
+
+bool DbfHeader::hasMemoFields() const
+{
+    for (const DbfField& f : fields)
+        if (f.type == 'M')
+            return true;
+    return false;
+}
+
+DbfHeader parseHeader(QByteArrayView bytes, const QString& fileName)
+{
+    if (bytes.size() < kFileHeaderSize)
+        throwDamaged(fileName, QStringLiteral("soubor je kratší než hlavička"));
+    DbfHeader h;
+    h.version = quint8(bytes[0]);
+    if (!isKnownVersion(h.version))
+        throwForeign(fileName, QStringLiteral("neznámá verze 0x%1").arg(h.version, 2, 16, QChar('0')));
+    const int yy = quint8(bytes[1]), mm = quint8(bytes[2]), dd = quint8(bytes[3]);
+    h.lastUpdate = QDate(1900 + yy, mm, dd);  // invalid when the writer left it zero
+    h.recordCount = readU32(bytes, 4);
+    h.headerLength = readU16(bytes, 8);
+    h.recordLength = readU16(bytes, 10);
+    h.productionMdx = bytes[28] != 0;
+    h.languageDriver = quint8(bytes[29]);
+
+    if (h.headerLength < kFileHeaderSize + kDescriptorSize + 1)
+        throwDamaged(fileName, QStringLiteral("hlavička neobsahuje žádné pole"));
+    if (bytes.size() < h.headerLength)
+        throwDamaged(fileName, QStringLiteral("soubor je kratší než hlavička"));
+
+    int offset = 1;  // byte 0 of a record is its deletion mark
+    qsizetype at = kFileHeaderSize;
+    for (; at + kDescriptorSize <= h.headerLength && bytes[at] != kFieldTerminator; at += kDescriptorSize) {
+        const QByteArrayView d = bytes.sliced(at, kDescriptorSize);
+        DbfField f;
+        QByteArray name = d.first(11).toByteArray();
+        if (const qsizetype zero = name.indexOf('\0'); zero >= 0)
+            name.truncate(zero);
+        f.name = QString::fromLatin1(name).trimmed();
+        if (f.name.isEmpty())
+            throwDamaged(fileName, QStringLiteral("pole č. %1 nemá jméno").arg(h.fields.size() + 1));
+        f.type = char(QChar::toUpper(char16_t(quint8(d[11]))));
+        f.length = quint8(d[16]);
+        f.decimals = quint8(d[17]);
+        switch (f.type) {
+        case 'C':
+            // Clipper and FoxPro keep lengths above 255 with the high byte in
+            // the decimals.
+            f.length += 256 * f.decimals;
+            f.decimals = 0;
+            break;
+        case 'N':
+        case 'F':
+            if (f.length > 32 || (f.decimals > 0 && f.decimals >= f.length))
+                throwDamaged(fileName, QStringLiteral("číselné pole %1 má chybnou šířku").arg(f.name));
+            break;
+        case 'D':
+            if (f.length != 8)
+                throwDamaged(fileName, QStringLiteral("datové pole %1 nemá šířku 8").arg(f.name));
+            break;
+        case 'L':
+            if (f.length != 1)
+                throwDamaged(fileName, QStringLiteral("logické pole %1 nemá šířku 1").arg(f.name));
+            break;
+        case 'M':
+            if (f.length != 10)
+                throwForeign(fileName, QStringLiteral("memo pole %1 nemá šířku 10").arg(f.name));
+            break;
+        default:
+            throwForeign(fileName, QStringLiteral("pole %1 má typ \"%2\", který dBASE III/IV nezná")
+                                       .arg(f.name, QString::fromLatin1(&f.type, 1)));
+        }
+        if (f.length == 0)
+            throwDamaged(fileName, QStringLiteral("pole %1 má nulovou šířku").arg(f.name));
+        f.offset = offset;
+        offset += f.length;
+        h.fields.append(f);
+    }
+    if (h.fields.isEmpty())
+        throwDamaged(fileName, QStringLiteral("hlavička neobsahuje žádné pole"));
+    // The record length must hold the fields; writers may leave room behind them.
+    if (h.recordLength < offset)
+        throwDamaged(fileName, QStringLiteral("délka záznamu %1 neodpovídá polím (%2)").arg(h.recordLength).arg(offset));
+    return h;
+}
+
+QByteArray buildHeader(DbfHeader& h)
+{
+    int offset = 1;
+    for (DbfField& f : h.fields) {
+        f.offset = offset;
+        offset += f.length;
+    }
+    h.recordLength = offset;
+    h.headerLength = kFileHeaderSize + kDescriptorSize * int(h.fields.size()) + 1;
+    QByteArray out(h.headerLength, '\0');
+    out[0] = char(h.version);
+    out.replace(1, 7, updateStamp(h.lastUpdate.isValid() ? h.lastUpdate : QDate::currentDate(), h.recordCount));
+    writeU16(out, 8, quint16(h.headerLength));
+    writeU16(out, 10, quint16(h.recordLength));
+    out[28] = h.productionMdx ? 1 : 0;
+    out[29] = char(h.languageDriver);
+    for (qsizetype i = 0; i < h.fields.size(); ++i) {
+        const DbfField& f = h.fields[i];
+        const qsizetype at = kFileHeaderSize + i * kDescriptorSize;
+        const QByteArray name = f.name.toLatin1().left(10);
+        out.replace(at, name.size(), name);
+        out[at + 11] = f.type;
+        if (f.type == 'C') {
+            out[at + 16] = char(f.length & 0xFF);
+            out[at + 17] = char(f.length >> 8);
+        } else {
+            out[at + 16] = char(f.length);
+            out[at + 17] = char(f.decimals);
+        }
+    }
+    out[h.headerLength - 1] = kFieldTerminator;
+    return out;
+}
+
+QByteArray updateStamp(const QDate& date, quint32 recordCount)
+{
+    QByteArray out(7, '\0');
+    out[0] = char(std::clamp(date.year() - 1900, 0, 255));
+    out[1] = char(date.month());
+    out[2] = char(date.day());
+    writeU32(out, 3, recordCount);
+    return out;
+}
+
+DbfField dbfFieldFor(const FieldDef& def, const QString& fileName)
+{
+    DbfField f;
+    f.name = def.name.trimmed().toUpper();
+    const QByteArray latin = f.name.toLatin1();
+    if (f.name.isEmpty() || f.name.size() > 10 || QString::fromLatin1(latin) != f.name ||
+        latin.contains(' ') || latin.contains('\0'))
+        throwSchema(fileName, QStringLiteral("jméno pole \"%1\" musí mít 1 až 10 znaků bez mezer a diakritiky").arg(def.name));
+    switch (def.type) {
+    case FieldType::String:
+        f.type = 'C';
+        f.length = def.size;
+        if (f.length < 1 || f.length > kMaxCharLength)
+            throwSchema(fileName, QStringLiteral("textové pole %1 musí mít šířku 1 až %2").arg(f.name).arg(kMaxCharLength));
+        break;
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::AutoInc:
+        f.type = 'N';
+        f.length = def.size > 0 ? def.size : (def.type == FieldType::SmallInt ? 6 : 11);
+        f.decimals = 0;
+        break;
+    case FieldType::Float:
+    case FieldType::Money:
+    case FieldType::Bcd:
+        f.type = 'N';
+        f.length = def.size > 0 ? def.size : 20;
+        f.decimals = def.size > 0 || def.decimals > 0 ? def.decimals : 4;
+        break;
+    case FieldType::Date:
+        f.type = 'D';
+        f.length = 8;
+        break;
+    case FieldType::Logical:
+        f.type = 'L';
+        f.length = 1;
+        break;
+    case FieldType::Memo:
+    case FieldType::FormattedMemo:
+        f.type = 'M';
+        f.length = 10;
+        break;
+    default:
+        throwSchema(fileName, QStringLiteral("pole %1: dBASE III/IV nemá typ pro tento druh hodnot").arg(f.name));
+    }
+    if (f.type == 'N' && (f.length < 1 || f.length > kMaxNumberLength || f.decimals < 0 ||
+                          (f.decimals > 0 && f.decimals > f.length - 2)))
+        throwSchema(fileName, QStringLiteral("číselné pole %1 má chybnou šířku %2,%3").arg(f.name).arg(f.length).arg(f.decimals));
+    return f;
+}
+
+FieldDef fieldDefFor(const DbfField& f)
+{
+    FieldDef d;
+    d.name = f.name;
+    d.size = f.length;
+    switch (f.type) {
+    case 'C': d.type = FieldType::String; break;
+    case 'N':
+    case 'F':
+        d.type = FieldType::Float;
+        d.decimals = f.decimals;
+        break;
+    case 'D': d.type = FieldType::Date; d.size = 0; break;
+    case 'L': d.type = FieldType::Logical; d.size = 0; break;
+    case 'M': d.type = FieldType::Memo; d.size = 0; break;
+    }
+    return d;
+}
+
+QVariant decodeValue(const DbfField& f, QByteArrayView raw, int codePage)
+{
+    switch (f.type) {
+    case 'C': {
+        qsizetype end = raw.size();
+        while (end > 0 && (raw[end - 1] == ' ' || raw[end - 1] == '\0'))
+            --end;
+        if (end == 0)
+            return {};
+        return codepage::decode(raw.first(end), codePage);
+    }
+    case 'N':
+    case 'F':
+        return decodeNumber(raw);
+    case 'D': {
+        const QByteArray text = raw.toByteArray().trimmed();
+        const QDate date = QDate::fromString(QString::fromLatin1(text), QStringLiteral("yyyyMMdd"));
+        return date.isValid() ? QVariant(date) : QVariant();
+    }
+    case 'L':
+        switch (raw.isEmpty() ? '?' : raw[0]) {
+        case 'T': case 't': case 'Y': case 'y': return true;
+        case 'F': case 'f': case 'N': case 'n': return false;
+        default: return {};
+        }
+    case 'M': {
+        const QVariant block = decodeNumber(raw);
+        if (!block.isValid() || block.toDouble() < 1 || block.toDouble() > 4294967295.0)
+            return {};
+        return qlonglong(block.toDouble());
+    }
+    }
+    return {};
+}
+
+QByteArray encodeText(const QString& text, int codePage)
+{
+    return codepage::encode(text, codePage);
+}
+
+QByteArray encodeValue(const DbfField& f, const QVariant& value, int codePage, const QString& fileName)
+{
+    const bool blank = !value.isValid() || value.isNull();
+    switch (f.type) {
+    case 'C': {
+        if (blank)
+            return QByteArray(f.length, ' ');
+        if (value.typeId() != QMetaType::QString && !value.canConvert<QString>())
+            throwInvalid(f, fileName, QStringLiteral("hodnota není text"));
+        QString text = value.toString();
+        // dBASE pads with blanks, so trailing blanks cannot be told apart from padding.
+        const QByteArray bytes = encodeText(text, codePage);
+        qsizetype used = bytes.size();
+        while (used > f.length && bytes[used - 1] == ' ')
+            --used;
+        if (used > f.length)
+            throwInvalid(f, fileName, QStringLiteral("text má %1 znaků, pole jen %2").arg(text.size()).arg(f.length));
+        return bytes.first(std::min<qsizetype>(bytes.size(), f.length)) +
+               QByteArray(f.length - std::min<qsizetype>(bytes.size(), f.length), ' ');
+    }
+    case 'N':
+    case 'F': {
+        if (blank)
+            return QByteArray(f.length, ' ');
+        QByteArray digits;
+        const int id = value.typeId();
+        if (f.decimals == 0 && (id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::UInt ||
+                                id == QMetaType::Short || id == QMetaType::UShort || id == QMetaType::Char ||
+                                id == QMetaType::Long)) {
+            digits = QByteArray::number(value.toLongLong());
+        } else if (id == QMetaType::ULongLong || id == QMetaType::ULong) {
+            digits = QByteArray::number(value.toULongLong());
+            if (f.decimals > 0)
+                digits += '.' + QByteArray(f.decimals, '0');
+        } else {
+            if (id == QMetaType::QString || id == QMetaType::QByteArray || id == QMetaType::Bool ||
+                !value.canConvert<double>())
+                throwInvalid(f, fileName, QStringLiteral("hodnota není číslo"));
+            bool ok = false;
+            double v = value.toDouble(&ok);
+            if (!ok || !std::isfinite(v))
+                throwInvalid(f, fileName, QStringLiteral("hodnota není konečné číslo"));
+            digits = QByteArray::number(v, 'f', f.decimals);
+            if (digits.startsWith("-") && digits.count('0') + digits.count('.') + 1 == digits.size())
+                digits.remove(0, 1);  // "-0.00" is stored as 0
+        }
+        if (digits.size() > f.length)
+            throwInvalid(f, fileName, QStringLiteral("číslo %1 se nevejde do šířky %2,%3")
+                                          .arg(QString::fromLatin1(digits)).arg(f.length).arg(f.decimals));
+        return rightAligned(digits, f.length);
+    }
+    case 'D': {
+        if (blank)
+            return QByteArray(8, ' ');
+        QDate date;
+        if (value.typeId() == QMetaType::QDate)
+            date = value.toDate();
+        else if (value.typeId() == QMetaType::QDateTime)
+            date = value.toDateTime().date();
+        else
+            throwInvalid(f, fileName, QStringLiteral("hodnota není datum"));
+        if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+            throwInvalid(f, fileName, QStringLiteral("datum mimo roky 1 až 9999"));
+        return date.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+    }
+    case 'L': {
+        if (blank)
+            return QByteArray(1, '?');
+        const int id = value.typeId();
+        if (id == QMetaType::QString || id == QMetaType::QDate || id == QMetaType::QDateTime ||
+            !value.canConvert<bool>())
+            throwInvalid(f, fileName, QStringLiteral("hodnota není logická"));
+        return QByteArray(1, value.toBool() ? 'T' : 'F');
+    }
+    case 'M': {
+        if (blank || value.toLongLong() <= 0)
+            return QByteArray(10, ' ');
+        return rightAligned(QByteArray::number(value.toLongLong()), 10);
+    }
+    }
+    throwInvalid(f, fileName, QStringLiteral("neznámý typ pole"));
+}
+
+}  // namespace bde::dbf

@@ -1,0 +1,255 @@
+#include "platform/port/bde/dbf/NdxIndex.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <cstring>
+
+namespace bde::dbf {
+namespace {
+
+constexpr int kNodeHeader = 4;  // key count
+constexpr int kMaxKeyLength = 100;
+constexpr int kExpressionAt = 24;
+constexpr int kDepthLimit = 32;
+
+double readDouble(QByteArrayView bytes, qsizetype at)
+{
+    const quint64 bits = quint64(readU32(bytes, at)) | quint64(readU32(bytes, at + 4)) << 32;
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+void writeDouble(QByteArray& bytes, qsizetype at, double value)
+{
+    quint64 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    writeU32(bytes, at, quint32(bits));
+    writeU32(bytes, at + 4, quint32(bits >> 32));
+}
+
+struct Walker {
+  QByteArrayView file;
+  const NdxHeader& header;
+  const QString& name;
+  QList<IndexEntry> out;
+  QSet<quint32> visited;
+
+  void walk(quint32 page, int depth)
+  {
+      if (depth > kDepthLimit)
+          throwDamaged(name, QStringLiteral("index je příliš hluboký"));
+      if (page == 0 || quint64(page + 1) * NdxIndex::kPageSize > quint64(file.size()))
+          throwDamaged(name, QStringLiteral("index odkazuje na stránku %1 mimo soubor").arg(page));
+      if (visited.contains(page))
+          throwDamaged(name, QStringLiteral("stránka %1 indexu je použita dvakrát").arg(page));
+      visited.insert(page);
+      const QByteArrayView node = file.sliced(qsizetype(page) * NdxIndex::kPageSize, NdxIndex::kPageSize);
+      const quint32 count = readU32(node, 0);
+      if (count > quint32(header.keysPerPage))
+          throwDamaged(name, QStringLiteral("stránka %1 indexu má chybný počet klíčů %2").arg(page).arg(count));
+      const bool leaf = readU32(node, kNodeHeader) == 0;  // a leaf's entries have no child page
+      for (quint32 i = 0; i < count; ++i) {
+          const qsizetype at = kNodeHeader + qsizetype(i) * header.entryLength;
+          const quint32 child = readU32(node, at);
+          if (leaf) {
+              IndexEntry e;
+              e.record = readU32(node, at + 4);
+              if (header.numeric)
+                  e.number = readDouble(node, at + 8);
+              else
+                  e.key = node.sliced(at + 8, header.keyLength).toByteArray();
+              out.append(e);
+          } else {
+              walk(child, depth + 1);
+          }
+      }
+      if (!leaf) {
+          // The child right of the last key.
+          const qsizetype at = kNodeHeader + qsizetype(count) * header.entryLength;
+          if (at + 4 <= NdxIndex::kPageSize)
+              walk(readU32(node, at), depth + 1);
+      }
+  }
+};
+
+}  // namespace
+
+bool entryLess(const IndexEntry& a, const IndexEntry& b, bool numeric)
+{
+    if (numeric) {
+        if (a.number != b.number)
+            return a.number < b.number;
+    } else if (const int c = a.key.compare(b.key); c != 0) {
+        return c < 0;
+    }
+    return a.record < b.record;
+}
+
+NdxHeader NdxIndex::parseHeader(QByteArrayView file, const QString& name)
+{
+    if (file.size() < kPageSize)
+        throwDamaged(name, QStringLiteral("index je kratší než hlavička"));
+    NdxHeader h;
+    h.rootPage = readU32(file, 0);
+    h.pageCount = readU32(file, 4);
+    h.keyLength = readU16(file, 12);
+    h.keysPerPage = readU16(file, 14);
+    h.numeric = readU16(file, 16) != 0;
+    h.entryLength = readU16(file, 18);
+    h.unique = file[23] != 0;
+    QByteArray expr = file.sliced(kExpressionAt, kPageSize - kExpressionAt).toByteArray();
+    if (const qsizetype zero = expr.indexOf('\0'); zero >= 0)
+        expr.truncate(zero);
+    h.expression = QString::fromLatin1(expr).trimmed();
+    if (h.keyLength < 1 || h.keyLength > kMaxKeyLength || (h.numeric && h.keyLength != 8))
+        throwDamaged(name, QStringLiteral("index má chybnou délku klíče %1").arg(h.keyLength));
+    if (h.entryLength < h.keyLength + 8 || h.entryLength > kPageSize - kNodeHeader)
+        throwDamaged(name, QStringLiteral("index má chybnou délku položky %1").arg(h.entryLength));
+    if (h.keysPerPage < 1 || kNodeHeader + h.keysPerPage * h.entryLength > kPageSize)
+        throwDamaged(name, QStringLiteral("index má chybný počet klíčů na stránku %1").arg(h.keysPerPage));
+    if (h.rootPage == 0 || quint64(h.rootPage + 1) * kPageSize > quint64(file.size()))
+        throwDamaged(name, QStringLiteral("kořen indexu leží mimo soubor"));
+    if (h.expression.isEmpty())
+        throwDamaged(name, QStringLiteral("index nemá klíčový výraz"));
+    return h;
+}
+
+QList<IndexEntry> NdxIndex::readEntries(QByteArrayView file, const QString& name)
+{
+    const NdxHeader header = parseHeader(file, name);
+    Walker walker{file, header, name, {}, {}};
+    walker.walk(header.rootPage, 0);
+    return walker.out;
+}
+
+NdxHeader NdxIndex::shapeFor(const KeyExpression& expression, const QString& text, bool unique)
+{
+    NdxHeader h;
+    h.numeric = expression.kind() != KeyExpression::Kind::Character;
+    h.keyLength = std::min(expression.length(), kMaxKeyLength);
+    h.entryLength = (h.keyLength + 8 + 3) / 4 * 4;
+    h.keysPerPage = (kPageSize - 2 * 4) / h.entryLength;
+    h.unique = unique;
+    h.expression = text;
+    return h;
+}
+
+QByteArray NdxIndex::build(const NdxHeader& shape, const QList<IndexEntry>& sorted)
+{
+    // A unique index holds the first record of each key only.
+    QList<IndexEntry> entries;
+    entries.reserve(sorted.size());
+    for (const IndexEntry& e : sorted) {
+        if (shape.unique && !entries.isEmpty() &&
+            (shape.numeric ? entries.back().number == e.number : entries.back().key == e.key))
+            continue;
+        entries.append(e);
+    }
+
+    QList<QByteArray> pages;
+    auto newPage = [&pages]() {
+        pages.append(QByteArray(kPageSize, '\0'));
+        return quint32(pages.size());  // page numbers start at 1, page 0 is the header
+    };
+    auto putKey = [&shape](QByteArray& page, qsizetype at, const IndexEntry& e) {
+        if (shape.numeric) {
+            writeDouble(page, at, e.number);
+        } else {
+            QByteArray key = e.key.left(shape.keyLength);
+            key.append(QByteArray(shape.keyLength - key.size(), ' '));
+            page.replace(at, key.size(), key);
+        }
+    };
+
+    // Leaves, filled in key order. Each level remembers (page, largest entry).
+    struct Node {
+      quint32 page;
+      IndexEntry last;
+    };
+    QList<Node> level;
+    const int perPage = shape.keysPerPage;
+    for (qsizetype start = 0; start < entries.size() || level.isEmpty(); start += perPage) {
+        const quint32 page = newPage();
+        QByteArray& bytes = pages.back();
+        const qsizetype count = std::min<qsizetype>(perPage, entries.size() - start);
+        writeU32(bytes, 0, quint32(count));
+        for (qsizetype i = 0; i < count; ++i) {
+            const qsizetype at = kNodeHeader + i * shape.entryLength;
+            writeU32(bytes, at, 0);
+            writeU32(bytes, at + 4, entries[start + i].record);
+            putKey(bytes, at + 8, entries[start + i]);
+        }
+        level.append({page, count > 0 ? entries[start + count - 1] : IndexEntry{}});
+        if (count == 0)
+            break;
+    }
+    // Branch levels until one node is left: each branch takes up to
+    // perPage + 1 children, keys of all but the last child.
+    while (level.size() > 1) {
+        QList<Node> upper;
+        for (qsizetype start = 0; start < level.size(); start += perPage + 1) {
+            const qsizetype children = std::min<qsizetype>(perPage + 1, level.size() - start);
+            const quint32 page = newPage();
+            QByteArray& bytes = pages.back();
+            writeU32(bytes, 0, quint32(children - 1));
+            for (qsizetype i = 0; i < children; ++i) {
+                const qsizetype at = kNodeHeader + i * shape.entryLength;
+                writeU32(bytes, at, level[start + i].page);
+                if (i + 1 < children)
+                    putKey(bytes, at + 8, level[start + i].last);
+            }
+            upper.append({page, level[start + children - 1].last});
+        }
+        level = upper;
+    }
+
+    QByteArray header(kPageSize, '\0');
+    writeU32(header, 0, level.first().page);
+    writeU32(header, 4, quint32(pages.size() + 1));
+    writeU16(header, 12, quint16(shape.keyLength));
+    writeU16(header, 14, quint16(shape.keysPerPage));
+    writeU16(header, 16, shape.numeric ? 1 : 0);
+    writeU16(header, 18, quint16(shape.entryLength));
+    header[23] = shape.unique ? 1 : 0;
+    const QByteArray expr = shape.expression.toLatin1().left(kPageSize - kExpressionAt - 1);
+    header.replace(kExpressionAt, expr.size(), expr);
+
+    QByteArray out = header;
+    out.reserve(kPageSize * (pages.size() + 1));
+    for (const QByteArray& p : pages)
+        out += p;
+    return out;
+}
+
+NdxIndex::NdxIndex(const QString& path, const QList<DbfField>& fields) : path_(path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw BdeError(BdeError::Kind::FileNotFound,
+                       QStringLiteral("Index %1 nelze otevřít.").arg(QFileInfo(path).fileName()), path);
+    header_ = parseHeader(file.read(kPageSize), path);
+    expression_ = KeyExpression::parse(header_.expression, fields);
+    if (expression_ && (expression_->kind() != KeyExpression::Kind::Character) != header_.numeric)
+        expression_.reset();
+}
+
+IndexDef NdxIndex::definition() const
+{
+    IndexDef def;
+    def.name = QFileInfo(path_).fileName();
+    def.unique = header_.unique;
+    if (expression_) {
+        def.fields = expression_->fieldNames();
+        def.caseInsensitive = expression_->caseInsensitive();
+        if (!expression_->isPlainFieldList())
+            def.expression = header_.expression;
+    } else {
+        def.expression = header_.expression;
+    }
+    return def;
+}
+
+}  // namespace bde::dbf

@@ -1,0 +1,298 @@
+#include "platform/port/bde/dbf/DbfBackend.h"
+
+#include "platform/port/bde/codepage/CodePage.h"
+#include "platform/port/bde/dbf/tests/DbfTestUtil.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace bde;
+using namespace bde::dbf;
+using namespace bde::dbf::test;
+
+namespace {
+
+class DbfBackendTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path(const QString& name = QStringLiteral("POROSTY.DBF")) const { return dir.filePath(name); }
+
+    TableSchema allTypes(int codePage = 0) const
+    {
+        TableSchema s;
+        s.fields = {field("NAZEV", FieldType::String, 20), field("POCET", FieldType::Integer, 6),
+                    field("VYMERA", FieldType::Float, 10, 2), field("DATUM", FieldType::Date),
+                    field("PLATNY", FieldType::Logical), field("POZN", FieldType::Memo)};
+        s.codePage = codePage;
+        return s;
+    }
+
+    static Row row(const QVariant& name, const QVariant& count, const QVariant& area, const QVariant& date,
+                   const QVariant& valid, const QVariant& note)
+    {
+        return {name, count, area, date, valid, note};
+    }
+
+    std::unique_ptr<DbfBackend> open(bool readOnly = false) const
+    {
+        return DbfBackend::open(path(), OpenOptions{readOnly, false, {}});
+    }
+};
+
+BdeError::Kind kindOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const BdeError& e) {
+        return e.kind();
+    }
+    ADD_FAILURE() << "no BdeError";
+    return BdeError::Kind::SqlError;
+}
+
+}  // namespace
+
+TEST_F(DbfBackendTest, EveryFieldTypeSurvivesWriteAndReopen)
+{
+    createTable(path(), allTypes(), {});
+    {
+        auto t = open();
+        EXPECT_EQ(t->insertRow(row("Smrk ztepilý", 12, 3.25, QDate(2023, 5, 1), true, "Dlouhá poznámka\nna dva řádky")), 0);
+        EXPECT_EQ(t->insertRow(row({}, {}, {}, {}, {}, {})), 1);
+        EXPECT_EQ(t->insertRow(row("Buk", -7, -0.5, QDate(1901, 1, 1), false, QString(2000, QChar('x')))), 2);
+    }
+    auto t = open();
+    ASSERT_EQ(t->rowCount(), 3);
+    EXPECT_EQ(t->codePage(), 1250);
+    const Row a = t->readRow(0);
+    EXPECT_EQ(a[0].toString(), QStringLiteral("Smrk ztepilý"));
+    EXPECT_EQ(a[1].toInt(), 12);
+    EXPECT_DOUBLE_EQ(a[2].toDouble(), 3.25);
+    EXPECT_EQ(a[3].toDate(), QDate(2023, 5, 1));
+    EXPECT_EQ(a[4], QVariant(true));
+    EXPECT_EQ(a[5].toString(), QStringLiteral("Dlouhá poznámka\nna dva řádky"));
+    for (const QVariant& v : t->readRow(1))
+        EXPECT_FALSE(v.isValid());
+    const Row c = t->readRow(2);
+    EXPECT_EQ(c[1].toInt(), -7);
+    EXPECT_EQ(c[4], QVariant(false));
+    EXPECT_EQ(c[5].toString().size(), 2000);
+
+    const TableSchema& s = t->schema();
+    EXPECT_EQ(s.fields[2].type, FieldType::Float);
+    EXPECT_EQ(s.fields[2].decimals, 2);
+    EXPECT_EQ(s.fields[5].type, FieldType::Memo);
+    EXPECT_EQ(tableFiles(path()).size(), 2);  // .DBF and .DBT
+}
+
+TEST_F(DbfBackendTest, CzechTextsUseTheCodePageOfTheLanguageDriver)
+{
+    struct Case {
+        int codePage;
+        quint8 driver;
+        unsigned char cByte;  // "č"
+    };
+    for (const Case& c : {Case{852, 0x64, 0x9F}, Case{1250, 0xC8, 0xE8}, Case{895, 0x68, 0x87}}) {
+        TableSchema s;
+        s.fields = {field("JMENO", FieldType::String, 20), field("POZN", FieldType::Memo)};
+        s.codePage = c.codePage;
+        createTable(path(), s, {});
+        const QString name = QStringLiteral("Čeněk Řehoř z Počátek");
+        open()->insertRow({name, QStringLiteral("žluťoučký kůň")});
+        const QByteArray bytes = readFile(path());
+        EXPECT_EQ(quint8(bytes[29]), c.driver) << c.codePage;
+        const qsizetype at = bytes.indexOf(codepage::encode(name, c.codePage));
+        ASSERT_GT(at, 0) << c.codePage;
+        EXPECT_EQ(quint8(bytes[at + name.indexOf(QChar(u'č'))]), c.cByte) << c.codePage;
+        auto t = open();
+        EXPECT_EQ(t->codePage(), c.codePage);
+        EXPECT_EQ(t->readRow(0)[0].toString(), name);
+        EXPECT_EQ(t->readRow(0)[1].toString(), QStringLiteral("žluťoučký kůň"));
+    }
+}
+
+TEST_F(DbfBackendTest, DeletedRecordsAreMarkedAndHidden)
+{
+    createTable(path(), allTypes(), {});
+    {
+        auto t = open();
+        for (int i = 0; i < 4; ++i)
+            t->insertRow(row(QStringLiteral("R%1").arg(i), i, {}, {}, {}, {}));
+        t->deleteRow(1);
+        EXPECT_EQ(t->rowCount(), 3);
+        EXPECT_EQ(t->readRow(1)[0].toString(), QStringLiteral("R2"));
+        EXPECT_EQ(t->recordNumber(1), 3u);
+        EXPECT_EQ(t->positionOfRecord(2), -1);
+    }
+    const QByteArray bytes = readFile(path());
+    const int headerLength = quint8(bytes[8]) | quint8(bytes[9]) << 8;
+    const int recordLength = quint8(bytes[10]) | quint8(bytes[11]) << 8;
+    EXPECT_EQ(bytes[headerLength + recordLength], '*');
+    EXPECT_EQ(quint8(bytes[4]), 4);  // the record stays in the file
+    auto t = open();
+    ASSERT_EQ(t->rowCount(), 3);
+    EXPECT_EQ(t->readRow(0)[0].toString(), QStringLiteral("R0"));
+    EXPECT_EQ(t->readRow(1)[0].toString(), QStringLiteral("R2"));
+    EXPECT_EQ(t->positionOfRecord(4), 2);
+}
+
+TEST_F(DbfBackendTest, UpdateAndEmptyTable)
+{
+    createTable(path(), allTypes(), {});
+    auto t = open();
+    t->insertRow(row("A", 1, 1.0, {}, true, "první"));
+    t->insertRow(row("B", 2, 2.0, {}, true, {}));
+    EXPECT_EQ(t->updateRow(0, row("A2", 10, 1.5, QDate(2020, 1, 2), false, "jiná poznámka")), 0);
+    EXPECT_EQ(t->readRow(0)[0].toString(), QStringLiteral("A2"));
+    EXPECT_EQ(t->readRow(0)[5].toString(), QStringLiteral("jiná poznámka"));
+    t->updateRow(1, row("B", 2, 2.0, {}, true, "nová"));
+    EXPECT_EQ(t->readRow(1)[5].toString(), QStringLiteral("nová"));
+    t->updateRow(1, row("B", 2, 2.0, {}, true, {}));
+    EXPECT_FALSE(t->readRow(1)[5].isValid());
+    t->emptyTable();
+    EXPECT_EQ(t->rowCount(), 0);
+    EXPECT_EQ(t->insertRow(row("C", 3, 3.0, {}, {}, "po vyprázdnění")), 0);
+    t.reset();
+    auto again = open();
+    ASSERT_EQ(again->rowCount(), 1);
+    EXPECT_EQ(again->readRow(0)[5].toString(), QStringLiteral("po vyprázdnění"));
+    EXPECT_EQ(QFileInfo(companionPath(path(), ".DBT")).size(), 1024);  // header block + one memo block
+}
+
+TEST_F(DbfBackendTest, DBase4MemoLayoutReadsWritesAndReusesBlocks)
+{
+    createTable(path(), allTypes(), {});
+    // Turn the new table into a dBASE IV one: version 0x8B and a dBASE IV memo file.
+    QByteArray dbf = readFile(path());
+    dbf[0] = char(0x8B);
+    writeFile(path(), dbf);
+    MemoFile::create(companionPath(path(), ".DBT"), MemoLayout::DBase4, "POROSTY");
+    {
+        auto t = open();
+        t->insertRow(row("A", 1, {}, {}, {}, "krátká"));
+        t->insertRow(row("B", 2, {}, {}, {}, QString(700, QChar('y'))));
+        t->updateRow(0, row("A", 1, {}, {}, {}, "kratší"));  // fits its block: written in place
+    }
+    const QByteArray memo = readFile(companionPath(path(), ".DBT"));
+    EXPECT_EQ(memo.size(), 512 * 4);  // header, "krátká", two blocks of 700 + 8 bytes
+    EXPECT_EQ(memo.mid(512, 4), QByteArray("\xFF\xFF\x08\x00", 4));
+    EXPECT_EQ(quint8(memo[516]), 8 + 6);
+    EXPECT_EQ(quint8(memo[0]), 4);  // next free block
+    auto t = open();
+    EXPECT_EQ(t->readRow(0)[5].toString(), QStringLiteral("kratší"));
+    EXPECT_EQ(t->readRow(1)[5].toString(), QString(700, QChar('y')));
+}
+
+TEST_F(DbfBackendTest, DBase3MemoEndsWithItsMarks)
+{
+    createTable(path(), allTypes(), {});
+    open()->insertRow(row("A", 1, {}, {}, {}, "text"));
+    const QByteArray memo = readFile(companionPath(path(), ".DBT"));
+    ASSERT_EQ(memo.size(), 1024);
+    EXPECT_EQ(memo[16], 0x03);
+    EXPECT_EQ(memo.mid(512, 6), QByteArray("text\x1A\x1A"));
+}
+
+TEST_F(DbfBackendTest, FailedWritesLeaveTheFilesAsTheyWere)
+{
+    createTable(path(), allTypes(), {});
+    auto t = open();
+    t->insertRow(row("A", 1, 1.0, {}, {}, "memo"));
+    const QByteArray before = readFile(path());
+    const QByteArray memoBefore = readFile(companionPath(path(), ".DBT"));
+    EXPECT_EQ(kindOf([&] { t->insertRow(row(QString(21, 'x'), 1, {}, {}, {}, "nový memo")); }), BdeError::Kind::InvalidValue);
+    EXPECT_EQ(kindOf([&] { t->updateRow(0, row("A", 1234567, {}, {}, {}, "jiný")); }), BdeError::Kind::InvalidValue);
+    EXPECT_EQ(kindOf([&] { t->insertRow({QStringLiteral("málo hodnot")}); }), BdeError::Kind::InvalidRequest);
+    EXPECT_EQ(kindOf([&] { t->readRow(1); }), BdeError::Kind::InvalidRequest);
+    EXPECT_EQ(readFile(path()), before);
+    EXPECT_EQ(readFile(companionPath(path(), ".DBT")), memoBefore);
+    EXPECT_EQ(t->rowCount(), 1);
+}
+
+TEST_F(DbfBackendTest, ReadOnlyAndExclusiveOpens)
+{
+    createTable(path(), allTypes(), {});
+    auto ro = open(true);
+    EXPECT_TRUE(ro->isReadOnly());
+    EXPECT_EQ(kindOf([&] { ro->insertRow(row("A", 1, {}, {}, {}, {})); }), BdeError::Kind::ReadOnly);
+    EXPECT_EQ(kindOf([&] { ro->emptyTable(); }), BdeError::Kind::ReadOnly);
+    EXPECT_EQ(kindOf([&] { DbfBackend::open(path(), OpenOptions{false, true, {}}); }), BdeError::Kind::Locked);
+    ro.reset();
+    auto ex = DbfBackend::open(path(), OpenOptions{false, true, {}});
+    EXPECT_EQ(kindOf([&] { open(true); }), BdeError::Kind::Locked);
+}
+
+TEST_F(DbfBackendTest, BrokenTablesFailToOpen)
+{
+    createTable(path(), allTypes(), {});
+    {
+        auto t = open();
+        t->insertRow(row("A", 1, {}, {}, {}, "memo"));
+        t->insertRow(row("B", 2, {}, {}, {}, {}));
+    }
+    const QByteArray good = readFile(path());
+    EXPECT_EQ(kindOf([&] { DbfBackend::open(path("CHYBI.DBF"), {}); }), BdeError::Kind::FileNotFound);
+
+    writeFile(path("KRATKA.DBF"), good.left(good.size() - 40));
+    EXPECT_EQ(kindOf([&] { DbfBackend::open(path("KRATKA.DBF"), {}); }), BdeError::Kind::Damaged);
+
+    writeFile(path("CIZI.DBF"), "PK\x03\x04 this is a zip archive, not a table................");
+    EXPECT_EQ(kindOf([&] { DbfBackend::open(path("CIZI.DBF"), {}); }), BdeError::Kind::Foreign);
+
+    QByteArray huge = good;
+    huge[7] = char(0x7F);  // record count 2 billion
+    writeFile(path("VELKA.DBF"), huge);
+    EXPECT_EQ(kindOf([&] { DbfBackend::open(path("VELKA.DBF"), {}); }), BdeError::Kind::Damaged);
+
+    QFile::remove(companionPath(path(), ".DBT"));
+    EXPECT_EQ(kindOf([&] { open(); }), BdeError::Kind::FileNotFound);
+
+    // A memo pointer behind the end of the memo file fails its row, not the table.
+    writeFile(path("MEMO.DBF"), good);
+    writeFile(path("MEMO.DBT"), MemoFile::emptyHeader(MemoLayout::DBase3, "MEMO"));
+    auto t = DbfBackend::open(path("MEMO.DBF"), {});
+    EXPECT_EQ(kindOf([&] { t->readRow(0); }), BdeError::Kind::Damaged);
+    EXPECT_EQ(t->readRow(1)[0].toString(), QStringLiteral("B"));
+}
+
+TEST_F(DbfBackendTest, CompanionsAreFoundInAnyLetterCase)
+{
+    createTable(path("porosty.dbf"), allTypes(), {});
+    EXPECT_TRUE(QFileInfo::exists(path("porosty.dbt")));
+    QFile::rename(path("porosty.dbt"), path("POROSTY.Dbt"));
+    auto t = DbfBackend::open(path("porosty.dbf"), {});
+    t->insertRow(row("A", 1, {}, {}, {}, "memo"));
+    EXPECT_EQ(t->readRow(0)[5].toString(), QStringLiteral("memo"));
+    EXPECT_EQ(tableFiles(path("porosty.dbf")).value(1), path("POROSTY.Dbt"));
+}
+
+TEST_F(DbfBackendTest, CreateRefusesWhatDbaseCannotHold)
+{
+    TableSchema s = allTypes();
+    s.codePage = 28592;  // no language driver for ISO-8859-2
+    EXPECT_EQ(kindOf([&] { createTable(path(), s, {}); }), BdeError::Kind::InvalidSchema);
+    s = allTypes();
+    s.fields.append(field("nazev", FieldType::String, 5));
+    EXPECT_EQ(kindOf([&] { createTable(path(), s, {}); }), BdeError::Kind::InvalidSchema);
+    s = allTypes();
+    s.indexes = {ndx("PODLE", {"NAZEV"})};  // an MDX tag
+    EXPECT_EQ(kindOf([&] { createTable(path(), s, {}); }), BdeError::Kind::InvalidSchema);
+    EXPECT_FALSE(QFileInfo::exists(path()));
+}
+
+TEST_F(DbfBackendTest, TableWithProductionMdxTakesNoChangesThatCouldStaleIt)
+{
+    createTable(path(), allTypes(), {});
+    open()->insertRow(row("A", 1, {}, {}, {}, {}));
+    QByteArray dbf = readFile(path());
+    dbf[28] = 1;
+    writeFile(path(), dbf);
+    writeFile(companionPath(path(), ".MDX"), QByteArray(2048, '\0'));
+    auto t = open();
+    EXPECT_EQ(t->readRow(0)[0].toString(), QStringLiteral("A"));
+    EXPECT_EQ(kindOf([&] { t->insertRow(row("B", 2, {}, {}, {}, {})); }), BdeError::Kind::ReadOnly);
+    t->deleteRow(0);  // dBASE keeps index keys of deleted records
+    EXPECT_EQ(t->rowCount(), 0);
+}

@@ -1,0 +1,194 @@
+#include "platform/port/bde/dbf/DbfBackend.h"
+#include "platform/port/bde/dbf/NdxIndex.h"
+
+#include "platform/port/bde/dbf/tests/DbfTestUtil.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace bde;
+using namespace bde::dbf;
+using namespace bde::dbf::test;
+
+namespace {
+
+class NdxTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString table() const { return dir.filePath("USEKY.DBF"); }
+    QString nameIndex() const { return dir.filePath("USEKY_NA.NDX"); }
+    QString numberIndex() const { return dir.filePath("USEKY_CI.NDX"); }
+
+    void SetUp() override
+    {
+        TableSchema s;
+        s.fields = {field("NAZEV", FieldType::String, 12), field("CISLO", FieldType::Float, 8, 1),
+                    field("DATUM", FieldType::Date)};
+        s.indexes = {ndx("USEKY_NA.NDX", {"NAZEV"}, false, {}), ndx("USEKY_CI.NDX", {"CISLO"})};
+        s.indexes[0].caseInsensitive = true;
+        createTable(table(), s, {});
+    }
+
+    std::unique_ptr<DbfBackend> openWithIndexes() const
+    {
+        auto t = DbfBackend::open(table(), {});
+        t->attachIndex(nameIndex());
+        t->attachIndex(numberIndex());
+        return t;
+    }
+
+    static QList<IndexEntry> entries(const QString& path) { return NdxIndex::readEntries(readFile(path), path); }
+
+    // The index must list every record of the table (deleted ones too) in
+    // key order, with the key the record holds now.
+    void expectInStep(const QString& path, bool numeric) const
+    {
+        auto t = DbfBackend::open(table(), OpenOptions{true, false, {}});
+        const QList<IndexEntry> got = entries(path);
+        const QByteArray dbf = readFile(table());
+        const ParsedTable all = parseTable(dbf, table());
+        ASSERT_EQ(quint32(got.size()), all.header.recordCount) << path.toStdString();
+        for (qsizetype i = 1; i < got.size(); ++i)
+            EXPECT_FALSE(entryLess(got[i], got[i - 1], numeric)) << "out of order at " << i;
+        for (const IndexEntry& e : got) {
+            const int pos = t->positionOfRecord(e.record);
+            if (pos < 0)
+                continue;  // deleted record: its key stays until the table is packed
+            const Row row = t->readRow(pos);
+            if (numeric)
+                EXPECT_DOUBLE_EQ(e.number, row[1].toDouble());
+            else
+                EXPECT_EQ(e.key.trimmed(), row[0].toString().toUpper().toLatin1());
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(NdxTest, NewIndexDescribesItsKey)
+{
+    const NdxHeader h = NdxIndex::parseHeader(readFile(nameIndex()), nameIndex());
+    EXPECT_EQ(h.keyLength, 12);
+    EXPECT_EQ(h.entryLength, 20);
+    EXPECT_FALSE(h.numeric);
+    EXPECT_EQ(h.expression, QStringLiteral("UPPER(NAZEV)"));
+    const NdxHeader n = NdxIndex::parseHeader(readFile(numberIndex()), numberIndex());
+    EXPECT_TRUE(n.numeric);
+    EXPECT_EQ(n.keyLength, 8);
+    auto t = openWithIndexes();
+    ASSERT_EQ(t->schema().indexes.size(), 2);
+    EXPECT_EQ(t->schema().indexes[0].fields, QStringList{"NAZEV"});
+    EXPECT_TRUE(t->schema().indexes[0].caseInsensitive);
+    EXPECT_EQ(t->schema().indexes[1].fields, QStringList{"CISLO"});
+    EXPECT_TRUE(t->schema().indexes[1].expression.isEmpty());
+}
+
+TEST_F(NdxTest, IndexesStayInStepWithInsertsEditsAndDeletes)
+{
+    QRandomGenerator random(7);
+    {
+        auto t = openWithIndexes();
+        // Enough rows for a tree of three levels (25 name keys per page).
+        for (int i = 0; i < 800; ++i)
+            t->insertRow({QStringLiteral("úsek %1").arg(random.bounded(500)), random.bounded(10000) / 10.0, QDate(2020, 1, 1)});
+        for (int i = 0; i < 50; ++i)
+            t->updateRow(random.bounded(t->rowCount()), {QStringLiteral("Změna %1").arg(i), -i * 1.5, QVariant()});
+        for (int i = 0; i < 30; ++i)
+            t->deleteRow(random.bounded(t->rowCount()));
+        t->updateRow(0, {QStringLiteral("jen datum"), t->readRow(0)[1], QDate(2021, 2, 2)});
+    }
+    expectInStep(nameIndex(), false);
+    expectInStep(numberIndex(), true);
+    EXPECT_GT(QFileInfo(nameIndex()).size(), 512 * 34);
+
+    // Reopened, the index is read again and kept in step further on.
+    {
+        auto t = openWithIndexes();
+        t->insertRow({QStringLiteral("aaa"), 0.0, QVariant()});
+    }
+    expectInStep(nameIndex(), false);
+    EXPECT_EQ(entries(nameIndex()).first().key.trimmed(), QByteArray("AAA"));
+}
+
+TEST_F(NdxTest, EmptyingTheTableEmptiesItsIndexes)
+{
+    auto t = openWithIndexes();
+    t->insertRow({QStringLiteral("a"), 1.0, QVariant()});
+    t->emptyTable();
+    EXPECT_TRUE(entries(nameIndex()).isEmpty());
+    t->insertRow({QStringLiteral("b"), 2.0, QVariant()});
+    ASSERT_EQ(entries(numberIndex()).size(), 1);
+    EXPECT_EQ(entries(numberIndex()).first().record, 1u);
+}
+
+TEST_F(NdxTest, UniqueIndexHoldsTheFirstRecordOfEachKey)
+{
+    TableSchema s;
+    s.fields = {field("KOD", FieldType::String, 4)};
+    s.indexes = {ndx("KODY.NDX", {"KOD"}, true)};
+    createTable(dir.filePath("KODY.DBF"), s, {});
+    auto t = DbfBackend::open(dir.filePath("KODY.DBF"), {});
+    t->attachIndex(dir.filePath("KODY.NDX"));
+    for (const char* k : {"B", "A", "B", "C", "A"})
+        t->insertRow({QString::fromLatin1(k)});
+    const QList<IndexEntry> got = entries(dir.filePath("KODY.NDX"));
+    ASSERT_EQ(got.size(), 3);
+    EXPECT_EQ(got[0].record, 2u);
+    EXPECT_EQ(got[1].record, 1u);
+    EXPECT_EQ(got[2].record, 4u);
+}
+
+TEST_F(NdxTest, DamagedIndexesFailToRead)
+{
+    auto t = openWithIndexes();
+    for (int i = 0; i < 100; ++i)
+        t->insertRow({QStringLiteral("k%1").arg(i, 3, 10, QChar('0')), double(i), QVariant()});
+    const QByteArray good = readFile(nameIndex());
+    const NdxHeader h = NdxIndex::parseHeader(good, "X.NDX");
+    QByteArray loop = good;
+    // The root's first child pointer points back to the root.
+    writeU32(loop, qsizetype(h.rootPage) * 512 + 4, h.rootPage);
+    QByteArray outside = good;
+    writeU32(outside, 0, 9999);
+    QByteArray badKey = good;
+    writeU16(badKey, 12, 0);
+    for (const QByteArray& bad : {loop, outside, badKey, good.left(300)}) {
+        try {
+            NdxIndex::readEntries(bad, "X.NDX");
+            ADD_FAILURE() << "damaged index read";
+        } catch (const BdeError& e) {
+            EXPECT_EQ(e.kind(), BdeError::Kind::Damaged);
+        }
+    }
+    writeFile(dir.filePath("ZLY.NDX"), outside);
+    EXPECT_THROW(t->attachIndex(dir.filePath("ZLY.NDX")), BdeError);
+}
+
+TEST(KeyExpression, SupportedShapes)
+{
+    QList<DbfField> fields(3);
+    fields[0] = {"ODD", 'C', 3, 0, 1};
+    fields[1] = {"DIL", 'C', 1, 0, 4};
+    fields[2] = {"VYMERA", 'N', 8, 2, 5};
+    struct Case {
+        const char* text;
+        bool ok;
+        int length;
+    };
+    for (const Case& c : {Case{"ODD+DIL", true, 4}, Case{"upper(odd + dil)", true, 4}, Case{"VYMERA", true, 8},
+                          Case{"STR(VYMERA,6,1)+ODD", true, 9}, Case{"ODD+VYMERA", false, 0},
+                          Case{"SUBSTR(ODD,1,2)", false, 0}, Case{"NEZNAME", false, 0}, Case{"", false, 0}}) {
+        const auto key = KeyExpression::parse(c.text, fields);
+        EXPECT_EQ(key.has_value(), c.ok) << c.text;
+        if (key)
+            EXPECT_EQ(key->length(), c.length) << c.text;
+    }
+    const auto key = KeyExpression::parse("UPPER(ODD+DIL)", fields);
+    EXPECT_EQ(key->characterKey({QStringLiteral("ab"), QStringLiteral("c"), 1.0}, 1250), QByteArray("AB C"));
+    const auto str = KeyExpression::parse("STR(VYMERA,6,1)", fields);
+    EXPECT_EQ(str->characterKey({{}, {}, 12.25}, 1250), QByteArray("  12.2"));
+}
