@@ -230,7 +230,11 @@ NdxIndex::NdxIndex(const QString& path, const QList<DbfField>& fields) : path_(p
     if (!file.open(QIODevice::ReadOnly))
         throw BdeError(BdeError::Kind::FileNotFound,
                        QStringLiteral("Index %1 nelze otevřít.").arg(QFileInfo(path).fileName()), path);
-    header_ = parseHeader(file.read(kPageSize), path);
+    // Index files are small; the whole tree is walked once so that a damaged
+    // index is refused here rather than rewritten over later.
+    const QByteArray bytes = file.readAll();
+    header_ = parseHeader(bytes, path);
+    readEntries(bytes, path);
     expression_ = KeyExpression::parse(header_.expression, fields);
     if (expression_ && (expression_->kind() != KeyExpression::Kind::Character) != header_.numeric)
         expression_.reset();

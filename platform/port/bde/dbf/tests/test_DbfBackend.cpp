@@ -96,7 +96,7 @@ TEST_F(DbfBackendTest, CzechTextsUseTheCodePageOfTheLanguageDriver)
     };
     for (const Case& c : {Case{852, 0x64, 0x9F}, Case{1250, 0xC8, 0xE8}, Case{895, 0x68, 0x87}}) {
         TableSchema s;
-        s.fields = {field("JMENO", FieldType::String, 20), field("POZN", FieldType::Memo)};
+        s.fields = {field("JMENO", FieldType::String, 30), field("POZN", FieldType::Memo)};
         s.codePage = c.codePage;
         createTable(path(), s, {});
         const QString name = QStringLiteral("Čeněk Řehoř z Počátek");

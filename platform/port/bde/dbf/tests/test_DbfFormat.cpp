@@ -111,12 +111,13 @@ TEST(DbfFormat, ValuesEncodeToTheirDbaseText)
     for (const Case& c : cases) {
         EXPECT_EQ(encodeValue(c.field, c.value, 1250, "T.DBF"), c.bytes) << c.bytes.constData();
         const QVariant back = decodeValue(c.field, c.bytes, 1250);
-        if (c.field.type == 'C' && c.value.isValid())
-            EXPECT_EQ(back.toString(), c.value.toString().trimmed());
-        else if (c.field.type == 'N' && c.value.isValid())
-            EXPECT_NEAR(back.toDouble(), std::round(c.value.toDouble() * 100) / 100, 1e-9) << c.bytes.constData();
-        else if (!c.value.isValid())
+        if (!c.value.isValid()) {
             EXPECT_FALSE(back.isValid()) << c.bytes.constData();
+        } else if (c.field.type == 'C') {
+            EXPECT_EQ(back.toString(), c.value.toString().trimmed());
+        } else if (c.field.type == 'N') {
+            EXPECT_NEAR(back.toDouble(), std::round(c.value.toDouble() * 100) / 100, 1e-9) << c.bytes.constData();
+        }
     }
 }
 

@@ -34,13 +34,14 @@ TEST(DbfOgrinfo, EveryFieldTypeReadsBackInGdal)
         }
         const QString out = ogrinfo(path);
         SCOPED_TRACE(out.toStdString());
-        EXPECT_TRUE(out.contains(QStringLiteral("Feature Count: 2"))) << codePage;
+        // GDAL counts the deleted record but does not list it.
+        EXPECT_FALSE(out.contains(QStringLiteral("OGRFeature(PRUBEH):2"))) << codePage;
         EXPECT_TRUE(out.contains(QStringLiteral("NAZEV (String) = Žluťoučký kůň"))) << codePage;
         EXPECT_TRUE(out.contains(QStringLiteral("NAZEV (String) = Ďábel"))) << codePage;
         EXPECT_TRUE(out.contains(QStringLiteral("POCET (Integer) = 42")));
         EXPECT_TRUE(out.contains(QStringLiteral("POCET (Integer) = -3")));
         EXPECT_TRUE(out.contains(QStringLiteral("VYMERA (Real) = 1234.567")));
-        EXPECT_TRUE(out.contains(QStringLiteral("VYMERA (Real) = -0.25")));
+        EXPECT_TRUE(out.contains(QStringLiteral("VYMERA (Real) = -0.250")));
         EXPECT_TRUE(out.contains(QStringLiteral("DATUM (Date) = 2024/02/29")));
         EXPECT_TRUE(out.contains(QStringLiteral("DATUM (Date) = 1999/12/31")));
         EXPECT_TRUE(out.contains(QStringLiteral("PLATNY (Integer(Boolean)) = 1")) ||

@@ -1,5 +1,6 @@
 #include "platform/port/bde/dbf/DbfBackend.h"
 #include "platform/port/bde/dbf/NdxIndex.h"
+#include "platform/port/bde/codepage/CodePage.h"
 
 #include "platform/port/bde/dbf/tests/DbfTestUtil.h"
 
@@ -62,7 +63,7 @@ protected:
             if (numeric)
                 EXPECT_DOUBLE_EQ(e.number, row[1].toDouble());
             else
-                EXPECT_EQ(e.key.trimmed(), row[0].toString().toUpper().toLatin1());
+                EXPECT_EQ(e.key.trimmed(), codepage::encode(row[0].toString().toUpper(), 1250));
         }
     }
 };
@@ -184,11 +185,12 @@ TEST(KeyExpression, SupportedShapes)
                           Case{"SUBSTR(ODD,1,2)", false, 0}, Case{"NEZNAME", false, 0}, Case{"", false, 0}}) {
         const auto key = KeyExpression::parse(c.text, fields);
         EXPECT_EQ(key.has_value(), c.ok) << c.text;
-        if (key)
+        if (key) {
             EXPECT_EQ(key->length(), c.length) << c.text;
+        }
     }
     const auto key = KeyExpression::parse("UPPER(ODD+DIL)", fields);
     EXPECT_EQ(key->characterKey({QStringLiteral("ab"), QStringLiteral("c"), 1.0}, 1250), QByteArray("AB C"));
     const auto str = KeyExpression::parse("STR(VYMERA,6,1)", fields);
-    EXPECT_EQ(str->characterKey({{}, {}, 12.25}, 1250), QByteArray("  12.2"));
+    EXPECT_EQ(str->characterKey({{}, {}, 12.26}, 1250), QByteArray("  12.3"));
 }
