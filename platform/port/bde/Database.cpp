@@ -143,6 +143,99 @@ void Database::copyTable(const QString& from, const QString& to) const {
   }
 }
 
+TableSchema Database::tableSchema(const QString& name) const {
+  OpenOptions options;
+  options.readOnly = true;
+  return SharedTable::acquire(tablePath(name), options)->schema();
+}
+
+void Database::restructureTable(const QString& name, const TableSchema& schema) const {
+  const QString path = tablePath(name);
+  checkNotOpen(path);
+  QString password;
+  OpenOptions readOptions;
+  readOptions.readOnly = true;
+  std::unique_ptr<TableBackend> old = openTableFile(path, readOptions, &password);
+  validateSchema(path, schema);
+  const TableFormat format = formatOfPath(path);
+  const FormatDriver& driver = formatDriver(format);
+  const QFileInfo info(path);
+
+  // A free name beside the table for the new version.
+  QString tempPath;
+  for (int n = 0;; ++n) {
+    tempPath = info.dir().filePath(QStringLiteral("%1_R%2.%3").arg(info.completeBaseName()).arg(n).arg(info.suffix()));
+    if (!QFileInfo::exists(tempPath))
+      break;
+  }
+  CreateOptions createOptions;
+  createOptions.password = password;
+  const auto tempFiles = [&] {
+    const QStringList found = driver.files ? driver.files(tempPath) : companionFiles(tempPath, format);
+    return found;
+  };
+  try {
+    driver.create(tempPath, schema, createOptions);
+    OpenOptions writeOptions;
+    writeOptions.password = password;
+    auto fresh = driver.open(tempPath, writeOptions);
+    QList<int> source;
+    for (const FieldDef& f : schema.fields)
+      source.append(old->schema().fieldIndex(f.name));
+    const int count = old->rowCount();
+    for (int p = 0; p < count; ++p) {
+      const Row row = old->readRow(p);
+      Row out;
+      for (int i : source)
+        out.append(i < 0 ? QVariant() : row.value(i));
+      fresh->insertRow(out);
+    }
+  } catch (...) {
+    for (const QString& f : tempFiles())
+      QFile::remove(f);
+    throw;
+  }
+  old.reset();
+
+  // Swap: the old files step aside, the new ones take the table's name.
+  const QStringList oldFiles = filesOf(path);
+  const QStringList newFiles = tempFiles();
+  QStringList movedAside, placed;
+  auto restore = [&] {
+    for (const QString& f : placed)
+      QFile::remove(f);
+    for (const QString& f : movedAside)
+      QFile::rename(f + QStringLiteral(".old~"), f);
+    for (const QString& f : newFiles)
+      QFile::remove(f);
+  };
+  for (const QString& f : oldFiles) {
+    QFile::remove(f + QStringLiteral(".old~"));
+    if (!QFile::rename(f, f + QStringLiteral(".old~"))) {
+      restore();
+      throw BdeError(BdeError::Kind::IoFailure,
+                     QStringLiteral("Tabulku %1 nelze přepsat: soubor %2 nelze přejmenovat.")
+                         .arg(native(path), native(f)),
+                     path);
+    }
+    movedAside.append(f);
+  }
+  for (const QString& f : newFiles) {
+    const QString dest =
+        info.dir().filePath(info.completeBaseName() + QLatin1Char('.') + QFileInfo(f).suffix());
+    if (!QFile::rename(f, dest)) {
+      restore();
+      throw BdeError(BdeError::Kind::IoFailure,
+                     QStringLiteral("Tabulku %1 nelze přepsat: soubor %2 nelze přejmenovat.")
+                         .arg(native(path), native(f)),
+                     path);
+    }
+    placed.append(dest);
+  }
+  for (const QString& f : movedAside)
+    QFile::remove(f + QStringLiteral(".old~"));
+}
+
 void Database::emptyTable(const QString& name) const {
   auto shared = SharedTable::acquire(tablePath(name), OpenOptions{});
   shared->emptyTable();

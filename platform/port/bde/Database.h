@@ -36,6 +36,14 @@ public:
   // Removes every row (opens the table for that when it is closed).
   void emptyTable(const QString& name) const;
 
+  // The field and index definitions of an existing table.
+  TableSchema tableSchema(const QString& name) const;
+  // Rewrites a closed table with new definitions: rows keep the values of
+  // the fields whose names remain, new fields are blank. The new table is
+  // written beside the old one first and put in its place only when all
+  // rows are in; on failure the old table stays untouched.
+  void restructureTable(const QString& name, const TableSchema& schema) const;
+
 private:
   void checkNotOpen(const QString& path) const;
   QString folder_;

@@ -1,6 +1,5 @@
 #include "platform/port/bde/SharedTable.h"
 
-#include "platform/port/bde/Session.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,33 +28,6 @@ QString orderKey(const KeySpec& spec) {
   return key;
 }
 
-// Opens through the format's codec, trying the session's passwords on an
-// encrypted table when no password was given.
-std::unique_ptr<TableBackend> openBackend(const QString& path, const OpenOptions& options) {
-  const FormatDriver& driver = formatDriver(formatOfPath(path));
-  if (!QFileInfo::exists(path))
-    throw BdeError(BdeError::Kind::FileNotFound,
-                   QStringLiteral("Tabulka %1 neexistuje.").arg(QDir::toNativeSeparators(path)),
-                   path);
-  try {
-    return driver.open(path, options);
-  } catch (const BdeError& e) {
-    if (e.kind() != BdeError::Kind::WrongPassword || !options.password.isEmpty())
-      throw;
-    for (const QString& password : session::passwords()) {
-      OpenOptions withPassword = options;
-      withPassword.password = password;
-      try {
-        return driver.open(path, withPassword);
-      } catch (const BdeError& again) {
-        if (again.kind() != BdeError::Kind::WrongPassword)
-          throw;
-      }
-    }
-    throw;
-  }
-}
-
 }  // namespace
 
 std::shared_ptr<SharedTable> SharedTable::acquire(const QString& path, const OpenOptions& options) {
@@ -73,13 +45,21 @@ std::shared_ptr<SharedTable> SharedTable::acquire(const QString& path, const Ope
       return existing;
     }
   }
-  auto backend = openBackend(path, options);
+  auto backend = openTableFile(path, options);
   const QString opened = backend->filePath().isEmpty() ? path : backend->filePath();
   std::shared_ptr<SharedTable> table(
       new SharedTable(opened, formatOfPath(path), std::move(backend)));
   table->load();
   table->key_ = key;
   open[key] = table;
+  return table;
+}
+
+std::shared_ptr<SharedTable> SharedTable::adopt(std::unique_ptr<TableBackend> backend) {
+  const QString name = backend->filePath();
+  std::shared_ptr<SharedTable> table(
+      new SharedTable(name, formatOfPath(name), std::move(backend)));
+  table->load();
   return table;
 }
 
@@ -127,7 +107,7 @@ void SharedTable::ensureWritable(const OpenOptions& options) {
   // The first handle opened the file read-only; this one wants to write.
   OpenOptions rw = options;
   rw.readOnly = false;
-  backend_ = openBackend(path_, rw);
+  backend_ = openTableFile(path_, rw);
 }
 
 void SharedTable::attach(bool exclusive) {

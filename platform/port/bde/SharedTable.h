@@ -43,6 +43,8 @@ public:
   // Opens the table at `path` or joins the already open state of that file.
   // `exclusive` refuses to share and to be shared with (Locked).
   static std::shared_ptr<SharedTable> acquire(const QString& path, const OpenOptions& options);
+  // State over a backend of its own, not shared by path (query answers).
+  static std::shared_ptr<SharedTable> adopt(std::unique_ptr<TableBackend> backend);
   // Whether any Table object of this process has the file open.
   static bool isOpen(const QString& path);
 

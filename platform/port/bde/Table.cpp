@@ -771,9 +771,19 @@ void Table::open() {
   options.readOnly = read_only_;
   options.exclusive = exclusive_;
   options.password = password_;
-  std::shared_ptr<SharedTable> shared = SharedTable::acquire(filePath(), options);
+  attachShared(SharedTable::acquire(filePath(), options));
+}
+
+void Table::open(std::unique_ptr<TableBackend> backend) {
+  if (active())
+    close();
+  fire(events.beforeOpen);
+  attachShared(SharedTable::adopt(std::move(backend)));
+}
+
+void Table::attachShared(std::shared_ptr<SharedTable> shared) {
   shared->attach(exclusive_);
-  shared_ = shared;
+  shared_ = std::move(shared);
   try {
     resolveOrder();
   } catch (...) {
@@ -900,6 +910,18 @@ int Table::findIndexForKey(const Row& key, int count, bool exact) const {
   return std::min(index, v.hi - 1);
 }
 
+// Key values converted to the types of the order's fields, so that "10"
+// finds the number 10.
+Row Table::coercedKey(const Row& values) const {
+  Row out;
+  const TableSchema& s = schema();
+  for (qsizetype i = 0; i < values.size(); ++i)
+    out.append(i < order_spec_.size()
+                   ? coerceToField(values[i], s.fields[order_spec_[i].field], shared_->path())
+                   : values[i]);
+  return out;
+}
+
 bool Table::gotoKey() {
   checkActive();
   endKeyEdit();
@@ -920,13 +942,13 @@ void Table::gotoNearest() {
 
 bool Table::findKey(const Row& values) {
   checkBrowse();
-  search_key_ = KeyValues{values, int(values.size())};
+  search_key_ = KeyValues{coercedKey(values), int(values.size())};
   return gotoKey();
 }
 
 void Table::findNearest(const Row& values) {
   checkBrowse();
-  search_key_ = KeyValues{values, int(values.size())};
+  search_key_ = KeyValues{coercedKey(values), int(values.size())};
   gotoNearest();
 }
 
@@ -984,8 +1006,8 @@ void Table::cancelRange() {
 
 void Table::setRange(const Row& start, const Row& end) {
   checkBrowse();
-  range_start_ = KeyValues{start, int(start.size())};
-  range_end_ = KeyValues{end, int(end.size())};
+  range_start_ = KeyValues{coercedKey(start), int(start.size())};
+  range_end_ = KeyValues{coercedKey(end), int(end.size())};
   applyRange();
 }
 

@@ -116,6 +116,9 @@ public:
 
   // --- lifecycle ------------------------------------------------------
   void open();
+  // Opens over a backend that only this Table uses (a query's answer, a
+  // table built in memory); the table name is not looked at.
+  void open(std::unique_ptr<TableBackend> backend);
   void close();
   bool active() const { return state_ != DataSetState::Inactive; }
   void setActive(bool active) { active ? open() : close(); }
@@ -224,6 +227,8 @@ private:
   Row masterKey() const;
   void fillLinkFields();
   int findIndexForKey(const Row& key, int count, bool exact) const;
+  Row coercedKey(const Row& values) const;
+  void attachShared(std::shared_ptr<SharedTable> shared);
 
   const Database* database_ = nullptr;
   QString table_name_;

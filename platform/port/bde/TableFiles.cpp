@@ -1,5 +1,7 @@
 #include "platform/port/bde/TableFiles.h"
 
+#include "platform/port/bde/Session.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -55,6 +57,37 @@ const FormatDriver& formatDriver(TableFormat format) {
 
 void setFormatDriver(TableFormat format, FormatDriver driver) {
   driverSlot(format) = driver.open ? std::move(driver) : builtInDriver(format);
+}
+
+std::unique_ptr<TableBackend> openTableFile(const QString& path, const OpenOptions& options,
+                                            QString* usedPassword) {
+  const FormatDriver& driver = formatDriver(formatOfPath(path));
+  if (!QFileInfo::exists(path))
+    throw BdeError(BdeError::Kind::FileNotFound,
+                   QStringLiteral("Tabulka %1 neexistuje.").arg(QDir::toNativeSeparators(path)),
+                   path);
+  if (usedPassword)
+    *usedPassword = options.password;
+  try {
+    return driver.open(path, options);
+  } catch (const BdeError& e) {
+    if (e.kind() != BdeError::Kind::WrongPassword || !options.password.isEmpty())
+      throw;
+    for (const QString& password : session::passwords()) {
+      OpenOptions withPassword = options;
+      withPassword.password = password;
+      try {
+        auto backend = driver.open(path, withPassword);
+        if (usedPassword)
+          *usedPassword = password;
+        return backend;
+      } catch (const BdeError& again) {
+        if (again.kind() != BdeError::Kind::WrongPassword)
+          throw;
+      }
+    }
+    throw;
+  }
 }
 
 TableFormat formatOfPath(const QString& path) {

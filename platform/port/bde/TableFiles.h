@@ -31,6 +31,12 @@ void setFormatDriver(TableFormat format, FormatDriver driver);
 TableFormat formatOfPath(const QString& path);
 QString defaultExtension(TableFormat format);  // ".DB", ".DBF"
 
+// Opens a table file through its format's codec. Without a password, an
+// encrypted table is tried with each password of the session's list;
+// `usedPassword` (when given) receives the one that opened it.
+std::unique_ptr<TableBackend> openTableFile(const QString& path, const OpenOptions& options,
+                                            QString* usedPassword = nullptr);
+
 // "C:\a\b" and "a\b" with backslashes as "/" paths.
 QString normalizeSeparators(const QString& path);
 
