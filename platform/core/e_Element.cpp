@@ -289,22 +289,6 @@ int TNameElement::GetSize() const { return TElement::GetSize() + int(m_name.size
 
 PLUVO_DEFINE_CLASS_NOPROPS(TOwnerElement, TNameElement, "e_Element")
 
-TOwnerElement::~TOwnerElement() { m_owners.detachAll(this); }
-
-TElement *TOwnerElement::GetOwnerEntity(int index) const { return m_owners.at(index); }
-
-void TOwnerElement::PutOwner(int index, TElement *item)
-{
-    if (index == 0)
-        m_owners.add(item);
-    else
-        m_owners.insert(index, item);
-}
-
-TElement *TOwnerElement::FindOwnerClass(const ClassInfo &c) const { return FindOwnerClassIn(m_owners, c); }
-
-TElement *TOwnerElement::FindOwnerName(const QString &name) const { return FindOwnerNameIn(m_owners, name); }
-
 PLUVO_DEFINE_CLASS_NOPROPS(TAliasElement, TOwnerElement, "e_Element")
 PLUVO_DEFINE_CLASS_NOPROPS(TYouShallNotPass, TElement, "e_Element")
 

@@ -51,6 +51,11 @@ private:
     std::vector<TElement *> *m_list = nullptr;
 };
 
+// Owner searches shared by owner elements and owner entities: they look
+// through an envelope owner at the element it stands for.
+TElement *FindOwnerClassIn(const OwnerList &owners, const ClassInfo &c);
+TElement *FindOwnerNameIn(const OwnerList &owners, const QString &name);
+
 class TElement {
 public:
     using inherited = TElement;
@@ -170,26 +175,39 @@ private:
     QString m_name;
 };
 
-// A named element with its own list of owners; destroyed, it detaches
-// itself from every owner that still lists it.
-class TOwnerElement : public TNameElement {
-    PLUVO_CLASS(TOwnerElement, TNameElement)
+// The owners-list overrides shared by TOwnerElement and TOwnerEntity, which
+// sit on different branches of the hierarchy. Destroyed, the element
+// detaches itself from every owner that still lists it.
+template <typename Base> class WithOwnerList : public Base {
 public:
-    TOwnerElement() = default;
-    ~TOwnerElement() override;
+    ~WithOwnerList() override { m_owners.detachAll(this); }
 
-    TElement *GetOwnerEntity(int index) const override;
-    void PutOwner(int index, TElement *item) override;
+    TElement *GetOwnerEntity(int index) const override { return m_owners.at(index); }
+    // Index 0 appends; any other index inserts there.
+    void PutOwner(int index, TElement *item) override
+    {
+        if (index == 0)
+            m_owners.add(item);
+        else
+            m_owners.insert(index, item);
+    }
     int GetOwnersCount() const override { return m_owners.count(); }
     void AddOwner(TElement *owner) override { m_owners.add(owner); }
     void RemoveOwner(TElement *owner) override { m_owners.removeFirst(owner); }
     bool IsMyOwner(const TElement *owner) const override { return m_owners.contains(owner); }
     bool NoOwners() const override { return m_owners.count() < 1; }
-    TElement *FindOwnerClass(const ClassInfo &c) const override;
-    TElement *FindOwnerName(const QString &name) const override;
+    TElement *FindOwnerClass(const ClassInfo &c) const override { return FindOwnerClassIn(m_owners, c); }
+    TElement *FindOwnerName(const QString &name) const override { return FindOwnerNameIn(m_owners, name); }
 
 protected:
     OwnerList m_owners;
+};
+
+// A named element with its own list of owners.
+class TOwnerElement : public WithOwnerList<TNameElement> {
+    PLUVO_CLASS(TOwnerElement, TNameElement)
+public:
+    TOwnerElement() = default;
 };
 
 // A second name for an element of an entity; does not own its target.
@@ -207,10 +225,5 @@ private:
 class TYouShallNotPass : public TElement {
     PLUVO_CLASS(TYouShallNotPass, TElement)
 };
-
-// Owner searches shared by owner elements and owner entities: they look
-// through an envelope owner at the element it stands for.
-TElement *FindOwnerClassIn(const OwnerList &owners, const ClassInfo &c);
-TElement *FindOwnerNameIn(const OwnerList &owners, const QString &name);
 
 } // namespace pluvo

@@ -434,21 +434,17 @@ PLUVO_DEFINE_CLASS_NOPROPS(TOwnerEntity, TNameEntity, "e_Entity")
 
 TOwnerEntity::~TOwnerEntity()
 {
-    // Detach from every owner, last to first; an owner that is not a
-    // container cannot hold us and is reported.
-    const std::vector<TElement *> *items = m_owners.items();
-    if (items) {
-        for (int i = int(items->size()) - 1; i >= 0; --i) {
-            if (i >= int(items->size()))
-                continue;
-            TElement *owner = (*items)[size_t(i)];
-            if (owner && !dynamic_cast<TEntity *>(owner)) {
-                port::showMessage(QStringLiteral("TOwnerEntity.Destroy: Špatný vlastník"));
-                m_owners.removeFirst(owner);
-            }
+    // An owner that is not a container cannot hold us and is reported; the
+    // owners-list base then detaches us from the rest, last to first.
+    if (!m_owners.items())
+        return;
+    const std::vector<TElement *> owners = *m_owners.items();
+    for (auto it = owners.rbegin(); it != owners.rend(); ++it) {
+        if (*it && !dynamic_cast<TEntity *>(*it)) {
+            port::showMessage(QStringLiteral("TOwnerEntity.Destroy: Špatný vlastník"));
+            m_owners.removeFirst(*it);
         }
     }
-    m_owners.detachAll(this);
 }
 
 TElement *TOwnerEntity::GetOwnerEntity(int index) const
@@ -468,18 +464,6 @@ TElement *TOwnerEntity::GetOwnerEntity(int index) const
     }
     return owner;
 }
-
-void TOwnerEntity::PutOwner(int index, TElement *item)
-{
-    if (index == 0)
-        m_owners.add(item);
-    else
-        m_owners.insert(index, item);
-}
-
-TElement *TOwnerEntity::FindOwnerClass(const ClassInfo &c) const { return FindOwnerClassIn(m_owners, c); }
-
-TElement *TOwnerEntity::FindOwnerName(const QString &name) const { return FindOwnerNameIn(m_owners, name); }
 
 TElement *TOwnerEntity::CreateSubEntity(const ClassInfo &c, const QString &name)
 {

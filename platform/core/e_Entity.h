@@ -116,28 +116,19 @@ private:
 };
 
 // A named entity with its own owners; the base of most classes.
-class TOwnerEntity : public TNameEntity {
+class TOwnerEntity : public WithOwnerList<TNameEntity> {
     PLUVO_CLASS(TOwnerEntity, TNameEntity)
 public:
     TOwnerEntity() = default;
     ~TOwnerEntity() override;
 
+    // As for any owner element, but an empty or foreign owner slot is
+    // reported and answers none.
     TElement *GetOwnerEntity(int index) const override;
-    void PutOwner(int index, TElement *item) override;
-    int GetOwnersCount() const override { return m_owners.count(); }
-    void AddOwner(TElement *owner) override { m_owners.add(owner); }
-    void RemoveOwner(TElement *owner) override { m_owners.removeFirst(owner); }
-    bool IsMyOwner(const TElement *owner) const override { return m_owners.contains(owner); }
-    bool NoOwners() const override { return m_owners.count() < 1; }
-    TElement *FindOwnerClass(const ClassInfo &c) const override;
-    TElement *FindOwnerName(const QString &name) const override;
 
     // The child of that name, else a new child of the class inserted in
     // name order (letter case significant).
     TElement *CreateSubEntity(const ClassInfo &c, const QString &name);
-
-protected:
-    OwnerList m_owners;
 };
 
 // The named references of an entity.
