@@ -1,0 +1,81 @@
+#pragma once
+
+// The Paradox table as the table engine sees it: the TableBackend over a
+// .DB file with its .PX primary index, .MB blob file and .Xnn/.Ynn secondary
+// indexes, read and written by this folder's own codec.
+//
+// Keyed tables keep their records in key order ("ascii" order: the bytes of
+// the key fields compared as they are stored). Each posted change is written
+// to every file of the table before the call returns; a change that fails
+// (key violation, bad value, disk error) leaves the files and the rows as
+// they were.
+
+#include "platform/port/bde/TableBackend.h"
+#include "platform/port/bde/paradox/BlobFile.h"
+#include "platform/port/bde/paradox/PdxFile.h"
+#include "platform/port/bde/paradox/PrimaryIndex.h"
+#include "platform/port/bde/paradox/SecondaryIndex.h"
+
+#include <memory>
+#include <vector>
+
+namespace bde::paradox {
+
+class ParadoxBackend final : public TableBackend {
+public:
+  ParadoxBackend(const QString& path, const OpenOptions& options);
+  ~ParadoxBackend() override;
+
+  const TableSchema& schema() const override { return schema_; }
+  QString filePath() const override { return path_; }
+  bool isReadOnly() const override { return readOnly_; }
+
+  int rowCount() const override { return db_.count(); }
+  Row readRow(int position) const override;
+  int insertRow(const Row& row) override;
+  int updateRow(int position, const Row& row) override;
+  void deleteRow(int position) override;
+  void emptyTable() override;
+
+  int codePage() const { return codePage_; }
+
+private:
+  struct Change;
+  void checkWritable() const;
+  void checkPosition(int position) const;
+  QByteArray encodeFixed(const Row& row) const;
+  void assignAutoInc(QByteArray& record, const char* oldRecord, qint32& autoInc) const;
+  int keyPosition(const char* record) const;
+  [[noreturn]] void keyViolation(const QString& what) const;
+  void checkUnique(const char* record, const char* oldRecord) const;
+  void ensureIndexesBuilt();
+  void writeBlobs(const Row& row, QByteArray& record, const char* oldRecord,
+                  std::vector<QByteArray>& released);
+  void begin();
+  void flushAll();
+  void commit(const std::vector<QByteArray>& released);
+  void rollback();
+  void rehint(const std::vector<int>& createdBlocks);
+  void lock(bool exclusive);
+
+  QString path_;
+  QString name_;
+  bool readOnly_ = false;
+  TableSchema schema_;
+  int codePage_ = 0;
+  quint32 key_ = 0;
+  int keyLen_ = 0;
+  bool hasBlobs_ = false;
+  PdxFile db_;
+  PrimaryIndex px_;
+  QString pxPath_;
+  std::unique_ptr<BlobFile> mb_;
+  qint64 mbSizeBefore_ = 0;
+  std::vector<std::unique_ptr<SecondaryIndex>> indexes_;
+};
+
+// Companion file of a table: an existing file of that extension whatever
+// its letter case, else the name in the letter case of the table's suffix.
+QString companionPath(const QString& tablePath, const QString& extension);
+
+}  // namespace bde::paradox

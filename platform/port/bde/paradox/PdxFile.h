@@ -1,0 +1,119 @@
+#pragma once
+
+// One Paradox file with data blocks (.DB or .Xnn) held in memory: the
+// header, and the chain of blocks with their records in chain order.
+//
+// Changes are made in memory first and mark the blocks they touch; flush()
+// writes only those blocks and the header, so that a posted row costs one or
+// two block writes whatever the size of the table. begin()/rollback() bracket
+// a change: rollback puts the memory back as it was and rewrites the blocks
+// the failed change had touched.
+
+#include "platform/port/bde/paradox/ParadoxFormat.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace bde::paradox {
+
+class PdxFile {
+public:
+  struct Block {
+    int number = 0;   // 1-based physical block number
+    QByteArray data;  // the block's records, back to back
+  };
+
+  PdxFile() = default;
+  PdxFile(const PdxFile&) = delete;
+  PdxFile& operator=(const PdxFile&) = delete;
+
+  // Opens an existing file and reads its header; throws FileNotFound,
+  // Damaged, Foreign or IoFailure naming `displayName`.
+  void open(const QString& path, bool writable, const QString& displayName);
+  // Reads the chain of data blocks (unscrambling them with `key`).
+  void loadChain(quint32 key);
+  // Creates (truncates) the file and writes the header; the file is empty.
+  void create(const QString& path, const PdxHeader& header, quint32 key,
+              const QString& displayName);
+  // Starts a file whose content will be written from scratch by the next
+  // flush (used for index files rebuilt in full).
+  void adopt(const QString& path, const PdxHeader& header, quint32 key, const QString& displayName);
+
+  PdxHeader& header() { return header_; }
+  const PdxHeader& header() const { return header_; }
+  QFile& file() { return file_; }
+  const QString& displayName() const { return displayName_; }
+  quint32 key() const { return key_; }
+
+  int count() const { return count_; }
+  const char* record(int pos) const;
+  int blockNumberAt(int pos) const;
+  const std::vector<Block>& blocks() const { return blocks_; }
+
+  // Position of the first record not less than `probe` by `less`.
+  int lowerBound(const std::function<bool(const char*)>& recordLess) const;
+
+  // Inserts at a position (splitting a full block); answers the numbers of
+  // blocks created by the split, whose records changed block.
+  std::vector<int> insertAt(int pos, const QByteArray& record);
+  void replaceAt(int pos, const QByteArray& record);
+  void removeAt(int pos);
+  void clear();
+  // Replaces all records, packed into blocks from number 1 on.
+  void rebuild(const std::vector<QByteArray>& records);
+
+  void flush();  // throws IoFailure
+  void begin();
+  void commit();
+  void rollback();  // best effort on disk, exact in memory
+
+  // Writes a file safely: to a temporary file beside it, then renamed over it.
+  static void writeWhole(const QString& path, const QByteArray& bytes, const QString& displayName);
+
+private:
+  struct State {
+    std::vector<Block> blocks;
+    std::vector<int> freeBlocks;
+    int fileBlocks = 0;
+    int count = 0;
+    qint64 numRecords = 0;
+    qint32 autoInc = 0;
+    QByteArray raw;
+    bool rewriteAll = false;
+  };
+
+  void locate(int pos, int& blockIndex, int& offset) const;
+  void refreshStarts() const;
+  int takeFreeBlock();
+  void markDirty(int blockIndex);
+  void markNeighbours(int blockIndex);
+  QByteArray blockImage(int blockIndex) const;
+  QByteArray freeBlockImage() const;
+  void writeAt(qint64 offset, const QByteArray& bytes);
+  void syncHeader();
+  [[noreturn]] void ioFailure(const QString& what) const;
+
+  QFile file_;
+  QString displayName_;
+  PdxHeader header_;
+  quint32 key_ = 0;
+  int recordSize_ = 0;
+  int perBlock_ = 0;
+  std::vector<Block> blocks_;
+  std::vector<int> freeBlocks_;  // unused block numbers, kept sorted descending
+  int count_ = 0;
+  bool rewriteAll_ = false;
+  std::set<int> dirty_;  // block numbers to write
+  mutable std::vector<int> starts_;
+  mutable size_t startsValid_ = 0;  // starts_[0..startsValid_] are right
+  std::unique_ptr<State> saved_;
+  std::set<int> savedDirty_;
+};
+
+}  // namespace bde::paradox
