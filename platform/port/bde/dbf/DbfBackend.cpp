@@ -136,13 +136,15 @@ std::unique_ptr<DbfBackend> DbfBackend::open(const QString& path, const OpenOpti
     if (t->header_.hasMemoFields())
         t->memo_ = std::make_unique<MemoFile>(companionPath(path, QStringLiteral(".DBT")),
                                               t->header_.memoLayout(), t->readOnly_);
-    // A production index we cannot keep in step must not go stale: the table
-    // then takes no changes that could move a key.
-    if (t->header_.productionMdx && QFileInfo::exists(companionPath(path, QStringLiteral(".MDX"))))
-        t->mdxUnmaintained_ = true;
-
     for (const DbfField& f : t->header_.fields)
         t->schema_.fields.append(fieldDefFor(f));
+    // dBASE itself refuses a table whose production index is gone; we read
+    // such a table, as there is nothing to keep in step.
+    const QString mdx = companionPath(path, QStringLiteral(".MDX"));
+    if (t->header_.productionMdx && QFileInfo::exists(mdx)) {
+        t->mdx_ = std::make_unique<MdxIndex>(mdx, t->header_.fields);
+        t->schema_.indexes.append(t->mdx_->definitions());
+    }
     t->schema_.codePage = t->codePage_;
     return t;
 }
@@ -161,13 +163,12 @@ void DbfBackend::requireWritable() const
                        QStringLiteral("Tabulka %1 je otevřena jen pro čtení.").arg(shortName(path_)), path_);
 }
 
-void DbfBackend::requireMaintainable() const
+void DbfBackend::requireNoProductionIndex(const QString& what) const
 {
-    if (mdxUnmaintained_)
+    if (mdx_)
         throw BdeError(BdeError::Kind::ReadOnly,
-                       QStringLiteral("Tabulka %1 má produkční index MDX, který neumíme udržovat; "
-                                      "záznamy do ní nelze přidávat ani měnit.")
-                           .arg(shortName(path_)),
+                       QStringLiteral("Tabulka %1 má produkční index %2, který neumíme přestavět; %3.")
+                           .arg(shortName(path_), shortName(mdx_->path()), what),
                        path_);
 }
 
@@ -322,7 +323,7 @@ void DbfBackend::attachIndex(const QString& ndxPath)
 int DbfBackend::insertRow(const Row& row)
 {
     requireWritable();
-    requireMaintainable();
+    requireNoProductionIndex(QStringLiteral("záznamy do ní nelze přidávat"));
     for (const OpenIndex& i : indexes_)
         if (!i.file->expression())
             throw BdeError(BdeError::Kind::ReadOnly,
@@ -369,7 +370,6 @@ int DbfBackend::insertRow(const Row& row)
 int DbfBackend::updateRow(int position, const Row& row)
 {
     requireWritable();
-    requireMaintainable();
     checkPosition(position);
     const quint32 number = live_[position];
     const QByteArray old = readRecord(number);
@@ -379,6 +379,8 @@ int DbfBackend::updateRow(int position, const Row& row)
         return position;
     const Row before = decodeRecord(old, false);
     const Row after = decodeRecord(record, false);
+    if (mdx_ && mdx_->keysChanged(before, after))
+        requireNoProductionIndex(QStringLiteral("pole jeho klíčů nelze měnit"));
     std::vector<OpenIndex*> moved;
     for (OpenIndex& i : indexes_) {
         if (!i.file->expression()) {
@@ -420,7 +422,7 @@ void DbfBackend::deleteRow(int position)
 void DbfBackend::emptyTable()
 {
     requireWritable();
-    requireMaintainable();
+    requireNoProductionIndex(QStringLiteral("tabulku nelze vyprázdnit"));
     writeCount(0);
     if (!file_.resize(header_.headerLength))
         throwIo(path_, QStringLiteral("nelze zkrátit (%1)").arg(file_.errorString()));

@@ -12,6 +12,7 @@
 
 #include "platform/port/bde/TableBackend.h"
 #include "platform/port/bde/dbf/DbfFormat.h"
+#include "platform/port/bde/dbf/MdxIndex.h"
 #include "platform/port/bde/dbf/MemoFile.h"
 #include "platform/port/bde/dbf/NdxIndex.h"
 
@@ -28,8 +29,11 @@ inline constexpr int kDefaultCodePage = 1250;
 
 class DbfBackend : public TableBackend {
 public:
-  // Opens an existing table; the production .MDX is not maintained, see
-  // attachIndex for .NDX files. defaultCodePage applies to tables without a
+  // Opens an existing table. The tags of its production .MDX join the
+  // schema's indexes; their B-trees are not rebuilt, so such a table takes
+  // deletions and changes of fields outside every tag's key, and refuses
+  // inserts and key changes (ReadOnly) rather than leave the index stale.
+  // See attachIndex for .NDX files, which are kept up to date. defaultCodePage applies to tables without a
   // language driver mark.
   static std::unique_ptr<DbfBackend> open(const QString& path, const OpenOptions& options,
                                           int defaultCodePage = kDefaultCodePage);
@@ -75,7 +79,7 @@ private:
   IndexEntry entryFor(const OpenIndex& index, const Row& row, quint32 record) const;
   void loadEntries(OpenIndex& index);
   void saveIndex(const OpenIndex& index) const;
-  void requireMaintainable() const;
+  void requireNoProductionIndex(const QString& what) const;
   qint64 recordOffset(quint32 record) const;
 
   QString path_;
@@ -84,7 +88,7 @@ private:
   TableSchema schema_;
   int codePage_ = kDefaultCodePage;
   bool readOnly_ = false;
-  bool mdxUnmaintained_ = false;
+  std::unique_ptr<MdxIndex> mdx_;
   std::vector<quint32> live_;
   std::unique_ptr<MemoFile> memo_;
   std::vector<OpenIndex> indexes_;

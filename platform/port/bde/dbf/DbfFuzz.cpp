@@ -43,6 +43,10 @@ int fuzzDbfInput(const std::uint8_t* data, std::size_t size)
         NdxIndex::readEntries(bytes, name);
     } catch (const BdeError&) {
     }
+    try {
+        MdxIndex::parseTags(bytes, name);
+    } catch (const BdeError&) {
+    }
 
     // The same bytes as a table on disk with itself as memo file.
     static QTemporaryDir dir;

@@ -41,6 +41,42 @@ protected:
     }
 };
 
+struct Tag {
+    const char* name;
+    const char* expression;
+    quint8 format;
+};
+
+// A production index as dBASE IV lays it out, with the tags' headers and
+// empty trees; enough for reading the tag definitions.
+QByteArray mdxWithTags(const QList<Tag>& tags)
+{
+    QByteArray mdx(512 * (4 + 4 * tags.size()), '\0');
+    mdx[0] = 2;
+    writeU16(mdx, 20, 2);
+    writeU16(mdx, 22, 1024);
+    mdx[24] = 1;
+    mdx[25] = 48;
+    mdx[26] = 32;
+    writeU16(mdx, 28, quint16(tags.size()));
+    for (int i = 0; i < tags.size(); ++i) {
+        const quint32 page = 4 + 4 * i;
+        const qsizetype entry = 544 + 32 * i;
+        writeU32(mdx, entry, page);
+        mdx.replace(entry + 4, qstrlen(tags[i].name), tags[i].name);
+        mdx[entry + 15] = 0x10;
+        mdx[entry + 19] = 2;
+        mdx[entry + 20] = 'C';
+        const qsizetype header = qsizetype(page) * 512;
+        writeU32(mdx, header, page + 2);
+        mdx[header + 8] = char(tags[i].format);
+        mdx[header + 9] = 'C';
+        writeU16(mdx, header + 12, 20);
+        mdx.replace(header + 24, qstrlen(tags[i].expression), tags[i].expression);
+    }
+    return mdx;
+}
+
 BdeError::Kind kindOf(const std::function<void()>& action)
 {
     try {
@@ -282,17 +318,39 @@ TEST_F(DbfBackendTest, CreateRefusesWhatDbaseCannotHold)
     EXPECT_FALSE(QFileInfo::exists(path()));
 }
 
-TEST_F(DbfBackendTest, TableWithProductionMdxTakesNoChangesThatCouldStaleIt)
+TEST_F(DbfBackendTest, ProductionIndexTagsAreReadAndKeptFromGoingStale)
 {
     createTable(path(), allTypes(), {});
     open()->insertRow(row("A", 1, {}, {}, {}, {}));
     QByteArray dbf = readFile(path());
     dbf[28] = 1;
     writeFile(path(), dbf);
-    writeFile(companionPath(path(), ".MDX"), QByteArray(2048, '\0'));
+    writeFile(companionPath(path(), ".MDX"), mdxWithTags({{"NAZEV", "UPPER(NAZEV)", 0x10 | 0x40}, {"DATA", "DTOS(DATUM)+NAZEV", 0x18}}));
     auto t = open();
+    ASSERT_EQ(t->schema().indexes.size(), 2);
+    const IndexDef& byName = t->schema().indexes[0];
+    EXPECT_EQ(byName.name, QStringLiteral("NAZEV"));
+    EXPECT_EQ(byName.fields, QStringList{"NAZEV"});
+    EXPECT_TRUE(byName.caseInsensitive);
+    EXPECT_TRUE(byName.unique);
+    EXPECT_FALSE(byName.descending);
+    const IndexDef& byDate = t->schema().indexes[1];
+    EXPECT_EQ(byDate.fields, (QStringList{"DATUM", "NAZEV"}));
+    EXPECT_EQ(byDate.expression, QStringLiteral("DTOS(DATUM)+NAZEV"));
+    EXPECT_TRUE(byDate.descending);
+    EXPECT_EQ(tableFiles(path()).size(), 3);
+
     EXPECT_EQ(t->readRow(0)[0].toString(), QStringLiteral("A"));
     EXPECT_EQ(kindOf([&] { t->insertRow(row("B", 2, {}, {}, {}, {})); }), BdeError::Kind::ReadOnly);
+    EXPECT_EQ(kindOf([&] { t->updateRow(0, row("B", 1, {}, {}, {}, {})); }), BdeError::Kind::ReadOnly);
+    EXPECT_EQ(kindOf([&] { t->updateRow(0, row("A", 1, {}, QDate(2020, 1, 1), {}, {})); }), BdeError::Kind::ReadOnly);
+    EXPECT_EQ(kindOf([&] { t->emptyTable(); }), BdeError::Kind::ReadOnly);
+    t->updateRow(0, row("A", 5, 2.5, {}, true, "poznámka"));  // no tag reads these fields
+    EXPECT_EQ(t->readRow(0)[1].toInt(), 5);
     t->deleteRow(0);  // dBASE keeps index keys of deleted records
     EXPECT_EQ(t->rowCount(), 0);
+
+    // A damaged production index fails the open like a damaged table.
+    writeFile(companionPath(path(), ".MDX"), mdxWithTags({{"NAZEV", "NAZEV", 0x10}}).left(600));
+    EXPECT_EQ(kindOf([&] { open(); }), BdeError::Kind::Damaged);
 }

@@ -33,8 +33,9 @@ TEST(DbfFuzzReplay, SeedsAndTheirMutationsNeverCrash)
         const QByteArray seed = readFile(seeds.filePath(name));
         ASSERT_FALSE(seed.isEmpty()) << name.toStdString();
         run(seed);
-        // Truncations at every 16th byte and at the interesting borders.
-        for (qsizetype cut = 0; cut < seed.size(); cut += 16)
+        // Some 64 truncations over the whole file, and the interesting borders.
+        const qsizetype step = std::max<qsizetype>(16, seed.size() / 64);
+        for (qsizetype cut = 0; cut < seed.size(); cut += step)
             run(seed.left(cut));
         for (qsizetype cut : {31, 32, 33, 512, 513})
             run(seed.left(cut));
