@@ -1,10 +1,19 @@
-// Dotted-path command lines of elements.
+// Dotted-path command lines of elements (the walk is in ElementPath.cpp).
+#include "platform/core/ElementPath.h"
 #include "platform/core/e_Element.h"
 
 namespace pluvo {
 
-QString TElement::ExecuteCommandLine(const QString &) { return QString(); }
-QStringList TElement::ExecuteCommandLineToList(const QString &) { return {}; }
-TElement *TElement::ExecuteCommandLineToElement(const QString &) { return nullptr; }
+QString TElement::ExecuteCommandLine(const QString &commandLine) { return PathToText(this, commandLine); }
+
+QStringList TElement::ExecuteCommandLineToList(const QString &commandLine)
+{
+    return PathToList(this, commandLine);
+}
+
+TElement *TElement::ExecuteCommandLineToElement(const QString &commandLine)
+{
+    return PathToElement(this, commandLine);
+}
 
 } // namespace pluvo
