@@ -15,6 +15,8 @@ class TEntity;
 class TElement;
 class TPluvoMessage;
 class TPluvoClass;
+class TValueReader;
+class TValueWriter;
 
 // Pass marks: a program-wide number renewed before each walk of the tree.
 // An element whose ID equals the current mark has been visited. Marks are
@@ -110,6 +112,13 @@ public:
     void ResetID();
     virtual void ResetIDs();
 
+    // Old stream format ("TPF0"): the element's own record. Save writes the
+    // class name and the ID; Load reads the ID (the loader has read the
+    // class name and created the element by it). `index` holds the elements
+    // read so far, in file order.
+    virtual void Load(TValueReader &reader, TEntity *index);
+    virtual void Save(TValueWriter &writer);
+
     // An element of the same class standing in for this one, named
     // "Obálka: " and the name.
     virtual TElement *CreateEnvelope();
@@ -170,6 +179,9 @@ public:
     int GetSize() const override;
     // The name as stored (empty when none was given).
     const QString &StoredName() const { return m_name; }
+    // The element's fields, then the name.
+    void Load(TValueReader &reader, TEntity *index) override;
+    void Save(TValueWriter &writer) override;
 
 private:
     QString m_name;

@@ -77,6 +77,9 @@ public:
 
     int SumSizeUnmarked() override;
     void ResetIDs() override;
+    // The element's fields, then the children's IDs as a list.
+    void Load(TValueReader &reader, TEntity *index) override;
+    void Save(TValueWriter &writer) override;
     TElement *CreateEnvelope() override;
     void OnTimer() override;
 
@@ -110,6 +113,9 @@ public:
     bool StoreName() const override { return !m_name.isEmpty(); }
     int GetSize() const override;
     const QString &StoredName() const { return m_name; }
+    // The entity's record, then the name.
+    void Load(TValueReader &reader, TEntity *index) override;
+    void Save(TValueWriter &writer) override;
 
 private:
     QString m_name;
