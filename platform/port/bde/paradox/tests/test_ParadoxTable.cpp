@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTime>
 
@@ -144,4 +145,300 @@ TEST_F(ParadoxTableTest, EveryFieldTypeRoundTripsThroughOurReaderAndPxlib) {
   EXPECT_EQ(px.codePage, 1250);
   ASSERT_EQ(px.rows.size(), 5u);
   for (int i = 0; i < 5; ++i) expectRowsEqual(expected[size_t(i)], Row(px.rows[size_t(i)]), names);
+}
+
+namespace {
+
+TableSchema keyedSchema(int codePage = 1250) {
+  TableSchema s;
+  s.fields = {field("Kod", FieldType::String, 12), field("Cislo", FieldType::Integer),
+              field("Nazev", FieldType::String, 40)};
+  s.primaryKeyFields = 2;
+  s.codePage = codePage;
+  return s;
+}
+
+QString orderedKey(int i) { return QStringLiteral("K%1").arg(i, 4, 10, QLatin1Char('0')); }
+
+QString keyText(int i) { return QStringLiteral("K%1").arg(i % 97, 3, 10, QLatin1Char('0')); }
+
+// Rows of a keyed table in the order our reader gives them.
+std::vector<Row> allRows(const TableBackend& t) {
+  std::vector<Row> rows;
+  for (int i = 0; i < t.rowCount(); ++i) rows.push_back(t.readRow(i));
+  return rows;
+}
+
+bool keyLess(const Row& a, const Row& b) {
+  if (a[0].toString() != b[0].toString()) return a[0].toString().toLatin1() < b[0].toString().toLatin1();
+  return a[1].toInt() < b[1].toInt();
+}
+
+}  // namespace
+
+// Thousands of rows in random order split data blocks many times and give
+// the .PX more than one level; both readers must see the same rows in key
+// order after inserts, key-changing edits and deletes.
+TEST_F(ParadoxTableTest, KeyedTableStaysInKeyOrderThroughInsertsEditsAndDeletes) {
+  const QString db = path("klic.db");
+  paradox::createTable(db, keyedSchema(), {});
+  std::mt19937 rng(7);
+  std::vector<int> numbers(4000);
+  for (int i = 0; i < int(numbers.size()); ++i) numbers[size_t(i)] = i;
+  std::shuffle(numbers.begin(), numbers.end(), rng);
+  auto t = paradox::openTable(db, {});
+  for (int n : numbers) {
+    const int pos = t->insertRow(Row{keyText(n), n - 2000, QStringLiteral("řádek %1").arg(n)});
+    ASSERT_EQ(t->readRow(pos)[1].toInt(), n - 2000);
+  }
+  // Edits that move rows, edits that do not, deletes across the table.
+  for (int i = 0; i < 900; ++i) {
+    const int pos = int(rng() % unsigned(t->rowCount()));
+    Row row = t->readRow(pos);
+    if (i % 3 == 0) {
+      t->deleteRow(pos);
+    } else if (i % 3 == 1) {
+      row[1] = row[1].toInt() + 100000;
+      const int moved = t->updateRow(pos, row);
+      EXPECT_EQ(t->readRow(moved), row);
+    } else {
+      row[2] = QStringLiteral("upraveno");
+      EXPECT_EQ(t->updateRow(pos, row), pos);
+    }
+  }
+  const std::vector<Row> ours = allRows(*t);
+  EXPECT_EQ(ours.size(), 3700u);
+  EXPECT_TRUE(std::is_sorted(ours.begin(), ours.end(), keyLess));
+  t.reset();
+
+  auto again = paradox::openTable(db, {});
+  EXPECT_EQ(allRows(*again), ours);
+  const auto px = readWithPxlib(db, path("klic.px"));
+  ASSERT_EQ(px.rows.size(), ours.size());
+  for (size_t i = 0; i < ours.size(); ++i) EXPECT_EQ(Row(px.rows[i]), ours[i]) << i;
+}
+
+TEST_F(ParadoxTableTest, UnkeyedTableKeepsPhysicalOrderAndReusesFreedBlocks) {
+  const QString db = path("VOLNA.DB");
+  TableSchema s;
+  s.fields = {field("Text", FieldType::String, 200)};
+  paradox::createTable(db, s, {});
+  auto t = paradox::openTable(db, {});
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(t->insertRow(Row{QStringLiteral("%1").arg(99 - i)}), i);
+  const qint64 size = QFileInfo(db).size();
+  while (t->rowCount() > 10) t->deleteRow(5);
+  // Ten rows a block: the first and the last block keep five rows each, the
+  // eight blocks between are free and take the new rows.
+  for (int i = 0; i < 85; ++i) t->insertRow(Row{QStringLiteral("znovu %1").arg(i)});
+  EXPECT_EQ(QFileInfo(db).size(), size);
+  EXPECT_EQ(t->readRow(0)[0].toString(), QStringLiteral("99"));
+  EXPECT_EQ(t->readRow(94)[0].toString(), QStringLiteral("znovu 84"));
+  const auto px = readWithPxlib(db);
+  ASSERT_EQ(px.rows.size(), 95u);
+  for (int i = 0; i < 95; ++i) EXPECT_EQ(Row(px.rows[size_t(i)]), t->readRow(i)) << i;
+}
+
+// Czech texts survive in the two code pages the users' tables come in;
+// pxlib recodes them with iconv from the code page in the header.
+TEST_F(ParadoxTableTest, CzechTextsRoundTripInCp852AndWindows1250) {
+  const QString text = QStringLiteral("Žluťoučký kůň úpěl ďábelské ódy");
+  for (int cp : {852, 1250}) {
+    const QString db = path(QStringLiteral("CZ%1.DB").arg(cp));
+    TableSchema s = keyedSchema(cp);
+    s.fields.append(field("Pozn", FieldType::Memo, 5));
+    paradox::createTable(db, s, {});
+    {
+      auto t = paradox::openTable(db, {});
+      t->insertRow(Row{QStringLiteral("ČŘ"), 1, text, text});
+    }
+    auto t = paradox::openTable(db, {});
+    EXPECT_EQ(t->schema().codePage, cp);
+    EXPECT_EQ(t->readRow(0), (Row{QStringLiteral("ČŘ"), 1, text, text}));
+    const auto px = readWithPxlib(db, paradox::companionPath(db, "PX"), paradox::companionPath(db, "MB"));
+    EXPECT_EQ(px.codePage, cp);
+    ASSERT_EQ(px.rows.size(), 1u);
+    EXPECT_EQ(px.rows[0][0].toString(), QStringLiteral("ČŘ"));
+    EXPECT_EQ(px.rows[0][2].toString(), text);
+    EXPECT_EQ(px.rows[0][3].toString(), text);
+  }
+}
+
+// A password-protected table: our reader needs the password; pxlib
+// unscrambles the blocks with the key in the header, which shows that the
+// blocks are scrambled as the format says.
+TEST_F(ParadoxTableTest, EncryptedTableNeedsItsPasswordAndReadsBackEverywhere) {
+  const QString db = path("TAJNE.DB");
+  TableSchema s = keyedSchema();
+  s.fields.append(field("Pozn", FieldType::Memo, 1));
+  paradox::createTable(db, s, CreateOptions{QStringLiteral("Heslo1")});
+  const QString memo = QString(3000, QChar(u'ž'));
+  {
+    auto t = paradox::openTable(db, OpenOptions{false, false, QStringLiteral("Heslo1")});
+    for (int i = 0; i < 200; ++i) t->insertRow(Row{orderedKey(i), i, QStringLiteral("tajný %1").arg(i), memo});
+  }
+  QFile raw(db);
+  ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(raw.readAll().contains("tajn"));
+
+  struct Case {
+    QString password;
+    bool opens;
+  };
+  for (const Case& c : {Case{{}, false}, Case{QStringLiteral("heslo1"), false}, Case{QStringLiteral("Heslo1"), true}}) {
+    try {
+      auto t = paradox::openTable(db, OpenOptions{true, false, c.password});
+      ASSERT_TRUE(c.opens) << c.password.toStdString();
+      ASSERT_EQ(t->rowCount(), 200);
+      EXPECT_EQ(t->readRow(7), (Row{orderedKey(7), 7, QStringLiteral("tajný 7"), memo}));
+    } catch (const BdeError& e) {
+      EXPECT_FALSE(c.opens) << e.message().toStdString();
+      EXPECT_EQ(e.kind(), BdeError::Kind::WrongPassword);
+      EXPECT_TRUE(e.message().contains(QStringLiteral("TAJNE.DB"))) << e.message().toStdString();
+    }
+  }
+  const auto px = readWithPxlib(db, path("TAJNE.PX"));
+  ASSERT_EQ(px.rows.size(), 200u);
+  EXPECT_EQ(px.rows[7][0].toString(), orderedKey(7));
+  EXPECT_EQ(px.rows[7][2].toString(), QStringLiteral("tajný 7"));
+}
+
+namespace {
+
+TableSchema indexedSchema() {
+  TableSchema s;
+  s.fields = {field("Id", FieldType::Integer), field("Druh", FieldType::String, 10),
+              field("Vek", FieldType::SmallInt), field("Jmeno", FieldType::String, 20)};
+  s.primaryKeyFields = 1;
+  IndexDef byAge;
+  byAge.name = QStringLiteral("Vek");
+  byAge.fields = {QStringLiteral("Vek")};
+  IndexDef bySpecies;
+  bySpecies.name = QStringLiteral("DruhJmeno");
+  bySpecies.fields = {QStringLiteral("Druh"), QStringLiteral("Jmeno")};
+  bySpecies.caseInsensitive = true;
+  s.indexes = {byAge, bySpecies};
+  return s;
+}
+
+// The order a secondary index must have: its fields, then the primary key.
+std::vector<Row> inIndexOrder(std::vector<Row> rows, const std::vector<int>& fields, bool caseInsensitive) {
+  std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+    for (int f : fields) {
+      if (a[f].typeId() == QMetaType::QString || b[f].typeId() == QMetaType::QString) {
+        QByteArray x = a[f].toString().toLatin1(), y = b[f].toString().toLatin1();
+        if (caseInsensitive) {
+          x = x.toUpper();
+          y = y.toUpper();
+        }
+        if (x != y) return x < y;
+      } else if (a[f].toInt() != b[f].toInt()) {
+        return a[f].toInt() < b[f].toInt();
+      }
+    }
+    return a[0].toInt() < b[0].toInt();
+  });
+  return rows;
+}
+
+}  // namespace
+
+// The .Xnn files are Paradox tables themselves: pxlib reads them and must
+// see one entry per row, in index order, after every kind of change.
+TEST_F(ParadoxTableTest, SecondaryIndexesStayConsistentAfterInsertsEditsAndDeletes) {
+  const QString db = path("STROMY.DB");
+  paradox::createTable(db, indexedSchema(), {});
+  const QStringList species = {"smrk", "Buk", "DUB", "jedle", "bor"};
+  std::mt19937 rng(11);
+  {
+    auto t = paradox::openTable(db, {});
+    for (int i = 0; i < 800; ++i)
+      t->insertRow(Row{int(rng() % 100000), species[int(rng() % 5)], int(rng() % 150),
+                       QStringLiteral("strom%1").arg(rng() % 1000)});
+  }
+  auto t = paradox::openTable(db, {});
+  ASSERT_EQ(t->schema().indexes.size(), 2);
+  for (int i = 0; i < 300; ++i) {
+    const int pos = int(rng() % unsigned(t->rowCount()));
+    Row row = t->readRow(pos);
+    switch (i % 3) {
+      case 0: t->deleteRow(pos); break;
+      case 1: row[2] = int(rng() % 150); row[1] = species[int(rng() % 5)]; t->updateRow(pos, row); break;
+      default: row[0] = row[0].toInt() + 200000; t->updateRow(pos, row); break;
+    }
+  }
+  const std::vector<Row> rows = allRows(*t);
+  t.reset();
+
+  struct Expect {
+    QString file;
+    std::vector<int> fields;
+    bool caseInsensitive;
+  };
+  for (const Expect& e : {Expect{"STROMY.X03", {2}, false}, Expect{"STROMY.XG0", {1, 3}, true}}) {
+    ASSERT_TRUE(QFileInfo::exists(path(e.file))) << e.file.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(path(QString(e.file).replace(7, 1, QLatin1Char('Y')))));
+    const auto x = readWithPxlib(path(e.file));
+    const std::vector<Row> expected = inIndexOrder(rows, e.fields, e.caseInsensitive);
+    ASSERT_EQ(x.rows.size(), expected.size()) << e.file.toStdString();
+    for (size_t i = 0; i < expected.size(); ++i) {
+      const QList<QVariant>& entry = x.rows[i];
+      for (size_t k = 0; k < e.fields.size(); ++k)
+        ASSERT_EQ(entry[int(k)], expected[i][e.fields[k]]) << e.file.toStdString() << " entry " << i;
+      ASSERT_EQ(entry[int(e.fields.size())], expected[i][0]) << e.file.toStdString() << " entry " << i;
+    }
+  }
+  // The definitions come back from the files.
+  auto reopened = paradox::openTable(db, {OpenOptions{true, false, {}}});
+  const auto& indexes = reopened->schema().indexes;
+  ASSERT_EQ(indexes.size(), 2);
+  EXPECT_EQ(indexes[1].name, QStringLiteral("DruhJmeno"));
+  EXPECT_EQ(indexes[1].fields, (QStringList{"Druh", "Jmeno"}));
+  EXPECT_TRUE(indexes[1].caseInsensitive);
+  EXPECT_FALSE(indexes[0].caseInsensitive);
+}
+
+// A refused change leaves every file of the table byte for byte as it was.
+TEST_F(ParadoxTableTest, RefusedChangesLeaveTheFilesUntouched) {
+  const QString db = path("ZAMEK.DB");
+  TableSchema s = indexedSchema();
+  s.indexes[1].unique = true;
+  s.fields.append(field("Pozn", FieldType::Memo, 4));
+  paradox::createTable(db, s, {});
+  auto t = paradox::openTable(db, {});
+  t->insertRow(Row{1, "smrk", 10, "a", "dlouhá poznámka"});
+  t->insertRow(Row{2, "buk", 20, "b", QVariant()});
+  auto snapshot = [&] {
+    QList<QByteArray> all;
+    for (const QString& f : paradox::tableFiles(db)) all << fileBytes(f);
+    return all;
+  };
+  const QList<QByteArray> before = snapshot();
+  ASSERT_EQ(before.size(), 7);  // .DB .MB .PX .X03 .XG0 .Y03 .YG0
+
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    BdeError::Kind kind;
+  };
+  const std::vector<Case> cases = {
+      {"duplicate key", [&] { t->insertRow(Row{1, "jedle", 5, "c", "x"}); }, BdeError::Kind::KeyViolation},
+      {"duplicate key by edit", [&] { t->updateRow(1, Row{1, "buk", 20, "b", QVariant()}); }, BdeError::Kind::KeyViolation},
+      {"unique index", [&] { t->insertRow(Row{3, "SMRK", 5, "A", "x"}); }, BdeError::Kind::KeyViolation},
+      {"text too long", [&] { t->insertRow(Row{4, "modřín evropský", 5, "c", "x"}); }, BdeError::Kind::InvalidValue},
+      {"number out of range", [&] { t->insertRow(Row{5, "bor", 40000, "c", "x"}); }, BdeError::Kind::InvalidValue},
+      {"not a date", [&] { t->updateRow(0, Row{"x", "bor", 1, "c", "x"}); }, BdeError::Kind::InvalidValue},
+      {"position", [&] { t->deleteRow(2); }, BdeError::Kind::InvalidRequest},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.change();
+      ADD_FAILURE() << c.what << ": accepted";
+    } catch (const BdeError& e) {
+      EXPECT_EQ(e.kind(), c.kind) << c.what;
+      EXPECT_FALSE(e.message().isEmpty());
+    }
+    EXPECT_EQ(snapshot(), before) << c.what;
+    EXPECT_EQ(t->rowCount(), 2);
+  }
+  EXPECT_EQ(t->readRow(0), (Row{1, "smrk", 10, "a", "dlouhá poznámka"}));
 }
