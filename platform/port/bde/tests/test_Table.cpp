@@ -1,5 +1,5 @@
-// The table engine over a stand-in file format: a compartment -> stand ->
-// storey fixture exercised the way the stores use it.
+// The table engine with a compartment -> stand -> proposal fixture used the
+// way the stores use it, over every table format.
 
 #include "FileBackedTestFormat.h"
 
@@ -7,6 +7,8 @@
 #include "platform/port/bde/Table.h"
 
 #include <QFile>
+
+#include <optional>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -24,36 +26,59 @@ FieldDef fld(const char* name, FieldType type, int size = 0, bool required = fal
   return f;
 }
 
-class TableTest : public ::testing::Test {
+// Each test runs over the stand-in format and over the real Paradox and
+// dBASE codecs (dBASE: keyless, so key order comes from an in-memory order).
+enum class Codec { StandIn, Paradox, DBase };
+
+std::string codecName(const ::testing::TestParamInfo<Codec>& info) {
+  switch (info.param) {
+    case Codec::StandIn: return "StandIn";
+    case Codec::Paradox: return "Paradox";
+    case Codec::DBase: return "dBASE";
+  }
+  return "?";
+}
+
+class TableTest : public ::testing::TestWithParam<Codec> {
 protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     db.setFolder(dir.path());
+    if (GetParam() == Codec::StandIn) {
+      format.emplace();
+    } else {
+      try {
+        formatDriver(GetParam() == Codec::Paradox ? TableFormat::Paradox : TableFormat::DBase);
+      } catch (const BdeError&) {
+        GTEST_SKIP() << "codec not built in";
+      }
+    }
     // ODDELENI: keyed by ID. POROSTY: keyed by ID, linked by VAZBA.
     TableSchema odd;
     odd.fields = {fld("ID", FieldType::Integer), fld("ODD", FieldType::Integer),
                   fld("ODD_br", FieldType::Integer)};
     odd.primaryKeyFields = 1;
-    db.createTable("ODDELENI.DB", odd);
+    db.createTable(tn("ODDELENI"), odd);
 
     TableSchema por;
     por.fields = {fld("ID", FieldType::Float), fld("VAZBA", FieldType::Float),
                   fld("POR", FieldType::String, 5), fld("PLOCHA", FieldType::Float)};
     por.primaryKeyFields = 1;
-    por.indexes = {IndexDef{"VAZBA", {"VAZBA"}, false, false, false, {}}};
-    db.createTable("POROSTY.DB", por);
+    if (keyed())
+      por.indexes = {IndexDef{"VAZBA", {"VAZBA"}, false, false, false, {}}};
+    db.createTable(tn("POROSTY"), por);
 
     TableSchema navrh;
     navrh.fields = {fld("ID", FieldType::Integer), fld("VAZBA", FieldType::Integer),
-                    fld("N_Druh_vykonu", FieldType::Integer),
-                    fld("N_Zkratka_dreviny", FieldType::String, 3)};
+                    fld(keyed() ? "N_Druh_vykonu" : "N_DRUH", FieldType::Integer),
+                    fld(keyed() ? "N_Zkratka_dreviny" : "N_ZKRATKA", FieldType::String, 3)};
     navrh.primaryKeyFields = 1;
-    db.createTable("NAVRH.DB", navrh);
+    db.createTable(tn("NAVRH"), navrh);
   }
 
   void addRows(const char* table, const QList<Row>& rows) {
     Table t(&db);
-    t.setTableName(QString::fromLatin1(table));
+    bind(t, table);
     t.open();
     for (const Row& r : rows) {
       t.append();
@@ -70,15 +95,32 @@ protected:
     return out;
   }
 
-  test::FileBackedTestFormat format;
+  // Names a table of the format under test; a keyless dBASE table is
+  // browsed in ID order through an in-memory order.
+  void bind(Table& t, const char* name) const {
+    t.setTableName(tn(name));
+    if (!keyed())
+      t.setIndexFieldNames("ID");
+  }
+
+  // A table name with the extension of the format under test.
+  QString tn(const char* name) const {
+    return QString::fromLatin1(name) + (GetParam() == Codec::DBase ? ".DBF" : ".DB");
+  }
+  bool keyed() const { return GetParam() != Codec::DBase; }
+
+  std::optional<test::FileBackedTestFormat> format;
   QTemporaryDir dir;
   Database db;
 };
 
-TEST_F(TableTest, BrowsesInKeyOrderWithBofEofAndRecNo) {
+TEST_P(TableTest, BrowsesInKeyOrderWithBofEofAndRecNo) {
   addRows("ODDELENI", {{3, 30}, {1, 10}, {2, 20}});
   Table t(&db);
-  t.setTableName("oddeleni");  // any letter case, default extension
+  // Any letter case; a bare name is a Paradox table.
+  t.setTableName(keyed() ? "oddeleni" : "oddeleni.dbf");
+  if (!keyed())
+    t.setIndexFieldNames("ID");
   t.open();
   EXPECT_EQ(t.recordCount(), 3);
   EXPECT_TRUE(t.bof());
@@ -100,9 +142,9 @@ TEST_F(TableTest, BrowsesInKeyOrderWithBofEofAndRecNo) {
   EXPECT_EQ(t.fieldByName("ID").asInteger(), 2);
 }
 
-TEST_F(TableTest, EmptyTableIsBofAndEof) {
+TEST_P(TableTest, EmptyTableIsBofAndEof) {
   Table t(&db);
-  t.setTableName("ODDELENI.DB");
+  bind(t, "ODDELENI");
   t.open();
   EXPECT_TRUE(t.bof());
   EXPECT_TRUE(t.eof());
@@ -111,10 +153,12 @@ TEST_F(TableTest, EmptyTableIsBofAndEof) {
   EXPECT_THROW(t.remove(), BdeError);
 }
 
-TEST_F(TableTest, DuplicatePrimaryKeyIsKeyViolationAndChangesNothing) {
+TEST_P(TableTest, DuplicatePrimaryKeyIsKeyViolationAndChangesNothing) {
+  if (!keyed())
+    GTEST_SKIP() << "dBASE tables have no primary key";
   addRows("ODDELENI", {{1, 10}});
   Table t(&db);
-  t.setTableName("ODDELENI");
+  bind(t, "ODDELENI");
   t.open();
   t.insert();
   t.setValue("ID", 1);
@@ -138,15 +182,17 @@ TEST_F(TableTest, DuplicatePrimaryKeyIsKeyViolationAndChangesNothing) {
   EXPECT_THROW(t.post(), BdeError);
   t.cancel();
   Table reopened(&db);
-  reopened.setTableName("ODDELENI");
+  bind(reopened, "ODDELENI");
   reopened.open();
   EXPECT_EQ(column(reopened, "ODD"), (QList<int>{10, 20}));
 }
 
-TEST_F(TableTest, FailedWriteLeavesTableAsBefore) {
+TEST_P(TableTest, FailedWriteLeavesTableAsBefore) {
+  if (GetParam() != Codec::StandIn)
+    GTEST_SKIP() << "write failures are injected into the stand-in format";
   addRows("ODDELENI", {{1, 10}});
   Table t(&db);
-  t.setTableName("ODDELENI");
+  bind(t, "ODDELENI");
   t.open();
   t.edit();
   t.setValue("ODD", 11);
@@ -159,10 +205,10 @@ TEST_F(TableTest, FailedWriteLeavesTableAsBefore) {
   EXPECT_EQ(t.value("ODD").toInt(), 10);
 }
 
-TEST_F(TableTest, EditedKeyMovesRowAndCursorFollowsIt) {
+TEST_P(TableTest, EditedKeyMovesRowAndCursorFollowsIt) {
   addRows("ODDELENI", {{1, 10}, {2, 20}, {3, 30}});
   Table t(&db);
-  t.setTableName("ODDELENI");
+  bind(t, "ODDELENI");
   t.open();
   t.edit();
   t.setValue("ID", 5);
@@ -172,12 +218,12 @@ TEST_F(TableTest, EditedKeyMovesRowAndCursorFollowsIt) {
   EXPECT_EQ(column(t, "ID"), (QList<int>{2, 3, 5}));
 }
 
-TEST_F(TableTest, MasterDetailFollowsMasterAndFillsLink) {
+TEST_P(TableTest, MasterDetailFollowsMasterAndFillsLink) {
   addRows("ODDELENI", {{1, 10}, {2, 20}, {3, 30}});
   addRows("POROSTY", {{100, 1, "1a"}, {101, 2, "2a"}, {102, 1, "1b"}, {103, 2, "2b"}, {104, 2, "2c"}});
   Table odd(&db), por(&db);
-  odd.setTableName("ODDELENI");
-  por.setTableName("POROSTY");
+  bind(odd, "ODDELENI");
+  bind(por, "POROSTY");
   por.setIndexFieldNames("VAZBA");
   por.setMasterSource(&odd, "ID");
   odd.open();
@@ -204,7 +250,7 @@ TEST_F(TableTest, MasterDetailFollowsMasterAndFillsLink) {
   // The master going away unlinks the detail without dangling.
   {
     Table shortLived(&db);
-    shortLived.setTableName("ODDELENI");
+    bind(shortLived, "ODDELENI");
     shortLived.open();
     por.setMasterSource(&shortLived, "ID");
     EXPECT_EQ(por.recordCount(), 2);
@@ -213,7 +259,7 @@ TEST_F(TableTest, MasterDetailFollowsMasterAndFillsLink) {
   EXPECT_EQ(por.recordCount(), 6);
 }
 
-TEST_F(TableTest, RangesOnCompositeOrderAsTheProposalViews) {
+TEST_P(TableTest, RangesOnCompositeOrderAsTheProposalViews) {
   // Proposal rows of storeys 7 and 8: kinds 0..12, IDs around the bound.
   addRows("NAVRH", {{1, 7, 11, "SM "},
                     {2, 7, 10, "BK "},
@@ -224,17 +270,19 @@ TEST_F(TableTest, RangesOnCompositeOrderAsTheProposalViews) {
                     {6, 8, 11, "SM "},
                     {7, 7, 12, "MD "}});
   Table tending(&db);
-  tending.setTableName("NAVRH.DB");
-  tending.setIndexFieldNames("Vazba;N_Druh_vykonu;ID");
+  bind(tending, "NAVRH");
+  // dBASE field names have at most 10 characters.
+  const QString druh = keyed() ? "N_Druh_vykonu" : "N_DRUH";
+  tending.setIndexFieldNames("Vazba;" + druh + ";ID");
   tending.open();
-  auto setRange = [](Table& t, int storey, int from, int to) {
+  auto setRange = [&](Table& t, int storey, int from, int to) {
     t.setRangeStart();
     t.fieldByName("VAZBA").setValue(storey);
-    t.fieldByName("N_Druh_vykonu").setValue(from);
+    t.fieldByName(druh).setValue(from);
     t.fieldByName("ID").setValue(0);
     t.setRangeEnd();
     t.fieldByName("VAZBA").setValue(storey);
-    t.fieldByName("N_Druh_vykonu").setValue(to);
+    t.fieldByName(druh).setValue(to);
     t.fieldByName("ID").setValue(900000);
     t.applyRange();
   };
@@ -245,12 +293,12 @@ TEST_F(TableTest, RangesOnCompositeOrderAsTheProposalViews) {
 
   // A row posted inside the range appears; other handles see it too.
   Table other(&db);
-  other.setTableName("navrh");
+  bind(other, "NAVRH");
   other.open();
   other.append();
   other.setValue("ID", 9);
   other.setValue("VAZBA", 7);
-  other.setValue("N_Druh_vykonu", 5);
+  other.setValue(druh, 5);
   other.post();
   EXPECT_EQ(column(tending, "ID"), (QList<int>{3, 9, 4}));
   tending.cancelRange();
@@ -261,10 +309,10 @@ TEST_F(TableTest, RangesOnCompositeOrderAsTheProposalViews) {
   EXPECT_EQ(column(tending, "ID"), (QList<int>{6}));
 }
 
-TEST_F(TableTest, FindKeyAndNearest) {
+TEST_P(TableTest, FindKeyAndNearest) {
   addRows("ODDELENI", {{10, 1}, {20, 2}, {30, 3}});
   Table t(&db);
-  t.setTableName("ODDELENI");
+  bind(t, "ODDELENI");
   t.open();
   EXPECT_TRUE(t.findKey({20}));
   EXPECT_EQ(t.value("ODD").toInt(), 2);
@@ -286,13 +334,13 @@ TEST_F(TableTest, FindKeyAndNearest) {
   EXPECT_EQ(t.value("ID").toInt(), 30);
 }
 
-TEST_F(TableTest, InMemoryOrderIsMaintainedOnEveryChange) {
+TEST_P(TableTest, InMemoryOrderIsMaintainedOnEveryChange) {
   addRows("POROSTY", {{1, 5, "a"}, {2, 3, "b"}, {3, 4, "c"}});
   Table byLink(&db), byKey(&db);
-  byLink.setTableName("POROSTY");
+  bind(byLink, "POROSTY");
   byLink.setIndexFieldNames("POR");  // no file index on POR
   byLink.open();
-  byKey.setTableName("POROSTY");
+  bind(byKey, "POROSTY");
   byKey.open();
   EXPECT_EQ(column(byLink, "ID"), (QList<int>{1, 2, 3}));
   byKey.first();
@@ -307,13 +355,16 @@ TEST_F(TableTest, InMemoryOrderIsMaintainedOnEveryChange) {
   byKey.findKey({2});
   byKey.remove();
   EXPECT_EQ(column(byLink, "ID"), (QList<int>{4, 3, 1}));
-  byLink.setIndexName("vazba");
+  if (keyed())
+    byLink.setIndexName("vazba");  // the file's secondary index, by name
+  else
+    byLink.setIndexFieldNames("vazba");
   EXPECT_EQ(column(byLink, "ID"), (QList<int>{4, 3, 1}));  // a blank VAZBA sorts first
 }
 
-TEST_F(TableTest, EventsRunInOrderAndCanChangeTheRow) {
+TEST_P(TableTest, EventsRunInOrderAndCanChangeTheRow) {
   Table t(&db);
-  t.setTableName("POROSTY");
+  bind(t, "POROSTY");
   QStringList log;
   t.events.beforeOpen = [&](Table&) { log << "beforeOpen"; };
   t.events.afterOpen = [&](Table&) { log << "afterOpen"; };
@@ -348,9 +399,9 @@ TEST_F(TableTest, EventsRunInOrderAndCanChangeTheRow) {
                               "afterDelete"}));
 }
 
-TEST_F(TableTest, AbortInBeforePostKeepsTheRowUnposted) {
+TEST_P(TableTest, AbortInBeforePostKeepsTheRowUnposted) {
   Table t(&db);
-  t.setTableName("ODDELENI");
+  bind(t, "ODDELENI");
   t.events.beforePost = [](Table& tb) {
     if (tb.fieldByName("ODD").isNull())
       throw BdeError(BdeError::Kind::InvalidValue, "ODD chybí");
@@ -365,11 +416,13 @@ TEST_F(TableTest, AbortInBeforePostKeepsTheRowUnposted) {
   EXPECT_EQ(t.recordCount(), 1);
 }
 
-TEST_F(TableTest, TwoHandlesShareStateAndExclusiveRefusesSharing) {
+TEST_P(TableTest, TwoHandlesShareStateAndExclusiveRefusesSharing) {
   addRows("ODDELENI", {{1, 10}, {2, 20}});
   Table a(&db), b(&db);
-  a.setTableName("ODDELENI");
-  b.setTableName(dir.filePath("oddeleni.db"));  // same file by full path
+  bind(a, "ODDELENI");
+  b.setTableName(dir.filePath(keyed() ? "oddeleni.db" : "oddeleni.dbf"));  // same file by full path
+  if (!keyed())
+    b.setIndexFieldNames("ID");
   a.open();
   b.open();
   b.last();
@@ -386,7 +439,7 @@ TEST_F(TableTest, TwoHandlesShareStateAndExclusiveRefusesSharing) {
   EXPECT_TRUE(a.fieldByName("ODD").isNull());
 
   Table c(&db);
-  c.setTableName("ODDELENI");
+  bind(c, "ODDELENI");
   c.setExclusive(true);
   try {
     c.open();
@@ -400,9 +453,9 @@ TEST_F(TableTest, TwoHandlesShareStateAndExclusiveRefusesSharing) {
   EXPECT_THROW(a.open(), BdeError);
 }
 
-TEST_F(TableTest, ReadOnlyTableRefusesChanges) {
+TEST_P(TableTest, ReadOnlyTableRefusesChanges) {
   Table t(&db);
-  t.setTableName("ODDELENI");
+  bind(t, "ODDELENI");
   t.setReadOnly(true);
   t.open();
   try {
@@ -413,7 +466,7 @@ TEST_F(TableTest, ReadOnlyTableRefusesChanges) {
   }
   // A writer joining later still can write, and the reader sees its rows.
   Table w(&db);
-  w.setTableName("ODDELENI");
+  bind(w, "ODDELENI");
   w.open();
   w.insert();
   w.setValue("ID", 1);
@@ -421,10 +474,10 @@ TEST_F(TableTest, ReadOnlyTableRefusesChanges) {
   EXPECT_EQ(t.recordCount(), 1);
 }
 
-TEST_F(TableTest, BookmarksSurviveOtherChanges) {
+TEST_P(TableTest, BookmarksSurviveOtherChanges) {
   addRows("ODDELENI", {{1, 10}, {2, 20}, {3, 30}});
   Table t(&db);
-  t.setTableName("ODDELENI");
+  bind(t, "ODDELENI");
   t.open();
   t.findKey({2});
   const Bookmark mark = t.bookmark();
@@ -439,9 +492,9 @@ TEST_F(TableTest, BookmarksSurviveOtherChanges) {
   EXPECT_THROW(t.gotoBookmark(mark), BdeError);
 }
 
-TEST_F(TableTest, ValuesAreCheckedAgainstFieldTypes) {
+TEST_P(TableTest, ValuesAreCheckedAgainstFieldTypes) {
   Table t(&db);
-  t.setTableName("POROSTY");
+  bind(t, "POROSTY");
   t.open();
   t.insert();
   EXPECT_THROW(t.setValue("ID", "abc"), BdeError);
@@ -455,61 +508,64 @@ TEST_F(TableTest, ValuesAreCheckedAgainstFieldTypes) {
   EXPECT_THROW(t.post(), BdeError);
 }
 
-TEST_F(TableTest, DatabaseCreatesCopiesEmptiesAndDeletesWithCompanions) {
+TEST_P(TableTest, DatabaseCreatesCopiesEmptiesAndDeletesWithCompanions) {
   addRows("ODDELENI", {{1, 10}, {2, 20}});
-  ASSERT_EQ(db.tableFiles("oddeleni").size(), 2);  // .DB and .PX
-  db.copyTable("ODDELENI", "KOPIE");
-  EXPECT_EQ(db.tableFiles("KOPIE.DB").size(), 2);
+  const qsizetype files = db.tableFiles(tn("oddeleni")).size();
+  ASSERT_GE(files, keyed() ? 2 : 1);  // .DB with .PX, or .DBF
+  db.copyTable(tn("ODDELENI"), "KOPIE");
+  EXPECT_EQ(db.tableFiles(tn("KOPIE")).size(), files);
   {
     Table t(&db);
-    t.setTableName("Kopie");
+    bind(t, "KOPIE");
     t.open();
     EXPECT_EQ(t.recordCount(), 2);
-    EXPECT_THROW(db.deleteTable("KOPIE"), BdeError);  // open
+    EXPECT_THROW(db.deleteTable(tn("KOPIE")), BdeError);  // open
     t.emptyTable();
     EXPECT_TRUE(t.isEmpty());
   }
-  db.deleteTable("kopie");
-  EXPECT_FALSE(db.tableExists("KOPIE"));
-  EXPECT_TRUE(db.tableFiles("KOPIE").isEmpty());
-  EXPECT_THROW(db.deleteTable("KOPIE"), BdeError);
-  db.emptyTable("ODDELENI");
+  db.deleteTable(tn("kopie"));
+  EXPECT_FALSE(db.tableExists(tn("KOPIE")));
+  EXPECT_TRUE(db.tableFiles(tn("KOPIE")).isEmpty());
+  EXPECT_THROW(db.deleteTable(tn("KOPIE")), BdeError);
+  db.emptyTable(tn("ODDELENI"));
   Table t(&db);
-  t.setTableName("ODDELENI");
+  bind(t, "ODDELENI");
   t.open();
   EXPECT_TRUE(t.isEmpty());
 
   TableSchema bad;
   bad.fields = {fld("A", FieldType::Integer), fld("a", FieldType::Integer)};
-  EXPECT_THROW(db.createTable("BAD", bad), BdeError);
-  EXPECT_FALSE(db.tableExists("BAD"));
+  EXPECT_THROW(db.createTable(tn("BAD"), bad), BdeError);
+  EXPECT_FALSE(db.tableExists(tn("BAD")));
 }
 
-TEST_F(TableTest, MissingOrForeignFileFailsToOpen) {
+TEST_P(TableTest, MissingOrForeignFileFailsToOpen) {
   Table t(&db);
-  t.setTableName("NENI.DB");
+  bind(t, "NENI");
   try {
     t.open();
     FAIL();
   } catch (const BdeError& e) {
     EXPECT_EQ(e.kind(), BdeError::Kind::FileNotFound);
-    EXPECT_TRUE(e.message().contains("NENI.DB"));
+    EXPECT_TRUE(e.message().contains(tn("NENI")));
   }
-  QFile junk(dir.filePath("JUNK.DB"));
+  QFile junk(dir.filePath(tn("JUNK")));
   ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
   junk.write("not a table");
   junk.close();
-  t.setTableName("junk");
+  bind(t, "JUNK");
   EXPECT_THROW(t.open(), BdeError);
   EXPECT_FALSE(t.active());
 }
 
-TEST_F(TableTest, RequiredFieldMustBeFilled) {
+TEST_P(TableTest, RequiredFieldMustBeFilled) {
+  if (GetParam() != Codec::StandIn)
+    GTEST_SKIP() << "required flags are kept by the stand-in format only";
   TableSchema s;
   s.fields = {fld("ID", FieldType::Integer, 0, true), fld("NAZEV", FieldType::String, 10, true)};
-  db.createTable("POVINNE.DB", s);
+  db.createTable(tn("POVINNE"), s);
   Table t(&db);
-  t.setTableName("POVINNE");
+  bind(t, "POVINNE");
   t.open();
   t.insert();
   t.setValue("ID", 1);
@@ -518,5 +574,8 @@ TEST_F(TableTest, RequiredFieldMustBeFilled) {
   t.post();
   EXPECT_EQ(t.recordCount(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Codecs, TableTest,
+                         ::testing::Values(Codec::StandIn, Codec::Paradox, Codec::DBase), codecName);
 
 }  // namespace
