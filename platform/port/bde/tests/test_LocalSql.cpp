@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 using namespace bde;
@@ -23,11 +25,23 @@ FieldDef fld(const char* name, FieldType type, int size = 0) {
   return f;
 }
 
-class LocalSqlTest : public ::testing::Test {
+// Statements run over the stand-in format and over the real codecs
+// (Paradox for ".DB", dBASE for ".DBF").
+class LocalSqlTest : public ::testing::TestWithParam<bool> {
 protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     db.setFolder(dir.path());
+    if (!GetParam()) {
+      format.emplace();
+      return;
+    }
+    try {
+      formatDriver(TableFormat::Paradox);
+      formatDriver(TableFormat::DBase);
+    } catch (const BdeError&) {
+      GTEST_SKIP() << "codecs not built in";
+    }
   }
 
   void makeTable(const QString& name, const QList<FieldDef>& fields, int keyFields,
@@ -61,13 +75,13 @@ protected:
     return out;
   }
 
-  test::FileBackedTestFormat format;
+  std::optional<test::FileBackedTestFormat> format;
   QTemporaryDir dir;
   Database db;
   LocalSql sql{&db};
 };
 
-TEST_F(LocalSqlTest, SelectByPathTellsColumnsAndFirstRow) {
+TEST_P(LocalSqlTest, SelectByPathTellsColumnsAndFirstRow) {
   makeTable("LHC.DB", {fld("ID", FieldType::Integer), fld("LHC_KOD", FieldType::Integer),
                        fld("LHC_PN_PRO", FieldType::Integer)},
             1, {{1, 123456, 1}});
@@ -78,7 +92,7 @@ TEST_F(LocalSqlTest, SelectByPathTellsColumnsAndFirstRow) {
   EXPECT_THROW(q->edit(), BdeError);
 }
 
-TEST_F(LocalSqlTest, DistinctScanOfStandTableAndFallbackWhenColumnMissing) {
+TEST_P(LocalSqlTest, DistinctScanOfStandTableAndFallbackWhenColumnMissing) {
   const QList<FieldDef> cols = {fld("ODDELENI", FieldType::Float, 4), fld("DILEC", FieldType::String, 2),
                                 fld("POROST", FieldType::String, 2), fld("SKUPINA", FieldType::String, 10)};
   makeTable("P0110.DBF", cols, 0,
@@ -94,7 +108,7 @@ TEST_F(LocalSqlTest, DistinctScanOfStandTableAndFallbackWhenColumnMissing) {
   EXPECT_EQ(second->recordCount(), 1);
 }
 
-TEST_F(LocalSqlTest, FilteredScansWithOrderBy) {
+TEST_P(LocalSqlTest, FilteredScansWithOrderBy) {
   makeTable("PARCELY.DBF",
             {fld("ODDELENI", FieldType::Float, 4), fld("DILEC", FieldType::String, 2),
              fld("POROST", FieldType::String, 2), fld("SKUPINA", FieldType::String, 10),
@@ -127,7 +141,7 @@ TEST_F(LocalSqlTest, FilteredScansWithOrderBy) {
   EXPECT_EQ(rows(*desc), (QStringList{"400", "300", "200", "100", "100"}));
 }
 
-TEST_F(LocalSqlTest, BoundParametersAreValuesNotText) {
+TEST_P(LocalSqlTest, BoundParametersAreValuesNotText) {
   makeTable("drevina.db", {fld("ID", FieldType::Integer), fld("VAZBA", FieldType::Integer),
                            fld("DR_ZKR", FieldType::String, 3)},
             1, {{1, 10, "SM "}, {2, 10, "BK "}, {3, 11, "SM "}});
@@ -139,7 +153,7 @@ TEST_F(LocalSqlTest, BoundParametersAreValuesNotText) {
   EXPECT_THROW(sql.open(text, {{"ridId", 10}}), BdeError);  // unbound parameter
 }
 
-TEST_F(LocalSqlTest, AlterTableAddKeepsRowsAndKey) {
+TEST_P(LocalSqlTest, AlterTableAddKeepsRowsAndKey) {
   makeTable("PS.DB", {fld("ID", FieldType::Integer), fld("PSK", FieldType::String, 5)}, 1,
             {{2, "b"}, {1, "a"}});
   EXPECT_EQ(sql.execute("ALTER TABLE PS ADD CISLO_TEL CHAR(80)"), 0);
@@ -177,7 +191,7 @@ TEST_F(LocalSqlTest, AlterTableAddKeepsRowsAndKey) {
   EXPECT_THROW(sql.execute("ALTER TABLE PS ADD X INTEGER"), BdeError);  // open: locked
 }
 
-TEST_F(LocalSqlTest, WideningAColumnInSixStatementsKeepsValues) {
+TEST_P(LocalSqlTest, WideningAColumnInSixStatementsKeepsValues) {
   makeTable("BEZLESI.DB", {fld("ID", FieldType::Integer), fld("BZL_VYUZ", FieldType::String, 20)}, 1,
             {{1, "louka"}, {2, "cesta"}, {3, QVariant()}});
   const QString copy = winPath("BEZLESI.DB");
@@ -195,7 +209,7 @@ TEST_F(LocalSqlTest, WideningAColumnInSixStatementsKeepsValues) {
   EXPECT_EQ(rows(*q), (QStringList{"1|louka", "2|cesta", "3|"}));
 }
 
-TEST_F(LocalSqlTest, UpdateWithWhereAndCreateTable) {
+TEST_P(LocalSqlTest, UpdateWithWhereAndCreateTable) {
   makeTable("ETAZ.DB", {fld("ID", FieldType::Integer), fld("EKOL_HOD", FieldType::String, 3)}, 1,
             {{1, "A"}, {2, "B"}});
   sql.execute("ALTER TABLE ETAZ ADD STR_VRS char(3)");
@@ -208,9 +222,17 @@ TEST_F(LocalSqlTest, UpdateWithWhereAndCreateTable) {
               "PRIMARY KEY (KOD))");
   const TableSchema s = db.tableSchema("NOVA");
   EXPECT_EQ(s.primaryKeyFields, 1);
-  EXPECT_TRUE(s.fields[0].required);
-  EXPECT_EQ(s.fields[2].decimals, 2);
+  EXPECT_EQ(s.fields[1].size, 40);
+  if (!GetParam()) {  // a Paradox number keeps neither flag nor decimals
+    EXPECT_TRUE(s.fields[0].required);
+    EXPECT_EQ(s.fields[2].decimals, 2);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, LocalSqlTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Codecs" : "StandIn");
+                         });
 
 TEST(LocalSqlParse, StatementsOfTheStoresParse) {
   const char* statements[] = {
@@ -268,7 +290,7 @@ TEST(LocalSqlParse, OtherStatementsAreRefusedWithSqlError) {
   }
 }
 
-TEST_F(LocalSqlTest, SelectAndExecuteRefuseTheOtherKind) {
+TEST_P(LocalSqlTest, SelectAndExecuteRefuseTheOtherKind) {
   makeTable("A.DB", {fld("ID", FieldType::Integer)}, 1, {{1}});
   EXPECT_THROW(sql.execute("select * from A"), BdeError);
   EXPECT_THROW(sql.open("update A set ID = 2"), BdeError);
