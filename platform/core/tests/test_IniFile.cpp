@@ -1,0 +1,148 @@
+#include "platform/core/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace pluvo;
+
+namespace {
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+const QByteArray kSample = "; nastavení\r\n"
+                           "[Options]\r\n"
+                           "StartScript=start.qex\r\n"
+                           "LOG = ANO\r\n"
+                           "\r\n"
+                           "[MainForm]\r\n"
+                           "Left=10\r\n"
+                           "Quoted=\"a b\"\r\n";
+
+} // namespace
+
+TEST(IniFile, ReadsWithoutRegardToCase)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("vorem.ini");
+    writeBytes(path, kSample);
+    IniFile ini(path);
+    EXPECT_TRUE(ini.exists());
+    EXPECT_EQ(ini.ReadString("OPTIONS", "startscript"), "start.qex");
+    EXPECT_TRUE(ini.ReadBool("options", "Log", false));
+    EXPECT_EQ(ini.ReadInteger("mainform", "LEFT", 0), 10);
+    EXPECT_EQ(ini.ReadInteger("mainform", "Top", -1), -1);
+    EXPECT_EQ(ini.ReadString("MainForm", "Quoted"), "a b");
+    EXPECT_EQ(ini.ReadString("Nothing", "x", "def"), "def");
+    EXPECT_EQ(ini.ReadSections(), (QStringList{"Options", "MainForm"}));
+    EXPECT_EQ(ini.ReadSection("options"), (QStringList{"StartScript", "LOG"}));
+    EXPECT_EQ(ini.ReadSectionValues("Options"), (QStringList{"StartScript=start.qex", "LOG=ANO"}));
+    EXPECT_TRUE(ini.ValueExists("Options", "log"));
+    EXPECT_FALSE(ini.ValueExists("Options", "comment"));
+    EXPECT_TRUE(ini.SectionExists("mainFORM"));
+}
+
+TEST(IniFile, RewriteKeepsOrderCommentsAndSpelling)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("vorem.ini");
+    writeBytes(path, kSample);
+    {
+        IniFile ini(path);
+        ini.WriteString("options", "startscript", "jiný.qex");
+        ini.WriteBool("Options", "NewFlag", false);
+        ini.WriteInteger("Extra", "N", 5);
+        ASSERT_TRUE(ini.save());
+    }
+    EXPECT_EQ(readBytes(path), QByteArray("; nastavení\r\n"
+                                          "[Options]\r\n"
+                                          "StartScript=jiný.qex\r\n"
+                                          "LOG = ANO\r\n"
+                                          "NewFlag=NE\r\n"
+                                          "\r\n"
+                                          "[MainForm]\r\n"
+                                          "Left=10\r\n"
+                                          "Quoted=\"a b\"\r\n"
+                                          "\r\n"
+                                          "[Extra]\r\n"
+                                          "N=5\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"vorem.ini"});
+}
+
+TEST(IniFile, EraseSectionAndDeleteKey)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.ini");
+    writeBytes(path, kSample);
+    IniFile ini(path);
+    ini.EraseSection("OPTIONS");
+    ini.DeleteKey("MainForm", "left");
+    EXPECT_EQ(ini.ReadSections(), QStringList{"MainForm"});
+    EXPECT_EQ(ini.ReadSection("MainForm"), QStringList{"Quoted"});
+    ASSERT_TRUE(ini.save());
+    EXPECT_EQ(IniFile(path).ReadString("Options", "StartScript", "gone"), "gone");
+}
+
+TEST(IniFile, MissingFileIsEmptyAndCreatedOnFirstWrite)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("PHS.ini");
+    IniFile ini(path);
+    EXPECT_FALSE(ini.exists());
+    EXPECT_EQ(ini.ReadSections(), QStringList{});
+    EXPECT_TRUE(ini.save()); // nothing to write
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(WriteProfileString(path, "DATABASE", "Cesta", "C:\\Data"));
+    EXPECT_EQ(readBytes(path), QByteArray("[DATABASE]\r\nCesta=C:\\Data\r\n"));
+    // A path text with another letter case and backslashes finds the file.
+    EXPECT_EQ(ReadProfileString(dir.path() + "\\phs.INI", "database", "CESTA"), "C:\\Data");
+    EXPECT_FALSE(WriteProfileString(dir.filePath("none/x.ini"), "a", "b", "c"));
+}
+
+TEST(IniFile, EncodingOfTheFileIsKept)
+{
+    QTemporaryDir dir;
+    struct Row {
+        const char *what;
+        QByteArray before;
+        QByteArray after;
+    } rows[] = {
+        {"windows-1250", "[Kraj]\nN\xe1zev=St\xf8""edo\xe8""esk\xfd\n",
+         "[Kraj]\nN\xe1zev=St\xf8""edo\xe8""esk\xfd\nObec=\xd8\xed\xe8""any\n"},
+        {"utf-8 with bom", "\xEF\xBB\xBF[Kraj]\r\nNázev=Středočeský\r\n",
+         "\xEF\xBB\xBF[Kraj]\r\nNázev=Středočeský\r\nObec=Říčany\r\n"},
+        {"utf-8", "[Kraj]\r\nNázev=Středočeský\r\n", "[Kraj]\r\nNázev=Středočeský\r\nObec=Říčany\r\n"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        const QString path = dir.filePath("k.ini");
+        writeBytes(path, r.before);
+        IniFile ini(path);
+        EXPECT_EQ(ini.ReadString("kraj", "název"), "Středočeský");
+        ini.WriteString("Kraj", "Obec", "Říčany");
+        ASSERT_TRUE(ini.save());
+        EXPECT_EQ(readBytes(path), r.after);
+    }
+}
+
+TEST(IniFile, AnoNeHelpers)
+{
+    EXPECT_EQ(AnoNe(true), "ANO");
+    EXPECT_EQ(AnoNe(false), "NE");
+    EXPECT_TRUE(IsAno(" ano "));
+    EXPECT_FALSE(IsAno("NE"));
+    EXPECT_FALSE(IsAno("ja"));
+}
