@@ -331,7 +331,9 @@ PdxHeader parseHeader(const QByteArray& bytes, qint64 fileSize, const QString& f
   }
   int recordSize = 0;
   layoutFields(h.fields, recordSize);
-  if (recordSize != h.recordSize)
+  // Index entries (.PX, .Ynn) carry three short numbers behind the key.
+  const bool indexFile = h.fileType == kPrimaryIndex || h.fileType == kSecIndexPx || h.fileType == kSecIndexPxG;
+  if (recordSize + (indexFile ? 6 : 0) != h.recordSize)
     damaged(fileName, QStringLiteral("délka věty neodpovídá polím"));
 
   need(4);

@@ -442,3 +442,73 @@ TEST_F(ParadoxTableTest, RefusedChangesLeaveTheFilesUntouched) {
   }
   EXPECT_EQ(t->readRow(0), (Row{1, "smrk", 10, "a", "dlouhá poznámka"}));
 }
+
+// Damaged and foreign files are refused with the error a caller can act on,
+// naming the file; nothing crashes and nothing is written.
+TEST_F(ParadoxTableTest, DamagedAndForeignFilesAreRefusedWithClearErrors) {
+  const QString good = path("DOBRA.DB");
+  TableSchema s = keyedSchema();
+  s.fields.append(field("Pozn", FieldType::Memo, 4));
+  paradox::createTable(good, s, {});
+  {
+    auto t = paradox::openTable(good, {});
+    for (int i = 0; i < 80; ++i) t->insertRow(Row{orderedKey(i), i, "x", "poznámka delší než úvod"});
+  }
+  const QByteArray bytes = fileBytes(good);
+  ASSERT_GT(bytes.size(), 2048 * 3);
+
+  struct Case {
+    const char* what;
+    std::function<QByteArray(QByteArray)> damage;
+    BdeError::Kind kind;
+  };
+  const std::vector<Case> cases = {
+      {"empty file", [](QByteArray) { return QByteArray(); }, BdeError::Kind::Foreign},
+      {"text file", [](QByteArray) { return QByteArray("Kod;Nazev\n1;smrk\n"); }, BdeError::Kind::Foreign},
+      {"truncated header", [](QByteArray b) { return b.left(0x70); }, BdeError::Kind::Damaged},
+      {"truncated blocks", [](QByteArray b) { return b.left(b.size() - 100); }, BdeError::Kind::Damaged},
+      {"unknown block size", [](QByteArray b) { b[5] = 7; return b; }, BdeError::Kind::Foreign},
+      {"unknown version", [](QByteArray b) { b[0x39] = 0x20; return b; }, BdeError::Kind::Foreign},
+      {"record size", [](QByteArray b) { b[0] = char(b[0] + 1); return b; }, BdeError::Kind::Damaged},
+      {"field type", [](QByteArray b) { b[0x78] = 0x42; return b; }, BdeError::Kind::Damaged},
+      {"chain loop", [](QByteArray b) { b[2048] = 1; b[2049] = 0; return b; }, BdeError::Kind::Damaged},
+      {"chain past end", [](QByteArray b) { b[2048] = char(0xF0); return b; }, BdeError::Kind::Damaged},
+      {"block length", [](QByteArray b) { b[2052] = 3; return b; }, BdeError::Kind::Damaged},
+  };
+  for (const Case& c : cases) {
+    const QString bad = path("SPATNA.DB");
+    QFile::remove(bad);
+    {
+      QFile f(bad);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(c.damage(bytes));
+    }
+    QFile::copy(path("DOBRA.MB"), path("SPATNA.MB"));
+    try {
+      paradox::openTable(bad, {});
+      ADD_FAILURE() << c.what << ": opened";
+    } catch (const BdeError& e) {
+      EXPECT_EQ(e.kind(), c.kind) << c.what << ": " << e.message().toStdString();
+      EXPECT_TRUE(e.message().contains(QStringLiteral("SPATNA"))) << e.message().toStdString();
+    }
+    QFile::remove(path("SPATNA.MB"));
+  }
+
+  // A missing blob file, an index opened as a table, a missing table.
+  QFile::copy(good, path("BEZMB.DB"));
+  struct Missing {
+    QString file;
+    BdeError::Kind kind;
+  };
+  for (const Missing& m : {Missing{path("BEZMB.DB"), BdeError::Kind::FileNotFound},
+                           Missing{path("DOBRA.PX"), BdeError::Kind::Foreign},
+                           Missing{path("NENI.DB"), BdeError::Kind::FileNotFound}}) {
+    try {
+      paradox::openTable(m.file, {});
+      ADD_FAILURE() << m.file.toStdString() << ": opened";
+    } catch (const BdeError& e) {
+      EXPECT_EQ(e.kind(), m.kind) << e.message().toStdString();
+    }
+  }
+  EXPECT_EQ(fileBytes(good), bytes);
+}
