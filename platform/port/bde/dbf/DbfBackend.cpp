@@ -220,33 +220,37 @@ Row DbfBackend::readRow(int position) const
     return decodeRecord(readRecord(live_[position]), true);
 }
 
-QByteArray DbfBackend::encodeRecord(const Row& row, const QByteArray* old)
+QByteArray DbfBackend::plainRecord(const Row& row, const QByteArray* old) const
 {
     if (row.size() != header_.fields.size())
         throwRequest(path_, QStringLiteral("řádek má %1 hodnot, tabulka %2 polí").arg(row.size()).arg(header_.fields.size()));
-    QByteArray record(header_.recordLength, ' ');
-    // Every plain field first, so that a value that does not fit stops the
-    // change before anything is written.
+    QByteArray record = old ? *old : QByteArray(header_.recordLength, ' ');
+    record[0] = old ? (*old)[0] : kLiveMark;
     for (qsizetype i = 0; i < header_.fields.size(); ++i) {
         const DbfField& f = header_.fields[i];
-        if (f.type == 'M') {
-            const QVariant& v = row[i];
-            if (v.isValid() && !v.isNull() && v.typeId() != QMetaType::QString &&
-                v.typeId() != QMetaType::QByteArray && !v.canConvert<QString>())
-                throw BdeError(BdeError::Kind::InvalidValue,
-                               QStringLiteral("Hodnotu pole %1 tabulky %2 nelze uložit: hodnota není text.")
-                                   .arg(f.name, shortName(path_)),
-                               path_);
+        if (f.type != 'M') {
+            record.replace(f.offset, f.length, encodeValue(f, row[i], codePage_, path_));
             continue;
         }
-        record.replace(f.offset, f.length, encodeValue(f, row[i], codePage_, path_));
+        const QVariant& v = row[i];
+        if (v.isValid() && !v.isNull() && v.typeId() != QMetaType::QString &&
+            v.typeId() != QMetaType::QByteArray && !v.canConvert<QString>())
+            throw BdeError(BdeError::Kind::InvalidValue,
+                           QStringLiteral("Hodnotu pole %1 tabulky %2 nelze uložit: hodnota není text.")
+                               .arg(f.name, shortName(path_)),
+                           path_);
     }
+    return record;
+}
+
+void DbfBackend::storeMemos(const Row& row, QByteArray& record)
+{
     for (qsizetype i = 0; i < header_.fields.size(); ++i) {
         const DbfField& f = header_.fields[i];
         if (f.type != 'M')
             continue;
-        const QVariant oldBlock = old ? decodeValue(f, QByteArrayView(*old).sliced(f.offset, f.length), codePage_)
-                                      : QVariant();
+        // The record still holds the block the field had before (blank when new).
+        const QVariant oldBlock = decodeValue(f, QByteArrayView(record).sliced(f.offset, f.length), codePage_);
         const QVariant& v = row[i];
         const QByteArray data = !v.isValid() || v.isNull() ? QByteArray()
                                 : v.typeId() == QMetaType::QByteArray ? v.toByteArray()
@@ -256,14 +260,21 @@ QByteArray DbfBackend::encodeRecord(const Row& row, const QByteArray* old)
             if (!memo_)
                 throwIo(path_, QStringLiteral("chybí soubor memo"));
             // An unchanged memo keeps its blocks.
-            if (oldBlock.isValid() && memo_->read(quint32(oldBlock.toLongLong())) == data)
-                block = quint32(oldBlock.toLongLong());
-            else
-                block = memo_->write(data, oldBlock.isValid() ? quint32(oldBlock.toLongLong()) : 0);
+            const quint32 was = oldBlock.isValid() ? quint32(oldBlock.toLongLong()) : 0;
+            block = was != 0 && memo_->read(was) == data ? was : memo_->write(data, was);
         }
         record.replace(f.offset, f.length, encodeValue(f, block ? QVariant(qlonglong(block)) : QVariant(), codePage_, path_));
     }
-    return record;
+}
+
+void DbfBackend::requireMaintainableIndexes() const
+{
+    for (const OpenIndex& i : indexes_)
+        if (!i.file->expression())
+            throw BdeError(BdeError::Kind::ReadOnly,
+                           QStringLiteral("Index %1 má klíčový výraz \"%2\", který neumíme udržovat.")
+                               .arg(shortName(i.file->path()), i.file->header().expression),
+                           path_);
 }
 
 void DbfBackend::writeAt(qint64 offset, const QByteArray& bytes)
@@ -324,13 +335,10 @@ int DbfBackend::insertRow(const Row& row)
 {
     requireWritable();
     requireNoProductionIndex(QStringLiteral("záznamy do ní nelze přidávat"));
-    for (const OpenIndex& i : indexes_)
-        if (!i.file->expression())
-            throw BdeError(BdeError::Kind::ReadOnly,
-                           QStringLiteral("Index %1 má klíčový výraz \"%2\", který neumíme udržovat.")
-                               .arg(shortName(i.file->path()), i.file->header().expression),
-                           path_);
-    const QByteArray record = encodeRecord(row, nullptr);
+    requireMaintainableIndexes();
+    // Every value is checked before anything is written.
+    QByteArray record = plainRecord(row, nullptr);
+    storeMemos(row, record);
     const quint32 number = header_.recordCount + 1;
     if (number == 0)
         throwIo(path_, QStringLiteral("tabulka je plná"));
@@ -339,15 +347,8 @@ int DbfBackend::insertRow(const Row& row)
         writeAt(recordOffset(number), record + QByteArray(1, kEndOfFile));
         writeCount(number);
         const Row keys = decodeRecord(record, false);
-        for (OpenIndex& i : indexes_) {
-            const IndexEntry e = entryFor(i, keys, number);
-            const bool numeric = i.file->header().numeric;
-            i.entries.insert(std::upper_bound(i.entries.begin(), i.entries.end(), e,
-                                              [numeric](const IndexEntry& a, const IndexEntry& b) {
-                                                  return entryLess(a, b, numeric);
-                                              }),
-                             e);
-        }
+        for (OpenIndex& i : indexes_)
+            insertEntry(i.entries, entryFor(i, keys, number), i.file->header().numeric);
         for (const OpenIndex& i : indexes_)
             saveIndex(i);
     } catch (const BdeError&) {
@@ -373,38 +374,45 @@ int DbfBackend::updateRow(int position, const Row& row)
     checkPosition(position);
     const quint32 number = live_[position];
     const QByteArray old = readRecord(number);
-    QByteArray record = encodeRecord(row, &old);
-    record[0] = old[0];
-    if (record == old)
-        return position;
+    // Values and indexes are checked before memo blocks or the record are
+    // written; memo fields take no part in keys.
+    QByteArray record = plainRecord(row, &old);
     const Row before = decodeRecord(old, false);
     const Row after = decodeRecord(record, false);
     if (mdx_ && mdx_->keysChanged(before, after))
         requireNoProductionIndex(QStringLiteral("pole jeho klíčů nelze měnit"));
+    if (record != old)
+        requireMaintainableIndexes();
     std::vector<OpenIndex*> moved;
-    for (OpenIndex& i : indexes_) {
-        if (!i.file->expression()) {
-            throw BdeError(BdeError::Kind::ReadOnly,
-                           QStringLiteral("Index %1 má klíčový výraz \"%2\", který neumíme udržovat.")
-                               .arg(shortName(i.file->path()), i.file->header().expression),
-                           path_);
-        }
-        if (i.file->expression()->keyChanged(before, after))
+    for (OpenIndex& i : indexes_)
+        if (i.file->expression() && i.file->expression()->keyChanged(before, after))
             moved.push_back(&i);
-    }
+    storeMemos(row, record);
+    if (record == old)
+        return position;
     writeAt(recordOffset(number), record);
-    for (OpenIndex* i : moved) {
-        const bool numeric = i->file->header().numeric;
-        const auto less = [numeric](const IndexEntry& a, const IndexEntry& b) { return entryLess(a, b, numeric); };
-        const IndexEntry was = entryFor(*i, before, number);
-        const auto at = std::lower_bound(i->entries.begin(), i->entries.end(), was, less);
-        if (at != i->entries.end() && at->record == number)
-            i->entries.erase(at);
-        else
-            i->entries.removeIf([number](const IndexEntry& e) { return e.record == number; });
-        const IndexEntry now = entryFor(*i, after, number);
-        i->entries.insert(std::upper_bound(i->entries.begin(), i->entries.end(), now, less), now);
-        saveIndex(*i);
+    // Index entries move in memory first; when an index file cannot be
+    // written, the record and every index go back to the old key.
+    const auto moveEntry = [&](OpenIndex& i, const Row& from, const Row& to) {
+        const bool numeric = i.file->header().numeric;
+        removeEntry(i.entries, entryFor(i, from, number), numeric);
+        insertEntry(i.entries, entryFor(i, to, number), numeric);
+    };
+    for (OpenIndex* i : moved)
+        moveEntry(*i, before, after);
+    try {
+        for (OpenIndex* i : moved)
+            saveIndex(*i);
+    } catch (const BdeError&) {
+        for (OpenIndex* i : moved)
+            moveEntry(*i, after, before);
+        try {
+            writeAt(recordOffset(number), old);
+            for (OpenIndex* i : moved)
+                saveIndex(*i);
+        } catch (const BdeError&) {
+        }
+        throw;
     }
     return position;
 }

@@ -71,9 +71,12 @@ private:
   void checkPosition(int position) const;
   QByteArray readRecord(quint32 record) const;
   Row decodeRecord(const QByteArray& bytes, bool withMemos) const;
-  // Record bytes for a row (memos written to the memo file). old: the
-  // record's current bytes when it is being changed.
-  QByteArray encodeRecord(const Row& row, const QByteArray* old);
+  // Record bytes for a row, every value checked; memo fields keep what old
+  // (the record's current bytes when it is being changed) holds.
+  QByteArray plainRecord(const Row& row, const QByteArray* old) const;
+  // Writes the row's memos to the memo file and their blocks into the record.
+  void storeMemos(const Row& row, QByteArray& record);
+  void requireMaintainableIndexes() const;
   void writeAt(qint64 offset, const QByteArray& bytes);
   void writeCount(quint32 count);
   IndexEntry entryFor(const OpenIndex& index, const Row& row, quint32 record) const;

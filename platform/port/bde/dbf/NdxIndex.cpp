@@ -88,6 +88,25 @@ bool entryLess(const IndexEntry& a, const IndexEntry& b, bool numeric)
     return a.record < b.record;
 }
 
+void insertEntry(QList<IndexEntry>& sorted, const IndexEntry& entry, bool numeric)
+{
+    const auto at = std::upper_bound(sorted.begin(), sorted.end(), entry, [numeric](const IndexEntry& a, const IndexEntry& b) {
+        return entryLess(a, b, numeric);
+    });
+    sorted.insert(at, entry);
+}
+
+void removeEntry(QList<IndexEntry>& sorted, const IndexEntry& entry, bool numeric)
+{
+    const auto at = std::lower_bound(sorted.begin(), sorted.end(), entry, [numeric](const IndexEntry& a, const IndexEntry& b) {
+        return entryLess(a, b, numeric);
+    });
+    if (at != sorted.end() && at->record == entry.record)
+        sorted.erase(at);
+    else
+        sorted.removeIf([&entry](const IndexEntry& e) { return e.record == entry.record; });
+}
+
 NdxHeader NdxIndex::parseHeader(QByteArrayView file, const QString& name)
 {
     if (file.size() < kPageSize)

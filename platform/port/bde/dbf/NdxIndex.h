@@ -79,4 +79,10 @@ private:
 // Entry order of dBASE indexes: by key, equal keys by record number.
 bool entryLess(const IndexEntry& a, const IndexEntry& b, bool numeric);
 
+// Keeps a list of entries in that order: adds an entry at its place, or
+// takes out the entry of a record (found by its key, or by a scan when the
+// key was not where expected).
+void insertEntry(QList<IndexEntry>& sorted, const IndexEntry& entry, bool numeric);
+void removeEntry(QList<IndexEntry>& sorted, const IndexEntry& entry, bool numeric);
+
 }  // namespace bde::dbf

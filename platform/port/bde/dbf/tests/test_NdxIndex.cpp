@@ -4,6 +4,7 @@
 
 #include "platform/port/bde/dbf/tests/DbfTestUtil.h"
 
+#include <QDir>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -113,6 +114,28 @@ TEST_F(NdxTest, IndexesStayInStepWithInsertsEditsAndDeletes)
     }
     expectInStep(nameIndex(), false);
     EXPECT_EQ(entries(nameIndex()).first().key.trimmed(), QByteArray("AAA"));
+}
+
+TEST_F(NdxTest, AnIndexThatCannotBeWrittenUndoesTheRow)
+{
+    auto t = openWithIndexes();
+    t->insertRow({QStringLiteral("b"), 2.0, QVariant()});
+    const QByteArray table = readFile(this->table());
+    const QByteArray names = readFile(nameIndex());
+    // Something else now sits where the number index must be replaced.
+    QFile::remove(numberIndex());
+    QDir(dir.path()).mkdir("USEKY_CI.NDX");
+    EXPECT_THROW(t->insertRow({QStringLiteral("a"), 1.0, QVariant()}), BdeError);
+    EXPECT_THROW(t->updateRow(0, {QStringLiteral("c"), 3.0, QVariant()}), BdeError);
+    EXPECT_EQ(t->rowCount(), 1);
+    EXPECT_EQ(t->readRow(0)[0].toString(), QStringLiteral("b"));
+    EXPECT_EQ(readFile(this->table()).mid(4), table.mid(4));  // all but the date of the last change
+    EXPECT_EQ(readFile(nameIndex()), names);
+    // Once the index can be written again, the table goes on from where it was.
+    QDir(dir.path()).rmdir("USEKY_CI.NDX");
+    EXPECT_EQ(t->insertRow({QStringLiteral("a"), 1.0, QVariant()}), 1);
+    expectInStep(nameIndex(), false);
+    expectInStep(numberIndex(), true);
 }
 
 TEST_F(NdxTest, EmptyingTheTableEmptiesItsIndexes)
