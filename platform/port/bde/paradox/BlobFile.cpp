@@ -54,7 +54,7 @@ void BlobFile::open(const QString& path, bool writable, quint32 key, const QStri
     throw BdeError(BdeError::Kind::FileNotFound,
                    QStringLiteral("Chybí soubor poznámek \"%1\".").arg(displayName), displayName);
   file_.setFileName(path);
-  if (!file_.open(writable ? QIODevice::ReadWrite : QIODevice::ReadOnly)) ioFailure(QStringLiteral("otevřít"));
+  if (!file_.open((writable ? QIODevice::ReadWrite : QIODevice::ReadOnly) | QIODevice::Unbuffered)) ioFailure(QStringLiteral("otevřít"));
   size_ = file_.size();
   if (size_ < kMbBlock) damaged(QStringLiteral("soubor je zkrácený"));
   const QByteArray head = readRange(0, 256);

@@ -23,7 +23,7 @@ void PdxFile::open(const QString& path, bool writable, const QString& displayNam
   if (!QFileInfo::exists(path))
     throw BdeError(BdeError::Kind::FileNotFound,
                    QStringLiteral("Soubor \"%1\" neexistuje.").arg(displayName), displayName);
-  if (!file_.open(writable ? QIODevice::ReadWrite : QIODevice::ReadOnly)) {
+  if (!file_.open((writable ? QIODevice::ReadWrite : QIODevice::ReadOnly) | QIODevice::Unbuffered)) {
     if (writable && file_.error() == QFileDevice::OpenError)
       throw BdeError(BdeError::Kind::ReadOnly,
                      QStringLiteral("Soubor \"%1\" nelze otevřít pro zápis: %2.")
@@ -110,7 +110,7 @@ void PdxFile::create(const QString& path, const PdxHeader& header, quint32 key,
   buildHeader(header_);
   writeWhole(path, header_.raw, displayName);
   file_.setFileName(path);
-  if (!file_.open(QIODevice::ReadWrite)) ioFailure(QStringLiteral("otevřít"));
+  if (!file_.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) ioFailure(QStringLiteral("otevřít"));
 }
 
 void PdxFile::adopt(const QString& path, const PdxHeader& header, quint32 key,
@@ -122,7 +122,7 @@ void PdxFile::adopt(const QString& path, const PdxHeader& header, quint32 key,
   perBlock_ = header_.recordsPerBlock();
   buildHeader(header_);
   file_.setFileName(path);
-  if (!file_.open(QIODevice::ReadWrite)) ioFailure(QStringLiteral("otevřít"));
+  if (!file_.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) ioFailure(QStringLiteral("otevřít"));
   blocks_.clear();
   freeBlocks_.clear();
   count_ = 0;

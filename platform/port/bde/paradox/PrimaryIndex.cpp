@@ -56,7 +56,7 @@ void PrimaryIndex::attach(const QString& path, const PdxFile& data, quint8 fileT
   keyLen_ = header_.recordSize - 6;
   buildHeader(header_);
   file_.setFileName(path);
-  if (!file_.open(QIODevice::ReadWrite)) ioFailure(QStringLiteral("otevřít"));
+  if (!file_.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) ioFailure(QStringLiteral("otevřít"));
   images_.clear();
   headerWritten_ = false;
 }

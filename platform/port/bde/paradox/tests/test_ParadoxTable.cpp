@@ -21,6 +21,9 @@
 #include <algorithm>
 #include <random>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace bde;
 using bde::paradox::testing::readWithPxlib;
 
@@ -511,4 +514,112 @@ TEST_F(ParadoxTableTest, DamagedAndForeignFilesAreRefusedWithClearErrors) {
     }
   }
   EXPECT_EQ(fileBytes(good), bytes);
+}
+
+// Companions are found whatever their letter case; a read-only table
+// refuses changes; an exclusive opening keeps other openings out.
+TEST_F(ParadoxTableTest, CompanionsReadOnlyAndExclusiveOpening) {
+  const QString db = path("Porosty.db");
+  TableSchema s = indexedSchema();
+  s.fields.append(field("Pozn", FieldType::Memo, 4));
+  paradox::createTable(db, s, {});
+  EXPECT_TRUE(QFileInfo::exists(path("Porosty.px")));
+  EXPECT_TRUE(QFileInfo::exists(path("Porosty.xg0")));
+  {
+    auto t = paradox::openTable(db, {});
+    t->insertRow(Row{1, "smrk", 10, "a", "poznámka k porostu"});
+  }
+  QFile::rename(path("Porosty.mb"), path("POROSTY.MB"));
+  QFile::rename(path("Porosty.px"), path("POROSTY.PX"));
+  QFile::rename(path("Porosty.x03"), path("POROSTY.X03"));
+  const QStringList files = paradox::tableFiles(db);
+  EXPECT_EQ(files.size(), 7);
+  EXPECT_EQ(files.front(), db);
+  {
+    auto t = paradox::openTable(db, {});
+    EXPECT_EQ(t->schema().indexes.size(), 2);
+    EXPECT_EQ(t->readRow(0)[4].toString(), QStringLiteral("poznámka k porostu"));
+    t->insertRow(Row{2, "buk", 20, "b", "další"});
+  }
+  EXPECT_FALSE(QFileInfo::exists(path("Porosty.px")));  // the existing POROSTY.PX was updated
+  EXPECT_EQ(readWithPxlib(db, path("POROSTY.PX")).rows.size(), 2u);
+
+  auto readOnly = paradox::openTable(db, {OpenOptions{true, false, {}}});
+  EXPECT_TRUE(readOnly->isReadOnly());
+  try {
+    readOnly->insertRow(Row{3, "jedle", 30, "c", QVariant()});
+    ADD_FAILURE() << "a read-only table took a row";
+  } catch (const BdeError& e) {
+    EXPECT_EQ(e.kind(), BdeError::Kind::ReadOnly);
+  }
+  try {
+    paradox::openTable(db, {OpenOptions{false, true, {}}});
+    ADD_FAILURE() << "opened exclusively while open elsewhere";
+  } catch (const BdeError& e) {
+    EXPECT_EQ(e.kind(), BdeError::Kind::Locked);
+  }
+  readOnly.reset();
+  auto exclusive = paradox::openTable(db, {OpenOptions{false, true, {}}});
+  EXPECT_THROW(paradox::openTable(db, {}), BdeError);
+}
+
+TEST_F(ParadoxTableTest, EmptyingKeepsTheTableValidAndUsable) {
+  const QString db = path("PRAZDNA.DB");
+  TableSchema s = indexedSchema();
+  s.fields.append(field("Pozn", FieldType::Memo, 1));
+  paradox::createTable(db, s, {});
+  auto t = paradox::openTable(db, {});
+  for (int i = 0; i < 300; ++i) t->insertRow(Row{i, "bor", i % 50, "x", QString(500, QLatin1Char('p'))});
+  t->emptyTable();
+  EXPECT_EQ(t->rowCount(), 0);
+  EXPECT_EQ(QFileInfo(path("PRAZDNA.MB")).size(), 4096);
+  EXPECT_EQ(readWithPxlib(db, path("PRAZDNA.PX")).rows.size(), 0u);
+  EXPECT_EQ(readWithPxlib(path("PRAZDNA.X03")).rows.size(), 0u);
+  t->insertRow(Row{7, "bor", 1, "x", "znovu"});
+  t.reset();
+  auto again = paradox::openTable(db, {});
+  ASSERT_EQ(again->rowCount(), 1);
+  EXPECT_EQ(again->readRow(0)[4].toString(), QStringLiteral("znovu"));
+  EXPECT_EQ(readWithPxlib(db, path("PRAZDNA.PX"), path("PRAZDNA.MB")).rows.size(), 1u);
+}
+
+// A write the operating system refuses (the file may not grow) fails with
+// an I/O error and leaves files and rows as they were; the next write that
+// the system allows succeeds.
+TEST_F(ParadoxTableTest, FailedWriteLeavesTheTableAsBefore) {
+  const QString db = path("PLNY.DB");
+  TableSchema s = keyedSchema();
+  s.fields.append(field("Pozn", FieldType::Memo, 1));
+  paradox::createTable(db, s, {});
+  auto t = paradox::openTable(db, {});
+  // Fill the first data block exactly: 2042 / 67 bytes = 30 rows.
+  for (int i = 0; i < 30; ++i) t->insertRow(Row{orderedKey(i), i, "x", QVariant()});
+  QList<QByteArray> before;
+  for (const QString& f : paradox::tableFiles(db)) before << fileBytes(f);
+
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit limit = old;
+  limit.rlim_cur = rlim_t(QFileInfo(db).size());
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  const std::vector<Row> failing = {Row{orderedKey(100), 100, "blok navíc", QVariant()},
+                                    Row{orderedKey(-1), -1, "x", QString(20000, QLatin1Char('m'))}};
+  for (const Row& row : failing) {
+    try {
+      t->insertRow(row);
+      ADD_FAILURE() << "the write went through";
+    } catch (const BdeError& e) {
+      EXPECT_EQ(e.kind(), BdeError::Kind::IoFailure) << e.message().toStdString();
+    }
+    EXPECT_EQ(t->rowCount(), 30);
+  }
+  setrlimit(RLIMIT_FSIZE, &old);
+  QList<QByteArray> after;
+  for (const QString& f : paradox::tableFiles(db)) after << fileBytes(f);
+  EXPECT_EQ(after, before);
+
+  EXPECT_EQ(t->insertRow(Row{orderedKey(100), 100, "blok navíc", "teď už ano"}), 30);
+  t.reset();
+  EXPECT_EQ(readWithPxlib(db, path("PLNY.PX"), path("PLNY.MB")).rows.size(), 31u);
 }
