@@ -147,9 +147,18 @@ const RowOrder& SharedTable::order(const KeySpec& spec) {
   if (it != orders_.end())
     return *it->second;
   auto order = std::make_unique<RowOrder>(spec, false);
-  order->ids_ = natural_order_.ids_;
-  std::sort(order->ids_.begin(), order->ids_.end(),
-            [&](RowId a, RowId b) { return less(*order, a, b); });
+  // Sorted once with the rows at hand; kept in order by every change after.
+  std::vector<std::pair<const Row*, RowId>> entries;
+  entries.reserve(natural_order_.ids_.size());
+  for (RowId id : natural_order_.ids_)
+    entries.emplace_back(&rows_.at(id), id);
+  std::sort(entries.begin(), entries.end(), [&](const auto& a, const auto& b) {
+    const int c = compareRows(*a.first, *b.first, spec);
+    return c != 0 ? c < 0 : a.second < b.second;
+  });
+  order->ids_.reserve(entries.size());
+  for (const auto& e : entries)
+    order->ids_.push_back(e.second);
   return *orders_.emplace(key, std::move(order)).first->second;
 }
 

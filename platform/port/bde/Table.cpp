@@ -320,6 +320,7 @@ void Table::resolveOrder() {
           KeyPart{i, index && index->descending, index && index->caseInsensitive});
     }
   }
+  order_ = natural_ ? &shared_->naturalOrder() : &shared_->order(order_spec_);
   if (master_ && master_fields_.size() > order_spec_.size())
     fail(BdeError::Kind::InvalidRequest,
          QStringLiteral("Tabulka %1 nemá index na polích propojení s nadřízenou tabulkou.")
@@ -335,7 +336,7 @@ QStringList Table::keyFieldNames() const {
 }
 
 const RowOrder& Table::currentOrder() const {
-  return natural_ ? shared_->naturalOrder() : shared_->order(order_spec_);
+  return *order_;
 }
 
 // -------------------------------------------------------- master-detail
@@ -789,6 +790,7 @@ void Table::attachShared(std::shared_ptr<SharedTable> shared) {
   } catch (...) {
     shared_->detach();
     shared_.reset();
+    order_ = nullptr;
     throw;
   }
   state_ = DataSetState::Browse;
@@ -813,6 +815,7 @@ void Table::close() {
   current_values_.clear();
   shared_->detach();
   shared_.reset();
+  order_ = nullptr;
   fire(events.afterClose);
 }
 

@@ -243,6 +243,7 @@ private:
   DataSetState state_ = DataSetState::Inactive;
   KeySpec order_spec_;
   bool natural_ = true;
+  const RowOrder* order_ = nullptr;  // owned by shared_, lives as long as it
 
   // Master-detail.
   Table* master_ = nullptr;

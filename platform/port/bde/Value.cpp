@@ -97,11 +97,19 @@ int compareValues(const QVariant& a, const QVariant& b, bool caseInsensitive) {
   return threeWay(a.toString(), b.toString());
 }
 
+namespace {
+// A row's value without copying it; a missing column reads blank.
+const QVariant& at(const Row& row, int index) {
+  static const QVariant blank;
+  return index >= 0 && index < row.size() ? row.at(index) : blank;
+}
+}  // namespace
+
 int compareRowToKey(const Row& a, const KeySpec& spec, const Row& key, int count) {
   const int n = count < 0 ? int(spec.size()) : std::min<int>(count, int(spec.size()));
   for (int i = 0; i < n && i < key.size(); ++i) {
     const KeyPart& part = spec[i];
-    int c = compareValues(a.value(part.field), key[i], part.caseInsensitive);
+    int c = compareValues(at(a, part.field), key.at(i), part.caseInsensitive);
     if (c != 0)
       return part.descending ? -c : c;
   }
@@ -110,7 +118,7 @@ int compareRowToKey(const Row& a, const KeySpec& spec, const Row& key, int count
 
 int compareRows(const Row& a, const Row& b, const KeySpec& spec) {
   for (const KeyPart& part : spec) {
-    int c = compareValues(a.value(part.field), b.value(part.field), part.caseInsensitive);
+    int c = compareValues(at(a, part.field), at(b, part.field), part.caseInsensitive);
     if (c != 0)
       return part.descending ? -c : c;
   }

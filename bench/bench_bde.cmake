@@ -1,0 +1,1 @@
+vorem_bench(bench_bde SOURCES bench_bde.cpp LIBS vorem_bde)

@@ -1,0 +1,1 @@
+vorem_bench(bench_core_messages SOURCES bench_core_messages.cpp LIBS vorem_core)

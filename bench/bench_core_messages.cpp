@@ -1,0 +1,55 @@
+// Platform messages: posting must stay cheap (one small object and one
+// queue entry), delivery linear in the number of messages; element paths
+// cost one hash lookup per property step.
+
+#include "platform/core/CoreRegistration.h"
+#include "platform/core/e_World.h"
+#include "platform/core/t_OldMainTool.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace pluvo;
+
+namespace {
+
+struct BenchWorld {
+    BenchWorld()
+    {
+        RegisterCoreClasses();
+        RegisterMessageClasses();
+        RegisterWorldClasses();
+        RegisterToolClasses();
+        tool = TOldMainTool::NewWithWorld();
+        tool->SetProtocolOff(true);
+        world = World();
+    }
+    ~BenchWorld() { delete world; }
+    TOldMainTool *tool = nullptr;
+    TWorld *world = nullptr;
+};
+
+void BM_PostAndDeliverProtocolLines(benchmark::State &state)
+{
+    BenchWorld w;
+    const int n = int(state.range(0));
+    for (auto _ : state) {
+        for (int i = 0; i < n; ++i)
+            w.tool->PostTextMsg(tm_AddToProtocol, QStringLiteral("řádek protokolu"));
+        w.world->ProcessMessages();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_PostAndDeliverProtocolLines)->Arg(1000)->Arg(100000);
+
+void BM_PathThroughObjectModel(benchmark::State &state)
+{
+    BenchWorld w;
+    auto *data = new TOwnerEntity;
+    data->SetName(QStringLiteral("DATA"));
+    w.world->ObjectModel()->AddElement(data);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(w.world->ExecuteCommandLine(QStringLiteral("ObjectModel.FINDELEMENTBYNAME(DATA).Count")));
+}
+BENCHMARK(BM_PathThroughObjectModel);
+
+} // namespace
