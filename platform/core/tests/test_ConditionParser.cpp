@@ -118,6 +118,9 @@ TEST_F(ConditionParserTest, TreesFollowPrecedenceAndAssociateLeft)
         {"ANCESTOR( TFoo )", "TIsAncestorOperator('TFoo')"},
         {"EXISTSPROP(x)", "TPropExistsOperator('x')"},
         {"NOT(a)", "TNotOperator(A)"},
+        // a function word standing alone names a property
+        {"ODD * 10", "TKratOperator(ODD,i10)"},
+        {"ODD = 5 AND abs", "TAndOperator(TRovnoOperator(ODD,i5),ABS)"},
     };
     for (const ShapeCase &c : cases) {
         SCOPED_TRACE(c.text);
@@ -163,8 +166,6 @@ TEST_F(ConditionParserTest, ErrorsCarryTheirTextAndPosition)
         {"ABS(1", "'ABS(1'Ocekavam: )", 6},
         {"CLASS (TFoo)", "Ocekavam: (", 6},
         {"ABS 5", "'ABS 5' Ocekavam: (", 5},
-        {"ABS  ", "'ABS  'Ocekavam: (", 4},
-        {"ABS", "'ABS'Ocekavam: (", 4},
         // positions inside brackets, functions, signs and NOT count in the
         // whole text
         {"VEK = (1 +)", "Ocekavam vyraz", 11},
