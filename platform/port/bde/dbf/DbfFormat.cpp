@@ -278,11 +278,24 @@ DbfField dbfFieldFor(const FieldDef& def, const QString& fileName)
         break;
     case FieldType::Memo:
     case FieldType::FormattedMemo:
+    case FieldType::Blob:
+    case FieldType::Graphic:
+    case FieldType::Ole:
+    case FieldType::Bytes:
+        // dBASE III/IV keeps every kind of long or binary value in a memo.
         f.type = 'M';
         f.length = 10;
         break;
-    default:
-        throwSchema(fileName, QStringLiteral("pole %1: dBASE III/IV nemá typ pro tento druh hodnot").arg(f.name));
+    case FieldType::Time:
+        // No time types before dBASE 7: times and timestamps are kept as
+        // text that sorts in time order.
+        f.type = 'C';
+        f.length = 8;
+        break;
+    case FieldType::Timestamp:
+        f.type = 'C';
+        f.length = 19;
+        break;
     }
     if (f.type == 'N' && (f.length < 1 || f.length > kMaxNumberLength || f.decimals < 0 ||
                           (f.decimals > 0 && f.decimals > f.length - 2)))
@@ -358,7 +371,15 @@ QByteArray encodeValue(const DbfField& f, const QVariant& value, int codePage, c
             return QByteArray(f.length, ' ');
         if (value.typeId() != QMetaType::QString && !value.canConvert<QString>())
             throwInvalid(f, fileName, QStringLiteral("hodnota není text"));
-        QString text = value.toString();
+        QString text;
+        switch (value.typeId()) {
+        case QMetaType::QTime: text = value.toTime().toString(QStringLiteral("HH:mm:ss")); break;
+        case QMetaType::QDate: text = value.toDate().toString(QStringLiteral("yyyy-MM-dd")); break;
+        case QMetaType::QDateTime:
+            text = value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            break;
+        default: text = value.toString(); break;
+        }
         // dBASE pads with blanks, so trailing blanks cannot be told apart from padding.
         const QByteArray bytes = encodeText(text, codePage);
         qsizetype used = bytes.size();

@@ -65,8 +65,10 @@ QByteArray buildHeader(DbfHeader& header);
 // last update and the record count.
 QByteArray updateStamp(const QDate& date, quint32 recordCount);
 
-// The dBASE form of one field of the engine's schema. Throws InvalidSchema
-// for a type or size dBASE III/IV cannot store.
+// The dBASE form of one field of the engine's schema (as a table copied from
+// Paradox needs it: integers, money and BCD become N, binary and long values
+// M, times C(8) "HH:mm:ss" and timestamps C(19) "yyyy-MM-dd HH:mm:ss").
+// Throws InvalidSchema for a name or size dBASE III/IV cannot hold.
 DbfField dbfFieldFor(const FieldDef& def, const QString& fileName);
 FieldDef fieldDefFor(const DbfField& field);
 

@@ -94,6 +94,8 @@ TEST(DbfFormat, ValuesEncodeToTheirDbaseText)
         {make('C', 5), QStringLiteral("ab"), "ab   "},
         {make('C', 3), QVariant(), "   "},
         {make('C', 3), QStringLiteral("abc   "), "abc"},  // trailing blanks are padding anyway
+        {make('C', 8), QTime(7, 5, 9, 120), "07:05:09"},
+        {make('C', 19), QDateTime(QDate(2024, 1, 2), QTime(13, 4, 5)), "2024-01-02 13:04:05"},
         {make('N', 6), 42, "    42"},
         {make('N', 6), qlonglong(-123), "  -123"},
         {make('N', 8, 2), 3.14159, "    3.14"},
@@ -114,7 +116,7 @@ TEST(DbfFormat, ValuesEncodeToTheirDbaseText)
         if (!c.value.isValid()) {
             EXPECT_FALSE(back.isValid()) << c.bytes.constData();
         } else if (c.field.type == 'C') {
-            EXPECT_EQ(back.toString(), c.value.toString().trimmed());
+            EXPECT_EQ(back.toString(), QString::fromLatin1(c.bytes).trimmed());
         } else if (c.field.type == 'N') {
             EXPECT_NEAR(back.toDouble(), std::round(c.value.toDouble() * 100) / 100, 1e-9) << c.bytes.constData();
         }
@@ -176,10 +178,12 @@ TEST(DbfFormat, SchemaFieldsMapToDbaseTypes)
     EXPECT_EQ(area.type, 'N');
     EXPECT_EQ(area.decimals, 2);
     EXPECT_EQ(dbfFieldFor({"POCET", FieldType::Integer, 0, 0, false}, "T.DBF").length, 11);
+    EXPECT_EQ(dbfFieldFor({"FOTO", FieldType::Graphic, 0, 0, false}, "T.DBF").type, 'M');
+    EXPECT_EQ(dbfFieldFor({"CAS", FieldType::Time, 0, 0, false}, "T.DBF").length, 8);
     for (const FieldDef& bad : {FieldDef{"DLOUHEJMENO1", FieldType::String, 5, 0, false},
                                 FieldDef{"ČÍSLO", FieldType::String, 5, 0, false},
                                 FieldDef{"A", FieldType::String, 255, 0, false},
                                 FieldDef{"A", FieldType::Float, 21, 2, false},
-                                FieldDef{"A", FieldType::Time, 0, 0, false}})
+                                FieldDef{"A", FieldType::Float, 5, 4, false}})
         EXPECT_EQ(kindOf([&] { dbfFieldFor(bad, "T.DBF"); }), BdeError::Kind::InvalidSchema) << bad.name.toStdString();
 }
