@@ -18,6 +18,7 @@ void TStandElement::declareProperties(PropertyTable<TStandElement> &t)
     t.add("Letter", &TStandElement::Letter, &TStandElement::SetLetter);
     t.add("Link", &TStandElement::Link, &TStandElement::SetLink);
     t.add("Big", &TStandElement::Big, &TStandElement::SetBig);
+    t.add("ODD", &TStandElement::ODD, &TStandElement::SetODD);
 }
 
 PLUVO_DEFINE_CLASS_NOPROPS(TStandGroup, TOwnerEntity, "test")

@@ -25,8 +25,11 @@ public:
     void SetLink(TElement *v) { m_link = v; }
     qint64 Big() const { return m_big; }
     void SetBig(qint64 v) { m_big = v; }
+    int ODD() const { return m_odd; }
+    void SetODD(int v) { m_odd = v; }
 
 private:
+    int m_odd = 0;
     QString m_drZkr;
     int m_vek = 0;
     double m_zakm = 0;
