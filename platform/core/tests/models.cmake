@@ -1,0 +1,9 @@
+# Models and the system register, sorted entities and comparison, start-up.
+vorem_test(test_core_models
+  SOURCES
+    tests/test_Models.cpp
+    tests/test_SystemRegister.cpp
+    tests/test_SortedEntity.cpp
+    tests/ModelTestClasses.cpp
+    tests/TestClasses.cpp
+  LIBS vorem_core)
