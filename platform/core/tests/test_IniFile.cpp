@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace pluvo;
 
 namespace {
@@ -145,4 +147,110 @@ TEST(IniFile, AnoNeHelpers)
     EXPECT_TRUE(IsAno(" ano "));
     EXPECT_FALSE(IsAno("NE"));
     EXPECT_FALSE(IsAno("ja"));
+}
+
+// ------------------------------------------------------------ TIniFileTool
+
+#include "platform/core/ProgramPaths.h"
+#include "platform/core/t_IniFileTool.h"
+
+TEST(IniFileTool, ValueReadsAndWritesOnlyAnExistingFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("joq.ini");
+    TIniFileTool tool;
+    tool.SetFileName(path);
+    tool.SetSection("DATABASE");
+    tool.SetIdent("Cesta");
+    tool.SetDefaultValue("výchozí");
+    EXPECT_EQ(tool.Value(), "");
+    tool.SetValue("x");
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(tool.IdentsElement(), nullptr);
+    EXPECT_EQ(tool.ValuesElement(), nullptr);
+
+    writeBytes(path, "[Database]\r\nCESTA=C:\\LHP\r\nTyp=3\r\n");
+    EXPECT_EQ(tool.GetPropertyStringByName("Value"), "C:\\LHP");
+    tool.SetIdent("Chybí");
+    EXPECT_EQ(tool.Value(), "výchozí");
+    tool.SetPropertyStringByName("Value", "nová");
+    EXPECT_EQ(IniFile(path).ReadString("database", "chybí"), "nová");
+}
+
+TEST(IniFileTool, SectionsAsStringLists)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.ini");
+    writeBytes(path, "[S]\r\nA=1\r\nB=x=y\r\n[Empty]\r\n");
+    TIniFileTool tool;
+    tool.SetFileName(path);
+    tool.SetSection("s");
+
+    TStringListElement *values = tool.ValuesElement();
+    ASSERT_NE(values, nullptr);
+    EXPECT_EQ(values->GetCount(), 2);
+    EXPECT_EQ(values->GetStringByName("B"), "x=y");
+    EXPECT_EQ(values->GetOwnersCount(), 1); // held by the tool
+
+    // Idents are added to the preset list; its own items take their values
+    // from the section too.
+    TStringListElement preset;
+    preset.AddNameString("Z", "old");
+    preset.AddNameString("a", "old");
+    tool.SetPreSetStringListElement(&preset);
+    EXPECT_EQ(tool.IdentsElement(), &preset);
+    EXPECT_EQ(preset.GetCount(), 4);
+    EXPECT_EQ(preset.GetStringByName("Z"), "");
+    EXPECT_EQ(preset.GetString(1), "1");
+    EXPECT_EQ(preset.GetString(2), "1");
+    EXPECT_EQ(preset.GetString(3), "x=y");
+
+    tool.SetSection("Empty");
+    EXPECT_EQ(tool.IdentsElement(), nullptr);
+    tool.SetSection("Missing");
+    EXPECT_EQ(tool.IdentsElement(), nullptr);
+    EXPECT_EQ(preset.GetCount(), 4);
+    tool.SetPreSetStringListElement(nullptr);
+
+    std::unique_ptr<TStringListElement> copy([&] {
+        tool.SetSection("S");
+        return tool.GetValues();
+    }());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetOwnersCount(), 0);
+    EXPECT_EQ(copy->GetStringByName("a"), "1");
+}
+
+TEST(IniFileTool, WritingAListCreatesTheFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("new.ini");
+    TStringListElement list;
+    list.AddNameString("Barva", "zelená");
+    list.AddNameString("Šířka", "2");
+    TIniFileTool tool;
+    tool.SetFileName(path);
+    tool.SetSection("Styl");
+    tool.SetValuesElement(&list);
+    IniFile ini(path);
+    EXPECT_EQ(ini.ReadSectionValues("styl"), (QStringList{"Barva=zelená", "Šířka=2"}));
+}
+
+TEST(IniFileTool, BareNameFallsBackToTheSettingsFolder)
+{
+    QTemporaryDir config, work;
+    SetUserConfigFolder(config.path() + "/");
+    writeBytes(config.filePath("TERTOPOL.INI"), "[Meze]\r\nPorost=1\r\n");
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(work.path());
+    TIniFileTool tool;
+    tool.SetFileName("tertopol.ini");
+    tool.SetSection("MEZE");
+    tool.SetIdent("porost");
+    EXPECT_EQ(tool.Value(), "1");
+    EXPECT_TRUE(tool.FileName().startsWith(config.path()));
+    tool.SetFileName("other.ini");
+    EXPECT_EQ(tool.FileName(), "other.ini");
+    QDir::setCurrent(before);
+    SetUserConfigFolder(QString());
 }

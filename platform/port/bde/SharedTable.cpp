@@ -1,6 +1,10 @@
 #include "platform/port/bde/SharedTable.h"
 
 
+#ifdef VOREM_BDE_WITH_DBF
+#include "platform/port/bde/dbf/DbfBackend.h"
+#endif
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -108,6 +112,28 @@ void SharedTable::ensureWritable(const OpenOptions& options) {
   OpenOptions rw = options;
   rw.readOnly = false;
   backend_ = openTableFile(path_, rw);
+  const QStringList attached = index_files_;
+  index_files_.clear();
+  attachIndexFiles(attached);
+}
+
+void SharedTable::attachIndexFiles(const QStringList& paths) {
+  if (paths.isEmpty())
+    return;
+#ifdef VOREM_BDE_WITH_DBF
+  if (auto* table = dynamic_cast<dbf::DbfBackend*>(backend_.get())) {
+    for (const QString& p : paths)
+      if (!index_files_.contains(p)) {
+        table->attachIndex(p);
+        index_files_.append(p);
+      }
+    return;
+  }
+#endif
+  throw BdeError(BdeError::Kind::InvalidRequest,
+                 QStringLiteral("K tabulce %1 nelze připojit indexové soubory; umí to jen tabulky dBASE.")
+                     .arg(QDir::toNativeSeparators(path_)),
+                 path_);
 }
 
 void SharedTable::attach(bool exclusive) {

@@ -73,6 +73,10 @@ public:
   // First index whose key is >= key (strict: > key), comparing `count` parts.
   int lowerBound(const RowOrder& order, const Row& key, int count, bool strict) const;
 
+  // dBASE: keeps these .NDX files up to date from now on (and lists them
+  // among the indexes); other formats refuse index files.
+  void attachIndexFiles(const QStringList& paths);
+
   RowId insertRow(const Row& values);
   RowId updateRow(RowId id, const Row& values);
   void deleteRow(RowId id);
@@ -102,6 +106,7 @@ private:
   QHash<QString, int> field_by_name_;
   RowId next_id_ = 1;
   quint64 version_ = 1;
+  QStringList index_files_;
   int handles_ = 0;
   bool exclusive_ = false;
 };

@@ -285,7 +285,8 @@ void Table::resolveOrder() {
   const IndexDef* index = nullptr;
   if (!index_name_.isEmpty()) {
     for (const IndexDef& def : s.indexes)
-      if (def.name.compare(index_name_, Qt::CaseInsensitive) == 0)
+      if (def.name.compare(index_name_, Qt::CaseInsensitive) == 0 ||
+          QFileInfo(def.name).completeBaseName().compare(index_name_, Qt::CaseInsensitive) == 0)
         index = &def;
     if (!index)
       fail(BdeError::Kind::InvalidRequest,
@@ -786,6 +787,13 @@ void Table::attachShared(std::shared_ptr<SharedTable> shared) {
   shared->attach(exclusive_);
   shared_ = std::move(shared);
   try {
+    QStringList indexPaths;
+    for (const QString& f : index_files_) {
+      const QString name = QFileInfo(f).suffix().isEmpty() ? f + QStringLiteral(".NDX") : f;
+      indexPaths.append(resolveCaseInsensitive(
+          QDir(QFileInfo(shared_->path()).path()).filePath(normalizeSeparators(name))));
+    }
+    shared_->attachIndexFiles(indexPaths);
     resolveOrder();
   } catch (...) {
     shared_->detach();

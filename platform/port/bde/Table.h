@@ -105,6 +105,10 @@ public:
   // accepted, those that are no file's index become sorted in-memory orders.
   void setIndexFieldNames(const QString& fields);
   QString indexFieldNames() const { return index_fields_; }
+  // dBASE: .NDX index files kept up to date while the table is open and
+  // selectable by name ("VAZBA" or "VAZBA.NDX"); names as for tables.
+  void setIndexFiles(const QStringList& files) { index_files_ = files; }
+  QStringList indexFiles() const { return index_files_; }
   // Fields of the current order (empty for an unkeyed natural order).
   QStringList keyFieldNames() const;
 
@@ -237,6 +241,7 @@ private:
   QString password_;
   QString index_name_;
   QString index_fields_;
+  QStringList index_files_;
   TableSchema create_schema_;
 
   std::shared_ptr<SharedTable> shared_;

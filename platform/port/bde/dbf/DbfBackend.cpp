@@ -347,15 +347,36 @@ int DbfBackend::insertRow(const Row& row)
         writeAt(recordOffset(number), record + QByteArray(1, kEndOfFile));
         writeCount(number);
         const Row keys = decodeRecord(record, false);
-        for (OpenIndex& i : indexes_)
-            insertEntry(i.entries, entryFor(i, keys, number), i.file->header().numeric);
-        for (const OpenIndex& i : indexes_)
-            saveIndex(i);
+        for (OpenIndex& i : indexes_) {
+            const IndexEntry e = entryFor(i, keys, number);
+            const bool numeric = i.file->header().numeric;
+            // A unique index keeps the first record of a key only.
+            const auto same = std::lower_bound(i.entries.begin(), i.entries.end(), e,
+                                               [numeric](const IndexEntry& a, const IndexEntry& b) {
+                                                   return numeric ? a.number < b.number : a.key < b.key;
+                                               });
+            const bool listed = same != i.entries.end() && (numeric ? same->number == e.number : same->key == e.key);
+            insertEntry(i.entries, e, numeric);
+            if (i.file->header().unique && listed)
+                continue;
+            try {
+                i.file->insertInPlace(e);
+            } catch (const BdeError&) {
+                // The tree may be half changed: it is written anew from the entries.
+                saveIndex(i);
+            }
+        }
     } catch (const BdeError&) {
         // Back to the table as it was: the record count, the file's length
         // and the index entries of the new record.
-        for (OpenIndex& i : indexes_)
-            i.entries.removeIf([number](const IndexEntry& e) { return e.record == number; });
+        for (OpenIndex& i : indexes_) {
+            if (i.entries.removeIf([number](const IndexEntry& e) { return e.record == number; }) > 0) {
+                try {
+                    saveIndex(i);
+                } catch (const BdeError&) {
+                }
+            }
+        }
         try {
             writeCount(number - 1);
             file_.resize(oldSize);

@@ -11,9 +11,11 @@
 // with blanks and ordered by their bytes.
 //
 // The index lists every record, those marked deleted too (dBASE keeps them
-// until the table is packed). The table's codec keeps the keys of all
-// records in memory in key order and writes the whole file anew (beside the
-// target, then renamed over it) after each change that moves a key.
+// until the table is packed). A new record's key goes into the tree in place
+// (a full page splits in two, the new half behind the last page); a key that
+// changes makes the table's codec, which keeps every record's key in memory
+// in key order, write the whole file anew (beside the target, then renamed
+// over it).
 
 #include "platform/port/bde/dbf/KeyExpression.h"
 
@@ -69,6 +71,11 @@ public:
 
   // The shape of a new index over an expression.
   static NdxHeader shapeFor(const KeyExpression& expression, const QString& text, bool unique);
+
+  // Adds the entry of a new record (its number above every other) to the
+  // file's tree in place. Throws IoFailure or Damaged; the file may then be
+  // half changed and must be written anew from the entries.
+  void insertInPlace(const IndexEntry& entry);
 
 private:
   QString path_;

@@ -195,6 +195,14 @@ int PdxFile::takeFreeBlock() {
   return ++header_.fileBlocks;
 }
 
+void PdxFile::record(JournalEntry::Kind kind, int blockIndex) {
+  if (!saved_) return;
+  JournalEntry e{kind, blockIndex, {}, {}};
+  if (kind == JournalEntry::Modified || kind == JournalEntry::Removed) e.block = blocks_[size_t(blockIndex)];
+  if (kind == JournalEntry::Replaced) e.all = blocks_;
+  saved_->journal.push_back(std::move(e));
+}
+
 void PdxFile::markDirty(int blockIndex) {
   if (blockIndex >= 0 && size_t(blockIndex) < blocks_.size()) dirty_.insert(blocks_[size_t(blockIndex)].number);
 }
@@ -207,6 +215,7 @@ void PdxFile::markNeighbours(int blockIndex) {
 std::vector<int> PdxFile::insertAt(int pos, const QByteArray& rec) {
   std::vector<int> created;
   if (blocks_.empty()) {
+    record(JournalEntry::Inserted, 0);
     blocks_.push_back(Block{takeFreeBlock(), rec});
     created.push_back(blocks_.back().number);
     markDirty(0);
@@ -229,16 +238,20 @@ std::vector<int> PdxFile::insertAt(int pos, const QByteArray& rec) {
   Block* block = &blocks_[size_t(bi)];
   const int n = int(block->data.size() / recordSize_);
   if (n < perBlock_) {
+    record(JournalEntry::Modified, bi);
     block->data.insert(qsizetype(off) * recordSize_, rec);
     markDirty(bi);
   } else if (off == n) {
     // Appending behind a full block: a new block keeps the full one full.
+    record(JournalEntry::Inserted, bi + 1);
     blocks_.insert(blocks_.begin() + bi + 1, Block{takeFreeBlock(), rec});
     created.push_back(blocks_[size_t(bi + 1)].number);
     markDirty(bi + 1);
     markNeighbours(bi + 1);
   } else {
     const int half = n / 2;
+    record(JournalEntry::Modified, bi);
+    record(JournalEntry::Inserted, bi + 1);
     Block upper{takeFreeBlock(), block->data.mid(qsizetype(half) * recordSize_)};
     block->data.truncate(qsizetype(half) * recordSize_);
     blocks_.insert(blocks_.begin() + bi + 1, std::move(upper));
@@ -260,6 +273,7 @@ std::vector<int> PdxFile::insertAt(int pos, const QByteArray& rec) {
 void PdxFile::replaceAt(int pos, const QByteArray& rec) {
   int bi = 0, off = 0;
   locate(pos, bi, off);
+  record(JournalEntry::Modified, bi);
   blocks_[size_t(bi)].data.replace(qsizetype(off) * recordSize_, recordSize_, rec);
   markDirty(bi);
 }
@@ -267,12 +281,14 @@ void PdxFile::replaceAt(int pos, const QByteArray& rec) {
 void PdxFile::removeAt(int pos) {
   int bi = 0, off = 0;
   locate(pos, bi, off);
+  record(JournalEntry::Modified, bi);
   Block& block = blocks_[size_t(bi)];
   block.data.remove(qsizetype(off) * recordSize_, recordSize_);
   dirty_.insert(block.number);
   if (block.data.isEmpty()) {
     const int number = block.number;
     markNeighbours(bi);
+    record(JournalEntry::Removed, bi);
     blocks_.erase(blocks_.begin() + bi);
     freeBlocks_.push_back(number);
     std::sort(freeBlocks_.begin(), freeBlocks_.end(), std::greater<int>());
@@ -282,6 +298,7 @@ void PdxFile::removeAt(int pos) {
 }
 
 void PdxFile::clear() {
+  record(JournalEntry::Replaced, 0);
   blocks_.clear();
   freeBlocks_.clear();
   count_ = 0;
@@ -363,7 +380,7 @@ void PdxFile::flush() {
 }
 
 void PdxFile::begin() {
-  saved_ = std::make_unique<State>(State{blocks_, freeBlocks_, header_.fileBlocks, count_,
+  saved_ = std::make_unique<State>(State{{}, freeBlocks_, header_.fileBlocks, count_,
                                          header_.numRecords, header_.autoInc, header_.raw,
                                          rewriteAll_});
   savedDirty_ = dirty_;
@@ -376,7 +393,14 @@ void PdxFile::rollback() {
   std::set<int> touched = dirty_;
   touched.insert(savedDirty_.begin(), savedDirty_.end());
   const int oldFileBlocks = saved_->fileBlocks;
-  blocks_ = std::move(saved_->blocks);
+  for (auto e = saved_->journal.rbegin(); e != saved_->journal.rend(); ++e) {
+    switch (e->kind) {
+      case JournalEntry::Modified: blocks_[size_t(e->index)] = std::move(e->block); break;
+      case JournalEntry::Inserted: blocks_.erase(blocks_.begin() + e->index); break;
+      case JournalEntry::Removed: blocks_.insert(blocks_.begin() + e->index, std::move(e->block)); break;
+      case JournalEntry::Replaced: blocks_ = std::move(e->all); break;
+    }
+  }
   freeBlocks_ = std::move(saved_->freeBlocks);
   header_.fileBlocks = oldFileBlocks;
   count_ = saved_->count;

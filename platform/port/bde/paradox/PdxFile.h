@@ -77,8 +77,16 @@ public:
   static void writeWhole(const QString& path, const QByteArray& bytes, const QString& displayName);
 
 private:
+  // What a change did to the chain, undone in reverse order by rollback();
+  // a posted row costs a few entries, not a copy of the table.
+  struct JournalEntry {
+    enum Kind { Modified, Inserted, Removed, Replaced } kind;
+    int index = 0;            // position in the chain
+    Block block;              // Modified, Removed: the block as it was
+    std::vector<Block> all;   // Replaced: the whole chain as it was
+  };
   struct State {
-    std::vector<Block> blocks;
+    std::vector<JournalEntry> journal;
     std::vector<int> freeBlocks;
     int fileBlocks = 0;
     int count = 0;
@@ -91,6 +99,7 @@ private:
   void locate(int pos, int& blockIndex, int& offset) const;
   void refreshStarts() const;
   int takeFreeBlock();
+  void record(JournalEntry::Kind kind, int blockIndex);
   void markDirty(int blockIndex);
   void markNeighbours(int blockIndex);
   QByteArray blockImage(int blockIndex) const;

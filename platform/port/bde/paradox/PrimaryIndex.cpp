@@ -14,12 +14,6 @@ void putShort(char* p, int v) {
   p[1] = char(u & 0xFF);
 }
 
-struct Entry {
-  const char* key;  // keyLen bytes
-  int block;
-  int records;
-};
-
 }  // namespace
 
 void PrimaryIndex::ioFailure(const QString& what) const {
@@ -61,81 +55,116 @@ void PrimaryIndex::attach(const QString& path, const PdxFile& data, quint8 fileT
   headerWritten_ = false;
 }
 
-void PrimaryIndex::update(const PdxFile& data) {
+QByteArray PrimaryIndex::image(int number, const Upper* entries, int count) const {
   const int recordSize = header_.recordSize;
-  const int bs = header_.blockSize();
-  const int per = (bs - kBlockHeadSize) / recordSize;
-
-  // Levels from the leaves up; each level's entries are packed into blocks.
-  std::vector<std::vector<Entry>> levels(1);
-  for (const PdxFile::Block& b : data.blocks())
-    levels[0].push_back(Entry{b.data.constData(), b.number, int(b.data.size() / data.header().recordSize)});
-  std::vector<int> blocksOfLevel;
-  for (;;) {
-    const auto& level = levels.back();
-    const int blocks = std::max(1, int((level.size() + size_t(per) - 1) / size_t(per)));
-    blocksOfLevel.push_back(blocks);
-    if (blocks == 1) break;
-    levels.emplace_back();  // entries filled below once numbers are known
-    levels.back().resize(size_t(blocks));
+  const int totalBlocks = int(images_.size());
+  QByteArray img(header_.blockSize(), '\0');
+  putLe16(img.data(), quint32(number < totalBlocks ? number + 1 : 0));
+  putLe16(img.data() + 2, quint32(number - 1));
+  putLe16(img.data() + 4, quint32(qint16((count - 1) * recordSize)));
+  char* p = img.data() + kBlockHeadSize;
+  for (int i = 0; i < count; ++i, p += recordSize) {
+    std::memcpy(p, entries[i].key, size_t(keyLen_));
+    putShort(p + keyLen_, entries[i].block);
+    putShort(p + keyLen_ + 2, std::min(entries[i].records, 32767));
+    putShort(p + keyLen_ + 4, 0);
   }
-  const int levelCount = int(levels.size());
-  // Numbering: the root is block 1, each lower level follows the one above.
+  return img;
+}
+
+void PrimaryIndex::update(const PdxFile& data) {
+  const int bs = header_.blockSize();
+  const size_t per = size_t((bs - kBlockHeadSize) / header_.recordSize);
+  const int dataRecordSize = data.header().recordSize;
+  const auto& blocks = data.blocks();
+
+  // Leaf entries that differ from the data blocks.
+  std::vector<char> changed(blocks.size(), 0);
+  const bool sameCount = blocks.size() == leaves_.size();
+  if (!sameCount) leaves_.resize(blocks.size());
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    const PdxFile::Block& b = blocks[i];
+    const int records = int(b.data.size() / dataRecordSize);
+    Leaf& leaf = leaves_[i];
+    if (leaf.block == b.number && leaf.records == records && leaf.key.size() == keyLen_ &&
+        std::memcmp(leaf.key.constData(), b.data.constData(), size_t(keyLen_)) == 0)
+      continue;
+    leaf.block = b.number;
+    leaf.records = records;
+    leaf.key = QByteArray(b.data.constData(), keyLen_);
+    changed[i] = 1;
+  }
+
+  // Block counts per level, from the leaves up to the single root.
+  std::vector<int> layout;
+  size_t entries = leaves_.size();
+  std::vector<std::vector<Upper>> levels(1);
+  for (const Leaf& l : leaves_) levels[0].push_back(Upper{l.key.constData(), l.block, l.records});
+  for (;;) {
+    const int count = std::max(1, int((entries + per - 1) / per));
+    layout.push_back(count);
+    if (count == 1) break;
+    entries = size_t(count);
+    levels.emplace_back(size_t(count), Upper{nullptr, 0, 0});
+  }
+  const int levelCount = int(layout.size());
   std::vector<int> firstNumber(static_cast<size_t>(levelCount));
   int next = 1;
   for (int l = levelCount - 1; l >= 0; --l) {
     firstNumber[size_t(l)] = next;
-    next += blocksOfLevel[size_t(l)];
+    next += layout[size_t(l)];
   }
   const int totalBlocks = next - 1;
   for (int l = 1; l < levelCount; ++l) {
     const auto& lower = levels[size_t(l - 1)];
-    for (int b = 0; b < blocksOfLevel[size_t(l - 1)]; ++b) {
-      Entry e{lower[size_t(b) * size_t(per)].key, firstNumber[size_t(l - 1)] + b, 0};
-      for (size_t i = size_t(b) * size_t(per); i < std::min(lower.size(), size_t(b + 1) * size_t(per)); ++i)
-        e.records += lower[i].records;
-      levels[size_t(l)][size_t(b)] = e;
+    for (size_t b = 0; b < size_t(layout[size_t(l - 1)]); ++b) {
+      Upper e{lower[b * per].key, firstNumber[size_t(l - 1)] + int(b), 0};
+      for (size_t i = b * per; i < std::min(lower.size(), (b + 1) * per); ++i) e.records += lower[i].records;
+      levels[size_t(l)][b] = e;
     }
   }
 
-  std::vector<QByteArray> images(static_cast<size_t>(totalBlocks));
-  qint64 entries = 0;
+  // Rebuild what may differ: everything when the tree's shape changed,
+  // else the upper blocks and the leaf blocks with a changed entry.
+  const bool reshaped = layout != layout_ || !headerWritten_;
+  std::vector<QByteArray> images = reshaped ? std::vector<QByteArray>(static_cast<size_t>(totalBlocks)) : images_;
+  images_.resize(size_t(totalBlocks));
   for (int l = levelCount - 1; l >= 0; --l) {
     const auto& level = levels[size_t(l)];
-    for (int b = 0; b < blocksOfLevel[size_t(l)]; ++b) {
-      const int number = firstNumber[size_t(l)] + b;
-      QByteArray img(bs, '\0');
-      const size_t from = size_t(b) * size_t(per);
-      const size_t to = std::min(level.size(), from + size_t(per));
-      const int n = int(to > from ? to - from : 0);
-      putLe16(img.data(), quint32(number < totalBlocks ? number + 1 : 0));
-      putLe16(img.data() + 2, quint32(number - 1));
-      putLe16(img.data() + 4, quint32(qint16((n - 1) * recordSize)));
-      char* p = img.data() + kBlockHeadSize;
-      for (size_t i = from; i < to; ++i, p += recordSize) {
-        std::memcpy(p, level[i].key, size_t(keyLen_));
-        putShort(p + keyLen_, level[i].block);
-        putShort(p + keyLen_ + 2, std::min(level[i].records, 32767));
-        putShort(p + keyLen_ + 4, 0);
+    for (size_t b = 0; b < size_t(layout[size_t(l)]); ++b) {
+      const size_t from = b * per;
+      const size_t to = std::min(level.size(), from + per);
+      if (l == 0 && !reshaped) {
+        bool dirty = false;
+        for (size_t i = from; i < to && !dirty; ++i) dirty = changed[i];
+        if (!dirty) continue;
       }
-      entries += n;
-      images[size_t(number - 1)] = img;
+      const int number = firstNumber[size_t(l)] + int(b);
+      images[size_t(number - 1)] = image(number, level.data() + from, int(to > from ? to - from : 0));
     }
   }
 
+  std::vector<QByteArray> old = std::move(images_);
   for (size_t i = 0; i < images.size(); ++i) {
-    if (i < images_.size() && images_[i] == images[i]) continue;
+    if (!reshaped && i < old.size() && old[i] == images[i]) continue;
     QByteArray out = images[i];
     if (key_) crypt::encryptBlock(out.data(), int(out.size()), key_, int(i + 1));
-    if (!file_.seek(header_.headerSize + qint64(i) * bs) || file_.write(out) != out.size())
+    if (!file_.seek(header_.headerSize + qint64(i) * bs) || file_.write(out) != out.size()) {
+      leaves_.clear();  // the next update starts from scratch
+      layout_.clear();
       ioFailure(QStringLiteral("zapsat"));
+    }
   }
-  if (images.size() < images_.size() || !headerWritten_) {
-    if (!file_.resize(header_.headerSize + qint64(images.size()) * bs)) ioFailure(QStringLiteral("zkrátit"));
+  if (reshaped && !file_.resize(header_.headerSize + qint64(images.size()) * bs)) {
+    leaves_.clear();
+    layout_.clear();
+    ioFailure(QStringLiteral("zkrátit"));
   }
-  const bool headerChanged = !headerWritten_ || header_.numRecords != entries ||
+  qint64 entryCount = 0;
+  for (const auto& level : levels) entryCount += qint64(level.size());
+  const bool headerChanged = !headerWritten_ || header_.numRecords != entryCount ||
                              header_.fileBlocks != totalBlocks || header_.indexLevels != levelCount;
-  header_.numRecords = entries;
+  header_.numRecords = entryCount;
   header_.fileBlocks = totalBlocks;
   header_.firstBlock = 1;
   header_.lastBlock = totalBlocks;
@@ -143,11 +172,15 @@ void PrimaryIndex::update(const PdxFile& data) {
   header_.indexLevels = levelCount;
   if (headerChanged) {
     patchHeader(header_);
-    if (!file_.seek(0) || file_.write(header_.raw) != header_.raw.size()) ioFailure(QStringLiteral("zapsat"));
+    if (!file_.seek(0) || file_.write(header_.raw) != header_.raw.size()) {
+      leaves_.clear();
+      layout_.clear();
+      ioFailure(QStringLiteral("zapsat"));
+    }
     headerWritten_ = true;
   }
-  if (!file_.flush()) ioFailure(QStringLiteral("zapsat"));
   images_ = std::move(images);
+  layout_ = std::move(layout);
 }
 
 }  // namespace bde::paradox

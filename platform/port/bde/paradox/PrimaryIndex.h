@@ -7,9 +7,11 @@
 // block's number and the records below it. The root block is block 1, the
 // levels follow it downwards, the leaves come last.
 //
-// The index is derived data: it is regenerated from the data file's block
-// layout after each change, and only the index blocks whose bytes changed
-// are written (a posted row usually changes a leaf count and the root).
+// The index is derived data: after each change the leaf entries are
+// compared with the data file's blocks, only the leaf blocks holding changed
+// entries and the few upper blocks are rebuilt, and only index blocks whose
+// bytes changed are written (a posted row usually changes one leaf count
+// and the root).
 
 #include "platform/port/bde/paradox/PdxFile.h"
 
@@ -34,7 +36,18 @@ public:
   static PdxHeader headerFor(const PdxHeader& data, quint8 fileType);
 
 private:
+  struct Leaf {
+    QByteArray key;  // first key of the data block
+    int block = 0;
+    int records = 0;
+  };
+  struct Upper {
+    const char* key;
+    int block;
+    int records;
+  };
   [[noreturn]] void ioFailure(const QString& what) const;
+  QByteArray image(int number, const Upper* entries, int count) const;
 
   QFile file_;
   QString displayName_;
@@ -43,6 +56,8 @@ private:
   int keyLen_ = 0;
   bool headerWritten_ = false;
   std::vector<QByteArray> images_;  // unscrambled images as on disk
+  std::vector<Leaf> leaves_;        // leaf entries as in images_
+  std::vector<int> layout_;         // index blocks per level, leaves first
 };
 
 }  // namespace bde::paradox

@@ -579,3 +579,49 @@ INSTANTIATE_TEST_SUITE_P(Codecs, TableTest,
                          ::testing::Values(Codec::StandIn, Codec::Paradox, Codec::DBase), codecName);
 
 }  // namespace
+
+namespace {
+
+TEST(TableIndexFiles, NdxFilesOfADbaseTableServeAsIndexes) {
+  try {
+    formatDriver(TableFormat::DBase);
+  } catch (const BdeError&) {
+    GTEST_SKIP() << "dBASE codec not built in";
+  }
+  QTemporaryDir dir;
+  Database db(dir.path());
+  TableSchema s;
+  s.fields = {fld("ID", FieldType::Integer), fld("NAZEV", FieldType::String, 10)};
+  s.indexes = {IndexDef{"NAZEV.NDX", {"NAZEV"}, false, false, false, {}}};
+  db.createTable("KODY.DBF", s);
+
+  Table t(&db);
+  t.setTableName("kody.dbf");
+  t.setIndexFiles({"nazev"});
+  t.setIndexName("NAZEV");
+  t.open();
+  ASSERT_EQ(t.schema().indexes.size(), 1);
+  for (auto [id, name] : {std::pair{1, "jedle"}, {2, "buk"}, {3, "smrk"}}) {
+    t.append();
+    t.setValue("ID", id);
+    t.setValue("NAZEV", name);
+    t.post();
+  }
+  QStringList names;
+  for (t.first(); !t.eof(); t.next())
+    names << t.value("NAZEV").toString();
+  EXPECT_EQ(names, (QStringList{"buk", "jedle", "smrk"}));
+  t.findNearest({"c"});
+  EXPECT_EQ(t.value("NAZEV").toString(), "jedle");
+
+  TableSchema p;
+  p.fields = {fld("ID", FieldType::Integer)};
+  db.createTable("PDX.DB", p);
+  Table paradox(&db);
+  paradox.setTableName("PDX");
+  paradox.setIndexFiles({"X.NDX"});
+  EXPECT_THROW(paradox.open(), BdeError);
+  EXPECT_FALSE(paradox.active());
+}
+
+}  // namespace

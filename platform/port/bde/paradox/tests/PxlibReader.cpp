@@ -224,6 +224,40 @@ PxTable readWithPxlib(const QString& dbPath, const QString& pxPath, const QStrin
   return out;
 }
 
+void writeSampleWithPxlib(const QString& dbPath) {
+  pxdoc_t* doc = PX_new2(quietErrors, nullptr, nullptr, nullptr);
+  struct Def {
+    const char* name;
+    char type;
+    int size;
+  };
+  const Def defs[] = {{"Nazev", pxfAlpha, 10}, {"Pocet", pxfShort, 2}, {"Datum", pxfDate, 4},
+                      {"Cislo", pxfLong, 4},   {"Objem", pxfNumber, 8}, {"Platny", pxfLogical, 1}};
+  auto* fields = static_cast<pxfield_t*>(doc->malloc(doc, sizeof(pxfield_t) * 6, "fields"));
+  for (int i = 0; i < 6; ++i) {
+    fields[i].px_fname = PX_strdup(doc, defs[i].name);
+    fields[i].px_ftype = defs[i].type;
+    fields[i].px_flen = defs[i].size;
+    fields[i].px_fdc = 0;
+  }
+  ASSERT_GE(PX_create_file(doc, fields, 6, dbPath.toLocal8Bit().constData(), pxfFileTypNonIndexDB), 0);
+  PX_set_value(doc, "codepage", 1250);
+  char record[29];
+  for (int i = 0; i < 3; ++i) {
+    std::memset(record, 0, sizeof record);
+    const QByteArray name = QByteArray("\x9Amrk ") + QByteArray::number(i);  // "šmrk i" in 1250
+    PX_put_data_alpha(doc, record, 10, const_cast<char*>(name.constData()));
+    PX_put_data_short(doc, record + 10, 2, short(i));
+    PX_put_data_long(doc, record + 12, 4, int(PX_GregorianToSdn(2000, 1, i + 1) - 1721425));
+    PX_put_data_long(doc, record + 16, 4, i * 100000);
+    PX_put_data_double(doc, record + 20, 8, i + 0.5);
+    PX_put_data_byte(doc, record + 28, 1, char(i % 2 == 0 ? 1 : 0));
+    PX_put_record(doc, record);
+  }
+  PX_close(doc);
+  PX_delete(doc);
+}
+
 }  // namespace bde::paradox::testing
 
 // pxlib keeps a few bytes per opened table that no call of its API frees;

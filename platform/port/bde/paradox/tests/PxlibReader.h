@@ -27,4 +27,9 @@ struct PxTable {
 // current test (and answers an empty table) when pxlib refuses the file.
 PxTable readWithPxlib(const QString& dbPath, const QString& pxPath = {}, const QString& mbPath = {});
 
+// Writes an unkeyed table with pxlib's own writer (code page 1250): fields
+// Nazev A10, Pocet S, Datum D, Cislo I, Objem N, Platny L; rows i = 0..2 hold
+// "šmrk i", i, 2000-01-(i+1), i * 100000, i + 0.5, i even.
+void writeSampleWithPxlib(const QString& dbPath);
+
 }  // namespace bde::paradox::testing

@@ -26,6 +26,7 @@
 
 using namespace bde;
 using bde::paradox::testing::readWithPxlib;
+using bde::paradox::testing::writeSampleWithPxlib;
 
 namespace {
 
@@ -622,4 +623,25 @@ TEST_F(ParadoxTableTest, FailedWriteLeavesTheTableAsBefore) {
   EXPECT_EQ(t->insertRow(Row{orderedKey(100), 100, "blok navíc", "teď už ano"}), 30);
   t.reset();
   EXPECT_EQ(readWithPxlib(db, path("PLNY.PX"), path("PLNY.MB")).rows.size(), 31u);
+}
+
+// The other direction: a table pxlib wrote is read by us, takes our changes
+// and still reads in pxlib.
+TEST_F(ParadoxTableTest, TableWrittenByPxlibReadsAndTakesChanges) {
+  const QString db = path("CIZI.DB");
+  writeSampleWithPxlib(db);
+  auto t = paradox::openTable(db, {});
+  ASSERT_EQ(t->rowCount(), 3);
+  EXPECT_EQ(t->schema().codePage, 1250);
+  EXPECT_EQ(t->schema().fields[2].type, FieldType::Date);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(t->readRow(i), (Row{QStringLiteral("šmrk %1").arg(i), i, QDate(2000, 1, i + 1), i * 100000,
+                                  i + 0.5, i % 2 == 0}));
+  t->updateRow(1, Row{QStringLiteral("jedle"), 7, QVariant(), -1, -2.25, QVariant()});
+  t->insertRow(Row{QStringLiteral("buk lesní"), 3, QDate(1999, 12, 31), 42, 1e6, true});
+  t.reset();
+  const auto px = readWithPxlib(db);
+  ASSERT_EQ(px.rows.size(), 4u);
+  EXPECT_EQ(Row(px.rows[1]), (Row{QStringLiteral("jedle"), 7, QVariant(), -1, -2.25, QVariant()}));
+  EXPECT_EQ(Row(px.rows[3]), (Row{QStringLiteral("buk lesní"), 3, QDate(1999, 12, 31), 42, 1e6, true}));
 }
