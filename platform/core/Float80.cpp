@@ -77,10 +77,10 @@ double Float80ToDouble(const quint8 in[kFloat80Size])
         std::uint64_t payload = frac >> 11;
         return fromParts(negative, 0x7FF0000000000000ull | payload | (std::uint64_t(1) << 51));
     }
-    if (sig == 0)
-        return fromParts(negative, 0);
     if (exp != 0 && (sig >> 63) == 0)
         return fromParts(negative, kQuietNaN);
+    if (sig == 0)
+        return fromParts(negative, 0);
 
     // value = sig * 2^(e - 63) with e the unbiased exponent (denormals of the
     // extended form use e = 1 - bias).

@@ -6,6 +6,7 @@
 #include <QIODevice>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cstring>
 
 namespace pluvo {
@@ -43,6 +44,40 @@ void TValueWriter::WriteRaw(const char *data, qsizetype size)
         }
     }
     m_buffer.append(data, size);
+}
+
+void TValueWriter::Patch(qint64 offset, const char *data, qsizetype size)
+{
+    // The part still in the buffer.
+    for (qsizetype i = 0; i < size; ++i) {
+        const qint64 at = offset + i;
+        if (at >= m_flushed && at - m_flushed < m_buffer.size())
+            m_buffer[at - m_flushed] = data[i];
+    }
+    // The part already handed to the device.
+    if (m_device && offset < m_flushed) {
+        const qint64 n = std::min<qint64>(size, m_flushed - offset);
+        const qint64 end = m_device->pos();
+        if (!m_device->seek(offset) || m_device->write(data, n) != n || !m_device->seek(end))
+            throw EStreamWriteError(QStringLiteral("Chyba zápisu do souboru: ") + m_device->errorString());
+    }
+}
+
+void TValueWriter::WriteFixedInteger(qint32 value)
+{
+    char b[5];
+    b[0] = char(vaInt32);
+    for (int i = 0; i < 4; ++i)
+        b[1 + i] = char((quint32(value) >> (8 * i)) & 0xFF);
+    WriteRaw(b, 5);
+}
+
+void TValueWriter::PatchFixedInteger(qint64 offset, qint32 value)
+{
+    char b[4];
+    for (int i = 0; i < 4; ++i)
+        b[i] = char((quint32(value) >> (8 * i)) & 0xFF);
+    Patch(offset + 1, b, 4);
 }
 
 void TValueWriter::WriteTag(quint8 tag) { WriteRaw(reinterpret_cast<const char *>(&tag), 1); }
@@ -328,6 +363,35 @@ void TValueReader::SkipValue()
             invalidValue();
         }
     } while (depth > 0);
+}
+
+// ----------------------------------------------------------- ANSI characters
+
+namespace {
+const QString &ansiTable()
+{
+    static const QString table = [] {
+        QByteArray bytes(256, Qt::Uninitialized);
+        for (int i = 0; i < 256; ++i)
+            bytes[i] = char(i);
+        QStringDecoder decoder("windows-1250");
+        QString t = decoder.isValid() ? decoder.decode(bytes) : QString::fromLatin1(bytes);
+        if (t.size() != 256)
+            t = QString::fromLatin1(bytes);
+        return t;
+    }();
+    return table;
+}
+} // namespace
+
+QChar AnsiToChar(quint8 c) { return ansiTable()[c]; }
+
+quint8 CharToAnsi(QChar c)
+{
+    if (c.unicode() < 0x80)
+        return quint8(c.unicode());
+    const qsizetype i = ansiTable().indexOf(c, 0x80);
+    return i < 0 ? quint8('?') : quint8(i);
 }
 
 // ------------------------------------------------------- element references

@@ -72,6 +72,13 @@ public:
     void WriteString(const QString &text);
     void WriteChar(QChar c) { WriteString(QString(c)); }
 
+    // Overwrites bytes written earlier (at an absolute position), in the
+    // buffer or, once handed over, in the device.
+    void Patch(qint64 offset, const char *data, qsizetype size);
+    // Writes an integer always as tag 4, so that it can be patched later.
+    void WriteFixedInteger(qint32 value);
+    void PatchFixedInteger(qint64 offset, qint32 value);
+
     // Hands the buffer to the device; raises EStreamWriteError on failure.
     void FlushBuffer();
     // Bytes written so far (buffered ones included).
@@ -92,7 +99,8 @@ private:
 class TValueReader {
 public:
     TValueReader(const char *data, qsizetype size);
-    explicit TValueReader(const QByteArray &data) : TValueReader(data.constData(), data.size()) {}
+    // Keeps a (shared) copy of the bytes.
+    explicit TValueReader(const QByteArray &data) : m_keep(data), m_data(m_keep.constData()), m_size(m_keep.size()) {}
 
     qsizetype Position() const { return m_pos; }
     qsizetype Size() const { return m_size; }
@@ -124,11 +132,17 @@ private:
     template <typename T> T readLE();
     QString readAnsi(qsizetype n);
 
+    QByteArray m_keep;
     const char *m_data;
     qsizetype m_size;
     qsizetype m_pos = 0;
     qsizetype m_valueStart = 0;
 };
+
+// One 8-bit character of the ANSI code page (Windows-1250) and back; a
+// character the code page lacks becomes "?".
+QChar AnsiToChar(quint8 c);
+quint8 CharToAnsi(QChar c);
 
 // Element references of the old format: the element's ID, -1 for none;
 // read back as the element at that position of the elements read so far.
