@@ -1,5 +1,6 @@
 #include "platform/core/e_World.h"
 
+#include "platform/core/ChildField.h"
 #include "platform/core/ElementHandles.h"
 #include "platform/core/MessagePump.h"
 #include "platform/core/PluvoErrors.h"
@@ -87,18 +88,6 @@ TWorld::~TWorld()
     FreeAll();
 }
 
-template <typename T> void TWorld::exchange(T *&field, T *value)
-{
-    if (field) {
-        T *old = field;
-        field = nullptr;
-        FreeElement(old);
-    }
-    field = value;
-    if (value)
-        AddElement(value);
-}
-
 TTechnology *TWorld::MainTool() const
 {
     if (!m_mainTool)
@@ -106,7 +95,7 @@ TTechnology *TWorld::MainTool() const
     return m_mainTool;
 }
 
-void TWorld::SetMainTool(TTechnology *tool) { exchange(m_mainTool, tool); }
+void TWorld::SetMainTool(TTechnology *tool) { ReplaceChild(*this, m_mainTool, tool); }
 
 TOwnerEntity *TWorld::SystemRegister() const
 {
@@ -127,33 +116,21 @@ TOwnerEntity *TWorld::SystemRegister() const
     return m_systemRegister;
 }
 
-void TWorld::SetSystemRegister(TOwnerEntity *r) { exchange(m_systemRegister, r); }
+void TWorld::SetSystemRegister(TOwnerEntity *r) { ReplaceChild(*this, m_systemRegister, r); }
 
 TObjectModel *TWorld::ObjectModel() const
 {
-    if (!m_objectModel) {
-        auto *m = new TObjectModel;
-        m->SetName(QStringLiteral("Object model"));
-        const_cast<TWorld *>(this)->AddElement(m);
-        m_objectModel = m;
-    }
-    return m_objectModel;
+    return ChildOnDemand(*const_cast<TWorld *>(this), m_objectModel, QStringLiteral("Object model"));
 }
 
-void TWorld::SetObjectModel(TObjectModel *m) { exchange(m_objectModel, m); }
+void TWorld::SetObjectModel(TObjectModel *m) { ReplaceChild(*this, m_objectModel, m); }
 
 TWorkPlace *TWorld::WorkPlace() const
 {
-    if (!m_workPlace) {
-        auto *w = new TWorkPlace;
-        w->SetName(QStringLiteral("Work place"));
-        const_cast<TWorld *>(this)->AddElement(w);
-        m_workPlace = w;
-    }
-    return m_workPlace;
+    return ChildOnDemand(*const_cast<TWorld *>(this), m_workPlace, QStringLiteral("Work place"));
 }
 
-void TWorld::SetWorkPlace(TWorkPlace *w) { exchange(m_workPlace, w); }
+void TWorld::SetWorkPlace(TWorkPlace *w) { ReplaceChild(*this, m_workPlace, w); }
 
 QString TWorld::ApplicExeName() const
 {

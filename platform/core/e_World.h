@@ -93,7 +93,6 @@ public:
 
 private:
     void deliver(TPluvoMessage *message);
-    template <typename T> void exchange(T *&field, T *value);
 
     TTechnology *m_mainTool = nullptr;
     mutable TOwnerEntity *m_systemRegister = nullptr;

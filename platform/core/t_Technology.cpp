@@ -1,5 +1,6 @@
 #include "platform/core/t_Technology.h"
 
+#include "platform/core/ChildField.h"
 #include "platform/core/ElementHandles.h"
 #include "platform/core/e_PluvoClasses.h"
 
@@ -21,26 +22,10 @@ void TTechnology::declareProperties(PropertyTable<TTechnology> &t)
     t.addWriteOnly("ToolToRemove", &TTechnology::SetToolToRemove);
 }
 
-TTools *TTechnology::GetTools()
-{
-    if (!m_tools) {
-        m_tools = new TTools;
-        AddElement(m_tools);
-    }
-    return m_tools;
-}
+TTools *TTechnology::GetTools() { return ChildOnDemand(*this, m_tools); }
 
-void TTechnology::SetTools(TTools *tools)
-{
-    if (tools == m_tools)
-        return;
-    if (m_tools) {
-        TTools *old = m_tools;
-        m_tools = nullptr;
-        FreeElement(old);
-    }
-    m_tools = tools;
-}
+// The new list is stored without becoming a child.
+void TTechnology::SetTools(TTools *tools) { ReplaceChild(*this, m_tools, tools, false); }
 
 TTool *TTechnology::GetTool(int index) { return dynamic_cast<TTool *>(GetTools()->Get(index)); }
 

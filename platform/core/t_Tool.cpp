@@ -1,5 +1,6 @@
 #include "platform/core/t_Tool.h"
 
+#include "platform/core/ChildField.h"
 #include "platform/core/MessagePump.h"
 #include "platform/core/MessageQueue.h"
 #include "platform/core/PropertyText.h"
@@ -83,7 +84,7 @@ TTool::~TTool()
     // is half gone.
     if (InProgress()) {
         m_status.clear(st_Progress);
-        postProgress(tm_EndProgress, 0);
+        PostMsg(tm_EndProgress, nullptr, nullptr, false);
     }
 }
 
@@ -131,28 +132,9 @@ void TTool::EndZeroActivity() { m_status.clear(st_ZeroActivity); }
 
 // --------------------------------------------------------------- parameters
 
-TParameters *TTool::GetParameters()
-{
-    if (!m_parameters) {
-        m_parameters = new TParameters;
-        AddElement(m_parameters);
-    }
-    return m_parameters;
-}
+TParameters *TTool::GetParameters() { return ChildOnDemand(*this, m_parameters); }
 
-void TTool::SetParameters(TParameters *parameters)
-{
-    if (parameters == m_parameters)
-        return;
-    if (m_parameters) {
-        TParameters *old = m_parameters;
-        m_parameters = nullptr;
-        FreeElement(old);
-    }
-    m_parameters = parameters;
-    if (parameters)
-        AddElement(parameters);
-}
+void TTool::SetParameters(TParameters *parameters) { ReplaceChild(*this, m_parameters, parameters); }
 
 void TTool::AddParameter(TElement *parameter) { GetParameters()->AddElement(parameter); }
 
