@@ -75,7 +75,239 @@ struct Walker {
   }
 };
 
+// One node of the tree as the in-place insertion sees it: leaves hold
+// entries, branches child pages and the largest key below each child but
+// the last.
+struct Node {
+  quint32 page = 0;
+  bool leaf = true;
+  QList<IndexEntry> entries;  // leaf entries, or branch keys (record unused)
+  QList<quint32> children;    // branches: entries.size() + 1 pages
+};
+
+// The index file opened for changing pages in place.
+class TreeFile {
+public:
+  TreeFile(const QString& path, NdxHeader& header) : path_(path), header_(header), file_(path)
+  {
+      if (!file_.open(QIODevice::ReadWrite))
+          fail(QStringLiteral("nelze otevřít (%1)").arg(file_.errorString()));
+  }
+
+  Node read(quint32 page)
+  {
+      if (page == 0 || page >= header_.pageCount || !file_.seek(qint64(page) * NdxIndex::kPageSize))
+          throwDamaged(path_, QStringLiteral("index odkazuje na stránku %1 mimo soubor").arg(page));
+      const QByteArray bytes = file_.read(NdxIndex::kPageSize);
+      if (bytes.size() != NdxIndex::kPageSize)
+          throwDamaged(path_, QStringLiteral("stránku %1 indexu nelze přečíst").arg(page));
+      Node node;
+      node.page = page;
+      const quint32 count = readU32(bytes, 0);
+      if (count > quint32(header_.keysPerPage))
+          throwDamaged(path_, QStringLiteral("stránka %1 indexu má chybný počet klíčů %2").arg(page).arg(count));
+      node.leaf = readU32(bytes, kNodeHeader) == 0;
+      if (!node.leaf && kNodeHeader + qsizetype(count) * header_.entryLength + 4 > NdxIndex::kPageSize)
+          throwDamaged(path_, QStringLiteral("stránka %1 indexu je přeplněná").arg(page));
+      for (quint32 i = 0; i < count; ++i) {
+          const qsizetype at = kNodeHeader + qsizetype(i) * header_.entryLength;
+          IndexEntry e;
+          e.record = readU32(bytes, at + 4);
+          if (header_.numeric)
+              e.number = readDouble(bytes, at + 8);
+          else
+              e.key = bytes.mid(at + 8, header_.keyLength);
+          node.entries.append(e);
+          if (!node.leaf)
+              node.children.append(readU32(bytes, at));
+      }
+      if (!node.leaf)
+          node.children.append(readU32(bytes, kNodeHeader + qsizetype(count) * header_.entryLength));
+      return node;
+  }
+
+  void write(const Node& node)
+  {
+      QByteArray bytes(NdxIndex::kPageSize, '\0');
+      writeU32(bytes, 0, quint32(node.entries.size()));
+      for (qsizetype i = 0; i < node.entries.size(); ++i) {
+          const qsizetype at = kNodeHeader + i * header_.entryLength;
+          writeU32(bytes, at, node.leaf ? 0 : node.children[i]);
+          writeU32(bytes, at + 4, node.leaf ? node.entries[i].record : 0);
+          putKey(bytes, at + 8, node.entries[i]);
+      }
+      if (!node.leaf)
+          writeU32(bytes, kNodeHeader + node.entries.size() * header_.entryLength, node.children.back());
+      writeAt(qint64(node.page) * NdxIndex::kPageSize, bytes);
+  }
+
+  quint32 newPage() { return header_.pageCount++; }
+
+  void writeHeader()
+  {
+      QByteArray words(8, '\0');
+      writeU32(words, 0, header_.rootPage);
+      writeU32(words, 4, header_.pageCount);
+      writeAt(0, words);
+      if (!file_.flush())
+          fail(file_.errorString());
+  }
+
+  // The largest entry below a page: down the last children to a leaf.
+  IndexEntry largestBelow(quint32 page)
+  {
+      for (int depth = 0; depth <= kDepthLimit; ++depth) {
+          const Node node = read(page);
+          if (node.leaf)
+              return node.entries.isEmpty() ? IndexEntry{} : node.entries.back();
+          page = node.children.back();
+      }
+      throwDamaged(path_, QStringLiteral("index je příliš hluboký"));
+  }
+
+private:
+  [[noreturn]] void fail(const QString& what)
+  {
+      throw BdeError(BdeError::Kind::IoFailure,
+                     QStringLiteral("Index %1 nelze zapsat (%2).").arg(QFileInfo(path_).fileName(), what), path_);
+  }
+
+  void writeAt(qint64 offset, const QByteArray& bytes)
+  {
+      if (!file_.seek(offset) || file_.write(bytes) != bytes.size())
+          fail(file_.errorString());
+  }
+
+  void putKey(QByteArray& page, qsizetype at, const IndexEntry& e) const
+  {
+      if (header_.numeric) {
+          writeDouble(page, at, e.number);
+      } else {
+          QByteArray key = e.key.left(header_.keyLength);
+          key.append(QByteArray(header_.keyLength - key.size(), ' '));
+          page.replace(at, key.size(), key);
+      }
+  }
+
+  const QString& path_;
+  NdxHeader& header_;
+  QFile file_;
+};
+
 }  // namespace
+
+void NdxIndex::insertInPlace(const IndexEntry& entry)
+{
+    TreeFile tree(path_, header_);
+    const bool numeric = header_.numeric;
+    // Compares keys only: a new record sorts behind every equal key.
+    const auto keyLess = [numeric](const IndexEntry& a, const IndexEntry& b) {
+        return numeric ? a.number < b.number : a.key < b.key;
+    };
+    IndexEntry key = entry;
+    if (!numeric) {
+        key.key = key.key.left(header_.keyLength);
+        key.key.append(QByteArray(header_.keyLength - key.key.size(), ' '));
+    }
+
+    // Down to the leaf, remembering the path and the child taken at each branch.
+    struct Step {
+      Node node;
+      qsizetype child = 0;
+    };
+    QList<Step> path;
+    Node node = tree.read(header_.rootPage);
+    while (!node.leaf) {
+        if (path.size() > kDepthLimit)
+            throwDamaged(path_, QStringLiteral("index je příliš hluboký"));
+        qsizetype child = 0;
+        while (child < node.entries.size() && !keyLess(key, node.entries[child]))
+            ++child;
+        const quint32 next = node.children[child];
+        path.append({node, child});
+        node = tree.read(next);
+    }
+    qsizetype at = 0;
+    while (at < node.entries.size() && !keyLess(key, node.entries[at]))
+        ++at;
+    node.entries.insert(at, key);
+
+    // A split travels up as the left half (same page) with its largest key
+    // and the right half (a new page) with its largest key.
+    quint32 rightPage = 0;
+    IndexEntry leftMax, rightMax;
+    IndexEntry largest = key;
+    bool grew = at == node.entries.size() - 1;  // the node's largest key changed
+    // A branch needs room for one child page more than keys.
+    const qsizetype branchCapacity = std::min<qsizetype>(header_.keysPerPage, (kPageSize - 8) / header_.entryLength);
+    if (node.entries.size() <= header_.keysPerPage) {
+        tree.write(node);
+    } else {
+        Node right;
+        right.page = tree.newPage();
+        right.leaf = true;
+        const qsizetype keep = (node.entries.size() + 1) / 2;
+        right.entries = node.entries.mid(keep);
+        node.entries.resize(keep);
+        tree.write(right);
+        tree.write(node);
+        rightPage = right.page;
+        leftMax = node.entries.back();
+        rightMax = right.entries.back();
+    }
+    for (qsizetype level = path.size() - 1; level >= 0 && (rightPage != 0 || grew); --level) {
+        Node& parent = path[level].node;
+        const qsizetype child = path[level].child;
+        if (rightPage == 0) {
+            // Only the child's largest key grew: its separator follows. A
+            // last child has none, and the parent's own largest key grew.
+            if (child < parent.entries.size()) {
+                parent.entries[child] = largest;
+                tree.write(parent);
+                grew = false;
+            }
+            continue;
+        }
+        parent.entries.insert(child, leftMax);
+        parent.children.insert(child + 1, rightPage);
+        grew = child + 1 >= parent.entries.size();
+        if (grew)
+            largest = rightMax;
+        else
+            parent.entries[child + 1] = rightMax;
+        rightPage = 0;
+        if (parent.entries.size() <= branchCapacity) {
+            tree.write(parent);
+            continue;
+        }
+        // A full branch splits: the left keeps the first children, the key
+        // of its last child moves up as its largest key.
+        Node right;
+        right.page = tree.newPage();
+        right.leaf = false;
+        const qsizetype keep = parent.entries.size() / 2;
+        right.entries = parent.entries.mid(keep + 1);
+        right.children = parent.children.mid(keep + 1);
+        leftMax = parent.entries[keep];
+        parent.entries.resize(keep);
+        parent.children.resize(keep + 1);
+        tree.write(right);
+        tree.write(parent);
+        rightPage = right.page;
+        rightMax = tree.largestBelow(right.page);
+    }
+    if (rightPage != 0) {
+        // The root split: a new root above the two halves.
+        Node root;
+        root.page = tree.newPage();
+        root.leaf = false;
+        root.entries = {leftMax};
+        root.children = {path.isEmpty() ? node.page : path.first().node.page, rightPage};
+        tree.write(root);
+        header_.rootPage = root.page;
+    }
+    tree.writeHeader();
+}
 
 bool entryLess(const IndexEntry& a, const IndexEntry& b, bool numeric)
 {

@@ -45,6 +45,40 @@ protected:
 
     static QList<IndexEntry> entries(const QString& path) { return NdxIndex::readEntries(readFile(path), path); }
 
+    // Every branch key must be the largest key below its child, which is
+    // what dBASE follows when it seeks a key. Answers the subtree's largest key.
+    static QByteArray checkSeparators(const QByteArray& file, const NdxHeader& h, quint32 page)
+    {
+        const qsizetype base = qsizetype(page) * 512;
+        const quint32 count = readU32(file, base);
+        const auto keyAt = [&](quint32 i) { return file.mid(base + 4 + i * h.entryLength + 8, h.keyLength); };
+        if (readU32(file, base + 4) == 0)
+            return count == 0 ? QByteArray() : keyAt(count - 1);
+        for (quint32 i = 0; i < count; ++i)
+            EXPECT_EQ(checkSeparators(file, h, readU32(file, base + 4 + i * h.entryLength)), keyAt(i))
+                << "page " << page << " key " << i;
+        return checkSeparators(file, h, readU32(file, base + 4 + count * h.entryLength));
+    }
+    static void checkSeparators(const QString& path)
+    {
+        const QByteArray file = readFile(path);
+        const NdxHeader h = NdxIndex::parseHeader(file, path);
+        checkSeparators(file, h, h.rootPage);
+    }
+
+    // Levels of the tree: pages from the root down the first children to a leaf.
+    static int depth(const QString& path)
+    {
+        const QByteArray file = readFile(path);
+        quint32 page = NdxIndex::parseHeader(file, path).rootPage;
+        int levels = 1;
+        while (readU32(file, qsizetype(page) * 512 + 4) != 0 && levels < 10) {
+            page = readU32(file, qsizetype(page) * 512 + 4);
+            ++levels;
+        }
+        return levels;
+    }
+
     // The index must list every record of the table (deleted ones too) in
     // key order, with the key the record holds now.
     void expectInStep(const QString& path, bool numeric) const
@@ -97,6 +131,12 @@ TEST_F(NdxTest, IndexesStayInStepWithInsertsEditsAndDeletes)
         // Enough rows for a tree of three levels (25 name keys per page).
         for (int i = 0; i < 800; ++i)
             t->insertRow({QStringLiteral("úsek %1").arg(random.bounded(500)), random.bounded(10000) / 10.0, QDate(2020, 1, 1)});
+        // New keys went into the trees in place.
+        expectInStep(nameIndex(), false);
+        expectInStep(numberIndex(), true);
+        checkSeparators(nameIndex());
+        checkSeparators(numberIndex());
+        EXPECT_GE(depth(nameIndex()), 3);
         for (int i = 0; i < 50; ++i)
             t->updateRow(random.bounded(t->rowCount()), {QStringLiteral("Změna %1").arg(i), -i * 1.5, QVariant()});
         for (int i = 0; i < 30; ++i)
@@ -105,6 +145,7 @@ TEST_F(NdxTest, IndexesStayInStepWithInsertsEditsAndDeletes)
     }
     expectInStep(nameIndex(), false);
     expectInStep(numberIndex(), true);
+    checkSeparators(nameIndex());  // written anew after the key changes
     EXPECT_GT(QFileInfo(nameIndex()).size(), 512 * 34);
 
     // Reopened, the index is read again and kept in step further on.
@@ -136,6 +177,26 @@ TEST_F(NdxTest, AnIndexThatCannotBeWrittenUndoesTheRow)
     EXPECT_EQ(t->insertRow({QStringLiteral("a"), 1.0, QVariant()}), 1);
     expectInStep(nameIndex(), false);
     expectInStep(numberIndex(), true);
+}
+
+TEST_F(NdxTest, KeysInAscendingAndDescendingOrderGrowTheTreeInPlace)
+{
+    for (bool ascending : {true, false}) {
+        SetUp();
+        {
+            auto t = openWithIndexes();
+            for (int i = 0; i < 700; ++i) {
+                const int n = ascending ? i : 700 - i;
+                t->insertRow({QStringLiteral("k%1").arg(n, 4, 10, QChar('0')), double(n), QVariant()});
+            }
+        }
+        expectInStep(nameIndex(), false);
+        expectInStep(numberIndex(), true);
+        EXPECT_EQ(entries(nameIndex()).size(), 700);
+        checkSeparators(nameIndex());
+        checkSeparators(numberIndex());
+        EXPECT_GE(depth(numberIndex()), 2) << ascending;
+    }
 }
 
 TEST_F(NdxTest, EmptyingTheTableEmptiesItsIndexes)
