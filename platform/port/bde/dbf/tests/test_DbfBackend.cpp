@@ -354,3 +354,27 @@ TEST_F(DbfBackendTest, ProductionIndexTagsAreReadAndKeptFromGoingStale)
     writeFile(companionPath(path(), ".MDX"), mdxWithTags({{"NAZEV", "NAZEV", 0x10}}).left(600));
     EXPECT_EQ(kindOf([&] { open(); }), BdeError::Kind::Damaged);
 }
+
+TEST_F(DbfBackendTest, TablesOfOtherWritersRead)
+{
+    // Written by a DOS program: code page 852 (driver 0x64), one record
+    // marked deleted, a logical left unknown.
+    QFile::copy(dataPath("fuzz/plain852.dbf"), path("CIZI.DBF"));
+    auto t = DbfBackend::open(path("CIZI.DBF"), OpenOptions{true, false, {}});
+    EXPECT_EQ(t->codePage(), 852);
+    ASSERT_EQ(t->rowCount(), 2);
+    const Row first = t->readRow(0);
+    EXPECT_EQ(first[0].toString(), QStringLiteral("Čáp"));
+    EXPECT_DOUBLE_EQ(first[1].toDouble(), 1.5);
+    EXPECT_EQ(first[2].toDate(), QDate(2024, 2, 29));
+    EXPECT_EQ(first[3], QVariant(true));
+    EXPECT_EQ(t->readRow(1)[0].toString(), QStringLiteral("Řeka"));
+    EXPECT_EQ(t->recordNumber(1), 3u);
+
+    // Without a language driver mark the texts are read as Windows-1250.
+    QByteArray unmarked = readFile(path("CIZI.DBF"));
+    unmarked[29] = 0;
+    writeFile(path("BEZ.DBF"), unmarked);
+    EXPECT_EQ(DbfBackend::open(path("BEZ.DBF"), {})->codePage(), 1250);
+    EXPECT_EQ(DbfBackend::open(path("BEZ.DBF"), {}, 852)->readRow(0)[0].toString(), QStringLiteral("Čáp"));
+}
