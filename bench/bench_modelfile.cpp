@@ -1,0 +1,168 @@
+// Model files at the size of a real map layer: 20,000 polylines of 50
+// vertices each (about a million elements, neighbouring lines sharing their
+// end vertex), saved and loaded back. Reports time, file size and the
+// process's peak memory (VmHWM).
+//
+// The geometry classes live elsewhere; the stand-ins below have the same
+// shape: a vertex with two coordinates, a polyline entity of vertices with
+// a few attributes, a layer entity of polylines.
+
+#include "platform/core/CoreRegistration.h"
+#include "platform/core/ModelFileReader.h"
+#include "platform/core/ModelFileWriter.h"
+#include "platform/core/e_PluvoClasses.h"
+#include "platform/core/t_Recursor.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <string>
+
+using namespace pluvo;
+
+namespace {
+
+class TBenchVertex : public TOwnerElement {
+    PLUVO_CLASS(TBenchVertex, TOwnerElement)
+public:
+    double X() const { return m_x; }
+    void SetX(double v) { m_x = v; }
+    double Y() const { return m_y; }
+    void SetY(double v) { m_y = v; }
+
+private:
+    double m_x = 0;
+    double m_y = 0;
+};
+
+PLUVO_DEFINE_CLASS(TBenchVertex, TOwnerElement, "bench")
+
+void TBenchVertex::declareProperties(PropertyTable<TBenchVertex> &t)
+{
+    t.add("X", &TBenchVertex::X, &TBenchVertex::SetX);
+    t.add("Y", &TBenchVertex::Y, &TBenchVertex::SetY);
+}
+
+class TBenchPolyline : public TOwnerEntity {
+    PLUVO_CLASS(TBenchPolyline, TOwnerEntity)
+public:
+    int Colour() const { return m_colour; }
+    void SetColour(int v) { m_colour = v; }
+    double Length() const { return m_length; }
+    void SetLength(double v) { m_length = v; }
+    QString Uuid() const { return m_uuid; }
+    void SetUuid(const QString &v) { m_uuid = v; }
+
+private:
+    int m_colour = 0;
+    double m_length = 0;
+    QString m_uuid;
+};
+
+PLUVO_DEFINE_CLASS(TBenchPolyline, TOwnerEntity, "bench")
+
+void TBenchPolyline::declareProperties(PropertyTable<TBenchPolyline> &t)
+{
+    t.add("Colour", &TBenchPolyline::Colour, &TBenchPolyline::SetColour);
+    t.add("Length", &TBenchPolyline::Length, &TBenchPolyline::SetLength);
+    t.add("UUID", &TBenchPolyline::Uuid, &TBenchPolyline::SetUuid);
+}
+
+constexpr int kLines = 20000;
+constexpr int kVertices = 50;
+
+void registerOnce()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    RegisterCoreClasses();
+    RegisterToolClasses();
+    RegisterRecursorClasses();
+    RegisterModelFileClasses();
+    RegisterElementClass<TBenchVertex>();
+    RegisterElementClass<TBenchPolyline>();
+}
+
+TOwnerEntity *buildLayer()
+{
+    auto *layer = new TOwnerEntity;
+    layer->SetName(QStringLiteral("LIN"));
+    TBenchVertex *shared = nullptr;
+    for (int l = 0; l < kLines; ++l) {
+        auto *line = new TBenchPolyline;
+        line->SetColour(l % 16);
+        line->SetLength(1000.0 + l);
+        line->SetUuid(QStringLiteral("{%1-0000-0000-0000-000000000000}").arg(l, 8, 16, QLatin1Char('0')));
+        for (int v = 0; v < kVertices; ++v) {
+            TBenchVertex *vertex = (v == 0 && shared) ? shared : new TBenchVertex;
+            if (vertex != shared) {
+                vertex->SetX(-700000.0 - l * 10.0 - v * 0.25);
+                vertex->SetY(-1100000.0 - v * 1.5);
+            }
+            line->AddElement(vertex);
+            if (v == kVertices - 1)
+                shared = vertex;
+        }
+        layer->AddElement(line);
+    }
+    return layer;
+}
+
+// The process's peak resident memory in MB.
+double peakMemoryMb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0; // kB
+    return 0;
+}
+
+void BM_SaveLayer(benchmark::State &state)
+{
+    registerOnce();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("layer.zuk"));
+    TOwnerEntity *layer = buildLayer();
+    const int elements = layer->WholeCount() + 1;
+    for (auto _ : state)
+        SaveModelFile(layer, file);
+    state.counters["elements"] = elements;
+    state.counters["file_MB"] = double(QFileInfo(file).size()) / (1024.0 * 1024.0);
+    state.counters["peak_MB"] = peakMemoryMb();
+    delete layer;
+}
+
+void BM_LoadLayer(benchmark::State &state)
+{
+    registerOnce();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("layer.zuk"));
+    {
+        TOwnerEntity *layer = buildLayer();
+        SaveModelFile(layer, file);
+        delete layer;
+    }
+    int count = 0;
+    for (auto _ : state) {
+        TElement *loaded = LoadModelFile(file);
+        state.PauseTiming();
+        count = loaded ? static_cast<TEntity *>(loaded)->WholeCount() + 1 : 0;
+        delete loaded;
+        state.ResumeTiming();
+    }
+    state.counters["elements"] = count;
+    state.counters["peak_MB"] = peakMemoryMb();
+}
+
+} // namespace
+
+BENCHMARK(BM_SaveLayer)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadLayer)->Unit(benchmark::kMillisecond)->Iterations(3);
