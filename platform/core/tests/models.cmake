@@ -7,3 +7,7 @@ vorem_test(test_core_models
     tests/ModelTestClasses.cpp
     tests/TestClasses.cpp
   LIBS vorem_core)
+
+# Start-up in a process of its own: registration numbers count from the
+# first registration of the run.
+vorem_test(test_core_startup SOURCES tests/test_Startup.cpp LIBS vorem_core)

@@ -1,0 +1,28 @@
+#include "forest/codelists/Ciselnik.h"
+
+namespace pluvo {
+
+namespace {
+// Lives for the whole run, like the registry and the world.
+tciselnik *g_programCiselnik = nullptr;
+} // namespace
+
+PLUVO_DEFINE_CLASS_NOPROPS(tciselnik, TOwnerEntity, "ciselnik")
+
+void InitCodeListsModule()
+{
+    if (!g_programCiselnik)
+        g_programCiselnik = new tciselnik;
+}
+
+tciselnik *ProgramCiselnik() { return g_programCiselnik; }
+
+tciselnik *CodeListFacadeFor(TElement *element)
+{
+    if (element)
+        if (auto *own = dynamic_cast<tciselnik *>(element->FindClassInOwners(tciselnik::staticClass())))
+            return own;
+    return g_programCiselnik;
+}
+
+} // namespace pluvo
