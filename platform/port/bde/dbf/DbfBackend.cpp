@@ -11,11 +11,6 @@
 namespace bde::dbf {
 namespace {
 
-QString shortName(const QString& path)
-{
-    return QFileInfo(path).fileName();
-}
-
 [[noreturn]] void throwIo(const QString& path, const QString& what)
 {
     throw BdeError(BdeError::Kind::IoFailure,

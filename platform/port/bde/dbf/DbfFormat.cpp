@@ -10,11 +10,6 @@
 namespace bde::dbf {
 namespace {
 
-QString shortName(const QString& fileName)
-{
-    return QFileInfo(fileName).fileName();
-}
-
 [[noreturn]] void throwForeign(const QString& fileName, const QString& what)
 {
     throw BdeError(BdeError::Kind::Foreign,
@@ -72,6 +67,11 @@ QVariant decodeNumber(QByteArrayView raw)
 }
 
 }  // namespace
+
+QString shortName(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
 
 void throwDamaged(const QString& fileName, const QString& what)
 {

@@ -89,6 +89,9 @@ QByteArray encodeText(const QString& text, int codePage);
 
 namespace bde::dbf {
 
+// The file's name without its folder, for messages.
+QString shortName(const QString& path);
+
 // "Tabulka X je poškozená: what." with kind Damaged.
 [[noreturn]] void throwDamaged(const QString& fileName, const QString& what);
 

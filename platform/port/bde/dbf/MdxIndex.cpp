@@ -27,7 +27,7 @@ QList<MdxTag> MdxIndex::parseTags(QByteArrayView file, const QString& name)
     if (file[0] != 2)
         throw BdeError(BdeError::Kind::Foreign,
                        QStringLiteral("Index %1 není produkční index dBASE IV (verze %2).")
-                           .arg(QFileInfo(name).fileName())
+                           .arg(shortName(name))
                            .arg(int(quint8(file[0]))),
                        name);
     const int entryLength = quint8(file[26]) == 0 ? 32 : quint8(file[26]);
@@ -64,7 +64,7 @@ MdxIndex::MdxIndex(const QString& path, const QList<DbfField>& fields) : path_(p
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw BdeError(BdeError::Kind::FileNotFound,
-                       QStringLiteral("Produkční index %1 nelze otevřít.").arg(QFileInfo(path).fileName()), path);
+                       QStringLiteral("Produkční index %1 nelze otevřít.").arg(shortName(path)), path);
     tags_ = parseTags(file.readAll(), path);
     for (const MdxTag& tag : tags_)
         expressions_.append(KeyExpression::parse(tag.expression, fields));

@@ -13,7 +13,7 @@ constexpr int kMemo4BlockHeader = 8;
 [[noreturn]] void throwIo(const QString& path, const QString& what)
 {
     throw BdeError(BdeError::Kind::IoFailure,
-                   QStringLiteral("Soubor memo %1: %2.").arg(QFileInfo(path).fileName(), what), path);
+                   QStringLiteral("Soubor memo %1: %2.").arg(shortName(path), what), path);
 }
 
 // Memo content of a dBASE III block run: up to the first 0x1A.
@@ -32,7 +32,7 @@ MemoFile::MemoFile(const QString& path, MemoLayout layout, bool readOnly)
 {
     if (!QFileInfo::exists(path))
         throw BdeError(BdeError::Kind::FileNotFound,
-                       QStringLiteral("Soubor memo %1 tabulky neexistuje.").arg(QFileInfo(path).fileName()), path);
+                       QStringLiteral("Soubor memo %1 tabulky neexistuje.").arg(shortName(path)), path);
     if (!file_.open(readOnly ? QIODevice::ReadOnly : QIODevice::ReadWrite))
         throwIo(path, QStringLiteral("nelze otevřít (%1)").arg(file_.errorString()));
     const QByteArray header = file_.read(kHeaderBlockSize);

@@ -85,6 +85,30 @@ struct Node {
   QList<quint32> children;    // branches: entries.size() + 1 pages
 };
 
+// The 512 bytes of a node: key count, then [child][record][key] entries, and
+// in a branch the last child behind the last key.
+QByteArray encodeNode(const Node& node, const NdxHeader& header)
+{
+    QByteArray bytes(NdxIndex::kPageSize, '\0');
+    writeU32(bytes, 0, quint32(node.entries.size()));
+    for (qsizetype i = 0; i < node.entries.size(); ++i) {
+        const qsizetype at = kNodeHeader + i * header.entryLength;
+        const IndexEntry& e = node.entries[i];
+        writeU32(bytes, at, node.leaf ? 0 : node.children[i]);
+        writeU32(bytes, at + 4, node.leaf ? e.record : 0);
+        if (header.numeric) {
+            writeDouble(bytes, at + 8, e.number);
+        } else {
+            QByteArray key = e.key.left(header.keyLength);
+            key.append(QByteArray(header.keyLength - key.size(), ' '));
+            bytes.replace(at + 8, key.size(), key);
+        }
+    }
+    if (!node.leaf)
+        writeU32(bytes, kNodeHeader + node.entries.size() * header.entryLength, node.children.back());
+    return bytes;
+}
+
 // The index file opened for changing pages in place.
 class TreeFile {
 public:
@@ -126,20 +150,7 @@ public:
       return node;
   }
 
-  void write(const Node& node)
-  {
-      QByteArray bytes(NdxIndex::kPageSize, '\0');
-      writeU32(bytes, 0, quint32(node.entries.size()));
-      for (qsizetype i = 0; i < node.entries.size(); ++i) {
-          const qsizetype at = kNodeHeader + i * header_.entryLength;
-          writeU32(bytes, at, node.leaf ? 0 : node.children[i]);
-          writeU32(bytes, at + 4, node.leaf ? node.entries[i].record : 0);
-          putKey(bytes, at + 8, node.entries[i]);
-      }
-      if (!node.leaf)
-          writeU32(bytes, kNodeHeader + node.entries.size() * header_.entryLength, node.children.back());
-      writeAt(qint64(node.page) * NdxIndex::kPageSize, bytes);
-  }
+  void write(const Node& node) { writeAt(qint64(node.page) * NdxIndex::kPageSize, encodeNode(node, header_)); }
 
   quint32 newPage() { return header_.pageCount++; }
 
@@ -169,24 +180,13 @@ private:
   [[noreturn]] void fail(const QString& what)
   {
       throw BdeError(BdeError::Kind::IoFailure,
-                     QStringLiteral("Index %1 nelze zapsat (%2).").arg(QFileInfo(path_).fileName(), what), path_);
+                     QStringLiteral("Index %1 nelze zapsat (%2).").arg(shortName(path_), what), path_);
   }
 
   void writeAt(qint64 offset, const QByteArray& bytes)
   {
       if (!file_.seek(offset) || file_.write(bytes) != bytes.size())
           fail(file_.errorString());
-  }
-
-  void putKey(QByteArray& page, qsizetype at, const IndexEntry& e) const
-  {
-      if (header_.numeric) {
-          writeDouble(page, at, e.number);
-      } else {
-          QByteArray key = e.key.left(header_.keyLength);
-          key.append(QByteArray(header_.keyLength - key.size(), ' '));
-          page.replace(at, key.size(), key);
-      }
   }
 
   const QString& path_;
@@ -400,59 +400,41 @@ QByteArray NdxIndex::build(const NdxHeader& shape, const QList<IndexEntry>& sort
         entries.append(e);
     }
 
+    // Pages in the order written; page numbers start at 1, page 0 is the header.
     QList<QByteArray> pages;
-    auto newPage = [&pages]() {
-        pages.append(QByteArray(kPageSize, '\0'));
-        return quint32(pages.size());  // page numbers start at 1, page 0 is the header
-    };
-    auto putKey = [&shape](QByteArray& page, qsizetype at, const IndexEntry& e) {
-        if (shape.numeric) {
-            writeDouble(page, at, e.number);
-        } else {
-            QByteArray key = e.key.left(shape.keyLength);
-            key.append(QByteArray(shape.keyLength - key.size(), ' '));
-            page.replace(at, key.size(), key);
-        }
-    };
-
-    // Leaves, filled in key order. Each level remembers (page, largest entry).
-    struct Node {
+    struct Placed {
       quint32 page;
-      IndexEntry last;
+      IndexEntry last;  // the largest entry below the page
     };
-    QList<Node> level;
+    QList<Placed> level;
     const int perPage = shape.keysPerPage;
+    // Leaves, filled in key order (one empty leaf for an empty index).
     for (qsizetype start = 0; start < entries.size() || level.isEmpty(); start += perPage) {
-        const quint32 page = newPage();
-        QByteArray& bytes = pages.back();
-        const qsizetype count = std::min<qsizetype>(perPage, entries.size() - start);
-        writeU32(bytes, 0, quint32(count));
-        for (qsizetype i = 0; i < count; ++i) {
-            const qsizetype at = kNodeHeader + i * shape.entryLength;
-            writeU32(bytes, at, 0);
-            writeU32(bytes, at + 4, entries[start + i].record);
-            putKey(bytes, at + 8, entries[start + i]);
-        }
-        level.append({page, count > 0 ? entries[start + count - 1] : IndexEntry{}});
-        if (count == 0)
+        Node leaf;
+        leaf.page = quint32(pages.size() + 1);
+        leaf.entries = entries.mid(start, perPage);
+        pages.append(encodeNode(leaf, shape));
+        level.append({leaf.page, leaf.entries.isEmpty() ? IndexEntry{} : leaf.entries.back()});
+        if (leaf.entries.isEmpty())
             break;
     }
     // Branch levels until one node is left: each branch takes up to
-    // perPage + 1 children, keys of all but the last child.
+    // perPage + 1 children, with the largest key of all but the last.
+    const qsizetype fanOut = std::min<qsizetype>(perPage, (kPageSize - 8) / shape.entryLength) + 1;
     while (level.size() > 1) {
-        QList<Node> upper;
-        for (qsizetype start = 0; start < level.size(); start += perPage + 1) {
-            const qsizetype children = std::min<qsizetype>(perPage + 1, level.size() - start);
-            const quint32 page = newPage();
-            QByteArray& bytes = pages.back();
-            writeU32(bytes, 0, quint32(children - 1));
+        QList<Placed> upper;
+        for (qsizetype start = 0; start < level.size(); start += fanOut) {
+            Node branch;
+            branch.page = quint32(pages.size() + 1);
+            branch.leaf = false;
+            const qsizetype children = std::min<qsizetype>(fanOut, level.size() - start);
             for (qsizetype i = 0; i < children; ++i) {
-                const qsizetype at = kNodeHeader + i * shape.entryLength;
-                writeU32(bytes, at, level[start + i].page);
+                branch.children.append(level[start + i].page);
                 if (i + 1 < children)
-                    putKey(bytes, at + 8, level[start + i].last);
+                    branch.entries.append(level[start + i].last);
             }
-            upper.append({page, level[start + children - 1].last});
+            pages.append(encodeNode(branch, shape));
+            upper.append({branch.page, level[start + children - 1].last});
         }
         level = upper;
     }
@@ -480,7 +462,7 @@ NdxIndex::NdxIndex(const QString& path, const QList<DbfField>& fields) : path_(p
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw BdeError(BdeError::Kind::FileNotFound,
-                       QStringLiteral("Index %1 nelze otevřít.").arg(QFileInfo(path).fileName()), path);
+                       QStringLiteral("Index %1 nelze otevřít.").arg(shortName(path)), path);
     // Index files are small; the whole tree is walked once so that a damaged
     // index is refused here rather than rewritten over later.
     const QByteArray bytes = file.readAll();
@@ -494,7 +476,7 @@ NdxIndex::NdxIndex(const QString& path, const QList<DbfField>& fields) : path_(p
 IndexDef NdxIndex::definition() const
 {
     IndexDef def;
-    def.name = QFileInfo(path_).fileName();
+    def.name = shortName(path_);
     def.unique = header_.unique;
     if (expression_) {
         def.fields = expression_->fieldNames();

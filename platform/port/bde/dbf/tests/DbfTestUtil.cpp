@@ -4,6 +4,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <gtest/gtest.h>
+
 namespace bde::dbf::test {
 
 FieldDef field(const QString& name, FieldType type, int size, int decimals)
@@ -24,6 +26,17 @@ IndexDef ndx(const QString& fileName, const QStringList& fields, bool unique, co
     d.unique = unique;
     d.expression = expression;
     return d;
+}
+
+BdeError::Kind kindOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const BdeError& e) {
+        return e.kind();
+    }
+    ADD_FAILURE() << "no BdeError";
+    return BdeError::Kind::SqlError;
 }
 
 QByteArray readFile(const QString& path)

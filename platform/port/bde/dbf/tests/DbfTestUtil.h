@@ -8,6 +8,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace bde::dbf::test {
 
 FieldDef field(const QString& name, FieldType type, int size = 0, int decimals = 0);
@@ -16,6 +18,9 @@ IndexDef ndx(const QString& fileName, const QStringList& fields, bool unique = f
 
 QByteArray readFile(const QString& path);
 void writeFile(const QString& path, const QByteArray& bytes);
+
+// The kind of the BdeError an action throws (a test failure when it throws none).
+BdeError::Kind kindOf(const std::function<void()>& action);
 
 // The folder of the committed test files.
 QString dataPath(const QString& name);

@@ -77,17 +77,6 @@ QByteArray mdxWithTags(const QList<Tag>& tags)
     return mdx;
 }
 
-BdeError::Kind kindOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const BdeError& e) {
-        return e.kind();
-    }
-    ADD_FAILURE() << "no BdeError";
-    return BdeError::Kind::SqlError;
-}
-
 }  // namespace
 
 TEST_F(DbfBackendTest, EveryFieldTypeSurvivesWriteAndReopen)

@@ -1,11 +1,14 @@
 #include "platform/port/bde/dbf/DbfFormat.h"
 
+#include "platform/port/bde/dbf/tests/DbfTestUtil.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 using namespace bde;
 using namespace bde::dbf;
+using bde::dbf::test::kindOf;
 
 namespace {
 
@@ -17,17 +20,6 @@ DbfField make(char type, int length, int decimals = 0)
     f.length = length;
     f.decimals = decimals;
     return f;
-}
-
-BdeError::Kind kindOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const BdeError& e) {
-        return e.kind();
-    }
-    ADD_FAILURE() << "no BdeError";
-    return BdeError::Kind::SqlError;
 }
 
 DbfHeader sampleHeader()
