@@ -7,7 +7,9 @@
 #include "platform/core/ConditionArithmetic.h"
 #include "platform/core/ConditionParser.h"
 #include "platform/core/ConditionProperties.h"
+#include "platform/core/ElementHandles.h"
 #include "platform/core/e_TypeElements.h"
+#include "platform/core/e_World.h"
 
 #include <gtest/gtest.h>
 
@@ -302,6 +304,24 @@ TEST_F(ConditionTest, PathsReachChildrenWorldAndReferenceNumbers)
     EXPECT_EQ(e, nullptr);
 }
 
+TEST_F(ConditionTest, PathsReachTheWorldAndElementsByReferenceNumber)
+{
+    // A property whose text is an element's reference number leads to it.
+    stand->SetODD(ElementHandles::refOf(other.get()));
+    EXPECT_TRUE(holds(QStringLiteral("ODD.VEK = 40")));
+    stand->SetODD(0);
+    EXPECT_TRUE(holds(QStringLiteral("ODD.VEK = ''")) == false);
+
+    // WORLD first in a path is the world.
+    TWorld *previous = World();
+    auto world = std::make_unique<TWorld>();
+    SetWorld(world.get());
+    world->SetApplicHelpFile(QStringLiteral("napoveda.chm"));
+    EXPECT_TRUE(holds(QStringLiteral("world.ApplicHelpFile = 'napoveda.chm'")));
+    EXPECT_TRUE(holds(QStringLiteral("WORLD.ObjectClasses IS 'TPluvoClasses'")));
+    SetWorld(previous);
+}
+
 TEST_F(ConditionTest, VariablesAreReadAtEvaluationTime)
 {
     TOwnerEntity vars;
@@ -325,6 +345,15 @@ TEST_F(ConditionTest, VariablesAreReadAtEvaluationTime)
     EXPECT_FALSE(IsConditionTrue(stand.get(), cond.get()));
     other->SetVEK(40);
     EXPECT_TRUE(IsConditionTrue(stand.get(), cond.get()));
+
+    // A variable that holds no reference is itself the element of a path.
+    TCondCreator named;
+    named.SetVars(&vars);
+    named.SetCommand(QStringLiteral("LIMIT.Name = 'LIMIT' AND LIMIT.Value = 10"));
+    named.DoIt();
+    std::unique_ptr<TCondition> byName(static_cast<TCondition *>(named.Output()));
+    EXPECT_TRUE(IsConditionTrue(stand.get(), byName.get()));
+    byName.reset();
 
     // Freeing the tree only detaches the variable.
     EXPECT_EQ(limit->GetOwnersCount(), 2);
