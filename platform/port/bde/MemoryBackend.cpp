@@ -1,15 +1,18 @@
 #include "platform/port/bde/MemoryBackend.h"
 
 #include "platform/port/bde/Value.h"
+#include "platform/port/bde/codepage/CodePage.h"
 
 namespace bde {
 
 namespace {
 
+// Key order as a Paradox file keeps it: texts by their code-page bytes.
 KeySpec primaryKey(const TableSchema& schema) {
   KeySpec spec;
+  const int codePage = schema.codePage != 0 ? schema.codePage : codepage::kWindows1250;
   for (int i = 0; i < schema.primaryKeyFields; ++i)
-    spec.append(KeyPart{i, false, false});
+    spec.append(KeyPart{i, false, false, codePage});
   return spec;
 }
 

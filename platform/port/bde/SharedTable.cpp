@@ -1,5 +1,7 @@
 #include "platform/port/bde/SharedTable.h"
 
+#include "platform/port/bde/codepage/CodePage.h"
+
 
 #ifdef VOREM_BDE_WITH_DBF
 #include "platform/port/bde/dbf/DbfBackend.h"
@@ -87,8 +89,10 @@ SharedTable::~SharedTable() {
 void SharedTable::load() {
   const TableSchema& s = backend_->schema();
   KeySpec pk;
+  // The codec keeps a keyed table in the order of its stored key bytes.
+  const int keyCodePage = s.codePage != 0 ? s.codePage : codepage::kWindows1250;
   for (int i = 0; i < s.primaryKeyFields && i < s.fields.size(); ++i)
-    pk.append(KeyPart{i, false, false});
+    pk.append(KeyPart{i, false, false, keyCodePage});
   natural_order_ = RowOrder(pk, s.primaryKeyFields > 0);
   for (qsizetype i = 0; i < s.fields.size(); ++i) {
     const QString upper = s.fields[i].name.toUpper();

@@ -322,6 +322,7 @@ void Table::resolveOrder() {
     }
   }
   order_ = natural_ ? &shared_->naturalOrder() : &shared_->order(order_spec_);
+  order_spec_ = order_->spec();
   if (master_ && master_fields_.size() > order_spec_.size())
     fail(BdeError::Kind::InvalidRequest,
          QStringLiteral("Tabulka %1 nemá index na polích propojení s nadřízenou tabulkou.")

@@ -1,8 +1,11 @@
 #include "platform/port/bde/Value.h"
 
+#include "platform/port/bde/codepage/CodePage.h"
+
 #include <QDateTime>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace bde {
@@ -105,11 +108,23 @@ const QVariant& at(const Row& row, int index) {
 }
 }  // namespace
 
+int compareValues(const QVariant& a, const QVariant& b, const KeyPart& part) {
+  if (part.codePage != 0 && a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString) {
+    const QByteArray x = codepage::encode(a.toString(), part.codePage);
+    const QByteArray y = codepage::encode(b.toString(), part.codePage);
+    const int c = std::memcmp(x.constData(), y.constData(), size_t(std::min(x.size(), y.size())));
+    if (c != 0)
+      return c < 0 ? -1 : 1;
+    return threeWay(x.size(), y.size());
+  }
+  return compareValues(a, b, part.caseInsensitive);
+}
+
 int compareRowToKey(const Row& a, const KeySpec& spec, const Row& key, int count) {
   const int n = count < 0 ? int(spec.size()) : std::min<int>(count, int(spec.size()));
   for (int i = 0; i < n && i < key.size(); ++i) {
     const KeyPart& part = spec[i];
-    int c = compareValues(at(a, part.field), key.at(i), part.caseInsensitive);
+    int c = compareValues(at(a, part.field), key.at(i), part);
     if (c != 0)
       return part.descending ? -c : c;
   }
@@ -118,7 +133,7 @@ int compareRowToKey(const Row& a, const KeySpec& spec, const Row& key, int count
 
 int compareRows(const Row& a, const Row& b, const KeySpec& spec) {
   for (const KeyPart& part : spec) {
-    int c = compareValues(at(a, part.field), at(b, part.field), part.caseInsensitive);
+    int c = compareValues(at(a, part.field), at(b, part.field), part);
     if (c != 0)
       return part.descending ? -c : c;
   }

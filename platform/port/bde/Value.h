@@ -15,6 +15,10 @@ struct KeyPart {
   int field = 0;
   bool descending = false;
   bool caseInsensitive = false;
+  // Non-zero: texts compare by their bytes in this code page, as a keyed
+  // Paradox file orders its records (so that the engine's searches agree
+  // with the file's own order).
+  int codePage = 0;
 };
 using KeySpec = QList<KeyPart>;
 
@@ -22,6 +26,7 @@ bool isBlank(const QVariant& v);
 
 // <0, 0, >0 like strcmp; a blank value is smaller than any other.
 int compareValues(const QVariant& a, const QVariant& b, bool caseInsensitive = false);
+int compareValues(const QVariant& a, const QVariant& b, const KeyPart& part);
 
 // Compares the first `count` parts of a key (count < 0: all parts) taking
 // the values of row `a` and the key values `b` (b[i] belongs to spec[i]).

@@ -160,4 +160,22 @@ void FileBackedTestFormat::failNextWrite() {
   g_failNextWrite = true;
 }
 
+FieldDef field(const char* name, FieldType type, int size, bool required) {
+  FieldDef f;
+  f.name = QString::fromLatin1(name);
+  f.type = type;
+  f.size = size;
+  f.required = required;
+  return f;
+}
+
+void appendRows(Table& table, const QList<Row>& rows) {
+  for (const Row& r : rows) {
+    table.append();
+    for (int i = 0; i < r.size(); ++i)
+      table.field(i).setValue(r[i]);
+    table.post();
+  }
+}
+
 }  // namespace bde::test

@@ -17,14 +17,6 @@ using namespace bde;
 
 namespace {
 
-FieldDef fld(const char* name, FieldType type, int size = 0) {
-  FieldDef f;
-  f.name = QString::fromLatin1(name);
-  f.type = type;
-  f.size = size;
-  return f;
-}
-
 // Statements run over the stand-in format and over the real codecs
 // (Paradox for ".DB", dBASE for ".DBF").
 class LocalSqlTest : public ::testing::TestWithParam<bool> {
@@ -53,12 +45,7 @@ protected:
     Table t(&db);
     t.setTableName(name);
     t.open();
-    for (const Row& r : rows) {
-      t.append();
-      for (int i = 0; i < r.size(); ++i)
-        t.field(i).setValue(r[i]);
-      t.post();
-    }
+    test::appendRows(t, rows);
   }
 
   // The folder as the stores write it, with a backslash before the name.
@@ -82,8 +69,8 @@ protected:
 };
 
 TEST_P(LocalSqlTest, SelectByPathTellsColumnsAndFirstRow) {
-  makeTable("LHC.DB", {fld("ID", FieldType::Integer), fld("LHC_KOD", FieldType::Integer),
-                       fld("LHC_PN_PRO", FieldType::Integer)},
+  makeTable("LHC.DB", {test::field("ID", FieldType::Integer), test::field("LHC_KOD", FieldType::Integer),
+                       test::field("LHC_PN_PRO", FieldType::Integer)},
             1, {{1, 123456, 1}});
   auto q = LocalSql().open("SELECT * from '" + winPath("LHC.DB") + "'");
   EXPECT_GE(q->fieldIndex("LHC_PN_PRO"), 0);
@@ -93,8 +80,8 @@ TEST_P(LocalSqlTest, SelectByPathTellsColumnsAndFirstRow) {
 }
 
 TEST_P(LocalSqlTest, DistinctScanOfStandTableAndFallbackWhenColumnMissing) {
-  const QList<FieldDef> cols = {fld("ODDELENI", FieldType::Float, 4), fld("DILEC", FieldType::String, 2),
-                                fld("POROST", FieldType::String, 2), fld("SKUPINA", FieldType::String, 10)};
+  const QList<FieldDef> cols = {test::field("ODDELENI", FieldType::Float, 4), test::field("DILEC", FieldType::String, 2),
+                                test::field("POROST", FieldType::String, 2), test::field("SKUPINA", FieldType::String, 10)};
   makeTable("P0110.DBF", cols, 0,
             {{2, "a", "1", "1"}, {1, "b", "1", "2"}, {2, "a", "1", "1"}, {1, "a", "2", "1"}});
   const QString path = QDir(dir.path()).filePath("P0110.DBF");
@@ -110,9 +97,9 @@ TEST_P(LocalSqlTest, DistinctScanOfStandTableAndFallbackWhenColumnMissing) {
 
 TEST_P(LocalSqlTest, FilteredScansWithOrderBy) {
   makeTable("PARCELY.DBF",
-            {fld("ODDELENI", FieldType::Float, 4), fld("DILEC", FieldType::String, 2),
-             fld("POROST", FieldType::String, 2), fld("SKUPINA", FieldType::String, 10),
-             fld("PARCIS", FieldType::String, 10), fld("PARPOD", FieldType::String, 5)},
+            {test::field("ODDELENI", FieldType::Float, 4), test::field("DILEC", FieldType::String, 2),
+             test::field("POROST", FieldType::String, 2), test::field("SKUPINA", FieldType::String, 10),
+             test::field("PARCIS", FieldType::String, 10), test::field("PARPOD", FieldType::String, 5)},
             0,
             {{5, "a", "1", "2/3", "200", "1"},
              {5, "a", "1", "1", "100", "2"},
@@ -142,8 +129,8 @@ TEST_P(LocalSqlTest, FilteredScansWithOrderBy) {
 }
 
 TEST_P(LocalSqlTest, BoundParametersAreValuesNotText) {
-  makeTable("drevina.db", {fld("ID", FieldType::Integer), fld("VAZBA", FieldType::Integer),
-                           fld("DR_ZKR", FieldType::String, 3)},
+  makeTable("drevina.db", {test::field("ID", FieldType::Integer), test::field("VAZBA", FieldType::Integer),
+                           test::field("DR_ZKR", FieldType::String, 3)},
             1, {{1, 10, "SM "}, {2, 10, "BK "}, {3, 11, "SM "}});
   const QString text = "select DR_ZKR, vazba from drevina\nwhere (vazba = :ridId) and (dr_zkr = :drev)";
   auto q = sql.open(text, {{"ridId", 10}, {"drev", "SM "}});
@@ -154,7 +141,7 @@ TEST_P(LocalSqlTest, BoundParametersAreValuesNotText) {
 }
 
 TEST_P(LocalSqlTest, AlterTableAddKeepsRowsAndKey) {
-  makeTable("PS.DB", {fld("ID", FieldType::Integer), fld("PSK", FieldType::String, 5)}, 1,
+  makeTable("PS.DB", {test::field("ID", FieldType::Integer), test::field("PSK", FieldType::String, 5)}, 1,
             {{2, "b"}, {1, "a"}});
   EXPECT_EQ(sql.execute("ALTER TABLE PS ADD CISLO_TEL CHAR(80)"), 0);
   sql.execute("ALTER TABLE '" + winPath("PS.DB") + "' ADD ZONACE CHAR(3),\nADD CISLO_ZONY INTEGER");
@@ -192,7 +179,7 @@ TEST_P(LocalSqlTest, AlterTableAddKeepsRowsAndKey) {
 }
 
 TEST_P(LocalSqlTest, WideningAColumnInSixStatementsKeepsValues) {
-  makeTable("BEZLESI.DB", {fld("ID", FieldType::Integer), fld("BZL_VYUZ", FieldType::String, 20)}, 1,
+  makeTable("BEZLESI.DB", {test::field("ID", FieldType::Integer), test::field("BZL_VYUZ", FieldType::String, 20)}, 1,
             {{1, "louka"}, {2, "cesta"}, {3, QVariant()}});
   const QString copy = winPath("BEZLESI.DB");
   sql.execute("ALTER TABLE '" + copy + "' add BZL_VYUZ_pom char(70)");
@@ -210,7 +197,7 @@ TEST_P(LocalSqlTest, WideningAColumnInSixStatementsKeepsValues) {
 }
 
 TEST_P(LocalSqlTest, UpdateWithWhereAndCreateTable) {
-  makeTable("ETAZ.DB", {fld("ID", FieldType::Integer), fld("EKOL_HOD", FieldType::String, 3)}, 1,
+  makeTable("ETAZ.DB", {test::field("ID", FieldType::Integer), test::field("EKOL_HOD", FieldType::String, 3)}, 1,
             {{1, "A"}, {2, "B"}});
   sql.execute("ALTER TABLE ETAZ ADD STR_VRS char(3)");
   EXPECT_EQ(sql.execute("update '" + winPath("ETAZ.DB") + "'\nset STR_VRS=EKOL_HOD"), 2);
@@ -291,7 +278,7 @@ TEST(LocalSqlParse, OtherStatementsAreRefusedWithSqlError) {
 }
 
 TEST_P(LocalSqlTest, SelectAndExecuteRefuseTheOtherKind) {
-  makeTable("A.DB", {fld("ID", FieldType::Integer)}, 1, {{1}});
+  makeTable("A.DB", {test::field("ID", FieldType::Integer)}, 1, {{1}});
   EXPECT_THROW(sql.execute("select * from A"), BdeError);
   EXPECT_THROW(sql.open("update A set ID = 2"), BdeError);
   EXPECT_THROW(sql.open("select NENI from A"), BdeError);

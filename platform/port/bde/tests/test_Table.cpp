@@ -17,15 +17,6 @@ using namespace bde;
 
 namespace {
 
-FieldDef fld(const char* name, FieldType type, int size = 0, bool required = false) {
-  FieldDef f;
-  f.name = QString::fromLatin1(name);
-  f.type = type;
-  f.size = size;
-  f.required = required;
-  return f;
-}
-
 // Each test runs over the stand-in format and over the real Paradox and
 // dBASE codecs (dBASE: keyless, so key order comes from an in-memory order).
 enum class Codec { StandIn, Paradox, DBase };
@@ -55,23 +46,23 @@ protected:
     }
     // ODDELENI: keyed by ID. POROSTY: keyed by ID, linked by VAZBA.
     TableSchema odd;
-    odd.fields = {fld("ID", FieldType::Integer), fld("ODD", FieldType::Integer),
-                  fld("ODD_br", FieldType::Integer)};
+    odd.fields = {test::field("ID", FieldType::Integer), test::field("ODD", FieldType::Integer),
+                  test::field("ODD_br", FieldType::Integer)};
     odd.primaryKeyFields = 1;
     db.createTable(tn("ODDELENI"), odd);
 
     TableSchema por;
-    por.fields = {fld("ID", FieldType::Float), fld("VAZBA", FieldType::Float),
-                  fld("POR", FieldType::String, 5), fld("PLOCHA", FieldType::Float)};
+    por.fields = {test::field("ID", FieldType::Float), test::field("VAZBA", FieldType::Float),
+                  test::field("POR", FieldType::String, 5), test::field("PLOCHA", FieldType::Float)};
     por.primaryKeyFields = 1;
     if (keyed())
       por.indexes = {IndexDef{"VAZBA", {"VAZBA"}, false, false, false, {}}};
     db.createTable(tn("POROSTY"), por);
 
     TableSchema navrh;
-    navrh.fields = {fld("ID", FieldType::Integer), fld("VAZBA", FieldType::Integer),
-                    fld(keyed() ? "N_Druh_vykonu" : "N_DRUH", FieldType::Integer),
-                    fld(keyed() ? "N_Zkratka_dreviny" : "N_ZKRATKA", FieldType::String, 3)};
+    navrh.fields = {test::field("ID", FieldType::Integer), test::field("VAZBA", FieldType::Integer),
+                    test::field(keyed() ? "N_Druh_vykonu" : "N_DRUH", FieldType::Integer),
+                    test::field(keyed() ? "N_Zkratka_dreviny" : "N_ZKRATKA", FieldType::String, 3)};
     navrh.primaryKeyFields = 1;
     db.createTable(tn("NAVRH"), navrh);
   }
@@ -80,12 +71,7 @@ protected:
     Table t(&db);
     bind(t, table);
     t.open();
-    for (const Row& r : rows) {
-      t.append();
-      for (int i = 0; i < r.size(); ++i)
-        t.field(i).setValue(r[i]);
-      t.post();
-    }
+    test::appendRows(t, rows);
   }
 
   static QList<int> column(Table& t, const char* field) {
@@ -534,7 +520,7 @@ TEST_P(TableTest, DatabaseCreatesCopiesEmptiesAndDeletesWithCompanions) {
   EXPECT_TRUE(t.isEmpty());
 
   TableSchema bad;
-  bad.fields = {fld("A", FieldType::Integer), fld("a", FieldType::Integer)};
+  bad.fields = {test::field("A", FieldType::Integer), test::field("a", FieldType::Integer)};
   EXPECT_THROW(db.createTable(tn("BAD"), bad), BdeError);
   EXPECT_FALSE(db.tableExists(tn("BAD")));
 }
@@ -562,7 +548,7 @@ TEST_P(TableTest, RequiredFieldMustBeFilled) {
   if (GetParam() != Codec::StandIn)
     GTEST_SKIP() << "required flags are kept by the stand-in format only";
   TableSchema s;
-  s.fields = {fld("ID", FieldType::Integer, 0, true), fld("NAZEV", FieldType::String, 10, true)};
+  s.fields = {test::field("ID", FieldType::Integer, 0, true), test::field("NAZEV", FieldType::String, 10, true)};
   db.createTable(tn("POVINNE"), s);
   Table t(&db);
   bind(t, "POVINNE");
@@ -591,7 +577,7 @@ TEST(TableIndexFiles, NdxFilesOfADbaseTableServeAsIndexes) {
   QTemporaryDir dir;
   Database db(dir.path());
   TableSchema s;
-  s.fields = {fld("ID", FieldType::Integer), fld("NAZEV", FieldType::String, 10)};
+  s.fields = {test::field("ID", FieldType::Integer), test::field("NAZEV", FieldType::String, 10)};
   s.indexes = {IndexDef{"NAZEV.NDX", {"NAZEV"}, false, false, false, {}}};
   db.createTable("KODY.DBF", s);
 
@@ -615,13 +601,51 @@ TEST(TableIndexFiles, NdxFilesOfADbaseTableServeAsIndexes) {
   EXPECT_EQ(t.value("NAZEV").toString(), "jedle");
 
   TableSchema p;
-  p.fields = {fld("ID", FieldType::Integer)};
+  p.fields = {test::field("ID", FieldType::Integer)};
   db.createTable("PDX.DB", p);
   Table paradox(&db);
   paradox.setTableName("PDX");
   paradox.setIndexFiles({"X.NDX"});
   EXPECT_THROW(paradox.open(), BdeError);
   EXPECT_FALSE(paradox.active());
+}
+
+}  // namespace
+
+namespace {
+
+// A keyed table orders text keys by their stored bytes (Windows-1250 here:
+// "Š" is 0x8A, "Á" is 0xC1), which is not the order of the characters'
+// code points; searches and ranges must follow the file's order.
+TEST_P(TableTest, TextKeysFollowTheFilesByteOrder) {
+  if (!keyed())
+    GTEST_SKIP() << "dBASE tables have no primary key";
+  TableSchema s;
+  s.fields = {test::field("KOD", FieldType::String, 5), test::field("POPIS", FieldType::String, 20)};
+  s.primaryKeyFields = 1;
+  s.codePage = 1250;
+  db.createTable(tn("CIS"), s);
+  addRows("CIS", {{"Á", "a s čárkou"}, {"Š", "eš"}, {"B", "bé"}, {"Ž", "žet"}});
+  Table t(&db);
+  bind(t, "CIS");
+  t.open();
+  QStringList keys;
+  for (t.first(); !t.eof(); t.next())
+    keys << t.value("KOD").toString();
+  EXPECT_EQ(keys, (QStringList{"B", "Š", "Ž", "Á"}));
+  for (const QString& k : keys) {
+    EXPECT_TRUE(t.findKey({k})) << k.toStdString();
+    EXPECT_EQ(t.value("KOD").toString(), k);
+  }
+  t.setRange({"B"}, {"Ž"});
+  EXPECT_EQ(t.recordCount(), 3);
+  t.cancelRange();
+  t.findKey({"Š"});
+  t.edit();
+  t.setValue("POPIS", "změněno");
+  t.post();
+  EXPECT_EQ(t.value("KOD").toString(), "Š");
+  EXPECT_EQ(t.recNo(), 2);
 }
 
 }  // namespace
