@@ -4,6 +4,8 @@
 #include "FileBackedTestFormat.h"
 
 #include "platform/port/bde/Database.h"
+#include "platform/port/bde/LocalSql.h"
+#include "platform/port/bde/Session.h"
 #include "platform/port/bde/Table.h"
 
 #include <QFile>
@@ -646,6 +648,96 @@ TEST_P(TableTest, TextKeysFollowTheFilesByteOrder) {
   t.post();
   EXPECT_EQ(t.value("KOD").toString(), "Š");
   EXPECT_EQ(t.recNo(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The damage rows of a species admit one row per kind: the store's
+// before-post handler posts the row itself and, when the engine refuses it
+// with a key violation, drops it and goes back to editing the current row;
+// the enclosing post then finishes on that row.
+TEST_P(TableTest, BeforePostHandlerCanPostItselfAndRecoverFromKeyViolation) {
+  if (!keyed())
+    GTEST_SKIP() << "dBASE tables have no primary key";
+  TableSchema s;
+  s.fields = {test::field("VAZBA", FieldType::Integer), test::field("Druh_poskozeni", FieldType::Integer),
+              test::field("Stupen_poskozeni", FieldType::Integer)};
+  s.primaryKeyFields = 2;
+  db.createTable(tn("POSKOZ"), s);
+  Table damage(&db);
+  bind(damage, "POSKOZ");
+  damage.open();
+  int messages = 0;
+  std::function<void(Table&)> refuseSecond = [&](Table& t) {
+    t.events.beforePost = nullptr;  // our own post must not come back here
+    try {
+      t.post();
+      t.edit();
+    } catch (const BdeError& e) {
+      if (e.kind() != BdeError::Kind::KeyViolation)
+        throw;
+      ++messages;
+      t.cancel();
+      t.edit();
+    }
+    t.events.beforePost = refuseSecond;
+  };
+  damage.events.beforePost = refuseSecond;
+  damage.insert();
+  damage.setValue("VAZBA", 5);
+  damage.setValue("Druh_poskozeni", 2);
+  damage.setValue("Stupen_poskozeni", 1);
+  damage.post();
+  EXPECT_EQ(messages, 0);
+  EXPECT_EQ(damage.state(), DataSetState::Browse);
+  damage.insert();
+  damage.setValue("VAZBA", 5);
+  damage.setValue("Druh_poskozeni", 2);
+  damage.setValue("Stupen_poskozeni", 3);
+  damage.post();
+  EXPECT_EQ(messages, 1);
+  EXPECT_EQ(damage.state(), DataSetState::Browse);
+  EXPECT_EQ(damage.recordCount(), 1);
+  EXPECT_EQ(damage.value("Stupen_poskozeni").toInt(), 1);
+}
+
+TEST(TablePasswords, EncryptedParadoxTableOpensWithTheSessionsPassword) {
+  try {
+    formatDriver(TableFormat::Paradox);
+  } catch (const BdeError&) {
+    GTEST_SKIP() << "Paradox codec not built in";
+  }
+  QTemporaryDir dir;
+  Database db(dir.path());
+  TableSchema s;
+  s.fields = {test::field("ID", FieldType::Integer), test::field("ODD", FieldType::Integer)};
+  s.primaryKeyFields = 1;
+  CreateOptions secret;
+  secret.password = "71K8R20";
+  db.createTable("ODDELENI.DB", s, secret);
+  Table t(&db);
+  t.setTableName("ODDELENI");
+  try {
+    t.open();
+    FAIL();
+  } catch (const BdeError& e) {
+    EXPECT_EQ(e.kind(), BdeError::Kind::WrongPassword);
+  }
+  session::addPassword("jine");
+  session::addPassword("71K8R20");
+  t.open();
+  test::appendRows(t, {{1, 10}});
+  t.close();
+  // A restructure keeps the table encrypted.
+  LocalSql(&db).execute("ALTER TABLE ODDELENI ADD ODD_br INTEGER");
+  session::removeAllPasswords();
+  EXPECT_THROW(t.open(), BdeError);
+  t.setPassword("71K8R20");
+  t.open();
+  EXPECT_EQ(t.value("ODD").toInt(), 10);
+  EXPECT_GE(t.fieldIndex("odd_BR"), 0);
 }
 
 }  // namespace
