@@ -169,6 +169,16 @@ void TOnePtrOperator::DoFirst()
 
 void TOnePtrOperator::CleanOperands() { cleanOperand(m_first, m_firstResult); }
 
+bool TOnePtrOperator::EvaluateNameFor(QString &name, TElement *&element)
+{
+    CondValue v;
+    if (!EvaluateFirst(v) || v.type != ctString)
+        return false;
+    element = ElementUnderTest();
+    name = v.text;
+    return element != nullptr;
+}
+
 void TTwoPtrOperator::SetSecondOperator(TOperator *op) { exchangeOperand(this, m_second, op, m_params); }
 
 void TTwoPtrOperator::SetParamsTable(TShortList *table)

@@ -127,6 +127,9 @@ protected:
     // The first operand's value; false when there is no operand or no result.
     bool EvaluateFirst(CondValue &v) { return m_first && m_first->Evaluate(v); }
     TypeMask FirstTypes() const { return m_first ? m_first->ResultTypes() : 0; }
+    // The element tests: the operand must give a String (the name) and
+    // there must be an element under test.
+    bool EvaluateNameFor(QString &name, TElement *&element);
 
     TOperator *m_first = nullptr;
     TElement *m_firstResult = nullptr;

@@ -88,13 +88,11 @@ bool TPropExistsOperator::Evaluate(CondValue &out)
         out = CondValue::ofBoolean(m_element->classInfo().propertyIndex(m_propName) >= 0);
         return true;
     }
-    CondValue name;
-    if (!EvaluateFirst(name) || name.type != ctString)
+    QString name;
+    TElement *e = nullptr;
+    if (!EvaluateNameFor(name, e))
         return false;
-    TElement *e = ElementUnderTest();
-    if (!e)
-        return false;
-    out = CondValue::ofBoolean(!name.text.isEmpty() && e->classInfo().propertyIndex(name.text) >= 0);
+    out = CondValue::ofBoolean(!name.isEmpty() && e->classInfo().propertyIndex(name) >= 0);
     return true;
 }
 
@@ -232,25 +230,21 @@ PLUVO_DEFINE_CLASS_NOPROPS(TIsOperator, TTwoPtrOperator, "Condition")
 
 bool TClassIsOperator::Evaluate(CondValue &out)
 {
-    CondValue name;
-    if (!EvaluateFirst(name) || name.type != ctString)
+    QString name;
+    TElement *e = nullptr;
+    if (!EvaluateNameFor(name, e))
         return false;
-    TElement *e = ElementUnderTest();
-    if (!e)
-        return false;
-    out = CondValue::ofBoolean(e->classInfo().name.compare(name.text, Qt::CaseInsensitive) == 0);
+    out = CondValue::ofBoolean(e->classInfo().name.compare(name, Qt::CaseInsensitive) == 0);
     return true;
 }
 
 bool TIsAncestorOperator::Evaluate(CondValue &out)
 {
-    CondValue name;
-    if (!EvaluateFirst(name) || name.type != ctString)
+    QString name;
+    TElement *e = nullptr;
+    if (!EvaluateNameFor(name, e))
         return false;
-    TElement *e = ElementUnderTest();
-    if (!e)
-        return false;
-    out = CondValue::ofBoolean(ClassOrAncestorNamed(&e->classInfo(), name.text));
+    out = CondValue::ofBoolean(ClassOrAncestorNamed(&e->classInfo(), name));
     return true;
 }
 
