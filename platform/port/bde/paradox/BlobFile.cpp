@@ -71,7 +71,7 @@ QByteArray BlobFile::readRange(qint64 offset, qint64 length) {
 
 void BlobFile::writeRange(qint64 offset, QByteArray bytes) {
   if (key_) crypt::encryptBlob(bytes.data(), int(bytes.size()), key_);
-  if (!file_.seek(offset) || file_.write(bytes) != bytes.size()) ioFailure(QStringLiteral("zapsat"));
+  PdxFile::writeAt(file_, offset, bytes, displayName_);
   size_ = std::max(size_, offset + bytes.size());
 }
 

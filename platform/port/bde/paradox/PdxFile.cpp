@@ -5,7 +5,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace bde::paradox {
@@ -95,6 +98,7 @@ void PdxFile::loadChain(quint32 key) {
     for (size_t i = 0; i < blocks_.size(); ++i) dirty_.insert(blocks_[i].number);
   }
   startsValid_ = 0;
+  reshaped_ = true;
   header_.numRecords = count_;
 }
 
@@ -196,6 +200,10 @@ int PdxFile::takeFreeBlock() {
 }
 
 void PdxFile::record(JournalEntry::Kind kind, int blockIndex) {
+  if (kind == JournalEntry::Modified && changedPositions_.size() < 4096)
+    changedPositions_.push_back(blockIndex);
+  else
+    reshaped_ = true;  // (a table without a primary index never asks)
   if (!saved_) return;
   JournalEntry e{kind, blockIndex, {}, {}};
   if (kind == JournalEntry::Modified || kind == JournalEntry::Removed) e.block = blocks_[size_t(blockIndex)];
@@ -337,8 +345,31 @@ QByteArray PdxFile::freeBlockImage() const {
   return img;
 }
 
-void PdxFile::writeAt(qint64 offset, const QByteArray& bytes) {
-  if (!file_.seek(offset) || file_.write(bytes) != bytes.size()) ioFailure(QStringLiteral("zapsat"));
+void PdxFile::writeAt(QFile& file, qint64 offset, const QByteArray& bytes, const QString& displayName) {
+  const int fd = file.handle();
+  qint64 done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(offset + done));
+    if (n > 0) {
+      done += n;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    throw BdeError(BdeError::Kind::IoFailure,
+                   QStringLiteral("Soubor \"%1\" nelze zapsat: %2.")
+                       .arg(displayName, QString::fromLocal8Bit(strerror(n < 0 ? errno : ENOSPC))),
+                   displayName);
+  }
+}
+
+void PdxFile::writeAt(qint64 offset, const QByteArray& bytes) { writeAt(file_, offset, bytes, displayName_); }
+
+bool PdxFile::takeIndexChanges(std::vector<int>& positions) {
+  const bool all = reshaped_;
+  positions.swap(changedPositions_);
+  changedPositions_.clear();
+  reshaped_ = false;
+  return all;
 }
 
 void PdxFile::syncHeader() {
@@ -356,25 +387,23 @@ void PdxFile::flush() {
     if (!file_.resize(header_.headerSize + qint64(header_.fileBlocks) * bs))
       ioFailure(QStringLiteral("zkrátit"));
   }
-  std::vector<char> inChain;
   if (!dirty_.empty()) {
-    inChain.assign(size_t(header_.fileBlocks) + 1, 0);
-    for (size_t i = 0; i < blocks_.size(); ++i) {
-      if (dirty_.count(blocks_[i].number)) {
-        writeAt(header_.headerSize + qint64(blocks_[i].number - 1) * bs, blockImage(int(i)));
-        inChain[size_t(blocks_[i].number)] = 1;
-      }
-    }
-    for (int number : dirty_)
-      if (number <= header_.fileBlocks && !inChain[size_t(number)]) {
-        QByteArray img = freeBlockImage();
+    std::vector<int> position(size_t(header_.fileBlocks) + 1, -1);
+    for (size_t i = 0; i < blocks_.size(); ++i) position[size_t(blocks_[i].number)] = int(i);
+    for (int number : dirty_) {
+      if (number > header_.fileBlocks) continue;
+      QByteArray img;
+      if (position[size_t(number)] >= 0) {
+        img = blockImage(position[size_t(number)]);
+      } else {
+        img = freeBlockImage();
         if (key_) crypt::encryptBlock(img.data(), int(img.size()), key_, number);
-        writeAt(header_.headerSize + qint64(number - 1) * bs, img);
       }
+      writeAt(header_.headerSize + qint64(number - 1) * bs, img);
+    }
   }
   syncHeader();
   writeAt(0, header_.raw);
-  if (!file_.flush()) ioFailure(QStringLiteral("zapsat"));
   dirty_.clear();
   rewriteAll_ = false;
 }
@@ -409,6 +438,7 @@ void PdxFile::rollback() {
   header_.raw = saved_->raw;
   rewriteAll_ = saved_->rewriteAll;
   saved_.reset();
+  reshaped_ = true;
   startsValid_ = 0;
   // Put back on disk what the failed change may have overwritten.
   dirty_.clear();

@@ -73,6 +73,13 @@ public:
   void commit();
   void rollback();  // best effort on disk, exact in memory
 
+  // Writes bytes at an offset with one system call (no seek, no buffer);
+  // throws IoFailure naming `displayName`.
+  static void writeAt(QFile& file, qint64 offset, const QByteArray& bytes, const QString& displayName);
+  // The blocks changed since the last call: their chain positions, or all
+  // when blocks were added, removed or the chain was restored.
+  bool takeIndexChanges(std::vector<int>& positions);
+
   // Writes a file safely: to a temporary file beside it, then renamed over it.
   static void writeWhole(const QString& path, const QByteArray& bytes, const QString& displayName);
 
@@ -119,6 +126,8 @@ private:
   int count_ = 0;
   bool rewriteAll_ = false;
   std::set<int> dirty_;  // block numbers to write
+  std::vector<int> changedPositions_;  // for the primary index
+  bool reshaped_ = true;
   mutable std::vector<int> starts_;
   mutable size_t startsValid_ = 0;  // starts_[0..startsValid_] are right
   std::unique_ptr<State> saved_;

@@ -72,17 +72,25 @@ QByteArray PrimaryIndex::image(int number, const Upper* entries, int count) cons
   return img;
 }
 
-void PrimaryIndex::update(const PdxFile& data) {
+void PrimaryIndex::update(PdxFile& data) {
   const int bs = header_.blockSize();
   const size_t per = size_t((bs - kBlockHeadSize) / header_.recordSize);
   const int dataRecordSize = data.header().recordSize;
   const auto& blocks = data.blocks();
 
-  // Leaf entries that differ from the data blocks.
+  // Leaf entries that differ from the data blocks: those of the blocks the
+  // data file reports changed, or all of them after a change of the chain.
+  std::vector<int> positions;
+  const bool all = data.takeIndexChanges(positions) || leaves_.size() != blocks.size();
+  if (all) {
+    positions.resize(blocks.size());
+    for (size_t i = 0; i < blocks.size(); ++i) positions[i] = int(i);
+  }
   std::vector<char> changed(blocks.size(), 0);
-  const bool sameCount = blocks.size() == leaves_.size();
-  if (!sameCount) leaves_.resize(blocks.size());
-  for (size_t i = 0; i < blocks.size(); ++i) {
+  leaves_.resize(blocks.size());
+  for (int pos : positions) {
+    if (pos < 0 || size_t(pos) >= blocks.size()) continue;
+    const size_t i = size_t(pos);
     const PdxFile::Block& b = blocks[i];
     const int records = int(b.data.size() / dataRecordSize);
     Leaf& leaf = leaves_[i];
@@ -99,6 +107,7 @@ void PrimaryIndex::update(const PdxFile& data) {
   std::vector<int> layout;
   size_t entries = leaves_.size();
   std::vector<std::vector<Upper>> levels(1);
+  levels[0].reserve(leaves_.size());
   for (const Leaf& l : leaves_) levels[0].push_back(Upper{l.key.constData(), l.block, l.records});
   for (;;) {
     const int count = std::max(1, int((entries + per - 1) / per));
@@ -149,10 +158,12 @@ void PrimaryIndex::update(const PdxFile& data) {
     if (!reshaped && i < old.size() && old[i] == images[i]) continue;
     QByteArray out = images[i];
     if (key_) crypt::encryptBlock(out.data(), int(out.size()), key_, int(i + 1));
-    if (!file_.seek(header_.headerSize + qint64(i) * bs) || file_.write(out) != out.size()) {
+    try {
+      PdxFile::writeAt(file_, header_.headerSize + qint64(i) * bs, out, displayName_);
+    } catch (const BdeError&) {
       leaves_.clear();  // the next update starts from scratch
       layout_.clear();
-      ioFailure(QStringLiteral("zapsat"));
+      throw;
     }
   }
   if (reshaped && !file_.resize(header_.headerSize + qint64(images.size()) * bs)) {
@@ -172,10 +183,12 @@ void PrimaryIndex::update(const PdxFile& data) {
   header_.indexLevels = levelCount;
   if (headerChanged) {
     patchHeader(header_);
-    if (!file_.seek(0) || file_.write(header_.raw) != header_.raw.size()) {
+    try {
+      PdxFile::writeAt(file_, 0, header_.raw, displayName_);
+    } catch (const BdeError&) {
       leaves_.clear();
       layout_.clear();
-      ioFailure(QStringLiteral("zapsat"));
+      throw;
     }
     headerWritten_ = true;
   }

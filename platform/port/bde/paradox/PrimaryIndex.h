@@ -28,7 +28,7 @@ public:
   void attach(const QString& path, const PdxFile& data, quint8 fileType, const QString& displayName);
   bool isAttached() const { return file_.isOpen(); }
   // Regenerates the index from the data file and writes what changed.
-  void update(const PdxFile& data);
+  void update(PdxFile& data);
   // Index blocks as they are in memory, unscrambled (for tests).
   const std::vector<QByteArray>& blockImages() const { return images_; }
 
