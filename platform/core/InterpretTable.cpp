@@ -2,9 +2,9 @@
 
 #include "platform/core/ConditionParser.h"
 #include "platform/core/ProgramPaths.h"
-#include "platform/core/TextFile.h"
 #include "platform/core/TextHelpers.h"
 #include "platform/core/e_PluvoClasses.h"
+#include "platform/core/e_TextModel.h"
 #include "platform/core/e_TypeElements.h"
 
 #include <QFileInfo>
@@ -114,11 +114,10 @@ void TInterpretTable::declareProperties(PropertyTable<TInterpretTable> &t)
 void TInterpretTable::SetFileName(const QString &fileName)
 {
     m_fileName = fileName;
-    const QString path = DiskPath(fileName);
-    DecodedText decoded;
-    if (!QFileInfo(path).isFile() || !ReadTextFile(path, decoded))
+    QStringList lines;
+    if (!QFileInfo(DiskPath(fileName)).isFile() || !ReadTextLines(fileName, lines))
         return;
-    for (const QString &line : SplitTextLines(decoded.text))
+    for (const QString &line : lines)
         SetNextItem(line);
 }
 

@@ -4,7 +4,9 @@
 #include "platform/core/TextFile.h"
 #include "platform/core/e_PluvoClasses.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 namespace pluvo {
 
@@ -14,6 +16,26 @@ const EnumInfo &fontStyleEnum()
                                {QStringLiteral("fsBold"), QStringLiteral("fsItalic"), QStringLiteral("fsUnderline"),
                                 QStringLiteral("fsStrikeOut")}};
     return info;
+}
+
+bool ReadTextLines(const QString &fileName, QStringList &lines)
+{
+    QFile file(DiskPath(fileName));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    QString text;
+    const bool le = bytes.startsWith("\xFF\xFE");
+    if (le || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder decode(le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        text = decode(bytes.mid(2));
+        if (decode.hasError())
+            return false;
+    } else {
+        text = DecodeTextBytes(bytes).text;
+    }
+    lines = SplitTextLines(text);
+    return true;
 }
 
 // ------------------------------------------------------------------- styles
@@ -70,11 +92,7 @@ void TPlainTextBlock::SetLinesText(const QString &text) { m_lines = SplitTextLin
 bool TPlainTextBlock::LoadFromFile(const QString &fileName)
 {
     m_lines.clear();
-    DecodedText decoded;
-    if (!ReadTextFile(DiskPath(fileName), decoded))
-        return false;
-    m_lines = SplitTextLines(decoded.text);
-    return true;
+    return ReadTextLines(fileName, m_lines);
 }
 
 // ------------------------------------------------------------ text pieces

@@ -12,6 +12,13 @@
 
 namespace pluvo {
 
+// The lines of a text file as the platform reads texts: a UTF-16 or UTF-8
+// byte-order mark selects that encoding, otherwise UTF-8 when the bytes are
+// valid UTF-8, else Windows-1250. The name is a path text of the program
+// (either separator, letter case resolved). False when the file cannot be
+// read.
+bool ReadTextLines(const QString &fileName, QStringList &lines);
+
 enum class TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 const EnumInfo &fontStyleEnum();
 

@@ -190,6 +190,14 @@ TEST_F(InterpretTableTest, TableFileLoadsRowsInOrder)
     s->SetVEK(60);
     EXPECT_EQ(answer(table, s.get()), QStringLiteral("2"));
 
+    // A UTF-16 file with its byte-order mark.
+    QByteArray utf16("\xFF\xFE");
+    for (QChar c : QStringLiteral("VEK > 0, 'ano'\r\n"))
+        utf16.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    TInterpretTable wide;
+    wide.SetFileName(writeFile(QStringLiteral("siroky.txt"), utf16));
+    EXPECT_EQ(answer(wide, s.get()), QStringLiteral("ano"));
+
     TInterpretTable missing;
     missing.SetElseValue(QStringLiteral("nic"));
     missing.SetFileName(dir.filePath(QStringLiteral("chybi.txt")));
