@@ -80,6 +80,7 @@ ParsedTable parseTable(QByteArrayView bytes, const QString& name, int defaultCod
     t.header = parseHeader(bytes, name);
     checkRecordArea(t.header, bytes.size(), name);
     t.codePage = codePageOf(t.header, defaultCodePage);
+    decodeFieldNames(t.header, bytes, t.codePage);
     for (quint32 r = 0; r < t.header.recordCount; ++r) {
         const QByteArrayView record = bytes.sliced(t.header.headerLength + qsizetype(r) * t.header.recordLength,
                                                    t.header.recordLength);
@@ -113,6 +114,7 @@ std::unique_ptr<DbfBackend> DbfBackend::open(const QString& path, const OpenOpti
     t->header_ = parseHeader(head, path);
     checkRecordArea(t->header_, t->file_.size(), path);
     t->codePage_ = codePageOf(t->header_, defaultCodePage);
+    decodeFieldNames(t->header_, head, t->codePage_);
 
     t->live_.reserve(t->header_.recordCount);
     const qint64 chunkRecords = std::max<qint64>(1, (1 << 20) / t->header_.recordLength);

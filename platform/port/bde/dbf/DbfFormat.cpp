@@ -195,6 +195,16 @@ DbfHeader parseHeader(QByteArrayView bytes, const QString& fileName)
     return h;
 }
 
+void decodeFieldNames(DbfHeader& h, QByteArrayView bytes, int codePage)
+{
+    for (qsizetype i = 0; i < h.fields.size(); ++i) {
+        QByteArrayView name = bytes.sliced(kFileHeaderSize + i * kDescriptorSize, 11);
+        if (const qsizetype zero = name.indexOf('\0'); zero >= 0)
+            name = name.first(zero);
+        h.fields[i].name = codepage::decode(name, codePage).trimmed();
+    }
+}
+
 QByteArray buildHeader(DbfHeader& h)
 {
     int offset = 1;

@@ -23,7 +23,7 @@ namespace bde::dbf {
 enum class MemoLayout { None, DBase3, DBase4 };
 
 struct DbfField {
-  QString name;
+  QString name;       // decoded with the table's code page (see decodeFieldNames)
   char type = 'C';    // C, N, F, D, L, M
   int length = 0;     // bytes in the record
   int decimals = 0;   // N and F
@@ -55,6 +55,11 @@ inline constexpr char kDeletedMark = '*';
 // needed; fewer raise Damaged). Foreign: not a dBASE III/IV table or a field
 // type we do not know. fileName only names the file in messages.
 DbfHeader parseHeader(QByteArrayView bytes, const QString& fileName);
+
+// Field names are bytes too: DOS programs wrote accented names in their code
+// page. parseHeader reads them as ISO-8859-1; this decodes them with the
+// table's code page once it is known.
+void decodeFieldNames(DbfHeader& header, QByteArrayView headerBytes, int codePage);
 
 // The header bytes (descriptors and terminator included) for a header whose
 // fields, version, language driver and counts are set; offsets, the header

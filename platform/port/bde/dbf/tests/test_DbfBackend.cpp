@@ -366,4 +366,10 @@ TEST_F(DbfBackendTest, TablesOfOtherWritersRead)
     writeFile(path("BEZ.DBF"), unmarked);
     EXPECT_EQ(DbfBackend::open(path("BEZ.DBF"), {})->codePage(), 1250);
     EXPECT_EQ(DbfBackend::open(path("BEZ.DBF"), {}, 852)->readRow(0)[0].toString(), QStringLiteral("Čáp"));
+
+    // A field name in the table's code page ("ČÍSLO" in code page 852).
+    QByteArray accented = readFile(path("CIZI.DBF"));
+    accented.replace(32 + 32, 5, QByteArray("\xAC\xD6SLO"));
+    writeFile(path("JMENA.DBF"), accented);
+    EXPECT_EQ(DbfBackend::open(path("JMENA.DBF"), {})->schema().fieldIndex(u"Číslo"), 1);
 }
