@@ -38,16 +38,6 @@ QString propertyLine(const QString &className, const QString &prop, const char *
     return className + QStringLiteral(" property \"") + prop + QStringLiteral("\"") + QString::fromLatin1(tail);
 }
 
-// The pass mark of a save. A mark of -2 would read as the "subtree already
-// marked" ID of nested references, so the save takes the next one.
-int newSaveMark()
-{
-    int mark = NewPassMark();
-    if (mark == -2)
-        mark = NewPassMark();
-    return mark;
-}
-
 // Opens the temporary file that replaces the target on commit.
 void openForSaving(QSaveFile &file, const QString &name)
 {
@@ -162,7 +152,7 @@ void TPluvoSaver::Prepare() { ResetModelIDs(); }
 
 void TPluvoSaver::ResetModelIDs()
 {
-    m_mark = newSaveMark();
+    m_mark = NewPassMark();
     Input()->ResetIDs();
     delete m_classes;
     m_classes = new TPluvoClasses;
@@ -298,14 +288,16 @@ TPluvoSaver::RefForm TPluvoSaver::referenceForm(const TElement *target) const
         // An index of this file only when the element at that index is the
         // target; an index left over from another save is no reference here.
         return (id < int(m_written.size()) && m_written[size_t(id)] == target) ? RefForm::Index : RefForm::Nested;
-    if (id == -2)
-        return RefForm::NestedOwnOnly;
-    if (id <= m_mark)
+    if (id != -1 && id <= m_mark)
         return RefForm::Forward; // in the walked tree, its record still to come
-    return RefForm::Nested;      // -1: not part of the walked tree
+    // -1: not part of the walked tree. So is an element carrying the mark
+    // of another walk, -2 included: marks are handed out from -2 on, so an
+    // ID of -2 cannot be trusted to mean "the subtree is marked already";
+    // the whole subtree is marked and written here.
+    return RefForm::Nested;
 }
 
-void TPluvoSaver::saveNested(TElement *target, bool ownIdOnly)
+void TPluvoSaver::saveNested(TElement *target)
 {
     if (m_nesting >= kMaxNesting)
         throw EPluvoError(QStringLiteral("Ukládání modelu: odkazy na elementy jsou vnořeny příliš hluboko (")
@@ -315,10 +307,7 @@ void TPluvoSaver::saveNested(TElement *target, bool ownIdOnly)
     TElement *actual = m_actualElement;
     ClassSlot *slot = m_actualSlot;
     const int propertyIndex = m_actualPropertyIndex;
-    if (ownIdOnly)
-        target->SetID(m_mark);
-    else
-        target->ResetIDs(); // the target and what it holds; some may get a second record
+    target->ResetIDs(); // the target and what it holds; some may get a second record
     if (QGoInside(target))
         GoInside(target);
     Process(target);
@@ -461,10 +450,9 @@ void TStreamSaver::SaveElement(TElement *target)
         WriteForwardReference(target);
         return;
     case RefForm::Nested:
-    case RefForm::NestedOwnOnly:
         m_writer->WriteInteger(-2);
         m_writer->WriteListBegin();
-        saveNested(target, referenceForm(target) == RefForm::NestedOwnOnly);
+        saveNested(target);
         m_writer->WriteListEnd();
         return;
     }

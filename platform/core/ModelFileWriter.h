@@ -110,10 +110,10 @@ protected:
     bool m_gauge = false;
 
     // How a reference to the target is written.
-    enum class RefForm { Index, Forward, Nested, NestedOwnOnly };
+    enum class RefForm { Index, Forward, Nested };
     RefForm referenceForm(const TElement *target) const;
     // Writes the target and what it holds inside the referring record.
-    void saveNested(TElement *target, bool ownIdOnly);
+    void saveNested(TElement *target);
 
 private:
     void startGauge();

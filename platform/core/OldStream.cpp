@@ -256,15 +256,10 @@ double TValueReader::ReadFloat()
     }
     case vaInt64:
         return double(readLE<qint64>());
-    case vaInt8:
-        return readLE<qint8>();
-    case vaInt16:
-        return readLE<qint16>();
-    case vaInt32:
-        return readLE<qint32>();
     default:
+        // An integer of any width, or the error of a wrong tag.
         m_pos = start;
-        invalidValue();
+        return ReadInteger();
     }
 }
 

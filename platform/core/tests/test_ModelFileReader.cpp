@@ -368,3 +368,52 @@ TEST_F(ModelFileReaderTest, OldFormatFailuresShowTheirMessageBoxes)
     ASSERT_EQ(host.messages().size(), 1);
     EXPECT_TRUE(host.messages()[0].startsWith(QStringLiteral("Chyba při čtení elementu: ")));
 }
+
+TEST_F(ModelFileReaderTest, ForwardReferenceAcrossTheWriteBuffer)
+{
+    // The reference is written long before its target: its index is filled
+    // in after the bytes have left the writer's buffer.
+    TOwnerEntity root;
+    auto *first = new TTestElement;
+    root.AddElement(first);
+    for (int i = 0; i < 600; ++i) {
+        auto *filler = new TTestElement;
+        filler->SetLabel(QStringLiteral("výplň %1").arg(i));
+        root.AddElement(filler);
+    }
+    auto *last = new TTestElement;
+    last->SetName(QStringLiteral("last"));
+    root.AddElement(last);
+    first->SetLink(last);
+    SaveModelFile(&root, path("far.zuk"));
+    ASSERT_GT(readBytes(path("far.zuk")).size(), 3 * 4096);
+
+    auto *loaded = static_cast<TEntity *>(load(path("far.zuk")));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(compareTrees(&root, loaded), QString());
+    EXPECT_EQ(static_cast<TTestElement *>(loaded->Get(0))->Link(), loaded->Get(loaded->GetLastIndex()));
+    delete loaded;
+}
+
+TEST_F(ModelFileReaderTest, OwnershipCycleIsSavedWithoutLoopingAndReportsTheLostLink)
+{
+    TOwnerEntity root;
+    auto *inner = new TOwnerEntity;
+    inner->SetName(QStringLiteral("inner"));
+    root.AddElement(inner);
+    inner->AddElement(&root); // the root is held by its own child
+    TSave saver(path("cycle.zuk"));
+    saver.SetInput(&root);
+    saver.DoIt();
+    ASSERT_EQ(saver.ProtocolLines().size(), 1);
+    EXPECT_TRUE(saver.ProtocolLines()[0].startsWith(QStringLiteral("TOwnerEntity: -")));
+    inner->RemoveElement(&root);
+
+    QStringList lines;
+    auto *loaded = static_cast<TEntity *>(load(path("cycle.zuk"), &lines));
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->GetCount(), 1);
+    EXPECT_EQ(static_cast<TEntity *>(loaded->Get(0))->GetCount(), 0);
+    EXPECT_EQ(lines.size(), 1);
+    delete loaded;
+}
