@@ -7,12 +7,10 @@
 // Each posted row reaches the file at once. Table objects on the same file
 // share one in-memory state and see each other's posted rows.
 
+#include "platform/port/bde/Field.h"
 #include "platform/port/bde/TableBackend.h"
 #include "platform/port/bde/TableFiles.h"
 #include "platform/port/bde/Value.h"
-
-#include <QDate>
-#include <QDateTime>
 
 #include <functional>
 #include <optional>
@@ -43,37 +41,6 @@ struct Bookmark {
   qint64 row = 0;
   bool isNull() const { return row == 0; }
   bool operator==(const Bookmark&) const = default;
-};
-
-// One field of the current row (or of the edit or key buffer).
-class Field {
-public:
-  Field(Table* table, int index) : table_(table), index_(index) {}
-
-  const FieldDef& def() const;
-  QString fieldName() const { return def().name; }
-  int index() const { return index_; }
-
-  QVariant value() const;
-  bool isNull() const;
-  QString asString() const;
-  int asInteger() const;
-  qlonglong asLargeInt() const;
-  double asFloat() const;
-  bool asBoolean() const;
-  QDate asDate() const;
-  QDateTime asDateTime() const;
-
-  void setValue(const QVariant& value);
-  void clear() { setValue(QVariant()); }
-  Field& operator=(const QVariant& value) {
-    setValue(value);
-    return *this;
-  }
-
-private:
-  Table* table_;
-  int index_;
 };
 
 class Table {
