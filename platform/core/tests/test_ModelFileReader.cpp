@@ -6,9 +6,11 @@
 #include "platform/core/ModelFileWriter.h"
 #include "platform/core/OldStream.h"
 #include "platform/core/TextHelpers.h"
+#include "platform/core/e_PluvoClasses.h"
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <functional>
+#include <memory>
 
 using namespace pluvo;
 using namespace pluvo::test;
@@ -81,7 +83,74 @@ TElement *load(const QString &file, QStringList *lines = nullptr, TEntity *conta
     return loader.Output();
 }
 
+// A class with an 8-bit character, which files store as kind 2.
+class TAnsiCharElement : public TOwnerElement {
+    PLUVO_CLASS(TAnsiCharElement, TOwnerElement)
+public:
+    char Mark() const { return m_mark; }
+    void SetMark(char c) { m_mark = c; }
+
+private:
+    char m_mark = 0;
+};
+
+PLUVO_DEFINE_CLASS(TAnsiCharElement, TOwnerElement, "test")
+
+void TAnsiCharElement::declareProperties(PropertyTable<TAnsiCharElement> &t)
+{
+    t.add("Mark", &TAnsiCharElement::Mark, &TAnsiCharElement::SetMark);
+}
+
 } // namespace
+
+TEST_F(ModelFileReaderTest, SaveAndLoadToolsWorkByName)
+{
+    TTestElement e;
+    e.SetCount(5);
+    std::unique_ptr<TElement> saver(CreateElementByClassName(QStringLiteral("Save")));
+    ASSERT_NE(dynamic_cast<TSave *>(saver.get()), nullptr);
+    auto *save = static_cast<TTool *>(saver.get());
+    save->SetPropertyNumber(0, path("byname.zuk"));
+    save->SetInput(&e);
+    save->DoIt();
+
+    std::unique_ptr<TElement> loader(CreateElementByClassName(QStringLiteral("TLoad")));
+    auto *load = dynamic_cast<TTool *>(loader.get());
+    ASSERT_NE(load, nullptr);
+    load->SetPropertyStringByName(QStringLiteral("FileName"), path("byname.zuk"));
+    load->DoIt();
+    std::unique_ptr<TElement> out(load->Output());
+    ASSERT_NE(dynamic_cast<TTestElement *>(out.get()), nullptr);
+    EXPECT_EQ(static_cast<TTestElement *>(out.get())->Count(), 5);
+    EXPECT_EQ(load->NumberToPropertyName(1), QStringLiteral("ContainerEntity"));
+}
+
+TEST_F(ModelFileReaderTest, EightBitCharactersKeepTheirCodePage)
+{
+    RegisterElementClass<TAnsiCharElement>();
+    TAnsiCharElement e;
+    e.SetMark(char(0x9A)); // "š" in Windows-1250
+    SaveModelFile(&e, path("ansi.zuk"));
+    std::unique_ptr<TElement> out(LoadModelFile(path("ansi.zuk")));
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(static_cast<TAnsiCharElement *>(out.get())->Mark(), char(0x9A));
+
+    // A text for it gives its first character, "-" when empty.
+    for (const auto &[value, expected] : {std::pair{QStringLiteral("šťovík"), char(0x9A)},
+                                          std::pair{QString(), '-'}}) {
+        FileBuilder b;
+        b.classRecord(QStringLiteral("TAnsiCharElement"), 0, {{"Mark", 10}});
+        const QString v = value;
+        b.element(0, 0, [v](TValueWriter &w) {
+            w.WriteInteger(0);
+            w.WriteString(v);
+        });
+        writeBytes(path("ansitext.zuk"), b.finish());
+        std::unique_ptr<TElement> loaded(LoadModelFile(path("ansitext.zuk")));
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(static_cast<TAnsiCharElement *>(loaded.get())->Mark(), expected);
+    }
+}
 
 TEST_F(ModelFileReaderTest, FixtureBuiltFromTheLayoutLoads)
 {
