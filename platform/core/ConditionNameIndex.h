@@ -4,13 +4,21 @@
 // the grouping tool files each element into a group found by name, and a
 // simple interpretation table looks each element's value up among its keys.
 
+#include "platform/core/e_Entity.h"
+
 #include <QHash>
 #include <QString>
 
 namespace pluvo {
 
-class TElement;
-class TEntity;
+// A field that holds one of the entity's children: the child while it is
+// still there, else none, so that a child freed or removed through the
+// entity's published actions (ElementToFree, ElementToRemove) never leaves
+// the field pointing at it.
+template <typename T> T *KeptChild(const TEntity *owner, T *field)
+{
+    return field && owner->IndexOf(field) >= 0 ? field : nullptr;
+}
 
 class ChildNameIndex {
 public:

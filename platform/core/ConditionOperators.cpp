@@ -245,6 +245,8 @@ TConstOperator::~TConstOperator()
     SetOutput(nullptr);
 }
 
+TElement *TConstOperator::Constant() const { return KeptChild(this, m_constant); }
+
 void TConstOperator::SetConstant(TElement *constant)
 {
     if (constant == m_constant)
@@ -262,25 +264,28 @@ void TConstOperator::SetConstantValue(const CondValue &v) { SetConstant(NewValue
 
 bool TConstOperator::Evaluate(CondValue &out)
 {
-    if (!m_constant)
+    // A script variable freed by its other owner has left the node.
+    TElement *constant = Constant();
+    if (!constant)
         return false;
-    out = ValueOfElement(m_constant);
+    out = ValueOfElement(constant);
     return out.has();
 }
 
 void TConstOperator::DoIt()
 {
     TTool::DoIt();
-    SetOutput(m_constant);
+    SetOutput(Constant());
 }
 
 void TConstOperator::CleanData() {}
 
 TypeMask TConstOperator::ResultTypes() const
 {
-    if (!m_constant)
+    TElement *constant = Constant();
+    if (!constant)
         return 0;
-    const CondValue v = ValueOfElement(m_constant);
+    const CondValue v = ValueOfElement(constant);
     return v.has() ? typeBit(v.type) : TypeMask(0);
 }
 

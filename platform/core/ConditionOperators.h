@@ -15,6 +15,7 @@
 // Evaluation never raises for a type mismatch or a missing value: the node
 // has no result, and a condition without a Boolean true result is false.
 
+#include "platform/core/ConditionNameIndex.h"
 #include "platform/core/ConditionValue.h"
 #include "platform/core/t_Technology.h"
 
@@ -169,7 +170,7 @@ class TConstOperator : public TNoPtrOperator {
     PLUVO_CLASS(TConstOperator, TNoPtrOperator)
 public:
     ~TConstOperator() override;
-    TElement *Constant() const { return m_constant; }
+    TElement *Constant() const;
     // A previous constant is freed (detached when shared).
     void SetConstant(TElement *constant);
     // Takes a value as a new constant element.

@@ -73,26 +73,27 @@ void TCustomRecursor::PrepareWalk()
 
 bool TCustomRecursor::passes(int which, TElement *element) const
 {
-    return IsConditionTrue(element, m_conditions[which]);
+    TCondition *condition = KeptChild(this, m_conditions[which]);
+    return condition && IsConditionTrue(element, condition);
 }
 
 bool TCustomRecursor::QProcessBefore(TElement *element)
 {
-    if (m_conditions[0] && passes(0, element))
+    if (passes(0, element))
         TRecursorWithTools::QProcessBefore(element);
     return false;
 }
 
 bool TCustomRecursor::QProcessAfter(TElement *element)
 {
-    if (m_conditions[1] && passes(1, element))
+    if (passes(1, element))
         TRecursorWithTools::QProcessAfter(element);
     return false;
 }
 
 bool TCustomRecursor::QGoInside(TElement *element)
 {
-    if (!m_conditions[2])
+    if (!KeptChild(this, m_conditions[2]))
         return true;
     return passes(2, element) && TRecursorWithTools::QGoInside(element);
 }
@@ -307,7 +308,7 @@ void TGroupper::SetOwnerClass(const QString &name)
 
 void TGroupper::SetNextAssigment(const QString &text)
 {
-    if (!m_assignments) {
+    if (!Assignments()) {
         m_assignments = new TStringListElement;
         AddElement(m_assignments);
     }
@@ -325,7 +326,8 @@ void TGroupper::DoIt()
     TTool::DoIt();
     ProcessPendingMessages();
     TElement *input = Input();
-    if (!input || !m_criterion)
+    TEntity *criterion = Criterion();
+    if (!input || !criterion)
         return;
     if (!m_ownerClass)
         m_ownerClass = &TNameEntity::staticClass();
@@ -337,11 +339,11 @@ void TGroupper::DoIt()
     }
 
     TElement *group = nullptr;
-    if (auto *list = dynamic_cast<TPropertyList *>(m_criterion)) {
+    if (auto *list = dynamic_cast<TPropertyList *>(criterion)) {
         group = FindGroup(Output(), list);
     } else {
         group = Output();
-        for (TElement *child : m_criterion->Children()) {
+        for (TElement *child : criterion->Children()) {
             if (auto *list = dynamic_cast<TPropertyList *>(child)) {
                 group = FindGroup(group, list);
                 if (!group)
@@ -352,8 +354,8 @@ void TGroupper::DoIt()
     if (!group)
         return;
 
-    if (m_assignments) {
-        for (TElement *item : m_assignments->Children()) {
+    if (TStringListElement *assignments = Assignments()) {
+        for (TElement *item : assignments->Children()) {
             auto *text = dynamic_cast<TTypeElement *>(item);
             QString name;
             QString value;

@@ -163,7 +163,7 @@ class TGroupper : public TTool {
 public:
     ~TGroupper() override;
 
-    TEntity *Criterion() const { return m_criterion; }
+    TEntity *Criterion() const { return KeptChild(this, m_criterion); }
     // Owned: the previous criterion is freed.
     void SetCriterion(TEntity *criterion);
     QString OwnerClass() const { return m_ownerClass ? m_ownerClass->name : QString(); }
@@ -171,7 +171,7 @@ public:
     void SetOwnerClass(const QString &name);
     // name=value: the group's property name takes the input's property value.
     void SetNextAssigment(const QString &text);
-    TStringListElement *Assignments() const { return m_assignments; }
+    TStringListElement *Assignments() const { return KeptChild(this, m_assignments); }
     bool DoItEmpty() const { return m_doItEmpty; }
     void SetDoItEmpty(bool on) { m_doItEmpty = on; }
 

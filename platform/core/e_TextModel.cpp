@@ -1,5 +1,6 @@
 #include "platform/core/e_TextModel.h"
 
+#include "platform/core/ConditionNameIndex.h"
 #include "platform/core/ProgramPaths.h"
 #include "platform/core/TextFile.h"
 #include "platform/core/e_PluvoClasses.h"
@@ -108,6 +109,8 @@ void TPlainText::declareProperties(PropertyTable<TPlainText> &t)
 
 PLUVO_DEFINE_CLASS_NOPROPS(TFormatedText, TPlainText, "e_TextModel")
 
+TTextStyle *TFormatedText::GetTextStyle() const { return KeptChild(this, m_style); }
+
 void TFormatedText::SetTextStyle(TTextStyle *style)
 {
     if (style == m_style)
@@ -192,7 +195,7 @@ void TFormatedTextBlock::SetFindParagraphName(const QString &name)
 TParagraph *TFormatedTextBlock::ActualParagraph() const
 {
     // A paragraph freed or removed since it was made actual reads as none.
-    return m_actual && IndexOf(m_actual) >= 0 ? m_actual : nullptr;
+    return KeptChild(this, m_actual);
 }
 
 void RegisterTextModelClasses()

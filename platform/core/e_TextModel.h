@@ -107,7 +107,7 @@ private:
 class TFormatedText : public TPlainText {
     PLUVO_CLASS(TFormatedText, TPlainText)
 public:
-    TTextStyle *GetTextStyle() const override { return m_style; }
+    TTextStyle *GetTextStyle() const override;
     // The previous style is freed, the new one becomes a child.
     void SetTextStyle(TTextStyle *style) override;
     // True replaces the style by a new default one; false does nothing.

@@ -360,6 +360,17 @@ TEST_F(ConditionTest, VariablesAreReadAtEvaluationTime)
     cond.reset();
     EXPECT_EQ(limit->GetOwnersCount(), 1);
     EXPECT_EQ(vars.Get(0), limit);
+
+    // A variable freed by its other owner leaves the tree without a value.
+    TCondCreator again;
+    again.SetVars(&vars);
+    again.SetCommand(QStringLiteral("VEK > LIMIT"));
+    again.DoIt();
+    std::unique_ptr<TCondition> later(static_cast<TCondition *>(again.Output()));
+    EXPECT_TRUE(IsConditionTrue(stand.get(), later.get()));
+    delete limit;
+    EXPECT_EQ(vars.GetCount(), 0);
+    EXPECT_FALSE(IsConditionTrue(stand.get(), later.get()));
 }
 
 TEST_F(ConditionTest, OneTreeTestsManyElementsInTurn)

@@ -98,6 +98,12 @@ TEST_F(TextModelTest, StylesBelongToFormattedTextsOnly)
     EXPECT_EQ(text.GetTextStyle()->TextSize(), 0);
     EXPECT_EQ(text.GetCount(), 1);
 
+    // A style freed through the published action is gone from the text.
+    SetObjectPropertyByName(&text, QStringLiteral("ElementToFree"), text.GetTextStyle());
+    EXPECT_EQ(text.GetTextStyle(), nullptr);
+    text.SetNewStyle(true);
+    EXPECT_NE(text.GetTextStyle(), nullptr);
+
     TParagraph paragraph;
     paragraph.SetNewStyle(true);
     EXPECT_NE(paragraph.GetParagraphStyle(), nullptr);
