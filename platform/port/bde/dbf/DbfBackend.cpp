@@ -519,7 +519,13 @@ void createTable(const QString& path, const TableSchema& schema, const CreateOpt
                 throwSchema(path, QStringLiteral("pole %1 je uvedeno dvakrát").arg(f.name));
         header.fields.append(f);
     }
-    header.version = header.hasMemoFields() ? 0x83 : 0x03;
+    // Memos in the dBASE III layout end at a mark byte; binary values need
+    // the dBASE IV layout, whose memos carry their length.
+    bool binary = false;
+    for (const FieldDef& def : schema.fields)
+        binary = binary || def.type == FieldType::Blob || def.type == FieldType::Graphic ||
+                 def.type == FieldType::Ole || def.type == FieldType::Bytes;
+    header.version = !header.hasMemoFields() ? 0x03 : binary ? 0x8B : 0x83;
     const QByteArray headerBytes = buildHeader(header);
     if (header.recordLength > 0xFFFF)
         throwSchema(path, QStringLiteral("záznam by měl víc než 65535 bajtů"));

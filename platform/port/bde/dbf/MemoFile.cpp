@@ -143,9 +143,14 @@ quint32 MemoFile::write(const QByteArray& data, quint32 oldBlock)
         writeU32(payload, 4, quint32(data.size() + kMemo4BlockHeader));
         payload += data;
     } else {
-        payload = data;
-        payload.replace(kEndOfFile, ' ');  // the end mark cannot occur inside a dBASE III memo
-        payload += QByteArray(2, kEndOfFile);
+        // A dBASE III memo ends at its first end mark: one inside would cut it.
+        if (data.contains(kEndOfFile))
+            throw BdeError(BdeError::Kind::InvalidValue,
+                           QStringLiteral("Memo nelze uložit do souboru %1: obsahuje bajt 0x1A, který ve formátu "
+                                          "dBASE III memo ukončuje.")
+                               .arg(shortName(path_)),
+                           path_);
+        payload = data + QByteArray(2, kEndOfFile);
     }
     const quint32 blocks = quint32((payload.size() + blockSize_ - 1) / blockSize_);
     payload.append(QByteArray(qsizetype(blocks) * blockSize_ - payload.size(), '\0'));

@@ -34,7 +34,8 @@ public:
   QByteArray read(quint32 block) const;
 
   // Stores a memo and answers its first block; 0 for an empty memo.
-  // oldBlock is the block the field held before (0 for none).
+  // oldBlock is the block the field held before (0 for none). InvalidValue
+  // for a dBASE III memo holding the end mark 0x1A, which would cut it.
   quint32 write(const QByteArray& data, quint32 oldBlock);
 
   // Drops every memo: the file is cut back to its header.

@@ -220,6 +220,25 @@ TEST_F(DbfBackendTest, DBase3MemoEndsWithItsMarks)
     EXPECT_EQ(memo.mid(512, 6), QByteArray("text\x1A\x1A"));
 }
 
+TEST_F(DbfBackendTest, BinaryValuesGoToDBase4Memos)
+{
+    QByteArray bytes;
+    for (int b = 0; b < 256; ++b)
+        bytes.append(char(b));
+    TableSchema s;
+    s.fields = {field("ID", FieldType::Integer, 4), field("FOTO", FieldType::Graphic)};
+    createTable(path(), s, {});
+    EXPECT_EQ(quint8(readFile(path())[0]), 0x8B);
+    open()->insertRow({1, bytes});
+    EXPECT_EQ(codepage::encode(open()->readRow(0)[1].toString(), 1250), bytes);
+
+    // A dBASE III memo cannot hold its own end mark.
+    createTable(path(), allTypes(), {});
+    auto t = open();
+    EXPECT_EQ(kindOf([&] { t->insertRow(row("A", 1, {}, {}, {}, QByteArray("a\x1A" "b"))); }), BdeError::Kind::InvalidValue);
+    EXPECT_EQ(t->rowCount(), 0);
+}
+
 TEST_F(DbfBackendTest, FailedWritesLeaveTheFilesAsTheyWere)
 {
     createTable(path(), allTypes(), {});
