@@ -11,14 +11,6 @@
 
 namespace pluvo {
 
-const EnumInfo &fontStyleEnum()
-{
-    static const EnumInfo info{QStringLiteral("TFontStyle"),
-                               {QStringLiteral("fsBold"), QStringLiteral("fsItalic"), QStringLiteral("fsUnderline"),
-                                QStringLiteral("fsStrikeOut")}};
-    return info;
-}
-
 bool ReadTextLines(const QString &fileName, QStringList &lines)
 {
     QFile file(DiskPath(fileName));
@@ -41,6 +33,16 @@ bool ReadTextLines(const QString &fileName, QStringList &lines)
 
 // ------------------------------------------------------------------- styles
 
+namespace textmodel {
+
+const EnumInfo &fontStyleEnum()
+{
+    static const EnumInfo info{QStringLiteral("TFontStyle"),
+                               {QStringLiteral("fsBold"), QStringLiteral("fsItalic"), QStringLiteral("fsUnderline"),
+                                QStringLiteral("fsStrikeOut")}};
+    return info;
+}
+
 PLUVO_DEFINE_CLASS(TTextStyle, TOwnerElement, "e_TextModel")
 
 void TTextStyle::declareProperties(PropertyTable<TTextStyle> &t)
@@ -60,6 +62,8 @@ void TParagraphStyle::declareProperties(PropertyTable<TParagraphStyle> &t)
     t.add("LineHeight", &TParagraphStyle::LineHeight, &TParagraphStyle::SetLineHeight);
     t.add("LineSize", &TParagraphStyle::LineSize, &TParagraphStyle::SetLineSize);
 }
+
+} // namespace textmodel
 
 // ---------------------------------------------------------- TPlainTextBlock
 
@@ -109,9 +113,9 @@ void TPlainText::declareProperties(PropertyTable<TPlainText> &t)
 
 PLUVO_DEFINE_CLASS_NOPROPS(TFormatedText, TPlainText, "e_TextModel")
 
-TTextStyle *TFormatedText::GetTextStyle() const { return KeptChild(this, m_style); }
+textmodel::TTextStyle *TFormatedText::GetTextStyle() const { return KeptChild(this, m_style); }
 
-void TFormatedText::SetTextStyle(TTextStyle *style)
+void TFormatedText::SetTextStyle(textmodel::TTextStyle *style)
 {
     if (style == m_style)
         return;
@@ -128,7 +132,7 @@ void TFormatedText::SetNewStyle(bool on)
         SetTextStyle(CreateDefaultStyle());
 }
 
-TTextStyle *TFormatedText::CreateDefaultStyle() const { return new TTextStyle; }
+textmodel::TTextStyle *TFormatedText::CreateDefaultStyle() const { return new textmodel::TTextStyle; }
 
 PLUVO_DEFINE_CLASS_NOPROPS(TVariableText, TFormatedText, "e_TextModel")
 
@@ -160,7 +164,7 @@ void TParagraph::SetNextTextName(const QString &name)
     AddElement(text);
 }
 
-TTextStyle *TParagraph::CreateDefaultStyle() const { return new TParagraphStyle; }
+textmodel::TTextStyle *TParagraph::CreateDefaultStyle() const { return new TParagraphStyle; }
 
 PLUVO_DEFINE_CLASS(TFormatedTextBlock, TParagraph, "e_TextModel")
 

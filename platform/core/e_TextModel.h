@@ -19,6 +19,11 @@ namespace pluvo {
 // read.
 bool ReadTextLines(const QString &fileName, QStringList &lines);
 
+// The styles of the text model live in a namespace of their own: the
+// stroke-font module has a style class of the same name, and the two are
+// separate classes. Neither is created by name.
+namespace textmodel {
+
 enum class TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 const EnumInfo &fontStyleEnum();
 
@@ -60,6 +65,10 @@ private:
     int m_lineSize = 0;
 };
 
+} // namespace textmodel
+
+using textmodel::TParagraphStyle;
+
 // A block of plain lines bound to a file. Writing FileName loads the file:
 // Error is then 0, or 11 for an empty name, 12 for a missing file, 13 when
 // loading failed.
@@ -95,8 +104,8 @@ class TPlainText : public TOwnerEntity {
 public:
     QString Text() const { return m_text; }
     void SetText(const QString &v) { m_text = v; }
-    virtual TTextStyle *GetTextStyle() const { return nullptr; }
-    virtual void SetTextStyle(TTextStyle *) {}
+    virtual textmodel::TTextStyle *GetTextStyle() const { return nullptr; }
+    virtual void SetTextStyle(textmodel::TTextStyle *) {}
     virtual void SetNewStyle(bool) {}
 
 private:
@@ -107,17 +116,17 @@ private:
 class TFormatedText : public TPlainText {
     PLUVO_CLASS(TFormatedText, TPlainText)
 public:
-    TTextStyle *GetTextStyle() const override;
+    textmodel::TTextStyle *GetTextStyle() const override;
     // The previous style is freed, the new one becomes a child.
-    void SetTextStyle(TTextStyle *style) override;
+    void SetTextStyle(textmodel::TTextStyle *style) override;
     // True replaces the style by a new default one; false does nothing.
     void SetNewStyle(bool on) override;
 
 protected:
-    virtual TTextStyle *CreateDefaultStyle() const;
+    virtual textmodel::TTextStyle *CreateDefaultStyle() const;
 
 private:
-    TTextStyle *m_style = nullptr;
+    textmodel::TTextStyle *m_style = nullptr;
 };
 
 // A text showing a property of the element being drawn: its name is the
@@ -137,7 +146,7 @@ public:
     void SetNextTextName(const QString &name);
 
 protected:
-    TTextStyle *CreateDefaultStyle() const override;
+    textmodel::TTextStyle *CreateDefaultStyle() const override;
 };
 
 // A formatted block of paragraphs; its own ParagraphStyle is the style the

@@ -79,7 +79,7 @@ TEST_F(TextModelTest, BlockIsBuiltByPropertyAssignment)
 TEST_F(TextModelTest, StylesBelongToFormattedTextsOnly)
 {
     TPlainText plain;
-    TTextStyle style;
+    textmodel::TTextStyle style;
     plain.SetTextStyle(&style);
     plain.SetNewStyle(true);
     EXPECT_EQ(plain.GetTextStyle(), nullptr);
@@ -87,7 +87,7 @@ TEST_F(TextModelTest, StylesBelongToFormattedTextsOnly)
 
     TFormatedText text;
     text.SetNewStyle(true);
-    TTextStyle *first = text.GetTextStyle();
+    textmodel::TTextStyle *first = text.GetTextStyle();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->ClassName(), QStringLiteral("TTextStyle"));
     first->SetTextSize(12);
@@ -107,7 +107,7 @@ TEST_F(TextModelTest, StylesBelongToFormattedTextsOnly)
     TParagraph paragraph;
     paragraph.SetNewStyle(true);
     EXPECT_NE(paragraph.GetParagraphStyle(), nullptr);
-    paragraph.SetTextStyle(new TTextStyle);
+    paragraph.SetTextStyle(new textmodel::TTextStyle);
     EXPECT_EQ(paragraph.GetParagraphStyle(), nullptr); // not a paragraph style
     EXPECT_NE(paragraph.GetTextStyle(), nullptr);
 }
