@@ -159,6 +159,8 @@ void TPluvoLoader::Prepare()
     m_pending.clear();
     m_lastElementIndex = -1;
     m_actualElement = nullptr;
+    m_actualRecord = -1;
+    m_placedWithoutOwners.clear();
     PrepareClasses();
 }
 
@@ -200,6 +202,7 @@ void TPluvoLoader::DoIt()
         delete m_container;
         m_container = nullptr;
         m_pending.clear();
+        m_placedWithoutOwners.clear();
         m_actualElement = nullptr;
         if (m_instance)
             m_instance->SetInstance(nullptr);
@@ -218,6 +221,7 @@ void TPluvoLoader::Finish()
     m_container->Clear();
     delete m_container;
     m_container = nullptr;
+    m_placedWithoutOwners.clear();
     m_actualElement = nullptr;
     m_instance->SetInstance(nullptr);
 }
@@ -316,6 +320,7 @@ void TPluvoLoader::NewElement(int classNumber)
     TElement *e = actualFileClass().cls->create();
     e->SetID(-1);
     m_container->AddElement(e);
+    m_actualRecord = m_container->GetCount() - 1;
     m_actualElement = e;
     m_instance->SetInstance(e);
     m_actualPropertyIndex = 0;
@@ -343,11 +348,25 @@ void TPluvoLoader::setPropertyOf(TElement *element, const QString &className, co
     }
 }
 
+bool TPluvoLoader::keepsOwners(const TElement *e)
+{
+    return dynamic_cast<const TOwnerElement *>(e) || dynamic_cast<const TOwnerEntity *>(e);
+}
+
 void TPluvoLoader::AddNextElement(int index)
 {
+    // Children are always written before their entity, so a child's index
+    // is below the entity's own; anything else is a damaged list, and taking
+    // it could make an entity hold one of its owners. An element that keeps
+    // no owners list can have only one holder, or it would be freed twice.
     auto *entity = dynamic_cast<TEntity *>(m_actualElement);
-    TElement *child = (index >= 0 && index < m_container->GetCount()) ? m_container->Get(index) : nullptr;
-    if (!entity || !child || child == entity) {
+    TElement *child = (index >= 0 && index < m_actualRecord) ? m_container->Get(index) : nullptr;
+    bool refused = !entity || !child;
+    if (!refused && !keepsOwners(child)) {
+        refused = m_placedWithoutOwners.contains(child);
+        m_placedWithoutOwners.insert(child);
+    }
+    if (refused) {
         protocol(QStringLiteral("Loader Error: ") + actualFileClass().entry->GetName() + QStringLiteral(" element ")
                  + QString::number(index));
         return;
@@ -573,9 +592,11 @@ TElement *TStreamLoader::readReference(const FileProp &fp)
         ++m_nesting;
         const int actualClass = m_actualClass;
         TElement *actual = m_actualElement;
+        const int actualRecord = m_actualRecord;
         const int propertyIndex = m_actualPropertyIndex;
         LoadAll();
         m_actualClass = actualClass;
+        m_actualRecord = actualRecord;
         m_actualElement = actual;
         m_actualPropertyIndex = propertyIndex;
         m_instance->SetInstance(actual);

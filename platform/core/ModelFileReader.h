@@ -12,6 +12,7 @@
 #include "platform/core/PluvoErrors.h"
 #include "platform/core/t_Tool.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <memory>
@@ -122,6 +123,7 @@ protected:
     // Frees every element read so far; nothing stays linked to them.
     void freeLoaded();
     void resolvePending();
+    static bool keepsOwners(const TElement *e);
 
     QString m_fileName;
     qint32 m_containerEntity = 0;
@@ -131,8 +133,11 @@ protected:
     std::vector<std::unique_ptr<FileClass>> m_fileClasses;
     int m_actualClass = -1;
     TElement *m_actualElement = nullptr;
+    int m_actualRecord = -1; // the actual element's position in the container
     int m_actualPropertyIndex = 0;
     int m_lastElementIndex = -1;
+    // Children placed so far that keep no owners list.
+    QSet<const TElement *> m_placedWithoutOwners;
     std::vector<PendingReference> m_pending;
     QStringList m_protocol;
 };

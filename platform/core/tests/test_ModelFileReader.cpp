@@ -486,3 +486,65 @@ TEST_F(ModelFileReaderTest, OwnershipCycleIsSavedWithoutLoopingAndReportsTheLost
     EXPECT_EQ(lines.size(), 1);
     delete loaded;
 }
+
+TEST_F(ModelFileReaderTest, ChildListsThatWouldTieAKnotAreRefused)
+{
+    // Record 2 lists itself and a record after it; record 3 lists the
+    // TNameElement that record 2 holds already.
+    FileBuilder b;
+    b.classRecord(QStringLiteral("TNameElement"), 0, kBaseProps);
+    b.element(0, 0, nullptr);
+    b.classRecord(QStringLiteral("TOwnerEntity"), 1, kBaseProps);
+    b.element(1, 1, nullptr, {0});
+    b.element(1, 2, nullptr, {1, 2, 3});
+    b.element(1, 3, nullptr, {0, 2});
+    writeBytes(path("knot.zuk"), b.finish());
+    QStringList lines;
+    auto *out = static_cast<TEntity *>(load(path("knot.zuk"), &lines));
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->GetCount(), 1); // only record 2
+    EXPECT_EQ(lines.size(), 3);
+    delete out;
+}
+
+TEST_F(ModelFileReaderTest, EveryFlippedByteLoadsOrFailsCleanly)
+{
+    RichTree tree;
+    SaveModelFile(tree.root, path("good.zuk"));
+    const QByteArray good = readBytes(path("good.zuk"));
+    for (qsizetype i = 4; i < good.size(); ++i) {
+        QByteArray bad = good;
+        bad[i] = char(bad[i] ^ 0x5A);
+        writeBytes(path("flip.zuk"), bad);
+        TOwnerEntity all; // everything read, to free it whatever the tree became
+        try {
+            TLoad loader(path("flip.zuk"));
+            loader.SetContainerEntity(&all);
+            loader.DoIt();
+        } catch (const EPluvoError &) {
+        }
+        // Owner-less elements held by a loaded entity are freed with it.
+        for (int k = all.GetCount() - 1; k >= 0; --k)
+            if (all.Get(k)->GetOwnersCount() > 1)
+                all.RemoveElementIndex(k);
+    }
+}
+
+TEST_F(ModelFileReaderTest, OldFormatCutAtEveryOffsetFailsCleanly)
+{
+    port::ScriptedHost host;
+    TOwnerEntity root;
+    root.SetName(QStringLiteral("kořen"));
+    root.AddElement(new TOwnerElement);
+    root.ResetID();
+    TSaver saver(path("old.zuk"));
+    saver.SetInput(&root);
+    saver.DoIt();
+    const QByteArray full = readBytes(path("old.zuk"));
+    for (qsizetype n = 0; n < full.size(); ++n) {
+        writeBytes(path("cut.zuk"), full.left(n));
+        EXPECT_EQ(LoadModelFile(path("cut.zuk")), nullptr) << n;
+    }
+    std::unique_ptr<TElement> out(LoadModelFile(path("old.zuk")));
+    EXPECT_EQ(compareTrees(&root, out.get()), QString());
+}
