@@ -355,6 +355,17 @@ PdxHeader parseHeader(const QByteArray& bytes, qint64 fileSize, const QString& f
                                                    : bde::codepage::kCp852);
       pos += int(len) + 1;
     }
+    // Field numbers, then the name of the sort order; older files may stop
+    // before it, and then sort in ascii order.
+    h.sortOrderName.clear();
+    if (pos + numFields * 2 < end) {
+      const char* name = p + pos + numFields * 2;
+      const size_t len = strnlen(name, size_t(std::min(16, end - pos - numFields * 2)));
+      const QByteArray text(name, qsizetype(len));
+      bool printable = !text.isEmpty();
+      for (char c : text) printable = printable && c > 0x20 && c < 0x7F;
+      if (printable) h.sortOrderName = QString::fromLatin1(text);
+    }
   }
   h.raw = bytes.left(h.headerSize);
   return h;
@@ -387,7 +398,9 @@ QByteArray buildHeader(PdxHeader& h) {
   if (dataFile) {
     tail.resize(h.fields.size() * 2);
     for (int i = 0; i < h.fields.size(); ++i) putLe16(tail.data() + i * 2, quint32(i + 1));
-    tail += QByteArray("ascii\0\0\0\0", 9);
+    QByteArray sortName = (h.sortOrderName.isEmpty() ? QStringLiteral("ascii") : h.sortOrderName).toLatin1().left(8);
+    sortName.append(QByteArray(9 - sortName.size(), '\0'));
+    tail += sortName;
   }
   const int realSize = fieldsAt + int(h.fields.size()) * 2 + 4 +
                        (dataFile ? int(h.fields.size()) * 4 : 0) + nameLen + int(names.size()) +

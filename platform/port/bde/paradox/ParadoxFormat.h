@@ -89,6 +89,7 @@ struct PdxHeader {
   quint8 indexFlags = 0;  // .Xnn: 1 unique, 2 descending, 4 case-insensitive (byte 0x3C)
   int codePage = 0;  // number from the header (0 when it has none)
   QString tableName;
+  QString sortOrderName = QStringLiteral("ascii");  // data files: "ascii", "intl" ...
   QList<PdxField> fields;
   QByteArray raw;
 

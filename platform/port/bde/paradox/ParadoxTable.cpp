@@ -91,6 +91,7 @@ ParadoxBackend::ParadoxBackend(const QString& path, const OpenOptions& options)
                      name_);
     keyLen_ += h.fields[i].size;
   }
+  keyOrder_ = KeyOrder(KeyOrder::partsOf(h.fields, 0, h.keyFields, 0), codePage_, h.sortOrderName);
   for (const PdxField& f : h.fields) {
     schema_.fields.append(toFieldDef(f));
     hasBlobs_ = hasBlobs_ || isBlobType(f.type);
@@ -203,7 +204,7 @@ void ParadoxBackend::assignAutoInc(QByteArray& rec, const char* oldRecord, qint3
 }
 
 int ParadoxBackend::keyPosition(const char* record) const {
-  return db_.lowerBound([&](const char* r) { return std::memcmp(r, record, size_t(keyLen_)) < 0; });
+  return db_.lowerBound([&](const char* r) { return keyOrder_.compare(r, record) < 0; });
 }
 
 void ParadoxBackend::keyViolation(const QString& what) const {
@@ -300,7 +301,7 @@ int ParadoxBackend::insertRow(const Row& row) {
   int pos = db_.count();
   if (keyLen_) {
     pos = keyPosition(rec.constData());
-    if (pos < db_.count() && std::memcmp(db_.record(pos), rec.constData(), size_t(keyLen_)) == 0)
+    if (pos < db_.count() && keyOrder_.compare(db_.record(pos), rec.constData()) == 0)
       keyViolation(QStringLiteral("věta s tímto klíčem už existuje"));
   }
   checkUnique(rec.constData(), nullptr);
@@ -333,7 +334,7 @@ int ParadoxBackend::updateRow(int position, const Row& row) {
   const bool keyChanged = keyLen_ && std::memcmp(old.constData(), rec.constData(), size_t(keyLen_)) != 0;
   if (keyChanged) {
     const int p = keyPosition(rec.constData());
-    if (p < db_.count() && std::memcmp(db_.record(p), rec.constData(), size_t(keyLen_)) == 0)
+    if (p < db_.count() && keyOrder_.compare(db_.record(p), rec.constData()) == 0)
       keyViolation(QStringLiteral("věta s tímto klíčem už existuje"));
   }
   checkUnique(rec.constData(), old.constData());

@@ -12,6 +12,7 @@
 
 #include "platform/port/bde/TableBackend.h"
 #include "platform/port/bde/paradox/BlobFile.h"
+#include "platform/port/bde/paradox/KeyOrder.h"
 #include "platform/port/bde/paradox/PdxFile.h"
 #include "platform/port/bde/paradox/PrimaryIndex.h"
 #include "platform/port/bde/paradox/SecondaryIndex.h"
@@ -65,6 +66,7 @@ private:
   int codePage_ = 0;
   quint32 key_ = 0;
   int keyLen_ = 0;
+  KeyOrder keyOrder_;
   bool hasBlobs_ = false;
   PdxFile db_;
   PrimaryIndex px_;

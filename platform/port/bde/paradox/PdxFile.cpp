@@ -86,11 +86,10 @@ void PdxFile::loadChain(quint32 key) {
     }
     number = next;
   }
+  for (int b : emptyInChain) seen[size_t(b)] = 0;
   freeBlocks_.clear();
   for (int b = fileBlocks; b >= 1; --b)
-    if (!seen[size_t(b)] ||
-        std::find(emptyInChain.begin(), emptyInChain.end(), b) != emptyInChain.end())
-      freeBlocks_.push_back(b);
+    if (!seen[size_t(b)]) freeBlocks_.push_back(b);
   // Empty blocks left in the chain are dropped from it; the next flush
   // relinks their neighbours so that a reused number cannot break the chain.
   if (!emptyInChain.empty() && file_.isWritable()) {

@@ -1,7 +1,5 @@
 #include "platform/port/bde/paradox/SecondaryIndex.h"
 
-#include "platform/port/bde/codepage/CodePage.h"
-
 #include <QFileInfo>
 
 #include <algorithm>
@@ -56,13 +54,11 @@ SecondaryIndex::SecondaryIndex(const IndexDef& def, const PdxHeader& table, int 
   if (def_.name.isEmpty()) def_.name = table.fields[fields_.front()].name;
   group_ = !(fields_.size() == 1 && !def.unique && !def.descending && !def.caseInsensitive &&
              def_.name.compare(table.fields[fields_.front()].name, Qt::CaseInsensitive) == 0);
-  // Upper-case letters of the code page, for case-insensitive indexes.
-  for (int b = 0; b < 256; ++b) {
-    const char c = char(b);
-    const QByteArray up =
-        bde::codepage::encode(bde::codepage::decode(QByteArrayView(&c, 1), codePage).toUpper(), codePage);
-    upper_[size_t(b)] = up.size() == 1 ? quint8(up[0]) : quint8(b);
-  }
+  std::vector<KeyOrder::Part> parts;
+  for (const Part& p : parts_) parts.push_back(KeyOrder::Part{p.entryOffset, p.size, p.alpha});
+  fieldOrder_ = KeyOrder(parts, codePage, table.sortOrderName, def.caseInsensitive, def.descending);
+  keyOrder_ = KeyOrder(KeyOrder::partsOf(table.fields, 0, table.keyFields, entrySize_ - keyLen_), codePage,
+                       table.sortOrderName);
 }
 
 QString SecondaryIndex::dataSuffix(int groupNumber) const {
@@ -98,6 +94,7 @@ PdxHeader SecondaryIndex::xHeader(quint32 key) const {
   h.blockSizeK = table_.blockSizeK;
   h.codePage = table_.codePage;
   h.sortOrder = table_.sortOrder;
+  h.sortOrderName = table_.sortOrderName;
   h.tableName = def_.name;
   h.encryption = key;
   h.indexFlags = quint8((def_.unique ? kFlagUnique : 0) | (def_.descending ? kFlagDescending : 0) |
@@ -124,19 +121,9 @@ QByteArray SecondaryIndex::entryOf(const char* record, int hint) const {
 }
 
 int SecondaryIndex::compare(const char* a, const char* b, bool withKey) const {
-  for (const Part& p : parts_) {
-    int c = 0;
-    const auto* x = reinterpret_cast<const quint8*>(a + p.entryOffset);
-    const auto* y = reinterpret_cast<const quint8*>(b + p.entryOffset);
-    if (p.alpha && def_.caseInsensitive) {
-      for (int i = 0; i < p.size && c == 0; ++i) c = int(upper_[x[i]]) - int(upper_[y[i]]);
-    } else {
-      c = std::memcmp(x, y, size_t(p.size));
-    }
-    if (c != 0) return def_.descending ? -c : c;
-  }
-  if (!withKey) return 0;
-  return std::memcmp(a + entrySize_ - keyLen_, b + entrySize_ - keyLen_, size_t(keyLen_));
+  const int c = fieldOrder_.compare(a, b);
+  if (c != 0 || !withKey) return c;
+  return keyOrder_.compare(a, b);
 }
 
 int SecondaryIndex::find(const char* entry) const {

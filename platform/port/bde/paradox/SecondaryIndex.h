@@ -14,10 +14,10 @@
 // rows before the first change, and the files are then rewritten whole once
 // and kept up to date block by block after every posted row.
 
+#include "platform/port/bde/paradox/KeyOrder.h"
 #include "platform/port/bde/paradox/PdxFile.h"
 #include "platform/port/bde/paradox/PrimaryIndex.h"
 
-#include <array>
 #include <vector>
 
 namespace bde::paradox {
@@ -82,7 +82,8 @@ private:
   int entrySize_ = 0;   // without the hint
   bool group_ = false;
   bool built_ = false;
-  std::array<quint8, 256> upper_{};
+  KeyOrder fieldOrder_;  // the indexed fields of an entry
+  KeyOrder keyOrder_;    // the table's primary key in an entry
   QString xPath_, yPath_;
   quint32 key_ = 0;
   PdxFile x_;

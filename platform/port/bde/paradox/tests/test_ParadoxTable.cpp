@@ -645,3 +645,47 @@ TEST_F(ParadoxTableTest, TableWrittenByPxlibReadsAndTakesChanges) {
   EXPECT_EQ(Row(px.rows[1]), (Row{QStringLiteral("jedle"), 7, QVariant(), -1, -2.25, QVariant()}));
   EXPECT_EQ(Row(px.rows[3]), (Row{QStringLiteral("buk lesní"), 3, QDate(1999, 12, 31), 42, 1e6, true}));
 }
+
+// Alpha keys follow the table's sort order: the bytes of the code page for
+// "ascii" tables, the language's collation for tables with a national sort
+// order (here one whose header names the "czech" order).
+TEST_F(ParadoxTableTest, AlphaKeysFollowTheTablesSortOrder) {
+  const QStringList words = {"žena", "hrad", "chata", "Dub", "cesta", "zima", "čas", "dub"};
+  struct Case {
+    QString sortOrder;
+    QStringList expected;
+  };
+  const std::vector<Case> cases = {
+      {"ascii", {"Dub", "cesta", "chata", "dub", "hrad", "zima", "žena", "čas"}},  // 1250: ž 0x9E, č 0xE8
+      {"czech", {"cesta", "čas", "dub", "Dub", "hrad", "chata", "zima", "žena"}},
+  };
+  for (const Case& c : cases) {
+    const QString db = path(QStringLiteral("RAZENI_%1.DB").arg(c.sortOrder));
+    TableSchema s;
+    s.fields = {field("Slovo", FieldType::String, 10), field("N", FieldType::SmallInt)};
+    s.primaryKeyFields = 1;
+    paradox::createTable(db, s, {});
+    if (c.sortOrder != "ascii") {
+      QFile f(db);
+      ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+      QByteArray header = f.read(2048);
+      const qsizetype at = header.indexOf(QByteArray("ascii\0", 6));
+      ASSERT_GT(at, 0);
+      header.replace(at, 5, c.sortOrder.toLatin1());
+      f.seek(0);
+      f.write(header);
+    }
+    {
+      auto t = paradox::openTable(db, {});
+      for (int i = 0; i < words.size(); ++i) t->insertRow(Row{words[i], i});
+      EXPECT_THROW(t->insertRow(Row{QStringLiteral("čas"), 99}), BdeError);
+    }
+    auto t = paradox::openTable(db, {});
+    QStringList order;
+    for (int i = 0; i < t->rowCount(); ++i) order << t->readRow(i)[0].toString();
+    EXPECT_EQ(order, c.expected) << c.sortOrder.toStdString();
+    QStringList pxOrder;
+    for (const auto& row : readWithPxlib(db, paradox::companionPath(db, "PX")).rows) pxOrder << row[0].toString();
+    EXPECT_EQ(pxOrder, c.expected) << c.sortOrder.toStdString();
+  }
+}
