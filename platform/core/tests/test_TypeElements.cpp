@@ -24,6 +24,13 @@ void registerAll()
 
 using Maker = std::function<TTypeElement *()>;
 
+// An element to point at, alive for the whole test run.
+TElement *target()
+{
+    static TOwnerElement *e = new TOwnerElement;
+    return e;
+}
+
 // What one value class answers for every getter.
 struct GetterRow {
     const char *what;
@@ -144,6 +151,17 @@ TEST(TypeElements, SetterMatrixKeepsOrConvertsByTheTables)
         {"integer <- hex text", integer, [](TTypeElement *e) { e->SetAsString("$10"); }, "16"},
         {"integer <- text 1x kept", integer, [](TTypeElement *e) { e->SetAsString("1x"); }, "9"},
         {"integer <- char (base)", integer, [](TTypeElement *e) { e->SetAsChar('c'); }, "9"},
+        {"integer <- integer", integer, [](TTypeElement *e) { e->SetAsInteger(-70000); }, "-70000"},
+        {"integer <- none", integer, [](TTypeElement *e) { e->SetAsPointer(nullptr); }, "0"},
+        {"bool <- pointer (base)", boolean, [](TTypeElement *e) { e->SetAsPointer(target()); }, "False"},
+        {"char <- pointer (base)", chr, [](TTypeElement *e) { e->SetAsPointer(target()); }, "x"},
+        {"byte <- byte", byte, [](TTypeElement *e) { e->SetAsByte(255); }, "255"},
+        {"byte <- pointer (base)", byte, [](TTypeElement *e) { e->SetAsPointer(target()); }, "7"},
+        {"float <- char (base)", flt, [](TTypeElement *e) { e->SetAsChar('1'); }, "0.5"},
+        {"float <- float", flt, [](TTypeElement *e) { e->SetAsFloat(-1e300); }, "-1E300"},
+        {"float <- pointer (base)", flt, [](TTypeElement *e) { e->SetAsPointer(target()); }, "0.5"},
+        {"string <- string", str, [](TTypeElement *e) { e->SetAsString(" a "); }, " a "},
+        {"string <- pointer (base)", str, [](TTypeElement *e) { e->SetAsPointer(target()); }, "s"},
     };
     for (const SetterRow &r : rows) {
         std::unique_ptr<TTypeElement> e(r.make());
@@ -182,6 +200,20 @@ TEST(TypeElements, ReferencesTravelAsReferenceNumbersAndNeverDangle)
     EXPECT_EQ(p->GetAsPointer(), nullptr);
     EXPECT_EQ(p->GetAsInteger(), 0);
     EXPECT_EQ(i->GetAsPointer(), nullptr);
+}
+
+TEST(TypeElements, PointerSettersOfOtherTypesKeepTheReference)
+{
+    std::unique_ptr<TPointerElement> p(TPointerElement::CreateValue(target()));
+    p->SetAsBoolean(true);
+    p->SetAsByte(1);
+    p->SetAsChar('1');
+    p->SetAsFloat(1.0);
+    EXPECT_EQ(p->GetAsPointer(), target());
+    EXPECT_EQ(p->GetAsByte(), 0);
+    EXPECT_EQ(p->GetAsChar(), QChar());
+    p->SetAsNativeInt(qint64(1) << 40); // no reference number is that big
+    EXPECT_EQ(p->GetAsPointer(), nullptr);
 }
 
 TEST(TypeElements, FloatBeyondSixtyFourBitsRaisesOnTruncation)
