@@ -150,6 +150,15 @@ TElement *TReadPropOperator::Variable(const QString &name) const
     return v.type == ctPointer ? v.element : var;
 }
 
+const PropInfo *TReadPropOperator::Step::PropertyFor(const ClassInfo &c) const
+{
+    if (&c != lastClass) {
+        lastClass = &c;
+        lastProp = c.property(word);
+    }
+    return lastProp;
+}
+
 TElement *TReadPropOperator::Walk(const std::vector<Step> &steps, TElement *e) const
 {
     for (size_t i = 0; i < steps.size() && e; ++i) {
@@ -168,7 +177,7 @@ TElement *TReadPropOperator::Walk(const std::vector<Step> &steps, TElement *e) c
         }
         // An element-valued property holding an element; else a property
         // whose text is an element's reference number; else a child.
-        if (const PropInfo *p = e->classInfo().property(step.word))
+        if (const PropInfo *p = step.PropertyFor(e->classInfo()))
             if (p->kind == tkClass && p->hasGetter())
                 if (TElement *target = p->getter(e).object) {
                     e = target;

@@ -59,6 +59,10 @@ private:
     struct Step {
         QString word;
         bool moves = false; // followed by "." (moves the walk); "\" is skipped
+        // The published property of the word for the class last met here.
+        mutable const ClassInfo *lastClass = nullptr;
+        mutable const PropInfo *lastProp = nullptr;
+        const PropInfo *PropertyFor(const ClassInfo &c) const;
     };
     static void SplitPath(const QString &path, std::vector<Step> &steps, QString &propName);
     TElement *Walk(const std::vector<Step> &steps, TElement *element) const;
