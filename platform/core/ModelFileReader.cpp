@@ -697,10 +697,13 @@ void TLoader::DoIt()
                 return;
             }
             TElement *e = c->create();
-            // Listed before it reads, so that an abandoned load frees it
-            // with the rest.
+            try {
+                e->Load(reader, &container); // its children are among those read before it
+            } catch (...) {
+                container.AddElement(e); // freed with the rest
+                throw;
+            }
             container.AddElement(e);
-            e->Load(reader, &container);
         }
     } catch (const std::exception &e) {
         port::host().showMessage(QStringLiteral("Chyba při čtení elementu: ") + className + QStringLiteral(" - ")
