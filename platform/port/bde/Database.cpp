@@ -236,6 +236,25 @@ void Database::restructureTable(const QString& name, const TableSchema& schema) 
     QFile::remove(f + QStringLiteral(".old~"));
 }
 
+void Database::addIndex(const QString& name, const IndexDef& index) const {
+  TableSchema schema = tableSchema(name);
+  schema.indexes.removeIf(
+      [&](const IndexDef& i) { return i.name.compare(index.name, Qt::CaseInsensitive) == 0; });
+  schema.indexes.append(index);
+  restructureTable(name, schema);
+}
+
+void Database::deleteIndex(const QString& name, const QString& indexName) const {
+  TableSchema schema = tableSchema(name);
+  if (schema.indexes.removeIf([&](const IndexDef& i) {
+        return i.name.compare(indexName, Qt::CaseInsensitive) == 0;
+      }) == 0)
+    throw BdeError(BdeError::Kind::InvalidRequest,
+                   QStringLiteral("Tabulka %1 nemá index %2.").arg(native(tablePath(name)), indexName),
+                   tablePath(name));
+  restructureTable(name, schema);
+}
+
 void Database::emptyTable(const QString& name) const {
   auto shared = SharedTable::acquire(tablePath(name), OpenOptions{});
   shared->emptyTable();

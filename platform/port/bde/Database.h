@@ -43,6 +43,10 @@ public:
   // written beside the old one first and put in its place only when all
   // rows are in; on failure the old table stays untouched.
   void restructureTable(const QString& name, const TableSchema& schema) const;
+  // Adds a secondary index to a closed table (replacing one of that name),
+  // or removes one (InvalidRequest when there is none).
+  void addIndex(const QString& name, const IndexDef& index) const;
+  void deleteIndex(const QString& name, const QString& indexName) const;
 
 private:
   void checkNotOpen(const QString& path) const;

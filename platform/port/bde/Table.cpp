@@ -162,25 +162,33 @@ Field Table::field(int index) {
 // ------------------------------------------------------------ ordering
 
 void Table::setIndexName(const QString& name) {
-  index_name_ = name.trimmed();
-  index_fields_.clear();
-  if (active()) {
-    checkBrowse();
-    resolveOrder();
-    seen_version_ = 0;
-    first();
-  }
+  changeOrder(name.trimmed(), QString());
 }
 
 void Table::setIndexFieldNames(const QString& fields) {
-  index_fields_ = fields.trimmed();
-  index_name_.clear();
-  if (active()) {
+  changeOrder(QString(), fields.trimmed());
+}
+
+// An open table moves to the first row of the new order; an order that
+// cannot be had leaves the previous one in force.
+void Table::changeOrder(const QString& indexName, const QString& indexFields) {
+  if (active())
     checkBrowse();
+  const QString oldName = index_name_, oldFields = index_fields_;
+  index_name_ = indexName;
+  index_fields_ = indexFields;
+  if (!active())
+    return;
+  try {
     resolveOrder();
-    seen_version_ = 0;
-    first();
+  } catch (...) {
+    index_name_ = oldName;
+    index_fields_ = oldFields;
+    resolveOrder();
+    throw;
   }
+  seen_version_ = 0;
+  first();
 }
 
 void Table::resolveOrder() {
@@ -757,6 +765,48 @@ void Table::emptyTable() {
   current_ = 0;
   current_index_ = -1;
   bof_ = eof_ = true;
+}
+
+void Table::addIndex(const IndexDef& index) {
+  restructure([&](const Database& db) { db.addIndex(table_name_, index); });
+}
+
+void Table::deleteIndex(const QString& indexName) {
+  restructure([&](const Database& db) { db.deleteIndex(table_name_, indexName); });
+}
+
+// Structure changes need the file to themselves: the shared state is let go
+// for the change and taken up again afterwards, without events.
+void Table::restructure(const std::function<void(const Database&)>& change) {
+  const Database db(database_ ? database_->folder() : QString());
+  if (!active()) {
+    change(db);
+    return;
+  }
+  checkBrowse();
+  checkWritable();
+  if (shared_.use_count() > 1)
+    fail(BdeError::Kind::Locked,
+         QStringLiteral("Tabulku %1 má otevřenou ještě někdo jiný, nelze změnit její indexy.")
+             .arg(displayName()));
+  const TableEvents saved = events;
+  events = TableEvents();
+  close();
+  std::exception_ptr failure;
+  try {
+    change(db);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  try {
+    open();
+  } catch (...) {
+    events = saved;
+    throw;
+  }
+  events = saved;
+  if (failure)
+    std::rethrow_exception(failure);
 }
 
 // ------------------------------------------------------ keys and ranges

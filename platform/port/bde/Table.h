@@ -102,6 +102,10 @@ public:
   void deleteTable();
   void emptyTable();
   bool exists() const;
+  // Adds or removes a secondary index. An open table must be the only
+  // handle on its file; it is reopened on its first row afterwards.
+  void addIndex(const IndexDef& index);
+  void deleteIndex(const QString& indexName);
 
   // --- fields -----------------------------------------------------------
   int fieldCount() const { return int(schema().fields.size()); }
@@ -184,6 +188,7 @@ private:
 
   void fire(const TableEvents::Handler& handler);
   void resolveOrder();
+  void changeOrder(const QString& indexName, const QString& indexFields);
   const RowOrder& currentOrder() const;
   View view() const;
   void syncPosition() const;
@@ -200,6 +205,7 @@ private:
   int findIndexForKey(const Row& key, int count, bool exact) const;
   Row coercedKey(const Row& values) const;
   void attachShared(std::shared_ptr<SharedTable> shared);
+  void restructure(const std::function<void(const Database&)>& change);
 
   const Database* database_ = nullptr;
   QString table_name_;

@@ -741,3 +741,33 @@ TEST(TablePasswords, EncryptedParadoxTableOpensWithTheSessionsPassword) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_P(TableTest, SecondaryIndexAddedAndRemovedOnAnOpenTable) {
+  if (!keyed())
+    GTEST_SKIP() << "dBASE indexes are separate files named by the caller";
+  addRows("ODDELENI", {{1, 30}, {2, 10}, {3, 20}});
+  Table t(&db);
+  bind(t, "ODDELENI");
+  t.open();
+  {
+    Table other(&db);
+    bind(other, "ODDELENI");
+    other.open();
+    EXPECT_THROW(t.addIndex(IndexDef{"PODLE_ODD", {"ODD"}, false, false, false, {}}), BdeError);
+  }
+  t.addIndex(IndexDef{"PODLE_ODD", {"ODD"}, false, false, false, {}});
+  ASSERT_EQ(t.schema().indexes.size(), 1);
+  t.setIndexName("podle_odd");
+  EXPECT_EQ(column(t, "ID"), (QList<int>{2, 3, 1}));
+  t.setIndexName("");
+  t.deleteIndex("PODLE_ODD");
+  EXPECT_TRUE(t.schema().indexes.isEmpty());
+  EXPECT_THROW(t.setIndexName("PODLE_ODD"), BdeError);
+  EXPECT_THROW(t.deleteIndex("PODLE_ODD"), BdeError);
+  EXPECT_TRUE(t.active());
+  EXPECT_EQ(t.recordCount(), 3);
+}
+
+}  // namespace
