@@ -2,6 +2,7 @@
 
 #include "platform/core/ElementHandles.h"
 #include "platform/core/MessagePump.h"
+#include "platform/core/e_Models.h"
 #include "platform/core/t_Tool.h"
 
 #include <QSet>
@@ -28,16 +29,6 @@ const EnumInfo &compareTypeEnum()
 }
 
 namespace {
-template <typename T> T *childByName(const TEntity *owner, const QString &name)
-{
-    if (TElement *found = owner->FindElementName(name))
-        return dynamic_cast<T *>(found);
-    auto *child = new T;
-    child->SetName(name);
-    const_cast<TEntity *>(owner)->AddElement(child);
-    return child;
-}
-
 // Property texts compared with letters a to z folded; the sign tells which
 // sorts first.
 int compareFolded(const QString &a, const QString &b)
@@ -60,12 +51,24 @@ void TCompareClassModel::declareProperties(PropertyTable<TCompareClassModel> &t)
 
 TStringListElement *TCompareClassModel::KeyProperties() const
 {
-    return childByName<TStringListElement>(this, QStringLiteral("Key Properties"));
+    return detail::modelChild<TStringListElement>(this, QStringLiteral("Key Properties"));
 }
 
 TStringListElement *TCompareClassModel::Properties() const
 {
-    return childByName<TStringListElement>(this, QStringLiteral("Properties"));
+    return detail::modelChild<TStringListElement>(this, QStringLiteral("Properties"));
+}
+
+void TCompareClassModel::SetNextKeyProperty(const QString &name)
+{
+    if (TStringListElement *keys = KeyProperties())
+        keys->SetNextName(name);
+}
+
+void TCompareClassModel::SetNextProperty(const QString &name)
+{
+    if (TStringListElement *props = Properties())
+        props->SetNextName(name);
 }
 
 // ------------------------------------------------------ TCompareClassModels
@@ -226,11 +229,12 @@ TElement *TCompareNode::FindSameElement(TElement *e, TElement *right)
             return nullptr;
         }
         const TStringListElement *keys = cm->KeyProperties();
+        const int keyCount = keys ? keys->GetCount() : 0;
         for (TElement *candidate : entity->Children()) {
             if (!candidate || &candidate->classInfo() != &e->classInfo())
                 continue;
             bool same = true;
-            for (int k = 0; k < keys->GetCount() && same; ++k) {
+            for (int k = 0; k < keyCount && same; ++k) {
                 const QString prop = keys->GetNameAtIndex(k);
                 same = compareFolded(e->GetPropertyStringByName(prop), candidate->GetPropertyStringByName(prop)) == 0;
             }
@@ -254,7 +258,7 @@ void TCompareNode::CompareProperties()
     TElement *left = Model1();
     TElement *right = Model2();
     const TStringListElement *props = cm->Properties();
-    for (int i = 0; i < props->GetCount(); ++i) {
+    for (int i = 0; props && i < props->GetCount(); ++i) {
         const QString prop = props->GetNameAtIndex(i);
         const int c = compareFolded(left->GetPropertyStringByName(prop), right->GetPropertyStringByName(prop));
         if (c != 0) {

@@ -27,8 +27,8 @@ class TCompareClassModel : public TInheritanceModel {
 public:
     TStringListElement *KeyProperties() const;
     TStringListElement *Properties() const;
-    void SetNextKeyProperty(const QString &name) { KeyProperties()->SetNextName(name); }
-    void SetNextProperty(const QString &name) { Properties()->SetNextName(name); }
+    void SetNextKeyProperty(const QString &name);
+    void SetNextProperty(const QString &name);
 };
 
 class TCompareClassModels : public TInheritanceModelEntity {

@@ -298,9 +298,8 @@ QChar TStringListElement::separatorInUse() const
     return m_separator;
 }
 
-QString TStringListElement::join(QString (*part)(const TTypeElement *)) const
+QString TStringListElement::join(const QString &separator, QString (*part)(const TTypeElement *)) const
 {
-    const QChar sep = separatorInUse();
     QString out;
     bool first = true;
     for (TElement *e : Children()) {
@@ -308,7 +307,7 @@ QString TStringListElement::join(QString (*part)(const TTypeElement *)) const
         if (!v)
             continue;
         if (!first)
-            out += sep;
+            out += separator;
         out += part(v);
         first = false;
     }
@@ -328,7 +327,7 @@ void TStringListElement::splitBySeparator(const QString &text, void (TStringList
 
 QString TStringListElement::ValuesString() const
 {
-    return join([](const TTypeElement *v) { return v->GetAsString(); });
+    return join(separatorInUse(), [](const TTypeElement *v) { return v->GetAsString(); });
 }
 
 void TStringListElement::setValueAt(const QString &part)
@@ -348,14 +347,14 @@ void TStringListElement::SetValuesString(const QString &text)
 
 QString TStringListElement::NamesString() const
 {
-    return join([](const TTypeElement *v) { return v->GetName(); });
+    return join(separatorInUse(), [](const TTypeElement *v) { return v->GetName(); });
 }
 
 void TStringListElement::SetNamesString(const QString &text) { splitBySeparator(text, &TStringListElement::SetNextName); }
 
 QString TStringListElement::NameIsValueString() const
 {
-    return join([](const TTypeElement *v) { return v->GetName() + QLatin1Char('=') + v->GetAsString(); });
+    return join(separatorInUse(), [](const TTypeElement *v) { return v->GetName() + QLatin1Char('=') + v->GetAsString(); });
 }
 
 void TStringListElement::SetNameIsValueString(const QString &text)
@@ -426,18 +425,7 @@ void TPropertyList::SetElement(TElement *element)
 
 QString TPropertyList::Catenation() const
 {
-    QString out;
-    bool first = true;
-    for (TElement *e : Children()) {
-        auto *v = dynamic_cast<TTypeElement *>(e);
-        if (!v)
-            continue;
-        if (!first)
-            out += m_delimiter;
-        out += v->GetAsString();
-        first = false;
-    }
-    return out;
+    return join(m_delimiter, [](const TTypeElement *v) { return v->GetAsString(); });
 }
 
 } // namespace pluvo

@@ -90,7 +90,8 @@ public:
 protected:
     // "," when no separator was ever set.
     QChar separatorInUse() const;
-    QString join(QString (*part)(const TTypeElement *)) const;
+    // The typed items, each turned into a text, joined by the separator.
+    QString join(const QString &separator, QString (*part)(const TTypeElement *)) const;
     void splitBySeparator(const QString &text, void (TStringListElement::*handle)(const QString &));
 
 private:
