@@ -117,18 +117,10 @@ std::unique_ptr<DbfBackend> DbfBackend::open(const QString& path, const OpenOpti
     decodeFieldNames(t->header_, head, t->codePage_);
 
     t->live_.reserve(t->header_.recordCount);
-    const qint64 chunkRecords = std::max<qint64>(1, (1 << 20) / t->header_.recordLength);
-    for (quint32 first = 0; first < t->header_.recordCount; first += quint32(chunkRecords)) {
-        const quint32 n = quint32(std::min<qint64>(chunkRecords, t->header_.recordCount - first));
-        if (!t->file_.seek(t->recordOffset(first + 1)))
-            throwIo(path, QStringLiteral("nelze číst"));
-        const QByteArray chunk = t->file_.read(qint64(n) * t->header_.recordLength);
-        if (chunk.size() != qint64(n) * t->header_.recordLength)
-            throwDamaged(path, QStringLiteral("záznamy nelze přečíst"));
-        for (quint32 i = 0; i < n; ++i)
-            if (chunk[qsizetype(i) * t->header_.recordLength] != kDeletedMark)
-                t->live_.push_back(first + i + 1);
-    }
+    t->forEachRecord([&t](quint32 number, QByteArrayView record) {
+        if (record[0] != kDeletedMark)
+            t->live_.push_back(number);
+    });
 
     if (t->header_.hasMemoFields())
         t->memo_ = std::make_unique<MemoFile>(companionPath(path, QStringLiteral(".DBT")),
@@ -185,6 +177,22 @@ int DbfBackend::positionOfRecord(quint32 record) const
 {
     const auto it = std::lower_bound(live_.begin(), live_.end(), record);
     return it != live_.end() && *it == record ? int(it - live_.begin()) : -1;
+}
+
+void DbfBackend::forEachRecord(const std::function<void(quint32, QByteArrayView)>& visit) const
+{
+    // Read in runs of about a megabyte rather than record by record.
+    const qint64 perRun = std::max<qint64>(1, (1 << 20) / header_.recordLength);
+    for (quint32 first = 1; first <= header_.recordCount; first += quint32(perRun)) {
+        const qint64 n = std::min<qint64>(perRun, qint64(header_.recordCount) - first + 1);
+        if (!file_.seek(recordOffset(first)))
+            throwIo(path_, QStringLiteral("nelze číst"));
+        const QByteArray run = file_.read(n * header_.recordLength);
+        if (run.size() != n * header_.recordLength)
+            throwDamaged(path_, QStringLiteral("záznamy nelze přečíst"));
+        for (qint64 i = 0; i < n; ++i)
+            visit(first + quint32(i), QByteArrayView(run).sliced(i * header_.recordLength, header_.recordLength));
+    }
 }
 
 QByteArray DbfBackend::readRecord(quint32 record) const
@@ -304,8 +312,9 @@ void DbfBackend::loadEntries(OpenIndex& index)
     if (!index.file->expression())
         return;
     index.entries.reserve(qsizetype(header_.recordCount));
-    for (quint32 r = 1; r <= header_.recordCount; ++r)
-        index.entries.append(entryFor(index, decodeRecord(readRecord(r), false), r));
+    forEachRecord([this, &index](quint32 number, QByteArrayView record) {
+        index.entries.append(entryFor(index, decodeFields(header_, record, codePage_), number));
+    });
     const bool numeric = index.file->header().numeric;
     std::sort(index.entries.begin(), index.entries.end(),
               [numeric](const IndexEntry& a, const IndexEntry& b) { return entryLess(a, b, numeric); });

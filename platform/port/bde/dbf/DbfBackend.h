@@ -18,6 +18,7 @@
 
 #include <QFile>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -70,6 +71,8 @@ private:
   void requireWritable() const;
   void checkPosition(int position) const;
   QByteArray readRecord(quint32 record) const;
+  // Every record (deleted ones too) in physical order with its number.
+  void forEachRecord(const std::function<void(quint32, QByteArrayView)>& visit) const;
   Row decodeRecord(const QByteArray& bytes, bool withMemos) const;
   // Record bytes for a row, every value checked; memo fields keep what old
   // (the record's current bytes when it is being changed) holds.
