@@ -2,6 +2,7 @@
 
 #include "platform/core/ChildField.h"
 #include "platform/core/ElementHandles.h"
+#include "platform/core/e_Models.h"
 #include "platform/core/e_PluvoClasses.h"
 
 namespace pluvo {
@@ -90,11 +91,11 @@ void TTechnology::FreeTool(TTool *tool)
         m_tools->FreeElement(tool);
 }
 
-TTool *TTechnology::CreateToolByModel(TElement *model)
+TTool *TTechnology::CreateToolByModel(TToolModel *model)
 {
     if (!model)
         return nullptr;
-    const QString className = model->GetPropertyStringByName(QStringLiteral("ElementClassName"));
+    const QString className = model->ElementClassName();
     if (className.isEmpty())
         return nullptr;
     const ClassInfo *c = GetRegisteredClass(className);
@@ -109,7 +110,7 @@ TTool *TTechnology::CreateToolByModel(TElement *model)
     auto *tool = static_cast<TTool *>(c->create());
     tool->SetName(model->GetName());
     AddTool(tool);
-    const QString attachTo = model->GetPropertyStringByName(QStringLiteral("AttachToPropertyName"));
+    const QString attachTo = model->AttachToPropertyName();
     if (!attachTo.isEmpty())
         SetPropertyIntByName(attachTo, ElementHandles::refOf(tool));
     tool->SetSelfModel(model);
@@ -153,12 +154,12 @@ void TTechnology::CreateSelfByModel()
 
 void TTechnology::CreateDynamicPart()
 {
-    TEntity *models = ModelChildEntity(SelfModel(), "NoModelTools", "ModelTools");
-    if (!models)
+    TToolModel *model = SelfModel();
+    if (!model || model->NoModelTools())
         return;
-    for (TElement *m : std::vector<TElement *>(models->Children()))
-        if (m)
-            CreateToolByModel(m);
+    for (TElement *m : std::vector<TElement *>(model->ModelTools()->Children()))
+        if (auto *toolModel = dynamic_cast<TToolModel *>(m))
+            CreateToolByModel(toolModel);
 }
 
 void TTechnology::DestroyDynamicPart()

@@ -40,7 +40,7 @@ public:
     virtual TTool *AddTool(TTool *tool);
     // Builds a tool from a tool model; none (with a protocol line) when the
     // model's class is unknown or is no tool.
-    virtual TTool *CreateToolByModel(TElement *model);
+    virtual TTool *CreateToolByModel(TToolModel *model);
     virtual TTool *CreateTool(const QString &className, const QString &name);
     virtual TTool *InsertTool(int index, TTool *tool);
     virtual void RemoveTool(TTool *tool);
@@ -70,7 +70,7 @@ public:
     void on_tm_EndTask(TPluvoMessage *&message, bool &handled) override;
 
     // Published write-only actions.
-    void SetNewToolByModel(TElement *model) { CreateToolByModel(model); }
+    void SetNewToolByModel(TToolModel *model) { CreateToolByModel(model); }
     void SetToolToFree(TTool *tool) { FreeTool(tool); }
     void SetToolToRemove(TTool *tool) { RemoveTool(tool); }
     TTool *ActiveToolProp() const { return const_cast<TTechnology *>(this)->GetActiveTool(); }

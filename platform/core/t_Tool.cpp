@@ -4,6 +4,7 @@
 #include "platform/core/MessagePump.h"
 #include "platform/core/MessageQueue.h"
 #include "platform/core/PropertyText.h"
+#include "platform/core/e_Models.h"
 #include "platform/core/e_PluvoClasses.h"
 #include "platform/core/t_Technology.h"
 
@@ -15,25 +16,14 @@ ModelLinkRunner g_linkRunner = nullptr;
 
 void SetModelLinkRunner(ModelLinkRunner runner) { g_linkRunner = runner; }
 
-const ClassInfo *ToolModelClass() { return GetRegisteredClass(QStringLiteral("TToolModel")); }
-
-// Tool models, property models and links are read through their published
-// properties; the fixed "No..." companions answer without creating the
-// child entity.
-TEntity *ModelChildEntity(TElement *model, const char *noProperty, const char *property)
-{
-    if (!model || model->GetPropertyBooleanByName(QString::fromLatin1(noProperty)))
-        return nullptr;
-    return dynamic_cast<TEntity *>(GetObjectPropertyByName(model, QString::fromLatin1(property)));
-}
-
 namespace {
-void runLinks(TElement *model)
+// Links carry values between tools; the link operation belongs to the
+// model module, which installs it as the runner.
+void runLinks(TPropertyModel *model)
 {
-    TEntity *links = ModelChildEntity(model, "NoLinks", "Links");
-    if (!links || !g_linkRunner)
+    if (model->NoLinks() || !g_linkRunner)
         return;
-    for (TElement *link : std::vector<TElement *>(links->Children()))
+    for (TElement *link : std::vector<TElement *>(model->Links()->Children()))
         if (link)
             g_linkRunner(link);
 }
@@ -222,13 +212,9 @@ void TTool::EndProgress()
 
 // ------------------------------------------------------------------- models
 
-TElement *TTool::SelfModel() const
-{
-    const ClassInfo *c = ToolModelClass();
-    return c ? FindElementClass(*c) : nullptr;
-}
+TToolModel *TTool::SelfModel() const { return FindChild<TToolModel>(); }
 
-void TTool::SetSelfModel(TElement *model)
+void TTool::SetSelfModel(TToolModel *model)
 {
     if (TElement *current = SelfModel()) {
         if (current == model)
@@ -241,19 +227,20 @@ void TTool::SetSelfModel(TElement *model)
 
 void TTool::CreateSelfByModel()
 {
-    TElement *model = SelfModel();
+    TToolModel *model = SelfModel();
     if (!model) {
         PostTextMsg(tm_AddToProtocol, QStringLiteral("Tool: ") + GetName() + QStringLiteral(" class: ")
                                           + ClassName() + QStringLiteral(" Has no model!"));
         return;
     }
-    m_dynamicTool = model->GetPropertyBooleanByName(QStringLiteral("DynamicTool"));
-    if (TEntity *properties = ModelChildEntity(model, "NoModelProperties", "ModelProperties")) {
-        for (TElement *p : std::vector<TElement *>(properties->Children())) {
+    m_dynamicTool = model->DynamicTool();
+    if (!model->NoModelProperties()) {
+        for (TElement *e : std::vector<TElement *>(model->ModelProperties()->Children())) {
+            auto *p = dynamic_cast<TPropertyModel *>(e);
             if (!p)
                 continue;
-            if (!p->GetPropertyBooleanByName(QStringLiteral("LinkOnly")))
-                SetPropertyStringByName(p->GetName(), p->GetPropertyStringByName(QStringLiteral("Value")));
+            if (!p->LinkOnly())
+                SetPropertyStringByName(p->GetName(), p->Value());
             runLinks(p);
         }
     }
@@ -262,12 +249,12 @@ void TTool::CreateSelfByModel()
 
 void TTool::UpdateModel()
 {
-    TEntity *properties = ModelChildEntity(SelfModel(), "NoModelProperties", "ModelProperties");
-    if (!properties)
+    TToolModel *model = SelfModel();
+    if (!model || model->NoModelProperties())
         return;
-    for (TElement *p : properties->Children())
-        if (p)
-            p->SetPropertyStringByName(QStringLiteral("Value"), GetPropertyStringByName(p->GetName()));
+    for (TElement *e : model->ModelProperties()->Children())
+        if (auto *p = dynamic_cast<TPropertyModel *>(e))
+            p->SetValue(GetPropertyStringByName(p->GetName()));
 }
 
 // ----------------------------------------------------------------- messages

@@ -11,6 +11,7 @@
 namespace pluvo {
 
 class TTool;
+class TToolModel;
 
 // Status flags of a tool, as bit numbers from the lowest.
 enum TToolStatusFlag : int {
@@ -148,10 +149,9 @@ public:
     void EndProgress();
 
     // Model-driven set-up. The model is the first child of class
-    // TToolModel; its properties, links and tool models are read through
-    // their published properties.
-    TElement *SelfModel() const;
-    void SetSelfModel(TElement *model);
+    // TToolModel; it stays where it was (the system register) as well.
+    TToolModel *SelfModel() const;
+    void SetSelfModel(TToolModel *model);
     virtual void CreateSelfByModel();
     virtual void CreateDynamicPart() {}
     virtual void DestroyDynamicPart() {}
@@ -203,14 +203,6 @@ protected:
 // Creates the tool by class name, sets its Input, runs DoIt and frees it;
 // false when the tool could not be created.
 bool RunToolByClassName(const QString &className, TElement *input);
-
-// The class of tool models when it is registered (none before that).
-const ClassInfo *ToolModelClass();
-
-// The child entity a model answers through a published property ("Links",
-// "ModelProperties", "ModelTools"), unless its "No..." companion says there
-// is none; the child is not created by asking the companion.
-TEntity *ModelChildEntity(TElement *model, const char *noProperty, const char *property);
 
 // Tools apply their model's links through this runner (the model module
 // installs its link operation); without one, links are skipped.
