@@ -3,6 +3,7 @@
 #include "platform/core/ElementHandles.h"
 #include "platform/core/MessagePump.h"
 #include "platform/core/e_Models.h"
+#include "platform/core/e_SortedEntity.h"
 #include "platform/core/t_Tool.h"
 
 #include <QSet>
@@ -158,7 +159,10 @@ void TCompareNode::storeModel(qint32 &slot, TElement *e)
     const TElement *other = ElementHandles::elementOf(&slot == &m_model1 ? m_model2 : m_model1);
     if (old && old != other && IndexOf(old) >= 0)
         RemoveElement(old);
-    if (e && IndexOf(e) < 0)
+    // The node becomes an owner of what it compares; an element that keeps
+    // no owners list could not tell the node when it is freed, so the node
+    // only refers to it.
+    if (e && KeepsOwners(e) && IndexOf(e) < 0)
         AddElement(e);
 }
 

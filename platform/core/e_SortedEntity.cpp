@@ -9,6 +9,11 @@
 
 namespace pluvo {
 
+bool KeepsOwners(const TElement *element)
+{
+    return dynamic_cast<const TOwnerElement *>(element) || dynamic_cast<const TOwnerEntity *>(element);
+}
+
 int CompareTextCI(const QString &a, const QString &b)
 {
     thread_local QCollator collator = [] {

@@ -9,6 +9,10 @@
 
 namespace pluvo {
 
+// True for elements that keep a list of their owners (owner elements and
+// owner entities): only these know the containers that hold them.
+bool KeepsOwners(const TElement *element);
+
 // Texts compared without regard to letter case by the Czech collation ("ch"
 // after "h", accents as in a dictionary).
 int CompareTextCI(const QString &a, const QString &b);

@@ -1,6 +1,7 @@
 #include "platform/core/t_ExchangeElementClass.h"
 
 #include "platform/core/e_PluvoClasses.h"
+#include "platform/core/e_SortedEntity.h"
 
 namespace pluvo {
 
@@ -48,6 +49,14 @@ void TExchangeElementClass::DoIt()
     m_result = QStringLiteral("D");
     if (!m_dst || !m_dst->create)
         return;
+    // Only an element that keeps its owners knows the containers to put the
+    // new element into; freeing any other would leave its holders with a
+    // freed element.
+    if (!KeepsOwners(input)) {
+        PostTextMsg(tm_AddToProtocol, QStringLiteral("Element ") + input->GetName()
+                                          + QStringLiteral(" nevede své vlastníky, jeho třídu nelze vyměnit"));
+        return;
+    }
     TElement *replacement = m_dst->create();
 
     // Every container that holds the input gets the new element in its

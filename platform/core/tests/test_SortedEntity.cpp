@@ -315,3 +315,36 @@ TEST_F(Sorted, ExchangeResultCodesAndUnknownClassNames)
     tool.SetPropertyStringByName("DstClassName", "TNeznámá");
     EXPECT_EQ(host.messages().size(), 1);
 }
+
+TEST_F(Sorted, ElementsWithoutOwnersListsAreNeitherOwnedNorFreed)
+{
+    // A plain entity keeps no owners: the comparison only refers to it, and
+    // freeing the trees first leaves the comparison sound.
+    auto *left = new TEntity;
+    auto *right = new TEntity;
+    left->AddElement(new TNameElement);
+    {
+        TCompareModel m;
+        m.SetModel1(left);
+        m.SetModel2(right);
+        EXPECT_EQ(m.IndexOf(left), -1);
+        EXPECT_EQ(m.Model1(), left);
+        auto *node = static_cast<TCompareNode *>(m.Nodes()->Get(0));
+        EXPECT_EQ(node->Status(), csRightNotFound);
+        delete left;
+        delete right;
+        EXPECT_EQ(m.Model1(), nullptr);
+    }
+
+    TEntity holder;
+    auto *plain = new TEntity;
+    holder.AddElement(plain);
+    TExchangeElementClass tool;
+    tool.SetSrcClassName("TEntity");
+    tool.SetDstClassName("TOwnerEntity");
+    tool.SetInput(plain);
+    tool.DoIt();
+    EXPECT_EQ(tool.Result(), "D");
+    EXPECT_EQ(holder.Get(0), plain); // left in place, not freed
+    EXPECT_EQ(tool.Output(), nullptr);
+}
