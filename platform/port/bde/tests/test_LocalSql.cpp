@@ -221,8 +221,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, LocalSqlTest, ::testing::Values(false, true),
                            return std::string(info.param ? "Codecs" : "StandIn");
                          });
 
-TEST(LocalSqlParse, StatementsOfTheStoresParse) {
-  const char* statements[] = {
+const char* const kStoreStatements[] = {
       "SELECT * from 'C:\\LHP\\data\\LHC.DB'",
       "SELECT distinct ODDELENI,DILEC,POROST,SKUPINA from 'x\\P0110.DBF'",
       "select * from 'x\\P0110.DBF'\nwhere ODDELENI=12 and POROST='3'\norder by SKUPINA",
@@ -243,9 +242,41 @@ TEST(LocalSqlParse, StatementsOfTheStoresParse) {
       "ALTER TABLE 'c:\\b.db' drop column BZL_VYUZ",
       "ALTER TABLE 'c:\\b.db' add column BZL_VYUZ char(70)",
       "update 'c:\\e.db'\nset STR_VRS=EKOL_HOD",
-  };
-  for (const char* s : statements)
+      "CREATE TABLE 'c:\\n.db' (KOD CHAR(3) NOT NULL, MNOZSTVI NUMERIC(10,2), PRIMARY KEY (KOD))",
+};
+
+TEST(LocalSqlParse, StatementsOfTheStoresParse) {
+  for (const char* s : kStoreStatements)
     EXPECT_NO_THROW(sql::parse(QString::fromLatin1(s))) << s;
+}
+
+// Cut and damaged statements either parse or are refused with SqlError;
+// nothing else may come out of the parser.
+TEST(LocalSqlParse, DamagedStatementsNeverEscapeAsOtherFailures) {
+  const QString junk = QStringLiteral("'\"(:=- \u010D");
+  int parsed = 0, refused = 0;
+  auto attempt = [&](const QString& text) {
+    try {
+      sql::parse(text);
+      ++parsed;
+    } catch (const BdeError& e) {
+      ASSERT_EQ(e.kind(), BdeError::Kind::SqlError) << text.toStdString();
+      ++refused;
+    }
+  };
+  for (const char* s : kStoreStatements) {
+    const QString text = QString::fromLatin1(s);
+    for (int cut = 0; cut < text.size(); ++cut)
+      attempt(text.left(cut));
+    for (int i = 0; i < text.size(); ++i)
+      for (QChar c : junk) {
+        QString damaged = text;
+        damaged[i] = c;
+        attempt(damaged);
+      }
+  }
+  EXPECT_GT(parsed, 0);
+  EXPECT_GT(refused, 0);
 }
 
 TEST(LocalSqlParse, OtherStatementsAreRefusedWithSqlError) {
