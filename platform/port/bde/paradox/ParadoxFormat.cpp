@@ -478,6 +478,19 @@ void patchHeader(PdxHeader& h) {
     putLe32(p + kOffUpdateTime, quint32(QDateTime::currentSecsSinceEpoch()));
 }
 
+PdxHeader companionHeader(const PdxHeader& table, quint8 fileType) {
+  PdxHeader h;
+  h.fileType = fileType;
+  h.versionId = table.versionId;
+  h.blockSizeK = table.blockSizeK;
+  h.codePage = table.codePage;
+  h.sortOrder = table.sortOrder;
+  h.sortOrderName = table.sortOrderName;
+  h.tableName = table.tableName;
+  h.encryption = table.encryption;
+  return h;
+}
+
 FieldType toFieldType(quint8 t) {
   switch (t) {
     case kAlpha: return FieldType::String;

@@ -141,6 +141,19 @@ inline void putLe32(char* p, quint32 v) {
   for (int i = 0; i < 4; ++i) p[i] = char((v >> (8 * i)) & 0xFF);
 }
 
+// A short integer in the record encoding (index entries' block numbers,
+// counts and hints).
+inline void putPdxShort(char* p, int v) {
+  const quint16 u = quint16(v) ^ 0x8000u;
+  p[0] = char(u >> 8);
+  p[1] = char(u & 0xFF);
+}
+
+// The header of a file that belongs to a table (its primary or secondary
+// index files): the table's version, block size, code page, sort order,
+// name and scrambling; fields and counts are left to the caller.
+PdxHeader companionHeader(const PdxHeader& table, quint8 fileType);
+
 // Field values in record bytes. Texts go through the table's code page.
 // Blob fields are not handled here (see BlobFile).
 QVariant decodeValue(const PdxField& field, const char* data, int codePage);

@@ -292,34 +292,48 @@ void ParadoxBackend::rehint(const std::vector<int>& createdBlocks) {
           for (const auto& index : indexes_) index->rehint(b.data.constData() + off, number);
 }
 
+int ParadoxBackend::freeKeyPosition(const char* record) const {
+  const int pos = keyPosition(record);
+  if (pos < db_.count() && keyOrder_.compare(db_.record(pos), record) == 0)
+    keyViolation(QStringLiteral("věta s tímto klíčem už existuje"));
+  return pos;
+}
+
+void ParadoxBackend::transact(const std::function<void()>& change, const std::vector<QByteArray>& released) {
+  begin();
+  try {
+    change();
+    flushAll();
+  } catch (...) {
+    rollback();
+    throw;
+  }
+  commit(released);
+}
+
+void ParadoxBackend::placeInIndexes(int pos, const QByteArray& rec, qint32 autoInc,
+                                    const std::vector<int>& createdBlocks) {
+  db_.header().autoInc = autoInc;
+  const int hint = db_.blockNumberAt(pos);
+  for (const auto& index : indexes_) index->insert(rec.constData(), hint);
+  rehint(createdBlocks);
+}
+
 int ParadoxBackend::insertRow(const Row& row) {
   checkWritable();
   ensureIndexesBuilt();
   QByteArray rec = encodeFixed(row);
   qint32 autoInc = db_.header().autoInc;
   assignAutoInc(rec, nullptr, autoInc);
-  int pos = db_.count();
-  if (keyLen_) {
-    pos = keyPosition(rec.constData());
-    if (pos < db_.count() && keyOrder_.compare(db_.record(pos), rec.constData()) == 0)
-      keyViolation(QStringLiteral("věta s tímto klíčem už existuje"));
-  }
+  const int pos = keyLen_ ? freeKeyPosition(rec.constData()) : db_.count();
   checkUnique(rec.constData(), nullptr);
-  begin();
-  try {
-    std::vector<QByteArray> released;
-    if (mb_) writeBlobs(row, rec, nullptr, released);
-    const std::vector<int> created = db_.insertAt(pos, rec);
-    db_.header().autoInc = autoInc;
-    const int hint = db_.blockNumberAt(pos);
-    for (const auto& index : indexes_) index->insert(rec.constData(), hint);
-    rehint(created);
-    flushAll();
-  } catch (...) {
-    rollback();
-    throw;
-  }
-  commit({});
+  std::vector<QByteArray> released;
+  transact(
+      [&] {
+        if (mb_) writeBlobs(row, rec, nullptr, released);
+        placeInIndexes(pos, rec, autoInc, db_.insertAt(pos, rec));
+      },
+      released);
   return pos;
 }
 
@@ -332,36 +346,25 @@ int ParadoxBackend::updateRow(int position, const Row& row) {
   qint32 autoInc = db_.header().autoInc;
   assignAutoInc(rec, old.constData(), autoInc);
   const bool keyChanged = keyLen_ && std::memcmp(old.constData(), rec.constData(), size_t(keyLen_)) != 0;
-  if (keyChanged) {
-    const int p = keyPosition(rec.constData());
-    if (p < db_.count() && keyOrder_.compare(db_.record(p), rec.constData()) == 0)
-      keyViolation(QStringLiteral("věta s tímto klíčem už existuje"));
-  }
+  if (keyChanged) freeKeyPosition(rec.constData());
   checkUnique(rec.constData(), old.constData());
   std::vector<QByteArray> released;
   int newPos = position;
-  begin();
-  try {
-    if (mb_) writeBlobs(row, rec, old.constData(), released);
-    for (const auto& index : indexes_) index->remove(old.constData());
-    std::vector<int> created;
-    if (keyChanged) {
-      db_.removeAt(position);
-      newPos = keyPosition(rec.constData());
-      created = db_.insertAt(newPos, rec);
-    } else {
-      db_.replaceAt(position, rec);
-    }
-    db_.header().autoInc = autoInc;
-    const int hint = db_.blockNumberAt(newPos);
-    for (const auto& index : indexes_) index->insert(rec.constData(), hint);
-    rehint(created);
-    flushAll();
-  } catch (...) {
-    rollback();
-    throw;
-  }
-  commit(released);
+  transact(
+      [&] {
+        if (mb_) writeBlobs(row, rec, old.constData(), released);
+        for (const auto& index : indexes_) index->remove(old.constData());
+        std::vector<int> created;
+        if (keyChanged) {
+          db_.removeAt(position);
+          newPos = keyPosition(rec.constData());
+          created = db_.insertAt(newPos, rec);
+        } else {
+          db_.replaceAt(position, rec);
+        }
+        placeInIndexes(newPos, rec, autoInc, created);
+      },
+      released);
   return newPos;
 }
 
@@ -373,31 +376,23 @@ void ParadoxBackend::deleteRow(int position) {
   std::vector<QByteArray> released;
   for (const PdxField& f : db_.header().fields)
     if (isBlobType(f.type)) released.emplace_back(old.constData() + f.offset, f.size);
-  begin();
-  try {
-    for (const auto& index : indexes_) index->remove(old.constData());
-    db_.removeAt(position);
-    flushAll();
-  } catch (...) {
-    rollback();
-    throw;
-  }
-  commit(released);
+  transact(
+      [&] {
+        for (const auto& index : indexes_) index->remove(old.constData());
+        db_.removeAt(position);
+      },
+      released);
 }
 
 void ParadoxBackend::emptyTable() {
   checkWritable();
   ensureIndexesBuilt();
-  begin();
-  try {
-    db_.clear();
-    for (const auto& index : indexes_) index->clear();
-    flushAll();
-  } catch (...) {
-    rollback();
-    throw;
-  }
-  commit({});
+  transact(
+      [&] {
+        db_.clear();
+        for (const auto& index : indexes_) index->clear();
+      },
+      {});
   // No row refers to the blob file any more: keep its header block only.
   if (mb_) mb_->truncate(4096);
 }

@@ -17,6 +17,7 @@
 #include "platform/port/bde/paradox/PrimaryIndex.h"
 #include "platform/port/bde/paradox/SecondaryIndex.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -47,11 +48,17 @@ private:
   QByteArray encodeFixed(const Row& row) const;
   void assignAutoInc(QByteArray& record, const char* oldRecord, qint32& autoInc) const;
   int keyPosition(const char* record) const;
+  // Where a record's key goes; throws KeyViolation when the key is taken.
+  int freeKeyPosition(const char* record) const;
   [[noreturn]] void keyViolation(const QString& what) const;
   void checkUnique(const char* record, const char* oldRecord) const;
   void ensureIndexesBuilt();
   void writeBlobs(const Row& row, QByteArray& record, const char* oldRecord,
                   std::vector<QByteArray>& released);
+  // Runs a change of the rows and writes it to every file, or puts memory
+  // and files back as they were when anything fails.
+  void transact(const std::function<void()>& change, const std::vector<QByteArray>& released);
+  void placeInIndexes(int pos, const QByteArray& record, qint32 autoInc, const std::vector<int>& createdBlocks);
   void begin();
   void flushAll();
   void commit(const std::vector<QByteArray>& released);

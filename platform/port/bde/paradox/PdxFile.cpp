@@ -101,8 +101,10 @@ void PdxFile::loadChain(quint32 key) {
   header_.numRecords = count_;
 }
 
-void PdxFile::create(const QString& path, const PdxHeader& header, quint32 key,
-                     const QString& displayName) {
+// Takes a header for a file written from now on: new (create) or rewritten
+// whole by the next flush (adopt).
+void PdxFile::start(const QString& path, const PdxHeader& header, quint32 key, const QString& displayName,
+                    bool writeHeaderNow) {
   displayName_ = displayName;
   header_ = header;
   key_ = key;
@@ -111,26 +113,25 @@ void PdxFile::create(const QString& path, const PdxHeader& header, quint32 key,
   header_.numRecords = 0;
   header_.fileBlocks = header_.firstBlock = header_.lastBlock = 0;
   buildHeader(header_);
-  writeWhole(path, header_.raw, displayName);
-  file_.setFileName(path);
-  if (!file_.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) ioFailure(QStringLiteral("otevřít"));
-}
-
-void PdxFile::adopt(const QString& path, const PdxHeader& header, quint32 key,
-                    const QString& displayName) {
-  displayName_ = displayName;
-  header_ = header;
-  key_ = key;
-  recordSize_ = header_.recordSize;
-  perBlock_ = header_.recordsPerBlock();
-  buildHeader(header_);
+  if (writeHeaderNow) writeWhole(path, header_.raw, displayName);
   file_.setFileName(path);
   if (!file_.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) ioFailure(QStringLiteral("otevřít"));
   blocks_.clear();
   freeBlocks_.clear();
   count_ = 0;
-  rewriteAll_ = true;
   startsValid_ = 0;
+  reshaped_ = true;
+}
+
+void PdxFile::create(const QString& path, const PdxHeader& header, quint32 key,
+                     const QString& displayName) {
+  start(path, header, key, displayName, true);
+}
+
+void PdxFile::adopt(const QString& path, const PdxHeader& header, quint32 key,
+                    const QString& displayName) {
+  start(path, header, key, displayName, false);
+  rewriteAll_ = true;
 }
 
 void PdxFile::writeWhole(const QString& path, const QByteArray& bytes, const QString& displayName) {

@@ -103,6 +103,8 @@ private:
     bool rewriteAll = false;
   };
 
+  void start(const QString& path, const PdxHeader& header, quint32 key, const QString& displayName,
+             bool writeHeaderNow);
   void locate(int pos, int& blockIndex, int& offset) const;
   void refreshStarts() const;
   int takeFreeBlock();

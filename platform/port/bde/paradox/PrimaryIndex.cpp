@@ -5,16 +5,6 @@
 #include <cstring>
 
 namespace bde::paradox {
-namespace {
-
-// Short integers of index entries use the record encoding of Paradox.
-void putShort(char* p, int v) {
-  const quint16 u = quint16(v) ^ 0x8000u;
-  p[0] = char(u >> 8);
-  p[1] = char(u & 0xFF);
-}
-
-}  // namespace
 
 void PrimaryIndex::ioFailure(const QString& what) const {
   throw BdeError(BdeError::Kind::IoFailure,
@@ -24,14 +14,7 @@ void PrimaryIndex::ioFailure(const QString& what) const {
 }
 
 PdxHeader PrimaryIndex::headerFor(const PdxHeader& data, quint8 fileType) {
-  PdxHeader h;
-  h.fileType = fileType;
-  h.versionId = data.versionId;
-  h.blockSizeK = data.blockSizeK;
-  h.sortOrder = data.sortOrder;
-  h.codePage = data.codePage;
-  h.tableName = data.tableName;
-  h.encryption = data.encryption;
+  PdxHeader h = companionHeader(data, fileType);
   h.fields = data.fields.mid(0, data.keyFields);
   h.keyFields = data.keyFields;
   int keyLen = 0;
@@ -65,9 +48,9 @@ QByteArray PrimaryIndex::image(int number, const Upper* entries, int count) cons
   char* p = img.data() + kBlockHeadSize;
   for (int i = 0; i < count; ++i, p += recordSize) {
     std::memcpy(p, entries[i].key, size_t(keyLen_));
-    putShort(p + keyLen_, entries[i].block);
-    putShort(p + keyLen_ + 2, std::min(entries[i].records, 32767));
-    putShort(p + keyLen_ + 4, 0);
+    putPdxShort(p + keyLen_, entries[i].block);
+    putPdxShort(p + keyLen_ + 2, std::min(entries[i].records, 32767));
+    putPdxShort(p + keyLen_ + 4, 0);
   }
   return img;
 }

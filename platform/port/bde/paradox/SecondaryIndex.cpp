@@ -12,12 +12,6 @@ constexpr quint8 kFlagUnique = 1;
 constexpr quint8 kFlagDescending = 2;
 constexpr quint8 kFlagCaseInsensitive = 4;
 
-void putShort(char* p, int v) {
-  const quint16 u = quint16(v) ^ 0x8000u;
-  p[0] = char(u >> 8);
-  p[1] = char(u & 0xFF);
-}
-
 [[noreturn]] void badSchema(const QString& fileName, const QString& what) {
   throw BdeError(BdeError::Kind::InvalidSchema,
                  QStringLiteral("Index tabulky \"%1\": %2.").arg(fileName, what), fileName);
@@ -88,13 +82,7 @@ IndexDef SecondaryIndex::readDefinition(const PdxHeader& x, const PdxHeader& tab
 }
 
 PdxHeader SecondaryIndex::xHeader(quint32 key) const {
-  PdxHeader h;
-  h.fileType = group_ ? kSecIndexDataGInc : kSecIndexDataInc;
-  h.versionId = table_.versionId;
-  h.blockSizeK = table_.blockSizeK;
-  h.codePage = table_.codePage;
-  h.sortOrder = table_.sortOrder;
-  h.sortOrderName = table_.sortOrderName;
+  PdxHeader h = companionHeader(table_, group_ ? kSecIndexDataGInc : kSecIndexDataInc);
   h.tableName = def_.name;
   h.encryption = key;
   h.indexFlags = quint8((def_.unique ? kFlagUnique : 0) | (def_.descending ? kFlagDescending : 0) |
@@ -116,7 +104,7 @@ QByteArray SecondaryIndex::entryOf(const char* record, int hint) const {
   QByteArray e(entrySize_ + 2, '\0');
   for (const Part& p : parts_) std::memcpy(e.data() + p.entryOffset, record + p.recordOffset, size_t(p.size));
   std::memcpy(e.data() + entrySize_ - keyLen_, record, size_t(keyLen_));
-  putShort(e.data() + entrySize_, hint);
+  putPdxShort(e.data() + entrySize_, hint);
   return e;
 }
 
