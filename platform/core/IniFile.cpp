@@ -9,7 +9,18 @@ namespace pluvo {
 
 namespace {
 
-QString fold(const QString &name) { return name.trimmed().toCaseFolded(); }
+// White space and NULs (left by damaged files) at both ends removed.
+QString trimLine(const QString &text)
+{
+    qsizetype b = 0, e = text.size();
+    while (b < e && (text[b].isSpace() || text[b].isNull()))
+        ++b;
+    while (e > b && (text[e - 1].isSpace() || text[e - 1].isNull()))
+        --e;
+    return text.mid(b, e - b);
+}
+
+QString fold(const QString &name) { return trimLine(name).toCaseFolded(); }
 
 // A value in matching double or single quotes loses them, as the profile
 // functions do.
@@ -28,7 +39,7 @@ bool isSectionHeader(const QString &trimmed) { return trimmed.startsWith(QLatin1
 QString headerName(const QString &trimmed)
 {
     const qsizetype close = trimmed.indexOf(QLatin1Char(']'));
-    return (close < 0 ? trimmed.mid(1) : trimmed.mid(1, close - 1)).trimmed();
+    return trimLine(close < 0 ? trimmed.mid(1) : trimmed.mid(1, close - 1));
 }
 
 } // namespace
@@ -75,7 +86,7 @@ IniFile::IniFile(const QString &path) : m_path(DiskPath(path))
 void IniFile::parse(const QString &text)
 {
     for (const QString &raw : SplitTextLines(text)) {
-        const QString trimmed = raw.trimmed();
+        const QString trimmed = trimLine(raw);
         if (isSectionHeader(trimmed)) {
             Section s;
             s.name = headerName(trimmed);
@@ -88,8 +99,8 @@ void IniFile::parse(const QString &text)
         if (!trimmed.isEmpty() && !trimmed.startsWith(QLatin1Char(';'))) {
             const qsizetype eq = trimmed.indexOf(QLatin1Char('='));
             line.isKey = true;
-            line.ident = (eq < 0 ? trimmed : trimmed.left(eq)).trimmed();
-            line.value = eq < 0 ? QString() : unquote(trimmed.mid(eq + 1).trimmed());
+            line.ident = trimLine(eq < 0 ? trimmed : trimmed.left(eq));
+            line.value = eq < 0 ? QString() : unquote(trimLine(trimmed.mid(eq + 1)));
         }
         m_sections.back().lines.push_back(std::move(line));
     }
@@ -125,7 +136,7 @@ IniFile::Section &IniFile::sectionForWrite(const QString &name)
     // A new section is set apart from the text before it by a blank line.
     std::vector<Line> &last = m_sections.back().lines;
     const bool fileHasText = m_sections.size() > 1 || !last.empty();
-    if (fileHasText && (last.empty() || !last.back().raw.trimmed().isEmpty()))
+    if (fileHasText && (last.empty() || !trimLine(last.back().raw).isEmpty()))
         last.push_back(Line{});
     Section s;
     s.name = name.trimmed();
@@ -214,7 +225,7 @@ void IniFile::WriteString(const QString &sectionName, const QString &ident, cons
     line.raw = line.ident + QLatin1Char('=') + value;
     // After the section's last ident, before the blank lines that end it.
     size_t pos = s.lines.size();
-    while (pos > 0 && !s.lines[pos - 1].isKey && s.lines[pos - 1].raw.trimmed().isEmpty())
+    while (pos > 0 && !s.lines[pos - 1].isKey && trimLine(s.lines[pos - 1].raw).isEmpty())
         --pos;
     s.lines.insert(s.lines.begin() + qsizetype(pos), std::move(line));
     s.reindex();

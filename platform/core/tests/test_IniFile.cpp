@@ -254,3 +254,32 @@ TEST(IniFileTool, BareNameFallsBackToTheSettingsFolder)
     QDir::setCurrent(before);
     SetUserConfigFolder(QString());
 }
+
+TEST(IniFile, DamagedFilesReadWithoutLoss)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bad.ini");
+    // Not UTF-8 (so read as Windows-1250), NULs, a header without its
+    // bracket, an empty header, idents without "=" or without a name, and
+    // old Mac line ends.
+    static const char raw[] = "no section=1\n[\n[Unclosed\nkey\n=value only\n\0\0\xff\xfe[S]x\nA=1\0\r[S]\rB=2";
+    const QByteArray junk(raw, sizeof raw - 1);
+    writeBytes(path, junk);
+    IniFile ini(path);
+    EXPECT_EQ(ini.encoding(), TextEncoding::Windows1250);
+    EXPECT_EQ(ini.ReadSections(), (QStringList{"", "Unclosed", "S"}));
+    EXPECT_EQ(ini.ReadSection("Unclosed"), (QStringList{"key", "", QString::fromUtf8("˙ţ[S]x"), "A"}));
+    EXPECT_EQ(ini.ReadString("unclosed", "a"), "1");
+    EXPECT_EQ(ini.ReadString("S", "B"), "2");
+    // Nothing changes on disk unless something was written; a write keeps
+    // every other line as it was (line ends become the file's usual one).
+    ASSERT_TRUE(ini.save());
+    EXPECT_EQ(readBytes(path), junk);
+    ini.WriteString("S", "B", "3");
+    ASSERT_TRUE(ini.save());
+    static const char rewritten[] = "no section=1\n[\n[Unclosed\nkey\n=value only\n\0\0\xff\xfe[S]x\nA=1\0\n[S]\nB=3\n";
+    EXPECT_EQ(readBytes(path), QByteArray(rewritten, sizeof rewritten - 1));
+    IniFile again(path);
+    EXPECT_EQ(again.ReadString("s", "b"), "3");
+    EXPECT_EQ(again.ReadSection("Unclosed"), ini.ReadSection("Unclosed"));
+}
