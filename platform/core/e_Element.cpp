@@ -15,10 +15,11 @@ int g_passMark = 0;
 
 int NewPassMark()
 {
-    // Counting down from -2 keeps marks apart from -1 (new) and from the
-    // non-negative IDs savers give; after the lowest value it starts again.
-    if (g_passMark >= -1 || g_passMark == std::numeric_limits<int>::min())
-        g_passMark = -2;
+    // Counting down from -3 keeps marks apart from -1 (new), -2 (a nested
+    // record in model files) and the non-negative IDs savers give; after the
+    // lowest value it starts again.
+    if (g_passMark >= -2 || g_passMark == std::numeric_limits<int>::min())
+        g_passMark = -3;
     else
         --g_passMark;
     return g_passMark;

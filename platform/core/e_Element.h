@@ -20,8 +20,8 @@ class TValueWriter;
 
 // Pass marks: a program-wide number renewed before each walk of the tree.
 // An element whose ID equals the current mark has been visited. Marks are
-// negative and never -1 (the ID of a new element) nor 0 or above (IDs given
-// by savers), so a mark never collides with a real ID.
+// negative and never -1 (the ID of a new element), -2 (a nested record of a
+// model file) nor 0 or above (IDs given by savers), so a mark never collides with a real ID.
 int NewPassMark();
 int CurrentPassMark();
 

@@ -44,7 +44,7 @@ TEST_F(Elements, PassMarksNeverCollideWithNewOrSavedIds)
 {
     for (int i = 0; i < 1000; ++i) {
         const int m = NewPassMark();
-        ASSERT_LT(m, -1);
+        ASSERT_LT(m, -2);
     }
 }
 
