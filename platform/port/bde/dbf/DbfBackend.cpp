@@ -59,16 +59,26 @@ Row decodeFields(const DbfHeader& h, QByteArrayView record, int codePage)
 
 }  // namespace
 
-QString companionPath(const QString& tablePath, const QString& extension, const QString& baseName)
+// The existing file of that name in its folder, found without regard to
+// letter case; empty when there is none.
+static QString existingInAnyCase(const QDir& dir, const QString& wanted)
 {
-    const QFileInfo info(tablePath);
-    const QString base = baseName.isEmpty() ? info.completeBaseName() : baseName;
-    const QString wanted = base + extension;
-    const QDir dir = info.dir();
+    if (QFileInfo(dir.filePath(wanted)).isFile())
+        return dir.filePath(wanted);
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden);
     for (const QString& n : names)
         if (n.compare(wanted, Qt::CaseInsensitive) == 0)
             return dir.filePath(n);
+    return {};
+}
+
+QString companionPath(const QString& tablePath, const QString& extension, const QString& baseName)
+{
+    const QFileInfo info(tablePath);
+    const QString base = baseName.isEmpty() ? info.completeBaseName() : baseName;
+    if (const QString found = existingInAnyCase(info.dir(), base + extension); !found.isEmpty())
+        return found;
+    const QDir dir = info.dir();
     const QString suffix = info.suffix();
     const bool lower = !suffix.isEmpty() && suffix == suffix.toLower();
     return dir.filePath(base + (lower ? extension.toLower() : extension.toUpper()));
@@ -325,8 +335,11 @@ void DbfBackend::saveIndex(const OpenIndex& index) const
     saveFile(index.file->path(), NdxIndex::build(index.file->header(), index.entries));
 }
 
-void DbfBackend::attachIndex(const QString& ndxPath)
+void DbfBackend::attachIndex(const QString& path)
 {
+    const QFileInfo given(path);
+    const QString found = existingInAnyCase(given.dir(), given.fileName());
+    const QString ndxPath = found.isEmpty() ? path : found;
     for (const OpenIndex& i : indexes_)
         if (QFileInfo(i.file->path()) == QFileInfo(ndxPath))
             return;

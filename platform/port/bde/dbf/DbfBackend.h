@@ -57,9 +57,10 @@ public:
   int positionOfRecord(quint32 record) const;
   // Code page the texts are decoded with.
   int codePage() const { return codePage_; }
-  // Opens an .NDX index of this table and keeps it up to date from now on;
-  // its definition joins schema().indexes. A path already attached is ignored.
-  void attachIndex(const QString& ndxPath);
+  // Opens an .NDX index of this table (its name matched without regard to
+  // letter case) and keeps it up to date from now on; its definition joins
+  // schema().indexes. A file already attached is ignored.
+  void attachIndex(const QString& path);
 
 private:
   DbfBackend() = default;

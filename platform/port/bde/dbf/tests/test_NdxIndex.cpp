@@ -278,3 +278,28 @@ TEST(KeyExpression, SupportedShapes)
     const auto str = KeyExpression::parse("STR(VYMERA,6,1)", fields);
     EXPECT_EQ(str->characterKey({{}, {}, 12.26}, 1250), QByteArray("  12.3"));
 }
+
+TEST(NdxForeign, AnIndexOfAnotherWriterIsReadAndGrows)
+{
+    // A one-leaf index over NAZEV (C 4) of a two-record table, both written
+    // by another program.
+    QTemporaryDir dir;
+    QFile::copy(dataPath("fuzz/memo3.dbf"), dir.filePath("M.DBF"));
+    QFile::copy(dataPath("fuzz/names.ndx"), dir.filePath("NAMES.NDX"));
+    QFile::setPermissions(dir.filePath("NAMES.NDX"), QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(dir.filePath("M.DBF"), QFile::ReadOwner | QFile::WriteOwner);
+    MemoFile::create(dir.filePath("M.DBT"), MemoLayout::DBase3, "M");
+    const QList<IndexEntry> before = NdxIndex::readEntries(readFile(dir.filePath("NAMES.NDX")), "NAMES.NDX");
+    ASSERT_EQ(before.size(), 2);
+    EXPECT_EQ(before[0].key, QByteArray("ab  "));
+    EXPECT_EQ(before[1].record, 2u);
+
+    auto t = DbfBackend::open(dir.filePath("M.DBF"), {});
+    t->attachIndex(dir.filePath("names.ndx"));  // NAMES.NDX, in any letter case
+    EXPECT_EQ(t->schema().indexes.value(0).fields, QStringList{"NAZEV"});
+    t->insertRow({QStringLiteral("aa"), QVariant()});
+    const QList<IndexEntry> after = NdxIndex::readEntries(readFile(dir.filePath("NAMES.NDX")), "NAMES.NDX");
+    ASSERT_EQ(after.size(), 3);
+    EXPECT_EQ(after[0].record, 3u);
+    EXPECT_EQ(after[0].key, QByteArray("aa  "));
+}
