@@ -14,20 +14,23 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <atomic>
+
 namespace pluvo {
 
 namespace {
-TWorld *g_world = nullptr;
+// Read by threads that post messages while the main thread runs.
+std::atomic<TWorld *> g_world{nullptr};
 qint32 g_testElement = 0;
 } // namespace
 
-TWorld *World() { return g_world; }
-void SetWorld(TWorld *world) { g_world = world; }
+TWorld *World() { return g_world.load(); }
+void SetWorld(TWorld *world) { g_world.store(world); }
 
 void ProcessWorldMessages()
 {
-    if (g_world)
-        g_world->ProcessMessages();
+    if (TWorld *w = g_world.load())
+        w->ProcessMessages();
 }
 
 TOwnerElement *TestElementSlot() { return dynamic_cast<TOwnerElement *>(ElementHandles::elementOf(g_testElement)); }
@@ -73,10 +76,9 @@ TWorld::~TWorld()
 {
     // Messages still waiting can no longer be delivered.
     m_queue.Clear();
-    if (g_world == this) {
-        g_world = nullptr;
+    TWorld *self = this;
+    if (g_world.compare_exchange_strong(self, nullptr))
         SetMessagePump(nullptr);
-    }
     // The registry outlives every world: it is only detached.
     if (m_objectClasses)
         RemoveElement(m_objectClasses);

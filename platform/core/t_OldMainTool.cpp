@@ -57,7 +57,10 @@ void TOldMainTool::HandleMessage(TPluvoMessage *&message, bool &handled)
     case tm_MaxProgress:
     case tm_EndProgress:
     case tm_ProgressText:
-        handleProgress(message);
+        if (m_progressHandler)
+            m_progressHandler(message);
+        else
+            handleProgress(message);
         handled = true;
         break;
     default:

@@ -9,6 +9,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 namespace pluvo {
 
 class TWorld;
@@ -47,6 +49,10 @@ public:
     void SetProtocolOff(bool off) { m_protocolOff = off; }
 
     const ProgressState &Progress() const { return m_progress; }
+    // A progress event handler the host may install: progress messages
+    // (10 to 14) then go to it instead of the progress monitor.
+    using ProgressHandler = std::function<void(TPluvoMessage *)>;
+    void SetProgressHandler(ProgressHandler handler) { m_progressHandler = std::move(handler); }
     bool QuitRequested() const { return m_quitRequested; }
     int DoneCount() const { return m_doneCount; }
 
@@ -56,6 +62,7 @@ private:
     QStringList m_protocol;
     bool m_protocolOff = false;
     ProgressState m_progress;
+    ProgressHandler m_progressHandler;
     bool m_quitRequested = false;
     int m_doneCount = 0;
 };

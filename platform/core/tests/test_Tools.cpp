@@ -167,6 +167,20 @@ TEST_F(Tools, ProgressReachesTheMonitorOfTheMainTool)
     EXPECT_EQ(texts, (QStringList{QStringLiteral("Výpočet"), QStringLiteral("dílec 3"), QString()}));
 }
 
+TEST_F(Tools, InstalledProgressHandlerTakesProgressInsteadOfTheMonitor)
+{
+    std::vector<int> codes;
+    mainTool->SetProgressHandler([&](TPluvoMessage *m) { codes.push_back(m->Message()); });
+    auto *tool = stepTool("h");
+    mainTool->AddTool(tool);
+    tool->StartProgress(QStringLiteral("x"), 0, 2);
+    tool->SetProgress(1);
+    tool->SetProgressText(QStringLiteral("t"));
+    tool->EndProgress();
+    EXPECT_EQ(codes, (std::vector<int>{tm_StartProgress, tm_Progress, tm_ProgressText, tm_EndProgress}));
+    EXPECT_EQ(mainTool->Progress().messages, 0);
+}
+
 TEST_F(Tools, ProgressIsNotOpenedWhenSwitchedOffOrOffTheMainThread)
 {
     auto *quiet = stepTool("q");
