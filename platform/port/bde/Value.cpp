@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace bde {
 
@@ -62,6 +63,27 @@ bool parseNumber(const QString& text, double& out) {
   bool ok = false;
   out = t.toDouble(&ok);
   return ok && std::isfinite(out);
+}
+
+// The number a value stands for (texts with either decimal separator);
+// nothing for a blank text.
+std::optional<double> readNumber(const QVariant& value, const FieldDef& field,
+                                 const QString& fileName) {
+  double d = 0;
+  if (value.typeId() == QMetaType::QString) {
+    const QString text = value.toString();
+    if (text.trimmed().isEmpty())
+      return std::nullopt;
+    if (!parseNumber(text, d))
+      badValue(field, value, fileName);
+  } else if (isNumeric(value)) {
+    d = isIntegral(value) ? double(value.toLongLong()) : value.toDouble();
+  } else {
+    badValue(field, value, fileName);
+  }
+  if (!std::isfinite(d))
+    badValue(field, value, fileName);
+  return d;
 }
 
 }  // namespace
@@ -171,20 +193,10 @@ QVariant coerceToField(const QVariant& value, const FieldDef& field, const QStri
     case FieldType::SmallInt:
     case FieldType::Integer:
     case FieldType::AutoInc: {
-      double d = 0;
-      if (isText) {
-        if (text.trimmed().isEmpty())
-          return {};
-        if (!parseNumber(text, d))
-          badValue(field, value, fileName);
-      } else if (isNumeric(value)) {
-        d = isIntegral(value) ? double(value.toLongLong()) : value.toDouble();
-      } else {
-        badValue(field, value, fileName);
-      }
-      if (!std::isfinite(d))
-        badValue(field, value, fileName);
-      const double r = std::nearbyint(d);
+      const std::optional<double> d = readNumber(value, field, fileName);
+      if (!d)
+        return {};
+      const double r = std::nearbyint(*d);
       const double lo = field.type == FieldType::SmallInt ? -32768.0 : -2147483648.0;
       const double hi = field.type == FieldType::SmallInt ? 32767.0 : 2147483647.0;
       if (r < lo || r > hi)
@@ -194,20 +206,8 @@ QVariant coerceToField(const QVariant& value, const FieldDef& field, const QStri
     case FieldType::Float:
     case FieldType::Money:
     case FieldType::Bcd: {
-      double d = 0;
-      if (isText) {
-        if (text.trimmed().isEmpty())
-          return {};
-        if (!parseNumber(text, d))
-          badValue(field, value, fileName);
-      } else if (isNumeric(value)) {
-        d = value.toDouble();
-      } else {
-        badValue(field, value, fileName);
-      }
-      if (!std::isfinite(d))
-        badValue(field, value, fileName);
-      return QVariant(d);
+      const std::optional<double> d = readNumber(value, field, fileName);
+      return d ? QVariant(*d) : QVariant();
     }
     case FieldType::Date: {
       QDate d;
