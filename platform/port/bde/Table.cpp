@@ -72,12 +72,18 @@ void Table::checkWritable() const {
 }
 
 // Leaves edit or insert state by posting, as moving away from a row does.
+// A changed row is posted, an untouched one (a new row with only its
+// defaults) is dropped; a key being entered is kept.
 void Table::checkBrowse() {
   checkActive();
-  if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
-    post();
-  else if (state_ == DataSetState::SetKey)
-    cancel();
+  if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) {
+    if (modified_)
+      post();
+    else
+      cancel();
+  } else if (state_ == DataSetState::SetKey) {
+    endKeyEdit();
+  }
 }
 
 void Table::fire(const TableEvents::Handler& handler) {
@@ -533,6 +539,7 @@ void Table::setFieldValue(int index, const QVariant& value) {
     case DataSetState::Edit:
     case DataSetState::Insert:
       buffer_[index] = coerceToField(value, def, shared_->path());
+      modified_ = true;
       return;
     case DataSetState::SetKey:
       buffer_[index] = coerceToField(value, def, shared_->path());
@@ -562,6 +569,8 @@ void Table::insert() {
     buffer_.clear();
     throw;
   }
+  // Defaults and the master's link are not changes of the user's.
+  modified_ = false;
   fire(events.afterInsert);
 }
 
@@ -585,6 +594,7 @@ void Table::edit() {
   buffer_ = shared_->row(current_);
   edited_row_ = current_;
   state_ = DataSetState::Edit;
+  modified_ = false;
   fire(events.afterEdit);
 }
 
@@ -613,6 +623,7 @@ void Table::post() {
   state_ = DataSetState::Browse;
   buffer_.clear();
   edited_row_ = 0;
+  modified_ = false;
   current_ = id;
   current_values_ = shared_->row(id);
   seen_version_ = 0;
@@ -638,6 +649,7 @@ void Table::cancel() {
   state_ = DataSetState::Browse;
   buffer_.clear();
   edited_row_ = 0;
+  modified_ = false;
   fire(events.afterCancel);
 }
 

@@ -94,6 +94,8 @@ public:
   bool active() const { return state_ != DataSetState::Inactive; }
   void setActive(bool active) { active ? open() : close(); }
   DataSetState state() const { return state_; }
+  // Whether a field of the row being edited or inserted was assigned.
+  bool modified() const { return modified_; }
 
   // Definitions for createTable (and of the open table).
   void setSchema(const TableSchema& schema) { create_schema_ = schema; }
@@ -241,6 +243,7 @@ private:
   // Buffers.
   Row buffer_;
   qint64 edited_row_ = 0;
+  bool modified_ = false;
   KeyBuffer key_buffer_ = KeyBuffer::None;
   DataSetState state_before_key_ = DataSetState::Browse;
   KeyValues search_key_;

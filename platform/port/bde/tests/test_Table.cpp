@@ -771,3 +771,37 @@ TEST_P(TableTest, SecondaryIndexAddedAndRemovedOnAnOpenTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// Moving away from a new row posts it when a field was assigned and drops
+// it when it holds only its defaults (the master's link, new-record values).
+TEST_P(TableTest, MovingAwayPostsChangedRowsAndDropsUntouchedOnes) {
+  addRows("ODDELENI", {{1, 10}});
+  addRows("POROSTY", {{100, 1, "1a"}});
+  Table odd(&db), por(&db);
+  bind(odd, "ODDELENI");
+  bind(por, "POROSTY");
+  por.setIndexFieldNames("VAZBA");
+  por.setMasterSource(&odd, "ID");
+  por.events.onNewRecord = [](Table& t) { t.setValue("PLOCHA", 0); };
+  odd.open();
+  por.open();
+  por.insert();
+  EXPECT_FALSE(por.modified());
+  por.first();  // dropped
+  EXPECT_EQ(por.state(), DataSetState::Browse);
+  EXPECT_EQ(por.recordCount(), 1);
+  por.insert();
+  por.setValue("ID", 101);
+  EXPECT_TRUE(por.modified());
+  por.insert();  // the first new row is posted, a second one begins
+  EXPECT_EQ(por.recordCount(), 2);
+  por.cancel();
+  por.edit();
+  EXPECT_FALSE(por.modified());
+  por.next();
+  EXPECT_EQ(por.state(), DataSetState::Browse);
+}
+
+}  // namespace
