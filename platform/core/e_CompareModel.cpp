@@ -6,9 +6,11 @@
 #include "platform/core/e_SortedEntity.h"
 #include "platform/core/t_Tool.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <cmath>
+#include <memory>
 
 namespace pluvo {
 
@@ -210,42 +212,92 @@ TCompareNode *TCompareNode::NewNode()
     return node;
 }
 
-TElement *TCompareNode::FindSameElement(TElement *e, TElement *right)
-{
-    auto *entity = dynamic_cast<TEntity *>(right);
-    if (!entity || entity->GetCount() == 0)
-        return nullptr;
-    TCompareModel *m = CompareModel;
-    switch (m->CompareType()) {
-    case ctCompareNames:
-        return entity->FindElementName(e->GetName());
-    case ctCompareNameAndClass: {
-        const QString name = asciiUpper(e->GetName());
-        for (TElement *candidate : entity->Children())
-            if (candidate && &candidate->classInfo() == &e->classInfo() && asciiUpper(candidate->GetName()) == name)
-                return candidate;
-        return nullptr;
+// The elements of the right entity, indexed the way the comparison pairs
+// them, so that pairing a whole level costs one pass over each side. Each
+// index keeps the first element of a key, as a search in order would find.
+class CompareRightIndex {
+public:
+    CompareRightIndex(TEntity *right, TCompareType type) : m_right(right), m_type(type) {}
+
+    TElement *byName(const QString &name)
+    {
+        if (!m_namesBuilt) {
+            for (TElement *c : m_right->Children())
+                if (c)
+                    m_names.insert(c->GetName().toCaseFolded(), c);
+            m_namesBuilt = true;
+        }
+        return m_names.value(name.toCaseFolded());
     }
+
+    TElement *byNameAndClass(const TElement *e)
+    {
+        if (!m_namesBuilt) {
+            for (TElement *c : m_right->Children())
+                if (c)
+                    m_names.insert(classKey(c) + asciiUpper(c->GetName()), c);
+            m_namesBuilt = true;
+        }
+        return m_names.value(classKey(e) + asciiUpper(e->GetName()));
+    }
+
+    // The first element of exactly e's class whose key properties all read
+    // as e's (letters a to z folded).
+    TElement *byKeys(const TElement *e, const TStringListElement *keys)
+    {
+        const ClassInfo *c = &e->classInfo();
+        auto it = m_byKeys.find(c);
+        if (it == m_byKeys.end()) {
+            QHash<QString, TElement *> index;
+            for (TElement *candidate : m_right->Children())
+                if (candidate && &candidate->classInfo() == c) {
+                    const QString key = keyOf(candidate, keys);
+                    if (!index.contains(key))
+                        index.insert(key, candidate);
+                }
+            it = m_byKeys.insert(c, index);
+        }
+        return it.value().value(keyOf(e, keys));
+    }
+
+    TCompareType type() const { return m_type; }
+
+private:
+    static QString classKey(const TElement *e)
+    {
+        return QString::number(quintptr(&e->classInfo()), 16) + QLatin1Char('\x1f');
+    }
+    static QString keyOf(const TElement *e, const TStringListElement *keys)
+    {
+        QString key;
+        for (int k = 0; keys && k < keys->GetCount(); ++k)
+            key += asciiUpper(e->GetPropertyStringByName(keys->GetNameAtIndex(k))) + QLatin1Char('\x1f');
+        return key;
+    }
+
+    TEntity *m_right;
+    TCompareType m_type;
+    bool m_namesBuilt = false;
+    QHash<QString, TElement *> m_names;
+    QHash<const ClassInfo *, QHash<QString, TElement *>> m_byKeys;
+};
+
+TElement *TCompareNode::FindSameElement(TElement *e, CompareRightIndex *right)
+{
+    if (!right)
+        return nullptr;
+    switch (right->type()) {
+    case ctCompareNames:
+        return right->byName(e->GetName());
+    case ctCompareNameAndClass:
+        return right->byNameAndClass(e);
     case ctCompareAll: {
-        TCompareClassModel *cm = m->CompareScript()->CheckClassModel(e);
+        TCompareClassModel *cm = CompareModel->CompareScript()->CheckClassModel(e);
         if (!cm) {
             m_status = csClassNotFound;
             return nullptr;
         }
-        const TStringListElement *keys = cm->KeyProperties();
-        const int keyCount = keys ? keys->GetCount() : 0;
-        for (TElement *candidate : entity->Children()) {
-            if (!candidate || &candidate->classInfo() != &e->classInfo())
-                continue;
-            bool same = true;
-            for (int k = 0; k < keyCount && same; ++k) {
-                const QString prop = keys->GetNameAtIndex(k);
-                same = compareFolded(e->GetPropertyStringByName(prop), candidate->GetPropertyStringByName(prop)) == 0;
-            }
-            if (same)
-                return candidate;
-        }
-        return nullptr;
+        return right->byKeys(e, cm->KeyProperties());
     }
     }
     return nullptr;
@@ -307,13 +359,17 @@ void TCompareNode::CompareModels()
     // Each left element pairs with an element of the right tree; what the
     // right tree holds beyond those is reported as missing on the left.
     QSet<const TElement *> matched;
+    auto *rightEntity = dynamic_cast<TEntity *>(right);
+    std::unique_ptr<CompareRightIndex> index;
+    if (rightEntity && rightEntity->GetCount() > 0)
+        index = std::make_unique<CompareRightIndex>(rightEntity, m->CompareType());
     const std::vector<TElement *> leftItems = leftEntity->Children();
     const double part = ProgressPart / double(leftItems.size());
     for (TElement *e : leftItems) {
         TCompareNode *child = NewNode();
         child->ProgressPart = part;
         child->SetModel1(e);
-        TElement *same = FindSameElement(e, right);
+        TElement *same = FindSameElement(e, index.get());
         child->SetModel2(same);
         if (same)
             matched.insert(same);
@@ -330,7 +386,7 @@ void TCompareNode::CompareModels()
         progress->SetProgress(rounded);
         ProcessPendingMessages();
     }
-    if (auto *rightEntity = dynamic_cast<TEntity *>(right)) {
+    if (rightEntity) {
         const std::vector<TElement *> rightItems = rightEntity->Children();
         for (TElement *e : rightItems) {
             if (!e || matched.contains(e))

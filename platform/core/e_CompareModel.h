@@ -12,6 +12,7 @@
 
 namespace pluvo {
 
+class CompareRightIndex;
 class TCompareModel;
 class TCompareNodes;
 class TTool;
@@ -86,7 +87,8 @@ protected:
     void storeModel(qint32 &slot, TElement *e);
     void CompareModels();
     void CompareProperties();
-    TElement *FindSameElement(TElement *e, TElement *right);
+    // The right element paired with e (none when none).
+    TElement *FindSameElement(TElement *e, CompareRightIndex *right);
 
 private:
     TCompareStatus m_status = csOK;

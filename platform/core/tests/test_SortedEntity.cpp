@@ -348,3 +348,28 @@ TEST_F(Sorted, ElementsWithoutOwnersListsAreNeitherOwnedNorFreed)
     EXPECT_EQ(holder.Get(0), plain); // left in place, not freed
     EXPECT_EQ(tool.Output(), nullptr);
 }
+
+TEST_F(Sorted, NameAndClassPairsTheFirstOfTheSameClass)
+{
+    TOwnerEntity data;
+    TOwnerEntity *left = tree("L", {"a"}), *right = tree("R", {});
+    data.AddElement(left);
+    data.AddElement(right);
+    auto *sameNameOtherClass = new TOwnerEntity;
+    sameNameOtherClass->SetName("A");
+    right->AddElement(sameNameOtherClass);
+    TOwnerElement *first = named("A"), *second = named("a");
+    right->AddElement(first);
+    right->AddElement(second);
+    TCompareModel m;
+    m.SetCompareType(ctCompareNameAndClass);
+    m.SetModel1(left);
+    m.SetModel2(right);
+    auto *node = static_cast<TCompareNode *>(m.Nodes()->Get(0));
+    EXPECT_EQ(node->Model2(), first);
+    // The two unpaired right elements are missing on the left.
+    ASSERT_EQ(m.Nodes()->GetCount(), 3);
+    EXPECT_EQ(static_cast<TCompareNode *>(m.Nodes()->Get(1))->Model2(), sameNameOtherClass);
+    EXPECT_EQ(static_cast<TCompareNode *>(m.Nodes()->Get(2))->Model2(), second);
+    EXPECT_EQ(static_cast<TCompareNode *>(m.Nodes()->Get(2))->Status(), csLeftNotFound);
+}
