@@ -58,6 +58,27 @@ void BM_AppendKeyed(benchmark::State& state) {
 }
 BENCHMARK(BM_AppendKeyed)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The same appends while a cursor browses the secondary index: every posted
+// row is also placed into that sorted order.
+void BM_AppendKeyedWithSecondaryOrder(benchmark::State& state) {
+  for (auto _ : state) {
+    QTemporaryDir dir;
+    Database db(dir.path());
+    db.createTable(QStringLiteral("POROST.DB"), standSchema());
+    Table byParent(&db);
+    byParent.setTableName(QStringLiteral("POROST"));
+    byParent.setIndexName(QStringLiteral("VAZBA"));
+    byParent.open();
+    Table t(&db);
+    t.setTableName(QStringLiteral("POROST"));
+    fill(t);
+    benchmark::DoNotOptimize(byParent.recordCount());
+  }
+  state.counters["rows/s"] =
+      benchmark::Counter(double(state.iterations()) * kRows, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_AppendKeyedWithSecondaryOrder)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // One filled table, kept open so that the scans measure the cursor.
 struct Filled {
   QTemporaryDir dir;
