@@ -158,4 +158,31 @@ QStringList PathToList(TElement *start, const QString &path)
     return walk.list;
 }
 
+void AssignByPath(TElement *start, const QString &path, const QString &value)
+{
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    const QString property = TrimSpaces(dot < 0 ? path : path.mid(dot + 1));
+    TElement *target = start;
+    if (dot >= 0) {
+        const QString prefix = path.left(dot);
+        target = PathToElement(start, prefix);
+        if (!target) {
+            // Named as reading names it: the last property, or the argument
+            // of a search that found nothing.
+            QString missing = TrimSpaces(prefix.mid(prefix.lastIndexOf(QLatin1Char('.')) + 1));
+            const qsizetype open = missing.indexOf(QLatin1Char('('));
+            if (open >= 0)
+                missing = TrimSpaces(missing.mid(open + 1).remove(QLatin1Char(')')));
+            throw EPluvoError(QStringLiteral("Chyba ... nenalezl jsem objekt ") + missing);
+        }
+    }
+    if (!target)
+        throw EPluvoError(QStringLiteral("Chyba ... nenalezl jsem objekt ") + path);
+    const PropInfo *p = target->classInfo().property(property);
+    if (!p || !p->hasSetter())
+        throw EPluvoError(QStringLiteral("Objekt ") + target->GetName() + QStringLiteral(" nemá zapisovatelnou vlastnost ")
+                          + property);
+    target->SetPropertyStringByName(property, value);
+}
+
 } // namespace pluvo

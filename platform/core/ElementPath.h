@@ -25,5 +25,10 @@ TElement *PathToElement(TElement *start, const QString &path);
 // One text for a path ending in a property; one text per child for a path
 // ending in "ELEMENT." and a property name.
 QStringList PathToList(TElement *start, const QString &path);
+// Writes the property that ends the path from a text: the path before the
+// last "." leads to the element (as PathToElement), the last word names the
+// property. A path that leads to nothing, or a property the element does not
+// publish or cannot be written, raises instead of doing nothing silently.
+void AssignByPath(TElement *start, const QString &path, const QString &value);
 
 } // namespace pluvo

@@ -4,6 +4,7 @@
 #include "TestClasses.h"
 #include "WorldFixture.h"
 
+#include "platform/core/ElementPath.h"
 #include "platform/core/PluvoErrors.h"
 
 namespace pluvo::test {
@@ -151,6 +152,41 @@ TEST_F(ElementPaths, CharactersAboveLatin1NeverDelimit)
     // U+2024 (one dot leader) looks like a dot but is part of the word.
     EXPECT_EQ(errorOf([&] { data->ExecuteCommandLine(QStringLiteral("FINDELEMENTBYNAME(a\u2024b).Name")); }),
               QStringLiteral("Chyba ... nenalezl jsem objekt a\u2024b"));
+}
+
+} // namespace
+} // namespace pluvo::test
+
+namespace pluvo::test {
+namespace {
+
+class PathAssignment : public WorldTest {};
+
+TEST_F(PathAssignment, WritesThePropertyThatEndsThePath)
+{
+    auto *probe = new TTestElement;
+    probe->SetName(QStringLiteral("Sonda"));
+    world->ObjectModel()->AddElement(probe);
+    AssignByPath(world, QStringLiteral("ObjectModel.FINDELEMENTBYNAME(sonda).Count"), QStringLiteral("42"));
+    EXPECT_EQ(probe->Count(), 42);
+    AssignByPath(probe, QStringLiteral(" Label "), QStringLiteral("Lesní úsek"));
+    EXPECT_EQ(probe->Label(), QStringLiteral("Lesní úsek"));
+
+    auto errorOf = [&](const char *path) {
+        try {
+            AssignByPath(world, QString::fromUtf8(path), QStringLiteral("1"));
+        } catch (const EPluvoError &e) {
+            return e.message();
+        }
+        return QString();
+    };
+    EXPECT_EQ(errorOf("ObjectModel.FINDELEMENTBYNAME(nic).Count"), QStringLiteral("Chyba ... nenalezl jsem objekt nic"));
+    EXPECT_EQ(errorOf("ObjectModel.FINDELEMENTBYNAME(Sonda).Link.Count"), QStringLiteral("Chyba ... nenalezl jsem objekt Link"));
+    EXPECT_EQ(errorOf("ObjectModel.FINDELEMENTBYNAME(Sonda).Neni"),
+              QStringLiteral("Objekt Sonda nemá zapisovatelnou vlastnost Neni"));
+    EXPECT_EQ(errorOf("ObjectModel.FINDELEMENTBYNAME(Sonda).Computed"),
+              QStringLiteral("Objekt Sonda nemá zapisovatelnou vlastnost Computed"));
+    EXPECT_EQ(probe->Count(), 42) << "a failed assignment changes nothing";
 }
 
 } // namespace
