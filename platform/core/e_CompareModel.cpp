@@ -216,6 +216,12 @@ TCompareNode *TCompareNode::NewNode()
 // them, so that pairing a whole level costs one pass over each side. Each
 // index keeps the first element of a key, as a search in order would find.
 class CompareRightIndex {
+    static void insertFirst(QHash<QString, TElement *> &hash, const QString &key, TElement *e)
+    {
+        if (!hash.contains(key))
+            hash.insert(key, e);
+    }
+
 public:
     CompareRightIndex(TEntity *right, TCompareType type) : m_right(right), m_type(type) {}
 
@@ -224,7 +230,7 @@ public:
         if (!m_namesBuilt) {
             for (TElement *c : m_right->Children())
                 if (c)
-                    m_names.insert(c->GetName().toCaseFolded(), c);
+                    insertFirst(m_names, c->GetName().toCaseFolded(), c);
             m_namesBuilt = true;
         }
         return m_names.value(name.toCaseFolded());
@@ -235,7 +241,7 @@ public:
         if (!m_namesBuilt) {
             for (TElement *c : m_right->Children())
                 if (c)
-                    m_names.insert(classKey(c) + asciiUpper(c->GetName()), c);
+                    insertFirst(m_names, classKey(c) + asciiUpper(c->GetName()), c);
             m_namesBuilt = true;
         }
         return m_names.value(classKey(e) + asciiUpper(e->GetName()));
@@ -251,9 +257,7 @@ public:
             QHash<QString, TElement *> index;
             for (TElement *candidate : m_right->Children())
                 if (candidate && &candidate->classInfo() == c) {
-                    const QString key = keyOf(candidate, keys);
-                    if (!index.contains(key))
-                        index.insert(key, candidate);
+                    insertFirst(index, keyOf(candidate, keys), candidate);
                 }
             it = m_byKeys.insert(c, index);
         }
