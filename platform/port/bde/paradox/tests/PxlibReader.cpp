@@ -64,6 +64,7 @@ struct BlobReader {
 
 BlobReader* gBlobs = nullptr;
 int gCodePage = 0;
+bool gRecodeAlpha = false;
 
 QString recode(const QByteArray& bytes, int codePage) {
   iconv_t cd = iconv_open("UTF-8", QStringLiteral("CP%1").arg(codePage).toLatin1().constData());
@@ -90,7 +91,7 @@ QVariant value(pxdoc_t* doc, const pxfield_t& f, char* data) {
     case pxfAlpha: {
       char* s = nullptr;
       if (PX_get_data_alpha(doc, data, f.px_flen, &s) <= 0 || !s) return {};
-      const QString text = QString::fromUtf8(s);
+      const QString text = gRecodeAlpha ? recode(QByteArray(s), gCodePage) : QString::fromUtf8(s);
       doc->free(doc, s);
       return text;
     }
@@ -186,8 +187,14 @@ PxTable readWithPxlib(const QString& dbPath, const QString& pxPath, const QStrin
     EXPECT_TRUE(blobs.open(doc, mbPath));
     gBlobs = &blobs;
   }
-  PX_set_targetencoding(doc, "UTF-8");
+  // pxlib recodes texts itself when the header names a code page; tables
+  // without one (Paradox 3) come from DOS and are recoded here from CP852.
   gCodePage = doc->px_head->px_doscodepage;
+  gRecodeAlpha = gCodePage == 0;
+  if (gRecodeAlpha)
+    gCodePage = 852;
+  else
+    PX_set_targetencoding(doc, "UTF-8");
 
   const int n = PX_get_num_fields(doc);
   pxfield_t* fields = PX_get_fields(doc);

@@ -5,6 +5,8 @@
 // of bad input and failed changes that leave the files as they were.
 
 #include "platform/port/bde/paradox/ParadoxTable.h"
+#include "platform/port/bde/paradox/PdxFile.h"
+#include "platform/port/bde/codepage/CodePage.h"
 
 #include "PxlibReader.h"
 
@@ -688,4 +690,38 @@ TEST_F(ParadoxTableTest, AlphaKeysFollowTheTablesSortOrder) {
     for (const auto& row : readWithPxlib(db, paradox::companionPath(db, "PX")).rows) pxOrder << row[0].toString();
     EXPECT_EQ(pxOrder, c.expected) << c.sortOrder.toStdString();
   }
+}
+
+// Paradox 3 tables have no data header: no code page (they come from DOS
+// programs, read as CP852) and the scrambling key in the common header.
+TEST_F(ParadoxTableTest, Paradox3TableWithoutDataHeaderReads) {
+  const QString db = path("STARA.DB");
+  paradox::PdxHeader h;
+  h.fileType = paradox::kUnkeyedDb;
+  h.versionId = 3;
+  h.tableName = QStringLiteral("STARA");
+  for (const FieldDef& f : {field("Nazev", FieldType::String, 12), field("Plocha", FieldType::Float),
+                            field("Datum", FieldType::Date)})
+    h.fields.append(paradox::toPdxField(f, db));
+  paradox::layoutFields(h.fields, h.recordSize);
+  const Row row{QStringLiteral("Dub letní"), 12.5, QDate(1992, 5, 1)};
+  {
+    paradox::PdxFile file;
+    file.create(db, h, 0, db);
+    QByteArray rec(h.recordSize, '\0');
+    for (int i = 0; i < 3; ++i)
+      paradox::encodeValue(h.fields[i], row[i], rec.data() + h.fields[i].offset, codepage::kCp852, db);
+    file.insertAt(0, rec);
+    file.flush();
+  }
+  auto t = paradox::openTable(db, {});
+  EXPECT_EQ(t->schema().codePage, 852);
+  ASSERT_EQ(t->rowCount(), 1);
+  EXPECT_EQ(t->readRow(0), row);
+  t->insertRow(Row{QStringLiteral("Jasan"), 1.0, QVariant()});
+  t.reset();
+  const auto px = readWithPxlib(db);
+  ASSERT_EQ(px.rows.size(), 2u);
+  EXPECT_EQ(Row(px.rows[0]), row);
+  EXPECT_EQ(Row(px.rows[1]), (Row{QStringLiteral("Jasan"), 1.0, QVariant()}));
 }
