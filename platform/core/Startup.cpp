@@ -3,11 +3,14 @@
 #include "forest/codelists/Ciselnik.h"
 #include "platform/core/ConditionOperators.h"
 #include "platform/core/CoreRegistration.h"
+#include "platform/core/InterpretTable.h"
+#include "platform/core/ModelFileReader.h"
 #include "platform/core/MessagePump.h"
 #include "platform/core/ProgramPaths.h"
 #include "platform/core/e_Models.h"
 #include "platform/core/e_PluvoClasses.h"
 #include "platform/core/e_PluvoMessage.h"
+#include "platform/core/e_Selectors.h"
 #include "platform/core/e_SortedEntity.h"
 #include "platform/core/e_SystemRegister.h"
 #include "platform/core/e_TextModel.h"
@@ -15,6 +18,7 @@
 #include "platform/core/e_World.h"
 #include "platform/core/t_IniFileTool.h"
 #include "platform/core/t_OldMainTool.h"
+#include "platform/core/t_Recursor.h"
 #include "platform/core/t_Tool.h"
 
 #include <QCoreApplication>
@@ -45,9 +49,13 @@ const ModuleStep kModules[] = {
     {"world", &RegisterWorldClasses},
     {"tools", &RegisterToolClasses},
     {"INI tool", &RegisterIniToolClasses},
+    {"model files", &RegisterModelFileClasses},
     {"sorted entities", &RegisterSortedEntityClasses},
     {"conditions", &RegisterConditionClasses},
+    {"recursors", &RegisterRecursorClasses},
+    {"selectors", &RegisterSelectorClasses},
     {"text model", &RegisterTextModelClasses},
+    {"interpretation tables", &RegisterInterpretTableClasses},
     // Later layers.
     {"code lists", &InitCodeListsModule},
 };

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 using namespace pluvo;
 
@@ -31,6 +33,15 @@ TEST(Startup, RegistrationNumbersBeginWithTheRegistryAndTheElements)
     EXPECT_EQ(PluvoClasses()->GetPluvoClassByName("TToolModel")->GetID(), typeElement + 18);
     EXPECT_EQ(PluvoClasses()->GetPluvoClassByName("TSystemRegister")->GetID(), typeElement + 22);
     EXPECT_NE(ProgramCiselnik(), nullptr);
+    // Every module's classes once: the numbers are 0 to count - 1, each once.
+    const int count = PluvoClasses()->GetCount();
+    std::vector<int> seen(size_t(count), 0);
+    for (int i = 0; i < count; ++i) {
+        const int id = PluvoClasses()->Entry(i)->GetID();
+        ASSERT_TRUE(id >= 0 && id < count) << PluvoClasses()->Entry(i)->GetName().toStdString();
+        ++seen[size_t(id)];
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), count);
 }
 
 TEST(Startup, AliasesCannotBeCreatedByNameEntitiesCan)
