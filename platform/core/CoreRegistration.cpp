@@ -1,6 +1,20 @@
 #include "platform/core/CoreRegistration.h"
 
+#include "platform/core/ConditionOperators.h"
+#include "platform/core/InterpretTable.h"
+#include "platform/core/ModelFileReader.h"
+#include "platform/core/e_Models.h"
 #include "platform/core/e_PluvoClasses.h"
+#include "platform/core/e_PluvoMessage.h"
+#include "platform/core/e_Selectors.h"
+#include "platform/core/e_SortedEntity.h"
+#include "platform/core/e_SystemRegister.h"
+#include "platform/core/e_TextModel.h"
+#include "platform/core/e_TypeElements.h"
+#include "platform/core/e_World.h"
+#include "platform/core/t_IniFileTool.h"
+#include "platform/core/t_Recursor.h"
+#include "platform/core/t_Tool.h"
 
 namespace pluvo {
 
@@ -23,7 +37,7 @@ void registerElementClasses()
     RegisterElementClass<TOwnerEntity>();
     RegisterElementClass<TEnvelopeEntity>();
     RegisterElementClass<TQuickEntity>();
-    // TPluvoMessage comes with the message module.
+    RegisterMessageClasses();
     RegisterElementClass<TStringEntity>();
     RegisterElementClass<TYouShallNotPass>();
 }
@@ -36,8 +50,24 @@ void RegisterCoreClasses()
     if (done)
         return;
     done = true;
+    // The object model's modules in the program's module order; the
+    // registration numbers of their classes follow it.
     registerRegistryClasses();
     registerElementClasses();
+    RegisterTypeElementClasses();
+    RegisterModelClasses();
+    RegisterToolModelClasses();
+    RegisterSystemRegisterClasses();
+    RegisterWorldClasses();
+    RegisterToolClasses();
+    RegisterIniToolClasses();
+    RegisterSortedEntityClasses();
+    RegisterRecursorClasses();
+    RegisterModelFileClasses();
+    RegisterConditionClasses();
+    RegisterSelectorClasses();
+    RegisterTextModelClasses();
+    RegisterInterpretTableClasses();
 }
 
 } // namespace pluvo
