@@ -21,6 +21,8 @@
 #include <QTime>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <random>
 
 #include <csignal>
@@ -39,6 +41,16 @@ FieldDef field(const QString& name, FieldType type, int size = 0, int decimals =
   f.size = size;
   f.decimals = decimals;
   return f;
+}
+
+// The error a call fails with; nothing when it succeeds.
+std::optional<BdeError> errorOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const BdeError& e) {
+    return e;
+  }
+  return std::nullopt;
 }
 
 QByteArray fileBytes(const QString& path) {
@@ -436,13 +448,10 @@ TEST_F(ParadoxTableTest, RefusedChangesLeaveTheFilesUntouched) {
       {"position", [&] { t->deleteRow(2); }, BdeError::Kind::InvalidRequest},
   };
   for (const Case& c : cases) {
-    try {
-      c.change();
-      ADD_FAILURE() << c.what << ": accepted";
-    } catch (const BdeError& e) {
-      EXPECT_EQ(e.kind(), c.kind) << c.what;
-      EXPECT_FALSE(e.message().isEmpty());
-    }
+    const auto error = errorOf(c.change);
+    ASSERT_TRUE(error) << c.what << ": accepted";
+    EXPECT_EQ(error->kind(), c.kind) << c.what;
+    EXPECT_FALSE(error->message().isEmpty());
     EXPECT_EQ(snapshot(), before) << c.what;
     EXPECT_EQ(t->rowCount(), 2);
   }
@@ -509,12 +518,9 @@ TEST_F(ParadoxTableTest, DamagedAndForeignFilesAreRefusedWithClearErrors) {
   for (const Missing& m : {Missing{path("BEZMB.DB"), BdeError::Kind::FileNotFound},
                            Missing{path("DOBRA.PX"), BdeError::Kind::Foreign},
                            Missing{path("NENI.DB"), BdeError::Kind::FileNotFound}}) {
-    try {
-      paradox::openTable(m.file, {});
-      ADD_FAILURE() << m.file.toStdString() << ": opened";
-    } catch (const BdeError& e) {
-      EXPECT_EQ(e.kind(), m.kind) << e.message().toStdString();
-    }
+    const auto error = errorOf([&] { paradox::openTable(m.file, {}); });
+    ASSERT_TRUE(error) << m.file.toStdString() << ": opened";
+    EXPECT_EQ(error->kind(), m.kind) << error->message().toStdString();
   }
   EXPECT_EQ(fileBytes(good), bytes);
 }
@@ -549,18 +555,12 @@ TEST_F(ParadoxTableTest, CompanionsReadOnlyAndExclusiveOpening) {
 
   auto readOnly = paradox::openTable(db, {OpenOptions{true, false, {}}});
   EXPECT_TRUE(readOnly->isReadOnly());
-  try {
-    readOnly->insertRow(Row{3, "jedle", 30, "c", QVariant()});
-    ADD_FAILURE() << "a read-only table took a row";
-  } catch (const BdeError& e) {
-    EXPECT_EQ(e.kind(), BdeError::Kind::ReadOnly);
-  }
-  try {
-    paradox::openTable(db, {OpenOptions{false, true, {}}});
-    ADD_FAILURE() << "opened exclusively while open elsewhere";
-  } catch (const BdeError& e) {
-    EXPECT_EQ(e.kind(), BdeError::Kind::Locked);
-  }
+  const auto refused = errorOf([&] { readOnly->insertRow(Row{3, "jedle", 30, "c", QVariant()}); });
+  ASSERT_TRUE(refused) << "a read-only table took a row";
+  EXPECT_EQ(refused->kind(), BdeError::Kind::ReadOnly);
+  const auto locked = errorOf([&] { paradox::openTable(db, {OpenOptions{false, true, {}}}); });
+  ASSERT_TRUE(locked) << "opened exclusively while open elsewhere";
+  EXPECT_EQ(locked->kind(), BdeError::Kind::Locked);
   readOnly.reset();
   auto exclusive = paradox::openTable(db, {OpenOptions{false, true, {}}});
   EXPECT_THROW(paradox::openTable(db, {}), BdeError);
@@ -609,12 +609,8 @@ TEST_F(ParadoxTableTest, FailedWriteLeavesTheTableAsBefore) {
   const std::vector<Row> failing = {Row{orderedKey(100), 100, "blok navíc", QVariant()},
                                     Row{orderedKey(-1), -1, "x", QString(20000, QLatin1Char('m'))}};
   for (const Row& row : failing) {
-    try {
-      t->insertRow(row);
-      ADD_FAILURE() << "the write went through";
-    } catch (const BdeError& e) {
-      EXPECT_EQ(e.kind(), BdeError::Kind::IoFailure) << e.message().toStdString();
-    }
+    const auto error = errorOf([&] { t->insertRow(row); });
+    EXPECT_TRUE(error && error->kind() == BdeError::Kind::IoFailure) << "the write went through or failed otherwise";
     EXPECT_EQ(t->rowCount(), 30);
   }
   setrlimit(RLIMIT_FSIZE, &old);
