@@ -1,7 +1,7 @@
 #pragma once
 
 // TCtiRadekClass: a cursor over one line of text. The readers of the
-// program's text formats take a line apart with it piece by piece
+// program's text formats take a line apart with it bit by bit
 // (characters, runs up to a delimiter, quoted strings, integers, real
 // numbers, yes/no flags). A read that fails never raises: it sets the error
 // flag, which the caller tests with DosloKChybe after a group of reads, and

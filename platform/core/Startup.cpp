@@ -1,25 +1,12 @@
 #include "platform/core/Startup.h"
 
 #include "forest/codelists/Ciselnik.h"
-#include "platform/core/ConditionOperators.h"
 #include "platform/core/CoreRegistration.h"
-#include "platform/core/InterpretTable.h"
-#include "platform/core/ModelFileReader.h"
 #include "platform/core/MessagePump.h"
 #include "platform/core/ProgramPaths.h"
-#include "platform/core/e_Models.h"
 #include "platform/core/e_PluvoClasses.h"
-#include "platform/core/e_PluvoMessage.h"
-#include "platform/core/e_Selectors.h"
-#include "platform/core/e_SortedEntity.h"
-#include "platform/core/e_SystemRegister.h"
-#include "platform/core/e_TextModel.h"
-#include "platform/core/e_TypeElements.h"
 #include "platform/core/e_World.h"
-#include "platform/core/t_IniFileTool.h"
 #include "platform/core/t_OldMainTool.h"
-#include "platform/core/t_Recursor.h"
-#include "platform/core/t_Tool.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,22 +27,8 @@ struct ModuleStep {
 // registration number of a class is its place in this order, so a step
 // never moves. Each step runs once; repeating one does nothing.
 const ModuleStep kModules[] = {
-    {"registry, elements", &RegisterCoreClasses},
-    {"messages", &RegisterMessageClasses},
-    {"typed values", &RegisterTypeElementClasses},
-    {"element models", &RegisterModelClasses},
-    {"tool models", &RegisterToolModelClasses},
-    {"system register", &RegisterSystemRegisterClasses},
-    {"world", &RegisterWorldClasses},
-    {"tools", &RegisterToolClasses},
-    {"INI tool", &RegisterIniToolClasses},
-    {"model files", &RegisterModelFileClasses},
-    {"sorted entities", &RegisterSortedEntityClasses},
-    {"conditions", &RegisterConditionClasses},
-    {"recursors", &RegisterRecursorClasses},
-    {"selectors", &RegisterSelectorClasses},
-    {"text model", &RegisterTextModelClasses},
-    {"interpretation tables", &RegisterInterpretTableClasses},
+    // The object model, module by module (CoreRegistration.cpp).
+    {"object model", &RegisterCoreClasses},
     // Later layers.
     {"code lists", &InitCodeListsModule},
 };

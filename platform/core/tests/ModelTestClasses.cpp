@@ -2,13 +2,7 @@
 
 #include "TestClasses.h"
 
-#include "platform/core/e_Models.h"
 #include "platform/core/e_PluvoClasses.h"
-#include "platform/core/e_PluvoMessage.h"
-#include "platform/core/e_SortedEntity.h"
-#include "platform/core/e_SystemRegister.h"
-#include "platform/core/e_TypeElements.h"
-#include "platform/core/e_World.h"
 
 namespace pluvo::test {
 
@@ -37,15 +31,7 @@ void registerModelTestClasses()
     if (done)
         return;
     done = true;
-    registerTestClasses();
-    RegisterMessageClasses();
-    RegisterTypeElementClasses();
-    RegisterModelClasses();
-    RegisterToolModelClasses();
-    RegisterSystemRegisterClasses();
-    RegisterWorldClasses();
-    RegisterToolClasses();
-    RegisterSortedEntityClasses();
+    registerTestClasses(); // the whole object model first
     RegisterElementClass<TTestLabelTool>();
 }
 
