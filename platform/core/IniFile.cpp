@@ -22,6 +22,17 @@ QString trimLine(const QString &text)
 
 QString fold(const QString &name) { return trimLine(name).toCaseFolded(); }
 
+// A line break inside a written name or value would end its line and start
+// another (a new ident or section from a value): it becomes a space.
+QString oneLine(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out)
+        if (c == u'\r' || c == u'\n')
+            c = u' ';
+    return out;
+}
+
 // A value in matching double or single quotes loses them, as the profile
 // functions do.
 QString unquote(const QString &value)
@@ -207,9 +218,11 @@ QStringList IniFile::ReadSections() const
     return out;
 }
 
-void IniFile::WriteString(const QString &sectionName, const QString &ident, const QString &value)
+void IniFile::WriteString(const QString &sectionName, const QString &identText, const QString &valueText)
 {
-    Section &s = sectionForWrite(sectionName);
+    const QString ident = oneLine(identText);
+    const QString value = oneLine(valueText);
+    Section &s = sectionForWrite(oneLine(sectionName));
     m_modified = true;
     auto it = s.index.constFind(fold(ident));
     if (it != s.index.cend()) {

@@ -283,3 +283,17 @@ TEST(IniFile, DamagedFilesReadWithoutLoss)
     EXPECT_EQ(again.ReadString("s", "b"), "3");
     EXPECT_EQ(again.ReadSection("Unclosed"), ini.ReadSection("Unclosed"));
 }
+
+TEST(IniFile, LineBreaksInWrittenTextsCannotMakeNewLines)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("x.ini");
+    IniFile ini(path);
+    ini.WriteString("A", "k", "v\r\n[B]\nz=1");
+    ini.WriteString("C\nD", "k\n2", "w");
+    ASSERT_TRUE(ini.save());
+    IniFile again(path);
+    EXPECT_EQ(again.ReadSections(), (QStringList{"A", "C D"}));
+    EXPECT_EQ(again.ReadString("A", "k"), "v  [B] z=1");
+    EXPECT_EQ(again.ReadString("C D", "k 2"), "w");
+}
