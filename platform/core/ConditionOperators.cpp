@@ -249,7 +249,7 @@ TElement *TConstOperator::Constant() const { return KeptChild(this, m_constant);
 
 void TConstOperator::SetConstant(TElement *constant)
 {
-    if (constant == m_constant)
+    if (constant && constant == Constant())
         return;
     if (Output() == m_constant)
         SetOutput(nullptr);

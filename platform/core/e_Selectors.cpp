@@ -292,7 +292,7 @@ TGroupper::~TGroupper() = default;
 
 void TGroupper::SetCriterion(TEntity *criterion)
 {
-    if (criterion == m_criterion)
+    if (criterion && criterion == Criterion())
         return;
     if (m_criterion)
         FreeElement(m_criterion);

@@ -117,7 +117,9 @@ textmodel::TTextStyle *TFormatedText::GetTextStyle() const { return KeptChild(th
 
 void TFormatedText::SetTextStyle(textmodel::TTextStyle *style)
 {
-    if (style == m_style)
+    // Compared with the live child: a new style may take the address of
+    // one freed behind the text's back.
+    if (style && style == GetTextStyle())
         return;
     if (m_style)
         FreeElement(m_style);
