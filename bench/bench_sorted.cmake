@@ -1,0 +1,1 @@
+vorem_bench(bench_sorted SOURCES bench_sorted.cpp LIBS vorem_core)
