@@ -48,6 +48,7 @@ constexpr int kOffUpdateTime = 0x60;
 constexpr int kOffHiFieldId = 0x64;
 constexpr int kOffCodePage = 0x6A;
 constexpr int kOffUnknown6C = 0x6C;
+constexpr int kOffChangeCount4 = 0x70;
 constexpr int kDataHeaderEnd = 0x78;
 
 constexpr qint64 kJulianDayOfDayZero = 1721425;  // Julian day of 31 Dec 0000
@@ -474,8 +475,11 @@ void patchHeader(PdxHeader& h) {
   putLe16(p + kOffIndexRoot, quint32(h.indexRoot));
   p[kOffIndexLevels] = char(h.indexLevels);
   putLe32(p + kOffAutoInc, quint32(h.autoInc));
-  if (h.hasDataHeader() && h.raw.size() >= kDataHeaderEnd)
+  if (h.hasDataHeader() && h.raw.size() >= kDataHeaderEnd) {
     putLe32(p + kOffUpdateTime, quint32(QDateTime::currentSecsSinceEpoch()));
+    // Every write counts up, so that another writer of the file sees it.
+    putLe16(p + kOffChangeCount4, le16(p + kOffChangeCount4) + 1u);
+  }
 }
 
 PdxHeader companionHeader(const PdxHeader& table, quint8 fileType) {

@@ -136,10 +136,11 @@ void ParadoxBackend::lock(bool exclusive) {
                    name_);
 }
 
-void ParadoxBackend::checkWritable() const {
+void ParadoxBackend::checkWritable() {
   if (readOnly_)
     throw BdeError(BdeError::Kind::ReadOnly,
                    QStringLiteral("Tabulka \"%1\" je otevřená jen pro čtení.").arg(name_), name_);
+  db_.checkUnchanged();
 }
 
 void ParadoxBackend::checkPosition(int position) const {

@@ -43,7 +43,8 @@ public:
 
 private:
   struct Change;
-  void checkWritable() const;
+  // Refuses changes to a read-only table or one another program changed.
+  void checkWritable();
   void checkPosition(int position) const;
   QByteArray encodeFixed(const Row& row) const;
   void assignAutoInc(QByteArray& record, const char* oldRecord, qint32& autoInc) const;

@@ -379,7 +379,7 @@ void PdxFile::syncHeader() {
   patchHeader(header_);
 }
 
-void PdxFile::flush() {
+void PdxFile::writeDirtyBlocks() {
   const int bs = header_.blockSize();
   if (rewriteAll_) {
     // Everything from scratch: trailing blocks beyond the new end go away.
@@ -387,25 +387,40 @@ void PdxFile::flush() {
     if (!file_.resize(header_.headerSize + qint64(header_.fileBlocks) * bs))
       ioFailure(QStringLiteral("zkrátit"));
   }
-  if (!dirty_.empty()) {
-    std::vector<int> position(size_t(header_.fileBlocks) + 1, -1);
-    for (size_t i = 0; i < blocks_.size(); ++i) position[size_t(blocks_[i].number)] = int(i);
-    for (int number : dirty_) {
-      if (number > header_.fileBlocks) continue;
-      QByteArray img;
-      if (position[size_t(number)] >= 0) {
-        img = blockImage(position[size_t(number)]);
-      } else {
-        img = freeBlockImage();
-        if (key_) crypt::encryptBlock(img.data(), int(img.size()), key_, number);
-      }
-      writeAt(header_.headerSize + qint64(number - 1) * bs, img);
+  if (dirty_.empty()) return;
+  std::vector<int> position(size_t(header_.fileBlocks) + 1, -1);
+  for (size_t i = 0; i < blocks_.size(); ++i) position[size_t(blocks_[i].number)] = int(i);
+  for (int number : dirty_) {
+    if (number > header_.fileBlocks) continue;
+    QByteArray img;
+    if (position[size_t(number)] >= 0) {
+      img = blockImage(position[size_t(number)]);
+    } else {
+      img = freeBlockImage();
+      if (key_) crypt::encryptBlock(img.data(), int(img.size()), key_, number);
     }
+    writeAt(header_.headerSize + qint64(number - 1) * bs, img);
   }
+}
+
+void PdxFile::flush() {
+  writeDirtyBlocks();
   syncHeader();
   writeAt(0, header_.raw);
+  // Only now: a rollback must know every block a failed flush may have hit.
   dirty_.clear();
   rewriteAll_ = false;
+}
+
+void PdxFile::checkUnchanged() {
+  const qsizetype n = std::min<qsizetype>(header_.raw.size(), 0x78);
+  QByteArray onDisk(n, '\0');
+  const ssize_t got = ::pread(file_.handle(), onDisk.data(), size_t(n), 0);
+  if (got == n && onDisk == header_.raw.left(n)) return;
+  throw BdeError(BdeError::Kind::Locked,
+                 QStringLiteral("Tabulku \"%1\" mezitím změnil jiný program; zavřete ji a otevřete znovu.")
+                     .arg(displayName_),
+                 displayName_);
 }
 
 void PdxFile::begin() {
@@ -421,13 +436,17 @@ void PdxFile::rollback() {
   if (!saved_) return;
   std::set<int> touched = dirty_;
   touched.insert(savedDirty_.begin(), savedDirty_.end());
+  bool rewrote = rewriteAll_;
   const int oldFileBlocks = saved_->fileBlocks;
   for (auto e = saved_->journal.rbegin(); e != saved_->journal.rend(); ++e) {
     switch (e->kind) {
       case JournalEntry::Modified: blocks_[size_t(e->index)] = std::move(e->block); break;
       case JournalEntry::Inserted: blocks_.erase(blocks_.begin() + e->index); break;
       case JournalEntry::Removed: blocks_.insert(blocks_.begin() + e->index, std::move(e->block)); break;
-      case JournalEntry::Replaced: blocks_ = std::move(e->all); break;
+      case JournalEntry::Replaced:
+        blocks_ = std::move(e->all);
+        rewrote = true;
+        break;
     }
   }
   freeBlocks_ = std::move(saved_->freeBlocks);
@@ -436,19 +455,24 @@ void PdxFile::rollback() {
   header_.numRecords = saved_->numRecords;
   header_.autoInc = saved_->autoInc;
   header_.raw = saved_->raw;
-  rewriteAll_ = saved_->rewriteAll;
+  const bool savedRewrite = saved_->rewriteAll;
   saved_.reset();
   reshaped_ = true;
   startsValid_ = 0;
-  // Put back on disk what the failed change may have overwritten.
+  // Put back on disk what the failed change may have overwritten, and the
+  // header exactly as it was.
   dirty_.clear();
   for (int number : touched)
     if (number <= oldFileBlocks) dirty_.insert(number);
+  rewriteAll_ = rewrote;
   try {
     file_.resize(header_.headerSize + qint64(oldFileBlocks) * header_.blockSize());
-    flush();
+    writeDirtyBlocks();
+    writeAt(0, header_.raw);
+    rewriteAll_ = savedRewrite;
   } catch (const BdeError&) {
     // The disk refused twice; the memory is right and the next flush retries.
+    rewriteAll_ = true;
   }
   dirty_ = savedDirty_;
 }

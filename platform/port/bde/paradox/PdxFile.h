@@ -69,6 +69,10 @@ public:
   void rebuild(const std::vector<QByteArray>& records);
 
   void flush();  // throws IoFailure
+  // Throws Locked when the file's header is no longer the one this object
+  // wrote or read last: another program changed the table meanwhile, and
+  // writing over its change would break the file.
+  void checkUnchanged();
   void begin();
   void commit();
   void rollback();  // best effort on disk, exact in memory
@@ -115,6 +119,7 @@ private:
   QByteArray freeBlockImage() const;
   void writeAt(qint64 offset, const QByteArray& bytes);
   void syncHeader();
+  void writeDirtyBlocks();
   [[noreturn]] void ioFailure(const QString& what) const;
 
   QFile file_;

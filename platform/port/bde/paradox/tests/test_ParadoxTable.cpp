@@ -721,3 +721,25 @@ TEST_F(ParadoxTableTest, Paradox3TableWithoutDataHeaderReads) {
   EXPECT_EQ(Row(px.rows[0]), row);
   EXPECT_EQ(Row(px.rows[1]), (Row{QStringLiteral("Jasan"), 1.0, QVariant()}));
 }
+
+// Two writers of one file (two programs, or two openings that do not share
+// their rows): the one that did not see the other's change is refused
+// instead of writing over it, and the file stays valid.
+TEST_F(ParadoxTableTest, ChangeByAnotherWriterIsNotOverwritten) {
+  const QString db = path("DVA.DB");
+  paradox::createTable(db, keyedSchema(), {});
+  auto first = paradox::openTable(db, {});
+  auto second = paradox::openTable(db, {});
+  first->insertRow(Row{orderedKey(1), 1, "první"});
+  const auto error = errorOf([&] { second->insertRow(Row{orderedKey(2), 2, "druhý"}); });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->kind(), BdeError::Kind::Locked);
+  first->insertRow(Row{orderedKey(3), 3, "třetí"});
+  first.reset();
+  second.reset();
+  const auto px = readWithPxlib(db, path("DVA.PX"));
+  ASSERT_EQ(px.rows.size(), 2u);
+  EXPECT_EQ(px.rows[1][2].toString(), QStringLiteral("třetí"));
+  auto again = paradox::openTable(db, {});
+  EXPECT_EQ(again->insertRow(Row{orderedKey(2), 2, "druhý"}), 1);
+}
