@@ -346,14 +346,13 @@ PdxHeader parseHeader(const QByteArray& bytes, qint64 fileSize, const QString& f
     need(nameLen);
     h.tableName = QString::fromLatin1(p + pos, int(strnlen(p + pos, size_t(nameLen))));
     pos += nameLen;
+    const int tableCodePage = bde::codepage::codePageFromParadox(h.codePage);
+    const int namesCodePage = tableCodePage ? tableCodePage : bde::codepage::kCp852;
     for (int i = 0; i < numFields; ++i) {
       const char* start = p + pos;
       const size_t len = strnlen(start, size_t(end - pos));
       if (pos + int(len) >= end) damaged(fileName, QStringLiteral("názvy polí přesahují hlavičku"));
-      h.fields[i].name = bde::codepage::decode(QByteArrayView(start, qsizetype(len)),
-                                               bde::codepage::codePageFromParadox(h.codePage)
-                                                   ? bde::codepage::codePageFromParadox(h.codePage)
-                                                   : bde::codepage::kCp852);
+      h.fields[i].name = bde::codepage::decode(QByteArrayView(start, qsizetype(len)), namesCodePage);
       pos += int(len) + 1;
     }
     // Field numbers, then the name of the sort order; older files may stop
