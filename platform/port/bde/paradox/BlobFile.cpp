@@ -141,13 +141,17 @@ void BlobFile::write(const QByteArray& blob, char* field, int fieldSize, bool gr
   const int leader = fieldSize - 10;
   const qint64 extra = graphic ? 8 : 0;
   const qint64 stored = blob.size() + extra;
-  if (stored > 0x7FFFFFFF) damaged(QStringLiteral("poznámka je větší než 2 GB"));
   std::memcpy(field, blob.constData(), size_t(std::min<qint64>(leader, blob.size())));
   putLe32(field + leader + 4, quint32(stored));
   if (blob.size() <= leader) return;  // the record holds it all
 
   const qint64 head = 9 + extra;
-  const int blocks = int((head + blob.size() + kMbBlock - 1) / kMbBlock);
+  const qint64 blockCount = (head + blob.size() + kMbBlock - 1) / kMbBlock;
+  if (blockCount > 0xFFFF)  // the block count of a blob head is 16 bits
+    throw BdeError(BdeError::Kind::InvalidValue,
+                   QStringLiteral("Poznámka pro soubor \"%1\" je delší než 256 MB.").arg(displayName_),
+                   displayName_);
+  const int blocks = int(blockCount);
   QByteArray image(qint64(blocks) * kMbBlock, '\0');
   image[0] = char(kMbSingle);
   putLe16(image.data() + 1, quint32(blocks));
