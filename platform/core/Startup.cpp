@@ -1,6 +1,5 @@
 #include "platform/core/Startup.h"
 
-#include "forest/codelists/Ciselnik.h"
 #include "platform/core/CoreRegistration.h"
 #include "platform/core/MessagePump.h"
 #include "platform/core/ProgramPaths.h"
@@ -17,21 +16,13 @@ namespace pluvo {
 
 namespace {
 
-// One module's initialisation step.
-struct ModuleStep {
-    const char *module;
-    void (*init)();
-};
-
-// The program's module order: a module after the modules it uses. The
-// registration number of a class is its place in this order, so a step
-// never moves. Each step runs once; repeating one does nothing.
-const ModuleStep kModules[] = {
-    // The object model, module by module (CoreRegistration.cpp).
-    {"object model", &RegisterCoreClasses},
-    // Later layers.
-    {"code lists", &InitCodeListsModule},
-};
+// The initialisation steps of the layers above the object model, in the
+// program's module order; the program adds them before it starts.
+std::vector<ModuleStep> &laterModules()
+{
+    static std::vector<ModuleStep> steps;
+    return steps;
+}
 
 // What start-up wants the protocol to say once there is a main tool.
 QStringList &pendingNotes()
@@ -42,13 +33,20 @@ QStringList &pendingNotes()
 
 } // namespace
 
+void AddModuleInitialisation(const char *module, void (*init)())
+{
+    laterModules().push_back({module, init});
+}
+
 void RunModuleInitialisations()
 {
     static bool done = false;
     if (done)
         return;
     done = true;
-    for (const ModuleStep &step : kModules)
+    // The object model first: registration numbers follow the module order.
+    RegisterCoreClasses();
+    for (const ModuleStep &step : laterModules())
         step.init();
 }
 

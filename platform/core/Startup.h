@@ -17,9 +17,19 @@ inline constexpr char kCompanionProgram[] = "VevoViroz.exe";
 // The product word, the application's title.
 inline constexpr char kProductWord[] = "VOREM";
 
-// Module initialisation: the classes of every module into the registry, in
-// the program's module order, then the other initialisation work of the
-// modules (the program-wide code-list facade). Runs once.
+// One module's initialisation step.
+struct ModuleStep {
+    const char *module;
+    void (*init)();
+};
+
+// Adds the initialisation of a layer above the object model (code lists,
+// geometry, ...); the program adds them in its module order before
+// start-up runs them.
+void AddModuleInitialisation(const char *module, void (*init)());
+
+// Module initialisation: the object model's classes into the registry, then
+// the added layers' steps in the order they were added. Runs once.
 void RunModuleInitialisations();
 
 // Starts the companion program from the current folder with the program's

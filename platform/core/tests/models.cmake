@@ -10,4 +10,4 @@ vorem_test(test_core_models
 
 # Start-up in a process of its own: registration numbers count from the
 # first registration of the run.
-vorem_test(test_core_startup SOURCES tests/test_Startup.cpp LIBS vorem_core)
+vorem_test(test_core_startup SOURCES tests/test_Startup.cpp LIBS vorem_core vorem_codelists)

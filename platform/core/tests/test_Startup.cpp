@@ -19,10 +19,20 @@
 using namespace pluvo;
 
 // One process, one start-up: the tests below run in order on its result.
+// The program adds the code-list layer's step, as the program does.
+static void initialiseModules()
+{
+    static bool added = false;
+    if (!added) {
+        added = true;
+        AddModuleInitialisation("code lists", &InitCodeListsModule);
+    }
+    RunModuleInitialisations();
+}
 
 TEST(Startup, RegistrationNumbersBeginWithTheRegistryAndTheElements)
 {
-    RunModuleInitialisations();
+    initialiseModules();
     const char *first[] = {"TPluvoClass", "TPluvoClasses", "TPluvoClassProperty", "TElement"};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(PluvoClasses()->GetPluvoClassByName(first[i])->GetID(), i) << first[i];
@@ -46,7 +56,7 @@ TEST(Startup, RegistrationNumbersBeginWithTheRegistryAndTheElements)
 
 TEST(Startup, AliasesCannotBeCreatedByNameEntitiesCan)
 {
-    RunModuleInitialisations();
+    initialiseModules();
     port::ScriptedHost host;
     EXPECT_EQ(CreateElementByClassName("TAliases"), nullptr);
     ASSERT_EQ(host.messages().size(), 1);
