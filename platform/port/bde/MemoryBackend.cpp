@@ -9,11 +9,11 @@ namespace {
 
 // Key order as a Paradox file keeps it: texts by their code-page bytes.
 KeySpec primaryKey(const TableSchema& schema) {
-  KeySpec spec;
+  KeySpec keySpec;
   const int codePage = schema.codePage != 0 ? schema.codePage : codepage::kWindows1250;
   for (int i = 0; i < schema.primaryKeyFields; ++i)
-    spec.append(KeyPart{i, false, false, codePage});
-  return spec;
+    keySpec.append(KeyPart{i, false, false, codePage});
+  return keySpec;
 }
 
 }  // namespace

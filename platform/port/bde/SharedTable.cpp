@@ -26,9 +26,9 @@ QString registryKey(const QString& path) {
   return canonical.isEmpty() ? fi.absoluteFilePath() : canonical;
 }
 
-QString orderKey(const KeySpec& spec) {
+QString orderKey(const KeySpec& keySpec) {
   QString key;
-  for (const KeyPart& p : spec)
+  for (const KeyPart& p : keySpec)
     key += QStringLiteral("%1%2%3;").arg(p.field).arg(p.descending ? 'D' : 'A').arg(
         p.caseInsensitive ? 'I' : 'S');
   return key;
@@ -171,19 +171,19 @@ bool SharedTable::less(const RowOrder& order, RowId a, RowId b) const {
   return c != 0 ? c < 0 : a < b;
 }
 
-const RowOrder& SharedTable::order(const KeySpec& spec) {
-  const QString key = orderKey(spec);
+const RowOrder& SharedTable::order(const KeySpec& keySpec) {
+  const QString key = orderKey(keySpec);
   auto it = orders_.find(key);
   if (it != orders_.end())
     return *it->second;
-  auto order = std::make_unique<RowOrder>(spec, false);
+  auto order = std::make_unique<RowOrder>(keySpec, false);
   // Sorted once with the rows at hand; kept in order by every change after.
   std::vector<std::pair<const Row*, RowId>> entries;
   entries.reserve(natural_order_.ids_.size());
   for (RowId id : natural_order_.ids_)
     entries.emplace_back(&rows_.at(id), id);
   std::sort(entries.begin(), entries.end(), [&](const auto& a, const auto& b) {
-    const int c = compareRows(*a.first, *b.first, spec);
+    const int c = compareRows(*a.first, *b.first, keySpec);
     return c != 0 ? c < 0 : a.second < b.second;
   });
   order->ids_.reserve(entries.size());

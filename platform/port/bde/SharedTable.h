@@ -25,9 +25,9 @@ using RowId = qint64;
 // sorted on every change, never re-sorted as a whole.
 class RowOrder {
 public:
-  RowOrder(KeySpec spec, bool unique) : spec_(std::move(spec)), unique_(unique) {}
+  RowOrder(KeySpec keySpec, bool unique) : spec_(std::move(keySpec)), unique_(unique) {}
 
-  const KeySpec& spec() const { return spec_; }
+  const KeySpec& keySpec() const { return spec_; }
   bool unique() const { return unique_; }
   const std::vector<RowId>& ids() const { return ids_; }
 
@@ -65,8 +65,8 @@ public:
 
   // The file's natural order (key order of a keyed Paradox table).
   const RowOrder& naturalOrder() const { return natural_order_; }
-  // A sorted order by `spec`; made on first request, then kept up to date.
-  const RowOrder& order(const KeySpec& spec);
+  // A sorted order by `keySpec`; made on first request, then kept up to date.
+  const RowOrder& order(const KeySpec& keySpec);
 
   // Index of a row within an order (ties broken by id); -1 if absent.
   int indexOf(const RowOrder& order, RowId id) const;

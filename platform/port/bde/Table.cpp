@@ -240,7 +240,7 @@ void Table::resolveOrder() {
     }
   }
   order_ = natural_ ? &shared_->naturalOrder() : &shared_->order(order_spec_);
-  order_spec_ = order_->spec();
+  order_spec_ = order_->keySpec();
   if (master_ && master_fields_.size() > order_spec_.size())
     fail(BdeError::Kind::InvalidRequest,
          QStringLiteral("Tabulka %1 nemá index na polích propojení s nadřízenou tabulkou.")
@@ -352,7 +352,7 @@ void Table::syncPosition() const {
     if (index < 0)  // deleted meanwhile: the row that took its place
       index = shared_->lowerBound(order, [&] {
         Row key;
-        for (const KeyPart& p : order.spec())
+        for (const KeyPart& p : order.keySpec())
           key.append(current_values_.value(p.field));
         return key;
       }(), -1, false);
@@ -881,7 +881,7 @@ int Table::findIndexForKey(const Row& key, int count, bool exact) const {
   int index = std::clamp(shared_->lowerBound(order, key, n, false), v.lo, v.hi);
   if (exact) {
     if (index >= v.hi ||
-        compareRowToKey(shared_->row(order.ids()[size_t(index)]), order.spec(), key, n) != 0)
+        compareRowToKey(shared_->row(order.ids()[size_t(index)]), order.keySpec(), key, n) != 0)
       return -1;
     return index;
   }

@@ -142,10 +142,10 @@ int compareValues(const QVariant& a, const QVariant& b, const KeyPart& part) {
   return compareValues(a, b, part.caseInsensitive);
 }
 
-int compareRowToKey(const Row& a, const KeySpec& spec, const Row& key, int count) {
-  const int n = count < 0 ? int(spec.size()) : std::min<int>(count, int(spec.size()));
+int compareRowToKey(const Row& a, const KeySpec& keySpec, const Row& key, int count) {
+  const int n = count < 0 ? int(keySpec.size()) : std::min<int>(count, int(keySpec.size()));
   for (int i = 0; i < n && i < key.size(); ++i) {
-    const KeyPart& part = spec[i];
+    const KeyPart& part = keySpec[i];
     int c = compareValues(at(a, part.field), key.at(i), part);
     if (c != 0)
       return part.descending ? -c : c;
@@ -153,8 +153,8 @@ int compareRowToKey(const Row& a, const KeySpec& spec, const Row& key, int count
   return 0;
 }
 
-int compareRows(const Row& a, const Row& b, const KeySpec& spec) {
-  for (const KeyPart& part : spec) {
+int compareRows(const Row& a, const Row& b, const KeySpec& keySpec) {
+  for (const KeyPart& part : keySpec) {
     int c = compareValues(at(a, part.field), at(b, part.field), part);
     if (c != 0)
       return part.descending ? -c : c;

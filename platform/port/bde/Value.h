@@ -29,9 +29,9 @@ int compareValues(const QVariant& a, const QVariant& b, bool caseInsensitive = f
 int compareValues(const QVariant& a, const QVariant& b, const KeyPart& part);
 
 // Compares the first `count` parts of a key (count < 0: all parts) taking
-// the values of row `a` and the key values `b` (b[i] belongs to spec[i]).
-int compareRowToKey(const Row& a, const KeySpec& spec, const Row& key, int count);
-int compareRows(const Row& a, const Row& b, const KeySpec& spec);
+// the values of row `a` and the key values `b` (b[i] belongs to keySpec[i]).
+int compareRowToKey(const Row& a, const KeySpec& keySpec, const Row& key, int count);
+int compareRows(const Row& a, const Row& b, const KeySpec& keySpec);
 
 // Converts a value to what the field stores (QString for texts, int for
 // integers, double for numbers, ...); throws InvalidValue with the field's
