@@ -23,7 +23,10 @@ bool ReadPropertyValue(const TElement *element, const PropInfo &prop, CondValue 
         return false;
     switch (prop.kind) {
     case tkInteger:
-        out = CondValue::ofNumber(double(prop.getter(element).ordinal));
+        if (prop.isByte)
+            out = CondValue::ofByte(quint8(prop.getter(element).ordinal));
+        else
+            out = CondValue::ofNumber(double(prop.getter(element).ordinal));
         return true;
     case tkChar:
     case tkWChar:

@@ -94,6 +94,9 @@ struct PropInfo {
     // references to objects that are not elements).
     const ClassInfo *(*refClass)() = nullptr;
     const EnumInfo *enumInfo = nullptr;   // kinds 3 and 6
+    // A whole-number property declared as a byte (0..255): conditions and
+    // scripts type it as Byte, not as Integer.
+    bool isByte = false;
     std::function<PropValue(const TElement *)> getter; // empty: write-only
     std::function<void(TElement *, const PropValue &)> setter; // empty: read-only
     StoredMode storedMode = StoredMode::Always;
@@ -346,6 +349,7 @@ private:
         p.enumInfo = opt.enumInfo;
         if (!p.enumInfo && std::is_same_v<detail::Plain<V>, bool>)
             p.enumInfo = &booleanEnum();
+        p.isByte = std::is_same_v<detail::Plain<V>, quint8>;
         if constexpr (detail::IsElementPointer<detail::Plain<V>>::value)
             p.refClass = &detail::refClassOf<V>;
         return p;

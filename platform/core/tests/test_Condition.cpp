@@ -510,5 +510,31 @@ TEST_F(ConditionTest, ReplacingAnOperandFreesThePreviousOne)
     EXPECT_EQ(c->GetParamsTable(), node->GetParamsTable());
 }
 
+
+TEST_F(ConditionTest, ByteAndIntegerPropertiesKeepTheirTypes)
+{
+    TByteElement byte;
+    byte.SetValue(200);
+    TIntegerElement integer;
+    integer.SetValue(200);
+    struct Case {
+        TElement *element;
+        CondType type;
+    } cases[] = {{&byte, ctByte}, {&integer, ctInteger}};
+    for (const Case &c : cases) {
+        TExpressionCreator creator;
+        creator.SetCommand(QStringLiteral("Value"));
+        creator.DoIt();
+        std::unique_ptr<TOperator> tree(static_cast<TOperator *>(creator.Output()));
+        tree->SetParamItem(0, c.element);
+        tree->DoIt();
+        const CondValue v = ValueOfElement(tree->Output());
+        EXPECT_EQ(v.type, c.type) << c.element->ClassName().toStdString();
+        EXPECT_EQ(v.whole, 200);
+        tree->CleanData();
+    }
+}
+
 } // namespace
 } // namespace pluvo::test
+
