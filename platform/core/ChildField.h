@@ -39,4 +39,13 @@ template <typename T> void ReplaceChild(TEntity &owner, T *&field, T *value, boo
         owner.AddElement(value);
 }
 
+// A field of the entity holding one of its children is given a new element:
+// a held element is freed and the new one added; into an empty field the
+// new element is added only when it is not a child yet.
+template <typename T> void ExchangeFieldElement(TEntity &owner, T *&field, T *element)
+{
+    const bool add = field != nullptr || (element && owner.IndexOf(element) < 0);
+    ReplaceChild(owner, field, element, add);
+}
+
 } // namespace pluvo

@@ -86,32 +86,30 @@ void OwnerList::detachAll(TElement *self)
     m_list = nullptr;
 }
 
-TElement *FindOwnerClassIn(const OwnerList &owners, const ClassInfo &c)
+namespace {
+// The first owner passing the test; an envelope owner is looked through at
+// the element it stands for.
+template <typename Test> TElement *firstOwnerWhere(const OwnerList &owners, Test test)
 {
     for (int i = 0; i < owners.count(); ++i) {
         TElement *o = owners.at(i);
-        if (!o)
-            continue;
         if (auto *env = dynamic_cast<TEnvelopeEntity *>(o))
             o = env->Owner();
-        if (o && o->InheritsFrom(c))
+        if (o && test(o))
             return o;
     }
     return nullptr;
 }
+} // namespace
+
+TElement *FindOwnerClassIn(const OwnerList &owners, const ClassInfo &c)
+{
+    return firstOwnerWhere(owners, [&](TElement *o) { return o->InheritsFrom(c); });
+}
 
 TElement *FindOwnerNameIn(const OwnerList &owners, const QString &name)
 {
-    for (int i = 0; i < owners.count(); ++i) {
-        TElement *o = owners.at(i);
-        if (!o)
-            continue;
-        if (auto *env = dynamic_cast<TEnvelopeEntity *>(o))
-            o = env->Owner();
-        if (o && o->GetName() == name)
-            return o;
-    }
-    return nullptr;
+    return firstOwnerWhere(owners, [&](TElement *o) { return o->GetName() == name; });
 }
 
 // ----------------------------------------------------------------- TElement

@@ -1,6 +1,7 @@
 #include "platform/core/e_Entity.h"
 
 #include "platform/core/MessagePump.h"
+#include "platform/core/PluvoErrors.h"
 #include "platform/core/e_PluvoClasses.h"
 #include "platform/port/ui/Host.h"
 
@@ -12,7 +13,6 @@ namespace {
 // Containers bigger than this let pending messages run before a long free.
 constexpr int kPumpThreshold = 200;
 
-QString exceptionText(const std::exception &e) { return QString::fromUtf8(e.what()); }
 } // namespace
 
 // ------------------------------------------------------------------ TEntity
@@ -278,7 +278,7 @@ void TEntity::FreeElementIndex(int index)
     try {
         freeChild(child);
     } catch (const std::exception &e) {
-        port::showError(QStringLiteral("TEntity.FreeElement\r\n") + exceptionText(e));
+        port::showError(QStringLiteral("TEntity.FreeElement\r\n") + ExceptionText(e));
     }
 }
 
@@ -298,7 +298,7 @@ void TEntity::FreeAll()
                 freeChild(child);
         }
     } catch (const std::exception &e) {
-        port::showError(GetName() + QStringLiteral(" TEntity.FreeAll\r\n") + exceptionText(e));
+        port::showError(GetName() + QStringLiteral(" TEntity.FreeAll\r\n") + ExceptionText(e));
     }
 }
 

@@ -50,19 +50,7 @@ public:
     void GetElements(TEntity *from, int fromIndex, int toIndex);
     void ExchangeElements(TElement *e1, TElement *e2);
     void ExchangeElementsIndex(int i1, int i2);
-    // A field of the entity holding one of its children gets a new element.
-    template <typename T> void ExchangeFieldElement(T *&field, T *element)
-    {
-        if (field) {
-            FreeElement(field);
-            field = element;
-            AddElement(element);
-        } else {
-            field = element;
-            if (element && IndexOf(element) < 0)
-                AddElement(element);
-        }
-    }
+    // Fields holding one of the entity's children: see ChildField.h.
 
     // Removing and freeing.
     virtual void RemoveElement(TElement *element);

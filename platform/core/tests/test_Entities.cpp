@@ -1,5 +1,6 @@
 #include "TestClasses.h"
 
+#include "platform/core/ChildField.h"
 #include "platform/core/e_PluvoClasses.h"
 
 #include <gtest/gtest.h>
@@ -236,4 +237,22 @@ TEST_F(Entities, OnTimerOfEmptyEntityDoesNothing)
     TEntity e;
     e.OnTimer();
     EXPECT_TRUE(e.NoElements());
+}
+
+TEST_F(Entities, ExchangeFieldElementFreesTheHeldChildAndAddsTheNewOne)
+{
+    int deaths = 0;
+    TOwnerEntity e;
+    TOwnerElement *field = nullptr;
+    auto *already = new TCounted(&deaths);
+    e.AddElement(already);
+    ExchangeFieldElement<TOwnerElement>(e, field, already); // empty field, already a child
+    EXPECT_EQ(field, already);
+    EXPECT_EQ(e.GetCount(), 1);
+    auto *next = new TCounted(&deaths);
+    ExchangeFieldElement<TOwnerElement>(e, field, next);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(field, next);
+    ASSERT_EQ(e.GetCount(), 1);
+    EXPECT_EQ(e.Get(0), next);
 }
