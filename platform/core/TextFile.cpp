@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 namespace pluvo {
 
@@ -15,6 +16,14 @@ const QByteArray kBom("\xEF\xBB\xBF", 3);
 DecodedText DecodeTextBytes(const QByteArray &bytes)
 {
     DecodedText out;
+    const bool le = bytes.startsWith("\xFF\xFE");
+    if (le || bytes.startsWith("\xFE\xFF")) {
+        out.encoding = le ? TextEncoding::Utf16LE : TextEncoding::Utf16BE;
+        QStringDecoder decode(le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        out.text = decode(bytes.mid(2));
+        out.damaged = decode.hasError() || bytes.size() % 2 != 0;
+        return out;
+    }
     if (bytes.startsWith(kBom)) {
         out.encoding = TextEncoding::Utf8Bom;
         out.text = QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
@@ -39,6 +48,12 @@ QByteArray EncodeText(const QString &text, TextEncoding encoding)
         return kBom + text.toUtf8();
     case TextEncoding::Windows1250:
         return bde::codepage::encode(text, bde::codepage::kWindows1250);
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE: {
+        const bool le = encoding == TextEncoding::Utf16LE;
+        QStringEncoder encode(le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        return QByteArray(le ? "\xFF\xFE" : "\xFE\xFF") + QByteArray(encode(text));
+    }
     case TextEncoding::Utf8:
         break;
     }
@@ -51,7 +66,7 @@ bool ReadTextFile(const QString &path, DecodedText &out)
     if (!f.open(QIODevice::ReadOnly))
         return false;
     out = DecodeTextBytes(f.readAll());
-    return true;
+    return !out.damaged;
 }
 
 QStringList SplitTextLines(const QString &text)

@@ -13,21 +13,10 @@ namespace pluvo {
 
 bool ReadTextLines(const QString &fileName, QStringList &lines)
 {
-    QFile file(DiskPath(fileName));
-    if (!file.open(QIODevice::ReadOnly))
+    DecodedText decoded;
+    if (!ReadTextFile(DiskPath(fileName), decoded))
         return false;
-    const QByteArray bytes = file.readAll();
-    QString text;
-    const bool le = bytes.startsWith("\xFF\xFE");
-    if (le || bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder decode(le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
-        text = decode(bytes.mid(2));
-        if (decode.hasError())
-            return false;
-    } else {
-        text = DecodeTextBytes(bytes).text;
-    }
-    lines = SplitTextLines(text);
+    lines = SplitTextLines(decoded.text);
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/core/IniFile.h"
+#include "platform/core/TextFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -296,4 +297,18 @@ TEST(IniFile, LineBreaksInWrittenTextsCannotMakeNewLines)
     EXPECT_EQ(again.ReadSections(), (QStringList{"A", "C D"}));
     EXPECT_EQ(again.ReadString("A", "k"), "v  [B] z=1");
     EXPECT_EQ(again.ReadString("C D", "k 2"), "w");
+}
+
+TEST(TextFile, Utf16WithItsMarkIsReadAndWrittenBack)
+{
+    const QString text = QStringLiteral("[Sekce]\r\nJméno=Žluťoučký\r\n");
+    for (TextEncoding enc : {TextEncoding::Utf16LE, TextEncoding::Utf16BE}) {
+        const QByteArray bytes = EncodeText(text, enc);
+        const DecodedText back = DecodeTextBytes(bytes);
+        EXPECT_EQ(back.encoding, enc);
+        EXPECT_EQ(back.text, text);
+        EXPECT_FALSE(back.damaged);
+        // A cut in the middle of a code unit is damage, not Windows-1250.
+        EXPECT_TRUE(DecodeTextBytes(bytes.left(bytes.size() - 1)).damaged);
+    }
 }
