@@ -67,7 +67,8 @@ std::vector<std::unique_ptr<TBenchStand>> prepareStands(int count)
 void BM_MillionEvaluations(benchmark::State &state)
 {
     const auto stands = prepareStands(10000);
-    std::unique_ptr<TCondition> condition(CreateConditionFromText(QStringLiteral("DR_ZKR = 'SM' AND VEK > 80")));
+    std::unique_ptr<TCondition> condition(
+        CreateConditionFromText(QStringLiteral("DR_ZKR = 'SM' AND VEK > 80")));
     for (auto _ : state) {
         int passing = 0;
         for (int i = 0; i < kEvaluations; ++i)
@@ -83,7 +84,8 @@ BENCHMARK(BM_MillionEvaluations)->Unit(benchmark::kMillisecond);
 void BM_ElementLevelEvaluations(benchmark::State &state)
 {
     const auto stands = prepareStands(10000);
-    std::unique_ptr<TCondition> condition(CreateConditionFromText(QStringLiteral("DR_ZKR = 'SM' AND VEK > 80")));
+    std::unique_ptr<TCondition> condition(
+        CreateConditionFromText(QStringLiteral("DR_ZKR = 'SM' AND VEK > 80")));
     for (auto _ : state) {
         for (int i = 0; i < 100000; ++i) {
             condition->SetParamItem(0, stands[size_t(i) % stands.size()].get());
@@ -100,7 +102,8 @@ BENCHMARK(BM_ElementLevelEvaluations)->Unit(benchmark::kMillisecond);
 void BM_Compile(benchmark::State &state)
 {
     RegisterCoreClasses();
-    const QString text = QStringLiteral("(DR_ZKR = 'SM' OR DR_ZKR = 'JD') AND VEK > 80 AND ROUND(VEK / 10) MOD 2 = 0");
+    const QString text =
+        QStringLiteral("(DR_ZKR = 'SM' OR DR_ZKR = 'JD') AND VEK > 80 AND ROUND(VEK / 10) MOD 2 = 0");
     for (auto _ : state) {
         std::unique_ptr<TCondition> condition(CreateConditionFromText(text));
         benchmark::DoNotOptimize(condition.get());

@@ -48,7 +48,8 @@ void BM_PathThroughObjectModel(benchmark::State &state)
     data->SetName(QStringLiteral("DATA"));
     w.world->ObjectModel()->AddElement(data);
     for (auto _ : state)
-        benchmark::DoNotOptimize(w.world->ExecuteCommandLine(QStringLiteral("ObjectModel.FINDELEMENTBYNAME(DATA).Count")));
+        benchmark::DoNotOptimize(
+            w.world->ExecuteCommandLine(QStringLiteral("ObjectModel.FINDELEMENTBYNAME(DATA).Count")));
 }
 BENCHMARK(BM_PathThroughObjectModel);
 

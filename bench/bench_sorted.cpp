@@ -17,7 +17,10 @@ using namespace pluvo;
 
 namespace {
 
-QString nameOf(int i) { return QStringLiteral("porost %1").arg(i * 7919 % 1000003); }
+QString nameOf(int i)
+{
+    return QStringLiteral("porost %1").arg(i * 7919 % 1000003);
+}
 
 void BM_SortedEntityAddAndFind(benchmark::State &state)
 {
@@ -67,7 +70,6 @@ void BM_CompareFlatTrees(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_CompareFlatTrees)
-    ->ArgsProduct({{1024, 4096, 16384}, {ctCompareNames, ctCompareNameAndClass}});
+BENCHMARK(BM_CompareFlatTrees)->ArgsProduct({{1024, 4096, 16384}, {ctCompareNames, ctCompareNameAndClass}});
 
 } // namespace

@@ -15,7 +15,10 @@ void InitCodeListsModule()
         g_programCiselnik = new tciselnik;
 }
 
-tciselnik *ProgramCiselnik() { return g_programCiselnik; }
+tciselnik *ProgramCiselnik()
+{
+    return g_programCiselnik;
+}
 
 tciselnik *CodeListFacadeFor(TElement *element)
 {

@@ -10,7 +10,10 @@ namespace {
 constexpr double kMaxInt = double(std::numeric_limits<qint32>::max());
 constexpr double kMinInt = double(std::numeric_limits<qint32>::min());
 
-bool fitsInteger(double d) { return d >= kMinInt && d <= kMaxInt; }
+bool fitsInteger(double d)
+{
+    return d >= kMinInt && d <= kMaxInt;
+}
 
 // A whole result: an Integer when it fits 32 bits, otherwise the exact value
 // as a Float.
@@ -30,7 +33,10 @@ double roundHalfEven(double x)
     return r;
 }
 
-bool has(TypeMask m, CondType t) { return (m & typeBit(t)) != 0; }
+bool has(TypeMask m, CondType t)
+{
+    return (m & typeBit(t)) != 0;
+}
 
 // A Float to an Integer by the rounding function; none when it does not fit.
 bool floatToInteger(double d, double (*fn)(double), CondValue &out)
@@ -42,10 +48,19 @@ bool floatToInteger(double d, double (*fn)(double), CondValue &out)
     return true;
 }
 
-double truncate(double d) { return std::trunc(d); }
+double truncate(double d)
+{
+    return std::trunc(d);
+}
 
-bool isTextual(const CondValue &v) { return v.type == ctString || v.type == ctChar; }
-QString textOf(const CondValue &v) { return v.type == ctChar ? QString(QChar(char16_t(v.whole))) : v.text; }
+bool isTextual(const CondValue &v)
+{
+    return v.type == ctString || v.type == ctChar;
+}
+QString textOf(const CondValue &v)
+{
+    return v.type == ctChar ? QString(QChar(char16_t(v.whole))) : v.text;
+}
 
 } // namespace
 
@@ -80,7 +95,10 @@ bool TAbsValOperator::Apply(const CondValue &x, CondValue &out) const
     }
 }
 
-TypeMask TAbsValOperator::TypesFor(TypeMask operand) const { return TypeMask(operand & kNumericTypes); }
+TypeMask TAbsValOperator::TypesFor(TypeMask operand) const
+{
+    return TypeMask(operand & kNumericTypes);
+}
 
 namespace {
 
@@ -106,12 +124,24 @@ TypeMask roundTypes(TypeMask operand)
 } // namespace
 
 PLUVO_DEFINE_FUNCTION(TRoundOperator)
-bool TRoundOperator::Apply(const CondValue &x, CondValue &out) const { return roundLike(x, &roundHalfEven, out); }
-TypeMask TRoundOperator::TypesFor(TypeMask operand) const { return roundTypes(operand); }
+bool TRoundOperator::Apply(const CondValue &x, CondValue &out) const
+{
+    return roundLike(x, &roundHalfEven, out);
+}
+TypeMask TRoundOperator::TypesFor(TypeMask operand) const
+{
+    return roundTypes(operand);
+}
 
 PLUVO_DEFINE_FUNCTION(TTruncOperator)
-bool TTruncOperator::Apply(const CondValue &x, CondValue &out) const { return roundLike(x, &truncate, out); }
-TypeMask TTruncOperator::TypesFor(TypeMask operand) const { return roundTypes(operand); }
+bool TTruncOperator::Apply(const CondValue &x, CondValue &out) const
+{
+    return roundLike(x, &truncate, out);
+}
+TypeMask TTruncOperator::TypesFor(TypeMask operand) const
+{
+    return roundTypes(operand);
+}
 
 // ------------------------------------------------------- functions giving a Float
 
@@ -129,25 +159,64 @@ bool floatFunction(const CondValue &x, double (*fn)(double), bool (*valid)(doubl
     return true;
 }
 
-TypeMask floatWhenNumeric(TypeMask operand) { return (operand & kNumericTypes) ? typeBit(ctFloat) : TypeMask(0); }
+TypeMask floatWhenNumeric(TypeMask operand)
+{
+    return (operand & kNumericTypes) ? typeBit(ctFloat) : TypeMask(0);
+}
 
-double fracOf(double d) { return d - std::trunc(d); }
-double squareOf(double d) { return d * d; }
-double cosOf(double d) { return std::cos(d); }
-double sinOf(double d) { return std::sin(d); }
-double atanOf(double d) { return std::atan(d); }
-double expOf(double d) { return std::exp(d); }
-double lnOf(double d) { return std::log(d); }
-double sqrtOf(double d) { return std::sqrt(d); }
-bool positive(double d) { return d > 0; }
-bool notNegative(double d) { return d >= 0; }
+double fracOf(double d)
+{
+    return d - std::trunc(d);
+}
+double squareOf(double d)
+{
+    return d * d;
+}
+double cosOf(double d)
+{
+    return std::cos(d);
+}
+double sinOf(double d)
+{
+    return std::sin(d);
+}
+double atanOf(double d)
+{
+    return std::atan(d);
+}
+double expOf(double d)
+{
+    return std::exp(d);
+}
+double lnOf(double d)
+{
+    return std::log(d);
+}
+double sqrtOf(double d)
+{
+    return std::sqrt(d);
+}
+bool positive(double d)
+{
+    return d > 0;
+}
+bool notNegative(double d)
+{
+    return d >= 0;
+}
 
 } // namespace
 
-#define PLUVO_DEFINE_FLOAT_FUNCTION(Class, fn, valid)                                   \
-    PLUVO_DEFINE_FUNCTION(Class)                                                         \
-    bool Class::Apply(const CondValue &x, CondValue &out) const { return floatFunction(x, fn, valid, out); } \
-    TypeMask Class::TypesFor(TypeMask operand) const { return floatWhenNumeric(operand); }
+#define PLUVO_DEFINE_FLOAT_FUNCTION(Class, fn, valid)                                                        \
+    PLUVO_DEFINE_FUNCTION(Class)                                                                             \
+    bool Class::Apply(const CondValue &x, CondValue &out) const                                              \
+    {                                                                                                        \
+        return floatFunction(x, fn, valid, out);                                                             \
+    }                                                                                                        \
+    TypeMask Class::TypesFor(TypeMask operand) const                                                         \
+    {                                                                                                        \
+        return floatWhenNumeric(operand);                                                                    \
+    }
 
 PLUVO_DEFINE_FLOAT_FUNCTION(TCosOperator, &cosOf, nullptr)
 PLUVO_DEFINE_FLOAT_FUNCTION(TSinOperator, &sinOf, nullptr)
@@ -229,15 +298,22 @@ constexpr TypeMask kToString = typeBit(ctBoolean) | typeBit(ctChar) | typeBit(ct
 
 // The operand types whose presence makes the static type known. TOINTEGER
 // and TOFLOAT read Strings too, yet their static rule does not list them.
-constexpr TypeMask kToIntegerStatic = typeBit(ctByte) | typeBit(ctFloat) | typeBit(ctChar) | typeBit(ctInteger);
+constexpr TypeMask kToIntegerStatic =
+    typeBit(ctByte) | typeBit(ctFloat) | typeBit(ctChar) | typeBit(ctInteger);
 constexpr TypeMask kToFloatStatic = typeBit(ctByte) | typeBit(ctFloat) | typeBit(ctInteger);
 
 } // namespace
 
-#define PLUVO_DEFINE_CONVERSION(Class, accepted, staticMask, to)                        \
-    PLUVO_DEFINE_FUNCTION(Class)                                                         \
-    bool Class::Apply(const CondValue &x, CondValue &out) const { return convert(x, accepted, to, out); } \
-    TypeMask Class::TypesFor(TypeMask operand) const { return (operand & (staticMask)) ? typeBit(to) : TypeMask(0); }
+#define PLUVO_DEFINE_CONVERSION(Class, accepted, staticMask, to)                                             \
+    PLUVO_DEFINE_FUNCTION(Class)                                                                             \
+    bool Class::Apply(const CondValue &x, CondValue &out) const                                              \
+    {                                                                                                        \
+        return convert(x, accepted, to, out);                                                                \
+    }                                                                                                        \
+    TypeMask Class::TypesFor(TypeMask operand) const                                                         \
+    {                                                                                                        \
+        return (operand & (staticMask)) ? typeBit(to) : TypeMask(0);                                         \
+    }
 
 PLUVO_DEFINE_CONVERSION(TNaBooleanOperator, kToBoolean, kToBoolean, ctBoolean)
 PLUVO_DEFINE_CONVERSION(TNaCharOperator, kToChar, kToChar, ctChar)
@@ -336,7 +412,10 @@ bool TMinusOperator::Combine(const CondValue &a, const CondValue &b, CondValue &
     return addNumbers(a, b, -1, out);
 }
 
-TypeMask TMinusOperator::ResultTypes() const { return addTypes(FirstTypes(), SecondTypes()); }
+TypeMask TMinusOperator::ResultTypes() const
+{
+    return addTypes(FirstTypes(), SecondTypes());
+}
 
 PLUVO_DEFINE_BINARY(TKratOperator)
 
@@ -371,7 +450,10 @@ bool TDelenoOperator::Combine(const CondValue &a, const CondValue &b, CondValue 
     return true;
 }
 
-TypeMask TDelenoOperator::ResultTypes() const { return floatWhenBothNumeric(FirstTypes(), SecondTypes()); }
+TypeMask TDelenoOperator::ResultTypes() const
+{
+    return floatWhenBothNumeric(FirstTypes(), SecondTypes());
+}
 
 PLUVO_DEFINE_BINARY(TModOperator)
 
@@ -383,7 +465,10 @@ bool TModOperator::Combine(const CondValue &a, const CondValue &b, CondValue &ou
     return true;
 }
 
-TypeMask TModOperator::ResultTypes() const { return integerWhenBothWhole(FirstTypes(), SecondTypes()); }
+TypeMask TModOperator::ResultTypes() const
+{
+    return integerWhenBothWhole(FirstTypes(), SecondTypes());
+}
 
 PLUVO_DEFINE_BINARY(TDivOperator)
 
@@ -395,7 +480,10 @@ bool TDivOperator::Combine(const CondValue &a, const CondValue &b, CondValue &ou
     return true;
 }
 
-TypeMask TDivOperator::ResultTypes() const { return integerWhenBothWhole(FirstTypes(), SecondTypes()); }
+TypeMask TDivOperator::ResultTypes() const
+{
+    return integerWhenBothWhole(FirstTypes(), SecondTypes());
+}
 
 #undef PLUVO_DEFINE_BINARY
 

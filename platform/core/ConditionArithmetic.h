@@ -27,12 +27,12 @@ protected:
     virtual TypeMask TypesFor(TypeMask operand) const = 0;
 };
 
-#define PLUVO_FUNCTION_OPERATOR(Class)                                                  \
-    class Class : public TFunctionOperator {                                             \
-        PLUVO_CLASS(Class, TFunctionOperator)                                           \
-    protected:                                                                           \
-        bool Apply(const CondValue &x, CondValue &out) const override;                   \
-        TypeMask TypesFor(TypeMask operand) const override;                              \
+#define PLUVO_FUNCTION_OPERATOR(Class)                                                                       \
+    class Class : public TFunctionOperator {                                                                 \
+        PLUVO_CLASS(Class, TFunctionOperator)                                                                \
+    protected:                                                                                               \
+        bool Apply(const CondValue &x, CondValue &out) const override;                                       \
+        TypeMask TypesFor(TypeMask operand) const override;                                                  \
     };
 
 PLUVO_FUNCTION_OPERATOR(TAbsValOperator)
@@ -63,14 +63,14 @@ public:
     TypeMask ResultTypes() const override;
 };
 
-#define PLUVO_BINARY_OPERATOR(Class)                                                    \
-    class Class : public TTwoPtrOperator {                                               \
-        PLUVO_CLASS(Class, TTwoPtrOperator)                                             \
-    public:                                                                              \
-        TypeMask ResultTypes() const override;                                           \
-                                                                                         \
-    protected:                                                                           \
-        bool Combine(const CondValue &a, const CondValue &b, CondValue &out) override;   \
+#define PLUVO_BINARY_OPERATOR(Class)                                                                         \
+    class Class : public TTwoPtrOperator {                                                                   \
+        PLUVO_CLASS(Class, TTwoPtrOperator)                                                                  \
+    public:                                                                                                  \
+        TypeMask ResultTypes() const override;                                                               \
+                                                                                                             \
+    protected:                                                                                               \
+        bool Combine(const CondValue &a, const CondValue &b, CondValue &out) override;                       \
     };
 
 PLUVO_BINARY_OPERATOR(TPlusOperator)

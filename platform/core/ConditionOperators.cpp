@@ -34,13 +34,16 @@ PLUVO_DEFINE_CLASS(TOperator, TTechnology, "Condition")
 
 void TOperator::declareProperties(PropertyTable<TOperator> &t)
 {
-    t.add("FirstOperator", &TOperator::GetFirstOperator, &TOperator::SetFirstOperator, {tkClass, StoredMode::Never});
+    t.add("FirstOperator", &TOperator::GetFirstOperator, &TOperator::SetFirstOperator,
+          {tkClass, StoredMode::Never});
     t.add("SecondOperator", &TOperator::GetSecondOperator, &TOperator::SetSecondOperator,
           {tkClass, StoredMode::Never});
     t.addReadOnly("FirstResult", &TOperator::GetFirstResult);
     t.addReadOnly("SecondResult", &TOperator::GetSecondResult);
-    t.add("ParamsIndex", &TOperator::GetParamsIndex, &TOperator::SetParamsIndex, {tkInteger, StoredMode::Never});
-    t.add("ParamsTable", &TOperator::ParamsTableProp, &TOperator::SetParamsTable, {tkClass, StoredMode::Never});
+    t.add("ParamsIndex", &TOperator::GetParamsIndex, &TOperator::SetParamsIndex,
+          {tkInteger, StoredMode::Never});
+    t.add("ParamsTable", &TOperator::ParamsTableProp, &TOperator::SetParamsTable,
+          {tkClass, StoredMode::Never});
 }
 
 TShortList *TOperator::GetParamsTable()
@@ -147,7 +150,10 @@ void cleanOperand(TOperator *op, TElement *&result)
 
 } // namespace
 
-void TOnePtrOperator::SetFirstOperator(TOperator *op) { exchangeOperand(this, m_first, op, m_params); }
+void TOnePtrOperator::SetFirstOperator(TOperator *op)
+{
+    exchangeOperand(this, m_first, op, m_params);
+}
 
 void TOnePtrOperator::SetParamsTable(TShortList *table)
 {
@@ -167,7 +173,10 @@ void TOnePtrOperator::DoFirst()
     }
 }
 
-void TOnePtrOperator::CleanOperands() { cleanOperand(m_first, m_firstResult); }
+void TOnePtrOperator::CleanOperands()
+{
+    cleanOperand(m_first, m_firstResult);
+}
 
 bool TOnePtrOperator::EvaluateNameFor(QString &name, TElement *&element)
 {
@@ -179,7 +188,10 @@ bool TOnePtrOperator::EvaluateNameFor(QString &name, TElement *&element)
     return element != nullptr;
 }
 
-void TTwoPtrOperator::SetSecondOperator(TOperator *op) { exchangeOperand(this, m_second, op, m_params); }
+void TTwoPtrOperator::SetSecondOperator(TOperator *op)
+{
+    exchangeOperand(this, m_second, op, m_params);
+}
 
 void TTwoPtrOperator::SetParamsTable(TShortList *table)
 {
@@ -245,7 +257,10 @@ TConstOperator::~TConstOperator()
     SetOutput(nullptr);
 }
 
-TElement *TConstOperator::Constant() const { return KeptChild(this, m_constant); }
+TElement *TConstOperator::Constant() const
+{
+    return KeptChild(this, m_constant);
+}
 
 void TConstOperator::SetConstant(TElement *constant)
 {
@@ -260,7 +275,10 @@ void TConstOperator::SetConstant(TElement *constant)
         AddElement(constant);
 }
 
-void TConstOperator::SetConstantValue(const CondValue &v) { SetConstant(NewValueElement(v)); }
+void TConstOperator::SetConstantValue(const CondValue &v)
+{
+    SetConstant(NewValueElement(v));
+}
 
 bool TConstOperator::Evaluate(CondValue &out)
 {
@@ -322,7 +340,10 @@ TypeMask TCompareOperator::ResultTypes() const
 
 namespace {
 
-template <typename T> int threeWay(const T &a, const T &b) { return a < b ? -1 : (b < a ? 1 : 0); }
+template <typename T> int threeWay(const T &a, const T &b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
 
 } // namespace
 
@@ -376,14 +397,17 @@ bool TCompareOperator::Combine(const CondValue &a, const CondValue &b, CondValue
     return true;
 }
 
-#define PLUVO_DEFINE_COMPARE(Class, equality, test)                                      \
-    PLUVO_DEFINE_CLASS_NOPROPS(Class, TCompareOperator, "Condition")                    \
-    bool Class::IsEquality() const { return equality; }                                  \
-    bool Class::Accepts(Order order, bool equal) const                                   \
-    {                                                                                    \
-        (void)order;                                                                     \
-        (void)equal;                                                                     \
-        return test;                                                                     \
+#define PLUVO_DEFINE_COMPARE(Class, equality, test)                                                          \
+    PLUVO_DEFINE_CLASS_NOPROPS(Class, TCompareOperator, "Condition")                                         \
+    bool Class::IsEquality() const                                                                           \
+    {                                                                                                        \
+        return equality;                                                                                     \
+    }                                                                                                        \
+    bool Class::Accepts(Order order, bool equal) const                                                       \
+    {                                                                                                        \
+        (void)order;                                                                                         \
+        (void)equal;                                                                                         \
+        return test;                                                                                         \
     }
 
 PLUVO_DEFINE_COMPARE(TVetsiOperator, false, order == Order::Greater)
@@ -409,13 +433,25 @@ TypeMask booleanWhenBoth(TypeMask a, TypeMask b)
 
 } // namespace
 
-bool TAndOperator::Evaluate(CondValue &out) { return EvaluateShortCircuit(false, out); }
+bool TAndOperator::Evaluate(CondValue &out)
+{
+    return EvaluateShortCircuit(false, out);
+}
 
-TypeMask TAndOperator::ResultTypes() const { return booleanWhenBoth(FirstTypes(), SecondTypes()); }
+TypeMask TAndOperator::ResultTypes() const
+{
+    return booleanWhenBoth(FirstTypes(), SecondTypes());
+}
 
-bool TOrOperator::Evaluate(CondValue &out) { return EvaluateShortCircuit(true, out); }
+bool TOrOperator::Evaluate(CondValue &out)
+{
+    return EvaluateShortCircuit(true, out);
+}
 
-TypeMask TOrOperator::ResultTypes() const { return booleanWhenBoth(FirstTypes(), SecondTypes()); }
+TypeMask TOrOperator::ResultTypes() const
+{
+    return booleanWhenBoth(FirstTypes(), SecondTypes());
+}
 
 bool TNotOperator::Evaluate(CondValue &out)
 {

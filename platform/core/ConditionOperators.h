@@ -70,7 +70,11 @@ public:
     bool GetTypeItem(CondType type) const;
     void SetTypeItem(CondType type, bool flag);
     virtual void GetTypeInfo();
-    void ClearTypeInfo() { m_typeList = 0; m_hasTypeList = false; }
+    void ClearTypeInfo()
+    {
+        m_typeList = 0;
+        m_hasTypeList = false;
+    }
     bool HasTypeInfo() const { return m_hasTypeList; }
     // True when the node can produce a value of at least one type.
     bool TypeCheck();
@@ -214,12 +218,12 @@ protected:
     virtual bool IsEquality() const { return false; }
 };
 
-#define PLUVO_COMPARE_OPERATOR(Class)                                                   \
-    class Class : public TCompareOperator {                                              \
-        PLUVO_CLASS(Class, TCompareOperator)                                            \
-    protected:                                                                           \
-        bool Accepts(Order order, bool equal) const override;                                     \
-        bool IsEquality() const override;                                                \
+#define PLUVO_COMPARE_OPERATOR(Class)                                                                        \
+    class Class : public TCompareOperator {                                                                  \
+        PLUVO_CLASS(Class, TCompareOperator)                                                                 \
+    protected:                                                                                               \
+        bool Accepts(Order order, bool equal) const override;                                                \
+        bool IsEquality() const override;                                                                    \
     };
 
 PLUVO_COMPARE_OPERATOR(TVetsiOperator)

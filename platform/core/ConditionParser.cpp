@@ -17,17 +17,58 @@ namespace {
 
 // The words of the language in the order of their key codes (from 1).
 constexpr std::array<const char *, 43> kKeywords = {
-    "MATCH", "CONTAINSTEXT", "STARTSTEXT", "ENDSTEXT", "FINDTOLEVEL", "CLASS", "ANCESTOR", "EXISTSPROP",
-    "ROUND", "TRUNC", "COS", "SIN", "ARCTAN", "EXP", "FRAC", "LN", "SQR", "SQRT", "ODD", "ABS", "NOT",
-    "AND", "OR", "MOD", "DIV", "<", ">", "=", "<=", ">=", "<>", "+", "-", "*", "/", "TOBOOLEAN", "TOCHAR",
-    "TOBYTE", "TOFLOAT", "TOSTRING", "TOINTEGER", "IS", "NIL"};
+    "MATCH",      "CONTAINSTEXT", "STARTSTEXT", "ENDSTEXT", "FINDTOLEVEL", "CLASS",     "ANCESTOR",
+    "EXISTSPROP", "ROUND",        "TRUNC",      "COS",      "SIN",         "ARCTAN",    "EXP",
+    "FRAC",       "LN",           "SQR",        "SQRT",     "ODD",         "ABS",       "NOT",
+    "AND",        "OR",           "MOD",        "DIV",      "<",           ">",         "=",
+    "<=",         ">=",           "<>",         "+",        "-",           "*",         "/",
+    "TOBOOLEAN",  "TOCHAR",       "TOBYTE",     "TOFLOAT",  "TOSTRING",    "TOINTEGER", "IS",
+    "NIL"};
 
 enum Key : int {
-    kMatch = 1, kContains, kStarts, kEnds, kFindToLevel, kClass, kAncestor, kExistsProp,
-    kRound, kTrunc, kCos, kSin, kArcTan, kExp, kFrac, kLn, kSqr, kSqrt, kOdd, kAbs, kNot,
-    kAnd, kOr, kMod, kDiv, kLess, kGreater, kEqual, kLessEqual, kGreaterEqual, kNotEqual,
-    kPlus, kMinus, kTimes, kDivide, kToBoolean, kToChar, kToByte, kToFloat, kToString, kToInteger,
-    kIs, kNil,
+    kMatch = 1,
+    kContains,
+    kStarts,
+    kEnds,
+    kFindToLevel,
+    kClass,
+    kAncestor,
+    kExistsProp,
+    kRound,
+    kTrunc,
+    kCos,
+    kSin,
+    kArcTan,
+    kExp,
+    kFrac,
+    kLn,
+    kSqr,
+    kSqrt,
+    kOdd,
+    kAbs,
+    kNot,
+    kAnd,
+    kOr,
+    kMod,
+    kDiv,
+    kLess,
+    kGreater,
+    kEqual,
+    kLessEqual,
+    kGreaterEqual,
+    kNotEqual,
+    kPlus,
+    kMinus,
+    kTimes,
+    kDivide,
+    kToBoolean,
+    kToChar,
+    kToByte,
+    kToFloat,
+    kToString,
+    kToInteger,
+    kIs,
+    kNil,
 };
 
 const QString kExpectExpression = QStringLiteral("Ocekavam vyraz");
@@ -39,15 +80,24 @@ const QString kMeaningless = QStringLiteral("Vyraz nema smysl");
 const QString kBadCharacter = QStringLiteral("Nesmyslny znak");
 const QString kExpectOpen = QStringLiteral("Ocekavam: (");
 
-bool isBlank(QChar c) { return c == QLatin1Char(' '); }
-bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ');
+}
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 // A letter for operator boundaries.
 bool isLetter(QChar c)
 {
     return c == QLatin1Char('@') || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
            (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
 }
-bool isWordChar(QChar c) { return c == QLatin1Char('.') || c == QLatin1Char('_') || isDigit(c) || isLetter(c); }
+bool isWordChar(QChar c)
+{
+    return c == QLatin1Char('.') || c == QLatin1Char('_') || isDigit(c) || isLetter(c);
+}
 
 // The first non-blank character at or after `from`; the text's size when none.
 qsizetype skipBlanks(const QString &t, qsizetype from)
@@ -57,7 +107,10 @@ qsizetype skipBlanks(const QString &t, qsizetype from)
     return from;
 }
 
-bool onlyBlanksFrom(const QString &t, qsizetype from) { return skipBlanks(t, from) >= t.size(); }
+bool onlyBlanksFrom(const QString &t, qsizetype from)
+{
+    return skipBlanks(t, from) >= t.size();
+}
 
 // The ")" that closes the "(" at `open`, brackets counted; -1 when none.
 qsizetype closingBracket(const QString &t, qsizetype open)
@@ -74,7 +127,8 @@ qsizetype closingBracket(const QString &t, qsizetype open)
 
 [[noreturn]] void unbalanced(const QString &t)
 {
-    throw SyntaxExcept(QLatin1Char('\'') + t + QLatin1Char('\'') + QStringLiteral("Ocekavam: )"), int(t.size()) + 1);
+    throw SyntaxExcept(QLatin1Char('\'') + t + QLatin1Char('\'') + QStringLiteral("Ocekavam: )"),
+                       int(t.size()) + 1);
 }
 
 // Runs a compilation whose positions are relative to a part of the text
@@ -247,44 +301,82 @@ TOperator *newOperatorNode(int code)
         s->SetFindStatus(code == kMatch ? TSubstrOperator::fsMatch : code - kContains);
         return s;
     }
-    case kAnd: return new TAndOperator;
-    case kOr: return new TOrOperator;
-    case kMod: return new TModOperator;
-    case kDiv: return new TDivOperator;
-    case kLess: return new TMensiOperator;
-    case kGreater: return new TVetsiOperator;
-    case kEqual: return new TRovnoOperator;
-    case kLessEqual: return new TMensiRovnoOperator;
-    case kGreaterEqual: return new TVetsiRovnoOperator;
-    case kNotEqual: return new TRuzneOperator;
-    case kPlus: return new TPlusOperator;
-    case kMinus: return new TMinusOperator;
-    case kTimes: return new TKratOperator;
-    case kDivide: return new TDelenoOperator;
-    case kIs: return new TIsOperator;
-    case kClass: return new TClassIsOperator;
-    case kAncestor: return new TIsAncestorOperator;
-    case kExistsProp: return new TPropExistsOperator;
-    case kRound: return new TRoundOperator;
-    case kTrunc: return new TTruncOperator;
-    case kCos: return new TCosOperator;
-    case kSin: return new TSinOperator;
-    case kArcTan: return new TArcTanOperator;
-    case kExp: return new TExpOperator;
-    case kFrac: return new TFracOperator;
-    case kLn: return new TLnOperator;
-    case kSqr: return new TSqrOperator;
-    case kSqrt: return new TSqrtOperator;
-    case kOdd: return new TOddOperator;
-    case kAbs: return new TAbsValOperator;
-    case kNot: return new TNotOperator;
-    case kToBoolean: return new TNaBooleanOperator;
-    case kToChar: return new TNaCharOperator;
-    case kToByte: return new TNaByteOperator;
-    case kToFloat: return new TNaFloatOperator;
-    case kToString: return new TNaStringOperator;
-    case kToInteger: return new TNaIntegerOperator;
-    default: return nullptr;
+    case kAnd:
+        return new TAndOperator;
+    case kOr:
+        return new TOrOperator;
+    case kMod:
+        return new TModOperator;
+    case kDiv:
+        return new TDivOperator;
+    case kLess:
+        return new TMensiOperator;
+    case kGreater:
+        return new TVetsiOperator;
+    case kEqual:
+        return new TRovnoOperator;
+    case kLessEqual:
+        return new TMensiRovnoOperator;
+    case kGreaterEqual:
+        return new TVetsiRovnoOperator;
+    case kNotEqual:
+        return new TRuzneOperator;
+    case kPlus:
+        return new TPlusOperator;
+    case kMinus:
+        return new TMinusOperator;
+    case kTimes:
+        return new TKratOperator;
+    case kDivide:
+        return new TDelenoOperator;
+    case kIs:
+        return new TIsOperator;
+    case kClass:
+        return new TClassIsOperator;
+    case kAncestor:
+        return new TIsAncestorOperator;
+    case kExistsProp:
+        return new TPropExistsOperator;
+    case kRound:
+        return new TRoundOperator;
+    case kTrunc:
+        return new TTruncOperator;
+    case kCos:
+        return new TCosOperator;
+    case kSin:
+        return new TSinOperator;
+    case kArcTan:
+        return new TArcTanOperator;
+    case kExp:
+        return new TExpOperator;
+    case kFrac:
+        return new TFracOperator;
+    case kLn:
+        return new TLnOperator;
+    case kSqr:
+        return new TSqrOperator;
+    case kSqrt:
+        return new TSqrtOperator;
+    case kOdd:
+        return new TOddOperator;
+    case kAbs:
+        return new TAbsValOperator;
+    case kNot:
+        return new TNotOperator;
+    case kToBoolean:
+        return new TNaBooleanOperator;
+    case kToChar:
+        return new TNaCharOperator;
+    case kToByte:
+        return new TNaByteOperator;
+    case kToFloat:
+        return new TNaFloatOperator;
+    case kToString:
+        return new TNaStringOperator;
+    case kToInteger:
+        return new TNaIntegerOperator;
+    default:
+        return nullptr;
     }
 }
 
@@ -429,7 +521,8 @@ OperatorPtr Compiler::word(const QString &t, qsizetype p)
         const qsizetype close = closingBracket(t, open);
         if (close < 0)
             unbalanced(t);
-        OperatorPtr inner = shifted(int(open) + 1, [&] { return expression(t.mid(open + 1, close - open - 1)); });
+        OperatorPtr inner =
+            shifted(int(open) + 1, [&] { return expression(t.mid(open + 1, close - open - 1)); });
         if (!onlyBlanksFrom(t, close + 1))
             throw SyntaxExcept(kSyntaxError, int(close) + 2);
         return withOperand(newOperatorNode(code), std::move(inner));

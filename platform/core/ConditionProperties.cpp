@@ -33,7 +33,8 @@ bool ReadPropertyValue(const TElement *element, const PropInfo &prop, CondValue 
         out = CondValue::ofString(QString(QChar(char16_t(prop.getter(element).ordinal))));
         return true;
     case tkEnumeration:
-        if (!prop.enumInfo || prop.enumInfo->typeName.compare(QLatin1String("BOOLEAN"), Qt::CaseInsensitive) != 0)
+        if (!prop.enumInfo ||
+            prop.enumInfo->typeName.compare(QLatin1String("BOOLEAN"), Qt::CaseInsensitive) != 0)
             return false;
         out = CondValue::ofBoolean(prop.getter(element).ordinal != 0);
         return true;
@@ -212,7 +213,8 @@ const PropInfo *TReadPropOperator::PropertyFor(const ClassInfo &c)
     if (&c == m_lastClass)
         return m_lastProp;
     auto it = m_propCache.constFind(&c);
-    const PropInfo *p = it != m_propCache.constEnd() ? *it : m_propCache.insert(&c, c.property(m_propName)).value();
+    const PropInfo *p =
+        it != m_propCache.constEnd() ? *it : m_propCache.insert(&c, c.property(m_propName)).value();
     m_lastClass = &c;
     m_lastProp = p;
     return p;

@@ -30,7 +30,10 @@ enum CondType : int {
 
 // A set of value types, one bit per code.
 using TypeMask = quint8;
-constexpr TypeMask typeBit(CondType t) { return TypeMask(1u << unsigned(t)); }
+constexpr TypeMask typeBit(CondType t)
+{
+    return TypeMask(1u << unsigned(t));
+}
 constexpr TypeMask kWholeTypes = typeBit(ctByte) | typeBit(ctInteger);
 constexpr TypeMask kNumericTypes = kWholeTypes | typeBit(ctFloat);
 constexpr TypeMask kAllTypes = 0xFF;

@@ -10,8 +10,14 @@ namespace pluvo {
 
 namespace {
 
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-bool isSign(QChar c) { return c == u'+' || c == u'-'; }
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+bool isSign(QChar c)
+{
+    return c == u'+' || c == u'-';
+}
 
 // A whole 32-bit number: one optional sign, then digits only.
 bool parseInteger(const QString &text, qint32 &out)
@@ -76,7 +82,8 @@ void TCtiRadekClass::advanceBy(qint64 n)
 {
     // The cursor may run beyond the end, but never wraps around.
     const qint64 target = qint64(Ukazovatko) + n;
-    Ukazovatko = int(std::clamp<qint64>(target, std::numeric_limits<int>::min() / 2, std::numeric_limits<int>::max() / 2));
+    Ukazovatko = int(
+        std::clamp<qint64>(target, std::numeric_limits<int>::min() / 2, std::numeric_limits<int>::max() / 2));
 }
 
 void TCtiRadekClass::StepVl()
@@ -95,7 +102,10 @@ void TCtiRadekClass::StepVp()
         ++Ukazovatko;
 }
 
-QChar TCtiRadekClass::AktualniZnak() const { return at(Ukazovatko); }
+QChar TCtiRadekClass::AktualniZnak() const
+{
+    return at(Ukazovatko);
+}
 
 QChar TCtiRadekClass::DejChar()
 {

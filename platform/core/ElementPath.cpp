@@ -20,15 +20,16 @@ const CharSet &delimiters()
 
 [[noreturn]] void syntaxError(qsizetype position, char expected)
 {
-    throw EPluvoError(QStringLiteral("Chyba syntaxe. .. na pozici ") + QString::number(position)
-                      + QStringLiteral(" očekávám \"") + QChar::fromLatin1(expected) + QLatin1Char('"'));
+    throw EPluvoError(QStringLiteral("Chyba syntaxe. .. na pozici ") + QString::number(position) +
+                      QStringLiteral(" očekávám \"") + QChar::fromLatin1(expected) + QLatin1Char('"'));
 }
 
 // One walk along a path. The position is 1-based and points at the next
 // character to read, as in the scanners of the text helpers.
 class PathWalk {
 public:
-    PathWalk(TElement *start, const QString &path, Mode mode) : m_text(path), m_mode(mode), m_current(start) {}
+    PathWalk(TElement *start, const QString &path, Mode mode) : m_text(path), m_mode(mode), m_current(start)
+    {}
 
     // Runs the walk; the answer is the text (Text), the element (Element)
     // or the collected list (List).
@@ -92,8 +93,8 @@ private:
     {
         auto *entity = dynamic_cast<TEntity *>(m_current);
         if (!entity)
-            throw EPluvoError(QStringLiteral("Objekt na pozici ") + QString::number(m_pos - 2)
-                              + QStringLiteral(" není Entita ... nelze prohledávat"));
+            throw EPluvoError(QStringLiteral("Objekt na pozici ") + QString::number(m_pos - 2) +
+                              QStringLiteral(" není Entita ... nelze prohledávat"));
         const ScanResult arg = read();
         const QString name = asciiUpper(function);
         TElement *found = nullptr;
@@ -180,8 +181,8 @@ void AssignByPath(TElement *start, const QString &path, const QString &value)
         throw EPluvoError(QStringLiteral("Chyba ... nenalezl jsem objekt ") + path);
     const PropInfo *p = target->classInfo().property(property);
     if (!p || !p->hasSetter())
-        throw EPluvoError(QStringLiteral("Objekt ") + target->GetName() + QStringLiteral(" nemá zapisovatelnou vlastnost ")
-                          + property);
+        throw EPluvoError(QStringLiteral("Objekt ") + target->GetName() +
+                          QStringLiteral(" nemá zapisovatelnou vlastnost ") + property);
     target->SetPropertyStringByName(property, value);
 }
 

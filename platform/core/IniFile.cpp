@@ -20,7 +20,10 @@ QString trimLine(const QString &text)
     return text.mid(b, e - b);
 }
 
-QString fold(const QString &name) { return trimLine(name).toCaseFolded(); }
+QString fold(const QString &name)
+{
+    return trimLine(name).toCaseFolded();
+}
 
 // A line break inside a written name or value would end its line and start
 // another (a new ident or section from a value): it becomes a space.
@@ -45,7 +48,10 @@ QString unquote(const QString &value)
     return value;
 }
 
-bool isSectionHeader(const QString &trimmed) { return trimmed.startsWith(QLatin1Char('[')); }
+bool isSectionHeader(const QString &trimmed)
+{
+    return trimmed.startsWith(QLatin1Char('['));
+}
 
 QString headerName(const QString &trimmed)
 {
@@ -55,7 +61,10 @@ QString headerName(const QString &trimmed)
 
 } // namespace
 
-QString AnoNe(bool value) { return value ? QStringLiteral("ANO") : QStringLiteral("NE"); }
+QString AnoNe(bool value)
+{
+    return value ? QStringLiteral("ANO") : QStringLiteral("NE");
+}
 
 bool IsAno(const QString &text)
 {
@@ -157,7 +166,10 @@ IniFile::Section &IniFile::sectionForWrite(const QString &name)
     return m_sections.back();
 }
 
-bool IniFile::SectionExists(const QString &sectionName) const { return section(sectionName) != nullptr; }
+bool IniFile::SectionExists(const QString &sectionName) const
+{
+    return section(sectionName) != nullptr;
+}
 
 bool IniFile::ValueExists(const QString &sectionName, const QString &ident) const
 {
@@ -165,7 +177,8 @@ bool IniFile::ValueExists(const QString &sectionName, const QString &ident) cons
     return s && s->find(ident);
 }
 
-QString IniFile::ReadString(const QString &sectionName, const QString &ident, const QString &defaultValue) const
+QString IniFile::ReadString(const QString &sectionName, const QString &ident,
+                            const QString &defaultValue) const
 {
     const Section *s = section(sectionName);
     const Line *line = s ? s->find(ident) : nullptr;
@@ -311,7 +324,8 @@ QString ReadProfileString(const QString &file, const QString &section, const QSt
     return IniFile(file).ReadString(section, ident, defaultValue);
 }
 
-bool WriteProfileString(const QString &file, const QString &section, const QString &ident, const QString &value)
+bool WriteProfileString(const QString &file, const QString &section, const QString &ident,
+                        const QString &value)
 {
     IniFile ini(file);
     ini.WriteString(section, ident, value);

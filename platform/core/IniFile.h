@@ -35,7 +35,8 @@ public:
 
     bool SectionExists(const QString &section) const;
     bool ValueExists(const QString &section, const QString &ident) const;
-    QString ReadString(const QString &section, const QString &ident, const QString &defaultValue = QString()) const;
+    QString ReadString(const QString &section, const QString &ident,
+                       const QString &defaultValue = QString()) const;
     int ReadInteger(const QString &section, const QString &ident, int defaultValue) const;
     // "ANO" is true and "NE" false (also "1"/"0", "TRUE"/"FALSE"); anything
     // else, or a missing ident, gives the default.
@@ -61,14 +62,14 @@ public:
 
 private:
     struct Line {
-        QString raw;      // the line as read or written
-        QString ident;    // empty for section headers, comments, blank lines
+        QString raw;   // the line as read or written
+        QString ident; // empty for section headers, comments, blank lines
         QString value;
         bool isKey = false;
     };
     struct Section {
-        QString name;     // empty for the lines before the first header
-        QString header;   // the header line as read
+        QString name;   // empty for the lines before the first header
+        QString header; // the header line as read
         std::vector<Line> lines;
         QHash<QString, int> index; // folded ident -> first line
         void reindex();
@@ -98,6 +99,7 @@ bool IsAno(const QString &text);
 // One-shot profile access.
 QString ReadProfileString(const QString &file, const QString &section, const QString &ident,
                           const QString &defaultValue = QString());
-bool WriteProfileString(const QString &file, const QString &section, const QString &ident, const QString &value);
+bool WriteProfileString(const QString &file, const QString &section, const QString &ident,
+                        const QString &value);
 
 } // namespace pluvo

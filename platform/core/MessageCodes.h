@@ -27,11 +27,11 @@ enum : int {
     tm_CMDLNextLine = 23,
     tm_Open = 24,
     tm_SaveAs = 25,
-    tm_ExplorerSave = 26,    // explorer: save the element given as data (no handler name)
-    tm_ExplorerLoad = 27,    // explorer: load into the element given as data (no handler name)
-    tm_EditStep = 28,        // a geometry editor made an edit step (no handler name)
+    tm_ExplorerSave = 26, // explorer: save the element given as data (no handler name)
+    tm_ExplorerLoad = 27, // explorer: load into the element given as data (no handler name)
+    tm_EditStep = 28,     // a geometry editor made an edit step (no handler name)
     tm_ModelChanged = 29,
-    tm_ZeroActivity = 30,    // a tool's activity dropped to zero (no handler name)
+    tm_ZeroActivity = 30, // a tool's activity dropped to zero (no handler name)
     tm_Help = 31,
     tm_About = 32,
     tm_AddView = 33,
@@ -71,7 +71,7 @@ enum : int {
     tm_ExternalDeviceDown = 80,
     tm_ExternalDeviceMove = 82,
     tm_QEX = 88,
-    tm_DebugFirst = 89,      // 89 to 93: notices of debugging twins of script programs
+    tm_DebugFirst = 89, // 89 to 93: notices of debugging twins of script programs
     tm_DebugLast = 93,
     tm_NewProject = 98,
     tm_OpenProject = 99,
@@ -90,7 +90,7 @@ enum : int {
     tm_ProjectManager = 118,
     tm_MapServiceSetting = 119, // text: a map-service setting such as "WMS_PNG=1" (no handler name)
     tm_SetPalette = 122,
-    tm_ExploreMapSheets = 153,  // explore the map sheets (no handler name)
+    tm_ExploreMapSheets = 153, // explore the map sheets (no handler name)
     tm_FitToPage = 200,
     tm_PrintScaleChanged = 201,
     tm_PrintOverlapChanged = 202,

@@ -12,6 +12,9 @@ void ProcessPendingMessages()
         g_pump();
 }
 
-void SetMessagePump(MessagePumpFn fn) { g_pump = fn; }
+void SetMessagePump(MessagePumpFn fn)
+{
+    g_pump = fn;
+}
 
 } // namespace pluvo

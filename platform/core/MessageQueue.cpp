@@ -21,7 +21,10 @@ bool IsMainThread()
     return std::this_thread::get_id() == g_startThread;
 }
 
-MessageQueue::~MessageQueue() { Clear(); }
+MessageQueue::~MessageQueue()
+{
+    Clear();
+}
 
 void MessageQueue::Post(TPluvoMessage *message)
 {

@@ -35,8 +35,14 @@ QString kindName(int kind)
     return QString::number(kind);
 }
 
-bool isTextKind(int k) { return k == tkString || k == tkLString || k == tkUString; }
-bool isCharKind(int k) { return k == tkChar || k == tkWChar; }
+bool isTextKind(int k)
+{
+    return k == tkString || k == tkLString || k == tkUString;
+}
+bool isCharKind(int k)
+{
+    return k == tkChar || k == tkWChar;
+}
 
 QString propertyLine(const QString &className, const QString &prop, const QString &tail)
 {
@@ -45,11 +51,14 @@ QString propertyLine(const QString &className, const QString &prop, const QStrin
 
 QString located(const QString &fileName, qsizetype offset)
 {
-    return QStringLiteral(" (soubor ") + fileName + QStringLiteral(", pozice ") + QString::number(offset)
-           + QStringLiteral(")");
+    return QStringLiteral(" (soubor ") + fileName + QStringLiteral(", pozice ") + QString::number(offset) +
+           QStringLiteral(")");
 }
 
-[[noreturn]] void damaged(const char *what) { throw EInvalidValue(QString::fromUtf8(what)); }
+[[noreturn]] void damaged(const char *what)
+{
+    throw EInvalidValue(QString::fromUtf8(what));
+}
 
 // Frees the elements read by an abandoned load. Links among them go first
 // (children they hold of one another, owners they list), so that freeing
@@ -83,10 +92,12 @@ QByteArray readWholeFile(const QString &name)
         throw EBadStream(QStringLiteral("Soubor ") + name + QStringLiteral(" neexistuje!"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw EBadStream(QStringLiteral("Soubor ") + name + QStringLiteral(" nelze otevřít: ") + file.errorString());
+        throw EBadStream(QStringLiteral("Soubor ") + name + QStringLiteral(" nelze otevřít: ") +
+                         file.errorString());
     QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw EBadStream(QStringLiteral("Soubor ") + name + QStringLiteral(" nelze přečíst: ") + file.errorString());
+        throw EBadStream(QStringLiteral("Soubor ") + name + QStringLiteral(" nelze přečíst: ") +
+                         file.errorString());
     return data;
 }
 
@@ -117,11 +128,15 @@ TEntity *TPluvoLoader::ContainerEntity() const
     return dynamic_cast<TEntity *>(ElementHandles::elementOf(m_containerEntity));
 }
 
-void TPluvoLoader::SetContainerEntity(TEntity *entity) { m_containerEntity = ElementHandles::refOf(entity); }
+void TPluvoLoader::SetContainerEntity(TEntity *entity)
+{
+    m_containerEntity = ElementHandles::refOf(entity);
+}
 
 TPluvoClass *TPluvoLoader::ActualClass() const
 {
-    return m_actualClass >= 0 && m_actualClass < int(m_fileClasses.size()) ? actualFileClass().entry : nullptr;
+    return m_actualClass >= 0 && m_actualClass < int(m_fileClasses.size()) ? actualFileClass().entry
+                                                                           : nullptr;
 }
 
 QString TPluvoLoader::NumberToPropertyName(int number)
@@ -290,7 +305,8 @@ void TPluvoLoader::AddClassProperty(const QString &name, int fileKind)
     if (convert) {
         cp->SetTypeMishmash(true);
         protocol(propertyLine(className, name,
-                              QStringLiteral(" type conv.: ") + kindName(f) + QStringLiteral(" to ") + kindName(t)));
+                              QStringLiteral(" type conv.: ") + kindName(f) + QStringLiteral(" to ") +
+                                  kindName(t)));
     }
     if (!compatible) {
         cp->SetTrueIndex(-1);
@@ -339,12 +355,13 @@ void TPluvoLoader::setPropertyOf(TElement *element, const QString &className, co
     try {
         // An ordinal outside its enumeration would leave the property in a
         // state no code expects.
-        if (value.kind == tkEnumeration && fp.prop->enumInfo
-            && (value.v.ordinal < 0 || value.v.ordinal >= fp.prop->enumInfo->names.size()))
+        if (value.kind == tkEnumeration && fp.prop->enumInfo &&
+            (value.v.ordinal < 0 || value.v.ordinal >= fp.prop->enumInfo->names.size()))
             throw EInvalidValue(kInvalidValueText);
         fp.prop->setter(element, value.v);
     } catch (...) {
-        protocol(QStringLiteral("Loader Property Set Error: ") + className + QStringLiteral(" ") + fp.prop->name);
+        protocol(QStringLiteral("Loader Property Set Error: ") + className + QStringLiteral(" ") +
+                 fp.prop->name);
     }
 }
 
@@ -367,8 +384,8 @@ void TPluvoLoader::AddNextElement(int index)
         m_placedWithoutOwners.insert(child);
     }
     if (refused) {
-        protocol(QStringLiteral("Loader Error: ") + actualFileClass().entry->GetName() + QStringLiteral(" element ")
-                 + QString::number(index));
+        protocol(QStringLiteral("Loader Error: ") + actualFileClass().entry->GetName() +
+                 QStringLiteral(" element ") + QString::number(index));
         return;
     }
     try {
@@ -386,8 +403,8 @@ void TPluvoLoader::resolvePending()
             v.v.object = m_container->Get(p.index);
             setPropertyOf(p.element, p.className, *p.prop, v);
         } else {
-            protocol(QStringLiteral("Loader Error: ") + p.className + QStringLiteral(" ClassProperty ")
-                     + p.prop->entry->GetName());
+            protocol(QStringLiteral("Loader Error: ") + p.className + QStringLiteral(" ClassProperty ") +
+                     p.prop->entry->GetName());
         }
     }
     m_pending.clear();
@@ -443,7 +460,10 @@ void TStreamLoader::UseOldLoader()
     SetOutput(old.Output());
 }
 
-qint64 TStreamLoader::GetGaugeMax() { return m_reader ? m_reader->Size() : 0; }
+qint64 TStreamLoader::GetGaugeMax()
+{
+    return m_reader ? m_reader->Size() : 0;
+}
 
 void TStreamLoader::UpdateGauge()
 {
@@ -452,7 +472,8 @@ void TStreamLoader::UpdateGauge()
         return;
     m_lastReported = pos - pos % kGaugeStep;
     SetProgress(int(std::min<qint64>(pos, std::numeric_limits<int>::max())));
-    SetProgressText(QString::number(pos) + QStringLiteral(" bytů z celkových ") + QString::number(m_reader->Size()));
+    SetProgressText(QString::number(pos) + QStringLiteral(" bytů z celkových ") +
+                    QString::number(m_reader->Size()));
     ProcessPendingMessages();
 }
 
@@ -557,9 +578,10 @@ TPluvoLoader::Value TStreamLoader::readValue(const FileProp &fp)
             bool ok = false;
             const qint64 n = WholeNumberOf(s, &ok);
             out.kind = t;
-            out.v.ordinal = (ok && n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max())
-                                ? n
-                                : 0;
+            out.v.ordinal =
+                (ok && n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max())
+                    ? n
+                    : 0;
             break;
         }
         case tkChar:
@@ -615,8 +637,8 @@ TElement *TStreamLoader::readReference(const FileProp &fp)
         m_pending.push_back({m_actualElement, &fp, actualFileClass().entry->GetName(), r});
         return nullptr;
     }
-    protocol(QStringLiteral("Loader Error: ") + actualFileClass().entry->GetName() + QStringLiteral(" ClassProperty ")
-             + fp.entry->GetName());
+    protocol(QStringLiteral("Loader Error: ") + actualFileClass().entry->GetName() +
+             QStringLiteral(" ClassProperty ") + fp.entry->GetName());
     return nullptr;
 }
 
@@ -663,9 +685,15 @@ PLUVO_DEFINE_CLASS_NOPROPS(TLoad, TStreamLoader, "ModelFileReader")
 
 PLUVO_DEFINE_CLASS_NOPROPS(TLoader, TTool, "ModelFileReader")
 
-TLoader::TLoader() { SetName(QStringLiteral("PLUVO.ZUK")); }
+TLoader::TLoader()
+{
+    SetName(QStringLiteral("PLUVO.ZUK"));
+}
 
-TLoader::TLoader(const QString &fileName) { SetName(fileName); }
+TLoader::TLoader(const QString &fileName)
+{
+    SetName(fileName);
+}
 
 void TLoader::DoIt()
 {
@@ -706,8 +734,9 @@ void TLoader::DoIt()
             container.AddElement(e);
         }
     } catch (const std::exception &e) {
-        port::host().showMessage(QStringLiteral("Chyba při čtení elementu: ") + className + QStringLiteral(" - ")
-                                     + ExceptionText(e) + located(name, reader.ErrorOffset()),
+        port::host().showMessage(QStringLiteral("Chyba při čtení elementu: ") + className +
+                                     QStringLiteral(" - ") + ExceptionText(e) +
+                                     located(name, reader.ErrorOffset()),
                                  QString(), port::MsgIcon::Error);
         freeElements(container);
         return;

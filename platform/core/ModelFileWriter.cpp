@@ -35,7 +35,8 @@ int fileKind(TypeKind k)
 
 QString propertyLine(const QString &className, const QString &prop, const char *tail)
 {
-    return className + QStringLiteral(" property \"") + prop + QStringLiteral("\"") + QString::fromLatin1(tail);
+    return className + QStringLiteral(" property \"") + prop + QStringLiteral("\"") +
+           QString::fromLatin1(tail);
 }
 
 // Opens the temporary file that replaces the target on commit.
@@ -45,22 +46,22 @@ void openForSaving(QSaveFile &file, const QString &name)
         throw EPluvoError(QStringLiteral("Chybné jméno souboru : ") + name + QStringLiteral(" !"));
     file.setFileName(DiskPath(name));
     if (!file.open(QIODevice::WriteOnly))
-        throw EPluvoError(QStringLiteral("Soubor ") + name + QStringLiteral(" nelze vytvořit: ")
-                          + file.errorString());
+        throw EPluvoError(QStringLiteral("Soubor ") + name + QStringLiteral(" nelze vytvořit: ") +
+                          file.errorString());
 }
 
 void commitSaving(QSaveFile &file, const QString &name)
 {
     if (!file.commit())
-        throw EPluvoError(QStringLiteral("Soubor ") + name + QStringLiteral(" nelze uložit: ")
-                          + file.errorString());
+        throw EPluvoError(QStringLiteral("Soubor ") + name + QStringLiteral(" nelze uložit: ") +
+                          file.errorString());
 }
 
 void requireInput(const TElement *input, const QString &name)
 {
     if (!input)
-        throw EPluvoError(QStringLiteral("Není co uložit: do souboru ") + name
-                          + QStringLiteral(" nebyl předán žádný model."));
+        throw EPluvoError(QStringLiteral("Není co uložit: do souboru ") + name +
+                          QStringLiteral(" nebyl předán žádný model."));
 }
 
 } // namespace
@@ -83,7 +84,10 @@ TPluvoSaver::~TPluvoSaver()
     delete m_instance;
 }
 
-QString TPluvoSaver::NumberToPropertyName(int) { return QStringLiteral("FileName"); }
+QString TPluvoSaver::NumberToPropertyName(int)
+{
+    return QStringLiteral("FileName");
+}
 
 void TPluvoSaver::protocol(const QString &line)
 {
@@ -97,8 +101,8 @@ void TPluvoSaver::startGauge()
     auto *entity = dynamic_cast<TEntity *>(Input());
     const int total = entity ? entity->WholeCount() : kProgressStep;
     if (total > kProgressStep) {
-        StartProgress(QStringLiteral("Ukládání modelu do souboru ") + m_fileName + QStringLiteral(" -celkem ")
-                          + QString::number(total) + QStringLiteral(" Elementů"),
+        StartProgress(QStringLiteral("Ukládání modelu do souboru ") + m_fileName +
+                          QStringLiteral(" -celkem ") + QString::number(total) + QStringLiteral(" Elementů"),
                       0, total);
         m_gauge = true;
     }
@@ -135,8 +139,8 @@ void TPluvoSaver::DoIt()
         }
         // A target that left the tree before its turn keeps "none".
         for (auto it = m_forward.cbegin(); it != m_forward.cend(); ++it)
-            protocol(QStringLiteral("Saver Error: ") + it.key()->GetName()
-                     + QStringLiteral(" - odkaz na element, který nebyl uložen"));
+            protocol(QStringLiteral("Saver Error: ") + it.key()->GetName() +
+                     QStringLiteral(" - odkaz na element, který nebyl uložen"));
         m_forward.clear();
     } catch (...) {
         m_written.clear();
@@ -148,7 +152,10 @@ void TPluvoSaver::DoIt()
     endGauge();
 }
 
-void TPluvoSaver::Prepare() { ResetModelIDs(); }
+void TPluvoSaver::Prepare()
+{
+    ResetModelIDs();
+}
 
 void TPluvoSaver::ResetModelIDs()
 {
@@ -183,7 +190,8 @@ void TPluvoSaver::Process(TElement *element)
     }
     if (m_counter % kProgressStep == 0) {
         SetProgress(m_counter);
-        SetProgressText(QStringLiteral("Uloženo ") + QString::number(m_counter) + QStringLiteral(" elementů"));
+        SetProgressText(QStringLiteral("Uloženo ") + QString::number(m_counter) +
+                        QStringLiteral(" elementů"));
         ProcessPendingMessages();
     }
     m_actualElement = element;
@@ -287,7 +295,8 @@ TPluvoSaver::RefForm TPluvoSaver::referenceForm(const TElement *target) const
     if (id >= 0)
         // An index of this file only when the element at that index is the
         // target; an index left over from another save is no reference here.
-        return (id < int(m_written.size()) && m_written[size_t(id)] == target) ? RefForm::Index : RefForm::Nested;
+        return (id < int(m_written.size()) && m_written[size_t(id)] == target) ? RefForm::Index
+                                                                               : RefForm::Nested;
     if (id != -1 && id <= m_mark)
         return RefForm::Forward; // in the walked tree, its record still to come
     // -1: not part of the walked tree. So is an element carrying the mark
@@ -300,8 +309,9 @@ TPluvoSaver::RefForm TPluvoSaver::referenceForm(const TElement *target) const
 void TPluvoSaver::saveNested(TElement *target)
 {
     if (m_nesting >= kMaxNesting)
-        throw EPluvoError(QStringLiteral("Ukládání modelu: odkazy na elementy jsou vnořeny příliš hluboko (")
-                          + target->GetName() + QStringLiteral(")"));
+        throw EPluvoError(
+            QStringLiteral("Ukládání modelu: odkazy na elementy jsou vnořeny příliš hluboko (") +
+            target->GetName() + QStringLiteral(")"));
     ++m_nesting;
     const int id = target->GetID();
     TElement *actual = m_actualElement;
@@ -465,7 +475,10 @@ void TStreamSaver::WriteForwardReference(TElement *target)
     m_writer->WriteFixedInteger(-1);
 }
 
-void TStreamSaver::PatchForwardReference(qint64 offset, int index) { m_writer->PatchFixedInteger(offset, index); }
+void TStreamSaver::PatchForwardReference(qint64 offset, int index)
+{
+    m_writer->PatchFixedInteger(offset, index);
+}
 
 // --------------------------------------------------------------------- TSave
 
@@ -475,9 +488,15 @@ PLUVO_DEFINE_CLASS_NOPROPS(TSave, TStreamSaver, "ModelFileWriter")
 
 PLUVO_DEFINE_CLASS_NOPROPS(TSaver, TRecursor, "ModelFileWriter")
 
-TSaver::TSaver() { SetName(QStringLiteral("PLUVO.ZUK")); }
+TSaver::TSaver()
+{
+    SetName(QStringLiteral("PLUVO.ZUK"));
+}
 
-TSaver::TSaver(const QString &fileName) { SetName(fileName); }
+TSaver::TSaver(const QString &fileName)
+{
+    SetName(fileName);
+}
 
 void TSaver::DoIt()
 {

@@ -38,7 +38,8 @@ void TValueWriter::WriteRaw(const char *data, qsizetype size)
         if (size > m_bufferSize) {
             const qint64 n = m_device->write(data, size);
             if (n != size)
-                throw EStreamWriteError(QStringLiteral("Chyba zápisu do souboru: ") + m_device->errorString());
+                throw EStreamWriteError(QStringLiteral("Chyba zápisu do souboru: ") +
+                                        m_device->errorString());
             m_flushed += n;
             return;
         }
@@ -80,7 +81,10 @@ void TValueWriter::PatchFixedInteger(qint64 offset, qint32 value)
     Patch(offset + 1, b, 4);
 }
 
-void TValueWriter::WriteTag(quint8 tag) { WriteRaw(reinterpret_cast<const char *>(&tag), 1); }
+void TValueWriter::WriteTag(quint8 tag)
+{
+    WriteRaw(reinterpret_cast<const char *>(&tag), 1);
+}
 
 void TValueWriter::WriteInteger(qint32 value)
 {
@@ -163,9 +167,15 @@ void TValueWriter::WriteString(const QString &text)
 
 TValueReader::TValueReader(const char *data, qsizetype size) : m_data(data), m_size(data ? size : 0) {}
 
-void TValueReader::readError() const { throw EStreamReadError(kStreamReadErrorText); }
+void TValueReader::readError() const
+{
+    throw EStreamReadError(kStreamReadErrorText);
+}
 
-void TValueReader::invalidValue() const { throw EInvalidValue(kInvalidValueText); }
+void TValueReader::invalidValue() const
+{
+    throw EInvalidValue(kInvalidValueText);
+}
 
 void TValueReader::need(qsizetype n) const
 {
@@ -289,7 +299,8 @@ QString TValueReader::ReadString()
         need(2 * n);
         QString out(n, Qt::Uninitialized);
         for (qsizetype i = 0; i < n; ++i)
-            out[i] = QChar(char16_t(quint8(m_data[m_pos + 2 * i]) | (quint8(m_data[m_pos + 2 * i + 1]) << 8)));
+            out[i] =
+                QChar(char16_t(quint8(m_data[m_pos + 2 * i]) | (quint8(m_data[m_pos + 2 * i + 1]) << 8)));
         m_pos += 2 * n;
         return out;
     }
@@ -379,7 +390,10 @@ const QString &ansiTable()
 }
 } // namespace
 
-QChar AnsiToChar(quint8 c) { return ansiTable()[c]; }
+QChar AnsiToChar(quint8 c)
+{
+    return ansiTable()[c];
+}
 
 quint8 CharToAnsi(QChar c)
 {

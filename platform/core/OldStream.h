@@ -17,18 +17,18 @@ class TElement;
 class TEntity;
 
 enum ValueTag : quint8 {
-    vaNull = 0,       // end of list
-    vaList = 1,       // start of list
+    vaNull = 0, // end of list
+    vaList = 1, // start of list
     vaInt8 = 2,
     vaInt16 = 3,
     vaInt32 = 4,
-    vaExtended = 5,   // 80-bit float
-    vaString = 6,     // 1-byte length, ANSI bytes
-    vaLString = 12,   // 4-byte length, ANSI bytes
-    vaWString = 18,   // 4-byte count of UTF-16LE units
-    vaInt64 = 19,     // read only
+    vaExtended = 5, // 80-bit float
+    vaString = 6,   // 1-byte length, ANSI bytes
+    vaLString = 12, // 4-byte length, ANSI bytes
+    vaWString = 18, // 4-byte count of UTF-16LE units
+    vaInt64 = 19,   // read only
     vaUTF8String = 20,
-    vaDouble = 21,    // read only
+    vaDouble = 21, // read only
 };
 
 // Data ended early, or a value claims more bytes than there are.
@@ -100,7 +100,9 @@ class TValueReader {
 public:
     TValueReader(const char *data, qsizetype size);
     // Keeps a (shared) copy of the bytes.
-    explicit TValueReader(const QByteArray &data) : m_keep(data), m_data(m_keep.constData()), m_size(m_keep.size()) {}
+    explicit TValueReader(const QByteArray &data)
+        : m_keep(data), m_data(m_keep.constData()), m_size(m_keep.size())
+    {}
 
     qsizetype Position() const { return m_pos; }
     qsizetype Size() const { return m_size; }

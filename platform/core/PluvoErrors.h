@@ -12,8 +12,7 @@ class EPluvoError : public std::runtime_error {
 public:
     explicit EPluvoError(const QString &message)
         : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
+    {}
     const QString &message() const { return m_message; }
 
 private:

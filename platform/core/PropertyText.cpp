@@ -28,7 +28,10 @@ qint64 WholeNumberOf(const QString &text, bool *ok)
     return complete ? n : 0;
 }
 
-int PropertyCount(const TElement *object) { return object ? object->classInfo().propertyCount() : 0; }
+int PropertyCount(const TElement *object)
+{
+    return object ? object->classInfo().propertyCount() : 0;
+}
 
 int PropertyIndexByName(const TElement *object, const QString &name)
 {
@@ -129,7 +132,10 @@ void SetPropertyText(TElement *object, const PropInfo &prop, const QString &text
         case tkInteger: {
             bool ok = false;
             const qint64 n = WholeNumberOf(text, &ok);
-            v.ordinal = (ok && n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max()) ? n : 0;
+            v.ordinal =
+                (ok && n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max())
+                    ? n
+                    : 0;
             break;
         }
         case tkChar:
@@ -146,8 +152,8 @@ void SetPropertyText(TElement *object, const PropInfo &prop, const QString &text
                 v.ordinal = prop.enumInfo ? prop.enumInfo->valueOf(text) : -1;
             // A value outside the enumeration would leave the property in a
             // state no code expects (a Boolean that is neither): refuse it.
-            if (prop.kind == tkEnumeration && prop.enumInfo
-                && (v.ordinal < 0 || v.ordinal >= prop.enumInfo->names.size()))
+            if (prop.kind == tkEnumeration && prop.enumInfo &&
+                (v.ordinal < 0 || v.ordinal >= prop.enumInfo->names.size()))
                 throw FillError("value out of range");
             break;
         }
@@ -180,8 +186,8 @@ void SetPropertyText(TElement *object, const PropInfo &prop, const QString &text
         }
         prop.setter(object, v);
     } catch (...) {
-        port::showMessage(QStringLiteral("Error filling property ") + prop.name + QStringLiteral(" by string ")
-                          + text);
+        port::showMessage(QStringLiteral("Error filling property ") + prop.name +
+                          QStringLiteral(" by string ") + text);
     }
 }
 

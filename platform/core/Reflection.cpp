@@ -62,7 +62,10 @@ const ClassInfo::Cache &ClassInfo::cache() const
     return *m_cache;
 }
 
-const std::vector<const PropInfo *> &ClassInfo::properties() const { return cache().all; }
+const std::vector<const PropInfo *> &ClassInfo::properties() const
+{
+    return cache().all;
+}
 
 int ClassInfo::propertyIndex(QStringView name) const
 {

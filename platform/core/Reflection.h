@@ -93,11 +93,11 @@ struct PropInfo {
     // For kind 7: the class of the referenced element (may be null for
     // references to objects that are not elements).
     const ClassInfo *(*refClass)() = nullptr;
-    const EnumInfo *enumInfo = nullptr;   // kinds 3 and 6
+    const EnumInfo *enumInfo = nullptr; // kinds 3 and 6
     // A whole-number property declared as a byte (0..255): conditions and
     // scripts type it as Byte, not as Integer.
     bool isByte = false;
-    std::function<PropValue(const TElement *)> getter; // empty: write-only
+    std::function<PropValue(const TElement *)> getter;         // empty: write-only
     std::function<void(TElement *, const PropValue &)> setter; // empty: read-only
     StoredMode storedMode = StoredMode::Always;
     std::function<bool(const TElement *)> storedFn;
@@ -146,7 +146,9 @@ QString asciiUpper(QStringView s);
 
 namespace detail {
 
-template <typename T> struct RemoveCvRef { using type = std::remove_cv_t<std::remove_reference_t<T>>; };
+template <typename T> struct RemoveCvRef {
+    using type = std::remove_cv_t<std::remove_reference_t<T>>;
+};
 template <typename T> using Plain = typename RemoveCvRef<T>::type;
 
 template <typename T> struct IsElementPointer : std::false_type {};
@@ -248,15 +250,19 @@ template <typename V> const ClassInfo *refClassOf()
 }
 
 template <typename G> struct GetterTraits;
-template <typename C, typename R> struct GetterTraits<R (C::*)() const> { using Value = Plain<R>; };
+template <typename C, typename R> struct GetterTraits<R (C::*)() const> {
+    using Value = Plain<R>;
+};
 template <typename S> struct SetterTraits;
-template <typename C, typename A> struct SetterTraits<void (C::*)(A)> { using Value = Plain<A>; };
+template <typename C, typename A> struct SetterTraits<void (C::*)(A)> {
+    using Value = Plain<A>;
+};
 
 } // namespace detail
 
 // Options of one property declaration.
 struct PropOptions {
-    TypeKind kind = tkUnknown;            // tkUnknown: derived from the C++ type
+    TypeKind kind = tkUnknown;              // tkUnknown: derived from the C++ type
     StoredMode stored = StoredMode::Always; // read-only properties are never stored
     const EnumInfo *enumInfo = nullptr;
 };
@@ -385,26 +391,29 @@ template <typename C> ClassInfo *describeClass(const char *name, const ClassInfo
 } // namespace pluvo
 
 // In the class body: the class's description and its virtual accessor.
-#define PLUVO_CLASS(Class, Parent)                                                      \
-public:                                                                                 \
-    using inherited = Parent;                                                           \
-    static const ::pluvo::ClassInfo &staticClass();                                     \
-    const ::pluvo::ClassInfo &classInfo() const override { return staticClass(); }      \
-    static void declareProperties(::pluvo::PropertyTable<Class> &t);                    \
-                                                                                        \
+#define PLUVO_CLASS(Class, Parent)                                                                           \
+public:                                                                                                      \
+    using inherited = Parent;                                                                                \
+    static const ::pluvo::ClassInfo &staticClass();                                                          \
+    const ::pluvo::ClassInfo &classInfo() const override                                                     \
+    {                                                                                                        \
+        return staticClass();                                                                                \
+    }                                                                                                        \
+    static void declareProperties(::pluvo::PropertyTable<Class> &t);                                         \
+                                                                                                             \
 private:
 
 // In the source: the description, built once on first use. Descriptions
 // live for the whole run, like the classes they describe.
-#define PLUVO_DEFINE_CLASS(Class, Parent, Unit)                                         \
-    const ::pluvo::ClassInfo &Class::staticClass()                                      \
-    {                                                                                   \
-        static const ::pluvo::ClassInfo *info =                                         \
-            ::pluvo::describeClass<Class>(#Class, &Parent::staticClass(), Unit);        \
-        return *info;                                                                   \
+#define PLUVO_DEFINE_CLASS(Class, Parent, Unit)                                                              \
+    const ::pluvo::ClassInfo &Class::staticClass()                                                           \
+    {                                                                                                        \
+        static const ::pluvo::ClassInfo *info =                                                              \
+            ::pluvo::describeClass<Class>(#Class, &Parent::staticClass(), Unit);                             \
+        return *info;                                                                                        \
     }
 
 // A class that adds no published properties.
-#define PLUVO_DEFINE_CLASS_NOPROPS(Class, Parent, Unit)                                 \
-    PLUVO_DEFINE_CLASS(Class, Parent, Unit)                                             \
+#define PLUVO_DEFINE_CLASS_NOPROPS(Class, Parent, Unit)                                                      \
+    PLUVO_DEFINE_CLASS(Class, Parent, Unit)                                                                  \
     void Class::declareProperties(::pluvo::PropertyTable<Class> &) {}

@@ -74,8 +74,9 @@ int RunProgram(int argc, char **argv, const StartupHooks &hooks)
 {
     RunModuleInitialisations();
 
-    const QString programPath =
-        argc > 0 && argv && argv[0] ? QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath() : QString();
+    const QString programPath = argc > 0 && argv && argv[0]
+                                    ? QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath()
+                                    : QString();
     if (argc > 0 && argv && argv[0])
         InitProgramFolder(argv[0]);
 

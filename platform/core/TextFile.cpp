@@ -100,7 +100,8 @@ bool WriteFileSafely(const QString &path, const QByteArray &data)
     return f.commit();
 }
 
-bool WriteTextLines(const QString &path, const QStringList &lines, TextEncoding encoding, const QString &lineEnd)
+bool WriteTextLines(const QString &path, const QStringList &lines, TextEncoding encoding,
+                    const QString &lineEnd)
 {
     QString text;
     for (const QString &line : lines)

@@ -148,9 +148,15 @@ TCompareNode::~TCompareNode()
                 RemoveElement(e);
 }
 
-TElement *TCompareNode::Model1() const { return ElementHandles::elementOf(m_model1); }
+TElement *TCompareNode::Model1() const
+{
+    return ElementHandles::elementOf(m_model1);
+}
 
-TElement *TCompareNode::Model2() const { return ElementHandles::elementOf(m_model2); }
+TElement *TCompareNode::Model2() const
+{
+    return ElementHandles::elementOf(m_model2);
+}
 
 void TCompareNode::storeModel(qint32 &slot, TElement *e)
 {
@@ -168,9 +174,15 @@ void TCompareNode::storeModel(qint32 &slot, TElement *e)
         AddElement(e);
 }
 
-void TCompareNode::SetModel1(TElement *e) { storeModel(m_model1, e); }
+void TCompareNode::SetModel1(TElement *e)
+{
+    storeModel(m_model1, e);
+}
 
-void TCompareNode::SetModel2(TElement *e) { storeModel(m_model2, e); }
+void TCompareNode::SetModel2(TElement *e)
+{
+    storeModel(m_model2, e);
+}
 
 QString TCompareNode::Model1Name() const
 {
@@ -187,7 +199,8 @@ QString TCompareNode::Model2Name() const
 TStringListElement *TCompareNode::ErrProps() const
 {
     for (TElement *e : Children())
-        if (auto *list = dynamic_cast<TStringListElement *>(e); list && list->GetName() == QLatin1String("Differences"))
+        if (auto *list = dynamic_cast<TStringListElement *>(e);
+            list && list->GetName() == QLatin1String("Differences"))
             return list;
     auto *list = new TStringListElement;
     list->SetName(QStringLiteral("Differences"));
@@ -320,7 +333,8 @@ void TCompareNode::CompareProperties()
     const TStringListElement *props = cm->Properties();
     for (int i = 0; props && i < props->GetCount(); ++i) {
         const QString prop = props->GetNameAtIndex(i);
-        const int c = compareFolded(left->GetPropertyStringByName(prop), right->GetPropertyStringByName(prop));
+        const int c =
+            compareFolded(left->GetPropertyStringByName(prop), right->GetPropertyStringByName(prop));
         if (c != 0) {
             m_status = csDifference;
             ErrProps()->AddNameString(prop, QString::number(c));
@@ -386,7 +400,8 @@ void TCompareNode::CompareModels()
     if (rounded > m->LastProgr) {
         m->LastProgr = rounded;
         TTool *progress = m->ProgressTool();
-        progress->SetProgressText(m->DifferencesText() + QLatin1Char(' ') + QString::number(m->Differences()));
+        progress->SetProgressText(m->DifferencesText() + QLatin1Char(' ') +
+                                  QString::number(m->Differences()));
         progress->SetProgress(rounded);
         ProcessPendingMessages();
     }
@@ -415,7 +430,8 @@ void TCompareModel::declareProperties(PropertyTable<TCompareModel> &t)
     t.add("StopClasses", &TCompareModel::StopClasses, &TCompareModel::SetStopClasses);
     t.add("CompareType", &TCompareModel::CompareType, &TCompareModel::SetCompareType,
           {tkEnumeration, StoredMode::Always, &compareTypeEnum()});
-    t.add("CompareThruDifference", &TCompareModel::CompareThruDifference, &TCompareModel::SetCompareThruDifference);
+    t.add("CompareThruDifference", &TCompareModel::CompareThruDifference,
+          &TCompareModel::SetCompareThruDifference);
     t.add("Differences", &TCompareModel::Differences, &TCompareModel::SetDifferences);
     t.add("Comment", &TCompareModel::Comment, &TCompareModel::SetComment);
     t.add("DifferencesText", &TCompareModel::DifferencesText, &TCompareModel::SetDifferencesText);
@@ -455,9 +471,15 @@ void TCompareModel::SetCompareScript(TCompareClassModels *script)
     replaceChild(script);
 }
 
-TCompareStops *TCompareModel::StopClasses() const { return exactChild<TCompareStops>(QStringLiteral("STOPC")); }
+TCompareStops *TCompareModel::StopClasses() const
+{
+    return exactChild<TCompareStops>(QStringLiteral("STOPC"));
+}
 
-void TCompareModel::SetStopClasses(TCompareStops *stops) { replaceChild(stops); }
+void TCompareModel::SetStopClasses(TCompareStops *stops)
+{
+    replaceChild(stops);
+}
 
 TTool *TCompareModel::ProgressTool() const
 {

@@ -17,7 +17,13 @@ class TCompareModel;
 class TCompareNodes;
 class TTool;
 
-enum TCompareStatus : int { csOK = 0, csLeftNotFound = 1, csRightNotFound = 2, csDifference = 3, csClassNotFound = 4 };
+enum TCompareStatus : int {
+    csOK = 0,
+    csLeftNotFound = 1,
+    csRightNotFound = 2,
+    csDifference = 3,
+    csClassNotFound = 4
+};
 enum TCompareType : int { ctCompareNames = 0, ctCompareNameAndClass = 1, ctCompareAll = 2 };
 const EnumInfo &compareStatusEnum();
 const EnumInfo &compareTypeEnum();

@@ -25,7 +25,10 @@ int NewPassMark()
     return g_passMark;
 }
 
-int CurrentPassMark() { return g_passMark; }
+int CurrentPassMark()
+{
+    return g_passMark;
+}
 
 // ---------------------------------------------------------------- OwnerList
 
@@ -136,11 +139,17 @@ TElement::~TElement()
         ElementHandles::release(this);
 }
 
-QString TElement::GetName() const { return ClassName(); }
+QString TElement::GetName() const
+{
+    return ClassName();
+}
 
 void TElement::SetName(const QString &) {}
 
-int TElement::GetSize() const { return int(classInfo().instanceSize); }
+int TElement::GetSize() const
+{
+    return int(classInfo().instanceSize);
+}
 
 int TElement::GetWholeSize()
 {
@@ -154,13 +163,25 @@ int TElement::SumSizeUnmarked()
     return GetSize();
 }
 
-TElement *TElement::GetOwnerEntity(int) const { return nullptr; }
+TElement *TElement::GetOwnerEntity(int) const
+{
+    return nullptr;
+}
 void TElement::PutOwner(int, TElement *) {}
 void TElement::AddOwner(TElement *) {}
 void TElement::RemoveOwner(TElement *) {}
-bool TElement::IsMyOwner(const TElement *) const { return false; }
-TElement *TElement::FindOwnerClass(const ClassInfo &) const { return nullptr; }
-TElement *TElement::FindOwnerName(const QString &) const { return nullptr; }
+bool TElement::IsMyOwner(const TElement *) const
+{
+    return false;
+}
+TElement *TElement::FindOwnerClass(const ClassInfo &) const
+{
+    return nullptr;
+}
+TElement *TElement::FindOwnerName(const QString &) const
+{
+    return nullptr;
+}
 
 TElement *TElement::FindClassInOwners(const ClassInfo &c)
 {
@@ -214,7 +235,10 @@ void TElement::ResetID()
     ResetIDs();
 }
 
-void TElement::ResetIDs() { m_id = CurrentPassMark(); }
+void TElement::ResetIDs()
+{
+    m_id = CurrentPassMark();
+}
 
 TElement *TElement::CreateEnvelope()
 {
@@ -280,9 +304,15 @@ void TElement::SetPropertyBooleanByName(const QString &name, bool value)
 
 PLUVO_DEFINE_CLASS_NOPROPS(TNameElement, TElement, "e_Element")
 
-QString TNameElement::GetName() const { return m_name.isEmpty() ? ClassName() : m_name; }
+QString TNameElement::GetName() const
+{
+    return m_name.isEmpty() ? ClassName() : m_name;
+}
 
-int TNameElement::GetSize() const { return TElement::GetSize() + int(m_name.size()) + 1; }
+int TNameElement::GetSize() const
+{
+    return TElement::GetSize() + int(m_name.size()) + 1;
+}
 
 // ------------------------------------------------------------ TOwnerElement
 

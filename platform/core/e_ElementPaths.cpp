@@ -4,7 +4,10 @@
 
 namespace pluvo {
 
-QString TElement::ExecuteCommandLine(const QString &commandLine) { return PathToText(this, commandLine); }
+QString TElement::ExecuteCommandLine(const QString &commandLine)
+{
+    return PathToText(this, commandLine);
+}
 
 QStringList TElement::ExecuteCommandLineToList(const QString &commandLine)
 {

@@ -11,7 +11,10 @@ void TElement::Save(TValueWriter &writer)
     writer.WriteInteger(m_id);
 }
 
-void TElement::Load(TValueReader &reader, TEntity *) { m_id = reader.ReadInteger(); }
+void TElement::Load(TValueReader &reader, TEntity *)
+{
+    m_id = reader.ReadInteger();
+}
 
 void TNameElement::Save(TValueWriter &writer)
 {

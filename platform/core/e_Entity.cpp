@@ -50,7 +50,10 @@ const std::vector<TElement *> &TEntity::Children() const
     return m_elements ? *m_elements : empty;
 }
 
-void TEntity::eraseAt(int index) { m_elements->erase(m_elements->begin() + index); }
+void TEntity::eraseAt(int index)
+{
+    m_elements->erase(m_elements->begin() + index);
+}
 
 TElement *TEntity::Get(int index)
 {
@@ -95,9 +98,15 @@ int TEntity::countUnmarked(int mark)
     return n;
 }
 
-int TEntity::WholeCount() { return countUnmarked(NewPassMark()); }
+int TEntity::WholeCount()
+{
+    return countUnmarked(NewPassMark());
+}
 
-int TEntity::WholeCountConst() const { return const_cast<TEntity *>(this)->WholeCount(); }
+int TEntity::WholeCountConst() const
+{
+    return const_cast<TEntity *>(this)->WholeCount();
+}
 
 TElement *TEntity::FindElementClass(const ClassInfo &c) const
 {
@@ -421,7 +430,10 @@ void TEntity::SetAddAllFromRev(TElement *e)
 
 PLUVO_DEFINE_CLASS_NOPROPS(TNameEntity, TEntity, "e_Entity")
 
-QString TNameEntity::GetName() const { return m_name.isEmpty() ? ClassName() : m_name; }
+QString TNameEntity::GetName() const
+{
+    return m_name.isEmpty() ? ClassName() : m_name;
+}
 
 int TNameEntity::GetSize() const
 {
@@ -453,13 +465,13 @@ TElement *TOwnerEntity::GetOwnerEntity(int index) const
         return nullptr;
     TElement *owner = m_owners.at(index);
     if (!owner) {
-        port::showMessage(QStringLiteral("TOwnerEntity(") + GetName()
-                          + QStringLiteral(").GetOwner: Objekt vlastníka je prázdný"));
+        port::showMessage(QStringLiteral("TOwnerEntity(") + GetName() +
+                          QStringLiteral(").GetOwner: Objekt vlastníka je prázdný"));
         return nullptr;
     }
     if (!dynamic_cast<TEntity *>(owner)) {
-        port::showMessage(QStringLiteral("TOwnerEntity(") + GetName()
-                          + QStringLiteral(").GetOwner: Objekt vlastníka není TEntity"));
+        port::showMessage(QStringLiteral("TOwnerEntity(") + GetName() +
+                          QStringLiteral(").GetOwner: Objekt vlastníka není TEntity"));
         return nullptr;
     }
     return owner;
@@ -481,7 +493,8 @@ TElement *TOwnerEntity::CreateSubEntity(const ClassInfo &c, const QString &name)
         return e;
     }
     int pos = 0;
-    while (pos < int(items.size()) && QString::compare(items[size_t(pos)]->GetName(), n, Qt::CaseSensitive) <= 0)
+    while (pos < int(items.size()) &&
+           QString::compare(items[size_t(pos)]->GetName(), n, Qt::CaseSensitive) <= 0)
         ++pos;
     InsertElement(pos, e);
     return e;

@@ -40,7 +40,10 @@ public:
     TElement *GetElement(const QString &name) const;
     void SetElement(const QString &name, TElement *element);
     int GetClassCount(const ClassInfo &c) const;
-    template <typename T> T *FindChild() const { return static_cast<T *>(FindElementClass(T::staticClass())); }
+    template <typename T> T *FindChild() const
+    {
+        return static_cast<T *>(FindElementClass(T::staticClass()));
+    }
 
     // Adding.
     virtual TElement *CreateElement(const QString &className, const QString &name);

@@ -45,7 +45,10 @@ TInheritanceModel *TInheritanceModel::GetItem(int index) const
     return dynamic_cast<TInheritanceModel *>(GetItems()->Get(index));
 }
 
-void TInheritanceModel::AddItem(TInheritanceModel *item) { GetItems()->AddElement(item); }
+void TInheritanceModel::AddItem(TInheritanceModel *item)
+{
+    GetItems()->AddElement(item);
+}
 
 void TInheritanceModel::SetElementClass(const ClassInfo *c)
 {
@@ -54,9 +57,15 @@ void TInheritanceModel::SetElementClass(const ClassInfo *c)
         SetName(c->name);
 }
 
-void TInheritanceModel::SetElementClassName(const QString &name) { SetElementClass(GetRegisteredClass(name)); }
+void TInheritanceModel::SetElementClassName(const QString &name)
+{
+    SetElementClass(GetRegisteredClass(name));
+}
 
-bool TInheritanceModel::ItsMyClass(const ClassInfo *c) const { return !m_class || (c && c->inheritsFrom(m_class)); }
+bool TInheritanceModel::ItsMyClass(const ClassInfo *c) const
+{
+    return !m_class || (c && c->inheritsFrom(m_class));
+}
 
 TInheritanceModel *TInheritanceModel::GetItemForClass(const ClassInfo *c) const
 {
@@ -109,7 +118,8 @@ PLUVO_DEFINE_CLASS(TInheritanceModelEntity, TInheritanceModel, "e_Models")
 void TInheritanceModelEntity::declareProperties(PropertyTable<TInheritanceModelEntity> &t)
 {
     const PropOptions notStored{tkUnknown, StoredMode::Never};
-    t.add("ItemClassName", &TInheritanceModelEntity::ItemClassName, &TInheritanceModelEntity::SetItemClassName);
+    t.add("ItemClassName", &TInheritanceModelEntity::ItemClassName,
+          &TInheritanceModelEntity::SetItemClassName);
     t.addReadOnly("ActualItem", &TInheritanceModelEntity::ActualItem);
     t.add("Error", &TInheritanceModelEntity::Error, &TInheritanceModelEntity::SetError, notStored);
     t.addReadOnly("IsError", &TInheritanceModelEntity::GetIsError);
@@ -120,7 +130,10 @@ void TInheritanceModelEntity::declareProperties(PropertyTable<TInheritanceModelE
     t.addWriteOnly("DeleteActualItem", &TInheritanceModelEntity::SetDeleteActualItem);
 }
 
-const ClassInfo *TInheritanceModelEntity::GetItemClass() const { return &TInheritanceModel::staticClass(); }
+const ClassInfo *TInheritanceModelEntity::GetItemClass() const
+{
+    return &TInheritanceModel::staticClass();
+}
 
 QString TInheritanceModelEntity::ItemClassName() const
 {
@@ -130,7 +143,8 @@ QString TInheritanceModelEntity::ItemClassName() const
 void TInheritanceModelEntity::SetItemClassName(const QString &name)
 {
     const ClassInfo *c = GetRegisteredClass(name);
-    m_itemClass = (c && c->inheritsFrom(TInheritanceModel::staticClass())) ? c : &TInheritanceModel::staticClass();
+    m_itemClass =
+        (c && c->inheritsFrom(TInheritanceModel::staticClass())) ? c : &TInheritanceModel::staticClass();
 }
 
 TInheritanceModel *TInheritanceModelEntity::ActualItem() const
@@ -138,7 +152,10 @@ TInheritanceModel *TInheritanceModelEntity::ActualItem() const
     return dynamic_cast<TInheritanceModel *>(ElementHandles::elementOf(m_actual));
 }
 
-void TInheritanceModelEntity::setActual(TInheritanceModel *item) { m_actual = ElementHandles::refOf(item); }
+void TInheritanceModelEntity::setActual(TInheritanceModel *item)
+{
+    m_actual = ElementHandles::refOf(item);
+}
 
 void TInheritanceModelEntity::freeActual()
 {

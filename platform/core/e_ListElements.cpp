@@ -43,7 +43,10 @@ qint32 integerOf(const TElement *e)
 }
 } // namespace
 
-qint32 TIntegerListElement::GetInteger(int index) const { return integerOf(Children().at(size_t(index))); }
+qint32 TIntegerListElement::GetInteger(int index) const
+{
+    return integerOf(Children().at(size_t(index)));
+}
 
 void TIntegerListElement::PutInteger(int index, qint32 value)
 {
@@ -120,8 +123,8 @@ void TStringListElement::declareProperties(PropertyTable<TStringListElement> &t)
           {tkUnknown, StoredMode::Never});
     t.add("NamesString", &TStringListElement::NamesString, &TStringListElement::SetNamesString,
           {tkUnknown, StoredMode::Never});
-    t.add("NameIsValueString", &TStringListElement::NameIsValueString, &TStringListElement::SetNameIsValueString,
-          {tkUnknown, StoredMode::Never});
+    t.add("NameIsValueString", &TStringListElement::NameIsValueString,
+          &TStringListElement::SetNameIsValueString, {tkUnknown, StoredMode::Never});
     t.addWriteOnly("ParamToNames", &TStringListElement::SetParamToNames);
 }
 
@@ -162,9 +165,15 @@ void TStringListElement::PutString(int index, const QString &value)
         e->SetAsString(value);
 }
 
-QString TStringListElement::GetNameAtIndex(int index) const { return Children().at(size_t(index))->GetName(); }
+QString TStringListElement::GetNameAtIndex(int index) const
+{
+    return Children().at(size_t(index))->GetName();
+}
 
-void TStringListElement::PutName(int index, const QString &name) { Children().at(size_t(index))->SetName(name); }
+void TStringListElement::PutName(int index, const QString &name)
+{
+    Children().at(size_t(index))->SetName(name);
+}
 
 QString TStringListElement::GetUpperName(int index) const
 {
@@ -230,7 +239,10 @@ void TStringListElement::SetDoubleByName(const QString &name, double value)
     s->SetDouble(value);
 }
 
-void TStringListElement::AddString(const QString &value) { AddElement(TStringElement::CreateValue(value)); }
+void TStringListElement::AddString(const QString &value)
+{
+    AddElement(TStringElement::CreateValue(value));
+}
 
 TStringElement *TStringListElement::AddNameString(const QString &name, const QString &value)
 {
@@ -257,7 +269,10 @@ void TStringListElement::AddStringList(const QStringList &lines)
     }
 }
 
-void TStringListElement::SetNextStringList(const QString &text) { AddStringList(SplitTextLines(text)); }
+void TStringListElement::SetNextStringList(const QString &text)
+{
+    AddStringList(SplitTextLines(text));
+}
 
 void TStringListElement::LoadFromFile(const QString &fileName)
 {
@@ -314,7 +329,8 @@ QString TStringListElement::join(const QString &separator, QString (*part)(const
     return out;
 }
 
-void TStringListElement::splitBySeparator(const QString &text, void (TStringListElement::*handle)(const QString &))
+void TStringListElement::splitBySeparator(const QString &text,
+                                          void (TStringListElement::*handle)(const QString &))
 {
     for (const QString &part : SplitBySeparator(text, separatorInUse())) {
         try {
@@ -350,11 +366,15 @@ QString TStringListElement::NamesString() const
     return join(separatorInUse(), [](const TTypeElement *v) { return v->GetName(); });
 }
 
-void TStringListElement::SetNamesString(const QString &text) { splitBySeparator(text, &TStringListElement::SetNextName); }
+void TStringListElement::SetNamesString(const QString &text)
+{
+    splitBySeparator(text, &TStringListElement::SetNextName);
+}
 
 QString TStringListElement::NameIsValueString() const
 {
-    return join(separatorInUse(), [](const TTypeElement *v) { return v->GetName() + QLatin1Char('=') + v->GetAsString(); });
+    return join(separatorInUse(),
+                [](const TTypeElement *v) { return v->GetName() + QLatin1Char('=') + v->GetAsString(); });
 }
 
 void TStringListElement::SetNameIsValueString(const QString &text)

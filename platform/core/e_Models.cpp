@@ -46,9 +46,15 @@ void TPropertyModel::declareProperties(PropertyTable<TPropertyModel> &t)
     t.addWriteOnly("NewDestinationLink", &TPropertyModel::SetNewDestinationLink);
 }
 
-TOwnerEntity *TPropertyModel::Links() const { return detail::modelChild<TOwnerEntity>(this, kLinks); }
+TOwnerEntity *TPropertyModel::Links() const
+{
+    return detail::modelChild<TOwnerEntity>(this, kLinks);
+}
 
-bool TPropertyModel::NoLinks() const { return detail::modelChildEmpty(this, kLinks); }
+bool TPropertyModel::NoLinks() const
+{
+    return detail::modelChildEmpty(this, kLinks);
+}
 
 void TPropertyModel::SetNewSourceLink(TElement *element)
 {
@@ -79,7 +85,8 @@ TElement *TPropertyModel::GetInstance() const
     // The element model whose "PROPERTIES" holds this model.
     for (int i = 0; i < GetOwnersCount(); ++i)
         if (TElement *owner = GetOwnerEntity(i))
-            if (auto *model = dynamic_cast<TElementModel *>(owner->FindClassInOwners(TElementModel::staticClass())))
+            if (auto *model =
+                    dynamic_cast<TElementModel *>(owner->FindClassInOwners(TElementModel::staticClass())))
                 return model->GetInstance();
     return nullptr;
 }
@@ -122,7 +129,8 @@ PLUVO_DEFINE_CLASS(TElementModel, TPropertyModel, "e_Models")
 void TElementModel::declareProperties(PropertyTable<TElementModel> &t)
 {
     t.add("ElementClassName", &TElementModel::ElementClassName, &TElementModel::SetElementClassName);
-    t.add("AttachToPropertyName", &TElementModel::AttachToPropertyName, &TElementModel::SetAttachToPropertyName);
+    t.add("AttachToPropertyName", &TElementModel::AttachToPropertyName,
+          &TElementModel::SetAttachToPropertyName);
     t.add("Comment", &TElementModel::Comment, &TElementModel::SetComment);
     t.add("ImageIndex", &TElementModel::ImageIndex, &TElementModel::SetImageIndex);
     t.addReadOnly("ModelProperties", &TElementModel::ModelProperties);
@@ -143,17 +151,35 @@ TModelProperties *TElementModel::ModelProperties() const
     return detail::modelChild<TModelProperties>(this, kProperties);
 }
 
-TOwnerEntity *TElementModel::ModelElements() const { return detail::modelChild<TOwnerEntity>(this, kElements); }
+TOwnerEntity *TElementModel::ModelElements() const
+{
+    return detail::modelChild<TOwnerEntity>(this, kElements);
+}
 
-TStringListElement *TElementModel::Images() const { return detail::modelChild<TStringListElement>(this, kImages); }
+TStringListElement *TElementModel::Images() const
+{
+    return detail::modelChild<TStringListElement>(this, kImages);
+}
 
-bool TElementModel::NoModelProperties() const { return detail::modelChildEmpty(this, kProperties); }
+bool TElementModel::NoModelProperties() const
+{
+    return detail::modelChildEmpty(this, kProperties);
+}
 
-bool TElementModel::NoModelElements() const { return detail::modelChildEmpty(this, kElements); }
+bool TElementModel::NoModelElements() const
+{
+    return detail::modelChildEmpty(this, kElements);
+}
 
-bool TElementModel::NoImages() const { return detail::modelChildEmpty(this, kImages); }
+bool TElementModel::NoImages() const
+{
+    return detail::modelChildEmpty(this, kImages);
+}
 
-TPropertyModel *TElementModel::LastPropertyModel() const { return lastOf<TPropertyModel>(this, kProperties); }
+TPropertyModel *TElementModel::LastPropertyModel() const
+{
+    return lastOf<TPropertyModel>(this, kProperties);
+}
 
 void TElementModel::SetNewPropertyName(const QString &name)
 {
@@ -184,8 +210,8 @@ TElement *TElementModel::GetInstance() const
     const QString name = GetName();
     for (int i = 0; i < GetOwnersCount(); ++i) {
         TElement *owner = GetOwnerEntity(i);
-        if (owner && owner->GetName().compare(name, Qt::CaseInsensitive) == 0
-            && owner->ClassName().compare(m_elementClassName, Qt::CaseInsensitive) == 0)
+        if (owner && owner->GetName().compare(name, Qt::CaseInsensitive) == 0 &&
+            owner->ClassName().compare(m_elementClassName, Qt::CaseInsensitive) == 0)
             return owner;
     }
     return nullptr;
@@ -205,11 +231,20 @@ void TToolModel::declareProperties(PropertyTable<TToolModel> &t)
     t.addWriteOnly("NewToolName", &TToolModel::SetNewToolName);
 }
 
-TOwnerEntity *TToolModel::ModelTools() const { return detail::modelChild<TOwnerEntity>(this, kTools); }
+TOwnerEntity *TToolModel::ModelTools() const
+{
+    return detail::modelChild<TOwnerEntity>(this, kTools);
+}
 
-bool TToolModel::NoModelTools() const { return detail::modelChildEmpty(this, kTools); }
+bool TToolModel::NoModelTools() const
+{
+    return detail::modelChildEmpty(this, kTools);
+}
 
-TToolModel *TToolModel::LastTool() const { return lastOf<TToolModel>(this, kTools); }
+TToolModel *TToolModel::LastTool() const
+{
+    return lastOf<TToolModel>(this, kTools);
+}
 
 void TToolModel::SetNewToolName(const QString &name)
 {

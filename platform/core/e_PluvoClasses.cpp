@@ -12,14 +12,18 @@ TPluvoClasses *g_registry = nullptr;
 const EnumInfo &typeKindEnum()
 {
     static const EnumInfo info{QStringLiteral("TTypeKind"),
-                               {"tkUnknown", "tkInteger", "tkChar", "tkEnumeration", "tkFloat", "tkString",
-                                "tkSet", "tkClass", "tkMethod", "tkWChar", "tkLString", "tkWString",
-                                "tkVariant", "tkArray", "tkRecord", "tkInterface", "tkInt64", "tkDynArray",
-                                "tkUString", "tkClassRef", "tkPointer", "tkProcedure"}};
+                               {"tkUnknown",   "tkInteger",  "tkChar",     "tkEnumeration", "tkFloat",
+                                "tkString",    "tkSet",      "tkClass",    "tkMethod",      "tkWChar",
+                                "tkLString",   "tkWString",  "tkVariant",  "tkArray",       "tkRecord",
+                                "tkInterface", "tkInt64",    "tkDynArray", "tkUString",     "tkClassRef",
+                                "tkPointer",   "tkProcedure"}};
     return info;
 }
 
-int compareNames(const QString &a, const QString &b) { return QString::compare(a, b, Qt::CaseInsensitive); }
+int compareNames(const QString &a, const QString &b)
+{
+    return QString::compare(a, b, Qt::CaseInsensitive);
+}
 
 } // namespace
 
@@ -118,7 +122,10 @@ const ClassInfo *TPluvoClass::GetPropertyClass(int index) const
     return (p && p->kind == tkClass && p->refClass) ? p->refClass() : nullptr;
 }
 
-bool TPluvoClass::IsClassName(const QString &name) const { return compareNames(GetName(), name) == 0; }
+bool TPluvoClass::IsClassName(const QString &name) const
+{
+    return compareNames(GetName(), name) == 0;
+}
 
 void TPluvoClass::SelfCHeck()
 {
@@ -128,8 +135,8 @@ void TPluvoClass::SelfCHeck()
             continue;
         const ClassInfo *rc = p->refClass ? p->refClass() : nullptr;
         if (!rc || !rc->inheritsFrom(TElement::staticClass()))
-            PostTextMsg(8, ElementClassName() + QStringLiteral(" property \"") + p->name
-                               + QStringLiteral("\" is not Element"));
+            PostTextMsg(8, ElementClassName() + QStringLiteral(" property \"") + p->name +
+                               QStringLiteral("\" is not Element"));
     }
 }
 
@@ -176,7 +183,8 @@ void TPluvoClasses::declareProperties(PropertyTable<TPluvoClasses> &t)
 TPluvoClass *TPluvoClasses::Entry(int index) const
 {
     const auto &items = Children();
-    return (index >= 0 && index < int(items.size())) ? static_cast<TPluvoClass *>(items[size_t(index)]) : nullptr;
+    return (index >= 0 && index < int(items.size())) ? static_cast<TPluvoClass *>(items[size_t(index)])
+                                                     : nullptr;
 }
 
 int TPluvoClasses::locate(const QString &name, int &insertAt) const
@@ -281,7 +289,10 @@ const ClassInfo *TPluvoClasses::FindClass(const QString &name)
     return c;
 }
 
-bool TPluvoClasses::IsPossibleToFree() { return this != g_registry && TOwnerEntity::IsPossibleToFree(); }
+bool TPluvoClasses::IsPossibleToFree()
+{
+    return this != g_registry && TOwnerEntity::IsPossibleToFree();
+}
 
 // ------------------------------------------------------------- TPluvoInstance
 
@@ -336,8 +347,8 @@ TElement *TPluvoInstance::CreateInstanceCopy() const
         try {
             target.SetPropertyValue(i, GetPropertyValue(i));
         } catch (...) {
-            port::showMessage(QStringLiteral("CHYBA V CreateInstanceCopy properta \"") + GetPropertyName(i)
-                              + QStringLiteral("\""));
+            port::showMessage(QStringLiteral("CHYBA V CreateInstanceCopy properta \"") + GetPropertyName(i) +
+                              QStringLiteral("\""));
         }
     }
     return copy;
@@ -345,7 +356,10 @@ TElement *TPluvoInstance::CreateInstanceCopy() const
 
 // ---------------------------------------------------------------- program-wide
 
-TPluvoClasses *PluvoClasses() { return g_registry; }
+TPluvoClasses *PluvoClasses()
+{
+    return g_registry;
+}
 
 void RegisterElementClass(const ClassInfo &c)
 {

@@ -126,7 +126,10 @@ private:
 TPluvoClasses *PluvoClasses();
 
 void RegisterElementClass(const ClassInfo &c);
-template <typename T> void RegisterElementClass() { RegisterElementClass(T::staticClass()); }
+template <typename T> void RegisterElementClass()
+{
+    RegisterElementClass(T::staticClass());
+}
 const ClassInfo *GetRegisteredClass(const QString &name);
 // Raises EClassNotFound ("Pluvo nenašel třídu ...") for an unknown name.
 const ClassInfo *FindRegisteredClass(const QString &name);

@@ -59,14 +59,35 @@ TPluvoMessage *TPluvoMessage::CreateAll(int message, TElement *sender, TElement 
     return m;
 }
 
-TElement *TPluvoMessage::Sender() const { return ElementHandles::elementOf(m_sender); }
-void TPluvoMessage::SetSender(TElement *e) { m_sender = ElementHandles::refOf(e); }
-TElement *TPluvoMessage::Receiver() const { return ElementHandles::elementOf(m_receiver); }
-void TPluvoMessage::SetReceiver(TElement *e) { m_receiver = ElementHandles::refOf(e); }
-TElement *TPluvoMessage::Data() const { return ElementHandles::elementOf(m_data); }
-void TPluvoMessage::SetData(TElement *e) { m_data = ElementHandles::refOf(e); }
+TElement *TPluvoMessage::Sender() const
+{
+    return ElementHandles::elementOf(m_sender);
+}
+void TPluvoMessage::SetSender(TElement *e)
+{
+    m_sender = ElementHandles::refOf(e);
+}
+TElement *TPluvoMessage::Receiver() const
+{
+    return ElementHandles::elementOf(m_receiver);
+}
+void TPluvoMessage::SetReceiver(TElement *e)
+{
+    m_receiver = ElementHandles::refOf(e);
+}
+TElement *TPluvoMessage::Data() const
+{
+    return ElementHandles::elementOf(m_data);
+}
+void TPluvoMessage::SetData(TElement *e)
+{
+    m_data = ElementHandles::refOf(e);
+}
 
-bool TPluvoMessage::ReceiverLost() const { return m_receiver != 0 && !Receiver(); }
+bool TPluvoMessage::ReceiverLost() const
+{
+    return m_receiver != 0 && !Receiver();
+}
 
 void TPluvoMessage::Post()
 {

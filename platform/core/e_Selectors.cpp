@@ -27,11 +27,17 @@ TEntity *selectionOf(TTool *tool, TEntity *&created)
     return dynamic_cast<TEntity *>(tool->Output());
 }
 
-bool isBlankText(const QString &text) { return TrimSpaces(text).isEmpty(); }
+bool isBlankText(const QString &text)
+{
+    return TrimSpaces(text).isEmpty();
+}
 
 } // namespace
 
-void SetGroupFiledHook(GroupFiledHook hook) { g_groupFiledHook = hook; }
+void SetGroupFiledHook(GroupFiledHook hook)
+{
+    g_groupFiledHook = hook;
+}
 
 // ---------------------------------------------------------- TCustomRecursor
 
@@ -171,7 +177,10 @@ void TSelector::PrepareWalk()
     creator->SetOutput(nullptr);
 }
 
-bool TSelector::Passes(TElement *element) { return IsConditionTrue(element, m_condTree); }
+bool TSelector::Passes(TElement *element)
+{
+    return IsConditionTrue(element, m_condTree);
+}
 
 void TSelector::Select(TElement *element)
 {
@@ -202,7 +211,10 @@ void TFirstSelector::PrepareWalk()
     TSelector::PrepareWalk();
 }
 
-bool TFirstSelector::QGoInside(TElement *element) { return !m_found && TSelector::QGoInside(element); }
+bool TFirstSelector::QGoInside(TElement *element)
+{
+    return !m_found && TSelector::QGoInside(element);
+}
 
 void TFirstSelector::GoInside(TElement *element)
 {
@@ -230,7 +242,10 @@ void TAbsFirstSelector::PrepareWalk()
     TSelector::PrepareWalk();
 }
 
-bool TAbsFirstSelector::QGoInside(TElement *element) { return !m_found && TSelector::QGoInside(element); }
+bool TAbsFirstSelector::QGoInside(TElement *element)
+{
+    return !m_found && TSelector::QGoInside(element);
+}
 
 void TAbsFirstSelector::Process(TElement *element)
 {

@@ -30,7 +30,10 @@ public:
     // The Output: a "Selected elements" entity, created on first read as a
     // child of the walker.
     TOwnerEntity *SelectedElements();
-    TOwnerEntity *SelectedElementsProp() const { return const_cast<TCustomRecursor *>(this)->SelectedElements(); }
+    TOwnerEntity *SelectedElementsProp() const
+    {
+        return const_cast<TCustomRecursor *>(this)->SelectedElements();
+    }
 
     // Compiles the conditions; a parser error reaches the caller of DoIt.
     void PrepareWalk() override;

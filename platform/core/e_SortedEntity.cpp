@@ -98,7 +98,8 @@ void TSortedEntity::AddElement(TElement *element)
         for (int i = s.found; i >= 0 && CompareTextCI(name, items[size_t(i)]->GetName()) == 0; --i)
             if (items[size_t(i)] == element)
                 return;
-        for (int i = s.found + 1; i < int(items.size()) && CompareTextCI(name, items[size_t(i)]->GetName()) == 0; ++i)
+        for (int i = s.found + 1;
+             i < int(items.size()) && CompareTextCI(name, items[size_t(i)]->GetName()) == 0; ++i)
             if (items[size_t(i)] == element)
                 return;
     }

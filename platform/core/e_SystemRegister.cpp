@@ -27,7 +27,10 @@ TOwnerEntity *TRegisterClassModel::PropertyModels() const
     return detail::modelChild<TOwnerEntity>(this, QStringLiteral("PROPERTY MODELS"));
 }
 
-TOwnerEntity *TRegisterClassModel::Shell() const { return detail::modelChild<TOwnerEntity>(this, QStringLiteral("SHELL")); }
+TOwnerEntity *TRegisterClassModel::Shell() const
+{
+    return detail::modelChild<TOwnerEntity>(this, QStringLiteral("SHELL"));
+}
 
 // ----------------------------------------------------- TRegisterClassModels
 

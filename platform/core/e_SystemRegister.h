@@ -42,7 +42,10 @@ class TRegisterClassModels : public TInheritanceModelEntity {
     PLUVO_CLASS(TRegisterClassModels, TInheritanceModelEntity)
 public:
     const ClassInfo *GetItemClass() const override { return &TRegisterClassModel::staticClass(); }
-    TRegisterClassModel *ActualClassModel() const { return dynamic_cast<TRegisterClassModel *>(ActualItem()); }
+    TRegisterClassModel *ActualClassModel() const
+    {
+        return dynamic_cast<TRegisterClassModel *>(ActualItem());
+    }
 };
 
 class TRegisterPropertyModel : public TOwnerEntity {

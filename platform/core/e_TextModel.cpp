@@ -27,8 +27,8 @@ namespace textmodel {
 const EnumInfo &fontStyleEnum()
 {
     static const EnumInfo info{QStringLiteral("TFontStyle"),
-                               {QStringLiteral("fsBold"), QStringLiteral("fsItalic"), QStringLiteral("fsUnderline"),
-                                QStringLiteral("fsStrikeOut")}};
+                               {QStringLiteral("fsBold"), QStringLiteral("fsItalic"),
+                                QStringLiteral("fsUnderline"), QStringLiteral("fsStrikeOut")}};
     return info;
 }
 
@@ -81,7 +81,10 @@ void TPlainTextBlock::SetFileName(const QString &name)
         m_error = errLoad;
 }
 
-void TPlainTextBlock::SetLinesText(const QString &text) { m_lines = SplitTextLines(text); }
+void TPlainTextBlock::SetLinesText(const QString &text)
+{
+    m_lines = SplitTextLines(text);
+}
 
 bool TPlainTextBlock::LoadFromFile(const QString &fileName)
 {
@@ -102,7 +105,10 @@ void TPlainText::declareProperties(PropertyTable<TPlainText> &t)
 
 PLUVO_DEFINE_CLASS_NOPROPS(TFormatedText, TPlainText, "e_TextModel")
 
-textmodel::TTextStyle *TFormatedText::GetTextStyle() const { return KeptChild(this, m_style); }
+textmodel::TTextStyle *TFormatedText::GetTextStyle() const
+{
+    return KeptChild(this, m_style);
+}
 
 void TFormatedText::SetTextStyle(textmodel::TTextStyle *style)
 {
@@ -123,7 +129,10 @@ void TFormatedText::SetNewStyle(bool on)
         SetTextStyle(CreateDefaultStyle());
 }
 
-textmodel::TTextStyle *TFormatedText::CreateDefaultStyle() const { return new textmodel::TTextStyle; }
+textmodel::TTextStyle *TFormatedText::CreateDefaultStyle() const
+{
+    return new textmodel::TTextStyle;
+}
 
 PLUVO_DEFINE_CLASS_NOPROPS(TVariableText, TFormatedText, "e_TextModel")
 
@@ -138,9 +147,15 @@ void TParagraph::declareProperties(PropertyTable<TParagraph> &t)
     t.addWriteOnly("NextTextName", &TParagraph::SetNextTextName);
 }
 
-TParagraphStyle *TParagraph::GetParagraphStyle() const { return dynamic_cast<TParagraphStyle *>(GetTextStyle()); }
+TParagraphStyle *TParagraph::GetParagraphStyle() const
+{
+    return dynamic_cast<TParagraphStyle *>(GetTextStyle());
+}
 
-void TParagraph::SetParagraphStyle(TParagraphStyle *style) { SetTextStyle(style); }
+void TParagraph::SetParagraphStyle(TParagraphStyle *style)
+{
+    SetTextStyle(style);
+}
 
 void TParagraph::SetNextText(TFormatedText *text)
 {
@@ -155,7 +170,10 @@ void TParagraph::SetNextTextName(const QString &name)
     AddElement(text);
 }
 
-textmodel::TTextStyle *TParagraph::CreateDefaultStyle() const { return new TParagraphStyle; }
+textmodel::TTextStyle *TParagraph::CreateDefaultStyle() const
+{
+    return new TParagraphStyle;
+}
 
 PLUVO_DEFINE_CLASS(TFormatedTextBlock, TParagraph, "e_TextModel")
 

@@ -26,7 +26,10 @@ qint64 truncateTo64(double v)
     return qint64(t);
 }
 
-qint32 low32(qint64 v) { return qint32(quint32(quint64(v))); }
+qint32 low32(qint64 v)
+{
+    return qint32(quint32(quint64(v)));
+}
 
 QString nonFinite(double v)
 {
@@ -63,8 +66,9 @@ const EnumInfo &typeEnum()
 {
     static const EnumInfo info{QStringLiteral("TType"),
                                {QStringLiteral("_Boolean"), QStringLiteral("_Char"), QStringLiteral("_Byte"),
-                                QStringLiteral("_Float"), QStringLiteral("_String"), QStringLiteral("_Integer"),
-                                QStringLiteral("_Pointer"), QStringLiteral("_Other")}};
+                                QStringLiteral("_Float"), QStringLiteral("_String"),
+                                QStringLiteral("_Integer"), QStringLiteral("_Pointer"),
+                                QStringLiteral("_Other")}};
     return info;
 }
 
@@ -100,7 +104,10 @@ void TTypeElement::declareProperties(PropertyTable<TTypeElement> &t)
     t.addReadOnly("UpperName", &TTypeElement::GetUpperName);
 }
 
-QString TTypeElement::GetUpperName() const { return asciiUpper(GetName()); }
+QString TTypeElement::GetUpperName() const
+{
+    return asciiUpper(GetName());
+}
 
 // ---------------------------------------------------------- TBooleanElement
 
@@ -111,7 +118,10 @@ void TBooleanElement::declareProperties(PropertyTable<TBooleanElement> &t)
     t.add("Value", &TBooleanElement::GetAsBoolean, &TBooleanElement::SetAsBoolean);
 }
 
-QString TBooleanElement::GetAsString() const { return m_value ? QStringLiteral("true") : QStringLiteral("false"); }
+QString TBooleanElement::GetAsString() const
+{
+    return m_value ? QStringLiteral("true") : QStringLiteral("false");
+}
 
 void TBooleanElement::SetAsString(const QString &text)
 {
@@ -152,7 +162,10 @@ void TByteElement::declareProperties(PropertyTable<TByteElement> &t)
     t.add("Value", &TByteElement::GetAsByte, &TByteElement::SetAsByte);
 }
 
-void TByteElement::SetAsFloat(double v) { m_value = quint8(quint64(truncateTo64(v)) & 0xFF); }
+void TByteElement::SetAsFloat(double v)
+{
+    m_value = quint8(quint64(truncateTo64(v)) & 0xFF);
+}
 
 void TByteElement::SetAsString(const QString &text)
 {
@@ -171,7 +184,10 @@ void TFloatElement::declareProperties(PropertyTable<TFloatElement> &t)
     t.add("Value", &TFloatElement::GetAsFloat, &TFloatElement::SetAsFloat);
 }
 
-qint32 TFloatElement::GetAsInteger() const { return low32(truncateTo64(m_value)); }
+qint32 TFloatElement::GetAsInteger() const
+{
+    return low32(truncateTo64(m_value));
+}
 
 QString TFloatElement::GetAsString() const
 {
@@ -187,11 +203,14 @@ QString TFloatElement::GetAsString() const
     const int exponent = s.mid(e + 1).toInt();
     if (!mantissa.startsWith(QLatin1Char('-')))
         mantissa.prepend(QLatin1Char(' '));
-    return mantissa + QLatin1Char('E') + (exponent < 0 ? QLatin1Char('-') : QLatin1Char('+'))
-           + QStringLiteral("%1").arg(std::abs(exponent), 4, 10, QLatin1Char('0'));
+    return mantissa + QLatin1Char('E') + (exponent < 0 ? QLatin1Char('-') : QLatin1Char('+')) +
+           QStringLiteral("%1").arg(std::abs(exponent), 4, 10, QLatin1Char('0'));
 }
 
-void TFloatElement::SetAsString(const QString &text) { m_value = ParseFloatAnySeparator(text); }
+void TFloatElement::SetAsString(const QString &text)
+{
+    m_value = ParseFloatAnySeparator(text);
+}
 
 // ----------------------------------------------------------- TStringElement
 
@@ -200,7 +219,8 @@ PLUVO_DEFINE_CLASS(TStringElement, TTypeElement, "e_TypeElements")
 void TStringElement::declareProperties(PropertyTable<TStringElement> &t)
 {
     t.add("Value", &TStringElement::GetAsString, &TStringElement::SetAsString);
-    t.add("NameIsValue", &TStringElement::NameIsValue, &TStringElement::SetNameIsValue, {tkUnknown, StoredMode::Never});
+    t.add("NameIsValue", &TStringElement::NameIsValue, &TStringElement::SetNameIsValue,
+          {tkUnknown, StoredMode::Never});
 }
 
 bool TStringElement::GetAsBoolean() const
@@ -213,15 +233,30 @@ bool TStringElement::GetAsBoolean() const
     return up == QLatin1String("TRUE") || up == QLatin1String("ANO");
 }
 
-void TStringElement::SetAsBoolean(bool v) { m_value = BoolToText(v); }
+void TStringElement::SetAsBoolean(bool v)
+{
+    m_value = BoolToText(v);
+}
 
-qint32 TStringElement::GetAsInteger() const { return DecimalIntegerOf(m_value, nullptr); }
+qint32 TStringElement::GetAsInteger() const
+{
+    return DecimalIntegerOf(m_value, nullptr);
+}
 
-qint64 TStringElement::GetAsNativeInt() const { return WholeNumberOf(m_value); }
+qint64 TStringElement::GetAsNativeInt() const
+{
+    return WholeNumberOf(m_value);
+}
 
-double TStringElement::GetAsFloat() const { return ParseFloatAnySeparator(m_value); }
+double TStringElement::GetAsFloat() const
+{
+    return ParseFloatAnySeparator(m_value);
+}
 
-QString TStringElement::NameIsValue() const { return GetName() + QLatin1Char('=') + m_value; }
+QString TStringElement::NameIsValue() const
+{
+    return GetName() + QLatin1Char('=') + m_value;
+}
 
 void TStringElement::SetNameIsValue(const QString &text)
 {
@@ -271,7 +306,10 @@ double TStringElement::GetDouble(bool *ok) const
     return number ? TextToFloat(m_value) : 0.0;
 }
 
-void TStringElement::SetDouble(double v) { m_value = generalFloatText(v); }
+void TStringElement::SetDouble(double v)
+{
+    m_value = generalFloatText(v);
+}
 
 TIntegerListElement *TStringElement::CreateIntegerList() const
 {
@@ -301,7 +339,10 @@ void TIntegerElement::declareProperties(PropertyTable<TIntegerElement> &t)
     t.add("Value", &TIntegerElement::GetAsInteger, &TIntegerElement::SetAsInteger);
 }
 
-void TIntegerElement::SetAsFloat(double v) { m_value = low32(truncateTo64(v)); }
+void TIntegerElement::SetAsFloat(double v)
+{
+    m_value = low32(truncateTo64(v));
+}
 
 void TIntegerElement::SetAsString(const QString &text)
 {
@@ -311,9 +352,15 @@ void TIntegerElement::SetAsString(const QString &text)
         m_value = n;
 }
 
-TElement *TIntegerElement::GetAsPointer() const { return ElementHandles::elementOf(m_value); }
+TElement *TIntegerElement::GetAsPointer() const
+{
+    return ElementHandles::elementOf(m_value);
+}
 
-void TIntegerElement::SetAsPointer(TElement *e) { m_value = ElementHandles::refOf(e); }
+void TIntegerElement::SetAsPointer(TElement *e)
+{
+    m_value = ElementHandles::refOf(e);
+}
 
 // ---------------------------------------------------------- TPointerElement
 
@@ -325,13 +372,25 @@ void TPointerElement::declareProperties(PropertyTable<TPointerElement> &t)
     t.add("aClassName", &TPointerElement::aClassName, &TPointerElement::SetaClassName);
 }
 
-TElement *TPointerElement::GetAsPointer() const { return ElementHandles::elementOf(m_ref); }
+TElement *TPointerElement::GetAsPointer() const
+{
+    return ElementHandles::elementOf(m_ref);
+}
 
-void TPointerElement::SetAsPointer(TElement *e) { m_ref = ElementHandles::refOf(e); }
+void TPointerElement::SetAsPointer(TElement *e)
+{
+    m_ref = ElementHandles::refOf(e);
+}
 
-qint32 TPointerElement::GetAsInteger() const { return GetAsPointer() ? m_ref : 0; }
+qint32 TPointerElement::GetAsInteger() const
+{
+    return GetAsPointer() ? m_ref : 0;
+}
 
-void TPointerElement::SetAsInteger(qint32 v) { SetAsPointer(ElementHandles::elementOf(v)); }
+void TPointerElement::SetAsInteger(qint32 v)
+{
+    SetAsPointer(ElementHandles::elementOf(v));
+}
 
 void TPointerElement::SetAsNativeInt(qint64 v)
 {

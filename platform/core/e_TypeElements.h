@@ -16,7 +16,16 @@
 namespace pluvo {
 
 // The value type codes (enumeration TType).
-enum TType : int { _Boolean = 0, _Char = 1, _Byte = 2, _Float = 3, _String = 4, _Integer = 5, _Pointer = 6, _Other = 7 };
+enum TType : int {
+    _Boolean = 0,
+    _Char = 1,
+    _Byte = 2,
+    _Float = 3,
+    _String = 4,
+    _Integer = 5,
+    _Pointer = 6,
+    _Other = 7
+};
 const EnumInfo &typeEnum();
 
 class TIntegerListElement;

@@ -24,8 +24,14 @@ std::atomic<TWorld *> g_world{nullptr};
 qint32 g_testElement = 0;
 } // namespace
 
-TWorld *World() { return g_world.load(); }
-void SetWorld(TWorld *world) { g_world.store(world); }
+TWorld *World()
+{
+    return g_world.load();
+}
+void SetWorld(TWorld *world)
+{
+    g_world.store(world);
+}
 
 void ProcessWorldMessages()
 {
@@ -33,7 +39,10 @@ void ProcessWorldMessages()
         w->ProcessMessages();
 }
 
-TOwnerElement *TestElementSlot() { return dynamic_cast<TOwnerElement *>(ElementHandles::elementOf(g_testElement)); }
+TOwnerElement *TestElementSlot()
+{
+    return dynamic_cast<TOwnerElement *>(ElementHandles::elementOf(g_testElement));
+}
 
 PLUVO_DEFINE_CLASS_NOPROPS(TObjectModel, TOwnerEntity, "e_World")
 PLUVO_DEFINE_CLASS_NOPROPS(TWorkPlace, TOwnerEntity, "e_World")
@@ -97,7 +106,10 @@ TTechnology *TWorld::MainTool() const
     return m_mainTool;
 }
 
-void TWorld::SetMainTool(TTechnology *tool) { ReplaceChild(*this, m_mainTool, tool); }
+void TWorld::SetMainTool(TTechnology *tool)
+{
+    ReplaceChild(*this, m_mainTool, tool);
+}
 
 TOwnerEntity *TWorld::SystemRegister() const
 {
@@ -118,21 +130,30 @@ TOwnerEntity *TWorld::SystemRegister() const
     return m_systemRegister;
 }
 
-void TWorld::SetSystemRegister(TOwnerEntity *r) { ReplaceChild(*this, m_systemRegister, r); }
+void TWorld::SetSystemRegister(TOwnerEntity *r)
+{
+    ReplaceChild(*this, m_systemRegister, r);
+}
 
 TObjectModel *TWorld::ObjectModel() const
 {
     return ChildOnDemand(*const_cast<TWorld *>(this), m_objectModel, QStringLiteral("Object model"));
 }
 
-void TWorld::SetObjectModel(TObjectModel *m) { ReplaceChild(*this, m_objectModel, m); }
+void TWorld::SetObjectModel(TObjectModel *m)
+{
+    ReplaceChild(*this, m_objectModel, m);
+}
 
 TWorkPlace *TWorld::WorkPlace() const
 {
     return ChildOnDemand(*const_cast<TWorld *>(this), m_workPlace, QStringLiteral("Work place"));
 }
 
-void TWorld::SetWorkPlace(TWorkPlace *w) { ReplaceChild(*this, m_workPlace, w); }
+void TWorld::SetWorkPlace(TWorkPlace *w)
+{
+    ReplaceChild(*this, m_workPlace, w);
+}
 
 QString TWorld::ApplicExeName() const
 {
@@ -149,7 +170,10 @@ QString TWorld::ApplicDir() const
     return AddTrailingBackslash(dir);
 }
 
-void TWorld::SetTestElement(TOwnerElement *e) { g_testElement = ElementHandles::refOf(e); }
+void TWorld::SetTestElement(TOwnerElement *e)
+{
+    g_testElement = ElementHandles::refOf(e);
+}
 
 void TWorld::deliver(TPluvoMessage *message)
 {
@@ -191,8 +215,8 @@ void TWorld::HandleWinMessage(TWinMessage &message, bool &handled)
     } catch (...) {
     }
     if (!failure.isNull()) {
-        const QString line = QStringLiteral("Chyba při zpracování zprávy ") + QString::number(code)
-                             + QStringLiteral(": ") + failure;
+        const QString line = QStringLiteral("Chyba při zpracování zprávy ") + QString::number(code) +
+                             QStringLiteral(": ") + failure;
         qWarning("%s", qPrintable(line));
         // Reported as a protocol line, except when the protocol itself failed.
         if (code != tm_AddToProtocol && m_mainTool)

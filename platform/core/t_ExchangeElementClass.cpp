@@ -53,8 +53,8 @@ void TExchangeElementClass::DoIt()
     // new element into; freeing any other would leave its holders with a
     // freed element.
     if (!KeepsOwners(input)) {
-        PostTextMsg(tm_AddToProtocol, QStringLiteral("Element ") + input->GetName()
-                                          + QStringLiteral(" nevede své vlastníky, jeho třídu nelze vyměnit"));
+        PostTextMsg(tm_AddToProtocol, QStringLiteral("Element ") + input->GetName() +
+                                          QStringLiteral(" nevede své vlastníky, jeho třídu nelze vyměnit"));
         return;
     }
     TElement *replacement = m_dst->create();

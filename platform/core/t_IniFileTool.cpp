@@ -28,8 +28,8 @@ void TIniFileTool::declareProperties(PropertyTable<TIniFileTool> &t)
 void TIniFileTool::SetFileName(const QString &name)
 {
     m_fileName = name;
-    const bool bare = !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
-                      && !name.contains(QLatin1Char(':'));
+    const bool bare = !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+                      !name.contains(QLatin1Char(':'));
     if (bare && !QFileInfo(DiskPath(name)).isFile()) {
         const QString inSettings = WindowsFolder() + name;
         if (QFileInfo(DiskPath(inSettings)).isFile())
@@ -37,7 +37,10 @@ void TIniFileTool::SetFileName(const QString &name)
     }
 }
 
-bool TIniFileTool::fileExists() const { return !m_fileName.isEmpty() && QFileInfo(DiskPath(m_fileName)).isFile(); }
+bool TIniFileTool::fileExists() const
+{
+    return !m_fileName.isEmpty() && QFileInfo(DiskPath(m_fileName)).isFile();
+}
 
 QString TIniFileTool::Value() const
 {
@@ -53,7 +56,8 @@ void TIniFileTool::SetValue(const QString &text)
     IniFile ini(m_fileName);
     ini.WriteString(m_section, m_ident, text);
     if (!ini.save())
-        PostTextMsg(tm_AddToProtocol, QStringLiteral("Soubor ") + m_fileName + QStringLiteral(" nelze zapsat"));
+        PostTextMsg(tm_AddToProtocol,
+                    QStringLiteral("Soubor ") + m_fileName + QStringLiteral(" nelze zapsat"));
 }
 
 TStringListElement *TIniFileTool::PreSetStringListElement() const
@@ -61,7 +65,10 @@ TStringListElement *TIniFileTool::PreSetStringListElement() const
     return dynamic_cast<TStringListElement *>(ElementHandles::elementOf(m_preset));
 }
 
-void TIniFileTool::SetPreSetStringListElement(TStringListElement *list) { m_preset = ElementHandles::refOf(list); }
+void TIniFileTool::SetPreSetStringListElement(TStringListElement *list)
+{
+    m_preset = ElementHandles::refOf(list);
+}
 
 TStringListElement *TIniFileTool::targetList() const
 {
@@ -117,7 +124,8 @@ void TIniFileTool::SetValuesElement(TStringListElement *list)
     for (int i = 0; i < list->GetCount(); ++i)
         ini.WriteString(m_section, list->GetNameAtIndex(i), list->GetString(i));
     if (!ini.save())
-        PostTextMsg(tm_AddToProtocol, QStringLiteral("Soubor ") + m_fileName + QStringLiteral(" nelze zapsat"));
+        PostTextMsg(tm_AddToProtocol,
+                    QStringLiteral("Soubor ") + m_fileName + QStringLiteral(" nelze zapsat"));
 }
 
 void RegisterIniToolClasses()

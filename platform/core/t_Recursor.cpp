@@ -63,11 +63,20 @@ void TRecursor::GoInside(TElement *element)
     --m_level;
 }
 
-bool TRecursor::QGoInside(TElement *element) { return dynamic_cast<TEntity *>(element) != nullptr; }
+bool TRecursor::QGoInside(TElement *element)
+{
+    return dynamic_cast<TEntity *>(element) != nullptr;
+}
 
-bool TRecursor::QProcessBefore(TElement *) { return false; }
+bool TRecursor::QProcessBefore(TElement *)
+{
+    return false;
+}
 
-bool TRecursor::QProcessAfter(TElement *) { return false; }
+bool TRecursor::QProcessAfter(TElement *)
+{
+    return false;
+}
 
 void TRecursor::Process(TElement *) {}
 
@@ -83,7 +92,10 @@ void TRecursorWithTools::declareProperties(PropertyTable<TRecursorWithTools> &t)
 }
 
 namespace {
-TTool *toolOf(qint32 ref) { return dynamic_cast<TTool *>(ElementHandles::elementOf(ref)); }
+TTool *toolOf(qint32 ref)
+{
+    return dynamic_cast<TTool *>(ElementHandles::elementOf(ref));
+}
 
 // Runs the tool on one element; answers whether it left an output.
 bool runOn(TTool *tool, TElement *element)
@@ -94,12 +106,30 @@ bool runOn(TTool *tool, TElement *element)
 }
 } // namespace
 
-TTool *TRecursorWithTools::BeforeTool() const { return toolOf(m_beforeTool); }
-void TRecursorWithTools::SetBeforeTool(TTool *tool) { m_beforeTool = ElementHandles::refOf(tool); }
-TTool *TRecursorWithTools::AfterTool() const { return toolOf(m_afterTool); }
-void TRecursorWithTools::SetAfterTool(TTool *tool) { m_afterTool = ElementHandles::refOf(tool); }
-TTool *TRecursorWithTools::QGoInsideTool() const { return toolOf(m_goInsideTool); }
-void TRecursorWithTools::SetQGoInsideTool(TTool *tool) { m_goInsideTool = ElementHandles::refOf(tool); }
+TTool *TRecursorWithTools::BeforeTool() const
+{
+    return toolOf(m_beforeTool);
+}
+void TRecursorWithTools::SetBeforeTool(TTool *tool)
+{
+    m_beforeTool = ElementHandles::refOf(tool);
+}
+TTool *TRecursorWithTools::AfterTool() const
+{
+    return toolOf(m_afterTool);
+}
+void TRecursorWithTools::SetAfterTool(TTool *tool)
+{
+    m_afterTool = ElementHandles::refOf(tool);
+}
+TTool *TRecursorWithTools::QGoInsideTool() const
+{
+    return toolOf(m_goInsideTool);
+}
+void TRecursorWithTools::SetQGoInsideTool(TTool *tool)
+{
+    m_goInsideTool = ElementHandles::refOf(tool);
+}
 
 bool TRecursorWithTools::QGoInside(TElement *element)
 {

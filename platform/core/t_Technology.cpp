@@ -23,14 +23,26 @@ void TTechnology::declareProperties(PropertyTable<TTechnology> &t)
     t.addWriteOnly("ToolToRemove", &TTechnology::SetToolToRemove);
 }
 
-TTools *TTechnology::GetTools() { return ChildOnDemand(*this, m_tools); }
+TTools *TTechnology::GetTools()
+{
+    return ChildOnDemand(*this, m_tools);
+}
 
 // The new list is stored without becoming a child.
-void TTechnology::SetTools(TTools *tools) { ReplaceChild(*this, m_tools, tools, false); }
+void TTechnology::SetTools(TTools *tools)
+{
+    ReplaceChild(*this, m_tools, tools, false);
+}
 
-TTool *TTechnology::GetTool(int index) { return dynamic_cast<TTool *>(GetTools()->Get(index)); }
+TTool *TTechnology::GetTool(int index)
+{
+    return dynamic_cast<TTool *>(GetTools()->Get(index));
+}
 
-void TTechnology::PutTool(int index, TTool *tool) { GetTools()->Put(index, tool); }
+void TTechnology::PutTool(int index, TTool *tool)
+{
+    GetTools()->Put(index, tool);
+}
 
 TTool *TTechnology::GetToolByName(const QString &name) const
 {
@@ -49,7 +61,10 @@ TTool *TTechnology::GetActiveTool()
     }
 }
 
-void TTechnology::SetActiveTool(TTool *tool) { m_activeToolIndex = m_tools ? m_tools->IndexOf(tool) : -1; }
+void TTechnology::SetActiveTool(TTool *tool)
+{
+    m_activeToolIndex = m_tools ? m_tools->IndexOf(tool) : -1;
+}
 
 void TTechnology::SetActiveToolIndex(int index)
 {
@@ -104,7 +119,8 @@ TTool *TTechnology::CreateToolByModel(TToolModel *model)
         return nullptr;
     }
     if (!c->inheritsFrom(TTool::staticClass()) || !c->create) {
-        PostTextMsg(tm_AddToProtocol, QStringLiteral("Class: ") + className + QStringLiteral(" is not a Tool"));
+        PostTextMsg(tm_AddToProtocol,
+                    QStringLiteral("Class: ") + className + QStringLiteral(" is not a Tool"));
         return nullptr;
     }
     auto *tool = static_cast<TTool *>(c->create());
@@ -217,7 +233,10 @@ void TSelectTechnology::declareProperties(PropertyTable<TSelectTechnology> &t)
     t.add("ElseTool", &TSelectTechnology::ElseTool, &TSelectTechnology::SetElseTool);
 }
 
-TTool *TSelectTechnology::ElseTool() const { return dynamic_cast<TTool *>(ElementHandles::elementOf(m_elseTool)); }
+TTool *TSelectTechnology::ElseTool() const
+{
+    return dynamic_cast<TTool *>(ElementHandles::elementOf(m_elseTool));
+}
 
 void TSelectTechnology::SetElseTool(TTool *tool)
 {

@@ -14,7 +14,10 @@ namespace {
 ModelLinkRunner g_linkRunner = nullptr;
 } // namespace
 
-void SetModelLinkRunner(ModelLinkRunner runner) { g_linkRunner = runner; }
+void SetModelLinkRunner(ModelLinkRunner runner)
+{
+    g_linkRunner = runner;
+}
 
 namespace {
 // Links carry values between tools; the link operation belongs to the
@@ -78,9 +81,15 @@ TTool::~TTool()
     }
 }
 
-void TTool::DoIt() { m_status.set(st_FOCUSED); }
+void TTool::DoIt()
+{
+    m_status.set(st_FOCUSED);
+}
 
-QString TTool::NumberToPropertyName(int) { return QString(); }
+QString TTool::NumberToPropertyName(int)
+{
+    return QString();
+}
 
 QString TTool::GetPropertyNumber(int number)
 {
@@ -118,15 +127,27 @@ bool TTool::ReadyForZeroActivity()
     return !m_status.has(st_HighActivity);
 }
 
-void TTool::EndZeroActivity() { m_status.clear(st_ZeroActivity); }
+void TTool::EndZeroActivity()
+{
+    m_status.clear(st_ZeroActivity);
+}
 
 // --------------------------------------------------------------- parameters
 
-TParameters *TTool::GetParameters() { return ChildOnDemand(*this, m_parameters); }
+TParameters *TTool::GetParameters()
+{
+    return ChildOnDemand(*this, m_parameters);
+}
 
-void TTool::SetParameters(TParameters *parameters) { ReplaceChild(*this, m_parameters, parameters); }
+void TTool::SetParameters(TParameters *parameters)
+{
+    ReplaceChild(*this, m_parameters, parameters);
+}
 
-void TTool::AddParameter(TElement *parameter) { GetParameters()->AddElement(parameter); }
+void TTool::AddParameter(TElement *parameter)
+{
+    GetParameters()->AddElement(parameter);
+}
 
 void TTool::AddNamedParameter(TElement *parameter)
 {
@@ -146,13 +167,25 @@ void TTool::FreeParameters()
         m_parameters->FreeAll();
 }
 
-TElement *TTool::GetParameter(int index) { return GetParameters()->Get(index); }
+TElement *TTool::GetParameter(int index)
+{
+    return GetParameters()->Get(index);
+}
 
-void TTool::PutParameter(int index, TElement *element) { GetParameters()->Put(index, element); }
+void TTool::PutParameter(int index, TElement *element)
+{
+    GetParameters()->Put(index, element);
+}
 
-TElement *TTool::GetNameParameter(const QString &name) { return GetParameters()->GetElement(name); }
+TElement *TTool::GetNameParameter(const QString &name)
+{
+    return GetParameters()->GetElement(name);
+}
 
-void TTool::SetNameParameter(const QString &name, TElement *element) { GetParameters()->SetElement(name, element); }
+void TTool::SetNameParameter(const QString &name, TElement *element)
+{
+    GetParameters()->SetElement(name, element);
+}
 
 // ----------------------------------------------------------------- progress
 
@@ -212,7 +245,10 @@ void TTool::EndProgress()
 
 // ------------------------------------------------------------------- models
 
-TToolModel *TTool::SelfModel() const { return FindChild<TToolModel>(); }
+TToolModel *TTool::SelfModel() const
+{
+    return FindChild<TToolModel>();
+}
 
 void TTool::SetSelfModel(TToolModel *model)
 {
@@ -229,8 +265,8 @@ void TTool::CreateSelfByModel()
 {
     TToolModel *model = SelfModel();
     if (!model) {
-        PostTextMsg(tm_AddToProtocol, QStringLiteral("Tool: ") + GetName() + QStringLiteral(" class: ")
-                                          + ClassName() + QStringLiteral(" Has no model!"));
+        PostTextMsg(tm_AddToProtocol, QStringLiteral("Tool: ") + GetName() + QStringLiteral(" class: ") +
+                                          ClassName() + QStringLiteral(" Has no model!"));
         return;
     }
     m_dynamicTool = model->DynamicTool();

@@ -5,8 +5,8 @@
 // parameter elements, carries a status set, reports progress and protocol
 // lines through platform messages, and can be set up from its tool model.
 
-#include "platform/core/e_PluvoMessage.h"
 #include "platform/core/e_Entity.h"
+#include "platform/core/e_PluvoMessage.h"
 
 namespace pluvo {
 

@@ -133,7 +133,8 @@ struct Comparer {
         }
         seen.insert(e, a);
         if (e->ClassName() != a->ClassName()) {
-            difference = where + QStringLiteral(": class ") + e->ClassName() + QStringLiteral(" vs ") + a->ClassName();
+            difference =
+                where + QStringLiteral(": class ") + e->ClassName() + QStringLiteral(" vs ") + a->ClassName();
             return false;
         }
         const QString here = where + QLatin1Char('/') + e->GetName();
@@ -142,8 +143,8 @@ struct Comparer {
                 continue;
             if (carriedKind(p->kind)) {
                 if (GetPropertyText(e, *p) != GetPropertyText(a, *p)) {
-                    difference = here + QStringLiteral(".") + p->name + QStringLiteral(": ")
-                                 + GetPropertyText(e, *p) + QStringLiteral(" vs ") + GetPropertyText(a, *p);
+                    difference = here + QStringLiteral(".") + p->name + QStringLiteral(": ") +
+                                 GetPropertyText(e, *p) + QStringLiteral(" vs ") + GetPropertyText(a, *p);
                     return false;
                 }
             } else if (p->kind == tkClass) {

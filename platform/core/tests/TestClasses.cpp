@@ -20,12 +20,14 @@ void TTestElement::declareProperties(PropertyTable<TTestElement> &t)
     t.add("Ratio", &TTestElement::Ratio, &TTestElement::SetRatio);
     t.add("Label", &TTestElement::Label, &TTestElement::SetLabel);
     t.add("Link", &TTestElement::Link, &TTestElement::SetLink);
-    t.add("Tint", &TTestElement::Tint, &TTestElement::SetTint, {tkEnumeration, StoredMode::Always, &colourEnum()});
+    t.add("Tint", &TTestElement::Tint, &TTestElement::SetTint,
+          {tkEnumeration, StoredMode::Always, &colourEnum()});
     t.add("Big", &TTestElement::Big, &TTestElement::SetBig);
     t.add("Letter", &TTestElement::Letter, &TTestElement::SetLetter);
     t.add("OnChange", &TTestElement::OnChange, &TTestElement::SetOnChange);
     t.addReadOnly("Computed", &TTestElement::Computed);
-    t.add("Optional", &TTestElement::Optional, &TTestElement::SetOptional).storedWhen(&TTestElement::StoreOptional);
+    t.add("Optional", &TTestElement::Optional, &TTestElement::SetOptional)
+        .storedWhen(&TTestElement::StoreOptional);
     t.add("Wide", &TTestElement::Wide, &TTestElement::SetWide, {tkWString});
 }
 

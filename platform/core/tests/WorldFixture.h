@@ -30,8 +30,8 @@ public:
 
     std::vector<Seen> seen;
     std::vector<int> codes() const;
-    int throwOnCode = -1;   // a handler that raises for this code
-    bool consume = false;   // sets Handled
+    int throwOnCode = -1; // a handler that raises for this code
+    bool consume = false; // sets Handled
     std::function<void(TPluvoMessage *)> onMessage;
 };
 

@@ -64,14 +64,21 @@ struct ValueCase {
 QString textOf(const CondValue &v)
 {
     switch (v.type) {
-    case ctBoolean: return v.boolean ? QStringLiteral("true") : QStringLiteral("false");
-    case ctChar: return QString(QChar(char16_t(v.whole)));
+    case ctBoolean:
+        return v.boolean ? QStringLiteral("true") : QStringLiteral("false");
+    case ctChar:
+        return QString(QChar(char16_t(v.whole)));
     case ctByte:
-    case ctInteger: return QString::number(v.whole);
-    case ctFloat: return QString::number(v.real, 'g', 17);
-    case ctString: return v.text;
-    case ctPointer: return v.element ? v.element->GetName() : QStringLiteral("NIL");
-    default: return QStringLiteral("<none>");
+    case ctInteger:
+        return QString::number(v.whole);
+    case ctFloat:
+        return QString::number(v.real, 'g', 17);
+    case ctString:
+        return v.text;
+    case ctPointer:
+        return v.element ? v.element->GetName() : QStringLiteral("NIL");
+    default:
+        return QStringLiteral("<none>");
     }
 }
 
@@ -86,7 +93,7 @@ TEST_F(ConditionTest, ExpressionsGiveTheirTypeAndValue)
         {"FLAG", ctBoolean, "false"},
         {"LETTER", ctString, "x"},
         {"LINK", ctPointer, "soused"},
-        {"BIG", ctNone, ""},     // 64-bit integers are not read
+        {"BIG", ctNone, ""},      // 64-bit integers are not read
         {"NOSUCH", ctString, ""}, // unknown names read as an empty text
         {"Name", ctString, "porost"},
         // dotted paths through an element-valued property
@@ -242,7 +249,7 @@ TEST_F(ConditionTest, ConditionsHoldOrFail)
         {"NOT FLAG", true},
         {"NOT VEK", false},
         {"FLAG AND NOSUCH", false},
-        {"NOT (FLAG AND NOSUCH)", true}, // false first: the second is not needed
+        {"NOT (FLAG AND NOSUCH)", true},   // false first: the second is not needed
         {"NOT FLAG AND VEK", false},       // true first, second not Boolean
         {"NOT (NOT FLAG AND VEK)", false}, // ... so no result, not false
         {"NOT FLAG OR VEK", true},
@@ -510,7 +517,6 @@ TEST_F(ConditionTest, ReplacingAnOperandFreesThePreviousOne)
     EXPECT_EQ(c->GetParamsTable(), node->GetParamsTable());
 }
 
-
 TEST_F(ConditionTest, ByteAndIntegerPropertiesKeepTheirTypes)
 {
     TByteElement byte;
@@ -537,4 +543,3 @@ TEST_F(ConditionTest, ByteAndIntegerPropertiesKeepTheirTypes)
 
 } // namespace
 } // namespace pluvo::test
-

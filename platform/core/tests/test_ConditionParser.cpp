@@ -18,10 +18,7 @@ namespace {
 
 class ConditionParserTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        registerConditionTestClasses();
-    }
+    void SetUp() override { registerConditionTestClasses(); }
 
     std::unique_ptr<TOperator> compile(const QString &text)
     {
@@ -38,11 +35,16 @@ protected:
         if (auto *c = dynamic_cast<const TConstOperator *>(op)) {
             const CondValue v = ValueOfElement(c->Constant());
             switch (v.type) {
-            case ctString: return QLatin1Char('\'') + v.text + QLatin1Char('\'');
-            case ctInteger: return QStringLiteral("i") + QString::number(v.whole);
-            case ctFloat: return QStringLiteral("f") + QString::number(v.real);
-            case ctPointer: return QStringLiteral("NIL");
-            default: return QStringLiteral("?");
+            case ctString:
+                return QLatin1Char('\'') + v.text + QLatin1Char('\'');
+            case ctInteger:
+                return QStringLiteral("i") + QString::number(v.whole);
+            case ctFloat:
+                return QStringLiteral("f") + QString::number(v.real);
+            case ctPointer:
+                return QStringLiteral("NIL");
+            default:
+                return QStringLiteral("?");
             }
         }
         if (auto *r = dynamic_cast<const TReadPropOperator *>(op))

@@ -59,7 +59,8 @@ TEST_F(ElementPaths, ReadsPropertyTextsAlongThePath)
         {"NoSuchProperty", ""},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(data->ExecuteCommandLine(QString::fromUtf8(c.path)), QString::fromUtf8(c.expected)) << c.path;
+        EXPECT_EQ(data->ExecuteCommandLine(QString::fromUtf8(c.path)), QString::fromUtf8(c.expected))
+            << c.path;
 }
 
 TEST_F(ElementPaths, WorldPathsReachTheObjectModelAndItsData)
@@ -82,15 +83,18 @@ TEST_F(ElementPaths, PathToElement)
         << "a search that finds nothing at the end is no error";
     EXPECT_EQ(data->ExecuteCommandLineToElement(QStringLiteral("FINDELEMENTBYNAME(Parcely)")), data->Get(1));
     EXPECT_EQ(probe->ExecuteCommandLineToElement(QStringLiteral("Link")), nullptr);
-    EXPECT_EQ(probe->ExecuteCommandLineToElement(QStringLiteral("Name")), nullptr) << "not an element property";
+    EXPECT_EQ(probe->ExecuteCommandLineToElement(QStringLiteral("Name")), nullptr)
+        << "not an element property";
 }
 
 TEST_F(ElementPaths, PathToList)
 {
-    EXPECT_EQ(data->ExecuteCommandLineToList(QStringLiteral("ELEMENT.Name")),
-              (QStringList{QStringLiteral("Porosty"), QStringLiteral("Parcely"), QStringLiteral("Vlastníci")}));
-    EXPECT_EQ(world->ExecuteCommandLineToList(QStringLiteral("ObjectModel.FINDELEMENTBYNAME(DATA).element.Count")),
-              (QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}));
+    EXPECT_EQ(
+        data->ExecuteCommandLineToList(QStringLiteral("ELEMENT.Name")),
+        (QStringList{QStringLiteral("Porosty"), QStringLiteral("Parcely"), QStringLiteral("Vlastníci")}));
+    EXPECT_EQ(
+        world->ExecuteCommandLineToList(QStringLiteral("ObjectModel.FINDELEMENTBYNAME(DATA).element.Count")),
+        (QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}));
     EXPECT_EQ(data->ExecuteCommandLineToList(QStringLiteral("Count")), QStringList{QStringLiteral("3")});
     auto *empty = new TOwnerEntity;
     data->AddElement(empty);
@@ -142,7 +146,8 @@ TEST_F(ElementPaths, ErrorsAndTheirPositions)
 
 TEST_F(ElementPaths, UnregisteredClassSearchRaisesTheRegistryError)
 {
-    const QString text = errorOf([&] { data->ExecuteCommandLine(QStringLiteral("FINDELEMENTBYCLASS(TNoSuch).Name")); });
+    const QString text =
+        errorOf([&] { data->ExecuteCommandLine(QStringLiteral("FINDELEMENTBYCLASS(TNoSuch).Name")); });
     EXPECT_TRUE(text.startsWith(QStringLiteral("Pluvo nenašel třídu"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("TNoSuch")));
 }
@@ -180,8 +185,10 @@ TEST_F(PathAssignment, WritesThePropertyThatEndsThePath)
         }
         return QString();
     };
-    EXPECT_EQ(errorOf("ObjectModel.FINDELEMENTBYNAME(nic).Count"), QStringLiteral("Chyba ... nenalezl jsem objekt nic"));
-    EXPECT_EQ(errorOf("ObjectModel.FINDELEMENTBYNAME(Sonda).Link.Count"), QStringLiteral("Chyba ... nenalezl jsem objekt Link"));
+    EXPECT_EQ(errorOf("ObjectModel.FINDELEMENTBYNAME(nic).Count"),
+              QStringLiteral("Chyba ... nenalezl jsem objekt nic"));
+    EXPECT_EQ(errorOf("ObjectModel.FINDELEMENTBYNAME(Sonda).Link.Count"),
+              QStringLiteral("Chyba ... nenalezl jsem objekt Link"));
     EXPECT_EQ(errorOf("ObjectModel.FINDELEMENTBYNAME(Sonda).Neni"),
               QStringLiteral("Objekt Sonda nemá zapisovatelnou vlastnost Neni"));
     EXPECT_EQ(errorOf("ObjectModel.FINDELEMENTBYNAME(Sonda).Computed"),

@@ -33,7 +33,8 @@ TEST_F(Elements, NewElementsHaveIdMinusOneAndResetIdMarksTheWholeTree)
     root.ResetID();
     const int mark = root.GetID();
     EXPECT_LT(mark, -1);
-    for (TElement *e : {static_cast<TElement *>(sub), static_cast<TElement *>(leaf), static_cast<TElement *>(shared)})
+    for (TElement *e :
+         {static_cast<TElement *>(sub), static_cast<TElement *>(leaf), static_cast<TElement *>(shared)})
         EXPECT_EQ(e->GetID(), mark);
     root.ResetID();
     EXPECT_NE(root.GetID(), mark);
@@ -70,7 +71,8 @@ TEST_F(Elements, PropertiesByNameFollowTheTextRules)
     struct Case {
         const char *text;
         bool boolean;
-    } cases[] = {{"True", true}, {"TRUE", true}, {"T", true}, {"tak", true}, {"1", false}, {"", false}, {"False", false}};
+    } cases[] = {{"True", true}, {"TRUE", true}, {"T", true},     {"tak", true},
+                 {"1", false},   {"", false},    {"False", false}};
     for (const Case &c : cases) {
         e.SetLabel(c.text);
         EXPECT_EQ(e.GetPropertyBooleanByName("Label"), c.boolean) << c.text;

@@ -123,8 +123,14 @@ TEST(IniFile, EncodingOfTheFileIsKept)
         QByteArray before;
         QByteArray after;
     } rows[] = {
-        {"windows-1250", "[Kraj]\nN\xe1zev=St\xf8""edo\xe8""esk\xfd\n",
-         "[Kraj]\nN\xe1zev=St\xf8""edo\xe8""esk\xfd\nObec=\xd8\xed\xe8""any\n"},
+        {"windows-1250",
+         "[Kraj]\nN\xe1zev=St\xf8"
+         "edo\xe8"
+         "esk\xfd\n",
+         "[Kraj]\nN\xe1zev=St\xf8"
+         "edo\xe8"
+         "esk\xfd\nObec=\xd8\xed\xe8"
+         "any\n"},
         {"utf-8 with bom", "\xEF\xBB\xBF[Kraj]\r\nNázev=Středočeský\r\n",
          "\xEF\xBB\xBF[Kraj]\r\nNázev=Středočeský\r\nObec=Říčany\r\n"},
         {"utf-8", "[Kraj]\r\nNázev=Středočeský\r\n", "[Kraj]\r\nNázev=Středočeský\r\nObec=Říčany\r\n"},
@@ -263,7 +269,8 @@ TEST(IniFile, DamagedFilesReadWithoutLoss)
     // Not UTF-8 (so read as Windows-1250), NULs, a header without its
     // bracket, an empty header, idents without "=" or without a name, and
     // old Mac line ends.
-    static const char raw[] = "no section=1\n[\n[Unclosed\nkey\n=value only\n\0\0\xff\xfe[S]x\nA=1\0\r[S]\rB=2";
+    static const char raw[] =
+        "no section=1\n[\n[Unclosed\nkey\n=value only\n\0\0\xff\xfe[S]x\nA=1\0\r[S]\rB=2";
     const QByteArray junk(raw, sizeof raw - 1);
     writeBytes(path, junk);
     IniFile ini(path);
@@ -278,7 +285,8 @@ TEST(IniFile, DamagedFilesReadWithoutLoss)
     EXPECT_EQ(readBytes(path), junk);
     ini.WriteString("S", "B", "3");
     ASSERT_TRUE(ini.save());
-    static const char rewritten[] = "no section=1\n[\n[Unclosed\nkey\n=value only\n\0\0\xff\xfe[S]x\nA=1\0\n[S]\nB=3\n";
+    static const char rewritten[] =
+        "no section=1\n[\n[Unclosed\nkey\n=value only\n\0\0\xff\xfe[S]x\nA=1\0\n[S]\nB=3\n";
     EXPECT_EQ(readBytes(path), QByteArray(rewritten, sizeof rewritten - 1));
     IniFile again(path);
     EXPECT_EQ(again.ReadString("s", "b"), "3");

@@ -146,7 +146,9 @@ TEST(StringList, FilesKeepTheirEncodingAndAreReplacedWhole)
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("kraj=St\xf8""edo\xe8""esk\xfd\r\nPraha\r\n"); // Windows-1250
+        f.write("kraj=St\xf8"
+                "edo\xe8"
+                "esk\xfd\r\nPraha\r\n"); // Windows-1250
     }
     TStringListElement l;
     l.LoadFromFile(path);
@@ -157,8 +159,11 @@ TEST(StringList, FilesKeepTheirEncodingAndAreReplacedWhole)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
-    EXPECT_TRUE(bytes.startsWith("kraj=St\xf8""edo\xe8""esk\xfd\r\n"));
-    EXPECT_TRUE(bytes.contains("obec=\xd8\xed\xe8""any"));
+    EXPECT_TRUE(bytes.startsWith("kraj=St\xf8"
+                                 "edo\xe8"
+                                 "esk\xfd\r\n"));
+    EXPECT_TRUE(bytes.contains("obec=\xd8\xed\xe8"
+                               "any"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"seznam.txt"});
 
     TStringListElement simple;

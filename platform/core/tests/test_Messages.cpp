@@ -198,7 +198,9 @@ TEST_F(Messages, PostingFromWorkerThreadsIsDeliveredOnMainThread)
     world->ObjectModel()->AddElement(receiver);
     const std::thread::id mainId = std::this_thread::get_id();
     bool allOnMain = true;
-    receiver->onMessage = [&](TPluvoMessage *) { allOnMain = allOnMain && std::this_thread::get_id() == mainId; };
+    receiver->onMessage = [&](TPluvoMessage *) {
+        allOnMain = allOnMain && std::this_thread::get_id() == mainId;
+    };
     std::vector<std::thread> workers;
     for (int t = 0; t < 4; ++t)
         workers.emplace_back([&, t] {
@@ -337,8 +339,8 @@ TEST_F(Messages, NewMessageCarriesCodeSenderAndLocalTime)
     EXPECT_EQ(m->Message(), tm_Review);
     EXPECT_EQ(m->Sender(), mainTool);
     EXPECT_FALSE(m->KillData());
-    const double expected = double(QDate(1899, 12, 30).daysTo(before.date()))
-                            + before.time().msecsSinceStartOfDay() / 86400000.0;
+    const double expected =
+        double(QDate(1899, 12, 30).daysTo(before.date())) + before.time().msecsSinceStartOfDay() / 86400000.0;
     EXPECT_NEAR(m->Time(), expected, 2.0 / 86400.0);
     EXPECT_EQ(m->GetPropertyStringByName(QStringLiteral("Message")), QStringLiteral("34"));
     delete m;

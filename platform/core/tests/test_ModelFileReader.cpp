@@ -70,7 +70,8 @@ struct FileBuilder {
     }
 };
 
-const Props kBaseProps = {{"ID", 1}, {"Name", 10}, {"OwnersCount", 1}, {"Size", 1}, {"WholeSize", 1}, {"_ClassName", 10}};
+const Props kBaseProps = {{"ID", 1},   {"Name", 10},     {"OwnersCount", 1},
+                          {"Size", 1}, {"WholeSize", 1}, {"_ClassName", 10}};
 
 // Loads a file; the loader's protocol lines go to `lines`.
 TElement *load(const QString &file, QStringList *lines = nullptr, TEntity *container = nullptr)
@@ -136,8 +137,8 @@ TEST_F(ModelFileReaderTest, EightBitCharactersKeepTheirCodePage)
     EXPECT_EQ(static_cast<TAnsiCharElement *>(out.get())->Mark(), char(0x9A));
 
     // A text for it gives its first character, "-" when empty.
-    for (const auto &[value, expected] : {std::pair{QStringLiteral("šťovík"), char(0x9A)},
-                                          std::pair{QString(), '-'}}) {
+    for (const auto &[value, expected] :
+         {std::pair{QStringLiteral("šťovík"), char(0x9A)}, std::pair{QString(), '-'}}) {
         FileBuilder b;
         b.classRecord(QStringLiteral("TAnsiCharElement"), 0, {{"Mark", 10}});
         const QString v = value;
@@ -265,7 +266,8 @@ TEST_F(ModelFileReaderTest, FileTypeAndNameErrors)
         load(path("nowhere.zuk"));
         FAIL();
     } catch (const EBadStream &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Soubor ") + path("nowhere.zuk") + QStringLiteral(" neexistuje!"));
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("Soubor ") + path("nowhere.zuk") + QStringLiteral(" neexistuje!"));
     }
     EXPECT_THROW(load(QString()), EBadStreamName);
 }
@@ -328,12 +330,15 @@ TEST_F(ModelFileReaderTest, UnknownClassBecomesAnOwnerEntityKeepingNameAndChildr
     });
     b.classRecord(QStringLiteral("TGone"), 1, {{"Name", 10}, {"Weird", 1}});
     for (int i = 1; i <= 2; ++i)
-        b.element(1, i, [](TValueWriter &w) {
-            w.WriteInteger(0);
-            w.WriteString(QStringLiteral("gone"));
-            w.WriteInteger(1);
-            w.WriteInteger(5);
-        }, i == 2 ? std::vector<int>{0, 1} : std::vector<int>{});
+        b.element(
+            1, i,
+            [](TValueWriter &w) {
+                w.WriteInteger(0);
+                w.WriteString(QStringLiteral("gone"));
+                w.WriteInteger(1);
+                w.WriteInteger(5);
+            },
+            i == 2 ? std::vector<int>{0, 1} : std::vector<int>{});
     writeBytes(path("gone.zuk"), b.finish());
 
     QStringList lines;
@@ -355,8 +360,14 @@ TEST_F(ModelFileReaderTest, ChangedPropertyKindsAreConvertedOrDropped)
     // A TTestElement record from a time when its properties had other kinds.
     FileBuilder b;
     b.classRecord(QStringLiteral("TTestElement"), 0,
-                  {{"Label", 1}, {"Count", 10}, {"Letter", 10}, {"Link", 10}, {"Ratio", 10}, {"Tint", 1},
-                   {"Vanished", 1}, {"Optional", 4}});
+                  {{"Label", 1},
+                   {"Count", 10},
+                   {"Letter", 10},
+                   {"Link", 10},
+                   {"Ratio", 10},
+                   {"Tint", 1},
+                   {"Vanished", 1},
+                   {"Optional", 4}});
     b.element(0, 0, [](TValueWriter &w) {
         w.WriteInteger(0), w.WriteInteger(42);
         w.WriteInteger(1), w.WriteString(QStringLiteral("17"));
@@ -399,9 +410,7 @@ TEST_F(ModelFileReaderTest, ReferenceToNoRecordGivesNoElementAndALine)
         w.WriteInteger(0), w.WriteInteger(9); // no record 9 in the file
         w.WriteInteger(1), w.WriteInteger(3);
     });
-    b.element(0, 1, [](TValueWriter &w) {
-        w.WriteInteger(0), w.WriteInteger(-7);
-    });
+    b.element(0, 1, [](TValueWriter &w) { w.WriteInteger(0), w.WriteInteger(-7); });
     writeBytes(path("ref.zuk"), b.finish());
     QStringList lines;
     TOwnerEntity all;

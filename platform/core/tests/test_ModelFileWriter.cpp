@@ -17,9 +17,15 @@ namespace {
 
 class ModelFileWriterTest : public ModelFileTest {};
 
-QByteArray hex(const char *h) { return QByteArray::fromHex(h); }
+QByteArray hex(const char *h)
+{
+    return QByteArray::fromHex(h);
+}
 
-QByteArray text(const char *s) { return QByteArray("\x06", 1) + char(qstrlen(s)) + QByteArray(s); }
+QByteArray text(const char *s)
+{
+    return QByteArray("\x06", 1) + char(qstrlen(s)) + QByteArray(s);
+}
 
 // The property indices written in the first element record of a file
 // holding one class.
@@ -74,7 +80,8 @@ TEST_F(ModelFileWriterTest, HeaderWithTheDefaultComment)
 {
     TNameElement e;
     SaveModelFile(&e, path("h.zuk"));
-    const QByteArray expected = QByteArray("ZUK0") + text("VOREM") + text("4.0 BETA") + text("No comment") + hex("01");
+    const QByteArray expected =
+        QByteArray("ZUK0") + text("VOREM") + text("4.0 BETA") + text("No comment") + hex("01");
     EXPECT_EQ(readBytes(path("h.zuk")).left(expected.size()).toHex(), expected.toHex());
 
     SaveModelFile(&e, path("c.zuk"), QStringLiteral("Projekt"));
@@ -87,13 +94,13 @@ TEST_F(ModelFileWriterTest, OneElementAndTheSentinelByteByByte)
     // sentinel is then class 1, index 1.
     TNameElement e;
     SaveModelFile(&e, path("one.zuk"));
-    const QByteArray baseProps = text("ID") + hex("0201") + text("Name") + hex("020a") + text("OwnersCount")
-                                 + hex("0201") + text("Size") + hex("0201") + text("WholeSize") + hex("0201")
-                                 + text("_ClassName") + hex("020a");
-    const QByteArray records = hex("02ff") + text("TNameElement") + hex("0200") + hex("01") + baseProps + hex("00")
-                               + hex("0200") + hex("0200") + hex("0100") + hex("0200");
-    const QByteArray sentinel = hex("02ff") + text("TYouShallNotPass") + hex("0201") + hex("01") + baseProps
-                                + hex("00") + hex("0201") + hex("0201") + hex("0100") + hex("0200");
+    const QByteArray baseProps = text("ID") + hex("0201") + text("Name") + hex("020a") + text("OwnersCount") +
+                                 hex("0201") + text("Size") + hex("0201") + text("WholeSize") + hex("0201") +
+                                 text("_ClassName") + hex("020a");
+    const QByteArray records = hex("02ff") + text("TNameElement") + hex("0200") + hex("01") + baseProps +
+                               hex("00") + hex("0200") + hex("0200") + hex("0100") + hex("0200");
+    const QByteArray sentinel = hex("02ff") + text("TYouShallNotPass") + hex("0201") + hex("01") + baseProps +
+                                hex("00") + hex("0201") + hex("0201") + hex("0100") + hex("0200");
     const QByteArray file = readBytes(path("one.zuk"));
     EXPECT_EQ(file.mid(4 + 7 + 10 + 12 + 1).toHex(), (records + sentinel + hex("00")).toHex());
 }
@@ -139,7 +146,8 @@ TEST_F(ModelFileWriterTest, ZeroValuesAreLeftOutExceptFloatsAndCharacters)
     SaveModelFile(&e, path("n.zuk"));
     const int name = TTestElement::staticClass().propertyIndex(u"Name");
     const int count = TTestElement::staticClass().propertyIndex(u"Count");
-    EXPECT_EQ(writtenPropertyIndices(readBytes(path("n.zuk"))), (std::vector<int>{name, count, ratio, letter}));
+    EXPECT_EQ(writtenPropertyIndices(readBytes(path("n.zuk"))),
+              (std::vector<int>{name, count, ratio, letter}));
 }
 
 TEST_F(ModelFileWriterTest, SharedChildIsWrittenOnceAndOutsideTargetsNested)

@@ -49,8 +49,8 @@ TEST(Float80, KnownEncodingsMatchTheX87Layout)
 
 TEST(Float80, EveryDoubleSurvivesTheRoundTrip)
 {
-    const double values[] = {0.1, -1e-300, 1.7976931348623157e308, 2.2250738585072014e-308, 4.9e-320,
-                             123456.789, -0.0, 1.0 / 3.0};
+    const double values[] = {
+        0.1, -1e-300, 1.7976931348623157e308, 2.2250738585072014e-308, 4.9e-320, 123456.789, -0.0, 1.0 / 3.0};
     for (double v : values) {
         quint8 b[kFloat80Size];
         DoubleToFloat80(v, b);
@@ -80,9 +80,8 @@ TEST(TaggedValues, IntegersTakeTheSmallestTag)
         qint32 value;
         const char *hex;
     };
-    const Case cases[] = {{0, "0200"},         {127, "027f"},         {-128, "0280"},
-                          {200, "03c800"},     {-129, "037fff"},      {32767, "03ff7f"},
-                          {40000, "04409c0000"}, {-1, "02ff"}};
+    const Case cases[] = {{0, "0200"},      {127, "027f"},     {-128, "0280"},        {200, "03c800"},
+                          {-129, "037fff"}, {32767, "03ff7f"}, {40000, "04409c0000"}, {-1, "02ff"}};
     for (const Case &c : cases) {
         TValueWriter w;
         w.WriteInteger(c.value);
@@ -102,8 +101,8 @@ TEST(TaggedValues, TextsChooseTheirForm)
     };
     const Case cases[] = {
         {QStringLiteral("abc"), vaString, 3},
-        {QStringLiteral("čš"), vaWString, 4},       // 2 units
-        {QStringLiteral("ač"), vaUTF8String, 3},    // 3 bytes of UTF-8
+        {QStringLiteral("čš"), vaWString, 4},    // 2 units
+        {QStringLiteral("ač"), vaUTF8String, 3}, // 3 bytes of UTF-8
         {QString(300, QLatin1Char('x')), vaLString, 300},
         {QString(), vaWString, 0},
     };

@@ -26,7 +26,7 @@ TEST_F(PropertyTextTest, SetThenGetByKind)
         {"Count", "$1F", "31"},
         {"Count", "0x10", "16"},
         {"Count", "-7", "-7"},
-        {"Count", "12abc", "0"},   // not a whole number: 0
+        {"Count", "12abc", "0"}, // not a whole number: 0
         {"Count", "", "0"},
         {"Count", "99999999999", "0"}, // out of 32 bits
         {"Flag", "TRUE", "True"},
@@ -48,8 +48,7 @@ TEST_F(PropertyTextTest, SetThenGetByKind)
     for (const Case &c : cases) {
         TTestElement e;
         ASSERT_TRUE(SetPropertyTextByName(&e, c.property, QString::fromUtf8(c.text))) << c.property;
-        EXPECT_EQ(GetPropertyTextByName(&e, c.property), c.readBack)
-            << c.property << " <- " << c.text;
+        EXPECT_EQ(GetPropertyTextByName(&e, c.property), c.readBack) << c.property << " <- " << c.text;
     }
 }
 

@@ -26,7 +26,8 @@ TEST_F(Registry, RegistrationNumbersFollowRegistrationOrderNotSortedPosition)
     }
     // The list itself is sorted by name.
     for (int i = 1; i < r->GetCount(); ++i)
-        EXPECT_LT(QString::compare(r->Entry(i - 1)->GetName(), r->Entry(i)->GetName(), Qt::CaseInsensitive), 0);
+        EXPECT_LT(QString::compare(r->Entry(i - 1)->GetName(), r->Entry(i)->GetName(), Qt::CaseInsensitive),
+                  0);
 }
 
 TEST_F(Registry, LookupIgnoresLetterCaseAndSetsActualClass)

@@ -3,8 +3,8 @@
 
 #include "platform/core/ElementHandles.h"
 #include "platform/core/PluvoErrors.h"
-#include "platform/core/e_PluvoClasses.h"
 #include "platform/core/e_CompareModel.h"
+#include "platform/core/e_PluvoClasses.h"
 #include "platform/core/e_SortedEntity.h"
 #include "platform/core/t_ExchangeElementClass.h"
 #include "platform/port/ui/ScriptedHost.h"

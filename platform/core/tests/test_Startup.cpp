@@ -7,8 +7,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QThread>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 

@@ -35,11 +35,8 @@ TEST_F(ClassModels, FindClassNameAnswersTheNearestAncestorModel)
         const char *actual; // nullptr: none
         int error;
     } rows[] = {
-        {"TOwnerEntity", "TEntity", 0},
-        {"tentity", "TEntity", 0},
-        {"TOwnerElement", "TElement", 0},
-        {"TElement", "TElement", 0},
-        {"TNothingLikeThis", nullptr, 2},
+        {"TOwnerEntity", "TEntity", 0}, {"tentity", "TEntity", 0},        {"TOwnerElement", "TElement", 0},
+        {"TElement", "TElement", 0},    {"TNothingLikeThis", nullptr, 2},
     };
     for (const Row &r : rows) {
         tree.SetPropertyStringByName("FindClassName", r.find);

@@ -119,7 +119,8 @@ TEST_F(TextModelTest, PlainBlockLoadsItsFile)
     EXPECT_EQ(block.Error(), 11);
     block.SetFileName(dir.filePath(QStringLiteral("chybi.txt")));
     EXPECT_EQ(block.Error(), 12);
-    const QString path = writeFile(QStringLiteral("radky.txt"), QByteArray("\xEF\xBB\xBFprvn\xC3\xAD\r\ndruh\xC3\xBD\r\n"));
+    const QString path =
+        writeFile(QStringLiteral("radky.txt"), QByteArray("\xEF\xBB\xBFprvn\xC3\xAD\r\ndruh\xC3\xBD\r\n"));
     block.SetFileName(path);
     EXPECT_EQ(block.Error(), 0);
     EXPECT_EQ(block.Lines(), (QStringList{QStringLiteral("první"), QStringLiteral("druhý")}));
@@ -210,7 +211,8 @@ TEST_F(InterpretTableTest, TableFileLoadsRowsInOrder)
     EXPECT_EQ(missing.GetCount(), 0);
     EXPECT_EQ(answer(missing, s.get()), QStringLiteral("nic"));
 
-    const QString bad = writeFile(QStringLiteral("vadna.txt"), QByteArray("VEK > 1, 1\nVEK > # , 2\nVEK > 2, 3\n"));
+    const QString bad =
+        writeFile(QStringLiteral("vadna.txt"), QByteArray("VEK > 1, 1\nVEK > # , 2\nVEK > 2, 3\n"));
     TInterpretTable broken;
     EXPECT_THROW(broken.SetFileName(bad), SyntaxExcept);
     EXPECT_EQ(broken.GetCount(), 1);

@@ -111,7 +111,8 @@ TEST_F(Tools, ActiveToolIndexAndToolList)
     EXPECT_EQ(tech->ActiveToolIndex(), -1);
     EXPECT_EQ(tech->GetPropertyStringByName(QStringLiteral("ActiveTool")), QStringLiteral("0"));
 
-    EXPECT_EQ(tech->CreateTool(QStringLiteral("TStepTool"), QStringLiteral("nový"))->GetName(), QStringLiteral("nový"));
+    EXPECT_EQ(tech->CreateTool(QStringLiteral("TStepTool"), QStringLiteral("nový"))->GetName(),
+              QStringLiteral("nový"));
     EXPECT_EQ(tech->CreateTool(QStringLiteral("TOwnerEntity"), QStringLiteral("x")), nullptr);
     EXPECT_EQ(tech->ToolCount(), 3);
     tech->RemoveTool(a);

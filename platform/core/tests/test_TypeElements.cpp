@@ -50,13 +50,14 @@ TEST(TypeElements, GetterMatrixOfEveryValueClass)
     const GetterRow rows[] = {
         {"boolean true", [] { return TBooleanElement::CreateValue(true); }, true, 1, 0, 0, 0, "true"},
         {"boolean false", [] { return TBooleanElement::CreateValue(false); }, false, 0, 0, 0, 0, "false"},
-        {"char L-stroke", [] { return TCharElement::CreateValue(QChar(0x141)); }, false, 0x41, 0x141, 0x141, 0,
-         QString(QChar(0x141))},
+        {"char L-stroke", [] { return TCharElement::CreateValue(QChar(0x141)); }, false, 0x41, 0x141, 0x141,
+         0, QString(QChar(0x141))},
         {"byte 200", [] { return TByteElement::CreateValue(200); }, true, 200, 200, 200, 200, "200"},
         {"byte 0", [] { return TByteElement::CreateValue(0); }, false, 0, 0, 0, 0, "0"},
         {"float -2.7", [] { return TFloatElement::CreateValue(-2.7); }, false, 0, 0, -2, -2.7,
          "-2.70000000000000E+0000"},
-        {"float 1.5", [] { return TFloatElement::CreateValue(1.5); }, false, 0, 0, 1, 1.5, " 1.50000000000000E+0000"},
+        {"float 1.5", [] { return TFloatElement::CreateValue(1.5); }, false, 0, 0, 1, 1.5,
+         " 1.50000000000000E+0000"},
         {"float 12345.678e-20", [] { return TFloatElement::CreateValue(12345.678e-20); }, false, 0, 0, 0,
          12345.678e-20, " 1.23456780000000E-0016"},
         {"string 2", [] { return TStringElement::CreateValue("2"); }, true, 0, 0, 2, 2, "2"},
@@ -146,7 +147,8 @@ TEST(TypeElements, SetterMatrixKeepsOrConvertsByTheTables)
         {"integer <- boolean", integer, [](TTypeElement *e) { e->SetAsBoolean(true); }, "1"},
         {"integer <- byte", integer, [](TTypeElement *e) { e->SetAsByte(200); }, "200"},
         {"integer <- float -2.7", integer, [](TTypeElement *e) { e->SetAsFloat(-2.7); }, "-2"},
-        {"integer <- float beyond 32 bits", integer, [](TTypeElement *e) { e->SetAsFloat(4294967298.0); }, "2"},
+        {"integer <- float beyond 32 bits", integer, [](TTypeElement *e) { e->SetAsFloat(4294967298.0); },
+         "2"},
         {"integer <- text", integer, [](TTypeElement *e) { e->SetAsString("12"); }, "12"},
         {"integer <- hex text", integer, [](TTypeElement *e) { e->SetAsString("$10"); }, "16"},
         {"integer <- text 1x kept", integer, [](TTypeElement *e) { e->SetAsString("1x"); }, "9"},
@@ -236,10 +238,14 @@ TEST(TypeElements, TypeCodesNamesAndCopies)
         const char *cls;
         const char *typ;
         const char *typeAsString;
-    } rows[] = {{"TBooleanElement", "_Boolean", "boolean"}, {"TCharElement", "_Char", "char"},
-                {"TByteElement", "_Byte", "byte"},          {"TFloatElement", "_Float", "float"},
-                {"TStringElement", "_String", "string"},    {"TPathElement", "_String", "string"},
-                {"TIntegerElement", "_Integer", "integer"}, {"TPointerElement", "_Pointer", "pointer"},
+    } rows[] = {{"TBooleanElement", "_Boolean", "boolean"},
+                {"TCharElement", "_Char", "char"},
+                {"TByteElement", "_Byte", "byte"},
+                {"TFloatElement", "_Float", "float"},
+                {"TStringElement", "_String", "string"},
+                {"TPathElement", "_String", "string"},
+                {"TIntegerElement", "_Integer", "integer"},
+                {"TPointerElement", "_Pointer", "pointer"},
                 {"TTypeElement", "_Other", ""}};
     for (const Row &r : rows) {
         std::unique_ptr<TElement> e(CreateElementByClassName(r.cls));

@@ -4,8 +4,8 @@
 #include "WorldFixture.h"
 
 #include "platform/core/ElementHandles.h"
-#include "platform/core/PluvoErrors.h"
 #include "platform/core/MessagePump.h"
+#include "platform/core/PluvoErrors.h"
 #include "platform/core/e_PluvoClasses.h"
 
 namespace pluvo::test {

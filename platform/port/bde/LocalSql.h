@@ -16,18 +16,18 @@ namespace bde {
 
 class LocalSql {
 public:
-  explicit LocalSql(const Database* database = nullptr) : database_(database) {}
+    explicit LocalSql(const Database *database = nullptr) : database_(database) {}
 
-  // Runs a SELECT and answers a read-only Table over its rows, positioned on
-  // the first one.
-  std::unique_ptr<Table> open(const QString& statement, const QVariantMap& params = {}) const;
-  // Runs UPDATE, ALTER TABLE or CREATE TABLE; answers the number of rows
-  // updated (0 for the structure statements).
-  int execute(const QString& statement, const QVariantMap& params = {}) const;
+    // Runs a SELECT and answers a read-only Table over its rows, positioned on
+    // the first one.
+    std::unique_ptr<Table> open(const QString &statement, const QVariantMap &params = {}) const;
+    // Runs UPDATE, ALTER TABLE or CREATE TABLE; answers the number of rows
+    // updated (0 for the structure statements).
+    int execute(const QString &statement, const QVariantMap &params = {}) const;
 
 private:
-  Database database() const;
-  const Database* database_;
+    Database database() const;
+    const Database *database_;
 };
 
-}  // namespace bde
+} // namespace bde

@@ -11,39 +11,39 @@ namespace bde {
 
 // The contents, shared so that a test can reopen "the same file".
 struct MemoryTableData {
-  TableSchema schema;
-  QList<Row> rows;
-  qlonglong nextAutoInc = 1;
+    TableSchema schema;
+    QList<Row> rows;
+    qlonglong nextAutoInc = 1;
 };
 
 class MemoryBackend : public TableBackend {
 public:
-  MemoryBackend(std::shared_ptr<MemoryTableData> data, QString name, bool readOnly = false);
-  explicit MemoryBackend(const TableSchema& schema, QString name = QStringLiteral("(paměť)"));
+    MemoryBackend(std::shared_ptr<MemoryTableData> data, QString name, bool readOnly = false);
+    explicit MemoryBackend(const TableSchema &schema, QString name = QStringLiteral("(paměť)"));
 
-  const TableSchema& schema() const override { return data_->schema; }
-  QString filePath() const override { return name_; }
-  bool isReadOnly() const override { return readOnly_; }
-  int rowCount() const override { return int(data_->rows.size()); }
-  Row readRow(int position) const override;
-  int insertRow(const Row& row) override;
-  int updateRow(int position, const Row& row) override;
-  void deleteRow(int position) override;
-  void emptyTable() override;
+    const TableSchema &schema() const override { return data_->schema; }
+    QString filePath() const override { return name_; }
+    bool isReadOnly() const override { return readOnly_; }
+    int rowCount() const override { return int(data_->rows.size()); }
+    Row readRow(int position) const override;
+    int insertRow(const Row &row) override;
+    int updateRow(int position, const Row &row) override;
+    void deleteRow(int position) override;
+    void emptyTable() override;
 
-  // Appends without keeping key order or checking keys: for building a
-  // query's answer, whose order the query gives.
-  void appendUnchecked(Row row) { data_->rows.append(std::move(row)); }
+    // Appends without keeping key order or checking keys: for building a
+    // query's answer, whose order the query gives.
+    void appendUnchecked(Row row) { data_->rows.append(std::move(row)); }
 
 private:
-  void checkWritable() const;
-  void checkPosition(int position) const;
-  Row normalized(const Row& row) const;
-  int keyedPosition(const Row& row, int skip) const;
+    void checkWritable() const;
+    void checkPosition(int position) const;
+    Row normalized(const Row &row) const;
+    int keyedPosition(const Row &row, int skip) const;
 
-  std::shared_ptr<MemoryTableData> data_;
-  QString name_;
-  bool readOnly_ = false;
+    std::shared_ptr<MemoryTableData> data_;
+    QString name_;
+    bool readOnly_ = false;
 };
 
-}  // namespace bde
+} // namespace bde

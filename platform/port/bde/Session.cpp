@@ -3,27 +3,32 @@
 namespace bde::session {
 
 namespace {
-QStringList& list() {
-  static QStringList passwords;
-  return passwords;
+QStringList &list()
+{
+    static QStringList passwords;
+    return passwords;
 }
-}  // namespace
+} // namespace
 
-void addPassword(const QString& password) {
-  if (!password.isEmpty() && !list().contains(password))
-    list().append(password);
-}
-
-void removePassword(const QString& password) {
-  list().removeAll(password);
+void addPassword(const QString &password)
+{
+    if (!password.isEmpty() && !list().contains(password))
+        list().append(password);
 }
 
-void removeAllPasswords() {
-  list().clear();
+void removePassword(const QString &password)
+{
+    list().removeAll(password);
 }
 
-QStringList passwords() {
-  return list();
+void removeAllPasswords()
+{
+    list().clear();
 }
 
-}  // namespace bde::session
+QStringList passwords()
+{
+    return list();
+}
+
+} // namespace bde::session

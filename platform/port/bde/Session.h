@@ -10,9 +10,9 @@
 
 namespace bde::session {
 
-void addPassword(const QString& password);
-void removePassword(const QString& password);
+void addPassword(const QString &password);
+void removePassword(const QString &password);
 void removeAllPasswords();
 QStringList passwords();
 
-}  // namespace bde::session
+} // namespace bde::session

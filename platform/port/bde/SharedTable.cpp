@@ -2,7 +2,6 @@
 
 #include "platform/port/bde/codepage/CodePage.h"
 
-
 #ifdef VOREM_BDE_WITH_DBF
 #include "platform/port/bde/dbf/DbfBackend.h"
 #endif
@@ -15,276 +14,302 @@ namespace bde {
 namespace {
 
 // Open tables of the process by the canonical path of their main file.
-std::map<QString, std::weak_ptr<SharedTable>>& registry() {
-  static std::map<QString, std::weak_ptr<SharedTable>> open;
-  return open;
+std::map<QString, std::weak_ptr<SharedTable>> &registry()
+{
+    static std::map<QString, std::weak_ptr<SharedTable>> open;
+    return open;
 }
 
-QString registryKey(const QString& path) {
-  const QFileInfo fi(path);
-  const QString canonical = fi.canonicalFilePath();
-  return canonical.isEmpty() ? fi.absoluteFilePath() : canonical;
+QString registryKey(const QString &path)
+{
+    const QFileInfo fi(path);
+    const QString canonical = fi.canonicalFilePath();
+    return canonical.isEmpty() ? fi.absoluteFilePath() : canonical;
 }
 
-QString orderKey(const KeySpec& keySpec) {
-  QString key;
-  for (const KeyPart& p : keySpec)
-    key += QStringLiteral("%1%2%3;").arg(p.field).arg(p.descending ? 'D' : 'A').arg(
-        p.caseInsensitive ? 'I' : 'S');
-  return key;
+QString orderKey(const KeySpec &keySpec)
+{
+    QString key;
+    for (const KeyPart &p : keySpec)
+        key += QStringLiteral("%1%2%3;")
+                   .arg(p.field)
+                   .arg(p.descending ? 'D' : 'A')
+                   .arg(p.caseInsensitive ? 'I' : 'S');
+    return key;
 }
 
-}  // namespace
+} // namespace
 
-std::shared_ptr<SharedTable> SharedTable::acquire(const QString& path, const OpenOptions& options) {
-  const QString key = registryKey(path);
-  auto& open = registry();
-  auto it = open.find(key);
-  if (it != open.end()) {
-    if (auto existing = it->second.lock()) {
-      if (existing->exclusive_ || (options.exclusive && existing->handles_ > 0))
-        throw BdeError(BdeError::Kind::Locked,
-                       QStringLiteral("Tabulka %1 je právě otevřena výhradně jiným uživatelem.")
-                           .arg(QDir::toNativeSeparators(path)),
-                       path);
-      existing->ensureWritable(options);
-      return existing;
+std::shared_ptr<SharedTable> SharedTable::acquire(const QString &path, const OpenOptions &options)
+{
+    const QString key = registryKey(path);
+    auto &open = registry();
+    auto it = open.find(key);
+    if (it != open.end()) {
+        if (auto existing = it->second.lock()) {
+            if (existing->exclusive_ || (options.exclusive && existing->handles_ > 0))
+                throw BdeError(BdeError::Kind::Locked,
+                               QStringLiteral("Tabulka %1 je právě otevřena výhradně jiným uživatelem.")
+                                   .arg(QDir::toNativeSeparators(path)),
+                               path);
+            existing->ensureWritable(options);
+            return existing;
+        }
     }
-  }
-  auto backend = openTableFile(path, options);
-  const QString opened = backend->filePath().isEmpty() ? path : backend->filePath();
-  std::shared_ptr<SharedTable> table(
-      new SharedTable(opened, formatOfPath(path), std::move(backend)));
-  table->load();
-  table->key_ = key;
-  open[key] = table;
-  return table;
+    auto backend = openTableFile(path, options);
+    const QString opened = backend->filePath().isEmpty() ? path : backend->filePath();
+    std::shared_ptr<SharedTable> table(new SharedTable(opened, formatOfPath(path), std::move(backend)));
+    table->load();
+    table->key_ = key;
+    open[key] = table;
+    return table;
 }
 
-std::shared_ptr<SharedTable> SharedTable::adopt(std::unique_ptr<TableBackend> backend) {
-  const QString name = backend->filePath();
-  std::shared_ptr<SharedTable> table(
-      new SharedTable(name, formatOfPath(name), std::move(backend)));
-  table->load();
-  return table;
+std::shared_ptr<SharedTable> SharedTable::adopt(std::unique_ptr<TableBackend> backend)
+{
+    const QString name = backend->filePath();
+    std::shared_ptr<SharedTable> table(new SharedTable(name, formatOfPath(name), std::move(backend)));
+    table->load();
+    return table;
 }
 
-bool SharedTable::isOpen(const QString& path) {
-  auto& open = registry();
-  auto it = open.find(registryKey(path));
-  return it != open.end() && !it->second.expired();
+bool SharedTable::isOpen(const QString &path)
+{
+    auto &open = registry();
+    auto it = open.find(registryKey(path));
+    return it != open.end() && !it->second.expired();
 }
 
 SharedTable::SharedTable(QString path, TableFormat format, std::unique_ptr<TableBackend> backend)
-    : path_(std::move(path)), format_(format), backend_(std::move(backend)),
-      natural_order_(KeySpec(), false) {}
+    : path_(std::move(path)), format_(format), backend_(std::move(backend)), natural_order_(KeySpec(), false)
+{}
 
-SharedTable::~SharedTable() {
-  auto& open = registry();
-  auto it = open.find(key_);
-  if (it != open.end() && it->second.expired())
-    open.erase(it);
+SharedTable::~SharedTable()
+{
+    auto &open = registry();
+    auto it = open.find(key_);
+    if (it != open.end() && it->second.expired())
+        open.erase(it);
 }
 
-void SharedTable::load() {
-  const TableSchema& s = backend_->schema();
-  KeySpec pk;
-  // The codec keeps a keyed table in the order of its stored key bytes.
-  const int keyCodePage = s.codePage != 0 ? s.codePage : codepage::kWindows1250;
-  for (int i = 0; i < s.primaryKeyFields && i < s.fields.size(); ++i)
-    pk.append(KeyPart{i, false, false, keyCodePage});
-  natural_order_ = RowOrder(pk, s.primaryKeyFields > 0);
-  for (qsizetype i = 0; i < s.fields.size(); ++i) {
-    const QString upper = s.fields[i].name.toUpper();
-    if (!field_by_name_.contains(upper))
-      field_by_name_.insert(upper, int(i));
-  }
-  const int count = backend_->rowCount();
-  rows_.reserve(size_t(count));
-  natural_order_.ids_.reserve(size_t(count));
-  for (int p = 0; p < count; ++p) {
-    const RowId id = next_id_++;
-    rows_.emplace(id, backend_->readRow(p));
-    natural_order_.ids_.push_back(id);
-  }
+void SharedTable::load()
+{
+    const TableSchema &s = backend_->schema();
+    KeySpec pk;
+    // The codec keeps a keyed table in the order of its stored key bytes.
+    const int keyCodePage = s.codePage != 0 ? s.codePage : codepage::kWindows1250;
+    for (int i = 0; i < s.primaryKeyFields && i < s.fields.size(); ++i)
+        pk.append(KeyPart{i, false, false, keyCodePage});
+    natural_order_ = RowOrder(pk, s.primaryKeyFields > 0);
+    for (qsizetype i = 0; i < s.fields.size(); ++i) {
+        const QString upper = s.fields[i].name.toUpper();
+        if (!field_by_name_.contains(upper))
+            field_by_name_.insert(upper, int(i));
+    }
+    const int count = backend_->rowCount();
+    rows_.reserve(size_t(count));
+    natural_order_.ids_.reserve(size_t(count));
+    for (int p = 0; p < count; ++p) {
+        const RowId id = next_id_++;
+        rows_.emplace(id, backend_->readRow(p));
+        natural_order_.ids_.push_back(id);
+    }
 }
 
-void SharedTable::ensureWritable(const OpenOptions& options) {
-  if (options.readOnly || !backend_->isReadOnly())
-    return;
-  // The first handle opened the file read-only; this one wants to write.
-  OpenOptions rw = options;
-  rw.readOnly = false;
-  backend_ = openTableFile(path_, rw);
-  const QStringList attached = index_files_;
-  index_files_.clear();
-  attachIndexFiles(attached);
+void SharedTable::ensureWritable(const OpenOptions &options)
+{
+    if (options.readOnly || !backend_->isReadOnly())
+        return;
+    // The first handle opened the file read-only; this one wants to write.
+    OpenOptions rw = options;
+    rw.readOnly = false;
+    backend_ = openTableFile(path_, rw);
+    const QStringList attached = index_files_;
+    index_files_.clear();
+    attachIndexFiles(attached);
 }
 
-void SharedTable::attachIndexFiles(const QStringList& paths) {
-  if (paths.isEmpty())
-    return;
+void SharedTable::attachIndexFiles(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
 #ifdef VOREM_BDE_WITH_DBF
-  if (auto* table = dynamic_cast<dbf::DbfBackend*>(backend_.get())) {
-    for (const QString& p : paths)
-      if (!index_files_.contains(p)) {
-        table->attachIndex(p);
-        index_files_.append(p);
-      }
-    return;
-  }
+    if (auto *table = dynamic_cast<dbf::DbfBackend *>(backend_.get())) {
+        for (const QString &p : paths)
+            if (!index_files_.contains(p)) {
+                table->attachIndex(p);
+                index_files_.append(p);
+            }
+        return;
+    }
 #endif
-  throw BdeError(BdeError::Kind::InvalidRequest,
-                 QStringLiteral("K tabulce %1 nelze připojit indexové soubory; umí to jen tabulky dBASE.")
-                     .arg(QDir::toNativeSeparators(path_)),
-                 path_);
-}
-
-void SharedTable::attach(bool exclusive) {
-  ++handles_;
-  if (exclusive)
-    exclusive_ = true;
-}
-
-void SharedTable::detach() {
-  if (handles_ > 0)
-    --handles_;
-  if (handles_ == 0)
-    exclusive_ = false;
-}
-
-int SharedTable::fieldIndex(const QString& name) const {
-  return field_by_name_.value(name.trimmed().toUpper(), -1);
-}
-
-const Row& SharedTable::row(RowId id) const {
-  auto it = rows_.find(id);
-  if (it == rows_.end())
     throw BdeError(BdeError::Kind::InvalidRequest,
-                   QStringLiteral("Záznam tabulky %1 už neexistuje.").arg(QDir::toNativeSeparators(path_)),
+                   QStringLiteral("K tabulce %1 nelze připojit indexové soubory; umí to jen tabulky dBASE.")
+                       .arg(QDir::toNativeSeparators(path_)),
                    path_);
-  return it->second;
 }
 
-bool SharedTable::less(const RowOrder& order, RowId a, RowId b) const {
-  const int c = compareRows(rows_.at(a), rows_.at(b), order.spec_);
-  return c != 0 ? c < 0 : a < b;
+void SharedTable::attach(bool exclusive)
+{
+    ++handles_;
+    if (exclusive)
+        exclusive_ = true;
 }
 
-const RowOrder& SharedTable::order(const KeySpec& keySpec) {
-  const QString key = orderKey(keySpec);
-  auto it = orders_.find(key);
-  if (it != orders_.end())
-    return *it->second;
-  auto order = std::make_unique<RowOrder>(keySpec, false);
-  // Sorted once with the rows at hand; kept in order by every change after.
-  std::vector<std::pair<const Row*, RowId>> entries;
-  entries.reserve(natural_order_.ids_.size());
-  for (RowId id : natural_order_.ids_)
-    entries.emplace_back(&rows_.at(id), id);
-  std::sort(entries.begin(), entries.end(), [&](const auto& a, const auto& b) {
-    const int c = compareRows(*a.first, *b.first, keySpec);
-    return c != 0 ? c < 0 : a.second < b.second;
-  });
-  order->ids_.reserve(entries.size());
-  for (const auto& e : entries)
-    order->ids_.push_back(e.second);
-  return *orders_.emplace(key, std::move(order)).first->second;
+void SharedTable::detach()
+{
+    if (handles_ > 0)
+        --handles_;
+    if (handles_ == 0)
+        exclusive_ = false;
 }
 
-int SharedTable::indexOf(const RowOrder& order, RowId id) const {
-  if (!contains(id))
-    return -1;
-  const auto& ids = order.ids_;
-  auto it = std::lower_bound(ids.begin(), ids.end(), id,
-                             [&](RowId a, RowId b) { return less(order, a, b); });
-  if (it != ids.end() && *it == id)
+int SharedTable::fieldIndex(const QString &name) const
+{
+    return field_by_name_.value(name.trimmed().toUpper(), -1);
+}
+
+const Row &SharedTable::row(RowId id) const
+{
+    auto it = rows_.find(id);
+    if (it == rows_.end())
+        throw BdeError(
+            BdeError::Kind::InvalidRequest,
+            QStringLiteral("Záznam tabulky %1 už neexistuje.").arg(QDir::toNativeSeparators(path_)), path_);
+    return it->second;
+}
+
+bool SharedTable::less(const RowOrder &order, RowId a, RowId b) const
+{
+    const int c = compareRows(rows_.at(a), rows_.at(b), order.spec_);
+    return c != 0 ? c < 0 : a < b;
+}
+
+const RowOrder &SharedTable::order(const KeySpec &keySpec)
+{
+    const QString key = orderKey(keySpec);
+    auto it = orders_.find(key);
+    if (it != orders_.end())
+        return *it->second;
+    auto order = std::make_unique<RowOrder>(keySpec, false);
+    // Sorted once with the rows at hand; kept in order by every change after.
+    std::vector<std::pair<const Row *, RowId>> entries;
+    entries.reserve(natural_order_.ids_.size());
+    for (RowId id : natural_order_.ids_)
+        entries.emplace_back(&rows_.at(id), id);
+    std::sort(entries.begin(), entries.end(), [&](const auto &a, const auto &b) {
+        const int c = compareRows(*a.first, *b.first, keySpec);
+        return c != 0 ? c < 0 : a.second < b.second;
+    });
+    order->ids_.reserve(entries.size());
+    for (const auto &e : entries)
+        order->ids_.push_back(e.second);
+    return *orders_.emplace(key, std::move(order)).first->second;
+}
+
+int SharedTable::indexOf(const RowOrder &order, RowId id) const
+{
+    if (!contains(id))
+        return -1;
+    const auto &ids = order.ids_;
+    auto it =
+        std::lower_bound(ids.begin(), ids.end(), id, [&](RowId a, RowId b) { return less(order, a, b); });
+    if (it != ids.end() && *it == id)
+        return int(it - ids.begin());
+    // The natural order is the codec's; should its collation differ from ours,
+    // fall back to looking the row up.
+    auto found = std::find(ids.begin(), ids.end(), id);
+    return found == ids.end() ? -1 : int(found - ids.begin());
+}
+
+int SharedTable::lowerBound(const RowOrder &order, const Row &key, int count, bool strict) const
+{
+    const auto &ids = order.ids_;
+    auto it = std::partition_point(ids.begin(), ids.end(), [&](RowId id) {
+        const int c = compareRowToKey(rows_.at(id), order.spec_, key, count);
+        return strict ? c <= 0 : c < 0;
+    });
     return int(it - ids.begin());
-  // The natural order is the codec's; should its collation differ from ours,
-  // fall back to looking the row up.
-  auto found = std::find(ids.begin(), ids.end(), id);
-  return found == ids.end() ? -1 : int(found - ids.begin());
 }
 
-int SharedTable::lowerBound(const RowOrder& order, const Row& key, int count, bool strict) const {
-  const auto& ids = order.ids_;
-  auto it = std::partition_point(ids.begin(), ids.end(), [&](RowId id) {
-    const int c = compareRowToKey(rows_.at(id), order.spec_, key, count);
-    return strict ? c <= 0 : c < 0;
-  });
-  return int(it - ids.begin());
+int SharedTable::naturalPosition(RowId id) const
+{
+    const int p = indexOf(natural_order_, id);
+    if (p < 0)
+        throw BdeError(
+            BdeError::Kind::InvalidRequest,
+            QStringLiteral("Záznam tabulky %1 už neexistuje.").arg(QDir::toNativeSeparators(path_)), path_);
+    return p;
 }
 
-int SharedTable::naturalPosition(RowId id) const {
-  const int p = indexOf(natural_order_, id);
-  if (p < 0)
-    throw BdeError(BdeError::Kind::InvalidRequest,
-                   QStringLiteral("Záznam tabulky %1 už neexistuje.").arg(QDir::toNativeSeparators(path_)),
-                   path_);
-  return p;
+void SharedTable::placeInOrder(RowOrder &order, RowId id)
+{
+    auto &ids = order.ids_;
+    auto it =
+        std::lower_bound(ids.begin(), ids.end(), id, [&](RowId a, RowId b) { return less(order, a, b); });
+    ids.insert(it, id);
 }
 
-void SharedTable::placeInOrder(RowOrder& order, RowId id) {
-  auto& ids = order.ids_;
-  auto it = std::lower_bound(ids.begin(), ids.end(), id,
-                             [&](RowId a, RowId b) { return less(order, a, b); });
-  ids.insert(it, id);
+void SharedTable::placeInOrders(RowId id)
+{
+    for (auto &[key, order] : orders_)
+        placeInOrder(*order, id);
 }
 
-void SharedTable::placeInOrders(RowId id) {
-  for (auto& [key, order] : orders_)
-    placeInOrder(*order, id);
+void SharedTable::removeFromOrders(RowId id)
+{
+    for (auto &[key, order] : orders_) {
+        const int p = indexOf(*order, id);
+        if (p >= 0)
+            order->ids_.erase(order->ids_.begin() + p);
+    }
 }
 
-void SharedTable::removeFromOrders(RowId id) {
-  for (auto& [key, order] : orders_) {
-    const int p = indexOf(*order, id);
-    if (p >= 0)
-      order->ids_.erase(order->ids_.begin() + p);
-  }
+RowId SharedTable::insertRow(const Row &values)
+{
+    const int pos = backend_->insertRow(values);
+    const RowId id = next_id_++;
+    rows_.emplace(id, backend_->readRow(pos));
+    auto &natural = natural_order_.ids_;
+    natural.insert(natural.begin() + std::clamp<int>(pos, 0, int(natural.size())), id);
+    placeInOrders(id);
+    ++version_;
+    return id;
 }
 
-RowId SharedTable::insertRow(const Row& values) {
-  const int pos = backend_->insertRow(values);
-  const RowId id = next_id_++;
-  rows_.emplace(id, backend_->readRow(pos));
-  auto& natural = natural_order_.ids_;
-  natural.insert(natural.begin() + std::clamp<int>(pos, 0, int(natural.size())), id);
-  placeInOrders(id);
-  ++version_;
-  return id;
+RowId SharedTable::updateRow(RowId id, const Row &values)
+{
+    const int oldPos = naturalPosition(id);
+    const int newPos = backend_->updateRow(oldPos, values);
+    Row stored = backend_->readRow(newPos);
+    removeFromOrders(id);
+    auto &natural = natural_order_.ids_;
+    natural.erase(natural.begin() + oldPos);
+    rows_[id] = std::move(stored);
+    natural.insert(natural.begin() + std::clamp<int>(newPos, 0, int(natural.size())), id);
+    placeInOrders(id);
+    ++version_;
+    return id;
 }
 
-RowId SharedTable::updateRow(RowId id, const Row& values) {
-  const int oldPos = naturalPosition(id);
-  const int newPos = backend_->updateRow(oldPos, values);
-  Row stored = backend_->readRow(newPos);
-  removeFromOrders(id);
-  auto& natural = natural_order_.ids_;
-  natural.erase(natural.begin() + oldPos);
-  rows_[id] = std::move(stored);
-  natural.insert(natural.begin() + std::clamp<int>(newPos, 0, int(natural.size())), id);
-  placeInOrders(id);
-  ++version_;
-  return id;
+void SharedTable::deleteRow(RowId id)
+{
+    const int pos = naturalPosition(id);
+    backend_->deleteRow(pos);
+    removeFromOrders(id);
+    natural_order_.ids_.erase(natural_order_.ids_.begin() + pos);
+    rows_.erase(id);
+    ++version_;
 }
 
-void SharedTable::deleteRow(RowId id) {
-  const int pos = naturalPosition(id);
-  backend_->deleteRow(pos);
-  removeFromOrders(id);
-  natural_order_.ids_.erase(natural_order_.ids_.begin() + pos);
-  rows_.erase(id);
-  ++version_;
+void SharedTable::emptyTable()
+{
+    backend_->emptyTable();
+    rows_.clear();
+    natural_order_.ids_.clear();
+    for (auto &[key, order] : orders_)
+        order->ids_.clear();
+    ++version_;
 }
 
-void SharedTable::emptyTable() {
-  backend_->emptyTable();
-  rows_.clear();
-  natural_order_.ids_.clear();
-  for (auto& [key, order] : orders_)
-    order->ids_.clear();
-  ++version_;
-}
-
-}  // namespace bde
+} // namespace bde

@@ -25,90 +25,90 @@ using RowId = qint64;
 // sorted on every change, never re-sorted as a whole.
 class RowOrder {
 public:
-  RowOrder(KeySpec keySpec, bool unique) : spec_(std::move(keySpec)), unique_(unique) {}
+    RowOrder(KeySpec keySpec, bool unique) : spec_(std::move(keySpec)), unique_(unique) {}
 
-  const KeySpec& keySpec() const { return spec_; }
-  bool unique() const { return unique_; }
-  const std::vector<RowId>& ids() const { return ids_; }
+    const KeySpec &keySpec() const { return spec_; }
+    bool unique() const { return unique_; }
+    const std::vector<RowId> &ids() const { return ids_; }
 
 private:
-  friend class SharedTable;
-  KeySpec spec_;
-  bool unique_ = false;
-  std::vector<RowId> ids_;
+    friend class SharedTable;
+    KeySpec spec_;
+    bool unique_ = false;
+    std::vector<RowId> ids_;
 };
 
 class SharedTable {
 public:
-  // Opens the table at `path` or joins the already open state of that file.
-  // `exclusive` refuses to share and to be shared with (Locked).
-  static std::shared_ptr<SharedTable> acquire(const QString& path, const OpenOptions& options);
-  // State over a backend of its own, not shared by path (query answers).
-  static std::shared_ptr<SharedTable> adopt(std::unique_ptr<TableBackend> backend);
-  // Whether any Table object of this process has the file open.
-  static bool isOpen(const QString& path);
+    // Opens the table at `path` or joins the already open state of that file.
+    // `exclusive` refuses to share and to be shared with (Locked).
+    static std::shared_ptr<SharedTable> acquire(const QString &path, const OpenOptions &options);
+    // State over a backend of its own, not shared by path (query answers).
+    static std::shared_ptr<SharedTable> adopt(std::unique_ptr<TableBackend> backend);
+    // Whether any Table object of this process has the file open.
+    static bool isOpen(const QString &path);
 
-  ~SharedTable();
+    ~SharedTable();
 
-  const TableSchema& schema() const { return backend_->schema(); }
-  QString path() const { return path_; }
-  TableFormat format() const { return format_; }
-  bool backendReadOnly() const { return backend_->isReadOnly(); }
-  int fieldIndex(const QString& name) const;  // case-insensitive, -1 if none
+    const TableSchema &schema() const { return backend_->schema(); }
+    QString path() const { return path_; }
+    TableFormat format() const { return format_; }
+    bool backendReadOnly() const { return backend_->isReadOnly(); }
+    int fieldIndex(const QString &name) const; // case-insensitive, -1 if none
 
-  int rowCount() const { return int(natural_order_.ids_.size()); }
-  bool contains(RowId id) const { return rows_.count(id) != 0; }
-  const Row& row(RowId id) const;
+    int rowCount() const { return int(natural_order_.ids_.size()); }
+    bool contains(RowId id) const { return rows_.count(id) != 0; }
+    const Row &row(RowId id) const;
 
-  // Incremented by every change; cursors revalidate their position on it.
-  quint64 version() const { return version_; }
+    // Incremented by every change; cursors revalidate their position on it.
+    quint64 version() const { return version_; }
 
-  // The file's natural order (key order of a keyed Paradox table).
-  const RowOrder& naturalOrder() const { return natural_order_; }
-  // A sorted order by `keySpec`; made on first request, then kept up to date.
-  const RowOrder& order(const KeySpec& keySpec);
+    // The file's natural order (key order of a keyed Paradox table).
+    const RowOrder &naturalOrder() const { return natural_order_; }
+    // A sorted order by `keySpec`; made on first request, then kept up to date.
+    const RowOrder &order(const KeySpec &keySpec);
 
-  // Index of a row within an order (ties broken by id); -1 if absent.
-  int indexOf(const RowOrder& order, RowId id) const;
-  // First index whose key is >= key (strict: > key), comparing `count` parts.
-  int lowerBound(const RowOrder& order, const Row& key, int count, bool strict) const;
+    // Index of a row within an order (ties broken by id); -1 if absent.
+    int indexOf(const RowOrder &order, RowId id) const;
+    // First index whose key is >= key (strict: > key), comparing `count` parts.
+    int lowerBound(const RowOrder &order, const Row &key, int count, bool strict) const;
 
-  // dBASE: keeps these .NDX files up to date from now on (and lists them
-  // among the indexes); other formats refuse index files.
-  void attachIndexFiles(const QStringList& paths);
+    // dBASE: keeps these .NDX files up to date from now on (and lists them
+    // among the indexes); other formats refuse index files.
+    void attachIndexFiles(const QStringList &paths);
 
-  RowId insertRow(const Row& values);
-  RowId updateRow(RowId id, const Row& values);
-  void deleteRow(RowId id);
-  void emptyTable();
+    RowId insertRow(const Row &values);
+    RowId updateRow(RowId id, const Row &values);
+    void deleteRow(RowId id);
+    void emptyTable();
 
-  // Handles that have the table open.
-  void attach(bool exclusive);
-  void detach();
+    // Handles that have the table open.
+    void attach(bool exclusive);
+    void detach();
 
 private:
-  SharedTable(QString path, TableFormat format, std::unique_ptr<TableBackend> backend);
-  void load();
-  int naturalPosition(RowId id) const;
-  void placeInOrders(RowId id);
-  void removeFromOrders(RowId id);
-  void placeInOrder(RowOrder& order, RowId id);
-  bool less(const RowOrder& order, RowId a, RowId b) const;
-  void ensureWritable(const OpenOptions& options);
+    SharedTable(QString path, TableFormat format, std::unique_ptr<TableBackend> backend);
+    void load();
+    int naturalPosition(RowId id) const;
+    void placeInOrders(RowId id);
+    void removeFromOrders(RowId id);
+    void placeInOrder(RowOrder &order, RowId id);
+    bool less(const RowOrder &order, RowId a, RowId b) const;
+    void ensureWritable(const OpenOptions &options);
 
-  QString path_;
-  QString key_;  // entry in the registry of open tables
-  TableFormat format_;
-  std::unique_ptr<TableBackend> backend_;
-  std::unordered_map<RowId, Row> rows_;
-  RowOrder natural_order_;
-  std::map<QString, std::unique_ptr<RowOrder>> orders_;
-  QHash<QString, int> field_by_name_;
-  RowId next_id_ = 1;
-  quint64 version_ = 1;
-  QStringList index_files_;
-  int handles_ = 0;
-  bool exclusive_ = false;
+    QString path_;
+    QString key_; // entry in the registry of open tables
+    TableFormat format_;
+    std::unique_ptr<TableBackend> backend_;
+    std::unordered_map<RowId, Row> rows_;
+    RowOrder natural_order_;
+    std::map<QString, std::unique_ptr<RowOrder>> orders_;
+    QHash<QString, int> field_by_name_;
+    RowId next_id_ = 1;
+    quint64 version_ = 1;
+    QStringList index_files_;
+    int handles_ = 0;
+    bool exclusive_ = false;
 };
 
-}  // namespace bde
+} // namespace bde

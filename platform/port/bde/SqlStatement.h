@@ -25,60 +25,60 @@
 namespace bde::sql {
 
 struct Operand {
-  enum class Kind { Column, Literal, Parameter } kind = Kind::Literal;
-  QString name;   // column or parameter name
-  QVariant value; // literal
+    enum class Kind { Column, Literal, Parameter } kind = Kind::Literal;
+    QString name;   // column or parameter name
+    QVariant value; // literal
 };
 
 struct Condition {
-  enum class Kind { Compare, IsNull, IsNotNull, And, Or, Not } kind = Kind::Compare;
-  QString op;  // "=", "<>", "<", "<=", ">", ">="
-  Operand left, right;
-  std::vector<std::unique_ptr<Condition>> children;
+    enum class Kind { Compare, IsNull, IsNotNull, And, Or, Not } kind = Kind::Compare;
+    QString op; // "=", "<>", "<", "<=", ">", ">="
+    Operand left, right;
+    std::vector<std::unique_ptr<Condition>> children;
 };
 
 struct OrderItem {
-  QString column;
-  bool descending = false;
+    QString column;
+    bool descending = false;
 };
 
 struct Select {
-  bool distinct = false;
-  QStringList columns;  // empty: every column
-  QString table;
-  std::unique_ptr<Condition> where;
-  std::vector<OrderItem> orderBy;
+    bool distinct = false;
+    QStringList columns; // empty: every column
+    QString table;
+    std::unique_ptr<Condition> where;
+    std::vector<OrderItem> orderBy;
 };
 
 struct Assignment {
-  QString column;
-  Operand value;
+    QString column;
+    Operand value;
 };
 
 struct Update {
-  QString table;
-  std::vector<Assignment> assignments;
-  std::unique_ptr<Condition> where;
+    QString table;
+    std::vector<Assignment> assignments;
+    std::unique_ptr<Condition> where;
 };
 
 struct AlterClause {
-  bool add = true;
-  FieldDef field;  // for DROP only the name
+    bool add = true;
+    FieldDef field; // for DROP only the name
 };
 
 struct Alter {
-  QString table;
-  std::vector<AlterClause> clauses;
+    QString table;
+    std::vector<AlterClause> clauses;
 };
 
 struct Create {
-  QString table;
-  TableSchema schema;
+    QString table;
+    TableSchema schema;
 };
 
 using Statement = std::variant<Select, Update, Alter, Create>;
 
 // Throws BdeError(SqlError) for anything but the shapes above.
-Statement parse(const QString& text);
+Statement parse(const QString &text);
 
-}  // namespace bde::sql
+} // namespace bde::sql

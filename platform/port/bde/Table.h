@@ -26,230 +26,230 @@ enum class DataSetState { Inactive, Browse, Edit, Insert, SetKey };
 
 // Handlers the stores hook; a handler that throws aborts the operation.
 struct TableEvents {
-  using Handler = std::function<void(Table&)>;
-  Handler beforeOpen, afterOpen, beforeClose, afterClose;
-  Handler beforeInsert, afterInsert, onNewRecord;
-  Handler beforeEdit, afterEdit;
-  Handler beforePost, afterPost;
-  Handler beforeCancel, afterCancel;
-  Handler beforeDelete, afterDelete;
-  Handler beforeScroll, afterScroll;
+    using Handler = std::function<void(Table &)>;
+    Handler beforeOpen, afterOpen, beforeClose, afterClose;
+    Handler beforeInsert, afterInsert, onNewRecord;
+    Handler beforeEdit, afterEdit;
+    Handler beforePost, afterPost;
+    Handler beforeCancel, afterCancel;
+    Handler beforeDelete, afterDelete;
+    Handler beforeScroll, afterScroll;
 };
 
 // A remembered row; valid while the row exists.
 struct Bookmark {
-  qint64 row = 0;
-  bool isNull() const { return row == 0; }
-  bool operator==(const Bookmark&) const = default;
+    qint64 row = 0;
+    bool isNull() const { return row == 0; }
+    bool operator==(const Bookmark &) const = default;
 };
 
 class Table {
 public:
-  explicit Table(const Database* database = nullptr);
-  ~Table();
-  Table(const Table&) = delete;
-  Table& operator=(const Table&) = delete;
+    explicit Table(const Database *database = nullptr);
+    ~Table();
+    Table(const Table &) = delete;
+    Table &operator=(const Table &) = delete;
 
-  // --- what to open -----------------------------------------------------
-  void setDatabase(const Database* database);
-  // A name within the database's folder ("POROST.DB", "Porosty") or a full
-  // path; letter case does not matter.
-  void setTableName(const QString& name);
-  QString tableName() const { return table_name_; }
-  void setReadOnly(bool readOnly);
-  bool readOnly() const { return read_only_; }
-  void setExclusive(bool exclusive);
-  bool exclusive() const { return exclusive_; }
-  void setPassword(const QString& password) { password_ = password; }
-  // The path the table name resolves to.
-  QString filePath() const;
+    // --- what to open -----------------------------------------------------
+    void setDatabase(const Database *database);
+    // A name within the database's folder ("POROST.DB", "Porosty") or a full
+    // path; letter case does not matter.
+    void setTableName(const QString &name);
+    QString tableName() const { return table_name_; }
+    void setReadOnly(bool readOnly);
+    bool readOnly() const { return read_only_; }
+    void setExclusive(bool exclusive);
+    bool exclusive() const { return exclusive_; }
+    void setPassword(const QString &password) { password_ = password; }
+    // The path the table name resolves to.
+    QString filePath() const;
 
-  // --- order ----------------------------------------------------------
-  // A secondary index by name ("" = primary key / natural order).
-  void setIndexName(const QString& name);
-  QString indexName() const { return index_name_; }
-  // Fields separated by ";" ("Vazba;N_Druh_vykonu;ID"); any field list is
-  // accepted, those that are no file's index become sorted in-memory orders.
-  void setIndexFieldNames(const QString& fields);
-  QString indexFieldNames() const { return index_fields_; }
-  // dBASE: .NDX index files kept up to date while the table is open and
-  // selectable by name ("VAZBA" or "VAZBA.NDX"); names as for tables.
-  void setIndexFiles(const QStringList& files) { index_files_ = files; }
-  QStringList indexFiles() const { return index_files_; }
-  // Fields of the current order (empty for an unkeyed natural order).
-  QStringList keyFieldNames() const;
+    // --- order ----------------------------------------------------------
+    // A secondary index by name ("" = primary key / natural order).
+    void setIndexName(const QString &name);
+    QString indexName() const { return index_name_; }
+    // Fields separated by ";" ("Vazba;N_Druh_vykonu;ID"); any field list is
+    // accepted, those that are no file's index become sorted in-memory orders.
+    void setIndexFieldNames(const QString &fields);
+    QString indexFieldNames() const { return index_fields_; }
+    // dBASE: .NDX index files kept up to date while the table is open and
+    // selectable by name ("VAZBA" or "VAZBA.NDX"); names as for tables.
+    void setIndexFiles(const QStringList &files) { index_files_ = files; }
+    QStringList indexFiles() const { return index_files_; }
+    // Fields of the current order (empty for an unkeyed natural order).
+    QStringList keyFieldNames() const;
 
-  // --- master-detail ----------------------------------------------------
-  // Shows only rows whose leading order fields equal the master's current
-  // `masterFields` ("ID"); follows the master as it moves. nullptr unlinks.
-  void setMasterSource(Table* master, const QString& masterFields);
-  Table* masterSource() const { return master_; }
+    // --- master-detail ----------------------------------------------------
+    // Shows only rows whose leading order fields equal the master's current
+    // `masterFields` ("ID"); follows the master as it moves. nullptr unlinks.
+    void setMasterSource(Table *master, const QString &masterFields);
+    Table *masterSource() const { return master_; }
 
-  // --- lifecycle ------------------------------------------------------
-  void open();
-  // Opens over a backend that only this Table uses (a query's answer, a
-  // table built in memory); the table name is not looked at.
-  void open(std::unique_ptr<TableBackend> backend);
-  void close();
-  bool active() const { return state_ != DataSetState::Inactive; }
-  void setActive(bool active) { active ? open() : close(); }
-  DataSetState state() const { return state_; }
-  // Whether a field of the row being edited or inserted was assigned.
-  bool modified() const { return modified_; }
+    // --- lifecycle ------------------------------------------------------
+    void open();
+    // Opens over a backend that only this Table uses (a query's answer, a
+    // table built in memory); the table name is not looked at.
+    void open(std::unique_ptr<TableBackend> backend);
+    void close();
+    bool active() const { return state_ != DataSetState::Inactive; }
+    void setActive(bool active) { active ? open() : close(); }
+    DataSetState state() const { return state_; }
+    // Whether a field of the row being edited or inserted was assigned.
+    bool modified() const { return modified_; }
 
-  // Definitions for createTable (and of the open table).
-  void setSchema(const TableSchema& schema) { create_schema_ = schema; }
-  const TableSchema& schema() const;
-  void createTable(const CreateOptions& options = {});
-  void deleteTable();
-  void emptyTable();
-  bool exists() const;
-  // Adds or removes a secondary index. An open table must be the only
-  // handle on its file; it is reopened on its first row afterwards.
-  void addIndex(const IndexDef& index);
-  void deleteIndex(const QString& indexName);
+    // Definitions for createTable (and of the open table).
+    void setSchema(const TableSchema &schema) { create_schema_ = schema; }
+    const TableSchema &schema() const;
+    void createTable(const CreateOptions &options = {});
+    void deleteTable();
+    void emptyTable();
+    bool exists() const;
+    // Adds or removes a secondary index. An open table must be the only
+    // handle on its file; it is reopened on its first row afterwards.
+    void addIndex(const IndexDef &index);
+    void deleteIndex(const QString &indexName);
 
-  // --- fields -----------------------------------------------------------
-  int fieldCount() const { return int(schema().fields.size()); }
-  const FieldDef& fieldDef(int index) const;
-  int fieldIndex(const QString& name) const;  // -1 when none
-  std::optional<Field> findField(const QString& name);
-  Field fieldByName(const QString& name);   // throws for an unknown field
-  Field field(int index);
-  QVariant value(const QString& name) { return fieldByName(name).value(); }
-  void setValue(const QString& name, const QVariant& v) { fieldByName(name).setValue(v); }
-  Row currentValues() const;
+    // --- fields -----------------------------------------------------------
+    int fieldCount() const { return int(schema().fields.size()); }
+    const FieldDef &fieldDef(int index) const;
+    int fieldIndex(const QString &name) const; // -1 when none
+    std::optional<Field> findField(const QString &name);
+    Field fieldByName(const QString &name); // throws for an unknown field
+    Field field(int index);
+    QVariant value(const QString &name) { return fieldByName(name).value(); }
+    void setValue(const QString &name, const QVariant &v) { fieldByName(name).setValue(v); }
+    Row currentValues() const;
 
-  // --- navigation -----------------------------------------------------
-  void first();
-  void last();
-  void next();
-  void prior();
-  int moveBy(int distance);
-  bool eof() const;
-  bool bof() const;
-  bool isEmpty() const { return recordCount() == 0; }
-  int recordCount() const;
-  int recNo() const;         // 1-based within the visible rows, 0 when none
-  void setRecNo(int recNo);
-  void refresh();
+    // --- navigation -----------------------------------------------------
+    void first();
+    void last();
+    void next();
+    void prior();
+    int moveBy(int distance);
+    bool eof() const;
+    bool bof() const;
+    bool isEmpty() const { return recordCount() == 0; }
+    int recordCount() const;
+    int recNo() const; // 1-based within the visible rows, 0 when none
+    void setRecNo(int recNo);
+    void refresh();
 
-  Bookmark bookmark() const;
-  bool bookmarkValid(const Bookmark& bookmark) const;
-  void gotoBookmark(const Bookmark& bookmark);
+    Bookmark bookmark() const;
+    bool bookmarkValid(const Bookmark &bookmark) const;
+    void gotoBookmark(const Bookmark &bookmark);
 
-  // --- editing --------------------------------------------------------
-  void insert();
-  void append();
-  void edit();
-  void post();
-  void cancel();
-  void remove();  // Delete
-  // Writes are through to disk already; kept for callers that flush.
-  void flushBuffers() {}
+    // --- editing --------------------------------------------------------
+    void insert();
+    void append();
+    void edit();
+    void post();
+    void cancel();
+    void remove(); // Delete
+    // Writes are through to disk already; kept for callers that flush.
+    void flushBuffers() {}
 
-  // --- keys and ranges ------------------------------------------------
-  // Key buffer: after setKey/editKey the fields of the order are assigned
-  // through fieldByName, then gotoKey/gotoNearest.
-  void setKey();
-  void editKey();
-  bool gotoKey();
-  void gotoNearest();
-  // Values of the order's leading fields.
-  bool findKey(const Row& values);
-  void findNearest(const Row& values);
-  bool locate(const QString& field, const QVariant& value, bool caseInsensitive = false);
+    // --- keys and ranges ------------------------------------------------
+    // Key buffer: after setKey/editKey the fields of the order are assigned
+    // through fieldByName, then gotoKey/gotoNearest.
+    void setKey();
+    void editKey();
+    bool gotoKey();
+    void gotoNearest();
+    // Values of the order's leading fields.
+    bool findKey(const Row &values);
+    void findNearest(const Row &values);
+    bool locate(const QString &field, const QVariant &value, bool caseInsensitive = false);
 
-  void setRangeStart();
-  void setRangeEnd();
-  void editRangeStart();
-  void editRangeEnd();
-  void applyRange();
-  void cancelRange();
-  void setRange(const Row& start, const Row& end);
-  bool hasRange() const { return range_applied_; }
+    void setRangeStart();
+    void setRangeEnd();
+    void editRangeStart();
+    void editRangeEnd();
+    void applyRange();
+    void cancelRange();
+    void setRange(const Row &start, const Row &end);
+    bool hasRange() const { return range_applied_; }
 
-  TableEvents events;
+    TableEvents events;
 
 private:
-  friend class Field;
-  enum class KeyBuffer { None, Search, RangeStart, RangeEnd };
-  struct KeyValues {
-    Row values;
-    int count = 0;  // leading key fields assigned
-  };
-  struct View {
-    int lo = 0, hi = 0;
-  };
+    friend class Field;
+    enum class KeyBuffer { None, Search, RangeStart, RangeEnd };
+    struct KeyValues {
+        Row values;
+        int count = 0; // leading key fields assigned
+    };
+    struct View {
+        int lo = 0, hi = 0;
+    };
 
-  void checkActive() const;
-  void checkBrowse();
-  void checkWritable() const;
-  [[noreturn]] void fail(BdeError::Kind kind, const QString& message) const;
-  QString displayName() const;
+    void checkActive() const;
+    void checkBrowse();
+    void checkWritable() const;
+    [[noreturn]] void fail(BdeError::Kind kind, const QString &message) const;
+    QString displayName() const;
 
-  void fire(const TableEvents::Handler& handler);
-  void resolveOrder();
-  void changeOrder(const QString& indexName, const QString& indexFields);
-  const RowOrder& currentOrder() const;
-  View view() const;
-  void syncPosition() const;
-  void moveTo(int index);
-  void scrollTo(int index, bool bof, bool eof);
-  void setFieldValue(int index, const QVariant& value);
-  QVariant fieldValue(int index) const;
-  Row keyFromBuffer(const KeyValues& kv) const;
-  void beginKeyEdit(KeyBuffer which, bool clear);
-  void endKeyEdit();
-  void detachDetail(Table* detail);
-  Row masterKey() const;
-  void fillLinkFields();
-  int findIndexForKey(const Row& key, int count, bool exact) const;
-  Row coercedKey(const Row& values) const;
-  void attachShared(std::shared_ptr<SharedTable> shared);
-  void restructure(const std::function<void(const Database&)>& change);
+    void fire(const TableEvents::Handler &handler);
+    void resolveOrder();
+    void changeOrder(const QString &indexName, const QString &indexFields);
+    const RowOrder &currentOrder() const;
+    View view() const;
+    void syncPosition() const;
+    void moveTo(int index);
+    void scrollTo(int index, bool bof, bool eof);
+    void setFieldValue(int index, const QVariant &value);
+    QVariant fieldValue(int index) const;
+    Row keyFromBuffer(const KeyValues &kv) const;
+    void beginKeyEdit(KeyBuffer which, bool clear);
+    void endKeyEdit();
+    void detachDetail(Table *detail);
+    Row masterKey() const;
+    void fillLinkFields();
+    int findIndexForKey(const Row &key, int count, bool exact) const;
+    Row coercedKey(const Row &values) const;
+    void attachShared(std::shared_ptr<SharedTable> shared);
+    void restructure(const std::function<void(const Database &)> &change);
 
-  const Database* database_ = nullptr;
-  QString table_name_;
-  bool read_only_ = false;
-  bool exclusive_ = false;
-  QString password_;
-  QString index_name_;
-  QString index_fields_;
-  QStringList index_files_;
-  TableSchema create_schema_;
+    const Database *database_ = nullptr;
+    QString table_name_;
+    bool read_only_ = false;
+    bool exclusive_ = false;
+    QString password_;
+    QString index_name_;
+    QString index_fields_;
+    QStringList index_files_;
+    TableSchema create_schema_;
 
-  std::shared_ptr<SharedTable> shared_;
-  DataSetState state_ = DataSetState::Inactive;
-  KeySpec order_spec_;
-  bool natural_ = true;
-  const RowOrder* order_ = nullptr;  // owned by shared_, lives as long as it
+    std::shared_ptr<SharedTable> shared_;
+    DataSetState state_ = DataSetState::Inactive;
+    KeySpec order_spec_;
+    bool natural_ = true;
+    const RowOrder *order_ = nullptr; // owned by shared_, lives as long as it
 
-  // Master-detail.
-  Table* master_ = nullptr;
-  QStringList master_fields_;
-  std::vector<Table*> details_;
+    // Master-detail.
+    Table *master_ = nullptr;
+    QStringList master_fields_;
+    std::vector<Table *> details_;
 
-  // Position: the current row and where it was, revalidated when the shared
-  // state changed (another Table posted) or the master moved.
-  mutable qint64 current_ = 0;
-  mutable Row current_values_;
-  mutable int current_index_ = -1;
-  mutable quint64 seen_version_ = 0;
-  mutable Row seen_master_key_;
-  mutable bool bof_ = true;
-  mutable bool eof_ = true;
+    // Position: the current row and where it was, revalidated when the shared
+    // state changed (another Table posted) or the master moved.
+    mutable qint64 current_ = 0;
+    mutable Row current_values_;
+    mutable int current_index_ = -1;
+    mutable quint64 seen_version_ = 0;
+    mutable Row seen_master_key_;
+    mutable bool bof_ = true;
+    mutable bool eof_ = true;
 
-  // Buffers.
-  Row buffer_;
-  qint64 edited_row_ = 0;
-  bool modified_ = false;
-  KeyBuffer key_buffer_ = KeyBuffer::None;
-  DataSetState state_before_key_ = DataSetState::Browse;
-  KeyValues search_key_;
-  KeyValues range_start_, range_end_;
-  bool range_applied_ = false;
-  std::vector<bool> key_assigned_;
+    // Buffers.
+    Row buffer_;
+    qint64 edited_row_ = 0;
+    bool modified_ = false;
+    KeyBuffer key_buffer_ = KeyBuffer::None;
+    DataSetState state_before_key_ = DataSetState::Browse;
+    KeyValues search_key_;
+    KeyValues range_start_, range_end_;
+    bool range_applied_ = false;
+    std::vector<bool> key_assigned_;
 };
 
-}  // namespace bde
+} // namespace bde

@@ -38,60 +38,61 @@
 namespace bde {
 
 enum class FieldType {
-  String,        // Paradox A, dBASE C
-  Memo,          // Paradox M, dBASE M
-  FormattedMemo, // Paradox F
-  Blob,          // Paradox B, dBASE 7 B
-  Graphic,       // Paradox G
-  Ole,           // Paradox O, dBASE G
-  Bytes,         // Paradox Y (fixed length, stored in the record)
-  SmallInt,      // Paradox S
-  Integer,       // Paradox I, dBASE 7 I
-  AutoInc,       // Paradox +, dBASE 7 +
-  Float,         // Paradox N, dBASE N/F (size = width, decimals), dBASE 7 O
-  Money,         // Paradox $
-  Bcd,           // Paradox # (decimals = digits after the point)
-  Date,          // Paradox D, dBASE D
-  Time,          // Paradox T
-  Timestamp,     // Paradox @, dBASE 7 @
-  Logical,       // Paradox L, dBASE L
+    String,        // Paradox A, dBASE C
+    Memo,          // Paradox M, dBASE M
+    FormattedMemo, // Paradox F
+    Blob,          // Paradox B, dBASE 7 B
+    Graphic,       // Paradox G
+    Ole,           // Paradox O, dBASE G
+    Bytes,         // Paradox Y (fixed length, stored in the record)
+    SmallInt,      // Paradox S
+    Integer,       // Paradox I, dBASE 7 I
+    AutoInc,       // Paradox +, dBASE 7 +
+    Float,         // Paradox N, dBASE N/F (size = width, decimals), dBASE 7 O
+    Money,         // Paradox $
+    Bcd,           // Paradox # (decimals = digits after the point)
+    Date,          // Paradox D, dBASE D
+    Time,          // Paradox T
+    Timestamp,     // Paradox @, dBASE 7 @
+    Logical,       // Paradox L, dBASE L
 };
 
 struct FieldDef {
-  QString name;
-  FieldType type = FieldType::String;
-  int size = 0;      // characters for String/Bytes, in-record part for blobs, width for dBASE numbers
-  int decimals = 0;  // dBASE numbers: digits after the point; Bcd: the same
-  bool required = false;
+    QString name;
+    FieldType type = FieldType::String;
+    int size = 0;     // characters for String/Bytes, in-record part for blobs, width for dBASE numbers
+    int decimals = 0; // dBASE numbers: digits after the point; Bcd: the same
+    bool required = false;
 };
 
 struct IndexDef {
-  QString name;          // Paradox secondary index name, dBASE tag or .NDX file name
-  QStringList fields;    // key fields, most significant first
-  bool unique = false;
-  bool descending = false;
-  bool caseInsensitive = false;
-  // dBASE: the tag's key expression when it is more than a list of fields
-  // (e.g. "UPPER(NAZEV)"); empty for a plain field list.
-  QString expression;
+    QString name;       // Paradox secondary index name, dBASE tag or .NDX file name
+    QStringList fields; // key fields, most significant first
+    bool unique = false;
+    bool descending = false;
+    bool caseInsensitive = false;
+    // dBASE: the tag's key expression when it is more than a list of fields
+    // (e.g. "UPPER(NAZEV)"); empty for a plain field list.
+    QString expression;
 };
 
 struct TableSchema {
-  QList<FieldDef> fields;
-  // Paradox: the first primaryKeyFields fields form the primary key (0: none).
-  int primaryKeyFields = 0;
-  QList<IndexDef> indexes;  // secondary indexes (not the primary key)
-  // Windows code page number of the texts (1250, 852, 895, ...); 0 lets the
-  // codec choose its default (Windows-1250 for new tables).
-  int codePage = 0;
+    QList<FieldDef> fields;
+    // Paradox: the first primaryKeyFields fields form the primary key (0: none).
+    int primaryKeyFields = 0;
+    QList<IndexDef> indexes; // secondary indexes (not the primary key)
+    // Windows code page number of the texts (1250, 852, 895, ...); 0 lets the
+    // codec choose its default (Windows-1250 for new tables).
+    int codePage = 0;
 
-  // Position of a field, compared without regard to case; -1 if none.
-  int fieldIndex(QStringView name) const {
-    for (qsizetype i = 0; i < fields.size(); ++i)
-      if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
-        return int(i);
-    return -1;
-  }
+    // Position of a field, compared without regard to case; -1 if none.
+    int fieldIndex(QStringView name) const
+    {
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+                return int(i);
+        return -1;
+    }
 };
 
 using Row = QList<QVariant>;
@@ -100,43 +101,43 @@ using Row = QList<QVariant>;
 // and says what is wrong; the kind lets callers react (key violation, ...).
 class BdeError : public std::runtime_error {
 public:
-  enum class Kind {
-    FileNotFound,     // the table (or a companion it needs) does not exist
-    Damaged,          // truncated or inconsistent file
-    Foreign,          // not a table of this format, or an unsupported version
-    WrongPassword,    // encrypted Paradox table, no or wrong password
-    KeyViolation,     // duplicate primary key or unique index key
-    ReadOnly,         // write to a table opened read-only or a read-only file
-    Locked,           // opened exclusively elsewhere
-    IoFailure,        // the operating system failed to read or write
-    InvalidValue,     // value does not fit its field, required field blank
-    InvalidSchema,    // bad field or index definitions on create
-    InvalidRequest,   // unknown field or index, position out of range, wrong state
-    SqlError,         // statement LocalSql does not understand
-  };
+    enum class Kind {
+        FileNotFound,   // the table (or a companion it needs) does not exist
+        Damaged,        // truncated or inconsistent file
+        Foreign,        // not a table of this format, or an unsupported version
+        WrongPassword,  // encrypted Paradox table, no or wrong password
+        KeyViolation,   // duplicate primary key or unique index key
+        ReadOnly,       // write to a table opened read-only or a read-only file
+        Locked,         // opened exclusively elsewhere
+        IoFailure,      // the operating system failed to read or write
+        InvalidValue,   // value does not fit its field, required field blank
+        InvalidSchema,  // bad field or index definitions on create
+        InvalidRequest, // unknown field or index, position out of range, wrong state
+        SqlError,       // statement LocalSql does not understand
+    };
 
-  BdeError(Kind kind, const QString& message, const QString& fileName = {})
-      : std::runtime_error(message.toStdString()), kind_(kind), message_(message),
-        fileName_(fileName) {}
+    BdeError(Kind kind, const QString &message, const QString &fileName = {})
+        : std::runtime_error(message.toStdString()), kind_(kind), message_(message), fileName_(fileName)
+    {}
 
-  Kind kind() const { return kind_; }
-  const QString& message() const { return message_; }
-  const QString& fileName() const { return fileName_; }
+    Kind kind() const { return kind_; }
+    const QString &message() const { return message_; }
+    const QString &fileName() const { return fileName_; }
 
 private:
-  Kind kind_;
-  QString message_;
-  QString fileName_;
+    Kind kind_;
+    QString message_;
+    QString fileName_;
 };
 
 struct OpenOptions {
-  bool readOnly = false;
-  bool exclusive = false;  // no other program may open the table meanwhile
-  QString password;        // encrypted Paradox tables
+    bool readOnly = false;
+    bool exclusive = false; // no other program may open the table meanwhile
+    QString password;       // encrypted Paradox tables
 };
 
 struct CreateOptions {
-  QString password;  // Paradox: create the table encrypted with this password
+    QString password; // Paradox: create the table encrypted with this password
 };
 
 // One open table file with its companions. Every mutating call writes
@@ -144,25 +145,25 @@ struct CreateOptions {
 // backend's state are as they were before the call.
 class TableBackend {
 public:
-  virtual ~TableBackend() = default;
+    virtual ~TableBackend() = default;
 
-  virtual const TableSchema& schema() const = 0;
-  virtual QString filePath() const = 0;  // the main file actually opened
-  virtual bool isReadOnly() const = 0;
+    virtual const TableSchema &schema() const = 0;
+    virtual QString filePath() const = 0; // the main file actually opened
+    virtual bool isReadOnly() const = 0;
 
-  virtual int rowCount() const = 0;
-  virtual Row readRow(int position) const = 0;
+    virtual int rowCount() const = 0;
+    virtual Row readRow(int position) const = 0;
 
-  // Inserts a row (keyed tables at its key's place, others at the end) and
-  // answers its position. AutoInc fields are assigned by the codec; the
-  // engine re-reads the row at the answered position. A duplicate primary
-  // key throws KeyViolation and changes nothing.
-  virtual int insertRow(const Row& row) = 0;
-  // Replaces the row at a position; a keyed row whose key changed may move:
-  // answers its new position.
-  virtual int updateRow(int position, const Row& row) = 0;
-  virtual void deleteRow(int position) = 0;
-  virtual void emptyTable() = 0;
+    // Inserts a row (keyed tables at its key's place, others at the end) and
+    // answers its position. AutoInc fields are assigned by the codec; the
+    // engine re-reads the row at the answered position. A duplicate primary
+    // key throws KeyViolation and changes nothing.
+    virtual int insertRow(const Row &row) = 0;
+    // Replaces the row at a position; a keyed row whose key changed may move:
+    // answers its new position.
+    virtual int updateRow(int position, const Row &row) = 0;
+    virtual void deleteRow(int position) = 0;
+    virtual void emptyTable() = 0;
 };
 
 // Entry points each codec defines (paths are actual file paths; the engine
@@ -177,15 +178,15 @@ public:
 //                then its companions (blob, index, validity files); empty if
 //                the main file does not exist.
 namespace paradox {
-std::unique_ptr<TableBackend> openTable(const QString& path, const OpenOptions& options);
-void createTable(const QString& path, const TableSchema& schema, const CreateOptions& options);
-QStringList tableFiles(const QString& path);
-}  // namespace paradox
+std::unique_ptr<TableBackend> openTable(const QString &path, const OpenOptions &options);
+void createTable(const QString &path, const TableSchema &schema, const CreateOptions &options);
+QStringList tableFiles(const QString &path);
+} // namespace paradox
 
 namespace dbf {
-std::unique_ptr<TableBackend> openTable(const QString& path, const OpenOptions& options);
-void createTable(const QString& path, const TableSchema& schema, const CreateOptions& options);
-QStringList tableFiles(const QString& path);
-}  // namespace dbf
+std::unique_ptr<TableBackend> openTable(const QString &path, const OpenOptions &options);
+void createTable(const QString &path, const TableSchema &schema, const CreateOptions &options);
+QStringList tableFiles(const QString &path);
+} // namespace dbf
 
-}  // namespace bde
+} // namespace bde

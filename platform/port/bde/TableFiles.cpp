@@ -10,165 +10,176 @@ namespace bde {
 
 namespace {
 
-FormatDriver builtInDriver(TableFormat format) {
-  FormatDriver d;
+FormatDriver builtInDriver(TableFormat format)
+{
+    FormatDriver d;
 #ifdef VOREM_BDE_WITH_PARADOX
-  if (format == TableFormat::Paradox) {
-    d.open = &paradox::openTable;
-    d.create = &paradox::createTable;
-    d.files = &paradox::tableFiles;
-  }
+    if (format == TableFormat::Paradox) {
+        d.open = &paradox::openTable;
+        d.create = &paradox::createTable;
+        d.files = &paradox::tableFiles;
+    }
 #endif
 #ifdef VOREM_BDE_WITH_DBF
-  if (format == TableFormat::DBase) {
-    d.open = &dbf::openTable;
-    d.create = &dbf::createTable;
-    d.files = &dbf::tableFiles;
-  }
+    if (format == TableFormat::DBase) {
+        d.open = &dbf::openTable;
+        d.create = &dbf::createTable;
+        d.files = &dbf::tableFiles;
+    }
 #endif
-  return d;
+    return d;
 }
 
-FormatDriver& driverSlot(TableFormat format) {
-  static FormatDriver paradoxDriver = builtInDriver(TableFormat::Paradox);
-  static FormatDriver dbaseDriver = builtInDriver(TableFormat::DBase);
-  return format == TableFormat::Paradox ? paradoxDriver : dbaseDriver;
+FormatDriver &driverSlot(TableFormat format)
+{
+    static FormatDriver paradoxDriver = builtInDriver(TableFormat::Paradox);
+    static FormatDriver dbaseDriver = builtInDriver(TableFormat::DBase);
+    return format == TableFormat::Paradox ? paradoxDriver : dbaseDriver;
 }
 
-bool isCompanionExtension(const QString& ext, TableFormat format) {
-  static const QRegularExpression paradoxExt(
-      QStringLiteral("^(DB|PX|MB|TV|VAL|FAM|X[0-9A-F]{2}|Y[0-9A-F]{2}|XG[0-9A-F]|YG[0-9A-F])$"));
-  static const QRegularExpression dbaseExt(QStringLiteral("^(DBF|DBT|FPT|MDX|NDX)$"));
-  const QString up = ext.toUpper();
-  return (format == TableFormat::Paradox ? paradoxExt : dbaseExt).match(up).hasMatch();
+bool isCompanionExtension(const QString &ext, TableFormat format)
+{
+    static const QRegularExpression paradoxExt(
+        QStringLiteral("^(DB|PX|MB|TV|VAL|FAM|X[0-9A-F]{2}|Y[0-9A-F]{2}|XG[0-9A-F]|YG[0-9A-F])$"));
+    static const QRegularExpression dbaseExt(QStringLiteral("^(DBF|DBT|FPT|MDX|NDX)$"));
+    const QString up = ext.toUpper();
+    return (format == TableFormat::Paradox ? paradoxExt : dbaseExt).match(up).hasMatch();
 }
 
-}  // namespace
+} // namespace
 
-const FormatDriver& formatDriver(TableFormat format) {
-  const FormatDriver& d = driverSlot(format);
-  if (!d.open)
-    throw BdeError(BdeError::Kind::InvalidRequest,
-                   format == TableFormat::Paradox
-                       ? QStringLiteral("Tabulky Paradox nejsou v tomto programu podporovány.")
-                       : QStringLiteral("Tabulky dBASE nejsou v tomto programu podporovány."));
-  return d;
+const FormatDriver &formatDriver(TableFormat format)
+{
+    const FormatDriver &d = driverSlot(format);
+    if (!d.open)
+        throw BdeError(BdeError::Kind::InvalidRequest,
+                       format == TableFormat::Paradox
+                           ? QStringLiteral("Tabulky Paradox nejsou v tomto programu podporovány.")
+                           : QStringLiteral("Tabulky dBASE nejsou v tomto programu podporovány."));
+    return d;
 }
 
-void setFormatDriver(TableFormat format, FormatDriver driver) {
-  driverSlot(format) = driver.open ? std::move(driver) : builtInDriver(format);
+void setFormatDriver(TableFormat format, FormatDriver driver)
+{
+    driverSlot(format) = driver.open ? std::move(driver) : builtInDriver(format);
 }
 
-std::unique_ptr<TableBackend> openTableFile(const QString& path, const OpenOptions& options,
-                                            QString* usedPassword) {
-  const FormatDriver& driver = formatDriver(formatOfPath(path));
-  if (!QFileInfo::exists(path))
-    throw BdeError(BdeError::Kind::FileNotFound,
-                   QStringLiteral("Tabulka %1 neexistuje.").arg(QDir::toNativeSeparators(path)),
-                   path);
-  if (usedPassword)
-    *usedPassword = options.password;
-  try {
-    return driver.open(path, options);
-  } catch (const BdeError& e) {
-    if (e.kind() != BdeError::Kind::WrongPassword || !options.password.isEmpty())
-      throw;
-    for (const QString& password : session::passwords()) {
-      OpenOptions withPassword = options;
-      withPassword.password = password;
-      try {
-        auto backend = driver.open(path, withPassword);
-        if (usedPassword)
-          *usedPassword = password;
-        return backend;
-      } catch (const BdeError& again) {
-        if (again.kind() != BdeError::Kind::WrongPassword)
-          throw;
-      }
-    }
-    throw;
-  }
-}
-
-TableFormat formatOfPath(const QString& path) {
-  const QString ext = QFileInfo(path).suffix();
-  if (ext.compare(u"dbf", Qt::CaseInsensitive) == 0)
-    return TableFormat::DBase;
-  return TableFormat::Paradox;
-}
-
-QString defaultExtension(TableFormat format) {
-  return format == TableFormat::Paradox ? QStringLiteral(".DB") : QStringLiteral(".DBF");
-}
-
-QString normalizeSeparators(const QString& path) {
-  QString p = path;
-  p.replace(QLatin1Char('\\'), QLatin1Char('/'));
-  return p;
-}
-
-QString resolveCaseInsensitive(const QString& path) {
-  const QString p = QDir::cleanPath(normalizeSeparators(path));
-  if (p.isEmpty() || QFileInfo::exists(p))
-    return p;
-  // Walk from the root, matching each component among the folder's entries.
-  const QStringList parts = p.split(QLatin1Char('/'));
-  QString current = p.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString();
-  for (qsizetype i = 0; i < parts.size(); ++i) {
-    const QString& part = parts[i];
-    if (part.isEmpty())
-      continue;
-    const QString base = current.isEmpty() ? QStringLiteral(".") : current;
-    QString next = current.isEmpty() ? part
-                   : current.endsWith(QLatin1Char('/')) ? current + part
-                                                        : current + QLatin1Char('/') + part;
-    if (!QFileInfo::exists(next)) {
-      const QStringList entries =
-          QDir(base).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-      bool found = false;
-      for (const QString& e : entries)
-        if (e.compare(part, Qt::CaseInsensitive) == 0) {
-          next = current.isEmpty() ? e
-                 : current.endsWith(QLatin1Char('/')) ? current + e
-                                                      : current + QLatin1Char('/') + e;
-          found = true;
-          break;
+std::unique_ptr<TableBackend> openTableFile(const QString &path, const OpenOptions &options,
+                                            QString *usedPassword)
+{
+    const FormatDriver &driver = formatDriver(formatOfPath(path));
+    if (!QFileInfo::exists(path))
+        throw BdeError(BdeError::Kind::FileNotFound,
+                       QStringLiteral("Tabulka %1 neexistuje.").arg(QDir::toNativeSeparators(path)), path);
+    if (usedPassword)
+        *usedPassword = options.password;
+    try {
+        return driver.open(path, options);
+    } catch (const BdeError &e) {
+        if (e.kind() != BdeError::Kind::WrongPassword || !options.password.isEmpty())
+            throw;
+        for (const QString &password : session::passwords()) {
+            OpenOptions withPassword = options;
+            withPassword.password = password;
+            try {
+                auto backend = driver.open(path, withPassword);
+                if (usedPassword)
+                    *usedPassword = password;
+                return backend;
+            } catch (const BdeError &again) {
+                if (again.kind() != BdeError::Kind::WrongPassword)
+                    throw;
+            }
         }
-      if (!found)
-        return p;
+        throw;
     }
-    current = next;
-  }
-  return current;
 }
 
-QString tablePath(const QString& folder, const QString& name) {
-  QString n = normalizeSeparators(name.trimmed());
-  if (QFileInfo(n).suffix().isEmpty())
-    n += defaultExtension(TableFormat::Paradox);
-  const bool absolute = n.startsWith(QLatin1Char('/')) || (n.size() > 1 && n[1] == u':');
-  const QString full =
-      absolute || folder.isEmpty() ? n : normalizeSeparators(folder) + QLatin1Char('/') + n;
-  return resolveCaseInsensitive(full);
+TableFormat formatOfPath(const QString &path)
+{
+    const QString ext = QFileInfo(path).suffix();
+    if (ext.compare(u"dbf", Qt::CaseInsensitive) == 0)
+        return TableFormat::DBase;
+    return TableFormat::Paradox;
 }
 
-QStringList companionFiles(const QString& mainPath, TableFormat format) {
-  const QFileInfo main(mainPath);
-  QStringList out;
-  if (!main.exists())
+QString defaultExtension(TableFormat format)
+{
+    return format == TableFormat::Paradox ? QStringLiteral(".DB") : QStringLiteral(".DBF");
+}
+
+QString normalizeSeparators(const QString &path)
+{
+    QString p = path;
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return p;
+}
+
+QString resolveCaseInsensitive(const QString &path)
+{
+    const QString p = QDir::cleanPath(normalizeSeparators(path));
+    if (p.isEmpty() || QFileInfo::exists(p))
+        return p;
+    // Walk from the root, matching each component among the folder's entries.
+    const QStringList parts = p.split(QLatin1Char('/'));
+    QString current = p.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString();
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString &part = parts[i];
+        if (part.isEmpty())
+            continue;
+        const QString base = current.isEmpty() ? QStringLiteral(".") : current;
+        QString next = current.isEmpty()                    ? part
+                       : current.endsWith(QLatin1Char('/')) ? current + part
+                                                            : current + QLatin1Char('/') + part;
+        if (!QFileInfo::exists(next)) {
+            const QStringList entries =
+                QDir(base).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            bool found = false;
+            for (const QString &e : entries)
+                if (e.compare(part, Qt::CaseInsensitive) == 0) {
+                    next = current.isEmpty()                    ? e
+                           : current.endsWith(QLatin1Char('/')) ? current + e
+                                                                : current + QLatin1Char('/') + e;
+                    found = true;
+                    break;
+                }
+            if (!found)
+                return p;
+        }
+        current = next;
+    }
+    return current;
+}
+
+QString tablePath(const QString &folder, const QString &name)
+{
+    QString n = normalizeSeparators(name.trimmed());
+    if (QFileInfo(n).suffix().isEmpty())
+        n += defaultExtension(TableFormat::Paradox);
+    const bool absolute = n.startsWith(QLatin1Char('/')) || (n.size() > 1 && n[1] == u':');
+    const QString full =
+        absolute || folder.isEmpty() ? n : normalizeSeparators(folder) + QLatin1Char('/') + n;
+    return resolveCaseInsensitive(full);
+}
+
+QStringList companionFiles(const QString &mainPath, TableFormat format)
+{
+    const QFileInfo main(mainPath);
+    QStringList out;
+    if (!main.exists())
+        return out;
+    out.append(main.filePath());
+    const QString base = main.completeBaseName();
+    const QStringList entries = main.dir().entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &e : entries) {
+        const QFileInfo fi(main.dir(), e);
+        if (fi.fileName() == main.fileName())
+            continue;
+        if (fi.completeBaseName().compare(base, Qt::CaseInsensitive) == 0 &&
+            isCompanionExtension(fi.suffix(), format))
+            out.append(fi.filePath());
+    }
     return out;
-  out.append(main.filePath());
-  const QString base = main.completeBaseName();
-  const QStringList entries = main.dir().entryList(QDir::Files | QDir::Hidden | QDir::System);
-  for (const QString& e : entries) {
-    const QFileInfo fi(main.dir(), e);
-    if (fi.fileName() == main.fileName())
-      continue;
-    if (fi.completeBaseName().compare(base, Qt::CaseInsensitive) == 0 &&
-        isCompanionExtension(fi.suffix(), format))
-      out.append(fi.filePath());
-  }
-  return out;
 }
 
-}  // namespace bde
+} // namespace bde

@@ -17,42 +17,42 @@ enum class TableFormat { Paradox, DBase };
 
 // What the engine needs of one file format.
 struct FormatDriver {
-  std::function<std::unique_ptr<TableBackend>(const QString& path, const OpenOptions&)> open;
-  std::function<void(const QString& path, const TableSchema&, const CreateOptions&)> create;
-  std::function<QStringList(const QString& path)> files;
+    std::function<std::unique_ptr<TableBackend>(const QString &path, const OpenOptions &)> open;
+    std::function<void(const QString &path, const TableSchema &, const CreateOptions &)> create;
+    std::function<QStringList(const QString &path)> files;
 };
 
 // The driver of a format: the linked codec unless replaced (tests put an
 // in-memory stand-in here). Throws InvalidRequest when no codec is built in.
-const FormatDriver& formatDriver(TableFormat format);
+const FormatDriver &formatDriver(TableFormat format);
 // Replaces a format's driver; an empty driver restores the built-in one.
 void setFormatDriver(TableFormat format, FormatDriver driver);
 
-TableFormat formatOfPath(const QString& path);
-QString defaultExtension(TableFormat format);  // ".DB", ".DBF"
+TableFormat formatOfPath(const QString &path);
+QString defaultExtension(TableFormat format); // ".DB", ".DBF"
 
 // Opens a table file through its format's codec. Without a password, an
 // encrypted table is tried with each password of the session's list;
 // `usedPassword` (when given) receives the one that opened it.
-std::unique_ptr<TableBackend> openTableFile(const QString& path, const OpenOptions& options,
-                                            QString* usedPassword = nullptr);
+std::unique_ptr<TableBackend> openTableFile(const QString &path, const OpenOptions &options,
+                                            QString *usedPassword = nullptr);
 
 // "C:\a\b" and "a\b" with backslashes as "/" paths.
-QString normalizeSeparators(const QString& path);
+QString normalizeSeparators(const QString &path);
 
 // The path of an existing file or folder whose name matches each component
 // of `path` without regard to case; the path itself (normalised) when
 // nothing matches, so that it can be created.
-QString resolveCaseInsensitive(const QString& path);
+QString resolveCaseInsensitive(const QString &path);
 
 // A table name within a folder (or a full path) as the path of its main
 // file: separators normalised, the default extension added to a bare name,
 // letter case resolved against existing files.
-QString tablePath(const QString& folder, const QString& name);
+QString tablePath(const QString &folder, const QString &name);
 
 // Files that belong with a table (main file first), case-insensitively:
 // every existing file of the folder whose base name is the table's and
 // whose extension is one of the format's companions.
-QStringList companionFiles(const QString& mainPath, TableFormat format);
+QStringList companionFiles(const QString &mainPath, TableFormat format);
 
-}  // namespace bde
+} // namespace bde

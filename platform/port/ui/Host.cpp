@@ -31,8 +31,14 @@ Host *g_host = nullptr;
 
 } // namespace
 
-Host &host() { return g_host ? *g_host : g_silent; }
+Host &host()
+{
+    return g_host ? *g_host : g_silent;
+}
 
-void setHost(Host *h) { g_host = h; }
+void setHost(Host *h)
+{
+    g_host = h;
+}
 
 } // namespace port

@@ -27,8 +27,8 @@ public:
     // The one-line progress text of a long operation (empty clears it).
     virtual void progressText(const QString &text) = 0;
     // A file chooser; answers false when the person cancelled.
-    virtual bool chooseFile(const QString &caption, const QString &folder,
-                            const QString &filter, bool forSaving, QString &fileName) = 0;
+    virtual bool chooseFile(const QString &caption, const QString &folder, const QString &filter,
+                            bool forSaving, QString &fileName) = 0;
     // A folder chooser; answers false when the person cancelled.
     virtual bool chooseFolder(const QString &caption, QString &folder) = 0;
     // The hourglass cursor on (busy) or off.
@@ -47,6 +47,9 @@ inline void showMessage(const QString &text, MsgIcon icon = MsgIcon::None)
 {
     host().showMessage(text, QString(), icon);
 }
-inline void showError(const QString &text) { host().showMessage(text, QString(), MsgIcon::Error); }
+inline void showError(const QString &text)
+{
+    host().showMessage(text, QString(), MsgIcon::Error);
+}
 
 } // namespace port

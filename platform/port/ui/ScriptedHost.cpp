@@ -2,7 +2,10 @@
 
 namespace port {
 
-ScriptedHost::ScriptedHost() : previous(&host()) { setHost(this); }
+ScriptedHost::ScriptedHost() : previous(&host())
+{
+    setHost(this);
+}
 
 ScriptedHost::~ScriptedHost()
 {
@@ -57,11 +60,14 @@ bool ScriptedHost::chooseFolder(const QString &caption, QString &folder)
 
 void ScriptedHost::setBusy(bool busy)
 {
-    calls.push_back({QStringLiteral("busy"), busy ? QStringLiteral("1") : QStringLiteral("0"),
-                     QString(), MsgIcon::None});
+    calls.push_back(
+        {QStringLiteral("busy"), busy ? QStringLiteral("1") : QStringLiteral("0"), QString(), MsgIcon::None});
 }
 
-void ScriptedHost::beep() { calls.push_back({QStringLiteral("beep"), {}, {}, MsgIcon::None}); }
+void ScriptedHost::beep()
+{
+    calls.push_back({QStringLiteral("beep"), {}, {}, MsgIcon::None});
+}
 
 QStringList ScriptedHost::messages() const
 {

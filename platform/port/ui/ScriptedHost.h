@@ -11,7 +11,7 @@ namespace port {
 class ScriptedHost final : public Host {
 public:
     struct Call {
-        QString kind;    // "message", "ask", "progress", "file", "folder", "busy", "beep"
+        QString kind; // "message", "ask", "progress", "file", "folder", "busy", "beep"
         QString text;
         QString caption;
         MsgIcon icon = MsgIcon::None;
@@ -25,8 +25,8 @@ public:
     void showMessage(const QString &text, const QString &caption, MsgIcon icon) override;
     MsgButton ask(const QString &text, const QString &caption, int buttons, MsgIcon icon) override;
     void progressText(const QString &text) override;
-    bool chooseFile(const QString &caption, const QString &folder, const QString &filter,
-                    bool forSaving, QString &fileName) override;
+    bool chooseFile(const QString &caption, const QString &folder, const QString &filter, bool forSaving,
+                    QString &fileName) override;
     bool chooseFolder(const QString &caption, QString &folder) override;
     void setBusy(bool busy) override;
     void beep() override;

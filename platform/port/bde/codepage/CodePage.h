@@ -61,4 +61,4 @@ int paradoxCodePageFor(int codePage);
 // Name for messages: "Windows-1250", "CP852", "Kamenický" ...
 QString codePageName(int codePage);
 
-}  // namespace bde::codepage
+} // namespace bde::codepage

@@ -11,29 +11,30 @@
 namespace bde::dbf {
 namespace {
 
-[[noreturn]] void throwIo(const QString& path, const QString& what)
+[[noreturn]] void throwIo(const QString &path, const QString &what)
 {
-    throw BdeError(BdeError::Kind::IoFailure,
-                   QStringLiteral("Tabulka %1: %2.").arg(shortName(path), what), path);
+    throw BdeError(BdeError::Kind::IoFailure, QStringLiteral("Tabulka %1: %2.").arg(shortName(path), what),
+                   path);
 }
 
-[[noreturn]] void throwRequest(const QString& path, const QString& what)
+[[noreturn]] void throwRequest(const QString &path, const QString &what)
 {
     throw BdeError(BdeError::Kind::InvalidRequest,
                    QStringLiteral("Tabulka %1: %2.").arg(shortName(path), what), path);
 }
 
-void saveFile(const QString& path, const QByteArray& bytes)
+void saveFile(const QString &path, const QByteArray &bytes)
 {
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
         throw BdeError(BdeError::Kind::IoFailure,
-                       QStringLiteral("Soubor %1 nelze zapsat (%2).").arg(shortName(path), out.errorString()), path);
+                       QStringLiteral("Soubor %1 nelze zapsat (%2).").arg(shortName(path), out.errorString()),
+                       path);
 }
 
 // Records of a table in memory: at most as many as the bytes behind the
 // header hold, so that a record count damaged into a huge number is caught.
-void checkRecordArea(const DbfHeader& h, qint64 fileSize, const QString& name)
+void checkRecordArea(const DbfHeader &h, qint64 fileSize, const QString &name)
 {
     const qint64 needed = qint64(h.headerLength) + qint64(h.recordCount) * h.recordLength;
     if (fileSize < needed)
@@ -42,37 +43,37 @@ void checkRecordArea(const DbfHeader& h, qint64 fileSize, const QString& name)
                                .arg((fileSize - h.headerLength) / h.recordLength));
 }
 
-int codePageOf(const DbfHeader& h, int defaultCodePage)
+int codePageOf(const DbfHeader &h, int defaultCodePage)
 {
     const int cp = codepage::codePageFromLanguageDriver(h.languageDriver);
     return cp != 0 ? cp : defaultCodePage;
 }
 
-Row decodeFields(const DbfHeader& h, QByteArrayView record, int codePage)
+Row decodeFields(const DbfHeader &h, QByteArrayView record, int codePage)
 {
     Row row;
     row.reserve(h.fields.size());
-    for (const DbfField& f : h.fields)
+    for (const DbfField &f : h.fields)
         row.append(decodeValue(f, record.sliced(f.offset, f.length), codePage));
     return row;
 }
 
-}  // namespace
+} // namespace
 
 // The existing file of that name in its folder, found without regard to
 // letter case; empty when there is none.
-static QString existingInAnyCase(const QDir& dir, const QString& wanted)
+static QString existingInAnyCase(const QDir &dir, const QString &wanted)
 {
     if (QFileInfo(dir.filePath(wanted)).isFile())
         return dir.filePath(wanted);
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden);
-    for (const QString& n : names)
+    for (const QString &n : names)
         if (n.compare(wanted, Qt::CaseInsensitive) == 0)
             return dir.filePath(n);
     return {};
 }
 
-QString companionPath(const QString& tablePath, const QString& extension, const QString& baseName)
+QString companionPath(const QString &tablePath, const QString &extension, const QString &baseName)
 {
     const QFileInfo info(tablePath);
     const QString base = baseName.isEmpty() ? info.completeBaseName() : baseName;
@@ -84,7 +85,7 @@ QString companionPath(const QString& tablePath, const QString& extension, const 
     return dir.filePath(base + (lower ? extension.toLower() : extension.toUpper()));
 }
 
-ParsedTable parseTable(QByteArrayView bytes, const QString& name, int defaultCodePage)
+ParsedTable parseTable(QByteArrayView bytes, const QString &name, int defaultCodePage)
 {
     ParsedTable t;
     t.header = parseHeader(bytes, name);
@@ -92,15 +93,16 @@ ParsedTable parseTable(QByteArrayView bytes, const QString& name, int defaultCod
     t.codePage = codePageOf(t.header, defaultCodePage);
     decodeFieldNames(t.header, bytes, t.codePage);
     for (quint32 r = 0; r < t.header.recordCount; ++r) {
-        const QByteArrayView record = bytes.sliced(t.header.headerLength + qsizetype(r) * t.header.recordLength,
-                                                   t.header.recordLength);
+        const QByteArrayView record =
+            bytes.sliced(t.header.headerLength + qsizetype(r) * t.header.recordLength, t.header.recordLength);
         if (record[0] != kDeletedMark)
             t.rows.append(decodeFields(t.header, record, t.codePage));
     }
     return t;
 }
 
-std::unique_ptr<DbfBackend> DbfBackend::open(const QString& path, const OpenOptions& options, int defaultCodePage)
+std::unique_ptr<DbfBackend> DbfBackend::open(const QString &path, const OpenOptions &options,
+                                             int defaultCodePage)
 {
     std::unique_ptr<DbfBackend> t(new DbfBackend);
     t->path_ = path;
@@ -115,7 +117,8 @@ std::unique_ptr<DbfBackend> DbfBackend::open(const QString& path, const OpenOpti
     // exclusive open keeps others out.
     if (::flock(t->file_.handle(), (options.exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0)
         throw BdeError(BdeError::Kind::Locked,
-                       QStringLiteral("Tabulku %1 má výhradně otevřenou jiný program.").arg(shortName(path)), path);
+                       QStringLiteral("Tabulku %1 má výhradně otevřenou jiný program.").arg(shortName(path)),
+                       path);
 
     // The header first (its length is in bytes 8..9), then the deletion marks.
     QByteArray head = t->file_.read(kFileHeaderSize);
@@ -135,7 +138,7 @@ std::unique_ptr<DbfBackend> DbfBackend::open(const QString& path, const OpenOpti
     if (t->header_.hasMemoFields())
         t->memo_ = std::make_unique<MemoFile>(companionPath(path, QStringLiteral(".DBT")),
                                               t->header_.memoLayout(), t->readOnly_);
-    for (const DbfField& f : t->header_.fields)
+    for (const DbfField &f : t->header_.fields)
         t->schema_.fields.append(fieldDefFor(f));
     // dBASE itself refuses a table whose production index is gone; we read
     // such a table, as there is nothing to keep in step.
@@ -162,7 +165,7 @@ void DbfBackend::requireWritable() const
                        QStringLiteral("Tabulka %1 je otevřena jen pro čtení.").arg(shortName(path_)), path_);
 }
 
-void DbfBackend::requireNoProductionIndex(const QString& what) const
+void DbfBackend::requireNoProductionIndex(const QString &what) const
 {
     if (mdx_)
         throw BdeError(BdeError::Kind::ReadOnly,
@@ -174,7 +177,8 @@ void DbfBackend::requireNoProductionIndex(const QString& what) const
 void DbfBackend::checkPosition(int position) const
 {
     if (position < 0 || position >= rowCount())
-        throwRequest(path_, QStringLiteral("řádek %1 neexistuje (řádků je %2)").arg(position).arg(rowCount()));
+        throwRequest(path_,
+                     QStringLiteral("řádek %1 neexistuje (řádků je %2)").arg(position).arg(rowCount()));
 }
 
 quint32 DbfBackend::recordNumber(int position) const
@@ -189,7 +193,7 @@ int DbfBackend::positionOfRecord(quint32 record) const
     return it != live_.end() && *it == record ? int(it - live_.begin()) : -1;
 }
 
-void DbfBackend::forEachRecord(const std::function<void(quint32, QByteArrayView)>& visit) const
+void DbfBackend::forEachRecord(const std::function<void(quint32, QByteArrayView)> &visit) const
 {
     // Read in runs of about a megabyte rather than record by record.
     const qint64 perRun = std::max<qint64>(1, (1 << 20) / header_.recordLength);
@@ -201,7 +205,8 @@ void DbfBackend::forEachRecord(const std::function<void(quint32, QByteArrayView)
         if (run.size() != n * header_.recordLength)
             throwDamaged(path_, QStringLiteral("záznamy nelze přečíst"));
         for (qint64 i = 0; i < n; ++i)
-            visit(first + quint32(i), QByteArrayView(run).sliced(i * header_.recordLength, header_.recordLength));
+            visit(first + quint32(i),
+                  QByteArrayView(run).sliced(i * header_.recordLength, header_.recordLength));
     }
 }
 
@@ -215,7 +220,7 @@ QByteArray DbfBackend::readRecord(quint32 record) const
     return bytes;
 }
 
-Row DbfBackend::decodeRecord(const QByteArray& bytes, bool withMemos) const
+Row DbfBackend::decodeRecord(const QByteArray &bytes, bool withMemos) const
 {
     Row row = decodeFields(header_, bytes, codePage_);
     if (withMemos && memo_) {
@@ -235,19 +240,21 @@ Row DbfBackend::readRow(int position) const
     return decodeRecord(readRecord(live_[position]), true);
 }
 
-QByteArray DbfBackend::plainRecord(const Row& row, const QByteArray* old) const
+QByteArray DbfBackend::plainRecord(const Row &row, const QByteArray *old) const
 {
     if (row.size() != header_.fields.size())
-        throwRequest(path_, QStringLiteral("řádek má %1 hodnot, tabulka %2 polí").arg(row.size()).arg(header_.fields.size()));
+        throwRequest(
+            path_,
+            QStringLiteral("řádek má %1 hodnot, tabulka %2 polí").arg(row.size()).arg(header_.fields.size()));
     QByteArray record = old ? *old : QByteArray(header_.recordLength, ' ');
     record[0] = old ? (*old)[0] : kLiveMark;
     for (qsizetype i = 0; i < header_.fields.size(); ++i) {
-        const DbfField& f = header_.fields[i];
+        const DbfField &f = header_.fields[i];
         if (f.type != 'M') {
             record.replace(f.offset, f.length, encodeValue(f, row[i], codePage_, path_));
             continue;
         }
-        const QVariant& v = row[i];
+        const QVariant &v = row[i];
         if (v.isValid() && !v.isNull() && v.typeId() != QMetaType::QString &&
             v.typeId() != QMetaType::QByteArray && !v.canConvert<QString>())
             throw BdeError(BdeError::Kind::InvalidValue,
@@ -258,18 +265,19 @@ QByteArray DbfBackend::plainRecord(const Row& row, const QByteArray* old) const
     return record;
 }
 
-void DbfBackend::storeMemos(const Row& row, QByteArray& record)
+void DbfBackend::storeMemos(const Row &row, QByteArray &record)
 {
     for (qsizetype i = 0; i < header_.fields.size(); ++i) {
-        const DbfField& f = header_.fields[i];
+        const DbfField &f = header_.fields[i];
         if (f.type != 'M')
             continue;
         // The record still holds the block the field had before (blank when new).
-        const QVariant oldBlock = decodeValue(f, QByteArrayView(record).sliced(f.offset, f.length), codePage_);
-        const QVariant& v = row[i];
-        const QByteArray data = !v.isValid() || v.isNull() ? QByteArray()
+        const QVariant oldBlock =
+            decodeValue(f, QByteArrayView(record).sliced(f.offset, f.length), codePage_);
+        const QVariant &v = row[i];
+        const QByteArray data = !v.isValid() || v.isNull()            ? QByteArray()
                                 : v.typeId() == QMetaType::QByteArray ? v.toByteArray()
-                                                                       : encodeText(v.toString(), codePage_);
+                                                                      : encodeText(v.toString(), codePage_);
         quint32 block = 0;
         if (!data.isEmpty()) {
             if (!memo_)
@@ -278,13 +286,14 @@ void DbfBackend::storeMemos(const Row& row, QByteArray& record)
             const quint32 was = oldBlock.isValid() ? quint32(oldBlock.toLongLong()) : 0;
             block = was != 0 && memo_->read(was) == data ? was : memo_->write(data, was);
         }
-        record.replace(f.offset, f.length, encodeValue(f, block ? QVariant(qlonglong(block)) : QVariant(), codePage_, path_));
+        record.replace(f.offset, f.length,
+                       encodeValue(f, block ? QVariant(qlonglong(block)) : QVariant(), codePage_, path_));
     }
 }
 
 void DbfBackend::requireMaintainableIndexes() const
 {
-    for (const OpenIndex& i : indexes_)
+    for (const OpenIndex &i : indexes_)
         if (!i.file->expression())
             throw BdeError(BdeError::Kind::ReadOnly,
                            QStringLiteral("Index %1 má klíčový výraz \"%2\", který neumíme udržovat.")
@@ -292,7 +301,7 @@ void DbfBackend::requireMaintainableIndexes() const
                            path_);
 }
 
-void DbfBackend::writeAt(qint64 offset, const QByteArray& bytes)
+void DbfBackend::writeAt(qint64 offset, const QByteArray &bytes)
 {
     if (!file_.seek(offset) || file_.write(bytes) != bytes.size() || !file_.flush())
         throwIo(path_, QStringLiteral("nelze zapsat (%1)").arg(file_.errorString()));
@@ -304,11 +313,11 @@ void DbfBackend::writeCount(quint32 count)
     header_.recordCount = count;
 }
 
-IndexEntry DbfBackend::entryFor(const OpenIndex& index, const Row& row, quint32 record) const
+IndexEntry DbfBackend::entryFor(const OpenIndex &index, const Row &row, quint32 record) const
 {
     IndexEntry e;
     e.record = record;
-    const KeyExpression& key = *index.file->expression();
+    const KeyExpression &key = *index.file->expression();
     if (index.file->header().numeric)
         e.number = key.numericKey(row);
     else
@@ -316,7 +325,7 @@ IndexEntry DbfBackend::entryFor(const OpenIndex& index, const Row& row, quint32 
     return e;
 }
 
-void DbfBackend::loadEntries(OpenIndex& index)
+void DbfBackend::loadEntries(OpenIndex &index)
 {
     index.entries.clear();
     if (!index.file->expression())
@@ -327,20 +336,20 @@ void DbfBackend::loadEntries(OpenIndex& index)
     });
     const bool numeric = index.file->header().numeric;
     std::sort(index.entries.begin(), index.entries.end(),
-              [numeric](const IndexEntry& a, const IndexEntry& b) { return entryLess(a, b, numeric); });
+              [numeric](const IndexEntry &a, const IndexEntry &b) { return entryLess(a, b, numeric); });
 }
 
-void DbfBackend::saveIndex(const OpenIndex& index) const
+void DbfBackend::saveIndex(const OpenIndex &index) const
 {
     saveFile(index.file->path(), NdxIndex::build(index.file->header(), index.entries));
 }
 
-void DbfBackend::attachIndex(const QString& path)
+void DbfBackend::attachIndex(const QString &path)
 {
     const QFileInfo given(path);
     const QString found = existingInAnyCase(given.dir(), given.fileName());
     const QString ndxPath = found.isEmpty() ? path : found;
-    for (const OpenIndex& i : indexes_)
+    for (const OpenIndex &i : indexes_)
         if (QFileInfo(i.file->path()) == QFileInfo(ndxPath))
             return;
     OpenIndex index;
@@ -350,7 +359,7 @@ void DbfBackend::attachIndex(const QString& path)
     indexes_.push_back(std::move(index));
 }
 
-int DbfBackend::insertRow(const Row& row)
+int DbfBackend::insertRow(const Row &row)
 {
     requireWritable();
     requireNoProductionIndex(QStringLiteral("záznamy do ní nelze přidávat"));
@@ -366,33 +375,34 @@ int DbfBackend::insertRow(const Row& row)
         writeAt(recordOffset(number), record + QByteArray(1, kEndOfFile));
         writeCount(number);
         const Row keys = decodeRecord(record, false);
-        for (OpenIndex& i : indexes_) {
+        for (OpenIndex &i : indexes_) {
             const IndexEntry e = entryFor(i, keys, number);
             const bool numeric = i.file->header().numeric;
             // A unique index keeps the first record of a key only.
             const auto same = std::lower_bound(i.entries.begin(), i.entries.end(), e,
-                                               [numeric](const IndexEntry& a, const IndexEntry& b) {
+                                               [numeric](const IndexEntry &a, const IndexEntry &b) {
                                                    return numeric ? a.number < b.number : a.key < b.key;
                                                });
-            const bool listed = same != i.entries.end() && (numeric ? same->number == e.number : same->key == e.key);
+            const bool listed =
+                same != i.entries.end() && (numeric ? same->number == e.number : same->key == e.key);
             insertEntry(i.entries, e, numeric);
             if (i.file->header().unique && listed)
                 continue;
             try {
                 i.file->insertInPlace(e);
-            } catch (const BdeError&) {
+            } catch (const BdeError &) {
                 // The tree may be half changed: it is written anew from the entries.
                 saveIndex(i);
             }
         }
-    } catch (const BdeError&) {
+    } catch (const BdeError &) {
         // Back to the table as it was: the record count, the file's length
         // and the index entries of the new record.
-        for (OpenIndex& i : indexes_) {
-            if (i.entries.removeIf([number](const IndexEntry& e) { return e.record == number; }) > 0) {
+        for (OpenIndex &i : indexes_) {
+            if (i.entries.removeIf([number](const IndexEntry &e) { return e.record == number; }) > 0) {
                 try {
                     saveIndex(i);
-                } catch (const BdeError&) {
+                } catch (const BdeError &) {
                 }
             }
         }
@@ -400,7 +410,7 @@ int DbfBackend::insertRow(const Row& row)
             writeCount(number - 1);
             file_.resize(oldSize);
             writeAt(recordOffset(number), QByteArray(1, kEndOfFile));
-        } catch (const BdeError&) {
+        } catch (const BdeError &) {
         }
         throw;
     }
@@ -408,7 +418,7 @@ int DbfBackend::insertRow(const Row& row)
     return int(live_.size()) - 1;
 }
 
-int DbfBackend::updateRow(int position, const Row& row)
+int DbfBackend::updateRow(int position, const Row &row)
 {
     requireWritable();
     checkPosition(position);
@@ -423,8 +433,8 @@ int DbfBackend::updateRow(int position, const Row& row)
         requireNoProductionIndex(QStringLiteral("pole jeho klíčů nelze měnit"));
     if (record != old)
         requireMaintainableIndexes();
-    std::vector<OpenIndex*> moved;
-    for (OpenIndex& i : indexes_)
+    std::vector<OpenIndex *> moved;
+    for (OpenIndex &i : indexes_)
         if (i.file->expression() && i.file->expression()->keyChanged(before, after))
             moved.push_back(&i);
     storeMemos(row, record);
@@ -433,24 +443,24 @@ int DbfBackend::updateRow(int position, const Row& row)
     writeAt(recordOffset(number), record);
     // Index entries move in memory first; when an index file cannot be
     // written, the record and every index go back to the old key.
-    const auto moveEntry = [&](OpenIndex& i, const Row& from, const Row& to) {
+    const auto moveEntry = [&](OpenIndex &i, const Row &from, const Row &to) {
         const bool numeric = i.file->header().numeric;
         removeEntry(i.entries, entryFor(i, from, number), numeric);
         insertEntry(i.entries, entryFor(i, to, number), numeric);
     };
-    for (OpenIndex* i : moved)
+    for (OpenIndex *i : moved)
         moveEntry(*i, before, after);
     try {
-        for (OpenIndex* i : moved)
+        for (OpenIndex *i : moved)
             saveIndex(*i);
-    } catch (const BdeError&) {
-        for (OpenIndex* i : moved)
+    } catch (const BdeError &) {
+        for (OpenIndex *i : moved)
             moveEntry(*i, after, before);
         try {
             writeAt(recordOffset(number), old);
-            for (OpenIndex* i : moved)
+            for (OpenIndex *i : moved)
                 saveIndex(*i);
-        } catch (const BdeError&) {
+        } catch (const BdeError &) {
         }
         throw;
     }
@@ -478,13 +488,13 @@ void DbfBackend::emptyTable()
     live_.clear();
     if (memo_)
         memo_->clear();
-    for (OpenIndex& i : indexes_) {
+    for (OpenIndex &i : indexes_) {
         i.entries.clear();
         saveIndex(i);
     }
 }
 
-}  // namespace bde::dbf
+} // namespace bde::dbf
 
 // ---------------------------------------------------------------------------
 // Entry points of the engine's contract
@@ -494,7 +504,7 @@ namespace {
 
 // The key expression an index definition asks for: its own expression, or
 // its fields joined by "+" (inside UPPER() when case is ignored).
-QString expressionText(const IndexDef& def)
+QString expressionText(const IndexDef &def)
 {
     if (!def.expression.trimmed().isEmpty())
         return def.expression.trimmed();
@@ -502,26 +512,26 @@ QString expressionText(const IndexDef& def)
     return def.caseInsensitive ? QStringLiteral("UPPER(%1)").arg(joined) : joined;
 }
 
-[[noreturn]] void throwSchema(const QString& path, const QString& what)
+[[noreturn]] void throwSchema(const QString &path, const QString &what)
 {
     throw BdeError(BdeError::Kind::InvalidSchema,
                    QStringLiteral("Tabulku %1 nelze vytvořit: %2.").arg(shortName(path), what), path);
 }
 
-void removeFile(const QString& path)
+void removeFile(const QString &path)
 {
     if (QFileInfo::exists(path) && !QFile::remove(path))
         throwIo(path, QStringLiteral("starý soubor nelze smazat"));
 }
 
-}  // namespace
+} // namespace
 
-std::unique_ptr<TableBackend> openTable(const QString& path, const OpenOptions& options)
+std::unique_ptr<TableBackend> openTable(const QString &path, const OpenOptions &options)
 {
     return DbfBackend::open(path, options);
 }
 
-void createTable(const QString& path, const TableSchema& schema, const CreateOptions& options)
+void createTable(const QString &path, const TableSchema &schema, const CreateOptions &options)
 {
     if (!options.password.isEmpty())
         throwSchema(path, QStringLiteral("tabulky dBASE nelze chránit heslem"));
@@ -530,13 +540,15 @@ void createTable(const QString& path, const TableSchema& schema, const CreateOpt
     const int codePage = schema.codePage == 0 ? kDefaultCodePage : schema.codePage;
     const quint8 driver = codepage::languageDriverForCodePage(codePage);
     if (driver == 0)
-        throwSchema(path, QStringLiteral("dBASE nemá značku pro kódovou stránku %1").arg(codepage::codePageName(codePage)));
+        throwSchema(
+            path,
+            QStringLiteral("dBASE nemá značku pro kódovou stránku %1").arg(codepage::codePageName(codePage)));
 
     DbfHeader header;
     header.languageDriver = driver;
-    for (const FieldDef& def : schema.fields) {
+    for (const FieldDef &def : schema.fields) {
         const DbfField f = dbfFieldFor(def, path);
-        for (const DbfField& other : header.fields)
+        for (const DbfField &other : header.fields)
             if (other.name == f.name)
                 throwSchema(path, QStringLiteral("pole %1 je uvedeno dvakrát").arg(f.name));
         header.fields.append(f);
@@ -544,7 +556,7 @@ void createTable(const QString& path, const TableSchema& schema, const CreateOpt
     // Memos in the dBASE III layout end at a mark byte; binary values need
     // the dBASE IV layout, whose memos carry their length.
     bool binary = false;
-    for (const FieldDef& def : schema.fields)
+    for (const FieldDef &def : schema.fields)
         binary = binary || def.type == FieldType::Blob || def.type == FieldType::Graphic ||
                  def.type == FieldType::Ole || def.type == FieldType::Bytes;
     header.version = !header.hasMemoFields() ? 0x03 : binary ? 0x8B : 0x83;
@@ -554,13 +566,15 @@ void createTable(const QString& path, const TableSchema& schema, const CreateOpt
 
     // Every index must be one we can keep, before any file is touched.
     struct NewIndex {
-      QString path;
-      NdxHeader shape;
+        QString path;
+        NdxHeader shape;
     };
     QList<NewIndex> indexes;
-    for (const IndexDef& def : schema.indexes) {
+    for (const IndexDef &def : schema.indexes) {
         if (!def.name.endsWith(QLatin1String(".NDX"), Qt::CaseInsensitive))
-            throwSchema(path, QStringLiteral("index %1: značky MDX neumíme vytvořit, zadejte jméno souboru .NDX").arg(def.name));
+            throwSchema(path,
+                        QStringLiteral("index %1: značky MDX neumíme vytvořit, zadejte jméno souboru .NDX")
+                            .arg(def.name));
         if (def.descending)
             throwSchema(path, QStringLiteral("index %1: dBASE III neumí sestupné indexy").arg(def.name));
         const QString text = expressionText(def);
@@ -568,7 +582,8 @@ void createTable(const QString& path, const TableSchema& schema, const CreateOpt
         if (!key)
             throwSchema(path, QStringLiteral("index %1: klíčový výraz \"%2\" neumíme").arg(def.name, text));
         const QString base = QFileInfo(def.name).completeBaseName();
-        indexes.append({companionPath(path, QStringLiteral(".NDX"), base), NdxIndex::shapeFor(*key, text.toUpper(), def.unique)});
+        indexes.append({companionPath(path, QStringLiteral(".NDX"), base),
+                        NdxIndex::shapeFor(*key, text.toUpper(), def.unique)});
     }
 
     // The table replaces any table of that name, its memo file and production index included.
@@ -576,17 +591,18 @@ void createTable(const QString& path, const TableSchema& schema, const CreateOpt
     removeFile(companionPath(path, QStringLiteral(".MDX")));
     saveFile(path, headerBytes + QByteArray(1, kEndOfFile));
     if (header.hasMemoFields())
-        MemoFile::create(companionPath(path, QStringLiteral(".DBT")), header.memoLayout(), QFileInfo(path).completeBaseName());
-    for (const NewIndex& i : indexes)
+        MemoFile::create(companionPath(path, QStringLiteral(".DBT")), header.memoLayout(),
+                         QFileInfo(path).completeBaseName());
+    for (const NewIndex &i : indexes)
         saveFile(i.path, NdxIndex::build(i.shape, {}));
 }
 
-QStringList tableFiles(const QString& path)
+QStringList tableFiles(const QString &path)
 {
     if (!QFileInfo(path).isFile())
         return {};
     QStringList files{path};
-    for (const QString& ext : {QStringLiteral(".DBT"), QStringLiteral(".MDX")}) {
+    for (const QString &ext : {QStringLiteral(".DBT"), QStringLiteral(".MDX")}) {
         const QString companion = companionPath(path, ext);
         if (QFileInfo(companion).isFile())
             files.append(companion);
@@ -594,4 +610,4 @@ QStringList tableFiles(const QString& path)
     return files;
 }
 
-}  // namespace bde::dbf
+} // namespace bde::dbf

@@ -30,88 +30,88 @@ inline constexpr int kDefaultCodePage = 1250;
 
 class DbfBackend : public TableBackend {
 public:
-  // Opens an existing table. The tags of its production .MDX join the
-  // schema's indexes; their B-trees are not rebuilt, so such a table takes
-  // deletions and changes of fields outside every tag's key, and refuses
-  // inserts and key changes (ReadOnly) rather than leave the index stale.
-  // See attachIndex for .NDX files, which are kept up to date. defaultCodePage applies to tables without a
-  // language driver mark.
-  static std::unique_ptr<DbfBackend> open(const QString& path, const OpenOptions& options,
-                                          int defaultCodePage = kDefaultCodePage);
-  ~DbfBackend() override;
+    // Opens an existing table. The tags of its production .MDX join the
+    // schema's indexes; their B-trees are not rebuilt, so such a table takes
+    // deletions and changes of fields outside every tag's key, and refuses
+    // inserts and key changes (ReadOnly) rather than leave the index stale.
+    // See attachIndex for .NDX files, which are kept up to date. defaultCodePage applies to tables without a
+    // language driver mark.
+    static std::unique_ptr<DbfBackend> open(const QString &path, const OpenOptions &options,
+                                            int defaultCodePage = kDefaultCodePage);
+    ~DbfBackend() override;
 
-  const TableSchema& schema() const override { return schema_; }
-  QString filePath() const override { return path_; }
-  bool isReadOnly() const override { return readOnly_; }
+    const TableSchema &schema() const override { return schema_; }
+    QString filePath() const override { return path_; }
+    bool isReadOnly() const override { return readOnly_; }
 
-  int rowCount() const override { return int(live_.size()); }
-  Row readRow(int position) const override;
-  int insertRow(const Row& row) override;
-  int updateRow(int position, const Row& row) override;
-  void deleteRow(int position) override;
-  void emptyTable() override;
+    int rowCount() const override { return int(live_.size()); }
+    Row readRow(int position) const override;
+    int insertRow(const Row &row) override;
+    int updateRow(int position, const Row &row) override;
+    void deleteRow(int position) override;
+    void emptyTable() override;
 
-  // Physical record number (1-based) of the row at a position.
-  quint32 recordNumber(int position) const;
-  // Position of a physical record number; -1 for a deleted or unknown record.
-  int positionOfRecord(quint32 record) const;
-  // Code page the texts are decoded with.
-  int codePage() const { return codePage_; }
-  // Opens an .NDX index of this table (its name matched without regard to
-  // letter case) and keeps it up to date from now on; its definition joins
-  // schema().indexes. A file already attached is ignored.
-  void attachIndex(const QString& path);
+    // Physical record number (1-based) of the row at a position.
+    quint32 recordNumber(int position) const;
+    // Position of a physical record number; -1 for a deleted or unknown record.
+    int positionOfRecord(quint32 record) const;
+    // Code page the texts are decoded with.
+    int codePage() const { return codePage_; }
+    // Opens an .NDX index of this table (its name matched without regard to
+    // letter case) and keeps it up to date from now on; its definition joins
+    // schema().indexes. A file already attached is ignored.
+    void attachIndex(const QString &path);
 
 private:
-  DbfBackend() = default;
-  struct OpenIndex {
-    std::unique_ptr<NdxIndex> file;
-    QList<IndexEntry> entries;  // every record's key, in key order
-  };
+    DbfBackend() = default;
+    struct OpenIndex {
+        std::unique_ptr<NdxIndex> file;
+        QList<IndexEntry> entries; // every record's key, in key order
+    };
 
-  void requireWritable() const;
-  void checkPosition(int position) const;
-  QByteArray readRecord(quint32 record) const;
-  // Every record (deleted ones too) in physical order with its number.
-  void forEachRecord(const std::function<void(quint32, QByteArrayView)>& visit) const;
-  Row decodeRecord(const QByteArray& bytes, bool withMemos) const;
-  // Record bytes for a row, every value checked; memo fields keep what old
-  // (the record's current bytes when it is being changed) holds.
-  QByteArray plainRecord(const Row& row, const QByteArray* old) const;
-  // Writes the row's memos to the memo file and their blocks into the record.
-  void storeMemos(const Row& row, QByteArray& record);
-  void requireMaintainableIndexes() const;
-  void writeAt(qint64 offset, const QByteArray& bytes);
-  void writeCount(quint32 count);
-  IndexEntry entryFor(const OpenIndex& index, const Row& row, quint32 record) const;
-  void loadEntries(OpenIndex& index);
-  void saveIndex(const OpenIndex& index) const;
-  void requireNoProductionIndex(const QString& what) const;
-  qint64 recordOffset(quint32 record) const;
+    void requireWritable() const;
+    void checkPosition(int position) const;
+    QByteArray readRecord(quint32 record) const;
+    // Every record (deleted ones too) in physical order with its number.
+    void forEachRecord(const std::function<void(quint32, QByteArrayView)> &visit) const;
+    Row decodeRecord(const QByteArray &bytes, bool withMemos) const;
+    // Record bytes for a row, every value checked; memo fields keep what old
+    // (the record's current bytes when it is being changed) holds.
+    QByteArray plainRecord(const Row &row, const QByteArray *old) const;
+    // Writes the row's memos to the memo file and their blocks into the record.
+    void storeMemos(const Row &row, QByteArray &record);
+    void requireMaintainableIndexes() const;
+    void writeAt(qint64 offset, const QByteArray &bytes);
+    void writeCount(quint32 count);
+    IndexEntry entryFor(const OpenIndex &index, const Row &row, quint32 record) const;
+    void loadEntries(OpenIndex &index);
+    void saveIndex(const OpenIndex &index) const;
+    void requireNoProductionIndex(const QString &what) const;
+    qint64 recordOffset(quint32 record) const;
 
-  QString path_;
-  mutable QFile file_;
-  DbfHeader header_;
-  TableSchema schema_;
-  int codePage_ = kDefaultCodePage;
-  bool readOnly_ = false;
-  std::unique_ptr<MdxIndex> mdx_;
-  std::vector<quint32> live_;
-  std::unique_ptr<MemoFile> memo_;
-  std::vector<OpenIndex> indexes_;
+    QString path_;
+    mutable QFile file_;
+    DbfHeader header_;
+    TableSchema schema_;
+    int codePage_ = kDefaultCodePage;
+    bool readOnly_ = false;
+    std::unique_ptr<MdxIndex> mdx_;
+    std::vector<quint32> live_;
+    std::unique_ptr<MemoFile> memo_;
+    std::vector<OpenIndex> indexes_;
 };
 
 // The file of a table's companion with the extension (".DBT", ".MDX",
 // ".NDX" ...) found without regard to letter case; when none exists, the name
 // it gets, in the letter case of the table's own extension.
-QString companionPath(const QString& tablePath, const QString& extension, const QString& baseName = {});
+QString companionPath(const QString &tablePath, const QString &extension, const QString &baseName = {});
 
 // Memo files and the fuzz target read tables from bytes too.
 struct ParsedTable {
-  DbfHeader header;
-  int codePage = 0;
-  QList<Row> rows;  // live rows; memo fields hold their block numbers
+    DbfHeader header;
+    int codePage = 0;
+    QList<Row> rows; // live rows; memo fields hold their block numbers
 };
-ParsedTable parseTable(QByteArrayView bytes, const QString& name, int defaultCodePage = kDefaultCodePage);
+ParsedTable parseTable(QByteArrayView bytes, const QString &name, int defaultCodePage = kDefaultCodePage);
 
-}  // namespace bde::dbf
+} // namespace bde::dbf

@@ -10,7 +10,7 @@
 namespace bde::dbf {
 namespace {
 
-[[noreturn]] void throwForeign(const QString& fileName, const QString& what)
+[[noreturn]] void throwForeign(const QString &fileName, const QString &what)
 {
     throw BdeError(BdeError::Kind::Foreign,
                    QStringLiteral("Soubor %1 není tabulka dBASE III/IV, kterou umíme číst: %2.")
@@ -18,7 +18,7 @@ namespace {
                    fileName);
 }
 
-[[noreturn]] void throwInvalid(const DbfField& field, const QString& fileName, const QString& what)
+[[noreturn]] void throwInvalid(const DbfField &field, const QString &fileName, const QString &what)
 {
     throw BdeError(BdeError::Kind::InvalidValue,
                    QStringLiteral("Hodnotu pole %1 tabulky %2 nelze uložit: %3.")
@@ -26,11 +26,10 @@ namespace {
                    fileName);
 }
 
-[[noreturn]] void throwSchema(const QString& fileName, const QString& what)
+[[noreturn]] void throwSchema(const QString &fileName, const QString &what)
 {
     throw BdeError(BdeError::Kind::InvalidSchema,
-                   QStringLiteral("Tabulku %1 nelze vytvořit: %2.").arg(shortName(fileName), what),
-                   fileName);
+                   QStringLiteral("Tabulku %1 nelze vytvořit: %2.").arg(shortName(fileName), what), fileName);
 }
 
 // Largest widths dBASE IV accepts for its field types.
@@ -44,7 +43,7 @@ bool isKnownVersion(quint8 version)
     return version == 0x02 || version == 0x03 || version == 0x83 || version == 0x8B;
 }
 
-QByteArray rightAligned(const QByteArray& digits, int length)
+QByteArray rightAligned(const QByteArray &digits, int length)
 {
     return QByteArray(length - digits.size(), ' ') + digits;
 }
@@ -56,7 +55,7 @@ QVariant decodeNumber(QByteArrayView raw)
     while (!text.isEmpty() && text.back() == '\0')
         text.chop(1);
     text = text.trimmed();
-    if (text.isEmpty() || text.startsWith('*'))  // '*' fills a field whose value overflowed
+    if (text.isEmpty() || text.startsWith('*')) // '*' fills a field whose value overflowed
         return {};
     text.replace(',', '.');
     bool ok = false;
@@ -66,18 +65,17 @@ QVariant decodeNumber(QByteArrayView raw)
     return value;
 }
 
-}  // namespace
+} // namespace
 
-QString shortName(const QString& path)
+QString shortName(const QString &path)
 {
     return QFileInfo(path).fileName();
 }
 
-void throwDamaged(const QString& fileName, const QString& what)
+void throwDamaged(const QString &fileName, const QString &what)
 {
     throw BdeError(BdeError::Kind::Damaged,
-                   QStringLiteral("Tabulka %1 je poškozená: %2.").arg(shortName(fileName), what),
-                   fileName);
+                   QStringLiteral("Tabulka %1 je poškozená: %2.").arg(shortName(fileName), what), fileName);
 }
 
 quint16 readU16(QByteArrayView b, qsizetype at)
@@ -87,17 +85,17 @@ quint16 readU16(QByteArrayView b, qsizetype at)
 
 quint32 readU32(QByteArrayView b, qsizetype at)
 {
-    return quint32(quint8(b[at])) | quint32(quint8(b[at + 1])) << 8 |
-           quint32(quint8(b[at + 2])) << 16 | quint32(quint8(b[at + 3])) << 24;
+    return quint32(quint8(b[at])) | quint32(quint8(b[at + 1])) << 8 | quint32(quint8(b[at + 2])) << 16 |
+           quint32(quint8(b[at + 3])) << 24;
 }
 
-void writeU16(QByteArray& b, qsizetype at, quint16 v)
+void writeU16(QByteArray &b, qsizetype at, quint16 v)
 {
     b[at] = char(v & 0xFF);
     b[at + 1] = char(v >> 8);
 }
 
-void writeU32(QByteArray& b, qsizetype at, quint32 v)
+void writeU32(QByteArray &b, qsizetype at, quint32 v)
 {
     for (int i = 0; i < 4; ++i)
         b[at + i] = char((v >> (8 * i)) & 0xFF);
@@ -112,13 +110,13 @@ MemoLayout DbfHeader::memoLayout() const
 
 bool DbfHeader::hasMemoFields() const
 {
-    for (const DbfField& f : fields)
+    for (const DbfField &f : fields)
         if (f.type == 'M')
             return true;
     return false;
 }
 
-DbfHeader parseHeader(QByteArrayView bytes, const QString& fileName)
+DbfHeader parseHeader(QByteArrayView bytes, const QString &fileName)
 {
     if (bytes.size() < kFileHeaderSize)
         throwDamaged(fileName, QStringLiteral("soubor je kratší než hlavička"));
@@ -127,7 +125,7 @@ DbfHeader parseHeader(QByteArrayView bytes, const QString& fileName)
     if (!isKnownVersion(h.version))
         throwForeign(fileName, QStringLiteral("neznámá verze 0x%1").arg(h.version, 2, 16, QChar('0')));
     const int yy = quint8(bytes[1]), mm = quint8(bytes[2]), dd = quint8(bytes[3]);
-    h.lastUpdate = QDate(1900 + yy, mm, dd);  // invalid when the writer left it zero
+    h.lastUpdate = QDate(1900 + yy, mm, dd); // invalid when the writer left it zero
     h.recordCount = readU32(bytes, 4);
     h.headerLength = readU16(bytes, 8);
     h.recordLength = readU16(bytes, 10);
@@ -139,7 +137,7 @@ DbfHeader parseHeader(QByteArrayView bytes, const QString& fileName)
     if (bytes.size() < h.headerLength)
         throwDamaged(fileName, QStringLiteral("soubor je kratší než hlavička"));
 
-    int offset = 1;  // byte 0 of a record is its deletion mark
+    int offset = 1; // byte 0 of a record is its deletion mark
     qsizetype at = kFileHeaderSize;
     for (; at + kDescriptorSize <= h.headerLength && bytes[at] != kFieldTerminator; at += kDescriptorSize) {
         const QByteArrayView d = bytes.sliced(at, kDescriptorSize);
@@ -191,11 +189,13 @@ DbfHeader parseHeader(QByteArrayView bytes, const QString& fileName)
         throwDamaged(fileName, QStringLiteral("hlavička neobsahuje žádné pole"));
     // The record length must hold the fields; writers may leave room behind them.
     if (h.recordLength < offset)
-        throwDamaged(fileName, QStringLiteral("délka záznamu %1 neodpovídá polím (%2)").arg(h.recordLength).arg(offset));
+        throwDamaged(
+            fileName,
+            QStringLiteral("délka záznamu %1 neodpovídá polím (%2)").arg(h.recordLength).arg(offset));
     return h;
 }
 
-void decodeFieldNames(DbfHeader& h, QByteArrayView bytes, int codePage)
+void decodeFieldNames(DbfHeader &h, QByteArrayView bytes, int codePage)
 {
     for (qsizetype i = 0; i < h.fields.size(); ++i) {
         QByteArrayView name = bytes.sliced(kFileHeaderSize + i * kDescriptorSize, 11);
@@ -205,10 +205,10 @@ void decodeFieldNames(DbfHeader& h, QByteArrayView bytes, int codePage)
     }
 }
 
-QByteArray buildHeader(DbfHeader& h)
+QByteArray buildHeader(DbfHeader &h)
 {
     int offset = 1;
-    for (DbfField& f : h.fields) {
+    for (DbfField &f : h.fields) {
         f.offset = offset;
         offset += f.length;
     }
@@ -216,13 +216,14 @@ QByteArray buildHeader(DbfHeader& h)
     h.headerLength = kFileHeaderSize + kDescriptorSize * int(h.fields.size()) + 1;
     QByteArray out(h.headerLength, '\0');
     out[0] = char(h.version);
-    out.replace(1, 7, updateStamp(h.lastUpdate.isValid() ? h.lastUpdate : QDate::currentDate(), h.recordCount));
+    out.replace(1, 7,
+                updateStamp(h.lastUpdate.isValid() ? h.lastUpdate : QDate::currentDate(), h.recordCount));
     writeU16(out, 8, quint16(h.headerLength));
     writeU16(out, 10, quint16(h.recordLength));
     out[28] = h.productionMdx ? 1 : 0;
     out[29] = char(h.languageDriver);
     for (qsizetype i = 0; i < h.fields.size(); ++i) {
-        const DbfField& f = h.fields[i];
+        const DbfField &f = h.fields[i];
         const qsizetype at = kFileHeaderSize + i * kDescriptorSize;
         const QByteArray name = f.name.toLatin1().left(10);
         out.replace(at, name.size(), name);
@@ -239,7 +240,7 @@ QByteArray buildHeader(DbfHeader& h)
     return out;
 }
 
-QByteArray updateStamp(const QDate& date, quint32 recordCount)
+QByteArray updateStamp(const QDate &date, quint32 recordCount)
 {
     QByteArray out(7, '\0');
     out[0] = char(std::clamp(date.year() - 1900, 0, 255));
@@ -249,20 +250,24 @@ QByteArray updateStamp(const QDate& date, quint32 recordCount)
     return out;
 }
 
-DbfField dbfFieldFor(const FieldDef& def, const QString& fileName)
+DbfField dbfFieldFor(const FieldDef &def, const QString &fileName)
 {
     DbfField f;
     f.name = def.name.trimmed().toUpper();
     const QByteArray latin = f.name.toLatin1();
     if (f.name.isEmpty() || f.name.size() > 10 || QString::fromLatin1(latin) != f.name ||
         latin.contains(' ') || latin.contains('\0'))
-        throwSchema(fileName, QStringLiteral("jméno pole \"%1\" musí mít 1 až 10 znaků bez mezer a diakritiky").arg(def.name));
+        throwSchema(
+            fileName,
+            QStringLiteral("jméno pole \"%1\" musí mít 1 až 10 znaků bez mezer a diakritiky").arg(def.name));
     switch (def.type) {
     case FieldType::String:
         f.type = 'C';
         f.length = def.size;
         if (f.length < 1 || f.length > kMaxCharLength)
-            throwSchema(fileName, QStringLiteral("textové pole %1 musí mít šířku 1 až %2").arg(f.name).arg(kMaxCharLength));
+            throwSchema(
+                fileName,
+                QStringLiteral("textové pole %1 musí mít šířku 1 až %2").arg(f.name).arg(kMaxCharLength));
         break;
     case FieldType::SmallInt:
     case FieldType::Integer:
@@ -309,30 +314,44 @@ DbfField dbfFieldFor(const FieldDef& def, const QString& fileName)
     }
     if (f.type == 'N' && (f.length < 1 || f.length > kMaxNumberLength || f.decimals < 0 ||
                           (f.decimals > 0 && f.decimals > f.length - 2)))
-        throwSchema(fileName, QStringLiteral("číselné pole %1 má chybnou šířku %2,%3").arg(f.name).arg(f.length).arg(f.decimals));
+        throwSchema(fileName, QStringLiteral("číselné pole %1 má chybnou šířku %2,%3")
+                                  .arg(f.name)
+                                  .arg(f.length)
+                                  .arg(f.decimals));
     return f;
 }
 
-FieldDef fieldDefFor(const DbfField& f)
+FieldDef fieldDefFor(const DbfField &f)
 {
     FieldDef d;
     d.name = f.name;
     d.size = f.length;
     switch (f.type) {
-    case 'C': d.type = FieldType::String; break;
+    case 'C':
+        d.type = FieldType::String;
+        break;
     case 'N':
     case 'F':
         d.type = FieldType::Float;
         d.decimals = f.decimals;
         break;
-    case 'D': d.type = FieldType::Date; d.size = 0; break;
-    case 'L': d.type = FieldType::Logical; d.size = 0; break;
-    case 'M': d.type = FieldType::Memo; d.size = 0; break;
+    case 'D':
+        d.type = FieldType::Date;
+        d.size = 0;
+        break;
+    case 'L':
+        d.type = FieldType::Logical;
+        d.size = 0;
+        break;
+    case 'M':
+        d.type = FieldType::Memo;
+        d.size = 0;
+        break;
     }
     return d;
 }
 
-QVariant decodeValue(const DbfField& f, QByteArrayView raw, int codePage)
+QVariant decodeValue(const DbfField &f, QByteArrayView raw, int codePage)
 {
     switch (f.type) {
     case 'C': {
@@ -353,9 +372,18 @@ QVariant decodeValue(const DbfField& f, QByteArrayView raw, int codePage)
     }
     case 'L':
         switch (raw.isEmpty() ? '?' : raw[0]) {
-        case 'T': case 't': case 'Y': case 'y': return true;
-        case 'F': case 'f': case 'N': case 'n': return false;
-        default: return {};
+        case 'T':
+        case 't':
+        case 'Y':
+        case 'y':
+            return true;
+        case 'F':
+        case 'f':
+        case 'N':
+        case 'n':
+            return false;
+        default:
+            return {};
         }
     case 'M': {
         const QVariant block = decodeNumber(raw);
@@ -367,12 +395,12 @@ QVariant decodeValue(const DbfField& f, QByteArrayView raw, int codePage)
     return {};
 }
 
-QByteArray encodeText(const QString& text, int codePage)
+QByteArray encodeText(const QString &text, int codePage)
 {
     return codepage::encode(text, codePage);
 }
 
-QByteArray encodeValue(const DbfField& f, const QVariant& value, int codePage, const QString& fileName)
+QByteArray encodeValue(const DbfField &f, const QVariant &value, int codePage, const QString &fileName)
 {
     const bool blank = !value.isValid() || value.isNull();
     switch (f.type) {
@@ -383,12 +411,18 @@ QByteArray encodeValue(const DbfField& f, const QVariant& value, int codePage, c
             throwInvalid(f, fileName, QStringLiteral("hodnota není text"));
         QString text;
         switch (value.typeId()) {
-        case QMetaType::QTime: text = value.toTime().toString(QStringLiteral("HH:mm:ss")); break;
-        case QMetaType::QDate: text = value.toDate().toString(QStringLiteral("yyyy-MM-dd")); break;
+        case QMetaType::QTime:
+            text = value.toTime().toString(QStringLiteral("HH:mm:ss"));
+            break;
+        case QMetaType::QDate:
+            text = value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+            break;
         case QMetaType::QDateTime:
             text = value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
             break;
-        default: text = value.toString(); break;
+        default:
+            text = value.toString();
+            break;
         }
         // dBASE pads with blanks, so trailing blanks cannot be told apart from padding.
         const QByteArray bytes = encodeText(text, codePage);
@@ -396,7 +430,8 @@ QByteArray encodeValue(const DbfField& f, const QVariant& value, int codePage, c
         while (used > f.length && bytes[used - 1] == ' ')
             --used;
         if (used > f.length)
-            throwInvalid(f, fileName, QStringLiteral("text má %1 znaků, pole jen %2").arg(text.size()).arg(f.length));
+            throwInvalid(f, fileName,
+                         QStringLiteral("text má %1 znaků, pole jen %2").arg(text.size()).arg(f.length));
         return bytes.first(std::min<qsizetype>(bytes.size(), f.length)) +
                QByteArray(f.length - std::min<qsizetype>(bytes.size(), f.length), ' ');
     }
@@ -424,11 +459,14 @@ QByteArray encodeValue(const DbfField& f, const QVariant& value, int codePage, c
                 throwInvalid(f, fileName, QStringLiteral("hodnota není konečné číslo"));
             digits = QByteArray::number(v, 'f', f.decimals);
             if (digits.startsWith("-") && digits.count('0') + digits.count('.') + 1 == digits.size())
-                digits.remove(0, 1);  // "-0.00" is stored as 0
+                digits.remove(0, 1); // "-0.00" is stored as 0
         }
         if (digits.size() > f.length)
-            throwInvalid(f, fileName, QStringLiteral("číslo %1 se nevejde do šířky %2,%3")
-                                          .arg(QString::fromLatin1(digits)).arg(f.length).arg(f.decimals));
+            throwInvalid(f, fileName,
+                         QStringLiteral("číslo %1 se nevejde do šířky %2,%3")
+                             .arg(QString::fromLatin1(digits))
+                             .arg(f.length)
+                             .arg(f.decimals));
         return rightAligned(digits, f.length);
     }
     case 'D': {
@@ -463,4 +501,4 @@ QByteArray encodeValue(const DbfField& f, const QVariant& value, int codePage, c
     throwInvalid(f, fileName, QStringLiteral("neznámý typ pole"));
 }
 
-}  // namespace bde::dbf
+} // namespace bde::dbf

@@ -10,6 +10,6 @@
 
 namespace bde::dbf {
 
-int fuzzDbfInput(const std::uint8_t* data, std::size_t size);
+int fuzzDbfInput(const std::uint8_t *data, std::size_t size);
 
-}  // namespace bde::dbf
+} // namespace bde::dbf

@@ -7,7 +7,7 @@
 namespace bde::dbf {
 namespace {
 
-int fieldIndex(const QList<DbfField>& fields, const QString& name)
+int fieldIndex(const QList<DbfField> &fields, const QString &name)
 {
     for (qsizetype i = 0; i < fields.size(); ++i)
         if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
@@ -15,9 +15,9 @@ int fieldIndex(const QList<DbfField>& fields, const QString& name)
     return -1;
 }
 
-}  // namespace
+} // namespace
 
-std::optional<KeyExpression> KeyExpression::parse(const QString& text, const QList<DbfField>& fields)
+std::optional<KeyExpression> KeyExpression::parse(const QString &text, const QList<DbfField> &fields)
 {
     QString expr = text.trimmed();
     expr.remove(QLatin1Char(' '));
@@ -27,7 +27,8 @@ std::optional<KeyExpression> KeyExpression::parse(const QString& text, const QLi
     key.fields_ = fields;
 
     // UPPER(A+B) is the same key as UPPER(A)+UPPER(B).
-    static const QRegularExpression upperAll(QStringLiteral("^UPPER\\((.*)\\)$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression upperAll(QStringLiteral("^UPPER\\((.*)\\)$"),
+                                             QRegularExpression::CaseInsensitiveOption);
     bool upperAllParts = false;
     if (const auto m = upperAll.match(expr); m.hasMatch() && !m.captured(1).contains('(')) {
         expr = m.captured(1);
@@ -35,10 +36,11 @@ std::optional<KeyExpression> KeyExpression::parse(const QString& text, const QLi
     }
 
     static const QRegularExpression partRe(
-        QStringLiteral("^(?:(UPPER|DTOS|STR)\\()?([A-Za-z_][A-Za-z0-9_]{0,10})(?:,(\\d+)(?:,(\\d+))?)?(\\))?$"),
+        QStringLiteral(
+            "^(?:(UPPER|DTOS|STR)\\()?([A-Za-z_][A-Za-z0-9_]{0,10})(?:,(\\d+)(?:,(\\d+))?)?(\\))?$"),
         QRegularExpression::CaseInsensitiveOption);
     const QStringList pieces = expr.split(QLatin1Char('+'));
-    for (const QString& piece : pieces) {
+    for (const QString &piece : pieces) {
         const auto m = partRe.match(piece);
         if (!m.hasMatch())
             return std::nullopt;
@@ -95,32 +97,34 @@ int KeyExpression::length() const
     if (kind_ != Kind::Character)
         return 8;
     int total = 0;
-    for (const Part& p : parts_)
-        total += p.form == Part::Form::Dtos ? 8 : p.form == Part::Form::Str ? p.strLength : fields_[p.field].length;
+    for (const Part &p : parts_)
+        total += p.form == Part::Form::Dtos  ? 8
+                 : p.form == Part::Form::Str ? p.strLength
+                                             : fields_[p.field].length;
     return total;
 }
 
 QStringList KeyExpression::fieldNames() const
 {
     QStringList out;
-    for (const Part& p : parts_)
+    for (const Part &p : parts_)
         out.append(fields_[p.field].name);
     return out;
 }
 
 bool KeyExpression::isPlainFieldList() const
 {
-    for (const Part& p : parts_)
+    for (const Part &p : parts_)
         if (p.form != Part::Form::Field)
             return false;
     return true;
 }
 
-QByteArray KeyExpression::characterKey(const Row& row, int codePage) const
+QByteArray KeyExpression::characterKey(const Row &row, int codePage) const
 {
     QByteArray out;
-    for (const Part& p : parts_) {
-        const DbfField& f = fields_[p.field];
+    for (const Part &p : parts_) {
+        const DbfField &f = fields_[p.field];
         const QVariant v = p.field < row.size() ? row[p.field] : QVariant();
         QByteArray bytes;
         int width = f.length;
@@ -154,7 +158,7 @@ QByteArray KeyExpression::characterKey(const Row& row, int codePage) const
     return out;
 }
 
-double KeyExpression::numericKey(const Row& row) const
+double KeyExpression::numericKey(const Row &row) const
 {
     const int field = parts_.first().field;
     const QVariant v = field < row.size() ? row[field] : QVariant();
@@ -165,9 +169,9 @@ double KeyExpression::numericKey(const Row& row) const
     return v.toDouble();
 }
 
-bool KeyExpression::keyChanged(const Row& before, const Row& after) const
+bool KeyExpression::keyChanged(const Row &before, const Row &after) const
 {
-    for (const Part& p : parts_) {
+    for (const Part &p : parts_) {
         const QVariant a = p.field < before.size() ? before[p.field] : QVariant();
         const QVariant b = p.field < after.size() ? after[p.field] : QVariant();
         if (a != b)
@@ -176,4 +180,4 @@ bool KeyExpression::keyChanged(const Row& before, const Row& after) const
     return false;
 }
 
-}  // namespace bde::dbf
+} // namespace bde::dbf

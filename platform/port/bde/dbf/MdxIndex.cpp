@@ -18,9 +18,9 @@ QString zeroEnded(QByteArrayView bytes)
     return QString::fromLatin1(zero >= 0 ? bytes.first(zero) : bytes).trimmed();
 }
 
-}  // namespace
+} // namespace
 
-QList<MdxTag> MdxIndex::parseTags(QByteArrayView file, const QString& name)
+QList<MdxTag> MdxIndex::parseTags(QByteArrayView file, const QString &name)
 {
     if (file.size() < kTagTableAt + 32)
         throwDamaged(name, QStringLiteral("produkční index je kratší než hlavička"));
@@ -59,14 +59,14 @@ QList<MdxTag> MdxIndex::parseTags(QByteArrayView file, const QString& name)
     return tags;
 }
 
-MdxIndex::MdxIndex(const QString& path, const QList<DbfField>& fields) : path_(path)
+MdxIndex::MdxIndex(const QString &path, const QList<DbfField> &fields) : path_(path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw BdeError(BdeError::Kind::FileNotFound,
                        QStringLiteral("Produkční index %1 nelze otevřít.").arg(shortName(path)), path);
     tags_ = parseTags(file.readAll(), path);
-    for (const MdxTag& tag : tags_)
+    for (const MdxTag &tag : tags_)
         expressions_.append(KeyExpression::parse(tag.expression, fields));
 }
 
@@ -78,7 +78,7 @@ QList<IndexDef> MdxIndex::definitions() const
         def.name = tags_[i].name;
         def.unique = tags_[i].unique;
         def.descending = tags_[i].descending;
-        const auto& key = expressions_[i];
+        const auto &key = expressions_[i];
         if (key) {
             def.fields = key->fieldNames();
             def.caseInsensitive = key->caseInsensitive();
@@ -90,12 +90,12 @@ QList<IndexDef> MdxIndex::definitions() const
     return out;
 }
 
-bool MdxIndex::keysChanged(const Row& before, const Row& after) const
+bool MdxIndex::keysChanged(const Row &before, const Row &after) const
 {
-    for (const auto& key : expressions_)
+    for (const auto &key : expressions_)
         if (!key || key->keyChanged(before, after))
             return true;
     return false;
 }
 
-}  // namespace bde::dbf
+} // namespace bde::dbf

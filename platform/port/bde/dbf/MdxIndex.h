@@ -22,33 +22,33 @@
 namespace bde::dbf {
 
 struct MdxTag {
-  QString name;
-  QString expression;
-  char keyType = 'C';  // C, N, D
-  bool descending = false;
-  bool unique = false;
-  bool filtered = false;  // the tag has a FOR condition
+    QString name;
+    QString expression;
+    char keyType = 'C'; // C, N, D
+    bool descending = false;
+    bool unique = false;
+    bool filtered = false; // the tag has a FOR condition
 };
 
 class MdxIndex {
 public:
-  // Tags of an .MDX file's bytes; Damaged/Foreign naming the file.
-  static QList<MdxTag> parseTags(QByteArrayView file, const QString& name);
+    // Tags of an .MDX file's bytes; Damaged/Foreign naming the file.
+    static QList<MdxTag> parseTags(QByteArrayView file, const QString &name);
 
-  // Reads the file at path and parses each tag's expression over the fields.
-  MdxIndex(const QString& path, const QList<DbfField>& fields);
+    // Reads the file at path and parses each tag's expression over the fields.
+    MdxIndex(const QString &path, const QList<DbfField> &fields);
 
-  const QString& path() const { return path_; }
-  const QList<MdxTag>& tags() const { return tags_; }
-  QList<IndexDef> definitions() const;
-  // True when the change from one row to the other moves a key of some tag;
-  // a tag whose expression we cannot evaluate counts as moved.
-  bool keysChanged(const Row& before, const Row& after) const;
+    const QString &path() const { return path_; }
+    const QList<MdxTag> &tags() const { return tags_; }
+    QList<IndexDef> definitions() const;
+    // True when the change from one row to the other moves a key of some tag;
+    // a tag whose expression we cannot evaluate counts as moved.
+    bool keysChanged(const Row &before, const Row &after) const;
 
 private:
-  QString path_;
-  QList<MdxTag> tags_;
-  QList<std::optional<KeyExpression>> expressions_;
+    QString path_;
+    QList<MdxTag> tags_;
+    QList<std::optional<KeyExpression>> expressions_;
 };
 
-}  // namespace bde::dbf
+} // namespace bde::dbf

@@ -7,10 +7,10 @@ namespace bde::dbf {
 namespace {
 
 constexpr int kHeaderBlockSize = 512;
-constexpr quint32 kMemo4Signature = 0x0008FFFF;  // bytes FF FF 08 00
+constexpr quint32 kMemo4Signature = 0x0008FFFF; // bytes FF FF 08 00
 constexpr int kMemo4BlockHeader = 8;
 
-[[noreturn]] void throwIo(const QString& path, const QString& what)
+[[noreturn]] void throwIo(const QString &path, const QString &what)
 {
     throw BdeError(BdeError::Kind::IoFailure,
                    QStringLiteral("Soubor memo %1: %2.").arg(shortName(path), what), path);
@@ -25,9 +25,9 @@ QByteArray cutAtEndMark(QByteArray bytes)
     return bytes;
 }
 
-}  // namespace
+} // namespace
 
-MemoFile::MemoFile(const QString& path, MemoLayout layout, bool readOnly)
+MemoFile::MemoFile(const QString &path, MemoLayout layout, bool readOnly)
     : path_(path), layout_(layout), file_(path)
 {
     if (!QFileInfo::exists(path))
@@ -54,7 +54,7 @@ MemoFile::MemoFile(const QString& path, MemoLayout layout, bool readOnly)
         nextFree_ = 1;
 }
 
-QByteArray MemoFile::emptyHeader(MemoLayout layout, const QString& tableBaseName, int blockSize)
+QByteArray MemoFile::emptyHeader(MemoLayout layout, const QString &tableBaseName, int blockSize)
 {
     QByteArray header(layout == MemoLayout::DBase4 ? blockSize : kHeaderBlockSize, '\0');
     writeU32(header, 0, 1);
@@ -68,14 +68,14 @@ QByteArray MemoFile::emptyHeader(MemoLayout layout, const QString& tableBaseName
     return header;
 }
 
-void MemoFile::create(const QString& path, MemoLayout layout, const QString& tableBaseName)
+void MemoFile::create(const QString &path, MemoLayout layout, const QString &tableBaseName)
 {
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(emptyHeader(layout, tableBaseName)) < 0 || !out.commit())
         throwIo(path, QStringLiteral("nelze zapsat (%1)").arg(out.errorString()));
 }
 
-QByteArray MemoFile::readFrom(QByteArrayView file, MemoLayout layout, quint32 block, const QString& name)
+QByteArray MemoFile::readFrom(QByteArrayView file, MemoLayout layout, quint32 block, const QString &name)
 {
     int blockSize = 512;
     if (layout == MemoLayout::DBase4 && file.size() >= 24) {
@@ -88,7 +88,8 @@ QByteArray MemoFile::readFrom(QByteArrayView file, MemoLayout layout, quint32 bl
     if (block == 0 || start >= quint64(file.size()))
         throwDamaged(name, QStringLiteral("memo odkazuje na blok %1 za koncem souboru").arg(block));
     const QByteArrayView rest = file.sliced(qsizetype(start));
-    if (layout == MemoLayout::DBase4 && rest.size() >= kMemo4BlockHeader && readU32(rest, 0) == kMemo4Signature) {
+    if (layout == MemoLayout::DBase4 && rest.size() >= kMemo4BlockHeader &&
+        readU32(rest, 0) == kMemo4Signature) {
         const quint32 length = readU32(rest, 4);
         if (length < kMemo4BlockHeader || length > quint64(rest.size()))
             throwDamaged(name, QStringLiteral("memo v bloku %1 má chybnou délku %2").arg(block).arg(length));
@@ -111,7 +112,8 @@ QByteArray MemoFile::read(quint32 block) const
         if (head.size() == kMemo4BlockHeader && readU32(head, 0) == kMemo4Signature) {
             const quint32 length = readU32(head, 4);
             if (length < kMemo4BlockHeader || quint64(length) > quint64(size) - start)
-                throwDamaged(path_, QStringLiteral("memo v bloku %1 má chybnou délku %2").arg(block).arg(length));
+                throwDamaged(path_,
+                             QStringLiteral("memo v bloku %1 má chybnou délku %2").arg(block).arg(length));
             return file_.read(length - kMemo4BlockHeader);
         }
         file_.seek(qint64(start));
@@ -132,7 +134,7 @@ QByteArray MemoFile::read(quint32 block) const
     return out;
 }
 
-quint32 MemoFile::write(const QByteArray& data, quint32 oldBlock)
+quint32 MemoFile::write(const QByteArray &data, quint32 oldBlock)
 {
     if (data.isEmpty())
         return 0;
@@ -145,11 +147,12 @@ quint32 MemoFile::write(const QByteArray& data, quint32 oldBlock)
     } else {
         // A dBASE III memo ends at its first end mark: one inside would cut it.
         if (data.contains(kEndOfFile))
-            throw BdeError(BdeError::Kind::InvalidValue,
-                           QStringLiteral("Memo nelze uložit do souboru %1: obsahuje bajt 0x1A, který ve formátu "
-                                          "dBASE III memo ukončuje.")
-                               .arg(shortName(path_)),
-                           path_);
+            throw BdeError(
+                BdeError::Kind::InvalidValue,
+                QStringLiteral("Memo nelze uložit do souboru %1: obsahuje bajt 0x1A, který ve formátu "
+                               "dBASE III memo ukončuje.")
+                    .arg(shortName(path_)),
+                path_);
         payload = data + QByteArray(2, kEndOfFile);
     }
     const quint32 blocks = quint32((payload.size() + blockSize_ - 1) / blockSize_);
@@ -192,7 +195,7 @@ void MemoFile::clear()
     nextFree_ = 1;
 }
 
-void MemoFile::writeAt(qint64 offset, const QByteArray& bytes)
+void MemoFile::writeAt(qint64 offset, const QByteArray &bytes)
 {
     if (!file_.seek(offset) || file_.write(bytes) != bytes.size())
         throwIo(path_, QStringLiteral("nelze zapsat (%1)").arg(file_.errorString()));
@@ -204,4 +207,4 @@ void MemoFile::flush()
         throwIo(path_, QStringLiteral("nelze zapsat (%1)").arg(file_.errorString()));
 }
 
-}  // namespace bde::dbf
+} // namespace bde::dbf

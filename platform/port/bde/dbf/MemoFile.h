@@ -20,41 +20,41 @@ namespace bde::dbf {
 
 class MemoFile {
 public:
-  // Opens an existing memo file; FileNotFound, Damaged or IoFailure.
-  MemoFile(const QString& path, MemoLayout layout, bool readOnly);
+    // Opens an existing memo file; FileNotFound, Damaged or IoFailure.
+    MemoFile(const QString &path, MemoLayout layout, bool readOnly);
 
-  // Writes a new, empty memo file (replacing any file of that name).
-  static void create(const QString& path, MemoLayout layout, const QString& tableBaseName);
+    // Writes a new, empty memo file (replacing any file of that name).
+    static void create(const QString &path, MemoLayout layout, const QString &tableBaseName);
 
-  // The header block of an empty memo file.
-  static QByteArray emptyHeader(MemoLayout layout, const QString& tableBaseName, int blockSize = 512);
+    // The header block of an empty memo file.
+    static QByteArray emptyHeader(MemoLayout layout, const QString &tableBaseName, int blockSize = 512);
 
-  // The memo bytes starting at a block; Damaged when the block lies outside
-  // the file or its length is impossible.
-  QByteArray read(quint32 block) const;
+    // The memo bytes starting at a block; Damaged when the block lies outside
+    // the file or its length is impossible.
+    QByteArray read(quint32 block) const;
 
-  // Stores a memo and answers its first block; 0 for an empty memo.
-  // oldBlock is the block the field held before (0 for none). InvalidValue
-  // for a dBASE III memo holding the end mark 0x1A, which would cut it.
-  quint32 write(const QByteArray& data, quint32 oldBlock);
+    // Stores a memo and answers its first block; 0 for an empty memo.
+    // oldBlock is the block the field held before (0 for none). InvalidValue
+    // for a dBASE III memo holding the end mark 0x1A, which would cut it.
+    quint32 write(const QByteArray &data, quint32 oldBlock);
 
-  // Drops every memo: the file is cut back to its header.
-  void clear();
+    // Drops every memo: the file is cut back to its header.
+    void clear();
 
-  const QString& path() const { return path_; }
+    const QString &path() const { return path_; }
 
-  // Reads a memo from a memo file's bytes in memory (used by the fuzz target).
-  static QByteArray readFrom(QByteArrayView file, MemoLayout layout, quint32 block, const QString& name);
+    // Reads a memo from a memo file's bytes in memory (used by the fuzz target).
+    static QByteArray readFrom(QByteArrayView file, MemoLayout layout, quint32 block, const QString &name);
 
 private:
-  void writeAt(qint64 offset, const QByteArray& bytes);
-  void flush();
+    void writeAt(qint64 offset, const QByteArray &bytes);
+    void flush();
 
-  QString path_;
-  MemoLayout layout_;
-  int blockSize_ = 512;
-  quint32 nextFree_ = 1;
-  mutable QFile file_;
+    QString path_;
+    MemoLayout layout_;
+    int blockSize_ = 512;
+    quint32 nextFree_ = 1;
+    mutable QFile file_;
 };
 
-}  // namespace bde::dbf
+} // namespace bde::dbf

@@ -9,7 +9,7 @@
 namespace bde::dbf {
 namespace {
 
-constexpr int kNodeHeader = 4;  // key count
+constexpr int kNodeHeader = 4; // key count
 constexpr int kMaxKeyLength = 100;
 constexpr int kExpressionAt = 24;
 constexpr int kDepthLimit = 32;
@@ -22,7 +22,7 @@ double readDouble(QByteArrayView bytes, qsizetype at)
     return value;
 }
 
-void writeDouble(QByteArray& bytes, qsizetype at, double value)
+void writeDouble(QByteArray &bytes, qsizetype at, double value)
 {
     quint64 bits;
     std::memcpy(&bits, &value, sizeof bits);
@@ -31,69 +31,70 @@ void writeDouble(QByteArray& bytes, qsizetype at, double value)
 }
 
 struct Walker {
-  QByteArrayView file;
-  const NdxHeader& header;
-  const QString& name;
-  QList<IndexEntry> out;
-  QSet<quint32> visited;
+    QByteArrayView file;
+    const NdxHeader &header;
+    const QString &name;
+    QList<IndexEntry> out;
+    QSet<quint32> visited;
 
-  void walk(quint32 page, int depth)
-  {
-      if (depth > kDepthLimit)
-          throwDamaged(name, QStringLiteral("index je příliš hluboký"));
-      if (page == 0 || quint64(page + 1) * NdxIndex::kPageSize > quint64(file.size()))
-          throwDamaged(name, QStringLiteral("index odkazuje na stránku %1 mimo soubor").arg(page));
-      if (visited.contains(page))
-          throwDamaged(name, QStringLiteral("stránka %1 indexu je použita dvakrát").arg(page));
-      visited.insert(page);
-      const QByteArrayView node = file.sliced(qsizetype(page) * NdxIndex::kPageSize, NdxIndex::kPageSize);
-      const quint32 count = readU32(node, 0);
-      if (count > quint32(header.keysPerPage))
-          throwDamaged(name, QStringLiteral("stránka %1 indexu má chybný počet klíčů %2").arg(page).arg(count));
-      const bool leaf = readU32(node, kNodeHeader) == 0;  // a leaf's entries have no child page
-      for (quint32 i = 0; i < count; ++i) {
-          const qsizetype at = kNodeHeader + qsizetype(i) * header.entryLength;
-          const quint32 child = readU32(node, at);
-          if (leaf) {
-              IndexEntry e;
-              e.record = readU32(node, at + 4);
-              if (header.numeric)
-                  e.number = readDouble(node, at + 8);
-              else
-                  e.key = node.sliced(at + 8, header.keyLength).toByteArray();
-              out.append(e);
-          } else {
-              walk(child, depth + 1);
-          }
-      }
-      if (!leaf) {
-          // The child right of the last key.
-          const qsizetype at = kNodeHeader + qsizetype(count) * header.entryLength;
-          if (at + 4 <= NdxIndex::kPageSize)
-              walk(readU32(node, at), depth + 1);
-      }
-  }
+    void walk(quint32 page, int depth)
+    {
+        if (depth > kDepthLimit)
+            throwDamaged(name, QStringLiteral("index je příliš hluboký"));
+        if (page == 0 || quint64(page + 1) * NdxIndex::kPageSize > quint64(file.size()))
+            throwDamaged(name, QStringLiteral("index odkazuje na stránku %1 mimo soubor").arg(page));
+        if (visited.contains(page))
+            throwDamaged(name, QStringLiteral("stránka %1 indexu je použita dvakrát").arg(page));
+        visited.insert(page);
+        const QByteArrayView node = file.sliced(qsizetype(page) * NdxIndex::kPageSize, NdxIndex::kPageSize);
+        const quint32 count = readU32(node, 0);
+        if (count > quint32(header.keysPerPage))
+            throwDamaged(name,
+                         QStringLiteral("stránka %1 indexu má chybný počet klíčů %2").arg(page).arg(count));
+        const bool leaf = readU32(node, kNodeHeader) == 0; // a leaf's entries have no child page
+        for (quint32 i = 0; i < count; ++i) {
+            const qsizetype at = kNodeHeader + qsizetype(i) * header.entryLength;
+            const quint32 child = readU32(node, at);
+            if (leaf) {
+                IndexEntry e;
+                e.record = readU32(node, at + 4);
+                if (header.numeric)
+                    e.number = readDouble(node, at + 8);
+                else
+                    e.key = node.sliced(at + 8, header.keyLength).toByteArray();
+                out.append(e);
+            } else {
+                walk(child, depth + 1);
+            }
+        }
+        if (!leaf) {
+            // The child right of the last key.
+            const qsizetype at = kNodeHeader + qsizetype(count) * header.entryLength;
+            if (at + 4 <= NdxIndex::kPageSize)
+                walk(readU32(node, at), depth + 1);
+        }
+    }
 };
 
 // One node of the tree as the in-place insertion sees it: leaves hold
 // entries, branches child pages and the largest key below each child but
 // the last.
 struct Node {
-  quint32 page = 0;
-  bool leaf = true;
-  QList<IndexEntry> entries;  // leaf entries, or branch keys (record unused)
-  QList<quint32> children;    // branches: entries.size() + 1 pages
+    quint32 page = 0;
+    bool leaf = true;
+    QList<IndexEntry> entries; // leaf entries, or branch keys (record unused)
+    QList<quint32> children;   // branches: entries.size() + 1 pages
 };
 
 // The 512 bytes of a node: key count, then [child][record][key] entries, and
 // in a branch the last child behind the last key.
-QByteArray encodeNode(const Node& node, const NdxHeader& header)
+QByteArray encodeNode(const Node &node, const NdxHeader &header)
 {
     QByteArray bytes(NdxIndex::kPageSize, '\0');
     writeU32(bytes, 0, quint32(node.entries.size()));
     for (qsizetype i = 0; i < node.entries.size(); ++i) {
         const qsizetype at = kNodeHeader + i * header.entryLength;
-        const IndexEntry& e = node.entries[i];
+        const IndexEntry &e = node.entries[i];
         writeU32(bytes, at, node.leaf ? 0 : node.children[i]);
         writeU32(bytes, at + 4, node.leaf ? e.record : 0);
         if (header.numeric) {
@@ -112,96 +113,100 @@ QByteArray encodeNode(const Node& node, const NdxHeader& header)
 // The index file opened for changing pages in place.
 class TreeFile {
 public:
-  TreeFile(const QString& path, NdxHeader& header) : path_(path), header_(header), file_(path)
-  {
-      if (!file_.open(QIODevice::ReadWrite))
-          fail(QStringLiteral("nelze otevřít (%1)").arg(file_.errorString()));
-  }
+    TreeFile(const QString &path, NdxHeader &header) : path_(path), header_(header), file_(path)
+    {
+        if (!file_.open(QIODevice::ReadWrite))
+            fail(QStringLiteral("nelze otevřít (%1)").arg(file_.errorString()));
+    }
 
-  Node read(quint32 page)
-  {
-      if (page == 0 || page >= header_.pageCount || !file_.seek(qint64(page) * NdxIndex::kPageSize))
-          throwDamaged(path_, QStringLiteral("index odkazuje na stránku %1 mimo soubor").arg(page));
-      const QByteArray bytes = file_.read(NdxIndex::kPageSize);
-      if (bytes.size() != NdxIndex::kPageSize)
-          throwDamaged(path_, QStringLiteral("stránku %1 indexu nelze přečíst").arg(page));
-      Node node;
-      node.page = page;
-      const quint32 count = readU32(bytes, 0);
-      if (count > quint32(header_.keysPerPage))
-          throwDamaged(path_, QStringLiteral("stránka %1 indexu má chybný počet klíčů %2").arg(page).arg(count));
-      node.leaf = readU32(bytes, kNodeHeader) == 0;
-      if (!node.leaf && kNodeHeader + qsizetype(count) * header_.entryLength + 4 > NdxIndex::kPageSize)
-          throwDamaged(path_, QStringLiteral("stránka %1 indexu je přeplněná").arg(page));
-      for (quint32 i = 0; i < count; ++i) {
-          const qsizetype at = kNodeHeader + qsizetype(i) * header_.entryLength;
-          IndexEntry e;
-          e.record = readU32(bytes, at + 4);
-          if (header_.numeric)
-              e.number = readDouble(bytes, at + 8);
-          else
-              e.key = bytes.mid(at + 8, header_.keyLength);
-          node.entries.append(e);
-          if (!node.leaf)
-              node.children.append(readU32(bytes, at));
-      }
-      if (!node.leaf)
-          node.children.append(readU32(bytes, kNodeHeader + qsizetype(count) * header_.entryLength));
-      return node;
-  }
+    Node read(quint32 page)
+    {
+        if (page == 0 || page >= header_.pageCount || !file_.seek(qint64(page) * NdxIndex::kPageSize))
+            throwDamaged(path_, QStringLiteral("index odkazuje na stránku %1 mimo soubor").arg(page));
+        const QByteArray bytes = file_.read(NdxIndex::kPageSize);
+        if (bytes.size() != NdxIndex::kPageSize)
+            throwDamaged(path_, QStringLiteral("stránku %1 indexu nelze přečíst").arg(page));
+        Node node;
+        node.page = page;
+        const quint32 count = readU32(bytes, 0);
+        if (count > quint32(header_.keysPerPage))
+            throwDamaged(path_,
+                         QStringLiteral("stránka %1 indexu má chybný počet klíčů %2").arg(page).arg(count));
+        node.leaf = readU32(bytes, kNodeHeader) == 0;
+        if (!node.leaf && kNodeHeader + qsizetype(count) * header_.entryLength + 4 > NdxIndex::kPageSize)
+            throwDamaged(path_, QStringLiteral("stránka %1 indexu je přeplněná").arg(page));
+        for (quint32 i = 0; i < count; ++i) {
+            const qsizetype at = kNodeHeader + qsizetype(i) * header_.entryLength;
+            IndexEntry e;
+            e.record = readU32(bytes, at + 4);
+            if (header_.numeric)
+                e.number = readDouble(bytes, at + 8);
+            else
+                e.key = bytes.mid(at + 8, header_.keyLength);
+            node.entries.append(e);
+            if (!node.leaf)
+                node.children.append(readU32(bytes, at));
+        }
+        if (!node.leaf)
+            node.children.append(readU32(bytes, kNodeHeader + qsizetype(count) * header_.entryLength));
+        return node;
+    }
 
-  void write(const Node& node) { writeAt(qint64(node.page) * NdxIndex::kPageSize, encodeNode(node, header_)); }
+    void write(const Node &node)
+    {
+        writeAt(qint64(node.page) * NdxIndex::kPageSize, encodeNode(node, header_));
+    }
 
-  quint32 newPage() { return header_.pageCount++; }
+    quint32 newPage() { return header_.pageCount++; }
 
-  void writeHeader()
-  {
-      QByteArray words(8, '\0');
-      writeU32(words, 0, header_.rootPage);
-      writeU32(words, 4, header_.pageCount);
-      writeAt(0, words);
-      if (!file_.flush())
-          fail(file_.errorString());
-  }
+    void writeHeader()
+    {
+        QByteArray words(8, '\0');
+        writeU32(words, 0, header_.rootPage);
+        writeU32(words, 4, header_.pageCount);
+        writeAt(0, words);
+        if (!file_.flush())
+            fail(file_.errorString());
+    }
 
-  // The largest entry below a page: down the last children to a leaf.
-  IndexEntry largestBelow(quint32 page)
-  {
-      for (int depth = 0; depth <= kDepthLimit; ++depth) {
-          const Node node = read(page);
-          if (node.leaf)
-              return node.entries.isEmpty() ? IndexEntry{} : node.entries.back();
-          page = node.children.back();
-      }
-      throwDamaged(path_, QStringLiteral("index je příliš hluboký"));
-  }
+    // The largest entry below a page: down the last children to a leaf.
+    IndexEntry largestBelow(quint32 page)
+    {
+        for (int depth = 0; depth <= kDepthLimit; ++depth) {
+            const Node node = read(page);
+            if (node.leaf)
+                return node.entries.isEmpty() ? IndexEntry{} : node.entries.back();
+            page = node.children.back();
+        }
+        throwDamaged(path_, QStringLiteral("index je příliš hluboký"));
+    }
 
 private:
-  [[noreturn]] void fail(const QString& what)
-  {
-      throw BdeError(BdeError::Kind::IoFailure,
-                     QStringLiteral("Index %1 nelze zapsat (%2).").arg(shortName(path_), what), path_);
-  }
+    [[noreturn]] void fail(const QString &what)
+    {
+        throw BdeError(BdeError::Kind::IoFailure,
+                       QStringLiteral("Index %1 nelze zapsat (%2).").arg(shortName(path_), what), path_);
+    }
 
-  void writeAt(qint64 offset, const QByteArray& bytes)
-  {
-      if (!file_.seek(offset) || file_.write(bytes) != bytes.size())
-          fail(file_.errorString());
-  }
+    void writeAt(qint64 offset, const QByteArray &bytes)
+    {
+        if (!file_.seek(offset) || file_.write(bytes) != bytes.size())
+            fail(file_.errorString());
+    }
 
-  const QString& path_;
-  NdxHeader& header_;
-  QFile file_;
+    const QString &path_;
+    NdxHeader &header_;
+    QFile file_;
 };
 
-}  // namespace
+} // namespace
 
-void NdxIndex::insertInPlace(const IndexEntry& entry)
+void NdxIndex::insertInPlace(const IndexEntry &entry)
 {
     TreeFile tree(path_, header_);
     const bool numeric = header_.numeric;
     // Compares keys only: a new record sorts behind every equal key.
-    const auto keyLess = [numeric](const IndexEntry& a, const IndexEntry& b) {
+    const auto keyLess = [numeric](const IndexEntry &a, const IndexEntry &b) {
         return numeric ? a.number < b.number : a.key < b.key;
     };
     IndexEntry key = entry;
@@ -212,8 +217,8 @@ void NdxIndex::insertInPlace(const IndexEntry& entry)
 
     // Down to the leaf, remembering the path and the child taken at each branch.
     struct Step {
-      Node node;
-      qsizetype child = 0;
+        Node node;
+        qsizetype child = 0;
     };
     QList<Step> path;
     Node node = tree.read(header_.rootPage);
@@ -237,9 +242,10 @@ void NdxIndex::insertInPlace(const IndexEntry& entry)
     quint32 rightPage = 0;
     IndexEntry leftMax, rightMax;
     IndexEntry largest = key;
-    bool grew = at == node.entries.size() - 1;  // the node's largest key changed
+    bool grew = at == node.entries.size() - 1; // the node's largest key changed
     // A branch needs room for one child page more than keys.
-    const qsizetype branchCapacity = std::min<qsizetype>(header_.keysPerPage, (kPageSize - 8) / header_.entryLength);
+    const qsizetype branchCapacity =
+        std::min<qsizetype>(header_.keysPerPage, (kPageSize - 8) / header_.entryLength);
     if (node.entries.size() <= header_.keysPerPage) {
         tree.write(node);
     } else {
@@ -256,7 +262,7 @@ void NdxIndex::insertInPlace(const IndexEntry& entry)
         rightMax = right.entries.back();
     }
     for (qsizetype level = path.size() - 1; level >= 0 && (rightPage != 0 || grew); --level) {
-        Node& parent = path[level].node;
+        Node &parent = path[level].node;
         const qsizetype child = path[level].child;
         if (rightPage == 0) {
             // Only the child's largest key grew: its separator follows. A
@@ -309,7 +315,7 @@ void NdxIndex::insertInPlace(const IndexEntry& entry)
     tree.writeHeader();
 }
 
-bool entryLess(const IndexEntry& a, const IndexEntry& b, bool numeric)
+bool entryLess(const IndexEntry &a, const IndexEntry &b, bool numeric)
 {
     if (numeric) {
         if (a.number != b.number)
@@ -320,26 +326,26 @@ bool entryLess(const IndexEntry& a, const IndexEntry& b, bool numeric)
     return a.record < b.record;
 }
 
-void insertEntry(QList<IndexEntry>& sorted, const IndexEntry& entry, bool numeric)
+void insertEntry(QList<IndexEntry> &sorted, const IndexEntry &entry, bool numeric)
 {
-    const auto at = std::upper_bound(sorted.begin(), sorted.end(), entry, [numeric](const IndexEntry& a, const IndexEntry& b) {
-        return entryLess(a, b, numeric);
-    });
+    const auto at = std::upper_bound(
+        sorted.begin(), sorted.end(), entry,
+        [numeric](const IndexEntry &a, const IndexEntry &b) { return entryLess(a, b, numeric); });
     sorted.insert(at, entry);
 }
 
-void removeEntry(QList<IndexEntry>& sorted, const IndexEntry& entry, bool numeric)
+void removeEntry(QList<IndexEntry> &sorted, const IndexEntry &entry, bool numeric)
 {
-    const auto at = std::lower_bound(sorted.begin(), sorted.end(), entry, [numeric](const IndexEntry& a, const IndexEntry& b) {
-        return entryLess(a, b, numeric);
-    });
+    const auto at = std::lower_bound(
+        sorted.begin(), sorted.end(), entry,
+        [numeric](const IndexEntry &a, const IndexEntry &b) { return entryLess(a, b, numeric); });
     if (at != sorted.end() && at->record == entry.record)
         sorted.erase(at);
     else
-        sorted.removeIf([&entry](const IndexEntry& e) { return e.record == entry.record; });
+        sorted.removeIf([&entry](const IndexEntry &e) { return e.record == entry.record; });
 }
 
-NdxHeader NdxIndex::parseHeader(QByteArrayView file, const QString& name)
+NdxHeader NdxIndex::parseHeader(QByteArrayView file, const QString &name)
 {
     if (file.size() < kPageSize)
         throwDamaged(name, QStringLiteral("index je kratší než hlavička"));
@@ -368,7 +374,7 @@ NdxHeader NdxIndex::parseHeader(QByteArrayView file, const QString& name)
     return h;
 }
 
-QList<IndexEntry> NdxIndex::readEntries(QByteArrayView file, const QString& name)
+QList<IndexEntry> NdxIndex::readEntries(QByteArrayView file, const QString &name)
 {
     const NdxHeader header = parseHeader(file, name);
     Walker walker{file, header, name, {}, {}};
@@ -376,7 +382,7 @@ QList<IndexEntry> NdxIndex::readEntries(QByteArrayView file, const QString& name
     return walker.out;
 }
 
-NdxHeader NdxIndex::shapeFor(const KeyExpression& expression, const QString& text, bool unique)
+NdxHeader NdxIndex::shapeFor(const KeyExpression &expression, const QString &text, bool unique)
 {
     NdxHeader h;
     h.numeric = expression.kind() != KeyExpression::Kind::Character;
@@ -388,12 +394,12 @@ NdxHeader NdxIndex::shapeFor(const KeyExpression& expression, const QString& tex
     return h;
 }
 
-QByteArray NdxIndex::build(const NdxHeader& shape, const QList<IndexEntry>& sorted)
+QByteArray NdxIndex::build(const NdxHeader &shape, const QList<IndexEntry> &sorted)
 {
     // A unique index holds the first record of each key only.
     QList<IndexEntry> entries;
     entries.reserve(sorted.size());
-    for (const IndexEntry& e : sorted) {
+    for (const IndexEntry &e : sorted) {
         if (shape.unique && !entries.isEmpty() &&
             (shape.numeric ? entries.back().number == e.number : entries.back().key == e.key))
             continue;
@@ -403,8 +409,8 @@ QByteArray NdxIndex::build(const NdxHeader& shape, const QList<IndexEntry>& sort
     // Pages in the order written; page numbers start at 1, page 0 is the header.
     QList<QByteArray> pages;
     struct Placed {
-      quint32 page;
-      IndexEntry last;  // the largest entry below the page
+        quint32 page;
+        IndexEntry last; // the largest entry below the page
     };
     QList<Placed> level;
     const int perPage = shape.keysPerPage;
@@ -452,12 +458,12 @@ QByteArray NdxIndex::build(const NdxHeader& shape, const QList<IndexEntry>& sort
 
     QByteArray out = header;
     out.reserve(kPageSize * (pages.size() + 1));
-    for (const QByteArray& p : pages)
+    for (const QByteArray &p : pages)
         out += p;
     return out;
 }
 
-NdxIndex::NdxIndex(const QString& path, const QList<DbfField>& fields) : path_(path)
+NdxIndex::NdxIndex(const QString &path, const QList<DbfField> &fields) : path_(path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -489,4 +495,4 @@ IndexDef NdxIndex::definition() const
     return def;
 }
 
-}  // namespace bde::dbf
+} // namespace bde::dbf

@@ -28,68 +28,68 @@
 namespace bde::dbf {
 
 struct NdxHeader {
-  quint32 rootPage = 0;
-  quint32 pageCount = 0;
-  int keyLength = 0;
-  int keysPerPage = 0;
-  bool numeric = false;
-  int entryLength = 0;
-  bool unique = false;
-  QString expression;
+    quint32 rootPage = 0;
+    quint32 pageCount = 0;
+    int keyLength = 0;
+    int keysPerPage = 0;
+    bool numeric = false;
+    int entryLength = 0;
+    bool unique = false;
+    QString expression;
 };
 
 // One key of the index: the key bytes (character) or value (numeric), and
 // the 1-based record number it points to.
 struct IndexEntry {
-  QByteArray key;
-  double number = 0.0;
-  quint32 record = 0;
+    QByteArray key;
+    double number = 0.0;
+    quint32 record = 0;
 };
 
 class NdxIndex {
 public:
-  static constexpr int kPageSize = 512;
+    static constexpr int kPageSize = 512;
 
-  // Header of an .NDX file's bytes; Damaged/Foreign with the file's name.
-  static NdxHeader parseHeader(QByteArrayView file, const QString& name);
-  // Every entry of the tree in key order (walks from the root; a page
-  // outside the file, a loop or an impossible key count raises Damaged).
-  static QList<IndexEntry> readEntries(QByteArrayView file, const QString& name);
-  // The bytes of a whole index file holding the entries (already in key order).
-  static QByteArray build(const NdxHeader& shape, const QList<IndexEntry>& sorted);
+    // Header of an .NDX file's bytes; Damaged/Foreign with the file's name.
+    static NdxHeader parseHeader(QByteArrayView file, const QString &name);
+    // Every entry of the tree in key order (walks from the root; a page
+    // outside the file, a loop or an impossible key count raises Damaged).
+    static QList<IndexEntry> readEntries(QByteArrayView file, const QString &name);
+    // The bytes of a whole index file holding the entries (already in key order).
+    static QByteArray build(const NdxHeader &shape, const QList<IndexEntry> &sorted);
 
-  // An index file opened for the table: reads its header, and parses its
-  // key expression against the table's fields.
-  NdxIndex(const QString& path, const QList<DbfField>& fields);
+    // An index file opened for the table: reads its header, and parses its
+    // key expression against the table's fields.
+    NdxIndex(const QString &path, const QList<DbfField> &fields);
 
-  const QString& path() const { return path_; }
-  const NdxHeader& header() const { return header_; }
-  // Empty when the expression is not one we can evaluate; such an index is
-  // read but the table refuses changes that would leave it stale.
-  const std::optional<KeyExpression>& expression() const { return expression_; }
-  IndexDef definition() const;
+    const QString &path() const { return path_; }
+    const NdxHeader &header() const { return header_; }
+    // Empty when the expression is not one we can evaluate; such an index is
+    // read but the table refuses changes that would leave it stale.
+    const std::optional<KeyExpression> &expression() const { return expression_; }
+    IndexDef definition() const;
 
-  // The shape of a new index over an expression.
-  static NdxHeader shapeFor(const KeyExpression& expression, const QString& text, bool unique);
+    // The shape of a new index over an expression.
+    static NdxHeader shapeFor(const KeyExpression &expression, const QString &text, bool unique);
 
-  // Adds the entry of a new record (its number above every other) to the
-  // file's tree in place. Throws IoFailure or Damaged; the file may then be
-  // half changed and must be written anew from the entries.
-  void insertInPlace(const IndexEntry& entry);
+    // Adds the entry of a new record (its number above every other) to the
+    // file's tree in place. Throws IoFailure or Damaged; the file may then be
+    // half changed and must be written anew from the entries.
+    void insertInPlace(const IndexEntry &entry);
 
 private:
-  QString path_;
-  NdxHeader header_;
-  std::optional<KeyExpression> expression_;
+    QString path_;
+    NdxHeader header_;
+    std::optional<KeyExpression> expression_;
 };
 
 // Entry order of dBASE indexes: by key, equal keys by record number.
-bool entryLess(const IndexEntry& a, const IndexEntry& b, bool numeric);
+bool entryLess(const IndexEntry &a, const IndexEntry &b, bool numeric);
 
 // Keeps a list of entries in that order: adds an entry at its place, or
 // takes out the entry of a record (found by its key, or by a scan when the
 // key was not where expected).
-void insertEntry(QList<IndexEntry>& sorted, const IndexEntry& entry, bool numeric);
-void removeEntry(QList<IndexEntry>& sorted, const IndexEntry& entry, bool numeric);
+void insertEntry(QList<IndexEntry> &sorted, const IndexEntry &entry, bool numeric);
+void removeEntry(QList<IndexEntry> &sorted, const IndexEntry &entry, bool numeric);
 
-}  // namespace bde::dbf
+} // namespace bde::dbf

@@ -23,35 +23,35 @@ namespace bde::paradox {
 
 class BlobFile {
 public:
-  void open(const QString& path, bool writable, quint32 key, const QString& displayName);
-  // Writes an empty blob file (header block only).
-  static void create(const QString& path, quint32 key, const QString& displayName);
+    void open(const QString &path, bool writable, quint32 key, const QString &displayName);
+    // Writes an empty blob file (header block only).
+    static void create(const QString &path, quint32 key, const QString &displayName);
 
-  // The blob a field refers to; `graphic` for graphic fields, whose data
-  // in the .MB is preceded by 8 more bytes.
-  QByteArray read(const char* field, int fieldSize, bool graphic);
-  // Stores a blob and fills the field (leader and reference).
-  void write(const QByteArray& blob, char* field, int fieldSize, bool graphic);
-  // Frees the blocks of a blob that the field refers to (blocks of its own).
-  void release(const char* field, int fieldSize);
+    // The blob a field refers to; `graphic` for graphic fields, whose data
+    // in the .MB is preceded by 8 more bytes.
+    QByteArray read(const char *field, int fieldSize, bool graphic);
+    // Stores a blob and fills the field (leader and reference).
+    void write(const QByteArray &blob, char *field, int fieldSize, bool graphic);
+    // Frees the blocks of a blob that the field refers to (blocks of its own).
+    void release(const char *field, int fieldSize);
 
-  qint64 size() const { return size_; }
-  // Takes back the blobs written since the size was `oldSize`.
-  void truncate(qint64 oldSize);
+    qint64 size() const { return size_; }
+    // Takes back the blobs written since the size was `oldSize`.
+    void truncate(qint64 oldSize);
 
 private:
-  [[noreturn]] void damaged(const QString& what) const;
-  [[noreturn]] void ioFailure(const QString& what) const;
-  QByteArray readRange(qint64 offset, qint64 length);
-  void writeRange(qint64 offset, QByteArray bytes);
-  void scanFreeRuns();
+    [[noreturn]] void damaged(const QString &what) const;
+    [[noreturn]] void ioFailure(const QString &what) const;
+    QByteArray readRange(qint64 offset, qint64 length);
+    void writeRange(qint64 offset, QByteArray bytes);
+    void scanFreeRuns();
 
-  QFile file_;
-  QString displayName_;
-  quint32 key_ = 0;
-  qint64 size_ = 0;
-  std::multimap<int, int> freeRuns_;  // block count -> first block
-  bool scanned_ = false;
+    QFile file_;
+    QString displayName_;
+    quint32 key_ = 0;
+    qint64 size_ = 0;
+    std::multimap<int, int> freeRuns_; // block count -> first block
+    bool scanned_ = false;
 };
 
-}  // namespace bde::paradox
+} // namespace bde::paradox

@@ -20,35 +20,35 @@ namespace bde::paradox {
 
 class KeyOrder {
 public:
-  struct Part {
-    int offset;  // in the compared bytes
-    int size;
-    bool alpha;
-  };
+    struct Part {
+        int offset; // in the compared bytes
+        int size;
+        bool alpha;
+    };
 
-  KeyOrder() = default;
-  // `sortOrderName` as in the header ("ascii", "intl" ...); empty means ascii.
-  KeyOrder(std::vector<Part> parts, int codePage, const QString& sortOrderName,
-           bool caseInsensitive = false, bool descending = false);
+    KeyOrder() = default;
+    // `sortOrderName` as in the header ("ascii", "intl" ...); empty means ascii.
+    KeyOrder(std::vector<Part> parts, int codePage, const QString &sortOrderName,
+             bool caseInsensitive = false, bool descending = false);
 
-  // <0, 0, >0 like memcmp.
-  int compare(const char* a, const char* b) const;
-  bool isCollated() const { return collated_; }
+    // <0, 0, >0 like memcmp.
+    int compare(const char *a, const char *b) const;
+    bool isCollated() const { return collated_; }
 
-  // Parts for the fields [first, first + count) of a field list, placed at
-  // `base` + their offset relative to the first field.
-  static std::vector<Part> partsOf(const QList<PdxField>& fields, int first, int count, int base);
+    // Parts for the fields [first, first + count) of a field list, placed at
+    // `base` + their offset relative to the first field.
+    static std::vector<Part> partsOf(const QList<PdxField> &fields, int first, int count, int base);
 
 private:
-  int compareAlpha(const char* a, const char* b, int size) const;
+    int compareAlpha(const char *a, const char *b, int size) const;
 
-  std::vector<Part> parts_;
-  int codePage_ = 0;
-  bool collated_ = false;
-  bool caseInsensitive_ = false;
-  bool descending_ = false;
-  std::array<quint8, 256> upper_{};
-  QCollator collator_;
+    std::vector<Part> parts_;
+    int codePage_ = 0;
+    bool collated_ = false;
+    bool caseInsensitive_ = false;
+    bool descending_ = false;
+    std::array<quint8, 256> upper_{};
+    QCollator collator_;
 };
 
-}  // namespace bde::paradox
+} // namespace bde::paradox

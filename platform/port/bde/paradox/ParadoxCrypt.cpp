@@ -66,72 +66,83 @@ constexpr std::array<quint8, 256> kTableC = {
 
 // One 256-byte chunk: byte x moves to y = C[x] - d and is mixed with three
 // table entries chosen by a, b and c.
-void scramble(quint8* chunk, quint8 a, quint8 b, quint8 c, quint8 d) {
-  quint8 out[256];
-  for (int x = 0; x < 256; ++x) {
-    const int y = (kTableC[x] - d) & 0xFF;
-    out[y] = chunk[x] ^ kTableA[(x + a) & 0xFF] ^ kTableB[(y + b) & 0xFF] ^ kTableC[(y + c) & 0xFF];
-  }
-  std::memcpy(chunk, out, 256);
+void scramble(quint8 *chunk, quint8 a, quint8 b, quint8 c, quint8 d)
+{
+    quint8 out[256];
+    for (int x = 0; x < 256; ++x) {
+        const int y = (kTableC[x] - d) & 0xFF;
+        out[y] = chunk[x] ^ kTableA[(x + a) & 0xFF] ^ kTableB[(y + b) & 0xFF] ^ kTableC[(y + c) & 0xFF];
+    }
+    std::memcpy(chunk, out, 256);
 }
 
-void unscramble(quint8* chunk, quint8 a, quint8 b, quint8 c, quint8 d) {
-  quint8 out[256];
-  for (int x = 0; x < 256; ++x) {
-    const int y = (kTableC[x] - d) & 0xFF;
-    out[x] = chunk[y] ^ kTableA[(x + a) & 0xFF] ^ kTableB[(y + b) & 0xFF] ^ kTableC[(y + c) & 0xFF];
-  }
-  std::memcpy(chunk, out, 256);
+void unscramble(quint8 *chunk, quint8 a, quint8 b, quint8 c, quint8 d)
+{
+    quint8 out[256];
+    for (int x = 0; x < 256; ++x) {
+        const int y = (kTableC[x] - d) & 0xFF;
+        out[x] = chunk[y] ^ kTableA[(x + a) & 0xFF] ^ kTableB[(y + b) & 0xFF] ^ kTableC[(y + c) & 0xFF];
+    }
+    std::memcpy(chunk, out, 256);
 }
 
-}  // namespace
+} // namespace
 
-quint32 passwordKey(const QByteArray& password) {
-  if (password.isEmpty()) return 0;
-  const int len = int(std::min<qsizetype>(password.size(), 255));
-  quint8 buf[256];
-  // The password repeated over 256 bytes gives the key's low word.
-  for (int i = 0; i < 256; ++i) buf[i] = quint8(password[i % len]);
-  scramble(buf, buf[0], buf[1], buf[2], buf[3]);
-  const quint32 low = quint32(buf[0]) | (quint32(buf[1]) << 8);
+quint32 passwordKey(const QByteArray &password)
+{
+    if (password.isEmpty())
+        return 0;
+    const int len = int(std::min<qsizetype>(password.size(), 255));
+    quint8 buf[256];
+    // The password repeated over 256 bytes gives the key's low word.
+    for (int i = 0; i < 256; ++i)
+        buf[i] = quint8(password[i % len]);
+    scramble(buf, buf[0], buf[1], buf[2], buf[3]);
+    const quint32 low = quint32(buf[0]) | (quint32(buf[1]) << 8);
 
-  // The password followed by a table-driven continuation gives the high word.
-  std::memset(buf, 0, sizeof buf);
-  std::memcpy(buf, password.constData(), size_t(len));
-  for (int i = len; i < 256; ++i) buf[i] = quint8(kTableA[buf[i - len]] ^ i);
-  scramble(buf, buf[0], buf[20], buf[40], buf[255]);
-  quint32 even = 0, odd = 0;
-  for (int i = 0; i < 256; i += 2) {
-    even ^= buf[i];
-    odd ^= buf[i + 1];
-  }
-  quint32 high = (odd << 8) | even;
-  if (high == 0) high = 1;
-  return (high << 16) | low;
+    // The password followed by a table-driven continuation gives the high word.
+    std::memset(buf, 0, sizeof buf);
+    std::memcpy(buf, password.constData(), size_t(len));
+    for (int i = len; i < 256; ++i)
+        buf[i] = quint8(kTableA[buf[i - len]] ^ i);
+    scramble(buf, buf[0], buf[20], buf[40], buf[255]);
+    quint32 even = 0, odd = 0;
+    for (int i = 0; i < 256; i += 2) {
+        even ^= buf[i];
+        odd ^= buf[i + 1];
+    }
+    quint32 high = (odd << 8) | even;
+    if (high == 0)
+        high = 1;
+    return (high << 16) | low;
 }
 
-void encryptBlock(char* data, int size, quint32 key, int blockNumber) {
-  for (int chunk = 0; chunk < size / 256; ++chunk)
-    scramble(reinterpret_cast<quint8*>(data) + chunk * 256, quint8(key), quint8(key >> 8),
-             quint8(chunk), quint8(blockNumber));
+void encryptBlock(char *data, int size, quint32 key, int blockNumber)
+{
+    for (int chunk = 0; chunk < size / 256; ++chunk)
+        scramble(reinterpret_cast<quint8 *>(data) + chunk * 256, quint8(key), quint8(key >> 8), quint8(chunk),
+                 quint8(blockNumber));
 }
 
-void decryptBlock(char* data, int size, quint32 key, int blockNumber) {
-  for (int chunk = 0; chunk < size / 256; ++chunk)
-    unscramble(reinterpret_cast<quint8*>(data) + chunk * 256, quint8(key), quint8(key >> 8),
-               quint8(chunk), quint8(blockNumber));
+void decryptBlock(char *data, int size, quint32 key, int blockNumber)
+{
+    for (int chunk = 0; chunk < size / 256; ++chunk)
+        unscramble(reinterpret_cast<quint8 *>(data) + chunk * 256, quint8(key), quint8(key >> 8),
+                   quint8(chunk), quint8(blockNumber));
 }
 
-void encryptBlob(char* data, int size, quint32 key) {
-  const quint8 a = quint8(key), b = quint8(key >> 8);
-  for (int chunk = 0; chunk < size / 256; ++chunk)
-    scramble(reinterpret_cast<quint8*>(data) + chunk * 256, a, b, quint8(a + 1), quint8(b + 1));
+void encryptBlob(char *data, int size, quint32 key)
+{
+    const quint8 a = quint8(key), b = quint8(key >> 8);
+    for (int chunk = 0; chunk < size / 256; ++chunk)
+        scramble(reinterpret_cast<quint8 *>(data) + chunk * 256, a, b, quint8(a + 1), quint8(b + 1));
 }
 
-void decryptBlob(char* data, int size, quint32 key) {
-  const quint8 a = quint8(key), b = quint8(key >> 8);
-  for (int chunk = 0; chunk < size / 256; ++chunk)
-    unscramble(reinterpret_cast<quint8*>(data) + chunk * 256, a, b, quint8(a + 1), quint8(b + 1));
+void decryptBlob(char *data, int size, quint32 key)
+{
+    const quint8 a = quint8(key), b = quint8(key >> 8);
+    for (int chunk = 0; chunk < size / 256; ++chunk)
+        unscramble(reinterpret_cast<quint8 *>(data) + chunk * 256, a, b, quint8(a + 1), quint8(b + 1));
 }
 
-}  // namespace bde::paradox::crypt
+} // namespace bde::paradox::crypt

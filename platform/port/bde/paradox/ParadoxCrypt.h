@@ -16,14 +16,14 @@
 namespace bde::paradox::crypt {
 
 // The key a password gives (0 for an empty password).
-quint32 passwordKey(const QByteArray& password);
+quint32 passwordKey(const QByteArray &password);
 
 // Scrambles/unscrambles one data block in place (size: a multiple of 256).
-void encryptBlock(char* data, int size, quint32 key, int blockNumber);
-void decryptBlock(char* data, int size, quint32 key, int blockNumber);
+void encryptBlock(char *data, int size, quint32 key, int blockNumber);
+void decryptBlock(char *data, int size, quint32 key, int blockNumber);
 
 // The same for a run of the blob file starting at a multiple of 256.
-void encryptBlob(char* data, int size, quint32 key);
-void decryptBlob(char* data, int size, quint32 key);
+void encryptBlob(char *data, int size, quint32 key);
+void decryptBlob(char *data, int size, quint32 key);
 
-}  // namespace bde::paradox::crypt
+} // namespace bde::paradox::crypt

@@ -15,476 +15,560 @@
 namespace bde::paradox {
 namespace {
 
-QByteArray passwordBytes(const QString& password, int codePage) {
-  return bde::codepage::encode(password, codePage);
+QByteArray passwordBytes(const QString &password, int codePage)
+{
+    return bde::codepage::encode(password, codePage);
 }
 
-int tableCodePage(const PdxHeader& h) {
-  const int cp = bde::codepage::codePageFromParadox(h.codePage);
-  if (cp) return cp;
-  // Paradox 3 tables carry no code page; they come from DOS programs.
-  return h.hasDataHeader() ? bde::codepage::kWindows1250 : bde::codepage::kCp852;
+int tableCodePage(const PdxHeader &h)
+{
+    const int cp = bde::codepage::codePageFromParadox(h.codePage);
+    if (cp)
+        return cp;
+    // Paradox 3 tables carry no code page; they come from DOS programs.
+    return h.hasDataHeader() ? bde::codepage::kWindows1250 : bde::codepage::kCp852;
 }
 
-bool isMemoText(quint8 type) { return type == kMemo || type == kFmtMemo; }
-
-QStringList familyFiles(const QString& path) {
-  const QFileInfo fi(path);
-  const QRegularExpression pattern(
-      QStringLiteral("^%1\\.(PX|MB|VAL|TV|FAM|X[0-9A-F]{2}|Y[0-9A-F]{2}|XG[0-9A-F]|YG[0-9A-F])$")
-          .arg(QRegularExpression::escape(fi.completeBaseName())),
-      QRegularExpression::CaseInsensitiveOption);
-  QStringList out;
-  const QDir dir = fi.dir();
-  for (const QString& entry : dir.entryList(QDir::Files, QDir::Name))
-    if (pattern.match(entry).hasMatch()) out << dir.filePath(entry);
-  return out;
+bool isMemoText(quint8 type)
+{
+    return type == kMemo || type == kFmtMemo;
 }
 
-QString indexPxSuffix(const QString& xSuffix) {
-  QString y = xSuffix;
-  y[0] = xSuffix[0].isLower() ? QLatin1Char('y') : QLatin1Char('Y');
-  return y;
+QStringList familyFiles(const QString &path)
+{
+    const QFileInfo fi(path);
+    const QRegularExpression pattern(
+        QStringLiteral("^%1\\.(PX|MB|VAL|TV|FAM|X[0-9A-F]{2}|Y[0-9A-F]{2}|XG[0-9A-F]|YG[0-9A-F])$")
+            .arg(QRegularExpression::escape(fi.completeBaseName())),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList out;
+    const QDir dir = fi.dir();
+    for (const QString &entry : dir.entryList(QDir::Files, QDir::Name))
+        if (pattern.match(entry).hasMatch())
+            out << dir.filePath(entry);
+    return out;
 }
 
-}  // namespace
-
-QString companionPath(const QString& tablePath, const QString& extension) {
-  const QFileInfo fi(tablePath);
-  const QDir dir = fi.dir();
-  const QString wanted = fi.completeBaseName() + QLatin1Char('.') + extension;
-  for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden))
-    if (entry.compare(wanted, Qt::CaseInsensitive) == 0) return dir.filePath(entry);
-  const QString suffix = fi.suffix();
-  const bool lower = !suffix.isEmpty() && suffix == suffix.toLower() && suffix != suffix.toUpper();
-  return dir.filePath(fi.completeBaseName() + QLatin1Char('.') +
-                      (lower ? extension.toLower() : extension.toUpper()));
+QString indexPxSuffix(const QString &xSuffix)
+{
+    QString y = xSuffix;
+    y[0] = xSuffix[0].isLower() ? QLatin1Char('y') : QLatin1Char('Y');
+    return y;
 }
 
-ParadoxBackend::ParadoxBackend(const QString& path, const OpenOptions& options)
-    : path_(path), name_(QDir::toNativeSeparators(path)), readOnly_(options.readOnly) {
-  db_.open(path, !readOnly_, name_);
-  PdxHeader& h = db_.header();
-  if (h.fileType != kKeyedDb && h.fileType != kUnkeyedDb)
-    throw BdeError(BdeError::Kind::Foreign,
-                   QStringLiteral("Soubor \"%1\" je indexový soubor Paradoxu, ne tabulka.").arg(name_), name_);
-  codePage_ = tableCodePage(h);
-  if (h.encryption) {
-    if (options.password.isEmpty())
-      throw BdeError(BdeError::Kind::WrongPassword,
-                     QStringLiteral("Tabulka \"%1\" je chráněná heslem; bez hesla ji nelze otevřít.").arg(name_),
-                     name_);
-    if (crypt::passwordKey(passwordBytes(options.password, codePage_)) != h.encryption)
-      throw BdeError(BdeError::Kind::WrongPassword,
-                     QStringLiteral("Heslo k tabulce \"%1\" není správné.").arg(name_), name_);
-    key_ = h.encryption;
-  }
-  lock(options.exclusive);
-  db_.loadChain(key_);
+} // namespace
 
-  const bool keyed = h.fileType == kKeyedDb && h.keyFields > 0;
-  if (!keyed) h.keyFields = 0;
-  for (int i = 0; i < h.keyFields; ++i) {
-    if (isBlobType(h.fields[i].type))
-      throw BdeError(BdeError::Kind::Damaged,
-                     QStringLiteral("Tabulka Paradoxu \"%1\" je poškozená: klíč obsahuje poznámku.").arg(name_),
-                     name_);
-    keyLen_ += h.fields[i].size;
-  }
-  keyOrder_ = KeyOrder(KeyOrder::partsOf(h.fields, 0, h.keyFields, 0), codePage_, h.sortOrderName);
-  for (const PdxField& f : h.fields) {
-    schema_.fields.append(toFieldDef(f));
-    hasBlobs_ = hasBlobs_ || isBlobType(f.type);
-  }
-  schema_.primaryKeyFields = h.keyFields;
-  schema_.codePage = codePage_;
-  if (keyed) pxPath_ = companionPath(path, QStringLiteral("PX"));
-  if (hasBlobs_) {
-    mb_ = std::make_unique<BlobFile>();
-    const QString mbPath = companionPath(path, QStringLiteral("MB"));
-    mb_->open(mbPath, !readOnly_, key_, QDir::toNativeSeparators(mbPath));
-  }
-  if (keyed) {
-    for (const QString& file : familyFiles(path)) {
-      const QString suffix = QFileInfo(file).suffix();
-      if (!suffix.startsWith(QLatin1Char('X'), Qt::CaseInsensitive)) continue;
-      const QString shown = QDir::toNativeSeparators(file);
-      PdxFile x;
-      x.open(file, false, shown);
-      const quint8 t = x.header().fileType;
-      if (t != kSecIndexData && t != kSecIndexDataInc && t != kSecIndexDataG && t != kSecIndexDataGInc)
-        throw BdeError(BdeError::Kind::Damaged,
-                       QStringLiteral("Soubor \"%1\" není sekundární index.").arg(shown), shown);
-      const IndexDef def = SecondaryIndex::readDefinition(x.header(), h, shown);
-      auto index = std::make_unique<SecondaryIndex>(def, h, codePage_, name_);
-      index->bind(file, companionPath(path, indexPxSuffix(suffix)), key_);
-      schema_.indexes.append(index->definition());
-      indexes_.push_back(std::move(index));
+QString companionPath(const QString &tablePath, const QString &extension)
+{
+    const QFileInfo fi(tablePath);
+    const QDir dir = fi.dir();
+    const QString wanted = fi.completeBaseName() + QLatin1Char('.') + extension;
+    for (const QString &entry : dir.entryList(QDir::Files | QDir::Hidden))
+        if (entry.compare(wanted, Qt::CaseInsensitive) == 0)
+            return dir.filePath(entry);
+    const QString suffix = fi.suffix();
+    const bool lower = !suffix.isEmpty() && suffix == suffix.toLower() && suffix != suffix.toUpper();
+    return dir.filePath(fi.completeBaseName() + QLatin1Char('.') +
+                        (lower ? extension.toLower() : extension.toUpper()));
+}
+
+ParadoxBackend::ParadoxBackend(const QString &path, const OpenOptions &options)
+    : path_(path), name_(QDir::toNativeSeparators(path)), readOnly_(options.readOnly)
+{
+    db_.open(path, !readOnly_, name_);
+    PdxHeader &h = db_.header();
+    if (h.fileType != kKeyedDb && h.fileType != kUnkeyedDb)
+        throw BdeError(BdeError::Kind::Foreign,
+                       QStringLiteral("Soubor \"%1\" je indexový soubor Paradoxu, ne tabulka.").arg(name_),
+                       name_);
+    codePage_ = tableCodePage(h);
+    if (h.encryption) {
+        if (options.password.isEmpty())
+            throw BdeError(
+                BdeError::Kind::WrongPassword,
+                QStringLiteral("Tabulka \"%1\" je chráněná heslem; bez hesla ji nelze otevřít.").arg(name_),
+                name_);
+        if (crypt::passwordKey(passwordBytes(options.password, codePage_)) != h.encryption)
+            throw BdeError(BdeError::Kind::WrongPassword,
+                           QStringLiteral("Heslo k tabulce \"%1\" není správné.").arg(name_), name_);
+        key_ = h.encryption;
     }
-  }
+    lock(options.exclusive);
+    db_.loadChain(key_);
+
+    const bool keyed = h.fileType == kKeyedDb && h.keyFields > 0;
+    if (!keyed)
+        h.keyFields = 0;
+    for (int i = 0; i < h.keyFields; ++i) {
+        if (isBlobType(h.fields[i].type))
+            throw BdeError(
+                BdeError::Kind::Damaged,
+                QStringLiteral("Tabulka Paradoxu \"%1\" je poškozená: klíč obsahuje poznámku.").arg(name_),
+                name_);
+        keyLen_ += h.fields[i].size;
+    }
+    keyOrder_ = KeyOrder(KeyOrder::partsOf(h.fields, 0, h.keyFields, 0), codePage_, h.sortOrderName);
+    for (const PdxField &f : h.fields) {
+        schema_.fields.append(toFieldDef(f));
+        hasBlobs_ = hasBlobs_ || isBlobType(f.type);
+    }
+    schema_.primaryKeyFields = h.keyFields;
+    schema_.codePage = codePage_;
+    if (keyed)
+        pxPath_ = companionPath(path, QStringLiteral("PX"));
+    if (hasBlobs_) {
+        mb_ = std::make_unique<BlobFile>();
+        const QString mbPath = companionPath(path, QStringLiteral("MB"));
+        mb_->open(mbPath, !readOnly_, key_, QDir::toNativeSeparators(mbPath));
+    }
+    if (keyed) {
+        for (const QString &file : familyFiles(path)) {
+            const QString suffix = QFileInfo(file).suffix();
+            if (!suffix.startsWith(QLatin1Char('X'), Qt::CaseInsensitive))
+                continue;
+            const QString shown = QDir::toNativeSeparators(file);
+            PdxFile x;
+            x.open(file, false, shown);
+            const quint8 t = x.header().fileType;
+            if (t != kSecIndexData && t != kSecIndexDataInc && t != kSecIndexDataG && t != kSecIndexDataGInc)
+                throw BdeError(BdeError::Kind::Damaged,
+                               QStringLiteral("Soubor \"%1\" není sekundární index.").arg(shown), shown);
+            const IndexDef def = SecondaryIndex::readDefinition(x.header(), h, shown);
+            auto index = std::make_unique<SecondaryIndex>(def, h, codePage_, name_);
+            index->bind(file, companionPath(path, indexPxSuffix(suffix)), key_);
+            schema_.indexes.append(index->definition());
+            indexes_.push_back(std::move(index));
+        }
+    }
 }
 
 ParadoxBackend::~ParadoxBackend() = default;
 
-void ParadoxBackend::lock(bool exclusive) {
-  const int fd = db_.file().handle();
-  if (fd < 0) return;
-  if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 && errno == EWOULDBLOCK)
-    throw BdeError(BdeError::Kind::Locked,
-                   exclusive ? QStringLiteral("Tabulku \"%1\" nelze otevřít výhradně: používá ji někdo jiný.").arg(name_)
-                             : QStringLiteral("Tabulku \"%1\" má někdo jiný otevřenou výhradně.").arg(name_),
-                   name_);
+void ParadoxBackend::lock(bool exclusive)
+{
+    const int fd = db_.file().handle();
+    if (fd < 0)
+        return;
+    if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        throw BdeError(
+            BdeError::Kind::Locked,
+            exclusive
+                ? QStringLiteral("Tabulku \"%1\" nelze otevřít výhradně: používá ji někdo jiný.").arg(name_)
+                : QStringLiteral("Tabulku \"%1\" má někdo jiný otevřenou výhradně.").arg(name_),
+            name_);
 }
 
-void ParadoxBackend::checkWritable() {
-  if (readOnly_)
-    throw BdeError(BdeError::Kind::ReadOnly,
-                   QStringLiteral("Tabulka \"%1\" je otevřená jen pro čtení.").arg(name_), name_);
-  db_.checkUnchanged();
+void ParadoxBackend::checkWritable()
+{
+    if (readOnly_)
+        throw BdeError(BdeError::Kind::ReadOnly,
+                       QStringLiteral("Tabulka \"%1\" je otevřená jen pro čtení.").arg(name_), name_);
+    db_.checkUnchanged();
 }
 
-void ParadoxBackend::checkPosition(int position) const {
-  if (position < 0 || position >= db_.count())
-    throw BdeError(BdeError::Kind::InvalidRequest,
-                   QStringLiteral("Tabulka \"%1\" nemá větu číslo %2.").arg(name_).arg(position + 1), name_);
+void ParadoxBackend::checkPosition(int position) const
+{
+    if (position < 0 || position >= db_.count())
+        throw BdeError(BdeError::Kind::InvalidRequest,
+                       QStringLiteral("Tabulka \"%1\" nemá větu číslo %2.").arg(name_).arg(position + 1),
+                       name_);
 }
 
-Row ParadoxBackend::readRow(int position) const {
-  checkPosition(position);
-  const char* rec = db_.record(position);
-  Row row;
-  row.reserve(schema_.fields.size());
-  for (const PdxField& f : db_.header().fields) {
-    if (!isBlobType(f.type)) {
-      row.append(decodeValue(f, rec + f.offset, codePage_));
-      continue;
-    }
-    const QByteArray bytes = mb_->read(rec + f.offset, f.size, f.type == kGraphic);
-    if (bytes.isNull())
-      row.append(QVariant());
-    else if (isMemoText(f.type))
-      row.append(bde::codepage::decode(bytes, codePage_));
-    else
-      row.append(bytes);
-  }
-  return row;
-}
-
-QByteArray ParadoxBackend::encodeFixed(const Row& row) const {
-  const auto& fields = db_.header().fields;
-  if (row.size() != fields.size())
-    throw BdeError(BdeError::Kind::InvalidRequest,
-                   QStringLiteral("Věta pro tabulku \"%1\" má %2 polí místo %3.")
-                       .arg(name_)
-                       .arg(row.size())
-                       .arg(fields.size()),
-                   name_);
-  QByteArray rec(db_.header().recordSize, '\0');
-  for (int i = 0; i < fields.size(); ++i)
-    if (!isBlobType(fields[i].type)) encodeValue(fields[i], row[i], rec.data() + fields[i].offset, codePage_, name_);
-  return rec;
-}
-
-void ParadoxBackend::assignAutoInc(QByteArray& rec, const char* oldRecord, qint32& autoInc) const {
-  for (const PdxField& f : db_.header().fields) {
-    if (f.type != kAutoInc) continue;
-    char* p = rec.data() + f.offset;
-    if (isBlankBytes(p, f.size)) {
-      if (oldRecord) {
-        std::memcpy(p, oldRecord + f.offset, size_t(f.size));
-      } else {
-        if (autoInc == 0x7FFFFFFF)
-          throw BdeError(BdeError::Kind::InvalidValue,
-                         QStringLiteral("Čítač pole \"%1\" tabulky \"%2\" přetekl.").arg(f.name, name_), name_);
-        encodeValue(f, ++autoInc, p, codePage_, name_);
-      }
-    } else {
-      autoInc = std::max(autoInc, qint32(decodeValue(f, p, codePage_).toInt()));
-    }
-  }
-}
-
-int ParadoxBackend::keyPosition(const char* record) const {
-  return db_.lowerBound([&](const char* r) { return keyOrder_.compare(r, record) < 0; });
-}
-
-void ParadoxBackend::keyViolation(const QString& what) const {
-  throw BdeError(BdeError::Kind::KeyViolation,
-                 QStringLiteral("Porušení klíče v tabulce \"%1\": %2.").arg(name_, what), name_);
-}
-
-void ParadoxBackend::checkUnique(const char* record, const char* oldRecord) const {
-  for (const auto& index : indexes_)
-    if (index->violatesUnique(record, oldRecord))
-      keyViolation(QStringLiteral("index \"%1\" už takovou hodnotu obsahuje").arg(index->definition().name));
-}
-
-void ParadoxBackend::ensureIndexesBuilt() {
-  if (keyLen_ && !px_.isAttached()) px_.attach(pxPath_, db_, kPrimaryIndex, QDir::toNativeSeparators(pxPath_));
-  for (const auto& index : indexes_)
-    if (!index->isBuilt()) index->build(db_);
-}
-
-void ParadoxBackend::writeBlobs(const Row& row, QByteArray& rec, const char* oldRecord,
-                                std::vector<QByteArray>& released) {
-  const auto& fields = db_.header().fields;
-  for (int i = 0; i < fields.size(); ++i) {
-    const PdxField& f = fields[i];
-    if (!isBlobType(f.type)) continue;
-    const QVariant& v = row[i];
-    QByteArray bytes;
-    if (v.isValid() && !v.isNull())
-      bytes = isMemoText(f.type) ? bde::codepage::encode(v.toString(), codePage_) : v.toByteArray();
-    const bool graphic = f.type == kGraphic;
-    if (oldRecord) {
-      const QByteArray old = mb_->read(oldRecord + f.offset, f.size, graphic);
-      if (old == bytes) {
-        std::memcpy(rec.data() + f.offset, oldRecord + f.offset, size_t(f.size));
-        continue;
-      }
-      released.emplace_back(oldRecord + f.offset, f.size);
-    }
-    mb_->write(bytes, rec.data() + f.offset, f.size, graphic);
-  }
-}
-
-void ParadoxBackend::begin() {
-  db_.begin();
-  for (const auto& index : indexes_) index->begin();
-  mbSizeBefore_ = mb_ ? mb_->size() : 0;
-}
-
-void ParadoxBackend::flushAll() {
-  db_.flush();
-  if (keyLen_) px_.update(db_);
-  for (const auto& index : indexes_) index->flush();
-}
-
-void ParadoxBackend::commit(const std::vector<QByteArray>& released) {
-  db_.commit();
-  for (const auto& index : indexes_) index->commit();
-  for (const QByteArray& field : released) {
-    try {
-      mb_->release(field.constData(), int(field.size()));
-    } catch (const BdeError&) {
-      // Only space is lost; the row itself is written.
-    }
-  }
-}
-
-void ParadoxBackend::rollback() {
-  db_.rollback();
-  for (const auto& index : indexes_) index->rollback();
-  try {
-    if (keyLen_) px_.update(db_);
-  } catch (const BdeError&) {
-    // Rewritten by the next change that succeeds.
-  }
-  if (mb_) mb_->truncate(mbSizeBefore_);
-}
-
-void ParadoxBackend::rehint(const std::vector<int>& createdBlocks) {
-  if (indexes_.empty()) return;
-  const int recordSize = db_.header().recordSize;
-  for (int number : createdBlocks)
-    for (const PdxFile::Block& b : db_.blocks())
-      if (b.number == number)
-        for (qsizetype off = 0; off < b.data.size(); off += recordSize)
-          for (const auto& index : indexes_) index->rehint(b.data.constData() + off, number);
-}
-
-int ParadoxBackend::freeKeyPosition(const char* record) const {
-  const int pos = keyPosition(record);
-  if (pos < db_.count() && keyOrder_.compare(db_.record(pos), record) == 0)
-    keyViolation(QStringLiteral("věta s tímto klíčem už existuje"));
-  return pos;
-}
-
-void ParadoxBackend::transact(const std::function<void()>& change, const std::vector<QByteArray>& released) {
-  begin();
-  try {
-    change();
-    flushAll();
-  } catch (...) {
-    rollback();
-    throw;
-  }
-  commit(released);
-}
-
-void ParadoxBackend::placeInIndexes(int pos, const QByteArray& rec, qint32 autoInc,
-                                    const std::vector<int>& createdBlocks) {
-  db_.header().autoInc = autoInc;
-  const int hint = db_.blockNumberAt(pos);
-  for (const auto& index : indexes_) index->insert(rec.constData(), hint);
-  rehint(createdBlocks);
-}
-
-int ParadoxBackend::insertRow(const Row& row) {
-  checkWritable();
-  ensureIndexesBuilt();
-  QByteArray rec = encodeFixed(row);
-  qint32 autoInc = db_.header().autoInc;
-  assignAutoInc(rec, nullptr, autoInc);
-  const int pos = keyLen_ ? freeKeyPosition(rec.constData()) : db_.count();
-  checkUnique(rec.constData(), nullptr);
-  std::vector<QByteArray> released;
-  transact(
-      [&] {
-        if (mb_) writeBlobs(row, rec, nullptr, released);
-        placeInIndexes(pos, rec, autoInc, db_.insertAt(pos, rec));
-      },
-      released);
-  return pos;
-}
-
-int ParadoxBackend::updateRow(int position, const Row& row) {
-  checkWritable();
-  checkPosition(position);
-  ensureIndexesBuilt();
-  const QByteArray old(db_.record(position), db_.header().recordSize);
-  QByteArray rec = encodeFixed(row);
-  qint32 autoInc = db_.header().autoInc;
-  assignAutoInc(rec, old.constData(), autoInc);
-  const bool keyChanged = keyLen_ && std::memcmp(old.constData(), rec.constData(), size_t(keyLen_)) != 0;
-  if (keyChanged) freeKeyPosition(rec.constData());
-  checkUnique(rec.constData(), old.constData());
-  std::vector<QByteArray> released;
-  int newPos = position;
-  transact(
-      [&] {
-        if (mb_) writeBlobs(row, rec, old.constData(), released);
-        for (const auto& index : indexes_) index->remove(old.constData());
-        std::vector<int> created;
-        if (keyChanged) {
-          db_.removeAt(position);
-          newPos = keyPosition(rec.constData());
-          created = db_.insertAt(newPos, rec);
-        } else {
-          db_.replaceAt(position, rec);
+Row ParadoxBackend::readRow(int position) const
+{
+    checkPosition(position);
+    const char *rec = db_.record(position);
+    Row row;
+    row.reserve(schema_.fields.size());
+    for (const PdxField &f : db_.header().fields) {
+        if (!isBlobType(f.type)) {
+            row.append(decodeValue(f, rec + f.offset, codePage_));
+            continue;
         }
-        placeInIndexes(newPos, rec, autoInc, created);
-      },
-      released);
-  return newPos;
+        const QByteArray bytes = mb_->read(rec + f.offset, f.size, f.type == kGraphic);
+        if (bytes.isNull())
+            row.append(QVariant());
+        else if (isMemoText(f.type))
+            row.append(bde::codepage::decode(bytes, codePage_));
+        else
+            row.append(bytes);
+    }
+    return row;
 }
 
-void ParadoxBackend::deleteRow(int position) {
-  checkWritable();
-  checkPosition(position);
-  ensureIndexesBuilt();
-  const QByteArray old(db_.record(position), db_.header().recordSize);
-  std::vector<QByteArray> released;
-  for (const PdxField& f : db_.header().fields)
-    if (isBlobType(f.type)) released.emplace_back(old.constData() + f.offset, f.size);
-  transact(
-      [&] {
-        for (const auto& index : indexes_) index->remove(old.constData());
-        db_.removeAt(position);
-      },
-      released);
+QByteArray ParadoxBackend::encodeFixed(const Row &row) const
+{
+    const auto &fields = db_.header().fields;
+    if (row.size() != fields.size())
+        throw BdeError(BdeError::Kind::InvalidRequest,
+                       QStringLiteral("Věta pro tabulku \"%1\" má %2 polí místo %3.")
+                           .arg(name_)
+                           .arg(row.size())
+                           .arg(fields.size()),
+                       name_);
+    QByteArray rec(db_.header().recordSize, '\0');
+    for (int i = 0; i < fields.size(); ++i)
+        if (!isBlobType(fields[i].type))
+            encodeValue(fields[i], row[i], rec.data() + fields[i].offset, codePage_, name_);
+    return rec;
 }
 
-void ParadoxBackend::emptyTable() {
-  checkWritable();
-  ensureIndexesBuilt();
-  transact(
-      [&] {
-        db_.clear();
-        for (const auto& index : indexes_) index->clear();
-      },
-      {});
-  // No row refers to the blob file any more: keep its header block only.
-  if (mb_) mb_->truncate(4096);
+void ParadoxBackend::assignAutoInc(QByteArray &rec, const char *oldRecord, qint32 &autoInc) const
+{
+    for (const PdxField &f : db_.header().fields) {
+        if (f.type != kAutoInc)
+            continue;
+        char *p = rec.data() + f.offset;
+        if (isBlankBytes(p, f.size)) {
+            if (oldRecord) {
+                std::memcpy(p, oldRecord + f.offset, size_t(f.size));
+            } else {
+                if (autoInc == 0x7FFFFFFF)
+                    throw BdeError(
+                        BdeError::Kind::InvalidValue,
+                        QStringLiteral("Čítač pole \"%1\" tabulky \"%2\" přetekl.").arg(f.name, name_),
+                        name_);
+                encodeValue(f, ++autoInc, p, codePage_, name_);
+            }
+        } else {
+            autoInc = std::max(autoInc, qint32(decodeValue(f, p, codePage_).toInt()));
+        }
+    }
+}
+
+int ParadoxBackend::keyPosition(const char *record) const
+{
+    return db_.lowerBound([&](const char *r) { return keyOrder_.compare(r, record) < 0; });
+}
+
+void ParadoxBackend::keyViolation(const QString &what) const
+{
+    throw BdeError(BdeError::Kind::KeyViolation,
+                   QStringLiteral("Porušení klíče v tabulce \"%1\": %2.").arg(name_, what), name_);
+}
+
+void ParadoxBackend::checkUnique(const char *record, const char *oldRecord) const
+{
+    for (const auto &index : indexes_)
+        if (index->violatesUnique(record, oldRecord))
+            keyViolation(
+                QStringLiteral("index \"%1\" už takovou hodnotu obsahuje").arg(index->definition().name));
+}
+
+void ParadoxBackend::ensureIndexesBuilt()
+{
+    if (keyLen_ && !px_.isAttached())
+        px_.attach(pxPath_, db_, kPrimaryIndex, QDir::toNativeSeparators(pxPath_));
+    for (const auto &index : indexes_)
+        if (!index->isBuilt())
+            index->build(db_);
+}
+
+void ParadoxBackend::writeBlobs(const Row &row, QByteArray &rec, const char *oldRecord,
+                                std::vector<QByteArray> &released)
+{
+    const auto &fields = db_.header().fields;
+    for (int i = 0; i < fields.size(); ++i) {
+        const PdxField &f = fields[i];
+        if (!isBlobType(f.type))
+            continue;
+        const QVariant &v = row[i];
+        QByteArray bytes;
+        if (v.isValid() && !v.isNull())
+            bytes = isMemoText(f.type) ? bde::codepage::encode(v.toString(), codePage_) : v.toByteArray();
+        const bool graphic = f.type == kGraphic;
+        if (oldRecord) {
+            const QByteArray old = mb_->read(oldRecord + f.offset, f.size, graphic);
+            if (old == bytes) {
+                std::memcpy(rec.data() + f.offset, oldRecord + f.offset, size_t(f.size));
+                continue;
+            }
+            released.emplace_back(oldRecord + f.offset, f.size);
+        }
+        mb_->write(bytes, rec.data() + f.offset, f.size, graphic);
+    }
+}
+
+void ParadoxBackend::begin()
+{
+    db_.begin();
+    for (const auto &index : indexes_)
+        index->begin();
+    mbSizeBefore_ = mb_ ? mb_->size() : 0;
+}
+
+void ParadoxBackend::flushAll()
+{
+    db_.flush();
+    if (keyLen_)
+        px_.update(db_);
+    for (const auto &index : indexes_)
+        index->flush();
+}
+
+void ParadoxBackend::commit(const std::vector<QByteArray> &released)
+{
+    db_.commit();
+    for (const auto &index : indexes_)
+        index->commit();
+    for (const QByteArray &field : released) {
+        try {
+            mb_->release(field.constData(), int(field.size()));
+        } catch (const BdeError &) {
+            // Only space is lost; the row itself is written.
+        }
+    }
+}
+
+void ParadoxBackend::rollback()
+{
+    db_.rollback();
+    for (const auto &index : indexes_)
+        index->rollback();
+    try {
+        if (keyLen_)
+            px_.update(db_);
+    } catch (const BdeError &) {
+        // Rewritten by the next change that succeeds.
+    }
+    if (mb_)
+        mb_->truncate(mbSizeBefore_);
+}
+
+void ParadoxBackend::rehint(const std::vector<int> &createdBlocks)
+{
+    if (indexes_.empty())
+        return;
+    const int recordSize = db_.header().recordSize;
+    for (int number : createdBlocks)
+        for (const PdxFile::Block &b : db_.blocks())
+            if (b.number == number)
+                for (qsizetype off = 0; off < b.data.size(); off += recordSize)
+                    for (const auto &index : indexes_)
+                        index->rehint(b.data.constData() + off, number);
+}
+
+int ParadoxBackend::freeKeyPosition(const char *record) const
+{
+    const int pos = keyPosition(record);
+    if (pos < db_.count() && keyOrder_.compare(db_.record(pos), record) == 0)
+        keyViolation(QStringLiteral("věta s tímto klíčem už existuje"));
+    return pos;
+}
+
+void ParadoxBackend::transact(const std::function<void()> &change, const std::vector<QByteArray> &released)
+{
+    begin();
+    try {
+        change();
+        flushAll();
+    } catch (...) {
+        rollback();
+        throw;
+    }
+    commit(released);
+}
+
+void ParadoxBackend::placeInIndexes(int pos, const QByteArray &rec, qint32 autoInc,
+                                    const std::vector<int> &createdBlocks)
+{
+    db_.header().autoInc = autoInc;
+    const int hint = db_.blockNumberAt(pos);
+    for (const auto &index : indexes_)
+        index->insert(rec.constData(), hint);
+    rehint(createdBlocks);
+}
+
+int ParadoxBackend::insertRow(const Row &row)
+{
+    checkWritable();
+    ensureIndexesBuilt();
+    QByteArray rec = encodeFixed(row);
+    qint32 autoInc = db_.header().autoInc;
+    assignAutoInc(rec, nullptr, autoInc);
+    const int pos = keyLen_ ? freeKeyPosition(rec.constData()) : db_.count();
+    checkUnique(rec.constData(), nullptr);
+    std::vector<QByteArray> released;
+    transact(
+        [&] {
+            if (mb_)
+                writeBlobs(row, rec, nullptr, released);
+            placeInIndexes(pos, rec, autoInc, db_.insertAt(pos, rec));
+        },
+        released);
+    return pos;
+}
+
+int ParadoxBackend::updateRow(int position, const Row &row)
+{
+    checkWritable();
+    checkPosition(position);
+    ensureIndexesBuilt();
+    const QByteArray old(db_.record(position), db_.header().recordSize);
+    QByteArray rec = encodeFixed(row);
+    qint32 autoInc = db_.header().autoInc;
+    assignAutoInc(rec, old.constData(), autoInc);
+    const bool keyChanged = keyLen_ && std::memcmp(old.constData(), rec.constData(), size_t(keyLen_)) != 0;
+    if (keyChanged)
+        freeKeyPosition(rec.constData());
+    checkUnique(rec.constData(), old.constData());
+    std::vector<QByteArray> released;
+    int newPos = position;
+    transact(
+        [&] {
+            if (mb_)
+                writeBlobs(row, rec, old.constData(), released);
+            for (const auto &index : indexes_)
+                index->remove(old.constData());
+            std::vector<int> created;
+            if (keyChanged) {
+                db_.removeAt(position);
+                newPos = keyPosition(rec.constData());
+                created = db_.insertAt(newPos, rec);
+            } else {
+                db_.replaceAt(position, rec);
+            }
+            placeInIndexes(newPos, rec, autoInc, created);
+        },
+        released);
+    return newPos;
+}
+
+void ParadoxBackend::deleteRow(int position)
+{
+    checkWritable();
+    checkPosition(position);
+    ensureIndexesBuilt();
+    const QByteArray old(db_.record(position), db_.header().recordSize);
+    std::vector<QByteArray> released;
+    for (const PdxField &f : db_.header().fields)
+        if (isBlobType(f.type))
+            released.emplace_back(old.constData() + f.offset, f.size);
+    transact(
+        [&] {
+            for (const auto &index : indexes_)
+                index->remove(old.constData());
+            db_.removeAt(position);
+        },
+        released);
+}
+
+void ParadoxBackend::emptyTable()
+{
+    checkWritable();
+    ensureIndexesBuilt();
+    transact(
+        [&] {
+            db_.clear();
+            for (const auto &index : indexes_)
+                index->clear();
+        },
+        {});
+    // No row refers to the blob file any more: keep its header block only.
+    if (mb_)
+        mb_->truncate(4096);
 }
 
 // ---------------------------------------------------------------------------
 
-std::unique_ptr<TableBackend> openTable(const QString& path, const OpenOptions& options) {
-  return std::make_unique<ParadoxBackend>(path, options);
+std::unique_ptr<TableBackend> openTable(const QString &path, const OpenOptions &options)
+{
+    return std::make_unique<ParadoxBackend>(path, options);
 }
 
-QStringList tableFiles(const QString& path) {
-  if (!QFileInfo(path).isFile()) return {};
-  QStringList out{path};
-  out << familyFiles(path);
-  return out;
+QStringList tableFiles(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return {};
+    QStringList out{path};
+    out << familyFiles(path);
+    return out;
 }
 
-void createTable(const QString& path, const TableSchema& schema, const CreateOptions& options) {
-  const QString name = QDir::toNativeSeparators(path);
-  auto bad = [&](const QString& what) {
-    throw BdeError(BdeError::Kind::InvalidSchema,
-                   QStringLiteral("Tabulku \"%1\" nelze vytvořit: %2.").arg(name, what), name);
-  };
-  if (schema.fields.isEmpty() || schema.fields.size() > 255) bad(QStringLiteral("tabulka musí mít 1 až 255 polí"));
-  if (schema.primaryKeyFields < 0 || schema.primaryKeyFields > schema.fields.size())
-    bad(QStringLiteral("klíč má víc polí než tabulka"));
-  const int codePage = schema.codePage ? schema.codePage : bde::codepage::kWindows1250;
-  if (!bde::codepage::isSupported(codePage)) bad(QStringLiteral("kódová stránka %1 není podporována").arg(codePage));
+void createTable(const QString &path, const TableSchema &schema, const CreateOptions &options)
+{
+    const QString name = QDir::toNativeSeparators(path);
+    auto bad = [&](const QString &what) {
+        throw BdeError(BdeError::Kind::InvalidSchema,
+                       QStringLiteral("Tabulku \"%1\" nelze vytvořit: %2.").arg(name, what), name);
+    };
+    if (schema.fields.isEmpty() || schema.fields.size() > 255)
+        bad(QStringLiteral("tabulka musí mít 1 až 255 polí"));
+    if (schema.primaryKeyFields < 0 || schema.primaryKeyFields > schema.fields.size())
+        bad(QStringLiteral("klíč má víc polí než tabulka"));
+    const int codePage = schema.codePage ? schema.codePage : bde::codepage::kWindows1250;
+    if (!bde::codepage::isSupported(codePage))
+        bad(QStringLiteral("kódová stránka %1 není podporována").arg(codePage));
 
-  PdxHeader h;
-  bool needs7 = false;
-  for (int i = 0; i < schema.fields.size(); ++i) {
-    for (int j = 0; j < i; ++j)
-      if (schema.fields[j].name.compare(schema.fields[i].name, Qt::CaseInsensitive) == 0)
-        bad(QStringLiteral("pole \"%1\" je uvedeno dvakrát").arg(schema.fields[i].name));
-    const PdxField f = toPdxField(schema.fields[i], name);
-    if (i < schema.primaryKeyFields && isBlobType(f.type))
-      bad(QStringLiteral("pole \"%1\" typu poznámka nemůže být v klíči").arg(f.name));
-    needs7 = needs7 || needsVersion7(f.type);
-    h.fields.append(f);
-  }
-  layoutFields(h.fields, h.recordSize);
-  h.fileType = schema.primaryKeyFields > 0 ? kKeyedDb : kUnkeyedDb;
-  h.keyFields = schema.primaryKeyFields;
-  h.versionId = needs7 ? kVersion70 : kVersion40;
-  h.blockSizeK = 2;
-  while (h.recordSize + kBlockHeadSize > h.blockSize() && h.blockSizeK < 32) h.blockSizeK *= 2;
-  if (h.recordSize + kBlockHeadSize > h.blockSize()) bad(QStringLiteral("věta je delší než 32 KiB"));
-  h.codePage = bde::codepage::paradoxCodePageFor(codePage);
-  h.tableName = QFileInfo(path).fileName();
-  const quint32 key = crypt::passwordKey(passwordBytes(options.password, codePage));
-  h.encryption = key;
+    PdxHeader h;
+    bool needs7 = false;
+    for (int i = 0; i < schema.fields.size(); ++i) {
+        for (int j = 0; j < i; ++j)
+            if (schema.fields[j].name.compare(schema.fields[i].name, Qt::CaseInsensitive) == 0)
+                bad(QStringLiteral("pole \"%1\" je uvedeno dvakrát").arg(schema.fields[i].name));
+        const PdxField f = toPdxField(schema.fields[i], name);
+        if (i < schema.primaryKeyFields && isBlobType(f.type))
+            bad(QStringLiteral("pole \"%1\" typu poznámka nemůže být v klíči").arg(f.name));
+        needs7 = needs7 || needsVersion7(f.type);
+        h.fields.append(f);
+    }
+    layoutFields(h.fields, h.recordSize);
+    h.fileType = schema.primaryKeyFields > 0 ? kKeyedDb : kUnkeyedDb;
+    h.keyFields = schema.primaryKeyFields;
+    h.versionId = needs7 ? kVersion70 : kVersion40;
+    h.blockSizeK = 2;
+    while (h.recordSize + kBlockHeadSize > h.blockSize() && h.blockSizeK < 32)
+        h.blockSizeK *= 2;
+    if (h.recordSize + kBlockHeadSize > h.blockSize())
+        bad(QStringLiteral("věta je delší než 32 KiB"));
+    h.codePage = bde::codepage::paradoxCodePageFor(codePage);
+    h.tableName = QFileInfo(path).fileName();
+    const quint32 key = crypt::passwordKey(passwordBytes(options.password, codePage));
+    h.encryption = key;
 
-  // Check the indexes before anything is written.
-  std::vector<std::unique_ptr<SecondaryIndex>> indexes;
-  QStringList suffixes;
-  int group = 0;
-  for (const IndexDef& def : schema.indexes) {
-    auto index = std::make_unique<SecondaryIndex>(def, h, codePage, name);
-    const QString suffix = index->dataSuffix(group);
-    if (index->isGroup()) ++group;
-    if (group > 16) bad(QStringLiteral("tabulka může mít nejvýš 16 složených indexů"));
-    if (suffixes.contains(suffix, Qt::CaseInsensitive))
-      bad(QStringLiteral("index na pole \"%1\" je uveden dvakrát").arg(def.fields.join(QLatin1Char(','))));
-    suffixes << suffix;
-    indexes.push_back(std::move(index));
-  }
+    // Check the indexes before anything is written.
+    std::vector<std::unique_ptr<SecondaryIndex>> indexes;
+    QStringList suffixes;
+    int group = 0;
+    for (const IndexDef &def : schema.indexes) {
+        auto index = std::make_unique<SecondaryIndex>(def, h, codePage, name);
+        const QString suffix = index->dataSuffix(group);
+        if (index->isGroup())
+            ++group;
+        if (group > 16)
+            bad(QStringLiteral("tabulka může mít nejvýš 16 složených indexů"));
+        if (suffixes.contains(suffix, Qt::CaseInsensitive))
+            bad(QStringLiteral("index na pole \"%1\" je uveden dvakrát")
+                    .arg(def.fields.join(QLatin1Char(','))));
+        suffixes << suffix;
+        indexes.push_back(std::move(index));
+    }
 
-  for (const QString& old : tableFiles(path))
-    if (!QFile::remove(old) && QFileInfo::exists(old))
-      throw BdeError(BdeError::Kind::IoFailure,
-                     QStringLiteral("Starý soubor \"%1\" nelze smazat.").arg(QDir::toNativeSeparators(old)), name);
+    for (const QString &old : tableFiles(path))
+        if (!QFile::remove(old) && QFileInfo::exists(old))
+            throw BdeError(
+                BdeError::Kind::IoFailure,
+                QStringLiteral("Starý soubor \"%1\" nelze smazat.").arg(QDir::toNativeSeparators(old)), name);
 
-  PdxFile db;
-  db.create(path, h, key, name);
-  if (h.keyFields) {
-    const QString pxPath = companionPath(path, QStringLiteral("PX"));
-    PrimaryIndex px;
-    px.attach(pxPath, db, kPrimaryIndex, QDir::toNativeSeparators(pxPath));
-    px.update(db);
-  }
-  bool blobs = false;
-  for (const PdxField& f : h.fields) blobs = blobs || isBlobType(f.type);
-  if (blobs) {
-    const QString mbPath = companionPath(path, QStringLiteral("MB"));
-    BlobFile::create(mbPath, key, QDir::toNativeSeparators(mbPath));
-  }
-  for (size_t i = 0; i < indexes.size(); ++i) {
-    const QString suffix = suffixes[int(i)].mid(1);
-    indexes[i]->createFiles(companionPath(path, suffix), companionPath(path, indexPxSuffix(suffix)), key);
-  }
+    PdxFile db;
+    db.create(path, h, key, name);
+    if (h.keyFields) {
+        const QString pxPath = companionPath(path, QStringLiteral("PX"));
+        PrimaryIndex px;
+        px.attach(pxPath, db, kPrimaryIndex, QDir::toNativeSeparators(pxPath));
+        px.update(db);
+    }
+    bool blobs = false;
+    for (const PdxField &f : h.fields)
+        blobs = blobs || isBlobType(f.type);
+    if (blobs) {
+        const QString mbPath = companionPath(path, QStringLiteral("MB"));
+        BlobFile::create(mbPath, key, QDir::toNativeSeparators(mbPath));
+    }
+    for (size_t i = 0; i < indexes.size(); ++i) {
+        const QString suffix = suffixes[int(i)].mid(1);
+        indexes[i]->createFiles(companionPath(path, suffix), companionPath(path, indexPxSuffix(suffix)), key);
+    }
 }
 
-}  // namespace bde::paradox
+} // namespace bde::paradox

@@ -25,67 +25,68 @@ namespace bde::paradox {
 
 class ParadoxBackend final : public TableBackend {
 public:
-  ParadoxBackend(const QString& path, const OpenOptions& options);
-  ~ParadoxBackend() override;
+    ParadoxBackend(const QString &path, const OpenOptions &options);
+    ~ParadoxBackend() override;
 
-  const TableSchema& schema() const override { return schema_; }
-  QString filePath() const override { return path_; }
-  bool isReadOnly() const override { return readOnly_; }
+    const TableSchema &schema() const override { return schema_; }
+    QString filePath() const override { return path_; }
+    bool isReadOnly() const override { return readOnly_; }
 
-  int rowCount() const override { return db_.count(); }
-  Row readRow(int position) const override;
-  int insertRow(const Row& row) override;
-  int updateRow(int position, const Row& row) override;
-  void deleteRow(int position) override;
-  void emptyTable() override;
+    int rowCount() const override { return db_.count(); }
+    Row readRow(int position) const override;
+    int insertRow(const Row &row) override;
+    int updateRow(int position, const Row &row) override;
+    void deleteRow(int position) override;
+    void emptyTable() override;
 
-  int codePage() const { return codePage_; }
+    int codePage() const { return codePage_; }
 
 private:
-  struct Change;
-  // Refuses changes to a read-only table or one another program changed.
-  void checkWritable();
-  void checkPosition(int position) const;
-  QByteArray encodeFixed(const Row& row) const;
-  void assignAutoInc(QByteArray& record, const char* oldRecord, qint32& autoInc) const;
-  int keyPosition(const char* record) const;
-  // Where a record's key goes; throws KeyViolation when the key is taken.
-  int freeKeyPosition(const char* record) const;
-  [[noreturn]] void keyViolation(const QString& what) const;
-  void checkUnique(const char* record, const char* oldRecord) const;
-  void ensureIndexesBuilt();
-  void writeBlobs(const Row& row, QByteArray& record, const char* oldRecord,
-                  std::vector<QByteArray>& released);
-  // Runs a change of the rows and writes it to every file, or puts memory
-  // and files back as they were when anything fails.
-  void transact(const std::function<void()>& change, const std::vector<QByteArray>& released);
-  void placeInIndexes(int pos, const QByteArray& record, qint32 autoInc, const std::vector<int>& createdBlocks);
-  void begin();
-  void flushAll();
-  void commit(const std::vector<QByteArray>& released);
-  void rollback();
-  void rehint(const std::vector<int>& createdBlocks);
-  void lock(bool exclusive);
+    struct Change;
+    // Refuses changes to a read-only table or one another program changed.
+    void checkWritable();
+    void checkPosition(int position) const;
+    QByteArray encodeFixed(const Row &row) const;
+    void assignAutoInc(QByteArray &record, const char *oldRecord, qint32 &autoInc) const;
+    int keyPosition(const char *record) const;
+    // Where a record's key goes; throws KeyViolation when the key is taken.
+    int freeKeyPosition(const char *record) const;
+    [[noreturn]] void keyViolation(const QString &what) const;
+    void checkUnique(const char *record, const char *oldRecord) const;
+    void ensureIndexesBuilt();
+    void writeBlobs(const Row &row, QByteArray &record, const char *oldRecord,
+                    std::vector<QByteArray> &released);
+    // Runs a change of the rows and writes it to every file, or puts memory
+    // and files back as they were when anything fails.
+    void transact(const std::function<void()> &change, const std::vector<QByteArray> &released);
+    void placeInIndexes(int pos, const QByteArray &record, qint32 autoInc,
+                        const std::vector<int> &createdBlocks);
+    void begin();
+    void flushAll();
+    void commit(const std::vector<QByteArray> &released);
+    void rollback();
+    void rehint(const std::vector<int> &createdBlocks);
+    void lock(bool exclusive);
 
-  QString path_;
-  QString name_;
-  bool readOnly_ = false;
-  TableSchema schema_;
-  int codePage_ = 0;
-  quint32 key_ = 0;
-  int keyLen_ = 0;
-  KeyOrder keyOrder_;
-  bool hasBlobs_ = false;
-  PdxFile db_;
-  PrimaryIndex px_;
-  QString pxPath_;
-  std::unique_ptr<BlobFile> mb_;
-  qint64 mbSizeBefore_ = 0;
-  std::vector<std::unique_ptr<SecondaryIndex>> indexes_;
+    QString path_;
+    QString name_;
+    bool readOnly_ = false;
+    TableSchema schema_;
+    int codePage_ = 0;
+    quint32 key_ = 0;
+    int keyLen_ = 0;
+    KeyOrder keyOrder_;
+    bool hasBlobs_ = false;
+    PdxFile db_;
+    PrimaryIndex px_;
+    QString pxPath_;
+    std::unique_ptr<BlobFile> mb_;
+    qint64 mbSizeBefore_ = 0;
+    std::vector<std::unique_ptr<SecondaryIndex>> indexes_;
 };
 
 // Companion file of a table: an existing file of that extension whatever
 // its letter case, else the name in the letter case of the table's suffix.
-QString companionPath(const QString& tablePath, const QString& extension);
+QString companionPath(const QString &tablePath, const QString &extension);
 
-}  // namespace bde::paradox
+} // namespace bde::paradox

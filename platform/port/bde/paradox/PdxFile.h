@@ -24,121 +24,120 @@ namespace bde::paradox {
 
 class PdxFile {
 public:
-  struct Block {
-    int number = 0;   // 1-based physical block number
-    QByteArray data;  // the block's records, back to back
-  };
+    struct Block {
+        int number = 0;  // 1-based physical block number
+        QByteArray data; // the block's records, back to back
+    };
 
-  PdxFile() = default;
-  PdxFile(const PdxFile&) = delete;
-  PdxFile& operator=(const PdxFile&) = delete;
+    PdxFile() = default;
+    PdxFile(const PdxFile &) = delete;
+    PdxFile &operator=(const PdxFile &) = delete;
 
-  // Opens an existing file and reads its header; throws FileNotFound,
-  // Damaged, Foreign or IoFailure naming `displayName`.
-  void open(const QString& path, bool writable, const QString& displayName);
-  // Reads the chain of data blocks (unscrambling them with `key`).
-  void loadChain(quint32 key);
-  // Creates (truncates) the file and writes the header; the file is empty.
-  void create(const QString& path, const PdxHeader& header, quint32 key,
-              const QString& displayName);
-  // Starts a file whose content will be written from scratch by the next
-  // flush (used for index files rebuilt in full).
-  void adopt(const QString& path, const PdxHeader& header, quint32 key, const QString& displayName);
+    // Opens an existing file and reads its header; throws FileNotFound,
+    // Damaged, Foreign or IoFailure naming `displayName`.
+    void open(const QString &path, bool writable, const QString &displayName);
+    // Reads the chain of data blocks (unscrambling them with `key`).
+    void loadChain(quint32 key);
+    // Creates (truncates) the file and writes the header; the file is empty.
+    void create(const QString &path, const PdxHeader &header, quint32 key, const QString &displayName);
+    // Starts a file whose content will be written from scratch by the next
+    // flush (used for index files rebuilt in full).
+    void adopt(const QString &path, const PdxHeader &header, quint32 key, const QString &displayName);
 
-  PdxHeader& header() { return header_; }
-  const PdxHeader& header() const { return header_; }
-  QFile& file() { return file_; }
-  const QString& displayName() const { return displayName_; }
-  quint32 key() const { return key_; }
+    PdxHeader &header() { return header_; }
+    const PdxHeader &header() const { return header_; }
+    QFile &file() { return file_; }
+    const QString &displayName() const { return displayName_; }
+    quint32 key() const { return key_; }
 
-  int count() const { return count_; }
-  const char* record(int pos) const;
-  int blockNumberAt(int pos) const;
-  const std::vector<Block>& blocks() const { return blocks_; }
+    int count() const { return count_; }
+    const char *record(int pos) const;
+    int blockNumberAt(int pos) const;
+    const std::vector<Block> &blocks() const { return blocks_; }
 
-  // Position of the first record not less than `probe` by `less`.
-  int lowerBound(const std::function<bool(const char*)>& recordLess) const;
+    // Position of the first record not less than `probe` by `less`.
+    int lowerBound(const std::function<bool(const char *)> &recordLess) const;
 
-  // Inserts at a position (splitting a full block); answers the numbers of
-  // blocks created by the split, whose records changed block.
-  std::vector<int> insertAt(int pos, const QByteArray& record);
-  void replaceAt(int pos, const QByteArray& record);
-  void removeAt(int pos);
-  void clear();
-  // Replaces all records, packed into blocks from number 1 on.
-  void rebuild(const std::vector<QByteArray>& records);
+    // Inserts at a position (splitting a full block); answers the numbers of
+    // blocks created by the split, whose records changed block.
+    std::vector<int> insertAt(int pos, const QByteArray &record);
+    void replaceAt(int pos, const QByteArray &record);
+    void removeAt(int pos);
+    void clear();
+    // Replaces all records, packed into blocks from number 1 on.
+    void rebuild(const std::vector<QByteArray> &records);
 
-  void flush();  // throws IoFailure
-  // Throws Locked when the file's header is no longer the one this object
-  // wrote or read last: another program changed the table meanwhile, and
-  // writing over its change would break the file.
-  void checkUnchanged();
-  void begin();
-  void commit();
-  void rollback();  // best effort on disk, exact in memory
+    void flush(); // throws IoFailure
+    // Throws Locked when the file's header is no longer the one this object
+    // wrote or read last: another program changed the table meanwhile, and
+    // writing over its change would break the file.
+    void checkUnchanged();
+    void begin();
+    void commit();
+    void rollback(); // best effort on disk, exact in memory
 
-  // Writes bytes at an offset with one system call (no seek, no buffer);
-  // throws IoFailure naming `displayName`.
-  static void writeAt(QFile& file, qint64 offset, const QByteArray& bytes, const QString& displayName);
-  // The blocks changed since the last call: their chain positions, or all
-  // when blocks were added, removed or the chain was restored.
-  bool takeIndexChanges(std::vector<int>& positions);
+    // Writes bytes at an offset with one system call (no seek, no buffer);
+    // throws IoFailure naming `displayName`.
+    static void writeAt(QFile &file, qint64 offset, const QByteArray &bytes, const QString &displayName);
+    // The blocks changed since the last call: their chain positions, or all
+    // when blocks were added, removed or the chain was restored.
+    bool takeIndexChanges(std::vector<int> &positions);
 
-  // Writes a file safely: to a temporary file beside it, then renamed over it.
-  static void writeWhole(const QString& path, const QByteArray& bytes, const QString& displayName);
+    // Writes a file safely: to a temporary file beside it, then renamed over it.
+    static void writeWhole(const QString &path, const QByteArray &bytes, const QString &displayName);
 
 private:
-  // What a change did to the chain, undone in reverse order by rollback();
-  // a posted row costs a few entries, not a copy of the table.
-  struct JournalEntry {
-    enum Kind { Modified, Inserted, Removed, Replaced } kind;
-    int index = 0;            // position in the chain
-    Block block;              // Modified, Removed: the block as it was
-    std::vector<Block> all;   // Replaced: the whole chain as it was
-  };
-  struct State {
-    std::vector<JournalEntry> journal;
-    std::vector<int> freeBlocks;
-    int fileBlocks = 0;
-    int count = 0;
-    qint64 numRecords = 0;
-    qint32 autoInc = 0;
-    QByteArray raw;
-    bool rewriteAll = false;
-  };
+    // What a change did to the chain, undone in reverse order by rollback();
+    // a posted row costs a few entries, not a copy of the table.
+    struct JournalEntry {
+        enum Kind { Modified, Inserted, Removed, Replaced } kind;
+        int index = 0;          // position in the chain
+        Block block;            // Modified, Removed: the block as it was
+        std::vector<Block> all; // Replaced: the whole chain as it was
+    };
+    struct State {
+        std::vector<JournalEntry> journal;
+        std::vector<int> freeBlocks;
+        int fileBlocks = 0;
+        int count = 0;
+        qint64 numRecords = 0;
+        qint32 autoInc = 0;
+        QByteArray raw;
+        bool rewriteAll = false;
+    };
 
-  void start(const QString& path, const PdxHeader& header, quint32 key, const QString& displayName,
-             bool writeHeaderNow);
-  void locate(int pos, int& blockIndex, int& offset) const;
-  void refreshStarts() const;
-  int takeFreeBlock();
-  void record(JournalEntry::Kind kind, int blockIndex);
-  void markDirty(int blockIndex);
-  void markNeighbours(int blockIndex);
-  QByteArray blockImage(int blockIndex) const;
-  QByteArray freeBlockImage() const;
-  void writeAt(qint64 offset, const QByteArray& bytes);
-  void syncHeader();
-  void writeDirtyBlocks();
-  [[noreturn]] void ioFailure(const QString& what) const;
+    void start(const QString &path, const PdxHeader &header, quint32 key, const QString &displayName,
+               bool writeHeaderNow);
+    void locate(int pos, int &blockIndex, int &offset) const;
+    void refreshStarts() const;
+    int takeFreeBlock();
+    void record(JournalEntry::Kind kind, int blockIndex);
+    void markDirty(int blockIndex);
+    void markNeighbours(int blockIndex);
+    QByteArray blockImage(int blockIndex) const;
+    QByteArray freeBlockImage() const;
+    void writeAt(qint64 offset, const QByteArray &bytes);
+    void syncHeader();
+    void writeDirtyBlocks();
+    [[noreturn]] void ioFailure(const QString &what) const;
 
-  QFile file_;
-  QString displayName_;
-  PdxHeader header_;
-  quint32 key_ = 0;
-  int recordSize_ = 0;
-  int perBlock_ = 0;
-  std::vector<Block> blocks_;
-  std::vector<int> freeBlocks_;  // unused block numbers, kept sorted descending
-  int count_ = 0;
-  bool rewriteAll_ = false;
-  std::set<int> dirty_;  // block numbers to write
-  std::vector<int> changedPositions_;  // for the primary index
-  bool reshaped_ = true;
-  mutable std::vector<int> starts_;
-  mutable size_t startsValid_ = 0;  // starts_[0..startsValid_] are right
-  std::unique_ptr<State> saved_;
-  std::set<int> savedDirty_;
+    QFile file_;
+    QString displayName_;
+    PdxHeader header_;
+    quint32 key_ = 0;
+    int recordSize_ = 0;
+    int perBlock_ = 0;
+    std::vector<Block> blocks_;
+    std::vector<int> freeBlocks_; // unused block numbers, kept sorted descending
+    int count_ = 0;
+    bool rewriteAll_ = false;
+    std::set<int> dirty_;               // block numbers to write
+    std::vector<int> changedPositions_; // for the primary index
+    bool reshaped_ = true;
+    mutable std::vector<int> starts_;
+    mutable size_t startsValid_ = 0; // starts_[0..startsValid_] are right
+    std::unique_ptr<State> saved_;
+    std::set<int> savedDirty_;
 };
 
-}  // namespace bde::paradox
+} // namespace bde::paradox

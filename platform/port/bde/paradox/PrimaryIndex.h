@@ -23,41 +23,41 @@ namespace bde::paradox {
 
 class PrimaryIndex {
 public:
-  // Binds the index file of `data` at `path`; `fileType` is kPrimaryIndex or
-  // a .Ynn type. Nothing is read: the first update() writes the whole file.
-  void attach(const QString& path, const PdxFile& data, quint8 fileType, const QString& displayName);
-  bool isAttached() const { return file_.isOpen(); }
-  // Regenerates the index from the data file and writes what changed.
-  void update(PdxFile& data);
-  // Index blocks as they are in memory, unscrambled (for tests).
-  const std::vector<QByteArray>& blockImages() const { return images_; }
+    // Binds the index file of `data` at `path`; `fileType` is kPrimaryIndex or
+    // a .Ynn type. Nothing is read: the first update() writes the whole file.
+    void attach(const QString &path, const PdxFile &data, quint8 fileType, const QString &displayName);
+    bool isAttached() const { return file_.isOpen(); }
+    // Regenerates the index from the data file and writes what changed.
+    void update(PdxFile &data);
+    // Index blocks as they are in memory, unscrambled (for tests).
+    const std::vector<QByteArray> &blockImages() const { return images_; }
 
-  // Header of the index file of a data file (fields: its key fields).
-  static PdxHeader headerFor(const PdxHeader& data, quint8 fileType);
+    // Header of the index file of a data file (fields: its key fields).
+    static PdxHeader headerFor(const PdxHeader &data, quint8 fileType);
 
 private:
-  struct Leaf {
-    QByteArray key;  // first key of the data block
-    int block = 0;
-    int records = 0;
-  };
-  struct Upper {
-    const char* key;
-    int block;
-    int records;
-  };
-  [[noreturn]] void ioFailure(const QString& what) const;
-  QByteArray image(int number, const Upper* entries, int count) const;
+    struct Leaf {
+        QByteArray key; // first key of the data block
+        int block = 0;
+        int records = 0;
+    };
+    struct Upper {
+        const char *key;
+        int block;
+        int records;
+    };
+    [[noreturn]] void ioFailure(const QString &what) const;
+    QByteArray image(int number, const Upper *entries, int count) const;
 
-  QFile file_;
-  QString displayName_;
-  PdxHeader header_;
-  quint32 key_ = 0;
-  int keyLen_ = 0;
-  bool headerWritten_ = false;
-  std::vector<QByteArray> images_;  // unscrambled images as on disk
-  std::vector<Leaf> leaves_;        // leaf entries as in images_
-  std::vector<int> layout_;         // index blocks per level, leaves first
+    QFile file_;
+    QString displayName_;
+    PdxHeader header_;
+    quint32 key_ = 0;
+    int keyLen_ = 0;
+    bool headerWritten_ = false;
+    std::vector<QByteArray> images_; // unscrambled images as on disk
+    std::vector<Leaf> leaves_;       // leaf entries as in images_
+    std::vector<int> layout_;        // index blocks per level, leaves first
 };
 
-}  // namespace bde::paradox
+} // namespace bde::paradox

@@ -24,70 +24,70 @@ namespace bde::paradox {
 
 class SecondaryIndex {
 public:
-  // Describes an index of a table (header of its .DB given); throws
-  // InvalidSchema when a field is unknown or cannot be indexed.
-  SecondaryIndex(const IndexDef& def, const PdxHeader& table, int codePage, const QString& fileName);
+    // Describes an index of a table (header of its .DB given); throws
+    // InvalidSchema when a field is unknown or cannot be indexed.
+    SecondaryIndex(const IndexDef &def, const PdxHeader &table, int codePage, const QString &fileName);
 
-  const IndexDef& definition() const { return def_; }
-  // ".X02" style suffix, or ".XGn" with the given group number.
-  QString dataSuffix(int groupNumber) const;
-  bool isGroup() const { return group_; }
+    const IndexDef &definition() const { return def_; }
+    // ".X02" style suffix, or ".XGn" with the given group number.
+    QString dataSuffix(int groupNumber) const;
+    bool isGroup() const { return group_; }
 
-  // Reads the definition of the index that an .Xnn header describes;
-  // throws Damaged when it does not fit the table.
-  static IndexDef readDefinition(const PdxHeader& xHeader, const PdxHeader& table, const QString& fileName);
+    // Reads the definition of the index that an .Xnn header describes;
+    // throws Damaged when it does not fit the table.
+    static IndexDef readDefinition(const PdxHeader &xHeader, const PdxHeader &table, const QString &fileName);
 
-  // Writes the empty .Xnn and .Ynn files of a new table.
-  void createFiles(const QString& xPath, const QString& yPath, quint32 key);
-  // Binds existing (or to be rewritten) files; nothing is read yet.
-  void bind(const QString& xPath, const QString& yPath, quint32 key);
-  bool isBuilt() const { return built_; }
-  // Rebuilds the entries from the table's records; the next flush rewrites
-  // both files whole.
-  void build(const PdxFile& table);
+    // Writes the empty .Xnn and .Ynn files of a new table.
+    void createFiles(const QString &xPath, const QString &yPath, quint32 key);
+    // Binds existing (or to be rewritten) files; nothing is read yet.
+    void bind(const QString &xPath, const QString &yPath, quint32 key);
+    bool isBuilt() const { return built_; }
+    // Rebuilds the entries from the table's records; the next flush rewrites
+    // both files whole.
+    void build(const PdxFile &table);
 
-  bool violatesUnique(const char* record, const char* ignoreRecord) const;
-  void insert(const char* record, int hint);
-  void remove(const char* record);
-  void rehint(const char* record, int hint);
-  void clear();
+    bool violatesUnique(const char *record, const char *ignoreRecord) const;
+    void insert(const char *record, int hint);
+    void remove(const char *record);
+    void rehint(const char *record, int hint);
+    void clear();
 
-  void flush();
-  void begin() { x_.begin(); }
-  void commit() { x_.commit(); }
-  void rollback();
+    void flush();
+    void begin() { x_.begin(); }
+    void commit() { x_.commit(); }
+    void rollback();
 
-  // Entries in index order, for tests: the fields' bytes without the hint.
-  const PdxFile& dataFile() const { return x_; }
+    // Entries in index order, for tests: the fields' bytes without the hint.
+    const PdxFile &dataFile() const { return x_; }
 
 private:
-  struct Part {
-    int recordOffset;
-    int entryOffset;
-    int size;
-    bool alpha;
-  };
-  PdxHeader xHeader(quint32 key) const;
-  QByteArray entryOf(const char* record, int hint) const;
-  int compare(const char* a, const char* b, bool withKey) const;
-  int find(const char* entry) const;
+    struct Part {
+        int recordOffset;
+        int entryOffset;
+        int size;
+        bool alpha;
+    };
+    PdxHeader xHeader(quint32 key) const;
+    QByteArray entryOf(const char *record, int hint) const;
+    int compare(const char *a, const char *b, bool withKey) const;
+    int find(const char *entry) const;
 
-  IndexDef def_;
-  QString fileName_;
-  std::vector<int> fields_;  // indexed fields of the table
-  std::vector<Part> parts_;
-  PdxHeader table_;
-  int codePage_ = 0;
-  int keyLen_ = 0;      // primary key bytes of the table
-  int entrySize_ = 0;   // without the hint
-  bool group_ = false;
-  bool built_ = false;
-  KeyOrder fieldOrder_;  // the indexed fields of an entry
-  KeyOrder keyOrder_;    // the table's primary key in an entry
-  QString xPath_, yPath_;
-  quint32 key_ = 0;
-  PdxFile x_;
-  PrimaryIndex y_;
+    IndexDef def_;
+    QString fileName_;
+    std::vector<int> fields_; // indexed fields of the table
+    std::vector<Part> parts_;
+    PdxHeader table_;
+    int codePage_ = 0;
+    int keyLen_ = 0;    // primary key bytes of the table
+    int entrySize_ = 0; // without the hint
+    bool group_ = false;
+    bool built_ = false;
+    KeyOrder fieldOrder_; // the indexed fields of an entry
+    KeyOrder keyOrder_;   // the table's primary key in an entry
+    QString xPath_, yPath_;
+    quint32 key_ = 0;
+    PdxFile x_;
+    PrimaryIndex y_;
 };
 
-}  // namespace bde::paradox
+} // namespace bde::paradox

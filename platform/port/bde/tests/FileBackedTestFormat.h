@@ -14,16 +14,16 @@ namespace bde::test {
 // built-in codecs.
 class FileBackedTestFormat {
 public:
-  FileBackedTestFormat();
-  ~FileBackedTestFormat();
-  // Makes the next write fail with IoFailure (once), to test failed posts.
-  static void failNextWrite();
+    FileBackedTestFormat();
+    ~FileBackedTestFormat();
+    // Makes the next write fail with IoFailure (once), to test failed posts.
+    static void failNextWrite();
 };
 
 // A field definition in one line.
-FieldDef field(const char* name, FieldType type, int size = 0, bool required = false);
+FieldDef field(const char *name, FieldType type, int size = 0, bool required = false);
 
 // Appends the rows (values in field order) to an open table, posting each.
-void appendRows(Table& table, const QList<Row>& rows);
+void appendRows(Table &table, const QList<Row> &rows);
 
-}  // namespace bde::test
+} // namespace bde::test

@@ -10,8 +10,8 @@
 
 #include <QFile>
 
-#include <optional>
 #include <QTemporaryDir>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -23,634 +23,664 @@ namespace {
 // dBASE codecs (dBASE: keyless, so key order comes from an in-memory order).
 enum class Codec { StandIn, Paradox, DBase };
 
-std::string codecName(const ::testing::TestParamInfo<Codec>& info) {
-  switch (info.param) {
-    case Codec::StandIn: return "StandIn";
-    case Codec::Paradox: return "Paradox";
-    case Codec::DBase: return "dBASE";
-  }
-  return "?";
+std::string codecName(const ::testing::TestParamInfo<Codec> &info)
+{
+    switch (info.param) {
+    case Codec::StandIn:
+        return "StandIn";
+    case Codec::Paradox:
+        return "Paradox";
+    case Codec::DBase:
+        return "dBASE";
+    }
+    return "?";
 }
 
 class TableTest : public ::testing::TestWithParam<Codec> {
 protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    db.setFolder(dir.path());
-    if (GetParam() == Codec::StandIn) {
-      format.emplace();
-    } else {
-      try {
-        formatDriver(GetParam() == Codec::Paradox ? TableFormat::Paradox : TableFormat::DBase);
-      } catch (const BdeError&) {
-        GTEST_SKIP() << "codec not built in";
-      }
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        db.setFolder(dir.path());
+        if (GetParam() == Codec::StandIn) {
+            format.emplace();
+        } else {
+            try {
+                formatDriver(GetParam() == Codec::Paradox ? TableFormat::Paradox : TableFormat::DBase);
+            } catch (const BdeError &) {
+                GTEST_SKIP() << "codec not built in";
+            }
+        }
+        // ODDELENI: keyed by ID. POROSTY: keyed by ID, linked by VAZBA.
+        TableSchema odd;
+        odd.fields = {test::field("ID", FieldType::Integer), test::field("ODD", FieldType::Integer),
+                      test::field("ODD_br", FieldType::Integer)};
+        odd.primaryKeyFields = 1;
+        db.createTable(tn("ODDELENI"), odd);
+
+        TableSchema por;
+        por.fields = {test::field("ID", FieldType::Float), test::field("VAZBA", FieldType::Float),
+                      test::field("POR", FieldType::String, 5), test::field("PLOCHA", FieldType::Float)};
+        por.primaryKeyFields = 1;
+        if (keyed())
+            por.indexes = {IndexDef{"VAZBA", {"VAZBA"}, false, false, false, {}}};
+        db.createTable(tn("POROSTY"), por);
+
+        TableSchema navrh;
+        navrh.fields = {test::field("ID", FieldType::Integer), test::field("VAZBA", FieldType::Integer),
+                        test::field(keyed() ? "N_Druh_vykonu" : "N_DRUH", FieldType::Integer),
+                        test::field(keyed() ? "N_Zkratka_dreviny" : "N_ZKRATKA", FieldType::String, 3)};
+        navrh.primaryKeyFields = 1;
+        db.createTable(tn("NAVRH"), navrh);
     }
-    // ODDELENI: keyed by ID. POROSTY: keyed by ID, linked by VAZBA.
-    TableSchema odd;
-    odd.fields = {test::field("ID", FieldType::Integer), test::field("ODD", FieldType::Integer),
-                  test::field("ODD_br", FieldType::Integer)};
-    odd.primaryKeyFields = 1;
-    db.createTable(tn("ODDELENI"), odd);
 
-    TableSchema por;
-    por.fields = {test::field("ID", FieldType::Float), test::field("VAZBA", FieldType::Float),
-                  test::field("POR", FieldType::String, 5), test::field("PLOCHA", FieldType::Float)};
-    por.primaryKeyFields = 1;
-    if (keyed())
-      por.indexes = {IndexDef{"VAZBA", {"VAZBA"}, false, false, false, {}}};
-    db.createTable(tn("POROSTY"), por);
+    void addRows(const char *table, const QList<Row> &rows)
+    {
+        Table t(&db);
+        bind(t, table);
+        t.open();
+        test::appendRows(t, rows);
+    }
 
-    TableSchema navrh;
-    navrh.fields = {test::field("ID", FieldType::Integer), test::field("VAZBA", FieldType::Integer),
-                    test::field(keyed() ? "N_Druh_vykonu" : "N_DRUH", FieldType::Integer),
-                    test::field(keyed() ? "N_Zkratka_dreviny" : "N_ZKRATKA", FieldType::String, 3)};
-    navrh.primaryKeyFields = 1;
-    db.createTable(tn("NAVRH"), navrh);
-  }
+    static QList<int> column(Table &t, const char *field)
+    {
+        QList<int> out;
+        for (t.first(); !t.eof(); t.next())
+            out.append(t.fieldByName(QString::fromLatin1(field)).asInteger());
+        return out;
+    }
 
-  void addRows(const char* table, const QList<Row>& rows) {
-    Table t(&db);
-    bind(t, table);
-    t.open();
-    test::appendRows(t, rows);
-  }
+    // Names a table of the format under test; a keyless dBASE table is
+    // browsed in ID order through an in-memory order.
+    void bind(Table &t, const char *name) const
+    {
+        t.setTableName(tn(name));
+        if (!keyed())
+            t.setIndexFieldNames("ID");
+    }
 
-  static QList<int> column(Table& t, const char* field) {
-    QList<int> out;
-    for (t.first(); !t.eof(); t.next())
-      out.append(t.fieldByName(QString::fromLatin1(field)).asInteger());
-    return out;
-  }
+    // A table name with the extension of the format under test.
+    QString tn(const char *name) const
+    {
+        return QString::fromLatin1(name) + (GetParam() == Codec::DBase ? ".DBF" : ".DB");
+    }
+    bool keyed() const { return GetParam() != Codec::DBase; }
 
-  // Names a table of the format under test; a keyless dBASE table is
-  // browsed in ID order through an in-memory order.
-  void bind(Table& t, const char* name) const {
-    t.setTableName(tn(name));
-    if (!keyed())
-      t.setIndexFieldNames("ID");
-  }
-
-  // A table name with the extension of the format under test.
-  QString tn(const char* name) const {
-    return QString::fromLatin1(name) + (GetParam() == Codec::DBase ? ".DBF" : ".DB");
-  }
-  bool keyed() const { return GetParam() != Codec::DBase; }
-
-  std::optional<test::FileBackedTestFormat> format;
-  QTemporaryDir dir;
-  Database db;
+    std::optional<test::FileBackedTestFormat> format;
+    QTemporaryDir dir;
+    Database db;
 };
 
-TEST_P(TableTest, BrowsesInKeyOrderWithBofEofAndRecNo) {
-  addRows("ODDELENI", {{3, 30}, {1, 10}, {2, 20}});
-  Table t(&db);
-  // Any letter case; a bare name is a Paradox table.
-  t.setTableName(keyed() ? "oddeleni" : "oddeleni.dbf");
-  if (!keyed())
-    t.setIndexFieldNames("ID");
-  t.open();
-  EXPECT_EQ(t.recordCount(), 3);
-  EXPECT_TRUE(t.bof());
-  EXPECT_FALSE(t.eof());
-  EXPECT_EQ(column(t, "odd"), (QList<int>{10, 20, 30}));
-  EXPECT_TRUE(t.eof());
-  EXPECT_EQ(t.fieldByName("ODD").asInteger(), 30);  // stays on the last row
-  t.last();
-  EXPECT_TRUE(t.eof());
-  EXPECT_EQ(t.recNo(), 3);
-  t.prior();
-  t.prior();
-  EXPECT_EQ(t.recNo(), 1);
-  EXPECT_FALSE(t.bof());
-  t.prior();
-  EXPECT_TRUE(t.bof());
-  EXPECT_EQ(t.recNo(), 1);
-  t.setRecNo(2);
-  EXPECT_EQ(t.fieldByName("ID").asInteger(), 2);
-}
-
-TEST_P(TableTest, EmptyTableIsBofAndEof) {
-  Table t(&db);
-  bind(t, "ODDELENI");
-  t.open();
-  EXPECT_TRUE(t.bof());
-  EXPECT_TRUE(t.eof());
-  EXPECT_TRUE(t.isEmpty());
-  EXPECT_TRUE(t.fieldByName("ODD").isNull());
-  EXPECT_THROW(t.remove(), BdeError);
-}
-
-TEST_P(TableTest, DuplicatePrimaryKeyIsKeyViolationAndChangesNothing) {
-  if (!keyed())
-    GTEST_SKIP() << "dBASE tables have no primary key";
-  addRows("ODDELENI", {{1, 10}});
-  Table t(&db);
-  bind(t, "ODDELENI");
-  t.open();
-  t.insert();
-  t.setValue("ID", 1);
-  t.setValue("ODD", 99);
-  try {
-    t.post();
-    FAIL() << "no key violation";
-  } catch (const BdeError& e) {
-    EXPECT_EQ(e.kind(), BdeError::Kind::KeyViolation);
-  }
-  EXPECT_EQ(t.state(), DataSetState::Insert);  // the row can be corrected
-  t.cancel();
-  EXPECT_EQ(t.recordCount(), 1);
-  EXPECT_EQ(t.value("ODD").toInt(), 10);
-
-  // Changing a key onto another row's key is refused the same way.
-  addRows("ODDELENI", {{2, 20}});
-  t.last();
-  t.edit();
-  t.setValue("ID", 1);
-  EXPECT_THROW(t.post(), BdeError);
-  t.cancel();
-  Table reopened(&db);
-  bind(reopened, "ODDELENI");
-  reopened.open();
-  EXPECT_EQ(column(reopened, "ODD"), (QList<int>{10, 20}));
-}
-
-TEST_P(TableTest, FailedWriteLeavesTableAsBefore) {
-  if (GetParam() != Codec::StandIn)
-    GTEST_SKIP() << "write failures are injected into the stand-in format";
-  addRows("ODDELENI", {{1, 10}});
-  Table t(&db);
-  bind(t, "ODDELENI");
-  t.open();
-  t.edit();
-  t.setValue("ODD", 11);
-  test::FileBackedTestFormat::failNextWrite();
-  EXPECT_THROW(t.post(), BdeError);
-  t.cancel();
-  EXPECT_EQ(t.value("ODD").toInt(), 10);
-  t.close();
-  t.open();
-  EXPECT_EQ(t.value("ODD").toInt(), 10);
-}
-
-TEST_P(TableTest, EditedKeyMovesRowAndCursorFollowsIt) {
-  addRows("ODDELENI", {{1, 10}, {2, 20}, {3, 30}});
-  Table t(&db);
-  bind(t, "ODDELENI");
-  t.open();
-  t.edit();
-  t.setValue("ID", 5);
-  t.post();
-  EXPECT_EQ(t.value("ODD").toInt(), 10);
-  EXPECT_EQ(t.recNo(), 3);
-  EXPECT_EQ(column(t, "ID"), (QList<int>{2, 3, 5}));
-}
-
-TEST_P(TableTest, MasterDetailFollowsMasterAndFillsLink) {
-  addRows("ODDELENI", {{1, 10}, {2, 20}, {3, 30}});
-  addRows("POROSTY", {{100, 1, "1a"}, {101, 2, "2a"}, {102, 1, "1b"}, {103, 2, "2b"}, {104, 2, "2c"}});
-  Table odd(&db), por(&db);
-  bind(odd, "ODDELENI");
-  bind(por, "POROSTY");
-  por.setIndexFieldNames("VAZBA");
-  por.setMasterSource(&odd, "ID");
-  odd.open();
-  por.open();
-  EXPECT_EQ(por.recordCount(), 2);
-  EXPECT_EQ(column(por, "ID"), (QList<int>{100, 102}));
-  odd.next();
-  EXPECT_EQ(por.recordCount(), 3);
-  EXPECT_TRUE(por.bof());  // moved to the first row of the new master
-  EXPECT_EQ(por.value("POR").toString(), "2a");
-  odd.next();
-  EXPECT_TRUE(por.isEmpty());
-  EXPECT_TRUE(por.eof());
-
-  // A row inserted under the master gets the master's ID in VAZBA.
-  por.insert();
-  EXPECT_EQ(por.value("VAZBA").toInt(), 3);
-  por.setValue("ID", 105);
-  por.setValue("POR", "3a");
-  por.post();
-  EXPECT_EQ(por.recordCount(), 1);
-  EXPECT_EQ(por.value("POR").toString(), "3a");
-
-  // The master going away unlinks the detail without dangling.
-  {
-    Table shortLived(&db);
-    bind(shortLived, "ODDELENI");
-    shortLived.open();
-    por.setMasterSource(&shortLived, "ID");
-    EXPECT_EQ(por.recordCount(), 2);
-  }
-  EXPECT_EQ(por.masterSource(), nullptr);
-  EXPECT_EQ(por.recordCount(), 6);
-}
-
-TEST_P(TableTest, RangesOnCompositeOrderAsTheProposalViews) {
-  // Proposal rows of storeys 7 and 8: kinds 0..12, IDs around the bound.
-  addRows("NAVRH", {{1, 7, 11, "SM "},
-                    {2, 7, 10, "BK "},
-                    {3, 7, 0, "DB "},
-                    {4, 7, 7, "JD "},
-                    {5, 7, 8, "LP "},
-                    {900001, 7, 11, "BO "},
-                    {6, 8, 11, "SM "},
-                    {7, 7, 12, "MD "}});
-  Table tending(&db);
-  bind(tending, "NAVRH");
-  // dBASE field names have at most 10 characters.
-  const QString druh = keyed() ? "N_Druh_vykonu" : "N_DRUH";
-  tending.setIndexFieldNames("Vazba;" + druh + ";ID");
-  tending.open();
-  auto setRange = [&](Table& t, int storey, int from, int to) {
-    t.setRangeStart();
-    t.fieldByName("VAZBA").setValue(storey);
-    t.fieldByName(druh).setValue(from);
-    t.fieldByName("ID").setValue(0);
-    t.setRangeEnd();
-    t.fieldByName("VAZBA").setValue(storey);
-    t.fieldByName(druh).setValue(to);
-    t.fieldByName("ID").setValue(900000);
-    t.applyRange();
-  };
-  setRange(tending, 7, 11, 11);
-  EXPECT_EQ(column(tending, "ID"), (QList<int>{1}));  // 900001 is above the bound
-  setRange(tending, 7, 0, 7);
-  EXPECT_EQ(column(tending, "ID"), (QList<int>{3, 4}));  // kind 8 is outside
-
-  // A row posted inside the range appears; other handles see it too.
-  Table other(&db);
-  bind(other, "NAVRH");
-  other.open();
-  other.append();
-  other.setValue("ID", 9);
-  other.setValue("VAZBA", 7);
-  other.setValue(druh, 5);
-  other.post();
-  EXPECT_EQ(column(tending, "ID"), (QList<int>{3, 9, 4}));
-  tending.cancelRange();
-  EXPECT_EQ(tending.recordCount(), 9);
-
-  // Partial range: only the leading field given.
-  tending.setRange({8}, {8});
-  EXPECT_EQ(column(tending, "ID"), (QList<int>{6}));
-}
-
-TEST_P(TableTest, FindKeyAndNearest) {
-  addRows("ODDELENI", {{10, 1}, {20, 2}, {30, 3}});
-  Table t(&db);
-  bind(t, "ODDELENI");
-  t.open();
-  EXPECT_TRUE(t.findKey({20}));
-  EXPECT_EQ(t.value("ODD").toInt(), 2);
-  EXPECT_FALSE(t.findKey({25}));
-  EXPECT_EQ(t.value("ODD").toInt(), 2);  // a miss does not move
-  t.findNearest({25});
-  EXPECT_EQ(t.value("ID").toInt(), 30);
-  t.findNearest({99});
-  EXPECT_EQ(t.value("ID").toInt(), 30);
-  t.setKey();
-  t.fieldByName("ID").setValue("10");  // text converted to the field's type
-  EXPECT_TRUE(t.gotoKey());
-  EXPECT_EQ(t.value("ODD").toInt(), 1);
-  t.setKey();
-  t.fieldByName("ID").setValue(11);
-  t.gotoNearest();
-  EXPECT_EQ(t.value("ID").toInt(), 20);
-  EXPECT_TRUE(t.locate("odd", 3));
-  EXPECT_EQ(t.value("ID").toInt(), 30);
-}
-
-TEST_P(TableTest, InMemoryOrderIsMaintainedOnEveryChange) {
-  addRows("POROSTY", {{1, 5, "a"}, {2, 3, "b"}, {3, 4, "c"}});
-  Table byLink(&db), byKey(&db);
-  bind(byLink, "POROSTY");
-  byLink.setIndexFieldNames("POR");  // no file index on POR
-  byLink.open();
-  bind(byKey, "POROSTY");
-  byKey.open();
-  EXPECT_EQ(column(byLink, "ID"), (QList<int>{1, 2, 3}));
-  byKey.first();
-  byKey.edit();
-  byKey.setValue("POR", "z");
-  byKey.post();
-  byKey.append();
-  byKey.setValue("ID", 4);
-  byKey.setValue("POR", "0");
-  byKey.post();
-  EXPECT_EQ(column(byLink, "ID"), (QList<int>{4, 2, 3, 1}));
-  byKey.findKey({2});
-  byKey.remove();
-  EXPECT_EQ(column(byLink, "ID"), (QList<int>{4, 3, 1}));
-  if (keyed())
-    byLink.setIndexName("vazba");  // the file's secondary index, by name
-  else
-    byLink.setIndexFieldNames("vazba");
-  EXPECT_EQ(column(byLink, "ID"), (QList<int>{4, 3, 1}));  // a blank VAZBA sorts first
-}
-
-TEST_P(TableTest, EventsRunInOrderAndCanChangeTheRow) {
-  Table t(&db);
-  bind(t, "POROSTY");
-  QStringList log;
-  t.events.beforeOpen = [&](Table&) { log << "beforeOpen"; };
-  t.events.afterOpen = [&](Table&) { log << "afterOpen"; };
-  t.events.beforeInsert = [&](Table&) { log << "beforeInsert"; };
-  t.events.onNewRecord = [&](Table& tb) {
-    log << "newRecord";
-    tb.setValue("POR", "vv");
-  };
-  t.events.afterInsert = [&](Table&) { log << "afterInsert"; };
-  t.events.beforePost = [&](Table& tb) {
-    log << "beforePost";
-    // Areas to two decimals, halves to even, as a store does here.
-    tb.setValue("PLOCHA", std::nearbyint(tb.fieldByName("PLOCHA").asFloat() * 100) / 100);
-  };
-  t.events.afterPost = [&](Table&) { log << "afterPost"; };
-  t.events.beforeEdit = [&](Table&) { log << "beforeEdit"; };
-  t.events.afterEdit = [&](Table&) { log << "afterEdit"; };
-  t.events.beforeDelete = [&](Table&) { log << "beforeDelete"; };
-  t.events.afterDelete = [&](Table&) { log << "afterDelete"; };
-  t.open();
-  t.insert();
-  t.setValue("ID", 1);
-  t.setValue("PLOCHA", 0.125);
-  t.post();
-  EXPECT_EQ(t.value("POR").toString(), "vv");
-  EXPECT_DOUBLE_EQ(t.value("PLOCHA").toDouble(), 0.12);
-  t.edit();
-  t.cancel();
-  t.remove();
-  EXPECT_EQ(log, (QStringList{"beforeOpen", "afterOpen", "beforeInsert", "newRecord", "afterInsert",
-                              "beforePost", "afterPost", "beforeEdit", "afterEdit", "beforeDelete",
-                              "afterDelete"}));
-}
-
-TEST_P(TableTest, AbortInBeforePostKeepsTheRowUnposted) {
-  Table t(&db);
-  bind(t, "ODDELENI");
-  t.events.beforePost = [](Table& tb) {
-    if (tb.fieldByName("ODD").isNull())
-      throw BdeError(BdeError::Kind::InvalidValue, "ODD chybí");
-  };
-  t.open();
-  t.insert();
-  t.setValue("ID", 1);
-  EXPECT_THROW(t.post(), BdeError);
-  EXPECT_EQ(t.state(), DataSetState::Insert);
-  t.setValue("ODD", 4);
-  t.post();
-  EXPECT_EQ(t.recordCount(), 1);
-}
-
-TEST_P(TableTest, TwoHandlesShareStateAndExclusiveRefusesSharing) {
-  addRows("ODDELENI", {{1, 10}, {2, 20}});
-  Table a(&db), b(&db);
-  bind(a, "ODDELENI");
-  b.setTableName(dir.filePath(keyed() ? "oddeleni.db" : "oddeleni.dbf"));  // same file by full path
-  if (!keyed())
-    b.setIndexFieldNames("ID");
-  a.open();
-  b.open();
-  b.last();
-  a.first();
-  a.remove();  // b's row is untouched, its position is revalidated
-  EXPECT_EQ(b.recordCount(), 1);
-  EXPECT_EQ(b.value("ID").toInt(), 2);
-  a.edit();
-  a.setValue("ODD", 21);
-  a.post();
-  EXPECT_EQ(b.value("ODD").toInt(), 21);
-  b.remove();  // the row under a goes away
-  EXPECT_TRUE(a.eof());
-  EXPECT_TRUE(a.fieldByName("ODD").isNull());
-
-  Table c(&db);
-  bind(c, "ODDELENI");
-  c.setExclusive(true);
-  try {
-    c.open();
-    FAIL();
-  } catch (const BdeError& e) {
-    EXPECT_EQ(e.kind(), BdeError::Kind::Locked);
-  }
-  a.close();
-  b.close();
-  c.open();
-  EXPECT_THROW(a.open(), BdeError);
-}
-
-TEST_P(TableTest, ReadOnlyTableRefusesChanges) {
-  Table t(&db);
-  bind(t, "ODDELENI");
-  t.setReadOnly(true);
-  t.open();
-  try {
-    t.insert();
-    FAIL();
-  } catch (const BdeError& e) {
-    EXPECT_EQ(e.kind(), BdeError::Kind::ReadOnly);
-  }
-  // A writer joining later still can write, and the reader sees its rows.
-  Table w(&db);
-  bind(w, "ODDELENI");
-  w.open();
-  w.insert();
-  w.setValue("ID", 1);
-  w.post();
-  EXPECT_EQ(t.recordCount(), 1);
-}
-
-TEST_P(TableTest, BookmarksSurviveOtherChanges) {
-  addRows("ODDELENI", {{1, 10}, {2, 20}, {3, 30}});
-  Table t(&db);
-  bind(t, "ODDELENI");
-  t.open();
-  t.findKey({2});
-  const Bookmark mark = t.bookmark();
-  t.first();
-  t.remove();
-  t.last();
-  ASSERT_TRUE(t.bookmarkValid(mark));
-  t.gotoBookmark(mark);
-  EXPECT_EQ(t.value("ODD").toInt(), 20);
-  t.remove();
-  EXPECT_FALSE(t.bookmarkValid(mark));
-  EXPECT_THROW(t.gotoBookmark(mark), BdeError);
-}
-
-TEST_P(TableTest, ValuesAreCheckedAgainstFieldTypes) {
-  Table t(&db);
-  bind(t, "POROSTY");
-  t.open();
-  t.insert();
-  EXPECT_THROW(t.setValue("ID", "abc"), BdeError);
-  t.setValue("ID", "12,5");  // either decimal separator
-  EXPECT_DOUBLE_EQ(t.value("ID").toDouble(), 12.5);
-  t.setValue("POR", "abcdefgh");  // cut to the field's width
-  EXPECT_EQ(t.value("POR").toString(), "abcde");
-  EXPECT_THROW(t.setValue("NEEXISTUJE", 1), BdeError);
-  t.cancel();
-  EXPECT_THROW(t.setValue("ID", 1), BdeError);  // not in edit mode
-  EXPECT_THROW(t.post(), BdeError);
-}
-
-TEST_P(TableTest, DatabaseCreatesCopiesEmptiesAndDeletesWithCompanions) {
-  addRows("ODDELENI", {{1, 10}, {2, 20}});
-  const qsizetype files = db.tableFiles(tn("oddeleni")).size();
-  ASSERT_GE(files, keyed() ? 2 : 1);  // .DB with .PX, or .DBF
-  db.copyTable(tn("ODDELENI"), "KOPIE");
-  EXPECT_EQ(db.tableFiles(tn("KOPIE")).size(), files);
-  {
+TEST_P(TableTest, BrowsesInKeyOrderWithBofEofAndRecNo)
+{
+    addRows("ODDELENI", {{3, 30}, {1, 10}, {2, 20}});
     Table t(&db);
-    bind(t, "KOPIE");
+    // Any letter case; a bare name is a Paradox table.
+    t.setTableName(keyed() ? "oddeleni" : "oddeleni.dbf");
+    if (!keyed())
+        t.setIndexFieldNames("ID");
     t.open();
-    EXPECT_EQ(t.recordCount(), 2);
-    EXPECT_THROW(db.deleteTable(tn("KOPIE")), BdeError);  // open
-    t.emptyTable();
+    EXPECT_EQ(t.recordCount(), 3);
+    EXPECT_TRUE(t.bof());
+    EXPECT_FALSE(t.eof());
+    EXPECT_EQ(column(t, "odd"), (QList<int>{10, 20, 30}));
+    EXPECT_TRUE(t.eof());
+    EXPECT_EQ(t.fieldByName("ODD").asInteger(), 30); // stays on the last row
+    t.last();
+    EXPECT_TRUE(t.eof());
+    EXPECT_EQ(t.recNo(), 3);
+    t.prior();
+    t.prior();
+    EXPECT_EQ(t.recNo(), 1);
+    EXPECT_FALSE(t.bof());
+    t.prior();
+    EXPECT_TRUE(t.bof());
+    EXPECT_EQ(t.recNo(), 1);
+    t.setRecNo(2);
+    EXPECT_EQ(t.fieldByName("ID").asInteger(), 2);
+}
+
+TEST_P(TableTest, EmptyTableIsBofAndEof)
+{
+    Table t(&db);
+    bind(t, "ODDELENI");
+    t.open();
+    EXPECT_TRUE(t.bof());
+    EXPECT_TRUE(t.eof());
     EXPECT_TRUE(t.isEmpty());
-  }
-  db.deleteTable(tn("kopie"));
-  EXPECT_FALSE(db.tableExists(tn("KOPIE")));
-  EXPECT_TRUE(db.tableFiles(tn("KOPIE")).isEmpty());
-  EXPECT_THROW(db.deleteTable(tn("KOPIE")), BdeError);
-  db.emptyTable(tn("ODDELENI"));
-  Table t(&db);
-  bind(t, "ODDELENI");
-  t.open();
-  EXPECT_TRUE(t.isEmpty());
-
-  TableSchema bad;
-  bad.fields = {test::field("A", FieldType::Integer), test::field("a", FieldType::Integer)};
-  EXPECT_THROW(db.createTable(tn("BAD"), bad), BdeError);
-  EXPECT_FALSE(db.tableExists(tn("BAD")));
+    EXPECT_TRUE(t.fieldByName("ODD").isNull());
+    EXPECT_THROW(t.remove(), BdeError);
 }
 
-TEST_P(TableTest, MissingOrForeignFileFailsToOpen) {
-  Table t(&db);
-  bind(t, "NENI");
-  try {
+TEST_P(TableTest, DuplicatePrimaryKeyIsKeyViolationAndChangesNothing)
+{
+    if (!keyed())
+        GTEST_SKIP() << "dBASE tables have no primary key";
+    addRows("ODDELENI", {{1, 10}});
+    Table t(&db);
+    bind(t, "ODDELENI");
     t.open();
-    FAIL();
-  } catch (const BdeError& e) {
-    EXPECT_EQ(e.kind(), BdeError::Kind::FileNotFound);
-    EXPECT_TRUE(e.message().contains(tn("NENI")));
-  }
-  QFile junk(dir.filePath(tn("JUNK")));
-  ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-  junk.write("not a table");
-  junk.close();
-  bind(t, "JUNK");
-  EXPECT_THROW(t.open(), BdeError);
-  EXPECT_FALSE(t.active());
+    t.insert();
+    t.setValue("ID", 1);
+    t.setValue("ODD", 99);
+    try {
+        t.post();
+        FAIL() << "no key violation";
+    } catch (const BdeError &e) {
+        EXPECT_EQ(e.kind(), BdeError::Kind::KeyViolation);
+    }
+    EXPECT_EQ(t.state(), DataSetState::Insert); // the row can be corrected
+    t.cancel();
+    EXPECT_EQ(t.recordCount(), 1);
+    EXPECT_EQ(t.value("ODD").toInt(), 10);
+
+    // Changing a key onto another row's key is refused the same way.
+    addRows("ODDELENI", {{2, 20}});
+    t.last();
+    t.edit();
+    t.setValue("ID", 1);
+    EXPECT_THROW(t.post(), BdeError);
+    t.cancel();
+    Table reopened(&db);
+    bind(reopened, "ODDELENI");
+    reopened.open();
+    EXPECT_EQ(column(reopened, "ODD"), (QList<int>{10, 20}));
 }
 
-TEST_P(TableTest, RequiredFieldMustBeFilled) {
-  if (GetParam() != Codec::StandIn)
-    GTEST_SKIP() << "required flags are kept by the stand-in format only";
-  TableSchema s;
-  s.fields = {test::field("ID", FieldType::Integer, 0, true), test::field("NAZEV", FieldType::String, 10, true)};
-  db.createTable(tn("POVINNE"), s);
-  Table t(&db);
-  bind(t, "POVINNE");
-  t.open();
-  t.insert();
-  t.setValue("ID", 1);
-  EXPECT_THROW(t.post(), BdeError);
-  t.setValue("NAZEV", "x");
-  t.post();
-  EXPECT_EQ(t.recordCount(), 1);
+TEST_P(TableTest, FailedWriteLeavesTableAsBefore)
+{
+    if (GetParam() != Codec::StandIn)
+        GTEST_SKIP() << "write failures are injected into the stand-in format";
+    addRows("ODDELENI", {{1, 10}});
+    Table t(&db);
+    bind(t, "ODDELENI");
+    t.open();
+    t.edit();
+    t.setValue("ODD", 11);
+    test::FileBackedTestFormat::failNextWrite();
+    EXPECT_THROW(t.post(), BdeError);
+    t.cancel();
+    EXPECT_EQ(t.value("ODD").toInt(), 10);
+    t.close();
+    t.open();
+    EXPECT_EQ(t.value("ODD").toInt(), 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(Codecs, TableTest,
-                         ::testing::Values(Codec::StandIn, Codec::Paradox, Codec::DBase), codecName);
+TEST_P(TableTest, EditedKeyMovesRowAndCursorFollowsIt)
+{
+    addRows("ODDELENI", {{1, 10}, {2, 20}, {3, 30}});
+    Table t(&db);
+    bind(t, "ODDELENI");
+    t.open();
+    t.edit();
+    t.setValue("ID", 5);
+    t.post();
+    EXPECT_EQ(t.value("ODD").toInt(), 10);
+    EXPECT_EQ(t.recNo(), 3);
+    EXPECT_EQ(column(t, "ID"), (QList<int>{2, 3, 5}));
+}
 
-}  // namespace
+TEST_P(TableTest, MasterDetailFollowsMasterAndFillsLink)
+{
+    addRows("ODDELENI", {{1, 10}, {2, 20}, {3, 30}});
+    addRows("POROSTY", {{100, 1, "1a"}, {101, 2, "2a"}, {102, 1, "1b"}, {103, 2, "2b"}, {104, 2, "2c"}});
+    Table odd(&db), por(&db);
+    bind(odd, "ODDELENI");
+    bind(por, "POROSTY");
+    por.setIndexFieldNames("VAZBA");
+    por.setMasterSource(&odd, "ID");
+    odd.open();
+    por.open();
+    EXPECT_EQ(por.recordCount(), 2);
+    EXPECT_EQ(column(por, "ID"), (QList<int>{100, 102}));
+    odd.next();
+    EXPECT_EQ(por.recordCount(), 3);
+    EXPECT_TRUE(por.bof()); // moved to the first row of the new master
+    EXPECT_EQ(por.value("POR").toString(), "2a");
+    odd.next();
+    EXPECT_TRUE(por.isEmpty());
+    EXPECT_TRUE(por.eof());
+
+    // A row inserted under the master gets the master's ID in VAZBA.
+    por.insert();
+    EXPECT_EQ(por.value("VAZBA").toInt(), 3);
+    por.setValue("ID", 105);
+    por.setValue("POR", "3a");
+    por.post();
+    EXPECT_EQ(por.recordCount(), 1);
+    EXPECT_EQ(por.value("POR").toString(), "3a");
+
+    // The master going away unlinks the detail without dangling.
+    {
+        Table shortLived(&db);
+        bind(shortLived, "ODDELENI");
+        shortLived.open();
+        por.setMasterSource(&shortLived, "ID");
+        EXPECT_EQ(por.recordCount(), 2);
+    }
+    EXPECT_EQ(por.masterSource(), nullptr);
+    EXPECT_EQ(por.recordCount(), 6);
+}
+
+TEST_P(TableTest, RangesOnCompositeOrderAsTheProposalViews)
+{
+    // Proposal rows of storeys 7 and 8: kinds 0..12, IDs around the bound.
+    addRows("NAVRH", {{1, 7, 11, "SM "},
+                      {2, 7, 10, "BK "},
+                      {3, 7, 0, "DB "},
+                      {4, 7, 7, "JD "},
+                      {5, 7, 8, "LP "},
+                      {900001, 7, 11, "BO "},
+                      {6, 8, 11, "SM "},
+                      {7, 7, 12, "MD "}});
+    Table tending(&db);
+    bind(tending, "NAVRH");
+    // dBASE field names have at most 10 characters.
+    const QString druh = keyed() ? "N_Druh_vykonu" : "N_DRUH";
+    tending.setIndexFieldNames("Vazba;" + druh + ";ID");
+    tending.open();
+    auto setRange = [&](Table &t, int storey, int from, int to) {
+        t.setRangeStart();
+        t.fieldByName("VAZBA").setValue(storey);
+        t.fieldByName(druh).setValue(from);
+        t.fieldByName("ID").setValue(0);
+        t.setRangeEnd();
+        t.fieldByName("VAZBA").setValue(storey);
+        t.fieldByName(druh).setValue(to);
+        t.fieldByName("ID").setValue(900000);
+        t.applyRange();
+    };
+    setRange(tending, 7, 11, 11);
+    EXPECT_EQ(column(tending, "ID"), (QList<int>{1})); // 900001 is above the bound
+    setRange(tending, 7, 0, 7);
+    EXPECT_EQ(column(tending, "ID"), (QList<int>{3, 4})); // kind 8 is outside
+
+    // A row posted inside the range appears; other handles see it too.
+    Table other(&db);
+    bind(other, "NAVRH");
+    other.open();
+    other.append();
+    other.setValue("ID", 9);
+    other.setValue("VAZBA", 7);
+    other.setValue(druh, 5);
+    other.post();
+    EXPECT_EQ(column(tending, "ID"), (QList<int>{3, 9, 4}));
+    tending.cancelRange();
+    EXPECT_EQ(tending.recordCount(), 9);
+
+    // Partial range: only the leading field given.
+    tending.setRange({8}, {8});
+    EXPECT_EQ(column(tending, "ID"), (QList<int>{6}));
+}
+
+TEST_P(TableTest, FindKeyAndNearest)
+{
+    addRows("ODDELENI", {{10, 1}, {20, 2}, {30, 3}});
+    Table t(&db);
+    bind(t, "ODDELENI");
+    t.open();
+    EXPECT_TRUE(t.findKey({20}));
+    EXPECT_EQ(t.value("ODD").toInt(), 2);
+    EXPECT_FALSE(t.findKey({25}));
+    EXPECT_EQ(t.value("ODD").toInt(), 2); // a miss does not move
+    t.findNearest({25});
+    EXPECT_EQ(t.value("ID").toInt(), 30);
+    t.findNearest({99});
+    EXPECT_EQ(t.value("ID").toInt(), 30);
+    t.setKey();
+    t.fieldByName("ID").setValue("10"); // text converted to the field's type
+    EXPECT_TRUE(t.gotoKey());
+    EXPECT_EQ(t.value("ODD").toInt(), 1);
+    t.setKey();
+    t.fieldByName("ID").setValue(11);
+    t.gotoNearest();
+    EXPECT_EQ(t.value("ID").toInt(), 20);
+    EXPECT_TRUE(t.locate("odd", 3));
+    EXPECT_EQ(t.value("ID").toInt(), 30);
+}
+
+TEST_P(TableTest, InMemoryOrderIsMaintainedOnEveryChange)
+{
+    addRows("POROSTY", {{1, 5, "a"}, {2, 3, "b"}, {3, 4, "c"}});
+    Table byLink(&db), byKey(&db);
+    bind(byLink, "POROSTY");
+    byLink.setIndexFieldNames("POR"); // no file index on POR
+    byLink.open();
+    bind(byKey, "POROSTY");
+    byKey.open();
+    EXPECT_EQ(column(byLink, "ID"), (QList<int>{1, 2, 3}));
+    byKey.first();
+    byKey.edit();
+    byKey.setValue("POR", "z");
+    byKey.post();
+    byKey.append();
+    byKey.setValue("ID", 4);
+    byKey.setValue("POR", "0");
+    byKey.post();
+    EXPECT_EQ(column(byLink, "ID"), (QList<int>{4, 2, 3, 1}));
+    byKey.findKey({2});
+    byKey.remove();
+    EXPECT_EQ(column(byLink, "ID"), (QList<int>{4, 3, 1}));
+    if (keyed())
+        byLink.setIndexName("vazba"); // the file's secondary index, by name
+    else
+        byLink.setIndexFieldNames("vazba");
+    EXPECT_EQ(column(byLink, "ID"), (QList<int>{4, 3, 1})); // a blank VAZBA sorts first
+}
+
+TEST_P(TableTest, EventsRunInOrderAndCanChangeTheRow)
+{
+    Table t(&db);
+    bind(t, "POROSTY");
+    QStringList log;
+    t.events.beforeOpen = [&](Table &) { log << "beforeOpen"; };
+    t.events.afterOpen = [&](Table &) { log << "afterOpen"; };
+    t.events.beforeInsert = [&](Table &) { log << "beforeInsert"; };
+    t.events.onNewRecord = [&](Table &tb) {
+        log << "newRecord";
+        tb.setValue("POR", "vv");
+    };
+    t.events.afterInsert = [&](Table &) { log << "afterInsert"; };
+    t.events.beforePost = [&](Table &tb) {
+        log << "beforePost";
+        // Areas to two decimals, halves to even, as a store does here.
+        tb.setValue("PLOCHA", std::nearbyint(tb.fieldByName("PLOCHA").asFloat() * 100) / 100);
+    };
+    t.events.afterPost = [&](Table &) { log << "afterPost"; };
+    t.events.beforeEdit = [&](Table &) { log << "beforeEdit"; };
+    t.events.afterEdit = [&](Table &) { log << "afterEdit"; };
+    t.events.beforeDelete = [&](Table &) { log << "beforeDelete"; };
+    t.events.afterDelete = [&](Table &) { log << "afterDelete"; };
+    t.open();
+    t.insert();
+    t.setValue("ID", 1);
+    t.setValue("PLOCHA", 0.125);
+    t.post();
+    EXPECT_EQ(t.value("POR").toString(), "vv");
+    EXPECT_DOUBLE_EQ(t.value("PLOCHA").toDouble(), 0.12);
+    t.edit();
+    t.cancel();
+    t.remove();
+    EXPECT_EQ(
+        log, (QStringList{"beforeOpen", "afterOpen", "beforeInsert", "newRecord", "afterInsert", "beforePost",
+                          "afterPost", "beforeEdit", "afterEdit", "beforeDelete", "afterDelete"}));
+}
+
+TEST_P(TableTest, AbortInBeforePostKeepsTheRowUnposted)
+{
+    Table t(&db);
+    bind(t, "ODDELENI");
+    t.events.beforePost = [](Table &tb) {
+        if (tb.fieldByName("ODD").isNull())
+            throw BdeError(BdeError::Kind::InvalidValue, "ODD chybí");
+    };
+    t.open();
+    t.insert();
+    t.setValue("ID", 1);
+    EXPECT_THROW(t.post(), BdeError);
+    EXPECT_EQ(t.state(), DataSetState::Insert);
+    t.setValue("ODD", 4);
+    t.post();
+    EXPECT_EQ(t.recordCount(), 1);
+}
+
+TEST_P(TableTest, TwoHandlesShareStateAndExclusiveRefusesSharing)
+{
+    addRows("ODDELENI", {{1, 10}, {2, 20}});
+    Table a(&db), b(&db);
+    bind(a, "ODDELENI");
+    b.setTableName(dir.filePath(keyed() ? "oddeleni.db" : "oddeleni.dbf")); // same file by full path
+    if (!keyed())
+        b.setIndexFieldNames("ID");
+    a.open();
+    b.open();
+    b.last();
+    a.first();
+    a.remove(); // b's row is untouched, its position is revalidated
+    EXPECT_EQ(b.recordCount(), 1);
+    EXPECT_EQ(b.value("ID").toInt(), 2);
+    a.edit();
+    a.setValue("ODD", 21);
+    a.post();
+    EXPECT_EQ(b.value("ODD").toInt(), 21);
+    b.remove(); // the row under a goes away
+    EXPECT_TRUE(a.eof());
+    EXPECT_TRUE(a.fieldByName("ODD").isNull());
+
+    Table c(&db);
+    bind(c, "ODDELENI");
+    c.setExclusive(true);
+    try {
+        c.open();
+        FAIL();
+    } catch (const BdeError &e) {
+        EXPECT_EQ(e.kind(), BdeError::Kind::Locked);
+    }
+    a.close();
+    b.close();
+    c.open();
+    EXPECT_THROW(a.open(), BdeError);
+}
+
+TEST_P(TableTest, ReadOnlyTableRefusesChanges)
+{
+    Table t(&db);
+    bind(t, "ODDELENI");
+    t.setReadOnly(true);
+    t.open();
+    try {
+        t.insert();
+        FAIL();
+    } catch (const BdeError &e) {
+        EXPECT_EQ(e.kind(), BdeError::Kind::ReadOnly);
+    }
+    // A writer joining later still can write, and the reader sees its rows.
+    Table w(&db);
+    bind(w, "ODDELENI");
+    w.open();
+    w.insert();
+    w.setValue("ID", 1);
+    w.post();
+    EXPECT_EQ(t.recordCount(), 1);
+}
+
+TEST_P(TableTest, BookmarksSurviveOtherChanges)
+{
+    addRows("ODDELENI", {{1, 10}, {2, 20}, {3, 30}});
+    Table t(&db);
+    bind(t, "ODDELENI");
+    t.open();
+    t.findKey({2});
+    const Bookmark mark = t.bookmark();
+    t.first();
+    t.remove();
+    t.last();
+    ASSERT_TRUE(t.bookmarkValid(mark));
+    t.gotoBookmark(mark);
+    EXPECT_EQ(t.value("ODD").toInt(), 20);
+    t.remove();
+    EXPECT_FALSE(t.bookmarkValid(mark));
+    EXPECT_THROW(t.gotoBookmark(mark), BdeError);
+}
+
+TEST_P(TableTest, ValuesAreCheckedAgainstFieldTypes)
+{
+    Table t(&db);
+    bind(t, "POROSTY");
+    t.open();
+    t.insert();
+    EXPECT_THROW(t.setValue("ID", "abc"), BdeError);
+    t.setValue("ID", "12,5"); // either decimal separator
+    EXPECT_DOUBLE_EQ(t.value("ID").toDouble(), 12.5);
+    t.setValue("POR", "abcdefgh"); // cut to the field's width
+    EXPECT_EQ(t.value("POR").toString(), "abcde");
+    EXPECT_THROW(t.setValue("NEEXISTUJE", 1), BdeError);
+    t.cancel();
+    EXPECT_THROW(t.setValue("ID", 1), BdeError); // not in edit mode
+    EXPECT_THROW(t.post(), BdeError);
+}
+
+TEST_P(TableTest, DatabaseCreatesCopiesEmptiesAndDeletesWithCompanions)
+{
+    addRows("ODDELENI", {{1, 10}, {2, 20}});
+    const qsizetype files = db.tableFiles(tn("oddeleni")).size();
+    ASSERT_GE(files, keyed() ? 2 : 1); // .DB with .PX, or .DBF
+    db.copyTable(tn("ODDELENI"), "KOPIE");
+    EXPECT_EQ(db.tableFiles(tn("KOPIE")).size(), files);
+    {
+        Table t(&db);
+        bind(t, "KOPIE");
+        t.open();
+        EXPECT_EQ(t.recordCount(), 2);
+        EXPECT_THROW(db.deleteTable(tn("KOPIE")), BdeError); // open
+        t.emptyTable();
+        EXPECT_TRUE(t.isEmpty());
+    }
+    db.deleteTable(tn("kopie"));
+    EXPECT_FALSE(db.tableExists(tn("KOPIE")));
+    EXPECT_TRUE(db.tableFiles(tn("KOPIE")).isEmpty());
+    EXPECT_THROW(db.deleteTable(tn("KOPIE")), BdeError);
+    db.emptyTable(tn("ODDELENI"));
+    Table t(&db);
+    bind(t, "ODDELENI");
+    t.open();
+    EXPECT_TRUE(t.isEmpty());
+
+    TableSchema bad;
+    bad.fields = {test::field("A", FieldType::Integer), test::field("a", FieldType::Integer)};
+    EXPECT_THROW(db.createTable(tn("BAD"), bad), BdeError);
+    EXPECT_FALSE(db.tableExists(tn("BAD")));
+}
+
+TEST_P(TableTest, MissingOrForeignFileFailsToOpen)
+{
+    Table t(&db);
+    bind(t, "NENI");
+    try {
+        t.open();
+        FAIL();
+    } catch (const BdeError &e) {
+        EXPECT_EQ(e.kind(), BdeError::Kind::FileNotFound);
+        EXPECT_TRUE(e.message().contains(tn("NENI")));
+    }
+    QFile junk(dir.filePath(tn("JUNK")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a table");
+    junk.close();
+    bind(t, "JUNK");
+    EXPECT_THROW(t.open(), BdeError);
+    EXPECT_FALSE(t.active());
+}
+
+TEST_P(TableTest, RequiredFieldMustBeFilled)
+{
+    if (GetParam() != Codec::StandIn)
+        GTEST_SKIP() << "required flags are kept by the stand-in format only";
+    TableSchema s;
+    s.fields = {test::field("ID", FieldType::Integer, 0, true),
+                test::field("NAZEV", FieldType::String, 10, true)};
+    db.createTable(tn("POVINNE"), s);
+    Table t(&db);
+    bind(t, "POVINNE");
+    t.open();
+    t.insert();
+    t.setValue("ID", 1);
+    EXPECT_THROW(t.post(), BdeError);
+    t.setValue("NAZEV", "x");
+    t.post();
+    EXPECT_EQ(t.recordCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, TableTest, ::testing::Values(Codec::StandIn, Codec::Paradox, Codec::DBase),
+                         codecName);
+
+} // namespace
 
 namespace {
 
-TEST(TableIndexFiles, NdxFilesOfADbaseTableServeAsIndexes) {
-  try {
-    formatDriver(TableFormat::DBase);
-  } catch (const BdeError&) {
-    GTEST_SKIP() << "dBASE codec not built in";
-  }
-  QTemporaryDir dir;
-  Database db(dir.path());
-  TableSchema s;
-  s.fields = {test::field("ID", FieldType::Integer), test::field("NAZEV", FieldType::String, 10)};
-  s.indexes = {IndexDef{"NAZEV.NDX", {"NAZEV"}, false, false, false, {}}};
-  db.createTable("KODY.DBF", s);
+TEST(TableIndexFiles, NdxFilesOfADbaseTableServeAsIndexes)
+{
+    try {
+        formatDriver(TableFormat::DBase);
+    } catch (const BdeError &) {
+        GTEST_SKIP() << "dBASE codec not built in";
+    }
+    QTemporaryDir dir;
+    Database db(dir.path());
+    TableSchema s;
+    s.fields = {test::field("ID", FieldType::Integer), test::field("NAZEV", FieldType::String, 10)};
+    s.indexes = {IndexDef{"NAZEV.NDX", {"NAZEV"}, false, false, false, {}}};
+    db.createTable("KODY.DBF", s);
 
-  Table t(&db);
-  t.setTableName("kody.dbf");
-  t.setIndexFiles({"nazev"});
-  t.setIndexName("NAZEV");
-  t.open();
-  ASSERT_EQ(t.schema().indexes.size(), 1);
-  for (auto [id, name] : {std::pair{1, "jedle"}, {2, "buk"}, {3, "smrk"}}) {
-    t.append();
-    t.setValue("ID", id);
-    t.setValue("NAZEV", name);
-    t.post();
-  }
-  QStringList names;
-  for (t.first(); !t.eof(); t.next())
-    names << t.value("NAZEV").toString();
-  EXPECT_EQ(names, (QStringList{"buk", "jedle", "smrk"}));
-  t.findNearest({"c"});
-  EXPECT_EQ(t.value("NAZEV").toString(), "jedle");
+    Table t(&db);
+    t.setTableName("kody.dbf");
+    t.setIndexFiles({"nazev"});
+    t.setIndexName("NAZEV");
+    t.open();
+    ASSERT_EQ(t.schema().indexes.size(), 1);
+    for (auto [id, name] : {std::pair{1, "jedle"}, {2, "buk"}, {3, "smrk"}}) {
+        t.append();
+        t.setValue("ID", id);
+        t.setValue("NAZEV", name);
+        t.post();
+    }
+    QStringList names;
+    for (t.first(); !t.eof(); t.next())
+        names << t.value("NAZEV").toString();
+    EXPECT_EQ(names, (QStringList{"buk", "jedle", "smrk"}));
+    t.findNearest({"c"});
+    EXPECT_EQ(t.value("NAZEV").toString(), "jedle");
 
-  TableSchema p;
-  p.fields = {test::field("ID", FieldType::Integer)};
-  db.createTable("PDX.DB", p);
-  Table paradox(&db);
-  paradox.setTableName("PDX");
-  paradox.setIndexFiles({"X.NDX"});
-  EXPECT_THROW(paradox.open(), BdeError);
-  EXPECT_FALSE(paradox.active());
+    TableSchema p;
+    p.fields = {test::field("ID", FieldType::Integer)};
+    db.createTable("PDX.DB", p);
+    Table paradox(&db);
+    paradox.setTableName("PDX");
+    paradox.setIndexFiles({"X.NDX"});
+    EXPECT_THROW(paradox.open(), BdeError);
+    EXPECT_FALSE(paradox.active());
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
 // A keyed table orders text keys by their stored bytes (Windows-1250 here:
 // "Š" is 0x8A, "Á" is 0xC1), which is not the order of the characters'
 // code points; searches and ranges must follow the file's order.
-TEST_P(TableTest, TextKeysFollowTheFilesByteOrder) {
-  if (!keyed())
-    GTEST_SKIP() << "dBASE tables have no primary key";
-  TableSchema s;
-  s.fields = {test::field("KOD", FieldType::String, 5), test::field("POPIS", FieldType::String, 20)};
-  s.primaryKeyFields = 1;
-  s.codePage = 1250;
-  db.createTable(tn("CIS"), s);
-  addRows("CIS", {{"Á", "a s čárkou"}, {"Š", "eš"}, {"B", "bé"}, {"Ž", "žet"}});
-  Table t(&db);
-  bind(t, "CIS");
-  t.open();
-  QStringList keys;
-  for (t.first(); !t.eof(); t.next())
-    keys << t.value("KOD").toString();
-  EXPECT_EQ(keys, (QStringList{"B", "Š", "Ž", "Á"}));
-  for (const QString& k : keys) {
-    EXPECT_TRUE(t.findKey({k})) << k.toStdString();
-    EXPECT_EQ(t.value("KOD").toString(), k);
-  }
-  t.setRange({"B"}, {"Ž"});
-  EXPECT_EQ(t.recordCount(), 3);
-  t.cancelRange();
-  t.findKey({"Š"});
-  t.edit();
-  t.setValue("POPIS", "změněno");
-  t.post();
-  EXPECT_EQ(t.value("KOD").toString(), "Š");
-  EXPECT_EQ(t.recNo(), 2);
+TEST_P(TableTest, TextKeysFollowTheFilesByteOrder)
+{
+    if (!keyed())
+        GTEST_SKIP() << "dBASE tables have no primary key";
+    TableSchema s;
+    s.fields = {test::field("KOD", FieldType::String, 5), test::field("POPIS", FieldType::String, 20)};
+    s.primaryKeyFields = 1;
+    s.codePage = 1250;
+    db.createTable(tn("CIS"), s);
+    addRows("CIS", {{"Á", "a s čárkou"}, {"Š", "eš"}, {"B", "bé"}, {"Ž", "žet"}});
+    Table t(&db);
+    bind(t, "CIS");
+    t.open();
+    QStringList keys;
+    for (t.first(); !t.eof(); t.next())
+        keys << t.value("KOD").toString();
+    EXPECT_EQ(keys, (QStringList{"B", "Š", "Ž", "Á"}));
+    for (const QString &k : keys) {
+        EXPECT_TRUE(t.findKey({k})) << k.toStdString();
+        EXPECT_EQ(t.value("KOD").toString(), k);
+    }
+    t.setRange({"B"}, {"Ž"});
+    EXPECT_EQ(t.recordCount(), 3);
+    t.cancelRange();
+    t.findKey({"Š"});
+    t.edit();
+    t.setValue("POPIS", "změněno");
+    t.post();
+    EXPECT_EQ(t.value("KOD").toString(), "Š");
+    EXPECT_EQ(t.recNo(), 2);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -658,150 +688,154 @@ namespace {
 // before-post handler posts the row itself and, when the engine refuses it
 // with a key violation, drops it and goes back to editing the current row;
 // the enclosing post then finishes on that row.
-TEST_P(TableTest, BeforePostHandlerCanPostItselfAndRecoverFromKeyViolation) {
-  if (!keyed())
-    GTEST_SKIP() << "dBASE tables have no primary key";
-  TableSchema s;
-  s.fields = {test::field("VAZBA", FieldType::Integer), test::field("Druh_poskozeni", FieldType::Integer),
-              test::field("Stupen_poskozeni", FieldType::Integer)};
-  s.primaryKeyFields = 2;
-  db.createTable(tn("POSKOZ"), s);
-  Table damage(&db);
-  bind(damage, "POSKOZ");
-  damage.open();
-  int messages = 0;
-  std::function<void(Table&)> refuseSecond = [&](Table& t) {
-    t.events.beforePost = nullptr;  // our own post must not come back here
+TEST_P(TableTest, BeforePostHandlerCanPostItselfAndRecoverFromKeyViolation)
+{
+    if (!keyed())
+        GTEST_SKIP() << "dBASE tables have no primary key";
+    TableSchema s;
+    s.fields = {test::field("VAZBA", FieldType::Integer), test::field("Druh_poskozeni", FieldType::Integer),
+                test::field("Stupen_poskozeni", FieldType::Integer)};
+    s.primaryKeyFields = 2;
+    db.createTable(tn("POSKOZ"), s);
+    Table damage(&db);
+    bind(damage, "POSKOZ");
+    damage.open();
+    int messages = 0;
+    std::function<void(Table &)> refuseSecond = [&](Table &t) {
+        t.events.beforePost = nullptr; // our own post must not come back here
+        try {
+            t.post();
+            t.edit();
+        } catch (const BdeError &e) {
+            if (e.kind() != BdeError::Kind::KeyViolation)
+                throw;
+            ++messages;
+            t.cancel();
+            t.edit();
+        }
+        t.events.beforePost = refuseSecond;
+    };
+    damage.events.beforePost = refuseSecond;
+    damage.insert();
+    damage.setValue("VAZBA", 5);
+    damage.setValue("Druh_poskozeni", 2);
+    damage.setValue("Stupen_poskozeni", 1);
+    damage.post();
+    EXPECT_EQ(messages, 0);
+    EXPECT_EQ(damage.state(), DataSetState::Browse);
+    damage.insert();
+    damage.setValue("VAZBA", 5);
+    damage.setValue("Druh_poskozeni", 2);
+    damage.setValue("Stupen_poskozeni", 3);
+    damage.post();
+    EXPECT_EQ(messages, 1);
+    EXPECT_EQ(damage.state(), DataSetState::Browse);
+    EXPECT_EQ(damage.recordCount(), 1);
+    EXPECT_EQ(damage.value("Stupen_poskozeni").toInt(), 1);
+}
+
+TEST(TablePasswords, EncryptedParadoxTableOpensWithTheSessionsPassword)
+{
     try {
-      t.post();
-      t.edit();
-    } catch (const BdeError& e) {
-      if (e.kind() != BdeError::Kind::KeyViolation)
-        throw;
-      ++messages;
-      t.cancel();
-      t.edit();
+        formatDriver(TableFormat::Paradox);
+    } catch (const BdeError &) {
+        GTEST_SKIP() << "Paradox codec not built in";
     }
-    t.events.beforePost = refuseSecond;
-  };
-  damage.events.beforePost = refuseSecond;
-  damage.insert();
-  damage.setValue("VAZBA", 5);
-  damage.setValue("Druh_poskozeni", 2);
-  damage.setValue("Stupen_poskozeni", 1);
-  damage.post();
-  EXPECT_EQ(messages, 0);
-  EXPECT_EQ(damage.state(), DataSetState::Browse);
-  damage.insert();
-  damage.setValue("VAZBA", 5);
-  damage.setValue("Druh_poskozeni", 2);
-  damage.setValue("Stupen_poskozeni", 3);
-  damage.post();
-  EXPECT_EQ(messages, 1);
-  EXPECT_EQ(damage.state(), DataSetState::Browse);
-  EXPECT_EQ(damage.recordCount(), 1);
-  EXPECT_EQ(damage.value("Stupen_poskozeni").toInt(), 1);
-}
-
-TEST(TablePasswords, EncryptedParadoxTableOpensWithTheSessionsPassword) {
-  try {
-    formatDriver(TableFormat::Paradox);
-  } catch (const BdeError&) {
-    GTEST_SKIP() << "Paradox codec not built in";
-  }
-  QTemporaryDir dir;
-  Database db(dir.path());
-  TableSchema s;
-  s.fields = {test::field("ID", FieldType::Integer), test::field("ODD", FieldType::Integer)};
-  s.primaryKeyFields = 1;
-  CreateOptions secret;
-  secret.password = "71K8R20";
-  db.createTable("ODDELENI.DB", s, secret);
-  Table t(&db);
-  t.setTableName("ODDELENI");
-  try {
+    QTemporaryDir dir;
+    Database db(dir.path());
+    TableSchema s;
+    s.fields = {test::field("ID", FieldType::Integer), test::field("ODD", FieldType::Integer)};
+    s.primaryKeyFields = 1;
+    CreateOptions secret;
+    secret.password = "71K8R20";
+    db.createTable("ODDELENI.DB", s, secret);
+    Table t(&db);
+    t.setTableName("ODDELENI");
+    try {
+        t.open();
+        FAIL();
+    } catch (const BdeError &e) {
+        EXPECT_EQ(e.kind(), BdeError::Kind::WrongPassword);
+    }
+    session::addPassword("jine");
+    session::addPassword("71K8R20");
     t.open();
-    FAIL();
-  } catch (const BdeError& e) {
-    EXPECT_EQ(e.kind(), BdeError::Kind::WrongPassword);
-  }
-  session::addPassword("jine");
-  session::addPassword("71K8R20");
-  t.open();
-  test::appendRows(t, {{1, 10}});
-  t.close();
-  // A restructure keeps the table encrypted.
-  LocalSql(&db).execute("ALTER TABLE ODDELENI ADD ODD_br INTEGER");
-  session::removeAllPasswords();
-  EXPECT_THROW(t.open(), BdeError);
-  t.setPassword("71K8R20");
-  t.open();
-  EXPECT_EQ(t.value("ODD").toInt(), 10);
-  EXPECT_GE(t.fieldIndex("odd_BR"), 0);
+    test::appendRows(t, {{1, 10}});
+    t.close();
+    // A restructure keeps the table encrypted.
+    LocalSql(&db).execute("ALTER TABLE ODDELENI ADD ODD_br INTEGER");
+    session::removeAllPasswords();
+    EXPECT_THROW(t.open(), BdeError);
+    t.setPassword("71K8R20");
+    t.open();
+    EXPECT_EQ(t.value("ODD").toInt(), 10);
+    EXPECT_GE(t.fieldIndex("odd_BR"), 0);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
-TEST_P(TableTest, SecondaryIndexAddedAndRemovedOnAnOpenTable) {
-  if (!keyed())
-    GTEST_SKIP() << "dBASE indexes are separate files named by the caller";
-  addRows("ODDELENI", {{1, 30}, {2, 10}, {3, 20}});
-  Table t(&db);
-  bind(t, "ODDELENI");
-  t.open();
-  {
-    Table other(&db);
-    bind(other, "ODDELENI");
-    other.open();
-    EXPECT_THROW(t.addIndex(IndexDef{"PODLE_ODD", {"ODD"}, false, false, false, {}}), BdeError);
-  }
-  t.addIndex(IndexDef{"PODLE_ODD", {"ODD"}, false, false, false, {}});
-  ASSERT_EQ(t.schema().indexes.size(), 1);
-  t.setIndexName("podle_odd");
-  EXPECT_EQ(column(t, "ID"), (QList<int>{2, 3, 1}));
-  t.setIndexName("");
-  t.deleteIndex("PODLE_ODD");
-  EXPECT_TRUE(t.schema().indexes.isEmpty());
-  EXPECT_THROW(t.setIndexName("PODLE_ODD"), BdeError);
-  EXPECT_THROW(t.deleteIndex("PODLE_ODD"), BdeError);
-  EXPECT_TRUE(t.active());
-  EXPECT_EQ(t.recordCount(), 3);
+TEST_P(TableTest, SecondaryIndexAddedAndRemovedOnAnOpenTable)
+{
+    if (!keyed())
+        GTEST_SKIP() << "dBASE indexes are separate files named by the caller";
+    addRows("ODDELENI", {{1, 30}, {2, 10}, {3, 20}});
+    Table t(&db);
+    bind(t, "ODDELENI");
+    t.open();
+    {
+        Table other(&db);
+        bind(other, "ODDELENI");
+        other.open();
+        EXPECT_THROW(t.addIndex(IndexDef{"PODLE_ODD", {"ODD"}, false, false, false, {}}), BdeError);
+    }
+    t.addIndex(IndexDef{"PODLE_ODD", {"ODD"}, false, false, false, {}});
+    ASSERT_EQ(t.schema().indexes.size(), 1);
+    t.setIndexName("podle_odd");
+    EXPECT_EQ(column(t, "ID"), (QList<int>{2, 3, 1}));
+    t.setIndexName("");
+    t.deleteIndex("PODLE_ODD");
+    EXPECT_TRUE(t.schema().indexes.isEmpty());
+    EXPECT_THROW(t.setIndexName("PODLE_ODD"), BdeError);
+    EXPECT_THROW(t.deleteIndex("PODLE_ODD"), BdeError);
+    EXPECT_TRUE(t.active());
+    EXPECT_EQ(t.recordCount(), 3);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
 // Moving away from a new row posts it when a field was assigned and drops
 // it when it holds only its defaults (the master's link, new-record values).
-TEST_P(TableTest, MovingAwayPostsChangedRowsAndDropsUntouchedOnes) {
-  addRows("ODDELENI", {{1, 10}});
-  addRows("POROSTY", {{100, 1, "1a"}});
-  Table odd(&db), por(&db);
-  bind(odd, "ODDELENI");
-  bind(por, "POROSTY");
-  por.setIndexFieldNames("VAZBA");
-  por.setMasterSource(&odd, "ID");
-  por.events.onNewRecord = [](Table& t) { t.setValue("PLOCHA", 0); };
-  odd.open();
-  por.open();
-  por.insert();
-  EXPECT_FALSE(por.modified());
-  por.first();  // dropped
-  EXPECT_EQ(por.state(), DataSetState::Browse);
-  EXPECT_EQ(por.recordCount(), 1);
-  por.insert();
-  por.setValue("ID", 101);
-  EXPECT_TRUE(por.modified());
-  por.insert();  // the first new row is posted, a second one begins
-  EXPECT_EQ(por.recordCount(), 2);
-  por.cancel();
-  por.edit();
-  EXPECT_FALSE(por.modified());
-  por.next();
-  EXPECT_EQ(por.state(), DataSetState::Browse);
+TEST_P(TableTest, MovingAwayPostsChangedRowsAndDropsUntouchedOnes)
+{
+    addRows("ODDELENI", {{1, 10}});
+    addRows("POROSTY", {{100, 1, "1a"}});
+    Table odd(&db), por(&db);
+    bind(odd, "ODDELENI");
+    bind(por, "POROSTY");
+    por.setIndexFieldNames("VAZBA");
+    por.setMasterSource(&odd, "ID");
+    por.events.onNewRecord = [](Table &t) { t.setValue("PLOCHA", 0); };
+    odd.open();
+    por.open();
+    por.insert();
+    EXPECT_FALSE(por.modified());
+    por.first(); // dropped
+    EXPECT_EQ(por.state(), DataSetState::Browse);
+    EXPECT_EQ(por.recordCount(), 1);
+    por.insert();
+    por.setValue("ID", 101);
+    EXPECT_TRUE(por.modified());
+    por.insert(); // the first new row is posted, a second one begins
+    EXPECT_EQ(por.recordCount(), 2);
+    por.cancel();
+    por.edit();
+    EXPECT_FALSE(por.modified());
+    por.next();
+    EXPECT_EQ(por.state(), DataSetState::Browse);
 }
 
-}  // namespace
+} // namespace

@@ -12,7 +12,7 @@ const int kAllPages[] = {kWindows1250, kWindows1252, kCp852, kCp850, kCp437, kIs
 
 const QString kCzech = QStringLiteral("Příliš žluťoučký kůň úpěl ďábelské ódy ĚŠČŘŽÝÁÍÉÚŮŇŤĎ");
 
-}  // namespace
+} // namespace
 
 TEST(CodePage, EveryByteSurvivesDecodeAndEncode)
 {
@@ -45,8 +45,9 @@ TEST(CodePage, CzechLettersHaveTheirKnownBytes)
         {kKamenicky, "Š", 0x9B},   {kKamenicky, "ů", 0x96},   {kKamenicky, "ý", 0x98},
         {kCp437, "é", 0x82},       {kCp850, "Ø", 0x9D},       {kWindows1252, "€", 0x80},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(encode(c.letter, c.codePage), QByteArray(1, char(c.byte))) << c.codePage << " " << c.letter.toStdString();
+    for (const Case &c : cases) {
+        EXPECT_EQ(encode(c.letter, c.codePage), QByteArray(1, char(c.byte)))
+            << c.codePage << " " << c.letter.toStdString();
         EXPECT_EQ(decode(QByteArray(1, char(c.byte)), c.codePage), c.letter) << c.codePage;
     }
 }
@@ -64,7 +65,7 @@ TEST(CodePage, CzechTextRoundTripsInCzechPages)
 TEST(CodePage, MissingCharactersLoseAccentOrBecomeQuestionMark)
 {
     EXPECT_FALSE(canEncode(u"č", kCp437));
-    EXPECT_EQ(encode(u"čáp Řím", kCp437), QByteArray("c\xa0p R\xa1m"));  // á and í exist in 437
+    EXPECT_EQ(encode(u"čáp Řím", kCp437), QByteArray("c\xa0p R\xa1m")); // á and í exist in 437
     EXPECT_EQ(encode(u"€ 日", kCp852), QByteArray("? ?"));
 }
 
@@ -73,7 +74,8 @@ TEST(CodePage, UnsupportedPageIsLatin1)
     EXPECT_FALSE(isSupported(0));
     EXPECT_FALSE(isSupported(866));
     EXPECT_EQ(decode("\xe8", 0), QString(QChar(0xE8)));
-    EXPECT_EQ(encode(u"\u00e8\u010d\u20ac", 0), QByteArray("\xe8" "c?"));
+    EXPECT_EQ(encode(u"\u00e8\u010d\u20ac", 0), QByteArray("\xe8"
+                                                           "c?"));
 }
 
 TEST(CodePage, LanguageDriversMapBothWays)
@@ -83,7 +85,7 @@ TEST(CodePage, LanguageDriversMapBothWays)
     EXPECT_EQ(codePageFromLanguageDriver(0x68), kKamenicky);
     EXPECT_EQ(codePageFromLanguageDriver(0x57), kWindows1252);
     EXPECT_EQ(codePageFromLanguageDriver(0x00), 0);
-    EXPECT_EQ(codePageFromLanguageDriver(0x26), 0);  // CP866, not supported
+    EXPECT_EQ(codePageFromLanguageDriver(0x26), 0); // CP866, not supported
     for (int cp : kAllPages) {
         const quint8 driver = languageDriverForCodePage(cp);
         if (cp == kIso8859_2) {

@@ -8,7 +8,7 @@
 
 namespace bde::dbf::test {
 
-FieldDef field(const QString& name, FieldType type, int size, int decimals)
+FieldDef field(const QString &name, FieldType type, int size, int decimals)
 {
     FieldDef f;
     f.name = name;
@@ -18,7 +18,7 @@ FieldDef field(const QString& name, FieldType type, int size, int decimals)
     return f;
 }
 
-IndexDef ndx(const QString& fileName, const QStringList& fields, bool unique, const QString& expression)
+IndexDef ndx(const QString &fileName, const QStringList &fields, bool unique, const QString &expression)
 {
     IndexDef d;
     d.name = fileName;
@@ -28,18 +28,18 @@ IndexDef ndx(const QString& fileName, const QStringList& fields, bool unique, co
     return d;
 }
 
-BdeError::Kind kindOf(const std::function<void()>& action)
+BdeError::Kind kindOf(const std::function<void()> &action)
 {
     try {
         action();
-    } catch (const BdeError& e) {
+    } catch (const BdeError &e) {
         return e.kind();
     }
     ADD_FAILURE() << "no BdeError";
     return BdeError::Kind::SqlError;
 }
 
-QByteArray readFile(const QString& path)
+QByteArray readFile(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -47,14 +47,14 @@ QByteArray readFile(const QString& path)
     return f.readAll();
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
+void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(bytes);
 }
 
-QString dataPath(const QString& name)
+QString dataPath(const QString &name)
 {
     return QStringLiteral(DBF_TEST_DATA "/") + name;
 }
@@ -64,7 +64,7 @@ bool haveOgrinfo()
     return !QStandardPaths::findExecutable(QStringLiteral("ogrinfo")).isEmpty();
 }
 
-QString ogrinfo(const QString& path)
+QString ogrinfo(const QString &path)
 {
     if (!haveOgrinfo())
         return {};
@@ -74,4 +74,4 @@ QString ogrinfo(const QString& path)
     return QString::fromUtf8(p.readAllStandardOutput()) + QString::fromUtf8(p.readAllStandardError());
 }
 
-}  // namespace bde::dbf::test
+} // namespace bde::dbf::test

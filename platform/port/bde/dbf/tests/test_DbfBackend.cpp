@@ -17,20 +17,20 @@ namespace {
 class DbfBackendTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    QString path(const QString& name = QStringLiteral("POROSTY.DBF")) const { return dir.filePath(name); }
+    QString path(const QString &name = QStringLiteral("POROSTY.DBF")) const { return dir.filePath(name); }
 
     TableSchema allTypes(int codePage = 0) const
     {
         TableSchema s;
-        s.fields = {field("NAZEV", FieldType::String, 20), field("POCET", FieldType::Integer, 6),
+        s.fields = {field("NAZEV", FieldType::String, 20),    field("POCET", FieldType::Integer, 6),
                     field("VYMERA", FieldType::Float, 10, 2), field("DATUM", FieldType::Date),
-                    field("PLATNY", FieldType::Logical), field("POZN", FieldType::Memo)};
+                    field("PLATNY", FieldType::Logical),      field("POZN", FieldType::Memo)};
         s.codePage = codePage;
         return s;
     }
 
-    static Row row(const QVariant& name, const QVariant& count, const QVariant& area, const QVariant& date,
-                   const QVariant& valid, const QVariant& note)
+    static Row row(const QVariant &name, const QVariant &count, const QVariant &area, const QVariant &date,
+                   const QVariant &valid, const QVariant &note)
     {
         return {name, count, area, date, valid, note};
     }
@@ -42,14 +42,14 @@ protected:
 };
 
 struct Tag {
-    const char* name;
-    const char* expression;
+    const char *name;
+    const char *expression;
     quint8 format;
 };
 
 // A production index as dBASE IV lays it out, with the tags' headers and
 // empty trees; enough for reading the tag definitions.
-QByteArray mdxWithTags(const QList<Tag>& tags)
+QByteArray mdxWithTags(const QList<Tag> &tags)
 {
     QByteArray mdx(512 * (4 + 4 * tags.size()), '\0');
     mdx[0] = 2;
@@ -77,14 +77,16 @@ QByteArray mdxWithTags(const QList<Tag>& tags)
     return mdx;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(DbfBackendTest, EveryFieldTypeSurvivesWriteAndReopen)
 {
     createTable(path(), allTypes(), {});
     {
         auto t = open();
-        EXPECT_EQ(t->insertRow(row("Smrk ztepilý", 12, 3.25, QDate(2023, 5, 1), true, "Dlouhá poznámka\nna dva řádky")), 0);
+        EXPECT_EQ(t->insertRow(row("Smrk ztepilý", 12, 3.25, QDate(2023, 5, 1), true,
+                                   "Dlouhá poznámka\nna dva řádky")),
+                  0);
         EXPECT_EQ(t->insertRow(row({}, {}, {}, {}, {}, {})), 1);
         EXPECT_EQ(t->insertRow(row("Buk", -7, -0.5, QDate(1901, 1, 1), false, QString(2000, QChar('x')))), 2);
     }
@@ -98,18 +100,18 @@ TEST_F(DbfBackendTest, EveryFieldTypeSurvivesWriteAndReopen)
     EXPECT_EQ(a[3].toDate(), QDate(2023, 5, 1));
     EXPECT_EQ(a[4], QVariant(true));
     EXPECT_EQ(a[5].toString(), QStringLiteral("Dlouhá poznámka\nna dva řádky"));
-    for (const QVariant& v : t->readRow(1))
+    for (const QVariant &v : t->readRow(1))
         EXPECT_FALSE(v.isValid());
     const Row c = t->readRow(2);
     EXPECT_EQ(c[1].toInt(), -7);
     EXPECT_EQ(c[4], QVariant(false));
     EXPECT_EQ(c[5].toString().size(), 2000);
 
-    const TableSchema& s = t->schema();
+    const TableSchema &s = t->schema();
     EXPECT_EQ(s.fields[2].type, FieldType::Float);
     EXPECT_EQ(s.fields[2].decimals, 2);
     EXPECT_EQ(s.fields[5].type, FieldType::Memo);
-    EXPECT_EQ(tableFiles(path()).size(), 2);  // .DBF and .DBT
+    EXPECT_EQ(tableFiles(path()).size(), 2); // .DBF and .DBT
 }
 
 TEST_F(DbfBackendTest, CzechTextsUseTheCodePageOfTheLanguageDriver)
@@ -117,9 +119,9 @@ TEST_F(DbfBackendTest, CzechTextsUseTheCodePageOfTheLanguageDriver)
     struct Case {
         int codePage;
         quint8 driver;
-        unsigned char cByte;  // "č"
+        unsigned char cByte; // "č"
     };
-    for (const Case& c : {Case{852, 0x64, 0x9F}, Case{1250, 0xC8, 0xE8}, Case{895, 0x68, 0x87}}) {
+    for (const Case &c : {Case{852, 0x64, 0x9F}, Case{1250, 0xC8, 0xE8}, Case{895, 0x68, 0x87}}) {
         TableSchema s;
         s.fields = {field("JMENO", FieldType::String, 30), field("POZN", FieldType::Memo)};
         s.codePage = c.codePage;
@@ -155,7 +157,7 @@ TEST_F(DbfBackendTest, DeletedRecordsAreMarkedAndHidden)
     const int headerLength = quint8(bytes[8]) | quint8(bytes[9]) << 8;
     const int recordLength = quint8(bytes[10]) | quint8(bytes[11]) << 8;
     EXPECT_EQ(bytes[headerLength + recordLength], '*');
-    EXPECT_EQ(quint8(bytes[4]), 4);  // the record stays in the file
+    EXPECT_EQ(quint8(bytes[4]), 4); // the record stays in the file
     auto t = open();
     ASSERT_EQ(t->rowCount(), 3);
     EXPECT_EQ(t->readRow(0)[0].toString(), QStringLiteral("R0"));
@@ -183,7 +185,7 @@ TEST_F(DbfBackendTest, UpdateAndEmptyTable)
     auto again = open();
     ASSERT_EQ(again->rowCount(), 1);
     EXPECT_EQ(again->readRow(0)[5].toString(), QStringLiteral("po vyprázdnění"));
-    EXPECT_EQ(QFileInfo(companionPath(path(), ".DBT")).size(), 1024);  // header block + one memo block
+    EXPECT_EQ(QFileInfo(companionPath(path(), ".DBT")).size(), 1024); // header block + one memo block
 }
 
 TEST_F(DbfBackendTest, DBase4MemoLayoutReadsWritesAndReusesBlocks)
@@ -198,13 +200,13 @@ TEST_F(DbfBackendTest, DBase4MemoLayoutReadsWritesAndReusesBlocks)
         auto t = open();
         t->insertRow(row("A", 1, {}, {}, {}, "krátká"));
         t->insertRow(row("B", 2, {}, {}, {}, QString(700, QChar('y'))));
-        t->updateRow(0, row("A", 1, {}, {}, {}, "kratší"));  // fits its block: written in place
+        t->updateRow(0, row("A", 1, {}, {}, {}, "kratší")); // fits its block: written in place
     }
     const QByteArray memo = readFile(companionPath(path(), ".DBT"));
-    EXPECT_EQ(memo.size(), 512 * 4);  // header, "krátká", two blocks of 700 + 8 bytes
+    EXPECT_EQ(memo.size(), 512 * 4); // header, "krátká", two blocks of 700 + 8 bytes
     EXPECT_EQ(memo.mid(512, 4), QByteArray("\xFF\xFF\x08\x00", 4));
     EXPECT_EQ(quint8(memo[516]), 8 + 6);
-    EXPECT_EQ(quint8(memo[0]), 4);  // next free block
+    EXPECT_EQ(quint8(memo[0]), 4); // next free block
     auto t = open();
     EXPECT_EQ(t->readRow(0)[5].toString(), QStringLiteral("kratší"));
     EXPECT_EQ(t->readRow(1)[5].toString(), QString(700, QChar('y')));
@@ -235,7 +237,12 @@ TEST_F(DbfBackendTest, BinaryValuesGoToDBase4Memos)
     // A dBASE III memo cannot hold its own end mark.
     createTable(path(), allTypes(), {});
     auto t = open();
-    EXPECT_EQ(kindOf([&] { t->insertRow(row("A", 1, {}, {}, {}, QByteArray("a\x1A" "b"))); }), BdeError::Kind::InvalidValue);
+    EXPECT_EQ(kindOf([&] {
+                  t->insertRow(row("A", 1, {}, {}, {},
+                                   QByteArray("a\x1A"
+                                              "b")));
+              }),
+              BdeError::Kind::InvalidValue);
     EXPECT_EQ(t->rowCount(), 0);
 }
 
@@ -246,8 +253,10 @@ TEST_F(DbfBackendTest, FailedWritesLeaveTheFilesAsTheyWere)
     t->insertRow(row("A", 1, 1.0, {}, {}, "memo"));
     const QByteArray before = readFile(path());
     const QByteArray memoBefore = readFile(companionPath(path(), ".DBT"));
-    EXPECT_EQ(kindOf([&] { t->insertRow(row(QString(21, 'x'), 1, {}, {}, {}, "nový memo")); }), BdeError::Kind::InvalidValue);
-    EXPECT_EQ(kindOf([&] { t->updateRow(0, row("A", 1234567, {}, {}, {}, "jiný")); }), BdeError::Kind::InvalidValue);
+    EXPECT_EQ(kindOf([&] { t->insertRow(row(QString(21, 'x'), 1, {}, {}, {}, "nový memo")); }),
+              BdeError::Kind::InvalidValue);
+    EXPECT_EQ(kindOf([&] { t->updateRow(0, row("A", 1234567, {}, {}, {}, "jiný")); }),
+              BdeError::Kind::InvalidValue);
     EXPECT_EQ(kindOf([&] { t->insertRow({QStringLiteral("málo hodnot")}); }), BdeError::Kind::InvalidRequest);
     EXPECT_EQ(kindOf([&] { t->readRow(1); }), BdeError::Kind::InvalidRequest);
     EXPECT_EQ(readFile(path()), before);
@@ -262,7 +271,10 @@ TEST_F(DbfBackendTest, ReadOnlyAndExclusiveOpens)
     EXPECT_TRUE(ro->isReadOnly());
     EXPECT_EQ(kindOf([&] { ro->insertRow(row("A", 1, {}, {}, {}, {})); }), BdeError::Kind::ReadOnly);
     EXPECT_EQ(kindOf([&] { ro->emptyTable(); }), BdeError::Kind::ReadOnly);
-    EXPECT_EQ(kindOf([&] { DbfBackend::open(path(), OpenOptions{false, true, {}}); }), BdeError::Kind::Locked);
+    EXPECT_EQ(kindOf([&] {
+                  DbfBackend::open(path(), OpenOptions{false, true, {}});
+              }),
+              BdeError::Kind::Locked);
     ro.reset();
     auto ex = DbfBackend::open(path(), OpenOptions{false, true, {}});
     EXPECT_EQ(kindOf([&] { open(true); }), BdeError::Kind::Locked);
@@ -286,7 +298,7 @@ TEST_F(DbfBackendTest, BrokenTablesFailToOpen)
     EXPECT_EQ(kindOf([&] { DbfBackend::open(path("CIZI.DBF"), {}); }), BdeError::Kind::Foreign);
 
     QByteArray huge = good;
-    huge[7] = char(0x7F);  // record count 2 billion
+    huge[7] = char(0x7F); // record count 2 billion
     writeFile(path("VELKA.DBF"), huge);
     EXPECT_EQ(kindOf([&] { DbfBackend::open(path("VELKA.DBF"), {}); }), BdeError::Kind::Damaged);
 
@@ -315,13 +327,13 @@ TEST_F(DbfBackendTest, CompanionsAreFoundInAnyLetterCase)
 TEST_F(DbfBackendTest, CreateRefusesWhatDbaseCannotHold)
 {
     TableSchema s = allTypes();
-    s.codePage = 28592;  // no language driver for ISO-8859-2
+    s.codePage = 28592; // no language driver for ISO-8859-2
     EXPECT_EQ(kindOf([&] { createTable(path(), s, {}); }), BdeError::Kind::InvalidSchema);
     s = allTypes();
     s.fields.append(field("nazev", FieldType::String, 5));
     EXPECT_EQ(kindOf([&] { createTable(path(), s, {}); }), BdeError::Kind::InvalidSchema);
     s = allTypes();
-    s.indexes = {ndx("PODLE", {"NAZEV"})};  // an MDX tag
+    s.indexes = {ndx("PODLE", {"NAZEV"})}; // an MDX tag
     EXPECT_EQ(kindOf([&] { createTable(path(), s, {}); }), BdeError::Kind::InvalidSchema);
     EXPECT_FALSE(QFileInfo::exists(path()));
 }
@@ -333,16 +345,17 @@ TEST_F(DbfBackendTest, ProductionIndexTagsAreReadAndKeptFromGoingStale)
     QByteArray dbf = readFile(path());
     dbf[28] = 1;
     writeFile(path(), dbf);
-    writeFile(companionPath(path(), ".MDX"), mdxWithTags({{"NAZEV", "UPPER(NAZEV)", 0x10 | 0x40}, {"DATA", "DTOS(DATUM)+NAZEV", 0x18}}));
+    writeFile(companionPath(path(), ".MDX"),
+              mdxWithTags({{"NAZEV", "UPPER(NAZEV)", 0x10 | 0x40}, {"DATA", "DTOS(DATUM)+NAZEV", 0x18}}));
     auto t = open();
     ASSERT_EQ(t->schema().indexes.size(), 2);
-    const IndexDef& byName = t->schema().indexes[0];
+    const IndexDef &byName = t->schema().indexes[0];
     EXPECT_EQ(byName.name, QStringLiteral("NAZEV"));
     EXPECT_EQ(byName.fields, QStringList{"NAZEV"});
     EXPECT_TRUE(byName.caseInsensitive);
     EXPECT_TRUE(byName.unique);
     EXPECT_FALSE(byName.descending);
-    const IndexDef& byDate = t->schema().indexes[1];
+    const IndexDef &byDate = t->schema().indexes[1];
     EXPECT_EQ(byDate.fields, (QStringList{"DATUM", "NAZEV"}));
     EXPECT_EQ(byDate.expression, QStringLiteral("DTOS(DATUM)+NAZEV"));
     EXPECT_TRUE(byDate.descending);
@@ -351,11 +364,12 @@ TEST_F(DbfBackendTest, ProductionIndexTagsAreReadAndKeptFromGoingStale)
     EXPECT_EQ(t->readRow(0)[0].toString(), QStringLiteral("A"));
     EXPECT_EQ(kindOf([&] { t->insertRow(row("B", 2, {}, {}, {}, {})); }), BdeError::Kind::ReadOnly);
     EXPECT_EQ(kindOf([&] { t->updateRow(0, row("B", 1, {}, {}, {}, {})); }), BdeError::Kind::ReadOnly);
-    EXPECT_EQ(kindOf([&] { t->updateRow(0, row("A", 1, {}, QDate(2020, 1, 1), {}, {})); }), BdeError::Kind::ReadOnly);
+    EXPECT_EQ(kindOf([&] { t->updateRow(0, row("A", 1, {}, QDate(2020, 1, 1), {}, {})); }),
+              BdeError::Kind::ReadOnly);
     EXPECT_EQ(kindOf([&] { t->emptyTable(); }), BdeError::Kind::ReadOnly);
-    t->updateRow(0, row("A", 5, 2.5, {}, true, "poznámka"));  // no tag reads these fields
+    t->updateRow(0, row("A", 5, 2.5, {}, true, "poznámka")); // no tag reads these fields
     EXPECT_EQ(t->readRow(0)[1].toInt(), 5);
-    t->deleteRow(0);  // dBASE keeps index keys of deleted records
+    t->deleteRow(0); // dBASE keeps index keys of deleted records
     EXPECT_EQ(t->rowCount(), 0);
 
     // A damaged production index fails the open like a damaged table.

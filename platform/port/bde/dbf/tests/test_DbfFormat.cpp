@@ -34,7 +34,7 @@ DbfHeader sampleHeader()
     return h;
 }
 
-}  // namespace
+} // namespace
 
 TEST(DbfFormat, HeaderRoundTripsWithOffsetsAndLengths)
 {
@@ -57,21 +57,54 @@ TEST(DbfFormat, BadHeadersFailWithTheirKind)
     DbfHeader h = sampleHeader();
     const QByteArray good = buildHeader(h);
     struct Case {
-        const char* what;
+        const char *what;
         std::function<QByteArray()> bytes;
         BdeError::Kind kind;
     };
     const Case cases[] = {
         {"empty", [] { return QByteArray(); }, BdeError::Kind::Damaged},
         {"cut in the descriptors", [&] { return good.left(80); }, BdeError::Kind::Damaged},
-        {"dBASE 7", [&] { QByteArray b = good; b[0] = 0x04; return b; }, BdeError::Kind::Foreign},
-        {"text file", [] { return QByteArray("hello world, this is not a table at all....."); }, BdeError::Kind::Foreign},
-        {"unknown type", [&] { QByteArray b = good; b[32 + 11] = 'Q'; return b; }, BdeError::Kind::Foreign},
-        {"record too short", [&] { QByteArray b = good; b[10] = 5; b[11] = 0; return b; }, BdeError::Kind::Damaged},
-        {"header without fields", [&] { QByteArray b = good; b[8] = 33; b[9] = 0; return b; }, BdeError::Kind::Damaged},
-        {"date of width 6", [&] { QByteArray b = good; b[32 + 2 * 32 + 16] = 6; return b; }, BdeError::Kind::Damaged},
+        {"dBASE 7",
+         [&] {
+             QByteArray b = good;
+             b[0] = 0x04;
+             return b;
+         },
+         BdeError::Kind::Foreign},
+        {"text file", [] { return QByteArray("hello world, this is not a table at all....."); },
+         BdeError::Kind::Foreign},
+        {"unknown type",
+         [&] {
+             QByteArray b = good;
+             b[32 + 11] = 'Q';
+             return b;
+         },
+         BdeError::Kind::Foreign},
+        {"record too short",
+         [&] {
+             QByteArray b = good;
+             b[10] = 5;
+             b[11] = 0;
+             return b;
+         },
+         BdeError::Kind::Damaged},
+        {"header without fields",
+         [&] {
+             QByteArray b = good;
+             b[8] = 33;
+             b[9] = 0;
+             return b;
+         },
+         BdeError::Kind::Damaged},
+        {"date of width 6",
+         [&] {
+             QByteArray b = good;
+             b[32 + 2 * 32 + 16] = 6;
+             return b;
+         },
+         BdeError::Kind::Damaged},
     };
-    for (const Case& c : cases)
+    for (const Case &c : cases)
         EXPECT_EQ(kindOf([&] { parseHeader(c.bytes(), "T.DBF"); }), c.kind) << c.what;
 }
 
@@ -85,7 +118,7 @@ TEST(DbfFormat, ValuesEncodeToTheirDbaseText)
     const Case cases[] = {
         {make('C', 5), QStringLiteral("ab"), "ab   "},
         {make('C', 3), QVariant(), "   "},
-        {make('C', 3), QStringLiteral("abc   "), "abc"},  // trailing blanks are padding anyway
+        {make('C', 3), QStringLiteral("abc   "), "abc"}, // trailing blanks are padding anyway
         {make('C', 8), QTime(7, 5, 9, 120), "07:05:09"},
         {make('C', 19), QDateTime(QDate(2024, 1, 2), QTime(13, 4, 5)), "2024-01-02 13:04:05"},
         {make('N', 6), 42, "    42"},
@@ -102,7 +135,7 @@ TEST(DbfFormat, ValuesEncodeToTheirDbaseText)
         {make('L', 1), false, "F"},
         {make('L', 1), QVariant(), "?"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         EXPECT_EQ(encodeValue(c.field, c.value, 1250, "T.DBF"), c.bytes) << c.bytes.constData();
         const QVariant back = decodeValue(c.field, c.bytes, 1250);
         if (!c.value.isValid()) {
@@ -110,7 +143,8 @@ TEST(DbfFormat, ValuesEncodeToTheirDbaseText)
         } else if (c.field.type == 'C') {
             EXPECT_EQ(back.toString(), QString::fromLatin1(c.bytes).trimmed());
         } else if (c.field.type == 'N') {
-            EXPECT_NEAR(back.toDouble(), std::round(c.value.toDouble() * 100) / 100, 1e-9) << c.bytes.constData();
+            EXPECT_NEAR(back.toDouble(), std::round(c.value.toDouble() * 100) / 100, 1e-9)
+                << c.bytes.constData();
         }
     }
 }
@@ -131,7 +165,7 @@ TEST(DbfFormat, ValuesThatDoNotFitAreRefused)
         {make('D', 8), QDate(10000, 1, 1)},
         {make('L', 1), QStringLiteral("T")},
     };
-    for (const Case& c : cases)
+    for (const Case &c : cases)
         EXPECT_EQ(kindOf([&] { encodeValue(c.field, c.value, 1250, "T.DBF"); }), BdeError::Kind::InvalidValue)
             << c.value.toString().toStdString();
 }
@@ -144,8 +178,8 @@ TEST(DbfFormat, ForeignValueFormsDecode)
         QVariant value;
     };
     const Case cases[] = {
-        {make('N', 6, 2), "  1,50", 1.5},       // decimal comma of some writers
-        {make('N', 4), "****", QVariant()},     // overflowed value
+        {make('N', 6, 2), "  1,50", 1.5},   // decimal comma of some writers
+        {make('N', 4), "****", QVariant()}, // overflowed value
         {make('N', 4), QByteArray("12\0\0", 4), 12.0},
         {make('N', 4), "abcd", QVariant()},
         {make('D', 8), "00000000", QVariant()},
@@ -157,7 +191,7 @@ TEST(DbfFormat, ForeignValueFormsDecode)
         {make('M', 10), "         7", qlonglong(7)},
         {make('M', 10), "          ", QVariant()},
     };
-    for (const Case& c : cases)
+    for (const Case &c : cases)
         EXPECT_EQ(decodeValue(c.field, c.bytes, 1250), c.value) << c.bytes.constData();
 }
 
@@ -172,10 +206,10 @@ TEST(DbfFormat, SchemaFieldsMapToDbaseTypes)
     EXPECT_EQ(dbfFieldFor({"POCET", FieldType::Integer, 0, 0, false}, "T.DBF").length, 11);
     EXPECT_EQ(dbfFieldFor({"FOTO", FieldType::Graphic, 0, 0, false}, "T.DBF").type, 'M');
     EXPECT_EQ(dbfFieldFor({"CAS", FieldType::Time, 0, 0, false}, "T.DBF").length, 8);
-    for (const FieldDef& bad : {FieldDef{"DLOUHEJMENO1", FieldType::String, 5, 0, false},
-                                FieldDef{"ČÍSLO", FieldType::String, 5, 0, false},
-                                FieldDef{"A", FieldType::String, 255, 0, false},
-                                FieldDef{"A", FieldType::Float, 21, 2, false},
-                                FieldDef{"A", FieldType::Float, 5, 4, false}})
-        EXPECT_EQ(kindOf([&] { dbfFieldFor(bad, "T.DBF"); }), BdeError::Kind::InvalidSchema) << bad.name.toStdString();
+    for (const FieldDef &bad :
+         {FieldDef{"DLOUHEJMENO1", FieldType::String, 5, 0, false},
+          FieldDef{"ČÍSLO", FieldType::String, 5, 0, false}, FieldDef{"A", FieldType::String, 255, 0, false},
+          FieldDef{"A", FieldType::Float, 21, 2, false}, FieldDef{"A", FieldType::Float, 5, 4, false}})
+        EXPECT_EQ(kindOf([&] { dbfFieldFor(bad, "T.DBF"); }), BdeError::Kind::InvalidSchema)
+            << bad.name.toStdString();
 }

@@ -16,12 +16,12 @@ using namespace bde::dbf::test;
 
 namespace {
 
-void run(const QByteArray& bytes)
+void run(const QByteArray &bytes)
 {
-    fuzzDbfInput(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
+    fuzzDbfInput(reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size()));
 }
 
-}  // namespace
+} // namespace
 
 TEST(DbfFuzzReplay, SeedsAndTheirMutationsNeverCrash)
 {
@@ -29,7 +29,7 @@ TEST(DbfFuzzReplay, SeedsAndTheirMutationsNeverCrash)
     const QStringList names = seeds.entryList(QDir::Files, QDir::Name);
     ASSERT_GE(names.size(), 4) << seeds.path().toStdString();
     QRandomGenerator random(20240229);
-    for (const QString& name : names) {
+    for (const QString &name : names) {
         const QByteArray seed = readFile(seeds.filePath(name));
         ASSERT_FALSE(seed.isEmpty()) << name.toStdString();
         run(seed);
@@ -42,15 +42,16 @@ TEST(DbfFuzzReplay, SeedsAndTheirMutationsNeverCrash)
         // Single bit flips, concentrated on the headers.
         for (int i = 0; i < 150; ++i) {
             QByteArray m = seed;
-            const qsizetype at = i < 100 ? random.bounded(std::min<qsizetype>(m.size(), 96))
-                                         : random.bounded(m.size());
+            const qsizetype at =
+                i < 100 ? random.bounded(std::min<qsizetype>(m.size(), 96)) : random.bounded(m.size());
             m[at] = char(m[at] ^ (1 << random.bounded(8)));
             run(m);
         }
         // Random bytes over whole header words.
         for (int i = 0; i < 50; ++i) {
             QByteArray m = seed;
-            const qsizetype at = random.bounded(std::max<qsizetype>(1, std::min<qsizetype>(m.size() - 4, 64)));
+            const qsizetype at =
+                random.bounded(std::max<qsizetype>(1, std::min<qsizetype>(m.size() - 4, 64)));
             for (int k = 0; k < 4 && at + k < m.size(); ++k)
                 m[at + k] = char(random.bounded(256));
             run(m);

@@ -20,14 +20,15 @@ TEST(DbfOgrinfo, EveryFieldTypeReadsBackInGdal)
         QTemporaryDir dir;
         const QString path = dir.filePath("PRUBEH.DBF");
         TableSchema s;
-        s.fields = {field("NAZEV", FieldType::String, 30), field("POCET", FieldType::Integer, 6),
+        s.fields = {field("NAZEV", FieldType::String, 30),    field("POCET", FieldType::Integer, 6),
                     field("VYMERA", FieldType::Float, 12, 3), field("DATUM", FieldType::Date),
-                    field("PLATNY", FieldType::Logical), field("POZN", FieldType::Memo)};
+                    field("PLATNY", FieldType::Logical),      field("POZN", FieldType::Memo)};
         s.codePage = codePage;
         createTable(path, s, {});
         {
             auto t = DbfBackend::open(path, {});
-            t->insertRow({QStringLiteral("Žluťoučký kůň"), 42, 1234.567, QDate(2024, 2, 29), true, QStringLiteral("memo")});
+            t->insertRow({QStringLiteral("Žluťoučký kůň"), 42, 1234.567, QDate(2024, 2, 29), true,
+                          QStringLiteral("memo")});
             t->insertRow({QStringLiteral("Ďábel"), -3, -0.25, QDate(1999, 12, 31), false, QVariant()});
             t->insertRow({QStringLiteral("smazaný"), 0, 0.0, QVariant(), QVariant(), QVariant()});
             t->deleteRow(2);

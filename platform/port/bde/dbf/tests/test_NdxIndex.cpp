@@ -1,6 +1,6 @@
+#include "platform/port/bde/codepage/CodePage.h"
 #include "platform/port/bde/dbf/DbfBackend.h"
 #include "platform/port/bde/dbf/NdxIndex.h"
-#include "platform/port/bde/codepage/CodePage.h"
 
 #include "platform/port/bde/dbf/tests/DbfTestUtil.h"
 
@@ -43,11 +43,14 @@ protected:
         return t;
     }
 
-    static QList<IndexEntry> entries(const QString& path) { return NdxIndex::readEntries(readFile(path), path); }
+    static QList<IndexEntry> entries(const QString &path)
+    {
+        return NdxIndex::readEntries(readFile(path), path);
+    }
 
     // Every branch key must be the largest key below its child, which is
     // what dBASE follows when it seeks a key. Answers the subtree's largest key.
-    static QByteArray checkSeparators(const QByteArray& file, const NdxHeader& h, quint32 page)
+    static QByteArray checkSeparators(const QByteArray &file, const NdxHeader &h, quint32 page)
     {
         const qsizetype base = qsizetype(page) * 512;
         const quint32 count = readU32(file, base);
@@ -59,7 +62,7 @@ protected:
                 << "page " << page << " key " << i;
         return checkSeparators(file, h, readU32(file, base + 4 + count * h.entryLength));
     }
-    static void checkSeparators(const QString& path)
+    static void checkSeparators(const QString &path)
     {
         const QByteArray file = readFile(path);
         const NdxHeader h = NdxIndex::parseHeader(file, path);
@@ -67,7 +70,7 @@ protected:
     }
 
     // Levels of the tree: pages from the root down the first children to a leaf.
-    static int depth(const QString& path)
+    static int depth(const QString &path)
     {
         const QByteArray file = readFile(path);
         quint32 page = NdxIndex::parseHeader(file, path).rootPage;
@@ -81,7 +84,7 @@ protected:
 
     // The index must list every record of the table (deleted ones too) in
     // key order, with the key the record holds now.
-    void expectInStep(const QString& path, bool numeric) const
+    void expectInStep(const QString &path, bool numeric) const
     {
         auto t = DbfBackend::open(table(), OpenOptions{true, false, {}});
         const QList<IndexEntry> got = entries(path);
@@ -90,10 +93,10 @@ protected:
         ASSERT_EQ(quint32(got.size()), all.header.recordCount) << path.toStdString();
         for (qsizetype i = 1; i < got.size(); ++i)
             EXPECT_FALSE(entryLess(got[i], got[i - 1], numeric)) << "out of order at " << i;
-        for (const IndexEntry& e : got) {
+        for (const IndexEntry &e : got) {
             const int pos = t->positionOfRecord(e.record);
             if (pos < 0)
-                continue;  // deleted record: its key stays until the table is packed
+                continue; // deleted record: its key stays until the table is packed
             const Row row = t->readRow(pos);
             if (numeric)
                 EXPECT_DOUBLE_EQ(e.number, row[1].toDouble());
@@ -103,7 +106,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(NdxTest, NewIndexDescribesItsKey)
 {
@@ -130,7 +133,8 @@ TEST_F(NdxTest, IndexesStayInStepWithInsertsEditsAndDeletes)
         auto t = openWithIndexes();
         // Enough rows for a tree of three levels (25 name keys per page).
         for (int i = 0; i < 800; ++i)
-            t->insertRow({QStringLiteral("úsek %1").arg(random.bounded(500)), random.bounded(10000) / 10.0, QDate(2020, 1, 1)});
+            t->insertRow({QStringLiteral("úsek %1").arg(random.bounded(500)), random.bounded(10000) / 10.0,
+                          QDate(2020, 1, 1)});
         // New keys went into the trees in place.
         expectInStep(nameIndex(), false);
         expectInStep(numberIndex(), true);
@@ -138,14 +142,15 @@ TEST_F(NdxTest, IndexesStayInStepWithInsertsEditsAndDeletes)
         checkSeparators(numberIndex());
         EXPECT_GE(depth(nameIndex()), 3);
         for (int i = 0; i < 50; ++i)
-            t->updateRow(random.bounded(t->rowCount()), {QStringLiteral("Změna %1").arg(i), -i * 1.5, QVariant()});
+            t->updateRow(random.bounded(t->rowCount()),
+                         {QStringLiteral("Změna %1").arg(i), -i * 1.5, QVariant()});
         for (int i = 0; i < 30; ++i)
             t->deleteRow(random.bounded(t->rowCount()));
         t->updateRow(0, {QStringLiteral("jen datum"), t->readRow(0)[1], QDate(2021, 2, 2)});
     }
     expectInStep(nameIndex(), false);
     expectInStep(numberIndex(), true);
-    checkSeparators(nameIndex());  // written anew after the key changes
+    checkSeparators(nameIndex()); // written anew after the key changes
     EXPECT_GT(QFileInfo(nameIndex()).size(), 512 * 34);
 
     // Reopened, the index is read again and kept in step further on.
@@ -170,7 +175,7 @@ TEST_F(NdxTest, AnIndexThatCannotBeWrittenUndoesTheRow)
     EXPECT_THROW(t->updateRow(0, {QStringLiteral("c"), 3.0, QVariant()}), BdeError);
     EXPECT_EQ(t->rowCount(), 1);
     EXPECT_EQ(t->readRow(0)[0].toString(), QStringLiteral("b"));
-    EXPECT_EQ(readFile(this->table()).mid(4), table.mid(4));  // all but the date of the last change
+    EXPECT_EQ(readFile(this->table()).mid(4), table.mid(4)); // all but the date of the last change
     EXPECT_EQ(readFile(nameIndex()), names);
     // Once the index can be written again, the table goes on from where it was.
     QDir(dir.path()).rmdir("USEKY_CI.NDX");
@@ -218,7 +223,7 @@ TEST_F(NdxTest, UniqueIndexHoldsTheFirstRecordOfEachKey)
     createTable(dir.filePath("KODY.DBF"), s, {});
     auto t = DbfBackend::open(dir.filePath("KODY.DBF"), {});
     t->attachIndex(dir.filePath("KODY.NDX"));
-    for (const char* k : {"B", "A", "B", "C", "A"})
+    for (const char *k : {"B", "A", "B", "C", "A"})
         t->insertRow({QString::fromLatin1(k)});
     const QList<IndexEntry> got = entries(dir.filePath("KODY.NDX"));
     ASSERT_EQ(got.size(), 3);
@@ -241,11 +246,11 @@ TEST_F(NdxTest, DamagedIndexesFailToRead)
     writeU32(outside, 0, 9999);
     QByteArray badKey = good;
     writeU16(badKey, 12, 0);
-    for (const QByteArray& bad : {loop, outside, badKey, good.left(300)}) {
+    for (const QByteArray &bad : {loop, outside, badKey, good.left(300)}) {
         try {
             NdxIndex::readEntries(bad, "X.NDX");
             ADD_FAILURE() << "damaged index read";
-        } catch (const BdeError& e) {
+        } catch (const BdeError &e) {
             EXPECT_EQ(e.kind(), BdeError::Kind::Damaged);
         }
     }
@@ -260,13 +265,14 @@ TEST(KeyExpression, SupportedShapes)
     fields[1] = {"DIL", 'C', 1, 0, 4};
     fields[2] = {"VYMERA", 'N', 8, 2, 5};
     struct Case {
-        const char* text;
+        const char *text;
         bool ok;
         int length;
     };
-    for (const Case& c : {Case{"ODD+DIL", true, 4}, Case{"upper(odd + dil)", true, 4}, Case{"VYMERA", true, 8},
-                          Case{"STR(VYMERA,6,1)+ODD", true, 9}, Case{"ODD+VYMERA", false, 0},
-                          Case{"SUBSTR(ODD,1,2)", false, 0}, Case{"NEZNAME", false, 0}, Case{"", false, 0}}) {
+    for (const Case &c :
+         {Case{"ODD+DIL", true, 4}, Case{"upper(odd + dil)", true, 4}, Case{"VYMERA", true, 8},
+          Case{"STR(VYMERA,6,1)+ODD", true, 9}, Case{"ODD+VYMERA", false, 0},
+          Case{"SUBSTR(ODD,1,2)", false, 0}, Case{"NEZNAME", false, 0}, Case{"", false, 0}}) {
         const auto key = KeyExpression::parse(c.text, fields);
         EXPECT_EQ(key.has_value(), c.ok) << c.text;
         if (key) {
@@ -295,7 +301,7 @@ TEST(NdxForeign, AnIndexOfAnotherWriterIsReadAndGrows)
     EXPECT_EQ(before[1].record, 2u);
 
     auto t = DbfBackend::open(dir.filePath("M.DBF"), {});
-    t->attachIndex(dir.filePath("names.ndx"));  // NAMES.NDX, in any letter case
+    t->attachIndex(dir.filePath("names.ndx")); // NAMES.NDX, in any letter case
     EXPECT_EQ(t->schema().indexes.value(0).fields, QStringList{"NAZEV"});
     t->insertRow({QStringLiteral("aa"), QVariant()});
     const QList<IndexEntry> after = NdxIndex::readEntries(readFile(dir.filePath("NAMES.NDX")), "NAMES.NDX");

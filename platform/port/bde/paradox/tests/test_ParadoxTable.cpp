@@ -4,9 +4,9 @@
 // primary and secondary indexes after inserts, edits and deletes; refusal
 // of bad input and failed changes that leave the files as they were.
 
+#include "platform/port/bde/codepage/CodePage.h"
 #include "platform/port/bde/paradox/ParadoxTable.h"
 #include "platform/port/bde/paradox/PdxFile.h"
-#include "platform/port/bde/codepage/CodePage.h"
 
 #include "PxlibReader.h"
 
@@ -34,712 +34,830 @@ using bde::paradox::testing::writeSampleWithPxlib;
 
 namespace {
 
-FieldDef field(const QString& name, FieldType type, int size = 0, int decimals = 0) {
-  FieldDef f;
-  f.name = name;
-  f.type = type;
-  f.size = size;
-  f.decimals = decimals;
-  return f;
+FieldDef field(const QString &name, FieldType type, int size = 0, int decimals = 0)
+{
+    FieldDef f;
+    f.name = name;
+    f.type = type;
+    f.size = size;
+    f.decimals = decimals;
+    return f;
 }
 
 // The error a call fails with; nothing when it succeeds.
-std::optional<BdeError> errorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const BdeError& e) {
-    return e;
-  }
-  return std::nullopt;
+std::optional<BdeError> errorOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const BdeError &e) {
+        return e;
+    }
+    return std::nullopt;
 }
 
-QByteArray fileBytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 class ParadoxTableTest : public ::testing::Test {
 protected:
-  QString path(const QString& name) const { return dir_.filePath(name); }
-  QTemporaryDir dir_;
+    QString path(const QString &name) const { return dir_.filePath(name); }
+    QTemporaryDir dir_;
 };
 
 // A table with one field of every type; the key is the Long field.
-TableSchema allTypesSchema() {
-  TableSchema s;
-  s.fields = {field("Cislo", FieldType::Integer),
-              field("Nazev", FieldType::String, 20),
-              field("Datum", FieldType::Date),
-              field("Kratke", FieldType::SmallInt),
-              field("Castka", FieldType::Money),
-              field("Objem", FieldType::Float),
-              field("Platny", FieldType::Logical),
-              field("Pozn", FieldType::Memo, 10),
-              field("Data", FieldType::Blob, 0),
-              field("Format", FieldType::FormattedMemo, 0),
-              field("Ole", FieldType::Ole, 0),
-              field("Obraz", FieldType::Graphic, 0),
-              field("Cas", FieldType::Time),
-              field("Okamzik", FieldType::Timestamp),
-              field("Poradi", FieldType::AutoInc),
-              field("Presne", FieldType::Bcd, 0, 2),
-              field("Bajty", FieldType::Bytes, 6)};
-  s.primaryKeyFields = 1;
-  s.codePage = 1250;
-  return s;
+TableSchema allTypesSchema()
+{
+    TableSchema s;
+    s.fields = {field("Cislo", FieldType::Integer),  field("Nazev", FieldType::String, 20),
+                field("Datum", FieldType::Date),     field("Kratke", FieldType::SmallInt),
+                field("Castka", FieldType::Money),   field("Objem", FieldType::Float),
+                field("Platny", FieldType::Logical), field("Pozn", FieldType::Memo, 10),
+                field("Data", FieldType::Blob, 0),   field("Format", FieldType::FormattedMemo, 0),
+                field("Ole", FieldType::Ole, 0),     field("Obraz", FieldType::Graphic, 0),
+                field("Cas", FieldType::Time),       field("Okamzik", FieldType::Timestamp),
+                field("Poradi", FieldType::AutoInc), field("Presne", FieldType::Bcd, 0, 2),
+                field("Bajty", FieldType::Bytes, 6)};
+    s.primaryKeyFields = 1;
+    s.codePage = 1250;
+    return s;
 }
 
-Row allTypesRow(int key) {
-  const QByteArray big(9000, char('a' + key % 26));
-  return Row{key,
-             QStringLiteral("Smrk ztepilý %1").arg(key),
-             QDate(1998, 3, key % 28 + 1),
-             -key,
-             1234.5 + key,
-             -0.125 * key,
-             key % 2 == 0,
-             key % 2 ? QString("krátká") : QString::fromUtf8(big),
-             QByteArray("\x00\x01\x02 binární", 12) + big.left(key * 100),
-             QStringLiteral("{\\rtf1 tučně %1}").arg(key),
-             QByteArray(5000, 'o'),
-             QByteArray(300, char(key)),
-             QTime(13, 45, 12, 250),
-             QDateTime(QDate(2004, 7, 15), QTime(8, 30, 0)),
-             QVariant(),
-             -12345.67,
-             QByteArray("\x01\x02\x03\x04\x05\x06", 6)};
+Row allTypesRow(int key)
+{
+    const QByteArray big(9000, char('a' + key % 26));
+    return Row{key,
+               QStringLiteral("Smrk ztepilý %1").arg(key),
+               QDate(1998, 3, key % 28 + 1),
+               -key,
+               1234.5 + key,
+               -0.125 * key,
+               key % 2 == 0,
+               key % 2 ? QString("krátká") : QString::fromUtf8(big),
+               QByteArray("\x00\x01\x02 binární", 12) + big.left(key * 100),
+               QStringLiteral("{\\rtf1 tučně %1}").arg(key),
+               QByteArray(5000, 'o'),
+               QByteArray(300, char(key)),
+               QTime(13, 45, 12, 250),
+               QDateTime(QDate(2004, 7, 15), QTime(8, 30, 0)),
+               QVariant(),
+               -12345.67,
+               QByteArray("\x01\x02\x03\x04\x05\x06", 6)};
 }
 
-void expectRowsEqual(const Row& expected, const Row& actual, const QStringList& names) {
-  ASSERT_EQ(expected.size(), actual.size());
-  for (int i = 0; i < expected.size(); ++i) {
-    const QVariant& e = expected[i];
-    const QVariant& a = actual[i];
-    if (a == QVariant(QStringLiteral("<skipped>"))) continue;
-    if (e.typeId() == QMetaType::Double)
-      EXPECT_DOUBLE_EQ(e.toDouble(), a.toDouble()) << names[i].toStdString();
-    else if (e.typeId() == QMetaType::QString && a.typeId() == QMetaType::QByteArray)
-      EXPECT_EQ(e.toString(), QString::fromUtf8(a.toByteArray())) << names[i].toStdString();
-    else
-      EXPECT_EQ(e, a) << names[i].toStdString() << ": " << e.toString().toStdString() << " vs "
-                      << a.toString().toStdString();
-  }
-}
-
-}  // namespace
-
-TEST_F(ParadoxTableTest, EveryFieldTypeRoundTripsThroughOurReaderAndPxlib) {
-  const QString db = path("VSECHNO.DB");
-  paradox::createTable(db, allTypesSchema(), {});
-  std::vector<Row> expected;
-  {
-    auto t = paradox::openTable(db, {});
-    for (int key : {5, 2, 9, 1}) {
-      Row row = allTypesRow(key);
-      t->insertRow(row);
-      row[14] = int(expected.size() + 1);  // autoincrement in insert order
-      expected.push_back(row);
+void expectRowsEqual(const Row &expected, const Row &actual, const QStringList &names)
+{
+    ASSERT_EQ(expected.size(), actual.size());
+    for (int i = 0; i < expected.size(); ++i) {
+        const QVariant &e = expected[i];
+        const QVariant &a = actual[i];
+        if (a == QVariant(QStringLiteral("<skipped>")))
+            continue;
+        if (e.typeId() == QMetaType::Double)
+            EXPECT_DOUBLE_EQ(e.toDouble(), a.toDouble()) << names[i].toStdString();
+        else if (e.typeId() == QMetaType::QString && a.typeId() == QMetaType::QByteArray)
+            EXPECT_EQ(e.toString(), QString::fromUtf8(a.toByteArray())) << names[i].toStdString();
+        else
+            EXPECT_EQ(e, a) << names[i].toStdString() << ": " << e.toString().toStdString() << " vs "
+                            << a.toString().toStdString();
     }
-    Row blank(17);
-    blank[0] = 100;
-    t->insertRow(blank);
-    blank[14] = 5;
-    expected.push_back(blank);
-  }
-  std::sort(expected.begin(), expected.end(),
-            [](const Row& a, const Row& b) { return a[0].toInt() < b[0].toInt(); });
-  QStringList names;
-  for (const FieldDef& f : allTypesSchema().fields) names << f.name;
+}
 
-  auto t = paradox::openTable(db, {OpenOptions{true, false, {}}});
-  ASSERT_EQ(t->rowCount(), 5);
-  EXPECT_EQ(t->schema().primaryKeyFields, 1);
-  EXPECT_EQ(t->schema().fields[15].decimals, 2);
-  EXPECT_EQ(t->schema().fields[7].size, 10);
-  for (int i = 0; i < 5; ++i) expectRowsEqual(expected[size_t(i)], t->readRow(i), names);
+} // namespace
 
-  const auto px = readWithPxlib(db, path("VSECHNO.PX"), path("VSECHNO.MB"));
-  EXPECT_EQ(px.fieldNames, names);
-  EXPECT_EQ(px.codePage, 1250);
-  ASSERT_EQ(px.rows.size(), 5u);
-  for (int i = 0; i < 5; ++i) expectRowsEqual(expected[size_t(i)], Row(px.rows[size_t(i)]), names);
+TEST_F(ParadoxTableTest, EveryFieldTypeRoundTripsThroughOurReaderAndPxlib)
+{
+    const QString db = path("VSECHNO.DB");
+    paradox::createTable(db, allTypesSchema(), {});
+    std::vector<Row> expected;
+    {
+        auto t = paradox::openTable(db, {});
+        for (int key : {5, 2, 9, 1}) {
+            Row row = allTypesRow(key);
+            t->insertRow(row);
+            row[14] = int(expected.size() + 1); // autoincrement in insert order
+            expected.push_back(row);
+        }
+        Row blank(17);
+        blank[0] = 100;
+        t->insertRow(blank);
+        blank[14] = 5;
+        expected.push_back(blank);
+    }
+    std::sort(expected.begin(), expected.end(),
+              [](const Row &a, const Row &b) { return a[0].toInt() < b[0].toInt(); });
+    QStringList names;
+    for (const FieldDef &f : allTypesSchema().fields)
+        names << f.name;
+
+    auto t = paradox::openTable(db, {OpenOptions{true, false, {}}});
+    ASSERT_EQ(t->rowCount(), 5);
+    EXPECT_EQ(t->schema().primaryKeyFields, 1);
+    EXPECT_EQ(t->schema().fields[15].decimals, 2);
+    EXPECT_EQ(t->schema().fields[7].size, 10);
+    for (int i = 0; i < 5; ++i)
+        expectRowsEqual(expected[size_t(i)], t->readRow(i), names);
+
+    const auto px = readWithPxlib(db, path("VSECHNO.PX"), path("VSECHNO.MB"));
+    EXPECT_EQ(px.fieldNames, names);
+    EXPECT_EQ(px.codePage, 1250);
+    ASSERT_EQ(px.rows.size(), 5u);
+    for (int i = 0; i < 5; ++i)
+        expectRowsEqual(expected[size_t(i)], Row(px.rows[size_t(i)]), names);
 }
 
 namespace {
 
-TableSchema keyedSchema(int codePage = 1250) {
-  TableSchema s;
-  s.fields = {field("Kod", FieldType::String, 12), field("Cislo", FieldType::Integer),
-              field("Nazev", FieldType::String, 40)};
-  s.primaryKeyFields = 2;
-  s.codePage = codePage;
-  return s;
+TableSchema keyedSchema(int codePage = 1250)
+{
+    TableSchema s;
+    s.fields = {field("Kod", FieldType::String, 12), field("Cislo", FieldType::Integer),
+                field("Nazev", FieldType::String, 40)};
+    s.primaryKeyFields = 2;
+    s.codePage = codePage;
+    return s;
 }
 
-QString orderedKey(int i) { return QStringLiteral("K%1").arg(i, 4, 10, QLatin1Char('0')); }
+QString orderedKey(int i)
+{
+    return QStringLiteral("K%1").arg(i, 4, 10, QLatin1Char('0'));
+}
 
-QString keyText(int i) { return QStringLiteral("K%1").arg(i % 97, 3, 10, QLatin1Char('0')); }
+QString keyText(int i)
+{
+    return QStringLiteral("K%1").arg(i % 97, 3, 10, QLatin1Char('0'));
+}
 
 // Rows of a keyed table in the order our reader gives them.
-std::vector<Row> allRows(const TableBackend& t) {
-  std::vector<Row> rows;
-  for (int i = 0; i < t.rowCount(); ++i) rows.push_back(t.readRow(i));
-  return rows;
+std::vector<Row> allRows(const TableBackend &t)
+{
+    std::vector<Row> rows;
+    for (int i = 0; i < t.rowCount(); ++i)
+        rows.push_back(t.readRow(i));
+    return rows;
 }
 
-bool keyLess(const Row& a, const Row& b) {
-  if (a[0].toString() != b[0].toString()) return a[0].toString().toLatin1() < b[0].toString().toLatin1();
-  return a[1].toInt() < b[1].toInt();
+bool keyLess(const Row &a, const Row &b)
+{
+    if (a[0].toString() != b[0].toString())
+        return a[0].toString().toLatin1() < b[0].toString().toLatin1();
+    return a[1].toInt() < b[1].toInt();
 }
 
-}  // namespace
+} // namespace
 
 // Thousands of rows in random order split data blocks many times and give
 // the .PX more than one level; both readers must see the same rows in key
 // order after inserts, key-changing edits and deletes.
-TEST_F(ParadoxTableTest, KeyedTableStaysInKeyOrderThroughInsertsEditsAndDeletes) {
-  const QString db = path("klic.db");
-  paradox::createTable(db, keyedSchema(), {});
-  std::mt19937 rng(7);
-  std::vector<int> numbers(4000);
-  for (int i = 0; i < int(numbers.size()); ++i) numbers[size_t(i)] = i;
-  std::shuffle(numbers.begin(), numbers.end(), rng);
-  auto t = paradox::openTable(db, {});
-  for (int n : numbers) {
-    const int pos = t->insertRow(Row{keyText(n), n - 2000, QStringLiteral("řádek %1").arg(n)});
-    ASSERT_EQ(t->readRow(pos)[1].toInt(), n - 2000);
-  }
-  // Edits that move rows, edits that do not, deletes across the table.
-  for (int i = 0; i < 900; ++i) {
-    const int pos = int(rng() % unsigned(t->rowCount()));
-    Row row = t->readRow(pos);
-    if (i % 3 == 0) {
-      t->deleteRow(pos);
-    } else if (i % 3 == 1) {
-      row[1] = row[1].toInt() + 100000;
-      const int moved = t->updateRow(pos, row);
-      EXPECT_EQ(t->readRow(moved), row);
-    } else {
-      row[2] = QStringLiteral("upraveno");
-      EXPECT_EQ(t->updateRow(pos, row), pos);
+TEST_F(ParadoxTableTest, KeyedTableStaysInKeyOrderThroughInsertsEditsAndDeletes)
+{
+    const QString db = path("klic.db");
+    paradox::createTable(db, keyedSchema(), {});
+    std::mt19937 rng(7);
+    std::vector<int> numbers(4000);
+    for (int i = 0; i < int(numbers.size()); ++i)
+        numbers[size_t(i)] = i;
+    std::shuffle(numbers.begin(), numbers.end(), rng);
+    auto t = paradox::openTable(db, {});
+    for (int n : numbers) {
+        const int pos = t->insertRow(Row{keyText(n), n - 2000, QStringLiteral("řádek %1").arg(n)});
+        ASSERT_EQ(t->readRow(pos)[1].toInt(), n - 2000);
     }
-  }
-  const std::vector<Row> ours = allRows(*t);
-  EXPECT_EQ(ours.size(), 3700u);
-  EXPECT_TRUE(std::is_sorted(ours.begin(), ours.end(), keyLess));
-  t.reset();
+    // Edits that move rows, edits that do not, deletes across the table.
+    for (int i = 0; i < 900; ++i) {
+        const int pos = int(rng() % unsigned(t->rowCount()));
+        Row row = t->readRow(pos);
+        if (i % 3 == 0) {
+            t->deleteRow(pos);
+        } else if (i % 3 == 1) {
+            row[1] = row[1].toInt() + 100000;
+            const int moved = t->updateRow(pos, row);
+            EXPECT_EQ(t->readRow(moved), row);
+        } else {
+            row[2] = QStringLiteral("upraveno");
+            EXPECT_EQ(t->updateRow(pos, row), pos);
+        }
+    }
+    const std::vector<Row> ours = allRows(*t);
+    EXPECT_EQ(ours.size(), 3700u);
+    EXPECT_TRUE(std::is_sorted(ours.begin(), ours.end(), keyLess));
+    t.reset();
 
-  auto again = paradox::openTable(db, {});
-  EXPECT_EQ(allRows(*again), ours);
-  const auto px = readWithPxlib(db, path("klic.px"));
-  ASSERT_EQ(px.rows.size(), ours.size());
-  for (size_t i = 0; i < ours.size(); ++i) EXPECT_EQ(Row(px.rows[i]), ours[i]) << i;
+    auto again = paradox::openTable(db, {});
+    EXPECT_EQ(allRows(*again), ours);
+    const auto px = readWithPxlib(db, path("klic.px"));
+    ASSERT_EQ(px.rows.size(), ours.size());
+    for (size_t i = 0; i < ours.size(); ++i)
+        EXPECT_EQ(Row(px.rows[i]), ours[i]) << i;
 }
 
-TEST_F(ParadoxTableTest, UnkeyedTableKeepsPhysicalOrderAndReusesFreedBlocks) {
-  const QString db = path("VOLNA.DB");
-  TableSchema s;
-  s.fields = {field("Text", FieldType::String, 200)};
-  paradox::createTable(db, s, {});
-  auto t = paradox::openTable(db, {});
-  for (int i = 0; i < 100; ++i) EXPECT_EQ(t->insertRow(Row{QStringLiteral("%1").arg(99 - i)}), i);
-  const qint64 size = QFileInfo(db).size();
-  while (t->rowCount() > 10) t->deleteRow(5);
-  // Ten rows a block: the first and the last block keep five rows each, the
-  // eight blocks between are free and take the new rows.
-  for (int i = 0; i < 85; ++i) t->insertRow(Row{QStringLiteral("znovu %1").arg(i)});
-  EXPECT_EQ(QFileInfo(db).size(), size);
-  EXPECT_EQ(t->readRow(0)[0].toString(), QStringLiteral("99"));
-  EXPECT_EQ(t->readRow(94)[0].toString(), QStringLiteral("znovu 84"));
-  const auto px = readWithPxlib(db);
-  ASSERT_EQ(px.rows.size(), 95u);
-  for (int i = 0; i < 95; ++i) EXPECT_EQ(Row(px.rows[size_t(i)]), t->readRow(i)) << i;
+TEST_F(ParadoxTableTest, UnkeyedTableKeepsPhysicalOrderAndReusesFreedBlocks)
+{
+    const QString db = path("VOLNA.DB");
+    TableSchema s;
+    s.fields = {field("Text", FieldType::String, 200)};
+    paradox::createTable(db, s, {});
+    auto t = paradox::openTable(db, {});
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(t->insertRow(Row{QStringLiteral("%1").arg(99 - i)}), i);
+    const qint64 size = QFileInfo(db).size();
+    while (t->rowCount() > 10)
+        t->deleteRow(5);
+    // Ten rows a block: the first and the last block keep five rows each, the
+    // eight blocks between are free and take the new rows.
+    for (int i = 0; i < 85; ++i)
+        t->insertRow(Row{QStringLiteral("znovu %1").arg(i)});
+    EXPECT_EQ(QFileInfo(db).size(), size);
+    EXPECT_EQ(t->readRow(0)[0].toString(), QStringLiteral("99"));
+    EXPECT_EQ(t->readRow(94)[0].toString(), QStringLiteral("znovu 84"));
+    const auto px = readWithPxlib(db);
+    ASSERT_EQ(px.rows.size(), 95u);
+    for (int i = 0; i < 95; ++i)
+        EXPECT_EQ(Row(px.rows[size_t(i)]), t->readRow(i)) << i;
 }
 
 // Czech texts survive in the two code pages the users' tables come in;
 // pxlib recodes them with iconv from the code page in the header.
-TEST_F(ParadoxTableTest, CzechTextsRoundTripInCp852AndWindows1250) {
-  const QString text = QStringLiteral("Žluťoučký kůň úpěl ďábelské ódy");
-  for (int cp : {852, 1250}) {
-    const QString db = path(QStringLiteral("CZ%1.DB").arg(cp));
-    TableSchema s = keyedSchema(cp);
-    s.fields.append(field("Pozn", FieldType::Memo, 5));
-    paradox::createTable(db, s, {});
-    {
-      auto t = paradox::openTable(db, {});
-      t->insertRow(Row{QStringLiteral("ČŘ"), 1, text, text});
+TEST_F(ParadoxTableTest, CzechTextsRoundTripInCp852AndWindows1250)
+{
+    const QString text = QStringLiteral("Žluťoučký kůň úpěl ďábelské ódy");
+    for (int cp : {852, 1250}) {
+        const QString db = path(QStringLiteral("CZ%1.DB").arg(cp));
+        TableSchema s = keyedSchema(cp);
+        s.fields.append(field("Pozn", FieldType::Memo, 5));
+        paradox::createTable(db, s, {});
+        {
+            auto t = paradox::openTable(db, {});
+            t->insertRow(Row{QStringLiteral("ČŘ"), 1, text, text});
+        }
+        auto t = paradox::openTable(db, {});
+        EXPECT_EQ(t->schema().codePage, cp);
+        EXPECT_EQ(t->readRow(0), (Row{QStringLiteral("ČŘ"), 1, text, text}));
+        const auto px = readWithPxlib(db, paradox::companionPath(db, "PX"), paradox::companionPath(db, "MB"));
+        EXPECT_EQ(px.codePage, cp);
+        ASSERT_EQ(px.rows.size(), 1u);
+        EXPECT_EQ(px.rows[0][0].toString(), QStringLiteral("ČŘ"));
+        EXPECT_EQ(px.rows[0][2].toString(), text);
+        EXPECT_EQ(px.rows[0][3].toString(), text);
     }
-    auto t = paradox::openTable(db, {});
-    EXPECT_EQ(t->schema().codePage, cp);
-    EXPECT_EQ(t->readRow(0), (Row{QStringLiteral("ČŘ"), 1, text, text}));
-    const auto px = readWithPxlib(db, paradox::companionPath(db, "PX"), paradox::companionPath(db, "MB"));
-    EXPECT_EQ(px.codePage, cp);
-    ASSERT_EQ(px.rows.size(), 1u);
-    EXPECT_EQ(px.rows[0][0].toString(), QStringLiteral("ČŘ"));
-    EXPECT_EQ(px.rows[0][2].toString(), text);
-    EXPECT_EQ(px.rows[0][3].toString(), text);
-  }
 }
 
 // A password-protected table: our reader needs the password; pxlib
 // unscrambles the blocks with the key in the header, which shows that the
 // blocks are scrambled as the format says.
-TEST_F(ParadoxTableTest, EncryptedTableNeedsItsPasswordAndReadsBackEverywhere) {
-  const QString db = path("TAJNE.DB");
-  TableSchema s = keyedSchema();
-  s.fields.append(field("Pozn", FieldType::Memo, 1));
-  paradox::createTable(db, s, CreateOptions{QStringLiteral("Heslo1")});
-  const QString memo = QString(3000, QChar(u'ž'));
-  {
-    auto t = paradox::openTable(db, OpenOptions{false, false, QStringLiteral("Heslo1")});
-    for (int i = 0; i < 200; ++i) t->insertRow(Row{orderedKey(i), i, QStringLiteral("tajný %1").arg(i), memo});
-  }
-  QFile raw(db);
-  ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
-  EXPECT_FALSE(raw.readAll().contains("tajn"));
-
-  struct Case {
-    QString password;
-    bool opens;
-  };
-  for (const Case& c : {Case{{}, false}, Case{QStringLiteral("heslo1"), false}, Case{QStringLiteral("Heslo1"), true}}) {
-    try {
-      auto t = paradox::openTable(db, OpenOptions{true, false, c.password});
-      ASSERT_TRUE(c.opens) << c.password.toStdString();
-      ASSERT_EQ(t->rowCount(), 200);
-      EXPECT_EQ(t->readRow(7), (Row{orderedKey(7), 7, QStringLiteral("tajný 7"), memo}));
-    } catch (const BdeError& e) {
-      EXPECT_FALSE(c.opens) << e.message().toStdString();
-      EXPECT_EQ(e.kind(), BdeError::Kind::WrongPassword);
-      EXPECT_TRUE(e.message().contains(QStringLiteral("TAJNE.DB"))) << e.message().toStdString();
+TEST_F(ParadoxTableTest, EncryptedTableNeedsItsPasswordAndReadsBackEverywhere)
+{
+    const QString db = path("TAJNE.DB");
+    TableSchema s = keyedSchema();
+    s.fields.append(field("Pozn", FieldType::Memo, 1));
+    paradox::createTable(db, s, CreateOptions{QStringLiteral("Heslo1")});
+    const QString memo = QString(3000, QChar(u'ž'));
+    {
+        auto t = paradox::openTable(db, OpenOptions{false, false, QStringLiteral("Heslo1")});
+        for (int i = 0; i < 200; ++i)
+            t->insertRow(Row{orderedKey(i), i, QStringLiteral("tajný %1").arg(i), memo});
     }
-  }
-  const auto px = readWithPxlib(db, path("TAJNE.PX"));
-  ASSERT_EQ(px.rows.size(), 200u);
-  EXPECT_EQ(px.rows[7][0].toString(), orderedKey(7));
-  EXPECT_EQ(px.rows[7][2].toString(), QStringLiteral("tajný 7"));
+    QFile raw(db);
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(raw.readAll().contains("tajn"));
+
+    struct Case {
+        QString password;
+        bool opens;
+    };
+    for (const Case &c :
+         {Case{{}, false}, Case{QStringLiteral("heslo1"), false}, Case{QStringLiteral("Heslo1"), true}}) {
+        try {
+            auto t = paradox::openTable(db, OpenOptions{true, false, c.password});
+            ASSERT_TRUE(c.opens) << c.password.toStdString();
+            ASSERT_EQ(t->rowCount(), 200);
+            EXPECT_EQ(t->readRow(7), (Row{orderedKey(7), 7, QStringLiteral("tajný 7"), memo}));
+        } catch (const BdeError &e) {
+            EXPECT_FALSE(c.opens) << e.message().toStdString();
+            EXPECT_EQ(e.kind(), BdeError::Kind::WrongPassword);
+            EXPECT_TRUE(e.message().contains(QStringLiteral("TAJNE.DB"))) << e.message().toStdString();
+        }
+    }
+    const auto px = readWithPxlib(db, path("TAJNE.PX"));
+    ASSERT_EQ(px.rows.size(), 200u);
+    EXPECT_EQ(px.rows[7][0].toString(), orderedKey(7));
+    EXPECT_EQ(px.rows[7][2].toString(), QStringLiteral("tajný 7"));
 }
 
 namespace {
 
-TableSchema indexedSchema() {
-  TableSchema s;
-  s.fields = {field("Id", FieldType::Integer), field("Druh", FieldType::String, 10),
-              field("Vek", FieldType::SmallInt), field("Jmeno", FieldType::String, 20)};
-  s.primaryKeyFields = 1;
-  IndexDef byAge;
-  byAge.name = QStringLiteral("Vek");
-  byAge.fields = {QStringLiteral("Vek")};
-  IndexDef bySpecies;
-  bySpecies.name = QStringLiteral("DruhJmeno");
-  bySpecies.fields = {QStringLiteral("Druh"), QStringLiteral("Jmeno")};
-  bySpecies.caseInsensitive = true;
-  s.indexes = {byAge, bySpecies};
-  return s;
+TableSchema indexedSchema()
+{
+    TableSchema s;
+    s.fields = {field("Id", FieldType::Integer), field("Druh", FieldType::String, 10),
+                field("Vek", FieldType::SmallInt), field("Jmeno", FieldType::String, 20)};
+    s.primaryKeyFields = 1;
+    IndexDef byAge;
+    byAge.name = QStringLiteral("Vek");
+    byAge.fields = {QStringLiteral("Vek")};
+    IndexDef bySpecies;
+    bySpecies.name = QStringLiteral("DruhJmeno");
+    bySpecies.fields = {QStringLiteral("Druh"), QStringLiteral("Jmeno")};
+    bySpecies.caseInsensitive = true;
+    s.indexes = {byAge, bySpecies};
+    return s;
 }
 
 // The order a secondary index must have: its fields, then the primary key.
-std::vector<Row> inIndexOrder(std::vector<Row> rows, const std::vector<int>& fields, bool caseInsensitive) {
-  std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
-    for (int f : fields) {
-      if (a[f].typeId() == QMetaType::QString || b[f].typeId() == QMetaType::QString) {
-        QByteArray x = a[f].toString().toLatin1(), y = b[f].toString().toLatin1();
-        if (caseInsensitive) {
-          x = x.toUpper();
-          y = y.toUpper();
+std::vector<Row> inIndexOrder(std::vector<Row> rows, const std::vector<int> &fields, bool caseInsensitive)
+{
+    std::stable_sort(rows.begin(), rows.end(), [&](const Row &a, const Row &b) {
+        for (int f : fields) {
+            if (a[f].typeId() == QMetaType::QString || b[f].typeId() == QMetaType::QString) {
+                QByteArray x = a[f].toString().toLatin1(), y = b[f].toString().toLatin1();
+                if (caseInsensitive) {
+                    x = x.toUpper();
+                    y = y.toUpper();
+                }
+                if (x != y)
+                    return x < y;
+            } else if (a[f].toInt() != b[f].toInt()) {
+                return a[f].toInt() < b[f].toInt();
+            }
         }
-        if (x != y) return x < y;
-      } else if (a[f].toInt() != b[f].toInt()) {
-        return a[f].toInt() < b[f].toInt();
-      }
-    }
-    return a[0].toInt() < b[0].toInt();
-  });
-  return rows;
+        return a[0].toInt() < b[0].toInt();
+    });
+    return rows;
 }
 
-}  // namespace
+} // namespace
 
 // The .Xnn files are Paradox tables themselves: pxlib reads them and must
 // see one entry per row, in index order, after every kind of change.
-TEST_F(ParadoxTableTest, SecondaryIndexesStayConsistentAfterInsertsEditsAndDeletes) {
-  const QString db = path("STROMY.DB");
-  paradox::createTable(db, indexedSchema(), {});
-  const QStringList species = {"smrk", "Buk", "DUB", "jedle", "bor"};
-  std::mt19937 rng(11);
-  {
+TEST_F(ParadoxTableTest, SecondaryIndexesStayConsistentAfterInsertsEditsAndDeletes)
+{
+    const QString db = path("STROMY.DB");
+    paradox::createTable(db, indexedSchema(), {});
+    const QStringList species = {"smrk", "Buk", "DUB", "jedle", "bor"};
+    std::mt19937 rng(11);
+    {
+        auto t = paradox::openTable(db, {});
+        for (int i = 0; i < 800; ++i)
+            t->insertRow(Row{int(rng() % 100000), species[int(rng() % 5)], int(rng() % 150),
+                             QStringLiteral("strom%1").arg(rng() % 1000)});
+    }
     auto t = paradox::openTable(db, {});
-    for (int i = 0; i < 800; ++i)
-      t->insertRow(Row{int(rng() % 100000), species[int(rng() % 5)], int(rng() % 150),
-                       QStringLiteral("strom%1").arg(rng() % 1000)});
-  }
-  auto t = paradox::openTable(db, {});
-  ASSERT_EQ(t->schema().indexes.size(), 2);
-  for (int i = 0; i < 300; ++i) {
-    const int pos = int(rng() % unsigned(t->rowCount()));
-    Row row = t->readRow(pos);
-    switch (i % 3) {
-      case 0: t->deleteRow(pos); break;
-      case 1: row[2] = int(rng() % 150); row[1] = species[int(rng() % 5)]; t->updateRow(pos, row); break;
-      default: row[0] = row[0].toInt() + 200000; t->updateRow(pos, row); break;
+    ASSERT_EQ(t->schema().indexes.size(), 2);
+    for (int i = 0; i < 300; ++i) {
+        const int pos = int(rng() % unsigned(t->rowCount()));
+        Row row = t->readRow(pos);
+        switch (i % 3) {
+        case 0:
+            t->deleteRow(pos);
+            break;
+        case 1:
+            row[2] = int(rng() % 150);
+            row[1] = species[int(rng() % 5)];
+            t->updateRow(pos, row);
+            break;
+        default:
+            row[0] = row[0].toInt() + 200000;
+            t->updateRow(pos, row);
+            break;
+        }
     }
-  }
-  const std::vector<Row> rows = allRows(*t);
-  t.reset();
+    const std::vector<Row> rows = allRows(*t);
+    t.reset();
 
-  struct Expect {
-    QString file;
-    std::vector<int> fields;
-    bool caseInsensitive;
-  };
-  for (const Expect& e : {Expect{"STROMY.X03", {2}, false}, Expect{"STROMY.XG0", {1, 3}, true}}) {
-    ASSERT_TRUE(QFileInfo::exists(path(e.file))) << e.file.toStdString();
-    ASSERT_TRUE(QFileInfo::exists(path(QString(e.file).replace(7, 1, QLatin1Char('Y')))));
-    const auto x = readWithPxlib(path(e.file));
-    const std::vector<Row> expected = inIndexOrder(rows, e.fields, e.caseInsensitive);
-    ASSERT_EQ(x.rows.size(), expected.size()) << e.file.toStdString();
-    for (size_t i = 0; i < expected.size(); ++i) {
-      const QList<QVariant>& entry = x.rows[i];
-      for (size_t k = 0; k < e.fields.size(); ++k)
-        ASSERT_EQ(entry[int(k)], expected[i][e.fields[k]]) << e.file.toStdString() << " entry " << i;
-      ASSERT_EQ(entry[int(e.fields.size())], expected[i][0]) << e.file.toStdString() << " entry " << i;
+    struct Expect {
+        QString file;
+        std::vector<int> fields;
+        bool caseInsensitive;
+    };
+    for (const Expect &e : {Expect{"STROMY.X03", {2}, false}, Expect{"STROMY.XG0", {1, 3}, true}}) {
+        ASSERT_TRUE(QFileInfo::exists(path(e.file))) << e.file.toStdString();
+        ASSERT_TRUE(QFileInfo::exists(path(QString(e.file).replace(7, 1, QLatin1Char('Y')))));
+        const auto x = readWithPxlib(path(e.file));
+        const std::vector<Row> expected = inIndexOrder(rows, e.fields, e.caseInsensitive);
+        ASSERT_EQ(x.rows.size(), expected.size()) << e.file.toStdString();
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const QList<QVariant> &entry = x.rows[i];
+            for (size_t k = 0; k < e.fields.size(); ++k)
+                ASSERT_EQ(entry[int(k)], expected[i][e.fields[k]]) << e.file.toStdString() << " entry " << i;
+            ASSERT_EQ(entry[int(e.fields.size())], expected[i][0]) << e.file.toStdString() << " entry " << i;
+        }
     }
-  }
-  // The definitions come back from the files.
-  auto reopened = paradox::openTable(db, {OpenOptions{true, false, {}}});
-  const auto& indexes = reopened->schema().indexes;
-  ASSERT_EQ(indexes.size(), 2);
-  EXPECT_EQ(indexes[1].name, QStringLiteral("DruhJmeno"));
-  EXPECT_EQ(indexes[1].fields, (QStringList{"Druh", "Jmeno"}));
-  EXPECT_TRUE(indexes[1].caseInsensitive);
-  EXPECT_FALSE(indexes[0].caseInsensitive);
+    // The definitions come back from the files.
+    auto reopened = paradox::openTable(db, {OpenOptions{true, false, {}}});
+    const auto &indexes = reopened->schema().indexes;
+    ASSERT_EQ(indexes.size(), 2);
+    EXPECT_EQ(indexes[1].name, QStringLiteral("DruhJmeno"));
+    EXPECT_EQ(indexes[1].fields, (QStringList{"Druh", "Jmeno"}));
+    EXPECT_TRUE(indexes[1].caseInsensitive);
+    EXPECT_FALSE(indexes[0].caseInsensitive);
 }
 
 // A refused change leaves every file of the table byte for byte as it was.
-TEST_F(ParadoxTableTest, RefusedChangesLeaveTheFilesUntouched) {
-  const QString db = path("ZAMEK.DB");
-  TableSchema s = indexedSchema();
-  s.indexes[1].unique = true;
-  s.fields.append(field("Pozn", FieldType::Memo, 4));
-  paradox::createTable(db, s, {});
-  auto t = paradox::openTable(db, {});
-  t->insertRow(Row{1, "smrk", 10, "a", "dlouhá poznámka"});
-  t->insertRow(Row{2, "buk", 20, "b", QVariant()});
-  auto snapshot = [&] {
-    QList<QByteArray> all;
-    for (const QString& f : paradox::tableFiles(db)) all << fileBytes(f);
-    return all;
-  };
-  const QList<QByteArray> before = snapshot();
-  ASSERT_EQ(before.size(), 7);  // .DB .MB .PX .X03 .XG0 .Y03 .YG0
+TEST_F(ParadoxTableTest, RefusedChangesLeaveTheFilesUntouched)
+{
+    const QString db = path("ZAMEK.DB");
+    TableSchema s = indexedSchema();
+    s.indexes[1].unique = true;
+    s.fields.append(field("Pozn", FieldType::Memo, 4));
+    paradox::createTable(db, s, {});
+    auto t = paradox::openTable(db, {});
+    t->insertRow(Row{1, "smrk", 10, "a", "dlouhá poznámka"});
+    t->insertRow(Row{2, "buk", 20, "b", QVariant()});
+    auto snapshot = [&] {
+        QList<QByteArray> all;
+        for (const QString &f : paradox::tableFiles(db))
+            all << fileBytes(f);
+        return all;
+    };
+    const QList<QByteArray> before = snapshot();
+    ASSERT_EQ(before.size(), 7); // .DB .MB .PX .X03 .XG0 .Y03 .YG0
 
-  struct Case {
-    const char* what;
-    std::function<void()> change;
-    BdeError::Kind kind;
-  };
-  const std::vector<Case> cases = {
-      {"duplicate key", [&] { t->insertRow(Row{1, "jedle", 5, "c", "x"}); }, BdeError::Kind::KeyViolation},
-      {"duplicate key by edit", [&] { t->updateRow(1, Row{1, "buk", 20, "b", QVariant()}); }, BdeError::Kind::KeyViolation},
-      {"unique index", [&] { t->insertRow(Row{3, "SMRK", 5, "A", "x"}); }, BdeError::Kind::KeyViolation},
-      {"text too long", [&] { t->insertRow(Row{4, "modřín evropský", 5, "c", "x"}); }, BdeError::Kind::InvalidValue},
-      {"number out of range", [&] { t->insertRow(Row{5, "bor", 40000, "c", "x"}); }, BdeError::Kind::InvalidValue},
-      {"not a date", [&] { t->updateRow(0, Row{"x", "bor", 1, "c", "x"}); }, BdeError::Kind::InvalidValue},
-      {"position", [&] { t->deleteRow(2); }, BdeError::Kind::InvalidRequest},
-  };
-  for (const Case& c : cases) {
-    const auto error = errorOf(c.change);
-    ASSERT_TRUE(error) << c.what << ": accepted";
-    EXPECT_EQ(error->kind(), c.kind) << c.what;
-    EXPECT_FALSE(error->message().isEmpty());
-    EXPECT_EQ(snapshot(), before) << c.what;
-    EXPECT_EQ(t->rowCount(), 2);
-  }
-  EXPECT_EQ(t->readRow(0), (Row{1, "smrk", 10, "a", "dlouhá poznámka"}));
+    struct Case {
+        const char *what;
+        std::function<void()> change;
+        BdeError::Kind kind;
+    };
+    const std::vector<Case> cases = {
+        {"duplicate key",
+         [&] {
+             t->insertRow(Row{1, "jedle", 5, "c", "x"});
+         },
+         BdeError::Kind::KeyViolation},
+        {"duplicate key by edit",
+         [&] {
+             t->updateRow(1, Row{1, "buk", 20, "b", QVariant()});
+         },
+         BdeError::Kind::KeyViolation},
+        {"unique index",
+         [&] {
+             t->insertRow(Row{3, "SMRK", 5, "A", "x"});
+         },
+         BdeError::Kind::KeyViolation},
+        {"text too long",
+         [&] {
+             t->insertRow(Row{4, "modřín evropský", 5, "c", "x"});
+         },
+         BdeError::Kind::InvalidValue},
+        {"number out of range",
+         [&] {
+             t->insertRow(Row{5, "bor", 40000, "c", "x"});
+         },
+         BdeError::Kind::InvalidValue},
+        {"not a date",
+         [&] {
+             t->updateRow(0, Row{"x", "bor", 1, "c", "x"});
+         },
+         BdeError::Kind::InvalidValue},
+        {"position", [&] { t->deleteRow(2); }, BdeError::Kind::InvalidRequest},
+    };
+    for (const Case &c : cases) {
+        const auto error = errorOf(c.change);
+        ASSERT_TRUE(error) << c.what << ": accepted";
+        EXPECT_EQ(error->kind(), c.kind) << c.what;
+        EXPECT_FALSE(error->message().isEmpty());
+        EXPECT_EQ(snapshot(), before) << c.what;
+        EXPECT_EQ(t->rowCount(), 2);
+    }
+    EXPECT_EQ(t->readRow(0), (Row{1, "smrk", 10, "a", "dlouhá poznámka"}));
 }
 
 // Damaged and foreign files are refused with the error a caller can act on,
 // naming the file; nothing crashes and nothing is written.
-TEST_F(ParadoxTableTest, DamagedAndForeignFilesAreRefusedWithClearErrors) {
-  const QString good = path("DOBRA.DB");
-  TableSchema s = keyedSchema();
-  s.fields.append(field("Pozn", FieldType::Memo, 4));
-  paradox::createTable(good, s, {});
-  {
-    auto t = paradox::openTable(good, {});
-    for (int i = 0; i < 80; ++i) t->insertRow(Row{orderedKey(i), i, "x", "poznámka delší než úvod"});
-  }
-  const QByteArray bytes = fileBytes(good);
-  ASSERT_GT(bytes.size(), 2048 * 3);
-
-  struct Case {
-    const char* what;
-    std::function<QByteArray(QByteArray)> damage;
-    BdeError::Kind kind;
-  };
-  const std::vector<Case> cases = {
-      {"empty file", [](QByteArray) { return QByteArray(); }, BdeError::Kind::Foreign},
-      {"text file", [](QByteArray) { return QByteArray("Kod;Nazev\n1;smrk\n"); }, BdeError::Kind::Foreign},
-      {"truncated header", [](QByteArray b) { return b.left(0x70); }, BdeError::Kind::Damaged},
-      {"truncated blocks", [](QByteArray b) { return b.left(b.size() - 100); }, BdeError::Kind::Damaged},
-      {"unknown block size", [](QByteArray b) { b[5] = 7; return b; }, BdeError::Kind::Foreign},
-      {"unknown version", [](QByteArray b) { b[0x39] = 0x20; return b; }, BdeError::Kind::Foreign},
-      {"record size", [](QByteArray b) { b[0] = char(b[0] + 1); return b; }, BdeError::Kind::Damaged},
-      {"field type", [](QByteArray b) { b[0x78] = 0x42; return b; }, BdeError::Kind::Damaged},
-      {"chain loop", [](QByteArray b) { b[2048] = 1; b[2049] = 0; return b; }, BdeError::Kind::Damaged},
-      {"chain past end", [](QByteArray b) { b[2048] = char(0xF0); return b; }, BdeError::Kind::Damaged},
-      {"block length", [](QByteArray b) { b[2052] = 3; return b; }, BdeError::Kind::Damaged},
-  };
-  for (const Case& c : cases) {
-    const QString bad = path("SPATNA.DB");
-    QFile::remove(bad);
+TEST_F(ParadoxTableTest, DamagedAndForeignFilesAreRefusedWithClearErrors)
+{
+    const QString good = path("DOBRA.DB");
+    TableSchema s = keyedSchema();
+    s.fields.append(field("Pozn", FieldType::Memo, 4));
+    paradox::createTable(good, s, {});
     {
-      QFile f(bad);
-      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-      f.write(c.damage(bytes));
+        auto t = paradox::openTable(good, {});
+        for (int i = 0; i < 80; ++i)
+            t->insertRow(Row{orderedKey(i), i, "x", "poznámka delší než úvod"});
     }
-    QFile::copy(path("DOBRA.MB"), path("SPATNA.MB"));
-    try {
-      paradox::openTable(bad, {});
-      ADD_FAILURE() << c.what << ": opened";
-    } catch (const BdeError& e) {
-      EXPECT_EQ(e.kind(), c.kind) << c.what << ": " << e.message().toStdString();
-      EXPECT_TRUE(e.message().contains(QStringLiteral("SPATNA"))) << e.message().toStdString();
-    }
-    QFile::remove(path("SPATNA.MB"));
-  }
+    const QByteArray bytes = fileBytes(good);
+    ASSERT_GT(bytes.size(), 2048 * 3);
 
-  // A missing blob file, an index opened as a table, a missing table.
-  QFile::copy(good, path("BEZMB.DB"));
-  struct Missing {
-    QString file;
-    BdeError::Kind kind;
-  };
-  for (const Missing& m : {Missing{path("BEZMB.DB"), BdeError::Kind::FileNotFound},
-                           Missing{path("DOBRA.PX"), BdeError::Kind::Foreign},
-                           Missing{path("NENI.DB"), BdeError::Kind::FileNotFound}}) {
-    const auto error = errorOf([&] { paradox::openTable(m.file, {}); });
-    ASSERT_TRUE(error) << m.file.toStdString() << ": opened";
-    EXPECT_EQ(error->kind(), m.kind) << error->message().toStdString();
-  }
-  EXPECT_EQ(fileBytes(good), bytes);
+    struct Case {
+        const char *what;
+        std::function<QByteArray(QByteArray)> damage;
+        BdeError::Kind kind;
+    };
+    const std::vector<Case> cases = {
+        {"empty file", [](QByteArray) { return QByteArray(); }, BdeError::Kind::Foreign},
+        {"text file", [](QByteArray) { return QByteArray("Kod;Nazev\n1;smrk\n"); }, BdeError::Kind::Foreign},
+        {"truncated header", [](QByteArray b) { return b.left(0x70); }, BdeError::Kind::Damaged},
+        {"truncated blocks", [](QByteArray b) { return b.left(b.size() - 100); }, BdeError::Kind::Damaged},
+        {"unknown block size",
+         [](QByteArray b) {
+             b[5] = 7;
+             return b;
+         },
+         BdeError::Kind::Foreign},
+        {"unknown version",
+         [](QByteArray b) {
+             b[0x39] = 0x20;
+             return b;
+         },
+         BdeError::Kind::Foreign},
+        {"record size",
+         [](QByteArray b) {
+             b[0] = char(b[0] + 1);
+             return b;
+         },
+         BdeError::Kind::Damaged},
+        {"field type",
+         [](QByteArray b) {
+             b[0x78] = 0x42;
+             return b;
+         },
+         BdeError::Kind::Damaged},
+        {"chain loop",
+         [](QByteArray b) {
+             b[2048] = 1;
+             b[2049] = 0;
+             return b;
+         },
+         BdeError::Kind::Damaged},
+        {"chain past end",
+         [](QByteArray b) {
+             b[2048] = char(0xF0);
+             return b;
+         },
+         BdeError::Kind::Damaged},
+        {"block length",
+         [](QByteArray b) {
+             b[2052] = 3;
+             return b;
+         },
+         BdeError::Kind::Damaged},
+    };
+    for (const Case &c : cases) {
+        const QString bad = path("SPATNA.DB");
+        QFile::remove(bad);
+        {
+            QFile f(bad);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.damage(bytes));
+        }
+        QFile::copy(path("DOBRA.MB"), path("SPATNA.MB"));
+        try {
+            paradox::openTable(bad, {});
+            ADD_FAILURE() << c.what << ": opened";
+        } catch (const BdeError &e) {
+            EXPECT_EQ(e.kind(), c.kind) << c.what << ": " << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("SPATNA"))) << e.message().toStdString();
+        }
+        QFile::remove(path("SPATNA.MB"));
+    }
+
+    // A missing blob file, an index opened as a table, a missing table.
+    QFile::copy(good, path("BEZMB.DB"));
+    struct Missing {
+        QString file;
+        BdeError::Kind kind;
+    };
+    for (const Missing &m : {Missing{path("BEZMB.DB"), BdeError::Kind::FileNotFound},
+                             Missing{path("DOBRA.PX"), BdeError::Kind::Foreign},
+                             Missing{path("NENI.DB"), BdeError::Kind::FileNotFound}}) {
+        const auto error = errorOf([&] { paradox::openTable(m.file, {}); });
+        ASSERT_TRUE(error) << m.file.toStdString() << ": opened";
+        EXPECT_EQ(error->kind(), m.kind) << error->message().toStdString();
+    }
+    EXPECT_EQ(fileBytes(good), bytes);
 }
 
 // Companions are found whatever their letter case; a read-only table
 // refuses changes; an exclusive opening keeps other openings out.
-TEST_F(ParadoxTableTest, CompanionsReadOnlyAndExclusiveOpening) {
-  const QString db = path("Porosty.db");
-  TableSchema s = indexedSchema();
-  s.fields.append(field("Pozn", FieldType::Memo, 4));
-  paradox::createTable(db, s, {});
-  EXPECT_TRUE(QFileInfo::exists(path("Porosty.px")));
-  EXPECT_TRUE(QFileInfo::exists(path("Porosty.xg0")));
-  {
-    auto t = paradox::openTable(db, {});
-    t->insertRow(Row{1, "smrk", 10, "a", "poznámka k porostu"});
-  }
-  QFile::rename(path("Porosty.mb"), path("POROSTY.MB"));
-  QFile::rename(path("Porosty.px"), path("POROSTY.PX"));
-  QFile::rename(path("Porosty.x03"), path("POROSTY.X03"));
-  const QStringList files = paradox::tableFiles(db);
-  EXPECT_EQ(files.size(), 7);
-  EXPECT_EQ(files.front(), db);
-  {
-    auto t = paradox::openTable(db, {});
-    EXPECT_EQ(t->schema().indexes.size(), 2);
-    EXPECT_EQ(t->readRow(0)[4].toString(), QStringLiteral("poznámka k porostu"));
-    t->insertRow(Row{2, "buk", 20, "b", "další"});
-  }
-  EXPECT_FALSE(QFileInfo::exists(path("Porosty.px")));  // the existing POROSTY.PX was updated
-  EXPECT_EQ(readWithPxlib(db, path("POROSTY.PX")).rows.size(), 2u);
+TEST_F(ParadoxTableTest, CompanionsReadOnlyAndExclusiveOpening)
+{
+    const QString db = path("Porosty.db");
+    TableSchema s = indexedSchema();
+    s.fields.append(field("Pozn", FieldType::Memo, 4));
+    paradox::createTable(db, s, {});
+    EXPECT_TRUE(QFileInfo::exists(path("Porosty.px")));
+    EXPECT_TRUE(QFileInfo::exists(path("Porosty.xg0")));
+    {
+        auto t = paradox::openTable(db, {});
+        t->insertRow(Row{1, "smrk", 10, "a", "poznámka k porostu"});
+    }
+    QFile::rename(path("Porosty.mb"), path("POROSTY.MB"));
+    QFile::rename(path("Porosty.px"), path("POROSTY.PX"));
+    QFile::rename(path("Porosty.x03"), path("POROSTY.X03"));
+    const QStringList files = paradox::tableFiles(db);
+    EXPECT_EQ(files.size(), 7);
+    EXPECT_EQ(files.front(), db);
+    {
+        auto t = paradox::openTable(db, {});
+        EXPECT_EQ(t->schema().indexes.size(), 2);
+        EXPECT_EQ(t->readRow(0)[4].toString(), QStringLiteral("poznámka k porostu"));
+        t->insertRow(Row{2, "buk", 20, "b", "další"});
+    }
+    EXPECT_FALSE(QFileInfo::exists(path("Porosty.px"))); // the existing POROSTY.PX was updated
+    EXPECT_EQ(readWithPxlib(db, path("POROSTY.PX")).rows.size(), 2u);
 
-  auto readOnly = paradox::openTable(db, {OpenOptions{true, false, {}}});
-  EXPECT_TRUE(readOnly->isReadOnly());
-  const auto refused = errorOf([&] { readOnly->insertRow(Row{3, "jedle", 30, "c", QVariant()}); });
-  ASSERT_TRUE(refused) << "a read-only table took a row";
-  EXPECT_EQ(refused->kind(), BdeError::Kind::ReadOnly);
-  const auto locked = errorOf([&] { paradox::openTable(db, {OpenOptions{false, true, {}}}); });
-  ASSERT_TRUE(locked) << "opened exclusively while open elsewhere";
-  EXPECT_EQ(locked->kind(), BdeError::Kind::Locked);
-  readOnly.reset();
-  auto exclusive = paradox::openTable(db, {OpenOptions{false, true, {}}});
-  EXPECT_THROW(paradox::openTable(db, {}), BdeError);
+    auto readOnly = paradox::openTable(db, {OpenOptions{true, false, {}}});
+    EXPECT_TRUE(readOnly->isReadOnly());
+    const auto refused = errorOf([&] { readOnly->insertRow(Row{3, "jedle", 30, "c", QVariant()}); });
+    ASSERT_TRUE(refused) << "a read-only table took a row";
+    EXPECT_EQ(refused->kind(), BdeError::Kind::ReadOnly);
+    const auto locked = errorOf([&] { paradox::openTable(db, {OpenOptions{false, true, {}}}); });
+    ASSERT_TRUE(locked) << "opened exclusively while open elsewhere";
+    EXPECT_EQ(locked->kind(), BdeError::Kind::Locked);
+    readOnly.reset();
+    auto exclusive = paradox::openTable(db, {OpenOptions{false, true, {}}});
+    EXPECT_THROW(paradox::openTable(db, {}), BdeError);
 }
 
-TEST_F(ParadoxTableTest, EmptyingKeepsTheTableValidAndUsable) {
-  const QString db = path("PRAZDNA.DB");
-  TableSchema s = indexedSchema();
-  s.fields.append(field("Pozn", FieldType::Memo, 1));
-  paradox::createTable(db, s, {});
-  auto t = paradox::openTable(db, {});
-  for (int i = 0; i < 300; ++i) t->insertRow(Row{i, "bor", i % 50, "x", QString(500, QLatin1Char('p'))});
-  t->emptyTable();
-  EXPECT_EQ(t->rowCount(), 0);
-  EXPECT_EQ(QFileInfo(path("PRAZDNA.MB")).size(), 4096);
-  EXPECT_EQ(readWithPxlib(db, path("PRAZDNA.PX")).rows.size(), 0u);
-  EXPECT_EQ(readWithPxlib(path("PRAZDNA.X03")).rows.size(), 0u);
-  t->insertRow(Row{7, "bor", 1, "x", "znovu"});
-  t.reset();
-  auto again = paradox::openTable(db, {});
-  ASSERT_EQ(again->rowCount(), 1);
-  EXPECT_EQ(again->readRow(0)[4].toString(), QStringLiteral("znovu"));
-  EXPECT_EQ(readWithPxlib(db, path("PRAZDNA.PX"), path("PRAZDNA.MB")).rows.size(), 1u);
+TEST_F(ParadoxTableTest, EmptyingKeepsTheTableValidAndUsable)
+{
+    const QString db = path("PRAZDNA.DB");
+    TableSchema s = indexedSchema();
+    s.fields.append(field("Pozn", FieldType::Memo, 1));
+    paradox::createTable(db, s, {});
+    auto t = paradox::openTable(db, {});
+    for (int i = 0; i < 300; ++i)
+        t->insertRow(Row{i, "bor", i % 50, "x", QString(500, QLatin1Char('p'))});
+    t->emptyTable();
+    EXPECT_EQ(t->rowCount(), 0);
+    EXPECT_EQ(QFileInfo(path("PRAZDNA.MB")).size(), 4096);
+    EXPECT_EQ(readWithPxlib(db, path("PRAZDNA.PX")).rows.size(), 0u);
+    EXPECT_EQ(readWithPxlib(path("PRAZDNA.X03")).rows.size(), 0u);
+    t->insertRow(Row{7, "bor", 1, "x", "znovu"});
+    t.reset();
+    auto again = paradox::openTable(db, {});
+    ASSERT_EQ(again->rowCount(), 1);
+    EXPECT_EQ(again->readRow(0)[4].toString(), QStringLiteral("znovu"));
+    EXPECT_EQ(readWithPxlib(db, path("PRAZDNA.PX"), path("PRAZDNA.MB")).rows.size(), 1u);
 }
 
 // A write the operating system refuses (the file may not grow) fails with
 // an I/O error and leaves files and rows as they were; the next write that
 // the system allows succeeds.
-TEST_F(ParadoxTableTest, FailedWriteLeavesTheTableAsBefore) {
-  const QString db = path("PLNY.DB");
-  TableSchema s = keyedSchema();
-  s.fields.append(field("Pozn", FieldType::Memo, 1));
-  paradox::createTable(db, s, {});
-  auto t = paradox::openTable(db, {});
-  // Fill the first data block exactly: 2042 / 67 bytes = 30 rows.
-  for (int i = 0; i < 30; ++i) t->insertRow(Row{orderedKey(i), i, "x", QVariant()});
-  QList<QByteArray> before;
-  for (const QString& f : paradox::tableFiles(db)) before << fileBytes(f);
+TEST_F(ParadoxTableTest, FailedWriteLeavesTheTableAsBefore)
+{
+    const QString db = path("PLNY.DB");
+    TableSchema s = keyedSchema();
+    s.fields.append(field("Pozn", FieldType::Memo, 1));
+    paradox::createTable(db, s, {});
+    auto t = paradox::openTable(db, {});
+    // Fill the first data block exactly: 2042 / 67 bytes = 30 rows.
+    for (int i = 0; i < 30; ++i)
+        t->insertRow(Row{orderedKey(i), i, "x", QVariant()});
+    QList<QByteArray> before;
+    for (const QString &f : paradox::tableFiles(db))
+        before << fileBytes(f);
 
-  std::signal(SIGXFSZ, SIG_IGN);
-  rlimit old{};
-  getrlimit(RLIMIT_FSIZE, &old);
-  rlimit limit = old;
-  limit.rlim_cur = rlim_t(QFileInfo(db).size());
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-  const std::vector<Row> failing = {Row{orderedKey(100), 100, "blok navíc", QVariant()},
-                                    Row{orderedKey(-1), -1, "x", QString(20000, QLatin1Char('m'))}};
-  for (const Row& row : failing) {
-    const auto error = errorOf([&] { t->insertRow(row); });
-    EXPECT_TRUE(error && error->kind() == BdeError::Kind::IoFailure) << "the write went through or failed otherwise";
-    EXPECT_EQ(t->rowCount(), 30);
-  }
-  setrlimit(RLIMIT_FSIZE, &old);
-  QList<QByteArray> after;
-  for (const QString& f : paradox::tableFiles(db)) after << fileBytes(f);
-  EXPECT_EQ(after, before);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit limit = old;
+    limit.rlim_cur = rlim_t(QFileInfo(db).size());
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const std::vector<Row> failing = {Row{orderedKey(100), 100, "blok navíc", QVariant()},
+                                      Row{orderedKey(-1), -1, "x", QString(20000, QLatin1Char('m'))}};
+    for (const Row &row : failing) {
+        const auto error = errorOf([&] { t->insertRow(row); });
+        EXPECT_TRUE(error && error->kind() == BdeError::Kind::IoFailure)
+            << "the write went through or failed otherwise";
+        EXPECT_EQ(t->rowCount(), 30);
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    QList<QByteArray> after;
+    for (const QString &f : paradox::tableFiles(db))
+        after << fileBytes(f);
+    EXPECT_EQ(after, before);
 
-  EXPECT_EQ(t->insertRow(Row{orderedKey(100), 100, "blok navíc", "teď už ano"}), 30);
-  t.reset();
-  EXPECT_EQ(readWithPxlib(db, path("PLNY.PX"), path("PLNY.MB")).rows.size(), 31u);
+    EXPECT_EQ(t->insertRow(Row{orderedKey(100), 100, "blok navíc", "teď už ano"}), 30);
+    t.reset();
+    EXPECT_EQ(readWithPxlib(db, path("PLNY.PX"), path("PLNY.MB")).rows.size(), 31u);
 }
 
 // The other direction: a table pxlib wrote is read by us, takes our changes
 // and still reads in pxlib.
-TEST_F(ParadoxTableTest, TableWrittenByPxlibReadsAndTakesChanges) {
-  const QString db = path("CIZI.DB");
-  writeSampleWithPxlib(db);
-  auto t = paradox::openTable(db, {});
-  ASSERT_EQ(t->rowCount(), 3);
-  EXPECT_EQ(t->schema().codePage, 1250);
-  EXPECT_EQ(t->schema().fields[2].type, FieldType::Date);
-  for (int i = 0; i < 3; ++i)
-    EXPECT_EQ(t->readRow(i), (Row{QStringLiteral("šmrk %1").arg(i), i, QDate(2000, 1, i + 1), i * 100000,
-                                  i + 0.5, i % 2 == 0}));
-  t->updateRow(1, Row{QStringLiteral("jedle"), 7, QVariant(), -1, -2.25, QVariant()});
-  t->insertRow(Row{QStringLiteral("buk lesní"), 3, QDate(1999, 12, 31), 42, 1e6, true});
-  t.reset();
-  const auto px = readWithPxlib(db);
-  ASSERT_EQ(px.rows.size(), 4u);
-  EXPECT_EQ(Row(px.rows[1]), (Row{QStringLiteral("jedle"), 7, QVariant(), -1, -2.25, QVariant()}));
-  EXPECT_EQ(Row(px.rows[3]), (Row{QStringLiteral("buk lesní"), 3, QDate(1999, 12, 31), 42, 1e6, true}));
+TEST_F(ParadoxTableTest, TableWrittenByPxlibReadsAndTakesChanges)
+{
+    const QString db = path("CIZI.DB");
+    writeSampleWithPxlib(db);
+    auto t = paradox::openTable(db, {});
+    ASSERT_EQ(t->rowCount(), 3);
+    EXPECT_EQ(t->schema().codePage, 1250);
+    EXPECT_EQ(t->schema().fields[2].type, FieldType::Date);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(t->readRow(i), (Row{QStringLiteral("šmrk %1").arg(i), i, QDate(2000, 1, i + 1), i * 100000,
+                                      i + 0.5, i % 2 == 0}));
+    t->updateRow(1, Row{QStringLiteral("jedle"), 7, QVariant(), -1, -2.25, QVariant()});
+    t->insertRow(Row{QStringLiteral("buk lesní"), 3, QDate(1999, 12, 31), 42, 1e6, true});
+    t.reset();
+    const auto px = readWithPxlib(db);
+    ASSERT_EQ(px.rows.size(), 4u);
+    EXPECT_EQ(Row(px.rows[1]), (Row{QStringLiteral("jedle"), 7, QVariant(), -1, -2.25, QVariant()}));
+    EXPECT_EQ(Row(px.rows[3]), (Row{QStringLiteral("buk lesní"), 3, QDate(1999, 12, 31), 42, 1e6, true}));
 }
 
 // Alpha keys follow the table's sort order: the bytes of the code page for
 // "ascii" tables, the language's collation for tables with a national sort
 // order (here one whose header names the "czech" order).
-TEST_F(ParadoxTableTest, AlphaKeysFollowTheTablesSortOrder) {
-  const QStringList words = {"žena", "hrad", "chata", "Dub", "cesta", "zima", "čas", "dub"};
-  struct Case {
-    QString sortOrder;
-    QStringList expected;
-  };
-  const std::vector<Case> cases = {
-      {"ascii", {"Dub", "cesta", "chata", "dub", "hrad", "zima", "žena", "čas"}},  // 1250: ž 0x9E, č 0xE8
-      {"czech", {"cesta", "čas", "dub", "Dub", "hrad", "chata", "zima", "žena"}},
-  };
-  for (const Case& c : cases) {
-    const QString db = path(QStringLiteral("RAZENI_%1.DB").arg(c.sortOrder));
-    TableSchema s;
-    s.fields = {field("Slovo", FieldType::String, 10), field("N", FieldType::SmallInt)};
-    s.primaryKeyFields = 1;
-    paradox::createTable(db, s, {});
-    if (c.sortOrder != "ascii") {
-      QFile f(db);
-      ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-      QByteArray header = f.read(2048);
-      const qsizetype at = header.indexOf(QByteArray("ascii\0", 6));
-      ASSERT_GT(at, 0);
-      header.replace(at, 5, c.sortOrder.toLatin1());
-      f.seek(0);
-      f.write(header);
+TEST_F(ParadoxTableTest, AlphaKeysFollowTheTablesSortOrder)
+{
+    const QStringList words = {"žena", "hrad", "chata", "Dub", "cesta", "zima", "čas", "dub"};
+    struct Case {
+        QString sortOrder;
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        {"ascii", {"Dub", "cesta", "chata", "dub", "hrad", "zima", "žena", "čas"}}, // 1250: ž 0x9E, č 0xE8
+        {"czech", {"cesta", "čas", "dub", "Dub", "hrad", "chata", "zima", "žena"}},
+    };
+    for (const Case &c : cases) {
+        const QString db = path(QStringLiteral("RAZENI_%1.DB").arg(c.sortOrder));
+        TableSchema s;
+        s.fields = {field("Slovo", FieldType::String, 10), field("N", FieldType::SmallInt)};
+        s.primaryKeyFields = 1;
+        paradox::createTable(db, s, {});
+        if (c.sortOrder != "ascii") {
+            QFile f(db);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            QByteArray header = f.read(2048);
+            const qsizetype at = header.indexOf(QByteArray("ascii\0", 6));
+            ASSERT_GT(at, 0);
+            header.replace(at, 5, c.sortOrder.toLatin1());
+            f.seek(0);
+            f.write(header);
+        }
+        {
+            auto t = paradox::openTable(db, {});
+            for (int i = 0; i < words.size(); ++i)
+                t->insertRow(Row{words[i], i});
+            EXPECT_THROW(t->insertRow(Row{QStringLiteral("čas"), 99}), BdeError);
+        }
+        auto t = paradox::openTable(db, {});
+        QStringList order;
+        for (int i = 0; i < t->rowCount(); ++i)
+            order << t->readRow(i)[0].toString();
+        EXPECT_EQ(order, c.expected) << c.sortOrder.toStdString();
+        QStringList pxOrder;
+        for (const auto &row : readWithPxlib(db, paradox::companionPath(db, "PX")).rows)
+            pxOrder << row[0].toString();
+        EXPECT_EQ(pxOrder, c.expected) << c.sortOrder.toStdString();
     }
-    {
-      auto t = paradox::openTable(db, {});
-      for (int i = 0; i < words.size(); ++i) t->insertRow(Row{words[i], i});
-      EXPECT_THROW(t->insertRow(Row{QStringLiteral("čas"), 99}), BdeError);
-    }
-    auto t = paradox::openTable(db, {});
-    QStringList order;
-    for (int i = 0; i < t->rowCount(); ++i) order << t->readRow(i)[0].toString();
-    EXPECT_EQ(order, c.expected) << c.sortOrder.toStdString();
-    QStringList pxOrder;
-    for (const auto& row : readWithPxlib(db, paradox::companionPath(db, "PX")).rows) pxOrder << row[0].toString();
-    EXPECT_EQ(pxOrder, c.expected) << c.sortOrder.toStdString();
-  }
 }
 
 // Paradox 3 tables have no data header: no code page (they come from DOS
 // programs, read as CP852) and the scrambling key in the common header.
-TEST_F(ParadoxTableTest, Paradox3TableWithoutDataHeaderReads) {
-  const QString db = path("STARA.DB");
-  paradox::PdxHeader h;
-  h.fileType = paradox::kUnkeyedDb;
-  h.versionId = 3;
-  h.tableName = QStringLiteral("STARA");
-  for (const FieldDef& f : {field("Nazev", FieldType::String, 12), field("Plocha", FieldType::Float),
-                            field("Datum", FieldType::Date)})
-    h.fields.append(paradox::toPdxField(f, db));
-  paradox::layoutFields(h.fields, h.recordSize);
-  const Row row{QStringLiteral("Dub letní"), 12.5, QDate(1992, 5, 1)};
-  {
-    paradox::PdxFile file;
-    file.create(db, h, 0, db);
-    QByteArray rec(h.recordSize, '\0');
-    for (int i = 0; i < 3; ++i)
-      paradox::encodeValue(h.fields[i], row[i], rec.data() + h.fields[i].offset, codepage::kCp852, db);
-    file.insertAt(0, rec);
-    file.flush();
-  }
-  auto t = paradox::openTable(db, {});
-  EXPECT_EQ(t->schema().codePage, 852);
-  ASSERT_EQ(t->rowCount(), 1);
-  EXPECT_EQ(t->readRow(0), row);
-  t->insertRow(Row{QStringLiteral("Jasan"), 1.0, QVariant()});
-  t.reset();
-  const auto px = readWithPxlib(db);
-  ASSERT_EQ(px.rows.size(), 2u);
-  EXPECT_EQ(Row(px.rows[0]), row);
-  EXPECT_EQ(Row(px.rows[1]), (Row{QStringLiteral("Jasan"), 1.0, QVariant()}));
+TEST_F(ParadoxTableTest, Paradox3TableWithoutDataHeaderReads)
+{
+    const QString db = path("STARA.DB");
+    paradox::PdxHeader h;
+    h.fileType = paradox::kUnkeyedDb;
+    h.versionId = 3;
+    h.tableName = QStringLiteral("STARA");
+    for (const FieldDef &f : {field("Nazev", FieldType::String, 12), field("Plocha", FieldType::Float),
+                              field("Datum", FieldType::Date)})
+        h.fields.append(paradox::toPdxField(f, db));
+    paradox::layoutFields(h.fields, h.recordSize);
+    const Row row{QStringLiteral("Dub letní"), 12.5, QDate(1992, 5, 1)};
+    {
+        paradox::PdxFile file;
+        file.create(db, h, 0, db);
+        QByteArray rec(h.recordSize, '\0');
+        for (int i = 0; i < 3; ++i)
+            paradox::encodeValue(h.fields[i], row[i], rec.data() + h.fields[i].offset, codepage::kCp852, db);
+        file.insertAt(0, rec);
+        file.flush();
+    }
+    auto t = paradox::openTable(db, {});
+    EXPECT_EQ(t->schema().codePage, 852);
+    ASSERT_EQ(t->rowCount(), 1);
+    EXPECT_EQ(t->readRow(0), row);
+    t->insertRow(Row{QStringLiteral("Jasan"), 1.0, QVariant()});
+    t.reset();
+    const auto px = readWithPxlib(db);
+    ASSERT_EQ(px.rows.size(), 2u);
+    EXPECT_EQ(Row(px.rows[0]), row);
+    EXPECT_EQ(Row(px.rows[1]), (Row{QStringLiteral("Jasan"), 1.0, QVariant()}));
 }
 
 // Two writers of one file (two programs, or two openings that do not share
 // their rows): the one that did not see the other's change is refused
 // instead of writing over it, and the file stays valid.
-TEST_F(ParadoxTableTest, ChangeByAnotherWriterIsNotOverwritten) {
-  const QString db = path("DVA.DB");
-  paradox::createTable(db, keyedSchema(), {});
-  auto first = paradox::openTable(db, {});
-  auto second = paradox::openTable(db, {});
-  first->insertRow(Row{orderedKey(1), 1, "první"});
-  const auto error = errorOf([&] { second->insertRow(Row{orderedKey(2), 2, "druhý"}); });
-  ASSERT_TRUE(error);
-  EXPECT_EQ(error->kind(), BdeError::Kind::Locked);
-  first->insertRow(Row{orderedKey(3), 3, "třetí"});
-  first.reset();
-  second.reset();
-  const auto px = readWithPxlib(db, path("DVA.PX"));
-  ASSERT_EQ(px.rows.size(), 2u);
-  EXPECT_EQ(px.rows[1][2].toString(), QStringLiteral("třetí"));
-  auto again = paradox::openTable(db, {});
-  EXPECT_EQ(again->insertRow(Row{orderedKey(2), 2, "druhý"}), 1);
+TEST_F(ParadoxTableTest, ChangeByAnotherWriterIsNotOverwritten)
+{
+    const QString db = path("DVA.DB");
+    paradox::createTable(db, keyedSchema(), {});
+    auto first = paradox::openTable(db, {});
+    auto second = paradox::openTable(db, {});
+    first->insertRow(Row{orderedKey(1), 1, "první"});
+    const auto error = errorOf([&] { second->insertRow(Row{orderedKey(2), 2, "druhý"}); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), BdeError::Kind::Locked);
+    first->insertRow(Row{orderedKey(3), 3, "třetí"});
+    first.reset();
+    second.reset();
+    const auto px = readWithPxlib(db, path("DVA.PX"));
+    ASSERT_EQ(px.rows.size(), 2u);
+    EXPECT_EQ(px.rows[1][2].toString(), QStringLiteral("třetí"));
+    auto again = paradox::openTable(db, {});
+    EXPECT_EQ(again->insertRow(Row{orderedKey(2), 2, "druhý"}), 1);
 }
