@@ -1,12 +1,84 @@
 #include "platform/core/t_OldMainTool.h"
 
+#include "platform/core/ElementHandles.h"
 #include "platform/core/MessagePump.h"
+#include "platform/core/ProgramPaths.h"
+#include "platform/core/e_PluvoClasses.h"
 #include "platform/core/e_World.h"
 #include "platform/port/ui/Host.h"
 
 namespace pluvo {
 
-PLUVO_DEFINE_CLASS_NOPROPS(TOldMainTool, TTechnology, "t_OldMainTool")
+PLUVO_DEFINE_CLASS(TOldMainTool, TTechnology, "t_OldMainTool")
+
+void TOldMainTool::declareProperties(PropertyTable<TOldMainTool> &t)
+{
+    t.add("CommandLine", &TOldMainTool::CommandLineProp, &TOldMainTool::SetCommandLine);
+    t.addWriteOnly("ExecuteScript", &TOldMainTool::SetExecuteScript);
+    t.add("ScriptSender", &TOldMainTool::ScriptSender, &TOldMainTool::SetScriptSender);
+}
+
+namespace {
+
+// The line-mode interpreter is a class of the script language, a layer
+// above this one; it is made through the registry.
+TTool *newInterpreter()
+{
+    const ClassInfo *c = GetRegisteredClass(QStringLiteral("TCommandLine"));
+    if (!c || !c->create || !c->inheritsFrom(TTool::staticClass()))
+        return nullptr;
+    return static_cast<TTool *>(c->create());
+}
+
+} // namespace
+
+TTool *TOldMainTool::CommandLine()
+{
+    if (auto *held = dynamic_cast<TTool *>(ElementHandles::elementOf(m_commandLine)))
+        return held;
+    TTool *interpreter = newInterpreter();
+    if (!interpreter)
+        return nullptr;
+    interpreter->SetName(QStringLiteral("Hlavní interpret jazyka QEX"));
+    AddTool(interpreter);
+    m_commandLine = ElementHandles::refOf(interpreter);
+    return interpreter;
+}
+
+void TOldMainTool::SetCommandLine(TTool *interpreter)
+{
+    if (auto *old = dynamic_cast<TTool *>(ElementHandles::elementOf(m_commandLine));
+        old && old != interpreter)
+        FreeTool(old);
+    m_commandLine = ElementHandles::refOf(interpreter);
+    if (interpreter && GetTools()->IndexOf(interpreter) < 0)
+        AddTool(interpreter);
+}
+
+void TOldMainTool::SetExecuteScript(const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return;
+    TTool *interpreter = newInterpreter();
+    if (!interpreter)
+        return;
+    const qint32 ref = ElementHandles::refOf(interpreter);
+    interpreter->SetPropertyStringByName(QStringLiteral("FileName"), ExpandProgramPath(fileName));
+    interpreter->DoIt();
+    // The script may have freed its interpreter.
+    delete ElementHandles::elementOf(ref);
+    ProcessPendingMessages();
+}
+
+TElement *TOldMainTool::ScriptSender() const
+{
+    return ElementHandles::elementOf(m_scriptSender);
+}
+
+void TOldMainTool::SetScriptSender(TElement *sender)
+{
+    m_scriptSender = ElementHandles::refOf(sender);
+}
 
 TOldMainTool::~TOldMainTool()
 {
@@ -48,9 +120,21 @@ void TOldMainTool::HandleMessage(TPluvoMessage *&message, bool &handled)
         break;
     case tm_AddToProtocol:
         if (!m_protocolOff)
-            if (auto *text = dynamic_cast<TPluvoTextMessage *>(message))
+            if (auto *text = dynamic_cast<TPluvoTextMessage *>(message)) {
                 m_protocol.append(text->Text());
+                if (m_protocolListener)
+                    m_protocolListener(text->Text());
+            }
         handled = true;
+        break;
+    case tm_Run:
+        // Only a text message names a script.
+        if (auto *text = dynamic_cast<TPluvoTextMessage *>(message)) {
+            SetScriptSender(message->Sender());
+            SetExecuteScript(text->Text());
+            m_scriptSender = 0;
+            handled = true;
+        }
         break;
     case tm_StartProgress:
     case tm_Progress:

@@ -48,6 +48,23 @@ public:
     bool ProtocolOff() const { return m_protocolOff; }
     void SetProtocolOff(bool off) { m_protocolOff = off; }
 
+    // Each protocol line is also handed to the listener the host may
+    // install (the headless run of a script prints them).
+    using ProtocolListener = std::function<void(const QString &)>;
+    void SetProtocolListener(ProtocolListener listener) { m_protocolListener = std::move(listener); }
+
+    // Scripts. CommandLine is the main tool's own line-mode interpreter,
+    // named "Hlavní interpret jazyka QEX", made on first use as one of its
+    // tools (none while the script language is not registered). Writing
+    // ExecuteScript runs a script file through a fresh interpreter, its name
+    // made absolute against the program's folder. ScriptSender is the sender
+    // of the run-script message whose script is running.
+    TTool *CommandLine();
+    void SetCommandLine(TTool *interpreter);
+    void SetExecuteScript(const QString &fileName);
+    TElement *ScriptSender() const;
+    void SetScriptSender(TElement *sender);
+
     const ProgressState &Progress() const { return m_progress; }
     // A progress event handler the host may install: progress messages
     // (10 to 14) then go to it instead of the progress monitor.
@@ -59,8 +76,13 @@ public:
 private:
     void handleProgress(TPluvoMessage *message);
 
+    TTool *CommandLineProp() const { return const_cast<TOldMainTool *>(this)->CommandLine(); }
+
     QStringList m_protocol;
     bool m_protocolOff = false;
+    ProtocolListener m_protocolListener;
+    qint32 m_commandLine = 0;  // reference number: one of the tools
+    qint32 m_scriptSender = 0; // reference number: the sender may be freed
     ProgressState m_progress;
     ProgressHandler m_progressHandler;
     bool m_quitRequested = false;
