@@ -1,12 +1,19 @@
 // The VOREM program: module initialisations, the main tool with its world,
 // then (until the desktop shell exists) a report of what started.
-// Given --classes, the class registry is listed.
+// Given --classes, the class registry is listed. Given a script file (a
+// parameter ending in ".qex", any case), the script runs headless against
+// the fresh world: its protocol lines go to standard output, errors to
+// standard error, and the exit code tells whether it ran to its end without
+// an error. --headless is accepted and changes nothing yet, as there is no
+// window to leave out.
 
 #include "forest/codelists/Ciselnik.h"
 #include "platform/core/Startup.h"
 #include "platform/core/e_PluvoClasses.h"
 #include "platform/core/e_World.h"
 #include "platform/core/t_OldMainTool.h"
+#include "platform/script/HeadlessRun.h"
+#include "platform/script/ScriptRegistration.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -45,31 +52,54 @@ void printProtocol(QTextStream &out)
         out << "protokol: " << line << '\n';
 }
 
+bool hasFlag(int argc, char **argv, const char *flag)
+{
+    for (int i = 1; i < argc; ++i)
+        if (QByteArray(argv[i]) == flag)
+            return true;
+    return false;
+}
+
+// The first parameter naming a script file, as the shell takes its start
+// script from the command line.
+QString scriptParameter(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QString parameter = QString::fromLocal8Bit(argv[i]);
+        if (parameter.endsWith(QLatin1String(".qex"), Qt::CaseInsensitive))
+            return parameter;
+    }
+    return QString();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     std::unique_ptr<QCoreApplication> app;
-    const bool listClasses = [&] {
-        for (int i = 1; i < argc; ++i)
-            if (QByteArray(argv[i]) == "--classes")
-                return true;
-        return false;
-    }();
+    const bool listClasses = hasFlag(argc, argv, "--classes");
+    const QString script = scriptParameter(argc, argv);
 
     // The layers above the object model, in the program's module order.
+    pluvo::AddModuleInitialisation("script language", &pluvo::InitScriptModule);
     pluvo::AddModuleInitialisation("code lists", &pluvo::InitCodeListsModule);
 
     pluvo::StartupHooks hooks;
     hooks.initApplication = [&] { app = std::make_unique<QCoreApplication>(argc, argv); };
     hooks.runMessageLoop = [&] {
         QTextStream out(stdout);
-        printProtocol(out);
-        if (listClasses)
+        if (listClasses) {
+            printProtocol(out);
             printRegistry(out);
-        else
-            out << "VOREM: platform started, " << pluvo::PluvoClasses()->GetCount()
-                << " classes registered (vorem --classes lists them)\n";
+            return 0;
+        }
+        if (!script.isEmpty()) {
+            QTextStream err(stderr);
+            return pluvo::RunScriptHeadless(script, out, err);
+        }
+        printProtocol(out);
+        out << "VOREM: platform started, " << pluvo::PluvoClasses()->GetCount()
+            << " classes registered (vorem --classes lists them)\n";
         return 0;
     };
     return pluvo::RunProgram(argc, argv, hooks);

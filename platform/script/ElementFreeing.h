@@ -1,0 +1,47 @@
+#pragma once
+
+// Freeing elements on a script's request. A script may free any element it
+// can reach, so the freeing is made safe for the rest of the program: the
+// element leaves every container that lists it before it is freed, and an
+// element that the program cannot lose (the world, the class registry, the
+// world's own containers) or that holds a running interpreter is refused.
+
+#include <QString>
+
+namespace pluvo {
+
+class TElement;
+class TEntity;
+class TCommandLine;
+
+// Marks an interpreter as running for its lifetime; nested runs (functions,
+// CALL, INCLUDE) stack up. Answers the depth through Depth().
+class RunningScript {
+public:
+    explicit RunningScript(TCommandLine *interpreter);
+    ~RunningScript();
+    RunningScript(const RunningScript &) = delete;
+    RunningScript &operator=(const RunningScript &) = delete;
+    // How many interpreters are running on this thread.
+    static int Depth();
+};
+
+// The deepest nesting of running interpreters; a call beyond it is refused,
+// so that a script calling itself ends with an error instead of a crash.
+inline constexpr int kMaxScriptDepth = 200;
+// Raises the Czech error for a call that would nest too deep.
+void CheckScriptDepth();
+
+// Whether the element or anything below it is a running interpreter.
+bool HoldsRunningScript(const TElement *element);
+// Raises EPluvoError when the element must not be freed by a script.
+void CheckFreeable(TElement *element);
+// Detaches the element from every container that lists it (its owners and,
+// for an element that keeps no owners list, every entity of the world that
+// holds it), then frees it. Refused elements raise (CheckFreeable).
+void FreeElementEverywhere(TElement *element);
+// FreeAll of the entity, refused (raising) when it would free a running
+// interpreter.
+void FreeAllChildren(TEntity *entity);
+
+} // namespace pluvo

@@ -1,0 +1,24 @@
+#pragma once
+
+// Running a script file from the command line, without a window: the way
+// "vorem script.qex" runs a script against the world that start-up made.
+//
+// - The protocol lines the script's work posts (message 8) are written to
+//   `out` as they are handled, one per line, nothing added.
+// - What start-up reported before the script goes to `err`, and so do the
+//   message boxes shown while the script runs.
+// - Every error the interpreter reports goes to `err` as
+//   "file:line: ERROR n: text" (the line of the script file counted from 1;
+//   no line for a script that could not be read).
+// The answer is the process's exit code: 0 when the script ran to its end
+// without an error report, 1 otherwise.
+
+#include <QString>
+
+class QTextStream;
+
+namespace pluvo {
+
+int RunScriptHeadless(const QString &scriptPath, QTextStream &out, QTextStream &err);
+
+} // namespace pluvo

@@ -1,0 +1,12 @@
+#include "platform/script/e_ElementVar.h"
+
+namespace pluvo {
+
+PLUVO_DEFINE_CLASS(TElementVar, TPointerElement, "t_CommandLine")
+
+void TElementVar::declareProperties(PropertyTable<TElementVar> &t)
+{
+    t.add("ElementClass", &TElementVar::ElementClass, &TElementVar::SetElementClass);
+}
+
+} // namespace pluvo

@@ -1,0 +1,180 @@
+#include "platform/script/t_IniTools.h"
+
+#include "platform/core/IniFile.h"
+#include "platform/core/ProgramPaths.h"
+#include "platform/core/e_PluvoClasses.h"
+#include "platform/port/ui/Host.h"
+#include "platform/script/e_IniFileElement.h"
+
+namespace pluvo {
+
+// ---------------------------------------------------------------- T_IniFile
+
+PLUVO_DEFINE_CLASS(T_IniFile, TTool, "t_IniTools")
+
+void T_IniFile::declareProperties(PropertyTable<T_IniFile> &t)
+{
+    const PropOptions notStored{tkUnknown, StoredMode::Never};
+    t.add("FileName", &T_IniFile::FileName, &T_IniFile::SetFileName);
+    t.add("Section", &T_IniFile::Section, &T_IniFile::SetSection);
+    t.add("Ident", &T_IniFile::Ident, &T_IniFile::SetIdent);
+    t.add("DefaultValue", &T_IniFile::DefaultValue, &T_IniFile::SetDefaultValue);
+    t.add("Value", &T_IniFile::Value, &T_IniFile::SetValue, notStored);
+    t.add("SectionElement", &T_IniFile::SectionElement, &T_IniFile::SetSectionElement, notStored);
+}
+
+void T_IniFile::SetFileName(const QString &name)
+{
+    m_fileName = name;
+    m_openPath = name.isEmpty() ? QString() : ExpandProgramPath(name);
+}
+
+TStringListElement *T_IniFile::SLE()
+{
+    // Looked up among the children each time: a script may have freed it.
+    const QString name = QStringLiteral("SLE");
+    for (TElement *child : Children())
+        if (auto *list = dynamic_cast<TStringListElement *>(child); list && list->GetName() == name)
+            return list;
+    auto *list = new TStringListElement;
+    list->SetName(name);
+    AddElement(list);
+    return list;
+}
+
+QString T_IniFile::Value() const
+{
+    if (m_openPath.isEmpty())
+        return m_defaultValue;
+    return IniFile(m_openPath).ReadString(m_section, m_ident, m_defaultValue);
+}
+
+void T_IniFile::SetValue(const QString &value)
+{
+    if (!writable())
+        return;
+    IniFile ini(m_openPath);
+    ini.WriteString(m_section, m_ident, value);
+    if (!ini.save())
+        PostTextMsg(tm_AddToProtocol,
+                    QStringLiteral("Soubor ") + m_openPath + QStringLiteral(" nelze zapsat"));
+}
+
+TEntity *T_IniFile::SectionElement() const
+{
+    auto *self = const_cast<T_IniFile *>(this);
+    TStringListElement *list = self->SLE();
+    list->FreeAll();
+    if (m_openPath.isEmpty())
+        return list;
+    const IniFile ini(m_openPath);
+    for (const QString &ident : ini.ReadSection(m_section))
+        list->AddNameString(ident, ini.ReadString(m_section, ident));
+    return list;
+}
+
+void T_IniFile::SetSectionElement(TEntity *items)
+{
+    // The items are taken before SLE is emptied: the list given may be SLE.
+    std::vector<std::pair<QString, QString>> pairs;
+    if (auto *named = dynamic_cast<TStringListElement *>(items)) {
+        for (int i = 0; i < named->GetCount(); ++i)
+            pairs.emplace_back(named->GetNameAtIndex(i), named->GetString(i));
+    } else if (items) {
+        for (TElement *child : items->Children())
+            if (child)
+                pairs.emplace_back(child->GetName(), QString());
+    }
+    TStringListElement *list = SLE();
+    list->FreeAll();
+    for (const auto &[name, text] : pairs)
+        list->AddNameString(name, text);
+    if (!writable())
+        return;
+    IniFile ini(m_openPath);
+    ini.EraseSection(m_section);
+    for (const auto &[name, text] : pairs)
+        ini.WriteString(m_section, name, text);
+    if (!ini.save())
+        port::showMessage(QStringLiteral("Ini section ") + m_section + QStringLiteral(" error!"));
+}
+
+// --------------------------------------------------------------- T_IniWrite
+
+PLUVO_DEFINE_CLASS(T_IniWrite, TTool, "t_IniTools")
+
+void T_IniWrite::declareProperties(PropertyTable<T_IniWrite> &t)
+{
+    t.add("Section", &T_IniWrite::Section, &T_IniWrite::SetSection);
+    t.add("Ident", &T_IniWrite::Ident, &T_IniWrite::SetIdent);
+    t.add("Value", &T_IniWrite::Value, &T_IniWrite::SetValue);
+}
+
+QString T_IniWrite::NumberToPropertyName(int number)
+{
+    switch (number) {
+    case 0:
+        return QStringLiteral("Section");
+    case 1:
+        return QStringLiteral("Ident");
+    default:
+        return number > 1 ? QStringLiteral("Value") : QString();
+    }
+}
+
+void T_IniWrite::DoIt()
+{
+    TTool::DoIt();
+    auto *ini = dynamic_cast<T_IniFile *>(Input());
+    if (!ini)
+        return;
+    ini->SetSection(m_section);
+    ini->SetIdent(m_ident);
+    ini->SetValue(m_value);
+}
+
+// ---------------------------------------------------------------- T_IniRead
+
+PLUVO_DEFINE_CLASS(T_IniRead, TResultTool, "t_IniTools")
+
+void T_IniRead::declareProperties(PropertyTable<T_IniRead> &t)
+{
+    t.add("Section", &T_IniRead::Section, &T_IniRead::SetSection);
+    t.add("Ident", &T_IniRead::Ident, &T_IniRead::SetIdent);
+    t.add("Value", &T_IniRead::Value, &T_IniRead::SetValue);
+    t.add("DefaultValue", &T_IniRead::DefaultValue, &T_IniRead::SetDefaultValue);
+}
+
+QString T_IniRead::NumberToPropertyName(int number)
+{
+    switch (number) {
+    case 0:
+        return QStringLiteral("Section");
+    case 1:
+        return QStringLiteral("Ident");
+    default:
+        return number > 1 ? QStringLiteral("DefaultValue") : QString();
+    }
+}
+
+void T_IniRead::DoIt()
+{
+    TTool::DoIt();
+    auto *ini = dynamic_cast<T_IniFile *>(Input());
+    if (!ini)
+        return;
+    ini->SetSection(m_section);
+    ini->SetIdent(m_ident);
+    ini->SetDefaultValue(m_defaultValue);
+    m_result = ini->Value();
+}
+
+void RegisterIniScriptClasses()
+{
+    RegisterElementClass<TIniFileElement>();
+    RegisterElementClass<T_IniFile>();
+    RegisterElementClass<T_IniWrite>();
+    RegisterElementClass<T_IniRead>();
+}
+
+} // namespace pluvo

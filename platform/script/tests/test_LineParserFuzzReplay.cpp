@@ -1,0 +1,74 @@
+// Replays the fuzz corpus of the line-mode interpreter and a fixed set of
+// mutations of each seed (bit flips, bytes set to delimiters of the line
+// grammar, truncations, lines repeated and dropped) through the fuzz entry
+// point, so that every test run drives the parser over damaged scripts
+// under the sanitizers.
+
+#include "fuzz_LineParser.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+QString corpusDir()
+{
+    return QStringLiteral(SCRIPT_CORPUS_DIR);
+}
+
+void run(const QByteArray &input)
+{
+    LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t *>(input.constData()), size_t(input.size()));
+}
+
+TEST(LineParserFuzzReplay, CorpusAndMutationsNeverCrash)
+{
+    const QStringList seeds = QDir(corpusDir()).entryList({QStringLiteral("*.qex")}, QDir::Files);
+    ASSERT_GE(seeds.size(), 4) << corpusDir().toStdString();
+    const QByteArray delimiters("\"'().,:={}|$/*;\n\t\0", 19);
+    for (const QString &name : seeds) {
+        QFile f(corpusDir() + QLatin1Char('/') + name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray seed = f.readAll();
+        ASSERT_FALSE(seed.isEmpty());
+        run(seed);
+        quint32 state = 0x9E3779B9u ^ quint32(seed.size());
+        auto next = [&] {
+            state = state * 1664525u + 1013904223u;
+            return state >> 8;
+        };
+        for (int i = 0; i < 60; ++i) {
+            QByteArray m = seed;
+            const int pos = int(next() % quint32(seed.size()));
+            m[pos] = char(m[pos] ^ (1 << (next() % 8)));
+            run(m);
+        }
+        for (int i = 0; i < 60; ++i) {
+            QByteArray m = seed;
+            m[int(next() % quint32(seed.size()))] = delimiters[int(next() % quint32(delimiters.size()))];
+            run(m);
+        }
+        for (int len = 1; len < seed.size(); len += 7)
+            run(seed.left(len));
+        const QList<QByteArray> lines = seed.split('\n');
+        for (int i = 0; i < lines.size(); ++i) {
+            QList<QByteArray> dropped = lines;
+            dropped.removeAt(i);
+            run(dropped.join('\n'));
+            QList<QByteArray> doubled = lines;
+            doubled.insert(i, lines[i]);
+            run(doubled.join('\n'));
+        }
+    }
+}
+
+TEST(LineParserFuzzReplay, ScriptsLoopingForEverAreCutOff)
+{
+    run("WHILE 1 = 1\nx:INTEGER = '1'\nEND\n");
+    run("FUNCTION f()\nREPEAT\nUNTIL 1 = 2\nEND\nf()\n");
+    run("FUNCTION f()\nf()\nEND\nf()\n");
+}
+
+} // namespace

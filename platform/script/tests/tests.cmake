@@ -1,0 +1,31 @@
+# Unit tests of the interpreter, the flow control, the core and INI tools
+# and the main tool's script running.
+vorem_test(test_script
+  SOURCES
+    tests/ScriptFixture.cpp
+    tests/test_CommandLine.cpp
+    tests/test_Flow.cpp
+    tests/test_CoreScriptTools.cpp
+    tests/test_IniTools.cpp
+    tests/test_MainToolScripts.cpp
+  LIBS vorem_script)
+
+# The fuzz corpus of the line parser and its mutations, replayed on every
+# test run.
+vorem_test(test_script_fuzz
+  SOURCES tests/fuzz_LineParser.cpp tests/test_LineParserFuzzReplay.cpp
+  LIBS vorem_script)
+if(TARGET test_script_fuzz)
+  target_compile_definitions(test_script_fuzz PRIVATE
+    SCRIPT_CORPUS_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data/fuzz")
+endif()
+
+# A real libFuzzer target: cmake -DVOREM_FUZZ=ON with clang. Run it in a
+# scratch folder: scripts may write files by absolute names.
+if(VOREM_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_executable(fuzz_script_lines tests/fuzz_LineParser.cpp ${VOREM_SCRIPT_SOURCES})
+  target_include_directories(fuzz_script_lines PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_options(fuzz_script_lines PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(fuzz_script_lines PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_libraries(fuzz_script_lines PRIVATE Qt6::Core vorem_core)
+endif()
