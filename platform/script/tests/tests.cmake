@@ -29,3 +29,18 @@ if(VOREM_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   target_link_options(fuzz_script_lines PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(fuzz_script_lines PRIVATE Qt6::Core vorem_core)
 endif()
+
+# Script cases run through the vorem executable itself: one folder per case
+# under tests/qex, compared by RunQexCase.cmake.
+if(VOREM_TESTS)
+  file(GLOB qex_cases LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/qex/*)
+  foreach(case_dir IN LISTS qex_cases)
+    if(IS_DIRECTORY ${case_dir})
+      get_filename_component(case ${case_dir} NAME)
+      add_test(NAME qex.${case}
+        COMMAND ${CMAKE_COMMAND} -DVOREM=$<TARGET_FILE:vorem> -DCASE_DIR=${case_dir}
+                -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/qex/${case}
+                -P ${CMAKE_CURRENT_SOURCE_DIR}/tests/RunQexCase.cmake)
+    endif()
+  endforeach()
+endif()
