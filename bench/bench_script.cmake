@@ -1,0 +1,1 @@
+vorem_bench(bench_script SOURCES bench_script.cpp LIBS vorem_script)
