@@ -21,12 +21,12 @@ QString terminalText(QString text)
     return text;
 }
 
-// What a person would see in a window goes to standard error; questions get
-// their first offered button and choosers are cancelled, so a headless run
-// never waits.
+// What a person would see in a window goes to standard error; everything
+// else (questions, choosers) is answered by the host that was installed
+// before, the silent one in a headless run, so that the run never waits.
 class ConsoleHost final : public port::Host {
 public:
-    explicit ConsoleHost(QTextStream &err) : m_err(err) {}
+    ConsoleHost(QTextStream &err, port::Host &fallback) : m_err(err), m_fallback(fallback) {}
 
     void showMessage(const QString &text, const QString &caption, port::MsgIcon) override
     {
@@ -37,22 +37,24 @@ public:
     port::MsgButton ask(const QString &text, const QString &caption, int buttons, port::MsgIcon icon) override
     {
         showMessage(text, caption, icon);
-        for (int b = 1; b <= int(port::MsgButton::Ignore); b <<= 1)
-            if (buttons & b)
-                return port::MsgButton(b);
-        return port::MsgButton::Ok;
+        return m_fallback.ask(text, caption, buttons, icon);
     }
-    void progressText(const QString &) override {}
-    bool chooseFile(const QString &, const QString &, const QString &, bool, QString &) override
+    void progressText(const QString &text) override { m_fallback.progressText(text); }
+    bool chooseFile(const QString &caption, const QString &folder, const QString &filter, bool forSaving,
+                    QString &fileName) override
     {
-        return false;
+        return m_fallback.chooseFile(caption, folder, filter, forSaving, fileName);
     }
-    bool chooseFolder(const QString &, QString &) override { return false; }
-    void setBusy(bool) override {}
-    void beep() override {}
+    bool chooseFolder(const QString &caption, QString &folder) override
+    {
+        return m_fallback.chooseFolder(caption, folder);
+    }
+    void setBusy(bool busy) override { m_fallback.setBusy(busy); }
+    void beep() override { m_fallback.beep(); }
 
 private:
     QTextStream &m_err;
+    port::Host &m_fallback;
 };
 
 // Delivers every waiting message, including what the handlers post.
@@ -84,8 +86,8 @@ int RunScriptHeadless(const QString &scriptPath, QTextStream &out, QTextStream &
         });
     }
 
-    ConsoleHost host(err);
     port::Host *previousHost = &port::host();
+    ConsoleHost host(err, *previousHost);
     port::setHost(&host);
 
     auto *script = new TCommandLine;

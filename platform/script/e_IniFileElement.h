@@ -5,65 +5,50 @@
 // script line "ini.Barva = 'zelená'" writes the key Barva. The element opens
 // the file for every access and keeps nothing open.
 
-#include "platform/core/e_ListElements.h"
-#include "platform/script/ElementRef.h"
+#include "platform/core/t_IniFileTool.h"
 
 namespace pluvo {
 
 class TIniFileElement : public TElement {
     PLUVO_CLASS(TIniFileElement, TElement)
 public:
-    TIniFileElement() = default;
-    // A list made here that no entity has taken is freed with the element.
-    ~TIniFileElement() override;
-
-    QString FileName() const { return m_fileName; }
+    QString FileName() const { return m_ini.FileName(); }
     // A bare name of a file that does not exist here stands for the file of
     // that name in the settings folder, when that one exists.
-    void SetFileName(const QString &name);
-    QString Section() const { return m_section; }
+    void SetFileName(const QString &name) { m_ini.SetFileName(name); }
+    QString Section() const { return m_ini.Section(); }
     // The name is kept also while the file has no such section, so that a
     // write creates the section under its name.
-    void SetSection(const QString &section) { m_section = section; }
-    QString Ident() const { return m_ident; }
-    void SetIdent(const QString &ident) { m_ident = ident; }
-    QString DefaultValue() const { return m_defaultValue; }
-    void SetDefaultValue(const QString &v) { m_defaultValue = v; }
+    void SetSection(const QString &section) { m_ini.SetSection(section); }
+    QString Ident() const { return m_ini.Ident(); }
+    void SetIdent(const QString &ident) { m_ini.SetIdent(ident); }
+    QString DefaultValue() const { return m_ini.DefaultValue(); }
+    void SetDefaultValue(const QString &v) { m_ini.SetDefaultValue(v); }
 
     // The key's value (DefaultValue when the key is missing); empty when the
     // file does not exist. Written only into an existing file and a named
     // section.
-    QString Value() const;
+    QString Value() const { return m_ini.Value(); }
     void SetValue(const QString &value);
     // The section's keys with their values; none without the file or keys.
-    TStringListElement *IdentsElement() const;
+    TStringListElement *IdentsElement() const { return m_ini.IdentsElement(); }
     // Read: the section's values. Written: every item stored as a key of the
-    // section (the file is created when missing).
+    // section (the file is created when missing), never into the section
+    // without a name.
     TStringListElement *ValuesElement() const;
     void SetValuesElement(TStringListElement *list);
     // When set, the two lists above are filled into this list.
-    TStringListElement *PreSetStringListElement() const { return m_preset.get(); }
-    void SetPreSetStringListElement(TStringListElement *list) { m_preset = list; }
+    TStringListElement *PreSetStringListElement() const { return m_ini.PreSetStringListElement(); }
+    void SetPreSetStringListElement(TStringListElement *list) { m_ini.SetPreSetStringListElement(list); }
 
     // Any name read or written through these is a key of the section.
     QString GetPropertyStringByName(const QString &name) const override;
     void SetPropertyStringByName(const QString &name, const QString &value) override;
 
 private:
-    bool fileExists() const;
-    // The preset list, else a new list (kept here until an entity takes it).
-    TStringListElement *targetList(const QStringList &names) const;
-    void forgetMadeList() const;
-
-    QString m_fileName;
-    QString m_section;
-    mutable QString m_ident;
-    QString m_defaultValue;
-    // Referred to only.
-    ElementRef<TStringListElement> m_preset;
-    // The last list made by a read: owned by this element while it has no
-    // owner, left alone once an entity has taken it.
-    mutable ElementRef<TStringListElement> m_madeList;
+    // The file access, shared with the INI tool of the object model. Owned;
+    // the lists it makes are its children and go with it.
+    mutable TIniFileTool m_ini;
 };
 
 } // namespace pluvo

@@ -13,6 +13,7 @@
 #include "platform/core/e_World.h"
 #include "platform/port/ui/Host.h"
 #include "platform/script/ElementFreeing.h"
+#include "platform/script/PositionalParameters.h"
 #include "platform/script/ScriptText.h"
 #include "platform/script/e_ElementVar.h"
 
@@ -224,14 +225,7 @@ void TCommandLine::SetInput(TElement *input)
 
 QString TCommandLine::NumberToPropertyName(int number)
 {
-    switch (number) {
-    case 0:
-        return QStringLiteral("FileName");
-    case 1:
-        return QStringLiteral("ActualDirectory");
-    default:
-        return QString();
-    }
+    return script::parameterAt(number, {"FileName", "ActualDirectory"});
 }
 
 // ------------------------------------------------- children and collections

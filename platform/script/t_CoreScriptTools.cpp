@@ -3,20 +3,11 @@
 #include "platform/core/e_PluvoClasses.h"
 #include "platform/core/t_Technology.h"
 #include "platform/script/ElementFreeing.h"
+#include "platform/script/PositionalParameters.h"
 
 namespace pluvo {
 
-namespace {
-
-// The parameter name at a position, from a list of names in order.
-QString positional(int number, std::initializer_list<const char *> names)
-{
-    if (number < 0 || number >= int(names.size()))
-        return QString();
-    return QString::fromLatin1(names.begin()[number]);
-}
-
-} // namespace
+using script::parameterAt;
 
 // ---------------------------------------------------------- TCreateElement
 
@@ -30,7 +21,7 @@ void TCreateElement::declareProperties(PropertyTable<TCreateElement> &t)
 
 QString TCreateElement::NumberToPropertyName(int number)
 {
-    return positional(number, {"NameOfClass", "ElementName"});
+    return parameterAt(number, {"NameOfClass", "ElementName"});
 }
 
 TElement *TCreateElement::createNamed() const
@@ -79,7 +70,7 @@ void TCreateTool::declareProperties(PropertyTable<TCreateTool> &t)
 
 QString TCreateTool::NumberToPropertyName(int number)
 {
-    return positional(number, {"NameOfTool", "ElementName"});
+    return parameterAt(number, {"NameOfTool", "ElementName"});
 }
 
 void TCreateTool::DoIt()
@@ -150,7 +141,7 @@ void TAddElement::declareProperties(PropertyTable<TAddElement> &t)
 
 QString TAddElement::NumberToPropertyName(int number)
 {
-    return positional(number, {"ElementToAdd"});
+    return parameterAt(number, {"ElementToAdd"});
 }
 
 void TAddElement::DoIt()
@@ -175,7 +166,7 @@ void TFindOwnerByClass::declareProperties(PropertyTable<TFindOwnerByClass> &t)
 
 QString TFindOwnerByClass::NumberToPropertyName(int number)
 {
-    return positional(number, {"OwnerClass"});
+    return parameterAt(number, {"OwnerClass"});
 }
 
 void TFindOwnerByClass::DoIt()
@@ -195,7 +186,7 @@ void TFindOwnerByName::declareProperties(PropertyTable<TFindOwnerByName> &t)
 
 QString TFindOwnerByName::NumberToPropertyName(int number)
 {
-    return positional(number, {"OwnerName"});
+    return parameterAt(number, {"OwnerName"});
 }
 
 void TFindOwnerByName::DoIt()
@@ -214,7 +205,7 @@ void TFindElementByName::declareProperties(PropertyTable<TFindElementByName> &t)
 
 QString TFindElementByName::NumberToPropertyName(int number)
 {
-    return positional(number, {"ElementName"});
+    return parameterAt(number, {"ElementName"});
 }
 
 void TFindElementByName::DoIt()
@@ -233,7 +224,7 @@ void TFindElementByClass::declareProperties(PropertyTable<TFindElementByClass> &
 
 QString TFindElementByClass::NumberToPropertyName(int number)
 {
-    return positional(number, {"ClassOfElement"});
+    return parameterAt(number, {"ClassOfElement"});
 }
 
 void TFindElementByClass::DoIt()
@@ -255,7 +246,7 @@ void TFindElementByProperty::declareProperties(PropertyTable<TFindElementByPrope
 
 QString TFindElementByProperty::NumberToPropertyName(int number)
 {
-    return positional(number, {"PropertyName", "PropertyValue"});
+    return parameterAt(number, {"PropertyName", "PropertyValue"});
 }
 
 void TFindElementByProperty::DoIt()

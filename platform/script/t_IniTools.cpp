@@ -4,6 +4,7 @@
 #include "platform/core/ProgramPaths.h"
 #include "platform/core/e_PluvoClasses.h"
 #include "platform/port/ui/Host.h"
+#include "platform/script/PositionalParameters.h"
 #include "platform/script/e_IniFileElement.h"
 
 namespace pluvo {
@@ -99,7 +100,22 @@ void T_IniFile::SetSectionElement(TEntity *items)
         port::showMessage(QStringLiteral("Ini section ") + m_section + QStringLiteral(" error!"));
 }
 
-// --------------------------------------------------------------- T_IniWrite
+// ---------------------------------------------------- T_IniWrite, T_IniRead
+
+namespace {
+
+// The T_IniFile given as input, pointed at the section and key.
+T_IniFile *aimedIni(TElement *input, const QString &section, const QString &ident)
+{
+    auto *ini = dynamic_cast<T_IniFile *>(input);
+    if (ini) {
+        ini->SetSection(section);
+        ini->SetIdent(ident);
+    }
+    return ini;
+}
+
+} // namespace
 
 PLUVO_DEFINE_CLASS(T_IniWrite, TTool, "t_IniTools")
 
@@ -112,28 +128,15 @@ void T_IniWrite::declareProperties(PropertyTable<T_IniWrite> &t)
 
 QString T_IniWrite::NumberToPropertyName(int number)
 {
-    switch (number) {
-    case 0:
-        return QStringLiteral("Section");
-    case 1:
-        return QStringLiteral("Ident");
-    default:
-        return number > 1 ? QStringLiteral("Value") : QString();
-    }
+    return script::parameterAt(number, {"Section", "Ident"}, "Value");
 }
 
 void T_IniWrite::DoIt()
 {
     TTool::DoIt();
-    auto *ini = dynamic_cast<T_IniFile *>(Input());
-    if (!ini)
-        return;
-    ini->SetSection(m_section);
-    ini->SetIdent(m_ident);
-    ini->SetValue(m_value);
+    if (T_IniFile *ini = aimedIni(Input(), m_section, m_ident))
+        ini->SetValue(m_value);
 }
-
-// ---------------------------------------------------------------- T_IniRead
 
 PLUVO_DEFINE_CLASS(T_IniRead, TResultTool, "t_IniTools")
 
@@ -147,26 +150,16 @@ void T_IniRead::declareProperties(PropertyTable<T_IniRead> &t)
 
 QString T_IniRead::NumberToPropertyName(int number)
 {
-    switch (number) {
-    case 0:
-        return QStringLiteral("Section");
-    case 1:
-        return QStringLiteral("Ident");
-    default:
-        return number > 1 ? QStringLiteral("DefaultValue") : QString();
-    }
+    return script::parameterAt(number, {"Section", "Ident"}, "DefaultValue");
 }
 
 void T_IniRead::DoIt()
 {
     TTool::DoIt();
-    auto *ini = dynamic_cast<T_IniFile *>(Input());
-    if (!ini)
-        return;
-    ini->SetSection(m_section);
-    ini->SetIdent(m_ident);
-    ini->SetDefaultValue(m_defaultValue);
-    m_result = ini->Value();
+    if (T_IniFile *ini = aimedIni(Input(), m_section, m_ident)) {
+        ini->SetDefaultValue(m_defaultValue);
+        m_result = ini->Value();
+    }
 }
 
 void RegisterIniScriptClasses()
