@@ -1,6 +1,6 @@
 #include "platform/core/TextFile.h"
 
-#include "platform/port/bde/codepage/CodePage.h"
+#include "platform/port/codepage/CodePage.h"
 
 #include <QFile>
 #include <QSaveFile>

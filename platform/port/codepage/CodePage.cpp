@@ -1,4 +1,4 @@
-#include "platform/port/bde/codepage/CodePage.h"
+#include "platform/port/codepage/CodePage.h"
 
 #include <array>
 #include <utility>
