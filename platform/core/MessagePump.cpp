@@ -1,10 +1,17 @@
 #include "platform/core/MessagePump.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
+#include <thread>
+
 namespace pluvo {
 
 namespace {
 MessagePumpFn g_pump = nullptr;
-}
+// Initialised while the program starts, on the thread that starts it.
+const std::thread::id g_startThread = std::this_thread::get_id();
+} // namespace
 
 void ProcessPendingMessages()
 {
@@ -15,6 +22,13 @@ void ProcessPendingMessages()
 void SetMessagePump(MessagePumpFn fn)
 {
     g_pump = fn;
+}
+
+bool IsMainThread()
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        return QThread::currentThread() == app->thread();
+    return std::this_thread::get_id() == g_startThread;
 }
 
 } // namespace pluvo

@@ -10,4 +10,8 @@ void ProcessPendingMessages();
 using MessagePumpFn = void (*)();
 void SetMessagePump(MessagePumpFn fn);
 
+// True on the program's main thread (the application object's thread, or
+// the thread that started the program when there is no application object).
+bool IsMainThread();
+
 } // namespace pluvo

@@ -10,6 +10,8 @@
 // when it started, so a handler that keeps posting cannot hold a call
 // forever, and nesting is cut off at a fixed depth.
 
+#include "platform/core/MessagePump.h"
+
 #include <QMutex>
 
 #include <deque>
@@ -18,10 +20,6 @@
 namespace pluvo {
 
 class TPluvoMessage;
-
-// True on the program's main thread (the application object's thread, or
-// the thread that started the program when there is no application object).
-bool IsMainThread();
 
 class MessageQueue {
 public:

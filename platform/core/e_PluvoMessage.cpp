@@ -2,11 +2,24 @@
 
 #include "platform/core/ElementHandles.h"
 #include "platform/core/e_PluvoClasses.h"
-#include "platform/core/e_World.h"
 
 #include <QDateTime>
 
+#include <atomic>
+
 namespace pluvo {
+
+namespace {
+// Read by threads that post messages while the main thread runs.
+std::atomic<MessageRouteFn> g_postRoute{nullptr};
+std::atomic<MessageRouteFn> g_sendRoute{nullptr};
+} // namespace
+
+void SetMessageRoutes(MessageRouteFn post, MessageRouteFn send)
+{
+    g_postRoute.store(post);
+    g_sendRoute.store(send);
+}
 
 double NowAsDateTime()
 {
@@ -91,24 +104,18 @@ bool TPluvoMessage::ReceiverLost() const
 
 void TPluvoMessage::Post()
 {
-    if (TWorld *w = World())
-        w->Queue().Post(this);
+    if (MessageRouteFn route = g_postRoute.load())
+        route(this);
     else
         delete this; // no world, no delivery: nothing would ever free it
 }
 
 void TPluvoMessage::Send()
 {
-    // Routed through the world's hook, like a queued message, so that the
-    // same receiver rules and the same freeing apply.
-    TWorld *w = World();
-    if (!w) {
+    if (MessageRouteFn route = g_sendRoute.load())
+        route(this);
+    else
         delete this;
-        return;
-    }
-    TWinMessage wm{WM_PLUVOMESSAGE, PLUVOMESSAGE_WPARAM, this};
-    bool handled = false;
-    w->HandleWinMessage(wm, handled);
 }
 
 void TPluvoMessage::SetPostIt(int code)

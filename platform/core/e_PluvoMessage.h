@@ -2,7 +2,8 @@
 
 // The platform message: a code, a sender, a receiver, an optional data
 // element and the time of creation. Posted messages wait in the world's
-// queue and are delivered on the main thread by the world's hook.
+// queue and are delivered on the main thread by the world's hook; the world
+// installs the routes that take them there (SetMessageRoutes).
 //
 // A queued message may outlive the elements it names (a receiver freed
 // before delivery, a sender freed after posting). The message therefore
@@ -79,6 +80,13 @@ public:
 private:
     QString m_text;
 };
+
+// Where Post and Send hand a message. The world installs its routes when
+// it becomes the program's world; a route takes the message over (queues or
+// delivers it, or frees it when there is no world). Before any routes are
+// installed there is no world either, and a message is freed at once.
+using MessageRouteFn = void (*)(TPluvoMessage *message);
+void SetMessageRoutes(MessageRouteFn post, MessageRouteFn send);
 
 // The local time now, as days since 30 December 1899.
 double NowAsDateTime();

@@ -28,8 +28,40 @@ TWorld *World()
 {
     return g_world.load();
 }
+
+namespace {
+
+// A queued or sent message as the world's hook receives it.
+void deliverTo(TWorld &world, TPluvoMessage *message)
+{
+    TWinMessage wm{WM_PLUVOMESSAGE, PLUVOMESSAGE_WPARAM, message};
+    bool handled = false;
+    world.HandleWinMessage(wm, handled);
+}
+
+void postToWorld(TPluvoMessage *message)
+{
+    if (TWorld *w = g_world.load())
+        w->Queue().Post(message);
+    else
+        delete message; // no world, no delivery: nothing would ever free it
+}
+
+void sendToWorld(TPluvoMessage *message)
+{
+    // Routed through the world's hook, like a queued message, so that the
+    // same receiver rules and the same freeing apply.
+    if (TWorld *w = g_world.load())
+        deliverTo(*w, message);
+    else
+        delete message;
+}
+
+} // namespace
+
 void SetWorld(TWorld *world)
 {
+    SetMessageRoutes(&postToWorld, &sendToWorld);
     g_world.store(world);
 }
 
@@ -177,9 +209,7 @@ void TWorld::SetTestElement(TOwnerElement *e)
 
 void TWorld::deliver(TPluvoMessage *message)
 {
-    TWinMessage wm{WM_PLUVOMESSAGE, PLUVOMESSAGE_WPARAM, message};
-    bool handled = false;
-    HandleWinMessage(wm, handled);
+    deliverTo(*this, message);
 }
 
 void TWorld::HandleWinMessage(TWinMessage &message, bool &handled)

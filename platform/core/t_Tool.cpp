@@ -2,7 +2,6 @@
 
 #include "platform/core/ChildField.h"
 #include "platform/core/MessagePump.h"
-#include "platform/core/MessageQueue.h"
 #include "platform/core/PropertyText.h"
 #include "platform/core/e_Models.h"
 #include "platform/core/e_PluvoClasses.h"
