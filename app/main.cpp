@@ -3,10 +3,10 @@
 // Given --classes, the class registry is listed.
 
 #include "forest/codelists/Ciselnik.h"
-#include "platform/core/Startup.h"
-#include "platform/core/e_PluvoClasses.h"
-#include "platform/core/e_World.h"
-#include "platform/core/t_OldMainTool.h"
+#include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/startup/Startup.h"
+#include "platform/core/world/e_World.h"
+#include "platform/core/world/t_OldMainTool.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

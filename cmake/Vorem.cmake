@@ -8,7 +8,7 @@ set(VOREM_PCH_HEADERS
 
 # vorem_library(<target> SOURCES ... [LIBS ...])
 # One static library per folder; its headers are found by the folder path
-# relative to the tree's root ("platform/core/e_Element.h").
+# relative to the tree's root ("platform/core/elements/e_Element.h").
 # Sources that do not exist yet are left out with a warning, so that one
 # engineer's half-written folder does not stop everybody else's build.
 function(vorem_existing_sources out)
