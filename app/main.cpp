@@ -8,10 +8,10 @@
 // window to leave out.
 
 #include "forest/codelists/Ciselnik.h"
-#include "platform/core/Startup.h"
-#include "platform/core/e_PluvoClasses.h"
-#include "platform/core/e_World.h"
-#include "platform/core/t_OldMainTool.h"
+#include "platform/core/startup/Startup.h"
+#include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/world/e_World.h"
+#include "platform/core/world/t_OldMainTool.h"
 #include "platform/script/HeadlessRun.h"
 #include "platform/script/ScriptRegistration.h"
 

@@ -3,9 +3,9 @@
 // resolves its property once per element class, and testing an element
 // allocates nothing.
 
-#include "platform/core/ConditionParser.h"
-#include "platform/core/CoreRegistration.h"
-#include "platform/core/e_TypeElements.h"
+#include "platform/core/condition/ConditionParser.h"
+#include "platform/core/startup/CoreRegistration.h"
+#include "platform/core/values/e_TypeElements.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,9 +2,9 @@
 // queue entry), delivery linear in the number of messages; element paths
 // cost one hash lookup per property step.
 
-#include "platform/core/CoreRegistration.h"
-#include "platform/core/e_World.h"
-#include "platform/core/t_OldMainTool.h"
+#include "platform/core/startup/CoreRegistration.h"
+#include "platform/core/world/e_World.h"
+#include "platform/core/world/t_OldMainTool.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,11 +7,11 @@
 // shape: a vertex with two coordinates, a polyline entity of vertices with
 // a few attributes, a layer entity of polylines.
 
-#include "platform/core/CoreRegistration.h"
-#include "platform/core/ModelFileReader.h"
-#include "platform/core/ModelFileWriter.h"
-#include "platform/core/e_PluvoClasses.h"
-#include "platform/core/t_Recursor.h"
+#include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/modelfile/ModelFileReader.h"
+#include "platform/core/modelfile/ModelFileWriter.h"
+#include "platform/core/startup/CoreRegistration.h"
+#include "platform/core/tools/t_Recursor.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -5,10 +5,10 @@
 // the same run without messages processed, and the pump alone as often as
 // the run calls it.
 
-#include "platform/core/CoreRegistration.h"
-#include "platform/core/MessagePump.h"
-#include "platform/core/e_World.h"
-#include "platform/core/t_OldMainTool.h"
+#include "platform/core/startup/CoreRegistration.h"
+#include "platform/core/elements/MessagePump.h"
+#include "platform/core/world/e_World.h"
+#include "platform/core/world/t_OldMainTool.h"
 #include "platform/script/ScriptRegistration.h"
 #include "platform/script/t_CommandLine.h"
 

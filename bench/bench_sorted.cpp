@@ -5,9 +5,9 @@
 // trees, not with its square. Run with growing sizes; time per element
 // should stay nearly flat.
 
-#include "platform/core/CoreRegistration.h"
-#include "platform/core/e_CompareModel.h"
-#include "platform/core/e_SortedEntity.h"
+#include "platform/core/startup/CoreRegistration.h"
+#include "platform/core/tools/e_CompareModel.h"
+#include "platform/core/tools/e_SortedEntity.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,31 +6,27 @@ set(VOREM_PCH_HEADERS
   <QString> <QStringList> <QList> <QHash> <QByteArray>
   <vector> <memory> <functional> <string> <algorithm>)
 
-# vorem_library(<target> SOURCES ... [LIBS ...])
-# One static library per folder; its headers are found by the folder path
-# relative to the tree's root ("platform/core/e_Element.h").
-# Sources that do not exist yet are left out with a warning, so that one
-# engineer's half-written folder does not stop everybody else's build.
-function(vorem_existing_sources out)
-  set(found "")
+# Every source a library or test lists must exist: a missing one stops the
+# configuration instead of silently leaving code or tests out.
+function(vorem_check_sources)
   foreach(src IN LISTS ARGN)
     if(IS_ABSOLUTE "${src}")
       set(path "${src}")
     else()
       set(path "${CMAKE_CURRENT_SOURCE_DIR}/${src}")
     endif()
-    if(EXISTS "${path}")
-      list(APPEND found "${src}")
-    else()
-      message(WARNING "${CMAKE_CURRENT_SOURCE_DIR}: missing source ${src}")
+    if(NOT EXISTS "${path}")
+      message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}: missing source ${src}")
     endif()
   endforeach()
-  set(${out} "${found}" PARENT_SCOPE)
 endfunction()
 
+# vorem_library(<target> SOURCES ... [LIBS ...])
+# One static library per folder; its headers are found by the folder path
+# relative to the tree's root ("platform/core/elements/e_Element.h").
 function(vorem_library target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  vorem_existing_sources(ARG_SOURCES ${ARG_SOURCES})
+  vorem_check_sources(${ARG_SOURCES})
   add_library(${target} STATIC ${ARG_SOURCES})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})
@@ -44,10 +40,7 @@ function(vorem_test target)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  vorem_existing_sources(ARG_SOURCES ${ARG_SOURCES})
-  if(NOT ARG_SOURCES)
-    return()
-  endif()
+  vorem_check_sources(${ARG_SOURCES})
   add_executable(${target} ${ARG_SOURCES})
   # Test data lives in tests/data beside the tests.
   target_compile_definitions(${target} PRIVATE VOREM_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
@@ -61,6 +54,7 @@ endfunction()
 # vorem_bench(<target> SOURCES ... [LIBS ...])
 function(vorem_bench target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  vorem_check_sources(${ARG_SOURCES})
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()

@@ -6,7 +6,7 @@
 // its owners when it has one (a management unit brings its own), else the
 // program-wide one. The code lists themselves come with the forestry layer.
 
-#include "platform/core/e_Entity.h"
+#include "platform/core/elements/e_Entity.h"
 
 namespace pluvo {
 

@@ -3,11 +3,11 @@
 
 #include "platform/script/t_CommandLine.h"
 
-#include "platform/core/PluvoErrors.h"
-#include "platform/core/ProgramPaths.h"
-#include "platform/core/TextHelpers.h"
-#include "platform/core/e_PluvoClasses.h"
-#include "platform/core/t_Technology.h"
+#include "platform/core/elements/PluvoErrors.h"
+#include "platform/core/text/ProgramPaths.h"
+#include "platform/core/text/TextHelpers.h"
+#include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/tools/t_Technology.h"
 #include "platform/script/ElementFreeing.h"
 #include "platform/script/ScriptText.h"
 

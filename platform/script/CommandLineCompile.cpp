@@ -4,12 +4,12 @@
 
 #include "platform/script/t_CommandLine.h"
 
-#include "platform/core/ConditionParser.h"
-#include "platform/core/PluvoErrors.h"
-#include "platform/core/PropertyText.h"
-#include "platform/core/e_PluvoClasses.h"
-#include "platform/core/e_TypeElements.h"
-#include "platform/core/e_World.h"
+#include "platform/core/condition/ConditionParser.h"
+#include "platform/core/elements/PluvoErrors.h"
+#include "platform/core/elements/PropertyText.h"
+#include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/values/e_TypeElements.h"
+#include "platform/core/world/e_World.h"
 #include "platform/port/ui/Host.h"
 #include "platform/script/ScriptText.h"
 

@@ -6,11 +6,11 @@
 
 #include "platform/script/t_CommandLine.h"
 
-#include "platform/core/ConditionParser.h"
-#include "platform/core/PropertyText.h"
-#include "platform/core/e_PluvoClasses.h"
-#include "platform/core/e_SortedEntity.h"
-#include "platform/core/e_TypeElements.h"
+#include "platform/core/condition/ConditionParser.h"
+#include "platform/core/elements/PropertyText.h"
+#include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/tools/e_SortedEntity.h"
+#include "platform/core/values/e_TypeElements.h"
 #include "platform/script/ElementFreeing.h"
 #include "platform/script/ScriptText.h"
 #include "platform/script/e_FlowInfo.h"

@@ -1,10 +1,10 @@
 #include "platform/script/ElementFreeing.h"
 
-#include "platform/core/PluvoErrors.h"
-#include "platform/core/e_PluvoClasses.h"
-#include "platform/core/e_SortedEntity.h"
-#include "platform/core/e_World.h"
-#include "platform/core/t_Technology.h"
+#include "platform/core/elements/PluvoErrors.h"
+#include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/tools/e_SortedEntity.h"
+#include "platform/core/world/e_World.h"
+#include "platform/core/tools/t_Technology.h"
 #include "platform/script/t_CommandLine.h"
 
 #include <QSet>

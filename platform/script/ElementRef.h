@@ -5,8 +5,8 @@
 // instead of as a dangling address. Scripts free elements at any line, so
 // every element the interpreter only refers to is held this way.
 
-#include "platform/core/ElementHandles.h"
-#include "platform/core/e_Element.h"
+#include "platform/core/elements/ElementHandles.h"
+#include "platform/core/elements/e_Element.h"
 
 #include <type_traits>
 

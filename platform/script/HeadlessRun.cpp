@@ -1,8 +1,8 @@
 #include "platform/script/HeadlessRun.h"
 
-#include "platform/core/MessagePump.h"
-#include "platform/core/e_World.h"
-#include "platform/core/t_OldMainTool.h"
+#include "platform/core/elements/MessagePump.h"
+#include "platform/core/world/e_World.h"
+#include "platform/core/world/t_OldMainTool.h"
 #include "platform/port/ui/Host.h"
 #include "platform/script/t_CommandLine.h"
 

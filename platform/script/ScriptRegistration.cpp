@@ -1,6 +1,6 @@
 #include "platform/script/ScriptRegistration.h"
 
-#include "platform/core/e_PluvoClasses.h"
+#include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/script/e_ElementVar.h"
 #include "platform/script/t_CommandLine.h"
 #include "platform/script/t_CoreScriptTools.h"

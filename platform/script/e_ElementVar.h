@@ -3,7 +3,7 @@
 // The element variable of line-mode scripts: a reference to an element that
 // also remembers the class named in its declaration ("x:TEntity").
 
-#include "platform/core/e_TypeElements.h"
+#include "platform/core/values/e_TypeElements.h"
 
 namespace pluvo {
 

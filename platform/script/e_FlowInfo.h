@@ -4,7 +4,7 @@
 // being recorded). The interpreter keeps them as a stack; the last one is the
 // innermost block.
 
-#include "platform/core/e_TypeElements.h"
+#include "platform/core/values/e_TypeElements.h"
 #include "platform/script/ElementRef.h"
 
 namespace pluvo {

@@ -5,7 +5,7 @@
 // script line "ini.Barva = 'zelená'" writes the key Barva. The element opens
 // the file for every access and keeps nothing open.
 
-#include "platform/core/t_IniFileTool.h"
+#include "platform/core/tools/t_IniFileTool.h"
 
 namespace pluvo {
 

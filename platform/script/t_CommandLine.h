@@ -15,8 +15,8 @@
 // exception ends the whole run and is reported once, as error 2, with the
 // file name and the line.
 
-#include "platform/core/e_TypeElements.h"
-#include "platform/core/t_Tool.h"
+#include "platform/core/values/e_TypeElements.h"
+#include "platform/core/tools/t_Tool.h"
 #include "platform/script/ElementRef.h"
 #include "platform/script/e_FlowInfo.h"
 

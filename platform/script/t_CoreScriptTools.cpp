@@ -1,7 +1,7 @@
 #include "platform/script/t_CoreScriptTools.h"
 
-#include "platform/core/e_PluvoClasses.h"
-#include "platform/core/t_Technology.h"
+#include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/tools/t_Technology.h"
 #include "platform/script/ElementFreeing.h"
 #include "platform/script/PositionalParameters.h"
 

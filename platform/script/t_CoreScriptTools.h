@@ -7,7 +7,7 @@
 // fills its parameters by position or by name, runs DoIt and takes Output.
 // A tool whose requirement on Input is not met does nothing.
 
-#include "platform/core/t_Tool.h"
+#include "platform/core/tools/t_Tool.h"
 #include "platform/script/ElementRef.h"
 
 namespace pluvo {

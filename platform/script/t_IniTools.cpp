@@ -1,8 +1,8 @@
 #include "platform/script/t_IniTools.h"
 
-#include "platform/core/IniFile.h"
-#include "platform/core/ProgramPaths.h"
-#include "platform/core/e_PluvoClasses.h"
+#include "platform/core/text/IniFile.h"
+#include "platform/core/text/ProgramPaths.h"
+#include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/port/ui/Host.h"
 #include "platform/script/PositionalParameters.h"
 #include "platform/script/e_IniFileElement.h"

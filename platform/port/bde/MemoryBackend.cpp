@@ -1,7 +1,7 @@
 #include "platform/port/bde/MemoryBackend.h"
 
 #include "platform/port/bde/Value.h"
-#include "platform/port/bde/codepage/CodePage.h"
+#include "platform/port/codepage/CodePage.h"
 
 namespace bde {
 

@@ -1,6 +1,6 @@
 #include "platform/port/bde/SharedTable.h"
 
-#include "platform/port/bde/codepage/CodePage.h"
+#include "platform/port/codepage/CodePage.h"
 
 #ifdef VOREM_BDE_WITH_DBF
 #include "platform/port/bde/dbf/DbfBackend.h"

@@ -1,6 +1,6 @@
 #include "platform/port/bde/Value.h"
 
-#include "platform/port/bde/codepage/CodePage.h"
+#include "platform/port/codepage/CodePage.h"
 
 #include <QDateTime>
 

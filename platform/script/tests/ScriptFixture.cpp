@@ -1,7 +1,7 @@
 #include "ScriptFixture.h"
 
-#include "platform/core/CoreRegistration.h"
-#include "platform/core/MessagePump.h"
+#include "platform/core/startup/CoreRegistration.h"
+#include "platform/core/elements/MessagePump.h"
 #include "platform/script/ScriptRegistration.h"
 
 namespace pluvo::test {

@@ -4,8 +4,8 @@
 // object model "DATA" with three named children, and an interpreter whose
 // error reports are collected instead of shown.
 
-#include "platform/core/e_World.h"
-#include "platform/core/t_OldMainTool.h"
+#include "platform/core/world/e_World.h"
+#include "platform/core/world/t_OldMainTool.h"
 #include "platform/port/ui/ScriptedHost.h"
 #include "platform/script/t_CommandLine.h"
 

@@ -3,10 +3,10 @@
 
 #include "ScriptFixture.h"
 
-#include "platform/core/ElementHandles.h"
-#include "platform/core/ProgramPaths.h"
-#include "platform/core/e_ListElements.h"
-#include "platform/core/e_TypeElements.h"
+#include "platform/core/elements/ElementHandles.h"
+#include "platform/core/text/ProgramPaths.h"
+#include "platform/core/values/e_ListElements.h"
+#include "platform/core/values/e_TypeElements.h"
 #include "platform/script/e_ElementVar.h"
 
 #include <QDir>

@@ -2,9 +2,9 @@
 
 #include "ScriptFixture.h"
 
-#include "platform/core/e_PluvoClasses.h"
-#include "platform/core/e_TypeElements.h"
-#include "platform/core/t_Technology.h"
+#include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/values/e_TypeElements.h"
+#include "platform/core/tools/t_Technology.h"
 #include "platform/script/t_CoreScriptTools.h"
 
 #include <memory>

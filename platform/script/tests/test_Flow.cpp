@@ -3,7 +3,7 @@
 
 #include "ScriptFixture.h"
 
-#include "platform/core/e_ListElements.h"
+#include "platform/core/values/e_ListElements.h"
 
 namespace pluvo::test {
 namespace {

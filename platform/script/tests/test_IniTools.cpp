@@ -2,9 +2,9 @@
 
 #include "ScriptFixture.h"
 
-#include "platform/core/IniFile.h"
-#include "platform/core/ProgramPaths.h"
-#include "platform/core/TextFile.h"
+#include "platform/core/text/IniFile.h"
+#include "platform/core/text/ProgramPaths.h"
+#include "platform/core/text/TextFile.h"
 #include "platform/script/e_IniFileElement.h"
 #include "platform/script/t_IniTools.h"
 

@@ -3,8 +3,8 @@
 
 #include "ScriptFixture.h"
 
-#include "platform/core/ProgramPaths.h"
-#include "platform/core/e_PluvoMessage.h"
+#include "platform/core/text/ProgramPaths.h"
+#include "platform/core/elements/e_PluvoMessage.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "platform/port/bde/dbf/DbfFormat.h"
 
-#include "platform/port/bde/codepage/CodePage.h"
+#include "platform/port/codepage/CodePage.h"
 
 #include <QDateTime>
 #include <QFileInfo>

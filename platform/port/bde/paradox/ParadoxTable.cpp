@@ -1,7 +1,7 @@
 #include "platform/port/bde/paradox/ParadoxTable.h"
 
-#include "platform/port/bde/codepage/CodePage.h"
 #include "platform/port/bde/paradox/ParadoxCrypt.h"
+#include "platform/port/codepage/CodePage.h"
 
 #include <QDir>
 #include <QFileInfo>

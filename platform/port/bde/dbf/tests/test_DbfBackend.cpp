@@ -1,7 +1,7 @@
 #include "platform/port/bde/dbf/DbfBackend.h"
 
-#include "platform/port/bde/codepage/CodePage.h"
 #include "platform/port/bde/dbf/tests/DbfTestUtil.h"
+#include "platform/port/codepage/CodePage.h"
 
 #include <QFile>
 #include <QTemporaryDir>

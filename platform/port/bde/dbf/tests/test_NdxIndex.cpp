@@ -1,6 +1,6 @@
-#include "platform/port/bde/codepage/CodePage.h"
 #include "platform/port/bde/dbf/DbfBackend.h"
 #include "platform/port/bde/dbf/NdxIndex.h"
+#include "platform/port/codepage/CodePage.h"
 
 #include "platform/port/bde/dbf/tests/DbfTestUtil.h"
 

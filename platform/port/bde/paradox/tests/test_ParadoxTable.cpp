@@ -4,9 +4,9 @@
 // primary and secondary indexes after inserts, edits and deletes; refusal
 // of bad input and failed changes that leave the files as they were.
 
-#include "platform/port/bde/codepage/CodePage.h"
 #include "platform/port/bde/paradox/ParadoxTable.h"
 #include "platform/port/bde/paradox/PdxFile.h"
+#include "platform/port/codepage/CodePage.h"
 
 #include "PxlibReader.h"
 

@@ -1,0 +1,265 @@
+#pragma once
+
+// The operator tree of the condition language. A compiled condition or
+// expression is a tree of operator nodes; every node is a technology whose
+// operands are its tools, so the tree is freed by freeing its root. The
+// element under test is not kept in the tree: it is handed in through a
+// parameter table shared by every node before each evaluation.
+//
+// A node answers in two ways. Evaluate computes the node's value into a
+// plain value record; this is what the tree uses internally, so testing an
+// element allocates nothing. DoIt does the same and leaves the value as a
+// new typed value element in Output, for callers that read a node's result
+// as an element; they release it with CleanData.
+//
+// Evaluation never raises for a type mismatch or a missing value: the node
+// has no result, and a condition without a Boolean true result is false.
+
+#include "platform/core/condition/ConditionNameIndex.h"
+#include "platform/core/condition/ConditionValue.h"
+#include "platform/core/tools/t_Technology.h"
+
+#include <vector>
+
+namespace pluvo {
+
+class TTypeElement;
+
+// The parameter table: an ordered list of element references (not owned),
+// addressed by index from 0.
+class TShortList : public TOwnerElement {
+    PLUVO_CLASS(TShortList, TOwnerElement)
+public:
+    int Count() const { return int(m_items.size()); }
+    // The reference at the index; an index not below the count raises
+    // EPluvoError.
+    TElement *GetItem(int index) const;
+    // Grows the list with empty slots up to the index, then sets the slot.
+    void SetItem(int index, TElement *item);
+
+private:
+    std::vector<TElement *> m_items;
+};
+
+class TOperator : public TTechnology {
+    PLUVO_CLASS(TOperator, TTechnology)
+public:
+    // Operands and their element results; the base has none.
+    virtual TOperator *GetFirstOperator() const { return nullptr; }
+    virtual void SetFirstOperator(TOperator *) {}
+    virtual TOperator *GetSecondOperator() const { return nullptr; }
+    virtual void SetSecondOperator(TOperator *) {}
+    virtual TElement *GetFirstResult() const { return nullptr; }
+    virtual TElement *GetSecondResult() const { return nullptr; }
+    int GetParamsIndex() const { return m_paramsIndex; }
+    void SetParamsIndex(int index) { m_paramsIndex = index; }
+
+    // Releases the operands' outputs.
+    virtual void CleanOperands() {}
+
+    // The parameter table shared by the whole tree; created empty on first
+    // read. Setting it stores the list as a child and passes it on to the
+    // operands; a previous list of this node is freed (or detached while
+    // other nodes still hold it).
+    TShortList *GetParamsTable();
+    virtual void SetParamsTable(TShortList *table);
+    TShortList *ParamsTableProp() const { return const_cast<TOperator *>(this)->GetParamsTable(); }
+
+    // The static type list: which value types DoIt can produce. Present
+    // only between GetTypeInfo and ClearTypeInfo.
+    bool GetTypeItem(CondType type) const;
+    void SetTypeItem(CondType type, bool flag);
+    virtual void GetTypeInfo();
+    void ClearTypeInfo()
+    {
+        m_typeList = 0;
+        m_hasTypeList = false;
+    }
+    bool HasTypeInfo() const { return m_hasTypeList; }
+    // True when the node can produce a value of at least one type.
+    bool TypeCheck();
+    // The result types of the node given its operands' result types.
+    virtual TypeMask ResultTypes() const = 0;
+
+    void SetParamItem(int index, TElement *element) { GetParamsTable()->SetItem(index, element); }
+    TElement *GetParamItem(int index) { return GetParamsTable()->GetItem(index); }
+
+    // Element-level evaluation of the operands (results in FirstResult and
+    // SecondResult); the base has no operands.
+    virtual void DoFirst() {}
+    virtual void DoSecond() {}
+    // Declared for every node and implemented by none.
+    virtual void SpreadParameters() {}
+    // Frees the node's own Output when nothing else owns it, then clears it.
+    virtual void CleanData();
+
+    // The node's value for the element under test; false for no result.
+    virtual bool Evaluate(CondValue &out) = 0;
+    // Evaluates and leaves the value in Output (a new value element, or none
+    // for no result). The caller releases it with CleanData.
+    void DoIt() override;
+
+protected:
+    // The element under test: parameter ParamsIndex of the shared table.
+    TElement *ElementUnderTest();
+
+    int m_paramsIndex = 0;
+    TShortList *m_params = nullptr;
+
+private:
+    TypeMask m_typeList = 0;
+    bool m_hasTypeList = false;
+};
+
+// A node without operands.
+class TNoPtrOperator : public TOperator {
+    PLUVO_CLASS(TNoPtrOperator, TOperator)
+};
+
+// A node with one operand.
+class TOnePtrOperator : public TNoPtrOperator {
+    PLUVO_CLASS(TOnePtrOperator, TNoPtrOperator)
+public:
+    TOperator *GetFirstOperator() const override { return m_first; }
+    // The operand becomes one of the node's tools; a previous one is freed.
+    void SetFirstOperator(TOperator *op) override;
+    TElement *GetFirstResult() const override { return m_firstResult; }
+    void SetParamsTable(TShortList *table) override;
+    void DoFirst() override;
+    void CleanOperands() override;
+
+protected:
+    // The first operand's value; false when there is no operand or no result.
+    bool EvaluateFirst(CondValue &v) { return m_first && m_first->Evaluate(v); }
+    TypeMask FirstTypes() const { return m_first ? m_first->ResultTypes() : 0; }
+    // The element tests: the operand must give a String (the name) and
+    // there must be an element under test.
+    bool EvaluateNameFor(QString &name, TElement *&element);
+
+    TOperator *m_first = nullptr;
+    TElement *m_firstResult = nullptr;
+};
+
+// A node with two operands. Unless a subclass says otherwise, the second
+// operand is evaluated only when the first gave a result, and Combine
+// computes the node's value from both.
+class TTwoPtrOperator : public TOnePtrOperator {
+    PLUVO_CLASS(TTwoPtrOperator, TOnePtrOperator)
+public:
+    TOperator *GetSecondOperator() const override { return m_second; }
+    void SetSecondOperator(TOperator *op) override;
+    TElement *GetSecondResult() const override { return m_secondResult; }
+    void SetParamsTable(TShortList *table) override;
+    void DoSecond() override;
+    void CleanOperands() override;
+    bool Evaluate(CondValue &out) override;
+
+protected:
+    virtual bool Combine(const CondValue &, const CondValue &, CondValue &) { return false; }
+    bool EvaluateSecond(CondValue &v) { return m_second && m_second->Evaluate(v); }
+    // AND and OR: both operands must be Boolean; a first value equal to
+    // decidingValue answers at once without evaluating the second.
+    bool EvaluateShortCircuit(bool decidingValue, CondValue &out);
+    TypeMask SecondTypes() const { return m_second ? m_second->ResultTypes() : 0; }
+
+    TOperator *m_second = nullptr;
+    TElement *m_secondResult = nullptr;
+};
+
+// A constant: a string, a number, NIL, or a script variable. The constant
+// element is a child of the node; a variable element keeps its other
+// owners, so freeing the tree only detaches it. The condition sees the
+// variable's value at the time of evaluation.
+class TConstOperator : public TNoPtrOperator {
+    PLUVO_CLASS(TConstOperator, TNoPtrOperator)
+public:
+    ~TConstOperator() override;
+    TElement *Constant() const;
+    // A previous constant is freed (detached when shared).
+    void SetConstant(TElement *constant);
+    // Takes a value as a new constant element.
+    void SetConstantValue(const CondValue &v);
+
+    bool Evaluate(CondValue &out) override;
+    // Output is the constant itself.
+    void DoIt() override;
+    void CleanData() override;
+    TypeMask ResultTypes() const override;
+
+private:
+    TElement *m_constant = nullptr;
+};
+
+// The root of every compiled condition.
+class TCondition : public TOnePtrOperator {
+    PLUVO_CLASS(TCondition, TOnePtrOperator)
+public:
+    // True only when the operand gives a Boolean true.
+    virtual bool IsTrue();
+    bool Evaluate(CondValue &out) override;
+    TypeMask ResultTypes() const override { return typeBit(ctBoolean); }
+};
+
+// The six comparisons share their type rule and their evaluation; each
+// subclass only reads the three-way outcome.
+class TCompareOperator : public TTwoPtrOperator {
+    PLUVO_CLASS(TCompareOperator, TTwoPtrOperator)
+public:
+    TypeMask ResultTypes() const override;
+
+protected:
+    // The outcome of comparing two values: their exact order (Unordered for
+    // a NaN) and whether they count as equal (numbers closer than 1e-13).
+    enum class Order { Less, Equal, Greater, Unordered };
+    bool Combine(const CondValue &a, const CondValue &b, CondValue &out) override;
+    // The answer of this comparison for the outcome.
+    virtual bool Accepts(Order order, bool equal) const = 0;
+    // Order comparisons have no answer for Booleans.
+    virtual bool IsEquality() const { return false; }
+};
+
+#define PLUVO_COMPARE_OPERATOR(Class)                                                                        \
+    class Class : public TCompareOperator {                                                                  \
+        PLUVO_CLASS(Class, TCompareOperator)                                                                 \
+    protected:                                                                                               \
+        bool Accepts(Order order, bool equal) const override;                                                \
+        bool IsEquality() const override;                                                                    \
+    };
+
+PLUVO_COMPARE_OPERATOR(TVetsiOperator)
+PLUVO_COMPARE_OPERATOR(TMensiOperator)
+PLUVO_COMPARE_OPERATOR(TVetsiRovnoOperator)
+PLUVO_COMPARE_OPERATOR(TMensiRovnoOperator)
+PLUVO_COMPARE_OPERATOR(TRovnoOperator)
+PLUVO_COMPARE_OPERATOR(TRuzneOperator)
+#undef PLUVO_COMPARE_OPERATOR
+
+// a AND b, a OR b: the first operand must be Boolean; the second is
+// evaluated only when the first does not decide.
+class TAndOperator : public TTwoPtrOperator {
+    PLUVO_CLASS(TAndOperator, TTwoPtrOperator)
+public:
+    bool Evaluate(CondValue &out) override;
+    TypeMask ResultTypes() const override;
+};
+
+class TOrOperator : public TTwoPtrOperator {
+    PLUVO_CLASS(TOrOperator, TTwoPtrOperator)
+public:
+    bool Evaluate(CondValue &out) override;
+    TypeMask ResultTypes() const override;
+};
+
+class TNotOperator : public TOnePtrOperator {
+    PLUVO_CLASS(TNotOperator, TOnePtrOperator)
+public:
+    bool Evaluate(CondValue &out) override;
+    TypeMask ResultTypes() const override;
+};
+
+// The condition classes are built only by the parser and are not created by
+// name; this registers nothing and exists so that start-up can name every
+// module in order.
+void RegisterConditionClasses();
+
+} // namespace pluvo

@@ -1,0 +1,81 @@
+#pragma once
+
+// The compiler of the condition language: the text of a condition or an
+// expression becomes an operator tree. It is a recursive splitter: it finds
+// the operator at which the whole text divides (the loosest level, the last
+// one of that level, so operators associate to the left), compiles both
+// sides the same way, and reads a single operand when no operator is left.
+//
+// Precedence, loosest first: AND and OR together; the six comparisons;
+// MATCH, CONTAINSTEXT, STARTSTEXT, ENDSTEXT, IS, MOD, DIV; binary + and -;
+// * and /. Unary forms (NOT, -, functions) take their whole remaining text.
+//
+// Errors are raised as SyntaxExcept with a Czech message and the 1-based
+// character position in the text given to the compiler.
+
+#include "platform/core/condition/ConditionOperators.h"
+#include "platform/core/elements/PluvoErrors.h"
+
+namespace pluvo {
+
+class TEntity;
+
+class SyntaxExcept : public EPluvoError {
+public:
+    SyntaxExcept(const QString &message, int pos) : EPluvoError(message), m_pos(pos) {}
+    static SyntaxExcept CreatePos(const QString &message, int pos) { return SyntaxExcept(message, pos); }
+    int Pos() const { return m_pos; }
+    void SetPos(int pos) { m_pos = pos; }
+
+private:
+    int m_pos;
+};
+
+// The keyword table: the code (from 1) of a word of the language, letter
+// case ignored; 0 for any other word.
+int ConditionKeywordCode(const QString &word);
+
+// Compiles Command into an operator tree left in Output. The tree is the
+// caller's: freeing the creator leaves it alone. Vars and LocalVars are
+// entities of script variables (not owned); a bare word naming one of them
+// reads the variable's value at the time of evaluation.
+class TExpressionCreator : public TTool {
+    PLUVO_CLASS(TExpressionCreator, TTool)
+public:
+    QString Command() const { return m_command; }
+    void SetCommand(const QString &command) { m_command = command; }
+    TEntity *Vars() const { return m_vars; }
+    void SetVars(TEntity *vars) { m_vars = vars; }
+    TEntity *LocalVars() const { return m_localVars; }
+    void SetLocalVars(TEntity *vars) { m_localVars = vars; }
+
+    // An empty Command clears Output; otherwise the compiled tree with a new
+    // parameter table shared by all its nodes.
+    void DoIt() override;
+    // Compiles a text into a new tree; raises SyntaxExcept.
+    virtual TOperator *CreateExpression(const QString &text);
+
+protected:
+    TEntity *m_vars = nullptr;
+    TEntity *m_localVars = nullptr;
+
+private:
+    QString m_command;
+};
+
+// As TExpressionCreator, with the tree under a TCondition named
+// "Condition"; an empty Command gives a condition without operand, false
+// for every element.
+class TCondCreator : public TExpressionCreator {
+    PLUVO_CLASS(TCondCreator, TExpressionCreator)
+public:
+    void DoIt() override;
+};
+
+// Compiles a condition without variables; the caller owns the tree.
+// SyntaxExcept reaches the caller.
+TCondition *CreateConditionFromText(const QString &text);
+// True without a condition; otherwise the element is tested.
+bool IsConditionTrue(TElement *element, TCondition *condition);
+
+} // namespace pluvo

@@ -1,0 +1,277 @@
+#include "platform/core/condition/ConditionProperties.h"
+
+#include "platform/core/elements/ElementHandles.h"
+#include "platform/core/elements/PropertyText.h"
+#include "platform/core/text/TextHelpers.h"
+#include "platform/core/world/e_World.h"
+
+namespace pluvo {
+
+// ------------------------------------------------------------------ helpers
+
+bool ClassOrAncestorNamed(const ClassInfo *c, const QString &name)
+{
+    for (; c; c = c->parent)
+        if (c->name.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool ReadPropertyValue(const TElement *element, const PropInfo &prop, CondValue &out)
+{
+    if (!prop.hasGetter())
+        return false;
+    switch (prop.kind) {
+    case tkInteger:
+        if (prop.isByte)
+            out = CondValue::ofByte(quint8(prop.getter(element).ordinal));
+        else
+            out = CondValue::ofNumber(double(prop.getter(element).ordinal));
+        return true;
+    case tkChar:
+    case tkWChar:
+        out = CondValue::ofString(QString(QChar(char16_t(prop.getter(element).ordinal))));
+        return true;
+    case tkEnumeration:
+        if (!prop.enumInfo ||
+            prop.enumInfo->typeName.compare(QLatin1String("BOOLEAN"), Qt::CaseInsensitive) != 0)
+            return false;
+        out = CondValue::ofBoolean(prop.getter(element).ordinal != 0);
+        return true;
+    case tkFloat:
+        out = CondValue::ofFloat(prop.getter(element).real);
+        return true;
+    case tkString:
+    case tkLString:
+    case tkWString:
+    case tkUString:
+        out = CondValue::ofString(prop.getter(element).text);
+        return true;
+    case tkClass:
+        out = CondValue::ofPointer(prop.getter(element).object);
+        return true;
+    default:
+        return false;
+    }
+}
+
+CondValue ValueOfPropertyText(const QString &text)
+{
+    if (text.isEmpty() || !IsFloatText(text))
+        return CondValue::ofString(text);
+    bool whole = false;
+    const int i = TextToInt(text, &whole);
+    if (whole)
+        return CondValue::ofInteger(i);
+    return CondValue::ofFloat(ParseFloatAnySeparator(text));
+}
+
+// ------------------------------------------------------ TPropExistsOperator
+
+PLUVO_DEFINE_CLASS(TPropExistsOperator, TOnePtrOperator, "Condition")
+
+void TPropExistsOperator::declareProperties(PropertyTable<TPropExistsOperator> &t)
+{
+    t.addReadOnly("SimpleMode", &TPropExistsOperator::SimpleMode);
+    t.addReadOnly("aElement", &TPropExistsOperator::aElement);
+    t.addReadOnly("aPropName", &TPropExistsOperator::aPropName);
+}
+
+void TPropExistsOperator::Set_SimpleMode(bool mode, TElement *element, const QString &propName)
+{
+    m_simpleMode = mode;
+    m_element = element;
+    m_propName = propName;
+}
+
+bool TPropExistsOperator::Evaluate(CondValue &out)
+{
+    if (m_simpleMode) {
+        if (!m_element || m_propName.isEmpty())
+            return false;
+        out = CondValue::ofBoolean(m_element->classInfo().propertyIndex(m_propName) >= 0);
+        return true;
+    }
+    QString name;
+    TElement *e = nullptr;
+    if (!EvaluateNameFor(name, e))
+        return false;
+    out = CondValue::ofBoolean(!name.isEmpty() && e->classInfo().propertyIndex(name) >= 0);
+    return true;
+}
+
+// -------------------------------------------------------- TReadPropOperator
+
+PLUVO_DEFINE_CLASS(TReadPropOperator, TOnePtrOperator, "Condition")
+
+void TReadPropOperator::declareProperties(PropertyTable<TReadPropOperator> &t)
+{
+    t.add("ComparedName", &TReadPropOperator::ComparedName, &TReadPropOperator::SetComparedName,
+          {tkUString, StoredMode::Never});
+}
+
+TReadPropOperator::TReadPropOperator()
+{
+    auto *exists = new TPropExistsOperator;
+    exists->SetFirstOperator(new TConstOperator);
+    SetFirstOperator(exists);
+}
+
+void TReadPropOperator::SetComparedName(const QString &name)
+{
+    m_comparedName = name;
+    SplitPath(name, m_steps, m_propName);
+    m_lastClass = nullptr;
+    m_lastProp = nullptr;
+    m_propCache.clear();
+    if (m_first)
+        if (auto *c = dynamic_cast<TConstOperator *>(m_first->GetFirstOperator()))
+            c->SetConstantValue(CondValue::ofString(name));
+}
+
+void TReadPropOperator::SplitPath(const QString &path, std::vector<Step> &steps, QString &propName)
+{
+    steps.clear();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        const QChar c = path.at(i);
+        if (c == QLatin1Char('.') || c == QLatin1Char('\\')) {
+            steps.push_back({path.mid(start, i - start).trimmed(), c == QLatin1Char('.')});
+            start = i + 1;
+        }
+    }
+    propName = path.mid(start).trimmed();
+}
+
+TElement *TReadPropOperator::Variable(const QString &name) const
+{
+    TElement *var = m_localVars ? m_localVars->FindElementName(name) : nullptr;
+    if (!var && m_vars && !m_vars->NoElements())
+        var = m_vars->FindElementName(name);
+    if (!var)
+        return nullptr;
+    const CondValue v = ValueOfElement(var);
+    return v.type == ctPointer ? v.element : var;
+}
+
+const PropInfo *TReadPropOperator::Step::PropertyFor(const ClassInfo &c) const
+{
+    if (&c != lastClass) {
+        lastClass = &c;
+        lastProp = c.property(word);
+    }
+    return lastProp;
+}
+
+TElement *TReadPropOperator::Walk(const std::vector<Step> &steps, TElement *e) const
+{
+    for (size_t i = 0; i < steps.size() && e; ++i) {
+        const Step &step = steps[i];
+        if (!step.moves)
+            continue;
+        if (i == 0) {
+            if (step.word.compare(QLatin1String("WORLD"), Qt::CaseInsensitive) == 0) {
+                e = World();
+                continue;
+            }
+            if (TElement *var = Variable(step.word)) {
+                e = var;
+                continue;
+            }
+        }
+        // An element-valued property holding an element; else a property
+        // whose text is an element's reference number; else a child.
+        if (const PropInfo *p = step.PropertyFor(e->classInfo()))
+            if (p->kind == tkClass && p->hasGetter())
+                if (TElement *target = p->getter(e).object) {
+                    e = target;
+                    continue;
+                }
+        bool ok = false;
+        const qint64 ref = WholeNumberOf(e->GetPropertyStringByName(step.word), &ok);
+        if (ok && ref != 0) {
+            e = ElementHandles::elementOf(qint32(ref));
+            continue;
+        }
+        auto *entity = dynamic_cast<TEntity *>(e);
+        e = entity ? entity->FindElementName(step.word) : nullptr;
+    }
+    return e;
+}
+
+QString TReadPropOperator::FindElementAndProperty(const QString &path, TElement *&element) const
+{
+    std::vector<Step> steps;
+    QString propName;
+    SplitPath(path, steps, propName);
+    element = Walk(steps, element);
+    return propName;
+}
+
+const PropInfo *TReadPropOperator::PropertyFor(const ClassInfo &c)
+{
+    if (&c == m_lastClass)
+        return m_lastProp;
+    auto it = m_propCache.constFind(&c);
+    const PropInfo *p =
+        it != m_propCache.constEnd() ? *it : m_propCache.insert(&c, c.property(m_propName)).value();
+    m_lastClass = &c;
+    m_lastProp = p;
+    return p;
+}
+
+bool TReadPropOperator::Evaluate(CondValue &out)
+{
+    TElement *e = ElementUnderTest();
+    if (!m_steps.empty())
+        e = Walk(m_steps, e);
+    if (!e)
+        return false;
+    // The property test of the first operand, answered from the per-class
+    // resolution: a published property is read by its kind, any other name
+    // through the element's text value of it.
+    if (const PropInfo *p = m_propName.isEmpty() ? nullptr : PropertyFor(e->classInfo()))
+        return ReadPropertyValue(e, *p, out);
+    out = ValueOfPropertyText(e->GetPropertyStringByName(m_propName));
+    return true;
+}
+
+// ---------------------------------------------------------- class tests
+
+PLUVO_DEFINE_CLASS_NOPROPS(TClassIsOperator, TOnePtrOperator, "Condition")
+PLUVO_DEFINE_CLASS_NOPROPS(TIsAncestorOperator, TOnePtrOperator, "Condition")
+PLUVO_DEFINE_CLASS_NOPROPS(TIsOperator, TTwoPtrOperator, "Condition")
+
+bool TClassIsOperator::Evaluate(CondValue &out)
+{
+    QString name;
+    TElement *e = nullptr;
+    if (!EvaluateNameFor(name, e))
+        return false;
+    out = CondValue::ofBoolean(e->classInfo().name.compare(name, Qt::CaseInsensitive) == 0);
+    return true;
+}
+
+bool TIsAncestorOperator::Evaluate(CondValue &out)
+{
+    QString name;
+    TElement *e = nullptr;
+    if (!EvaluateNameFor(name, e))
+        return false;
+    out = CondValue::ofBoolean(ClassOrAncestorNamed(&e->classInfo(), name));
+    return true;
+}
+
+bool TIsOperator::Evaluate(CondValue &out)
+{
+    CondValue a;
+    if (!EvaluateFirst(a) || a.type != ctPointer || !a.element)
+        return false;
+    CondValue b;
+    if (!EvaluateSecond(b) || b.type != ctString)
+        return false;
+    out = CondValue::ofBoolean(ClassOrAncestorNamed(&a.element->classInfo(), b.text));
+    return true;
+}
+
+} // namespace pluvo

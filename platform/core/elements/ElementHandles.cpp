@@ -1,0 +1,78 @@
+#include "platform/core/elements/ElementHandles.h"
+
+#include "platform/core/elements/e_Element.h"
+
+#include <QHash>
+#include <QMutex>
+
+#include <limits>
+
+namespace pluvo {
+
+namespace {
+
+struct Table {
+    QMutex mutex;
+    QHash<qint32, TElement *> byRef;
+    QHash<const TElement *, qint32> byElement;
+    qint32 next = 1;
+};
+
+Table &table()
+{
+    // Lives for the whole run: elements may be destroyed during static
+    // destruction and still call release().
+    static Table *t = new Table;
+    return *t;
+}
+
+} // namespace
+
+qint32 ElementHandles::refOf(const TElement *element)
+{
+    if (!element)
+        return 0;
+    Table &t = table();
+    QMutexLocker lock(&t.mutex);
+    auto it = t.byElement.constFind(element);
+    if (it != t.byElement.cend())
+        return it.value();
+    // Positive numbers only; after the highest one, free ones are reused.
+    qint32 ref = t.next;
+    while (ref <= 0 || t.byRef.contains(ref))
+        ref = (ref <= 0 || ref == std::numeric_limits<qint32>::max()) ? 1 : ref + 1;
+    t.next = ref == std::numeric_limits<qint32>::max() ? 1 : ref + 1;
+    t.byRef.insert(ref, const_cast<TElement *>(element));
+    t.byElement.insert(element, ref);
+    const_cast<TElement *>(element)->setFlag(TElement::FlagHasHandle, true);
+    return ref;
+}
+
+TElement *ElementHandles::elementOf(qint32 ref)
+{
+    if (ref == 0)
+        return nullptr;
+    Table &t = table();
+    QMutexLocker lock(&t.mutex);
+    return t.byRef.value(ref, nullptr);
+}
+
+void ElementHandles::release(const TElement *element)
+{
+    Table &t = table();
+    QMutexLocker lock(&t.mutex);
+    auto it = t.byElement.find(element);
+    if (it == t.byElement.end())
+        return;
+    t.byRef.remove(it.value());
+    t.byElement.erase(it);
+}
+
+int ElementHandles::liveCount()
+{
+    Table &t = table();
+    QMutexLocker lock(&t.mutex);
+    return int(t.byRef.size());
+}
+
+} // namespace pluvo

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace pluvo {
+
+// Lets pending platform messages run during a long operation on the main
+// thread. The world installs its queue's pump; before there is a world this
+// does nothing.
+void ProcessPendingMessages();
+
+using MessagePumpFn = void (*)();
+void SetMessagePump(MessagePumpFn fn);
+
+// True on the program's main thread (the application object's thread, or
+// the thread that started the program when there is no application object).
+bool IsMainThread();
+
+} // namespace pluvo

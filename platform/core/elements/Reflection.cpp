@@ -1,0 +1,97 @@
+#include "platform/core/elements/Reflection.h"
+
+namespace pluvo {
+
+QString asciiUpper(QStringView s)
+{
+    QString out(s.size(), Qt::Uninitialized);
+    QChar *d = out.data();
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        char16_t c = s[i].unicode();
+        d[i] = (c >= u'a' && c <= u'z') ? QChar(char16_t(c - 32)) : QChar(c);
+    }
+    return out;
+}
+
+int EnumInfo::valueOf(const QString &name) const
+{
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+const EnumInfo &booleanEnum()
+{
+    static const EnumInfo info{QStringLiteral("Boolean"), {QStringLiteral("False"), QStringLiteral("True")}};
+    return info;
+}
+
+bool PropInfo::storedFor(const TElement *e) const
+{
+    switch (storedMode) {
+    case StoredMode::Always:
+        return true;
+    case StoredMode::Never:
+        return false;
+    case StoredMode::ByFunction:
+        return e && storedFn && storedFn(e);
+    }
+    return true;
+}
+
+const ClassInfo::Cache &ClassInfo::cache() const
+{
+    if (!m_cache) {
+        auto c = std::make_unique<Cache>();
+        if (parent)
+            c->all = parent->properties();
+        for (const PropInfo &p : ownProperties)
+            c->all.push_back(&p);
+        c->byName.reserve(int(c->all.size()));
+        // A later declaration of an equal name (a class republishing an
+        // ancestor's property) does not hide the first: lookups answer the
+        // first index, as a linear search from the start would.
+        for (int i = 0; i < int(c->all.size()); ++i) {
+            QString key = asciiUpper(c->all[size_t(i)]->name);
+            if (!c->byName.contains(key))
+                c->byName.insert(key, i);
+        }
+        m_cache = std::move(c);
+    }
+    return *m_cache;
+}
+
+const std::vector<const PropInfo *> &ClassInfo::properties() const
+{
+    return cache().all;
+}
+
+int ClassInfo::propertyIndex(QStringView name) const
+{
+    const Cache &c = cache();
+    auto it = c.byName.constFind(asciiUpper(name));
+    return it == c.byName.cend() ? -1 : it.value();
+}
+
+const PropInfo *ClassInfo::property(QStringView name) const
+{
+    int i = propertyIndex(name);
+    return i < 0 ? nullptr : cache().all[size_t(i)];
+}
+
+const PropInfo *ClassInfo::property(int index) const
+{
+    const auto &all = properties();
+    return (index < 0 || index >= int(all.size())) ? nullptr : all[size_t(index)];
+}
+
+bool ClassInfo::inheritsFrom(const ClassInfo *ancestor) const
+{
+    for (const ClassInfo *c = this; c; c = c->parent)
+        if (c == ancestor)
+            return true;
+    return false;
+}
+
+} // namespace pluvo

@@ -1,0 +1,594 @@
+#include "platform/core/elements/e_Entity.h"
+
+#include "platform/core/elements/MessagePump.h"
+#include "platform/core/elements/PluvoErrors.h"
+#include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/port/ui/Host.h"
+
+#include <stdexcept>
+
+namespace pluvo {
+
+namespace {
+// Containers bigger than this let pending messages run before a long free.
+constexpr int kPumpThreshold = 200;
+
+} // namespace
+
+// ------------------------------------------------------------------ TEntity
+
+PLUVO_DEFINE_CLASS(TEntity, TElement, "e_Entity")
+
+void TEntity::declareProperties(PropertyTable<TEntity> &t)
+{
+    t.addReadOnly("Count", &TEntity::GetCount);
+    t.addReadOnly("LastIndex", &TEntity::GetLastIndex);
+    t.addReadOnly("WholeCount", &TEntity::WholeCountConst);
+    t.addWriteOnly("NextElement", &TEntity::SetNextElement);
+    t.addWriteOnly("ElementToFree", &TEntity::SetElementToFree);
+    t.addWriteOnly("ElementToRemove", &TEntity::SetElementToRemove);
+    t.addWriteOnly("AddAllFrom", &TEntity::SetAddAllFrom);
+    t.addWriteOnly("AddAllFromRev", &TEntity::SetAddAllFromRev);
+}
+
+TEntity::~TEntity()
+{
+    FreeAll();
+    delete m_elements;
+}
+
+TSuperList &TEntity::list()
+{
+    if (!m_elements)
+        m_elements = new TSuperList;
+    return *m_elements;
+}
+
+const std::vector<TElement *> &TEntity::Children() const
+{
+    static const std::vector<TElement *> empty;
+    return m_elements ? *m_elements : empty;
+}
+
+void TEntity::eraseAt(int index)
+{
+    m_elements->erase(m_elements->begin() + index);
+}
+
+TElement *TEntity::Get(int index)
+{
+    if (!m_elements) {
+        list();
+        return nullptr;
+    }
+    return m_elements->at(size_t(index));
+}
+
+void TEntity::Put(int index, TElement *item)
+{
+    if (list().empty() && index == 0) {
+        m_elements->push_back(item);
+        return;
+    }
+    m_elements->at(size_t(index)) = item;
+}
+
+int TEntity::IndexOf(const TElement *element) const
+{
+    if (!m_elements)
+        return -1;
+    for (int i = 0; i < m_elements->count(); ++i)
+        if ((*m_elements)[size_t(i)] == element)
+            return i;
+    return -1;
+}
+
+int TEntity::countUnmarked(int mark)
+{
+    SetID(mark);
+    int n = GetCount();
+    for (TElement *child : Children()) {
+        if (!child || child->GetID() == mark)
+            continue;
+        if (auto *sub = dynamic_cast<TEntity *>(child))
+            n += sub->countUnmarked(mark);
+        else
+            child->SetID(mark);
+    }
+    return n;
+}
+
+int TEntity::WholeCount()
+{
+    return countUnmarked(NewPassMark());
+}
+
+int TEntity::WholeCountConst() const
+{
+    return const_cast<TEntity *>(this)->WholeCount();
+}
+
+TElement *TEntity::FindElementClass(const ClassInfo &c) const
+{
+    for (TElement *child : Children())
+        if (child && child->InheritsFrom(c))
+            return child;
+    return nullptr;
+}
+
+TElement *TEntity::FindElementName(const QString &name) const
+{
+    for (TElement *child : Children())
+        if (child && child->GetName().compare(name, Qt::CaseInsensitive) == 0)
+            return child;
+    return nullptr;
+}
+
+TElement *TEntity::FindElementByProperty(const QString &name, const QString &value) const
+{
+    const QString wanted = value.toUpper();
+    for (TElement *child : Children())
+        if (child && child->GetPropertyStringByName(name).toUpper() == wanted)
+            return child;
+    return nullptr;
+}
+
+TElement *TEntity::GetElement(const QString &name) const
+{
+    if (auto *aliases = FindChild<TAliases>())
+        if (TElement *target = aliases->GetAlias(name))
+            return target;
+    return FindElementName(name);
+}
+
+void TEntity::SetElement(const QString &name, TElement *element)
+{
+    auto *aliases = FindChild<TAliases>();
+    if (!aliases) {
+        aliases = new TAliases;
+        AddElement(aliases);
+    }
+    if (TElement *old = aliases->GetAlias(name))
+        FreeElement(old);
+    aliases->SetAlias(name, element);
+    AddElement(element);
+}
+
+int TEntity::GetClassCount(const ClassInfo &c) const
+{
+    int n = 0;
+    for (TElement *child : Children())
+        if (child && child->InheritsFrom(c))
+            ++n;
+    return n;
+}
+
+TElement *TEntity::CreateElement(const QString &className, const QString &name)
+{
+    const ClassInfo *c = GetRegisteredClass(className);
+    if (!c || !c->create)
+        return nullptr;
+    TElement *e = c->create();
+    e->SetName(name);
+    AddElement(e);
+    return e;
+}
+
+TElement *TEntity::FindOrCreateElementName(const ClassInfo &c, const QString &name)
+{
+    if (TElement *found = FindElementName(name))
+        return found;
+    if (!c.create)
+        return nullptr;
+    TElement *e = c.create();
+    e->SetName(name);
+    AddElement(e);
+    return e;
+}
+
+void TEntity::AddElement(TElement *element)
+{
+    if (!element)
+        return;
+    element->AddOwner(this);
+    list().push_back(element);
+}
+
+void TEntity::InsertElement(int index, TElement *element)
+{
+    if (!element)
+        return;
+    if (!m_elements && index != 0)
+        return;
+    TSuperList &l = list();
+    if (index < 0 || index > l.count())
+        throw std::out_of_range("TEntity::InsertElement: index out of range");
+    l.insert(l.begin() + index, element);
+    element->AddOwner(this);
+}
+
+void TEntity::GetElements(TEntity *from, int fromIndex, int toIndex)
+{
+    if (!from || toIndex < fromIndex)
+        return;
+    for (int i = fromIndex; i <= toIndex; ++i)
+        AddElement(from->Get(i));
+}
+
+void TEntity::ExchangeElements(TElement *e1, TElement *e2)
+{
+    ExchangeElementsIndex(IndexOf(e1), IndexOf(e2));
+}
+
+void TEntity::ExchangeElementsIndex(int i1, int i2)
+{
+    if (!m_elements || i1 < 0 || i2 < 0 || i1 >= m_elements->count() || i2 >= m_elements->count())
+        return;
+    std::swap((*m_elements)[size_t(i1)], (*m_elements)[size_t(i2)]);
+}
+
+void TEntity::RemoveElement(TElement *element)
+{
+    if (!element || !m_elements)
+        return;
+    try {
+        element->RemoveOwner(this);
+    } catch (...) {
+        port::host().beep();
+    }
+    int i = IndexOf(element);
+    if (i >= 0)
+        eraseAt(i);
+}
+
+void TEntity::RemoveElementIndex(int index)
+{
+    if (!m_elements || index < 0 || index >= m_elements->count())
+        return;
+    TElement *element = (*m_elements)[size_t(index)];
+    if (element) {
+        try {
+            element->RemoveOwner(this);
+        } catch (...) {
+            port::host().beep();
+        }
+    }
+    eraseAt(index);
+}
+
+void TEntity::freeChild(TElement *child)
+{
+    // The child has left the list already. Freed only when every owner
+    // agrees; otherwise it stays alive, held by its other owners.
+    if (child->IsPossibleToFree()) {
+        child->RemoveOwner(this);
+        delete child;
+    } else {
+        child->RemoveOwner(this);
+    }
+}
+
+void TEntity::FreeElement(TElement *element)
+{
+    int i = IndexOf(element);
+    if (i < 0)
+        return;
+    FreeElementIndex(i);
+}
+
+void TEntity::FreeElementIndex(int index)
+{
+    if (!m_elements || index < 0 || index >= m_elements->count())
+        return;
+    TElement *child = (*m_elements)[size_t(index)];
+    eraseAt(index);
+    if (!child)
+        return;
+    try {
+        freeChild(child);
+    } catch (const std::exception &e) {
+        port::showError(QStringLiteral("TEntity.FreeElement\r\n") + ExceptionText(e));
+    }
+}
+
+void TEntity::FreeAll()
+{
+    if (!m_elements || m_elements->empty())
+        return;
+    if (m_elements->count() > kPumpThreshold)
+        ProcessPendingMessages();
+    // Each child leaves the list before it is freed, so that after an
+    // exception no freed child stays listed.
+    try {
+        while (!m_elements->empty()) {
+            TElement *child = m_elements->back();
+            m_elements->pop_back();
+            if (child)
+                freeChild(child);
+        }
+    } catch (const std::exception &e) {
+        port::showError(GetName() + QStringLiteral(" TEntity.FreeAll\r\n") + ExceptionText(e));
+    }
+}
+
+void TEntity::HardFreeAll()
+{
+    if (!m_elements)
+        return;
+    if (m_elements->count() > kPumpThreshold)
+        ProcessPendingMessages();
+    while (!m_elements->empty()) {
+        TElement *child = m_elements->back();
+        m_elements->pop_back();
+        if (!child)
+            continue;
+        try {
+            child->RemoveOwner(this);
+            // Detach from the other owners as well, so none keeps a
+            // dangling reference.
+            for (int i = child->GetOwnersCount() - 1; i >= 0; --i)
+                if (auto *owner = dynamic_cast<TEntity *>(child->GetOwnerEntity(i)))
+                    owner->RemoveElement(child);
+            delete child;
+        } catch (...) {
+        }
+    }
+}
+
+void TEntity::FastFreeAll()
+{
+    if (!m_elements)
+        return;
+    // For trees owned exclusively: no owner bookkeeping. An owner element
+    // would still detach itself from the owners it lists in its destructor,
+    // so the list is cut away first.
+    TSuperList items;
+    items.swap(*m_elements);
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        TElement *child = *it;
+        if (!child)
+            continue;
+        if (auto *sub = dynamic_cast<TEntity *>(child))
+            sub->FastFreeAll();
+        child->RemoveOwner(this);
+        delete child;
+    }
+}
+
+void TEntity::Clear()
+{
+    if (m_elements)
+        m_elements->clear();
+}
+
+int TEntity::SumSizeUnmarked()
+{
+    const int mark = CurrentPassMark();
+    SetID(mark);
+    int size = GetSize();
+    for (TElement *child : Children())
+        if (child && child->GetID() != mark)
+            size += child->SumSizeUnmarked();
+    return size;
+}
+
+void TEntity::ResetIDs()
+{
+    const int mark = CurrentPassMark();
+    SetID(mark);
+    for (TElement *child : Children())
+        if (child && child->GetID() != mark)
+            child->ResetIDs();
+}
+
+TElement *TEntity::CreateEnvelope()
+{
+    auto *env = dynamic_cast<TEntity *>(TElement::CreateEnvelope());
+    if (!env)
+        return nullptr;
+    for (TElement *child : Children()) {
+        if (!child)
+            continue;
+        if (child->NoOwners()) {
+            if (TElement *childEnv = child->CreateEnvelope())
+                env->AddElement(childEnv);
+        } else {
+            env->AddElement(child);
+        }
+    }
+    return env;
+}
+
+void TEntity::OnTimer()
+{
+    for (TElement *child : Children())
+        if (child)
+            child->OnTimer();
+}
+
+void TEntity::SetAddAllFrom(TElement *e)
+{
+    auto *from = dynamic_cast<TEntity *>(e);
+    if (!from)
+        return;
+    const std::vector<TElement *> items = from->Children();
+    for (TElement *child : items)
+        AddElement(child);
+}
+
+void TEntity::SetAddAllFromRev(TElement *e)
+{
+    auto *from = dynamic_cast<TEntity *>(e);
+    if (!from)
+        return;
+    const std::vector<TElement *> items = from->Children();
+    for (auto it = items.rbegin(); it != items.rend(); ++it)
+        AddElement(*it);
+}
+
+// -------------------------------------------------------------- TNameEntity
+
+PLUVO_DEFINE_CLASS_NOPROPS(TNameEntity, TEntity, "e_Entity")
+
+QString TNameEntity::GetName() const
+{
+    return m_name.isEmpty() ? ClassName() : m_name;
+}
+
+int TNameEntity::GetSize() const
+{
+    return TEntity::GetSize() + (m_name.isEmpty() ? 0 : int(m_name.size()) + 1);
+}
+
+// ------------------------------------------------------------- TOwnerEntity
+
+PLUVO_DEFINE_CLASS_NOPROPS(TOwnerEntity, TNameEntity, "e_Entity")
+
+TOwnerEntity::~TOwnerEntity()
+{
+    // An owner that is not a container cannot hold us and is reported; the
+    // owners-list base then detaches us from the rest, last to first.
+    if (!m_owners.items())
+        return;
+    const std::vector<TElement *> owners = *m_owners.items();
+    for (auto it = owners.rbegin(); it != owners.rend(); ++it) {
+        if (*it && !dynamic_cast<TEntity *>(*it)) {
+            port::showMessage(QStringLiteral("TOwnerEntity.Destroy: Špatný vlastník"));
+            m_owners.removeFirst(*it);
+        }
+    }
+}
+
+TElement *TOwnerEntity::GetOwnerEntity(int index) const
+{
+    if (index < 0 || index >= m_owners.count())
+        return nullptr;
+    TElement *owner = m_owners.at(index);
+    if (!owner) {
+        port::showMessage(QStringLiteral("TOwnerEntity(") + GetName() +
+                          QStringLiteral(").GetOwner: Objekt vlastníka je prázdný"));
+        return nullptr;
+    }
+    if (!dynamic_cast<TEntity *>(owner)) {
+        port::showMessage(QStringLiteral("TOwnerEntity(") + GetName() +
+                          QStringLiteral(").GetOwner: Objekt vlastníka není TEntity"));
+        return nullptr;
+    }
+    return owner;
+}
+
+TElement *TOwnerEntity::CreateSubEntity(const ClassInfo &c, const QString &name)
+{
+    const QString n = name.isEmpty() ? QStringLiteral("no name") : name;
+    if (TElement *found = FindElementName(n))
+        return found;
+    if (!c.create)
+        return nullptr;
+    TElement *e = c.create();
+    e->SetName(n);
+    // Sorted by character codes, letter case significant.
+    const auto &items = Children();
+    if (items.empty() || QString::compare(n, items.back()->GetName(), Qt::CaseSensitive) >= 0) {
+        AddElement(e);
+        return e;
+    }
+    int pos = 0;
+    while (pos < int(items.size()) &&
+           QString::compare(items[size_t(pos)]->GetName(), n, Qt::CaseSensitive) <= 0)
+        ++pos;
+    InsertElement(pos, e);
+    return e;
+}
+
+// ----------------------------------------------------------------- TAliases
+
+PLUVO_DEFINE_CLASS_NOPROPS(TAliases, TEntity, "e_Entity")
+
+TElement *TAliases::GetAlias(const QString &name) const
+{
+    auto *alias = dynamic_cast<TAliasElement *>(FindElementName(name));
+    return alias ? alias->Element() : nullptr;
+}
+
+void TAliases::SetAlias(const QString &name, TElement *element)
+{
+    if (!element)
+        return;
+    auto *alias = dynamic_cast<TAliasElement *>(FindElementName(name));
+    if (!alias) {
+        alias = new TAliasElement;
+        alias->SetName(name);
+        AddElement(alias);
+    }
+    alias->SetElement(element);
+}
+
+// ------------------------------------------------------------- TQuickEntity
+
+PLUVO_DEFINE_CLASS(TQuickEntity, TEntity, "e_Entity")
+
+void TQuickEntity::declareProperties(PropertyTable<TQuickEntity> &t)
+{
+    t.addWriteOnly("ClearIt", &TQuickEntity::SetClearIt);
+}
+
+void TQuickEntity::AddElement(TElement *element)
+{
+    if (element)
+        list().push_back(element);
+}
+
+void TQuickEntity::InsertElement(int index, TElement *element)
+{
+    if (!element || (!m_elements && index != 0))
+        return;
+    TSuperList &l = list();
+    if (index < 0 || index > l.count())
+        throw std::out_of_range("TQuickEntity::InsertElement: index out of range");
+    l.insert(l.begin() + index, element);
+}
+
+// ---------------------------------------------------------- TEnvelopeEntity
+
+PLUVO_DEFINE_CLASS_NOPROPS(TEnvelopeEntity, TEntity, "e_Entity")
+
+TElement *TEnvelopeEntity::FindClassInOwners(const ClassInfo &c)
+{
+    if (InheritsFrom(c))
+        return this;
+    return m_owner ? m_owner->FindClassInOwners(c) : nullptr;
+}
+
+TElement *TEnvelopeEntity::FindClassWithOwnerInOwners(const ClassInfo &c, const TElement *owner)
+{
+    if (InheritsFrom(c))
+        return nullptr;
+    return m_owner ? m_owner->FindClassWithOwnerInOwners(c, owner) : nullptr;
+}
+
+TElement *TEnvelopeEntity::FindFirstClassWithOwnerInOwners(const ClassInfo &c, const TElement *owner)
+{
+    if (InheritsFrom(c))
+        return nullptr;
+    return m_owner ? m_owner->FindFirstClassWithOwnerInOwners(c, owner) : nullptr;
+}
+
+TElement *TEnvelopeEntity::FindOwnerClass(const ClassInfo &c) const
+{
+    if (InheritsFrom(c))
+        return const_cast<TEnvelopeEntity *>(this);
+    if (m_owner && m_owner->InheritsFrom(c))
+        return m_owner;
+    return nullptr;
+}
+
+// ------------------------------------------------------------ TStringEntity
+
+PLUVO_DEFINE_CLASS(TStringEntity, TOwnerEntity, "e_Entity")
+
+void TStringEntity::declareProperties(PropertyTable<TStringEntity> &t)
+{
+    t.add("Value", &TStringEntity::Value, &TStringEntity::SetValue);
+}
+
+} // namespace pluvo

@@ -1,0 +1,415 @@
+#include "platform/core/elements/e_PluvoClasses.h"
+
+#include "platform/core/elements/PluvoErrors.h"
+#include "platform/port/ui/Host.h"
+
+namespace pluvo {
+
+namespace {
+
+TPluvoClasses *g_registry = nullptr;
+
+const EnumInfo &typeKindEnum()
+{
+    static const EnumInfo info{QStringLiteral("TTypeKind"),
+                               {"tkUnknown",   "tkInteger",  "tkChar",     "tkEnumeration", "tkFloat",
+                                "tkString",    "tkSet",      "tkClass",    "tkMethod",      "tkWChar",
+                                "tkLString",   "tkWString",  "tkVariant",  "tkArray",       "tkRecord",
+                                "tkInterface", "tkInt64",    "tkDynArray", "tkUString",     "tkClassRef",
+                                "tkPointer",   "tkProcedure"}};
+    return info;
+}
+
+int compareNames(const QString &a, const QString &b)
+{
+    return QString::compare(a, b, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- TPluvoClass
+
+PLUVO_DEFINE_CLASS(TPluvoClass, TOwnerEntity, "e_PluvoClasses")
+
+void TPluvoClass::declareProperties(PropertyTable<TPluvoClass> &t)
+{
+    t.addReadOnly("PropCount", &TPluvoClass::PropCount);
+    t.addReadOnly("ElementClassName", &TPluvoClass::ElementClassName);
+    t.addReadOnly("AncestorClassName", &TPluvoClass::AncestorClassName);
+    t.addReadOnly("Unit_Name", &TPluvoClass::Unit_Name);
+}
+
+void TPluvoClass::SetElementClass(const ClassInfo *c)
+{
+    m_class = c;
+    SetName(c ? c->name : QString());
+    m_propCount = c ? c->propertyCount() : 0;
+}
+
+const std::vector<const PropInfo *> &TPluvoClass::PropList() const
+{
+    static const std::vector<const PropInfo *> none;
+    return (m_class && m_propCount > 0) ? m_class->properties() : none;
+}
+
+QString TPluvoClass::AncestorClassName() const
+{
+    return (m_class && m_class->parent) ? m_class->parent->name : QString();
+}
+
+const PropInfo *TPluvoClass::GetPropInfo(int index) const
+{
+    const auto &list = PropList();
+    return (index >= 0 && index < int(list.size())) ? list[size_t(index)] : nullptr;
+}
+
+bool TPluvoClass::GetPropertyStored(int index) const
+{
+    const PropInfo *p = GetPropInfo(index);
+    return !p || p->storedDeclared();
+}
+
+void TPluvoClass::ShowProperties()
+{
+    FreeAll();
+    const auto &list = PropList();
+    for (int i = 0; i < int(list.size()); ++i) {
+        auto *cp = new TPluvoClassProperty;
+        cp->SetPropInfo(list[size_t(i)]);
+        cp->SetPropIndex(i);
+        cp->SetTrueIndex(i);
+        AddElement(cp);
+    }
+}
+
+int TPluvoClass::PropertyIndex(const QString &name) const
+{
+    return (m_class && m_propCount > 0) ? m_class->propertyIndex(name) : -1;
+}
+
+QString TPluvoClass::GetPropertyName(int index) const
+{
+    const PropInfo *p = GetPropInfo(index);
+    return p ? p->name : QString();
+}
+
+TypeKind TPluvoClass::GetPropertyTypeKind(int index) const
+{
+    const PropInfo *p = GetPropInfo(index);
+    return p ? p->kind : tkUnknown;
+}
+
+bool TPluvoClass::GetPropertyIsReadOnly(int index) const
+{
+    const PropInfo *p = GetPropInfo(index);
+    return !p || !p->hasSetter();
+}
+
+bool TPluvoClass::GetPropertyIsWriteOnly(int index) const
+{
+    const PropInfo *p = GetPropInfo(index);
+    return !p || !p->hasGetter();
+}
+
+bool TPluvoClass::GetPropertyIsReadOrWriteOnly(int index) const
+{
+    return GetPropertyIsReadOnly(index) || GetPropertyIsWriteOnly(index);
+}
+
+const ClassInfo *TPluvoClass::GetPropertyClass(int index) const
+{
+    const PropInfo *p = GetPropInfo(index);
+    return (p && p->kind == tkClass && p->refClass) ? p->refClass() : nullptr;
+}
+
+bool TPluvoClass::IsClassName(const QString &name) const
+{
+    return compareNames(GetName(), name) == 0;
+}
+
+void TPluvoClass::SelfCHeck()
+{
+    const auto &list = PropList();
+    for (const PropInfo *p : list) {
+        if (p->kind != tkClass || !p->storedDeclared())
+            continue;
+        const ClassInfo *rc = p->refClass ? p->refClass() : nullptr;
+        if (!rc || !rc->inheritsFrom(TElement::staticClass()))
+            PostTextMsg(8, ElementClassName() + QStringLiteral(" property \"") + p->name +
+                               QStringLiteral("\" is not Element"));
+    }
+}
+
+// -------------------------------------------------------- TPluvoClassProperty
+
+PLUVO_DEFINE_CLASS(TPluvoClassProperty, TNameElement, "e_PluvoClasses")
+
+void TPluvoClassProperty::declareProperties(PropertyTable<TPluvoClassProperty> &t)
+{
+    t.add("PropIndex", &TPluvoClassProperty::PropIndex, &TPluvoClassProperty::SetPropIndex);
+    t.add("LostProperty", &TPluvoClassProperty::LostProperty, &TPluvoClassProperty::SetLostProperty);
+    t.add("LostTypeKind", &TPluvoClassProperty::LostTypeKind, &TPluvoClassProperty::SetLostTypeKind,
+          {tkEnumeration, StoredMode::Always, &typeKindEnum()});
+    t.add("TypeMishmash", &TPluvoClassProperty::TypeMishmash, &TPluvoClassProperty::SetTypeMishmash);
+    t.addReadOnly("TypeKind", &TPluvoClassProperty::TypeKindValue,
+                  {tkEnumeration, StoredMode::Never, &typeKindEnum()});
+}
+
+void TPluvoClassProperty::SetPropInfo(const PropInfo *p)
+{
+    m_prop = p;
+    if (p)
+        SetName(p->name);
+}
+
+int TPluvoClassProperty::TypeKindValue() const
+{
+    if (m_lost)
+        return m_lostKind;
+    return m_prop ? int(m_prop->kind) : 0;
+}
+
+// -------------------------------------------------------------- TPluvoClasses
+
+PLUVO_DEFINE_CLASS(TPluvoClasses, TOwnerEntity, "e_PluvoClasses")
+
+void TPluvoClasses::declareProperties(PropertyTable<TPluvoClasses> &t)
+{
+    t.add("ShowProperties", &TPluvoClasses::GetShowProperties, &TPluvoClasses::SetShowProperties);
+    t.add("SortByName", &TPluvoClasses::SortByName, &TPluvoClasses::SetSortByName,
+          {tkEnumeration, StoredMode::Never});
+}
+
+TPluvoClass *TPluvoClasses::Entry(int index) const
+{
+    const auto &items = Children();
+    return (index >= 0 && index < int(items.size())) ? static_cast<TPluvoClass *>(items[size_t(index)])
+                                                     : nullptr;
+}
+
+int TPluvoClasses::locate(const QString &name, int &insertAt) const
+{
+    const int n = GetCount();
+    if (n == 0) {
+        insertAt = 0;
+        return -1;
+    }
+    const int last = n - 1;
+    int c = compareNames(name, Entry(last)->GetName());
+    if (c > 0) {
+        insertAt = n;
+        return -1;
+    }
+    if (c == 0) {
+        insertAt = n;
+        return last;
+    }
+    if (n == 1) {
+        insertAt = 0;
+        return -1;
+    }
+    c = compareNames(name, Entry(0)->GetName());
+    if (c < 0) {
+        insertAt = 0;
+        return -1;
+    }
+    if (c == 0) {
+        insertAt = 1;
+        return 0;
+    }
+    int low = 0, high = last;
+    while (high - low > 1) {
+        const int mid = low + (high - low) / 2;
+        c = compareNames(name, Entry(mid)->GetName());
+        if (c == 0) {
+            insertAt = mid + 1;
+            return mid;
+        }
+        if (c > 0)
+            low = mid;
+        else
+            high = mid;
+    }
+    insertAt = high;
+    return -1;
+}
+
+void TPluvoClasses::insertEntry(TPluvoClass *entry)
+{
+    int at = 0;
+    locate(entry->GetName(), at);
+    if (at >= GetCount())
+        AddElement(entry);
+    else
+        InsertElement(at, entry);
+    m_actual = entry;
+}
+
+TPluvoClass *TPluvoClasses::AddClass(const ClassInfo *c)
+{
+    auto *entry = new TPluvoClass;
+    entry->SetElementClass(c);
+    entry->SetID(m_index++);
+    if (m_showProperties)
+        entry->ShowProperties();
+    insertEntry(entry);
+    return entry;
+}
+
+TPluvoClass *TPluvoClasses::AddPluvoClass(TPluvoClass *entry)
+{
+    if (!entry)
+        return nullptr;
+    insertEntry(entry);
+    entry->SetID(m_index++);
+    return entry;
+}
+
+TPluvoClass *TPluvoClasses::GetPluvoClassByName(const QString &name)
+{
+    int at = 0;
+    const int i = locate(name, at);
+    if (i < 0)
+        return nullptr;
+    m_actual = Entry(i);
+    return m_actual;
+}
+
+const ClassInfo *TPluvoClasses::GetClass(const QString &name)
+{
+    TPluvoClass *entry = GetPluvoClassByName(name);
+    return entry ? entry->ElementClass() : nullptr;
+}
+
+const ClassInfo *TPluvoClasses::FindClass(const QString &name)
+{
+    const ClassInfo *c = GetClass(name);
+    if (!c)
+        throw EClassNotFound(QStringLiteral("Pluvo nenašel třídu ") + name);
+    return c;
+}
+
+bool TPluvoClasses::IsPossibleToFree()
+{
+    return this != g_registry && TOwnerEntity::IsPossibleToFree();
+}
+
+// ------------------------------------------------------------- TPluvoInstance
+
+PLUVO_DEFINE_CLASS_NOPROPS(TPluvoInstance, TPluvoClass, "e_PluvoClasses")
+
+void TPluvoInstance::SetInstance(TElement *e)
+{
+    m_instance = e;
+    SetElementClass(e ? &e->classInfo() : nullptr);
+}
+
+bool TPluvoInstance::GetPropertyStored(int index) const
+{
+    const PropInfo *p = GetPropInfo(index);
+    return p && m_instance && p->storedFor(m_instance);
+}
+
+PropValue TPluvoInstance::GetPropertyValue(int index) const
+{
+    const PropInfo *p = GetPropInfo(index);
+    if (!p || !m_instance || !p->hasGetter())
+        return {};
+    return p->getter(m_instance);
+}
+
+void TPluvoInstance::SetPropertyValue(int index, const PropValue &value)
+{
+    const PropInfo *p = GetPropInfo(index);
+    if (!p || !m_instance || !p->hasSetter())
+        return;
+    switch (p->kind) {
+    case tkLString:
+    case tkWString:
+    case tkUnknown:
+        return; // long 8-bit and wide texts were never written through here
+    default:
+        p->setter(m_instance, value);
+    }
+}
+
+TElement *TPluvoInstance::CreateInstanceCopy() const
+{
+    if (!m_instance || !m_instance->classInfo().create)
+        return nullptr;
+    TElement *copy = m_instance->classInfo().create();
+    TPluvoInstance target;
+    target.SetInstance(copy);
+    const int n = int(PropList().size());
+    for (int i = 0; i < n; ++i) {
+        if (!GetPropertyStored(i))
+            continue;
+        try {
+            target.SetPropertyValue(i, GetPropertyValue(i));
+        } catch (...) {
+            port::showMessage(QStringLiteral("CHYBA V CreateInstanceCopy properta \"") + GetPropertyName(i) +
+                              QStringLiteral("\""));
+        }
+    }
+    return copy;
+}
+
+// ---------------------------------------------------------------- program-wide
+
+TPluvoClasses *PluvoClasses()
+{
+    return g_registry;
+}
+
+void RegisterElementClass(const ClassInfo &c)
+{
+    if (!g_registry) {
+        g_registry = new TPluvoClasses;
+        g_registry->SetShowProperties(true);
+    }
+    g_registry->AddClass(&c);
+}
+
+const ClassInfo *GetRegisteredClass(const QString &name)
+{
+    return g_registry ? g_registry->GetClass(name) : nullptr;
+}
+
+const ClassInfo *FindRegisteredClass(const QString &name)
+{
+    const ClassInfo *c = GetRegisteredClass(name);
+    if (!c)
+        throw EClassNotFound(QStringLiteral("Pluvo nenašel třídu ") + name);
+    return c;
+}
+
+TElement *CreateElementByClassName(const QString &name)
+{
+    QString tried = name;
+    const ClassInfo *c = GetRegisteredClass(tried);
+    if (!c) {
+        tried = QStringLiteral("T") + name;
+        c = GetRegisteredClass(tried);
+    }
+    if (!c) {
+        port::host().showMessage(QStringLiteral("Neregistrovaný element: ") + tried, QString(),
+                                 port::MsgIcon::Error);
+        return nullptr;
+    }
+    try {
+        return c->create ? c->create() : nullptr;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+TElement *CopyElement(const TElement *element)
+{
+    if (!element)
+        return nullptr;
+    TPluvoInstance source;
+    source.SetInstance(const_cast<TElement *>(element));
+    return source.CreateInstanceCopy();
+}
+
+} // namespace pluvo

@@ -1,0 +1,258 @@
+#include "platform/core/testing/TestClasses.h"
+
+#include "platform/core/elements/ChildField.h"
+#include "platform/core/elements/e_PluvoClasses.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace pluvo;
+using namespace pluvo::test;
+
+class Entities : public ::testing::Test {
+protected:
+    void SetUp() override { registerTestClasses(); }
+};
+
+// Counts its own destructions, to tell freeing from detaching.
+class TCounted : public TOwnerElement {
+public:
+    explicit TCounted(int *deaths) : m_deaths(deaths) {}
+    ~TCounted() override { ++*m_deaths; }
+
+private:
+    int *m_deaths;
+};
+
+TEST_F(Entities, SharedChildIsDetachedByTheFirstHolderAndFreedByTheLast)
+{
+    int deaths = 0;
+    TOwnerEntity a, b;
+    auto *child = new TCounted(&deaths);
+    a.AddElement(child);
+    b.AddElement(child);
+    a.FreeElement(child);
+    EXPECT_EQ(deaths, 0);
+    EXPECT_EQ(a.GetCount(), 0);
+    EXPECT_EQ(child->GetOwnersCount(), 1);
+    EXPECT_EQ(child->GetOwnerEntity(0), &b);
+    b.FreeElement(child);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(b.GetCount(), 0);
+}
+
+TEST_F(Entities, FreeAllLeavesChildrenHeldElsewhereAlive)
+{
+    int deaths = 0;
+    TOwnerEntity keeper;
+    auto *shared = new TCounted(&deaths);
+    keeper.AddElement(shared);
+    {
+        TOwnerEntity box;
+        box.AddElement(new TCounted(&deaths));
+        box.AddElement(shared);
+        box.AddElement(new TCounted(&deaths));
+        EXPECT_EQ(shared->GetOwnersCount(), 2);
+        box.FreeAll();
+        EXPECT_EQ(box.GetCount(), 0);
+        EXPECT_EQ(deaths, 2);
+    }
+    EXPECT_EQ(shared->GetOwnersCount(), 1);
+    EXPECT_EQ(keeper.Get(0), shared);
+}
+
+TEST_F(Entities, OwnerThatAgreesLetsASharedChildBeFreed)
+{
+    int deaths = 0;
+    TGenerousEntity a, b;
+    auto *child = new TCounted(&deaths);
+    a.AddElement(child);
+    b.AddElement(child);
+    a.FreeElement(child);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(b.GetCount(), 0); // the destroyed child left its other owner too
+}
+
+TEST_F(Entities, IndexesOutOfRange)
+{
+    TEntity e;
+    EXPECT_EQ(e.Get(0), nullptr); // no list yet: none
+    e.AddElement(new TNameElement);
+    EXPECT_THROW(e.Get(5), std::out_of_range);
+    EXPECT_THROW(e.Get(-1), std::out_of_range);
+    e.RemoveElementIndex(3);
+    e.FreeElementIndex(-2);
+    EXPECT_EQ(e.GetCount(), 1);
+    EXPECT_EQ(e.GetPropertyIntByName("LastIndex"), 0);
+}
+
+TEST_F(Entities, InsertIntoAnEntityWithoutListOnlyAtZero)
+{
+    TEntity e;
+    auto *x = new TOwnerElement;
+    e.InsertElement(1, x);
+    EXPECT_EQ(e.GetCount(), 0);
+    EXPECT_EQ(x->GetOwnersCount(), 0);
+    e.InsertElement(0, x);
+    EXPECT_EQ(e.GetCount(), 1);
+    EXPECT_EQ(x->GetOwnersCount(), 1);
+}
+
+TEST_F(Entities, NamesAreFoundWithoutRegardToCase)
+{
+    TOwnerEntity e;
+    auto *abc = new TNameElement;
+    abc->SetName("Abc");
+    e.AddElement(abc);
+    EXPECT_EQ(e.FindElementName("ABC"), abc);
+    EXPECT_EQ(e.FindElementName("Ab"), nullptr);
+    auto *t = new TTestElement;
+    t->SetLabel("Buk");
+    e.AddElement(t);
+    EXPECT_EQ(e.FindElementByProperty("label", "BUK"), t);
+    EXPECT_EQ(e.FindElementClass(TOwnerElement::staticClass()), t);
+    EXPECT_EQ(e.GetClassCount(TNameElement::staticClass()), 2);
+}
+
+TEST_F(Entities, CreateSubEntityKeepsChildrenSortedAndNamesEmptyOnes)
+{
+    TOwnerEntity e;
+    for (const char *n : {"b", "a", "c", "Ab"})
+        e.CreateSubEntity(TOwnerEntity::staticClass(), n);
+    // "B" finds "b" (names are found without regard to case) ...
+    EXPECT_EQ(e.CreateSubEntity(TOwnerEntity::staticClass(), "B"), e.FindElementName("b"));
+    // ... but the order compares character codes, capitals first.
+    QStringList names;
+    for (TElement *c : e.Children())
+        names << c->GetName();
+    EXPECT_EQ(names, (QStringList{"Ab", "a", "b", "c"}));
+    TElement *unnamed = e.CreateSubEntity(TOwnerEntity::staticClass(), "");
+    EXPECT_EQ(unnamed->GetName(), "no name");
+    EXPECT_EQ(e.CreateSubEntity(TOwnerEntity::staticClass(), ""), unnamed);
+    EXPECT_EQ(e.CreateSubEntity(TOwnerEntity::staticClass(), "A"), e.FindElementName("a"));
+}
+
+TEST_F(Entities, QuickEntityHoldsWithoutOwning)
+{
+    TOwnerEntity owner;
+    auto *x = new TOwnerElement;
+    owner.AddElement(x);
+    {
+        TQuickEntity quick;
+        quick.AddElement(x);
+        quick.InsertElement(0, x);
+        EXPECT_EQ(quick.GetCount(), 2);
+        EXPECT_EQ(x->GetOwnersCount(), 1);
+        quick.SetPropertyBooleanByName("ClearIt", true);
+        EXPECT_EQ(quick.GetCount(), 0);
+    }
+    EXPECT_EQ(owner.Get(0), x);
+}
+
+TEST_F(Entities, WholeCountCountsSharedSubEntitiesOnce)
+{
+    TOwnerEntity root;
+    auto *sub = new TOwnerEntity;
+    for (int i = 0; i < 3; ++i)
+        sub->AddElement(new TOwnerElement);
+    root.AddElement(sub);
+    EXPECT_EQ(root.WholeCount(), 4);
+    EXPECT_EQ(root.GetPropertyIntByName("WholeCount"), 4);
+    auto *other = new TOwnerEntity;
+    root.AddElement(other);
+    other->AddElement(sub); // reached twice, counted once below
+    EXPECT_EQ(root.WholeCount(), 6);
+}
+
+TEST_F(Entities, CycleOfOwnersIsWalkedOnce)
+{
+    auto *a = new TOwnerEntity;
+    auto *b = new TOwnerEntity;
+    a->AddElement(b);
+    b->AddElement(a);
+    EXPECT_EQ(a->WholeCount(), 2);
+    b->RemoveElement(a);
+    delete a;
+}
+
+TEST_F(Entities, AliasesNameOtherChildren)
+{
+    TOwnerEntity e;
+    auto *x = new TOwnerElement;
+    x->SetName("Skutecne");
+    e.SetElement("Prezdivka", x);
+    EXPECT_EQ(e.GetElement("PREZDIVKA"), x);
+    EXPECT_EQ(e.GetElement("Skutecne"), x);
+    auto *y = new TOwnerElement;
+    e.SetElement("Prezdivka", y); // the old target is freed
+    EXPECT_EQ(e.GetElement("Prezdivka"), y);
+    EXPECT_EQ(e.FindElementName("Skutecne"), nullptr);
+}
+
+TEST_F(Entities, WriteOnlyActionsAddFreeAndRemove)
+{
+    TOwnerEntity source, target;
+    auto *x = new TOwnerElement;
+    auto *y = new TOwnerElement;
+    source.AddElement(x);
+    source.AddElement(y);
+    target.SetPropertyStringByName("AddAllFromRev",
+                                   source.GetPropertyStringByName("ID") /* not a reference: nothing */);
+    EXPECT_EQ(target.GetCount(), 0);
+    target.SetAddAllFromRev(&source);
+    ASSERT_EQ(target.GetCount(), 2);
+    EXPECT_EQ(target.Get(0), y);
+    target.SetElementToRemove(y);
+    EXPECT_EQ(target.GetCount(), 1);
+    EXPECT_EQ(y->GetOwnersCount(), 1);
+    target.SetElementToFree(x); // shared with source: only detached
+    EXPECT_EQ(source.GetCount(), 2);
+    EXPECT_EQ(x->GetOwnersCount(), 1);
+}
+
+TEST_F(Entities, HardAndFastFreeEmptyTheList)
+{
+    int deaths = 0;
+    TOwnerEntity keeper;
+    auto *shared = new TCounted(&deaths);
+    keeper.AddElement(shared);
+    TOwnerEntity box;
+    box.AddElement(shared);
+    box.AddElement(new TCounted(&deaths));
+    box.HardFreeAll();
+    EXPECT_EQ(deaths, 2);
+    EXPECT_EQ(keeper.GetCount(), 0);
+
+    auto *inner = new TOwnerEntity;
+    inner->AddElement(new TCounted(&deaths));
+    box.AddElement(inner);
+    box.FastFreeAll();
+    EXPECT_EQ(deaths, 3);
+    EXPECT_EQ(box.GetCount(), 0);
+}
+
+TEST_F(Entities, OnTimerOfEmptyEntityDoesNothing)
+{
+    TEntity e;
+    e.OnTimer();
+    EXPECT_TRUE(e.NoElements());
+}
+
+TEST_F(Entities, ExchangeFieldElementFreesTheHeldChildAndAddsTheNewOne)
+{
+    int deaths = 0;
+    TOwnerEntity e;
+    TOwnerElement *field = nullptr;
+    auto *already = new TCounted(&deaths);
+    e.AddElement(already);
+    ExchangeFieldElement<TOwnerElement>(e, field, already); // empty field, already a child
+    EXPECT_EQ(field, already);
+    EXPECT_EQ(e.GetCount(), 1);
+    auto *next = new TCounted(&deaths);
+    ExchangeFieldElement<TOwnerElement>(e, field, next);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(field, next);
+    ASSERT_EQ(e.GetCount(), 1);
+    EXPECT_EQ(e.Get(0), next);
+}

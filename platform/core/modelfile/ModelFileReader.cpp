@@ -1,0 +1,773 @@
+#include "platform/core/modelfile/ModelFileReader.h"
+
+#include "platform/core/elements/ElementHandles.h"
+#include "platform/core/elements/MessagePump.h"
+#include "platform/core/elements/OldStream.h"
+#include "platform/core/elements/PropertyText.h"
+#include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/modelfile/ModelFileWriter.h"
+#include "platform/core/text/ProgramPaths.h"
+#include "platform/core/text/TextHelpers.h"
+#include "platform/port/ui/Host.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <limits>
+
+namespace pluvo {
+
+namespace {
+
+// Nested reference lists deeper than this are a damaged file, not a model.
+constexpr int kMaxNesting = 1000;
+// Progress every this many bytes read.
+constexpr qint64 kGaugeStep = 102400;
+
+QString kindName(int kind)
+{
+    const PropInfo *p = TPluvoClassProperty::staticClass().property(QStringLiteral("LostTypeKind"));
+    if (p && p->enumInfo && kind >= 0 && kind < p->enumInfo->names.size())
+        return p->enumInfo->names[kind];
+    if (kind == 22)
+        return QStringLiteral("tkMRecord");
+    return QString::number(kind);
+}
+
+bool isTextKind(int k)
+{
+    return k == tkString || k == tkLString || k == tkUString;
+}
+bool isCharKind(int k)
+{
+    return k == tkChar || k == tkWChar;
+}
+
+QString propertyLine(const QString &className, const QString &prop, const QString &tail)
+{
+    return className + QStringLiteral(" property \"") + prop + QStringLiteral("\"") + tail;
+}
+
+QString located(const QString &fileName, qsizetype offset)
+{
+    return QStringLiteral(" (soubor ") + fileName + QStringLiteral(", pozice ") + QString::number(offset) +
+           QStringLiteral(")");
+}
+
+[[noreturn]] void damaged(const char *what)
+{
+    throw EInvalidValue(QString::fromUtf8(what));
+}
+
+// Frees the elements read by an abandoned load. Links among them go first
+// (children they hold of one another, owners they list), so that freeing
+// one never reaches another that is freed on its own.
+void freeElements(TEntity &container)
+{
+    std::vector<TElement *> items = container.Children();
+    container.Clear();
+    const QSet<TElement *> loaded(items.begin(), items.end());
+    for (TElement *e : items)
+        if (auto *entity = dynamic_cast<TEntity *>(e))
+            for (int i = entity->GetCount() - 1; i >= 0; --i)
+                if (loaded.contains(entity->Get(i)))
+                    entity->RemoveElementIndex(i);
+    for (TElement *e : items)
+        for (int i = e->GetOwnersCount() - 1; i >= 0; --i)
+            if (auto *owner = dynamic_cast<TEntity *>(e->GetOwnerEntity(i)))
+                owner->RemoveElement(e);
+    QSet<TElement *> freed;
+    for (auto it = items.rbegin(); it != items.rend(); ++it)
+        if (!freed.contains(*it)) {
+            freed.insert(*it);
+            delete *it;
+        }
+}
+
+QByteArray readWholeFile(const QString &name)
+{
+    const QString path = DiskPath(name);
+    if (!QFileInfo::exists(path))
+        throw EBadStream(QStringLiteral("Soubor ") + name + QStringLiteral(" neexistuje!"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EBadStream(QStringLiteral("Soubor ") + name + QStringLiteral(" nelze otevřít: ") +
+                         file.errorString());
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EBadStream(QStringLiteral("Soubor ") + name + QStringLiteral(" nelze přečíst: ") +
+                         file.errorString());
+    return data;
+}
+
+} // namespace
+
+// --------------------------------------------------------------- TPluvoLoader
+
+PLUVO_DEFINE_CLASS(TPluvoLoader, TTool, "ModelFileReader")
+
+void TPluvoLoader::declareProperties(PropertyTable<TPluvoLoader> &t)
+{
+    t.add("FileName", &TPluvoLoader::FileName, &TPluvoLoader::SetFileName);
+    t.add("ContainerEntity", &TPluvoLoader::ContainerEntity, &TPluvoLoader::SetContainerEntity);
+    t.addReadOnly("_Container", &TPluvoLoader::Container);
+}
+
+TPluvoLoader::TPluvoLoader() = default;
+
+TPluvoLoader::~TPluvoLoader()
+{
+    delete m_container;
+    delete m_classes;
+    delete m_instance;
+}
+
+TEntity *TPluvoLoader::ContainerEntity() const
+{
+    return dynamic_cast<TEntity *>(ElementHandles::elementOf(m_containerEntity));
+}
+
+void TPluvoLoader::SetContainerEntity(TEntity *entity)
+{
+    m_containerEntity = ElementHandles::refOf(entity);
+}
+
+TPluvoClass *TPluvoLoader::ActualClass() const
+{
+    return m_actualClass >= 0 && m_actualClass < int(m_fileClasses.size()) ? actualFileClass().entry
+                                                                           : nullptr;
+}
+
+QString TPluvoLoader::NumberToPropertyName(int number)
+{
+    return number == 0 ? QStringLiteral("FileName") : QStringLiteral("ContainerEntity");
+}
+
+void TPluvoLoader::protocol(const QString &line)
+{
+    m_protocol.append(line);
+    PostTextMsg(8, line);
+}
+
+void TPluvoLoader::StartGauge()
+{
+    port::host().setBusy(true);
+    const qint64 max = GetGaugeMax();
+    StartProgress(QStringLiteral("Načítání modelu ze souboru ") + m_fileName, 0,
+                  int(std::min<qint64>(max, std::numeric_limits<int>::max())));
+    ProcessPendingMessages();
+}
+
+void TPluvoLoader::EndGauge()
+{
+    port::host().setBusy(false);
+    EndProgress();
+}
+
+void TPluvoLoader::Prepare()
+{
+    delete m_container;
+    m_container = new TQuickEntity;
+    delete m_instance;
+    m_instance = new TPluvoInstance;
+    m_pending.clear();
+    m_lastElementIndex = -1;
+    m_actualElement = nullptr;
+    m_actualRecord = -1;
+    m_placedWithoutOwners.clear();
+    PrepareClasses();
+}
+
+void TPluvoLoader::PrepareClasses()
+{
+    delete m_classes;
+    m_classes = new TPluvoClasses;
+    m_fileClasses.clear();
+    m_actualClass = -1;
+}
+
+void TPluvoLoader::DoIt()
+{
+    SetOutput(nullptr);
+    StartGauge();
+    try {
+        Prepare();
+        LoadInfo();
+        LoadClasses();
+        LoadAll();
+        resolvePending();
+        TElement *output = nullptr;
+        const int n = m_container->GetCount();
+        if (n > 0) {
+            TElement *last = m_container->Get(n - 1);
+            if (dynamic_cast<TYouShallNotPass *>(last)) {
+                m_container->RemoveElementIndex(n - 1);
+                delete last;
+                output = n > 1 ? m_container->Get(n - 2) : nullptr;
+            } else {
+                output = last;
+            }
+        }
+        SetOutput(output);
+        Finish();
+    } catch (...) {
+        if (m_container)
+            freeElements(*m_container);
+        delete m_container;
+        m_container = nullptr;
+        m_pending.clear();
+        m_placedWithoutOwners.clear();
+        m_actualElement = nullptr;
+        if (m_instance)
+            m_instance->SetInstance(nullptr);
+        SetOutput(nullptr);
+        EndGauge();
+        throw;
+    }
+    EndGauge();
+}
+
+void TPluvoLoader::Finish()
+{
+    if (TEntity *target = ContainerEntity())
+        for (TElement *e : m_container->Children())
+            target->AddElement(e);
+    m_container->Clear();
+    delete m_container;
+    m_container = nullptr;
+    m_placedWithoutOwners.clear();
+    m_actualElement = nullptr;
+    m_instance->SetInstance(nullptr);
+}
+
+void TPluvoLoader::AddClass(const QString &name)
+{
+    auto fc = std::make_unique<FileClass>();
+    fc->entry = new TPluvoClass;
+    const ClassInfo *c = GetRegisteredClass(name);
+    if (c && c->create) {
+        fc->entry->SetElementClass(c);
+        fc->cls = c;
+    } else {
+        // Elements of a class this program no longer has keep what an owner
+        // entity can hold: the name, the children.
+        protocol(name + QStringLiteral(" - Unknown class !"));
+        fc->cls = &TOwnerEntity::staticClass();
+        fc->entry->SetElementClass(fc->cls);
+        fc->entry->SetName(name + QStringLiteral(" ?"));
+    }
+    m_classes->AddElement(fc->entry); // file order: the position is the class number
+    m_fileClasses.push_back(std::move(fc));
+    m_actualClass = int(m_fileClasses.size()) - 1;
+    m_actualPropertyIndex = 0;
+}
+
+void TPluvoLoader::AddClassProperty(const QString &name, int fileKind)
+{
+    FileClass &fc = *m_fileClasses[size_t(m_actualClass)];
+    const QString className = fc.entry->GetName();
+    auto *cp = new TPluvoClassProperty;
+    cp->SetName(name);
+    cp->SetLostTypeKind(fileKind);
+    fc.entry->AddElement(cp);
+    FileProp fp;
+    fp.entry = cp;
+    fp.fileKind = fileKind;
+    fp.ownKind = fileKind;
+    const int trueIndex = fc.cls->propertyIndex(name);
+    cp->SetTrueIndex(trueIndex);
+    if (trueIndex < 0) {
+        cp->SetLostProperty(true);
+        protocol(className + QStringLiteral(" lost property: ") + name);
+        fc.props.push_back(fp);
+        return;
+    }
+    const PropInfo *prop = fc.cls->property(trueIndex);
+    cp->SetPropInfo(prop);
+    const int t = prop->kind;
+    const int f = fileKind;
+    const bool stored = prop->storedDeclared();
+    bool compatible = true;
+    bool convert = false;
+    if (t == f || (t == tkInt64 && f == tkInteger) || (isCharKind(t) && isCharKind(f))) {
+        // Same form (8-bit characters of old files included).
+    } else if (isTextKind(t)) {
+        if (f == tkClass)
+            compatible = false;
+        else if (f != tkString && f != tkLString)
+            convert = true;
+    } else if ((f == tkString || f == tkLString) && t != tkClass) {
+        convert = true;
+    } else {
+        compatible = false;
+    }
+    if (convert) {
+        cp->SetTypeMishmash(true);
+        protocol(propertyLine(className, name,
+                              QStringLiteral(" type conv.: ") + kindName(f) + QStringLiteral(" to ") +
+                                  kindName(t)));
+    }
+    if (!compatible) {
+        cp->SetTrueIndex(-1);
+        protocol(propertyLine(className, name, QStringLiteral(" type error: ") + QString::number(f)));
+    }
+    if (compatible && stored && f == tkClass) {
+        const ClassInfo *rc = prop->refClass ? prop->refClass() : nullptr;
+        if (!rc || !rc->inheritsFrom(TElement::staticClass()))
+            protocol(propertyLine(className, name, QStringLiteral(" is not Element!")));
+    }
+    if (stored && (!prop->hasGetter() || !prop->hasSetter()))
+        protocol(propertyLine(className, name, QStringLiteral(" is Read or Write Only!")));
+    fp.prop = prop;
+    fp.trueIndex = compatible ? trueIndex : -1;
+    fp.ownKind = t;
+    fp.convert = convert;
+    fp.writable = prop->hasGetter() && prop->hasSetter();
+    fc.props.push_back(fp);
+    ++m_actualPropertyIndex;
+}
+
+void TPluvoLoader::NewElement(int classNumber)
+{
+    if (classNumber < 0 || classNumber >= int(m_fileClasses.size()))
+        damaged("Chybné číslo třídy elementu");
+    m_actualClass = classNumber;
+    TElement *e = actualFileClass().cls->create();
+    e->SetID(-1);
+    m_container->AddElement(e);
+    m_actualRecord = m_container->GetCount() - 1;
+    m_actualElement = e;
+    m_instance->SetInstance(e);
+    m_actualPropertyIndex = 0;
+}
+
+void TPluvoLoader::SetProperty(const FileProp &fp, const Value &value)
+{
+    setPropertyOf(m_actualElement, actualFileClass().entry->GetName(), fp, value);
+}
+
+void TPluvoLoader::setPropertyOf(TElement *element, const QString &className, const FileProp &fp,
+                                 const Value &value)
+{
+    if (fp.trueIndex < 0 || !fp.writable || int(fp.prop->kind) != value.kind)
+        return;
+    try {
+        // An ordinal outside its enumeration would leave the property in a
+        // state no code expects.
+        if (value.kind == tkEnumeration && fp.prop->enumInfo &&
+            (value.v.ordinal < 0 || value.v.ordinal >= fp.prop->enumInfo->names.size()))
+            throw EInvalidValue(kInvalidValueText);
+        fp.prop->setter(element, value.v);
+    } catch (...) {
+        protocol(QStringLiteral("Loader Property Set Error: ") + className + QStringLiteral(" ") +
+                 fp.prop->name);
+    }
+}
+
+bool TPluvoLoader::keepsOwners(const TElement *e)
+{
+    return dynamic_cast<const TOwnerElement *>(e) || dynamic_cast<const TOwnerEntity *>(e);
+}
+
+void TPluvoLoader::AddNextElement(int index)
+{
+    // Children are always written before their entity, so a child's index
+    // is below the entity's own; anything else is a damaged list, and taking
+    // it could make an entity hold one of its owners. An element that keeps
+    // no owners list can have only one holder, or it would be freed twice.
+    auto *entity = dynamic_cast<TEntity *>(m_actualElement);
+    TElement *child = (index >= 0 && index < m_actualRecord) ? m_container->Get(index) : nullptr;
+    bool refused = !entity || !child;
+    if (!refused && !keepsOwners(child)) {
+        refused = m_placedWithoutOwners.contains(child);
+        m_placedWithoutOwners.insert(child);
+    }
+    if (refused) {
+        protocol(QStringLiteral("Loader Error: ") + actualFileClass().entry->GetName() +
+                 QStringLiteral(" element ") + QString::number(index));
+        return;
+    }
+    try {
+        entity->AddElement(child);
+    } catch (...) {
+    }
+}
+
+void TPluvoLoader::resolvePending()
+{
+    for (const PendingReference &p : m_pending) {
+        if (p.index < m_container->GetCount()) {
+            Value v;
+            v.kind = tkClass;
+            v.v.object = m_container->Get(p.index);
+            setPropertyOf(p.element, p.className, *p.prop, v);
+        } else {
+            protocol(QStringLiteral("Loader Error: ") + p.className + QStringLiteral(" ClassProperty ") +
+                     p.prop->entry->GetName());
+        }
+    }
+    m_pending.clear();
+}
+
+// -------------------------------------------------------------- TStreamLoader
+
+PLUVO_DEFINE_CLASS_NOPROPS(TStreamLoader, TPluvoLoader, "ModelFileReader")
+
+TStreamLoader::TStreamLoader() = default;
+TStreamLoader::~TStreamLoader() = default;
+
+void TStreamLoader::DoIt()
+{
+    if (m_fileName.isEmpty())
+        throw EBadStreamName(QStringLiteral("Chybné jméno souboru : ") + m_fileName + QStringLiteral(" !"));
+    QByteArray data = readWholeFile(m_fileName);
+    TValueReader reader(data);
+    m_reader = &reader;
+    m_lastReported = 0;
+    m_nesting = 0;
+    try {
+        char magic[4];
+        reader.ReadRaw(magic, 4);
+        if (memcmp(magic, "TPF0", 4) == 0) {
+            m_reader = nullptr;
+            data.clear();
+            UseOldLoader();
+            return;
+        }
+        if (memcmp(magic, "ZUK0", 4) != 0) {
+            m_reader = nullptr;
+            throw EBadStream(m_fileName + QStringLiteral(" ... neznámý typ souboru"));
+        }
+        TPluvoLoader::DoIt();
+    } catch (const EStreamReadError &e) {
+        m_reader = nullptr;
+        throw EStreamReadError(e.message() + located(m_fileName, reader.ErrorOffset()));
+    } catch (const EInvalidValue &e) {
+        m_reader = nullptr;
+        throw EInvalidValue(e.message() + located(m_fileName, reader.ErrorOffset()));
+    } catch (...) {
+        m_reader = nullptr;
+        throw;
+    }
+    m_reader = nullptr;
+}
+
+void TStreamLoader::UseOldLoader()
+{
+    TLoader old(m_fileName);
+    old.DoIt();
+    SetOutput(old.Output());
+}
+
+qint64 TStreamLoader::GetGaugeMax()
+{
+    return m_reader ? m_reader->Size() : 0;
+}
+
+void TStreamLoader::UpdateGauge()
+{
+    const qint64 pos = m_reader->Position();
+    if (pos - m_lastReported < kGaugeStep)
+        return;
+    m_lastReported = pos - pos % kGaugeStep;
+    SetProgress(int(std::min<qint64>(pos, std::numeric_limits<int>::max())));
+    SetProgressText(QString::number(pos) + QStringLiteral(" bytů z celkových ") +
+                    QString::number(m_reader->Size()));
+    ProcessPendingMessages();
+}
+
+void TStreamLoader::LoadInfo()
+{
+    m_reader->ReadString(); // product word
+    m_reader->ReadString(); // version
+    m_reader->ReadString(); // comment
+}
+
+void TStreamLoader::LoadClass()
+{
+    const QString name = m_reader->ReadString();
+    m_reader->ReadInteger(); // the saver's class number; records number themselves
+    AddClass(name);
+    m_reader->ReadListBegin();
+    while (!m_reader->EndOfList()) {
+        const QString prop = m_reader->ReadString();
+        int kind = m_reader->ReadInteger();
+        if (kind == tkChar)
+            kind = tkWChar;
+        AddClassProperty(prop, kind);
+    }
+}
+
+void TStreamLoader::LoadAll()
+{
+    m_reader->ReadListBegin();
+    while (!m_reader->EndOfList()) {
+        const qint32 n = m_reader->ReadInteger();
+        if (n == -1) {
+            LoadClass();
+        } else {
+            NewElement(n);
+            const qint32 index = m_reader->ReadInteger();
+            if (index != m_container->GetCount() - 1)
+                damaged("Chybné pořadové číslo elementu");
+            LoadProperties();
+            LoadElements();
+            m_lastElementIndex = index;
+        }
+        UpdateGauge();
+    }
+}
+
+TPluvoLoader::Value TStreamLoader::readValue(const FileProp &fp)
+{
+    Value out;
+    const int t = fp.ownKind;
+    switch (fp.fileKind) {
+    case tkInteger:
+    case tkEnumeration:
+    case tkSet: {
+        const qint32 i = m_reader->ReadInteger();
+        if (fp.convert) {
+            out.kind = t;
+            out.v.text = QString::number(i);
+        } else {
+            out.kind = fp.fileKind;
+            out.v.ordinal = i;
+        }
+        return out;
+    }
+    case tkWChar: {
+        const QChar c = m_reader->ReadChar();
+        if (fp.convert) {
+            out.kind = t;
+            out.v.text = QString(c);
+        } else if (t == tkChar) {
+            out.kind = tkChar;
+            out.v.ordinal = CharToAnsi(c);
+        } else {
+            out.kind = tkWChar;
+            out.v.ordinal = c.unicode();
+        }
+        return out;
+    }
+    case tkFloat: {
+        const double d = m_reader->ReadFloat();
+        if (fp.convert) {
+            out.kind = t;
+            out.v.text = FloatToText(d);
+        } else {
+            out.kind = tkFloat;
+            out.v.real = d;
+        }
+        return out;
+    }
+    case tkString:
+    case tkLString:
+    case tkUString: {
+        const QString s = m_reader->ReadString();
+        if (!fp.convert) {
+            out.kind = t == tkUString ? tkUString : fp.fileKind;
+            out.v.text = s;
+            return out;
+        }
+        switch (t) {
+        case tkInteger:
+        case tkEnumeration:
+        case tkSet: {
+            bool ok = false;
+            const qint64 n = WholeNumberOf(s, &ok);
+            out.kind = t;
+            out.v.ordinal =
+                (ok && n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max())
+                    ? n
+                    : 0;
+            break;
+        }
+        case tkChar:
+            out.kind = tkChar;
+            out.v.ordinal = s.isEmpty() ? quint8('-') : CharToAnsi(s[0]);
+            break;
+        case tkFloat:
+            out.kind = tkFloat;
+            out.v.real = ParseFloatAnySeparator(s);
+            break;
+        default:
+            break; // nothing to set
+        }
+        return out;
+    }
+    default:
+        return out; // kinds without a value form: nothing follows
+    }
+}
+
+TElement *TStreamLoader::readReference(const FileProp &fp)
+{
+    const qint32 r = m_reader->ReadInteger();
+    const int count = m_container->GetCount();
+    if (r == -1)
+        return nullptr;
+    if (r == -2) {
+        if (m_nesting >= kMaxNesting)
+            damaged("Příliš hluboko vnořené odkazy na elementy");
+        ++m_nesting;
+        const int actualClass = m_actualClass;
+        TElement *actual = m_actualElement;
+        const int actualRecord = m_actualRecord;
+        const int propertyIndex = m_actualPropertyIndex;
+        LoadAll();
+        m_actualClass = actualClass;
+        m_actualRecord = actualRecord;
+        m_actualElement = actual;
+        m_actualPropertyIndex = propertyIndex;
+        m_instance->SetInstance(actual);
+        --m_nesting;
+        if (m_lastElementIndex < count || m_lastElementIndex >= m_container->GetCount())
+            return nullptr; // the nested list held no element
+        TElement *target = m_container->Get(m_lastElementIndex);
+        target->SetID(-1);
+        return target;
+    }
+    if (r >= 0 && r < count)
+        return m_container->Get(r);
+    if (r >= count) {
+        // A record still to come (an element of the tree that the saver
+        // reached after the reference): set once everything is read.
+        m_pending.push_back({m_actualElement, &fp, actualFileClass().entry->GetName(), r});
+        return nullptr;
+    }
+    protocol(QStringLiteral("Loader Error: ") + actualFileClass().entry->GetName() +
+             QStringLiteral(" ClassProperty ") + fp.entry->GetName());
+    return nullptr;
+}
+
+void TStreamLoader::LoadProperties()
+{
+    m_reader->ReadListBegin();
+    const FileClass &fc = actualFileClass();
+    while (!m_reader->EndOfList()) {
+        const qint32 q = m_reader->ReadInteger();
+        if (q < 0 || q >= int(fc.props.size()))
+            damaged("Chybné číslo vlastnosti elementu");
+        const FileProp &fp = fc.props[size_t(q)];
+        m_actualPropertyIndex = q;
+        if (fp.fileKind == tkClass) {
+            const size_t pendingBefore = m_pending.size();
+            Value v;
+            v.kind = tkClass;
+            v.v.object = readReference(fp);
+            if (m_pending.size() == pendingBefore)
+                SetProperty(fp, v);
+        } else {
+            const Value v = readValue(fp);
+            if (v.kind != 0)
+                SetProperty(fp, v);
+        }
+    }
+}
+
+void TStreamLoader::LoadElements()
+{
+    const qint32 n = m_reader->ReadInteger();
+    if ((n & 0xFF) == 0)
+        return;
+    m_reader->ReadListBegin();
+    while (!m_reader->EndOfList())
+        AddNextElement(m_reader->ReadInteger());
+}
+
+// ---------------------------------------------------------------------- TLoad
+
+PLUVO_DEFINE_CLASS_NOPROPS(TLoad, TStreamLoader, "ModelFileReader")
+
+// -------------------------------------------------------------------- TLoader
+
+PLUVO_DEFINE_CLASS_NOPROPS(TLoader, TTool, "ModelFileReader")
+
+TLoader::TLoader()
+{
+    SetName(QStringLiteral("PLUVO.ZUK"));
+}
+
+TLoader::TLoader(const QString &fileName)
+{
+    SetName(fileName);
+}
+
+void TLoader::DoIt()
+{
+    SetOutput(nullptr);
+    const QString name = GetName();
+    port::host().setBusy(true);
+    struct BusyOff {
+        ~BusyOff() { port::host().setBusy(false); }
+    } busyOff;
+    if (name.isEmpty())
+        throw EBadStreamName(QStringLiteral("Chybné jméno streamu : ") + name + QStringLiteral(" !"));
+    const QByteArray data = readWholeFile(name);
+    TValueReader reader(data);
+    char magic[4] = {};
+    if (data.size() < 4 || (reader.ReadRaw(magic, 4), memcmp(magic, "TPF0", 4) != 0))
+        throw EBadStream(QStringLiteral("Invalid stream format") + located(name, 0));
+    TQuickEntity container;
+    QString className;
+    try {
+        reader.ReadListBegin();
+        while (!reader.EndOfList()) {
+            className.clear();
+            className = reader.ReadString();
+            const ClassInfo *c = GetRegisteredClass(className);
+            if (!c || !c->create) {
+                port::host().showMessage(QStringLiteral("Neregistrovaný element: ") + className, QString(),
+                                         port::MsgIcon::Error);
+                freeElements(container);
+                return;
+            }
+            TElement *e = c->create();
+            try {
+                e->Load(reader, &container); // its children are among those read before it
+            } catch (...) {
+                container.AddElement(e); // freed with the rest
+                throw;
+            }
+            container.AddElement(e);
+        }
+    } catch (const std::exception &e) {
+        port::host().showMessage(QStringLiteral("Chyba při čtení elementu: ") + className +
+                                     QStringLiteral(" - ") + ExceptionText(e) +
+                                     located(name, reader.ErrorOffset()),
+                                 QString(), port::MsgIcon::Error);
+        freeElements(container);
+        return;
+    }
+    SetOutput(container.GetCount() > 0 ? container.Get(container.GetCount() - 1) : nullptr);
+    container.Clear();
+}
+
+// ------------------------------------------------------------------- helpers
+
+TElement *LoadModelFile(const QString &fileName)
+{
+    TLoad loader(fileName);
+    try {
+        loader.DoIt();
+        return loader.Output();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void RegisterModelFileClasses()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    RegisterElementClass<TSaver>();
+    RegisterElementClass<TSave>();
+    RegisterElementClass<TLoad>();
+    RegisterElementClass<TLoader>();
+}
+
+} // namespace pluvo

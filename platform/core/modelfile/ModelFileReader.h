@@ -1,0 +1,195 @@
+#pragma once
+
+// The model-file reader: turns a ".zuk" model file back into an element
+// tree. Elements are created by class name and filled by property name, so
+// files stay readable when classes gain, lose or retype properties, or no
+// longer exist; each difference is a protocol line. Files of the older
+// "TPF0" form go to TLoader.
+//
+// A damaged file stops the load with an error naming the file and the
+// offset of the bad value; what was read up to there is freed.
+
+#include "platform/core/elements/PluvoErrors.h"
+#include "platform/core/tools/t_Tool.h"
+
+#include <QSet>
+#include <QStringList>
+
+#include <memory>
+
+namespace pluvo {
+
+class TPluvoClass;
+class TPluvoClasses;
+class TPluvoClassProperty;
+class TPluvoInstance;
+class TQuickEntity;
+class TValueReader;
+
+// The file name is empty or unusable.
+class EBadStreamName : public EPluvoError {
+public:
+    using EPluvoError::EPluvoError;
+};
+
+// The file is missing, of an unknown type or damaged.
+class EBadStream : public EPluvoError {
+public:
+    using EPluvoError::EPluvoError;
+};
+
+class TPluvoLoader : public TTool {
+    PLUVO_CLASS(TPluvoLoader, TTool)
+public:
+    TPluvoLoader();
+    ~TPluvoLoader() override;
+
+    QString FileName() const { return m_fileName; }
+    void SetFileName(const QString &name) { m_fileName = name; }
+    // When set, every loaded element is also added to it.
+    TEntity *ContainerEntity() const;
+    void SetContainerEntity(TEntity *entity);
+    // The scratch list of every element created from a record, in file
+    // order (does not own them). Exists only during a load.
+    TQuickEntity *Container() const { return m_container; }
+
+    // The class records of the file, in file order: an entry's position is
+    // its class number; its children are the record's properties.
+    TPluvoClasses *PluvoClasses() const { return m_classes; }
+    TPluvoClass *ActualClass() const;
+    TElement *ActualElement() const { return m_actualElement; }
+    int ActualPropertyIndex() const { return m_actualPropertyIndex; }
+    TPluvoInstance *Instance() const { return m_instance; }
+    int LastElementIndex() const { return m_lastElementIndex; }
+    const QStringList &ProtocolLines() const { return m_protocol; }
+
+    void DoIt() override;
+    QString NumberToPropertyName(int number) override;
+
+    virtual void StartGauge();
+    virtual void EndGauge();
+    virtual void UpdateGauge() {}
+    virtual qint64 GetGaugeMax() = 0;
+    virtual void Prepare();
+    virtual void Finish();
+    virtual void PrepareClasses();
+    virtual void LoadInfo() = 0;
+    virtual void LoadClasses() {}
+    virtual void LoadClass() = 0;
+    virtual void AddClass(const QString &name);
+    virtual void AddClassProperty(const QString &name, int fileKind);
+    virtual void LoadAll() = 0;
+    virtual void NewElement(int classNumber);
+    virtual void LoadProperties() = 0;
+    virtual void LoadElements() = 0;
+    virtual void AddNextElement(int index);
+
+protected:
+    // One property of a class record, resolved once per record.
+    struct FileProp {
+        TPluvoClassProperty *entry = nullptr;
+        const PropInfo *prop = nullptr; // the class's own property; null when lost
+        int trueIndex = -1;             // -1: values are read and dropped
+        int fileKind = 0;
+        int ownKind = 0;
+        bool convert = false;
+        bool writable = false;
+    };
+    struct FileClass {
+        TPluvoClass *entry = nullptr;
+        const ClassInfo *cls = nullptr; // the class elements are created of
+        std::vector<FileProp> props;
+    };
+    // A value read for one property, in the shape of its kind.
+    struct Value {
+        int kind = 0;
+        PropValue v;
+    };
+    // An element reference to a record further on in the file (as our
+    // writer leaves for references to elements of the tree written later).
+    struct PendingReference {
+        TElement *element = nullptr;
+        const FileProp *prop = nullptr;
+        QString className;
+        int index = 0;
+    };
+
+    void protocol(const QString &line);
+    // Writes a value into the actual element when the class property takes
+    // it (index, kind and access as the file record resolved them).
+    void SetProperty(const FileProp &fp, const Value &value);
+    void setPropertyOf(TElement *element, const QString &className, const FileProp &fp, const Value &value);
+    const FileClass &actualFileClass() const { return *m_fileClasses[size_t(m_actualClass)]; }
+    // Frees every element read so far; nothing stays linked to them.
+    void freeLoaded();
+    void resolvePending();
+    static bool keepsOwners(const TElement *e);
+
+    QString m_fileName;
+    qint32 m_containerEntity = 0;
+    TQuickEntity *m_container = nullptr;
+    TPluvoClasses *m_classes = nullptr;
+    TPluvoInstance *m_instance = nullptr;
+    std::vector<std::unique_ptr<FileClass>> m_fileClasses;
+    int m_actualClass = -1;
+    TElement *m_actualElement = nullptr;
+    int m_actualRecord = -1; // the actual element's position in the container
+    int m_actualPropertyIndex = 0;
+    int m_lastElementIndex = -1;
+    // Children placed so far that keep no owners list.
+    QSet<const TElement *> m_placedWithoutOwners;
+    std::vector<PendingReference> m_pending;
+    QStringList m_protocol;
+};
+
+class TStreamLoader : public TPluvoLoader {
+    PLUVO_CLASS(TStreamLoader, TPluvoLoader)
+public:
+    TStreamLoader();
+    ~TStreamLoader() override;
+
+    void DoIt() override;
+    qint64 GetGaugeMax() override;
+    void UpdateGauge() override;
+    void LoadInfo() override;
+    void LoadClass() override;
+    void LoadAll() override;
+    void LoadProperties() override;
+    void LoadElements() override;
+    virtual void UseOldLoader();
+
+private:
+    Value readValue(const FileProp &fp);
+    TElement *readReference(const FileProp &fp);
+
+    TValueReader *m_reader = nullptr;
+    qint64 m_lastReported = 0;
+    int m_nesting = 0;
+};
+
+// The loader callers create by name.
+class TLoad : public TStreamLoader {
+    PLUVO_CLASS(TLoad, TStreamLoader)
+public:
+    TLoad() = default;
+    explicit TLoad(const QString &fileName) { SetFileName(fileName); }
+};
+
+// The reader of the older "TPF0" form: each element reads its own record.
+// Its Name is the file name. Failures are message boxes; the load then
+// stops without Output.
+class TLoader : public TTool {
+    PLUVO_CLASS(TLoader, TTool)
+public:
+    TLoader();
+    explicit TLoader(const QString &fileName);
+    void DoIt() override;
+};
+
+// Loads a model file; none when the load fails in any way.
+TElement *LoadModelFile(const QString &fileName);
+
+// Registers TSaver, TSave, TLoad and TLoader.
+void RegisterModelFileClasses();
+
+} // namespace pluvo

@@ -1,0 +1,73 @@
+#include "platform/core/startup/CoreRegistration.h"
+
+#include "platform/core/condition/ConditionOperators.h"
+#include "platform/core/condition/InterpretTable.h"
+#include "platform/core/condition/e_Selectors.h"
+#include "platform/core/condition/e_TextModel.h"
+#include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/elements/e_PluvoMessage.h"
+#include "platform/core/modelfile/ModelFileReader.h"
+#include "platform/core/tools/e_Models.h"
+#include "platform/core/tools/e_SortedEntity.h"
+#include "platform/core/tools/e_SystemRegister.h"
+#include "platform/core/tools/t_IniFileTool.h"
+#include "platform/core/tools/t_Recursor.h"
+#include "platform/core/tools/t_Tool.h"
+#include "platform/core/values/e_TypeElements.h"
+#include "platform/core/world/e_World.h"
+
+namespace pluvo {
+
+namespace {
+
+void registerRegistryClasses()
+{
+    RegisterElementClass<TPluvoClass>();
+    RegisterElementClass<TPluvoClasses>();
+    RegisterElementClass<TPluvoClassProperty>();
+}
+
+void registerElementClasses()
+{
+    RegisterElementClass<TElement>();
+    RegisterElementClass<TNameElement>();
+    RegisterElementClass<TOwnerElement>();
+    RegisterElementClass<TEntity>();
+    RegisterElementClass<TNameEntity>();
+    RegisterElementClass<TOwnerEntity>();
+    RegisterElementClass<TEnvelopeEntity>();
+    RegisterElementClass<TQuickEntity>();
+    RegisterMessageClasses();
+    RegisterElementClass<TStringEntity>();
+    RegisterElementClass<TYouShallNotPass>();
+}
+
+} // namespace
+
+void RegisterCoreClasses()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    // The object model's modules in the program's module order; the
+    // registration numbers of their classes follow it.
+    registerRegistryClasses();
+    registerElementClasses();
+    RegisterTypeElementClasses();
+    RegisterModelClasses();
+    RegisterToolModelClasses();
+    RegisterSystemRegisterClasses();
+    RegisterWorldClasses();
+    RegisterToolClasses();
+    RegisterIniToolClasses();
+    RegisterSortedEntityClasses();
+    RegisterRecursorClasses();
+    RegisterModelFileClasses();
+    RegisterConditionClasses();
+    RegisterSelectorClasses();
+    RegisterTextModelClasses();
+    RegisterInterpretTableClasses();
+}
+
+} // namespace pluvo

@@ -1,0 +1,153 @@
+#pragma once
+
+// Comparison of two element trees. A compare model is the root node: set
+// Model1 (the left tree), then Model2 (the right tree), and the comparison
+// runs, building a tree of result nodes with a status each and counting the
+// differences. Per-class lists of key properties (which elements pair up)
+// and compared properties come from the compare script; the stop classes
+// say below which elements the comparison does not descend.
+
+#include "platform/core/tools/e_InheritanceModel.h"
+#include "platform/core/values/e_ListElements.h"
+
+namespace pluvo {
+
+class CompareRightIndex;
+class TCompareModel;
+class TCompareNodes;
+class TTool;
+
+enum TCompareStatus : int {
+    csOK = 0,
+    csLeftNotFound = 1,
+    csRightNotFound = 2,
+    csDifference = 3,
+    csClassNotFound = 4
+};
+enum TCompareType : int { ctCompareNames = 0, ctCompareNameAndClass = 1, ctCompareAll = 2 };
+const EnumInfo &compareStatusEnum();
+const EnumInfo &compareTypeEnum();
+
+// Per element class: the key properties and the compared properties.
+class TCompareClassModel : public TInheritanceModel {
+    PLUVO_CLASS(TCompareClassModel, TInheritanceModel)
+public:
+    TStringListElement *KeyProperties() const;
+    TStringListElement *Properties() const;
+    void SetNextKeyProperty(const QString &name);
+    void SetNextProperty(const QString &name);
+};
+
+class TCompareClassModels : public TInheritanceModelEntity {
+    PLUVO_CLASS(TCompareClassModels, TInheritanceModelEntity)
+public:
+    const ClassInfo *GetItemClass() const override { return &TCompareClassModel::staticClass(); }
+    TCompareClassModel *ActualClassModel() const { return dynamic_cast<TCompareClassModel *>(ActualItem()); }
+    // The class model covering the element's class (none when none); the
+    // answer for the last class asked is remembered.
+    TCompareClassModel *CheckClassModel(const TElement *element);
+    const ClassInfo *LastClass() const { return m_lastClass; }
+    TCompareClassModel *LastClassModel() const;
+
+    // Changes of the tree forget the remembered answer.
+    void SetNextItem(TElement *item) override;
+    void SetActualClassName(const QString &name) override;
+    void SetDeleteActualItem(const QString &any) override;
+
+private:
+    const ClassInfo *m_lastClass = nullptr;
+    qint32 m_lastModel = 0;
+};
+
+// The stop classes.
+class TCompareStops : public TCompareClassModels {
+    PLUVO_CLASS(TCompareStops, TCompareClassModels)
+};
+
+class TCompareNode : public TOwnerEntity {
+    PLUVO_CLASS(TCompareNode, TOwnerEntity)
+public:
+    // The compared elements are held, never freed, by the node.
+    ~TCompareNode() override;
+
+    TCompareStatus Status() const { return m_status; }
+    void SetStatus(TCompareStatus s) { m_status = s; }
+    TCompareStatus GlobalStatus() const { return m_globalStatus; }
+    void SetGlobalStatus(TCompareStatus s) { m_globalStatus = s; }
+    TElement *Model1() const;
+    void SetModel1(TElement *e);
+    TElement *Model2() const;
+    virtual void SetModel2(TElement *e);
+    QString Model1Name() const;
+    QString Model2Name() const;
+    // "Differences": the properties found different.
+    TStringListElement *ErrProps() const;
+    TCompareNodes *Nodes() const;
+    virtual TCompareNode *NewNode();
+
+    TCompareModel *CompareModel = nullptr;
+    bool IsProgress = false;
+    double ProgressPart = 0.0;
+
+protected:
+    void storeModel(qint32 &slot, TElement *e);
+    void CompareModels();
+    void CompareProperties();
+    // The right element paired with e (none when none).
+    TElement *FindSameElement(TElement *e, CompareRightIndex *right);
+
+private:
+    TCompareStatus m_status = csOK;
+    TCompareStatus m_globalStatus = csOK;
+    qint32 m_model1 = 0;
+    qint32 m_model2 = 0;
+};
+
+// The child nodes of a node; always named "NODES".
+class TCompareNodes : public TOwnerEntity {
+    PLUVO_CLASS(TCompareNodes, TOwnerEntity)
+public:
+    QString GetName() const override { return QStringLiteral("NODES"); }
+};
+
+class TCompareModel : public TCompareNode {
+    PLUVO_CLASS(TCompareModel, TCompareNode)
+public:
+    TCompareModel() { CompareModel = this; }
+
+    // Runs the comparison.
+    void SetModel2(TElement *e) override;
+
+    TCompareClassModels *CompareScript() const;
+    void SetCompareScript(TCompareClassModels *script);
+    TCompareStops *StopClasses() const;
+    void SetStopClasses(TCompareStops *stops);
+    TCompareType CompareType() const { return m_compareType; }
+    void SetCompareType(TCompareType t) { m_compareType = t; }
+    bool CompareThruDifference() const { return m_thruDifference; }
+    void SetCompareThruDifference(bool v) { m_thruDifference = v; }
+    int Differences() const { return m_differences; }
+    void SetDifferences(int v) { m_differences = v; }
+    QString Comment() const { return m_comment; }
+    void SetComment(const QString &v) { m_comment = v; }
+    QString DifferencesText() const { return m_differencesText; }
+    void SetDifferencesText(const QString &v) { m_differencesText = v; }
+    // The tool "Progress" that reports the comparison's progress.
+    TTool *ProgressTool() const;
+
+    double ActualIndex = 0.0;
+    int LastProgr = 0;
+
+private:
+    friend class TCompareNode;
+    template <typename T> T *exactChild(const QString &name) const;
+    template <typename T> void replaceChild(T *value);
+
+    TCompareType m_compareType = ctCompareNames;
+    bool m_thruDifference = false;
+    int m_differences = 0;
+    QString m_comment;
+    QString m_differencesText;
+};
+
+} // namespace pluvo

@@ -1,0 +1,140 @@
+#include "platform/core/tools/t_IniFileTool.h"
+
+#include "platform/core/elements/ElementHandles.h"
+#include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/text/IniFile.h"
+#include "platform/core/text/ProgramPaths.h"
+
+#include <QFileInfo>
+
+namespace pluvo {
+
+PLUVO_DEFINE_CLASS(TIniFileTool, TTool, "t_IniFileTool")
+
+void TIniFileTool::declareProperties(PropertyTable<TIniFileTool> &t)
+{
+    const PropOptions notStored{tkUnknown, StoredMode::Never};
+    t.add("FileName", &TIniFileTool::FileName, &TIniFileTool::SetFileName);
+    t.add("Section", &TIniFileTool::Section, &TIniFileTool::SetSection);
+    t.add("Ident", &TIniFileTool::Ident, &TIniFileTool::SetIdent);
+    t.add("DefaultValue", &TIniFileTool::DefaultValue, &TIniFileTool::SetDefaultValue);
+    t.add("Value", &TIniFileTool::Value, &TIniFileTool::SetValue, notStored);
+    t.addReadOnly("IdentsElement", &TIniFileTool::IdentsElement);
+    t.add("ValuesElement", &TIniFileTool::ValuesElement, &TIniFileTool::SetValuesElement, notStored);
+    t.add("PreSetStringListElement", &TIniFileTool::PreSetStringListElement,
+          &TIniFileTool::SetPreSetStringListElement, notStored);
+}
+
+void TIniFileTool::SetFileName(const QString &name)
+{
+    m_fileName = name;
+    const bool bare = !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+                      !name.contains(QLatin1Char(':'));
+    if (bare && !QFileInfo(DiskPath(name)).isFile()) {
+        const QString inSettings = WindowsFolder() + name;
+        if (QFileInfo(DiskPath(inSettings)).isFile())
+            m_fileName = inSettings;
+    }
+}
+
+bool TIniFileTool::fileExists() const
+{
+    return !m_fileName.isEmpty() && QFileInfo(DiskPath(m_fileName)).isFile();
+}
+
+QString TIniFileTool::Value() const
+{
+    if (!fileExists())
+        return QString();
+    return IniFile(m_fileName).ReadString(m_section, m_ident, m_default);
+}
+
+void TIniFileTool::SetValue(const QString &text)
+{
+    if (!fileExists())
+        return;
+    IniFile ini(m_fileName);
+    ini.WriteString(m_section, m_ident, text);
+    if (!ini.save())
+        PostTextMsg(tm_AddToProtocol,
+                    QStringLiteral("Soubor ") + m_fileName + QStringLiteral(" nelze zapsat"));
+}
+
+TStringListElement *TIniFileTool::PreSetStringListElement() const
+{
+    return dynamic_cast<TStringListElement *>(ElementHandles::elementOf(m_preset));
+}
+
+void TIniFileTool::SetPreSetStringListElement(TStringListElement *list)
+{
+    m_preset = ElementHandles::refOf(list);
+}
+
+TStringListElement *TIniFileTool::targetList() const
+{
+    if (TStringListElement *preset = PreSetStringListElement())
+        return preset;
+    // A list made here belongs to the tool, so that a script reading the
+    // property leaves nothing behind.
+    auto *list = new TStringListElement;
+    const_cast<TIniFileTool *>(this)->AddElement(list);
+    return list;
+}
+
+TStringListElement *TIniFileTool::IdentsElement() const
+{
+    if (!fileExists())
+        return nullptr;
+    const IniFile ini(m_fileName);
+    const QStringList idents = ini.ReadSection(m_section);
+    if (idents.isEmpty())
+        return nullptr;
+    TStringListElement *list = targetList();
+    list->AddStringList(idents);
+    for (int i = 0; i < list->GetCount(); ++i)
+        list->PutString(i, ini.ReadString(m_section, list->GetNameAtIndex(i)));
+    return list;
+}
+
+TStringListElement *TIniFileTool::ValuesElement() const
+{
+    if (!fileExists())
+        return nullptr;
+    const QStringList lines = IniFile(m_fileName).ReadSectionValues(m_section);
+    if (lines.isEmpty())
+        return nullptr;
+    TStringListElement *list = targetList();
+    list->AddStringList(lines);
+    return list;
+}
+
+TStringListElement *TIniFileTool::GetValues() const
+{
+    if (!fileExists())
+        return nullptr;
+    const QStringList lines = IniFile(m_fileName).ReadSectionValues(m_section);
+    return lines.isEmpty() ? nullptr : TStringListElement::CreateFromStringList(lines);
+}
+
+void TIniFileTool::SetValuesElement(TStringListElement *list)
+{
+    if (!list || m_fileName.isEmpty())
+        return;
+    IniFile ini(m_fileName);
+    for (int i = 0; i < list->GetCount(); ++i)
+        ini.WriteString(m_section, list->GetNameAtIndex(i), list->GetString(i));
+    if (!ini.save())
+        PostTextMsg(tm_AddToProtocol,
+                    QStringLiteral("Soubor ") + m_fileName + QStringLiteral(" nelze zapsat"));
+}
+
+void RegisterIniToolClasses()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    RegisterElementClass<TIniFileTool>();
+}
+
+} // namespace pluvo

@@ -1,0 +1,165 @@
+#include "platform/core/tools/t_Recursor.h"
+
+#include "platform/core/elements/ElementHandles.h"
+#include "platform/core/elements/e_PluvoClasses.h"
+
+namespace pluvo {
+
+PLUVO_DEFINE_CLASS(TRecursor, TTechnology, "t_Recursor")
+
+void TRecursor::declareProperties(PropertyTable<TRecursor> &t)
+{
+    t.add("NotInside", &TRecursor::NotInside, &TRecursor::SetNotInside);
+    t.add("Level", &TRecursor::Level, &TRecursor::SetLevel);
+}
+
+void TRecursor::DoIt()
+{
+    m_level = 1;
+    TElement *input = Input();
+    if (!input)
+        return;
+    m_path.clear();
+    PrepareWalk();
+    Visit(input);
+}
+
+void TRecursor::Visit(TElement *element)
+{
+    if (m_path.contains(element))
+        return;
+    if (QProcessBefore(element))
+        Process(element);
+    if (QGoInside(element))
+        GoInside(element);
+    if (QProcessAfter(element))
+        Process(element);
+}
+
+void TRecursor::GoInside(TElement *element)
+{
+    auto *entity = dynamic_cast<TEntity *>(element);
+    if (m_notInside || !entity)
+        return;
+    ++m_level;
+    m_path.insert(entity);
+    // The count is taken once: children appended during the walk are not
+    // visited.
+    const int n = entity->GetCount();
+    try {
+        for (int i = 0; i < n; ++i) {
+            if (i >= entity->GetCount())
+                break; // children removed during the walk
+            TElement *child = entity->Get(i);
+            if (child)
+                Visit(child);
+        }
+    } catch (...) {
+        m_path.remove(entity);
+        --m_level;
+        throw;
+    }
+    m_path.remove(entity);
+    --m_level;
+}
+
+bool TRecursor::QGoInside(TElement *element)
+{
+    return dynamic_cast<TEntity *>(element) != nullptr;
+}
+
+bool TRecursor::QProcessBefore(TElement *)
+{
+    return false;
+}
+
+bool TRecursor::QProcessAfter(TElement *)
+{
+    return false;
+}
+
+void TRecursor::Process(TElement *) {}
+
+// ------------------------------------------------------- TRecursorWithTools
+
+PLUVO_DEFINE_CLASS(TRecursorWithTools, TRecursor, "t_Recursor")
+
+void TRecursorWithTools::declareProperties(PropertyTable<TRecursorWithTools> &t)
+{
+    t.add("BeforeTool", &TRecursorWithTools::BeforeTool, &TRecursorWithTools::SetBeforeTool);
+    t.add("AfterTool", &TRecursorWithTools::AfterTool, &TRecursorWithTools::SetAfterTool);
+    t.add("QGoInsideTool", &TRecursorWithTools::QGoInsideTool, &TRecursorWithTools::SetQGoInsideTool);
+}
+
+namespace {
+TTool *toolOf(qint32 ref)
+{
+    return dynamic_cast<TTool *>(ElementHandles::elementOf(ref));
+}
+
+// Runs the tool on one element; answers whether it left an output.
+bool runOn(TTool *tool, TElement *element)
+{
+    tool->SetInput(element);
+    tool->DoIt();
+    return tool->Output() != nullptr;
+}
+} // namespace
+
+TTool *TRecursorWithTools::BeforeTool() const
+{
+    return toolOf(m_beforeTool);
+}
+void TRecursorWithTools::SetBeforeTool(TTool *tool)
+{
+    m_beforeTool = ElementHandles::refOf(tool);
+}
+TTool *TRecursorWithTools::AfterTool() const
+{
+    return toolOf(m_afterTool);
+}
+void TRecursorWithTools::SetAfterTool(TTool *tool)
+{
+    m_afterTool = ElementHandles::refOf(tool);
+}
+TTool *TRecursorWithTools::QGoInsideTool() const
+{
+    return toolOf(m_goInsideTool);
+}
+void TRecursorWithTools::SetQGoInsideTool(TTool *tool)
+{
+    m_goInsideTool = ElementHandles::refOf(tool);
+}
+
+bool TRecursorWithTools::QGoInside(TElement *element)
+{
+    if (dynamic_cast<TEntity *>(element))
+        if (TTool *tool = QGoInsideTool())
+            return runOn(tool, element);
+    return true;
+}
+
+bool TRecursorWithTools::QProcessBefore(TElement *element)
+{
+    if (TTool *tool = BeforeTool())
+        runOn(tool, element);
+    return false;
+}
+
+bool TRecursorWithTools::QProcessAfter(TElement *element)
+{
+    if (TTool *tool = AfterTool())
+        runOn(tool, element);
+    return false;
+}
+
+void RegisterRecursorClasses()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    RegisterElementClass<TRecursorWithTools>();
+}
+
+} // namespace pluvo

@@ -1,0 +1,38 @@
+#include "ModelTestClasses.h"
+
+#include "platform/core/testing/TestClasses.h"
+
+#include "platform/core/elements/e_PluvoClasses.h"
+
+namespace pluvo::test {
+
+PLUVO_DEFINE_CLASS(TTestLabelTool, TTool, "test")
+
+void TTestLabelTool::declareProperties(PropertyTable<TTestLabelTool> &t)
+{
+    t.add("Label", &TTestLabelTool::Label, &TTestLabelTool::SetLabel);
+}
+
+void TTestLabelTool::DoIt()
+{
+    runs() << GetName() + QLatin1Char(':') + m_label;
+    SetOutput(Input());
+}
+
+QStringList &TTestLabelTool::runs()
+{
+    static QStringList list;
+    return list;
+}
+
+void registerModelTestClasses()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    registerTestClasses(); // the whole object model first
+    RegisterElementClass<TTestLabelTool>();
+}
+
+} // namespace pluvo::test

@@ -1,0 +1,70 @@
+#include "platform/core/world/MessageQueue.h"
+
+#include "platform/core/elements/e_PluvoMessage.h"
+
+namespace pluvo {
+
+MessageQueue::~MessageQueue()
+{
+    Clear();
+}
+
+void MessageQueue::Post(TPluvoMessage *message)
+{
+    if (!message)
+        return;
+    QMutexLocker lock(&m_mutex);
+    m_queue.push_back({m_nextSeq++, message});
+}
+
+int MessageQueue::ProcessMessages()
+{
+    if (!IsMainThread() || !m_deliver || m_depth >= kMaxDepth)
+        return 0;
+    quint64 last;
+    {
+        QMutexLocker lock(&m_mutex);
+        last = m_nextSeq - 1;
+    }
+    struct DepthGuard {
+        int &depth;
+        explicit DepthGuard(int &d) : depth(d) { ++depth; }
+        ~DepthGuard() { --depth; }
+    } guard(m_depth);
+    int delivered = 0;
+    for (;;) {
+        TPluvoMessage *message = nullptr;
+        {
+            QMutexLocker lock(&m_mutex);
+            if (m_queue.empty() || m_queue.front().seq > last)
+                break;
+            message = m_queue.front().message;
+            m_queue.pop_front();
+        }
+        // The deliverer owns the message from here and never lets an
+        // exception out; a nested call started by its handler goes on with
+        // the next entries of the same queue.
+        m_deliver(message);
+        ++delivered;
+    }
+    return delivered;
+}
+
+void MessageQueue::Clear()
+{
+    std::deque<Entry> waiting;
+    {
+        QMutexLocker lock(&m_mutex);
+        waiting.swap(m_queue);
+    }
+    for (const Entry &e : waiting)
+        delete e.message;
+}
+
+int MessageQueue::PendingCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return int(m_queue.size());
+}
+
+} // namespace pluvo

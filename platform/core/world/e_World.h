@@ -1,0 +1,123 @@
+#pragma once
+
+// The world: the single root of the object model. Its children are the
+// program-wide containers (class registry, main tool, system register,
+// object model, work place); it owns the queue of posted platform messages
+// and delivers them (HandleWinMessage), and it is the handler of exceptions
+// nobody else caught (HandleException).
+
+#include "platform/core/elements/e_Entity.h"
+#include "platform/core/world/MessageQueue.h"
+
+#include <exception>
+#include <memory>
+
+namespace pluvo {
+
+class TTechnology;
+class TPluvoMessage;
+
+// The object model: holds the models of the running program ("DATA" ...).
+class TObjectModel : public TOwnerEntity {
+    PLUVO_CLASS(TObjectModel, TOwnerEntity)
+};
+
+// The work place.
+class TWorkPlace : public TOwnerEntity {
+    PLUVO_CLASS(TWorkPlace, TOwnerEntity)
+};
+
+// A window message as the hook sees it: number, first parameter, and the
+// platform message object in place of the second parameter.
+struct TWinMessage {
+    unsigned Msg = 0;
+    qintptr WParam = 0;
+    TPluvoMessage *LParam = nullptr;
+};
+
+class TWorld : public TEntity {
+    PLUVO_CLASS(TWorld, TEntity)
+public:
+    // Attaches the program-wide class registry as the first child
+    // "ObjectClasses" (the registry must exist: classes are registered first).
+    TWorld();
+    // Undelivered messages are freed; the registry is only detached.
+    ~TWorld() override;
+
+    // Containers, created on first use (except the main tool and registry).
+    TTechnology *MainTool() const;
+    void SetMainTool(TTechnology *tool);
+    TTechnology *MainToolIfAny() const { return m_mainTool; }
+    // The system register: the registered class TSystemRegister, or a plain
+    // owner entity while that class is not registered.
+    TOwnerEntity *SystemRegister() const;
+    void SetSystemRegister(TOwnerEntity *r);
+    TOwnerEntity *ObjectClasses() const { return m_objectClasses; }
+    void SetObjectClasses(TOwnerEntity *) {}
+    TObjectModel *ObjectModel() const;
+    void SetObjectModel(TObjectModel *m);
+    TWorkPlace *WorkPlace() const;
+    void SetWorkPlace(TWorkPlace *w);
+
+    // Called when the main tool is asked for and absent; nothing here.
+    virtual void Error() {}
+    // Delivery of one queued platform message (window message 0x8064 with
+    // first parameter 123): to the receiver, else to the main tool; the
+    // message is freed afterwards, also when a handler raised.
+    virtual void HandleWinMessage(TWinMessage &message, bool &handled);
+    // The handler of exceptions nobody caught: "World Level Error :" box.
+    virtual void HandleException(TElement *sender, const std::exception &e);
+
+    // The queue of posted messages and its pump.
+    MessageQueue &Queue() { return m_queue; }
+    int ProcessMessages() { return m_queue.ProcessMessages(); }
+
+    // Published application values.
+    TElement *Application() const { return nullptr; }
+    QString ApplicExeName() const;
+    QString ApplicDir() const;
+    QString ApplicHelpFile() const { return m_helpFile; }
+    void SetApplicHelpFile(const QString &s) { m_helpFile = s; }
+    QString ApplicHint() const { return m_hint; }
+    void SetApplicHint(const QString &s) { m_hint = s; }
+    bool ApplicShowHint() const { return m_showHint; }
+    void SetApplicShowHint(bool b) { m_showHint = b; }
+    int ApplicHintColor() const { return m_hintColor; }
+    void SetApplicHintColor(int c) { m_hintColor = c; }
+    int ApplicHintPause() const { return m_hintPause; }
+    void SetApplicHintPause(int ms) { m_hintPause = ms; }
+    TElement *ApplicMainForm() const { return nullptr; }
+    QString ApplicTitle() const { return m_title; }
+    void SetApplicTitle(const QString &s) { m_title = s; }
+    void SetTestElement(TOwnerElement *e);
+
+private:
+    void deliver(TPluvoMessage *message);
+
+    TTechnology *m_mainTool = nullptr;
+    mutable TOwnerEntity *m_systemRegister = nullptr;
+    TOwnerEntity *m_objectClasses = nullptr;
+    mutable TObjectModel *m_objectModel = nullptr;
+    mutable TWorkPlace *m_workPlace = nullptr;
+    MessageQueue m_queue;
+
+    QString m_helpFile;
+    QString m_hint;
+    bool m_showHint = true;
+    int m_hintColor = 0xE1FFFF; // the usual pale yellow, as BGR
+    int m_hintPause = 500;
+    QString m_title;
+};
+
+// The program-wide world reference; none before the main tool made it.
+TWorld *World();
+void SetWorld(TWorld *world);
+// Delivers pending messages of the world's queue (the installed pump).
+void ProcessWorldMessages();
+// The element last recorded through TestElement.
+TOwnerElement *TestElementSlot();
+
+// Registers TObjectModel and TWorld.
+void RegisterWorldClasses();
+
+} // namespace pluvo
