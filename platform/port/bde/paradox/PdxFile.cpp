@@ -73,8 +73,13 @@ void PdxFile::loadChain(quint32 key)
         // The bytes of the block the file holds: a whole block, or the part
         // of a last block up to where the writer stopped.
         const qint64 present = std::min<qint64>(bs, size - offset);
-        if (present < kBlockHeadSize)
+        if (present < kBlockHeadSize) {
+            // A block the header counts and the file lacks: when every record
+            // the header counts has been read, the chain ends before it.
+            if (count_ == header_.numRecords)
+                break;
             truncated();
+        }
         buf.fill('\0');
         if (!file_.seek(offset) || file_.read(buf.data(), present) != present)
             ioFailure(QStringLiteral("přečíst"));

@@ -655,13 +655,17 @@ TEST_F(ParadoxTableTest, ShortFileReadsEveryRecordAndRefusesChanges)
         return b;
     };
     const QByteArray cut = bytes.left(headerSize + paradox::kBlockHeadSize + 3 * recordSize);
+    // The chain goes on to a block the file does not hold.
+    QByteArray chained = countOneMore(cut);
+    paradox::putLe16(chained.data() + 0x10, 2); // last block
+    paradox::putLe16(chained.data() + headerSize, 2);
     struct Case {
         const char *what;
         QByteArray bytes;
     };
     for (const Case &c :
          {Case{"stops behind the last record", cut}, Case{"counts one block more", countOneMore(bytes)},
-          Case{"both", countOneMore(cut)}}) {
+          Case{"both", countOneMore(cut)}, Case{"chain ends in a block the file lacks", chained}}) {
         SCOPED_TRACE(c.what);
         const QString shortPath = path("KRATKA.DB");
         QFile::remove(shortPath);
