@@ -8,7 +8,23 @@ QStringList &list()
     static QStringList passwords;
     return passwords;
 }
+ProtocolSink &sink()
+{
+    static ProtocolSink current;
+    return current;
+}
 } // namespace
+
+void setProtocolSink(ProtocolSink s)
+{
+    sink() = std::move(s);
+}
+
+void protocol(const QString &line)
+{
+    if (sink())
+        sink()(line);
+}
 
 void addPassword(const QString &password)
 {

@@ -1,5 +1,6 @@
 #include "platform/port/bde/SharedTable.h"
 
+#include "platform/port/bde/Session.h"
 #include "platform/port/codepage/CodePage.h"
 
 #ifdef VOREM_BDE_WITH_DBF
@@ -114,6 +115,8 @@ void SharedTable::load()
         rows_.emplace(id, backend_->readRow(p));
         natural_order_.ids_.push_back(id);
     }
+    for (const QString &line : backend_->takeNotices())
+        session::protocol(line);
 }
 
 void SharedTable::ensureWritable(const OpenOptions &options)

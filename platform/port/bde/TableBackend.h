@@ -81,8 +81,9 @@ struct TableSchema {
     // Paradox: the first primaryKeyFields fields form the primary key (0: none).
     int primaryKeyFields = 0;
     QList<IndexDef> indexes; // secondary indexes (not the primary key)
-    // Windows code page number of the texts (1250, 852, 895, ...); 0 lets the
-    // codec choose its default (Windows-1250 for new tables).
+    // Windows code page number of the texts (1250, 852, 895, ...; 65001 for
+    // UTF-8 dBASE tables); 0 lets the codec choose its default (Windows-1250
+    // for new tables).
     int codePage = 0;
 
     // Position of a field, compared without regard to case; -1 if none.
@@ -96,6 +97,9 @@ struct TableSchema {
 };
 
 using Row = QList<QVariant>;
+
+// The code page number of UTF-8 texts.
+inline constexpr int kUtf8CodePage = 65001;
 
 // The one error of the table engine. The message is Czech, names the file
 // and says what is wrong; the kind lets callers react (key violation, ...).
@@ -164,6 +168,10 @@ public:
     virtual int updateRow(int position, const Row &row) = 0;
     virtual void deleteRow(int position) = 0;
     virtual void emptyTable() = 0;
+
+    // Protocol lines about what was read differently from what the file
+    // says of itself (Czech, naming the file); each line is answered once.
+    virtual QStringList takeNotices() { return {}; }
 };
 
 // Entry points each codec defines (paths are actual file paths; the engine

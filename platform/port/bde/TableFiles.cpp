@@ -41,7 +41,7 @@ bool isCompanionExtension(const QString &ext, TableFormat format)
 {
     static const QRegularExpression paradoxExt(
         QStringLiteral("^(DB|PX|MB|TV|VAL|FAM|X[0-9A-F]{2}|Y[0-9A-F]{2}|XG[0-9A-F]|YG[0-9A-F])$"));
-    static const QRegularExpression dbaseExt(QStringLiteral("^(DBF|DBT|FPT|MDX|NDX)$"));
+    static const QRegularExpression dbaseExt(QStringLiteral("^(DBF|DBT|FPT|MDX|NDX|CPG)$"));
     const QString up = ext.toUpper();
     return (format == TableFormat::Paradox ? paradoxExt : dbaseExt).match(up).hasMatch();
 }

@@ -141,8 +141,12 @@ const QVariant &at(const Row &row, int index)
 int compareValues(const QVariant &a, const QVariant &b, const KeyPart &part)
 {
     if (part.codePage != 0 && a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString) {
-        const QByteArray x = codepage::encode(a.toString(), part.codePage);
-        const QByteArray y = codepage::encode(b.toString(), part.codePage);
+        // Texts order by their stored bytes, as the table's files order them.
+        const auto stored = [&part](const QString &text) {
+            return part.codePage == kUtf8CodePage ? text.toUtf8() : codepage::encode(text, part.codePage);
+        };
+        const QByteArray x = stored(a.toString());
+        const QByteArray y = stored(b.toString());
         const int c = std::memcmp(x.constData(), y.constData(), size_t(std::min(x.size(), y.size())));
         if (c != 0)
             return c < 0 ? -1 : 1;

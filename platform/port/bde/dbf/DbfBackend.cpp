@@ -1,6 +1,7 @@
 #include "platform/port/bde/dbf/DbfBackend.h"
 
 #include "platform/port/codepage/CodePage.h"
+#include "platform/port/bde/dbf/DbfCodePage.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -43,19 +44,37 @@ void checkRecordArea(const DbfHeader &h, qint64 fileSize, const QString &name)
                                .arg((fileSize - h.headerLength) / h.recordLength));
 }
 
-int codePageOf(const DbfHeader &h, int defaultCodePage)
-{
-    const int cp = codepage::codePageFromLanguageDriver(h.languageDriver);
-    return cp != 0 ? cp : defaultCodePage;
-}
+// A field whose bytes read blank although they hold something, and what.
+using Problems = QList<std::pair<int, QString>>;
 
-Row decodeFields(const DbfHeader &h, QByteArrayView record, int codePage)
+Row decodeFields(const DbfHeader &h, QByteArrayView record, int codePage, Problems *problems = nullptr)
 {
     Row row;
     row.reserve(h.fields.size());
-    for (const DbfField &f : h.fields)
-        row.append(decodeValue(f, record.sliced(f.offset, f.length), codePage));
+    for (qsizetype i = 0; i < h.fields.size(); ++i) {
+        const DbfField &f = h.fields[i];
+        QString problem;
+        row.append(
+            decodeValue(f, record.sliced(f.offset, f.length), codePage, problems ? &problem : nullptr));
+        if (problems && !problem.isEmpty())
+            problems->append({int(i), problem});
+    }
     return row;
+}
+
+// The content of the table's .cpg file; null when it has none.
+QByteArray readCpg(const QString &tablePath)
+{
+    QFile file(companionPath(tablePath, QStringLiteral(".CPG")));
+    if (!file.exists())
+        return {};
+    if (!file.open(QIODevice::ReadOnly))
+        throw BdeError(
+            BdeError::Kind::IoFailure,
+            QStringLiteral("Soubor %1 nelze číst (%2).").arg(shortName(file.fileName()), file.errorString()),
+            file.fileName());
+    QByteArray content = file.read(256);
+    return content.isNull() ? QByteArray("") : content;
 }
 
 } // namespace
@@ -85,12 +104,12 @@ QString companionPath(const QString &tablePath, const QString &extension, const 
     return dir.filePath(base + (lower ? extension.toLower() : extension.toUpper()));
 }
 
-ParsedTable parseTable(QByteArrayView bytes, const QString &name, int defaultCodePage)
+ParsedTable parseTable(QByteArrayView bytes, const QString &name, int defaultCodePage, const QByteArray &cpg)
 {
     ParsedTable t;
     t.header = parseHeader(bytes, name);
     checkRecordArea(t.header, bytes.size(), name);
-    t.codePage = codePageOf(t.header, defaultCodePage);
+    t.codePage = tableCodePage(t.header.languageDriver, cpg, defaultCodePage, name);
     decodeFieldNames(t.header, bytes, t.codePage);
     for (quint32 r = 0; r < t.header.recordCount; ++r) {
         const QByteArrayView record =
@@ -126,7 +145,7 @@ std::unique_ptr<DbfBackend> DbfBackend::open(const QString &path, const OpenOpti
         head += t->file_.read(std::max(0, int(readU16(head, 8)) - kFileHeaderSize));
     t->header_ = parseHeader(head, path);
     checkRecordArea(t->header_, t->file_.size(), path);
-    t->codePage_ = codePageOf(t->header_, defaultCodePage);
+    t->codePage_ = tableCodePage(t->header_.languageDriver, readCpg(path), defaultCodePage, path);
     decodeFieldNames(t->header_, head, t->codePage_);
 
     t->live_.reserve(t->header_.recordCount);
@@ -135,9 +154,20 @@ std::unique_ptr<DbfBackend> DbfBackend::open(const QString &path, const OpenOpti
             t->live_.push_back(number);
     });
 
-    if (t->header_.hasMemoFields())
-        t->memo_ = std::make_unique<MemoFile>(companionPath(path, QStringLiteral(".DBT")),
-                                              t->header_.memoLayout(), t->readOnly_);
+    if (t->header_.hasMemoFields()) {
+        const QString memoPath = companionPath(path, QStringLiteral(".DBT"));
+        if (QFileInfo::exists(memoPath)) {
+            t->memo_ = std::make_unique<MemoFile>(memoPath, t->header_.memoLayout(), t->readOnly_);
+        } else {
+            // The rows are read without their memos; nothing is written until
+            // the memo file is back.
+            t->missingMemo_ = memoPath;
+            t->notices_.append(
+                QStringLiteral("Tabulka %1: chybí soubor memo %2; poznámky se čtou jako prázdné "
+                               "a tabulku nelze měnit.")
+                    .arg(shortName(path), shortName(memoPath)));
+        }
+    }
     for (const DbfField &f : t->header_.fields)
         t->schema_.fields.append(fieldDefFor(f));
     // dBASE itself refuses a table whose production index is gone; we read
@@ -163,6 +193,26 @@ void DbfBackend::requireWritable() const
     if (readOnly_)
         throw BdeError(BdeError::Kind::ReadOnly,
                        QStringLiteral("Tabulka %1 je otevřena jen pro čtení.").arg(shortName(path_)), path_);
+    if (!missingMemo_.isEmpty())
+        throw BdeError(BdeError::Kind::ReadOnly,
+                       QStringLiteral("Tabulku %1 nelze měnit: chybí její soubor memo %2.")
+                           .arg(shortName(path_), shortName(missingMemo_)),
+                       path_);
+}
+
+QStringList DbfBackend::takeNotices()
+{
+    QStringList lines = std::move(notices_);
+    notices_.clear();
+    for (const auto &[field, u] : unread_)
+        lines.append(
+            QStringLiteral("Tabulka %1: pole %2 obsahuje text, který není číslo (\"%3\" v záznamu %4; "
+                           "záznamů s takovým textem: %5); čte se jako prázdná hodnota.")
+                .arg(shortName(path_), header_.fields[field].name, u.firstText)
+                .arg(u.firstRecord)
+                .arg(u.records));
+    unread_.clear();
+    return lines;
 }
 
 void DbfBackend::requireNoProductionIndex(const QString &what) const
@@ -197,9 +247,10 @@ void DbfBackend::forEachRecord(const std::function<void(quint32, QByteArrayView)
 {
     // Read in runs of about a megabyte rather than record by record.
     const qint64 perRun = std::max<qint64>(1, (1 << 20) / header_.recordLength);
-    for (quint32 first = 1; first <= header_.recordCount; first += quint32(perRun)) {
+    // Counted in 64 bits: a record count near 2^32 must not wrap the loop.
+    for (qint64 first = 1; first <= qint64(header_.recordCount); first += perRun) {
         const qint64 n = std::min<qint64>(perRun, qint64(header_.recordCount) - first + 1);
-        if (!file_.seek(recordOffset(first)))
+        if (!file_.seek(recordOffset(quint32(first))))
             throwIo(path_, QStringLiteral("nelze číst"));
         const QByteArray run = file_.read(n * header_.recordLength);
         if (run.size() != n * header_.recordLength)
@@ -220,15 +271,23 @@ QByteArray DbfBackend::readRecord(quint32 record) const
     return bytes;
 }
 
-Row DbfBackend::decodeRecord(const QByteArray &bytes, bool withMemos) const
+Row DbfBackend::decodeRecord(const QByteArray &bytes, bool withMemos, quint32 record) const
 {
-    Row row = decodeFields(header_, bytes, codePage_);
-    if (withMemos && memo_) {
+    Problems problems;
+    Row row = decodeFields(header_, bytes, codePage_, record ? &problems : nullptr);
+    for (const auto &[field, text] : problems) {
+        Unread &u = unread_[field];
+        if (u.records++ == 0) {
+            u.firstRecord = record;
+            u.firstText = text;
+        }
+    }
+    if (withMemos) {
         for (qsizetype i = 0; i < header_.fields.size(); ++i) {
             if (header_.fields[i].type != 'M' || !row[i].isValid())
                 continue;
-            const QByteArray text = memo_->read(quint32(row[i].toLongLong()));
-            row[i] = text.isEmpty() ? QVariant() : QVariant(codepage::decode(text, codePage_));
+            const QByteArray text = memo_ ? memo_->read(quint32(row[i].toLongLong())) : QByteArray();
+            row[i] = text.isEmpty() ? QVariant() : QVariant(decodeText(text, codePage_));
         }
     }
     return row;
@@ -237,7 +296,7 @@ Row DbfBackend::decodeRecord(const QByteArray &bytes, bool withMemos) const
 Row DbfBackend::readRow(int position) const
 {
     checkPosition(position);
-    return decodeRecord(readRecord(live_[position]), true);
+    return decodeRecord(readRecord(live_[position]), true, live_[position]);
 }
 
 QByteArray DbfBackend::plainRecord(const Row &row, const QByteArray *old) const
@@ -586,9 +645,12 @@ void createTable(const QString &path, const TableSchema &schema, const CreateOpt
                         NdxIndex::shapeFor(*key, text.toUpper(), def.unique)});
     }
 
-    // The table replaces any table of that name, its memo file and production index included.
+    // The table replaces any table of that name, its memo file, production
+    // index and code page file included (the new table names its code page
+    // by its language driver).
     removeFile(companionPath(path, QStringLiteral(".DBT")));
     removeFile(companionPath(path, QStringLiteral(".MDX")));
+    removeFile(companionPath(path, QStringLiteral(".CPG")));
     saveFile(path, headerBytes + QByteArray(1, kEndOfFile));
     if (header.hasMemoFields())
         MemoFile::create(companionPath(path, QStringLiteral(".DBT")), header.memoLayout(),
@@ -602,7 +664,7 @@ QStringList tableFiles(const QString &path)
     if (!QFileInfo(path).isFile())
         return {};
     QStringList files{path};
-    for (const QString &ext : {QStringLiteral(".DBT"), QStringLiteral(".MDX")}) {
+    for (const QString &ext : {QStringLiteral(".DBT"), QStringLiteral(".MDX"), QStringLiteral(".CPG")}) {
         const QString companion = companionPath(path, ext);
         if (QFileInfo(companion).isFile())
             files.append(companion);

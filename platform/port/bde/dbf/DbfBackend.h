@@ -19,6 +19,7 @@
 #include <QFile>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -57,6 +58,9 @@ public:
     int positionOfRecord(quint32 record) const;
     // Code page the texts are decoded with.
     int codePage() const { return codePage_; }
+    // Protocol lines: a memo file that is missing, numbers that are none.
+    QStringList takeNotices() override;
+
     // Opens an .NDX index of this table (its name matched without regard to
     // letter case) and keeps it up to date from now on; its definition joins
     // schema().indexes. A file already attached is ignored.
@@ -74,7 +78,9 @@ private:
     QByteArray readRecord(quint32 record) const;
     // Every record (deleted ones too) in physical order with its number.
     void forEachRecord(const std::function<void(quint32, QByteArrayView)> &visit) const;
-    Row decodeRecord(const QByteArray &bytes, bool withMemos) const;
+    // A record's row; memos are read when withMemos, and texts that are no
+    // value of their field are noted for the protocol when record is given.
+    Row decodeRecord(const QByteArray &bytes, bool withMemos, quint32 record = 0) const;
     // Record bytes for a row, every value checked; memo fields keep what old
     // (the record's current bytes when it is being changed) holds.
     QByteArray plainRecord(const Row &row, const QByteArray *old) const;
@@ -98,6 +104,16 @@ private:
     std::unique_ptr<MdxIndex> mdx_;
     std::vector<quint32> live_;
     std::unique_ptr<MemoFile> memo_;
+    QString missingMemo_; // the memo file the table needs and does not have
+    // Fields whose texts read blank because they are no value: how many
+    // records, and the first of them.
+    struct Unread {
+        int records = 0;
+        quint32 firstRecord = 0;
+        QString firstText;
+    };
+    mutable std::map<int, Unread> unread_;
+    QStringList notices_;
     std::vector<OpenIndex> indexes_;
 };
 
@@ -112,6 +128,8 @@ struct ParsedTable {
     int codePage = 0;
     QList<Row> rows; // live rows; memo fields hold their block numbers
 };
-ParsedTable parseTable(QByteArrayView bytes, const QString &name, int defaultCodePage = kDefaultCodePage);
+// cpg: the content of the table's .cpg file (null when it has none).
+ParsedTable parseTable(QByteArrayView bytes, const QString &name, int defaultCodePage = kDefaultCodePage,
+                       const QByteArray &cpg = {});
 
 } // namespace bde::dbf

@@ -1,6 +1,6 @@
 #include "platform/port/bde/dbf/DbfFormat.h"
 
-#include "platform/port/codepage/CodePage.h"
+#include "platform/port/bde/dbf/DbfCodePage.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -48,7 +48,13 @@ QByteArray rightAligned(const QByteArray &digits, int length)
     return QByteArray(length - digits.size(), ' ') + digits;
 }
 
-QVariant decodeNumber(QByteArrayView raw)
+// The number a field's text holds. A comma is a decimal comma only where the
+// field's decimal point stands ("1,50" in N(8,2)); any other comma is a
+// thousands separator ("1,234.56", "1,234" in N(8,0)), and such a text, like
+// any text that is not a whole number, reads blank with `problem` set:
+// another reader may take a part of it, and a different number must not
+// pass for the stored one.
+QVariant decodeNumber(QByteArrayView raw, int decimals, QString *problem)
 {
     QByteArray text = raw.toByteArray().trimmed();
     // Some writers pad with zero bytes instead of blanks.
@@ -57,13 +63,26 @@ QVariant decodeNumber(QByteArrayView raw)
     text = text.trimmed();
     if (text.isEmpty() || text.startsWith('*')) // '*' fills a field whose value overflowed
         return {};
-    text.replace(',', '.');
+    const auto notANumber = [&]() -> QVariant {
+        if (problem)
+            *problem = QString::fromLatin1(text);
+        return {};
+    };
+    if (const qsizetype comma = text.indexOf(','); comma >= 0) {
+        if (decimals == 0 || text.count(',') != 1 || text.contains('.') ||
+            text.size() - comma - 1 != decimals)
+            return notANumber();
+        text[comma] = '.';
+    }
     bool ok = false;
     const double value = text.toDouble(&ok);
     if (!ok || !std::isfinite(value))
-        return {};
+        return notANumber();
     return value;
 }
+
+// FoxPro currency: a little-endian 64-bit integer of ten-thousandths.
+constexpr double kCurrencyScale = 10000.0;
 
 } // namespace
 
@@ -132,8 +151,8 @@ DbfHeader parseHeader(QByteArrayView bytes, const QString &fileName)
     h.productionMdx = bytes[28] != 0;
     h.languageDriver = quint8(bytes[29]);
 
-    if (h.headerLength < kFileHeaderSize + kDescriptorSize + 1)
-        throwDamaged(fileName, QStringLiteral("hlavička neobsahuje žádné pole"));
+    if (h.headerLength < kFileHeaderSize + 1)
+        throwDamaged(fileName, QStringLiteral("hlavička je kratší než 33 bajtů"));
     if (bytes.size() < h.headerLength)
         throwDamaged(fileName, QStringLiteral("soubor je kratší než hlavička"));
 
@@ -160,8 +179,14 @@ DbfHeader parseHeader(QByteArrayView bytes, const QString &fileName)
             break;
         case 'N':
         case 'F':
-            if (f.length > 32 || (f.decimals > 0 && f.decimals >= f.length))
+            // Any width: writers other than dBASE make them up to 255 wide.
+            if (f.decimals > 0 && f.decimals >= f.length)
                 throwDamaged(fileName, QStringLiteral("číselné pole %1 má chybnou šířku").arg(f.name));
+            break;
+        case 'Y':
+            f.decimals = 4;
+            if (f.length != 8)
+                throwForeign(fileName, QStringLiteral("měnové pole %1 nemá šířku 8").arg(f.name));
             break;
         case 'D':
             if (f.length != 8)
@@ -185,8 +210,6 @@ DbfHeader parseHeader(QByteArrayView bytes, const QString &fileName)
         offset += f.length;
         h.fields.append(f);
     }
-    if (h.fields.isEmpty())
-        throwDamaged(fileName, QStringLiteral("hlavička neobsahuje žádné pole"));
     // The record length must hold the fields; writers may leave room behind them.
     if (h.recordLength < offset)
         throwDamaged(
@@ -201,7 +224,7 @@ void decodeFieldNames(DbfHeader &h, QByteArrayView bytes, int codePage)
         QByteArrayView name = bytes.sliced(kFileHeaderSize + i * kDescriptorSize, 11);
         if (const qsizetype zero = name.indexOf('\0'); zero >= 0)
             name = name.first(zero);
-        h.fields[i].name = codepage::decode(name, codePage).trimmed();
+        h.fields[i].name = decodeText(name, codePage).trimmed();
     }
 }
 
@@ -347,11 +370,16 @@ FieldDef fieldDefFor(const DbfField &f)
         d.type = FieldType::Memo;
         d.size = 0;
         break;
+    case 'Y':
+        d.type = FieldType::Money;
+        d.size = 0;
+        d.decimals = 0;
+        break;
     }
     return d;
 }
 
-QVariant decodeValue(const DbfField &f, QByteArrayView raw, int codePage)
+QVariant decodeValue(const DbfField &f, QByteArrayView raw, int codePage, QString *problem)
 {
     switch (f.type) {
     case 'C': {
@@ -360,11 +388,17 @@ QVariant decodeValue(const DbfField &f, QByteArrayView raw, int codePage)
             --end;
         if (end == 0)
             return {};
-        return codepage::decode(raw.first(end), codePage);
+        return decodeText(raw.first(end), codePage);
     }
     case 'N':
     case 'F':
-        return decodeNumber(raw);
+        return decodeNumber(raw, f.decimals, problem);
+    case 'Y': {
+        if (raw.size() != 8)
+            return {};
+        const qint64 units = qint64(quint64(readU32(raw, 0)) | quint64(readU32(raw, 4)) << 32);
+        return double(units) / kCurrencyScale;
+    }
     case 'D': {
         const QByteArray text = raw.toByteArray().trimmed();
         const QDate date = QDate::fromString(QString::fromLatin1(text), QStringLiteral("yyyyMMdd"));
@@ -386,18 +420,13 @@ QVariant decodeValue(const DbfField &f, QByteArrayView raw, int codePage)
             return {};
         }
     case 'M': {
-        const QVariant block = decodeNumber(raw);
+        const QVariant block = decodeNumber(raw, 0, nullptr);
         if (!block.isValid() || block.toDouble() < 1 || block.toDouble() > 4294967295.0)
             return {};
         return qlonglong(block.toDouble());
     }
     }
     return {};
-}
-
-QByteArray encodeText(const QString &text, int codePage)
-{
-    return codepage::encode(text, codePage);
 }
 
 QByteArray encodeValue(const DbfField &f, const QVariant &value, int codePage, const QString &fileName)
@@ -491,6 +520,20 @@ QByteArray encodeValue(const DbfField &f, const QVariant &value, int codePage, c
             !value.canConvert<bool>())
             throwInvalid(f, fileName, QStringLiteral("hodnota není logická"));
         return QByteArray(1, value.toBool() ? 'T' : 'F');
+    }
+    case 'Y': {
+        QByteArray bytes(8, '\0');
+        if (blank)
+            return bytes;
+        bool ok = false;
+        const double v = value.toDouble(&ok);
+        if (!ok || value.typeId() == QMetaType::QString || !std::isfinite(v) ||
+            std::fabs(v) * kCurrencyScale >= 9.2e18)
+            throwInvalid(f, fileName, QStringLiteral("hodnota není částka"));
+        const qint64 units = std::llround(v * kCurrencyScale);
+        writeU32(bytes, 0, quint32(quint64(units)));
+        writeU32(bytes, 4, quint32(quint64(units) >> 32));
+        return bytes;
     }
     case 'M': {
         if (blank || value.toLongLong() <= 0)

@@ -24,7 +24,7 @@ enum class MemoLayout { None, DBase3, DBase4 };
 
 struct DbfField {
     QString name;     // decoded with the table's code page (see decodeFieldNames)
-    char type = 'C';  // C, N, F, D, L, M
+    char type = 'C';  // C, N, F, D, L, M; Y (FoxPro currency) is read and written, never created
     int length = 0;   // bytes in the record
     int decimals = 0; // N and F
     int offset = 0;   // from the start of the record (byte 0 is the deletion mark)
@@ -53,7 +53,8 @@ inline constexpr char kDeletedMark = '*';
 
 // Parses the header at the start of a file (at least headerLength bytes are
 // needed; fewer raise Damaged). Foreign: not a dBASE III/IV table or a field
-// type we do not know. fileName only names the file in messages.
+// type we do not know. A table may have no fields (its records are only the
+// deletion mark). fileName only names the file in messages.
 DbfHeader parseHeader(QByteArrayView bytes, const QString &fileName);
 
 // Field names are bytes too: DOS programs wrote accented names in their code
@@ -79,15 +80,15 @@ FieldDef fieldDefFor(const DbfField &field);
 
 // A field's value from its bytes in the record. Memo fields answer the block
 // number (qlonglong) or a blank value; the caller reads the memo file.
-QVariant decodeValue(const DbfField &field, QByteArrayView raw, int codePage);
+// Bytes that are no value of the field (a number with a thousands separator,
+// letters in a number) read blank; `problem`, when given, then receives the
+// text that was not read, so that the caller can say so in the protocol.
+QVariant decodeValue(const DbfField &field, QByteArrayView raw, int codePage, QString *problem = nullptr);
 
 // The bytes of a value (exactly field.length of them). Memo fields take the
 // block number (a blank value for none). Throws InvalidValue naming the field
 // and the file when the value cannot be stored there.
 QByteArray encodeValue(const DbfField &field, const QVariant &value, int codePage, const QString &fileName);
-
-// Encodes a text for a character field or a memo: the code page's bytes.
-QByteArray encodeText(const QString &text, int codePage);
 
 } // namespace bde::dbf
 

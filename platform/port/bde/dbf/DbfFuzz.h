@@ -1,9 +1,11 @@
 #pragma once
 
 // Fuzz entry of the dBASE readers: the input is taken as a .DBF file, as its
-// .DBT memo file (both layouts), as an .NDX index and as an .MDX production
-// index; every reader must answer BdeError or a result, never crash. Used by
-// the libFuzzer target and by the corpus replay test.
+// .DBT memo file (both layouts), as an .NDX index, as an .MDX production
+// index and as a .cpg file's content; every reader must answer BdeError or a
+// result, never crash, and the writer must cope with what the reader took
+// (a row written back, one added, one deleted). Used by the libFuzzer target
+// and by the corpus replay test.
 
 #include <cstddef>
 #include <cstdint>

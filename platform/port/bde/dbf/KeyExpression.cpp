@@ -1,6 +1,6 @@
 #include "platform/port/bde/dbf/KeyExpression.h"
 
-#include "platform/port/codepage/CodePage.h"
+#include "platform/port/bde/dbf/DbfCodePage.h"
 
 #include <QRegularExpression>
 
@@ -134,7 +134,7 @@ QByteArray KeyExpression::characterKey(const Row &row, int codePage) const
             QString text = v.isValid() ? v.toString() : QString();
             if (p.form == Part::Form::Upper)
                 text = text.toUpper();
-            bytes = codepage::encode(text, codePage);
+            bytes = encodeText(text, codePage);
             break;
         }
         case Part::Form::Dtos:

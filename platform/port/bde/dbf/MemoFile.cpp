@@ -163,7 +163,9 @@ quint32 MemoFile::write(const QByteArray &data, quint32 oldBlock)
         if (file_.seek(qint64(oldBlock) * blockSize_)) {
             const QByteArray head = file_.read(kMemo4BlockHeader);
             if (head.size() == kMemo4BlockHeader && readU32(head, 0) == kMemo4Signature) {
-                const quint32 oldBlocks = (readU32(head, 4) + blockSize_ - 1) / blockSize_;
+                // The length comes from the file: counted in 64 bits, so
+                // that a length near 4 GiB cannot wrap to a few blocks.
+                const quint64 oldBlocks = (quint64(readU32(head, 4)) + blockSize_ - 1) / blockSize_;
                 if (blocks <= oldBlocks && quint64(oldBlock) + oldBlocks <= nextFree_) {
                     writeAt(qint64(oldBlock) * blockSize_, payload);
                     flush();

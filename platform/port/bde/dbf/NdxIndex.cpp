@@ -30,6 +30,13 @@ void writeDouble(QByteArray &bytes, qsizetype at, double value)
     writeU32(bytes, at + 4, quint32(bits >> 32));
 }
 
+// Whether a whole page lies inside the file. The page number comes from the
+// file, so the bound is computed in 64 bits: page 0xFFFFFFFF must not wrap.
+bool pageInFile(quint32 page, qsizetype fileSize)
+{
+    return page != 0 && (quint64(page) + 1) * NdxIndex::kPageSize <= quint64(fileSize);
+}
+
 struct Walker {
     QByteArrayView file;
     const NdxHeader &header;
@@ -41,7 +48,7 @@ struct Walker {
     {
         if (depth > kDepthLimit)
             throwDamaged(name, QStringLiteral("index je příliš hluboký"));
-        if (page == 0 || quint64(page + 1) * NdxIndex::kPageSize > quint64(file.size()))
+        if (!pageInFile(page, file.size()))
             throwDamaged(name, QStringLiteral("index odkazuje na stránku %1 mimo soubor").arg(page));
         if (visited.contains(page))
             throwDamaged(name, QStringLiteral("stránka %1 indexu je použita dvakrát").arg(page));
@@ -157,7 +164,20 @@ public:
         writeAt(qint64(node.page) * NdxIndex::kPageSize, encodeNode(node, header_));
     }
 
-    quint32 newPage() { return header_.pageCount++; }
+    // New pages go behind the last one. The page count comes from the file:
+    // one that is not where the file ends is refused, so that a new page
+    // neither overwrites a page in use nor lands far behind the end (a
+    // count near 2^32 would also wrap); the caller then writes the index anew.
+    quint32 newPage()
+    {
+        const quint64 pagesInFile = (quint64(file_.size()) + NdxIndex::kPageSize - 1) / NdxIndex::kPageSize;
+        if (quint64(header_.pageCount) < pagesInFile || quint64(header_.pageCount) > pagesInFile + 1 ||
+            header_.pageCount == 0xFFFFFFFFu)
+            throwDamaged(path_, QStringLiteral("index uvádí %1 stránek, soubor jich má %2")
+                                    .arg(header_.pageCount)
+                                    .arg(pagesInFile));
+        return header_.pageCount++;
+    }
 
     void writeHeader()
     {
@@ -367,7 +387,7 @@ NdxHeader NdxIndex::parseHeader(QByteArrayView file, const QString &name)
         throwDamaged(name, QStringLiteral("index má chybnou délku položky %1").arg(h.entryLength));
     if (h.keysPerPage < 1 || kNodeHeader + h.keysPerPage * h.entryLength > kPageSize)
         throwDamaged(name, QStringLiteral("index má chybný počet klíčů na stránku %1").arg(h.keysPerPage));
-    if (h.rootPage == 0 || quint64(h.rootPage + 1) * kPageSize > quint64(file.size()))
+    if (!pageInFile(h.rootPage, file.size()))
         throwDamaged(name, QStringLiteral("kořen indexu leží mimo soubor"));
     if (h.expression.isEmpty())
         throwDamaged(name, QStringLiteral("index nemá klíčový výraz"));

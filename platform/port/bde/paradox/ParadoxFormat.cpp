@@ -186,23 +186,31 @@ int bcdNibble(const char *p, int i)
     return (i % 2) ? (b & 0x0F) : (b >> 4);
 }
 
-QVariant decodeBcd(const PdxField &field, const char *p)
+// The 32 digits (nibbles 2..33) hold the number, the last `decimals` of them
+// behind the point. Some writers leave nibbles above 9 behind the digits
+// that carry the value; the value is then the digits up to the first such
+// nibble, which is what other readers of these tables read. A number
+// without a single digit before such a nibble is blank.
+QVariant decodeBcd(const char *p)
 {
     const bool positive = quint8(p[0]) & 0x80;
     const int decimals = std::min(quint8(p[0]) & 0x3F, 32);
     const int flip = positive ? 0 : 0x0F;
     QString text = positive ? QString() : QStringLiteral("-");
+    bool anyDigit = false;
     for (int i = 2; i < 34; ++i) {
-        if (i == 34 - decimals)
-            text += QLatin1Char('.');
         const int digit = bcdNibble(p, i) ^ flip;
         if (digit > 9)
-            return {};
+            break;
+        if (i == 34 - decimals)
+            text += QLatin1Char('.');
         text += QChar(u'0' + digit);
+        anyDigit = true;
     }
+    if (!anyDigit)
+        return {};
     bool ok = false;
     const double v = text.toDouble(&ok);
-    Q_UNUSED(field);
     return ok ? QVariant(v) : QVariant();
 }
 
@@ -748,7 +756,7 @@ QVariant decodeValue(const PdxField &f, const char *p, int codePage)
         return QDateTime(d, QTime::fromMSecsSinceStartOfDay(int(total % kMsPerDay)));
     }
     case kBcd:
-        return decodeBcd(f, p);
+        return decodeBcd(p);
     default:
         return {};
     }

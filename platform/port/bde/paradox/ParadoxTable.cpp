@@ -163,7 +163,27 @@ void ParadoxBackend::checkWritable()
     if (readOnly_)
         throw BdeError(BdeError::Kind::ReadOnly,
                        QStringLiteral("Tabulka \"%1\" je otevřená jen pro čtení.").arg(name_), name_);
+    if (db_.shortBy() > 0)
+        throw BdeError(
+            BdeError::Kind::ReadOnly,
+            QStringLiteral("Tabulku \"%1\" nelze měnit: soubor je kratší, než uvádí jeho hlavička; "
+                           "nejprve ji opravte.")
+                .arg(name_),
+            name_);
     db_.checkUnchanged();
+}
+
+QStringList ParadoxBackend::takeNotices()
+{
+    if (noticesTaken_ || db_.shortBy() == 0)
+        return {};
+    noticesTaken_ = true;
+    const int blocks = db_.header().fileBlocks;
+    return {QStringLiteral("Tabulka Paradoxu \"%1\" je kratší, než uvádí její hlavička (bloků má být %2, "
+                           "celých je %3); věty se čtou, tabulku nelze měnit, dokud nebude opravena.")
+                .arg(name_)
+                .arg(blocks)
+                .arg(blocks - db_.shortBy())};
 }
 
 void ParadoxBackend::checkPosition(int position) const

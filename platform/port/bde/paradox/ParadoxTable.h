@@ -40,6 +40,8 @@ public:
     void emptyTable() override;
 
     int codePage() const { return codePage_; }
+    // A data file shorter than its header says.
+    QStringList takeNotices() override;
 
 private:
     struct Change;
@@ -71,6 +73,7 @@ private:
     QString path_;
     QString name_;
     bool readOnly_ = false;
+    bool noticesTaken_ = false;
     TableSchema schema_;
     int codePage_ = 0;
     quint32 key_ = 0;

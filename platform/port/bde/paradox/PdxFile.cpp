@@ -63,13 +63,25 @@ void PdxFile::loadChain(quint32 key)
                                .arg(displayName_),
                            displayName_);
         seen[size_t(number)] = 1;
-        const qint64 offset = header_.headerSize + qint64(number - 1) * bs;
-        if (offset + bs > size)
+        const auto truncated = [this] {
             throw BdeError(
                 BdeError::Kind::Damaged,
                 QStringLiteral("Tabulka Paradoxu \"%1\" je poškozená: soubor je zkrácený.").arg(displayName_),
                 displayName_);
-        if (!file_.seek(offset) || file_.read(buf.data(), bs) != bs)
+        };
+        const qint64 offset = header_.headerSize + qint64(number - 1) * bs;
+        // The bytes of the block the file holds: a whole block, or the part
+        // of a last block up to where the writer stopped.
+        const qint64 present = std::min<qint64>(bs, size - offset);
+        if (present < kBlockHeadSize) {
+            // A block the header counts and the file lacks: when every record
+            // the header counts has been read, the chain ends before it.
+            if (count_ == header_.numRecords)
+                break;
+            truncated();
+        }
+        buf.fill('\0');
+        if (!file_.seek(offset) || file_.read(buf.data(), present) != present)
             ioFailure(QStringLiteral("přečíst"));
         if (key_)
             crypt::decryptBlock(buf.data(), bs, key_, number);
@@ -84,6 +96,8 @@ void PdxFile::loadChain(quint32 key)
                     .arg(number),
                 displayName_);
         const int n = (addSize + recordSize_) / recordSize_;
+        if (kBlockHeadSize + qint64(n) * recordSize_ > present)
+            truncated();
         if (n > 0) {
             blocks_.push_back(Block{number, buf.mid(kBlockHeadSize, n * recordSize_)});
             count_ += n;
@@ -109,6 +123,8 @@ void PdxFile::loadChain(quint32 key)
     startsValid_ = 0;
     reshaped_ = true;
     header_.numRecords = count_;
+    const qint64 wholeBlocks = std::max<qint64>(0, size - header_.headerSize) / bs;
+    shortBy_ = int(std::max<qint64>(0, fileBlocks - wholeBlocks));
 }
 
 // Takes a header for a file written from now on: new (create) or rewritten

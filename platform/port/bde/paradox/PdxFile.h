@@ -36,8 +36,15 @@ public:
     // Opens an existing file and reads its header; throws FileNotFound,
     // Damaged, Foreign or IoFailure naming `displayName`.
     void open(const QString &path, bool writable, const QString &displayName);
-    // Reads the chain of data blocks (unscrambling them with `key`).
+    // Reads the chain of data blocks (unscrambling them with `key`). A file
+    // shorter than its header says is read as far as every block of the
+    // chain holds its records (a writer may stop the file behind the last
+    // record); see shortBy().
     void loadChain(quint32 key);
+    // Blocks the header counts and the file does not hold whole; 0 for a
+    // file of its full length. Such a file must not be written to: its
+    // header and its length disagree about where the next block goes.
+    int shortBy() const { return shortBy_; }
     // Creates (truncates) the file and writes the header; the file is empty.
     void create(const QString &path, const PdxHeader &header, quint32 key, const QString &displayName);
     // Starts a file whose content will be written from scratch by the next
@@ -130,6 +137,7 @@ private:
     std::vector<Block> blocks_;
     std::vector<int> freeBlocks_; // unused block numbers, kept sorted descending
     int count_ = 0;
+    int shortBy_ = 0;
     bool rewriteAll_ = false;
     std::set<int> dirty_;               // block numbers to write
     std::vector<int> changedPositions_; // for the primary index

@@ -838,4 +838,41 @@ TEST_P(TableTest, MovingAwayPostsChangedRowsAndDropsUntouchedOnes)
     EXPECT_EQ(por.state(), DataSetState::Browse);
 }
 
+// What a codec reads differently from what the file says of itself reaches
+// the program's protocol once, when the table is opened.
+TEST(TableProtocol, CodecNoticesReachTheSessionProtocolOnOpen)
+{
+    try {
+        formatDriver(TableFormat::DBase);
+    } catch (const BdeError &) {
+        GTEST_SKIP() << "codec not built in";
+    }
+    QTemporaryDir dir;
+    Database db(dir.path());
+    TableSchema s;
+    s.fields = {test::field("NAZEV", FieldType::String, 10), test::field("POZN", FieldType::Memo)};
+    db.createTable("POZN.DBF", s);
+    {
+        Table t(&db);
+        t.setTableName("POZN.DBF");
+        t.open();
+        test::appendRows(t, {{"smrk", "poznámka"}});
+    }
+    ASSERT_TRUE(QFile::remove(dir.filePath("POZN.DBT")));
+    QStringList lines;
+    session::setProtocolSink([&lines](const QString &line) { lines.append(line); });
+    {
+        Table t(&db), second(&db);
+        t.setTableName("POZN.DBF");
+        second.setTableName("POZN.DBF");
+        t.open();
+        second.open(); // joins the open table: no second line
+        EXPECT_EQ(t.fieldByName("NAZEV").asString(), QStringLiteral("smrk"));
+        EXPECT_TRUE(t.fieldByName("POZN").isNull());
+    }
+    session::setProtocolSink({});
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("POZN.DBT"))) << lines[0].toStdString();
+}
+
 } // namespace

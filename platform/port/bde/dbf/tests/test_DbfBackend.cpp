@@ -302,9 +302,6 @@ TEST_F(DbfBackendTest, BrokenTablesFailToOpen)
     writeFile(path("VELKA.DBF"), huge);
     EXPECT_EQ(kindOf([&] { DbfBackend::open(path("VELKA.DBF"), {}); }), BdeError::Kind::Damaged);
 
-    QFile::remove(companionPath(path(), ".DBT"));
-    EXPECT_EQ(kindOf([&] { open(); }), BdeError::Kind::FileNotFound);
-
     // A memo pointer behind the end of the memo file fails its row, not the table.
     writeFile(path("MEMO.DBF"), good);
     writeFile(path("MEMO.DBT"), MemoFile::emptyHeader(MemoLayout::DBase3, "MEMO"));

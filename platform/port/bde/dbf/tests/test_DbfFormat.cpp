@@ -88,10 +88,10 @@ TEST(DbfFormat, BadHeadersFailWithTheirKind)
              return b;
          },
          BdeError::Kind::Damaged},
-        {"header without fields",
+        {"header shorter than its first 33 bytes",
          [&] {
              QByteArray b = good;
-             b[8] = 33;
+             b[8] = 32;
              b[9] = 0;
              return b;
          },

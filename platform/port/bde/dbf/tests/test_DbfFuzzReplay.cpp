@@ -1,6 +1,11 @@
 // Replays the seed files and a fixed set of their mutations through the fuzz
 // entry, so that every test run drives the readers over damaged input under
-// the sanitizers.
+// the sanitizers. Seeds (tests/data/fuzz): plain852.dbf (code page 852, a
+// deleted record), memo3.dbf and memo4.dbt (both memo layouts), names.ndx
+// and tags.mdx (indexes), currency-wide.dbf (a FoxPro currency field, a
+// number 40 wide, a thousands separator), nofields.dbf (records without
+// fields) and wrapped-page.ndx (a child page 0xFFFFFFFF, which once wrapped
+// the reader's bound check).
 
 #include "platform/port/bde/dbf/DbfFuzz.h"
 

@@ -1,10 +1,12 @@
 #include "platform/port/bde/dbf/DbfBackend.h"
+#include "platform/port/bde/dbf/DbfFuzz.h"
 #include "platform/port/bde/dbf/NdxIndex.h"
 #include "platform/port/codepage/CodePage.h"
 
 #include "platform/port/bde/dbf/tests/DbfTestUtil.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -256,6 +258,63 @@ TEST_F(NdxTest, DamagedIndexesFailToRead)
     }
     writeFile(dir.filePath("ZLY.NDX"), outside);
     EXPECT_THROW(t->attachIndex(dir.filePath("ZLY.NDX")), BdeError);
+}
+
+// A crafted index: page numbers near 2^32 once wrapped the bound check
+// (page + 1 in 32 bits) and sent the reader far outside the file.
+TEST_F(NdxTest, PageNumbersNearTwoToThe32AreRefusedNotFollowed)
+{
+    const auto crafted = [](quint32 root, quint32 firstChild) {
+        QByteArray b(2 * 512, '\0');
+        writeU32(b, 0, root);
+        writeU32(b, 4, 2);   // page count
+        writeU16(b, 12, 10); // key length
+        writeU16(b, 14, 20); // keys per page
+        writeU16(b, 18, 20); // entry length
+        b.replace(24, 5, "NAZEV");
+        writeU32(b, 512, 0); // page 1: no keys, only the child right of them
+        writeU32(b, 512 + 4, firstChild);
+        return b;
+    };
+    for (const QByteArray &bad : {crafted(0xFFFFFFFFu, 0), crafted(1, 0xFFFFFFFFu), crafted(1, 0xFFFFFFFEu),
+                                  crafted(0x00800000u, 0)}) {
+        try {
+            NdxIndex::readEntries(bad, "X.NDX");
+            ADD_FAILURE() << "crafted index read";
+        } catch (const BdeError &e) {
+            EXPECT_EQ(e.kind(), BdeError::Kind::Damaged);
+            EXPECT_TRUE(e.message().contains(QStringLiteral("X.NDX"))) << e.message().toStdString();
+        }
+        fuzzDbfInput(reinterpret_cast<const std::uint8_t *>(bad.constData()), std::size_t(bad.size()));
+        writeFile(dir.filePath("ZLY.NDX"), bad);
+        auto t = DbfBackend::open(table(), {});
+        EXPECT_EQ(kindOf([&] { t->attachIndex(dir.filePath("ZLY.NDX")); }), BdeError::Kind::Damaged);
+    }
+}
+
+// The page count of the header says where new pages go; one that is not
+// where the file ends must not send a page far behind it (or over a page
+// in use): the index is then written anew and stays whole.
+TEST_F(NdxTest, PageCountOutsideTheFileNeverPlacesNewPages)
+{
+    for (quint32 count : {0xFFFFFFFFu, 0x7FFFFFF0u, 1u}) {
+        SetUp();
+        {
+            auto t = openWithIndexes();
+            t->insertRow({QStringLiteral("a"), 1.0, QVariant()});
+        }
+        QByteArray bytes = readFile(nameIndex());
+        writeU32(bytes, 4, count);
+        writeFile(nameIndex(), bytes);
+        {
+            auto t = openWithIndexes();
+            for (int i = 0; i < 80; ++i)
+                t->insertRow({QStringLiteral("k%1").arg(i, 3, 10, QChar('0')), double(i), QVariant()});
+        }
+        EXPECT_LT(QFileInfo(nameIndex()).size(), 64 * 512) << count;
+        EXPECT_EQ(entries(nameIndex()).size(), 81) << count;
+        expectInStep(nameIndex(), false);
+    }
 }
 
 TEST(KeyExpression, SupportedShapes)

@@ -7,6 +7,7 @@ extern "C" {
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QTime>
 
 #include <cstdio>
@@ -161,9 +162,13 @@ QVariant value(pxdoc_t *doc, const pxfield_t &f, char *data)
         char *s = nullptr;
         if (PX_get_data_bcd(doc, reinterpret_cast<unsigned char *>(data), f.px_fdc, &s) <= 0 || !s)
             return {};
-        QString text = QString::fromLatin1(s).replace(QLatin1Char(','), QLatin1Char('.'));
+        // pxlib writes every stored nibble as '0' + nibble, so nibbles above
+        // 9 come out as ':' to '?'; the number is, as strtod reads it, the
+        // text up to the first character that belongs to no number.
+        const QString text = QString::fromLatin1(s).replace(QLatin1Char(','), QLatin1Char('.'));
         doc->free(doc, s);
-        return text.toDouble();
+        static const QRegularExpression number(QStringLiteral("^-?[0-9]*\\.?[0-9]*"));
+        return number.match(text).captured(0).toDouble();
     }
     case pxfBytes: {
         bool blank = true;

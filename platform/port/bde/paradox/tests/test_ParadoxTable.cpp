@@ -548,7 +548,7 @@ TEST_F(ParadoxTableTest, DamagedAndForeignFilesAreRefusedWithClearErrors)
         {"empty file", [](QByteArray) { return QByteArray(); }, BdeError::Kind::Foreign},
         {"text file", [](QByteArray) { return QByteArray("Kod;Nazev\n1;smrk\n"); }, BdeError::Kind::Foreign},
         {"truncated header", [](QByteArray b) { return b.left(0x70); }, BdeError::Kind::Damaged},
-        {"truncated blocks", [](QByteArray b) { return b.left(b.size() - 100); }, BdeError::Kind::Damaged},
+        {"records cut off", [](QByteArray b) { return b.left(b.size() - 2040); }, BdeError::Kind::Damaged},
         {"unknown block size",
          [](QByteArray b) {
              b[5] = 7;
@@ -626,6 +626,122 @@ TEST_F(ParadoxTableTest, DamagedAndForeignFilesAreRefusedWithClearErrors)
         EXPECT_EQ(error->kind(), m.kind) << error->message().toStdString();
     }
     EXPECT_EQ(fileBytes(good), bytes);
+}
+
+// Other writers stop the file behind the last record of its last block, or
+// count one block more in the header than they wrote. Every record is there,
+// and is read as pxlib reads it; the table says it is short and takes no
+// change until it is repaired (a write would go where the header and the
+// file disagree).
+TEST_F(ParadoxTableTest, ShortFileReadsEveryRecordAndRefusesChanges)
+{
+    const QString good = path("CELA.DB");
+    TableSchema s;
+    s.fields = {field("Nazev", FieldType::String, 20), field("Pocet", FieldType::Integer)};
+    paradox::createTable(good, s, {});
+    QList<Row> rows;
+    {
+        auto t = paradox::openTable(good, {});
+        for (int i = 0; i < 3; ++i)
+            t->insertRow(Row{QStringLiteral("smrk č. %1").arg(i), i * 10});
+        for (int i = 0; i < 3; ++i)
+            rows.append(t->readRow(i));
+    }
+    const QByteArray bytes = fileBytes(good);
+    const int headerSize = paradox::le16(bytes.constData() + 2);
+    const int recordSize = paradox::le16(bytes.constData());
+    const auto countOneMore = [](QByteArray b) {
+        paradox::putLe16(b.data() + 0x0C, paradox::le16(b.constData() + 0x0C) + 1u);
+        return b;
+    };
+    const QByteArray cut = bytes.left(headerSize + paradox::kBlockHeadSize + 3 * recordSize);
+    // The chain goes on to a block the file does not hold.
+    QByteArray chained = countOneMore(cut);
+    paradox::putLe16(chained.data() + 0x10, 2); // last block
+    paradox::putLe16(chained.data() + headerSize, 2);
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+    };
+    for (const Case &c :
+         {Case{"stops behind the last record", cut}, Case{"counts one block more", countOneMore(bytes)},
+          Case{"both", countOneMore(cut)}, Case{"chain ends in a block the file lacks", chained}}) {
+        SCOPED_TRACE(c.what);
+        const QString shortPath = path("KRATKA.DB");
+        QFile::remove(shortPath);
+        {
+            QFile f(shortPath);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        auto t = paradox::openTable(shortPath, {});
+        ASSERT_EQ(t->rowCount(), 3);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(t->readRow(i), rows[i]);
+        const auto px = readWithPxlib(shortPath);
+        ASSERT_EQ(px.rows.size(), 3u);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(px.rows[size_t(i)], rows[i]);
+        const QStringList notices = t->takeNotices();
+        ASSERT_EQ(notices.size(), 1);
+        EXPECT_TRUE(notices[0].contains(QStringLiteral("KRATKA.DB"))) << notices[0].toStdString();
+        EXPECT_TRUE(t->takeNotices().isEmpty());
+        for (const auto &change : std::initializer_list<std::function<void()>>{
+                 [&] {
+                     t->insertRow(Row{QStringLiteral("buk"), 1});
+                 },
+                 [&] { t->updateRow(0, rows[1]); }, [&] { t->deleteRow(0); }, [&] { t->emptyTable(); }}) {
+            const auto error = errorOf(change);
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->kind(), BdeError::Kind::ReadOnly) << error->message().toStdString();
+        }
+        EXPECT_EQ(fileBytes(shortPath), c.bytes);
+    }
+    EXPECT_TRUE(paradox::openTable(good, {})->takeNotices().isEmpty());
+}
+
+// Some writers leave nibbles above 9 behind the digits of a BCD number that
+// carry its value; the value is those digits, as pxlib reads them.
+TEST_F(ParadoxTableTest, BcdNibblesAboveNineBehindTheValueAreIgnored)
+{
+    const QString db = path("BCD.DB");
+    TableSchema s;
+    s.fields = {field("Castka", FieldType::Bcd, 0, 4)};
+    paradox::createTable(db, s, {});
+    {
+        auto t = paradox::openTable(db, {});
+        for (double v : {12.34, -7.5, 3.0, 0.125})
+            t->insertRow(Row{v});
+    }
+    QByteArray bytes = fileBytes(db);
+    const int first = paradox::le16(bytes.constData() + 2) + paradox::kBlockHeadSize;
+    // Nibble n of a BCD field is the high (even n) or low half of byte n / 2;
+    // a negative number stores every digit complemented.
+    const auto spoil = [&](int record, int fromNibble, bool negative) {
+        for (int n = fromNibble; n < 34; ++n) {
+            char &b = bytes[first + record * 17 + n / 2];
+            const int nibble = negative ? 0x0 : 0xF;
+            b = char(n % 2 ? (quint8(b) & 0xF0) | nibble : (quint8(b) & 0x0F) | (nibble << 4));
+        }
+    };
+    spoil(0, 32, false); // 12.34|FF
+    spoil(1, 31, true);  // -7.5|...
+    spoil(2, 30, false); // 3.|FFFF
+    spoil(3, 33, false); // 0.125|F
+    QFile out(db);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+
+    const QList<double> expected = {12.34, -7.5, 3.0, 0.125};
+    auto t = paradox::openTable(db, OpenOptions{true, false, {}});
+    const auto px = readWithPxlib(db);
+    ASSERT_EQ(t->rowCount(), 4);
+    ASSERT_EQ(px.rows.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_DOUBLE_EQ(t->readRow(i)[0].toDouble(), expected[i]) << i;
+        EXPECT_DOUBLE_EQ(px.rows[size_t(i)][0].toDouble(), expected[i]) << i;
+    }
 }
 
 // Companions are found whatever their letter case; a read-only table
