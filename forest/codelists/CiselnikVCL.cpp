@@ -1,0 +1,81 @@
+#include "forest/codelists/CiselnikVCL.h"
+
+#include "forest/codelists/CodeListLookup.h"
+
+namespace pluvo {
+
+namespace {
+
+struct QueryInfo {
+    const char *name;
+    const char *table;
+};
+
+const QueryInfo kQueries[] = {
+#define PLUVO_VCL_INFO(name, table) {#name, table},
+    PLUVO_CISELNIK_VCL_QUERIES(PLUVO_VCL_INFO)
+#undef PLUVO_VCL_INFO
+};
+static_assert(std::size(kQueries) == kVclQueryCount);
+
+ElementRef<tciselnikVCL> g_vcl;
+
+const ClassInfo *tableClass()
+{
+    return &TMujTFDQueryTTable::staticClass();
+}
+
+} // namespace
+
+PLUVO_DEFINE_CLASS(tciselnikVCL, TOwnerEntity, "ciselnikVCL")
+
+void tciselnikVCL::declareProperties(PropertyTable<tciselnikVCL> &t)
+{
+    for (int i = 0; i < kVclQueryCount; ++i) {
+        const VclQuery q = VclQuery(i);
+        PropInfo p;
+        p.name = QString::fromLatin1(kQueries[i].name);
+        p.kind = tkClass;
+        p.refClass = &tableClass;
+        p.getter = [q](const TElement *e) {
+            PropValue v;
+            v.object = static_cast<const tciselnikVCL *>(e)->Query(q);
+            return v;
+        };
+        p.setter = [q](TElement *e, const PropValue &v) {
+            static_cast<tciselnikVCL *>(e)->SetQuery(q, dynamic_cast<TMujTFDQueryTTable *>(v.object));
+        };
+        p.storedMode = StoredMode::Never;
+        t.raw(std::move(p));
+    }
+}
+
+QString tciselnikVCL::QueryName(VclQuery q)
+{
+    return QString::fromLatin1(kQueries[size_t(q)].name);
+}
+
+QString tciselnikVCL::TableOf(VclQuery q)
+{
+    return QString::fromLatin1(kQueries[size_t(q)].table);
+}
+
+int tciselnikVCL::VypORP(int kuKod) const
+{
+    TMujTFDQueryTTable *municipalities = Query(VclQuery::fdObce6);
+    if (!municipalities)
+        municipalities = Query(VclQuery::FD_Obce6);
+    return OrpOfCadastralArea(Query(VclQuery::fd_KuOrpKraj), Query(VclQuery::FD_KU6), municipalities, kuKod);
+}
+
+tciselnikVCL *GlobalCiselnikVCL()
+{
+    return g_vcl.get();
+}
+
+void SetGlobalCiselnikVCL(tciselnikVCL *store)
+{
+    g_vcl.reset(store);
+}
+
+} // namespace pluvo
