@@ -1,6 +1,7 @@
 #include "forest/codelists/Ciselnik.h"
 
 #include "forest/codelists/CodeListRegistration.h"
+#include "forest/codelists/ElementProperty.h"
 #include "forest/codelists/TypDatLHP.h"
 
 namespace pluvo {
@@ -23,11 +24,6 @@ static_assert(std::size(kLists) == kCodeListCount);
 // Lives for the whole run, like the registry and the world.
 tciselnik *g_programCiselnik = nullptr;
 
-const ClassInfo *tableClass()
-{
-    return &TMujTFDQueryTTable::staticClass();
-}
-
 } // namespace
 
 PLUVO_DEFINE_CLASS(tciselnik, TOwnerEntity, "ciselnik")
@@ -36,20 +32,9 @@ void tciselnik::declareProperties(PropertyTable<tciselnik> &t)
 {
     for (int i = 0; i < kCodeListCount; ++i) {
         const CodeList list = CodeList(i);
-        PropInfo p;
-        p.name = QString::fromLatin1(kLists[i].name);
-        p.kind = tkClass;
-        p.refClass = &tableClass;
-        p.getter = [list](const TElement *e) {
-            PropValue v;
-            v.object = static_cast<const tciselnik *>(e)->Table(list);
-            return v;
-        };
-        p.setter = [list](TElement *e, const PropValue &v) {
-            static_cast<tciselnik *>(e)->SetTable(list, dynamic_cast<TMujTFDQueryTTable *>(v.object));
-        };
-        p.storedMode = StoredMode::Never;
-        t.raw(std::move(p));
+        t.raw(ElementProperty<tciselnik, TMujTFDQueryTTable>(
+            QString::fromLatin1(kLists[i].name), [list](const tciselnik &c) { return c.Table(list); },
+            [list](tciselnik &c, TMujTFDQueryTTable *table) { c.SetTable(list, table); }));
     }
 }
 

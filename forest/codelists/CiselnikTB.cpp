@@ -1,6 +1,7 @@
 #include "forest/codelists/CiselnikTB.h"
 
 #include "forest/codelists/CodeListLookup.h"
+#include "forest/codelists/ElementProperty.h"
 #include "forest/codelists/TypDatLHP.h"
 #include "forest/codelists/e_DatabaseClass.h"
 #include "platform/core/ProgramPaths.h"
@@ -43,16 +44,6 @@ static_assert(std::size(kWrappers) == kTbWrapperCount);
 tciselnik_TB *g_programStore = nullptr;
 ElementRef<tciselnik_TB> g_unitStore;
 
-const ClassInfo *tableClass()
-{
-    return &TMujTFDQueryTTable::staticClass();
-}
-
-const ClassInfo *databaseClass()
-{
-    return &TDatabaseClass::staticClass();
-}
-
 } // namespace
 
 PLUVO_DEFINE_CLASS(tciselnik_TB, TOwnerEntity, "ciselnik_TB")
@@ -61,35 +52,15 @@ void tciselnik_TB::declareProperties(PropertyTable<tciselnik_TB> &t)
 {
     for (int i = 0; i < kTbSlotCount; ++i) {
         const TbSlot slot = TbSlot(i);
-        PropInfo p;
-        p.name = QString::fromLatin1(kSlots[i].name);
-        p.kind = tkClass;
-        p.refClass = &tableClass;
-        p.getter = [slot](const TElement *e) {
-            PropValue v;
-            v.object = const_cast<tciselnik_TB *>(static_cast<const tciselnik_TB *>(e))->Table(slot);
-            return v;
-        };
-        p.setter = [slot](TElement *e, const PropValue &v) {
-            static_cast<tciselnik_TB *>(e)->SetTable(slot, dynamic_cast<TMujTFDQueryTTable *>(v.object));
-        };
-        // Tables are bound at run time, never stored with the store.
-        p.storedMode = StoredMode::Never;
-        t.raw(std::move(p));
+        t.raw(ElementProperty<tciselnik_TB, TMujTFDQueryTTable>(
+            QString::fromLatin1(kSlots[i].name), [slot](tciselnik_TB &s) { return s.Table(slot); },
+            [slot](tciselnik_TB &s, TMujTFDQueryTTable *table) { s.SetTable(slot, table); }));
     }
     for (int i = 0; i < kTbWrapperCount; ++i) {
         const TbWrapper wrapper = TbWrapper(i);
-        PropInfo p;
-        p.name = QString::fromLatin1(kWrappers[i].property);
-        p.kind = tkClass;
-        p.refClass = &databaseClass;
-        p.getter = [wrapper](const TElement *e) {
-            PropValue v;
-            v.object = const_cast<tciselnik_TB *>(static_cast<const tciselnik_TB *>(e))->Wrapper(wrapper);
-            return v;
-        };
-        p.storedMode = StoredMode::Never;
-        t.raw(std::move(p));
+        t.raw(ElementProperty<tciselnik_TB, TDatabaseClass>(
+            QString::fromLatin1(kWrappers[i].property),
+            [wrapper](tciselnik_TB &s) { return s.Wrapper(wrapper); }));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "forest/codelists/CiselnikVCL.h"
 
 #include "forest/codelists/CodeListLookup.h"
+#include "forest/codelists/ElementProperty.h"
 
 namespace pluvo {
 
@@ -20,11 +21,6 @@ static_assert(std::size(kQueries) == kVclQueryCount);
 
 ElementRef<tciselnikVCL> g_vcl;
 
-const ClassInfo *tableClass()
-{
-    return &TMujTFDQueryTTable::staticClass();
-}
-
 } // namespace
 
 PLUVO_DEFINE_CLASS(tciselnikVCL, TOwnerEntity, "ciselnikVCL")
@@ -33,20 +29,9 @@ void tciselnikVCL::declareProperties(PropertyTable<tciselnikVCL> &t)
 {
     for (int i = 0; i < kVclQueryCount; ++i) {
         const VclQuery q = VclQuery(i);
-        PropInfo p;
-        p.name = QString::fromLatin1(kQueries[i].name);
-        p.kind = tkClass;
-        p.refClass = &tableClass;
-        p.getter = [q](const TElement *e) {
-            PropValue v;
-            v.object = static_cast<const tciselnikVCL *>(e)->Query(q);
-            return v;
-        };
-        p.setter = [q](TElement *e, const PropValue &v) {
-            static_cast<tciselnikVCL *>(e)->SetQuery(q, dynamic_cast<TMujTFDQueryTTable *>(v.object));
-        };
-        p.storedMode = StoredMode::Never;
-        t.raw(std::move(p));
+        t.raw(ElementProperty<tciselnikVCL, TMujTFDQueryTTable>(
+            QString::fromLatin1(kQueries[i].name), [q](const tciselnikVCL &c) { return c.Query(q); },
+            [q](tciselnikVCL &c, TMujTFDQueryTTable *query) { c.SetQuery(q, query); }));
     }
 }
 

@@ -6,19 +6,31 @@
 
 namespace pluvo {
 
+namespace {
+
+// A finder over the table's data set, searching from its first row; the
+// table is opened when closed (its error reaches the caller).
+TKSekvenFind finderFromTop(TMujTFDQueryTTable *table, const QString &field)
+{
+    TKSekvenFind finder;
+    finder.DataSource = &table->DataSet();
+    finder.DataField = field;
+    finder.FindStyle = TFindStyle::FromTop;
+    if (!table->Active())
+        table->Open();
+    return finder;
+}
+
+} // namespace
+
 QString LookupCodeText(TMujTFDQueryTTable *table, const QString &keyField, const QString &code,
                        const QString &resultField, bool caseSensitive)
 {
     QString result = QStringLiteral("**") + code;
     if (!table)
         return QLatin1String(kMissingTableMarker) + code;
+    TKSekvenFind finder = finderFromTop(table, keyField);
     sql::DataSet &d = table->DataSet();
-    TKSekvenFind finder;
-    finder.DataSource = &d;
-    finder.DataField = keyField;
-    finder.FindStyle = TFindStyle::FromTop;
-    if (!d.active())
-        d.open(); // its error reaches the caller
     const char *step = "i1";
     try {
         d.first();
@@ -44,14 +56,7 @@ bool CodeExistsInTable(TMujTFDQueryTTable *table, const QString &field, const QS
         return resultForEmpty;
     if (!table)
         return false;
-    sql::DataSet &d = table->DataSet();
-    TKSekvenFind finder;
-    finder.DataSource = &d;
-    finder.DataField = field;
-    finder.FindStyle = TFindStyle::FromTop;
-    if (!d.active())
-        d.open();
-    return finder.FindText(value, caseSensitive);
+    return finderFromTop(table, field).FindText(value, caseSensitive);
 }
 
 } // namespace pluvo

@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <optional>
 
 namespace pluvo::forest {
 
@@ -66,6 +67,35 @@ QString groupThousands(const QString &fixed)
         grouped.append(intPart[i]);
     }
     return sign + grouped + rest;
+}
+
+// The power of a base between 0 and 1 as 1 / e^(exponent * ln(1 / base)),
+// with the limits 0 (beyond e^80) and 1e30 (below e^-75); a negative base
+// is outside the domain.
+template <typename Real> Real smallBasePower(Real exponent, Real base)
+{
+    if (base < 0)
+        invalidPower(exponent, base);
+    const Real c = exponent * std::log(1 / base);
+    if (c > 80)
+        return 0;
+    if (c < -75)
+        return Real(1e30);
+    return 1 / std::exp(c);
+}
+
+// The power as a product for the whole exponents 2 to `highest`, whatever
+// the base; none for other exponents.
+template <typename Real> std::optional<Real> productPower(Real exponent, Real base, int highest)
+{
+    for (int n = 2; n <= highest; ++n)
+        if (exponent == n) {
+            Real p = base;
+            for (int i = 1; i < n; ++i)
+                p *= base;
+            return p;
+        }
+    return std::nullopt;
 }
 
 } // namespace
@@ -154,26 +184,13 @@ int IntMin(int a, int b)
 double PowerOf(double exponent, double base)
 {
     const double b = base;
-    if (exponent == 2)
-        return b * b;
-    if (exponent == 3)
-        return b * b * b;
-    if (exponent == 4)
-        return b * b * b * b;
-    if (exponent == 5)
-        return b * b * b * b * b;
+    if (const std::optional<double> p = productPower(exponent, b, 5))
+        return *p;
     if (b > 1)
         return std::exp(exponent * std::log(b));
     if (b == 0)
         return 0;
-    if (b < 0)
-        invalidPower(exponent, base);
-    const double c = exponent * std::log(1 / b);
-    if (c > 80)
-        return 0;
-    if (c < -75)
-        return 1e30;
-    return 1 / std::exp(c);
+    return smallBasePower(exponent, b);
 }
 
 long double PowerOfSigned(long double exponent, long double base)
@@ -181,25 +198,13 @@ long double PowerOfSigned(long double exponent, long double base)
     const long double b = base;
     if (b == 0)
         return 0;
-    if (exponent == 2)
-        return b * b;
-    if (exponent == 3)
-        return b * b * b;
-    if (exponent == 4)
-        return b * b * b * b;
+    if (const std::optional<long double> p = productPower(exponent, b, 4))
+        return *p;
     if (b > 1)
         return std::exp(exponent * std::log(b));
-    if (b < 0) {
-        if (std::fabs(exponent - 1.0L / 3.0L) < 1e-20L)
-            return -std::exp(exponent * std::log(-b));
-        invalidPower(exponent, base);
-    }
-    const long double c = exponent * std::log(1 / b);
-    if (c > 80)
-        return 0;
-    if (c < -75)
-        return 1e30L;
-    return 1 / std::exp(c);
+    if (b < 0 && std::fabs(exponent - 1.0L / 3.0L) < 1e-20L)
+        return -std::exp(exponent * std::log(-b));
+    return smallBasePower(exponent, b);
 }
 
 double Log10(double x)

@@ -40,19 +40,26 @@ private:
     const ClassInfo *m_class = nullptr;
 };
 
-class TPocetPrvku : public ForestWalk<TRecursor> {
-    PLUVO_CLASS(TPocetPrvku, TRecursor)
+// A walker with the class parameter AClass.
+template <typename Base> class WithAClass : public ForestWalk<Base> {
 public:
     const ClassInfo *AClass() const { return m_class.get(); }
     void SetAClass(const ClassInfo *c) { m_class.set(c); }
     QString AClassName() const { return m_class.name(); }
     void SetAClassName(const QString &name) { m_class.setName(name); }
+
+protected:
+    WalkClass m_class;
+};
+
+class TPocetPrvku : public WithAClass<TRecursor> {
+    PLUVO_CLASS(TPocetPrvku, TRecursor)
+public:
     int pocetElement() const { return m_count; }
     void SetpocetElement(int n) { m_count = n; }
     void Process(TElement *element) override;
 
 protected:
-    WalkClass m_class;
     int m_count = 0;
 };
 
@@ -65,13 +72,9 @@ public:
 
 // For each element of AClass, its owners of AEntiClass, or their owners of
 // that class where an owner is not one.
-class TPocetPrvkuVEntite : public ForestWalk<TRecursor> {
+class TPocetPrvkuVEntite : public WithAClass<TRecursor> {
     PLUVO_CLASS(TPocetPrvkuVEntite, TRecursor)
 public:
-    const ClassInfo *AClass() const { return m_class.get(); }
-    void SetAClass(const ClassInfo *c) { m_class.set(c); }
-    QString AClassName() const { return m_class.name(); }
-    void SetAClassName(const QString &name) { m_class.setName(name); }
     const ClassInfo *AEntiClass() const { return m_entiClass.get(); }
     void SetAEntiClass(const ClassInfo *c) { m_entiClass.set(c); }
     QString AEntiClassName() const { return m_entiClass.name(); }
@@ -81,7 +84,6 @@ public:
     void Process(TElement *element) override;
 
 private:
-    WalkClass m_class;
     WalkClass m_entiClass;
     int m_count = 0;
 };
@@ -161,17 +163,10 @@ private:
 };
 
 // Frees, in every entity, the direct children of the class, last to first.
-class TMazacTridy : public ForestWalk<TRecursor> {
+class TMazacTridy : public WithAClass<TRecursor> {
     PLUVO_CLASS(TMazacTridy, TRecursor)
 public:
-    const ClassInfo *AClass() const { return m_class.get(); }
-    void SetAClass(const ClassInfo *c) { m_class.set(c); }
-    QString AClassName() const { return m_class.name(); }
-    void SetAClassName(const QString &name) { m_class.setName(name); }
     void Process(TElement *element) override;
-
-private:
-    WalkClass m_class;
 };
 
 // Runs the grouping tool with every entity as its input.

@@ -4,63 +4,37 @@
 
 namespace pluvo {
 
+namespace {
+
+// The table engine's field types and the data set's kinds; the first row of
+// a kind is the type a new field of that kind gets.
+const std::pair<bde::FieldType, sql::FieldKind> kKinds[] = {
+    {bde::FieldType::String, sql::FieldKind::Text},     {bde::FieldType::Memo, sql::FieldKind::Memo},
+    {bde::FieldType::Integer, sql::FieldKind::Integer}, {bde::FieldType::Float, sql::FieldKind::Float},
+    {bde::FieldType::Logical, sql::FieldKind::Boolean}, {bde::FieldType::Date, sql::FieldKind::Date},
+    {bde::FieldType::Time, sql::FieldKind::Time},       {bde::FieldType::Timestamp, sql::FieldKind::DateTime},
+    {bde::FieldType::Blob, sql::FieldKind::Blob},       {bde::FieldType::FormattedMemo, sql::FieldKind::Memo},
+    {bde::FieldType::Graphic, sql::FieldKind::Blob},    {bde::FieldType::Ole, sql::FieldKind::Blob},
+    {bde::FieldType::Bytes, sql::FieldKind::Blob},      {bde::FieldType::SmallInt, sql::FieldKind::Integer},
+    {bde::FieldType::AutoInc, sql::FieldKind::Integer}, {bde::FieldType::Money, sql::FieldKind::Float},
+    {bde::FieldType::Bcd, sql::FieldKind::Float},
+};
+
+} // namespace
+
 sql::FieldKind FieldKindOf(bde::FieldType type)
 {
-    using bde::FieldType;
-    switch (type) {
-    case FieldType::String:
-        return sql::FieldKind::Text;
-    case FieldType::Memo:
-    case FieldType::FormattedMemo:
-        return sql::FieldKind::Memo;
-    case FieldType::Blob:
-    case FieldType::Graphic:
-    case FieldType::Ole:
-    case FieldType::Bytes:
-        return sql::FieldKind::Blob;
-    case FieldType::SmallInt:
-    case FieldType::Integer:
-    case FieldType::AutoInc:
-        return sql::FieldKind::Integer;
-    case FieldType::Float:
-    case FieldType::Money:
-    case FieldType::Bcd:
-        return sql::FieldKind::Float;
-    case FieldType::Date:
-        return sql::FieldKind::Date;
-    case FieldType::Time:
-        return sql::FieldKind::Time;
-    case FieldType::Timestamp:
-        return sql::FieldKind::DateTime;
-    case FieldType::Logical:
-        return sql::FieldKind::Boolean;
-    }
+    for (const auto &[t, k] : kKinds)
+        if (t == type)
+            return k;
     return sql::FieldKind::Text;
 }
 
 bde::FieldType FieldTypeOf(sql::FieldKind kind)
 {
-    using sql::FieldKind;
-    switch (kind) {
-    case FieldKind::Text:
-        return bde::FieldType::String;
-    case FieldKind::Memo:
-        return bde::FieldType::Memo;
-    case FieldKind::Integer:
-        return bde::FieldType::Integer;
-    case FieldKind::Float:
-        return bde::FieldType::Float;
-    case FieldKind::Boolean:
-        return bde::FieldType::Logical;
-    case FieldKind::Date:
-        return bde::FieldType::Date;
-    case FieldKind::Time:
-        return bde::FieldType::Time;
-    case FieldKind::DateTime:
-        return bde::FieldType::Timestamp;
-    case FieldKind::Blob:
-        return bde::FieldType::Blob;
-    }
+    for (const auto &[t, k] : kKinds)
+        if (k == kind)
+            return t;
     return bde::FieldType::String;
 }
 
@@ -176,10 +150,11 @@ void ParadoxRowStore::writeFields(const sql::Row &row)
     }
 }
 
-sql::RowId ParadoxRowStore::insertRow(sql::Row &row)
+// Posts the row being inserted or edited; a refused row leaves the table as
+// it was. The row takes what the file made of it (automatic numbers).
+void ParadoxRowStore::postRow(sql::Row &row)
 {
-    bde::Table &t = openTable();
-    t.append();
+    bde::Table &t = *m_table;
     try {
         writeFields(row);
         t.post();
@@ -188,22 +163,20 @@ sql::RowId ParadoxRowStore::insertRow(sql::Row &row)
         throw;
     }
     row = t.currentValues();
-    return t.bookmark().row;
+}
+
+sql::RowId ParadoxRowStore::insertRow(sql::Row &row)
+{
+    openTable().append();
+    postRow(row);
+    return m_table->bookmark().row;
 }
 
 void ParadoxRowStore::updateRow(sql::RowId id, sql::Row &row)
 {
     gotoRow(id);
-    bde::Table &t = *m_table;
-    t.edit();
-    try {
-        writeFields(row);
-        t.post();
-    } catch (...) {
-        t.cancel();
-        throw;
-    }
-    row = t.currentValues();
+    m_table->edit();
+    postRow(row);
 }
 
 void ParadoxRowStore::deleteRow(sql::RowId id)

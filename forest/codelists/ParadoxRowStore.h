@@ -47,6 +47,7 @@ private:
     bde::Table &openTable();
     void gotoRow(sql::RowId id);
     void writeFields(const sql::Row &row);
+    void postRow(sql::Row &row);
 
     QString m_folder;
     QString m_tableName;

@@ -1,5 +1,6 @@
 #include "forest/codelists/e_DatabaseClass.h"
 
+#include "forest/codelists/ElementProperty.h"
 #include "forest/codelists/ForestTexts.h"
 #include "platform/port/ui/Host.h"
 
@@ -36,11 +37,6 @@ int dataSize(const bde::FieldDef &f)
     }
 }
 
-const ClassInfo *databaseClassInfo()
-{
-    return &TDatabaseClass::staticClass();
-}
-
 } // namespace
 
 const EnumInfo &DSTypeEnum()
@@ -59,20 +55,9 @@ PLUVO_DEFINE_CLASS(TVirtualElement, TOwnerElement, "e_DatabaseClass")
 void TVirtualElement::declareProperties(PropertyTable<TVirtualElement> &t)
 {
     t.add("ElementAdress", &TVirtualElement::ElementAdress, &TVirtualElement::SetElementAdress);
-    PropInfo owner;
-    owner.name = QStringLiteral("ElementClass");
-    owner.kind = tkClass;
-    owner.refClass = &databaseClassInfo;
-    owner.getter = [](const TElement *e) {
-        PropValue v;
-        v.object = static_cast<const TVirtualElement *>(e)->ElementClass();
-        return v;
-    };
-    owner.setter = [](TElement *e, const PropValue &v) {
-        static_cast<TVirtualElement *>(e)->SetElementClass(dynamic_cast<TDatabaseClass *>(v.object));
-    };
-    owner.storedMode = StoredMode::Never;
-    t.raw(std::move(owner));
+    t.raw(ElementProperty<TVirtualElement, TDatabaseClass>(
+        QStringLiteral("ElementClass"), [](const TVirtualElement &v) { return v.ElementClass(); },
+        [](TVirtualElement &v, TDatabaseClass *c) { v.SetElementClass(c); }));
     t.addReadOnly("ClassName", &TVirtualElement::ElementClassName);
     t.addReadOnly("PropertyCount", &TVirtualElement::PropertyCount);
 }

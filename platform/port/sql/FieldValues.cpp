@@ -12,9 +12,7 @@
 
 namespace sql {
 
-namespace {
-
-bool isNumber(const QVariant &v)
+bool isNumberValue(const QVariant &v)
 {
     switch (v.typeId()) {
     case QMetaType::Int:
@@ -32,10 +30,12 @@ bool isNumber(const QVariant &v)
     }
 }
 
-bool isIntegral(const QVariant &v)
+bool isIntegralValue(const QVariant &v)
 {
-    return isNumber(v) && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float;
+    return isNumberValue(v) && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float;
 }
+
+namespace {
 
 template <typename T> int threeWay(const T &a, const T &b)
 {
@@ -70,7 +70,7 @@ QDate parseDate(const QString &text)
 // numbers, texts, then everything else by its type.
 int kindRank(const QVariant &v)
 {
-    if (isNumber(v))
+    if (isNumberValue(v))
         return 0;
     if (v.typeId() == QMetaType::QString)
         return 1;
@@ -122,9 +122,9 @@ QVariant coerceValue(const QVariant &v, const FieldInfo &field)
     case FieldKind::Memo:
         return v.typeId() == QMetaType::QString ? v : QVariant(valueText(v));
     case FieldKind::Integer: {
-        if (isIntegral(v))
+        if (isIntegralValue(v))
             return QVariant(v.toLongLong());
-        if (isNumber(v))
+        if (isNumberValue(v))
             return QVariant(qlonglong(std::llround(v.toDouble())));
         const QString t = v.toString().trimmed();
         if (t.isEmpty())
@@ -139,7 +139,7 @@ QVariant coerceValue(const QVariant &v, const FieldInfo &field)
         notConvertible(v, field, "celé číslo");
     }
     case FieldKind::Float: {
-        if (isNumber(v))
+        if (isNumberValue(v))
             return QVariant(v.toDouble());
         const QString t = v.toString().trimmed();
         if (t.isEmpty())
@@ -151,7 +151,7 @@ QVariant coerceValue(const QVariant &v, const FieldInfo &field)
         return QVariant(d);
     }
     case FieldKind::Boolean: {
-        if (isNumber(v))
+        if (isNumberValue(v))
             return QVariant(v.toDouble() != 0);
         const QString t = v.toString().trimmed().toUpper();
         if (t.isEmpty())
@@ -234,8 +234,8 @@ int compareValues(const QVariant &a, const QVariant &b, bool caseInsensitive)
     const bool blankA = isBlankValue(a), blankB = isBlankValue(b);
     if (blankA || blankB)
         return blankA == blankB ? 0 : (blankA ? -1 : 1);
-    if (isNumber(a) && isNumber(b)) {
-        if (isIntegral(a) && isIntegral(b))
+    if (isNumberValue(a) && isNumberValue(b)) {
+        if (isIntegralValue(a) && isIntegralValue(b))
             return threeWay(a.toLongLong(), b.toLongLong());
         return threeWay(a.toDouble(), b.toDouble());
     }

@@ -15,6 +15,9 @@
 namespace sql {
 
 bool isBlankValue(const QVariant &v);
+// Whole numbers (logicals included) and numbers with a fraction.
+bool isIntegralValue(const QVariant &v);
+bool isNumberValue(const QVariant &v);
 
 // The value as a field's text: numbers without exponent or trailing zeros,
 // logicals "True"/"False", dates "d.M.yyyy", blanks empty.

@@ -1,5 +1,7 @@
 #include "platform/port/sql/SqliteConnection.h"
 
+#include "platform/port/sql/FieldValues.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -115,17 +117,6 @@ private:
             rc = sqlite3_bind_null(stmt_, i);
         } else {
             switch (v.typeId()) {
-            case QMetaType::Bool:
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-            case QMetaType::Short:
-            case QMetaType::UShort:
-            case QMetaType::Char:
-            case QMetaType::UChar:
-                rc = sqlite3_bind_int64(stmt_, i, v.toLongLong());
-                break;
             case QMetaType::Double:
             case QMetaType::Float:
                 rc = sqlite3_bind_double(stmt_, i, v.toDouble());
@@ -145,7 +136,8 @@ private:
                 rc = bindText(i, v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
                 break;
             default:
-                rc = bindText(i, v.toString());
+                rc = isIntegralValue(v) ? sqlite3_bind_int64(stmt_, i, v.toLongLong())
+                                        : bindText(i, v.toString());
                 break;
             }
         }
