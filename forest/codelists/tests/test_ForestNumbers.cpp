@@ -1,10 +1,14 @@
+#include "forest/codelists/ForestFiles.h"
 #include "forest/codelists/ForestNumbers.h"
 #include "forest/codelists/TertopolLimits.h"
 #include "platform/core/PluvoErrors.h"
+#include "platform/core/ProgramPaths.h"
 #include "platform/core/TextHelpers.h"
+#include "platform/port/ui/ScriptedHost.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -135,4 +139,47 @@ TEST(TertopolLimits, NumberKindsByTheBounds)
     EXPECT_EQ(SpodniMezOstatni(), 900);
     EXPECT_TRUE(IsNonStockedNumber("550"));
     SetTertopolFolder(QString());
+}
+
+TEST(ForestFiles, LockFilesWriteProbeAndReadOnlyFolders)
+{
+    QTemporaryDir dir;
+    QDir root(dir.path());
+    for (const char *folder : {"LHC/data", "LHC/PHS", "program/ciselnik"})
+        ASSERT_TRUE(root.mkpath(folder));
+    const QStringList locks = {"LHC/data/PDOXUSRS.LCK", "LHC/PHS/Paradox.lck", "program/ciselnik/paradox.lck",
+                               "LHC/data/POROST.DB"};
+    for (const QString &name : locks) {
+        QFile f(root.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    SetProgramFolder(root.filePath("program") + "/");
+    DeleteParadoxLockFiles(root.filePath("LHC/data"));
+    SetProgramFolder(QString());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(QFile::exists(root.filePath(locks[i]))) << locks[i].toStdString();
+    EXPECT_TRUE(QFile::exists(root.filePath("LHC/data/POROST.DB")));
+
+    EXPECT_TRUE(CanWriteDirectory(root.filePath("LHC/data")));
+    EXPECT_FALSE(QFile::exists(root.filePath("LHC/data/testZapi.pok")));
+    EXPECT_FALSE(CanWriteDirectory(root.filePath("neni")));
+    EXPECT_FALSE(OpenParadoxDatabaseReadOnly(root.filePath("LHC/data")));
+    EXPECT_THROW(OpenParadoxDatabaseReadOnly(root.filePath("neni")), EPluvoError);
+
+    WriteIniString(root.filePath("PHS.ini"), "ObecneParametry", "CelOddZahrn", "ANO");
+    EXPECT_EQ(ReadIniString(root.filePath("phs.ini"), "obecneparametry", "CelOddZahrn", "NE"), "ANO");
+    EXPECT_EQ(ReadIniString(root.filePath("phs.ini"), "ObecneParametry", "Chybi", "NE"), "NE");
+    EXPECT_FALSE(GetComputerNameText().isEmpty());
+}
+
+TEST(ForestFiles, ProgressAndBeeps)
+{
+    port::ScriptedHost host;
+    ShowProgressText("Načítám oddělení 12");
+    BeepAndShowMessage("Hotovo");
+    ASSERT_EQ(host.calls.size(), 34u);
+    EXPECT_EQ(host.calls[0].kind, "progress");
+    EXPECT_EQ(host.calls[0].text, "Načítám oddělení 12");
+    EXPECT_EQ(host.calls[32].kind, "beep");
+    EXPECT_EQ(host.messages(), QStringList{"Hotovo"});
 }
