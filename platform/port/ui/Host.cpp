@@ -11,7 +11,7 @@ public:
     void showMessage(const QString &, const QString &, MsgIcon) override {}
     MsgButton ask(const QString &, const QString &, int buttons, MsgIcon) override
     {
-        for (int b = 1; b <= 64; b <<= 1)
+        for (int b = 1; b <= kLastMsgButton; b <<= 1)
             if (buttons & b)
                 return static_cast<MsgButton>(b);
         return MsgButton::Cancel;

@@ -9,7 +9,25 @@ namespace port {
 enum class MsgIcon { None, Information, Warning, Error, Question };
 
 // Buttons a question may offer; answers are the button chosen.
-enum class MsgButton { Ok = 1, Cancel = 2, Yes = 4, No = 8, Abort = 16, Retry = 32, Ignore = 64 };
+enum class MsgButton {
+    Ok = 1,
+    Cancel = 2,
+    Yes = 4,
+    No = 8,
+    Abort = 16,
+    Retry = 32,
+    Ignore = 64,
+    YesToAll = 128, // "Ano všem"
+    NoToAll = 256,  // "Ne všem"
+};
+inline constexpr int kLastMsgButton = 256;
+
+// What a login form asks for.
+struct LoginData {
+    QString userName;
+    QString password;
+    QString alias;
+};
 
 // What the logic needs of a person. The core never includes a window
 // library: it calls the current host, which the desktop sets to its Qt
@@ -34,6 +52,15 @@ public:
     // The hourglass cursor on (busy) or off.
     virtual void setBusy(bool busy) = 0;
     virtual void beep() = 0;
+    // A login form filled with the given values; answers false when the
+    // person cancelled (the values are then left as they were). A host
+    // without forms cancels.
+    virtual bool askLogin(const QString &caption, LoginData &login)
+    {
+        (void)caption;
+        (void)login;
+        return false;
+    }
 };
 
 // The current host. Before any host is installed a silent one answers

@@ -26,7 +26,7 @@ MsgButton ScriptedHost::ask(const QString &text, const QString &caption, int but
         answers.pop_front();
         return b;
     }
-    for (int b = 1; b <= 64; b <<= 1)
+    for (int b = 1; b <= kLastMsgButton; b <<= 1)
         if (buttons & b)
             return static_cast<MsgButton>(b);
     return MsgButton::Cancel;
@@ -62,6 +62,20 @@ void ScriptedHost::setBusy(bool busy)
 {
     calls.push_back(
         {QStringLiteral("busy"), busy ? QStringLiteral("1") : QStringLiteral("0"), QString(), MsgIcon::None});
+}
+
+bool ScriptedHost::askLogin(const QString &caption, LoginData &login)
+{
+    calls.push_back({QStringLiteral("login"), login.userName, caption, MsgIcon::None});
+    loginsShown.push_back(login);
+    if (logins.empty())
+        return false;
+    const std::optional<LoginData> answer = logins.front();
+    logins.pop_front();
+    if (!answer)
+        return false;
+    login = *answer;
+    return true;
 }
 
 void ScriptedHost::beep()

@@ -3,6 +3,7 @@
 #include "platform/port/ui/Host.h"
 
 #include <deque>
+#include <optional>
 
 namespace port {
 
@@ -11,7 +12,7 @@ namespace port {
 class ScriptedHost final : public Host {
 public:
     struct Call {
-        QString kind; // "message", "ask", "progress", "file", "folder", "busy", "beep"
+        QString kind; // "message", "ask", "progress", "file", "folder", "busy", "beep", "login"
         QString text;
         QString caption;
         MsgIcon icon = MsgIcon::None;
@@ -30,11 +31,16 @@ public:
     bool chooseFolder(const QString &caption, QString &folder) override;
     void setBusy(bool busy) override;
     void beep() override;
+    bool askLogin(const QString &caption, LoginData &login) override;
 
     // Answers used in order; an empty queue answers the first offered button
     // (questions) or cancels (choosers).
     std::deque<MsgButton> answers;
     std::deque<QString> chosenFiles;
+    // Answers of login forms in order; none (or an empty queue) cancels.
+    std::deque<std::optional<LoginData>> logins;
+    // The values each login form was shown with.
+    std::vector<LoginData> loginsShown;
 
     std::vector<Call> calls;
     // The texts of the message boxes shown so far.

@@ -31,3 +31,25 @@ TEST(Host, ScriptedHostRecordsAndAnswersThenRestores)
     }
     EXPECT_EQ(&host(), before);
 }
+
+TEST(Host, ForAllButtonsAndLoginForms)
+{
+    // A question offering only the "for all" buttons still gets one of them.
+    EXPECT_EQ(host().ask("?", "", int(MsgButton::YesToAll) | int(MsgButton::NoToAll)), MsgButton::YesToAll);
+    LoginData login{"LCR", "", "LCR"};
+    EXPECT_FALSE(host().askLogin("Přihlášení", login));
+    EXPECT_EQ(login.userName, "LCR");
+
+    ScriptedHost fake;
+    fake.logins.push_back(LoginData{"lesnik", "tajne", "LCR2"});
+    EXPECT_TRUE(host().askLogin("Přihlášení", login));
+    EXPECT_EQ(login.userName, "lesnik");
+    EXPECT_EQ(login.alias, "LCR2");
+    fake.logins.push_back(std::nullopt);
+    EXPECT_FALSE(host().askLogin("Přihlášení", login));
+    EXPECT_EQ(login.password, "tajne"); // a cancelled form changes nothing
+    EXPECT_FALSE(host().askLogin("Přihlášení", login));
+    ASSERT_EQ(fake.loginsShown.size(), 3u);
+    EXPECT_EQ(fake.loginsShown[0].userName, "LCR");
+    EXPECT_EQ(fake.loginsShown[1].userName, "lesnik");
+}

@@ -1,0 +1,116 @@
+#include "forest/codelists/CodeListLookup.h"
+
+#include "forest/codelists/ForestTexts.h"
+#include "forest/codelists/KSekvenFind.h"
+#include "forest/codelists/MujTFDQueryTTable.h"
+
+namespace pluvo {
+
+namespace {
+
+// A finder over the table's data set, searching from its first row; the
+// table is opened when closed (its error reaches the caller).
+TKSekvenFind finderFromTop(TMujTFDQueryTTable *table, const QString &field)
+{
+    TKSekvenFind finder;
+    finder.DataSource = &table->DataSet();
+    finder.DataField = field;
+    finder.FindStyle = TFindStyle::FromTop;
+    if (!table->Active())
+        table->Open();
+    return finder;
+}
+
+} // namespace
+
+QString LookupCodeText(TMujTFDQueryTTable *table, const QString &keyField, const QString &code,
+                       const QString &resultField, bool caseSensitive)
+{
+    QString result = QStringLiteral("**") + code;
+    if (!table)
+        return QLatin1String(kMissingTableMarker) + code;
+    TKSekvenFind finder = finderFromTop(table, keyField);
+    sql::DataSet &d = table->DataSet();
+    const char *step = "i1";
+    try {
+        d.first();
+        if (finder.FindText(code, caseSensitive)) {
+            step = "i2";
+            result = d.fieldByName(resultField).asString();
+            step = "i3";
+        } else {
+            step = "i4";
+            result = QLatin1String(kMissingCodeMarker) + code;
+            step = "i5";
+        }
+    } catch (const std::exception &) {
+        result = QLatin1String(step) + QLatin1String(kReadFailureMarker) + code;
+    }
+    return result;
+}
+
+bool CodeExistsInTable(TMujTFDQueryTTable *table, const QString &field, const QString &value,
+                       bool caseSensitive, bool resultForEmpty)
+{
+    if (value.isEmpty())
+        return resultForEmpty;
+    if (!table)
+        return false;
+    return finderFromTop(table, field).FindText(value, caseSensitive);
+}
+
+} // namespace pluvo
+
+namespace pluvo {
+
+namespace {
+
+int orpFromMunicipality(TMujTFDQueryTTable *areas, TMujTFDQueryTTable *municipalities, int kuKod)
+{
+    if (!areas || !municipalities)
+        return 0;
+    sql::DataSet &ku = areas->DataSet();
+    sql::DataSet &obce = municipalities->DataSet();
+    if (!ku.active())
+        ku.open();
+    if (!obce.active())
+        obce.open();
+    ku.setKey();
+    ku.fieldByName(QStringLiteral("KODKU6")).setValue(kuKod);
+    ku.gotoNearest();
+    if (ku.recNo() == 0 || obce.isEmpty())
+        return 0;
+    const QString kodob = ku.fieldByName(QStringLiteral("KODOB")).asString();
+    // The municipality may be current already (the areas of one municipality
+    // follow each other); only otherwise is it sought.
+    if (obce.fieldByName(QStringLiteral("KODOB")).asString() != kodob) {
+        obce.setKey();
+        obce.fieldByName(QStringLiteral("KODOB")).setValue(kodob);
+        obce.gotoNearest();
+        if (obce.fieldByName(QStringLiteral("KODOB")).asString() != kodob)
+            return 0;
+    }
+    return obce.fieldByName(QStringLiteral("CISORP")).asInteger() + 200000;
+}
+
+} // namespace
+
+int OrpOfCadastralArea(TMujTFDQueryTTable *kuOrpKraj, TMujTFDQueryTTable *cadastralAreas,
+                       TMujTFDQueryTTable *municipalities, int kuKod)
+{
+    try {
+        if (kuOrpKraj) {
+            const QString orp = LookupCodeText(kuOrpKraj, QStringLiteral("KU_KOD"), QString::number(kuKod),
+                                               QStringLiteral("ORP"));
+            // A marker ("*zz2*..." for an area the table does not list) has
+            // digits of its own; it sends the question to the municipality.
+            if (!orp.startsWith(QLatin1Char('*')))
+                return forest::DigitsToInt(orp) + 100000;
+        }
+        return orpFromMunicipality(cadastralAreas, municipalities, kuKod);
+    } catch (const std::exception &) {
+        return 0; // a table that cannot be opened or searched tells nothing
+    }
+}
+
+} // namespace pluvo

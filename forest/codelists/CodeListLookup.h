@@ -1,0 +1,48 @@
+#pragma once
+
+// The two lookups through which nearly every code text of the plan data is
+// read. A lookup never raises for a missing table, code or field: it answers
+// a text that begins with "*" (callers that must tell a name from a failure
+// test the leading "*"):
+//   "*zz1*" + code       the table is none
+//   "*zz2*" + code       no row has the code
+//   step + "*zz3*" + code  reading failed; step "i1" while searching, "i2"
+//                        while reading the result field of the row found
+// Only a table that cannot be opened raises its error to the caller.
+
+#include <QString>
+
+namespace pluvo {
+
+class TMujTFDQueryTTable;
+
+// The text of `resultField` in the first row whose `keyField` equals the
+// code (letter case ignored unless caseSensitive). The table is opened when
+// closed and stays positioned on the row found (on its first row after a miss).
+QString LookupCodeText(TMujTFDQueryTTable *table, const QString &keyField, const QString &code,
+                       const QString &resultField, bool caseSensitive = false);
+
+// Whether a row's field equals the value; for an empty value
+// `resultForEmpty` without touching the table.
+bool CodeExistsInTable(TMujTFDQueryTTable *table, const QString &field, const QString &value,
+                       bool caseSensitive, bool resultForEmpty);
+
+// The marker texts.
+inline constexpr char kMissingTableMarker[] = "*zz1*";
+inline constexpr char kMissingCodeMarker[] = "*zz2*";
+inline constexpr char kReadFailureMarker[] = "*zz3*";
+
+} // namespace pluvo
+
+namespace pluvo {
+
+// The ORP code (municipality with extended powers) of a cadastral area, as
+// both code-list stores answer it over their own tables: from the table of
+// cadastral areas with their ORP ("KU_KOD" -> "ORP", plus 100000) when there
+// is one and it lists the area; else through the area's municipality
+// ("KODKU6" -> "KODOB" in the cadastral-area table, nearest key; then
+// "CISORP" of that municipality, plus 200000); 0 when neither tells.
+int OrpOfCadastralArea(TMujTFDQueryTTable *kuOrpKraj, TMujTFDQueryTTable *cadastralAreas,
+                       TMujTFDQueryTTable *municipalities, int kuKod);
+
+} // namespace pluvo

@@ -1,0 +1,452 @@
+#include "forest/codelists/e_DatabaseClass.h"
+
+#include "forest/codelists/ElementProperty.h"
+#include "forest/codelists/ForestTexts.h"
+#include "platform/port/ui/Host.h"
+
+namespace pluvo {
+
+namespace {
+
+// The data size of a field in a record buffer.
+int dataSize(const bde::FieldDef &f)
+{
+    using bde::FieldType;
+    switch (f.type) {
+    case FieldType::String:
+        return f.size + 1;
+    case FieldType::Bytes:
+        return f.size;
+    case FieldType::SmallInt:
+        return 2;
+    case FieldType::Integer:
+    case FieldType::AutoInc:
+    case FieldType::Date:
+    case FieldType::Time:
+        return 4;
+    case FieldType::Logical:
+        return 2;
+    case FieldType::Float:
+    case FieldType::Money:
+    case FieldType::Timestamp:
+        return 8;
+    case FieldType::Bcd:
+        return 34;
+    default:
+        return 8; // blob fields hold a reference in the record
+    }
+}
+
+} // namespace
+
+const EnumInfo &DSTypeEnum()
+{
+    static const EnumInfo info{QStringLiteral("TDSType"),
+                               {QStringLiteral("dstTable"), QStringLiteral("dstSQL"),
+                                QStringLiteral("dstSQLdef"), QStringLiteral("dstQBE"),
+                                QStringLiteral("dstText")}};
+    return info;
+}
+
+// ---------------------------------------------------------- TVirtualElement
+
+PLUVO_DEFINE_CLASS(TVirtualElement, TOwnerElement, "e_DatabaseClass")
+
+void TVirtualElement::declareProperties(PropertyTable<TVirtualElement> &t)
+{
+    t.add("ElementAdress", &TVirtualElement::ElementAdress, &TVirtualElement::SetElementAdress);
+    t.raw(ElementProperty<TVirtualElement, TDatabaseClass>(
+        QStringLiteral("ElementClass"), [](const TVirtualElement &v) { return v.ElementClass(); },
+        [](TVirtualElement &v, TDatabaseClass *c) { v.SetElementClass(c); }));
+    t.addReadOnly("ClassName", &TVirtualElement::ElementClassName);
+    t.addReadOnly("PropertyCount", &TVirtualElement::PropertyCount);
+}
+
+QString TVirtualElement::ElementClassName() const
+{
+    const TDatabaseClass *c = ElementClass();
+    return c ? c->ClassName() : QString();
+}
+
+int TVirtualElement::PropertyCount() const
+{
+    const TDatabaseClass *c = ElementClass();
+    return c ? c->PropertyCount() : 0;
+}
+
+int TVirtualElement::GetSize() const
+{
+    const TDatabaseClass *c = ElementClass();
+    return c ? c->RecordSize() : 0;
+}
+
+bool TVirtualElement::HasPropertyByName(const QString &name) const
+{
+    const TDatabaseClass *c = ElementClass();
+    return (c && c->GetPropertyIndex(name) >= 0) || TOwnerElement::HasPropertyByName(name);
+}
+
+QString TVirtualElement::GetPropertyStringByName(const QString &name) const
+{
+    const TDatabaseClass *c = ElementClass();
+    if (c && c->GetPropertyIndex(name) >= 0)
+        return c->GetPropertyValueN(name, m_address);
+    return TOwnerElement::GetPropertyStringByName(name);
+}
+
+QString TVirtualElement::GetPropertyStringByIndex(int index) const
+{
+    const TDatabaseClass *c = ElementClass();
+    return c ? c->GetPropertyValueI(index, m_address) : QString();
+}
+
+// ----------------------------------------------------------- TDatabaseClass
+
+PLUVO_DEFINE_CLASS(TDatabaseClass, TOwnerEntity, "e_DatabaseClass")
+
+void TDatabaseClass::declareProperties(PropertyTable<TDatabaseClass> &t)
+{
+    t.add("DataSourcePath", &TDatabaseClass::DataSourcePath, &TDatabaseClass::SetDataSourcePath);
+    t.add("DataSourceType", &TDatabaseClass::DataSourceType, &TDatabaseClass::SetDataSourceType,
+          {tkEnumeration, StoredMode::Always, &DSTypeEnum()});
+    t.add("DataSource", &TDatabaseClass::DataSource, &TDatabaseClass::SetDataSource);
+    t.add("AdressField", &TDatabaseClass::AdressField, &TDatabaseClass::SetAdressField);
+    t.add("NameField", &TDatabaseClass::NameField, &TDatabaseClass::SetNameField);
+    t.addReadOnly("PropertyCount", &TDatabaseClass::PropertyCount);
+    t.addReadOnly("RecordSize", &TDatabaseClass::RecordSize);
+    t.addReadOnly("DSIndexNames", &TDatabaseClass::DSIndexNamesText);
+    t.add("DSSQL", &TDatabaseClass::DSSQLText, &TDatabaseClass::SetDSSQLText);
+    t.add("DSIndexName", &TDatabaseClass::DSIndexName, &TDatabaseClass::SetDSIndexName);
+}
+
+TDatabaseClass::TDatabaseClass() = default;
+
+TDatabaseClass::~TDatabaseClass()
+{
+    if (m_current && m_current->NoOwners())
+        delete m_current;
+}
+
+bool TDatabaseClass::ensureOpen() const
+{
+    if (m_type != dstTable)
+        return false; // SQL and text sources come with the SQL stores; QBE never opens
+    try {
+        if (!m_table) {
+            m_table = std::make_unique<bde::Table>(&m_database);
+        }
+        if (m_table->active()) {
+            if (m_table->indexName() != m_indexName) {
+                m_table->setIndexName(m_indexName);
+                cursorMoved();
+            }
+            return true;
+        }
+        m_database.setFolder(m_dataSourcePath);
+        m_table->setTableName(m_dataSource);
+        m_table->setIndexName(m_indexName);
+        m_table->open();
+        cursorMoved();
+        return true;
+    } catch (const std::exception &) {
+        port::host().beep();
+        return false;
+    }
+}
+
+bde::Table *TDatabaseClass::DSData() const
+{
+    return ensureOpen() ? m_table.get() : nullptr;
+}
+
+int TDatabaseClass::PropertyCount() const
+{
+    return ensureOpen() ? m_table->fieldCount() : 0;
+}
+
+int TDatabaseClass::RecordSize() const
+{
+    if (!ensureOpen())
+        return 0;
+    int size = 0;
+    for (const bde::FieldDef &f : m_table->schema().fields)
+        size += dataSize(f);
+    return size;
+}
+
+QStringList TDatabaseClass::DSIndexNames() const
+{
+    QStringList out;
+    if (!ensureOpen())
+        return out;
+    for (const bde::IndexDef &i : m_table->schema().indexes)
+        out.append(i.name);
+    return out;
+}
+
+QString TDatabaseClass::ListItem(const QString &list, int n)
+{
+    if (n < 1)
+        return QString();
+    const QStringList items = list.split(QLatin1Char(';'));
+    return n <= items.size() ? items[n - 1] : QString();
+}
+
+int TDatabaseClass::AddressFieldCount() const
+{
+    const QString fields =
+        m_addressField.endsWith(QLatin1Char(';')) ? m_addressField : m_addressField + QLatin1Char(';');
+    return int(fields.count(QLatin1Char(';')));
+}
+
+QString TDatabaseClass::currentAddress() const
+{
+    QString address;
+    for (int i = 1; i <= AddressFieldCount(); ++i) {
+        const std::optional<bde::Field> f = m_table->findField(ListItem(m_addressField, i));
+        address += (f ? f->asString() : QString()) + QLatin1Char(';');
+    }
+    return address;
+}
+
+bool TDatabaseClass::addressMatches(const QString &address, Qt::CaseSensitivity cs) const
+{
+    for (int i = 1; i <= AddressFieldCount(); ++i) {
+        const std::optional<bde::Field> f = m_table->findField(ListItem(m_addressField, i));
+        if (QString::compare(f ? f->asString() : QString(), ListItem(address, i), cs) != 0)
+            return false;
+    }
+    return true;
+}
+
+TVirtualElement *TDatabaseClass::elementForCurrent() const
+{
+    if (!m_current || !m_current->NoOwners()) {
+        // A held element belongs to its holders now; this one is the class's.
+        m_current = new TVirtualElement;
+        m_current->SetElementClass(const_cast<TDatabaseClass *>(this));
+    }
+    const std::optional<bde::Field> name = m_table->findField(m_nameField);
+    m_current->SetName(name ? name->asString() : QString());
+    m_current->SetElementAdress(currentAddress());
+    return m_current;
+}
+
+int TDatabaseClass::GetCount() const
+{
+    return ensureOpen() ? m_table->recordCount() : 0;
+}
+
+TElement *TDatabaseClass::Get(int index)
+{
+    if (!ensureOpen() || index < 0 || index >= m_table->recordCount())
+        return nullptr;
+    if (m_lastGet >= 0 && index == m_lastGet + 1)
+        m_table->next();
+    else if (m_lastGet >= 0)
+        m_table->moveBy(index - m_lastGet);
+    else
+        m_table->setRecNo(index + 1);
+    if (m_table->recNo() != index + 1)
+        m_table->setRecNo(index + 1);
+    m_lastGet = index;
+    return elementForCurrent();
+}
+
+int TDatabaseClass::IndexOf(const TElement *element) const
+{
+    const auto *v = dynamic_cast<const TVirtualElement *>(element);
+    if (!v || !ensureOpen())
+        return -1;
+    cursorMoved();
+    for (m_table->first(); !m_table->eof(); m_table->next())
+        if (addressMatches(v->ElementAdress(), Qt::CaseInsensitive))
+            return m_table->recNo();
+    return -1;
+}
+
+TElement *TDatabaseClass::FindElementName(const QString &name) const
+{
+    if (!ensureOpen())
+        return nullptr;
+    const QString field = AddressFieldCount() == 1 && !ListItem(m_addressField, 1).isEmpty()
+                              ? ListItem(m_addressField, 1)
+                              : m_nameField;
+    const std::optional<bde::Field> f = m_table->findField(field);
+    if (!f)
+        return nullptr;
+    cursorMoved();
+    for (m_table->first(); !m_table->eof(); m_table->next())
+        if (f->asString().compare(name, Qt::CaseInsensitive) == 0)
+            return elementForCurrent();
+    return nullptr;
+}
+
+int TDatabaseClass::SumSizeUnmarked()
+{
+    SetID(CurrentPassMark());
+    return GetCount() * RecordSize();
+}
+
+QString TDatabaseClass::GetPropertyName(int index) const
+{
+    return ensureOpen() && index >= 0 && index < m_table->fieldCount() ? m_table->fieldDef(index).name
+                                                                       : QString();
+}
+
+int TDatabaseClass::GetPropertyIndex(const QString &name) const
+{
+    return ensureOpen() ? m_table->fieldIndex(name) : -1;
+}
+
+bde::FieldType TDatabaseClass::GetPropertyTypeI(int index) const
+{
+    return ensureOpen() && index >= 0 && index < m_table->fieldCount() ? m_table->fieldDef(index).type
+                                                                       : bde::FieldType::String;
+}
+
+int TDatabaseClass::GetPropertySizeI(int index) const
+{
+    return ensureOpen() && index >= 0 && index < m_table->fieldCount() ? m_table->fieldDef(index).size : 0;
+}
+
+bool TDatabaseClass::GetPropertyRequiredI(int index) const
+{
+    return ensureOpen() && index >= 0 && index < m_table->fieldCount() && m_table->fieldDef(index).required;
+}
+
+// Makes the record with that address current: by the index when the table
+// has one, else by comparing every record's address in exact case.
+bool TDatabaseClass::seekAddress(const QString &key) const
+{
+    cursorMoved();
+    const QStringList keyFields = m_table->keyFieldNames();
+    if (!keyFields.isEmpty()) {
+        bde::Row values;
+        for (int i = 0; i < keyFields.size(); ++i)
+            values.append(ListItem(key, i + 1));
+        try {
+            return m_table->findKey(values);
+        } catch (const bde::BdeError &) {
+            return false; // an item that does not fit its key field matches nothing
+        }
+    }
+    for (m_table->first(); !m_table->eof(); m_table->next())
+        if (addressMatches(key, Qt::CaseSensitive))
+            return true;
+    return false;
+}
+
+QString TDatabaseClass::GetPropertyValueI(int index, const QString &key) const
+{
+    if (!ensureOpen() || index < 0 || index >= m_table->fieldCount() || !seekAddress(key))
+        return QString();
+    return m_table->field(index).asString();
+}
+
+QString TDatabaseClass::GetPropertyValueN(const QString &name, const QString &key) const
+{
+    return ensureOpen() ? GetPropertyValueI(m_table->fieldIndex(name), key) : QString();
+}
+
+void TDatabaseClass::SetPropertyValueI(int index, const QString &key, const QString &value)
+{
+    if (m_type != dstTable || !ensureOpen() || index < 0 || index >= m_table->fieldCount() ||
+        !seekAddress(key))
+        return;
+    try {
+        m_table->edit();
+        m_table->field(index).setValue(value);
+        m_table->post();
+    } catch (const std::exception &) {
+        try {
+            m_table->cancel();
+        } catch (const std::exception &) {
+        }
+    }
+}
+
+void TDatabaseClass::SetPropertyValueN(const QString &name, const QString &key, const QString &value)
+{
+    if (ensureOpen())
+        SetPropertyValueI(m_table->fieldIndex(name), key, value);
+}
+
+TVirtualElement *TDatabaseClass::_Create()
+{
+    if (m_type != dstTable || !ensureOpen())
+        return nullptr;
+    cursorMoved();
+    try {
+        m_table->append();
+        m_table->post();
+    } catch (const std::exception &) {
+        try {
+            m_table->cancel();
+        } catch (const std::exception &) {
+        }
+        return nullptr;
+    }
+    TVirtualElement *e = elementForCurrent();
+    e->SetName(QString());
+    e->SetElementAdress(QString());
+    return e;
+}
+
+bool TDatabaseClass::_Destroy(TElement *element)
+{
+    if (m_type != dstTable)
+        return false;
+    const int recNo = IndexOf(element);
+    if (recNo < 1)
+        return false;
+    try {
+        m_table->setRecNo(recNo);
+        m_table->remove();
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+// --------------------------------------------------- TDatabaseMel_DrevClass
+
+PLUVO_DEFINE_CLASS(TDatabaseMel_DrevClass, TDatabaseClass, "e_DatabaseClass")
+
+void TDatabaseMel_DrevClass::declareProperties(PropertyTable<TDatabaseMel_DrevClass> &t)
+{
+    t.addReadOnly("DR_ZKR", &TDatabaseMel_DrevClass::DR_ZKR);
+    t.addReadOnly("LT_SLT", &TDatabaseMel_DrevClass::LT_SLT);
+}
+
+QString TDatabaseMel_DrevClass::currentText(const QString &field) const
+{
+    bde::Table *t = DSData();
+    if (!t)
+        return QString();
+    const std::optional<bde::Field> f = t->findField(field);
+    return f ? f->asString() : QString();
+}
+
+QString TDatabaseMel_DrevClass::DR_ZKR() const
+{
+    QString out = currentText(QStringLiteral("Mel_DR1"));
+    for (int i = 2; i <= 10; ++i) {
+        const QString text = currentText(QStringLiteral("Mel_DR%1").arg(i));
+        if (!forest::TrimText(text).isEmpty())
+            out += QLatin1Char('&') + text;
+    }
+    return out;
+}
+
+QString TDatabaseMel_DrevClass::LT_SLT() const
+{
+    QString lt = forest::TrimText(currentText(QStringLiteral("LT")));
+    lt.chop(1);
+    lt = forest::TrimText(lt);
+    while (lt.contains(QStringLiteral("  ")))
+        lt.replace(QStringLiteral("  "), QStringLiteral(" "));
+    return lt.replace(QLatin1Char(' '), QLatin1Char('&'));
+}
+
+} // namespace pluvo

@@ -1,0 +1,287 @@
+#include "CodeListFixture.h"
+
+#include "forest/codelists/ParadoxRowStore.h"
+#include "platform/port/bde/Database.h"
+#include "platform/port/bde/Table.h"
+#include "platform/port/sql/SqliteConnection.h"
+
+#include <QDir>
+
+namespace pluvo::fixture {
+
+namespace {
+
+sql::FieldInfo text(const char *name, int size)
+{
+    return sql::FieldInfo{QString::fromUtf8(name), sql::FieldKind::Text, size, false};
+}
+sql::FieldInfo integer(const char *name)
+{
+    return sql::FieldInfo{QString::fromUtf8(name), sql::FieldKind::Integer, 0, false};
+}
+sql::FieldInfo number(const char *name)
+{
+    return sql::FieldInfo{QString::fromUtf8(name), sql::FieldKind::Float, 0, false};
+}
+
+// Two-column code lists ("Kod" -> "POPIS").
+Table codeList(const char *folder, const char *paradox, const char *sqlite, int codeSize,
+               const QList<std::pair<const char *, const char *>> &rows)
+{
+    Table t{QString::fromUtf8(folder),
+            QString::fromUtf8(paradox),
+            QString::fromUtf8(sqlite),
+            {text("Kod", codeSize), text("POPIS", 60)},
+            1,
+            {}};
+    for (const auto &[code, name] : rows)
+        t.rows.append({QString::fromUtf8(code), QString::fromUtf8(name)});
+    return t;
+}
+
+QString sqliteType(const sql::FieldInfo &f)
+{
+    switch (f.kind) {
+    case sql::FieldKind::Integer:
+        return QStringLiteral("INTEGER");
+    case sql::FieldKind::Float:
+        return QStringLiteral("REAL");
+    default:
+        return QStringLiteral("VARCHAR(%1)").arg(f.size);
+    }
+}
+
+void writeParadox(const QString &programFolder, const Table &t)
+{
+    const QString folder = programFolder + QLatin1Char('/') + t.paradoxFolder;
+    QDir().mkpath(folder);
+    ParadoxRowStore store(folder, t.paradoxFile);
+    store.createTable(t.fields, t.keyFields);
+    bde::Database db(folder);
+    bde::Table table(&db);
+    table.setTableName(t.paradoxFile);
+    table.open();
+    for (const sql::Row &row : t.rows) {
+        table.append();
+        for (int i = 0; i < row.size(); ++i)
+            table.field(i).setValue(row[i]);
+        table.post();
+    }
+}
+
+void writeSqlite(sql::SqliteConnection &c, const Table &t)
+{
+    QStringList columns, keys, params;
+    for (int i = 0; i < t.fields.size(); ++i) {
+        const sql::FieldInfo &f = t.fields[i];
+        columns.append(sql::SqliteConnection::quoteIdentifier(f.name) + QLatin1Char(' ') + sqliteType(f));
+        if (i < t.keyFields)
+            keys.append(sql::SqliteConnection::quoteIdentifier(f.name));
+        params.append(QStringLiteral(":P%1").arg(i));
+    }
+    const QString name = sql::SqliteConnection::quoteIdentifier(t.sqliteTable);
+    c.execute(QStringLiteral("CREATE TABLE ") + name + QStringLiteral(" (") +
+              columns.join(QStringLiteral(", ")) + QStringLiteral(", PRIMARY KEY (") +
+              keys.join(QStringLiteral(", ")) + QStringLiteral("))"));
+    const QString insert = QStringLiteral("INSERT INTO ") + name + QStringLiteral(" VALUES (") +
+                           params.join(QStringLiteral(", ")) + QLatin1Char(')');
+    for (const sql::Row &row : t.rows) {
+        QVariantMap values;
+        for (int i = 0; i < row.size(); ++i)
+            values.insert(QStringLiteral("P%1").arg(i), row[i]);
+        c.execute(insert, values);
+    }
+}
+
+} // namespace
+
+int GeneratedCadastralArea(int n)
+{
+    return 900000 + n * 7;
+}
+
+QList<Table> CodeListTables(int extraCadastralAreas)
+{
+    QList<Table> out;
+    Table species{QStringLiteral("ciselnik"),
+                  QStringLiteral("CIS_DREV.DB"),
+                  QStringLiteral("CIS_DREV"),
+                  {text("CKOD", 3), text("POPIS_CS", 40), text("KOD_NEM", 3), text("POP_NEMEC", 40),
+                   integer("Cislo_SLHP"), integer("Cislo_Slhp186")},
+                  1,
+                  {}};
+    const QList<std::tuple<const char *, const char *, const char *, const char *, int>> trees = {
+        {"BK", "buk lesní", "RBU", "Rotbuche", 20},
+        {"BO", "borovice lesní", "KIE", "Kiefer", 11},
+        {"DB", "dub letní", "SEI", "Stieleiche", 22},
+        {"JD", "jedle bělokorá", "TA", "Weißtanne", 2},
+        {"LP", "lípa srdčitá", "WLI", "Winterlinde", 33},
+        {"MD", "modřín opadavý", "ELA", "Europäische Lärche", 4},
+        {"SM", "smrk ztepilý", "FI", "Gemeine Fichte", 1}};
+    for (const auto &[code, name, de, deName, n] : trees)
+        species.rows.append({QString::fromUtf8(code), QString::fromUtf8(name), QString::fromUtf8(de),
+                             QString::fromUtf8(deName), n, n + 100});
+    out.append(species);
+
+    out.append(codeList("ciselnik", "Cis_LT.db", "CisLT", 4,
+                        {{"0X9", "extrémní stanoviště"},
+                         {"1A2", "kamenitá habrová doubrava"},
+                         {"3K1", "kyselá dubová bučina"},
+                         {"5S1", "svěží jedlová bučina"},
+                         {"6K2", "kyselá smrková bučina"}}));
+    out.append(codeList("ciselnik", "ZVL_STAT.DB", "ZVL_STAT", 3,
+                        {{"15", "lesy v ochranných pásmech zdrojů vod"},
+                         {"55", "evropsky významná lokalita"},
+                         {"56", "ptačí oblast"}}));
+    // The short status names exist only in the SQLite database; the Paradox
+    // store reads the full list in their place.
+    out.append(codeList("", "", "ZVL_ST_zkr", 3, {{"15", "PHO"}, {"55", "EVL"}, {"56", "PO"}}));
+    out.append(codeList("ciselnik", "Cis_Bezl.db", "CIS_BEZL", 3,
+                        {{"1", "holina"}, {"2", "světlina"}, {"3", "lesní cesta"}, {"4", "průsek"}}));
+
+    // Cadastral areas, their municipalities and ORP. Some areas are missing
+    // from the ORP table, so that their ORP comes through the municipality.
+    struct Area {
+        int ku;
+        const char *name;
+        int kodob;
+        bool inOrpTable;
+    };
+    const QList<Area> areas = {{600016, "Adamov u Českých Budějovic", 535826, true},
+                               {602060, "Čáslav", 534005, true},
+                               {602078, "Chrudim", 571164, false},
+                               {611000, "Hradec Králové", 569810, true},
+                               {612081, "Cheb", 554481, false},
+                               {774545, "Zlín", 585068, true},
+                               {790001, "Žatec", 566985, true},
+                               {800001, "Ústí nad Labem", 554804, false}};
+    struct Municipality {
+        int kodob;
+        const char *name;
+        int orp;
+    };
+    const QList<Municipality> municipalities = {{534005, "Čáslav", 2105},  {535826, "Adamov", 3101},
+                                                {554481, "Cheb", 4102},    {554804, "Ústí nad Labem", 4214},
+                                                {566985, "Žatec", 4211},   {569810, "Hradec Králové", 5205},
+                                                {571164, "Chrudim", 5303}, {585068, "Zlín", 7210}};
+    Table ku6{QStringLiteral("ciselnik"),
+              QStringLiteral("KU6.DB"),
+              QString(),
+              {integer("Kod"), text("POPIS", 40), integer("KODOB")},
+              1,
+              {}};
+    Table ku{QStringLiteral("ciselnik"),
+             QStringLiteral("KU.DB"),
+             QString(),
+             {integer("KODKU6"), integer("KODOB"), text("NAZKU", 40)},
+             1,
+             {}};
+    // One SQLite table serves both cadastral lists.
+    Table kuLite{QString(),
+                 QString(),
+                 QStringLiteral("KU6"),
+                 {integer("KODKU6"), integer("Kod"), text("POPIS", 40), integer("KODOB")},
+                 1,
+                 {}};
+    Table kuOrpKraj{QStringLiteral("ciselnik"),
+                    QStringLiteral("KuOrpKraj.DB"),
+                    QStringLiteral("KuOrpKraj"),
+                    {integer("KU_KOD"), integer("ORP"), integer("KRAJ")},
+                    1,
+                    {}};
+    Table obce{QStringLiteral("ciselnik"),
+               QStringLiteral("Obce.db"),
+               QStringLiteral("Obce"),
+               {integer("KODOB"), text("NAZOB", 40), integer("CISORP")},
+               1,
+               {}};
+    Table orp{QStringLiteral("ciselnik"),
+              QStringLiteral("ORP.DB"),
+              QStringLiteral("Orp"),
+              {integer("Kod"), text("POPIS", 40), text("KN", 8)},
+              1,
+              {}};
+    auto addArea = [&](int code, const QString &name, int kodob, bool inOrpTable, int orpCode) {
+        ku6.rows.append({code, name, kodob});
+        ku.rows.append({code, kodob, name});
+        kuLite.rows.append({code, code, name, kodob});
+        if (inOrpTable)
+            kuOrpKraj.rows.append({code, orpCode, orpCode / 1000});
+    };
+    for (const Municipality &m : municipalities) {
+        obce.rows.append({m.kodob, QString::fromUtf8(m.name), m.orp});
+        orp.rows.append({m.orp, QString::fromUtf8(m.name), QStringLiteral("KN%1").arg(m.orp)});
+    }
+    for (const Area &a : areas) {
+        int orpCode = 0;
+        for (const Municipality &m : municipalities)
+            if (m.kodob == a.kodob)
+                orpCode = m.orp;
+        addArea(a.ku, QString::fromUtf8(a.name), a.kodob, a.inOrpTable, orpCode);
+    }
+    for (int n = 0; n < extraCadastralAreas; ++n) {
+        const int kodob = 700000 + n;
+        const int orpCode = 8000 + n % 200;
+        obce.rows.append({kodob, QStringLiteral("Obec %1").arg(n), orpCode});
+        addArea(GeneratedCadastralArea(n), QStringLiteral("Katastr %1").arg(n), kodob, n % 3 != 0, orpCode);
+    }
+    for (int n = 0; n < std::min(extraCadastralAreas, 200); ++n)
+        orp.rows.append({8000 + n, QStringLiteral("ORP %1").arg(n), QStringLiteral("KN%1").arg(8000 + n)});
+    out.append({ku6, ku, kuLite, kuOrpKraj, obce, orp});
+
+    // The growth table, keyed by species, site index, age and previous age.
+    Table rust{QStringLiteral("ciselnik"),
+               QStringLiteral("RustTab.DB"),
+               QStringLiteral("RustTab"),
+               {text("DR_ZKR", 3), integer("BONITA"), integer("VEK"), integer("VEK_PRED"), number("BEZ")},
+               4,
+               {}};
+    for (const char *code : {"BK", "BO", "SM"})
+        for (int bonita : {20, 24, 28})
+            for (int vek = 10; vek <= 100; vek += 10)
+                rust.rows.append({QString::fromUtf8(code), bonita, vek, vek - 10, bonita * 0.1 + vek * 0.01});
+    out.append(rust);
+
+    // A source's stand-category table: compartment, sub-compartment, stand
+    // and ID, with rows for the whole unit ("0") and a whole compartment.
+    Table kategpor{QStringLiteral("zdroj"),
+                   QStringLiteral("KATEGPOR.DB"),
+                   QStringLiteral("kategpor"),
+                   {text("ODD", 3), text("DIL", 2), text("POR", 1), integer("ID"), text("Kategorie", 10),
+                    text("Poznamka", 60), text("Org_Uroven2", 10)},
+                   4,
+                   {}};
+    const QList<std::tuple<const char *, const char *, const char *, const char *>> kat = {
+        {"0", "", "", "10"},   {"1", "", "", "21"},   {"1", "A", "", "32"},   {"1", "A", "1", "10"},
+        {"1", "a", "2", "21"}, {"1", "Č", "1", "32"}, {"1", "Ch", "1", "10"}, {"1", "H", "1", "21"},
+        {"1", "ž", "1", "32"}, {"2", "B", "1", "10"}};
+    for (const auto &[odd, dil, por, ktg] : kat)
+        kategpor.rows.append(
+            {QString::fromUtf8(odd), QString::fromUtf8(dil), QString::fromUtf8(por), 1,
+             QString::fromUtf8(ktg),
+             QStringLiteral("porost %1%2%3")
+                 .arg(QString::fromUtf8(odd), QString::fromUtf8(dil), QString::fromUtf8(por)),
+             QString()});
+    out.append(kategpor);
+    return out;
+}
+
+void WriteCodeListFixture(const QString &programFolder, int extraCadastralAreas)
+{
+    const QList<Table> tables = CodeListTables(extraCadastralAreas);
+    for (const Table &t : tables)
+        if (!t.paradoxFile.isEmpty())
+            writeParadox(programFolder, t);
+    const QString liteFolder = programFolder + QStringLiteral("/CiselLITE");
+    QDir().mkpath(liteFolder);
+    const QString path = liteFolder + QStringLiteral("/ciselniky.s3db");
+    QFile::remove(path);
+    sql::SqliteConnection c(path, sql::SqliteConnection::Mode::Create);
+    c.begin();
+    for (const Table &t : tables)
+        if (!t.sqliteTable.isEmpty())
+            writeSqlite(c, t);
+    c.commit();
+}
+
+} // namespace pluvo::fixture

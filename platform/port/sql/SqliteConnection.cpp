@@ -1,0 +1,337 @@
+#include "platform/port/sql/SqliteConnection.h"
+
+#include "platform/port/sql/FieldValues.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTime>
+
+#include <sqlite3.h>
+
+namespace sql {
+
+int ResultSet::columnIndex(const QString &name) const
+{
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        if (columns[i].compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+// One prepared statement, finalised when it goes out of scope.
+class SqliteConnection::Statement {
+public:
+    Statement(const SqliteConnection &c, const QString &text) : c_(c), text_(text)
+    {
+        c.checkOpen();
+        const QByteArray utf8 = text.toUtf8();
+        const char *tail = nullptr;
+        if (sqlite3_prepare_v2(c.db_, utf8.constData(), int(utf8.size()), &stmt_, &tail) != SQLITE_OK)
+            c.fail(QStringLiteral("příkaz „%1“ nelze připravit").arg(text));
+        if (!stmt_)
+            throw SqlError(QStringLiteral("Databáze %1: příkaz „%2“ je prázdný.")
+                               .arg(QDir::toNativeSeparators(c.path_), text));
+        // One statement per call: a second one after a semicolon would run
+        // unseen, so it is refused.
+        if (tail && QByteArray(tail).trimmed().size() > 0 && QByteArray(tail).trimmed() != ";") {
+            sqlite3_finalize(stmt_);
+            stmt_ = nullptr;
+            throw SqlError(QStringLiteral("Databáze %1: v příkazu „%2“ je víc než jeden příkaz.")
+                               .arg(QDir::toNativeSeparators(c.path_), text));
+        }
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    void bind(const QVariantMap &params)
+    {
+        const int n = sqlite3_bind_parameter_count(stmt_);
+        for (int i = 1; i <= n; ++i) {
+            const char *raw = sqlite3_bind_parameter_name(stmt_, i);
+            if (!raw)
+                throw SqlError(QStringLiteral("Databáze %1: příkaz „%2“ má parametr bez jména.")
+                                   .arg(QDir::toNativeSeparators(c_.path_), text_));
+            const QString name = QString::fromUtf8(raw + 1); // after ":", "@" or "$"
+            auto it = params.constFind(name);
+            if (it == params.constEnd()) {
+                // Parameter names are matched without regard to case.
+                for (auto p = params.constBegin(); p != params.constEnd(); ++p)
+                    if (p.key().compare(name, Qt::CaseInsensitive) == 0) {
+                        it = p;
+                        break;
+                    }
+            }
+            if (it == params.constEnd())
+                throw SqlError(QStringLiteral("Databáze %1: chybí hodnota parametru %2 příkazu „%3“.")
+                                   .arg(QDir::toNativeSeparators(c_.path_), name, text_));
+            bindValue(i, it.value());
+        }
+    }
+
+    // True while there is a row.
+    bool step()
+    {
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        c_.fail(QStringLiteral("příkaz „%1“ selhal").arg(text_));
+    }
+
+    int columnCount() const { return sqlite3_column_count(stmt_); }
+    QString columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(stmt_, i)); }
+    QString declaredType(int i) const
+    {
+        const char *t = sqlite3_column_decltype(stmt_, i);
+        return t ? QString::fromUtf8(t) : QString();
+    }
+    QVariant column(int i) const
+    {
+        switch (sqlite3_column_type(stmt_, i)) {
+        case SQLITE_INTEGER:
+            return QVariant(qlonglong(sqlite3_column_int64(stmt_, i)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(stmt_, i));
+        case SQLITE_TEXT: {
+            const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt_, i));
+            return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(stmt_, i)));
+        }
+        case SQLITE_BLOB: {
+            const auto *p = static_cast<const char *>(sqlite3_column_blob(stmt_, i));
+            return QVariant(QByteArray(p, sqlite3_column_bytes(stmt_, i)));
+        }
+        default:
+            return QVariant();
+        }
+    }
+
+private:
+    void bindValue(int i, const QVariant &v)
+    {
+        int rc = SQLITE_OK;
+        if (!v.isValid() || v.isNull()) {
+            rc = sqlite3_bind_null(stmt_, i);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(stmt_, i, v.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob64(stmt_, i, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QDate:
+                rc = bindText(i, v.toDate().toString(Qt::ISODate));
+                break;
+            case QMetaType::QTime:
+                rc = bindText(i, v.toTime().toString(QStringLiteral("HH:mm:ss")));
+                break;
+            case QMetaType::QDateTime:
+                rc = bindText(i, v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+                break;
+            default:
+                rc = isIntegralValue(v) ? sqlite3_bind_int64(stmt_, i, v.toLongLong())
+                                        : bindText(i, v.toString());
+                break;
+            }
+        }
+        if (rc != SQLITE_OK)
+            c_.fail(QStringLiteral("hodnotu parametru příkazu „%1“ nelze předat").arg(text_));
+    }
+    int bindText(int i, const QString &s)
+    {
+        const QByteArray u = s.toUtf8();
+        return sqlite3_bind_text64(stmt_, i, u.constData(), sqlite3_uint64(u.size()), SQLITE_TRANSIENT,
+                                   SQLITE_UTF8);
+    }
+
+    const SqliteConnection &c_;
+    QString text_;
+    sqlite3_stmt *stmt_ = nullptr;
+};
+
+SqliteConnection::SqliteConnection(const QString &path, Mode mode)
+{
+    open(path, mode);
+}
+
+SqliteConnection::~SqliteConnection()
+{
+    close();
+}
+
+void SqliteConnection::open(const QString &path, Mode mode)
+{
+    close();
+    int flags = SQLITE_OPEN_FULLMUTEX;
+    switch (mode) {
+    case Mode::ReadOnly:
+        flags |= SQLITE_OPEN_READONLY;
+        break;
+    case Mode::ReadWrite:
+        flags |= SQLITE_OPEN_READWRITE;
+        break;
+    case Mode::Create:
+        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        break;
+    }
+    path_ = path;
+    mode_ = mode;
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString why =
+            db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(db);
+        throw SqlError(
+            QStringLiteral("Databázi %1 nelze otevřít: %2").arg(QDir::toNativeSeparators(path), why));
+    }
+    db_ = db;
+    sqlite3_busy_timeout(db_, 5000);
+    sqlite3_extended_result_codes(db_, 1);
+    // A file that is not a database is found out here rather than at the
+    // first query.
+    try {
+        select(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void SqliteConnection::close()
+{
+    if (db_) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+}
+
+void SqliteConnection::checkOpen() const
+{
+    if (!db_)
+        throw SqlError(QStringLiteral("Databáze %1 není otevřená.").arg(QDir::toNativeSeparators(path_)));
+}
+
+void SqliteConnection::fail(const QString &what) const
+{
+    throw SqlError(QStringLiteral("Databáze %1: %2: %3")
+                       .arg(QDir::toNativeSeparators(path_), what, QString::fromUtf8(sqlite3_errmsg(db_))));
+}
+
+ResultSet SqliteConnection::select(const QString &statement, const QVariantMap &params)
+{
+    ResultSet out;
+    forEachRow(
+        statement, params, [&](const ResultSet &header) { out = header; },
+        [&](Row &&row) { out.rows.append(std::move(row)); });
+    return out;
+}
+
+void SqliteConnection::forEachRow(const QString &statement, const QVariantMap &params,
+                                  const std::function<void(const ResultSet &)> &header,
+                                  const std::function<void(Row &&)> &sink)
+{
+    Statement s(*this, statement);
+    s.bind(params);
+    const int n = s.columnCount();
+    if (header) {
+        ResultSet h;
+        for (int i = 0; i < n; ++i) {
+            h.columns.append(s.columnName(i));
+            h.declaredTypes.append(s.declaredType(i));
+        }
+        header(h);
+    }
+    while (s.step()) {
+        Row row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row.append(s.column(i));
+        sink(std::move(row));
+    }
+}
+
+int SqliteConnection::execute(const QString &statement, const QVariantMap &params)
+{
+    Statement s(*this, statement);
+    s.bind(params);
+    while (s.step()) {
+    }
+    return sqlite3_changes(db_);
+}
+
+qint64 SqliteConnection::lastInsertRowId() const
+{
+    checkOpen();
+    return sqlite3_last_insert_rowid(db_);
+}
+
+bool SqliteConnection::tableExists(const QString &table)
+{
+    const ResultSet r =
+        select(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name = :T "
+                              "COLLATE NOCASE"),
+               {{QStringLiteral("T"), table}});
+    return !r.rows.isEmpty();
+}
+
+QList<SqliteColumn> SqliteConnection::columns(const QString &table)
+{
+    QList<SqliteColumn> out;
+    // table_info answers name, type, notnull, default, pk by column.
+    const ResultSet r =
+        select(QStringLiteral("SELECT name, type, \"notnull\", pk FROM pragma_table_info(:T)"),
+               {{QStringLiteral("T"), table}});
+    for (const Row &row : r.rows)
+        out.append(SqliteColumn{row.value(0).toString(), row.value(1).toString(), row.value(2).toInt() != 0,
+                                row.value(3).toInt()});
+    return out;
+}
+
+QList<SqliteIndex> SqliteConnection::indexes(const QString &table)
+{
+    QList<SqliteIndex> out;
+    const ResultSet list =
+        select(QStringLiteral("SELECT name, \"unique\" FROM pragma_index_list(:T) ORDER BY seq"),
+               {{QStringLiteral("T"), table}});
+    for (const Row &row : list.rows) {
+        SqliteIndex index{row.value(0).toString(), {}, row.value(1).toInt() != 0};
+        const ResultSet cols = select(QStringLiteral("SELECT name FROM pragma_index_info(:I) ORDER BY seqno"),
+                                      {{QStringLiteral("I"), index.name}});
+        for (const Row &c : cols.rows)
+            index.columns.append(c.value(0).toString());
+        out.append(index);
+    }
+    return out;
+}
+
+void SqliteConnection::begin()
+{
+    execute(QStringLiteral("BEGIN"));
+}
+
+void SqliteConnection::commit()
+{
+    execute(QStringLiteral("COMMIT"));
+}
+
+void SqliteConnection::rollback()
+{
+    execute(QStringLiteral("ROLLBACK"));
+}
+
+QString SqliteConnection::quoteIdentifier(const QString &name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+} // namespace sql

@@ -1,0 +1,80 @@
+#pragma once
+
+// A connection to one SQLite database file through the system's libsqlite3.
+
+#include "platform/port/sql/Connection.h"
+#include "platform/port/sql/SqlError.h"
+
+#include <functional>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace sql {
+
+// A column of a table as SQLite declares it.
+struct SqliteColumn {
+    QString name;
+    QString declaredType;
+    bool notNull = false;
+    int primaryKeyOrder = 0; // 1-based place in the primary key, 0 when not part of it
+};
+
+struct SqliteIndex {
+    QString name;
+    QStringList columns;
+    bool unique = false;
+};
+
+class SqliteConnection final : public Connection {
+public:
+    enum class Mode { ReadOnly, ReadWrite, Create };
+
+    SqliteConnection() = default;
+    // Opens at once; throws SqlError when the file cannot be opened.
+    SqliteConnection(const QString &path, Mode mode);
+    ~SqliteConnection() override;
+    SqliteConnection(const SqliteConnection &) = delete;
+    SqliteConnection &operator=(const SqliteConnection &) = delete;
+
+    // ReadOnly and ReadWrite never create a missing file (a mistyped path is
+    // an error, not a new empty database); Create does.
+    void open(const QString &path, Mode mode);
+    void close();
+    bool isOpen() const { return db_ != nullptr; }
+    QString path() const { return path_; }
+    bool readOnly() const { return mode_ == Mode::ReadOnly; }
+
+    QString displayName() const override { return path_; }
+    ResultSet select(const QString &statement, const QVariantMap &params = {}) override;
+    int execute(const QString &statement, const QVariantMap &params = {}) override;
+
+    // Runs a SELECT and hands each row to the sink (no copy of the whole
+    // answer); `columns` receives the column names and declared types first.
+    void forEachRow(const QString &statement, const QVariantMap &params,
+                    const std::function<void(const ResultSet &columns)> &header,
+                    const std::function<void(Row &&row)> &sink);
+
+    qint64 lastInsertRowId() const;
+    bool tableExists(const QString &table);
+    QList<SqliteColumn> columns(const QString &table);
+    QList<SqliteIndex> indexes(const QString &table);
+
+    void begin();
+    void commit();
+    void rollback();
+
+    // A name as an SQL identifier in double quotes.
+    static QString quoteIdentifier(const QString &name);
+
+private:
+    class Statement;
+    [[noreturn]] void fail(const QString &what) const;
+    void checkOpen() const;
+
+    sqlite3 *db_ = nullptr;
+    QString path_;
+    Mode mode_ = Mode::ReadOnly;
+};
+
+} // namespace sql

@@ -1,0 +1,102 @@
+#include "platform/port/sql/SqliteConnection.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace sql;
+
+namespace {
+
+QString makeDatabase(const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath(QStringLiteral("t.s3db"));
+    SqliteConnection c(path, SqliteConnection::Mode::Create);
+    c.execute(QStringLiteral("CREATE TABLE Cis (Kod VARCHAR(4) PRIMARY KEY, Popis TEXT, Cislo INTEGER)"));
+    c.execute(QStringLiteral("CREATE INDEX ByPopis ON Cis (Popis)"));
+    for (const auto &[kod, popis] : {std::pair{"SM", "smrk ztepilý"}, std::pair{"BO", "borovice lesní"}})
+        c.execute(QStringLiteral("INSERT INTO Cis VALUES (:K, :P, :C)"),
+                  {{QStringLiteral("K"), QString::fromUtf8(kod)},
+                   {QStringLiteral("P"), QString::fromUtf8(popis)},
+                   {QStringLiteral("C"), 7}});
+    return path;
+}
+
+} // namespace
+
+TEST(SqliteConnection, MissingFileIsAnErrorAndNotCreated)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("chybi.s3db"));
+    for (auto mode : {SqliteConnection::Mode::ReadOnly, SqliteConnection::Mode::ReadWrite}) {
+        SqliteConnection c;
+        EXPECT_THROW(c.open(path, mode), SqlError);
+        EXPECT_FALSE(c.isOpen());
+        EXPECT_FALSE(QFile::exists(path));
+    }
+}
+
+TEST(SqliteConnection, FileThatIsNoDatabaseIsRefusedWhenOpened)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("text.s3db"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    SqliteConnection c;
+    try {
+        c.open(path, SqliteConnection::Mode::ReadOnly);
+        FAIL() << "opened a file that is no database";
+    } catch (const SqlError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("text.s3db"))) << e.what();
+    }
+    EXPECT_FALSE(c.isOpen());
+}
+
+TEST(SqliteConnection, ValuesAreBoundNeverPasted)
+{
+    QTemporaryDir dir;
+    SqliteConnection c(makeDatabase(dir), SqliteConnection::Mode::ReadWrite);
+    // A value that would end the statement if it were pasted into it.
+    const QString hostile = QStringLiteral("x'); DROP TABLE Cis; --");
+    c.execute(QStringLiteral("INSERT INTO Cis (Kod, Popis) VALUES (:K, :P)"),
+              {{QStringLiteral("K"), QStringLiteral("Q")}, {QStringLiteral("P"), hostile}});
+    const ResultSet r =
+        c.select(QStringLiteral("SELECT Popis FROM Cis WHERE Kod = :k"), {{QStringLiteral("K"), "Q"}});
+    ASSERT_EQ(r.rows.size(), 1);
+    EXPECT_EQ(r.rows[0][0].toString(), hostile);
+    EXPECT_TRUE(c.tableExists(QStringLiteral("cis")));
+    // Two statements in one call are refused rather than run unseen.
+    EXPECT_THROW(c.execute(QStringLiteral("DELETE FROM Cis; DROP TABLE Cis")), SqlError);
+    EXPECT_EQ(c.select(QStringLiteral("SELECT count(*) FROM Cis")).rows[0][0].toInt(), 3);
+    // A parameter without a value is an error, not a NULL.
+    EXPECT_THROW(c.select(QStringLiteral("SELECT * FROM Cis WHERE Kod = :MISSING")), SqlError);
+}
+
+TEST(SqliteConnection, ValueTypesAndTableDescription)
+{
+    QTemporaryDir dir;
+    SqliteConnection c(makeDatabase(dir), SqliteConnection::Mode::ReadOnly);
+    const ResultSet r =
+        c.select(QStringLiteral("SELECT Kod, Popis, Cislo, NULL AS N, 2.5 AS F FROM Cis ORDER BY Kod"));
+    EXPECT_EQ(r.columns, (QStringList{"Kod", "Popis", "Cislo", "N", "F"}));
+    EXPECT_EQ(r.declaredTypes.value(0), QStringLiteral("VARCHAR(4)"));
+    EXPECT_EQ(r.rows[1][1].toString(), QStringLiteral("smrk ztepilý"));
+    EXPECT_EQ(r.rows[0][2].typeId(), QMetaType::LongLong);
+    EXPECT_FALSE(r.rows[0][3].isValid());
+    EXPECT_EQ(r.rows[0][4].toDouble(), 2.5);
+    EXPECT_EQ(r.columnIndex(QStringLiteral("popis")), 1);
+
+    const QList<SqliteColumn> cols = c.columns(QStringLiteral("Cis"));
+    ASSERT_EQ(cols.size(), 3);
+    EXPECT_EQ(cols[0].primaryKeyOrder, 1);
+    EXPECT_EQ(cols[1].primaryKeyOrder, 0);
+    bool byPopis = false;
+    for (const SqliteIndex &i : c.indexes(QStringLiteral("Cis")))
+        byPopis = byPopis || (i.name == QStringLiteral("ByPopis") && i.columns == QStringList{"Popis"});
+    EXPECT_TRUE(byPopis);
+    // Writing through a read-only connection fails.
+    EXPECT_THROW(c.execute(QStringLiteral("DELETE FROM Cis")), SqlError);
+}
