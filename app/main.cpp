@@ -7,6 +7,7 @@
 #include "platform/core/e_PluvoClasses.h"
 #include "platform/core/e_World.h"
 #include "platform/core/t_OldMainTool.h"
+#include "platform/geometry/GeometryRegistration.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -58,6 +59,7 @@ int main(int argc, char **argv)
     }();
 
     // The layers above the object model, in the program's module order.
+    pluvo::AddModuleInitialisation("geometry", &pluvo::InitGeometryModule);
     pluvo::AddModuleInitialisation("code lists", &pluvo::InitCodeListsModule);
 
     pluvo::StartupHooks hooks;
