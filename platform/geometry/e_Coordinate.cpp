@@ -1,6 +1,7 @@
 #include "platform/geometry/e_Coordinate.h"
 
 #include "platform/core/OldStream.h"
+#include "platform/geometry/VertexPool.h"
 
 #include <QtEndian>
 
@@ -62,6 +63,24 @@ void TCoordinate::Load(TValueReader &reader, TEntity *index)
 // ------------------------------------------------------------ T2DCoordinate
 
 PLUVO_DEFINE_CLASS_NOPROPS(T2DCoordinate, TCoordinate, "e_Coordinate")
+
+// A vertex that outgrows the pool's slot needs the slot made larger.
+static_assert(sizeof(T2DCoordinate) <= VertexPool::kSlotSize);
+
+void *T2DCoordinate::operator new(std::size_t size)
+{
+    if (kVerticesPooled && size == sizeof(T2DCoordinate))
+        return VertexPool::Allocate();
+    return ::operator new(size);
+}
+
+void T2DCoordinate::operator delete(void *p, std::size_t size)
+{
+    if (kVerticesPooled && size == sizeof(T2DCoordinate))
+        VertexPool::Release(p);
+    else
+        ::operator delete(p);
+}
 
 namespace {
 

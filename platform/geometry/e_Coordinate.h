@@ -86,6 +86,11 @@ public:
     T2DCoordinate() = default;
     T2DCoordinate(double x, double y) : m_x(x), m_y(y) {}
 
+    // Plain vertices live side by side in the vertex pool (VertexPool.h);
+    // larger descendants use the general allocator.
+    static void *operator new(std::size_t size);
+    static void operator delete(void *p, std::size_t size);
+
     double x() const { return m_x; }
     double y() const { return m_y; }
     void setXY(double x, double y)

@@ -88,6 +88,68 @@ template <typename Walk> double closedSum(const Walk &walk)
     return partialClosedSum(walk);
 }
 
+// The walks of plain vertex lists, the common case, straight over the
+// children: two running sums each, so that the additions of neighbouring
+// segments do not wait for each other.
+const T2DCoordinate *vertexAt(const std::vector<TElement *> &v, size_t i)
+{
+    return static_cast<const T2DCoordinate *>(v[i]);
+}
+
+double segmentLength(const T2DCoordinate *a, const T2DCoordinate *b)
+{
+    return GetPointDistance(a->x(), a->y(), b->x(), b->y());
+}
+
+double lengthOfVertices(const std::vector<TElement *> &v)
+{
+    const size_t n = v.size();
+    if (n < 2)
+        return 0.0;
+    double even = 0.0, odd = 0.0;
+    const T2DCoordinate *a = vertexAt(v, 0);
+    size_t i = 1;
+    for (; i + 1 < n; i += 2) {
+        const T2DCoordinate *b = vertexAt(v, i);
+        const T2DCoordinate *c = vertexAt(v, i + 1);
+        even += segmentLength(a, b);
+        odd += segmentLength(b, c);
+        a = c;
+    }
+    if (i < n)
+        even += segmentLength(a, vertexAt(v, i));
+    return even + odd;
+}
+
+double trapezoidTerm(const T2DCoordinate *a, const T2DCoordinate *b)
+{
+    return (b->x() - a->x()) * (b->y() + a->y());
+}
+
+TrapezoidSum trapezoidSumOfVertices(const std::vector<TElement *> &v)
+{
+    TrapezoidSum s;
+    const size_t n = v.size();
+    s.count = int(n);
+    if (n == 0)
+        return s;
+    double even = 0.0, odd = 0.0;
+    const T2DCoordinate *a = vertexAt(v, 0);
+    size_t i = 1;
+    for (; i + 1 < n; i += 2) {
+        const T2DCoordinate *b = vertexAt(v, i);
+        const T2DCoordinate *c = vertexAt(v, i + 1);
+        even += trapezoidTerm(a, b);
+        odd += trapezoidTerm(b, c);
+        a = c;
+    }
+    if (i < n)
+        even += trapezoidTerm(a, vertexAt(v, i));
+    s.open = (even + odd) * 0.5;
+    s.closing = trapezoidTerm(vertexAt(v, n - 1), vertexAt(v, 0)) * 0.5;
+    return s;
+}
+
 } // namespace
 
 // ------------------------------------------------------------- TPolyElement
@@ -118,6 +180,8 @@ T2DCoordinate *TPolyElement::GetCoord(int index) const
 
 double TPolyElement::GetLength() const
 {
+    if (const std::vector<TElement *> *vertices = DirectVertices())
+        return lengthOfVertices(*vertices);
     double length = 0.0;
     double xp = 0, yp = 0;
     bool first = true;
@@ -134,8 +198,14 @@ double TPolyElement::GetLength() const
 
 double TPolyElement::GetArea() const
 {
-    if (!GetCoord(0))
+    if (const std::vector<TElement *> *vertices = DirectVertices()) {
+        const TrapezoidSum s = trapezoidSumOfVertices(*vertices);
+        const double total = s.open + s.closing;
+        if (std::isfinite(total))
+            return total;
+    } else if (!GetCoord(0)) {
         return 0.0;
+    }
     return closedSum(VertexWalk(*this));
 }
 
