@@ -89,19 +89,15 @@ template <typename Walk> double closedSum(const Walk &walk)
 }
 
 // The walks of plain vertex lists, the common case, straight over the
-// children: two running sums each, so that the additions of neighbouring
-// segments do not wait for each other.
+// children: the sum of a term of every two neighbouring vertices, kept in
+// two running sums, so that the additions of neighbouring segments do not
+// wait for each other.
 const T2DCoordinate *vertexAt(const std::vector<TElement *> &v, size_t i)
 {
     return static_cast<const T2DCoordinate *>(v[i]);
 }
 
-double segmentLength(const T2DCoordinate *a, const T2DCoordinate *b)
-{
-    return GetPointDistance(a->x(), a->y(), b->x(), b->y());
-}
-
-double lengthOfVertices(const std::vector<TElement *> &v)
+template <typename Term> double sumOverSegments(const std::vector<TElement *> &v, Term term)
 {
     const size_t n = v.size();
     if (n < 2)
@@ -112,13 +108,18 @@ double lengthOfVertices(const std::vector<TElement *> &v)
     for (; i + 1 < n; i += 2) {
         const T2DCoordinate *b = vertexAt(v, i);
         const T2DCoordinate *c = vertexAt(v, i + 1);
-        even += segmentLength(a, b);
-        odd += segmentLength(b, c);
+        even += term(a, b);
+        odd += term(b, c);
         a = c;
     }
     if (i < n)
-        even += segmentLength(a, vertexAt(v, i));
+        even += term(a, vertexAt(v, i));
     return even + odd;
+}
+
+double segmentLength(const T2DCoordinate *a, const T2DCoordinate *b)
+{
+    return GetPointDistance(a->x(), a->y(), b->x(), b->y());
 }
 
 double trapezoidTerm(const T2DCoordinate *a, const T2DCoordinate *b)
@@ -129,24 +130,11 @@ double trapezoidTerm(const T2DCoordinate *a, const T2DCoordinate *b)
 TrapezoidSum trapezoidSumOfVertices(const std::vector<TElement *> &v)
 {
     TrapezoidSum s;
-    const size_t n = v.size();
-    s.count = int(n);
-    if (n == 0)
+    s.count = int(v.size());
+    if (v.empty())
         return s;
-    double even = 0.0, odd = 0.0;
-    const T2DCoordinate *a = vertexAt(v, 0);
-    size_t i = 1;
-    for (; i + 1 < n; i += 2) {
-        const T2DCoordinate *b = vertexAt(v, i);
-        const T2DCoordinate *c = vertexAt(v, i + 1);
-        even += trapezoidTerm(a, b);
-        odd += trapezoidTerm(b, c);
-        a = c;
-    }
-    if (i < n)
-        even += trapezoidTerm(a, vertexAt(v, i));
-    s.open = (even + odd) * 0.5;
-    s.closing = trapezoidTerm(vertexAt(v, n - 1), vertexAt(v, 0)) * 0.5;
+    s.open = sumOverSegments(v, trapezoidTerm) * 0.5;
+    s.closing = trapezoidTerm(vertexAt(v, v.size() - 1), vertexAt(v, 0)) * 0.5;
     return s;
 }
 
@@ -181,7 +169,7 @@ T2DCoordinate *TPolyElement::GetCoord(int index) const
 double TPolyElement::GetLength() const
 {
     if (const std::vector<TElement *> *vertices = DirectVertices())
-        return lengthOfVertices(*vertices);
+        return sumOverSegments(*vertices, segmentLength);
     double length = 0.0;
     double xp = 0, yp = 0;
     bool first = true;
