@@ -14,6 +14,7 @@
 #include "platform/core/world/t_OldMainTool.h"
 #include "platform/script/HeadlessRun.h"
 #include "platform/script/ScriptRegistration.h"
+#include "platform/geometry/GeometryRegistration.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -81,6 +82,7 @@ int main(int argc, char **argv)
     const QString script = scriptParameter(argc, argv);
 
     // The layers above the object model, in the program's module order.
+    pluvo::AddModuleInitialisation("geometry", &pluvo::InitGeometryModule);
     pluvo::AddModuleInitialisation("script language", &pluvo::InitScriptModule);
     pluvo::AddModuleInitialisation("code lists", &pluvo::InitCodeListsModule);
 

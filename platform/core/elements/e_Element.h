@@ -97,6 +97,9 @@ public:
     virtual void RemoveOwner(TElement *owner);
     virtual bool IsMyOwner(const TElement *owner) const;
     virtual bool NoOwners() const { return GetOwnersCount() < 1; }
+    // True for classes that keep a list of their holders: only those may be
+    // held by several containers at once.
+    virtual bool KeepsOwnersList() const { return false; }
     virtual TElement *FindOwnerClass(const ClassInfo &c) const;
     virtual TElement *FindOwnerName(const QString &name) const;
     virtual TElement *FindClassInOwners(const ClassInfo &c);
@@ -208,6 +211,7 @@ public:
     void RemoveOwner(TElement *owner) override { m_owners.removeFirst(owner); }
     bool IsMyOwner(const TElement *owner) const override { return m_owners.contains(owner); }
     bool NoOwners() const override { return m_owners.count() < 1; }
+    bool KeepsOwnersList() const override { return true; }
     TElement *FindOwnerClass(const ClassInfo &c) const override { return FindOwnerClassIn(m_owners, c); }
     TElement *FindOwnerName(const QString &name) const override { return FindOwnerNameIn(m_owners, name); }
 

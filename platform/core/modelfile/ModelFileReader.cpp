@@ -367,7 +367,7 @@ void TPluvoLoader::setPropertyOf(TElement *element, const QString &className, co
 
 bool TPluvoLoader::keepsOwners(const TElement *e)
 {
-    return dynamic_cast<const TOwnerElement *>(e) || dynamic_cast<const TOwnerEntity *>(e);
+    return e->KeepsOwnersList();
 }
 
 void TPluvoLoader::AddNextElement(int index)

@@ -1,0 +1,134 @@
+#pragma once
+
+// Coordinates: the plain point and box records passed by value between
+// geometry, display and editors, and the coordinate elements (one vertex or
+// point of the map). All values are metres of the one internal coordinate
+// system.
+
+#include "platform/core/elements/e_Element.h"
+
+namespace pluvo {
+
+// A point passed by value.
+struct TDoubleCoord {
+    double X = 0.0;
+    double Y = 0.0;
+    bool operator==(const TDoubleCoord &) const = default;
+};
+
+// A box passed by value; Min and Max address the same four values as
+// corners.
+struct TDoubleRect {
+    double MinX = 0.0;
+    double MinY = 0.0;
+    double MaxX = 0.0;
+    double MaxY = 0.0;
+
+    TDoubleCoord Min() const { return {MinX, MinY}; }
+    TDoubleCoord Max() const { return {MaxX, MaxY}; }
+    void SetMin(TDoubleCoord c)
+    {
+        MinX = c.X;
+        MinY = c.Y;
+    }
+    void SetMax(TDoubleCoord c)
+    {
+        MaxX = c.X;
+        MaxY = c.Y;
+    }
+    bool operator==(const TDoubleRect &) const = default;
+};
+
+// A reference point on the 3 x 3 grid of a box, 1..9; 0 is none of them.
+using TRefPosition = quint8;
+
+// The abstract coordinate: X and Y (and Z, not published) go through
+// virtual operations; this base answers -1 and ignores every setter.
+class TCoordinate : public TElement {
+    PLUVO_CLASS(TCoordinate, TElement)
+public:
+    TCoordinate() = default;
+
+    // The coordinate system number; kept and stored, never interpreted here.
+    quint8 CS() const { return m_cs; }
+    void SetCS(quint8 cs) { m_cs = cs; }
+
+    virtual double GetX() const { return -1.0; }
+    virtual double GetY() const { return -1.0; }
+    virtual double GetZ() const { return -1.0; }
+    virtual void SetX(double) {}
+    virtual void SetY(double) {}
+    virtual void SetZ(double) {}
+    // A new coordinate of the same class with the same X, Y, Z and CS;
+    // owned by the caller.
+    virtual TCoordinate *CreateDuplicate() const;
+    // The point as a box of zero size.
+    virtual TDoubleRect GetRegion() const;
+
+    TElement *CreateEnvelope() override;
+    void Load(TValueReader &reader, TEntity *index) override;
+    void Save(TValueWriter &writer) override;
+
+private:
+    quint8 m_cs = 0;
+};
+
+// The vertex of every line and area. One vertex object may be held by
+// several geometries at once (lines sharing a point); it keeps the list of
+// its holders, so that a holder frees it only when no other one still holds
+// it, and a vertex freed directly leaves every holder.
+//
+// X and Y are final here: hot loops over vertices read the two fields
+// without a virtual call (x(), y()).
+class T2DCoordinate : public WithOwnerList<TCoordinate> {
+    PLUVO_CLASS(T2DCoordinate, TCoordinate)
+public:
+    T2DCoordinate() = default;
+    T2DCoordinate(double x, double y) : m_x(x), m_y(y) {}
+
+    // Plain vertices live side by side in the vertex pool (VertexPool.h);
+    // larger descendants use the general allocator.
+    static void *operator new(std::size_t size);
+    static void operator delete(void *p, std::size_t size);
+
+    double x() const { return m_x; }
+    double y() const { return m_y; }
+    void setXY(double x, double y)
+    {
+        m_x = x;
+        m_y = y;
+    }
+
+    double GetX() const final { return m_x; }
+    double GetY() const final { return m_y; }
+    void SetX(double v) final { m_x = v; }
+    void SetY(double v) final { m_y = v; }
+
+    // Old stream format: the coordinate's record, then X and Y as 16 raw
+    // little-endian bytes without value tags.
+    void Load(TValueReader &reader, TEntity *index) override;
+    void Save(TValueWriter &writer) override;
+
+private:
+    double m_x = 0.0;
+    double m_y = 0.0;
+};
+
+// A vertex with a height.
+class T3DCoordinate : public T2DCoordinate {
+    PLUVO_CLASS(T3DCoordinate, T2DCoordinate)
+public:
+    T3DCoordinate() = default;
+    T3DCoordinate(double x, double y, double z) : T2DCoordinate(x, y), m_z(z) {}
+
+    double GetZ() const override { return m_z; }
+    void SetZ(double v) override { m_z = v; }
+
+    void Load(TValueReader &reader, TEntity *index) override;
+    void Save(TValueWriter &writer) override;
+
+private:
+    double m_z = 0.0;
+};
+
+} // namespace pluvo

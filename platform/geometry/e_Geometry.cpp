@@ -1,0 +1,116 @@
+#include "platform/geometry/e_Geometry.h"
+
+#include "platform/core/elements/MessageCodes.h"
+#include "platform/core/elements/e_PluvoMessage.h"
+#include "platform/geometry/GeometryKinds.h"
+#include "platform/geometry/PlaneGeometry.h"
+
+#include <QUuid>
+
+namespace pluvo {
+
+// ---------------------------------------------------------------- TGeometry
+
+PLUVO_DEFINE_CLASS(TGeometry, TRectEntity, "e_Geometry")
+
+void TGeometry::declareProperties(PropertyTable<TGeometry> &t)
+{
+    t.add("UUID", &TGeometry::UUID, &TGeometry::SetUUID);
+    t.add("TimeStamp", &TGeometry::TimeStamp, &TGeometry::SetTimeStamp);
+    t.addReadOnly("TimeStampString", &TGeometry::TimeStampString);
+    t.add("UID", &TGeometry::UID, &TGeometry::SetUID);
+    t.addWriteOnly("NewUUID", &TGeometry::SetNewUUID);
+    t.add("IsDone", &TGeometry::IsDone, &TGeometry::SetIsDone, {tkUnknown, StoredMode::Never});
+    t.add("Angle", &TGeometry::Angle, &TGeometry::SetAngle);
+    t.add("GIndex", &TGeometry::GIndex, &TGeometry::SetGIndex);
+}
+
+void TGeometry::on_tm_DivideGeometry(TPluvoMessage *&, bool &) {}
+
+TGeometry *TGeometry::GetSimpleGeometryByXY(double x, double y, double tolerance)
+{
+    return IsHitByXY(x, y, tolerance) ? this : nullptr;
+}
+
+QString TGeometry::TimeStampString() const
+{
+    return DateTimeText(m_timeStamp);
+}
+
+void TGeometry::CreateUUID()
+{
+    m_uuid = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+}
+
+bool TGeometry::IsHit(const TCoordinate *c, double tolerance) const
+{
+    return c && IsHitByXY(c->GetX(), c->GetY(), tolerance);
+}
+
+bool TGeometry::IsHitByXY(double x, double y, double tolerance) const
+{
+    return GetPointDistance(GetX(), GetY(), x, y) < std::abs(tolerance);
+}
+
+bool TGeometry::IsIsolatedFrom(const TElement *biggerGeometry) const
+{
+    for (TElement *child : Children())
+        if (dynamic_cast<const TGeometry *>(child) && child->IsMyOwner(biggerGeometry))
+            return false;
+    return true;
+}
+
+void TGeometry::HandleMessage(TPluvoMessage *&message, bool &handled)
+{
+    handled = false;
+    TRectEntity::HandleMessage(message, handled);
+    if (!handled && message && message->Message() == tm_DivideGeometry)
+        on_tm_DivideGeometry(message, handled);
+}
+
+// ------------------------------------------------------------ TPointElement
+
+PLUVO_DEFINE_CLASS_NOPROPS(TPointElement, TGeometry, "e_Geometry")
+
+void TPointElement::SetMinX(double v)
+{
+    TGeometry::SetMinX(v);
+    SetMaxX(v);
+}
+
+void TPointElement::SetMinY(double v)
+{
+    TGeometry::SetMinY(v);
+    SetMaxY(v);
+}
+
+// ------------------------------------------------------------- TTextElement
+
+PLUVO_DEFINE_CLASS(TTextElement, TGeometry, "e_Geometry")
+
+void TTextElement::declareProperties(PropertyTable<TTextElement> &t)
+{
+    t.add("Text", &TTextElement::Text, &TTextElement::SetText);
+}
+
+bool TTextElement::IsHitByXY(double x, double y, double) const
+{
+    return PointIsInside(x, y);
+}
+
+// ---------------------------------------------------------- geometry strings
+
+PLUVO_DEFINE_CLASS_NOPROPS(TGeometryString, TGeometry, "e_Geometry")
+
+void TGeometryString::on_tm_DivideGeometry(TPluvoMessage *&message, bool &)
+{
+    if (TElement *piece = message ? message->Data() : nullptr)
+        AddElement(piece);
+}
+
+PLUVO_DEFINE_CLASS_NOPROPS(TPolyLineString, TGeometryString, "e_Geometry")
+PLUVO_DEFINE_CLASS_NOPROPS(TPointString, TGeometryString, "e_Geometry")
+PLUVO_DEFINE_CLASS_NOPROPS(TTextString, TGeometryString, "e_Geometry")
+PLUVO_DEFINE_CLASS_NOPROPS(TAreaString, TGeometryString, "e_Geometry")
+
+} // namespace pluvo
