@@ -3,6 +3,7 @@
 // Given --classes, the class registry is listed.
 
 #include "forest/codelists/Ciselnik.h"
+#include "forest/model/ForestModelModule.h"
 #include "platform/core/Startup.h"
 #include "platform/core/e_PluvoClasses.h"
 #include "platform/core/e_World.h"
@@ -59,6 +60,7 @@ int main(int argc, char **argv)
 
     // The layers above the object model, in the program's module order.
     pluvo::AddModuleInitialisation("code lists", &pluvo::InitCodeListsModule);
+    pluvo::AddModuleInitialisation("forest model", &pluvo::InitForestModelModule);
 
     pluvo::StartupHooks hooks;
     hooks.initApplication = [&] { app = std::make_unique<QCoreApplication>(argc, argv); };

@@ -1,0 +1,46 @@
+#pragma once
+
+// What an element of a forest set tells the sets that hold it: that it was
+// renamed (a set finds its elements by name through an index) and that it
+// leaves the set by any road (a set's current element never outlives its
+// membership). Every class whose elements live in forest sets derives from
+// SetMember<its base>.
+
+#include "platform/core/e_Entity.h"
+
+namespace pluvo {
+
+// Defined with the forest sets.
+void SetMemberRenamed(TElement *member);
+void SetMemberLeaving(TElement *owner, TElement *member);
+
+// Marks the classes that report to their sets themselves; the sets report
+// for other children.
+class SetMemberMark {
+public:
+    virtual ~SetMemberMark() = default;
+};
+
+template <typename Base> class SetMember : public Base, public SetMemberMark {
+public:
+    // Destroyed, the element leaves its sets while it is still a member;
+    // the owner list detaches it from them afterwards.
+    ~SetMember() override
+    {
+        for (int i = this->m_owners.count() - 1; i >= 0; --i)
+            SetMemberLeaving(this->m_owners.at(i), this);
+    }
+    void SetName(const QString &name) override
+    {
+        Base::SetName(name);
+        if (this->m_owners.count() > 0)
+            SetMemberRenamed(this);
+    }
+    void RemoveOwner(TElement *owner) override
+    {
+        SetMemberLeaving(owner, this);
+        Base::RemoveOwner(owner);
+    }
+};
+
+} // namespace pluvo
