@@ -13,6 +13,9 @@ namespace pluvo {
 // Defined with the forest sets.
 void SetMemberRenamed(TElement *member);
 void SetMemberLeaving(TElement *owner, TElement *member);
+// The sets holding a member that is being destroyed take it out of their
+// lists while it is still a member.
+void SetMemberDestroyed(TElement *member);
 
 // Marks the classes that report to their sets themselves; the sets report
 // for other children.
@@ -24,11 +27,11 @@ public:
 template <typename Base> class SetMember : public Base, public SetMemberMark {
 public:
     // Destroyed, the element leaves its sets while it is still a member;
-    // the owner list detaches it from them afterwards.
+    // the owner list detaches it from its other owners afterwards.
     ~SetMember() override
     {
-        for (int i = this->m_owners.count() - 1; i >= 0; --i)
-            SetMemberLeaving(this->m_owners.at(i), this);
+        if (this->m_owners.count() > 0)
+            SetMemberDestroyed(this);
     }
     void SetName(const QString &name) override
     {

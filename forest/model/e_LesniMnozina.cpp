@@ -33,6 +33,16 @@ void SetMemberLeaving(TElement *owner, TElement *member)
         set->memberLeaving(member);
 }
 
+void SetMemberDestroyed(TElement *member)
+{
+    std::vector<TElement *> owners;
+    for (int i = member->GetOwnersCount() - 1; i >= 0; --i)
+        owners.push_back(member->GetOwnerEntity(i));
+    for (TElement *owner : owners)
+        if (auto *set = dynamic_cast<TLesniMnozina *>(owner))
+            set->RemoveElement(member);
+}
+
 // ------------------------------------------------------------ the class
 
 PLUVO_DEFINE_CLASS(TLesniMnozina, TObecnyLesniPrvek, "e_ObecnyLesniPrvek")
@@ -95,29 +105,33 @@ TElement *TLesniMnozina::createElement() const
 void TLesniMnozina::indexMember(TElement *member)
 {
     ++m_indexedEntries;
-    if (JeTypemProMnozinu(member))
-        ++m_classEntries;
     auto it = m_entryOf.find(member);
     if (it != m_entryOf.end()) {
         ++it->entries;
+        if (it->ofClass)
+            ++m_classEntries;
         return;
     }
+    const bool ofClass = JeTypemProMnozinu(member);
     const QString key = keyOf(member->GetName());
-    m_entryOf.insert(member, Entry{key, 1});
+    m_entryOf.insert(member, Entry{key, 1, ofClass});
     m_byName.insert(key, member);
-    if (!JeTypemProMnozinu(member))
+    if (ofClass)
+        ++m_classEntries;
+    else
         m_foreign.push_back(member);
 }
 
 void TLesniMnozina::memberLeaving(TElement *member)
 {
+    // Nothing is asked of the member: it may be half destroyed.
     if (m_aktualni.refersTo(member))
         m_aktualni.reset();
     auto it = m_entryOf.find(member);
     if (it == m_entryOf.end())
         return;
     --m_indexedEntries;
-    const bool ofClass = JeTypemProMnozinu(member);
+    const bool ofClass = it->ofClass;
     if (ofClass)
         --m_classEntries;
     if (--it->entries > 0)

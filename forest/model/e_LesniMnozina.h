@@ -164,7 +164,8 @@ protected:
 private:
     struct Entry {
         QString key;
-        int entries = 0; // how often the list holds the element
+        int entries = 0;      // how often the list holds the element
+        bool ofClass = false; // counted among the set's elements (decided when it came)
     };
 
     static QString keyOf(const QString &name) { return name.toCaseFolded(); }

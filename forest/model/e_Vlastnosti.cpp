@@ -218,7 +218,8 @@ void TObecnyLesniPrvek::createColourList(const QStringList &properties)
         port::showMessage(QStringLiteral("Pozor, Vlastnosti už jsou vytvořené"));
     auto *list = new TVlastnostiMN;
     m_vlastnostiMN.set(list);
-    AddElement(list);
+    // Appended as a plain child: a set takes it beside its elements.
+    InsertElement(GetCount(), list);
     for (const QString &name : properties)
         list->SetNovyPrvek(name);
 }
