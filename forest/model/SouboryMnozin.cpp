@@ -85,6 +85,13 @@ bool writeWithBackups(TElement *element, const QString &pathText, int backups, b
         step = QStringLiteral("7");
         ProcessPendingMessages();
         step = QStringLiteral("8");
+        // The new file gets the permissions of the one it replaces (a new
+        // one those of any file the user makes).
+        QFile::setPermissions(fresh.fileName(),
+                              QFile::exists(path) ? QFile::permissions(path)
+                                                  : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                        QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                                        QFileDevice::ReadGroup | QFileDevice::ReadOther);
         // Only a complete new file moves the backups on: k-1 becomes k, the
         // file itself becomes 1.
         for (int k = backups - 1; k >= 0; --k) {
@@ -151,23 +158,36 @@ TElement *NactiElementZeSouboru(const QString &pathText, bool report)
             port::showMessage(QStringLiteral("Soubor \"") + shown + QStringLiteral("\" neexistuje."));
         return nullptr;
     }
-    TElement *root = LoadModelFile(path);
-    if (!root) {
-        port::showMessage(QStringLiteral("Soubor \"") + shown + QStringLiteral("\" nejde načíst jako Zuk."));
-        return nullptr;
+    // Everything read is held here as well, so that records of a damaged
+    // file that belong to no tree are freed with it.
+    TOwnerEntity loaded;
+    TElement *root = nullptr;
+    try {
+        TLoad loader(path);
+        loader.SetContainerEntity(&loaded);
+        loader.DoIt();
+        root = loader.Output();
+    } catch (...) {
+        root = nullptr;
     }
     auto *container = dynamic_cast<TOwnerEntity *>(root);
     if (!container) {
-        delete root;
-        port::showMessage(QStringLiteral("Soubor \"") + shown + QStringLiteral("\" neobsahuje TOwnerEntity."));
+        port::showMessage(QStringLiteral("Soubor \"") + shown +
+                          (root ? QStringLiteral("\" neobsahuje TOwnerEntity.") : QStringLiteral("\" nejde načíst jako Zuk.")));
         return nullptr;
     }
+    loaded.RemoveElement(container);
     if (container->GetName() != QStringLiteral("BaUKL"))
         return container;
     // The wrapping container goes; its first child is the content.
     TElement *content = container->GetCount() > 0 ? container->Get(0) : nullptr;
-    if (content)
-        container->RemoveElement(content);
+    if (content) {
+        // Taken out of every holder, so that freeing what was read around it
+        // cannot free it too.
+        for (int i = content->GetOwnersCount() - 1; i >= 0; --i)
+            if (auto *holder = dynamic_cast<TEntity *>(content->GetOwnerEntity(i)))
+                holder->RemoveElement(content);
+    }
     delete container;
     return content;
 }

@@ -127,13 +127,17 @@ TEST_F(SouboryMnozin, BackupsRotateAfterTheNewFileIsComplete)
     EXPECT_EQ(numberIn(path(QStringLiteral("Rozh2.zuk"))), 2);
     EXPECT_EQ(numberIn(path(QStringLiteral("Rozh3.zuk"))), 3);
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("Rozh4.zuk"))));
-    // Nothing left behind beside the files.
+    // Nothing left behind beside the files; a new file is readable by all.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 4);
+    EXPECT_TRUE(QFile::permissions(file) & QFileDevice::ReadOther);
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ASSERT_TRUE(save(11, file, 3));
+    EXPECT_EQ(QFile::permissions(file) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
 
     // No backups: the file is replaced, nothing rotates.
     ASSERT_TRUE(save(10, file, 0));
     EXPECT_EQ(numberIn(file), 10);
-    EXPECT_EQ(numberIn(path(QStringLiteral("Rozh1.zuk"))), 1);
+    EXPECT_EQ(numberIn(path(QStringLiteral("Rozh1.zuk"))), 9);
 }
 
 TEST_F(SouboryMnozin, SaveFailingHalfWayLeavesFileAndBackupsIntact)
