@@ -11,6 +11,8 @@ namespace pluvo {
 namespace {
 
 const QString kPrvekNeni = QStringLiteral("PrvekNeni");
+// Sets of fewer elements are searched in order.
+constexpr int kIndexFrom = 24;
 const QString kVzdy = QStringLiteral("Vzdy");
 
 bool reportsItself(const TElement *e)
@@ -85,7 +87,8 @@ TLesniMnozina::~TLesniMnozina()
 void TLesniMnozina::SetElementClass(const ClassInfo *c)
 {
     m_elementClass = c;
-    rebuildIndex();
+    if (m_indexed)
+        rebuildIndex();
 }
 
 bool TLesniMnozina::JeTypemProMnozinu(const TElement *element) const
@@ -104,6 +107,8 @@ TElement *TLesniMnozina::createElement() const
 
 void TLesniMnozina::indexMember(TElement *member)
 {
+    if (!m_indexed)
+        return;
     ++m_indexedEntries;
     auto it = m_entryOf.find(member);
     if (it != m_entryOf.end()) {
@@ -127,6 +132,8 @@ void TLesniMnozina::memberLeaving(TElement *member)
     // Nothing is asked of the member: it may be half destroyed.
     if (m_aktualni.refersTo(member))
         m_aktualni.reset();
+    if (!m_indexed)
+        return;
     auto it = m_entryOf.find(member);
     if (it == m_entryOf.end())
         return;
@@ -144,6 +151,8 @@ void TLesniMnozina::memberLeaving(TElement *member)
 
 void TLesniMnozina::memberRenamed(TElement *member)
 {
+    if (!m_indexed)
+        return;
     auto it = m_entryOf.find(member);
     if (it == m_entryOf.end())
         return;
@@ -157,6 +166,7 @@ void TLesniMnozina::memberRenamed(TElement *member)
 
 void TLesniMnozina::rebuildIndex() const
 {
+    m_indexed = true;
     m_byName.clear();
     m_entryOf.clear();
     m_foreign.clear();
@@ -172,6 +182,11 @@ void TLesniMnozina::rebuildIndex() const
 
 void TLesniMnozina::ensureIndex() const
 {
+    if (!m_indexed) {
+        if (GetCount() >= kIndexFrom)
+            rebuildIndex();
+        return;
+    }
     // The list changed behind the set's back (a plain clear of the list):
     // the index is made again.
     if (m_indexedEntries != GetCount())
@@ -187,6 +202,8 @@ void TLesniMnozina::reportLeaving(TElement *child)
 TElement *TLesniMnozina::FindElementName(const QString &name) const
 {
     ensureIndex();
+    if (!m_indexed)
+        return TObecnyLesniPrvek::FindElementName(name);
     const QString key = keyOf(name);
     auto it = m_byName.constFind(key);
     if (it == m_byName.cend())
@@ -211,7 +228,7 @@ TElement *TLesniMnozina::LastChildOfClass(const ClassInfo &c) const
     ensureIndex();
     const bool elementsMayBe =
         !m_elementClass || m_elementClass->inheritsFrom(c) || c.inheritsFrom(*m_elementClass);
-    if (elementsMayBe) {
+    if (elementsMayBe || !m_indexed) {
         const auto &children = Children();
         for (auto it = children.rbegin(); it != children.rend(); ++it)
             if (*it && (*it)->InheritsFrom(c))
@@ -467,7 +484,13 @@ bool TLesniMnozina::PrvekJeVMnozine(const TElement *element) const
 int TLesniMnozina::GetPocetPrvku() const
 {
     ensureIndex();
-    return m_classEntries;
+    if (m_indexed)
+        return m_classEntries;
+    int n = 0;
+    for (TElement *child : Children())
+        if (child && JeTypemProMnozinu(child))
+            ++n;
+    return n;
 }
 
 int TLesniMnozina::SelektPocet() const

@@ -193,9 +193,11 @@ private:
     QString m_historie = QStringLiteral("h");
     bool m_makingPlaceholder = false;
 
-    // The name index: folded name -> elements, element -> its entry, the
-    // children not of the element class, the number of list entries indexed
-    // and of elements of the class.
+    // The name index, made once the set is large enough to need one (small
+    // sets, most of the hierarchy, are searched in order): folded name ->
+    // elements, element -> its entry, the children not of the element class,
+    // the number of list entries indexed and of elements of the class.
+    mutable bool m_indexed = false;
     mutable QMultiHash<QString, TElement *> m_byName;
     mutable QHash<const TElement *, Entry> m_entryOf;
     mutable std::vector<TElement *> m_foreign;

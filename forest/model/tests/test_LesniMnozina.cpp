@@ -153,36 +153,45 @@ TEST_F(LesniMnozina, CurrentElementIsClearedWhenItLeavesBeAnyRoad)
          }},
         {"VsechnoSmaz", [](TPorostMN &s, TElement *) { s.VsechnoSmaz(); }},
     };
-    for (const Road &road : roads) {
-        std::unique_ptr<TPorostMN> set(StandsWithHos({QStringLiteral("x"), QStringLiteral("y")}));
-        TElement *current = set->AktualniPrvek();
-        ASSERT_EQ(current, set->Get(1));
-        road.leave(*set, current);
-        EXPECT_EQ(set->AktualniPrvek(), nullptr) << road.name;
-        EXPECT_EQ(set->GetJmenoAktualnihoPrvku(), QStringLiteral("PrvekNeni")) << road.name;
-        EXPECT_EQ(set->prvekDleJmena(QStringLiteral("p1")), nullptr) << road.name;
-        EXPECT_EQ(set->GetPocetPrvku(), set->GetCount()) << road.name;
-    }
+    // Small sets are searched in order, large ones through their name index.
+    for (int size : {2, 40})
+        for (const Road &road : roads) {
+            std::vector<QString> values(size_t(size), QStringLiteral("x"));
+            std::unique_ptr<TPorostMN> set(StandsWithHos(values));
+            ASSERT_NE(set->prvekDleJmena(QStringLiteral("p0")), nullptr); // builds the index of a large set
+            TElement *current = set->AktualniPrvek();
+            ASSERT_EQ(current, set->Get(size - 1));
+            const QString designation = QStringLiteral("p%1").arg(size - 1);
+            road.leave(*set, current);
+            EXPECT_EQ(set->AktualniPrvek(), nullptr) << road.name << size;
+            EXPECT_EQ(set->GetJmenoAktualnihoPrvku(), QStringLiteral("PrvekNeni")) << road.name << size;
+            EXPECT_EQ(set->prvekDleJmena(designation), nullptr) << road.name << size;
+            EXPECT_EQ(set->GetPocetPrvku(), set->GetCount()) << road.name << size;
+        }
 }
 
 TEST_F(LesniMnozina, NameIndexFollowsRenamesAndClearing)
 {
-    std::unique_ptr<TPorostMN> set(StandsWithHos({QStringLiteral("x"), QStringLiteral("y")}));
-    auto *stand = static_cast<TPorost *>(set->Get(0));
-    stand->SetPOR(QStringLiteral("Nový"));
-    EXPECT_EQ(set->prvekDleJmena(QStringLiteral("p0")), nullptr);
-    EXPECT_EQ(set->prvekDleJmena(QStringLiteral("NOVÝ")), stand);
-    stand->SetName(QStringLiteral("POR jinak"));
-    EXPECT_EQ(set->prvekDleJmena(QStringLiteral("jinak")), stand);
-    // A plain clear of the list behind the set's back.
-    TPorost *second = static_cast<TPorost *>(set->Get(1));
-    set->Clear();
-    EXPECT_EQ(set->prvekDleJmena(QStringLiteral("p1")), nullptr);
-    EXPECT_EQ(set->GetPocetPrvku(), 0);
-    second->RemoveOwner(set.get());
-    stand->RemoveOwner(set.get());
-    delete second;
-    delete stand;
+    for (int size : {2, 40}) {
+        std::unique_ptr<TPorostMN> set(StandsWithHos(std::vector<QString>(size_t(size), QStringLiteral("x"))));
+        auto *stand = static_cast<TPorost *>(set->Get(0));
+        ASSERT_EQ(set->prvekDleJmena(QStringLiteral("p0")), stand);
+        stand->SetPOR(QStringLiteral("Nový"));
+        EXPECT_EQ(set->prvekDleJmena(QStringLiteral("p0")), nullptr);
+        EXPECT_EQ(set->prvekDleJmena(QStringLiteral("NOVÝ")), stand);
+        stand->SetName(QStringLiteral("POR jinak"));
+        EXPECT_EQ(set->prvekDleJmena(QStringLiteral("jinak")), stand);
+        EXPECT_EQ(set->GetPocetPrvku(), size);
+        // A plain clear of the list behind the set's back.
+        std::vector<TElement *> children = set->Children();
+        set->Clear();
+        EXPECT_EQ(set->prvekDleJmena(QStringLiteral("p1")), nullptr);
+        EXPECT_EQ(set->GetPocetPrvku(), 0);
+        for (TElement *child : children) {
+            child->RemoveOwner(set.get());
+            delete child;
+        }
+    }
 }
 
 TEST_F(LesniMnozina, SingleElementModeKeepsOnlyTheNewest)
