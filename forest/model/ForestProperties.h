@@ -25,14 +25,16 @@ public:
     explicit ForestProperties(PropertyTable<C> &table) : m_table(table) {}
 
     // A stored value bound to a data member of the class or of a base.
-    template <typename V, typename B> ForestProperties &field(const char *name, V B::*member, PropOptions opt = {})
+    template <typename V, typename B>
+    ForestProperties &field(const char *name, V B::*member, PropOptions opt = {})
     {
         static_assert(std::is_base_of_v<B, C>);
         return take([&](PropertyTable<C> &t) { t.field(name, static_cast<V C::*>(member), opt); });
     }
 
     // A value with a getter and a setter of the class (or of a base).
-    template <typename G, typename S> ForestProperties &add(const char *name, G get, S set, PropOptions opt = {})
+    template <typename G, typename S>
+    ForestProperties &add(const char *name, G get, S set, PropOptions opt = {})
     {
         return take([&](PropertyTable<C> &t) { t.add(name, asOwn(get), asOwn(set), opt); });
     }

@@ -29,7 +29,8 @@ const QString kPraveUziva = QStringLiteral("Prave_uziva");
 qsizetype extensionDot(const QString &path)
 {
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-    const qsizetype separator = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype separator =
+        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     return dot > separator ? dot : -1;
 }
 
@@ -87,11 +88,11 @@ bool writeWithBackups(TElement *element, const QString &pathText, int backups, b
         step = QStringLiteral("8");
         // The new file gets the permissions of the one it replaces (a new
         // one those of any file the user makes).
-        QFile::setPermissions(fresh.fileName(),
-                              QFile::exists(path) ? QFile::permissions(path)
-                                                  : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                        QFileDevice::ReadUser | QFileDevice::WriteUser |
-                                                        QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        QFile::setPermissions(fresh.fileName(), QFile::exists(path)
+                                                    ? QFile::permissions(path)
+                                                    : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                          QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                                          QFileDevice::ReadGroup | QFileDevice::ReadOther);
         // Only a complete new file moves the backups on: k-1 becomes k, the
         // file itself becomes 1.
         for (int k = backups - 1; k >= 0; --k) {
@@ -107,8 +108,8 @@ bool writeWithBackups(TElement *element, const QString &pathText, int backups, b
         fresh.setAutoRemove(false);
     } catch (const std::exception &e) {
         ProcessPendingMessages();
-        port::showError(QStringLiteral("Chyba při ukládání do bloku \"") + pathText + QStringLiteral("\"  č.") + step +
-                        QStringLiteral("\n") + ExceptionText(e));
+        port::showError(QStringLiteral("Chyba při ukládání do bloku \"") + pathText +
+                        QStringLiteral("\"  č.") + step + QStringLiteral("\n") + ExceptionText(e));
         return false;
     }
     ProcessPendingMessages();
@@ -173,7 +174,8 @@ TElement *NactiElementZeSouboru(const QString &pathText, bool report)
     auto *container = dynamic_cast<TOwnerEntity *>(root);
     if (!container) {
         port::showMessage(QStringLiteral("Soubor \"") + shown +
-                          (root ? QStringLiteral("\" neobsahuje TOwnerEntity.") : QStringLiteral("\" nejde načíst jako Zuk.")));
+                          (root ? QStringLiteral("\" neobsahuje TOwnerEntity.")
+                                : QStringLiteral("\" nejde načíst jako Zuk.")));
         return nullptr;
     }
     loaded.RemoveElement(container);
@@ -244,9 +246,10 @@ namespace {
 // The question asked before overriding another computer's lock.
 bool askToOverride(const QString &path, const QString &holder)
 {
-    const QString text = QStringLiteral("Soubor \"") + path + QStringLiteral("\"\n") + QStringLiteral("je uživatelem \"") +
-                         holder + QStringLiteral("\" již otevřen pro zápis.\n") +
-                         QStringLiteral("Pokud jej přepišete, nemusí se zapsat některé změny. Chcete přesto zapsat?");
+    const QString text =
+        QStringLiteral("Soubor \"") + path + QStringLiteral("\"\n") + QStringLiteral("je uživatelem \"") +
+        holder + QStringLiteral("\" již otevřen pro zápis.\n") +
+        QStringLiteral("Pokud jej přepišete, nemusí se zapsat některé změny. Chcete přesto zapsat?");
     return port::host().ask(text, QString(), int(port::MsgButton::Yes) | int(port::MsgButton::No)) ==
            port::MsgButton::Yes;
 }

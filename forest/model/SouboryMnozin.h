@@ -18,9 +18,9 @@ namespace pluvo {
 class TElement;
 
 // The paths beside a set file.
-QString CestaSouputnika(const QString &path);             // Rozh.zuk -> Rozhnn.zuk
-QString CestaZalohy(const QString &path, int number);     // Rozh.zuk, 2 -> Rozh2.zuk
-QString CestaZamku(const QString &path);                  // Rozh.zuk -> Rozh.UZI
+QString CestaSouputnika(const QString &path);         // Rozh.zuk -> Rozhnn.zuk
+QString CestaZalohy(const QString &path, int number); // Rozh.zuk, 2 -> Rozh2.zuk
+QString CestaZamku(const QString &path);              // Rozh.zuk -> Rozh.UZI
 
 // Reads a set file (or its newer companion); none for a missing file (with a
 // message when `report`), a file that cannot be read, or a root that is no

@@ -163,7 +163,8 @@ TPoskozeni *TDrevina::GetIPoskozeni(int index)
 
 void TDrevina::PresunDoSmazPoskozeni(TPoskozeni *child)
 {
-    moveToDeleted(ExistujiciPoskozeniMN(), [this] { return SmazanyPoskozeniMN(); }, child);
+    moveToDeleted(
+        ExistujiciPoskozeniMN(), [this] { return SmazanyPoskozeniMN(); }, child);
 }
 
 bool TDrevina::GetMaSmazany() const
@@ -173,11 +174,30 @@ bool TDrevina::GetMaSmazany() const
 
 void TDrevina::VlastnostiMNCreate()
 {
-    createColourList(PropertyNames({"DR_ZKR", "ZAST", "TLOUSTKA", "VYSKA", "BON_A", "ZAS_TAB_HA", "DR_ZAS_HA",
-                                    "DR_ZAS_CEL", "POCET_KMENU", "VYCETNI_ZAKLADNA", "GEN_KLAS", "DR_PUVOD",
-                                    "IMISE", "PROC_SOUS", "DR_KVAL", "VYB_STR", "N_ProcentoTV", "N_ObjemHaTV",
-                                    "DR_TV", "DR_TO", "Poskozeni_Ciselne_Prelamane", "GEN_PUVOD",
-                                    "GEN_PUVOD_OBLAST", "RS_KLON"}));
+    createColourList(PropertyNames({"DR_ZKR",
+                                    "ZAST",
+                                    "TLOUSTKA",
+                                    "VYSKA",
+                                    "BON_A",
+                                    "ZAS_TAB_HA",
+                                    "DR_ZAS_HA",
+                                    "DR_ZAS_CEL",
+                                    "POCET_KMENU",
+                                    "VYCETNI_ZAKLADNA",
+                                    "GEN_KLAS",
+                                    "DR_PUVOD",
+                                    "IMISE",
+                                    "PROC_SOUS",
+                                    "DR_KVAL",
+                                    "VYB_STR",
+                                    "N_ProcentoTV",
+                                    "N_ObjemHaTV",
+                                    "DR_TV",
+                                    "DR_TO",
+                                    "Poskozeni_Ciselne_Prelamane",
+                                    "GEN_PUVOD",
+                                    "GEN_PUVOD_OBLAST",
+                                    "RS_KLON"}));
 }
 
 // ------------------------------------------------------------ TPoskozeni
@@ -208,7 +228,8 @@ TDrevina *TPoskozeni::OwnerDrevina() const
 QString TPoskozeni::CeleOznaceni() const
 {
     const TDrevina *species = OwnerDrevina();
-    return (species ? species->CeleOznaceni() : QString()) + QStringLiteral(" Posk: ") + QString::number(FPOSKOZ_D);
+    return (species ? species->CeleOznaceni() : QString()) + QStringLiteral(" Posk: ") +
+           QString::number(FPOSKOZ_D);
 }
 
 void TPoskozeni::VlastnostiMNCreate()

@@ -57,7 +57,10 @@ public:
 
     // Published read-only sets.
     TPoskozeniMN *PoskozeniMNProp() const { return const_cast<TDrevina *>(this)->PoskozeniMN(); }
-    TPoskozeniMN *SmazanyPoskozeniMNProp() const { return const_cast<TDrevina *>(this)->SmazanyPoskozeniMN(); }
+    TPoskozeniMN *SmazanyPoskozeniMNProp() const
+    {
+        return const_cast<TDrevina *>(this)->SmazanyPoskozeniMN();
+    }
     TPoskozeni *PoskozeniProp() const { return const_cast<TDrevina *>(this)->Poskozeni(); }
 
     QString FDR_ZKR;

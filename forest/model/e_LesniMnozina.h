@@ -83,9 +83,18 @@ public:
     // The current element; else the last one; none in an empty set.
     TElement *GetAktualniPrvekKdyzJe();
     // The three as published read-only values.
-    TElement *AktualniPrvekVzdyProp() const { return const_cast<TLesniMnozina *>(this)->GetAktualniPrvekVzdy(); }
-    TElement *AktualniPrvekVzdyNProp() const { return const_cast<TLesniMnozina *>(this)->GetAktualniPrvekVzdyN(); }
-    TElement *AktualniPrvekKdyzJeProp() const { return const_cast<TLesniMnozina *>(this)->GetAktualniPrvekKdyzJe(); }
+    TElement *AktualniPrvekVzdyProp() const
+    {
+        return const_cast<TLesniMnozina *>(this)->GetAktualniPrvekVzdy();
+    }
+    TElement *AktualniPrvekVzdyNProp() const
+    {
+        return const_cast<TLesniMnozina *>(this)->GetAktualniPrvekVzdyN();
+    }
+    TElement *AktualniPrvekKdyzJeProp() const
+    {
+        return const_cast<TLesniMnozina *>(this)->GetAktualniPrvekKdyzJe();
+    }
     int GetPoradiAktualnihoPrvku() const;
     void IncAktualniPrvek();
     void DecAktualniPrvek();
@@ -124,8 +133,10 @@ public:
 
     // ---- sets kept sorted by a property (binary searches)
     int GetNejblizsiPoradiIPodleSetridenePropertyString(const QString &property, const QString &value) const;
-    TElement *GetNejblizsiPrvekPodleSetridenePropertyString(const QString &property, const QString &value) const;
-    int GetIndexNejblizsihoPrvkuPodleSetridenePropertyString(const QString &property, const QString &value) const;
+    TElement *GetNejblizsiPrvekPodleSetridenePropertyString(const QString &property,
+                                                            const QString &value) const;
+    int GetIndexNejblizsihoPrvkuPodleSetridenePropertyString(const QString &property,
+                                                             const QString &value) const;
     int GetIndexNejblizsihoPrvkuPodleSetridenePropertyLongInt(const QString &property, qint32 value) const;
     TElement *GetNejblizsiPrvekPodleSetridenePropertyLongInt(const QString &property, qint32 value) const;
     void VsechnyPrvkyPodleSetridenePropertyString(const QString &property, const QString &value,
@@ -182,7 +193,7 @@ private:
     bool propertyCheckFails(const QString &property) const;
 
     const ClassInfo *m_elementClass = nullptr;
-    WeakElement<TElement> m_aktualni; // the current element, not owned
+    WeakElement<TElement> m_aktualni;    // the current element, not owned
     std::unique_ptr<TElement> m_prazdny; // the blank element, owned, no child
     QString m_adresaZuku;
     bool m_kontrolovatSdileni = false;

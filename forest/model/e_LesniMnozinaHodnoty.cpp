@@ -193,8 +193,8 @@ TElement *findByValue(const TLesniMnozina &set, const QString &property, const Q
                 found = child;
         }
     } catch (...) {
-        port::showMessage(QStringLiteral("chyba PrvekPodleHodnotyProperty \"") + property + QStringLiteral("\"") +
-                          value + QStringLiteral("\""));
+        port::showMessage(QStringLiteral("chyba PrvekPodleHodnotyProperty \"") + property +
+                          QStringLiteral("\"") + value + QStringLiteral("\""));
     }
     return found;
 }
@@ -268,7 +268,8 @@ void TLesniMnozina::VsechnyPrvkyPodlePropertyString(const QString &property, con
             target->AddElement(child);
 }
 
-TElement *TLesniMnozina::NajdiSubstrVProperte(const QString &property, const QString &part, TElement *after) const
+TElement *TLesniMnozina::NajdiSubstrVProperte(const QString &property, const QString &part,
+                                              TElement *after) const
 {
     PropertyReader read(property);
     const QString wanted = part.toUpper();
@@ -307,11 +308,12 @@ int TLesniMnozina::GetNejblizsiPoradiIPodleSetridenePropertyString(const QString
     PropertyReader read(property);
     const QString wanted = sortForm(value);
     const auto &children = Children();
-    return binarySearch(GetCount(), [&](int i) { return sortForm(read.text(children[size_t(i)])) <= wanted; });
+    return binarySearch(GetCount(),
+                        [&](int i) { return sortForm(read.text(children[size_t(i)])) <= wanted; });
 }
 
 TElement *TLesniMnozina::GetNejblizsiPrvekPodleSetridenePropertyString(const QString &property,
-                                                                      const QString &value) const
+                                                                       const QString &value) const
 {
     const int i = GetNejblizsiPoradiIPodleSetridenePropertyString(property, value);
     return i < 0 ? nullptr : Children()[size_t(i)];
@@ -321,7 +323,8 @@ int TLesniMnozina::GetIndexNejblizsihoPrvkuPodleSetridenePropertyString(const QS
                                                                         const QString &value) const
 {
     PropertyReader read(property);
-    if (TElement *current = AktualniPrvek(); current && current->IsMyOwner(this) && read.text(current) == value)
+    if (TElement *current = AktualniPrvek();
+        current && current->IsMyOwner(this) && read.text(current) == value)
         return IndexOf(current);
     const auto &children = Children();
     return binarySearch(GetCount(), [&](int i) { return read.text(children[size_t(i)]) <= value; });
@@ -336,7 +339,7 @@ int TLesniMnozina::GetIndexNejblizsihoPrvkuPodleSetridenePropertyLongInt(const Q
 }
 
 TElement *TLesniMnozina::GetNejblizsiPrvekPodleSetridenePropertyLongInt(const QString &property,
-                                                                       qint32 value) const
+                                                                        qint32 value) const
 {
     const int i = GetIndexNejblizsihoPrvkuPodleSetridenePropertyLongInt(property, value);
     return i < 0 ? nullptr : Children()[size_t(i)];
@@ -385,8 +388,8 @@ template <typename Compare> void runOfEqual(int count, Compare compare, int &fir
 } // namespace
 
 void TLesniMnozina::PrvniIndexAPocetStejnychPrvkuPodleSetridenePropertyLongInt(const QString &property,
-                                                                             qint32 value, int &first,
-                                                                             int &count) const
+                                                                               qint32 value, int &first,
+                                                                               int &count) const
 {
     PropertyReader read(property);
     const auto &children = Children();
@@ -400,8 +403,8 @@ void TLesniMnozina::PrvniIndexAPocetStejnychPrvkuPodleSetridenePropertyLongInt(c
 }
 
 void TLesniMnozina::PrvniIndexAPocetStejnychPrvkuPodleSetridenePropertyString(const QString &property,
-                                                                            const QString &value, int &first,
-                                                                            int &count) const
+                                                                              const QString &value,
+                                                                              int &first, int &count) const
 {
     PropertyReader read(property);
     const auto &children = Children();
@@ -560,7 +563,8 @@ void TLesniMnozina::setridPodlePropertyLongInt(const QString &property, bool asc
     if (propertyCheckFails(property))
         return;
     PropertyReader read(property);
-    reorder(sortedOrder(Children(), [&](TElement *e) { return read.integer(e); }, ascending));
+    reorder(sortedOrder(
+        Children(), [&](TElement *e) { return read.integer(e); }, ascending));
 }
 
 void TLesniMnozina::setridPodlePropertyStringPuvodni(const QString &property, bool ascending)

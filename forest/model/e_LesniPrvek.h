@@ -194,6 +194,7 @@ template <typename S> bool TLesniPrvek::holdsElements(ChildElement<S> &field, co
 // Writes the element's name after a designation: in a set, the set's
 // prefix, a blank and the designation; outside one, the fallback name when
 // there is one, else the name stays.
-void NameByDesignation(TObecnyLesniPrvek *element, const QString &designation, const QString &fallbackPrefix = {});
+void NameByDesignation(TObecnyLesniPrvek *element, const QString &designation,
+                       const QString &fallbackPrefix = {});
 
 } // namespace pluvo

@@ -71,10 +71,10 @@ QString TBezlesi::CeleOznaceniKratce() const
 
 void TBezlesi::VlastnostiMNCreate()
 {
-    createArealColourList(PropertyNames({"BZL", "MAJ_KOD_BZL", "MAJ_DRUH_BZL", "KU_KOD_BZL", "LES_URAD_BZL",
-                                         "BZL_P_st", "BZL_V_st", "KVAL_P_BZL", "BZL_VYUZ", "BZL_DRUH",
-                                         "POT_VLAST_BZL", "SKUPPARC_BZL", "INV_CIS_BZL", "LT_BZL", "SLT_BZL",
-                                         "PLT_BZL", "CIL_HS_BZL", "LVS_BZL"}));
+    createArealColourList(
+        PropertyNames({"BZL", "MAJ_KOD_BZL", "MAJ_DRUH_BZL", "KU_KOD_BZL", "LES_URAD_BZL", "BZL_P_st",
+                       "BZL_V_st", "KVAL_P_BZL", "BZL_VYUZ", "BZL_DRUH", "POT_VLAST_BZL", "SKUPPARC_BZL",
+                       "INV_CIS_BZL", "LT_BZL", "SLT_BZL", "PLT_BZL", "CIL_HS_BZL", "LVS_BZL"}));
 }
 
 // ------------------------------------------------------------ TJinyPozemek
@@ -130,10 +130,10 @@ QString TJinyPozemek::CeleOznaceniKratce() const
 
 void TJinyPozemek::VlastnostiMNCreate()
 {
-    createArealColourList(PropertyNames({"JP", "MAJ_KOD_JP", "MAJ_DRUH_JP", "KU_KOD_JP", "LES_URAD_JP", "JP_P_st",
-                                         "JP_V_st", "KVAL_P_JP", "JP_VYUZ", "JP_DRUH", "POT_VLAST_JP",
-                                         "SKUPPARC_JP", "DRUH_POZ_JP", "INV_CIS_JP", "LVS_JP", "LT_JP", "SLT_JP",
-                                         "PLT_JP", "CIL_HS_JP"}));
+    createArealColourList(
+        PropertyNames({"JP", "MAJ_KOD_JP", "MAJ_DRUH_JP", "KU_KOD_JP", "LES_URAD_JP", "JP_P_st", "JP_V_st",
+                       "KVAL_P_JP", "JP_VYUZ", "JP_DRUH", "POT_VLAST_JP", "SKUPPARC_JP", "DRUH_POZ_JP",
+                       "INV_CIS_JP", "LVS_JP", "LT_JP", "SLT_JP", "PLT_JP", "CIL_HS_JP"}));
 }
 
 // ------------------------------------------------------------ TOstatni

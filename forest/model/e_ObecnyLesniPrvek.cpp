@@ -278,7 +278,8 @@ TOwnerEntity *TObecnyLesniPrvek::GetLHCOwnEnt()
         return own;
     // The first owner that knows a header answers (a later owner that knows
     // none does not hide it).
-    return static_cast<TOwnerEntity *>(askOwners([](TObecnyLesniPrvek *owner) { return owner->GetLHCOwnEnt(); }));
+    return static_cast<TOwnerEntity *>(
+        askOwners([](TObecnyLesniPrvek *owner) { return owner->GetLHCOwnEnt(); }));
 }
 
 int TObecnyLesniPrvek::GetLHC_KOD()

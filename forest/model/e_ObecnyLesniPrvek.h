@@ -155,7 +155,10 @@ public:
 
     // Published read-only answers.
     tciselnik *CiselnikProp() const { return const_cast<TObecnyLesniPrvek *>(this)->GetCiselnik(); }
-    TOwnerEntity *ciselPluvoProp() const { return const_cast<TObecnyLesniPrvek *>(this)->GetciselPluvoOwnEnt(); }
+    TOwnerEntity *ciselPluvoProp() const
+    {
+        return const_cast<TObecnyLesniPrvek *>(this)->GetciselPluvoOwnEnt();
+    }
     TOwnerEntity *LHCOwnEntProp() const { return const_cast<TObecnyLesniPrvek *>(this)->GetLHCOwnEnt(); }
     int LHC_KODProp() const { return const_cast<TObecnyLesniPrvek *>(this)->GetLHC_KOD(); }
 

@@ -1,8 +1,8 @@
 #include "forest/model/e_Oddeleni.h"
 
 #include "forest/model/ForestProperties.h"
-#include "forest/model/HierarchyHelpers.h"
 #include "forest/model/ForestText.h"
+#include "forest/model/HierarchyHelpers.h"
 #include "forest/model/e_HierarchieMnoziny.h"
 #include "forest/model/e_LHC.h"
 #include "forest/model/e_NeporostniPrvky.h"
@@ -109,7 +109,8 @@ TDilecMN *TOddeleni::DilecMN()
         step = 4;
         return set;
     } catch (...) {
-        port::showMessage(QStringLiteral("Chyba v dílecMN \"") + QString::number(step) + QStringLiteral("\""));
+        port::showMessage(QStringLiteral("Chyba v dílecMN \"") + QString::number(step) +
+                          QStringLiteral("\""));
         return nullptr;
     }
 }
@@ -152,7 +153,8 @@ TPorost *TOddeleni::PosledniPorostVOddeleni()
 
 void TOddeleni::PresunDoSmazDilec(TDilec *child)
 {
-    moveToDeleted(ExistujiciDilecMN(), [this] { return SmazanyDilecMN(); }, child);
+    moveToDeleted(
+        ExistujiciDilecMN(), [this] { return SmazanyDilecMN(); }, child);
 }
 
 bool TOddeleni::GetMaSmazany() const
@@ -227,7 +229,8 @@ TPorost *TDilec::PorostJmenem(const QString &designation)
 
 void TDilec::PresunDoSmazPorost(TPorost *child)
 {
-    moveToDeleted(ExistujiciPorostMN(), [this] { return SmazanyPorostMN(); }, child);
+    moveToDeleted(
+        ExistujiciPorostMN(), [this] { return SmazanyPorostMN(); }, child);
 }
 
 bool TDilec::GetMaSmazany() const
@@ -425,37 +428,44 @@ TLesniPlosnyPrvek *TPorost::PrvniLesniPrvek()
 
 void TPorost::PresunDoSmazPorostniSkupinu(TPorostniSkupina *child)
 {
-    moveToDeleted(ExistujiciPorostniSkupinaMN(), [this] { return SmazanyPorostniSkupinaMN(); }, child);
+    moveToDeleted(
+        ExistujiciPorostniSkupinaMN(), [this] { return SmazanyPorostniSkupinaMN(); }, child);
 }
 
 void TPorost::PresunDoSmazBezlesi(TBezlesi *child)
 {
-    moveToDeleted(ExistujiciBezlesiMN(), [this] { return SmazanyBezlesiMN(); }, child);
+    moveToDeleted(
+        ExistujiciBezlesiMN(), [this] { return SmazanyBezlesiMN(); }, child);
 }
 
 void TPorost::PresunDoSmazJinyPozemek(TJinyPozemek *child)
 {
-    moveToDeleted(ExistujiciJinyPozemekMN(), [this] { return SmazanyJinyPozemekMN(); }, child);
+    moveToDeleted(
+        ExistujiciJinyPozemekMN(), [this] { return SmazanyJinyPozemekMN(); }, child);
 }
 
 void TPorost::PresunDoSmazOstatni(TOstatni *child)
 {
-    moveToDeleted(ExistujiciOstatniMN(), [this] { return SmazanyOstatniMN(); }, child);
+    moveToDeleted(
+        ExistujiciOstatniMN(), [this] { return SmazanyOstatniMN(); }, child);
 }
 
 void TPorost::PresunDoSmazKategorie1(TKategorie1 *child)
 {
-    moveToDeleted(ExistujiciKategorie1Mn(), [this] { return SmazanyKategorie1Mn(); }, child);
+    moveToDeleted(
+        ExistujiciKategorie1Mn(), [this] { return SmazanyKategorie1Mn(); }, child);
 }
 
 void TPorost::PresunDoSmazZvlSt(TZvlSt *child)
 {
-    moveToDeleted(ExistujiciZvlStMn(), [this] { return SmazanyZvlStMn(); }, child);
+    moveToDeleted(
+        ExistujiciZvlStMn(), [this] { return SmazanyZvlStMn(); }, child);
 }
 
 void TPorost::PresunDoSmazOrg_Uroven(TOrg_Uroven *child)
 {
-    moveToDeleted(Org_UrovenMn(), [this] { return SmazanyOrg_UrovenMn(); }, child);
+    moveToDeleted(
+        Org_UrovenMn(), [this] { return SmazanyOrg_UrovenMn(); }, child);
 }
 
 bool TPorost::GetMaSmazany() const

@@ -1,8 +1,8 @@
 #include "forest/model/e_PorostniSkupina.h"
 
 #include "forest/model/ForestProperties.h"
-#include "forest/model/HierarchyHelpers.h"
 #include "forest/model/ForestText.h"
+#include "forest/model/HierarchyHelpers.h"
 #include "forest/model/e_Drevina.h"
 #include "forest/model/e_HierarchieMnoziny.h"
 #include "forest/model/e_NeporostniPrvky.h"
@@ -149,7 +149,8 @@ TCastParcely *TPorostniSkupina::CastParcely()
 
 void TPorostniSkupina::PresunDoSmazEtaz(TEtaz *child)
 {
-    moveToDeleted(ExistujiciEtazMN(), [this] { return SmazanyEtazMN(); }, child);
+    moveToDeleted(
+        ExistujiciEtazMN(), [this] { return SmazanyEtazMN(); }, child);
 }
 
 bool TPorostniSkupina::GetMaSmazany() const
@@ -159,10 +160,11 @@ bool TPorostniSkupina::GetMaSmazany() const
 
 void TPorostniSkupina::VlastnostiMNCreate()
 {
-    createColourList(PropertyNames({"PSK", "PSK_P", "PSK_P_QOB", "KU_KOD", "KVAL_P", "SKUPPARC", "LES_URAD", "HOSP_ZP",
-                            "TER_TYP", "LT", "PSK_V", "PRIB_VZD", "CIL_HS", "StareOzn", "DAN", "POT_VLAST",
-                            "Uzivatel", "Terenni_skupina", "SLT", "PSK_TEXT", "Face", "BotanLok", "ZoolLok",
-                            "StupPrir", "TypManag", "PLT", "TxtNepis", "LVS"}));
+    createColourList(PropertyNames(
+        {"PSK",      "PSK_P",     "PSK_P_QOB", "KU_KOD",          "KVAL_P",   "SKUPPARC", "LES_URAD",
+         "HOSP_ZP",  "TER_TYP",   "LT",        "PSK_V",           "PRIB_VZD", "CIL_HS",   "StareOzn",
+         "DAN",      "POT_VLAST", "Uzivatel",  "Terenni_skupina", "SLT",      "PSK_TEXT", "Face",
+         "BotanLok", "ZoolLok",   "StupPrir",  "TypManag",        "PLT",      "TxtNepis", "LVS"}));
     appendNatureProtectionColours();
 }
 
@@ -308,13 +310,15 @@ void TEtaz::PresunDoSmazDrevina(TDrevina *child)
     TDrevinaMN *live = ExistujiciDrevinaMN();
     if (!live || !live->PrvekJeVMnozine(child))
         return;
-    moveToDeleted(live, [this] { return SmazanyDrevinaMN(); }, child);
+    moveToDeleted(
+        live, [this] { return SmazanyDrevinaMN(); }, child);
     SetBylEditovan(true);
 }
 
 void TEtaz::PresunDoSmazZalesneni(TZalesneni *child)
 {
-    moveToDeleted(ExistujiciZalesneniMN(), [this] { return SmazanyZalesneniMN(); }, child);
+    moveToDeleted(
+        ExistujiciZalesneniMN(), [this] { return SmazanyZalesneniMN(); }, child);
 }
 
 bool TEtaz::GetMaSmazany() const
@@ -325,13 +329,43 @@ bool TEtaz::GetMaSmazany() const
 
 void TEtaz::VlastnostiMNCreate()
 {
-    createColourList(PropertyNames({"ETAZ",      "ETAZ_PS",  "MZDi",          "ZAL_DRUH",   "TO_DUVOD", "TO_ZPUSOB",
-                            "OMEZ_TEZ",  "TO_NAL",   "TV_NAL",        "TV_POC",     "PRO_NAL",  "PRO_POC",
-                            "Rok_zjisteni_zasoby",   "M_Z_ZASOBY",    "KVAL_HS",    "ZAKM",     "VEK",
-                            "HS",        "ETAZ_PP",  "PODIL_ET",      "OBMYTI",     "OBN_DOBA", "Etaz_ZAS_HA",
-                            "Etaz_ZAS_CELK",         "PRO_P",         "TV_P_QOB",   "TO_P_QOB", "TBH_P_QOB",
-                            "ProcentoTBH",           "EtazN_ObjemHaTV", "Etaz_TV",  "Etaz_TO",  "ZAL_P",
-                            "HOSP_TV",   "EtVedle",  "ZAL_P_QOB",     "MZDs"}));
+    createColourList(PropertyNames({"ETAZ",
+                                    "ETAZ_PS",
+                                    "MZDi",
+                                    "ZAL_DRUH",
+                                    "TO_DUVOD",
+                                    "TO_ZPUSOB",
+                                    "OMEZ_TEZ",
+                                    "TO_NAL",
+                                    "TV_NAL",
+                                    "TV_POC",
+                                    "PRO_NAL",
+                                    "PRO_POC",
+                                    "Rok_zjisteni_zasoby",
+                                    "M_Z_ZASOBY",
+                                    "KVAL_HS",
+                                    "ZAKM",
+                                    "VEK",
+                                    "HS",
+                                    "ETAZ_PP",
+                                    "PODIL_ET",
+                                    "OBMYTI",
+                                    "OBN_DOBA",
+                                    "Etaz_ZAS_HA",
+                                    "Etaz_ZAS_CELK",
+                                    "PRO_P",
+                                    "TV_P_QOB",
+                                    "TO_P_QOB",
+                                    "TBH_P_QOB",
+                                    "ProcentoTBH",
+                                    "EtazN_ObjemHaTV",
+                                    "Etaz_TV",
+                                    "Etaz_TO",
+                                    "ZAL_P",
+                                    "HOSP_TV",
+                                    "EtVedle",
+                                    "ZAL_P_QOB",
+                                    "MZDs"}));
 }
 
 PLUVO_DEFINE_CLASS_NOPROPS(TPorostniSkupinaMoje, TPorostniSkupina, kUnit)

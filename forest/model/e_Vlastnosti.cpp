@@ -11,8 +11,9 @@ namespace {
 
 const EnumInfo &poziceTiskuEnum()
 {
-    static const EnumInfo info{QStringLiteral("TPoziceTisku"),
-                               {QStringLiteral("naLevo"), QStringLiteral("naPravo"), QStringLiteral("uprostred")}};
+    static const EnumInfo info{
+        QStringLiteral("TPoziceTisku"),
+        {QStringLiteral("naLevo"), QStringLiteral("naPravo"), QStringLiteral("uprostred")}};
     return info;
 }
 
@@ -141,7 +142,8 @@ void TVlastnostiSloupcu::declareProperties(PropertyTable<TVlastnostiSloupcu> &t)
     t.add("IndexPropertyVElementu", &C::IndexPropertyVElementu, &C::SetIndexPropertyVElementu);
     t.add("Sirka", &C::Sirka, &C::SetSirka);
     t.add("viditelny", &C::viditelny, &C::Setviditelny);
-    t.add("PoziceTisku", &C::PoziceTisku, &C::SetPoziceTisku, {tkEnumeration, StoredMode::Always, &poziceTiskuEnum()});
+    t.add("PoziceTisku", &C::PoziceTisku, &C::SetPoziceTisku,
+          {tkEnumeration, StoredMode::Always, &poziceTiskuEnum()});
     t.add("PocetZnaku", &C::PocetZnaku, &C::SetPocetZnaku);
     t.add("DesMista", &C::DesMista, &C::SetDesMista);
     t.add("TypPolozky", &C::TypPolozky, &C::SetTypPolozky);
@@ -231,8 +233,8 @@ void TObecnyLesniPrvek::appendNatureProtectionColours()
         port::showMessage(QStringLiteral("Pozor, vlastnosti nejdou doplnit, protože jsou nil"));
         return;
     }
-    for (const char *name : {"EVL_KOD", "PO_KOD", "CHKO_KOD", "CHKO_Z_KOD", "NP_KOD", "NP_Z_KOD_2020", "NPP_KOD",
-                             "NPR_KOD", "PP_KOD", "PR_KOD", "SCHU_KOD", "MNG_REZIM"})
+    for (const char *name : {"EVL_KOD", "PO_KOD", "CHKO_KOD", "CHKO_Z_KOD", "NP_KOD", "NP_Z_KOD_2020",
+                             "NPP_KOD", "NPR_KOD", "PP_KOD", "PR_KOD", "SCHU_KOD", "MNG_REZIM"})
         list->SetNovyPrvek(QString::fromLatin1(name));
 }
 

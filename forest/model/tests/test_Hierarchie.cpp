@@ -76,7 +76,8 @@ TEST_F(Hierarchie, AlwaysChainOnAnEmptyUnitBuildsEveryLevel)
     EXPECT_FALSE(species->JeZastupny());
     EXPECT_FALSE(group->JeZastupny());
     EXPECT_TRUE(compartment->GetBylEditovanNeboNoveVytvorenRekurz());
-    EXPECT_EQ(elementsAStoreWouldWrite(compartment), 5); // sub-compartment to species; compartments are never new
+    EXPECT_EQ(elementsAStoreWouldWrite(compartment),
+              5); // sub-compartment to species; compartments are never new
 }
 
 TEST_F(Hierarchie, DesignationOrRealChildMakesAPlaceholderReal)
@@ -208,7 +209,8 @@ TEST_F(Hierarchie, RemovedChildrenWaitForTheStoreUnlessNeverStored)
     TPorost fresh;
     fresh.PorostniSkupinaMN()->SetNovyPrvek(QStringLiteral("1"));
     const qint32 ref = ElementHandles::refOf(fresh.PorostniSkupinaMN()->AktualniPrvek());
-    fresh.PresunDoSmazPorostniSkupinu(static_cast<TPorostniSkupina *>(fresh.PorostniSkupinaMN()->AktualniPrvek()));
+    fresh.PresunDoSmazPorostniSkupinu(
+        static_cast<TPorostniSkupina *>(fresh.PorostniSkupinaMN()->AktualniPrvek()));
     EXPECT_EQ(ElementHandles::elementOf(ref), nullptr);
     EXPECT_FALSE(fresh.GetMaSmazany());
     EXPECT_EQ(fresh.GetCount(), 1); // no deleted set was made
@@ -299,7 +301,8 @@ TEST_F(Hierarchie, DesignationSettersNormaliseAndName)
     };
     for (const Case &c : cases) {
         c.element->SetPropertyStringByName(QString::fromLatin1(c.property), QString::fromLatin1(c.value));
-        EXPECT_EQ(c.element->GetPropertyStringByName(QString::fromLatin1(c.property)), QString::fromLatin1(c.stored))
+        EXPECT_EQ(c.element->GetPropertyStringByName(QString::fromLatin1(c.property)),
+                  QString::fromLatin1(c.stored))
             << c.property << " " << c.value;
         EXPECT_EQ(c.element->GetName(), QString::fromLatin1(c.name)) << c.property << " " << c.value;
         if (c.set)
@@ -402,7 +405,8 @@ TEST_F(Hierarchie, FullDesignations)
         {status, "12A1 zvl.st.: 55", nullptr},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(c.element->GetPropertyStringByName(QStringLiteral("CeleOznaceni")), QString::fromUtf8(c.full));
+        EXPECT_EQ(c.element->GetPropertyStringByName(QStringLiteral("CeleOznaceni")),
+                  QString::fromUtf8(c.full));
         if (c.shortForm)
             EXPECT_EQ(c.element->GetPropertyStringByName(QStringLiteral("CeleOznaceniKratce")),
                       QString::fromUtf8(c.shortForm));
@@ -428,7 +432,8 @@ TEST_F(Hierarchie, ConstructorPresets)
     TBezlesi bare;
     TJinyPozemek other;
     TCastParcely part;
-    for (const Case &c : {Case{&group, 1.0}, Case{&rest, 1.0}, Case{&bare, 0.0}, Case{&other, 0.0}, Case{&part, 0.0}}) {
+    for (const Case &c :
+         {Case{&group, 1.0}, Case{&rest, 1.0}, Case{&bare, 0.0}, Case{&other, 0.0}, Case{&part, 0.0}}) {
         EXPECT_DOUBLE_EQ(c.element->FPlocha, c.area) << c.element->ClassName().toStdString();
         EXPECT_EQ(c.element->RId(), -1);
         EXPECT_TRUE(c.element->GetBylNoveVytvoren());
@@ -461,11 +466,28 @@ TEST_F(Hierarchie, RegistryOrderAndAliasNames)
         TPluvoClass *entry = registry->GetPluvoClassByName(QString::fromLatin1(name));
         return entry ? entry->GetID() : -1;
     };
-    const char *order[] = {"TVlastnosti", "TVlastnostiMN", "TVlastnostiSloupcu", "TVlastnostiSloupcuMN",
-                           "TObecnyLesniPrvek", "TLesniMnozina", "TEtaz", "TDrevina", "TDrevinaMN",
-                           "TPoskozeni", "TZalesneniMN", "TZalesneni", "TPorostniSkupinaMoje", "TZvlSt",
-                           "TKategorie1", "TDilecMoje", "TPorostMoje", "TOddeleniMoje", "TLHCMoje", "TBezlesi",
-                           "TJinyPozemek", "TOstatni"};
+    const char *order[] = {"TVlastnosti",
+                           "TVlastnostiMN",
+                           "TVlastnostiSloupcu",
+                           "TVlastnostiSloupcuMN",
+                           "TObecnyLesniPrvek",
+                           "TLesniMnozina",
+                           "TEtaz",
+                           "TDrevina",
+                           "TDrevinaMN",
+                           "TPoskozeni",
+                           "TZalesneniMN",
+                           "TZalesneni",
+                           "TPorostniSkupinaMoje",
+                           "TZvlSt",
+                           "TKategorie1",
+                           "TDilecMoje",
+                           "TPorostMoje",
+                           "TOddeleniMoje",
+                           "TLHCMoje",
+                           "TBezlesi",
+                           "TJinyPozemek",
+                           "TOstatni"};
     int previous = -1;
     for (const char *name : order) {
         const int id = number(name);

@@ -24,26 +24,48 @@ namespace {
 #include "PropertyLists.inc"
 #include "SameValueNames.inc"
 
+// The concrete levels of the hierarchy.
+const std::vector<const ClassInfo *> &levelClasses()
+{
+    static const std::vector<const ClassInfo *> levels = {&TLHC::staticClass(),
+                                                          &TMajitel::staticClass(),
+                                                          &TOddeleni::staticClass(),
+                                                          &TDilec::staticClass(),
+                                                          &TPorost::staticClass(),
+                                                          &TPorostniSkupina::staticClass(),
+                                                          &TEtaz::staticClass(),
+                                                          &TDrevina::staticClass(),
+                                                          &TPoskozeni::staticClass(),
+                                                          &TZalesneni::staticClass(),
+                                                          &TBezlesi::staticClass(),
+                                                          &TJinyPozemek::staticClass(),
+                                                          &TOstatni::staticClass(),
+                                                          &TCastParcely::staticClass(),
+                                                          &TKategorie1::staticClass(),
+                                                          &TZvlSt::staticClass(),
+                                                          &TOrg_Uroven::staticClass(),
+                                                          &TNasobny_Vlastnik::staticClass(),
+                                                          &TNasobny_LongInt::staticClass()};
+    return levels;
+}
+
+// Every class the lists name: the levels, their bases and their sets.
 const QHash<QString, const ClassInfo *> &classesByName()
 {
     static const QHash<QString, const ClassInfo *> map = [] {
         QHash<QString, const ClassInfo *> m;
+        for (const ClassInfo *c : levelClasses())
+            for (const ClassInfo *k = c; k; k = k->parent)
+                m.insert(k->name, k);
         for (const ClassInfo *c :
-             {&TObecnyLesniPrvek::staticClass(), &TLesniMnozina::staticClass(), &TLesniPrvek::staticClass(),
-              &TLesniSlozenyPrvek::staticClass(), &TLesniPlosnyPrvek::staticClass(),
-              &TLesniPlosnyNeporostniPrvek::staticClass(), &TLHC::staticClass(), &TMajitel::staticClass(),
-              &TOddeleni::staticClass(), &TDilec::staticClass(), &TPorost::staticClass(), &TBezlesi::staticClass(),
-              &TJinyPozemek::staticClass(), &TOstatni::staticClass(), &TCastParcely::staticClass(),
-              &TKategorie1::staticClass(), &TZvlSt::staticClass(), &TOrg_Uroven::staticClass(),
-              &TNasobny_Vlastnik::staticClass(), &TNasobny_LongInt::staticClass(), &TOddeleniMN::staticClass(),
-              &TDilecMN::staticClass(), &TPorostMN::staticClass(), &TPorostniSkupinaMN::staticClass(),
-              &TEtazMN::staticClass(), &TDrevinaMN::staticClass(), &TPoskozeniMN::staticClass(),
-              &TZalesneniMN::staticClass(), &TBezlesiMN::staticClass(), &TJinyPozemekMN::staticClass(),
-              &TOstatniMN::staticClass(), &TKategorie1MN::staticClass(), &TZvlStMN::staticClass(),
-              &TOrg_UrovenMN::staticClass(), &TMajitelMN::staticClass(), &TCastParcelyMN::staticClass(),
-              &TPorostniSkupina::staticClass(), &TEtaz::staticClass(), &TDrevina::staticClass(),
-              &TPoskozeni::staticClass(), &TZalesneni::staticClass()})
-            m.insert(c->name, c);
+             {&TOddeleniMN::staticClass(), &TMajitelMN::staticClass(), &TDilecMN::staticClass(),
+              &TPorostMN::staticClass(), &TPorostniSkupinaMN::staticClass(), &TEtazMN::staticClass(),
+              &TDrevinaMN::staticClass(), &TPoskozeniMN::staticClass(), &TZalesneniMN::staticClass(),
+              &TBezlesiMN::staticClass(), &TJinyPozemekMN::staticClass(), &TOstatniMN::staticClass(),
+              &TKategorie1MN::staticClass(), &TZvlStMN::staticClass(), &TOrg_UrovenMN::staticClass(),
+              &TCastParcelyMN::staticClass()})
+            for (const ClassInfo *k = c; k; k = k->parent)
+                m.insert(k->name, k);
         return m;
     }();
     return map;
@@ -54,21 +76,40 @@ const std::vector<ListedClass> &baseClasses()
 {
     static const std::vector<ListedClass> classes = {
         {"TObecnyLesniPrvek",
-         {{"Puvodni_oznaceni", "rw", nullptr}, {"RId", "rw", nullptr}, {"Vazba", "rw", nullptr},
-          {"BylEditovan", "rw", nullptr}, {"FFBylEditovan", "rw", nullptr}, {"Ciselnik", "ro", nullptr},
-          {"ciselPluvoOwnEnt", "ro", nullptr}, {"BylNoveVytvoren", "ro", nullptr},
-          {"BylEditovanNeboNoveVytvorenRekurz", "ro", nullptr}, {"MaSmazany", "ro", nullptr},
-          {"MaSmazanyRekurz", "ro", nullptr}, {"LHCOwnEnt", "ro", nullptr}, {"LHC_KODOwnEnt", "ro", nullptr},
-          {"Selekt", "code", nullptr}, {"TypDatLHP", "code", nullptr}, {"VlastnostiMN", "code", nullptr},
+         {{"Puvodni_oznaceni", "rw", nullptr},
+          {"RId", "rw", nullptr},
+          {"Vazba", "rw", nullptr},
+          {"BylEditovan", "rw", nullptr},
+          {"FFBylEditovan", "rw", nullptr},
+          {"Ciselnik", "ro", nullptr},
+          {"ciselPluvoOwnEnt", "ro", nullptr},
+          {"BylNoveVytvoren", "ro", nullptr},
+          {"BylEditovanNeboNoveVytvorenRekurz", "ro", nullptr},
+          {"MaSmazany", "ro", nullptr},
+          {"MaSmazanyRekurz", "ro", nullptr},
+          {"LHCOwnEnt", "ro", nullptr},
+          {"LHC_KODOwnEnt", "ro", nullptr},
+          {"Selekt", "code", nullptr},
+          {"TypDatLHP", "code", nullptr},
+          {"VlastnostiMN", "code", nullptr},
           {"jmenoLite", "code", nullptr}}},
         {"TLesniMnozina",
-         {{"AktualniPrvek", "rw", nullptr}, {"AdresaZuku", "rw", nullptr}, {"KontrolovatSdileni", "rw", nullptr},
-          {"PouzeCteni", "rw", nullptr}, {"PredponaName", "rw", nullptr}, {"JmenoStarehoPrvku", "rw", nullptr},
+         {{"AktualniPrvek", "rw", nullptr},
+          {"AdresaZuku", "rw", nullptr},
+          {"KontrolovatSdileni", "rw", nullptr},
+          {"PouzeCteni", "rw", nullptr},
+          {"PredponaName", "rw", nullptr},
+          {"JmenoStarehoPrvku", "rw", nullptr},
           // Single-element mode is set by the level that makes the set.
-          {"NechavatJenJedenPrvek", "ro", nullptr}, {"PoradiAktualnihoPrvku", "ro", nullptr},
-          {"JmenoAktualnihoPrvku", "rw", nullptr}, {"AktualniPrvekVzdy", "ro", nullptr},
-          {"AktualniPrvekVzdyN", "ro", nullptr}, {"AktualniPrvekKdyzJe", "ro", nullptr},
-          {"PocetPrvku", "ro", nullptr}, {"NovyPrvek", "wo", nullptr}, {"NovyPrvekVzdy", "wo", nullptr},
+          {"NechavatJenJedenPrvek", "ro", nullptr},
+          {"PoradiAktualnihoPrvku", "ro", nullptr},
+          {"JmenoAktualnihoPrvku", "rw", nullptr},
+          {"AktualniPrvekVzdy", "ro", nullptr},
+          {"AktualniPrvekVzdyN", "ro", nullptr},
+          {"AktualniPrvekKdyzJe", "ro", nullptr},
+          {"PocetPrvku", "ro", nullptr},
+          {"NovyPrvek", "wo", nullptr},
+          {"NovyPrvekVzdy", "wo", nullptr},
           {"NovyNeboAktualniPrvek", "wo", nullptr}}},
     };
     return classes;
@@ -104,7 +145,8 @@ bool isReachedInCodeOnly(const QString &className, const QString &name)
         for (const ListedClass &listed : listedClasses())
             if (c->name == QString::fromLatin1(listed.name))
                 for (const ListedProperty &p : listed.properties)
-                    if (name == QString::fromLatin1(p.name) && QString::fromLatin1(p.kind) == QStringLiteral("code"))
+                    if (name == QString::fromLatin1(p.name) &&
+                        QString::fromLatin1(p.kind) == QStringLiteral("code"))
                         return true;
     return false;
 }
@@ -144,7 +186,8 @@ void checkClassList(const ListedClass &listed)
     }
     // Nothing published beyond the list.
     for (const PropInfo &own : c->ownProperties)
-        EXPECT_TRUE(listedNames.contains(asciiUpper(own.name))) << listed.name << "." << own.name.toStdString();
+        EXPECT_TRUE(listedNames.contains(asciiUpper(own.name)))
+            << listed.name << "." << own.name.toStdString();
 }
 
 // A value that every setter keeps as written: digits survive the normal
@@ -166,19 +209,6 @@ QString valueFor(const PropInfo &p, int i, const TElement *element)
     }
 }
 
-const std::vector<const ClassInfo *> &levelClasses()
-{
-    static const std::vector<const ClassInfo *> levels = {
-        &TLHC::staticClass(),         &TMajitel::staticClass(),         &TOddeleni::staticClass(),
-        &TDilec::staticClass(),       &TPorost::staticClass(),          &TPorostniSkupina::staticClass(),
-        &TEtaz::staticClass(),        &TDrevina::staticClass(),         &TPoskozeni::staticClass(),
-        &TZalesneni::staticClass(),   &TBezlesi::staticClass(),         &TJinyPozemek::staticClass(),
-        &TOstatni::staticClass(),     &TCastParcely::staticClass(),     &TKategorie1::staticClass(),
-        &TZvlSt::staticClass(),       &TOrg_Uroven::staticClass(),      &TNasobny_Vlastnik::staticClass(),
-        &TNasobny_LongInt::staticClass()};
-    return levels;
-}
-
 // Names that share one stored value, as the data model lists them, and the
 // few that share it through their setters' rules.
 std::vector<QStringList> sameValueGroupsOf(const ClassInfo &c)
@@ -197,7 +227,8 @@ std::vector<QStringList> sameValueGroupsOf(const ClassInfo &c)
     };
     // A designation written under its exchange name; the area of a stand
     // group; a forest-office code below 200000.
-    add(TPorostniSkupina::staticClass(), {QStringLiteral("PSK"), QStringLiteral("PSK_XML"), QStringLiteral("PSKnatvrdo")});
+    add(TPorostniSkupina::staticClass(),
+        {QStringLiteral("PSK"), QStringLiteral("PSK_XML"), QStringLiteral("PSKnatvrdo")});
     add(TPorostniSkupina::staticClass(), {QStringLiteral("Plocha"), QStringLiteral("PSK_P")});
     add(TLesniPlosnyPrvek::staticClass(), {QStringLiteral("LES_URAD"), QStringLiteral("LLES_URAD")});
     add(TObecnyLesniPrvek::staticClass(), {QStringLiteral("BylEditovan"), QStringLiteral("FFBylEditovan")});
@@ -271,7 +302,8 @@ TEST_F(Katalog, EveryStoredValueRoundTripsByName)
                 continue;
             const QString value = valueFor(p, i, element.get());
             SetPropertyText(element.get(), p, value);
-            EXPECT_EQ(GetPropertyText(element.get(), p), value) << c->name.toStdString() << "." << p.name.toStdString();
+            EXPECT_EQ(GetPropertyText(element.get(), p), value)
+                << c->name.toStdString() << "." << p.name.toStdString();
             expected.insert(keyOf(p.name), value);
         }
         for (int i = FirstDataPropertyIndex(*c); i < int(props.size()); ++i) {
@@ -308,8 +340,8 @@ TEST_F(Katalog, EveryNameOfAStoredValueReadsAndWritesIt)
                 SetPropertyText(element.get(), *writer, value);
                 for (const PropInfo *reader : members)
                     EXPECT_EQ(GetPropertyText(element.get(), *reader), value)
-                        << c->name.toStdString() << ": written as " << writer->name.toStdString() << ", read as "
-                        << reader->name.toStdString();
+                        << c->name.toStdString() << ": written as " << writer->name.toStdString()
+                        << ", read as " << reader->name.toStdString();
             }
         }
     }

@@ -58,7 +58,8 @@ TEST_F(LesniMnozina, WronglyTypedElementIsRefusedWithMessage)
     set.AddElement(&stranger);
     EXPECT_EQ(set.GetCount(), 0);
     ASSERT_EQ(host.messages().size(), 1);
-    EXPECT_EQ(host.messages().front(), QStringLiteral("Prvek \"DIL A\" neni typem pro mnozinu \"TOddeleniMN\""));
+    EXPECT_EQ(host.messages().front(),
+              QStringLiteral("Prvek \"DIL A\" neni typem pro mnozinu \"TOddeleniMN\""));
 }
 
 TEST_F(LesniMnozina, NewElementByDesignationAndTheCurrentElement)
@@ -136,10 +137,18 @@ TEST_F(LesniMnozina, CurrentElementIsClearedWhenItLeavesBeAnyRoad)
         void (*leave)(TPorostMN &set, TElement *current);
     };
     const Road roads[] = {
-        {"RemoveElement", [](TPorostMN &s, TElement *e) { s.RemoveElement(e); delete e; }},
+        {"RemoveElement",
+         [](TPorostMN &s, TElement *e) {
+             s.RemoveElement(e);
+             delete e;
+         }},
         {"FreeElement", [](TPorostMN &s, TElement *e) { s.FreeElement(e); }},
         {"FreeElementIndex", [](TPorostMN &s, TElement *e) { s.FreeElementIndex(s.IndexOf(e)); }},
-        {"RemoveElementIndex", [](TPorostMN &s, TElement *e) { s.RemoveElementIndex(s.IndexOf(e)); delete e; }},
+        {"RemoveElementIndex",
+         [](TPorostMN &s, TElement *e) {
+             s.RemoveElementIndex(s.IndexOf(e));
+             delete e;
+         }},
         {"delete", [](TPorostMN &, TElement *e) { delete e; }},
         {"FreeAll", [](TPorostMN &s, TElement *) { s.FreeAll(); }},
         {"FastFreeAll", [](TPorostMN &s, TElement *) { s.FastFreeAll(); }},
@@ -173,7 +182,8 @@ TEST_F(LesniMnozina, CurrentElementIsClearedWhenItLeavesBeAnyRoad)
 TEST_F(LesniMnozina, NameIndexFollowsRenamesAndClearing)
 {
     for (int size : {2, 40}) {
-        std::unique_ptr<TPorostMN> set(StandsWithHos(std::vector<QString>(size_t(size), QStringLiteral("x"))));
+        std::unique_ptr<TPorostMN> set(
+            StandsWithHos(std::vector<QString>(size_t(size), QStringLiteral("x"))));
         auto *stand = static_cast<TPorost *>(set->Get(0));
         ASSERT_EQ(set->prvekDleJmena(QStringLiteral("p0")), stand);
         stand->SetPOR(QStringLiteral("Nový"));
@@ -209,8 +219,8 @@ TEST_F(LesniMnozina, SingleElementModeKeepsOnlyTheNewest)
 
 TEST_F(LesniMnozina, SearchesByValue)
 {
-    std::unique_ptr<TPorostMN> set(
-        StandsWithHos({QStringLiteral("a"), QStringLiteral(" B "), QStringLiteral("b"), QStringLiteral("c")}));
+    std::unique_ptr<TPorostMN> set(StandsWithHos(
+        {QStringLiteral("a"), QStringLiteral(" B "), QStringLiteral("b"), QStringLiteral("c")}));
     set->SetAktualniPrvek(set->Get(0));
     // Current element does not match: the last matching child.
     EXPECT_EQ(set->PrvekPodleHodnotyProperty(QStringLiteral("HOS"), QStringLiteral("b")), set->Get(2));
@@ -226,7 +236,8 @@ TEST_F(LesniMnozina, SearchesByValue)
     TPorostMN empty;
     EXPECT_EQ(empty.jakoPodleCiselniku(QStringLiteral("HOS"), QStringLiteral("b"), QStringLiteral("POR")),
               QStringLiteral("*0"));
-    EXPECT_EQ(set->NajdiSubstrVProperte(QStringLiteral("HOS"), QStringLiteral("b"), set->Get(1)), set->Get(2));
+    EXPECT_EQ(set->NajdiSubstrVProperte(QStringLiteral("HOS"), QStringLiteral("b"), set->Get(1)),
+              set->Get(2));
     EXPECT_EQ(set->NajdiSubstrVPropertach(QStringLiteral("HOS"), QStringLiteral("B"), QStringLiteral("POR"),
                                           QStringLiteral("P2"), nullptr),
               set->Get(2));
@@ -245,7 +256,8 @@ TEST_F(LesniMnozina, SearchesByValue)
 
 TEST_F(LesniMnozina, ValuesJoinedSummedAndTheLargest)
 {
-    std::unique_ptr<TPorostMN> set(StandsWithHos({QStringLiteral("A"), QStringLiteral(" "), QStringLiteral("B")}));
+    std::unique_ptr<TPorostMN> set(
+        StandsWithHos({QStringLiteral("A"), QStringLiteral(" "), QStringLiteral("B")}));
     EXPECT_EQ(set->ZaSebouStr(QStringLiteral("HOS"), QStringLiteral("$")), QStringLiteral("A$B"));
     TPorostMN none;
     EXPECT_EQ(none.ZaSebouStr(QStringLiteral("HOS"), QStringLiteral("$")), QString());
@@ -286,8 +298,9 @@ TEST_F(LesniMnozina, BinarySearchAnswersTheLastNotGreaterOrZero)
             for (int i = 0; i < n; ++i)
                 if (values[size_t(i)] <= sought)
                     expected = i;
-            ASSERT_EQ(sorted->GetIndexNejblizsihoPrvkuPodleSetridenePropertyLongInt(QStringLiteral("ODD"), sought),
-                      expected)
+            ASSERT_EQ(
+                sorted->GetIndexNejblizsihoPrvkuPodleSetridenePropertyLongInt(QStringLiteral("ODD"), sought),
+                expected)
                 << "n=" << n << " sought=" << sought;
         }
     }
@@ -295,9 +308,11 @@ TEST_F(LesniMnozina, BinarySearchAnswersTheLastNotGreaterOrZero)
 
 TEST_F(LesniMnozina, TextBinarySearchComparesPlainLettersTrimmed)
 {
-    std::unique_ptr<TPorostMN> set(
-        StandsWithHos({QStringLiteral("adam"), QStringLiteral(" čáp"), QStringLiteral("dub"), QStringLiteral("zima")}));
-    EXPECT_EQ(set->GetNejblizsiPoradiIPodleSetridenePropertyString(QStringLiteral("HOS"), QStringLiteral("cap")), 1);
+    std::unique_ptr<TPorostMN> set(StandsWithHos(
+        {QStringLiteral("adam"), QStringLiteral(" čáp"), QStringLiteral("dub"), QStringLiteral("zima")}));
+    EXPECT_EQ(
+        set->GetNejblizsiPoradiIPodleSetridenePropertyString(QStringLiteral("HOS"), QStringLiteral("cap")),
+        1);
     EXPECT_EQ(set->GetNejblizsiPrvekPodleSetridenePropertyString(QStringLiteral("HOS"), QStringLiteral("dz")),
               set->Get(2));
     TPorostMN target;
@@ -306,7 +321,8 @@ TEST_F(LesniMnozina, TextBinarySearchComparesPlainLettersTrimmed)
     target.OdpojVsechnyPrvkyVMnozine();
     // The current element is tried first, by its raw value.
     set->SetAktualniPrvek(set->Get(3));
-    EXPECT_EQ(set->GetIndexNejblizsihoPrvkuPodleSetridenePropertyString(QStringLiteral("HOS"), QStringLiteral("zima")),
+    EXPECT_EQ(set->GetIndexNejblizsihoPrvkuPodleSetridenePropertyString(QStringLiteral("HOS"),
+                                                                        QStringLiteral("zima")),
               3);
 }
 
@@ -318,10 +334,12 @@ TEST_F(LesniMnozina, RunsOfEqualValues)
         int first;
         int count;
     };
-    for (const Case &c : {Case{2, 1, 3}, Case{3, 4, 0}, Case{0, 0, 0}, Case{9, 5, 0}, Case{1, 0, 1}, Case{5, 4, 1}}) {
+    for (const Case &c :
+         {Case{2, 1, 3}, Case{3, 4, 0}, Case{0, 0, 0}, Case{9, 5, 0}, Case{1, 0, 1}, Case{5, 4, 1}}) {
         int first = -7;
         int count = -7;
-        set->PrvniIndexAPocetStejnychPrvkuPodleSetridenePropertyLongInt(QStringLiteral("ODD"), c.sought, first, count);
+        set->PrvniIndexAPocetStejnychPrvkuPodleSetridenePropertyLongInt(QStringLiteral("ODD"), c.sought,
+                                                                        first, count);
         EXPECT_EQ(first, c.first) << c.sought;
         EXPECT_EQ(count, c.count) << c.sought;
     }
@@ -329,8 +347,8 @@ TEST_F(LesniMnozina, RunsOfEqualValues)
         StandsWithHos({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("b"), QStringLiteral("d")}));
     int first = 0;
     int count = 0;
-    texts->PrvniIndexAPocetStejnychPrvkuPodleSetridenePropertyString(QStringLiteral("HOS"), QStringLiteral("b"), first,
-                                                                      count);
+    texts->PrvniIndexAPocetStejnychPrvkuPodleSetridenePropertyString(QStringLiteral("HOS"),
+                                                                     QStringLiteral("b"), first, count);
     EXPECT_EQ(first, 1);
     EXPECT_EQ(count, 2);
     TOddeleniMN empty;
@@ -365,19 +383,24 @@ TEST_F(LesniMnozina, SortsAndTheirCurrentElement)
         }
 
     // Equal values: reversed when ascending, kept when descending.
-    std::unique_ptr<TPorostMN> equal(StandsWithHos({QStringLiteral("k"), QStringLiteral("k"), QStringLiteral("a")}));
+    std::unique_ptr<TPorostMN> equal(
+        StandsWithHos({QStringLiteral("k"), QStringLiteral("k"), QStringLiteral("a")}));
     equal->setridPodlePropertyString(QStringLiteral("HOS"), true);
-    EXPECT_EQ(Designations(*equal), (QStringList{QStringLiteral("p2"), QStringLiteral("p1"), QStringLiteral("p0")}));
+    EXPECT_EQ(Designations(*equal),
+              (QStringList{QStringLiteral("p2"), QStringLiteral("p1"), QStringLiteral("p0")}));
     equal->setridPodlePropertyString(QStringLiteral("HOS"), false);
-    EXPECT_EQ(Designations(*equal), (QStringList{QStringLiteral("p1"), QStringLiteral("p0"), QStringLiteral("p2")}));
+    EXPECT_EQ(Designations(*equal),
+              (QStringList{QStringLiteral("p1"), QStringLiteral("p0"), QStringLiteral("p2")}));
 
     // Accented letters sort as their plain forms, also before the first.
     std::unique_ptr<TPorostMN> accents(
         StandsWithHos({QStringLiteral("borovice"), QStringLiteral("ďáblík"), QStringLiteral("čáp")}));
     accents->setridPodlePropertyString(QStringLiteral("HOS"), true);
-    EXPECT_EQ(Designations(*accents), (QStringList{QStringLiteral("p0"), QStringLiteral("p2"), QStringLiteral("p1")}));
+    EXPECT_EQ(Designations(*accents),
+              (QStringList{QStringLiteral("p0"), QStringLiteral("p2"), QStringLiteral("p1")}));
     accents->setridPodlePropertyStringPuvodni(QStringLiteral("HOS"), false);
-    EXPECT_EQ(Designations(*accents), (QStringList{QStringLiteral("p1"), QStringLiteral("p2"), QStringLiteral("p0")}));
+    EXPECT_EQ(Designations(*accents),
+              (QStringList{QStringLiteral("p1"), QStringLiteral("p2"), QStringLiteral("p0")}));
 }
 
 TEST_F(LesniMnozina, SortingByAMissingPropertyChangesNothing)
@@ -401,7 +424,8 @@ TEST_F(LesniMnozina, PiecesOfATextIntoElements)
 {
     TOddeleniMN set;
     set.SetStringNasobnychPrvku(QStringLiteral("a;b;c"), QStringLiteral(";"));
-    EXPECT_EQ(Designations(set), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+    EXPECT_EQ(Designations(set),
+              (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
     set.SetStringNasobnychHodnot(QStringLiteral("ODD"), QStringLiteral("7;8"), QStringLiteral(";"));
     EXPECT_EQ(numbersOf(set), (std::vector<int>{7, 8, 0})); // the third is left as it was
 }

@@ -153,7 +153,8 @@ TEST_F(ObecnyLesniPrvek, DistinctValuesJoinedAndListed)
         storey->FHS = QString::fromLatin1(hs);
         storey->FVEK = hs[0] == 'A' ? 30 : 50;
     }
-    EXPECT_EQ(group.SumRetezecPodleProperty(QStringLiteral("HS"), QStringLiteral(";")), QStringLiteral("A;B"));
+    EXPECT_EQ(group.SumRetezecPodleProperty(QStringLiteral("HS"), QStringLiteral(";")),
+              QStringLiteral("A;B"));
     TIntegerListElement *list = group.SeznamHodnotTypu(QStringLiteral("VEK"));
     ASSERT_EQ(list->GetCount(), 2);
     EXPECT_EQ(list->GetInteger(0), 30);
@@ -201,7 +202,8 @@ TEST_F(ObecnyLesniPrvek, FillingFromNameValueLines)
     EXPECT_EQ(group.FPRIB_VZD, 0);
     ASSERT_EQ(host.messages().size(), 1);
     EXPECT_EQ(host.messages().front(),
-              QStringLiteral("Do vlastnosti \"PRIB_VZD\" prvku označení \" Skup:  2 \" nejde načíst hodnota \"abc\"."));
+              QStringLiteral(
+                  "Do vlastnosti \"PRIB_VZD\" prvku označení \" Skup:  2 \" nejde načíst hodnota \"abc\"."));
 
     host.clear();
     TStringListElement numbers;
@@ -256,8 +258,9 @@ TEST_F(ObecnyLesniPrvek, ModuleHelpers)
         TTypZmeny value;
         bool reported;
     };
-    for (const Change &c : {Change{"NezmenilSe", nezmenilse, false}, Change{"BYLNOVEZAVEDEN", bylNoveZaveden, false},
-                            Change{"budesmazan", BudeSmazan1, false}, Change{"jiny", nezmenilse, true}}) {
+    for (const Change &c :
+         {Change{"NezmenilSe", nezmenilse, false}, Change{"BYLNOVEZAVEDEN", bylNoveZaveden, false},
+          Change{"budesmazan", BudeSmazan1, false}, Change{"jiny", nezmenilse, true}}) {
         host.clear();
         EXPECT_EQ(TextNaTypZmeny(QString::fromLatin1(c.text)), c.value);
         EXPECT_EQ(!host.messages().isEmpty(), c.reported) << c.text;

@@ -69,7 +69,8 @@ protected:
     {
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-seconds), QFileDevice::FileModificationTime));
+        ASSERT_TRUE(
+            f.setFileTime(QDateTime::currentDateTime().addSecs(-seconds), QFileDevice::FileModificationTime));
     }
     static int numberIn(const QString &file)
     {
@@ -185,8 +186,8 @@ TEST_F(SouboryMnozin, FilesThatCannotBeReadAnswerNone)
     EXPECT_EQ(NactiElementZeSouboru(path(QStringLiteral("neni.zuk")), false), nullptr);
     EXPECT_TRUE(host.messages().isEmpty());
     EXPECT_EQ(NactiElementZeSouboru(path(QStringLiteral("neni.zuk")), true), nullptr);
-    EXPECT_EQ(host.messages().back(),
-              QStringLiteral("Soubor \"") + path(QStringLiteral("neni.zuk")) + QStringLiteral("\" neexistuje."));
+    EXPECT_EQ(host.messages().back(), QStringLiteral("Soubor \"") + path(QStringLiteral("neni.zuk")) +
+                                          QStringLiteral("\" neexistuje."));
 
     const QString garbage = path(QStringLiteral("smeti.zuk"));
     QFile f(garbage);
@@ -194,7 +195,8 @@ TEST_F(SouboryMnozin, FilesThatCannotBeReadAnswerNone)
     f.write("ZUK0 nothing of a model file");
     f.close();
     EXPECT_EQ(NactiElementZeSouboru(garbage, true), nullptr);
-    EXPECT_EQ(host.messages().back(), QStringLiteral("Soubor \"") + garbage + QStringLiteral("\" nejde načíst jako Zuk."));
+    EXPECT_EQ(host.messages().back(),
+              QStringLiteral("Soubor \"") + garbage + QStringLiteral("\" nejde načíst jako Zuk."));
 
     const QString plain = path(QStringLiteral("prvek.zuk"));
     TNameElement element;
@@ -260,10 +262,11 @@ TEST_F(SouboryMnozin, ForeignLockIsOverriddenOnlyAfterYes)
     EXPECT_TRUE(set->PouzeCteni());
     ASSERT_TRUE(personBothered());
     EXPECT_EQ(host.calls.back().kind, QStringLiteral("ask"));
-    EXPECT_EQ(host.calls.back().text, QStringLiteral("Soubor \"") + file +
-                                      QStringLiteral("\"\nje uživatelem \"JINY-POCITAC\" již otevřen pro zápis.\n"
-                                                     "Pokud jej přepišete, nemusí se zapsat některé změny. Chcete "
-                                                     "přesto zapsat?"));
+    EXPECT_EQ(host.calls.back().text,
+              QStringLiteral("Soubor \"") + file +
+                  QStringLiteral("\"\nje uživatelem \"JINY-POCITAC\" již otevřen pro zápis.\n"
+                                 "Pokud jej přepišete, nemusí se zapsat některé změny. Chcete "
+                                 "přesto zapsat?"));
     EXPECT_EQ(KdoPraveUziva(file), QStringLiteral("JINY-POCITAC"));
 
     // Releasing a lock another computer holds changes nothing.

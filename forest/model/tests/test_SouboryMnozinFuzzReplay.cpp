@@ -122,7 +122,8 @@ TEST(SouboryMnozinFuzzReplay, DISABLED_WriteSeeds)
         ASSERT_TRUE(UlozDoSouboruSeZalohami(&unit, folder + QStringLiteral("/unit.zuk"), 0));
     }
     {
-        std::unique_ptr<TVlastnostiSloupcuMN> columns(TVlastnostiSloupcuMN::CreatePodle(TEtaz::staticClass()));
+        std::unique_ptr<TVlastnostiSloupcuMN> columns(
+            TVlastnostiSloupcuMN::CreatePodle(TEtaz::staticClass()));
         columns->SetKontrolovatSdileni(true);
         ASSERT_TRUE(UlozDoSouboruSeZalohami(columns.get(), folder + QStringLiteral("/columns.zuk"), 0));
     }

@@ -45,7 +45,7 @@ void FailingRow::declareProperties(PropertyTable<FailingRow> &t)
 constexpr int kCompartments = 300;
 constexpr int kSubs = 5;
 constexpr int kStands = 4;
-constexpr int kGroups = 5; // per stand: 300 * 5 * 4 * 5 = 30,000 groups
+constexpr int kGroups = 5;  // per stand: 300 * 5 * 4 * 5 = 30,000 groups
 constexpr int kSpecies = 5; // one storey per group: 150,000 species rows
 
 const char *kSpeciesCodes[] = {"SM", "BO", "BK", "DB", "MD"};
@@ -153,7 +153,8 @@ TEST(VelkyCelek, FullSizeUnitSavesAndReadsBackEqualAndSurvivesAFailedSave)
 
     std::unique_ptr<TOddeleniMN> unit(buildUnit());
     ASSERT_EQ(unit->GetPocetPrvku(), kCompartments);
-    ASSERT_EQ(unit->SumaPodleProperty(QStringLiteral("ZAST")), 20 * kCompartments * kSubs * kStands * kGroups * kSpecies);
+    ASSERT_EQ(unit->SumaPodleProperty(QStringLiteral("ZAST")),
+              20 * kCompartments * kSubs * kStands * kGroups * kSpecies);
 
     ASSERT_TRUE(UlozDoSouboruSeZalohami(unit.get(), file, 2));
     ASSERT_TRUE(QFile::copy(file, CestaZalohy(file, 1))); // as an earlier save would have left it

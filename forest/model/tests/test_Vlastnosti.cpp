@@ -43,7 +43,7 @@ TEST_F(Vlastnosti, ColoursAndTheirCodes)
         bool recomputable;
     };
     const Case cases[] = {
-        {clInfoBk, 0, false, true}, {clWhite, 1, false, true},   {clYellow, 2, false, true},
+        {clInfoBk, 0, false, true}, {clWhite, 1, false, true},    {clYellow, 2, false, true},
         {clAqua, 5, true, false},   {clFuchsia, 42, true, false}, {cl3DLight, -1, false, false},
     };
     for (const Case &c : cases) {
@@ -125,12 +125,18 @@ TEST_F(Vlastnosti, FixedListsOfTheLevels)
     TKategorie1 category;
     TZvlSt status;
     const Case cases[] = {
-        {&group, 40, "PSK", "MNG_REZIM"},   {&bare, 30, "BZL", "MNG_REZIM"},
-        {&other, 31, "JP", "MNG_REZIM"},    {&rest, 26, "OST", "MNG_REZIM"},
-        {&storey, 37, "ETAZ", "MZDs"},      {&species, 24, "DR_ZKR", "RS_KLON"},
-        {&stand, 19, "POR", "HOS"},         {&sub, 1, "DIL", "DIL"},
-        {&afforestation, 3, "ZAL_DR", "ZAL_P_st"}, {&damage, 2, "POSKOZ_D", "POSKOZ_R"},
-        {&category, 1, "KATEGORIE", "KATEGORIE"},  {&status, 1, "ZVL_STATUT", "ZVL_STATUT"},
+        {&group, 40, "PSK", "MNG_REZIM"},
+        {&bare, 30, "BZL", "MNG_REZIM"},
+        {&other, 31, "JP", "MNG_REZIM"},
+        {&rest, 26, "OST", "MNG_REZIM"},
+        {&storey, 37, "ETAZ", "MZDs"},
+        {&species, 24, "DR_ZKR", "RS_KLON"},
+        {&stand, 19, "POR", "HOS"},
+        {&sub, 1, "DIL", "DIL"},
+        {&afforestation, 3, "ZAL_DR", "ZAL_P_st"},
+        {&damage, 2, "POSKOZ_D", "POSKOZ_R"},
+        {&category, 1, "KATEGORIE", "KATEGORIE"},
+        {&status, 1, "ZVL_STATUT", "ZVL_STATUT"},
     };
     for (const Case &c : cases) {
         c.element->VlastnostiMNCreate();
@@ -171,7 +177,8 @@ TEST_F(Vlastnosti, ColourListReadBackFromAModelFileIsFoundByName)
 
 TEST_F(Vlastnosti, GridColumnsOfAClass)
 {
-    std::unique_ptr<TVlastnostiSloupcuMN> columns(TVlastnostiSloupcuMN::CreatePodle(TNasobny_LongInt::staticClass()));
+    std::unique_ptr<TVlastnostiSloupcuMN> columns(
+        TVlastnostiSloupcuMN::CreatePodle(TNasobny_LongInt::staticClass()));
     const auto &props = TNasobny_LongInt::staticClass().properties();
     const int first = FirstDataPropertyIndex(TNasobny_LongInt::staticClass());
     ASSERT_EQ(columns->GetPocetPrvku(), int(props.size()) - first);
