@@ -8,14 +8,17 @@
 
 #include "platform/core/e_Entity.h"
 
+#include <vector>
+
 namespace pluvo {
 
-// Defined with the forest sets.
-void SetMemberRenamed(TElement *member);
+// Defined with the forest sets; each does nothing for an owner that is no
+// forest set.
+void SetMemberRenamed(TElement *owner, TElement *member);
 void SetMemberLeaving(TElement *owner, TElement *member);
-// The sets holding a member that is being destroyed take it out of their
-// lists while it is still a member.
-void SetMemberDestroyed(TElement *member);
+// A set holding a member that is being destroyed takes it out of its list
+// while it is still a member.
+void SetMemberDestroyed(TElement *owner, TElement *member);
 
 // Marks the classes that report to their sets themselves; the sets report
 // for other children.
@@ -30,14 +33,16 @@ public:
     // the owner list detaches it from its other owners afterwards.
     ~SetMember() override
     {
-        if (this->m_owners.count() > 0)
-            SetMemberDestroyed(this);
+        if (const auto *owners = this->m_owners.items())
+            for (TElement *owner : std::vector<TElement *>(*owners))
+                SetMemberDestroyed(owner, this);
     }
     void SetName(const QString &name) override
     {
         Base::SetName(name);
-        if (this->m_owners.count() > 0)
-            SetMemberRenamed(this);
+        if (const auto *owners = this->m_owners.items())
+            for (TElement *owner : *owners)
+                SetMemberRenamed(owner, this);
     }
     void RemoveOwner(TElement *owner) override
     {

@@ -1,6 +1,7 @@
 #include "forest/model/e_LesniMnozina.h"
 
 #include "forest/model/ForestProperties.h"
+#include "forest/model/e_Vlastnosti.h"
 #include "platform/core/PropertyText.h"
 #include "platform/port/ui/Host.h"
 
@@ -22,11 +23,10 @@ bool reportsItself(const TElement *e)
 
 } // namespace
 
-void SetMemberRenamed(TElement *member)
+void SetMemberRenamed(TElement *owner, TElement *member)
 {
-    for (int i = 0; i < member->GetOwnersCount(); ++i)
-        if (auto *set = dynamic_cast<TLesniMnozina *>(member->GetOwnerEntity(i)))
-            set->memberRenamed(member);
+    if (auto *set = dynamic_cast<TLesniMnozina *>(owner))
+        set->memberRenamed(member);
 }
 
 void SetMemberLeaving(TElement *owner, TElement *member)
@@ -35,14 +35,10 @@ void SetMemberLeaving(TElement *owner, TElement *member)
         set->memberLeaving(member);
 }
 
-void SetMemberDestroyed(TElement *member)
+void SetMemberDestroyed(TElement *owner, TElement *member)
 {
-    std::vector<TElement *> owners;
-    for (int i = member->GetOwnersCount() - 1; i >= 0; --i)
-        owners.push_back(member->GetOwnerEntity(i));
-    for (TElement *owner : owners)
-        if (auto *set = dynamic_cast<TLesniMnozina *>(owner))
-            set->RemoveElement(member);
+    if (auto *set = dynamic_cast<TLesniMnozina *>(owner))
+        set->RemoveElement(member);
 }
 
 // ------------------------------------------------------------ the class
@@ -252,6 +248,12 @@ void TLesniMnozina::AddElement(TElement *element)
 {
     if (!element)
         return;
+    if (!JeTypemProMnozinu(element) && dynamic_cast<TVlastnostiMN *>(element)) {
+        // The set's own colour list (read back from a model file) is held
+        // beside the elements.
+        InsertElement(GetCount(), element);
+        return;
+    }
     if (!JeTypemProMnozinu(element)) {
         port::showMessage(QStringLiteral("Prvek \"") + element->GetName() +
                           QStringLiteral("\" neni typem pro mnozinu \"") + GetName() + QStringLiteral("\""));

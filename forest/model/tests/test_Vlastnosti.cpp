@@ -164,11 +164,16 @@ TEST_F(Vlastnosti, ColourListReadBackFromAModelFileIsFoundByName)
         auto *species = static_cast<TDrevina *>(set.AktualniPrvek());
         species->VlastnostiMNCreate();
         species->SetBarva(QStringLiteral("ZAST"), clAqua);
+        set.VlastnostiMNCreate();
+        set.SetBarva(QStringLiteral("PocetPrvku"), clFuchsia);
         ASSERT_TRUE(UlozDoSouboruSeZalohami(&set, path, 0));
     }
     std::unique_ptr<TElement> read(NactiElementZeSouboru(path, true));
     auto *set = dynamic_cast<TDrevinaMN *>(read.get());
     ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->GetBarva(QStringLiteral("PocetPrvku")), clFuchsia); // a set's own list
+    EXPECT_EQ(set->GetPocetPrvku(), 1);
+    EXPECT_TRUE(host.messages().isEmpty());
     auto *species = dynamic_cast<TDrevina *>(set->prvekDleJmena(QStringLiteral("SM")));
     ASSERT_NE(species, nullptr);
     EXPECT_EQ(species->GetBarva(QStringLiteral("ZAST")), clAqua);
