@@ -548,8 +548,8 @@ void TLesniMnozina::SetStringNasobnychHodnot(const QString &property, const QStr
     const bool naming = property.compare(QStringLiteral("NAME"), Qt::CaseInsensitive) == 0;
     const QChar sep = separator.isEmpty() ? QChar() : separator.front();
     int position = 0;
-    auto place = [&](const QString &piece) {
-        const QString value = naming ? m_predpona + QLatin1Char(' ') + piece : piece;
+    auto place = [&](const QString &part) {
+        const QString value = naming ? m_predpona + QLatin1Char(' ') + part : part;
         if (position >= GetCount()) {
             TElement *element = createElement();
             if (!element)

@@ -420,7 +420,7 @@ TEST_F(LesniMnozina, SortKeepsWhatTheSetHoldsBesideItsElements)
     EXPECT_NE(set->GetVlastnostiMN(), nullptr);
 }
 
-TEST_F(LesniMnozina, PiecesOfATextIntoElements)
+TEST_F(LesniMnozina, PartsOfATextIntoElements)
 {
     TOddeleniMN set;
     set.SetStringNasobnychPrvku(QStringLiteral("a;b;c"), QStringLiteral(";"));
