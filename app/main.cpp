@@ -8,6 +8,7 @@
 // window to leave out.
 
 #include "forest/codelists/Ciselnik.h"
+#include "forest/model/ForestModelModule.h"
 #include "platform/core/startup/Startup.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/world/e_World.h"
@@ -85,6 +86,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("geometry", &pluvo::InitGeometryModule);
     pluvo::AddModuleInitialisation("script language", &pluvo::InitScriptModule);
     pluvo::AddModuleInitialisation("code lists", &pluvo::InitCodeListsModule);
+    pluvo::AddModuleInitialisation("forest model", &pluvo::InitForestModelModule);
 
     pluvo::StartupHooks hooks;
     hooks.initApplication = [&] { app = std::make_unique<QCoreApplication>(argc, argv); };

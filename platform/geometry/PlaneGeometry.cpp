@@ -6,15 +6,6 @@
 
 namespace pluvo {
 
-qint64 RoundHalfEven(double x)
-{
-    if (std::isnan(x))
-        return 0;
-    // nearbyint rounds halves to even in the default rounding mode.
-    constexpr double kLimit = 9.2e18;
-    return qint64(std::nearbyint(std::clamp(x, -kLimit, kLimit)));
-}
-
 // ------------------------------------------------------------------- angles
 
 double NormalizeAngle(double angle)

@@ -10,6 +10,7 @@
 // extent, the 1e20 ray) are part of how stored data is judged and must
 // stay as they are.
 
+#include "platform/core/text/TextHelpers.h"
 #include "platform/geometry/e_Coordinate.h"
 
 #include <cmath>
@@ -21,10 +22,6 @@ inline constexpr double kPi = std::numbers::pi;
 inline constexpr double kTwoPi = 2 * std::numbers::pi;
 // The far end of the rays the crossing counts shoot towards +X (and -X).
 inline constexpr double kRayLength = 1e20;
-
-// x rounded to the nearest whole number, halves to the even one; values
-// beyond the 64-bit range are clamped, NaN gives 0.
-qint64 RoundHalfEven(double x);
 
 // ------------------------------------------------------------------- angles
 

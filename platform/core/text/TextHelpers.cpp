@@ -638,4 +638,13 @@ QString RemoveTrailingBackslash(QString &path)
     return path;
 }
 
+qint64 RoundHalfEven(double x)
+{
+    if (std::isnan(x))
+        return 0;
+    // nearbyint rounds halves to even in the default rounding mode.
+    constexpr double kLimit = 9.2e18;
+    return qint64(std::nearbyint(std::clamp(x, -kLimit, kLimit)));
+}
+
 } // namespace pluvo

@@ -157,4 +157,8 @@ QString AppendBackslash(QString &path);
 // Removes one trailing separator; the path is updated and answered.
 QString RemoveTrailingBackslash(QString &path);
 
+// The nearest whole number, halves to even (2.5 gives 2, 3.5 gives 4);
+// NaN gives 0 and values beyond the 64-bit range are clamped to it.
+qint64 RoundHalfEven(double x);
+
 } // namespace pluvo

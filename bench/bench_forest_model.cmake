@@ -1,0 +1,1 @@
+vorem_bench(bench_forest_model SOURCES bench_forest_model.cpp LIBS vorem_forest_model)

@@ -1,0 +1,200 @@
+#pragma once
+
+// The bases of the forest hierarchy: every inventory element
+// (TLesniPrvek), the composite levels (TLesniSlozenyPrvek), the areal
+// elements (TLesniPlosnyPrvek) and the areal rows that are not stand groups
+// (TLesniPlosnyNeporostniPrvek).
+//
+// The children of a level are held in typed sets, one set per kind of
+// child, each made on first use and kept as one of the level's children.
+// Removed children wait in "deleted" twins of those sets until a store
+// deletes their rows.
+
+#include "forest/model/e_ObecnyLesniPrvek.h"
+
+#include <functional>
+
+namespace pluvo {
+
+class TCastParcely;
+class TCastParcelyMN;
+class TKategorie1MN;
+class TNasobny_LongIntMN;
+class TNasobny_VlastnikMN;
+class TOrg_UrovenMN;
+class TPorost;
+class TZvlStMN;
+
+class TLesniPrvek : public TObecnyLesniPrvek {
+    PLUVO_CLASS(TLesniPrvek, TObecnyLesniPrvek)
+public:
+    TLesniPrvek();
+
+    int KontrolaP0110() const { return FKontrolaP0110; }
+    bool JeNactenCely() const { return FJeNactenCely; }
+
+    // The category, special-status and organisational-level rows of the
+    // element (published on stands and on other land) and their deleted
+    // twins.
+    TKategorie1MN *Kategorie1Mn();
+    TZvlStMN *ZvlStMn();
+    TOrg_UrovenMN *Org_UrovenMn();
+    TKategorie1MN *SmazanyKategorie1Mn();
+    TZvlStMN *SmazanyZvlStMn();
+    TOrg_UrovenMN *SmazanyOrg_UrovenMn();
+    // The sets when they exist, never made (reading must not add levels).
+    TKategorie1MN *ExistujiciKategorie1Mn() const;
+    TZvlStMN *ExistujiciZvlStMn() const;
+
+    bool GetMaSmazany() const override;
+
+    int FKontrolaP0110 = 0;
+    bool FJeNactenCely = true;
+
+protected:
+    // The set held in the field: made on first use and added to the
+    // children; a set of that name among the children (read back from a
+    // model file) is taken over. Deleted twins carry their property name.
+    template <typename S> S *childSet(ChildElement<S> &field, const char *name = nullptr);
+    // The set when it exists (or can be taken over), never made.
+    template <typename S> S *existingSet(ChildElement<S> &field, const char *name = nullptr) const;
+    // Whether the set exists and holds an element.
+    template <typename S> bool holdsElements(ChildElement<S> &field, const char *name = nullptr) const;
+    // Removes a child for the store: freed at once when this element was
+    // never stored, else moved from the live set into the deleted one.
+    // The deleted set is made only when it is needed.
+    void moveToDeleted(TLesniMnozina *live, const std::function<TLesniMnozina *()> &deleted, TElement *child);
+
+private:
+    mutable ChildElement<TKategorie1MN> FKategorie1Mn;
+    mutable ChildElement<TZvlStMN> FZvlStMn;
+    mutable ChildElement<TOrg_UrovenMN> FOrg_UrovenMn;
+    mutable ChildElement<TKategorie1MN> FSmazanyKategorie1Mn;
+    mutable ChildElement<TZvlStMN> FSmazanyZvlStMn;
+    mutable ChildElement<TOrg_UrovenMN> FSmazanyOrg_UrovenMn;
+};
+
+// Composite levels: the unit header, owners, compartments, sub-compartments
+// and stands.
+class TLesniSlozenyPrvek : public TLesniPrvek {
+    PLUVO_CLASS(TLesniSlozenyPrvek, TLesniPrvek)
+public:
+    int FPocetVPoli = 0;
+    int FAktualniVPoli = 0;
+};
+
+// Areal elements: area, cadastre, site and nature-protection values.
+class TLesniPlosnyPrvek : public TLesniPrvek {
+    PLUVO_CLASS(TLesniPlosnyPrvek, TLesniPrvek)
+public:
+    TPorost *OwnerPorost() const;
+
+    // The forest-office code, stored by its setter; a stored value above
+    // 199999 reads less 200000.
+    int LES_URAD() const { return FLES_URAD > 199999 ? FLES_URAD - 200000 : FLES_URAD; }
+    void SetLES_URAD(int code) { FLES_URAD = code; }
+
+    // The multi-value code sets and the owners' set, made on first read.
+    TNasobny_LongIntMN *EVL_KODmn();
+    TNasobny_LongIntMN *NPP_KODmn();
+    TNasobny_LongIntMN *NPR_KODmn();
+    TNasobny_VlastnikMN *Nasobny_VlastnikMN();
+
+    double FStaraPlocha = 0.0;
+    double FPlocha0 = 0.0;
+    double FVymera = 0.0;
+    double FPlocha = 0.0;
+    double FPlochaDleP0110 = 0.0;
+    double FVymeraDleP0110 = 0.0;
+    int FKVAL_P = 0;
+    int FPOT_VLAST = 0;
+    QString FSKUPPARC;
+    int FLES_URAD = 0;
+    int FKU_KOD1 = 0;
+    bool FPouzivatPlochuJakoVymeru = false;
+    QString FZona;
+    QString FNP_ZONA_2020;
+    QString FPLT;
+    QString FLT;
+    QString FSLT;
+    int FCIL_HS = 0;
+    int FPO_KOD = 0;
+    int FCHKO_KOD = 0;
+    int FCHKO_Z_KOD = 0;
+    int FNP_KOD = 0;
+    int FNP_Z_KOD1 = 0;
+    QString FNP_Z_KOD_2020;
+    int FPP_KOD = 0;
+    int FPR_KOD = 0;
+    int FSCHU_KOD = 0;
+    int FLVS = 0;
+    QString FMAJ_KODtransf;
+    int FMAJ_DRUHtransf = 0;
+    QString FMNG_REZIM;
+
+private:
+    mutable ChildElement<TNasobny_LongIntMN> FEVL_KODmn;
+    mutable ChildElement<TNasobny_LongIntMN> FNPP_KODmn;
+    mutable ChildElement<TNasobny_LongIntMN> FNPR_KODmn;
+    mutable ChildElement<TNasobny_VlastnikMN> FNasobny_VlastnikMN;
+};
+
+// Areal rows that are not stand groups: non-stocked land, other land,
+// other areal rows.
+class TLesniPlosnyNeporostniPrvek : public TLesniPlosnyPrvek {
+    PLUVO_CLASS(TLesniPlosnyNeporostniPrvek, TLesniPlosnyPrvek)
+public:
+    TCastParcelyMN *CastParcelyMN();
+    // The current parcel part, made to exist.
+    TCastParcely *CastParcely();
+
+    QString FVYUZITI;
+    QString FINV_CIS;
+
+protected:
+    // The colour list of the areal rows: the class's own entries, then the
+    // nature-protection ones.
+    void createArealColourList(const QStringList &properties);
+
+private:
+    mutable ChildElement<TCastParcelyMN> FCastParcelyMN;
+};
+
+// ------------------------------------------------------------ templates
+
+template <typename S> S *TLesniPrvek::existingSet(ChildElement<S> &field, const char *name) const
+{
+    if (S *set = field.get())
+        return set;
+    const QString wanted = name ? QString::fromLatin1(name) : S::staticClass().name;
+    auto *found = dynamic_cast<S *>(FindElementName(wanted));
+    if (found)
+        field.adopt(found);
+    return found;
+}
+
+template <typename S> S *TLesniPrvek::childSet(ChildElement<S> &field, const char *name)
+{
+    if (S *set = existingSet(field, name))
+        return set;
+    return field.getOrCreate(*this, [name] {
+        auto *set = new S;
+        if (name)
+            set->SetName(QString::fromLatin1(name));
+        return set;
+    });
+}
+
+template <typename S> bool TLesniPrvek::holdsElements(ChildElement<S> &field, const char *name) const
+{
+    const S *set = existingSet(field, name);
+    return set && set->GetCount() > 0;
+}
+
+// Writes the element's name after a designation: in a set, the set's
+// prefix, a blank and the designation; outside one, the fallback name when
+// there is one, else the name stays.
+void NameByDesignation(TObecnyLesniPrvek *element, const QString &designation,
+                       const QString &fallbackPrefix = {});
+
+} // namespace pluvo

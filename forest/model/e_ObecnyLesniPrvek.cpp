@@ -1,0 +1,578 @@
+#include "forest/model/e_ObecnyLesniPrvek.h"
+
+#include "forest/codelists/Ciselnik.h"
+#include "forest/model/ForestProperties.h"
+#include "forest/model/ForestText.h"
+#include "forest/model/ForestWalk.h"
+#include "forest/model/e_LesniMnozina.h"
+#include "forest/model/e_Vlastnosti.h"
+#include "platform/core/elements/PluvoErrors.h"
+#include "platform/core/elements/PropertyText.h"
+#include "platform/core/text/TextHelpers.h"
+#include "platform/core/values/e_ListElements.h"
+#include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/port/codepage/CodePage.h"
+#include "platform/port/ui/Host.h"
+
+#include <limits>
+
+namespace pluvo {
+
+namespace {
+
+// Owner chains are short (a species sits some twenty owners below the unit
+// header); a chain longer than this is a cycle.
+constexpr int kMaxOwnerDepth = 512;
+thread_local int t_ownerDepth = 0;
+// A search upwards failed somewhere below the outermost call.
+thread_local bool t_ownerSearchFailed = false;
+
+struct OwnerDepth {
+    OwnerDepth()
+    {
+        if (++t_ownerDepth > kMaxOwnerDepth) {
+            --t_ownerDepth;
+            throw EPluvoError(QStringLiteral("Vlastníci prvku tvoří kruh."));
+        }
+    }
+    ~OwnerDepth() { --t_ownerDepth; }
+    OwnerDepth(const OwnerDepth &) = delete;
+    OwnerDepth &operator=(const OwnerDepth &) = delete;
+};
+
+TObecnyLesniPrvek *asForest(TElement *e)
+{
+    return dynamic_cast<TObecnyLesniPrvek *>(e);
+}
+
+// Whether a text can be stored in the property without a conversion
+// failure.
+bool textFitsProperty(const PropInfo &p, const QString &text)
+{
+    if (!p.hasSetter())
+        return false;
+    switch (p.kind) {
+    case tkInteger: {
+        bool ok = false;
+        const qint64 n = WholeNumberOf(text, &ok);
+        return ok && n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max();
+    }
+    case tkInt64: {
+        bool ok = false;
+        WholeNumberOf(text, &ok);
+        return ok;
+    }
+    case tkFloat: {
+        if (TrimText(text).isEmpty())
+            return true;
+        bool ok = false;
+        ReadRealStrict(text, &ok);
+        return ok;
+    }
+    case tkEnumeration: {
+        bool complete = false;
+        qint64 v = TextToInt64(text, &complete);
+        if (!complete)
+            v = p.enumInfo ? p.enumInfo->valueOf(text) : -1;
+        return !p.enumInfo || (v >= 0 && v < p.enumInfo->names.size());
+    }
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+void NoteValueWritten(TElement *element)
+{
+    if (auto *forest = asForest(element))
+        forest->ValueWritten();
+}
+
+int FirstDataPropertyIndex(const ClassInfo &c)
+{
+    static const int first = TOwnerEntity::staticClass().propertyCount();
+    return c.inheritsFrom(TObecnyLesniPrvek::staticClass()) ? first : c.propertyCount();
+}
+
+// ------------------------------------------------------------ the class
+
+PLUVO_DEFINE_CLASS(TObecnyLesniPrvek, TOwnerEntity, "e_ObecnyLesniPrvek")
+
+void TObecnyLesniPrvek::declareProperties(PropertyTable<TObecnyLesniPrvek> &table)
+{
+    using C = TObecnyLesniPrvek;
+    ForestProperties<C>(table)
+        .add("Puvodni_oznaceni", &C::Puvodni_oznaceni, &C::SetPuvodni_oznaceni)
+        .add("RId", &C::RId, &C::SetRId)
+        .add("Vazba", &C::Vazba, &C::SetVazba)
+        .add("BylEditovan", &C::BylEditovan, &C::SetBylEditovan)
+        .add("FFBylEditovan", &C::BylEditovan, &C::SetBylEditovan)
+        .readOnly("Ciselnik", &C::CiselnikProp)
+        .readOnly("ciselPluvoOwnEnt", &C::ciselPluvoProp)
+        .readOnly("BylNoveVytvoren", &C::GetBylNoveVytvoren)
+        .readOnly("BylEditovanNeboNoveVytvorenRekurz", &C::GetBylEditovanNeboNoveVytvorenRekurz)
+        .readOnly("MaSmazany", &C::GetMaSmazany)
+        .readOnly("MaSmazanyRekurz", &C::GetMaSmazanyRekurz)
+        .readOnly("LHCOwnEnt", &C::LHCOwnEntProp)
+        .readOnly("LHC_KODOwnEnt", &C::LHC_KODProp);
+}
+
+TObecnyLesniPrvek::TObecnyLesniPrvek() = default;
+
+TObecnyLesniPrvek::~TObecnyLesniPrvek() = default;
+
+void TObecnyLesniPrvek::SetBylEditovan(bool edited)
+{
+    m_bylEditovan = edited;
+}
+
+void TObecnyLesniPrvek::ValueWritten()
+{
+    if (!m_zastupny && !PredavaZapisyVys())
+        return;
+    m_zastupny = false;
+    if (const auto *owners = m_owners.items())
+        for (TElement *owner : *owners)
+            if (auto *forest = asForest(owner))
+                forest->ValueWritten();
+}
+
+// ------------------------------------------------------------ data-source kind
+
+TTypDatLHP TObecnyLesniPrvek::GetTypDatLHP()
+{
+    if (m_typDatLHP != NeniLHP)
+        return m_typDatLHP;
+    const auto *owners = m_owners.items();
+    if (!owners)
+        return NeniLHP;
+    // The kinds the owners store come first, then what the owners find.
+    for (TElement *owner : *owners)
+        if (auto *forest = asForest(owner); forest && forest->m_typDatLHP != NeniLHP)
+            return m_typDatLHP = forest->m_typDatLHP;
+    try {
+        OwnerDepth depth;
+        for (TElement *owner : *owners)
+            if (auto *forest = asForest(owner))
+                if (const TTypDatLHP kind = forest->GetTypDatLHP(); kind != NeniLHP)
+                    return m_typDatLHP = kind;
+    } catch (...) {
+        // A cycle of owners knows no kind.
+    }
+    return NeniLHP;
+}
+
+// ------------------------------------------------------------ new, edited, deleted
+
+bool TObecnyLesniPrvek::GetBylEditovanNeboNoveVytvorenRekurz() const
+{
+    try {
+        if (!m_zastupny && (m_bylEditovan || GetBylNoveVytvoren()))
+            return true;
+        for (TElement *child : Children())
+            if (auto *forest = asForest(child); forest && forest->GetBylEditovanNeboNoveVytvorenRekurz())
+                return true;
+        return false;
+    } catch (const std::exception &e) {
+        port::showError(QStringLiteral("Nepodařilo se zjistit, zda byl prvek \"") + GetName() +
+                        QStringLiteral("\" změněn; uloží se celý. ") + ExceptionText(e));
+        return true;
+    }
+}
+
+void TObecnyLesniPrvek::NastavNebylEditovanVytvorRekurz()
+{
+    WalkPreOrder(this, [](TElement *e) {
+        if (auto *forest = asForest(e))
+            forest->m_bylEditovan = false;
+    });
+}
+
+bool TObecnyLesniPrvek::GetMaSmazanyRekurz() const
+{
+    if (GetBylNoveVytvoren())
+        return false;
+    if (GetMaSmazany())
+        return true;
+    for (TElement *child : Children())
+        if (auto *forest = asForest(child); forest && forest->GetMaSmazanyRekurz())
+            return true;
+    return false;
+}
+
+// ------------------------------------------------------------ services
+
+template <typename Ask> TElement *TObecnyLesniPrvek::askOwners(Ask ask) const
+{
+    const auto *owners = m_owners.items();
+    if (!owners)
+        return nullptr;
+    try {
+        OwnerDepth depth;
+        for (TElement *owner : *owners)
+            if (auto *forest = asForest(owner))
+                if (TElement *answer = ask(forest))
+                    return answer;
+    } catch (...) {
+        // A cycle of owners answers nothing.
+    }
+    return nullptr;
+}
+
+namespace {
+
+// The last direct child of the class (none of the children of a set are of
+// a service class, so a set looks only at what it holds beside its elements).
+TElement *lastChildOfClass(const TEntity &entity, const ClassInfo &c)
+{
+    if (auto *set = dynamic_cast<const TLesniMnozina *>(&entity))
+        return set->LastChildOfClass(c);
+    const auto &children = entity.Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (*it && (*it)->InheritsFrom(c))
+            return *it;
+    return nullptr;
+}
+
+TElement *lastChildNamed(const TEntity &entity, const QString &name)
+{
+    // The name lookup of a set is an index; the scan runs only when there is
+    // a child of that name.
+    if (!entity.FindElementName(name))
+        return nullptr;
+    const auto &children = entity.Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (*it && (*it)->GetName().compare(name, Qt::CaseInsensitive) == 0)
+            return *it;
+    return nullptr;
+}
+
+} // namespace
+
+tciselnik *TObecnyLesniPrvek::GetCiselnik()
+{
+    tciselnik *program = ProgramCiselnik();
+    if (auto *own = static_cast<tciselnik *>(lastChildOfClass(*this, tciselnik::staticClass())))
+        return own;
+    // An owner that knows no facade of its own answers the program-wide one;
+    // the next owner may know better.
+    TElement *found = askOwners([program](TObecnyLesniPrvek *owner) -> TElement * {
+        tciselnik *answer = owner->GetCiselnik();
+        return answer == program ? nullptr : answer;
+    });
+    return found ? static_cast<tciselnik *>(found) : program;
+}
+
+TOwnerEntity *TObecnyLesniPrvek::GetciselPluvoOwnEnt()
+{
+    if (auto *own = dynamic_cast<TOwnerEntity *>(lastChildNamed(*this, QStringLiteral("CiselPluvo"))))
+        return own;
+    return static_cast<TOwnerEntity *>(
+        askOwners([](TObecnyLesniPrvek *owner) { return owner->GetciselPluvoOwnEnt(); }));
+}
+
+TOwnerEntity *TObecnyLesniPrvek::GetLHCOwnEnt()
+{
+    if (auto *own = dynamic_cast<TOwnerEntity *>(lastChildNamed(*this, QStringLiteral("TLHC"))))
+        return own;
+    // The first owner that knows a header answers (a later owner that knows
+    // none does not hide it).
+    return static_cast<TOwnerEntity *>(
+        askOwners([](TObecnyLesniPrvek *owner) { return owner->GetLHCOwnEnt(); }));
+}
+
+int TObecnyLesniPrvek::GetLHC_KOD()
+{
+    TOwnerEntity *header = GetLHCOwnEnt();
+    if (!header || !header->HasPropertyByName(QStringLiteral("LHC_KOD")))
+        return -1;
+    return header->GetPropertyIntByName(QStringLiteral("LHC_KOD"));
+}
+
+// ------------------------------------------------------------ searching by class
+
+TElement *TObecnyLesniPrvek::OwnerTypu(const ClassInfo &c) const
+{
+    const bool outermost = t_ownerDepth == 0;
+    TElement *found = nullptr;
+    try {
+        found = ownerOfClass(c);
+    } catch (...) {
+        t_ownerSearchFailed = true;
+    }
+    if (outermost && t_ownerSearchFailed) {
+        t_ownerSearchFailed = false;
+        port::showMessage(QStringLiteral("cau LesniPrvek.OwnerTypu je divny"));
+        return nullptr;
+    }
+    return found;
+}
+
+TElement *TObecnyLesniPrvek::ownerOfClass(const ClassInfo &c) const
+{
+    const auto *owners = m_owners.items();
+    if (!owners)
+        return nullptr;
+    for (TElement *owner : *owners)
+        if (owner && owner->InheritsFrom(c))
+            return owner;
+    OwnerDepth depth;
+    for (TElement *owner : *owners)
+        if (auto *forest = asForest(owner))
+            if (TElement *found = forest->OwnerTypu(c))
+                return found;
+    return nullptr;
+}
+
+TLesniMnozina *TObecnyLesniPrvek::OwnerLesniMnozina() const
+{
+    return OwnerTypu<TLesniMnozina>();
+}
+
+TElement *TObecnyLesniPrvek::prvniPrvekTypu(const ClassInfo &c) const
+{
+    for (TElement *child : Children())
+        if (child && child->InheritsFrom(c))
+            return child;
+    for (TElement *child : Children())
+        if (auto *forest = asForest(child))
+            if (TElement *found = forest->prvniPrvekTypu(c))
+                return found;
+    return nullptr;
+}
+
+// ------------------------------------------------------------ freeing
+
+void TObecnyLesniPrvek::SmazEntityTridy(const ClassInfo &c)
+{
+    for (int i = GetCount() - 1; i >= 0; --i)
+        if (i < GetCount() && Children()[size_t(i)] && Children()[size_t(i)]->InheritsFrom(c))
+            FreeElementIndex(i);
+}
+
+namespace {
+
+void freeClassBelow(TEntity *entity, const ClassInfo &c, QSet<const TEntity *> &path)
+{
+    if (path.contains(entity))
+        return;
+    path.insert(entity);
+    for (int i = entity->GetCount() - 1; i >= 0; --i)
+        if (i < entity->GetCount() && entity->Children()[size_t(i)] &&
+            entity->Children()[size_t(i)]->InheritsFrom(c))
+            entity->FreeElementIndex(i);
+    for (int i = 0; i < entity->GetCount(); ++i)
+        if (auto *sub = dynamic_cast<TEntity *>(entity->Children()[size_t(i)]))
+            freeClassBelow(sub, c, path);
+    path.remove(entity);
+}
+
+} // namespace
+
+void TObecnyLesniPrvek::SmazEntityTridyRekursivne(const ClassInfo &c)
+{
+    QSet<const TEntity *> path;
+    freeClassBelow(this, c, path);
+}
+
+void TObecnyLesniPrvek::VsechnoSmaz()
+{
+    while (GetCount() > 0) {
+        const int last = GetCount() - 1;
+        if (auto *forest = asForest(Children()[size_t(last)]))
+            forest->VsechnoSmaz();
+        FreeElementIndex(last);
+    }
+}
+
+// ------------------------------------------------------------ walks by property name
+
+int TObecnyLesniPrvek::SumaPodleProperty(const QString &property)
+{
+    double sum = 0.0;
+    WalkPreOrder(this, [&](TElement *e) {
+        if (!e->HasPropertyByName(property))
+            return;
+        const QString text = e->GetPropertyStringByName(property);
+        bool ok = false;
+        const double value = ReadRealStrict(text, &ok);
+        if (!ok)
+            throw EPluvoError(QStringLiteral("\"") + text + QStringLiteral("\" není platné číslo."));
+        sum += value;
+    });
+    return int(RoundHalfEvenToInt(sum));
+}
+
+QString TObecnyLesniPrvek::SumRetezecPodleProperty(const QString &property, const QString &separator)
+{
+    QString collected;
+    bool first = true;
+    WalkPreOrder(this, [&](TElement *e) {
+        if (!e->HasPropertyByName(property))
+            return;
+        const QString value = e->GetPropertyStringByName(property);
+        if (first) {
+            collected = value;
+            first = false;
+            return;
+        }
+        if (!(separator + collected + separator).contains(separator + value + separator))
+            collected += separator + value;
+    });
+    return collected;
+}
+
+TIntegerListElement *TObecnyLesniPrvek::SeznamHodnotTypu(const QString &property)
+{
+    auto *list = new TIntegerListElement;
+    WalkPreOrder(this, [&](TElement *e) {
+        if (e == list || !e->HasPropertyByName(property))
+            return;
+        const qint32 value = qint32(e->GetPropertyLongIntByName(property));
+        if (list->ValueExists(value))
+            return;
+        list->AddInteger(value);
+        list->Children().back()->SetName(e->GetPropertyStringByName(property));
+    });
+    AddElement(list);
+    return list;
+}
+
+void TObecnyLesniPrvek::nastavAktualniNaPrvni()
+{
+    WalkPreOrder(this, [](TElement *e) {
+        if (auto *set = dynamic_cast<TLesniMnozina *>(e); set && set->GetCount() > 0)
+            set->SetAktualniPrvek(set->Get(0));
+    });
+}
+
+// ------------------------------------------------------------ copying and filling
+
+TObecnyLesniPrvek *TObecnyLesniPrvek::KopieElementu() const
+{
+    auto *copy = asForest(CopyElement(this));
+    if (!copy)
+        return nullptr;
+    if (TVlastnostiMN *colours = GetVlastnostiMN()) {
+        (void)colours;
+        copy->VlastnostiMNCreate();
+        const auto &props = classInfo().properties();
+        for (int i = FirstDataPropertyIndex(classInfo()); i < int(props.size()); ++i)
+            copy->SetBarva(props[size_t(i)]->name, GetBarva(props[size_t(i)]->name));
+    }
+    copy->SetRId(-1);
+    copy->SetVazba(-1);
+    copy->SetPuvodni_oznaceni(kNovyPrvek);
+    return copy;
+}
+
+void TObecnyLesniPrvek::NactiProperty(TStringListElement *list, Tcestin encoding)
+{
+    if (!list)
+        return;
+    const bool designated = HasPropertyByName(QStringLiteral("CeleOznaceni"));
+    for (int i = 0; i < list->GetCount(); ++i) {
+        const QString name = list->GetNameAtIndex(i);
+        QString target = name + QStringLiteral("_XML");
+        if (!HasPropertyByName(target)) {
+            target = name;
+            if (!HasPropertyByName(target))
+                continue;
+        }
+        QString value = list->GetString(i);
+        if (encoding == mojeUTF8)
+            value = QString::fromUtf8(bde::codepage::encode(value, bde::codepage::kWindows1250));
+        else if (encoding != mojeAnsi)
+            continue;
+        const PropInfo *prop = classInfo().property(target);
+        if (prop && textFitsProperty(*prop, value)) {
+            SetPropertyText(this, *prop, value);
+            continue;
+        }
+        const QString where = designated ? QStringLiteral(" prvku označení \"") +
+                                               GetPropertyStringByName(QStringLiteral("CeleOznaceni"))
+                                         : QStringLiteral(" prvku jménem \"") + GetName();
+        port::showMessage(QStringLiteral("Do vlastnosti \"") + target + QStringLiteral("\"") + where +
+                          QStringLiteral("\" nejde načíst hodnota \"") + value + QStringLiteral("\"."));
+    }
+}
+
+// ------------------------------------------------------------ module helpers
+
+void PridejDoSeznamuKdyzNeni(QStringList &list, const QString &text)
+{
+    if (!list.contains(text))
+        list << text;
+}
+
+void PridejJmenoAHodnotuKdyzNeni(QStringList &list, const QString &name, const QString &value)
+{
+    const QString padded = name.rightJustified(3, QLatin1Char(' '));
+    for (const QString &line : list)
+        if (line.section(QLatin1Char('='), 0, 0) == padded)
+            return;
+    list << padded + QLatin1Char('=') + value;
+}
+
+void NazvyNaVelkaPismenaRekurz(TEntity *entity)
+{
+    if (!entity)
+        return;
+    WalkPreOrder(entity, [entity](TElement *e) {
+        if (e != entity)
+            e->SetName(e->GetName().toUpper());
+    });
+}
+
+TStringListElement *StringListNaElement(const QStringList *list)
+{
+    if (!list)
+        return nullptr;
+    auto *element = new TStringListElement;
+    for (const QString &text : *list)
+        element->AddNameString(text, text);
+    return element;
+}
+
+QString TypZmenyNaText(TTypZmeny change)
+{
+    switch (change) {
+    case bylNoveZaveden:
+        return QStringLiteral("bylNoveZaveden");
+    case BudeSmazan1:
+        return QStringLiteral("BudeSmazan");
+    default:
+        return QStringLiteral("nezmenilse");
+    }
+}
+
+TTypZmeny TextNaTypZmeny(const QString &text)
+{
+    const QString lower = text.toLower();
+    if (lower == QStringLiteral("nezmenilse"))
+        return nezmenilse;
+    if (lower == QStringLiteral("bylnovezaveden"))
+        return bylNoveZaveden;
+    if (lower == QStringLiteral("budesmazan"))
+        return BudeSmazan1;
+    port::showMessage(QStringLiteral("Neznám typZmeny =\"") + text + QStringLiteral("\""));
+    return nezmenilse;
+}
+
+TJazyk TextNaJazyk(const QString &text)
+{
+    const QString upper = text.toUpper();
+    if (upper == QStringLiteral("CESKY"))
+        return cesky;
+    if (upper == QStringLiteral("NEMECKY"))
+        return nemecky;
+    if (upper == QStringLiteral("ANGLICKY"))
+        return anglicky1;
+    if (upper == QStringLiteral("RAKOUSKO"))
+        return Rakousko;
+    port::showMessage(QStringLiteral("String \"") + text + QStringLiteral("\" není názvem jazyka."));
+    return cesky;
+}
+
+} // namespace pluvo

@@ -1,0 +1,495 @@
+#include "forest/model/e_Oddeleni.h"
+
+#include "forest/model/ForestProperties.h"
+#include "forest/model/ForestText.h"
+#include "forest/model/HierarchyHelpers.h"
+#include "forest/model/e_HierarchieMnoziny.h"
+#include "forest/model/e_LHC.h"
+#include "forest/model/e_NeporostniPrvky.h"
+#include "forest/model/e_PorostniSkupina.h"
+#include "forest/model/e_RadkyPorostu.h"
+#include "platform/port/ui/Host.h"
+
+namespace pluvo {
+
+namespace {
+
+constexpr const char *kUnit = "e_Oddeleni";
+
+// The element of a designation, the set's current element left as it was.
+template <typename T> T *byDesignation(TLesniMnozina *set, const QString &designation)
+{
+    if (!set)
+        return nullptr;
+    // "Ahoj" names no element: a set without a current element is left so.
+    const QString remembered = set->AktualniPrvek() ? set->GetJmenoAktualnihoPrvku() : QStringLiteral("Ahoj");
+    set->SetJmenoAktualnihoPrvku(designation);
+    T *found = dynamic_cast<T *>(set->AktualniPrvek());
+    set->SetJmenoAktualnihoPrvku(remembered);
+    return found;
+}
+
+template <typename T> T *lastOf(TLesniMnozina *set)
+{
+    for (int i = set ? set->GetCount() - 1 : -1; i >= 0; --i)
+        if (auto *element = dynamic_cast<T *>(set->Get(i)))
+            return element;
+    return nullptr;
+}
+
+template <typename T> T *firstOf(TLesniMnozina *set)
+{
+    for (int i = 0; set && i < set->GetCount(); ++i)
+        if (auto *element = dynamic_cast<T *>(set->Get(i)))
+            return element;
+    return nullptr;
+}
+
+} // namespace
+
+// ------------------------------------------------------------ TOddeleni
+
+PLUVO_DEFINE_CLASS(TOddeleni, TLesniSlozenyPrvek, kUnit)
+
+void TOddeleni::declareProperties(PropertyTable<TOddeleni> &table)
+{
+    using C = TOddeleni;
+    ForestProperties<C>(table)
+        .add("ODD", &C::ODD, &C::SetODD)
+        .field("ODD_ID", &C::FODD_ID)
+        .field("Ulozeno", &C::FUlozeno)
+        .readOnly("OwnerLHC_KOD", &C::OwnerLHC_KOD)
+        .readOnly("OwnerLHC_NAZ", &C::OwnerLHC_NAZ)
+        .readOnly("DilecMN", &C::DilecMNProp)
+        .readOnly("SmazanyDilecMN", &C::SmazanyDilecMNProp)
+        .readOnly("Dilec", &C::DilecProp);
+}
+
+TOddeleni::TOddeleni()
+{
+    // A compartment never counts as newly created.
+    SetPuvodni_oznaceni(QStringLiteral("-1"));
+}
+
+void TOddeleni::SetODD(int number)
+{
+    FODD = number;
+    NameByDesignation(this, QString::number(number));
+}
+
+TLHC *TOddeleni::OwnerLHC() const
+{
+    return OwnerTypu<TLHC>();
+}
+
+int TOddeleni::OwnerLHC_KOD() const
+{
+    const TLHC *header = OwnerLHC();
+    return header ? header->FLHC_KOD : 0;
+}
+
+QString TOddeleni::OwnerLHC_NAZ() const
+{
+    const TLHC *header = OwnerLHC();
+    return header ? header->FLHC_NAZ : QString();
+}
+
+TDilecMN *TOddeleni::DilecMN()
+{
+    int step = 0;
+    try {
+        step = 1;
+        if (TDilecMN *set = existingSet(FDilecMN))
+            return set;
+        step = 2;
+        auto *set = new TDilecMN;
+        step = 3;
+        FDilecMN.adopt(set);
+        AddElement(set);
+        step = 4;
+        return set;
+    } catch (...) {
+        port::showMessage(QStringLiteral("Chyba v dílecMN \"") + QString::number(step) +
+                          QStringLiteral("\""));
+        return nullptr;
+    }
+}
+
+TDilecMN *TOddeleni::ExistujiciDilecMN() const
+{
+    return existingSet(FDilecMN);
+}
+
+TDilecMN *TOddeleni::SmazanyDilecMN()
+{
+    return childSet(FSmazanyDilecMN, "SmazanyDilecMN");
+}
+
+TDilec *TOddeleni::Dilec()
+{
+    TDilecMN *set = DilecMN();
+    return set ? set->Dilec() : nullptr;
+}
+
+TDilec *TOddeleni::GetIDilec(int index)
+{
+    return ChildAt<TDilec>(DilecMN(), index);
+}
+
+TDilec *TOddeleni::DilecJmenem(const QString &designation)
+{
+    return byDesignation<TDilec>(DilecMN(), designation);
+}
+
+TPorost *TOddeleni::PosledniPorostVOddeleni()
+{
+    TDilecMN *subs = ExistujiciDilecMN();
+    for (int i = subs ? subs->GetCount() - 1 : -1; i >= 0; --i)
+        if (auto *sub = dynamic_cast<TDilec *>(subs->Get(i)))
+            if (TPorost *stand = lastOf<TPorost>(sub->ExistujiciPorostMN()))
+                return stand;
+    return nullptr;
+}
+
+void TOddeleni::PresunDoSmazDilec(TDilec *child)
+{
+    moveToDeleted(
+        ExistujiciDilecMN(), [this] { return SmazanyDilecMN(); }, child);
+}
+
+bool TOddeleni::GetMaSmazany() const
+{
+    return TLesniSlozenyPrvek::GetMaSmazany() || holdsElements(FSmazanyDilecMN, "SmazanyDilecMN");
+}
+
+// ------------------------------------------------------------ TDilec
+
+PLUVO_DEFINE_CLASS(TDilec, TLesniSlozenyPrvek, kUnit)
+
+void TDilec::declareProperties(PropertyTable<TDilec> &table)
+{
+    ForestProperties<TDilec>(table)
+        .add("DIL", &TDilec::DIL, &TDilec::SetDIL)
+        .readOnly("CeleOznaceni", &TDilec::CeleOznaceni)
+        .readOnly("CeleOznaceniKratce", &TDilec::CeleOznaceniKratce);
+}
+
+void TDilec::SetDIL(const QString &designation)
+{
+    FDIL = designation;
+    NameByDesignation(this, designation, QStringLiteral("DIL"));
+}
+
+TOddeleni *TDilec::OwnerOddeleni() const
+{
+    return OwnerTypu<TOddeleni>();
+}
+
+QString TDilec::CeleOznaceni() const
+{
+    const TOddeleni *compartment = OwnerOddeleni();
+    return compartment ? compartment->GetName() + FDIL : FDIL;
+}
+
+QString TDilec::CeleOznaceniKratce() const
+{
+    const TOddeleni *compartment = OwnerOddeleni();
+    return compartment ? QString::number(compartment->FODD) + FDIL : FDIL;
+}
+
+TPorostMN *TDilec::PorostMN()
+{
+    return childSet(FPorostMN);
+}
+
+TPorostMN *TDilec::ExistujiciPorostMN() const
+{
+    return existingSet(FPorostMN);
+}
+
+TPorostMN *TDilec::SmazanyPorostMN()
+{
+    return childSet(FSmazanyPorostMN, "SmazanyPorostMN");
+}
+
+TPorost *TDilec::Porost()
+{
+    return PorostMN()->Porost();
+}
+
+TPorost *TDilec::GetIPorost(int index)
+{
+    return ChildAt<TPorost>(PorostMN(), index);
+}
+
+TPorost *TDilec::PorostJmenem(const QString &designation)
+{
+    return byDesignation<TPorost>(PorostMN(), designation);
+}
+
+void TDilec::PresunDoSmazPorost(TPorost *child)
+{
+    moveToDeleted(
+        ExistujiciPorostMN(), [this] { return SmazanyPorostMN(); }, child);
+}
+
+bool TDilec::GetMaSmazany() const
+{
+    return TLesniSlozenyPrvek::GetMaSmazany() || holdsElements(FSmazanyPorostMN, "SmazanyPorostMN");
+}
+
+void TDilec::VlastnostiMNCreate()
+{
+    createColourList({QStringLiteral("DIL")});
+}
+
+// ------------------------------------------------------------ TPorost
+
+PLUVO_DEFINE_CLASS(TPorost, TLesniSlozenyPrvek, kUnit)
+
+void TPorost::declareProperties(PropertyTable<TPorost> &table)
+{
+    using C = TPorost;
+    ForestProperties<C>(table)
+        .add("POR", &C::POR, &C::SetPOR)
+        .field("PAS_OHR", &C::FPAS_OHR)
+        .field("PAS_OHR_XML", &C::FPAS_OHR)
+        .field("KAT_SPEC", &C::FKAT_SPEC)
+        .field("MAJ_KOD", &C::FMAJ_KOD)
+        .field("MAJ_DRUH", &C::FMAJ_DRUH)
+        .field("SDR_POR", &C::FSDR_POR)
+        .field("DRUH_POZ", &C::FDRUH_POZ)
+        .field("OLH_98n", &C::FOLH_98)
+        .field("POR_TEXT", &C::FPOR_TEXT)
+        .field("HIST_ROZD", &C::FHIST_ROZD)
+        .field("HIST_LHC", &C::FHIST_LHC)
+        .field("HIST_LHPOD", &C::FHIST_LHPOD)
+        .field("KATEG_ST", &C::FKATEG_ST)
+        .field("DRUH_UZIV_ST", &C::FDRUH_UZIV_ST)
+        .field("TER_SK_POR_ST", &C::FTER_SK_POR_St)
+        .field("PoradiAktualnihoKatastruZeSkupin", &C::FAktualniVPoli)
+        .field("ZONACE", &C::FZONACE)
+        .field("CISLO_ZONY", &C::FCISLO_ZONY)
+        .field("Vyb_Les", &C::FVyb_Les)
+        .field("BezPrir", &C::FBezPrir)
+        .field("HOS", &C::FHOS)
+        // second names
+        .field("NP_ZONA_2020", &C::FZONACE)
+        .add("TVL", &C::POR, &C::SetPOR)
+        .readOnly("CeleOznaceni", &C::CeleOznaceni)
+        .readOnly("CeleOznaceniKratce", &C::CeleOznaceniKratce);
+}
+
+void TPorost::SetPOR(const QString &designation)
+{
+    if (TrimText(designation).isEmpty())
+        return;
+    FPOR = designation;
+    NameByDesignation(this, designation, QStringLiteral("POR"));
+}
+
+TDilec *TPorost::OwnerDilec() const
+{
+    return OwnerTypu<TDilec>();
+}
+
+QString TPorost::CeleOznaceni() const
+{
+    const TDilec *sub = OwnerDilec();
+    return QStringLiteral("Porost: ") + (sub ? sub->CeleOznaceni() : QString()) + FPOR;
+}
+
+QString TPorost::CeleOznaceniKratce() const
+{
+    const TDilec *sub = OwnerDilec();
+    return (sub ? sub->CeleOznaceniKratce() : QString()) + FPOR;
+}
+
+TPorostniSkupinaMN *TPorost::PorostniSkupinaMN()
+{
+    return childSet(FPorostniSkupinaMN);
+}
+
+TBezlesiMN *TPorost::BezlesiMN()
+{
+    return childSet(FBezlesiMN);
+}
+
+TJinyPozemekMN *TPorost::JinyPozemekMN()
+{
+    return childSet(FJinyPozemekMN);
+}
+
+TOstatniMN *TPorost::OstatniMN()
+{
+    return childSet(FOstatniMN);
+}
+
+TPorostniSkupinaMN *TPorost::ExistujiciPorostniSkupinaMN() const
+{
+    return existingSet(FPorostniSkupinaMN);
+}
+
+TBezlesiMN *TPorost::ExistujiciBezlesiMN() const
+{
+    return existingSet(FBezlesiMN);
+}
+
+TJinyPozemekMN *TPorost::ExistujiciJinyPozemekMN() const
+{
+    return existingSet(FJinyPozemekMN);
+}
+
+TOstatniMN *TPorost::ExistujiciOstatniMN() const
+{
+    return existingSet(FOstatniMN);
+}
+
+TPorostniSkupinaMN *TPorost::SmazanyPorostniSkupinaMN()
+{
+    return childSet(FSmazanyPorostniSkupinaMN, "SmazanyPorostniSkupinaMN");
+}
+
+TBezlesiMN *TPorost::SmazanyBezlesiMN()
+{
+    return childSet(FSmazanyBezlesiMN, "SmazanyBezlesiMN");
+}
+
+TJinyPozemekMN *TPorost::SmazanyJinyPozemekMN()
+{
+    return childSet(FSmazanyJinyPozemekMN, "SmazanyJinyPozemekMN");
+}
+
+TOstatniMN *TPorost::SmazanyOstatniMN()
+{
+    return childSet(FSmazanyOstatniMN, "SmazanyOstatniMN");
+}
+
+TPorostniSkupina *TPorost::PorostniSkupina()
+{
+    return PorostniSkupinaMN()->PorostniSkupina();
+}
+
+TBezlesi *TPorost::Bezlesi()
+{
+    return BezlesiMN()->Bezlesi();
+}
+
+TJinyPozemek *TPorost::JinyPozemek()
+{
+    return JinyPozemekMN()->JinyPozemek();
+}
+
+TOstatni *TPorost::Ostatni()
+{
+    return OstatniMN()->Ostatni();
+}
+
+TPorostniSkupina *TPorost::GetIPorostniSkupina(int index)
+{
+    return ChildAt<TPorostniSkupina>(PorostniSkupinaMN(), index);
+}
+
+TBezlesi *TPorost::GetIBezlesi(int index)
+{
+    return ChildAt<TBezlesi>(BezlesiMN(), index);
+}
+
+TJinyPozemek *TPorost::GetIJinyPozemek(int index)
+{
+    return ChildAt<TJinyPozemek>(JinyPozemekMN(), index);
+}
+
+TOstatni *TPorost::GetIOstatni(int index)
+{
+    return ChildAt<TOstatni>(OstatniMN(), index);
+}
+
+TKategorie1 *TPorost::GetIKategorie1(int index)
+{
+    return ChildAt<TKategorie1>(Kategorie1Mn(), index);
+}
+
+TZvlSt *TPorost::GetIZvlSt(int index)
+{
+    return ChildAt<TZvlSt>(ZvlStMn(), index);
+}
+
+TLesniPlosnyPrvek *TPorost::PrvniLesniPrvek()
+{
+    if (auto *group = firstOf<TPorostniSkupina>(ExistujiciPorostniSkupinaMN()))
+        return group;
+    if (auto *row = firstOf<TBezlesi>(ExistujiciBezlesiMN()))
+        return row;
+    if (auto *row = firstOf<TJinyPozemek>(ExistujiciJinyPozemekMN()))
+        return row;
+    return firstOf<TOstatni>(ExistujiciOstatniMN());
+}
+
+void TPorost::PresunDoSmazPorostniSkupinu(TPorostniSkupina *child)
+{
+    moveToDeleted(
+        ExistujiciPorostniSkupinaMN(), [this] { return SmazanyPorostniSkupinaMN(); }, child);
+}
+
+void TPorost::PresunDoSmazBezlesi(TBezlesi *child)
+{
+    moveToDeleted(
+        ExistujiciBezlesiMN(), [this] { return SmazanyBezlesiMN(); }, child);
+}
+
+void TPorost::PresunDoSmazJinyPozemek(TJinyPozemek *child)
+{
+    moveToDeleted(
+        ExistujiciJinyPozemekMN(), [this] { return SmazanyJinyPozemekMN(); }, child);
+}
+
+void TPorost::PresunDoSmazOstatni(TOstatni *child)
+{
+    moveToDeleted(
+        ExistujiciOstatniMN(), [this] { return SmazanyOstatniMN(); }, child);
+}
+
+void TPorost::PresunDoSmazKategorie1(TKategorie1 *child)
+{
+    moveToDeleted(
+        ExistujiciKategorie1Mn(), [this] { return SmazanyKategorie1Mn(); }, child);
+}
+
+void TPorost::PresunDoSmazZvlSt(TZvlSt *child)
+{
+    moveToDeleted(
+        ExistujiciZvlStMn(), [this] { return SmazanyZvlStMn(); }, child);
+}
+
+void TPorost::PresunDoSmazOrg_Uroven(TOrg_Uroven *child)
+{
+    moveToDeleted(
+        Org_UrovenMn(), [this] { return SmazanyOrg_UrovenMn(); }, child);
+}
+
+bool TPorost::GetMaSmazany() const
+{
+    return TLesniSlozenyPrvek::GetMaSmazany() ||
+           holdsElements(FSmazanyPorostniSkupinaMN, "SmazanyPorostniSkupinaMN") ||
+           holdsElements(FSmazanyBezlesiMN, "SmazanyBezlesiMN") ||
+           holdsElements(FSmazanyOstatniMN, "SmazanyOstatniMN") ||
+           holdsElements(FSmazanyJinyPozemekMN, "SmazanyJinyPozemekMN");
+}
+
+void TPorost::VlastnostiMNCreate()
+{
+    createColourList({QStringLiteral("POR"), QStringLiteral("POR_P"), QStringLiteral("ORG_UROVEN2"),
+                      QStringLiteral("ORG_UROVEN1"), QStringLiteral("PAS_OHR"), QStringLiteral("ZVL_STATUT"),
+                      QStringLiteral("KAT_SPEC"), QStringLiteral("MAJ_DRUH"), QStringLiteral("MAJ_KOD"),
+                      QStringLiteral("POR_V"), QStringLiteral("ORG_UROVEN3"), QStringLiteral("DRUH_POZ"),
+                      QStringLiteral("SDR_POR"), QStringLiteral("OLH_98"), QStringLiteral("LES_OBL"),
+                      QStringLiteral("LES_PODOBL"), QStringLiteral("CisHlKATEG"), QStringLiteral("POR_TEXT"),
+                      QStringLiteral("HOS")});
+}
+
+PLUVO_DEFINE_CLASS_NOPROPS(TOddeleniMoje, TOddeleni, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TDilecMoje, TDilec, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TPorostMoje, TPorost, kUnit)
+
+} // namespace pluvo

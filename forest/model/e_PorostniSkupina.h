@@ -1,0 +1,186 @@
+#pragma once
+
+// Stand groups (TPorostniSkupina) and their storeys (TEtaz).
+
+#include "forest/model/e_LesniPrvek.h"
+
+namespace pluvo {
+
+class TCastParcely;
+class TCastParcelyMN;
+class TDrevina;
+class TDrevinaMN;
+class TEtaz;
+class TEtazMN;
+class TZalesneni;
+class TZalesneniMN;
+
+class TPorostniSkupina : public TLesniPlosnyPrvek {
+    PLUVO_CLASS(TPorostniSkupina, TLesniPlosnyPrvek)
+public:
+    TPorostniSkupina();
+
+    // The designation in its normal form; a designation a sibling already
+    // carries is refused with a warning.
+    QString PSK() const { return FPSK; }
+    void SetPSK(const QString &designation);
+    // The stored designation as given: no normal form, no renaming.
+    void SetPSKnatvrdo(const QString &designation) { FPSK = designation; }
+    // The area of the group; a value not above 0.001 ha is not taken.
+    double PSK_P() const { return FPlocha; }
+    void SetPSK_P(double area);
+    QString DAN() const { return FDAN; }
+    // The fiscal class is stored in upper case.
+    void SetDAN(const QString &text) { FDAN = text.toUpper(); }
+
+    QString CeleOznaceni() const;
+    QString CeleOznaceniKratce() const;
+
+    TEtazMN *EtazMN();
+    TEtazMN *SmazanyEtazMN();
+    TEtazMN *ExistujiciEtazMN() const;
+    TEtaz *Etaz();
+    TEtaz *GetIEtaz(int index);
+    TCastParcelyMN *CastParcelyMN();
+    TCastParcely *CastParcely();
+    void PresunDoSmazEtaz(TEtaz *child);
+    bool GetMaSmazany() const override;
+    void VlastnostiMNCreate() override;
+
+    QString FPSK;
+    int FPRIB_VZD = 0;
+    QString FHOSP_TVAR;
+    QString FTER_TYP;
+    QString FTerenni_skupina;
+    int FUzivatel = 0;
+    int FHOSP_ZP = 0;
+    QString FDAN;
+    QString FPSK_TEXT;
+    int FSRAFA = 0;
+    int FZPUSOB_P0135 = 0;
+    double FTO_P_P0135 = 0.0;
+    double FTV_P_P0135 = 0.0;
+    double FPRO_P_P0135 = 0.0;
+    double FTV_PRO_P_P0135 = 0.0;
+    double FPomRek_DomVyst_P0135 = 0.0;
+    double FProc_P0135 = 0.0;
+    double FProcTO_P0135 = 0.0;
+    QString FPSK_Nactene;
+    QString FStareOzn;
+    QString FFace;
+    QString FBotanLok;
+    QString FZoolLok;
+    QString FStupPrir;
+    QString FTypManag;
+    QString FTxtNepis;
+    QString FSTR_VRS;
+    QString FKodLokDruh;
+    QString fDIL_PLO;
+    QString fST_PR;
+    QString fSP_MNG;
+    QString fNPS_Z_CIS;
+    int FPocetCasti = 0;
+    int FPocetCastiTezby = 0;
+
+private:
+    mutable ChildElement<TEtazMN> FEtazMN;
+    mutable ChildElement<TEtazMN> FSmazanyEtazMN;
+    mutable ChildElement<TCastParcelyMN> FCastParcelyMN;
+};
+
+class TEtaz : public TLesniPrvek {
+    PLUVO_CLASS(TEtaz, TLesniPrvek)
+public:
+    TEtaz();
+
+    // The storey code in its normal form; names the storey in its set.
+    QString ETAZ() const { return FETAZ; }
+    void SetETAZ(const QString &code);
+    // The stored code as given: no normal form, no renaming.
+    void SetETAZNatvrdo(const QString &code) { FETAZ = code; }
+
+    TPorostniSkupina *OwnerPorostniSkupina() const;
+    QString CeleOznaceni() const;
+    int MZDProp() const { return FMZD; }
+
+    // The species rows (a species set read back from a model file is taken
+    // over), the afforestation rows and those removed for the store.
+    TDrevinaMN *DrevinaMN();
+    TDrevinaMN *SmazanyDrevinaMN();
+    TDrevina *Drevina();
+    TZalesneniMN *ZalesneniMN();
+    TZalesneniMN *SmazanyZalesneniMN();
+    TDrevinaMN *ExistujiciDrevinaMN() const;
+    TZalesneniMN *ExistujiciZalesneniMN() const;
+    TZalesneni *Zalesneni();
+    TDrevina *GetIDrevina(int index);
+    TZalesneni *GetIZalesneni(int index);
+    // Removing a species row marks the storey edited.
+    void PresunDoSmazDrevina(TDrevina *child);
+    void PresunDoSmazZalesneni(TZalesneni *child);
+    bool GetMaSmazany() const override;
+    void VlastnostiMNCreate() override;
+
+    QString FETAZ;
+    QString FETAZ_nactene;
+    QString FHS;
+    double FETAZ_PP = 0.0;
+    double FETAZ_PS = 0.0;
+    bool FETAZ_PSMenit = false;
+    int FPODIL_ET = 100;
+    int FOBMYTI = 0;
+    int FOBN_DOBA = 0;
+    int FPOC_OBNOVY = 0;
+    int FVEK = 0;
+    int FZAKM = 0;
+    int FKVAL_HS = 0;
+    int FM_Z_ZASOBY = 0;
+    int FM_TEZ_PROC = -1;
+    QString FODVOZ_TEZ;
+    int FRok_zjisteni_zasoby = 0;
+    int FMZD = 0;
+    QString FHOSP_TV;
+    QString FEtVedle;
+    QString FEKOL_HOD;
+    double FPRO_P = 0.0;
+    bool FPRO_PMenit = false;
+    QString FPRO_NAL;
+    int FPRO_POC = 0;
+    double FTV_P = 0.0;
+    bool FTV_PMenit = false;
+    QString FTV_NAL;
+    int FTV_POC = 0;
+    double FTO_P = 0.0;
+    bool FTO_PMenit = false;
+    QString FTO_NAL;
+    QString FTO_DUVOD;
+    QString FTO_ZPUSOB;
+    double FTBH_P = 0.0;
+    int FProcentoTBH = 0;
+    double FTVYB_P = 0.0;
+    QString FTVYB_NAL;
+    int FZP_TEZ_ST = 0;
+    int FTER_TYP_ST = 0;
+    int FNALEH_ST = 0;
+    double FZAL_P_QOB = 0.0;
+    QString FZAL_DRUH = QStringLiteral("-");
+    QString FChybaHSDlePhs;
+    bool fbylZapocitan = false;
+    bool FPlochaZalesneniMenit = false;
+    double FPodil_TO_P = 0.0;
+    int FOMEZ_TEZ = 0;
+    int FcisRadku_DrKtgPhs = -1;
+
+private:
+    mutable ChildElement<TDrevinaMN> FDrevinaMN;
+    mutable ChildElement<TDrevinaMN> FSmazanyDrevinaMN;
+    mutable ChildElement<TZalesneniMN> FZalesneniMN;
+    mutable ChildElement<TZalesneniMN> FSmazanyZalesneniMN;
+};
+
+// The name under which scripts and model files create a stand group.
+class TPorostniSkupinaMoje : public TPorostniSkupina {
+    PLUVO_CLASS(TPorostniSkupinaMoje, TPorostniSkupina)
+};
+
+} // namespace pluvo

@@ -1,0 +1,39 @@
+#pragma once
+
+// Shared by the tests of the forest data model: class registration and
+// small builders of sets and levels.
+
+#include "forest/model/e_Drevina.h"
+#include "forest/model/e_HierarchieMnoziny.h"
+#include "forest/model/e_LHC.h"
+#include "forest/model/e_NeporostniPrvky.h"
+#include "forest/model/e_Oddeleni.h"
+#include "forest/model/e_PorostniSkupina.h"
+#include "forest/model/e_RadkyPorostu.h"
+#include "forest/model/e_Vlastnosti.h"
+
+#include <ostream>
+#include <vector>
+
+// Texts shown readably in test failures.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace pluvo::test {
+
+// The object model's, the code lists' and the forest model's classes
+// registered, the program-wide code-list facade made. Safe to call often.
+void EnsureForestClasses();
+
+// A compartment set that keeps any number of compartments, with one
+// compartment per number given, in that order.
+TOddeleniMN *CompartmentsNumbered(const std::vector<int> &numbers);
+// A stand set with one stand per text given, each text stored in HOS (a
+// plain text value) and used as the stand's designation when not blank.
+TPorostMN *StandsWithHos(const std::vector<QString> &values);
+// The designations of the set's elements, in order.
+QStringList Designations(const TLesniMnozina &set);
+
+} // namespace pluvo::test

@@ -1,0 +1,12 @@
+# The forest data model: element base, typed sets, colours, set files,
+# hierarchy and the property catalogue.
+vorem_test(test_forest_model
+  SOURCES
+    tests/ForestTestSupport.cpp
+    tests/test_ObecnyLesniPrvek.cpp
+    tests/test_LesniMnozina.cpp
+    tests/test_Vlastnosti.cpp
+    tests/test_SouboryMnozin.cpp
+    tests/test_Hierarchie.cpp
+    tests/test_Katalog.cpp
+  LIBS vorem_forest_model)

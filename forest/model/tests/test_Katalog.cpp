@@ -1,0 +1,348 @@
+// The published properties of every forest class: the lists equal what the
+// data model lists (less the derived values still to come, named below),
+// every stored value round-trips by name, and every name of one stored value
+// reads and writes that value.
+
+#include "ForestTestSupport.h"
+
+#include "platform/core/elements/PropertyText.h"
+#include "platform/port/ui/ScriptedHost.h"
+
+#include <gtest/gtest.h>
+
+#include <QHash>
+#include <QSet>
+
+#include <map>
+#include <memory>
+
+using namespace pluvo;
+using namespace pluvo::test;
+
+namespace {
+
+#include "PropertyLists.inc"
+#include "SameValueNames.inc"
+
+// The concrete levels of the hierarchy.
+const std::vector<const ClassInfo *> &levelClasses()
+{
+    static const std::vector<const ClassInfo *> levels = {&TLHC::staticClass(),
+                                                          &TMajitel::staticClass(),
+                                                          &TOddeleni::staticClass(),
+                                                          &TDilec::staticClass(),
+                                                          &TPorost::staticClass(),
+                                                          &TPorostniSkupina::staticClass(),
+                                                          &TEtaz::staticClass(),
+                                                          &TDrevina::staticClass(),
+                                                          &TPoskozeni::staticClass(),
+                                                          &TZalesneni::staticClass(),
+                                                          &TBezlesi::staticClass(),
+                                                          &TJinyPozemek::staticClass(),
+                                                          &TOstatni::staticClass(),
+                                                          &TCastParcely::staticClass(),
+                                                          &TKategorie1::staticClass(),
+                                                          &TZvlSt::staticClass(),
+                                                          &TOrg_Uroven::staticClass(),
+                                                          &TNasobny_Vlastnik::staticClass(),
+                                                          &TNasobny_LongInt::staticClass()};
+    return levels;
+}
+
+// Every class the lists name: the levels, their bases and their sets.
+const QHash<QString, const ClassInfo *> &classesByName()
+{
+    static const QHash<QString, const ClassInfo *> map = [] {
+        QHash<QString, const ClassInfo *> m;
+        for (const ClassInfo *c : levelClasses())
+            for (const ClassInfo *k = c; k; k = k->parent)
+                m.insert(k->name, k);
+        for (const ClassInfo *c :
+             {&TOddeleniMN::staticClass(), &TMajitelMN::staticClass(), &TDilecMN::staticClass(),
+              &TPorostMN::staticClass(), &TPorostniSkupinaMN::staticClass(), &TEtazMN::staticClass(),
+              &TDrevinaMN::staticClass(), &TPoskozeniMN::staticClass(), &TZalesneniMN::staticClass(),
+              &TBezlesiMN::staticClass(), &TJinyPozemekMN::staticClass(), &TOstatniMN::staticClass(),
+              &TKategorie1MN::staticClass(), &TZvlStMN::staticClass(), &TOrg_UrovenMN::staticClass(),
+              &TCastParcelyMN::staticClass()})
+            for (const ClassInfo *k = c; k; k = k->parent)
+                m.insert(k->name, k);
+        return m;
+    }();
+    return map;
+}
+
+// The base and the typed set publish these, in this order.
+const std::vector<ListedClass> &baseClasses()
+{
+    static const std::vector<ListedClass> classes = {
+        {"TObecnyLesniPrvek",
+         {{"Puvodni_oznaceni", "rw", nullptr},
+          {"RId", "rw", nullptr},
+          {"Vazba", "rw", nullptr},
+          {"BylEditovan", "rw", nullptr},
+          {"FFBylEditovan", "rw", nullptr},
+          {"Ciselnik", "ro", nullptr},
+          {"ciselPluvoOwnEnt", "ro", nullptr},
+          {"BylNoveVytvoren", "ro", nullptr},
+          {"BylEditovanNeboNoveVytvorenRekurz", "ro", nullptr},
+          {"MaSmazany", "ro", nullptr},
+          {"MaSmazanyRekurz", "ro", nullptr},
+          {"LHCOwnEnt", "ro", nullptr},
+          {"LHC_KODOwnEnt", "ro", nullptr},
+          {"Selekt", "code", nullptr},
+          {"TypDatLHP", "code", nullptr},
+          {"VlastnostiMN", "code", nullptr},
+          {"jmenoLite", "code", nullptr}}},
+        {"TLesniMnozina",
+         {{"AktualniPrvek", "rw", nullptr},
+          {"AdresaZuku", "rw", nullptr},
+          {"KontrolovatSdileni", "rw", nullptr},
+          {"PouzeCteni", "rw", nullptr},
+          {"PredponaName", "rw", nullptr},
+          {"JmenoStarehoPrvku", "rw", nullptr},
+          // Single-element mode is set by the level that makes the set.
+          {"NechavatJenJedenPrvek", "ro", nullptr},
+          {"PoradiAktualnihoPrvku", "ro", nullptr},
+          {"JmenoAktualnihoPrvku", "rw", nullptr},
+          {"AktualniPrvekVzdy", "ro", nullptr},
+          {"AktualniPrvekVzdyN", "ro", nullptr},
+          {"AktualniPrvekKdyzJe", "ro", nullptr},
+          {"PocetPrvku", "ro", nullptr},
+          {"NovyPrvek", "wo", nullptr},
+          {"NovyPrvekVzdy", "wo", nullptr},
+          {"NovyNeboAktualniPrvek", "wo", nullptr}}},
+    };
+    return classes;
+}
+
+// Values the data model lists that are derived (computed on every read, or
+// converted between forms by setters that depend on other values, code
+// lists or the exchange forms) and come with the computations of the model.
+// None of them is published yet; each listed name is checked to be absent.
+const std::map<QString, QStringList> &notPublishedYet()
+{
+    static const std::map<QString, QStringList> names = {
+#include "NotPublishedYet.inc"
+    };
+    return names;
+}
+
+// Whether the class or one of its bases lists the name as not published
+// yet (or, with `code`, as reached in code only).
+bool isNotPublishedYet(const QString &className, const QString &name)
+{
+    for (const ClassInfo *c = classesByName().value(className); c; c = c->parent) {
+        auto it = notPublishedYet().find(c->name);
+        if (it != notPublishedYet().end() && it->second.contains(name))
+            return true;
+    }
+    return false;
+}
+
+bool isReachedInCodeOnly(const QString &className, const QString &name)
+{
+    for (const ClassInfo *c = classesByName().value(className); c; c = c->parent)
+        for (const ListedClass &listed : listedClasses())
+            if (c->name == QString::fromLatin1(listed.name))
+                for (const ListedProperty &p : listed.properties)
+                    if (name == QString::fromLatin1(p.name) &&
+                        QString::fromLatin1(p.kind) == QStringLiteral("code"))
+                        return true;
+    return false;
+}
+
+const PropInfo *published(const ClassInfo &c, const QString &name)
+{
+    return c.property(name);
+}
+
+void checkClassList(const ListedClass &listed)
+{
+    const QString className = QString::fromLatin1(listed.name);
+    const ClassInfo *c = classesByName().value(className);
+    ASSERT_NE(c, nullptr) << listed.name;
+    QSet<QString> listedNames;
+    for (const ListedProperty &p : listed.properties) {
+        const QString name = QString::fromLatin1(p.name);
+        const QString kind = QString::fromLatin1(p.kind);
+        listedNames.insert(asciiUpper(name));
+        const PropInfo *prop = published(*c, name);
+        if (kind == QStringLiteral("code")) {
+            EXPECT_EQ(prop, nullptr) << listed.name << "." << p.name << " is reached in code only";
+            continue;
+        }
+        if (isNotPublishedYet(className, name)) {
+            EXPECT_EQ(prop, nullptr) << listed.name << "." << p.name << " is published: take it off the list";
+            continue;
+        }
+        ASSERT_NE(prop, nullptr) << listed.name << "." << p.name;
+        if (kind == QStringLiteral("ro")) {
+            EXPECT_TRUE(prop->hasGetter() && !prop->hasSetter()) << listed.name << "." << p.name;
+        } else if (kind == QStringLiteral("wo")) {
+            EXPECT_TRUE(!prop->hasGetter() && prop->hasSetter()) << listed.name << "." << p.name;
+        } else {
+            EXPECT_TRUE(prop->hasGetter() && prop->hasSetter()) << listed.name << "." << p.name;
+        }
+    }
+    // Nothing published beyond the list.
+    for (const PropInfo &own : c->ownProperties)
+        EXPECT_TRUE(listedNames.contains(asciiUpper(own.name)))
+            << listed.name << "." << own.name.toStdString();
+}
+
+// A value that every setter keeps as written: digits survive the normal
+// forms of designations and codes, areas stay above their lower limits.
+QString valueFor(const PropInfo &p, int i, const TElement *element)
+{
+    switch (p.kind) {
+    case tkInteger:
+        return QString::number(1000 + i);
+    case tkFloat:
+        return QString::number(1.25 + i);
+    case tkEnumeration:
+        if (p.enumInfo == &booleanEnum())
+            return GetPropertyText(element, p) == QStringLiteral("True") ? QStringLiteral("False")
+                                                                         : QStringLiteral("True");
+        return p.enumInfo ? p.enumInfo->names.value(1) : QString();
+    default:
+        return QString::number(100 + i);
+    }
+}
+
+// Names that share one stored value, as the data model lists them, and the
+// few that share it through their setters' rules.
+std::vector<QStringList> sameValueGroupsOf(const ClassInfo &c)
+{
+    std::vector<QStringList> groups;
+    for (const SameValueNames &g : sameValueNames())
+        if (c.name == QString::fromLatin1(g.className)) {
+            QStringList names;
+            for (const char *n : g.names)
+                names << QString::fromLatin1(n);
+            groups.push_back(names);
+        }
+    auto add = [&](const ClassInfo &owner, QStringList names) {
+        if (c.inheritsFrom(owner))
+            groups.push_back(names);
+    };
+    // A designation written under its exchange name; the area of a stand
+    // group; a forest-office code below 200000.
+    add(TPorostniSkupina::staticClass(),
+        {QStringLiteral("PSK"), QStringLiteral("PSK_XML"), QStringLiteral("PSKnatvrdo")});
+    add(TPorostniSkupina::staticClass(), {QStringLiteral("Plocha"), QStringLiteral("PSK_P")});
+    add(TLesniPlosnyPrvek::staticClass(), {QStringLiteral("LES_URAD"), QStringLiteral("LLES_URAD")});
+    add(TObecnyLesniPrvek::staticClass(), {QStringLiteral("BylEditovan"), QStringLiteral("FFBylEditovan")});
+    // Merge groups that name a member twice.
+    for (size_t i = 0; i < groups.size(); ++i)
+        for (size_t j = i + 1; j < groups.size();) {
+            bool shared = false;
+            for (const QString &n : groups[j])
+                shared = shared || groups[i].contains(n);
+            if (shared) {
+                for (const QString &n : groups[j])
+                    if (!groups[i].contains(n))
+                        groups[i] << n;
+                groups.erase(groups.begin() + qsizetype(j));
+                j = i + 1;
+            } else {
+                ++j;
+            }
+        }
+    return groups;
+}
+
+class Katalog : public ::testing::Test {
+protected:
+    void SetUp() override { EnsureForestClasses(); }
+    port::ScriptedHost host;
+};
+
+} // namespace
+
+TEST_F(Katalog, PublishedListsEqualTheDataModel)
+{
+    for (const ListedClass &listed : baseClasses())
+        checkClassList(listed);
+    for (const ListedClass &listed : listedClasses())
+        checkClassList(listed);
+}
+
+TEST_F(Katalog, SomeChildSetsArePublishedOthersReachedInCodeOnly)
+{
+    TPorost stand;
+    EXPECT_FALSE(stand.HasPropertyByName(QStringLiteral("PorostniSkupinaMN")));
+    TDrevina species;
+    EXPECT_TRUE(species.HasPropertyByName(QStringLiteral("PoskozeniMN")));
+    EXPECT_EQ(GetObjectPropertyByName(&species, QStringLiteral("PoskozeniMN")), species.PoskozeniMN());
+}
+
+TEST_F(Katalog, EveryStoredValueRoundTripsByName)
+{
+    for (const ClassInfo *c : levelClasses()) {
+        std::unique_ptr<TElement> element(c->create());
+        const auto &props = c->properties();
+        const auto groups = sameValueGroupsOf(*c);
+        auto groupOf = [&](const QString &name) -> int {
+            for (size_t g = 0; g < groups.size(); ++g)
+                for (const QString &n : groups[g])
+                    if (n.compare(name, Qt::CaseInsensitive) == 0)
+                        return int(g);
+            return -1;
+        };
+        // Write every value, then read them all: a value that some other
+        // property overwrote shows a binding that is not listed.
+        QHash<QString, QString> expected; // by property, or by group for shared values
+        auto keyOf = [&](const QString &name) {
+            const int g = groupOf(name);
+            return g >= 0 ? QStringLiteral("#%1").arg(g) : name;
+        };
+        for (int i = FirstDataPropertyIndex(*c); i < int(props.size()); ++i) {
+            const PropInfo &p = *props[size_t(i)];
+            if (!p.hasGetter() || !p.hasSetter() || p.kind == tkClass)
+                continue;
+            const QString value = valueFor(p, i, element.get());
+            SetPropertyText(element.get(), p, value);
+            EXPECT_EQ(GetPropertyText(element.get(), p), value)
+                << c->name.toStdString() << "." << p.name.toStdString();
+            expected.insert(keyOf(p.name), value);
+        }
+        for (int i = FirstDataPropertyIndex(*c); i < int(props.size()); ++i) {
+            const PropInfo &p = *props[size_t(i)];
+            const QString key = keyOf(p.name);
+            if (!p.hasGetter() || !expected.contains(key))
+                continue;
+            EXPECT_EQ(GetPropertyText(element.get(), p), expected.value(key))
+                << c->name.toStdString() << "." << p.name.toStdString() << " lost its value";
+        }
+        EXPECT_TRUE(host.messages().isEmpty()) << c->name.toStdString();
+    }
+}
+
+TEST_F(Katalog, EveryNameOfAStoredValueReadsAndWritesIt)
+{
+    for (const ClassInfo *c : levelClasses()) {
+        std::unique_ptr<TElement> element(c->create());
+        int n = 0;
+        for (const QStringList &group : sameValueGroupsOf(*c)) {
+            std::vector<const PropInfo *> members;
+            for (const QString &name : group) {
+                const PropInfo *p = c->property(name);
+                if (p)
+                    members.push_back(p);
+                else
+                    EXPECT_TRUE(isNotPublishedYet(c->name, name) || isReachedInCodeOnly(c->name, name))
+                        << c->name.toStdString() << "." << name.toStdString();
+            }
+            for (const PropInfo *writer : members) {
+                if (!writer->hasSetter())
+                    continue;
+                const QString value = valueFor(*writer, ++n, element.get());
+                SetPropertyText(element.get(), *writer, value);
+                for (const PropInfo *reader : members)
+                    EXPECT_EQ(GetPropertyText(element.get(), *reader), value)
+                        << c->name.toStdString() << ": written as " << writer->name.toStdString()
+                        << ", read as " << reader->name.toStdString();
+            }
+        }
+    }
+}

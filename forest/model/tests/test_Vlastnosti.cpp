@@ -1,0 +1,211 @@
+// Colours and error marks of property values, the fixed colour lists of the
+// levels, and the column definitions of the element grid.
+
+#include "ForestTestSupport.h"
+
+#include "forest/model/SouboryMnozin.h"
+#include "platform/port/ui/ScriptedHost.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+using namespace pluvo;
+using namespace pluvo::test;
+
+namespace {
+
+class Vlastnosti : public ::testing::Test {
+protected:
+    void SetUp() override { EnsureForestClasses(); }
+    void TearDown() override { NeznamaBarvaJakoNula = false; }
+    port::ScriptedHost host;
+};
+
+QStringList entryNames(const TObecnyLesniPrvek &element)
+{
+    QStringList out;
+    for (TElement *entry : element.GetVlastnostiMN()->Children())
+        out << entry->GetName().mid(5);
+    return out;
+}
+
+} // namespace
+
+TEST_F(Vlastnosti, ColoursAndTheirCodes)
+{
+    struct Case {
+        TColor colour;
+        int code;
+        bool blue;
+        bool recomputable;
+    };
+    const Case cases[] = {
+        {clInfoBk, 0, false, true}, {clWhite, 1, false, true},    {clYellow, 2, false, true},
+        {clAqua, 5, true, false},   {clFuchsia, 42, true, false}, {cl3DLight, -1, false, false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(KodZBarvy(c.colour), c.code);
+        EXPECT_EQ(BarvaZKodu(c.code), c.colour);
+        EXPECT_EQ(JeModraBarva(c.colour), c.blue);
+        EXPECT_EQ(JeBarvaKPrepoctu(c.colour), c.recomputable);
+    }
+    EXPECT_TRUE(host.messages().isEmpty());
+
+    const TColor red = 0x0000FF;
+    EXPECT_EQ(KodZBarvy(red), -1);
+    EXPECT_EQ(BarvaZKodu(3), clBlack);
+    EXPECT_FALSE(JeModraBarva(red));
+    EXPECT_FALSE(JeBarvaKPrepoctu(red));
+    EXPECT_EQ(host.messages(), QStringList(2, QStringLiteral("To je ale divná barva políčka.")));
+    NeznamaBarvaJakoNula = true;
+    EXPECT_EQ(KodZBarvy(red), 0);
+    EXPECT_EQ(KodZBarvy(cl3DLight), 0);
+}
+
+TEST_F(Vlastnosti, ColourOfAPropertyByNameWithoutRegardToCase)
+{
+    TDrevina species;
+    EXPECT_EQ(species.GetBarva(QStringLiteral("ZAST")), cl3DLight);
+    EXPECT_EQ(species.GetChyba(QStringLiteral("ZAST")), 0);
+    species.SetBarva(QStringLiteral("ZAST"), clAqua); // no list: nothing
+    EXPECT_FALSE(species.MaModrouBarvu());
+
+    species.VlastnostiMNCreateKdyzNejsou();
+    EXPECT_EQ(species.GetBarva(QStringLiteral("zast")), clInfoBk);
+    species.SetBarva(QStringLiteral("zast"), clFuchsia);
+    species.SetChyba(QStringLiteral("TLOUSTKA"), 17);
+    EXPECT_EQ(species.GetBarva(QStringLiteral("ZAST")), clFuchsia);
+    EXPECT_EQ(species.GetChyba(QStringLiteral("tloustka")), 17);
+    EXPECT_EQ(species.GetBarva(QStringLiteral("NENI")), cl3DLight);
+    EXPECT_TRUE(species.MaModrouBarvu());
+    species.smazModrouBarvu();
+    EXPECT_FALSE(species.MaModrouBarvu());
+    EXPECT_EQ(species.GetBarva(QStringLiteral("ZAST")), clInfoBk);
+
+    // Made twice: a warning, the newer list in use, the older still a child.
+    species.VlastnostiMNCreateKdyzNejsou();
+    EXPECT_TRUE(host.messages().isEmpty());
+    TVlastnostiMN *older = species.GetVlastnostiMN();
+    species.VlastnostiMNCreate();
+    EXPECT_EQ(host.messages(), QStringList{QStringLiteral("Pozor, Vlastnosti už jsou vytvořené")});
+    EXPECT_NE(species.GetVlastnostiMN(), older);
+    EXPECT_GE(species.IndexOf(older), 0);
+}
+
+TEST_F(Vlastnosti, ListFreedByOtherMeansIsDropped)
+{
+    TEtaz storey;
+    storey.VlastnostiMNCreate();
+    storey.FreeElement(storey.GetVlastnostiMN());
+    EXPECT_EQ(storey.GetVlastnostiMN(), nullptr);
+    EXPECT_EQ(storey.GetBarva(QStringLiteral("VEK")), cl3DLight);
+}
+
+TEST_F(Vlastnosti, FixedListsOfTheLevels)
+{
+    struct Case {
+        TObecnyLesniPrvek *element;
+        int count;
+        const char *first;
+        const char *last;
+    };
+    TPorostniSkupina group;
+    TBezlesi bare;
+    TJinyPozemek other;
+    TOstatni rest;
+    TEtaz storey;
+    TDrevina species;
+    TPorost stand;
+    TDilec sub;
+    TZalesneni afforestation;
+    TPoskozeni damage;
+    TKategorie1 category;
+    TZvlSt status;
+    const Case cases[] = {
+        {&group, 40, "PSK", "MNG_REZIM"},
+        {&bare, 30, "BZL", "MNG_REZIM"},
+        {&other, 31, "JP", "MNG_REZIM"},
+        {&rest, 26, "OST", "MNG_REZIM"},
+        {&storey, 37, "ETAZ", "MZDs"},
+        {&species, 24, "DR_ZKR", "RS_KLON"},
+        {&stand, 19, "POR", "HOS"},
+        {&sub, 1, "DIL", "DIL"},
+        {&afforestation, 3, "ZAL_DR", "ZAL_P_st"},
+        {&damage, 2, "POSKOZ_D", "POSKOZ_R"},
+        {&category, 1, "KATEGORIE", "KATEGORIE"},
+        {&status, 1, "ZVL_STATUT", "ZVL_STATUT"},
+    };
+    for (const Case &c : cases) {
+        c.element->VlastnostiMNCreate();
+        const QStringList names = entryNames(*c.element);
+        EXPECT_EQ(names.size(), c.count) << c.element->ClassName().toStdString();
+        EXPECT_EQ(names.front(), QString::fromLatin1(c.first));
+        EXPECT_EQ(names.back(), QString::fromLatin1(c.last));
+    }
+    // Without a list of its own: every published data property.
+    TOddeleni compartment;
+    compartment.VlastnostiMNCreate();
+    const auto &props = TOddeleni::staticClass().properties();
+    const int first = FirstDataPropertyIndex(TOddeleni::staticClass());
+    EXPECT_EQ(entryNames(compartment).size(), int(props.size()) - first);
+    EXPECT_EQ(entryNames(compartment).front(), QStringLiteral("Puvodni_oznaceni"));
+}
+
+TEST_F(Vlastnosti, ColourListReadBackFromAModelFileIsFoundByName)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("barvy.zuk"));
+    {
+        TDrevinaMN set;
+        set.SetNovyPrvek(QStringLiteral("SM"));
+        auto *species = static_cast<TDrevina *>(set.AktualniPrvek());
+        species->VlastnostiMNCreate();
+        species->SetBarva(QStringLiteral("ZAST"), clAqua);
+        set.VlastnostiMNCreate();
+        set.SetBarva(QStringLiteral("PocetPrvku"), clFuchsia);
+        ASSERT_TRUE(UlozDoSouboruSeZalohami(&set, path, 0));
+    }
+    std::unique_ptr<TElement> read(NactiElementZeSouboru(path, true));
+    auto *set = dynamic_cast<TDrevinaMN *>(read.get());
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->GetBarva(QStringLiteral("PocetPrvku")), clFuchsia); // a set's own list
+    EXPECT_EQ(set->GetPocetPrvku(), 1);
+    EXPECT_TRUE(host.messages().isEmpty());
+    auto *species = dynamic_cast<TDrevina *>(set->prvekDleJmena(QStringLiteral("SM")));
+    ASSERT_NE(species, nullptr);
+    EXPECT_EQ(species->GetBarva(QStringLiteral("ZAST")), clAqua);
+    EXPECT_EQ(species->GetBarva(QStringLiteral("VYSKA")), clInfoBk);
+}
+
+TEST_F(Vlastnosti, GridColumnsOfAClass)
+{
+    std::unique_ptr<TVlastnostiSloupcuMN> columns(
+        TVlastnostiSloupcuMN::CreatePodle(TNasobny_LongInt::staticClass()));
+    const auto &props = TNasobny_LongInt::staticClass().properties();
+    const int first = FirstDataPropertyIndex(TNasobny_LongInt::staticClass());
+    ASSERT_EQ(columns->GetPocetPrvku(), int(props.size()) - first);
+    ASSERT_EQ(columns->PocetViditelnych(), columns->GetPocetPrvku());
+    for (int i = 0; i < columns->GetCount(); ++i) {
+        auto *column = static_cast<TVlastnostiSloupcu *>(columns->Get(i));
+        EXPECT_EQ(column->IndexVGridu(), i);
+        EXPECT_EQ(column->Sirka(), 80);
+        EXPECT_TRUE(column->viditelny());
+        EXPECT_EQ(column->NazevProperty(), props[size_t(first + i)]->name);
+        EXPECT_EQ(column->IndexPropertyVElementu(), first + i);
+        EXPECT_EQ(column->PoziceTisku(), naLevo);
+        EXPECT_EQ(column->GetName(), QStringLiteral("SLOUP ") + column->NazevProperty());
+    }
+    static_cast<TVlastnostiSloupcu *>(columns->Get(1))->Setviditelny(false);
+    columns->IndexujSe();
+    std::vector<int> indices;
+    for (TElement *e : columns->Children())
+        indices.push_back(static_cast<TVlastnostiSloupcu *>(e)->IndexVGridu());
+    std::vector<int> expected;
+    for (int i = 0; i < columns->GetCount(); ++i)
+        expected.push_back(i == 0 ? 0 : (i == 1 ? -1 : i - 1));
+    EXPECT_EQ(indices, expected);
+    EXPECT_EQ(columns->PocetViditelnych(), columns->GetCount() - 1);
+}
