@@ -15,6 +15,26 @@ constexpr int kPumpThreshold = 200;
 
 } // namespace
 
+// ----------------------------------------------------------- ChildFieldBase
+
+void ChildFieldBase::point(TEntity *owner, TElement *child)
+{
+    if (!child)
+        owner = nullptr;
+    if (owner != m_owner) {
+        if (m_owner)
+            m_owner->unlinkField(this);
+        if (owner)
+            owner->linkField(this);
+    }
+    m_child = child;
+}
+
+void ChildFieldBase::forget()
+{
+    point(nullptr, nullptr);
+}
+
 // ------------------------------------------------------------------ TEntity
 
 PLUVO_DEFINE_CLASS(TEntity, TElement, "e_Entity")
@@ -34,7 +54,52 @@ void TEntity::declareProperties(PropertyTable<TEntity> &t)
 TEntity::~TEntity()
 {
     FreeAll();
+    forgetAllFields();
     delete m_elements;
+}
+
+void TEntity::linkField(ChildFieldBase *field)
+{
+    TSuperList &l = list();
+    field->m_owner = this;
+    field->m_next = l.fields;
+    l.fields = field;
+}
+
+void TEntity::unlinkField(ChildFieldBase *field)
+{
+    for (ChildFieldBase **link = m_elements ? &m_elements->fields : nullptr; link && *link;
+         link = &(*link)->m_next)
+        if (*link == field) {
+            *link = field->m_next;
+            break;
+        }
+    field->m_owner = nullptr;
+    field->m_next = nullptr;
+}
+
+void TEntity::childLeft(TElement *child)
+{
+    if (!m_elements || !m_elements->fields || !child)
+        return;
+    // A child listed twice stays held until its last place goes.
+    int stillListed = -1;
+    for (ChildFieldBase *f = m_elements->fields; f;) {
+        ChildFieldBase *next = f->m_next;
+        if (f->m_child == child) {
+            if (stillListed < 0)
+                stillListed = IndexOf(child) >= 0 ? 1 : 0;
+            if (!stillListed)
+                f->forget();
+        }
+        f = next;
+    }
+}
+
+void TEntity::forgetAllFields()
+{
+    while (m_elements && m_elements->fields)
+        m_elements->fields->forget();
 }
 
 TSuperList &TEntity::list()
@@ -52,7 +117,9 @@ const std::vector<TElement *> &TEntity::Children() const
 
 void TEntity::eraseAt(int index)
 {
+    TElement *child = (*m_elements)[size_t(index)];
     m_elements->erase(m_elements->begin() + index);
+    childLeft(child);
 }
 
 TElement *TEntity::Get(int index)
@@ -70,7 +137,10 @@ void TEntity::Put(int index, TElement *item)
         m_elements->push_back(item);
         return;
     }
-    m_elements->at(size_t(index)) = item;
+    TElement *&slot = m_elements->at(size_t(index));
+    TElement *old = slot;
+    slot = item;
+    childLeft(old);
 }
 
 int TEntity::IndexOf(const TElement *element) const
@@ -297,12 +367,15 @@ void TEntity::FreeAll()
         return;
     if (m_elements->count() > kPumpThreshold)
         ProcessPendingMessages();
-    // Each child leaves the list before it is freed, so that after an
-    // exception no freed child stays listed.
+    // Every child leaves: the fields let go of theirs first. Each child
+    // leaves the list before it is freed, so that after an exception no
+    // freed child stays listed.
+    forgetAllFields();
     try {
         while (!m_elements->empty()) {
             TElement *child = m_elements->back();
             m_elements->pop_back();
+            childLeft(child);
             if (child)
                 freeChild(child);
         }
@@ -317,9 +390,11 @@ void TEntity::HardFreeAll()
         return;
     if (m_elements->count() > kPumpThreshold)
         ProcessPendingMessages();
+    forgetAllFields();
     while (!m_elements->empty()) {
         TElement *child = m_elements->back();
         m_elements->pop_back();
+        childLeft(child);
         if (!child)
             continue;
         try {
@@ -342,6 +417,7 @@ void TEntity::FastFreeAll()
     // For trees owned exclusively: no owner bookkeeping. An owner element
     // would still detach itself from the owners it lists in its destructor,
     // so the list is cut away first.
+    forgetAllFields();
     TSuperList items;
     items.swap(*m_elements);
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
@@ -357,6 +433,7 @@ void TEntity::FastFreeAll()
 
 void TEntity::Clear()
 {
+    forgetAllFields();
     if (m_elements)
         m_elements->clear();
 }

@@ -2,16 +2,49 @@
 
 // Containers of elements: the entity family.
 
+#include "platform/core/elements/WeakRef.h"
 #include "platform/core/elements/e_Element.h"
 
 #include <vector>
 
 namespace pluvo {
 
-// The list of an entity's children.
+class TEntity;
+
+// The part of a child field (ChildField.h) that its entity knows. While the
+// field holds a child it is linked into the entity, which empties the field
+// when that child leaves its list by any route (freed, removed, replaced,
+// the entity cleared or freed), so a field never holds an element its
+// entity no longer lists.
+class ChildFieldBase {
+public:
+    ChildFieldBase() = default;
+    ChildFieldBase(const ChildFieldBase &) = delete;
+    ChildFieldBase &operator=(const ChildFieldBase &) = delete;
+    ~ChildFieldBase() { forget(); }
+
+    TElement *element() const { return m_child; }
+    // The entity that lists the child; none while the field is empty.
+    TEntity *owner() const { return m_owner; }
+    // Lets go of the child without freeing it: the child stays where it is.
+    void forget();
+
+protected:
+    // Points the field at a child the owner lists (none empties it).
+    void point(TEntity *owner, TElement *child);
+
+private:
+    friend class TEntity;
+    TElement *m_child = nullptr;
+    TEntity *m_owner = nullptr;
+    ChildFieldBase *m_next = nullptr; // the owner's next linked field
+};
+
+// The list of an entity's children, and the child fields linked to it.
 class TSuperList : public std::vector<TElement *> {
 public:
     int count() const { return int(size()); }
+    ChildFieldBase *fields = nullptr;
 };
 
 class TEntity : public TElement {
@@ -91,8 +124,14 @@ protected:
     TSuperList *m_elements = nullptr;
 
 private:
+    friend class ChildFieldBase;
     int countUnmarked(int mark);
     void freeChild(TElement *child);
+    // Child fields: linked while they hold a child; emptied when it leaves.
+    void linkField(ChildFieldBase *field);
+    void unlinkField(ChildFieldBase *field);
+    void childLeft(TElement *child);
+    void forgetAllFields();
 };
 
 // An entity with a stored name.
