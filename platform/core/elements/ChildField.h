@@ -76,6 +76,14 @@ public:
         point(&owner, child);
     }
 
+    // Points the field at a child the owner is known to list (an entry just
+    // found in it), without looking for it.
+    void hold(TEntity &owner, T *child)
+    {
+        Q_ASSERT(!child || owner.IndexOf(child) >= 0);
+        point(&owner, child);
+    }
+
     // Hands the child over to the caller: it leaves its owner (detached, not
     // freed) and the field is empty.
     T *take()
@@ -109,38 +117,6 @@ private:
         point(&owner, child);
     }
 };
-
-// Older helpers for raw fields, kept until every field is a ChildField.
-template <typename T> T *ChildOnDemand(TEntity &owner, T *&field, const QString &name = QString())
-{
-    if (!field) {
-        auto *child = new T;
-        if (!name.isEmpty())
-            child->SetName(name);
-        owner.AddElement(child);
-        field = child;
-    }
-    return field;
-}
-
-template <typename T> void ReplaceChild(TEntity &owner, T *&field, T *value, bool addAsChild = true)
-{
-    if (value == field)
-        return;
-    if (T *old = field) {
-        field = nullptr;
-        owner.FreeElement(old);
-    }
-    field = value;
-    if (value && addAsChild)
-        owner.AddElement(value);
-}
-
-template <typename T> void ExchangeFieldElement(TEntity &owner, T *&field, T *element)
-{
-    const bool add = field != nullptr || (element && owner.IndexOf(element) < 0);
-    ReplaceChild(owner, field, element, add);
-}
 
 // How the reflection publishes a ChildField member: as the element it holds;
 // writing the property replaces the child in the element holding the field.

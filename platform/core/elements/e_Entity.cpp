@@ -13,6 +13,24 @@ namespace {
 // Containers bigger than this let pending messages run before a long free.
 constexpr int kPumpThreshold = 200;
 
+// How many entity destructors run on this thread. A free inside a
+// destructor lets no messages run: their handlers would meet an object
+// partly destroyed.
+thread_local int t_destructors = 0;
+
+struct InDestructor {
+    InDestructor() { ++t_destructors; }
+    ~InDestructor() { --t_destructors; }
+    InDestructor(const InDestructor &) = delete;
+    InDestructor &operator=(const InDestructor &) = delete;
+};
+
+void pumpBeforeLongFree(int count)
+{
+    if (count > kPumpThreshold && t_destructors == 0)
+        ProcessPendingMessages();
+}
+
 } // namespace
 
 // ----------------------------------------------------------- ChildFieldBase
@@ -53,9 +71,18 @@ void TEntity::declareProperties(PropertyTable<TEntity> &t)
 
 TEntity::~TEntity()
 {
-    FreeAll();
+    {
+        InDestructor scope;
+        FreeAll();
+    }
     forgetAllFields();
     delete m_elements;
+}
+
+void TEntity::beforeFree()
+{
+    FreeAll();
+    TElement::beforeFree();
 }
 
 void TEntity::linkField(ChildFieldBase *field)
@@ -365,8 +392,7 @@ void TEntity::FreeAll()
 {
     if (!m_elements || m_elements->empty())
         return;
-    if (m_elements->count() > kPumpThreshold)
-        ProcessPendingMessages();
+    pumpBeforeLongFree(m_elements->count());
     // Every child leaves: the fields let go of theirs first. Each child
     // leaves the list before it is freed, so that after an exception no
     // freed child stays listed.
@@ -388,8 +414,7 @@ void TEntity::HardFreeAll()
 {
     if (!m_elements)
         return;
-    if (m_elements->count() > kPumpThreshold)
-        ProcessPendingMessages();
+    pumpBeforeLongFree(m_elements->count());
     forgetAllFields();
     while (!m_elements->empty()) {
         TElement *child = m_elements->back();
@@ -523,6 +548,17 @@ PLUVO_DEFINE_CLASS_NOPROPS(TOwnerEntity, TNameEntity, "e_Entity")
 
 TOwnerEntity::~TOwnerEntity()
 {
+    dropForeignOwners();
+}
+
+void TOwnerEntity::beforeFree()
+{
+    dropForeignOwners();
+    WithOwnerList<TNameEntity>::beforeFree();
+}
+
+void TOwnerEntity::dropForeignOwners()
+{
     // An owner that is not a container cannot hold us and is reported; the
     // owners-list base then detaches us from the rest, last to first.
     if (!m_owners.items())
@@ -607,6 +643,18 @@ PLUVO_DEFINE_CLASS(TQuickEntity, TEntity, "e_Entity")
 void TQuickEntity::declareProperties(PropertyTable<TQuickEntity> &t)
 {
     t.addWriteOnly("ClearIt", &TQuickEntity::SetClearIt);
+}
+
+TQuickEntity::~TQuickEntity()
+{
+    Clear();
+}
+
+void TQuickEntity::beforeFree()
+{
+    // Not TEntity's: that would free the listed elements.
+    Clear();
+    TElement::beforeFree();
 }
 
 void TQuickEntity::AddElement(TElement *element)

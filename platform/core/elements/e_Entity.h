@@ -2,7 +2,6 @@
 
 // Containers of elements: the entity family.
 
-#include "platform/core/elements/WeakRef.h"
 #include "platform/core/elements/e_Element.h"
 
 #include <vector>
@@ -35,6 +34,7 @@ protected:
 
 private:
     friend class TEntity;
+    friend QStringList CheckElementTrees();
     TElement *m_child = nullptr;
     TEntity *m_owner = nullptr;
     ChildFieldBase *m_next = nullptr; // the owner's next linked field
@@ -121,10 +121,13 @@ protected:
     TSuperList &list();
     // Takes the child out of the list without owner bookkeeping.
     void eraseAt(int index);
+    // Frees the children while the entity is whole.
+    void beforeFree() override;
     TSuperList *m_elements = nullptr;
 
 private:
     friend class ChildFieldBase;
+    friend QStringList CheckElementTrees();
     int countUnmarked(int mark);
     void freeChild(TElement *child);
     // Child fields: linked while they hold a child; emptied when it leaves.
@@ -165,6 +168,12 @@ public:
     // The child of that name, else a new child of the class inserted in
     // name order (letter case significant).
     TElement *CreateSubEntity(const ClassInfo &c, const QString &name);
+
+protected:
+    void beforeFree() override;
+
+private:
+    void dropForeignOwners();
 };
 
 // The named references of an entity.
@@ -175,10 +184,14 @@ public:
     void SetAlias(const QString &name, TElement *element);
 };
 
-// Holds elements without becoming their owner.
+// Holds elements without becoming their owner. It never frees what it only
+// lists: freed, it lets go of its list and its elements stay with their
+// owners.
 class TQuickEntity : public TEntity {
     PLUVO_CLASS(TQuickEntity, TEntity)
 public:
+    TQuickEntity() = default;
+    ~TQuickEntity() override;
     void AddElement(TElement *element) override;
     void InsertElement(int index, TElement *element) override;
     void SetClearIt(bool on)
@@ -186,6 +199,9 @@ public:
         if (on)
             Clear();
     }
+
+protected:
+    void beforeFree() override;
 };
 
 // Stands in for another element; messages go to that element.
@@ -196,8 +212,10 @@ public:
     void AddOwner(TElement *owner) override { m_owner = owner; }
     void RemoveOwner(TElement *owner) override
     {
-        if (m_owner == owner)
-            m_owner = nullptr;
+        // An owner on its way out already reads as none.
+        TElement *current = m_owner;
+        if (!current || current == owner)
+            m_owner.reset();
     }
     void HandleMessage(TPluvoMessage *&message, bool &handled) override;
     TElement *FindClassInOwners(const ClassInfo &c) override;
@@ -206,7 +224,9 @@ public:
     TElement *FindOwnerClass(const ClassInfo &c) const override;
 
 private:
-    TElement *m_owner = nullptr;
+    // The holder it stands for: the owners bookkeeping keeps it, as an owner
+    // element keeps its owners list.
+    WeakRef<TElement> m_owner;
 };
 
 // A named text value.

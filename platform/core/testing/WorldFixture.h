@@ -3,6 +3,7 @@
 // A world with the least main tool, a scripted host, and element classes
 // that record the messages they receive.
 
+#include "platform/core/testing/ObjectModelTest.h"
 #include "platform/core/world/e_World.h"
 #include "platform/core/world/t_OldMainTool.h"
 #include "platform/port/ui/ScriptedHost.h"
@@ -59,7 +60,7 @@ public:
 
 void registerWorldTestClasses();
 
-class WorldTest : public ::testing::Test {
+class WorldTest : public pluvo::test::ObjectModelTest {
 protected:
     void SetUp() override;
     void TearDown() override;

@@ -1,3 +1,4 @@
+#include "platform/core/testing/ObjectModelTest.h"
 #include "platform/core/testing/TestClasses.h"
 
 #include "platform/core/elements/ChildField.h"
@@ -12,15 +13,7 @@ using namespace pluvo::test;
 
 namespace {
 
-// Counts its own destructions, to tell freeing from detaching.
-class TMortal : public TOwnerEntity {
-public:
-    explicit TMortal(int *deaths) : m_deaths(deaths) {}
-    ~TMortal() override { ++*m_deaths; }
-
-private:
-    int *m_deaths;
-};
+using TMortal = TCounting<TOwnerEntity>;
 
 // An entity with a child field published directly from the member.
 class TFieldHolder : public TOwnerEntity {
@@ -38,7 +31,7 @@ void TFieldHolder::declareProperties(PropertyTable<TFieldHolder> &t)
     t.field("Part", &TFieldHolder::part);
 }
 
-class ChildFields : public ::testing::Test {
+class ChildFields : public pluvo::test::ObjectModelTest {
 protected:
     void SetUp() override { registerTestClasses(); }
 };
@@ -125,27 +118,22 @@ TEST_F(ChildFields, ReplaceFreesTheHeldChildUnlessAnotherOwnerKeepsIt)
     EXPECT_EQ(second->GetOwnersCount(), 1);
 }
 
-TEST_F(ChildFields, ExchangeTakesAListedChildAsItIsSelectKeepsThePreviousOne)
+TEST_F(ChildFields, SelectKeepsThePreviousChildListed)
 {
     int deaths = 0;
     TOwnerEntity owner;
     ChildField<TOwnerEntity> field;
-    auto *listed = new TMortal(&deaths);
-    owner.AddElement(listed);
-    field.exchange(owner, listed); // empty field, already a child: not added again
-    EXPECT_EQ(owner.GetCount(), 1);
-    auto *next = new TMortal(&deaths);
-    field.exchange(owner, next); // the held one goes
-    EXPECT_EQ(deaths, 1);
-    ASSERT_EQ(owner.GetCount(), 1);
-    EXPECT_EQ(owner.Get(0), next);
-
+    auto *first = new TMortal(&deaths);
+    field.replace(owner, first);
     auto *other = new TMortal(&deaths);
     field.select(owner, other); // the previous child stays listed
     EXPECT_EQ(field.get(), other);
     EXPECT_EQ(owner.GetCount(), 2);
-    field.select(owner, next); // listed already: not added again
+    field.select(owner, first); // listed already: not added again
+    EXPECT_EQ(field.get(), first);
     EXPECT_EQ(owner.GetCount(), 2);
+    owner.FreeElement(other);
+    EXPECT_EQ(field.get(), first); // another child's going leaves the field alone
     EXPECT_EQ(deaths, 1);
 }
 

@@ -1,3 +1,4 @@
+#include "platform/core/testing/ObjectModelTest.h"
 #include "platform/core/testing/TestClasses.h"
 
 #include "platform/core/elements/ElementHandles.h"
@@ -26,7 +27,7 @@ void TRefHolder::declareProperties(PropertyTable<TRefHolder> &t)
     t.field("Target", &TRefHolder::target);
 }
 
-class WeakRefs : public ::testing::Test {
+class WeakRefs : public pluvo::test::ObjectModelTest {
 protected:
     void SetUp() override { registerTestClasses(); }
 };
