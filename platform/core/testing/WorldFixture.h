@@ -45,7 +45,7 @@ public:
     QString Suffix() const { return m_suffix; }
     void SetSuffix(const QString &s) { m_suffix = s; }
     int runs = 0;
-    TElement *seenInput = nullptr;
+    WeakRef<TElement> seenInput;
 
 private:
     QString m_suffix;

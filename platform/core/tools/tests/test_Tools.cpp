@@ -36,9 +36,9 @@ TEST_F(Tools, SequencePassesEachOutputToTheNextInput)
     seq->SetInput(input);
     seq->DoIt();
 
-    EXPECT_EQ(a->seenInput, input);
-    EXPECT_EQ(b->seenInput, a->Output());
-    EXPECT_EQ(c->seenInput, b->Output());
+    EXPECT_EQ(a->seenInput.get(), input);
+    EXPECT_EQ(b->seenInput.get(), a->Output());
+    EXPECT_EQ(c->seenInput.get(), b->Output());
     ASSERT_NE(seq->Output(), nullptr);
     EXPECT_EQ(seq->Output()->GetName(), QStringLiteral("vstup-a-b-c"));
     EXPECT_EQ(seq->Input(), seq->Output());
