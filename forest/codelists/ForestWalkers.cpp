@@ -154,7 +154,7 @@ void TVytvorSeznamPodleProperty::declareProperties(PropertyTable<TVytvorSeznamPo
 void TVytvorSeznamPodleProperty::PrepareWalk()
 {
     if (!List())
-        SetOutput(ChildOnDemand(*this, m_ownList));
+        SetOutput(m_ownList.getOrCreate(*this));
 }
 
 void TVytvorSeznamPodleProperty::Process(TElement *element)

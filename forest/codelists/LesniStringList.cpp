@@ -23,13 +23,12 @@ void TLesniStringListElement::declareProperties(PropertyTable<TLesniStringListEl
 
 TStringListElement *TLesniStringListElement::StringListElement() const
 {
-    return KeptChild(this, m_list);
+    return m_list.get();
 }
 
 void TLesniStringListElement::SetStringListElement(TStringListElement *list)
 {
-    m_list = StringListElement();
-    ExchangeFieldElement(*this, m_list, list);
+    m_list.exchange(*this, list);
 }
 
 bool TLesniStringListElement::AktualniJeVSeznamu() const

@@ -2,6 +2,7 @@
 
 #include "platform/core/elements/ElementHandles.h"
 #include "platform/core/elements/PropertyText.h"
+#include "platform/core/elements/TreeCheck.h"
 #include "platform/core/elements/e_Entity.h"
 #include "platform/core/text/TextHelpers.h"
 
@@ -115,6 +116,39 @@ TElement *FindOwnerNameIn(const OwnerList &owners, const QString &name)
     return firstOwnerWhere(owners, [&](TElement *o) { return o->GetName() == name; });
 }
 
+// ------------------------------------------------------------ owner searches
+
+namespace {
+// The elements one owner search (with everything it asks further up) has
+// met so far on this thread. Owners may form a cycle (an element owning one
+// of its owners), and an element may be reached through several owners;
+// each is asked once, so the search ends and its first answer is the one
+// the plain depth-first search would give.
+struct OwnerSearchState {
+    std::vector<const TElement *> met;
+    int depth = 0;
+};
+thread_local OwnerSearchState t_ownerSearch;
+} // namespace
+
+OwnerSearchStep::OwnerSearchStep(const TElement *element)
+{
+    OwnerSearchState &s = t_ownerSearch;
+    if (s.depth++ == 0)
+        s.met.clear();
+    for (const TElement *e : s.met)
+        if (e == element) {
+            m_metBefore = true;
+            return;
+        }
+    s.met.push_back(element);
+}
+
+OwnerSearchStep::~OwnerSearchStep()
+{
+    --t_ownerSearch.depth;
+}
+
 // ----------------------------------------------------------------- TElement
 
 const ClassInfo &TElement::staticClass()
@@ -133,10 +167,33 @@ void TElement::declareProperties(PropertyTable<TElement> &t)
     t.addReadOnly("_ClassName", &TElement::ClassNameProp);
 }
 
+TElement::TElement()
+{
+    detail::NoteElementCreated(this);
+}
+
 TElement::~TElement()
 {
     if (m_flags & FlagHasHandle)
         ElementHandles::release(this);
+    detail::NoteElementDestroyed(this);
+}
+
+void TElement::operator delete(TElement *element, std::destroying_delete_t)
+{
+    // A second delete of an element already on its way out (a handler that
+    // ran during the first phase) is not a second free.
+    if (element->m_flags & FlagFreeing)
+        return;
+    element->m_flags |= FlagFreeing;
+    if (element->m_flags & FlagHasHandle) {
+        ElementHandles::release(element);
+        element->m_flags &= ~FlagHasHandle;
+    }
+    element->beforeFree();
+    void *memory = dynamic_cast<void *>(element);
+    element->~TElement();
+    ::operator delete(memory);
 }
 
 QString TElement::GetName() const
@@ -185,6 +242,9 @@ TElement *TElement::FindOwnerName(const QString &) const
 
 TElement *TElement::FindClassInOwners(const ClassInfo &c)
 {
+    OwnerSearchStep step(this);
+    if (step.metBefore())
+        return nullptr;
     if (InheritsFrom(c))
         return this;
     for (int i = 0; i < GetOwnersCount(); ++i)
@@ -196,6 +256,9 @@ TElement *TElement::FindClassInOwners(const ClassInfo &c)
 
 TElement *TElement::FindClassWithOwnerInOwners(const ClassInfo &c, const TElement *owner)
 {
+    OwnerSearchStep step(this);
+    if (step.metBefore())
+        return nullptr;
     if (InheritsFrom(c) && IsMyOwner(owner))
         return this;
     for (int i = 0; i < GetOwnersCount(); ++i)
@@ -207,6 +270,9 @@ TElement *TElement::FindClassWithOwnerInOwners(const ClassInfo &c, const TElemen
 
 TElement *TElement::FindFirstClassWithOwnerInOwners(const ClassInfo &c, const TElement *owner)
 {
+    OwnerSearchStep step(this);
+    if (step.metBefore())
+        return nullptr;
     if (InheritsFrom(c))
         return IsMyOwner(owner) ? this : nullptr;
     for (int i = 0; i < GetOwnersCount(); ++i)

@@ -4,9 +4,11 @@
 // properties read and written by name.
 
 #include "platform/core/elements/Reflection.h"
+#include "platform/core/elements/WeakRef.h"
 
 #include <QString>
 
+#include <new>
 #include <vector>
 
 namespace pluvo {
@@ -58,6 +60,21 @@ private:
 TElement *FindOwnerClassIn(const OwnerList &owners, const ClassInfo &c);
 TElement *FindOwnerNameIn(const OwnerList &owners, const QString &name);
 
+// One step of an owner search (FindClassInOwners and its siblings): tells
+// whether the search met the element before, so that an owner cycle ends
+// the search instead of the stack.
+class OwnerSearchStep {
+public:
+    explicit OwnerSearchStep(const TElement *element);
+    ~OwnerSearchStep();
+    OwnerSearchStep(const OwnerSearchStep &) = delete;
+    OwnerSearchStep &operator=(const OwnerSearchStep &) = delete;
+    bool metBefore() const { return m_metBefore; }
+
+private:
+    bool m_metBefore = false;
+};
+
 class TElement {
 public:
     using inherited = TElement;
@@ -65,10 +82,20 @@ public:
     virtual const ClassInfo &classInfo() const { return staticClass(); }
     static void declareProperties(PropertyTable<TElement> &t);
 
-    TElement() = default;
+    TElement();
     TElement(const TElement &) = delete;
     TElement &operator=(const TElement &) = delete;
     virtual ~TElement();
+
+    // Freeing. `delete element` frees in two phases: first, while the
+    // element is still whole, it lets go of the rest of the model (its
+    // reference number, so references to it read as none; then beforeFree:
+    // its owners, its children); only then do the destructors run. Handlers
+    // that a long free lets through therefore never meet a half-destroyed
+    // object. An element destroyed without delete (a local or a member)
+    // does the same work in its destructors, and lets no messages run.
+    void operator delete(TElement *element, std::destroying_delete_t);
+    bool IsBeingFreed() const { return m_flags & FlagFreeing; }
 
     // Identity. -1 when new; savers number elements 0, 1, 2 ...; walks put
     // the pass mark here.
@@ -105,6 +132,9 @@ public:
     virtual TElement *FindClassInOwners(const ClassInfo &c);
     virtual TElement *FindClassWithOwnerInOwners(const ClassInfo &c, const TElement *owner);
     virtual TElement *FindFirstClassWithOwnerInOwners(const ClassInfo &c, const TElement *owner);
+    // The owners list of a class that keeps one (owner elements and owner
+    // entities); none for the others.
+    virtual const OwnerList *KeptOwners() const { return nullptr; }
     // May a container free this element? True with at most one owner, else
     // only when every owner's CanFreeElement agrees.
     virtual bool IsPossibleToFree();
@@ -155,8 +185,9 @@ public:
     int LastPropertyIndex() const { return classInfo().propertyCount() - 1; }
 
     // Flags kept beside the ID; the handle flag tells the destructor to
-    // drop the element's reference number.
-    enum : quint32 { FlagHasHandle = 1u };
+    // drop the element's reference number; the freeing flag marks an element
+    // in the first phase of its free.
+    enum : quint32 { FlagHasHandle = 1u, FlagFreeing = 2u };
     quint32 flags() const { return m_flags; }
     void setFlag(quint32 f, bool on) { m_flags = on ? (m_flags | f) : (m_flags & ~f); }
 
@@ -165,6 +196,11 @@ public:
     int SizeProp() const { return GetSize(); }
     int WholeSizeProp() const { return const_cast<TElement *>(this)->GetWholeSize(); }
     QString ClassNameProp() const { return ClassName(); }
+
+protected:
+    // The first phase of a free (see operator delete): let go of owners and
+    // children while the element is whole. Overrides call their parent's.
+    virtual void beforeFree() {}
 
 private:
     int m_id = -1;
@@ -197,6 +233,8 @@ template <typename Base> class WithOwnerList : public Base {
 public:
     ~WithOwnerList() override { m_owners.detachAll(this); }
 
+    const OwnerList *KeptOwners() const override { return &m_owners; }
+
     TElement *GetOwnerEntity(int index) const override { return m_owners.at(index); }
     // Index 0 appends; any other index inserts there.
     void PutOwner(int index, TElement *item) override
@@ -216,6 +254,14 @@ public:
     TElement *FindOwnerName(const QString &name) const override { return FindOwnerNameIn(m_owners, name); }
 
 protected:
+    // Owners first, as the destructor would: then nothing lists the element
+    // while its children go.
+    void beforeFree() override
+    {
+        m_owners.detachAll(this);
+        Base::beforeFree();
+    }
+
     OwnerList m_owners;
 };
 
@@ -234,7 +280,7 @@ public:
     void SetElement(TElement *e) { m_element = e; }
 
 private:
-    TElement *m_element = nullptr;
+    WeakRef<TElement> m_element;
 };
 
 // The end sentinel of model files.

@@ -1,6 +1,5 @@
 #include "platform/core/elements/e_PluvoMessage.h"
 
-#include "platform/core/elements/ElementHandles.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 
 #include <QDateTime>
@@ -49,7 +48,7 @@ TPluvoMessage::~TPluvoMessage()
     if (!m_killData)
         return;
     try {
-        delete ElementHandles::elementOf(m_data);
+        delete m_data.get();
     } catch (...) {
         // A failure while freeing the data must not stop the delivery.
     }
@@ -70,36 +69,6 @@ TPluvoMessage *TPluvoMessage::CreateAll(int message, TElement *sender, TElement 
     auto *m = new TPluvoMessage;
     m->InitAll(message, sender, receiver, data);
     return m;
-}
-
-TElement *TPluvoMessage::Sender() const
-{
-    return ElementHandles::elementOf(m_sender);
-}
-void TPluvoMessage::SetSender(TElement *e)
-{
-    m_sender = ElementHandles::refOf(e);
-}
-TElement *TPluvoMessage::Receiver() const
-{
-    return ElementHandles::elementOf(m_receiver);
-}
-void TPluvoMessage::SetReceiver(TElement *e)
-{
-    m_receiver = ElementHandles::refOf(e);
-}
-TElement *TPluvoMessage::Data() const
-{
-    return ElementHandles::elementOf(m_data);
-}
-void TPluvoMessage::SetData(TElement *e)
-{
-    m_data = ElementHandles::refOf(e);
-}
-
-bool TPluvoMessage::ReceiverLost() const
-{
-    return m_receiver != 0 && !Receiver();
 }
 
 void TPluvoMessage::Post()

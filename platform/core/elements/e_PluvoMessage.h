@@ -7,8 +7,8 @@
 //
 // A queued message may outlive the elements it names (a receiver freed
 // before delivery, a sender freed after posting). The message therefore
-// keeps them as element reference numbers and resolves them when asked:
-// a freed element reads as none, never as a dangling address.
+// keeps them as weak references: a freed element reads as none, never as a
+// dangling address.
 
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/e_Element.h"
@@ -39,12 +39,12 @@ public:
 
     int Message() const { return m_message; }
     void SetMessage(int code) { m_message = code; }
-    TElement *Sender() const;
-    void SetSender(TElement *e);
-    TElement *Receiver() const;
-    void SetReceiver(TElement *e);
-    TElement *Data() const;
-    void SetData(TElement *e);
+    TElement *Sender() const { return m_sender; }
+    void SetSender(TElement *e) { m_sender = e; }
+    TElement *Receiver() const { return m_receiver; }
+    void SetReceiver(TElement *e) { m_receiver = e; }
+    TElement *Data() const { return m_data; }
+    void SetData(TElement *e) { m_data = e; }
     bool KillData() const { return m_killData; }
     void SetKillData(bool on) { m_killData = on; }
     // Days since 30 December 1899, the time of day as the fraction.
@@ -52,7 +52,7 @@ public:
     void SetTime(double t) { m_time = t; }
 
     // True when a receiver was named but no longer exists.
-    bool ReceiverLost() const;
+    bool ReceiverLost() const { return m_receiver.lost(); }
 
     // Write-only actions: a non-zero value first replaces the code.
     void SetPostIt(int code);
@@ -60,9 +60,10 @@ public:
 
 private:
     int m_message = 0;
-    qint32 m_sender = 0;
-    qint32 m_receiver = 0;
-    qint32 m_data = 0;
+    WeakRef<TElement> m_sender;
+    WeakRef<TElement> m_receiver;
+    // Owned only while KillData is set.
+    WeakRef<TElement> m_data;
     bool m_killData = false;
     double m_time = 0.0;
 };

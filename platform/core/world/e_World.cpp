@@ -1,6 +1,5 @@
 #include "platform/core/world/e_World.h"
 
-#include "platform/core/elements/ChildField.h"
 #include "platform/core/elements/ElementHandles.h"
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/PluvoErrors.h"
@@ -21,7 +20,7 @@ namespace pluvo {
 namespace {
 // Read by threads that post messages while the main thread runs.
 std::atomic<TWorld *> g_world{nullptr};
-qint32 g_testElement = 0;
+WeakRef<TOwnerElement> g_testElement;
 } // namespace
 
 TWorld *World()
@@ -73,7 +72,7 @@ void ProcessWorldMessages()
 
 TOwnerElement *TestElementSlot()
 {
-    return dynamic_cast<TOwnerElement *>(ElementHandles::elementOf(g_testElement));
+    return g_testElement;
 }
 
 PLUVO_DEFINE_CLASS_NOPROPS(TObjectModel, TOwnerEntity, "e_World")
@@ -108,12 +107,22 @@ TWorld::TWorld()
     m_queue.SetDeliverer([this](TPluvoMessage *m) { deliver(m); });
     if (TPluvoClasses *registry = PluvoClasses()) {
         registry->SetName(QStringLiteral("ObjectClasses"));
-        m_objectClasses = registry;
         AddElement(registry);
     }
 }
 
 TWorld::~TWorld()
+{
+    shutDown();
+}
+
+void TWorld::beforeFree()
+{
+    shutDown();
+    TEntity::beforeFree();
+}
+
+void TWorld::shutDown()
 {
     // Messages still waiting can no longer be delivered.
     m_queue.Clear();
@@ -121,14 +130,13 @@ TWorld::~TWorld()
     if (g_world.compare_exchange_strong(self, nullptr))
         SetMessagePump(nullptr);
     // The registry outlives every world: it is only detached.
-    if (m_objectClasses)
-        RemoveElement(m_objectClasses);
-    m_objectClasses = nullptr;
-    m_mainTool = nullptr;
-    m_systemRegister = nullptr;
-    m_objectModel = nullptr;
-    m_workPlace = nullptr;
-    FreeAll();
+    if (TPluvoClasses *registry = PluvoClasses())
+        RemoveElement(registry);
+}
+
+TOwnerEntity *TWorld::ObjectClasses() const
+{
+    return PluvoClasses();
 }
 
 TTechnology *TWorld::MainTool() const
@@ -140,12 +148,12 @@ TTechnology *TWorld::MainTool() const
 
 void TWorld::SetMainTool(TTechnology *tool)
 {
-    ReplaceChild(*this, m_mainTool, tool);
+    m_mainTool.replace(*this, tool);
 }
 
 TOwnerEntity *TWorld::SystemRegister() const
 {
-    if (!m_systemRegister) {
+    if (!m_systemRegister.get()) {
         // B's system register class when it is registered; a plain owner
         // entity stands in until then.
         const ClassInfo *c = GetRegisteredClass(QStringLiteral("TSystemRegister"));
@@ -156,35 +164,34 @@ TOwnerEntity *TWorld::SystemRegister() const
             reg = new TOwnerEntity;
         }
         reg->SetName(QStringLiteral("System register"));
-        const_cast<TWorld *>(this)->AddElement(reg);
-        m_systemRegister = reg;
+        m_systemRegister.replace(*const_cast<TWorld *>(this), reg);
     }
     return m_systemRegister;
 }
 
 void TWorld::SetSystemRegister(TOwnerEntity *r)
 {
-    ReplaceChild(*this, m_systemRegister, r);
+    m_systemRegister.replace(*this, r);
 }
 
 TObjectModel *TWorld::ObjectModel() const
 {
-    return ChildOnDemand(*const_cast<TWorld *>(this), m_objectModel, QStringLiteral("Object model"));
+    return m_objectModel.getOrCreate(*const_cast<TWorld *>(this), QStringLiteral("Object model"));
 }
 
 void TWorld::SetObjectModel(TObjectModel *m)
 {
-    ReplaceChild(*this, m_objectModel, m);
+    m_objectModel.replace(*this, m);
 }
 
 TWorkPlace *TWorld::WorkPlace() const
 {
-    return ChildOnDemand(*const_cast<TWorld *>(this), m_workPlace, QStringLiteral("Work place"));
+    return m_workPlace.getOrCreate(*const_cast<TWorld *>(this), QStringLiteral("Work place"));
 }
 
 void TWorld::SetWorkPlace(TWorkPlace *w)
 {
-    ReplaceChild(*this, m_workPlace, w);
+    m_workPlace.replace(*this, w);
 }
 
 QString TWorld::ApplicExeName() const
@@ -204,7 +211,7 @@ QString TWorld::ApplicDir() const
 
 void TWorld::SetTestElement(TOwnerElement *e)
 {
-    g_testElement = ElementHandles::refOf(e);
+    g_testElement = e;
 }
 
 void TWorld::deliver(TPluvoMessage *message)

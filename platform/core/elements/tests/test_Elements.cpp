@@ -1,3 +1,4 @@
+#include "platform/core/testing/ObjectModelTest.h"
 #include "platform/core/testing/TestClasses.h"
 
 #include "platform/core/elements/ElementHandles.h"
@@ -8,7 +9,7 @@
 using namespace pluvo;
 using namespace pluvo::test;
 
-class Elements : public ::testing::Test {
+class Elements : public pluvo::test::ObjectModelTest {
 protected:
     void SetUp() override { registerTestClasses(); }
 };
