@@ -81,7 +81,7 @@ void BM_OwnerElementWeight(benchmark::State &state)
 {
     const int owners = int(state.range(0));
     constexpr int kElements = 10000;
-    std::vector<TEntity> containers(size_t(owners));
+    std::vector<TEntity> containers(static_cast<size_t>(owners));
     std::vector<TOwnerElement *> elements;
     elements.reserve(kElements);
     size_t blocks = 0, requested = 0, chunkBytes = 0, rounds = 0;
