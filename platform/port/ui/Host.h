@@ -13,7 +13,8 @@ enum class MsgButton { Ok = 1, Cancel = 2, Yes = 4, No = 8, Abort = 16, Retry = 
 
 // What the logic needs of a person. The core never includes a window
 // library: it calls the current host, which the desktop sets to its Qt
-// implementation and tests to a scripted fake.
+// implementation and tests to a scripted fake. The host is used on the main
+// thread only.
 class Host {
 public:
     virtual ~Host() = default;
@@ -36,8 +37,10 @@ public:
     virtual void beep() = 0;
 };
 
-// The current host. Before any host is installed a silent one answers
-// (questions get their first offered button), so headless tools never block.
+// The current host. Before any host is installed the console host answers
+// (ConsoleHost.h): messages and questions are written to standard error and
+// a question gets its first offered button, so headless runs never block
+// and lose nothing.
 Host &host();
 // Installs a host (not owned); nullptr restores the silent one.
 void setHost(Host *h);
