@@ -28,9 +28,9 @@ public:
     virtual void Put(int index, TElement *item);
     virtual int IndexOf(const TElement *element) const;
     bool NoElements() const override { return GetCount() == 0; }
-    int WholeCount();
-    // WholeCount for the read-only property; the walk writes pass marks.
-    int WholeCountConst() const;
+    // The number of elements held at every level; shared sub-entities are
+    // counted once. The walk keeps its visits apart from the IDs.
+    int WholeCount() const;
     virtual TElement *FindElementClass(const ClassInfo &c) const;
     virtual TElement *FindElementName(const QString &name) const;
     virtual TElement *FindElementByProperty(const QString &name, const QString &value) const;
@@ -66,7 +66,7 @@ public:
     void Clear();
     virtual bool CanFreeElement(TElement *) { return false; }
 
-    int SumSizeUnmarked() override;
+    int SumSizeUnmarked(WalkVisits &visits) const override;
     void ResetIDs() override;
     // The element's fields, then the children's IDs as a list.
     void Load(TValueReader &reader, TEntity *index) override;
@@ -91,7 +91,7 @@ protected:
     TSuperList *m_elements = nullptr;
 
 private:
-    int countUnmarked(int mark);
+    int countUnvisited(WalkVisits &visits) const;
     void freeChild(TElement *child);
 };
 
