@@ -10,9 +10,11 @@
 #include "platform/core/text/TextHelpers.h"
 #include "platform/core/tools/t_Technology.h"
 #include "platform/port/ui/Host.h"
+#include "platform/port/ui/MainThread.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QMetaObject>
 
 #include <atomic>
 
@@ -69,6 +71,17 @@ void ProcessWorldMessages()
 {
     if (TWorld *w = g_world.load())
         w->ProcessMessages();
+}
+
+void DeliverMessagesFromEventLoop(TWorld &world)
+{
+    // The delivery runs as a queued call on the application object, that is
+    // in its thread's event loop; it goes through the world reference, so a
+    // call still waiting when the world is gone does nothing.
+    world.Queue().SetNotifier([] {
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, &ProcessWorldMessages, Qt::QueuedConnection);
+    });
 }
 
 TOwnerElement *TestElementSlot()
@@ -133,6 +146,7 @@ TWorld::~TWorld()
 
 TTechnology *TWorld::MainTool() const
 {
+    VOREM_ASSERT_MAIN_THREAD("TWorld::MainTool");
     if (!m_mainTool)
         const_cast<TWorld *>(this)->Error();
     return m_mainTool;
@@ -140,11 +154,13 @@ TTechnology *TWorld::MainTool() const
 
 void TWorld::SetMainTool(TTechnology *tool)
 {
+    VOREM_ASSERT_MAIN_THREAD("TWorld::SetMainTool");
     ReplaceChild(*this, m_mainTool, tool);
 }
 
 TOwnerEntity *TWorld::SystemRegister() const
 {
+    VOREM_ASSERT_MAIN_THREAD("TWorld::SystemRegister");
     if (!m_systemRegister) {
         // B's system register class when it is registered; a plain owner
         // entity stands in until then.
@@ -164,26 +180,31 @@ TOwnerEntity *TWorld::SystemRegister() const
 
 void TWorld::SetSystemRegister(TOwnerEntity *r)
 {
+    VOREM_ASSERT_MAIN_THREAD("TWorld::SetSystemRegister");
     ReplaceChild(*this, m_systemRegister, r);
 }
 
 TObjectModel *TWorld::ObjectModel() const
 {
+    VOREM_ASSERT_MAIN_THREAD("TWorld::ObjectModel");
     return ChildOnDemand(*const_cast<TWorld *>(this), m_objectModel, QStringLiteral("Object model"));
 }
 
 void TWorld::SetObjectModel(TObjectModel *m)
 {
+    VOREM_ASSERT_MAIN_THREAD("TWorld::SetObjectModel");
     ReplaceChild(*this, m_objectModel, m);
 }
 
 TWorkPlace *TWorld::WorkPlace() const
 {
+    VOREM_ASSERT_MAIN_THREAD("TWorld::WorkPlace");
     return ChildOnDemand(*const_cast<TWorld *>(this), m_workPlace, QStringLiteral("Work place"));
 }
 
 void TWorld::SetWorkPlace(TWorkPlace *w)
 {
+    VOREM_ASSERT_MAIN_THREAD("TWorld::SetWorkPlace");
     ReplaceChild(*this, m_workPlace, w);
 }
 
@@ -214,6 +235,7 @@ void TWorld::deliver(TPluvoMessage *message)
 
 void TWorld::HandleWinMessage(TWinMessage &message, bool &handled)
 {
+    VOREM_ASSERT_MAIN_THREAD("TWorld::HandleWinMessage");
     if (message.Msg == 0 || message.Msg != WM_PLUVOMESSAGE || message.WParam != PLUVOMESSAGE_WPARAM)
         return;
     TPluvoMessage *m = message.LParam;
