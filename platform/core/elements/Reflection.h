@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <type_traits>
 #include <vector>
 
@@ -138,6 +139,7 @@ private:
         QHash<QString, int> byName;
     };
     mutable std::unique_ptr<Cache> m_cache;
+    mutable std::once_flag m_cacheOnce; // built once, also when threads ask together
     const Cache &cache() const;
 };
 

@@ -58,6 +58,14 @@ public:
 
     // The reference number (0 for none), as scripts and texts carry it.
     qint32 ref() const { return m_ref; }
+    // A reference made from a number as it stands: a worker thread names
+    // elements by number only and must not look them up itself.
+    static WeakRef fromRef(qint32 ref)
+    {
+        WeakRef r;
+        r.m_ref = ref;
+        return r;
+    }
     // An element was set and has since been freed.
     bool lost() const { return m_ref != 0 && !ElementHandles::elementOf(m_ref); }
     void reset() { m_ref = 0; }

@@ -5,6 +5,7 @@
 #include "platform/core/elements/TreeCheck.h"
 #include "platform/core/elements/e_Entity.h"
 #include "platform/core/text/TextHelpers.h"
+#include "platform/port/ui/MainThread.h"
 
 #include <limits>
 
@@ -16,6 +17,7 @@ int g_passMark = 0;
 
 int NewPassMark()
 {
+    VOREM_ASSERT_MAIN_THREAD("NewPassMark");
     // Counting down from -3 keeps marks apart from -1 (new), -2 (a nested
     // record in model files) and the non-negative IDs savers give; after the
     // lowest value it starts again.
@@ -31,63 +33,10 @@ int CurrentPassMark()
     return g_passMark;
 }
 
-// ---------------------------------------------------------------- OwnerList
-
-void OwnerList::add(TElement *owner)
+void SetCurrentPassMark(int mark)
 {
-    if (!m_list)
-        m_list = new std::vector<TElement *>;
-    m_list->push_back(owner);
-}
-
-void OwnerList::insert(int index, TElement *owner)
-{
-    if (!m_list)
-        m_list = new std::vector<TElement *>;
-    if (index < 0 || index > int(m_list->size()))
-        index = int(m_list->size());
-    m_list->insert(m_list->begin() + index, owner);
-}
-
-bool OwnerList::removeFirst(TElement *owner)
-{
-    if (!m_list)
-        return false;
-    for (auto it = m_list->begin(); it != m_list->end(); ++it)
-        if (*it == owner) {
-            m_list->erase(it);
-            return true;
-        }
-    return false;
-}
-
-bool OwnerList::contains(const TElement *owner) const
-{
-    if (!m_list)
-        return false;
-    for (TElement *o : *m_list)
-        if (o == owner)
-            return true;
-    return false;
-}
-
-void OwnerList::detachAll(TElement *self)
-{
-    if (!m_list)
-        return;
-    // Each owner's RemoveElement calls back RemoveOwner, which shrinks the
-    // list; an owner that cannot detach (not a container) is dropped here so
-    // the walk always ends.
-    while (!m_list->empty()) {
-        size_t before = m_list->size();
-        TElement *owner = m_list->back();
-        if (auto *entity = dynamic_cast<TEntity *>(owner))
-            entity->RemoveElement(self);
-        if (m_list->size() == before)
-            m_list->pop_back();
-    }
-    delete m_list;
-    m_list = nullptr;
+    VOREM_ASSERT_MAIN_THREAD("SetCurrentPassMark");
+    g_passMark = mark;
 }
 
 namespace {
@@ -174,22 +123,24 @@ TElement::TElement()
 
 TElement::~TElement()
 {
-    if (m_flags & FlagHasHandle)
-        ElementHandles::release(this);
+    EndReferenceNumber();
     detail::NoteElementDestroyed(this);
+}
+
+void TElement::EndReferenceNumber()
+{
+    const quint32 before = raiseFlags(FlagDying);
+    if ((before & FlagHasHandle) && !(before & FlagDying))
+        ElementHandles::release(this);
 }
 
 void TElement::operator delete(TElement *element, std::destroying_delete_t)
 {
     // A second delete of an element already on its way out (a handler that
     // ran during the first phase) is not a second free.
-    if (element->m_flags & FlagFreeing)
+    if (element->raiseFlags(FlagFreeing) & FlagFreeing)
         return;
-    element->m_flags |= FlagFreeing;
-    if (element->m_flags & FlagHasHandle) {
-        ElementHandles::release(element);
-        element->m_flags &= ~FlagHasHandle;
-    }
+    element->EndReferenceNumber();
     element->beforeFree();
     void *memory = dynamic_cast<void *>(element);
     element->~TElement();
@@ -208,15 +159,15 @@ int TElement::GetSize() const
     return int(classInfo().instanceSize);
 }
 
-int TElement::GetWholeSize()
+int TElement::GetWholeSize() const
 {
-    NewPassMark();
-    return SumSizeUnmarked();
+    WalkVisits visits;
+    return SumSizeUnmarked(visits);
 }
 
-int TElement::SumSizeUnmarked()
+int TElement::SumSizeUnmarked(WalkVisits &visits) const
 {
-    m_id = CurrentPassMark();
+    visits.visit(this);
     return GetSize();
 }
 

@@ -61,7 +61,7 @@ void TEntity::declareProperties(PropertyTable<TEntity> &t)
 {
     t.addReadOnly("Count", &TEntity::GetCount);
     t.addReadOnly("LastIndex", &TEntity::GetLastIndex);
-    t.addReadOnly("WholeCount", &TEntity::WholeCountConst);
+    t.addReadOnly("WholeCount", &TEntity::WholeCount);
     t.addWriteOnly("NextElement", &TEntity::SetNextElement);
     t.addWriteOnly("ElementToFree", &TEntity::SetElementToFree);
     t.addWriteOnly("ElementToRemove", &TEntity::SetElementToRemove);
@@ -180,29 +180,25 @@ int TEntity::IndexOf(const TElement *element) const
     return -1;
 }
 
-int TEntity::countUnmarked(int mark)
+int TEntity::countUnvisited(WalkVisits &visits) const
 {
-    SetID(mark);
+    visits.visit(this);
     int n = GetCount();
     for (TElement *child : Children()) {
-        if (!child || child->GetID() == mark)
+        if (!child || visits.seen(child))
             continue;
-        if (auto *sub = dynamic_cast<TEntity *>(child))
-            n += sub->countUnmarked(mark);
+        if (auto *sub = dynamic_cast<const TEntity *>(child))
+            n += sub->countUnvisited(visits);
         else
-            child->SetID(mark);
+            visits.visit(child);
     }
     return n;
 }
 
-int TEntity::WholeCount()
+int TEntity::WholeCount() const
 {
-    return countUnmarked(NewPassMark());
-}
-
-int TEntity::WholeCountConst() const
-{
-    return const_cast<TEntity *>(this)->WholeCount();
+    WalkVisits visits;
+    return countUnvisited(visits);
 }
 
 TElement *TEntity::FindElementClass(const ClassInfo &c) const
@@ -463,14 +459,13 @@ void TEntity::Clear()
         m_elements->clear();
 }
 
-int TEntity::SumSizeUnmarked()
+int TEntity::SumSizeUnmarked(WalkVisits &visits) const
 {
-    const int mark = CurrentPassMark();
-    SetID(mark);
+    visits.visit(this);
     int size = GetSize();
     for (TElement *child : Children())
-        if (child && child->GetID() != mark)
-            size += child->SumSizeUnmarked();
+        if (child && !visits.seen(child))
+            size += child->SumSizeUnmarked(visits);
     return size;
 }
 
@@ -561,9 +556,7 @@ void TOwnerEntity::dropForeignOwners()
 {
     // An owner that is not a container cannot hold us and is reported; the
     // owners-list base then detaches us from the rest, last to first.
-    if (!m_owners.items())
-        return;
-    const std::vector<TElement *> owners = *m_owners.items();
+    const std::vector<TElement *> owners = m_owners.toVector();
     for (auto it = owners.rbegin(); it != owners.rend(); ++it) {
         if (*it && !dynamic_cast<TEntity *>(*it)) {
             port::showMessage(QStringLiteral("TOwnerEntity.Destroy: Špatný vlastník"));

@@ -61,9 +61,9 @@ public:
     virtual void Put(int index, TElement *item);
     virtual int IndexOf(const TElement *element) const;
     bool NoElements() const override { return GetCount() == 0; }
-    int WholeCount();
-    // WholeCount for the read-only property; the walk writes pass marks.
-    int WholeCountConst() const;
+    // The number of elements held at every level; shared sub-entities are
+    // counted once. The walk keeps its visits apart from the IDs.
+    int WholeCount() const;
     virtual TElement *FindElementClass(const ClassInfo &c) const;
     virtual TElement *FindElementName(const QString &name) const;
     virtual TElement *FindElementByProperty(const QString &name, const QString &value) const;
@@ -99,7 +99,7 @@ public:
     void Clear();
     virtual bool CanFreeElement(TElement *) { return false; }
 
-    int SumSizeUnmarked() override;
+    int SumSizeUnmarked(WalkVisits &visits) const override;
     void ResetIDs() override;
     // The element's fields, then the children's IDs as a list.
     void Load(TValueReader &reader, TEntity *index) override;
@@ -128,7 +128,7 @@ protected:
 private:
     friend class ChildFieldBase;
     friend QStringList CheckElementTrees();
-    int countUnmarked(int mark);
+    int countUnvisited(WalkVisits &visits) const;
     void freeChild(TElement *child);
     // Child fields: linked while they hold a child; emptied when it leaves.
     void linkField(ChildFieldBase *field);

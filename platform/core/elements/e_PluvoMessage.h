@@ -28,6 +28,9 @@ public:
                                     bool killData);
     // Fills a message made by the caller (subclasses) the same way.
     void InitAll(int message, TElement *sender, TElement *receiver, TElement *data);
+    // The same with the elements given by reference number (0 for none);
+    // touches no element, so any thread may call it.
+    void InitByRefs(int message, qint32 sender, qint32 receiver, qint32 data);
 
     // Hands the message to the world's queue and returns at once. The
     // caller must not touch the message afterwards. Without a world the
@@ -88,6 +91,13 @@ private:
 // installed there is no world either, and a message is freed at once.
 using MessageRouteFn = void (*)(TPluvoMessage *message);
 void SetMessageRoutes(MessageRouteFn post, MessageRouteFn send);
+
+// Posting from a worker thread: the elements are named by the reference
+// numbers (ElementHandles) the main thread handed the worker, so the worker
+// never touches an element; a number whose element is gone by delivery
+// reads as none (a message for a receiver that is gone is dropped).
+void PostMessageByRefs(int code, qint32 sender, qint32 receiver, qint32 data);
+void PostTextMessageByRefs(int code, qint32 sender, qint32 receiver, const QString &text);
 
 // The local time now, as days since 30 December 1899.
 double NowAsDateTime();

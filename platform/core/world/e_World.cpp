@@ -9,9 +9,11 @@
 #include "platform/core/text/TextHelpers.h"
 #include "platform/core/tools/t_Technology.h"
 #include "platform/port/ui/Host.h"
+#include "platform/port/ui/MainThread.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QMetaObject>
 
 #include <atomic>
 
@@ -68,6 +70,17 @@ void ProcessWorldMessages()
 {
     if (TWorld *w = g_world.load())
         w->ProcessMessages();
+}
+
+void DeliverMessagesFromEventLoop(TWorld &world)
+{
+    // The delivery runs as a queued call on the application object, that is
+    // in its thread's event loop; it goes through the world reference, so a
+    // call still waiting when the world is gone does nothing.
+    world.Queue().SetNotifier([] {
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, &ProcessWorldMessages, Qt::QueuedConnection);
+    });
 }
 
 TOwnerElement *TestElementSlot()
@@ -141,6 +154,7 @@ TOwnerEntity *TWorld::ObjectClasses() const
 
 TTechnology *TWorld::MainTool() const
 {
+    VOREM_ASSERT_MAIN_THREAD("TWorld::MainTool");
     if (!m_mainTool)
         const_cast<TWorld *>(this)->Error();
     return m_mainTool;
@@ -148,11 +162,13 @@ TTechnology *TWorld::MainTool() const
 
 void TWorld::SetMainTool(TTechnology *tool)
 {
+    VOREM_ASSERT_MAIN_THREAD("TWorld::SetMainTool");
     m_mainTool.replace(*this, tool);
 }
 
 TOwnerEntity *TWorld::SystemRegister() const
 {
+    VOREM_ASSERT_MAIN_THREAD("TWorld::SystemRegister");
     if (!m_systemRegister.get()) {
         // B's system register class when it is registered; a plain owner
         // entity stands in until then.
@@ -171,26 +187,31 @@ TOwnerEntity *TWorld::SystemRegister() const
 
 void TWorld::SetSystemRegister(TOwnerEntity *r)
 {
+    VOREM_ASSERT_MAIN_THREAD("TWorld::SetSystemRegister");
     m_systemRegister.replace(*this, r);
 }
 
 TObjectModel *TWorld::ObjectModel() const
 {
+    VOREM_ASSERT_MAIN_THREAD("TWorld::ObjectModel");
     return m_objectModel.getOrCreate(*const_cast<TWorld *>(this), QStringLiteral("Object model"));
 }
 
 void TWorld::SetObjectModel(TObjectModel *m)
 {
+    VOREM_ASSERT_MAIN_THREAD("TWorld::SetObjectModel");
     m_objectModel.replace(*this, m);
 }
 
 TWorkPlace *TWorld::WorkPlace() const
 {
+    VOREM_ASSERT_MAIN_THREAD("TWorld::WorkPlace");
     return m_workPlace.getOrCreate(*const_cast<TWorld *>(this), QStringLiteral("Work place"));
 }
 
 void TWorld::SetWorkPlace(TWorkPlace *w)
 {
+    VOREM_ASSERT_MAIN_THREAD("TWorld::SetWorkPlace");
     m_workPlace.replace(*this, w);
 }
 
@@ -221,6 +242,7 @@ void TWorld::deliver(TPluvoMessage *message)
 
 void TWorld::HandleWinMessage(TWinMessage &message, bool &handled)
 {
+    VOREM_ASSERT_MAIN_THREAD("TWorld::HandleWinMessage");
     if (message.Msg == 0 || message.Msg != WM_PLUVOMESSAGE || message.WParam != PLUVOMESSAGE_WPARAM)
         return;
     TPluvoMessage *m = message.LParam;

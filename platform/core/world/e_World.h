@@ -5,6 +5,9 @@
 // object model, work place); it owns the queue of posted platform messages
 // and delivers them (HandleWinMessage), and it is the handler of exceptions
 // nobody else caught (HandleException).
+//
+// The world and everything below it belong to the main thread; worker
+// threads only post messages (the thread rule is in MessageQueue.h).
 
 #include "platform/core/elements/ChildField.h"
 #include "platform/core/elements/e_Entity.h"
@@ -126,6 +129,10 @@ TWorld *World();
 void SetWorld(TWorld *world);
 // Delivers pending messages of the world's queue (the installed pump).
 void ProcessWorldMessages();
+// Lets the Qt event loop of the application object's thread deliver the
+// world's messages: each post, from any thread, wakes it (see the thread
+// rule in MessageQueue.h). Does nothing until an application object exists.
+void DeliverMessagesFromEventLoop(TWorld &world);
 // The element last recorded through TestElement.
 TOwnerElement *TestElementSlot();
 

@@ -9,8 +9,6 @@
 
 #include <QDateTime>
 
-#include <thread>
-
 namespace pluvo::test {
 namespace {
 
@@ -203,35 +201,6 @@ TEST_F(Messages, ACallDeliversOnlyWhatWasWaitingWhenItStarted)
     EXPECT_EQ(world->ProcessMessages(), 1);
     EXPECT_EQ(world->ProcessMessages(), 1);
     EXPECT_EQ(receiver->codes(), (std::vector<int>{1, 2}));
-}
-
-TEST_F(Messages, PostingFromWorkerThreadsIsDeliveredOnMainThread)
-{
-    auto *receiver = new TRecorder;
-    world->ObjectModel()->AddElement(receiver);
-    const std::thread::id mainId = std::this_thread::get_id();
-    bool allOnMain = true;
-    receiver->onMessage = [&](TPluvoMessage *) {
-        allOnMain = allOnMain && std::this_thread::get_id() == mainId;
-    };
-    std::vector<std::thread> workers;
-    for (int t = 0; t < 4; ++t)
-        workers.emplace_back([&, t] {
-            for (int i = 0; i < 50; ++i)
-                TPluvoMessage::CreateAll(1000 + t, nullptr, receiver, nullptr, false)->Post();
-            // Off the main thread the queue does not deliver.
-            EXPECT_EQ(world->ProcessMessages(), 0);
-        });
-    for (auto &w : workers)
-        w.join();
-    pump();
-    EXPECT_EQ(receiver->seen.size(), 200u);
-    EXPECT_TRUE(allOnMain);
-    // Each worker's own messages keep their order.
-    std::vector<int> lastIndex(4, -1);
-    for (const auto &s : receiver->seen)
-        ++lastIndex[size_t(s.code - 1000)];
-    EXPECT_EQ(lastIndex, std::vector<int>(4, 49));
 }
 
 TEST_F(Messages, PostMsgToOwnersPostsOnePerOwnerInOwnerOrder)
