@@ -73,19 +73,6 @@ const ClassInfo *commandClass(const QString &name)
     return FindRegisteredClass(AddClassPrefixT(name));
 }
 
-// Frees an element made for one call when the call is over, unless
-// something freed it already.
-class FreeAfterCall {
-public:
-    explicit FreeAfterCall(TElement *element) : m_element(element) {}
-    ~FreeAfterCall() { delete m_element.get(); }
-    FreeAfterCall(const FreeAfterCall &) = delete;
-    FreeAfterCall &operator=(const FreeAfterCall &) = delete;
-
-private:
-    ElementRef<TElement> m_element;
-};
-
 // Ends a function's call depth when the call is over, also after an
 // exception.
 class CallDepth {

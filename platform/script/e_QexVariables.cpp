@@ -1,0 +1,395 @@
+#include "platform/script/e_QexVariables.h"
+
+#include "platform/core/elements/PropertyText.h"
+
+namespace pluvo {
+
+namespace {
+
+constexpr const char *kUnit = "QexVariables";
+
+[[noreturn]] void raise(int number)
+{
+    throw TRunTimeError(number);
+}
+
+// Writes a value into a frame slot: an element must be of the slot's
+// class (or none), and the value is stored converted to the slot's type.
+void assignToSlot(QexSlot &slot, const QexValue &value)
+{
+    if (value.type == _Pointer && slot.value.type == _Pointer && slot.elementClass) {
+        TElement *element = value.element();
+        if (element && !element->InheritsFrom(*slot.elementClass))
+            raise(re_TypeMismatch);
+    }
+    slot.value = ConvertForSlot(slot.value.type, value);
+}
+
+bool isTextKind(TypeKind kind)
+{
+    return kind == tkString || kind == tkLString || kind == tkWString || kind == tkUString;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ TVariable
+
+PLUVO_DEFINE_CLASS(TVariable, TQexOperator, kUnit)
+
+void TVariable::declareProperties(PropertyTable<TVariable> &t)
+{
+    t.addReadOnly("Typ", &TVariable::GetTyp, {tkEnumeration, StoredMode::Never, &typeEnum()});
+    t.addReadOnly("TypeName", &TVariable::GetTypeName);
+}
+
+TTypeElement *TVariable::GetConstant()
+{
+    QexValue v;
+    Read(v);
+    return NewValueElement(v);
+}
+
+void TVariable::SetConstant(TTypeElement *value)
+{
+    const QexValue v = ValueOfElement(value);
+    // The value element is taken over: freed unless something else owns it.
+    if (value && value->NoOwners())
+        delete value;
+    Assign(v);
+}
+
+QexTypes TVariable::ComputeTypes() const
+{
+    const int type = GetTyp();
+    return type == _Other ? kAnyValueTypes : qexBit(type);
+}
+
+// ------------------------------------------------------------ TNormalVariable
+
+PLUVO_DEFINE_CLASS(TNormalVariable, TVariable, kUnit)
+
+void TNormalVariable::declareProperties(PropertyTable<TNormalVariable> &t)
+{
+    t.add("Block", &TNormalVariable::Block, &TNormalVariable::SetBlock, {tkUnknown, StoredMode::Never});
+    t.add("VarIndex", &TNormalVariable::VarIndex, &TNormalVariable::SetVarIndex);
+}
+
+int TNormalVariable::GetTyp() const
+{
+    return m_block ? m_block->GetVarType(m_varIndex) : _Other;
+}
+
+QString TNormalVariable::GetTypeName() const
+{
+    return m_block ? m_block->GetVarTypeName(m_varIndex) : QString();
+}
+
+int TNormalVariable::ComputeStaticType() const
+{
+    const int type = GetTyp();
+    return type == _Other ? kNoValue : type;
+}
+
+qsizetype TNormalVariable::AbsolutePosition() const
+{
+    return m_block->StackIndex() + m_varIndex;
+}
+
+void TNormalVariable::Read(QexValue &out)
+{
+    out = slot().value;
+}
+
+void TNormalVariable::Assign(const QexValue &value)
+{
+    assignToSlot(slot(), value);
+}
+
+// ------------------------------------------------------------ TCalledVariable
+
+PLUVO_DEFINE_CLASS_NOPROPS(TCalledVariable, TNormalVariable, kUnit)
+
+qsizetype TCalledVariable::AbsolutePosition() const
+{
+    const QexSlot &own = m_block->stack().at(m_block->StackIndex() + m_varIndex);
+    // A routine run without a caller has no variable to reach: the
+    // parameter is then a variable of its own.
+    if (own.value.type != kVariableReference)
+        return TNormalVariable::AbsolutePosition();
+    return own.value.i;
+}
+
+void TCalledVariable::Read(QexValue &out)
+{
+    out = m_block->stack().at(AbsolutePosition()).value;
+}
+
+qint32 TCalledVariable::EvaluateInteger()
+{
+    return m_block->stack().at(AbsolutePosition()).value.i;
+}
+
+bool TCalledVariable::EvaluateBoolean()
+{
+    return m_block->stack().at(AbsolutePosition()).value.b;
+}
+
+void TCalledVariable::Assign(const QexValue &value)
+{
+    assignToSlot(m_block->stack().at(AbsolutePosition()), value);
+}
+
+// -------------------------------------------------------------- TPropVariable
+
+PLUVO_DEFINE_CLASS(TPropVariable, TVariable, kUnit)
+
+void TPropVariable::declareProperties(PropertyTable<TPropVariable> &t)
+{
+    t.add("InitialExp", &TPropVariable::InitialExp, &TPropVariable::SetInitialExp, {tkUnknown, StoredMode::Never});
+    t.add("PropertyName", &TPropVariable::PropertyName, &TPropVariable::SetPropertyName);
+}
+
+void TPropVariable::SetInitialExp(TQexOperator *expression)
+{
+    if (expression == m_initialExp)
+        return;
+    if (TQexOperator *old = m_initialExp) {
+        m_initialExp = nullptr;
+        FreeTool(old);
+    }
+    m_initialExp = expression;
+    if (expression)
+        AddTool(expression);
+    NoteOperand(expression);
+}
+
+TElement *TPropVariable::element()
+{
+    if (!m_initialExp)
+        raise(re_NotExpressible);
+    QexValue v;
+    m_initialExp->Evaluate(v);
+    if (v.type != _Pointer)
+        raise(re_NotExpressible);
+    TElement *e = v.element();
+    if (!e)
+        raise(re_NotExpressible);
+    return e;
+}
+
+const PropInfo &TPropVariable::property(TElement *element)
+{
+    const ClassInfo *c = &element->classInfo();
+    if (c != m_cachedClass) {
+        m_cachedProperty = c->property(m_propertyName);
+        m_cachedClass = c;
+    }
+    if (!m_cachedProperty)
+        raise(re_BadPropertyName);
+    return *m_cachedProperty;
+}
+
+void TPropVariable::Read(QexValue &out)
+{
+    TElement *e = element();
+    const PropInfo &p = property(e);
+    if (!p.hasGetter())
+        raise(re_BadPropertyType);
+    switch (p.kind) {
+    case tkInteger:
+        out = QexValue::ofInteger(qint32(p.getter(e).ordinal));
+        return;
+    case tkChar:
+        out = QexValue::ofChar(char16_t(p.getter(e).ordinal & 0xFF));
+        return;
+    case tkWChar:
+        out = QexValue::ofChar(char16_t(p.getter(e).ordinal));
+        return;
+    case tkEnumeration: {
+        if (p.enumInfo == &booleanEnum()) {
+            out = QexValue::ofBoolean(p.getter(e).ordinal != 0);
+            return;
+        }
+        const QString text = GetPropertyText(e, p).toUpper();
+        if (text == QLatin1String("TRUE"))
+            out = QexValue::ofBoolean(true);
+        else if (text == QLatin1String("FALSE"))
+            out = QexValue::ofBoolean(false);
+        else
+            raise(re_BadPropertyType);
+        return;
+    }
+    case tkFloat:
+        out = QexValue::ofFloat(p.getter(e).real);
+        return;
+    case tkClass:
+        out = QexValue::ofElement(p.getter(e).object);
+        return;
+    default:
+        if (isTextKind(p.kind)) {
+            out = QexValue::ofString(p.getter(e).text);
+            return;
+        }
+        raise(re_BadPropertyType);
+    }
+}
+
+void TPropVariable::Assign(const QexValue &value)
+{
+    TElement *e = element();
+    const PropInfo &p = property(e);
+    PropValue pv;
+    auto accept = [&](QexTypes accepted) {
+        if (!value.has() || !(accepted & qexBit(value.type)))
+            raise(re_TypeMismatch);
+    };
+    switch (p.kind) {
+    case tkInteger:
+        accept(kIntegralTypes);
+        pv.ordinal = value.asInteger();
+        break;
+    case tkChar:
+    case tkWChar:
+        accept(qexBit(_Char));
+        pv.ordinal = value.c;
+        break;
+    case tkEnumeration:
+        accept(qexBit(_Boolean));
+        pv.ordinal = value.b ? 1 : 0;
+        break;
+    case tkFloat:
+        accept(kNumericTypes);
+        pv.real = value.asFloat();
+        break;
+    case tkClass:
+        accept(qexBit(_Pointer));
+        pv.object = value.element();
+        break;
+    default:
+        if (!isTextKind(p.kind))
+            raise(re_BadPropertyType);
+        accept(kTextTypes);
+        pv.text = value.asString();
+        break;
+    }
+    // A property that cannot be written.
+    if (!p.hasSetter())
+        raise(re_CannotAssign);
+    p.setter(e, pv);
+}
+
+// ----------------------------------------------------------------- path steps
+
+PLUVO_DEFINE_CLASS(TElementOperator, TQexPtrOperator, kUnit)
+
+void TElementOperator::declareProperties(PropertyTable<TElementOperator> &t)
+{
+    t.add("ElementName", &TElementOperator::ElementName, &TElementOperator::SetElementName);
+}
+
+TElement *TElementOperator::startElement()
+{
+    if (!m_first)
+        raise(re_NotExpressible);
+    QexValue v;
+    m_first->Evaluate(v);
+    if (v.type != _Pointer)
+        raise(re_NotExpressible);
+    TElement *e = v.element();
+    if (!e)
+        raise(re_NotExpressible);
+    return e;
+}
+
+void TElementOperator::Evaluate(QexValue &out)
+{
+    auto *entity = dynamic_cast<TEntity *>(startElement());
+    if (!entity)
+        raise(re_NotEntity);
+    out = QexValue::ofElement(entity->FindElementName(m_elementName));
+}
+
+PLUVO_DEFINE_CLASS_NOPROPS(TOwnerOperator, TElementOperator, kUnit)
+
+void TOwnerOperator::Evaluate(QexValue &out)
+{
+    TElement *e = startElement();
+    if (!dynamic_cast<TOwnerElement *>(e) && !dynamic_cast<TOwnerEntity *>(e))
+        raise(re_NotEntity);
+    out = QexValue::ofElement(e->FindOwnerName(m_elementName));
+}
+
+PLUVO_DEFINE_CLASS(TElementByNumberOperator, TQexPtrOperator, kUnit)
+
+void TElementByNumberOperator::declareProperties(PropertyTable<TElementByNumberOperator> &t)
+{
+    t.add("PositionIndex", &TElementByNumberOperator::PositionIndex, &TElementByNumberOperator::SetPositionIndex,
+          {tkUnknown, StoredMode::Never});
+}
+
+void TElementByNumberOperator::SetPositionIndex(TQexOperator *index)
+{
+    if (index == m_positionIndex)
+        return;
+    if (TQexOperator *old = m_positionIndex) {
+        m_positionIndex = nullptr;
+        FreeTool(old);
+    }
+    m_positionIndex = index;
+    if (index)
+        AddTool(index);
+    NoteOperand(index);
+}
+
+TEntity *TElementByNumberOperator::startEntity(qint32 &index)
+{
+    if (!m_first)
+        raise(re_NotExpressible);
+    QexValue v;
+    m_first->Evaluate(v);
+    if (v.type != _Pointer)
+        raise(re_NotExpressible);
+    TElement *e = v.element();
+    if (!e)
+        raise(re_NotExpressible);
+    auto *entity = dynamic_cast<TEntity *>(e);
+    if (!entity)
+        raise(re_NotEntity);
+    if (!m_positionIndex)
+        raise(re_TypeMismatch);
+    QexValue position;
+    m_positionIndex->Evaluate(position);
+    if (!position.isIntegral())
+        raise(re_TypeMismatch);
+    index = position.i;
+    return entity;
+}
+
+void TElementByNumberOperator::Evaluate(QexValue &out)
+{
+    qint32 index = 0;
+    TEntity *entity = startEntity(index);
+    // An index outside the children is a script error that a protected
+    // block can catch, not a failure of the child list.
+    if (index < 0 || index >= entity->GetCount())
+        raise(re_NoSuchElement);
+    TElement *child = nullptr;
+    try {
+        child = entity->Get(index);
+    } catch (const std::out_of_range &) {
+        raise(re_NoSuchElement);
+    }
+    out = QexValue::ofElement(child);
+}
+
+PLUVO_DEFINE_CLASS_NOPROPS(TOwnerByNumberOperator, TElementByNumberOperator, kUnit)
+
+void TOwnerByNumberOperator::Evaluate(QexValue &out)
+{
+    qint32 index = 0;
+    TEntity *entity = startEntity(index);
+    TElement *owner = index >= 0 && index < entity->GetOwnersCount() ? entity->GetOwnerEntity(index) : nullptr;
+    out = QexValue::ofElement(owner);
+}
+
+} // namespace pluvo
