@@ -46,6 +46,26 @@ struct QexValue {
     };
     QString s; // _String
 
+    QexValue() = default;
+    QexValue(const QexValue &other) : type(other.type), s(other.s) { copyScalar(other); }
+    QexValue(QexValue &&other) noexcept : type(other.type), s(std::move(other.s)) { copyScalar(other); }
+    QexValue &operator=(const QexValue &other)
+    {
+        type = other.type;
+        copyScalar(other);
+        if (!s.isNull() || !other.s.isNull())
+            s = other.s;
+        return *this;
+    }
+    QexValue &operator=(QexValue &&other) noexcept
+    {
+        type = other.type;
+        copyScalar(other);
+        if (!s.isNull() || !other.s.isNull())
+            s = std::move(other.s);
+        return *this;
+    }
+
     bool has() const { return type != kNoValue; }
     bool isIntegral() const { return type == _Integer || type == _Byte; }
     bool isNumeric() const { return isIntegral() || type == _Float; }
@@ -108,6 +128,27 @@ struct QexValue {
     QChar asChar() const;
     bool asBoolean() const;
     TElement *asPointer() const;
+
+private:
+    // Copies the member of the union the type uses, in its own width (a
+    // narrow value read back wider would wait on the store that wrote it).
+    void copyScalar(const QexValue &other)
+    {
+        switch (other.type) {
+        case _Float:
+            f = other.f;
+            break;
+        case _Boolean:
+            b = other.b;
+            break;
+        case _Char:
+            c = other.c;
+            break;
+        default:
+            i = other.i;
+            break;
+        }
+    }
 };
 
 // A new typed value element holding the value (no owner); none for no value.

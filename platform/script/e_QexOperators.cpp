@@ -1,6 +1,7 @@
 #include "platform/script/e_QexOperators.h"
 
 #include "platform/script/QexErrors.h"
+#include "platform/script/e_QexVariables.h"
 
 #include <cmath>
 
@@ -73,6 +74,26 @@ int arithmeticStaticType(const TQexOperator *a, const TQexOperator *b, bool inte
     if (texts && (ta == _Char || ta == _String) && (tb == _Char || tb == _String))
         return _String;
     return kNoValue;
+}
+
+IntegerOperand integerOperandOf(TQexOperator *op)
+{
+    IntegerOperand o;
+    o.op = op;
+    if (auto *variable = dynamic_cast<TNormalVariable *>(op); variable && !dynamic_cast<TCalledVariable *>(op))
+        o.variable = variable;
+    else if (auto *constant = dynamic_cast<TQexConst *>(op))
+        o.constant = &constant->Value().i;
+    return o;
+}
+
+inline qint32 readInteger(const IntegerOperand &o)
+{
+    if (o.variable)
+        return o.variable->slot().value.i;
+    if (o.constant)
+        return *o.constant;
+    return o.op->EvaluateInteger();
 }
 
 } // namespace
@@ -195,8 +216,15 @@ void TQexTwoPtrOperator::declareProperties(PropertyTable<TQexTwoPtrOperator> &t)
           {tkUnknown, StoredMode::Never});
 }
 
+void TQexTwoPtrOperator::SetFirstOperator(TQexOperator *op)
+{
+    TQexPtrOperator::SetFirstOperator(op);
+    m_integerOperands = -1;
+}
+
 void TQexTwoPtrOperator::SetSecondOperator(TQexOperator *op)
 {
+    m_integerOperands = -1;
     if (op == m_second)
         return;
     if (TQexOperator *old = m_second) {
@@ -225,6 +253,17 @@ void TQexTwoPtrOperator::CleanOperandData()
     if (m_second)
         m_second->CleanData();
     m_secondResult = nullptr;
+}
+
+void TQexTwoPtrOperator::decideIntegerOperands()
+{
+    const bool integers =
+        m_first && m_second && m_first->IsStatically(_Integer) && m_second->IsStatically(_Integer);
+    m_integerOperands = integers ? 1 : 0;
+    if (integers) {
+        m_firstInteger = integerOperandOf(m_first);
+        m_secondInteger = integerOperandOf(m_second);
+    }
 }
 
 void TQexTwoPtrOperator::evaluateBoth(QexValue &a, QexValue &b)
@@ -381,8 +420,8 @@ qint32 TQexPlus::EvaluateInteger()
 {
     if (!integerOperands())
         return TQexOperator::EvaluateInteger();
-    const qint32 a = m_first->EvaluateInteger();
-    return wrapAdd(a, m_second->EvaluateInteger());
+    const qint32 a = readInteger(m_firstInteger);
+    return wrapAdd(a, readInteger(m_secondInteger));
 }
 
 QexTypes TQexPlus::ComputeTypes() const
@@ -425,8 +464,8 @@ qint32 TQexMinus::EvaluateInteger()
 {
     if (!integerOperands())
         return TQexOperator::EvaluateInteger();
-    const qint32 a = m_first->EvaluateInteger();
-    return wrapSub(a, m_second->EvaluateInteger());
+    const qint32 a = readInteger(m_firstInteger);
+    return wrapSub(a, readInteger(m_secondInteger));
 }
 
 QexTypes TQexMinus::ComputeTypes() const
@@ -576,8 +615,8 @@ qint32 TQexMod::EvaluateInteger()
 {
     if (!integerOperands())
         return TQexOperator::EvaluateInteger();
-    const qint32 a = m_first->EvaluateInteger();
-    return integerDivision(a, m_second->EvaluateInteger(), true);
+    const qint32 a = readInteger(m_firstInteger);
+    return integerDivision(a, readInteger(m_secondInteger), true);
 }
 
 QexTypes TQexMod::ComputeTypes() const
@@ -587,7 +626,8 @@ QexTypes TQexMod::ComputeTypes() const
 
 int TQexMod::ComputeStaticType() const
 {
-    return integerOperands() ? _Integer : kNoValue;
+    return m_first && m_second && m_first->IsStatically(_Integer) && m_second->IsStatically(_Integer) ? _Integer
+                                                                                                       : kNoValue;
 }
 
 void TQexDiv::Evaluate(QexValue &out)
@@ -601,8 +641,8 @@ qint32 TQexDiv::EvaluateInteger()
 {
     if (!integerOperands())
         return TQexOperator::EvaluateInteger();
-    const qint32 a = m_first->EvaluateInteger();
-    return integerDivision(a, m_second->EvaluateInteger(), false);
+    const qint32 a = readInteger(m_firstInteger);
+    return integerDivision(a, readInteger(m_secondInteger), false);
 }
 
 QexTypes TQexDiv::ComputeTypes() const
@@ -612,7 +652,8 @@ QexTypes TQexDiv::ComputeTypes() const
 
 int TQexDiv::ComputeStaticType() const
 {
-    return integerOperands() ? _Integer : kNoValue;
+    return m_first && m_second && m_first->IsStatically(_Integer) && m_second->IsStatically(_Integer) ? _Integer
+                                                                                                       : kNoValue;
 }
 
 // --------------------------------------------------------------- AND and OR
@@ -825,8 +866,8 @@ void TQexCompare::Evaluate(QexValue &out)
 bool TQexCompare::EvaluateBoolean()
 {
     if (integerOperands()) {
-        const qint32 a = m_first->EvaluateInteger();
-        const qint32 b = m_second->EvaluateInteger();
+        const qint32 a = readInteger(m_firstInteger);
+        const qint32 b = readInteger(m_secondInteger);
         const Order order = orderOf(a, b);
         return relationHolds(m_relation, order, order == Order::Equal);
     }

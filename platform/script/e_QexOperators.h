@@ -21,6 +21,18 @@
 
 namespace pluvo {
 
+class TNormalVariable;
+class TQexOperator;
+
+// An operand whose value is an integer, read straight from its frame slot
+// or its constant where it is a variable or a constant, through the
+// operand otherwise.
+struct IntegerOperand {
+    TQexOperator *op = nullptr;
+    TNormalVariable *variable = nullptr;
+    const qint32 *constant = nullptr;
+};
+
 class TQexOperator : public TTechnology {
     PLUVO_CLASS(TQexOperator, TTechnology)
 public:
@@ -125,6 +137,7 @@ class TQexTwoPtrOperator : public TQexPtrOperator {
     PLUVO_CLASS(TQexTwoPtrOperator, TQexPtrOperator)
 public:
     virtual void SetSecondOperator(TQexOperator *op);
+    void SetFirstOperator(TQexOperator *op) override;
     virtual TQexOperator *GetSecondOperator() const { return m_second; }
     virtual void SetSecondResult(TTypeElement *result) { m_secondResult = result; }
     virtual TTypeElement *GetSecondResult() const { return m_secondResult; }
@@ -136,11 +149,18 @@ public:
 protected:
     // Both operands' values; error 12 when either yields nothing.
     void evaluateBoth(QexValue &a, QexValue &b);
-    // Both operands are statically integers.
-    bool integerOperands() const
+    // Both operands are statically integers (decided once, with the
+    // readers of both).
+    bool integerOperands()
     {
-        return m_first && m_second && m_first->IsStatically(_Integer) && m_second->IsStatically(_Integer);
+        if (m_integerOperands < 0) [[unlikely]]
+            decideIntegerOperands();
+        return m_integerOperands > 0;
     }
+    void decideIntegerOperands();
+    int m_integerOperands = -1;
+    IntegerOperand m_firstInteger;
+    IntegerOperand m_secondInteger;
 
     TQexOperator *m_second = nullptr; // one of the node's tools
     TTypeElement *m_secondResult = nullptr;

@@ -14,7 +14,6 @@ namespace {
 constexpr const char *kUnit = "QexProgram";
 constexpr int kTypeNameLength = 30;
 
-QexRunHook g_runHook = nullptr;
 ProgramErrorSink &programErrorSink()
 {
     static ProgramErrorSink sink;
@@ -95,14 +94,13 @@ QexSlot freshSlot(const TVarInfo &info)
 
 } // namespace
 
-void SetQexRunHook(QexRunHook hook)
-{
-    g_runHook = hook;
+namespace detail {
+QexRunHook g_qexRunHook = nullptr;
 }
 
-QexRunHook CurrentQexRunHook()
+void SetQexRunHook(QexRunHook hook)
 {
-    return g_runHook;
+    detail::g_qexRunHook = hook;
 }
 
 void SetProgramErrorSink(ProgramErrorSink sink)
@@ -412,14 +410,13 @@ void TCaller::AddParameter(TParametr *parameter)
     if (!parameter)
         return;
     Parameters()->AddElement(parameter);
+    m_arguments.push_back(parameter);
     NoteOperand(parameter->Expression());
 }
 
 TParametr *TCaller::Parameter(int index) const
 {
-    if (!m_parameters || index < 0 || index >= m_parameters->GetCount())
-        return nullptr;
-    return dynamic_cast<TParametr *>(m_parameters->Children()[size_t(index)]);
+    return index >= 0 && index < int(m_arguments.size()) ? m_arguments[size_t(index)] : nullptr;
 }
 
 // ---------------------------------------------------------------- TProcCaller
@@ -441,19 +438,19 @@ void TProcCaller::Evaluate(QexValue &out)
 {
     if (!m_proc)
         throw TRunTimeError(re_Internal);
-    m_proc->Call(Parameters());
+    m_proc->Call(Arguments(), Parameters());
     out = m_proc->TakeFuncResult();
 }
 
 qint32 TProcCaller::EvaluateInteger()
 {
-    m_proc->Call(Parameters());
+    m_proc->Call(Arguments(), Parameters());
     return m_proc->FuncResultInteger();
 }
 
 bool TProcCaller::EvaluateBoolean()
 {
-    m_proc->Call(Parameters());
+    m_proc->Call(Arguments(), Parameters());
     return m_proc->FuncResultBoolean();
 }
 
@@ -490,13 +487,10 @@ TEntity *TQexProc::SubProcs()
     return m_subProcs;
 }
 
-void TQexProc::PassParameters(TEntity *arguments, qsizetype base)
+void TQexProc::PassParameters(const std::vector<TParametr *> &arguments, qsizetype base)
 {
-    if (!arguments)
-        return;
     QexStack &st = stack();
-    for (TElement *e : arguments->Children()) {
-        auto *parameter = static_cast<TParametr *>(e);
+    for (TParametr *parameter : arguments) {
         const int index = parameter->VarIndex();
         if (index < 0 || index >= VarCount())
             throw TRunTimeError(re_Internal);
@@ -532,10 +526,9 @@ void TQexProc::PassParameters(TEntity *arguments, qsizetype base)
     }
 }
 
-void TQexProc::Call(TEntity *arguments)
+void TQexProc::Call(const std::vector<TParametr *> &arguments, TEntity *list)
 {
-    if (QexRunHook hook = g_runHook)
-        hook();
+    PassQexRunHook();
     checkCallDepth();
     QexStack &st = stack();
     const qsizetype base = st.size();
@@ -543,17 +536,22 @@ void TQexProc::Call(TEntity *arguments)
     st.push(m_frame);
     PassParameters(arguments, base);
     StackIndexSwap swap(*this, base);
-    TEntity *outerArguments = m_callArguments;
-    m_callArguments = arguments;
+    TEntity *outerList = m_callArguments;
+    m_callArguments = list;
     runStatements();
-    m_callArguments = outerArguments;
-    if (IsFunction())
+    m_callArguments = outerList;
+    if (m_isFunction)
         m_funcResult = st.at(base + m_calls).value;
 }
 
 void TQexProc::DoIt()
 {
-    Call(m_callArguments);
+    std::vector<TParametr *> arguments;
+    if (m_callArguments)
+        for (TElement *e : m_callArguments->Children())
+            if (auto *argument = dynamic_cast<TParametr *>(e))
+                arguments.push_back(argument);
+    Call(arguments, m_callArguments);
 }
 
 // ------------------------------------------------------------ TQexFunc, program

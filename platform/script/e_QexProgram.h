@@ -66,7 +66,15 @@ private:
 // short (a test's budget) raises from it.
 using QexRunHook = void (*)();
 void SetQexRunHook(QexRunHook hook);
-QexRunHook CurrentQexRunHook();
+namespace detail {
+extern QexRunHook g_qexRunHook;
+}
+// Calls the hook when one is set; a load and a branch otherwise.
+inline void PassQexRunHook()
+{
+    if (QexRunHook hook = detail::g_qexRunHook)
+        hook();
+}
 
 // A statement.
 class TQexLine : public TOwnerEntity {
@@ -221,8 +229,10 @@ class TCaller : public TQexOperator {
 public:
     TEntity *Parameters();
     void AddParameter(TParametr *parameter);
-    int ParameterCount() const { return m_parameters ? m_parameters->GetCount() : 0; }
+    int ParameterCount() const { return int(m_arguments.size()); }
     TParametr *Parameter(int index) const;
+    // The arguments in order (the children of Parameters).
+    const std::vector<TParametr *> &Arguments() const { return m_arguments; }
 
     void Evaluate(QexValue &out) override { out = QexValue(); }
 
@@ -232,6 +242,7 @@ protected:
 private:
     TEntity *parametersProp() const { return m_parameters; }
     TEntity *m_parameters = nullptr; // a child
+    std::vector<TParametr *> m_arguments;
 };
 
 // A call of a declared procedure or function.
@@ -268,12 +279,14 @@ public:
     // The routines declared inside this one: the list "Podprocedury".
     TEntity *SubProcs();
     void AddSubProc(TQexProc *proc) { SubProcs()->AddElement(proc); }
-    virtual bool IsFunction() const { return false; }
+    bool IsFunction() const { return m_isFunction; }
 
     // Runs the routine for a call: a new frame, the arguments (evaluated
     // in the caller's frame before the callee's frame takes over) passed
     // into it, the statements, the result taken, the frame popped.
-    void Call(TEntity *arguments);
+    // `list` is the entity that holds the arguments (the call's
+    // Parameters).
+    void Call(const std::vector<TParametr *> &arguments, TEntity *list);
     // Without a caller: the routine with the arguments of Parameters.
     void DoIt() override;
     // The result of the last call: none for a procedure.
@@ -285,8 +298,9 @@ public:
 
 protected:
     // Evaluates the arguments in the caller's frame into the frame at base.
-    virtual void PassParameters(TEntity *arguments, qsizetype base);
+    virtual void PassParameters(const std::vector<TParametr *> &arguments, qsizetype base);
     QexValue m_funcResult;
+    bool m_isFunction = false;
 
 private:
     TEntity *subProcsProp() const { return m_subProcs; }
@@ -300,7 +314,7 @@ private:
 class TQexFunc : public TQexProc {
     PLUVO_CLASS(TQexFunc, TQexProc)
 public:
-    bool IsFunction() const override { return true; }
+    TQexFunc() { m_isFunction = true; }
     QexValue GetFuncResult() const override { return m_funcResult; }
     // The result as a new value element (the caller owns it).
     TTypeElement *FuncResultElement() const { return NewValueElement(m_funcResult); }

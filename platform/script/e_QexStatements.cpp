@@ -13,12 +13,6 @@ constexpr const char *kUnit = "QexStatements";
     throw TRunTimeError(number);
 }
 
-void passHook()
-{
-    if (QexRunHook hook = CurrentQexRunHook())
-        hook();
-}
-
 // The value of a condition: error 2 when it yields nothing, 10 when it is
 // not Boolean.
 bool conditionOf(TQexOperator *expression)
@@ -214,28 +208,32 @@ void TForLine::DoIt()
     QexValue end;
     const qint64 last = boundOf(m_endValue, type, end);
 
+    if (m_increase ? last < first : last > first)
+        return;
+    const qint64 step = m_increase ? 1 : -1;
     // The counter is stored into the variable before every pass: straight
-    // into the slot of a variable of this frame, through the VAR
-    // parameter's reference otherwise.
-    const bool direct = !dynamic_cast<TCalledVariable *>(m_variable);
-    auto store = [&](qint64 counter) {
-        if (direct) {
-            QexValue &slot = m_variable->slot().value;
+    // into the slot of a variable of this frame (its position stays while
+    // the loop runs: a routine called from the body restores every base it
+    // changes), through the VAR parameter's reference otherwise.
+    if (!dynamic_cast<TCalledVariable *>(m_variable)) {
+        QexStack &stack = m_variable->frameStack();
+        const qsizetype position = m_variable->AbsolutePosition();
+        for (qint64 counter = first;; counter += step) {
+            PassQexRunHook();
+            QexValue &slot = stack.at(position).value;
             if (type == _Char)
                 slot.c = char16_t(counter);
             else
                 slot.i = qint32(counter);
-        } else {
-            m_variable->Assign(type == _Char ? QexValue::ofChar(char16_t(counter))
-                                             : QexValue::ofInteger(qint32(counter)));
+            run(m_block);
+            if (counter == last)
+                break;
         }
-    };
-    const qint64 step = m_increase ? 1 : -1;
-    if (m_increase ? last < first : last > first)
         return;
+    }
     for (qint64 counter = first;; counter += step) {
-        passHook();
-        store(counter);
+        PassQexRunHook();
+        m_variable->Assign(type == _Char ? QexValue::ofChar(char16_t(counter)) : QexValue::ofInteger(qint32(counter)));
         run(m_block);
         if (counter == last)
             break;
@@ -265,7 +263,7 @@ void TWhileLine::SetBlock(TQexLine *line)
 void TWhileLine::DoIt()
 {
     for (;;) {
-        passHook();
+        PassQexRunHook();
         if (!conditionOf(m_expression))
             break;
         run(m_block);
@@ -289,7 +287,7 @@ void TRepeatline::SetExpression(TQexOperator *expression)
 void TRepeatline::DoIt()
 {
     do {
-        passHook();
+        PassQexRunHook();
         runStatements();
     } while (!conditionOf(m_expression));
 }

@@ -90,6 +90,12 @@ int TNormalVariable::ComputeStaticType() const
     return type == _Other ? kNoValue : type;
 }
 
+void TNormalVariable::findStack()
+{
+    m_stack = m_block->GetStack();
+    m_stackObject = m_stack.get();
+}
+
 qsizetype TNormalVariable::AbsolutePosition() const
 {
     return m_block->StackIndex() + m_varIndex;
@@ -111,7 +117,7 @@ PLUVO_DEFINE_CLASS_NOPROPS(TCalledVariable, TNormalVariable, kUnit)
 
 qsizetype TCalledVariable::AbsolutePosition() const
 {
-    const QexSlot &own = m_block->stack().at(m_block->StackIndex() + m_varIndex);
+    const QexSlot &own = const_cast<TCalledVariable *>(this)->slot();
     // A routine run without a caller has no variable to reach: the
     // parameter is then a variable of its own.
     if (own.value.type != kVariableReference)
@@ -121,22 +127,22 @@ qsizetype TCalledVariable::AbsolutePosition() const
 
 void TCalledVariable::Read(QexValue &out)
 {
-    out = m_block->stack().at(AbsolutePosition()).value;
+    out = frameStack().at(AbsolutePosition()).value;
 }
 
 qint32 TCalledVariable::EvaluateInteger()
 {
-    return m_block->stack().at(AbsolutePosition()).value.i;
+    return frameStack().at(AbsolutePosition()).value.i;
 }
 
 bool TCalledVariable::EvaluateBoolean()
 {
-    return m_block->stack().at(AbsolutePosition()).value.b;
+    return frameStack().at(AbsolutePosition()).value.b;
 }
 
 void TCalledVariable::Assign(const QexValue &value)
 {
-    assignToSlot(m_block->stack().at(AbsolutePosition()), value);
+    assignToSlot(frameStack().at(AbsolutePosition()), value);
 }
 
 // -------------------------------------------------------------- TPropVariable

@@ -53,6 +53,8 @@ public:
     void SetBlock(TQexBlock *block)
     {
         m_block = block;
+        m_stack.reset();
+        m_stackObject = nullptr;
         forgetTypes();
     }
     int VarIndex() const { return m_varIndex; }
@@ -74,13 +76,25 @@ public:
     // the value is stored converted to the variable's type.
     void Assign(const QexValue &value) override;
     // The variable's own slot, for statements that write integers.
-    QexSlot &slot() { return m_block->stack().at(m_block->StackIndex() + m_varIndex); }
+    QexSlot &slot() { return frameStack().at(m_block->StackIndex() + m_varIndex); }
+    // The program's stack, found on first use and kept.
+    QexStack &frameStack()
+    {
+        if (!m_stackObject) [[unlikely]]
+            findStack();
+        return *m_stackObject;
+    }
 
 protected:
     int ComputeStaticType() const override;
 
     TQexBlock *m_block = nullptr;
     int m_varIndex = 0;
+
+private:
+    void findStack();
+    std::shared_ptr<QexStack> m_stack;
+    QexStack *m_stackObject = nullptr;
 };
 
 // A VAR parameter: its slot holds the stack position of the caller's
