@@ -19,6 +19,7 @@ vorem_test(test_script_programs
     tests/test_QexOperators.cpp
     tests/test_ProgramCompiler.cpp
     tests/test_ProgramRun.cpp
+    tests/test_ProgramPaths.cpp
   LIBS vorem_script)
 
 # The fuzz corpus of the line parser and its mutations, replayed on every
