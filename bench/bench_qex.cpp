@@ -67,8 +67,8 @@ const PropInfo &luaProperty(lua_State *L, TElement *&element)
     element = ElementHandles::elementOf(qint32(luaL_checkinteger(L, 1)));
     size_t length = 0;
     const char *name = luaL_checklstring(L, 2, &length);
-    const PropInfo *p = element ? element->classInfo().property(QString::fromLatin1(name, qsizetype(length)))
-                                : nullptr;
+    const PropInfo *p =
+        element ? element->classInfo().property(QString::fromLatin1(name, qsizetype(length))) : nullptr;
     if (!p)
         luaL_error(L, "no such property");
     return *p;
@@ -128,8 +128,8 @@ private:
 
 // Runs the program and the chunk in turn; the program's time is the
 // benchmark's. `check` compares the two results after the first pass.
-template <typename Check>
-void sideBySide(benchmark::State &state, TQexProgram &program, LuaChunk &lua, lua_Integer luaArgument, Check check)
+template <typename Check> void sideBySide(benchmark::State &state, TQexProgram &program, LuaChunk &lua,
+                                          lua_Integer luaArgument, Check check)
 {
     double qexSeconds = 0;
     double luaSeconds = 0;
@@ -239,24 +239,19 @@ QStringList longProgram()
     QStringList lines{QStringLiteral("PROGRAM Dlouhy;")};
     for (int r = 0; r < 100; ++r) {
         lines << QStringLiteral("FUNCTION Rutina%1(n: INTEGER; VAR s: STRING; x: FLOAT): INTEGER;").arg(r)
-              << QStringLiteral("BEGIN")
-              << QStringLiteral("  i, j, k: INTEGER;")
+              << QStringLiteral("BEGIN") << QStringLiteral("  i, j, k: INTEGER;")
               << QStringLiteral("  e: TElement := WORLD\\Cislo;")
               << QStringLiteral("  t: STRING := 'porost ' + s;");
         for (int block = 0; block < 3; ++block) {
             lines << QStringLiteral("  FOR i := 1 TO n DO BEGIN")
                   << QStringLiteral("    j := j + i * %1 - k DIV 3;").arg(block + 1)
                   << QStringLiteral("    IF (j > 100) AND NOT (k = 7) THEN k := k + 1 ELSE k := k - 1;")
-                  << QStringLiteral("    x := x * 1.5 + j / 2.0;")
-                  << QStringLiteral("  END;")
-                  << QStringLiteral("  CASE k MOD 3 OF")
-                  << QStringLiteral("    0: t := t + 'a'")
+                  << QStringLiteral("    x := x * 1.5 + j / 2.0;") << QStringLiteral("  END;")
+                  << QStringLiteral("  CASE k MOD 3 OF") << QStringLiteral("    0: t := t + 'a'")
                   << QStringLiteral("    1: BEGIN t := t + 'b'; s := t; END")
-                  << QStringLiteral("  ELSE t := t + 'c';")
-                  << QStringLiteral("  WHILE k > 0 DO k := k - 2;");
+                  << QStringLiteral("  ELSE t := t + 'c';") << QStringLiteral("  WHILE k > 0 DO k := k - 2;");
         }
-        lines << QStringLiteral("  TRY")
-              << QStringLiteral("    e := WORLD\\DATA\\Porosty[k];")
+        lines << QStringLiteral("  TRY") << QStringLiteral("    e := WORLD\\DATA\\Porosty[k];")
               << QStringLiteral("    WORLD.CreateElement('TStringElement', ElementName: t);")
               << QStringLiteral("  END;");
         if (r > 0)

@@ -160,8 +160,8 @@ int RunScriptHeadless(const QString &scriptPath, QTextStream &out, QTextStream &
     DecodedText text;
     const bool readable = ReadTextFile(scriptPath, text);
     const QStringList lines = readable ? SplitTextLines(text.text) : QStringList();
-    const bool failed = readable && IsProgramText(lines) ? runProgram(scriptPath, lines, err)
-                                                         : runLines(scriptPath, err);
+    const bool failed =
+        readable && IsProgramText(lines) ? runProgram(scriptPath, lines, err) : runLines(scriptPath, err);
 
     port::setHost(previousHost);
     if (TOldMainTool *tool = mainTool.get())

@@ -222,26 +222,33 @@ QexValue ConvertForSlot(int slotType, const QexValue &v)
     }
 }
 
-QString TypeName(int type)
+PropValue PropertyValueOf(TypeKind kind, const QexValue &v)
 {
-    switch (type) {
-    case _Boolean:
-        return QStringLiteral("BOOLEAN");
-    case _Char:
-        return QStringLiteral("CHAR");
-    case _Byte:
-        return QStringLiteral("BYTE");
-    case _Float:
-        return QStringLiteral("FLOAT");
-    case _String:
-        return QStringLiteral("STRING");
-    case _Integer:
-        return QStringLiteral("INTEGER");
-    case _Pointer:
-        return QStringLiteral("POINTER");
+    PropValue pv;
+    switch (kind) {
+    case tkInteger:
+    case tkInt64:
+        pv.ordinal = v.asInteger();
+        break;
+    case tkChar:
+    case tkWChar:
+        pv.ordinal = v.c;
+        break;
+    case tkEnumeration:
+        pv.ordinal = v.b ? 1 : 0;
+        break;
+    case tkFloat:
+        pv.real = v.asFloat();
+        break;
+    case tkClass:
+        pv.object = v.element();
+        break;
     default:
-        return QStringLiteral("OTHER");
+        if (IsTextKind(kind))
+            pv.text = v.asString();
+        break;
     }
+    return pv;
 }
 
 } // namespace pluvo

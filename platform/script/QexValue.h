@@ -164,7 +164,15 @@ bool AssignCompatible(int target, int value);
 // takes it (Boolean from AsBoolean, Char from AsChar, ...).
 QexValue ConvertForSlot(int slotType, const QexValue &v);
 
-// The name of a type for messages.
-QString TypeName(int type);
+// The value in the layout a published property of the kind reads
+// (integers, characters and Booleans as ordinals, floats as reals, texts,
+// element references as objects).
+PropValue PropertyValueOf(TypeKind kind, const QexValue &v);
+
+// Whether a property kind is one of the text kinds.
+inline bool IsTextKind(TypeKind kind)
+{
+    return kind == tkString || kind == tkLString || kind == tkWString || kind == tkUString;
+}
 
 } // namespace pluvo

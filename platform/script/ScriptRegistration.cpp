@@ -2,10 +2,10 @@
 
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/script/e_ElementVar.h"
-#include "platform/script/t_ProgramCompiler.h"
 #include "platform/script/t_CommandLine.h"
 #include "platform/script/t_CoreScriptTools.h"
 #include "platform/script/t_IniTools.h"
+#include "platform/script/t_ProgramCompiler.h"
 
 namespace pluvo {
 

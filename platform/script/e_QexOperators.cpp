@@ -80,7 +80,8 @@ IntegerOperand integerOperandOf(TQexOperator *op)
 {
     IntegerOperand o;
     o.op = op;
-    if (auto *variable = dynamic_cast<TNormalVariable *>(op); variable && !dynamic_cast<TCalledVariable *>(op))
+    if (auto *variable = dynamic_cast<TNormalVariable *>(op);
+        variable && !dynamic_cast<TCalledVariable *>(op))
         o.variable = variable;
     else if (auto *constant = dynamic_cast<TQexConst *>(op))
         o.constant = &constant->Value().i;
@@ -157,6 +158,21 @@ void TQexOperator::DoIt()
     SetOutput(NewValueElement(v));
 }
 
+void TQexOperator::replaceOperand(TQexOperator *&field, TQexOperator *op)
+{
+    if (op == field)
+        return;
+    if (TQexOperator *old = field) {
+        field = nullptr;
+        FreeTool(old);
+    }
+    field = op;
+    if (op)
+        AddTool(op);
+    NoteOperand(op);
+    forgetTypes();
+}
+
 void TQexOperator::CleanData()
 {
     TElement *output = Output();
@@ -177,17 +193,7 @@ void TQexPtrOperator::declareProperties(PropertyTable<TQexPtrOperator> &t)
 
 void TQexPtrOperator::SetFirstOperator(TQexOperator *op)
 {
-    if (op == m_first)
-        return;
-    if (TQexOperator *old = m_first) {
-        m_first = nullptr;
-        FreeTool(old);
-    }
-    m_first = op;
-    if (op)
-        AddTool(op);
-    NoteOperand(op);
-    forgetTypes();
+    replaceOperand(m_first, op);
 }
 
 void TQexPtrOperator::EvaluateFirst()
@@ -225,17 +231,7 @@ void TQexTwoPtrOperator::SetFirstOperator(TQexOperator *op)
 void TQexTwoPtrOperator::SetSecondOperator(TQexOperator *op)
 {
     m_integerOperands = -1;
-    if (op == m_second)
-        return;
-    if (TQexOperator *old = m_second) {
-        m_second = nullptr;
-        FreeTool(old);
-    }
-    m_second = op;
-    if (op)
-        AddTool(op);
-    NoteOperand(op);
-    forgetTypes();
+    replaceOperand(m_second, op);
 }
 
 void TQexTwoPtrOperator::EvaluateSecond()
@@ -399,21 +395,48 @@ PLUVO_DEFINE_CLASS_NOPROPS(TQexDeleno, TQexTwoPtrOperator, kUnit)
 PLUVO_DEFINE_CLASS_NOPROPS(TQexMod, TQexTwoPtrOperator, kUnit)
 PLUVO_DEFINE_CLASS_NOPROPS(TQexDiv, TQexTwoPtrOperator, kUnit)
 
+namespace {
+
+// + and -: two integers wrap at 32 bits, a float with a number gives a
+// float, and (for + only) two texts are joined.
+void additive(QexValue &a, const QexValue &b, bool subtract)
+{
+    if (a.isIntegral() && b.isIntegral()) {
+        a.i = subtract ? wrapSub(a.i, b.i) : wrapAdd(a.i, b.i);
+        a.type = _Integer;
+    } else if ((a.type == _Float && b.isNumeric()) || (a.isNumeric() && b.type == _Float)) {
+        a = QexValue::ofFloat(subtract ? a.asFloat() - b.asFloat() : a.asFloat() + b.asFloat());
+    } else if (!subtract && isText(a) && isText(b)) {
+        a = QexValue::ofString(a.asString() + b.asString());
+    } else {
+        a = QexValue();
+        raiseOperatorError(re_TypeMismatch);
+    }
+}
+
+QexTypes additiveTypes(const TQexOperator *first, const TQexOperator *second, bool texts)
+{
+    if (!first || !second)
+        return 0;
+    const QexTypes a = first->ResultTypes();
+    const QexTypes b = second->ResultTypes();
+    QexTypes r = 0;
+    if (mayIntegral(a) && mayIntegral(b))
+        r |= qexBit(_Integer);
+    if ((may(a, _Float) && mayNumeric(b)) || (mayNumeric(a) && may(b, _Float)))
+        r |= qexBit(_Float);
+    if (texts && mayText(a) && mayText(b))
+        r |= qexBit(_String);
+    return r;
+}
+
+} // namespace
+
 void TQexPlus::Evaluate(QexValue &out)
 {
     QexValue b;
     evaluateBoth(out, b);
-    if (out.isIntegral() && b.isIntegral()) {
-        out.i = wrapAdd(out.i, b.i);
-        out.type = _Integer;
-    } else if ((out.type == _Float && b.isNumeric()) || (out.isNumeric() && b.type == _Float)) {
-        out = QexValue::ofFloat(out.asFloat() + b.asFloat());
-    } else if (isText(out) && isText(b)) {
-        out = QexValue::ofString(out.asString() + b.asString());
-    } else {
-        out = QexValue();
-        raiseOperatorError(re_TypeMismatch);
-    }
+    additive(out, b, false);
 }
 
 qint32 TQexPlus::EvaluateInteger()
@@ -426,18 +449,7 @@ qint32 TQexPlus::EvaluateInteger()
 
 QexTypes TQexPlus::ComputeTypes() const
 {
-    if (!m_first || !m_second)
-        return 0;
-    const QexTypes a = m_first->ResultTypes();
-    const QexTypes b = m_second->ResultTypes();
-    QexTypes r = 0;
-    if (mayIntegral(a) && mayIntegral(b))
-        r |= qexBit(_Integer);
-    if ((may(a, _Float) && mayNumeric(b)) || (mayNumeric(a) && may(b, _Float)))
-        r |= qexBit(_Float);
-    if (mayText(a) && mayText(b))
-        r |= qexBit(_String);
-    return r;
+    return additiveTypes(m_first, m_second, true);
 }
 
 int TQexPlus::ComputeStaticType() const
@@ -449,15 +461,7 @@ void TQexMinus::Evaluate(QexValue &out)
 {
     QexValue b;
     evaluateBoth(out, b);
-    if (out.isIntegral() && b.isIntegral()) {
-        out.i = wrapSub(out.i, b.i);
-        out.type = _Integer;
-    } else if ((out.type == _Float && b.isNumeric()) || (out.isNumeric() && b.type == _Float)) {
-        out = QexValue::ofFloat(out.asFloat() - b.asFloat());
-    } else {
-        out = QexValue();
-        raiseOperatorError(re_TypeMismatch);
-    }
+    additive(out, b, true);
 }
 
 qint32 TQexMinus::EvaluateInteger()
@@ -470,16 +474,7 @@ qint32 TQexMinus::EvaluateInteger()
 
 QexTypes TQexMinus::ComputeTypes() const
 {
-    if (!m_first || !m_second)
-        return 0;
-    const QexTypes a = m_first->ResultTypes();
-    const QexTypes b = m_second->ResultTypes();
-    QexTypes r = 0;
-    if (mayIntegral(a) && mayIntegral(b))
-        r |= qexBit(_Integer);
-    if ((may(a, _Float) && mayNumeric(b)) || (mayNumeric(a) && may(b, _Float)))
-        r |= qexBit(_Float);
-    return r;
+    return additiveTypes(m_first, m_second, false);
 }
 
 int TQexMinus::ComputeStaticType() const
@@ -560,7 +555,7 @@ QexTypes TQexDeleno::ComputeTypes() const
     if (!m_first || !m_second)
         return 0;
     return mayNumeric(m_first->ResultTypes()) && mayNumeric(m_second->ResultTypes()) ? qexBit(_Float)
-                                                                                       : QexTypes(0);
+                                                                                     : QexTypes(0);
 }
 
 int TQexDeleno::ComputeStaticType() const
@@ -626,8 +621,9 @@ QexTypes TQexMod::ComputeTypes() const
 
 int TQexMod::ComputeStaticType() const
 {
-    return m_first && m_second && m_first->IsStatically(_Integer) && m_second->IsStatically(_Integer) ? _Integer
-                                                                                                       : kNoValue;
+    return m_first && m_second && m_first->IsStatically(_Integer) && m_second->IsStatically(_Integer)
+               ? _Integer
+               : kNoValue;
 }
 
 void TQexDiv::Evaluate(QexValue &out)
@@ -652,8 +648,9 @@ QexTypes TQexDiv::ComputeTypes() const
 
 int TQexDiv::ComputeStaticType() const
 {
-    return m_first && m_second && m_first->IsStatically(_Integer) && m_second->IsStatically(_Integer) ? _Integer
-                                                                                                       : kNoValue;
+    return m_first && m_second && m_first->IsStatically(_Integer) && m_second->IsStatically(_Integer)
+               ? _Integer
+               : kNoValue;
 }
 
 // --------------------------------------------------------------- AND and OR
@@ -711,7 +708,8 @@ QexTypes connectiveTypes(const TQexOperator *a, const TQexOperator *b)
 {
     if (!a || !b)
         return 0;
-    return may(a->ResultTypes(), _Boolean) && may(b->ResultTypes(), _Boolean) ? qexBit(_Boolean) : QexTypes(0);
+    return may(a->ResultTypes(), _Boolean) && may(b->ResultTypes(), _Boolean) ? qexBit(_Boolean)
+                                                                              : QexTypes(0);
 }
 
 } // namespace

@@ -96,6 +96,9 @@ public:
 protected:
     virtual QexTypes ComputeTypes() const = 0;
     virtual int ComputeStaticType() const { return kNoValue; }
+    // Puts an operand into a field of the node: the previous one is freed,
+    // the new one becomes one of the node's tools.
+    void replaceOperand(TQexOperator *&field, TQexOperator *op);
     // The types change (an operand was replaced).
     void forgetTypes()
     {

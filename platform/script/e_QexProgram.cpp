@@ -125,7 +125,8 @@ PLUVO_DEFINE_CLASS(TVarInfo, TElement, kUnit)
 
 void TVarInfo::declareProperties(PropertyTable<TVarInfo> &t)
 {
-    t.add("VarType", &TVarInfo::VarType, &TVarInfo::SetVarType, {tkEnumeration, StoredMode::Always, &typeEnum()});
+    t.add("VarType", &TVarInfo::VarType, &TVarInfo::SetVarType,
+          {tkEnumeration, StoredMode::Always, &typeEnum()});
     t.add("TypeName", &TVarInfo::TypeName, &TVarInfo::SetTypeName);
 }
 
@@ -141,8 +142,10 @@ PLUVO_DEFINE_CLASS(TQexBlock, TQexLine, kUnit)
 
 void TQexBlock::declareProperties(PropertyTable<TQexBlock> &t)
 {
-    t.add("PrgLinelist", &TQexBlock::prgLineListProp, &TQexBlock::SetPrgLinelist, {tkUnknown, StoredMode::Never});
-    t.add("VarInfoList", &TQexBlock::varInfoListProp, &TQexBlock::SetVarInfoList, {tkUnknown, StoredMode::Never});
+    t.add("PrgLinelist", &TQexBlock::prgLineListProp, &TQexBlock::SetPrgLinelist,
+          {tkUnknown, StoredMode::Never});
+    t.add("VarInfoList", &TQexBlock::varInfoListProp, &TQexBlock::SetVarInfoList,
+          {tkUnknown, StoredMode::Never});
     t.add("StackIndex", &TQexBlock::StackIndex, &TQexBlock::SetStackIndex, {tkUnknown, StoredMode::Never});
 }
 

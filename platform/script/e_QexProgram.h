@@ -47,7 +47,10 @@ public:
     const QexSlot &at(qsizetype position) const { return m_slots[size_t(position)]; }
     bool contains(qsizetype position) const { return position >= 0 && position < size(); }
     // Appends one frame: copies of the slots given.
-    void push(const std::vector<QexSlot> &frame) { m_slots.insert(m_slots.end(), frame.begin(), frame.end()); }
+    void push(const std::vector<QexSlot> &frame)
+    {
+        m_slots.insert(m_slots.end(), frame.begin(), frame.end());
+    }
     void push(QexSlot slot) { m_slots.push_back(std::move(slot)); }
     // Drops every slot from the position on.
     void popTo(qsizetype position)
@@ -183,7 +186,7 @@ private:
     TVarInfo *varInfo(int index) const;
     TEntity *m_prgLineList = nullptr; // a child
     TEntity *m_varInfoList = nullptr; // a child
-    std::vector<TQexLine *> m_lines;   // the children of m_prgLineList
+    std::vector<TQexLine *> m_lines;  // the children of m_prgLineList
 };
 
 // While alive: the block's frame is on the stack and StackIndex is its

@@ -45,7 +45,8 @@ PLUVO_DEFINE_CLASS(TAssignLine, TQexLine, kUnit)
 void TAssignLine::declareProperties(PropertyTable<TAssignLine> &t)
 {
     t.add("LeftVar", &TAssignLine::LeftVar, &TAssignLine::SetLeftVar, {tkUnknown, StoredMode::Never});
-    t.add("Expression", &TAssignLine::Expression, &TAssignLine::SetExpression, {tkUnknown, StoredMode::Never});
+    t.add("Expression", &TAssignLine::Expression, &TAssignLine::SetExpression,
+          {tkUnknown, StoredMode::Never});
 }
 
 void TAssignLine::SetLeftVar(TVariable *variable)
@@ -65,8 +66,8 @@ TAssignLine::Mode TAssignLine::chooseMode()
     // An integer expression into an integer variable of the frame needs no
     // value record and no conversion.
     auto *variable = dynamic_cast<TNormalVariable *>(m_leftVar);
-    if (variable && !dynamic_cast<TCalledVariable *>(variable) && variable->GetTyp() == _Integer && m_expression &&
-        m_expression->IsStatically(_Integer)) {
+    if (variable && !dynamic_cast<TCalledVariable *>(variable) && variable->GetTyp() == _Integer &&
+        m_expression && m_expression->IsStatically(_Integer)) {
         m_integerTarget = variable;
         return Mode::IntegerVariable;
     }
@@ -233,7 +234,8 @@ void TForLine::DoIt()
     }
     for (qint64 counter = first;; counter += step) {
         PassQexRunHook();
-        m_variable->Assign(type == _Char ? QexValue::ofChar(char16_t(counter)) : QexValue::ofInteger(qint32(counter)));
+        m_variable->Assign(type == _Char ? QexValue::ofChar(char16_t(counter))
+                                         : QexValue::ofInteger(qint32(counter)));
         run(m_block);
         if (counter == last)
             break;
@@ -276,7 +278,8 @@ PLUVO_DEFINE_CLASS(TRepeatline, TQexBlock, kUnit)
 
 void TRepeatline::declareProperties(PropertyTable<TRepeatline> &t)
 {
-    t.add("Expression", &TRepeatline::Expression, &TRepeatline::SetExpression, {tkUnknown, StoredMode::Never});
+    t.add("Expression", &TRepeatline::Expression, &TRepeatline::SetExpression,
+          {tkUnknown, StoredMode::Never});
 }
 
 void TRepeatline::SetExpression(TQexOperator *expression)

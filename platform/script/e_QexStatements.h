@@ -27,8 +27,8 @@ private:
     enum class Mode { Unknown, IntegerVariable, General };
     Mode chooseMode();
 
-    TVariable *m_leftVar = nullptr;         // a child
-    TQexOperator *m_expression = nullptr;   // a child
+    TVariable *m_leftVar = nullptr;       // a child
+    TQexOperator *m_expression = nullptr; // a child
     TNormalVariable *m_integerTarget = nullptr;
     Mode m_mode = Mode::Unknown;
 };

@@ -16,41 +16,6 @@ constexpr const char *kUnit = "QexToolCall";
     throw TRunTimeError(number);
 }
 
-bool isTextKind(TypeKind kind)
-{
-    return kind == tkString || kind == tkLString || kind == tkWString || kind == tkUString;
-}
-
-// The argument in the layout the property's kind reads.
-PropValue propertyValueOf(TypeKind kind, const QexValue &v)
-{
-    PropValue pv;
-    switch (kind) {
-    case tkInteger:
-    case tkInt64:
-        pv.ordinal = v.asInteger();
-        break;
-    case tkChar:
-    case tkWChar:
-        pv.ordinal = v.c;
-        break;
-    case tkEnumeration:
-        pv.ordinal = v.b ? 1 : 0;
-        break;
-    case tkFloat:
-        pv.real = v.asFloat();
-        break;
-    case tkClass:
-        pv.object = v.element();
-        break;
-    default:
-        if (isTextKind(kind))
-            pv.text = v.asString();
-        break;
-    }
-    return pv;
-}
-
 } // namespace
 
 bool PropertyKindAccepts(TypeKind kind, int valueType)
@@ -73,7 +38,7 @@ bool PropertyKindAccepts(TypeKind kind, int valueType)
     case tkMethod:
         return valueType == _Pointer || valueType == _Other;
     default:
-        return isTextKind(kind) && (type & kTextTypes);
+        return IsTextKind(kind) && (type & kTextTypes);
     }
 }
 
@@ -83,7 +48,8 @@ PLUVO_DEFINE_CLASS(TToolInputInfo, TEntity, kUnit)
 
 void TToolInputInfo::declareProperties(PropertyTable<TToolInputInfo> &t)
 {
-    t.add("InputExpr", &TToolInputInfo::InputExpr, &TToolInputInfo::SetInputExpr, {tkUnknown, StoredMode::Never});
+    t.add("InputExpr", &TToolInputInfo::InputExpr, &TToolInputInfo::SetInputExpr,
+          {tkUnknown, StoredMode::Never});
     t.add("PropIndex", &TToolInputInfo::PropIndex, &TToolInputInfo::SetPropIndex);
 }
 
@@ -164,7 +130,7 @@ void TToolOperator::Evaluate(QexValue &out)
         // An argument's evaluation may have freed the tool.
         if (!alive)
             raise(re_Internal);
-        p.setter(tool, propertyValueOf(p.kind, v));
+        p.setter(tool, PropertyValueOf(p.kind, v));
     }
     if (!alive)
         raise(re_Internal);

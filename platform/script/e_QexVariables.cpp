@@ -25,9 +25,20 @@ void assignToSlot(QexSlot &slot, const QexValue &value)
     slot.value = ConvertForSlot(slot.value.type, value);
 }
 
-bool isTextKind(TypeKind kind)
+// The element an expression refers to: error 2 when it yields no element
+// reference or a reference to nothing.
+TElement *referencedElement(TQexOperator *expression)
 {
-    return kind == tkString || kind == tkLString || kind == tkWString || kind == tkUString;
+    if (!expression)
+        raise(re_NotExpressible);
+    QexValue v;
+    expression->Evaluate(v);
+    if (v.type != _Pointer)
+        raise(re_NotExpressible);
+    TElement *e = v.element();
+    if (!e)
+        raise(re_NotExpressible);
+    return e;
 }
 
 } // namespace
@@ -151,36 +162,19 @@ PLUVO_DEFINE_CLASS(TPropVariable, TVariable, kUnit)
 
 void TPropVariable::declareProperties(PropertyTable<TPropVariable> &t)
 {
-    t.add("InitialExp", &TPropVariable::InitialExp, &TPropVariable::SetInitialExp, {tkUnknown, StoredMode::Never});
+    t.add("InitialExp", &TPropVariable::InitialExp, &TPropVariable::SetInitialExp,
+          {tkUnknown, StoredMode::Never});
     t.add("PropertyName", &TPropVariable::PropertyName, &TPropVariable::SetPropertyName);
 }
 
 void TPropVariable::SetInitialExp(TQexOperator *expression)
 {
-    if (expression == m_initialExp)
-        return;
-    if (TQexOperator *old = m_initialExp) {
-        m_initialExp = nullptr;
-        FreeTool(old);
-    }
-    m_initialExp = expression;
-    if (expression)
-        AddTool(expression);
-    NoteOperand(expression);
+    replaceOperand(m_initialExp, expression);
 }
 
 TElement *TPropVariable::element()
 {
-    if (!m_initialExp)
-        raise(re_NotExpressible);
-    QexValue v;
-    m_initialExp->Evaluate(v);
-    if (v.type != _Pointer)
-        raise(re_NotExpressible);
-    TElement *e = v.element();
-    if (!e)
-        raise(re_NotExpressible);
-    return e;
+    return referencedElement(m_initialExp);
 }
 
 const PropInfo &TPropVariable::property(TElement *element)
@@ -232,7 +226,7 @@ void TPropVariable::Read(QexValue &out)
         out = QexValue::ofElement(p.getter(e).object);
         return;
     default:
-        if (isTextKind(p.kind)) {
+        if (IsTextKind(p.kind)) {
             out = QexValue::ofString(p.getter(e).text);
             return;
         }
@@ -244,44 +238,36 @@ void TPropVariable::Assign(const QexValue &value)
 {
     TElement *e = element();
     const PropInfo &p = property(e);
-    PropValue pv;
-    auto accept = [&](QexTypes accepted) {
-        if (!value.has() || !(accepted & qexBit(value.type)))
-            raise(re_TypeMismatch);
-    };
+    QexTypes accepted = 0;
     switch (p.kind) {
     case tkInteger:
-        accept(kIntegralTypes);
-        pv.ordinal = value.asInteger();
+        accepted = kIntegralTypes;
         break;
     case tkChar:
     case tkWChar:
-        accept(qexBit(_Char));
-        pv.ordinal = value.c;
+        accepted = qexBit(_Char);
         break;
     case tkEnumeration:
-        accept(qexBit(_Boolean));
-        pv.ordinal = value.b ? 1 : 0;
+        accepted = qexBit(_Boolean);
         break;
     case tkFloat:
-        accept(kNumericTypes);
-        pv.real = value.asFloat();
+        accepted = kNumericTypes;
         break;
     case tkClass:
-        accept(qexBit(_Pointer));
-        pv.object = value.element();
+        accepted = qexBit(_Pointer);
         break;
     default:
-        if (!isTextKind(p.kind))
+        if (!IsTextKind(p.kind))
             raise(re_BadPropertyType);
-        accept(kTextTypes);
-        pv.text = value.asString();
+        accepted = kTextTypes;
         break;
     }
+    if (!value.has() || !(accepted & qexBit(value.type)))
+        raise(re_TypeMismatch);
     // A property that cannot be written.
     if (!p.hasSetter())
         raise(re_CannotAssign);
-    p.setter(e, pv);
+    p.setter(e, PropertyValueOf(p.kind, value));
 }
 
 // ----------------------------------------------------------------- path steps
@@ -295,16 +281,7 @@ void TElementOperator::declareProperties(PropertyTable<TElementOperator> &t)
 
 TElement *TElementOperator::startElement()
 {
-    if (!m_first)
-        raise(re_NotExpressible);
-    QexValue v;
-    m_first->Evaluate(v);
-    if (v.type != _Pointer)
-        raise(re_NotExpressible);
-    TElement *e = v.element();
-    if (!e)
-        raise(re_NotExpressible);
-    return e;
+    return referencedElement(m_first);
 }
 
 void TElementOperator::Evaluate(QexValue &out)
@@ -329,36 +306,18 @@ PLUVO_DEFINE_CLASS(TElementByNumberOperator, TQexPtrOperator, kUnit)
 
 void TElementByNumberOperator::declareProperties(PropertyTable<TElementByNumberOperator> &t)
 {
-    t.add("PositionIndex", &TElementByNumberOperator::PositionIndex, &TElementByNumberOperator::SetPositionIndex,
-          {tkUnknown, StoredMode::Never});
+    t.add("PositionIndex", &TElementByNumberOperator::PositionIndex,
+          &TElementByNumberOperator::SetPositionIndex, {tkUnknown, StoredMode::Never});
 }
 
 void TElementByNumberOperator::SetPositionIndex(TQexOperator *index)
 {
-    if (index == m_positionIndex)
-        return;
-    if (TQexOperator *old = m_positionIndex) {
-        m_positionIndex = nullptr;
-        FreeTool(old);
-    }
-    m_positionIndex = index;
-    if (index)
-        AddTool(index);
-    NoteOperand(index);
+    replaceOperand(m_positionIndex, index);
 }
 
 TEntity *TElementByNumberOperator::startEntity(qint32 &index)
 {
-    if (!m_first)
-        raise(re_NotExpressible);
-    QexValue v;
-    m_first->Evaluate(v);
-    if (v.type != _Pointer)
-        raise(re_NotExpressible);
-    TElement *e = v.element();
-    if (!e)
-        raise(re_NotExpressible);
-    auto *entity = dynamic_cast<TEntity *>(e);
+    auto *entity = dynamic_cast<TEntity *>(referencedElement(m_first));
     if (!entity)
         raise(re_NotEntity);
     if (!m_positionIndex)
@@ -394,7 +353,8 @@ void TOwnerByNumberOperator::Evaluate(QexValue &out)
 {
     qint32 index = 0;
     TEntity *entity = startEntity(index);
-    TElement *owner = index >= 0 && index < entity->GetOwnersCount() ? entity->GetOwnerEntity(index) : nullptr;
+    TElement *owner =
+        index >= 0 && index < entity->GetOwnersCount() ? entity->GetOwnerEntity(index) : nullptr;
     out = QexValue::ofElement(owner);
 }
 

@@ -42,8 +42,7 @@ TNormalVariable *TCompiler::FindVariable(const QString &name) const
         for (qsizetype i = scope->Names.size() - 1; i >= 0; --i) {
             if (scope->Names[i] != key)
                 continue;
-            TNormalVariable *variable =
-                i < scope->VarParameters ? new TCalledVariable : new TNormalVariable;
+            TNormalVariable *variable = i < scope->VarParameters ? new TCalledVariable : new TNormalVariable;
             variable->SetBlock(scope->Block);
             variable->SetVarIndex(int(i));
             return variable;

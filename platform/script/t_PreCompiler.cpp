@@ -20,13 +20,13 @@ void TPreCompiler::declareProperties(PropertyTable<TPreCompiler> &t)
 namespace {
 
 const char *const kTokenTexts[kTokenCount] = {
-    "PROGRAM", "FUNCTION", "PROCEDURE", "BEGIN", "IF",   "CASE",    "WHILE",  "REPEAT", "FOR",
-    "TRY",     "END",      "THEN",      "ELSE",  "OF",   "DO",      "TO",     "DOWNTO", "UNTIL",
-    "OR",      "VAR",      "AND",       "NOT",   "MOD",  "DIV",     "NIL",    "INTEGER", "FLOAT",
-    "CHAR",    "BOOLEAN",  "TRUE",      "FALSE", "STRING", ".",     ",",      ";",      "=",
-    "+",       "-",        "*",         "/",     "[",    "]",       "(",      ")",      ":",
-    "<",       ">",        "\"",        "'",     "<=",   ">=",      "<>",     ":=",     "\\",
-    "\\\\",    "[",        "[",         " ",     "",     "",        "",       "",       "",
+    "PROGRAM", "FUNCTION", "PROCEDURE", "BEGIN", "IF",     "CASE", "WHILE", "REPEAT",  "FOR",
+    "TRY",     "END",      "THEN",      "ELSE",  "OF",     "DO",   "TO",    "DOWNTO",  "UNTIL",
+    "OR",      "VAR",      "AND",       "NOT",   "MOD",    "DIV",  "NIL",   "INTEGER", "FLOAT",
+    "CHAR",    "BOOLEAN",  "TRUE",      "FALSE", "STRING", ".",    ",",     ";",       "=",
+    "+",       "-",        "*",         "/",     "[",      "]",    "(",     ")",       ":",
+    "<",       ">",        "\"",        "'",     "<=",     ">=",   "<>",    ":=",      "\\",
+    "\\\\",    "[",        "[",         " ",     "",       "",     "",      "",        "",
 };
 
 const QString kDefaultElementDivider = QStringLiteral("\\");
@@ -364,7 +364,8 @@ int TPreCompiler::readSymbol(QString &text)
         text = m_text.mid(start - 1, m_pos - start);
         return tc_OwnerBracket;
     }
-    const bool ownerHere = !m_ownerDivider.isEmpty() && c == m_ownerDivider[0] && startsAt(m_ownerDivider, start);
+    const bool ownerHere =
+        !m_ownerDivider.isEmpty() && c == m_ownerDivider[0] && startsAt(m_ownerDivider, start);
     const bool elementHere =
         !m_elementDivider.isEmpty() && c == m_elementDivider[0] && startsAt(m_elementDivider, start);
     if (ownerHere || elementHere) {

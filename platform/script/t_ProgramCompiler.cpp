@@ -52,6 +52,24 @@ private:
 
 PLUVO_DEFINE_CLASS_NOPROPS(TFuncDeclarationCompiler, TWithExprCompiler, kUnit)
 
+void TFuncDeclarationCompiler::compileRoutinesAndBody(TQexProc &owner)
+{
+    for (;;) {
+        const int code = NextToken();
+        if (code == tc_FUNCTION || code == tc_PROCEDURE) {
+            GetPreCompiler()->Hold();
+            owner.AddSubProc(compileAs<TFuncDeclarationCompiler, TQexProc>());
+            if (NextToken() != tc_Semicolon)
+                failAtReading(ce_Expected, QStringLiteral(";"));
+        } else if (code == tc_BEGIN) {
+            break;
+        } else {
+            failAtToken(ce_Expected, QStringLiteral("BEGIN"));
+        }
+    }
+    compileStatementList(owner, tc_END);
+}
+
 void TFuncDeclarationCompiler::Compile()
 {
     NestingLevel level(*Context(), *GetPreCompiler());
@@ -62,7 +80,8 @@ void TFuncDeclarationCompiler::Compile()
     const bool function = kind == tc_FUNCTION;
     QString name;
     if (NextToken(name) != tc_Identifier)
-        failAtToken(ce_Expected, function ? QStringLiteral("jmeno funkce") : QStringLiteral("jmeno procedury"));
+        failAtToken(ce_Expected,
+                    function ? QStringLiteral("jmeno funkce") : QStringLiteral("jmeno procedury"));
     if (IsRoutineName(name))
         failAtReading(ce_IdentifierUsed);
 
@@ -191,20 +210,7 @@ void TFuncDeclarationCompiler::Compile()
     own.ResultTypeName = result.typeName;
 
     // Nested routines, then the body.
-    for (;;) {
-        code = NextToken();
-        if (code == tc_FUNCTION || code == tc_PROCEDURE) {
-            GetPreCompiler()->Hold();
-            routine->AddSubProc(compileAs<TFuncDeclarationCompiler, TQexProc>());
-            if (NextToken() != tc_Semicolon)
-                failAtReading(ce_Expected, QStringLiteral(";"));
-        } else if (code == tc_BEGIN) {
-            break;
-        } else {
-            failAtToken(ce_Expected, QStringLiteral("BEGIN"));
-        }
-    }
-    compileStatementList(*routine, tc_END);
+    compileRoutinesAndBody(*routine);
     PopBlockInfo();
     // Nested routines are known only inside their routine.
     context.Routines.resize(entry + 1);
@@ -276,20 +282,7 @@ void TProgramCompiler::DoIt()
 
     if (NextToken() != tc_Semicolon)
         failAtToken(ce_Expected, QStringLiteral(";"));
-    for (;;) {
-        const int code = NextToken();
-        if (code == tc_FUNCTION || code == tc_PROCEDURE) {
-            m_lexer->Hold();
-            program->AddSubProc(compileAs<TFuncDeclarationCompiler, TQexProc>());
-            if (NextToken() != tc_Semicolon)
-                failAtReading(ce_Expected, QStringLiteral(";"));
-        } else if (code == tc_BEGIN) {
-            break;
-        } else {
-            failAtToken(ce_Expected, QStringLiteral("BEGIN"));
-        }
-    }
-    compileStatementList(*program, tc_END);
+    compileRoutinesAndBody(*program);
     if (StopLetter() != QLatin1Char('.'))
         failAtReading(ce_Expected, QStringLiteral("."));
     NextToken();

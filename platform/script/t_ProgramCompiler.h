@@ -67,8 +67,8 @@ struct TProcHeaderInfo {
 // What all compilers of one compilation share.
 struct CompileContext {
     TPreCompiler *Lexer = nullptr;
-    std::vector<TBlockInfo> Scopes;           // innermost last
-    std::vector<TProcHeaderInfo> Routines;    // in declaration order
+    std::vector<TBlockInfo> Scopes;        // innermost last
+    std::vector<TProcHeaderInfo> Routines; // in declaration order
     std::shared_ptr<QexStack> Stack;
     int Nesting = 0; // statements and parenthesised expressions open
 };
@@ -126,10 +126,7 @@ protected:
         sub->SetOutput(nullptr);
         return built;
     }
-    template <typename C, typename Node> Node *compileAs()
-    {
-        return static_cast<Node *>(compile<C>());
-    }
+    template <typename C, typename Node> Node *compileAs() { return static_cast<Node *>(compile<C>()); }
     TQexOperator *compileExpression();
     TQexLine *compileStatement();
     // A statement list up to the closing token (END or UNTIL, which is
@@ -246,9 +243,19 @@ private:
     void compileDeclaration(const QString &firstName, Place firstPlace, int separator);
 };
 
-// A routine declaration: RoutineDecl.
-PLUVO_QEX_COMPILER(TFuncDeclarationCompiler, TWithExprCompiler)
 #undef PLUVO_QEX_COMPILER
+
+// A routine declaration: RoutineDecl.
+class TFuncDeclarationCompiler : public TWithExprCompiler {
+    PLUVO_CLASS(TFuncDeclarationCompiler, TWithExprCompiler)
+public:
+    void Compile() override;
+
+protected:
+    // The routines declared in the owner (each followed by ";"), then BEGIN
+    // and the owner's statements up to END.
+    void compileRoutinesAndBody(TQexProc &owner);
+};
 
 // The whole program.
 class TProgramCompiler : public TFuncDeclarationCompiler {

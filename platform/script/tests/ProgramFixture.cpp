@@ -39,15 +39,7 @@ void ProgramTest::SetUp()
     auto *helper = new TStringElement;
     helper->SetName(QStringLiteral("h"));
     world->AddElement(helper);
-    data = new TOwnerEntity;
-    data->SetName(QStringLiteral("DATA"));
-    world->AddElement(data);
-    for (const char *name : {"A", "B", "C"}) {
-        auto *child = new TStringEntity;
-        child->SetName(QString::fromLatin1(name));
-        child->SetValue(QStringLiteral("v") + QString::fromLatin1(name).toLower());
-        data->AddElement(child);
-    }
+    data = addTestData(*world);
     SetProgramErrorSink([this](const TLangError &e) { runTimeErrors.push_back(e.ErrorNumber()); });
 }
 
@@ -76,6 +68,14 @@ QStringList ProgramTest::run(const QString &text)
     for (TElement *e : out->Children())
         lines << e->GetName();
     return lines;
+}
+
+QStringList lines(std::initializer_list<const char *> items)
+{
+    QStringList out;
+    for (const char *item : items)
+        out << QString::fromUtf8(item);
+    return out;
 }
 
 CompileFailure ProgramTest::compileError(const QString &text)

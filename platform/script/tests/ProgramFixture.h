@@ -50,4 +50,7 @@ protected:
     int ends = 0; // how often OnEnd was called
 };
 
+// The texts (UTF-8) as a list.
+QStringList lines(std::initializer_list<const char *> items);
+
 } // namespace pluvo::test

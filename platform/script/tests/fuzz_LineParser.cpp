@@ -1,8 +1,8 @@
 #include "fuzz_LineParser.h"
 
-#include "platform/core/startup/CoreRegistration.h"
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/PluvoErrors.h"
+#include "platform/core/startup/CoreRegistration.h"
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/core/text/TextFile.h"
 #include "platform/core/values/e_ListElements.h"

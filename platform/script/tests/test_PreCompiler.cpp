@@ -94,28 +94,27 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PreCompilerTokens,
     ::testing::Values(
         TokenCase{"begin Begin BEGIN", {tok(3, "begin"), tok(3, "Begin"), tok(3, "BEGIN")}},
-        TokenCase{"12 12.5 12e3 12E-3 0.5e+2", {tok(60, "12"), tok(59, "12.5"), tok(59, "12e3"), tok(59, "12E-3"),
-                                               tok(59, "0.5e+2")}},
-        TokenCase{"'abc' \"abc\" 'it''s'", {tok(61, "'abc'"), tok(61, "\"abc\""), tok(61, "'it'"), tok(61, "'s'")}},
+        TokenCase{"12 12.5 12e3 12E-3 0.5e+2",
+                  {tok(60, "12"), tok(59, "12.5"), tok(59, "12e3"), tok(59, "12E-3"), tok(59, "0.5e+2")}},
+        TokenCase{"'abc' \"abc\" 'it''s'",
+                  {tok(61, "'abc'"), tok(61, "\"abc\""), tok(61, "'it'"), tok(61, "'s'")}},
         TokenCase{"'článek'", {tok(61, "'článek'")}},
         TokenCase{"a:=b", {tok(58, "a"), tok(52, ":="), tok(58, "b")}},
         TokenCase{"a: =b", {tok(58, "a"), tok(44, ":"), tok(35, "="), tok(58, "b")}},
         TokenCase{"<= >= <> < > = + - * / [ ] ( ) ; , .",
-                  {tok(49, "<="), tok(50, ">="), tok(51, "<>"), tok(45, "<"), tok(46, ">"), tok(35, "="), tok(36, "+"),
-                   tok(37, "-"), tok(38, "*"), tok(39, "/"), tok(40, "["), tok(41, "]"), tok(42, "("), tok(43, ")"),
-                   tok(34, ";"), tok(33, ","), tok(32, ".")}},
+                  {tok(49, "<="), tok(50, ">="), tok(51, "<>"), tok(45, "<"), tok(46, ">"), tok(35, "="),
+                   tok(36, "+"), tok(37, "-"), tok(38, "*"), tok(39, "/"), tok(40, "["), tok(41, "]"),
+                   tok(42, "("), tok(43, ")"), tok(34, ";"), tok(33, ","), tok(32, ".")}},
         TokenCase{"x_1.Name", {tok(58, "x_1"), tok(32, "."), tok(58, "Name")}},
-        TokenCase{"\\\\[", {tok(56, "\\\\[")}},
-        TokenCase{"\\[", {tok(53, "\\"), tok(40, "[")}},
-        TokenCase{"WORLD\\DATA\\\\Owner", {tok(58, "WORLD"), tok(53, "\\"), tok(58, "DATA"), tok(54, "\\\\"),
-                                         tok(58, "Owner")}},
-        TokenCase{"{$OWNERDIVIDER ##}x##y\\\\z", {tok(58, "x"), tok(54, "##"), tok(58, "y"), tok(53, "\\"),
-                                                 tok(53, "\\"), tok(58, "z")}},
+        TokenCase{"\\\\[", {tok(56, "\\\\[")}}, TokenCase{"\\[", {tok(53, "\\"), tok(40, "[")}},
+        TokenCase{"WORLD\\DATA\\\\Owner",
+                  {tok(58, "WORLD"), tok(53, "\\"), tok(58, "DATA"), tok(54, "\\\\"), tok(58, "Owner")}},
+        TokenCase{"{$OWNERDIVIDER ##}x##y\\\\z",
+                  {tok(58, "x"), tok(54, "##"), tok(58, "y"), tok(53, "\\"), tok(53, "\\"), tok(58, "z")}},
         TokenCase{"{$elementdivider !}a!b", {tok(58, "a"), tok(53, "!"), tok(58, "b")}},
         TokenCase{"a (* comment\n over lines *) b", {tok(58, "a"), tok(58, "b")}},
         TokenCase{"a // to the end\nb { brace\n comment } c", {tok(58, "a"), tok(58, "b"), tok(58, "c")}},
-        TokenCase{"a (* never closed", {tok(58, "a")}},
-        TokenCase{"a { never closed", {tok(58, "a")}},
+        TokenCase{"a (* never closed", {tok(58, "a")}}, TokenCase{"a { never closed", {tok(58, "a")}},
         TokenCase{"\n\n   \nx", {tok(58, "x")}}));
 
 struct ErrorCase {
@@ -141,14 +140,11 @@ TEST_P(PreCompilerErrors, RaisesAtThePlace)
 INSTANTIATE_TEST_SUITE_P(
     Cases, PreCompilerErrors,
     ::testing::Values(
-        ErrorCase{"x 12.", 1, 0, 6, "Očekávám celé číslo"},
-        ErrorCase{"12e", 1, 0, 4, "Očekávám celé číslo"},
-        ErrorCase{"12e+", 1, 0, 5, "Očekávám celé číslo"},
-        ErrorCase{"1..5", 1, 0, 3, "Očekávám celé číslo"},
+        ErrorCase{"x 12.", 1, 0, 6, "Očekávám celé číslo"}, ErrorCase{"12e", 1, 0, 4, "Očekávám celé číslo"},
+        ErrorCase{"12e+", 1, 0, 5, "Očekávám celé číslo"}, ErrorCase{"1..5", 1, 0, 3, "Očekávám celé číslo"},
         ErrorCase{"\tx := 1", 3, 0, 1, "Chyba v syntaxi"},
         ErrorCase{"x := článek", 3, 0, 6, "Chyba v syntaxi"},
-        ErrorCase{"a\n  'abc", 16, 1, 7, "Neuzavřený řetězec"},
-        ErrorCase{"x }", 3, 0, 3, "Chyba v syntaxi"},
+        ErrorCase{"a\n  'abc", 16, 1, 7, "Neuzavřený řetězec"}, ErrorCase{"x }", 3, 0, 3, "Chyba v syntaxi"},
         ErrorCase{"x ! y", 3, 0, 3, "Chyba v syntaxi"},
         ErrorCase{"{$ELEMENTDIVIDER !}a\\b", 3, 0, 21, "Chyba v syntaxi"},
         ErrorCase{"{$FOO !}", 1, 0, 3, "Očekávám identifikátor"},
@@ -170,7 +166,7 @@ TEST(PreCompiler, PositionsOfTokens)
     };
     const std::vector<Place> expected = {
         {tc_PROGRAM, 0, 1, 0, 8}, {tc_Identifier, 0, 10, 0, 11}, {tc_Semicolon, 0, 11, 0, 12},
-        {tc_BEGIN, 2, 3, 2, 8},   {tc_END, 2, 9, 2, 12},          {tc_Point, 2, 12, 2, 13},
+        {tc_BEGIN, 2, 3, 2, 8},   {tc_END, 2, 9, 2, 12},         {tc_Point, 2, 12, 2, 13},
     };
     for (const Place &p : expected) {
         EXPECT_EQ(lexer.GiveNextWord(text), p.code);

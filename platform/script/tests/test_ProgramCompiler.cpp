@@ -40,19 +40,18 @@ TEST_P(CompileErrors, NumberLineAndColumn)
 // from 0.
 INSTANTIATE_TEST_SUITE_P(
     Program, CompileErrors,
-    ::testing::Values(
-        CompileCase{"BEGIN END.", 1, 0, 6, "Očekávám PROGRAM"},
-        CompileCase{"PROGRAM 5; BEGIN END.", 1, 0, 8, "Očekávám jméno programu"},
-        CompileCase{"PROGRAM P BEGIN END.", 1, 0, 11, "Očekávám ;"},
-        CompileCase{"PROGRAM P; x := 1; BEGIN END.", 1, 0, 12, "Očekávám BEGIN"},
-        CompileCase{"PROGRAM P; BEGIN a := 1 END.", 1, 0, 25, "Očekávám ;"},
-        CompileCase{"PROGRAM P; BEGIN END .", 1, 0, 21, "Očekávám ."},
-        CompileCase{"PROGRAM P; BEGIN END. x", 1, 0, 23, "Očekávám konec souboru"},
-        CompileCase{"PROGRAM P; BEGIN", 17, 1, 1, "Neočekávaný konec souboru"},
-        CompileCase{"PROGRAM P; BEGIN\n\tx := 1; END.", 3, 1, 1, "Chyba v syntaxi"},
-        CompileCase{"PROGRAM P; BEGIN x := 'abc; END.", 16, 0, 33, "Neuzavřený řetězec"},
-        CompileCase{"PROGRAM P; BEGIN 1; END.", 3, 0, 18, "Chyba v syntaxi"},
-        CompileCase{"PROGRAM P; BEGIN 1 + 2; END.", 3, 0, 18, "Chyba v syntaxi"}));
+    ::testing::Values(CompileCase{"BEGIN END.", 1, 0, 6, "Očekávám PROGRAM"},
+                      CompileCase{"PROGRAM 5; BEGIN END.", 1, 0, 8, "Očekávám jméno programu"},
+                      CompileCase{"PROGRAM P BEGIN END.", 1, 0, 11, "Očekávám ;"},
+                      CompileCase{"PROGRAM P; x := 1; BEGIN END.", 1, 0, 12, "Očekávám BEGIN"},
+                      CompileCase{"PROGRAM P; BEGIN a := 1 END.", 1, 0, 25, "Očekávám ;"},
+                      CompileCase{"PROGRAM P; BEGIN END .", 1, 0, 21, "Očekávám ."},
+                      CompileCase{"PROGRAM P; BEGIN END. x", 1, 0, 23, "Očekávám konec souboru"},
+                      CompileCase{"PROGRAM P; BEGIN", 17, 1, 1, "Neočekávaný konec souboru"},
+                      CompileCase{"PROGRAM P; BEGIN\n\tx := 1; END.", 3, 1, 1, "Chyba v syntaxi"},
+                      CompileCase{"PROGRAM P; BEGIN x := 'abc; END.", 16, 0, 33, "Neuzavřený řetězec"},
+                      CompileCase{"PROGRAM P; BEGIN 1; END.", 3, 0, 18, "Chyba v syntaxi"},
+                      CompileCase{"PROGRAM P; BEGIN 1 + 2; END.", 3, 0, 18, "Chyba v syntaxi"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Statements, CompileErrors,
@@ -60,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         CompileCase{"PROGRAM P; BEGIN IF TRUE THEN x := 1 END.", 1, 0, 38, "Očekávám ELSE"},
         CompileCase{"PROGRAM P; BEGIN IF 1 THEN x := 1; END.", 1, 0, 23, "Očekávám logický výraz"},
         CompileCase{"PROGRAM P; BEGIN IF TRUE x := 1; END.", 1, 0, 26, "Očekávám THEN"},
-        CompileCase{"PROGRAM P; BEGIN CASE 1 OF 1: x := 1; 2: x := 2 END; END.", 1, 0, 37, "Očekávám konstantu"},
+        CompileCase{"PROGRAM P; BEGIN CASE 1 OF 1: x := 1; 2: x := 2 END; END.", 1, 0, 37,
+                    "Očekávám konstantu"},
         CompileCase{"PROGRAM P; BEGIN CASE 1 OF 1 x := 1 END; END.", 1, 0, 30, "Očekávám :"},
         CompileCase{"PROGRAM P; BEGIN CASE 1 1: x := 1 END; END.", 1, 0, 25, "Očekávám OF"},
         CompileCase{"PROGRAM P; BEGIN CASE WORLD OF 1: x := 1 END; END.", 7, 0, 29, "Nepovolený typ"},
@@ -73,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
         CompileCase{"PROGRAM P; BEGIN f: FLOAT; FOR f := 1 TO 2 DO; END.", 6, 0, 32, "Není ordinální typ"},
         CompileCase{"PROGRAM P; BEGIN i: INTEGER; FOR i = 1 TO 2 DO; END.", 1, 0, 36, "Očekávám :="},
         CompileCase{"PROGRAM P; BEGIN i: INTEGER; FOR i := 'a' TO 2 DO; END.", 8, 0, 43, "Typová neshoda"},
-        CompileCase{"PROGRAM P; BEGIN i: INTEGER; FOR i := 1 UPTO 2 DO; END.", 1, 0, 41, "Očekávám TO(DOWNTO)"},
+        CompileCase{"PROGRAM P; BEGIN i: INTEGER; FOR i := 1 UPTO 2 DO; END.", 1, 0, 41,
+                    "Očekávám TO(DOWNTO)"},
         CompileCase{"PROGRAM P; BEGIN i: INTEGER; FOR i := 1 TO 2 x := 1; END.", 1, 0, 46, "Očekávám DO"},
         CompileCase{"PROGRAM P; BEGIN TRY x := 1 END; END.", 1, 0, 29, "Očekávám ;"},
         CompileCase{"PROGRAM P; BEGIN BEGIN x := 1 END; END.", 1, 0, 31, "Očekávám ;"},
@@ -108,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CompileCase{"PROGRAM P; FUNCTION F; BEGIN END; BEGIN END.", 1, 0, 22, "Očekávám :"},
         CompileCase{"PROGRAM P; PROCEDURE 5; BEGIN END; BEGIN END.", 1, 0, 22, "Očekávám jmeno procedury"},
-        CompileCase{"PROGRAM P; FUNCTION 5: INTEGER; BEGIN END; BEGIN END.", 1, 0, 21, "Očekávám jmeno funkce"},
+        CompileCase{"PROGRAM P; FUNCTION 5: INTEGER; BEGIN END; BEGIN END.", 1, 0, 21,
+                    "Očekávám jmeno funkce"},
         CompileCase{"PROGRAM P; PROCEDURE A; BEGIN END; PROCEDURE A; BEGIN END; BEGIN END.", 21, 0, 47,
                     "Identifikátor byl již použit"},
         CompileCase{"PROGRAM P; PROCEDURE A(x, x: INTEGER); BEGIN END; BEGIN END.", 21, 0, 27,
@@ -118,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
         CompileCase{"PROGRAM P; PROCEDURE A(5: INTEGER); BEGIN END; BEGIN END.", 1, 0, 24,
                     "Očekávám identifikátor proměnné"},
         CompileCase{"PROGRAM P; PROCEDURE A(x INTEGER); BEGIN END; BEGIN END.", 1, 0, 26, "Očekávám :"},
-        CompileCase{"PROGRAM P; PROCEDURE A(x: 5); BEGIN END; BEGIN END.", 1, 0, 27, "Očekávám identifikátor typu"},
+        CompileCase{"PROGRAM P; PROCEDURE A(x: 5); BEGIN END; BEGIN END.", 1, 0, 27,
+                    "Očekávám identifikátor typu"},
         CompileCase{"PROGRAM P; PROCEDURE A(x: TNeni); BEGIN END; BEGIN END.", 10, 0, 27, "Neznámý typ"},
         CompileCase{"PROGRAM P; PROCEDURE A(x: INTEGER, y: INTEGER); BEGIN END; BEGIN END.", 1, 0, 34,
                     "Očekávám )"},
@@ -128,16 +131,19 @@ INSTANTIATE_TEST_SUITE_P(
         CompileCase{"PROGRAM P; x: INTEGER; BEGIN END.", 1, 0, 12, "Očekávám BEGIN"},
         CompileCase{"PROGRAM P; PROCEDURE Foo(n: INTEGER); BEGIN END; BEGIN Foo (1); END.", 1, 0, 60,
                     "Očekávám :="},
-        CompileCase{"PROGRAM P; PROCEDURE A(n: INTEGER); BEGIN END; BEGIN A(1 2); END.", 1, 0, 59, "Očekávám )"},
-        CompileCase{"PROGRAM P; PROCEDURE A(n, m: INTEGER); BEGIN END; BEGIN A(1); END.", 1, 0, 61, "Očekávám ,"},
+        CompileCase{"PROGRAM P; PROCEDURE A(n: INTEGER); BEGIN END; BEGIN A(1 2); END.", 1, 0, 59,
+                    "Očekávám )"},
+        CompileCase{"PROGRAM P; PROCEDURE A(n, m: INTEGER); BEGIN END; BEGIN A(1); END.", 1, 0, 61,
+                    "Očekávám ,"},
         CompileCase{"PROGRAM P; PROCEDURE A; BEGIN END; BEGIN A(1); END.", 1, 0, 45, "Očekávám )"},
-        CompileCase{"PROGRAM P; PROCEDURE A(n: INTEGER); BEGIN END; BEGIN A('x'); END.", 8, 0, 60, "Typová neshoda"},
+        CompileCase{"PROGRAM P; PROCEDURE A(n: INTEGER); BEGIN END; BEGIN A('x'); END.", 8, 0, 60,
+                    "Typová neshoda"},
         CompileCase{"PROGRAM P; PROCEDURE A(VAR n: INTEGER); BEGIN END; BEGIN A(1); END.", 1, 0, 60,
                     "Očekávám proměnnou"},
-        CompileCase{"PROGRAM P; PROCEDURE A(VAR n: INTEGER); BEGIN END; BEGIN s: STRING; A(s); END.", 8, 0, 72,
-                    "Typová neshoda"},
-        CompileCase{"PROGRAM P; PROCEDURE A(VAR e: TStringElement); BEGIN END; BEGIN e: TElement; A(e); END.", 8, 0,
-                    81, "Typová neshoda"},
+        CompileCase{"PROGRAM P; PROCEDURE A(VAR n: INTEGER); BEGIN END; BEGIN s: STRING; A(s); END.", 8, 0,
+                    72, "Typová neshoda"},
+        CompileCase{"PROGRAM P; PROCEDURE A(VAR e: TStringElement); BEGIN END; BEGIN e: TElement; A(e); END.",
+                    8, 0, 81, "Typová neshoda"},
         CompileCase{"PROGRAM P; PROCEDURE A; BEGIN END; BEGIN x := A(); END.", 8, 0, 51, "Typová neshoda"},
         CompileCase{"PROGRAM P; PROCEDURE A; PROCEDURE B; BEGIN END; BEGIN END; BEGIN B(); END.", 13, 0, 66,
                     "Neznámý nástroj"}));
@@ -157,13 +163,13 @@ INSTANTIATE_TEST_SUITE_P(
         CompileCase{"PROGRAM P; BEGIN CreateElement(, 'b'); END.", 1, 0, 32, "Očekávám název property"},
         CompileCase{"PROGRAM P; BEGIN CreateElement('a' 'b'); END.", 1, 0, 36, "Očekávám ,"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Dividers, CompileErrors,
-    ::testing::Values(
-        CompileCase{"PROGRAM P; {$OWNERDIVIDER \\} BEGIN END.", 19, 0, 26,
-                    "Kolize mezi NameDivider a OwnerDivider"},
-        CompileCase{"PROGRAM P; {$ELEMENTDIVIDER A} BEGIN END.", 20, 0, 29, "Tento znak není povolen: A"},
-        CompileCase{"PROGRAM P; {$DIVIDER #} BEGIN END.", 1, 0, 14, "Očekávám identifikátor"}));
+INSTANTIATE_TEST_SUITE_P(Dividers, CompileErrors,
+                         ::testing::Values(CompileCase{"PROGRAM P; {$OWNERDIVIDER \\} BEGIN END.", 19, 0, 26,
+                                                       "Kolize mezi NameDivider a OwnerDivider"},
+                                           CompileCase{"PROGRAM P; {$ELEMENTDIVIDER A} BEGIN END.", 20, 0, 29,
+                                                       "Tento znak není povolen: A"},
+                                           CompileCase{"PROGRAM P; {$DIVIDER #} BEGIN END.", 1, 0, 14,
+                                                       "Očekávám identifikátor"}));
 
 // Errors of size: too many variables, parameters, too deep nesting.
 TEST(ProgramCompilerLimits, TooManyVariablesParametersAndNesting)
@@ -191,11 +197,13 @@ TEST(ProgramCompilerLimits, TooManyVariablesParametersAndNesting)
     EXPECT_EQ(failure(QStringLiteral("PROGRAM P; PROCEDURE A(%1: INTEGER); BEGIN END; BEGIN END.")
                           .arg(names.join(QLatin1Char(',')))),
               std::make_tuple(0, -1, -1));
-    EXPECT_EQ(std::get<0>(failure(QStringLiteral("PROGRAM P; FUNCTION F(%1: INTEGER): INTEGER; BEGIN END; BEGIN END.")
-                                      .arg(names.join(QLatin1Char(','))))),
+    EXPECT_EQ(std::get<0>(
+                  failure(QStringLiteral("PROGRAM P; FUNCTION F(%1: INTEGER): INTEGER; BEGIN END; BEGIN END.")
+                              .arg(names.join(QLatin1Char(','))))),
               18);
 
-    const QString deepParens = QString(200, QLatin1Char('(')) + QLatin1Char('1') + QString(200, QLatin1Char(')'));
+    const QString deepParens =
+        QString(200, QLatin1Char('(')) + QLatin1Char('1') + QString(200, QLatin1Char(')'));
     EXPECT_EQ(std::get<0>(failure(QStringLiteral("PROGRAM P; BEGIN x := %1; END.").arg(deepParens))), 22);
     QString longChain = QStringLiteral("1");
     for (int i = 0; i < 1000; ++i)
@@ -237,10 +245,11 @@ TEST_F(ProgramTrees, TheProgramAndItsRoutines)
     EXPECT_EQ(f->GetVarType(3), _Integer);
     EXPECT_EQ(f->SubProcs()->GetCount(), 1);
     // Nested routines are not known after their routine.
-    EXPECT_EQ(compileError(QStringLiteral(
-                               "PROGRAM P; PROCEDURE A; PROCEDURE B; BEGIN END; BEGIN B(); END; BEGIN A(); END."))
-                  .number,
-              0);
+    EXPECT_EQ(
+        compileError(
+            QStringLiteral("PROGRAM P; PROCEDURE A; PROCEDURE B; BEGIN END; BEGIN B(); END; BEGIN A(); END."))
+            .number,
+        0);
 }
 
 TEST_F(ProgramTrees, AKeywordLikeNameNeedsQuotesAndALiteralNamesATool)

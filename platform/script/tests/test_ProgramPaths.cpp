@@ -10,14 +10,6 @@
 namespace pluvo::test {
 namespace {
 
-QStringList lines(std::initializer_list<const char *> items)
-{
-    QStringList out;
-    for (const char *item : items)
-        out << QString::fromUtf8(item);
-    return out;
-}
-
 TEST_F(ProgramTest, PathsThroughTheObjectModel)
 {
     const QString body = QStringLiteral(R"(
@@ -39,9 +31,8 @@ TEST_F(ProgramTest, PathsThroughTheObjectModel)
   PisI(WORLD\DATA.Count);
   e: TElement := \C;
   Pis(e\\DATA\B.Value);)");
-    EXPECT_EQ(run(program(body)),
-              lines({"va", "vb", "C", "DATA", "vb", "A", "DATA", "DATA", "DATA", "TRUE", "TRUE", "TRUE", "nová", "3",
-                     "vb"}));
+    EXPECT_EQ(run(program(body)), lines({"va", "vb", "C", "DATA", "vb", "A", "DATA", "DATA", "DATA", "TRUE",
+                                         "TRUE", "TRUE", "nová", "3", "vb"}));
     EXPECT_TRUE(runTimeErrors.empty());
 }
 
@@ -122,7 +113,8 @@ TEST_F(ProgramTest, AToolsOwnErrorLeavesTheRun)
   CommandLine(Line: 'WORLD.Nic.Name = ' + "'x'");
   Pis('dál');)");
     std::vector<int> lineModeErrors;
-    SetScriptErrorSink([&](const TCommandLine &, int code, const QString &) { lineModeErrors.push_back(code); });
+    SetScriptErrorSink(
+        [&](const TCommandLine &, int code, const QString &) { lineModeErrors.push_back(code); });
     EXPECT_EQ(run(program(body)), lines({"dál"}));
     SetScriptErrorSink({});
     EXPECT_EQ(lineModeErrors, std::vector<int>{2});

@@ -8,14 +8,6 @@
 namespace pluvo::test {
 namespace {
 
-QStringList lines(std::initializer_list<const char *> items)
-{
-    QStringList out;
-    for (const char *item : items)
-        out << QString::fromUtf8(item);
-    return out;
-}
-
 TEST_F(ProgramTest, TheSmallestProgramRunsAndEnds)
 {
     EXPECT_TRUE(run(QStringLiteral("PROGRAM P; BEGIN END.")).isEmpty());
@@ -237,7 +229,8 @@ END;
 )");
     const QString statement = QString::fromUtf8(c.statement);
     const QString guarded =
-        QStringLiteral("TRY\n  Pis('před');\n  %1;\n  Pis('nedosaženo');\nEND;\nPis('po TRY');").arg(statement);
+        QStringLiteral("TRY\n  Pis('před');\n  %1;\n  Pis('nedosaženo');\nEND;\nPis('po TRY');")
+            .arg(statement);
     EXPECT_EQ(run(program(guarded, routines, variables)), lines({"před", "po TRY"})) << c.statement;
     EXPECT_TRUE(runTimeErrors.empty()) << c.statement;
 
@@ -318,7 +311,8 @@ END;
     PisI(x + y);
   END;
   PisI(x);)");
-    EXPECT_EQ(run(program(body, routines, QStringLiteral("i: INTEGER;"))), lines({"111", "211", "311", "11"}));
+    EXPECT_EQ(run(program(body, routines, QStringLiteral("i: INTEGER;"))),
+              lines({"111", "211", "311", "11"}));
     EXPECT_EQ(compiled->StackCount(), compiled->VarCount());
 }
 

@@ -174,10 +174,10 @@ INSTANTIATE_TEST_SUITE_P(
         ArithmeticCase{"TRUE=TRUE", make<TQexRovno>, B(true), B(true), _Boolean, 1, "", 0},
         ArithmeticCase{"TRUE<>FALSE", make<TQexRuzne>, B(true), B(false), _Boolean, 1, "", 0},
         ArithmeticCase{"TRUE<FALSE", make<TQexMensi>, B(true), B(false), kNoValue, 0, "", 3},
-        ArithmeticCase{"NIL=NIL", make<TQexRovno>, QexValue::ofReference(0), QexValue::ofReference(0), _Boolean,
-                       1, "", 0},
-        ArithmeticCase{"NIL<NIL", make<TQexMensi>, QexValue::ofReference(0), QexValue::ofReference(0), _Boolean,
-                       0, "", 0},
+        ArithmeticCase{"NIL=NIL", make<TQexRovno>, QexValue::ofReference(0), QexValue::ofReference(0),
+                       _Boolean, 1, "", 0},
+        ArithmeticCase{"NIL<NIL", make<TQexMensi>, QexValue::ofReference(0), QexValue::ofReference(0),
+                       _Boolean, 0, "", 0},
         ArithmeticCase{"1=TRUE", make<TQexRovno>, I(1), B(true), kNoValue, 0, "", 3}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -218,9 +218,9 @@ TEST(QexOperators, UnaryOperators)
         int error;
     };
     const std::vector<Case> cases = {
-        {I(5), true, _Integer, -5, 0},         {I(INT_MIN), true, _Integer, INT_MIN, 0},
-        {F(2.5), true, _Float, -2.5, 0},       {S("a"), true, kNoValue, 0, 3},
-        {B(true), false, _Boolean, 0, 0},      {I(1), false, kNoValue, 0, 3},
+        {I(5), true, _Integer, -5, 0},    {I(INT_MIN), true, _Integer, INT_MIN, 0},
+        {F(2.5), true, _Float, -2.5, 0},  {S("a"), true, kNoValue, 0, 3},
+        {B(true), false, _Boolean, 0, 0}, {I(1), false, kNoValue, 0, 3},
     };
     for (const Case &c : cases) {
         std::unique_ptr<TQexPtrOperator> op(c.negate ? static_cast<TQexPtrOperator *>(new TQexUnMinus)
@@ -281,27 +281,27 @@ TEST_P(OperatorTypeLists, FollowTheOperands)
     EXPECT_EQ(op->TypeCheck(), c.result != 0) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, OperatorTypeLists,
-    ::testing::Values(TypeCase{"int+int", make<TQexPlus>, kI, kI, kI},
-                      TypeCase{"int+float", make<TQexPlus>, kI, kF, kF},
-                      TypeCase{"byte+float", make<TQexPlus>, kBy, kF, kF},
-                      TypeCase{"char+string", make<TQexPlus>, kC, kS, kS},
-                      TypeCase{"string+int rejected", make<TQexPlus>, kS, kI, 0},
-                      TypeCase{"any+any", make<TQexPlus>, kAnyValueTypes, kAnyValueTypes, kI | kF | kS},
-                      TypeCase{"string-string rejected", make<TQexMinus>, kS, kS, 0},
-                      TypeCase{"int*int", make<TQexKrat>, kI, kI, kI | kF},
-                      TypeCase{"float*int", make<TQexKrat>, kF, kI, kF},
-                      TypeCase{"int/int", make<TQexDeleno>, kI, kI, kF},
-                      TypeCase{"int DIV float", make<TQexDiv>, kI, kF, 0},
-                      TypeCase{"byte MOD int", make<TQexMod>, kBy, kI, kI},
-                      TypeCase{"int<float", make<TQexMensi>, kI, kF, kB},
-                      TypeCase{"char=char", make<TQexRovno>, kC, kC, kB},
-                      TypeCase{"char=string rejected", make<TQexRovno>, kC, kS, 0},
-                      TypeCase{"pointer=pointer", make<TQexRovno>, kP, kP, kB},
-                      TypeCase{"boolean=boolean rejected", make<TQexRovno>, kB, kB, 0},
-                      TypeCase{"bool AND bool", make<TQexAnd>, kB, kB, kB},
-                      TypeCase{"int OR bool rejected", make<TQexOr>, kI, kB, 0}));
+INSTANTIATE_TEST_SUITE_P(Cases, OperatorTypeLists,
+                         ::testing::Values(TypeCase{"int+int", make<TQexPlus>, kI, kI, kI},
+                                           TypeCase{"int+float", make<TQexPlus>, kI, kF, kF},
+                                           TypeCase{"byte+float", make<TQexPlus>, kBy, kF, kF},
+                                           TypeCase{"char+string", make<TQexPlus>, kC, kS, kS},
+                                           TypeCase{"string+int rejected", make<TQexPlus>, kS, kI, 0},
+                                           TypeCase{"any+any", make<TQexPlus>, kAnyValueTypes, kAnyValueTypes,
+                                                    kI | kF | kS},
+                                           TypeCase{"string-string rejected", make<TQexMinus>, kS, kS, 0},
+                                           TypeCase{"int*int", make<TQexKrat>, kI, kI, kI | kF},
+                                           TypeCase{"float*int", make<TQexKrat>, kF, kI, kF},
+                                           TypeCase{"int/int", make<TQexDeleno>, kI, kI, kF},
+                                           TypeCase{"int DIV float", make<TQexDiv>, kI, kF, 0},
+                                           TypeCase{"byte MOD int", make<TQexMod>, kBy, kI, kI},
+                                           TypeCase{"int<float", make<TQexMensi>, kI, kF, kB},
+                                           TypeCase{"char=char", make<TQexRovno>, kC, kC, kB},
+                                           TypeCase{"char=string rejected", make<TQexRovno>, kC, kS, 0},
+                                           TypeCase{"pointer=pointer", make<TQexRovno>, kP, kP, kB},
+                                           TypeCase{"boolean=boolean rejected", make<TQexRovno>, kB, kB, 0},
+                                           TypeCase{"bool AND bool", make<TQexAnd>, kB, kB, kB},
+                                           TypeCase{"int OR bool rejected", make<TQexOr>, kI, kB, 0}));
 
 TEST(QexOperators, ConstantsAndUnaryTypeLists)
 {
@@ -323,8 +323,8 @@ TEST(QexOperators, AssignmentRules)
         bool accepted;
     };
     const std::vector<Case> cases = {
-        {_Float, _Integer, true},   {_Float, _Byte, true},     {_Integer, _Float, false},
-        {_Integer, _Byte, true},    {_String, _Char, true},    {_Char, _String, false},
+        {_Float, _Integer, true},   {_Float, _Byte, true},       {_Integer, _Float, false},
+        {_Integer, _Byte, true},    {_String, _Char, true},      {_Char, _String, false},
         {_Other, _Pointer, true},   {_Pointer, _Integer, false}, {_Boolean, _Integer, false},
         {_Boolean, _Boolean, true},
     };
