@@ -91,3 +91,17 @@ if(VOREM_TESTS AND NOT VOREM_TSAN)
             -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/qex/knihovna
             -P ${CMAKE_CURRENT_SOURCE_DIR}/tests/RunLibraryCase.cmake)
 endif()
+
+# The field-definition readers (".CRT" files, ".DBF" headers): seeds and
+# their mutations replayed on every test run.
+vorem_test(test_script_fielddefs_fuzz
+  SOURCES tests/fuzz_FieldDefinitions.cpp tests/test_FieldDefinitionsFuzzReplay.cpp
+  LIBS vorem_script)
+if(VOREM_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_executable(fuzz_field_definitions tests/fuzz_FieldDefinitions.cpp e_FieldDefElement.cpp)
+  target_include_directories(fuzz_field_definitions PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_options(fuzz_field_definitions PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(fuzz_field_definitions PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_libraries(fuzz_field_definitions PRIVATE Qt6::Core vorem_core vorem_script_files vorem_bde
+                        vorem_port_ui)
+endif()
