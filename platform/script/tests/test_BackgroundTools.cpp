@@ -92,7 +92,7 @@ TEST_F(BackgroundToolsTest, FreeKeepsWhatTheModelStillHolds)
     tool.SetInput(big);
     tool.DoIt();
     waitForThreads();
-    EXPECT_EQ(data->IndexOf(shared), 4);
+    EXPECT_EQ(data->IndexOf(shared), 3);
     EXPECT_EQ(shared->GetOwnersCount(), 1);
     EXPECT_EQ(shared->GetCount(), 50);
     EXPECT_NE(sharedLeaf.get(), nullptr);

@@ -39,19 +39,19 @@ TOwnerEntity *addSet(TEntity &parent, const QString &name, const QList<QPair<QSt
 
 TEST_F(ElementToolsTest, FindOrCreateOwnersAndPropertiesByName)
 {
-    EXPECT_EQ(value(QStringLiteral("DATA.TFindOrCreateElement(TStringEntity, B).Value")), QStringLiteral("vb"));
+    EXPECT_EQ(value(QStringLiteral("DATA.TFindOrCreateElement('TStringEntity', 'B').Value")), QStringLiteral("vb"));
     EXPECT_EQ(data->GetCount(), 3);
-    line(QStringLiteral("DATA.TFindOrCreateElement(TStringEntity, D).Value = 'vd'"));
+    line(QStringLiteral("DATA.TFindOrCreateElement('TStringEntity', 'D').Value = 'vd'"));
     ASSERT_EQ(data->GetCount(), 4);
     EXPECT_EQ(static_cast<TStringEntity *>(data->FindElementName(QStringLiteral("D")))->Value(), QStringLiteral("vd"));
     // An unregistered class creates nothing.
-    line(QStringLiteral("DATA.TFindOrCreateElement(TNeznama, E)"));
+    line(QStringLiteral("DATA.TFindOrCreateElement('TNeznama', 'E')"));
     EXPECT_EQ(data->GetCount(), 4);
 
     EXPECT_EQ(value(QStringLiteral("DATA.A.TIsMyOwner(DATA)")), QStringLiteral("true"));
     EXPECT_EQ(value(QStringLiteral("DATA.A.TIsMyOwner(DATA.B)")), QStringLiteral("false"));
-    EXPECT_EQ(value(QStringLiteral("DATA.A.TGetPropertyStringByName(Value)")), QStringLiteral("va"));
-    line(QStringLiteral("DATA.A.TSetPropertyStringByName(Value, 'nová, hodnota')"));
+    EXPECT_EQ(value(QStringLiteral("DATA.A.TGetPropertyStringByName('Value')")), QStringLiteral("va"));
+    line(QStringLiteral("DATA.A.TSetPropertyStringByName('Value', 'nová, hodnota')"));
     EXPECT_EQ(value(QStringLiteral("DATA.A.Value")), QStringLiteral("nová, hodnota"));
 
     // The owner of a class that has the given owner among its owners.
@@ -74,7 +74,8 @@ TEST_F(ElementToolsTest, FindOrCreateOwnersAndPropertiesByName)
 
 TEST_F(ElementToolsTest, CopyIsFreeUntilAddedSomewhere)
 {
-    ASSERT_EQ(value(QStringLiteral("kopie:TElement = DATA.A.TCreateElementCopy()")), QString());
+    line(QStringLiteral("kopie:TElement = DATA.A.TCreateElementCopy()"));
+    ASSERT_TRUE(errors.empty());
     line(QStringLiteral("DATA.NextElement = kopie"));
     ASSERT_EQ(data->GetCount(), 4);
     auto *copy = dynamic_cast<TStringEntity *>(data->Get(3));
@@ -119,12 +120,12 @@ TEST_F(ElementToolsTest, IncCountsAnIntegerElementUp)
     n->SetName(QStringLiteral("N"));
     n->SetValue(40);
     data->AddElement(n);
-    line(QStringLiteral("DATA.N.TInc(2)"));
+    line(QStringLiteral("DATA.N.TInc('2')"));
     EXPECT_EQ(n->Value(), 42);
-    line(QStringLiteral("DATA.N.TInc(-50)"));
+    line(QStringLiteral("DATA.N.TInc('-50')"));
     EXPECT_EQ(n->Value(), -8);
     // Another element is left alone.
-    line(QStringLiteral("DATA.A.TInc(1)"));
+    line(QStringLiteral("DATA.A.TInc('1')"));
     EXPECT_EQ(value(QStringLiteral("DATA.A.Value")), QStringLiteral("va"));
 }
 
@@ -133,16 +134,16 @@ TEST_F(ElementToolsTest, SumsAndAverages)
     addSet(*data, QStringLiteral("Plochy"), {{"1", "2.5"}, {"2", "1,25"}, {"3", "neni"}, {"4", "0.125"}});
     addSet(*data, QStringLiteral("Prazdna"), {});
     const char *cases[][2] = {
-        {"DATA.Plochy.TSumProperty(Value)", "3.875"},
-        {"DATA.Plochy.TSumProperty(Value, -1)", "3.9"},
+        {"DATA.Plochy.TSumProperty('Value')", "3.875"},
+        {"DATA.Plochy.TSumProperty('Value', '-1')", "3.9"},
         {"DATA.Plochy.TSumProperty()", "0"},
-        {"DATA.Prazdna.TSumProperty(Value)", "0"},
-        {"DATA.A.TSumProperty(Value)", "0"},
-        {"DATA.Plochy.TAverageProperty(Value)", "0.96875"},
-        {"DATA.Plochy.TAverageProperty(Value, -2)", "0.97"},
+        {"DATA.Prazdna.TSumProperty('Value')", "0"},
+        {"DATA.A.TSumProperty('Value')", "0"},
+        {"DATA.Plochy.TAverageProperty('Value')", "0.96875"},
+        {"DATA.Plochy.TAverageProperty('Value', '-2')", "0.97"},
         // Weights that are not above 0 count 1 each.
-        {"DATA.Plochy.TAverageProperty(Value, 0, Name)", "0.55"},
-        {"DATA.Plochy.TAverageProperty(Value, 0, _ClassName)", "0.96875"},
+        {"DATA.Plochy.TAverageProperty('Value', '0', 'Name')", "0.55"},
+        {"DATA.Plochy.TAverageProperty('Value', '0', '_ClassName')", "0.96875"},
     };
     for (const auto &[line_, expected] : cases)
         EXPECT_EQ(value(QString::fromLatin1(line_)), QString::fromLatin1(expected)) << line_;
@@ -162,9 +163,9 @@ TEST_F(ElementToolsTest, SumOfVectorsGivesADirection)
         item->SetStringByName(QStringLiteral("Delka"), FloatToText(length));
         set->AddElement(item);
     }
-    EXPECT_NEAR(TextToFloat(value(QStringLiteral("DATA.Vektory.TSumVectors(Uhel, Delka)"))), 9 * pi / 8, 1e-12);
-    EXPECT_EQ(value(QStringLiteral("DATA.Vektory.TSumVectors(Uhel, Delka, -2)")), QStringLiteral("3.53"));
-    EXPECT_EQ(value(QStringLiteral("DATA.Vektory.TSumVectors(Uhel)")), QStringLiteral("0"));
+    EXPECT_NEAR(TextToFloat(value(QStringLiteral("DATA.Vektory.TSumVectors('Uhel', 'Delka')"))), 9 * pi / 8, 1e-12);
+    EXPECT_EQ(value(QStringLiteral("DATA.Vektory.TSumVectors('Uhel', 'Delka', '-2')")), QStringLiteral("3.53"));
+    EXPECT_EQ(value(QStringLiteral("DATA.Vektory.TSumVectors('Uhel')")), QStringLiteral("0"));
 }
 
 } // namespace

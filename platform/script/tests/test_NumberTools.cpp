@@ -42,13 +42,13 @@ TEST(RoundToPowerOfTen, HalvesAndAHairBelowGoAwayFromZero)
 
 TEST_F(NumberToolsTest, RoundToTakesAndGivesBackAFloatElement)
 {
-    EXPECT_EQ(value(QStringLiteral("TRoundTo('2,675', -2)")), QStringLiteral("2.68"));
+    EXPECT_EQ(value(QStringLiteral("TRoundTo('2,675', '-2')")), QStringLiteral("2.68"));
     auto *f = new TFloatElement;
     f->SetName(QStringLiteral("F"));
     f->SetValue(1234.5);
     data->AddElement(f);
     // With a float element the one parameter is the digit.
-    EXPECT_EQ(value(QStringLiteral("DATA.F.TRoundTo(2)")), QStringLiteral("1200"));
+    EXPECT_EQ(value(QStringLiteral("DATA.F.TRoundTo('2')")), QStringLiteral("1200"));
     EXPECT_DOUBLE_EQ(f->Value(), 1200);
 }
 
@@ -60,25 +60,26 @@ TEST_F(NumberToolsTest, AnglesDistancesAndComparisons)
         double expected;
     };
     const Case cases[] = {
-        {"TAngle22PI(-1.5707963267948966)", 3 * pi / 2},
-        {"TAngle22PI(6.283185307179586)", 2 * pi},
-        {"TAngle22PI(15.707963267948966)", pi / 2},
-        {"TAngle22PI(-6.283185307179586)", 0},
-        {"TDistance(1, 2, 4, 6)", 5},
-        {"T_Angle(0, 0, 0, 5)", pi / 2},
-        {"T_Angle(0, 0, -1, 0)", pi},
+        {"TAngle22PI('-1.5707963267948966')", 3 * pi / 2},
+        {"TAngle22PI('6.283185307179586')", 2 * pi},
+        {"TAngle22PI('15.707963267948966')", pi}, // 5π
+        {"TAngle22PI('-6.283185307179586')", 0},
+        {"TDistance('1', '2', '4', '6')", 5},
+        {"T_Angle('0', '0', '0', '5')", pi / 2},
+        {"T_Angle('0', '0', '-1', '0')", pi},
     };
     for (const Case &c : cases)
-        EXPECT_NEAR(TextToFloat(value(QString::fromLatin1(c.line))), c.expected, 1e-12) << c.line;
+        EXPECT_NEAR(TextToFloat(value(QString::fromLatin1(c.line))), c.expected, 1e-12)
+            << c.line << " " << value(QString::fromLatin1(c.line)).toStdString();
 
     const char *comparisons[][2] = {
-        {"TCompareValue(1, 2)", "-1"},          {"TCompareValue(2, 1)", "1"},
-        {"TCompareValue(1, 1.05, 0.1)", "0"},   {"TCompareValue(1, 1.05, 0.01)", "-1"},
-        {"TCompareDateTime(45292.5, 45292.5)", "0"},
+        {"TCompareValue('1', '2')", "-1"},          {"TCompareValue('2', '1')", "1"},
+        {"TCompareValue('1', '1.05', '0.1')", "0"},   {"TCompareValue('1', '1.05', '0.01')", "-1"},
+        {"TCompareDateTime('45292.5', '45292.5')", "0"},
         // Times within the same millisecond are equal.
-        {"TCompareDateTime(45292.5, 45292.5000000001)", "0"},
-        {"TCompareDateTime(45292.5, 45292.6)", "-1"},
-        {"TCompareDateTime(45293, 45292.6)", "1"},
+        {"TCompareDateTime('45292.5', '45292.5000000001')", "0"},
+        {"TCompareDateTime('45292.5', '45292.6')", "-1"},
+        {"TCompareDateTime('45293', '45292.6')", "1"},
     };
     for (const auto &[line, expected] : comparisons)
         EXPECT_EQ(value(QString::fromLatin1(line)), QString::fromLatin1(expected)) << line;

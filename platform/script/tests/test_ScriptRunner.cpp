@@ -74,10 +74,10 @@ TEST_F(ScriptRunnerTest, ForEachRunsOncePerChildWithItAsTheActiveElement)
     EXPECT_EQ(variable->ElementClass(), QStringLiteral("TElement"));
 
     // From a script line: positions are folder, file, then the variables.
-    line(QStringLiteral("DATA.Mnozina.TForEachDoScript('%1', kazdy.qex, DATA.C)").arg(dir.path()));
+    line(QStringLiteral("DATA.Mnozina.TForEachDoScript('%1', 'kazdy.qex', DATA.C)").arg(dir.path()));
     EXPECT_EQ(static_cast<TStringEntity *>(set->Get(2))->Value(), QStringLiteral("Z!!"));
     // Not an entity: nothing runs.
-    line(QStringLiteral("DATA.A.TForEachDoScript('%1', kazdy.qex)").arg(dir.path()));
+    line(QStringLiteral("DATA.A.TForEachDoScript('%1', 'kazdy.qex')").arg(dir.path()));
     EXPECT_EQ(valueOf("A"), QStringLiteral("va"));
 }
 

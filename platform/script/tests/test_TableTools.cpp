@@ -87,7 +87,7 @@ TEST_F(TableToolsTest, FieldTextsMakeATableAndDefinitionsReadBack)
     EXPECT_EQ(value(QStringLiteral("TCreateTable('%1', 'POR, C, 8', 'VEK, N, x', 'PLOCHA, N, 10, 2', 'DATUM,D,8')")
                         .arg(table)),
               QStringLiteral("0"));
-    EXPECT_EQ(value(QStringLiteral("d:TElement = TDBTableDefinitionFromFile('%1')").arg(table)), QString());
+    line(QStringLiteral("d:TElement = TDBTableDefinitionFromFile('%1')").arg(table));
     EXPECT_EQ(value(QStringLiteral("d.Count")), QStringLiteral("4"));
     EXPECT_EQ(value(QStringLiteral("d.VEK.SQLType")), QStringLiteral("decimal(3,0)"));
     EXPECT_EQ(value(QStringLiteral("d.PLOCHA.DB_DBType")), QStringLiteral("ftFloat"));

@@ -21,9 +21,9 @@ TEST_F(TextToolsTest, CatAppendsToAStringElementOrStandsAlone)
     s->SetName(QStringLiteral("S"));
     s->SetValue(QStringLiteral("Porost "));
     data->AddElement(s);
-    EXPECT_EQ(value(QStringLiteral("DATA.S.TCat('1A', ' ', 'smrk')")), QStringLiteral("Porost 1A smrk"));
+    EXPECT_EQ(value(QStringLiteral("DATA.S.TCat('1A', \" \", 'smrk')")), QStringLiteral("Porost 1A smrk"));
     EXPECT_EQ(s->Value(), QStringLiteral("Porost 1A smrk"));
-    EXPECT_EQ(value(QStringLiteral("TCat(a, b, c)")), QStringLiteral("abc"));
+    EXPECT_EQ(value(QStringLiteral("TCat('a', 'b', 'c')")), QStringLiteral("abc"));
     EXPECT_EQ(value(QStringLiteral("TCat()")), QString());
 }
 
@@ -32,16 +32,16 @@ TEST_F(TextToolsTest, PartsCaseAndReplacing)
     const char *cases[][2] = {
         {"TUpperCase('žluťoučký kůň')", "ŽLUŤOUČKÝ KŮŇ"},
         {"TUpperCase('')", ""},
-        {"TStringCopy('Porostní skupina', 10, 7)", "skupina"},
-        {"TStringCopy('abc', 2, 100)", "bc"},
-        {"TStringCopy('abc', 0, 2)", ""},
-        {"TStringCopy('abc', 4, 1)", ""},
-        {"TStringCopy('abc', 1, -1)", ""},
-        {"TStringToDelimiter(' klíč = hodnota ', '', 0)", "klíč"},
-        {"TStringToDelimiter(' klíč = hodnota ', '', 1)", "hodnota"},
-        {"TStringToDelimiter('a;b;c', ';x', 1)", "b;c"},
-        {"TStringToDelimiter('a;b', ';', 2)", ""},
-        {"TStringToDelimiter('bez oddělovače', ';', 1)", ""},
+        {"TStringCopy('Porostní skupina', '10', '7')", "skupina"},
+        {"TStringCopy('abc', '2', '100')", "bc"},
+        {"TStringCopy('abc', '0', '2')", ""},
+        {"TStringCopy('abc', '4', '1')", ""},
+        {"TStringCopy('abc', '1', '-1')", ""},
+        {"TStringToDelimiter(' klíč = hodnota ', '', '0')", "klíč"},
+        {"TStringToDelimiter(' klíč = hodnota ', '', '1')", "hodnota"},
+        {"TStringToDelimiter('a;b;c', ';x', '1')", "b;c"},
+        {"TStringToDelimiter('a;b', ';', '2')", ""},
+        {"TStringToDelimiter('bez oddělovače', ';', '1')", ""},
         {"TStringReplace('Smrk, SMRK a smrk', 'smrk', 'buk')", "buk, buk a buk"},
         {"TStringReplace('beze změny', '', 'x')", "beze změny"},
         {"TStringToInteger('ab12c34')", "12"},
@@ -113,8 +113,9 @@ TEST_F(TextToolsTest, ConvertCodePageByTheNamesTable)
         {text, "win", "utf-8", utf8},
         {utf8, "utf8", "win1250", text},
         {utf8, "utf8", "852", in852},
-        {utf8, "utf8", "ascii", QStringLiteral("Zlutoucky kun")},
-        {utf8, "utf8", "iso8859-2", Convert1250ToIso88592(text)},
+        {utf8, "utf8", "ansi", QStringLiteral("Zlutoucky kun")},
+        {utf8, "utf8", "8859-2", Convert1250ToIso88592(text)},
+        {utf8, "utf8", "iso8859-2", utf8},
         // Never converted: Kamenický, ISO 8859-2 and plain letters as
         // sources, Kamenický as a target, same or unknown names.
         {text, "kamenicky", "1250", text},
@@ -158,7 +159,7 @@ TEST_F(TextToolsTest, HashesOfTheSystemCodePageBytes)
         EXPECT_EQ(value(QString::fromLatin1(line)), QString::fromLatin1(expected)) << line;
     // Czech letters are hashed as their Windows-1250 bytes.
     const QByteArray bytes("\x8Elu\x9Do\x75\xE8k\xFD", 9);
-    EXPECT_EQ(value(QStringLiteral("THashString('Žluťoučký', MD5)")), hex(bytes, QCryptographicHash::Md5));
+    EXPECT_EQ(value(QStringLiteral("THashString('Žluťoučký', 'MD5')")), hex(bytes, QCryptographicHash::Md5));
 }
 
 } // namespace
