@@ -4,7 +4,7 @@
 // the record kind (a box published as a whole, never stored) and the text
 // of date-time values.
 
-#include "platform/core/elements/Reflection.h"
+#include "platform/core/elements/e_Entity.h"
 #include "platform/geometry/e_Coordinate.h"
 
 #include <QVariantList>
@@ -31,6 +31,27 @@ template <typename C> PropInfo DoubleRectProperty(const char *name, TDoubleRect 
     };
     return p;
 }
+
+// The child an entity's field remembers, while it still is one of the
+// entity's children; an element that left (freed or removed meanwhile) is
+// forgotten. HeldChild also finds the child by class when the field is
+// empty.
+template <typename T> T *StillChild(const TEntity &owner, T *&field)
+{
+    if (field && owner.IndexOf(field) < 0)
+        field = nullptr;
+    return field;
+}
+
+template <typename T> T *HeldChild(const TEntity &owner, T *&field)
+{
+    if (!StillChild(owner, field))
+        field = static_cast<T *>(owner.FindElementClass(T::staticClass()));
+    return field;
+}
+
+// A new identity in the braced upper-case form, 38 characters.
+QString NewUUIDText();
 
 // A date-time (days since 30 December 1899, the time of day as the
 // fraction) in the user's default short date-time format.

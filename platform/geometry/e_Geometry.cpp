@@ -5,8 +5,6 @@
 #include "platform/geometry/GeometryKinds.h"
 #include "platform/geometry/PlaneGeometry.h"
 
-#include <QUuid>
-
 namespace pluvo {
 
 // ---------------------------------------------------------------- TGeometry
@@ -39,7 +37,7 @@ QString TGeometry::TimeStampString() const
 
 void TGeometry::CreateUUID()
 {
-    m_uuid = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+    m_uuid = NewUUIDText();
 }
 
 bool TGeometry::IsHit(const TCoordinate *c, double tolerance) const

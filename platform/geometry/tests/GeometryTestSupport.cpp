@@ -1,10 +1,13 @@
 #include "GeometryTestSupport.h"
 
-#include "platform/core/startup/CoreRegistration.h"
 #include "platform/core/elements/PropertyText.h"
+#include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/startup/CoreRegistration.h"
+#include "platform/core/world/t_OldMainTool.h"
 #include "platform/geometry/GeometryRegistration.h"
 #include "platform/geometry/e_BGIText.h"
 #include "platform/geometry/e_RectElements.h"
+#include "platform/geometry/e_WCS.h"
 
 #include <QHash>
 
@@ -18,6 +21,34 @@ void registerGeometryClasses()
     done = true;
     RegisterCoreClasses();
     InitGeometryModule();
+}
+
+TPolyLineAreaElement *makeBorder(std::initializer_list<std::pair<TPolyLineElement *, bool>> lines)
+{
+    auto *area = new TPolyLineAreaElement;
+    for (const auto &[line, begin] : lines)
+        area->AddPolyLine(line, begin);
+    return area;
+}
+
+void GeometryWorldTest::SetUp()
+{
+    GeometryTest::SetUp();
+    auto *mainTool = new TOldMainTool;
+    world = mainTool->CreateWorld(GetRegisteredClass(QStringLiteral("TWCSWorld")));
+    ASSERT_EQ(World(), world);
+}
+
+void GeometryWorldTest::TearDown()
+{
+    delete world; // frees the main tool and every waiting message
+    EXPECT_EQ(World(), nullptr);
+}
+
+void GeometryWorldTest::pump()
+{
+    for (int guard = 0; guard < 100 && world->Queue().PendingCount() > 0; ++guard)
+        world->ProcessMessages();
 }
 
 std::vector<TDoubleCoord> pointsOf(const TPolyElement &line)

@@ -4,9 +4,9 @@
 
 #include "GeometryTestSupport.h"
 
+#include "platform/core/elements/OldStream.h"
 #include "platform/core/modelfile/ModelFileReader.h"
 #include "platform/core/modelfile/ModelFileWriter.h"
-#include "platform/core/elements/OldStream.h"
 #include "platform/geometry/e_BGIText.h"
 #include "platform/geometry/e_RectElements.h"
 #include "platform/port/ui/ScriptedHost.h"
