@@ -4,7 +4,9 @@
 // the record kind (a box published as a whole, never stored) and the text
 // of date-time values.
 
+#include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/e_Entity.h"
+#include "platform/core/elements/e_PluvoMessage.h"
 #include "platform/geometry/e_Coordinate.h"
 
 #include <QVariantList>
@@ -48,6 +50,17 @@ template <typename T> T *HeldChild(const TEntity &owner, T *&field)
     if (!StillChild(owner, field))
         field = static_cast<T *>(owner.FindElementClass(T::staticClass()));
     return field;
+}
+
+// The handling of messages by the classes that take in pieces of cut
+// geometries: the handling of `Base` first; message 64 that stays
+// unhandled goes to the class's on_tm_DivideGeometry.
+template <typename Base, typename C> void HandleWithDivide(C &self, TPluvoMessage *&message, bool &handled)
+{
+    handled = false;
+    self.Base::HandleMessage(message, handled);
+    if (!handled && message && message->Message() == tm_DivideGeometry)
+        self.on_tm_DivideGeometry(message, handled);
 }
 
 // A new identity in the braced upper-case form, 38 characters.

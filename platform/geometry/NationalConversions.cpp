@@ -55,6 +55,9 @@ constexpr double kGkFalseEasting = 85.203;
 
 // Where the forward conversion of an inverse answer must land.
 constexpr double kInverseResidual = 1e-3;
+// Iterations of the way back stop once a step changes an angle (or its
+// sine) by less than this: far below a micrometre on the ground.
+constexpr double kSettled = 1e-14;
 
 struct Geocentric {
     double X, Y, Z;
@@ -123,11 +126,15 @@ void besselToWgs84(double phiB, double lambdaB, double hB, double &phi, double &
     const double p = std::sqrt(x * x + y * y);
     lambda = std::atan2(y, x);
     phi = std::atan2(z, p * (1.0 - kWgsE2));
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 10; ++i) {
         const double s = std::sin(phi);
         const double n = kWgsA / std::sqrt(1.0 - kWgsE2 * s * s);
         const double h = p / std::cos(phi) - n;
-        phi = std::atan2(z, p * (1.0 - kWgsE2 * n / (n + h)));
+        const double next = std::atan2(z, p * (1.0 - kWgsE2 * n / (n + h)));
+        const bool settled = std::abs(next - phi) < kSettled;
+        phi = next;
+        if (settled)
+            break;
     }
 }
 
@@ -172,9 +179,13 @@ bool jtskToBessel(const TJTSKPoint &point, double &phiB, double &lambdaB)
     // eccentricity term shrinks the error by e² a step).
     const double q = std::pow((1.0 + sinU) / (1.0 - sinU) / kKrovakK, 1.0 / kKrovakAlpha);
     double s = (q - 1.0) / (q + 1.0);
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 10; ++i) {
         const double g = q * std::pow((1.0 + kBesselE * s) / (1.0 - kBesselE * s), kBesselE);
-        s = (g - 1.0) / (g + 1.0);
+        const double next = (g - 1.0) / (g + 1.0);
+        const bool settled = std::abs(next - s) < kSettled;
+        s = next;
+        if (settled)
+            break;
     }
     phiB = std::asin(s);
     return finite(phiB, lambdaB);

@@ -1,7 +1,6 @@
 #include "platform/geometry/e_GECollections.h"
 
 #include "platform/core/elements/ChildField.h"
-#include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/e_PluvoMessage.h"
 #include "platform/geometry/GeometryKinds.h"
 #include "platform/geometry/e_Properties.h"
@@ -14,18 +13,12 @@ PLUVO_DEFINE_CLASS(TGeometryElementCollection, TRectEntity, "e_GECollections")
 
 void TGeometryElementCollection::declareProperties(PropertyTable<TGeometryElementCollection> &t)
 {
-    t.add("Color", &TGeometryElementCollection::Color, &TGeometryElementCollection::SetColor);
-    t.add("UseColor", &TGeometryElementCollection::UseColor, &TGeometryElementCollection::SetUseColor);
-    t.add("Symbol", &TGeometryElementCollection::Symbol, &TGeometryElementCollection::SetSymbol);
-    t.add("UseSymbol", &TGeometryElementCollection::UseSymbol, &TGeometryElementCollection::SetUseSymbol);
+    declareOverrides(t);
 }
 
 void TGeometryElementCollection::HandleMessage(TPluvoMessage *&message, bool &handled)
 {
-    handled = false;
-    TRectEntity::HandleMessage(message, handled);
-    if (!handled && message && message->Message() == tm_DivideGeometry)
-        on_tm_DivideGeometry(message, handled);
+    HandleWithDivide<TRectEntity>(*this, message, handled);
 }
 
 void TGeometryElementCollection::on_tm_DivideGeometry(TPluvoMessage *&message, bool &)
@@ -47,10 +40,7 @@ void TComplicatedGECollection::declareProperties(PropertyTable<TComplicatedGECol
 {
     t.add("Properties", &TComplicatedGECollection::Properties, &TComplicatedGECollection::SetProperties,
           {tkUnknown, StoredMode::Never});
-    t.add("Color", &TComplicatedGECollection::Color, &TComplicatedGECollection::SetColor);
-    t.add("UseColor", &TComplicatedGECollection::UseColor, &TComplicatedGECollection::SetUseColor);
-    t.add("Symbol", &TComplicatedGECollection::Symbol, &TComplicatedGECollection::SetSymbol);
-    t.add("UseSymbol", &TComplicatedGECollection::UseSymbol, &TComplicatedGECollection::SetUseSymbol);
+    declareOverrides(t);
     t.add("Text", &TComplicatedGECollection::Text, &TComplicatedGECollection::SetText);
     t.add("Visible", &TComplicatedGECollection::Visible, &TComplicatedGECollection::SetVisible);
     t.add("Enabled", &TComplicatedGECollection::Enabled, &TComplicatedGECollection::SetEnabled);

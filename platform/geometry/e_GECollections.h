@@ -13,29 +13,45 @@ namespace pluvo {
 class TDynamicProperties;
 class TPluvoMessage;
 
-class TGeometryElementCollection : public TRectEntity {
-    PLUVO_CLASS(TGeometryElementCollection, TRectEntity)
+// The colour and symbol a layer draws its objects with when told to use
+// them; how belongs to the display. UseSymbol is a Boolean in layer
+// collections and a number in the tree of sub-layers.
+template <typename UseSymbolType> class LayerOverrides {
 public:
-    // A new map object split off one of the layer's objects (the message's
-    // data) becomes one of the layer's objects.
-    virtual void on_tm_DivideGeometry(TPluvoMessage *&message, bool &handled);
-
     int Color() const { return m_color; }
     void SetColor(int v) { m_color = v; }
     bool UseColor() const { return m_useColor; }
     void SetUseColor(bool v) { m_useColor = v; }
     int Symbol() const { return m_symbol; }
     void SetSymbol(int v) { m_symbol = v; }
-    bool UseSymbol() const { return m_useSymbol; }
-    void SetUseSymbol(bool v) { m_useSymbol = v; }
+    UseSymbolType UseSymbol() const { return m_useSymbol; }
+    void SetUseSymbol(UseSymbolType v) { m_useSymbol = v; }
 
-    void HandleMessage(TPluvoMessage *&message, bool &handled) override;
+protected:
+    // Publishes Color, UseColor, Symbol and UseSymbol, all stored.
+    template <typename C> static void declareOverrides(PropertyTable<C> &t)
+    {
+        t.add("Color", &C::Color, &C::SetColor);
+        t.add("UseColor", &C::UseColor, &C::SetUseColor);
+        t.add("Symbol", &C::Symbol, &C::SetSymbol);
+        t.add("UseSymbol", &C::UseSymbol, &C::SetUseSymbol);
+    }
 
 private:
     int m_color = 0;
     bool m_useColor = false;
     int m_symbol = 0;
-    bool m_useSymbol = false;
+    UseSymbolType m_useSymbol = 0;
+};
+
+class TGeometryElementCollection : public TRectEntity, public LayerOverrides<bool> {
+    PLUVO_CLASS(TGeometryElementCollection, TRectEntity)
+public:
+    // A new map object split off one of the layer's objects (the message's
+    // data) becomes one of the layer's objects.
+    virtual void on_tm_DivideGeometry(TPluvoMessage *&message, bool &handled);
+
+    void HandleMessage(TPluvoMessage *&message, bool &handled) override;
 };
 
 class TPointCollection : public TGeometryElementCollection {
@@ -55,7 +71,7 @@ class TAreaCollection : public TGeometryElementCollection {
 };
 
 // A tree of named sub-layers with a property list of its own.
-class TComplicatedGECollection : public TRectEntity {
+class TComplicatedGECollection : public TRectEntity, public LayerOverrides<int> {
     PLUVO_CLASS(TComplicatedGECollection, TRectEntity)
 public:
     // The first TDynamicProperties child, found on first use and
@@ -75,14 +91,6 @@ public:
     TElement *GetLayers(int index) { return Get(index); }
     void SetLayer(const QString &, TComplicatedGECollection *) {}
 
-    int Color() const { return m_color; }
-    void SetColor(int v) { m_color = v; }
-    bool UseColor() const { return m_useColor; }
-    void SetUseColor(bool v) { m_useColor = v; }
-    int Symbol() const { return m_symbol; }
-    void SetSymbol(int v) { m_symbol = v; }
-    int UseSymbol() const { return m_useSymbol; }
-    void SetUseSymbol(int v) { m_useSymbol = v; }
     QString Text() const { return m_text; }
     void SetText(const QString &v) { m_text = v; }
     bool Visible() const { return m_visible; }
@@ -95,10 +103,6 @@ public:
 private:
     // One of the children; read only while it still is one (HeldChild).
     mutable TDynamicProperties *m_properties = nullptr;
-    int m_color = 0;
-    bool m_useColor = false;
-    int m_symbol = 0;
-    int m_useSymbol = 0;
     QString m_text;
     bool m_visible = false;
     bool m_enabled = false;

@@ -21,11 +21,7 @@ PLUVO_DEFINE_CLASS(TGeometryElement, TRectEntity, "e_GeometryElement")
 
 void TGeometryElement::declareProperties(PropertyTable<TGeometryElement> &t)
 {
-    t.add("UUID", &TGeometryElement::UUID, &TGeometryElement::SetUUID);
-    t.add("TimeStamp", &TGeometryElement::TimeStamp, &TGeometryElement::SetTimeStamp);
-    t.addReadOnly("TimeStampString", &TGeometryElement::TimeStampString);
-    t.add("UID", &TGeometryElement::UID, &TGeometryElement::SetUID);
-    t.addWriteOnly("NewUUID", &TGeometryElement::SetNewUUID);
+    declareIdentity(t);
     t.addReadOnly("SpaceID", &TGeometryElement::SpaceID);
     t.add("Group", &TGeometryElement::Group, &TGeometryElement::SetGroupProp, kNotStored);
     t.add("Geometry", &TGeometryElement::Geometry, &TGeometryElement::SetGeometry, kNotStored);
@@ -56,16 +52,6 @@ void TGeometryElement::SetGeometry(TGeometry *geometry)
     m_geometry = geometry;
     if (IndexOf(geometry) < 0)
         AddElement(geometry);
-}
-
-QString TGeometryElement::TimeStampString() const
-{
-    return DateTimeText(m_timeStamp);
-}
-
-void TGeometryElement::CreateUUID()
-{
-    m_uuid = NewUUIDText();
 }
 
 double TGeometryElement::Angle() const
@@ -200,10 +186,7 @@ void TGeometryElement::AddGeometry(TGeometry *geometry)
 
 void TGeometryElement::HandleMessage(TPluvoMessage *&message, bool &handled)
 {
-    handled = false;
-    TRectEntity::HandleMessage(message, handled);
-    if (!handled && message && message->Message() == tm_DivideGeometry)
-        on_tm_DivideGeometry(message, handled);
+    HandleWithDivide<TRectEntity>(*this, message, handled);
 }
 
 void TGeometryElement::on_tm_DivideGeometry(TPluvoMessage *&message, bool &)

@@ -20,7 +20,7 @@ namespace pluvo {
 
 class TProperties;
 
-class TGeometryElement : public TRectEntity {
+class TGeometryElement : public TRectEntity, public ObjectIdentity {
     PLUVO_CLASS(TGeometryElement, TRectEntity)
 public:
     TGeometryElement() = default;
@@ -55,19 +55,6 @@ public:
     void SetNextGeometry(TGeometry *geometry) { AddGeometry(geometry); }
 
     // Published values.
-    double TimeStamp() const { return m_timeStamp; }
-    void SetTimeStamp(double v) { m_timeStamp = v; }
-    QString TimeStampString() const;
-    QString UUID() const { return m_uuid; }
-    void SetUUID(const QString &v) { m_uuid = v; }
-    QString UID() const { return m_uid; }
-    void SetUID(const QString &v) { m_uid = v; }
-    void SetNewUUID(bool create)
-    {
-        if (create)
-            CreateUUID();
-    }
-    void CreateUUID();
     int SpaceID() const { return GetSpaceID(); }
     int Group() const { return GetGroup(); }
     void SetGroupProp(int v) { SetGroup(v); }
@@ -101,9 +88,6 @@ public:
 private:
     // One of the children; read only while it still is one (HeldChild).
     mutable TGeometry *m_geometry = nullptr;
-    double m_timeStamp = 0.0;
-    QString m_uuid;
-    QString m_uid;
 };
 
 class TPropertyGeometryElement : public TGeometryElement {

@@ -64,6 +64,8 @@ template <typename Area = TAreaElement> Area *makeArea(std::initializer_list<TDo
 TPolyLineAreaElement *makeBorder(std::initializer_list<std::pair<TPolyLineElement *, bool>> lines);
 
 std::vector<TDoubleCoord> pointsOf(const TPolyElement &line);
+// The names of the entity's children, in order.
+QStringList namesOf(const TEntity &entity);
 
 // A world of the program's class (TWCSWorld) with its main tool, made
 // through the main tool as start-up makes it, and a scripted host.
@@ -87,6 +89,14 @@ namespace pluvo::test {
 // a multi-line whose parts are shared with the layer, rect elements and
 // stroke-font texts. Owned by the caller.
 TRectEntity *buildRichLayer();
+
+// A layer of map objects over areas in every form: an object with a
+// property list whose area has a hole, an object without geometry keeping
+// a box of its own, a multi-area, two areas bordered by lines they share
+// with each other and with a line layer (one of them with a line-bordered
+// hole), a tree of named sub-layers and the coordinate-system library.
+// Owned by the caller.
+TRectEntity *buildAreaLayer();
 
 // Compares two trees: classes, the text of every stored property, child
 // lists, and sharing (an element met twice on one side must be met twice

@@ -33,14 +33,6 @@ TPropertyGeometryElement *objectWithLine(const QString &name)
     return object;
 }
 
-QStringList namesOf(const TEntity &layer)
-{
-    QStringList names;
-    for (const TElement *e : layer.Children())
-        names << e->GetName();
-    return names;
-}
-
 } // namespace
 
 class GeometryElements : public GeometryTest {};

@@ -34,14 +34,6 @@ public:
     int comparisons = 0;
 };
 
-QStringList namesOf(const TEntity &entity)
-{
-    QStringList names;
-    for (const TElement *e : entity.Children())
-        names << e->GetName();
-    return names;
-}
-
 } // namespace
 
 class Overlay : public GeometryTest {};
