@@ -1,14 +1,16 @@
 # make run   - install dependencies, build, start VOREM
-# make test  - install dependencies, build with sanitizers, run every test
+# make test  - install dependencies, build with sanitizers, run every test;
+#              then the threading tests once more under ThreadSanitizer
 # make bench - release build of the benchmarks, then run them
 
 JOBS      ?= $(shell nproc)
 RUN_DIR   := build/release
 TEST_DIR  := build/test
+TSAN_DIR  := build/tsan
 BENCH_DIR := build/bench
 CMAKE_GEN := -G Ninja
 
-.PHONY: all deps run test bench build-run build-test clean
+.PHONY: all deps run test bench build-run build-test build-tsan clean
 
 all: build-run
 
@@ -29,8 +31,17 @@ build-test: deps
 	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
 	cmake --build $(TEST_DIR) -j $(JOBS)
 
-test: build-test
+# ThreadSanitizer cannot share a build with AddressSanitizer. This small
+# build holds the object model's libraries and the threading tests only.
+build-tsan: deps
+	cmake -S . -B $(TSAN_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVOREM_TSAN=ON \
+	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target test_core_threads
+
+test: build-test build-tsan
 	cd $(TEST_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cd $(TSAN_DIR) && QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	  ctest --output-on-failure -j $(JOBS)
 
 bench: deps
 	cmake -S . -B $(BENCH_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVOREM_TESTS=OFF -DVOREM_BENCH=ON

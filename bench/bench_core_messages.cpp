@@ -41,6 +41,23 @@ void BM_PostAndDeliverProtocolLines(benchmark::State &state)
 }
 BENCHMARK(BM_PostAndDeliverProtocolLines)->Arg(1000)->Arg(100000);
 
+// A plain message from one element to another: the message object, the
+// reference numbers of sender and receiver, the queue and the delivery.
+void BM_PostAndDeliverToReceiver(benchmark::State &state)
+{
+    BenchWorld w;
+    auto *receiver = new TOwnerEntity;
+    w.world->ObjectModel()->AddElement(receiver);
+    const int n = int(state.range(0));
+    for (auto _ : state) {
+        for (int i = 0; i < n; ++i)
+            w.tool->PostMsg(tm_Review, receiver, nullptr, false);
+        w.world->ProcessMessages();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_PostAndDeliverToReceiver)->Arg(1000);
+
 void BM_PathThroughObjectModel(benchmark::State &state)
 {
     BenchWorld w;

@@ -33,14 +33,20 @@ function(vorem_library target)
   target_precompile_headers(${target} PRIVATE ${VOREM_PCH_HEADERS})
 endfunction()
 
-# vorem_test(<target> SOURCES ... [LIBS ...])
+# vorem_test(<target> [THREADS] SOURCES ... [LIBS ...])
 # A GoogleTest executable registered with CTest; tests run headless.
+# THREADS marks the tests of worker threads: a ThreadSanitizer build
+# (VOREM_TSAN) registers only those; the others stay out of its build.
 function(vorem_test target)
   if(NOT VOREM_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADS" "" "SOURCES;LIBS" ${ARGN})
   vorem_check_sources(${ARG_SOURCES})
+  if(VOREM_TSAN AND NOT ARG_THREADS)
+    add_executable(${target} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+    return()
+  endif()
   add_executable(${target} ${ARG_SOURCES})
   # Test data lives in tests/data beside the tests.
   target_compile_definitions(${target} PRIVATE VOREM_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")

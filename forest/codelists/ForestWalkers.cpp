@@ -3,8 +3,8 @@
 #include "forest/codelists/ForestTexts.h"
 #include "platform/core/elements/ChildField.h"
 #include "platform/core/elements/PluvoErrors.h"
-#include "platform/core/text/TextHelpers.h"
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/text/TextHelpers.h"
 #include "platform/core/values/e_TypeElements.h"
 
 namespace pluvo {
@@ -154,7 +154,7 @@ void TVytvorSeznamPodleProperty::declareProperties(PropertyTable<TVytvorSeznamPo
 void TVytvorSeznamPodleProperty::PrepareWalk()
 {
     if (!List())
-        SetOutput(ChildOnDemand(*this, m_ownList));
+        SetOutput(m_ownList.getOrCreate(*this));
 }
 
 void TVytvorSeznamPodleProperty::Process(TElement *element)

@@ -1,8 +1,8 @@
 #include "forest/codelists/LesniStringList.h"
 
 #include "forest/codelists/ForestTexts.h"
-#include "platform/core/elements/ChildField.h"
 #include "platform/core/condition/ConditionNameIndex.h"
+#include "platform/core/elements/ChildField.h"
 #include "platform/core/tools/t_IniFileTool.h"
 #include "platform/port/bde/Database.h"
 #include "platform/port/ui/Host.h"
@@ -23,13 +23,12 @@ void TLesniStringListElement::declareProperties(PropertyTable<TLesniStringListEl
 
 TStringListElement *TLesniStringListElement::StringListElement() const
 {
-    return KeptChild(this, m_list);
+    return m_list.get();
 }
 
 void TLesniStringListElement::SetStringListElement(TStringListElement *list)
 {
-    m_list = StringListElement();
-    ExchangeFieldElement(*this, m_list, list);
+    m_list.exchange(*this, list);
 }
 
 bool TLesniStringListElement::AktualniJeVSeznamu() const

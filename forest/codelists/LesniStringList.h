@@ -4,6 +4,7 @@
 // column maps of the unit's imports and exports. Also the rebuilding of a
 // table index from such a list.
 
+#include "platform/core/elements/ChildField.h"
 #include "platform/core/values/e_ListElements.h"
 #include "platform/port/bde/Table.h"
 
@@ -28,7 +29,7 @@ public:
     QString StringVybranych(const QString &NameDleNehozSeVybira, const QString &oddelovac) const;
 
 private:
-    TStringListElement *m_list = nullptr; // a child of this element
+    ChildField<TStringListElement> m_list;
     mutable QString m_current;
 };
 

@@ -282,9 +282,9 @@ TElement *TDatabaseClass::FindElementName(const QString &name) const
     return nullptr;
 }
 
-int TDatabaseClass::SumSizeUnmarked()
+int TDatabaseClass::SumSizeUnmarked(WalkVisits &visits) const
 {
-    SetID(CurrentPassMark());
+    visits.visit(this);
     return GetCount() * RecordSize();
 }
 

@@ -93,7 +93,7 @@ public:
     // The first record whose key field equals the name (case ignored); the
     // name field for classes whose address has several fields or none.
     TElement *FindElementName(const QString &name) const override;
-    int SumSizeUnmarked() override;
+    int SumSizeUnmarked(WalkVisits &visits) const override;
 
     // --- fields -------------------------------------------------------------
     QString GetPropertyName(int index) const;

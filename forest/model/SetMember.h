@@ -33,16 +33,14 @@ public:
     // the owner list detaches it from its other owners afterwards.
     ~SetMember() override
     {
-        if (const auto *owners = this->m_owners.items())
-            for (TElement *owner : std::vector<TElement *>(*owners))
-                SetMemberDestroyed(owner, this);
+        for (TElement *owner : this->m_owners.toVector())
+            SetMemberDestroyed(owner, this);
     }
     void SetName(const QString &name) override
     {
         Base::SetName(name);
-        if (const auto *owners = this->m_owners.items())
-            for (TElement *owner : *owners)
-                SetMemberRenamed(owner, this);
+        for (TElement *owner : this->m_owners)
+            SetMemberRenamed(owner, this);
     }
     void RemoveOwner(TElement *owner) override
     {

@@ -8,9 +8,9 @@
 #include "forest/model/e_Vlastnosti.h"
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/PropertyText.h"
+#include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/text/TextHelpers.h"
 #include "platform/core/values/e_ListElements.h"
-#include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/port/codepage/CodePage.h"
 #include "platform/port/ui/Host.h"
 
@@ -132,10 +132,9 @@ void TObecnyLesniPrvek::ValueWritten()
     if (!m_zastupny && !PredavaZapisyVys())
         return;
     m_zastupny = false;
-    if (const auto *owners = m_owners.items())
-        for (TElement *owner : *owners)
-            if (auto *forest = asForest(owner))
-                forest->ValueWritten();
+    for (TElement *owner : m_owners)
+        if (auto *forest = asForest(owner))
+            forest->ValueWritten();
 }
 
 // ------------------------------------------------------------ data-source kind
@@ -144,16 +143,16 @@ TTypDatLHP TObecnyLesniPrvek::GetTypDatLHP()
 {
     if (m_typDatLHP != NeniLHP)
         return m_typDatLHP;
-    const auto *owners = m_owners.items();
-    if (!owners)
+    const OwnerList &owners = m_owners;
+    if (!owners.count())
         return NeniLHP;
     // The kinds the owners store come first, then what the owners find.
-    for (TElement *owner : *owners)
+    for (TElement *owner : owners)
         if (auto *forest = asForest(owner); forest && forest->m_typDatLHP != NeniLHP)
             return m_typDatLHP = forest->m_typDatLHP;
     try {
         OwnerDepth depth;
-        for (TElement *owner : *owners)
+        for (TElement *owner : owners)
             if (auto *forest = asForest(owner))
                 if (const TTypDatLHP kind = forest->GetTypDatLHP(); kind != NeniLHP)
                     return m_typDatLHP = kind;
@@ -205,12 +204,12 @@ bool TObecnyLesniPrvek::GetMaSmazanyRekurz() const
 
 template <typename Ask> TElement *TObecnyLesniPrvek::askOwners(Ask ask) const
 {
-    const auto *owners = m_owners.items();
-    if (!owners)
+    const OwnerList &owners = m_owners;
+    if (!owners.count())
         return nullptr;
     try {
         OwnerDepth depth;
-        for (TElement *owner : *owners)
+        for (TElement *owner : owners)
             if (auto *forest = asForest(owner))
                 if (TElement *answer = ask(forest))
                     return answer;
@@ -311,14 +310,14 @@ TElement *TObecnyLesniPrvek::OwnerTypu(const ClassInfo &c) const
 
 TElement *TObecnyLesniPrvek::ownerOfClass(const ClassInfo &c) const
 {
-    const auto *owners = m_owners.items();
-    if (!owners)
+    const OwnerList &owners = m_owners;
+    if (!owners.count())
         return nullptr;
-    for (TElement *owner : *owners)
+    for (TElement *owner : owners)
         if (owner && owner->InheritsFrom(c))
             return owner;
     OwnerDepth depth;
-    for (TElement *owner : *owners)
+    for (TElement *owner : owners)
         if (auto *forest = asForest(owner))
             if (TElement *found = forest->OwnerTypu(c))
                 return found;

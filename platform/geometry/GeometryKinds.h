@@ -34,24 +34,6 @@ template <typename C> PropInfo DoubleRectProperty(const char *name, TDoubleRect 
     return p;
 }
 
-// The child an entity's field remembers, while it still is one of the
-// entity's children; an element that left (freed or removed meanwhile) is
-// forgotten. HeldChild also finds the child by class when the field is
-// empty.
-template <typename T> T *StillChild(const TEntity &owner, T *&field)
-{
-    if (field && owner.IndexOf(field) < 0)
-        field = nullptr;
-    return field;
-}
-
-template <typename T> T *HeldChild(const TEntity &owner, T *&field)
-{
-    if (!StillChild(owner, field))
-        field = static_cast<T *>(owner.FindElementClass(T::staticClass()));
-    return field;
-}
-
 // The handling of messages by the classes that take in pieces of cut
 // geometries: the handling of `Base` first; message 64 that stays
 // unhandled goes to the class's on_tm_DivideGeometry.

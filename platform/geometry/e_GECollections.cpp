@@ -49,13 +49,12 @@ void TComplicatedGECollection::declareProperties(PropertyTable<TComplicatedGECol
 
 TDynamicProperties *TComplicatedGECollection::Properties() const
 {
-    return HeldChild(*this, m_properties);
+    return const_cast<ChildField<TDynamicProperties> &>(m_properties).getOrFind(*this);
 }
 
 void TComplicatedGECollection::SetProperties(TDynamicProperties *properties)
 {
-    Properties();
-    ExchangeFieldElement(*this, m_properties, properties);
+    m_properties.exchange(*this, properties);
 }
 
 void TComplicatedGECollection::CHeckProperties()

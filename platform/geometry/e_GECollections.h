@@ -6,6 +6,7 @@
 // collection takes in the copy of an object whose geometry was cut
 // (message 64). A complicated collection is a tree of named sub-layers.
 
+#include "platform/core/elements/ChildField.h"
 #include "platform/geometry/e_RectEntity.h"
 
 namespace pluvo {
@@ -101,8 +102,8 @@ public:
     void SetObjectType(const QString &v) { m_objectType = v; }
 
 private:
-    // One of the children; read only while it still is one (HeldChild).
-    mutable TDynamicProperties *m_properties = nullptr;
+    // One of the children; read only while it still is one, or the first of its class.
+    ChildField<TDynamicProperties> m_properties;
     QString m_text;
     bool m_visible = false;
     bool m_enabled = false;

@@ -34,24 +34,18 @@ void TGeometryElement::declareProperties(PropertyTable<TGeometryElement> &t)
 
 TGeometry *TGeometryElement::Geometry() const
 {
-    return HeldChild(*this, m_geometry);
+    return const_cast<ChildField<TGeometry> &>(m_geometry).getOrFind(*this);
 }
 
 void TGeometryElement::SetGeometry(TGeometry *geometry)
 {
-    if (TGeometry *old = Geometry()) {
-        if (old == geometry)
-            return;
-        m_geometry = nullptr;
-        FreeElement(old);
-    }
-    if (!geometry)
+    if (Geometry() == geometry)
         return;
-    TRectEntity::SetRect(nullptr);
-    TRectEntity::SetRefCoordinate(nullptr);
-    m_geometry = geometry;
-    if (IndexOf(geometry) < 0)
-        AddElement(geometry);
+    if (geometry) {
+        TRectEntity::SetRect(nullptr);
+        TRectEntity::SetRefCoordinate(nullptr);
+    }
+    m_geometry.exchange(*this, geometry);
 }
 
 double TGeometryElement::Angle() const
@@ -227,13 +221,12 @@ void TPropertyGeometryElement::declareProperties(PropertyTable<TPropertyGeometry
 
 TProperties *TPropertyGeometryElement::Properties() const
 {
-    return HeldChild(*this, m_properties);
+    return const_cast<ChildField<TProperties> &>(m_properties).getOrFind(*this);
 }
 
 void TPropertyGeometryElement::SetProperties(TProperties *properties)
 {
-    Properties();
-    ExchangeFieldElement(*this, m_properties, properties);
+    m_properties.exchange(*this, properties);
 }
 
 bool TPropertyGeometryElement::HasPropertyByName(const QString &name) const

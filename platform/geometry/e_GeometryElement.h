@@ -14,6 +14,7 @@
 // itself holding the piece and announces that copy to each of its own
 // owners, so that every layer that held the object holds the new one too.
 
+#include "platform/core/elements/ChildField.h"
 #include "platform/geometry/e_Geometry.h"
 
 namespace pluvo {
@@ -86,8 +87,8 @@ public:
     void HandleMessage(TPluvoMessage *&message, bool &handled) override;
 
 private:
-    // One of the children; read only while it still is one (HeldChild).
-    mutable TGeometry *m_geometry = nullptr;
+    // One of the children; read only while it still is one, or the first of its class.
+    ChildField<TGeometry> m_geometry;
 };
 
 class TPropertyGeometryElement : public TGeometryElement {
@@ -111,8 +112,8 @@ public:
     void AfterCopy(TGeometryElement *copy) override;
 
 private:
-    // One of the children; read only while it still is one (HeldChild).
-    mutable TProperties *m_properties = nullptr;
+    // One of the children; read only while it still is one, or the first of its class.
+    ChildField<TProperties> m_properties;
 };
 
 } // namespace pluvo

@@ -22,17 +22,11 @@ void TOverlayGeometryElement::declareProperties(PropertyTable<TOverlayGeometryEl
     t.addReadOnly("FixedAreaIndex", &TOverlayGeometryElement::FixedAreaIndex);
 }
 
-TElement *TOverlayGeometryElement::StillHeld(TElement *&field) const
+void TOverlayGeometryElement::setCovering(ChildField<TElement> &field, TElement *element)
 {
-    return StillChild(*this, field);
-}
-
-void TOverlayGeometryElement::setCovering(TElement *&field, TElement *element)
-{
-    StillHeld(field);
     if (element == this)
         return;
-    ReplaceChild(*this, field, element);
+    field.replace(*this, element);
 }
 
 void TOverlayGeometryElement::SetA1(TElement *element)

@@ -6,6 +6,7 @@
 // covering elements' properties, names beginning "G1_" or "G2_" their
 // geometries'.
 
+#include "platform/core/elements/ChildField.h"
 #include "platform/geometry/e_GeometryElement.h"
 
 namespace pluvo {
@@ -17,8 +18,8 @@ class TOverlayGeometryElement : public TGeometryElement {
 public:
     // The covering elements, held as children: setting one frees the one
     // it replaces (only detached while its layer still holds it).
-    TElement *A1() const { return StillHeld(m_a1); }
-    TElement *A2() const { return StillHeld(m_a2); }
+    TElement *A1() const { return m_a1.get(); }
+    TElement *A2() const { return m_a2.get(); }
     void SetA1(TElement *element);
     void SetA2(TElement *element);
     int IsA1() const { return A1() ? 1 : 0; }
@@ -34,16 +35,14 @@ public:
     QString GetPropertyStringByName(const QString &name) const override;
 
 private:
-    TElement *StillHeld(TElement *&field) const;
-    void setCovering(TElement *&field, TElement *element);
+    void setCovering(ChildField<TElement> &field, TElement *element);
     // The element a prefixed name reads from, and the name without its
     // prefix; none and the name itself when the name has no prefix.
     const TElement *prefixTarget(const QString &name, QString &rest, bool &prefixed) const;
     const TAreaElement *pieceArea() const;
 
-    // Children of the overlay; read only while they still are.
-    mutable TElement *m_a1 = nullptr;
-    mutable TElement *m_a2 = nullptr;
+    ChildField<TElement> m_a1;
+    ChildField<TElement> m_a2;
 };
 
 } // namespace pluvo

@@ -166,32 +166,29 @@ TWCSWorld::TWCSWorld()
 {
     // The palette comes before the world's own containers.
     ResetProgramPalette();
-    m_palette = ProgramPalette();
-    InsertElement(0, m_palette);
+    InsertElement(0, ProgramPalette());
+    m_palette.hold(*this, ProgramPalette());
 }
 
 TColorPalette *TWCSWorld::ColorPalette() const
 {
-    return HeldChild(*this, m_palette);
+    return const_cast<ChildField<TColorPalette> &>(m_palette).getOrFind(*this);
 }
 
 void TWCSWorld::SetColorPalette(TColorPalette *palette)
 {
-    ColorPalette();
-    ReplaceChild(*this, m_palette, palette);
+    m_palette.replace(*this, palette);
 }
 
 TWCSLibrary *TWCSWorld::WCSLibrary() const
 {
-    if (!HeldChild(*this, m_library))
-        ChildOnDemand(*const_cast<TWCSWorld *>(this), m_library);
-    return m_library;
+    auto *self = const_cast<TWCSWorld *>(this);
+    return self->m_library.getOrCreate(*self);
 }
 
 void TWCSWorld::SetWCSLibrary(TWCSLibrary *library)
 {
-    HeldChild(*this, m_library);
-    ExchangeFieldElement(*this, m_library, library);
+    m_library.exchange(*this, library);
 }
 
 } // namespace pluvo

@@ -8,6 +8,7 @@
 // is. TWCSWorld is the world the program runs in: it adds the library and
 // the colour palette.
 
+#include "platform/core/elements/ChildField.h"
 #include "platform/core/world/e_World.h"
 
 namespace pluvo {
@@ -118,9 +119,9 @@ public:
     TWCS *GetIDWCS(int id) { return WCSLibrary()->GetWCSID(id); }
 
 private:
-    // Children of the world; read only while they still are (HeldChild).
-    mutable TColorPalette *m_palette = nullptr;
-    mutable TWCSLibrary *m_library = nullptr;
+    // Children of the world; read only while they still are, or the first of its class.
+    ChildField<TColorPalette> m_palette;
+    ChildField<TWCSLibrary> m_library;
 };
 
 } // namespace pluvo

@@ -4,9 +4,9 @@
 #include "platform/script/t_CommandLine.h"
 
 #include "platform/core/elements/PluvoErrors.h"
+#include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/core/text/TextHelpers.h"
-#include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/tools/t_Technology.h"
 #include "platform/script/ElementFreeing.h"
 #include "platform/script/ScriptText.h"
@@ -72,19 +72,6 @@ const ClassInfo *commandClass(const QString &name)
 {
     return FindRegisteredClass(AddClassPrefixT(name));
 }
-
-// Frees an element made for one call when the call is over, unless
-// something freed it already.
-class FreeAfterCall {
-public:
-    explicit FreeAfterCall(TElement *element) : m_element(element) {}
-    ~FreeAfterCall() { delete m_element.get(); }
-    FreeAfterCall(const FreeAfterCall &) = delete;
-    FreeAfterCall &operator=(const FreeAfterCall &) = delete;
-
-private:
-    ElementRef<TElement> m_element;
-};
 
 // Ends a function's call depth when the call is over, also after an
 // exception.

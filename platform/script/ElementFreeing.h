@@ -6,6 +6,8 @@
 // element that the program cannot lose (the world, the class registry, the
 // world's own containers) or that holds a running interpreter is refused.
 
+#include "platform/script/ElementRef.h"
+
 #include <QString>
 
 namespace pluvo {
@@ -43,5 +45,18 @@ void FreeElementEverywhere(TElement *element);
 // FreeAll of the entity, refused (raising) when it would free a running
 // interpreter.
 void FreeAllChildren(TEntity *entity);
+
+// Frees an element made for one call (a tool, an interpreter) when the call
+// is over, also after an error, unless something freed it already.
+class FreeAfterCall {
+public:
+    explicit FreeAfterCall(TElement *element) : m_element(element) {}
+    ~FreeAfterCall() { delete m_element.get(); }
+    FreeAfterCall(const FreeAfterCall &) = delete;
+    FreeAfterCall &operator=(const FreeAfterCall &) = delete;
+
+private:
+    ElementRef<TElement> m_element;
+};
 
 } // namespace pluvo

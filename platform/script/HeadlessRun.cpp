@@ -1,10 +1,12 @@
 #include "platform/script/HeadlessRun.h"
 
 #include "platform/core/elements/MessagePump.h"
+#include "platform/core/text/TextFile.h"
 #include "platform/core/world/e_World.h"
 #include "platform/core/world/t_OldMainTool.h"
 #include "platform/port/ui/Host.h"
 #include "platform/script/t_CommandLine.h"
+#include "platform/script/t_ProgramCompiler.h"
 
 #include <QTextStream>
 
@@ -70,6 +72,68 @@ void pumpUntilIdle()
 
 } // namespace
 
+namespace {
+
+// Runs a line-mode script file; true when an error was reported.
+bool runLines(const QString &scriptPath, QTextStream &err)
+{
+    auto *script = new TCommandLine;
+    ElementRef<TCommandLine> running = script;
+    bool failed = false;
+    SetScriptErrorSink([&](const TCommandLine &reporter, int code, const QString &text) {
+        failed = true;
+        err << scriptPath;
+        TCommandLine *top = running.get();
+        // A script that could not be read has no line to name.
+        if (top && !(code == 1 && &reporter == top))
+            err << ':' << top->LineNumber() + 1;
+        err << ": ERROR " << code << ": " << terminalText(text) << '\n';
+        err.flush();
+    });
+    script->SetFileName(scriptPath);
+    script->DoIt();
+    pumpUntilIdle();
+    delete running.get();
+    SetScriptErrorSink({});
+    return failed;
+}
+
+// Compiles and runs a program; true when an error was reported. A compile
+// error names its line and column; a run-time error has no line.
+bool runProgram(const QString &scriptPath, const QStringList &lines, QTextStream &err)
+{
+    bool failed = false;
+    auto report = [&](const QString &where, const QString &error) {
+        failed = true;
+        err << scriptPath << where << ": ERROR" << error << '\n';
+        err.flush();
+    };
+    std::unique_ptr<TQexProgram> program;
+    try {
+        program.reset(CompileProgram(lines));
+    } catch (const TCompilerError &e) {
+        report(QStringLiteral(":%1:%2").arg(e.Line() + 1).arg(e.Position()),
+               QStringLiteral(" %1: %2").arg(e.ErrorNumber()).arg(terminalText(e.message())));
+        return true;
+    }
+    program->SetName(QStringLiteral("PROGRAM"));
+    SetProgramErrorSink([&](const TLangError &e) {
+        report(QString(), QStringLiteral(" %1: %2").arg(e.ErrorNumber()).arg(terminalText(e.message())));
+    });
+    try {
+        program->Run();
+    } catch (const TLangError &e) {
+        report(QString(), QStringLiteral(" %1: %2").arg(e.ErrorNumber()).arg(terminalText(e.message())));
+    } catch (const std::exception &e) {
+        report(QString(), QStringLiteral(": ") + terminalText(ExceptionText(e)));
+    }
+    SetProgramErrorSink({});
+    pumpUntilIdle();
+    return failed;
+}
+
+} // namespace
+
 int RunScriptHeadless(const QString &scriptPath, QTextStream &out, QTextStream &err)
 {
     pumpUntilIdle();
@@ -90,26 +154,15 @@ int RunScriptHeadless(const QString &scriptPath, QTextStream &out, QTextStream &
     ConsoleHost host(err, *previousHost);
     port::setHost(&host);
 
-    auto *script = new TCommandLine;
-    ElementRef<TCommandLine> running = script;
-    bool failed = false;
-    SetScriptErrorSink([&](const TCommandLine &reporter, int code, const QString &text) {
-        failed = true;
-        err << scriptPath;
-        TCommandLine *top = running.get();
-        // A script that could not be read has no line to name.
-        if (top && !(code == 1 && &reporter == top))
-            err << ':' << top->LineNumber() + 1;
-        err << ": ERROR " << code << ": " << terminalText(text) << '\n';
-        err.flush();
-    });
+    // A text whose first line names PROGRAM is a program; anything else,
+    // and a file that cannot be read (which line mode reports), runs line
+    // by line.
+    DecodedText text;
+    const bool readable = ReadTextFile(scriptPath, text);
+    const QStringList lines = readable ? SplitTextLines(text.text) : QStringList();
+    const bool failed =
+        readable && IsProgramText(lines) ? runProgram(scriptPath, lines, err) : runLines(scriptPath, err);
 
-    script->SetFileName(scriptPath);
-    script->DoIt();
-    pumpUntilIdle();
-    delete running.get();
-
-    SetScriptErrorSink({});
     port::setHost(previousHost);
     if (TOldMainTool *tool = mainTool.get())
         tool->SetProtocolListener({});

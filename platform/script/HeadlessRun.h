@@ -2,6 +2,8 @@
 
 // Running a script file from the command line, without a window: the way
 // "vorem script.qex" runs a script against the world that start-up made.
+// A text whose first line contains PROGRAM is compiled and run as a
+// program; any other runs in line mode.
 //
 // - The protocol lines the script's work posts (message 8) are written to
 //   `out` as they are handled, one per line, nothing added.
@@ -10,6 +12,10 @@
 // - Every error the interpreter reports goes to `err` as
 //   "file:line: ERROR n: text" (the line of the script file counted from 1;
 //   no line for a script that could not be read).
+// - A program's compile error goes to `err` as "file:line:column: ERROR n:
+//   text" (line and column counted from 1), a run-time error as "file:
+//   ERROR n: text", and an error of another kind (raised by a tool) as
+//   "file: ERROR: text".
 // The answer is the process's exit code: 0 when the script ran to its end
 // without an error report, 1 otherwise.
 

@@ -4,8 +4,13 @@ namespace pluvo {
 
 // Enters the script language's classes into the registry in the program's
 // order: the interpreter and its element variable, the core script tools,
-// then the INI element and tools. Runs once.
+// the INI element and tools, then the classes of programs. Runs once.
 void RegisterScriptClasses();
+
+// The classes of programs: the program tree and its statements, the
+// expression operators, the lexer, the compilers, variables and paths,
+// tool calls.
+void RegisterProgramClasses();
 
 // The module initialisation of the script language, for start-up's list.
 void InitScriptModule();

@@ -3,13 +3,13 @@
 #include "platform/core/elements/ChildField.h"
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/PluvoErrors.h"
-#include "platform/core/text/ProgramPaths.h"
 #include "platform/core/elements/PropertyText.h"
+#include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/text/ProgramPaths.h"
 #include "platform/core/text/TextFile.h"
 #include "platform/core/text/TextHelpers.h"
-#include "platform/core/values/e_ListElements.h"
-#include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/tools/e_SortedEntity.h"
+#include "platform/core/values/e_ListElements.h"
 #include "platform/core/world/e_World.h"
 #include "platform/port/ui/Host.h"
 #include "platform/script/ElementFreeing.h"
@@ -33,13 +33,12 @@ ScriptErrorSink &errorSink()
 
 // A collection field made on first use: a new entity of the class, named,
 // added as a child of the interpreter.
-template <typename T> TEntity *collection(TEntity &owner, TEntity *&field, const char *name)
+template <typename T> TEntity *collection(TEntity &owner, ChildField<TEntity> &field, const char *name)
 {
     if (!field) {
         auto *c = new T;
         c->SetName(QString::fromUtf8(name));
-        owner.AddElement(c);
-        field = c;
+        field.replace(owner, c);
     }
     return field;
 }
@@ -139,7 +138,7 @@ TEntity *TCommandLine::Vars()
 
 void TCommandLine::SetVars(TEntity *vars)
 {
-    ExchangeFieldElement(*this, m_vars, vars);
+    m_vars.exchange(*this, vars);
 }
 
 TEntity *TCommandLine::LocalVars()
@@ -154,7 +153,7 @@ TEntity *TCommandLine::Functions()
 
 void TCommandLine::SetFunctions(TEntity *functions)
 {
-    ExchangeFieldElement(*this, m_functions, functions);
+    m_functions.exchange(*this, functions);
 }
 
 TEntity *TCommandLine::FlowInfos()
@@ -226,39 +225,6 @@ void TCommandLine::SetInput(TElement *input)
 QString TCommandLine::NumberToPropertyName(int number)
 {
     return script::parameterAt(number, {"FileName", "ActualDirectory"});
-}
-
-// ------------------------------------------------- children and collections
-
-void TCommandLine::forgetLostCollections()
-{
-    for (TEntity **field : {&m_vars, &m_localVars, &m_functions, &m_flowInfos, &m_iterationCopies})
-        if (*field && IndexOf(*field) < 0)
-            *field = nullptr;
-}
-
-void TCommandLine::RemoveElement(TElement *element)
-{
-    TTool::RemoveElement(element);
-    forgetLostCollections();
-}
-
-void TCommandLine::RemoveElementIndex(int index)
-{
-    TTool::RemoveElementIndex(index);
-    forgetLostCollections();
-}
-
-void TCommandLine::FreeElementIndex(int index)
-{
-    TTool::FreeElementIndex(index);
-    forgetLostCollections();
-}
-
-void TCommandLine::FreeAll()
-{
-    TTool::FreeAll();
-    forgetLostCollections();
 }
 
 // --------------------------------------------------------------- running

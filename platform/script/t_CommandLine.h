@@ -15,8 +15,9 @@
 // exception ends the whole run and is reported once, as error 2, with the
 // file name and the line.
 
-#include "platform/core/values/e_TypeElements.h"
+#include "platform/core/elements/ChildField.h"
 #include "platform/core/tools/t_Tool.h"
+#include "platform/core/values/e_TypeElements.h"
 #include "platform/script/ElementRef.h"
 #include "platform/script/e_FlowInfo.h"
 
@@ -158,13 +159,6 @@ public:
     void ReportError(int code, const QString &text);
     void Reset();
 
-    // Entity overrides that keep the collection fields in step with the
-    // children: a collection a script frees is forgotten, not left dangling.
-    void RemoveElement(TElement *element) override;
-    void RemoveElementIndex(int index) override;
-    void FreeElementIndex(int index) override;
-    void FreeAll() override;
-
 private:
     // Const views for the property table; the collections are made on first
     // read like through the getters above.
@@ -207,15 +201,15 @@ private:
     void flowFor(int endOfWord, int row);
     void flowEnd(int &row);
     void flowBreak(bool isContinue);
-    void forgetLostCollections();
 
     // Collections: children of this interpreter (a shared one is a child of
-    // every interpreter that shares it, and survives while one holds it).
-    TEntity *m_vars = nullptr;
-    TEntity *m_localVars = nullptr;
-    TEntity *m_functions = nullptr;
-    TEntity *m_flowInfos = nullptr;
-    TEntity *m_iterationCopies = nullptr;
+    // every interpreter that shares it, and survives while one holds it); a
+    // collection a script frees empties its field.
+    ChildField<TEntity> m_vars;
+    ChildField<TEntity> m_localVars;
+    ChildField<TEntity> m_functions;
+    ChildField<TEntity> m_flowInfos;
+    ChildField<TEntity> m_iterationCopies;
 
     // Referred to only.
     ElementRef<TElement> m_activeElement;

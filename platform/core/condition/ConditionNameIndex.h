@@ -11,15 +11,6 @@
 
 namespace pluvo {
 
-// A field that holds one of the entity's children: the child while it is
-// still there, else none, so that a child freed or removed through the
-// entity's published actions (ElementToFree, ElementToRemove) never leaves
-// the field pointing at it.
-template <typename T> T *KeptChild(const TEntity *owner, T *field)
-{
-    return field && owner->IndexOf(field) >= 0 ? field : nullptr;
-}
-
 class ChildNameIndex {
 public:
     // The first child of the entity with that name, letter case ignored (as

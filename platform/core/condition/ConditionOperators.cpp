@@ -14,9 +14,24 @@ PLUVO_DEFINE_CLASS_NOPROPS(TShortList, TOwnerElement, "Condition")
 
 TElement *TShortList::GetItem(int index) const
 {
+    if (index == m_lentIndex)
+        return m_lent;
     if (index < 0 || index >= int(m_items.size()))
         throw EPluvoError(QStringLiteral("Index seznamu mimo rozsah (%1)").arg(index));
     return m_items[size_t(index)];
+}
+
+TShortList::Lend::Lend(TShortList &list, int index, TElement *element)
+    : m_list(list), m_previousIndex(list.m_lentIndex), m_previousElement(list.m_lent)
+{
+    list.m_lentIndex = index;
+    list.m_lent = element;
+}
+
+TShortList::Lend::~Lend()
+{
+    m_list.m_lentIndex = m_previousIndex;
+    m_list.m_lent = m_previousElement;
 }
 
 void TShortList::SetItem(int index, TElement *item)
@@ -24,7 +39,7 @@ void TShortList::SetItem(int index, TElement *item)
     if (index < 0)
         throw EPluvoError(QStringLiteral("Index seznamu mimo rozsah (%1)").arg(index));
     if (int(m_items.size()) < index + 1)
-        m_items.resize(size_t(index) + 1, nullptr);
+        m_items.resize(size_t(index) + 1);
     m_items[size_t(index)] = item;
 }
 
@@ -55,20 +70,15 @@ TShortList *TOperator::GetParamsTable()
 
 void TOperator::SetParamsTable(TShortList *table)
 {
-    if (table == m_params)
-        return;
-    if (m_params)
-        FreeElement(m_params);
-    m_params = table;
-    if (table)
-        AddElement(table);
+    m_params.replace(*this, table);
 }
 
 TElement *TOperator::ElementUnderTest()
 {
-    if (!m_params)
+    TShortList *params = m_params;
+    if (!params)
         throw EPluvoError(QStringLiteral("Index seznamu mimo rozsah (%1)").arg(m_paramsIndex));
-    return m_params->GetItem(m_paramsIndex);
+    return params->GetItem(m_paramsIndex);
 }
 
 bool TOperator::GetTypeItem(CondType type) const
@@ -98,10 +108,31 @@ bool TOperator::TypeCheck()
     return any;
 }
 
+TOperator::~TOperator()
+{
+    dropValue();
+}
+
+void TOperator::dropValue()
+{
+    TElement *value = m_value.release();
+    if (value && value->NoOwners())
+        delete value;
+}
+
+void TOperator::SetOutput(TElement *output)
+{
+    if (m_value && output == m_value.get())
+        return;
+    dropValue();
+    TTool::SetOutput(output);
+}
+
 void TOperator::CleanData()
 {
-    TElement *out = Output();
-    SetOutput(nullptr);
+    dropValue();
+    TElement *out = TTool::Output();
+    TTool::SetOutput(nullptr);
     if (out && out->NoOwners())
         delete out;
 }
@@ -113,7 +144,7 @@ void TOperator::DoIt()
     CleanData();
     CondValue v;
     if (Evaluate(v))
-        SetOutput(NewValueElement(v));
+        m_value.reset(NewValueElement(v));
 }
 
 // ---------------------------------------------------------- one and two operands
@@ -126,26 +157,21 @@ namespace {
 
 // Puts a new operand in place of the old one: the old one is freed, the new
 // one becomes a tool of the node and shares the node's parameter table.
-void exchangeOperand(TOperator *node, TOperator *&field, TOperator *op, TShortList *table)
+void exchangeOperand(TOperator *node, ChildField<TOperator> &field, TOperator *op, TShortList *table)
 {
-    if (field == op)
+    if (field.get() == op)
         return;
-    if (field)
-        node->FreeTool(field);
-    field = op;
-    if (op) {
-        node->AddTool(op);
-        if (table)
-            op->SetParamsTable(table);
-    }
+    field.replace(*node->GetTools(), op);
+    if (op && table)
+        op->SetParamsTable(table);
 }
 
 // Releases an operand's element result.
-void cleanOperand(TOperator *op, TElement *&result)
+void cleanOperand(TOperator *op, WeakRef<TElement> &result)
 {
     if (op)
         op->CleanData();
-    result = nullptr;
+    result.reset();
 }
 
 } // namespace
@@ -166,10 +192,10 @@ void TOnePtrOperator::SetParamsTable(TShortList *table)
 
 void TOnePtrOperator::DoFirst()
 {
-    m_firstResult = nullptr;
-    if (m_first) {
-        m_first->DoIt();
-        m_firstResult = m_first->Output();
+    m_firstResult.reset();
+    if (TOperator *first = m_first) {
+        first->DoIt();
+        m_firstResult = first->Output();
     }
 }
 
@@ -204,10 +230,11 @@ void TTwoPtrOperator::SetParamsTable(TShortList *table)
 
 void TTwoPtrOperator::DoSecond()
 {
-    m_secondResult = nullptr;
-    if (m_second && m_firstResult) {
-        m_second->DoIt();
-        m_secondResult = m_second->Output();
+    m_secondResult.reset();
+    TOperator *second = m_second;
+    if (second && m_firstResult) {
+        second->DoIt();
+        m_secondResult = second->Output();
     }
 }
 
@@ -259,20 +286,16 @@ TConstOperator::~TConstOperator()
 
 TElement *TConstOperator::Constant() const
 {
-    return KeptChild(this, m_constant);
+    return m_constant;
 }
 
 void TConstOperator::SetConstant(TElement *constant)
 {
     if (constant && constant == Constant())
         return;
-    if (Output() == m_constant)
+    if (Output() == Constant())
         SetOutput(nullptr);
-    if (m_constant)
-        FreeElement(m_constant);
-    m_constant = constant;
-    if (constant)
-        AddElement(constant);
+    m_constant.replace(*this, constant);
 }
 
 void TConstOperator::SetConstantValue(const CondValue &v)

@@ -19,6 +19,7 @@
 #include "platform/core/condition/ConditionValue.h"
 #include "platform/core/tools/t_Technology.h"
 
+#include <memory>
 #include <vector>
 
 namespace pluvo {
@@ -37,8 +38,29 @@ public:
     // Grows the list with empty slots up to the index, then sets the slot.
     void SetItem(int index, TElement *item);
 
+    // An element lent to the table for one evaluation: while the lend
+    // lasts, the item at the index reads as that element; afterwards the
+    // table is as before and keeps nothing of it. Testing many elements
+    // this way costs no reference per element.
+    class Lend {
+    public:
+        Lend(TShortList &list, int index, TElement *element);
+        ~Lend();
+        Lend(const Lend &) = delete;
+        Lend &operator=(const Lend &) = delete;
+
+    private:
+        TShortList &m_list;
+        int m_previousIndex;
+        TElement *m_previousElement;
+    };
+
 private:
-    std::vector<TElement *> m_items;
+    std::vector<WeakRef<TElement>> m_items;
+    // The element lent for the evaluation under way, if any; never kept
+    // beyond the call that lent it.
+    int m_lentIndex = -1;
+    TElement *m_lent = nullptr;
 };
 
 class TOperator : public TTechnology {
@@ -92,6 +114,10 @@ public:
     virtual void SpreadParameters() {}
     // Frees the node's own Output when nothing else owns it, then clears it.
     virtual void CleanData();
+    // The value the last DoIt computed (the node's own until CleanData), or
+    // an element set as Output.
+    TElement *Output() const override { return m_value ? m_value.get() : TTool::Output(); }
+    void SetOutput(TElement *output) override;
 
     // The node's value for the element under test; false for no result.
     virtual bool Evaluate(CondValue &out) = 0;
@@ -99,16 +125,24 @@ public:
     // for no result). The caller releases it with CleanData.
     void DoIt() override;
 
+    ~TOperator() override;
+
 protected:
     // The element under test: parameter ParamsIndex of the shared table.
     TElement *ElementUnderTest();
 
     int m_paramsIndex = 0;
-    TShortList *m_params = nullptr;
+    ChildField<TShortList> m_params;
 
 private:
+    // Frees the node's computed value unless someone else took it over.
+    void dropValue();
+
     TypeMask m_typeList = 0;
     bool m_hasTypeList = false;
+    // A value element computed by DoIt: the node's until CleanData, unless
+    // a caller adds it somewhere (then it is that owner's).
+    std::unique_ptr<TElement> m_value;
 };
 
 // A node without operands.
@@ -130,14 +164,19 @@ public:
 
 protected:
     // The first operand's value; false when there is no operand or no result.
-    bool EvaluateFirst(CondValue &v) { return m_first && m_first->Evaluate(v); }
+    bool EvaluateFirst(CondValue &v)
+    {
+        TOperator *first = m_first;
+        return first && first->Evaluate(v);
+    }
     TypeMask FirstTypes() const { return m_first ? m_first->ResultTypes() : 0; }
     // The element tests: the operand must give a String (the name) and
     // there must be an element under test.
     bool EvaluateNameFor(QString &name, TElement *&element);
 
-    TOperator *m_first = nullptr;
-    TElement *m_firstResult = nullptr;
+    // The operand is one of the node's tools (its owner is the tool list).
+    ChildField<TOperator> m_first;
+    WeakRef<TElement> m_firstResult;
 };
 
 // A node with two operands. Unless a subclass says otherwise, the second
@@ -156,14 +195,18 @@ public:
 
 protected:
     virtual bool Combine(const CondValue &, const CondValue &, CondValue &) { return false; }
-    bool EvaluateSecond(CondValue &v) { return m_second && m_second->Evaluate(v); }
+    bool EvaluateSecond(CondValue &v)
+    {
+        TOperator *second = m_second;
+        return second && second->Evaluate(v);
+    }
     // AND and OR: both operands must be Boolean; a first value equal to
     // decidingValue answers at once without evaluating the second.
     bool EvaluateShortCircuit(bool decidingValue, CondValue &out);
     TypeMask SecondTypes() const { return m_second ? m_second->ResultTypes() : 0; }
 
-    TOperator *m_second = nullptr;
-    TElement *m_secondResult = nullptr;
+    ChildField<TOperator> m_second;
+    WeakRef<TElement> m_secondResult;
 };
 
 // A constant: a string, a number, NIL, or a script variable. The constant
@@ -187,7 +230,7 @@ public:
     TypeMask ResultTypes() const override;
 
 private:
-    TElement *m_constant = nullptr;
+    ChildField<TElement> m_constant;
 };
 
 // The root of every compiled condition.

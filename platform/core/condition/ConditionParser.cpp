@@ -618,7 +618,7 @@ bool IsConditionTrue(TElement *element, TCondition *condition)
 {
     if (!condition)
         return true;
-    condition->SetParamItem(0, element);
+    TShortList::Lend lend(*condition->GetParamsTable(), 0, element);
     return condition->IsTrue();
 }
 

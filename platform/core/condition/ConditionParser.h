@@ -56,8 +56,9 @@ public:
     virtual TOperator *CreateExpression(const QString &text);
 
 protected:
-    TEntity *m_vars = nullptr;
-    TEntity *m_localVars = nullptr;
+    // The script's variables; not owned.
+    WeakRef<TEntity> m_vars;
+    WeakRef<TEntity> m_localVars;
 
 private:
     QString m_command;

@@ -87,9 +87,10 @@ void TPropExistsOperator::Set_SimpleMode(bool mode, TElement *element, const QSt
 bool TPropExistsOperator::Evaluate(CondValue &out)
 {
     if (m_simpleMode) {
-        if (!m_element || m_propName.isEmpty())
+        TElement *element = m_element;
+        if (!element || m_propName.isEmpty())
             return false;
-        out = CondValue::ofBoolean(m_element->classInfo().propertyIndex(m_propName) >= 0);
+        out = CondValue::ofBoolean(element->classInfo().propertyIndex(m_propName) >= 0);
         return true;
     }
     QString name;
@@ -145,9 +146,11 @@ void TReadPropOperator::SplitPath(const QString &path, std::vector<Step> &steps,
 
 TElement *TReadPropOperator::Variable(const QString &name) const
 {
-    TElement *var = m_localVars ? m_localVars->FindElementName(name) : nullptr;
-    if (!var && m_vars && !m_vars->NoElements())
-        var = m_vars->FindElementName(name);
+    TEntity *localVars = m_localVars;
+    TEntity *vars = m_vars;
+    TElement *var = localVars ? localVars->FindElementName(name) : nullptr;
+    if (!var && vars && !vars->NoElements())
+        var = vars->FindElementName(name);
     if (!var)
         return nullptr;
     const CondValue v = ValueOfElement(var);

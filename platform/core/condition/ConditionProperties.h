@@ -28,7 +28,7 @@ public:
 
 private:
     bool m_simpleMode = false;
-    TElement *m_element = nullptr;
+    WeakRef<TElement> m_element;
     QString m_propName;
 };
 
@@ -74,8 +74,9 @@ private:
     QString m_comparedName;
     std::vector<Step> m_steps;
     QString m_propName;
-    TEntity *m_vars = nullptr;
-    TEntity *m_localVars = nullptr;
+    // The script's variables; not owned.
+    WeakRef<TEntity> m_vars;
+    WeakRef<TEntity> m_localVars;
     const ClassInfo *m_lastClass = nullptr;
     const PropInfo *m_lastProp = nullptr;
     QHash<const ClassInfo *, const PropInfo *> m_propCache;

@@ -138,7 +138,7 @@ void TInterpretTable::DoIt()
         if (!item || !item->Condition() || !IsConditionTrue(input, item->Condition()))
             continue;
         if (TOperator *expression = item->Expression()) {
-            expression->SetParamItem(0, input);
+            TShortList::Lend lend(*expression->GetParamsTable(), 0, input);
             expression->DoIt();
             if (auto *value = dynamic_cast<TTypeElement *>(expression->Output()))
                 m_result = value->GetAsString();

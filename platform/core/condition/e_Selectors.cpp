@@ -69,17 +69,13 @@ void TCustomRecursor::PrepareWalk()
             creator.DoIt();
             compiled = static_cast<TCondition *>(creator.Output());
         }
-        if (m_conditions[i])
-            FreeElement(m_conditions[i]);
-        m_conditions[i] = compiled;
-        if (compiled)
-            AddElement(compiled);
+        m_conditions[i].replace(*this, compiled);
     }
 }
 
 bool TCustomRecursor::passes(int which, TElement *element) const
 {
-    TCondition *condition = KeptChild(this, m_conditions[which]);
+    TCondition *condition = m_conditions[which];
     return condition && IsConditionTrue(element, condition);
 }
 
@@ -99,7 +95,7 @@ bool TCustomRecursor::QProcessAfter(TElement *element)
 
 bool TCustomRecursor::QGoInside(TElement *element)
 {
-    if (!KeptChild(this, m_conditions[2]))
+    if (!m_conditions[2])
         return true;
     return passes(2, element) && TRecursorWithTools::QGoInside(element);
 }
@@ -116,34 +112,17 @@ void TSelector::declareProperties(PropertyTable<TSelector> &t)
 
 void TSelector::SetCondTree(TCondition *tree)
 {
-    if (tree == m_condTree)
-        return;
-    if (m_condTree)
-        FreeParameter(m_condTree);
-    m_condTree = tree;
-    if (tree)
-        AddParameter(tree);
+    m_condTree.replace(*GetParameters(), tree);
 }
 
 TCondCreator *TSelector::CondCreator()
 {
-    if (!m_creator) {
-        auto *creator = new TCondCreator;
-        creator->SetName(QStringLiteral("Condition Creator"));
-        SetCondCreator(creator);
-    }
-    return m_creator;
+    return m_creator.getOrCreate(*GetTools(), QStringLiteral("Condition Creator"));
 }
 
 void TSelector::SetCondCreator(TCondCreator *creator)
 {
-    if (creator == m_creator)
-        return;
-    if (m_creator)
-        FreeTool(m_creator);
-    m_creator = creator;
-    if (creator)
-        AddTool(creator);
+    m_creator.replace(*GetTools(), creator);
 }
 
 TEntity *TSelector::SelectedElements()
@@ -151,16 +130,16 @@ TEntity *TSelector::SelectedElements()
     TEntity *created = nullptr;
     TEntity *selection = selectionOf(this, created);
     if (created)
-        m_selection = created;
+        m_selection.hold(*this, created);
     return selection;
 }
 
 TEntity *TSelector::TakeSelectedElements()
 {
     TEntity *selection = SelectedElements();
-    if (selection && selection == m_selection)
-        RemoveElement(selection);
-    m_selection = nullptr;
+    if (selection && selection == m_selection.get())
+        m_selection.take();
+    m_selection.forget();
     SetOutput(nullptr);
     return selection;
 }
@@ -307,13 +286,7 @@ TGroupper::~TGroupper() = default;
 
 void TGroupper::SetCriterion(TEntity *criterion)
 {
-    if (criterion && criterion == Criterion())
-        return;
-    if (m_criterion)
-        FreeElement(m_criterion);
-    m_criterion = criterion;
-    if (criterion)
-        AddElement(criterion);
+    m_criterion.replace(*this, criterion);
 }
 
 void TGroupper::SetOwnerClass(const QString &name)
@@ -323,11 +296,7 @@ void TGroupper::SetOwnerClass(const QString &name)
 
 void TGroupper::SetNextAssigment(const QString &text)
 {
-    if (!Assignments()) {
-        m_assignments = new TStringListElement;
-        AddElement(m_assignments);
-    }
-    m_assignments->AddString(text);
+    m_assignments.getOrCreate(*this)->AddString(text);
 }
 
 void TGroupper::SetOutput(TElement *output)

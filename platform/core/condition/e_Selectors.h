@@ -44,7 +44,7 @@ public:
 private:
     bool passes(int which, TElement *element) const;
     QString m_texts[3];
-    TCondition *m_conditions[3] = {nullptr, nullptr, nullptr}; // children
+    ChildField<TCondition> m_conditions[3];
 };
 
 // The base of the selectors: every visited element is tested against
@@ -57,7 +57,7 @@ public:
     QString Condition() const { return m_condition; }
     void SetCondition(const QString &text) { m_condition = text; }
     // The compiled condition, kept as one of the tool's parameters.
-    TCondition *CondTree() const { return m_condTree; }
+    TCondition *CondTree() const { return m_condTree.get(); }
     void SetCondTree(TCondition *tree);
     // The creator that compiles Condition, one of the selector's tools.
     TCondCreator *CondCreator();
@@ -83,9 +83,9 @@ protected:
 
 private:
     QString m_condition;
-    TCondition *m_condTree = nullptr;
-    TCondCreator *m_creator = nullptr;
-    TEntity *m_selection = nullptr;
+    ChildField<TCondition> m_condTree;  // a child of the parameter list
+    ChildField<TCondCreator> m_creator; // a child of the tool list
+    ChildField<TEntity> m_selection;    // the selection made here, while kept
 };
 
 // Selects every passing element that keeps an owners list.
@@ -166,7 +166,7 @@ class TGroupper : public TTool {
 public:
     ~TGroupper() override;
 
-    TEntity *Criterion() const { return KeptChild(this, m_criterion); }
+    TEntity *Criterion() const { return m_criterion.get(); }
     // Owned: the previous criterion is freed.
     void SetCriterion(TEntity *criterion);
     QString OwnerClass() const { return m_ownerClass ? m_ownerClass->name : QString(); }
@@ -174,7 +174,7 @@ public:
     void SetOwnerClass(const QString &name);
     // name=value: the group's property name takes the input's property value.
     void SetNextAssigment(const QString &text);
-    TStringListElement *Assignments() const { return KeptChild(this, m_assignments); }
+    TStringListElement *Assignments() const { return m_assignments.get(); }
     bool DoItEmpty() const { return m_doItEmpty; }
     void SetDoItEmpty(bool on) { m_doItEmpty = on; }
 
@@ -184,9 +184,9 @@ public:
 private:
     TElement *FindGroup(TElement *parent, TPropertyList *list);
 
-    TEntity *m_criterion = nullptr;
+    ChildField<TEntity> m_criterion;
     const ClassInfo *m_ownerClass = nullptr;
-    TStringListElement *m_assignments = nullptr;
+    ChildField<TStringListElement> m_assignments;
     bool m_doItEmpty = false;
     ChildNameIndex m_groups;
 };

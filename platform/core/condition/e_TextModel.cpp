@@ -107,20 +107,12 @@ PLUVO_DEFINE_CLASS_NOPROPS(TFormatedText, TPlainText, "e_TextModel")
 
 textmodel::TTextStyle *TFormatedText::GetTextStyle() const
 {
-    return KeptChild(this, m_style);
+    return m_style;
 }
 
 void TFormatedText::SetTextStyle(textmodel::TTextStyle *style)
 {
-    // Compared with the live child: a new style may take the address of
-    // one freed behind the text's back.
-    if (style && style == GetTextStyle())
-        return;
-    if (m_style)
-        FreeElement(m_style);
-    m_style = style;
-    if (style)
-        AddElement(style);
+    m_style.replace(*this, style);
 }
 
 void TFormatedText::SetNewStyle(bool on)
@@ -197,18 +189,18 @@ void TFormatedTextBlock::SetNextParagraph(TParagraph *paragraph)
     if (!paragraph)
         return;
     AddElement(paragraph);
-    m_actual = paragraph;
+    m_actual.hold(*this, paragraph);
 }
 
 void TFormatedTextBlock::SetFindParagraphName(const QString &name)
 {
-    m_actual = dynamic_cast<TParagraph *>(FindElementName(name));
+    m_actual.hold(*this, dynamic_cast<TParagraph *>(FindElementName(name)));
 }
 
 TParagraph *TFormatedTextBlock::ActualParagraph() const
 {
     // A paragraph freed or removed since it was made actual reads as none.
-    return KeptChild(this, m_actual);
+    return m_actual;
 }
 
 void RegisterTextModelClasses()

@@ -6,6 +6,7 @@
 // texts that show a property of the element being drawn. The text block
 // renderer writes a formatted block on a device.
 
+#include "platform/core/elements/ChildField.h"
 #include "platform/core/elements/e_Entity.h"
 
 #include <QStringList>
@@ -126,7 +127,7 @@ protected:
     virtual textmodel::TTextStyle *CreateDefaultStyle() const;
 
 private:
-    textmodel::TTextStyle *m_style = nullptr;
+    ChildField<textmodel::TTextStyle> m_style;
 };
 
 // A text showing a property of the element being drawn: its name is the
@@ -161,7 +162,7 @@ public:
     TParagraph *ActualParagraph() const;
 
 private:
-    TParagraph *m_actual = nullptr;
+    ChildField<TParagraph> m_actual; // one of the block's paragraphs
 };
 
 // Registers TPlainTextBlock, TFormatedText, TVariableText, TParagraph and

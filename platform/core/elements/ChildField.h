@@ -1,51 +1,146 @@
 #pragma once
 
-// Fields of an entity that hold one of its own children (a tool's parameter
-// list, a technology's tool list, the world's containers): made on first
-// use, and replaced by freeing (or, when shared, detaching) the old child.
+// ChildField<T>: a member that holds one of an entity's own children (a
+// tool's parameter list, a technology's tool list, the world's containers,
+// an operator's operands).
+//
+// The child is listed by an entity, its owner: usually the class itself,
+// sometimes one of its lists (a technology's tools live in its tool list).
+// The field never outlives its child's place there: when the child leaves
+// the owner's list by any route (freed, removed, replaced, the list cleared
+// or freed, a script setting ElementToFree), the owner empties the field, so
+// the field reads none instead of a freed address. Replacing the child frees
+// the one held before through its owner, which only detaches it while
+// another owner keeps it. A ChildField costs a pointer to the child, one to
+// its owner and one link.
+//
+//     class TMyTool : public TTool {
+//     public:
+//         TEntity *Layer() { return m_layer.getOrCreate(*this, "Layer"); }
+//         void SetLayer(TEntity *layer) { m_layer.replace(*this, layer); }
+//     private:
+//         ChildField<TEntity> m_layer;
+//     };
+//
+// A published property can be declared on the member directly; writing the
+// property replaces the child:
+//
+//     t.field("Layer", &TMyTool::m_layer);
+//
+// For an element the class only refers to, use WeakRef (WeakRef.h).
 
 #include "platform/core/elements/e_Entity.h"
 
 namespace pluvo {
 
-// The child held by the field, created (named when a name is given) and
-// added on first use.
-template <typename T> T *ChildOnDemand(TEntity &owner, T *&field, const QString &name = QString())
-{
-    if (!field) {
-        auto *child = new T;
-        if (!name.isEmpty())
-            child->SetName(name);
-        owner.AddElement(child);
-        field = child;
-    }
-    return field;
-}
+template <typename T> class ChildField : public ChildFieldBase {
+public:
+    ChildField() = default;
 
-// Frees the field's child through the owner (freed, or only detached when
-// another owner keeps it), then stores the new one, added as a child unless
-// told otherwise. The field is cleared before the free so that nothing run
-// by the free sees a child on its way out.
-template <typename T> void ReplaceChild(TEntity &owner, T *&field, T *value, bool addAsChild = true)
-{
-    if (value == field)
-        return;
-    if (T *old = field) {
-        field = nullptr;
-        owner.FreeElement(old);
-    }
-    field = value;
-    if (value && addAsChild)
-        owner.AddElement(value);
-}
+    T *get() const { return static_cast<T *>(element()); }
+    operator T *() const { return get(); }
+    T *operator->() const { return get(); }
 
-// A field of the entity holding one of its children is given a new element:
-// a held element is freed and the new one added; into an empty field the
-// new element is added only when it is not a child yet.
-template <typename T> void ExchangeFieldElement(TEntity &owner, T *&field, T *element)
-{
-    const bool add = field != nullptr || (element && owner.IndexOf(element) < 0);
-    ReplaceChild(owner, field, element, add);
-}
+    // The child, made (named, when a name is given) and added to the owner
+    // on first use.
+    T *getOrCreate(TEntity &owner, const QString &name = QString())
+    {
+        if (!get()) {
+            auto *child = new T;
+            if (!name.isEmpty())
+                child->SetName(name);
+            owner.AddElement(child);
+            point(&owner, child);
+        }
+        return get();
+    }
+
+    // The child; while the field is empty, the owner's first child of the
+    // field's class, which it then holds (a child read back from a model
+    // file, where the field itself is not stored).
+    T *getOrFind(const TEntity &owner)
+    {
+        if (!get())
+            if (auto *found = static_cast<T *>(owner.FindElementClass(T::staticClass())))
+                point(const_cast<TEntity *>(&owner), found);
+        return get();
+    }
+
+    // Holds the child in place of the one held before, which is freed
+    // through its owner (only detached when another owner keeps it); the
+    // new child is added to the owner.
+    void replace(TEntity &owner, T *child) { put(owner, child, true); }
+
+    // As replace, but into an empty field a child the owner lists already is
+    // taken as it is, not added a second time.
+    void exchange(TEntity &owner, T *child)
+    {
+        put(owner, child, get() != nullptr || (child && owner.IndexOf(child) < 0));
+    }
+
+    // Points the field at a child (added to the owner unless listed there
+    // already); the child held before stays a child of its owner.
+    void select(TEntity &owner, T *child)
+    {
+        if (child && owner.IndexOf(child) < 0)
+            owner.AddElement(child);
+        point(&owner, child);
+    }
+
+    // Points the field at a child the owner is known to list (an entry just
+    // found in it), without looking for it.
+    void hold(TEntity &owner, T *child)
+    {
+        Q_ASSERT(!child || owner.IndexOf(child) >= 0);
+        point(&owner, child);
+    }
+
+    // Hands the child over to the caller: it leaves its owner (detached, not
+    // freed) and the field is empty.
+    T *take()
+    {
+        T *child = get();
+        if (!child)
+            return nullptr;
+        TEntity *from = owner();
+        forget();
+        from->RemoveElement(child);
+        return child;
+    }
+
+private:
+    void put(TEntity &owner, T *child, bool add)
+    {
+        T *old = get();
+        if (child == old)
+            return;
+        if (old) {
+            // Emptied first, so that nothing the free runs sees a child on
+            // its way out.
+            TEntity *from = this->owner();
+            forget();
+            from->FreeElement(old);
+        }
+        if (!child)
+            return;
+        if (add)
+            owner.AddElement(child);
+        point(&owner, child);
+    }
+};
+
+// How the reflection publishes a ChildField member: as the element it holds;
+// writing the property replaces the child in the element holding the field.
+namespace detail {
+template <typename T> struct MemberTraits<ChildField<T>> {
+    using Value = T *;
+    static T *read(const ChildField<T> &field) { return field.get(); }
+    template <typename C> static void write(C &object, ChildField<T> &field, const PropValue &v)
+    {
+        static_assert(std::is_base_of_v<TEntity, C>, "a child field belongs to an entity");
+        field.replace(object, fromValue<T *>(v));
+    }
+};
+} // namespace detail
 
 } // namespace pluvo

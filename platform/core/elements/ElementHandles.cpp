@@ -3,16 +3,16 @@
 #include "platform/core/elements/e_Element.h"
 
 #include <QHash>
-#include <QMutex>
 
 #include <limits>
+#include <mutex>
 
 namespace pluvo {
 
 namespace {
 
 struct Table {
-    QMutex mutex;
+    std::mutex mutex;
     QHash<qint32, TElement *> byRef;
     QHash<const TElement *, qint32> byElement;
     qint32 next = 1;
@@ -33,7 +33,7 @@ qint32 ElementHandles::refOf(const TElement *element)
     if (!element)
         return 0;
     Table &t = table();
-    QMutexLocker lock(&t.mutex);
+    std::lock_guard<std::mutex> lock(t.mutex);
     auto it = t.byElement.constFind(element);
     if (it != t.byElement.cend())
         return it.value();
@@ -41,10 +41,16 @@ qint32 ElementHandles::refOf(const TElement *element)
     qint32 ref = t.next;
     while (ref <= 0 || t.byRef.contains(ref))
         ref = (ref <= 0 || ref == std::numeric_limits<qint32>::max()) ? 1 : ref + 1;
+    // The flag is raised before the entry is made, in one step with reading
+    // whether the element's destruction has begun: a dying element gets no
+    // number (its destructor has given up looking for one), and an element
+    // whose flag was raised here is released by its destructor, which waits
+    // for this lock.
+    if (const_cast<TElement *>(element)->raiseFlags(TElement::FlagHasHandle) & TElement::FlagDying)
+        return 0;
     t.next = ref == std::numeric_limits<qint32>::max() ? 1 : ref + 1;
     t.byRef.insert(ref, const_cast<TElement *>(element));
     t.byElement.insert(element, ref);
-    const_cast<TElement *>(element)->setFlag(TElement::FlagHasHandle, true);
     return ref;
 }
 
@@ -53,14 +59,14 @@ TElement *ElementHandles::elementOf(qint32 ref)
     if (ref == 0)
         return nullptr;
     Table &t = table();
-    QMutexLocker lock(&t.mutex);
+    std::lock_guard<std::mutex> lock(t.mutex);
     return t.byRef.value(ref, nullptr);
 }
 
 void ElementHandles::release(const TElement *element)
 {
     Table &t = table();
-    QMutexLocker lock(&t.mutex);
+    std::lock_guard<std::mutex> lock(t.mutex);
     auto it = t.byElement.find(element);
     if (it == t.byElement.end())
         return;
@@ -71,7 +77,7 @@ void ElementHandles::release(const TElement *element)
 int ElementHandles::liveCount()
 {
     Table &t = table();
-    QMutexLocker lock(&t.mutex);
+    std::lock_guard<std::mutex> lock(t.mutex);
     return int(t.byRef.size());
 }
 

@@ -10,9 +10,14 @@ class TElement;
 // value elements, property texts) as a whole number, 0 for none. The number
 // is an entry of this table, never an address: a number whose element has
 // been destroyed, or that was never given, reads as none.
+//
+// The table is safe from any thread. It is how a worker thread names
+// elements: the main thread hands it the numbers, the worker posts messages
+// with them (PostMessageByRefs) and never holds an element's address.
 class ElementHandles {
 public:
-    // The element's number, given on first use; 0 for none.
+    // The element's number, given on first use; 0 for none and for an
+    // element whose destruction has begun.
     static qint32 refOf(const TElement *element);
     // The element of a number; none for 0 or an unknown number.
     static TElement *elementOf(qint32 ref);

@@ -1,34 +1,30 @@
 #include "platform/core/elements/MessagePump.h"
 
-#include <QCoreApplication>
-#include <QThread>
+#include "platform/port/ui/MainThread.h"
 
-#include <thread>
+#include <atomic>
 
 namespace pluvo {
 
 namespace {
-MessagePumpFn g_pump = nullptr;
-// Initialised while the program starts, on the thread that starts it.
-const std::thread::id g_startThread = std::this_thread::get_id();
+// Installed by the main thread, read by whoever lets messages run.
+std::atomic<MessagePumpFn> g_pump{nullptr};
 } // namespace
 
 void ProcessPendingMessages()
 {
-    if (g_pump)
-        g_pump();
+    if (MessagePumpFn pump = g_pump.load())
+        pump();
 }
 
 void SetMessagePump(MessagePumpFn fn)
 {
-    g_pump = fn;
+    g_pump.store(fn);
 }
 
 bool IsMainThread()
 {
-    if (QCoreApplication *app = QCoreApplication::instance())
-        return QThread::currentThread() == app->thread();
-    return std::this_thread::get_id() == g_startThread;
+    return port::IsMainThread();
 }
 
 } // namespace pluvo

@@ -12,6 +12,8 @@ void SetMessagePump(MessagePumpFn fn);
 
 // True on the program's main thread (the application object's thread, or
 // the thread that started the program when there is no application object).
+// Debug builds check work reserved to it with VOREM_ASSERT_MAIN_THREAD
+// (platform/port/ui/MainThread.h).
 bool IsMainThread();
 
 } // namespace pluvo

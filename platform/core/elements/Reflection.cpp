@@ -42,7 +42,7 @@ bool PropInfo::storedFor(const TElement *e) const
 
 const ClassInfo::Cache &ClassInfo::cache() const
 {
-    if (!m_cache) {
+    std::call_once(m_cacheOnce, [this] {
         auto c = std::make_unique<Cache>();
         if (parent)
             c->all = parent->properties();
@@ -58,7 +58,7 @@ const ClassInfo::Cache &ClassInfo::cache() const
                 c->byName.insert(key, i);
         }
         m_cache = std::move(c);
-    }
+    });
     return *m_cache;
 }
 

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <type_traits>
 #include <vector>
 
@@ -138,6 +139,7 @@ private:
         QHash<QString, int> byName;
     };
     mutable std::unique_ptr<Cache> m_cache;
+    mutable std::once_flag m_cacheOnce; // built once, also when threads ask together
     const Cache &cache() const;
 };
 
@@ -249,6 +251,16 @@ template <typename V> const ClassInfo *refClassOf()
         return nullptr;
 }
 
+// How a data member is published (PropertyTable::field): as its own value
+// by default. Member types that stand for an element (ChildField, WeakRef)
+// specialise it: Value is the element pointer they publish, read gives it,
+// write stores a new one.
+template <typename M> struct MemberTraits {
+    using Value = M;
+    static const M &read(const M &member) { return member; }
+    template <typename C> static void write(C &, M &member, const PropValue &v) { member = fromValue<M>(v); }
+};
+
 template <typename G> struct GetterTraits;
 template <typename C, typename R> struct GetterTraits<R (C::*)() const> {
     using Value = Plain<R>;
@@ -313,15 +325,18 @@ public:
         return *this;
     }
 
-    // A property bound to a data member.
-    template <typename V> PropertyTable &field(const char *name, V C::*member, PropOptions opt = {})
+    // A property bound to a data member (also a ChildField or a WeakRef).
+    template <typename M> PropertyTable &field(const char *name, M C::*member, PropOptions opt = {})
     {
+        using Traits = detail::MemberTraits<M>;
+        using V = typename Traits::Value;
         PropInfo p = makeInfo<V>(name, opt);
         p.getter = [member](const TElement *e) {
-            return detail::toValue<V>(static_cast<const C *>(e)->*member);
+            return detail::toValue<V>(Traits::read(static_cast<const C *>(e)->*member));
         };
         p.setter = [member](TElement *e, const PropValue &v) {
-            static_cast<C *>(e)->*member = detail::fromValue<V>(v);
+            C *object = static_cast<C *>(e);
+            Traits::write(*object, object->*member, v);
         };
         m_info.ownProperties.push_back(std::move(p));
         return *this;

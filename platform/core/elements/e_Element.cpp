@@ -2,8 +2,10 @@
 
 #include "platform/core/elements/ElementHandles.h"
 #include "platform/core/elements/PropertyText.h"
+#include "platform/core/elements/TreeCheck.h"
 #include "platform/core/elements/e_Entity.h"
 #include "platform/core/text/TextHelpers.h"
+#include "platform/port/ui/MainThread.h"
 
 #include <limits>
 
@@ -15,6 +17,7 @@ int g_passMark = 0;
 
 int NewPassMark()
 {
+    VOREM_ASSERT_MAIN_THREAD("NewPassMark");
     // Counting down from -3 keeps marks apart from -1 (new), -2 (a nested
     // record in model files) and the non-negative IDs savers give; after the
     // lowest value it starts again.
@@ -30,63 +33,10 @@ int CurrentPassMark()
     return g_passMark;
 }
 
-// ---------------------------------------------------------------- OwnerList
-
-void OwnerList::add(TElement *owner)
+void SetCurrentPassMark(int mark)
 {
-    if (!m_list)
-        m_list = new std::vector<TElement *>;
-    m_list->push_back(owner);
-}
-
-void OwnerList::insert(int index, TElement *owner)
-{
-    if (!m_list)
-        m_list = new std::vector<TElement *>;
-    if (index < 0 || index > int(m_list->size()))
-        index = int(m_list->size());
-    m_list->insert(m_list->begin() + index, owner);
-}
-
-bool OwnerList::removeFirst(TElement *owner)
-{
-    if (!m_list)
-        return false;
-    for (auto it = m_list->begin(); it != m_list->end(); ++it)
-        if (*it == owner) {
-            m_list->erase(it);
-            return true;
-        }
-    return false;
-}
-
-bool OwnerList::contains(const TElement *owner) const
-{
-    if (!m_list)
-        return false;
-    for (TElement *o : *m_list)
-        if (o == owner)
-            return true;
-    return false;
-}
-
-void OwnerList::detachAll(TElement *self)
-{
-    if (!m_list)
-        return;
-    // Each owner's RemoveElement calls back RemoveOwner, which shrinks the
-    // list; an owner that cannot detach (not a container) is dropped here so
-    // the walk always ends.
-    while (!m_list->empty()) {
-        size_t before = m_list->size();
-        TElement *owner = m_list->back();
-        if (auto *entity = dynamic_cast<TEntity *>(owner))
-            entity->RemoveElement(self);
-        if (m_list->size() == before)
-            m_list->pop_back();
-    }
-    delete m_list;
-    m_list = nullptr;
+    VOREM_ASSERT_MAIN_THREAD("SetCurrentPassMark");
+    g_passMark = mark;
 }
 
 namespace {
@@ -115,6 +65,39 @@ TElement *FindOwnerNameIn(const OwnerList &owners, const QString &name)
     return firstOwnerWhere(owners, [&](TElement *o) { return o->GetName() == name; });
 }
 
+// ------------------------------------------------------------ owner searches
+
+namespace {
+// The elements one owner search (with everything it asks further up) has
+// met so far on this thread. Owners may form a cycle (an element owning one
+// of its owners), and an element may be reached through several owners;
+// each is asked once, so the search ends and its first answer is the one
+// the plain depth-first search would give.
+struct OwnerSearchState {
+    std::vector<const TElement *> met;
+    int depth = 0;
+};
+thread_local OwnerSearchState t_ownerSearch;
+} // namespace
+
+OwnerSearchStep::OwnerSearchStep(const TElement *element)
+{
+    OwnerSearchState &s = t_ownerSearch;
+    if (s.depth++ == 0)
+        s.met.clear();
+    for (const TElement *e : s.met)
+        if (e == element) {
+            m_metBefore = true;
+            return;
+        }
+    s.met.push_back(element);
+}
+
+OwnerSearchStep::~OwnerSearchStep()
+{
+    --t_ownerSearch.depth;
+}
+
 // ----------------------------------------------------------------- TElement
 
 const ClassInfo &TElement::staticClass()
@@ -133,10 +116,35 @@ void TElement::declareProperties(PropertyTable<TElement> &t)
     t.addReadOnly("_ClassName", &TElement::ClassNameProp);
 }
 
+TElement::TElement()
+{
+    detail::NoteElementCreated(this);
+}
+
 TElement::~TElement()
 {
-    if (m_flags & FlagHasHandle)
+    EndReferenceNumber();
+    detail::NoteElementDestroyed(this);
+}
+
+void TElement::EndReferenceNumber()
+{
+    const quint32 before = raiseFlags(FlagDying);
+    if ((before & FlagHasHandle) && !(before & FlagDying))
         ElementHandles::release(this);
+}
+
+void TElement::operator delete(TElement *element, std::destroying_delete_t)
+{
+    // A second delete of an element already on its way out (a handler that
+    // ran during the first phase) is not a second free.
+    if (element->raiseFlags(FlagFreeing) & FlagFreeing)
+        return;
+    element->EndReferenceNumber();
+    element->beforeFree();
+    void *memory = dynamic_cast<void *>(element);
+    element->~TElement();
+    ::operator delete(memory);
 }
 
 QString TElement::GetName() const
@@ -151,15 +159,15 @@ int TElement::GetSize() const
     return int(classInfo().instanceSize);
 }
 
-int TElement::GetWholeSize()
+int TElement::GetWholeSize() const
 {
-    NewPassMark();
-    return SumSizeUnmarked();
+    WalkVisits visits;
+    return SumSizeUnmarked(visits);
 }
 
-int TElement::SumSizeUnmarked()
+int TElement::SumSizeUnmarked(WalkVisits &visits) const
 {
-    m_id = CurrentPassMark();
+    visits.visit(this);
     return GetSize();
 }
 
@@ -185,6 +193,9 @@ TElement *TElement::FindOwnerName(const QString &) const
 
 TElement *TElement::FindClassInOwners(const ClassInfo &c)
 {
+    OwnerSearchStep step(this);
+    if (step.metBefore())
+        return nullptr;
     if (InheritsFrom(c))
         return this;
     for (int i = 0; i < GetOwnersCount(); ++i)
@@ -196,6 +207,9 @@ TElement *TElement::FindClassInOwners(const ClassInfo &c)
 
 TElement *TElement::FindClassWithOwnerInOwners(const ClassInfo &c, const TElement *owner)
 {
+    OwnerSearchStep step(this);
+    if (step.metBefore())
+        return nullptr;
     if (InheritsFrom(c) && IsMyOwner(owner))
         return this;
     for (int i = 0; i < GetOwnersCount(); ++i)
@@ -207,6 +221,9 @@ TElement *TElement::FindClassWithOwnerInOwners(const ClassInfo &c, const TElemen
 
 TElement *TElement::FindFirstClassWithOwnerInOwners(const ClassInfo &c, const TElement *owner)
 {
+    OwnerSearchStep step(this);
+    if (step.metBefore())
+        return nullptr;
     if (InheritsFrom(c))
         return IsMyOwner(owner) ? this : nullptr;
     for (int i = 0; i < GetOwnersCount(); ++i)

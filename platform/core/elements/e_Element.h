@@ -3,10 +3,15 @@
 // The base of every platform object: identity, name, owners, messages and
 // properties read and written by name.
 
+#include "platform/core/elements/OwnerList.h"
 #include "platform/core/elements/Reflection.h"
+#include "platform/core/elements/WeakRef.h"
 
+#include <QSet>
 #include <QString>
 
+#include <atomic>
+#include <new>
 #include <vector>
 
 namespace pluvo {
@@ -18,45 +23,50 @@ class TPluvoClass;
 class TValueReader;
 class TValueWriter;
 
-// Pass marks: a program-wide number renewed before each walk of the tree.
+// Pass marks: a program-wide number renewed before each walk that marks the
+// tree in the elements' IDs (ResetID, and the model-file writer after it).
 // An element whose ID equals the current mark has been visited. Marks are
 // negative and never -1 (the ID of a new element), -2 (a nested record of a
-// model file) nor 0 or above (IDs given by savers), so a mark never collides with a real ID.
+// model file) nor 0 or above (IDs given by savers), so a mark never collides
+// with a real ID. Pass marks belong to the main thread.
 int NewPassMark();
 int CurrentPassMark();
+// Where the next NewPassMark continues from (tests reach the wrap-around
+// with it).
+void SetCurrentPassMark(int mark);
 
-// The list of owners an element keeps (TOwnerElement, TOwnerEntity).
-// Created on first need; an element held twice by one container lists that
-// owner twice.
-class OwnerList {
+// The elements one walk has visited (WholeCount, WholeSize). Read-only walks
+// keep their marks here, apart from the IDs, which belong to saves and
+// ResetID: a handler that asks for a count while a save lets messages run
+// must not disturb the numbers the save keeps in the IDs.
+class WalkVisits {
 public:
-    OwnerList() = default;
-    OwnerList(const OwnerList &) = delete;
-    OwnerList &operator=(const OwnerList &) = delete;
-    ~OwnerList() { delete m_list; }
-
-    int count() const { return m_list ? int(m_list->size()) : 0; }
-    TElement *at(int i) const
-    {
-        return (m_list && i >= 0 && i < int(m_list->size())) ? (*m_list)[size_t(i)] : nullptr;
-    }
-    void add(TElement *owner);
-    void insert(int index, TElement *owner);
-    bool removeFirst(TElement *owner);
-    bool contains(const TElement *owner) const;
-    // Detaches the element from every owner, last to first, through the
-    // owners' RemoveElement, then releases the list.
-    void detachAll(TElement *self);
-    const std::vector<TElement *> *items() const { return m_list; }
+    void visit(const TElement *e) { m_seen.insert(e); }
+    bool seen(const TElement *e) const { return m_seen.contains(e); }
 
 private:
-    std::vector<TElement *> *m_list = nullptr;
+    QSet<const TElement *> m_seen;
 };
 
 // Owner searches shared by owner elements and owner entities: they look
 // through an envelope owner at the element it stands for.
 TElement *FindOwnerClassIn(const OwnerList &owners, const ClassInfo &c);
 TElement *FindOwnerNameIn(const OwnerList &owners, const QString &name);
+
+// One step of an owner search (FindClassInOwners and its siblings): tells
+// whether the search met the element before, so that an owner cycle ends
+// the search instead of the stack.
+class OwnerSearchStep {
+public:
+    explicit OwnerSearchStep(const TElement *element);
+    ~OwnerSearchStep();
+    OwnerSearchStep(const OwnerSearchStep &) = delete;
+    OwnerSearchStep &operator=(const OwnerSearchStep &) = delete;
+    bool metBefore() const { return m_metBefore; }
+
+private:
+    bool m_metBefore = false;
+};
 
 class TElement {
 public:
@@ -65,13 +75,23 @@ public:
     virtual const ClassInfo &classInfo() const { return staticClass(); }
     static void declareProperties(PropertyTable<TElement> &t);
 
-    TElement() = default;
+    TElement();
     TElement(const TElement &) = delete;
     TElement &operator=(const TElement &) = delete;
     virtual ~TElement();
 
-    // Identity. -1 when new; savers number elements 0, 1, 2 ...; walks put
-    // the pass mark here.
+    // Freeing. `delete element` frees in two phases: first, while the
+    // element is still whole, it lets go of the rest of the model (its
+    // reference number, so references to it read as none; then beforeFree:
+    // its owners, its children); only then do the destructors run. Handlers
+    // that a long free lets through therefore never meet a half-destroyed
+    // object. An element destroyed without delete (a local or a member)
+    // does the same work in its destructors, and lets no messages run.
+    void operator delete(TElement *element, std::destroying_delete_t);
+    bool IsBeingFreed() const { return flags() & FlagFreeing; }
+
+    // Identity. -1 when new; savers number elements 0, 1, 2 ...; ResetID
+    // puts the pass mark here.
     int GetID() const { return m_id; }
     void SetID(int id) { m_id = id; }
 
@@ -84,10 +104,11 @@ public:
     virtual void SetName(const QString &name);
     virtual bool StoreName() const { return false; }
 
-    // Sizes.
+    // Sizes. WholeSize counts every element held once; the walk keeps its
+    // visits apart from the IDs.
     virtual int GetSize() const;
-    int GetWholeSize();
-    virtual int SumSizeUnmarked();
+    int GetWholeSize() const;
+    virtual int SumSizeUnmarked(WalkVisits &visits) const;
 
     // Owners. The base keeps none.
     virtual TElement *GetOwnerEntity(int index) const;
@@ -105,6 +126,9 @@ public:
     virtual TElement *FindClassInOwners(const ClassInfo &c);
     virtual TElement *FindClassWithOwnerInOwners(const ClassInfo &c, const TElement *owner);
     virtual TElement *FindFirstClassWithOwnerInOwners(const ClassInfo &c, const TElement *owner);
+    // The owners list of a class that keeps one (owner elements and owner
+    // entities); none for the others.
+    virtual const OwnerList *KeptOwners() const { return nullptr; }
     // May a container free this element? True with at most one owner, else
     // only when every owner's CanFreeElement agrees.
     virtual bool IsPossibleToFree();
@@ -154,21 +178,43 @@ public:
     virtual void SetPropertyBooleanByName(const QString &name, bool value);
     int LastPropertyIndex() const { return classInfo().propertyCount() - 1; }
 
-    // Flags kept beside the ID; the handle flag tells the destructor to
-    // drop the element's reference number.
-    enum : quint32 { FlagHasHandle = 1u };
-    quint32 flags() const { return m_flags; }
-    void setFlag(quint32 f, bool on) { m_flags = on ? (m_flags | f) : (m_flags & ~f); }
+    // Flags kept beside the ID, changed atomically. FlagHasHandle tells the
+    // destructor to drop the element's reference number; FlagDying is set
+    // when the element lets go of its number, after which no number is given
+    // out; FlagFreeing marks an element in the first phase of its free.
+    enum : quint32 { FlagHasHandle = 1u, FlagDying = 2u, FlagFreeing = 4u };
+    quint32 flags() const { return m_flags.load(std::memory_order_acquire); }
+    void setFlag(quint32 f, bool on)
+    {
+        if (on)
+            m_flags.fetch_or(f, std::memory_order_acq_rel);
+        else
+            m_flags.fetch_and(~f, std::memory_order_acq_rel);
+    }
+    // Sets the flags and answers those set before, in one step.
+    quint32 raiseFlags(quint32 f) { return m_flags.fetch_or(f, std::memory_order_acq_rel); }
 
     // Read-only published values.
     int OwnersCountProp() const { return GetOwnersCount(); }
     int SizeProp() const { return GetSize(); }
-    int WholeSizeProp() const { return const_cast<TElement *>(this)->GetWholeSize(); }
+    int WholeSizeProp() const { return GetWholeSize(); }
     QString ClassNameProp() const { return ClassName(); }
+
+protected:
+    // The first phase of a free (see operator delete): let go of owners and
+    // children while the element is whole. Overrides call their parent's.
+    virtual void beforeFree() {}
+
+    // From here on no reference number is given out for the element, and one
+    // given before is taken back. Both in one step, so that a number asked
+    // for by another thread at this moment is either refused or released.
+    // The first step of a free, and of a destructor run without delete;
+    // a second call does nothing.
+    void EndReferenceNumber();
 
 private:
     int m_id = -1;
-    quint32 m_flags = 0;
+    std::atomic<quint32> m_flags{0};
 };
 
 // An element with a stored name.
@@ -197,6 +243,8 @@ template <typename Base> class WithOwnerList : public Base {
 public:
     ~WithOwnerList() override { m_owners.detachAll(this); }
 
+    const OwnerList *KeptOwners() const override { return &m_owners; }
+
     TElement *GetOwnerEntity(int index) const override { return m_owners.at(index); }
     // Index 0 appends; any other index inserts there.
     void PutOwner(int index, TElement *item) override
@@ -216,6 +264,14 @@ public:
     TElement *FindOwnerName(const QString &name) const override { return FindOwnerNameIn(m_owners, name); }
 
 protected:
+    // Owners first, as the destructor would: then nothing lists the element
+    // while its children go.
+    void beforeFree() override
+    {
+        m_owners.detachAll(this);
+        Base::beforeFree();
+    }
+
     OwnerList m_owners;
 };
 
@@ -234,7 +290,7 @@ public:
     void SetElement(TElement *e) { m_element = e; }
 
 private:
-    TElement *m_element = nullptr;
+    WeakRef<TElement> m_element;
 };
 
 // The end sentinel of model files.

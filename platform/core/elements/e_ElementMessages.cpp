@@ -5,11 +5,13 @@
 #include "platform/core/elements/e_Entity.h"
 #include "platform/core/elements/e_PluvoMessage.h"
 #include "platform/port/ui/Host.h"
+#include "platform/port/ui/MainThread.h"
 
 namespace pluvo {
 
 void TElement::OwnersHandleMessage(TPluvoMessage *&message, bool &handled)
 {
+    VOREM_ASSERT_MAIN_THREAD("OwnersHandleMessage");
     const int n = GetOwnersCount();
     for (int i = 0; i < n && !handled; ++i) {
         TElement *owner = GetOwnerEntity(i);
@@ -38,6 +40,7 @@ void TElement::PostMsg(int msg, TElement *receiver, TElement *data, bool killDat
 
 void TElement::SendMsgToOwners(int msg, TElement *data, bool killData)
 {
+    VOREM_ASSERT_MAIN_THREAD("SendMsgToOwners");
     // The owners are taken first, as reference numbers: a handler run by
     // Send may change the owners or free one of them.
     std::vector<qint32> owners;
@@ -50,6 +53,9 @@ void TElement::SendMsgToOwners(int msg, TElement *data, bool killData)
 
 void TElement::PostMsgToOwners(int msg, TElement *data, bool killData)
 {
+    // The owners list is the main thread's; a worker posts by reference
+    // numbers instead.
+    VOREM_ASSERT_MAIN_THREAD("PostMsgToOwners");
     for (int i = 0; i < GetOwnersCount(); ++i)
         PostMsg(msg, GetOwnerEntity(i), data, killData);
 }
@@ -61,6 +67,7 @@ void TElement::PostTextMsg(int msg, const QString &text, TElement *receiver)
 
 void TElement::PostTextMsgToOwners(int msg, const QString &text)
 {
+    VOREM_ASSERT_MAIN_THREAD("PostTextMsgToOwners");
     for (int i = 0; i < GetOwnersCount(); ++i)
         PostTextMsg(msg, text, GetOwnerEntity(i));
 }

@@ -13,7 +13,45 @@ namespace {
 // Containers bigger than this let pending messages run before a long free.
 constexpr int kPumpThreshold = 200;
 
+// How many entity destructors run on this thread. A free inside a
+// destructor lets no messages run: their handlers would meet an object
+// partly destroyed.
+thread_local int t_destructors = 0;
+
+struct InDestructor {
+    InDestructor() { ++t_destructors; }
+    ~InDestructor() { --t_destructors; }
+    InDestructor(const InDestructor &) = delete;
+    InDestructor &operator=(const InDestructor &) = delete;
+};
+
+void pumpBeforeLongFree(int count)
+{
+    if (count > kPumpThreshold && t_destructors == 0)
+        ProcessPendingMessages();
+}
+
 } // namespace
+
+// ----------------------------------------------------------- ChildFieldBase
+
+void ChildFieldBase::point(TEntity *owner, TElement *child)
+{
+    if (!child)
+        owner = nullptr;
+    if (owner != m_owner) {
+        if (m_owner)
+            m_owner->unlinkField(this);
+        if (owner)
+            owner->linkField(this);
+    }
+    m_child = child;
+}
+
+void ChildFieldBase::forget()
+{
+    point(nullptr, nullptr);
+}
 
 // ------------------------------------------------------------------ TEntity
 
@@ -23,7 +61,7 @@ void TEntity::declareProperties(PropertyTable<TEntity> &t)
 {
     t.addReadOnly("Count", &TEntity::GetCount);
     t.addReadOnly("LastIndex", &TEntity::GetLastIndex);
-    t.addReadOnly("WholeCount", &TEntity::WholeCountConst);
+    t.addReadOnly("WholeCount", &TEntity::WholeCount);
     t.addWriteOnly("NextElement", &TEntity::SetNextElement);
     t.addWriteOnly("ElementToFree", &TEntity::SetElementToFree);
     t.addWriteOnly("ElementToRemove", &TEntity::SetElementToRemove);
@@ -33,8 +71,62 @@ void TEntity::declareProperties(PropertyTable<TEntity> &t)
 
 TEntity::~TEntity()
 {
-    FreeAll();
+    {
+        InDestructor scope;
+        FreeAll();
+    }
+    forgetAllFields();
     delete m_elements;
+}
+
+void TEntity::beforeFree()
+{
+    FreeAll();
+    TElement::beforeFree();
+}
+
+void TEntity::linkField(ChildFieldBase *field)
+{
+    TSuperList &l = list();
+    field->m_owner = this;
+    field->m_next = l.fields;
+    l.fields = field;
+}
+
+void TEntity::unlinkField(ChildFieldBase *field)
+{
+    for (ChildFieldBase **link = m_elements ? &m_elements->fields : nullptr; link && *link;
+         link = &(*link)->m_next)
+        if (*link == field) {
+            *link = field->m_next;
+            break;
+        }
+    field->m_owner = nullptr;
+    field->m_next = nullptr;
+}
+
+void TEntity::childLeft(TElement *child)
+{
+    if (!m_elements || !m_elements->fields || !child)
+        return;
+    // A child listed twice stays held until its last place goes.
+    int stillListed = -1;
+    for (ChildFieldBase *f = m_elements->fields; f;) {
+        ChildFieldBase *next = f->m_next;
+        if (f->m_child == child) {
+            if (stillListed < 0)
+                stillListed = IndexOf(child) >= 0 ? 1 : 0;
+            if (!stillListed)
+                f->forget();
+        }
+        f = next;
+    }
+}
+
+void TEntity::forgetAllFields()
+{
+    while (m_elements && m_elements->fields)
+        m_elements->fields->forget();
 }
 
 TSuperList &TEntity::list()
@@ -52,7 +144,9 @@ const std::vector<TElement *> &TEntity::Children() const
 
 void TEntity::eraseAt(int index)
 {
+    TElement *child = (*m_elements)[size_t(index)];
     m_elements->erase(m_elements->begin() + index);
+    childLeft(child);
 }
 
 TElement *TEntity::Get(int index)
@@ -70,7 +164,10 @@ void TEntity::Put(int index, TElement *item)
         m_elements->push_back(item);
         return;
     }
-    m_elements->at(size_t(index)) = item;
+    TElement *&slot = m_elements->at(size_t(index));
+    TElement *old = slot;
+    slot = item;
+    childLeft(old);
 }
 
 int TEntity::IndexOf(const TElement *element) const
@@ -83,29 +180,25 @@ int TEntity::IndexOf(const TElement *element) const
     return -1;
 }
 
-int TEntity::countUnmarked(int mark)
+int TEntity::countUnvisited(WalkVisits &visits) const
 {
-    SetID(mark);
+    visits.visit(this);
     int n = GetCount();
     for (TElement *child : Children()) {
-        if (!child || child->GetID() == mark)
+        if (!child || visits.seen(child))
             continue;
-        if (auto *sub = dynamic_cast<TEntity *>(child))
-            n += sub->countUnmarked(mark);
+        if (auto *sub = dynamic_cast<const TEntity *>(child))
+            n += sub->countUnvisited(visits);
         else
-            child->SetID(mark);
+            visits.visit(child);
     }
     return n;
 }
 
-int TEntity::WholeCount()
+int TEntity::WholeCount() const
 {
-    return countUnmarked(NewPassMark());
-}
-
-int TEntity::WholeCountConst() const
-{
-    return const_cast<TEntity *>(this)->WholeCount();
+    WalkVisits visits;
+    return countUnvisited(visits);
 }
 
 TElement *TEntity::FindElementClass(const ClassInfo &c) const
@@ -295,14 +388,16 @@ void TEntity::FreeAll()
 {
     if (!m_elements || m_elements->empty())
         return;
-    if (m_elements->count() > kPumpThreshold)
-        ProcessPendingMessages();
-    // Each child leaves the list before it is freed, so that after an
-    // exception no freed child stays listed.
+    pumpBeforeLongFree(m_elements->count());
+    // Every child leaves: the fields let go of theirs first. Each child
+    // leaves the list before it is freed, so that after an exception no
+    // freed child stays listed.
+    forgetAllFields();
     try {
         while (!m_elements->empty()) {
             TElement *child = m_elements->back();
             m_elements->pop_back();
+            childLeft(child);
             if (child)
                 freeChild(child);
         }
@@ -315,11 +410,12 @@ void TEntity::HardFreeAll()
 {
     if (!m_elements)
         return;
-    if (m_elements->count() > kPumpThreshold)
-        ProcessPendingMessages();
+    pumpBeforeLongFree(m_elements->count());
+    forgetAllFields();
     while (!m_elements->empty()) {
         TElement *child = m_elements->back();
         m_elements->pop_back();
+        childLeft(child);
         if (!child)
             continue;
         try {
@@ -342,6 +438,7 @@ void TEntity::FastFreeAll()
     // For trees owned exclusively: no owner bookkeeping. An owner element
     // would still detach itself from the owners it lists in its destructor,
     // so the list is cut away first.
+    forgetAllFields();
     TSuperList items;
     items.swap(*m_elements);
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
@@ -357,18 +454,18 @@ void TEntity::FastFreeAll()
 
 void TEntity::Clear()
 {
+    forgetAllFields();
     if (m_elements)
         m_elements->clear();
 }
 
-int TEntity::SumSizeUnmarked()
+int TEntity::SumSizeUnmarked(WalkVisits &visits) const
 {
-    const int mark = CurrentPassMark();
-    SetID(mark);
+    visits.visit(this);
     int size = GetSize();
     for (TElement *child : Children())
-        if (child && child->GetID() != mark)
-            size += child->SumSizeUnmarked();
+        if (child && !visits.seen(child))
+            size += child->SumSizeUnmarked(visits);
     return size;
 }
 
@@ -446,11 +543,20 @@ PLUVO_DEFINE_CLASS_NOPROPS(TOwnerEntity, TNameEntity, "e_Entity")
 
 TOwnerEntity::~TOwnerEntity()
 {
+    dropForeignOwners();
+}
+
+void TOwnerEntity::beforeFree()
+{
+    dropForeignOwners();
+    WithOwnerList<TNameEntity>::beforeFree();
+}
+
+void TOwnerEntity::dropForeignOwners()
+{
     // An owner that is not a container cannot hold us and is reported; the
     // owners-list base then detaches us from the rest, last to first.
-    if (!m_owners.items())
-        return;
-    const std::vector<TElement *> owners = *m_owners.items();
+    const std::vector<TElement *> owners = m_owners.toVector();
     for (auto it = owners.rbegin(); it != owners.rend(); ++it) {
         if (*it && !dynamic_cast<TEntity *>(*it)) {
             port::showMessage(QStringLiteral("TOwnerEntity.Destroy: Špatný vlastník"));
@@ -530,6 +636,18 @@ PLUVO_DEFINE_CLASS(TQuickEntity, TEntity, "e_Entity")
 void TQuickEntity::declareProperties(PropertyTable<TQuickEntity> &t)
 {
     t.addWriteOnly("ClearIt", &TQuickEntity::SetClearIt);
+}
+
+TQuickEntity::~TQuickEntity()
+{
+    Clear();
+}
+
+void TQuickEntity::beforeFree()
+{
+    // Not TEntity's: that would free the listed elements.
+    Clear();
+    TElement::beforeFree();
 }
 
 void TQuickEntity::AddElement(TElement *element)

@@ -8,10 +8,43 @@
 
 namespace pluvo {
 
-// The list of an entity's children.
+class TEntity;
+
+// The part of a child field (ChildField.h) that its entity knows. While the
+// field holds a child it is linked into the entity, which empties the field
+// when that child leaves its list by any route (freed, removed, replaced,
+// the entity cleared or freed), so a field never holds an element its
+// entity no longer lists.
+class ChildFieldBase {
+public:
+    ChildFieldBase() = default;
+    ChildFieldBase(const ChildFieldBase &) = delete;
+    ChildFieldBase &operator=(const ChildFieldBase &) = delete;
+    ~ChildFieldBase() { forget(); }
+
+    TElement *element() const { return m_child; }
+    // The entity that lists the child; none while the field is empty.
+    TEntity *owner() const { return m_owner; }
+    // Lets go of the child without freeing it: the child stays where it is.
+    void forget();
+
+protected:
+    // Points the field at a child the owner lists (none empties it).
+    void point(TEntity *owner, TElement *child);
+
+private:
+    friend class TEntity;
+    friend QStringList CheckElementTrees();
+    TElement *m_child = nullptr;
+    TEntity *m_owner = nullptr;
+    ChildFieldBase *m_next = nullptr; // the owner's next linked field
+};
+
+// The list of an entity's children, and the child fields linked to it.
 class TSuperList : public std::vector<TElement *> {
 public:
     int count() const { return int(size()); }
+    ChildFieldBase *fields = nullptr;
 };
 
 class TEntity : public TElement {
@@ -28,9 +61,9 @@ public:
     virtual void Put(int index, TElement *item);
     virtual int IndexOf(const TElement *element) const;
     bool NoElements() const override { return GetCount() == 0; }
-    int WholeCount();
-    // WholeCount for the read-only property; the walk writes pass marks.
-    int WholeCountConst() const;
+    // The number of elements held at every level; shared sub-entities are
+    // counted once. The walk keeps its visits apart from the IDs.
+    int WholeCount() const;
     virtual TElement *FindElementClass(const ClassInfo &c) const;
     virtual TElement *FindElementName(const QString &name) const;
     virtual TElement *FindElementByProperty(const QString &name, const QString &value) const;
@@ -66,7 +99,7 @@ public:
     void Clear();
     virtual bool CanFreeElement(TElement *) { return false; }
 
-    int SumSizeUnmarked() override;
+    int SumSizeUnmarked(WalkVisits &visits) const override;
     void ResetIDs() override;
     // The element's fields, then the children's IDs as a list.
     void Load(TValueReader &reader, TEntity *index) override;
@@ -88,11 +121,20 @@ protected:
     TSuperList &list();
     // Takes the child out of the list without owner bookkeeping.
     void eraseAt(int index);
+    // Frees the children while the entity is whole.
+    void beforeFree() override;
     TSuperList *m_elements = nullptr;
 
 private:
-    int countUnmarked(int mark);
+    friend class ChildFieldBase;
+    friend QStringList CheckElementTrees();
+    int countUnvisited(WalkVisits &visits) const;
     void freeChild(TElement *child);
+    // Child fields: linked while they hold a child; emptied when it leaves.
+    void linkField(ChildFieldBase *field);
+    void unlinkField(ChildFieldBase *field);
+    void childLeft(TElement *child);
+    void forgetAllFields();
 };
 
 // An entity with a stored name.
@@ -126,6 +168,12 @@ public:
     // The child of that name, else a new child of the class inserted in
     // name order (letter case significant).
     TElement *CreateSubEntity(const ClassInfo &c, const QString &name);
+
+protected:
+    void beforeFree() override;
+
+private:
+    void dropForeignOwners();
 };
 
 // The named references of an entity.
@@ -136,10 +184,14 @@ public:
     void SetAlias(const QString &name, TElement *element);
 };
 
-// Holds elements without becoming their owner.
+// Holds elements without becoming their owner. It never frees what it only
+// lists: freed, it lets go of its list and its elements stay with their
+// owners.
 class TQuickEntity : public TEntity {
     PLUVO_CLASS(TQuickEntity, TEntity)
 public:
+    TQuickEntity() = default;
+    ~TQuickEntity() override;
     void AddElement(TElement *element) override;
     void InsertElement(int index, TElement *element) override;
     void SetClearIt(bool on)
@@ -147,6 +199,9 @@ public:
         if (on)
             Clear();
     }
+
+protected:
+    void beforeFree() override;
 };
 
 // Stands in for another element; messages go to that element.
@@ -157,8 +212,10 @@ public:
     void AddOwner(TElement *owner) override { m_owner = owner; }
     void RemoveOwner(TElement *owner) override
     {
-        if (m_owner == owner)
-            m_owner = nullptr;
+        // An owner on its way out already reads as none.
+        TElement *current = m_owner;
+        if (!current || current == owner)
+            m_owner.reset();
     }
     void HandleMessage(TPluvoMessage *&message, bool &handled) override;
     TElement *FindClassInOwners(const ClassInfo &c) override;
@@ -167,7 +224,9 @@ public:
     TElement *FindOwnerClass(const ClassInfo &c) const override;
 
 private:
-    TElement *m_owner = nullptr;
+    // The holder it stands for: the owners bookkeeping keeps it, as an owner
+    // element keeps its owners list.
+    WeakRef<TElement> m_owner;
 };
 
 // A named text value.

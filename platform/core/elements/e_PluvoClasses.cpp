@@ -242,7 +242,7 @@ void TPluvoClasses::insertEntry(TPluvoClass *entry)
         AddElement(entry);
     else
         InsertElement(at, entry);
-    m_actual = entry;
+    m_actual.hold(*this, entry);
 }
 
 TPluvoClass *TPluvoClasses::AddClass(const ClassInfo *c)
@@ -271,7 +271,7 @@ TPluvoClass *TPluvoClasses::GetPluvoClassByName(const QString &name)
     const int i = locate(name, at);
     if (i < 0)
         return nullptr;
-    m_actual = Entry(i);
+    m_actual.hold(*this, Entry(i));
     return m_actual;
 }
 

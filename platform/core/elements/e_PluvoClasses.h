@@ -3,6 +3,7 @@
 // The class registry: every element class known by name, with its
 // published properties.
 
+#include "platform/core/elements/ChildField.h"
 #include "platform/core/elements/e_Entity.h"
 
 namespace pluvo {
@@ -80,7 +81,7 @@ public:
     void SetShowProperties(bool b) { m_showProperties = b; }
     bool SortByName() const { return false; }
     void SetSortByName(bool) {}
-    TPluvoClass *ActualClass() const { return m_actual; }
+    TPluvoClass *ActualClass() const { return m_actual.get(); }
     int NextIndex() const { return m_index; }
 
     virtual TPluvoClass *AddPluvoClass(TPluvoClass *entry);
@@ -101,7 +102,7 @@ private:
     void insertEntry(TPluvoClass *entry);
 
     bool m_showProperties = false;
-    TPluvoClass *m_actual = nullptr;
+    ChildField<TPluvoClass> m_actual; // one of the entries
     int m_index = 0;
 };
 
@@ -119,7 +120,7 @@ public:
     TElement *CreateInstanceCopy() const;
 
 private:
-    TElement *m_instance = nullptr;
+    WeakRef<TElement> m_instance;
 };
 
 // The program-wide registry; null before the first registration.

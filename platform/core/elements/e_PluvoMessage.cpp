@@ -1,9 +1,9 @@
 #include "platform/core/elements/e_PluvoMessage.h"
 
 #include "platform/core/elements/ElementHandles.h"
+#include "platform/core/elements/LocalClock.h"
 #include "platform/core/elements/e_PluvoClasses.h"
-
-#include <QDateTime>
+#include "platform/port/ui/MainThread.h"
 
 #include <atomic>
 
@@ -23,9 +23,25 @@ void SetMessageRoutes(MessageRouteFn post, MessageRouteFn send)
 
 double NowAsDateTime()
 {
-    static const QDate kEpoch(1899, 12, 30);
-    const QDateTime now = QDateTime::currentDateTime();
-    return double(kEpoch.daysTo(now.date())) + double(now.time().msecsSinceStartOfDay()) / 86400000.0;
+    // One clock per thread: workers post messages too, and a clock keeps
+    // the zone's offset between calls.
+    thread_local LocalClock clock;
+    return clock.now();
+}
+
+void PostMessageByRefs(int code, qint32 sender, qint32 receiver, qint32 data)
+{
+    auto *m = new TPluvoMessage;
+    m->InitByRefs(code, sender, receiver, data);
+    m->Post();
+}
+
+void PostTextMessageByRefs(int code, qint32 sender, qint32 receiver, const QString &text)
+{
+    auto *m = new TPluvoTextMessage;
+    m->InitByRefs(code, sender, receiver, 0);
+    m->SetText(text);
+    m->Post();
 }
 
 // ------------------------------------------------------------ TPluvoMessage
@@ -49,7 +65,7 @@ TPluvoMessage::~TPluvoMessage()
     if (!m_killData)
         return;
     try {
-        delete ElementHandles::elementOf(m_data);
+        delete m_data.get();
     } catch (...) {
         // A failure while freeing the data must not stop the delivery.
     }
@@ -57,10 +73,16 @@ TPluvoMessage::~TPluvoMessage()
 
 void TPluvoMessage::InitAll(int message, TElement *sender, TElement *receiver, TElement *data)
 {
+    InitByRefs(message, ElementHandles::refOf(sender), ElementHandles::refOf(receiver),
+               ElementHandles::refOf(data));
+}
+
+void TPluvoMessage::InitByRefs(int message, qint32 sender, qint32 receiver, qint32 data)
+{
     m_message = message;
-    SetSender(sender);
-    SetReceiver(receiver);
-    SetData(data);
+    m_sender = WeakRef<TElement>::fromRef(sender);
+    m_receiver = WeakRef<TElement>::fromRef(receiver);
+    m_data = WeakRef<TElement>::fromRef(data);
     m_time = NowAsDateTime();
 }
 
@@ -70,36 +92,6 @@ TPluvoMessage *TPluvoMessage::CreateAll(int message, TElement *sender, TElement 
     auto *m = new TPluvoMessage;
     m->InitAll(message, sender, receiver, data);
     return m;
-}
-
-TElement *TPluvoMessage::Sender() const
-{
-    return ElementHandles::elementOf(m_sender);
-}
-void TPluvoMessage::SetSender(TElement *e)
-{
-    m_sender = ElementHandles::refOf(e);
-}
-TElement *TPluvoMessage::Receiver() const
-{
-    return ElementHandles::elementOf(m_receiver);
-}
-void TPluvoMessage::SetReceiver(TElement *e)
-{
-    m_receiver = ElementHandles::refOf(e);
-}
-TElement *TPluvoMessage::Data() const
-{
-    return ElementHandles::elementOf(m_data);
-}
-void TPluvoMessage::SetData(TElement *e)
-{
-    m_data = ElementHandles::refOf(e);
-}
-
-bool TPluvoMessage::ReceiverLost() const
-{
-    return m_receiver != 0 && !Receiver();
 }
 
 void TPluvoMessage::Post()
@@ -112,6 +104,8 @@ void TPluvoMessage::Post()
 
 void TPluvoMessage::Send()
 {
+    // Delivered at once, on the caller's thread: the main thread only.
+    VOREM_ASSERT_MAIN_THREAD("TPluvoMessage::Send");
     if (MessageRouteFn route = g_sendRoute.load())
         route(this);
     else

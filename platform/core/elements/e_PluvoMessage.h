@@ -7,8 +7,8 @@
 //
 // A queued message may outlive the elements it names (a receiver freed
 // before delivery, a sender freed after posting). The message therefore
-// keeps them as element reference numbers and resolves them when asked:
-// a freed element reads as none, never as a dangling address.
+// keeps them as weak references: a freed element reads as none, never as a
+// dangling address.
 
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/e_Element.h"
@@ -28,6 +28,9 @@ public:
                                     bool killData);
     // Fills a message made by the caller (subclasses) the same way.
     void InitAll(int message, TElement *sender, TElement *receiver, TElement *data);
+    // The same with the elements given by reference number (0 for none);
+    // touches no element, so any thread may call it.
+    void InitByRefs(int message, qint32 sender, qint32 receiver, qint32 data);
 
     // Hands the message to the world's queue and returns at once. The
     // caller must not touch the message afterwards. Without a world the
@@ -39,12 +42,12 @@ public:
 
     int Message() const { return m_message; }
     void SetMessage(int code) { m_message = code; }
-    TElement *Sender() const;
-    void SetSender(TElement *e);
-    TElement *Receiver() const;
-    void SetReceiver(TElement *e);
-    TElement *Data() const;
-    void SetData(TElement *e);
+    TElement *Sender() const { return m_sender; }
+    void SetSender(TElement *e) { m_sender = e; }
+    TElement *Receiver() const { return m_receiver; }
+    void SetReceiver(TElement *e) { m_receiver = e; }
+    TElement *Data() const { return m_data; }
+    void SetData(TElement *e) { m_data = e; }
     bool KillData() const { return m_killData; }
     void SetKillData(bool on) { m_killData = on; }
     // Days since 30 December 1899, the time of day as the fraction.
@@ -52,7 +55,7 @@ public:
     void SetTime(double t) { m_time = t; }
 
     // True when a receiver was named but no longer exists.
-    bool ReceiverLost() const;
+    bool ReceiverLost() const { return m_receiver.lost(); }
 
     // Write-only actions: a non-zero value first replaces the code.
     void SetPostIt(int code);
@@ -60,9 +63,10 @@ public:
 
 private:
     int m_message = 0;
-    qint32 m_sender = 0;
-    qint32 m_receiver = 0;
-    qint32 m_data = 0;
+    WeakRef<TElement> m_sender;
+    WeakRef<TElement> m_receiver;
+    // Owned only while KillData is set.
+    WeakRef<TElement> m_data;
     bool m_killData = false;
     double m_time = 0.0;
 };
@@ -87,6 +91,13 @@ private:
 // installed there is no world either, and a message is freed at once.
 using MessageRouteFn = void (*)(TPluvoMessage *message);
 void SetMessageRoutes(MessageRouteFn post, MessageRouteFn send);
+
+// Posting from a worker thread: the elements are named by the reference
+// numbers (ElementHandles) the main thread handed the worker, so the worker
+// never touches an element; a number whose element is gone by delivery
+// reads as none (a message for a receiver that is gone is dropped).
+void PostMessageByRefs(int code, qint32 sender, qint32 receiver, qint32 data);
+void PostTextMessageByRefs(int code, qint32 sender, qint32 receiver, const QString &text);
 
 // The local time now, as days since 30 December 1899.
 double NowAsDateTime();

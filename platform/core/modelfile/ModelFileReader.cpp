@@ -116,21 +116,30 @@ void TPluvoLoader::declareProperties(PropertyTable<TPluvoLoader> &t)
 
 TPluvoLoader::TPluvoLoader() = default;
 
-TPluvoLoader::~TPluvoLoader()
-{
-    delete m_container;
-    delete m_classes;
-    delete m_instance;
-}
+TPluvoLoader::~TPluvoLoader() = default;
 
 TEntity *TPluvoLoader::ContainerEntity() const
 {
-    return dynamic_cast<TEntity *>(ElementHandles::elementOf(m_containerEntity));
+    return m_containerEntity;
 }
 
 void TPluvoLoader::SetContainerEntity(TEntity *entity)
 {
-    m_containerEntity = ElementHandles::refOf(entity);
+    m_containerEntity = entity;
+}
+
+TPluvoInstance *TPluvoLoader::Instance() const
+{
+    if (m_instance)
+        m_instance->SetInstance(ActualElement());
+    return m_instance.get();
+}
+
+TElement *TPluvoLoader::ActualElement() const
+{
+    if (!m_container || m_actualRecord < 0 || m_actualRecord >= m_container->GetCount())
+        return nullptr;
+    return m_container->Children()[size_t(m_actualRecord)];
 }
 
 TPluvoClass *TPluvoLoader::ActualClass() const
@@ -167,22 +176,20 @@ void TPluvoLoader::EndGauge()
 
 void TPluvoLoader::Prepare()
 {
-    delete m_container;
-    m_container = new TQuickEntity;
-    delete m_instance;
-    m_instance = new TPluvoInstance;
+    m_container = std::make_unique<TQuickEntity>();
+    m_instance = std::make_unique<TPluvoInstance>();
     m_pending.clear();
     m_lastElementIndex = -1;
-    m_actualElement = nullptr;
     m_actualRecord = -1;
+    m_lastTopRecord = -1;
+    m_previousTopRecord = -1;
     m_placedWithoutOwners.clear();
     PrepareClasses();
 }
 
 void TPluvoLoader::PrepareClasses()
 {
-    delete m_classes;
-    m_classes = new TPluvoClasses;
+    m_classes = std::make_unique<TPluvoClasses>();
     m_fileClasses.clear();
     m_actualClass = -1;
 }
@@ -197,30 +204,26 @@ void TPluvoLoader::DoIt()
         LoadClasses();
         LoadAll();
         resolvePending();
-        TElement *output = nullptr;
-        const int n = m_container->GetCount();
-        if (n > 0) {
-            TElement *last = m_container->Get(n - 1);
-            if (dynamic_cast<TYouShallNotPass *>(last)) {
-                m_container->RemoveElementIndex(n - 1);
-                delete last;
-                output = n > 1 ? m_container->Get(n - 2) : nullptr;
-            } else {
-                output = last;
-            }
+        // The Output is the element of the last record at the top level:
+        // elements written nested in a reference come after the record that
+        // refers to them, and are not the root.
+        int outputRecord = m_lastTopRecord;
+        if (outputRecord >= 0 &&
+            dynamic_cast<TYouShallNotPass *>(m_container->Children()[size_t(outputRecord)])) {
+            TElement *sentinel = m_container->Children()[size_t(outputRecord)];
+            m_container->RemoveElementIndex(outputRecord);
+            delete sentinel;
+            outputRecord = m_previousTopRecord;
         }
-        SetOutput(output);
+        SetOutput(outputRecord >= 0 ? m_container->Children()[size_t(outputRecord)] : nullptr);
         Finish();
     } catch (...) {
         if (m_container)
             freeElements(*m_container);
-        delete m_container;
-        m_container = nullptr;
+        m_container.reset();
         m_pending.clear();
         m_placedWithoutOwners.clear();
-        m_actualElement = nullptr;
-        if (m_instance)
-            m_instance->SetInstance(nullptr);
+        m_actualRecord = -1;
         SetOutput(nullptr);
         EndGauge();
         throw;
@@ -234,11 +237,9 @@ void TPluvoLoader::Finish()
         for (TElement *e : m_container->Children())
             target->AddElement(e);
     m_container->Clear();
-    delete m_container;
-    m_container = nullptr;
+    m_container.reset();
     m_placedWithoutOwners.clear();
-    m_actualElement = nullptr;
-    m_instance->SetInstance(nullptr);
+    m_actualRecord = -1;
 }
 
 void TPluvoLoader::AddClass(const QString &name)
@@ -337,14 +338,12 @@ void TPluvoLoader::NewElement(int classNumber)
     e->SetID(-1);
     m_container->AddElement(e);
     m_actualRecord = m_container->GetCount() - 1;
-    m_actualElement = e;
-    m_instance->SetInstance(e);
     m_actualPropertyIndex = 0;
 }
 
 void TPluvoLoader::SetProperty(const FileProp &fp, const Value &value)
 {
-    setPropertyOf(m_actualElement, actualFileClass().entry->GetName(), fp, value);
+    setPropertyOf(ActualElement(), actualFileClass().entry->GetName(), fp, value);
 }
 
 void TPluvoLoader::setPropertyOf(TElement *element, const QString &className, const FileProp &fp,
@@ -376,7 +375,7 @@ void TPluvoLoader::AddNextElement(int index)
     // is below the entity's own; anything else is a damaged list, and taking
     // it could make an entity hold one of its owners. An element that keeps
     // no owners list can have only one holder, or it would be freed twice.
-    auto *entity = dynamic_cast<TEntity *>(m_actualElement);
+    auto *entity = dynamic_cast<TEntity *>(ActualElement());
     TElement *child = (index >= 0 && index < m_actualRecord) ? m_container->Get(index) : nullptr;
     bool refused = !entity || !child;
     if (!refused && !keepsOwners(child)) {
@@ -401,7 +400,7 @@ void TPluvoLoader::resolvePending()
             Value v;
             v.kind = tkClass;
             v.v.object = m_container->Get(p.index);
-            setPropertyOf(p.element, p.className, *p.prop, v);
+            setPropertyOf(m_container->Get(p.record), p.className, *p.prop, v);
         } else {
             protocol(QStringLiteral("Loader Error: ") + p.className + QStringLiteral(" ClassProperty ") +
                      p.prop->entry->GetName());
@@ -511,9 +510,14 @@ void TStreamLoader::LoadAll()
             const qint32 index = m_reader->ReadInteger();
             if (index != m_container->GetCount() - 1)
                 damaged("Chybné pořadové číslo elementu");
+            const int record = m_actualRecord;
             LoadProperties();
             LoadElements();
             m_lastElementIndex = index;
+            if (m_nesting == 0) {
+                m_previousTopRecord = m_lastTopRecord;
+                m_lastTopRecord = record;
+            }
         }
         UpdateGauge();
     }
@@ -613,15 +617,12 @@ TElement *TStreamLoader::readReference(const FileProp &fp)
             damaged("Příliš hluboko vnořené odkazy na elementy");
         ++m_nesting;
         const int actualClass = m_actualClass;
-        TElement *actual = m_actualElement;
         const int actualRecord = m_actualRecord;
         const int propertyIndex = m_actualPropertyIndex;
         LoadAll();
         m_actualClass = actualClass;
         m_actualRecord = actualRecord;
-        m_actualElement = actual;
         m_actualPropertyIndex = propertyIndex;
-        m_instance->SetInstance(actual);
         --m_nesting;
         if (m_lastElementIndex < count || m_lastElementIndex >= m_container->GetCount())
             return nullptr; // the nested list held no element
@@ -634,7 +635,7 @@ TElement *TStreamLoader::readReference(const FileProp &fp)
     if (r >= count) {
         // A record still to come (an element of the tree that the saver
         // reached after the reference): set once everything is read.
-        m_pending.push_back({m_actualElement, &fp, actualFileClass().entry->GetName(), r});
+        m_pending.push_back({m_actualRecord, &fp, actualFileClass().entry->GetName(), r});
         return nullptr;
     }
     protocol(QStringLiteral("Loader Error: ") + actualFileClass().entry->GetName() +

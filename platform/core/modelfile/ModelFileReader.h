@@ -10,6 +10,7 @@
 // offset of the bad value; what was read up to there is freed.
 
 #include "platform/core/elements/PluvoErrors.h"
+#include "platform/core/elements/WeakRef.h"
 #include "platform/core/tools/t_Tool.h"
 
 #include <QSet>
@@ -51,15 +52,17 @@ public:
     void SetContainerEntity(TEntity *entity);
     // The scratch list of every element created from a record, in file
     // order (does not own them). Exists only during a load.
-    TQuickEntity *Container() const { return m_container; }
+    TQuickEntity *Container() const { return m_container.get(); }
 
     // The class records of the file, in file order: an entry's position is
     // its class number; its children are the record's properties.
-    TPluvoClasses *PluvoClasses() const { return m_classes; }
+    TPluvoClasses *PluvoClasses() const { return m_classes.get(); }
     TPluvoClass *ActualClass() const;
-    TElement *ActualElement() const { return m_actualElement; }
+    // The element of the record being read (found in the container).
+    TElement *ActualElement() const;
     int ActualPropertyIndex() const { return m_actualPropertyIndex; }
-    TPluvoInstance *Instance() const { return m_instance; }
+    // The property accessor, pointed at the actual element when asked for.
+    TPluvoInstance *Instance() const;
     int LastElementIndex() const { return m_lastElementIndex; }
     const QStringList &ProtocolLines() const { return m_protocol; }
 
@@ -108,7 +111,7 @@ protected:
     // An element reference to a record further on in the file (as our
     // writer leaves for references to elements of the tree written later).
     struct PendingReference {
-        TElement *element = nullptr;
+        int record = -1; // the referring element's position in the container
         const FileProp *prop = nullptr;
         QString className;
         int index = 0;
@@ -125,15 +128,21 @@ protected:
     void resolvePending();
     static bool keepsOwners(const TElement *e);
 
+    // The container, the class table and the accessor are the loader's own
+    // helpers, not children; the loaded elements are the caller's.
     QString m_fileName;
-    qint32 m_containerEntity = 0;
-    TQuickEntity *m_container = nullptr;
-    TPluvoClasses *m_classes = nullptr;
-    TPluvoInstance *m_instance = nullptr;
+    WeakRef<TEntity> m_containerEntity;
+    std::unique_ptr<TQuickEntity> m_container;
+    std::unique_ptr<TPluvoClasses> m_classes;
+    std::unique_ptr<TPluvoInstance> m_instance;
     std::vector<std::unique_ptr<FileClass>> m_fileClasses;
     int m_actualClass = -1;
-    TElement *m_actualElement = nullptr;
     int m_actualRecord = -1; // the actual element's position in the container
+    // Container positions of the last two records read at the top level (not
+    // nested in a reference): the last one, or the one before the end
+    // sentinel, is the Output.
+    int m_lastTopRecord = -1;
+    int m_previousTopRecord = -1;
     int m_actualPropertyIndex = 0;
     int m_lastElementIndex = -1;
     // Children placed so far that keep no owners list.

@@ -78,10 +78,20 @@ void TPluvoSaver::declareProperties(PropertyTable<TPluvoSaver> &t)
 
 TPluvoSaver::TPluvoSaver() = default;
 
-TPluvoSaver::~TPluvoSaver()
+// Freeing the class table detaches the shared registry entries.
+TPluvoSaver::~TPluvoSaver() = default;
+
+TElement *TPluvoSaver::ActualElement() const
 {
-    delete m_classes; // detaches the shared registry entries
-    delete m_instance;
+    return m_actualRecord >= 0 && m_actualRecord < int(m_written.size()) ? m_written[size_t(m_actualRecord)]
+                                                                         : nullptr;
+}
+
+TPluvoInstance *TPluvoSaver::Instance() const
+{
+    if (m_instance)
+        m_instance->SetInstance(ActualElement());
+    return m_instance.get();
 }
 
 QString TPluvoSaver::NumberToPropertyName(int)
@@ -118,8 +128,7 @@ void TPluvoSaver::endGauge()
 
 void TPluvoSaver::DoIt()
 {
-    delete m_instance;
-    m_instance = new TPluvoInstance;
+    m_instance = std::make_unique<TPluvoInstance>();
     if (!Input())
         return;
     startGauge();
@@ -129,6 +138,7 @@ void TPluvoSaver::DoIt()
         m_written.clear();
         m_forward.clear();
         m_nesting = 0;
+        m_actualRecord = -1;
         SaveInfo();
         TRecursor::DoIt();
         if (!m_noGandalf) {
@@ -161,8 +171,7 @@ void TPluvoSaver::ResetModelIDs()
 {
     m_mark = NewPassMark();
     Input()->ResetIDs();
-    delete m_classes;
-    m_classes = new TPluvoClasses;
+    m_classes = std::make_unique<TPluvoClasses>();
     m_slots.clear();
     m_slotStore.clear();
     m_actualSlot = nullptr;
@@ -194,8 +203,7 @@ void TPluvoSaver::Process(TElement *element)
                         QStringLiteral(" elementů"));
         ProcessPendingMessages();
     }
-    m_actualElement = element;
-    m_instance->SetInstance(element);
+    m_actualRecord = index;
     if (!CheckClass())
         SaveClass(m_actualSlot->entry);
     NewElement();
@@ -206,7 +214,7 @@ void TPluvoSaver::Process(TElement *element)
 
 bool TPluvoSaver::CheckClass()
 {
-    const ClassInfo *c = &m_actualElement->classInfo();
+    const ClassInfo *c = &ActualElement()->classInfo();
     if (m_actualSlot && m_actualSlot->entry->ElementClass() == c)
         return true;
     if (ClassSlot *slot = m_slots.value(c)) {
@@ -244,7 +252,7 @@ bool TPluvoSaver::CheckClass()
 
 void TPluvoSaver::SaveProperties()
 {
-    const TElement *e = m_actualElement;
+    const TElement *e = ActualElement();
     const auto &props = e->classInfo().properties();
     for (int i : m_actualSlot->candidates) {
         const PropInfo *p = props[size_t(i)];
@@ -314,7 +322,7 @@ void TPluvoSaver::saveNested(TElement *target)
             target->GetName() + QStringLiteral(")"));
     ++m_nesting;
     const int id = target->GetID();
-    TElement *actual = m_actualElement;
+    const int actual = m_actualRecord;
     ClassSlot *slot = m_actualSlot;
     const int propertyIndex = m_actualPropertyIndex;
     target->ResetIDs(); // the target and what it holds; some may get a second record
@@ -322,10 +330,9 @@ void TPluvoSaver::saveNested(TElement *target)
         GoInside(target);
     Process(target);
     target->SetID(id); // written again, nested, at every reference and save
-    m_actualElement = actual;
+    m_actualRecord = actual;
     m_actualSlot = slot;
     m_actualPropertyIndex = propertyIndex;
-    m_instance->SetInstance(actual);
     --m_nesting;
 }
 
@@ -373,10 +380,11 @@ void TStreamSaver::SaveClass(TPluvoClass *entry)
     m_writer->WriteInteger(m_actualSlot->number);
     m_writer->WriteListBegin();
     const auto &props = c ? c->properties() : std::vector<const PropInfo *>{};
+    const TElement *e = ActualElement();
     for (const PropInfo *p : props) {
         m_writer->WriteString(p->name);
         m_writer->WriteInteger(fileKind(p->kind));
-        if (!p->storedFor(m_actualElement))
+        if (!p->storedFor(e))
             continue;
         if (!p->hasGetter() || !p->hasSetter())
             protocol(propertyLine(entry->GetName(), p->name, " is Read or Write Only!"));
@@ -392,7 +400,7 @@ void TStreamSaver::SaveClass(TPluvoClass *entry)
 void TStreamSaver::NewElement()
 {
     m_writer->WriteInteger(m_actualSlot->number);
-    m_writer->WriteInteger(m_actualElement->GetID());
+    m_writer->WriteInteger(ActualElement()->GetID());
 }
 
 void TStreamSaver::SaveProperties()
@@ -410,7 +418,7 @@ void TStreamSaver::SaveElements(bool hasChildren)
     }
     m_writer->WriteInteger(1);
     m_writer->WriteListBegin();
-    for (TElement *child : static_cast<TEntity *>(m_actualElement)->Children()) {
+    for (TElement *child : static_cast<TEntity *>(ActualElement())->Children()) {
         if (!child)
             continue;
         const int id = child->GetID();

@@ -37,10 +37,11 @@ public:
 
     // The class table of this save: the registry's entries met so far,
     // sorted by name (shared with the registry, owned by neither alone).
-    TPluvoClasses *PluvoClasses() const { return m_classes; }
-    TElement *ActualElement() const { return m_actualElement; }
+    TPluvoClasses *PluvoClasses() const { return m_classes.get(); }
+    TElement *ActualElement() const;
     int ActualPropertyIndex() const { return m_actualPropertyIndex; }
-    TPluvoInstance *Instance() const { return m_instance; }
+    // The property accessor, pointed at the actual element when asked for.
+    TPluvoInstance *Instance() const;
     // The protocol lines this save posted (schema differences, odd child
     // lists), in order.
     const QStringList &ProtocolLines() const { return m_protocol; }
@@ -90,16 +91,19 @@ protected:
     QString m_fileName;
     bool m_noGandalf = false;
     QString m_comment;
-    TPluvoClasses *m_classes = nullptr;
-    TPluvoInstance *m_instance = nullptr;
-    TElement *m_actualElement = nullptr;
+    // The class table and the accessor are the saver's own helpers, not
+    // children of it.
+    std::unique_ptr<TPluvoClasses> m_classes;
+    std::unique_ptr<TPluvoInstance> m_instance;
+    int m_actualRecord = -1; // the actual element's index in this file
     int m_actualPropertyIndex = 0;
     int m_counter = 0;
     int m_mark = 0;
     int m_nesting = 0;
     // Elements by their index in this file, to tell a reference to an
     // element written here from an element carrying an index of another
-    // save.
+    // save. They belong to the tree the save walks, which holds them for
+    // the whole save.
     std::vector<TElement *> m_written;
     // Forward references waiting for their target's index.
     QHash<TElement *, std::vector<qint64>> m_forward;

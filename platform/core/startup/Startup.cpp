@@ -104,6 +104,10 @@ int RunProgram(int argc, char **argv, const StartupHooks &hooks)
     const ClassInfo *worldClass = GetRegisteredClass(QStringLiteral("TWCSWorld"));
     TWorld *world = mainTool->CreateWorld(worldClass);
     world->SetApplicTitle(title);
+    // From here on every post wakes the application's event loop, which
+    // delivers it (workers included); without an application object the
+    // program pumps the queue itself.
+    DeliverMessagesFromEventLoop(*world);
 
     if (!world->MainToolIfAny())
         return 1; // no main tool: the program ends without a window

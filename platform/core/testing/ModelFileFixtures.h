@@ -3,6 +3,7 @@
 // Shared pieces of the model-file tests: a temporary folder, file bytes,
 // a tree with every property kind, and a structural comparison of trees.
 
+#include "platform/core/testing/ObjectModelTest.h"
 #include "platform/core/testing/TestClasses.h"
 
 #include <QByteArray>
@@ -32,7 +33,7 @@ QByteArray readBytes(const QString &path);
 void writeBytes(const QString &path, const QByteArray &bytes);
 
 // A test base with a fresh temporary folder.
-class ModelFileTest : public ::testing::Test {
+class ModelFileTest : public pluvo::test::ObjectModelTest {
 protected:
     void SetUp() override;
     QString path(const QString &name) const { return m_dir.filePath(name); }

@@ -43,7 +43,7 @@ private:
     bool m_flag = false;
     double m_ratio = 0;
     QString m_label;
-    TElement *m_link = nullptr;
+    WeakRef<TElement> m_link;
     Colour m_tint = Colour::Red;
     qint64 m_big = 0;
     QChar m_letter;
@@ -68,6 +68,17 @@ class TGenerousEntity : public TOwnerEntity {
     PLUVO_CLASS(TGenerousEntity, TOwnerEntity)
 public:
     bool CanFreeElement(TElement *) override { return true; }
+};
+
+// An element of the base class that counts its own destructions, to tell
+// freeing from detaching.
+template <typename Base> class TCounting : public Base {
+public:
+    explicit TCounting(int *deaths) : m_deaths(deaths) {}
+    ~TCounting() override { ++*m_deaths; }
+
+private:
+    int *m_deaths;
 };
 
 // Registers the core and the test classes once.

@@ -77,8 +77,10 @@ void WorldTest::SetUp()
 
 void WorldTest::TearDown()
 {
+    ExpectSoundTrees();
     delete world; // frees the main tool and every waiting message
     EXPECT_EQ(World(), nullptr);
+    ObjectModelTest::TearDown();
 }
 
 void WorldTest::pump()

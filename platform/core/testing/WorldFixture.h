@@ -3,6 +3,7 @@
 // A world with the least main tool, a scripted host, and element classes
 // that record the messages they receive.
 
+#include "platform/core/testing/ObjectModelTest.h"
 #include "platform/core/world/e_World.h"
 #include "platform/core/world/t_OldMainTool.h"
 #include "platform/port/ui/ScriptedHost.h"
@@ -44,7 +45,7 @@ public:
     QString Suffix() const { return m_suffix; }
     void SetSuffix(const QString &s) { m_suffix = s; }
     int runs = 0;
-    TElement *seenInput = nullptr;
+    WeakRef<TElement> seenInput;
 
 private:
     QString m_suffix;
@@ -59,7 +60,7 @@ public:
 
 void registerWorldTestClasses();
 
-class WorldTest : public ::testing::Test {
+class WorldTest : public pluvo::test::ObjectModelTest {
 protected:
     void SetUp() override;
     void TearDown() override;

@@ -83,11 +83,6 @@ void TCompareClassModels::declareProperties(PropertyTable<TCompareClassModels> &
     t.addReadOnly("ActualClassModel", &TCompareClassModels::ActualClassModel);
 }
 
-TCompareClassModel *TCompareClassModels::LastClassModel() const
-{
-    return dynamic_cast<TCompareClassModel *>(ElementHandles::elementOf(m_lastModel));
-}
-
 TCompareClassModel *TCompareClassModels::CheckClassModel(const TElement *element)
 {
     if (!element)
@@ -95,7 +90,7 @@ TCompareClassModel *TCompareClassModels::CheckClassModel(const TElement *element
     const ClassInfo *c = &element->classInfo();
     if (c != m_lastClass) {
         m_lastClass = c;
-        m_lastModel = ElementHandles::refOf(dynamic_cast<TCompareClassModel *>(GetItemForClass(c)));
+        m_lastModel = dynamic_cast<TCompareClassModel *>(GetItemForClass(c));
     }
     return LastClassModel();
 }
@@ -139,32 +134,30 @@ void TCompareNode::declareProperties(PropertyTable<TCompareNode> &t)
 
 TCompareNode::~TCompareNode()
 {
-    // The compared elements belong to their trees: the node lets go of them,
-    // and frees one only when it is its last owner. An element that keeps no
-    // owners list was never the node's to free.
-    for (qint32 ref : {m_model1, m_model2})
-        if (TElement *e = ElementHandles::elementOf(ref))
-            if (e->GetOwnersCount() != 1 && IndexOf(e) >= 0)
-                RemoveElement(e);
+    letGoOfModels();
 }
 
-TElement *TCompareNode::Model1() const
+void TCompareNode::beforeFree()
 {
-    return ElementHandles::elementOf(m_model1);
+    letGoOfModels();
+    TOwnerEntity::beforeFree();
 }
 
-TElement *TCompareNode::Model2() const
+void TCompareNode::letGoOfModels()
 {
-    return ElementHandles::elementOf(m_model2);
+    // An element that keeps no owners list was never the node's to free.
+    for (TElement *e : {m_model1.get(), m_model2.get()})
+        if (e && e->GetOwnersCount() != 1 && IndexOf(e) >= 0)
+            RemoveElement(e);
 }
 
-void TCompareNode::storeModel(qint32 &slot, TElement *e)
+void TCompareNode::storeModel(WeakRef<TElement> &slot, TElement *e)
 {
-    TElement *old = ElementHandles::elementOf(slot);
+    TElement *old = slot;
     if (old == e)
         return;
-    slot = ElementHandles::refOf(e);
-    const TElement *other = ElementHandles::elementOf(&slot == &m_model1 ? m_model2 : m_model1);
+    slot = e;
+    const TElement *other = &slot == &m_model1 ? m_model2.get() : m_model1.get();
     if (old && old != other && IndexOf(old) >= 0)
         RemoveElement(old);
     // The node becomes an owner of what it compares; an element that keeps

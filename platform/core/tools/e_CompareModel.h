@@ -47,7 +47,7 @@ public:
     // answer for the last class asked is remembered.
     TCompareClassModel *CheckClassModel(const TElement *element);
     const ClassInfo *LastClass() const { return m_lastClass; }
-    TCompareClassModel *LastClassModel() const;
+    TCompareClassModel *LastClassModel() const { return m_lastModel; }
 
     // Changes of the tree forget the remembered answer.
     void SetNextItem(TElement *item) override;
@@ -56,7 +56,7 @@ public:
 
 private:
     const ClassInfo *m_lastClass = nullptr;
-    qint32 m_lastModel = 0;
+    WeakRef<TCompareClassModel> m_lastModel;
 };
 
 // The stop classes.
@@ -74,9 +74,9 @@ public:
     void SetStatus(TCompareStatus s) { m_status = s; }
     TCompareStatus GlobalStatus() const { return m_globalStatus; }
     void SetGlobalStatus(TCompareStatus s) { m_globalStatus = s; }
-    TElement *Model1() const;
+    TElement *Model1() const { return m_model1; }
     void SetModel1(TElement *e);
-    TElement *Model2() const;
+    TElement *Model2() const { return m_model2; }
     virtual void SetModel2(TElement *e);
     QString Model1Name() const;
     QString Model2Name() const;
@@ -90,7 +90,11 @@ public:
     double ProgressPart = 0.0;
 
 protected:
-    void storeModel(qint32 &slot, TElement *e);
+    void storeModel(WeakRef<TElement> &slot, TElement *e);
+    // The compared elements belong to their trees: the node lets go of
+    // them, and frees one only when it is its last owner.
+    void letGoOfModels();
+    void beforeFree() override;
     void CompareModels();
     void CompareProperties();
     // The right element paired with e (none when none).
@@ -99,8 +103,10 @@ protected:
 private:
     TCompareStatus m_status = csOK;
     TCompareStatus m_globalStatus = csOK;
-    qint32 m_model1 = 0;
-    qint32 m_model2 = 0;
+    // Held as one more owner when they keep an owners list, never freed by
+    // the node while another owner keeps them.
+    WeakRef<TElement> m_model1;
+    WeakRef<TElement> m_model2;
 };
 
 // The child nodes of a node; always named "NODES".

@@ -149,18 +149,18 @@ void TInheritanceModelEntity::SetItemClassName(const QString &name)
 
 TInheritanceModel *TInheritanceModelEntity::ActualItem() const
 {
-    return dynamic_cast<TInheritanceModel *>(ElementHandles::elementOf(m_actual));
+    return m_actual;
 }
 
 void TInheritanceModelEntity::setActual(TInheritanceModel *item)
 {
-    m_actual = ElementHandles::refOf(item);
+    m_actual = item;
 }
 
 void TInheritanceModelEntity::freeActual()
 {
     TInheritanceModel *item = ActualItem();
-    m_actual = 0;
+    m_actual.reset();
     if (!item)
         return;
     // Freed by the items entity that holds it, with its sub-models.
@@ -182,7 +182,7 @@ QString TInheritanceModelEntity::GetActualClassName() const
 
 void TInheritanceModelEntity::SetNewClassName(const QString &name)
 {
-    m_actual = 0;
+    m_actual.reset();
     m_error = errNone;
     if (name.isEmpty())
         return;
@@ -214,7 +214,7 @@ void TInheritanceModelEntity::SetActualClassName(const QString &name)
 void TInheritanceModelEntity::SetFindClassName(const QString &name)
 {
     m_error = errNone;
-    m_actual = 0;
+    m_actual.reset();
     const ClassInfo *c = GetRegisteredClass(name);
     if (!c) {
         m_error = errNotRegistered;

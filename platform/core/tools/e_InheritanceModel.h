@@ -74,7 +74,7 @@ protected:
 
 private:
     const ClassInfo *m_itemClass = nullptr;
-    qint32 m_actual = 0; // reference number: a freed item reads as none
+    WeakRef<TInheritanceModel> m_actual; // an item somewhere in the tree
     mutable int m_error = errNone;
 };
 

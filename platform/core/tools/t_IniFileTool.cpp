@@ -62,12 +62,12 @@ void TIniFileTool::SetValue(const QString &text)
 
 TStringListElement *TIniFileTool::PreSetStringListElement() const
 {
-    return dynamic_cast<TStringListElement *>(ElementHandles::elementOf(m_preset));
+    return m_preset;
 }
 
 void TIniFileTool::SetPreSetStringListElement(TStringListElement *list)
 {
-    m_preset = ElementHandles::refOf(list);
+    m_preset = list;
 }
 
 TStringListElement *TIniFileTool::targetList() const

@@ -51,7 +51,7 @@ private:
     QString m_section;
     QString m_ident;
     QString m_default;
-    qint32 m_preset = 0; // reference number: a freed list reads as none
+    WeakRef<TStringListElement> m_preset;
 };
 
 // Registers TIniFileTool (after the tools). Runs once.

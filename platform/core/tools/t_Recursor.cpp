@@ -1,6 +1,5 @@
 #include "platform/core/tools/t_Recursor.h"
 
-#include "platform/core/elements/ElementHandles.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 
 namespace pluvo {
@@ -92,11 +91,6 @@ void TRecursorWithTools::declareProperties(PropertyTable<TRecursorWithTools> &t)
 }
 
 namespace {
-TTool *toolOf(qint32 ref)
-{
-    return dynamic_cast<TTool *>(ElementHandles::elementOf(ref));
-}
-
 // Runs the tool on one element; answers whether it left an output.
 bool runOn(TTool *tool, TElement *element)
 {
@@ -105,31 +99,6 @@ bool runOn(TTool *tool, TElement *element)
     return tool->Output() != nullptr;
 }
 } // namespace
-
-TTool *TRecursorWithTools::BeforeTool() const
-{
-    return toolOf(m_beforeTool);
-}
-void TRecursorWithTools::SetBeforeTool(TTool *tool)
-{
-    m_beforeTool = ElementHandles::refOf(tool);
-}
-TTool *TRecursorWithTools::AfterTool() const
-{
-    return toolOf(m_afterTool);
-}
-void TRecursorWithTools::SetAfterTool(TTool *tool)
-{
-    m_afterTool = ElementHandles::refOf(tool);
-}
-TTool *TRecursorWithTools::QGoInsideTool() const
-{
-    return toolOf(m_goInsideTool);
-}
-void TRecursorWithTools::SetQGoInsideTool(TTool *tool)
-{
-    m_goInsideTool = ElementHandles::refOf(tool);
-}
 
 bool TRecursorWithTools::QGoInside(TElement *element)
 {

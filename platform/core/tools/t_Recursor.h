@@ -54,22 +54,21 @@ private:
 class TRecursorWithTools : public TRecursor {
     PLUVO_CLASS(TRecursorWithTools, TRecursor)
 public:
-    TTool *BeforeTool() const;
-    void SetBeforeTool(TTool *tool);
-    TTool *AfterTool() const;
-    void SetAfterTool(TTool *tool);
-    TTool *QGoInsideTool() const;
-    void SetQGoInsideTool(TTool *tool);
+    TTool *BeforeTool() const { return m_beforeTool; }
+    void SetBeforeTool(TTool *tool) { m_beforeTool = tool; }
+    TTool *AfterTool() const { return m_afterTool; }
+    void SetAfterTool(TTool *tool) { m_afterTool = tool; }
+    TTool *QGoInsideTool() const { return m_goInsideTool; }
+    void SetQGoInsideTool(TTool *tool) { m_goInsideTool = tool; }
 
     bool QGoInside(TElement *element) override;
     bool QProcessBefore(TElement *element) override;
     bool QProcessAfter(TElement *element) override;
 
 private:
-    // Reference numbers: a tool freed elsewhere reads as none.
-    qint32 m_beforeTool = 0;
-    qint32 m_afterTool = 0;
-    qint32 m_goInsideTool = 0;
+    WeakRef<TTool> m_beforeTool;
+    WeakRef<TTool> m_afterTool;
+    WeakRef<TTool> m_goInsideTool;
 };
 
 // Registers TRecursorWithTools; TRecursor itself is not registered.

@@ -1,6 +1,5 @@
 #include "platform/core/tools/t_Technology.h"
 
-#include "platform/core/elements/ChildField.h"
 #include "platform/core/elements/ElementHandles.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/tools/e_Models.h"
@@ -25,13 +24,12 @@ void TTechnology::declareProperties(PropertyTable<TTechnology> &t)
 
 TTools *TTechnology::GetTools()
 {
-    return ChildOnDemand(*this, m_tools);
+    return m_tools.getOrCreate(*this);
 }
 
-// The new list is stored without becoming a child.
 void TTechnology::SetTools(TTools *tools)
 {
-    ReplaceChild(*this, m_tools, tools, false);
+    m_tools.replace(*this, tools);
 }
 
 TTool *TTechnology::GetTool(int index)
@@ -231,18 +229,6 @@ void TSelectTechnology::declareProperties(PropertyTable<TSelectTechnology> &t)
 {
     t.add("SelIndex", &TSelectTechnology::SelIndex, &TSelectTechnology::SetSelIndex);
     t.add("ElseTool", &TSelectTechnology::ElseTool, &TSelectTechnology::SetElseTool);
-}
-
-TTool *TSelectTechnology::ElseTool() const
-{
-    return dynamic_cast<TTool *>(ElementHandles::elementOf(m_elseTool));
-}
-
-void TSelectTechnology::SetElseTool(TTool *tool)
-{
-    m_elseTool = ElementHandles::refOf(tool);
-    if (tool)
-        AddElement(tool);
 }
 
 void TSelectTechnology::DoIt()

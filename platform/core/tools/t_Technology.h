@@ -20,9 +20,10 @@ class TTechnology : public TTool {
 public:
     // The tool list, created on first use as a child.
     TTools *GetTools();
-    TTools *ToolsIfAny() const { return m_tools; }
-    // Frees (or detaches) the current list and stores the new one without
-    // adding it as a child.
+    TTools *ToolsIfAny() const { return m_tools.get(); }
+    // Frees (or detaches) the current list and holds the new one, which
+    // becomes a child, so that it hands its messages to this technology and
+    // goes with it.
     void SetTools(TTools *tools);
     bool NoTools() const { return !m_tools || m_tools->GetCount() == 0; }
     int ToolCount() const { return m_tools ? m_tools->GetCount() : 0; }
@@ -46,18 +47,12 @@ public:
     virtual void RemoveTool(TTool *tool);
     virtual void FreeTool(TTool *tool);
 
-    // A field of the technology that holds one of its tools gets a new tool.
-    template <typename T> void ExchangeFieldTool(T *&field, T *tool)
+    // A field of the technology that holds one of its tools gets a new
+    // tool: a held tool is freed and the new one added to the tool list;
+    // into an empty field a tool already listed is taken as it is.
+    template <typename T> void ExchangeFieldTool(ChildField<T> &field, T *tool)
     {
-        if (field) {
-            FreeTool(field);
-            field = tool;
-            AddTool(tool);
-        } else {
-            field = tool;
-            if (tool && GetTools()->IndexOf(tool) < 0)
-                AddTool(tool);
-        }
+        field.exchange(*GetTools(), tool);
     }
 
     bool IsPossibleToQuit() override;
@@ -77,7 +72,7 @@ public:
     void SetActiveToolProp(TTool *tool) { SetActiveTool(tool); }
 
 protected:
-    TTools *m_tools = nullptr;
+    ChildField<TTools> m_tools;
     int m_activeToolIndex = 0;
 };
 
@@ -95,13 +90,14 @@ public:
     void DoIt() override;
     int SelIndex() const { return m_selIndex; }
     void SetSelIndex(int i) { m_selIndex = i; }
-    TTool *ElseTool() const;
-    // Stores the tool and adds it as a child.
-    void SetElseTool(TTool *tool);
+    TTool *ElseTool() const { return m_elseTool; }
+    // Holds the tool and adds it as a child (unless it is one already); a
+    // tool held before stays a child.
+    void SetElseTool(TTool *tool) { m_elseTool.select(*this, tool); }
 
 private:
     int m_selIndex = 0;
-    qint32 m_elseTool = 0; // reference number: a freed tool reads as none
+    ChildField<TTool> m_elseTool;
 };
 
 } // namespace pluvo

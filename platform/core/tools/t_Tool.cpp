@@ -1,6 +1,5 @@
 #include "platform/core/tools/t_Tool.h"
 
-#include "platform/core/elements/ChildField.h"
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/PropertyText.h"
 #include "platform/core/elements/e_PluvoClasses.h"
@@ -135,12 +134,12 @@ void TTool::EndZeroActivity()
 
 TParameters *TTool::GetParameters()
 {
-    return ChildOnDemand(*this, m_parameters);
+    return m_parameters.getOrCreate(*this);
 }
 
 void TTool::SetParameters(TParameters *parameters)
 {
-    ReplaceChild(*this, m_parameters, parameters);
+    m_parameters.replace(*this, parameters);
 }
 
 void TTool::AddParameter(TElement *parameter)

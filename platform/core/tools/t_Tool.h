@@ -5,6 +5,7 @@
 // parameter elements, carries a status set, reports progress and protocol
 // lines through platform messages, and can be set up from its tool model.
 
+#include "platform/core/elements/ChildField.h"
 #include "platform/core/elements/e_Entity.h"
 #include "platform/core/elements/e_PluvoMessage.h"
 
@@ -85,7 +86,7 @@ public:
     virtual void SetInput(TElement *input) { m_input = input; }
     virtual void SetOutput(TElement *output) { m_output = output; }
     TElement *Input() const { return m_input; }
-    TElement *Output() const { return m_output; }
+    virtual TElement *Output() const { return m_output; }
     virtual bool IsPossibleToQuit() { return true; }
     // The property a positional argument of a command stands for; empty
     // when there is none.
@@ -127,7 +128,7 @@ public:
     // Parameters.
     virtual TParameters *GetParameters();
     virtual void SetParameters(TParameters *parameters);
-    TParameters *ParametersIfAny() const { return m_parameters; }
+    TParameters *ParametersIfAny() const { return m_parameters.get(); }
     bool NoParameters() const { return !m_parameters || m_parameters->GetCount() == 0; }
     void AddParameter(TElement *parameter);
     void AddNamedParameter(TElement *parameter);
@@ -169,9 +170,10 @@ protected:
     void postProgress(int code, int value);
 
     TToolStatus m_status;
-    TParameters *m_parameters = nullptr;
-    TElement *m_input = nullptr;
-    TElement *m_output = nullptr;
+    ChildField<TParameters> m_parameters;
+    // Input and Output are elements the tool works on, not its own.
+    WeakRef<TElement> m_input;
+    WeakRef<TElement> m_output;
     int m_error = 0;
     bool m_dynamicTool = false;
     bool m_client = false;

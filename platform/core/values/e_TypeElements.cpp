@@ -374,17 +374,17 @@ void TPointerElement::declareProperties(PropertyTable<TPointerElement> &t)
 
 TElement *TPointerElement::GetAsPointer() const
 {
-    return ElementHandles::elementOf(m_ref);
+    return m_ref;
 }
 
 void TPointerElement::SetAsPointer(TElement *e)
 {
-    m_ref = ElementHandles::refOf(e);
+    m_ref = e;
 }
 
 qint32 TPointerElement::GetAsInteger() const
 {
-    return GetAsPointer() ? m_ref : 0;
+    return GetAsPointer() ? m_ref.ref() : 0;
 }
 
 void TPointerElement::SetAsInteger(qint32 v)

@@ -261,9 +261,9 @@ private:
     qint32 m_value = 0;
 };
 
-// A reference to another element. The reference is kept as the element's
-// reference number, so an element destroyed meanwhile reads as none rather
-// than as a dangling address. The pointer element does not own its target.
+// A reference to another element, kept as a weak reference: an element
+// destroyed meanwhile reads as none rather than as a dangling address. The
+// pointer element does not own its target.
 class TPointerElement : public TTypeElement, public ValueConstructors<TPointerElement, TElement *> {
     PLUVO_CLASS(TPointerElement, TTypeElement)
 public:
@@ -285,7 +285,7 @@ public:
     TTypeElement *SelfCopy() const override { return CreateAll(StoredName(), GetAsPointer()); }
 
 private:
-    qint32 m_ref = 0;
+    WeakRef<TElement> m_ref;
     QString m_className;
 };
 

@@ -9,12 +9,26 @@ MessageQueue::~MessageQueue()
     Clear();
 }
 
+void MessageQueue::SetNotifier(Notifier n)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_notify = std::move(n);
+    m_wakePending = false;
+}
+
 void MessageQueue::Post(TPluvoMessage *message)
 {
     if (!message)
         return;
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_queue.push_back({m_nextSeq++, message});
+    // One wake-up per delivery round is enough: the round that follows it
+    // takes every message posted until it begins, and a post after that
+    // calls the notifier again.
+    if (m_notify && !m_wakePending) {
+        m_wakePending = true;
+        m_notify();
+    }
 }
 
 int MessageQueue::ProcessMessages()
@@ -23,8 +37,9 @@ int MessageQueue::ProcessMessages()
         return 0;
     quint64 last;
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         last = m_nextSeq - 1;
+        m_wakePending = false;
     }
     struct DepthGuard {
         int &depth;
@@ -35,7 +50,7 @@ int MessageQueue::ProcessMessages()
     for (;;) {
         TPluvoMessage *message = nullptr;
         {
-            QMutexLocker lock(&m_mutex);
+            std::lock_guard<std::mutex> lock(m_mutex);
             if (m_queue.empty() || m_queue.front().seq > last)
                 break;
             message = m_queue.front().message;
@@ -54,7 +69,7 @@ void MessageQueue::Clear()
 {
     std::deque<Entry> waiting;
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         waiting.swap(m_queue);
     }
     for (const Entry &e : waiting)
@@ -63,7 +78,7 @@ void MessageQueue::Clear()
 
 int MessageQueue::PendingCount() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return int(m_queue.size());
 }
 

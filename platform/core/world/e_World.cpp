@@ -1,6 +1,5 @@
 #include "platform/core/world/e_World.h"
 
-#include "platform/core/elements/ChildField.h"
 #include "platform/core/elements/ElementHandles.h"
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/PluvoErrors.h"
@@ -10,9 +9,11 @@
 #include "platform/core/text/TextHelpers.h"
 #include "platform/core/tools/t_Technology.h"
 #include "platform/port/ui/Host.h"
+#include "platform/port/ui/MainThread.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QMetaObject>
 
 #include <atomic>
 
@@ -21,7 +22,7 @@ namespace pluvo {
 namespace {
 // Read by threads that post messages while the main thread runs.
 std::atomic<TWorld *> g_world{nullptr};
-qint32 g_testElement = 0;
+WeakRef<TOwnerElement> g_testElement;
 } // namespace
 
 TWorld *World()
@@ -71,9 +72,20 @@ void ProcessWorldMessages()
         w->ProcessMessages();
 }
 
+void DeliverMessagesFromEventLoop(TWorld &world)
+{
+    // The delivery runs as a queued call on the application object, that is
+    // in its thread's event loop; it goes through the world reference, so a
+    // call still waiting when the world is gone does nothing.
+    world.Queue().SetNotifier([] {
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, &ProcessWorldMessages, Qt::QueuedConnection);
+    });
+}
+
 TOwnerElement *TestElementSlot()
 {
-    return dynamic_cast<TOwnerElement *>(ElementHandles::elementOf(g_testElement));
+    return g_testElement;
 }
 
 PLUVO_DEFINE_CLASS_NOPROPS(TObjectModel, TOwnerEntity, "e_World")
@@ -108,12 +120,22 @@ TWorld::TWorld()
     m_queue.SetDeliverer([this](TPluvoMessage *m) { deliver(m); });
     if (TPluvoClasses *registry = PluvoClasses()) {
         registry->SetName(QStringLiteral("ObjectClasses"));
-        m_objectClasses = registry;
         AddElement(registry);
     }
 }
 
 TWorld::~TWorld()
+{
+    shutDown();
+}
+
+void TWorld::beforeFree()
+{
+    shutDown();
+    TEntity::beforeFree();
+}
+
+void TWorld::shutDown()
 {
     // Messages still waiting can no longer be delivered.
     m_queue.Clear();
@@ -121,18 +143,18 @@ TWorld::~TWorld()
     if (g_world.compare_exchange_strong(self, nullptr))
         SetMessagePump(nullptr);
     // The registry outlives every world: it is only detached.
-    if (m_objectClasses)
-        RemoveElement(m_objectClasses);
-    m_objectClasses = nullptr;
-    m_mainTool = nullptr;
-    m_systemRegister = nullptr;
-    m_objectModel = nullptr;
-    m_workPlace = nullptr;
-    FreeAll();
+    if (TPluvoClasses *registry = PluvoClasses())
+        RemoveElement(registry);
+}
+
+TOwnerEntity *TWorld::ObjectClasses() const
+{
+    return PluvoClasses();
 }
 
 TTechnology *TWorld::MainTool() const
 {
+    VOREM_ASSERT_MAIN_THREAD("TWorld::MainTool");
     if (!m_mainTool)
         const_cast<TWorld *>(this)->Error();
     return m_mainTool;
@@ -140,12 +162,14 @@ TTechnology *TWorld::MainTool() const
 
 void TWorld::SetMainTool(TTechnology *tool)
 {
-    ReplaceChild(*this, m_mainTool, tool);
+    VOREM_ASSERT_MAIN_THREAD("TWorld::SetMainTool");
+    m_mainTool.replace(*this, tool);
 }
 
 TOwnerEntity *TWorld::SystemRegister() const
 {
-    if (!m_systemRegister) {
+    VOREM_ASSERT_MAIN_THREAD("TWorld::SystemRegister");
+    if (!m_systemRegister.get()) {
         // B's system register class when it is registered; a plain owner
         // entity stands in until then.
         const ClassInfo *c = GetRegisteredClass(QStringLiteral("TSystemRegister"));
@@ -156,35 +180,39 @@ TOwnerEntity *TWorld::SystemRegister() const
             reg = new TOwnerEntity;
         }
         reg->SetName(QStringLiteral("System register"));
-        const_cast<TWorld *>(this)->AddElement(reg);
-        m_systemRegister = reg;
+        m_systemRegister.replace(*const_cast<TWorld *>(this), reg);
     }
     return m_systemRegister;
 }
 
 void TWorld::SetSystemRegister(TOwnerEntity *r)
 {
-    ReplaceChild(*this, m_systemRegister, r);
+    VOREM_ASSERT_MAIN_THREAD("TWorld::SetSystemRegister");
+    m_systemRegister.replace(*this, r);
 }
 
 TObjectModel *TWorld::ObjectModel() const
 {
-    return ChildOnDemand(*const_cast<TWorld *>(this), m_objectModel, QStringLiteral("Object model"));
+    VOREM_ASSERT_MAIN_THREAD("TWorld::ObjectModel");
+    return m_objectModel.getOrCreate(*const_cast<TWorld *>(this), QStringLiteral("Object model"));
 }
 
 void TWorld::SetObjectModel(TObjectModel *m)
 {
-    ReplaceChild(*this, m_objectModel, m);
+    VOREM_ASSERT_MAIN_THREAD("TWorld::SetObjectModel");
+    m_objectModel.replace(*this, m);
 }
 
 TWorkPlace *TWorld::WorkPlace() const
 {
-    return ChildOnDemand(*const_cast<TWorld *>(this), m_workPlace, QStringLiteral("Work place"));
+    VOREM_ASSERT_MAIN_THREAD("TWorld::WorkPlace");
+    return m_workPlace.getOrCreate(*const_cast<TWorld *>(this), QStringLiteral("Work place"));
 }
 
 void TWorld::SetWorkPlace(TWorkPlace *w)
 {
-    ReplaceChild(*this, m_workPlace, w);
+    VOREM_ASSERT_MAIN_THREAD("TWorld::SetWorkPlace");
+    m_workPlace.replace(*this, w);
 }
 
 QString TWorld::ApplicExeName() const
@@ -204,7 +232,7 @@ QString TWorld::ApplicDir() const
 
 void TWorld::SetTestElement(TOwnerElement *e)
 {
-    g_testElement = ElementHandles::refOf(e);
+    g_testElement = e;
 }
 
 void TWorld::deliver(TPluvoMessage *message)
@@ -214,6 +242,7 @@ void TWorld::deliver(TPluvoMessage *message)
 
 void TWorld::HandleWinMessage(TWinMessage &message, bool &handled)
 {
+    VOREM_ASSERT_MAIN_THREAD("TWorld::HandleWinMessage");
     if (message.Msg == 0 || message.Msg != WM_PLUVOMESSAGE || message.WParam != PLUVOMESSAGE_WPARAM)
         return;
     TPluvoMessage *m = message.LParam;

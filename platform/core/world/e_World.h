@@ -5,8 +5,13 @@
 // object model, work place); it owns the queue of posted platform messages
 // and delivers them (HandleWinMessage), and it is the handler of exceptions
 // nobody else caught (HandleException).
+//
+// The world and everything below it belong to the main thread; worker
+// threads only post messages (the thread rule is in MessageQueue.h).
 
+#include "platform/core/elements/ChildField.h"
 #include "platform/core/elements/e_Entity.h"
+#include "platform/core/tools/t_Technology.h"
 #include "platform/core/world/MessageQueue.h"
 
 #include <exception>
@@ -47,12 +52,15 @@ public:
     // Containers, created on first use (except the main tool and registry).
     TTechnology *MainTool() const;
     void SetMainTool(TTechnology *tool);
-    TTechnology *MainToolIfAny() const { return m_mainTool; }
+    TTechnology *MainToolIfAny() const { return m_mainTool.get(); }
     // The system register: the registered class TSystemRegister, or a plain
     // owner entity while that class is not registered.
     TOwnerEntity *SystemRegister() const;
     void SetSystemRegister(TOwnerEntity *r);
-    TOwnerEntity *ObjectClasses() const { return m_objectClasses; }
+    // The program-wide registry, listed as the world's first child so that
+    // it can be explored; it belongs to the program, which keeps it for the
+    // whole run, and the world never frees it.
+    TOwnerEntity *ObjectClasses() const;
     void SetObjectClasses(TOwnerEntity *) {}
     TObjectModel *ObjectModel() const;
     void SetObjectModel(TObjectModel *m);
@@ -91,14 +99,21 @@ public:
     void SetApplicTitle(const QString &s) { m_title = s; }
     void SetTestElement(TOwnerElement *e);
 
+protected:
+    // Before the children go: waiting messages are dropped and the registry
+    // is let go, not freed.
+    void beforeFree() override;
+
 private:
     void deliver(TPluvoMessage *message);
+    // Undelivered messages are freed; the world stops being the program's
+    // world; the registry is only detached.
+    void shutDown();
 
-    TTechnology *m_mainTool = nullptr;
-    mutable TOwnerEntity *m_systemRegister = nullptr;
-    TOwnerEntity *m_objectClasses = nullptr;
-    mutable TObjectModel *m_objectModel = nullptr;
-    mutable TWorkPlace *m_workPlace = nullptr;
+    ChildField<TTechnology> m_mainTool;
+    mutable ChildField<TOwnerEntity> m_systemRegister;
+    mutable ChildField<TObjectModel> m_objectModel;
+    mutable ChildField<TWorkPlace> m_workPlace;
     MessageQueue m_queue;
 
     QString m_helpFile;
@@ -114,6 +129,10 @@ TWorld *World();
 void SetWorld(TWorld *world);
 // Delivers pending messages of the world's queue (the installed pump).
 void ProcessWorldMessages();
+// Lets the Qt event loop of the application object's thread deliver the
+// world's messages: each post, from any thread, wakes it (see the thread
+// rule in MessageQueue.h). Does nothing until an application object exists.
+void DeliverMessagesFromEventLoop(TWorld &world);
 // The element last recorded through TestElement.
 TOwnerElement *TestElementSlot();
 

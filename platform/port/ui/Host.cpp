@@ -1,43 +1,28 @@
 #include "platform/port/ui/Host.h"
 
+#include "platform/port/ui/ConsoleHost.h"
+#include "platform/port/ui/MainThread.h"
+
 namespace port {
 
 namespace {
-
-// Answers everything without a person: messages vanish, a question gets the
-// first button it offers, choosers are cancelled.
-class SilentHost final : public Host {
-public:
-    void showMessage(const QString &, const QString &, MsgIcon) override {}
-    MsgButton ask(const QString &, const QString &, int buttons, MsgIcon) override
-    {
-        for (int b = 1; b <= kLastMsgButton; b <<= 1)
-            if (buttons & b)
-                return static_cast<MsgButton>(b);
-        return MsgButton::Cancel;
-    }
-    void progressText(const QString &) override {}
-    bool chooseFile(const QString &, const QString &, const QString &, bool, QString &) override
-    {
-        return false;
-    }
-    bool chooseFolder(const QString &, QString &) override { return false; }
-    void setBusy(bool) override {}
-    void beep() override {}
-};
-
-SilentHost g_silent;
 Host *g_host = nullptr;
-
 } // namespace
 
 Host &host()
 {
-    return g_host ? *g_host : g_silent;
+    VOREM_ASSERT_MAIN_THREAD("port::host");
+    if (g_host)
+        return *g_host;
+    // Made on first use, and never freed: a message may still be reported
+    // while the program ends.
+    static ConsoleHost *console = new ConsoleHost;
+    return *console;
 }
 
 void setHost(Host *h)
 {
+    VOREM_ASSERT_MAIN_THREAD("port::setHost");
     g_host = h;
 }
 

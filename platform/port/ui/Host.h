@@ -31,7 +31,8 @@ struct LoginData {
 
 // What the logic needs of a person. The core never includes a window
 // library: it calls the current host, which the desktop sets to its Qt
-// implementation and tests to a scripted fake.
+// implementation and tests to a scripted fake. The host is used on the main
+// thread only.
 class Host {
 public:
     virtual ~Host() = default;
@@ -63,8 +64,10 @@ public:
     }
 };
 
-// The current host. Before any host is installed a silent one answers
-// (questions get their first offered button), so headless tools never block.
+// The current host. Before any host is installed the console host answers
+// (ConsoleHost.h): messages and questions are written to standard error and
+// a question gets its first offered button, so headless runs never block
+// and lose nothing.
 Host &host();
 // Installs a host (not owned); nullptr restores the silent one.
 void setHost(Host *h);

@@ -1,7 +1,7 @@
 #include "ScriptFixture.h"
 
-#include "platform/core/startup/CoreRegistration.h"
 #include "platform/core/elements/MessagePump.h"
+#include "platform/core/startup/CoreRegistration.h"
 #include "platform/script/ScriptRegistration.h"
 
 namespace pluvo::test {
@@ -12,20 +12,26 @@ void registerScriptTestClasses()
     RegisterScriptClasses();
 }
 
-void ScriptTest::SetUp()
+TOwnerEntity *addTestData(TEntity &parent)
 {
-    registerScriptTestClasses();
-    mainTool = TOldMainTool::NewWithWorld();
-    world = World();
-    data = new TOwnerEntity;
+    auto *data = new TOwnerEntity;
     data->SetName(QStringLiteral("DATA"));
-    world->AddElement(data);
+    parent.AddElement(data);
     for (const char *name : {"A", "B", "C"}) {
         auto *child = new TStringEntity;
         child->SetName(QString::fromLatin1(name));
         child->SetValue(QStringLiteral("v") + QString::fromLatin1(name).toLower());
         data->AddElement(child);
     }
+    return data;
+}
+
+void ScriptTest::SetUp()
+{
+    registerScriptTestClasses();
+    mainTool = TOldMainTool::NewWithWorld();
+    world = World();
+    data = addTestData(*world);
     cmd = new TCommandLine;
     SetScriptErrorSink([this](const TCommandLine &reporter, int code, const QString &text) {
         errors.push_back({code, text, reporter.LineNumber() + 1});

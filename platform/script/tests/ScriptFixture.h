@@ -23,6 +23,9 @@ struct ReportedError {
 };
 
 void registerScriptTestClasses();
+// Adds the object model DATA with the children A, B, C (TStringEntity with
+// the values "va", "vb", "vc") to the entity.
+TOwnerEntity *addTestData(TEntity &parent);
 
 class ScriptTest : public ::testing::Test {
 protected:

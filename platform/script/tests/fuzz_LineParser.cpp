@@ -1,8 +1,8 @@
 #include "fuzz_LineParser.h"
 
-#include "platform/core/startup/CoreRegistration.h"
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/PluvoErrors.h"
+#include "platform/core/startup/CoreRegistration.h"
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/core/text/TextFile.h"
 #include "platform/core/values/e_ListElements.h"
@@ -10,6 +10,7 @@
 #include "platform/core/world/t_OldMainTool.h"
 #include "platform/script/ScriptRegistration.h"
 #include "platform/script/t_CommandLine.h"
+#include "platform/script/t_ProgramCompiler.h"
 
 #include <QDir>
 #include <QSet>
@@ -19,6 +20,8 @@ namespace {
 
 constexpr int kMaxLines = 2000;
 int g_lines = 0;
+constexpr int kMaxProgramSteps = 20000;
+int g_programSteps = 0;
 
 // Lets the world's messages run between lines, as the program does, and
 // ends the run (at every nesting level) once the budget of lines is spent.
@@ -27,6 +30,27 @@ void countingPump()
     pluvo::ProcessWorldMessages();
     if (++g_lines > kMaxLines)
         throw pluvo::EPluvoError(QStringLiteral("fuzz: line budget spent"));
+}
+
+// Ends a program's run once its budget of loop passes and calls is spent.
+void countingStep()
+{
+    if (++g_programSteps > kMaxProgramSteps)
+        throw pluvo::EPluvoError(QStringLiteral("fuzz: step budget spent"));
+}
+
+// Compiles and runs a program; its errors, compile and run time alike, end
+// the input.
+void runProgram(const QStringList &lines)
+{
+    g_programSteps = 0;
+    pluvo::SetQexRunHook(&countingStep);
+    try {
+        std::unique_ptr<pluvo::TQexProgram> program(pluvo::CompileProgram(lines));
+        program->Run();
+    } catch (const std::exception &) {
+    }
+    pluvo::SetQexRunHook(nullptr);
 }
 
 pluvo::TOwnerEntity *addEntity(pluvo::TEntity *parent, const char *name)
@@ -102,10 +126,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const pluvo::DecodedText text =
         pluvo::DecodeTextBytes(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
-    {
+    const QStringList lines = pluvo::SplitTextLines(text.text);
+    if (pluvo::IsProgramText(lines)) {
+        runProgram(lines);
+    } else {
         pluvo::TCommandLine interpreter;
         interpreter.SetByDDE(true);
-        interpreter.SetLines(pluvo::SplitTextLines(text.text));
+        interpreter.SetLines(lines);
         interpreter.DoIt();
     }
     breakCycles(world);

@@ -1,8 +1,8 @@
-// Replays the fuzz corpus of the line-mode interpreter and a fixed set of
-// mutations of each seed (bit flips, bytes set to delimiters of the line
-// grammar, truncations, lines repeated and dropped) through the fuzz entry
-// point, so that every test run drives the parser over damaged scripts
-// under the sanitizers.
+// Replays the fuzz corpus of the script language (line-mode scripts and
+// programs) and a fixed set of mutations of each seed (bit flips, bytes set
+// to delimiters of both grammars, truncations, lines repeated and dropped)
+// through the fuzz entry point, so that every test run drives both parsers
+// and the program run time over damaged scripts under the sanitizers.
 
 #include "fuzz_LineParser.h"
 
@@ -27,7 +27,7 @@ TEST(LineParserFuzzReplay, CorpusAndMutationsNeverCrash)
 {
     const QStringList seeds = QDir(corpusDir()).entryList({QStringLiteral("*.qex")}, QDir::Files);
     ASSERT_GE(seeds.size(), 4) << corpusDir().toStdString();
-    const QByteArray delimiters("\"'().,:={}|$/*;\n\t\0", 19);
+    const QByteArray delimiters("\"'().,:={}|$/*;\n\t\0\\[]<>", 24);
     for (const QString &name : seeds) {
         QFile f(corpusDir() + QLatin1Char('/') + name);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -69,6 +69,10 @@ TEST(LineParserFuzzReplay, ScriptsLoopingForEverAreCutOff)
     run("WHILE 1 = 1\nx:INTEGER = '1'\nEND\n");
     run("FUNCTION f()\nREPEAT\nUNTIL 1 = 2\nEND\nf()\n");
     run("FUNCTION f()\nf()\nEND\nf()\n");
+    run("PROGRAM P; BEGIN WHILE TRUE DO; END.");
+    run("PROGRAM P; BEGIN REPEAT UNTIL FALSE; END.");
+    run("PROGRAM P; PROCEDURE A; BEGIN A(); END; BEGIN A(); END.");
+    run("PROGRAM P; BEGIN i: INTEGER; FOR i := 1 TO 2147483647 DO; END.");
 }
 
 } // namespace

@@ -10,6 +10,18 @@ vorem_test(test_script
     tests/test_MainToolScripts.cpp
   LIBS vorem_script)
 
+# Programs: the lexer, the operators, the compiler and the run time.
+vorem_test(test_script_programs
+  SOURCES
+    tests/ScriptFixture.cpp
+    tests/ProgramFixture.cpp
+    tests/test_PreCompiler.cpp
+    tests/test_QexOperators.cpp
+    tests/test_ProgramCompiler.cpp
+    tests/test_ProgramRun.cpp
+    tests/test_ProgramPaths.cpp
+  LIBS vorem_script)
+
 # The fuzz corpus of the line parser and its mutations, replayed on every
 # test run.
 vorem_test(test_script_fuzz

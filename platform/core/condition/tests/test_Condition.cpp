@@ -3,6 +3,7 @@
 // the property reading rules.
 
 #include "ConditionFixtures.h"
+#include "platform/core/testing/ObjectModelTest.h"
 
 #include "platform/core/condition/ConditionArithmetic.h"
 #include "platform/core/condition/ConditionParser.h"
@@ -14,11 +15,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace pluvo::test {
 namespace {
 
-class ConditionTest : public ::testing::Test {
+class ConditionTest : public pluvo::test::ObjectModelTest {
 protected:
     void SetUp() override
     {
@@ -396,6 +398,38 @@ TEST_F(ConditionTest, OneTreeTestsManyElementsInTurn)
     EXPECT_TRUE(IsConditionTrue(&plain, vek.get()));
     EXPECT_FALSE(IsConditionTrue(stand.get(), vek.get()));
     EXPECT_TRUE(IsConditionTrue(&plain, vek.get()));
+}
+
+// Testing elements one after another keeps no reference to any of them,
+// and a result that an element-level caller handed to an owner stays that
+// owner's when the node cleans up.
+TEST_F(ConditionTest, TestedElementsAndTakenResultsAreNotKept)
+{
+    std::unique_ptr<TCondition> cond(CreateConditionFromText(QStringLiteral("VEK > 80")));
+    const int numbers = ElementHandles::liveCount();
+    std::vector<std::unique_ptr<TStandElement>> stands;
+    int passing = 0;
+    for (int i = 0; i < 50; ++i) {
+        stands.emplace_back(NewStand(QStringLiteral("p"), QStringLiteral("SM"), i * 3));
+        passing += IsConditionTrue(stands.back().get(), cond.get()) ? 1 : 0;
+    }
+    EXPECT_EQ(passing, 23);
+    EXPECT_EQ(ElementHandles::liveCount(), numbers);
+
+    TExpressionCreator creator;
+    creator.SetCommand(QStringLiteral("VEK + 1"));
+    creator.DoIt();
+    std::unique_ptr<TOperator> tree(static_cast<TOperator *>(creator.Output()));
+    tree->SetParamItem(0, stand.get());
+    tree->DoIt();
+    TElement *value = tree->Output();
+    ASSERT_NE(value, nullptr);
+    TOwnerEntity keeper;
+    keeper.AddElement(value);
+    tree->CleanData();
+    EXPECT_EQ(tree->Output(), nullptr);
+    ASSERT_EQ(keeper.Get(0), value);
+    EXPECT_EQ(ValueOfElement(value).whole, 121);
 }
 
 TEST_F(ConditionTest, ConditionWithoutTreeOrOperand)

@@ -3,6 +3,7 @@
 // texts and character positions.
 
 #include "ConditionFixtures.h"
+#include "platform/core/testing/ObjectModelTest.h"
 
 #include "platform/core/condition/ConditionArithmetic.h"
 #include "platform/core/condition/ConditionParser.h"
@@ -16,7 +17,7 @@
 namespace pluvo::test {
 namespace {
 
-class ConditionParserTest : public ::testing::Test {
+class ConditionParserTest : public pluvo::test::ObjectModelTest {
 protected:
     void SetUp() override { registerConditionTestClasses(); }
 

@@ -1,6 +1,7 @@
 // Selectors, the condition-driven walker and the grouping tool.
 
 #include "ConditionFixtures.h"
+#include "platform/core/testing/ObjectModelTest.h"
 
 #include "platform/core/condition/ConditionParser.h"
 #include "platform/core/condition/e_Selectors.h"
@@ -33,7 +34,7 @@ PLUVO_DEFINE_CLASS_NOPROPS(TRecordingTool, TTool, "test")
 
 namespace {
 
-class SelectorTest : public ::testing::Test {
+class SelectorTest : public pluvo::test::ObjectModelTest {
 protected:
     void SetUp() override
     {

@@ -1,6 +1,7 @@
 // The text model and the interpretation tables.
 
 #include "ConditionFixtures.h"
+#include "platform/core/testing/ObjectModelTest.h"
 
 #include "platform/core/condition/ConditionParser.h"
 #include "platform/core/condition/InterpretTable.h"
@@ -18,7 +19,7 @@
 namespace pluvo::test {
 namespace {
 
-class TextModelTest : public ::testing::Test {
+class TextModelTest : public pluvo::test::ObjectModelTest {
 protected:
     void SetUp() override
     {

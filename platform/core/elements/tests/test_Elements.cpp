@@ -1,3 +1,4 @@
+#include "platform/core/testing/ObjectModelTest.h"
 #include "platform/core/testing/TestClasses.h"
 
 #include "platform/core/elements/ElementHandles.h"
@@ -5,12 +6,30 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <vector>
+
 using namespace pluvo;
 using namespace pluvo::test;
 
-class Elements : public ::testing::Test {
+class Elements : public pluvo::test::ObjectModelTest {
 protected:
     void SetUp() override { registerTestClasses(); }
+};
+
+// root holds sub and shared; sub holds leaf and shared.
+struct SharedTree {
+    TOwnerEntity root;
+    TOwnerEntity *sub = new TOwnerEntity;
+    TOwnerElement *leaf = new TOwnerElement;
+    TOwnerElement *shared = new TOwnerElement;
+    SharedTree()
+    {
+        root.AddElement(sub);
+        sub->AddElement(leaf);
+        sub->AddElement(shared);
+        root.AddElement(shared);
+    }
 };
 
 TEST_F(Elements, NewElementsHaveIdMinusOneAndResetIdMarksTheWholeTree)
@@ -22,14 +41,8 @@ TEST_F(Elements, NewElementsHaveIdMinusOneAndResetIdMarksTheWholeTree)
         delete e;
     }
 
-    TOwnerEntity root;
-    auto *sub = new TOwnerEntity;
-    auto *leaf = new TOwnerElement;
-    auto *shared = new TOwnerElement;
-    root.AddElement(sub);
-    sub->AddElement(leaf);
-    sub->AddElement(shared);
-    root.AddElement(shared);
+    SharedTree tree;
+    auto &[root, sub, leaf, shared] = tree;
     root.ResetID();
     const int mark = root.GetID();
     EXPECT_LT(mark, -1);
@@ -41,12 +54,62 @@ TEST_F(Elements, NewElementsHaveIdMinusOneAndResetIdMarksTheWholeTree)
     EXPECT_EQ(leaf->GetID(), root.GetID());
 }
 
-TEST_F(Elements, PassMarksNeverCollideWithNewOrSavedIds)
+TEST_F(Elements, PassMarksWrapAroundBelowTheLowestValueAndStillMarkWholeTrees)
 {
-    for (int i = 0; i < 1000; ++i) {
-        const int m = NewPassMark();
-        ASSERT_LT(m, -2);
+    SharedTree tree;
+    auto &[root, sub, leaf, shared] = tree;
+    // Walks continue from just above the lowest mark: the second walk takes
+    // the lowest value, the third wraps round.
+    SetCurrentPassMark(std::numeric_limits<int>::min() + 1);
+    int previous = CurrentPassMark();
+    std::vector<int> seen;
+    for (int walk = 0; walk < 4; ++walk) {
+        root.ResetID();
+        const int mark = root.GetID();
+        seen.push_back(mark);
+        EXPECT_LT(mark, -2) << "walk " << walk << ": a mark must not look like a new, nested or saved ID";
+        EXPECT_NE(mark, previous) << "walk " << walk;
+        EXPECT_EQ(sub->GetID(), mark) << "walk " << walk;
+        EXPECT_EQ(leaf->GetID(), mark) << "walk " << walk;
+        EXPECT_EQ(shared->GetID(), mark) << "walk " << walk;
+        previous = mark;
     }
+    EXPECT_EQ(seen[0], std::numeric_limits<int>::min());
+    EXPECT_EQ(seen[1], -3) << "after the lowest value the marks start again";
+}
+
+TEST_F(Elements, WholeCountAndWholeSizeLeaveIdsAndThePassMarkAlone)
+{
+    // A tree numbered as a save leaves it: every element carries its index.
+    SharedTree tree;
+    auto &[root, sub, leaf, shared] = tree;
+    auto *loop = new TOwnerEntity; // a cycle: loop holds sub, sub holds loop
+    sub->AddElement(loop);
+    loop->AddElement(sub);
+    root.ResetID();
+    const std::vector<TElement *> all{leaf, shared, loop, sub, &root};
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i]->SetID(int(i));
+    const int mark = CurrentPassMark();
+
+    struct Case {
+        TElement *on;
+        const char *property;
+        int expected;
+    } cases[] = {
+        {&root, "WholeCount", 2 + 3 + 1},
+        {sub, "WholeCount", 3 + 1},
+        {&root, "WholeSize",
+         root.GetSize() + sub->GetSize() + leaf->GetSize() + shared->GetSize() + loop->GetSize()},
+        {leaf, "WholeSize", leaf->GetSize()},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.on->GetPropertyIntByName(c.property), c.expected) << c.property;
+        for (size_t i = 0; i < all.size(); ++i)
+            EXPECT_EQ(all[i]->GetID(), int(i)) << c.property << " changed the ID of element " << i;
+        EXPECT_EQ(CurrentPassMark(), mark) << c.property << " took a new pass mark";
+    }
+    loop->RemoveElement(sub); // break the cycle before the tree is freed
 }
 
 TEST_F(Elements, EmptyNameAnswersClassNameAndIsNotStored)
@@ -157,6 +220,77 @@ TEST_F(Elements, ReferenceNumbersRoundTripAndDieWithTheElement)
     EXPECT_EQ(ElementHandles::elementOf(987654321), nullptr);
     delete e;
     EXPECT_EQ(ElementHandles::elementOf(ref), nullptr);
+}
+
+// Reaches the destructor's first step while the element is still whole.
+class TDestructionProbe : public TOwnerElement {
+public:
+    using TElement::EndReferenceNumber;
+};
+
+TEST_F(Elements, ReferenceAskedOnceDestructionHasBegunGivesNone)
+{
+    // A worker that still held the element posts just as the main thread
+    // frees it: its request for the reference number comes after the
+    // destructor's first step and must not enter the dying element into the
+    // table, whether or not it had a number before.
+    for (bool hadNumber : {false, true}) {
+        auto *e = new TDestructionProbe;
+        const qint32 ref = hadNumber ? ElementHandles::refOf(e) : 0;
+        const int before = ElementHandles::liveCount();
+        e->EndReferenceNumber();
+        EXPECT_EQ(ElementHandles::refOf(e), 0) << "had a number: " << hadNumber;
+        const int expected = before - (hadNumber ? 1 : 0);
+        EXPECT_EQ(ElementHandles::liveCount(), expected) << "had a number: " << hadNumber;
+        if (hadNumber) {
+            EXPECT_EQ(ElementHandles::elementOf(ref), nullptr);
+        }
+        delete e;
+        EXPECT_EQ(ElementHandles::liveCount(), expected) << "had a number: " << hadNumber;
+    }
+}
+
+TEST_F(Elements, OwnerListKeepsOrderThroughGrowthAndShrinking)
+{
+    // One owner is kept inline, more go to a list: every step between the
+    // two forms must keep order, duplicates and the first-occurrence rules.
+    TEntity a, b, c;
+    TOwnerElement e;
+    auto owners = [&e] {
+        std::vector<TElement *> out;
+        for (int i = 0; i < e.GetOwnersCount(); ++i)
+            out.push_back(e.GetOwnerEntity(i));
+        return out;
+    };
+    using L = std::vector<TElement *>;
+    EXPECT_EQ(owners(), L{});
+    EXPECT_FALSE(e.IsMyOwner(&a));
+    e.RemoveOwner(&a); // not listed: nothing
+    e.AddOwner(&a);
+    EXPECT_EQ(owners(), L{&a});
+    EXPECT_EQ(e.GetOwnerEntity(1), nullptr);
+    EXPECT_EQ(e.GetOwnerEntity(-1), nullptr);
+    e.PutOwner(1, &b); // index past the end of one: appended
+    EXPECT_EQ(owners(), (L{&a, &b}));
+    e.PutOwner(1, &c);
+    EXPECT_EQ(owners(), (L{&a, &c, &b}));
+    e.AddOwner(&a); // held twice by one container
+    EXPECT_EQ(owners(), (L{&a, &c, &b, &a}));
+    e.RemoveOwner(&a); // the first occurrence
+    EXPECT_EQ(owners(), (L{&c, &b, &a}));
+    e.RemoveOwner(&b);
+    e.RemoveOwner(&c);
+    EXPECT_EQ(owners(), L{&a});
+    EXPECT_TRUE(e.IsMyOwner(&a));
+    EXPECT_FALSE(e.IsMyOwner(&b));
+    e.RemoveOwner(&a);
+    EXPECT_EQ(owners(), L{});
+    EXPECT_TRUE(e.NoOwners());
+    e.PutOwner(3, &b); // into an empty list: appended
+    e.PutOwner(0, &c);
+    EXPECT_EQ(owners(), (L{&b, &c}));
+    e.RemoveOwner(&c);
+    e.RemoveOwner(&b);
 }
 
 TEST_F(Elements, EnvelopeIsSameClassNamedObalka)

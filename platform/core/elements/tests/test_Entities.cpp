@@ -1,3 +1,4 @@
+#include "platform/core/testing/ObjectModelTest.h"
 #include "platform/core/testing/TestClasses.h"
 
 #include "platform/core/elements/ChildField.h"
@@ -10,20 +11,12 @@
 using namespace pluvo;
 using namespace pluvo::test;
 
-class Entities : public ::testing::Test {
+class Entities : public pluvo::test::ObjectModelTest {
 protected:
     void SetUp() override { registerTestClasses(); }
 };
 
-// Counts its own destructions, to tell freeing from detaching.
-class TCounted : public TOwnerElement {
-public:
-    explicit TCounted(int *deaths) : m_deaths(deaths) {}
-    ~TCounted() override { ++*m_deaths; }
-
-private:
-    int *m_deaths;
-};
+using TCounted = TCounting<TOwnerElement>;
 
 TEST_F(Entities, SharedChildIsDetachedByTheFirstHolderAndFreedByTheLast)
 {
@@ -138,16 +131,73 @@ TEST_F(Entities, QuickEntityHoldsWithoutOwning)
     TOwnerEntity owner;
     auto *x = new TOwnerElement;
     owner.AddElement(x);
-    {
-        TQuickEntity quick;
-        quick.AddElement(x);
-        quick.InsertElement(0, x);
-        EXPECT_EQ(quick.GetCount(), 2);
-        EXPECT_EQ(x->GetOwnersCount(), 1);
-        quick.SetPropertyBooleanByName("ClearIt", true);
-        EXPECT_EQ(quick.GetCount(), 0);
-    }
+    TQuickEntity quick;
+    quick.AddElement(x);
+    quick.InsertElement(0, x);
+    EXPECT_EQ(quick.GetCount(), 2);
+    EXPECT_EQ(x->GetOwnersCount(), 1);
+    quick.SetPropertyBooleanByName("ClearIt", true);
+    EXPECT_EQ(quick.GetCount(), 0);
     EXPECT_EQ(owner.Get(0), x);
+}
+
+// A quick entity freed with its list full leaves every element it listed
+// with its real owner: one that keeps an owners list (which used to be
+// freed and vanish from its owner) and one that keeps none (which used to be
+// freed while its owner still listed it).
+TEST_F(Entities, FreedQuickEntityLeavesWhatItListsWithItsOwners)
+{
+    for (const bool onTheHeap : {true, false}) {
+        int deaths = 0;
+        TOwnerEntity owner;
+        auto *kept = new TCounted(&deaths);
+        auto *leaf = new TElement;
+        owner.AddElement(kept);
+        owner.AddElement(leaf);
+        if (onTheHeap) {
+            auto *quick = new TQuickEntity;
+            quick->AddElement(kept);
+            quick->AddElement(leaf);
+            delete quick;
+        } else {
+            TQuickEntity quick;
+            quick.AddElement(kept);
+            quick.AddElement(leaf);
+        }
+        EXPECT_EQ(deaths, 0) << onTheHeap;
+        ASSERT_EQ(owner.GetCount(), 2) << onTheHeap;
+        EXPECT_EQ(owner.Get(0), kept);
+        EXPECT_EQ(kept->GetOwnersCount(), 1);
+        EXPECT_EQ(owner.Get(1)->ClassName(), QStringLiteral("TElement"));
+    }
+}
+
+// Owners may form a cycle (an element owning one of its owners). Every
+// owner search ends and gives the answer of the plain depth-first search.
+TEST_F(Entities, OwnerSearchesEndOnAnOwnerCycle)
+{
+    auto *a = new TOwnerEntity;
+    auto *b = new TStringEntity;
+    auto *leaf = new TOwnerElement;
+    a->AddElement(b);
+    b->AddElement(a);
+    b->AddElement(leaf);
+    auto *envelope = new TEnvelopeEntity;
+    a->AddElement(envelope); // stands for a, which is in the cycle
+
+    const ClassInfo &absent = TTestElement::staticClass();
+    const ClassInfo &string = TStringEntity::staticClass();
+    for (TElement *start : {static_cast<TElement *>(leaf), static_cast<TElement *>(envelope)}) {
+        EXPECT_EQ(start->FindClassInOwners(absent), nullptr);
+        EXPECT_EQ(start->FindClassWithOwnerInOwners(absent, a), nullptr);
+        EXPECT_EQ(start->FindFirstClassWithOwnerInOwners(absent, a), nullptr);
+        EXPECT_EQ(start->FindClassInOwners(string), b);
+    }
+    EXPECT_EQ(leaf->FindClassWithOwnerInOwners(string, a), b);
+    EXPECT_EQ(a->FindFirstClassWithOwnerInOwners(string, leaf), nullptr);
+
+    b->RemoveElement(a); // break the cycle so that a can be freed
+    delete a;
 }
 
 TEST_F(Entities, WholeCountCountsSharedSubEntitiesOnce)
@@ -243,16 +293,16 @@ TEST_F(Entities, ExchangeFieldElementFreesTheHeldChildAndAddsTheNewOne)
 {
     int deaths = 0;
     TOwnerEntity e;
-    TOwnerElement *field = nullptr;
+    ChildField<TOwnerElement> field;
     auto *already = new TCounted(&deaths);
     e.AddElement(already);
-    ExchangeFieldElement<TOwnerElement>(e, field, already); // empty field, already a child
-    EXPECT_EQ(field, already);
+    field.exchange(e, already); // empty field, already a child
+    EXPECT_EQ(field.get(), already);
     EXPECT_EQ(e.GetCount(), 1);
     auto *next = new TCounted(&deaths);
-    ExchangeFieldElement<TOwnerElement>(e, field, next);
+    field.exchange(e, next);
     EXPECT_EQ(deaths, 1);
-    EXPECT_EQ(field, next);
+    EXPECT_EQ(field.get(), next);
     ASSERT_EQ(e.GetCount(), 1);
     EXPECT_EQ(e.Get(0), next);
 }

@@ -1,3 +1,4 @@
+#include "platform/core/testing/ObjectModelTest.h"
 #include "platform/core/testing/TestClasses.h"
 
 #include "platform/core/elements/ElementHandles.h"
@@ -10,7 +11,7 @@
 using namespace pluvo;
 using namespace pluvo::test;
 
-class PropertyTextTest : public ::testing::Test {
+class PropertyTextTest : public pluvo::test::ObjectModelTest {
 protected:
     void SetUp() override { registerTestClasses(); }
 };

@@ -1,3 +1,4 @@
+#include "platform/core/testing/ObjectModelTest.h"
 #include "platform/core/testing/TestClasses.h"
 
 #include "platform/core/elements/PluvoErrors.h"
@@ -9,7 +10,7 @@
 using namespace pluvo;
 using namespace pluvo::test;
 
-class Registry : public ::testing::Test {
+class Registry : public pluvo::test::ObjectModelTest {
 protected:
     void SetUp() override { registerTestClasses(); }
 };

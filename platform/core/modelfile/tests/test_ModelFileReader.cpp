@@ -557,3 +557,36 @@ TEST_F(ModelFileReaderTest, OldFormatCutAtEveryOffsetFailsCleanly)
     std::unique_ptr<TElement> out(LoadModelFile(path("old.zuk")));
     EXPECT_EQ(compareTrees(&root, out.get()), QString());
 }
+
+// A root whose property refers to an element outside the tree has that
+// element written nested inside its own record, after the root's record
+// begins. The root is still what the load hands out, with and without the
+// end sentinel.
+TEST_F(ModelFileReaderTest, RootReferringOutsideTheTreeIsTheOutput)
+{
+    for (const bool sentinel : {true, false}) {
+        const QString file = path(sentinel ? QStringLiteral("s.zuk") : QStringLiteral("n.zuk"));
+        {
+            TTestElement root;
+            root.SetName(QStringLiteral("kořen"));
+            TTestElement outside;
+            outside.SetName(QStringLiteral("venku"));
+            root.SetLink(&outside);
+            TSave saver(file);
+            saver.SetNoGandalf(!sentinel);
+            saver.SetInput(&root);
+            saver.DoIt();
+        }
+        TLoad loader(file);
+        loader.DoIt();
+        std::unique_ptr<TElement> output(loader.Output());
+        ASSERT_NE(output, nullptr) << sentinel;
+        EXPECT_EQ(output->GetName(), QStringLiteral("kořen")) << sentinel;
+        auto *root = dynamic_cast<TTestElement *>(output.get());
+        ASSERT_NE(root, nullptr);
+        // The element read nested is the caller's as well.
+        std::unique_ptr<TElement> nested(root->Link());
+        ASSERT_NE(nested, nullptr) << sentinel;
+        EXPECT_EQ(nested->GetName(), QStringLiteral("venku")) << sentinel;
+    }
+}

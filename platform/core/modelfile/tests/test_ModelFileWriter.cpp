@@ -1,6 +1,7 @@
 // The model-file writer: header, class and element records, value rules,
 // references, and how a save fails.
 #include "platform/core/testing/ModelFileFixtures.h"
+#include "platform/core/testing/WorldFixture.h"
 
 #include "platform/core/elements/OldStream.h"
 #include "platform/core/elements/e_PluvoClasses.h"
@@ -207,6 +208,47 @@ TEST_F(ModelFileWriterTest, StaleIndexOfAnotherSaveIsNotTakenForThisFile)
     EXPECT_EQ(target->Count(), 99);
     delete target;
     delete loaded;
+}
+
+TEST_F(ModelFileWriterTest, HandlersReadingTheTreesCountsDuringASaveLeaveTheFileIntact)
+{
+    // A save lets waiting messages run every 500 elements. A handler that
+    // reads the tree's read-only counts then must not disturb the numbers
+    // the save keeps in the IDs of the elements written so far.
+    registerWorldTestClasses();
+    TOldMainTool::NewWithWorld();
+    std::unique_ptr<TWorld> world(World());
+    auto *watcher = new TRecorder;
+    world->ObjectModel()->AddElement(watcher);
+
+    TOwnerEntity root;
+    root.SetName(QStringLiteral("porosty"));
+    TTestElement *previous = nullptr;
+    for (int i = 0; i < 1600; ++i) {
+        auto *e = new TTestElement;
+        e->SetName(QStringLiteral("porost %1").arg(i));
+        e->SetLink(previous); // a reference back to an element written earlier
+        root.AddElement(e);
+        previous = e;
+    }
+    int reads = 0;
+    watcher->onMessage = [&](TPluvoMessage *) {
+        EXPECT_EQ(root.GetPropertyIntByName(QStringLiteral("WholeCount")), 1600);
+        EXPECT_GT(root.GetPropertyIntByName(QStringLiteral("WholeSize")), 0);
+        ++reads;
+        watcher->PostMsg(tm_Review, watcher, nullptr, false); // again at the next step
+    };
+    watcher->PostMsg(tm_Review, watcher, nullptr, false);
+
+    TSave saver(path("pumped.zuk"));
+    saver.SetInput(&root);
+    saver.DoIt();
+    watcher->onMessage = nullptr;
+    EXPECT_GE(reads, 2) << "the handler did not run during the save";
+    EXPECT_EQ(saver.ProtocolLines().size(), 0) << saver.ProtocolLines().mid(0, 3).join(u'|').toStdString();
+    std::unique_ptr<TElement> loaded(LoadModelFile(path("pumped.zuk")));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(compareTrees(&root, loaded.get()), QString());
 }
 
 TEST_F(ModelFileWriterTest, SavingNothingIsAnErrorAndWritesNoFile)

@@ -1,4 +1,5 @@
 #include "ModelTestClasses.h"
+#include "platform/core/testing/ObjectModelTest.h"
 
 #include "platform/core/elements/ElementHandles.h"
 #include "platform/core/elements/PropertyText.h"
@@ -12,7 +13,7 @@
 using namespace pluvo;
 using namespace pluvo::test;
 
-class Models : public ::testing::Test {
+class Models : public pluvo::test::ObjectModelTest {
 protected:
     void SetUp() override { registerModelTestClasses(); }
 };

@@ -1,5 +1,6 @@
 // The recursor's walk: order, depth, the inside switch, and cycles.
 #include "platform/core/testing/ModelFileFixtures.h"
+#include "platform/core/testing/ObjectModelTest.h"
 
 #include "platform/core/tools/t_Recursor.h"
 
@@ -32,7 +33,7 @@ TElement *named(TElement *e, const char *name)
     return e;
 }
 
-class RecursorTest : public ::testing::Test {
+class RecursorTest : public pluvo::test::ObjectModelTest {
 protected:
     void SetUp() override
     {

@@ -1,4 +1,5 @@
 #include "ModelTestClasses.h"
+#include "platform/core/testing/ObjectModelTest.h"
 #include "platform/core/testing/TestClasses.h"
 
 #include "platform/core/elements/ElementHandles.h"
@@ -35,7 +36,7 @@ QStringList childNames(const TEntity &e)
 
 } // namespace
 
-class Sorted : public ::testing::Test {
+class Sorted : public pluvo::test::ObjectModelTest {
 protected:
     void SetUp() override { registerModelTestClasses(); }
 };

@@ -1,4 +1,5 @@
 #include "ModelTestClasses.h"
+#include "platform/core/testing/ObjectModelTest.h"
 #include "platform/core/testing/TestClasses.h"
 
 #include "platform/core/tools/e_SystemRegister.h"
@@ -8,7 +9,7 @@
 using namespace pluvo;
 using namespace pluvo::test;
 
-class ClassModels : public ::testing::Test {
+class ClassModels : public pluvo::test::ObjectModelTest {
 protected:
     void SetUp() override { registerModelTestClasses(); }
 

@@ -6,6 +6,7 @@
 #include "platform/core/elements/ElementHandles.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 
+#include <functional>
 #include <thread>
 
 namespace pluvo::test {
@@ -35,9 +36,9 @@ TEST_F(Tools, SequencePassesEachOutputToTheNextInput)
     seq->SetInput(input);
     seq->DoIt();
 
-    EXPECT_EQ(a->seenInput, input);
-    EXPECT_EQ(b->seenInput, a->Output());
-    EXPECT_EQ(c->seenInput, b->Output());
+    EXPECT_EQ(a->seenInput.get(), input);
+    EXPECT_EQ(b->seenInput.get(), a->Output());
+    EXPECT_EQ(c->seenInput.get(), b->Output());
     ASSERT_NE(seq->Output(), nullptr);
     EXPECT_EQ(seq->Output()->GetName(), QStringLiteral("vstup-a-b-c"));
     EXPECT_EQ(seq->Input(), seq->Output());
@@ -275,6 +276,42 @@ TEST_F(Tools, ParametersAreAListOfNamedElements)
     tool.FreeParameter(q);
     tool.FreeParameters();
     EXPECT_EQ(tool.GetNameParameter(QStringLiteral("Vrstva")), nullptr);
+}
+
+// A script can free a child that a field holds (ElementToFree of the
+// holder); the next use of the field makes a new child instead of using the
+// freed one.
+TEST_F(Tools, ChildrenFreedThroughElementToFreeAreMadeAgain)
+{
+    auto *tool = new TStepTool;
+    auto *seq = new TSeqTechnology;
+    mainTool->AddTool(tool);
+    mainTool->AddTool(seq);
+    struct Case {
+        const char *name;
+        TEntity *holder;
+        std::function<TEntity *()> child;
+        std::function<void()> use;
+    };
+    const Case cases[] = {
+        {"parameters", tool, [&] { return tool->GetParameters(); },
+         [&] { tool->AddParameter(new TOwnerElement); }},
+        {"tool list", seq, [&] { return seq->GetTools(); }, [&] { seq->AddTool(new TStepTool); }},
+        {"object model", world, [&] { return world->ObjectModel(); },
+         [&] { world->ObjectModel()->AddElement(new TOwnerElement); }},
+        {"work place", world, [&] { return world->WorkPlace(); },
+         [&] { world->WorkPlace()->AddElement(new TOwnerElement); }},
+    };
+    for (const Case &c : cases) {
+        TEntity *first = c.child();
+        ASSERT_GE(c.holder->IndexOf(first), 0) << c.name;
+        c.holder->SetPropertyIntByName(QStringLiteral("ElementToFree"), ElementHandles::refOf(first));
+        EXPECT_LT(c.holder->IndexOf(first), 0) << c.name;
+        c.use();
+        TEntity *again = c.child();
+        EXPECT_GE(c.holder->IndexOf(again), 0) << c.name;
+        EXPECT_EQ(again->GetCount(), 1) << c.name;
+    }
 }
 
 TEST_F(Tools, RunToolByClassName)

@@ -9,12 +9,23 @@
 
 #include <QDateTime>
 
-#include <thread>
-
 namespace pluvo::test {
 namespace {
 
 using Messages = WorldTest;
+
+// A recorder with more children than a free passes without letting
+// waiting messages run.
+class TBigBox : public TRecorder {
+    PLUVO_CLASS(TBigBox, TRecorder)
+public:
+    TBigBox()
+    {
+        for (int i = 0; i < 201; ++i)
+            AddElement(new TOwnerElement);
+    }
+};
+PLUVO_DEFINE_CLASS_NOPROPS(TBigBox, TRecorder, "test")
 
 TEST_F(Messages, ProtocolLineWithoutReceiverReachesMainTool)
 {
@@ -192,35 +203,6 @@ TEST_F(Messages, ACallDeliversOnlyWhatWasWaitingWhenItStarted)
     EXPECT_EQ(receiver->codes(), (std::vector<int>{1, 2}));
 }
 
-TEST_F(Messages, PostingFromWorkerThreadsIsDeliveredOnMainThread)
-{
-    auto *receiver = new TRecorder;
-    world->ObjectModel()->AddElement(receiver);
-    const std::thread::id mainId = std::this_thread::get_id();
-    bool allOnMain = true;
-    receiver->onMessage = [&](TPluvoMessage *) {
-        allOnMain = allOnMain && std::this_thread::get_id() == mainId;
-    };
-    std::vector<std::thread> workers;
-    for (int t = 0; t < 4; ++t)
-        workers.emplace_back([&, t] {
-            for (int i = 0; i < 50; ++i)
-                TPluvoMessage::CreateAll(1000 + t, nullptr, receiver, nullptr, false)->Post();
-            // Off the main thread the queue does not deliver.
-            EXPECT_EQ(world->ProcessMessages(), 0);
-        });
-    for (auto &w : workers)
-        w.join();
-    pump();
-    EXPECT_EQ(receiver->seen.size(), 200u);
-    EXPECT_TRUE(allOnMain);
-    // Each worker's own messages keep their order.
-    std::vector<int> lastIndex(4, -1);
-    for (const auto &s : receiver->seen)
-        ++lastIndex[size_t(s.code - 1000)];
-    EXPECT_EQ(lastIndex, std::vector<int>(4, 49));
-}
-
 TEST_F(Messages, PostMsgToOwnersPostsOnePerOwnerInOwnerOrder)
 {
     auto *first = new TRecorder;
@@ -363,6 +345,48 @@ TEST(MessageRegistration, OnlyTheBaseMessageIsRegisteredByName)
     EXPECT_NE(GetRegisteredClass(QStringLiteral("TPluvoMessage")), nullptr);
     EXPECT_EQ(GetRegisteredClass(QStringLiteral("TPluvoTextMessage")), nullptr);
     EXPECT_NE(GetRegisteredClass(QStringLiteral("TProgressMessage")), nullptr);
+}
+
+// A long free lets waiting messages run first; their handlers meet the
+// entity whole (its own class, its children still there), and a message
+// addressed to it is not handed to an entity on its way out.
+TEST_F(Messages, LongFreeLetsMessagesRunWhileTheEntityIsWhole)
+{
+    auto *box = new TBigBox;
+    auto *watcher = new TRecorder;
+    world->ObjectModel()->AddElement(box);
+    world->ObjectModel()->AddElement(watcher);
+    QString classSeen;
+    int childrenSeen = -1;
+    int handledByBox = 0;
+    watcher->onMessage = [&](TPluvoMessage *) {
+        classSeen = box->ClassName();
+        childrenSeen = box->GetCount();
+    };
+    box->onMessage = [&](TPluvoMessage *) { ++handledByBox; };
+    watcher->PostMsg(tm_ModelChanged, watcher, nullptr, false);
+    watcher->PostMsg(tm_ModelChanged, box, nullptr, false);
+    world->ObjectModel()->FreeElement(box);
+    EXPECT_EQ(classSeen, QStringLiteral("TBigBox"));
+    EXPECT_EQ(childrenSeen, 201);
+    EXPECT_EQ(handledByBox, 0);
+    EXPECT_EQ(world->Queue().PendingCount(), 0);
+}
+
+// An entity that goes without being freed (a local, a member) frees its
+// children in its destructor, and lets no message run there.
+TEST_F(Messages, LocalEntityGoingOutOfScopeLetsNoMessagesRun)
+{
+    auto *watcher = new TRecorder;
+    world->ObjectModel()->AddElement(watcher);
+    watcher->PostMsg(tm_ModelChanged, watcher, nullptr, false);
+    {
+        TBigBox box;
+    }
+    EXPECT_TRUE(watcher->seen.empty());
+    EXPECT_EQ(world->Queue().PendingCount(), 1);
+    pump();
+    EXPECT_EQ(watcher->codes(), std::vector<int>{tm_ModelChanged});
 }
 
 } // namespace

@@ -8,6 +8,9 @@
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 
+#include <functional>
+#include <thread>
+
 namespace pluvo::test {
 namespace {
 
@@ -123,6 +126,42 @@ TEST(WorldLifetime, CreatedAndFreedRepeatedlyWithMessagesWaiting)
     }
     EXPECT_EQ(ElementHandles::liveCount(), handlesBefore) << "no reference number outlives its element";
     ProcessPendingMessages(); // no world, no pump: nothing happens
+}
+
+// What only the main thread may do: debug builds stop a worker that tries.
+// (Release builds do not check; the rule is in MessageQueue.h.)
+TEST_F(Worlds, ObjectModelWorkOffTheMainThreadStopsDebugBuilds)
+{
+#ifdef QT_NO_DEBUG
+    GTEST_SKIP() << "the checks are compiled into debug builds only";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto *shared = new TOwnerElement;
+    world->ObjectModel()->AddElement(shared);
+    struct Case {
+        const char *what;
+        std::function<void()> work;
+    } cases[] = {
+        {"a walk's pass mark", [&] { world->ResetID(); }},
+        {"the world's object model", [&] { world->ObjectModel(); }},
+        {"the main tool", [&] { world->MainTool(); }},
+        {"messages to the owners", [&] { shared->PostMsgToOwners(tm_Done, nullptr, false); }},
+        {"a synchronous message", [&] { shared->SendMsg(tm_Done, shared, nullptr, false); }},
+        {"the host", [] { port::host().beep(); }},
+    };
+    for (const Case &c : cases)
+        EXPECT_DEATH(
+            {
+                std::thread worker(c.work);
+                worker.join();
+            },
+            "off the main thread")
+            << c.what;
+    // The same work on the main thread is fine.
+    for (const Case &c : cases)
+        c.work();
+    pump();
+#endif
 }
 
 TEST(WorldRegistration, RegisteredClasses)

@@ -1,10 +1,14 @@
+#include "platform/port/ui/ConsoleHost.h"
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <thread>
+
 using namespace port;
 
-TEST(Host, SilentHostAnswersFirstOfferedButton)
+TEST(Host, DefaultHostAnswersFirstOfferedButtonAndCancelsChoosers)
 {
     EXPECT_EQ(host().ask("?", "", int(MsgButton::Yes) | int(MsgButton::No)), MsgButton::Yes);
     QString f = "x";
@@ -52,4 +56,87 @@ TEST(Host, ForAllButtonsAndLoginForms)
     ASSERT_EQ(fake.loginsShown.size(), 3u);
     EXPECT_EQ(fake.loginsShown[0].userName, "LCR");
     EXPECT_EQ(fake.loginsShown[1].userName, "lesnik");
+}
+
+// Without a desktop (scripts run from the command line) nothing the logic
+// tells a person may vanish: the default host writes it to standard error,
+// with the answer it took for a question.
+TEST(Host, ConsoleHostWritesMessagesQuestionsAndTheirDefaultAnswers)
+{
+    QStringList lines;
+    ConsoleHost console([&](const QString &line) { lines.append(line); });
+    const int yesNo = int(MsgButton::Yes) | int(MsgButton::No);
+    const int okCancel = int(MsgButton::Ok) | int(MsgButton::Cancel);
+    const int retryIgnore = int(MsgButton::Abort) | int(MsgButton::Retry) | int(MsgButton::Ignore);
+    struct Case {
+        std::function<void()> call;
+        QString line;
+    } cases[] = {
+        {[&] { console.showMessage("Soubor nelze otevřít", QString(), MsgIcon::Error); },
+         "Chyba: Soubor nelze otevřít"},
+        {[&] { console.showMessage("Hotovo", "Export", MsgIcon::Information); },
+         "Informace (Export): Hotovo"},
+        {[&] { console.showMessage("Pozor", QString(), MsgIcon::Warning); }, "Varování: Pozor"},
+        {[&] { console.showMessage("řádek 1\r\nřádek 2", QString(), MsgIcon::None); },
+         "Zpráva: řádek 1\nřádek 2"},
+        {[&] { EXPECT_EQ(console.ask("Opravdu ukončit aplikaci ?", QString(), yesNo), MsgButton::Yes); },
+         "Dotaz: Opravdu ukončit aplikaci ? [Ano/Ne] -> Ano"},
+        {[&] { EXPECT_EQ(console.ask("Uložit?", "Projekt", okCancel, MsgIcon::Warning), MsgButton::Ok); },
+         "Varování (Projekt): Uložit? [OK/Storno] -> OK"},
+        {[&] {
+             EXPECT_EQ(console.ask("Chyba čtení", QString(), retryIgnore, MsgIcon::Error), MsgButton::Abort);
+         },
+         "Chyba: Chyba čtení [Přerušit/Opakovat/Ignorovat] -> Přerušit"},
+        {[&] { EXPECT_EQ(console.ask("Nic?", QString(), 0), MsgButton::Cancel); },
+         "Dotaz: Nic? [] -> Storno"},
+        {[&] {
+             QString f = "puvodni.zuk";
+             EXPECT_FALSE(console.chooseFile("Otevřít model", "", "*.zuk", false, f));
+             EXPECT_EQ(f, "puvodni.zuk");
+         },
+         "Otevřít model: výběr souboru bez uživatele - zrušeno"},
+        {[&] {
+             QString d;
+             EXPECT_FALSE(console.chooseFolder("Složka dat", d));
+         },
+         "Složka dat: výběr složky bez uživatele - zrušeno"},
+    };
+    for (const Case &c : cases) {
+        lines.clear();
+        c.call();
+        EXPECT_EQ(lines, QStringList{c.line});
+    }
+    // Progress, the hourglass and the beep say nothing.
+    lines.clear();
+    console.progressText("Načítání");
+    console.setBusy(true);
+    console.beep();
+    EXPECT_TRUE(lines.isEmpty());
+}
+
+TEST(Host, DefaultHostIsTheConsoleOnStandardError)
+{
+    ASSERT_NE(dynamic_cast<ConsoleHost *>(&host()), nullptr);
+    testing::internal::CaptureStderr();
+    showError("Model nelze uložit");
+    const MsgButton answer = host().ask("Přepsat?", "", int(MsgButton::No) | int(MsgButton::Yes));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(answer, MsgButton::Yes);
+    EXPECT_EQ(QString::fromStdString(err),
+              QStringLiteral("Chyba: Model nelze uložit\nDotaz: Přepsat? [Ano/Ne] -> Ano\n"));
+}
+
+TEST(Host, HostOffTheMainThreadStopsDebugBuilds)
+{
+#ifdef QT_NO_DEBUG
+    GTEST_SKIP() << "the check is compiled into debug builds only";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            std::thread worker([] { host().beep(); });
+            worker.join();
+        },
+        "off the main thread");
+#endif
 }

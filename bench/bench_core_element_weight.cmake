@@ -1,0 +1,1 @@
+vorem_bench(bench_core_element_weight SOURCES bench_core_element_weight.cpp LIBS vorem_core)

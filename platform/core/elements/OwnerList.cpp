@@ -1,0 +1,132 @@
+#include "platform/core/elements/OwnerList.h"
+
+#include "platform/core/elements/e_Entity.h"
+
+#include <cstring>
+#include <new>
+
+namespace pluvo {
+
+OwnerList::Block *OwnerList::newBlock(int capacity)
+{
+    void *memory = ::operator new(sizeof(Block) + size_t(capacity) * sizeof(TElement *));
+    auto *b = new (memory) Block;
+    b->count = 0;
+    b->capacity = capacity;
+    return b;
+}
+
+OwnerList::~OwnerList()
+{
+    if (isBlock())
+        ::operator delete(block());
+}
+
+TElement *OwnerList::at(int i) const
+{
+    if (isBlock())
+        return (i >= 0 && i < block()->count) ? block()->items()[i] : nullptr;
+    return i == 0 ? single() : nullptr;
+}
+
+void OwnerList::add(TElement *owner)
+{
+    insertAt(count(), owner);
+}
+
+void OwnerList::insert(int index, TElement *owner)
+{
+    const int n = count();
+    insertAt((index < 0 || index > n) ? n : index, owner);
+}
+
+void OwnerList::insertAt(int index, TElement *owner)
+{
+    // The first owner is kept in the word itself, unless it is an empty
+    // slot, which the word could not tell from "no owners".
+    if (m_word == 0 && owner) {
+        m_word = reinterpret_cast<quintptr>(owner);
+        return;
+    }
+    const int n = count();
+    Block *b = isBlock() ? block() : nullptr;
+    if (!b || b->count == b->capacity) {
+        Block *grown = newBlock(b ? b->capacity * 2 : 2);
+        if (b)
+            std::memcpy(grown->items(), b->items(), size_t(n) * sizeof(TElement *));
+        else if (n == 1)
+            grown->items()[0] = single();
+        grown->count = n;
+        if (b)
+            ::operator delete(b);
+        b = grown;
+        m_word = reinterpret_cast<quintptr>(b) | kBlockTag;
+    }
+    TElement **items = b->items();
+    std::memmove(items + index + 1, items + index, size_t(n - index) * sizeof(TElement *));
+    items[index] = owner;
+    ++b->count;
+}
+
+void OwnerList::removeAt(int index)
+{
+    if (!isBlock()) {
+        m_word = 0;
+        return;
+    }
+    Block *b = block();
+    TElement **items = b->items();
+    std::memmove(items + index, items + index + 1, size_t(b->count - index - 1) * sizeof(TElement *));
+    --b->count;
+    // Back to the word when one real owner is left, or none.
+    if (b->count == 0 || (b->count == 1 && items[0])) {
+        m_word = b->count ? reinterpret_cast<quintptr>(items[0]) : 0;
+        ::operator delete(b);
+    }
+}
+
+bool OwnerList::removeFirst(TElement *owner)
+{
+    const int n = count();
+    for (int i = 0; i < n; ++i)
+        if (at(i) == owner) {
+            removeAt(i);
+            return true;
+        }
+    return false;
+}
+
+bool OwnerList::contains(const TElement *owner) const
+{
+    const int n = count();
+    for (int i = 0; i < n; ++i)
+        if (at(i) == owner)
+            return true;
+    return false;
+}
+
+std::vector<TElement *> OwnerList::toVector() const
+{
+    std::vector<TElement *> out;
+    const int n = count();
+    out.reserve(size_t(n));
+    for (int i = 0; i < n; ++i)
+        out.push_back(at(i));
+    return out;
+}
+
+void OwnerList::detachAll(TElement *self)
+{
+    // Each owner's RemoveElement calls back RemoveOwner, which shrinks the
+    // list; an owner that cannot detach (not a container) is dropped here so
+    // the walk always ends.
+    while (int n = count()) {
+        TElement *owner = at(n - 1);
+        if (auto *entity = dynamic_cast<TEntity *>(owner))
+            entity->RemoveElement(self);
+        if (count() == n)
+            removeAt(n - 1);
+    }
+}
+
+} // namespace pluvo

@@ -1,0 +1,140 @@
+#include "platform/core/elements/TreeCheck.h"
+
+#include "platform/core/elements/e_Entity.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QSet>
+
+namespace pluvo {
+
+namespace {
+
+#ifndef NDEBUG
+constexpr bool kTracking = true;
+#else
+constexpr bool kTracking = false;
+#endif
+
+struct LiveElements {
+    QMutex mutex;
+    QSet<const TElement *> items;
+};
+
+LiveElements &live()
+{
+    // Lives for the whole run: elements may be destroyed during static
+    // destruction.
+    static LiveElements *l = new LiveElements;
+    return *l;
+}
+
+QString describe(const TElement *e)
+{
+    return e->ClassName() + QStringLiteral(" \"") + e->GetName() + QStringLiteral("\"");
+}
+
+QString address(const void *p)
+{
+    return QStringLiteral("0x") + QString::number(quintptr(p), 16);
+}
+
+} // namespace
+
+namespace detail {
+
+void NoteElementCreated(const TElement *element)
+{
+    if constexpr (kTracking) {
+        LiveElements &l = live();
+        QMutexLocker lock(&l.mutex);
+        l.items.insert(element);
+    }
+}
+
+void NoteElementDestroyed(const TElement *element)
+{
+    if constexpr (kTracking) {
+        LiveElements &l = live();
+        QMutexLocker lock(&l.mutex);
+        l.items.remove(element);
+    }
+}
+
+} // namespace detail
+
+bool ElementTrackingEnabled()
+{
+    return kTracking;
+}
+
+int LiveElementCount()
+{
+    LiveElements &l = live();
+    QMutexLocker lock(&l.mutex);
+    return int(l.items.size());
+}
+
+QStringList CheckElementTrees()
+{
+    QStringList problems;
+    if constexpr (!kTracking)
+        return problems;
+    QSet<const TElement *> alive;
+    {
+        LiveElements &l = live();
+        QMutexLocker lock(&l.mutex);
+        alive = l.items;
+    }
+
+    // Children of every entity, to answer "does this owner hold it" once.
+    QHash<const TElement *, QSet<const TElement *>> held;
+    for (const TElement *e : alive) {
+        auto *entity = dynamic_cast<const TEntity *>(e);
+        if (!entity)
+            continue;
+        const bool owning = !dynamic_cast<const TQuickEntity *>(entity);
+        QSet<const TElement *> &children = held[entity];
+        const std::vector<TElement *> &items = entity->Children();
+        for (size_t i = 0; i < items.size(); ++i) {
+            const TElement *child = items[i];
+            if (!child)
+                continue;
+            if (!alive.contains(child)) {
+                problems << describe(entity) + QStringLiteral(" lists a freed element ") + address(child) +
+                                QStringLiteral(" at position ") + QString::number(i);
+                continue;
+            }
+            children.insert(child);
+            if (!owning)
+                continue;
+            if (const OwnerList *owners = child->KeptOwners(); owners && !owners->contains(entity))
+                problems << describe(child) + QStringLiteral(" does not list its owner ") + describe(entity);
+        }
+        for (const ChildFieldBase *f = entity->m_elements ? entity->m_elements->fields : nullptr; f;
+             f = f->m_next)
+            if (f->m_child && !children.contains(f->m_child))
+                problems << describe(entity) + QStringLiteral(" has a child field holding ") +
+                                (alive.contains(f->m_child) ? describe(f->m_child) : address(f->m_child)) +
+                                QStringLiteral(", which it does not list");
+    }
+
+    for (const TElement *e : alive) {
+        const OwnerList *owners = e->KeptOwners();
+        if (!owners)
+            continue;
+        for (int i = 0; i < owners->count(); ++i) {
+            const TElement *owner = owners->at(i);
+            if (!owner)
+                continue;
+            if (!alive.contains(owner))
+                problems << describe(e) + QStringLiteral(" lists a freed owner ") + address(owner);
+            else if (!held.value(owner).contains(e))
+                problems << describe(e) + QStringLiteral(" lists the owner ") + describe(owner) +
+                                QStringLiteral(", which does not hold it");
+        }
+    }
+    return problems;
+}
+
+} // namespace pluvo
