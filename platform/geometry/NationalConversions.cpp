@@ -347,21 +347,25 @@ QString fixed(double value, int decimals)
 
 void FormatDegrees(int mode, double angle, QString &text)
 {
+    // The angle is rounded once to a whole number of the smallest unit
+    // shown (a thousandth of a minute, a tenth of a second) and split with
+    // whole numbers: split in floating point, 1.4° would come out as
+    // 1° 23' 0.0'' (its minutes 23.999...). Division and remainder cut
+    // towards zero, so a negative angle gives negative parts.
     static const QChar kDegreeSign(0x00B0);
     if (mode == 0) {
-        const double v = double(RoundHalfEven(angle * 60.0 * 1000.0)) / 60.0 / 1000.0;
-        const double degrees = std::trunc(v);
-        const double minutes = double(RoundHalfEven((v - degrees) * 60000.0)) / 1000.0;
-        text = QString::number(qint64(degrees)) + kDegreeSign + QLatin1Char(' ') + fixed(minutes, 3) +
-               QLatin1Char('\'');
+        const qint64 thousandths = RoundHalfEven(angle * 60.0 * 1000.0);
+        const qint64 degrees = thousandths / 60000;
+        const double minutes = double(thousandths % 60000) / 1000.0;
+        text =
+            QString::number(degrees) + kDegreeSign + QLatin1Char(' ') + fixed(minutes, 3) + QLatin1Char('\'');
     } else if (mode == 1) {
-        const double v = double(RoundHalfEven(angle * 60.0 * 600.0)) / 60.0 / 600.0;
-        const double degrees = std::trunc(v);
-        const double minutes = std::trunc((v - degrees) * 60.0);
-        const double seconds = double(RoundHalfEven((v * 60.0 - std::trunc(v * 60.0)) * 600.0)) / 10.0;
-        text = QString::number(qint64(degrees)) + kDegreeSign + QLatin1Char(' ') +
-               QString::number(qint64(minutes)) + QStringLiteral("' ") + fixed(seconds, 1) +
-               QStringLiteral("''");
+        const qint64 tenths = RoundHalfEven(angle * 60.0 * 600.0);
+        const qint64 degrees = tenths / 36000;
+        const qint64 minutes = tenths % 36000 / 600;
+        const double seconds = double(tenths % 600) / 10.0;
+        text = QString::number(degrees) + kDegreeSign + QLatin1Char(' ') + QString::number(minutes) +
+               QStringLiteral("' ") + fixed(seconds, 1) + QStringLiteral("''");
     }
 }
 
