@@ -2,6 +2,7 @@
 
 #include "platform/core/text/TextHelpers.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -53,8 +54,14 @@ constexpr double kGkLambda0 = 0.2850704444924071; // 16°20' east
 constexpr double kGkFalseNorthing = -5000000.0 + 65.506;
 constexpr double kGkFalseEasting = 85.203;
 
+// The accepted area of the S-JTSK conversion, degrees.
+constexpr double kSouth = 40.0, kNorth = 60.0, kWest = 5.0, kEast = 25.0;
+
 // Where the forward conversion of an inverse answer must land.
 constexpr double kInverseResidual = 1e-3;
+// How far (degrees) an inverse answer may lie outside the accepted area:
+// the last digits of the computation, a few micrometres on the ground.
+constexpr double kAreaSlack = 1e-10;
 // Iterations of the way back stop once a step changes an angle (or its
 // sine) by less than this: far below a micrometre on the ground.
 constexpr double kSettled = 1e-14;
@@ -191,9 +198,10 @@ bool jtskToBessel(const TJTSKPoint &point, double &phiB, double &lambdaB)
     return finite(phiB, lambdaB);
 }
 
-bool inAcceptedArea(double latitude, double longitude)
+bool inAcceptedArea(double latitude, double longitude, double slack = 0.0)
 {
-    return latitude >= 40.0 && latitude <= 60.0 && longitude >= 5.0 && longitude <= 25.0;
+    return latitude >= kSouth - slack && latitude <= kNorth + slack && longitude >= kWest - slack &&
+           longitude <= kEast + slack;
 }
 
 // ---------------------------------------------------------- Gauss-Krüger
@@ -270,13 +278,18 @@ bool ConvertJTSKToWGS84(const TJTSKPoint &point, double &latitude, double &longi
     if (!wgs84ToBessel(phi, lambda, 0.0, phi0, lambda0, hB))
         return false;
     besselToWgs84(phiB, lambdaB, hB, phi, lambda);
-    // Only a position that converts back to the point is an answer.
+    // Only a position of the accepted area that converts back to the point
+    // is an answer. (A position on the area's edge may come back a last
+    // digit outside it.)
+    const double lat = phi / kDegree, lon = lambda / kDegree;
     TJTSKPoint back;
-    if (!finite(phi, lambda) || !ConvertWGS84ToJTSK(phi / kDegree, lambda / kDegree, back) ||
+    if (!finite(lat, lon) || !inAcceptedArea(lat, lon, kAreaSlack) ||
+        !wgs84ToBessel(phi, lambda, 0.0, phi0, lambda0, hB) || !besselToJtsk(phi0, lambda0, back) ||
         std::hypot(back.Y - point.Y, back.X - point.X) > kInverseResidual)
         return false;
-    latitude = phi / kDegree;
-    longitude = lambda / kDegree;
+    // Put on the edge, so that the answer converts there again.
+    latitude = std::clamp(lat, kSouth, kNorth);
+    longitude = std::clamp(lon, kWest, kEast);
     return true;
 }
 
