@@ -66,6 +66,11 @@ void RegisterGeometryElementClasses()
     RegisterElementClass<TComplicatedGECollection>();
 }
 
+void RegisterPaletteClasses()
+{
+    RegisterElementClass<TColorPalette>();
+}
+
 void RegisterCoordinateSystemClasses()
 {
     RegisterElementClass<TWCS>();
@@ -73,8 +78,6 @@ void RegisterCoordinateSystemClasses()
     RegisterElementClass<TJTSK>();
     RegisterElementClass<TGauss_Kruger>();
     RegisterElementClass<TWCSLibrary>();
-    // The palette the world holds; the display layer draws with it.
-    RegisterElementClass<TColorPalette>();
     RegisterElementClass<TWCSWorld>();
 }
 
@@ -98,11 +101,13 @@ void InitGeometryModule()
     done = true;
     // Module order: each module after the modules it builds on. The quadtree
     // will come between the map objects and the coordinate systems; the
+    // palette module comes before the world that holds the palette; the
     // overlay pieces belong to the map models above the geometry.
     RegisterCoordinateClasses();
     RegisterGeometryClasses();
     RegisterAreaClasses();
     RegisterGeometryElementClasses();
+    RegisterPaletteClasses();
     RegisterCoordinateSystemClasses();
     RegisterBGITextClasses();
     RegisterOverlayClasses();
