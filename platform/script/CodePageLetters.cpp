@@ -16,10 +16,10 @@ namespace cp = bde::codepage;
 constexpr std::array<std::pair<char16_t, char16_t>, 40> kLetters{{
     {u'Á', u'A'}, {u'Ä', u'A'}, {u'Č', u'C'}, {u'Ď', u'D'}, {u'É', u'E'}, {u'Ě', u'E'}, {u'Í', u'I'},
     {u'Ĺ', u'L'}, {u'Ľ', u'L'}, {u'Ň', u'N'}, {u'Ó', u'O'}, {u'Ô', u'O'}, {u'Ŕ', u'R'}, {u'Ř', u'R'},
-    {u'Š', u'S'}, {u'Ť', u'T'}, {u'Ú', u'U'}, {u'Ů', u'U'}, {u'Ý', u'Y'}, {u'Ž', u'Z'},
-    {u'á', u'a'}, {u'ä', u'a'}, {u'č', u'c'}, {u'ď', u'd'}, {u'é', u'e'}, {u'ě', u'e'}, {u'í', u'i'},
-    {u'ĺ', u'l'}, {u'ľ', u'l'}, {u'ň', u'n'}, {u'ó', u'o'}, {u'ô', u'o'}, {u'ŕ', u'r'}, {u'ř', u'r'},
-    {u'š', u's'}, {u'ť', u't'}, {u'ú', u'u'}, {u'ů', u'u'}, {u'ý', u'y'}, {u'ž', u'z'},
+    {u'Š', u'S'}, {u'Ť', u'T'}, {u'Ú', u'U'}, {u'Ů', u'U'}, {u'Ý', u'Y'}, {u'Ž', u'Z'}, {u'á', u'a'},
+    {u'ä', u'a'}, {u'č', u'c'}, {u'ď', u'd'}, {u'é', u'e'}, {u'ě', u'e'}, {u'í', u'i'}, {u'ĺ', u'l'},
+    {u'ľ', u'l'}, {u'ň', u'n'}, {u'ó', u'o'}, {u'ô', u'o'}, {u'ŕ', u'r'}, {u'ř', u'r'}, {u'š', u's'},
+    {u'ť', u't'}, {u'ú', u'u'}, {u'ů', u'u'}, {u'ý', u'y'}, {u'ž', u'z'},
 }};
 
 // The character that stands for a letter's code in another code page: the

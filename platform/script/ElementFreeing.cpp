@@ -4,8 +4,8 @@
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/tools/e_SortedEntity.h"
-#include "platform/core/world/e_World.h"
 #include "platform/core/tools/t_Technology.h"
+#include "platform/core/world/e_World.h"
 #include "platform/script/t_CommandLine.h"
 
 #include <QSet>

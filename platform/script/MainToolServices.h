@@ -19,8 +19,8 @@ namespace pluvo {
 // The host's file selection: caption, initial folder, file name (which it
 // may change) and filter; true when a file was chosen. Not set: tools show
 // their own dialog through the Host.
-using SelectFileHook =
-    std::function<bool(const QString &caption, const QString &initialDir, QString &fileName, const QString &filter)>;
+using SelectFileHook = std::function<bool(const QString &caption, const QString &initialDir,
+                                          QString &fileName, const QString &filter)>;
 void SetSelectFileHook(SelectFileHook hook);
 const SelectFileHook &GetSelectFileHook();
 

@@ -3,6 +3,7 @@
 #include "platform/script/t_BackgroundTools.h"
 #include "platform/script/t_ElementTools.h"
 #include "platform/script/t_FileTools.h"
+#include "platform/script/t_GeometryTools.h"
 #include "platform/script/t_NumberTools.h"
 #include "platform/script/t_ProgramTools.h"
 #include "platform/script/t_QobToSQLite.h"
@@ -44,6 +45,7 @@ void RegisterScriptToolLibraryClasses()
     RegisterElementClass<TCompareValue>();
     RegisterElementClass<TCompareDateTime>();
     RegisterElementClass<TNow>();
+    RegisterElementClass<TPaletteColorToRGB>();
     // Files and programs.
     RegisterElementClass<TDeleteFile>();
     RegisterElementClass<TCopyFile>();
@@ -63,6 +65,15 @@ void RegisterScriptToolLibraryClasses()
     RegisterElementClass<TCreateTable>();
     RegisterElementClass<TDBTableDefinitionFromFile>();
     RegisterElementClass<TPrinterInfo>();
+    // Geometry and coordinates.
+    RegisterElementClass<TGetSimpleGeometryByXY>();
+    RegisterElementClass<TGetAreaElement>();
+    RegisterElementClass<TLineAngleAtXY>();
+    RegisterElementClass<TLineSwapDirection>();
+    RegisterElementClass<TWGS84toJTSK>();
+    RegisterElementClass<TJTSKtoWGS84>();
+    RegisterElementClass<TWGS84toGK>();
+    RegisterElementClass<TGKtoWGS84>();
 }
 
 void RegisterScriptRunnerClasses()

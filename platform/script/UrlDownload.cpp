@@ -105,7 +105,8 @@ bool DownloadUrlWithCurl(const QString &url, const QString &diskPath, QString &e
     else if (rc == CURLE_OPERATION_TIMEDOUT)
         error = prefix + QStringLiteral("vypršel čas pro odpověď serveru");
     else if (rc == CURLE_COULDNT_CONNECT || rc == CURLE_COULDNT_RESOLVE_HOST)
-        error = prefix + QStringLiteral("server není dostupný (%1)").arg(QString::fromUtf8(curl_easy_strerror(rc)));
+        error = prefix +
+                QStringLiteral("server není dostupný (%1)").arg(QString::fromUtf8(curl_easy_strerror(rc)));
     else if (rc == CURLE_UNSUPPORTED_PROTOCOL || rc == CURLE_URL_MALFORMAT)
         error = prefix + QStringLiteral("adresa není platná");
     else

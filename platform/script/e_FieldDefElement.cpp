@@ -18,10 +18,11 @@ namespace pluvo {
 const EnumInfo &fieldTypeEnum()
 {
     static const EnumInfo info{QStringLiteral("TFieldType"),
-                               {QStringLiteral("ftUnknown"), QStringLiteral("ftString"), QStringLiteral("ftSmallint"),
-                                QStringLiteral("ftInteger"), QStringLiteral("ftWord"), QStringLiteral("ftBoolean"),
-                                QStringLiteral("ftFloat"), QStringLiteral("ftCurrency"), QStringLiteral("ftBCD"),
-                                QStringLiteral("ftDate")}};
+                               {QStringLiteral("ftUnknown"), QStringLiteral("ftString"),
+                                QStringLiteral("ftSmallint"), QStringLiteral("ftInteger"),
+                                QStringLiteral("ftWord"), QStringLiteral("ftBoolean"),
+                                QStringLiteral("ftFloat"), QStringLiteral("ftCurrency"),
+                                QStringLiteral("ftBCD"), QStringLiteral("ftDate")}};
     return info;
 }
 
@@ -34,7 +35,8 @@ void TFieldDefElement::declareProperties(PropertyTable<TFieldDefElement> &t)
     t.add("dbDecimal", &TFieldDefElement::dbDecimal, &TFieldDefElement::SetdbDecimal);
     t.add("Sel", &TFieldDefElement::Sel, &TFieldDefElement::SetSel);
     t.addReadOnly("SQLType", &TFieldDefElement::SQLType);
-    t.addReadOnly("DB_DBType", &TFieldDefElement::DB_DBType, {tkEnumeration, StoredMode::Never, &fieldTypeEnum()});
+    t.addReadOnly("DB_DBType", &TFieldDefElement::DB_DBType,
+                  {tkEnumeration, StoredMode::Never, &fieldTypeEnum()});
 }
 
 void TFieldDefElement::SetField(const QString &name, QChar type, quint16 size, quint16 decimals)

@@ -13,7 +13,6 @@
 
 namespace pluvo {
 
-
 // The data-set field types a definition maps to.
 enum TFieldType : int { ftUnknown = 0, ftString = 1, ftInteger = 3, ftBoolean = 5, ftFloat = 6, ftDate = 9 };
 const EnumInfo &fieldTypeEnum();

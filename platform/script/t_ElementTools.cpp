@@ -26,6 +26,14 @@ std::vector<TElement *> childrenOf(TElement *input)
     return entity->Children();
 }
 
+// The children a sum runs over, after Result is set to "0": none without
+// an entity Input that has children, or without the property's name.
+std::vector<TElement *> childrenToSum(TResultTool &tool, const QString &property)
+{
+    tool.SetResult(QStringLiteral("0"));
+    return property.isEmpty() ? std::vector<TElement *>() : childrenOf(tool.Input());
+}
+
 double propertyNumber(TElement *element, const QString &name)
 {
     return element ? ParseFloatAnySeparator(element->GetPropertyStringByName(name)) : 0.0;
@@ -57,7 +65,8 @@ PLUVO_DEFINE_CLASS(TFindClassInOwnersWithOwner, TTool, "t_ElementTools")
 
 void TFindClassInOwnersWithOwner::declareProperties(PropertyTable<TFindClassInOwnersWithOwner> &t)
 {
-    t.add("NameOfClass", &TFindClassInOwnersWithOwner::NameOfClass, &TFindClassInOwnersWithOwner::SetNameOfClass);
+    t.add("NameOfClass", &TFindClassInOwnersWithOwner::NameOfClass,
+          &TFindClassInOwnersWithOwner::SetNameOfClass);
     t.add("anOwner", &TFindClassInOwnersWithOwner::anOwner, &TFindClassInOwnersWithOwner::SetanOwner);
     t.add("aFirst", &TFindClassInOwnersWithOwner::aFirst, &TFindClassInOwnersWithOwner::SetaFirst);
 }
@@ -108,7 +117,8 @@ PLUVO_DEFINE_CLASS(TGetPropertyStringByName, TResultTool, "t_ElementTools")
 
 void TGetPropertyStringByName::declareProperties(PropertyTable<TGetPropertyStringByName> &t)
 {
-    t.add("PropertyName", &TGetPropertyStringByName::PropertyName, &TGetPropertyStringByName::SetPropertyName);
+    t.add("PropertyName", &TGetPropertyStringByName::PropertyName,
+          &TGetPropertyStringByName::SetPropertyName);
 }
 
 QString TGetPropertyStringByName::NumberToPropertyName(int number)
@@ -127,8 +137,10 @@ PLUVO_DEFINE_CLASS(TSetPropertyStringByName, TTool, "t_ElementTools")
 
 void TSetPropertyStringByName::declareProperties(PropertyTable<TSetPropertyStringByName> &t)
 {
-    t.add("PropertyName", &TSetPropertyStringByName::PropertyName, &TSetPropertyStringByName::SetPropertyName);
-    t.add("PropertyValue", &TSetPropertyStringByName::PropertyValue, &TSetPropertyStringByName::SetPropertyValue);
+    t.add("PropertyName", &TSetPropertyStringByName::PropertyName,
+          &TSetPropertyStringByName::SetPropertyName);
+    t.add("PropertyValue", &TSetPropertyStringByName::PropertyValue,
+          &TSetPropertyStringByName::SetPropertyValue);
 }
 
 QString TSetPropertyStringByName::NumberToPropertyName(int number)
@@ -254,9 +266,8 @@ QString TSumProperty::NumberToPropertyName(int number)
 void TSumProperty::DoIt()
 {
     TTool::DoIt();
-    SetResult(QStringLiteral("0"));
-    const std::vector<TElement *> children = childrenOf(Input());
-    if (children.empty() || m_property.isEmpty())
+    const std::vector<TElement *> children = childrenToSum(*this, m_property);
+    if (children.empty())
         return;
     double sum = 0;
     for (TElement *child : children)
@@ -281,9 +292,8 @@ QString TAverageProperty::NumberToPropertyName(int number)
 void TAverageProperty::DoIt()
 {
     TTool::DoIt();
-    SetResult(QStringLiteral("0"));
-    const std::vector<TElement *> children = childrenOf(Input());
-    if (children.empty() || m_property.isEmpty())
+    const std::vector<TElement *> children = childrenToSum(*this, m_property);
+    if (children.empty())
         return;
     double sum = 0;
     double weights = 0;
@@ -318,9 +328,8 @@ QString TSumVectors::NumberToPropertyName(int number)
 void TSumVectors::DoIt()
 {
     TTool::DoIt();
-    SetResult(QStringLiteral("0"));
-    const std::vector<TElement *> children = childrenOf(Input());
-    if (children.empty() || m_angle.isEmpty() || m_value.isEmpty())
+    const std::vector<TElement *> children = childrenToSum(*this, m_angle.isEmpty() ? QString() : m_value);
+    if (children.empty())
         return;
     TDoubleCoord point;
     for (TElement *child : children)

@@ -47,7 +47,8 @@ QString copyFile(TTool &tool, const QString &fromText, const QString &toText, in
         return QStringLiteral("1");
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly)) {
-        ReportToProtocol(&tool, QStringLiteral("Soubor %1 nelze číst: %2").arg(fromText, source.errorString()));
+        ReportToProtocol(&tool,
+                         QStringLiteral("Soubor %1 nelze číst: %2").arg(fromText, source.errorString()));
         return QStringLiteral("2");
     }
     QSaveFile target(DiskPath(toText));
@@ -72,15 +73,16 @@ QString copyFile(TTool &tool, const QString &fromText, const QString &toText, in
         block = source.read(kCopyBlock);
         if (block.isEmpty()) {
             if (source.error() != QFileDevice::NoError) {
-                ReportToProtocol(&tool,
-                                 QStringLiteral("Soubor %1 nelze číst: %2").arg(fromText, source.errorString()));
+                ReportToProtocol(
+                    &tool, QStringLiteral("Soubor %1 nelze číst: %2").arg(fromText, source.errorString()));
                 code = QStringLiteral("2");
             }
             break;
         }
         ProcessPendingMessages();
         if (target.write(block) != block.size()) {
-            ReportToProtocol(&tool, QStringLiteral("Soubor %1 nelze zapsat: %2").arg(toText, target.errorString()));
+            ReportToProtocol(&tool,
+                             QStringLiteral("Soubor %1 nelze zapsat: %2").arg(toText, target.errorString()));
             code = QStringLiteral("3");
             break;
         }
@@ -96,7 +98,8 @@ QString copyFile(TTool &tool, const QString &fromText, const QString &toText, in
         return code;
     }
     if (!target.commit()) {
-        ReportToProtocol(&tool, QStringLiteral("Soubor %1 nelze zapsat: %2").arg(toText, target.errorString()));
+        ReportToProtocol(&tool,
+                         QStringLiteral("Soubor %1 nelze zapsat: %2").arg(toText, target.errorString()));
         return QStringLiteral("3");
     }
     return QString();
@@ -171,13 +174,15 @@ void TRenameFile::DoIt()
     // only a change of letter case may name the same file.
     if (m_fileName1.isEmpty())
         why = QStringLiteral("chybí nové jméno");
-    else if (QFileInfo::exists(to) && QFileInfo(from).canonicalFilePath() != QFileInfo(to).canonicalFilePath())
+    else if (QFileInfo::exists(to) &&
+             QFileInfo(from).canonicalFilePath() != QFileInfo(to).canonicalFilePath())
         why = QStringLiteral("soubor %1 už existuje").arg(m_fileName1);
     else if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         why = systemError();
     if (why.isEmpty())
         return;
-    ReportToProtocol(this, QStringLiteral("Soubor %1 nelze přejmenovat na %2: %3").arg(m_fileName, m_fileName1, why));
+    ReportToProtocol(
+        this, QStringLiteral("Soubor %1 nelze přejmenovat na %2: %3").arg(m_fileName, m_fileName1, why));
     SetResult(QStringLiteral("2"));
 }
 

@@ -38,6 +38,25 @@ template <typename T> T *handedOut(T *element)
     return element;
 }
 
+// The coordinate that receives a conversion: Input when that is a
+// coordinate, else Coord, made when missing; it becomes the tool's Output.
+TCoordinate *receivingCoordinate(TTool &tool, WeakRef<TCoordinate> &coord)
+{
+    if (auto *input = dynamic_cast<TCoordinate *>(tool.Input()))
+        coord = input;
+    if (!coord)
+        coord = handedOut<TCoordinate>(new T2DCoordinate);
+    tool.SetOutput(coord);
+    return coord;
+}
+
+// A conversion that failed leaves the coordinate as it was and says why.
+void reportOutside(TTool &tool, const char *what, double a, double b)
+{
+    ReportToProtocol(&tool, QStringLiteral("%1 %2, %3 leží mimo oblast převodu")
+                                .arg(QString::fromUtf8(what), GeneralFloatText(a), GeneralFloatText(b)));
+}
+
 } // namespace
 
 // -------------------------------------------------- TGetSimpleGeometryByXY
@@ -161,16 +180,6 @@ QString TWGS84toJTSK::NumberToPropertyName(int number)
     return parameterAt(number, {"Latitude", "Longitude", "Coord"});
 }
 
-TCoordinate *TWGS84toJTSK::target()
-{
-    if (auto *input = dynamic_cast<TCoordinate *>(Input()))
-        m_coord = input;
-    if (!m_coord)
-        m_coord = handedOut<TCoordinate>(new T2DCoordinate);
-    SetOutput(m_coord);
-    return m_coord;
-}
-
 bool TWGS84toJTSK::convert(double latitude, double longitude, double &x, double &y) const
 {
     TJTSKPoint p;
@@ -189,12 +198,11 @@ void TWGS84toJTSK::DoIt()
         m_latitude = input->GetX();
         m_longitude = input->GetY();
     }
-    TCoordinate *c = target();
+    TCoordinate *c = receivingCoordinate(*this, m_coord);
     double x = 0;
     double y = 0;
     if (!convert(m_latitude, m_longitude, x, y)) {
-        ReportToProtocol(this, QStringLiteral("Poloha %1, %2 leží mimo oblast převodu")
-                                   .arg(GeneralFloatText(m_latitude), GeneralFloatText(m_longitude)));
+        reportOutside(*this, "Poloha", m_latitude, m_longitude);
         return;
     }
     c->SetX(x);
@@ -234,17 +242,11 @@ bool TJTSKtoWGS84::convert(double x, double y, double &latitude, double &longitu
 void TJTSKtoWGS84::DoIt()
 {
     TTool::DoIt();
-    if (auto *input = dynamic_cast<TCoordinate *>(Input()))
-        m_coord = input;
-    if (!m_coord)
-        m_coord = handedOut<TCoordinate>(new T2DCoordinate);
-    TCoordinate *c = m_coord;
-    SetOutput(c);
+    TCoordinate *c = receivingCoordinate(*this, m_coord);
     double latitude = 0;
     double longitude = 0;
     if (!convert(m_x, m_y, latitude, longitude)) {
-        ReportToProtocol(this, QStringLiteral("Bod %1, %2 leží mimo oblast převodu")
-                                   .arg(GeneralFloatText(m_x), GeneralFloatText(m_y)));
+        reportOutside(*this, "Bod", m_x, m_y);
         return;
     }
     c->SetX(latitude);

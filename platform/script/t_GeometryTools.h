@@ -78,8 +78,6 @@ public:
     void DoIt() override;
 
 protected:
-    // The coordinate that receives the result, made when missing.
-    TCoordinate *target();
     virtual bool convert(double latitude, double longitude, double &x, double &y) const;
 
     double m_latitude = 0, m_longitude = 0;

@@ -55,8 +55,9 @@ void TRunProcess::DoIt()
         started = OpenWithDesktop(m_params);
     }
     if (!started)
-        ReportToProtocol(this, QStringLiteral("Program %1 nelze spustit").arg(m_fileName.isEmpty() ? m_params
-                                                                                               : m_fileName));
+        ReportToProtocol(
+            this,
+            QStringLiteral("Program %1 nelze spustit").arg(m_fileName.isEmpty() ? m_params : m_fileName));
 }
 
 // --------------------------------------------------------------- THTMLHelp

@@ -130,7 +130,8 @@ class FolderCopy {
 public:
     FolderCopy(TQobToSQLite &tool, int &progress) : m_tool(tool), m_progress(progress) {}
 
-    void run(TDirectoryElement &folder, const QString &databasePath, const QString &label, const QString &prefix)
+    void run(TDirectoryElement &folder, const QString &databasePath, const QString &label,
+             const QString &prefix)
     {
         if (folder.GetCount() == 0)
             return;
@@ -169,11 +170,11 @@ private:
 
         db.begin();
         try {
-            db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + quoted(tableName) + QStringLiteral(" (") +
-                       columns.join(QStringLiteral(", ")) + QStringLiteral(");"));
-            sql::PreparedStatement insert = db.prepare(QStringLiteral("INSERT INTO ") + quoted(tableName) +
-                                                       QStringLiteral(" VALUES(") +
-                                                       marks.join(QLatin1Char(',')) + QStringLiteral(");"));
+            db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + quoted(tableName) +
+                       QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QStringLiteral(");"));
+            sql::PreparedStatement insert =
+                db.prepare(QStringLiteral("INSERT INTO ") + quoted(tableName) + QStringLiteral(" VALUES(") +
+                           marks.join(QLatin1Char(',')) + QStringLiteral(");"));
             QList<QVariant> values;
             values.reserve(schema.fields.size());
             for (source.first(); !source.eof(); source.next()) {

@@ -43,8 +43,8 @@ void TCreateTable::SetNextFieldDef(const QString &definition)
     const int decimals = items.size() > 3 ? TrimSpaces(items.at(3)).toInt() : 0;
     const QString type = TrimSpaces(items.at(1));
     auto *field = new TFieldDefElement;
-    field->SetField(TrimSpaces(items.at(0)), type.isEmpty() ? QChar() : type.at(0), quint16(qBound(0, size, 0xFFFF)),
-                    quint16(qBound(0, decimals, 0xFFFF)));
+    field->SetField(TrimSpaces(items.at(0)), type.isEmpty() ? QChar() : type.at(0),
+                    quint16(qBound(0, size, 0xFFFF)), quint16(qBound(0, decimals, 0xFFFF)));
     Definitions()->AddElement(field);
 }
 

@@ -110,7 +110,10 @@ public:
     void DoIt() override;
 
 private:
-    TStringListElement *TranslateTableProp() const { return const_cast<TStringTranslate *>(this)->TranslateTable(); }
+    TStringListElement *TranslateTableProp() const
+    {
+        return const_cast<TStringTranslate *>(this)->TranslateTable();
+    }
     ChildField<TStringListElement> m_table;
 };
 

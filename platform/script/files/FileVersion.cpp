@@ -109,7 +109,9 @@ QString TFileVersion::InfoString(const QString &item) const
     if (!m_error.isEmpty() || m_data.translations.isEmpty())
         return QString();
     const auto &[language, codePage] = m_data.translations.first();
-    const auto hex4 = [](quint16 v) { return QStringLiteral("%1").arg(v, 4, 16, QLatin1Char('0')).toUpper(); };
+    const auto hex4 = [](quint16 v) {
+        return QStringLiteral("%1").arg(v, 4, 16, QLatin1Char('0')).toUpper();
+    };
     const QString key =
         QStringLiteral("\\StringFileInfo\\") + hex4(language) + hex4(codePage) + QLatin1Char('\\') + item;
     const auto it = m_data.strings.constFind(key);

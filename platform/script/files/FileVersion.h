@@ -14,10 +14,10 @@ namespace pluvo {
 
 // A version resource as read from a file.
 struct VersionResource {
-    QByteArray fixedInfo;                                   // the fixed block ("\")
-    QList<QPair<quint16, quint16>> translations;            // language, code page
-    QHash<QString, QString> strings;                        // "\StringFileInfo\040504E2\ProductName" -> value
-    bool present = false;                                   // false: the file has none
+    QByteArray fixedInfo;                        // the fixed block ("\")
+    QList<QPair<quint16, quint16>> translations; // language, code page
+    QHash<QString, QString> strings;             // "\StringFileInfo\040504E2\ProductName" -> value
+    bool present = false;                        // false: the file has none
 };
 
 // Reads the version resource of a file; none on Linux.

@@ -66,8 +66,8 @@ QList<FolderEntry> ListFolderEntries(const QString &diskPath, bool dirOnly)
 {
     QList<FolderEntry> out;
     QDir dir(diskPath);
-    const QDir::Filters filters = (dirOnly ? QDir::Dirs : QDir::AllEntries) | QDir::NoDotAndDotDot |
-                                  QDir::Hidden | QDir::System;
+    const QDir::Filters filters =
+        (dirOnly ? QDir::Dirs : QDir::AllEntries) | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
     const QFileInfoList list = dir.entryInfoList(filters, QDir::Name | QDir::IgnoreCase);
     out.reserve(list.size());
     for (const QFileInfo &info : list) {

@@ -29,9 +29,9 @@ enum : quint8 {
 // One directory entry as last read.
 struct TSearchRec {
     QString Name;
-    qint64 Size = 0;   // 0 for folders
-    QDateTime Time;    // last write, local time, as the listing read it
-    quint32 Date = 0;  // the file-date form (2-second steps) last set through the element
+    qint64 Size = 0;  // 0 for folders
+    QDateTime Time;   // last write, local time, as the listing read it
+    quint32 Date = 0; // the file-date form (2-second steps) last set through the element
     quint8 Attr = 0;
 };
 

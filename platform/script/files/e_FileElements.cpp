@@ -295,8 +295,8 @@ void TLogicalDriveElement::declareProperties(PropertyTable<TLogicalDriveElement>
 {
     t.add("RootName", &TLogicalDriveElement::RootName, &TLogicalDriveElement::SetRootName);
     t.add("Active", &TLogicalDriveElement::Active, &TLogicalDriveElement::SetActive);
-    t.addReadOnly("DriveType", &TLogicalDriveElement::DriveType, {tkEnumeration, StoredMode::Never,
-                                                                  &driveTypeEnum()});
+    t.addReadOnly("DriveType", &TLogicalDriveElement::DriveType,
+                  {tkEnumeration, StoredMode::Never, &driveTypeEnum()});
     t.addReadOnly("DriveTypeString", &TLogicalDriveElement::DriveTypeString);
 }
 

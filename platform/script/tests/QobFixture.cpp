@@ -80,11 +80,11 @@ void WriteLargeQobTable(const QString &folder, int rows)
     QDir().mkpath(folder);
     bde::Database db(folder);
     bde::TableSchema schema;
-    schema.fields = {field("ODD", FieldType::SmallInt),    field("DIL", FieldType::String, 2),
-                     field("POR", FieldType::SmallInt),    field("PSK", FieldType::String, 8),
+    schema.fields = {field("ODD", FieldType::SmallInt),     field("DIL", FieldType::String, 2),
+                     field("POR", FieldType::SmallInt),     field("PSK", FieldType::String, 8),
                      field("DR_ZKR", FieldType::String, 3), field("VEK", FieldType::SmallInt),
-                     field("ZAKM", FieldType::SmallInt),   field("HS", FieldType::Float),
-                     field("PLOCHA", FieldType::Float),    field("POZN", FieldType::String, 40)};
+                     field("ZAKM", FieldType::SmallInt),    field("HS", FieldType::Float),
+                     field("PLOCHA", FieldType::Float),     field("POZN", FieldType::String, 40)};
     db.createTable(QStringLiteral("porost.DB"), schema);
     bde::Table t(&db);
     t.setTableName(QStringLiteral("porost.DB"));

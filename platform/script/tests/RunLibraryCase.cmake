@@ -9,22 +9,7 @@
 #
 # cmake -DVOREM=<exe> -DWRITER=<exe> -DCASE_DIR=<case> -DWORK_DIR=<scratch> -P RunLibraryCase.cmake
 
-file(REMOVE_RECURSE "${WORK_DIR}")
-file(MAKE_DIRECTORY "${WORK_DIR}")
-file(GLOB entries RELATIVE "${CASE_DIR}" "${CASE_DIR}/*")
-foreach(entry IN LISTS entries)
-  if(NOT entry MATCHES "^expected\\.")
-    file(COPY "${CASE_DIR}/${entry}" DESTINATION "${WORK_DIR}")
-  endif()
-endforeach()
-file(CREATE_LINK "${VOREM}" "${WORK_DIR}/vorem" SYMBOLIC)
-
-set(failures "")
-function(check what expected actual)
-  if(NOT expected STREQUAL actual)
-    set(failures "${failures}\n--- ${what}: expected\n${expected}\n--- but was\n${actual}\n" PARENT_SCOPE)
-  endif()
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/QexCaseSupport.cmake")
 
 execute_process(COMMAND "${WRITER}" "${WORK_DIR}" RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)

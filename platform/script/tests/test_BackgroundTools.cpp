@@ -6,8 +6,8 @@
 
 #include "platform/core/elements/ElementHandles.h"
 #include "platform/core/elements/MessagePump.h"
-#include "platform/core/elements/WeakRef.h"
 #include "platform/core/elements/TreeCheck.h"
+#include "platform/core/elements/WeakRef.h"
 #include "platform/script/BackgroundThread.h"
 #include "platform/script/MainToolServices.h"
 #include "platform/script/t_BackgroundTools.h"
@@ -124,7 +124,8 @@ TEST_F(BackgroundToolsTest, ScriptRunsOnTheMainThreadWhenTheWorkerIsDone)
     f.write("DATA.A.Value = 'z pozadí'\nDATA.B.Value = {DATA.A.Value + '!'}\n");
     f.close();
     QStringList order;
-    SetThreadEndHandler([&] { order << QStringLiteral("konec:") + static_cast<TStringEntity *>(data->Get(1))->Value(); });
+    SetThreadEndHandler(
+        [&] { order << QStringLiteral("konec:") + static_cast<TStringEntity *>(data->Get(1))->Value(); });
     line(QStringLiteral("TQEX_('%1')").arg(path));
     // The tool returned at once; the script has not run yet.
     EXPECT_EQ(static_cast<TStringEntity *>(data->Get(1))->Value(), QStringLiteral("vb"));

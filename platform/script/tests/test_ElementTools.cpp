@@ -39,11 +39,13 @@ TOwnerEntity *addSet(TEntity &parent, const QString &name, const QList<QPair<QSt
 
 TEST_F(ElementToolsTest, FindOrCreateOwnersAndPropertiesByName)
 {
-    EXPECT_EQ(value(QStringLiteral("DATA.TFindOrCreateElement('TStringEntity', 'B').Value")), QStringLiteral("vb"));
+    EXPECT_EQ(value(QStringLiteral("DATA.TFindOrCreateElement('TStringEntity', 'B').Value")),
+              QStringLiteral("vb"));
     EXPECT_EQ(data->GetCount(), 3);
     line(QStringLiteral("DATA.TFindOrCreateElement('TStringEntity', 'D').Value = 'vd'"));
     ASSERT_EQ(data->GetCount(), 4);
-    EXPECT_EQ(static_cast<TStringEntity *>(data->FindElementName(QStringLiteral("D")))->Value(), QStringLiteral("vd"));
+    EXPECT_EQ(static_cast<TStringEntity *>(data->FindElementName(QStringLiteral("D")))->Value(),
+              QStringLiteral("vd"));
     // An unregistered class creates nothing.
     line(QStringLiteral("DATA.TFindOrCreateElement('TNeznama', 'E')"));
     EXPECT_EQ(data->GetCount(), 4);
@@ -93,15 +95,15 @@ TEST_F(ElementToolsTest, MoveElementWithinItsEntity)
         const char *order;
     };
     const Case cases[] = {
-        {"b", "D", 1, "a c b d e"},  {"b", "", 0, "a c b d e"},   {"b", "down", 2, "a c d b e"},
-        {"b", "D", 3, "a c d e b"},  {"b", "D", 9, "a c d e b"},  {"d", "U", 1, "a b d c e"},
-        {"d", "u", 9, "d a b c e"},  {"d", "U", 3, "d a b c e"},  {"c", "F", 0, "c a b d e"},
-        {"a", "F", 0, "a b c d e"},  {"c", "L", 0, "a b d e c"},  {"e", "L", 0, "a b c d e"},
-        {"c", "X", 1, "a b c d e"},  {"c", "D", -1, "a b c d e"},
+        {"b", "D", 1, "a c b d e"}, {"b", "", 0, "a c b d e"},   {"b", "down", 2, "a c d b e"},
+        {"b", "D", 3, "a c d e b"}, {"b", "D", 9, "a c d e b"},  {"d", "U", 1, "a b d c e"},
+        {"d", "u", 9, "d a b c e"}, {"d", "U", 3, "d a b c e"},  {"c", "F", 0, "c a b d e"},
+        {"a", "F", 0, "a b c d e"}, {"c", "L", 0, "a b d e c"},  {"e", "L", 0, "a b c d e"},
+        {"c", "X", 1, "a b c d e"}, {"c", "D", -1, "a b c d e"},
     };
     for (const Case &c : cases) {
-        TOwnerEntity *set = addSet(*data, QStringLiteral("Mnozina"),
-                                   {{"a", ""}, {"b", ""}, {"c", ""}, {"d", ""}, {"e", ""}});
+        TOwnerEntity *set =
+            addSet(*data, QStringLiteral("Mnozina"), {{"a", ""}, {"b", ""}, {"c", ""}, {"d", ""}, {"e", ""}});
         TMoveElement move;
         move.SetInput(set);
         move.SetanElement(set->FindElementName(QString::fromLatin1(c.element)));
@@ -163,8 +165,10 @@ TEST_F(ElementToolsTest, SumOfVectorsGivesADirection)
         item->SetStringByName(QStringLiteral("Delka"), FloatToText(length));
         set->AddElement(item);
     }
-    EXPECT_NEAR(TextToFloat(value(QStringLiteral("DATA.Vektory.TSumVectors('Uhel', 'Delka')"))), 9 * pi / 8, 1e-12);
-    EXPECT_EQ(value(QStringLiteral("DATA.Vektory.TSumVectors('Uhel', 'Delka', '-2')")), QStringLiteral("3.53"));
+    EXPECT_NEAR(TextToFloat(value(QStringLiteral("DATA.Vektory.TSumVectors('Uhel', 'Delka')"))), 9 * pi / 8,
+                1e-12);
+    EXPECT_EQ(value(QStringLiteral("DATA.Vektory.TSumVectors('Uhel', 'Delka', '-2')")),
+              QStringLiteral("3.53"));
     EXPECT_EQ(value(QStringLiteral("DATA.Vektory.TSumVectors('Uhel')")), QStringLiteral("0"));
 }
 

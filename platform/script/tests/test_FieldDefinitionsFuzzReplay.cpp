@@ -2,6 +2,7 @@
 // each (bit flips, bytes set to the delimiters of the formats, truncations)
 // through the fuzz entry point on every test run.
 
+#include "FuzzMutations.h"
 #include "fuzz_FieldDefinitions.h"
 
 #include <gtest/gtest.h>
@@ -27,25 +28,8 @@ TEST(FieldDefinitionsFuzzReplay, SeedsAndMutationsNeverCrash)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray seed = f.readAll();
         ASSERT_GT(seed.size(), 1);
-        run(seed);
-        quint32 state = 0x9E3779B9u ^ quint32(seed.size());
-        auto next = [&] {
-            state = state * 1664525u + 1013904223u;
-            return state >> 8;
-        };
-        for (int i = 0; i < 80; ++i) {
-            QByteArray m = seed;
-            const int pos = 1 + int(next() % quint32(seed.size() - 1));
-            m[pos] = char(m[pos] ^ (1 << (next() % 8)));
-            run(m);
-        }
-        for (int i = 0; i < 80; ++i) {
-            QByteArray m = seed;
-            m[1 + int(next() % quint32(seed.size() - 1))] = delimiters[int(next() % quint32(delimiters.size()))];
-            run(m);
-        }
-        for (int len = 1; len < seed.size(); len += 5)
-            run(seed.left(len));
+        // The first byte chooses the kind of file and stays.
+        pluvo::test::RunSeedAndMutations(seed, {delimiters, 80, 5, 1}, run);
     }
 }
 

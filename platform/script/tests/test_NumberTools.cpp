@@ -24,11 +24,17 @@ TEST(RoundToPowerOfTen, HalvesAndAHairBelowGoAwayFromZero)
         double x, expected;
     };
     const Case cases[] = {
-        {-2, 2.675, 2.68},   // 2.675 is a hair below as a double
-        {0, -2.5, -3},       {0, 2.5, 3},         {1, 14.999999, 10},
+        {-2, 2.675, 2.68}, // 2.675 is a hair below as a double
+        {0, -2.5, -3},
+        {0, 2.5, 3},
+        {1, 14.999999, 10},
         {0, 2.4999999999, 3}, // within the bias: to the farther multiple
-        {0, 2.4999, 2},      {-1, 0.05, 0.1},     {-1, -0.04, 0},
-        {2, 149.9, 100},     {2, 150, 200},       {0, 0, 0},
+        {0, 2.4999, 2},
+        {-1, 0.05, 0.1},
+        {-1, -0.04, 0},
+        {2, 149.9, 100},
+        {2, 150, 200},
+        {0, 0, 0},
         {3, 2499.9999999, 3000},
         // The digit is a signed 8-bit number: 254 is -2.
         {254, 2.675, 2.68},
@@ -60,21 +66,20 @@ TEST_F(NumberToolsTest, AnglesDistancesAndComparisons)
         double expected;
     };
     const Case cases[] = {
-        {"TAngle22PI('-1.5707963267948966')", 3 * pi / 2},
-        {"TAngle22PI('6.283185307179586')", 2 * pi},
+        {"TAngle22PI('-1.5707963267948966')", 3 * pi / 2}, {"TAngle22PI('6.283185307179586')", 2 * pi},
         {"TAngle22PI('15.707963267948966')", pi}, // 5π
-        {"TAngle22PI('-6.283185307179586')", 0},
-        {"TDistance('1', '2', '4', '6')", 5},
-        {"T_Angle('0', '0', '0', '5')", pi / 2},
-        {"T_Angle('0', '0', '-1', '0')", pi},
+        {"TAngle22PI('-6.283185307179586')", 0},           {"TDistance('1', '2', '4', '6')", 5},
+        {"T_Angle('0', '0', '0', '5')", pi / 2},           {"T_Angle('0', '0', '-1', '0')", pi},
     };
     for (const Case &c : cases)
         EXPECT_NEAR(TextToFloat(value(QString::fromLatin1(c.line))), c.expected, 1e-12)
             << c.line << " " << value(QString::fromLatin1(c.line)).toStdString();
 
     const char *comparisons[][2] = {
-        {"TCompareValue('1', '2')", "-1"},          {"TCompareValue('2', '1')", "1"},
-        {"TCompareValue('1', '1.05', '0.1')", "0"},   {"TCompareValue('1', '1.05', '0.01')", "-1"},
+        {"TCompareValue('1', '2')", "-1"},
+        {"TCompareValue('2', '1')", "1"},
+        {"TCompareValue('1', '1.05', '0.1')", "0"},
+        {"TCompareValue('1', '1.05', '0.01')", "-1"},
         {"TCompareDateTime('45292.5', '45292.5')", "0"},
         // Times within the same millisecond are equal.
         {"TCompareDateTime('45292.5', '45292.5000000001')", "0"},
@@ -92,8 +97,8 @@ TEST_F(NumberToolsTest, NowAsNumberOrInAFormat)
     const double now = TextToFloat(value(QStringLiteral("TNow('i')")), &ok);
     ASSERT_TRUE(ok);
     EXPECT_NEAR(now, before, 1.0 / 24);
-    EXPECT_EQ(value(QStringLiteral("TNow()")), FormatDateTimePattern(QStringLiteral("d.m.yyyy"),
-                                                                     QDateTime::currentDateTime()));
+    EXPECT_EQ(value(QStringLiteral("TNow()")),
+              FormatDateTimePattern(QStringLiteral("d.m.yyyy"), QDateTime::currentDateTime()));
 }
 
 TEST(DateTimeFormat, PatternsOfScripts)
@@ -114,7 +119,8 @@ TEST(DateTimeFormat, PatternsOfScripts)
         {"t", "14:07"},
     };
     for (const auto &[pattern, expected] : cases)
-        EXPECT_EQ(FormatDateTimePattern(QString::fromUtf8(pattern), t), QString::fromUtf8(expected)) << pattern;
+        EXPECT_EQ(FormatDateTimePattern(QString::fromUtf8(pattern), t), QString::fromUtf8(expected))
+            << pattern;
 }
 
 TEST_F(NumberToolsTest, PositionalParametersFollowTheTables)
@@ -152,6 +158,7 @@ TEST_F(NumberToolsTest, PositionalParametersFollowTheTables)
         {"TCompareValue", {"V1", "V2"}, "Epsilon"},
         {"TCompareDateTime", {"T1"}, "T2"},
         {"TNow", {}, "Format"},
+        {"TPaletteColorToRGB", {"aColor", "ZidEvira"}, nullptr},
         {"TDeleteFile", {}, "FileName"},
         {"TCopyFile", {"FileName", "FileName1", "ProgressSize"}, nullptr},
         {"TRenameFile", {"FileName", "FileName1", "ProgressSize"}, nullptr},
@@ -170,6 +177,14 @@ TEST_F(NumberToolsTest, PositionalParametersFollowTheTables)
         {"TCreateTable", {"TableName"}, "NextFieldDef"},
         {"TDBTableDefinitionFromFile", {}, "FileName"},
         {"TPrinterInfo", {}, "Output"},
+        {"TGetSimpleGeometryByXY", {"X", "Y", "Tolerance"}, nullptr},
+        {"TGetAreaElement", {}, nullptr},
+        {"TLineAngleAtXY", {"X", "Y", "Tolerance"}, nullptr},
+        {"TLineSwapDirection", {}, nullptr},
+        {"TWGS84toJTSK", {"Latitude", "Longitude", "Coord"}, nullptr},
+        {"TJTSKtoWGS84", {"X", "Y", "Coord"}, nullptr},
+        {"TWGS84toGK", {"Latitude", "Longitude", "Coord"}, nullptr},
+        {"TGKtoWGS84", {"X", "Y", "Coord"}, nullptr},
         {"TScriptTool", {}, "Script"},
         {"TForEachDoScript", {"ActualDirectory", "FileName"}, "NextAutoVar"},
         {"TShowMessage", {}, "Text"},

@@ -72,12 +72,14 @@ TEST_F(ProgramToolsTest, DownloadsFromALoopbackServer)
     EXPECT_EQ(value(call.arg(server.url(QStringLiteral("/chybi.png")), target)), QStringLiteral("0"));
     EXPECT_EQ(read(target), body);
     EXPECT_EQ(value(call.arg(QStringLiteral("gopher://127.0.0.1/x"), target)), QStringLiteral("0"));
-    EXPECT_EQ(value(call.arg(server.url(QStringLiteral("/dlazdice.png")), dir.filePath(QStringLiteral("neni/a.png")))),
+    EXPECT_EQ(value(call.arg(server.url(QStringLiteral("/dlazdice.png")),
+                             dir.filePath(QStringLiteral("neni/a.png")))),
               QStringLiteral("0"));
     pump();
     const QStringList protocol = mainTool->Protocol();
     ASSERT_EQ(protocol.size(), 3);
-    EXPECT_TRUE(protocol[0].endsWith(QStringLiteral("server odpověděl chybou 404"))) << protocol[0].toStdString();
+    EXPECT_TRUE(protocol[0].endsWith(QStringLiteral("server odpověděl chybou 404")))
+        << protocol[0].toStdString();
     EXPECT_TRUE(protocol[1].endsWith(QStringLiteral("adresa není platná"))) << protocol[1].toStdString();
     EXPECT_TRUE(protocol[2].contains(QStringLiteral("nelze vytvořit"))) << protocol[2].toStdString();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("dlazdice.png")});

@@ -70,7 +70,8 @@ TEST_F(QobToSQLiteTest, TablesOfBothFoldersArriveValueForValue)
     sql::SqliteConnection db(database, sql::SqliteConnection::Mode::ReadOnly);
     QStringList columns;
     for (const sql::SqliteColumn &c : db.columns(QStringLiteral("etaz")))
-        columns << c.name + QLatin1Char(' ') + c.declaredType + (c.notNull ? QStringLiteral(" !") : QString());
+        columns << c.name + QLatin1Char(' ') + c.declaredType +
+                       (c.notNull ? QStringLiteral(" !") : QString());
     EXPECT_EQ(columns, (QStringList{"ETAZ VARCHAR(4) !", "ZAKM INT !", "DATUM VARCHAR(15) !", "HOTOVO  !"}));
 }
 

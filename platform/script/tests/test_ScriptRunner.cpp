@@ -46,8 +46,9 @@ TEST_F(ScriptRunnerTest, ScriptToolRunsItsFileFromTheProgramFolder)
 
 TEST_F(ScriptRunnerTest, ForEachRunsOncePerChildWithItAsTheActiveElement)
 {
-    const QString script = writeScript(QStringLiteral("kazdy.qex"), QStringLiteral("Value = {Value + '!'}\n"
-                                                                                   "B.Value = {B.Value + Name}\n"));
+    const QString script =
+        writeScript(QStringLiteral("kazdy.qex"), QStringLiteral("Value = {Value + '!'}\n"
+                                                                "B.Value = {B.Value + Name}\n"));
     TForEachDoScript each;
     each.SetFileName(script);
     // B: a variable made from the element, kept from child to child.

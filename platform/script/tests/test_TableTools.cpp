@@ -46,14 +46,16 @@ protected:
 
 TEST_F(TableToolsTest, CrtFileMakesATableWithItsObjectNumber)
 {
-    const QString crt = write(QStringLiteral("pudy.crt"), "; pole tabulky\n\nNAZEV C 30 0\n  plocha n 12 2\n");
+    const QString crt =
+        write(QStringLiteral("pudy.crt"), "; pole tabulky\n\nNAZEV C 30 0\n  plocha n 12 2\n");
     std::unique_ptr<TOwnerEntity> read(ReadDbfDefinition(crt));
     ASSERT_TRUE(read);
     EXPECT_EQ(definitions(read.get()),
               (QStringList{"NAZEV char(30)", "plocha decimal(12,2)", "CISLO decimal(8,0)"}));
 
-    EXPECT_EQ(value(QStringLiteral("TCreateTable('%1', '%2')").arg(dir.filePath(QStringLiteral("pudy.dbf")), crt)),
-              QStringLiteral("0"));
+    EXPECT_EQ(
+        value(QStringLiteral("TCreateTable('%1', '%2')").arg(dir.filePath(QStringLiteral("pudy.dbf")), crt)),
+        QStringLiteral("0"));
     const QString n = QString::number(int(bde::FieldType::Float));
     EXPECT_EQ(columns(QStringLiteral("pudy.dbf")),
               (QStringList{QStringLiteral("NAZEV %1 30.0").arg(int(bde::FieldType::String)),
@@ -63,7 +65,8 @@ TEST_F(TableToolsTest, CrtFileMakesATableWithItsObjectNumber)
 
 TEST_F(TableToolsTest, BadCrtLinesAreShownAndSkipped)
 {
-    const QString crt = write(QStringLiteral("spatny.CRT"), "(komentar)\nNAZEV C 10 0\nDRUH x 3 0\n\nCISLO N 5 0\n");
+    const QString crt =
+        write(QStringLiteral("spatny.CRT"), "(komentar)\nNAZEV C 10 0\nDRUH x 3 0\n\nCISLO N 5 0\n");
     bool ok = false;
     CreateDbfFromDefinitionFile(crt, dir.filePath(QStringLiteral("t.dbf")), ok);
     EXPECT_TRUE(ok);
@@ -77,16 +80,18 @@ TEST_F(TableToolsTest, BadCrtLinesAreShownAndSkipped)
     CreateDbfFromDefinitionFile(only, dir.filePath(QStringLiteral("jen.dbf")), ok);
     EXPECT_TRUE(ok);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("jen.dbf"))));
-    CreateDbfFromDefinitionFile(dir.filePath(QStringLiteral("t.dbf")), dir.filePath(QStringLiteral("x.dbf")), ok);
+    CreateDbfFromDefinitionFile(dir.filePath(QStringLiteral("t.dbf")), dir.filePath(QStringLiteral("x.dbf")),
+                                ok);
     EXPECT_FALSE(ok);
 }
 
 TEST_F(TableToolsTest, FieldTextsMakeATableAndDefinitionsReadBack)
 {
     const QString table = dir.filePath(QStringLiteral("porosty.dbf"));
-    EXPECT_EQ(value(QStringLiteral("TCreateTable('%1', 'POR, C, 8', 'VEK, N, x', 'PLOCHA, N, 10, 2', 'DATUM,D,8')")
-                        .arg(table)),
-              QStringLiteral("0"));
+    EXPECT_EQ(
+        value(QStringLiteral("TCreateTable('%1', 'POR, C, 8', 'VEK, N, x', 'PLOCHA, N, 10, 2', 'DATUM,D,8')")
+                  .arg(table)),
+        QStringLiteral("0"));
     line(QStringLiteral("d:TElement = TDBTableDefinitionFromFile('%1')").arg(table));
     EXPECT_EQ(value(QStringLiteral("d.Count")), QStringLiteral("4"));
     EXPECT_EQ(value(QStringLiteral("d.VEK.SQLType")), QStringLiteral("decimal(3,0)"));
@@ -98,8 +103,9 @@ TEST_F(TableToolsTest, FieldTextsMakeATableAndDefinitionsReadBack)
     EXPECT_EQ(value(QStringLiteral("TCreateTable('%1', 'JEN, C')").arg(table)), QStringLiteral("3"));
     EXPECT_EQ(value(QStringLiteral("TCreateTable('', 'A, C, 1')")), QStringLiteral("1"));
     EXPECT_EQ(value(QStringLiteral("TCreateTable('%1')").arg(table)), QStringLiteral("1"));
-    EXPECT_EQ(value(QStringLiteral("TDBTableDefinitionFromFile('%1')").arg(dir.filePath(QStringLiteral("a.txt")))),
-              QString());
+    EXPECT_EQ(
+        value(QStringLiteral("TDBTableDefinitionFromFile('%1')").arg(dir.filePath(QStringLiteral("a.txt")))),
+        QString());
 }
 
 } // namespace

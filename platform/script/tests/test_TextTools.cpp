@@ -85,7 +85,8 @@ TEST(CodePageLetters, LettersMoveAndOtherBytesStay)
     EXPECT_EQ(Convert852To1250(in852), czech);
     const QString iso = Convert1250ToIso88592(czech);
     EXPECT_EQ(cp::decode(SystemCodePageBytes(iso), cp::kIso8859_2), czech);
-    EXPECT_EQ(RemoveDiacritics1250(czech), QStringLiteral("Prilis zlutoucky kun upel dabelske ody; LALO RAAO 25"));
+    EXPECT_EQ(RemoveDiacritics1250(czech),
+              QStringLiteral("Prilis zlutoucky kun upel dabelske ody; LALO RAAO 25"));
     // Bytes that are no letter keep their value: "€" stays byte 0x80, "§"
     // byte 0xA7 (which 852 reads as "ž").
     EXPECT_EQ(SystemCodePageBytes(Convert1250To852(QStringLiteral("€ §"))), QByteArray("\x80 \xA7"));

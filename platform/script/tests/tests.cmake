@@ -72,6 +72,7 @@ vorem_test(test_script_library
     tests/test_ProgramTools.cpp
     tests/test_ScriptRunner.cpp
     tests/test_TableTools.cpp
+    tests/test_GeometryTools.cpp
   LIBS vorem_script)
 
 # The background tools; also run under ThreadSanitizer.

@@ -156,8 +156,7 @@ TEST_F(FileElements, FolderListsItsTreeAndSumsItsChanges)
     write(QStringLiteral("lhc/phs/phs.ini"), "[A]\n");
     TDirectoryElement folder;
     folder.SetFileName(path(QStringLiteral("lhc")));
-    ASSERT_EQ(childNames(&folder),
-              (QStringList{"mapa.tfe", "MIND.MIX", "phs", "Porost.txt", "Unit.PAS"}));
+    ASSERT_EQ(childNames(&folder), (QStringList{"mapa.tfe", "MIND.MIX", "phs", "Porost.txt", "Unit.PAS"}));
     auto *sub = dynamic_cast<TDirectoryElement *>(folder.FindElementName(QStringLiteral("phs")));
     ASSERT_TRUE(sub);
     EXPECT_EQ(childNames(sub), QStringList{QStringLiteral("phs.ini")});
@@ -192,8 +191,8 @@ TEST_F(FileElements, FolderListsItsTreeAndSumsItsChanges)
     // Index files are left out; any other file counts, in any sub-folder.
     EXPECT_DOUBLE_EQ(sumAfter(QStringLiteral("lhc/MIND.MIX"), "jiny index", later), sum);
     EXPECT_DOUBLE_EQ(sumAfter(QStringLiteral("lhc/mapa.tfe"), "jiny index", later), sum);
-    EXPECT_NE(sumAfter(QStringLiteral("lhc/Porost.txt"), "123456", QDateTime(QDate(2023, 5, 17),
-                                                                              QTime(10, 20, 31))),
+    EXPECT_NE(sumAfter(QStringLiteral("lhc/Porost.txt"), "123456",
+                       QDateTime(QDate(2023, 5, 17), QTime(10, 20, 31))),
               sum);
     const double grown = DirectoryCheckSum(path(QStringLiteral("lhc")));
     EXPECT_NE(sumAfter(QStringLiteral("lhc/phs/phs.ini"), "[A]\n", later), grown);
@@ -256,11 +255,16 @@ TEST_F(FileElements, DrivesAnswerAsMissingOnLinux)
         const char *text;
     };
     const Case cases[] = {
-        {dtUnknown, 'C', "UnKnown"},       {dtDontExists, 'X', "not found "},
-        {dtRemovable, 'A', "Floppy disk"}, {dtRemovable, 'b', "Floppy disk"},
-        {dtRemovable, 'E', "Removable disk"}, {dtHardDisk, 'C', "HD"},
-        {dtNetwork, 'N', "REMOTE disk"},   {dtCDROM, 'D', "CDROM"},
-        {dtRAM, 'R', "RAM Disk"},          {7, 'C', ""},
+        {dtUnknown, 'C', "UnKnown"},
+        {dtDontExists, 'X', "not found "},
+        {dtRemovable, 'A', "Floppy disk"},
+        {dtRemovable, 'b', "Floppy disk"},
+        {dtRemovable, 'E', "Removable disk"},
+        {dtHardDisk, 'C', "HD"},
+        {dtNetwork, 'N', "REMOTE disk"},
+        {dtCDROM, 'D', "CDROM"},
+        {dtRAM, 'R', "RAM Disk"},
+        {7, 'C', ""},
     };
     for (const Case &c : cases)
         EXPECT_EQ(DriveTypeText(c.type, QLatin1Char(c.letter)), QString::fromUtf8(c.text)) << c.type;

@@ -11,7 +11,8 @@ TEST(FilePathText, PartsOfNamesWithEitherSeparator)
     };
     // changed: the name with its extension replaced by ".bak"
     const Case cases[] = {
-        {"C:\\Data\\lhc.v1\\Porost.DB", "C:\\Data\\lhc.v1\\", "Porost.DB", ".DB", "C:\\Data\\lhc.v1\\Porost.bak"},
+        {"C:\\Data\\lhc.v1\\Porost.DB", "C:\\Data\\lhc.v1\\", "Porost.DB", ".DB",
+         "C:\\Data\\lhc.v1\\Porost.bak"},
         {"/home/les/lhc.v1/ps", "/home/les/lhc.v1/", "ps", "", "/home/les/lhc.v1/ps.bak"},
         {"data/a.b/c.txt", "data/a.b/", "c.txt", ".txt", "data/a.b/c.bak"},
         {"C:soubor.qex", "C:", "soubor.qex", ".qex", "C:soubor.bak"},
