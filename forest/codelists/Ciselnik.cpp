@@ -1,5 +1,7 @@
 #include "forest/codelists/Ciselnik.h"
 
+#include "platform/core/elements/e_PluvoClasses.h"
+
 namespace pluvo {
 
 namespace {
@@ -11,6 +13,8 @@ PLUVO_DEFINE_CLASS_NOPROPS(tciselnik, TOwnerEntity, "ciselnik")
 
 void InitCodeListsModule()
 {
+    // Made here, not by name.
+    LeaveUnregistered<tciselnik>();
     if (!g_programCiselnik)
         g_programCiselnik = new tciselnik;
 }

@@ -257,9 +257,4 @@ public:
     TypeMask ResultTypes() const override;
 };
 
-// The condition classes are built only by the parser and are not created by
-// name; this registers nothing and exists so that start-up can name every
-// module in order.
-void RegisterConditionClasses();
-
 } // namespace pluvo

@@ -2,6 +2,7 @@
 
 #include "platform/core/condition/ConditionArithmetic.h"
 #include "platform/core/condition/ConditionProperties.h"
+#include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/port/ui/Host.h"
 
 #include <QLocale>
@@ -568,10 +569,9 @@ PLUVO_DEFINE_CLASS(TExpressionCreator, TTool, "Condition")
 
 void TExpressionCreator::declareProperties(PropertyTable<TExpressionCreator> &t)
 {
-    t.add("Command", &TExpressionCreator::Command, &TExpressionCreator::SetCommand);
-    t.add("Vars", &TExpressionCreator::Vars, &TExpressionCreator::SetVars, {tkClass, StoredMode::Never});
-    t.add("LocalVars", &TExpressionCreator::LocalVars, &TExpressionCreator::SetLocalVars,
-          {tkClass, StoredMode::Never});
+    t.add("Command", &Self::Command, &Self::SetCommand);
+    t.add("Vars", &Self::Vars, &Self::SetVars).stored(false);
+    t.add("LocalVars", &Self::LocalVars, &Self::SetLocalVars).stored(false);
 }
 
 TOperator *TExpressionCreator::CreateExpression(const QString &text)
@@ -620,6 +620,23 @@ bool IsConditionTrue(TElement *element, TCondition *condition)
         return true;
     condition->SetParamItem(0, element);
     return condition->IsTrue();
+}
+
+void RegisterConditionClasses()
+{
+    LeaveUnregistered<TShortList, TOperator, TNoPtrOperator, TOnePtrOperator, TTwoPtrOperator, TConstOperator,
+                      TCompareOperator, TCondition>();
+    LeaveUnregistered<TReadPropOperator, TClassIsOperator, TIsAncestorOperator, TPropExistsOperator,
+                      TIsOperator, TSubstrOperator>();
+    LeaveUnregistered<TFunctionOperator, TAbsValOperator, TRoundOperator, TTruncOperator, TCosOperator,
+                      TSinOperator, TArcTanOperator, TExpOperator, TFracOperator, TLnOperator, TOddOperator,
+                      TSqrOperator, TSqrtOperator>();
+    LeaveUnregistered<TNaBooleanOperator, TNaCharOperator, TNaByteOperator, TNaFloatOperator,
+                      TNaStringOperator, TNaIntegerOperator, TUnMinusOperator, TNotOperator>();
+    LeaveUnregistered<TPlusOperator, TMinusOperator, TKratOperator, TDelenoOperator, TModOperator,
+                      TDivOperator, TVetsiOperator, TMensiOperator, TVetsiRovnoOperator, TMensiRovnoOperator,
+                      TRovnoOperator, TRuzneOperator, TAndOperator, TOrOperator>();
+    LeaveUnregistered<TExpressionCreator, TCondCreator>();
 }
 
 } // namespace pluvo

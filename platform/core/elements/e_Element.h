@@ -61,6 +61,7 @@ TElement *FindOwnerNameIn(const OwnerList &owners, const QString &name);
 class TElement {
 public:
     using inherited = TElement;
+    using Self = TElement;
     static const ClassInfo &staticClass();
     virtual const ClassInfo &classInfo() const { return staticClass(); }
     static void declareProperties(PropertyTable<TElement> &t);

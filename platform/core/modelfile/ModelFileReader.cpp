@@ -109,9 +109,9 @@ PLUVO_DEFINE_CLASS(TPluvoLoader, TTool, "ModelFileReader")
 
 void TPluvoLoader::declareProperties(PropertyTable<TPluvoLoader> &t)
 {
-    t.add("FileName", &TPluvoLoader::FileName, &TPluvoLoader::SetFileName);
-    t.add("ContainerEntity", &TPluvoLoader::ContainerEntity, &TPluvoLoader::SetContainerEntity);
-    t.addReadOnly("_Container", &TPluvoLoader::Container);
+    t.add("FileName", &Self::FileName, &Self::SetFileName);
+    t.add("ContainerEntity", &Self::ContainerEntity, &Self::SetContainerEntity);
+    t.readOnly("_Container", &Self::Container);
 }
 
 TPluvoLoader::TPluvoLoader() = default;
@@ -760,14 +760,9 @@ TElement *LoadModelFile(const QString &fileName)
 
 void RegisterModelFileClasses()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    RegisterElementClass<TSaver>();
-    RegisterElementClass<TSave>();
-    RegisterElementClass<TLoad>();
-    RegisterElementClass<TLoader>();
+    RegisterElementClasses<TSaver, TSave, TLoad, TLoader>();
+    // Callers create the savers and loaders as TSave and TLoad.
+    LeaveUnregistered<TPluvoSaver, TStreamSaver, TPluvoLoader, TStreamLoader>();
 }
 
 } // namespace pluvo

@@ -14,23 +14,6 @@
 
 namespace pluvo {
 
-const EnumInfo &compareStatusEnum()
-{
-    static const EnumInfo info{QStringLiteral("TCompareStatus"),
-                               {QStringLiteral("csOK"), QStringLiteral("csLeftNotFound"),
-                                QStringLiteral("csRightNotFound"), QStringLiteral("csDifference"),
-                                QStringLiteral("csClassNotFound")}};
-    return info;
-}
-
-const EnumInfo &compareTypeEnum()
-{
-    static const EnumInfo info{QStringLiteral("TCompareType"),
-                               {QStringLiteral("ctCompareNames"), QStringLiteral("ctCompareNameAndClass"),
-                                QStringLiteral("ctCompareAll")}};
-    return info;
-}
-
 namespace {
 // Property texts compared with letters a to z folded; the sign tells which
 // sorts first.
@@ -46,10 +29,10 @@ PLUVO_DEFINE_CLASS(TCompareClassModel, TInheritanceModel, "e_CompareModel")
 
 void TCompareClassModel::declareProperties(PropertyTable<TCompareClassModel> &t)
 {
-    t.addReadOnly("KeyProperties", &TCompareClassModel::KeyProperties);
-    t.addReadOnly("Properties", &TCompareClassModel::Properties);
-    t.addWriteOnly("NextKeyProperty", &TCompareClassModel::SetNextKeyProperty);
-    t.addWriteOnly("NextProperty", &TCompareClassModel::SetNextProperty);
+    t.readOnly("KeyProperties", &Self::KeyProperties);
+    t.readOnly("Properties", &Self::Properties);
+    t.writeOnly("NextKeyProperty", &Self::SetNextKeyProperty);
+    t.writeOnly("NextProperty", &Self::SetNextProperty);
 }
 
 TStringListElement *TCompareClassModel::KeyProperties() const
@@ -80,7 +63,7 @@ PLUVO_DEFINE_CLASS(TCompareClassModels, TInheritanceModelEntity, "e_CompareModel
 
 void TCompareClassModels::declareProperties(PropertyTable<TCompareClassModels> &t)
 {
-    t.addReadOnly("ActualClassModel", &TCompareClassModels::ActualClassModel);
+    t.readOnly("ActualClassModel", &Self::ActualClassModel);
 }
 
 TCompareClassModel *TCompareClassModels::LastClassModel() const
@@ -126,15 +109,14 @@ PLUVO_DEFINE_CLASS(TCompareNode, TOwnerEntity, "e_CompareModel")
 
 void TCompareNode::declareProperties(PropertyTable<TCompareNode> &t)
 {
-    const PropOptions status{tkEnumeration, StoredMode::Always, &compareStatusEnum()};
-    t.add("Status", &TCompareNode::Status, &TCompareNode::SetStatus, status);
-    t.add("GlobalStatus", &TCompareNode::GlobalStatus, &TCompareNode::SetGlobalStatus, status);
-    t.add("Model1", &TCompareNode::Model1, &TCompareNode::SetModel1, {tkUnknown, StoredMode::Never});
-    t.add("Model2", &TCompareNode::Model2, &TCompareNode::SetModel2, {tkUnknown, StoredMode::Never});
-    t.addReadOnly("Model1Name", &TCompareNode::Model1Name);
-    t.addReadOnly("Model2Name", &TCompareNode::Model2Name);
-    t.addReadOnly("ErrProps", &TCompareNode::ErrProps);
-    t.addReadOnly("Nodes", &TCompareNode::Nodes);
+    t.add("Status", &Self::Status, &Self::SetStatus);
+    t.add("GlobalStatus", &Self::GlobalStatus, &Self::SetGlobalStatus);
+    t.add("Model1", &Self::Model1, &Self::SetModel1).stored(false);
+    t.add("Model2", &Self::Model2, &Self::SetModel2).stored(false);
+    t.readOnly("Model1Name", &Self::Model1Name);
+    t.readOnly("Model2Name", &Self::Model2Name);
+    t.readOnly("ErrProps", &Self::ErrProps);
+    t.readOnly("Nodes", &Self::Nodes);
 }
 
 TCompareNode::~TCompareNode()
@@ -426,15 +408,13 @@ PLUVO_DEFINE_CLASS(TCompareModel, TCompareNode, "e_CompareModel")
 
 void TCompareModel::declareProperties(PropertyTable<TCompareModel> &t)
 {
-    t.add("CompareScript", &TCompareModel::CompareScript, &TCompareModel::SetCompareScript);
-    t.add("StopClasses", &TCompareModel::StopClasses, &TCompareModel::SetStopClasses);
-    t.add("CompareType", &TCompareModel::CompareType, &TCompareModel::SetCompareType,
-          {tkEnumeration, StoredMode::Always, &compareTypeEnum()});
-    t.add("CompareThruDifference", &TCompareModel::CompareThruDifference,
-          &TCompareModel::SetCompareThruDifference);
-    t.add("Differences", &TCompareModel::Differences, &TCompareModel::SetDifferences);
-    t.add("Comment", &TCompareModel::Comment, &TCompareModel::SetComment);
-    t.add("DifferencesText", &TCompareModel::DifferencesText, &TCompareModel::SetDifferencesText);
+    t.add("CompareScript", &Self::CompareScript, &Self::SetCompareScript);
+    t.add("StopClasses", &Self::StopClasses, &Self::SetStopClasses);
+    t.add("CompareType", &Self::CompareType, &Self::SetCompareType);
+    t.add("CompareThruDifference", &Self::CompareThruDifference, &Self::SetCompareThruDifference);
+    t.add("Differences", &Self::Differences, &Self::SetDifferences);
+    t.add("Comment", &Self::Comment, &Self::SetComment);
+    t.add("DifferencesText", &Self::DifferencesText, &Self::SetDifferencesText);
 }
 
 // The child of exactly that class (a stop-class tree is also a class-model

@@ -17,16 +17,8 @@ class TCompareModel;
 class TCompareNodes;
 class TTool;
 
-enum TCompareStatus : int {
-    csOK = 0,
-    csLeftNotFound = 1,
-    csRightNotFound = 2,
-    csDifference = 3,
-    csClassNotFound = 4
-};
-enum TCompareType : int { ctCompareNames = 0, ctCompareNameAndClass = 1, ctCompareAll = 2 };
-const EnumInfo &compareStatusEnum();
-const EnumInfo &compareTypeEnum();
+PLUVO_ENUM(TCompareStatus, csOK, csLeftNotFound, csRightNotFound, csDifference, csClassNotFound)
+PLUVO_ENUM(TCompareType, ctCompareNames, ctCompareNameAndClass, ctCompareAll)
 
 // Per element class: the key properties and the compared properties.
 class TCompareClassModel : public TInheritanceModel {

@@ -141,9 +141,9 @@ public:
 
 // Registers the element models (TPropertyModel, TElementModel,
 // TModelProperties, TSourceModelLink, TDestinationModelLink, TModelItems)
-// and makes tools run model links. Runs once.
+// and makes tools run model links. Harmless when run again.
 void RegisterModelClasses();
-// Registers TToolModel. Runs once.
+// Registers TToolModel. Harmless when run again.
 void RegisterToolModelClasses();
 
 namespace detail {

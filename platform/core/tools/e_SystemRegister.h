@@ -74,7 +74,7 @@ public:
 };
 
 // Registers TRegisterClassModels, TRegisterClassModel,
-// TRegisterPropertyModel and TSystemRegister. Runs once.
+// TRegisterPropertyModel and TSystemRegister. Harmless when run again.
 void RegisterSystemRegisterClasses();
 
 } // namespace pluvo

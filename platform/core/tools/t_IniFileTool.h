@@ -54,7 +54,7 @@ private:
     qint32 m_preset = 0; // reference number: a freed list reads as none
 };
 
-// Registers TIniFileTool (after the tools). Runs once.
+// Registers TIniFileTool (after the tools). Harmless when run again.
 void RegisterIniToolClasses();
 
 } // namespace pluvo

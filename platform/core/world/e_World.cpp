@@ -9,6 +9,7 @@
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/core/text/TextHelpers.h"
 #include "platform/core/tools/t_Technology.h"
+#include "platform/core/world/t_OldMainTool.h"
 #include "platform/port/ui/Host.h"
 
 #include <QCoreApplication>
@@ -85,22 +86,22 @@ PLUVO_DEFINE_CLASS(TWorld, TEntity, "e_World")
 
 void TWorld::declareProperties(PropertyTable<TWorld> &t)
 {
-    t.addReadOnly("Application", &TWorld::Application);
-    t.addReadOnly("ApplicExeName", &TWorld::ApplicExeName);
-    t.addReadOnly("ApplicDir", &TWorld::ApplicDir);
-    t.add("ApplicHelpFile", &TWorld::ApplicHelpFile, &TWorld::SetApplicHelpFile);
-    t.add("ApplicHint", &TWorld::ApplicHint, &TWorld::SetApplicHint);
-    t.add("ApplicShowHint", &TWorld::ApplicShowHint, &TWorld::SetApplicShowHint);
-    t.add("ApplicHintColor", &TWorld::ApplicHintColor, &TWorld::SetApplicHintColor);
-    t.add("ApplicHintPause", &TWorld::ApplicHintPause, &TWorld::SetApplicHintPause);
-    t.addReadOnly("ApplicMainForm", &TWorld::ApplicMainForm);
-    t.add("ApplicTitle", &TWorld::ApplicTitle, &TWorld::SetApplicTitle);
-    t.addWriteOnly("TestElement", &TWorld::SetTestElement);
-    t.add("MainTool", &TWorld::MainTool, &TWorld::SetMainTool);
-    t.add("SystemRegister", &TWorld::SystemRegister, &TWorld::SetSystemRegister);
-    t.add("ObjectClasses", &TWorld::ObjectClasses, &TWorld::SetObjectClasses);
-    t.add("WorkPlace", &TWorld::WorkPlace, &TWorld::SetWorkPlace);
-    t.add("ObjectModel", &TWorld::ObjectModel, &TWorld::SetObjectModel);
+    t.readOnly("Application", &Self::Application);
+    t.readOnly("ApplicExeName", &Self::ApplicExeName);
+    t.readOnly("ApplicDir", &Self::ApplicDir);
+    t.add("ApplicHelpFile", &Self::ApplicHelpFile, &Self::SetApplicHelpFile);
+    t.add("ApplicHint", &Self::ApplicHint, &Self::SetApplicHint);
+    t.add("ApplicShowHint", &Self::ApplicShowHint, &Self::SetApplicShowHint);
+    t.add("ApplicHintColor", &Self::ApplicHintColor, &Self::SetApplicHintColor);
+    t.add("ApplicHintPause", &Self::ApplicHintPause, &Self::SetApplicHintPause);
+    t.readOnly("ApplicMainForm", &Self::ApplicMainForm);
+    t.add("ApplicTitle", &Self::ApplicTitle, &Self::SetApplicTitle);
+    t.writeOnly("TestElement", &Self::SetTestElement);
+    t.add("MainTool", &Self::MainTool, &Self::SetMainTool);
+    t.add("SystemRegister", &Self::SystemRegister, &Self::SetSystemRegister);
+    t.add("ObjectClasses", &Self::ObjectClasses, &Self::SetObjectClasses);
+    t.add("WorkPlace", &Self::WorkPlace, &Self::SetWorkPlace);
+    t.add("ObjectModel", &Self::ObjectModel, &Self::SetObjectModel);
 }
 
 TWorld::TWorld()
@@ -262,12 +263,9 @@ void TWorld::HandleException(TElement *, const std::exception &e)
 
 void RegisterWorldClasses()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    RegisterElementClass<TObjectModel>();
-    RegisterElementClass<TWorld>();
+    RegisterElementClasses<TObjectModel, TWorld>();
+    // The main tool is made by start-up, not by name.
+    LeaveUnregistered<TWorkPlace, TOldMainTool>();
 }
 
 } // namespace pluvo

@@ -99,7 +99,7 @@ PLUVO_DEFINE_CLASS(TAnsiCharElement, TOwnerElement, "test")
 
 void TAnsiCharElement::declareProperties(PropertyTable<TAnsiCharElement> &t)
 {
-    t.add("Mark", &TAnsiCharElement::Mark, &TAnsiCharElement::SetMark);
+    t.add("Mark", &Self::Mark, &Self::SetMark);
 }
 
 } // namespace
