@@ -46,13 +46,8 @@ void TPluvoMessage::declareProperties(PropertyTable<TPluvoMessage> &t)
 
 TPluvoMessage::~TPluvoMessage()
 {
-    if (!m_killData)
-        return;
-    try {
+    if (m_killData)
         delete ElementHandles::elementOf(m_data);
-    } catch (...) {
-        // A failure while freeing the data must not stop the delivery.
-    }
 }
 
 void TPluvoMessage::InitAll(int message, TElement *sender, TElement *receiver, TElement *data)

@@ -241,10 +241,7 @@ void TWorld::HandleWinMessage(TWinMessage &message, bool &handled)
     }
     // The message is freed in every case (a handler may have replaced it);
     // a failed handler must not leak it.
-    try {
-        delete m;
-    } catch (...) {
-    }
+    delete m;
     if (!failure.isNull()) {
         const QString line = QStringLiteral("Chyba při zpracování zprávy ") + QString::number(code) +
                              QStringLiteral(": ") + failure;
