@@ -507,15 +507,19 @@ OperatorPtr Compiler::word(const QString &t, qsizetype p)
         return withOperand(newOperatorNode(code), constantNode(CondValue::ofString(name.trimmed())));
     }
 
-    // A function word standing alone is the name of a property: forest
-    // elements publish ODD (the compartment), which conditions and
-    // interpretation tables use as in ODD * 10.
+    // A function or conversion word needs its bracket. Only ODD may stand
+    // alone, as the name of a property: forest elements publish ODD (the
+    // compartment), which conditions and interpretation tables use as in
+    // ODD * 10.
     const bool isFunction = (code >= kRound && code <= kAbs) || (code >= kToBoolean && code <= kToInteger);
-    if (isFunction && !onlyBlanksFrom(t, end)) {
+    const bool oddAlone = code == kOdd && onlyBlanksFrom(t, end);
+    if (isFunction && !oddAlone) {
         qsizetype open = end;
-        if (t.at(open) != QLatin1Char('(')) {
+        if (open >= n || t.at(open) != QLatin1Char('(')) {
             port::showMessage(t);
             open = skipBlanks(t, end);
+            if (open >= n)
+                throw SyntaxExcept(QLatin1Char('\'') + t + QLatin1Char('\'') + kExpectOpen, int(end) + 1);
             if (t.at(open) != QLatin1Char('('))
                 throw SyntaxExcept(QLatin1Char('\'') + t + QStringLiteral("' ") + kExpectOpen, int(open) + 1);
         }
