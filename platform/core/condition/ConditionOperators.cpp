@@ -39,7 +39,7 @@ void TOperator::declareProperties(PropertyTable<TOperator> &t)
     t.readOnly("FirstResult", &Self::GetFirstResult);
     t.readOnly("SecondResult", &Self::GetSecondResult);
     t.add("ParamsIndex", &Self::GetParamsIndex, &Self::SetParamsIndex).stored(false);
-    t.add("ParamsTable", &Self::ParamsTableProp, &Self::SetParamsTable).stored(false);
+    t.add("ParamsTable", &Self::GetParamsTable, &Self::SetParamsTable).stored(false);
 }
 
 TShortList *TOperator::GetParamsTable()

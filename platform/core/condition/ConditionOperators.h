@@ -63,7 +63,6 @@ public:
     // other nodes still hold it).
     TShortList *GetParamsTable();
     virtual void SetParamsTable(TShortList *table);
-    TShortList *ParamsTableProp() const { return const_cast<TOperator *>(this)->GetParamsTable(); }
 
     // The static type list: which value types DoIt can produce. Present
     // only between GetTypeInfo and ClearTypeInfo.

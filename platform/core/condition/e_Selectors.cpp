@@ -48,7 +48,7 @@ void TCustomRecursor::declareProperties(PropertyTable<TCustomRecursor> &t)
     t.add("BeforeCondition", &Self::BeforeCondition, &Self::SetBeforeCondition);
     t.add("AfterCondition", &Self::AfterCondition, &Self::SetAfterCondition);
     t.add("GoInsideCondition", &Self::GoInsideCondition, &Self::SetGoInsideCondition);
-    t.readOnly("SelectedElements", &Self::SelectedElementsProp);
+    t.readOnly("SelectedElements", &Self::SelectedElements);
 }
 
 TOwnerEntity *TCustomRecursor::SelectedElements()
@@ -111,7 +111,7 @@ PLUVO_DEFINE_CLASS(TSelector, TRecursor, "e_Selectors")
 void TSelector::declareProperties(PropertyTable<TSelector> &t)
 {
     t.add("Condition", &Self::Condition, &Self::SetCondition);
-    t.readOnly("SelectedElements", &Self::SelectedElementsProp);
+    t.readOnly("SelectedElements", &Self::SelectedElements);
 }
 
 void TSelector::SetCondTree(TCondition *tree)

@@ -130,7 +130,7 @@ void TElement::declareProperties(PropertyTable<TElement> &t)
     t.add("Name", &Self::GetName, &Self::SetName).storedWhen(&Self::StoreName);
     t.readOnly("OwnersCount", &Self::OwnersCountProp);
     t.readOnly("Size", &Self::SizeProp);
-    t.readOnly("WholeSize", &Self::WholeSizeProp);
+    t.readOnly("WholeSize", &Self::GetWholeSize);
     t.readOnly("_ClassName", &Self::ClassNameProp);
 }
 

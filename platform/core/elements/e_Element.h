@@ -161,7 +161,6 @@ public:
     // Read-only published values.
     int OwnersCountProp() const { return GetOwnersCount(); }
     int SizeProp() const { return GetSize(); }
-    int WholeSizeProp() const { return const_cast<TElement *>(this)->GetWholeSize(); }
     QString ClassNameProp() const { return ClassName(); }
 
 private:

@@ -23,7 +23,7 @@ void TEntity::declareProperties(PropertyTable<TEntity> &t)
 {
     t.readOnly("Count", &Self::GetCount);
     t.readOnly("LastIndex", &Self::GetLastIndex);
-    t.readOnly("WholeCount", &Self::WholeCountConst);
+    t.readOnly("WholeCount", &Self::WholeCount);
     t.writeOnly("NextElement", &Self::SetNextElement);
     t.writeOnly("ElementToFree", &Self::SetElementToFree);
     t.writeOnly("ElementToRemove", &Self::SetElementToRemove);
@@ -101,11 +101,6 @@ int TEntity::countUnmarked(int mark)
 int TEntity::WholeCount()
 {
     return countUnmarked(NewPassMark());
-}
-
-int TEntity::WholeCountConst() const
-{
-    return const_cast<TEntity *>(this)->WholeCount();
 }
 
 TElement *TEntity::FindElementClass(const ClassInfo &c) const

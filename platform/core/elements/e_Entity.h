@@ -29,8 +29,6 @@ public:
     virtual int IndexOf(const TElement *element) const;
     bool NoElements() const override { return GetCount() == 0; }
     int WholeCount();
-    // WholeCount for the read-only property; the walk writes pass marks.
-    int WholeCountConst() const;
     virtual TElement *FindElementClass(const ClassInfo &c) const;
     virtual TElement *FindElementName(const QString &name) const;
     virtual TElement *FindElementByProperty(const QString &name, const QString &value) const;

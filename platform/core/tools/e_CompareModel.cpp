@@ -35,12 +35,12 @@ void TCompareClassModel::declareProperties(PropertyTable<TCompareClassModel> &t)
     t.writeOnly("NextProperty", &Self::SetNextProperty);
 }
 
-TStringListElement *TCompareClassModel::KeyProperties() const
+TStringListElement *TCompareClassModel::KeyProperties()
 {
     return detail::modelChild<TStringListElement>(this, QStringLiteral("Key Properties"));
 }
 
-TStringListElement *TCompareClassModel::Properties() const
+TStringListElement *TCompareClassModel::Properties()
 {
     return detail::modelChild<TStringListElement>(this, QStringLiteral("Properties"));
 }
@@ -178,7 +178,7 @@ QString TCompareNode::Model2Name() const
     return e ? e->GetName() : QString();
 }
 
-TStringListElement *TCompareNode::ErrProps() const
+TStringListElement *TCompareNode::ErrProps()
 {
     for (TElement *e : Children())
         if (auto *list = dynamic_cast<TStringListElement *>(e);
@@ -186,16 +186,16 @@ TStringListElement *TCompareNode::ErrProps() const
             return list;
     auto *list = new TStringListElement;
     list->SetName(QStringLiteral("Differences"));
-    const_cast<TCompareNode *>(this)->AddElement(list);
+    AddElement(list);
     return list;
 }
 
-TCompareNodes *TCompareNode::Nodes() const
+TCompareNodes *TCompareNode::Nodes()
 {
     if (auto *nodes = FindChild<TCompareNodes>())
         return nodes;
     auto *nodes = new TCompareNodes;
-    const_cast<TCompareNode *>(this)->AddElement(nodes);
+    AddElement(nodes);
     return nodes;
 }
 
@@ -419,14 +419,14 @@ void TCompareModel::declareProperties(PropertyTable<TCompareModel> &t)
 
 // The child of exactly that class (a stop-class tree is also a class-model
 // tree, so a search by inheritance would mix them up).
-template <typename T> T *TCompareModel::exactChild(const QString &name) const
+template <typename T> T *TCompareModel::exactChild(const QString &name)
 {
     for (TElement *e : Children())
         if (e && &e->classInfo() == &T::staticClass())
             return static_cast<T *>(e);
     auto *child = new T;
     child->SetName(name);
-    const_cast<TCompareModel *>(this)->AddElement(child);
+    AddElement(child);
     return child;
 }
 
@@ -439,7 +439,7 @@ template <typename T> void TCompareModel::replaceChild(T *value)
         AddElement(value);
 }
 
-TCompareClassModels *TCompareModel::CompareScript() const
+TCompareClassModels *TCompareModel::CompareScript()
 {
     return exactChild<TCompareClassModels>(QStringLiteral("Compare Script"));
 }
@@ -451,7 +451,7 @@ void TCompareModel::SetCompareScript(TCompareClassModels *script)
     replaceChild(script);
 }
 
-TCompareStops *TCompareModel::StopClasses() const
+TCompareStops *TCompareModel::StopClasses()
 {
     return exactChild<TCompareStops>(QStringLiteral("STOPC"));
 }
@@ -461,14 +461,14 @@ void TCompareModel::SetStopClasses(TCompareStops *stops)
     replaceChild(stops);
 }
 
-TTool *TCompareModel::ProgressTool() const
+TTool *TCompareModel::ProgressTool()
 {
     for (TElement *e : Children())
         if (auto *tool = dynamic_cast<TTool *>(e); tool && tool->GetName() == QLatin1String("Progress"))
             return tool;
     auto *tool = new TTool;
     tool->SetName(QStringLiteral("Progress"));
-    const_cast<TCompareModel *>(this)->AddElement(tool);
+    AddElement(tool);
     return tool;
 }
 

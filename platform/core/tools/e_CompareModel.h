@@ -24,8 +24,8 @@ PLUVO_ENUM(TCompareType, ctCompareNames, ctCompareNameAndClass, ctCompareAll)
 class TCompareClassModel : public TInheritanceModel {
     PLUVO_CLASS(TCompareClassModel, TInheritanceModel)
 public:
-    TStringListElement *KeyProperties() const;
-    TStringListElement *Properties() const;
+    TStringListElement *KeyProperties();
+    TStringListElement *Properties();
     void SetNextKeyProperty(const QString &name);
     void SetNextProperty(const QString &name);
 };
@@ -73,8 +73,8 @@ public:
     QString Model1Name() const;
     QString Model2Name() const;
     // "Differences": the properties found different.
-    TStringListElement *ErrProps() const;
-    TCompareNodes *Nodes() const;
+    TStringListElement *ErrProps();
+    TCompareNodes *Nodes();
     virtual TCompareNode *NewNode();
 
     TCompareModel *CompareModel = nullptr;
@@ -110,9 +110,9 @@ public:
     // Runs the comparison.
     void SetModel2(TElement *e) override;
 
-    TCompareClassModels *CompareScript() const;
+    TCompareClassModels *CompareScript();
     void SetCompareScript(TCompareClassModels *script);
-    TCompareStops *StopClasses() const;
+    TCompareStops *StopClasses();
     void SetStopClasses(TCompareStops *stops);
     TCompareType CompareType() const { return m_compareType; }
     void SetCompareType(TCompareType t) { m_compareType = t; }
@@ -125,14 +125,14 @@ public:
     QString DifferencesText() const { return m_differencesText; }
     void SetDifferencesText(const QString &v) { m_differencesText = v; }
     // The tool "Progress" that reports the comparison's progress.
-    TTool *ProgressTool() const;
+    TTool *ProgressTool();
 
     double ActualIndex = 0.0;
     int LastProgr = 0;
 
 private:
     friend class TCompareNode;
-    template <typename T> T *exactChild(const QString &name) const;
+    template <typename T> T *exactChild(const QString &name);
     template <typename T> void replaceChild(T *value);
 
     TCompareType m_compareType = ctCompareNames;

@@ -19,12 +19,12 @@ void TInheritanceModel::declareProperties(PropertyTable<TInheritanceModel> &t)
     t.writeOnly("NextItem", &Self::SetNextItem);
 }
 
-TModelItems *TInheritanceModel::GetItems() const
+TModelItems *TInheritanceModel::GetItems()
 {
     if (auto *items = FindChild<TModelItems>())
         return items;
     auto *items = new TModelItems;
-    const_cast<TInheritanceModel *>(this)->AddElement(items);
+    AddElement(items);
     return items;
 }
 
@@ -42,7 +42,8 @@ int TInheritanceModel::ItemCount() const
 
 TInheritanceModel *TInheritanceModel::GetItem(int index) const
 {
-    return dynamic_cast<TInheritanceModel *>(GetItems()->Get(index));
+    auto *items = FindChild<TModelItems>();
+    return items ? dynamic_cast<TInheritanceModel *>(items->Get(index)) : nullptr;
 }
 
 void TInheritanceModel::AddItem(TInheritanceModel *item)
@@ -69,8 +70,9 @@ bool TInheritanceModel::ItsMyClass(const ClassInfo *c) const
 
 TInheritanceModel *TInheritanceModel::GetItemForClass(const ClassInfo *c) const
 {
-    if (c != m_class && !GetNoItems()) {
-        for (TElement *e : GetItems()->Children()) {
+    auto *items = FindChild<TModelItems>();
+    if (c != m_class && items) {
+        for (TElement *e : items->Children()) {
             auto *item = dynamic_cast<TInheritanceModel *>(e);
             if (item && item->ItsMyClass(c))
                 return item->GetItemForClass(c);

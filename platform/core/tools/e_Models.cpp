@@ -46,7 +46,7 @@ void TPropertyModel::declareProperties(PropertyTable<TPropertyModel> &t)
     t.writeOnly("NewDestinationLink", &Self::SetNewDestinationLink);
 }
 
-TOwnerEntity *TPropertyModel::Links() const
+TOwnerEntity *TPropertyModel::Links()
 {
     return detail::modelChild<TOwnerEntity>(this, kLinks);
 }
@@ -145,17 +145,17 @@ void TElementModel::declareProperties(PropertyTable<TElementModel> &t)
     t.writeOnly("NewImage", &Self::SetNewImage);
 }
 
-TModelProperties *TElementModel::ModelProperties() const
+TModelProperties *TElementModel::ModelProperties()
 {
     return detail::modelChild<TModelProperties>(this, kProperties);
 }
 
-TOwnerEntity *TElementModel::ModelElements() const
+TOwnerEntity *TElementModel::ModelElements()
 {
     return detail::modelChild<TOwnerEntity>(this, kElements);
 }
 
-TStringListElement *TElementModel::Images() const
+TStringListElement *TElementModel::Images()
 {
     return detail::modelChild<TStringListElement>(this, kImages);
 }
@@ -230,7 +230,7 @@ void TToolModel::declareProperties(PropertyTable<TToolModel> &t)
     t.writeOnly("NewToolName", &Self::SetNewToolName);
 }
 
-TOwnerEntity *TToolModel::ModelTools() const
+TOwnerEntity *TToolModel::ModelTools()
 {
     return detail::modelChild<TOwnerEntity>(this, kTools);
 }

@@ -21,12 +21,12 @@ void TRegisterClassModel::declareProperties(PropertyTable<TRegisterClassModel> &
     t.readOnly("Shell", &Self::Shell);
 }
 
-TOwnerEntity *TRegisterClassModel::PropertyModels() const
+TOwnerEntity *TRegisterClassModel::PropertyModels()
 {
     return detail::modelChild<TOwnerEntity>(this, QStringLiteral("PROPERTY MODELS"));
 }
 
-TOwnerEntity *TRegisterClassModel::Shell() const
+TOwnerEntity *TRegisterClassModel::Shell()
 {
     return detail::modelChild<TOwnerEntity>(this, QStringLiteral("SHELL"));
 }
@@ -62,17 +62,17 @@ void TSystemRegister::declareProperties(PropertyTable<TSystemRegister> &t)
     t.readOnly("Cursors", &Self::Cursors);
 }
 
-TStringListElement *TSystemRegister::Images() const
+TStringListElement *TSystemRegister::Images()
 {
     return detail::modelChild<TStringListElement>(this, QStringLiteral("IMAGES"));
 }
 
-TRegisterClassModels *TSystemRegister::ClassModels() const
+TRegisterClassModels *TSystemRegister::ClassModels()
 {
     return detail::modelChild<TRegisterClassModels>(this, QStringLiteral("CLASS MODELS"));
 }
 
-TStringListElement *TSystemRegister::Cursors() const
+TStringListElement *TSystemRegister::Cursors()
 {
     return detail::modelChild<TStringListElement>(this, QStringLiteral("CURSORS"));
 }

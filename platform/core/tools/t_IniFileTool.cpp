@@ -69,18 +69,18 @@ void TIniFileTool::SetPreSetStringListElement(TStringListElement *list)
     m_preset = ElementHandles::refOf(list);
 }
 
-TStringListElement *TIniFileTool::targetList() const
+TStringListElement *TIniFileTool::targetList()
 {
     if (TStringListElement *preset = PreSetStringListElement())
         return preset;
     // A list made here belongs to the tool, so that a script reading the
     // property leaves nothing behind.
     auto *list = new TStringListElement;
-    const_cast<TIniFileTool *>(this)->AddElement(list);
+    AddElement(list);
     return list;
 }
 
-TStringListElement *TIniFileTool::IdentsElement() const
+TStringListElement *TIniFileTool::IdentsElement()
 {
     if (!fileExists())
         return nullptr;
@@ -95,7 +95,7 @@ TStringListElement *TIniFileTool::IdentsElement() const
     return list;
 }
 
-TStringListElement *TIniFileTool::ValuesElement() const
+TStringListElement *TIniFileTool::ValuesElement()
 {
     if (!fileExists())
         return nullptr;

@@ -144,7 +144,7 @@ void TWorld::SetMainTool(TTechnology *tool)
     ReplaceChild(*this, m_mainTool, tool);
 }
 
-TOwnerEntity *TWorld::SystemRegister() const
+TOwnerEntity *TWorld::SystemRegister()
 {
     if (!m_systemRegister) {
         // B's system register class when it is registered; a plain owner
@@ -157,7 +157,7 @@ TOwnerEntity *TWorld::SystemRegister() const
             reg = new TOwnerEntity;
         }
         reg->SetName(QStringLiteral("System register"));
-        const_cast<TWorld *>(this)->AddElement(reg);
+        AddElement(reg);
         m_systemRegister = reg;
     }
     return m_systemRegister;
@@ -168,9 +168,9 @@ void TWorld::SetSystemRegister(TOwnerEntity *r)
     ReplaceChild(*this, m_systemRegister, r);
 }
 
-TObjectModel *TWorld::ObjectModel() const
+TObjectModel *TWorld::ObjectModel()
 {
-    return ChildOnDemand(*const_cast<TWorld *>(this), m_objectModel, QStringLiteral("Object model"));
+    return ChildOnDemand(*this, m_objectModel, QStringLiteral("Object model"));
 }
 
 void TWorld::SetObjectModel(TObjectModel *m)
@@ -178,9 +178,9 @@ void TWorld::SetObjectModel(TObjectModel *m)
     ReplaceChild(*this, m_objectModel, m);
 }
 
-TWorkPlace *TWorld::WorkPlace() const
+TWorkPlace *TWorld::WorkPlace()
 {
-    return ChildOnDemand(*const_cast<TWorld *>(this), m_workPlace, QStringLiteral("Work place"));
+    return ChildOnDemand(*this, m_workPlace, QStringLiteral("Work place"));
 }
 
 void TWorld::SetWorkPlace(TWorkPlace *w)

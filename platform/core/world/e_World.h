@@ -50,13 +50,13 @@ public:
     TTechnology *MainToolIfAny() const { return m_mainTool; }
     // The system register: the registered class TSystemRegister, or a plain
     // owner entity while that class is not registered.
-    TOwnerEntity *SystemRegister() const;
+    TOwnerEntity *SystemRegister();
     void SetSystemRegister(TOwnerEntity *r);
     TOwnerEntity *ObjectClasses() const { return m_objectClasses; }
     void SetObjectClasses(TOwnerEntity *) {}
-    TObjectModel *ObjectModel() const;
+    TObjectModel *ObjectModel();
     void SetObjectModel(TObjectModel *m);
-    TWorkPlace *WorkPlace() const;
+    TWorkPlace *WorkPlace();
     void SetWorkPlace(TWorkPlace *w);
 
     // Called when the main tool is asked for and absent; nothing here.
@@ -95,10 +95,10 @@ private:
     void deliver(TPluvoMessage *message);
 
     TTechnology *m_mainTool = nullptr;
-    mutable TOwnerEntity *m_systemRegister = nullptr;
+    TOwnerEntity *m_systemRegister = nullptr;
     TOwnerEntity *m_objectClasses = nullptr;
-    mutable TObjectModel *m_objectModel = nullptr;
-    mutable TWorkPlace *m_workPlace = nullptr;
+    TObjectModel *m_objectModel = nullptr;
+    TWorkPlace *m_workPlace = nullptr;
     MessageQueue m_queue;
 
     QString m_helpFile;
