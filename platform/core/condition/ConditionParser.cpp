@@ -165,7 +165,9 @@ private:
     OperatorPtr operand(const QString &t);
     OperatorPtr number(const QString &t, qsizetype p, bool negate) const;
     OperatorPtr word(const QString &t, qsizetype p);
-    OperatorPtr withOperand(TOperator *node, OperatorPtr op) const;
+    // The node takes the operand. Both come owned, so that neither leaks when
+    // building the other raises.
+    OperatorPtr withOperand(OperatorPtr node, OperatorPtr op) const;
 
     TEntity *m_vars;
     TEntity *m_localVars;
@@ -388,11 +390,10 @@ OperatorPtr constantNode(const CondValue &v)
     return node;
 }
 
-OperatorPtr Compiler::withOperand(TOperator *node, OperatorPtr op) const
+OperatorPtr Compiler::withOperand(OperatorPtr node, OperatorPtr op) const
 {
-    OperatorPtr owner(node);
-    owner->SetFirstOperator(op.release());
-    return owner;
+    node->SetFirstOperator(op.release());
+    return node;
 }
 
 OperatorPtr Compiler::expression(const QString &text)
@@ -468,7 +469,7 @@ OperatorPtr Compiler::operand(const QString &t)
         OperatorPtr rest = shifted(int(p) + 1, [&] { return expression(t.mid(p + 1)); });
         if (c == QLatin1Char('+'))
             return rest;
-        return withOperand(new TUnMinusOperator, std::move(rest));
+        return withOperand(std::make_unique<TUnMinusOperator>(), std::move(rest));
     }
 
     if (isDigit(c))
@@ -504,7 +505,8 @@ OperatorPtr Compiler::word(const QString &t, qsizetype p)
             throw SyntaxExcept(kSyntaxError, int(end + 1 + quote) + 2);
         if (!onlyBlanksFrom(t, close + 1))
             throw SyntaxExcept(kSyntaxError, int(close) + 2);
-        return withOperand(newOperatorNode(code), constantNode(CondValue::ofString(name.trimmed())));
+        return withOperand(OperatorPtr(newOperatorNode(code)),
+                           constantNode(CondValue::ofString(name.trimmed())));
     }
 
     // A function or conversion word needs its bracket. Only ODD may stand
@@ -530,11 +532,12 @@ OperatorPtr Compiler::word(const QString &t, qsizetype p)
             shifted(int(open) + 1, [&] { return expression(t.mid(open + 1, close - open - 1)); });
         if (!onlyBlanksFrom(t, close + 1))
             throw SyntaxExcept(kSyntaxError, int(close) + 2);
-        return withOperand(newOperatorNode(code), std::move(inner));
+        return withOperand(OperatorPtr(newOperatorNode(code)), std::move(inner));
     }
 
     if (code == kNot)
-        return withOperand(new TNotOperator, shifted(int(end), [&] { return expression(t.mid(end)); }));
+        return withOperand(std::make_unique<TNotOperator>(),
+                           shifted(int(end), [&] { return expression(t.mid(end)); }));
 
     if (!onlyBlanksFrom(t, end))
         throw SyntaxExcept(kSyntaxError, int(end) + 1);
