@@ -173,6 +173,7 @@ void TPluvoLoader::Prepare()
     m_instance = new TPluvoInstance;
     m_pending.clear();
     m_lastElementIndex = -1;
+    m_topRecords.clear();
     m_actualElement = nullptr;
     m_actualRecord = -1;
     m_placedWithoutOwners.clear();
@@ -197,18 +198,20 @@ void TPluvoLoader::DoIt()
         LoadClasses();
         LoadAll();
         resolvePending();
+        // The root is the last record of the top-level list, or the one before
+        // the end sentinel. Records nested in a reference are read inside
+        // their referrer's record, after it began, and are never the root.
         TElement *output = nullptr;
-        const int n = m_container->GetCount();
-        if (n > 0) {
-            TElement *last = m_container->Get(n - 1);
+        if (!m_topRecords.empty()) {
+            TElement *last = m_container->Get(m_topRecords.back());
             if (dynamic_cast<TYouShallNotPass *>(last)) {
-                m_container->RemoveElementIndex(n - 1);
+                m_container->RemoveElementIndex(m_topRecords.back());
                 delete last;
-                output = n > 1 ? m_container->Get(n - 2) : nullptr;
-            } else {
-                output = last;
+                m_topRecords.pop_back();
             }
+            output = m_topRecords.empty() ? nullptr : m_container->Get(m_topRecords.back());
         }
+        m_topRecords.clear();
         SetOutput(output);
         Finish();
     } catch (...) {
@@ -217,6 +220,7 @@ void TPluvoLoader::DoIt()
         delete m_container;
         m_container = nullptr;
         m_pending.clear();
+        m_topRecords.clear();
         m_placedWithoutOwners.clear();
         m_actualElement = nullptr;
         if (m_instance)
@@ -508,6 +512,8 @@ void TStreamLoader::LoadAll()
             LoadClass();
         } else {
             NewElement(n);
+            if (m_nesting == 0)
+                m_topRecords.push_back(m_container->GetCount() - 1);
             const qint32 index = m_reader->ReadInteger();
             if (index != m_container->GetCount() - 1)
                 damaged("Chybné pořadové číslo elementu");

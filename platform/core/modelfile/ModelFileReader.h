@@ -136,6 +136,9 @@ protected:
     int m_actualRecord = -1; // the actual element's position in the container
     int m_actualPropertyIndex = 0;
     int m_lastElementIndex = -1;
+    // Container positions of the records of the top-level list; records
+    // nested in a reference are not among them.
+    std::vector<int> m_topRecords;
     // Children placed so far that keep no owners list.
     QSet<const TElement *> m_placedWithoutOwners;
     std::vector<PendingReference> m_pending;

@@ -199,6 +199,34 @@ TEST_F(ModelFileReaderTest, RichTreeRoundTripsPropertyByProperty)
     delete again2;
 }
 
+TEST_F(ModelFileReaderTest, RootThatRefersOutsideItsTreeStaysTheRoot)
+{
+    // The referenced element is written nested inside the root's record, so
+    // it is read after the root has begun; the root is still the last record
+    // of the top-level list and so the Output, with or without the sentinel.
+    TTestElement outside;
+    outside.SetName(QStringLiteral("outside"));
+    TTestElement root;
+    root.SetName(QStringLiteral("root"));
+    root.SetLink(&outside);
+    SaveModelFile(&root, path("ref.zuk"));
+    TSave saver(path("ref_ng.zuk"));
+    saver.SetInput(&root);
+    saver.SetNoGandalf(true);
+    saver.DoIt();
+
+    for (const char *name : {"ref.zuk", "ref_ng.zuk"}) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<TElement> loaded(load(path(name)));
+        auto *out = dynamic_cast<TTestElement *>(loaded.get());
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(out->GetName(), QStringLiteral("root"));
+        ASSERT_NE(out->Link(), nullptr);
+        EXPECT_EQ(out->Link()->GetName(), QStringLiteral("outside"));
+        delete out->Link();
+    }
+}
+
 TEST_F(ModelFileReaderTest, NoGandalfFileAndContainerEntity)
 {
     // Owner elements: the container entity becomes a second owner.
