@@ -328,32 +328,24 @@ template <typename V> const EnumInfo *enumInfoFor()
 template <typename G> struct GetterTraits;
 template <typename B, typename R> struct GetterTraits<R (B::*)() const> {
     using Value = Plain<R>;
-    template <typename C> static R call(R (B::*get)() const, const TElement *e)
-    {
-        return (static_cast<const C *>(e)->*get)();
-    }
-};
-template <typename B, typename R> struct GetterTraits<R (B::*)() const noexcept> {
-    using Value = Plain<R>;
-    template <typename C> static R call(R (B::*get)() const noexcept, const TElement *e)
-    {
-        return (static_cast<const C *>(e)->*get)();
-    }
+    static constexpr bool isConst = true;
 };
 template <typename B, typename R> struct GetterTraits<R (B::*)()> {
     using Value = Plain<R>;
-    template <typename C> static R call(R (B::*get)(), const TElement *e)
-    {
-        return (const_cast<C *>(static_cast<const C *>(e))->*get)();
-    }
+    static constexpr bool isConst = false;
 };
-template <typename B, typename R> struct GetterTraits<R (B::*)() noexcept> {
-    using Value = Plain<R>;
-    template <typename C> static R call(R (B::*get)() noexcept, const TElement *e)
-    {
-        return (const_cast<C *>(static_cast<const C *>(e))->*get)();
-    }
-};
+template <typename B, typename R> struct GetterTraits<R (B::*)() const noexcept>
+    : GetterTraits<R (B::*)() const> {};
+template <typename B, typename R> struct GetterTraits<R (B::*)() noexcept> : GetterTraits<R (B::*)()> {};
+
+template <typename C, typename Getter> decltype(auto) callGetter(Getter get, const TElement *e)
+{
+    const C *self = static_cast<const C *>(e);
+    if constexpr (GetterTraits<Getter>::isConst)
+        return (self->*get)();
+    else
+        return (const_cast<C *>(self)->*get)();
+}
 
 // Setters take the value by value or by reference; what they answer, if
 // anything, is ignored.
@@ -361,9 +353,8 @@ template <typename S> struct SetterTraits;
 template <typename B, typename R, typename A> struct SetterTraits<R (B::*)(A)> {
     using Value = Plain<A>;
 };
-template <typename B, typename R, typename A> struct SetterTraits<R (B::*)(A) noexcept> {
-    using Value = Plain<A>;
-};
+template <typename B, typename R, typename A> struct SetterTraits<R (B::*)(A) noexcept>
+    : SetterTraits<R (B::*)(A)> {};
 
 } // namespace detail
 
@@ -473,10 +464,8 @@ public:
 private:
     template <typename Getter> static auto getterOf(Getter get)
     {
-        using Traits = detail::GetterTraits<Getter>;
-        return [get](const TElement *e) {
-            return detail::toValue<typename Traits::Value>(Traits::template call<C>(get, e));
-        };
+        using V = typename detail::GetterTraits<Getter>::Value;
+        return [get](const TElement *e) { return detail::toValue<V>(detail::callGetter<C>(get, e)); };
     }
 
     template <typename Setter> static auto setterOf(Setter set)
