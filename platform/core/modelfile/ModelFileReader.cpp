@@ -608,8 +608,9 @@ TPluvoLoader::Value TStreamLoader::readValue(const FileProp &fp)
     }
 }
 
-TElement *TStreamLoader::readReference(const FileProp &fp)
+TElement *TStreamLoader::readReference(const FileProp &fp, bool &deferred)
 {
+    deferred = false;
     const qint32 r = m_reader->ReadInteger();
     const int count = m_container->GetCount();
     if (r == -1)
@@ -641,6 +642,7 @@ TElement *TStreamLoader::readReference(const FileProp &fp)
         // A record still to come (an element of the tree that the saver
         // reached after the reference): set once everything is read.
         m_pending.push_back({m_actualElement, &fp, actualFileClass().entry->GetName(), r});
+        deferred = true;
         return nullptr;
     }
     protocol(QStringLiteral("Loader Error: ") + actualFileClass().entry->GetName() +
@@ -659,11 +661,13 @@ void TStreamLoader::LoadProperties()
         const FileProp &fp = fc.props[size_t(q)];
         m_actualPropertyIndex = q;
         if (fp.fileKind == tkClass) {
-            const size_t pendingBefore = m_pending.size();
+            // Only this reference's own deferral counts: the records nested
+            // in it may defer references of their own.
+            bool deferred = false;
             Value v;
             v.kind = tkClass;
-            v.v.object = readReference(fp);
-            if (m_pending.size() == pendingBefore)
+            v.v.object = readReference(fp, deferred);
+            if (!deferred)
                 SetProperty(fp, v);
         } else {
             const Value v = readValue(fp);

@@ -227,6 +227,34 @@ TEST_F(ModelFileReaderTest, RootThatRefersOutsideItsTreeStaysTheRoot)
     }
 }
 
+TEST_F(ModelFileReaderTest, ElementWrittenNestedKeepsItsReferenceToALaterRecord)
+{
+    // `shared` refers to `a`, which is outside the tree and so written nested
+    // inside shared's record; `a` refers to `b`, whose record comes later.
+    TOwnerEntity root;
+    auto *other = new TOwnerEntity;
+    auto *shared = new TTestElement;
+    auto *b = new TTestChild;
+    other->AddElement(shared);
+    root.AddElement(other);
+    root.AddElement(b);
+    TTestElement a;
+    a.SetName(QStringLiteral("a"));
+    shared->SetLink(&a);
+    a.SetLink(b);
+    SaveModelFile(&root, path("later.zuk"));
+
+    std::unique_ptr<TElement> loaded(load(path("later.zuk")));
+    ASSERT_NE(loaded, nullptr);
+    auto *root2 = static_cast<TEntity *>(loaded.get());
+    auto *shared2 = static_cast<TTestElement *>(static_cast<TEntity *>(root2->Get(0))->Get(0));
+    auto *a2 = dynamic_cast<TTestElement *>(shared2->Link());
+    ASSERT_NE(a2, nullptr);
+    EXPECT_EQ(a2->GetName(), QStringLiteral("a"));
+    EXPECT_EQ(a2->Link(), root2->Get(1));
+    delete a2;
+}
+
 TEST_F(ModelFileReaderTest, NoGandalfFileAndContainerEntity)
 {
     // Owner elements: the container entity becomes a second owner.
