@@ -1,6 +1,6 @@
 #pragma once
 
-// Shared pieces of the object model's fuzz targets. Each reader has an entry
+// What the object model's fuzz targets share. Each reader has an entry
 // function taking one input; a libFuzzer executable calls it (FuzzMain.cpp,
 // built with clang and -DVOREM_FUZZ=ON), and the folder's tests replay its
 // seed files and fixed mutations of them through it in every build, so the
