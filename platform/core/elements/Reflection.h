@@ -22,6 +22,7 @@
 //         t.add("State", &Self::State, &Self::SetState);  // TStandState: its names come along
 //         t.add("Code", &Self::Code, &Self::SetCode).enumeration<TStandState>(); // an int as an enumeration
 //         t.add("Wide", &Self::Wide, &Self::SetWide).kind(tkWString);
+//         t.field("Height", &Self::m_height).afterWrite(&Self::Touched); // runs after each write by name
 //     }
 //
 // The type kind follows the C++ type (int: tkInteger, QString: tkUString,
@@ -394,6 +395,23 @@ public:
             return *this;
         p.storedMode = StoredMode::ByFunction;
         p.storedFn = [fn](const TElement *e) { return (static_cast<const C *>(e)->*fn)(); };
+        return *this;
+    }
+
+    // An action of the element's own, run after each write of the property
+    // through the table (scripts, model files, grids: every write by name),
+    // once the setter has returned. Writes through the C++ setter do not
+    // run it.
+    template <typename B> PropertyDecl &afterWrite(void (B::*fn)())
+    {
+        static_assert(std::is_base_of_v<B, C>, "the action must belong to the class");
+        PropInfo &p = prop();
+        if (!p.hasSetter())
+            return *this;
+        p.setter = [inner = std::move(p.setter), fn](TElement *e, const PropValue &v) {
+            inner(e, v);
+            (static_cast<C *>(e)->*fn)();
+        };
         return *this;
     }
 

@@ -38,8 +38,12 @@ public:
         return m_trees;
     }
 
+    void Touched() { ++m_touched; }
+
     QString m_note;
     QStringList m_added;
+    int m_height = 0;
+    int m_touched = 0;
 
 private:
     TSampleState m_state = ssPlanned;
@@ -62,6 +66,8 @@ void TDeclaredSample::declareProperties(PropertyTable<TDeclaredSample> &t)
     t.readOnly("Area", &Self::Area).stored(true);
     t.writeOnly("NextTree", &Self::AddTree).stored(true);
     t.readOnly("Trees", &Self::Trees);
+    t.field("Height", &Self::m_height).afterWrite(&Self::Touched);
+    t.readOnly("Measured", &Self::Area).afterWrite(&Self::Touched);
 }
 
 namespace {
@@ -133,7 +139,7 @@ TEST(PropertyDeclarations, NamedOptionsGiveKindAndStoredFlag)
     const ClassInfo &c = TDeclaredSample::staticClass();
     const int own = c.propertyCount() - int(c.ownProperties.size());
     EXPECT_EQ(c.propertyIndex(u"State"), own);
-    EXPECT_EQ(c.propertyIndex(u"Trees"), c.propertyCount() - 1);
+    EXPECT_EQ(c.propertyIndex(u"Measured"), c.propertyCount() - 1);
 
     TDeclaredSample e;
     EXPECT_FALSE(prop("Label").storedFor(&e));
@@ -154,6 +160,26 @@ TEST(PropertyDeclarations, GetterThatCreatesOnDemandIsReadThroughTheTable)
     EXPECT_EQ(e.GetCount(), 1);
     EXPECT_EQ(first, again);
     EXPECT_EQ(ElementHandles::elementOf(first.toInt()), e.Trees());
+}
+
+TEST(PropertyDeclarations, ActionAfterWriteRunsOnEveryWriteByNameOnly)
+{
+    TDeclaredSample e;
+    ASSERT_TRUE(SetPropertyTextByName(&e, "Height", "25"));
+    EXPECT_EQ(e.m_height, 25);
+    EXPECT_EQ(e.m_touched, 1);
+    // Each write runs it, the same value again too.
+    ASSERT_TRUE(SetPropertyTextByName(&e, "Height", "25"));
+    EXPECT_EQ(e.m_touched, 2);
+    // Reads, other properties and the member itself leave it alone; a
+    // read-only property has no write to follow.
+    EXPECT_EQ(GetPropertyTextByName(&e, "Height"), "25");
+    ASSERT_TRUE(SetPropertyTextByName(&e, "Cache", "3"));
+    e.m_height = 7;
+    EXPECT_FALSE(prop("Measured").hasSetter());
+    EXPECT_EQ(GetPropertyTextByName(&e, "Measured"), "12");
+    EXPECT_EQ(e.m_touched, 2);
+    EXPECT_EQ(prop("Height").storedMode, StoredMode::Always);
 }
 
 } // namespace pluvo::test

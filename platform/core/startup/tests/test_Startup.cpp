@@ -2,6 +2,7 @@
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/startup/CoreRegistration.h"
 #include "platform/core/startup/Startup.h"
+#include "platform/core/testing/RegistrationCheck.h"
 #include "platform/core/world/e_World.h"
 #include "platform/core/world/t_OldMainTool.h"
 #include "platform/port/ui/ScriptedHost.h"
@@ -131,13 +132,7 @@ TEST(Startup, EveryDefinedClassIsRegisteredOrListedAsLeftOut)
     const std::vector<const ClassInfo *> classes = DefinedClasses();
     // The whole object model is here, including classes nothing uses yet.
     ASSERT_GT(classes.size(), size_t(PluvoClasses()->GetCount()));
-    for (const ClassInfo *c : classes) {
-        const bool registered = IsRegisteredClass(*c);
-        const bool leftOut = IsLeftUnregistered(*c);
-        EXPECT_TRUE(registered || leftOut) << c->name.toStdString() << " is neither registered nor listed";
-        EXPECT_FALSE(registered && leftOut)
-            << c->name.toStdString() << " is registered and listed as left out";
-    }
+    EXPECT_EQ(test::UnaccountedClasses().join('\n').toStdString(), "");
 }
 
 TEST(Startup, RunningTheRegistrationAgainNumbersNothingTwice)
