@@ -9,45 +9,24 @@ namespace pluvo {
 
 void RegisterCoordinateClasses()
 {
-    RegisterElementClass<TCoordinate>();
-    RegisterElementClass<T2DCoordinate>();
-    RegisterElementClass<T3DCoordinate>();
-    RegisterElementClass<TRectangle>();
-    RegisterElementClass<TRectEntity>();
-    RegisterElementClass<TText>();
-    RegisterElementClass<TDrawRectangle>();
-    RegisterElementClass<TSelectedElement>();
-    RegisterElementClass<TPathRectInfoElement>();
+    RegisterElementClasses<TCoordinate, T2DCoordinate, T3DCoordinate, TRectangle, TRectEntity, TText,
+                           TDrawRectangle, TSelectedElement, TPathRectInfoElement>();
 }
 
 void RegisterGeometryClasses()
 {
-    RegisterElementClass<TGeometry>();
-    RegisterElementClass<TPointElement>();
-    RegisterElementClass<TTextElement>();
-    RegisterElementClass<TPolyElement>();
-    RegisterElementClass<TPolyLineElement>();
-    RegisterElementClass<TMultiPolyLineElement>();
-    RegisterElementClass<TGeometryString>();
-    RegisterElementClass<TPolyLineString>();
-    RegisterElementClass<TPointString>();
-    RegisterElementClass<TTextString>();
-    RegisterElementClass<TAreaString>();
+    RegisterElementClasses<TGeometry, TPointElement, TTextElement, TPolyElement, TPolyLineElement,
+                           TMultiPolyLineElement, TGeometryString, TPolyLineString, TPointString, TTextString,
+                           TAreaString>();
 }
 
 void RegisterBGITextClasses()
 {
-    RegisterElementClass<TBGIBaseElement>();
-    RegisterElementClass<TRectBGIElement>();
-    RegisterElementClass<TBGIText>();
+    RegisterElementClasses<TBGIBaseElement, TRectBGIElement, TBGIText>();
 }
 
 void InitGeometryModule()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
     // Module order: the areas, map objects and layers, quadtree and
     // coordinate systems come between the lines and the stroke-font text.
     RegisterCoordinateClasses();

@@ -2,7 +2,7 @@
 
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/e_PluvoMessage.h"
-#include "platform/geometry/GeometryKinds.h"
+#include "platform/geometry/DateTimeText.h"
 #include "platform/geometry/PlaneGeometry.h"
 
 #include <QUuid>
@@ -15,14 +15,14 @@ PLUVO_DEFINE_CLASS(TGeometry, TRectEntity, "e_Geometry")
 
 void TGeometry::declareProperties(PropertyTable<TGeometry> &t)
 {
-    t.add("UUID", &TGeometry::UUID, &TGeometry::SetUUID);
-    t.add("TimeStamp", &TGeometry::TimeStamp, &TGeometry::SetTimeStamp);
-    t.addReadOnly("TimeStampString", &TGeometry::TimeStampString);
-    t.add("UID", &TGeometry::UID, &TGeometry::SetUID);
-    t.addWriteOnly("NewUUID", &TGeometry::SetNewUUID);
-    t.add("IsDone", &TGeometry::IsDone, &TGeometry::SetIsDone, {tkUnknown, StoredMode::Never});
-    t.add("Angle", &TGeometry::Angle, &TGeometry::SetAngle);
-    t.add("GIndex", &TGeometry::GIndex, &TGeometry::SetGIndex);
+    t.add("UUID", &Self::UUID, &Self::SetUUID);
+    t.add("TimeStamp", &Self::TimeStamp, &Self::SetTimeStamp);
+    t.readOnly("TimeStampString", &Self::TimeStampString);
+    t.add("UID", &Self::UID, &Self::SetUID);
+    t.writeOnly("NewUUID", &Self::SetNewUUID);
+    t.add("IsDone", &Self::IsDone, &Self::SetIsDone).stored(false);
+    t.add("Angle", &Self::Angle, &Self::SetAngle);
+    t.add("GIndex", &Self::GIndex, &Self::SetGIndex);
 }
 
 void TGeometry::on_tm_DivideGeometry(TPluvoMessage *&, bool &) {}
@@ -90,7 +90,7 @@ PLUVO_DEFINE_CLASS(TTextElement, TGeometry, "e_Geometry")
 
 void TTextElement::declareProperties(PropertyTable<TTextElement> &t)
 {
-    t.add("Text", &TTextElement::Text, &TTextElement::SetText);
+    t.add("Text", &Self::Text, &Self::SetText);
 }
 
 bool TTextElement::IsHitByXY(double x, double y, double) const
