@@ -37,8 +37,8 @@ PLUVO_DEFINE_CLASS(TBenchStand, TOwnerElement, "bench")
 
 void TBenchStand::declareProperties(PropertyTable<TBenchStand> &t)
 {
-    t.add("DR_ZKR", &TBenchStand::DR_ZKR, &TBenchStand::SetDR_ZKR);
-    t.add("VEK", &TBenchStand::VEK, &TBenchStand::SetVEK);
+    t.add("DR_ZKR", &Self::DR_ZKR, &Self::SetDR_ZKR);
+    t.add("VEK", &Self::VEK, &Self::SetVEK);
 }
 
 namespace {

@@ -43,8 +43,8 @@ PLUVO_DEFINE_CLASS(TBenchVertex, TOwnerElement, "bench")
 
 void TBenchVertex::declareProperties(PropertyTable<TBenchVertex> &t)
 {
-    t.add("X", &TBenchVertex::X, &TBenchVertex::SetX);
-    t.add("Y", &TBenchVertex::Y, &TBenchVertex::SetY);
+    t.add("X", &Self::X, &Self::SetX);
+    t.add("Y", &Self::Y, &Self::SetY);
 }
 
 class TBenchPolyline : public TOwnerEntity {
@@ -67,26 +67,18 @@ PLUVO_DEFINE_CLASS(TBenchPolyline, TOwnerEntity, "bench")
 
 void TBenchPolyline::declareProperties(PropertyTable<TBenchPolyline> &t)
 {
-    t.add("Colour", &TBenchPolyline::Colour, &TBenchPolyline::SetColour);
-    t.add("Length", &TBenchPolyline::Length, &TBenchPolyline::SetLength);
-    t.add("UUID", &TBenchPolyline::Uuid, &TBenchPolyline::SetUuid);
+    t.add("Colour", &Self::Colour, &Self::SetColour);
+    t.add("Length", &Self::Length, &Self::SetLength);
+    t.add("UUID", &Self::Uuid, &Self::SetUuid);
 }
 
 constexpr int kLines = 20000;
 constexpr int kVertices = 50;
 
-void registerOnce()
+void registerBenchClasses()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
     RegisterCoreClasses();
-    RegisterToolClasses();
-    RegisterRecursorClasses();
-    RegisterModelFileClasses();
-    RegisterElementClass<TBenchVertex>();
-    RegisterElementClass<TBenchPolyline>();
+    RegisterElementClasses<TBenchVertex, TBenchPolyline>();
 }
 
 TOwnerEntity *buildLayer()
@@ -127,7 +119,7 @@ double peakMemoryMb()
 
 void BM_SaveLayer(benchmark::State &state)
 {
-    registerOnce();
+    registerBenchClasses();
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("layer.zuk"));
     TOwnerEntity *layer = buildLayer();
@@ -142,7 +134,7 @@ void BM_SaveLayer(benchmark::State &state)
 
 void BM_LoadLayer(benchmark::State &state)
 {
-    registerOnce();
+    registerBenchClasses();
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("layer.zuk"));
     {

@@ -1,7 +1,6 @@
 #include "forest/codelists/Ciselnik.h"
 
 #include "forest/codelists/CodeListRegistration.h"
-#include "forest/codelists/ElementProperty.h"
 #include "forest/codelists/TypDatLHP.h"
 
 namespace pluvo {
@@ -30,12 +29,11 @@ PLUVO_DEFINE_CLASS(tciselnik, TOwnerEntity, "ciselnik")
 
 void tciselnik::declareProperties(PropertyTable<tciselnik> &t)
 {
-    for (int i = 0; i < kCodeListCount; ++i) {
-        const CodeList list = CodeList(i);
-        t.raw(ElementProperty<tciselnik, TMujTFDQueryTTable>(
-            QString::fromLatin1(kLists[i].name), [list](const tciselnik &c) { return c.Table(list); },
-            [list](tciselnik &c, TMujTFDQueryTTable *table) { c.SetTable(list, table); }));
-    }
+    // Set at run time, never stored.
+#define PLUVO_FACADE_PROPERTY(name, slot, query)                                                             \
+    t.add(#name, &Self::listProperty<CodeList::name>, &Self::setListProperty<CodeList::name>).stored(false);
+    PLUVO_CISELNIK_FACADE(PLUVO_FACADE_PROPERTY)
+#undef PLUVO_FACADE_PROPERTY
 }
 
 QString tciselnik::ListName(CodeList list)

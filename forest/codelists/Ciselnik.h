@@ -43,6 +43,11 @@ public:
 
     // The ORP code of a cadastral area, from the store in force.
     int VypORP(int kuKod) const;
+
+private:
+    // The published property of each list.
+    template <CodeList L> TMujTFDQueryTTable *listProperty() const { return Table(L); }
+    template <CodeList L> void setListProperty(TMujTFDQueryTTable *table) { SetTable(L, table); }
 };
 
 // The module initialisation of the code lists: enters the classes into the

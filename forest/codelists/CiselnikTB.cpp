@@ -1,7 +1,6 @@
 #include "forest/codelists/CiselnikTB.h"
 
 #include "forest/codelists/CodeListLookup.h"
-#include "forest/codelists/ElementProperty.h"
 #include "forest/codelists/TypDatLHP.h"
 #include "forest/codelists/e_DatabaseClass.h"
 #include "platform/core/text/ProgramPaths.h"
@@ -50,18 +49,15 @@ PLUVO_DEFINE_CLASS(tciselnik_TB, TOwnerEntity, "ciselnik_TB")
 
 void tciselnik_TB::declareProperties(PropertyTable<tciselnik_TB> &t)
 {
-    for (int i = 0; i < kTbSlotCount; ++i) {
-        const TbSlot slot = TbSlot(i);
-        t.raw(ElementProperty<tciselnik_TB, TMujTFDQueryTTable>(
-            QString::fromLatin1(kSlots[i].name), [slot](tciselnik_TB &s) { return s.Table(slot); },
-            [slot](tciselnik_TB &s, TMujTFDQueryTTable *table) { s.SetTable(slot, table); }));
-    }
-    for (int i = 0; i < kTbWrapperCount; ++i) {
-        const TbWrapper wrapper = TbWrapper(i);
-        t.raw(ElementProperty<tciselnik_TB, TDatabaseClass>(
-            QString::fromLatin1(kWrappers[i].property),
-            [wrapper](tciselnik_TB &s) { return s.Wrapper(wrapper); }));
-    }
+    // Filled at run time, never stored.
+#define PLUVO_SLOT_PROPERTY(name, file)                                                                      \
+    t.add(#name, &Self::slotProperty<TbSlot::name>, &Self::setSlotProperty<TbSlot::name>).stored(false);
+    PLUVO_CISELNIK_TB_SLOTS(PLUVO_SLOT_PROPERTY)
+#undef PLUVO_SLOT_PROPERTY
+#define PLUVO_WRAPPER_PROPERTY(name, slot, address, nameField, elementName)                                  \
+    t.readOnly(#name, &Self::wrapperProperty<TbWrapper::name>);
+    PLUVO_CISELNIK_TB_WRAPPERS(PLUVO_WRAPPER_PROPERTY)
+#undef PLUVO_WRAPPER_PROPERTY
 }
 
 tciselnik_TB::tciselnik_TB() = default;

@@ -122,6 +122,11 @@ public:
     int VypORP(int kuKod);
 
 private:
+    // The published properties: one per slot, one per wrapper.
+    template <TbSlot S> TMujTFDQueryTTable *slotProperty() { return Table(S); }
+    template <TbSlot S> void setSlotProperty(TMujTFDQueryTTable *table) { SetTable(S, table); }
+    template <TbWrapper W> TDatabaseClass *wrapperProperty() { return Wrapper(W); }
+
     TMujTFDQueryTTable *openOwnTable(TbSlot slot);
 
     std::array<ElementRef<TMujTFDQueryTTable>, kTbSlotCount> m_slots;

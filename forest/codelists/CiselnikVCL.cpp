@@ -1,7 +1,6 @@
 #include "forest/codelists/CiselnikVCL.h"
 
 #include "forest/codelists/CodeListLookup.h"
-#include "forest/codelists/ElementProperty.h"
 
 namespace pluvo {
 
@@ -27,12 +26,11 @@ PLUVO_DEFINE_CLASS(tciselnikVCL, TOwnerEntity, "ciselnikVCL")
 
 void tciselnikVCL::declareProperties(PropertyTable<tciselnikVCL> &t)
 {
-    for (int i = 0; i < kVclQueryCount; ++i) {
-        const VclQuery q = VclQuery(i);
-        t.raw(ElementProperty<tciselnikVCL, TMujTFDQueryTTable>(
-            QString::fromLatin1(kQueries[i].name), [q](const tciselnikVCL &c) { return c.Query(q); },
-            [q](tciselnikVCL &c, TMujTFDQueryTTable *query) { c.SetQuery(q, query); }));
-    }
+    // Filled at run time, never stored.
+#define PLUVO_VCL_PROPERTY(name, table)                                                                      \
+    t.add(#name, &Self::queryProperty<VclQuery::name>, &Self::setQueryProperty<VclQuery::name>).stored(false);
+    PLUVO_CISELNIK_VCL_QUERIES(PLUVO_VCL_PROPERTY)
+#undef PLUVO_VCL_PROPERTY
 }
 
 QString tciselnikVCL::QueryName(VclQuery q)

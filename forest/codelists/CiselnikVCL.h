@@ -37,6 +37,10 @@ public:
     int VypORP(int kuKod) const;
 
 private:
+    // The published property of each query.
+    template <VclQuery Q> TMujTFDQueryTTable *queryProperty() const { return Query(Q); }
+    template <VclQuery Q> void setQueryProperty(TMujTFDQueryTTable *query) { SetQuery(Q, query); }
+
     std::array<ElementRef<TMujTFDQueryTTable>, kVclQueryCount> m_queries;
 };
 

@@ -10,33 +10,19 @@ namespace pluvo {
 
 void RegisterCodeListClasses()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
     // The code-list store and its tables.
-    RegisterElementClass<TMujTFDQueryTTable>();
-    RegisterElementClass<tciselnik_TB>();
+    RegisterElementClasses<TMujTFDQueryTTable, tciselnik_TB>();
     // The facade and the SQLite store.
-    RegisterElementClass<tciselnik>();
-    RegisterElementClass<tciselnikVCL>();
+    RegisterElementClasses<tciselnik, tciselnikVCL>();
     // The element wrappers' table class of soil-improving species.
     RegisterElementClass<TDatabaseMel_DrevClass>();
     // Tree walkers and INI lists.
-    RegisterElementClass<TPocetPrvku>();
-    RegisterElementClass<TPocetHolin>();
-    RegisterElementClass<TPocetPrvkuVEntite>();
-    RegisterElementClass<TSumaPodleProperty>();
-    RegisterElementClass<TSumVychovaDo40LET>();
-    RegisterElementClass<TSumRetezecPodleProperty>();
-    RegisterElementClass<TVytvorSeznamPodleProperty>();
-    RegisterElementClass<TNastavHodnotuProperty>();
-    RegisterElementClass<TMazacTridy>();
-    RegisterElementClass<TRecurursivniGroupper>();
-    RegisterElementClass<TLesniStringListElement>();
+    RegisterElementClasses<TPocetPrvku, TPocetHolin, TPocetPrvkuVEntite, TSumaPodleProperty,
+                           TSumVychovaDo40LET, TSumRetezecPodleProperty, TVytvorSeznamPodleProperty,
+                           TNastavHodnotuProperty, TMazacTridy, TRecurursivniGroupper,
+                           TLesniStringListElement>();
     // Database-backed element classes.
-    RegisterElementClass<TDatabaseClass>();
-    RegisterElementClass<TVirtualElement>();
+    RegisterElementClasses<TDatabaseClass, TVirtualElement>();
 }
 
 } // namespace pluvo

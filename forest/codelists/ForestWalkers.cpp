@@ -38,8 +38,8 @@ PLUVO_DEFINE_CLASS(TPocetPrvku, TRecursor, "ForestWalkers")
 
 void TPocetPrvku::declareProperties(PropertyTable<TPocetPrvku> &t)
 {
-    t.add("AClass", &TPocetPrvku::AClassName, &TPocetPrvku::SetAClassName);
-    t.add("pocetElement", &TPocetPrvku::pocetElement, &TPocetPrvku::SetpocetElement);
+    t.add("AClass", &Self::AClassName, &Self::SetAClassName);
+    t.add("pocetElement", &Self::pocetElement, &Self::SetpocetElement);
 }
 
 void TPocetPrvku::Process(TElement *element)
@@ -60,9 +60,9 @@ PLUVO_DEFINE_CLASS(TPocetPrvkuVEntite, TRecursor, "ForestWalkers")
 
 void TPocetPrvkuVEntite::declareProperties(PropertyTable<TPocetPrvkuVEntite> &t)
 {
-    t.add("AClass", &TPocetPrvkuVEntite::AClassName, &TPocetPrvkuVEntite::SetAClassName);
-    t.add("AEntiClass", &TPocetPrvkuVEntite::AEntiClassName, &TPocetPrvkuVEntite::SetAEntiClassName);
-    t.add("pocetElement", &TPocetPrvkuVEntite::pocetElement, &TPocetPrvkuVEntite::SetpocetElement);
+    t.add("AClass", &Self::AClassName, &Self::SetAClassName);
+    t.add("AEntiClass", &Self::AEntiClassName, &Self::SetAEntiClassName);
+    t.add("pocetElement", &Self::pocetElement, &Self::SetpocetElement);
 }
 
 void TPocetPrvkuVEntite::Process(TElement *element)
@@ -89,8 +89,8 @@ PLUVO_DEFINE_CLASS(TSumaPodleProperty, TRecursor, "ForestWalkers")
 
 void TSumaPodleProperty::declareProperties(PropertyTable<TSumaPodleProperty> &t)
 {
-    t.add("PropertaStr", &TSumaPodleProperty::PropertaStr, &TSumaPodleProperty::SetPropertaStr);
-    t.add("Suma", &TSumaPodleProperty::Suma, &TSumaPodleProperty::SetSuma);
+    t.add("PropertaStr", &Self::PropertaStr, &Self::SetPropertaStr);
+    t.add("Suma", &Self::Suma, &Self::SetSuma);
 }
 
 double TSumaPodleProperty::number(const TElement *element, const QString &property)
@@ -125,9 +125,9 @@ PLUVO_DEFINE_CLASS(TSumRetezecPodleProperty, TRecursor, "ForestWalkers")
 
 void TSumRetezecPodleProperty::declareProperties(PropertyTable<TSumRetezecPodleProperty> &t)
 {
-    t.add("PropertaStr", &TSumRetezecPodleProperty::PropertaStr, &TSumRetezecPodleProperty::SetPropertaStr);
-    t.add("Retezec", &TSumRetezecPodleProperty::Retezec, &TSumRetezecPodleProperty::SetRetezec);
-    t.add("Oddelovac", &TSumRetezecPodleProperty::Oddelovac, &TSumRetezecPodleProperty::SetOddelovac);
+    t.add("PropertaStr", &Self::PropertaStr, &Self::SetPropertaStr);
+    t.add("Retezec", &Self::Retezec, &Self::SetRetezec);
+    t.add("Oddelovac", &Self::Oddelovac, &Self::SetOddelovac);
 }
 
 void TSumRetezecPodleProperty::Process(TElement *element)
@@ -147,8 +147,7 @@ PLUVO_DEFINE_CLASS(TVytvorSeznamPodleProperty, TRecursor, "ForestWalkers")
 
 void TVytvorSeznamPodleProperty::declareProperties(PropertyTable<TVytvorSeznamPodleProperty> &t)
 {
-    t.add("PropertaStr", &TVytvorSeznamPodleProperty::PropertaStr,
-          &TVytvorSeznamPodleProperty::SetPropertaStr);
+    t.add("PropertaStr", &Self::PropertaStr, &Self::SetPropertaStr);
 }
 
 void TVytvorSeznamPodleProperty::PrepareWalk()
@@ -180,8 +179,8 @@ PLUVO_DEFINE_CLASS(TNastavHodnotuProperty, TRecursor, "ForestWalkers")
 
 void TNastavHodnotuProperty::declareProperties(PropertyTable<TNastavHodnotuProperty> &t)
 {
-    t.add("PropertaStr", &TNastavHodnotuProperty::PropertaStr, &TNastavHodnotuProperty::SetPropertaStr);
-    t.add("HodnotaStr", &TNastavHodnotuProperty::HodnotaStr, &TNastavHodnotuProperty::SetHodnotaStr);
+    t.add("PropertaStr", &Self::PropertaStr, &Self::SetPropertaStr);
+    t.add("HodnotaStr", &Self::HodnotaStr, &Self::SetHodnotaStr);
 }
 
 void TNastavHodnotuProperty::Process(TElement *element)
@@ -194,7 +193,7 @@ PLUVO_DEFINE_CLASS(TMazacTridy, TRecursor, "ForestWalkers")
 
 void TMazacTridy::declareProperties(PropertyTable<TMazacTridy> &t)
 {
-    t.add("AClass", &TMazacTridy::AClassName, &TMazacTridy::SetAClassName);
+    t.add("AClass", &Self::AClassName, &Self::SetAClassName);
 }
 
 void TMazacTridy::Process(TElement *element)
@@ -211,8 +210,7 @@ PLUVO_DEFINE_CLASS(TRecurursivniGroupper, TRecursor, "ForestWalkers")
 
 void TRecurursivniGroupper::declareProperties(PropertyTable<TRecurursivniGroupper> &t)
 {
-    t.add("Groupper", &TRecurursivniGroupper::Groupper, &TRecurursivniGroupper::SetGroupper,
-          {tkClass, StoredMode::Never});
+    t.add("Groupper", &Self::Groupper, &Self::SetGroupper).stored(false);
 }
 
 void TRecurursivniGroupper::Process(TElement *element)

@@ -13,12 +13,10 @@ PLUVO_DEFINE_CLASS(TLesniStringListElement, TOwnerEntity, "LesniStringList")
 
 void TLesniStringListElement::declareProperties(PropertyTable<TLesniStringListElement> &t)
 {
-    t.add("StringListElement", &TLesniStringListElement::StringListElement,
-          &TLesniStringListElement::SetStringListElement, {tkClass, StoredMode::Never});
-    t.add("AktualniPolozka", &TLesniStringListElement::AktualniPolozka,
-          &TLesniStringListElement::SetAktualniPolozka);
-    t.addReadOnly("AktualniJeVSeznamu", &TLesniStringListElement::AktualniJeVSeznamu);
-    t.addReadOnly("AktualniJeVSeznamuAMaAno", &TLesniStringListElement::AktualniJeVSeznamuAMaAno);
+    t.add("StringListElement", &Self::StringListElement, &Self::SetStringListElement).stored(false);
+    t.add("AktualniPolozka", &Self::AktualniPolozka, &Self::SetAktualniPolozka);
+    t.readOnly("AktualniJeVSeznamu", &Self::AktualniJeVSeznamu);
+    t.readOnly("AktualniJeVSeznamuAMaAno", &Self::AktualniJeVSeznamuAMaAno);
 }
 
 TStringListElement *TLesniStringListElement::StringListElement() const

@@ -10,9 +10,9 @@ PLUVO_DEFINE_CLASS(TMujTFDQueryTTable, TOwnerElement, "MujTFDQueryTTable")
 
 void TMujTFDQueryTTable::declareProperties(PropertyTable<TMujTFDQueryTTable> &t)
 {
-    t.add("TableName", &TMujTFDQueryTTable::TableName, &TMujTFDQueryTTable::SetTableName);
-    t.add("Exclusive", &TMujTFDQueryTTable::Exclusive, &TMujTFDQueryTTable::SetExclusive);
-    t.add("ReadOnly", &TMujTFDQueryTTable::ReadOnly, &TMujTFDQueryTTable::SetReadOnly);
+    t.add("TableName", &Self::TableName, &Self::SetTableName);
+    t.add("Exclusive", &Self::Exclusive, &Self::SetExclusive);
+    t.add("ReadOnly", &Self::ReadOnly, &Self::SetReadOnly);
 }
 
 TMujTFDQueryTTable::TMujTFDQueryTTable() : m_dataSet(std::make_unique<ParadoxRowStore>()) {}

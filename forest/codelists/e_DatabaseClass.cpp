@@ -1,6 +1,5 @@
 #include "forest/codelists/e_DatabaseClass.h"
 
-#include "forest/codelists/ElementProperty.h"
 #include "forest/codelists/ForestTexts.h"
 #include "platform/port/ui/Host.h"
 
@@ -39,27 +38,16 @@ int dataSize(const bde::FieldDef &f)
 
 } // namespace
 
-const EnumInfo &DSTypeEnum()
-{
-    static const EnumInfo info{QStringLiteral("TDSType"),
-                               {QStringLiteral("dstTable"), QStringLiteral("dstSQL"),
-                                QStringLiteral("dstSQLdef"), QStringLiteral("dstQBE"),
-                                QStringLiteral("dstText")}};
-    return info;
-}
-
 // ---------------------------------------------------------- TVirtualElement
 
 PLUVO_DEFINE_CLASS(TVirtualElement, TOwnerElement, "e_DatabaseClass")
 
 void TVirtualElement::declareProperties(PropertyTable<TVirtualElement> &t)
 {
-    t.add("ElementAdress", &TVirtualElement::ElementAdress, &TVirtualElement::SetElementAdress);
-    t.raw(ElementProperty<TVirtualElement, TDatabaseClass>(
-        QStringLiteral("ElementClass"), [](const TVirtualElement &v) { return v.ElementClass(); },
-        [](TVirtualElement &v, TDatabaseClass *c) { v.SetElementClass(c); }));
-    t.addReadOnly("ClassName", &TVirtualElement::ElementClassName);
-    t.addReadOnly("PropertyCount", &TVirtualElement::PropertyCount);
+    t.add("ElementAdress", &Self::ElementAdress, &Self::SetElementAdress);
+    t.add("ElementClass", &Self::ElementClass, &Self::SetElementClass).stored(false);
+    t.readOnly("ClassName", &Self::ElementClassName);
+    t.readOnly("PropertyCount", &Self::PropertyCount);
 }
 
 QString TVirtualElement::ElementClassName() const
@@ -106,17 +94,16 @@ PLUVO_DEFINE_CLASS(TDatabaseClass, TOwnerEntity, "e_DatabaseClass")
 
 void TDatabaseClass::declareProperties(PropertyTable<TDatabaseClass> &t)
 {
-    t.add("DataSourcePath", &TDatabaseClass::DataSourcePath, &TDatabaseClass::SetDataSourcePath);
-    t.add("DataSourceType", &TDatabaseClass::DataSourceType, &TDatabaseClass::SetDataSourceType,
-          {tkEnumeration, StoredMode::Always, &DSTypeEnum()});
-    t.add("DataSource", &TDatabaseClass::DataSource, &TDatabaseClass::SetDataSource);
-    t.add("AdressField", &TDatabaseClass::AdressField, &TDatabaseClass::SetAdressField);
-    t.add("NameField", &TDatabaseClass::NameField, &TDatabaseClass::SetNameField);
-    t.addReadOnly("PropertyCount", &TDatabaseClass::PropertyCount);
-    t.addReadOnly("RecordSize", &TDatabaseClass::RecordSize);
-    t.addReadOnly("DSIndexNames", &TDatabaseClass::DSIndexNamesText);
-    t.add("DSSQL", &TDatabaseClass::DSSQLText, &TDatabaseClass::SetDSSQLText);
-    t.add("DSIndexName", &TDatabaseClass::DSIndexName, &TDatabaseClass::SetDSIndexName);
+    t.add("DataSourcePath", &Self::DataSourcePath, &Self::SetDataSourcePath);
+    t.add("DataSourceType", &Self::DataSourceType, &Self::SetDataSourceType);
+    t.add("DataSource", &Self::DataSource, &Self::SetDataSource);
+    t.add("AdressField", &Self::AdressField, &Self::SetAdressField);
+    t.add("NameField", &Self::NameField, &Self::SetNameField);
+    t.readOnly("PropertyCount", &Self::PropertyCount);
+    t.readOnly("RecordSize", &Self::RecordSize);
+    t.readOnly("DSIndexNames", &Self::DSIndexNamesText);
+    t.add("DSSQL", &Self::DSSQLText, &Self::SetDSSQLText);
+    t.add("DSIndexName", &Self::DSIndexName, &Self::SetDSIndexName);
 }
 
 TDatabaseClass::TDatabaseClass() = default;
@@ -415,8 +402,8 @@ PLUVO_DEFINE_CLASS(TDatabaseMel_DrevClass, TDatabaseClass, "e_DatabaseClass")
 
 void TDatabaseMel_DrevClass::declareProperties(PropertyTable<TDatabaseMel_DrevClass> &t)
 {
-    t.addReadOnly("DR_ZKR", &TDatabaseMel_DrevClass::DR_ZKR);
-    t.addReadOnly("LT_SLT", &TDatabaseMel_DrevClass::LT_SLT);
+    t.readOnly("DR_ZKR", &Self::DR_ZKR);
+    t.readOnly("LT_SLT", &Self::LT_SLT);
 }
 
 QString TDatabaseMel_DrevClass::currentText(const QString &field) const

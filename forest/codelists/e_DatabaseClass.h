@@ -19,8 +19,7 @@
 
 namespace pluvo {
 
-enum TDSType : quint8 { dstTable = 0, dstSQL = 1, dstSQLdef = 2, dstQBE = 3, dstText = 4 };
-const EnumInfo &DSTypeEnum();
+PLUVO_ENUM(TDSType, dstTable, dstSQL, dstSQLdef, dstQBE, dstText)
 
 class TDatabaseClass;
 

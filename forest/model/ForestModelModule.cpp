@@ -14,65 +14,25 @@ namespace pluvo {
 
 void InitForestModelModule()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-
     // The base unit.
-    RegisterElementClass<TVlastnosti>();
-    RegisterElementClass<TVlastnostiMN>();
-    RegisterElementClass<TVlastnostiSloupcu>();
-    RegisterElementClass<TVlastnostiSloupcuMN>();
-    RegisterElementClass<TObecnyLesniPrvek>();
-    RegisterElementClass<TLesniMnozina>();
+    RegisterElementClasses<TVlastnosti, TVlastnostiMN, TVlastnostiSloupcu, TVlastnostiSloupcuMN,
+                           TObecnyLesniPrvek, TLesniMnozina>();
 
     // The hierarchy unit; five levels are known under their alias names.
-    RegisterElementClass<TEtaz>();
-    RegisterElementClass<TDrevina>();
-    RegisterElementClass<TDrevinaMN>();
-    RegisterElementClass<TPoskozeni>();
-    RegisterElementClass<TZalesneniMN>();
-    RegisterElementClass<TZalesneni>();
-    RegisterElementClass<TPorostniSkupinaMoje>();
-    RegisterElementClass<TZvlSt>();
-    RegisterElementClass<TKategorie1>();
-    RegisterElementClass<TDilecMoje>();
-    RegisterElementClass<TPorostMoje>();
-    RegisterElementClass<TOddeleniMoje>();
-    RegisterElementClass<TLHCMoje>();
-    RegisterElementClass<TBezlesi>();
-    RegisterElementClass<TJinyPozemek>();
-    RegisterElementClass<TOstatni>();
+    RegisterElementClasses<TEtaz, TDrevina, TDrevinaMN, TPoskozeni, TZalesneniMN, TZalesneni,
+                           TPorostniSkupinaMoje, TZvlSt, TKategorie1, TDilecMoje, TPorostMoje, TOddeleniMoje,
+                           TLHCMoje, TBezlesi, TJinyPozemek, TOstatni>();
 
     // Whatever a model file of a whole unit or of one of its sets holds must
     // be creatable by its class name when the file is read back.
-    RegisterElementClass<TLHC>();
-    RegisterElementClass<TMajitel>();
-    RegisterElementClass<TOddeleni>();
-    RegisterElementClass<TDilec>();
-    RegisterElementClass<TPorost>();
-    RegisterElementClass<TPorostniSkupina>();
-    RegisterElementClass<TOrg_Uroven>();
-    RegisterElementClass<TCastParcely>();
-    RegisterElementClass<TNasobny_Vlastnik>();
-    RegisterElementClass<TNasobny_LongInt>();
-    RegisterElementClass<TOddeleniMN>();
-    RegisterElementClass<TMajitelMN>();
-    RegisterElementClass<TDilecMN>();
-    RegisterElementClass<TPorostMN>();
-    RegisterElementClass<TPorostniSkupinaMN>();
-    RegisterElementClass<TEtazMN>();
-    RegisterElementClass<TPoskozeniMN>();
-    RegisterElementClass<TBezlesiMN>();
-    RegisterElementClass<TJinyPozemekMN>();
-    RegisterElementClass<TOstatniMN>();
-    RegisterElementClass<TKategorie1MN>();
-    RegisterElementClass<TZvlStMN>();
-    RegisterElementClass<TOrg_UrovenMN>();
-    RegisterElementClass<TCastParcelyMN>();
-    RegisterElementClass<TNasobny_VlastnikMN>();
-    RegisterElementClass<TNasobny_LongIntMN>();
+    RegisterElementClasses<TLHC, TMajitel, TOddeleni, TDilec, TPorost, TPorostniSkupina, TOrg_Uroven,
+                           TCastParcely, TNasobny_Vlastnik, TNasobny_LongInt, TOddeleniMN, TMajitelMN,
+                           TDilecMN, TPorostMN, TPorostniSkupinaMN, TEtazMN, TPoskozeniMN, TBezlesiMN,
+                           TJinyPozemekMN, TOstatniMN, TKategorie1MN, TZvlStMN, TOrg_UrovenMN, TCastParcelyMN,
+                           TNasobny_VlastnikMN, TNasobny_LongIntMN>();
+
+    // The common bases of the levels: never made themselves.
+    LeaveUnregistered<TLesniPrvek, TLesniSlozenyPrvek, TLesniPlosnyPrvek, TLesniPlosnyNeporostniPrvek>();
 }
 
 } // namespace pluvo

@@ -7,80 +7,55 @@
 // so that a placeholder level made only to complete the chain of current
 // elements becomes a real element once something is stored in it.
 //
+//     void TDilec::declareProperties(PropertyTable<TDilec> &table)
+//     {
+//         ForestProperties<Self> t(table);
+//         t.add("DIL", &Self::DIL, &Self::SetDIL);
+//         t.field("DIL_ID", &Self::FDIL_ID);
+//         t.readOnly("PorostMN", &Self::PorostMNProp);
+//     }
+//
 // Stored values of a base class published under another name by a subclass
 // ("BZL_P0" of a non-stocked land row is the area Plocha0 of every areal
-// element) are bound to the base's member directly.
+// element) are bound to the base's member directly. The named options of the
+// object model's table (.stored(false), .kind(...)) chain as usual.
 
+#include "forest/model/e_ObecnyLesniPrvek.h"
 #include "platform/core/elements/Reflection.h"
 
 #include <type_traits>
 
 namespace pluvo {
 
-class TObecnyLesniPrvek;
-void NoteValueWritten(TElement *element); // defined with TObecnyLesniPrvek
-
 template <typename C> class ForestProperties {
+    static_assert(std::is_base_of_v<TObecnyLesniPrvek, C>, "a forest class");
+
 public:
     explicit ForestProperties(PropertyTable<C> &table) : m_table(table) {}
 
     // A stored value bound to a data member of the class or of a base.
-    template <typename V, typename B>
-    ForestProperties &field(const char *name, V B::*member, PropOptions opt = {})
+    template <typename B, typename M> PropertyDecl<C> field(const char *name, M B::*member)
     {
-        static_assert(std::is_base_of_v<B, C>);
-        return take([&](PropertyTable<C> &t) { t.field(name, static_cast<V C::*>(member), opt); });
+        return m_table.field(name, member).afterWrite(&TObecnyLesniPrvek::ValueWritten);
     }
 
     // A value with a getter and a setter of the class (or of a base).
-    template <typename G, typename S>
-    ForestProperties &add(const char *name, G get, S set, PropOptions opt = {})
+    template <typename G, typename S> PropertyDecl<C> add(const char *name, G get, S set)
     {
-        return take([&](PropertyTable<C> &t) { t.add(name, asOwn(get), asOwn(set), opt); });
+        return m_table.add(name, get, set).afterWrite(&TObecnyLesniPrvek::ValueWritten);
     }
 
-    template <typename G> ForestProperties &readOnly(const char *name, G get, PropOptions opt = {})
+    template <typename G> PropertyDecl<C> readOnly(const char *name, G get)
     {
-        return take([&](PropertyTable<C> &t) { t.addReadOnly(name, asOwn(get), opt); });
+        return m_table.readOnly(name, get);
     }
 
-    template <typename S> ForestProperties &writeOnly(const char *name, S set, PropOptions opt = {})
+    template <typename S> PropertyDecl<C> writeOnly(const char *name, S set)
     {
-        return take([&](PropertyTable<C> &t) { t.addWriteOnly(name, asOwn(set), opt); });
+        return m_table.writeOnly(name, set).afterWrite(&TObecnyLesniPrvek::ValueWritten);
     }
 
 private:
-    // Member functions of a base, seen as members of the class itself.
-    template <typename R, typename B> static auto asOwn(R (B::*f)() const)
-    {
-        static_assert(std::is_base_of_v<B, C>);
-        return static_cast<R (C::*)() const>(f);
-    }
-    template <typename A, typename B> static auto asOwn(void (B::*f)(A))
-    {
-        static_assert(std::is_base_of_v<B, C>);
-        return static_cast<void (C::*)(A)>(f);
-    }
-    static std::nullptr_t asOwn(std::nullptr_t) { return nullptr; }
-
-    // Declares the property on a scratch description, wraps its setter and
-    // moves it into the class's own table.
-    template <typename Declare> ForestProperties &take(Declare declare)
-    {
-        ClassInfo scratch;
-        PropertyTable<C> t(scratch);
-        declare(t);
-        PropInfo p = std::move(scratch.ownProperties.back());
-        if (p.setter) {
-            p.setter = [inner = std::move(p.setter)](TElement *e, const PropValue &v) {
-                inner(e, v);
-                NoteValueWritten(e);
-            };
-        }
-        m_table.raw(std::move(p));
-        return *this;
-    }
-
     PropertyTable<C> &m_table;
 };
 

@@ -47,67 +47,66 @@ PLUVO_DEFINE_CLASS(TDrevina, TLesniPrvek, kUnit)
 
 void TDrevina::declareProperties(PropertyTable<TDrevina> &table)
 {
-    using C = TDrevina;
-    ForestProperties<C>(table)
-        .add("DR_ZKR", &C::DR_ZKR, &C::SetDR_ZKR)
-        .field("ZAST", &C::FZAST)
-        .field("TLOUSTKA", &C::FTLOUSTKA)
-        .field("VYSKA", &C::FVYSKA)
-        .field("BON_A", &C::FBON_A)
-        .add("ZAS_TAB_HA", &C::ZAS_TAB_HA, &C::SetZAS_TAB_HA)
-        .add("DR_ZAS_HA", &C::DR_ZAS_HA, &C::SetDR_ZAS_HA)
-        .add("DR_ZAS_CEL", &C::DR_ZAS_CEL, &C::SetDR_ZAS_CEL)
-        .field("POCET_KMENU", &C::FPOCET_KMENU)
-        .field("VYCETNI_ZAKLADNA", &C::FVYCETNI_ZAKLADNA)
-        .field("GEN_KLAS", &C::FGEN_KLAS)
-        .field("VYB_STR", &C::FVYB_STR)
-        .field("DR_PUVOD", &C::FDR_PUVOD)
-        .field("IMISE", &C::FIMISE)
-        .field("PROC_SOUS", &C::FPROC_SOUS)
-        .field("DR_KVAL", &C::FDR_KVAL)
-        .field("BON_R", &C::FBON_R)
-        .field("Vi", &C::FVi)
-        .field("METODA_ZJISTENI_PRIRUSTU", &C::FMETODA_ZJISTENI_PRIRUSTU)
-        .field("PLOCHA_DREVINY", &C::FPLOCHA_DREVINY)
-        .field("FFPLOCHA_DREVINY", &C::FPLOCHA_DREVINY)
-        .field("POC_JEHL", &C::FPOC_JEHL)
-        .field("ZPZADZAS", &C::FZPZADZAS)
-        .field("DR_STAV_ZPRAC", &C::FDR_STAV_ZPRAC)
-        .field("N_ProcentoTV", &C::FN_ProcentoTV)
-        .field("N_ObjemHaTV", &C::FN_ObjemHaTV2)
-        .field("DR_TV", &C::FDR_TV2)
-        .field("ZpZadTV", &C::FZpZadTV)
-        .field("TV_STAV_ZPRAC", &C::FTV_STAV_ZPRAC)
-        .field("DR_TO", &C::FDR_TO2)
-        .field("ZpZadTO", &C::FZpZadTO)
-        .field("TO_STAV_ZPRAC", &C::FTO_STAV_ZPRAC)
-        .field("DR_TVYB", &C::FDR_TVYB)
-        .field("DR_CBP", &C::FDR_CBP)
-        .field("ffDR_CBP", &C::FDR_CBP)
-        .field("Volny", &C::FVolny)
-        .field("ZDR_REP", &C::FZDR_REP)
-        .field("HK", &C::FHK)
-        .field("JedinaProTO_P", &C::FJedinaProTO_P)
-        .field("JedinaProTV_P", &C::FJedinaProTV_P)
-        .field("TVyb", &C::FTVyb)
-        .field("TL8_16", &C::FTL8_16)
-        .field("TL16_24", &C::FTL16_24)
-        .field("TL24_36", &C::FTL24_36)
-        .field("TL36_52", &C::FTL36_52)
-        .field("TL52_72", &C::FTL52_72)
-        .field("TL72_plus", &C::FTL72_plus)
-        .field("GEN_PUVOD", &C::FGEN_PUVOD)
-        .field("GEN_PUVOD_OBLAST", &C::FGEN_PUVOD_OBLAST)
-        .field("RS_KLON", &C::FRS_KLON)
-        .field("Id_TV", &C::FId_TV)
-        .field("Id_TO", &C::FId_TO)
-        // second names
-        .add("DR_ZAS_TAB", &C::ZAS_TAB_HA, &C::SetZAS_TAB_HA)
-        .field("ROCNIKY_JEHLIC", &C::FPOC_JEHL)
-        .readOnly("PoskozeniMN", &C::PoskozeniMNProp)
-        .readOnly("SmazanyPoskozeniMN", &C::SmazanyPoskozeniMNProp)
-        .readOnly("Poskozeni", &C::PoskozeniProp)
-        .readOnly("CeleOznaceni", &C::CeleOznaceni);
+    ForestProperties<Self> t(table);
+    t.add("DR_ZKR", &Self::DR_ZKR, &Self::SetDR_ZKR);
+    t.field("ZAST", &Self::FZAST);
+    t.field("TLOUSTKA", &Self::FTLOUSTKA);
+    t.field("VYSKA", &Self::FVYSKA);
+    t.field("BON_A", &Self::FBON_A);
+    t.add("ZAS_TAB_HA", &Self::ZAS_TAB_HA, &Self::SetZAS_TAB_HA);
+    t.add("DR_ZAS_HA", &Self::DR_ZAS_HA, &Self::SetDR_ZAS_HA);
+    t.add("DR_ZAS_CEL", &Self::DR_ZAS_CEL, &Self::SetDR_ZAS_CEL);
+    t.field("POCET_KMENU", &Self::FPOCET_KMENU);
+    t.field("VYCETNI_ZAKLADNA", &Self::FVYCETNI_ZAKLADNA);
+    t.field("GEN_KLAS", &Self::FGEN_KLAS);
+    t.field("VYB_STR", &Self::FVYB_STR);
+    t.field("DR_PUVOD", &Self::FDR_PUVOD);
+    t.field("IMISE", &Self::FIMISE);
+    t.field("PROC_SOUS", &Self::FPROC_SOUS);
+    t.field("DR_KVAL", &Self::FDR_KVAL);
+    t.field("BON_R", &Self::FBON_R);
+    t.field("Vi", &Self::FVi);
+    t.field("METODA_ZJISTENI_PRIRUSTU", &Self::FMETODA_ZJISTENI_PRIRUSTU);
+    t.field("PLOCHA_DREVINY", &Self::FPLOCHA_DREVINY);
+    t.field("FFPLOCHA_DREVINY", &Self::FPLOCHA_DREVINY);
+    t.field("POC_JEHL", &Self::FPOC_JEHL);
+    t.field("ZPZADZAS", &Self::FZPZADZAS);
+    t.field("DR_STAV_ZPRAC", &Self::FDR_STAV_ZPRAC);
+    t.field("N_ProcentoTV", &Self::FN_ProcentoTV);
+    t.field("N_ObjemHaTV", &Self::FN_ObjemHaTV2);
+    t.field("DR_TV", &Self::FDR_TV2);
+    t.field("ZpZadTV", &Self::FZpZadTV);
+    t.field("TV_STAV_ZPRAC", &Self::FTV_STAV_ZPRAC);
+    t.field("DR_TO", &Self::FDR_TO2);
+    t.field("ZpZadTO", &Self::FZpZadTO);
+    t.field("TO_STAV_ZPRAC", &Self::FTO_STAV_ZPRAC);
+    t.field("DR_TVYB", &Self::FDR_TVYB);
+    t.field("DR_CBP", &Self::FDR_CBP);
+    t.field("ffDR_CBP", &Self::FDR_CBP);
+    t.field("Volny", &Self::FVolny);
+    t.field("ZDR_REP", &Self::FZDR_REP);
+    t.field("HK", &Self::FHK);
+    t.field("JedinaProTO_P", &Self::FJedinaProTO_P);
+    t.field("JedinaProTV_P", &Self::FJedinaProTV_P);
+    t.field("TVyb", &Self::FTVyb);
+    t.field("TL8_16", &Self::FTL8_16);
+    t.field("TL16_24", &Self::FTL16_24);
+    t.field("TL24_36", &Self::FTL24_36);
+    t.field("TL36_52", &Self::FTL36_52);
+    t.field("TL52_72", &Self::FTL52_72);
+    t.field("TL72_plus", &Self::FTL72_plus);
+    t.field("GEN_PUVOD", &Self::FGEN_PUVOD);
+    t.field("GEN_PUVOD_OBLAST", &Self::FGEN_PUVOD_OBLAST);
+    t.field("RS_KLON", &Self::FRS_KLON);
+    t.field("Id_TV", &Self::FId_TV);
+    t.field("Id_TO", &Self::FId_TO);
+    // second names
+    t.add("DR_ZAS_TAB", &Self::ZAS_TAB_HA, &Self::SetZAS_TAB_HA);
+    t.field("ROCNIKY_JEHLIC", &Self::FPOC_JEHL);
+    t.readOnly("PoskozeniMN", &Self::PoskozeniMNProp);
+    t.readOnly("SmazanyPoskozeniMN", &Self::SmazanyPoskozeniMNProp);
+    t.readOnly("Poskozeni", &Self::PoskozeniProp);
+    t.readOnly("CeleOznaceni", &Self::CeleOznaceni);
 }
 
 void TDrevina::SetDR_ZKR(const QString &code)
@@ -206,12 +205,11 @@ PLUVO_DEFINE_CLASS(TPoskozeni, TLesniPrvek, kUnit)
 
 void TPoskozeni::declareProperties(PropertyTable<TPoskozeni> &table)
 {
-    using C = TPoskozeni;
-    ForestProperties<C>(table)
-        .add("POSKOZ_D", &C::POSKOZ_D, &C::SetPOSKOZ_D)
-        .field("POSKOZ_R", &C::FPOSKOZ_R)
-        .field("POSKOZ_ST", &C::FPOSKOZ_ST)
-        .readOnly("CeleOznaceni", &C::CeleOznaceni);
+    ForestProperties<Self> t(table);
+    t.add("POSKOZ_D", &Self::POSKOZ_D, &Self::SetPOSKOZ_D);
+    t.field("POSKOZ_R", &Self::FPOSKOZ_R);
+    t.field("POSKOZ_ST", &Self::FPOSKOZ_ST);
+    t.readOnly("CeleOznaceni", &Self::CeleOznaceni);
 }
 
 void TPoskozeni::SetPOSKOZ_D(int code)
@@ -243,15 +241,14 @@ PLUVO_DEFINE_CLASS(TZalesneni, TLesniPrvek, kUnit)
 
 void TZalesneni::declareProperties(PropertyTable<TZalesneni> &table)
 {
-    using C = TZalesneni;
-    ForestProperties<C>(table)
-        .field("ZAL_P", &C::FZAL_P)
-        .add("ZAL_DR", &C::ZAL_DR, &C::SetZAL_DR)
-        .field("ZAL_DR_P", &C::FZAL_DR_P)
-        .field("ZpZadZal", &C::FZpZadZal)
-        // second names
-        .field("ZAL_P_DREV", &C::FZAL_P)
-        .readOnly("CeleOznaceni", &C::CeleOznaceni);
+    ForestProperties<Self> t(table);
+    t.field("ZAL_P", &Self::FZAL_P);
+    t.add("ZAL_DR", &Self::ZAL_DR, &Self::SetZAL_DR);
+    t.field("ZAL_DR_P", &Self::FZAL_DR_P);
+    t.field("ZpZadZal", &Self::FZpZadZal);
+    // second names
+    t.field("ZAL_P_DREV", &Self::FZAL_P);
+    t.readOnly("CeleOznaceni", &Self::CeleOznaceni);
 }
 
 void TZalesneni::SetZAL_DR(const QString &code)

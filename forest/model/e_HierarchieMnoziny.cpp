@@ -125,7 +125,8 @@ TZalesneni *TZalesneniMN::Zalesneni() const
 
 void TZalesneniMN::declareProperties(PropertyTable<TZalesneniMN> &table)
 {
-    ForestProperties<TZalesneniMN>(table).readOnly("Zalesneni", &TZalesneniMN::Zalesneni);
+    ForestProperties<Self> t(table);
+    t.readOnly("Zalesneni", &Self::Zalesneni);
 }
 
 PLUVO_DEFINE_CLASS_NOPROPS(TBezlesiMN, TLesniMnozina, kUnit)
@@ -162,7 +163,8 @@ TKategorie1 *TKategorie1MN::Kategorie1() const
 
 void TKategorie1MN::declareProperties(PropertyTable<TKategorie1MN> &table)
 {
-    ForestProperties<TKategorie1MN>(table).readOnly("Kategorie1", &TKategorie1MN::Kategorie1);
+    ForestProperties<Self> t(table);
+    t.readOnly("Kategorie1", &Self::Kategorie1);
 }
 
 PLUVO_DEFINE_CLASS(TZvlStMN, TLesniMnozina, kUnit)
@@ -175,7 +177,8 @@ TZvlSt *TZvlStMN::ZvlSt() const
 
 void TZvlStMN::declareProperties(PropertyTable<TZvlStMN> &table)
 {
-    ForestProperties<TZvlStMN>(table).readOnly("ZvlSt", &TZvlStMN::ZvlSt);
+    ForestProperties<Self> t(table);
+    t.readOnly("ZvlSt", &Self::ZvlSt);
 }
 
 PLUVO_DEFINE_CLASS_NOPROPS(TOrg_UrovenMN, TLesniMnozina, kUnit)

@@ -47,28 +47,27 @@ PLUVO_DEFINE_CLASS(TLesniMnozina, TObecnyLesniPrvek, "e_ObecnyLesniPrvek")
 
 void TLesniMnozina::declareProperties(PropertyTable<TLesniMnozina> &table)
 {
-    using C = TLesniMnozina;
     // What a set file needs to be reopened as it was; the read-only mark is
     // decided by the write lock at opening, and single-element mode by the
     // level that makes the set, so neither is stored.
-    ForestProperties<C>(table)
-        .add("AktualniPrvek", &C::AktualniPrvek, &C::SetAktualniPrvek)
-        .add("AdresaZuku", &C::AdresaZuku, &C::SetAdresaZuku)
-        .add("KontrolovatSdileni", &C::KontrolovatSdileni, &C::SetKontrolovatSdileni)
-        .add("PouzeCteni", &C::PouzeCteni, &C::SetPouzeCteni, {tkUnknown, StoredMode::Never})
-        .add("PredponaName", &C::PredponaName, &C::SetPredponaName)
-        .add("JmenoStarehoPrvku", &C::JmenoStarehoPrvku, &C::SetJmenoStarehoPrvku)
-        .readOnly("NechavatJenJedenPrvek", &C::NechavatJenJedenPrvek)
-        .readOnly("PoradiAktualnihoPrvku", &C::GetPoradiAktualnihoPrvku)
-        .add("JmenoAktualnihoPrvku", &C::GetJmenoAktualnihoPrvku, &C::SetJmenoAktualnihoPrvku,
-             {tkUnknown, StoredMode::Never})
-        .readOnly("AktualniPrvekVzdy", &C::AktualniPrvekVzdyProp)
-        .readOnly("AktualniPrvekVzdyN", &C::AktualniPrvekVzdyNProp)
-        .readOnly("AktualniPrvekKdyzJe", &C::AktualniPrvekKdyzJeProp)
-        .readOnly("PocetPrvku", &C::GetPocetPrvku)
-        .writeOnly("NovyPrvek", &C::SetNovyPrvek)
-        .writeOnly("NovyPrvekVzdy", &C::SetNovyPrvekVzdy)
-        .writeOnly("NovyNeboAktualniPrvek", &C::SetNovyNeboAktualniPrvek);
+    ForestProperties<Self> t(table);
+    t.add("AktualniPrvek", &Self::AktualniPrvek, &Self::SetAktualniPrvek);
+    t.add("AdresaZuku", &Self::AdresaZuku, &Self::SetAdresaZuku);
+    t.add("KontrolovatSdileni", &Self::KontrolovatSdileni, &Self::SetKontrolovatSdileni);
+    t.add("PouzeCteni", &Self::PouzeCteni, &Self::SetPouzeCteni).stored(false);
+    t.add("PredponaName", &Self::PredponaName, &Self::SetPredponaName);
+    t.add("JmenoStarehoPrvku", &Self::JmenoStarehoPrvku, &Self::SetJmenoStarehoPrvku);
+    t.readOnly("NechavatJenJedenPrvek", &Self::NechavatJenJedenPrvek);
+    t.readOnly("PoradiAktualnihoPrvku", &Self::GetPoradiAktualnihoPrvku);
+    t.add("JmenoAktualnihoPrvku", &Self::GetJmenoAktualnihoPrvku, &Self::SetJmenoAktualnihoPrvku)
+        .stored(false);
+    t.readOnly("AktualniPrvekVzdy", &Self::AktualniPrvekVzdyProp);
+    t.readOnly("AktualniPrvekVzdyN", &Self::AktualniPrvekVzdyNProp);
+    t.readOnly("AktualniPrvekKdyzJe", &Self::AktualniPrvekKdyzJeProp);
+    t.readOnly("PocetPrvku", &Self::GetPocetPrvku);
+    t.writeOnly("NovyPrvek", &Self::SetNovyPrvek);
+    t.writeOnly("NovyPrvekVzdy", &Self::SetNovyPrvekVzdy);
+    t.writeOnly("NovyNeboAktualniPrvek", &Self::SetNovyNeboAktualniPrvek);
 }
 
 TLesniMnozina::TLesniMnozina() = default;

@@ -44,9 +44,9 @@ PLUVO_DEFINE_CLASS(TLesniPrvek, TObecnyLesniPrvek, kUnit)
 
 void TLesniPrvek::declareProperties(PropertyTable<TLesniPrvek> &table)
 {
-    ForestProperties<TLesniPrvek>(table)
-        .field("KontrolaP0110", &TLesniPrvek::FKontrolaP0110)
-        .field("JeNactenCely", &TLesniPrvek::FJeNactenCely);
+    ForestProperties<Self> t(table);
+    t.field("KontrolaP0110", &Self::FKontrolaP0110);
+    t.field("JeNactenCely", &Self::FJeNactenCely);
 }
 
 TLesniPrvek::TLesniPrvek()
@@ -127,45 +127,44 @@ PLUVO_DEFINE_CLASS(TLesniPlosnyPrvek, TLesniPrvek, kUnit)
 
 void TLesniPlosnyPrvek::declareProperties(PropertyTable<TLesniPlosnyPrvek> &table)
 {
-    using C = TLesniPlosnyPrvek;
-    ForestProperties<C>(table)
-        .field("PouzivatPlochuJakoVymeru", &C::FPouzivatPlochuJakoVymeru)
-        .field("PlochaDleP0110", &C::FPlochaDleP0110)
-        .field("VymeraDleP0110", &C::FVymeraDleP0110)
-        .field("Plocha0", &C::FPlocha0)
-        .field("StaraPlocha", &C::FStaraPlocha)
-        .field("Vymera", &C::FVymera)
-        .field("Plocha", &C::FPlocha)
-        .field("KVAL_P", &C::FKVAL_P)
-        .field("POT_VLAST", &C::FPOT_VLAST)
-        .field("SKUPPARC", &C::FSKUPPARC)
-        .add("LES_URAD", &C::LES_URAD, &C::SetLES_URAD)
-        .field("LLES_URAD", &C::FLES_URAD)
-        .field("KU_KOD", &C::FKU_KOD1)
-        .field("MAJ_KODtransf", &C::FMAJ_KODtransf)
-        .field("MAJ_DRUHtransf", &C::FMAJ_DRUHtransf)
-        .field("Zona1", &C::FZona)
-        .field("LT", &C::FLT)
-        .field("SLT", &C::FSLT)
-        .field("PLT", &C::FPLT)
-        .field("PLT_XML", &C::FPLT)
-        .field("CIL_HS", &C::FCIL_HS)
-        .field("PO_KOD", &C::FPO_KOD)
-        .field("CHKO_KOD", &C::FCHKO_KOD)
-        .field("CHKO_Z_KOD", &C::FCHKO_Z_KOD)
-        .field("NP_KOD", &C::FNP_KOD)
-        .field("NP_Z_KOD1", &C::FNP_Z_KOD1)
-        .field("NP_Z_KOD_2020", &C::FNP_Z_KOD_2020)
-        .field("PP_KOD", &C::FPP_KOD)
-        .field("PR_KOD", &C::FPR_KOD)
-        .field("SCHU_KOD", &C::FSCHU_KOD)
-        .field("MNG_REZIM", &C::FMNG_REZIM)
-        .field("LVS", &C::FLVS)
-        .field("LVS_XML", &C::FLVS)
-        // second names
-        .field("KAT_PAR_KOD", &C::FPOT_VLAST)
-        .field("MNG_REZ", &C::FMNG_REZIM)
-        .field("NPS_KOD_1", &C::FMNG_REZIM);
+    ForestProperties<Self> t(table);
+    t.field("PouzivatPlochuJakoVymeru", &Self::FPouzivatPlochuJakoVymeru);
+    t.field("PlochaDleP0110", &Self::FPlochaDleP0110);
+    t.field("VymeraDleP0110", &Self::FVymeraDleP0110);
+    t.field("Plocha0", &Self::FPlocha0);
+    t.field("StaraPlocha", &Self::FStaraPlocha);
+    t.field("Vymera", &Self::FVymera);
+    t.field("Plocha", &Self::FPlocha);
+    t.field("KVAL_P", &Self::FKVAL_P);
+    t.field("POT_VLAST", &Self::FPOT_VLAST);
+    t.field("SKUPPARC", &Self::FSKUPPARC);
+    t.add("LES_URAD", &Self::LES_URAD, &Self::SetLES_URAD);
+    t.field("LLES_URAD", &Self::FLES_URAD);
+    t.field("KU_KOD", &Self::FKU_KOD1);
+    t.field("MAJ_KODtransf", &Self::FMAJ_KODtransf);
+    t.field("MAJ_DRUHtransf", &Self::FMAJ_DRUHtransf);
+    t.field("Zona1", &Self::FZona);
+    t.field("LT", &Self::FLT);
+    t.field("SLT", &Self::FSLT);
+    t.field("PLT", &Self::FPLT);
+    t.field("PLT_XML", &Self::FPLT);
+    t.field("CIL_HS", &Self::FCIL_HS);
+    t.field("PO_KOD", &Self::FPO_KOD);
+    t.field("CHKO_KOD", &Self::FCHKO_KOD);
+    t.field("CHKO_Z_KOD", &Self::FCHKO_Z_KOD);
+    t.field("NP_KOD", &Self::FNP_KOD);
+    t.field("NP_Z_KOD1", &Self::FNP_Z_KOD1);
+    t.field("NP_Z_KOD_2020", &Self::FNP_Z_KOD_2020);
+    t.field("PP_KOD", &Self::FPP_KOD);
+    t.field("PR_KOD", &Self::FPR_KOD);
+    t.field("SCHU_KOD", &Self::FSCHU_KOD);
+    t.field("MNG_REZIM", &Self::FMNG_REZIM);
+    t.field("LVS", &Self::FLVS);
+    t.field("LVS_XML", &Self::FLVS);
+    // second names
+    t.field("KAT_PAR_KOD", &Self::FPOT_VLAST);
+    t.field("MNG_REZ", &Self::FMNG_REZIM);
+    t.field("NPS_KOD_1", &Self::FMNG_REZIM);
 }
 
 TPorost *TLesniPlosnyPrvek::OwnerPorost() const
@@ -199,8 +198,9 @@ PLUVO_DEFINE_CLASS(TLesniPlosnyNeporostniPrvek, TLesniPlosnyPrvek, kUnit)
 
 void TLesniPlosnyNeporostniPrvek::declareProperties(PropertyTable<TLesniPlosnyNeporostniPrvek> &table)
 {
-    using C = TLesniPlosnyNeporostniPrvek;
-    ForestProperties<C>(table).field("VYUZITI", &C::FVYUZITI).field("INV_CIS", &C::FINV_CIS);
+    ForestProperties<Self> t(table);
+    t.field("VYUZITI", &Self::FVYUZITI);
+    t.field("INV_CIS", &Self::FINV_CIS);
 }
 
 TCastParcelyMN *TLesniPlosnyNeporostniPrvek::CastParcelyMN()

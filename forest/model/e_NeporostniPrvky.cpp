@@ -27,30 +27,29 @@ PLUVO_DEFINE_CLASS(TBezlesi, TLesniPlosnyNeporostniPrvek, kUnit)
 
 void TBezlesi::declareProperties(PropertyTable<TBezlesi> &table)
 {
-    using C = TBezlesi;
-    ForestProperties<C>(table)
-        .add("BZL", &C::BZL, &C::SetBZL)
-        .field("BZL_P0", &C::FPlocha0)
-        .field("BZL_P", &C::FPlocha)
-        .field("BZL_V", &C::FVymera)
-        .field("BZL_VYUZ", &C::FBZL_VYUZ)
-        .field("BZL_MNG_REZIM", &C::FMNG_REZIM)
-        .field("BZL_DRUH", &C::FVYUZITI)
-        .field("KVAL_P_BZL", &C::FKVAL_P)
-        .field("POT_VLAST_BZL", &C::FPOT_VLAST)
-        .field("SKUPPARC_BZL", &C::FSKUPPARC)
-        .field("INV_CIS_BZL", &C::FINV_CIS)
-        .field("LT_BZL", &C::FLT)
-        .field("PLT_BZL", &C::FPLT)
-        .field("SLT_BZL", &C::FSLT)
-        .field("CIL_HS_BZL", &C::FCIL_HS)
-        .field("MAJ_KODtransfBZL", &C::FMAJ_KODtransf)
-        .field("LVS_BZL", &C::FLVS)
-        // second names
-        .field("KAT_PAR_KOD_BZL", &C::FPOT_VLAST)
-        .field("SLT_XML", &C::FSLT)
-        .readOnly("CeleOznaceni", &C::CeleOznaceni)
-        .readOnly("CeleOznaceniKratce", &C::CeleOznaceniKratce);
+    ForestProperties<Self> t(table);
+    t.add("BZL", &Self::BZL, &Self::SetBZL);
+    t.field("BZL_P0", &Self::FPlocha0);
+    t.field("BZL_P", &Self::FPlocha);
+    t.field("BZL_V", &Self::FVymera);
+    t.field("BZL_VYUZ", &Self::FBZL_VYUZ);
+    t.field("BZL_MNG_REZIM", &Self::FMNG_REZIM);
+    t.field("BZL_DRUH", &Self::FVYUZITI);
+    t.field("KVAL_P_BZL", &Self::FKVAL_P);
+    t.field("POT_VLAST_BZL", &Self::FPOT_VLAST);
+    t.field("SKUPPARC_BZL", &Self::FSKUPPARC);
+    t.field("INV_CIS_BZL", &Self::FINV_CIS);
+    t.field("LT_BZL", &Self::FLT);
+    t.field("PLT_BZL", &Self::FPLT);
+    t.field("SLT_BZL", &Self::FSLT);
+    t.field("CIL_HS_BZL", &Self::FCIL_HS);
+    t.field("MAJ_KODtransfBZL", &Self::FMAJ_KODtransf);
+    t.field("LVS_BZL", &Self::FLVS);
+    // second names
+    t.field("KAT_PAR_KOD_BZL", &Self::FPOT_VLAST);
+    t.field("SLT_XML", &Self::FSLT);
+    t.readOnly("CeleOznaceni", &Self::CeleOznaceni);
+    t.readOnly("CeleOznaceniKratce", &Self::CeleOznaceniKratce);
 }
 
 void TBezlesi::SetBZL(int number)
@@ -83,33 +82,32 @@ PLUVO_DEFINE_CLASS(TJinyPozemek, TLesniPlosnyNeporostniPrvek, kUnit)
 
 void TJinyPozemek::declareProperties(PropertyTable<TJinyPozemek> &table)
 {
-    using C = TJinyPozemek;
-    ForestProperties<C>(table)
-        .add("JP", &C::JP, &C::SetJP)
-        .field("JP_PUPFL", &C::FJP_PUPFL)
-        .field("JP_P0", &C::FPlocha0)
-        .field("JP_P", &C::FPlocha)
-        .field("JP_V", &C::FVymera)
-        .field("JP_VYUZ", &C::FJP_VYUZ)
-        .field("JP_MNG_REZIM", &C::FMNG_REZIM)
-        .field("JP_DRUH", &C::FVYUZITI)
-        .field("KVAL_P_JP", &C::FKVAL_P)
-        .field("DRUH_POZ", &C::FDRUH_POZ)
-        .field("POT_VLAST_JP", &C::FPOT_VLAST)
-        .field("SKUPPARC_JP", &C::FSKUPPARC)
-        .field("INV_CIS_JP", &C::FINV_CIS)
-        .field("LVS_JP", &C::FLVS)
-        .field("SLT_XML", &C::FSLT)
-        .field("MAJ_KODtransfJP", &C::FMAJ_KODtransf)
-        .field("LT_JP", &C::FLT)
-        .field("PLT_JP", &C::FPLT)
-        .field("CIL_HS_JP", &C::FCIL_HS)
-        // second names
-        .field("DRUH_POZ_JP", &C::FDRUH_POZ)
-        .field("KAT_PAR_KOD_JP", &C::FPOT_VLAST)
-        .field("SLT_JP", &C::FSLT)
-        .readOnly("CeleOznaceni", &C::CeleOznaceni)
-        .readOnly("CeleOznaceniKratce", &C::CeleOznaceniKratce);
+    ForestProperties<Self> t(table);
+    t.add("JP", &Self::JP, &Self::SetJP);
+    t.field("JP_PUPFL", &Self::FJP_PUPFL);
+    t.field("JP_P0", &Self::FPlocha0);
+    t.field("JP_P", &Self::FPlocha);
+    t.field("JP_V", &Self::FVymera);
+    t.field("JP_VYUZ", &Self::FJP_VYUZ);
+    t.field("JP_MNG_REZIM", &Self::FMNG_REZIM);
+    t.field("JP_DRUH", &Self::FVYUZITI);
+    t.field("KVAL_P_JP", &Self::FKVAL_P);
+    t.field("DRUH_POZ", &Self::FDRUH_POZ);
+    t.field("POT_VLAST_JP", &Self::FPOT_VLAST);
+    t.field("SKUPPARC_JP", &Self::FSKUPPARC);
+    t.field("INV_CIS_JP", &Self::FINV_CIS);
+    t.field("LVS_JP", &Self::FLVS);
+    t.field("SLT_XML", &Self::FSLT);
+    t.field("MAJ_KODtransfJP", &Self::FMAJ_KODtransf);
+    t.field("LT_JP", &Self::FLT);
+    t.field("PLT_JP", &Self::FPLT);
+    t.field("CIL_HS_JP", &Self::FCIL_HS);
+    // second names
+    t.field("DRUH_POZ_JP", &Self::FDRUH_POZ);
+    t.field("KAT_PAR_KOD_JP", &Self::FPOT_VLAST);
+    t.field("SLT_JP", &Self::FSLT);
+    t.readOnly("CeleOznaceni", &Self::CeleOznaceni);
+    t.readOnly("CeleOznaceniKratce", &Self::CeleOznaceniKratce);
 }
 
 void TJinyPozemek::SetJP(int number)
@@ -142,29 +140,28 @@ PLUVO_DEFINE_CLASS(TOstatni, TLesniPlosnyNeporostniPrvek, kUnit)
 
 void TOstatni::declareProperties(PropertyTable<TOstatni> &table)
 {
-    using C = TOstatni;
-    ForestProperties<C>(table)
-        .add("OST", &C::OST, &C::SetOST)
-        .field("OST_P0", &C::FPlocha0)
-        .field("OST_P", &C::FPlocha)
-        .field("OST_V", &C::FVymera)
-        .field("OST_VYUZ", &C::FOST_VYUZ)
-        .field("OP_DRUH", &C::FVYUZITI)
-        .field("KVAL_P_OST", &C::FKVAL_P)
-        .field("DRUH_POZ", &C::FDRUH_POZ)
-        .field("POT_VLAST_OST", &C::FPOT_VLAST)
-        .field("SKUPPARC_OST", &C::FSKUPPARC)
-        .field("INV_CIS_OST", &C::FINV_CIS)
-        // second names
-        .add("OP", &C::OST, &C::SetOST)
-        .field("OP_VYUZ", &C::FOST_VYUZ)
-        .field("OP_P", &C::FPlocha)
-        .field("OP_V", &C::FVymera)
-        .field("OP_P0", &C::FPlocha0)
-        .field("DRUH_POZ_OST", &C::FDRUH_POZ)
-        .field("KAT_PAR_KOD_OST", &C::FPOT_VLAST)
-        .readOnly("CeleOznaceni", &C::CeleOznaceni)
-        .readOnly("CeleOznaceniKratce", &C::CeleOznaceniKratce);
+    ForestProperties<Self> t(table);
+    t.add("OST", &Self::OST, &Self::SetOST);
+    t.field("OST_P0", &Self::FPlocha0);
+    t.field("OST_P", &Self::FPlocha);
+    t.field("OST_V", &Self::FVymera);
+    t.field("OST_VYUZ", &Self::FOST_VYUZ);
+    t.field("OP_DRUH", &Self::FVYUZITI);
+    t.field("KVAL_P_OST", &Self::FKVAL_P);
+    t.field("DRUH_POZ", &Self::FDRUH_POZ);
+    t.field("POT_VLAST_OST", &Self::FPOT_VLAST);
+    t.field("SKUPPARC_OST", &Self::FSKUPPARC);
+    t.field("INV_CIS_OST", &Self::FINV_CIS);
+    // second names
+    t.add("OP", &Self::OST, &Self::SetOST);
+    t.field("OP_VYUZ", &Self::FOST_VYUZ);
+    t.field("OP_P", &Self::FPlocha);
+    t.field("OP_V", &Self::FVymera);
+    t.field("OP_P0", &Self::FPlocha0);
+    t.field("DRUH_POZ_OST", &Self::FDRUH_POZ);
+    t.field("KAT_PAR_KOD_OST", &Self::FPOT_VLAST);
+    t.readOnly("CeleOznaceni", &Self::CeleOznaceni);
+    t.readOnly("CeleOznaceniKratce", &Self::CeleOznaceniKratce);
 }
 
 TOstatni::TOstatni()
@@ -201,17 +198,16 @@ PLUVO_DEFINE_CLASS(TCastParcely, TLesniPlosnyPrvek, kUnit)
 
 void TCastParcely::declareProperties(PropertyTable<TCastParcely> &table)
 {
-    using C = TCastParcely;
-    ForestProperties<C>(table)
-        .field("PAR_SKU_KN", &C::FPAR_SKU_KN)
-        .field("PAR_CIS", &C::FPAR_CIS)
-        .field("PAR_POD", &C::FPAR_POD)
-        .field("PAR_DIL", &C::FPAR_DIL)
-        .field("CP_P0r", &C::FCP_P0)
-        .field("CP_CAST", &C::FCP_CAST)
-        .field("PAR_P0r", &C::FPlocha0)
-        .field("PAR_Vr", &C::FVymera)
-        .field("DRUH_POZ", &C::FDRUH_POZ);
+    ForestProperties<Self> t(table);
+    t.field("PAR_SKU_KN", &Self::FPAR_SKU_KN);
+    t.field("PAR_CIS", &Self::FPAR_CIS);
+    t.field("PAR_POD", &Self::FPAR_POD);
+    t.field("PAR_DIL", &Self::FPAR_DIL);
+    t.field("CP_P0r", &Self::FCP_P0);
+    t.field("CP_CAST", &Self::FCP_CAST);
+    t.field("PAR_P0r", &Self::FPlocha0);
+    t.field("PAR_Vr", &Self::FVymera);
+    t.field("DRUH_POZ", &Self::FDRUH_POZ);
 }
 
 } // namespace pluvo

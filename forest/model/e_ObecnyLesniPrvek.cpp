@@ -83,12 +83,6 @@ bool textFitsProperty(const PropInfo &p, const QString &text)
 
 } // namespace
 
-void NoteValueWritten(TElement *element)
-{
-    if (auto *forest = asForest(element))
-        forest->ValueWritten();
-}
-
 int FirstDataPropertyIndex(const ClassInfo &c)
 {
     static const int first = TOwnerEntity::staticClass().propertyCount();
@@ -101,21 +95,20 @@ PLUVO_DEFINE_CLASS(TObecnyLesniPrvek, TOwnerEntity, "e_ObecnyLesniPrvek")
 
 void TObecnyLesniPrvek::declareProperties(PropertyTable<TObecnyLesniPrvek> &table)
 {
-    using C = TObecnyLesniPrvek;
-    ForestProperties<C>(table)
-        .add("Puvodni_oznaceni", &C::Puvodni_oznaceni, &C::SetPuvodni_oznaceni)
-        .add("RId", &C::RId, &C::SetRId)
-        .add("Vazba", &C::Vazba, &C::SetVazba)
-        .add("BylEditovan", &C::BylEditovan, &C::SetBylEditovan)
-        .add("FFBylEditovan", &C::BylEditovan, &C::SetBylEditovan)
-        .readOnly("Ciselnik", &C::CiselnikProp)
-        .readOnly("ciselPluvoOwnEnt", &C::ciselPluvoProp)
-        .readOnly("BylNoveVytvoren", &C::GetBylNoveVytvoren)
-        .readOnly("BylEditovanNeboNoveVytvorenRekurz", &C::GetBylEditovanNeboNoveVytvorenRekurz)
-        .readOnly("MaSmazany", &C::GetMaSmazany)
-        .readOnly("MaSmazanyRekurz", &C::GetMaSmazanyRekurz)
-        .readOnly("LHCOwnEnt", &C::LHCOwnEntProp)
-        .readOnly("LHC_KODOwnEnt", &C::LHC_KODProp);
+    ForestProperties<Self> t(table);
+    t.add("Puvodni_oznaceni", &Self::Puvodni_oznaceni, &Self::SetPuvodni_oznaceni);
+    t.add("RId", &Self::RId, &Self::SetRId);
+    t.add("Vazba", &Self::Vazba, &Self::SetVazba);
+    t.add("BylEditovan", &Self::BylEditovan, &Self::SetBylEditovan);
+    t.add("FFBylEditovan", &Self::BylEditovan, &Self::SetBylEditovan);
+    t.readOnly("Ciselnik", &Self::CiselnikProp);
+    t.readOnly("ciselPluvoOwnEnt", &Self::ciselPluvoProp);
+    t.readOnly("BylNoveVytvoren", &Self::GetBylNoveVytvoren);
+    t.readOnly("BylEditovanNeboNoveVytvorenRekurz", &Self::GetBylEditovanNeboNoveVytvorenRekurz);
+    t.readOnly("MaSmazany", &Self::GetMaSmazany);
+    t.readOnly("MaSmazanyRekurz", &Self::GetMaSmazanyRekurz);
+    t.readOnly("LHCOwnEnt", &Self::LHCOwnEntProp);
+    t.readOnly("LHC_KODOwnEnt", &Self::LHC_KODProp);
 }
 
 TObecnyLesniPrvek::TObecnyLesniPrvek() = default;

@@ -41,7 +41,7 @@ enum TTypDatLHP : quint8 {
 enum TTypZmeny { nezmenilse, bylNoveZaveden, BudeSmazan1 };
 enum TJazyk { cesky, nemecky, anglicky1, Rakousko };
 enum TVcetneBarev { VcetneBarvy1, BezBarvy1 };
-enum TPoziceTisku { naLevo, naPravo, uprostred };
+PLUVO_ENUM(TPoziceTisku, naLevo, naPravo, uprostred)
 enum Tcestin { mojeAnsi, mojeUTF8 };
 
 // Colours of property values (the numbers of the old colour type: system

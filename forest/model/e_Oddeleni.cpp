@@ -53,16 +53,15 @@ PLUVO_DEFINE_CLASS(TOddeleni, TLesniSlozenyPrvek, kUnit)
 
 void TOddeleni::declareProperties(PropertyTable<TOddeleni> &table)
 {
-    using C = TOddeleni;
-    ForestProperties<C>(table)
-        .add("ODD", &C::ODD, &C::SetODD)
-        .field("ODD_ID", &C::FODD_ID)
-        .field("Ulozeno", &C::FUlozeno)
-        .readOnly("OwnerLHC_KOD", &C::OwnerLHC_KOD)
-        .readOnly("OwnerLHC_NAZ", &C::OwnerLHC_NAZ)
-        .readOnly("DilecMN", &C::DilecMNProp)
-        .readOnly("SmazanyDilecMN", &C::SmazanyDilecMNProp)
-        .readOnly("Dilec", &C::DilecProp);
+    ForestProperties<Self> t(table);
+    t.add("ODD", &Self::ODD, &Self::SetODD);
+    t.field("ODD_ID", &Self::FODD_ID);
+    t.field("Ulozeno", &Self::FUlozeno);
+    t.readOnly("OwnerLHC_KOD", &Self::OwnerLHC_KOD);
+    t.readOnly("OwnerLHC_NAZ", &Self::OwnerLHC_NAZ);
+    t.readOnly("DilecMN", &Self::DilecMNProp);
+    t.readOnly("SmazanyDilecMN", &Self::SmazanyDilecMNProp);
+    t.readOnly("Dilec", &Self::DilecProp);
 }
 
 TOddeleni::TOddeleni()
@@ -168,10 +167,10 @@ PLUVO_DEFINE_CLASS(TDilec, TLesniSlozenyPrvek, kUnit)
 
 void TDilec::declareProperties(PropertyTable<TDilec> &table)
 {
-    ForestProperties<TDilec>(table)
-        .add("DIL", &TDilec::DIL, &TDilec::SetDIL)
-        .readOnly("CeleOznaceni", &TDilec::CeleOznaceni)
-        .readOnly("CeleOznaceniKratce", &TDilec::CeleOznaceniKratce);
+    ForestProperties<Self> t(table);
+    t.add("DIL", &Self::DIL, &Self::SetDIL);
+    t.readOnly("CeleOznaceni", &Self::CeleOznaceni);
+    t.readOnly("CeleOznaceniKratce", &Self::CeleOznaceniKratce);
 }
 
 void TDilec::SetDIL(const QString &designation)
@@ -249,35 +248,34 @@ PLUVO_DEFINE_CLASS(TPorost, TLesniSlozenyPrvek, kUnit)
 
 void TPorost::declareProperties(PropertyTable<TPorost> &table)
 {
-    using C = TPorost;
-    ForestProperties<C>(table)
-        .add("POR", &C::POR, &C::SetPOR)
-        .field("PAS_OHR", &C::FPAS_OHR)
-        .field("PAS_OHR_XML", &C::FPAS_OHR)
-        .field("KAT_SPEC", &C::FKAT_SPEC)
-        .field("MAJ_KOD", &C::FMAJ_KOD)
-        .field("MAJ_DRUH", &C::FMAJ_DRUH)
-        .field("SDR_POR", &C::FSDR_POR)
-        .field("DRUH_POZ", &C::FDRUH_POZ)
-        .field("OLH_98n", &C::FOLH_98)
-        .field("POR_TEXT", &C::FPOR_TEXT)
-        .field("HIST_ROZD", &C::FHIST_ROZD)
-        .field("HIST_LHC", &C::FHIST_LHC)
-        .field("HIST_LHPOD", &C::FHIST_LHPOD)
-        .field("KATEG_ST", &C::FKATEG_ST)
-        .field("DRUH_UZIV_ST", &C::FDRUH_UZIV_ST)
-        .field("TER_SK_POR_ST", &C::FTER_SK_POR_St)
-        .field("PoradiAktualnihoKatastruZeSkupin", &C::FAktualniVPoli)
-        .field("ZONACE", &C::FZONACE)
-        .field("CISLO_ZONY", &C::FCISLO_ZONY)
-        .field("Vyb_Les", &C::FVyb_Les)
-        .field("BezPrir", &C::FBezPrir)
-        .field("HOS", &C::FHOS)
-        // second names
-        .field("NP_ZONA_2020", &C::FZONACE)
-        .add("TVL", &C::POR, &C::SetPOR)
-        .readOnly("CeleOznaceni", &C::CeleOznaceni)
-        .readOnly("CeleOznaceniKratce", &C::CeleOznaceniKratce);
+    ForestProperties<Self> t(table);
+    t.add("POR", &Self::POR, &Self::SetPOR);
+    t.field("PAS_OHR", &Self::FPAS_OHR);
+    t.field("PAS_OHR_XML", &Self::FPAS_OHR);
+    t.field("KAT_SPEC", &Self::FKAT_SPEC);
+    t.field("MAJ_KOD", &Self::FMAJ_KOD);
+    t.field("MAJ_DRUH", &Self::FMAJ_DRUH);
+    t.field("SDR_POR", &Self::FSDR_POR);
+    t.field("DRUH_POZ", &Self::FDRUH_POZ);
+    t.field("OLH_98n", &Self::FOLH_98);
+    t.field("POR_TEXT", &Self::FPOR_TEXT);
+    t.field("HIST_ROZD", &Self::FHIST_ROZD);
+    t.field("HIST_LHC", &Self::FHIST_LHC);
+    t.field("HIST_LHPOD", &Self::FHIST_LHPOD);
+    t.field("KATEG_ST", &Self::FKATEG_ST);
+    t.field("DRUH_UZIV_ST", &Self::FDRUH_UZIV_ST);
+    t.field("TER_SK_POR_ST", &Self::FTER_SK_POR_St);
+    t.field("PoradiAktualnihoKatastruZeSkupin", &Self::FAktualniVPoli);
+    t.field("ZONACE", &Self::FZONACE);
+    t.field("CISLO_ZONY", &Self::FCISLO_ZONY);
+    t.field("Vyb_Les", &Self::FVyb_Les);
+    t.field("BezPrir", &Self::FBezPrir);
+    t.field("HOS", &Self::FHOS);
+    // second names
+    t.field("NP_ZONA_2020", &Self::FZONACE);
+    t.add("TVL", &Self::POR, &Self::SetPOR);
+    t.readOnly("CeleOznaceni", &Self::CeleOznaceni);
+    t.readOnly("CeleOznaceniKratce", &Self::CeleOznaceniKratce);
 }
 
 void TPorost::SetPOR(const QString &designation)

@@ -32,48 +32,47 @@ PLUVO_DEFINE_CLASS(TPorostniSkupina, TLesniPlosnyPrvek, kUnit)
 
 void TPorostniSkupina::declareProperties(PropertyTable<TPorostniSkupina> &table)
 {
-    using C = TPorostniSkupina;
-    ForestProperties<C>(table)
-        .field("PSK_Nactene", &C::FPSK_Nactene)
-        .add("PSK", &C::PSK, &C::SetPSK)
-        .add("PSK_XML", &C::PSK, &C::SetPSK)
-        .field("PRIB_VZD", &C::FPRIB_VZD)
-        .field("HOSP_TVAR", &C::FHOSP_TVAR)
-        .field("TER_TYP", &C::FTER_TYP)
-        .field("Terenni_skupina", &C::FTerenni_skupina)
-        .field("Uzivatel", &C::FUzivatel)
-        .field("HOSP_ZP", &C::FHOSP_ZP)
-        .add("PSK_P", &C::PSK_P, &C::SetPSK_P)
-        .field("PSK_P0", &C::FPlocha0)
-        .field("PSK_V", &C::FVymera)
-        .add("DAN", &C::DAN, &C::SetDAN)
-        .field("PSK_TEXT", &C::FPSK_TEXT)
-        .field("SRAFA", &C::FSRAFA)
-        .field("ZPUSOB_P0135", &C::FZPUSOB_P0135)
-        .field("Proc_P0135", &C::FProc_P0135)
-        .field("ProcTO_P0135", &C::FProcTO_P0135)
-        .field("StareOzn", &C::FStareOzn)
-        .field("Face", &C::FFace)
-        .field("BotanLok", &C::FBotanLok)
-        .field("ZoolLok", &C::FZoolLok)
-        .field("StupPrir", &C::FStupPrir)
-        .field("TypManag", &C::FTypManag)
-        .field("TO_P_P0135", &C::FTO_P_P0135)
-        .field("PomRek_DomVyst_P0135", &C::FPomRek_DomVyst_P0135)
-        .field("PLT_PSK", &C::FPLT)
-        .field("TxtNepis", &C::FTxtNepis)
-        .field("KodLokDruh", &C::FKodLokDruh)
-        .field("DIL_PLO", &C::fDIL_PLO)
-        .field("ST_PR", &C::fST_PR)
-        .field("SP_MNG", &C::fSP_MNG)
-        .field("NPS_Z_CIS", &C::fNPS_Z_CIS)
-        .field("STR_VRS", &C::FSTR_VRS)
-        .field("PocetCastiTezby", &C::FPocetCastiTezby)
-        .field("PocetCasti", &C::FPocetCasti)
-        // written through a setter of its own
-        .add("PSKnatvrdo", &C::PSK, &C::SetPSKnatvrdo)
-        .readOnly("CeleOznaceni", &C::CeleOznaceni)
-        .readOnly("CeleOznaceniKratce", &C::CeleOznaceniKratce);
+    ForestProperties<Self> t(table);
+    t.field("PSK_Nactene", &Self::FPSK_Nactene);
+    t.add("PSK", &Self::PSK, &Self::SetPSK);
+    t.add("PSK_XML", &Self::PSK, &Self::SetPSK);
+    t.field("PRIB_VZD", &Self::FPRIB_VZD);
+    t.field("HOSP_TVAR", &Self::FHOSP_TVAR);
+    t.field("TER_TYP", &Self::FTER_TYP);
+    t.field("Terenni_skupina", &Self::FTerenni_skupina);
+    t.field("Uzivatel", &Self::FUzivatel);
+    t.field("HOSP_ZP", &Self::FHOSP_ZP);
+    t.add("PSK_P", &Self::PSK_P, &Self::SetPSK_P);
+    t.field("PSK_P0", &Self::FPlocha0);
+    t.field("PSK_V", &Self::FVymera);
+    t.add("DAN", &Self::DAN, &Self::SetDAN);
+    t.field("PSK_TEXT", &Self::FPSK_TEXT);
+    t.field("SRAFA", &Self::FSRAFA);
+    t.field("ZPUSOB_P0135", &Self::FZPUSOB_P0135);
+    t.field("Proc_P0135", &Self::FProc_P0135);
+    t.field("ProcTO_P0135", &Self::FProcTO_P0135);
+    t.field("StareOzn", &Self::FStareOzn);
+    t.field("Face", &Self::FFace);
+    t.field("BotanLok", &Self::FBotanLok);
+    t.field("ZoolLok", &Self::FZoolLok);
+    t.field("StupPrir", &Self::FStupPrir);
+    t.field("TypManag", &Self::FTypManag);
+    t.field("TO_P_P0135", &Self::FTO_P_P0135);
+    t.field("PomRek_DomVyst_P0135", &Self::FPomRek_DomVyst_P0135);
+    t.field("PLT_PSK", &Self::FPLT);
+    t.field("TxtNepis", &Self::FTxtNepis);
+    t.field("KodLokDruh", &Self::FKodLokDruh);
+    t.field("DIL_PLO", &Self::fDIL_PLO);
+    t.field("ST_PR", &Self::fST_PR);
+    t.field("SP_MNG", &Self::fSP_MNG);
+    t.field("NPS_Z_CIS", &Self::fNPS_Z_CIS);
+    t.field("STR_VRS", &Self::FSTR_VRS);
+    t.field("PocetCastiTezby", &Self::FPocetCastiTezby);
+    t.field("PocetCasti", &Self::FPocetCasti);
+    // written through a setter of its own
+    t.add("PSKnatvrdo", &Self::PSK, &Self::SetPSKnatvrdo);
+    t.readOnly("CeleOznaceni", &Self::CeleOznaceni);
+    t.readOnly("CeleOznaceniKratce", &Self::CeleOznaceniKratce);
 }
 
 TPorostniSkupina::TPorostniSkupina()
@@ -174,66 +173,65 @@ PLUVO_DEFINE_CLASS(TEtaz, TLesniPrvek, kUnit)
 
 void TEtaz::declareProperties(PropertyTable<TEtaz> &table)
 {
-    using C = TEtaz;
-    ForestProperties<C>(table)
-        .add("ETAZ", &C::ETAZ, &C::SetETAZ)
-        .field("ETAZ_nactene", &C::FETAZ_nactene)
-        .field("HS", &C::FHS)
-        .field("ETAZ_PP", &C::FETAZ_PP)
-        .field("ETAZ_PS", &C::FETAZ_PS)
-        .field("PODIL_ET", &C::FPODIL_ET)
-        .field("ETAZ_PSMenit", &C::FETAZ_PSMenit)
-        .field("OBMYTI", &C::FOBMYTI)
-        .field("OBN_DOBA", &C::FOBN_DOBA)
-        .field("POC_OBNOVY", &C::FPOC_OBNOVY)
-        .field("VEK", &C::FVEK)
-        .field("ZAKM", &C::FZAKM)
-        .field("ZAKM_XML", &C::FZAKM)
-        .field("M_Z_ZASOBY", &C::FM_Z_ZASOBY)
-        .field("M_TEZ_PROC", &C::FM_TEZ_PROC)
-        .field("ODVOZ_TEZ", &C::FODVOZ_TEZ)
-        .field("KVAL_HS", &C::FKVAL_HS)
-        .field("OMEZ_TEZ", &C::FOMEZ_TEZ)
-        .field("Rok_zjisteni_zasoby", &C::FRok_zjisteni_zasoby)
-        .field("MZDi", &C::FMZD)
-        .field("HOSP_TV", &C::FHOSP_TV)
-        .field("EtVedle", &C::FEtVedle)
-        .field("PRO_P", &C::FPRO_P)
-        .field("PRO_PMenit", &C::FPRO_PMenit)
-        .field("PRO_NAL", &C::FPRO_NAL)
-        .field("PRO_NAL_XML", &C::FPRO_NAL)
-        .field("PRO_POC", &C::FPRO_POC)
-        .field("TV_P", &C::FTV_P)
-        .field("TV_PMenit", &C::FTV_PMenit)
-        .field("TV_NAL", &C::FTV_NAL)
-        .field("TV_NAL_XML", &C::FTV_NAL)
-        .field("TV_POC", &C::FTV_POC)
-        .field("TO_P", &C::FTO_P)
-        .field("TO_PMenit", &C::FTO_PMenit)
-        .field("TO_NAL", &C::FTO_NAL)
-        .field("TO_NAL_XML", &C::FTO_NAL)
-        .field("TO_DUVOD", &C::FTO_DUVOD)
-        .field("TO_ZPUSOB", &C::FTO_ZPUSOB)
-        .field("TBH_P", &C::FTBH_P)
-        .field("ProcentoTBH", &C::FProcentoTBH)
-        .field("EKOL_HOD", &C::FEKOL_HOD)
-        .field("TVYB_P", &C::FTVYB_P)
-        .field("TVYB_NAL", &C::FTVYB_NAL)
-        .field("TVYB_NAL_XML", &C::FTVYB_NAL)
-        .field("ZP_TEZ_ST", &C::FZP_TEZ_ST)
-        .field("TER_TYP_ST", &C::FTER_TYP_ST)
-        .field("NALEH_ST", &C::FNALEH_ST)
-        .field("PlochaZalesneniMenit", &C::FPlochaZalesneniMenit)
-        .field("ZAL_DRUH", &C::FZAL_DRUH)
-        .field("ChybaHSDlePhs", &C::FChybaHSDlePhs)
-        .field("Podil_TO_P", &C::FPodil_TO_P)
-        .field("bylZapocitan", &C::fbylZapocitan)
-        // written through a setter of its own
-        .add("ETAZNatvrdo", &C::ETAZ, &C::SetETAZNatvrdo)
-        // second names
-        .field("TBH_P_QOB", &C::FTBH_P)
-        .readOnly("MZD", &C::MZDProp)
-        .readOnly("CeleOznaceni", &C::CeleOznaceni);
+    ForestProperties<Self> t(table);
+    t.add("ETAZ", &Self::ETAZ, &Self::SetETAZ);
+    t.field("ETAZ_nactene", &Self::FETAZ_nactene);
+    t.field("HS", &Self::FHS);
+    t.field("ETAZ_PP", &Self::FETAZ_PP);
+    t.field("ETAZ_PS", &Self::FETAZ_PS);
+    t.field("PODIL_ET", &Self::FPODIL_ET);
+    t.field("ETAZ_PSMenit", &Self::FETAZ_PSMenit);
+    t.field("OBMYTI", &Self::FOBMYTI);
+    t.field("OBN_DOBA", &Self::FOBN_DOBA);
+    t.field("POC_OBNOVY", &Self::FPOC_OBNOVY);
+    t.field("VEK", &Self::FVEK);
+    t.field("ZAKM", &Self::FZAKM);
+    t.field("ZAKM_XML", &Self::FZAKM);
+    t.field("M_Z_ZASOBY", &Self::FM_Z_ZASOBY);
+    t.field("M_TEZ_PROC", &Self::FM_TEZ_PROC);
+    t.field("ODVOZ_TEZ", &Self::FODVOZ_TEZ);
+    t.field("KVAL_HS", &Self::FKVAL_HS);
+    t.field("OMEZ_TEZ", &Self::FOMEZ_TEZ);
+    t.field("Rok_zjisteni_zasoby", &Self::FRok_zjisteni_zasoby);
+    t.field("MZDi", &Self::FMZD);
+    t.field("HOSP_TV", &Self::FHOSP_TV);
+    t.field("EtVedle", &Self::FEtVedle);
+    t.field("PRO_P", &Self::FPRO_P);
+    t.field("PRO_PMenit", &Self::FPRO_PMenit);
+    t.field("PRO_NAL", &Self::FPRO_NAL);
+    t.field("PRO_NAL_XML", &Self::FPRO_NAL);
+    t.field("PRO_POC", &Self::FPRO_POC);
+    t.field("TV_P", &Self::FTV_P);
+    t.field("TV_PMenit", &Self::FTV_PMenit);
+    t.field("TV_NAL", &Self::FTV_NAL);
+    t.field("TV_NAL_XML", &Self::FTV_NAL);
+    t.field("TV_POC", &Self::FTV_POC);
+    t.field("TO_P", &Self::FTO_P);
+    t.field("TO_PMenit", &Self::FTO_PMenit);
+    t.field("TO_NAL", &Self::FTO_NAL);
+    t.field("TO_NAL_XML", &Self::FTO_NAL);
+    t.field("TO_DUVOD", &Self::FTO_DUVOD);
+    t.field("TO_ZPUSOB", &Self::FTO_ZPUSOB);
+    t.field("TBH_P", &Self::FTBH_P);
+    t.field("ProcentoTBH", &Self::FProcentoTBH);
+    t.field("EKOL_HOD", &Self::FEKOL_HOD);
+    t.field("TVYB_P", &Self::FTVYB_P);
+    t.field("TVYB_NAL", &Self::FTVYB_NAL);
+    t.field("TVYB_NAL_XML", &Self::FTVYB_NAL);
+    t.field("ZP_TEZ_ST", &Self::FZP_TEZ_ST);
+    t.field("TER_TYP_ST", &Self::FTER_TYP_ST);
+    t.field("NALEH_ST", &Self::FNALEH_ST);
+    t.field("PlochaZalesneniMenit", &Self::FPlochaZalesneniMenit);
+    t.field("ZAL_DRUH", &Self::FZAL_DRUH);
+    t.field("ChybaHSDlePhs", &Self::FChybaHSDlePhs);
+    t.field("Podil_TO_P", &Self::FPodil_TO_P);
+    t.field("bylZapocitan", &Self::fbylZapocitan);
+    // written through a setter of its own
+    t.add("ETAZNatvrdo", &Self::ETAZ, &Self::SetETAZNatvrdo);
+    // second names
+    t.field("TBH_P_QOB", &Self::FTBH_P);
+    t.readOnly("MZD", &Self::MZDProp);
+    t.readOnly("CeleOznaceni", &Self::CeleOznaceni);
 }
 
 TEtaz::TEtaz() = default;

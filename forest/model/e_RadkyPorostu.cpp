@@ -24,9 +24,9 @@ PLUVO_DEFINE_CLASS(TKategorie1, TLesniPrvek, kUnit)
 
 void TKategorie1::declareProperties(PropertyTable<TKategorie1> &table)
 {
-    ForestProperties<TKategorie1>(table)
-        .field("KATEGORIE", &TKategorie1::FKATEGORIE)
-        .readOnly("CeleOznaceni", &TKategorie1::CeleOznaceni);
+    ForestProperties<Self> t(table);
+    t.field("KATEGORIE", &Self::FKATEGORIE);
+    t.readOnly("CeleOznaceni", &Self::CeleOznaceni);
 }
 
 TPorost *TKategorie1::OwnerPorost() const
@@ -50,10 +50,10 @@ PLUVO_DEFINE_CLASS(TZvlSt, TLesniPrvek, kUnit)
 
 void TZvlSt::declareProperties(PropertyTable<TZvlSt> &table)
 {
-    ForestProperties<TZvlSt>(table)
-        .field("ZVL_STATUT", &TZvlSt::FZVL_STATUT)
-        .field("Z_Porostu", &TZvlSt::FZ_porostu)
-        .readOnly("CeleOznaceni", &TZvlSt::CeleOznaceni);
+    ForestProperties<Self> t(table);
+    t.field("ZVL_STATUT", &Self::FZVL_STATUT);
+    t.field("Z_Porostu", &Self::FZ_porostu);
+    t.readOnly("CeleOznaceni", &Self::CeleOznaceni);
 }
 
 TPorost *TZvlSt::OwnerPorost() const
@@ -77,9 +77,9 @@ PLUVO_DEFINE_CLASS(TOrg_Uroven, TLesniPrvek, kUnit)
 
 void TOrg_Uroven::declareProperties(PropertyTable<TOrg_Uroven> &table)
 {
-    ForestProperties<TOrg_Uroven>(table)
-        .field("ORG_UROVEN", &TOrg_Uroven::FORG_UROVEN)
-        .readOnly("CeleOznaceni", &TOrg_Uroven::CeleOznaceni);
+    ForestProperties<Self> t(table);
+    t.field("ORG_UROVEN", &Self::FORG_UROVEN);
+    t.readOnly("CeleOznaceni", &Self::CeleOznaceni);
 }
 
 TPorost *TOrg_Uroven::OwnerPorost() const
@@ -98,8 +98,8 @@ PLUVO_DEFINE_CLASS(TNasobny_Vlastnik, TObecnyLesniPrvek, kUnit)
 
 void TNasobny_Vlastnik::declareProperties(PropertyTable<TNasobny_Vlastnik> &table)
 {
-    ForestProperties<TNasobny_Vlastnik>(table).add("CISLO_TEL", &TNasobny_Vlastnik::CISLO_TEL,
-                                                   &TNasobny_Vlastnik::SetCISLO_TEL);
+    ForestProperties<Self> t(table);
+    t.add("CISLO_TEL", &Self::CISLO_TEL, &Self::SetCISLO_TEL);
 }
 
 void TNasobny_Vlastnik::SetCISLO_TEL(int number)
@@ -112,8 +112,8 @@ PLUVO_DEFINE_CLASS(TNasobny_LongInt, TObecnyLesniPrvek, kUnit)
 
 void TNasobny_LongInt::declareProperties(PropertyTable<TNasobny_LongInt> &table)
 {
-    ForestProperties<TNasobny_LongInt>(table).add("CISLO_LongInt", &TNasobny_LongInt::CISLO_LongInt,
-                                                  &TNasobny_LongInt::SetCISLO_LongInt);
+    ForestProperties<Self> t(table);
+    t.add("CISLO_LongInt", &Self::CISLO_LongInt, &Self::SetCISLO_LongInt);
 }
 
 void TNasobny_LongInt::SetCISLO_LongInt(int code)

@@ -1,6 +1,5 @@
 #include "forest/model/e_Vlastnosti.h"
 
-#include "forest/model/ForestProperties.h"
 #include "platform/port/ui/Host.h"
 
 namespace pluvo {
@@ -8,14 +7,6 @@ namespace pluvo {
 bool NeznamaBarvaJakoNula = false;
 
 namespace {
-
-const EnumInfo &poziceTiskuEnum()
-{
-    static const EnumInfo info{
-        QStringLiteral("TPoziceTisku"),
-        {QStringLiteral("naLevo"), QStringLiteral("naPravo"), QStringLiteral("uprostred")}};
-    return info;
-}
 
 void reportOddColour()
 {
@@ -102,8 +93,8 @@ PLUVO_DEFINE_CLASS(TVlastnosti, TOwnerEntity, "e_ObecnyLesniPrvek")
 
 void TVlastnosti::declareProperties(PropertyTable<TVlastnosti> &t)
 {
-    t.add("UklBarva", &TVlastnosti::UklBarva, &TVlastnosti::SetUklBarva);
-    t.addReadOnly("barva_cis", &TVlastnosti::barva_cis);
+    t.add("UklBarva", &Self::UklBarva, &Self::SetUklBarva);
+    t.readOnly("barva_cis", &Self::barva_cis);
 }
 
 // ------------------------------------------------------------ TVlastnostiMN
@@ -135,18 +126,16 @@ PLUVO_DEFINE_CLASS(TVlastnostiSloupcu, TOwnerEntity, "e_ObecnyLesniPrvek")
 
 void TVlastnostiSloupcu::declareProperties(PropertyTable<TVlastnostiSloupcu> &t)
 {
-    using C = TVlastnostiSloupcu;
-    t.add("Nadpis", &C::Nadpis, &C::SetNadpis);
-    t.add("NazevProperty", &C::NazevProperty, &C::SetNazevProperty);
-    t.add("IndexVGridu", &C::IndexVGridu, &C::SetIndexVGridu);
-    t.add("IndexPropertyVElementu", &C::IndexPropertyVElementu, &C::SetIndexPropertyVElementu);
-    t.add("Sirka", &C::Sirka, &C::SetSirka);
-    t.add("viditelny", &C::viditelny, &C::Setviditelny);
-    t.add("PoziceTisku", &C::PoziceTisku, &C::SetPoziceTisku,
-          {tkEnumeration, StoredMode::Always, &poziceTiskuEnum()});
-    t.add("PocetZnaku", &C::PocetZnaku, &C::SetPocetZnaku);
-    t.add("DesMista", &C::DesMista, &C::SetDesMista);
-    t.add("TypPolozky", &C::TypPolozky, &C::SetTypPolozky);
+    t.add("Nadpis", &Self::Nadpis, &Self::SetNadpis);
+    t.add("NazevProperty", &Self::NazevProperty, &Self::SetNazevProperty);
+    t.add("IndexVGridu", &Self::IndexVGridu, &Self::SetIndexVGridu);
+    t.add("IndexPropertyVElementu", &Self::IndexPropertyVElementu, &Self::SetIndexPropertyVElementu);
+    t.add("Sirka", &Self::Sirka, &Self::SetSirka);
+    t.add("viditelny", &Self::viditelny, &Self::Setviditelny);
+    t.add("PoziceTisku", &Self::PoziceTisku, &Self::SetPoziceTisku);
+    t.add("PocetZnaku", &Self::PocetZnaku, &Self::SetPocetZnaku);
+    t.add("DesMista", &Self::DesMista, &Self::SetDesMista);
+    t.add("TypPolozky", &Self::TypPolozky, &Self::SetTypPolozky);
 }
 
 // ------------------------------------------------------------ TVlastnostiSloupcuMN

@@ -1,38 +1,15 @@
 #pragma once
 
-// Small pieces the geometry classes share for their published properties:
-// the record kind (a box published as a whole, never stored) and the text
-// of date-time values.
+// Small pieces the geometry classes share: the handling of the message that
+// announces a piece cut off a geometry, and the texts of identities and
+// date-time values (DateTimeText.h).
 
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/e_Entity.h"
 #include "platform/core/elements/e_PluvoMessage.h"
-#include "platform/geometry/e_Coordinate.h"
-
-#include <QVariantList>
+#include "platform/geometry/DateTimeText.h"
 
 namespace pluvo {
-
-// The type kind of a published record; listed in class records of model
-// files, never written as a value.
-inline constexpr TypeKind tkRecord = TypeKind(14);
-
-// A read-only box property: its value travels as a list of the four
-// numbers MinX, MinY, MaxX, MaxY.
-template <typename C> PropInfo DoubleRectProperty(const char *name, TDoubleRect (C::*get)() const)
-{
-    PropInfo p;
-    p.name = QString::fromUtf8(name);
-    p.kind = tkRecord;
-    p.storedMode = StoredMode::Never;
-    p.getter = [get](const TElement *e) {
-        const TDoubleRect r = (static_cast<const C *>(e)->*get)();
-        PropValue v;
-        v.variant = QVariantList{r.MinX, r.MinY, r.MaxX, r.MaxY};
-        return v;
-    };
-    return p;
-}
 
 // The handling of messages by the classes that take in pieces of cut
 // geometries: the handling of `Base` first; message 64 that stays
@@ -52,12 +29,5 @@ inline void TakeInDividedPiece(TEntity &self, const TPluvoMessage *message)
     if (TElement *piece = message ? message->Data() : nullptr)
         self.AddElement(piece);
 }
-
-// A new identity in the braced upper-case form, 38 characters.
-QString NewUUIDText();
-
-// A date-time (days since 30 December 1899, the time of day as the
-// fraction) in the user's default short date-time format.
-QString DateTimeText(double dateTime);
 
 } // namespace pluvo

@@ -11,35 +11,21 @@
 #include "platform/geometry/e_Properties.h"
 #include "platform/geometry/e_RectElements.h"
 #include "platform/geometry/e_WCS.h"
+#include "platform/geometry/t_SortElements.h"
 
 namespace pluvo {
 
 void RegisterCoordinateClasses()
 {
-    RegisterElementClass<TCoordinate>();
-    RegisterElementClass<T2DCoordinate>();
-    RegisterElementClass<T3DCoordinate>();
-    RegisterElementClass<TRectangle>();
-    RegisterElementClass<TRectEntity>();
-    RegisterElementClass<TText>();
-    RegisterElementClass<TDrawRectangle>();
-    RegisterElementClass<TSelectedElement>();
-    RegisterElementClass<TPathRectInfoElement>();
+    RegisterElementClasses<TCoordinate, T2DCoordinate, T3DCoordinate, TRectangle, TRectEntity, TText,
+                           TDrawRectangle, TSelectedElement, TPathRectInfoElement>();
 }
 
 void RegisterGeometryClasses()
 {
-    RegisterElementClass<TGeometry>();
-    RegisterElementClass<TPointElement>();
-    RegisterElementClass<TTextElement>();
-    RegisterElementClass<TPolyElement>();
-    RegisterElementClass<TPolyLineElement>();
-    RegisterElementClass<TMultiPolyLineElement>();
-    RegisterElementClass<TGeometryString>();
-    RegisterElementClass<TPolyLineString>();
-    RegisterElementClass<TPointString>();
-    RegisterElementClass<TTextString>();
-    RegisterElementClass<TAreaString>();
+    RegisterElementClasses<TGeometry, TPointElement, TTextElement, TPolyElement, TPolyLineElement,
+                           TMultiPolyLineElement, TGeometryString, TPolyLineString, TPointString, TTextString,
+                           TAreaString>();
 }
 
 void RegisterAreaClasses()
@@ -83,22 +69,18 @@ void RegisterCoordinateSystemClasses()
 
 void RegisterBGITextClasses()
 {
-    RegisterElementClass<TBGIBaseElement>();
-    RegisterElementClass<TRectBGIElement>();
-    RegisterElementClass<TBGIText>();
+    RegisterElementClasses<TBGIBaseElement, TRectBGIElement, TBGIText>();
 }
 
 void RegisterOverlayClasses()
 {
     RegisterElementClass<TOverlayGeometryElement>();
+    // The sort tool is entered by the module of the map models that use it.
+    LeaveUnregistered<TSortElements>();
 }
 
 void InitGeometryModule()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
     // Module order: each module after the modules it builds on. The quadtree
     // will come between the map objects and the coordinate systems; the
     // palette module comes before the world that holds the palette; the

@@ -3,8 +3,8 @@
 namespace pluvo {
 
 // The geometry layer's module initialisation: enters its classes into the
-// registry, module by module in the program's module order. Runs once;
-// later calls do nothing. The program adds it as a module step.
+// registry, module by module in the program's module order. Running it
+// again registers nothing twice. The program adds it as a module step.
 void InitGeometryModule();
 
 // The registrations of the single modules, in the order of the program.

@@ -36,9 +36,9 @@ protected:
     {
         t.add("UUID", &C::UUID, &C::SetUUID);
         t.add("TimeStamp", &C::TimeStamp, &C::SetTimeStamp);
-        t.addReadOnly("TimeStampString", &C::TimeStampString);
+        t.readOnly("TimeStampString", &C::TimeStampString);
         t.add("UID", &C::UID, &C::SetUID);
-        t.addWriteOnly("NewUUID", &C::SetNewUUID);
+        t.writeOnly("NewUUID", &C::SetNewUUID);
     }
 
 private:

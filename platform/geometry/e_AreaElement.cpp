@@ -43,7 +43,7 @@ PLUVO_DEFINE_CLASS(THolesEntity, TRectEntity, "e_AreaElement")
 
 void THolesEntity::declareProperties(PropertyTable<THolesEntity> &t)
 {
-    t.addReadOnly("OwnerArea", &THolesEntity::OwnerArea);
+    t.readOnly("OwnerArea", &THolesEntity::OwnerArea);
 }
 
 // ------------------------------------------------------------- TAreaElement
@@ -53,17 +53,17 @@ PLUVO_DEFINE_CLASS(TAreaElement, TPolyElement, "e_AreaElement")
 void TAreaElement::declareProperties(PropertyTable<TAreaElement> &t)
 {
     t.add("Holes", &TAreaElement::Holes, &TAreaElement::SetHoles);
-    t.addWriteOnly("NextHole", &TAreaElement::SetNextHole);
+    t.writeOnly("NextHole", &TAreaElement::SetNextHole);
     t.add("IsHole", &TAreaElement::IsHole, &TAreaElement::SetIsHole);
-    t.addReadOnly("HoleOwnerArea", &TAreaElement::HoleOwnerArea);
-    t.addReadOnly("RealWholeArea", &TAreaElement::RealWholeArea);
-    t.addReadOnly("RealArea", &TAreaElement::RealArea);
-    t.addReadOnly("WholeArea", &TAreaElement::WholeArea);
-    t.addReadOnly("SavedArea", &TAreaElement::SavedArea);
-    t.addReadOnly("SameFAI", &TAreaElement::SameFAI);
+    t.readOnly("HoleOwnerArea", &TAreaElement::HoleOwnerArea);
+    t.readOnly("RealWholeArea", &TAreaElement::RealWholeArea);
+    t.readOnly("RealArea", &TAreaElement::RealArea);
+    t.readOnly("WholeArea", &TAreaElement::WholeArea);
+    t.readOnly("SavedArea", &TAreaElement::SavedArea);
+    t.readOnly("SameFAI", &TAreaElement::SameFAI);
     t.add("FixedArea", &TAreaElement::FixedArea, &TAreaElement::SetFixedArea);
     t.add("FixedAreaIndex", &TAreaElement::FixedAreaIndex, &TAreaElement::SetFixedAreaIndex);
-    t.addWriteOnly("SwapBorder", &TAreaElement::SetSwapBorder);
+    t.writeOnly("SwapBorder", &TAreaElement::SetSwapBorder);
 }
 
 TAreaElement::~TAreaElement()

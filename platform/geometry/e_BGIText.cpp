@@ -4,24 +4,17 @@
 
 namespace pluvo {
 
-const EnumInfo &codePageEnum()
-{
-    static const EnumInfo info{QStringLiteral("TCodePage"),
-                               {"cpIBM", "cpLatin2", "cpKamenickych", "cpWindows"}};
-    return info;
-}
-
 // ---------------------------------------------------------- TBGIBaseElement
 
 PLUVO_DEFINE_CLASS(TBGIBaseElement, T2DCoordinate, "e_BGIText")
 
 void TBGIBaseElement::declareProperties(PropertyTable<TBGIBaseElement> &t)
 {
-    t.add("Cislo", &TBGIBaseElement::Cislo, &TBGIBaseElement::SetCislo);
-    t.add("Druh", &TBGIBaseElement::Druh, &TBGIBaseElement::SetDruh);
-    t.add("Barva", &TBGIBaseElement::Barva, &TBGIBaseElement::SetBarva);
-    t.add("Znacka", &TBGIBaseElement::Znacka, &TBGIBaseElement::SetZnacka);
-    t.add("Presnost", &TBGIBaseElement::Presnost, &TBGIBaseElement::SetPresnost);
+    t.add("Cislo", &Self::Cislo, &Self::SetCislo);
+    t.add("Druh", &Self::Druh, &Self::SetDruh);
+    t.add("Barva", &Self::Barva, &Self::SetBarva);
+    t.add("Znacka", &Self::Znacka, &Self::SetZnacka);
+    t.add("Presnost", &Self::Presnost, &Self::SetPresnost);
 }
 
 // ---------------------------------------------------------- TRectBGIElement
@@ -67,9 +60,8 @@ PLUVO_DEFINE_CLASS(TBGIText, TRectBGIElement, "e_BGIText")
 
 void TBGIText::declareProperties(PropertyTable<TBGIText> &t)
 {
-    t.add("CodePage", &TBGIText::CodePage, &TBGIText::SetCodePage,
-          {tkEnumeration, StoredMode::Always, &codePageEnum()});
-    t.add("Veta", &TBGIText::Veta, &TBGIText::SetVeta, {tkLString});
+    t.add("CodePage", &Self::CodePage, &Self::SetCodePage);
+    t.add("Veta", &Self::Veta, &Self::SetVeta).kind(tkLString);
 }
 
 TBGIText::TBGIText() = default;
@@ -78,7 +70,7 @@ TBGIText::~TBGIText() = default;
 
 void TBGIText::SetCodePage(TCodePage v)
 {
-    if (int(v) < codePageEnum().names.size())
+    if (v >= 0 && v < enumInfoOf(v).names.size())
         m_codePage = v;
 }
 

@@ -16,8 +16,7 @@
 namespace pluvo {
 
 // The code page of a record's text.
-enum class TCodePage : quint8 { cpIBM, cpLatin2, cpKamenickych, cpWindows };
-const EnumInfo &codePageEnum();
+PLUVO_ENUM(TCodePage, cpIBM, cpLatin2, cpKamenickych, cpWindows)
 
 // Text attribute flags, a set of one byte.
 enum TTextAtribFlag : quint8 { ZrusenT = 0, OkT = 1, txtZmena = 2, T30 = 3 };

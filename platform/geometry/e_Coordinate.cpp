@@ -15,9 +15,9 @@ PLUVO_DEFINE_CLASS(TCoordinate, TElement, "e_Coordinate")
 
 void TCoordinate::declareProperties(PropertyTable<TCoordinate> &t)
 {
-    t.add("CS", &TCoordinate::CS, &TCoordinate::SetCS);
-    t.add("X", &TCoordinate::GetX, &TCoordinate::SetX);
-    t.add("Y", &TCoordinate::GetY, &TCoordinate::SetY);
+    t.add("CS", &Self::CS, &Self::SetCS);
+    t.add("X", &Self::GetX, &Self::SetX);
+    t.add("Y", &Self::GetY, &Self::SetY);
 }
 
 TCoordinate *TCoordinate::CreateDuplicate() const
@@ -120,7 +120,7 @@ PLUVO_DEFINE_CLASS(T3DCoordinate, T2DCoordinate, "e_Coordinate")
 
 void T3DCoordinate::declareProperties(PropertyTable<T3DCoordinate> &t)
 {
-    t.add("Z", &T3DCoordinate::GetZ, &T3DCoordinate::SetZ);
+    t.add("Z", &Self::GetZ, &Self::SetZ);
 }
 
 void T3DCoordinate::Save(TValueWriter &writer)

@@ -37,8 +37,7 @@ PLUVO_DEFINE_CLASS(TComplicatedGECollection, TRectEntity, "e_GECollections")
 
 void TComplicatedGECollection::declareProperties(PropertyTable<TComplicatedGECollection> &t)
 {
-    t.add("Properties", &TComplicatedGECollection::Properties, &TComplicatedGECollection::SetProperties,
-          {tkUnknown, StoredMode::Never});
+    t.add("Properties", &TComplicatedGECollection::Properties, &TComplicatedGECollection::SetProperties).stored(false);
     declareOverrides(t);
     t.add("Text", &TComplicatedGECollection::Text, &TComplicatedGECollection::SetText);
     t.add("Visible", &TComplicatedGECollection::Visible, &TComplicatedGECollection::SetVisible);

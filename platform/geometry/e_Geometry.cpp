@@ -14,9 +14,9 @@ PLUVO_DEFINE_CLASS(TGeometry, TRectEntity, "e_Geometry")
 void TGeometry::declareProperties(PropertyTable<TGeometry> &t)
 {
     declareIdentity(t);
-    t.add("IsDone", &TGeometry::IsDone, &TGeometry::SetIsDone, {tkUnknown, StoredMode::Never});
-    t.add("Angle", &TGeometry::Angle, &TGeometry::SetAngle);
-    t.add("GIndex", &TGeometry::GIndex, &TGeometry::SetGIndex);
+    t.add("IsDone", &Self::IsDone, &Self::SetIsDone).stored(false);
+    t.add("Angle", &Self::Angle, &Self::SetAngle);
+    t.add("GIndex", &Self::GIndex, &Self::SetGIndex);
 }
 
 void TGeometry::on_tm_DivideGeometry(TPluvoMessage *&, bool &) {}
@@ -71,7 +71,7 @@ PLUVO_DEFINE_CLASS(TTextElement, TGeometry, "e_Geometry")
 
 void TTextElement::declareProperties(PropertyTable<TTextElement> &t)
 {
-    t.add("Text", &TTextElement::Text, &TTextElement::SetText);
+    t.add("Text", &Self::Text, &Self::SetText);
 }
 
 bool TTextElement::IsHitByXY(double x, double y, double) const

@@ -12,7 +12,6 @@
 namespace pluvo {
 
 namespace {
-constexpr PropOptions kNotStored{tkUnknown, StoredMode::Never};
 } // namespace
 
 // --------------------------------------------------------- TGeometryElement
@@ -22,14 +21,14 @@ PLUVO_DEFINE_CLASS(TGeometryElement, TRectEntity, "e_GeometryElement")
 void TGeometryElement::declareProperties(PropertyTable<TGeometryElement> &t)
 {
     declareIdentity(t);
-    t.addReadOnly("SpaceID", &TGeometryElement::SpaceID);
-    t.add("Group", &TGeometryElement::Group, &TGeometryElement::SetGroupProp, kNotStored);
-    t.add("Geometry", &TGeometryElement::Geometry, &TGeometryElement::SetGeometry, kNotStored);
-    t.addWriteOnly("NextGeometry", &TGeometryElement::SetNextGeometry);
-    t.addReadOnly("NoGeometry", &TGeometryElement::NoGeometry);
-    t.addReadOnly("MultiElement", &TGeometryElement::MultiElement);
-    t.add("Angle", &TGeometryElement::Angle, &TGeometryElement::SetAngle, kNotStored);
-    t.add("GIndex", &TGeometryElement::GIndex, &TGeometryElement::SetGIndex, kNotStored);
+    t.readOnly("SpaceID", &TGeometryElement::SpaceID);
+    t.add("Group", &TGeometryElement::Group, &TGeometryElement::SetGroupProp).stored(false);
+    t.add("Geometry", &TGeometryElement::Geometry, &TGeometryElement::SetGeometry).stored(false);
+    t.writeOnly("NextGeometry", &TGeometryElement::SetNextGeometry);
+    t.readOnly("NoGeometry", &TGeometryElement::NoGeometry);
+    t.readOnly("MultiElement", &TGeometryElement::MultiElement);
+    t.add("Angle", &TGeometryElement::Angle, &TGeometryElement::SetAngle).stored(false);
+    t.add("GIndex", &TGeometryElement::GIndex, &TGeometryElement::SetGIndex).stored(false);
 }
 
 TGeometry *TGeometryElement::Geometry() const
@@ -215,8 +214,7 @@ PLUVO_DEFINE_CLASS(TPropertyGeometryElement, TGeometryElement, "e_GeometryElemen
 
 void TPropertyGeometryElement::declareProperties(PropertyTable<TPropertyGeometryElement> &t)
 {
-    t.add("Properties", &TPropertyGeometryElement::Properties, &TPropertyGeometryElement::SetProperties,
-          kNotStored);
+    t.add("Properties", &TPropertyGeometryElement::Properties, &TPropertyGeometryElement::SetProperties).stored(false);
 }
 
 TProperties *TPropertyGeometryElement::Properties() const

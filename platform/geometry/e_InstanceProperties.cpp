@@ -11,12 +11,12 @@ PLUVO_DEFINE_CLASS(TProperty, TNameElement, "e_InstanceProperties")
 
 void TProperty::declareProperties(PropertyTable<TProperty> &t)
 {
-    t.addWriteOnly("Instance", &TProperty::SetInstance);
+    t.writeOnly("Instance", &TProperty::SetInstance);
     t.add("PropIndex", &TProperty::PropIndex, &TProperty::SetPropIndex);
-    t.addReadOnly("IsStored", &TProperty::IsStored);
-    t.addReadOnly("TypeKind", &TProperty::TypeKind);
+    t.readOnly("IsStored", &TProperty::IsStored);
+    t.readOnly("TypeKind", &TProperty::TypeKind);
     t.add("PropString", &TProperty::PropString, &TProperty::SetPropString);
-    t.addReadOnly("PropLongInt", &TProperty::PropLongInt);
+    t.readOnly("PropLongInt", &TProperty::PropLongInt);
 }
 
 TProperty::TProperty(TElement *object, const PropInfo *prop, int index)
@@ -76,14 +76,14 @@ PLUVO_DEFINE_CLASS(TInstanceProperties, TPropertyList, "e_InstanceProperties")
 void TInstanceProperties::declareProperties(PropertyTable<TInstanceProperties> &t)
 {
     t.add("Instance", &TInstanceProperties::Instance, &TInstanceProperties::SetInstance);
-    t.addReadOnly("InstClassName", &TInstanceProperties::InstClassName);
-    t.addReadOnly("PropCount", &TInstanceProperties::PropCount);
+    t.readOnly("InstClassName", &TInstanceProperties::InstClassName);
+    t.readOnly("PropCount", &TInstanceProperties::PropCount);
     t.add("PropName", &TInstanceProperties::PropName, &TInstanceProperties::SetPropName);
     t.add("PropIndex", &TInstanceProperties::PropIndex, &TInstanceProperties::SetPropIndex);
-    t.addReadOnly("ActualProperty", &TInstanceProperties::ActualProperty);
+    t.readOnly("ActualProperty", &TInstanceProperties::ActualProperty);
     t.add("PropString", &TInstanceProperties::PropString, &TInstanceProperties::SetPropString);
-    t.addReadOnly("PropKind", &TInstanceProperties::PropKind);
-    t.addWriteOnly("IsList", &TInstanceProperties::SetIsList);
+    t.readOnly("PropKind", &TInstanceProperties::PropKind);
+    t.writeOnly("IsList", &TInstanceProperties::SetIsList);
 }
 
 TInstanceProperties::TInstanceProperties() = default;

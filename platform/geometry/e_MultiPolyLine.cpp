@@ -6,8 +6,7 @@ PLUVO_DEFINE_CLASS(TMultiPolyLineElement, TPolyLineElement, "e_MultiPolyLine")
 
 void TMultiPolyLineElement::declareProperties(PropertyTable<TMultiPolyLineElement> &t)
 {
-    t.add("LinesOriginesHex", &TMultiPolyLineElement::LinesOriginesHex,
-          &TMultiPolyLineElement::SetLinesOriginesHex);
+    t.add("LinesOriginesHex", &Self::LinesOriginesHex, &Self::SetLinesOriginesHex);
 }
 
 bool TMultiPolyLineElement::IsHitByXY(double x, double y, double tolerance) const

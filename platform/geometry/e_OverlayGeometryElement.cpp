@@ -10,16 +10,15 @@ PLUVO_DEFINE_CLASS(TOverlayGeometryElement, TGeometryElement, "e_OverlayGeometry
 
 void TOverlayGeometryElement::declareProperties(PropertyTable<TOverlayGeometryElement> &t)
 {
-    constexpr PropOptions kNotStored{tkUnknown, StoredMode::Never};
-    t.add("A1", &TOverlayGeometryElement::A1, &TOverlayGeometryElement::SetA1, kNotStored);
-    t.add("A2", &TOverlayGeometryElement::A2, &TOverlayGeometryElement::SetA2, kNotStored);
-    t.addReadOnly("IsA1", &TOverlayGeometryElement::IsA1);
-    t.addReadOnly("IsA2", &TOverlayGeometryElement::IsA2);
-    t.addReadOnly("IsEmpty", &TOverlayGeometryElement::IsEmpty);
-    t.addReadOnly("IsFull", &TOverlayGeometryElement::IsFull);
-    t.addReadOnly("Area", &TOverlayGeometryElement::Area);
-    t.addReadOnly("FixedArea", &TOverlayGeometryElement::FixedArea);
-    t.addReadOnly("FixedAreaIndex", &TOverlayGeometryElement::FixedAreaIndex);
+    t.add("A1", &TOverlayGeometryElement::A1, &TOverlayGeometryElement::SetA1).stored(false);
+    t.add("A2", &TOverlayGeometryElement::A2, &TOverlayGeometryElement::SetA2).stored(false);
+    t.readOnly("IsA1", &TOverlayGeometryElement::IsA1);
+    t.readOnly("IsA2", &TOverlayGeometryElement::IsA2);
+    t.readOnly("IsEmpty", &TOverlayGeometryElement::IsEmpty);
+    t.readOnly("IsFull", &TOverlayGeometryElement::IsFull);
+    t.readOnly("Area", &TOverlayGeometryElement::Area);
+    t.readOnly("FixedArea", &TOverlayGeometryElement::FixedArea);
+    t.readOnly("FixedAreaIndex", &TOverlayGeometryElement::FixedAreaIndex);
 }
 
 void TOverlayGeometryElement::setCovering(ChildField<TElement> &field, TElement *element)

@@ -147,11 +147,11 @@ PLUVO_DEFINE_CLASS(TPolyElement, TGeometry, "e_PolyElement")
 
 void TPolyElement::declareProperties(PropertyTable<TPolyElement> &t)
 {
-    t.addReadOnly("CoordsCount", &TPolyElement::CoordsCount);
-    t.addReadOnly("Length", &TPolyElement::Length);
-    t.addReadOnly("LastLength", &TPolyElement::LastLength);
-    t.addReadOnly("Area", &TPolyElement::Area);
-    t.addWriteOnly("RecalculateLabelProps", &TPolyElement::SetRecalculateLabelProps);
+    t.readOnly("CoordsCount", &Self::CoordsCount);
+    t.readOnly("Length", &Self::Length);
+    t.readOnly("LastLength", &Self::LastLength);
+    t.readOnly("Area", &Self::Area);
+    t.writeOnly("RecalculateLabelProps", &Self::SetRecalculateLabelProps);
 }
 
 int TPolyElement::GetCoordsCount() const

@@ -2,32 +2,9 @@
 
 #include "platform/core/elements/ElementHandles.h"
 #include "platform/core/elements/OldStream.h"
-#include "platform/geometry/GeometryKinds.h"
+#include "platform/geometry/DateTimeText.h"
 
 namespace pluvo {
-
-const EnumInfo &fontStyleEnum()
-{
-    static const EnumInfo info{QStringLiteral("TFontStyle"),
-                               {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"}};
-    return info;
-}
-
-const EnumInfo &penStyleEnum()
-{
-    static const EnumInfo info{QStringLiteral("TPenStyle"),
-                               {"psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear",
-                                "psInsideFrame", "psUserStyle", "psAlternate"}};
-    return info;
-}
-
-const EnumInfo &brushStyleEnum()
-{
-    static const EnumInfo info{QStringLiteral("TBrushStyle"),
-                               {"bsSolid", "bsClear", "bsHorizontal", "bsVertical", "bsFDiagonal",
-                                "bsBDiagonal", "bsCross", "bsDiagCross"}};
-    return info;
-}
 
 // -------------------------------------------------------------------- TText
 
@@ -35,13 +12,12 @@ PLUVO_DEFINE_CLASS(TText, TRectEntity, "e_RectElements")
 
 void TText::declareProperties(PropertyTable<TText> &t)
 {
-    t.add("Text", &TText::Text, &TText::SetText);
-    t.add("Orientation", &TText::Orientation, &TText::SetOrientation);
-    t.add("Color", &TText::Color, &TText::SetColor);
-    t.add("FontName", &TText::FontName, &TText::SetFontName);
-    t.add("FontStyle", &TText::FontStyle, &TText::SetFontStyle,
-          {tkSet, StoredMode::Always, &fontStyleEnum()});
-    t.add("Charset", &TText::Charset, &TText::SetCharset);
+    t.add("Text", &Self::Text, &Self::SetText);
+    t.add("Orientation", &Self::Orientation, &Self::SetOrientation);
+    t.add("Color", &Self::Color, &Self::SetColor);
+    t.add("FontName", &Self::FontName, &Self::SetFontName);
+    t.add("FontStyle", &Self::FontStyle, &Self::SetFontStyle).enumeration<TFontStyle>().kind(tkSet);
+    t.add("Charset", &Self::Charset, &Self::SetCharset);
 }
 
 void TText::SetFont(const FontInfo &font)
@@ -94,25 +70,23 @@ PLUVO_DEFINE_CLASS(TDrawRectangle, TRectEntity, "e_RectElements")
 
 void TDrawRectangle::declareProperties(PropertyTable<TDrawRectangle> &t)
 {
-    t.add("PenColor", &TDrawRectangle::PenColor, &TDrawRectangle::SetPenColor);
-    t.add("PenStyle", &TDrawRectangle::PenStyle, &TDrawRectangle::SetPenStyle,
-          {tkEnumeration, StoredMode::Always, &penStyleEnum()});
-    t.add("PenWidth", &TDrawRectangle::PenWidth, &TDrawRectangle::SetPenWidth);
-    t.add("BrushColor", &TDrawRectangle::BrushColor, &TDrawRectangle::SetBrushColor);
-    t.add("BrushStyle", &TDrawRectangle::BrushStyle, &TDrawRectangle::SetBrushStyle,
-          {tkEnumeration, StoredMode::Always, &brushStyleEnum()});
+    t.add("PenColor", &Self::PenColor, &Self::SetPenColor);
+    t.add("PenStyle", &Self::PenStyle, &Self::SetPenStyle);
+    t.add("PenWidth", &Self::PenWidth, &Self::SetPenWidth);
+    t.add("BrushColor", &Self::BrushColor, &Self::SetBrushColor);
+    t.add("BrushStyle", &Self::BrushStyle, &Self::SetBrushStyle);
 }
 
 // Values outside the enumerations (from a damaged file) are refused.
 void TDrawRectangle::SetPenStyle(TPenStyle v)
 {
-    if (int(v) < penStyleEnum().names.size())
+    if (v >= 0 && v < enumInfoOf(v).names.size())
         m_pen.style = v;
 }
 
 void TDrawRectangle::SetBrushStyle(TBrushStyle v)
 {
-    if (int(v) < brushStyleEnum().names.size())
+    if (v >= 0 && v < enumInfoOf(v).names.size())
         m_brush.style = v;
 }
 
@@ -145,7 +119,7 @@ PLUVO_DEFINE_CLASS(TSelectedElement, TRectEntity, "e_RectElements")
 
 void TSelectedElement::declareProperties(PropertyTable<TSelectedElement> &t)
 {
-    t.addReadOnly("SelectName", &TSelectedElement::SelectName);
+    t.readOnly("SelectName", &Self::SelectName);
 }
 
 TRectEntity *TSelectedElement::Selected() const
@@ -174,15 +148,15 @@ PLUVO_DEFINE_CLASS(TPathRectInfoElement, TRectEntity, "e_RectElements")
 
 void TPathRectInfoElement::declareProperties(PropertyTable<TPathRectInfoElement> &t)
 {
-    t.add("Path", &TPathRectInfoElement::Path, &TPathRectInfoElement::SetPath);
-    t.add("aTime", &TPathRectInfoElement::aTime, &TPathRectInfoElement::SetaTime);
-    t.add("CheckSum", &TPathRectInfoElement::CheckSum, &TPathRectInfoElement::SetCheckSum);
-    t.addReadOnly("aTimeString", &TPathRectInfoElement::aTimeString);
-    t.add("A", &TPathRectInfoElement::A, &TPathRectInfoElement::SetA);
-    t.add("L", &TPathRectInfoElement::L, &TPathRectInfoElement::SetL);
-    t.add("P", &TPathRectInfoElement::P, &TPathRectInfoElement::SetP);
-    t.add("T", &TPathRectInfoElement::T, &TPathRectInfoElement::SetT);
-    t.add("R", &TPathRectInfoElement::R, &TPathRectInfoElement::SetR);
+    t.add("Path", &Self::Path, &Self::SetPath);
+    t.add("aTime", &Self::aTime, &Self::SetaTime);
+    t.add("CheckSum", &Self::CheckSum, &Self::SetCheckSum);
+    t.readOnly("aTimeString", &Self::aTimeString);
+    t.add("A", &Self::A, &Self::SetA);
+    t.add("L", &Self::L, &Self::SetL);
+    t.add("P", &Self::P, &Self::SetP);
+    t.add("T", &Self::T, &Self::SetT);
+    t.add("R", &Self::R, &Self::SetR);
 }
 
 QString TPathRectInfoElement::aTimeString() const

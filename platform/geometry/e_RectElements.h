@@ -10,33 +10,13 @@
 namespace pluvo {
 
 // Font styles, a set published as its bit mask.
-enum TFontStyle : quint8 { fsBold = 0, fsItalic = 1, fsUnderline = 2, fsStrikeOut = 3 };
-const EnumInfo &fontStyleEnum();
+PLUVO_ENUM(TFontStyle, fsBold, fsItalic, fsUnderline, fsStrikeOut)
 
-enum class TPenStyle : quint8 {
-    psSolid,
-    psDash,
-    psDot,
-    psDashDot,
-    psDashDotDot,
-    psClear,
-    psInsideFrame,
-    psUserStyle,
-    psAlternate
-};
-const EnumInfo &penStyleEnum();
+PLUVO_ENUM(TPenStyle, psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame, psUserStyle,
+           psAlternate)
 
-enum class TBrushStyle : quint8 {
-    bsSolid,
-    bsClear,
-    bsHorizontal,
-    bsVertical,
-    bsFDiagonal,
-    bsBDiagonal,
-    bsCross,
-    bsDiagCross
-};
-const EnumInfo &brushStyleEnum();
+PLUVO_ENUM(TBrushStyle, bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross,
+           bsDiagCross)
 
 // What a text takes from a font object of the display.
 struct FontInfo {

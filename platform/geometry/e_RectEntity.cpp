@@ -13,8 +13,6 @@ constexpr double kZeroSize = 0.00001;
 // Below this a size is too small to divide a reference offset by.
 constexpr double kTinySize = 1e-20;
 
-constexpr PropOptions kNotStored{tkUnknown, StoredMode::Never};
-
 // The reference positions 1..9 on the 3 x 3 grid: RelRefX by rows,
 // RelRefY by columns.
 constexpr double kGrid[3] = {0.0, 0.5, 1.0};
@@ -37,31 +35,31 @@ void TRectEntity::declareProperties(PropertyTable<TRectEntity> &t)
     // reference point: loading sets them in this order, and each of them
     // keeps what the ones before it set. A class whose box lives elsewhere
     // (a map object's is its geometry's) leaves them out.
-    t.add("Index", &TRectEntity::Index, &TRectEntity::SetIndex);
-    t.add("MinX", &TRectEntity::MinX, &TRectEntity::SetMinX).storedWhen(&TRectEntity::StoresOwnBox);
-    t.add("MinY", &TRectEntity::MinY, &TRectEntity::SetMinY).storedWhen(&TRectEntity::StoresOwnBox);
-    t.add("MaxX", &TRectEntity::MaxX, &TRectEntity::SetMaxX, kNotStored);
-    t.add("MaxY", &TRectEntity::MaxY, &TRectEntity::SetMaxY, kNotStored);
-    t.addReadOnly("IsValid", &TRectEntity::IsValid);
-    t.add("Width", &TRectEntity::Width, &TRectEntity::SetWidth).storedWhen(&TRectEntity::StoresOwnBox);
-    t.add("Height", &TRectEntity::Height, &TRectEntity::SetHeight).storedWhen(&TRectEntity::StoresOwnBox);
-    t.addReadOnly("CenterX", &TRectEntity::CenterX);
-    t.addReadOnly("CenterY", &TRectEntity::CenterY);
-    t.add("X", &TRectEntity::GetX, &TRectEntity::SetX, kNotStored);
-    t.add("Y", &TRectEntity::GetY, &TRectEntity::SetY, kNotStored);
-    t.add("RelRefX", &TRectEntity::RelRefX, &TRectEntity::SetRelRefX, kNotStored);
-    t.add("RelRefY", &TRectEntity::RelRefY, &TRectEntity::SetRelRefY, kNotStored);
-    t.add("DeltaRefX", &TRectEntity::DeltaRefX, &TRectEntity::SetDeltaRefX, kNotStored);
-    t.add("DeltaRefY", &TRectEntity::DeltaRefY, &TRectEntity::SetDeltaRefY, kNotStored);
-    t.add("AbsRefX", &TRectEntity::AbsRefX, &TRectEntity::SetAbsRefX).storedWhen(&TRectEntity::StoresOwnBox);
-    t.add("AbsRefY", &TRectEntity::AbsRefY, &TRectEntity::SetAbsRefY).storedWhen(&TRectEntity::StoresOwnBox);
-    t.add("HorizAllign", &TRectEntity::HorizAllign, &TRectEntity::SetHorizAllign, kNotStored);
-    t.add("VertAllign", &TRectEntity::VertAllign, &TRectEntity::SetVertAllign, kNotStored);
-    t.add("RefPosition", &TRectEntity::RefPosition, &TRectEntity::SetRefPosition, kNotStored);
-    t.addWriteOnly("DeltaX", &TRectEntity::SetDeltaX);
-    t.addWriteOnly("DeltaY", &TRectEntity::SetDeltaY);
-    t.addWriteOnly("UpdateNoReset", &TRectEntity::SetUpdateNoReset);
-    t.addWriteOnly("UpdateByElement", &TRectEntity::SetUpdateByElement);
+    t.add("Index", &Self::Index, &Self::SetIndex);
+    t.add("MinX", &Self::MinX, &Self::SetMinX).storedWhen(&Self::StoresOwnBox);
+    t.add("MinY", &Self::MinY, &Self::SetMinY).storedWhen(&Self::StoresOwnBox);
+    t.add("MaxX", &Self::MaxX, &Self::SetMaxX).stored(false);
+    t.add("MaxY", &Self::MaxY, &Self::SetMaxY).stored(false);
+    t.readOnly("IsValid", &Self::IsValid);
+    t.add("Width", &Self::Width, &Self::SetWidth).storedWhen(&Self::StoresOwnBox);
+    t.add("Height", &Self::Height, &Self::SetHeight).storedWhen(&Self::StoresOwnBox);
+    t.readOnly("CenterX", &Self::CenterX);
+    t.readOnly("CenterY", &Self::CenterY);
+    t.add("X", &Self::GetX, &Self::SetX).stored(false);
+    t.add("Y", &Self::GetY, &Self::SetY).stored(false);
+    t.add("RelRefX", &Self::RelRefX, &Self::SetRelRefX).stored(false);
+    t.add("RelRefY", &Self::RelRefY, &Self::SetRelRefY).stored(false);
+    t.add("DeltaRefX", &Self::DeltaRefX, &Self::SetDeltaRefX).stored(false);
+    t.add("DeltaRefY", &Self::DeltaRefY, &Self::SetDeltaRefY).stored(false);
+    t.add("AbsRefX", &Self::AbsRefX, &Self::SetAbsRefX).storedWhen(&Self::StoresOwnBox);
+    t.add("AbsRefY", &Self::AbsRefY, &Self::SetAbsRefY).storedWhen(&Self::StoresOwnBox);
+    t.add("HorizAllign", &Self::HorizAllign, &Self::SetHorizAllign).stored(false);
+    t.add("VertAllign", &Self::VertAllign, &Self::SetVertAllign).stored(false);
+    t.add("RefPosition", &Self::RefPosition, &Self::SetRefPosition).stored(false);
+    t.writeOnly("DeltaX", &Self::SetDeltaX);
+    t.writeOnly("DeltaY", &Self::SetDeltaY);
+    t.writeOnly("UpdateNoReset", &Self::SetUpdateNoReset);
+    t.writeOnly("UpdateByElement", &Self::SetUpdateByElement);
 }
 
 TRectEntity::TRectEntity() = default;

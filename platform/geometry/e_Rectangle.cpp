@@ -1,7 +1,8 @@
 #include "platform/geometry/e_Rectangle.h"
 
 #include "platform/core/elements/OldStream.h"
-#include "platform/geometry/GeometryKinds.h"
+
+#include <QVariantList>
 
 #include <algorithm>
 #include <cmath>
@@ -12,13 +13,13 @@ PLUVO_DEFINE_CLASS(TRectangle, TElement, "e_Rectangle")
 
 void TRectangle::declareProperties(PropertyTable<TRectangle> &t)
 {
-    t.add("MinX", &TRectangle::MinX, &TRectangle::SetMinX);
-    t.add("MinY", &TRectangle::MinY, &TRectangle::SetMinY);
-    t.add("MaxX", &TRectangle::MaxX, &TRectangle::SetMaxX);
-    t.add("MaxY", &TRectangle::MaxY, &TRectangle::SetMaxY);
-    t.add("Height", &TRectangle::Height, &TRectangle::SetHeight);
-    t.add("Width", &TRectangle::Width, &TRectangle::SetWidth);
-    t.raw(DoubleRectProperty<TRectangle>("DoubleRect", &TRectangle::DoubleRect));
+    t.add("MinX", &Self::MinX, &Self::SetMinX);
+    t.add("MinY", &Self::MinY, &Self::SetMinY);
+    t.add("MaxX", &Self::MaxX, &Self::SetMaxX);
+    t.add("MaxY", &Self::MaxY, &Self::SetMaxY);
+    t.add("Height", &Self::Height, &Self::SetHeight);
+    t.add("Width", &Self::Width, &Self::SetWidth);
+    t.readOnly("DoubleRect", &Self::DoubleRectValue).kind(tkRecord);
 }
 
 TRectangle::TRectangle()
@@ -32,6 +33,11 @@ TRectangle::TRectangle(const TDoubleRect &r)
 }
 
 TRectangle::~TRectangle() = default;
+
+QVariant TRectangle::DoubleRectValue() const
+{
+    return QVariantList{MinX(), MinY(), MaxX(), MaxY()};
+}
 
 T2DCoordinate *TRectangle::GetMin() const
 {

@@ -46,6 +46,8 @@ public:
     void SetWidth(double w) { SetMaxX(MinX() + w); }
     void SetHeight(double h) { SetMaxY(MinY() + h); }
     TDoubleRect DoubleRect() const { return {MinX(), MinY(), MaxX(), MaxY()}; }
+    // The box as its published record: the list MinX, MinY, MaxX, MaxY.
+    QVariant DoubleRectValue() const;
     TDoubleCoord CenterCoord() const;
 
     void Reset();

@@ -3,6 +3,7 @@
 #include "platform/core/elements/ChildField.h"
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/geometry/GeometryKinds.h"
+#include "platform/geometry/e_Coordinate.h"
 #include "platform/geometry/e_ColorPalette.h"
 
 namespace pluvo {

@@ -1,6 +1,7 @@
 #include "platform/script/BackgroundThread.h"
 
 #include "platform/core/elements/ElementHandles.h"
+#include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/elements/e_PluvoMessage.h"
 #include "platform/script/MainToolServices.h"
 
@@ -83,6 +84,11 @@ void BackgroundThread::Start(Work work, Finish finish)
 int BackgroundThread::Pending()
 {
     return g_pending.load();
+}
+
+void BackgroundThread::LeaveClassesUnregistered()
+{
+    LeaveUnregistered<TThreadEndNotice>();
 }
 
 } // namespace pluvo

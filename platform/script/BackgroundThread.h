@@ -20,6 +20,9 @@ public:
     static void Start(Work work, Finish finish = {});
     // Workers whose end has not been handled yet.
     static int Pending();
+    // The element that receives a worker's end is made by code only: it is
+    // named as left out of the registry.
+    static void LeaveClassesUnregistered();
 };
 
 } // namespace pluvo

@@ -2,6 +2,7 @@
 
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/script/e_ElementVar.h"
+#include "platform/script/e_FlowInfo.h"
 #include "platform/script/t_CommandLine.h"
 #include "platform/script/t_CoreScriptTools.h"
 #include "platform/script/t_IniTools.h"
@@ -11,12 +12,8 @@ namespace pluvo {
 
 void RegisterScriptClasses()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    RegisterElementClass<TCommandLine>();
-    RegisterElementClass<TElementVar>();
+    RegisterElementClasses<TCommandLine, TElementVar>();
+    LeaveUnregistered<TFlowInfo>(); // the interpreter's open blocks, made by the interpreter only
     RegisterCoreScriptToolClasses();
     RegisterIniScriptClasses();
     RegisterProgramClasses();
@@ -28,81 +25,27 @@ void RegisterScriptClasses()
 void RegisterProgramClasses()
 {
     // The program tree and its run time.
-    RegisterElementClass<TQexLine>();
-    RegisterElementClass<TQexBlock>();
-    RegisterElementClass<TQexProc>();
-    RegisterElementClass<TQexFunc>();
-    RegisterElementClass<TQexProgram>();
-    RegisterElementClass<TVarInfo>();
-    RegisterElementClass<TParametr>();
-    RegisterElementClass<TCaller>();
-    RegisterElementClass<TProcCaller>();
-    RegisterElementClass<TAssignLine>();
-    RegisterElementClass<TExprLine>();
-    RegisterElementClass<TIfLine>();
-    RegisterElementClass<TForLine>();
-    RegisterElementClass<TWhileLine>();
-    RegisterElementClass<TRepeatline>();
-    RegisterElementClass<TCaseLine>();
-    RegisterElementClass<TProtectBlock>();
+    RegisterElementClasses<TQexLine, TQexBlock, TQexProc, TQexFunc, TQexProgram, TVarInfo, TParametr, TCaller,
+                           TProcCaller, TAssignLine, TExprLine, TIfLine, TForLine, TWhileLine, TRepeatline,
+                           TCaseLine, TProtectBlock>();
     // Expression operators.
-    RegisterElementClass<TQexOperator>();
-    RegisterElementClass<TQexPtrOperator>();
-    RegisterElementClass<TQexTwoPtrOperator>();
-    RegisterElementClass<TQexConst>();
-    RegisterElementClass<TQexUnMinus>();
-    RegisterElementClass<TQexNot>();
-    RegisterElementClass<TQexPlus>();
-    RegisterElementClass<TQexMinus>();
-    RegisterElementClass<TQexKrat>();
-    RegisterElementClass<TQexDeleno>();
-    RegisterElementClass<TQexMod>();
-    RegisterElementClass<TQexDiv>();
-    RegisterElementClass<TQexAnd>();
-    RegisterElementClass<TQexOr>();
-    RegisterElementClass<TQexCompare>();
-    RegisterElementClass<TQexVetsi>();
-    RegisterElementClass<TQexMensi>();
-    RegisterElementClass<TQexVetsiRovno>();
-    RegisterElementClass<TQexMensiRovno>();
-    RegisterElementClass<TQexRovno>();
-    RegisterElementClass<TQexRuzne>();
+    RegisterElementClasses<TQexOperator, TQexPtrOperator, TQexTwoPtrOperator, TQexConst, TQexUnMinus, TQexNot,
+                           TQexPlus, TQexMinus, TQexKrat, TQexDeleno, TQexMod, TQexDiv, TQexAnd, TQexOr,
+                           TQexCompare, TQexVetsi, TQexMensi, TQexVetsiRovno, TQexMensiRovno, TQexRovno,
+                           TQexRuzne>();
     // The lexer.
     RegisterElementClass<TPreCompiler>();
     // The compilers.
-    RegisterElementClass<TCompiler>();
-    RegisterElementClass<TPathCompiler>();
-    RegisterElementClass<TFactorCompiler>();
-    RegisterElementClass<TTermCompiler>();
-    RegisterElementClass<TSimpleExpCompiler>();
-    RegisterElementClass<TExpressionCompiler>();
-    RegisterElementClass<TCommandCompiler>();
-    RegisterElementClass<TWithExprCompiler>();
-    RegisterElementClass<TFuncCallerCompiler>();
-    RegisterElementClass<TToolCompiler>();
-    RegisterElementClass<TLineCompiler>();
-    RegisterElementClass<TForCompiler>();
-    RegisterElementClass<TIfCompiler>();
-    RegisterElementClass<TWhileCompiler>();
-    RegisterElementClass<TRepeatCompiler>();
-    RegisterElementClass<TCaseCompiler>();
-    RegisterElementClass<TTryCompiler>();
-    RegisterElementClass<TBeginCompiler>();
-    RegisterElementClass<TOtherCompiler>();
-    RegisterElementClass<TFuncDeclarationCompiler>();
-    RegisterElementClass<TProgramCompiler>();
+    RegisterElementClasses<TCompiler, TPathCompiler, TFactorCompiler, TTermCompiler, TSimpleExpCompiler,
+                           TExpressionCompiler, TCommandCompiler, TWithExprCompiler, TFuncCallerCompiler,
+                           TToolCompiler, TLineCompiler, TForCompiler, TIfCompiler, TWhileCompiler,
+                           TRepeatCompiler, TCaseCompiler, TTryCompiler, TBeginCompiler, TOtherCompiler,
+                           TFuncDeclarationCompiler, TProgramCompiler>();
     // Variables and paths.
-    RegisterElementClass<TVariable>();
-    RegisterElementClass<TNormalVariable>();
-    RegisterElementClass<TCalledVariable>();
-    RegisterElementClass<TPropVariable>();
-    RegisterElementClass<TElementOperator>();
-    RegisterElementClass<TOwnerOperator>();
-    RegisterElementClass<TElementByNumberOperator>();
-    RegisterElementClass<TOwnerByNumberOperator>();
+    RegisterElementClasses<TVariable, TNormalVariable, TCalledVariable, TPropVariable, TElementOperator,
+                           TOwnerOperator, TElementByNumberOperator, TOwnerByNumberOperator>();
     // Tool calls.
-    RegisterElementClass<TToolOperator>();
-    RegisterElementClass<TToolInputInfo>();
+    RegisterElementClasses<TToolOperator, TToolInputInfo>();
 }
 
 void InitScriptModule()

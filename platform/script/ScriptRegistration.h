@@ -5,7 +5,8 @@ namespace pluvo {
 // Enters the script language's classes into the registry in the program's
 // order: the interpreter and its element variable, the core script tools,
 // the INI element and tools, the classes of programs, the file elements,
-// the tool library and the runner tools. Runs once.
+// the tool library and the runner tools. Running it again registers nothing
+// twice.
 void RegisterScriptClasses();
 
 // The classes of programs: the program tree and its statements, the

@@ -1,5 +1,7 @@
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/script/BackgroundThread.h"
 #include "platform/script/ScriptRegistration.h"
+#include "platform/script/e_FieldDefElement.h"
 #include "platform/script/t_BackgroundTools.h"
 #include "platform/script/t_ElementTools.h"
 #include "platform/script/t_FileTools.h"
@@ -64,6 +66,9 @@ void RegisterScriptToolLibraryClasses()
     RegisterElementClass<TQobToSQLite>();
     RegisterElementClass<TCreateTable>();
     RegisterElementClass<TDBTableDefinitionFromFile>();
+    // The field definitions the table tools make are registered for scripts
+    // by the module of the dBASE exchange, with the rest of its classes.
+    LeaveUnregistered<TFieldDefElement>();
     RegisterElementClass<TPrinterInfo>();
     // Geometry and coordinates.
     RegisterElementClass<TGetSimpleGeometryByXY>();
@@ -84,6 +89,7 @@ void RegisterScriptRunnerClasses()
     RegisterElementClass<TSelectFileDialog>();
     RegisterElementClass<TFree_>();
     RegisterElementClass<TQEX_>();
+    BackgroundThread::LeaveClassesUnregistered();
 }
 
 } // namespace pluvo

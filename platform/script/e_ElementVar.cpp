@@ -6,7 +6,7 @@ PLUVO_DEFINE_CLASS(TElementVar, TPointerElement, "t_CommandLine")
 
 void TElementVar::declareProperties(PropertyTable<TElementVar> &t)
 {
-    t.add("ElementClass", &TElementVar::ElementClass, &TElementVar::SetElementClass);
+    t.add("ElementClass", &Self::ElementClass, &Self::SetElementClass);
 }
 
 } // namespace pluvo

@@ -15,28 +15,16 @@
 
 namespace pluvo {
 
-const EnumInfo &fieldTypeEnum()
-{
-    static const EnumInfo info{QStringLiteral("TFieldType"),
-                               {QStringLiteral("ftUnknown"), QStringLiteral("ftString"),
-                                QStringLiteral("ftSmallint"), QStringLiteral("ftInteger"),
-                                QStringLiteral("ftWord"), QStringLiteral("ftBoolean"),
-                                QStringLiteral("ftFloat"), QStringLiteral("ftCurrency"),
-                                QStringLiteral("ftBCD"), QStringLiteral("ftDate")}};
-    return info;
-}
-
 PLUVO_DEFINE_CLASS(TFieldDefElement, TOwnerElement, "e_FieldDefElement")
 
 void TFieldDefElement::declareProperties(PropertyTable<TFieldDefElement> &t)
 {
-    t.add("dbType", &TFieldDefElement::dbType, &TFieldDefElement::SetdbType);
-    t.add("dbSize", &TFieldDefElement::dbSize, &TFieldDefElement::SetdbSize);
-    t.add("dbDecimal", &TFieldDefElement::dbDecimal, &TFieldDefElement::SetdbDecimal);
-    t.add("Sel", &TFieldDefElement::Sel, &TFieldDefElement::SetSel);
-    t.addReadOnly("SQLType", &TFieldDefElement::SQLType);
-    t.addReadOnly("DB_DBType", &TFieldDefElement::DB_DBType,
-                  {tkEnumeration, StoredMode::Never, &fieldTypeEnum()});
+    t.add("dbType", &Self::dbType, &Self::SetdbType);
+    t.add("dbSize", &Self::dbSize, &Self::SetdbSize);
+    t.add("dbDecimal", &Self::dbDecimal, &Self::SetdbDecimal);
+    t.add("Sel", &Self::Sel, &Self::SetSel);
+    t.readOnly("SQLType", &Self::SQLType);
+    t.readOnly("DB_DBType", &Self::DB_DBType);
 }
 
 void TFieldDefElement::SetField(const QString &name, QChar type, quint16 size, quint16 decimals)

@@ -13,9 +13,10 @@
 
 namespace pluvo {
 
-// The data-set field types a definition maps to.
-enum TFieldType : int { ftUnknown = 0, ftString = 1, ftInteger = 3, ftBoolean = 5, ftFloat = 6, ftDate = 9 };
-const EnumInfo &fieldTypeEnum();
+// The data-set field types a definition maps to (the first ten of the
+// field types of data sets, by their published names).
+PLUVO_ENUM(TFieldType, ftUnknown, ftString, ftSmallint, ftInteger, ftWord, ftBoolean, ftFloat, ftCurrency,
+           ftBCD, ftDate)
 
 class TFieldDefElement : public TOwnerElement {
     PLUVO_CLASS(TFieldDefElement, TOwnerElement)

@@ -11,28 +11,10 @@ namespace pluvo {
 
 class TCommandLine;
 
-enum TFlowInfoType : int {
-    fi_NULL = 0,
-    fi_IF = 1,
-    fi_FOR = 2,
-    fi_While = 3,
-    fi_Repeat = 4,
-    fi_Function = 5,
-};
+PLUVO_ENUM(TFlowInfoType, fi_NULL, fi_IF, fi_FOR, fi_While, fi_Repeat, fi_Function)
 
-enum TFlowInfoStatus : int {
-    fi_IF_RUN = 0,
-    fi_IF_SKIP = 1,
-    fi_ELSE_RUN = 2,
-    fi_ELSE_SKIP = 3,
-    fi_FOR_Break = 4,
-    fi_FOR_Continue = 5,
-    fi_FOR_RUN = 6,
-    fi_Shadow = 7,
-};
-
-const EnumInfo &flowInfoTypeEnum();
-const EnumInfo &flowInfoStatusEnum();
+PLUVO_ENUM(TFlowInfoStatus, fi_IF_RUN, fi_IF_SKIP, fi_ELSE_RUN, fi_ELSE_SKIP, fi_FOR_Break, fi_FOR_Continue,
+           fi_FOR_RUN, fi_Shadow)
 
 class TFlowInfo : public TOwnerElement {
     PLUVO_CLASS(TFlowInfo, TOwnerElement)

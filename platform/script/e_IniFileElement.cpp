@@ -8,16 +8,15 @@ PLUVO_DEFINE_CLASS(TIniFileElement, TElement, "e_IniFileElement")
 
 void TIniFileElement::declareProperties(PropertyTable<TIniFileElement> &t)
 {
-    const PropOptions notStored{tkUnknown, StoredMode::Never};
-    t.add("FileName", &TIniFileElement::FileName, &TIniFileElement::SetFileName);
-    t.add("Section", &TIniFileElement::Section, &TIniFileElement::SetSection);
-    t.add("Ident", &TIniFileElement::Ident, &TIniFileElement::SetIdent);
-    t.add("DefaultValue", &TIniFileElement::DefaultValue, &TIniFileElement::SetDefaultValue);
-    t.add("Value", &TIniFileElement::Value, &TIniFileElement::SetValue, notStored);
-    t.addReadOnly("IdentsElement", &TIniFileElement::IdentsElement);
-    t.add("ValuesElement", &TIniFileElement::ValuesElement, &TIniFileElement::SetValuesElement, notStored);
-    t.add("PreSetStringListElement", &TIniFileElement::PreSetStringListElement,
-          &TIniFileElement::SetPreSetStringListElement, notStored);
+    t.add("FileName", &Self::FileName, &Self::SetFileName);
+    t.add("Section", &Self::Section, &Self::SetSection);
+    t.add("Ident", &Self::Ident, &Self::SetIdent);
+    t.add("DefaultValue", &Self::DefaultValue, &Self::SetDefaultValue);
+    t.add("Value", &Self::Value, &Self::SetValue).stored(false);
+    t.readOnly("IdentsElement", &Self::IdentsElement);
+    t.add("ValuesElement", &Self::ValuesElement, &Self::SetValuesElement).stored(false);
+    t.add("PreSetStringListElement", &Self::PreSetStringListElement, &Self::SetPreSetStringListElement)
+        .stored(false);
 }
 
 void TIniFileElement::SetValue(const QString &value)

@@ -181,8 +181,7 @@ PLUVO_DEFINE_CLASS(TQexPtrOperator, TQexOperator, kUnit)
 
 void TQexPtrOperator::declareProperties(PropertyTable<TQexPtrOperator> &t)
 {
-    t.add("FirstOperator", &TQexPtrOperator::GetFirstOperator, &TQexPtrOperator::SetFirstOperator,
-          {tkUnknown, StoredMode::Never});
+    t.add("FirstOperator", &Self::GetFirstOperator, &Self::SetFirstOperator).stored(false);
 }
 
 void TQexPtrOperator::SetFirstOperator(TQexOperator *op)
@@ -212,8 +211,7 @@ PLUVO_DEFINE_CLASS(TQexTwoPtrOperator, TQexPtrOperator, kUnit)
 
 void TQexTwoPtrOperator::declareProperties(PropertyTable<TQexTwoPtrOperator> &t)
 {
-    t.add("SecondOperator", &TQexTwoPtrOperator::GetSecondOperator, &TQexTwoPtrOperator::SetSecondOperator,
-          {tkUnknown, StoredMode::Never});
+    t.add("SecondOperator", &Self::GetSecondOperator, &Self::SetSecondOperator).stored(false);
 }
 
 void TQexTwoPtrOperator::SetFirstOperator(TQexOperator *op)
@@ -274,7 +272,7 @@ PLUVO_DEFINE_CLASS(TQexConst, TQexOperator, kUnit)
 
 void TQexConst::declareProperties(PropertyTable<TQexConst> &t)
 {
-    t.add("Constant", &TQexConst::Constant, &TQexConst::SetConstant, {tkUnknown, StoredMode::Never});
+    t.add("Constant", &Self::Constant, &Self::SetConstant).stored(false);
 }
 
 void TQexConst::SetConstant(TTypeElement *constant)

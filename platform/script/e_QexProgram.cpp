@@ -114,9 +114,8 @@ PLUVO_DEFINE_CLASS(TQexLine, TOwnerEntity, kUnit)
 
 void TQexLine::declareProperties(PropertyTable<TQexLine> &t)
 {
-    t.add("BreakPoint", &TQexLine::GetBreakPoint, &TQexLine::SetBreakPoint, {tkUnknown, StoredMode::Never});
-    t.add("SourceLineNum", &TQexLine::GetSourceLineNum, &TQexLine::SetSourceLineNum,
-          {tkUnknown, StoredMode::Never});
+    t.add("BreakPoint", &Self::GetBreakPoint, &Self::SetBreakPoint).stored(false);
+    t.add("SourceLineNum", &Self::GetSourceLineNum, &Self::SetSourceLineNum).stored(false);
 }
 
 // ------------------------------------------------------------------- TVarInfo
@@ -125,9 +124,8 @@ PLUVO_DEFINE_CLASS(TVarInfo, TElement, kUnit)
 
 void TVarInfo::declareProperties(PropertyTable<TVarInfo> &t)
 {
-    t.add("VarType", &TVarInfo::VarType, &TVarInfo::SetVarType,
-          {tkEnumeration, StoredMode::Always, &typeEnum()});
-    t.add("TypeName", &TVarInfo::TypeName, &TVarInfo::SetTypeName);
+    t.add("VarType", &Self::VarType, &Self::SetVarType).enumeration<TType>();
+    t.add("TypeName", &Self::TypeName, &Self::SetTypeName);
 }
 
 void TVarInfo::SetTypeName(const QString &name)
@@ -142,11 +140,9 @@ PLUVO_DEFINE_CLASS(TQexBlock, TQexLine, kUnit)
 
 void TQexBlock::declareProperties(PropertyTable<TQexBlock> &t)
 {
-    t.add("PrgLinelist", &TQexBlock::prgLineListProp, &TQexBlock::SetPrgLinelist,
-          {tkUnknown, StoredMode::Never});
-    t.add("VarInfoList", &TQexBlock::varInfoListProp, &TQexBlock::SetVarInfoList,
-          {tkUnknown, StoredMode::Never});
-    t.add("StackIndex", &TQexBlock::StackIndex, &TQexBlock::SetStackIndex, {tkUnknown, StoredMode::Never});
+    t.add("PrgLinelist", &Self::prgLineListProp, &Self::SetPrgLinelist).stored(false);
+    t.add("VarInfoList", &Self::varInfoListProp, &Self::SetVarInfoList).stored(false);
+    t.add("StackIndex", &Self::StackIndex, &Self::SetStackIndex).stored(false);
 }
 
 TEntity *TQexBlock::GetPrgLinelist()
@@ -351,8 +347,8 @@ PLUVO_DEFINE_CLASS(TParametr, TEntity, kUnit)
 
 void TParametr::declareProperties(PropertyTable<TParametr> &t)
 {
-    t.add("Expression", &TParametr::Expression, &TParametr::SetExpression, {tkUnknown, StoredMode::Never});
-    t.add("VarIndex", &TParametr::VarIndex, &TParametr::SetVarIndex);
+    t.add("Expression", &Self::Expression, &Self::SetExpression).stored(false);
+    t.add("VarIndex", &Self::VarIndex, &Self::SetVarIndex);
 }
 
 void TParametr::SetExpression(TQexOperator *expression)
@@ -379,7 +375,7 @@ PLUVO_DEFINE_CLASS(TCaller, TQexOperator, kUnit)
 
 void TCaller::declareProperties(PropertyTable<TCaller> &t)
 {
-    t.addReadOnly("Parameters", &TCaller::parametersProp);
+    t.readOnly("Parameters", &Self::parametersProp);
 }
 
 TEntity *TCaller::Parameters()
@@ -412,7 +408,7 @@ PLUVO_DEFINE_CLASS(TProcCaller, TCaller, kUnit)
 
 void TProcCaller::declareProperties(PropertyTable<TProcCaller> &t)
 {
-    t.add("QexProc", &TProcCaller::QexProc, &TProcCaller::SetQexProc, {tkUnknown, StoredMode::Never});
+    t.add("QexProc", &Self::QexProc, &Self::SetQexProc).stored(false);
 }
 
 void TProcCaller::SetQexProc(TQexProc *proc)
@@ -459,9 +455,9 @@ PLUVO_DEFINE_CLASS(TQexProc, TQexBlock, kUnit)
 
 void TQexProc::declareProperties(PropertyTable<TQexProc> &t)
 {
-    t.add("Parameters", &TQexProc::Parameters, &TQexProc::SetParameters, {tkUnknown, StoredMode::Never});
-    t.add("Calls", &TQexProc::Calls, &TQexProc::SetCalls, {tkUnknown, StoredMode::Never});
-    t.addReadOnly("SubProcs", &TQexProc::subProcsProp);
+    t.add("Parameters", &Self::Parameters, &Self::SetParameters).stored(false);
+    t.add("Calls", &Self::Calls, &Self::SetCalls).stored(false);
+    t.readOnly("SubProcs", &Self::subProcsProp);
 }
 
 TEntity *TQexProc::SubProcs()
@@ -549,7 +545,7 @@ PLUVO_DEFINE_CLASS(TQexProgram, TQexProc, kUnit)
 
 void TQexProgram::declareProperties(PropertyTable<TQexProgram> &t)
 {
-    t.addReadOnly("Running", &TQexProgram::Running);
+    t.readOnly("Running", &Self::Running);
 }
 
 void TQexProgram::EndRun()

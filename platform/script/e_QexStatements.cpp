@@ -44,9 +44,8 @@ PLUVO_DEFINE_CLASS(TAssignLine, TQexLine, kUnit)
 
 void TAssignLine::declareProperties(PropertyTable<TAssignLine> &t)
 {
-    t.add("LeftVar", &TAssignLine::LeftVar, &TAssignLine::SetLeftVar, {tkUnknown, StoredMode::Never});
-    t.add("Expression", &TAssignLine::Expression, &TAssignLine::SetExpression,
-          {tkUnknown, StoredMode::Never});
+    t.add("LeftVar", &Self::LeftVar, &Self::SetLeftVar).stored(false);
+    t.add("Expression", &Self::Expression, &Self::SetExpression).stored(false);
 }
 
 void TAssignLine::SetLeftVar(TVariable *variable)
@@ -102,7 +101,7 @@ PLUVO_DEFINE_CLASS(TExprLine, TQexLine, kUnit)
 
 void TExprLine::declareProperties(PropertyTable<TExprLine> &t)
 {
-    t.add("Operator", &TExprLine::Operator, &TExprLine::SetOperator, {tkUnknown, StoredMode::Never});
+    t.add("Operator", &Self::Operator, &Self::SetOperator).stored(false);
 }
 
 void TExprLine::SetOperator(TQexOperator *op)
@@ -124,9 +123,9 @@ PLUVO_DEFINE_CLASS(TIfLine, TQexLine, kUnit)
 
 void TIfLine::declareProperties(PropertyTable<TIfLine> &t)
 {
-    t.add("Expression", &TIfLine::Expression, &TIfLine::SetExpression, {tkUnknown, StoredMode::Never});
-    t.add("ThenBlock", &TIfLine::ThenBlock, &TIfLine::SetThenBlock, {tkUnknown, StoredMode::Never});
-    t.add("ElseBlock", &TIfLine::ElseBlock, &TIfLine::SetElseBlock, {tkUnknown, StoredMode::Never});
+    t.add("Expression", &Self::Expression, &Self::SetExpression).stored(false);
+    t.add("ThenBlock", &Self::ThenBlock, &Self::SetThenBlock).stored(false);
+    t.add("ElseBlock", &Self::ElseBlock, &Self::SetElseBlock).stored(false);
 }
 
 void TIfLine::SetExpression(TQexOperator *expression)
@@ -158,11 +157,11 @@ PLUVO_DEFINE_CLASS(TForLine, TQexLine, kUnit)
 
 void TForLine::declareProperties(PropertyTable<TForLine> &t)
 {
-    t.add("Variable", &TForLine::Variable, &TForLine::SetVariable, {tkUnknown, StoredMode::Never});
-    t.add("StartValue", &TForLine::StartValue, &TForLine::SetStartValue, {tkUnknown, StoredMode::Never});
-    t.add("EndValue", &TForLine::EndValue, &TForLine::SetEndValue, {tkUnknown, StoredMode::Never});
-    t.add("Increase", &TForLine::Increase, &TForLine::SetIncrease);
-    t.add("Block", &TForLine::Block, &TForLine::SetBlock, {tkUnknown, StoredMode::Never});
+    t.add("Variable", &Self::Variable, &Self::SetVariable).stored(false);
+    t.add("StartValue", &Self::StartValue, &Self::SetStartValue).stored(false);
+    t.add("EndValue", &Self::EndValue, &Self::SetEndValue).stored(false);
+    t.add("Increase", &Self::Increase, &Self::SetIncrease);
+    t.add("Block", &Self::Block, &Self::SetBlock).stored(false);
 }
 
 void TForLine::SetVariable(TNormalVariable *variable)
@@ -248,8 +247,8 @@ PLUVO_DEFINE_CLASS(TWhileLine, TQexLine, kUnit)
 
 void TWhileLine::declareProperties(PropertyTable<TWhileLine> &t)
 {
-    t.add("Expression", &TWhileLine::Expression, &TWhileLine::SetExpression, {tkUnknown, StoredMode::Never});
-    t.add("Block", &TWhileLine::Block, &TWhileLine::SetBlock, {tkUnknown, StoredMode::Never});
+    t.add("Expression", &Self::Expression, &Self::SetExpression).stored(false);
+    t.add("Block", &Self::Block, &Self::SetBlock).stored(false);
 }
 
 void TWhileLine::SetExpression(TQexOperator *expression)
@@ -278,8 +277,7 @@ PLUVO_DEFINE_CLASS(TRepeatline, TQexBlock, kUnit)
 
 void TRepeatline::declareProperties(PropertyTable<TRepeatline> &t)
 {
-    t.add("Expression", &TRepeatline::Expression, &TRepeatline::SetExpression,
-          {tkUnknown, StoredMode::Never});
+    t.add("Expression", &Self::Expression, &Self::SetExpression).stored(false);
 }
 
 void TRepeatline::SetExpression(TQexOperator *expression)
@@ -301,10 +299,10 @@ PLUVO_DEFINE_CLASS(TCaseLine, TQexLine, kUnit)
 
 void TCaseLine::declareProperties(PropertyTable<TCaseLine> &t)
 {
-    t.add("Expression", &TCaseLine::Expression, &TCaseLine::SetExpression, {tkUnknown, StoredMode::Never});
-    t.addReadOnly("CaseList", &TCaseLine::caseListProp);
-    t.addReadOnly("BlockList", &TCaseLine::blockListProp);
-    t.add("ElseBlock", &TCaseLine::ElseBlock, &TCaseLine::SetElseBlock, {tkUnknown, StoredMode::Never});
+    t.add("Expression", &Self::Expression, &Self::SetExpression).stored(false);
+    t.readOnly("CaseList", &Self::caseListProp);
+    t.readOnly("BlockList", &Self::blockListProp);
+    t.add("ElseBlock", &Self::ElseBlock, &Self::SetElseBlock).stored(false);
 }
 
 void TCaseLine::SetExpression(TQexOperator *expression)

@@ -48,9 +48,8 @@ PLUVO_DEFINE_CLASS(TToolInputInfo, TEntity, kUnit)
 
 void TToolInputInfo::declareProperties(PropertyTable<TToolInputInfo> &t)
 {
-    t.add("InputExpr", &TToolInputInfo::InputExpr, &TToolInputInfo::SetInputExpr,
-          {tkUnknown, StoredMode::Never});
-    t.add("PropIndex", &TToolInputInfo::PropIndex, &TToolInputInfo::SetPropIndex);
+    t.add("InputExpr", &Self::InputExpr, &Self::SetInputExpr).stored(false);
+    t.add("PropIndex", &Self::PropIndex, &Self::SetPropIndex);
 }
 
 void TToolInputInfo::SetInputExpr(TQexOperator *expression)
@@ -64,8 +63,8 @@ PLUVO_DEFINE_CLASS(TToolOperator, TQexPtrOperator, kUnit)
 
 void TToolOperator::declareProperties(PropertyTable<TToolOperator> &t)
 {
-    t.addReadOnly("ToolClass", &TToolOperator::toolClassNameProp);
-    t.addReadOnly("PropInputList", &TToolOperator::propInputListProp);
+    t.readOnly("ToolClass", &Self::toolClassNameProp);
+    t.readOnly("PropInputList", &Self::propInputListProp);
 }
 
 TEntity *TToolOperator::PropInputList()

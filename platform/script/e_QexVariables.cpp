@@ -49,8 +49,8 @@ PLUVO_DEFINE_CLASS(TVariable, TQexOperator, kUnit)
 
 void TVariable::declareProperties(PropertyTable<TVariable> &t)
 {
-    t.addReadOnly("Typ", &TVariable::GetTyp, {tkEnumeration, StoredMode::Never, &typeEnum()});
-    t.addReadOnly("TypeName", &TVariable::GetTypeName);
+    t.readOnly("Typ", &Self::GetTyp).enumeration<TType>();
+    t.readOnly("TypeName", &Self::GetTypeName);
 }
 
 TTypeElement *TVariable::GetConstant()
@@ -81,8 +81,8 @@ PLUVO_DEFINE_CLASS(TNormalVariable, TVariable, kUnit)
 
 void TNormalVariable::declareProperties(PropertyTable<TNormalVariable> &t)
 {
-    t.add("Block", &TNormalVariable::Block, &TNormalVariable::SetBlock, {tkUnknown, StoredMode::Never});
-    t.add("VarIndex", &TNormalVariable::VarIndex, &TNormalVariable::SetVarIndex);
+    t.add("Block", &Self::Block, &Self::SetBlock).stored(false);
+    t.add("VarIndex", &Self::VarIndex, &Self::SetVarIndex);
 }
 
 int TNormalVariable::GetTyp() const
@@ -162,9 +162,8 @@ PLUVO_DEFINE_CLASS(TPropVariable, TVariable, kUnit)
 
 void TPropVariable::declareProperties(PropertyTable<TPropVariable> &t)
 {
-    t.add("InitialExp", &TPropVariable::InitialExp, &TPropVariable::SetInitialExp,
-          {tkUnknown, StoredMode::Never});
-    t.add("PropertyName", &TPropVariable::PropertyName, &TPropVariable::SetPropertyName);
+    t.add("InitialExp", &Self::InitialExp, &Self::SetInitialExp).stored(false);
+    t.add("PropertyName", &Self::PropertyName, &Self::SetPropertyName);
 }
 
 void TPropVariable::SetInitialExp(TQexOperator *expression)
@@ -276,7 +275,7 @@ PLUVO_DEFINE_CLASS(TElementOperator, TQexPtrOperator, kUnit)
 
 void TElementOperator::declareProperties(PropertyTable<TElementOperator> &t)
 {
-    t.add("ElementName", &TElementOperator::ElementName, &TElementOperator::SetElementName);
+    t.add("ElementName", &Self::ElementName, &Self::SetElementName);
 }
 
 TElement *TElementOperator::startElement()
@@ -306,8 +305,7 @@ PLUVO_DEFINE_CLASS(TElementByNumberOperator, TQexPtrOperator, kUnit)
 
 void TElementByNumberOperator::declareProperties(PropertyTable<TElementByNumberOperator> &t)
 {
-    t.add("PositionIndex", &TElementByNumberOperator::PositionIndex,
-          &TElementByNumberOperator::SetPositionIndex, {tkUnknown, StoredMode::Never});
+    t.add("PositionIndex", &Self::PositionIndex, &Self::SetPositionIndex).stored(false);
 }
 
 void TElementByNumberOperator::SetPositionIndex(TQexOperator *index)

@@ -80,8 +80,8 @@ PLUVO_DEFINE_CLASS(TQEX_, TTool, "t_BackgroundTools")
 
 void TQEX_::declareProperties(PropertyTable<TQEX_> &t)
 {
-    t.add("FileName", &TQEX_::FileName, &TQEX_::SetFileName);
-    t.add("Cmd", &TQEX_::Cmd, &TQEX_::SetCmd, {tkUnknown, StoredMode::Never});
+    t.add("FileName", &Self::FileName, &Self::SetFileName);
+    t.add("Cmd", &Self::Cmd, &Self::SetCmd).stored(false);
 }
 
 TCommandLine *TQEX_::Cmd() const

@@ -83,23 +83,23 @@ PLUVO_DEFINE_CLASS(TCommandLine, TTool, "t_CommandLine")
 
 void TCommandLine::declareProperties(PropertyTable<TCommandLine> &t)
 {
-    t.add("Line", &TCommandLine::Line, &TCommandLine::SetLine);
-    t.addWriteOnly("NextLine", &TCommandLine::SetNextLine);
-    t.add("ActualDirectory", &TCommandLine::ActualDirectory, &TCommandLine::SetActualDirectory);
-    t.add("FileName", &TCommandLine::FileName, &TCommandLine::SetFileName);
-    t.add("Vars", &TCommandLine::VarsProp, &TCommandLine::SetVars);
-    t.addReadOnly("LocalVars", &TCommandLine::LocalVarsProp);
-    t.add("LocVar", &TCommandLine::LocVar, &TCommandLine::SetLocVar);
-    t.add("Functions", &TCommandLine::FunctionsProp, &TCommandLine::SetFunctions);
-    t.addReadOnly("FlowInfos", &TCommandLine::FlowInfosProp);
-    t.add("ActualVar", &TCommandLine::ActualVar, &TCommandLine::SetActualVar);
-    t.add("ActualFunction", &TCommandLine::ActualFunction, &TCommandLine::SetActualFunction);
-    t.addReadOnly("LastFlowInfo", &TCommandLine::LastFlowInfo);
-    t.add("ByDDE", &TCommandLine::ByDDE, &TCommandLine::SetByDDE);
-    t.add("SmartMode", &TCommandLine::SmartMode, &TCommandLine::SetSmartMode);
-    t.add("Iteration", &TCommandLine::Iteration, &TCommandLine::SetIteration);
-    t.addReadOnly("IterationCopies", &TCommandLine::IterationCopiesProp);
-    t.addReadOnly("LastIterationCopy", &TCommandLine::LastIterationCopyProp);
+    t.add("Line", &Self::Line, &Self::SetLine);
+    t.writeOnly("NextLine", &Self::SetNextLine);
+    t.add("ActualDirectory", &Self::ActualDirectory, &Self::SetActualDirectory);
+    t.add("FileName", &Self::FileName, &Self::SetFileName);
+    t.add("Vars", &Self::VarsProp, &Self::SetVars);
+    t.readOnly("LocalVars", &Self::LocalVarsProp);
+    t.add("LocVar", &Self::LocVar, &Self::SetLocVar);
+    t.add("Functions", &Self::FunctionsProp, &Self::SetFunctions);
+    t.readOnly("FlowInfos", &Self::FlowInfosProp);
+    t.add("ActualVar", &Self::ActualVar, &Self::SetActualVar);
+    t.add("ActualFunction", &Self::ActualFunction, &Self::SetActualFunction);
+    t.readOnly("LastFlowInfo", &Self::LastFlowInfo);
+    t.add("ByDDE", &Self::ByDDE, &Self::SetByDDE);
+    t.add("SmartMode", &Self::SmartMode, &Self::SetSmartMode);
+    t.add("Iteration", &Self::Iteration, &Self::SetIteration);
+    t.readOnly("IterationCopies", &Self::IterationCopiesProp);
+    t.readOnly("LastIterationCopy", &Self::LastIterationCopyProp);
 }
 
 TCommandLine::TCommandLine()

@@ -15,8 +15,8 @@ PLUVO_DEFINE_CLASS(TCreateElement, TTool, "t_CoreScriptTools")
 
 void TCreateElement::declareProperties(PropertyTable<TCreateElement> &t)
 {
-    t.add("NameOfClass", &TCreateElement::NameOfClass, &TCreateElement::SetNameOfClass);
-    t.add("ElementName", &TCreateElement::ElementName, &TCreateElement::SetElementName);
+    t.add("NameOfClass", &Self::NameOfClass, &Self::SetNameOfClass);
+    t.add("ElementName", &Self::ElementName, &Self::SetElementName);
 }
 
 QString TCreateElement::NumberToPropertyName(int number)
@@ -64,8 +64,8 @@ PLUVO_DEFINE_CLASS(TCreateTool, TTool, "t_CoreScriptTools")
 
 void TCreateTool::declareProperties(PropertyTable<TCreateTool> &t)
 {
-    t.add("NameOfTool", &TCreateTool::NameOfTool, &TCreateTool::SetNameOfTool);
-    t.add("ElementName", &TCreateTool::ElementName, &TCreateTool::SetElementName);
+    t.add("NameOfTool", &Self::NameOfTool, &Self::SetNameOfTool);
+    t.add("ElementName", &Self::ElementName, &Self::SetElementName);
 }
 
 QString TCreateTool::NumberToPropertyName(int number)
@@ -136,7 +136,7 @@ PLUVO_DEFINE_CLASS(TAddElement, TTool, "t_CoreScriptTools")
 
 void TAddElement::declareProperties(PropertyTable<TAddElement> &t)
 {
-    t.add("ElementToAdd", &TAddElement::ElementToAdd, &TAddElement::SetElementToAdd);
+    t.add("ElementToAdd", &Self::ElementToAdd, &Self::SetElementToAdd);
 }
 
 QString TAddElement::NumberToPropertyName(int number)
@@ -161,7 +161,7 @@ PLUVO_DEFINE_CLASS(TFindOwnerByClass, TTool, "t_CoreScriptTools")
 
 void TFindOwnerByClass::declareProperties(PropertyTable<TFindOwnerByClass> &t)
 {
-    t.add("OwnerClass", &TFindOwnerByClass::OwnerClass, &TFindOwnerByClass::SetOwnerClass);
+    t.add("OwnerClass", &Self::OwnerClass, &Self::SetOwnerClass);
 }
 
 QString TFindOwnerByClass::NumberToPropertyName(int number)
@@ -181,7 +181,7 @@ PLUVO_DEFINE_CLASS(TFindOwnerByName, TTool, "t_CoreScriptTools")
 
 void TFindOwnerByName::declareProperties(PropertyTable<TFindOwnerByName> &t)
 {
-    t.add("OwnerName", &TFindOwnerByName::OwnerName, &TFindOwnerByName::SetOwnerName);
+    t.add("OwnerName", &Self::OwnerName, &Self::SetOwnerName);
 }
 
 QString TFindOwnerByName::NumberToPropertyName(int number)
@@ -200,7 +200,7 @@ PLUVO_DEFINE_CLASS(TFindElementByName, TTool, "t_CoreScriptTools")
 
 void TFindElementByName::declareProperties(PropertyTable<TFindElementByName> &t)
 {
-    t.add("ElementName", &TFindElementByName::ElementName, &TFindElementByName::SetElementName);
+    t.add("ElementName", &Self::ElementName, &Self::SetElementName);
 }
 
 QString TFindElementByName::NumberToPropertyName(int number)
@@ -219,7 +219,7 @@ PLUVO_DEFINE_CLASS(TFindElementByClass, TTool, "t_CoreScriptTools")
 
 void TFindElementByClass::declareProperties(PropertyTable<TFindElementByClass> &t)
 {
-    t.add("ClassOfElement", &TFindElementByClass::ClassOfElement, &TFindElementByClass::SetClassOfElement);
+    t.add("ClassOfElement", &Self::ClassOfElement, &Self::SetClassOfElement);
 }
 
 QString TFindElementByClass::NumberToPropertyName(int number)
@@ -240,8 +240,8 @@ PLUVO_DEFINE_CLASS(TFindElementByProperty, TTool, "t_CoreScriptTools")
 
 void TFindElementByProperty::declareProperties(PropertyTable<TFindElementByProperty> &t)
 {
-    t.add("PropertyName", &TFindElementByProperty::PropertyName, &TFindElementByProperty::SetPropertyName);
-    t.add("PropertyValue", &TFindElementByProperty::PropertyValue, &TFindElementByProperty::SetPropertyValue);
+    t.add("PropertyName", &Self::PropertyName, &Self::SetPropertyName);
+    t.add("PropertyValue", &Self::PropertyValue, &Self::SetPropertyValue);
 }
 
 QString TFindElementByProperty::NumberToPropertyName(int number)
@@ -265,18 +265,9 @@ void TFindElementByProperty::DoIt()
 
 void RegisterCoreScriptToolClasses()
 {
-    RegisterElementClass<TCreateElement>();
-    RegisterElementClass<TCreate>();
-    RegisterElementClass<TCreateTool>();
-    RegisterElementClass<TDoIt>();
-    RegisterElementClass<TFree>();
-    RegisterElementClass<TFreeAll>();
-    RegisterElementClass<TAddElement>();
-    RegisterElementClass<TFindOwnerByClass>();
-    RegisterElementClass<TFindOwnerByName>();
-    RegisterElementClass<TFindElementByName>();
-    RegisterElementClass<TFindElementByClass>();
-    RegisterElementClass<TFindElementByProperty>();
+    RegisterElementClasses<TCreateElement, TCreate, TCreateTool, TDoIt, TFree, TFreeAll, TAddElement,
+                           TFindOwnerByClass, TFindOwnerByName, TFindElementByName, TFindElementByClass,
+                           TFindElementByProperty>();
 }
 
 } // namespace pluvo

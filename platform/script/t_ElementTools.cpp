@@ -65,10 +65,9 @@ PLUVO_DEFINE_CLASS(TFindClassInOwnersWithOwner, TTool, "t_ElementTools")
 
 void TFindClassInOwnersWithOwner::declareProperties(PropertyTable<TFindClassInOwnersWithOwner> &t)
 {
-    t.add("NameOfClass", &TFindClassInOwnersWithOwner::NameOfClass,
-          &TFindClassInOwnersWithOwner::SetNameOfClass);
-    t.add("anOwner", &TFindClassInOwnersWithOwner::anOwner, &TFindClassInOwnersWithOwner::SetanOwner);
-    t.add("aFirst", &TFindClassInOwnersWithOwner::aFirst, &TFindClassInOwnersWithOwner::SetaFirst);
+    t.add("NameOfClass", &Self::NameOfClass, &Self::SetNameOfClass);
+    t.add("anOwner", &Self::anOwner, &Self::SetanOwner);
+    t.add("aFirst", &Self::aFirst, &Self::SetaFirst);
 }
 
 QString TFindClassInOwnersWithOwner::NumberToPropertyName(int number)
@@ -95,7 +94,7 @@ PLUVO_DEFINE_CLASS(TIsMyOwner, TResultTool, "t_ElementTools")
 
 void TIsMyOwner::declareProperties(PropertyTable<TIsMyOwner> &t)
 {
-    t.add("anEntity", &TIsMyOwner::anEntity, &TIsMyOwner::SetanEntity);
+    t.add("anEntity", &Self::anEntity, &Self::SetanEntity);
 }
 
 QString TIsMyOwner::NumberToPropertyName(int number)
@@ -117,8 +116,7 @@ PLUVO_DEFINE_CLASS(TGetPropertyStringByName, TResultTool, "t_ElementTools")
 
 void TGetPropertyStringByName::declareProperties(PropertyTable<TGetPropertyStringByName> &t)
 {
-    t.add("PropertyName", &TGetPropertyStringByName::PropertyName,
-          &TGetPropertyStringByName::SetPropertyName);
+    t.add("PropertyName", &Self::PropertyName, &Self::SetPropertyName);
 }
 
 QString TGetPropertyStringByName::NumberToPropertyName(int number)
@@ -137,10 +135,8 @@ PLUVO_DEFINE_CLASS(TSetPropertyStringByName, TTool, "t_ElementTools")
 
 void TSetPropertyStringByName::declareProperties(PropertyTable<TSetPropertyStringByName> &t)
 {
-    t.add("PropertyName", &TSetPropertyStringByName::PropertyName,
-          &TSetPropertyStringByName::SetPropertyName);
-    t.add("PropertyValue", &TSetPropertyStringByName::PropertyValue,
-          &TSetPropertyStringByName::SetPropertyValue);
+    t.add("PropertyName", &Self::PropertyName, &Self::SetPropertyName);
+    t.add("PropertyValue", &Self::PropertyValue, &Self::SetPropertyValue);
 }
 
 QString TSetPropertyStringByName::NumberToPropertyName(int number)
@@ -177,9 +173,9 @@ PLUVO_DEFINE_CLASS(TMoveElement, TTool, "t_ElementTools")
 
 void TMoveElement::declareProperties(PropertyTable<TMoveElement> &t)
 {
-    t.add("anElement", &TMoveElement::anElement, &TMoveElement::SetanElement);
-    t.add("Where", &TMoveElement::Where, &TMoveElement::SetWhere);
-    t.add("aNumber", &TMoveElement::aNumber, &TMoveElement::SetaNumber);
+    t.add("anElement", &Self::anElement, &Self::SetanElement);
+    t.add("Where", &Self::Where, &Self::SetWhere);
+    t.add("aNumber", &Self::aNumber, &Self::SetaNumber);
 }
 
 QString TMoveElement::NumberToPropertyName(int number)
@@ -233,7 +229,7 @@ PLUVO_DEFINE_CLASS(TInc, TTool, "t_ElementTools")
 
 void TInc::declareProperties(PropertyTable<TInc> &t)
 {
-    t.add("IncValue", &TInc::IncValue, &TInc::SetIncValue);
+    t.add("IncValue", &Self::IncValue, &Self::SetIncValue);
 }
 
 QString TInc::NumberToPropertyName(int number)
@@ -254,8 +250,8 @@ PLUVO_DEFINE_CLASS(TSumProperty, TResultTool, "t_ElementTools")
 
 void TSumProperty::declareProperties(PropertyTable<TSumProperty> &t)
 {
-    t.add("PropertyToSum", &TSumProperty::PropertyToSum, &TSumProperty::SetPropertyToSum);
-    t.add("Digit", &TSumProperty::Digit, &TSumProperty::SetDigit);
+    t.add("PropertyToSum", &Self::PropertyToSum, &Self::SetPropertyToSum);
+    t.add("Digit", &Self::Digit, &Self::SetDigit);
 }
 
 QString TSumProperty::NumberToPropertyName(int number)
@@ -279,9 +275,9 @@ PLUVO_DEFINE_CLASS(TAverageProperty, TResultTool, "t_ElementTools")
 
 void TAverageProperty::declareProperties(PropertyTable<TAverageProperty> &t)
 {
-    t.add("PropertyToAverage", &TAverageProperty::PropertyToAverage, &TAverageProperty::SetPropertyToAverage);
-    t.add("Digit", &TAverageProperty::Digit, &TAverageProperty::SetDigit);
-    t.add("PropertyToWeight", &TAverageProperty::PropertyToWeight, &TAverageProperty::SetPropertyToWeight);
+    t.add("PropertyToAverage", &Self::PropertyToAverage, &Self::SetPropertyToAverage);
+    t.add("Digit", &Self::Digit, &Self::SetDigit);
+    t.add("PropertyToWeight", &Self::PropertyToWeight, &Self::SetPropertyToWeight);
 }
 
 QString TAverageProperty::NumberToPropertyName(int number)
@@ -315,9 +311,9 @@ PLUVO_DEFINE_CLASS(TSumVectors, TResultTool, "t_ElementTools")
 
 void TSumVectors::declareProperties(PropertyTable<TSumVectors> &t)
 {
-    t.add("PropertyToAngle", &TSumVectors::PropertyToAngle, &TSumVectors::SetPropertyToAngle);
-    t.add("PropertyToValue", &TSumVectors::PropertyToValue, &TSumVectors::SetPropertyToValue);
-    t.add("Digit", &TSumVectors::Digit, &TSumVectors::SetDigit);
+    t.add("PropertyToAngle", &Self::PropertyToAngle, &Self::SetPropertyToAngle);
+    t.add("PropertyToValue", &Self::PropertyToValue, &Self::SetPropertyToValue);
+    t.add("Digit", &Self::Digit, &Self::SetDigit);
 }
 
 QString TSumVectors::NumberToPropertyName(int number)

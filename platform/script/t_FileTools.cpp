@@ -113,7 +113,7 @@ PLUVO_DEFINE_CLASS(TDeleteFile, TResultTool, "t_FileTools")
 
 void TDeleteFile::declareProperties(PropertyTable<TDeleteFile> &t)
 {
-    t.add("FileName", &TDeleteFile::FileName, &TDeleteFile::SetFileName);
+    t.add("FileName", &Self::FileName, &Self::SetFileName);
 }
 
 QString TDeleteFile::NumberToPropertyName(int number)
@@ -139,8 +139,8 @@ PLUVO_DEFINE_CLASS(TCopyFile, TDeleteFile, "t_FileTools")
 
 void TCopyFile::declareProperties(PropertyTable<TCopyFile> &t)
 {
-    t.add("FileName1", &TCopyFile::FileName1, &TCopyFile::SetFileName1);
-    t.add("ProgressSize", &TCopyFile::ProgressSize, &TCopyFile::SetProgressSize);
+    t.add("FileName1", &Self::FileName1, &Self::SetFileName1);
+    t.add("ProgressSize", &Self::ProgressSize, &Self::SetProgressSize);
 }
 
 QString TCopyFile::NumberToPropertyName(int number)
@@ -228,8 +228,8 @@ PLUVO_DEFINE_CLASS(TGetAbsoluteFilePath, TResultTool, "t_FileTools")
 
 void TGetAbsoluteFilePath::declareProperties(PropertyTable<TGetAbsoluteFilePath> &t)
 {
-    t.add("Path", &TGetAbsoluteFilePath::Path, &TGetAbsoluteFilePath::SetPath);
-    t.add("RootPath", &TGetAbsoluteFilePath::RootPath, &TGetAbsoluteFilePath::SetRootPath);
+    t.add("Path", &Self::Path, &Self::SetPath);
+    t.add("RootPath", &Self::RootPath, &Self::SetRootPath);
 }
 
 QString TGetAbsoluteFilePath::NumberToPropertyName(int number)
@@ -279,7 +279,7 @@ PLUVO_DEFINE_CLASS(TForceDirectories, TResultTool, "t_FileTools")
 
 void TForceDirectories::declareProperties(PropertyTable<TForceDirectories> &t)
 {
-    t.add("Directory", &TForceDirectories::Directory, &TForceDirectories::SetDirectory);
+    t.add("Directory", &Self::Directory, &Self::SetDirectory);
 }
 
 QString TForceDirectories::NumberToPropertyName(int number)
@@ -300,8 +300,8 @@ PLUVO_DEFINE_CLASS(TCopyDirectory, TResultTool, "t_FileTools")
 
 void TCopyDirectory::declareProperties(PropertyTable<TCopyDirectory> &t)
 {
-    t.add("Directory", &TCopyDirectory::Directory, &TCopyDirectory::SetDirectory);
-    t.add("Directory1", &TCopyDirectory::Directory1, &TCopyDirectory::SetDirectory1);
+    t.add("Directory", &Self::Directory, &Self::SetDirectory);
+    t.add("Directory1", &Self::Directory1, &Self::SetDirectory1);
 }
 
 QString TCopyDirectory::NumberToPropertyName(int number)

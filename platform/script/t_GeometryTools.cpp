@@ -65,9 +65,9 @@ PLUVO_DEFINE_CLASS(TGetSimpleGeometryByXY, TTool, "t_GeometryTools")
 
 void TGetSimpleGeometryByXY::declareProperties(PropertyTable<TGetSimpleGeometryByXY> &t)
 {
-    t.add("X", &TGetSimpleGeometryByXY::X, &TGetSimpleGeometryByXY::SetX);
-    t.add("Y", &TGetSimpleGeometryByXY::Y, &TGetSimpleGeometryByXY::SetY);
-    t.add("Tolerance", &TGetSimpleGeometryByXY::Tolerance, &TGetSimpleGeometryByXY::SetTolerance);
+    t.add("X", &Self::X, &Self::SetX);
+    t.add("Y", &Self::Y, &Self::SetY);
+    t.add("Tolerance", &Self::Tolerance, &Self::SetTolerance);
 }
 
 QString TGetSimpleGeometryByXY::NumberToPropertyName(int number)
@@ -99,9 +99,9 @@ PLUVO_DEFINE_CLASS(TLineAngleAtXY, TResultTool, "t_GeometryTools")
 
 void TLineAngleAtXY::declareProperties(PropertyTable<TLineAngleAtXY> &t)
 {
-    t.add("X", &TLineAngleAtXY::X, &TLineAngleAtXY::SetX);
-    t.add("Y", &TLineAngleAtXY::Y, &TLineAngleAtXY::SetY);
-    t.add("Tolerance", &TLineAngleAtXY::Tolerance, &TLineAngleAtXY::SetTolerance);
+    t.add("X", &Self::X, &Self::SetX);
+    t.add("Y", &Self::Y, &Self::SetY);
+    t.add("Tolerance", &Self::Tolerance, &Self::SetTolerance);
 }
 
 QString TLineAngleAtXY::NumberToPropertyName(int number)
@@ -160,9 +160,9 @@ PLUVO_DEFINE_CLASS(TWGS84toJTSK, TTool, "t_GeometryTools")
 
 void TWGS84toJTSK::declareProperties(PropertyTable<TWGS84toJTSK> &t)
 {
-    t.add("Latitude", &TWGS84toJTSK::Latitude, &TWGS84toJTSK::SetLatitude);
-    t.add("Longitude", &TWGS84toJTSK::Longitude, &TWGS84toJTSK::SetLongitude);
-    t.add("Coord", &TWGS84toJTSK::Coord, &TWGS84toJTSK::SetCoord);
+    t.add("Latitude", &Self::Latitude, &Self::SetLatitude);
+    t.add("Longitude", &Self::Longitude, &Self::SetLongitude);
+    t.add("Coord", &Self::Coord, &Self::SetCoord);
 }
 
 TCoordinate *TWGS84toJTSK::Coord() const
@@ -213,9 +213,9 @@ PLUVO_DEFINE_CLASS(TJTSKtoWGS84, TTool, "t_GeometryTools")
 
 void TJTSKtoWGS84::declareProperties(PropertyTable<TJTSKtoWGS84> &t)
 {
-    t.add("X", &TJTSKtoWGS84::X, &TJTSKtoWGS84::SetX);
-    t.add("Y", &TJTSKtoWGS84::Y, &TJTSKtoWGS84::SetY);
-    t.add("Coord", &TJTSKtoWGS84::Coord, &TJTSKtoWGS84::SetCoord);
+    t.add("X", &Self::X, &Self::SetX);
+    t.add("Y", &Self::Y, &Self::SetY);
+    t.add("Coord", &Self::Coord, &Self::SetCoord);
 }
 
 TCoordinate *TJTSKtoWGS84::Coord() const
@@ -308,8 +308,8 @@ PLUVO_DEFINE_CLASS(TPaletteColorToRGB, TResultTool, "t_GeometryTools")
 
 void TPaletteColorToRGB::declareProperties(PropertyTable<TPaletteColorToRGB> &t)
 {
-    t.add("aColor", &TPaletteColorToRGB::aColor, &TPaletteColorToRGB::SetaColor);
-    t.add("ZidEvira", &TPaletteColorToRGB::ZidEvira, &TPaletteColorToRGB::SetZidEvira);
+    t.add("aColor", &Self::aColor, &Self::SetaColor);
+    t.add("ZidEvira", &Self::ZidEvira, &Self::SetZidEvira);
 }
 
 QString TPaletteColorToRGB::NumberToPropertyName(int number)

@@ -1,8 +1,8 @@
 #include "platform/script/t_IniTools.h"
 
+#include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/text/IniFile.h"
 #include "platform/core/text/ProgramPaths.h"
-#include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/port/ui/Host.h"
 #include "platform/script/PositionalParameters.h"
 #include "platform/script/e_IniFileElement.h"
@@ -15,13 +15,12 @@ PLUVO_DEFINE_CLASS(T_IniFile, TTool, "t_IniTools")
 
 void T_IniFile::declareProperties(PropertyTable<T_IniFile> &t)
 {
-    const PropOptions notStored{tkUnknown, StoredMode::Never};
-    t.add("FileName", &T_IniFile::FileName, &T_IniFile::SetFileName);
-    t.add("Section", &T_IniFile::Section, &T_IniFile::SetSection);
-    t.add("Ident", &T_IniFile::Ident, &T_IniFile::SetIdent);
-    t.add("DefaultValue", &T_IniFile::DefaultValue, &T_IniFile::SetDefaultValue);
-    t.add("Value", &T_IniFile::Value, &T_IniFile::SetValue, notStored);
-    t.add("SectionElement", &T_IniFile::SectionElement, &T_IniFile::SetSectionElement, notStored);
+    t.add("FileName", &Self::FileName, &Self::SetFileName);
+    t.add("Section", &Self::Section, &Self::SetSection);
+    t.add("Ident", &Self::Ident, &Self::SetIdent);
+    t.add("DefaultValue", &Self::DefaultValue, &Self::SetDefaultValue);
+    t.add("Value", &Self::Value, &Self::SetValue).stored(false);
+    t.add("SectionElement", &Self::SectionElement, &Self::SetSectionElement).stored(false);
 }
 
 void T_IniFile::SetFileName(const QString &name)
@@ -121,9 +120,9 @@ PLUVO_DEFINE_CLASS(T_IniWrite, TTool, "t_IniTools")
 
 void T_IniWrite::declareProperties(PropertyTable<T_IniWrite> &t)
 {
-    t.add("Section", &T_IniWrite::Section, &T_IniWrite::SetSection);
-    t.add("Ident", &T_IniWrite::Ident, &T_IniWrite::SetIdent);
-    t.add("Value", &T_IniWrite::Value, &T_IniWrite::SetValue);
+    t.add("Section", &Self::Section, &Self::SetSection);
+    t.add("Ident", &Self::Ident, &Self::SetIdent);
+    t.add("Value", &Self::Value, &Self::SetValue);
 }
 
 QString T_IniWrite::NumberToPropertyName(int number)
@@ -142,10 +141,10 @@ PLUVO_DEFINE_CLASS(T_IniRead, TResultTool, "t_IniTools")
 
 void T_IniRead::declareProperties(PropertyTable<T_IniRead> &t)
 {
-    t.add("Section", &T_IniRead::Section, &T_IniRead::SetSection);
-    t.add("Ident", &T_IniRead::Ident, &T_IniRead::SetIdent);
-    t.add("Value", &T_IniRead::Value, &T_IniRead::SetValue);
-    t.add("DefaultValue", &T_IniRead::DefaultValue, &T_IniRead::SetDefaultValue);
+    t.add("Section", &Self::Section, &Self::SetSection);
+    t.add("Ident", &Self::Ident, &Self::SetIdent);
+    t.add("Value", &Self::Value, &Self::SetValue);
+    t.add("DefaultValue", &Self::DefaultValue, &Self::SetDefaultValue);
 }
 
 QString T_IniRead::NumberToPropertyName(int number)
@@ -164,10 +163,7 @@ void T_IniRead::DoIt()
 
 void RegisterIniScriptClasses()
 {
-    RegisterElementClass<TIniFileElement>();
-    RegisterElementClass<T_IniFile>();
-    RegisterElementClass<T_IniWrite>();
-    RegisterElementClass<T_IniRead>();
+    RegisterElementClasses<TIniFileElement, T_IniFile, T_IniWrite, T_IniRead>();
 }
 
 } // namespace pluvo

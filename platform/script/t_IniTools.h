@@ -5,8 +5,8 @@
 // (SectionElement). The open file is read afresh for every access and every
 // write goes to disk at once, as other programs may share the file.
 
-#include "platform/core/values/e_ListElements.h"
 #include "platform/core/tools/t_Tool.h"
+#include "platform/core/values/e_ListElements.h"
 
 namespace pluvo {
 

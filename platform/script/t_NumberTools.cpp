@@ -54,8 +54,8 @@ PLUVO_DEFINE_CLASS(TRoundTo, TResultTool, "t_NumberTools")
 
 void TRoundTo::declareProperties(PropertyTable<TRoundTo> &t)
 {
-    t.add("aValue", &TRoundTo::aValue, &TRoundTo::SetaValue);
-    t.add("aDigit", &TRoundTo::aDigit, &TRoundTo::SetaDigit);
+    t.add("aValue", &Self::aValue, &Self::SetaValue);
+    t.add("aDigit", &Self::aDigit, &Self::SetaDigit);
 }
 
 QString TRoundTo::NumberToPropertyName(int number)
@@ -83,7 +83,7 @@ PLUVO_DEFINE_CLASS(TAngle22PI, TResultTool, "t_NumberTools")
 
 void TAngle22PI::declareProperties(PropertyTable<TAngle22PI> &t)
 {
-    t.add("aValue", &TAngle22PI::aValue, &TAngle22PI::SetaValue);
+    t.add("aValue", &Self::aValue, &Self::SetaValue);
 }
 
 QString TAngle22PI::NumberToPropertyName(int number)
@@ -114,10 +114,10 @@ PLUVO_DEFINE_CLASS(TDistance, TResultTool, "t_NumberTools")
 
 void TDistance::declareProperties(PropertyTable<TDistance> &t)
 {
-    t.add("X1", &TDistance::X1, &TDistance::SetX1);
-    t.add("Y1", &TDistance::Y1, &TDistance::SetY1);
-    t.add("X2", &TDistance::X2, &TDistance::SetX2);
-    t.add("Y2", &TDistance::Y2, &TDistance::SetY2);
+    t.add("X1", &Self::X1, &Self::SetX1);
+    t.add("Y1", &Self::Y1, &Self::SetY1);
+    t.add("X2", &Self::X2, &Self::SetX2);
+    t.add("Y2", &Self::Y2, &Self::SetY2);
 }
 
 QString TDistance::NumberToPropertyName(int number)
@@ -148,9 +148,9 @@ PLUVO_DEFINE_CLASS(TCompareValue, TResultTool, "t_NumberTools")
 
 void TCompareValue::declareProperties(PropertyTable<TCompareValue> &t)
 {
-    t.add("V1", &TCompareValue::V1, &TCompareValue::SetV1);
-    t.add("V2", &TCompareValue::V2, &TCompareValue::SetV2);
-    t.add("Epsilon", &TCompareValue::Epsilon, &TCompareValue::SetEpsilon);
+    t.add("V1", &Self::V1, &Self::SetV1);
+    t.add("V2", &Self::V2, &Self::SetV2);
+    t.add("Epsilon", &Self::Epsilon, &Self::SetEpsilon);
 }
 
 QString TCompareValue::NumberToPropertyName(int number)
@@ -171,8 +171,8 @@ PLUVO_DEFINE_CLASS(TCompareDateTime, TResultTool, "t_NumberTools")
 
 void TCompareDateTime::declareProperties(PropertyTable<TCompareDateTime> &t)
 {
-    t.add("T1", &TCompareDateTime::T1, &TCompareDateTime::SetT1);
-    t.add("T2", &TCompareDateTime::T2, &TCompareDateTime::SetT2);
+    t.add("T1", &Self::T1, &Self::SetT1);
+    t.add("T2", &Self::T2, &Self::SetT2);
 }
 
 QString TCompareDateTime::NumberToPropertyName(int number)
@@ -195,7 +195,7 @@ PLUVO_DEFINE_CLASS(TNow, TResultTool, "t_NumberTools")
 
 void TNow::declareProperties(PropertyTable<TNow> &t)
 {
-    t.add("Format", &TNow::Format, &TNow::SetFormat);
+    t.add("Format", &Self::Format, &Self::SetFormat);
 }
 
 QString TNow::NumberToPropertyName(int number)

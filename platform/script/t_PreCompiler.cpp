@@ -9,12 +9,12 @@ PLUVO_DEFINE_CLASS(TPreCompiler, TTool, "QexPreCompiler")
 
 void TPreCompiler::declareProperties(PropertyTable<TPreCompiler> &t)
 {
-    t.add("Line", &TPreCompiler::Line, &TPreCompiler::SetLine, {tkUnknown, StoredMode::Never});
-    t.add("Pos", &TPreCompiler::Pos, &TPreCompiler::SetPos, {tkUnknown, StoredMode::Never});
-    t.addReadOnly("RealLine", &TPreCompiler::RealLine);
-    t.addReadOnly("RealPos", &TPreCompiler::RealPos);
-    t.add("ElementDivider", &TPreCompiler::ElementDivider, &TPreCompiler::SetElementDivider);
-    t.add("OwnerDivider", &TPreCompiler::OwnerDivider, &TPreCompiler::SetOwnerDivider);
+    t.add("Line", &Self::Line, &Self::SetLine).stored(false);
+    t.add("Pos", &Self::Pos, &Self::SetPos).stored(false);
+    t.readOnly("RealLine", &Self::RealLine);
+    t.readOnly("RealPos", &Self::RealPos);
+    t.add("ElementDivider", &Self::ElementDivider, &Self::SetElementDivider);
+    t.add("OwnerDivider", &Self::OwnerDivider, &Self::SetOwnerDivider);
 }
 
 namespace {

@@ -223,8 +223,7 @@ PLUVO_DEFINE_CLASS(TProgramCompiler, TFuncDeclarationCompiler, kUnit)
 
 void TProgramCompiler::declareProperties(PropertyTable<TProgramCompiler> &t)
 {
-    t.add("Source", &TProgramCompiler::SourceText, &TProgramCompiler::SetSourceText,
-          {tkUnknown, StoredMode::Never});
+    t.add("Source", &Self::SourceText, &Self::SetSourceText).stored(false);
 }
 
 TProgramCompiler::TProgramCompiler() : m_ownContext(std::make_unique<CompileContext>())

@@ -33,8 +33,8 @@ PLUVO_DEFINE_CLASS(TRunProcess, TTool, "t_ProgramTools")
 
 void TRunProcess::declareProperties(PropertyTable<TRunProcess> &t)
 {
-    t.add("FileName", &TRunProcess::FileName, &TRunProcess::SetFileName);
-    t.add("Params", &TRunProcess::Params, &TRunProcess::SetParams);
+    t.add("FileName", &Self::FileName, &Self::SetFileName);
+    t.add("Params", &Self::Params, &Self::SetParams);
 }
 
 QString TRunProcess::NumberToPropertyName(int number)
@@ -66,7 +66,7 @@ PLUVO_DEFINE_CLASS(THTMLHelp, TResultTool, "t_ProgramTools")
 
 void THTMLHelp::declareProperties(PropertyTable<THTMLHelp> &t)
 {
-    t.add("FileName", &THTMLHelp::FileName, &THTMLHelp::SetFileName);
+    t.add("FileName", &Self::FileName, &Self::SetFileName);
 }
 
 QString THTMLHelp::NumberToPropertyName(int number)
@@ -89,8 +89,8 @@ PLUVO_DEFINE_CLASS(TWGet, TResultTool, "t_ProgramTools")
 
 void TWGet::declareProperties(PropertyTable<TWGet> &t)
 {
-    t.add("URL", &TWGet::URL, &TWGet::SetURL);
-    t.add("FileName", &TWGet::FileName, &TWGet::SetFileName);
+    t.add("URL", &Self::URL, &Self::SetURL);
+    t.add("FileName", &Self::FileName, &Self::SetFileName);
 }
 
 QString TWGet::NumberToPropertyName(int number)

@@ -23,8 +23,8 @@ PLUVO_DEFINE_CLASS(TQobToSQLite, TResultTool, "t_QobToSQLite")
 
 void TQobToSQLite::declareProperties(PropertyTable<TQobToSQLite> &t)
 {
-    t.add("QobDirectory", &TQobToSQLite::QobDirectory, &TQobToSQLite::SetQobDirectory);
-    t.add("FileName", &TQobToSQLite::FileName, &TQobToSQLite::SetFileName);
+    t.add("QobDirectory", &Self::QobDirectory, &Self::SetQobDirectory);
+    t.add("FileName", &Self::FileName, &Self::SetFileName);
 }
 
 QString TQobToSQLite::NumberToPropertyName(int number)

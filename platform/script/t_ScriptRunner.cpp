@@ -17,7 +17,7 @@ PLUVO_DEFINE_CLASS(TScriptTool, TTool, "t_ScriptRunner")
 
 void TScriptTool::declareProperties(PropertyTable<TScriptTool> &t)
 {
-    t.add("Script", &TScriptTool::Script, &TScriptTool::SetScript);
+    t.add("Script", &Self::Script, &Self::SetScript);
 }
 
 QString TScriptTool::NumberToPropertyName(int number)
@@ -42,7 +42,7 @@ PLUVO_DEFINE_CLASS(TForEachDoScript, TCommandLine, "t_ScriptRunner")
 
 void TForEachDoScript::declareProperties(PropertyTable<TForEachDoScript> &t)
 {
-    t.addWriteOnly("NextAutoVar", &TForEachDoScript::SetNextAutoVar);
+    t.writeOnly("NextAutoVar", &Self::SetNextAutoVar);
 }
 
 void TForEachDoScript::SetNextAutoVar(TElement *element)
@@ -87,7 +87,7 @@ PLUVO_DEFINE_CLASS(TShowMessage, TTool, "t_ScriptRunner")
 
 void TShowMessage::declareProperties(PropertyTable<TShowMessage> &t)
 {
-    t.add("Text", &TShowMessage::Text, &TShowMessage::SetText);
+    t.add("Text", &Self::Text, &Self::SetText);
 }
 
 QString TShowMessage::NumberToPropertyName(int number)
@@ -107,13 +107,13 @@ PLUVO_DEFINE_CLASS(TSelectFileDialog, TTool, "t_ScriptRunner")
 
 void TSelectFileDialog::declareProperties(PropertyTable<TSelectFileDialog> &t)
 {
-    t.add("Filter", &TSelectFileDialog::Filter, &TSelectFileDialog::SetFilter);
-    t.add("InitialDir", &TSelectFileDialog::InitialDir, &TSelectFileDialog::SetInitialDir);
-    t.add("FileName", &TSelectFileDialog::FileName, &TSelectFileDialog::SetFileName);
-    t.add("Caption", &TSelectFileDialog::Caption, &TSelectFileDialog::SetCaption);
-    t.add("Result", &TSelectFileDialog::Result, &TSelectFileDialog::SetResult);
-    t.add("MultiSelect", &TSelectFileDialog::MultiSelect, &TSelectFileDialog::SetMultiSelect);
-    t.addReadOnly("Files", &TSelectFileDialog::FilesProp);
+    t.add("Filter", &Self::Filter, &Self::SetFilter);
+    t.add("InitialDir", &Self::InitialDir, &Self::SetInitialDir);
+    t.add("FileName", &Self::FileName, &Self::SetFileName);
+    t.add("Caption", &Self::Caption, &Self::SetCaption);
+    t.add("Result", &Self::Result, &Self::SetResult);
+    t.add("MultiSelect", &Self::MultiSelect, &Self::SetMultiSelect);
+    t.readOnly("Files", &Self::FilesProp);
 }
 
 void TSelectFileDialog::DoIt()

@@ -15,8 +15,8 @@ PLUVO_DEFINE_CLASS(TCreateTable, TResultTool, "t_TableTools")
 
 void TCreateTable::declareProperties(PropertyTable<TCreateTable> &t)
 {
-    t.add("TableName", &TCreateTable::TableName, &TCreateTable::SetTableName);
-    t.addWriteOnly("NextFieldDef", &TCreateTable::SetNextFieldDef);
+    t.add("TableName", &Self::TableName, &Self::SetTableName);
+    t.writeOnly("NextFieldDef", &Self::SetNextFieldDef);
 }
 
 QString TCreateTable::NumberToPropertyName(int number)
@@ -78,7 +78,7 @@ PLUVO_DEFINE_CLASS(TDBTableDefinitionFromFile, TTool, "t_TableTools")
 
 void TDBTableDefinitionFromFile::declareProperties(PropertyTable<TDBTableDefinitionFromFile> &t)
 {
-    t.add("FileName", &TDBTableDefinitionFromFile::FileName, &TDBTableDefinitionFromFile::SetFileName);
+    t.add("FileName", &Self::FileName, &Self::SetFileName);
 }
 
 QString TDBTableDefinitionFromFile::NumberToPropertyName(int number)

@@ -18,7 +18,7 @@ PLUVO_DEFINE_CLASS(TCat, TResultTool, "t_TextTools")
 
 void TCat::declareProperties(PropertyTable<TCat> &t)
 {
-    t.add("NextString", &TCat::NextString, &TCat::SetNextString);
+    t.add("NextString", &Self::NextString, &Self::SetNextString);
 }
 
 QString TCat::NumberToPropertyName(int number)
@@ -41,7 +41,7 @@ PLUVO_DEFINE_CLASS(TUpperCase, TResultTool, "t_TextTools")
 
 void TUpperCase::declareProperties(PropertyTable<TUpperCase> &t)
 {
-    t.add("Text", &TUpperCase::Text, &TUpperCase::SetText);
+    t.add("Text", &Self::Text, &Self::SetText);
 }
 
 QString TUpperCase::NumberToPropertyName(int number)
@@ -62,9 +62,9 @@ PLUVO_DEFINE_CLASS(TStringCopy, TResultTool, "t_TextTools")
 
 void TStringCopy::declareProperties(PropertyTable<TStringCopy> &t)
 {
-    t.add("aString", &TStringCopy::aString, &TStringCopy::SetaString);
-    t.add("aStart", &TStringCopy::aStart, &TStringCopy::SetaStart);
-    t.add("aCount", &TStringCopy::aCount, &TStringCopy::SetaCount);
+    t.add("aString", &Self::aString, &Self::SetaString);
+    t.add("aStart", &Self::aStart, &Self::SetaStart);
+    t.add("aCount", &Self::aCount, &Self::SetaCount);
 }
 
 QString TStringCopy::NumberToPropertyName(int number)
@@ -88,9 +88,9 @@ PLUVO_DEFINE_CLASS(TStringToDelimiter, TResultTool, "t_TextTools")
 
 void TStringToDelimiter::declareProperties(PropertyTable<TStringToDelimiter> &t)
 {
-    t.add("aString", &TStringToDelimiter::aString, &TStringToDelimiter::SetaString);
-    t.add("aDelimiter", &TStringToDelimiter::aDelimiter, &TStringToDelimiter::SetaDelimiter);
-    t.add("aStart", &TStringToDelimiter::aStart, &TStringToDelimiter::SetaStart);
+    t.add("aString", &Self::aString, &Self::SetaString);
+    t.add("aDelimiter", &Self::aDelimiter, &Self::SetaDelimiter);
+    t.add("aStart", &Self::aStart, &Self::SetaStart);
 }
 
 QString TStringToDelimiter::NumberToPropertyName(int number)
@@ -114,9 +114,9 @@ PLUVO_DEFINE_CLASS(TStringReplace, TResultTool, "t_TextTools")
 
 void TStringReplace::declareProperties(PropertyTable<TStringReplace> &t)
 {
-    t.add("aString", &TStringReplace::aString, &TStringReplace::SetaString);
-    t.add("OldPattern", &TStringReplace::OldPattern, &TStringReplace::SetOldPattern);
-    t.add("NewPattern", &TStringReplace::NewPattern, &TStringReplace::SetNewPattern);
+    t.add("aString", &Self::aString, &Self::SetaString);
+    t.add("OldPattern", &Self::OldPattern, &Self::SetOldPattern);
+    t.add("NewPattern", &Self::NewPattern, &Self::SetNewPattern);
 }
 
 QString TStringReplace::NumberToPropertyName(int number)
@@ -145,8 +145,7 @@ PLUVO_DEFINE_CLASS(TStringTranslate, TStringReplace, "t_TextTools")
 
 void TStringTranslate::declareProperties(PropertyTable<TStringTranslate> &t)
 {
-    t.add("TranslateTable", &TStringTranslate::TranslateTableProp, &TStringTranslate::SetTranslateTable,
-          {tkUnknown, StoredMode::Never});
+    t.add("TranslateTable", &Self::TranslateTableProp, &Self::SetTranslateTable).stored(false);
 }
 
 QString TStringTranslate::NumberToPropertyName(int number)
@@ -170,7 +169,7 @@ PLUVO_DEFINE_CLASS(TStringToInteger, TResultTool, "t_TextTools")
 
 void TStringToInteger::declareProperties(PropertyTable<TStringToInteger> &t)
 {
-    t.add("aString", &TStringToInteger::aString, &TStringToInteger::SetaString);
+    t.add("aString", &Self::aString, &Self::SetaString);
 }
 
 QString TStringToInteger::NumberToPropertyName(int number)
@@ -191,9 +190,9 @@ PLUVO_DEFINE_CLASS(TConvertCodePage, TResultTool, "t_TextTools")
 
 void TConvertCodePage::declareProperties(PropertyTable<TConvertCodePage> &t)
 {
-    t.add("Text", &TConvertCodePage::Text, &TConvertCodePage::SetText);
-    t.add("CP1", &TConvertCodePage::CP1, &TConvertCodePage::SetCP1);
-    t.add("CP2", &TConvertCodePage::CP2, &TConvertCodePage::SetCP2);
+    t.add("Text", &Self::Text, &Self::SetText);
+    t.add("CP1", &Self::CP1, &Self::SetCP1);
+    t.add("CP2", &Self::CP2, &Self::SetCP2);
 }
 
 QString TConvertCodePage::NumberToPropertyName(int number)
@@ -293,8 +292,8 @@ PLUVO_DEFINE_CLASS(THashString, TResultTool, "t_TextTools")
 
 void THashString::declareProperties(PropertyTable<THashString> &t)
 {
-    t.add("aString", &THashString::aString, &THashString::SetaString);
-    t.add("HashType", &THashString::HashType, &THashString::SetHashType);
+    t.add("aString", &Self::aString, &Self::SetaString);
+    t.add("HashType", &Self::HashType, &Self::SetHashType);
 }
 
 QString THashString::NumberToPropertyName(int number)

@@ -10,3 +10,8 @@ vorem_test(test_forest_model
     tests/test_Hierarchie.cpp
     tests/test_Katalog.cpp
   LIBS vorem_forest_model)
+
+# The registration check: the library linked whole, every class seen.
+vorem_test(test_forest_model_registration
+  SOURCES tests/test_ForestModelRegistration.cpp
+  LIBS "$<LINK_LIBRARY:WHOLE_ARCHIVE,vorem_forest_model>" vorem_core_testing)

@@ -493,7 +493,7 @@ PLUVO_DEFINE_CLASS(TSubstrOperator, TTwoPtrOperator, "Condition")
 
 void TSubstrOperator::declareProperties(PropertyTable<TSubstrOperator> &t)
 {
-    t.add("FindStatus", &TSubstrOperator::FindStatus, &TSubstrOperator::SetFindStatus);
+    t.add("FindStatus", &Self::FindStatus, &Self::SetFindStatus);
 }
 
 bool TSubstrOperator::Evaluate(CondValue &out)

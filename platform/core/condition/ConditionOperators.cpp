@@ -49,16 +49,12 @@ PLUVO_DEFINE_CLASS(TOperator, TTechnology, "Condition")
 
 void TOperator::declareProperties(PropertyTable<TOperator> &t)
 {
-    t.add("FirstOperator", &TOperator::GetFirstOperator, &TOperator::SetFirstOperator,
-          {tkClass, StoredMode::Never});
-    t.add("SecondOperator", &TOperator::GetSecondOperator, &TOperator::SetSecondOperator,
-          {tkClass, StoredMode::Never});
-    t.addReadOnly("FirstResult", &TOperator::GetFirstResult);
-    t.addReadOnly("SecondResult", &TOperator::GetSecondResult);
-    t.add("ParamsIndex", &TOperator::GetParamsIndex, &TOperator::SetParamsIndex,
-          {tkInteger, StoredMode::Never});
-    t.add("ParamsTable", &TOperator::ParamsTableProp, &TOperator::SetParamsTable,
-          {tkClass, StoredMode::Never});
+    t.add("FirstOperator", &Self::GetFirstOperator, &Self::SetFirstOperator).stored(false);
+    t.add("SecondOperator", &Self::GetSecondOperator, &Self::SetSecondOperator).stored(false);
+    t.readOnly("FirstResult", &Self::GetFirstResult);
+    t.readOnly("SecondResult", &Self::GetSecondResult);
+    t.add("ParamsIndex", &Self::GetParamsIndex, &Self::SetParamsIndex).stored(false);
+    t.add("ParamsTable", &Self::GetParamsTable, &Self::SetParamsTable).stored(false);
 }
 
 TShortList *TOperator::GetParamsTable()
@@ -275,7 +271,7 @@ PLUVO_DEFINE_CLASS(TConstOperator, TNoPtrOperator, "Condition")
 
 void TConstOperator::declareProperties(PropertyTable<TConstOperator> &t)
 {
-    t.add("Constant", &TConstOperator::Constant, &TConstOperator::SetConstant, {tkClass, StoredMode::Never});
+    t.add("Constant", &Self::Constant, &Self::SetConstant).stored(false);
 }
 
 TConstOperator::~TConstOperator()
@@ -489,7 +485,5 @@ TypeMask TNotOperator::ResultTypes() const
 {
     return (FirstTypes() & typeBit(ctBoolean)) ? typeBit(ctBoolean) : TypeMask(0);
 }
-
-void RegisterConditionClasses() {}
 
 } // namespace pluvo

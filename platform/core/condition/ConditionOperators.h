@@ -85,7 +85,6 @@ public:
     // other nodes still hold it).
     TShortList *GetParamsTable();
     virtual void SetParamsTable(TShortList *table);
-    TShortList *ParamsTableProp() const { return const_cast<TOperator *>(this)->GetParamsTable(); }
 
     // The static type list: which value types DoIt can produce. Present
     // only between GetTypeInfo and ClearTypeInfo.
@@ -299,10 +298,5 @@ public:
     bool Evaluate(CondValue &out) override;
     TypeMask ResultTypes() const override;
 };
-
-// The condition classes are built only by the parser and are not created by
-// name; this registers nothing and exists so that start-up can name every
-// module in order.
-void RegisterConditionClasses();
 
 } // namespace pluvo

@@ -2,6 +2,7 @@
 
 #include "platform/core/condition/ConditionArithmetic.h"
 #include "platform/core/condition/ConditionProperties.h"
+#include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/port/ui/Host.h"
 
 #include <QLocale>
@@ -164,7 +165,9 @@ private:
     OperatorPtr operand(const QString &t);
     OperatorPtr number(const QString &t, qsizetype p, bool negate) const;
     OperatorPtr word(const QString &t, qsizetype p);
-    OperatorPtr withOperand(TOperator *node, OperatorPtr op) const;
+    // The node takes the operand. Both come owned, so that neither leaks when
+    // building the other raises.
+    OperatorPtr withOperand(OperatorPtr node, OperatorPtr op) const;
 
     TEntity *m_vars;
     TEntity *m_localVars;
@@ -387,11 +390,10 @@ OperatorPtr constantNode(const CondValue &v)
     return node;
 }
 
-OperatorPtr Compiler::withOperand(TOperator *node, OperatorPtr op) const
+OperatorPtr Compiler::withOperand(OperatorPtr node, OperatorPtr op) const
 {
-    OperatorPtr owner(node);
-    owner->SetFirstOperator(op.release());
-    return owner;
+    node->SetFirstOperator(op.release());
+    return node;
 }
 
 OperatorPtr Compiler::expression(const QString &text)
@@ -467,7 +469,7 @@ OperatorPtr Compiler::operand(const QString &t)
         OperatorPtr rest = shifted(int(p) + 1, [&] { return expression(t.mid(p + 1)); });
         if (c == QLatin1Char('+'))
             return rest;
-        return withOperand(new TUnMinusOperator, std::move(rest));
+        return withOperand(std::make_unique<TUnMinusOperator>(), std::move(rest));
     }
 
     if (isDigit(c))
@@ -503,18 +505,23 @@ OperatorPtr Compiler::word(const QString &t, qsizetype p)
             throw SyntaxExcept(kSyntaxError, int(end + 1 + quote) + 2);
         if (!onlyBlanksFrom(t, close + 1))
             throw SyntaxExcept(kSyntaxError, int(close) + 2);
-        return withOperand(newOperatorNode(code), constantNode(CondValue::ofString(name.trimmed())));
+        return withOperand(OperatorPtr(newOperatorNode(code)),
+                           constantNode(CondValue::ofString(name.trimmed())));
     }
 
-    // A function word standing alone is the name of a property: forest
-    // elements publish ODD (the compartment), which conditions and
-    // interpretation tables use as in ODD * 10.
+    // A function or conversion word needs its bracket. Only ODD may stand
+    // alone, as the name of a property: forest elements publish ODD (the
+    // compartment), which conditions and interpretation tables use as in
+    // ODD * 10.
     const bool isFunction = (code >= kRound && code <= kAbs) || (code >= kToBoolean && code <= kToInteger);
-    if (isFunction && !onlyBlanksFrom(t, end)) {
+    const bool oddAlone = code == kOdd && onlyBlanksFrom(t, end);
+    if (isFunction && !oddAlone) {
         qsizetype open = end;
-        if (t.at(open) != QLatin1Char('(')) {
+        if (open >= n || t.at(open) != QLatin1Char('(')) {
             port::showMessage(t);
             open = skipBlanks(t, end);
+            if (open >= n)
+                throw SyntaxExcept(QLatin1Char('\'') + t + QLatin1Char('\'') + kExpectOpen, int(end) + 1);
             if (t.at(open) != QLatin1Char('('))
                 throw SyntaxExcept(QLatin1Char('\'') + t + QStringLiteral("' ") + kExpectOpen, int(open) + 1);
         }
@@ -525,11 +532,12 @@ OperatorPtr Compiler::word(const QString &t, qsizetype p)
             shifted(int(open) + 1, [&] { return expression(t.mid(open + 1, close - open - 1)); });
         if (!onlyBlanksFrom(t, close + 1))
             throw SyntaxExcept(kSyntaxError, int(close) + 2);
-        return withOperand(newOperatorNode(code), std::move(inner));
+        return withOperand(OperatorPtr(newOperatorNode(code)), std::move(inner));
     }
 
     if (code == kNot)
-        return withOperand(new TNotOperator, shifted(int(end), [&] { return expression(t.mid(end)); }));
+        return withOperand(std::make_unique<TNotOperator>(),
+                           shifted(int(end), [&] { return expression(t.mid(end)); }));
 
     if (!onlyBlanksFrom(t, end))
         throw SyntaxExcept(kSyntaxError, int(end) + 1);
@@ -568,10 +576,9 @@ PLUVO_DEFINE_CLASS(TExpressionCreator, TTool, "Condition")
 
 void TExpressionCreator::declareProperties(PropertyTable<TExpressionCreator> &t)
 {
-    t.add("Command", &TExpressionCreator::Command, &TExpressionCreator::SetCommand);
-    t.add("Vars", &TExpressionCreator::Vars, &TExpressionCreator::SetVars, {tkClass, StoredMode::Never});
-    t.add("LocalVars", &TExpressionCreator::LocalVars, &TExpressionCreator::SetLocalVars,
-          {tkClass, StoredMode::Never});
+    t.add("Command", &Self::Command, &Self::SetCommand);
+    t.add("Vars", &Self::Vars, &Self::SetVars).stored(false);
+    t.add("LocalVars", &Self::LocalVars, &Self::SetLocalVars).stored(false);
 }
 
 TOperator *TExpressionCreator::CreateExpression(const QString &text)
@@ -620,6 +627,23 @@ bool IsConditionTrue(TElement *element, TCondition *condition)
         return true;
     TShortList::Lend lend(*condition->GetParamsTable(), 0, element);
     return condition->IsTrue();
+}
+
+void RegisterConditionClasses()
+{
+    LeaveUnregistered<TShortList, TOperator, TNoPtrOperator, TOnePtrOperator, TTwoPtrOperator, TConstOperator,
+                      TCompareOperator, TCondition>();
+    LeaveUnregistered<TReadPropOperator, TClassIsOperator, TIsAncestorOperator, TPropExistsOperator,
+                      TIsOperator, TSubstrOperator>();
+    LeaveUnregistered<TFunctionOperator, TAbsValOperator, TRoundOperator, TTruncOperator, TCosOperator,
+                      TSinOperator, TArcTanOperator, TExpOperator, TFracOperator, TLnOperator, TOddOperator,
+                      TSqrOperator, TSqrtOperator>();
+    LeaveUnregistered<TNaBooleanOperator, TNaCharOperator, TNaByteOperator, TNaFloatOperator,
+                      TNaStringOperator, TNaIntegerOperator, TUnMinusOperator, TNotOperator>();
+    LeaveUnregistered<TPlusOperator, TMinusOperator, TKratOperator, TDelenoOperator, TModOperator,
+                      TDivOperator, TVetsiOperator, TMensiOperator, TVetsiRovnoOperator, TMensiRovnoOperator,
+                      TRovnoOperator, TRuzneOperator, TAndOperator, TOrOperator>();
+    LeaveUnregistered<TExpressionCreator, TCondCreator>();
 }
 
 } // namespace pluvo

@@ -79,4 +79,9 @@ TCondition *CreateConditionFromText(const QString &text);
 // True without a condition; otherwise the element is tested.
 bool IsConditionTrue(TElement *element, TCondition *condition);
 
+// The condition module registers none of its classes: operator trees are
+// built only by the parser, and code creates the creators directly. Names
+// them as left out of the registry.
+void RegisterConditionClasses();
+
 } // namespace pluvo

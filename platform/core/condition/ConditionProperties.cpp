@@ -72,9 +72,9 @@ PLUVO_DEFINE_CLASS(TPropExistsOperator, TOnePtrOperator, "Condition")
 
 void TPropExistsOperator::declareProperties(PropertyTable<TPropExistsOperator> &t)
 {
-    t.addReadOnly("SimpleMode", &TPropExistsOperator::SimpleMode);
-    t.addReadOnly("aElement", &TPropExistsOperator::aElement);
-    t.addReadOnly("aPropName", &TPropExistsOperator::aPropName);
+    t.readOnly("SimpleMode", &Self::SimpleMode);
+    t.readOnly("aElement", &Self::aElement);
+    t.readOnly("aPropName", &Self::aPropName);
 }
 
 void TPropExistsOperator::Set_SimpleMode(bool mode, TElement *element, const QString &propName)
@@ -107,8 +107,7 @@ PLUVO_DEFINE_CLASS(TReadPropOperator, TOnePtrOperator, "Condition")
 
 void TReadPropOperator::declareProperties(PropertyTable<TReadPropOperator> &t)
 {
-    t.add("ComparedName", &TReadPropOperator::ComparedName, &TReadPropOperator::SetComparedName,
-          {tkUString, StoredMode::Never});
+    t.add("ComparedName", &Self::ComparedName, &Self::SetComparedName).stored(false);
 }
 
 TReadPropOperator::TReadPropOperator()

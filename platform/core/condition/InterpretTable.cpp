@@ -33,8 +33,8 @@ PLUVO_DEFINE_CLASS(TITItem, TOwnerElement, "InterpretTable")
 
 void TITItem::declareProperties(PropertyTable<TITItem> &t)
 {
-    t.add("Text", &TITItem::Text, &TITItem::SetText);
-    t.add("Result", &TITItem::Result, &TITItem::SetResult);
+    t.add("Text", &Self::Text, &Self::SetText);
+    t.add("Result", &Self::Result, &Self::SetResult);
 }
 
 TITItem::TITItem() = default;
@@ -71,9 +71,9 @@ PLUVO_DEFINE_CLASS(TSimpleInterpretTable, TResultTool, "InterpretTable")
 
 void TSimpleInterpretTable::declareProperties(PropertyTable<TSimpleInterpretTable> &t)
 {
-    t.add("PropertyName", &TSimpleInterpretTable::PropertyName, &TSimpleInterpretTable::SetPropertyName);
-    t.addWriteOnly("NextItem", &TSimpleInterpretTable::SetNextItem);
-    t.add("ElseValue", &TSimpleInterpretTable::ElseValue, &TSimpleInterpretTable::SetElseValue);
+    t.add("PropertyName", &Self::PropertyName, &Self::SetPropertyName);
+    t.writeOnly("NextItem", &Self::SetNextItem);
+    t.add("ElseValue", &Self::ElseValue, &Self::SetElseValue);
 }
 
 void TSimpleInterpretTable::SetNextItem(const QString &text)
@@ -106,9 +106,9 @@ PLUVO_DEFINE_CLASS(TInterpretTable, TResultTool, "InterpretTable")
 
 void TInterpretTable::declareProperties(PropertyTable<TInterpretTable> &t)
 {
-    t.add("FileName", &TInterpretTable::FileName, &TInterpretTable::SetFileName);
-    t.addWriteOnly("NextItem", &TInterpretTable::SetNextItem);
-    t.add("ElseValue", &TInterpretTable::ElseValue, &TInterpretTable::SetElseValue);
+    t.add("FileName", &Self::FileName, &Self::SetFileName);
+    t.writeOnly("NextItem", &Self::SetNextItem);
+    t.add("ElseValue", &Self::ElseValue, &Self::SetElseValue);
 }
 
 void TInterpretTable::SetFileName(const QString &fileName)
@@ -152,13 +152,7 @@ void TInterpretTable::DoIt()
 
 void RegisterInterpretTableClasses()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    RegisterElementClass<TITItem>();
-    RegisterElementClass<TSimpleInterpretTable>();
-    RegisterElementClass<TInterpretTable>();
+    RegisterElementClasses<TITItem, TSimpleInterpretTable, TInterpretTable>();
 }
 
 } // namespace pluvo

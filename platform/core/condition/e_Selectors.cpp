@@ -45,10 +45,10 @@ PLUVO_DEFINE_CLASS(TCustomRecursor, TRecursorWithTools, "e_Selectors")
 
 void TCustomRecursor::declareProperties(PropertyTable<TCustomRecursor> &t)
 {
-    t.add("BeforeCondition", &TCustomRecursor::BeforeCondition, &TCustomRecursor::SetBeforeCondition);
-    t.add("AfterCondition", &TCustomRecursor::AfterCondition, &TCustomRecursor::SetAfterCondition);
-    t.add("GoInsideCondition", &TCustomRecursor::GoInsideCondition, &TCustomRecursor::SetGoInsideCondition);
-    t.addReadOnly("SelectedElements", &TCustomRecursor::SelectedElementsProp);
+    t.add("BeforeCondition", &Self::BeforeCondition, &Self::SetBeforeCondition);
+    t.add("AfterCondition", &Self::AfterCondition, &Self::SetAfterCondition);
+    t.add("GoInsideCondition", &Self::GoInsideCondition, &Self::SetGoInsideCondition);
+    t.readOnly("SelectedElements", &Self::SelectedElements);
 }
 
 TOwnerEntity *TCustomRecursor::SelectedElements()
@@ -106,8 +106,8 @@ PLUVO_DEFINE_CLASS(TSelector, TRecursor, "e_Selectors")
 
 void TSelector::declareProperties(PropertyTable<TSelector> &t)
 {
-    t.add("Condition", &TSelector::Condition, &TSelector::SetCondition);
-    t.addReadOnly("SelectedElements", &TSelector::SelectedElementsProp);
+    t.add("Condition", &Self::Condition, &Self::SetCondition);
+    t.readOnly("SelectedElements", &Self::SelectedElements);
 }
 
 void TSelector::SetCondTree(TCondition *tree)
@@ -242,8 +242,8 @@ PLUVO_DEFINE_CLASS(TLevelSelector, TSelector, "e_Selectors")
 
 void TLevelSelector::declareProperties(PropertyTable<TLevelSelector> &t)
 {
-    t.add("Maxlevel", &TLevelSelector::Maxlevel, &TLevelSelector::SetMaxlevel);
-    t.add("OnlyLevel", &TLevelSelector::OnlyLevel, &TLevelSelector::SetOnlyLevel);
+    t.add("Maxlevel", &Self::Maxlevel, &Self::SetMaxlevel);
+    t.add("OnlyLevel", &Self::OnlyLevel, &Self::SetOnlyLevel);
 }
 
 bool TLevelSelector::QGoInside(TElement *element)
@@ -265,9 +265,9 @@ PLUVO_DEFINE_CLASS(TPropsAndClass, TPropertyList, "e_Selectors")
 
 void TPropsAndClass::declareProperties(PropertyTable<TPropsAndClass> &t)
 {
-    t.add("OwnerClassName", &TPropsAndClass::OwnerClassName, &TPropsAndClass::SetOwnerClassName);
-    t.add("SocketName", &TPropsAndClass::SocketName, &TPropsAndClass::SetSocketName);
-    t.add("SocketClassName", &TPropsAndClass::SocketClassName, &TPropsAndClass::SetSocketClassName);
+    t.add("OwnerClassName", &Self::OwnerClassName, &Self::SetOwnerClassName);
+    t.add("SocketName", &Self::SocketName, &Self::SetSocketName);
+    t.add("SocketClassName", &Self::SocketClassName, &Self::SetSocketClassName);
 }
 
 // ---------------------------------------------------------------- TGroupper
@@ -276,10 +276,10 @@ PLUVO_DEFINE_CLASS(TGroupper, TTool, "e_Selectors")
 
 void TGroupper::declareProperties(PropertyTable<TGroupper> &t)
 {
-    t.add("Criterion", &TGroupper::Criterion, &TGroupper::SetCriterion);
-    t.add("OwnerClass", &TGroupper::OwnerClass, &TGroupper::SetOwnerClass);
-    t.addWriteOnly("NextAssigment", &TGroupper::SetNextAssigment);
-    t.add("DoItEmpty", &TGroupper::DoItEmpty, &TGroupper::SetDoItEmpty);
+    t.add("Criterion", &Self::Criterion, &Self::SetCriterion);
+    t.add("OwnerClass", &Self::OwnerClass, &Self::SetOwnerClass);
+    t.writeOnly("NextAssigment", &Self::SetNextAssigment);
+    t.add("DoItEmpty", &Self::DoItEmpty, &Self::SetDoItEmpty);
 }
 
 TGroupper::~TGroupper() = default;
@@ -408,17 +408,9 @@ TElement *TGroupper::FindGroup(TElement *parent, TPropertyList *list)
 
 void RegisterSelectorClasses()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    RegisterElementClass<TCustomRecursor>();
-    RegisterElementClass<TAllSelector>();
-    RegisterElementClass<TFirstSelector>();
-    RegisterElementClass<TLevelSelector>();
-    RegisterElementClass<TAbsFirstSelector>();
-    RegisterElementClass<TGroupper>();
-    RegisterElementClass<TPropsAndClass>();
+    RegisterElementClasses<TCustomRecursor, TAllSelector, TFirstSelector, TLevelSelector, TAbsFirstSelector,
+                           TGroupper, TPropsAndClass>();
+    LeaveUnregistered<TSelector>();
 }
 
 } // namespace pluvo

@@ -30,10 +30,6 @@ public:
     // The Output: a "Selected elements" entity, created on first read as a
     // child of the walker.
     TOwnerEntity *SelectedElements();
-    TOwnerEntity *SelectedElementsProp() const
-    {
-        return const_cast<TCustomRecursor *>(this)->SelectedElements();
-    }
 
     // Compiles the conditions; a parser error reaches the caller of DoIt.
     void PrepareWalk() override;
@@ -62,11 +58,9 @@ public:
     // The creator that compiles Condition, one of the selector's tools.
     TCondCreator *CondCreator();
     void SetCondCreator(TCondCreator *creator);
-    TCondCreator *CondCreatorProp() const { return const_cast<TSelector *>(this)->CondCreator(); }
     // The Output; when the caller set none, a "Selected elements" entity
     // created on first read as a child of the selector.
     TEntity *SelectedElements();
-    TEntity *SelectedElementsProp() const { return const_cast<TSelector *>(this)->SelectedElements(); }
     // Hands the selection over to the caller, who then owns it; the next
     // run starts a new one.
     TEntity *TakeSelectedElements();

@@ -24,32 +24,23 @@ bool ReadTextLines(const QString &fileName, QStringList &lines)
 
 namespace textmodel {
 
-const EnumInfo &fontStyleEnum()
-{
-    static const EnumInfo info{QStringLiteral("TFontStyle"),
-                               {QStringLiteral("fsBold"), QStringLiteral("fsItalic"),
-                                QStringLiteral("fsUnderline"), QStringLiteral("fsStrikeOut")}};
-    return info;
-}
-
 PLUVO_DEFINE_CLASS(TTextStyle, TOwnerElement, "e_TextModel")
 
 void TTextStyle::declareProperties(PropertyTable<TTextStyle> &t)
 {
-    t.add("TextColor", &TTextStyle::TextColor, &TTextStyle::SetTextColor);
-    t.add("TextHeight", &TTextStyle::TextHeight, &TTextStyle::SetTextHeight);
-    t.add("TextSize", &TTextStyle::TextSize, &TTextStyle::SetTextSize);
-    t.add("FontName", &TTextStyle::FontName, &TTextStyle::SetFontName);
-    t.add("FontStyle", &TTextStyle::FontStyle, &TTextStyle::SetFontStyle,
-          {tkEnumeration, StoredMode::Always, &fontStyleEnum()});
+    t.add("TextColor", &Self::TextColor, &Self::SetTextColor);
+    t.add("TextHeight", &Self::TextHeight, &Self::SetTextHeight);
+    t.add("TextSize", &Self::TextSize, &Self::SetTextSize);
+    t.add("FontName", &Self::FontName, &Self::SetFontName);
+    t.add("FontStyle", &Self::FontStyle, &Self::SetFontStyle);
 }
 
 PLUVO_DEFINE_CLASS(TParagraphStyle, TTextStyle, "e_TextModel")
 
 void TParagraphStyle::declareProperties(PropertyTable<TParagraphStyle> &t)
 {
-    t.add("LineHeight", &TParagraphStyle::LineHeight, &TParagraphStyle::SetLineHeight);
-    t.add("LineSize", &TParagraphStyle::LineSize, &TParagraphStyle::SetLineSize);
+    t.add("LineHeight", &Self::LineHeight, &Self::SetLineHeight);
+    t.add("LineSize", &Self::LineSize, &Self::SetLineSize);
 }
 
 } // namespace textmodel
@@ -60,9 +51,9 @@ PLUVO_DEFINE_CLASS(TPlainTextBlock, TOwnerEntity, "e_TextModel")
 
 void TPlainTextBlock::declareProperties(PropertyTable<TPlainTextBlock> &t)
 {
-    t.add("FileName", &TPlainTextBlock::GetFileName, &TPlainTextBlock::SetFileName);
-    t.add("Error", &TPlainTextBlock::Error, &TPlainTextBlock::SetError, {tkInteger, StoredMode::Never});
-    t.add("Lines", &TPlainTextBlock::LinesText, &TPlainTextBlock::SetLinesText);
+    t.add("FileName", &Self::GetFileName, &Self::SetFileName);
+    t.add("Error", &Self::Error, &Self::SetError).stored(false);
+    t.add("Lines", &Self::LinesText, &Self::SetLinesText);
 }
 
 void TPlainTextBlock::SetFileName(const QString &name)
@@ -98,9 +89,9 @@ PLUVO_DEFINE_CLASS(TPlainText, TOwnerEntity, "e_TextModel")
 
 void TPlainText::declareProperties(PropertyTable<TPlainText> &t)
 {
-    t.add("Text", &TPlainText::Text, &TPlainText::SetText);
-    t.add("TextStyle", &TPlainText::GetTextStyle, &TPlainText::SetTextStyle);
-    t.addWriteOnly("NewStyle", &TPlainText::SetNewStyle);
+    t.add("Text", &Self::Text, &Self::SetText);
+    t.add("TextStyle", &Self::GetTextStyle, &Self::SetTextStyle);
+    t.writeOnly("NewStyle", &Self::SetNewStyle);
 }
 
 PLUVO_DEFINE_CLASS_NOPROPS(TFormatedText, TPlainText, "e_TextModel")
@@ -134,9 +125,9 @@ PLUVO_DEFINE_CLASS(TParagraph, TFormatedText, "e_TextModel")
 
 void TParagraph::declareProperties(PropertyTable<TParagraph> &t)
 {
-    t.add("ParagraphStyle", &TParagraph::GetParagraphStyle, &TParagraph::SetParagraphStyle);
-    t.addWriteOnly("NextText", &TParagraph::SetNextText);
-    t.addWriteOnly("NextTextName", &TParagraph::SetNextTextName);
+    t.add("ParagraphStyle", &Self::GetParagraphStyle, &Self::SetParagraphStyle);
+    t.writeOnly("NextText", &Self::SetNextText);
+    t.writeOnly("NextTextName", &Self::SetNextTextName);
 }
 
 TParagraphStyle *TParagraph::GetParagraphStyle() const
@@ -171,10 +162,10 @@ PLUVO_DEFINE_CLASS(TFormatedTextBlock, TParagraph, "e_TextModel")
 
 void TFormatedTextBlock::declareProperties(PropertyTable<TFormatedTextBlock> &t)
 {
-    t.addWriteOnly("NextParagraphName", &TFormatedTextBlock::SetNextParagraphName);
-    t.addWriteOnly("NextParagraph", &TFormatedTextBlock::SetNextParagraph);
-    t.addWriteOnly("FindParagraphName", &TFormatedTextBlock::SetFindParagraphName);
-    t.addReadOnly("ActualParagraph", &TFormatedTextBlock::ActualParagraph);
+    t.writeOnly("NextParagraphName", &Self::SetNextParagraphName);
+    t.writeOnly("NextParagraph", &Self::SetNextParagraph);
+    t.writeOnly("FindParagraphName", &Self::SetFindParagraphName);
+    t.readOnly("ActualParagraph", &Self::ActualParagraph);
 }
 
 void TFormatedTextBlock::SetNextParagraphName(const QString &name)
@@ -205,15 +196,8 @@ TParagraph *TFormatedTextBlock::ActualParagraph() const
 
 void RegisterTextModelClasses()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    RegisterElementClass<TPlainTextBlock>();
-    RegisterElementClass<TFormatedText>();
-    RegisterElementClass<TVariableText>();
-    RegisterElementClass<TParagraph>();
-    RegisterElementClass<TFormatedTextBlock>();
+    RegisterElementClasses<TPlainTextBlock, TFormatedText, TVariableText, TParagraph, TFormatedTextBlock>();
+    LeaveUnregistered<textmodel::TTextStyle, textmodel::TParagraphStyle, TPlainText>();
 }
 
 } // namespace pluvo

@@ -25,8 +25,7 @@ bool ReadTextLines(const QString &fileName, QStringList &lines);
 // separate classes. Neither is created by name.
 namespace textmodel {
 
-enum class TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
-const EnumInfo &fontStyleEnum();
+PLUVO_ENUM(TFontStyle, fsBold, fsItalic, fsUnderline, fsStrikeOut)
 
 // The style of a text: colour, height in model units or size in pixels,
 // font name and style. Not created by name.

@@ -1,5 +1,7 @@
 #include "platform/core/elements/Reflection.h"
 
+#include <algorithm>
+
 namespace pluvo {
 
 QString asciiUpper(QStringView s)
@@ -19,6 +21,15 @@ int EnumInfo::valueOf(const QString &name) const
         if (names[i].compare(name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
+}
+
+EnumInfo EnumInfo::fromDeclaration(const char *typeName, const char *enumerators)
+{
+    EnumInfo info;
+    info.typeName = QString::fromUtf8(typeName);
+    for (const QString &name : QString::fromUtf8(enumerators).split(QLatin1Char(',')))
+        info.names.append(name.trimmed());
+    return info;
 }
 
 const EnumInfo &booleanEnum()
@@ -92,6 +103,32 @@ bool ClassInfo::inheritsFrom(const ClassInfo *ancestor) const
         if (c == ancestor)
             return true;
     return false;
+}
+
+namespace {
+
+std::vector<ClassRef> &definedClassRefs()
+{
+    static std::vector<ClassRef> refs;
+    return refs;
+}
+
+} // namespace
+
+DefinedClass::DefinedClass(ClassRef ref)
+{
+    definedClassRefs().push_back(ref);
+}
+
+std::vector<const ClassInfo *> DefinedClasses()
+{
+    std::vector<const ClassInfo *> out;
+    out.reserve(definedClassRefs().size());
+    for (ClassRef ref : definedClassRefs())
+        out.push_back(&ref());
+    std::sort(out.begin(), out.end(),
+              [](const ClassInfo *a, const ClassInfo *b) { return a->name < b->name; });
+    return out;
 }
 
 } // namespace pluvo

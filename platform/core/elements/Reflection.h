@@ -6,12 +6,43 @@
 // model files, grids, reports) reads that description.
 //
 // A class declares itself in its header with PLUVO_CLASS and, in its source,
-// lists its own published properties in declaration order:
+// lists its own published properties in declaration order, one line each.
+// `Self` is the class being declared:
 //
-//     PLUVO_DEFINE_CLASS(TStringElement, TOwnerElement, "e_TypeElements")
-//     void TStringElement::declareProperties(pluvo::PropertyTable<TStringElement> &t)
+//     PLUVO_DEFINE_CLASS(TStandRecord, TOwnerElement, "e_Stand")
+//     void TStandRecord::declareProperties(pluvo::PropertyTable<TStandRecord> &t)
 //     {
-//         t.add("Value", &TStringElement::value, &TStringElement::setValue);
+//         t.add("Age", &Self::Age, &Self::SetAge);        // read-write, stored
+//         t.field("Note", &Self::m_note);                 // a data member, stored
+//         t.readOnly("Area", &Self::Area);                // never stored
+//         t.writeOnly("NextTree", &Self::AddTree);        // never stored
+//         t.readOnly("Trees", &Self::Trees);              // a getter may create on demand (non-const)
+//         t.add("Cache", &Self::Cache, &Self::SetCache).stored(false);
+//         t.add("Label", &Self::Label, &Self::SetLabel).storedWhen(&Self::HasLabel);
+//         t.add("State", &Self::State, &Self::SetState);  // TStandState: its names come along
+//         t.add("Code", &Self::Code, &Self::SetCode).enumeration<TStandState>(); // an int as an enumeration
+//         t.add("Wide", &Self::Wide, &Self::SetWide).kind(tkWString);
+//         t.field("Height", &Self::m_height).afterWrite(&Self::Touched); // runs after each write by name
+//     }
+//
+// The type kind follows the C++ type (int: tkInteger, QString: tkUString,
+// bool: tkEnumeration "Boolean", an element pointer: tkClass, ...); options
+// are named and may be chained.
+//
+// An enumeration published by name is declared once, at namespace scope; the
+// C++ enumerators are the published names, numbered from 0:
+//
+//     PLUVO_ENUM(TStandState, ssPlanned, ssDone, ssCancelled)
+//     PLUVO_ENUM_NAMED(TypeKind, "TTypeKind", tkUnknown, tkInteger, ...) // published under another name
+//
+// A module's registration step (e_PluvoClasses.h) enters its classes into
+// the registry in the program's order and names those it keeps out; running
+// it again registers nothing twice:
+//
+//     void RegisterStandClasses()
+//     {
+//         RegisterElementClasses<TStandRecord, TStandGroup>();
+//         LeaveUnregistered<TStandCursor>(); // made by code, never by name
 //     }
 //
 // The full property list of a class is its ancestors' properties followed by
@@ -22,6 +53,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -34,24 +66,54 @@ namespace pluvo {
 class TElement;
 struct ClassInfo;
 
-// Type kinds of published properties; the numbers are stored in model files.
-enum TypeKind : int {
-    tkUnknown = 0,
-    tkInteger = 1,
-    tkChar = 2,
-    tkEnumeration = 3,
-    tkFloat = 4,
-    tkString = 5,
-    tkSet = 6,
-    tkClass = 7,
-    tkMethod = 8,
-    tkWChar = 9,
-    tkLString = 10,
-    tkWString = 11,
-    tkVariant = 12,
-    tkInt64 = 16,
-    tkUString = 18,
+// Names of the values of an enumeration (Boolean: "False", "True").
+struct EnumInfo {
+    QString typeName;
+    QStringList names;
+    int valueOf(const QString &name) const; // -1 when no name matches (case ignored)
+    // The names as PLUVO_ENUM writes them: "a, b, c".
+    static EnumInfo fromDeclaration(const char *typeName, const char *enumerators);
 };
+
+const EnumInfo &booleanEnum();
+
+namespace detail {
+// PLUVO_ENUM numbers the names from 0: an explicit value would part the
+// C++ values from the names.
+constexpr bool enumeratorsHaveNoValues(const char *enumerators)
+{
+    for (const char *c = enumerators; *c; ++c)
+        if (*c == '=')
+            return false;
+    return true;
+}
+} // namespace detail
+
+} // namespace pluvo
+
+// An enumeration published by name, declared once at namespace scope: the
+// C++ enumerators, numbered from 0 in the order written, are the names that
+// property texts, model files and scripts use (no explicit values).
+// `enumInfoOf(value)` answers the name table; property declarations find it
+// by the C++ type.
+#define PLUVO_ENUM_NAMED(Type, PublishedName, ...)                                                           \
+    static_assert(::pluvo::detail::enumeratorsHaveNoValues(#__VA_ARGS__), "PLUVO_ENUM takes names only");    \
+    enum Type : int { __VA_ARGS__ };                                                                         \
+    [[maybe_unused]] inline const ::pluvo::EnumInfo &enumInfoOf(Type)                                        \
+    {                                                                                                        \
+        static const ::pluvo::EnumInfo info =                                                                \
+            ::pluvo::EnumInfo::fromDeclaration(PublishedName, #__VA_ARGS__);                                 \
+        return info;                                                                                         \
+    }
+#define PLUVO_ENUM(Type, ...) PLUVO_ENUM_NAMED(Type, #Type, __VA_ARGS__)
+
+namespace pluvo {
+
+// Type kinds of published properties; the numbers are stored in model files.
+PLUVO_ENUM_NAMED(TypeKind, "TTypeKind", tkUnknown, tkInteger, tkChar, tkEnumeration, tkFloat, tkString, tkSet,
+                 tkClass, tkMethod, tkWChar, tkLString, tkWString, tkVariant, tkArray, tkRecord, tkInterface,
+                 tkInt64, tkDynArray, tkUString, tkClassRef, tkPointer, tkProcedure)
+static_assert(tkInt64 == 16 && tkUString == 18, "type-kind numbers are stored in model files");
 
 // An event handler reference (code and data pointer of the original); kept
 // as two opaque numbers, since handlers are bound by scripts and forms.
@@ -73,15 +135,6 @@ struct PropValue {
     MethodRef method;
     QVariant variant;
 };
-
-// Names of the values of an enumeration (Boolean: "False", "True").
-struct EnumInfo {
-    QString typeName;
-    QStringList names;
-    int valueOf(const QString &name) const; // -1 when no name matches (case ignored)
-};
-
-const EnumInfo &booleanEnum();
 
 // How a property's "stored" specifier answers.
 enum class StoredMode { Always, Never, ByFunction };
@@ -261,76 +314,177 @@ template <typename M> struct MemberTraits {
     template <typename C> static void write(C &, M &member, const PropValue &v) { member = fromValue<M>(v); }
 };
 
-template <typename G> struct GetterTraits;
-template <typename C, typename R> struct GetterTraits<R (C::*)() const> {
-    using Value = Plain<R>;
+// An enumeration declared with PLUVO_ENUM: its name table is found by the
+// C++ type.
+template <typename E>
+concept PublishedEnum = std::is_enum_v<E> && requires(E e)
+{
+    {
+        enumInfoOf(e)
+        } -> std::same_as<const EnumInfo &>;
 };
+
+template <typename V> const EnumInfo *enumInfoFor()
+{
+    using P = Plain<V>;
+    if constexpr (std::is_same_v<P, bool>)
+        return &booleanEnum();
+    else if constexpr (PublishedEnum<P>)
+        return &enumInfoOf(P{});
+    else
+        return nullptr;
+}
+
+// Getters of published properties: `R Get() const`, or `R Get()` for one
+// that creates what it answers on first read (a child made on demand).
+// Reading a property through the table may do that to the element.
+template <typename G> struct GetterTraits;
+template <typename B, typename R> struct GetterTraits<R (B::*)() const> {
+    using Value = Plain<R>;
+    static constexpr bool isConst = true;
+};
+template <typename B, typename R> struct GetterTraits<R (B::*)()> {
+    using Value = Plain<R>;
+    static constexpr bool isConst = false;
+};
+template <typename B, typename R> struct GetterTraits<R (B::*)() const noexcept>
+    : GetterTraits<R (B::*)() const> {};
+template <typename B, typename R> struct GetterTraits<R (B::*)() noexcept> : GetterTraits<R (B::*)()> {};
+
+template <typename C, typename Getter> decltype(auto) callGetter(Getter get, const TElement *e)
+{
+    const C *self = static_cast<const C *>(e);
+    if constexpr (GetterTraits<Getter>::isConst)
+        return (self->*get)();
+    else
+        return (const_cast<C *>(self)->*get)();
+}
+
+// Setters take the value by value or by reference; what they answer, if
+// anything, is ignored.
 template <typename S> struct SetterTraits;
-template <typename C, typename A> struct SetterTraits<void (C::*)(A)> {
+template <typename B, typename R, typename A> struct SetterTraits<R (B::*)(A)> {
     using Value = Plain<A>;
 };
+template <typename B, typename R, typename A> struct SetterTraits<R (B::*)(A) noexcept>
+    : SetterTraits<R (B::*)(A)> {};
 
 } // namespace detail
 
-// Options of one property declaration.
-struct PropOptions {
-    TypeKind kind = tkUnknown;              // tkUnknown: derived from the C++ type
-    StoredMode stored = StoredMode::Always; // read-only properties are never stored
-    const EnumInfo *enumInfo = nullptr;
+// The named options of one declared property, chained after its
+// declaration: t.add("Cache", &Self::Cache, &Self::SetCache).stored(false).
+template <typename C> class PropertyDecl {
+public:
+    PropertyDecl(ClassInfo &info, size_t index) : m_info(info), m_index(index) {}
+
+    // Whether the property is stored (read-write properties are, unless
+    // told otherwise). A read-only or write-only property is never stored.
+    PropertyDecl &stored(bool on)
+    {
+        PropInfo &p = prop();
+        p.storedMode = on && p.hasGetter() && p.hasSetter() ? StoredMode::Always : StoredMode::Never;
+        return *this;
+    }
+
+    // Stored when the element's own function says so.
+    template <typename B> PropertyDecl &storedWhen(bool (B::*fn)() const)
+    {
+        static_assert(std::is_base_of_v<B, C>, "the stored function must belong to the class");
+        PropInfo &p = prop();
+        if (!p.hasGetter() || !p.hasSetter())
+            return *this;
+        p.storedMode = StoredMode::ByFunction;
+        p.storedFn = [fn](const TElement *e) { return (static_cast<const C *>(e)->*fn)(); };
+        return *this;
+    }
+
+    // An action of the element's own, run after each write of the property
+    // through the table (scripts, model files, grids: every write by name),
+    // once the setter has returned. Writes through the C++ setter do not
+    // run it.
+    template <typename B> PropertyDecl &afterWrite(void (B::*fn)())
+    {
+        static_assert(std::is_base_of_v<B, C>, "the action must belong to the class");
+        PropInfo &p = prop();
+        if (!p.hasSetter())
+            return *this;
+        p.setter = [inner = std::move(p.setter), fn](TElement *e, const PropValue &v) {
+            inner(e, v);
+            (static_cast<C *>(e)->*fn)();
+        };
+        return *this;
+    }
+
+    // A type kind other than the one the C++ type gives.
+    PropertyDecl &kind(TypeKind k)
+    {
+        prop().kind = k;
+        return *this;
+    }
+
+    // A whole number published as the enumeration E (declared with
+    // PLUVO_ENUM): scripts and model files see E's names.
+    template <typename E> PropertyDecl &enumeration()
+    {
+        static_assert(detail::PublishedEnum<E>, "declare the enumeration with PLUVO_ENUM");
+        PropInfo &p = prop();
+        p.kind = tkEnumeration;
+        p.enumInfo = &enumInfoOf(E{});
+        return *this;
+    }
+
+private:
+    PropInfo &prop() { return m_info.ownProperties[m_index]; }
+
+    ClassInfo &m_info;
+    size_t m_index;
 };
 
-// The builder a class uses to declare its own published properties.
+// The builder a class uses to declare its own published properties (see the
+// top of this file). Getters, setters and fields may belong to an ancestor.
 template <typename C> class PropertyTable {
 public:
     explicit PropertyTable(ClassInfo &info) : m_info(info) {}
 
-    // A read-write (or, with a null setter, read-only) property through
-    // member functions.
-    template <typename Getter, typename Setter>
-    PropertyTable &add(const char *name, Getter get, Setter set, PropOptions opt = {})
+    // A read-write property through a getter and a setter; stored.
+    template <typename Getter, typename Setter> PropertyDecl<C> add(const char *name, Getter get, Setter set)
     {
         using V = typename detail::GetterTraits<Getter>::Value;
-        PropInfo p = makeInfo<V>(name, opt);
-        p.getter = [get](const TElement *e) {
-            return detail::toValue<V>((static_cast<const C *>(e)->*get)());
-        };
-        if constexpr (!std::is_same_v<Setter, std::nullptr_t>) {
-            using A = typename detail::SetterTraits<Setter>::Value;
-            p.setter = [set](TElement *e, const PropValue &v) {
-                (static_cast<C *>(e)->*set)(detail::fromValue<A>(v));
-            };
-        } else {
-            p.storedMode = StoredMode::Never;
-        }
-        m_info.ownProperties.push_back(std::move(p));
-        return *this;
+        PropInfo p = makeInfo<V>(name);
+        p.getter = getterOf(get);
+        p.setter = setterOf(set);
+        return push(std::move(p));
     }
 
-    // A read-only property.
-    template <typename Getter> PropertyTable &addReadOnly(const char *name, Getter get, PropOptions opt = {})
+    // A read-only property; never stored.
+    template <typename Getter> PropertyDecl<C> readOnly(const char *name, Getter get)
     {
-        return add(name, get, nullptr, opt);
+        using V = typename detail::GetterTraits<Getter>::Value;
+        PropInfo p = makeInfo<V>(name);
+        p.getter = getterOf(get);
+        p.storedMode = StoredMode::Never;
+        return push(std::move(p));
     }
 
-    // A write-only property (names beginning with Next or New add items).
-    template <typename Setter> PropertyTable &addWriteOnly(const char *name, Setter set, PropOptions opt = {})
+    // A write-only property (names beginning with Next or New add items);
+    // never stored.
+    template <typename Setter> PropertyDecl<C> writeOnly(const char *name, Setter set)
     {
         using A = typename detail::SetterTraits<Setter>::Value;
-        PropInfo p = makeInfo<A>(name, opt);
-        p.setter = [set](TElement *e, const PropValue &v) {
-            (static_cast<C *>(e)->*set)(detail::fromValue<A>(v));
-        };
+        PropInfo p = makeInfo<A>(name);
+        p.setter = setterOf(set);
         p.storedMode = StoredMode::Never;
-        m_info.ownProperties.push_back(std::move(p));
-        return *this;
+        return push(std::move(p));
     }
 
-    // A property bound to a data member (also a ChildField or a WeakRef).
-    template <typename M> PropertyTable &field(const char *name, M C::*member, PropOptions opt = {})
+    // A read-write property bound to a data member (also a ChildField or a
+    // WeakRef); stored.
+    template <typename B, typename M> PropertyDecl<C> field(const char *name, M B::*member)
     {
+        static_assert(std::is_base_of_v<B, C>, "the field must belong to the class");
         using Traits = detail::MemberTraits<M>;
         using V = typename Traits::Value;
-        PropInfo p = makeInfo<V>(name, opt);
+        PropInfo p = makeInfo<V>(name);
         p.getter = [member](const TElement *e) {
             return detail::toValue<V>(Traits::read(static_cast<const C *>(e)->*member));
         };
@@ -338,42 +492,41 @@ public:
             C *object = static_cast<C *>(e);
             Traits::write(*object, object->*member, v);
         };
-        m_info.ownProperties.push_back(std::move(p));
-        return *this;
-    }
-
-    // Makes the last declared property's stored flag depend on the element.
-    PropertyTable &storedWhen(bool (C::*fn)() const)
-    {
-        PropInfo &p = m_info.ownProperties.back();
-        p.storedMode = StoredMode::ByFunction;
-        p.storedFn = [fn](const TElement *e) { return (static_cast<const C *>(e)->*fn)(); };
-        return *this;
-    }
-
-    // A property described by raw accessors, for the few that need them.
-    PropertyTable &raw(PropInfo p)
-    {
-        p.declaringClass = &m_info;
-        m_info.ownProperties.push_back(std::move(p));
-        return *this;
+        return push(std::move(p));
     }
 
 private:
-    template <typename V> PropInfo makeInfo(const char *name, const PropOptions &opt)
+    template <typename Getter> static auto getterOf(Getter get)
     {
+        using V = typename detail::GetterTraits<Getter>::Value;
+        return [get](const TElement *e) { return detail::toValue<V>(detail::callGetter<C>(get, e)); };
+    }
+
+    template <typename Setter> static auto setterOf(Setter set)
+    {
+        using A = typename detail::SetterTraits<Setter>::Value;
+        return
+            [set](TElement *e, const PropValue &v) { (static_cast<C *>(e)->*set)(detail::fromValue<A>(v)); };
+    }
+
+    template <typename V> PropInfo makeInfo(const char *name)
+    {
+        using P = detail::Plain<V>;
         PropInfo p;
         p.name = QString::fromUtf8(name);
-        p.kind = opt.kind != tkUnknown ? opt.kind : detail::defaultKind<V>();
+        p.kind = detail::defaultKind<V>();
         p.declaringClass = &m_info;
-        p.storedMode = opt.stored;
-        p.enumInfo = opt.enumInfo;
-        if (!p.enumInfo && std::is_same_v<detail::Plain<V>, bool>)
-            p.enumInfo = &booleanEnum();
-        p.isByte = std::is_same_v<detail::Plain<V>, quint8>;
-        if constexpr (detail::IsElementPointer<detail::Plain<V>>::value)
+        p.enumInfo = detail::enumInfoFor<V>();
+        p.isByte = std::is_same_v<P, quint8>;
+        if constexpr (detail::IsElementPointer<P>::value)
             p.refClass = &detail::refClassOf<V>;
         return p;
+    }
+
+    PropertyDecl<C> push(PropInfo p)
+    {
+        m_info.ownProperties.push_back(std::move(p));
+        return PropertyDecl<C>(m_info, m_info.ownProperties.size() - 1);
     }
 
     ClassInfo &m_info;
@@ -403,12 +556,24 @@ template <typename C> ClassInfo *describeClass(const char *name, const ClassInfo
     return info;
 }
 
+// Every element class the linked program defines, by its description.
+// PLUVO_DEFINE_CLASS enters each class while the program loads (before
+// main), so that checks can walk all of them; the list is sorted by name.
+using ClassRef = const ClassInfo &(*)();
+std::vector<const ClassInfo *> DefinedClasses();
+
+// Enters one class into that list; PLUVO_DEFINE_CLASS makes one per class.
+struct DefinedClass {
+    explicit DefinedClass(ClassRef ref);
+};
+
 } // namespace pluvo
 
 // In the class body: the class's description and its virtual accessor.
 #define PLUVO_CLASS(Class, Parent)                                                                           \
 public:                                                                                                      \
     using inherited = Parent;                                                                                \
+    using Self = Class;                                                                                      \
     static const ::pluvo::ClassInfo &staticClass();                                                          \
     const ::pluvo::ClassInfo &classInfo() const override                                                     \
     {                                                                                                        \
@@ -419,14 +584,16 @@ public:                                                                         
 private:
 
 // In the source: the description, built once on first use. Descriptions
-// live for the whole run, like the classes they describe.
+// live for the whole run, like the classes they describe. The class is also
+// entered in the list of defined classes while the program loads.
 #define PLUVO_DEFINE_CLASS(Class, Parent, Unit)                                                              \
     const ::pluvo::ClassInfo &Class::staticClass()                                                           \
     {                                                                                                        \
         static const ::pluvo::ClassInfo *info =                                                              \
             ::pluvo::describeClass<Class>(#Class, &Parent::staticClass(), Unit);                             \
         return *info;                                                                                        \
-    }
+    }                                                                                                        \
+    static const ::pluvo::DefinedClass pluvoDefinedClass_##Class{&Class::staticClass};
 
 // A class that adds no published properties.
 #define PLUVO_DEFINE_CLASS_NOPROPS(Class, Parent, Unit)                                                      \

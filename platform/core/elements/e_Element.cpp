@@ -105,15 +105,16 @@ const ClassInfo &TElement::staticClass()
     static const ClassInfo *info = describeClass<TElement>("TElement", nullptr, "e_Element");
     return *info;
 }
+static const DefinedClass definedElementClass{&TElement::staticClass};
 
 void TElement::declareProperties(PropertyTable<TElement> &t)
 {
-    t.add("ID", &TElement::GetID, &TElement::SetID, {tkInteger, StoredMode::Never});
-    t.add("Name", &TElement::GetName, &TElement::SetName, {tkUString}).storedWhen(&TElement::StoreName);
-    t.addReadOnly("OwnersCount", &TElement::OwnersCountProp);
-    t.addReadOnly("Size", &TElement::SizeProp);
-    t.addReadOnly("WholeSize", &TElement::WholeSizeProp);
-    t.addReadOnly("_ClassName", &TElement::ClassNameProp);
+    t.add("ID", &Self::GetID, &Self::SetID).stored(false);
+    t.add("Name", &Self::GetName, &Self::SetName).storedWhen(&Self::StoreName);
+    t.readOnly("OwnersCount", &Self::OwnersCountProp);
+    t.readOnly("Size", &Self::SizeProp);
+    t.readOnly("WholeSize", &Self::GetWholeSize);
+    t.readOnly("_ClassName", &Self::ClassNameProp);
 }
 
 TElement::TElement()

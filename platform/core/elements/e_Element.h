@@ -71,6 +71,7 @@ private:
 class TElement {
 public:
     using inherited = TElement;
+    using Self = TElement;
     static const ClassInfo &staticClass();
     virtual const ClassInfo &classInfo() const { return staticClass(); }
     static void declareProperties(PropertyTable<TElement> &t);
@@ -197,7 +198,6 @@ public:
     // Read-only published values.
     int OwnersCountProp() const { return GetOwnersCount(); }
     int SizeProp() const { return GetSize(); }
-    int WholeSizeProp() const { return GetWholeSize(); }
     QString ClassNameProp() const { return ClassName(); }
 
 protected:

@@ -59,14 +59,14 @@ PLUVO_DEFINE_CLASS(TEntity, TElement, "e_Entity")
 
 void TEntity::declareProperties(PropertyTable<TEntity> &t)
 {
-    t.addReadOnly("Count", &TEntity::GetCount);
-    t.addReadOnly("LastIndex", &TEntity::GetLastIndex);
-    t.addReadOnly("WholeCount", &TEntity::WholeCount);
-    t.addWriteOnly("NextElement", &TEntity::SetNextElement);
-    t.addWriteOnly("ElementToFree", &TEntity::SetElementToFree);
-    t.addWriteOnly("ElementToRemove", &TEntity::SetElementToRemove);
-    t.addWriteOnly("AddAllFrom", &TEntity::SetAddAllFrom);
-    t.addWriteOnly("AddAllFromRev", &TEntity::SetAddAllFromRev);
+    t.readOnly("Count", &Self::GetCount);
+    t.readOnly("LastIndex", &Self::GetLastIndex);
+    t.readOnly("WholeCount", &Self::WholeCount);
+    t.writeOnly("NextElement", &Self::SetNextElement);
+    t.writeOnly("ElementToFree", &Self::SetElementToFree);
+    t.writeOnly("ElementToRemove", &Self::SetElementToRemove);
+    t.writeOnly("AddAllFrom", &Self::SetAddAllFrom);
+    t.writeOnly("AddAllFromRev", &Self::SetAddAllFromRev);
 }
 
 TEntity::~TEntity()
@@ -635,7 +635,7 @@ PLUVO_DEFINE_CLASS(TQuickEntity, TEntity, "e_Entity")
 
 void TQuickEntity::declareProperties(PropertyTable<TQuickEntity> &t)
 {
-    t.addWriteOnly("ClearIt", &TQuickEntity::SetClearIt);
+    t.writeOnly("ClearIt", &Self::SetClearIt);
 }
 
 TQuickEntity::~TQuickEntity()
@@ -706,7 +706,7 @@ PLUVO_DEFINE_CLASS(TStringEntity, TOwnerEntity, "e_Entity")
 
 void TStringEntity::declareProperties(PropertyTable<TStringEntity> &t)
 {
-    t.add("Value", &TStringEntity::Value, &TStringEntity::SetValue);
+    t.add("Value", &Self::Value, &Self::SetValue);
 }
 
 } // namespace pluvo

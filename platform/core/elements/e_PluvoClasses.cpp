@@ -3,22 +3,13 @@
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/port/ui/Host.h"
 
+#include <algorithm>
+
 namespace pluvo {
 
 namespace {
 
 TPluvoClasses *g_registry = nullptr;
-
-const EnumInfo &typeKindEnum()
-{
-    static const EnumInfo info{QStringLiteral("TTypeKind"),
-                               {"tkUnknown",   "tkInteger",  "tkChar",     "tkEnumeration", "tkFloat",
-                                "tkString",    "tkSet",      "tkClass",    "tkMethod",      "tkWChar",
-                                "tkLString",   "tkWString",  "tkVariant",  "tkArray",       "tkRecord",
-                                "tkInterface", "tkInt64",    "tkDynArray", "tkUString",     "tkClassRef",
-                                "tkPointer",   "tkProcedure"}};
-    return info;
-}
 
 int compareNames(const QString &a, const QString &b)
 {
@@ -33,10 +24,10 @@ PLUVO_DEFINE_CLASS(TPluvoClass, TOwnerEntity, "e_PluvoClasses")
 
 void TPluvoClass::declareProperties(PropertyTable<TPluvoClass> &t)
 {
-    t.addReadOnly("PropCount", &TPluvoClass::PropCount);
-    t.addReadOnly("ElementClassName", &TPluvoClass::ElementClassName);
-    t.addReadOnly("AncestorClassName", &TPluvoClass::AncestorClassName);
-    t.addReadOnly("Unit_Name", &TPluvoClass::Unit_Name);
+    t.readOnly("PropCount", &Self::PropCount);
+    t.readOnly("ElementClassName", &Self::ElementClassName);
+    t.readOnly("AncestorClassName", &Self::AncestorClassName);
+    t.readOnly("Unit_Name", &Self::Unit_Name);
 }
 
 void TPluvoClass::SetElementClass(const ClassInfo *c)
@@ -146,13 +137,11 @@ PLUVO_DEFINE_CLASS(TPluvoClassProperty, TNameElement, "e_PluvoClasses")
 
 void TPluvoClassProperty::declareProperties(PropertyTable<TPluvoClassProperty> &t)
 {
-    t.add("PropIndex", &TPluvoClassProperty::PropIndex, &TPluvoClassProperty::SetPropIndex);
-    t.add("LostProperty", &TPluvoClassProperty::LostProperty, &TPluvoClassProperty::SetLostProperty);
-    t.add("LostTypeKind", &TPluvoClassProperty::LostTypeKind, &TPluvoClassProperty::SetLostTypeKind,
-          {tkEnumeration, StoredMode::Always, &typeKindEnum()});
-    t.add("TypeMishmash", &TPluvoClassProperty::TypeMishmash, &TPluvoClassProperty::SetTypeMishmash);
-    t.addReadOnly("TypeKind", &TPluvoClassProperty::TypeKindValue,
-                  {tkEnumeration, StoredMode::Never, &typeKindEnum()});
+    t.add("PropIndex", &Self::PropIndex, &Self::SetPropIndex);
+    t.add("LostProperty", &Self::LostProperty, &Self::SetLostProperty);
+    t.add("LostTypeKind", &Self::LostTypeKind, &Self::SetLostTypeKind).enumeration<TypeKind>();
+    t.add("TypeMishmash", &Self::TypeMishmash, &Self::SetTypeMishmash);
+    t.readOnly("TypeKind", &Self::TypeKindValue).enumeration<TypeKind>();
 }
 
 void TPluvoClassProperty::SetPropInfo(const PropInfo *p)
@@ -175,9 +164,8 @@ PLUVO_DEFINE_CLASS(TPluvoClasses, TOwnerEntity, "e_PluvoClasses")
 
 void TPluvoClasses::declareProperties(PropertyTable<TPluvoClasses> &t)
 {
-    t.add("ShowProperties", &TPluvoClasses::GetShowProperties, &TPluvoClasses::SetShowProperties);
-    t.add("SortByName", &TPluvoClasses::SortByName, &TPluvoClasses::SetSortByName,
-          {tkEnumeration, StoredMode::Never});
+    t.add("ShowProperties", &Self::GetShowProperties, &Self::SetShowProperties);
+    t.add("SortByName", &Self::SortByName, &Self::SetSortByName).stored(false);
 }
 
 TPluvoClass *TPluvoClasses::Entry(int index) const
@@ -254,6 +242,24 @@ TPluvoClass *TPluvoClasses::AddClass(const ClassInfo *c)
         entry->ShowProperties();
     insertEntry(entry);
     return entry;
+}
+
+bool TPluvoClasses::HoldsClass(const ClassInfo &c) const
+{
+    int at = 0;
+    const int found = locate(c.name, at);
+    if (found < 0)
+        return false;
+    // Entries of one name (different classes) stand next to each other.
+    for (int step : {-1, 1})
+        for (int i = step < 0 ? found : found + 1; i >= 0 && i < GetCount(); i += step) {
+            const TPluvoClass *entry = Entry(i);
+            if (compareNames(entry->GetName(), c.name) != 0)
+                break;
+            if (entry->ElementClass() == &c)
+                return true;
+        }
+    return false;
 }
 
 TPluvoClass *TPluvoClasses::AddPluvoClass(TPluvoClass *entry)
@@ -367,7 +373,33 @@ void RegisterElementClass(const ClassInfo &c)
         g_registry = new TPluvoClasses;
         g_registry->SetShowProperties(true);
     }
-    g_registry->AddClass(&c);
+    if (!g_registry->HoldsClass(c))
+        g_registry->AddClass(&c);
+}
+
+bool IsRegisteredClass(const ClassInfo &c)
+{
+    return g_registry && g_registry->HoldsClass(c);
+}
+
+namespace {
+std::vector<const ClassInfo *> &leftUnregistered()
+{
+    static std::vector<const ClassInfo *> classes;
+    return classes;
+}
+} // namespace
+
+void LeaveUnregistered(const ClassInfo &c)
+{
+    if (!IsLeftUnregistered(c))
+        leftUnregistered().push_back(&c);
+}
+
+bool IsLeftUnregistered(const ClassInfo &c)
+{
+    const auto &classes = leftUnregistered();
+    return std::find(classes.begin(), classes.end(), &c) != classes.end();
 }
 
 const ClassInfo *GetRegisteredClass(const QString &name)

@@ -92,6 +92,9 @@ public:
     virtual const ClassInfo *FindClass(const QString &name);
 
     TPluvoClass *Entry(int index) const;
+    // Whether an entry of this list stands for the class itself (not only
+    // for a class of the same name).
+    bool HoldsClass(const ClassInfo &c) const;
 
     // The program-wide registry is never freed: owners only detach it.
     bool IsPossibleToFree() override;
@@ -126,11 +129,31 @@ private:
 // The program-wide registry; null before the first registration.
 TPluvoClasses *PluvoClasses();
 
+// Enters a class into the program-wide registry. A class the registry
+// already holds is left as it is: a module's registration step may run again
+// (a test registering what start-up registers) without numbering anything
+// twice.
 void RegisterElementClass(const ClassInfo &c);
 template <typename T> void RegisterElementClass()
 {
     RegisterElementClass(T::staticClass());
 }
+// A module's registration step: its classes in the order written.
+template <typename... T> void RegisterElementClasses()
+{
+    (RegisterElementClass(T::staticClass()), ...);
+}
+bool IsRegisteredClass(const ClassInfo &c);
+
+// The classes a module keeps out of the registry on purpose (they cannot be
+// created by name). Its registration step names them beside the classes it
+// registers, so that a check can tell them from classes forgotten.
+void LeaveUnregistered(const ClassInfo &c);
+template <typename... T> void LeaveUnregistered()
+{
+    (LeaveUnregistered(T::staticClass()), ...);
+}
+bool IsLeftUnregistered(const ClassInfo &c);
 const ClassInfo *GetRegisteredClass(const QString &name);
 // Raises EClassNotFound ("Pluvo nenašel třídu ...") for an unknown name.
 const ClassInfo *FindRegisteredClass(const QString &name);

@@ -50,14 +50,14 @@ PLUVO_DEFINE_CLASS(TPluvoMessage, TElement, "e_PluvoMessage")
 
 void TPluvoMessage::declareProperties(PropertyTable<TPluvoMessage> &t)
 {
-    t.add("Message", &TPluvoMessage::Message, &TPluvoMessage::SetMessage);
-    t.add("Sender", &TPluvoMessage::Sender, &TPluvoMessage::SetSender);
-    t.add("Receiver", &TPluvoMessage::Receiver, &TPluvoMessage::SetReceiver);
-    t.add("Data", &TPluvoMessage::Data, &TPluvoMessage::SetData);
-    t.add("KillData", &TPluvoMessage::KillData, &TPluvoMessage::SetKillData);
-    t.add("Time", &TPluvoMessage::Time, &TPluvoMessage::SetTime);
-    t.addWriteOnly("PostIt", &TPluvoMessage::SetPostIt);
-    t.addWriteOnly("SendIt", &TPluvoMessage::SetSendIt);
+    t.add("Message", &Self::Message, &Self::SetMessage);
+    t.add("Sender", &Self::Sender, &Self::SetSender);
+    t.add("Receiver", &Self::Receiver, &Self::SetReceiver);
+    t.add("Data", &Self::Data, &Self::SetData);
+    t.add("KillData", &Self::KillData, &Self::SetKillData);
+    t.add("Time", &Self::Time, &Self::SetTime);
+    t.writeOnly("PostIt", &Self::SetPostIt);
+    t.writeOnly("SendIt", &Self::SetSendIt);
 }
 
 TPluvoMessage::~TPluvoMessage()
@@ -132,7 +132,7 @@ PLUVO_DEFINE_CLASS(TPluvoTextMessage, TPluvoMessage, "e_PluvoMessage")
 
 void TPluvoTextMessage::declareProperties(PropertyTable<TPluvoTextMessage> &t)
 {
-    t.add("Text", &TPluvoTextMessage::Text, &TPluvoTextMessage::SetText);
+    t.add("Text", &Self::Text, &Self::SetText);
 }
 
 TPluvoTextMessage *TPluvoTextMessage::CreateText(int message, TElement *sender, TElement *receiver,
@@ -146,11 +146,8 @@ TPluvoTextMessage *TPluvoTextMessage::CreateText(int message, TElement *sender, 
 
 void RegisterMessageClasses()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
     RegisterElementClass<TPluvoMessage>();
+    LeaveUnregistered<TPluvoTextMessage>();
 }
 
 } // namespace pluvo

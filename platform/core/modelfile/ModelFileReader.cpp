@@ -109,9 +109,9 @@ PLUVO_DEFINE_CLASS(TPluvoLoader, TTool, "ModelFileReader")
 
 void TPluvoLoader::declareProperties(PropertyTable<TPluvoLoader> &t)
 {
-    t.add("FileName", &TPluvoLoader::FileName, &TPluvoLoader::SetFileName);
-    t.add("ContainerEntity", &TPluvoLoader::ContainerEntity, &TPluvoLoader::SetContainerEntity);
-    t.addReadOnly("_Container", &TPluvoLoader::Container);
+    t.add("FileName", &Self::FileName, &Self::SetFileName);
+    t.add("ContainerEntity", &Self::ContainerEntity, &Self::SetContainerEntity);
+    t.readOnly("_Container", &Self::Container);
 }
 
 TPluvoLoader::TPluvoLoader() = default;
@@ -606,8 +606,9 @@ TPluvoLoader::Value TStreamLoader::readValue(const FileProp &fp)
     }
 }
 
-TElement *TStreamLoader::readReference(const FileProp &fp)
+TElement *TStreamLoader::readReference(const FileProp &fp, bool &deferred)
 {
+    deferred = false;
     const qint32 r = m_reader->ReadInteger();
     const int count = m_container->GetCount();
     if (r == -1)
@@ -636,6 +637,7 @@ TElement *TStreamLoader::readReference(const FileProp &fp)
         // A record still to come (an element of the tree that the saver
         // reached after the reference): set once everything is read.
         m_pending.push_back({m_actualRecord, &fp, actualFileClass().entry->GetName(), r});
+        deferred = true;
         return nullptr;
     }
     protocol(QStringLiteral("Loader Error: ") + actualFileClass().entry->GetName() +
@@ -654,11 +656,13 @@ void TStreamLoader::LoadProperties()
         const FileProp &fp = fc.props[size_t(q)];
         m_actualPropertyIndex = q;
         if (fp.fileKind == tkClass) {
-            const size_t pendingBefore = m_pending.size();
+            // Only this reference's own deferral counts: the records nested
+            // in it may defer references of their own.
+            bool deferred = false;
             Value v;
             v.kind = tkClass;
-            v.v.object = readReference(fp);
-            if (m_pending.size() == pendingBefore)
+            v.v.object = readReference(fp, deferred);
+            if (!deferred)
                 SetProperty(fp, v);
         } else {
             const Value v = readValue(fp);
@@ -761,14 +765,9 @@ TElement *LoadModelFile(const QString &fileName)
 
 void RegisterModelFileClasses()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    RegisterElementClass<TSaver>();
-    RegisterElementClass<TSave>();
-    RegisterElementClass<TLoad>();
-    RegisterElementClass<TLoader>();
+    RegisterElementClasses<TSaver, TSave, TLoad, TLoader>();
+    // Callers create the savers and loaders as TSave and TLoad.
+    LeaveUnregistered<TPluvoSaver, TStreamSaver, TPluvoLoader, TStreamLoader>();
 }
 
 } // namespace pluvo

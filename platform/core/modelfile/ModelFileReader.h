@@ -169,7 +169,9 @@ public:
 
 private:
     Value readValue(const FileProp &fp);
-    TElement *readReference(const FileProp &fp);
+    // The element a reference names; `deferred` tells that it names a
+    // record still to come and is set once everything is read.
+    TElement *readReference(const FileProp &fp, bool &deferred);
 
     TValueReader *m_reader = nullptr;
     qint64 m_lastReported = 0;

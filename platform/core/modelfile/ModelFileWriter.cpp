@@ -72,8 +72,8 @@ PLUVO_DEFINE_CLASS(TPluvoSaver, TRecursor, "ModelFileWriter")
 
 void TPluvoSaver::declareProperties(PropertyTable<TPluvoSaver> &t)
 {
-    t.add("FileName", &TPluvoSaver::FileName, &TPluvoSaver::SetFileName);
-    t.add("NoGandalf", &TPluvoSaver::NoGandalf, &TPluvoSaver::SetNoGandalf);
+    t.add("FileName", &Self::FileName, &Self::SetFileName);
+    t.add("NoGandalf", &Self::NoGandalf, &Self::SetNoGandalf);
 }
 
 TPluvoSaver::TPluvoSaver() = default;

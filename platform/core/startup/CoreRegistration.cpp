@@ -1,6 +1,6 @@
 #include "platform/core/startup/CoreRegistration.h"
 
-#include "platform/core/condition/ConditionOperators.h"
+#include "platform/core/condition/ConditionParser.h"
 #include "platform/core/condition/InterpretTable.h"
 #include "platform/core/condition/e_Selectors.h"
 #include "platform/core/condition/e_TextModel.h"
@@ -22,34 +22,23 @@ namespace {
 
 void registerRegistryClasses()
 {
-    RegisterElementClass<TPluvoClass>();
-    RegisterElementClass<TPluvoClasses>();
-    RegisterElementClass<TPluvoClassProperty>();
+    RegisterElementClasses<TPluvoClass, TPluvoClasses, TPluvoClassProperty>();
+    LeaveUnregistered<TPluvoInstance>();
 }
 
 void registerElementClasses()
 {
-    RegisterElementClass<TElement>();
-    RegisterElementClass<TNameElement>();
-    RegisterElementClass<TOwnerElement>();
-    RegisterElementClass<TEntity>();
-    RegisterElementClass<TNameEntity>();
-    RegisterElementClass<TOwnerEntity>();
-    RegisterElementClass<TEnvelopeEntity>();
-    RegisterElementClass<TQuickEntity>();
+    RegisterElementClasses<TElement, TNameElement, TOwnerElement, TEntity, TNameEntity, TOwnerEntity,
+                           TEnvelopeEntity, TQuickEntity>();
     RegisterMessageClasses();
-    RegisterElementClass<TStringEntity>();
-    RegisterElementClass<TYouShallNotPass>();
+    RegisterElementClasses<TStringEntity, TYouShallNotPass>();
+    LeaveUnregistered<TAliasElement, TAliases>();
 }
 
 } // namespace
 
 void RegisterCoreClasses()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
     // The object model's modules in the program's module order; the
     // registration numbers of their classes follow it.
     registerRegistryClasses();

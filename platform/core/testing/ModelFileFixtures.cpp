@@ -48,7 +48,7 @@ RichTree::RichTree()
     a->SetFlag(true);
     a->SetRatio(0.1);
     a->SetLabel(QStringLiteral("Žluťoučký kůň"));
-    a->SetTint(Colour::Blue);
+    a->SetTint(clBlue);
     a->SetLetter(QChar(u'ř'));
     a->SetOptional(QStringLiteral("volitelné"));
 

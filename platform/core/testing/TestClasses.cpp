@@ -5,51 +5,37 @@
 
 namespace pluvo::test {
 
-const EnumInfo &colourEnum()
-{
-    static const EnumInfo info{QStringLiteral("TColour"), {"clRed", "clGreen", "clBlue"}};
-    return info;
-}
-
 PLUVO_DEFINE_CLASS(TTestElement, TOwnerElement, "test")
 
 void TTestElement::declareProperties(PropertyTable<TTestElement> &t)
 {
-    t.add("Count", &TTestElement::Count, &TTestElement::SetCount);
-    t.add("Flag", &TTestElement::Flag, &TTestElement::SetFlag);
-    t.add("Ratio", &TTestElement::Ratio, &TTestElement::SetRatio);
-    t.add("Label", &TTestElement::Label, &TTestElement::SetLabel);
-    t.add("Link", &TTestElement::Link, &TTestElement::SetLink);
-    t.add("Tint", &TTestElement::Tint, &TTestElement::SetTint,
-          {tkEnumeration, StoredMode::Always, &colourEnum()});
-    t.add("Big", &TTestElement::Big, &TTestElement::SetBig);
-    t.add("Letter", &TTestElement::Letter, &TTestElement::SetLetter);
-    t.add("OnChange", &TTestElement::OnChange, &TTestElement::SetOnChange);
-    t.addReadOnly("Computed", &TTestElement::Computed);
-    t.add("Optional", &TTestElement::Optional, &TTestElement::SetOptional)
-        .storedWhen(&TTestElement::StoreOptional);
-    t.add("Wide", &TTestElement::Wide, &TTestElement::SetWide, {tkWString});
+    t.add("Count", &Self::Count, &Self::SetCount);
+    t.add("Flag", &Self::Flag, &Self::SetFlag);
+    t.add("Ratio", &Self::Ratio, &Self::SetRatio);
+    t.add("Label", &Self::Label, &Self::SetLabel);
+    t.add("Link", &Self::Link, &Self::SetLink);
+    t.add("Tint", &Self::Tint, &Self::SetTint);
+    t.add("Big", &Self::Big, &Self::SetBig);
+    t.add("Letter", &Self::Letter, &Self::SetLetter);
+    t.add("OnChange", &Self::OnChange, &Self::SetOnChange);
+    t.readOnly("Computed", &Self::Computed);
+    t.add("Optional", &Self::Optional, &Self::SetOptional).storedWhen(&Self::StoreOptional);
+    t.add("Wide", &Self::Wide, &Self::SetWide).kind(tkWString);
 }
 
 PLUVO_DEFINE_CLASS(TTestChild, TTestElement, "test")
 
 void TTestChild::declareProperties(PropertyTable<TTestChild> &t)
 {
-    t.add("Extra", &TTestChild::Extra, &TTestChild::SetExtra);
+    t.add("Extra", &Self::Extra, &Self::SetExtra);
 }
 
 PLUVO_DEFINE_CLASS_NOPROPS(TGenerousEntity, TOwnerEntity, "test")
 
 void registerTestClasses()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
     RegisterCoreClasses();
-    RegisterElementClass<TTestElement>();
-    RegisterElementClass<TTestChild>();
-    RegisterElementClass<TGenerousEntity>();
+    RegisterElementClasses<TTestElement, TTestChild, TGenerousEntity>();
 }
 
 } // namespace pluvo::test

@@ -7,8 +7,7 @@
 
 namespace pluvo::test {
 
-enum class Colour { Red, Green, Blue };
-const EnumInfo &colourEnum();
+PLUVO_ENUM_NAMED(Colour, "TColour", clRed, clGreen, clBlue)
 
 class TTestElement : public TOwnerElement {
     PLUVO_CLASS(TTestElement, TOwnerElement)
@@ -44,7 +43,7 @@ private:
     double m_ratio = 0;
     QString m_label;
     WeakRef<TElement> m_link;
-    Colour m_tint = Colour::Red;
+    Colour m_tint = clRed;
     qint64 m_big = 0;
     QChar m_letter;
     MethodRef m_onChange;
@@ -81,7 +80,7 @@ private:
     int *m_deaths;
 };
 
-// Registers the core and the test classes once.
+// Registers the core and the test classes (again: harmless).
 void registerTestClasses();
 
 } // namespace pluvo::test

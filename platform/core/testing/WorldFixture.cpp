@@ -36,7 +36,7 @@ PLUVO_DEFINE_CLASS(TStepTool, TTool, "test")
 
 void TStepTool::declareProperties(PropertyTable<TStepTool> &t)
 {
-    t.add("Suffix", &TStepTool::Suffix, &TStepTool::SetSuffix);
+    t.add("Suffix", &Self::Suffix, &Self::SetSuffix);
 }
 
 void TStepTool::DoIt()
@@ -54,17 +54,8 @@ PLUVO_DEFINE_CLASS_NOPROPS(TStubbornTool, TTool, "test")
 
 void registerWorldTestClasses()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
     registerTestClasses();
-    RegisterMessageClasses();
-    RegisterWorldClasses();
-    RegisterToolClasses();
-    RegisterElementClass<TRecorder>();
-    RegisterElementClass<TStepTool>();
-    RegisterElementClass<TStubbornTool>();
+    RegisterElementClasses<TRecorder, TStepTool, TStubbornTool>();
 }
 
 void WorldTest::SetUp()

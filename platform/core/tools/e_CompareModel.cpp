@@ -14,23 +14,6 @@
 
 namespace pluvo {
 
-const EnumInfo &compareStatusEnum()
-{
-    static const EnumInfo info{QStringLiteral("TCompareStatus"),
-                               {QStringLiteral("csOK"), QStringLiteral("csLeftNotFound"),
-                                QStringLiteral("csRightNotFound"), QStringLiteral("csDifference"),
-                                QStringLiteral("csClassNotFound")}};
-    return info;
-}
-
-const EnumInfo &compareTypeEnum()
-{
-    static const EnumInfo info{QStringLiteral("TCompareType"),
-                               {QStringLiteral("ctCompareNames"), QStringLiteral("ctCompareNameAndClass"),
-                                QStringLiteral("ctCompareAll")}};
-    return info;
-}
-
 namespace {
 // Property texts compared with letters a to z folded; the sign tells which
 // sorts first.
@@ -46,18 +29,18 @@ PLUVO_DEFINE_CLASS(TCompareClassModel, TInheritanceModel, "e_CompareModel")
 
 void TCompareClassModel::declareProperties(PropertyTable<TCompareClassModel> &t)
 {
-    t.addReadOnly("KeyProperties", &TCompareClassModel::KeyProperties);
-    t.addReadOnly("Properties", &TCompareClassModel::Properties);
-    t.addWriteOnly("NextKeyProperty", &TCompareClassModel::SetNextKeyProperty);
-    t.addWriteOnly("NextProperty", &TCompareClassModel::SetNextProperty);
+    t.readOnly("KeyProperties", &Self::KeyProperties);
+    t.readOnly("Properties", &Self::Properties);
+    t.writeOnly("NextKeyProperty", &Self::SetNextKeyProperty);
+    t.writeOnly("NextProperty", &Self::SetNextProperty);
 }
 
-TStringListElement *TCompareClassModel::KeyProperties() const
+TStringListElement *TCompareClassModel::KeyProperties()
 {
     return detail::modelChild<TStringListElement>(this, QStringLiteral("Key Properties"));
 }
 
-TStringListElement *TCompareClassModel::Properties() const
+TStringListElement *TCompareClassModel::Properties()
 {
     return detail::modelChild<TStringListElement>(this, QStringLiteral("Properties"));
 }
@@ -80,7 +63,7 @@ PLUVO_DEFINE_CLASS(TCompareClassModels, TInheritanceModelEntity, "e_CompareModel
 
 void TCompareClassModels::declareProperties(PropertyTable<TCompareClassModels> &t)
 {
-    t.addReadOnly("ActualClassModel", &TCompareClassModels::ActualClassModel);
+    t.readOnly("ActualClassModel", &Self::ActualClassModel);
 }
 
 TCompareClassModel *TCompareClassModels::CheckClassModel(const TElement *element)
@@ -121,15 +104,14 @@ PLUVO_DEFINE_CLASS(TCompareNode, TOwnerEntity, "e_CompareModel")
 
 void TCompareNode::declareProperties(PropertyTable<TCompareNode> &t)
 {
-    const PropOptions status{tkEnumeration, StoredMode::Always, &compareStatusEnum()};
-    t.add("Status", &TCompareNode::Status, &TCompareNode::SetStatus, status);
-    t.add("GlobalStatus", &TCompareNode::GlobalStatus, &TCompareNode::SetGlobalStatus, status);
-    t.add("Model1", &TCompareNode::Model1, &TCompareNode::SetModel1, {tkUnknown, StoredMode::Never});
-    t.add("Model2", &TCompareNode::Model2, &TCompareNode::SetModel2, {tkUnknown, StoredMode::Never});
-    t.addReadOnly("Model1Name", &TCompareNode::Model1Name);
-    t.addReadOnly("Model2Name", &TCompareNode::Model2Name);
-    t.addReadOnly("ErrProps", &TCompareNode::ErrProps);
-    t.addReadOnly("Nodes", &TCompareNode::Nodes);
+    t.add("Status", &Self::Status, &Self::SetStatus);
+    t.add("GlobalStatus", &Self::GlobalStatus, &Self::SetGlobalStatus);
+    t.add("Model1", &Self::Model1, &Self::SetModel1).stored(false);
+    t.add("Model2", &Self::Model2, &Self::SetModel2).stored(false);
+    t.readOnly("Model1Name", &Self::Model1Name);
+    t.readOnly("Model2Name", &Self::Model2Name);
+    t.readOnly("ErrProps", &Self::ErrProps);
+    t.readOnly("Nodes", &Self::Nodes);
 }
 
 TCompareNode::~TCompareNode()
@@ -189,7 +171,7 @@ QString TCompareNode::Model2Name() const
     return e ? e->GetName() : QString();
 }
 
-TStringListElement *TCompareNode::ErrProps() const
+TStringListElement *TCompareNode::ErrProps()
 {
     for (TElement *e : Children())
         if (auto *list = dynamic_cast<TStringListElement *>(e);
@@ -197,16 +179,16 @@ TStringListElement *TCompareNode::ErrProps() const
             return list;
     auto *list = new TStringListElement;
     list->SetName(QStringLiteral("Differences"));
-    const_cast<TCompareNode *>(this)->AddElement(list);
+    AddElement(list);
     return list;
 }
 
-TCompareNodes *TCompareNode::Nodes() const
+TCompareNodes *TCompareNode::Nodes()
 {
     if (auto *nodes = FindChild<TCompareNodes>())
         return nodes;
     auto *nodes = new TCompareNodes;
-    const_cast<TCompareNode *>(this)->AddElement(nodes);
+    AddElement(nodes);
     return nodes;
 }
 
@@ -419,27 +401,25 @@ PLUVO_DEFINE_CLASS(TCompareModel, TCompareNode, "e_CompareModel")
 
 void TCompareModel::declareProperties(PropertyTable<TCompareModel> &t)
 {
-    t.add("CompareScript", &TCompareModel::CompareScript, &TCompareModel::SetCompareScript);
-    t.add("StopClasses", &TCompareModel::StopClasses, &TCompareModel::SetStopClasses);
-    t.add("CompareType", &TCompareModel::CompareType, &TCompareModel::SetCompareType,
-          {tkEnumeration, StoredMode::Always, &compareTypeEnum()});
-    t.add("CompareThruDifference", &TCompareModel::CompareThruDifference,
-          &TCompareModel::SetCompareThruDifference);
-    t.add("Differences", &TCompareModel::Differences, &TCompareModel::SetDifferences);
-    t.add("Comment", &TCompareModel::Comment, &TCompareModel::SetComment);
-    t.add("DifferencesText", &TCompareModel::DifferencesText, &TCompareModel::SetDifferencesText);
+    t.add("CompareScript", &Self::CompareScript, &Self::SetCompareScript);
+    t.add("StopClasses", &Self::StopClasses, &Self::SetStopClasses);
+    t.add("CompareType", &Self::CompareType, &Self::SetCompareType);
+    t.add("CompareThruDifference", &Self::CompareThruDifference, &Self::SetCompareThruDifference);
+    t.add("Differences", &Self::Differences, &Self::SetDifferences);
+    t.add("Comment", &Self::Comment, &Self::SetComment);
+    t.add("DifferencesText", &Self::DifferencesText, &Self::SetDifferencesText);
 }
 
 // The child of exactly that class (a stop-class tree is also a class-model
 // tree, so a search by inheritance would mix them up).
-template <typename T> T *TCompareModel::exactChild(const QString &name) const
+template <typename T> T *TCompareModel::exactChild(const QString &name)
 {
     for (TElement *e : Children())
         if (e && &e->classInfo() == &T::staticClass())
             return static_cast<T *>(e);
     auto *child = new T;
     child->SetName(name);
-    const_cast<TCompareModel *>(this)->AddElement(child);
+    AddElement(child);
     return child;
 }
 
@@ -452,7 +432,7 @@ template <typename T> void TCompareModel::replaceChild(T *value)
         AddElement(value);
 }
 
-TCompareClassModels *TCompareModel::CompareScript() const
+TCompareClassModels *TCompareModel::CompareScript()
 {
     return exactChild<TCompareClassModels>(QStringLiteral("Compare Script"));
 }
@@ -464,7 +444,7 @@ void TCompareModel::SetCompareScript(TCompareClassModels *script)
     replaceChild(script);
 }
 
-TCompareStops *TCompareModel::StopClasses() const
+TCompareStops *TCompareModel::StopClasses()
 {
     return exactChild<TCompareStops>(QStringLiteral("STOPC"));
 }
@@ -474,14 +454,14 @@ void TCompareModel::SetStopClasses(TCompareStops *stops)
     replaceChild(stops);
 }
 
-TTool *TCompareModel::ProgressTool() const
+TTool *TCompareModel::ProgressTool()
 {
     for (TElement *e : Children())
         if (auto *tool = dynamic_cast<TTool *>(e); tool && tool->GetName() == QLatin1String("Progress"))
             return tool;
     auto *tool = new TTool;
     tool->SetName(QStringLiteral("Progress"));
-    const_cast<TCompareModel *>(this)->AddElement(tool);
+    AddElement(tool);
     return tool;
 }
 

@@ -17,23 +17,15 @@ class TCompareModel;
 class TCompareNodes;
 class TTool;
 
-enum TCompareStatus : int {
-    csOK = 0,
-    csLeftNotFound = 1,
-    csRightNotFound = 2,
-    csDifference = 3,
-    csClassNotFound = 4
-};
-enum TCompareType : int { ctCompareNames = 0, ctCompareNameAndClass = 1, ctCompareAll = 2 };
-const EnumInfo &compareStatusEnum();
-const EnumInfo &compareTypeEnum();
+PLUVO_ENUM(TCompareStatus, csOK, csLeftNotFound, csRightNotFound, csDifference, csClassNotFound)
+PLUVO_ENUM(TCompareType, ctCompareNames, ctCompareNameAndClass, ctCompareAll)
 
 // Per element class: the key properties and the compared properties.
 class TCompareClassModel : public TInheritanceModel {
     PLUVO_CLASS(TCompareClassModel, TInheritanceModel)
 public:
-    TStringListElement *KeyProperties() const;
-    TStringListElement *Properties() const;
+    TStringListElement *KeyProperties();
+    TStringListElement *Properties();
     void SetNextKeyProperty(const QString &name);
     void SetNextProperty(const QString &name);
 };
@@ -81,8 +73,8 @@ public:
     QString Model1Name() const;
     QString Model2Name() const;
     // "Differences": the properties found different.
-    TStringListElement *ErrProps() const;
-    TCompareNodes *Nodes() const;
+    TStringListElement *ErrProps();
+    TCompareNodes *Nodes();
     virtual TCompareNode *NewNode();
 
     TCompareModel *CompareModel = nullptr;
@@ -124,9 +116,9 @@ public:
     // Runs the comparison.
     void SetModel2(TElement *e) override;
 
-    TCompareClassModels *CompareScript() const;
+    TCompareClassModels *CompareScript();
     void SetCompareScript(TCompareClassModels *script);
-    TCompareStops *StopClasses() const;
+    TCompareStops *StopClasses();
     void SetStopClasses(TCompareStops *stops);
     TCompareType CompareType() const { return m_compareType; }
     void SetCompareType(TCompareType t) { m_compareType = t; }
@@ -139,14 +131,14 @@ public:
     QString DifferencesText() const { return m_differencesText; }
     void SetDifferencesText(const QString &v) { m_differencesText = v; }
     // The tool "Progress" that reports the comparison's progress.
-    TTool *ProgressTool() const;
+    TTool *ProgressTool();
 
     double ActualIndex = 0.0;
     int LastProgr = 0;
 
 private:
     friend class TCompareNode;
-    template <typename T> T *exactChild(const QString &name) const;
+    template <typename T> T *exactChild(const QString &name);
     template <typename T> void replaceChild(T *value);
 
     TCompareType m_compareType = ctCompareNames;

@@ -13,18 +13,18 @@ PLUVO_DEFINE_CLASS(TInheritanceModel, TOwnerEntity, "e_Models")
 
 void TInheritanceModel::declareProperties(PropertyTable<TInheritanceModel> &t)
 {
-    t.add("ElementClassName", &TInheritanceModel::ElementClassName, &TInheritanceModel::SetElementClassName);
-    t.addReadOnly("Items", &TInheritanceModel::GetItems);
-    t.addReadOnly("NoItems", &TInheritanceModel::GetNoItems);
-    t.addWriteOnly("NextItem", &TInheritanceModel::SetNextItem);
+    t.add("ElementClassName", &Self::ElementClassName, &Self::SetElementClassName);
+    t.readOnly("Items", &Self::GetItems);
+    t.readOnly("NoItems", &Self::GetNoItems);
+    t.writeOnly("NextItem", &Self::SetNextItem);
 }
 
-TModelItems *TInheritanceModel::GetItems() const
+TModelItems *TInheritanceModel::GetItems()
 {
     if (auto *items = FindChild<TModelItems>())
         return items;
     auto *items = new TModelItems;
-    const_cast<TInheritanceModel *>(this)->AddElement(items);
+    AddElement(items);
     return items;
 }
 
@@ -42,7 +42,8 @@ int TInheritanceModel::ItemCount() const
 
 TInheritanceModel *TInheritanceModel::GetItem(int index) const
 {
-    return dynamic_cast<TInheritanceModel *>(GetItems()->Get(index));
+    auto *items = FindChild<TModelItems>();
+    return items ? dynamic_cast<TInheritanceModel *>(items->Get(index)) : nullptr;
 }
 
 void TInheritanceModel::AddItem(TInheritanceModel *item)
@@ -69,8 +70,9 @@ bool TInheritanceModel::ItsMyClass(const ClassInfo *c) const
 
 TInheritanceModel *TInheritanceModel::GetItemForClass(const ClassInfo *c) const
 {
-    if (c != m_class && !GetNoItems()) {
-        for (TElement *e : GetItems()->Children()) {
+    auto *items = FindChild<TModelItems>();
+    if (c != m_class && items) {
+        for (TElement *e : items->Children()) {
             auto *item = dynamic_cast<TInheritanceModel *>(e);
             if (item && item->ItsMyClass(c))
                 return item->GetItemForClass(c);
@@ -117,17 +119,14 @@ PLUVO_DEFINE_CLASS(TInheritanceModelEntity, TInheritanceModel, "e_Models")
 
 void TInheritanceModelEntity::declareProperties(PropertyTable<TInheritanceModelEntity> &t)
 {
-    const PropOptions notStored{tkUnknown, StoredMode::Never};
-    t.add("ItemClassName", &TInheritanceModelEntity::ItemClassName,
-          &TInheritanceModelEntity::SetItemClassName);
-    t.addReadOnly("ActualItem", &TInheritanceModelEntity::ActualItem);
-    t.add("Error", &TInheritanceModelEntity::Error, &TInheritanceModelEntity::SetError, notStored);
-    t.addReadOnly("IsError", &TInheritanceModelEntity::GetIsError);
-    t.add("ActualClassName", &TInheritanceModelEntity::GetActualClassName,
-          &TInheritanceModelEntity::SetActualClassName, notStored);
-    t.addWriteOnly("NewClassName", &TInheritanceModelEntity::SetNewClassName);
-    t.addWriteOnly("FindClassName", &TInheritanceModelEntity::SetFindClassName);
-    t.addWriteOnly("DeleteActualItem", &TInheritanceModelEntity::SetDeleteActualItem);
+    t.add("ItemClassName", &Self::ItemClassName, &Self::SetItemClassName);
+    t.readOnly("ActualItem", &Self::ActualItem);
+    t.add("Error", &Self::Error, &Self::SetError).stored(false);
+    t.readOnly("IsError", &Self::GetIsError);
+    t.add("ActualClassName", &Self::GetActualClassName, &Self::SetActualClassName).stored(false);
+    t.writeOnly("NewClassName", &Self::SetNewClassName);
+    t.writeOnly("FindClassName", &Self::SetFindClassName);
+    t.writeOnly("DeleteActualItem", &Self::SetDeleteActualItem);
 }
 
 const ClassInfo *TInheritanceModelEntity::GetItemClass() const

@@ -22,7 +22,7 @@ public:
     const ClassInfo *ElementClass() const { return m_class; }
     QString ElementClassName() const { return m_class ? m_class->name : QString(); }
 
-    virtual TModelItems *GetItems() const;
+    virtual TModelItems *GetItems();
     virtual bool GetNoItems() const;
     // Inserts the model into the tree below this one.
     virtual void SetNextItem(TElement *item);

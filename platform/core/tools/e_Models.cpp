@@ -37,16 +37,16 @@ PLUVO_DEFINE_CLASS(TPropertyModel, TOwnerEntity, "e_Models")
 
 void TPropertyModel::declareProperties(PropertyTable<TPropertyModel> &t)
 {
-    t.add("Alias", &TPropertyModel::Alias, &TPropertyModel::SetAlias);
-    t.add("Value", &TPropertyModel::Value, &TPropertyModel::SetValue);
-    t.add("LinkOnly", &TPropertyModel::LinkOnly, &TPropertyModel::SetLinkOnly);
-    t.addReadOnly("Links", &TPropertyModel::Links);
-    t.addReadOnly("NoLinks", &TPropertyModel::NoLinks);
-    t.addWriteOnly("NewSourceLink", &TPropertyModel::SetNewSourceLink);
-    t.addWriteOnly("NewDestinationLink", &TPropertyModel::SetNewDestinationLink);
+    t.add("Alias", &Self::Alias, &Self::SetAlias);
+    t.add("Value", &Self::Value, &Self::SetValue);
+    t.add("LinkOnly", &Self::LinkOnly, &Self::SetLinkOnly);
+    t.readOnly("Links", &Self::Links);
+    t.readOnly("NoLinks", &Self::NoLinks);
+    t.writeOnly("NewSourceLink", &Self::SetNewSourceLink);
+    t.writeOnly("NewDestinationLink", &Self::SetNewDestinationLink);
 }
 
-TOwnerEntity *TPropertyModel::Links() const
+TOwnerEntity *TPropertyModel::Links()
 {
     return detail::modelChild<TOwnerEntity>(this, kLinks);
 }
@@ -128,35 +128,34 @@ PLUVO_DEFINE_CLASS(TElementModel, TPropertyModel, "e_Models")
 
 void TElementModel::declareProperties(PropertyTable<TElementModel> &t)
 {
-    t.add("ElementClassName", &TElementModel::ElementClassName, &TElementModel::SetElementClassName);
-    t.add("AttachToPropertyName", &TElementModel::AttachToPropertyName,
-          &TElementModel::SetAttachToPropertyName);
-    t.add("Comment", &TElementModel::Comment, &TElementModel::SetComment);
-    t.add("ImageIndex", &TElementModel::ImageIndex, &TElementModel::SetImageIndex);
-    t.addReadOnly("ModelProperties", &TElementModel::ModelProperties);
-    t.addReadOnly("Properties", &TElementModel::ModelProperties);
-    t.addReadOnly("ModelElements", &TElementModel::ModelElements);
-    t.addReadOnly("Images", &TElementModel::Images);
-    t.addReadOnly("NoModelProperties", &TElementModel::NoModelProperties);
-    t.addReadOnly("NoModelElements", &TElementModel::NoModelElements);
-    t.addReadOnly("NoImages", &TElementModel::NoImages);
-    t.addReadOnly("LastPropertyModel", &TElementModel::LastPropertyModel);
-    t.addWriteOnly("NewPropertyName", &TElementModel::SetNewPropertyName);
-    t.addWriteOnly("NewElementName", &TElementModel::SetNewElementName);
-    t.addWriteOnly("NewImage", &TElementModel::SetNewImage);
+    t.add("ElementClassName", &Self::ElementClassName, &Self::SetElementClassName);
+    t.add("AttachToPropertyName", &Self::AttachToPropertyName, &Self::SetAttachToPropertyName);
+    t.add("Comment", &Self::Comment, &Self::SetComment);
+    t.add("ImageIndex", &Self::ImageIndex, &Self::SetImageIndex);
+    t.readOnly("ModelProperties", &Self::ModelProperties);
+    t.readOnly("Properties", &Self::ModelProperties);
+    t.readOnly("ModelElements", &Self::ModelElements);
+    t.readOnly("Images", &Self::Images);
+    t.readOnly("NoModelProperties", &Self::NoModelProperties);
+    t.readOnly("NoModelElements", &Self::NoModelElements);
+    t.readOnly("NoImages", &Self::NoImages);
+    t.readOnly("LastPropertyModel", &Self::LastPropertyModel);
+    t.writeOnly("NewPropertyName", &Self::SetNewPropertyName);
+    t.writeOnly("NewElementName", &Self::SetNewElementName);
+    t.writeOnly("NewImage", &Self::SetNewImage);
 }
 
-TModelProperties *TElementModel::ModelProperties() const
+TModelProperties *TElementModel::ModelProperties()
 {
     return detail::modelChild<TModelProperties>(this, kProperties);
 }
 
-TOwnerEntity *TElementModel::ModelElements() const
+TOwnerEntity *TElementModel::ModelElements()
 {
     return detail::modelChild<TOwnerEntity>(this, kElements);
 }
 
-TStringListElement *TElementModel::Images() const
+TStringListElement *TElementModel::Images()
 {
     return detail::modelChild<TStringListElement>(this, kImages);
 }
@@ -223,15 +222,15 @@ PLUVO_DEFINE_CLASS(TToolModel, TElementModel, "e_Models")
 
 void TToolModel::declareProperties(PropertyTable<TToolModel> &t)
 {
-    t.add("DynamicTool", &TToolModel::DynamicTool, &TToolModel::SetDynamicTool);
-    t.add("ShortCut", &TToolModel::ShortCut, &TToolModel::SetShortCut);
-    t.addReadOnly("ModelTools", &TToolModel::ModelTools);
-    t.addReadOnly("NoModelTools", &TToolModel::NoModelTools);
-    t.addReadOnly("LastTool", &TToolModel::LastTool);
-    t.addWriteOnly("NewToolName", &TToolModel::SetNewToolName);
+    t.add("DynamicTool", &Self::DynamicTool, &Self::SetDynamicTool);
+    t.add("ShortCut", &Self::ShortCut, &Self::SetShortCut);
+    t.readOnly("ModelTools", &Self::ModelTools);
+    t.readOnly("NoModelTools", &Self::NoModelTools);
+    t.readOnly("LastTool", &Self::LastTool);
+    t.writeOnly("NewToolName", &Self::SetNewToolName);
 }
 
-TOwnerEntity *TToolModel::ModelTools() const
+TOwnerEntity *TToolModel::ModelTools()
 {
     return detail::modelChild<TOwnerEntity>(this, kTools);
 }
@@ -261,8 +260,8 @@ PLUVO_DEFINE_CLASS(TModelLink, TOwnerEntity, "e_Models")
 
 void TModelLink::declareProperties(PropertyTable<TModelLink> &t)
 {
-    t.addReadOnly("Source", &TModelLink::GetSource);
-    t.addReadOnly("Destination", &TModelLink::GetDestination);
+    t.readOnly("Source", &Self::GetSource);
+    t.readOnly("Destination", &Self::GetDestination);
 }
 
 TElement *TModelLink::holder() const
@@ -320,16 +319,9 @@ PLUVO_DEFINE_CLASS_NOPROPS(TDestinationModelLink, TModelLink, "e_Models")
 
 void RegisterModelClasses()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    RegisterElementClass<TPropertyModel>();
-    RegisterElementClass<TElementModel>();
-    RegisterElementClass<TModelProperties>();
-    RegisterElementClass<TSourceModelLink>();
-    RegisterElementClass<TDestinationModelLink>();
-    RegisterElementClass<TModelItems>();
+    RegisterElementClasses<TPropertyModel, TElementModel, TModelProperties, TSourceModelLink,
+                           TDestinationModelLink, TModelItems>();
+    LeaveUnregistered<TModelLink, TInheritanceModel, TInheritanceModelEntity>();
     SetModelLinkRunner([](TElement *link) {
         if (auto *l = dynamic_cast<TModelLink *>(link))
             l->Link();
@@ -338,10 +330,6 @@ void RegisterModelClasses()
 
 void RegisterToolModelClasses()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
     RegisterElementClass<TToolModel>();
 }
 

@@ -28,7 +28,7 @@ public:
     void SetLinkOnly(bool v) { m_linkOnly = v; }
 
     // "LINKS": the links of this model.
-    TOwnerEntity *Links() const;
+    TOwnerEntity *Links();
     bool NoLinks() const;
     void SetNewSourceLink(TElement *element);
     void SetNewDestinationLink(TElement *element);
@@ -65,9 +65,9 @@ public:
     int ImageIndex() const { return m_imageIndex; }
     void SetImageIndex(int v) { m_imageIndex = v; }
 
-    TModelProperties *ModelProperties() const;
-    TOwnerEntity *ModelElements() const;
-    TStringListElement *Images() const;
+    TModelProperties *ModelProperties();
+    TOwnerEntity *ModelElements();
+    TStringListElement *Images();
     bool NoModelProperties() const;
     bool NoModelElements() const;
     bool NoImages() const;
@@ -95,7 +95,7 @@ public:
     QString ShortCut() const { return m_shortCut; }
     void SetShortCut(const QString &v) { m_shortCut = v; }
 
-    TOwnerEntity *ModelTools() const;
+    TOwnerEntity *ModelTools();
     bool NoModelTools() const;
     TToolModel *LastTool() const;
     void SetNewToolName(const QString &name);
@@ -141,22 +141,22 @@ public:
 
 // Registers the element models (TPropertyModel, TElementModel,
 // TModelProperties, TSourceModelLink, TDestinationModelLink, TModelItems)
-// and makes tools run model links. Runs once.
+// and makes tools run model links. Harmless when run again.
 void RegisterModelClasses();
-// Registers TToolModel. Runs once.
+// Registers TToolModel. Harmless when run again.
 void RegisterToolModelClasses();
 
 namespace detail {
 // The child entity of that name of an owner, of class T; created and added
 // on first access. None when a child of that name has another class.
-template <typename T> T *modelChild(const TEntity *owner, const QString &name)
+template <typename T> T *modelChild(TEntity *owner, const QString &name)
 {
     TElement *found = owner->FindElementName(name);
     if (found)
         return dynamic_cast<T *>(found);
     auto *child = new T;
     child->SetName(name);
-    const_cast<TEntity *>(owner)->AddElement(child);
+    owner->AddElement(child);
     return child;
 }
 // True when the child of that name does not exist or holds nothing.

@@ -75,7 +75,7 @@ PLUVO_DEFINE_CLASS(TSortedEntity, TOwnerEntity, "e_SortedEntity")
 
 void TSortedEntity::declareProperties(PropertyTable<TSortedEntity> &t)
 {
-    t.add("NoDuplicates", &TSortedEntity::NoDuplicates, &TSortedEntity::SetNoDuplicates);
+    t.add("NoDuplicates", &Self::NoDuplicates, &Self::SetNoDuplicates);
 }
 
 SortedSearch TSortedEntity::searchName(const QString &name) const
@@ -150,7 +150,7 @@ PLUVO_DEFINE_CLASS(TSortedByPropertyEntity, TCustomSortedEntity, "e_SortedEntity
 
 void TSortedByPropertyEntity::declareProperties(PropertyTable<TSortedByPropertyEntity> &t)
 {
-    t.add("PropertyName", &TSortedByPropertyEntity::PropertyName, &TSortedByPropertyEntity::SetPropertyName);
+    t.add("PropertyName", &Self::PropertyName, &Self::SetPropertyName);
 }
 
 QString TSortedByPropertyEntity::keyOf(const TElement *element) const
@@ -182,31 +182,22 @@ PLUVO_DEFINE_CLASS(TTobrinka_MapRegElement, TOwnerEntity, "e_SortedEntity")
 
 void TTobrinka_MapRegElement::declareProperties(PropertyTable<TTobrinka_MapRegElement> &t)
 {
-    using E = TTobrinka_MapRegElement;
-    t.field("MapID", &E::MapID);
-    t.field("MapName", &E::MapName);
-    t.field("MapDir", &E::MapDir);
-    t.field("Subject", &E::Subject);
-    t.field("Project", &E::Project);
-    t.field("user", &E::user);
-    t.field("Plocha", &E::Plocha);
-    t.field("cf", &E::cf);
+    t.field("MapID", &Self::MapID);
+    t.field("MapName", &Self::MapName);
+    t.field("MapDir", &Self::MapDir);
+    t.field("Subject", &Self::Subject);
+    t.field("Project", &Self::Project);
+    t.field("user", &Self::user);
+    t.field("Plocha", &Self::Plocha);
+    t.field("cf", &Self::cf);
 }
 
 void RegisterSortedEntityClasses()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    RegisterElementClass<TSortedEntity>();
-    RegisterElementClass<TCustomSortedEntity>();
-    RegisterElementClass<TSortedByPropertyEntity>();
-    RegisterElementClass<TCompareNode>();
-    RegisterElementClass<TCompareNodes>();
-    RegisterElementClass<TCompareModel>();
-    RegisterElementClass<TExchangeElementClass>();
-    RegisterElementClass<TTobrinka_MapRegElement>();
+    RegisterElementClasses<TSortedEntity, TCustomSortedEntity, TSortedByPropertyEntity, TCompareNode,
+                           TCompareNodes, TCompareModel, TExchangeElementClass, TTobrinka_MapRegElement>();
+    // The compare-script classes are made by the comparison, not by name.
+    LeaveUnregistered<TCompareClassModel, TCompareClassModels, TCompareStops>();
 }
 
 } // namespace pluvo

@@ -89,7 +89,7 @@ public:
 };
 
 // Registers the sorted entities, the comparison nodes and model, the class
-// exchange tool and the map registration record. Runs once.
+// exchange tool and the map registration record. Harmless when run again.
 void RegisterSortedEntityClasses();
 
 } // namespace pluvo

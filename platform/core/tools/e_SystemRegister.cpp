@@ -11,23 +11,22 @@ PLUVO_DEFINE_CLASS(TRegisterClassModel, TInheritanceModel, "e_SystemRegister")
 
 void TRegisterClassModel::declareProperties(PropertyTable<TRegisterClassModel> &t)
 {
-    t.add("Alias", &TRegisterClassModel::Alias, &TRegisterClassModel::SetAlias);
-    t.add("ImageIndex", &TRegisterClassModel::ImageIndex, &TRegisterClassModel::SetImageIndex);
-    t.add("ImageSelectedIndex", &TRegisterClassModel::ImageSelectedIndex,
-          &TRegisterClassModel::SetImageSelectedIndex);
-    t.add("Editor", &TRegisterClassModel::Editor, &TRegisterClassModel::SetEditor);
-    t.add("Interpret", &TRegisterClassModel::Interpret, &TRegisterClassModel::SetInterpret);
-    t.add("SubClass", &TRegisterClassModel::SubClass, &TRegisterClassModel::SetSubClass);
-    t.addReadOnly("PropertyModels", &TRegisterClassModel::PropertyModels);
-    t.addReadOnly("Shell", &TRegisterClassModel::Shell);
+    t.add("Alias", &Self::Alias, &Self::SetAlias);
+    t.add("ImageIndex", &Self::ImageIndex, &Self::SetImageIndex);
+    t.add("ImageSelectedIndex", &Self::ImageSelectedIndex, &Self::SetImageSelectedIndex);
+    t.add("Editor", &Self::Editor, &Self::SetEditor);
+    t.add("Interpret", &Self::Interpret, &Self::SetInterpret);
+    t.add("SubClass", &Self::SubClass, &Self::SetSubClass);
+    t.readOnly("PropertyModels", &Self::PropertyModels);
+    t.readOnly("Shell", &Self::Shell);
 }
 
-TOwnerEntity *TRegisterClassModel::PropertyModels() const
+TOwnerEntity *TRegisterClassModel::PropertyModels()
 {
     return detail::modelChild<TOwnerEntity>(this, QStringLiteral("PROPERTY MODELS"));
 }
 
-TOwnerEntity *TRegisterClassModel::Shell() const
+TOwnerEntity *TRegisterClassModel::Shell()
 {
     return detail::modelChild<TOwnerEntity>(this, QStringLiteral("SHELL"));
 }
@@ -38,7 +37,7 @@ PLUVO_DEFINE_CLASS(TRegisterClassModels, TInheritanceModelEntity, "e_SystemRegis
 
 void TRegisterClassModels::declareProperties(PropertyTable<TRegisterClassModels> &t)
 {
-    t.addReadOnly("ActualClassModel", &TRegisterClassModels::ActualClassModel);
+    t.readOnly("ActualClassModel", &Self::ActualClassModel);
 }
 
 // --------------------------------------------------- TRegisterPropertyModel
@@ -47,9 +46,9 @@ PLUVO_DEFINE_CLASS(TRegisterPropertyModel, TOwnerEntity, "e_SystemRegister")
 
 void TRegisterPropertyModel::declareProperties(PropertyTable<TRegisterPropertyModel> &t)
 {
-    t.add("Alias", &TRegisterPropertyModel::Alias, &TRegisterPropertyModel::SetAlias);
-    t.add("ImageIndex", &TRegisterPropertyModel::ImageIndex, &TRegisterPropertyModel::SetImageIndex);
-    t.add("Editor", &TRegisterPropertyModel::Editor, &TRegisterPropertyModel::SetEditor);
+    t.add("Alias", &Self::Alias, &Self::SetAlias);
+    t.add("ImageIndex", &Self::ImageIndex, &Self::SetImageIndex);
+    t.add("Editor", &Self::Editor, &Self::SetEditor);
 }
 
 // ---------------------------------------------------------- TSystemRegister
@@ -58,36 +57,30 @@ PLUVO_DEFINE_CLASS(TSystemRegister, TOwnerEntity, "e_SystemRegister")
 
 void TSystemRegister::declareProperties(PropertyTable<TSystemRegister> &t)
 {
-    t.addReadOnly("Images", &TSystemRegister::Images);
-    t.addReadOnly("ClassModels", &TSystemRegister::ClassModels);
-    t.addReadOnly("Cursors", &TSystemRegister::Cursors);
+    t.readOnly("Images", &Self::Images);
+    t.readOnly("ClassModels", &Self::ClassModels);
+    t.readOnly("Cursors", &Self::Cursors);
 }
 
-TStringListElement *TSystemRegister::Images() const
+TStringListElement *TSystemRegister::Images()
 {
     return detail::modelChild<TStringListElement>(this, QStringLiteral("IMAGES"));
 }
 
-TRegisterClassModels *TSystemRegister::ClassModels() const
+TRegisterClassModels *TSystemRegister::ClassModels()
 {
     return detail::modelChild<TRegisterClassModels>(this, QStringLiteral("CLASS MODELS"));
 }
 
-TStringListElement *TSystemRegister::Cursors() const
+TStringListElement *TSystemRegister::Cursors()
 {
     return detail::modelChild<TStringListElement>(this, QStringLiteral("CURSORS"));
 }
 
 void RegisterSystemRegisterClasses()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    RegisterElementClass<TRegisterClassModels>();
-    RegisterElementClass<TRegisterClassModel>();
-    RegisterElementClass<TRegisterPropertyModel>();
-    RegisterElementClass<TSystemRegister>();
+    RegisterElementClasses<TRegisterClassModels, TRegisterClassModel, TRegisterPropertyModel,
+                           TSystemRegister>();
 }
 
 } // namespace pluvo

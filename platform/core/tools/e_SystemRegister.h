@@ -26,8 +26,8 @@ public:
     QString SubClass() const { return m_subClass; }
     void SetSubClass(const QString &v) { m_subClass = v; }
     // "PROPERTY MODELS" and "SHELL", created on first access.
-    TOwnerEntity *PropertyModels() const;
-    TOwnerEntity *Shell() const;
+    TOwnerEntity *PropertyModels();
+    TOwnerEntity *Shell();
 
 private:
     QString m_alias;
@@ -68,13 +68,13 @@ class TSystemRegister : public TOwnerEntity {
     PLUVO_CLASS(TSystemRegister, TOwnerEntity)
 public:
     // "IMAGES", "CLASS MODELS" and "CURSORS", created on first access.
-    TStringListElement *Images() const;
-    TRegisterClassModels *ClassModels() const;
-    TStringListElement *Cursors() const;
+    TStringListElement *Images();
+    TRegisterClassModels *ClassModels();
+    TStringListElement *Cursors();
 };
 
 // Registers TRegisterClassModels, TRegisterClassModel,
-// TRegisterPropertyModel and TSystemRegister. Runs once.
+// TRegisterPropertyModel and TSystemRegister. Harmless when run again.
 void RegisterSystemRegisterClasses();
 
 } // namespace pluvo

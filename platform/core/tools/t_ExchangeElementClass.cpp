@@ -9,8 +9,8 @@ PLUVO_DEFINE_CLASS(TExchangeElementClass, TResultTool, "e_SortedEntity")
 
 void TExchangeElementClass::declareProperties(PropertyTable<TExchangeElementClass> &t)
 {
-    t.add("SrcClassName", &TExchangeElementClass::SrcClassName, &TExchangeElementClass::SetSrcClassName);
-    t.add("DstClassName", &TExchangeElementClass::DstClassName, &TExchangeElementClass::SetDstClassName);
+    t.add("SrcClassName", &Self::SrcClassName, &Self::SetSrcClassName);
+    t.add("DstClassName", &Self::DstClassName, &Self::SetDstClassName);
 }
 
 void TExchangeElementClass::SetSrcClassName(const QString &name)

@@ -13,16 +13,15 @@ PLUVO_DEFINE_CLASS(TIniFileTool, TTool, "t_IniFileTool")
 
 void TIniFileTool::declareProperties(PropertyTable<TIniFileTool> &t)
 {
-    const PropOptions notStored{tkUnknown, StoredMode::Never};
-    t.add("FileName", &TIniFileTool::FileName, &TIniFileTool::SetFileName);
-    t.add("Section", &TIniFileTool::Section, &TIniFileTool::SetSection);
-    t.add("Ident", &TIniFileTool::Ident, &TIniFileTool::SetIdent);
-    t.add("DefaultValue", &TIniFileTool::DefaultValue, &TIniFileTool::SetDefaultValue);
-    t.add("Value", &TIniFileTool::Value, &TIniFileTool::SetValue, notStored);
-    t.addReadOnly("IdentsElement", &TIniFileTool::IdentsElement);
-    t.add("ValuesElement", &TIniFileTool::ValuesElement, &TIniFileTool::SetValuesElement, notStored);
-    t.add("PreSetStringListElement", &TIniFileTool::PreSetStringListElement,
-          &TIniFileTool::SetPreSetStringListElement, notStored);
+    t.add("FileName", &Self::FileName, &Self::SetFileName);
+    t.add("Section", &Self::Section, &Self::SetSection);
+    t.add("Ident", &Self::Ident, &Self::SetIdent);
+    t.add("DefaultValue", &Self::DefaultValue, &Self::SetDefaultValue);
+    t.add("Value", &Self::Value, &Self::SetValue).stored(false);
+    t.readOnly("IdentsElement", &Self::IdentsElement);
+    t.add("ValuesElement", &Self::ValuesElement, &Self::SetValuesElement).stored(false);
+    t.add("PreSetStringListElement", &Self::PreSetStringListElement, &Self::SetPreSetStringListElement)
+        .stored(false);
 }
 
 void TIniFileTool::SetFileName(const QString &name)
@@ -70,18 +69,18 @@ void TIniFileTool::SetPreSetStringListElement(TStringListElement *list)
     m_preset = list;
 }
 
-TStringListElement *TIniFileTool::targetList() const
+TStringListElement *TIniFileTool::targetList()
 {
     if (TStringListElement *preset = PreSetStringListElement())
         return preset;
     // A list made here belongs to the tool, so that a script reading the
     // property leaves nothing behind.
     auto *list = new TStringListElement;
-    const_cast<TIniFileTool *>(this)->AddElement(list);
+    AddElement(list);
     return list;
 }
 
-TStringListElement *TIniFileTool::IdentsElement() const
+TStringListElement *TIniFileTool::IdentsElement()
 {
     if (!fileExists())
         return nullptr;
@@ -96,7 +95,7 @@ TStringListElement *TIniFileTool::IdentsElement() const
     return list;
 }
 
-TStringListElement *TIniFileTool::ValuesElement() const
+TStringListElement *TIniFileTool::ValuesElement()
 {
     if (!fileExists())
         return nullptr;
@@ -130,10 +129,6 @@ void TIniFileTool::SetValuesElement(TStringListElement *list)
 
 void RegisterIniToolClasses()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
     RegisterElementClass<TIniFileTool>();
 }
 

@@ -30,9 +30,9 @@ public:
     void SetValue(const QString &text);
     // The idents of the section as items valued from the section; none when
     // the file or the section's idents are missing.
-    TStringListElement *IdentsElement() const;
+    TStringListElement *IdentsElement();
     // The section's "ident=value" lines as items; none likewise.
-    TStringListElement *ValuesElement() const;
+    TStringListElement *ValuesElement();
     // Every item written as name=value into Section; creates the file.
     void SetValuesElement(TStringListElement *list);
     TStringListElement *PreSetStringListElement() const;
@@ -45,7 +45,7 @@ public:
 private:
     bool fileExists() const;
     // The preset list, else a new list held by the tool.
-    TStringListElement *targetList() const;
+    TStringListElement *targetList();
 
     QString m_fileName;
     QString m_section;
@@ -54,7 +54,7 @@ private:
     WeakRef<TStringListElement> m_preset;
 };
 
-// Registers TIniFileTool (after the tools). Runs once.
+// Registers TIniFileTool (after the tools). Harmless when run again.
 void RegisterIniToolClasses();
 
 } // namespace pluvo

@@ -8,8 +8,8 @@ PLUVO_DEFINE_CLASS(TRecursor, TTechnology, "t_Recursor")
 
 void TRecursor::declareProperties(PropertyTable<TRecursor> &t)
 {
-    t.add("NotInside", &TRecursor::NotInside, &TRecursor::SetNotInside);
-    t.add("Level", &TRecursor::Level, &TRecursor::SetLevel);
+    t.add("NotInside", &Self::NotInside, &Self::SetNotInside);
+    t.add("Level", &Self::Level, &Self::SetLevel);
 }
 
 void TRecursor::DoIt()
@@ -85,9 +85,9 @@ PLUVO_DEFINE_CLASS(TRecursorWithTools, TRecursor, "t_Recursor")
 
 void TRecursorWithTools::declareProperties(PropertyTable<TRecursorWithTools> &t)
 {
-    t.add("BeforeTool", &TRecursorWithTools::BeforeTool, &TRecursorWithTools::SetBeforeTool);
-    t.add("AfterTool", &TRecursorWithTools::AfterTool, &TRecursorWithTools::SetAfterTool);
-    t.add("QGoInsideTool", &TRecursorWithTools::QGoInsideTool, &TRecursorWithTools::SetQGoInsideTool);
+    t.add("BeforeTool", &Self::BeforeTool, &Self::SetBeforeTool);
+    t.add("AfterTool", &Self::AfterTool, &Self::SetAfterTool);
+    t.add("QGoInsideTool", &Self::QGoInsideTool, &Self::SetQGoInsideTool);
 }
 
 namespace {
@@ -124,11 +124,8 @@ bool TRecursorWithTools::QProcessAfter(TElement *element)
 
 void RegisterRecursorClasses()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
     RegisterElementClass<TRecursorWithTools>();
+    LeaveUnregistered<TRecursor>();
 }
 
 } // namespace pluvo

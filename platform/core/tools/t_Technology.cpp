@@ -14,12 +14,11 @@ PLUVO_DEFINE_CLASS(TTechnology, TTool, "t_Tool")
 
 void TTechnology::declareProperties(PropertyTable<TTechnology> &t)
 {
-    t.add("ActiveTool", &TTechnology::ActiveToolProp, &TTechnology::SetActiveToolProp,
-          {tkUnknown, StoredMode::Never});
-    t.addWriteOnly("ToolToAdd", &TTechnology::SetToolToAdd);
-    t.addWriteOnly("NewToolByModel", &TTechnology::SetNewToolByModel);
-    t.addWriteOnly("ToolToFree", &TTechnology::SetToolToFree);
-    t.addWriteOnly("ToolToRemove", &TTechnology::SetToolToRemove);
+    t.add("ActiveTool", &Self::ActiveToolProp, &Self::SetActiveToolProp).stored(false);
+    t.writeOnly("ToolToAdd", &Self::SetToolToAdd);
+    t.writeOnly("NewToolByModel", &Self::SetNewToolByModel);
+    t.writeOnly("ToolToFree", &Self::SetToolToFree);
+    t.writeOnly("ToolToRemove", &Self::SetToolToRemove);
 }
 
 TTools *TTechnology::GetTools()
@@ -227,8 +226,8 @@ PLUVO_DEFINE_CLASS(TSelectTechnology, TTechnology, "t_Tool")
 
 void TSelectTechnology::declareProperties(PropertyTable<TSelectTechnology> &t)
 {
-    t.add("SelIndex", &TSelectTechnology::SelIndex, &TSelectTechnology::SetSelIndex);
-    t.add("ElseTool", &TSelectTechnology::ElseTool, &TSelectTechnology::SetElseTool);
+    t.add("SelIndex", &Self::SelIndex, &Self::SetSelIndex);
+    t.add("ElseTool", &Self::ElseTool, &Self::SetElseTool);
 }
 
 void TSelectTechnology::DoIt()

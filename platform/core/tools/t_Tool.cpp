@@ -36,10 +36,10 @@ PLUVO_DEFINE_CLASS(TProgressMessage, TPluvoMessage, "t_Tool")
 
 void TProgressMessage::declareProperties(PropertyTable<TProgressMessage> &t)
 {
-    t.add("ProcessName", &TProgressMessage::ProcessName, &TProgressMessage::SetProcessName);
-    t.add("MinProgress", &TProgressMessage::MinProgress, &TProgressMessage::SetMinProgress);
-    t.add("MaxProgress", &TProgressMessage::MaxProgress, &TProgressMessage::SetMaxProgress);
-    t.add("Progress", &TProgressMessage::Progress, &TProgressMessage::SetProgress);
+    t.add("ProcessName", &Self::ProcessName, &Self::SetProcessName);
+    t.add("MinProgress", &Self::MinProgress, &Self::SetMinProgress);
+    t.add("MaxProgress", &Self::MaxProgress, &Self::SetMaxProgress);
+    t.add("Progress", &Self::Progress, &Self::SetProgress);
 }
 
 PLUVO_DEFINE_CLASS_NOPROPS(TParameters, TOwnerEntity, "t_Tool")
@@ -51,22 +51,21 @@ PLUVO_DEFINE_CLASS(TTool, TOwnerEntity, "t_Tool")
 
 void TTool::declareProperties(PropertyTable<TTool> &t)
 {
-    const PropOptions notStored{tkUnknown, StoredMode::Never};
-    t.add("Input", &TTool::Input, &TTool::SetInput, notStored);
-    t.add("Output", &TTool::Output, &TTool::SetOutput, notStored);
-    t.add("Busy", &TTool::Busy, &TTool::SetBusy, notStored);
-    t.add("Idle", &TTool::Idle, &TTool::SetIdle, notStored);
-    t.add("ZeroActivity", &TTool::ZeroActivity, &TTool::SetZeroActivity);
-    t.add("HighActivity", &TTool::HighActivity, &TTool::SetHighActivity);
-    t.add("InProgress", &TTool::InProgress, &TTool::SetInProgress, notStored);
-    t.add("BreakWork", &TTool::BreakWork, &TTool::SetBreakWork, notStored);
-    t.add("DynamicTool", &TTool::DynamicTool, &TTool::SetDynamicTool);
-    t.add("SelfModel", &TTool::SelfModel, &TTool::SetSelfModel, notStored);
-    t.add("Error", &TTool::Error, &TTool::SetError, notStored);
-    t.addWriteOnly("NextParameter", &TTool::SetNextParameter);
-    t.add("NoProgress", &TTool::NoProgress, &TTool::SetNoProgress);
-    t.add("Client", &TTool::Client, &TTool::SetClient);
-    t.add("MuteFileEvents", &TTool::MuteFileEvents, &TTool::SetMuteFileEvents, notStored);
+    t.add("Input", &Self::Input, &Self::SetInput).stored(false);
+    t.add("Output", &Self::Output, &Self::SetOutput).stored(false);
+    t.add("Busy", &Self::Busy, &Self::SetBusy).stored(false);
+    t.add("Idle", &Self::Idle, &Self::SetIdle).stored(false);
+    t.add("ZeroActivity", &Self::ZeroActivity, &Self::SetZeroActivity);
+    t.add("HighActivity", &Self::HighActivity, &Self::SetHighActivity);
+    t.add("InProgress", &Self::InProgress, &Self::SetInProgress).stored(false);
+    t.add("BreakWork", &Self::BreakWork, &Self::SetBreakWork).stored(false);
+    t.add("DynamicTool", &Self::DynamicTool, &Self::SetDynamicTool);
+    t.add("SelfModel", &Self::SelfModel, &Self::SetSelfModel).stored(false);
+    t.add("Error", &Self::Error, &Self::SetError).stored(false);
+    t.writeOnly("NextParameter", &Self::SetNextParameter);
+    t.add("NoProgress", &Self::NoProgress, &Self::SetNoProgress);
+    t.add("Client", &Self::Client, &Self::SetClient);
+    t.add("MuteFileEvents", &Self::MuteFileEvents, &Self::SetMuteFileEvents).stored(false);
 }
 
 TTool::~TTool()
@@ -335,14 +334,14 @@ PLUVO_DEFINE_CLASS(TResultTool, TTool, "t_Tool")
 
 void TResultTool::declareProperties(PropertyTable<TResultTool> &t)
 {
-    t.add("Result", &TResultTool::Result, &TResultTool::SetResult, {tkUnknown, StoredMode::Never});
+    t.add("Result", &Self::Result, &Self::SetResult).stored(false);
 }
 
 PLUVO_DEFINE_CLASS(TBooleanTool, TTool, "t_Tool")
 
 void TBooleanTool::declareProperties(PropertyTable<TBooleanTool> &t)
 {
-    t.add("Result", &TBooleanTool::Result, &TBooleanTool::SetResult, {tkUnknown, StoredMode::Never});
+    t.add("Result", &Self::Result, &Self::SetResult).stored(false);
 }
 
 bool RunToolByClassName(const QString &className, TElement *input)
@@ -366,18 +365,9 @@ bool RunToolByClassName(const QString &className, TElement *input)
 
 void RegisterToolClasses()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    RegisterElementClass<TProgressMessage>();
-    RegisterElementClass<TToolProperties>();
-    RegisterElementClass<TTool>();
-    RegisterElementClass<TResultTool>();
-    RegisterElementClass<TBooleanTool>();
-    RegisterElementClass<TTechnology>();
-    RegisterElementClass<TSeqTechnology>();
-    RegisterElementClass<TSelectTechnology>();
+    RegisterElementClasses<TProgressMessage, TToolProperties, TTool, TResultTool, TBooleanTool, TTechnology,
+                           TSeqTechnology, TSelectTechnology>();
+    LeaveUnregistered<TParameters, TTools>();
 }
 
 } // namespace pluvo

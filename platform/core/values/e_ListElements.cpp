@@ -32,7 +32,7 @@ PLUVO_DEFINE_CLASS(TIntegerListElement, TOwnerEntity, "e_TypeElements")
 
 void TIntegerListElement::declareProperties(PropertyTable<TIntegerListElement> &t)
 {
-    t.addWriteOnly("ValuesString", &TIntegerListElement::SetValuesString);
+    t.writeOnly("ValuesString", &Self::SetValuesString);
 }
 
 namespace {
@@ -111,21 +111,18 @@ PLUVO_DEFINE_CLASS(TStringListElement, TOwnerEntity, "e_TypeElements")
 
 void TStringListElement::declareProperties(PropertyTable<TStringListElement> &t)
 {
-    t.add("Simple", &TStringListElement::Simple, &TStringListElement::SetSimple);
-    t.add("Separator", &TStringListElement::Separator, &TStringListElement::SetSeparator);
-    t.addWriteOnly("NextValue", &TStringListElement::AddString);
-    t.addWriteOnly("NextName", &TStringListElement::SetNextName);
-    t.addWriteOnly("NextNameIsValue", &TStringListElement::AddNameIsValue);
-    t.addWriteOnly("NextStringList", &TStringListElement::SetNextStringList);
-    t.addWriteOnly("LoadFromFile", &TStringListElement::LoadFromFile);
-    t.addWriteOnly("SaveToFile", &TStringListElement::SetSaveToFile);
-    t.add("ValuesString", &TStringListElement::ValuesString, &TStringListElement::SetValuesString,
-          {tkUnknown, StoredMode::Never});
-    t.add("NamesString", &TStringListElement::NamesString, &TStringListElement::SetNamesString,
-          {tkUnknown, StoredMode::Never});
-    t.add("NameIsValueString", &TStringListElement::NameIsValueString,
-          &TStringListElement::SetNameIsValueString, {tkUnknown, StoredMode::Never});
-    t.addWriteOnly("ParamToNames", &TStringListElement::SetParamToNames);
+    t.add("Simple", &Self::Simple, &Self::SetSimple);
+    t.add("Separator", &Self::Separator, &Self::SetSeparator);
+    t.writeOnly("NextValue", &Self::AddString);
+    t.writeOnly("NextName", &Self::SetNextName);
+    t.writeOnly("NextNameIsValue", &Self::AddNameIsValue);
+    t.writeOnly("NextStringList", &Self::SetNextStringList);
+    t.writeOnly("LoadFromFile", &Self::LoadFromFile);
+    t.writeOnly("SaveToFile", &Self::SetSaveToFile);
+    t.add("ValuesString", &Self::ValuesString, &Self::SetValuesString).stored(false);
+    t.add("NamesString", &Self::NamesString, &Self::SetNamesString).stored(false);
+    t.add("NameIsValueString", &Self::NameIsValueString, &Self::SetNameIsValueString).stored(false);
+    t.writeOnly("ParamToNames", &Self::SetParamToNames);
 }
 
 TStringListElement *TStringListElement::CreateFromStringList(const QStringList &lines)
@@ -419,9 +416,9 @@ PLUVO_DEFINE_CLASS(TPropertyList, TStringListElement, "e_TypeElements")
 
 void TPropertyList::declareProperties(PropertyTable<TPropertyList> &t)
 {
-    t.add("Delimiter", &TPropertyList::Delimiter, &TPropertyList::SetDelimiter);
-    t.addWriteOnly("Element", &TPropertyList::SetElement);
-    t.addReadOnly("Catenation", &TPropertyList::Catenation);
+    t.add("Delimiter", &Self::Delimiter, &Self::SetDelimiter);
+    t.writeOnly("Element", &Self::SetElement);
+    t.readOnly("Catenation", &Self::Catenation);
 }
 
 void TPropertyList::SetElement(TElement *element)

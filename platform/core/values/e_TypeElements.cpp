@@ -62,16 +62,6 @@ QString GeneralFloatText(double v)
     return s;
 }
 
-const EnumInfo &typeEnum()
-{
-    static const EnumInfo info{QStringLiteral("TType"),
-                               {QStringLiteral("_Boolean"), QStringLiteral("_Char"), QStringLiteral("_Byte"),
-                                QStringLiteral("_Float"), QStringLiteral("_String"),
-                                QStringLiteral("_Integer"), QStringLiteral("_Pointer"),
-                                QStringLiteral("_Other")}};
-    return info;
-}
-
 qint32 DecimalIntegerOf(const QString &text, bool *ok)
 {
     bool complete = false;
@@ -90,18 +80,17 @@ void TTypeElement::declareProperties(PropertyTable<TTypeElement> &t)
 {
     // Only each class's own Value is stored; the As... views of it would
     // store the same value again under other names.
-    const PropOptions view{tkUnknown, StoredMode::Never};
-    t.addReadOnly("Typ", &TTypeElement::GetTyp, {tkEnumeration, StoredMode::Never, &typeEnum()});
-    t.addReadOnly("TypeAsString", &TTypeElement::GetTypeAsString);
-    t.add("AsByte", &TTypeElement::GetAsByte, &TTypeElement::SetAsByte, view);
-    t.add("AsInteger", &TTypeElement::GetAsInteger, &TTypeElement::SetAsInteger, view);
-    t.add("AsNativeInt", &TTypeElement::GetAsNativeInt, &TTypeElement::SetAsNativeInt, view);
-    t.add("AsChar", &TTypeElement::GetAsChar, &TTypeElement::SetAsChar, view);
-    t.add("AsString", &TTypeElement::GetAsString, &TTypeElement::SetAsString, view);
-    t.add("AsFloat", &TTypeElement::GetAsFloat, &TTypeElement::SetAsFloat, view);
-    t.add("AsBoolean", &TTypeElement::GetAsBoolean, &TTypeElement::SetAsBoolean, view);
-    t.add("Text", &TTypeElement::GetAsString, &TTypeElement::SetAsString, view);
-    t.addReadOnly("UpperName", &TTypeElement::GetUpperName);
+    t.readOnly("Typ", &Self::GetTyp).enumeration<TType>();
+    t.readOnly("TypeAsString", &Self::GetTypeAsString);
+    t.add("AsByte", &Self::GetAsByte, &Self::SetAsByte).stored(false);
+    t.add("AsInteger", &Self::GetAsInteger, &Self::SetAsInteger).stored(false);
+    t.add("AsNativeInt", &Self::GetAsNativeInt, &Self::SetAsNativeInt).stored(false);
+    t.add("AsChar", &Self::GetAsChar, &Self::SetAsChar).stored(false);
+    t.add("AsString", &Self::GetAsString, &Self::SetAsString).stored(false);
+    t.add("AsFloat", &Self::GetAsFloat, &Self::SetAsFloat).stored(false);
+    t.add("AsBoolean", &Self::GetAsBoolean, &Self::SetAsBoolean).stored(false);
+    t.add("Text", &Self::GetAsString, &Self::SetAsString).stored(false);
+    t.readOnly("UpperName", &Self::GetUpperName);
 }
 
 QString TTypeElement::GetUpperName() const
@@ -115,7 +104,7 @@ PLUVO_DEFINE_CLASS(TBooleanElement, TTypeElement, "e_TypeElements")
 
 void TBooleanElement::declareProperties(PropertyTable<TBooleanElement> &t)
 {
-    t.add("Value", &TBooleanElement::GetAsBoolean, &TBooleanElement::SetAsBoolean);
+    t.add("Value", &Self::GetAsBoolean, &Self::SetAsBoolean);
 }
 
 QString TBooleanElement::GetAsString() const
@@ -138,7 +127,7 @@ PLUVO_DEFINE_CLASS(TCharElement, TTypeElement, "e_TypeElements")
 
 void TCharElement::declareProperties(PropertyTable<TCharElement> &t)
 {
-    t.add("Value", &TCharElement::GetAsChar, &TCharElement::SetAsChar);
+    t.add("Value", &Self::GetAsChar, &Self::SetAsChar);
 }
 
 void TCharElement::SetAsNativeInt(qint64 v)
@@ -159,7 +148,7 @@ PLUVO_DEFINE_CLASS(TByteElement, TTypeElement, "e_TypeElements")
 
 void TByteElement::declareProperties(PropertyTable<TByteElement> &t)
 {
-    t.add("Value", &TByteElement::GetAsByte, &TByteElement::SetAsByte);
+    t.add("Value", &Self::GetAsByte, &Self::SetAsByte);
 }
 
 void TByteElement::SetAsFloat(double v)
@@ -181,7 +170,7 @@ PLUVO_DEFINE_CLASS(TFloatElement, TTypeElement, "e_TypeElements")
 
 void TFloatElement::declareProperties(PropertyTable<TFloatElement> &t)
 {
-    t.add("Value", &TFloatElement::GetAsFloat, &TFloatElement::SetAsFloat);
+    t.add("Value", &Self::GetAsFloat, &Self::SetAsFloat);
 }
 
 qint32 TFloatElement::GetAsInteger() const
@@ -218,9 +207,8 @@ PLUVO_DEFINE_CLASS(TStringElement, TTypeElement, "e_TypeElements")
 
 void TStringElement::declareProperties(PropertyTable<TStringElement> &t)
 {
-    t.add("Value", &TStringElement::GetAsString, &TStringElement::SetAsString);
-    t.add("NameIsValue", &TStringElement::NameIsValue, &TStringElement::SetNameIsValue,
-          {tkUnknown, StoredMode::Never});
+    t.add("Value", &Self::GetAsString, &Self::SetAsString);
+    t.add("NameIsValue", &Self::NameIsValue, &Self::SetNameIsValue).stored(false);
 }
 
 bool TStringElement::GetAsBoolean() const
@@ -336,7 +324,7 @@ PLUVO_DEFINE_CLASS(TIntegerElement, TTypeElement, "e_TypeElements")
 
 void TIntegerElement::declareProperties(PropertyTable<TIntegerElement> &t)
 {
-    t.add("Value", &TIntegerElement::GetAsInteger, &TIntegerElement::SetAsInteger);
+    t.add("Value", &Self::GetAsInteger, &Self::SetAsInteger);
 }
 
 void TIntegerElement::SetAsFloat(double v)
@@ -368,8 +356,8 @@ PLUVO_DEFINE_CLASS(TPointerElement, TTypeElement, "e_TypeElements")
 
 void TPointerElement::declareProperties(PropertyTable<TPointerElement> &t)
 {
-    t.add("_Element", &TPointerElement::GetAsPointer, &TPointerElement::SetAsPointer);
-    t.add("aClassName", &TPointerElement::aClassName, &TPointerElement::SetaClassName);
+    t.add("_Element", &Self::GetAsPointer, &Self::SetAsPointer);
+    t.add("aClassName", &Self::aClassName, &Self::SetaClassName);
 }
 
 TElement *TPointerElement::GetAsPointer() const
@@ -409,22 +397,9 @@ void TPointerElement::SetAsString(const QString &text)
 
 void RegisterTypeElementClasses()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    RegisterElementClass<TTypeElement>();
-    RegisterElementClass<TBooleanElement>();
-    RegisterElementClass<TCharElement>();
-    RegisterElementClass<TByteElement>();
-    RegisterElementClass<TFloatElement>();
-    RegisterElementClass<TStringElement>();
-    RegisterElementClass<TPathElement>();
-    RegisterElementClass<TIntegerElement>();
-    RegisterElementClass<TPointerElement>();
-    RegisterElementClass<TIntegerListElement>();
-    RegisterElementClass<TStringListElement>();
-    RegisterElementClass<TPropertyList>();
+    RegisterElementClasses<TTypeElement, TBooleanElement, TCharElement, TByteElement, TFloatElement,
+                           TStringElement, TPathElement, TIntegerElement, TPointerElement,
+                           TIntegerListElement, TStringListElement, TPropertyList>();
 }
 
 } // namespace pluvo

@@ -16,17 +16,7 @@
 namespace pluvo {
 
 // The value type codes (enumeration TType).
-enum TType : int {
-    _Boolean = 0,
-    _Char = 1,
-    _Byte = 2,
-    _Float = 3,
-    _String = 4,
-    _Integer = 5,
-    _Pointer = 6,
-    _Other = 7
-};
-const EnumInfo &typeEnum();
+PLUVO_ENUM(TType, _Boolean, _Char, _Byte, _Float, _String, _Integer, _Pointer, _Other)
 
 class TIntegerListElement;
 
@@ -299,7 +289,7 @@ QString GeneralFloatText(double v);
 qint32 DecimalIntegerOf(const QString &text, bool *ok);
 
 // Enters the twelve classes of typed values and their lists into the
-// registry, in the program's order. Runs once.
+// registry, in the program's order. Harmless when run again.
 void RegisterTypeElementClasses();
 
 } // namespace pluvo

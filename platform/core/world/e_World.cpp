@@ -8,6 +8,7 @@
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/core/text/TextHelpers.h"
 #include "platform/core/tools/t_Technology.h"
+#include "platform/core/world/t_OldMainTool.h"
 #include "platform/port/ui/Host.h"
 #include "platform/port/ui/MainThread.h"
 
@@ -97,22 +98,22 @@ PLUVO_DEFINE_CLASS(TWorld, TEntity, "e_World")
 
 void TWorld::declareProperties(PropertyTable<TWorld> &t)
 {
-    t.addReadOnly("Application", &TWorld::Application);
-    t.addReadOnly("ApplicExeName", &TWorld::ApplicExeName);
-    t.addReadOnly("ApplicDir", &TWorld::ApplicDir);
-    t.add("ApplicHelpFile", &TWorld::ApplicHelpFile, &TWorld::SetApplicHelpFile);
-    t.add("ApplicHint", &TWorld::ApplicHint, &TWorld::SetApplicHint);
-    t.add("ApplicShowHint", &TWorld::ApplicShowHint, &TWorld::SetApplicShowHint);
-    t.add("ApplicHintColor", &TWorld::ApplicHintColor, &TWorld::SetApplicHintColor);
-    t.add("ApplicHintPause", &TWorld::ApplicHintPause, &TWorld::SetApplicHintPause);
-    t.addReadOnly("ApplicMainForm", &TWorld::ApplicMainForm);
-    t.add("ApplicTitle", &TWorld::ApplicTitle, &TWorld::SetApplicTitle);
-    t.addWriteOnly("TestElement", &TWorld::SetTestElement);
-    t.add("MainTool", &TWorld::MainTool, &TWorld::SetMainTool);
-    t.add("SystemRegister", &TWorld::SystemRegister, &TWorld::SetSystemRegister);
-    t.add("ObjectClasses", &TWorld::ObjectClasses, &TWorld::SetObjectClasses);
-    t.add("WorkPlace", &TWorld::WorkPlace, &TWorld::SetWorkPlace);
-    t.add("ObjectModel", &TWorld::ObjectModel, &TWorld::SetObjectModel);
+    t.readOnly("Application", &Self::Application);
+    t.readOnly("ApplicExeName", &Self::ApplicExeName);
+    t.readOnly("ApplicDir", &Self::ApplicDir);
+    t.add("ApplicHelpFile", &Self::ApplicHelpFile, &Self::SetApplicHelpFile);
+    t.add("ApplicHint", &Self::ApplicHint, &Self::SetApplicHint);
+    t.add("ApplicShowHint", &Self::ApplicShowHint, &Self::SetApplicShowHint);
+    t.add("ApplicHintColor", &Self::ApplicHintColor, &Self::SetApplicHintColor);
+    t.add("ApplicHintPause", &Self::ApplicHintPause, &Self::SetApplicHintPause);
+    t.readOnly("ApplicMainForm", &Self::ApplicMainForm);
+    t.add("ApplicTitle", &Self::ApplicTitle, &Self::SetApplicTitle);
+    t.writeOnly("TestElement", &Self::SetTestElement);
+    t.add("MainTool", &Self::MainTool, &Self::SetMainTool);
+    t.add("SystemRegister", &Self::SystemRegister, &Self::SetSystemRegister);
+    t.add("ObjectClasses", &Self::ObjectClasses, &Self::SetObjectClasses);
+    t.add("WorkPlace", &Self::WorkPlace, &Self::SetWorkPlace);
+    t.add("ObjectModel", &Self::ObjectModel, &Self::SetObjectModel);
 }
 
 TWorld::TWorld()
@@ -166,7 +167,7 @@ void TWorld::SetMainTool(TTechnology *tool)
     m_mainTool.replace(*this, tool);
 }
 
-TOwnerEntity *TWorld::SystemRegister() const
+TOwnerEntity *TWorld::SystemRegister()
 {
     VOREM_ASSERT_MAIN_THREAD("TWorld::SystemRegister");
     if (!m_systemRegister.get()) {
@@ -180,7 +181,7 @@ TOwnerEntity *TWorld::SystemRegister() const
             reg = new TOwnerEntity;
         }
         reg->SetName(QStringLiteral("System register"));
-        m_systemRegister.replace(*const_cast<TWorld *>(this), reg);
+        m_systemRegister.replace(*this, reg);
     }
     return m_systemRegister;
 }
@@ -191,10 +192,10 @@ void TWorld::SetSystemRegister(TOwnerEntity *r)
     m_systemRegister.replace(*this, r);
 }
 
-TObjectModel *TWorld::ObjectModel() const
+TObjectModel *TWorld::ObjectModel()
 {
     VOREM_ASSERT_MAIN_THREAD("TWorld::ObjectModel");
-    return m_objectModel.getOrCreate(*const_cast<TWorld *>(this), QStringLiteral("Object model"));
+    return m_objectModel.getOrCreate(*this, QStringLiteral("Object model"));
 }
 
 void TWorld::SetObjectModel(TObjectModel *m)
@@ -203,10 +204,10 @@ void TWorld::SetObjectModel(TObjectModel *m)
     m_objectModel.replace(*this, m);
 }
 
-TWorkPlace *TWorld::WorkPlace() const
+TWorkPlace *TWorld::WorkPlace()
 {
     VOREM_ASSERT_MAIN_THREAD("TWorld::WorkPlace");
-    return m_workPlace.getOrCreate(*const_cast<TWorld *>(this), QStringLiteral("Work place"));
+    return m_workPlace.getOrCreate(*this, QStringLiteral("Work place"));
 }
 
 void TWorld::SetWorkPlace(TWorkPlace *w)
@@ -269,10 +270,7 @@ void TWorld::HandleWinMessage(TWinMessage &message, bool &handled)
     }
     // The message is freed in every case (a handler may have replaced it);
     // a failed handler must not leak it.
-    try {
-        delete m;
-    } catch (...) {
-    }
+    delete m;
     if (!failure.isNull()) {
         const QString line = QStringLiteral("Chyba při zpracování zprávy ") + QString::number(code) +
                              QStringLiteral(": ") + failure;
@@ -291,12 +289,9 @@ void TWorld::HandleException(TElement *, const std::exception &e)
 
 void RegisterWorldClasses()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    RegisterElementClass<TObjectModel>();
-    RegisterElementClass<TWorld>();
+    RegisterElementClasses<TObjectModel, TWorld>();
+    // The main tool is made by start-up, not by name.
+    LeaveUnregistered<TWorkPlace, TOldMainTool>();
 }
 
 } // namespace pluvo

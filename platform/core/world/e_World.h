@@ -55,16 +55,16 @@ public:
     TTechnology *MainToolIfAny() const { return m_mainTool.get(); }
     // The system register: the registered class TSystemRegister, or a plain
     // owner entity while that class is not registered.
-    TOwnerEntity *SystemRegister() const;
+    TOwnerEntity *SystemRegister();
     void SetSystemRegister(TOwnerEntity *r);
     // The program-wide registry, listed as the world's first child so that
     // it can be explored; it belongs to the program, which keeps it for the
     // whole run, and the world never frees it.
     TOwnerEntity *ObjectClasses() const;
     void SetObjectClasses(TOwnerEntity *) {}
-    TObjectModel *ObjectModel() const;
+    TObjectModel *ObjectModel();
     void SetObjectModel(TObjectModel *m);
-    TWorkPlace *WorkPlace() const;
+    TWorkPlace *WorkPlace();
     void SetWorkPlace(TWorkPlace *w);
 
     // Called when the main tool is asked for and absent; nothing here.
@@ -111,9 +111,9 @@ private:
     void shutDown();
 
     ChildField<TTechnology> m_mainTool;
-    mutable ChildField<TOwnerEntity> m_systemRegister;
-    mutable ChildField<TObjectModel> m_objectModel;
-    mutable ChildField<TWorkPlace> m_workPlace;
+    ChildField<TOwnerEntity> m_systemRegister;
+    ChildField<TObjectModel> m_objectModel;
+    ChildField<TWorkPlace> m_workPlace;
     MessageQueue m_queue;
 
     QString m_helpFile;

@@ -2,8 +2,8 @@
 
 #include "platform/core/elements/ElementHandles.h"
 #include "platform/core/elements/MessagePump.h"
-#include "platform/core/text/ProgramPaths.h"
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/text/ProgramPaths.h"
 #include "platform/core/world/e_World.h"
 #include "platform/port/ui/Host.h"
 
@@ -13,9 +13,9 @@ PLUVO_DEFINE_CLASS(TOldMainTool, TTechnology, "t_OldMainTool")
 
 void TOldMainTool::declareProperties(PropertyTable<TOldMainTool> &t)
 {
-    t.add("CommandLine", &TOldMainTool::CommandLineProp, &TOldMainTool::SetCommandLine);
-    t.addWriteOnly("ExecuteScript", &TOldMainTool::SetExecuteScript);
-    t.add("ScriptSender", &TOldMainTool::ScriptSender, &TOldMainTool::SetScriptSender);
+    t.add("CommandLine", &Self::CommandLineProp, &Self::SetCommandLine);
+    t.writeOnly("ExecuteScript", &Self::SetExecuteScript);
+    t.add("ScriptSender", &Self::ScriptSender, &Self::SetScriptSender);
 }
 
 namespace {

@@ -58,3 +58,8 @@ if(VOREM_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   target_link_options(fuzz_geometry_model PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(fuzz_geometry_model PRIVATE Qt6::Core vorem_core)
 endif()
+
+# The registration check: the library linked whole, every class seen.
+vorem_test(test_geometry_registration
+  SOURCES tests/test_GeometryRegistration.cpp
+  LIBS "$<LINK_LIBRARY:WHOLE_ARCHIVE,vorem_geometry>" vorem_core_testing)

@@ -6,20 +6,9 @@ namespace pluvo {
 
 void RegisterFileElementClasses()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    RegisterElementClass<TFileElement>();
-    RegisterElementClass<TDirectoryElement>();
-    RegisterElementClass<TLogicalDriveElement>();
-    RegisterElementClass<TTextFileElement>();
-    RegisterElementClass<TPascalUnitElement>();
-    RegisterElementClass<TLocalComputerElement>();
-    RegisterElementClass<TFileModel>();
-    RegisterElementClass<TFilePathModel>();
-    RegisterElementClass<TFileBasedEntity>();
-    RegisterElementClass<TPascalUnits>();
+    RegisterElementClasses<TFileElement, TDirectoryElement, TLogicalDriveElement, TTextFileElement,
+                           TPascalUnitElement, TLocalComputerElement, TFileModel, TFilePathModel,
+                           TFileBasedEntity, TPascalUnits>();
 }
 
 } // namespace pluvo

@@ -42,25 +42,24 @@ PLUVO_DEFINE_CLASS(TFileElement, TOwnerEntity, "e_FileElements")
 
 void TFileElement::declareProperties(PropertyTable<TFileElement> &t)
 {
-    const PropOptions notStored{tkUnknown, StoredMode::Never};
-    t.addReadOnly("Exists", &TFileElement::Exists);
-    t.addReadOnly("UpperName", &TFileElement::UpperName);
-    t.addReadOnly("UpperExt", &TFileElement::UpperExt);
-    t.add("FileName", &TFileElement::FileName, &TFileElement::SetFileName);
-    t.addReadOnly("FilePath", &TFileElement::FilePath);
-    t.add("FileExt", &TFileElement::FileExt, &TFileElement::SetFileExt, notStored);
-    t.addReadOnly("FileSize", &TFileElement::FileSize);
-    t.add("FileTime", &TFileElement::FileTime, &TFileElement::SetFileTime, notStored);
-    t.add("FileTimeString", &TFileElement::FileTimeString, &TFileElement::SetFileTimeString, notStored);
-    t.addReadOnly("FileCheckSum", &TFileElement::FileCheckSum);
-    t.add("Attributes", &TFileElement::Attributes, &TFileElement::SetAttributes, notStored);
-    t.add("AttrReadOnly", &TFileElement::AttrReadOnly, &TFileElement::SetAttrReadOnly, notStored);
-    t.add("AttrHidden", &TFileElement::AttrHidden, &TFileElement::SetAttrHidden, notStored);
-    t.add("AttrSysFile", &TFileElement::AttrSysFile, &TFileElement::SetAttrSysFile, notStored);
-    t.addReadOnly("AttrVolumeID", &TFileElement::AttrVolumeID);
-    t.addReadOnly("AttrDirectory", &TFileElement::AttrDirectory);
-    t.add("AttrArchive", &TFileElement::AttrArchive, &TFileElement::SetAttrArchive, notStored);
-    t.addWriteOnly("ReadInfo", &TFileElement::SetReadInfo);
+    t.readOnly("Exists", &Self::Exists);
+    t.readOnly("UpperName", &Self::UpperName);
+    t.readOnly("UpperExt", &Self::UpperExt);
+    t.add("FileName", &Self::FileName, &Self::SetFileName);
+    t.readOnly("FilePath", &Self::FilePath);
+    t.add("FileExt", &Self::FileExt, &Self::SetFileExt).stored(false);
+    t.readOnly("FileSize", &Self::FileSize);
+    t.add("FileTime", &Self::FileTime, &Self::SetFileTime).stored(false);
+    t.add("FileTimeString", &Self::FileTimeString, &Self::SetFileTimeString).stored(false);
+    t.readOnly("FileCheckSum", &Self::FileCheckSum);
+    t.add("Attributes", &Self::Attributes, &Self::SetAttributes).stored(false);
+    t.add("AttrReadOnly", &Self::AttrReadOnly, &Self::SetAttrReadOnly).stored(false);
+    t.add("AttrHidden", &Self::AttrHidden, &Self::SetAttrHidden).stored(false);
+    t.add("AttrSysFile", &Self::AttrSysFile, &Self::SetAttrSysFile).stored(false);
+    t.readOnly("AttrVolumeID", &Self::AttrVolumeID);
+    t.readOnly("AttrDirectory", &Self::AttrDirectory);
+    t.add("AttrArchive", &Self::AttrArchive, &Self::SetAttrArchive).stored(false);
+    t.writeOnly("ReadInfo", &Self::SetReadInfo);
 }
 
 QString TFileElement::GetName() const
@@ -164,8 +163,8 @@ PLUVO_DEFINE_CLASS(TDirectoryElement, TFileElement, "e_FileElements")
 
 void TDirectoryElement::declareProperties(PropertyTable<TDirectoryElement> &t)
 {
-    t.add("DirOnly", &TDirectoryElement::DirOnly, &TDirectoryElement::SetDirOnly);
-    t.add("CheckSum", &TDirectoryElement::CheckSum, &TDirectoryElement::SetCheckSum);
+    t.add("DirOnly", &Self::DirOnly, &Self::SetDirOnly);
+    t.add("CheckSum", &Self::CheckSum, &Self::SetCheckSum);
 }
 
 bool TDirectoryElement::GetExists() const
@@ -245,34 +244,25 @@ void TDirectoryElement::fill(const QString &fileName, int depth)
 
 // ----------------------------------------------------- TLogicalDriveElement
 
-const EnumInfo &driveTypeEnum()
-{
-    static const EnumInfo info{QStringLiteral("TDriveType"),
-                               {QStringLiteral("Unknown"), QStringLiteral("DontExists"),
-                                QStringLiteral("Removable"), QStringLiteral("HardDisk"),
-                                QStringLiteral("Network"), QStringLiteral("CDROM"), QStringLiteral("RAM")}};
-    return info;
-}
-
 QString DriveTypeText(int driveType, QChar rootLetter)
 {
     switch (driveType) {
-    case dtUnknown:
+    case drivetype::Unknown:
         return QStringLiteral("UnKnown");
-    case dtDontExists:
+    case drivetype::DontExists:
         return QStringLiteral("not found ");
-    case dtRemovable: {
+    case drivetype::Removable: {
         const QChar letter = rootLetter.toUpper();
         return letter == QLatin1Char('A') || letter == QLatin1Char('B') ? QStringLiteral("Floppy disk")
                                                                         : QStringLiteral("Removable disk");
     }
-    case dtHardDisk:
+    case drivetype::HardDisk:
         return QStringLiteral("HD");
-    case dtNetwork:
+    case drivetype::Network:
         return QStringLiteral("REMOTE disk");
-    case dtCDROM:
+    case drivetype::CDROM:
         return QStringLiteral("CDROM");
-    case dtRAM:
+    case drivetype::RAM:
         return QStringLiteral("RAM Disk");
     default:
         return QString();
@@ -286,18 +276,17 @@ quint32 LogicalDriveMask()
 
 int SystemDriveType(QChar)
 {
-    return dtDontExists;
+    return drivetype::DontExists;
 }
 
 PLUVO_DEFINE_CLASS(TLogicalDriveElement, TDirectoryElement, "e_FileElements")
 
 void TLogicalDriveElement::declareProperties(PropertyTable<TLogicalDriveElement> &t)
 {
-    t.add("RootName", &TLogicalDriveElement::RootName, &TLogicalDriveElement::SetRootName);
-    t.add("Active", &TLogicalDriveElement::Active, &TLogicalDriveElement::SetActive);
-    t.addReadOnly("DriveType", &TLogicalDriveElement::DriveType,
-                  {tkEnumeration, StoredMode::Never, &driveTypeEnum()});
-    t.addReadOnly("DriveTypeString", &TLogicalDriveElement::DriveTypeString);
+    t.add("RootName", &Self::RootName, &Self::SetRootName);
+    t.add("Active", &Self::Active, &Self::SetActive);
+    t.readOnly("DriveType", &Self::DriveType);
+    t.readOnly("DriveTypeString", &Self::DriveTypeString);
 }
 
 void TLogicalDriveElement::SetActive(bool on)
@@ -319,12 +308,11 @@ PLUVO_DEFINE_CLASS(TPascalUnitElement, TFileElement, "e_FileElements")
 
 void TPascalUnitElement::declareProperties(PropertyTable<TPascalUnitElement> &t)
 {
-    const PropOptions notStored{tkUnknown, StoredMode::Never};
-    t.add("Description", &TPascalUnitElement::Description, &TPascalUnitElement::SetIgnored, notStored);
-    t.add("Version", &TPascalUnitElement::Version, &TPascalUnitElement::SetIgnored, notStored);
-    t.add("Admin", &TPascalUnitElement::Admin, &TPascalUnitElement::SetIgnored, notStored);
-    t.add("TechTopic", &TPascalUnitElement::TechTopic, &TPascalUnitElement::SetIgnored, notStored);
-    t.add("Topic", &TPascalUnitElement::Topic, &TPascalUnitElement::SetIgnored, notStored);
+    t.add("Description", &Self::Description, &Self::SetIgnored).stored(false);
+    t.add("Version", &Self::Version, &Self::SetIgnored).stored(false);
+    t.add("Admin", &Self::Admin, &Self::SetIgnored).stored(false);
+    t.add("TechTopic", &Self::TechTopic, &Self::SetIgnored).stored(false);
+    t.add("Topic", &Self::Topic, &Self::SetIgnored).stored(false);
 }
 
 QString TPascalUnitElement::descriptionItem(const QString &ident) const
@@ -355,11 +343,11 @@ PLUVO_DEFINE_CLASS(TPascalUnits, TOwnerEntity, "e_FileElements")
 
 void TPascalUnits::declareProperties(PropertyTable<TPascalUnits> &t)
 {
-    t.addReadOnly("Admins", &TPascalUnits::Admins);
-    t.addReadOnly("TechTopics", &TPascalUnits::TechTopics);
-    t.addReadOnly("Topics", &TPascalUnits::Topics);
-    t.addReadOnly("Units", &TPascalUnits::Units);
-    t.addWriteOnly("NextUnit", &TPascalUnits::SetNextUnit);
+    t.readOnly("Admins", &Self::Admins);
+    t.readOnly("TechTopics", &Self::TechTopics);
+    t.readOnly("Topics", &Self::Topics);
+    t.readOnly("Units", &Self::Units);
+    t.writeOnly("NextUnit", &Self::SetNextUnit);
 }
 
 TOwnerEntity *TPascalUnits::list(const QString &name) const

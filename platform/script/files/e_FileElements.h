@@ -93,17 +93,12 @@ private:
     double m_checkSum = 0;
 };
 
-// The system's drive types.
-enum TDriveType : int {
-    dtUnknown = 0,
-    dtDontExists = 1,
-    dtRemovable = 2,
-    dtHardDisk = 3,
-    dtNetwork = 4,
-    dtCDROM = 5,
-    dtRAM = 6,
-};
-const EnumInfo &driveTypeEnum();
+namespace drivetype {
+// The system's drive types, published by these names.
+PLUVO_ENUM(TDriveType, Unknown, DontExists, Removable, HardDisk, Network, CDROM, RAM)
+} // namespace drivetype
+using drivetype::TDriveType;
+
 // The text of a drive type for the drive of that letter.
 QString DriveTypeText(int driveType, QChar rootLetter);
 // The logical drives of the system, bit 0 being drive A. Linux has no

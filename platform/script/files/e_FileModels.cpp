@@ -12,8 +12,8 @@ PLUVO_DEFINE_CLASS(TFileModel, TOwnerEntity, "e_FileModels")
 
 void TFileModel::declareProperties(PropertyTable<TFileModel> &t)
 {
-    t.add("FileName", &TFileModel::GetFileName, &TFileModel::SetFileName);
-    t.add("Path", &TFileModel::GetPath, &TFileModel::SetPath, {tkUnknown, StoredMode::Never});
+    t.add("FileName", &Self::GetFileName, &Self::SetFileName);
+    t.add("Path", &Self::GetPath, &Self::SetPath).stored(false);
 }
 
 QString TFileModel::GetPath() const
@@ -33,15 +33,15 @@ PLUVO_DEFINE_CLASS(TFilePathModel, TFileModel, "e_FileModels")
 
 void TFilePathModel::declareProperties(PropertyTable<TFilePathModel> &t)
 {
-    t.add("Path1", &TFilePathModel::Path1, &TFilePathModel::SetPath1);
+    t.add("Path1", &Self::Path1, &Self::SetPath1);
 }
 
 PLUVO_DEFINE_CLASS(TFileBasedEntity, TOwnerEntity, "e_FileModels")
 
 void TFileBasedEntity::declareProperties(PropertyTable<TFileBasedEntity> &t)
 {
-    t.add("FileName", &TFileBasedEntity::GetFileName, &TFileBasedEntity::SetFileName);
-    t.add("Error", &TFileBasedEntity::Error, &TFileBasedEntity::SetError, {tkUnknown, StoredMode::Never});
+    t.add("FileName", &Self::GetFileName, &Self::SetFileName);
+    t.add("Error", &Self::Error, &Self::SetError).stored(false);
 }
 
 void TFileBasedEntity::SetFileName(const QString &fileName)

@@ -22,6 +22,11 @@ vorem_test(test_script_programs
     tests/test_ProgramPaths.cpp
   LIBS vorem_script)
 
+# The registration check: the library linked whole, every class seen.
+vorem_test(test_script_registration
+  SOURCES tests/test_ScriptRegistration.cpp
+  LIBS "$<LINK_LIBRARY:WHOLE_ARCHIVE,vorem_script>" vorem_core_testing)
+
 # The fuzz corpus of the line parser and its mutations, replayed on every
 # test run.
 vorem_test(test_script_fuzz

@@ -11,14 +11,14 @@ PLUVO_DEFINE_CLASS(TStandElement, TOwnerElement, "test")
 
 void TStandElement::declareProperties(PropertyTable<TStandElement> &t)
 {
-    t.add("DR_ZKR", &TStandElement::DR_ZKR, &TStandElement::SetDR_ZKR);
-    t.add("VEK", &TStandElement::VEK, &TStandElement::SetVEK);
-    t.add("ZAKM", &TStandElement::ZAKM, &TStandElement::SetZAKM);
-    t.add("Flag", &TStandElement::Flag, &TStandElement::SetFlag);
-    t.add("Letter", &TStandElement::Letter, &TStandElement::SetLetter);
-    t.add("Link", &TStandElement::Link, &TStandElement::SetLink);
-    t.add("Big", &TStandElement::Big, &TStandElement::SetBig);
-    t.add("ODD", &TStandElement::ODD, &TStandElement::SetODD);
+    t.add("DR_ZKR", &Self::DR_ZKR, &Self::SetDR_ZKR);
+    t.add("VEK", &Self::VEK, &Self::SetVEK);
+    t.add("ZAKM", &Self::ZAKM, &Self::SetZAKM);
+    t.add("Flag", &Self::Flag, &Self::SetFlag);
+    t.add("Letter", &Self::Letter, &Self::SetLetter);
+    t.add("Link", &Self::Link, &Self::SetLink);
+    t.add("Big", &Self::Big, &Self::SetBig);
+    t.add("ODD", &Self::ODD, &Self::SetODD);
 }
 
 PLUVO_DEFINE_CLASS_NOPROPS(TStandGroup, TOwnerEntity, "test")
@@ -27,7 +27,7 @@ PLUVO_DEFINE_CLASS(TPlainStand, TNameElement, "test")
 
 void TPlainStand::declareProperties(PropertyTable<TPlainStand> &t)
 {
-    t.add("VEK", &TPlainStand::VEK, &TPlainStand::SetVEK);
+    t.add("VEK", &Self::VEK, &Self::SetVEK);
 }
 
 TStandElement *NewStand(const QString &name, const QString &drZkr, int vek)
@@ -41,16 +41,8 @@ TStandElement *NewStand(const QString &name, const QString &drZkr, int vek)
 
 void registerConditionTestClasses()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
     RegisterCoreClasses();
-    RegisterTypeElementClasses();
-    RegisterConditionClasses();
-    RegisterElementClass<TStandElement>();
-    RegisterElementClass<TStandGroup>();
-    RegisterElementClass<TPlainStand>();
+    RegisterElementClasses<TStandElement, TStandGroup, TPlainStand>();
 }
 
 } // namespace pluvo::test

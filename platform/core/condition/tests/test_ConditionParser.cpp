@@ -121,9 +121,10 @@ TEST_F(ConditionParserTest, TreesFollowPrecedenceAndAssociateLeft)
         {"ANCESTOR( TFoo )", "TIsAncestorOperator('TFoo')"},
         {"EXISTSPROP(x)", "TPropExistsOperator('x')"},
         {"NOT(a)", "TNotOperator(A)"},
-        // a function word standing alone names a property
+        // ODD alone names a property (the compartment)
         {"ODD * 10", "TKratOperator(ODD,i10)"},
-        {"ODD = 5 AND abs", "TAndOperator(TRovnoOperator(ODD,i5),ABS)"},
+        {"ODD = 5 AND odd > 1", "TAndOperator(TRovnoOperator(ODD,i5),TVetsiOperator(ODD,i1))"},
+        {"ODD(3) = ODD", "TRovnoOperator(TOddOperator(i3),ODD)"},
     };
     for (const ShapeCase &c : cases) {
         SCOPED_TRACE(c.text);
@@ -169,6 +170,14 @@ TEST_F(ConditionParserTest, ErrorsCarryTheirTextAndPosition)
         {"ABS(1", "'ABS(1'Ocekavam: )", 6},
         {"CLASS (TFoo)", "Ocekavam: (", 6},
         {"ABS 5", "'ABS 5' Ocekavam: (", 5},
+        // every other function or conversion word needs its bracket
+        {"SQRT", "'SQRT'Ocekavam: (", 5},
+        {"ROUND  ", "'ROUND  'Ocekavam: (", 6},
+        {"cos", "'cos'Ocekavam: (", 4},
+        {"TOSTRING", "'TOSTRING'Ocekavam: (", 9},
+        {"SQRT = 4", "'SQRT 'Ocekavam: (", 5},
+        {"VEK > 1 AND ABS", "' ABS'Ocekavam: (", 16},
+        {"X = TOINTEGER", "' TOINTEGER'Ocekavam: (", 14},
         // positions inside brackets, functions, signs and NOT count in the
         // whole text
         {"VEK = (1 +)", "Ocekavam vyraz", 11},
@@ -196,6 +205,15 @@ TEST_F(ConditionParserTest, MissingBracketOfAnElementTestShowsTheConditionFirst)
 {
     EXPECT_THROW(compile(QStringLiteral("CLASS (TFoo)")), SyntaxExcept);
     EXPECT_EQ(host.messages(), QStringList{QStringLiteral("podmínka:CLASS (TFoo)")});
+}
+
+TEST_F(ConditionParserTest, FunctionWordStandingAloneShowsTheTextThenFails)
+{
+    EXPECT_THROW(compile(QStringLiteral("ROUND")), SyntaxExcept);
+    EXPECT_EQ(host.messages(), QStringList{QStringLiteral("ROUND")});
+    host.clear();
+    EXPECT_NO_THROW(compile(QStringLiteral("ODD")));
+    EXPECT_TRUE(host.messages().isEmpty());
 }
 
 TEST_F(ConditionParserTest, FunctionWithoutDirectBracketShowsTheTextEvenWhenItCompiles)

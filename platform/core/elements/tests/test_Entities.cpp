@@ -282,11 +282,29 @@ TEST_F(Entities, HardAndFastFreeEmptyTheList)
     EXPECT_EQ(box.GetCount(), 0);
 }
 
-TEST_F(Entities, OnTimerOfEmptyEntityDoesNothing)
+// Writes its name into a shared log when the timer reaches it.
+class TTimed : public TOwnerElement {
+public:
+    TTimed(const char *name, QStringList *log) : m_log(log) { SetName(name); }
+    void OnTimer() override { m_log->append(GetName()); }
+
+private:
+    QStringList *m_log;
+};
+
+TEST_F(Entities, OnTimerReachesEveryChildInOrderThroughSubEntities)
 {
-    TEntity e;
-    e.OnTimer();
-    EXPECT_TRUE(e.NoElements());
+    QStringList log;
+    TOwnerEntity root;
+    root.AddElement(new TTimed("a", &log));
+    auto *sub = new TOwnerEntity;
+    sub->AddElement(new TTimed("b", &log));
+    sub->AddElement(new TTimed("c", &log));
+    root.AddElement(sub);
+    root.AddElement(new TOwnerEntity); // an empty sub-entity passes nothing on
+    root.AddElement(new TTimed("d", &log));
+    root.OnTimer();
+    EXPECT_EQ(log, (QStringList{"a", "b", "c", "d"}));
 }
 
 TEST_F(Entities, ExchangeFieldElementFreesTheHeldChildAndAddsTheNewOne)

@@ -158,7 +158,7 @@ TEST_F(Registry, CopyTakesStoredPropertiesButNeitherIdNorOwners)
     src->SetRatio(2.5);
     src->SetLabel("Smrk");
     src->SetLink(&target);
-    src->SetTint(Colour::Blue);
+    src->SetTint(clBlue);
     src->SetBig(Q_INT64_C(1) << 40);
     src->SetExtra(9);
     src->SetWide("not copied");
@@ -174,7 +174,7 @@ TEST_F(Registry, CopyTakesStoredPropertiesButNeitherIdNorOwners)
     EXPECT_DOUBLE_EQ(c->Ratio(), 2.5);
     EXPECT_EQ(c->Label(), "Smrk");
     EXPECT_EQ(c->Link(), &target); // the reference, not a copy of the target
-    EXPECT_EQ(c->Tint(), Colour::Blue);
+    EXPECT_EQ(c->Tint(), clBlue);
     EXPECT_EQ(c->Big(), Q_INT64_C(1) << 40);
     EXPECT_EQ(c->Extra(), 9);
     EXPECT_TRUE(c->Wide().isEmpty()); // wide texts were never copied

@@ -99,7 +99,7 @@ PLUVO_DEFINE_CLASS(TAnsiCharElement, TOwnerElement, "test")
 
 void TAnsiCharElement::declareProperties(PropertyTable<TAnsiCharElement> &t)
 {
-    t.add("Mark", &TAnsiCharElement::Mark, &TAnsiCharElement::SetMark);
+    t.add("Mark", &Self::Mark, &Self::SetMark);
 }
 
 } // namespace
@@ -197,6 +197,62 @@ TEST_F(ModelFileReaderTest, RichTreeRoundTripsPropertyByProperty)
     EXPECT_EQ(readBytes(path("rich2.zuk")), readBytes(path("rich.zuk")));
     delete again;
     delete again2;
+}
+
+TEST_F(ModelFileReaderTest, RootThatRefersOutsideItsTreeStaysTheRoot)
+{
+    // The referenced element is written nested inside the root's record, so
+    // it is read after the root has begun; the root is still the last record
+    // of the top-level list and so the Output, with or without the sentinel.
+    TTestElement outside;
+    outside.SetName(QStringLiteral("outside"));
+    TTestElement root;
+    root.SetName(QStringLiteral("root"));
+    root.SetLink(&outside);
+    SaveModelFile(&root, path("ref.zuk"));
+    TSave saver(path("ref_ng.zuk"));
+    saver.SetInput(&root);
+    saver.SetNoGandalf(true);
+    saver.DoIt();
+
+    for (const char *name : {"ref.zuk", "ref_ng.zuk"}) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<TElement> loaded(load(path(name)));
+        auto *out = dynamic_cast<TTestElement *>(loaded.get());
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(out->GetName(), QStringLiteral("root"));
+        ASSERT_NE(out->Link(), nullptr);
+        EXPECT_EQ(out->Link()->GetName(), QStringLiteral("outside"));
+        delete out->Link();
+    }
+}
+
+TEST_F(ModelFileReaderTest, ElementWrittenNestedKeepsItsReferenceToALaterRecord)
+{
+    // `shared` refers to `a`, which is outside the tree and so written nested
+    // inside shared's record; `a` refers to `b`, whose record comes later.
+    TOwnerEntity root;
+    auto *other = new TOwnerEntity;
+    auto *shared = new TTestElement;
+    auto *b = new TTestChild;
+    other->AddElement(shared);
+    root.AddElement(other);
+    root.AddElement(b);
+    TTestElement a;
+    a.SetName(QStringLiteral("a"));
+    shared->SetLink(&a);
+    a.SetLink(b);
+    SaveModelFile(&root, path("later.zuk"));
+
+    std::unique_ptr<TElement> loaded(load(path("later.zuk")));
+    ASSERT_NE(loaded, nullptr);
+    auto *root2 = static_cast<TEntity *>(loaded.get());
+    auto *shared2 = static_cast<TTestElement *>(static_cast<TEntity *>(root2->Get(0))->Get(0));
+    auto *a2 = dynamic_cast<TTestElement *>(shared2->Link());
+    ASSERT_NE(a2, nullptr);
+    EXPECT_EQ(a2->GetName(), QStringLiteral("a"));
+    EXPECT_EQ(a2->Link(), root2->Get(1));
+    delete a2;
 }
 
 TEST_F(ModelFileReaderTest, NoGandalfFileAndContainerEntity)

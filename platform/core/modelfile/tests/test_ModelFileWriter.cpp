@@ -65,7 +65,7 @@ PLUVO_DEFINE_CLASS(TFailingElement, TOwnerElement, "test")
 
 void TFailingElement::declareProperties(PropertyTable<TFailingElement> &t)
 {
-    t.add("Broken", &TFailingElement::Broken, &TFailingElement::SetBroken);
+    t.add("Broken", &Self::Broken, &Self::SetBroken);
 }
 
 // A class described but never registered.

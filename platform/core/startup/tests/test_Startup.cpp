@@ -1,6 +1,8 @@
 #include "forest/codelists/Ciselnik.h"
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/startup/CoreRegistration.h"
 #include "platform/core/startup/Startup.h"
+#include "platform/core/testing/RegistrationCheck.h"
 #include "platform/core/world/e_World.h"
 #include "platform/core/world/t_OldMainTool.h"
 #include "platform/port/ui/ScriptedHost.h"
@@ -119,4 +121,27 @@ TEST(Startup, CompanionProgramIsStartedWithTheProgramPath)
     QFile f(out);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll().trimmed(), "/opt/vorem dir/vorem");
+}
+
+// Every element class the program's libraries define (they are linked whole
+// into this test, used or not) is either registered by start-up or named by
+// its module as left out of the registry; never both, never neither.
+TEST(Startup, EveryDefinedClassIsRegisteredOrListedAsLeftOut)
+{
+    initialiseModules();
+    const std::vector<const ClassInfo *> classes = DefinedClasses();
+    // The whole object model is here, including classes nothing uses yet.
+    ASSERT_GT(classes.size(), size_t(PluvoClasses()->GetCount()));
+    EXPECT_EQ(test::UnaccountedClasses().join('\n').toStdString(), "");
+}
+
+TEST(Startup, RunningTheRegistrationAgainNumbersNothingTwice)
+{
+    initialiseModules();
+    const int count = PluvoClasses()->GetCount();
+    const int worldId = PluvoClasses()->GetPluvoClassByName("TWorld")->GetID();
+    RegisterCoreClasses();
+    RegisterElementClass<TEntity>();
+    EXPECT_EQ(PluvoClasses()->GetCount(), count);
+    EXPECT_EQ(PluvoClasses()->GetPluvoClassByName("TWorld")->GetID(), worldId);
 }

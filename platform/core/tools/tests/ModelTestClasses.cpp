@@ -10,7 +10,7 @@ PLUVO_DEFINE_CLASS(TTestLabelTool, TTool, "test")
 
 void TTestLabelTool::declareProperties(PropertyTable<TTestLabelTool> &t)
 {
-    t.add("Label", &TTestLabelTool::Label, &TTestLabelTool::SetLabel);
+    t.add("Label", &Self::Label, &Self::SetLabel);
 }
 
 void TTestLabelTool::DoIt()
@@ -27,10 +27,6 @@ QStringList &TTestLabelTool::runs()
 
 void registerModelTestClasses()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
     registerTestClasses(); // the whole object model first
     RegisterElementClass<TTestLabelTool>();
 }

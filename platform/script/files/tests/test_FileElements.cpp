@@ -255,15 +255,15 @@ TEST_F(FileElements, DrivesAnswerAsMissingOnLinux)
         const char *text;
     };
     const Case cases[] = {
-        {dtUnknown, 'C', "UnKnown"},
-        {dtDontExists, 'X', "not found "},
-        {dtRemovable, 'A', "Floppy disk"},
-        {dtRemovable, 'b', "Floppy disk"},
-        {dtRemovable, 'E', "Removable disk"},
-        {dtHardDisk, 'C', "HD"},
-        {dtNetwork, 'N', "REMOTE disk"},
-        {dtCDROM, 'D', "CDROM"},
-        {dtRAM, 'R', "RAM Disk"},
+        {drivetype::Unknown, 'C', "UnKnown"},
+        {drivetype::DontExists, 'X', "not found "},
+        {drivetype::Removable, 'A', "Floppy disk"},
+        {drivetype::Removable, 'b', "Floppy disk"},
+        {drivetype::Removable, 'E', "Removable disk"},
+        {drivetype::HardDisk, 'C', "HD"},
+        {drivetype::Network, 'N', "REMOTE disk"},
+        {drivetype::CDROM, 'D', "CDROM"},
+        {drivetype::RAM, 'R', "RAM Disk"},
         {7, 'C', ""},
     };
     for (const Case &c : cases)
@@ -275,7 +275,7 @@ TEST_F(FileElements, DrivesAnswerAsMissingOnLinux)
     drive.SetRootName(QLatin1Char('C'));
     drive.SetName(QStringLiteral("C disk"));
     EXPECT_EQ(drive.GetName(), QStringLiteral("C disk"));
-    EXPECT_EQ(drive.DriveType(), dtDontExists);
+    EXPECT_EQ(drive.DriveType(), drivetype::DontExists);
     EXPECT_EQ(drive.GetPropertyStringByName(QStringLiteral("DriveType")), QStringLiteral("DontExists"));
     drive.SetActive(true);
     EXPECT_TRUE(drive.Active());

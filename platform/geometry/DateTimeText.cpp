@@ -1,4 +1,4 @@
-#include "platform/geometry/GeometryKinds.h"
+#include "platform/geometry/DateTimeText.h"
 
 #include <QDateTime>
 #include <QLocale>

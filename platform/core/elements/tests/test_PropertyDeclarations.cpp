@@ -1,0 +1,185 @@
+// The property table as classes write it: each form of declaration and each
+// named option ends in the property description that the registry, property
+// texts and model files read.
+
+#include "platform/core/elements/ElementHandles.h"
+#include "platform/core/elements/PropertyText.h"
+#include "platform/core/elements/e_Entity.h"
+
+#include <gtest/gtest.h>
+
+namespace pluvo::test {
+
+PLUVO_ENUM(TSampleState, ssPlanned, ssDone, ssCancelled)
+
+// One property of every form of declaration.
+class TDeclaredSample : public TOwnerEntity {
+    PLUVO_CLASS(TDeclaredSample, TOwnerEntity)
+public:
+    TSampleState State() const { return m_state; }
+    void SetState(TSampleState v) { m_state = v; }
+    int Code() const { return m_code; }
+    void SetCode(int v) { m_code = v; }
+    int Cache() const { return m_cache; }
+    void SetCache(int v) { m_cache = v; }
+    QString Label() const { return m_label; }
+    void SetLabel(const QString &v) { m_label = v; }
+    bool HasLabel() const { return !m_label.isEmpty(); }
+    int Area() const { return 12; }
+    void AddTree(const QString &name) { m_added << name; }
+    // Made on first read, as a child named "Trees".
+    TOwnerEntity *Trees()
+    {
+        if (!m_trees) {
+            m_trees = new TOwnerEntity;
+            m_trees->SetName(QStringLiteral("Trees"));
+            AddElement(m_trees);
+        }
+        return m_trees;
+    }
+
+    void Touched() { ++m_touched; }
+
+    QString m_note;
+    QStringList m_added;
+    int m_height = 0;
+    int m_touched = 0;
+
+private:
+    TSampleState m_state = ssPlanned;
+    int m_code = 0;
+    int m_cache = 0;
+    QString m_label;
+    TOwnerEntity *m_trees = nullptr;
+};
+
+PLUVO_DEFINE_CLASS(TDeclaredSample, TOwnerEntity, "test")
+
+void TDeclaredSample::declareProperties(PropertyTable<TDeclaredSample> &t)
+{
+    t.add("State", &Self::State, &Self::SetState);
+    t.add("Code", &Self::Code, &Self::SetCode).enumeration<TSampleState>();
+    t.add("Cache", &Self::Cache, &Self::SetCache).stored(false);
+    t.add("Label", &Self::Label, &Self::SetLabel).storedWhen(&Self::HasLabel);
+    t.add("Wide", &Self::Label, &Self::SetLabel).kind(tkWString).stored(false);
+    t.field("Note", &Self::m_note);
+    t.readOnly("Area", &Self::Area).stored(true);
+    t.writeOnly("NextTree", &Self::AddTree).stored(true);
+    t.readOnly("Trees", &Self::Trees);
+    t.field("Height", &Self::m_height).afterWrite(&Self::Touched);
+    t.readOnly("Measured", &Self::Area).afterWrite(&Self::Touched);
+}
+
+namespace {
+
+const PropInfo &prop(const char *name)
+{
+    const PropInfo *p = TDeclaredSample::staticClass().property(QString::fromUtf8(name));
+    EXPECT_NE(p, nullptr) << name;
+    static const PropInfo none;
+    return p ? *p : none;
+}
+
+} // namespace
+
+TEST(PropertyDeclarations, EnumerationNamesComeFromTheOneDeclaration)
+{
+    const EnumInfo &state = enumInfoOf(ssDone);
+    EXPECT_EQ(state.typeName, "TSampleState");
+    EXPECT_EQ(state.names, (QStringList{"ssPlanned", "ssDone", "ssCancelled"}));
+    // Published under another name, numbered as model files store kinds.
+    const EnumInfo &kinds = enumInfoOf(tkUString);
+    EXPECT_EQ(kinds.typeName, "TTypeKind");
+    EXPECT_EQ(kinds.names.size(), 22);
+    for (TypeKind k : {tkInteger, tkClass, tkInt64, tkUString})
+        EXPECT_EQ(kinds.valueOf(kinds.names[k]), int(k));
+
+    // A C++ enumeration brings its names; a whole number gets them by option.
+    EXPECT_EQ(prop("State").enumInfo, &state);
+    EXPECT_EQ(prop("Code").enumInfo, &state);
+    EXPECT_EQ(prop("Code").kind, tkEnumeration);
+    TDeclaredSample e;
+    for (const char *name : {"State", "Code"}) {
+        ASSERT_TRUE(SetPropertyTextByName(&e, name, "SSCANCELLED")) << name;
+        EXPECT_EQ(GetPropertyTextByName(&e, name), "ssCancelled") << name;
+    }
+    EXPECT_EQ(e.State(), ssCancelled);
+    EXPECT_EQ(e.Code(), int(ssCancelled));
+}
+
+TEST(PropertyDeclarations, NamedOptionsGiveKindAndStoredFlag)
+{
+    struct Case {
+        const char *name;
+        TypeKind kind;
+        StoredMode stored;
+        bool readable;
+        bool writable;
+    } cases[] = {
+        {"State", tkEnumeration, StoredMode::Always, true, true},
+        {"Cache", tkInteger, StoredMode::Never, true, true},
+        {"Label", tkUString, StoredMode::ByFunction, true, true},
+        {"Wide", tkWString, StoredMode::Never, true, true},
+        {"Note", tkUString, StoredMode::Always, true, true},
+        // Asked to be stored, a read-only or write-only property still is not.
+        {"Area", tkInteger, StoredMode::Never, true, false},
+        {"NextTree", tkUString, StoredMode::Never, false, true},
+        {"Trees", tkClass, StoredMode::Never, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const PropInfo &p = prop(c.name);
+        EXPECT_EQ(p.kind, c.kind);
+        EXPECT_EQ(p.storedMode, c.stored);
+        EXPECT_EQ(p.hasGetter(), c.readable);
+        EXPECT_EQ(p.hasSetter(), c.writable);
+        EXPECT_EQ(p.declaringClass, &TDeclaredSample::staticClass());
+    }
+    // Declaration order after the ancestors' properties.
+    const ClassInfo &c = TDeclaredSample::staticClass();
+    const int own = c.propertyCount() - int(c.ownProperties.size());
+    EXPECT_EQ(c.propertyIndex(u"State"), own);
+    EXPECT_EQ(c.propertyIndex(u"Measured"), c.propertyCount() - 1);
+
+    TDeclaredSample e;
+    EXPECT_FALSE(prop("Label").storedFor(&e));
+    e.SetLabel("Smrk");
+    EXPECT_TRUE(prop("Label").storedFor(&e));
+    ASSERT_TRUE(SetPropertyTextByName(&e, "Note", "poznámka"));
+    EXPECT_EQ(e.m_note, "poznámka");
+    ASSERT_TRUE(SetPropertyTextByName(&e, "NextTree", "Buk"));
+    EXPECT_EQ(e.m_added, QStringList{"Buk"});
+}
+
+TEST(PropertyDeclarations, GetterThatCreatesOnDemandIsReadThroughTheTable)
+{
+    TDeclaredSample e;
+    EXPECT_EQ(e.GetCount(), 0);
+    const QString first = GetPropertyTextByName(&e, "Trees");
+    const QString again = GetPropertyTextByName(&e, "Trees");
+    EXPECT_EQ(e.GetCount(), 1);
+    EXPECT_EQ(first, again);
+    EXPECT_EQ(ElementHandles::elementOf(first.toInt()), e.Trees());
+}
+
+TEST(PropertyDeclarations, ActionAfterWriteRunsOnEveryWriteByNameOnly)
+{
+    TDeclaredSample e;
+    ASSERT_TRUE(SetPropertyTextByName(&e, "Height", "25"));
+    EXPECT_EQ(e.m_height, 25);
+    EXPECT_EQ(e.m_touched, 1);
+    // Each write runs it, the same value again too.
+    ASSERT_TRUE(SetPropertyTextByName(&e, "Height", "25"));
+    EXPECT_EQ(e.m_touched, 2);
+    // Reads, other properties and the member itself leave it alone; a
+    // read-only property has no write to follow.
+    EXPECT_EQ(GetPropertyTextByName(&e, "Height"), "25");
+    ASSERT_TRUE(SetPropertyTextByName(&e, "Cache", "3"));
+    e.m_height = 7;
+    EXPECT_FALSE(prop("Measured").hasSetter());
+    EXPECT_EQ(GetPropertyTextByName(&e, "Measured"), "12");
+    EXPECT_EQ(e.m_touched, 2);
+    EXPECT_EQ(prop("Height").storedMode, StoredMode::Always);
+}
+
+} // namespace pluvo::test
