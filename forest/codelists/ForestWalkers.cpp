@@ -3,8 +3,8 @@
 #include "forest/codelists/ForestTexts.h"
 #include "platform/core/elements/ChildField.h"
 #include "platform/core/elements/PluvoErrors.h"
-#include "platform/core/text/TextHelpers.h"
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/text/TextHelpers.h"
 #include "platform/core/values/e_TypeElements.h"
 
 namespace pluvo {

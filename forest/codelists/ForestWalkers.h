@@ -9,10 +9,10 @@
 // reset by a walk: a caller makes a walker per question or resets the value.
 
 #include "forest/codelists/ElementRef.h"
-#include "platform/core/elements/ChildField.h"
-#include "platform/core/values/e_ListElements.h"
 #include "platform/core/condition/e_Selectors.h"
+#include "platform/core/elements/ChildField.h"
 #include "platform/core/tools/t_Recursor.h"
+#include "platform/core/values/e_ListElements.h"
 
 namespace pluvo {
 

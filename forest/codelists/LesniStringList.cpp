@@ -1,8 +1,8 @@
 #include "forest/codelists/LesniStringList.h"
 
 #include "forest/codelists/ForestTexts.h"
-#include "platform/core/elements/ChildField.h"
 #include "platform/core/condition/ConditionNameIndex.h"
+#include "platform/core/elements/ChildField.h"
 #include "platform/core/tools/t_IniFileTool.h"
 #include "platform/port/bde/Database.h"
 #include "platform/port/ui/Host.h"

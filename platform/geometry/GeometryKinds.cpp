@@ -2,10 +2,16 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QUuid>
 
 #include <cmath>
 
 namespace pluvo {
+
+QString NewUUIDText()
+{
+    return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+}
 
 QString DateTimeText(double dateTime)
 {

@@ -4,7 +4,9 @@
 // the record kind (a box published as a whole, never stored) and the text
 // of date-time values.
 
-#include "platform/core/elements/Reflection.h"
+#include "platform/core/elements/MessageCodes.h"
+#include "platform/core/elements/e_Entity.h"
+#include "platform/core/elements/e_PluvoMessage.h"
 #include "platform/geometry/e_Coordinate.h"
 
 #include <QVariantList>
@@ -31,6 +33,28 @@ template <typename C> PropInfo DoubleRectProperty(const char *name, TDoubleRect 
     };
     return p;
 }
+
+// The handling of messages by the classes that take in pieces of cut
+// geometries: the handling of `Base` first; message 64 that stays
+// unhandled goes to the class's on_tm_DivideGeometry.
+template <typename Base, typename C> void HandleWithDivide(C &self, TPluvoMessage *&message, bool &handled)
+{
+    handled = false;
+    self.Base::HandleMessage(message, handled);
+    if (!handled && message && message->Message() == tm_DivideGeometry)
+        self.on_tm_DivideGeometry(message, handled);
+}
+
+// What a geometry string or a layer does with message 64: the piece (the
+// message's data) joins it as a child.
+inline void TakeInDividedPiece(TEntity &self, const TPluvoMessage *message)
+{
+    if (TElement *piece = message ? message->Data() : nullptr)
+        self.AddElement(piece);
+}
+
+// A new identity in the braced upper-case form, 38 characters.
+QString NewUUIDText();
 
 // A date-time (days since 30 December 1899, the time of day as the
 // fraction) in the user's default short date-time format.

@@ -2,8 +2,15 @@
 
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/geometry/e_BGIText.h"
+#include "platform/geometry/e_ColorPalette.h"
+#include "platform/geometry/e_GECollections.h"
+#include "platform/geometry/e_InstanceProperties.h"
 #include "platform/geometry/e_MultiPolyLine.h"
+#include "platform/geometry/e_OverlayGeometryElement.h"
+#include "platform/geometry/e_PolyLineAreaElement.h"
+#include "platform/geometry/e_Properties.h"
 #include "platform/geometry/e_RectElements.h"
+#include "platform/geometry/e_WCS.h"
 
 namespace pluvo {
 
@@ -35,11 +42,55 @@ void RegisterGeometryClasses()
     RegisterElementClass<TAreaString>();
 }
 
+void RegisterAreaClasses()
+{
+    RegisterElementClass<TAreaElement>();
+    RegisterElementClass<THolesEntity>();
+    RegisterElementClass<TMultiAreaElement>();
+    RegisterElementClass<TPolyLineAreaElement>();
+}
+
+void RegisterGeometryElementClasses()
+{
+    RegisterElementClass<TGeometryElement>();
+    RegisterElementClass<TPropertyGeometryElement>();
+    RegisterElementClass<TProperties>();
+    RegisterElementClass<TDynamicProperties>();
+    RegisterElementClass<TProperty>();
+    RegisterElementClass<TInstanceProperties>();
+    RegisterElementClass<TGeometryElementCollection>();
+    RegisterElementClass<TPointCollection>();
+    RegisterElementClass<TPolyLineCollection>();
+    RegisterElementClass<TTextCollection>();
+    RegisterElementClass<TAreaCollection>();
+    RegisterElementClass<TComplicatedGECollection>();
+}
+
+void RegisterPaletteClasses()
+{
+    RegisterElementClass<TColorPalette>();
+}
+
+void RegisterCoordinateSystemClasses()
+{
+    RegisterElementClass<TWCS>();
+    RegisterElementClass<TGeographic_WCS>();
+    RegisterElementClass<TJTSK>();
+    RegisterElementClass<TGauss_Kruger>();
+    RegisterElementClass<TWCSLibrary>();
+    RegisterElementClass<TWCSWorld>();
+}
+
 void RegisterBGITextClasses()
 {
     RegisterElementClass<TBGIBaseElement>();
     RegisterElementClass<TRectBGIElement>();
     RegisterElementClass<TBGIText>();
+}
+
+void RegisterOverlayClasses()
+{
+    RegisterElementClass<TOverlayGeometryElement>();
 }
 
 void InitGeometryModule()
@@ -48,11 +99,18 @@ void InitGeometryModule()
     if (done)
         return;
     done = true;
-    // Module order: the areas, map objects and layers, quadtree and
-    // coordinate systems come between the lines and the stroke-font text.
+    // Module order: each module after the modules it builds on. The quadtree
+    // will come between the map objects and the coordinate systems; the
+    // palette module comes before the world that holds the palette; the
+    // overlay pieces belong to the map models above the geometry.
     RegisterCoordinateClasses();
     RegisterGeometryClasses();
+    RegisterAreaClasses();
+    RegisterGeometryElementClasses();
+    RegisterPaletteClasses();
+    RegisterCoordinateSystemClasses();
     RegisterBGITextClasses();
+    RegisterOverlayClasses();
 }
 
 } // namespace pluvo

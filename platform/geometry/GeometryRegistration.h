@@ -8,8 +8,13 @@ namespace pluvo {
 void InitGeometryModule();
 
 // The registrations of the single modules, in the order of the program.
-void RegisterCoordinateClasses(); // coordinates, rectangles, rect entities
-void RegisterGeometryClasses();   // points, texts, lines, geometry strings
-void RegisterBGITextClasses();    // the stroke-font text record
+void RegisterCoordinateClasses();       // coordinates, rectangles, rect entities
+void RegisterGeometryClasses();         // points, texts, lines, geometry strings
+void RegisterAreaClasses();             // areas, holes, multi-areas, polyline areas
+void RegisterGeometryElementClasses();  // map objects, property lists, inspectors, layers
+void RegisterPaletteClasses();          // the program's colour palette
+void RegisterCoordinateSystemClasses(); // coordinate systems, their library, the world
+void RegisterBGITextClasses();          // the stroke-font text record
+void RegisterOverlayClasses();          // overlay pieces of two area layers
 
 } // namespace pluvo

@@ -235,6 +235,36 @@ template <typename Walk> HorizontalCrossings GetHorizontalCrossingsWalk(const Wa
     return out;
 }
 
+// True when the path of the walked vertices passes near P: some vertex
+// lies within the tolerance of P (bounds included), or some edge has the
+// foot of the perpendicular from P on it at a distance below the
+// tolerance. A closed path (a ring) has its closing edge as well.
+template <typename Walk>
+bool IsPathNearWalk(const Walk &walk, double px, double py, double tolerance, bool closed)
+{
+    auto edgeNear = [&](double ax, double ay, double bx, double by) {
+        const SegmentProjection p = ProjectPointOnSegment(ax, ay, bx, by, px, py);
+        return p.OnSegment && p.Distance < tolerance;
+    };
+    bool near = false;
+    int n = 0;
+    double x0 = 0, y0 = 0, xp = 0, yp = 0;
+    walk([&](double x, double y) {
+        near = IsNearPoint(x, y, px, py, tolerance) || (n > 0 && edgeNear(xp, yp, x, y));
+        if (n == 0) {
+            x0 = x;
+            y0 = y;
+        }
+        xp = x;
+        yp = y;
+        ++n;
+        return !near;
+    });
+    if (!near && closed && n > 1)
+        near = edgeNear(xp, yp, x0, y0);
+    return near;
+}
+
 // A walk over plain points.
 inline auto PointsWalk(std::span<const TDoubleCoord> points)
 {

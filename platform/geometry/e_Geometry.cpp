@@ -5,8 +5,6 @@
 #include "platform/geometry/GeometryKinds.h"
 #include "platform/geometry/PlaneGeometry.h"
 
-#include <QUuid>
-
 namespace pluvo {
 
 // ---------------------------------------------------------------- TGeometry
@@ -15,11 +13,7 @@ PLUVO_DEFINE_CLASS(TGeometry, TRectEntity, "e_Geometry")
 
 void TGeometry::declareProperties(PropertyTable<TGeometry> &t)
 {
-    t.add("UUID", &TGeometry::UUID, &TGeometry::SetUUID);
-    t.add("TimeStamp", &TGeometry::TimeStamp, &TGeometry::SetTimeStamp);
-    t.addReadOnly("TimeStampString", &TGeometry::TimeStampString);
-    t.add("UID", &TGeometry::UID, &TGeometry::SetUID);
-    t.addWriteOnly("NewUUID", &TGeometry::SetNewUUID);
+    declareIdentity(t);
     t.add("IsDone", &TGeometry::IsDone, &TGeometry::SetIsDone, {tkUnknown, StoredMode::Never});
     t.add("Angle", &TGeometry::Angle, &TGeometry::SetAngle);
     t.add("GIndex", &TGeometry::GIndex, &TGeometry::SetGIndex);
@@ -30,16 +24,6 @@ void TGeometry::on_tm_DivideGeometry(TPluvoMessage *&, bool &) {}
 TGeometry *TGeometry::GetSimpleGeometryByXY(double x, double y, double tolerance)
 {
     return IsHitByXY(x, y, tolerance) ? this : nullptr;
-}
-
-QString TGeometry::TimeStampString() const
-{
-    return DateTimeText(m_timeStamp);
-}
-
-void TGeometry::CreateUUID()
-{
-    m_uuid = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
 }
 
 bool TGeometry::IsHit(const TCoordinate *c, double tolerance) const
@@ -62,10 +46,7 @@ bool TGeometry::IsIsolatedFrom(const TElement *biggerGeometry) const
 
 void TGeometry::HandleMessage(TPluvoMessage *&message, bool &handled)
 {
-    handled = false;
-    TRectEntity::HandleMessage(message, handled);
-    if (!handled && message && message->Message() == tm_DivideGeometry)
-        on_tm_DivideGeometry(message, handled);
+    HandleWithDivide<TRectEntity>(*this, message, handled);
 }
 
 // ------------------------------------------------------------ TPointElement
@@ -104,8 +85,7 @@ PLUVO_DEFINE_CLASS_NOPROPS(TGeometryString, TGeometry, "e_Geometry")
 
 void TGeometryString::on_tm_DivideGeometry(TPluvoMessage *&message, bool &)
 {
-    if (TElement *piece = message ? message->Data() : nullptr)
-        AddElement(piece);
+    TakeInDividedPiece(*this, message);
 }
 
 PLUVO_DEFINE_CLASS_NOPROPS(TPolyLineString, TGeometryString, "e_Geometry")

@@ -6,13 +6,14 @@
 // tests to it. Here: the base, points, texts and the plain collections of
 // geometries; lines are in e_PolyElement.h and e_MultiPolyLine.h.
 
+#include "platform/geometry/ObjectIdentity.h"
 #include "platform/geometry/e_RectEntity.h"
 
 namespace pluvo {
 
 class TPluvoMessage;
 
-class TGeometry : public TRectEntity {
+class TGeometry : public TRectEntity, public ObjectIdentity {
     PLUVO_CLASS(TGeometry, TRectEntity)
 public:
     // Virtual operations.
@@ -28,25 +29,10 @@ public:
     void SetAngle(double v) { m_angle = v; }
     int GIndex() const { return m_gIndex; }
     void SetGIndex(int v) { m_gIndex = v; }
-    double TimeStamp() const { return m_timeStamp; }
-    void SetTimeStamp(double v) { m_timeStamp = v; }
-    QString TimeStampString() const;
-    QString UUID() const { return m_uuid; }
-    void SetUUID(const QString &v) { m_uuid = v; }
-    QString UID() const { return m_uid; }
-    void SetUID(const QString &v) { m_uid = v; }
-    void SetNewUUID(bool create)
-    {
-        if (create)
-            CreateUUID();
-    }
     // The done mark of walks shares the element's ID: done when the ID is
     // not -1; marking sets it to 0, clearing to -1.
     bool IsDone() const { return GetID() != -1; }
     void SetIsDone(bool done) { SetID(done ? 0 : -1); }
-
-    // A new identity in the braced upper-case form, 38 characters.
-    void CreateUUID();
 
     // Points: the reference point lies strictly nearer than |tolerance|.
     bool IsHit(const TCoordinate *c, double tolerance) const override;
@@ -60,9 +46,6 @@ public:
 private:
     double m_angle = 0.0;
     int m_gIndex = 0;
-    double m_timeStamp = 0.0;
-    QString m_uuid;
-    QString m_uid;
 };
 
 // A point: its box is the point itself.

@@ -1,6 +1,7 @@
 #include "platform/geometry/e_PolyElement.h"
 
 #include "platform/geometry/PlaneGeometry.h"
+#include "platform/geometry/RingRoutines.h"
 #include "platform/port/ui/Host.h"
 
 #include <cmath>
@@ -386,25 +387,7 @@ PLUVO_DEFINE_CLASS_NOPROPS(TPolyLineElement, TPolyElement, "e_PolyElement")
 
 bool TPolyLineElement::IsHitByXY(double x, double y, double tolerance) const
 {
-    bool hit = false;
-    WalkVertices([&](double vx, double vy) {
-        hit = IsNearPoint(vx, vy, x, y, tolerance);
-        return !hit;
-    });
-    if (hit)
-        return true;
-    int n = 0;
-    double xp = 0, yp = 0;
-    WalkVertices([&](double vx, double vy) {
-        if (n++ > 0) {
-            const SegmentProjection p = ProjectPointOnSegment(xp, yp, vx, vy, x, y);
-            hit = p.OnSegment && p.Distance < tolerance;
-        }
-        xp = vx;
-        yp = vy;
-        return !hit;
-    });
-    return hit;
+    return IsPathNearWalk(VertexWalk(*this), x, y, tolerance, false);
 }
 
 bool TPolyLineElement::IsOverRegionEx(double minX, double minY, double maxX, double maxY) const

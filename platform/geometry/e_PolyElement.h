@@ -14,6 +14,7 @@
 // border walk of an area) get the same values. A plain vertex list, the
 // common case, is walked straight over its children.
 
+#include "platform/geometry/OriginBits.h"
 #include "platform/geometry/e_Geometry.h"
 
 #include <vector>
@@ -94,6 +95,11 @@ protected:
     // False in classes that override GetCoordsCount and GetCoord to answer
     // vertices that are not their own children in order.
     virtual bool VerticesAreChildren() const { return true; }
+    // The orientation flags of classes whose children are polyline parts
+    // walked one after another, each without its last vertex (multi-lines,
+    // borders of areas); nil for plain vertex lists. Walks then go part by
+    // part instead of asking GetCoord for every index.
+    virtual const OriginBits *PartOrigins() const { return nullptr; }
 
 private:
     void noteChild(const TElement *element);
@@ -129,6 +135,22 @@ template <typename Visit> void TPolyElement::WalkVertices(Visit &&visit) const
             const auto *v = static_cast<const T2DCoordinate *>(e);
             if (!visit(v->x(), v->y()))
                 return;
+        }
+        return;
+    }
+    if (const OriginBits *origins = PartOrigins()) {
+        // The vertices GetCoord answers, in the same order, in one pass.
+        const std::vector<TElement *> &parts = Children();
+        for (size_t i = 0; i < parts.size(); ++i) {
+            if (!parts[i] || !parts[i]->Is<TPolyLineElement>())
+                continue;
+            const auto *part = static_cast<const TPolyElement *>(parts[i]);
+            const bool begin = origins->Get(int(i));
+            const int n = part->GetCoordsCount();
+            for (int k = 0; k + 1 < n; ++k)
+                if (const T2DCoordinate *v = part->GetOrientedCoordElement(k, begin))
+                    if (!visit(v->x(), v->y()))
+                        return;
         }
         return;
     }

@@ -35,15 +35,16 @@ void TRectEntity::declareProperties(PropertyTable<TRectEntity> &t)
 {
     // A rect entity is stored by its Min corner, its size and its absolute
     // reference point: loading sets them in this order, and each of them
-    // keeps what the ones before it set.
+    // keeps what the ones before it set. A class whose box lives elsewhere
+    // (a map object's is its geometry's) leaves them out.
     t.add("Index", &TRectEntity::Index, &TRectEntity::SetIndex);
-    t.add("MinX", &TRectEntity::MinX, &TRectEntity::SetMinX);
-    t.add("MinY", &TRectEntity::MinY, &TRectEntity::SetMinY);
+    t.add("MinX", &TRectEntity::MinX, &TRectEntity::SetMinX).storedWhen(&TRectEntity::StoresOwnBox);
+    t.add("MinY", &TRectEntity::MinY, &TRectEntity::SetMinY).storedWhen(&TRectEntity::StoresOwnBox);
     t.add("MaxX", &TRectEntity::MaxX, &TRectEntity::SetMaxX, kNotStored);
     t.add("MaxY", &TRectEntity::MaxY, &TRectEntity::SetMaxY, kNotStored);
     t.addReadOnly("IsValid", &TRectEntity::IsValid);
-    t.add("Width", &TRectEntity::Width, &TRectEntity::SetWidth);
-    t.add("Height", &TRectEntity::Height, &TRectEntity::SetHeight);
+    t.add("Width", &TRectEntity::Width, &TRectEntity::SetWidth).storedWhen(&TRectEntity::StoresOwnBox);
+    t.add("Height", &TRectEntity::Height, &TRectEntity::SetHeight).storedWhen(&TRectEntity::StoresOwnBox);
     t.addReadOnly("CenterX", &TRectEntity::CenterX);
     t.addReadOnly("CenterY", &TRectEntity::CenterY);
     t.add("X", &TRectEntity::GetX, &TRectEntity::SetX, kNotStored);
@@ -52,8 +53,8 @@ void TRectEntity::declareProperties(PropertyTable<TRectEntity> &t)
     t.add("RelRefY", &TRectEntity::RelRefY, &TRectEntity::SetRelRefY, kNotStored);
     t.add("DeltaRefX", &TRectEntity::DeltaRefX, &TRectEntity::SetDeltaRefX, kNotStored);
     t.add("DeltaRefY", &TRectEntity::DeltaRefY, &TRectEntity::SetDeltaRefY, kNotStored);
-    t.add("AbsRefX", &TRectEntity::AbsRefX, &TRectEntity::SetAbsRefX);
-    t.add("AbsRefY", &TRectEntity::AbsRefY, &TRectEntity::SetAbsRefY);
+    t.add("AbsRefX", &TRectEntity::AbsRefX, &TRectEntity::SetAbsRefX).storedWhen(&TRectEntity::StoresOwnBox);
+    t.add("AbsRefY", &TRectEntity::AbsRefY, &TRectEntity::SetAbsRefY).storedWhen(&TRectEntity::StoresOwnBox);
     t.add("HorizAllign", &TRectEntity::HorizAllign, &TRectEntity::SetHorizAllign, kNotStored);
     t.add("VertAllign", &TRectEntity::VertAllign, &TRectEntity::SetVertAllign, kNotStored);
     t.add("RefPosition", &TRectEntity::RefPosition, &TRectEntity::SetRefPosition, kNotStored);

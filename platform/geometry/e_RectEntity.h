@@ -43,6 +43,9 @@ public:
     // Extends the box by every child (it only grows).
     virtual void Update();
     virtual void ResetAndUpdate();
+    // Whether model files and copies take the box and the reference point
+    // (MinX, MinY, Width, Height, AbsRefX, AbsRefY) from this element.
+    virtual bool StoresOwnBox() const { return true; }
 
     // Published values.
     int Index() const { return m_index; }

@@ -15,9 +15,9 @@
 // exception ends the whole run and is reported once, as error 2, with the
 // file name and the line.
 
-#include "platform/core/values/e_TypeElements.h"
 #include "platform/core/elements/ChildField.h"
 #include "platform/core/tools/t_Tool.h"
+#include "platform/core/values/e_TypeElements.h"
 #include "platform/script/ElementRef.h"
 #include "platform/script/e_FlowInfo.h"
 
@@ -158,7 +158,6 @@ public:
     // program's error sink).
     void ReportError(int code, const QString &text);
     void Reset();
-
 
 private:
     // Const views for the property table; the collections are made on first

@@ -55,6 +55,17 @@ public:
         return get();
     }
 
+    // The child; while the field is empty, the owner's first child of the
+    // field's class, which it then holds (a child read back from a model
+    // file, where the field itself is not stored).
+    T *getOrFind(const TEntity &owner)
+    {
+        if (!get())
+            if (auto *found = static_cast<T *>(owner.FindElementClass(T::staticClass())))
+                point(const_cast<TEntity *>(&owner), found);
+        return get();
+    }
+
     // Holds the child in place of the one held before, which is freed
     // through its owner (only detached when another owner keeps it); the
     // new child is added to the owner.

@@ -1,10 +1,16 @@
 #include "GeometryTestSupport.h"
 
-#include "platform/core/startup/CoreRegistration.h"
 #include "platform/core/elements/PropertyText.h"
+#include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/startup/CoreRegistration.h"
+#include "platform/core/world/t_OldMainTool.h"
 #include "platform/geometry/GeometryRegistration.h"
 #include "platform/geometry/e_BGIText.h"
+#include "platform/geometry/e_GECollections.h"
+#include "platform/geometry/e_GeometryElement.h"
+#include "platform/geometry/e_Properties.h"
 #include "platform/geometry/e_RectElements.h"
+#include "platform/geometry/e_WCS.h"
 
 #include <QHash>
 
@@ -18,6 +24,42 @@ void registerGeometryClasses()
     done = true;
     RegisterCoreClasses();
     InitGeometryModule();
+}
+
+TPolyLineAreaElement *makeBorder(std::initializer_list<std::pair<TPolyLineElement *, bool>> lines)
+{
+    auto *area = new TPolyLineAreaElement;
+    for (const auto &[line, begin] : lines)
+        area->AddPolyLine(line, begin);
+    return area;
+}
+
+void GeometryWorldTest::SetUp()
+{
+    GeometryTest::SetUp();
+    auto *mainTool = new TOldMainTool;
+    world = mainTool->CreateWorld(GetRegisteredClass(QStringLiteral("TWCSWorld")));
+    ASSERT_EQ(World(), world);
+}
+
+void GeometryWorldTest::TearDown()
+{
+    delete world; // frees the main tool and every waiting message
+    EXPECT_EQ(World(), nullptr);
+}
+
+void GeometryWorldTest::pump()
+{
+    for (int guard = 0; guard < 100 && world->Queue().PendingCount() > 0; ++guard)
+        world->ProcessMessages();
+}
+
+QStringList namesOf(const TEntity &entity)
+{
+    QStringList names;
+    for (const TElement *e : entity.Children())
+        names << e->GetName();
+    return names;
 }
 
 std::vector<TDoubleCoord> pointsOf(const TPolyElement &line)
@@ -145,6 +187,90 @@ TRectEntity *buildRichLayer()
     layer->AddElement(bgi);
     layer->AddElement(new TCoordinate);
     return layer;
+}
+
+TRectEntity *buildAreaLayer()
+{
+    auto *root = new TRectEntity;
+    root->SetName(QStringLiteral("mapa"));
+
+    // Lines shared by the line layer and the area borders.
+    auto *lines = new TPolyLineCollection;
+    lines->SetName(QStringLiteral("LIN"));
+    lines->SetColor(4);
+    lines->SetUseColor(true);
+    TPolyLineElement *borders[] = {makeLine({{0, 0}, {0, 10}, {10, 10}}),
+                                   makeLine({{10, 10}, {10, 5}, {10, 0}}), makeLine({{10, 0}, {0, 0}}),
+                                   makeLine({{10, 10}, {20, 10}, {20, 0}, {10, 0}}),
+                                   makeLine({{2, 2}, {3, 2}, {3, 3}, {2, 2}})};
+    for (TPolyLineElement *line : borders) {
+        auto *object = new TGeometryElement;
+        object->SetGeometry(line);
+        lines->AddAndUpdateRect(object);
+    }
+    root->AddAndUpdateRect(lines);
+
+    auto *areas = new TAreaCollection;
+    areas->SetName(QStringLiteral("ARE"));
+    areas->SetSymbol(301);
+    areas->SetUseSymbol(true);
+
+    auto *stand = new TPropertyGeometryElement;
+    stand->SetName(QStringLiteral("1A"));
+    stand->SetUID(QStringLiteral("porost 1A"));
+    stand->SetUUID(QStringLiteral("{6F9619FF-8B86-D011-B42D-00C04FC964FF}"));
+    stand->SetTimeStamp(45123.75);
+    auto *square = makeArea({{30, 0}, {30, 10}, {40, 10}, {40, 0}});
+    square->SetFixedArea(99.25);
+    square->SetFixedAreaIndex(7);
+    square->AddHole(makeArea({{34, 4}, {36, 4}, {36, 6}, {34, 6}}));
+    stand->SetGeometry(square);
+    auto *attributes = new TDynamicProperties;
+    attributes->SetPropertyStringByName(QStringLiteral("DRUH"), QStringLiteral("smrk ztepilý"));
+    attributes->SetPropertyIntByName(QStringLiteral("VEK"), 85);
+    attributes->SetPropertyBooleanByName(QStringLiteral("LES"), true);
+    stand->SetProperties(attributes);
+    areas->AddAndUpdateRect(stand);
+
+    auto *boxOnly = new TGeometryElement;
+    boxOnly->SetName(QStringLiteral("bez geometrie"));
+    boxOnly->SetRefPosition(5);
+    boxOnly->SetByDoubleRect({-5, -5, -1, -2}); // the box where it was, the point in its centre
+    areas->AddElement(boxOnly);
+
+    auto *multi = new TMultiAreaElement;
+    TAreaElement *holed = makeArea({{50, 0}, {50, 5}, {55, 5}, {55, 0}});
+    holed->AddHole(makeArea({{51, 1}, {52, 1}, {52, 2}, {51, 2}}));
+    multi->AddAndUpdateRect(holed);
+    multi->AddAndUpdateRect(makeArea({{60, 0}, {60, 5}, {65, 5}, {65, 0}}));
+    auto *multiObject = new TGeometryElement;
+    multiObject->SetGeometry(multi);
+    areas->AddAndUpdateRect(multiObject);
+
+    TPolyLineAreaElement *left = makeBorder({{borders[0], true}, {borders[1], true}, {borders[2], true}});
+    left->AddHole(makeBorder({{borders[4], true}}));
+    TPolyLineAreaElement *right = makeBorder({{borders[1], false}, {borders[3], true}});
+    for (TPolyLineAreaElement *area : {left, right}) {
+        auto *object = new TGeometryElement;
+        object->SetGeometry(area);
+        areas->AddAndUpdateRect(object);
+    }
+    root->AddAndUpdateRect(areas);
+
+    auto *tree = new TComplicatedGECollection;
+    tree->SetName(QStringLiteral("strom"));
+    tree->SetText(QStringLiteral("Vrstvy"));
+    tree->SetVisible(true);
+    tree->GetLayer(QStringLiteral("porosty"))->SetUseSymbol(2);
+    tree->CHeckProperties();
+    tree->Properties()->SetPropertyStringByName(QStringLiteral("ZDROJ"), QStringLiteral("LHP"));
+    root->AddElement(tree);
+
+    auto *library = new TWCSLibrary;
+    library->GetWCSID(1);
+    library->GetWCSID(2);
+    root->AddElement(library);
+    return root;
 }
 
 namespace {

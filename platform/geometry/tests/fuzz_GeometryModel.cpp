@@ -1,15 +1,18 @@
 #include "fuzz_GeometryModel.h"
 
-#include "platform/core/startup/CoreRegistration.h"
-#include "platform/core/modelfile/ModelFileReader.h"
-#include "platform/core/modelfile/ModelFileWriter.h"
 #include "platform/core/elements/OldStream.h"
 #include "platform/core/elements/e_Entity.h"
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/modelfile/ModelFileReader.h"
+#include "platform/core/modelfile/ModelFileWriter.h"
+#include "platform/core/startup/CoreRegistration.h"
 #include "platform/geometry/GeometryRegistration.h"
 #include "platform/geometry/RingRoutines.h"
 #include "platform/geometry/e_BGIText.h"
+#include "platform/geometry/e_GeometryElement.h"
+#include "platform/geometry/e_InstanceProperties.h"
 #include "platform/geometry/e_MultiPolyLine.h"
+#include "platform/geometry/e_PolyLineAreaElement.h"
 
 #include <QFile>
 #include <QSet>
@@ -39,6 +42,27 @@ void exercise(TElement *e)
     }
     if (auto *multi = dynamic_cast<TMultiPolyLineElement *>(e))
         multi->SetLinesOriginesHex(multi->LinesOriginesHex());
+    if (auto *area = dynamic_cast<TAreaElement *>(e)) {
+        volatile double sink = area->Area() + area->RealArea() + area->FixedArea() + area->SameFAI();
+        const double x = area->CenterX(), y = area->CenterY();
+        sink = sink + area->XYIsInside(x, y) + area->IsHitByXY(x, y, 1) + (area->HoleOwnerArea() != nullptr);
+        (void)sink;
+        if (auto *border = dynamic_cast<TPolyLineAreaElement *>(area)) {
+            std::unique_ptr<TAreaElement>(border->CreateAreaElement());
+            border->SetLinesOriginesHex(border->LinesOriginesHex());
+        }
+    }
+    if (auto *object = dynamic_cast<TGeometryElement *>(e)) {
+        object->IsHitByXY(object->GetX(), object->GetY(), 1);
+        object->FindElementName(QStringLiteral("geometry"));
+        object->GetPropertyStringByName(QStringLiteral("DRUH"));
+        object->SetPropertyStringByName(QStringLiteral("DRUH"), QStringLiteral("smrk"));
+    }
+    {
+        TInstanceProperties inspector;
+        inspector.SetInstance(e);
+        inspector.SetIsList(true);
+    }
     if (auto *rect = dynamic_cast<TRectEntity *>(e)) {
         rect->SetRefPosition(rect->RefPosition());
         rect->SetWidth(rect->Width());
@@ -114,11 +138,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         all = loaded.Children();
         loaded.Clear();
     }
+    // Children are held by their entities, holes containers by their areas.
     QSet<const TElement *> held;
-    for (TElement *e : all)
+    for (TElement *e : all) {
         if (auto *entity = dynamic_cast<TEntity *>(e))
             for (TElement *child : entity->Children())
                 held.insert(child);
+        if (auto *area = dynamic_cast<TAreaElement *>(e); area && area->Holes())
+            held.insert(area->Holes());
+    }
     for (TElement *e : all)
         exercise(e);
     if (root) {

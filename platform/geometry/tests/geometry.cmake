@@ -12,6 +12,11 @@ vorem_test(test_geometry
     tests/test_MultiPolyLine.cpp
     tests/test_BGIText.cpp
     tests/test_VertexPool.cpp
+    tests/test_AreaElements.cpp
+    tests/test_GeometryElements.cpp
+    tests/test_InstanceProperties.cpp
+    tests/test_OverlayAndSort.cpp
+    tests/test_CoordinateSystems.cpp
   LIBS vorem_geometry)
 
 # Model files of every geometry class.
@@ -25,6 +30,14 @@ if(VOREM_TESTS)
   vorem_test(test_geometry_geos
     SOURCES tests/GeometryTestSupport.cpp tests/test_GeosDifferential.cpp
     LIBS vorem_geometry GEOS::geos_c)
+endif()
+
+# PROJ, the independent reference of the national conversions (tests only).
+if(VOREM_TESTS)
+  find_package(PROJ REQUIRED CONFIG)
+  vorem_test(test_geometry_proj
+    SOURCES tests/test_ProjDifferential.cpp
+    LIBS vorem_geometry PROJ::proj)
 endif()
 
 # The fuzz corpus and its mutations, replayed on every test run.

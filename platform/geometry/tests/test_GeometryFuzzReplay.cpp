@@ -2,9 +2,9 @@
 // mutations of each seed (bit flips, overwritten bytes, truncations)
 // through the fuzz entry point, so that every run drives the reader and the
 // geometry over damaged files under the sanitizers. The seeds are files our
-// writer wrote: a layer of every geometry class in the model format and a
-// layer of lines, texts and boxes in the older stream format; both are also
-// written afresh here.
+// writer wrote: a layer of every geometry class and a map of areas and map
+// objects in the model format, and a layer of lines, texts and boxes in the
+// older stream format; all are also written afresh here.
 
 #include "GeometryTestSupport.h"
 #include "fuzz_GeometryModel.h"
@@ -32,7 +32,7 @@ QByteArray readFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The two seeds as our writer writes them now.
+// The seeds as our writer writes them now, with their names in the corpus.
 QList<QByteArray> freshSeeds()
 {
     QTemporaryDir dir;
@@ -54,8 +54,11 @@ QList<QByteArray> freshSeeds()
     TSaver saver(dir.filePath(QStringLiteral("old.zuk")));
     saver.SetInput(&old);
     saver.DoIt();
+    std::unique_ptr<TRectEntity> map(buildAreaLayer());
+    SaveModelFile(map.get(), dir.filePath(QStringLiteral("areas.zuk")));
     return {readFile(dir.filePath(QStringLiteral("new.zuk"))),
-            readFile(dir.filePath(QStringLiteral("old.zuk")))};
+            readFile(dir.filePath(QStringLiteral("old.zuk"))),
+            readFile(dir.filePath(QStringLiteral("areas.zuk")))};
 }
 
 } // namespace
@@ -68,16 +71,17 @@ TEST_F(GeometryFuzzReplay, CorpusAndMutationsNeverCrash)
     QList<QByteArray> seeds = freshSeeds();
     // To renew the corpus: VOREM_WRITE_GEOMETRY_SEEDS=<folder>.
     if (const QString out = qEnvironmentVariable("VOREM_WRITE_GEOMETRY_SEEDS"); !out.isEmpty()) {
+        const QString names[] = {QStringLiteral("layer.zuk"), QStringLiteral("old_layer.zuk"),
+                                 QStringLiteral("areas.zuk")};
         for (int i = 0; i < seeds.size(); ++i) {
-            QFile f(
-                QDir(out).filePath(i == 0 ? QStringLiteral("layer.zuk") : QStringLiteral("old_layer.zuk")));
+            QFile f(QDir(out).filePath(names[i]));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(seeds[i]);
         }
     }
     for (const QString &name : corpus.entryList({QStringLiteral("*.zuk")}, QDir::Files))
         seeds << readFile(corpus.filePath(name));
-    ASSERT_GE(seeds.size(), 4);
+    ASSERT_GE(seeds.size(), 6);
     for (const QByteArray &seed : seeds) {
         ASSERT_GT(seed.size(), 8);
         run(seed);

@@ -4,11 +4,15 @@
 
 #include "GeometryTestSupport.h"
 
+#include "platform/core/elements/OldStream.h"
 #include "platform/core/modelfile/ModelFileReader.h"
 #include "platform/core/modelfile/ModelFileWriter.h"
-#include "platform/core/elements/OldStream.h"
 #include "platform/geometry/e_BGIText.h"
+#include "platform/geometry/e_GECollections.h"
+#include "platform/geometry/e_GeometryElement.h"
+#include "platform/geometry/e_Properties.h"
 #include "platform/geometry/e_RectElements.h"
+#include "platform/geometry/e_WCS.h"
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <QFile>
@@ -205,4 +209,128 @@ TEST_F(GeometryModelFiles, StrokeFontTextStoresOnlyItsPublishedValues)
     EXPECT_EQ(back->Vyska, 0);
     EXPECT_EQ(back->VychoziBod()->GetX(), 0);
     EXPECT_FALSE(back->GetRect()->IsValid());
+}
+
+namespace {
+
+template <typename T> T *geometryOf(const TEntity &layer, int index)
+{
+    auto *object = dynamic_cast<TGeometryElement *>(layer.Children().at(size_t(index)));
+    return object ? dynamic_cast<T *>(object->Geometry()) : nullptr;
+}
+
+} // namespace
+
+TEST_F(GeometryModelFiles, AreasAndMapObjectsComeBackWithHolesBordersAndAttributes)
+{
+    std::unique_ptr<TRectEntity> map(buildAreaLayer());
+    SaveModelFile(map.get(), path("mapa.zuk"));
+    std::unique_ptr<TElement> loaded(LoadModelFile(path("mapa.zuk")));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(compareTrees(map.get(), loaded.get()), QString());
+    EXPECT_EQ(m_host.messages(), QStringList());
+
+    auto *back = dynamic_cast<TRectEntity *>(loaded.get());
+    ASSERT_TRUE(back);
+    auto *lines = childOf<TPolyLineCollection>(*back, 0);
+    auto *areas = childOf<TAreaCollection>(*back, 1);
+    ASSERT_TRUE(lines && areas);
+    EXPECT_TRUE(lines->UseColor());
+    EXPECT_EQ(areas->Symbol(), 301);
+
+    // The square with its hole, its fixed values and its attributes.
+    auto *stand = childOf<TPropertyGeometryElement>(*areas, 0);
+    ASSERT_TRUE(stand);
+    auto *square = dynamic_cast<TAreaElement *>(stand->Geometry());
+    ASSERT_TRUE(square);
+    EXPECT_EQ(stand->UUID(), QStringLiteral("{6F9619FF-8B86-D011-B42D-00C04FC964FF}"));
+    EXPECT_EQ(stand->TimeStamp(), 45123.75);
+    EXPECT_EQ(square->Area(), 96);
+    EXPECT_EQ(square->FixedArea(), 99.25);
+    EXPECT_EQ(square->FixedAreaIndex(), 7);
+    auto *holes = dynamic_cast<THolesEntity *>(square->Holes());
+    ASSERT_TRUE(holes);
+    EXPECT_EQ(holes->OwnerArea(), square);
+    EXPECT_EQ(holes->GetOwnerEntity(0), square);
+    const auto *original = geometryOf<TAreaElement>(*static_cast<TEntity *>(map->Get(1)), 0);
+    ASSERT_TRUE(original);
+    EXPECT_EQ(compareTrees(original->Holes(), holes), QString());
+    auto *hole = static_cast<TAreaElement *>(holes->Get(0));
+    EXPECT_TRUE(hole->IsHole());
+    EXPECT_EQ(hole->HoleOwnerArea(), square);
+    EXPECT_FALSE(square->XYIsInside(35, 5));
+    EXPECT_TRUE(square->XYIsInside(31, 5));
+    EXPECT_EQ(stand->GetPropertyStringByName(QStringLiteral("DRUH")), QStringLiteral("smrk ztepilý"));
+    EXPECT_EQ(stand->Properties()->GetPropertyIntByName(QStringLiteral("VEK")), 85);
+    EXPECT_TRUE(stand->Properties()->GetPropertyBooleanByName(QStringLiteral("LES")));
+
+    // An object without a geometry keeps its own box; with one, the box is
+    // the geometry's.
+    auto *boxOnly = childOf<TGeometryElement>(*areas, 1);
+    ASSERT_TRUE(boxOnly);
+    EXPECT_TRUE(boxOnly->NoGeometry());
+    EXPECT_EQ(boxOnly->GetRect()->DoubleRect(), (TDoubleRect{-5, -5, -1, -2}));
+    EXPECT_EQ(boxOnly->RefPosition(), 5);
+    EXPECT_EQ(stand->GetRect()->DoubleRect(), (TDoubleRect{30, 0, 40, 10}));
+
+    auto *multi = geometryOf<TMultiAreaElement>(*areas, 2);
+    ASSERT_TRUE(multi);
+    EXPECT_EQ(multi->Area(), 49);
+    // Inside one of its parts, not in the first part's hole, not between
+    // the parts.
+    EXPECT_TRUE(multi->XYIsInside(53, 3));
+    EXPECT_TRUE(multi->XYIsInside(62, 1));
+    EXPECT_FALSE(multi->XYIsInside(51.5, 1.5));
+    EXPECT_FALSE(multi->XYIsInside(57, 2));
+    EXPECT_TRUE(multi->IsHitByXY(57, 2, 2.5)); // within 2.5 of the first part's border
+
+    // The two bordered areas share their middle line with each other and
+    // with the line layer; the left one's hole shares its line as well.
+    auto *left = geometryOf<TPolyLineAreaElement>(*areas, 3);
+    auto *right = geometryOf<TPolyLineAreaElement>(*areas, 4);
+    ASSERT_TRUE(left && right);
+    auto *middle = geometryOf<TPolyLineElement>(*lines, 1);
+    EXPECT_EQ(left->Get(1), middle);
+    EXPECT_EQ(right->Get(0), middle);
+    EXPECT_EQ(middle->GetOwnersCount(), 3);
+    EXPECT_EQ(left->LinesOriginesHex(), QStringLiteral("07"));
+    EXPECT_EQ(right->LinesOriginesHex(), QStringLiteral("02"));
+    EXPECT_EQ(left->Area(), 100 - 0.5);
+    EXPECT_EQ(right->Area(), 100);
+    ASSERT_TRUE(left->Holes());
+    auto *lineHole = dynamic_cast<TPolyLineAreaElement *>(left->Holes()->Get(0));
+    ASSERT_TRUE(lineHole);
+    EXPECT_EQ(lineHole->Get(0), geometryOf<TPolyLineElement>(*lines, 4));
+    EXPECT_FALSE(left->XYIsInside(2.8, 2.5));
+    EXPECT_TRUE(right->XYIsInside(15, 5));
+
+    auto *tree = childOf<TComplicatedGECollection>(*back, 2);
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(tree->GetLayer(QStringLiteral("porosty"))->UseSymbol(), 2);
+    EXPECT_EQ(tree->GetLayer(QStringLiteral("porosty"))->ObjectType(), QStringLiteral("P"));
+    ASSERT_TRUE(tree->Properties());
+    EXPECT_EQ(tree->Properties()->GetPropertyStringByName(QStringLiteral("ZDROJ")), QStringLiteral("LHP"));
+    auto *library = childOf<TWCSLibrary>(*back, 3);
+    ASSERT_TRUE(library);
+    EXPECT_EQ(library->GetWCSID(2), library->Get(1));
+    EXPECT_EQ(library->GetCount(), 2);
+}
+
+TEST_F(GeometryModelFiles, AMapObjectStoresItsBoxOnlyWithoutAGeometry)
+{
+    TGeometryElement object;
+    object.SetByDoubleRect({1, 2, 3, 4});
+    object.SetUID(QStringLiteral("u"));
+    QStringList stored;
+    for (const PropInfo *p : object.classInfo().properties())
+        if (p->hasGetter() && p->hasSetter() && p->storedFor(&object))
+            stored << p->name;
+    EXPECT_EQ(stored, (QStringList{"Index", "MinX", "MinY", "Width", "Height", "AbsRefX", "AbsRefY", "UUID",
+                                   "TimeStamp", "UID"}));
+    object.SetGeometry(makeLine({{0, 0}, {1, 1}}));
+    stored.clear();
+    for (const PropInfo *p : object.classInfo().properties())
+        if (p->hasGetter() && p->hasSetter() && p->storedFor(&object))
+            stored << p->name;
+    EXPECT_EQ(stored, (QStringList{"Index", "UUID", "TimeStamp", "UID"}));
 }

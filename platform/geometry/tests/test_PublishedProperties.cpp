@@ -6,7 +6,15 @@
 
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/geometry/e_BGIText.h"
+#include "platform/geometry/e_ColorPalette.h"
+#include "platform/geometry/e_GECollections.h"
+#include "platform/geometry/e_InstanceProperties.h"
+#include "platform/geometry/e_OverlayGeometryElement.h"
+#include "platform/geometry/e_PolyLineAreaElement.h"
+#include "platform/geometry/e_Properties.h"
 #include "platform/geometry/e_RectElements.h"
+#include "platform/geometry/e_WCS.h"
+#include "platform/geometry/t_SortElements.h"
 
 using namespace pluvo;
 using namespace pluvo::test;
@@ -60,6 +68,39 @@ TEST_F(PublishedProperties, EachClassListsItsOwnPropertiesInOrderAndStoresTheWri
          split("Cislo Druh Barva Znacka Presnost")},
         {&TRectBGIElement::staticClass(), {}, {}},
         {&TBGIText::staticClass(), split("CodePage Veta"), split("CodePage Veta")},
+        {&TAreaElement::staticClass(),
+         split("Holes NextHole IsHole HoleOwnerArea RealWholeArea RealArea WholeArea SavedArea SameFAI "
+               "FixedArea FixedAreaIndex SwapBorder"),
+         split("Holes IsHole FixedArea FixedAreaIndex")},
+        {&THolesEntity::staticClass(), split("OwnerArea"), {}},
+        {&TMultiAreaElement::staticClass(), {}, {}},
+        {&TPolyLineAreaElement::staticClass(), split("LinesOriginesHex"), split("LinesOriginesHex")},
+        {&TGeometryElement::staticClass(),
+         split("UUID TimeStamp TimeStampString UID NewUUID SpaceID Group Geometry NextGeometry NoGeometry "
+               "MultiElement Angle GIndex"),
+         split("UUID TimeStamp UID")},
+        {&TPropertyGeometryElement::staticClass(), split("Properties"), {}},
+        {&TProperties::staticClass(), {}, {}},
+        {&TDynamicProperties::staticClass(), {}, {}},
+        {&TGeometryElementCollection::staticClass(), split("Color UseColor Symbol UseSymbol"),
+         split("Color UseColor Symbol UseSymbol")},
+        {&TAreaCollection::staticClass(), {}, {}},
+        {&TComplicatedGECollection::staticClass(),
+         split("Properties Color UseColor Symbol UseSymbol Text Visible Enabled ObjectType"),
+         split("Color UseColor Symbol UseSymbol Text Visible Enabled ObjectType")},
+        {&TProperty::staticClass(), split("Instance PropIndex IsStored TypeKind PropString PropLongInt"),
+         split("PropIndex PropString")},
+        {&TInstanceProperties::staticClass(),
+         split(
+             "Instance InstClassName PropCount PropName PropIndex ActualProperty PropString PropKind IsList"),
+         split("Instance PropName PropIndex PropString")},
+        {&TWCS::staticClass(), {}, {}},
+        {&TWCSLibrary::staticClass(), {}, {}},
+        {&TWCSWorld::staticClass(), split("ColorPalette"), split("ColorPalette")},
+        {&TOverlayGeometryElement::staticClass(),
+         split("A1 A2 IsA1 IsA2 IsEmpty IsFull Area FixedArea FixedAreaIndex"),
+         {}},
+        {&TSortElements::staticClass(), split("Down"), split("Down")},
     };
     for (const ClassTable &t : tables) {
         QStringList own, stored;
@@ -96,6 +137,12 @@ TEST_F(PublishedProperties, KindsThatModelFilesRecord)
         {&TBGIBaseElement::staticClass(), "Druh", tkInteger, false},
         {&TBGIText::staticClass(), "CodePage", tkEnumeration, false},
         {&TBGIText::staticClass(), "Veta", tkLString, false},
+        {&TAreaElement::staticClass(), "Holes", tkClass, false},
+        {&TAreaElement::staticClass(), "FixedAreaIndex", tkInteger, true},
+        {&TAreaElement::staticClass(), "SwapBorder", tkEnumeration, false},
+        {&TGeometryElement::staticClass(), "Geometry", tkClass, false},
+        {&TComplicatedGECollection::staticClass(), "UseSymbol", tkInteger, false},
+        {&TWCSWorld::staticClass(), "ColorPalette", tkClass, false},
     };
     for (const Case &c : cases) {
         const PropInfo *p = c.cls->property(QString::fromLatin1(c.name));
@@ -107,14 +154,53 @@ TEST_F(PublishedProperties, KindsThatModelFilesRecord)
 
 TEST_F(PublishedProperties, ClassesAreRegisteredInModuleOrder)
 {
-    const char *order[] = {"TCoordinate",     "T2DCoordinate",    "T3DCoordinate",
-                           "TRectangle",      "TRectEntity",      "TText",
-                           "TDrawRectangle",  "TSelectedElement", "TPathRectInfoElement",
-                           "TGeometry",       "TPointElement",    "TTextElement",
-                           "TPolyElement",    "TPolyLineElement", "TMultiPolyLineElement",
-                           "TGeometryString", "TPolyLineString",  "TPointString",
-                           "TTextString",     "TAreaString",      "TBGIBaseElement",
-                           "TRectBGIElement", "TBGIText"};
+    const char *order[] = {"TCoordinate",
+                           "T2DCoordinate",
+                           "T3DCoordinate",
+                           "TRectangle",
+                           "TRectEntity",
+                           "TText",
+                           "TDrawRectangle",
+                           "TSelectedElement",
+                           "TPathRectInfoElement",
+                           "TGeometry",
+                           "TPointElement",
+                           "TTextElement",
+                           "TPolyElement",
+                           "TPolyLineElement",
+                           "TMultiPolyLineElement",
+                           "TGeometryString",
+                           "TPolyLineString",
+                           "TPointString",
+                           "TTextString",
+                           "TAreaString",
+                           "TAreaElement",
+                           "THolesEntity",
+                           "TMultiAreaElement",
+                           "TPolyLineAreaElement",
+                           "TGeometryElement",
+                           "TPropertyGeometryElement",
+                           "TProperties",
+                           "TDynamicProperties",
+                           "TProperty",
+                           "TInstanceProperties",
+                           "TGeometryElementCollection",
+                           "TPointCollection",
+                           "TPolyLineCollection",
+                           "TTextCollection",
+                           "TAreaCollection",
+                           "TComplicatedGECollection",
+                           "TColorPalette",
+                           "TWCS",
+                           "TGeographic_WCS",
+                           "TJTSK",
+                           "TGauss_Kruger",
+                           "TWCSLibrary",
+                           "TWCSWorld",
+                           "TBGIBaseElement",
+                           "TRectBGIElement",
+                           "TBGIText",
+                           "TOverlayGeometryElement"};
     TPluvoClasses *registry = PluvoClasses();
     int previous = -2;
     for (const char *name : order) {
@@ -129,4 +215,9 @@ TEST_F(PublishedProperties, ClassesAreRegisteredInModuleOrder)
         EXPECT_EQ(made->ClassName(), QString::fromLatin1(name));
         EXPECT_EQ(made->GetID(), -1);
     }
+}
+
+TEST_F(PublishedProperties, TheSortToolIsABaseAndNotCreatedByName)
+{
+    EXPECT_EQ(GetRegisteredClass(QStringLiteral("TSortElements")), nullptr);
 }

@@ -1,0 +1,28 @@
+#pragma once
+
+// TSortElements: a tool that sorts the elements of its Input entity in
+// place. Each element is placed by a binary search among those placed
+// before it, after the ones it compares equal to, so equal elements keep
+// their order; the elements are then written back in that order, or in the
+// reverse order when Down is set. Subclasses say how two elements compare.
+
+#include "platform/core/tools/t_Tool.h"
+
+namespace pluvo {
+
+class TSortElements : public TTool {
+    PLUVO_CLASS(TSortElements, TTool)
+public:
+    void DoIt() override;
+    // Negative, 0 or positive as `first` comes before, with or after
+    // `second`. Here every element comes after the others: the order stays.
+    virtual int CompareElements(TElement *first, TElement *second);
+
+    bool Down() const { return m_down; }
+    void SetDown(bool v) { m_down = v; }
+
+private:
+    bool m_down = false;
+};
+
+} // namespace pluvo
