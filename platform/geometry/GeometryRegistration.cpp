@@ -11,6 +11,7 @@
 #include "platform/geometry/e_Properties.h"
 #include "platform/geometry/e_RectElements.h"
 #include "platform/geometry/e_WCS.h"
+#include "platform/geometry/SpatialRegistration.h"
 
 namespace pluvo {
 
@@ -96,13 +97,15 @@ void InitGeometryModule()
     if (done)
         return;
     done = true;
-    // Module order: each module after the modules it builds on. The quadtree
-    // will come between the map objects and the coordinate systems; the
+    // Module order: each module after the modules it builds on. The
     // overlay pieces belong to the map models above the geometry.
     RegisterCoordinateClasses();
     RegisterGeometryClasses();
     RegisterAreaClasses();
     RegisterGeometryElementClasses();
+    RegisterQuadTreeClasses();
+    RegisterPickAndSnapClasses();
+    RegisterSpatialRelationClasses();
     RegisterCoordinateSystemClasses();
     RegisterBGITextClasses();
     RegisterOverlayClasses();

@@ -1,0 +1,62 @@
+#pragma once
+
+// TQTreeWalker: returns, one at a time, the elements a quadtree holds over
+// a rectangle widened by a tolerance on all four sides. The walk goes depth
+// first, the quarters of a cell in their order and the elements of a leaf
+// in leaf order; an element held by several leaves over the rectangle comes
+// once for each of them, and callers that need each element once skip the
+// repeats.
+//
+// The walker is a plain object, not an element. Between two steps it
+// keeps its way down the tree; a step finds the tree gone, or a cell no
+// longer where the walker left it, and then ends the walk.
+
+#include "platform/core/elements/WeakRef.h"
+#include "platform/geometry/e_QTree.h"
+
+#include <vector>
+
+namespace pluvo {
+
+class TQTreeWalker {
+public:
+    TQTreeWalker() = default;
+    virtual ~TQTreeWalker() = default;
+    TQTreeWalker(const TQTreeWalker &) = delete;
+    TQTreeWalker &operator=(const TQTreeWalker &) = delete;
+
+    // Starts a walk at the root; the first element, or none. When the
+    // tree's square does not touch the widened rectangle the walker stays
+    // as it was and answers none.
+    TElement *GetFirstElementForRectangle(TQTree *tree, double minX, double minY, double maxX, double maxY,
+                                          double tolerance);
+    // The next element over the widened rectangle; none at the end.
+    TElement *GetNextElement();
+
+    // Whether the walk descends into the cell: its square touches the
+    // query rectangle widened by the tolerance.
+    virtual bool CellIsOverRectangle(const TQTree *cell) const;
+
+    // The query as the last walk started it.
+    const TDoubleRect &QueryRectangle() const { return m_rect; }
+    double Tolerance() const { return m_tolerance; }
+    const TDoubleRect &WidenedRectangle() const { return m_widened; }
+
+private:
+    struct Step {
+        TQTree *cell;
+        int index;
+    };
+    bool stillOnTheWay() const;
+    void climb();
+
+    WeakRef<TQTree> m_root;
+    TDoubleRect m_rect;
+    double m_tolerance = 0.0;
+    TDoubleRect m_widened;
+    // The cells from the root down to the current one, each with the index
+    // the walk has reached in it.
+    std::vector<Step> m_way;
+};
+
+} // namespace pluvo

@@ -1,0 +1,205 @@
+#pragma once
+
+// The quadtree: the spatial index every geometry tool builds for itself
+// from a layer, queries and frees. Each cell is a rect entity over a square
+// with a whole-number origin and a power-of-two width; it holds either the
+// indexed elements (a leaf) or exactly four smaller cells of its own class,
+// in the order lower-left, lower-right, upper-left, upper-right.
+//
+// A leaf holding an element is one of its owners, so an element freed by
+// its layer leaves the tree by itself, and freeing or emptying the tree
+// frees an element only when no layer holds it. One element may be held by
+// several leaves: every leaf whose square it lies over.
+//
+// A leaf keeps beside its elements the box each had when it entered, so
+// that a query scans plain numbers and reads an element itself only when
+// its box answers. An element is therefore found through the box it had
+// when it entered the tree; a tool that moves elements builds a new tree
+// (pieces cut off an indexed element enter the leaves with message 64).
+//
+// Cells of a growing root: the root keeps its identity and takes a larger
+// square; the cells it had are hung, unchanged, deeper in the new square,
+// which the whole-number power-of-two grid allows without touching an
+// element. The new cells are made first and the root changes only once
+// they are all there, so a growth that cannot be done leaves the tree as
+// it was.
+
+#include "platform/core/elements/ChildField.h"
+#include "platform/geometry/e_RectEntity.h"
+
+#include <vector>
+
+namespace pluvo {
+
+class TPluvoMessage;
+class TQTreeWalker;
+
+// The text of the error a growth that cannot place the old cells raises.
+QString QTreeGrowthErrorText();
+
+class TQTree : public TRectEntity {
+    PLUVO_CLASS(TQTree, TRectEntity)
+public:
+    TQTree();
+    ~TQTree() override;
+
+    // Virtual operations, in this order after those of rect entities.
+    // The capacity of a leaf: MaxLeafCount when above 0, else the class's
+    // default (this base has none).
+    virtual int LeafCapacity() const;
+    // Takes the element into this leaf when it lies over the cell (here:
+    // its box overlaps the square); answers whether it did. An element
+    // taken by a cell must be taken by every quarter that holds its whole
+    // box, as "lies over" rules do.
+    virtual bool AddToLeaf(TElement *element);
+    // The element's box; the outputs stay as they were for an element the
+    // class does not index.
+    virtual void GetElementRect(const TElement *element, double &minX, double &minY, double &maxX,
+                                double &maxY) const = 0;
+    // Whether an indexed element lies over the rectangle (here: a rect
+    // entity whose box touches or overlaps it). Only asked for elements
+    // whose kept box touches the rectangle.
+    virtual bool ElementIsOverRectangle(const TElement *element, double minX, double minY, double maxX,
+                                        double maxY) const;
+    // A piece cut off an element this leaf holds: it enters the cell.
+    virtual void on_tm_DivideGeometry(TPluvoMessage *&message, bool &handled);
+
+    // Published values.
+    double QXMin() const { return m_originX; }
+    double QYMin() const { return m_originY; }
+    void SetQXMin(double v);
+    void SetQYMin(double v);
+    // The side of the square; 0 while the tree is empty and unplaced.
+    int QWidth() const;
+    void SetQWidth(int w);
+    qint64 Width64() const { return m_width; }
+    // Kept and stored for callers; the tree itself does not consult it.
+    int QMinWidth() const { return m_minWidth; }
+    void SetQMinWidth(int v) { m_minWidth = v; }
+    int Level() const { return m_level; }
+    void SetLevel(int v) { m_level = v; }
+    int MaxLeafCount() const { return m_maxLeafCount; }
+    void SetMaxLeafCount(int v) { m_maxLeafCount = v; }
+    // No elements, or a first element that is not a cell.
+    bool IsLeaf() const;
+    // The elements of all leaves, an element counted once per leaf.
+    int ElementsCount() const;
+    int LeavesCount() const;
+
+    // Places an empty root over the square of GetQuadForRectangle.
+    void SetForRectangle(double minX, double minY, double maxX, double maxY);
+    // Grows the root so that its square covers the rectangle. Raises
+    // EPluvoError (QTreeGrowthErrorText) when the old cells cannot be
+    // placed in the new square; the tree is then as it was.
+    void ExtendQuad(double minX, double minY, double maxX, double maxY);
+    // Places or grows the root for the element's box, then indexes it. An
+    // element without a valid box is not indexed.
+    void Extend(TElement *element);
+    // Indexes the element without growing: what lies outside the root's
+    // square is not indexed.
+    void Add(TElement *element);
+    // Empties every leaf: each element is detached, or freed when no other
+    // holder keeps it. The cells stay.
+    void Empty();
+
+    // The closed square and the rectangle touch or overlap.
+    bool IsOverRectangle(double minX, double minY, double maxX, double maxY) const
+    {
+        const double w = double(m_width);
+        return !(maxX < m_originX || minX > m_originX + w || maxY < m_originY || minY > m_originY + w);
+    }
+    bool IsOverRectangle(const TDoubleRect &r) const
+    {
+        return IsOverRectangle(r.MinX, r.MinY, r.MaxX, r.MaxY);
+    }
+    // The point lies in the cell: the upper and right edges belong to it,
+    // the lower and left ones to the neighbour below or left of it, except
+    // where they are the root's own edges, which belong to the root.
+    bool XYIsIn(double x, double y) const;
+    // Some leaf's square touches the rectangle.
+    bool HasLeafOverRectangle(const TDoubleRect &r) const;
+    // Some indexed element lies over the rectangle.
+    bool HasElementOverRectangle(const TDoubleRect &r) const;
+    // The nearest owner that is a cell and this cell's index in it; none
+    // (and the index untouched) for a root.
+    TQTree *GetPaterAndSelfIndex(int &index) const;
+
+    // The quarter 0..3 of an inner cell; none in a leaf.
+    TQTree *Quarter(int index) const { return m_quarters[index].get(); }
+    bool HasQuarters() const
+    {
+        return m_quarters[0].get() && m_quarters[1].get() && m_quarters[2].get() && m_quarters[3].get();
+    }
+
+    void HandleMessage(TPluvoMessage *&message, bool &handled) override;
+    // Elements added from outside the tree's own insertion.
+    void AddElement(TElement *element) override;
+    void InsertElement(int index, TElement *element) override;
+    void Put(int index, TElement *item) override;
+
+    // One element of a leaf with the box it had when it entered.
+    struct Held {
+        TElement *element;
+        TDoubleRect box;
+    };
+    // The leaf's elements with their boxes, in leaf order. Elements that
+    // came in another way than through the tree (or left it) have their
+    // boxes read anew first; cells among them get a box that touches
+    // nothing.
+    const std::vector<Held> &HeldElements() const;
+
+protected:
+    // Puts the element into this leaf with its box.
+    void HoldElement(TElement *element, const TDoubleRect &box);
+    // The element's box as GetElementRect gives it; an empty box (touching
+    // nothing) when it gives none.
+    TDoubleRect ElementBox(const TElement *element) const;
+
+private:
+    void place(double originX, double originY, qint64 width);
+    TQTree *newCell(double originX, double originY, qint64 width, int level) const;
+    void insert(TElement *element, const TDoubleRect &box);
+    void divide();
+    // Lets go of every element of the leaf: detached where another holder
+    // keeps it, else freed.
+    void releaseElements();
+    void hangQuarters(TQTree *const quarters[4]);
+    // Builds the cells of a grown square below its four new quarters;
+    // answers the cell of the old width where the old quarters go, or none.
+    TQTree *buildGrowth(TQTree *top[4], double oldX, double oldY, qint64 oldWidth) const;
+    bool onRootEdgeX(double x) const;
+    bool onRootEdgeY(double y) const;
+    const TQTree *root() const;
+
+    double m_originX = 0.0;
+    double m_originY = 0.0;
+    qint64 m_width = 0;
+    int m_minWidth = 0;
+    int m_level = 0;
+    int m_maxLeafCount = 0;
+    // The four quarters of an inner cell, children of the cell.
+    ChildField<TQTree> m_quarters[4];
+    // Beside the children of a leaf: their boxes, in the same order.
+    mutable std::vector<Held> m_held;
+    // Set when a child came in from outside the tree's insertion.
+    mutable bool m_heldStale = false;
+};
+
+// The quadtree of rect entities: snapping, picking, topology, line joining,
+// overlays, cleaning and checks use it.
+class TRectEntityQTree : public TQTree {
+    PLUVO_CLASS(TRectEntityQTree, TQTree)
+public:
+    // MaxLeafCount, else 64.
+    int LeafCapacity() const override;
+    // Rect entities only, by their own IsOverRegionEx against the square (a
+    // line tests its segments).
+    bool AddToLeaf(TElement *element) override;
+    void GetElementRect(const TElement *element, double &minX, double &minY, double &maxX,
+                        double &maxY) const override;
+
+    // Extends the tree by a rect entity; anything else does nothing.
+    void SetNextRectEntity(TRectEntity *entity);
+};
+
+} // namespace pluvo
