@@ -4,4 +4,6 @@ vorem_test(test_geometry_spatial
     tests/GeometryTestSupport.cpp
     tests/SpatialTestSupport.cpp
     tests/test_QTree.cpp
+    tests/test_QTreeProperty.cpp
+    tests/test_Snap.cpp
   LIBS vorem_geometry vorem_core_testing)
