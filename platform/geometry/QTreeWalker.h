@@ -8,10 +8,9 @@
 // repeats.
 //
 // The walker is a plain object, not an element. Between two steps it
-// keeps its way down the tree; a step finds the tree gone, or a cell no
-// longer where the walker left it, and then ends the walk.
+// keeps its way down the tree: the tree tells it when it goes, and a step
+// that finds a cell no longer where the walker left it ends the walk.
 
-#include "platform/core/elements/WeakRef.h"
 #include "platform/geometry/e_QTree.h"
 
 #include <vector>
@@ -21,7 +20,7 @@ namespace pluvo {
 class TQTreeWalker {
 public:
     TQTreeWalker() = default;
-    virtual ~TQTreeWalker() = default;
+    virtual ~TQTreeWalker();
     TQTreeWalker(const TQTreeWalker &) = delete;
     TQTreeWalker &operator=(const TQTreeWalker &) = delete;
 
@@ -42,6 +41,9 @@ public:
     double Tolerance() const { return m_tolerance; }
     const TDoubleRect &WidenedRectangle() const { return m_widened; }
 
+    // Called by the tree the walker walks when it goes: the walk ends.
+    void TreeGone(const TQTree *tree);
+
 private:
     struct Step {
         TQTree *cell;
@@ -50,7 +52,10 @@ private:
     bool stillOnTheWay() const;
     void climb();
 
-    WeakRef<TQTree> m_root;
+    void follow(TQTree *tree);
+
+    // The tree of the walk; it tells the walker when it goes.
+    TQTree *m_tree = nullptr;
     TDoubleRect m_rect;
     double m_tolerance = 0.0;
     TDoubleRect m_widened;

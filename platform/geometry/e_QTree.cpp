@@ -4,6 +4,7 @@
 #include "platform/core/elements/e_PluvoMessage.h"
 #include "platform/geometry/GeometryKinds.h"
 #include "platform/geometry/PlaneGeometry.h"
+#include "platform/geometry/QTreeWalker.h"
 
 #include <cmath>
 #include <limits>
@@ -56,7 +57,36 @@ void TQTree::declareProperties(PropertyTable<TQTree> &t)
 }
 
 TQTree::TQTree() = default;
-TQTree::~TQTree() = default;
+
+TQTree::~TQTree()
+{
+    releaseWalkers();
+}
+
+void TQTree::beforeFree()
+{
+    // Walkers stop before anything of the tree goes.
+    releaseWalkers();
+    TRectEntity::beforeFree();
+}
+
+void TQTree::AttachWalker(TQTreeWalker *walker) const
+{
+    m_walkers.push_back(walker);
+}
+
+void TQTree::DetachWalker(TQTreeWalker *walker) const
+{
+    std::erase(m_walkers, walker);
+}
+
+void TQTree::releaseWalkers()
+{
+    std::vector<TQTreeWalker *> walkers;
+    walkers.swap(m_walkers);
+    for (TQTreeWalker *walker : walkers)
+        walker->TreeGone(this);
+}
 
 // ------------------------------------------------------- virtual operations
 
@@ -103,6 +133,7 @@ void TQTree::place(double originX, double originY, qint64 width)
     m_originX = originX;
     m_originY = originY;
     m_width = width;
+    m_side = double(width);
     TRectangle *r = GetRect();
     r->SetMinX(originX);
     r->SetMinY(originY);
@@ -182,12 +213,42 @@ void TQTree::Put(int index, TElement *item)
     TRectEntity::Put(index, item);
 }
 
+void TQTree::RemoveElement(TElement *element)
+{
+    m_heldStale = true;
+    TRectEntity::RemoveElement(element);
+}
+
+void TQTree::RemoveElementIndex(int index)
+{
+    m_heldStale = true;
+    TRectEntity::RemoveElementIndex(index);
+}
+
+void TQTree::FreeElement(TElement *element)
+{
+    m_heldStale = true;
+    TRectEntity::FreeElement(element);
+}
+
+void TQTree::FreeElementIndex(int index)
+{
+    m_heldStale = true;
+    TRectEntity::FreeElementIndex(index);
+}
+
+void TQTree::FreeAll()
+{
+    m_heldStale = true;
+    TRectEntity::FreeAll();
+}
+
 void TQTree::HoldElement(TElement *element, const TDoubleRect &box)
 {
     // The list and the boxes grow together; when they had gone apart the
     // boxes are read anew on the next query anyway.
     TEntity::AddElement(element);
-    m_held.push_back({element, element->Is<TQTree>() ? kNoBox : box});
+    m_held.add(element, element->Is<TQTree>() ? kNoBox : box);
 }
 
 TDoubleRect TQTree::ElementBox(const TElement *element) const
@@ -197,20 +258,29 @@ TDoubleRect TQTree::ElementBox(const TElement *element) const
     return boxIsUsable(box) ? box : kNoBox;
 }
 
-const std::vector<TQTree::Held> &TQTree::HeldElements() const
+const LeafContents &TQTree::HeldElements() const
 {
     const std::vector<TElement *> &children = Children();
-    bool same = !m_heldStale && m_held.size() == children.size();
-    for (size_t i = 0; same && i < children.size(); ++i)
-        same = m_held[i].element == children[i];
-    if (!same) {
-        m_held.clear();
-        m_held.reserve(children.size());
-        for (TElement *child : children)
-            m_held.push_back({child, !child || child->Is<TQTree>() ? kNoBox : ElementBox(child)});
-        m_heldStale = false;
-    }
+    bool same = !m_heldStale && m_held.elements == children;
+    if (!same)
+        readHeldAnew();
     return m_held;
+}
+
+const LeafContents &TQTree::HeldElementsSoFar() const
+{
+    if (m_heldStale)
+        readHeldAnew();
+    return m_held;
+}
+
+void TQTree::readHeldAnew() const
+{
+    const std::vector<TElement *> &children = Children();
+    m_held.clear();
+    for (TElement *child : children)
+        m_held.add(child, !child || child->Is<TQTree>() ? kNoBox : ElementBox(child));
+    m_heldStale = false;
 }
 
 void TQTree::releaseElements()
@@ -279,12 +349,14 @@ void TQTree::divide()
         // Every element is offered to the quarters its box touches; the
         // quarters are not divided further now, even when one of them holds
         // more than its capacity.
-        for (const Held &held : HeldElements()) {
-            if (!held.element || held.element->Is<TQTree>())
+        const LeafContents &held = HeldElements();
+        for (size_t i = 0; i < held.size(); ++i) {
+            TElement *element = held.elements[i];
+            if (!element || element->Is<TQTree>())
                 continue;
             for (TQTree *q : quarters)
-                if (q->IsOverRectangle(held.box))
-                    q->AddToLeaf(held.element);
+                if (q->IsOverRectangle(held.boxes[i]))
+                    q->AddToLeaf(element);
         }
     } catch (...) {
         // The leaf stays as it was; the quarters only let go of the
@@ -490,9 +562,9 @@ bool TQTree::HasElementOverRectangle(const TDoubleRect &r) const
     }
     if (!IsOverRectangle(r))
         return false;
-    for (const Held &held : HeldElements())
-        if (held.box.MinX <= r.MaxX && r.MinX <= held.box.MaxX && held.box.MinY <= r.MaxY &&
-            r.MinY <= held.box.MaxY && ElementIsOverRectangle(held.element, r.MinX, r.MinY, r.MaxX, r.MaxY))
+    const LeafContents &held = HeldElementsSoFar();
+    for (size_t i = 0; i < held.size(); ++i)
+        if (HeldIsOverRectangle(held, i, r))
             return true;
     return false;
 }

@@ -34,8 +34,25 @@ namespace pluvo {
 class TPluvoMessage;
 class TQTreeWalker;
 
-// The text of the error a growth that cannot place the old cells raises.
-QString QTreeGrowthErrorText();
+// The elements of a leaf and, side by side, the boxes they had when they
+// entered: a query runs over the boxes and reads an element only when its
+// box answers.
+struct LeafContents {
+    std::vector<TDoubleRect> boxes;
+    std::vector<TElement *> elements;
+
+    size_t size() const { return elements.size(); }
+    void clear()
+    {
+        boxes.clear();
+        elements.clear();
+    }
+    void add(TElement *element, const TDoubleRect &box)
+    {
+        elements.push_back(element);
+        boxes.push_back(box);
+    }
+};
 
 class TQTree : public TRectEntity {
     PLUVO_CLASS(TQTree, TRectEntity)
@@ -57,8 +74,11 @@ public:
     virtual void GetElementRect(const TElement *element, double &minX, double &minY, double &maxX,
                                 double &maxY) const = 0;
     // Whether an indexed element lies over the rectangle (here: a rect
-    // entity whose box touches or overlaps it). Only asked for elements
-    // whose kept box touches the rectangle.
+    // entity whose box touches or overlaps it). Where this is the overlap
+    // of the element's box from GetElementRect, as here, queries answer by
+    // the box the leaf kept and do not ask; a class with another rule says
+    // so with AsksElementsOverRectangle, and is then asked for every
+    // element whose kept box touches the rectangle.
     virtual bool ElementIsOverRectangle(const TElement *element, double minX, double minY, double maxX,
                                         double maxY) const;
     // A piece cut off an element this leaf holds: it enters the cell.
@@ -73,6 +93,8 @@ public:
     int QWidth() const;
     void SetQWidth(int w);
     qint64 Width64() const { return m_width; }
+    // The side as a number, for the overlap tests.
+    double Side() const { return m_side; }
     // Kept and stored for callers; the tree itself does not consult it.
     int QMinWidth() const { return m_minWidth; }
     void SetQMinWidth(int v) { m_minWidth = v; }
@@ -105,8 +127,7 @@ public:
     // The closed square and the rectangle touch or overlap.
     bool IsOverRectangle(double minX, double minY, double maxX, double maxY) const
     {
-        const double w = double(m_width);
-        return !(maxX < m_originX || minX > m_originX + w || maxY < m_originY || minY > m_originY + w);
+        return !(maxX < m_originX || minX > m_originX + m_side || maxY < m_originY || minY > m_originY + m_side);
     }
     bool IsOverRectangle(const TDoubleRect &r) const
     {
@@ -124,6 +145,18 @@ public:
     // (and the index untouched) for a root.
     TQTree *GetPaterAndSelfIndex(int &index) const;
 
+    // Whether queries ask ElementIsOverRectangle (see there); false here.
+    virtual bool AsksElementsOverRectangle() const { return false; }
+    // The element at the index of a leaf, with its kept box, lies over the
+    // rectangle.
+    bool HeldIsOverRectangle(const LeafContents &held, size_t index, const TDoubleRect &r) const
+    {
+        const TDoubleRect &b = held.boxes[index];
+        return (b.MinX <= r.MaxX) & (r.MinX <= b.MaxX) & (b.MinY <= r.MaxY) & (r.MinY <= b.MaxY) &&
+               (!AsksElementsOverRectangle() ||
+                ElementIsOverRectangle(held.elements[index], r.MinX, r.MinY, r.MaxX, r.MaxY));
+    }
+
     // The quarter 0..3 of an inner cell; none in a leaf.
     TQTree *Quarter(int index) const { return m_quarters[index].get(); }
     bool HasQuarters() const
@@ -132,23 +165,34 @@ public:
     }
 
     void HandleMessage(TPluvoMessage *&message, bool &handled) override;
-    // Elements added from outside the tree's own insertion.
+    // Elements added or taken away from outside the tree's own insertion:
+    // the kept boxes are read anew at the next query.
     void AddElement(TElement *element) override;
     void InsertElement(int index, TElement *element) override;
     void Put(int index, TElement *item) override;
+    void RemoveElement(TElement *element) override;
+    void RemoveElementIndex(int index) override;
+    void FreeElement(TElement *element) override;
+    void FreeElementIndex(int index) override;
+    void FreeAll() override;
 
-    // One element of a leaf with the box it had when it entered.
-    struct Held {
-        TElement *element;
-        TDoubleRect box;
-    };
     // The leaf's elements with their boxes, in leaf order. Elements that
-    // came in another way than through the tree (or left it) have their
-    // boxes read anew first; cells among them get a box that touches
-    // nothing.
-    const std::vector<Held> &HeldElements() const;
+    // came in another way than through the tree have their boxes read
+    // anew first; cells among them get a box that touches nothing.
+    const LeafContents &HeldElements() const;
+    // The same for queries: read anew when elements came or left since
+    // (through the entity's adding, removing and freeing), but not checked
+    // element by element for ones that only changed places.
+    const LeafContents &HeldElementsSoFar() const;
+
+    // Walkers that started a walk at this cell; each is told when the cell
+    // goes, so that it never steps into a freed tree.
+    void AttachWalker(TQTreeWalker *walker) const;
+    void DetachWalker(TQTreeWalker *walker) const;
 
 protected:
+    void beforeFree() override;
+
     // Puts the element into this leaf with its box.
     void HoldElement(TElement *element, const TDoubleRect &box);
     // The element's box as GetElementRect gives it; an empty box (touching
@@ -170,19 +214,24 @@ private:
     bool onRootEdgeX(double x) const;
     bool onRootEdgeY(double y) const;
     const TQTree *root() const;
+    void readHeldAnew() const;
+    void releaseWalkers();
 
+    // The fields every query reads come first, together.
     double m_originX = 0.0;
     double m_originY = 0.0;
+    double m_side = 0.0;
+    // Set when the children changed without the tree.
+    mutable bool m_heldStale = false;
+    // Beside the children of a leaf: their boxes, in the same order.
+    mutable LeafContents m_held;
+    // The four quarters of an inner cell, children of the cell.
+    ChildField<TQTree> m_quarters[4];
     qint64 m_width = 0;
     int m_minWidth = 0;
     int m_level = 0;
     int m_maxLeafCount = 0;
-    // The four quarters of an inner cell, children of the cell.
-    ChildField<TQTree> m_quarters[4];
-    // Beside the children of a leaf: their boxes, in the same order.
-    mutable std::vector<Held> m_held;
-    // Set when a child came in from outside the tree's insertion.
-    mutable bool m_heldStale = false;
+    mutable std::vector<TQTreeWalker *> m_walkers;
 };
 
 // The quadtree of rect entities: snapping, picking, topology, line joining,

@@ -395,15 +395,20 @@ TEST_F(QTree, LeavesNoticeElementsThatCameOrWentAnotherWay)
     layer->AddElement(b);
     tree.Extend(a);
     tree.Extend(b);
-    // A script puts an element straight into the leaf, and moves one the
-    // tree holds: the walk reads the boxes anew.
+    // A script puts an element straight into the leaf, one is taken out
+    // and put back, one is freed: the walk reads the boxes anew.
     auto *c = makeBox(9, 9, 10, 10);
     layer->AddElement(c);
     tree.SetPropertyStringByName(QStringLiteral("NextElement"), QString::number(ElementHandles::refOf(c)));
     EXPECT_EQ(walkAll(&tree, {9.5, 9.5, 9.5, 9.5}, 0), std::vector<TElement *>{c});
-    tree.ExchangeElementsIndex(0, 2);
+    tree.RemoveElement(a);
+    EXPECT_TRUE(walkAll(&tree, {1.5, 1.5, 1.5, 1.5}, 0).empty());
+    tree.AddElement(a);
     EXPECT_EQ(walkAll(&tree, {1.5, 1.5, 1.5, 1.5}, 0), std::vector<TElement *>{a});
-    EXPECT_EQ(walkAll(&tree, {0, 0, 16, 16}, 0), (std::vector<TElement *>{c, b, a}));
+    EXPECT_EQ(walkAll(&tree, {0, 0, 16, 16}, 0), (std::vector<TElement *>{b, c, a}));
+    // Freed by the layer's holder list: gone from the leaf at once.
+    delete b;
+    EXPECT_EQ(walkAll(&tree, {0, 0, 16, 16}, 0), (std::vector<TElement *>{c, a}));
     // A cell put among the elements is never walked as one.
     auto *stray = new TRectEntityQTree;
     stray->SetForRectangle(0, 0, 16, 16);
