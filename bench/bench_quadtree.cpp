@@ -69,7 +69,7 @@ const Data &data()
             out.layer->AddElement(e);
             out.elements.push_back(e);
         }
-        std::uniform_real_distribution<double> window(100, 1000);
+        std::uniform_real_distribution<double> window(200, 3000);
         for (int i = 0; i < kQueries; ++i) {
             const double x = where(rng), y = where(rng);
             out.windows.push_back({x, y, x + window(rng), y + window(rng)});
@@ -99,19 +99,61 @@ std::unique_ptr<TRectEntityQTree> buildOurs()
     return tree;
 }
 
+// The elements of one query, each once: the walker returns an element
+// once for every leaf that holds it, and its callers skip the repeats. A
+// small open-addressing set, emptied by its list of used slots.
+class Distinct {
+public:
+    void clear()
+    {
+        for (unsigned slot : m_used)
+            m_slots[slot] = nullptr;
+        m_used.clear();
+    }
+    void add(const TElement *e)
+    {
+        if (m_used.size() * 2 >= m_slots.size())
+            grow();
+        unsigned slot = hash(e);
+        while (m_slots[slot] && m_slots[slot] != e)
+            slot = (slot + 1) & (unsigned(m_slots.size()) - 1);
+        if (!m_slots[slot]) {
+            m_slots[slot] = e;
+            m_used.push_back(slot);
+        }
+    }
+    size_t size() const { return m_used.size(); }
+
+private:
+    unsigned hash(const TElement *e) const
+    {
+        return unsigned((quintptr(e) >> 4) * 0x9E3779B97F4A7C15ull >> 40) & (unsigned(m_slots.size()) - 1);
+    }
+    void grow()
+    {
+        std::vector<const TElement *> kept;
+        for (unsigned slot : m_used)
+            kept.push_back(m_slots[slot]);
+        m_slots.assign(m_slots.size() * 2, nullptr);
+        m_used.clear();
+        for (const TElement *e : kept)
+            add(e);
+    }
+    std::vector<const TElement *> m_slots = std::vector<const TElement *>(256, nullptr);
+    std::vector<unsigned> m_used;
+};
+
 long long windowsOurs(TRectEntityQTree &tree)
 {
     long long found = 0;
     TQTreeWalker walker;
-    std::vector<TElement *> seen;
+    Distinct seen;
     for (const TDoubleRect &w : data().windows) {
         seen.clear();
         for (TElement *e = walker.GetFirstElementForRectangle(&tree, w.MinX, w.MinY, w.MaxX, w.MaxY, 0); e;
              e = walker.GetNextElement())
-            seen.push_back(e);
-        // An element held by several leaves comes once for each.
-        std::sort(seen.begin(), seen.end());
-        found += std::unique(seen.begin(), seen.end()) - seen.begin();
+            seen.add(e);
+        found += (long long)seen.size();
     }
     return found;
 }
@@ -313,4 +355,41 @@ void BM_NearestQueryRatio(benchmark::State &state)
 }
 BENCHMARK(BM_NearestQueryRatio)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+} // namespace
+namespace {
+void BM_Stats(benchmark::State &state)
+{
+    std::unique_ptr<TRectEntityQTree> tree = buildOurs();
+    std::vector<TQTree *> cells{tree.get()};
+    std::vector<TQTree *> leaves;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        if (cells[i]->HasQuarters())
+            for (int k = 0; k < 4; ++k)
+                cells.push_back(cells[i]->Quarter(k));
+        else
+            leaves.push_back(cells[i]);
+    }
+    double visited = 0, scanned = 0, results = 0;
+    for (auto _ : state) {
+        for (int q = 0; q < 2000; ++q) {
+            const TDoubleRect &w = data().windows[size_t(q)];
+            for (TQTree *l : leaves)
+                if (l->IsOverRectangle(w)) {
+                    visited++;
+                    scanned += double(l->GetCount());
+                }
+            TQTreeWalker walker;
+            for (TElement *e =
+                     walker.GetFirstElementForRectangle(tree.get(), w.MinX, w.MinY, w.MaxX, w.MaxY, 0);
+                 e; e = walker.GetNextElement())
+                results++;
+        }
+    }
+    state.counters["leaves"] = double(leaves.size());
+    state.counters["cells"] = double(cells.size());
+    state.counters["visited_per_q"] = visited / 2000 / double(state.iterations());
+    state.counters["scanned_per_q"] = scanned / 2000 / double(state.iterations());
+    state.counters["results_per_q"] = results / 2000 / double(state.iterations());
+}
+BENCHMARK(BM_Stats)->Iterations(1);
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/geometry/GeometryRegistration.h"
 
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/geometry/SpatialRegistration.h"
 #include "platform/geometry/e_BGIText.h"
 #include "platform/geometry/e_ColorPalette.h"
 #include "platform/geometry/e_GECollections.h"
@@ -11,7 +12,6 @@
 #include "platform/geometry/e_Properties.h"
 #include "platform/geometry/e_RectElements.h"
 #include "platform/geometry/e_WCS.h"
-#include "platform/geometry/SpatialRegistration.h"
 
 namespace pluvo {
 

@@ -1,5 +1,8 @@
 #include "platform/geometry/QTreeWalker.h"
 
+#include <algorithm>
+#include <bit>
+
 namespace pluvo {
 
 TQTreeWalker::~TQTreeWalker()
@@ -40,6 +43,7 @@ TElement *TQTreeWalker::GetFirstElementForRectangle(TQTree *tree, double minX, d
     follow(tree);
     m_way.clear();
     m_way.push_back({tree, 0});
+    m_checkedAt = TQTree::CellChanges();
     return GetNextElement();
 }
 
@@ -62,6 +66,36 @@ bool TQTreeWalker::stillOnTheWay() const
     return true;
 }
 
+void TQTreeWalker::markHits(const TQTree *leaf, const LeafContents &held)
+{
+    const TDoubleRect r = m_widened;
+    const size_t n = held.size();
+    m_hits.assign((n + 63) / 64, 0);
+    m_hitsLeaf = leaf;
+    m_hitsVersion = leaf->HeldVersion();
+    m_hitsAsk = leaf->AsksElementsOverRectangle();
+    const HeldElement *entries = held.entries.data();
+    for (size_t i = 0; i < n; ++i) {
+        const TDoubleRect &b = entries[i].box;
+        const bool hit = (b.MinX <= r.MaxX) & (r.MinX <= b.MaxX) & (b.MinY <= r.MaxY) & (r.MinY <= b.MaxY);
+        m_hits[i >> 6] |= quint64(hit) << (i & 63);
+    }
+}
+
+int TQTreeWalker::nextHit(int from, int count) const
+{
+    if (from >= count)
+        return count;
+    size_t word = size_t(from) >> 6;
+    quint64 bits = m_hits[word] & (~quint64(0) << (from & 63));
+    while (!bits) {
+        if (++word >= m_hits.size())
+            return count;
+        bits = m_hits[word];
+    }
+    return std::min(int(word * 64 + size_t(std::countr_zero(bits))), count);
+}
+
 void TQTreeWalker::climb()
 {
     m_way.pop_back();
@@ -69,13 +103,42 @@ void TQTreeWalker::climb()
         ++m_way.back().index;
 }
 
+TElement *TQTreeWalker::nextInLeaf(Step &step)
+{
+    const LeafContents &held = step.cell->HeldElementsSoFar();
+    const int n = int(held.size());
+    for (int i = nextHit(step.index, n); i < n; i = nextHit(i + 1, n)) {
+        TElement *element = held.element(size_t(i));
+        if (!m_hitsAsk || step.cell->ElementIsOverRectangle(element, m_widened.MinX, m_widened.MinY,
+                                                            m_widened.MaxX, m_widened.MaxY)) {
+            step.index = i + 1;
+            return element;
+        }
+    }
+    return nullptr;
+}
+
 TElement *TQTreeWalker::GetNextElement()
 {
     if (m_way.empty())
         return nullptr;
-    if (!stillOnTheWay()) {
-        m_way.clear();
-        return nullptr;
+    if (m_checkedAt != TQTree::CellChanges()) {
+        if (!stillOnTheWay()) {
+            m_way.clear();
+            return nullptr;
+        }
+        m_checkedAt = TQTree::CellChanges();
+    }
+    // Going on in the leaf whose elements were marked: the marks hold while
+    // the leaf is as it was.
+    {
+        Step &step = m_way.back();
+        if (step.index > 0 && step.cell == m_hitsLeaf && step.cell->HeldVersion() == m_hitsVersion &&
+            !step.cell->HasQuarters()) {
+            if (TElement *element = nextInLeaf(step))
+                return element;
+            climb();
+        }
     }
     const TDoubleRect r = m_widened;
     while (!m_way.empty()) {
@@ -86,13 +149,18 @@ TElement *TQTreeWalker::GetNextElement()
             // cannot touch the rectangle are passed by without a look.
             const double h = double(cell->Width64() / 2);
             const double x = cell->QXMin(), y = cell->QYMin();
-            int k = step.index;
-            for (; k < 4; ++k) {
+            bool over[4];
+            for (int k = 0; k < 4; ++k) {
                 const double qx = x + (k & 1 ? h : 0), qy = y + (k & 2 ? h : 0);
-                if ((r.MaxX >= qx) & (r.MinX <= qx + h) & (r.MaxY >= qy) & (r.MinY <= qy + h) &&
-                    CellIsOverRectangle(cell->Quarter(k)))
-                    break;
+                over[k] = (r.MaxX >= qx) & (r.MinX <= qx + h) & (r.MaxY >= qy) & (r.MinY <= qy + h);
+                // The quarters the walk will go into are fetched together
+                // rather than one after the other.
+                if (step.index == 0 && over[k])
+                    cell->Quarter(k)->PrefetchForQuery();
             }
+            int k = step.index;
+            while (k < 4 && !(over[k] && CellIsOverRectangle(cell->Quarter(k))))
+                ++k;
             step.index = k;
             if (k > 3)
                 climb();
@@ -100,23 +168,10 @@ TElement *TQTreeWalker::GetNextElement()
                 m_way.push_back({cell->Quarter(k), 0});
             continue;
         }
-        // Elements that came or went since the leaf was filled have their
-        // boxes read anew.
-        const LeafContents &held = cell->HeldElementsSoFar();
-        const TDoubleRect *boxes = held.boxes.data();
-        const int n = int(held.size());
-        const bool ask = cell->AsksElementsOverRectangle();
-        for (int i = step.index; i < n; ++i) {
-            const TDoubleRect &b = boxes[i];
-            // One test of the four bounds together: most boxes fail it.
-            if ((b.MinX <= r.MaxX) & (r.MinX <= b.MaxX) & (b.MinY <= r.MaxY) & (r.MinY <= b.MaxY)) {
-                TElement *element = held.elements[size_t(i)];
-                if (!ask || cell->ElementIsOverRectangle(element, r.MinX, r.MinY, r.MaxX, r.MaxY)) {
-                    step.index = i + 1;
-                    return element;
-                }
-            }
-        }
+        if (step.index == 0 || cell != m_hitsLeaf || cell->HeldVersion() != m_hitsVersion)
+            markHits(cell, cell->HeldElementsSoFar());
+        if (TElement *element = nextInLeaf(step))
+            return element;
         climb();
     }
     return nullptr;

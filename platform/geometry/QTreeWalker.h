@@ -51,6 +51,13 @@ private:
     };
     bool stillOnTheWay() const;
     void climb();
+    // Marks the elements of the leaf whose kept boxes touch the widened
+    // rectangle, all in one pass.
+    void markHits(const TQTree *leaf, const LeafContents &held);
+    // The first marked element at or after the index; the count when none.
+    int nextHit(int from, int count) const;
+    // The next marked element of the leaf the step is in; none at its end.
+    TElement *nextInLeaf(Step &step);
 
     void follow(TQTree *tree);
 
@@ -62,6 +69,14 @@ private:
     // The cells from the root down to the current one, each with the index
     // the walk has reached in it.
     std::vector<Step> m_way;
+    // The way was last checked while the cells were as CellChanges says.
+    quint64 m_checkedAt = 0;
+    // The marks of the current leaf, one bit per element, and the leaf and
+    // its version they were made for.
+    std::vector<quint64> m_hits;
+    const TQTree *m_hitsLeaf = nullptr;
+    quint32 m_hitsVersion = 0;
+    bool m_hitsAsk = false;
 };
 
 } // namespace pluvo

@@ -197,54 +197,62 @@ int TQTree::LeavesCount() const
 
 void TQTree::AddElement(TElement *element)
 {
-    m_heldStale = true;
+    childrenChanged();
     TRectEntity::AddElement(element);
 }
 
 void TQTree::InsertElement(int index, TElement *element)
 {
-    m_heldStale = true;
+    childrenChanged();
     TRectEntity::InsertElement(index, element);
 }
 
 void TQTree::Put(int index, TElement *item)
 {
-    m_heldStale = true;
+    childrenChanged();
     TRectEntity::Put(index, item);
 }
 
 void TQTree::RemoveElement(TElement *element)
 {
-    m_heldStale = true;
+    childrenChanged();
     TRectEntity::RemoveElement(element);
 }
 
 void TQTree::RemoveElementIndex(int index)
 {
-    m_heldStale = true;
+    childrenChanged();
     TRectEntity::RemoveElementIndex(index);
 }
 
 void TQTree::FreeElement(TElement *element)
 {
-    m_heldStale = true;
+    childrenChanged();
     TRectEntity::FreeElement(element);
 }
 
 void TQTree::FreeElementIndex(int index)
 {
-    m_heldStale = true;
+    childrenChanged();
     TRectEntity::FreeElementIndex(index);
 }
 
 void TQTree::FreeAll()
 {
-    m_heldStale = true;
+    childrenChanged();
     TRectEntity::FreeAll();
+}
+
+void TQTree::childrenChanged()
+{
+    m_heldStale = true;
+    ++m_heldVersion;
+    ++s_cellChanges;
 }
 
 void TQTree::HoldElement(TElement *element, const TDoubleRect &box)
 {
+    ++m_heldVersion;
     // The list and the boxes grow together; when they had gone apart the
     // boxes are read anew on the next query anyway.
     TEntity::AddElement(element);
@@ -261,15 +269,8 @@ TDoubleRect TQTree::ElementBox(const TElement *element) const
 const LeafContents &TQTree::HeldElements() const
 {
     const std::vector<TElement *> &children = Children();
-    bool same = !m_heldStale && m_held.elements == children;
+    bool same = !m_heldStale && m_held.holdsTheSameAs(children);
     if (!same)
-        readHeldAnew();
-    return m_held;
-}
-
-const LeafContents &TQTree::HeldElementsSoFar() const
-{
-    if (m_heldStale)
         readHeldAnew();
     return m_held;
 }
@@ -281,6 +282,7 @@ void TQTree::readHeldAnew() const
     for (TElement *child : children)
         m_held.add(child, !child || child->Is<TQTree>() ? kNoBox : ElementBox(child));
     m_heldStale = false;
+    ++m_heldVersion;
 }
 
 void TQTree::releaseElements()
@@ -299,6 +301,7 @@ void TQTree::releaseElements()
     }
     m_held.clear();
     m_heldStale = false;
+    ++m_heldVersion;
 }
 
 // ---------------------------------------------------------------- insertion
@@ -351,11 +354,11 @@ void TQTree::divide()
         // more than its capacity.
         const LeafContents &held = HeldElements();
         for (size_t i = 0; i < held.size(); ++i) {
-            TElement *element = held.elements[i];
+            TElement *element = held.element(i);
             if (!element || element->Is<TQTree>())
                 continue;
             for (TQTree *q : quarters)
-                if (q->IsOverRectangle(held.boxes[i]))
+                if (q->IsOverRectangle(held.box(i)))
                     q->AddToLeaf(element);
         }
     } catch (...) {
@@ -375,6 +378,8 @@ void TQTree::hangQuarters(TQTree *const quarters[4])
         m_quarters[k].select(*this, quarters[k]);
     m_held.clear();
     m_heldStale = false;
+    ++m_heldVersion;
+    ++s_cellChanges;
 }
 
 void TQTree::Add(TElement *element)

@@ -34,23 +34,30 @@ namespace pluvo {
 class TPluvoMessage;
 class TQTreeWalker;
 
-// The elements of a leaf and, side by side, the boxes they had when they
-// entered: a query runs over the boxes and reads an element only when its
-// box answers.
-struct LeafContents {
-    std::vector<TDoubleRect> boxes;
-    std::vector<TElement *> elements;
+// One element of a leaf and the box it had when it entered.
+struct HeldElement {
+    TDoubleRect box;
+    TElement *element;
+};
 
-    size_t size() const { return elements.size(); }
-    void clear()
+// The elements of a leaf with their boxes: a query runs over the boxes and
+// reads an element only when its box answers.
+struct LeafContents {
+    std::vector<HeldElement> entries;
+
+    size_t size() const { return entries.size(); }
+    void clear() { entries.clear(); }
+    void add(TElement *element, const TDoubleRect &box) { entries.push_back({box, element}); }
+    TElement *element(size_t i) const { return entries[i].element; }
+    const TDoubleRect &box(size_t i) const { return entries[i].box; }
+    bool holdsTheSameAs(const std::vector<TElement *> &children) const
     {
-        boxes.clear();
-        elements.clear();
-    }
-    void add(TElement *element, const TDoubleRect &box)
-    {
-        elements.push_back(element);
-        boxes.push_back(box);
+        if (children.size() != entries.size())
+            return false;
+        for (size_t i = 0; i < children.size(); ++i)
+            if (children[i] != entries[i].element)
+                return false;
+        return true;
     }
 };
 
@@ -127,7 +134,8 @@ public:
     // The closed square and the rectangle touch or overlap.
     bool IsOverRectangle(double minX, double minY, double maxX, double maxY) const
     {
-        return !(maxX < m_originX || minX > m_originX + m_side || maxY < m_originY || minY > m_originY + m_side);
+        return !(maxX < m_originX || minX > m_originX + m_side || maxY < m_originY ||
+                 minY > m_originY + m_side);
     }
     bool IsOverRectangle(const TDoubleRect &r) const
     {
@@ -151,10 +159,10 @@ public:
     // rectangle.
     bool HeldIsOverRectangle(const LeafContents &held, size_t index, const TDoubleRect &r) const
     {
-        const TDoubleRect &b = held.boxes[index];
+        const TDoubleRect &b = held.box(index);
         return (b.MinX <= r.MaxX) & (r.MinX <= b.MaxX) & (b.MinY <= r.MaxY) & (r.MinY <= b.MaxY) &&
                (!AsksElementsOverRectangle() ||
-                ElementIsOverRectangle(held.elements[index], r.MinX, r.MinY, r.MaxX, r.MaxY));
+                ElementIsOverRectangle(held.element(index), r.MinX, r.MinY, r.MaxX, r.MaxY));
     }
 
     // The quarter 0..3 of an inner cell; none in a leaf.
@@ -183,7 +191,23 @@ public:
     // The same for queries: read anew when elements came or left since
     // (through the entity's adding, removing and freeing), but not checked
     // element by element for ones that only changed places.
-    const LeafContents &HeldElementsSoFar() const;
+    const LeafContents &HeldElementsSoFar() const
+    {
+        if (m_heldStale)
+            readHeldAnew();
+        return m_held;
+    }
+    // Asks the memory for what a query reads of the cell, ahead of time.
+    void PrefetchForQuery() const
+    {
+        __builtin_prefetch(&m_originX);
+        __builtin_prefetch(reinterpret_cast<const char *>(&m_originX) + 64);
+    }
+    // Changes whenever the leaf's elements or their kept boxes change.
+    quint32 HeldVersion() const { return m_heldVersion; }
+    // Changes whenever the children of some cell of any tree change: a
+    // walker that sees the same number knows its way down is as it was.
+    static quint64 CellChanges() { return s_cellChanges; }
 
     // Walkers that started a walk at this cell; each is told when the cell
     // goes, so that it never steps into a freed tree.
@@ -215,6 +239,7 @@ private:
     bool onRootEdgeY(double y) const;
     const TQTree *root() const;
     void readHeldAnew() const;
+    void childrenChanged();
     void releaseWalkers();
 
     // The fields every query reads come first, together.
@@ -225,6 +250,8 @@ private:
     mutable bool m_heldStale = false;
     // Beside the children of a leaf: their boxes, in the same order.
     mutable LeafContents m_held;
+    mutable quint32 m_heldVersion = 0;
+    static inline quint64 s_cellChanges = 0;
     // The four quarters of an inner cell, children of the cell.
     ChildField<TQTree> m_quarters[4];
     qint64 m_width = 0;

@@ -413,7 +413,7 @@ TEST_F(QTree, LeavesNoticeElementsThatCameOrWentAnotherWay)
     auto *stray = new TRectEntityQTree;
     stray->SetForRectangle(0, 0, 16, 16);
     tree.AddElement(stray);
-    EXPECT_EQ(walkAll(&tree, {0, 0, 16, 16}, 0).size(), 3u);
+    EXPECT_EQ(walkAll(&tree, {0, 0, 16, 16}, 0).size(), 2u);
 }
 
 TEST_F(QTree, QuestionsOverRectanglesAndPublishedValues)

@@ -118,8 +118,8 @@ protected:
         for (int i = 0; i < 200; ++i) {
             const double t = std::floor(along(rng));
             const Item edges[] = {
-                {{x0, y0 + t, x0, y0 + t}, true},         {{x0 + w, y0 + t, x0 + w, y0 + t}, true},
-                {{x0 + t, y0, x0 + t, y0}, true},         {{x0 + t, y0 + w, x0 + t, y0 + w}, true},
+                {{x0, y0 + t, x0, y0 + t}, true},          {{x0 + w, y0 + t, x0 + w, y0 + t}, true},
+                {{x0 + t, y0, x0 + t, y0}, true},          {{x0 + t, y0 + w, x0 + t, y0 + w}, true},
                 {{x0, y0 + t, x0 + 1, y0 + t + 1}, false}, {{x0 + t, y0 + w - 1, x0 + t + 1, y0 + w}, false},
             };
             for (const Item &item : edges) {
@@ -128,8 +128,9 @@ protected:
                 tree->Extend(e);
             }
         }
-        for (const TDoubleRect &corner : {TDoubleRect{x0, y0, x0, y0}, TDoubleRect{x0 + w, y0 + w, x0 + w, y0 + w},
-                                          TDoubleRect{x0, y0 + w, x0, y0 + w}, TDoubleRect{x0 + w, y0, x0 + w, y0}}) {
+        for (const TDoubleRect &corner :
+             {TDoubleRect{x0, y0, x0, y0}, TDoubleRect{x0 + w, y0 + w, x0 + w, y0 + w},
+              TDoubleRect{x0, y0 + w, x0, y0 + w}, TDoubleRect{x0 + w, y0, x0 + w, y0}}) {
             TRectEntity *e = elementOf({corner, true});
             layer->AddElement(e);
             tree->Extend(e);
@@ -156,15 +157,15 @@ protected:
         std::uniform_int_distribution<int> kind(0, 5);
         std::vector<std::pair<TDoubleRect, double>> out;
         for (int i = 0; i < 240; ++i) {
-            const double tol = in(rng) < 0.5 ? 0.0 : in(rng) * 20;
-            const double x = x0 + in(rng) * w, y = y0 + in(rng) * w;
+            const double tol = in(rng) < 0.5 ? 0.0 : in(rng)*20;
+            const double x = x0 + in(rng)*w, y = y0 + in(rng)*w;
             switch (kind(rng)) {
             case 0: // a point
                 out.push_back({{x, y, x, y}, tol});
                 break;
             case 1: { // a window up to a tenth of the square
-                const double s = in(rng) * w / 10;
-                out.push_back({{x, y, x + s, y + in(rng) * s}, tol});
+                const double s = in(rng)*w / 10;
+                out.push_back({{x, y, x + s, y + in(rng)*s}, tol});
                 break;
             }
             case 2: { // a leaf's square itself
@@ -204,8 +205,8 @@ protected:
                     expected.insert(layer->Children()[i]);
             const std::vector<TElement *> walked = walkAll(tree.get(), r, tol);
             const std::set<TElement *> found(walked.begin(), walked.end());
-            ASSERT_EQ(found.size(), expected.size()) << "(" << r.MinX << ", " << r.MinY << ")-(" << r.MaxX << ", "
-                                                     << r.MaxY << ") +" << tol;
+            ASSERT_EQ(found.size(), expected.size())
+                << "(" << r.MinX << ", " << r.MinY << ")-(" << r.MaxX << ", " << r.MaxY << ") +" << tol;
             ASSERT_EQ(found, expected);
             ASSERT_EQ(tree->HasElementOverRectangle(widened), !expected.empty());
 
