@@ -101,46 +101,44 @@ std::unique_ptr<TRectEntityQTree> buildOurs()
 
 // The elements of one query, each once: the walker returns an element
 // once for every leaf that holds it, and its callers skip the repeats. A
-// small open-addressing set, emptied by its list of used slots.
+// small open-addressing set, grown when a query brings many.
 class Distinct {
 public:
     void clear()
     {
-        for (unsigned slot : m_used)
-            m_slots[slot] = nullptr;
-        m_used.clear();
+        std::fill(m_slots.begin(), m_slots.end(), nullptr);
+        m_count = 0;
     }
     void add(const TElement *e)
     {
-        if (m_used.size() * 2 >= m_slots.size())
+        if (m_count * 2 >= m_slots.size())
             grow();
-        unsigned slot = hash(e);
-        while (m_slots[slot] && m_slots[slot] != e)
-            slot = (slot + 1) & (unsigned(m_slots.size()) - 1);
-        if (!m_slots[slot]) {
-            m_slots[slot] = e;
-            m_used.push_back(slot);
+        const size_t mask = m_slots.size() - 1;
+        size_t slot = (quintptr(e) >> 4) * 0x9E3779B97F4A7C15ull >> 32 & mask;
+        while (m_slots[slot]) {
+            if (m_slots[slot] == e)
+                return;
+            slot = (slot + 1) & mask;
         }
+        m_slots[slot] = e;
+        ++m_count;
     }
-    size_t size() const { return m_used.size(); }
+    size_t size() const { return m_count; }
 
 private:
-    unsigned hash(const TElement *e) const
-    {
-        return unsigned((quintptr(e) >> 4) * 0x9E3779B97F4A7C15ull >> 40) & (unsigned(m_slots.size()) - 1);
-    }
     void grow()
     {
         std::vector<const TElement *> kept;
-        for (unsigned slot : m_used)
-            kept.push_back(m_slots[slot]);
+        for (const TElement *e : m_slots)
+            if (e)
+                kept.push_back(e);
         m_slots.assign(m_slots.size() * 2, nullptr);
-        m_used.clear();
+        m_count = 0;
         for (const TElement *e : kept)
             add(e);
     }
-    std::vector<const TElement *> m_slots = std::vector<const TElement *>(256, nullptr);
-    std::vector<unsigned> m_used;
+    std::vector<const TElement *> m_slots = std::vector<const TElement *>(128, nullptr);
+    size_t m_count = 0;
 };
 
 long long windowsOurs(TRectEntityQTree &tree)
@@ -392,4 +390,28 @@ void BM_Stats(benchmark::State &state)
     state.counters["results_per_q"] = results / 2000 / double(state.iterations());
 }
 BENCHMARK(BM_Stats)->Iterations(1);
+} // namespace
+namespace {
+void BM_TmpWalkOnly(benchmark::State &state)
+{
+    std::unique_ptr<TRectEntityQTree> tree = buildOurs();
+    for (auto _ : state) {
+        long long n = 0;
+        TQTreeWalker walker;
+        for (const TDoubleRect &w : data().windows)
+            for (TElement *e = walker.GetFirstElementForRectangle(tree.get(), w.MinX, w.MinY, w.MaxX, w.MaxY, 0); e;
+                 e = walker.GetNextElement())
+                ++n;
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(BM_TmpWalkOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
+void BM_TmpGeosOnly(benchmark::State &state)
+{
+    GEOSSTRtree *strtree = buildGeos();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(windowsGeos(strtree));
+    GEOSSTRtree_destroy_r(geos().h, strtree);
+}
+BENCHMARK(BM_TmpGeosOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace

@@ -27,6 +27,7 @@ void TQTreeWalker::TreeGone(const TQTree *tree)
         return;
     m_tree = nullptr;
     m_way.clear();
+    m_hitCount = 0;
 }
 
 TElement *TQTreeWalker::GetFirstElementForRectangle(TQTree *tree, double minX, double minY, double maxX,
@@ -43,6 +44,8 @@ TElement *TQTreeWalker::GetFirstElementForRectangle(TQTree *tree, double minX, d
     follow(tree);
     m_way.clear();
     m_way.push_back({tree, 0});
+    m_hitCount = 0;
+    m_hitPos = 0;
     m_checkedAt = TQTree::CellChanges();
     return GetNextElement();
 }
@@ -66,55 +69,55 @@ bool TQTreeWalker::stillOnTheWay() const
     return true;
 }
 
-void TQTreeWalker::markHits(const TQTree *leaf, const LeafContents &held)
+void TQTreeWalker::markHits(const TQTree *leaf, int from)
 {
+    const LeafContents &held = leaf->HeldElementsSoFar();
     const TDoubleRect r = m_widened;
-    const size_t n = held.size();
-    m_hits.assign((n + 63) / 64, 0);
+    const int n = int(held.size());
+    m_hits.resize(size_t(std::max(n, 0)));
+    int *hits = m_hits.data();
+    const HeldElement *entries = held.entries.data();
+    int count = 0;
+    for (int i = from; i < n; ++i) {
+        const TDoubleRect &b = entries[i].box;
+        // Written every time, kept only on a hit: no branch to mispredict.
+        hits[count] = i;
+        count += (b.MinX <= r.MaxX) & (r.MinX <= b.MaxX) & (b.MinY <= r.MaxY) & (r.MinY <= b.MaxY);
+    }
+    m_hitCount = count;
+    m_hitPos = 0;
     m_hitsLeaf = leaf;
     m_hitsVersion = leaf->HeldVersion();
     m_hitsAsk = leaf->AsksElementsOverRectangle();
-    const HeldElement *entries = held.entries.data();
-    for (size_t i = 0; i < n; ++i) {
-        const TDoubleRect &b = entries[i].box;
-        const bool hit = (b.MinX <= r.MaxX) & (r.MinX <= b.MaxX) & (b.MinY <= r.MaxY) & (r.MinY <= b.MaxY);
-        m_hits[i >> 6] |= quint64(hit) << (i & 63);
-    }
-}
-
-int TQTreeWalker::nextHit(int from, int count) const
-{
-    if (from >= count)
-        return count;
-    size_t word = size_t(from) >> 6;
-    quint64 bits = m_hits[word] & (~quint64(0) << (from & 63));
-    while (!bits) {
-        if (++word >= m_hits.size())
-            return count;
-        bits = m_hits[word];
-    }
-    return std::min(int(word * 64 + size_t(std::countr_zero(bits))), count);
 }
 
 void TQTreeWalker::climb()
 {
+    m_hitCount = 0;
+    m_hitPos = 0;
     m_way.pop_back();
     if (!m_way.empty())
         ++m_way.back().index;
 }
 
-TElement *TQTreeWalker::nextInLeaf(Step &step)
+TElement *TQTreeWalker::nextMarked()
 {
-    const LeafContents &held = step.cell->HeldElementsSoFar();
-    const int n = int(held.size());
-    for (int i = nextHit(step.index, n); i < n; i = nextHit(i + 1, n)) {
+    // The marks belong to the leaf at the end of the way, as it was when
+    // they were made (any change of it changes its version).
+    if (m_hitPos >= m_hitCount || m_hitsLeaf->HeldVersion() != m_hitsVersion)
+        return nullptr;
+    Step &step = m_way.back();
+    const LeafContents &held = m_hitsLeaf->HeldElementsSoFar();
+    while (m_hitPos < m_hitCount) {
+        const int i = m_hits[size_t(m_hitPos++)];
         TElement *element = held.element(size_t(i));
-        if (!m_hitsAsk || step.cell->ElementIsOverRectangle(element, m_widened.MinX, m_widened.MinY,
-                                                            m_widened.MaxX, m_widened.MaxY)) {
+        if (!m_hitsAsk || m_hitsLeaf->ElementIsOverRectangle(element, m_widened.MinX, m_widened.MinY,
+                                                              m_widened.MaxX, m_widened.MaxY)) {
             step.index = i + 1;
             return element;
         }
     }
+    step.index = int(held.size());
     return nullptr;
 }
 
@@ -123,22 +126,18 @@ TElement *TQTreeWalker::GetNextElement()
     if (m_way.empty())
         return nullptr;
     if (m_checkedAt != TQTree::CellChanges()) {
+        m_hitCount = 0; // the leaf marked may be gone
         if (!stillOnTheWay()) {
             m_way.clear();
             return nullptr;
         }
         m_checkedAt = TQTree::CellChanges();
     }
-    // Going on in the leaf whose elements were marked: the marks hold while
-    // the leaf is as it was.
-    {
-        Step &step = m_way.back();
-        if (step.index > 0 && step.cell == m_hitsLeaf && step.cell->HeldVersion() == m_hitsVersion &&
-            !step.cell->HasQuarters()) {
-            if (TElement *element = nextInLeaf(step))
-                return element;
+    if (m_hitCount > 0) {
+        if (TElement *element = nextMarked())
+            return element;
+        if (m_hitPos >= m_hitCount)
             climb();
-        }
     }
     const TDoubleRect r = m_widened;
     while (!m_way.empty()) {
@@ -168,9 +167,10 @@ TElement *TQTreeWalker::GetNextElement()
                 m_way.push_back({cell->Quarter(k), 0});
             continue;
         }
-        if (step.index == 0 || cell != m_hitsLeaf || cell->HeldVersion() != m_hitsVersion)
-            markHits(cell, cell->HeldElementsSoFar());
-        if (TElement *element = nextInLeaf(step))
+        // A leaf: its elements over the rectangle are marked in one pass
+        // (from where the walk stands in it), then handed out one by one.
+        markHits(cell, step.index);
+        if (TElement *element = nextMarked())
             return element;
         climb();
     }

@@ -51,13 +51,12 @@ private:
     };
     bool stillOnTheWay() const;
     void climb();
-    // Marks the elements of the leaf whose kept boxes touch the widened
-    // rectangle, all in one pass.
-    void markHits(const TQTree *leaf, const LeafContents &held);
-    // The first marked element at or after the index; the count when none.
-    int nextHit(int from, int count) const;
-    // The next marked element of the leaf the step is in; none at its end.
-    TElement *nextInLeaf(Step &step);
+    // Marks the elements of the leaf, from the index on, whose kept boxes
+    // touch the widened rectangle, all in one pass.
+    void markHits(const TQTree *leaf, int from);
+    // The next marked element that lies over the rectangle; none when the
+    // marks are used up or no longer hold.
+    TElement *nextMarked();
 
     void follow(TQTree *tree);
 
@@ -71,9 +70,12 @@ private:
     std::vector<Step> m_way;
     // The way was last checked while the cells were as CellChanges says.
     quint64 m_checkedAt = 0;
-    // The marks of the current leaf, one bit per element, and the leaf and
-    // its version they were made for.
-    std::vector<quint64> m_hits;
+    // The marks of the leaf at the end of the way: the indices of its
+    // elements whose boxes touch the rectangle, the next one to hand out,
+    // and the leaf and its version they were made for.
+    std::vector<int> m_hits;
+    int m_hitCount = 0;
+    int m_hitPos = 0;
     const TQTree *m_hitsLeaf = nullptr;
     quint32 m_hitsVersion = 0;
     bool m_hitsAsk = false;

@@ -217,30 +217,44 @@ void TQTree::RemoveElement(TElement *element)
 {
     childrenChanged();
     TRectEntity::RemoveElement(element);
+    syncQuarters();
 }
 
 void TQTree::RemoveElementIndex(int index)
 {
     childrenChanged();
     TRectEntity::RemoveElementIndex(index);
+    syncQuarters();
 }
 
 void TQTree::FreeElement(TElement *element)
 {
     childrenChanged();
     TRectEntity::FreeElement(element);
+    syncQuarters();
 }
 
 void TQTree::FreeElementIndex(int index)
 {
     childrenChanged();
     TRectEntity::FreeElementIndex(index);
+    syncQuarters();
 }
 
 void TQTree::FreeAll()
 {
     childrenChanged();
     TRectEntity::FreeAll();
+    syncQuarters();
+}
+
+void TQTree::syncQuarters()
+{
+    bool all = true;
+    for (int k = 0; k < 4; ++k)
+        all = all && m_quarters[k].get();
+    for (int k = 0; k < 4; ++k)
+        m_quarterOf[k] = all ? m_quarters[k].get() : nullptr;
 }
 
 void TQTree::childrenChanged()
@@ -376,6 +390,7 @@ void TQTree::hangQuarters(TQTree *const quarters[4])
 {
     for (int k = 0; k < 4; ++k)
         m_quarters[k].select(*this, quarters[k]);
+    syncQuarters();
     m_held.clear();
     m_heldStale = false;
     ++m_heldVersion;

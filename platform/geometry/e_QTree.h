@@ -166,11 +166,8 @@ public:
     }
 
     // The quarter 0..3 of an inner cell; none in a leaf.
-    TQTree *Quarter(int index) const { return m_quarters[index].get(); }
-    bool HasQuarters() const
-    {
-        return m_quarters[0].get() && m_quarters[1].get() && m_quarters[2].get() && m_quarters[3].get();
-    }
+    TQTree *Quarter(int index) const { return m_quarterOf[index]; }
+    bool HasQuarters() const { return m_quarterOf[0] != nullptr; }
 
     void HandleMessage(TPluvoMessage *&message, bool &handled) override;
     // Elements added or taken away from outside the tree's own insertion:
@@ -240,12 +237,14 @@ private:
     const TQTree *root() const;
     void readHeldAnew() const;
     void childrenChanged();
+    void syncQuarters();
     void releaseWalkers();
 
     // The fields every query reads come first, together.
     double m_originX = 0.0;
     double m_originY = 0.0;
     double m_side = 0.0;
+    TQTree *m_quarterOf[4] = {};
     // Set when the children changed without the tree.
     mutable bool m_heldStale = false;
     // Beside the children of a leaf: their boxes, in the same order.
