@@ -46,10 +46,20 @@ void registerOnce()
     }
 }
 
+// The window sizes queried: an element's own box (what topology, overlays
+// and cleaning ask), a close view, and a user's selection rectangle over
+// a district of the map.
+struct WindowSize {
+    const char *name;
+    double min, max; // side in metres
+};
+constexpr WindowSize kWindowSizes[] = {
+    {"element", 10, 150}, {"close_view", 100, 1000}, {"selection", 200, 3000}};
+
 struct Data {
     std::unique_ptr<TOwnerEntity> layer;
     std::vector<TRectEntity *> elements;
-    std::vector<TDoubleRect> windows;
+    std::vector<TDoubleRect> windows[std::size(kWindowSizes)];
     std::vector<TDoubleCoord> points;
 };
 
@@ -69,12 +79,15 @@ const Data &data()
             out.layer->AddElement(e);
             out.elements.push_back(e);
         }
-        std::uniform_real_distribution<double> window(200, 3000);
-        for (int i = 0; i < kQueries; ++i) {
-            const double x = where(rng), y = where(rng);
-            out.windows.push_back({x, y, x + window(rng), y + window(rng)});
-            out.points.push_back({where(rng), where(rng)});
+        for (size_t s = 0; s < std::size(kWindowSizes); ++s) {
+            std::uniform_real_distribution<double> side(kWindowSizes[s].min, kWindowSizes[s].max);
+            for (int i = 0; i < kQueries; ++i) {
+                const double x = where(rng), y = where(rng);
+                out.windows[s].push_back({x, y, x + side(rng), y + side(rng)});
+            }
         }
+        for (int i = 0; i < kQueries; ++i)
+            out.points.push_back({where(rng), where(rng)});
         return out;
     }();
     return d;
@@ -106,7 +119,8 @@ class Distinct {
 public:
     void clear()
     {
-        std::fill(m_slots.begin(), m_slots.end(), nullptr);
+        if (m_count)
+            std::fill(m_slots.begin(), m_slots.end(), nullptr);
         m_count = 0;
     }
     void add(const TElement *e)
@@ -137,16 +151,16 @@ private:
         for (const TElement *e : kept)
             add(e);
     }
-    std::vector<const TElement *> m_slots = std::vector<const TElement *>(128, nullptr);
+    std::vector<const TElement *> m_slots = std::vector<const TElement *>(64, nullptr);
     size_t m_count = 0;
 };
 
-long long windowsOurs(TRectEntityQTree &tree)
+long long windowsOurs(TRectEntityQTree &tree, size_t size)
 {
     long long found = 0;
     TQTreeWalker walker;
     Distinct seen;
-    for (const TDoubleRect &w : data().windows) {
+    for (const TDoubleRect &w : data().windows[size]) {
         seen.clear();
         for (TElement *e = walker.GetFirstElementForRectangle(&tree, w.MinX, w.MinY, w.MaxX, w.MaxY, 0); e;
              e = walker.GetNextElement())
@@ -226,12 +240,12 @@ void collect(void *item, void *out)
     static_cast<std::vector<void *> *>(out)->push_back(item);
 }
 
-long long windowsGeos(GEOSSTRtree *tree)
+long long windowsGeos(GEOSSTRtree *tree, size_t size)
 {
     Geos &g = geos();
     long long found = 0;
     std::vector<void *> seen;
-    for (const TDoubleRect &w : data().windows) {
+    for (const TDoubleRect &w : data().windows[size]) {
         seen.clear();
         GEOSGeometry *q = g.envelope(w.MinX, w.MinY, w.MaxX, w.MaxY);
         GEOSSTRtree_query_r(g.h, tree, q, collect, &seen);
@@ -317,22 +331,26 @@ BENCHMARK(BM_BuildRatio)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_WindowQueryRatio(benchmark::State &state)
 {
+    const size_t size = size_t(state.range(0));
+    state.SetLabel(kWindowSizes[size].name);
     std::unique_ptr<TRectEntityQTree> tree = buildOurs();
     GEOSSTRtree *strtree = buildGeos();
-    same(double(windowsOurs(*tree)), double(windowsGeos(strtree)), "window queries");
+    const long long found = windowsOurs(*tree, size);
+    same(double(found), double(windowsGeos(strtree, size)), "window queries");
     double ours = 0, theirs = 0;
     for (auto _ : state) {
         auto t = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(windowsOurs(*tree));
+        benchmark::DoNotOptimize(windowsOurs(*tree, size));
         ours += seconds(t);
         t = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(windowsGeos(strtree));
+        benchmark::DoNotOptimize(windowsGeos(strtree, size));
         theirs += seconds(t);
     }
     GEOSSTRtree_destroy_r(geos().h, strtree);
     report(state, ours, theirs);
+    state.counters["found_per_query"] = double(found) / kQueries;
 }
-BENCHMARK(BM_WindowQueryRatio)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WindowQueryRatio)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_NearestQueryRatio(benchmark::State &state)
 {
@@ -353,65 +371,4 @@ void BM_NearestQueryRatio(benchmark::State &state)
 }
 BENCHMARK(BM_NearestQueryRatio)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-} // namespace
-namespace {
-void BM_Stats(benchmark::State &state)
-{
-    std::unique_ptr<TRectEntityQTree> tree = buildOurs();
-    std::vector<TQTree *> cells{tree.get()};
-    std::vector<TQTree *> leaves;
-    for (size_t i = 0; i < cells.size(); ++i) {
-        if (cells[i]->HasQuarters())
-            for (int k = 0; k < 4; ++k)
-                cells.push_back(cells[i]->Quarter(k));
-        else
-            leaves.push_back(cells[i]);
-    }
-    double visited = 0, scanned = 0, results = 0;
-    for (auto _ : state) {
-        for (int q = 0; q < 2000; ++q) {
-            const TDoubleRect &w = data().windows[size_t(q)];
-            for (TQTree *l : leaves)
-                if (l->IsOverRectangle(w)) {
-                    visited++;
-                    scanned += double(l->GetCount());
-                }
-            TQTreeWalker walker;
-            for (TElement *e =
-                     walker.GetFirstElementForRectangle(tree.get(), w.MinX, w.MinY, w.MaxX, w.MaxY, 0);
-                 e; e = walker.GetNextElement())
-                results++;
-        }
-    }
-    state.counters["leaves"] = double(leaves.size());
-    state.counters["cells"] = double(cells.size());
-    state.counters["visited_per_q"] = visited / 2000 / double(state.iterations());
-    state.counters["scanned_per_q"] = scanned / 2000 / double(state.iterations());
-    state.counters["results_per_q"] = results / 2000 / double(state.iterations());
-}
-BENCHMARK(BM_Stats)->Iterations(1);
-} // namespace
-namespace {
-void BM_TmpWalkOnly(benchmark::State &state)
-{
-    std::unique_ptr<TRectEntityQTree> tree = buildOurs();
-    for (auto _ : state) {
-        long long n = 0;
-        TQTreeWalker walker;
-        for (const TDoubleRect &w : data().windows)
-            for (TElement *e = walker.GetFirstElementForRectangle(tree.get(), w.MinX, w.MinY, w.MaxX, w.MaxY, 0); e;
-                 e = walker.GetNextElement())
-                ++n;
-        benchmark::DoNotOptimize(n);
-    }
-}
-BENCHMARK(BM_TmpWalkOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
-void BM_TmpGeosOnly(benchmark::State &state)
-{
-    GEOSSTRtree *strtree = buildGeos();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(windowsGeos(strtree));
-    GEOSSTRtree_destroy_r(geos().h, strtree);
-}
-BENCHMARK(BM_TmpGeosOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace

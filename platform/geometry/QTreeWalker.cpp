@@ -112,7 +112,7 @@ TElement *TQTreeWalker::nextMarked()
         const int i = m_hits[size_t(m_hitPos++)];
         TElement *element = held.element(size_t(i));
         if (!m_hitsAsk || m_hitsLeaf->ElementIsOverRectangle(element, m_widened.MinX, m_widened.MinY,
-                                                              m_widened.MaxX, m_widened.MaxY)) {
+                                                             m_widened.MaxX, m_widened.MaxY)) {
             step.index = i + 1;
             return element;
         }
@@ -121,7 +121,7 @@ TElement *TQTreeWalker::nextMarked()
     return nullptr;
 }
 
-TElement *TQTreeWalker::GetNextElement()
+TElement *TQTreeWalker::stepOn()
 {
     if (m_way.empty())
         return nullptr;

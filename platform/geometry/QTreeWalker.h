@@ -30,7 +30,18 @@ public:
     TElement *GetFirstElementForRectangle(TQTree *tree, double minX, double minY, double maxX, double maxY,
                                           double tolerance);
     // The next element over the widened rectangle; none at the end.
-    TElement *GetNextElement();
+    TElement *GetNextElement()
+    {
+        // The common step, kept short: the next marked element of a leaf
+        // that is as it was when it was marked.
+        if (m_hitPos < m_hitCount && !m_hitsAsk && m_checkedAt == TQTree::CellChanges() &&
+            m_hitsLeaf->HeldVersion() == m_hitsVersion) {
+            const int i = m_hits[size_t(m_hitPos++)];
+            m_way.back().index = i + 1;
+            return m_hitsLeaf->HeldElementsSoFar().element(size_t(i));
+        }
+        return stepOn();
+    }
 
     // Whether the walk descends into the cell: its square touches the
     // query rectangle widened by the tolerance.
@@ -54,6 +65,8 @@ private:
     // Marks the elements of the leaf, from the index on, whose kept boxes
     // touch the widened rectangle, all in one pass.
     void markHits(const TQTree *leaf, int from);
+    // GetNextElement beyond its common step.
+    TElement *stepOn();
     // The next marked element that lies over the rectangle; none when the
     // marks are used up or no longer hold.
     TElement *nextMarked();
