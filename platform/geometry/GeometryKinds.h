@@ -45,6 +45,14 @@ template <typename Base, typename C> void HandleWithDivide(C &self, TPluvoMessag
         self.on_tm_DivideGeometry(message, handled);
 }
 
+// What a geometry string or a layer does with message 64: the piece (the
+// message's data) joins it as a child.
+inline void TakeInDividedPiece(TEntity &self, const TPluvoMessage *message)
+{
+    if (TElement *piece = message ? message->Data() : nullptr)
+        self.AddElement(piece);
+}
+
 // A new identity in the braced upper-case form, 38 characters.
 QString NewUUIDText();
 

@@ -67,6 +67,11 @@ void RegisterGeometryElementClasses()
     RegisterElementClass<TComplicatedGECollection>();
 }
 
+void RegisterPaletteClasses()
+{
+    RegisterElementClass<TColorPalette>();
+}
+
 void RegisterCoordinateSystemClasses()
 {
     RegisterElementClass<TWCS>();
@@ -74,8 +79,6 @@ void RegisterCoordinateSystemClasses()
     RegisterElementClass<TJTSK>();
     RegisterElementClass<TGauss_Kruger>();
     RegisterElementClass<TWCSLibrary>();
-    // The palette the world holds; the display layer draws with it.
-    RegisterElementClass<TColorPalette>();
     RegisterElementClass<TWCSWorld>();
 }
 
@@ -98,6 +101,7 @@ void InitGeometryModule()
         return;
     done = true;
     // Module order: each module after the modules it builds on. The
+    // palette module comes before the world that holds the palette; the
     // overlay pieces belong to the map models above the geometry.
     RegisterCoordinateClasses();
     RegisterGeometryClasses();
@@ -106,6 +110,7 @@ void InitGeometryModule()
     RegisterQuadTreeClasses();
     RegisterPickAndSnapClasses();
     RegisterSpatialRelationClasses();
+    RegisterPaletteClasses();
     RegisterCoordinateSystemClasses();
     RegisterBGITextClasses();
     RegisterOverlayClasses();

@@ -12,7 +12,8 @@ void RegisterCoordinateClasses();       // coordinates, rectangles, rect entitie
 void RegisterGeometryClasses();         // points, texts, lines, geometry strings
 void RegisterAreaClasses();             // areas, holes, multi-areas, polyline areas
 void RegisterGeometryElementClasses();  // map objects, property lists, inspectors, layers
-void RegisterCoordinateSystemClasses(); // coordinate systems, the palette, the world
+void RegisterPaletteClasses();          // the program's colour palette
+void RegisterCoordinateSystemClasses(); // coordinate systems, their library, the world
 void RegisterBGITextClasses();          // the stroke-font text record
 void RegisterOverlayClasses();          // overlay pieces of two area layers
 

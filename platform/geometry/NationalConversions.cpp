@@ -2,6 +2,7 @@
 
 #include "platform/core/text/TextHelpers.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -53,8 +54,14 @@ constexpr double kGkLambda0 = 0.2850704444924071; // 16°20' east
 constexpr double kGkFalseNorthing = -5000000.0 + 65.506;
 constexpr double kGkFalseEasting = 85.203;
 
+// The accepted area of the S-JTSK conversion, degrees.
+constexpr double kSouth = 40.0, kNorth = 60.0, kWest = 5.0, kEast = 25.0;
+
 // Where the forward conversion of an inverse answer must land.
 constexpr double kInverseResidual = 1e-3;
+// How far (degrees) an inverse answer may lie outside the accepted area:
+// the last digits of the computation, a few micrometres on the ground.
+constexpr double kAreaSlack = 1e-10;
 // Iterations of the way back stop once a step changes an angle (or its
 // sine) by less than this: far below a micrometre on the ground.
 constexpr double kSettled = 1e-14;
@@ -191,9 +198,10 @@ bool jtskToBessel(const TJTSKPoint &point, double &phiB, double &lambdaB)
     return finite(phiB, lambdaB);
 }
 
-bool inAcceptedArea(double latitude, double longitude)
+bool inAcceptedArea(double latitude, double longitude, double slack = 0.0)
 {
-    return latitude >= 40.0 && latitude <= 60.0 && longitude >= 5.0 && longitude <= 25.0;
+    return latitude >= kSouth - slack && latitude <= kNorth + slack && longitude >= kWest - slack &&
+           longitude <= kEast + slack;
 }
 
 // ---------------------------------------------------------- Gauss-Krüger
@@ -270,13 +278,18 @@ bool ConvertJTSKToWGS84(const TJTSKPoint &point, double &latitude, double &longi
     if (!wgs84ToBessel(phi, lambda, 0.0, phi0, lambda0, hB))
         return false;
     besselToWgs84(phiB, lambdaB, hB, phi, lambda);
-    // Only a position that converts back to the point is an answer.
+    // Only a position of the accepted area that converts back to the point
+    // is an answer. (A position on the area's edge may come back a last
+    // digit outside it.)
+    const double lat = phi / kDegree, lon = lambda / kDegree;
     TJTSKPoint back;
-    if (!finite(phi, lambda) || !ConvertWGS84ToJTSK(phi / kDegree, lambda / kDegree, back) ||
+    if (!finite(lat, lon) || !inAcceptedArea(lat, lon, kAreaSlack) ||
+        !wgs84ToBessel(phi, lambda, 0.0, phi0, lambda0, hB) || !besselToJtsk(phi0, lambda0, back) ||
         std::hypot(back.Y - point.Y, back.X - point.X) > kInverseResidual)
         return false;
-    latitude = phi / kDegree;
-    longitude = lambda / kDegree;
+    // Put on the edge, so that the answer converts there again.
+    latitude = std::clamp(lat, kSouth, kNorth);
+    longitude = std::clamp(lon, kWest, kEast);
     return true;
 }
 
@@ -347,21 +360,25 @@ QString fixed(double value, int decimals)
 
 void FormatDegrees(int mode, double angle, QString &text)
 {
+    // The angle is rounded once to a whole number of the smallest unit
+    // shown (a thousandth of a minute, a tenth of a second) and split with
+    // whole numbers: split in floating point, 1.4° would come out as
+    // 1° 23' 0.0'' (its minutes 23.999...). Division and remainder cut
+    // towards zero, so a negative angle gives negative parts.
     static const QChar kDegreeSign(0x00B0);
     if (mode == 0) {
-        const double v = double(RoundHalfEven(angle * 60.0 * 1000.0)) / 60.0 / 1000.0;
-        const double degrees = std::trunc(v);
-        const double minutes = double(RoundHalfEven((v - degrees) * 60000.0)) / 1000.0;
-        text = QString::number(qint64(degrees)) + kDegreeSign + QLatin1Char(' ') + fixed(minutes, 3) +
-               QLatin1Char('\'');
+        const qint64 thousandths = RoundHalfEven(angle * 60.0 * 1000.0);
+        const qint64 degrees = thousandths / 60000;
+        const double minutes = double(thousandths % 60000) / 1000.0;
+        text =
+            QString::number(degrees) + kDegreeSign + QLatin1Char(' ') + fixed(minutes, 3) + QLatin1Char('\'');
     } else if (mode == 1) {
-        const double v = double(RoundHalfEven(angle * 60.0 * 600.0)) / 60.0 / 600.0;
-        const double degrees = std::trunc(v);
-        const double minutes = std::trunc((v - degrees) * 60.0);
-        const double seconds = double(RoundHalfEven((v * 60.0 - std::trunc(v * 60.0)) * 600.0)) / 10.0;
-        text = QString::number(qint64(degrees)) + kDegreeSign + QLatin1Char(' ') +
-               QString::number(qint64(minutes)) + QStringLiteral("' ") + fixed(seconds, 1) +
-               QStringLiteral("''");
+        const qint64 tenths = RoundHalfEven(angle * 60.0 * 600.0);
+        const qint64 degrees = tenths / 36000;
+        const qint64 minutes = tenths % 36000 / 600;
+        const double seconds = double(tenths % 600) / 10.0;
+        text = QString::number(degrees) + kDegreeSign + QLatin1Char(' ') + QString::number(minutes) +
+               QStringLiteral("' ") + fixed(seconds, 1) + QStringLiteral("''");
     }
 }
 

@@ -28,7 +28,9 @@ bool ConvertWGS84ToJTSK(double latitude, double longitude, TJTSKPoint &point);
 // The position whose S-JTSK point is the given one. False with (0, 0) for
 // the point (0, 0) and for a point that no position of the accepted area
 // converts to (the forward conversion of the answer must come back to the
-// point within a millimetre).
+// point within a millimetre). Far north of the country, where the
+// projection's formulas fold two positions onto one point, the answer is
+// the one nearer the country.
 bool ConvertJTSKToWGS84(const TJTSKPoint &point, double &latitude, double &longitude);
 
 // A WGS84 position and ellipsoidal height on the Bessel ellipsoid of the

@@ -1,6 +1,5 @@
 #include "platform/geometry/e_AreaElement.h"
 
-#include "platform/core/elements/ElementHandles.h"
 #include "platform/geometry/RingRoutines.h"
 
 #include <QSet>
@@ -47,16 +46,6 @@ void THolesEntity::declareProperties(PropertyTable<THolesEntity> &t)
     t.addReadOnly("OwnerArea", &THolesEntity::OwnerArea);
 }
 
-TAreaElement *THolesEntity::OwnerArea() const
-{
-    return dynamic_cast<TAreaElement *>(ElementHandles::elementOf(m_ownerArea));
-}
-
-void THolesEntity::SetOwnerArea(TAreaElement *area)
-{
-    m_ownerArea = ElementHandles::refOf(area);
-}
-
 // ------------------------------------------------------------- TAreaElement
 
 PLUVO_DEFINE_CLASS(TAreaElement, TPolyElement, "e_AreaElement")
@@ -79,33 +68,25 @@ void TAreaElement::declareProperties(PropertyTable<TAreaElement> &t)
 
 TAreaElement::~TAreaElement()
 {
-    releaseHoles();
+    // Destroyed without a free (a local or a member): let go here.
+    m_holes.release(*this);
 }
 
-void TAreaElement::releaseHoles()
+void TAreaElement::beforeFree()
 {
-    TRectEntity *holes = m_holes;
-    if (!holes)
-        return;
-    m_holes = nullptr;
-    holes->RemoveOwner(this);
-    if (holes->NoOwners())
-        delete holes;
+    m_holes.release(*this);
+    TPolyElement::beforeFree();
 }
 
 void TAreaElement::SetHoles(TRectEntity *holes)
 {
-    if (holes == m_holes)
+    if (holes == m_holes.get())
         return;
     // An area that held itself, even through its holes' holes, could never
     // be freed in one piece.
     if (holes && holdsElement(holes, this))
         return;
-    releaseHoles();
-    m_holes = holes;
-    if (!holes)
-        return;
-    holes->AddOwner(this);
+    m_holes.hold(*this, holes);
     if (auto *container = dynamic_cast<THolesEntity *>(holes))
         container->SetOwnerArea(this);
 }
@@ -114,10 +95,8 @@ void TAreaElement::AddHole(TAreaElement *hole)
 {
     if (!hole || holdsElement(hole, this))
         return;
-    if (!m_holes) {
-        auto *container = new THolesEntity;
-        SetHoles(container);
-    }
+    if (!m_holes.get())
+        SetHoles(new THolesEntity);
     m_holes->AddAndUpdateRect(hole);
     hole->SetIsHole(true);
 }
@@ -167,13 +146,12 @@ bool TAreaElement::XYIsInsideNoHoles(double x, double y) const
 
 TAreaElement *TAreaElement::GetHoleByXY(double x, double y) const
 {
-    if (!m_holes)
-        return nullptr;
-    for (TElement *child : m_holes->Children())
-        if (auto *hole = dynamic_cast<TAreaElement *>(child))
-            if (hole->PointIsInside(x, y) && hole->XYIsInsideNoHoles(x, y))
-                return hole;
-    return nullptr;
+    TAreaElement *found = nullptr;
+    ForEachHole([&](TAreaElement *hole) {
+        if (!found && hole->PointIsInside(x, y) && hole->XYIsInsideNoHoles(x, y))
+            found = hole;
+    });
+    return found;
 }
 
 bool TAreaElement::XYIsInside(double x, double y) const
@@ -203,16 +181,18 @@ bool TAreaElement::IsHitByXY(double x, double y, double tolerance) const
 void TAreaElement::ResetIDs()
 {
     TPolyElement::ResetIDs();
-    if (m_holes) {
-        m_holes->ResetIDs();
-        m_holes->SetID(-2);
+    if (TRectEntity *holes = m_holes.get()) {
+        holes->ResetIDs();
+        holes->SetID(-2);
     }
 }
 
 void TAreaElement::RemoveElement(TElement *element)
 {
-    if (element && element == m_holes)
-        m_holes = nullptr;
+    // The holes container leaves: taken away, or freed by someone else (it
+    // then reads as lost already).
+    if (element && (element == m_holes.get() || m_holes.lost()))
+        m_holes.forget();
     TPolyElement::RemoveElement(element);
 }
 

@@ -14,6 +14,7 @@
 // WholeArea and Area never go below 0 for an area without holes; every
 // hole counts with its absolute value whatever its direction.
 
+#include "platform/geometry/OwnedElement.h"
 #include "platform/geometry/e_PolyElement.h"
 
 namespace pluvo {
@@ -25,11 +26,12 @@ class THolesEntity : public TRectEntity {
     PLUVO_CLASS(THolesEntity, TRectEntity)
 public:
     // The area the holes belong to; none once that area is gone.
-    TAreaElement *OwnerArea() const;
-    void SetOwnerArea(TAreaElement *area);
+    TAreaElement *OwnerArea() const { return m_ownerArea; }
+    void SetOwnerArea(TAreaElement *area) { m_ownerArea = area; }
 
 private:
-    qint32 m_ownerArea = 0; // reference number: the area owns this container
+    // The area owns this container, not the other way round.
+    WeakRef<TAreaElement> m_ownerArea;
 };
 
 class TAreaElement : public TPolyElement {
@@ -54,7 +56,7 @@ public:
     // The holes container, none until the first hole. Setting takes the
     // given container (a holes entity then names this area as its owner);
     // a container that holds this area itself is refused.
-    TRectEntity *Holes() const { return m_holes; }
+    TRectEntity *Holes() const { return m_holes.get(); }
     void SetHoles(TRectEntity *holes);
     void SetNextHole(TAreaElement *hole) { AddHole(hole); }
     bool IsHole() const { return m_isHole; }
@@ -101,13 +103,13 @@ public:
 protected:
     // The outer ring or the ring of a hole passes within the tolerance.
     bool BorderIsNear(double x, double y, double tolerance) const;
+    // Lets go of the holes container while the area is whole.
+    void beforeFree() override;
 
 private:
-    void releaseHoles();
-
     // Owned, but not a child: the area is listed among the container's
     // owners so that it is freed only when no holder is left.
-    TRectEntity *m_holes = nullptr;
+    OwnedElement<TRectEntity> m_holes;
     bool m_isHole = false;
     mutable double m_savedArea = 0.0;
     double m_fixedArea = 0.0;
@@ -144,9 +146,10 @@ private:
 
 template <typename Visit> void TAreaElement::ForEachHole(Visit &&visit) const
 {
-    if (!m_holes)
+    const TRectEntity *holes = m_holes.get();
+    if (!holes)
         return;
-    for (TElement *child : m_holes->Children())
+    for (TElement *child : holes->Children())
         if (child && child->Is<TAreaElement>())
             visit(static_cast<TAreaElement *>(child));
 }

@@ -23,8 +23,7 @@ void TGeometryElementCollection::HandleMessage(TPluvoMessage *&message, bool &ha
 
 void TGeometryElementCollection::on_tm_DivideGeometry(TPluvoMessage *&message, bool &)
 {
-    if (TElement *object = message ? message->Data() : nullptr)
-        AddElement(object);
+    TakeInDividedPiece(*this, message);
 }
 
 PLUVO_DEFINE_CLASS_NOPROPS(TPointCollection, TGeometryElementCollection, "e_GECollections")

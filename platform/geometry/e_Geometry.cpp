@@ -85,8 +85,7 @@ PLUVO_DEFINE_CLASS_NOPROPS(TGeometryString, TGeometry, "e_Geometry")
 
 void TGeometryString::on_tm_DivideGeometry(TPluvoMessage *&message, bool &)
 {
-    if (TElement *piece = message ? message->Data() : nullptr)
-        AddElement(piece);
+    TakeInDividedPiece(*this, message);
 }
 
 PLUVO_DEFINE_CLASS_NOPROPS(TPolyLineString, TGeometryString, "e_Geometry")

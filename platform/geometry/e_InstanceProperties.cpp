@@ -20,20 +20,10 @@ void TProperty::declareProperties(PropertyTable<TProperty> &t)
 }
 
 TProperty::TProperty(TElement *object, const PropInfo *prop, int index)
-    : m_instance(ElementHandles::refOf(object)), m_prop(prop), m_propIndex(index)
+    : m_instance(object), m_prop(prop), m_propIndex(index)
 {
     if (prop)
         SetName(prop->name);
-}
-
-TElement *TProperty::Instance() const
-{
-    return ElementHandles::elementOf(m_instance);
-}
-
-void TProperty::SetInstance(TElement *object)
-{
-    m_instance = ElementHandles::refOf(object);
 }
 
 bool TProperty::IsStored() const
@@ -99,16 +89,11 @@ void TInstanceProperties::declareProperties(PropertyTable<TInstanceProperties> &
 TInstanceProperties::TInstanceProperties() = default;
 TInstanceProperties::~TInstanceProperties() = default;
 
-TElement *TInstanceProperties::Instance() const
-{
-    return ElementHandles::elementOf(m_instance);
-}
-
 void TInstanceProperties::SetInstance(TElement *object)
 {
     m_props.clear();
     m_actual.reset();
-    m_instance = ElementHandles::refOf(object);
+    m_instance = object;
     if (!object)
         return;
     m_props = object->classInfo().properties();

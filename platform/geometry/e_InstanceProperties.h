@@ -19,8 +19,8 @@ public:
     // named after the property.
     TProperty(TElement *object, const PropInfo *prop, int index);
 
-    TElement *Instance() const;
-    void SetInstance(TElement *object);
+    TElement *Instance() const { return m_instance; }
+    void SetInstance(TElement *object) { m_instance = object; }
     const PropInfo *Descriptor() const { return m_prop; }
     int PropIndex() const { return m_propIndex; }
     void SetPropIndex(int v) { m_propIndex = v; }
@@ -37,7 +37,7 @@ public:
     int PropLongInt() const;
 
 private:
-    qint32 m_instance = 0; // reference number: the object is not owned
+    WeakRef<TElement> m_instance; // the object is not owned
     const PropInfo *m_prop = nullptr;
     int m_propIndex = 0;
 };
@@ -51,7 +51,7 @@ public:
     // Setting takes the object's property list (and drops the property
     // selected before); the inspector is named after the object's class
     // followed by "_Instance".
-    TElement *Instance() const;
+    TElement *Instance() const { return m_instance; }
     void SetInstance(TElement *object);
     // "Unknown class" without object.
     QString InstClassName() const;
@@ -83,7 +83,7 @@ public:
 private:
     bool selectByName(const QString &name);
 
-    qint32 m_instance = 0; // reference number: the object is not owned
+    WeakRef<TElement> m_instance; // the object is not owned
     std::vector<const PropInfo *> m_props;
     // The selected property: the inspector's own, not one of its items.
     std::unique_ptr<TProperty> m_actual;

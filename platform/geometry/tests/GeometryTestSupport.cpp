@@ -239,7 +239,9 @@ TRectEntity *buildAreaLayer()
     areas->AddElement(boxOnly);
 
     auto *multi = new TMultiAreaElement;
-    multi->AddAndUpdateRect(makeArea({{50, 0}, {50, 5}, {55, 5}, {55, 0}}));
+    TAreaElement *holed = makeArea({{50, 0}, {50, 5}, {55, 5}, {55, 0}});
+    holed->AddHole(makeArea({{51, 1}, {52, 1}, {52, 2}, {51, 2}}));
+    multi->AddAndUpdateRect(holed);
     multi->AddAndUpdateRect(makeArea({{60, 0}, {60, 5}, {65, 5}, {65, 0}}));
     auto *multiObject = new TGeometryElement;
     multiObject->SetGeometry(multi);

@@ -162,6 +162,27 @@ TEST_F(AreaElements, TheHolesContainerGoesWithItsLastHolder)
     delete other; // frees the container and its hole (ASan checks)
 }
 
+TEST_F(AreaElements, AHolesContainerFreedElsewhereOrOutlivingItsAreaIsNoDanglingLink)
+{
+    // Freed by someone else: the area reads no holes and frees cleanly.
+    auto *square = squareWithHole(true);
+    delete square->Holes();
+    EXPECT_EQ(square->Holes(), nullptr);
+    EXPECT_DOUBLE_EQ(square->Area(), 100);
+    EXPECT_TRUE(square->XYIsInside(5, 5));
+    delete square;
+
+    // Kept by a layer after its area is gone: it names no area any more.
+    TRectEntity keeper;
+    square = squareWithHole(true);
+    auto *holes = static_cast<THolesEntity *>(square->Holes());
+    keeper.AddElement(holes);
+    delete square;
+    EXPECT_EQ(keeper.Get(0), holes);
+    EXPECT_EQ(holes->OwnerArea(), nullptr);
+    EXPECT_EQ(static_cast<TAreaElement *>(holes->Get(0))->HoleOwnerArea(), nullptr);
+}
+
 TEST_F(AreaElements, AnAreaNeverHoldsItselfAmongItsHoles)
 {
     std::unique_ptr<TAreaElement> outer(makeArea({{0, 0}, {0, 10}, {10, 10}, {10, 0}}));

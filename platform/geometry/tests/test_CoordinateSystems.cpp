@@ -103,6 +103,35 @@ TEST_F(NationalConversions, OutsideTheAcceptedAreaNothingConverts)
     EXPECT_EQ(longitude, 0);
 }
 
+TEST_F(NationalConversions, TheWayBackHoldsAcrossTheAcceptedArea)
+{
+    // Far from the country the projection stretches; up north, beyond the
+    // cone's axis or more than 90° round it, it folds positions onto
+    // others (as the published formulas do). Everywhere the way back
+    // answers a position of the accepted area that converts to the point,
+    // and where nothing folds it is the position the point came from.
+    struct Case {
+        double latitude, longitude;
+        bool folded;
+    };
+    const Case cases[] = {{40, 5, false},  {40, 25, false}, {40, 14, false}, {50, 5, false}, {50, 25, false},
+                          {55, 10, false}, {60, 5, true},   {60, 14, true},  {60, 25, true}};
+    for (const Case &c : cases) {
+        TJTSKPoint p;
+        ASSERT_TRUE(ConvertWGS84ToJTSK(c.latitude, c.longitude, p)) << c.latitude << " " << c.longitude;
+        double latitude = 0, longitude = 0;
+        ASSERT_TRUE(ConvertJTSKToWGS84(p, latitude, longitude)) << c.latitude << " " << c.longitude;
+        TJTSKPoint again;
+        ASSERT_TRUE(ConvertWGS84ToJTSK(latitude, longitude, again));
+        EXPECT_LT(std::hypot(again.Y - p.Y, again.X - p.X), 1e-3) << c.latitude << " " << c.longitude;
+        const double moved = std::max(std::abs(latitude - c.latitude), std::abs(longitude - c.longitude));
+        if (c.folded)
+            EXPECT_GT(moved, 1e-3) << c.latitude << " " << c.longitude;
+        else
+            EXPECT_LT(moved, 1e-9) << c.latitude << " " << c.longitude;
+    }
+}
+
 TEST_F(NationalConversions, TheWayBackFailsForPointsNoPositionConvertsTo)
 {
     // Points whose position would lie outside 40..60 north, 5..25 east, or
@@ -167,10 +196,21 @@ TEST_F(NationalConversions, DegreeTexts)
         const char *text;
     };
     const Case cases[] = {
-        {0, 14.5, "14° 30.000'"},       {0, 14.999999, "15° 0.000'"}, // rounded before it is split
-        {0, 14.99999, "14° 59.999'"},   {0, -14.5, "-14° -30.000'"},  {0, 0.0, "0° 0.000'"},
-        {1, 14.5, "14° 30' 0.0''"},     {1, 50.087, "50° 5' 13.2''"}, {1, 14.99999999, "15° 0' 0.0''"},
+        {0, 14.5, "14° 30.000'"},
+        {0, 14.999999, "15° 0.000'"}, // rounded before it is split
+        {0, 14.99999, "14° 59.999'"},
+        {0, -14.5, "-14° -30.000'"},
+        {0, 0.0, "0° 0.000'"},
+        {1, 14.5, "14° 30' 0.0''"},
+        {1, 50.087, "50° 5' 13.2''"},
+        {1, 14.99999999, "15° 0' 0.0''"},
         {1, -14.25, "-14° -15' 0.0''"},
+        // Whole minutes whose binary value lies just below them.
+        {1, 1.4, "1° 24' 0.0''"},
+        {1, 1.2, "1° 12' 0.0''"},
+        {1, -90.0166666667, "-90° -1' 0.0''"},
+        {0, 1.4, "1° 24.000'"},
+        {1, 50.0 + 59.0 / 60.0 + 59.96 / 3600.0, "51° 0' 0.0''"},
     };
     for (const Case &c : cases) {
         QString text = QStringLiteral("?");

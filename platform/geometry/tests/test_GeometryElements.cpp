@@ -25,6 +25,22 @@ public:
     const ClassInfo *GetMultiElementClass() const override { return &TMultiPolyLineElement::staticClass(); }
 };
 
+// A map object that notes what its copy looks like when it is asked to
+// finish it.
+class TWatchedObject : public TPropertyGeometryElement {
+public:
+    void AfterCopy(TGeometryElement *copy) override
+    {
+        seenGeometry = copy->Geometry();
+        seenOwners = copy->GetOwnersCount();
+        seenProperties = static_cast<TPropertyGeometryElement *>(copy)->Properties() != nullptr;
+        TPropertyGeometryElement::AfterCopy(copy);
+    }
+    TGeometry *seenGeometry = nullptr;
+    int seenOwners = -1;
+    bool seenProperties = true;
+};
+
 TPropertyGeometryElement *objectWithLine(const QString &name)
 {
     auto *object = new TPropertyGeometryElement;
@@ -372,4 +388,65 @@ TEST_F(SplitObjects, PiecesOfOtherGeometriesAndObjectsInNoLayerMakeNoCopy)
     TPolyLineElement *cutPiece = cut(*loose);
     EXPECT_EQ(cutPiece->GetOwnersCount(), 0);
     delete cutPiece;
+}
+
+TEST_F(SplitObjects, TheCopyGetsThePieceBeforeItIsFinishedAndOnlyThenGoesToTheLayers)
+{
+    auto *layer = new TPolyLineCollection;
+    world->AddElement(layer);
+    auto *object = new TWatchedObject;
+    object->SetGeometry(makeLine({{0, 0}, {10, 0}, {20, 0}}));
+    object->SetProperties(new TDynamicProperties);
+    layer->AddElement(object);
+
+    TPolyLineElement *piece = cut(*object);
+    // When it was finished the copy held the piece, had no list of its own
+    // yet (copying does not copy children) and was in no layer.
+    EXPECT_EQ(object->seenGeometry, piece);
+    EXPECT_EQ(object->seenOwners, 0);
+    EXPECT_FALSE(object->seenProperties);
+    ASSERT_EQ(layer->GetCount(), 2);
+    auto *copy = dynamic_cast<TPropertyGeometryElement *>(layer->Get(1));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->Geometry(), piece);
+    EXPECT_TRUE(copy->Properties());
+}
+
+TEST_F(SplitObjects, EachCutAppendsItsCopyAfterTheCopiesBefore)
+{
+    TPolyLineCollection *layers[] = {new TPolyLineCollection, new TPolyLineCollection,
+                                     new TPolyLineCollection};
+    for (TPolyLineCollection *layer : layers)
+        world->AddElement(layer);
+    auto *object = new TPropertyGeometryElement;
+    object->SetName(QStringLiteral("hranice"));
+    object->SetGeometry(makeLine({{0, 0}, {10, 0}, {20, 0}, {30, 0}}));
+    // Held by the layers in the order 3, 1, 2: the copies follow that order.
+    for (int i : {2, 0, 1})
+        layers[i]->AddElement(object);
+
+    // Two cuts: the line keeps (20, 0)-(30, 0).
+    auto *line = static_cast<TPolyLineElement *>(object->Geometry());
+    TPolyLineElement *pieces[2];
+    for (int k = 0; k < 2; ++k) {
+        pieces[k] = makeLine({{10.0 * k, 0}, {10.0 * k + 10, 0}});
+        line->FreeElementIndex(0);
+        line->RecalculateRect();
+        line->PostMsgToOwners(tm_DivideGeometry, pieces[k], false);
+        pump();
+    }
+    for (TPolyLineCollection *layer : layers) {
+        ASSERT_EQ(layer->GetCount(), 3);
+        EXPECT_EQ(layer->Get(0), object);
+        EXPECT_EQ(static_cast<TGeometryElement *>(layer->Get(1))->Geometry(), pieces[0]);
+        EXPECT_EQ(static_cast<TGeometryElement *>(layer->Get(2))->Geometry(), pieces[1]);
+        EXPECT_EQ(layer->Get(1), layers[0]->Get(1));
+    }
+    auto *first = static_cast<TGeometryElement *>(layers[0]->Get(1));
+    ASSERT_EQ(first->GetOwnersCount(), 3);
+    EXPECT_EQ(first->GetOwnerEntity(0), layers[2]);
+    EXPECT_EQ(first->GetOwnerEntity(1), layers[0]);
+    EXPECT_EQ(first->GetOwnerEntity(2), layers[1]);
+    EXPECT_EQ(first->GetName(), QStringLiteral("hranice"));
+    EXPECT_EQ(object->GetRect()->DoubleRect(), (TDoubleRect{20, 0, 30, 0}));
 }

@@ -275,7 +275,14 @@ TEST_F(GeometryModelFiles, AreasAndMapObjectsComeBackWithHolesBordersAndAttribut
 
     auto *multi = geometryOf<TMultiAreaElement>(*areas, 2);
     ASSERT_TRUE(multi);
-    EXPECT_EQ(multi->Area(), 50);
+    EXPECT_EQ(multi->Area(), 49);
+    // Inside one of its parts, not in the first part's hole, not between
+    // the parts.
+    EXPECT_TRUE(multi->XYIsInside(53, 3));
+    EXPECT_TRUE(multi->XYIsInside(62, 1));
+    EXPECT_FALSE(multi->XYIsInside(51.5, 1.5));
+    EXPECT_FALSE(multi->XYIsInside(57, 2));
+    EXPECT_TRUE(multi->IsHitByXY(57, 2, 2.5)); // within 2.5 of the first part's border
 
     // The two bordered areas share their middle line with each other and
     // with the line layer; the left one's hole shares its line as well.

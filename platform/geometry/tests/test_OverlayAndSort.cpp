@@ -34,6 +34,17 @@ public:
     int comparisons = 0;
 };
 
+// A comparison that frees an element of the list it sorts.
+class TSortThatFrees : public TSortElements {
+public:
+    int CompareElements(TElement *first, TElement *) override
+    {
+        if (auto *list = dynamic_cast<TEntity *>(Input()); list && list->GetCount() == 3)
+            list->FreeElement(list->Get(2));
+        return QString::compare(first->GetName(), QStringLiteral("2"));
+    }
+};
+
 } // namespace
 
 class Overlay : public GeometryTest {};
@@ -120,4 +131,18 @@ TEST_F(Overlay, SortWritesTheElementsBackInOrderOrReversed)
     TOwnerElement notAnEntity;
     base.SetInput(&notAnEntity);
     base.DoIt();
+}
+
+TEST_F(Overlay, SortStopsWhenAComparisonChangesTheList)
+{
+    TOwnerEntity list;
+    for (const char *name : {"3", "1", "2"}) {
+        auto *e = new TOwnerElement;
+        e->SetName(QString::fromLatin1(name));
+        list.AddElement(e);
+    }
+    TSortThatFrees sort;
+    sort.SetInput(&list);
+    sort.DoIt(); // the freed element is never compared again (ASan checks)
+    EXPECT_EQ(namesOf(list), (QStringList{"3", "1"}));
 }

@@ -121,6 +121,24 @@ TEST_F(Proj, SameDatumShiftAgreesToAMillimetre)
     EXPECT_LT(worst, 0.001);
 }
 
+TEST_F(Proj, SameDatumShiftAgreesAcrossTheWholeAcceptedArea)
+{
+    // Far from the country as well. Up north, beyond the cone's axis or more
+    // than 90° round it, the projection's formulas (ours as EPSG gives them,
+    // and PROJ's) fold positions onto others; they fold alike.
+    double worst = 0;
+    for (double lat = 40; lat <= 60; lat += 2.5)
+        for (double lon = 5; lon <= 25; lon += 2.5) {
+            TJTSKPoint p;
+            ASSERT_TRUE(ConvertWGS84ToJTSK(lat, lon, p)) << lat << " " << lon;
+            const PJ_XY ref = run(same, lat, lon);
+            const double d = std::hypot(-p.Y - ref.x, -p.X - ref.y);
+            EXPECT_LT(d, 0.001) << lat << " " << lon;
+            worst = std::max(worst, d);
+        }
+    std::printf("same datum shift as PROJ over 40..60 N, 5..25 E: largest difference %.6f m\n", worst);
+}
+
 TEST_F(Proj, EpsgTransformationAgreesWithinTheDatumShiftsAccuracy)
 {
     double worst = 0, sum = 0;
