@@ -107,7 +107,7 @@ TElement *TQTreeWalker::nextMarked()
     if (m_hitPos >= m_hitCount || m_hitsLeaf->HeldVersion() != m_hitsVersion)
         return nullptr;
     Step &step = m_way.back();
-    const LeafContents &held = m_hitsLeaf->HeldElementsSoFar();
+    const LeafContents &held = m_hitsLeaf->HeldAsChecked();
     while (m_hitPos < m_hitCount) {
         const int i = m_hits[size_t(m_hitPos++)];
         TElement *element = held.element(size_t(i));

@@ -38,7 +38,7 @@ public:
             m_hitsLeaf->HeldVersion() == m_hitsVersion) {
             const int i = m_hits[size_t(m_hitPos++)];
             m_way.back().index = i + 1;
-            return m_hitsLeaf->HeldElementsSoFar().element(size_t(i));
+            return m_hitsLeaf->HeldAsChecked().element(size_t(i));
         }
         return stepOn();
     }

@@ -167,7 +167,10 @@ public:
 
     // The quarter 0..3 of an inner cell; none in a leaf.
     TQTree *Quarter(int index) const { return m_quarterOf[index]; }
-    bool HasQuarters() const { return m_quarterOf[0] != nullptr; }
+    // (The quarters kept beside the square count only while the cell still
+    // holds them: an entity that let go of all its children at once, by
+    // Clear or the fast frees, has forgotten them.)
+    bool HasQuarters() const { return m_quarterOf[0] != nullptr && m_quarters[0].get() != nullptr; }
 
     void HandleMessage(TPluvoMessage *&message, bool &handled) override;
     // Elements added or taken away from outside the tree's own insertion:
@@ -190,10 +193,16 @@ public:
     // element by element for ones that only changed places.
     const LeafContents &HeldElementsSoFar() const
     {
-        if (m_heldStale)
+        // Removing through the entity's own operations marks the boxes
+        // stale; letting go of all children at once (Clear, the fast frees)
+        // shows in the count.
+        if (m_heldStale || m_held.size() != size_t(GetCount()))
             readHeldAnew();
         return m_held;
     }
+    // The same without a look at the children: for a walk going on in a
+    // leaf whose version says it is as it was when the walk came in.
+    const LeafContents &HeldAsChecked() const { return m_held; }
     // Asks the memory for what a query reads of the cell, ahead of time.
     void PrefetchForQuery() const
     {
