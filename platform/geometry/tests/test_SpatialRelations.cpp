@@ -25,6 +25,15 @@ protected:
     }
     TPolyLineElement *line(std::initializer_list<TDoubleCoord> p) { return keep(makeLine(p)); }
     TAreaElement *area(std::initializer_list<TDoubleCoord> p) { return keep(makeArea(p)); }
+    // The same from a list of a table's case.
+    template <typename G> G *made(const Points &points)
+    {
+        auto *g = keep(new G);
+        for (const TDoubleCoord &p : points)
+            g->AddXY(p.X, p.Y);
+        g->RecalculateRect();
+        return g;
+    }
 
     void TearDown() override
     {
@@ -71,14 +80,8 @@ TEST_F(Relations, LinesAndAreas)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        auto *a = keep(new TAreaElement);
-        for (const TDoubleCoord &p : square)
-            a->AddXY(p.X, p.Y);
-        a->RecalculateRect();
-        auto *l = keep(new TPolyLineElement);
-        for (const TDoubleCoord &p : c.line)
-            l->AddXY(p.X, p.Y);
-        l->RecalculateRect();
+        auto *a = made<TAreaElement>(square);
+        auto *l = made<TPolyLineElement>(c.line);
         tool.SetInside(!c.inside); // cleared by every relation
         EXPECT_EQ(tool.Relate(l, a), c.related);
         EXPECT_EQ(tool.Inside(), c.inside);
@@ -133,14 +136,8 @@ TEST_F(Relations, AreasAndAreas)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        auto *a = keep(new TAreaElement);
-        for (const TDoubleCoord &p : outer)
-            a->AddXY(p.X, p.Y);
-        a->RecalculateRect();
-        auto *b = keep(new TAreaElement);
-        for (const TDoubleCoord &p : c.other)
-            b->AddXY(p.X, p.Y);
-        b->RecalculateRect();
+        auto *a = made<TAreaElement>(outer);
+        auto *b = made<TAreaElement>(c.other);
         EXPECT_EQ(tool.Relate(a, b), c.related);
         EXPECT_EQ(tool.Relate(b, a), c.related);
         EXPECT_FALSE(tool.Inside()) << "area relations do not set it";
@@ -231,14 +228,8 @@ TEST_F(Relations, LinesAndLines)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        auto *a = keep(new TPolyLineElement);
-        for (const TDoubleCoord &p : c.a)
-            a->AddXY(p.X, p.Y);
-        a->RecalculateRect();
-        auto *b = keep(new TPolyLineElement);
-        for (const TDoubleCoord &p : c.b)
-            b->AddXY(p.X, p.Y);
-        b->RecalculateRect();
+        auto *a = made<TPolyLineElement>(c.a);
+        auto *b = made<TPolyLineElement>(c.b);
         tool.SetTolerance(c.tolerance);
         tool.SetNotEnds(c.notEnds);
         tool.SetInside(true);
