@@ -1,6 +1,7 @@
 #include "platform/geometry/GeometryRegistration.h"
 
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/geometry/SpatialRegistration.h"
 #include "platform/geometry/e_BGIText.h"
 #include "platform/geometry/e_ColorPalette.h"
 #include "platform/geometry/e_GECollections.h"
@@ -99,14 +100,16 @@ void InitGeometryModule()
     if (done)
         return;
     done = true;
-    // Module order: each module after the modules it builds on. The quadtree
-    // will come between the map objects and the coordinate systems; the
+    // Module order: each module after the modules it builds on. The
     // palette module comes before the world that holds the palette; the
     // overlay pieces belong to the map models above the geometry.
     RegisterCoordinateClasses();
     RegisterGeometryClasses();
     RegisterAreaClasses();
     RegisterGeometryElementClasses();
+    RegisterQuadTreeClasses();
+    RegisterPickAndSnapClasses();
+    RegisterSpatialRelationClasses();
     RegisterPaletteClasses();
     RegisterCoordinateSystemClasses();
     RegisterBGITextClasses();
