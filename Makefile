@@ -39,7 +39,7 @@ build-test: deps
 build-tsan: deps
 	cmake -S . -B $(TSAN_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVOREM_TSAN=ON \
 	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
-	cmake --build $(TSAN_DIR) -j $(JOBS) --target test_core_threads
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target test_core_threads test_script_threads
 
 test: build-test build-tsan
 	cd $(TEST_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)

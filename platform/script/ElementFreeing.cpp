@@ -1,10 +1,11 @@
 #include "platform/script/ElementFreeing.h"
 
+#include "platform/core/elements/ElementHandles.h"
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/tools/e_SortedEntity.h"
-#include "platform/core/world/e_World.h"
 #include "platform/core/tools/t_Technology.h"
+#include "platform/core/world/e_World.h"
 #include "platform/script/t_CommandLine.h"
 
 #include <QSet>
@@ -183,6 +184,95 @@ void FreeElementEverywhere(TElement *element)
             while (holder->IndexOf(element) >= 0)
                 holder->RemoveElement(element);
     delete element;
+}
+
+namespace {
+
+// The elements below the root (the root too), each once.
+QSet<TElement *> treeOf(TElement *root, const QSet<TElement *> &stopAt = {})
+{
+    QSet<TElement *> tree;
+    std::vector<TElement *> stack{root};
+    while (!stack.empty()) {
+        TElement *e = stack.back();
+        stack.pop_back();
+        if (!e || tree.contains(e) || stopAt.contains(e))
+            continue;
+        tree.insert(e);
+        if (auto *entity = dynamic_cast<TEntity *>(e))
+            for (TElement *child : entity->Children())
+                stack.push_back(child);
+    }
+    return tree;
+}
+
+// Takes back the reference number of an element as its free would, on this
+// thread: weak references read none from now on.
+void retireReferenceNumber(TElement *e)
+{
+    const quint32 before = e->raiseFlags(TElement::FlagDying);
+    if ((before & TElement::FlagHasHandle) && !(before & TElement::FlagDying))
+        ElementHandles::release(e);
+}
+
+} // namespace
+
+TElement *DetachForBackgroundFree(TElement *element)
+{
+    if (!element)
+        return nullptr;
+    CheckFreeable(element);
+    // Out of every container that lists it.
+    if (const OwnerList *owners = element->KeptOwners()) {
+        for (int i = owners->count() - 1; i >= 0; --i)
+            if (auto *holder = dynamic_cast<TEntity *>(owners->at(i)))
+                while (holder->IndexOf(element) >= 0)
+                    holder->RemoveElement(element);
+    }
+    for (TEntity *holder : holdersInWorld(element))
+        while (holder->IndexOf(element) >= 0)
+            holder->RemoveElement(element);
+
+    // What the world still reaches stays: the edges from the freed part to
+    // it are cut.
+    TWorld *world = World();
+    const QSet<TElement *> reachable = world ? treeOf(world) : QSet<TElement *>();
+    if (reachable.contains(element)) {
+        // Still held where it cannot be taken out: freed here, as a script
+        // frees it.
+        FreeElementEverywhere(element);
+        return nullptr;
+    }
+    const QSet<TElement *> tree = treeOf(element, reachable);
+    for (TElement *e : tree)
+        if (auto *entity = dynamic_cast<TEntity *>(e))
+            for (TElement *child : std::vector<TElement *>(entity->Children()))
+                if (reachable.contains(child))
+                    while (entity->IndexOf(child) >= 0)
+                        entity->RemoveElement(child);
+
+    // Ties that are no listing: an owner outside the tree, or an element
+    // outside that names one inside as its owner. Their bookkeeping would be
+    // touched by the free, so the tree is freed here instead.
+    bool tied = false;
+    for (TElement *e : tree) {
+        if (const OwnerList *owners = e->KeptOwners())
+            for (int i = 0; i < owners->count() && !tied; ++i)
+                tied = !tree.contains(owners->at(i));
+        if (tied)
+            break;
+    }
+    for (auto it = reachable.begin(); it != reachable.end() && !tied; ++it)
+        if (const OwnerList *owners = (*it)->KeptOwners())
+            for (int i = 0; i < owners->count() && !tied; ++i)
+                tied = tree.contains(owners->at(i));
+    if (tied) {
+        delete element;
+        return nullptr;
+    }
+    for (TElement *e : tree)
+        retireReferenceNumber(e);
+    return element;
 }
 
 void FreeAllChildren(TEntity *entity)

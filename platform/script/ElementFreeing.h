@@ -46,6 +46,19 @@ void FreeElementEverywhere(TElement *element);
 // interpreter.
 void FreeAllChildren(TEntity *entity);
 
+// Makes an element ready to be freed by another thread: it leaves every
+// container of the world that lists it; every element below it that the
+// rest of the program can still reach (listed by a container outside its
+// tree) is cut out of the tree and stays; the reference numbers of what
+// remains are taken back, so that no weak reference reaches it any more.
+// Answers the element, which the caller then owns alone: freeing it
+// touches nothing the main thread can reach. When its tree is tied to the
+// rest of the model in another way (an element outside that keeps one
+// inside as an owner without being listed by it), the element is freed
+// here at once and the answer is none. Refused elements raise
+// (CheckFreeable) and stay as they were.
+TElement *DetachForBackgroundFree(TElement *element);
+
 // Frees an element made for one call (a tool, an interpreter) when the call
 // is over, also after an error, unless something freed it already.
 class FreeAfterCall {

@@ -5,10 +5,14 @@
 #include "platform/core/world/e_World.h"
 #include "platform/core/world/t_OldMainTool.h"
 #include "platform/port/ui/Host.h"
+#include "platform/script/BackgroundThread.h"
 #include "platform/script/t_CommandLine.h"
 #include "platform/script/t_ProgramCompiler.h"
 
 #include <QTextStream>
+
+#include <chrono>
+#include <thread>
 
 namespace pluvo {
 
@@ -59,15 +63,22 @@ private:
     port::Host &m_fallback;
 };
 
-// Delivers every waiting message, including what the handlers post.
+// Delivers every waiting message, including what the handlers post, and
+// waits for the background threads the script started: their ends (and the
+// scripts they run) are handled here before the program ends.
 void pumpUntilIdle()
 {
     TWorld *world = World();
     if (!world)
         return;
-    do
+    for (;;) {
         ProcessPendingMessages();
-    while (world->Queue().PendingCount() > 0);
+        if (world->Queue().PendingCount() > 0)
+            continue;
+        if (BackgroundThread::Pending() == 0)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 } // namespace
@@ -80,10 +91,20 @@ bool runLines(const QString &scriptPath, QTextStream &err)
     auto *script = new TCommandLine;
     ElementRef<TCommandLine> running = script;
     bool failed = false;
+    bool topDone = false;
     SetScriptErrorSink([&](const TCommandLine &reporter, int code, const QString &text) {
         failed = true;
-        err << scriptPath;
         TCommandLine *top = running.get();
+        if (topDone) {
+            // A script run in the background after the script file ended.
+            err << reporter.FileName();
+            if (code != 1)
+                err << ':' << reporter.LineNumber() + 1;
+            err << ": ERROR " << code << ": " << terminalText(text) << '\n';
+            err.flush();
+            return;
+        }
+        err << scriptPath;
         // A script that could not be read has no line to name.
         if (top && !(code == 1 && &reporter == top))
             err << ':' << top->LineNumber() + 1;
@@ -92,6 +113,7 @@ bool runLines(const QString &scriptPath, QTextStream &err)
     });
     script->SetFileName(scriptPath);
     script->DoIt();
+    topDone = true;
     pumpUntilIdle();
     delete running.get();
     SetScriptErrorSink({});

@@ -20,6 +20,9 @@ void RegisterScriptClasses()
     RegisterCoreScriptToolClasses();
     RegisterIniScriptClasses();
     RegisterProgramClasses();
+    RegisterFileElementClasses();
+    RegisterScriptToolLibraryClasses();
+    RegisterScriptRunnerClasses();
 }
 
 void RegisterProgramClasses()

@@ -38,9 +38,11 @@ QString nonFinite(double v)
     return v < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
 }
 
+} // namespace
+
 // The general number format: up to 15 significant digits, plain notation
 // where that is short, else "1.5E20"; the program's decimal separator.
-QString generalFloatText(double v)
+QString GeneralFloatText(double v)
 {
     if (!std::isfinite(v))
         return nonFinite(v);
@@ -59,8 +61,6 @@ QString generalFloatText(double v)
         s.replace(QLatin1Char('.'), sep);
     return s;
 }
-
-} // namespace
 
 const EnumInfo &typeEnum()
 {
@@ -308,7 +308,7 @@ double TStringElement::GetDouble(bool *ok) const
 
 void TStringElement::SetDouble(double v)
 {
-    m_value = generalFloatText(v);
+    m_value = GeneralFloatText(v);
 }
 
 TIntegerListElement *TStringElement::CreateIntegerList() const

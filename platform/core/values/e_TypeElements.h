@@ -289,6 +289,11 @@ private:
     QString m_className;
 };
 
+// A number in the general format: up to 15 significant digits, plain
+// notation where that is short, else "1.5E20"; the program's decimal
+// separator. The form numbers take where a value is shown as text.
+QString GeneralFloatText(double v);
+
 // A text read as a whole decimal (or "$"/"x"/"0x" hexadecimal) 32-bit
 // integer; *ok false when it is not one.
 qint32 DecimalIntegerOf(const QString &text, bool *ok);

@@ -82,6 +82,24 @@ public:
         c_.fail(QStringLiteral("příkaz „%1“ selhal").arg(text_));
     }
 
+    int parameterCount() const { return sqlite3_bind_parameter_count(stmt_); }
+
+    // Binds values to the parameters by position (the first value to the
+    // first parameter), after clearing the previous run.
+    void bindPositional(const QList<QVariant> &values)
+    {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+        const int n = parameterCount();
+        if (values.size() != n)
+            throw SqlError(QStringLiteral("Databáze %1: příkaz „%2“ má %3 parametrů, předáno hodnot: %4.")
+                               .arg(QDir::toNativeSeparators(c_.path_), text_)
+                               .arg(n)
+                               .arg(values.size()));
+        for (int i = 0; i < n; ++i)
+            bindValue(i + 1, values.at(i));
+    }
+
     int columnCount() const { return sqlite3_column_count(stmt_); }
     QString columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(stmt_, i)); }
     QString declaredType(int i) const
@@ -325,6 +343,36 @@ void SqliteConnection::commit()
 void SqliteConnection::rollback()
 {
     execute(QStringLiteral("ROLLBACK"));
+}
+
+class PreparedStatement::Impl {
+public:
+    Impl(const SqliteConnection &c, const QString &text) : statement(c, text), db(c.db_) {}
+    SqliteConnection::Statement statement;
+    sqlite3 *db;
+};
+
+PreparedStatement::PreparedStatement(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+PreparedStatement::~PreparedStatement() = default;
+PreparedStatement::PreparedStatement(PreparedStatement &&) noexcept = default;
+PreparedStatement &PreparedStatement::operator=(PreparedStatement &&) noexcept = default;
+
+int PreparedStatement::parameterCount() const
+{
+    return impl_->statement.parameterCount();
+}
+
+int PreparedStatement::execute(const QList<QVariant> &values)
+{
+    impl_->statement.bindPositional(values);
+    while (impl_->statement.step()) {
+    }
+    return sqlite3_changes(impl_->db);
+}
+
+PreparedStatement SqliteConnection::prepare(const QString &statement)
+{
+    return PreparedStatement(std::make_unique<PreparedStatement::Impl>(*this, statement));
 }
 
 QString SqliteConnection::quoteIdentifier(const QString &name)

@@ -6,6 +6,7 @@
 #include "platform/port/sql/SqlError.h"
 
 #include <functional>
+#include <memory>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -24,6 +25,30 @@ struct SqliteIndex {
     QString name;
     QStringList columns;
     bool unique = false;
+};
+
+class SqliteConnection;
+
+// A statement prepared once and run many times with new values, for bulk
+// work such as inserting the rows of a whole table. Values are bound to the
+// "?" parameters by position, from 0; they are never pasted into the text.
+// It must not outlive its connection.
+class PreparedStatement {
+public:
+    ~PreparedStatement();
+    PreparedStatement(PreparedStatement &&) noexcept;
+    PreparedStatement &operator=(PreparedStatement &&) noexcept;
+
+    int parameterCount() const;
+    // Runs the statement once with the values (as many as it has
+    // parameters); answers the number of rows it changed. Throws SqlError.
+    int execute(const QList<QVariant> &values);
+
+private:
+    friend class SqliteConnection;
+    class Impl;
+    explicit PreparedStatement(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
 };
 
 class SqliteConnection final : public Connection {
@@ -64,11 +89,15 @@ public:
     void commit();
     void rollback();
 
+    // One statement prepared for many runs (see PreparedStatement).
+    PreparedStatement prepare(const QString &statement);
+
     // A name as an SQL identifier in double quotes.
     static QString quoteIdentifier(const QString &name);
 
 private:
     class Statement;
+    friend class PreparedStatement;
     [[noreturn]] void fail(const QString &what) const;
     void checkOpen() const;
 

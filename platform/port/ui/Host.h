@@ -48,6 +48,17 @@ public:
     // A file chooser; answers false when the person cancelled.
     virtual bool chooseFile(const QString &caption, const QString &folder, const QString &filter,
                             bool forSaving, QString &fileName) = 0;
+    // A chooser of several files to open; answers false when the person
+    // cancelled. A host without one offers its single-file chooser.
+    virtual bool chooseFiles(const QString &caption, const QString &folder, const QString &filter,
+                             QStringList &fileNames)
+    {
+        QString fileName = fileNames.value(0);
+        if (!chooseFile(caption, folder, filter, false, fileName))
+            return false;
+        fileNames = QStringList{fileName};
+        return true;
+    }
     // A folder chooser; answers false when the person cancelled.
     virtual bool chooseFolder(const QString &caption, QString &folder) = 0;
     // The hourglass cursor on (busy) or off.

@@ -48,6 +48,17 @@ bool ScriptedHost::chooseFile(const QString &caption, const QString &, const QSt
     return true;
 }
 
+bool ScriptedHost::chooseFiles(const QString &caption, const QString &, const QString &,
+                               QStringList &fileNames)
+{
+    calls.push_back({QStringLiteral("files"), fileNames.join(QLatin1Char('\n')), caption, MsgIcon::None});
+    if (chosenFileLists.empty())
+        return false;
+    fileNames = chosenFileLists.front();
+    chosenFileLists.pop_front();
+    return true;
+}
+
 bool ScriptedHost::chooseFolder(const QString &caption, QString &folder)
 {
     calls.push_back({QStringLiteral("folder"), folder, caption, MsgIcon::None});

@@ -12,7 +12,7 @@ namespace port {
 class ScriptedHost final : public Host {
 public:
     struct Call {
-        QString kind; // "message", "ask", "progress", "file", "folder", "busy", "beep", "login"
+        QString kind; // "message", "ask", "progress", "file", "files", "folder", "busy", "beep", "login"
         QString text;
         QString caption;
         MsgIcon icon = MsgIcon::None;
@@ -28,6 +28,8 @@ public:
     void progressText(const QString &text) override;
     bool chooseFile(const QString &caption, const QString &folder, const QString &filter, bool forSaving,
                     QString &fileName) override;
+    bool chooseFiles(const QString &caption, const QString &folder, const QString &filter,
+                     QStringList &fileNames) override;
     bool chooseFolder(const QString &caption, QString &folder) override;
     void setBusy(bool busy) override;
     void beep() override;
@@ -37,6 +39,8 @@ public:
     // (questions) or cancels (choosers).
     std::deque<MsgButton> answers;
     std::deque<QString> chosenFiles;
+    // Answers of the several-files chooser; an empty queue cancels.
+    std::deque<QStringList> chosenFileLists;
     // Answers of login forms in order; none (or an empty queue) cancels.
     std::deque<std::optional<LoginData>> logins;
     // The values each login form was shown with.

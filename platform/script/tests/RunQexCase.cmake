@@ -12,17 +12,9 @@
 # cmake -DVOREM=<exe> -DCASE_DIR=<case folder> -DWORK_DIR=<scratch> -P RunQexCase.cmake
 
 get_filename_component(case "${CASE_DIR}" NAME)
-file(REMOVE_RECURSE "${WORK_DIR}")
-file(MAKE_DIRECTORY "${WORK_DIR}")
-file(GLOB entries RELATIVE "${CASE_DIR}" "${CASE_DIR}/*")
-foreach(entry IN LISTS entries)
-  if(NOT entry MATCHES "^expected\\.")
-    file(COPY "${CASE_DIR}/${entry}" DESTINATION "${WORK_DIR}")
-  endif()
-endforeach()
 # vorem is linked into the work folder, so that the folder is the program's
 # folder: relative names of CALL and the INI tools resolve there.
-file(CREATE_LINK "${VOREM}" "${WORK_DIR}/vorem" SYMBOLIC)
+include("${CMAKE_CURRENT_LIST_DIR}/QexCaseSupport.cmake")
 
 function(run_vorem script out_var err_var rc_var)
   execute_process(COMMAND "${WORK_DIR}/vorem" "${script}"
@@ -42,13 +34,6 @@ function(read_expected name var)
     string(REPLACE "\r\n" "\n" text "${text}")
   endif()
   set(${var} "${text}" PARENT_SCOPE)
-endfunction()
-
-set(failures "")
-function(check what expected actual)
-  if(NOT expected STREQUAL actual)
-    set(failures "${failures}\n--- ${what}: expected\n${expected}\n--- but was\n${actual}\n" PARENT_SCOPE)
-  endif()
 endfunction()
 
 # What start-up prints by itself (a missing companion program, say).

@@ -4,6 +4,7 @@
 // through the fuzz entry point, so that every test run drives both parsers
 // and the program run time over damaged scripts under the sanitizers.
 
+#include "FuzzMutations.h"
 #include "fuzz_LineParser.h"
 
 #include <gtest/gtest.h>
@@ -33,25 +34,7 @@ TEST(LineParserFuzzReplay, CorpusAndMutationsNeverCrash)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray seed = f.readAll();
         ASSERT_FALSE(seed.isEmpty());
-        run(seed);
-        quint32 state = 0x9E3779B9u ^ quint32(seed.size());
-        auto next = [&] {
-            state = state * 1664525u + 1013904223u;
-            return state >> 8;
-        };
-        for (int i = 0; i < 60; ++i) {
-            QByteArray m = seed;
-            const int pos = int(next() % quint32(seed.size()));
-            m[pos] = char(m[pos] ^ (1 << (next() % 8)));
-            run(m);
-        }
-        for (int i = 0; i < 60; ++i) {
-            QByteArray m = seed;
-            m[int(next() % quint32(seed.size()))] = delimiters[int(next() % quint32(delimiters.size()))];
-            run(m);
-        }
-        for (int len = 1; len < seed.size(); len += 7)
-            run(seed.left(len));
+        pluvo::test::RunSeedAndMutations(seed, {delimiters, 60, 7, 0}, run);
         const QList<QByteArray> lines = seed.split('\n');
         for (int i = 0; i < lines.size(); ++i) {
             QList<QByteArray> dropped = lines;

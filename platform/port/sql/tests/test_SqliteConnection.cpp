@@ -100,3 +100,28 @@ TEST(SqliteConnection, ValueTypesAndTableDescription)
     // Writing through a read-only connection fails.
     EXPECT_THROW(c.execute(QStringLiteral("DELETE FROM Cis")), SqlError);
 }
+
+TEST(SqliteConnection, PreparedStatementRunsManyTimesWithBoundValues)
+{
+    QTemporaryDir dir;
+    SqliteConnection c(makeDatabase(dir), SqliteConnection::Mode::ReadWrite);
+    PreparedStatement insert = c.prepare(QStringLiteral("INSERT INTO Cis VALUES (?, ?, ?)"));
+    EXPECT_EQ(insert.parameterCount(), 3);
+    c.begin();
+    EXPECT_EQ(insert.execute({QStringLiteral("DB"), QStringLiteral("dub \"letní\""), 3}), 1);
+    // A value left out of a run is not carried over from the run before.
+    EXPECT_EQ(insert.execute({QStringLiteral("BK"), QStringLiteral("buk"), QVariant()}), 1);
+    c.commit();
+    const ResultSet r = c.select(QStringLiteral("SELECT Popis, Cislo FROM Cis WHERE Kod IN ('DB', 'BK') "
+                                                "ORDER BY Kod"));
+    ASSERT_EQ(r.rows.size(), 2);
+    EXPECT_EQ(r.rows[0][0].toString(), QStringLiteral("buk"));
+    EXPECT_FALSE(r.rows[0][1].isValid());
+    EXPECT_EQ(r.rows[1][0].toString(), QStringLiteral("dub \"letní\""));
+    EXPECT_EQ(r.rows[1][1].toInt(), 3);
+    // A wrong number of values is refused; a failed run leaves the
+    // statement usable.
+    EXPECT_THROW(insert.execute({QStringLiteral("XX")}), SqlError);
+    EXPECT_THROW(insert.execute({QStringLiteral("SM"), QStringLiteral("znovu"), 1}), SqlError);
+    EXPECT_EQ(insert.execute({QStringLiteral("JD"), QStringLiteral("jedle"), 1}), 1);
+}

@@ -36,6 +36,41 @@ TEST(Host, ScriptedHostRecordsAndAnswersThenRestores)
     EXPECT_EQ(&host(), before);
 }
 
+TEST(Host, SeveralFilesFromTheirOwnChooserOrTheSingleOne)
+{
+    // A host without a chooser of several files offers its single one.
+    struct SingleOnly final : Host {
+        void showMessage(const QString &, const QString &, MsgIcon) override {}
+        MsgButton ask(const QString &, const QString &, int, MsgIcon) override { return MsgButton::Ok; }
+        void progressText(const QString &) override {}
+        bool chooseFile(const QString &, const QString &, const QString &, bool, QString &f) override
+        {
+            if (f == "zrusit")
+                return false;
+            f = "/data/jeden.db";
+            return true;
+        }
+        bool chooseFolder(const QString &, QString &) override { return false; }
+        void setBusy(bool) override {}
+        void beep() override {}
+    } single;
+    QStringList files;
+    EXPECT_TRUE(single.chooseFiles("Vybrat", "", "", files));
+    EXPECT_EQ(files, QStringList{"/data/jeden.db"});
+    files = QStringList{"zrusit"};
+    EXPECT_FALSE(single.chooseFiles("Vybrat", "", "", files));
+    EXPECT_EQ(files, QStringList{"zrusit"});
+
+    ScriptedHost fake;
+    fake.chosenFileLists.push_back({"/a.db", "/b.db"});
+    files.clear();
+    EXPECT_TRUE(host().chooseFiles("Vybrat", "/", "*.db", files));
+    EXPECT_EQ(files, (QStringList{"/a.db", "/b.db"}));
+    EXPECT_FALSE(host().chooseFiles("Vybrat", "/", "*.db", files));
+    ASSERT_EQ(fake.calls.size(), 2u);
+    EXPECT_EQ(fake.calls[0].kind, "files");
+}
+
 TEST(Host, ForAllButtonsAndLoginForms)
 {
     // A question offering only the "for all" buttons still gets one of them.
