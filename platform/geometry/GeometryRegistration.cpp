@@ -102,18 +102,20 @@ void InitGeometryModule()
     done = true;
     // Module order: each module after the modules it builds on. The
     // palette module comes before the world that holds the palette; the
-    // overlay pieces belong to the map models above the geometry.
+    // overlay pieces belong to the map models above the geometry; the
+    // quadtree, picking and snapping and the relations come after every
+    // kind of geometry they index.
     RegisterCoordinateClasses();
     RegisterGeometryClasses();
     RegisterAreaClasses();
     RegisterGeometryElementClasses();
-    RegisterQuadTreeClasses();
-    RegisterPickAndSnapClasses();
-    RegisterSpatialRelationClasses();
     RegisterPaletteClasses();
     RegisterCoordinateSystemClasses();
     RegisterBGITextClasses();
     RegisterOverlayClasses();
+    RegisterQuadTreeClasses();
+    RegisterPickAndSnapClasses();
+    RegisterSpatialRelationClasses();
 }
 
 } // namespace pluvo
