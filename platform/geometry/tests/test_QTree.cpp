@@ -494,7 +494,7 @@ TEST_F(QTreeMessages, PieceCutOffAnIndexedLineEntersEveryLeafThatHeldTheLine)
     ASSERT_EQ(countsOf(walkAll(tree, {0, 0, 16, 16}, 0)).at(line), 2)
         << "the line crosses two lower quarters";
 
-    // The line is cut at x = 10; the piece 10..15 is announced.
+    // The line is cut at x = 10; the part from 10 to 15 is announced.
     auto *piece = makeLine({{10, 1}, {15, 1}});
     line->SetX(1, 10);
     line->RecalculateRect();
