@@ -1,6 +1,9 @@
 # make run   - install dependencies, build, start VOREM
 # make test  - install dependencies, build with sanitizers, run every test;
 #              then the threading tests once more under ThreadSanitizer
+#              (both builds keep line tables only as debug information: the
+#              sanitizers' reports still name file and line, and a cold
+#              build on a small machine stays short)
 # make bench - release build of the benchmarks, then run them
 
 JOBS      ?= $(shell nproc)
@@ -28,14 +31,14 @@ run: build-run
 
 build-test: deps
 	cmake -S . -B $(TEST_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVOREM_SANITIZE=ON \
-	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
+	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
 	cmake --build $(TEST_DIR) -j $(JOBS)
 
 # ThreadSanitizer cannot share a build with AddressSanitizer. This small
 # build holds the object model's libraries and the threading tests only.
 build-tsan: deps
 	cmake -S . -B $(TSAN_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVOREM_TSAN=ON \
-	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
+	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target test_core_threads test_script_threads
 
 test: build-test build-tsan

@@ -1,6 +1,7 @@
 #include "platform/geometry/GeometryRegistration.h"
 
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/geometry/SpatialRegistration.h"
 #include "platform/geometry/e_BGIText.h"
 #include "platform/geometry/e_ColorPalette.h"
 #include "platform/geometry/e_GECollections.h"
@@ -81,10 +82,11 @@ void RegisterOverlayClasses()
 
 void InitGeometryModule()
 {
-    // Module order: each module after the modules it builds on. The quadtree
-    // will come between the map objects and the coordinate systems; the
+    // Module order: each module after the modules it builds on. The
     // palette module comes before the world that holds the palette; the
-    // overlay pieces belong to the map models above the geometry.
+    // overlay pieces belong to the map models above the geometry; the
+    // quadtree, picking and snapping and the relations come after every
+    // kind of geometry they index.
     RegisterCoordinateClasses();
     RegisterGeometryClasses();
     RegisterAreaClasses();
@@ -93,6 +95,9 @@ void InitGeometryModule()
     RegisterCoordinateSystemClasses();
     RegisterBGITextClasses();
     RegisterOverlayClasses();
+    RegisterQuadTreeClasses();
+    RegisterPickAndSnapClasses();
+    RegisterSpatialRelationClasses();
 }
 
 } // namespace pluvo

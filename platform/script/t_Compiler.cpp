@@ -85,40 +85,40 @@ void TCompiler::compileStatementList(TQexBlock &block, int closingToken)
     }
 }
 
-TCompiler::TypeSpec TCompiler::compileType(int otherError, const QString &expected)
+TCompiler::DeclaredType TCompiler::compileType(int otherError, const QString &expected)
 {
     QString text;
-    TypeSpec spec;
+    DeclaredType declared;
     switch (NextToken(text)) {
     case tc_INTEGER:
-        spec.type = _Integer;
+        declared.type = _Integer;
         break;
     case tc_FLOAT:
-        spec.type = _Float;
+        declared.type = _Float;
         break;
     case tc_CHAR:
-        spec.type = _Char;
+        declared.type = _Char;
         break;
     case tc_BOOLEAN:
-        spec.type = _Boolean;
+        declared.type = _Boolean;
         break;
     case tc_STRING:
-        spec.type = _String;
+        declared.type = _String;
         break;
     case tc_Identifier: {
         const QString className = AddClassPrefixT(text);
         const ClassInfo *c = GetRegisteredClass(className);
         if (!c)
             failAtToken(ce_UnknownType);
-        spec.type = _Pointer;
-        spec.typeName = className;
-        spec.elementClass = c;
+        declared.type = _Pointer;
+        declared.typeName = className;
+        declared.elementClass = c;
         break;
     }
     default:
         failAtToken(otherError, expected);
     }
-    return spec;
+    return declared;
 }
 
 void TCompiler::failAtToken(int number, const QString &added) const

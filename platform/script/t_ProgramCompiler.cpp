@@ -142,11 +142,11 @@ void TFuncDeclarationCompiler::Compile()
                         failAtToken(ce_Expected, QStringLiteral(":"));
                     code = NextToken(parameterName);
                 }
-                const TypeSpec spec = compileType(ce_Expected, QStringLiteral("identifikátor typu"));
+                const DeclaredType declared = compileType(ce_Expected, QStringLiteral("identifikátor typu"));
                 for (size_t i = groupStart; i < parameters.size(); ++i) {
-                    parameters[i].type = spec.type;
-                    parameters[i].typeName = spec.typeName;
-                    parameters[i].elementClass = spec.elementClass;
+                    parameters[i].type = declared.type;
+                    parameters[i].typeName = declared.typeName;
+                    parameters[i].elementClass = declared.elementClass;
                 }
                 code = NextToken();
                 if (code == tc_RightParen)
@@ -157,7 +157,7 @@ void TFuncDeclarationCompiler::Compile()
         }
         code = NextToken();
     }
-    TypeSpec result;
+    DeclaredType result;
     if (function) {
         if (code != tc_Colon)
             failAtToken(ce_Expected, QStringLiteral(":"));

@@ -135,12 +135,12 @@ protected:
     void compileStatementList(TQexBlock &block, int closingToken);
     // A type: INTEGER, FLOAT, CHAR, BOOLEAN, STRING or a registered class
     // name. `otherError` is raised for any other token.
-    struct TypeSpec {
+    struct DeclaredType {
         int type = _Other;
         QString typeName;
         const ClassInfo *elementClass = nullptr;
     };
-    TypeSpec compileType(int otherError, const QString &expected = QString());
+    DeclaredType compileType(int otherError, const QString &expected = QString());
 
     // Errors at the start of the last token (T), at the reading position
     // (C), or at a remembered place.

@@ -316,11 +316,11 @@ void TOtherCompiler::compileDeclaration(const QString &firstName, Place firstPla
     }
     if (separator != tc_Colon)
         failAtToken(ce_Expected, QStringLiteral(":"));
-    const TypeSpec spec = compileType(ce_Syntax);
+    const DeclaredType declared = compileType(ce_Syntax);
 
     int position = 0;
     for (const QString &name : names) {
-        position = scope.Block->AddVariable(spec.type, spec.typeName, spec.elementClass);
+        position = scope.Block->AddVariable(declared.type, declared.typeName, declared.elementClass);
         scope.Names.append(name);
     }
     // An initial value only for a single name.

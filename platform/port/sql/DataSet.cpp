@@ -323,14 +323,14 @@ void DataSet::resolveOrder()
             caseInsensitive = chosen->caseInsensitive;
         }
     }
-    std::vector<KeyPart> spec;
+    std::vector<KeyPart> parts;
     for (const QString &n : names) {
         const int f = fieldIndex(n);
         if (f < 0)
             fail(QStringLiteral("pole %1 pro řazení neexistuje.").arg(n));
-        spec.push_back(KeyPart{f, descending.contains(n, Qt::CaseInsensitive), caseInsensitive});
+        parts.push_back(KeyPart{f, descending.contains(n, Qt::CaseInsensitive), caseInsensitive});
     }
-    keySpec_ = std::move(spec);
+    keySpec_ = std::move(parts);
     sortOrder();
     rangeApplied_ = false;
     rangeStart_ = rangeEnd_ = KeyValues();

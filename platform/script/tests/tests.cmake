@@ -50,7 +50,7 @@ endif()
 
 # Script cases run through the vorem executable itself: one folder per case
 # under tests/qex, compared by RunQexCase.cmake.
-if(VOREM_TESTS)
+if(VOREM_TESTS AND NOT VOREM_TSAN)
   file(GLOB qex_cases LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/qex/*)
   foreach(case_dir IN LISTS qex_cases)
     if(IS_DIRECTORY ${case_dir})
