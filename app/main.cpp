@@ -16,6 +16,8 @@
 #include "platform/script/HeadlessRun.h"
 #include "platform/script/ScriptRegistration.h"
 #include "platform/geometry/GeometryRegistration.h"
+#include "platform/geometry/areas/AreasRegistration.h"
+#include "platform/geometry/topology/TopologyRegistration.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -84,6 +86,8 @@ int main(int argc, char **argv)
 
     // The layers above the object model, in the program's module order.
     pluvo::AddModuleInitialisation("geometry", &pluvo::InitGeometryModule);
+    pluvo::AddModuleInitialisation("topology", &pluvo::InitTopologyModule);
+    pluvo::AddModuleInitialisation("areas", &pluvo::InitAreasModule);
     pluvo::AddModuleInitialisation("script language", &pluvo::InitScriptModule);
     pluvo::AddModuleInitialisation("code lists", &pluvo::InitCodeListsModule);
     pluvo::AddModuleInitialisation("forest model", &pluvo::InitForestModelModule);
