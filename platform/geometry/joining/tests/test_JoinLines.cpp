@@ -1,0 +1,190 @@
+#include "platform/geometry/joining/e_TopLinQTrees.h"
+#include "platform/geometry/joining/t_JoinLines.h"
+#include "platform/geometry/joining/tests/JoiningTestSupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+using namespace pluvo;
+using namespace pluvo::test;
+
+namespace {
+
+class JoinLines : public JoiningWorldTest {
+protected:
+    void TearDown() override
+    {
+        delete tree;
+        layer.reset();
+        JoiningWorldTest::TearDown();
+    }
+
+    TPolyLineElement *add(std::initializer_list<TDoubleCoord> points)
+    {
+        TPolyLineElement *line = makeLine(points);
+        layer->AddElement(line);
+        return line;
+    }
+
+    void join(TJoinLines &tool)
+    {
+        tool.SetInput(layer.get());
+        tool.DoIt();
+        pump();
+        tree = dynamic_cast<TQTreeTopLin *>(tool.Output());
+    }
+    void join(double snap = 0.0)
+    {
+        TJoinLines tool;
+        tool.SetSnapDistance(snap);
+        join(tool);
+    }
+
+    std::vector<std::vector<TDoubleCoord>> piecesSorted() const
+    {
+        std::vector<std::vector<TDoubleCoord>> pieces;
+        for (const TPolyLineElement *line : linesOf(*layer))
+            pieces.push_back(pointsOf(*line));
+        std::sort(pieces.begin(), pieces.end(), [](const auto &a, const auto &b) {
+            return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](auto p, auto q) {
+                return std::make_pair(p.X, p.Y) < std::make_pair(q.X, q.Y);
+            });
+        });
+        return pieces;
+    }
+
+    std::unique_ptr<TPolyLineString> layer = std::make_unique<TPolyLineString>();
+    TQTreeTopLin *tree = nullptr;
+};
+
+TEST_F(JoinLines, AGridOfCrossingLinesGivesAPieceBetweenEveryTwoCrossings)
+{
+    for (int k = 1; k <= 10; ++k) {
+        add({{0, 10.0 * k}, {110, 10.0 * k}});
+        add({{10.0 * k, 0}, {10.0 * k, 110}});
+    }
+    join();
+    const std::vector<TPolyLineElement *> pieces = linesOf(*layer);
+    EXPECT_EQ(pieces.size(), 220u);
+    std::map<int, int> nodesOfDegree;
+    for (const auto &[point, degree] : endDegrees(pieces))
+        ++nodesOfDegree[degree];
+    EXPECT_EQ(nodesOfDegree, (std::map<int, int>{{1, 40}, {4, 100}}));
+    for (const TPolyLineElement *piece : pieces) {
+        EXPECT_EQ(piece->GetCoordsCount(), 2);
+        EXPECT_NEAR(piece->GetLength(), 10.0, 1e-9);
+        EXPECT_TRUE(piece->IsDone());
+    }
+    // Every piece is in the index handed out.
+    ASSERT_NE(tree, nullptr);
+    EXPECT_GE(tree->ElementsCount(), 220);
+}
+
+TEST_F(JoinLines, ALineCrossingAnOldLineCutsBothAtTheCrossing)
+{
+    TPolyLineElement *old = add({{0, 0}, {10, 0}});
+    TPolyLineElement *line = add({{4, -5}, {4, 5}});
+    const qint32 oldRef = ElementHandles::refOf(old), lineRef = ElementHandles::refOf(line);
+    join();
+    // The four pieces were announced to the layer, the cut lines are gone.
+    EXPECT_EQ(ElementHandles::elementOf(oldRef), nullptr);
+    EXPECT_EQ(ElementHandles::elementOf(lineRef), nullptr);
+    EXPECT_EQ(piecesSorted(), (std::vector<std::vector<TDoubleCoord>>{
+                                  {{0, 0}, {4, 0}}, {{4, -5}, {4, 0}}, {{4, 0}, {4, 5}}, {{4, 0}, {10, 0}}}));
+}
+
+TEST_F(JoinLines, ALineAlongAnOldLineLosesTheSharedSegmentsAndCutsTheOldLine)
+{
+    add({{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}, {50, 0}});
+    add({{10, 10}, {10, 0}, {20, 0}, {30, 0}, {40, 0}, {40, 10}});
+    join();
+    EXPECT_EQ(piecesSorted(), (std::vector<std::vector<TDoubleCoord>>{{{0, 0}, {10, 0}},
+                                                                      {{10, 0}, {20, 0}, {30, 0}, {40, 0}},
+                                                                      {{10, 10}, {10, 0}},
+                                                                      {{40, 0}, {40, 10}},
+                                                                      {{40, 0}, {50, 0}}}));
+}
+
+TEST_F(JoinLines, AnEndNearALineMeetsItThere)
+{
+    // The later line in the layer is done first. A line done later takes
+    // the old end into itself; a line ending near a line already done is
+    // snapped onto it and cuts it.
+    struct Case {
+        const char *what;
+        std::initializer_list<TDoubleCoord> first, second;
+        std::vector<std::vector<TDoubleCoord>> pieces;
+    };
+    for (const Case &c : {Case{"old end inserted",
+                               {{0, 0}, {10, 0}},
+                               {{5, 0.3}, {5, 10}},
+                               {{{0, 0}, {5, 0.3}}, {{5, 0.3}, {5, 10}}, {{5, 0.3}, {10, 0}}}},
+                          Case{"new end snapped",
+                               {{5, 0.3}, {5, 10}},
+                               {{0, 0}, {10, 0}},
+                               {{{0, 0}, {5, 0}}, {{5, 0}, {5, 10}}, {{5, 0}, {10, 0}}}}}) {
+        layer = std::make_unique<TPolyLineString>();
+        delete tree;
+        add(c.first);
+        add(c.second);
+        join(0.5);
+        EXPECT_EQ(piecesSorted(), c.pieces) << c.what;
+    }
+}
+
+TEST_F(JoinLines, AShortLineIsNeitherIndexedNorChanged)
+{
+    TPolyLineElement *shortLine = add({{5, -1}, {5, 1}});
+    add({{0, 0}, {10, 0}});
+    TJoinLines tool;
+    tool.SetMinLength(3);
+    join(tool);
+    EXPECT_EQ(piecesSorted(), (std::vector<std::vector<TDoubleCoord>>{{{0, 0}, {10, 0}}, {{5, -1}, {5, 1}}}));
+    EXPECT_FALSE(shortLine->IsDone());
+    EXPECT_EQ(shortLine->GetOwnersCount(), 1); // the layer only
+}
+
+TEST_F(JoinLines, FixedLinesAreNeverCut)
+{
+    TPolyLineString fixed;
+    auto *border = makeLine({{0, 0}, {10, 0}});
+    fixed.AddElement(border);
+    add({{4, -5}, {4, 5}});
+    TJoinLines tool;
+    tool.SetFixedLines(&fixed);
+    join(tool);
+    EXPECT_EQ(piecesSorted(), (std::vector<std::vector<TDoubleCoord>>{{{4, -5}, {4, 0}}, {{4, 0}, {4, 5}}}));
+    EXPECT_EQ(border->GetLength(), 10.0);
+    EXPECT_EQ(pointsOf(*border).front(), (TDoubleCoord{0, 0}));
+    EXPECT_EQ(pointsOf(*border).back(), (TDoubleCoord{10, 0}));
+    delete tree;
+    tree = nullptr;
+}
+
+TEST_F(JoinLines, AssigningTheProtocolEmptiesTheFile)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("spoj.txt"));
+    {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("stará data\n");
+    }
+    TJoinLines tool;
+    tool.SetProtocol(name);
+    EXPECT_EQ(QFile(name).size(), 0);
+    EXPECT_EQ(tool.Protocol(), name);
+}
+
+TEST_F(JoinLines, InputThatIsNoRectEntityDoesNothing)
+{
+    TJoinLines tool;
+    TParameters notALayer;
+    tool.SetInput(&notALayer);
+    tool.DoIt();
+    EXPECT_EQ(tool.Output(), nullptr);
+}
+
+} // namespace
