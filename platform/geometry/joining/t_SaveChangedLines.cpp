@@ -4,6 +4,7 @@
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/geometry/e_GeometryElement.h"
 #include "platform/geometry/joining/e_LinesAbscEntity.h"
 #include "platform/geometry/joining/e_TopLinQTrees.h"
 #include "platform/port/ui/Host.h"
@@ -105,6 +106,14 @@ void TSaveChangedLines::cutLine(TLinesAbscEntity &list, const std::vector<Piece>
     if (!line || !tree)
         return;
     const qint32 lineRef = ElementHandles::refOf(line);
+    // The map objects whose geometry the line is: each piece announced
+    // gives them a copy of themselves.
+    std::vector<qint32> objects;
+    for (int i = 0; i < line->GetOwnersCount(); ++i)
+        if (auto *object = dynamic_cast<TGeometryElement *>(line->GetOwnerEntity(i));
+            object && object->Geometry() == line)
+            objects.push_back(ElementHandles::refOf(object));
+    bool announced = false;
     const TElement *previousDropped = nullptr;
     for (const Piece &piece : pieces) {
         TTopLinAbscissa *first = list.GetAbsc(piece.firstPosition);
@@ -117,6 +126,7 @@ void TSaveChangedLines::cutLine(TLinesAbscEntity &list, const std::vector<Piece>
                     otherLine->SetGIndex(line->GIndex());
                     announceCoinciding(*line, *otherLine);
                     ProcessPendingMessages();
+                    announced = true;
                 }
                 previousDropped = otherLine;
             } catch (const std::exception &) {
@@ -137,6 +147,7 @@ void TSaveChangedLines::cutLine(TLinesAbscEntity &list, const std::vector<Piece>
         line->SetAngle(0);
         line->PostMsgToOwners(tm_DivideGeometry, newLine, false);
         ProcessPendingMessages();
+        announced = true;
         tree->Add(newLine);
         for (int i = piece.firstPosition; i <= piece.lastPosition; ++i) {
             TTopLinAbscissa *a = list.GetAbsc(i);
@@ -148,6 +159,15 @@ void TSaveChangedLines::cutLine(TLinesAbscEntity &list, const std::vector<Piece>
     }
     delete line;
     list.RefreshLines();
+    // An object whose pieces live on in its copies would stay behind
+    // without any geometry: it goes. Without a copy it stays, so that its
+    // attributes are not lost.
+    if (!announced)
+        return;
+    for (qint32 ref : objects)
+        if (auto *object = dynamic_cast<TGeometryElement *>(ElementHandles::elementOf(ref));
+            object && object->NoGeometry())
+            delete object;
 }
 
 void TSaveChangedLines::save(TLinesAbscEntity &list)

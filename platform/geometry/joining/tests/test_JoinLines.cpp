@@ -1,3 +1,5 @@
+#include "platform/geometry/e_GECollections.h"
+#include "platform/geometry/e_GeometryElement.h"
 #include "platform/geometry/joining/e_TopLinQTrees.h"
 #include "platform/geometry/joining/t_JoinLines.h"
 #include "platform/geometry/joining/tests/JoiningTestSupport.h"
@@ -185,6 +187,48 @@ TEST_F(JoinLines, InputThatIsNoRectEntityDoesNothing)
     tool.SetInput(&notALayer);
     tool.DoIt();
     EXPECT_EQ(tool.Output(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A cut line's map object is replaced by copies of it, one for each
+// piece: every object left in the layer has a geometry, and the names
+// (the attributes) go with the pieces.
+TEST_F(JoinLines, PiecesOfMapObjectsBecomeCopiesOfTheObjects)
+{
+    auto *objects = new TPolyLineCollection;
+    world->AddElement(objects);
+    TRectEntity lines;
+    for (const auto &points :
+         {std::vector<TDoubleCoord>{{0, 0}, {10, 0}}, std::vector<TDoubleCoord>{{4, -5}, {4, 5}}}) {
+        auto *object = new TPropertyGeometryElement;
+        object->SetName(QStringLiteral("hranice %1").arg(objects->GetCount() + 1));
+        auto *line = new TPolyLineElement;
+        for (const TDoubleCoord &p : points)
+            line->AddXY(p.X, p.Y);
+        line->RecalculateRect();
+        object->SetGeometry(line);
+        objects->AddElement(object);
+        lines.AddElement(line);
+    }
+    TJoinLines tool;
+    tool.SetInput(&lines);
+    tool.DoIt();
+    pump();
+    std::unique_ptr<TElement> tree(tool.Output());
+    std::map<QString, std::pair<int, double>> pieces;
+    for (TElement *e : objects->Children()) {
+        auto *object = static_cast<TGeometryElement *>(e);
+        auto *line = dynamic_cast<TPolyLineElement *>(object->Geometry());
+        ASSERT_NE(line, nullptr) << object->GetName().toStdString();
+        ++pieces[object->GetName()].first;
+        pieces[object->GetName()].second += line->GetLength();
+    }
+    using Pieces = std::map<QString, std::pair<int, double>>;
+    EXPECT_EQ(pieces,
+              (Pieces{{QStringLiteral("hranice 1"), {2, 10.0}}, {QStringLiteral("hranice 2"), {2, 10.0}}}));
 }
 
 } // namespace
