@@ -69,6 +69,17 @@ void announceCoinciding(TPolyLineElement &line, TPolyLineElement &coinciding)
     }
 }
 
+// How many map objects hold the line as their geometry.
+int objectsHolding(const TPolyLineElement &line)
+{
+    int count = 0;
+    for (int i = 0; i < line.GetOwnersCount(); ++i)
+        if (auto *object = dynamic_cast<TGeometryElement *>(line.GetOwnerEntity(i));
+            object && object->Geometry() == &line)
+            ++count;
+    return count;
+}
+
 } // namespace
 
 std::vector<TSaveChangedLines::Piece> TSaveChangedLines::PiecesOfRun(const TLinesAbscEntity &list, int first,
@@ -113,7 +124,8 @@ void TSaveChangedLines::cutLine(TLinesAbscEntity &list, const std::vector<Piece>
         if (auto *object = dynamic_cast<TGeometryElement *>(line->GetOwnerEntity(i));
             object && object->Geometry() == line)
             objects.push_back(ElementHandles::refOf(object));
-    bool announced = false;
+    // Set once a copy of such an object holds a piece.
+    bool copied = false;
     const TElement *previousDropped = nullptr;
     for (const Piece &piece : pieces) {
         TTopLinAbscissa *first = list.GetAbsc(piece.firstPosition);
@@ -124,9 +136,12 @@ void TSaveChangedLines::cutLine(TLinesAbscEntity &list, const std::vector<Piece>
                 if (otherLine && otherLine != previousDropped) {
                     line->SetAngle(first->Swap() ? 1 : 0);
                     otherLine->SetGIndex(line->GIndex());
+                    const qint32 otherRef = ElementHandles::refOf(otherLine);
+                    const int before = objectsHolding(*otherLine);
                     announceCoinciding(*line, *otherLine);
                     ProcessPendingMessages();
-                    announced = true;
+                    if (auto *still = dynamic_cast<TPolyLineElement *>(ElementHandles::elementOf(otherRef)))
+                        copied = copied || objectsHolding(*still) > before;
                 }
                 previousDropped = otherLine;
             } catch (const std::exception &) {
@@ -145,10 +160,18 @@ void TSaveChangedLines::cutLine(TLinesAbscEntity &list, const std::vector<Piece>
         newLine->CalculateLabelProps();
         newLine->SetGIndex(line->GIndex());
         line->SetAngle(0);
+        // The index holds the piece before it is announced: a holder that
+        // takes no copy of its object then frees the copy, not the piece.
+        tree->Add(newLine);
+        const qint32 pieceRef = ElementHandles::refOf(newLine);
         line->PostMsgToOwners(tm_DivideGeometry, newLine, false);
         ProcessPendingMessages();
-        announced = true;
-        tree->Add(newLine);
+        newLine = dynamic_cast<TPolyLineElement *>(ElementHandles::elementOf(pieceRef));
+        if (!ElementHandles::elementOf(lineRef))
+            return;
+        if (!newLine)
+            continue;
+        copied = copied || objectsHolding(*newLine) > 0;
         for (int i = piece.firstPosition; i <= piece.lastPosition; ++i) {
             TTopLinAbscissa *a = list.GetAbsc(i);
             a->SetLine(newLine);
@@ -162,7 +185,7 @@ void TSaveChangedLines::cutLine(TLinesAbscEntity &list, const std::vector<Piece>
     // An object whose pieces live on in its copies would stay behind
     // without any geometry: it goes. Without a copy it stays, so that its
     // attributes are not lost.
-    if (!announced)
+    if (!copied)
         return;
     for (qint32 ref : objects)
         if (auto *object = dynamic_cast<TGeometryElement *>(ElementHandles::elementOf(ref));

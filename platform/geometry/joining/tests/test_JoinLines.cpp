@@ -1,5 +1,9 @@
+#include "platform/core/elements/MessageCodes.h"
+#include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/geometry/QTreeWalker.h"
 #include "platform/geometry/e_GECollections.h"
 #include "platform/geometry/e_GeometryElement.h"
+#include "platform/geometry/joining/e_RegisteredGeometryElement.h"
 #include "platform/geometry/joining/e_TopLinQTrees.h"
 #include "platform/geometry/joining/t_JoinLines.h"
 #include "platform/geometry/joining/tests/JoiningTestSupport.h"
@@ -8,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <set>
 
 using namespace pluvo;
 using namespace pluvo::test;
@@ -229,6 +234,117 @@ TEST_F(JoinLines, PiecesOfMapObjectsBecomeCopiesOfTheObjects)
     using Pieces = std::map<QString, std::pair<int, double>>;
     EXPECT_EQ(pieces,
               (Pieces{{QStringLiteral("hranice 1"), {2, 10.0}}, {QStringLiteral("hranice 2"), {2, 10.0}}}));
+}
+
+} // namespace
+
+namespace pluvo::test {
+
+// Stand-ins of an exchange block's object owner and object register.
+class TObjectOwner : public TOwnerEntity {
+    PLUVO_CLASS(TObjectOwner, TOwnerEntity)
+public:
+    // Takes in the copies of its objects made for pieces of their lines.
+    void HandleMessage(TPluvoMessage *&message, bool &handled) override
+    {
+        if (message && message->Message() == tm_DivideGeometry && message->Data()) {
+            AddElement(message->Data());
+            handled = true;
+            return;
+        }
+        TOwnerEntity::HandleMessage(message, handled);
+    }
+};
+class TObjectRegister : public TOwnerEntity {
+    PLUVO_CLASS(TObjectRegister, TOwnerEntity)
+};
+PLUVO_DEFINE_CLASS_NOPROPS(TObjectOwner, TOwnerEntity, "test_JoinLines")
+PLUVO_DEFINE_CLASS_NOPROPS(TObjectRegister, TOwnerEntity, "test_JoinLines")
+
+} // namespace pluvo::test
+
+namespace {
+
+// Lines of one block are compared only with lines of other blocks when
+// CompareOnlyDifferentSource is set.
+TEST_F(JoinLines, OnlyLinesOfDifferentBlocksAreComparedWhenAsked)
+{
+    RegisterElementClasses<TObjectOwner, TObjectRegister>();
+    struct Case {
+        bool onlyDifferent;
+        std::map<QString, int> pieces;
+    };
+    for (const Case &c :
+         {Case{false, {{"a1", 3}, {"a2", 2}, {"b1", 2}}}, Case{true, {{"a1", 2}, {"a2", 1}, {"b1", 2}}}}) {
+        TObjectRegister blockA, blockB;
+        auto *ownerA = new TObjectOwner, *ownerB = new TObjectOwner;
+        blockA.AddElement(ownerA);
+        blockB.AddElement(ownerB);
+        TRectEntity lines;
+        const auto addObject = [&](TObjectOwner *owner, const char *name, std::vector<TDoubleCoord> points) {
+            auto *object = new TRegisteredGeometryElement;
+            object->SetName(QString::fromLatin1(name));
+            auto *line = new TPolyLineElement;
+            for (const TDoubleCoord &p : points)
+                line->AddXY(p.X, p.Y);
+            line->RecalculateRect();
+            object->SetGeometry(line);
+            owner->AddElement(object);
+            lines.AddElement(line);
+        };
+        addObject(ownerA, "a1", {{0, 0}, {10, 0}});
+        addObject(ownerA, "a2", {{3, -5}, {3, 5}});
+        addObject(ownerB, "b1", {{7, -5}, {7, 5}});
+        EXPECT_EQ(ObjectRegisterOfLine(lines.Get(0)), &blockA);
+
+        TJoinLines tool;
+        tool.SetCompareOnlyDifferentSource(c.onlyDifferent);
+        tool.SetInput(&lines);
+        tool.DoIt();
+        pump();
+        std::unique_ptr<TElement> tree(tool.Output());
+        std::map<QString, int> pieces;
+        for (TObjectOwner *owner : {ownerA, ownerB})
+            for (TElement *e : owner->Children())
+                ++pieces[e->GetName()];
+        EXPECT_EQ(pieces, c.pieces) << c.onlyDifferent;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Objects held where no copy is taken in: the pieces still all reach the
+// index, and the objects stay (their attributes are not lost).
+TEST_F(JoinLines, PiecesSurviveHoldersThatTakeNoCopies)
+{
+    TOwnerEntity holder;
+    TRectEntity lines;
+    for (const auto &points :
+         {std::vector<TDoubleCoord>{{0, 0}, {10, 0}}, std::vector<TDoubleCoord>{{4, -5}, {4, 5}}}) {
+        auto *object = new TPropertyGeometryElement;
+        auto *line = new TPolyLineElement;
+        for (const TDoubleCoord &p : points)
+            line->AddXY(p.X, p.Y);
+        line->RecalculateRect();
+        object->SetGeometry(line);
+        holder.AddElement(object);
+        lines.AddElement(line);
+    }
+    TJoinLines tool;
+    tool.SetInput(&lines);
+    tool.DoIt();
+    pump();
+    std::unique_ptr<TQTree> index(dynamic_cast<TQTree *>(tool.Output()));
+    ASSERT_NE(index, nullptr);
+    std::set<const TElement *> pieces;
+    TQTreeWalker walker;
+    for (TElement *e = walker.GetFirstElementForRectangle(index.get(), -10, -10, 20, 20, 0); e;
+         e = walker.GetNextElement())
+        pieces.insert(e);
+    EXPECT_EQ(pieces.size(), 4u);
+    EXPECT_EQ(holder.GetCount(), 2);
 }
 
 } // namespace
