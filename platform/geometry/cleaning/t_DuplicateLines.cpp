@@ -67,7 +67,10 @@ void TFreeDuplicateGeometryLines::freeSharingObjects(TEntity *layer)
         bool shared = false;
         for (int k = 0; k < geometry->GetOwnersCount() && !shared; ++k) {
             TElement *owner = geometry->GetOwnerEntity(k);
-            shared = owner && owner != object && owner->IsMyOwner(input);
+            // Only another line object of the layer makes this one a copy:
+            // a plain object or an area holding the line keeps no line
+            // attributes, and the line object must not go for it.
+            shared = owner && owner != object && owner->InheritsFrom(*lineObject) && owner->IsMyOwner(input);
         }
         if (!shared)
             continue;

@@ -76,3 +76,42 @@ TEST_F(PseudoBordersTest, LineBetweenAreasOfOneReferenceElementIsFound)
     tool.DoIt();
     EXPECT_EQ(dynamic_cast<TEntity *>(tool.Output())->GetCount(), 0);
 }
+
+// An island inside an area: the island's ring is a hole of the outer area,
+// and the hole stands for that area. The ring is a pseudo-border exactly
+// when the island belongs to the outer area's stand.
+TEST_F(PseudoBordersTest, IslandRingCountsForTheAreaHoldingTheHole)
+{
+    for (bool sameStand : {true, false}) {
+        auto *lines = makeLayer<TPolyLineCollection>(QStringLiteral("LIN"));
+        auto *areas = makeLayer<TAreaCollection>(QStringLiteral("ARE"));
+        auto *stands = makeLayer(QStringLiteral("STANDS"));
+        TPolyLineElement *outerRing = makeLine({{0, 0}, {0, 100}, {100, 100}, {100, 0}, {0, 0}});
+        TPolyLineElement *islandRing = makeLine({{40, 40}, {40, 60}, {60, 60}, {60, 40}, {40, 40}});
+        addObject(*lines, QStringLiteral("outer"), outerRing);
+        addObject(*lines, QStringLiteral("island"), islandRing);
+
+        TPolyLineAreaElement *outer = makeBorder({{outerRing, true}});
+        outer->AddHole(makeBorder({{islandRing, true}}));
+        TPolyLineAreaElement *island = makeBorder({{islandRing, false}});
+        addObject(*areas, QStringLiteral("outer"), outer);
+        addObject(*areas, QStringLiteral("island"), island);
+        TGeometryElement *stand1 = addObject(*stands, QStringLiteral("stand1"), nullptr);
+        TGeometryElement *stand2 = addObject(*stands, QStringLiteral("stand2"), nullptr);
+        stand1->AddElement(outer);
+        (sameStand ? stand1 : stand2)->AddElement(island);
+
+        TFindAreaPseudoBorders tool;
+        tool.SetInput(lines);
+        tool.SetRefAreasLayer(stands);
+        tool.SetRefAreaClassName(QStringLiteral("TGeometryElement"));
+        tool.DoIt();
+        auto *found = dynamic_cast<TEntity *>(tool.Output());
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(namesOf(*found), sameStand ? QStringList{QStringLiteral("island")} : QStringList{})
+            << sameStand;
+        delete lines;
+        delete areas;
+        delete stands;
+    }
+}
