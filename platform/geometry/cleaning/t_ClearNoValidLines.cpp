@@ -4,6 +4,7 @@
 #include "platform/geometry/cleaning/CleaningSupport.h"
 #include "platform/geometry/e_GeometryElement.h"
 #include "platform/geometry/e_PolyElement.h"
+#include "platform/script/PositionalParameters.h"
 
 #include <cmath>
 
@@ -18,7 +19,7 @@ void TClearNoValidLines::declareProperties(PropertyTable<TClearNoValidLines> &t)
 
 QString TClearNoValidLines::NumberToPropertyName(int number)
 {
-    return number == 0 ? QStringLiteral("WithoutPrompt") : QString();
+    return script::parameterAt(number, {"WithoutPrompt"});
 }
 
 bool TClearNoValidLines::IsInvalidLine(const TPolyLineElement &line)

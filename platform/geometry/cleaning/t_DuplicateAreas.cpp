@@ -6,6 +6,7 @@
 #include "platform/geometry/cleaning/CleaningSupport.h"
 #include "platform/geometry/cleaning/DuplicateSearch.h"
 #include "platform/geometry/e_AreaElement.h"
+#include "platform/script/PositionalParameters.h"
 
 #include <QSet>
 
@@ -22,16 +23,7 @@ void TFreeDuplicateGeometryAreas::declareProperties(PropertyTable<TFreeDuplicate
 
 QString TFreeDuplicateGeometryAreas::NumberToPropertyName(int number)
 {
-    switch (number) {
-    case 0:
-        return QStringLiteral("Params");
-    case 1:
-        return QStringLiteral("WithoutPrompt");
-    case 2:
-        return QStringLiteral("Down");
-    default:
-        return QString();
-    }
+    return script::parameterAt(number, {"Params", "WithoutPrompt", "Down"});
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/geometry/cleaning/CleaningSupport.h"
 #include "platform/geometry/e_GeometryElement.h"
+#include "platform/script/PositionalParameters.h"
 
 #include <QHash>
 
@@ -18,7 +19,7 @@ void TFreeDuplicateGeometryLines::declareProperties(PropertyTable<TFreeDuplicate
 
 QString TFreeDuplicateGeometryLines::NumberToPropertyName(int number)
 {
-    return number == 0 ? QStringLiteral("WithoutPrompt") : QString();
+    return script::parameterAt(number, {"WithoutPrompt"});
 }
 
 void TFreeDuplicateGeometryLines::DoIt()

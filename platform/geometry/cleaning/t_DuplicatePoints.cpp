@@ -5,6 +5,7 @@
 #include "platform/geometry/cleaning/CleaningSupport.h"
 #include "platform/geometry/cleaning/DuplicateSearch.h"
 #include "platform/geometry/e_Geometry.h"
+#include "platform/script/PositionalParameters.h"
 
 #include <QSet>
 
@@ -23,16 +24,7 @@ void TFreeDuplicateGeometryPoints::declareProperties(PropertyTable<TFreeDuplicat
 
 QString TFreeDuplicateGeometryPoints::NumberToPropertyName(int number)
 {
-    switch (number) {
-    case 0:
-        return QStringLiteral("Params");
-    case 1:
-        return QStringLiteral("Tolerance");
-    case 2:
-        return QStringLiteral("WithOutPrompt");
-    default:
-        return QString();
-    }
+    return script::parameterAt(number, {"Params", "Tolerance", "WithOutPrompt"});
 }
 
 namespace {
