@@ -1,7 +1,8 @@
 #include "platform/geometry/areas/t_ClearLines.h"
 
+#include "platform/core/elements/MessagePump.h"
 #include "platform/geometry/areas/LineJoining.h"
-#include "platform/geometry/e_RectEntity.h"
+#include "platform/geometry/e_Geometry.h"
 #include "platform/geometry/topology/t_ObjectWalkers.h"
 #include "platform/port/ui/Host.h"
 
@@ -25,21 +26,22 @@ void TClearLines::DoIt()
     if (!input)
         return;
     const QString name = QStringLiteral("Extrakce Geom. linií");
-    // The collections only list the lines: the lines stay with their
-    // layers whatever happens to the collections.
+    // The collections hold the lines beside their layers (a piece cut off a
+    // line joins both); the lines stay with their layers when the
+    // collections go.
     std::unique_ptr<TRectEntity> fixed;
     std::unique_ptr<TRectEntity> lines;
     try {
         TEntity *fixedSource = FixedLines();
         if (fixedSource && !fixedSource->NoElements()) {
-            fixed = std::make_unique<TRectEntity>();
+            fixed = std::make_unique<TPolyLineString>();
             THledacLinii finder;
             finder.SetName(name + QStringLiteral(" FIX"));
             finder.SetInput(fixedSource);
             finder.SetOutput(fixed.get());
             finder.DoIt();
         }
-        lines = std::make_unique<TRectEntity>();
+        lines = std::make_unique<TPolyLineString>();
         THledacLinii finder;
         finder.SetName(name);
         finder.SetInput(input);
@@ -57,6 +59,9 @@ void TClearLines::DoIt()
         port::showError(QStringLiteral("Chyba při spojování linií"));
         return;
     }
+    // The pieces cut off the lines reach their layers through the message
+    // loop: they are delivered before the lines are handed on.
+    ProcessPendingMessages();
     SetOutput(input);
 }
 

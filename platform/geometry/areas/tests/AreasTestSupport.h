@@ -6,6 +6,8 @@
 #include "platform/geometry/areas/AreasRegistration.h"
 #include "platform/geometry/areas/t_AreasFromLines.h"
 #include "platform/geometry/e_PolyLineAreaElement.h"
+#include "platform/geometry/joining/JoiningRegistration.h"
+#include "platform/geometry/tests/GeometryTestSupport.h"
 #include "platform/geometry/topology/tests/TopologyTestSupport.h"
 
 namespace pluvo::test {
@@ -17,6 +19,7 @@ inline void registerAreaClasses()
         return;
     done = true;
     registerTopologyClasses();
+    InitJoiningModule();
     InitAreasModule();
 }
 
@@ -51,10 +54,15 @@ private:
     TAreasFromClearLines m_tool;
 };
 
-class AreaTest : public ::testing::Test {
+// With the program's world, whose message loop delivers the pieces that
+// cleaning cuts off the lines.
+class AreaTest : public GeometryWorldTest {
 protected:
-    void SetUp() override { registerAreaClasses(); }
-    port::ScriptedHost host;
+    void SetUp() override
+    {
+        GeometryWorldTest::SetUp();
+        registerAreaClasses();
+    }
 };
 
 } // namespace pluvo::test

@@ -113,6 +113,32 @@ TEST_F(AreasFromLines, PreCutGridGivesItsCells)
     EXPECT_NEAR(run.totalArea(), 8100, 1e-6);
 }
 
+// The same grid drawn as 20 whole lines crossing inside: the cleaning cuts
+// them into the 220 pieces, with the same nodes and cells.
+TEST_F(AreasFromLines, CrossingGridIsCutAndGivesItsCells)
+{
+    LineLayer layer;
+    for (int i = 0; i < 10; ++i) {
+        layer.add({{-5, 10.0 * i}, {95, 10.0 * i}});
+        layer.add({{10.0 * i, -5}, {10.0 * i, 95}});
+    }
+    TClearLines clear;
+    clear.SetInput(layer.get());
+    clear.DoIt();
+    EXPECT_EQ(clear.Output(), layer.get());
+    EXPECT_EQ(layer.get()->GetCount(), 220);
+    {
+        Network net(layer.get());
+        std::map<int, int> degrees;
+        for (TNode *n : net.nodes())
+            ++degrees[n->BranchCount()];
+        EXPECT_EQ(degrees, (std::map<int, int>{{1, 40}, {4, 100}}));
+    }
+    AreaRun run(layer.get());
+    EXPECT_EQ(run.count(), 81);
+    EXPECT_NEAR(run.totalArea(), 8100, 1e-6);
+}
+
 // Islands inside islands: each hole goes to the smallest area around it,
 // through the area quadtree as well as the sorted scan.
 TEST_F(AreasFromLines, NestedIslandsGoToTheSmallestEnclosingArea)

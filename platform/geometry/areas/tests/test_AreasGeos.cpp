@@ -81,6 +81,32 @@ TEST_F(AreasGeos, StandLayersGiveTheFacesAndAreaOfPolygonize)
     }
 }
 
+// Lines that overshoot or stop short of their neighbours by less than the
+// snap distance: the whole run (cleaning included) gives the faces GEOS
+// finds on the lines as they were meant.
+TEST_F(AreasGeos, OvershootsAndUndershootsAreCleanedAway)
+{
+    const StandLayer stands = MakeStandLayer(12, 10, 10, 0, 3, 0.004);
+    const Polygonized geos = PolygonizeWithGeos(stands.exact);
+    LineLayer layer;
+    for (const LayerLine &line : stands.moved) {
+        std::vector<TDoubleCoord> points;
+        for (const LayerPoint &p : line)
+            points.push_back({p.x, p.y});
+        layer.add(points);
+    }
+    TCreateAreasFromLinesTool tool;
+    tool.SetInput(layer.get());
+    tool.DoIt();
+    auto *areas = dynamic_cast<TEntity *>(tool.Output());
+    ASSERT_NE(areas, nullptr);
+    double total = 0;
+    for (TElement *e : areas->Children())
+        total += static_cast<TAreaElement *>(e)->GetArea();
+    EXPECT_EQ(areas->GetCount(), geos.faces);
+    EXPECT_NEAR(total, geos.area, 1e-5 * geos.area);
+}
+
 // Random lines: a tangle of closed rings and chords, already noded, so
 // that both sides see the same network.
 TEST_F(AreasGeos, RandomRingsWithChordsGiveTheFacesOfPolygonize)

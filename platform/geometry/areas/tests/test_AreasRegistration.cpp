@@ -3,6 +3,7 @@
 #include "platform/core/testing/RegistrationCheck.h"
 #include "platform/geometry/GeometryRegistration.h"
 #include "platform/geometry/areas/AreasRegistration.h"
+#include "platform/geometry/joining/JoiningRegistration.h"
 #include "platform/geometry/topology/TopologyRegistration.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ TEST(AreasRegistration, EveryClassIsRegisteredOrListedAsLeftOut)
     RegisterCoreClasses();
     InitGeometryModule();
     InitTopologyModule();
+    InitJoiningModule();
     InitAreasModule();
     EXPECT_EQ(test::UnaccountedClasses().join('\n').toStdString(), "");
     const int count = PluvoClasses()->GetCount();
