@@ -9,13 +9,6 @@ namespace pluvo {
 
 namespace {
 
-bool inNewRun(const TLinesAbscEntity &list, int position)
-{
-    const TTopLinAbscissa *first = list.GetAbsc(0);
-    const TTopLinAbscissa *a = list.GetAbsc(position);
-    return first && a && a->CachedLine() == first->CachedLine();
-}
-
 // The segment at the position that follows the other in the same line.
 bool followsInLine(const TTopLinAbscissa &a, const TTopLinAbscissa &next)
 {
@@ -76,7 +69,7 @@ void TNewAbscOldPointJoiner::DoIt()
     const double d = m_snapDistance;
     BeginSteps(*list, QStringLiteral("Nové úsečky - staré body"));
     TPointsLine points;
-    for (int i = 0; inNewRun(*list, i); ++i) {
+    for (int i = 0; InNewRun(*list, i); ++i) {
         Step(*list, i, QStringLiteral("Porovnávání nových úseček s body: "));
         TTopLinAbscissa *q = list->GetAbsc(i);
         points.FreeAll();
@@ -182,7 +175,7 @@ void TAbscAbscJoiner::DoIt()
     if (!list)
         return;
     BeginSteps(*list, QStringLiteral("Nové a staré úsečky"));
-    for (int i = 0; inNewRun(*list, i); ++i) {
+    for (int i = 0; InNewRun(*list, i); ++i) {
         Step(*list, i, QStringLiteral("Porovnávání nových úseček s úsečkami: "));
         for (int k = FirstCandidate(*list, i, m_selfTest); k < list->GetCount(); ++k) {
             const TTopLinAbscissa *p = list->GetAbsc(i);

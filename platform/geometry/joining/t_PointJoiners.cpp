@@ -10,15 +10,12 @@ int FirstCandidate(const TLinesAbscEntity &list, int position, bool selfTest)
     return selfTest ? position + 1 : list.FirstRunLength();
 }
 
-namespace {
-// The segment still belongs to the new line's run.
-bool inNewRun(const TLinesAbscEntity &list, int position)
+bool InNewRun(const TLinesAbscEntity &list, int position)
 {
     const TTopLinAbscissa *first = list.GetAbsc(0);
     const TTopLinAbscissa *a = list.GetAbsc(position);
     return first && a && a->CachedLine() == first->CachedLine();
 }
-} // namespace
 
 // ------------------------------------------------ TDeleteZeroAbscInFirstLine
 
@@ -102,7 +99,7 @@ void TPoinPointJoiner::DoIt()
     if (!list)
         return;
     BeginSteps(*list, QStringLiteral("Porovnání bodů"));
-    for (int i = 0; inNewRun(*list, i); ++i) {
+    for (int i = 0; InNewRun(*list, i); ++i) {
         Step(*list, i, QStringLiteral("Porovnávání nových bodů s body: "));
         TTopLinAbscissa *p = list->GetAbsc(i);
         const int oldFrom = list->FirstRunLength();
@@ -134,7 +131,7 @@ void TNewPointOldAbscJoiner::DoIt()
         return;
     const double d = m_snapDistance;
     BeginSteps(*list, QStringLiteral("Nové body a staré úsečky"));
-    for (int i = 0; inNewRun(*list, i); ++i) {
+    for (int i = 0; InNewRun(*list, i); ++i) {
         Step(*list, i, QStringLiteral("Porovnávání nových bodů s úsečkami: "));
         TTopLinAbscissa *p = list->GetAbsc(i);
         if (m_onlyEnds && !p->IsMargin())

@@ -73,5 +73,7 @@ private:
 // run, or right after the segment itself when the line is tested against
 // itself as well.
 int FirstCandidate(const TLinesAbscEntity &list, int position, bool selfTest);
+// The segment at the position belongs to the new line's run.
+bool InNewRun(const TLinesAbscEntity &list, int position);
 
 } // namespace pluvo

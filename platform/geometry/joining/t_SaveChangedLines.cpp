@@ -69,15 +69,15 @@ void announceCoinciding(TPolyLineElement &line, TPolyLineElement &coinciding)
     }
 }
 
-// How many map objects hold the line as their geometry.
-int objectsHolding(const TPolyLineElement &line)
+// The map objects that hold the line as their geometry.
+std::vector<TGeometryElement *> objectsHolding(const TPolyLineElement &line)
 {
-    int count = 0;
+    std::vector<TGeometryElement *> objects;
     for (int i = 0; i < line.GetOwnersCount(); ++i)
         if (auto *object = dynamic_cast<TGeometryElement *>(line.GetOwnerEntity(i));
             object && object->Geometry() == &line)
-            ++count;
-    return count;
+            objects.push_back(object);
+    return objects;
 }
 
 } // namespace
@@ -120,10 +120,8 @@ void TSaveChangedLines::cutLine(TLinesAbscEntity &list, const std::vector<Piece>
     // The map objects whose geometry the line is: each piece announced
     // gives them a copy of themselves.
     std::vector<qint32> objects;
-    for (int i = 0; i < line->GetOwnersCount(); ++i)
-        if (auto *object = dynamic_cast<TGeometryElement *>(line->GetOwnerEntity(i));
-            object && object->Geometry() == line)
-            objects.push_back(ElementHandles::refOf(object));
+    for (TGeometryElement *object : objectsHolding(*line))
+        objects.push_back(ElementHandles::refOf(object));
     // Set once a copy of such an object holds a piece.
     bool copied = false;
     const TElement *previousDropped = nullptr;
@@ -137,11 +135,11 @@ void TSaveChangedLines::cutLine(TLinesAbscEntity &list, const std::vector<Piece>
                     line->SetAngle(first->Swap() ? 1 : 0);
                     otherLine->SetGIndex(line->GIndex());
                     const qint32 otherRef = ElementHandles::refOf(otherLine);
-                    const int before = objectsHolding(*otherLine);
+                    const size_t before = objectsHolding(*otherLine).size();
                     announceCoinciding(*line, *otherLine);
                     ProcessPendingMessages();
                     if (auto *still = dynamic_cast<TPolyLineElement *>(ElementHandles::elementOf(otherRef)))
-                        copied = copied || objectsHolding(*still) > before;
+                        copied = copied || objectsHolding(*still).size() > before;
                 }
                 previousDropped = otherLine;
             } catch (const std::exception &) {
@@ -171,7 +169,7 @@ void TSaveChangedLines::cutLine(TLinesAbscEntity &list, const std::vector<Piece>
             return;
         if (!newLine)
             continue;
-        copied = copied || objectsHolding(*newLine) > 0;
+        copied = copied || !objectsHolding(*newLine).empty();
         for (int i = piece.firstPosition; i <= piece.lastPosition; ++i) {
             TTopLinAbscissa *a = list.GetAbsc(i);
             a->SetLine(newLine);

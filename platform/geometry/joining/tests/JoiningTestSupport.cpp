@@ -24,6 +24,15 @@ std::unique_ptr<TLinesAbscEntity> makeList(TPolyLineElement *newLine,
     return list;
 }
 
+TPolyLineElement *lineOf(const std::vector<TDoubleCoord> &points)
+{
+    auto *line = new TPolyLineElement;
+    for (const TDoubleCoord &p : points)
+        line->AddXY(p.X, p.Y);
+    line->RecalculateRect();
+    return line;
+}
+
 std::vector<TPolyLineElement *> linesOf(const TEntity &entity)
 {
     std::vector<TPolyLineElement *> lines;

@@ -34,6 +34,9 @@ protected:
 std::unique_ptr<TLinesAbscEntity> makeList(TPolyLineElement *newLine,
                                            std::initializer_list<TPolyLineElement *> old);
 
+// A new line of new vertices at the points, its box computed.
+TPolyLineElement *lineOf(const std::vector<TDoubleCoord> &points);
+
 // The polylines of an entity, in order.
 std::vector<TPolyLineElement *> linesOf(const TEntity &entity);
 

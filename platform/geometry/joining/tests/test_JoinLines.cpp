@@ -210,10 +210,7 @@ TEST_F(JoinLines, PiecesOfMapObjectsBecomeCopiesOfTheObjects)
          {std::vector<TDoubleCoord>{{0, 0}, {10, 0}}, std::vector<TDoubleCoord>{{4, -5}, {4, 5}}}) {
         auto *object = new TPropertyGeometryElement;
         object->SetName(QStringLiteral("hranice %1").arg(objects->GetCount() + 1));
-        auto *line = new TPolyLineElement;
-        for (const TDoubleCoord &p : points)
-            line->AddXY(p.X, p.Y);
-        line->RecalculateRect();
+        TPolyLineElement *line = lineOf(points);
         object->SetGeometry(line);
         objects->AddElement(object);
         lines.AddElement(line);
@@ -284,10 +281,7 @@ TEST_F(JoinLines, OnlyLinesOfDifferentBlocksAreComparedWhenAsked)
         const auto addObject = [&](TObjectOwner *owner, const char *name, std::vector<TDoubleCoord> points) {
             auto *object = new TRegisteredGeometryElement;
             object->SetName(QString::fromLatin1(name));
-            auto *line = new TPolyLineElement;
-            for (const TDoubleCoord &p : points)
-                line->AddXY(p.X, p.Y);
-            line->RecalculateRect();
+            TPolyLineElement *line = lineOf(points);
             object->SetGeometry(line);
             owner->AddElement(object);
             lines.AddElement(line);
@@ -324,10 +318,7 @@ TEST_F(JoinLines, PiecesSurviveHoldersThatTakeNoCopies)
     for (const auto &points :
          {std::vector<TDoubleCoord>{{0, 0}, {10, 0}}, std::vector<TDoubleCoord>{{4, -5}, {4, 5}}}) {
         auto *object = new TPropertyGeometryElement;
-        auto *line = new TPolyLineElement;
-        for (const TDoubleCoord &p : points)
-            line->AddXY(p.X, p.Y);
-        line->RecalculateRect();
+        TPolyLineElement *line = lineOf(points);
         object->SetGeometry(line);
         holder.AddElement(object);
         lines.AddElement(line);

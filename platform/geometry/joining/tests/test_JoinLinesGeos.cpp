@@ -66,10 +66,7 @@ TEST_F(JoinLinesGeos, RandomCrossingLinesGiveTheSamePiecesAsGeosNoding)
         }
         auto layer = std::make_unique<TPolyLineString>();
         for (const auto &points : lines) {
-            auto *line = new TPolyLineElement;
-            for (const TDoubleCoord &p : points)
-                line->AddXY(p.X, p.Y);
-            line->RecalculateRect();
+            TPolyLineElement *line = lineOf(points);
             layer->AddElement(line);
         }
         TJoinLines tool;
