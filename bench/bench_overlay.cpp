@@ -5,10 +5,16 @@
 
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/startup/CoreRegistration.h"
+#include "platform/core/world/t_OldMainTool.h"
 #include "platform/geometry/GeometryRegistration.h"
+#include "platform/geometry/areas/AreasRegistration.h"
+#include "platform/geometry/cleaning/CleaningRegistration.h"
+#include "platform/geometry/joining/JoiningRegistration.h"
 #include "platform/geometry/overlay/OverlayRegistration.h"
 #include "platform/geometry/overlay/t_CreateOverlayAreas.h"
 #include "platform/geometry/overlay/tests/OverlaySummary.h"
+#include "platform/geometry/topology/TopologyRegistration.h"
+#include "platform/script/ScriptRegistration.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,7 +59,16 @@ Layers &layers()
     static Layers *made = [] {
         RegisterCoreClasses();
         InitGeometryModule();
+        InitTopologyModule();
+        InitJoiningModule();
+        InitAreasModule();
+        InitScriptModule();
+        InitCleaningModule();
         InitOverlayModule();
+        // The program's world: pieces cut off lines reach their layers
+        // through its message loop.
+        auto *mainTool = new TOldMainTool;
+        mainTool->CreateWorld(GetRegisteredClass(QStringLiteral("TWCSWorld")));
         return new Layers;
     }();
     return *made;

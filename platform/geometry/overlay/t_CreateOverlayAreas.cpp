@@ -12,6 +12,8 @@
 #include "platform/geometry/t_QTreeTools.h"
 #include "platform/port/ui/Host.h"
 
+#include <unordered_set>
+
 namespace pluvo {
 
 PLUVO_DEFINE_CLASS(TCreateOverlayAreas, TTool, "t_CreateOverlayAreas")
@@ -145,14 +147,18 @@ void TCreateOverlayAreas::PrepareQTree()
         return;
     }
 
-    // The netted lines of both layers, each once, into a fresh Lines.
+    // The netted lines of both layers, each once, into a fresh Lines. The
+    // copies and the pieces cut off them are all the joined collection
+    // holds, one line string a layer: a set of the lines taken keeps each
+    // once without searching Lines for every line.
     m_lines.replace(*this, nullptr);
-    Owned<TLineExtractor> extractor(new TLineExtractor);
-    extractor->SetNoDuplicates(true);
-    extractor->SetOutput(Lines());
-    extractor->SetInput(joined.get());
-    extractor->DoIt();
-    extractor.reset();
+    TPolyLineString *netted = Lines();
+    std::unordered_set<const TElement *> taken;
+    for (TElement *copies : joined->Children())
+        if (auto *layerLines = dynamic_cast<TEntity *>(copies))
+            for (TElement *line : layerLines->Children())
+                if (line && line->Is<TPolyLineElement>() && taken.insert(line).second)
+                    netted->AddElement(line);
     joined.reset();
 
     progressText(QStringLiteral("... příprava pracovních QTree ploch A1"));

@@ -13,4 +13,15 @@ protected:
     void SetUp() override { registerOverlayClasses(); }
 };
 
+// With the program's world and a scripted host: the pieces cut off lines
+// reach their layers through the world's message loop.
+class OverlayWorldTest : public GeometryWorldTest {
+protected:
+    void SetUp() override
+    {
+        registerOverlayClasses();
+        GeometryWorldTest::SetUp();
+    }
+};
+
 } // namespace pluvo::test

@@ -1,6 +1,6 @@
 # The tools that combine areas, with the modules whose tools they run.
 # The modules whose tools the overlay runs by class name.
-set(VOREM_OVERLAY_STAGE_LIBS)
+set(VOREM_OVERLAY_STAGE_LIBS vorem_geometry_areas vorem_geometry_joining vorem_geometry_cleaning)
 set(VOREM_OVERLAY_TEST_LIBS vorem_geometry_overlay ${VOREM_OVERLAY_STAGE_LIBS})
 
 vorem_test(test_geometry_overlay

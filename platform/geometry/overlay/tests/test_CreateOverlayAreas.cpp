@@ -3,13 +3,10 @@
 
 #include "OverlayTestSupport.h"
 
-#include "platform/core/elements/e_PluvoClasses.h"
-
 #include "platform/geometry/e_GECollections.h"
 #include "platform/geometry/e_OverlayGeometryElement.h"
 #include "platform/geometry/overlay/StageTool.h"
 #include "platform/geometry/overlay/t_CreateOverlayAreas.h"
-#include "platform/port/ui/ScriptedHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,10 +18,7 @@ using namespace pluvo::test;
 
 namespace {
 
-class OverlayAreas : public OverlayTest {
-protected:
-    port::ScriptedHost host;
-};
+class OverlayAreas : public OverlayWorldTest {};
 
 } // namespace
 
@@ -144,15 +138,7 @@ bool operator==(const Piece &a, const Piece &b)
     return a.covering == b.covering && std::abs(a.area - b.area) < 1e-6;
 }
 
-class OverlayPieces : public OverlayAreas {
-protected:
-    void SetUp() override
-    {
-        OverlayAreas::SetUp();
-        if (!GetRegisteredClass(QStringLiteral("TAreasFromClearLines")))
-            GTEST_SKIP() << "areas from lines are not linked into this build";
-    }
-};
+class OverlayPieces : public OverlayAreas {};
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "platform/geometry/overlay/StageTool.h"
 #include "platform/geometry/overlay/t_GeometryTool.h"
 
+#include <algorithm>
 #include <functional>
 
 using namespace pluvo;
@@ -25,7 +26,7 @@ struct TwoSquares {
     TPolyLineElement *middle = makeLine({{1, 1}, {1, 0}});
     TPolyLineElement *rightOuter = makeLine({{1, 0}, {2, 0}, {2, 1}, {1, 1}});
     Owned<TPolyLineAreaElement> left{makeBorder({{leftOuter, true}, {middle, true}})};
-    Owned<TPolyLineAreaElement> right{makeBorder({{middle, false}, {rightOuter, true}})};
+    Owned<TPolyLineAreaElement> right{makeBorder({{middle, false}, {rightOuter, false}})};
 };
 
 } // namespace
@@ -126,4 +127,76 @@ TEST_F(GeometryTools, OutputIsOwnedAndGeometriesAreReferences)
     tool.SetGeometry1(geometry);
     delete geometry;
     EXPECT_EQ(tool.Geometry1(), nullptr);
+}
+
+namespace {
+
+// Runs the union of the two areas; the first one's reference point at
+// (x, y).
+void unite(TGeometryUnion &tool, TPolyLineAreaElement *first, TPolyLineAreaElement *second, double x,
+           double y)
+{
+    first->SetAbsRefX(x);
+    first->SetAbsRefY(y);
+    tool.SetGeometry1(first);
+    tool.SetGeometry2(second);
+    tool.DoIt();
+}
+
+std::vector<TElement *> bordersOf(const TElement *area)
+{
+    std::vector<TElement *> lines;
+    if (const auto *entity = dynamic_cast<const TEntity *>(area))
+        for (TElement *child : entity->Children())
+            if (child->Is<TPolyLineElement>())
+                lines.push_back(child);
+    return lines;
+}
+
+} // namespace
+
+// The shared middle line drops out: the united area is bordered by the two
+// outer lines themselves, and outlives the tool's working collections.
+TEST_F(GeometryTools, UnionOfTwoSquaresDropsTheirSharedLine)
+{
+    TwoSquares squares;
+    TGeometryUnion tool;
+    unite(tool, squares.left.get(), squares.right.get(), 0.5, 0.5);
+    ASSERT_EQ(tool.Error(), gte_Done);
+    auto *united = dynamic_cast<TPolyLineAreaElement *>(tool.Output());
+    ASSERT_NE(united, nullptr);
+    EXPECT_NEAR(united->GetArea(), 2.0, 1e-9);
+    std::vector<TElement *> borders = bordersOf(united);
+    std::sort(borders.begin(), borders.end());
+    std::vector<TElement *> outer{squares.leftOuter, squares.rightOuter};
+    std::sort(outer.begin(), outer.end());
+    EXPECT_EQ(borders, outer);
+    // The two areas keep their own borders.
+    EXPECT_EQ(bordersOf(squares.left.get()).size(), 2u);
+}
+
+// A line walked twice by one area (a slit into it) counts as shared and
+// leaves the border of the union.
+TEST_F(GeometryTools, ASlitIsASharedLine)
+{
+    TPolyLineElement *outer = makeLine({{0.5, 1}, {1, 1}, {1, 0}, {0, 0}, {0, 1}, {0.5, 1}});
+    TPolyLineElement *slit = makeLine({{0.5, 1}, {0.5, 0.5}});
+    Owned<TPolyLineAreaElement> slitted(makeBorder({{outer, true}, {slit, true}, {slit, false}}));
+    Owned<TPolyLineAreaElement> apart(
+        makeBorder({{makeLine({{5, 5}, {5, 6}, {6, 6}, {6, 5}, {5, 5}}), true}}));
+    TGeometryUnion tool;
+    unite(tool, slitted.get(), apart.get(), 0.25, 0.25);
+    ASSERT_EQ(tool.Error(), gte_Done);
+    EXPECT_EQ(bordersOf(tool.Output()), std::vector<TElement *>{outer});
+}
+
+// The lines are united, but no area of them lies at the first geometry's
+// reference point: an error, not an empty success.
+TEST_F(GeometryTools, UnionWithoutAnAreaAtTheReferencePointIsAnError)
+{
+    TwoSquares squares;
+    TGeometryUnion tool;
+    unite(tool, squares.left.get(), squares.right.get(), 7.0, 7.0);
+    EXPECT_EQ(tool.Error(), gte_NoResult);
+    EXPECT_EQ(tool.Output(), nullptr);
 }

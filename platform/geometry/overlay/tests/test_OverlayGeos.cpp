@@ -5,9 +5,7 @@
 #include "OverlaySummary.h"
 #include "OverlayTestSupport.h"
 
-#include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/geometry/overlay/t_CreateOverlayAreas.h"
-#include "platform/port/ui/ScriptedHost.h"
 
 #include <cmath>
 
@@ -16,10 +14,7 @@ using namespace pluvo::test;
 
 namespace {
 
-class OverlayBesideGeos : public OverlayTest {
-protected:
-    port::ScriptedHost host;
-};
+class OverlayBesideGeos : public OverlayWorldTest {};
 
 // Faces of at most this area are slivers: areas from lines drop faces of
 // 0.001 and less, and a border snapped by the cleaning may open or close
@@ -43,8 +38,6 @@ StandGrid grid(int columns, int rows, double cell, double x, double y, unsigned 
 
 TEST_F(OverlayBesideGeos, SameFacesAndAreaAsGeos)
 {
-    if (!GetRegisteredClass(QStringLiteral("TAreasFromClearLines")))
-        GTEST_SKIP() << "areas from lines are not linked into this build";
     struct Case {
         const char *what;
         StandGrid a, b;
@@ -79,8 +72,8 @@ TEST_F(OverlayBesideGeos, SameFacesAndAreaAsGeos)
         const FaceSummary actual = SummariseOverlay(tool, kSliver);
 
         EXPECT_EQ(actual.faces, expected.faces) << c.what;
-        // Snapped line ends move a border by less than the snapping
-        // distance along a stretch of one cell at most.
-        EXPECT_NEAR(actual.area, expected.area, 1e-6 * expected.area + 0.02 * c.a.cell * a.stands) << c.what;
+        // Line ends off their junction are snapped back onto it: the areas
+        // agree to rounding.
+        EXPECT_NEAR(actual.area, expected.area, 1e-6 * expected.area) << c.what;
     }
 }
