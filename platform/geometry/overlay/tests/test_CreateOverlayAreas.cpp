@@ -246,3 +246,40 @@ TEST_F(OverlayPieces, OneLayerGivesTheOverlapsWithEveryCoveringArea)
     const std::map<QString, double> expected{{"A,B", 15}, {"A,B,C", 20}, {"A,C", 12}, {"B,C", 29}};
     EXPECT_EQ(byCovering, expected);
 }
+
+// A second run makes a new output; the first one, taken over by the
+// caller's layer before, stays whole with its pieces. The working
+// quadtrees carry their names.
+TEST_F(OverlayPieces, ANewRunLeavesTheOutputTakenFromTheRunBefore)
+{
+    SmallLayer first;
+    first.area("L", {{0, 0}, {0, 10}, {10, 10}, {10, 0}});
+    first.line({{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}});
+    SmallLayer second;
+    second.area("S", {{5, 5}, {5, 15}, {15, 15}, {15, 5}});
+    second.line({{5, 5}, {5, 15}, {15, 15}, {15, 5}, {5, 5}});
+
+    TCreateOverlayAreas tool;
+    tool.SetA1_Areas(first.areas.get());
+    tool.SetA1_Lines(first.lines.get());
+    tool.SetA2_Areas(second.areas.get());
+    tool.SetA2_Lines(second.lines.get());
+    tool.DoIt();
+    ASSERT_EQ(tool.Error(), ove_Done);
+    EXPECT_EQ(tool.A1QT()->GetName(), "A1 QT");
+    EXPECT_EQ(tool.A2QT()->GetName(), "A2 QT");
+    const std::vector<Piece> pieces = piecesOf(tool);
+    EXPECT_EQ(pieces.size(), 3u);
+
+    Owned<TEntity> kept(new TOwnerEntity);
+    TElement *before = tool.Output();
+    kept->AddElement(before);
+    tool.DoIt();
+    ASSERT_EQ(tool.Error(), ove_Done);
+    EXPECT_NE(tool.Output(), before);
+    EXPECT_EQ(piecesOf(tool), pieces);
+    ASSERT_EQ(kept->GetCount(), 1);
+    EXPECT_EQ(static_cast<TEntity *>(kept->Get(0))->GetCount(), 3);
+    for (TElement *e : static_cast<TEntity *>(kept->Get(0))->Children())
+        EXPECT_GT(static_cast<TOverlayGeometryElement *>(e)->Area(), 0.0);
+}
