@@ -96,7 +96,22 @@ struct SmallLayer {
     {
         static_cast<TRectEntity *>(lines.get())->AddAndUpdateRect(makeLine(points));
     }
+    // A square area of that name and its border, a closed line.
+    TAreaElement *square(const QString &name, double x, double y, double size)
+    {
+        line({{x, y}, {x, y + size}, {x + size, y + size}, {x + size, y}, {x, y}});
+        return area(name, {{x, y}, {x, y + size}, {x + size, y + size}, {x + size, y}});
+    }
 };
+
+// The two layers as the tool's inputs, two-layer mode.
+void setLayers(TCreateOverlayAreas &tool, const SmallLayer &first, const SmallLayer &second)
+{
+    tool.SetA1_Areas(first.areas.get());
+    tool.SetA1_Lines(first.lines.get());
+    tool.SetA2_Areas(second.areas.get());
+    tool.SetA2_Lines(second.lines.get());
+}
 
 // What one overlay element says: its piece's area and the names of its
 // covering areas ("-" for none), children after A1 and A2.
@@ -154,14 +169,10 @@ TEST_F(OverlayPieces, TwoLayersGiveEveryPieceWithItsCoveringAreas)
     first.line({{10, 10}, {10, 0}});
     first.line({{10, 0}, {20, 0}, {20, 10}, {10, 10}});
     SmallLayer second;
-    second.area("S", {{5, 5}, {5, 15}, {15, 15}, {15, 5}});
-    second.line({{5, 5}, {5, 15}, {15, 15}, {15, 5}, {5, 5}});
+    second.square("S", 5, 5, 10);
 
     TCreateOverlayAreas tool;
-    tool.SetA1_Areas(first.areas.get());
-    tool.SetA1_Lines(first.lines.get());
-    tool.SetA2_Areas(second.areas.get());
-    tool.SetA2_Lines(second.lines.get());
+    setLayers(tool, first, second);
     tool.DoIt();
     ASSERT_EQ(tool.Error(), ove_Done) << host.messages().join('\n').toStdString();
     const std::vector<Piece> expected{{50, "-,S"}, {75, "L,-"}, {25, "L,S"}, {75, "R,-"}, {25, "R,S"}};
@@ -187,15 +198,11 @@ TEST_F(OverlayPieces, PiecesOfNeitherLayerAreKeptOnlyWhenAsked)
     first.line({{0, 0}, {0, 30}, {30, 30}, {30, 0}, {0, 0}});
     first.line({{10, 10}, {10, 20}, {20, 20}, {20, 10}, {10, 10}});
     SmallLayer second;
-    second.area("B", {{25, 25}, {25, 35}, {35, 35}, {35, 25}});
-    second.line({{25, 25}, {25, 35}, {35, 35}, {35, 25}, {25, 25}});
+    second.square("B", 25, 25, 10);
 
     for (const bool createEmpty : {false, true}) {
         TCreateOverlayAreas tool;
-        tool.SetA1_Areas(first.areas.get());
-        tool.SetA1_Lines(first.lines.get());
-        tool.SetA2_Areas(second.areas.get());
-        tool.SetA2_Lines(second.lines.get());
+        setLayers(tool, first, second);
         tool.SetCreateEmpty(createEmpty);
         tool.DoIt();
         ASSERT_EQ(tool.Error(), ove_Done) << host.messages().join('\n').toStdString();
@@ -213,18 +220,15 @@ TEST_F(OverlayPieces, PiecesOfNeitherLayerAreKeptOnlyWhenAsked)
 TEST_F(OverlayPieces, OneLayerGivesTheOverlapsWithEveryCoveringArea)
 {
     SmallLayer layer;
-    layer.area("A", {{0, 0}, {0, 10}, {10, 10}, {10, 0}});
-    layer.area("B", {{5, 3}, {5, 13}, {15, 13}, {15, 3}});
-    layer.area("C", {{2, 6}, {2, 16}, {12, 16}, {12, 6}});
+    layer.square("A", 0, 0, 10);
+    layer.square("B", 5, 3, 10);
+    layer.square("C", 2, 6, 10);
     // Small areas far off make the tree split its square into leaves.
     for (int i = 0; i < 40; ++i) {
         const double x = 100 + 3 * (i % 8);
         const double y = 100 + 3 * (i / 8);
         layer.area(QStringLiteral("far%1").arg(i), {{x, y}, {x, y + 1}, {x + 1, y + 1}, {x + 1, y}});
     }
-    layer.line({{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}});
-    layer.line({{5, 3}, {5, 13}, {15, 13}, {15, 3}, {5, 3}});
-    layer.line({{2, 6}, {2, 16}, {12, 16}, {12, 6}, {2, 6}});
 
     TCreateOverlayAreas tool;
     tool.SetA1_Areas(layer.areas.get());
@@ -253,17 +257,12 @@ TEST_F(OverlayPieces, OneLayerGivesTheOverlapsWithEveryCoveringArea)
 TEST_F(OverlayPieces, ANewRunLeavesTheOutputTakenFromTheRunBefore)
 {
     SmallLayer first;
-    first.area("L", {{0, 0}, {0, 10}, {10, 10}, {10, 0}});
-    first.line({{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}});
+    first.square("L", 0, 0, 10);
     SmallLayer second;
-    second.area("S", {{5, 5}, {5, 15}, {15, 15}, {15, 5}});
-    second.line({{5, 5}, {5, 15}, {15, 15}, {15, 5}, {5, 5}});
+    second.square("S", 5, 5, 10);
 
     TCreateOverlayAreas tool;
-    tool.SetA1_Areas(first.areas.get());
-    tool.SetA1_Lines(first.lines.get());
-    tool.SetA2_Areas(second.areas.get());
-    tool.SetA2_Lines(second.lines.get());
+    setLayers(tool, first, second);
     tool.DoIt();
     ASSERT_EQ(tool.Error(), ove_Done);
     EXPECT_EQ(tool.A1QT()->GetName(), "A1 QT");
