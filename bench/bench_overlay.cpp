@@ -82,14 +82,24 @@ double seconds(std::chrono::steady_clock::time_point from)
 void BM_OverlayRatio(benchmark::State &state)
 {
     Layers &l = layers();
-    double ours = 0, theirs = 0;
+    double ours = 0, theirs = 0, prepare = 0, pieces = 0, final = 0;
     FaceSummary mine, reference;
     for (auto _ : state) {
         auto t = std::chrono::steady_clock::now();
         auto *tool = new TCreateOverlayAreas;
         tool->SetNoProgress(true);
         SetOverlayInputs(*tool, l.ours1, l.ours2);
-        tool->DoIt();
+        // The stages one by one, as DoIt runs them, each timed.
+        tool->PrepareQTree();
+        prepare += seconds(t);
+        auto stage = std::chrono::steady_clock::now();
+        if (tool->Error() == ove_Done)
+            tool->MakeNewAreas();
+        pieces += seconds(stage);
+        stage = std::chrono::steady_clock::now();
+        if (tool->Error() == ove_Done)
+            tool->MakeFinalAreas();
+        final += seconds(stage);
         ours += seconds(t);
         state.PauseTiming();
         if (tool->Error() != ove_Done) {
@@ -112,6 +122,9 @@ void BM_OverlayRatio(benchmark::State &state)
     state.counters["faces"] = mine.faces;
     state.counters["geos_faces"] = reference.faces;
     state.counters["ours_s"] = ours / n;
+    state.counters["netting_s"] = prepare / n;
+    state.counters["pieces_s"] = pieces / n;
+    state.counters["covering_s"] = final / n;
     state.counters["geos_s"] = theirs / n;
     state.counters["ours_vs_geos"] = ours / theirs;
     if (std::abs(mine.area - reference.area) > 1e-4 * reference.area)
