@@ -1,0 +1,20 @@
+#include "platform/geometry/layertools/LayerToolsRegistration.h"
+
+#include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/geometry/layertools/t_TransferLineAttributes.h"
+#include "platform/geometry/layertools/t_TransferLines.h"
+
+namespace pluvo {
+
+void RegisterLineTransferClasses()
+{
+    RegisterElementClasses<TSafeTransferLinesFromTo, TCopyLinesFromTo, THardCopyLinesFromTo,
+                           TTransferLineAttributes>();
+}
+
+void InitLayerToolsModule()
+{
+    RegisterLineTransferClasses();
+}
+
+} // namespace pluvo
