@@ -1,0 +1,63 @@
+#include "platform/geometry/areas/t_ClearLines.h"
+
+#include "platform/geometry/areas/LineJoining.h"
+#include "platform/geometry/e_RectEntity.h"
+#include "platform/geometry/topology/t_ObjectWalkers.h"
+#include "platform/port/ui/Host.h"
+
+#include <memory>
+
+namespace pluvo {
+
+PLUVO_DEFINE_CLASS(TClearLines, TTool, "t_ClearLines")
+
+void TClearLines::declareProperties(PropertyTable<TClearLines> &t)
+{
+    t.add("SnapDistance", &Self::SnapDistance, &Self::SetSnapDistance);
+    t.add("SelfTest", &Self::SelfTest, &Self::SetSelfTest);
+    t.add("FixedLines", &Self::FixedLines, &Self::SetFixedLines);
+    t.add("OnlyEnds", &Self::OnlyEnds, &Self::SetOnlyEnds);
+}
+
+void TClearLines::DoIt()
+{
+    auto *input = dynamic_cast<TRectEntity *>(Input());
+    if (!input)
+        return;
+    const QString name = QStringLiteral("Extrakce Geom. linií");
+    // The collections only list the lines: the lines stay with their
+    // layers whatever happens to the collections.
+    std::unique_ptr<TRectEntity> fixed;
+    std::unique_ptr<TRectEntity> lines;
+    try {
+        TEntity *fixedSource = FixedLines();
+        if (fixedSource && !fixedSource->NoElements()) {
+            fixed = std::make_unique<TRectEntity>();
+            THledacLinii finder;
+            finder.SetName(name + QStringLiteral(" FIX"));
+            finder.SetInput(fixedSource);
+            finder.SetOutput(fixed.get());
+            finder.DoIt();
+        }
+        lines = std::make_unique<TRectEntity>();
+        THledacLinii finder;
+        finder.SetName(name);
+        finder.SetInput(input);
+        finder.SetOutput(lines.get());
+        finder.DoIt();
+    } catch (...) {
+        port::showError(QStringLiteral("Chyba při hledání linií"));
+        return;
+    }
+    LineJoiningSettings settings;
+    settings.snapDistance = m_snapDistance > 0 ? m_snapDistance : 0.01;
+    settings.selfTest = m_selfTest;
+    settings.onlyEnds = m_onlyEnds;
+    if (!JoinLinesInPlace(lines.get(), fixed.get(), settings)) {
+        port::showError(QStringLiteral("Chyba při spojování linií"));
+        return;
+    }
+    SetOutput(input);
+}
+
+} // namespace pluvo
