@@ -1,10 +1,16 @@
 #include "platform/geometry/layertools/LayerToolsRegistration.h"
 
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/geometry/layertools/t_SynchronizeLinesByGravity.h"
 #include "platform/geometry/layertools/t_TransferLineAttributes.h"
 #include "platform/geometry/layertools/t_TransferLines.h"
 
 namespace pluvo {
+
+void RegisterGravityClasses()
+{
+    RegisterElementClasses<THBridge, TSynchronizeLinesByGravity>();
+}
 
 void RegisterLineTransferClasses()
 {
@@ -14,6 +20,7 @@ void RegisterLineTransferClasses()
 
 void InitLayerToolsModule()
 {
+    RegisterGravityClasses();
     RegisterLineTransferClasses();
 }
 

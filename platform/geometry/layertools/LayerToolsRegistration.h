@@ -8,5 +8,6 @@ namespace pluvo {
 void InitLayerToolsModule();
 
 // The registrations of the single groups, in the order of the program.
+void RegisterGravityClasses();      // synchronising lines by gravity
 void RegisterLineTransferClasses(); // moving, copying and deriving lines
 } // namespace pluvo

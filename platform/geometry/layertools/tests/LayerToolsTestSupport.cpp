@@ -4,12 +4,14 @@
 #include "platform/core/tools/e_Models.h"
 #include "platform/core/tools/t_Technology.h"
 #include "platform/geometry/layertools/LayerToolsRegistration.h"
+#include "platform/geometry/topology/TopologyRegistration.h"
 
 namespace pluvo::test {
 
 void LayerToolsTest::SetUp()
 {
     GeometryWorldTest::SetUp();
+    InitTopologyModule();
     InitLayerToolsModule();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/core/testing/RegistrationCheck.h"
 #include "platform/geometry/GeometryRegistration.h"
 #include "platform/geometry/layertools/LayerToolsRegistration.h"
+#include "platform/geometry/topology/TopologyRegistration.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@ TEST(LayerToolsRegistration, EveryClassIsRegisteredOrListedAsLeftOut)
 {
     RegisterCoreClasses();
     InitGeometryModule();
+    InitTopologyModule();
     InitLayerToolsModule();
     EXPECT_EQ(test::UnaccountedClasses().join('\n').toStdString(), "");
 
