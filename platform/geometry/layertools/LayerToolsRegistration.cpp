@@ -1,11 +1,18 @@
 #include "platform/geometry/layertools/LayerToolsRegistration.h"
 
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/geometry/layertools/t_IslandAreas.h"
+#include "platform/geometry/layertools/t_JoinLayerLines.h"
 #include "platform/geometry/layertools/t_SynchronizeLinesByGravity.h"
 #include "platform/geometry/layertools/t_TransferLineAttributes.h"
 #include "platform/geometry/layertools/t_TransferLines.h"
 
 namespace pluvo {
+
+void RegisterLayerJoiningClasses()
+{
+    RegisterElementClass<TJoinSimpleLines>();
+}
 
 void RegisterGravityClasses()
 {
@@ -15,11 +22,12 @@ void RegisterGravityClasses()
 void RegisterLineTransferClasses()
 {
     RegisterElementClasses<TSafeTransferLinesFromTo, TCopyLinesFromTo, THardCopyLinesFromTo,
-                           TTransferLineAttributes>();
+                           TTransferLineAttributes, TCreateIslandAreas>();
 }
 
 void InitLayerToolsModule()
 {
+    RegisterLayerJoiningClasses();
     RegisterGravityClasses();
     RegisterLineTransferClasses();
 }

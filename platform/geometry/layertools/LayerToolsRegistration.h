@@ -8,6 +8,7 @@ namespace pluvo {
 void InitLayerToolsModule();
 
 // The registrations of the single groups, in the order of the program.
+void RegisterLayerJoiningClasses(); // joining the lines of a layer
 void RegisterGravityClasses();      // synchronising lines by gravity
 void RegisterLineTransferClasses(); // moving, copying and deriving lines
 } // namespace pluvo

@@ -4,6 +4,8 @@
 #include "platform/core/tools/e_Models.h"
 #include "platform/core/tools/t_Technology.h"
 #include "platform/geometry/layertools/LayerToolsRegistration.h"
+#include "platform/geometry/areas/AreasRegistration.h"
+#include "platform/geometry/joining/JoiningRegistration.h"
 #include "platform/geometry/topology/TopologyRegistration.h"
 
 namespace pluvo::test {
@@ -12,6 +14,8 @@ void LayerToolsTest::SetUp()
 {
     GeometryWorldTest::SetUp();
     InitTopologyModule();
+    InitJoiningModule();
+    InitAreasModule();
     InitLayerToolsModule();
 }
 

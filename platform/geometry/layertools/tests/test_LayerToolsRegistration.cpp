@@ -3,6 +3,8 @@
 #include "platform/core/testing/RegistrationCheck.h"
 #include "platform/geometry/GeometryRegistration.h"
 #include "platform/geometry/layertools/LayerToolsRegistration.h"
+#include "platform/geometry/areas/AreasRegistration.h"
+#include "platform/geometry/joining/JoiningRegistration.h"
 #include "platform/geometry/topology/TopologyRegistration.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +19,8 @@ TEST(LayerToolsRegistration, EveryClassIsRegisteredOrListedAsLeftOut)
     RegisterCoreClasses();
     InitGeometryModule();
     InitTopologyModule();
+    InitJoiningModule();
+    InitAreasModule();
     InitLayerToolsModule();
     EXPECT_EQ(test::UnaccountedClasses().join('\n').toStdString(), "");
 
