@@ -1,6 +1,7 @@
 #include "platform/geometry/layertools/LayerToolsRegistration.h"
 
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/geometry/layertools/t_ExtractSymbols.h"
 #include "platform/geometry/layertools/t_IslandAreas.h"
 #include "platform/geometry/layertools/t_JoinLayerLines.h"
 #include "platform/geometry/layertools/t_SynchronizeLinesByGravity.h"
@@ -22,7 +23,7 @@ void RegisterGravityClasses()
 void RegisterLineTransferClasses()
 {
     RegisterElementClasses<TSafeTransferLinesFromTo, TCopyLinesFromTo, THardCopyLinesFromTo,
-                           TTransferLineAttributes, TCreateIslandAreas>();
+                           TTransferLineAttributes, TCreateIslandAreas, TExtractSymbolsFromLines>();
 }
 
 void InitLayerToolsModule()

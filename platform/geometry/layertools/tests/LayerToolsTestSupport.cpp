@@ -3,9 +3,9 @@
 #include "platform/core/elements/ElementHandles.h"
 #include "platform/core/tools/e_Models.h"
 #include "platform/core/tools/t_Technology.h"
-#include "platform/geometry/layertools/LayerToolsRegistration.h"
 #include "platform/geometry/areas/AreasRegistration.h"
 #include "platform/geometry/joining/JoiningRegistration.h"
+#include "platform/geometry/layertools/LayerToolsRegistration.h"
 #include "platform/geometry/topology/TopologyRegistration.h"
 
 namespace pluvo::test {

@@ -4,6 +4,7 @@ vorem_test(test_geometry_layertools
   SOURCES
     ${PROJECT_SOURCE_DIR}/platform/geometry/tests/GeometryTestSupport.cpp
     tests/LayerToolsTestSupport.cpp
+    tests/test_ExtractSymbols.cpp
     tests/test_IslandAreas.cpp
     tests/test_JoinLayerLines.cpp
     tests/test_SynchronizeLinesByGravity.cpp

@@ -2,9 +2,9 @@
 #include "platform/core/startup/CoreRegistration.h"
 #include "platform/core/testing/RegistrationCheck.h"
 #include "platform/geometry/GeometryRegistration.h"
-#include "platform/geometry/layertools/LayerToolsRegistration.h"
 #include "platform/geometry/areas/AreasRegistration.h"
 #include "platform/geometry/joining/JoiningRegistration.h"
+#include "platform/geometry/layertools/LayerToolsRegistration.h"
 #include "platform/geometry/topology/TopologyRegistration.h"
 
 #include <gtest/gtest.h>
