@@ -12,7 +12,7 @@ namespace pluvo {
 
 void RegisterLayerJoiningClasses()
 {
-    RegisterElementClass<TJoinSimpleLines>();
+    RegisterElementClasses<TJoinSimpleLines, TJoinTopolLines>();
 }
 
 void RegisterGravityClasses()

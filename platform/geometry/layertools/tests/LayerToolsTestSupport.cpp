@@ -1,6 +1,7 @@
 #include "LayerToolsTestSupport.h"
 
 #include "platform/core/elements/ElementHandles.h"
+#include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/tools/e_Models.h"
 #include "platform/core/tools/t_Technology.h"
 #include "platform/geometry/areas/AreasRegistration.h"
@@ -9,6 +10,23 @@
 #include "platform/geometry/topology/TopologyRegistration.h"
 
 namespace pluvo::test {
+
+PLUVO_DEFINE_CLASS(TTopolStandIn, TPropertyGeometryElement, "LayerToolsTestSupport")
+void TTopolStandIn::declareProperties(PropertyTable<TTopolStandIn> &t)
+{
+    t.field("Druh", &Self::Druh);
+    t.field("Barva", &Self::Barva);
+    t.field("Znacka", &Self::Znacka);
+    t.field("Presnost", &Self::Presnost);
+    t.field("Symbol", &Self::Symbol);
+}
+PLUVO_DEFINE_CLASS_NOPROPS(TTopolLineElement, TTopolStandIn, "LayerToolsTestSupport")
+PLUVO_DEFINE_CLASS_NOPROPS(TTopolPointElement, TTopolStandIn, "LayerToolsTestSupport")
+
+void registerTopolStandIns()
+{
+    RegisterElementClasses<TTopolStandIn, TTopolLineElement, TTopolPointElement>();
+}
 
 void LayerToolsTest::SetUp()
 {

@@ -10,30 +10,6 @@
 
 namespace pluvo::test {
 
-// Stand-ins for the TopoL objects of the exchange formats, with the fields
-// the tool reads and writes.
-class TTopolStandIn : public TPropertyGeometryElement {
-    PLUVO_CLASS(TTopolStandIn, TPropertyGeometryElement)
-public:
-    int Druh = 0, Barva = 0, Znacka = 0, Symbol = 0;
-};
-PLUVO_DEFINE_CLASS(TTopolStandIn, TPropertyGeometryElement, "test_ExtractSymbols")
-void TTopolStandIn::declareProperties(PropertyTable<TTopolStandIn> &t)
-{
-    t.field("Druh", &Self::Druh);
-    t.field("Barva", &Self::Barva);
-    t.field("Znacka", &Self::Znacka);
-    t.field("Symbol", &Self::Symbol);
-}
-class TTopolLineElement : public TTopolStandIn {
-    PLUVO_CLASS(TTopolLineElement, TTopolStandIn)
-};
-PLUVO_DEFINE_CLASS_NOPROPS(TTopolLineElement, TTopolStandIn, "test_ExtractSymbols")
-class TTopolPointElement : public TTopolStandIn {
-    PLUVO_CLASS(TTopolPointElement, TTopolStandIn)
-};
-PLUVO_DEFINE_CLASS_NOPROPS(TTopolPointElement, TTopolStandIn, "test_ExtractSymbols")
-
 namespace {
 
 class ExtractSymbols : public LayerToolsTest {
@@ -41,7 +17,7 @@ protected:
     void SetUp() override
     {
         LayerToolsTest::SetUp();
-        RegisterElementClasses<TTopolStandIn, TTopolLineElement, TTopolPointElement>();
+        registerTopolStandIns();
     }
     static TTopolLineElement *topolLine(int symbol, int barva, std::initializer_list<TDoubleCoord> points)
     {

@@ -94,5 +94,59 @@ TEST_F(JoinLayerLines, EmptyOrMissingInputChangesNothingAndAModelBuildsTheTool)
     EXPECT_EQ(canonical(layer->Get(0)), (std::vector<TDoubleCoord>{{0, 0}, {10, 0}, {10, 10}}));
 }
 
+class JoinTopolLines : public JoinLayerLines {
+protected:
+    void SetUp() override
+    {
+        JoinLayerLines::SetUp();
+        registerTopolStandIns();
+    }
+    TTopolLineElement *add(const char *name, int druh, int symbol, std::initializer_list<TDoubleCoord> points)
+    {
+        auto *line = makeLine(points);
+        line->CalculateLabelProps();
+        auto *object = new TTopolLineElement;
+        object->SetName(QString::fromUtf8(name));
+        object->SetGeometry(line);
+        object->Druh = druh;
+        object->Symbol = symbol;
+        layer->AddElement(object);
+        return object;
+    }
+    QStringList names() const { return namesOf(*layer); }
+
+    TPolyLineCollection *layer = nullptr;
+};
+
+TEST_F(JoinTopolLines, ObjectsOfOneKindJoinTheSymbolCarrierSurvivesAndDirectionsCanBeRequired)
+{
+    layer = makeLayer(QStringLiteral("LIN"));
+    add("a", 1, 0, {{0, 0}, {10, 0}});
+    TTopolLineElement *b = add("b", 1, 5, {{10, 0}, {20, 0}}); // carries a symbol: survives
+    add("c", 1, 0, {{30, 0}, {40, 0}});
+    add("d", 2, 0, {{40, 0}, {50, 0}}); // another kind: not joined to c
+    add("e", 1, 1, {{60, 0}, {70, 0}});
+    add("f", 1, 2, {{70, 0}, {80, 0}}); // both carry a symbol: not joined
+    add("g", 1, 0, {{90, 0}, {100, 0}});
+    add("h", 1, 0, {{90, 0}, {90, 10}}); // both start at (90, 0)
+
+    auto tool = std::unique_ptr<TJoinTopolLines>(new TJoinTopolLines);
+    tool->SetInput(layer);
+    tool->SetPropertyStringByName(QStringLiteral("NextSwitch"), QStringLiteral("d"));
+    EXPECT_TRUE(tool->SameDirection());
+    tool->DoIt();
+    EXPECT_EQ(names(), (QStringList{"b", "c", "d", "e", "f", "g", "h"}));
+    EXPECT_EQ(canonical(b->Geometry()), (std::vector<TDoubleCoord>{{0, 0}, {10, 0}, {20, 0}}));
+    EXPECT_EQ((TDoubleCoord{b->AbsRefX(), b->AbsRefY()}), (TDoubleCoord{15, 0})) << "its label stays";
+
+    TTool *plain = buildByModel(QStringLiteral("TJoinTopolLines"), {});
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->NumberToPropertyName(4), QStringLiteral("NextSwitch"));
+    plain->SetInput(layer);
+    plain->DoIt();
+    EXPECT_EQ(names().size(), 6) << "without the direction rule g and h join";
+    EXPECT_EQ(host.messages(), QStringList());
+}
+
 } // namespace
 } // namespace pluvo::test
