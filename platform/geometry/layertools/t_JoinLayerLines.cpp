@@ -8,6 +8,7 @@
 #include "platform/geometry/e_GeometryElement.h"
 #include "platform/geometry/e_PolyElement.h"
 #include "platform/geometry/e_PolyLineAreaElement.h"
+#include "platform/geometry/layertools/LineNetwork.h"
 #include "platform/geometry/topology/e_Node.h"
 #include "platform/geometry/topology/t_TopologyChecks.h"
 #include "platform/port/ui/Host.h"
@@ -18,18 +19,6 @@
 namespace pluvo {
 
 namespace {
-
-// The node among the line's owners holding the given end of it, with the
-// branch of that end.
-TNode *nodeOfEnd(TPolyLineElement *line, bool begin, TNodeBranch *&branch)
-{
-    for (int i = 0; i < line->GetOwnersCount(); ++i)
-        if (auto *node = dynamic_cast<TNode *>(line->GetOwnerEntity(i)))
-            if ((branch = node->GetBranchOfLine(line, begin)))
-                return node;
-    branch = nullptr;
-    return nullptr;
-}
 
 // Q's body, from the vertex after the node to its far end, goes on P's end
 // at the node: P grows away from the node, the node's vertex not doubled.
@@ -56,7 +45,7 @@ void freeBranches(TNode *node)
 void rewireFarNode(TPolyLineElement *q, bool qBegin, TPolyLineElement *p, bool pBegin)
 {
     TNodeBranch *far = nullptr;
-    if (TNode *farNode = nodeOfEnd(q, !qBegin, far)) {
+    if (TNode *farNode = NodeOfLineEnd(q, !qBegin, &far)) {
         farNode->RemoveElement(q);
         if (!p->IsMyOwner(farNode))
             farNode->AddElement(p);

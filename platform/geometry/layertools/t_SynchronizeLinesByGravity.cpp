@@ -7,7 +7,7 @@
 #include "platform/geometry/QTreeWalker.h"
 #include "platform/geometry/e_GeometryElement.h"
 #include "platform/geometry/e_MultiPolyLine.h"
-#include "platform/geometry/t_QTreeTools.h"
+#include "platform/geometry/layertools/LineNetwork.h"
 #include "platform/geometry/t_SnapTool.h"
 #include "platform/geometry/topology/e_Node.h"
 #include "platform/geometry/topology/e_Singularity.h"
@@ -77,16 +77,6 @@ Located locate(const TPolyLineElement *line, bool fromBegin, const TDoubleCoord 
         }
     }
     return at;
-}
-
-// The node among the line's owners holding the given end of it.
-TNode *nodeAtEnd(TPolyLineElement *line, bool begin)
-{
-    for (int i = 0; i < line->GetOwnersCount(); ++i)
-        if (auto *node = dynamic_cast<TNode *>(line->GetOwnerEntity(i)))
-            if (node->GetBranchOfLine(line, begin))
-                return node;
-    return nullptr;
 }
 
 } // namespace
@@ -263,10 +253,7 @@ void TSynchronizeLinesByGravity::buildNodes()
     auto *tree = new TRectEntityQTree;
     tree->SetName(QStringLiteral("DestNode QT"));
     SetQTreeDest(tree);
-    std::unique_ptr<TAddEntityToQTree> adder(new TAddEntityToQTree);
-    adder->SetInput(DestNodes());
-    adder->SetOutput(tree);
-    adder->DoIt();
+    FillQTree(tree, DestNodes());
 }
 
 void TSynchronizeLinesByGravity::SimilarNodesMoving(bool aTest)
@@ -432,12 +419,7 @@ void TSynchronizeLinesByGravity::DivideLinesByNodes(TEntity *aNodes, TEntity *aL
     tree->SetName(QStringLiteral("Lines QT"));
     ChildField<TRectEntityQTree> linesQT;
     linesQT.replace(*this, tree);
-    {
-        std::unique_ptr<TAddEntityToQTree> adder(new TAddEntityToQTree);
-        adder->SetInput(aLines);
-        adder->SetOutput(tree);
-        adder->DoIt();
-    }
+    FillQTree(tree, aLines);
     std::unique_ptr<TPointLineSnapTool> snap(new TPointLineSnapTool);
     snap->SetFrameQT(tree);
     snap->SetSnapToLine(true);
@@ -614,7 +596,7 @@ void TSynchronizeLinesByGravity::SolveKomplementaryParts(THBridge *aHB)
         if (!at.found)
             return;
         const int last = a2->GetCoordsCount() - 1;
-        TNode *farNode = nodeAtEnd(a2, !a2b);
+        TNode *farNode = NodeOfLineEnd(a2, !a2b);
         const bool connected = farNode && farNode->BranchCount() > 1;
         int i = at.index;
         if (a2b) {

@@ -3,6 +3,7 @@
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/MessagePump.h"
 #include "platform/geometry/e_GeometryElement.h"
+#include "platform/geometry/layertools/LineNetwork.h"
 #include "platform/port/ui/Host.h"
 
 #include <memory>
@@ -45,10 +46,7 @@ void TTransferLineAttributes::PrepareQTree()
     auto *tree = new TRectEntityQTree;
     tree->SetName(QStringLiteral("Source QT"));
     m_sourceQT.replace(*this, tree);
-    std::unique_ptr<TAddEntityToQTree> adder(new TAddEntityToQTree);
-    adder->SetInput(SourceLevel());
-    adder->SetOutput(tree);
-    adder->DoIt();
+    FillQTree(tree, SourceLevel());
     EndProgress();
 }
 
