@@ -120,6 +120,38 @@ TEST_F(SynchronizeLinesByGravity, GravityZeroMovesOnlyCoincidentEndsAndMissingLa
     EXPECT_EQ(lineOf(moving->Get(0)), (std::vector<TDoubleCoord>{{0, 0}, {0, 10}}));
 }
 
+TEST_F(SynchronizeLinesByGravity, AFreeEndOfALineShorterThanTheGravityStays)
+{
+    struct Case {
+        const char *what;
+        std::vector<TDoubleCoord> moving, expected;
+    };
+    // The fixed line runs down from (0, 0); the moving line's end lies
+    // 1.28 m from that node, within the gravity of 2 m.
+    const Case cases[] = {
+        {"1.5 m long: stays", {{1, 0.8}, {1, 2.3}}, {{1, 0.8}, {1, 2.3}}},
+        {"10 m long: caught", {{1, 0.8}, {1, 10.8}}, {{0, 0}, {1, 10.8}}},
+    };
+    for (const Case &c : cases) {
+        TPolyLineCollection *fixed = makeLayer(QStringLiteral("PEVNÉ"));
+        TPolyLineCollection *moving = makeLayer(QStringLiteral("POHYBLIVÉ"));
+        fixed->AddElement(makeObject(QStringLiteral("f"), {{0, 0}, {0, -50}}));
+        auto *line = makeLine(std::initializer_list<TDoubleCoord>{});
+        for (const TDoubleCoord &p : c.moving)
+            line->AddXY(p.X, p.Y);
+        line->RecalculateRect();
+        auto *object = new TGeometryElement;
+        object->SetGeometry(line);
+        moving->AddElement(object);
+        auto tool = std::unique_ptr<TSynchronizeLinesByGravity>(new TSynchronizeLinesByGravity);
+        tool->SetLines(moving);
+        tool->SetFixedLines(fixed);
+        tool->SetGravity(2);
+        tool->DoIt();
+        EXPECT_EQ(lineOf(object), c.expected) << c.what;
+    }
+}
+
 TEST_F(SynchronizeLinesByGravity, PartsAlongAFixedLineFollowItToTheMatchingVertex)
 {
     struct Case {
