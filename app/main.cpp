@@ -21,6 +21,7 @@
 #include "platform/geometry/topology/TopologyRegistration.h"
 #include "platform/geometry/cleaning/CleaningRegistration.h"
 #include "platform/geometry/overlay/OverlayRegistration.h"
+#include "platform/geometry/layertools/LayerToolsRegistration.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -94,6 +95,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("areas", &pluvo::InitAreasModule);
     pluvo::AddModuleInitialisation("cleaning", &pluvo::InitCleaningModule);
     pluvo::AddModuleInitialisation("overlay", &pluvo::InitOverlayModule);
+    pluvo::AddModuleInitialisation("layer tools", &pluvo::InitLayerToolsModule);
     pluvo::AddModuleInitialisation("script language", &pluvo::InitScriptModule);
     pluvo::AddModuleInitialisation("code lists", &pluvo::InitCodeListsModule);
     pluvo::AddModuleInitialisation("forest model", &pluvo::InitForestModelModule);
