@@ -363,3 +363,24 @@ TEST_F(JoinLines, SelfTestCutsALineWhereItCrossesItself)
 }
 
 } // namespace
+
+namespace {
+
+// A line digitised twice, either way round, is kept once and whole.
+TEST_F(JoinLines, ALineDigitisedTwiceIsKeptOnce)
+{
+    for (const bool reversed : {false, true}) {
+        layer = std::make_unique<TPolyLineString>();
+        delete tree;
+        add({{0, 0}, {10, 0}, {20, 5}});
+        if (reversed)
+            add({{20, 5}, {10, 0}, {0, 0}});
+        else
+            add({{0, 0}, {10, 0}, {20, 5}});
+        join();
+        ASSERT_EQ(linesOf(*layer).size(), 1u) << reversed;
+        EXPECT_EQ(linesOf(*layer).front()->GetCoordsCount(), 3) << reversed;
+    }
+}
+
+} // namespace
