@@ -16,6 +16,7 @@
 #include "platform/script/HeadlessRun.h"
 #include "platform/script/ScriptRegistration.h"
 #include "platform/geometry/GeometryRegistration.h"
+#include "platform/exchange/ExchangeRegistration.h"
 #include "platform/geometry/areas/AreasRegistration.h"
 #include "platform/geometry/joining/JoiningRegistration.h"
 #include "platform/geometry/topology/TopologyRegistration.h"
@@ -99,6 +100,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("script language", &pluvo::InitScriptModule);
     pluvo::AddModuleInitialisation("code lists", &pluvo::InitCodeListsModule);
     pluvo::AddModuleInitialisation("forest model", &pluvo::InitForestModelModule);
+    pluvo::AddModuleInitialisation("exchange", &pluvo::InitExchangeModule);
 
     pluvo::StartupHooks hooks;
     hooks.initApplication = [&] { app = std::make_unique<QCoreApplication>(argc, argv); };

@@ -14,6 +14,7 @@ void TLinesAbscEntity::AddElement(TElement *element)
     if (!absc)
         return;
     m_lines.insert(absc->CachedLine());
+    m_firstRun = -1;
     TEntity::AddElement(element);
 }
 
@@ -23,6 +24,7 @@ void TLinesAbscEntity::InsertElement(int index, TElement *element)
     if (!absc)
         return;
     m_lines.insert(absc->CachedLine());
+    m_firstRun = -1;
     TEntity::InsertElement(index, element);
 }
 
@@ -32,7 +34,38 @@ void TLinesAbscEntity::Put(int index, TElement *item)
     if (!absc)
         return;
     m_lines.insert(absc->CachedLine());
+    m_firstRun = -1;
     TEntity::Put(index, item);
+}
+
+void TLinesAbscEntity::RemoveElement(TElement *element)
+{
+    m_firstRun = -1;
+    TEntity::RemoveElement(element);
+}
+
+void TLinesAbscEntity::RemoveElementIndex(int index)
+{
+    m_firstRun = -1;
+    TEntity::RemoveElementIndex(index);
+}
+
+void TLinesAbscEntity::FreeElement(TElement *element)
+{
+    m_firstRun = -1;
+    TEntity::FreeElement(element);
+}
+
+void TLinesAbscEntity::FreeElementIndex(int index)
+{
+    m_firstRun = -1;
+    TEntity::FreeElementIndex(index);
+}
+
+void TLinesAbscEntity::FreeAll()
+{
+    m_firstRun = -1;
+    TEntity::FreeAll();
 }
 
 TPolyLineElement *TLinesAbscEntity::GetLine(int position) const
@@ -123,11 +156,14 @@ void TLinesAbscEntity::GiveEndProps(int position, bool &entityEnd, bool &logical
 
 int TLinesAbscEntity::FirstRunLength() const
 {
-    return GetCount() == 0 ? 0 : GetLastAbscIndexForSameLine(0) + 1;
+    if (m_firstRun < 0)
+        m_firstRun = GetCount() == 0 ? 0 : GetLastAbscIndexForSameLine(0) + 1;
+    return m_firstRun;
 }
 
 void TLinesAbscEntity::RefreshLines()
 {
+    m_firstRun = -1;
     for (int i = 0; i < GetCount(); ++i)
         GetAbsc(i)->RefreshLine();
 }

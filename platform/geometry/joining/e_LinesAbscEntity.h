@@ -50,6 +50,11 @@ public:
     void AddElement(TElement *element) override;
     void InsertElement(int index, TElement *element) override;
     void Put(int index, TElement *item) override;
+    void RemoveElement(TElement *element) override;
+    void RemoveElementIndex(int index) override;
+    void FreeElement(TElement *element) override;
+    void FreeElementIndex(int index) override;
+    void FreeAll() override;
 
 private:
     bool sameLine(int a, int b) const;
@@ -57,6 +62,9 @@ private:
 
     // The lines with segments in the list, for ContainLine.
     std::unordered_set<const TElement *> m_lines;
+    // The length of the new line's run, counted again after a change of
+    // the list (-1): every joiner asks for it at every segment.
+    mutable int m_firstRun = -1;
 };
 
 // An old vertex to be inserted into a new segment: the vertex, its foot on

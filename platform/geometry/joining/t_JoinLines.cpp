@@ -65,8 +65,8 @@ QString lineProgressText(int position, const TPolyLineElement &line)
     QString text = QStringLiteral("Lin ") + QString::number(position);
     if (count < 101)
         return text;
-    return text + QStringLiteral(" crds: ") + QString::number(count).rightJustified(3) +
-           QStringLiteral(": ") + FormatFloatWidth(6, 2, line.GetLength()) + QStringLiteral(" m");
+    return text + QStringLiteral(" crds: ") + FormatIntWidth(count, 3, false) + QStringLiteral(": ") +
+           FormatFloatWidth(6, 2, line.GetLength()) + QStringLiteral(" m");
 }
 } // namespace
 

@@ -339,3 +339,48 @@ TEST_F(JoinLines, PiecesSurviveHoldersThatTakeNoCopies)
 }
 
 } // namespace
+
+namespace {
+
+// With SelfTest a line is also cut where it crosses itself.
+TEST_F(JoinLines, SelfTestCutsALineWhereItCrossesItself)
+{
+    struct Case {
+        bool selfTest;
+        std::vector<std::vector<TDoubleCoord>> pieces;
+    };
+    for (const Case &c :
+         {Case{false, {{{0, 0}, {10, 10}, {10, 0}, {0, 10}}}},
+          Case{true, {{{0, 0}, {5, 5}}, {{5, 5}, {0, 10}}, {{5, 5}, {10, 10}, {10, 0}, {5, 5}}}}}) {
+        layer = std::make_unique<TPolyLineString>();
+        delete tree;
+        add({{0, 0}, {10, 10}, {10, 0}, {0, 10}});
+        TJoinLines tool;
+        tool.SetSelfTest(c.selfTest);
+        join(tool);
+        EXPECT_EQ(piecesSorted(), c.pieces) << c.selfTest;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A line digitised twice, either way round, is kept once and whole.
+TEST_F(JoinLines, ALineDigitisedTwiceIsKeptOnce)
+{
+    for (const bool reversed : {false, true}) {
+        layer = std::make_unique<TPolyLineString>();
+        delete tree;
+        add({{0, 0}, {10, 0}, {20, 5}});
+        if (reversed)
+            add({{20, 5}, {10, 0}, {0, 0}});
+        else
+            add({{0, 0}, {10, 0}, {20, 5}});
+        join();
+        ASSERT_EQ(linesOf(*layer).size(), 1u) << reversed;
+        EXPECT_EQ(linesOf(*layer).front()->GetCoordsCount(), 3) << reversed;
+    }
+}
+
+} // namespace
