@@ -140,8 +140,11 @@ void TAreasFromClearLines::DoIt()
         return;
     m_result.exchange(*this, result);
     SetProgressText(QStringLiteral("Tvorba popisových bodů ploch"));
+    // The walk placed every area's label point already; an area that has
+    // since received holes gets it placed again, clear of them.
     for (TElement *e : result->Children())
-        if (auto *area = dynamic_cast<TAreaElement *>(e); area && !area->Is<TMultiAreaElement>())
+        if (auto *area = dynamic_cast<TAreaElement *>(e);
+            area && !area->Is<TMultiAreaElement>() && area->Holes())
             PlaceAreaLabelPoint(area);
     result->ResetAndUpdate();
     SetOutput(result);
