@@ -41,7 +41,7 @@ public:
     double X2() const;
     double Y2() const;
     // The area on the right of the line followed away from the node.
-    TAreaElement *RightArea() const { return m_rightArea; }
+    TAreaElement *RightArea() const { return static_cast<TAreaElement *>(m_rightArea.get()); }
     void SetRightArea(TAreaElement *area) { m_rightArea = area; }
     // The RightArea of the branch at the line's other end.
     TAreaElement *LeftArea() const;
@@ -65,7 +65,7 @@ private:
     // Set only through the typed setters: read back without a type check.
     WeakRef<TElement> m_line;
     WeakRef<TElement> m_node;
-    WeakRef<TAreaElement> m_rightArea;
+    WeakRef<TElement> m_rightArea;
     double m_sortAngle = 0.0;
     bool m_lineBegin = false;
     bool m_notRegularArea = false;
