@@ -213,7 +213,7 @@ TPolyLineAreaElement *TCreateAreaForBranch::buildFace(TNodeBranch *start)
         return nullptr;
     auto *area = new TPolyLineAreaElement;
     try {
-        area->AddAndUpdateRect(start->Line());
+        AddRectChild(*area, start->Line());
         area->SetOrigin(0, start->LineBegin());
         if (hole)
             area->SetIsHole(true);
@@ -223,7 +223,7 @@ TPolyLineAreaElement *TCreateAreaForBranch::buildFace(TNodeBranch *start)
         while (current != start && count < kMaxSteps) {
             current->SetNotRegularArea(false);
             current->SetRightArea(area);
-            area->AddAndUpdateRect(current->Line());
+            AddRectChild(*area, current->Line());
             area->SetOrigin(count, current->LineBegin());
             m_areaValue += subAreaOf(current);
             current = current->GetNextNodeBranchRight();

@@ -250,7 +250,7 @@ TNodeBranch *TNode::AddLine(TPolyLineElement *line, bool begin)
         branch->SetLine(line);
         insertBranch(branch);
         if (IndexOf(line) < 0)
-            AddAndUpdateRect(line);
+            AddRectChild(*this, line);
         keepReferenceAtPosition();
         return branch;
     } catch (...) {

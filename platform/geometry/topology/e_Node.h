@@ -125,6 +125,15 @@ private:
     std::unique_ptr<T2DCoordinate> m_position;
 };
 
+// AddAndUpdateRect for a child known to be a rect entity: the box grows by
+// the child's box without asking what the child is (node building and the
+// area walk add lines by the thousand).
+inline void AddRectChild(TRectEntity &holder, TRectEntity *child)
+{
+    holder.GetRect()->UpdateByRectangle(child->GetRect());
+    holder.AddElement(child);
+}
+
 // The node holding the given end of the line, with its branch: among the
 // line's owners in order, the first node with a branch for that end.
 TNode *FindNodeOfLineEnd(const TPolyLineElement *line, bool begin, TNodeBranch **branch = nullptr);
