@@ -7,9 +7,12 @@
 #include "platform/geometry/GeometryRegistration.h"
 #include "platform/geometry/areas/AreasRegistration.h"
 #include "platform/geometry/areas/t_AreasFromLines.h"
+#include "platform/geometry/areas/t_SubAreas.h"
 #include "platform/geometry/areas/tests/StandLayers.h"
+#include "platform/geometry/e_AreaElement.h"
 #include "platform/geometry/e_PolyElement.h"
 #include "platform/geometry/topology/TopologyRegistration.h"
+#include "platform/geometry/topology/t_TopologySteps.h"
 
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
@@ -17,7 +20,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <string>
 
 using namespace pluvo;
 using namespace pluvo::test;
@@ -110,5 +115,58 @@ void BM_AreasFromLinesRatio(benchmark::State &state)
     state.counters["ours_vs_geos"] = ours / theirs;
 }
 BENCHMARK(BM_AreasFromLinesRatio)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The steps of the area run one by one, each its own counter (seconds).
+void BM_AreasFromLinesSteps(benchmark::State &state)
+{
+    unit();
+    std::map<std::string, double> took;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<TPolyLineString> layer = ourLayer();
+        state.ResumeTiming();
+        auto t = std::chrono::steady_clock::now();
+        auto lap = [&](const char *name) {
+            took[name] += seconds(t);
+            t = std::chrono::steady_clock::now();
+        };
+        TReadLinesIntoQTree reader;
+        reader.SetInput(layer.get());
+        reader.DoIt();
+        lap("1_read");
+        TPutNodesIntoQTree put;
+        put.SetInput(reader.Tree());
+        put.DoIt();
+        lap("2_nodes");
+        TNodesConector connect;
+        connect.SetInput(reader.Tree());
+        connect.DoIt();
+        lap("3_connect");
+        TRemoveSingleLinesInQTree dangling;
+        dangling.SetInput(reader.Tree());
+        dangling.DoIt();
+        TDeleteDirectRelationsToLinesInQTree release;
+        release.SetInput(reader.Tree());
+        release.DoIt();
+        lap("4_release");
+        auto faces = std::make_unique<TCreateAreasForQTree>();
+        faces->SetInput(reader.Tree());
+        faces->DoIt();
+        lap("5_faces");
+        TSubAreasLinear holes;
+        holes.SetInput(faces->Store());
+        holes.DoIt();
+        lap("6_holes");
+        if (auto *areas = dynamic_cast<TEntity *>(holes.Output()))
+            for (TElement *e : areas->Children())
+                PlaceAreaLabelPoint(static_cast<TAreaElement *>(e));
+        lap("7_labels");
+        faces.reset();
+        lap("8_free_area_tree");
+    }
+    for (const auto &[name, s] : took)
+        state.counters[name] = s / double(state.iterations());
+}
+BENCHMARK(BM_AreasFromLinesSteps)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace

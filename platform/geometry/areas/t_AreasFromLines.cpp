@@ -140,8 +140,11 @@ void TAreasFromClearLines::DoIt()
         return;
     m_result.exchange(*this, result);
     SetProgressText(QStringLiteral("Tvorba popisových bodů ploch"));
+    // The walk placed every area's label point already; an area that has
+    // since received holes gets it placed again, clear of them.
     for (TElement *e : result->Children())
-        if (auto *area = dynamic_cast<TAreaElement *>(e); area && !area->Is<TMultiAreaElement>())
+        if (auto *area = dynamic_cast<TAreaElement *>(e);
+            area && !area->Is<TMultiAreaElement>() && area->Holes())
             PlaceAreaLabelPoint(area);
     result->ResetAndUpdate();
     SetOutput(result);
@@ -210,7 +213,7 @@ TPolyLineAreaElement *TCreateAreaForBranch::buildFace(TNodeBranch *start)
         return nullptr;
     auto *area = new TPolyLineAreaElement;
     try {
-        area->AddAndUpdateRect(start->Line());
+        AddRectChild(*area, start->Line());
         area->SetOrigin(0, start->LineBegin());
         if (hole)
             area->SetIsHole(true);
@@ -220,7 +223,7 @@ TPolyLineAreaElement *TCreateAreaForBranch::buildFace(TNodeBranch *start)
         while (current != start && count < kMaxSteps) {
             current->SetNotRegularArea(false);
             current->SetRightArea(area);
-            area->AddAndUpdateRect(current->Line());
+            AddRectChild(*area, current->Line());
             area->SetOrigin(count, current->LineBegin());
             m_areaValue += subAreaOf(current);
             current = current->GetNextNodeBranchRight();

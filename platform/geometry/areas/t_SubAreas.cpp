@@ -11,10 +11,10 @@ namespace pluvo {
 
 namespace {
 
+// Read for every comparison of the sort: a class test without a cast.
 double absFixedArea(const TElement *e)
 {
-    auto *area = dynamic_cast<const TAreaElement *>(e);
-    return area ? std::abs(area->GetFixedArea()) : 0.0;
+    return e && e->Is<TAreaElement>() ? std::abs(static_cast<const TAreaElement *>(e)->GetFixedArea()) : 0.0;
 }
 
 } // namespace

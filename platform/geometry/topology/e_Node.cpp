@@ -1,5 +1,6 @@
 #include "platform/geometry/topology/e_Node.h"
 
+#include "platform/core/elements/ElementHandles.h"
 #include "platform/core/elements/OwnerList.h"
 #include "platform/geometry/PlaneGeometry.h"
 #include "platform/geometry/e_AreaElement.h"
@@ -26,6 +27,28 @@ void TNodeBranch::declareProperties(PropertyTable<TNodeBranch> &t)
     t.readOnly("LeftArea", &Self::LeftArea);
     t.add("NotRegularArea", &Self::NotRegularArea, &Self::SetNotRegularArea);
     t.add("Node", &Self::Node, &Self::SetNode);
+}
+
+void TNodeBranch::SetLine(TPolyLineElement *line)
+{
+    m_line = line;
+    m_sortAngle = Angle();
+}
+
+void TNodeBranch::SetLineBegin(bool begin)
+{
+    m_lineBegin = begin;
+    m_sortAngle = Angle();
+}
+
+void TNodeBranch::SetNode(TNode *node)
+{
+    m_node = node;
+}
+
+TNode *TNodeBranch::Node() const
+{
+    return static_cast<TNode *>(m_node.get());
 }
 
 double TNodeBranch::Angle() const
@@ -98,11 +121,13 @@ void TNodeBranch::GiveLineSecondNodeBranch(TNode *&node, TNodeBranch *&branch) c
         const OwnerList *owners = line->KeptOwners();
         if (!owners)
             return;
+        const qint32 ref = m_line.ref();
         for (int i = 0; i < owners->count(); ++i) {
-            auto *candidate = dynamic_cast<TNode *>(owners->at(i));
-            if (!candidate)
+            TElement *owner = owners->at(i);
+            if (!owner || !owner->Is<TNode>())
                 continue;
-            TNodeBranch *far = candidate->GetBranchOfLine(line, !m_lineBegin);
+            auto *candidate = static_cast<TNode *>(owner);
+            TNodeBranch *far = candidate->GetBranchOfLineRef(ref, !m_lineBegin);
             if (far && far != this) {
                 node = candidate;
                 branch = far;
@@ -221,11 +246,11 @@ TNodeBranch *TNode::AddLine(TPolyLineElement *line, bool begin)
         if (TNodeBranch *known = GetBranchOfLine(line, begin))
             return known;
         auto *branch = new TNodeBranch;
-        branch->SetLine(line);
         branch->SetLineBegin(begin);
+        branch->SetLine(line);
         insertBranch(branch);
         if (IndexOf(line) < 0)
-            AddAndUpdateRect(line);
+            AddRectChild(*this, line);
         keepReferenceAtPosition();
         return branch;
     } catch (...) {
@@ -238,11 +263,11 @@ void TNode::insertBranch(TNodeBranch *branch)
 {
     // Equal directions keep their order of arrival; branches stay ahead of
     // the lines.
-    const double angle = branch->Angle();
+    const double angle = branch->SortAngle();
     const std::vector<TElement *> &children = Children();
     for (size_t i = 0; i < children.size(); ++i) {
         TElement *child = children[i];
-        if (!child || !child->Is<TNodeBranch>() || static_cast<TNodeBranch *>(child)->Angle() > angle) {
+        if (!child || !child->Is<TNodeBranch>() || static_cast<TNodeBranch *>(child)->SortAngle() > angle) {
             InsertElement(int(i), branch);
             return;
         }
@@ -270,11 +295,12 @@ TNodeBranch *TNode::GetNextBranchRight(const TNodeBranch *branch) const
 
 TNodeBranch *TNode::GetBranchOfLineSimp(const TPolyLineElement *line) const
 {
+    const qint32 ref = line ? ElementHandles::refOf(line) : 0;
     for (TElement *child : Children()) {
         if (!child || !child->Is<TNodeBranch>())
             break;
         auto *b = static_cast<TNodeBranch *>(child);
-        if (b->Line() == line)
+        if (ref && b->LineRef() == ref)
             return b;
     }
     return nullptr;
@@ -282,11 +308,18 @@ TNodeBranch *TNode::GetBranchOfLineSimp(const TPolyLineElement *line) const
 
 TNodeBranch *TNode::GetBranchOfLine(const TPolyLineElement *line, bool begin) const
 {
+    return GetBranchOfLineRef(line ? ElementHandles::refOf(line) : 0, begin);
+}
+
+TNodeBranch *TNode::GetBranchOfLineRef(qint32 lineRef, bool begin) const
+{
+    if (!lineRef)
+        return nullptr;
     for (TElement *child : Children()) {
         if (!child || !child->Is<TNodeBranch>())
             break;
         auto *b = static_cast<TNodeBranch *>(child);
-        if (b->LineBegin() == begin && b->Line() == line)
+        if (b->LineBegin() == begin && b->LineRef() == lineRef)
             return b;
     }
     return nullptr;
@@ -323,11 +356,13 @@ TNode *FindNodeOfLineEnd(const TPolyLineElement *line, bool begin, TNodeBranch *
     const OwnerList *owners = line->KeptOwners();
     if (!owners)
         return nullptr;
+    const qint32 ref = ElementHandles::refOf(line);
     for (int i = 0; i < owners->count(); ++i) {
-        auto *node = dynamic_cast<TNode *>(owners->at(i));
-        if (!node)
+        TElement *owner = owners->at(i);
+        if (!owner || !owner->Is<TNode>())
             continue;
-        if (TNodeBranch *b = node->GetBranchOfLine(line, begin)) {
+        auto *node = static_cast<TNode *>(owner);
+        if (TNodeBranch *b = node->GetBranchOfLineRef(ref, begin)) {
             if (branch)
                 *branch = b;
             return node;

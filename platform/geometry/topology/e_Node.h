@@ -22,29 +22,34 @@ class TNode;
 class TNodeBranch : public TElement {
     PLUVO_CLASS(TNodeBranch, TElement)
 public:
-    TPolyLineElement *Line() const { return m_line; }
-    void SetLine(TPolyLineElement *line) { m_line = line; }
+    TPolyLineElement *Line() const { return static_cast<TPolyLineElement *>(m_line.get()); }
+    void SetLine(TPolyLineElement *line);
+    // The line's reference number: branches are matched to lines by it
+    // without looking the line up.
+    qint32 LineRef() const { return m_line.ref(); }
     // True when the node holds the line's first vertex, false its last.
     bool LineBegin() const { return m_lineBegin; }
-    void SetLineBegin(bool begin) { m_lineBegin = begin; }
+    void SetLineBegin(bool begin);
     // The direction of the line's first segment leaving the node, in
     // (0, 2 pi]; 0 without a line.
     double Angle() const;
+    // The direction when the line was set: the node's order of branches.
+    double SortAngle() const { return m_sortAngle; }
     // The length-weighted mean direction of the first half of the line.
     double MAngle() const;
     // The line's second vertex counted from the node.
     double X2() const;
     double Y2() const;
     // The area on the right of the line followed away from the node.
-    TAreaElement *RightArea() const { return m_rightArea; }
+    TAreaElement *RightArea() const { return static_cast<TAreaElement *>(m_rightArea.get()); }
     void SetRightArea(TAreaElement *area) { m_rightArea = area; }
     // The RightArea of the branch at the line's other end.
     TAreaElement *LeftArea() const;
     bool NotRegularArea() const { return m_notRegularArea; }
     void SetNotRegularArea(bool on) { m_notRegularArea = on; }
     // The node at the other end of the line, once connected.
-    TNode *Node() const { return m_node; }
-    void SetNode(TNode *node) { m_node = node; }
+    TNode *Node() const;
+    void SetNode(TNode *node);
 
     // The node and the branch at the other end of the line: the first
     // owner of the line that is a node holding a branch of the line with
@@ -57,9 +62,11 @@ public:
     TNodeBranch *GetNextNodeBranchRight(TNode **nextNode = nullptr) const;
 
 private:
-    WeakRef<TPolyLineElement> m_line;
-    WeakRef<TAreaElement> m_rightArea;
-    WeakRef<TNode> m_node;
+    // Set only through the typed setters: read back without a type check.
+    WeakRef<TElement> m_line;
+    WeakRef<TElement> m_node;
+    WeakRef<TElement> m_rightArea;
+    double m_sortAngle = 0.0;
     bool m_lineBegin = false;
     bool m_notRegularArea = false;
 };
@@ -92,6 +99,8 @@ public:
     // The first branch of the line, either end.
     TNodeBranch *GetBranchOfLineSimp(const TPolyLineElement *line) const;
     TNodeBranch *GetBranchOfLine(const TPolyLineElement *line, bool begin) const;
+    // The same by the line's reference number (0 finds nothing).
+    TNodeBranch *GetBranchOfLineRef(qint32 lineRef, bool begin) const;
     // The position of the branch among the branches; -1 when not there.
     int BranchIndex(const TNodeBranch *branch) const;
     // Frees the branch; the line stays held while another branch of it is
@@ -115,6 +124,15 @@ private:
     // branches and the lines).
     std::unique_ptr<T2DCoordinate> m_position;
 };
+
+// AddAndUpdateRect for a child known to be a rect entity: the box grows by
+// the child's box without asking what the child is (node building and the
+// area walk add lines by the thousand).
+inline void AddRectChild(TRectEntity &holder, TRectEntity *child)
+{
+    holder.GetRect()->UpdateByRectangle(child->GetRect());
+    holder.AddElement(child);
+}
 
 // The node holding the given end of the line, with its branch: among the
 // line's owners in order, the first node with a branch for that end.

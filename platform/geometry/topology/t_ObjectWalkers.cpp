@@ -22,6 +22,38 @@ bool isAllZeros(const TDoubleRect &r)
     return r.MinX == 0 && r.MinY == 0 && r.MaxX == 0 && r.MaxY == 0;
 }
 
+// The gauge walks: a marking walker clears the done marks below the Input
+// and counts; over more than 100 the progress shows, titled with the
+// walker's name; then the walk.
+template <typename Marks, typename Counted> void markCountAndWalk(TProchazecObjektu &walker, Counted counted)
+{
+    BusyCursor busy;
+    Marks marks;
+    marks.SetInput(walker.Input());
+    marks.walk();
+    const int count = counted(marks);
+    if (count > 100)
+        walker.StartProgress(walker.GetName(), 0, count);
+    walker.walk();
+}
+
+// A finder's step: a geometry not yet marked goes into the result when it
+// lies over the rectangle (any geometry while the rectangle is all zeros),
+// and is marked either way.
+void collectOnce(TGeometry *geometry, TElement *output, const TDoubleRect &rect)
+{
+    if (geometry->IsDone())
+        return;
+    auto *result = dynamic_cast<TEntity *>(output);
+    if (result && (isAllZeros(rect) || geometry->IsOverRegion(rect.MinX, rect.MinY, rect.MaxX, rect.MaxY))) {
+        if (auto *rects = dynamic_cast<TRectEntity *>(result))
+            rects->AddAndUpdateRect(geometry);
+        else
+            result->AddElement(geometry);
+    }
+    geometry->SetIsDone(true);
+}
+
 } // namespace
 
 // -------------------------------------------------------- TProchazecObjektu
@@ -127,28 +159,16 @@ PLUVO_DEFINE_CLASS_NOPROPS(TProchazecLiniiGauge, TProchazecLinii, "t_ObjectWalke
 
 void TProchazecLiniiGauge::DoIt()
 {
-    BusyCursor busy;
     SetLinesCount(0);
-    TOznacLinie marks;
-    marks.SetInput(Input());
-    marks.walk();
-    if (marks.LinesCount() > 100)
-        StartProgress(GetName(), 0, marks.LinesCount());
-    walk();
+    markCountAndWalk<TOznacLinie>(*this, [](const TOznacLinie &marks) { return marks.LinesCount(); });
 }
 
 PLUVO_DEFINE_CLASS_NOPROPS(TProchazecPlochGauge, TProchazecPloch, "t_ObjectWalkers")
 
 void TProchazecPlochGauge::DoIt()
 {
-    BusyCursor busy;
     SetAreasCount(0);
-    TOznacPlochy marks;
-    marks.SetInput(Input());
-    marks.walk();
-    if (marks.AreasCount() > 100)
-        StartProgress(GetName(), 0, marks.AreasCount());
-    walk();
+    markCountAndWalk<TOznacPlochy>(*this, [](const TOznacPlochy &marks) { return marks.AreasCount(); });
 }
 
 // ------------------------------------------------------------ THledacLinii
@@ -168,17 +188,7 @@ void THledacLinii::DoIt()
 void THledacLinii::ProcessLine(TPolyLineElement *line)
 {
     GaugeSet(LinesCount());
-    if (line->IsDone())
-        return;
-    auto *result = dynamic_cast<TEntity *>(Output());
-    if (result &&
-        (isAllZeros(m_rect) || line->IsOverRegion(m_rect.MinX, m_rect.MinY, m_rect.MaxX, m_rect.MaxY))) {
-        if (auto *rects = dynamic_cast<TRectEntity *>(result))
-            rects->AddAndUpdateRect(line);
-        else
-            result->AddElement(line);
-    }
-    line->SetIsDone(true);
+    collectOnce(line, Output(), m_rect);
 }
 
 // ------------------------------------------------------------ THledacPloch
@@ -208,17 +218,7 @@ void THledacPloch::ProcessArea(TAreaElement *area)
         return;
     if (AreasCount() % 10 == 0)
         GaugeSet(AreasCount());
-    if (area->IsDone())
-        return;
-    auto *result = dynamic_cast<TEntity *>(Output());
-    if (result &&
-        (isAllZeros(m_rect) || area->IsOverRegion(m_rect.MinX, m_rect.MinY, m_rect.MaxX, m_rect.MaxY))) {
-        if (auto *rects = dynamic_cast<TRectEntity *>(result))
-            rects->AddAndUpdateRect(area);
-        else
-            result->AddElement(area);
-    }
-    area->SetIsDone(true);
+    collectOnce(area, Output(), m_rect);
 }
 
 // ----------------------------------------------------- TReadLinesIntoQTree

@@ -20,7 +20,7 @@ TNode *nodeNear(const TEntity *nodes, double x, double y)
     if (!nodes)
         return nullptr;
     for (TElement *e : nodes->Children()) {
-        auto *node = dynamic_cast<TNode *>(e);
+        auto *node = e && e->Is<TNode>() ? static_cast<TNode *>(e) : nullptr;
         if (node && node->HasPosition() && std::abs(node->NodeX() - x) < kNodeTolerance &&
             std::abs(node->NodeY() - y) < kNodeTolerance)
             return node;
@@ -93,8 +93,10 @@ void TPutLinesIntoNodes::DoIt()
     if (!leaf)
         return;
     m_leaf = leaf;
+    m_nodes = LeafNodes(leaf);
     m_begins = m_ends = true;
     walk();
+    m_nodes = nullptr;
 }
 
 bool TPutLinesIntoNodes::QGoInside(TElement *element)
@@ -132,12 +134,12 @@ void TPutLinesIntoNodes::putEnd(TPolyLineElement *line, bool begin)
     double x = 0, y = 0;
     if (!line->GetOrientedCoord(0, begin, x, y))
         return;
-    TOwnerEntity *nodes = LeafNodes(leaf);
-    if (!nodes) {
-        nodes = new TOwnerEntity;
-        nodes->SetName(kNodesName);
-        leaf->AddElement(nodes);
+    if (!m_nodes) {
+        m_nodes = new TOwnerEntity;
+        m_nodes->SetName(kNodesName);
+        leaf->AddElement(m_nodes);
     }
+    TOwnerEntity *nodes = m_nodes;
     TNode *node = nodeNear(nodes, x, y);
     // An end by the leaf's edge may belong with an end indexed in the
     // neighbouring leaf: the two are one node, wherever the cells divide.

@@ -34,6 +34,9 @@ private:
     void putEnd(TPolyLineElement *line, bool begin);
 
     WeakRef<TSpaceLineBegEndCell> m_leaf;
+    // The leaf's "NODES" during one run: a cache into the input leaf's own
+    // subtree, read for every line end.
+    TOwnerEntity *m_nodes = nullptr;
     bool m_begins = true;
     bool m_ends = true;
 };

@@ -89,54 +89,43 @@ TEST_F(AreasFromLines, SharedLineBordersBothAreas)
     EXPECT_NE(branch->RightArea(), branch->LeftArea());
 }
 
-// A grid of 10 horizontal and 10 vertical lines already cut at their
-// crossings (220 pieces): 100 nodes of degree 4, 40 free ends; 81 cells.
-TEST_F(AreasFromLines, PreCutGridGivesItsCells)
+// A grid of 10 horizontal and 10 vertical lines crossing inside: drawn
+// already cut at the crossings, or as 20 whole lines that the cleaning
+// cuts. Either way 220 pieces, 100 nodes of degree 4, 40 free ends and
+// 81 cells.
+TEST_F(AreasFromLines, GridGivesItsPiecesNodesAndCells)
 {
-    LineLayer layer;
-    for (int i = 0; i < 10; ++i)
-        for (int k = -1; k < 10; ++k) {
-            const double a = k < 0 ? -5 : 10.0 * k, b = k == 9 ? 95 : 10.0 * (k + 1);
-            layer.add({{a, 10.0 * i}, {b, 10.0 * i}});
-            layer.add({{10.0 * i, a}, {10.0 * i, b}});
+    for (const bool drawnCut : {true, false}) {
+        SCOPED_TRACE(drawnCut ? "drawn cut" : "cut by the cleaning");
+        LineLayer layer;
+        for (int i = 0; i < 10; ++i) {
+            if (!drawnCut) {
+                layer.add({{-5, 10.0 * i}, {95, 10.0 * i}});
+                layer.add({{10.0 * i, -5}, {10.0 * i, 95}});
+                continue;
+            }
+            for (int k = -1; k < 10; ++k) {
+                const double a = k < 0 ? -5 : 10.0 * k, b = k == 9 ? 95 : 10.0 * (k + 1);
+                layer.add({{a, 10.0 * i}, {b, 10.0 * i}});
+                layer.add({{10.0 * i, a}, {10.0 * i, b}});
+            }
         }
-    ASSERT_EQ(layer.get()->GetCount(), 220);
-    {
-        Network net(layer.get());
-        std::map<int, int> degrees;
-        for (TNode *n : net.nodes())
-            ++degrees[n->BranchCount()];
-        EXPECT_EQ(degrees, (std::map<int, int>{{1, 40}, {4, 100}}));
+        TClearLines clear;
+        clear.SetInput(layer.get());
+        clear.DoIt();
+        EXPECT_EQ(clear.Output(), layer.get());
+        ASSERT_EQ(layer.get()->GetCount(), 220);
+        {
+            Network net(layer.get());
+            std::map<int, int> degrees;
+            for (TNode *n : net.nodes())
+                ++degrees[n->BranchCount()];
+            EXPECT_EQ(degrees, (std::map<int, int>{{1, 40}, {4, 100}}));
+        }
+        AreaRun run(layer.get());
+        EXPECT_EQ(run.count(), 81);
+        EXPECT_NEAR(run.totalArea(), 8100, 1e-6);
     }
-    AreaRun run(layer.get());
-    EXPECT_EQ(run.count(), 81);
-    EXPECT_NEAR(run.totalArea(), 8100, 1e-6);
-}
-
-// The same grid drawn as 20 whole lines crossing inside: the cleaning cuts
-// them into the 220 pieces, with the same nodes and cells.
-TEST_F(AreasFromLines, CrossingGridIsCutAndGivesItsCells)
-{
-    LineLayer layer;
-    for (int i = 0; i < 10; ++i) {
-        layer.add({{-5, 10.0 * i}, {95, 10.0 * i}});
-        layer.add({{10.0 * i, -5}, {10.0 * i, 95}});
-    }
-    TClearLines clear;
-    clear.SetInput(layer.get());
-    clear.DoIt();
-    EXPECT_EQ(clear.Output(), layer.get());
-    EXPECT_EQ(layer.get()->GetCount(), 220);
-    {
-        Network net(layer.get());
-        std::map<int, int> degrees;
-        for (TNode *n : net.nodes())
-            ++degrees[n->BranchCount()];
-        EXPECT_EQ(degrees, (std::map<int, int>{{1, 40}, {4, 100}}));
-    }
-    AreaRun run(layer.get());
-    EXPECT_EQ(run.count(), 81);
-    EXPECT_NEAR(run.totalArea(), 8100, 1e-6);
 }
 
 // Islands inside islands: each hole goes to the smallest area around it,

@@ -48,6 +48,16 @@ Polygonized PolygonizeWithGeos(const std::vector<LayerLine> &lines)
     return result;
 }
 
+void addLines(LineLayer &layer, const std::vector<LayerLine> &lines)
+{
+    for (const LayerLine &line : lines) {
+        std::vector<TDoubleCoord> points;
+        for (const LayerPoint &p : line)
+            points.push_back({p.x, p.y});
+        layer.add(points);
+    }
+}
+
 class AreasGeos : public AreaTest {};
 
 TEST_F(AreasGeos, StandLayersGiveTheFacesAndAreaOfPolygonize)
@@ -68,12 +78,7 @@ TEST_F(AreasGeos, StandLayersGiveTheFacesAndAreaOfPolygonize)
         const StandLayer stands = MakeStandLayer(c.columns, c.rows, c.islands, c.slivers, c.seed);
         const Polygonized geos = PolygonizeWithGeos(stands.exact);
         LineLayer layer;
-        for (const LayerLine &line : stands.moved) {
-            std::vector<TDoubleCoord> points;
-            for (const LayerPoint &p : line)
-                points.push_back({p.x, p.y});
-            layer.add(points);
-        }
+        addLines(layer, stands.moved);
         AreaRun run(layer.get());
         EXPECT_EQ(geos.faces, stands.faces);
         EXPECT_EQ(run.count(), geos.faces);
@@ -89,12 +94,7 @@ TEST_F(AreasGeos, OvershootsAndUndershootsAreCleanedAway)
     const StandLayer stands = MakeStandLayer(12, 10, 10, 0, 3, 0.004);
     const Polygonized geos = PolygonizeWithGeos(stands.exact);
     LineLayer layer;
-    for (const LayerLine &line : stands.moved) {
-        std::vector<TDoubleCoord> points;
-        for (const LayerPoint &p : line)
-            points.push_back({p.x, p.y});
-        layer.add(points);
-    }
+    addLines(layer, stands.moved);
     TCreateAreasFromLinesTool tool;
     tool.SetInput(layer.get());
     tool.DoIt();
@@ -134,12 +134,7 @@ TEST_F(AreasGeos, RandomRingsWithChordsGiveTheFacesOfPolygonize)
         }
         const Polygonized geos = PolygonizeWithGeos(lines);
         LineLayer layer;
-        for (const LayerLine &line : lines) {
-            std::vector<TDoubleCoord> points;
-            for (const LayerPoint &p : line)
-                points.push_back({p.x, p.y});
-            layer.add(points);
-        }
+        addLines(layer, lines);
         AreaRun run(layer.get());
         EXPECT_EQ(run.count(), geos.faces);
         EXPECT_NEAR(run.totalArea(), geos.area, 1e-6 * geos.area);

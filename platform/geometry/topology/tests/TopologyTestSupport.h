@@ -39,12 +39,7 @@ public:
     TPolyLineString *get() const { return m_layer.get(); }
     TPolyLineElement *add(std::initializer_list<TDoubleCoord> points)
     {
-        auto *line = new TPolyLineElement;
-        for (const TDoubleCoord &p : points)
-            line->AddXY(p.X, p.Y);
-        line->RecalculateRect();
-        m_layer->AddAndUpdateRect(line);
-        return line;
+        return add(std::vector<TDoubleCoord>(points));
     }
     TPolyLineElement *add(const std::vector<TDoubleCoord> &points)
     {
