@@ -52,17 +52,24 @@ GeosNoding geosNode(const std::vector<std::vector<TDoubleCoord>> &lines)
 
 class JoinLinesGeos : public JoiningWorldTest {};
 
+// Lines of the given number of vertices; with more than two they may
+// cross themselves, which GEOS nodes and line joining cuts with SelfTest.
 TEST_F(JoinLinesGeos, RandomCrossingLinesGiveTheSamePiecesAsGeosNoding)
 {
     std::mt19937 random(14);
     std::uniform_real_distribution<double> coordinate(0.0, 1000.0);
-    for (const int count : {5, 40, 120}) {
+    struct Case {
+        int count;
+        int vertices;
+    };
+    for (const Case &c : {Case{5, 2}, Case{40, 2}, Case{120, 2}, Case{30, 5}}) {
+        const int count = c.count;
         std::vector<std::vector<TDoubleCoord>> lines;
         for (int i = 0; i < count; ++i) {
-            // Two-vertex lines never cross themselves, which GEOS would
-            // node and line joining leaves alone.
-            lines.push_back(
-                {{coordinate(random), coordinate(random)}, {coordinate(random), coordinate(random)}});
+            std::vector<TDoubleCoord> points;
+            for (int k = 0; k < c.vertices; ++k)
+                points.push_back({coordinate(random), coordinate(random)});
+            lines.push_back(points);
         }
         auto layer = std::make_unique<TPolyLineString>();
         for (const auto &points : lines) {
@@ -70,6 +77,7 @@ TEST_F(JoinLinesGeos, RandomCrossingLinesGiveTheSamePiecesAsGeosNoding)
             layer->AddElement(line);
         }
         TJoinLines tool;
+        tool.SetSelfTest(c.vertices > 2);
         tool.SetInput(layer.get());
         tool.DoIt();
         pump();
