@@ -8,9 +8,7 @@ namespace pluvo {
 
 // --------------------------------------------------------- TGeometryList_Form
 
-PLUVO_DEFINE_CLASS(TGeometryList_Form, TPLUVOForm, "t_GeometryList")
-
-void TGeometryList_Form::declareProperties(PropertyTable<TGeometryList_Form> &) {}
+PLUVO_DEFINE_CLASS_NOPROPS(TGeometryList_Form, TPLUVOForm, "t_GeometryList")
 
 void TGeometryList_Form::SetLayer(TElement *layer)
 {
@@ -135,8 +133,12 @@ void TGeometryListForm::SetInput(TElement *input)
 
 void TGeometryListForm::beforeFree()
 {
-    if (TElement *input = Input())
+    // A layer that nothing else holds any more goes with the list.
+    if (TElement *input = Input()) {
         input->RemoveOwner(this);
+        if (input->NoOwners())
+            delete input;
+    }
     TFormTool::beforeFree();
 }
 

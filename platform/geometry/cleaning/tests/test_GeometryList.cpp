@@ -71,3 +71,17 @@ TEST_F(GeometryListTest, ListShowsTheLayerAndFollowsItsChanges)
     delete tool;
     EXPECT_EQ(layer->GetOwnersCount(), 1);
 }
+
+// The list holds its layer: freed by its container while shown, the layer
+// stays for the list and goes with it.
+TEST_F(GeometryListTest, LayerLeftOnlyToTheListGoesWithIt)
+{
+    auto *layer = makeLayer(QStringLiteral("FOUND"));
+    addSquare(*layer, QStringLiteral("a"), 0, 0, 1);
+    auto *tool = new TGeometryListForm;
+    tool->SetInput(layer);
+    world->FreeElement(layer);
+    ASSERT_EQ(tool->Input(), layer);
+    EXPECT_EQ(layer->GetCount(), 1);
+    delete tool;
+}
