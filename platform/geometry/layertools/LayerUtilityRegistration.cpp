@@ -1,0 +1,18 @@
+#include "platform/geometry/layertools/LayerUtilityRegistration.h"
+
+#include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/geometry/layertools/t_FindLinesForLayerName.h"
+#include "platform/geometry/layertools/t_GeneralizeLines.h"
+#include "platform/geometry/layertools/t_LineFindAreaForLayer.h"
+#include "platform/geometry/layertools/t_SelectGeometryElementsByAreas.h"
+#include "platform/geometry/layertools/t_SelectGeometryElementsByRect.h"
+
+namespace pluvo {
+
+void RegisterLayerUtilityClasses()
+{
+    RegisterElementClasses<TLineFindAreaForLayer, TFindLinesForLayerName, TGeneralizeLines,
+                           TSelectGeometryElementsByAreas, TSelectGeometryElementsByRect>();
+}
+
+} // namespace pluvo

@@ -1,0 +1,9 @@
+# The layer utilities and spatial filters: generalisation, selections by
+# rectangle, by areas and by layer names, the area a line borders.
+vorem_test(test_geometry_layerutilities
+  SOURCES
+    tests/GeometryToolTestSupport.cpp
+    tests/test_GeneralizeLines.cpp
+    tests/test_SpatialFilters.cpp
+    tests/test_LayerSelections.cpp
+  LIBS vorem_geometry_layertools vorem_core_testing)
