@@ -16,6 +16,7 @@
 #include "platform/script/HeadlessRun.h"
 #include "platform/script/ScriptRegistration.h"
 #include "platform/geometry/GeometryRegistration.h"
+#include "platform/geometry/terrain/TerrainRegistration.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -84,6 +85,7 @@ int main(int argc, char **argv)
 
     // The layers above the object model, in the program's module order.
     pluvo::AddModuleInitialisation("geometry", &pluvo::InitGeometryModule);
+    pluvo::AddModuleInitialisation("terrain", &pluvo::InitTerrainModule);
     pluvo::AddModuleInitialisation("script language", &pluvo::InitScriptModule);
     pluvo::AddModuleInitialisation("code lists", &pluvo::InitCodeListsModule);
     pluvo::AddModuleInitialisation("forest model", &pluvo::InitForestModelModule);
