@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace pluvo {
 
@@ -74,11 +75,6 @@ double effectiveEdgeTolerance(double v)
     return v < 1.0 ? 100.0 : v;
 }
 
-void pumpEvery(int i)
-{
-    if (i % kPumpStep == 0)
-        ProcessPendingMessages();
-}
 } // namespace
 
 void TCreate_TIN::DoIt()
@@ -154,71 +150,78 @@ void TCreate_TIN::CreateVertexes()
     m_nVertexes = Vertexes() ? Vertexes()->GetCount() : 0;
 }
 
+void TCreate_TIN::walkLayer(TEntity *layer, const QString &text,
+                            const std::function<void(TGeometryElement *, TGeometry *)> &visit)
+{
+    SetProgressText(text);
+    SetMaxProgress(layer->GetCount());
+    // The layer is read anew after every turn of the message loop: a
+    // handler may have freed it or changed it.
+    WeakRef<TEntity> held = layer;
+    for (int i = 0; held && i < held->GetCount(); ++i) {
+        if (i % kPumpStep == 0) {
+            SetProgress(i);
+            ProcessPendingMessages();
+            if (!held || i >= held->GetCount() || !Vertexes())
+                return;
+        }
+        auto *element = dynamic_cast<TGeometryElement *>(held->Children()[size_t(i)]);
+        if (TGeometry *geometry = element ? element->Geometry() : nullptr)
+            visit(element, geometry);
+    }
+}
+
 void TCreate_TIN::readLineVertexes(TEntity *lines)
 {
-    SetProgressText(QStringLiteral("* Vertexes LIN"));
-    SetMaxProgress(lines->GetCount());
-    WeakRef<TEntity> held = lines;
-    for (int i = 0; held && i < held->GetCount(); ++i) {
-        if (i % kPumpStep == 0)
-            SetProgress(i);
-        auto *element = dynamic_cast<TGeometryElement *>(held->Children()[size_t(i)]);
-        auto *line = element ? dynamic_cast<TPolyElement *>(element->Geometry()) : nullptr;
-        if (!line || !line->Is<TPolyLineElement>())
-            continue;
-        const double z = ParseFloatAnySeparator(element->GetPropertyStringByName(m_zLin));
-        if (z < m_minZ)
-            continue;
-        const int n = line->GetCoordsCount();
-        TPoint3DElement *first = nullptr;
-        TPoint3DElement *previous = nullptr;
-        double firstX = 0.0, firstY = 0.0;
-        for (int k = 0; k < n; ++k) {
-            const T2DCoordinate *c = line->GetCoord(k);
-            if (!c)
-                continue;
-            const double x = c->x(), y = c->y();
-            if (k == 0) {
-                firstX = x;
-                firstY = y;
-            }
-            if (!passesFilter(x, y)) {
-                previous = nullptr;
-                continue;
-            }
-            TPoint3DElement *v = nullptr;
-            if (k == n - 1 && k > 0 && first && IsSamePoint(x, y, firstX, firstY))
-                v = first; // a closed contour ends at its first vertex
-            else
-                v = addVertex(x, y, z, element, k == 0 || k == n - 1);
-            if (k == 0)
-                first = v;
-            if (previous && previous != v)
-                addRealEdge(previous, v);
-            previous = v;
-        }
-        pumpEvery(i);
-    }
+    walkLayer(lines, QStringLiteral("* Vertexes LIN"),
+              [this](TGeometryElement *element, TGeometry *geometry) {
+                  auto *line = dynamic_cast<TPolyLineElement *>(geometry);
+                  if (!line)
+                      return;
+                  const double z = ParseFloatAnySeparator(element->GetPropertyStringByName(m_zLin));
+                  if (z < m_minZ)
+                      return;
+                  const int n = line->GetCoordsCount();
+                  TPoint3DElement *first = nullptr;
+                  TPoint3DElement *previous = nullptr;
+                  double firstX = 0.0, firstY = 0.0;
+                  for (int k = 0; k < n; ++k) {
+                      const T2DCoordinate *c = line->GetCoord(k);
+                      if (!c)
+                          continue;
+                      const double x = c->x(), y = c->y();
+                      if (k == 0) {
+                          firstX = x;
+                          firstY = y;
+                      }
+                      if (!passesFilter(x, y)) {
+                          previous = nullptr;
+                          continue;
+                      }
+                      TPoint3DElement *v = nullptr;
+                      if (k == n - 1 && k > 0 && first && IsSamePoint(x, y, firstX, firstY))
+                          v = first; // a closed contour ends at its first vertex
+                      else
+                          v = addVertex(x, y, z, element, k == 0 || k == n - 1);
+                      if (k == 0)
+                          first = v;
+                      if (previous && previous != v)
+                          addRealEdge(previous, v);
+                      previous = v;
+                  }
+              });
 }
 
 void TCreate_TIN::readPointVertexes(TEntity *points)
 {
-    SetProgressText(QStringLiteral("* Vertexes PNT"));
-    SetMaxProgress(points->GetCount());
-    WeakRef<TEntity> held = points;
-    for (int i = 0; held && i < held->GetCount(); ++i) {
-        if (i % kPumpStep == 0)
-            SetProgress(i);
-        auto *element = dynamic_cast<TGeometryElement *>(held->Children()[size_t(i)]);
-        TGeometry *point = element ? element->Geometry() : nullptr;
-        if (!point || !point->Is<TPointElement>())
-            continue;
+    walkLayer(points, QStringLiteral("* Vertexes PNT"), [this](TGeometryElement *element, TGeometry *point) {
+        if (!point->Is<TPointElement>())
+            return;
         const double z = ParseFloatAnySeparator(element->GetPropertyStringByName(m_zPnt));
         const double x = point->MinX(), y = point->MinY();
         if (z >= m_minZ && passesFilter(x, y))
             addVertex(x, y, z, element, false);
-        pumpEvery(i);
-    }
+    });
 }
 
 void TCreate_TIN::CreateQTree()

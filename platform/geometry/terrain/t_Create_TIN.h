@@ -17,10 +17,14 @@
 #include "platform/core/tools/t_Tool.h"
 #include "platform/geometry/e_QTree.h"
 
+#include <functional>
+
 namespace pluvo {
 
 class TPoint3DElement;
 class TEdge3DElement;
+class TGeometry;
+class TGeometryElement;
 
 class TCreate_TIN : public TTool {
     PLUVO_CLASS(TCreate_TIN, TTool)
@@ -109,6 +113,10 @@ private:
     static bool joined(const TPoint3DElement *p1, const TPoint3DElement *p2);
     // Accepts the edges of one working entity shortest first.
     void processEdgeList(TRectEntity *list, const QString &label);
+    // Calls visit for every map object of the layer that has a geometry,
+    // with progress and the message loop between them.
+    void walkLayer(TEntity *layer, const QString &text,
+                   const std::function<void(TGeometryElement *, TGeometry *)> &visit);
     void readLineVertexes(TEntity *lines);
     void readPointVertexes(TEntity *points);
 

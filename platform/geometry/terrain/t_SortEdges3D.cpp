@@ -39,22 +39,11 @@ void TSortEdges3D::DoIt()
         keyed.emplace_back(lengthOf(children[size_t(i)]), i);
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
-    if (Down())
-        std::reverse(keyed.begin(), keyed.end());
-    // Rearranged by exchanges: every child stays listed throughout, so the
-    // fields that hold one of them keep it.
-    std::vector<int> at(static_cast<size_t>(count)), where(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        at[size_t(i)] = where[size_t(i)] = i;
-    for (int i = 0; i < count; ++i) {
-        const int j = where[size_t(keyed[size_t(i)].second)];
-        if (j == i)
-            continue;
-        entity->ExchangeElementsIndex(i, j);
-        std::swap(at[size_t(i)], at[size_t(j)]);
-        where[size_t(at[size_t(i)])] = i;
-        where[size_t(at[size_t(j)])] = j;
-    }
+    std::vector<int> order;
+    order.reserve(keyed.size());
+    for (const auto &[length, place] : keyed)
+        order.push_back(place);
+    ArrangeInOrder(*entity, std::move(order));
 }
 
 } // namespace pluvo

@@ -11,6 +11,7 @@
 #include "platform/geometry/terrain/e_Point3DElement.h"
 #include "platform/geometry/terrain/e_TerrainGeometryElement.h"
 #include "platform/geometry/terrain/t_Create_TIN.h"
+#include "platform/geometry/terrain/t_SortEdges3D.h"
 
 #include <cmath>
 #include <map>
@@ -344,6 +345,39 @@ TEST_F(CreateTIN, RunsFromAToolModel)
     EXPECT_EQ(built->Error(), 0);
     EXPECT_EQ(built->NRealEdges(), 29);
     EXPECT_EQ(built->Comment(), built->GetName());
+}
+
+} // namespace
+} // namespace pluvo::test
+
+namespace pluvo::test {
+namespace {
+
+TEST_F(CreateTIN, EdgesSortByLengthKeepingTheOrderOfEqualOnes)
+{
+    TRectEntity *list = newLayer("Edges");
+    const double lengths[] = {3, 1, 2, 1};
+    for (int i = 0; i < 4; ++i) {
+        auto *edge = new TEdge3DElement;
+        edge->SetLength(lengths[i]);
+        edge->SetName(QString::number(i));
+        list->AddElement(edge);
+    }
+    struct Case {
+        bool down;
+        QStringList order;
+    } cases[] = {{false, {"1", "3", "2", "0"}}, {true, {"0", "2", "3", "1"}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.down);
+        TSortEdges3D sort;
+        sort.SetDown(c.down);
+        sort.SetInput(list);
+        sort.DoIt();
+        QStringList names;
+        for (const TElement *e : list->Children())
+            names.append(e->GetName());
+        EXPECT_EQ(names, c.order);
+    }
 }
 
 } // namespace
