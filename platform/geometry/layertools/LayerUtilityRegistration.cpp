@@ -4,6 +4,7 @@
 #include "platform/geometry/layertools/t_FindLinesForLayerName.h"
 #include "platform/geometry/layertools/t_GeneralizeLines.h"
 #include "platform/geometry/layertools/t_LineFindAreaForLayer.h"
+#include "platform/geometry/layertools/t_SelectAreasBorders.h"
 #include "platform/geometry/layertools/t_SelectGeometryElementsByAreas.h"
 #include "platform/geometry/layertools/t_SelectGeometryElementsByRect.h"
 
@@ -11,8 +12,8 @@ namespace pluvo {
 
 void RegisterLayerUtilityClasses()
 {
-    RegisterElementClasses<TLineFindAreaForLayer, TFindLinesForLayerName, TGeneralizeLines,
-                           TSelectGeometryElementsByAreas, TSelectGeometryElementsByRect>();
+    RegisterElementClasses<TSelectAreasBorders, TLineFindAreaForLayer, TFindLinesForLayerName,
+                           TGeneralizeLines, TSelectGeometryElementsByAreas, TSelectGeometryElementsByRect>();
 }
 
 } // namespace pluvo

@@ -6,4 +6,5 @@ vorem_test(test_geometry_layerutilities
     tests/test_GeneralizeLines.cpp
     tests/test_SpatialFilters.cpp
     tests/test_LayerSelections.cpp
+    tests/test_SelectAreasBorders.cpp
   LIBS vorem_geometry_layertools vorem_core_testing)
