@@ -16,6 +16,9 @@
 #include "platform/script/HeadlessRun.h"
 #include "platform/script/ScriptRegistration.h"
 #include "platform/geometry/GeometryRegistration.h"
+#include "platform/geometry/areas/AreasRegistration.h"
+#include "platform/geometry/joining/JoiningRegistration.h"
+#include "platform/geometry/topology/TopologyRegistration.h"
 #include "platform/geometry/terrain/TerrainRegistration.h"
 
 #include <QCoreApplication>
@@ -85,6 +88,9 @@ int main(int argc, char **argv)
 
     // The layers above the object model, in the program's module order.
     pluvo::AddModuleInitialisation("geometry", &pluvo::InitGeometryModule);
+    pluvo::AddModuleInitialisation("topology", &pluvo::InitTopologyModule);
+    pluvo::AddModuleInitialisation("joining", &pluvo::InitJoiningModule);
+    pluvo::AddModuleInitialisation("areas", &pluvo::InitAreasModule);
     pluvo::AddModuleInitialisation("terrain", &pluvo::InitTerrainModule);
     pluvo::AddModuleInitialisation("script language", &pluvo::InitScriptModule);
     pluvo::AddModuleInitialisation("code lists", &pluvo::InitCodeListsModule);

@@ -1,0 +1,296 @@
+#include "platform/geometry/areas/t_AreasFromLines.h"
+
+#include "platform/core/elements/MessagePump.h"
+#include "platform/geometry/areas/t_ClearLines.h"
+#include "platform/geometry/areas/t_SubAreas.h"
+#include "platform/geometry/e_PolyLineAreaElement.h"
+#include "platform/geometry/e_QTree.h"
+#include "platform/geometry/e_SpaceRect.h"
+#include "platform/geometry/topology/e_Node.h"
+#include "platform/geometry/topology/t_TopologySteps.h"
+#include "platform/port/ui/Host.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pluvo {
+
+namespace {
+
+// Faces enclosing this much or less are no faces (a doubled line).
+constexpr double kMinFaceArea = 0.001;
+// Walks longer than this are broken off; shorter than kAcceptedSteps
+// make areas.
+constexpr int kMaxSteps = 10000;
+constexpr int kAcceptedSteps = 5000;
+
+double subAreaOf(const TNodeBranch *branch)
+{
+    const TPolyLineElement *line = branch->Line();
+    return line ? line->GetSubAreaValue(branch->LineBegin()) : 0.0;
+}
+
+// The crossings of the horizontal line at y with the ring's edges.
+void addCrossings(const TPolyElement &ring, double y, std::vector<double> &xs)
+{
+    bool first = true;
+    double fx = 0, fy = 0, px = 0, py = 0;
+    auto edge = [&](double x1, double y1, double x2, double y2) {
+        if ((y1 > y) != (y2 > y))
+            xs.push_back(x1 + (y - y1) * (x2 - x1) / (y2 - y1));
+    };
+    ring.WalkVertices([&](double x, double vy) {
+        if (first) {
+            fx = x;
+            fy = vy;
+            first = false;
+        } else {
+            edge(px, py, x, vy);
+        }
+        px = x;
+        py = vy;
+        return true;
+    });
+    if (!first)
+        edge(px, py, fx, fy);
+}
+
+} // namespace
+
+void PlaceAreaLabelPoint(TAreaElement *area)
+{
+    if (!area || !area->IsValid())
+        return;
+    // The middle of the widest stretch of the area along the line through
+    // the middle of its box; the box's centre when there is none.
+    const double y = area->MinY() + (area->MaxY() - area->MinY()) / 2;
+    std::vector<double> xs;
+    addCrossings(*area, y, xs);
+    area->ForEachHole([&](TAreaElement *hole) { addCrossings(*hole, y, xs); });
+    std::sort(xs.begin(), xs.end());
+    double x = area->MinX() + (area->MaxX() - area->MinX()) / 2;
+    double widest = 0;
+    for (size_t k = 0; k + 1 < xs.size(); k += 2)
+        if (xs[k + 1] - xs[k] > widest) {
+            widest = xs[k + 1] - xs[k];
+            x = (xs[k] + xs[k + 1]) / 2;
+        }
+    area->SetAbsRefX(x);
+    area->SetAbsRefY(y);
+}
+
+// ------------------------------------------------ TCreateAreasFromLinesTool
+
+PLUVO_DEFINE_CLASS_NOPROPS(TCreateAreasFromLinesTool, TSeqTechnology, "t_AreasFromLines")
+
+TCreateAreasFromLinesTool::TCreateAreasFromLinesTool()
+{
+    AddTool(new TClearLines);
+    AddTool(new TAreasFromClearLines);
+}
+
+// ----------------------------------------------------- TAreasFromClearLines
+
+PLUVO_DEFINE_CLASS(TAreasFromClearLines, TTool, "t_AreasFromLines")
+
+void TAreasFromClearLines::declareProperties(PropertyTable<TAreasFromClearLines> &t)
+{
+    t.add("QTree", &Self::QTree, &Self::SetQTree);
+}
+
+void TAreasFromClearLines::DoIt()
+{
+    auto *input = dynamic_cast<TRectEntity *>(Input());
+    if (!input)
+        return;
+    if (input->GetCount() > 100)
+        StartProgress(QStringLiteral("Tvorba ploch"), 0, 7);
+    auto step = [this](const QString &text, TTool &tool, TElement *in, int value) {
+        if (!text.isEmpty())
+            SetProgressText(text);
+        tool.SetInput(in);
+        tool.DoIt();
+        if (value > 0)
+            SetProgress(value);
+    };
+    {
+        TReadLinesIntoQTree reader;
+        reader.SetName(QStringLiteral("Načítání linií do QTREE"));
+        step(reader.GetName(), reader, input, 1);
+        SetQTree(reader.Tree());
+    }
+    TSpaceLineBegEndCell *tree = QTree();
+    if (!tree)
+        return;
+    TPutNodesIntoQTree put;
+    step(QStringLiteral("Vytváření uzlů v QTREE"), put, tree, 2);
+    TNodesConector connect;
+    connect.SetMaxCoordsCount(200);
+    step(QStringLiteral("Zapojování uzlů v QTree"), connect, tree, 3);
+    TRemoveSingleLinesInQTree dangling;
+    step(QString(), dangling, tree, 0);
+    TDeleteDirectRelationsToLinesInQTree release;
+    step(QStringLiteral("Rušení QTree vazeb na linie"), release, tree, 4);
+    TCreateAreasForQTree faces;
+    step(QStringLiteral("Tvorba ploch v QTree"), faces, tree, 5);
+    TSubAreasLinear holes;
+    step(QStringLiteral("Tvorba Enkláv v QTree"), holes, faces.Store(), 6);
+    auto *result = dynamic_cast<TAreaString *>(holes.Output());
+    if (!result)
+        return;
+    m_result.exchange(*this, result);
+    SetProgressText(QStringLiteral("Tvorba popisových bodů ploch"));
+    for (TElement *e : result->Children())
+        if (auto *area = dynamic_cast<TAreaElement *>(e); area && !area->Is<TMultiAreaElement>())
+            PlaceAreaLabelPoint(area);
+    result->ResetAndUpdate();
+    SetOutput(result);
+    SetProgress(7);
+    SetProgressText(QStringLiteral("OK."));
+    // The area quadtree goes with `faces`: holes that found no area go
+    // with it.
+}
+
+// ----------------------------------------------------- TCreateAreaForBranch
+
+PLUVO_DEFINE_CLASS(TCreateAreaForBranch, TTool, "t_AreasFromLines")
+
+void TCreateAreaForBranch::declareProperties(PropertyTable<TCreateAreaForBranch> &t)
+{
+    t.readOnly("AreaValue", &Self::AreaValue);
+}
+
+void TCreateAreaForBranch::DoIt()
+{
+    SetOutput(nullptr);
+    auto *start = dynamic_cast<TNodeBranch *>(Input());
+    if (!start || !start->Line() || !start->Node() || start->RightArea() || start->NotRegularArea())
+        return;
+    int count = 0;
+    if (!markFace(start, count) || count >= kAcceptedSteps || std::abs(m_areaValue) <= kMinFaceArea)
+        return;
+    SetOutput(buildFace(start));
+}
+
+bool TCreateAreaForBranch::markFace(TNodeBranch *start, int &count)
+{
+    m_areaValue = 0.0;
+    count = 0;
+    start->SetNotRegularArea(true);
+    try {
+        TNodeBranch *current = start->GetNextNodeBranchRight();
+        if (!current)
+            return false;
+        m_areaValue = subAreaOf(start);
+        count = 1;
+        while (current != start && count < kMaxSteps) {
+            if (current->NotRegularArea())
+                return false;
+            current->SetNotRegularArea(true);
+            m_areaValue += subAreaOf(current);
+            current = current->GetNextNodeBranchRight();
+            if (!current)
+                return false;
+            ++count;
+            ProcessPendingMessages();
+        }
+    } catch (...) {
+        return false;
+    }
+    return count < kMaxSteps;
+}
+
+TPolyLineAreaElement *TCreateAreaForBranch::buildFace(TNodeBranch *start)
+{
+    const bool hole = m_areaValue < 0;
+    start->SetNotRegularArea(false);
+    m_areaValue = subAreaOf(start);
+    TNodeBranch *current = start->GetNextNodeBranchRight();
+    if (!current)
+        return nullptr;
+    auto *area = new TPolyLineAreaElement;
+    try {
+        area->AddAndUpdateRect(start->Line());
+        area->SetOrigin(0, start->LineBegin());
+        if (hole)
+            area->SetIsHole(true);
+        else
+            start->SetRightArea(area);
+        int count = 1;
+        while (current != start && count < kMaxSteps) {
+            current->SetNotRegularArea(false);
+            current->SetRightArea(area);
+            area->AddAndUpdateRect(current->Line());
+            area->SetOrigin(count, current->LineBegin());
+            m_areaValue += subAreaOf(current);
+            current = current->GetNextNodeBranchRight();
+            if (!current)
+                break;
+            ++count;
+            ProcessPendingMessages();
+        }
+        if (std::abs(m_areaValue) <= kMinFaceArea) {
+            // The branches' references read as none once the area is gone.
+            delete area;
+            return nullptr;
+        }
+        if (m_areaValue > 0)
+            PlaceAreaLabelPoint(area);
+        else
+            area->SetIsHole(true);
+        area->SetFixedArea(std::abs(m_areaValue));
+        return area;
+    } catch (...) {
+        delete area;
+        return nullptr;
+    }
+}
+
+// ----------------------------------------------------- TCreateAreasForQTree
+
+PLUVO_DEFINE_CLASS_NOPROPS(TCreateAreasForQTree, TProchazecListuQTreeGauge, "t_AreasFromLines")
+
+void TCreateAreasForQTree::DoIt()
+{
+    if (!dynamic_cast<TOwnerEntity *>(Input()))
+        return;
+    m_store.exchange(*this, new TRectEntityQTree);
+    m_areas = 0;
+    TProchazecListuQTreeGauge::DoIt();
+    SetOutput(m_store.get());
+}
+
+void TCreateAreasForQTree::ProcessLeaf(TSpaceLineBegEndCell *leaf)
+{
+    TRectEntityQTree *store = m_store.get();
+    TOwnerEntity *nodes = LeafNodes(leaf);
+    if (!store || !nodes)
+        return;
+    TCreateAreaForBranch *walker = m_walker.getOrCreate(*this);
+    try {
+        for (TElement *e : std::vector<TElement *>(nodes->Children())) {
+            auto *node = dynamic_cast<TNode *>(e);
+            if (!node)
+                continue;
+            for (int b = 0; b < node->BranchCount(); ++b) {
+                TNodeBranch *branch = node->Branch(b);
+                if (!branch->Line() || branch->RightArea() || branch->NotRegularArea())
+                    continue;
+                walker->SetInput(branch);
+                walker->DoIt();
+                ProcessPendingMessages();
+                auto *area = dynamic_cast<TPolyLineAreaElement *>(walker->Output());
+                if (!area)
+                    continue;
+                ++m_areas;
+                store->SetNextRectEntity(area);
+                if (area->NoOwners())
+                    delete area;
+            }
+        }
+    } catch (...) {
+        port::showError(QStringLiteral("Chyba v CreateAreaForQtree"));
+    }
+}
+
+} // namespace pluvo

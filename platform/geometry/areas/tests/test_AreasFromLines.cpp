@@ -1,0 +1,223 @@
+#include "platform/geometry/areas/t_ClearLines.h"
+#include "platform/geometry/areas/t_SubAreas.h"
+#include "platform/geometry/areas/tests/AreasTestSupport.h"
+#include "platform/geometry/e_QTree.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+using namespace pluvo;
+using namespace pluvo::test;
+
+namespace {
+
+class AreasFromLines : public AreaTest {};
+
+// Small layers and what the areas must be.
+TEST_F(AreasFromLines, FacesOfSmallLayers)
+{
+    struct Case {
+        const char *what;
+        std::vector<std::vector<TDoubleCoord>> lines;
+        int areas;
+        int holes;
+        double total;
+    };
+    const std::vector<Case> cases = {
+        {"one closed line", {{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}}, 1, 0, 100},
+        {"square split by a line",
+         {{{0, 0}, {0, 10}, {10, 10}}, {{10, 10}, {10, 0}, {0, 0}}, {{0, 0}, {10, 10}}},
+         2,
+         0,
+         100},
+        {"an island",
+         {{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}, {{4, 4}, {4, 6}, {6, 6}, {6, 4}, {4, 4}}},
+         2,
+         1,
+         100},
+        {"a dangling line inside",
+         {{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}, {{0, 0}, {5, 5}, {6, 7}}},
+         1,
+         0,
+         100},
+        {"a doubled line", {{{0, 0}, {5, 5}, {10, 0}}, {{0, 0}, {5, 5}, {10, 0}}}, 0, 0, 0},
+        {"two separate squares",
+         {{{0, 0}, {0, 1}, {1, 1}, {1, 0}, {0, 0}}, {{5, 5}, {5, 7}, {7, 7}, {7, 5}, {5, 5}}},
+         2,
+         0,
+         5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        LineLayer layer;
+        for (const auto &points : c.lines)
+            layer.add(points);
+        AreaRun run(layer.get());
+        EXPECT_EQ(run.count(), c.areas);
+        EXPECT_EQ(run.holeCount(), c.holes);
+        EXPECT_NEAR(run.totalArea(), c.total, 1e-9);
+        for (int i = 0; i < run.count(); ++i) {
+            TAreaElement *area = run.area(i);
+            EXPECT_FALSE(area->IsHole());
+            EXPECT_TRUE(area->XYIsInside(area->GetX(), area->GetY())) << "label point outside";
+        }
+    }
+}
+
+// Each inner line is the border of both areas, once in each; the branches
+// know the area on either side.
+TEST_F(AreasFromLines, SharedLineBordersBothAreas)
+{
+    LineLayer layer;
+    layer.add({{0, 0}, {0, 10}, {10, 10}});
+    layer.add({{10, 10}, {10, 0}, {0, 0}});
+    TPolyLineElement *diagonal = layer.add({{0, 0}, {10, 10}});
+    AreaRun run(layer.get());
+    ASSERT_EQ(run.count(), 2);
+    for (int i = 0; i < 2; ++i) {
+        auto *area = dynamic_cast<TPolyLineAreaElement *>(run.area(i));
+        ASSERT_NE(area, nullptr);
+        EXPECT_EQ(std::count(area->Children().begin(), area->Children().end(), diagonal), 1);
+        EXPECT_EQ(area->GetCount(), 2);
+        EXPECT_NEAR(area->GetArea(), 50, 1e-9);
+    }
+    TNodeBranch *branch = nullptr;
+    ASSERT_NE(FindNodeOfLineEnd(diagonal, true, &branch), nullptr);
+    EXPECT_NE(branch->RightArea(), nullptr);
+    EXPECT_NE(branch->LeftArea(), nullptr);
+    EXPECT_NE(branch->RightArea(), branch->LeftArea());
+}
+
+// A grid of 10 horizontal and 10 vertical lines crossing inside: drawn
+// already cut at the crossings, or as 20 whole lines that the cleaning
+// cuts. Either way 220 pieces, 100 nodes of degree 4, 40 free ends and
+// 81 cells.
+TEST_F(AreasFromLines, GridGivesItsPiecesNodesAndCells)
+{
+    for (const bool drawnCut : {true, false}) {
+        SCOPED_TRACE(drawnCut ? "drawn cut" : "cut by the cleaning");
+        LineLayer layer;
+        for (int i = 0; i < 10; ++i) {
+            if (!drawnCut) {
+                layer.add({{-5, 10.0 * i}, {95, 10.0 * i}});
+                layer.add({{10.0 * i, -5}, {10.0 * i, 95}});
+                continue;
+            }
+            for (int k = -1; k < 10; ++k) {
+                const double a = k < 0 ? -5 : 10.0 * k, b = k == 9 ? 95 : 10.0 * (k + 1);
+                layer.add({{a, 10.0 * i}, {b, 10.0 * i}});
+                layer.add({{10.0 * i, a}, {10.0 * i, b}});
+            }
+        }
+        TClearLines clear;
+        clear.SetInput(layer.get());
+        clear.DoIt();
+        EXPECT_EQ(clear.Output(), layer.get());
+        ASSERT_EQ(layer.get()->GetCount(), 220);
+        {
+            Network net(layer.get());
+            std::map<int, int> degrees;
+            for (TNode *n : net.nodes())
+                ++degrees[n->BranchCount()];
+            EXPECT_EQ(degrees, (std::map<int, int>{{1, 40}, {4, 100}}));
+        }
+        AreaRun run(layer.get());
+        EXPECT_EQ(run.count(), 81);
+        EXPECT_NEAR(run.totalArea(), 8100, 1e-6);
+    }
+}
+
+// Islands inside islands: each hole goes to the smallest area around it,
+// through the area quadtree as well as the sorted scan.
+TEST_F(AreasFromLines, NestedIslandsGoToTheSmallestEnclosingArea)
+{
+    LineLayer layer;
+    layer.add({{0, 0}, {0, 100}, {100, 100}, {100, 0}, {0, 0}});
+    layer.add({{10, 10}, {10, 50}, {50, 50}, {50, 10}, {10, 10}});
+    layer.add({{20, 20}, {20, 30}, {30, 30}, {30, 20}, {20, 20}});
+    layer.add({{60, 60}, {60, 70}, {70, 70}, {70, 60}, {60, 60}});
+    AreaRun run(layer.get());
+    ASSERT_EQ(run.count(), 4);
+    std::map<int, int> holesBySize;
+    for (int i = 0; i < run.count(); ++i) {
+        int holes = 0;
+        run.area(i)->ForEachHole([&](TAreaElement *) { ++holes; });
+        holesBySize[int(std::lround(std::abs(run.area(i)->RealWholeArea())))] = holes;
+    }
+    EXPECT_EQ(holesBySize, (std::map<int, int>{{10000, 2}, {1600, 1}, {100, 0}}));
+    EXPECT_NEAR(run.totalArea(), 10000, 1e-9);
+}
+
+TEST_F(AreasFromLines, HoleMakerInTheQuadtreeTakesTheSmallestLargerArea)
+{
+    LineLayer layer;
+    layer.add({{0, 0}, {0, 100}, {100, 100}, {100, 0}, {0, 0}});
+    layer.add({{10, 10}, {10, 50}, {50, 50}, {50, 10}, {10, 10}});
+    layer.add({{20, 20}, {20, 30}, {30, 30}, {30, 20}, {20, 20}});
+    Network net(layer.get(), true);
+    TCreateAreasForQTree faces;
+    faces.SetInput(net.tree());
+    faces.DoIt();
+    ASSERT_NE(faces.Store(), nullptr);
+    EXPECT_EQ(faces.AreasCount(), 6);
+    TSubAreaMakerInQTree maker;
+    maker.SetInput(faces.Store());
+    maker.DoIt();
+    int given = 0;
+    THledacPloch all;
+    all.SetIncludeHoles(false);
+    all.SetInput(faces.Store());
+    all.DoIt();
+    auto *areas = dynamic_cast<TEntity *>(all.Output());
+    ASSERT_NE(areas, nullptr);
+    for (TElement *e : areas->Children()) {
+        auto *area = static_cast<TAreaElement *>(e);
+        int holes = 0;
+        area->ForEachHole([&](TAreaElement *hole) {
+            ++holes;
+            EXPECT_LT(hole->GetFixedArea(), area->GetFixedArea());
+        });
+        given += holes;
+        if (std::abs(area->GetFixedArea() - 10000) < 1e-6 || std::abs(area->GetFixedArea() - 1600) < 1e-6)
+            EXPECT_EQ(holes, 1);
+    }
+    EXPECT_EQ(given, 2);
+}
+
+TEST_F(AreasFromLines, SortComparesAbsoluteFixedAreas)
+{
+    struct Case {
+        double a, b;
+        int expected;
+    };
+    TAreaElement x, y;
+    TSortAreasByAbsWholeArea sort;
+    for (const Case c : {Case{5, 3, 1}, Case{-5, 3, 1}, Case{3, -3, 0}, Case{1, 2, -1}}) {
+        x.SetFixedArea(c.a);
+        y.SetFixedArea(c.b);
+        EXPECT_EQ(sort.CompareElements(&x, &y), c.expected) << c.a << " " << c.b;
+    }
+}
+
+TEST_F(AreasFromLines, WholeRunCleansWithTheDefaultSnapDistance)
+{
+    TCreateAreasFromLinesTool tool;
+    ASSERT_EQ(tool.ToolCount(), 2);
+    auto *clear = dynamic_cast<TClearLines *>(tool.GetTool(0));
+    ASSERT_NE(clear, nullptr);
+    EXPECT_NE(dynamic_cast<TAreasFromClearLines *>(tool.GetTool(1)), nullptr);
+    EXPECT_TRUE(clear->SelfTest());
+    clear->SetSnapDistance(0);
+    EXPECT_DOUBLE_EQ(clear->SnapDistance(), 0.01);
+    LineLayer layer;
+    layer.add({{0, 0}, {0, 10}, {10, 10}});
+    layer.add({{10, 10}, {10, 0}, {0, 0}});
+    tool.SetInput(layer.get());
+    tool.DoIt();
+    auto *areas = dynamic_cast<TEntity *>(tool.Output());
+    ASSERT_NE(areas, nullptr);
+    EXPECT_EQ(areas->GetCount(), 1);
+}
+
+} // namespace

@@ -1,0 +1,26 @@
+#include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/startup/CoreRegistration.h"
+#include "platform/core/testing/RegistrationCheck.h"
+#include "platform/geometry/GeometryRegistration.h"
+#include "platform/geometry/areas/AreasRegistration.h"
+#include "platform/geometry/joining/JoiningRegistration.h"
+#include "platform/geometry/topology/TopologyRegistration.h"
+
+#include <gtest/gtest.h>
+
+using namespace pluvo;
+
+// Every class of the library linked whole is registered or listed as left
+// out, and a second run registers nothing twice.
+TEST(AreasRegistration, EveryClassIsRegisteredOrListedAsLeftOut)
+{
+    RegisterCoreClasses();
+    InitGeometryModule();
+    InitTopologyModule();
+    InitJoiningModule();
+    InitAreasModule();
+    EXPECT_EQ(test::UnaccountedClasses().join('\n').toStdString(), "");
+    const int count = PluvoClasses()->GetCount();
+    InitAreasModule();
+    EXPECT_EQ(PluvoClasses()->GetCount(), count);
+}

@@ -1,0 +1,286 @@
+#include "platform/geometry/joining/e_TopLinAbscissa.h"
+
+#include "platform/geometry/PlaneGeometry.h"
+
+#include <cmath>
+
+namespace pluvo {
+
+PLUVO_DEFINE_CLASS(TTopLinAbscissa, TOwnerElement, "e_TopLinAbscissa")
+
+void TTopLinAbscissa::declareProperties(PropertyTable<TTopLinAbscissa> &t)
+{
+    t.add("Line", &Self::Line, &Self::SetLine);
+    t.add("Index", &Self::Index, &Self::SetIndex);
+    t.readOnly("LineNo", &Self::LineNo);
+    t.add("X1", &Self::X1, &Self::SetX1).stored(false);
+    t.add("Y1", &Self::Y1, &Self::SetY1).stored(false);
+    t.add("X2", &Self::X2, &Self::SetX2).stored(false);
+    t.add("Y2", &Self::Y2, &Self::SetY2).stored(false);
+    t.readOnly("Xmin", &Self::Xmin);
+    t.readOnly("Ymin", &Self::Ymin);
+    t.readOnly("Xmax", &Self::Xmax);
+    t.readOnly("Ymax", &Self::Ymax);
+    t.readOnly("Length", &Self::Length);
+    t.readOnly("IsFirst", &Self::IsFirst);
+    t.readOnly("IsLast", &Self::IsLast);
+    t.readOnly("IsMargin", &Self::IsMargin);
+    t.add("IsNew", &Self::IsNew, &Self::SetIsNew);
+    t.add("IsNewEnd", &Self::IsNewEnd, &Self::SetIsNewEnd);
+    t.add("IsDeleted", &Self::IsDeleted, &Self::SetIsDeleted);
+    t.add("Swap", &Self::Swap, &Self::SetSwap);
+    t.add("NewAbscissa", &Self::NewAbscissa, &Self::SetNewAbscissa);
+    t.add("FixedBegin", &Self::FixedBegin, &Self::SetFixedBegin);
+    t.add("FixedEnd", &Self::FixedEnd, &Self::SetFixedEnd);
+}
+
+TTopLinAbscissa::TTopLinAbscissa(TPolyLineElement *line, int index) : m_index(index)
+{
+    SetLine(line);
+}
+
+void TTopLinAbscissa::SetLine(TPolyLineElement *line)
+{
+    m_line = line;
+    m_lineCache = line;
+}
+
+int TTopLinAbscissa::LineNo() const
+{
+    const TPolyLineElement *line = m_line.get();
+    if (!line)
+        return -1;
+    return line->HasPropertyByName("Cislo") ? line->GetPropertyIntByName("Cislo") : 0;
+}
+
+T2DCoordinate *TTopLinAbscissa::Vertex(bool begin) const
+{
+    const TPolyLineElement *line = m_lineCache;
+    if (!line)
+        return nullptr;
+    const int i = begin ? m_index : m_index + 1;
+    if (const std::vector<TElement *> *vertices = line->DirectVertices()) {
+        if (i < 0 || i >= int(vertices->size()))
+            return nullptr;
+        return static_cast<T2DCoordinate *>((*vertices)[size_t(i)]);
+    }
+    return line->GetCoord(i);
+}
+
+double TTopLinAbscissa::VX(bool begin) const
+{
+    const T2DCoordinate *v = Vertex(begin);
+    return v ? v->x() : 0.0;
+}
+
+double TTopLinAbscissa::VY(bool begin) const
+{
+    const T2DCoordinate *v = Vertex(begin);
+    return v ? v->y() : 0.0;
+}
+
+double TTopLinAbscissa::X1() const
+{
+    return VX(true);
+}
+double TTopLinAbscissa::Y1() const
+{
+    return VY(true);
+}
+double TTopLinAbscissa::X2() const
+{
+    return VX(false);
+}
+double TTopLinAbscissa::Y2() const
+{
+    return VY(false);
+}
+
+void TTopLinAbscissa::moveVertex(bool begin, double x, double y)
+{
+    if (T2DCoordinate *v = Vertex(begin))
+        v->setXY(x, y);
+}
+
+void TTopLinAbscissa::SetX1(double v)
+{
+    moveVertex(true, v, Y1());
+}
+void TTopLinAbscissa::SetY1(double v)
+{
+    moveVertex(true, X1(), v);
+}
+void TTopLinAbscissa::SetX2(double v)
+{
+    moveVertex(false, v, Y2());
+}
+void TTopLinAbscissa::SetY2(double v)
+{
+    moveVertex(false, X2(), v);
+}
+
+double TTopLinAbscissa::Length() const
+{
+    return GetPointDistance(X1(), Y1(), X2(), Y2());
+}
+
+bool TTopLinAbscissa::IsLast() const
+{
+    const TPolyLineElement *line = m_lineCache;
+    return line && m_index >= line->GetCoordsCount() - 2;
+}
+
+bool TTopLinAbscissa::IsOverRectangle(double tolerance, double xmin, double ymin, double xmax,
+                                      double ymax) const
+{
+    return Xmin() - tolerance <= xmax && Xmax() + tolerance >= xmin && Ymin() - tolerance <= ymax &&
+           Ymax() + tolerance >= ymin;
+}
+
+void TTopLinAbscissa::IdentTest(const TTopLinAbscissa &other, bool &id11, bool &id21, bool &id12,
+                                bool &id22) const
+{
+    const double ax1 = X1(), ay1 = Y1(), ax2 = X2(), ay2 = Y2();
+    const double bx1 = other.X1(), by1 = other.Y1(), bx2 = other.X2(), by2 = other.Y2();
+    id11 = IsSamePoint(ax1, ay1, bx1, by1);
+    id21 = IsSamePoint(ax2, ay2, bx1, by1);
+    id12 = IsSamePoint(ax1, ay1, bx2, by2);
+    id22 = IsSamePoint(ax2, ay2, bx2, by2);
+}
+
+bool TTopLinAbscissa::IsIdenticalTo(const TTopLinAbscissa &other) const
+{
+    bool id11, id21, id12, id22;
+    IdentTest(other, id11, id21, id12, id22);
+    return (id11 && id22) || (id12 && id21);
+}
+
+bool TTopLinAbscissa::JoinToPoint(bool begin, double d, double x, double y)
+{
+    if (!Vertex(begin) || !IsNearPoint(VX(begin), VY(begin), x, y, d))
+        return false;
+    moveVertex(begin, x, y);
+    return true;
+}
+
+bool TTopLinAbscissa::IsJoinedPoint(bool begin, const TTopLinAbscissa &other, double &x, double &y,
+                                    double &distance, double d, bool otherBegin) const
+{
+    if (IsFixed(begin) || !Vertex(begin) || !other.Vertex(otherBegin))
+        return false;
+    x = other.VX(otherBegin);
+    y = other.VY(otherBegin);
+    const double px = VX(begin), py = VY(begin);
+    if (!IsNearPoint(px, py, x, y, d))
+        return false;
+    distance = GetPointDistance(px, py, x, y);
+    return true;
+}
+
+bool TTopLinAbscissa::JoinToAbscPoint(bool begin, const TTopLinAbscissa &other, double d, bool otherBegin)
+{
+    double x, y, distance;
+    if (!IsJoinedPoint(begin, other, x, y, distance, d, otherBegin))
+        return false;
+    moveVertex(begin, x, y);
+    SetFixed(begin);
+    return true;
+}
+
+// The vertex tested is the first one when asked for and not fixed, else
+// the second one unless that is fixed too.
+bool TTopLinAbscissa::chosenVertex(bool begin, bool &useBegin) const
+{
+    if (begin && !m_fixedBegin) {
+        useBegin = true;
+        return true;
+    }
+    useBegin = false;
+    return !m_fixedEnd;
+}
+
+bool TTopLinAbscissa::IsJoinToAbsc(bool begin, const TTopLinAbscissa &other, double &x, double &y,
+                                   double d) const
+{
+    bool useBegin = true;
+    if (!chosenVertex(begin, useBegin) || !Vertex(useBegin) || !other.Vertex(true) || !other.Vertex(false))
+        return false;
+    const double ox1 = other.X1(), oy1 = other.Y1(), ox2 = other.X2(), oy2 = other.Y2();
+    if (!SegmentBoxesOverlap(X1(), Y1(), X2(), Y2(), ox1, oy1, ox2, oy2, d))
+        return false;
+    const double px = VX(useBegin), py = VY(useBegin);
+    if (IsSamePoint(px, py, ox1, oy1) || IsSamePoint(px, py, ox2, oy2))
+        return false;
+    const SegmentProjection foot = ProjectPointOnSegment(ox1, oy1, ox2, oy2, px, py);
+    if (!foot.OnSegment || !(foot.Distance < d))
+        return false;
+    x = foot.Foot.X;
+    y = foot.Foot.Y;
+    return true;
+}
+
+bool TTopLinAbscissa::JoinToAbsc(bool begin, const TTopLinAbscissa &other, double &x, double &y, double d)
+{
+    if (!IsJoinToAbsc(begin, other, x, y, d))
+        return false;
+    bool useBegin = true;
+    chosenVertex(begin, useBegin);
+    moveVertex(useBegin, x, y);
+    SetFixed(useBegin);
+    return true;
+}
+
+void TTopLinAbscissa::RelationToPoint(const TTopLinAbscissa &other, bool begin, double &footX, double &footY,
+                                      double &x, double &y, bool &danger, bool &nearPoint, double d) const
+{
+    danger = false;
+    nearPoint = false;
+    if (!Vertex(true) || !Vertex(false) || !other.Vertex(begin))
+        return;
+    bool id11, id21, id12, id22;
+    IdentTest(other, id11, id21, id12, id22);
+    if ((id11 && id22) || (id12 && id21))
+        return;
+    const double ax = X1(), ay = Y1(), bx = X2(), by = Y2();
+    x = other.VX(begin);
+    y = other.VY(begin);
+    if (IsSamePoint(x, y, ax, ay) || IsSamePoint(x, y, bx, by))
+        return;
+    // The neighbour that follows this segment in its own line touches it
+    // by nature.
+    if ((id11 || id21 || id12 || id22) && other.m_lineCache == m_lineCache && other.m_index == m_index + 1)
+        return;
+    if (m_index > 0 && m_lineCache) {
+        if (const T2DCoordinate *before = m_lineCache->GetCoord(m_index - 1);
+            before && IsSamePoint(x, y, before->x(), before->y()))
+            return;
+    }
+    const SegmentProjection foot = ProjectPointOnSegment(ax, ay, bx, by, x, y);
+    if (!foot.OnSegment || !(foot.Distance < d))
+        return;
+    footX = foot.Foot.X;
+    footY = foot.Foot.Y;
+    nearPoint = true;
+    danger = foot.Distance > GetPointDistance(footX, footY, ax, ay) ||
+             foot.Distance > GetPointDistance(footX, footY, bx, by);
+}
+
+TTopLinAbscissa *TTopLinAbscissa::CreateDividedWith(double x, double y)
+{
+    TPolyLineElement *line = m_lineCache;
+    if (!line)
+        return nullptr;
+    line->InsertXY(m_index + 1, x, y);
+    auto *half = new TTopLinAbscissa(line, m_index + 1);
+    half->m_isNew = true;
+    return half;
+}
+
+void TTopLinAbscissa::RemoveFromLine()
+{
+    TPolyLineElement *line = m_lineCache;
+    if (line && m_index >= 0 && m_index < line->GetCount())
+        line->FreeElementIndex(m_index);
+}
+
+} // namespace pluvo

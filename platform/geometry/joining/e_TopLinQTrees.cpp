@@ -1,0 +1,34 @@
+#include "platform/geometry/joining/e_TopLinQTrees.h"
+
+#include "platform/geometry/joining/e_TopLinAbscissa.h"
+
+namespace pluvo {
+
+PLUVO_DEFINE_CLASS_NOPROPS(TQTreeTopLin, TRectEntityQTree, "e_TopLinQTrees")
+
+void TQTreeTopLin::on_tm_DivideGeometry(TPluvoMessage *&, bool &) {}
+
+PLUVO_DEFINE_CLASS_NOPROPS(TQTreeTopLinAbsc, TQTree, "e_TopLinQTrees")
+
+void TQTreeTopLinAbsc::GetElementRect(const TElement *element, double &minX, double &minY, double &maxX,
+                                      double &maxY) const
+{
+    auto *absc = dynamic_cast<const TTopLinAbscissa *>(element);
+    if (!absc)
+        return;
+    minX = absc->Xmin();
+    minY = absc->Ymin();
+    maxX = absc->Xmax();
+    maxY = absc->Ymax();
+}
+
+bool TQTreeTopLinAbsc::ElementIsOverRectangle(const TElement *element, double minX, double minY, double maxX,
+                                              double maxY) const
+{
+    auto *absc = dynamic_cast<const TTopLinAbscissa *>(element);
+    return absc && absc->IsOverRectangle(0.0, minX, minY, maxX, maxY);
+}
+
+void TQTreeTopLinAbsc::on_tm_DivideGeometry(TPluvoMessage *&, bool &) {}
+
+} // namespace pluvo

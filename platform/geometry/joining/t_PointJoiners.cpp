@@ -1,0 +1,161 @@
+#include "platform/geometry/joining/t_PointJoiners.h"
+
+#include "platform/geometry/PlaneGeometry.h"
+#include "platform/geometry/joining/e_LinesAbscEntity.h"
+
+namespace pluvo {
+
+int FirstCandidate(const TLinesAbscEntity &list, int position, bool selfTest)
+{
+    return selfTest ? position + 1 : list.FirstRunLength();
+}
+
+namespace {
+// The segment still belongs to the new line's run.
+bool inNewRun(const TLinesAbscEntity &list, int position)
+{
+    const TTopLinAbscissa *first = list.GetAbsc(0);
+    const TTopLinAbscissa *a = list.GetAbsc(position);
+    return first && a && a->CachedLine() == first->CachedLine();
+}
+} // namespace
+
+// ------------------------------------------------ TDeleteZeroAbscInFirstLine
+
+PLUVO_DEFINE_CLASS(TDeleteZeroAbscInFirstLine, TProtocolTool, "t_PointJoiners")
+
+void TDeleteZeroAbscInFirstLine::declareProperties(PropertyTable<TDeleteZeroAbscInFirstLine> &t)
+{
+    t.add("SnapDistance", &Self::SnapDistance, &Self::SetSnapDistance);
+}
+
+void TDeleteZeroAbscInFirstLine::DoIt()
+{
+    TLinesAbscEntity *list = InputList();
+    if (!list)
+        return;
+    const TPolyLineElement *line = list->GetLine(0);
+    int position = 0;
+    while (TTopLinAbscissa *a = list->GetAbsc(position)) {
+        if (a->CachedLine() != line)
+            break;
+        const double x1 = a->X1(), y1 = a->Y1(), x2 = a->X2(), y2 = a->Y2();
+        if (IsSamePoint(x1, y1, x2, y2) ||
+            (m_snapDistance > 0 && IsNearPoint(x1, y1, x2, y2, m_snapDistance)))
+            list->DeleteAbsc(position);
+        else
+            ++position;
+    }
+}
+
+// -------------------------------------------------------------- TSnapJoiner
+
+PLUVO_DEFINE_CLASS(TSnapJoiner, TProtocolTool, "t_PointJoiners")
+
+void TSnapJoiner::declareProperties(PropertyTable<TSnapJoiner> &t)
+{
+    t.add("SnapDistance", &Self::SnapDistance, &Self::SetSnapDistance);
+    t.add("SelfTest", &Self::SelfTest, &Self::SetSelfTest);
+}
+
+// ---------------------------------------------------------- TPoinPointJoiner
+
+PLUVO_DEFINE_CLASS(TPoinPointJoiner, TSnapJoiner, "t_PointJoiners")
+
+void TPoinPointJoiner::declareProperties(PropertyTable<TPoinPointJoiner> &t)
+{
+    t.add("OnlyEnds", &Self::OnlyEnds, &Self::SetOnlyEnds);
+}
+
+// The nearest target vertex of the candidates from..to-1 (a candidate's
+// first vertex only where its line starts) within SnapDistance; ties keep
+// the first. The vertex moves there, fixed in the pass over old lines.
+void TPoinPointJoiner::joinVertex(TLinesAbscEntity &list, TTopLinAbscissa &p, bool begin, int from, int to,
+                                  bool fix)
+{
+    const double d = m_snapDistance;
+    const double xmin = p.Xmin() - d, ymin = p.Ymin() - d, xmax = p.Xmax() + d, ymax = p.Ymax() + d;
+    double best = 1e30, bestX = 0.0, bestY = 0.0;
+    for (int k = from; k < to; ++k) {
+        const TTopLinAbscissa *c = list.GetAbsc(k);
+        if (!c->IsOverRectangle(0.0, xmin, ymin, xmax, ymax))
+            continue;
+        double x, y, distance;
+        if (c->IsFirst() && p.IsJoinedPoint(begin, *c, x, y, distance, d, true) && distance < best) {
+            best = distance;
+            bestX = x;
+            bestY = y;
+        }
+        if (p.IsJoinedPoint(begin, *c, x, y, distance, d, false) && distance < best) {
+            best = distance;
+            bestX = x;
+            bestY = y;
+        }
+    }
+    if (best < 1e30 && p.JoinToPoint(begin, d, bestX, bestY) && fix)
+        p.SetFixed(begin);
+}
+
+void TPoinPointJoiner::DoIt()
+{
+    TLinesAbscEntity *list = InputList();
+    if (!list)
+        return;
+    BeginSteps(*list, QStringLiteral("Porovnání bodů"));
+    for (int i = 0; inNewRun(*list, i); ++i) {
+        Step(*list, i, QStringLiteral("Porovnávání nových bodů s body: "));
+        TTopLinAbscissa *p = list->GetAbsc(i);
+        const int oldFrom = list->FirstRunLength();
+        for (const bool begin : {true, false}) {
+            if (begin ? (m_onlyEnds && !p->IsFirst()) : !p->IsLast())
+                continue;
+            if (m_selfTest)
+                joinVertex(*list, *p, begin, i + 1, oldFrom, false);
+            joinVertex(*list, *p, begin, oldFrom, list->GetCount(), true);
+        }
+    }
+    EndSteps();
+}
+
+// --------------------------------------------------- TNewPointOldAbscJoiner
+
+PLUVO_DEFINE_CLASS(TNewPointOldAbscJoiner, TSnapJoiner, "t_PointJoiners")
+
+void TNewPointOldAbscJoiner::declareProperties(PropertyTable<TNewPointOldAbscJoiner> &t)
+{
+    t.add("DivideOldLine", &Self::DivideOldLine, &Self::SetDivideOldLine);
+    t.add("OnlyEnds", &Self::OnlyEnds, &Self::SetOnlyEnds);
+}
+
+void TNewPointOldAbscJoiner::DoIt()
+{
+    TLinesAbscEntity *list = InputList();
+    if (!list)
+        return;
+    const double d = m_snapDistance;
+    BeginSteps(*list, QStringLiteral("Nové body a staré úsečky"));
+    for (int i = 0; inNewRun(*list, i); ++i) {
+        Step(*list, i, QStringLiteral("Porovnávání nových bodů s úsečkami: "));
+        TTopLinAbscissa *p = list->GetAbsc(i);
+        if (m_onlyEnds && !p->IsMargin())
+            continue;
+        for (int k = FirstCandidate(*list, i, m_selfTest); k < list->GetCount(); ++k) {
+            TTopLinAbscissa *c = list->GetAbsc(k);
+            if (c == p || !c->IsOverRectangle(d, p->Xmin(), p->Ymin(), p->Xmax(), p->Ymax()))
+                continue;
+            double x, y;
+            if (!p->FixedBegin() && (!m_onlyEnds || p->IsFirst()) && p->JoinToAbsc(true, *c, x, y, d)) {
+                if (m_divideOldLine)
+                    list->InsertAbsc(k + 1, c->CreateDividedWith(x, y));
+                // The new half is the next candidate.
+            }
+            if (p->IsLast() && !p->FixedEnd() && p->JoinToAbsc(false, *c, x, y, d) && m_divideOldLine) {
+                list->InsertAbsc(k + 1, c->CreateDividedWith(x, y));
+                ++k; // the new half is skipped
+            }
+        }
+    }
+    EndSteps();
+}
+
+} // namespace pluvo

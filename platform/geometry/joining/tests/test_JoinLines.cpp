@@ -1,0 +1,350 @@
+#include "platform/core/elements/MessageCodes.h"
+#include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/geometry/QTreeWalker.h"
+#include "platform/geometry/e_GECollections.h"
+#include "platform/geometry/e_GeometryElement.h"
+#include "platform/geometry/joining/e_RegisteredGeometryElement.h"
+#include "platform/geometry/joining/e_TopLinQTrees.h"
+#include "platform/geometry/joining/t_JoinLines.h"
+#include "platform/geometry/joining/tests/JoiningTestSupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <set>
+
+using namespace pluvo;
+using namespace pluvo::test;
+
+namespace {
+
+class JoinLines : public JoiningWorldTest {
+protected:
+    void TearDown() override
+    {
+        delete tree;
+        layer.reset();
+        JoiningWorldTest::TearDown();
+    }
+
+    TPolyLineElement *add(std::initializer_list<TDoubleCoord> points)
+    {
+        TPolyLineElement *line = makeLine(points);
+        layer->AddElement(line);
+        return line;
+    }
+
+    void join(TJoinLines &tool)
+    {
+        tool.SetInput(layer.get());
+        tool.DoIt();
+        pump();
+        tree = dynamic_cast<TQTreeTopLin *>(tool.Output());
+    }
+    void join(double snap = 0.0)
+    {
+        TJoinLines tool;
+        tool.SetSnapDistance(snap);
+        join(tool);
+    }
+
+    std::vector<std::vector<TDoubleCoord>> piecesSorted() const
+    {
+        std::vector<std::vector<TDoubleCoord>> pieces;
+        for (const TPolyLineElement *line : linesOf(*layer))
+            pieces.push_back(pointsOf(*line));
+        std::sort(pieces.begin(), pieces.end(), [](const auto &a, const auto &b) {
+            return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](auto p, auto q) {
+                return std::make_pair(p.X, p.Y) < std::make_pair(q.X, q.Y);
+            });
+        });
+        return pieces;
+    }
+
+    std::unique_ptr<TPolyLineString> layer = std::make_unique<TPolyLineString>();
+    TQTreeTopLin *tree = nullptr;
+};
+
+TEST_F(JoinLines, AGridOfCrossingLinesGivesAPieceBetweenEveryTwoCrossings)
+{
+    for (int k = 1; k <= 10; ++k) {
+        add({{0, 10.0 * k}, {110, 10.0 * k}});
+        add({{10.0 * k, 0}, {10.0 * k, 110}});
+    }
+    join();
+    const std::vector<TPolyLineElement *> pieces = linesOf(*layer);
+    EXPECT_EQ(pieces.size(), 220u);
+    std::map<int, int> nodesOfDegree;
+    for (const auto &[point, degree] : endDegrees(pieces))
+        ++nodesOfDegree[degree];
+    EXPECT_EQ(nodesOfDegree, (std::map<int, int>{{1, 40}, {4, 100}}));
+    for (const TPolyLineElement *piece : pieces) {
+        EXPECT_EQ(piece->GetCoordsCount(), 2);
+        EXPECT_NEAR(piece->GetLength(), 10.0, 1e-9);
+        EXPECT_TRUE(piece->IsDone());
+    }
+    // Every piece is in the index handed out.
+    ASSERT_NE(tree, nullptr);
+    EXPECT_GE(tree->ElementsCount(), 220);
+}
+
+TEST_F(JoinLines, ALineCrossingAnOldLineCutsBothAtTheCrossing)
+{
+    TPolyLineElement *old = add({{0, 0}, {10, 0}});
+    TPolyLineElement *line = add({{4, -5}, {4, 5}});
+    const qint32 oldRef = ElementHandles::refOf(old), lineRef = ElementHandles::refOf(line);
+    join();
+    // The four pieces were announced to the layer, the cut lines are gone.
+    EXPECT_EQ(ElementHandles::elementOf(oldRef), nullptr);
+    EXPECT_EQ(ElementHandles::elementOf(lineRef), nullptr);
+    EXPECT_EQ(piecesSorted(), (std::vector<std::vector<TDoubleCoord>>{
+                                  {{0, 0}, {4, 0}}, {{4, -5}, {4, 0}}, {{4, 0}, {4, 5}}, {{4, 0}, {10, 0}}}));
+}
+
+TEST_F(JoinLines, ALineAlongAnOldLineLosesTheSharedSegmentsAndCutsTheOldLine)
+{
+    add({{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}, {50, 0}});
+    add({{10, 10}, {10, 0}, {20, 0}, {30, 0}, {40, 0}, {40, 10}});
+    join();
+    EXPECT_EQ(piecesSorted(), (std::vector<std::vector<TDoubleCoord>>{{{0, 0}, {10, 0}},
+                                                                      {{10, 0}, {20, 0}, {30, 0}, {40, 0}},
+                                                                      {{10, 10}, {10, 0}},
+                                                                      {{40, 0}, {40, 10}},
+                                                                      {{40, 0}, {50, 0}}}));
+}
+
+TEST_F(JoinLines, AnEndNearALineMeetsItThere)
+{
+    // The later line in the layer is done first. A line done later takes
+    // the old end into itself; a line ending near a line already done is
+    // snapped onto it and cuts it.
+    struct Case {
+        const char *what;
+        std::initializer_list<TDoubleCoord> first, second;
+        std::vector<std::vector<TDoubleCoord>> pieces;
+    };
+    for (const Case &c : {Case{"old end inserted",
+                               {{0, 0}, {10, 0}},
+                               {{5, 0.3}, {5, 10}},
+                               {{{0, 0}, {5, 0.3}}, {{5, 0.3}, {5, 10}}, {{5, 0.3}, {10, 0}}}},
+                          Case{"new end snapped",
+                               {{5, 0.3}, {5, 10}},
+                               {{0, 0}, {10, 0}},
+                               {{{0, 0}, {5, 0}}, {{5, 0}, {5, 10}}, {{5, 0}, {10, 0}}}}}) {
+        layer = std::make_unique<TPolyLineString>();
+        delete tree;
+        add(c.first);
+        add(c.second);
+        join(0.5);
+        EXPECT_EQ(piecesSorted(), c.pieces) << c.what;
+    }
+}
+
+TEST_F(JoinLines, AShortLineIsNeitherIndexedNorChanged)
+{
+    TPolyLineElement *shortLine = add({{5, -1}, {5, 1}});
+    add({{0, 0}, {10, 0}});
+    TJoinLines tool;
+    tool.SetMinLength(3);
+    join(tool);
+    EXPECT_EQ(piecesSorted(), (std::vector<std::vector<TDoubleCoord>>{{{0, 0}, {10, 0}}, {{5, -1}, {5, 1}}}));
+    EXPECT_FALSE(shortLine->IsDone());
+    EXPECT_EQ(shortLine->GetOwnersCount(), 1); // the layer only
+}
+
+TEST_F(JoinLines, FixedLinesAreNeverCut)
+{
+    TPolyLineString fixed;
+    auto *border = makeLine({{0, 0}, {10, 0}});
+    fixed.AddElement(border);
+    add({{4, -5}, {4, 5}});
+    TJoinLines tool;
+    tool.SetFixedLines(&fixed);
+    join(tool);
+    EXPECT_EQ(piecesSorted(), (std::vector<std::vector<TDoubleCoord>>{{{4, -5}, {4, 0}}, {{4, 0}, {4, 5}}}));
+    EXPECT_EQ(border->GetLength(), 10.0);
+    EXPECT_EQ(pointsOf(*border).front(), (TDoubleCoord{0, 0}));
+    EXPECT_EQ(pointsOf(*border).back(), (TDoubleCoord{10, 0}));
+    delete tree;
+    tree = nullptr;
+}
+
+TEST_F(JoinLines, AssigningTheProtocolEmptiesTheFile)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("spoj.txt"));
+    {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("stará data\n");
+    }
+    TJoinLines tool;
+    tool.SetProtocol(name);
+    EXPECT_EQ(QFile(name).size(), 0);
+    EXPECT_EQ(tool.Protocol(), name);
+}
+
+TEST_F(JoinLines, InputThatIsNoRectEntityDoesNothing)
+{
+    TJoinLines tool;
+    TParameters notALayer;
+    tool.SetInput(&notALayer);
+    tool.DoIt();
+    EXPECT_EQ(tool.Output(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A cut line's map object is replaced by copies of it, one for each
+// piece: every object left in the layer has a geometry, and the names
+// (the attributes) go with the pieces.
+TEST_F(JoinLines, PiecesOfMapObjectsBecomeCopiesOfTheObjects)
+{
+    auto *objects = new TPolyLineCollection;
+    world->AddElement(objects);
+    TRectEntity lines;
+    for (const auto &points :
+         {std::vector<TDoubleCoord>{{0, 0}, {10, 0}}, std::vector<TDoubleCoord>{{4, -5}, {4, 5}}}) {
+        auto *object = new TPropertyGeometryElement;
+        object->SetName(QStringLiteral("hranice %1").arg(objects->GetCount() + 1));
+        auto *line = new TPolyLineElement;
+        for (const TDoubleCoord &p : points)
+            line->AddXY(p.X, p.Y);
+        line->RecalculateRect();
+        object->SetGeometry(line);
+        objects->AddElement(object);
+        lines.AddElement(line);
+    }
+    TJoinLines tool;
+    tool.SetInput(&lines);
+    tool.DoIt();
+    pump();
+    std::unique_ptr<TElement> tree(tool.Output());
+    std::map<QString, std::pair<int, double>> pieces;
+    for (TElement *e : objects->Children()) {
+        auto *object = static_cast<TGeometryElement *>(e);
+        auto *line = dynamic_cast<TPolyLineElement *>(object->Geometry());
+        ASSERT_NE(line, nullptr) << object->GetName().toStdString();
+        ++pieces[object->GetName()].first;
+        pieces[object->GetName()].second += line->GetLength();
+    }
+    using Pieces = std::map<QString, std::pair<int, double>>;
+    EXPECT_EQ(pieces,
+              (Pieces{{QStringLiteral("hranice 1"), {2, 10.0}}, {QStringLiteral("hranice 2"), {2, 10.0}}}));
+}
+
+} // namespace
+
+namespace pluvo::test {
+
+// Stand-ins of an exchange block's object owner and object register.
+class TObjectOwner : public TOwnerEntity {
+    PLUVO_CLASS(TObjectOwner, TOwnerEntity)
+public:
+    // Takes in the copies of its objects made for pieces of their lines.
+    void HandleMessage(TPluvoMessage *&message, bool &handled) override
+    {
+        if (message && message->Message() == tm_DivideGeometry && message->Data()) {
+            AddElement(message->Data());
+            handled = true;
+            return;
+        }
+        TOwnerEntity::HandleMessage(message, handled);
+    }
+};
+class TObjectRegister : public TOwnerEntity {
+    PLUVO_CLASS(TObjectRegister, TOwnerEntity)
+};
+PLUVO_DEFINE_CLASS_NOPROPS(TObjectOwner, TOwnerEntity, "test_JoinLines")
+PLUVO_DEFINE_CLASS_NOPROPS(TObjectRegister, TOwnerEntity, "test_JoinLines")
+
+} // namespace pluvo::test
+
+namespace {
+
+// Lines of one block are compared only with lines of other blocks when
+// CompareOnlyDifferentSource is set.
+TEST_F(JoinLines, OnlyLinesOfDifferentBlocksAreComparedWhenAsked)
+{
+    RegisterElementClasses<TObjectOwner, TObjectRegister>();
+    struct Case {
+        bool onlyDifferent;
+        std::map<QString, int> pieces;
+    };
+    for (const Case &c :
+         {Case{false, {{"a1", 3}, {"a2", 2}, {"b1", 2}}}, Case{true, {{"a1", 2}, {"a2", 1}, {"b1", 2}}}}) {
+        TObjectRegister blockA, blockB;
+        auto *ownerA = new TObjectOwner, *ownerB = new TObjectOwner;
+        blockA.AddElement(ownerA);
+        blockB.AddElement(ownerB);
+        TRectEntity lines;
+        const auto addObject = [&](TObjectOwner *owner, const char *name, std::vector<TDoubleCoord> points) {
+            auto *object = new TRegisteredGeometryElement;
+            object->SetName(QString::fromLatin1(name));
+            auto *line = new TPolyLineElement;
+            for (const TDoubleCoord &p : points)
+                line->AddXY(p.X, p.Y);
+            line->RecalculateRect();
+            object->SetGeometry(line);
+            owner->AddElement(object);
+            lines.AddElement(line);
+        };
+        addObject(ownerA, "a1", {{0, 0}, {10, 0}});
+        addObject(ownerA, "a2", {{3, -5}, {3, 5}});
+        addObject(ownerB, "b1", {{7, -5}, {7, 5}});
+        EXPECT_EQ(ObjectRegisterOfLine(lines.Get(0)), &blockA);
+
+        TJoinLines tool;
+        tool.SetCompareOnlyDifferentSource(c.onlyDifferent);
+        tool.SetInput(&lines);
+        tool.DoIt();
+        pump();
+        std::unique_ptr<TElement> tree(tool.Output());
+        std::map<QString, int> pieces;
+        for (TObjectOwner *owner : {ownerA, ownerB})
+            for (TElement *e : owner->Children())
+                ++pieces[e->GetName()];
+        EXPECT_EQ(pieces, c.pieces) << c.onlyDifferent;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Objects held where no copy is taken in: the pieces still all reach the
+// index, and the objects stay (their attributes are not lost).
+TEST_F(JoinLines, PiecesSurviveHoldersThatTakeNoCopies)
+{
+    TOwnerEntity holder;
+    TRectEntity lines;
+    for (const auto &points :
+         {std::vector<TDoubleCoord>{{0, 0}, {10, 0}}, std::vector<TDoubleCoord>{{4, -5}, {4, 5}}}) {
+        auto *object = new TPropertyGeometryElement;
+        auto *line = new TPolyLineElement;
+        for (const TDoubleCoord &p : points)
+            line->AddXY(p.X, p.Y);
+        line->RecalculateRect();
+        object->SetGeometry(line);
+        holder.AddElement(object);
+        lines.AddElement(line);
+    }
+    TJoinLines tool;
+    tool.SetInput(&lines);
+    tool.DoIt();
+    pump();
+    std::unique_ptr<TQTree> index(dynamic_cast<TQTree *>(tool.Output()));
+    ASSERT_NE(index, nullptr);
+    std::set<const TElement *> pieces;
+    TQTreeWalker walker;
+    for (TElement *e = walker.GetFirstElementForRectangle(index.get(), -10, -10, 20, 20, 0); e;
+         e = walker.GetNextElement())
+        pieces.insert(e);
+    EXPECT_EQ(pieces.size(), 4u);
+    EXPECT_EQ(holder.GetCount(), 2);
+}
+
+} // namespace

@@ -1,0 +1,339 @@
+#include "platform/geometry/topology/e_Node.h"
+
+#include "platform/core/elements/OwnerList.h"
+#include "platform/geometry/PlaneGeometry.h"
+#include "platform/geometry/e_AreaElement.h"
+#include "platform/geometry/e_PolyElement.h"
+#include "platform/port/ui/Host.h"
+
+#include <cmath>
+
+namespace pluvo {
+
+// -------------------------------------------------------------- TNodeBranch
+
+PLUVO_DEFINE_CLASS(TNodeBranch, TElement, "e_Node")
+
+void TNodeBranch::declareProperties(PropertyTable<TNodeBranch> &t)
+{
+    t.add("Line", &Self::Line, &Self::SetLine);
+    t.add("LineBegin", &Self::LineBegin, &Self::SetLineBegin);
+    t.readOnly("Angle", &Self::Angle);
+    t.readOnly("MAngle", &Self::MAngle);
+    t.readOnly("X2", &Self::X2);
+    t.readOnly("Y2", &Self::Y2);
+    t.add("RightArea", &Self::RightArea, &Self::SetRightArea);
+    t.readOnly("LeftArea", &Self::LeftArea);
+    t.add("NotRegularArea", &Self::NotRegularArea, &Self::SetNotRegularArea);
+    t.add("Node", &Self::Node, &Self::SetNode);
+}
+
+double TNodeBranch::Angle() const
+{
+    const TPolyLineElement *line = Line();
+    if (!line)
+        return 0.0;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (!line->GetOrientedCoord(0, m_lineBegin, x0, y0) || !line->GetOrientedCoord(1, m_lineBegin, x1, y1))
+        return 0.0;
+    return GetVectorAngle(x1 - x0, y1 - y0);
+}
+
+double TNodeBranch::MAngle() const
+{
+    const TPolyLineElement *line = Line();
+    if (!line)
+        return 0.0;
+    const int n = line->GetCoordsCount();
+    if (n <= 3)
+        return Angle();
+    const int segments = n / 2 + 1;
+    double sum = 0, weights = 0;
+    double px = 0, py = 0;
+    line->GetOrientedCoord(0, m_lineBegin, px, py);
+    for (int k = 1; k <= segments && k < n; ++k) {
+        double x = 0, y = 0;
+        line->GetOrientedCoord(k, m_lineBegin, x, y);
+        const double length = GetPointDistance(px, py, x, y);
+        sum += GetVectorAngle(x - px, y - py) * length;
+        weights += length;
+        px = x;
+        py = y;
+    }
+    return weights > 0 ? sum / weights : Angle();
+}
+
+double TNodeBranch::X2() const
+{
+    double x = 0, y = 0;
+    if (const TPolyLineElement *line = Line())
+        line->GetOrientedCoord(1, m_lineBegin, x, y);
+    return x;
+}
+
+double TNodeBranch::Y2() const
+{
+    double x = 0, y = 0;
+    if (const TPolyLineElement *line = Line())
+        line->GetOrientedCoord(1, m_lineBegin, x, y);
+    return y;
+}
+
+TAreaElement *TNodeBranch::LeftArea() const
+{
+    TNode *node = nullptr;
+    TNodeBranch *far = nullptr;
+    GiveLineSecondNodeBranch(node, far);
+    return far ? far->RightArea() : nullptr;
+}
+
+void TNodeBranch::GiveLineSecondNodeBranch(TNode *&node, TNodeBranch *&branch) const
+{
+    node = nullptr;
+    branch = nullptr;
+    try {
+        const TPolyLineElement *line = Line();
+        if (!line)
+            return;
+        const OwnerList *owners = line->KeptOwners();
+        if (!owners)
+            return;
+        for (int i = 0; i < owners->count(); ++i) {
+            auto *candidate = dynamic_cast<TNode *>(owners->at(i));
+            if (!candidate)
+                continue;
+            TNodeBranch *far = candidate->GetBranchOfLine(line, !m_lineBegin);
+            if (far && far != this) {
+                node = candidate;
+                branch = far;
+                return;
+            }
+        }
+    } catch (...) {
+        node = nullptr;
+        branch = nullptr;
+        port::showError(QStringLiteral("TNodeBranch.GiveLineSecondNodeBranch: Chyba"));
+    }
+}
+
+TNodeBranch *TNodeBranch::GetNextNodeBranchRight(TNode **nextNode) const
+{
+    TNode *node = nullptr;
+    TNodeBranch *far = nullptr;
+    GiveLineSecondNodeBranch(node, far);
+    if (nextNode)
+        *nextNode = node;
+    if (!far)
+        return nullptr;
+    return node->GetNextBranchLeft(far);
+}
+
+// -------------------------------------------------------------------- TNode
+
+PLUVO_DEFINE_CLASS(TNode, TRectEntity, "e_Node")
+
+void TNode::declareProperties(PropertyTable<TNode> &t)
+{
+    t.add("X", &Self::NodeX, &Self::SetNodeX);
+    t.add("Y", &Self::NodeY, &Self::SetNodeY);
+    t.readOnly("BranchCount", &Self::BranchCount);
+}
+
+TNode::TNode() = default;
+TNode::~TNode() = default;
+
+double TNode::NodeX() const
+{
+    return m_position ? m_position->x() : 0.0;
+}
+
+double TNode::NodeY() const
+{
+    return m_position ? m_position->y() : 0.0;
+}
+
+void TNode::SetNodeX(double v)
+{
+    if (!m_position)
+        return;
+    m_position->SetX(v);
+    keepReferenceAtPosition();
+}
+
+void TNode::SetNodeY(double v)
+{
+    if (!m_position)
+        return;
+    m_position->SetY(v);
+    keepReferenceAtPosition();
+}
+
+void TNode::keepReferenceAtPosition()
+{
+    if (m_position && IsValid()) {
+        SetAbsRefX(m_position->x());
+        SetAbsRefY(m_position->y());
+    }
+}
+
+int TNode::BranchCount() const
+{
+    int n = 0;
+    for (const TElement *child : Children()) {
+        if (!child || !child->Is<TNodeBranch>())
+            break;
+        ++n;
+    }
+    return n;
+}
+
+TNodeBranch *TNode::Branch(int index) const
+{
+    const std::vector<TElement *> &children = Children();
+    if (index < 0 || size_t(index) >= children.size())
+        return nullptr;
+    TElement *e = children[size_t(index)];
+    return e && e->Is<TNodeBranch>() ? static_cast<TNodeBranch *>(e) : nullptr;
+}
+
+int TNode::BranchIndex(const TNodeBranch *branch) const
+{
+    const std::vector<TElement *> &children = Children();
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (!children[i] || !children[i]->Is<TNodeBranch>())
+            break;
+        if (children[i] == branch)
+            return int(i);
+    }
+    return -1;
+}
+
+TNodeBranch *TNode::AddLine(TPolyLineElement *line, bool begin)
+{
+    if (!line)
+        return nullptr;
+    try {
+        double x = 0, y = 0;
+        if (!line->GetOrientedCoord(0, begin, x, y))
+            return nullptr;
+        if (!m_position)
+            m_position = std::make_unique<T2DCoordinate>(x, y);
+        if (TNodeBranch *known = GetBranchOfLine(line, begin))
+            return known;
+        auto *branch = new TNodeBranch;
+        branch->SetLine(line);
+        branch->SetLineBegin(begin);
+        insertBranch(branch);
+        if (IndexOf(line) < 0)
+            AddAndUpdateRect(line);
+        keepReferenceAtPosition();
+        return branch;
+    } catch (...) {
+        port::showError(QStringLiteral("Error: TNode.AddLine"));
+        return nullptr;
+    }
+}
+
+void TNode::insertBranch(TNodeBranch *branch)
+{
+    // Equal directions keep their order of arrival; branches stay ahead of
+    // the lines.
+    const double angle = branch->Angle();
+    const std::vector<TElement *> &children = Children();
+    for (size_t i = 0; i < children.size(); ++i) {
+        TElement *child = children[i];
+        if (!child || !child->Is<TNodeBranch>() || static_cast<TNodeBranch *>(child)->Angle() > angle) {
+            InsertElement(int(i), branch);
+            return;
+        }
+    }
+    AddElement(branch);
+}
+
+TNodeBranch *TNode::GetNextBranchLeft(const TNodeBranch *branch) const
+{
+    const int i = BranchIndex(branch);
+    if (i < 0)
+        return nullptr;
+    const int n = BranchCount();
+    return Branch((i + 1) % n);
+}
+
+TNodeBranch *TNode::GetNextBranchRight(const TNodeBranch *branch) const
+{
+    const int i = BranchIndex(branch);
+    if (i < 0)
+        return nullptr;
+    const int n = BranchCount();
+    return Branch((i + n - 1) % n);
+}
+
+TNodeBranch *TNode::GetBranchOfLineSimp(const TPolyLineElement *line) const
+{
+    for (TElement *child : Children()) {
+        if (!child || !child->Is<TNodeBranch>())
+            break;
+        auto *b = static_cast<TNodeBranch *>(child);
+        if (b->Line() == line)
+            return b;
+    }
+    return nullptr;
+}
+
+TNodeBranch *TNode::GetBranchOfLine(const TPolyLineElement *line, bool begin) const
+{
+    for (TElement *child : Children()) {
+        if (!child || !child->Is<TNodeBranch>())
+            break;
+        auto *b = static_cast<TNodeBranch *>(child);
+        if (b->LineBegin() == begin && b->Line() == line)
+            return b;
+    }
+    return nullptr;
+}
+
+void TNode::FreeBranch(TNodeBranch *branch)
+{
+    if (!branch || BranchIndex(branch) < 0)
+        return;
+    TPolyLineElement *line = branch->Line();
+    FreeElement(branch);
+    // The line goes once no branch of it is left here: freed only when no
+    // other holder (its layer, another node) keeps it.
+    if (line && !GetBranchOfLineSimp(line))
+        FreeElement(line);
+}
+
+bool TNode::IsHit(const TCoordinate *c, double tolerance) const
+{
+    return c && IsHitByXY(c->GetX(), c->GetY(), tolerance);
+}
+
+bool TNode::IsHitByXY(double x, double y, double tolerance) const
+{
+    return GetPointDistance(NodeX(), NodeY(), x, y) < std::abs(tolerance);
+}
+
+TNode *FindNodeOfLineEnd(const TPolyLineElement *line, bool begin, TNodeBranch **branch)
+{
+    if (branch)
+        *branch = nullptr;
+    if (!line)
+        return nullptr;
+    const OwnerList *owners = line->KeptOwners();
+    if (!owners)
+        return nullptr;
+    for (int i = 0; i < owners->count(); ++i) {
+        auto *node = dynamic_cast<TNode *>(owners->at(i));
+        if (!node)
+            continue;
+        if (TNodeBranch *b = node->GetBranchOfLine(line, begin)) {
+            if (branch)
+                *branch = b;
+            return node;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace pluvo

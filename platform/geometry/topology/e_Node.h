@@ -1,0 +1,123 @@
+#pragma once
+
+// The line network: a node (TNode) is a place where line ends meet; it
+// lists the line ends leaving it as branches (TNodeBranch) sorted by their
+// direction, then each line that has a branch there, held once. Holding a
+// line makes the node one of the line's owners, which is how a line finds
+// its nodes. A singularity (TSingularity) marks a sharp vertex of a line.
+
+#include "platform/core/elements/ChildField.h"
+#include "platform/core/elements/WeakRef.h"
+#include "platform/geometry/e_AreaElement.h"
+#include "platform/geometry/e_PolyElement.h"
+#include "platform/geometry/e_RectEntity.h"
+
+#include <memory>
+
+namespace pluvo {
+
+class TNode;
+
+// One line end at a node.
+class TNodeBranch : public TElement {
+    PLUVO_CLASS(TNodeBranch, TElement)
+public:
+    TPolyLineElement *Line() const { return m_line; }
+    void SetLine(TPolyLineElement *line) { m_line = line; }
+    // True when the node holds the line's first vertex, false its last.
+    bool LineBegin() const { return m_lineBegin; }
+    void SetLineBegin(bool begin) { m_lineBegin = begin; }
+    // The direction of the line's first segment leaving the node, in
+    // (0, 2 pi]; 0 without a line.
+    double Angle() const;
+    // The length-weighted mean direction of the first half of the line.
+    double MAngle() const;
+    // The line's second vertex counted from the node.
+    double X2() const;
+    double Y2() const;
+    // The area on the right of the line followed away from the node.
+    TAreaElement *RightArea() const { return m_rightArea; }
+    void SetRightArea(TAreaElement *area) { m_rightArea = area; }
+    // The RightArea of the branch at the line's other end.
+    TAreaElement *LeftArea() const;
+    bool NotRegularArea() const { return m_notRegularArea; }
+    void SetNotRegularArea(bool on) { m_notRegularArea = on; }
+    // The node at the other end of the line, once connected.
+    TNode *Node() const { return m_node; }
+    void SetNode(TNode *node) { m_node = node; }
+
+    // The node and the branch at the other end of the line: the first
+    // owner of the line that is a node holding a branch of the line with
+    // the opposite end, other than this branch. Both none when there is
+    // none.
+    void GiveLineSecondNodeBranch(TNode *&node, TNodeBranch *&branch) const;
+    // One step of the right-hand walk: the branch that leaves the far node
+    // next after the arriving one, counter-clockwise; none when the line
+    // has no far end in the network.
+    TNodeBranch *GetNextNodeBranchRight(TNode **nextNode = nullptr) const;
+
+private:
+    WeakRef<TPolyLineElement> m_line;
+    WeakRef<TAreaElement> m_rightArea;
+    WeakRef<TNode> m_node;
+    bool m_lineBegin = false;
+    bool m_notRegularArea = false;
+};
+
+class TNode : public TRectEntity {
+    PLUVO_CLASS(TNode, TRectEntity)
+public:
+    TNode();
+    ~TNode() override;
+
+    // The node's position; 0 while it has none. Writing moves it (nothing
+    // while it has none).
+    double NodeX() const;
+    double NodeY() const;
+    void SetNodeX(double v);
+    void SetNodeY(double v);
+    bool HasPosition() const { return m_position != nullptr; }
+    // The number of branches (the node's first children).
+    int BranchCount() const;
+    TNodeBranch *Branch(int index) const;
+
+    // The branch of the line end, made and inserted in direction order when
+    // there is none yet; the line is held once. The first line sets the
+    // position. Errors show "Error: TNode.AddLine" and answer none.
+    TNodeBranch *AddLine(TPolyLineElement *line, bool begin);
+    // The branch after (Left) or before (Right) the given one in direction
+    // order, wrapping around; none when the branch is not this node's.
+    TNodeBranch *GetNextBranchLeft(const TNodeBranch *branch) const;
+    TNodeBranch *GetNextBranchRight(const TNodeBranch *branch) const;
+    // The first branch of the line, either end.
+    TNodeBranch *GetBranchOfLineSimp(const TPolyLineElement *line) const;
+    TNodeBranch *GetBranchOfLine(const TPolyLineElement *line, bool begin) const;
+    // The position of the branch among the branches; -1 when not there.
+    int BranchIndex(const TNodeBranch *branch) const;
+    // Frees the branch; the line stays held while another branch of it is
+    // at the node, and is otherwise let go (freed when nothing else holds
+    // it).
+    void FreeBranch(TNodeBranch *branch);
+
+    // A vertex within the tolerance.
+    bool IsHit(const TCoordinate *c, double tolerance) const override;
+    // Strictly closer than |tolerance|.
+    bool IsHitByXY(double x, double y, double tolerance) const override;
+
+private:
+    void insertBranch(TNodeBranch *branch);
+    // The reference point stays at the node's position while the box grows
+    // over the lines, so that every reader of X and Y by name meets the
+    // position.
+    void keepReferenceAtPosition();
+
+    // The node's own vertex: owned, never a child (the children are the
+    // branches and the lines).
+    std::unique_ptr<T2DCoordinate> m_position;
+};
+
+// The node holding the given end of the line, with its branch: among the
+// line's owners in order, the first node with a branch for that end.
+TNode *FindNodeOfLineEnd(const TPolyLineElement *line, bool begin, TNodeBranch **branch = nullptr);
+
+} // namespace pluvo

@@ -1,0 +1,317 @@
+#include "platform/geometry/topology/t_ObjectWalkers.h"
+
+#include "platform/core/elements/MessagePump.h"
+#include "platform/geometry/e_AreaElement.h"
+#include "platform/geometry/e_SpaceRect.h"
+#include "platform/port/ui/Host.h"
+
+namespace pluvo {
+
+namespace {
+
+// The hourglass for the time of a walk, put back also after an error.
+struct BusyCursor {
+    BusyCursor() { port::host().setBusy(true); }
+    ~BusyCursor() { port::host().setBusy(false); }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+};
+
+bool isAllZeros(const TDoubleRect &r)
+{
+    return r.MinX == 0 && r.MinY == 0 && r.MaxX == 0 && r.MaxY == 0;
+}
+
+// The gauge walks: a marking walker clears the done marks below the Input
+// and counts; over more than 100 the progress shows, titled with the
+// walker's name; then the walk.
+template <typename Marks, typename Counted> void markCountAndWalk(TProchazecObjektu &walker, Counted counted)
+{
+    BusyCursor busy;
+    Marks marks;
+    marks.SetInput(walker.Input());
+    marks.walk();
+    const int count = counted(marks);
+    if (count > 100)
+        walker.StartProgress(walker.GetName(), 0, count);
+    walker.walk();
+}
+
+// A finder's step: a geometry not yet marked goes into the result when it
+// lies over the rectangle (any geometry while the rectangle is all zeros),
+// and is marked either way.
+void collectOnce(TGeometry *geometry, TElement *output, const TDoubleRect &rect)
+{
+    if (geometry->IsDone())
+        return;
+    auto *result = dynamic_cast<TEntity *>(output);
+    if (result && (isAllZeros(rect) || geometry->IsOverRegion(rect.MinX, rect.MinY, rect.MaxX, rect.MaxY))) {
+        if (auto *rects = dynamic_cast<TRectEntity *>(result))
+            rects->AddAndUpdateRect(geometry);
+        else
+            result->AddElement(geometry);
+    }
+    geometry->SetIsDone(true);
+}
+
+} // namespace
+
+// -------------------------------------------------------- TProchazecObjektu
+
+PLUVO_DEFINE_CLASS(TProchazecObjektu, TRecursor, "t_ObjectWalkers")
+
+void TProchazecObjektu::declareProperties(PropertyTable<TProchazecObjektu> &t)
+{
+    t.writeOnly("GaugeCaption", &Self::SetGaugeCaption);
+    t.writeOnly("Protocol", &Self::SetProtocol);
+}
+
+void TProchazecObjektu::DoIt()
+{
+    BusyCursor busy;
+    walk();
+}
+
+void TProchazecObjektu::GaugeSet(int value)
+{
+    SetProgress(value);
+    ProcessPendingMessages();
+}
+
+void TProchazecObjektu::GaugeMaxValue(int value)
+{
+    SetMaxProgress(value);
+    ProcessPendingMessages();
+}
+
+// ---------------------------------------------------------- TProchazecLinii
+
+PLUVO_DEFINE_CLASS_NOPROPS(TProchazecLinii, TProchazecObjektu, "t_ObjectWalkers")
+
+bool TProchazecLinii::QGoInside(TElement *element)
+{
+    return element && element->Is<TEntity>() && !element->Is<TPolyLineElement>();
+}
+
+bool TProchazecLinii::QProcessBefore(TElement *element)
+{
+    return element && element->Is<TPolyLineElement>();
+}
+
+void TProchazecLinii::Process(TElement *element)
+{
+    ++m_count;
+    ProcessLine(static_cast<TPolyLineElement *>(element));
+}
+
+// ---------------------------------------------------------- TProchazecPloch
+
+PLUVO_DEFINE_CLASS_NOPROPS(TProchazecPloch, TProchazecObjektu, "t_ObjectWalkers")
+
+bool TProchazecPloch::QGoInside(TElement *element)
+{
+    return element && element->Is<TEntity>() && !element->Is<TPolyLineElement>();
+}
+
+bool TProchazecPloch::QProcessBefore(TElement *element)
+{
+    return element && element->Is<TAreaElement>();
+}
+
+void TProchazecPloch::Process(TElement *element)
+{
+    ++m_count;
+    ProcessArea(static_cast<TAreaElement *>(element));
+}
+
+void TProchazecPloch::GoInside(TElement *element)
+{
+    auto *area = dynamic_cast<TAreaElement *>(element);
+    if (!area) {
+        TRecursor::GoInside(element);
+        return;
+    }
+    if (area->Is<TMultiAreaElement>())
+        TRecursor::GoInside(element);
+    if (TRectEntity *holes = area->Holes())
+        Visit(holes);
+}
+
+// -------------------------------------------------------- TOznacLinie/Plochy
+
+PLUVO_DEFINE_CLASS_NOPROPS(TOznacLinie, TProchazecLinii, "t_ObjectWalkers")
+
+void TOznacLinie::ProcessLine(TPolyLineElement *line)
+{
+    line->SetIsDone(false);
+}
+
+PLUVO_DEFINE_CLASS_NOPROPS(TOznacPlochy, TProchazecPloch, "t_ObjectWalkers")
+
+void TOznacPlochy::ProcessArea(TAreaElement *area)
+{
+    area->SetIsDone(false);
+}
+
+// ------------------------------------------------------ gauge walks
+
+PLUVO_DEFINE_CLASS_NOPROPS(TProchazecLiniiGauge, TProchazecLinii, "t_ObjectWalkers")
+
+void TProchazecLiniiGauge::DoIt()
+{
+    SetLinesCount(0);
+    markCountAndWalk<TOznacLinie>(*this, [](const TOznacLinie &marks) { return marks.LinesCount(); });
+}
+
+PLUVO_DEFINE_CLASS_NOPROPS(TProchazecPlochGauge, TProchazecPloch, "t_ObjectWalkers")
+
+void TProchazecPlochGauge::DoIt()
+{
+    SetAreasCount(0);
+    markCountAndWalk<TOznacPlochy>(*this, [](const TOznacPlochy &marks) { return marks.AreasCount(); });
+}
+
+// ------------------------------------------------------------ THledacLinii
+
+PLUVO_DEFINE_CLASS_NOPROPS(THledacLinii, TProchazecLiniiGauge, "t_ObjectWalkers")
+
+void THledacLinii::DoIt()
+{
+    if (!Output()) {
+        auto *result = new TPolyLineString;
+        m_made.exchange(*this, result);
+        SetOutput(result);
+    }
+    TProchazecLiniiGauge::DoIt();
+}
+
+void THledacLinii::ProcessLine(TPolyLineElement *line)
+{
+    GaugeSet(LinesCount());
+    collectOnce(line, Output(), m_rect);
+}
+
+// ------------------------------------------------------------ THledacPloch
+
+PLUVO_DEFINE_CLASS(THledacPloch, TProchazecPlochGauge, "t_ObjectWalkers")
+
+void THledacPloch::declareProperties(PropertyTable<THledacPloch> &t)
+{
+    t.add("IncludeHoles", &Self::IncludeHoles, &Self::SetIncludeHoles);
+}
+
+void THledacPloch::DoIt()
+{
+    if (!dynamic_cast<TEntity *>(Input()))
+        return;
+    if (!Output()) {
+        auto *result = new TAreaString;
+        m_made.exchange(*this, result);
+        SetOutput(result);
+    }
+    TProchazecPlochGauge::DoIt();
+}
+
+void THledacPloch::ProcessArea(TAreaElement *area)
+{
+    if (area->IsHole() && !m_includeHoles)
+        return;
+    if (AreasCount() % 10 == 0)
+        GaugeSet(AreasCount());
+    collectOnce(area, Output(), m_rect);
+}
+
+// ----------------------------------------------------- TReadLinesIntoQTree
+
+PLUVO_DEFINE_CLASS_NOPROPS(TReadLinesIntoQTree, TProchazecLiniiGauge, "t_ObjectWalkers")
+
+void TReadLinesIntoQTree::DoIt()
+{
+    TElement *regionElement = NoParameters() ? Input() : GetParameter(0);
+    auto *region = dynamic_cast<TRectEntity *>(regionElement);
+    if (!region || !region->IsValid())
+        return;
+    auto *tree = new TSpaceLineBegEndCell;
+    tree->SetName(QStringLiteral("QTREE"));
+    tree->SetByDoubleRect({region->MinX(), region->MinY(), region->MaxX(), region->MaxY()});
+    m_tree.exchange(*this, tree);
+    GaugeSetModulo(10);
+    try {
+        TProchazecLiniiGauge::DoIt();
+    } catch (...) {
+        port::showError(QStringLiteral("Error: Načítač linií do QTree"));
+    }
+    SetOutput(m_tree.get());
+}
+
+void TReadLinesIntoQTree::ProcessLine(TPolyLineElement *line)
+{
+    TSpaceLineBegEndCell *tree = m_tree.get();
+    if (!tree || line->IsDone())
+        return;
+    tree->AddLine(line, true);
+    tree->AddLine(line, false);
+    line->SetIsDone(true);
+    if (LinesCount() % GaugeModulo() == 0)
+        GaugeSet(LinesCount());
+}
+
+// ---------------------------------------------------- TProchazecListuQTree
+
+PLUVO_DEFINE_CLASS(TProchazecListuQTree, TProchazecObjektu, "t_ObjectWalkers")
+
+void TProchazecListuQTree::declareProperties(PropertyTable<TProchazecListuQTree> &t)
+{
+    t.readOnly("LeavesCount", &Self::LeavesCount);
+}
+
+void TProchazecListuQTree::DoIt()
+{
+    BusyCursor busy;
+    runWalk();
+}
+
+void TProchazecListuQTree::runWalk()
+{
+    m_leaves = 0;
+    walk();
+}
+
+bool TProchazecListuQTree::QGoInside(TElement *element)
+{
+    return element && element->Is<TSpaceLineBegEndCell>() &&
+           !static_cast<TSpaceLineBegEndCell *>(element)->Last();
+}
+
+bool TProchazecListuQTree::QProcessBefore(TElement *element)
+{
+    return element && element->Is<TSpaceLineBegEndCell>() &&
+           static_cast<TSpaceLineBegEndCell *>(element)->Last();
+}
+
+void TProchazecListuQTree::Process(TElement *element)
+{
+    ++m_leaves;
+    ProcessLeaf(static_cast<TSpaceLineBegEndCell *>(element));
+}
+
+PLUVO_DEFINE_CLASS_NOPROPS(TProchazecListuQTreeGauge, TProchazecListuQTree, "t_ObjectWalkers")
+
+void TProchazecListuQTreeGauge::DoIt()
+{
+    BusyCursor busy;
+    TProchazecListuQTree leaves;
+    leaves.SetInput(Input());
+    leaves.runWalk();
+    if (leaves.LeavesCount() > 100)
+        StartProgress(GetName(), 0, leaves.LeavesCount());
+    runWalk();
+}
+
+void TProchazecListuQTreeGauge::Process(TElement *element)
+{
+    TProchazecListuQTree::Process(element);
+    GaugeSet(LeavesCount());
+}
+
+} // namespace pluvo

@@ -1,0 +1,148 @@
+#include "platform/geometry/PlaneGeometry.h"
+#include "platform/geometry/e_AreaElement.h"
+#include "platform/geometry/topology/e_Singularity.h"
+#include "platform/geometry/topology/t_TopologyChecks.h"
+#include "platform/geometry/topology/tests/TopologyTestSupport.h"
+
+#include <cmath>
+
+using namespace pluvo;
+using namespace pluvo::test;
+
+namespace {
+
+class TopologyChecks : public TopologyTest {};
+
+// A T-junction and a free segment: free ends, degree-3 nodes, all nodes.
+TEST_F(TopologyChecks, BreakLineConnectionsFindNodesByDegree)
+{
+    struct Case {
+        bool allNodes;
+        int connections;
+        const char *title;
+        int found;
+    };
+    const Case cases[] = {
+        {false, 0, "Volné konce", 5},
+        {false, 1, "Volné konce", 5},
+        {false, 3, "Uzly s počtem 3", 1},
+        {true, 3, "Uzly", 6},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        LineLayer layer;
+        layer.add({{0, 0}, {10, 0}});
+        layer.add({{10, 0}, {20, 0}});
+        layer.add({{10, 0}, {10, 10}});
+        layer.add({{50, 50}, {60, 60}});
+        TFindBreakLineConnections check;
+        check.SetAllNodes(c.allNodes);
+        check.SetConnectionsNumber(c.connections);
+        check.SetInput(layer.get());
+        check.DoIt();
+        auto *out = dynamic_cast<TEntity *>(check.Output());
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(check.Title(), QString::fromUtf8(c.title));
+        EXPECT_EQ(out->GetCount(), c.found);
+        // The nodes outlive the tree and still know their lines.
+        for (TElement *e : out->Children())
+            EXPECT_GE(static_cast<TNode *>(e)->BranchCount(), 1);
+    }
+}
+
+// The folded vertex angle against the limit (3/4 pi by default).
+TEST_F(TopologyChecks, SingularitiesAreSharpVertices)
+{
+    struct Case {
+        const char *what;
+        double turnDegrees;
+        double limit;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"straight", 0, 0, false},
+        {"turn of 44 degrees", 44, 0, false},
+        {"turn of 46 degrees", 46, 0, true},
+        {"turn back of 170 degrees", 170, 0, true},
+        {"right angle against a 60 degree limit", 90, kPi / 3, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        LineLayer layer;
+        const double turn = c.turnDegrees * kPi / 180;
+        layer.add({{0, 0}, {10, 0}, {10 + 10 * std::cos(turn), 10 * std::sin(turn)}});
+        TFindSingularities check;
+        check.SetAngle(c.limit);
+        check.SetInput(layer.get());
+        check.DoIt();
+        auto *out = dynamic_cast<TEntity *>(check.Output());
+        ASSERT_NE(out, nullptr);
+        ASSERT_EQ(out->GetCount(), c.reported ? 1 : 0);
+        if (c.reported) {
+            auto *s = static_cast<TSingularity *>(out->Get(0));
+            EXPECT_EQ(s->CoordIndex(), 1);
+            EXPECT_DOUBLE_EQ(s->VertexX(), 10);
+            EXPECT_NEAR(s->Angle(), kPi - turn, 1e-9);
+            EXPECT_EQ(s->Line(), layer.get()->Get(0));
+        }
+    }
+    TFindSingularities none;
+    none.SetInput(nullptr);
+    none.DoIt();
+    EXPECT_EQ(none.Error(), 1);
+}
+
+TEST_F(TopologyChecks, BorderPointsAreSkippedNearTheEnds)
+{
+    LineLayer layer;
+    layer.add({{0, 0}, {3, 0}, {3, 3}, {20, 3}, {20, 8}});
+    TFindSingularities check;
+    check.SetAngle(kPi / 2);
+    check.SetNoBorderPoints(true);
+    check.SetInput(layer.get());
+    check.DoIt();
+    auto *out = dynamic_cast<TEntity *>(check.Output());
+    ASSERT_EQ(out->GetCount(), 1);
+    EXPECT_EQ(static_cast<TSingularity *>(out->Get(0))->CoordIndex(), 2);
+}
+
+// The finders take each geometry once, only over the rectangle, and the
+// area finder holes only on request.
+TEST_F(TopologyChecks, FindersCollectEachGeometryOnceOverTheRectangle)
+{
+    LineLayer layer;
+    TPolyLineElement *near = layer.add({{0, 0}, {10, 0}});
+    layer.add({{100, 100}, {110, 100}});
+    auto twice = std::make_unique<TPolyLineString>();
+    twice->AddElement(near);
+    layer.get()->AddElement(twice.release());
+    THledacLinii lines;
+    lines.SetRect(-1, -1, 20, 20);
+    lines.SetInput(layer.get());
+    lines.DoIt();
+    auto *found = dynamic_cast<TEntity *>(lines.Output());
+    ASSERT_NE(found, nullptr);
+    ASSERT_EQ(found->GetCount(), 1);
+    EXPECT_EQ(found->Get(0), near);
+
+    auto areas = std::make_unique<TAreaString>();
+    auto *area = new TAreaElement;
+    for (TDoubleCoord p : {TDoubleCoord{0, 0}, {0, 10}, {10, 10}, {10, 0}})
+        area->AddXY(p.X, p.Y);
+    area->RecalculateRect();
+    auto *hole = new TAreaElement;
+    for (TDoubleCoord p : {TDoubleCoord{2, 2}, {2, 4}, {4, 4}, {4, 2}})
+        hole->AddXY(p.X, p.Y);
+    hole->RecalculateRect();
+    area->AddHole(hole);
+    areas->AddAndUpdateRect(area);
+    for (bool includeHoles : {false, true}) {
+        THledacPloch finder;
+        finder.SetIncludeHoles(includeHoles);
+        finder.SetInput(areas.get());
+        finder.DoIt();
+        EXPECT_EQ(dynamic_cast<TEntity *>(finder.Output())->GetCount(), includeHoles ? 2 : 1);
+    }
+}
+
+} // namespace
