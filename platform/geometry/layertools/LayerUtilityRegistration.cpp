@@ -1,6 +1,7 @@
 #include "platform/geometry/layertools/LayerUtilityRegistration.h"
 
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/geometry/layertools/t_CreateAreasFromLinesAndPoints.h"
 #include "platform/geometry/layertools/t_FindLinesForLayerName.h"
 #include "platform/geometry/layertools/t_GeneralizeLines.h"
 #include "platform/geometry/layertools/t_LineFindAreaForLayer.h"
@@ -13,7 +14,8 @@ namespace pluvo {
 void RegisterLayerUtilityClasses()
 {
     RegisterElementClasses<TSelectAreasBorders, TLineFindAreaForLayer, TFindLinesForLayerName,
-                           TGeneralizeLines, TSelectGeometryElementsByAreas, TSelectGeometryElementsByRect>();
+                           TGeneralizeLines, TCreateAreasFromLinesAndPoints, TSelectGeometryElementsByAreas,
+                           TSelectGeometryElementsByRect>();
 }
 
 } // namespace pluvo

@@ -7,4 +7,5 @@ vorem_test(test_geometry_layerutilities
     tests/test_SpatialFilters.cpp
     tests/test_LayerSelections.cpp
     tests/test_SelectAreasBorders.cpp
+    tests/test_CreateAreasFromLinesAndPoints.cpp
   LIBS vorem_geometry_layertools vorem_core_testing)
