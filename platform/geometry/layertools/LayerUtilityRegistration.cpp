@@ -4,6 +4,7 @@
 #include "platform/geometry/layertools/t_CreateAreasFromLinesAndPoints.h"
 #include "platform/geometry/layertools/t_FindLinesForLayerName.h"
 #include "platform/geometry/layertools/t_GeneralizeLines.h"
+#include "platform/geometry/layertools/t_IntegrateAreaLayers.h"
 #include "platform/geometry/layertools/t_LineFindAreaForLayer.h"
 #include "platform/geometry/layertools/t_SelectAreasBorders.h"
 #include "platform/geometry/layertools/t_SelectGeometryElementsByAreas.h"
@@ -14,8 +15,8 @@ namespace pluvo {
 void RegisterLayerUtilityClasses()
 {
     RegisterElementClasses<TSelectAreasBorders, TLineFindAreaForLayer, TFindLinesForLayerName,
-                           TGeneralizeLines, TCreateAreasFromLinesAndPoints, TSelectGeometryElementsByAreas,
-                           TSelectGeometryElementsByRect>();
+                           TIntegrateAreaLayers, TGeneralizeLines, TCreateAreasFromLinesAndPoints,
+                           TSelectGeometryElementsByAreas, TSelectGeometryElementsByRect>();
 }
 
 } // namespace pluvo
