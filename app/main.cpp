@@ -17,6 +17,7 @@
 #include "platform/script/ScriptRegistration.h"
 #include "platform/geometry/GeometryRegistration.h"
 #include "platform/geometry/areas/AreasRegistration.h"
+#include "platform/geometry/cleaning/CleaningRegistration.h"
 #include "platform/geometry/joining/JoiningRegistration.h"
 #include "platform/geometry/topology/TopologyRegistration.h"
 #include "platform/geometry/terrain/TerrainRegistration.h"
@@ -91,6 +92,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("topology", &pluvo::InitTopologyModule);
     pluvo::AddModuleInitialisation("joining", &pluvo::InitJoiningModule);
     pluvo::AddModuleInitialisation("areas", &pluvo::InitAreasModule);
+    pluvo::AddModuleInitialisation("cleaning", &pluvo::InitCleaningModule);
     pluvo::AddModuleInitialisation("terrain", &pluvo::InitTerrainModule);
     pluvo::AddModuleInitialisation("script language", &pluvo::InitScriptModule);
     pluvo::AddModuleInitialisation("code lists", &pluvo::InitCodeListsModule);

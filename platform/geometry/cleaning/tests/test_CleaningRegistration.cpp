@@ -1,0 +1,26 @@
+#include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/startup/CoreRegistration.h"
+#include "platform/core/testing/RegistrationCheck.h"
+#include "platform/geometry/GeometryRegistration.h"
+#include "platform/geometry/cleaning/CleaningRegistration.h"
+#include "platform/script/ScriptRegistration.h"
+
+#include <gtest/gtest.h>
+
+using namespace pluvo;
+
+// The library is linked whole into this test: every class it defines is
+// either registered by the cleaning step or named there as left out; and
+// running the step again numbers nothing twice.
+TEST(CleaningRegistration, EveryClassIsRegisteredOrListedAsLeftOut)
+{
+    RegisterCoreClasses();
+    InitGeometryModule();
+    InitScriptModule();
+    InitCleaningModule();
+    EXPECT_EQ(test::UnaccountedClasses().join('\n').toStdString(), "");
+
+    const int count = PluvoClasses()->GetCount();
+    InitCleaningModule();
+    EXPECT_EQ(PluvoClasses()->GetCount(), count);
+}
