@@ -1,6 +1,7 @@
 #include "platform/geometry/layertools/LayerUtilityRegistration.h"
 
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/geometry/layertools/t_AreaLayerReconstruction.h"
 #include "platform/geometry/layertools/t_CreateAreasFromLinesAndPoints.h"
 #include "platform/geometry/layertools/t_FindLinesForLayerName.h"
 #include "platform/geometry/layertools/t_GeneralizeLines.h"
@@ -14,9 +15,10 @@ namespace pluvo {
 
 void RegisterLayerUtilityClasses()
 {
-    RegisterElementClasses<TSelectAreasBorders, TLineFindAreaForLayer, TFindLinesForLayerName,
-                           TIntegrateAreaLayers, TGeneralizeLines, TCreateAreasFromLinesAndPoints,
-                           TSelectGeometryElementsByAreas, TSelectGeometryElementsByRect>();
+    RegisterElementClasses<TSelectAreasBorders, TLineFindAreaForLayer, TAreaLayerReconstruction,
+                           TFindLinesForLayerName, TIntegrateAreaLayers, TGeneralizeLines,
+                           TCreateAreasFromLinesAndPoints, TSelectGeometryElementsByAreas,
+                           TSelectGeometryElementsByRect>();
 }
 
 } // namespace pluvo

@@ -9,4 +9,5 @@ vorem_test(test_geometry_layerutilities
     tests/test_SelectAreasBorders.cpp
     tests/test_CreateAreasFromLinesAndPoints.cpp
     tests/test_IntegrateAreaLayers.cpp
+    tests/test_AreaLayerReconstruction.cpp
   LIBS vorem_geometry_layertools vorem_core_testing)
