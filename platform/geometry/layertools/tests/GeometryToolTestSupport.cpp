@@ -64,4 +64,13 @@ QString refText(const TElement *element)
     return QString::number(ElementHandles::refOf(element));
 }
 
+Names namesIn(const TEntity *entity)
+{
+    Names names;
+    if (entity)
+        for (const TElement *e : entity->Children())
+            names.insert(e->GetName());
+    return names;
+}
+
 } // namespace pluvo::test

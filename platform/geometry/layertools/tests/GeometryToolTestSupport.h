@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -44,5 +45,9 @@ protected:
 
 // An element's reference number as a text, as scripts pass elements.
 QString refText(const TElement *element);
+
+// The names of the elements of an entity (none for none).
+using Names = std::set<QString>;
+Names namesIn(const TEntity *entity);
 
 } // namespace pluvo::test

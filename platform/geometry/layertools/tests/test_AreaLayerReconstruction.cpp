@@ -2,35 +2,20 @@
 // area at its reference point; objects whose point lies in no new area,
 // or in one an earlier object took, keep their old areas.
 
-#include "platform/geometry/layertools/tests/GeometryToolTestSupport.h"
+#include "platform/geometry/layertools/tests/AreaToolTestSupport.h"
 
-#include "platform/geometry/areas/AreasRegistration.h"
-#include "platform/geometry/cleaning/CleaningRegistration.h"
 #include "platform/geometry/e_GeometryElement.h"
-#include "platform/geometry/joining/JoiningRegistration.h"
-#include "platform/geometry/layertools/LayerUtilityRegistration.h"
 #include "platform/geometry/layertools/t_AreaLayerReconstruction.h"
-#include "platform/geometry/topology/TopologyRegistration.h"
 
 namespace pluvo::test {
 namespace {
 
-class AreaLayerReconstruction : public GeometryToolTest {
+class AreaLayerReconstruction : public AreaToolTest {
 protected:
     void SetUp() override
     {
-        GeometryToolTest::SetUp();
-        InitTopologyModule();
-        InitJoiningModule();
-        InitAreasModule();
-        InitCleaningModule();
-        RegisterLayerUtilityClasses();
-        // Two squares side by side, 0..10 and 10..20, sharing x = 10.
-        lines = newLayer("LINIE");
-        for (auto points : {std::initializer_list<TDoubleCoord>{{10, 0}, {0, 0}, {0, 10}, {10, 10}},
-                            std::initializer_list<TDoubleCoord>{{10, 10}, {10, 0}},
-                            std::initializer_list<TDoubleCoord>{{10, 0}, {20, 0}, {20, 10}, {10, 10}}})
-            lines->AddAndUpdateRect(makeLine(points));
+        AreaToolTest::SetUp();
+        lines = twoSquares();
         areas = newLayer("PLOCHY");
     }
 

@@ -2,36 +2,23 @@
 // which points make objects, what the objects take from them, and the
 // numbered errors of bad input.
 
-#include "platform/geometry/layertools/tests/GeometryToolTestSupport.h"
+#include "platform/geometry/layertools/tests/AreaToolTestSupport.h"
 
 #include "platform/core/values/e_ListElements.h"
 #include "platform/core/values/e_TypeElements.h"
-#include "platform/geometry/areas/AreasRegistration.h"
 #include "platform/geometry/e_GeometryElement.h"
 #include "platform/geometry/e_Properties.h"
-#include "platform/geometry/joining/JoiningRegistration.h"
-#include "platform/geometry/layertools/LayerUtilityRegistration.h"
 #include "platform/geometry/layertools/t_CreateAreasFromLinesAndPoints.h"
-#include "platform/geometry/topology/TopologyRegistration.h"
 
 namespace pluvo::test {
 namespace {
 
-class CreateAreasFromLinesAndPoints : public GeometryToolTest {
+class CreateAreasFromLinesAndPoints : public AreaToolTest {
 protected:
     void SetUp() override
     {
-        GeometryToolTest::SetUp();
-        InitTopologyModule();
-        InitJoiningModule();
-        InitAreasModule();
-        RegisterLayerUtilityClasses();
-        // Two squares side by side, 0..10 and 10..20, sharing the line x = 10.
-        lines = newLayer("LINIE");
-        for (auto points : {std::initializer_list<TDoubleCoord>{{10, 0}, {0, 0}, {0, 10}, {10, 10}},
-                            std::initializer_list<TDoubleCoord>{{10, 10}, {10, 0}},
-                            std::initializer_list<TDoubleCoord>{{10, 0}, {20, 0}, {20, 10}, {10, 10}}})
-            lines->AddAndUpdateRect(makeLine(points));
+        AreaToolTest::SetUp();
+        lines = twoSquares();
         points = newLayer("BODY");
         // The second point falls in the area of the first; the last in none.
         for (auto [x, y, number] : {std::tuple{5.0, 5.0, "1"}, std::tuple{6.0, 6.0, "2"},

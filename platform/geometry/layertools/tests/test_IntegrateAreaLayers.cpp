@@ -1,29 +1,21 @@
 // Two overlapping area layers merged into one: the overlap takes the
 // object of the second layer, the rest keeps its own.
 
-#include "platform/geometry/layertools/tests/GeometryToolTestSupport.h"
+#include "platform/geometry/layertools/tests/AreaToolTestSupport.h"
 
-#include "platform/geometry/areas/AreasRegistration.h"
 #include "platform/geometry/e_GeometryElement.h"
-#include "platform/geometry/joining/JoiningRegistration.h"
-#include "platform/geometry/layertools/LayerUtilityRegistration.h"
 #include "platform/geometry/layertools/t_IntegrateAreaLayers.h"
-#include "platform/geometry/topology/TopologyRegistration.h"
 
 #include <map>
 
 namespace pluvo::test {
 namespace {
 
-class IntegrateAreaLayers : public GeometryToolTest {
+class IntegrateAreaLayers : public AreaToolTest {
 protected:
     void SetUp() override
     {
-        GeometryToolTest::SetUp();
-        InitTopologyModule();
-        InitJoiningModule();
-        InitAreasModule();
-        RegisterLayerUtilityClasses();
+        AreaToolTest::SetUp();
         // A square 0..10 in the first layer, 5..15 in the second.
         first = newLayer("PRVNÍ");
         second = newLayer("DRUHÁ");

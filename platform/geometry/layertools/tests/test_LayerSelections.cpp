@@ -32,8 +32,6 @@ protected:
     }
 };
 
-using Names = std::set<QString>;
-
 TEST_F(LayerSelections, LinesByTheNamesOfTheirLayers)
 {
     // One line drawn as a road and as a border; another only as a road.
@@ -68,10 +66,7 @@ TEST_F(LayerSelections, LinesByTheNamesOfTheirLayers)
         tool.DoIt();
         auto *result = dynamic_cast<TPolyLineCollection *>(tool.Output());
         ASSERT_NE(result, nullptr);
-        Names names;
-        for (const TElement *e : result->Children())
-            names.insert(e->GetName());
-        EXPECT_EQ(names, c.selected);
+        EXPECT_EQ(namesIn(result), c.selected);
     }
 
     auto *fromModel =

@@ -21,8 +21,6 @@ PLUVO_DEFINE_CLASS_NOPROPS(TTopolLineElement, TPropertyGeometryElement, "test_Se
 
 namespace {
 
-using Names = std::set<QString>;
-
 class SelectAreasBorders : public GeometryToolTest {
 protected:
     void SetUp() override
@@ -77,15 +75,6 @@ protected:
         object->SetName(QString::fromUtf8(name));
         object->SetGeometry(geometry);
         areas->AddElement(object);
-    }
-
-    static Names namesIn(const TEntity *result)
-    {
-        Names names;
-        if (result)
-            for (const TElement *e : result->Children())
-                names.insert(e->GetName());
-        return names;
     }
 
     TRectEntity *lines = nullptr;

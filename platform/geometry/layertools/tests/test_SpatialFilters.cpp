@@ -40,19 +40,8 @@ protected:
         return p;
     }
 
-    static std::set<QString> namesIn(const TEntity *result)
-    {
-        std::set<QString> names;
-        if (result)
-            for (const TElement *e : result->Children())
-                names.insert(e->GetName());
-        return names;
-    }
-
     TRectEntity *input = nullptr;
 };
-
-using Names = std::set<QString>;
 
 TEST_F(SpatialFilters, ByRectangleTakesWhatOverlapsOrTouchesItsClosedBounds)
 {
