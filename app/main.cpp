@@ -20,6 +20,7 @@
 #include "platform/geometry/cleaning/CleaningRegistration.h"
 #include "platform/geometry/joining/JoiningRegistration.h"
 #include "platform/geometry/topology/TopologyRegistration.h"
+#include "platform/geometry/layertools/LayerUtilityRegistration.h"
 #include "platform/geometry/terrain/TerrainRegistration.h"
 
 #include <QCoreApplication>
@@ -93,6 +94,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("joining", &pluvo::InitJoiningModule);
     pluvo::AddModuleInitialisation("areas", &pluvo::InitAreasModule);
     pluvo::AddModuleInitialisation("cleaning", &pluvo::InitCleaningModule);
+    pluvo::AddModuleInitialisation("layer utilities", &pluvo::RegisterLayerUtilityClasses);
     pluvo::AddModuleInitialisation("terrain", &pluvo::InitTerrainModule);
     pluvo::AddModuleInitialisation("script language", &pluvo::InitScriptModule);
     pluvo::AddModuleInitialisation("code lists", &pluvo::InitCodeListsModule);
