@@ -18,11 +18,12 @@
 #include "platform/geometry/GeometryRegistration.h"
 #include "platform/exchange/ExchangeRegistration.h"
 #include "platform/geometry/areas/AreasRegistration.h"
+#include "platform/geometry/cleaning/CleaningRegistration.h"
 #include "platform/geometry/joining/JoiningRegistration.h"
 #include "platform/geometry/topology/TopologyRegistration.h"
-#include "platform/geometry/cleaning/CleaningRegistration.h"
 #include "platform/geometry/overlay/OverlayRegistration.h"
 #include "platform/geometry/layertools/LayerToolsRegistration.h"
+#include "platform/geometry/terrain/TerrainRegistration.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -97,6 +98,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("cleaning", &pluvo::InitCleaningModule);
     pluvo::AddModuleInitialisation("overlay", &pluvo::InitOverlayModule);
     pluvo::AddModuleInitialisation("layer tools", &pluvo::InitLayerToolsModule);
+    pluvo::AddModuleInitialisation("terrain", &pluvo::InitTerrainModule);
     pluvo::AddModuleInitialisation("script language", &pluvo::InitScriptModule);
     pluvo::AddModuleInitialisation("code lists", &pluvo::InitCodeListsModule);
     pluvo::AddModuleInitialisation("forest model", &pluvo::InitForestModelModule);

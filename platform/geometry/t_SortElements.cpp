@@ -48,12 +48,16 @@ void TSortElements::DoIt()
         }
         order.insert(order.begin() + std::ptrdiff_t(low), k);
     }
-    if (m_down)
-        std::reverse(order.begin(), order.end());
     if (!untouched() || entity->Children() != before)
         return;
-    // Rearranged by exchanges: every child stays listed throughout, so the
-    // fields that hold one of them keep it.
+    ArrangeInOrder(*entity, std::move(order));
+}
+
+void TSortElements::ArrangeInOrder(TEntity &entity, std::vector<int> order) const
+{
+    if (m_down)
+        std::reverse(order.begin(), order.end());
+    const int count = int(order.size());
     std::vector<int> at(static_cast<size_t>(count)), where(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         at[size_t(i)] = where[size_t(i)] = i;
@@ -61,7 +65,7 @@ void TSortElements::DoIt()
         const int j = where[size_t(order[size_t(i)])];
         if (j == i)
             continue;
-        entity->ExchangeElementsIndex(i, j);
+        entity.ExchangeElementsIndex(i, j);
         std::swap(at[size_t(i)], at[size_t(j)]);
         where[size_t(at[size_t(i)])] = i;
         where[size_t(at[size_t(j)])] = j;

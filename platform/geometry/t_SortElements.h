@@ -8,6 +8,8 @@
 
 #include "platform/core/tools/t_Tool.h"
 
+#include <vector>
+
 namespace pluvo {
 
 class TSortElements : public TTool {
@@ -20,6 +22,12 @@ public:
 
     bool Down() const { return m_down; }
     void SetDown(bool v) { m_down = v; }
+
+protected:
+    // Puts the entity's children into the order given as their places in
+    // the present list (reversed when Down is set), by exchanges: every
+    // child stays listed throughout, so the fields that hold one keep it.
+    void ArrangeInOrder(TEntity &entity, std::vector<int> order) const;
 
 private:
     bool m_down = false;

@@ -1,6 +1,7 @@
 #include "platform/geometry/layertools/LayerToolsRegistration.h"
 
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/geometry/layertools/LayerUtilityRegistration.h"
 #include "platform/geometry/layertools/t_ExtractSymbols.h"
 #include "platform/geometry/layertools/t_IslandAreas.h"
 #include "platform/geometry/layertools/t_JoinLayerLines.h"
@@ -30,6 +31,7 @@ void InitLayerToolsModule()
 {
     RegisterLayerJoiningClasses();
     RegisterGravityClasses();
+    RegisterLayerUtilityClasses();
     RegisterLineTransferClasses();
 }
 

@@ -1,0 +1,36 @@
+#include "platform/geometry/terrain/e_Edge3DElement.h"
+
+#include "platform/geometry/PlaneGeometry.h"
+#include "platform/geometry/terrain/e_Point3DElement.h"
+
+namespace pluvo {
+
+PLUVO_DEFINE_CLASS(TEdge3DElement, TRectEntity, "e_Edge3DElement")
+
+void TEdge3DElement::declareProperties(PropertyTable<TEdge3DElement> &t)
+{
+    t.add("Length", &TEdge3DElement::Length, &TEdge3DElement::SetLength);
+    t.add("SO", &TEdge3DElement::SO, &TEdge3DElement::SetSO);
+}
+
+TEdge3DElement::TEdge3DElement(TPoint3DElement *p1, TPoint3DElement *p2)
+{
+    AddAndUpdateRect(p1);
+    AddAndUpdateRect(p2);
+    m_length = GetPointDistance(p1->PX(), p1->PY(), p2->PX(), p2->PY());
+}
+
+TPoint3DElement *TEdge3DElement::End(int index) const
+{
+    if (index < 0 || index >= GetCount())
+        return nullptr;
+    return dynamic_cast<TPoint3DElement *>(Children()[size_t(index)]);
+}
+
+bool TEdge3DElement::HasEnd(const TElement *vertex) const
+{
+    const std::vector<TElement *> &ends = Children();
+    return vertex && ((!ends.empty() && ends[0] == vertex) || (ends.size() > 1 && ends[1] == vertex));
+}
+
+} // namespace pluvo
