@@ -15,4 +15,4 @@ vorem_test(test_geometry_layertools
 # The registration check: the library linked whole, every class seen.
 vorem_test(test_geometry_layertools_registration
   SOURCES tests/test_LayerToolsRegistration.cpp
-  LIBS "$<LINK_LIBRARY:WHOLE_ARCHIVE,vorem_geometry_layertools>" vorem_geometry_topology vorem_geometry_joining vorem_geometry_areas vorem_core_testing)
+  LIBS "$<LINK_LIBRARY:WHOLE_ARCHIVE,vorem_geometry_layertools>" vorem_geometry_topology vorem_geometry_joining vorem_geometry_areas vorem_geometry_cleaning vorem_core_testing)

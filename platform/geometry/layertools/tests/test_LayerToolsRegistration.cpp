@@ -3,9 +3,11 @@
 #include "platform/core/testing/RegistrationCheck.h"
 #include "platform/geometry/GeometryRegistration.h"
 #include "platform/geometry/areas/AreasRegistration.h"
+#include "platform/geometry/cleaning/CleaningRegistration.h"
 #include "platform/geometry/joining/JoiningRegistration.h"
 #include "platform/geometry/layertools/LayerToolsRegistration.h"
 #include "platform/geometry/topology/TopologyRegistration.h"
+#include "platform/script/ScriptRegistration.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,8 @@ TEST(LayerToolsRegistration, EveryClassIsRegisteredOrListedAsLeftOut)
     InitTopologyModule();
     InitJoiningModule();
     InitAreasModule();
+    InitScriptModule();
+    InitCleaningModule();
     InitLayerToolsModule();
     EXPECT_EQ(test::UnaccountedClasses().join('\n').toStdString(), "");
 
