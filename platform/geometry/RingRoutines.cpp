@@ -43,4 +43,28 @@ HorizontalCrossings GetHorizontalCrossings(const TEntity *ring, double x, double
     return withRingWalk(ring, [&](const auto &walk) { return GetHorizontalCrossingsWalk(walk, x, y); });
 }
 
+void AppendLineCrossings(const TPolyElement &ring, double y, std::vector<double> &xs)
+{
+    bool first = true;
+    double fx = 0, fy = 0, px = 0, py = 0;
+    const auto edge = [&](double x1, double y1, double x2, double y2) {
+        if ((y1 <= y) != (y2 <= y))
+            xs.push_back(x1 + (y - y1) * (x2 - x1) / (y2 - y1));
+    };
+    ring.WalkVertices([&](double x, double vy) {
+        if (first) {
+            fx = x;
+            fy = vy;
+            first = false;
+        } else {
+            edge(px, py, x, vy);
+        }
+        px = x;
+        py = vy;
+        return true;
+    });
+    if (!first)
+        edge(px, py, fx, fy);
+}
+
 } // namespace pluvo

@@ -13,10 +13,12 @@
 #include "platform/geometry/PlaneGeometry.h"
 
 #include <span>
+#include <vector>
 
 namespace pluvo {
 
 class TEntity;
+class TPolyElement;
 
 // The two crossings of a ray nearest to its start.
 struct RayCrossings {
@@ -286,5 +288,10 @@ inline bool IsPointInRing(std::span<const TDoubleCoord> ring, double px, double 
 bool IsPointInRing(const TEntity *ring, const TCoordinate *p);
 RayCrossings GetRayCrossings(const TEntity *ring, double x, double y);
 HorizontalCrossings GetHorizontalCrossings(const TEntity *ring, double x, double y);
+// The x of every crossing of the horizontal line at y with the ring's
+// edges, the closing edge included, appended to xs. An edge counts from its
+// lower end up to, but without, its upper end, so that a vertex on the line
+// counts once.
+void AppendLineCrossings(const TPolyElement &ring, double y, std::vector<double> &xs);
 
 } // namespace pluvo

@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace pluvo {
@@ -278,6 +280,21 @@ bool TMultiAreaElement::IsHitByXY(double x, double y, double tolerance) const
             if (part->IsHitByXY(x, y, tolerance))
                 return true;
     return false;
+}
+
+double WidestInsideStretch(const TAreaElement &area, double y, double &middleX)
+{
+    std::vector<double> xs;
+    AppendLineCrossings(area, y, xs);
+    area.ForEachHole([&](TAreaElement *hole) { AppendLineCrossings(*hole, y, xs); });
+    std::sort(xs.begin(), xs.end());
+    double widest = 0;
+    for (size_t k = 0; k + 1 < xs.size(); k += 2)
+        if (xs[k + 1] - xs[k] > widest) {
+            widest = xs[k + 1] - xs[k];
+            middleX = (xs[k] + xs[k + 1]) / 2;
+        }
+    return widest;
 }
 
 } // namespace pluvo

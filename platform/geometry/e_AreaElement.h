@@ -154,4 +154,9 @@ template <typename Visit> void TAreaElement::ForEachHole(Visit &&visit) const
             visit(static_cast<TAreaElement *>(child));
 }
 
+// The widest stretch of the horizontal line at y that lies inside the area
+// and outside its holes: its width (0 when the line misses the area) and,
+// when there is one, its middle in middleX.
+double WidestInsideStretch(const TAreaElement &area, double y, double &middleX);
+
 } // namespace pluvo

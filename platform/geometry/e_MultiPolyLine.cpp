@@ -1,5 +1,7 @@
 #include "platform/geometry/e_MultiPolyLine.h"
 
+#include "platform/core/elements/e_PluvoClasses.h"
+
 namespace pluvo {
 
 PLUVO_DEFINE_CLASS(TMultiPolyLineElement, TPolyLineElement, "e_MultiPolyLine")
@@ -35,6 +37,28 @@ double TMultiPolyLineElement::GetLength() const
         if (isPart(child))
             length += static_cast<const TPolyLineElement *>(child)->GetLength();
     return length;
+}
+
+TPolyLineElement *CopyLineWithOwnVertices(const TPolyLineElement *line)
+{
+    auto *copy = dynamic_cast<TPolyLineElement *>(CopyElement(line));
+    if (!copy)
+        return nullptr;
+    if (auto *multi = dynamic_cast<const TMultiPolyLineElement *>(line)) {
+        const std::vector<TElement *> &parts = multi->Children();
+        for (size_t i = 0; i < parts.size(); ++i)
+            if (auto *part = dynamic_cast<const TPolyLineElement *>(parts[i]))
+                if (TPolyLineElement *partCopy = CopyLineWithOwnVertices(part)) {
+                    partCopy->RecalculateRect();
+                    copy->AddPolyLine(partCopy, multi->GetOrigin(int(i)));
+                }
+        return copy;
+    }
+    line->WalkVertices([&](double x, double y) {
+        copy->AddXY(x, y);
+        return true;
+    });
+    return copy;
 }
 
 } // namespace pluvo

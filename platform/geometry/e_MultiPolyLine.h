@@ -20,4 +20,9 @@ public:
     double GetLength() const override;
 };
 
+// A line of the same class and stored values with vertices of its own; the
+// parts of a multi-line are copied the same way, each walked as the
+// original's, with its box computed. The whole copy's box is not.
+TPolyLineElement *CopyLineWithOwnVertices(const TPolyLineElement *line);
+
 } // namespace pluvo

@@ -83,24 +83,7 @@ void TLineExtractor::Process(TElement *element)
 
 TPolyLineElement *TLineExtractor::copyOf(const TPolyLineElement *line) const
 {
-    auto *copy = dynamic_cast<TPolyLineElement *>(CopyElement(line));
-    if (!copy)
-        return nullptr;
-    if (auto *multi = dynamic_cast<const TMultiPolyLineElement *>(line)) {
-        // A multi-line is made of parts: the copy gets copies of them, each
-        // walked as the original's.
-        const std::vector<TElement *> &parts = multi->Children();
-        for (size_t i = 0; i < parts.size(); ++i)
-            if (auto *part = dynamic_cast<const TPolyLineElement *>(parts[i]))
-                if (TPolyLineElement *partCopy = copyOf(part))
-                    copy->AddPolyLine(partCopy, multi->GetOrigin(int(i)));
-        return copy;
-    }
-    line->WalkVertices([&](double x, double y) {
-        copy->AddXY(x, y);
-        return true;
-    });
-    return copy;
+    return CopyLineWithOwnVertices(line);
 }
 
 void TLineExtractor::DoIt()

@@ -30,31 +30,6 @@ double subAreaOf(const TNodeBranch *branch)
     return line ? line->GetSubAreaValue(branch->LineBegin()) : 0.0;
 }
 
-// The crossings of the horizontal line at y with the ring's edges.
-void addCrossings(const TPolyElement &ring, double y, std::vector<double> &xs)
-{
-    bool first = true;
-    double fx = 0, fy = 0, px = 0, py = 0;
-    auto edge = [&](double x1, double y1, double x2, double y2) {
-        if ((y1 > y) != (y2 > y))
-            xs.push_back(x1 + (y - y1) * (x2 - x1) / (y2 - y1));
-    };
-    ring.WalkVertices([&](double x, double vy) {
-        if (first) {
-            fx = x;
-            fy = vy;
-            first = false;
-        } else {
-            edge(px, py, x, vy);
-        }
-        px = x;
-        py = vy;
-        return true;
-    });
-    if (!first)
-        edge(px, py, fx, fy);
-}
-
 } // namespace
 
 void PlaceAreaLabelPoint(TAreaElement *area)
@@ -64,17 +39,8 @@ void PlaceAreaLabelPoint(TAreaElement *area)
     // The middle of the widest stretch of the area along the line through
     // the middle of its box; the box's centre when there is none.
     const double y = area->MinY() + (area->MaxY() - area->MinY()) / 2;
-    std::vector<double> xs;
-    addCrossings(*area, y, xs);
-    area->ForEachHole([&](TAreaElement *hole) { addCrossings(*hole, y, xs); });
-    std::sort(xs.begin(), xs.end());
     double x = area->MinX() + (area->MaxX() - area->MinX()) / 2;
-    double widest = 0;
-    for (size_t k = 0; k + 1 < xs.size(); k += 2)
-        if (xs[k + 1] - xs[k] > widest) {
-            widest = xs[k + 1] - xs[k];
-            x = (xs[k] + xs[k + 1]) / 2;
-        }
+    WidestInsideStretch(*area, y, x);
     area->SetAbsRefX(x);
     area->SetAbsRefY(y);
 }

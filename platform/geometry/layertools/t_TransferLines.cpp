@@ -12,27 +12,15 @@ namespace pluvo {
 
 namespace {
 
-// A line of the same class and stored values with vertices of its own; the
-// parts of a multi-line are copied the same way, each keeping its origin.
+// A line with vertices of its own (see CopyLineWithOwnVertices), its box
+// and label computed.
 TPolyLineElement *ownCopyOfLine(const TPolyLineElement *line)
 {
-    auto *copy = dynamic_cast<TPolyLineElement *>(CopyElement(line));
-    if (!copy)
-        return nullptr;
-    if (auto *multi = dynamic_cast<const TMultiPolyLineElement *>(line)) {
-        const std::vector<TElement *> &parts = multi->Children();
-        for (size_t i = 0; i < parts.size(); ++i)
-            if (auto *part = dynamic_cast<const TPolyLineElement *>(parts[i]))
-                if (TPolyLineElement *partCopy = ownCopyOfLine(part))
-                    copy->AddPolyLine(partCopy, multi->GetOrigin(int(i)));
-    } else {
-        line->WalkVertices([&](double x, double y) {
-            copy->AddXY(x, y);
-            return true;
-        });
+    TPolyLineElement *copy = CopyLineWithOwnVertices(line);
+    if (copy) {
+        copy->RecalculateRect();
+        copy->CalculateLabelProps();
     }
-    copy->RecalculateRect();
-    copy->CalculateLabelProps();
     return copy;
 }
 
