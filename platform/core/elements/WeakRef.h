@@ -34,6 +34,31 @@ namespace pluvo {
 
 class TElement;
 
+// A class that declares its own description (PLUVO_CLASS): its elements are
+// told by the description's class check.
+template <typename T>
+concept DescribedElementClass = requires
+{
+    typename T::Self;
+    requires std::is_same_v<typename T::Self, std::remove_cv_t<T>>;
+};
+
+// The element as a T, or none when it is not one. A described class is
+// checked by walking the class descriptions (a few pointer compares), with
+// no run-time type name compares; any other type falls back on dynamic_cast.
+// E is only ever TElement (const or not); it stays a template parameter so
+// that this header needs TElement declared only.
+template <typename T, typename E> T *ElementAs(E *element)
+{
+    if constexpr (DescribedElementClass<std::remove_cv_t<T>>) {
+        if (!element || !element->template Is<std::remove_cv_t<T>>())
+            return nullptr;
+        return static_cast<T *>(element);
+    } else {
+        return dynamic_cast<T *>(element);
+    }
+}
+
 template <typename T> class WeakRef {
 public:
     WeakRef() = default;
@@ -51,7 +76,7 @@ public:
         if constexpr (std::is_same_v<std::remove_cv_t<T>, TElement>)
             return e;
         else
-            return dynamic_cast<T *>(e);
+            return ElementAs<T>(e);
     }
     operator T *() const { return get(); }
     T *operator->() const { return get(); }

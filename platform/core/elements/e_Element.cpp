@@ -240,7 +240,7 @@ bool TElement::IsPossibleToFree()
     if (n <= 1)
         return true;
     for (int i = 0; i < n; ++i) {
-        auto *entity = dynamic_cast<TEntity *>(GetOwnerEntity(i));
+        auto *entity = ElementAs<TEntity>(GetOwnerEntity(i));
         if (!entity || !entity->CanFreeElement(this))
             return false;
     }

@@ -558,7 +558,7 @@ void TOwnerEntity::dropForeignOwners()
     // owners-list base then detaches us from the rest, last to first.
     const std::vector<TElement *> owners = m_owners.toVector();
     for (auto it = owners.rbegin(); it != owners.rend(); ++it) {
-        if (*it && !dynamic_cast<TEntity *>(*it)) {
+        if (*it && !ElementAs<TEntity>(*it)) {
             port::showMessage(QStringLiteral("TOwnerEntity.Destroy: Špatný vlastník"));
             m_owners.removeFirst(*it);
         }
@@ -575,7 +575,7 @@ TElement *TOwnerEntity::GetOwnerEntity(int index) const
                           QStringLiteral(").GetOwner: Objekt vlastníka je prázdný"));
         return nullptr;
     }
-    if (!dynamic_cast<TEntity *>(owner)) {
+    if (!ElementAs<TEntity>(owner)) {
         port::showMessage(QStringLiteral("TOwnerEntity(") + GetName() +
                           QStringLiteral(").GetOwner: Objekt vlastníka není TEntity"));
         return nullptr;
