@@ -11,13 +11,13 @@ namespace {
 // vertex list, any other entity through its coordinate children.
 template <typename Run> auto withRingWalk(const TEntity *ring, Run &&run)
 {
-    if (auto *poly = dynamic_cast<const TPolyElement *>(ring))
+    if (auto *poly = ElementAs<const TPolyElement>(ring))
         return run(VertexWalk(*poly));
     return run([ring](auto &&visit) {
         if (!ring)
             return;
         for (const TElement *child : ring->Children())
-            if (auto *c = dynamic_cast<const TCoordinate *>(child))
+            if (auto *c = ElementAs<const TCoordinate>(child))
                 if (!visit(c->GetX(), c->GetY()))
                     return;
     });

@@ -18,11 +18,11 @@ bool holdsElement(const TElement *from, const TElement *target, QSet<const TElem
 {
     if (from == target)
         return true;
-    auto *entity = dynamic_cast<const TEntity *>(from);
+    auto *entity = ElementAs<const TEntity>(from);
     if (!entity || seen.contains(from))
         return false;
     seen.insert(from);
-    if (auto *area = dynamic_cast<const TAreaElement *>(from))
+    if (auto *area = ElementAs<const TAreaElement>(from))
         if (area->Holes() && holdsElement(area->Holes(), target, seen))
             return true;
     for (const TElement *child : entity->Children())
@@ -89,7 +89,7 @@ void TAreaElement::SetHoles(TRectEntity *holes)
     if (holes && holdsElement(holes, this))
         return;
     m_holes.hold(*this, holes);
-    if (auto *container = dynamic_cast<THolesEntity *>(holes))
+    if (auto *container = ElementAs<THolesEntity>(holes))
         container->SetOwnerArea(this);
 }
 
@@ -105,7 +105,7 @@ void TAreaElement::AddHole(TAreaElement *hole)
 
 TAreaElement *TAreaElement::HoleOwnerArea() const
 {
-    auto *container = dynamic_cast<THolesEntity *>(FindOwnerClass(THolesEntity::staticClass()));
+    auto *container = ElementAs<THolesEntity>(FindOwnerClass(THolesEntity::staticClass()));
     return container ? container->OwnerArea() : nullptr;
 }
 
@@ -214,7 +214,7 @@ double TMultiAreaElement::GetArea() const
 {
     double area = 0.0;
     for (const TElement *child : Children())
-        if (auto *part = dynamic_cast<const TPolyElement *>(child))
+        if (auto *part = ElementAs<const TPolyElement>(child))
             area += part->GetArea();
     return area;
 }
@@ -267,7 +267,7 @@ bool TMultiAreaElement::XYIsInsideNoHoles(double x, double y) const
 TGeometry *TMultiAreaElement::GetSimpleGeometryByXY(double x, double y, double tolerance)
 {
     for (TElement *child : Children())
-        if (auto *part = dynamic_cast<TGeometry *>(child))
+        if (auto *part = ElementAs<TGeometry>(child))
             if (TGeometry *hit = part->GetSimpleGeometryByXY(x, y, tolerance))
                 return hit;
     return nullptr;
@@ -276,7 +276,7 @@ TGeometry *TMultiAreaElement::GetSimpleGeometryByXY(double x, double y, double t
 bool TMultiAreaElement::IsHitByXY(double x, double y, double tolerance) const
 {
     for (const TElement *child : Children())
-        if (auto *part = dynamic_cast<const TGeometry *>(child))
+        if (auto *part = ElementAs<const TGeometry>(child))
             if (part->IsHitByXY(x, y, tolerance))
                 return true;
     return false;

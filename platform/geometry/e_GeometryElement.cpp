@@ -154,7 +154,7 @@ void TGeometryElement::AddGeometry(TGeometry *geometry)
         // geometry; holding it there keeps it alive when it leaves this
         // object.
         TElement *made = multiClass->create ? multiClass->create() : nullptr;
-        auto *multi = dynamic_cast<TGeometry *>(made);
+        auto *multi = ElementAs<TGeometry>(made);
         if (!multi) {
             delete made;
             return;
@@ -187,12 +187,12 @@ void TGeometryElement::on_tm_DivideGeometry(TPluvoMessage *&message, bool &)
     TGeometry *geometry = Geometry();
     if (!message || !geometry || message->Sender() != geometry)
         return;
-    auto *piece = dynamic_cast<TGeometry *>(message->Data());
+    auto *piece = ElementAs<TGeometry>(message->Data());
     // Without a holder nothing would keep the copy: an object kept in no
     // layer is not copied.
     if (!piece || piece == geometry || NoOwners())
         return;
-    auto *copy = dynamic_cast<TGeometryElement *>(CopyElement(this));
+    auto *copy = ElementAs<TGeometryElement>(CopyElement(this));
     if (!copy)
         return;
     copy->SetGeometry(piece);
@@ -254,16 +254,16 @@ void TPropertyGeometryElement::SetPropertyStringByName(const QString &name, cons
 
 void TPropertyGeometryElement::AfterCopy(TGeometryElement *copy)
 {
-    auto *target = dynamic_cast<TPropertyGeometryElement *>(copy);
+    auto *target = ElementAs<TPropertyGeometryElement>(copy);
     const TProperties *list = Properties();
     if (!target || !list)
         return;
     TElement *listCopy = nullptr;
-    if (auto *dynamic = dynamic_cast<const TDynamicProperties *>(list))
+    if (auto *dynamic = ElementAs<const TDynamicProperties>(list))
         listCopy = dynamic->MakeSelfCopy();
     else
         listCopy = CopyElement(list);
-    if (auto *properties = dynamic_cast<TProperties *>(listCopy))
+    if (auto *properties = ElementAs<TProperties>(listCopy))
         target->SetProperties(properties);
     else
         delete listCopy;

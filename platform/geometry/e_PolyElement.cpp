@@ -164,7 +164,7 @@ T2DCoordinate *TPolyElement::GetCoord(int index) const
     const std::vector<TElement *> &children = Children();
     if (index < 0 || index >= int(children.size()))
         return nullptr;
-    return dynamic_cast<T2DCoordinate *>(children[size_t(index)]);
+    return ElementAs<T2DCoordinate>(children[size_t(index)]);
 }
 
 double TPolyElement::GetLength() const

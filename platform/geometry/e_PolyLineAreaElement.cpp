@@ -30,7 +30,7 @@ TAreaElement *TPolyLineAreaElement::CreateAreaElement() const
     area->SetFixedArea(FixedArea());
     area->SetFixedAreaIndex(FixedAreaIndex());
     ForEachHole([area](const TAreaElement *hole) {
-        if (auto *border = dynamic_cast<const TPolyLineAreaElement *>(hole))
+        if (auto *border = ElementAs<const TPolyLineAreaElement>(hole))
             area->AddHole(border->CreateAreaElementNoHole());
     });
     return area;

@@ -107,13 +107,13 @@ bool TQTree::AddToLeaf(TElement *element)
 bool TQTree::ElementIsOverRectangle(const TElement *element, double minX, double minY, double maxX,
                                     double maxY) const
 {
-    auto *entity = dynamic_cast<const TRectEntity *>(element);
+    auto *entity = ElementAs<const TRectEntity>(element);
     return entity && entity->IsOverRegion(minX, minY, maxX, maxY);
 }
 
 void TQTree::on_tm_DivideGeometry(TPluvoMessage *&message, bool &)
 {
-    auto *piece = dynamic_cast<TRectEntity *>(message ? message->Data() : nullptr);
+    auto *piece = ElementAs<TRectEntity>(message ? message->Data() : nullptr);
     if (!piece)
         return;
     const TDoubleRect box{piece->MinX(), piece->MinY(), piece->MaxX(), piece->MaxY()};
@@ -323,7 +323,7 @@ void TQTree::releaseElements()
 TQTree *TQTree::newCell(double originX, double originY, qint64 width, int level) const
 {
     TElement *made = classInfo().create ? classInfo().create() : nullptr;
-    auto *cell = dynamic_cast<TQTree *>(made);
+    auto *cell = ElementAs<TQTree>(made);
     if (!cell) {
         delete made;
         throw EPluvoError(QStringLiteral("TQTree: no cell of class ") + ClassName());
@@ -595,7 +595,7 @@ TQTree *TQTree::GetPaterAndSelfIndex(int &index) const
     if (!owners)
         return nullptr;
     for (TElement *owner : *owners) {
-        if (auto *cell = dynamic_cast<TQTree *>(owner)) {
+        if (auto *cell = ElementAs<TQTree>(owner)) {
             index = cell->IndexOf(this);
             return cell;
         }
@@ -619,7 +619,7 @@ int TRectEntityQTree::LeafCapacity() const
 
 bool TRectEntityQTree::AddToLeaf(TElement *element)
 {
-    auto *entity = dynamic_cast<TRectEntity *>(element);
+    auto *entity = ElementAs<TRectEntity>(element);
     if (!entity)
         return false;
     const double w = double(Width64());
@@ -632,7 +632,7 @@ bool TRectEntityQTree::AddToLeaf(TElement *element)
 void TRectEntityQTree::GetElementRect(const TElement *element, double &minX, double &minY, double &maxX,
                                       double &maxY) const
 {
-    auto *entity = dynamic_cast<const TRectEntity *>(element);
+    auto *entity = ElementAs<const TRectEntity>(element);
     if (!entity)
         return;
     const TRectangle *r = entity->GetRect();

@@ -340,9 +340,9 @@ void TRectEntity::SetByDoubleRect(const TDoubleRect &r)
 
 void TRectEntity::UpdateRect(const TElement *e)
 {
-    if (auto *c = dynamic_cast<const TCoordinate *>(e))
+    if (auto *c = ElementAs<const TCoordinate>(e))
         GetRect()->UpdateByCoordinate(c);
-    else if (auto *r = dynamic_cast<const TRectEntity *>(e))
+    else if (auto *r = ElementAs<const TRectEntity>(e))
         GetRect()->UpdateByRectangle(r->GetRect());
 }
 
@@ -393,7 +393,7 @@ double TRectEntity::GetMaxLength() const
 
 void TRectEntity::Assign(const TElement *source)
 {
-    auto *from = dynamic_cast<const TRectEntity *>(source);
+    auto *from = ElementAs<const TRectEntity>(source);
     if (!from || from == this)
         return;
     m_index = from->m_index;

@@ -41,7 +41,7 @@ bool TSpaceRect::MakeChildren()
     try {
         for (int k = 0; k < 4; ++k) {
             TElement *e = classInfo().create ? classInfo().create() : nullptr;
-            made[k] = dynamic_cast<TSpaceRect *>(e);
+            made[k] = ElementAs<TSpaceRect>(e);
             if (!made[k]) {
                 delete e;
                 throw std::runtime_error("no cell of the class");
@@ -95,7 +95,7 @@ void TSpaceLineBegEndCell::addAt(TPolyLineElement *line, bool begin, double x, d
     TSpaceLineBegEndCell *cell = this;
     for (;;) {
         if (!cell->Last()) {
-            cell = dynamic_cast<TSpaceLineBegEndCell *>(cell->ChildFor(x, y));
+            cell = ElementAs<TSpaceLineBegEndCell>(cell->ChildFor(x, y));
             if (!cell)
                 throw std::runtime_error("a cell without its children");
             continue;
@@ -124,7 +124,7 @@ void TSpaceLineBegEndCell::divide()
             continue;
         const bool begin = l == 0;
         for (TElement *e : std::vector<TElement *>(lists[l]->Children())) {
-            auto *line = dynamic_cast<TPolyLineElement *>(e);
+            auto *line = ElementAs<TPolyLineElement>(e);
             if (!line)
                 continue;
             double x = 0, y = 0;

@@ -66,7 +66,7 @@ void TAreasFromClearLines::declareProperties(PropertyTable<TAreasFromClearLines>
 
 void TAreasFromClearLines::DoIt()
 {
-    auto *input = dynamic_cast<TRectEntity *>(Input());
+    auto *input = ElementAs<TRectEntity>(Input());
     if (!input)
         return;
     if (input->GetCount() > 100)
@@ -101,7 +101,7 @@ void TAreasFromClearLines::DoIt()
     step(QStringLiteral("Tvorba ploch v QTree"), faces, tree, 5);
     TSubAreasLinear holes;
     step(QStringLiteral("Tvorba Enkláv v QTree"), holes, faces.Store(), 6);
-    auto *result = dynamic_cast<TAreaString *>(holes.Output());
+    auto *result = ElementAs<TAreaString>(holes.Output());
     if (!result)
         return;
     m_result.exchange(*this, result);
@@ -109,7 +109,7 @@ void TAreasFromClearLines::DoIt()
     // The walk placed every area's label point already; an area that has
     // since received holes gets it placed again, clear of them.
     for (TElement *e : result->Children())
-        if (auto *area = dynamic_cast<TAreaElement *>(e);
+        if (auto *area = ElementAs<TAreaElement>(e);
             area && !area->Is<TMultiAreaElement>() && area->Holes())
             PlaceAreaLabelPoint(area);
     result->ResetAndUpdate();
@@ -132,7 +132,7 @@ void TCreateAreaForBranch::declareProperties(PropertyTable<TCreateAreaForBranch>
 void TCreateAreaForBranch::DoIt()
 {
     SetOutput(nullptr);
-    auto *start = dynamic_cast<TNodeBranch *>(Input());
+    auto *start = ElementAs<TNodeBranch>(Input());
     if (!start || !start->Line() || !start->Node() || start->RightArea() || start->NotRegularArea())
         return;
     int count = 0;
@@ -221,7 +221,7 @@ PLUVO_DEFINE_CLASS_NOPROPS(TCreateAreasForQTree, TProchazecListuQTreeGauge, "t_A
 
 void TCreateAreasForQTree::DoIt()
 {
-    if (!dynamic_cast<TOwnerEntity *>(Input()))
+    if (!ElementAs<TOwnerEntity>(Input()))
         return;
     m_store.exchange(*this, new TRectEntityQTree);
     m_areas = 0;
@@ -238,7 +238,7 @@ void TCreateAreasForQTree::ProcessLeaf(TSpaceLineBegEndCell *leaf)
     TCreateAreaForBranch *walker = m_walker.getOrCreate(*this);
     try {
         for (TElement *e : std::vector<TElement *>(nodes->Children())) {
-            auto *node = dynamic_cast<TNode *>(e);
+            auto *node = ElementAs<TNode>(e);
             if (!node)
                 continue;
             for (int b = 0; b < node->BranchCount(); ++b) {
@@ -248,7 +248,7 @@ void TCreateAreasForQTree::ProcessLeaf(TSpaceLineBegEndCell *leaf)
                 walker->SetInput(branch);
                 walker->DoIt();
                 ProcessPendingMessages();
-                auto *area = dynamic_cast<TPolyLineAreaElement *>(walker->Output());
+                auto *area = ElementAs<TPolyLineAreaElement>(walker->Output());
                 if (!area)
                     continue;
                 ++m_areas;

@@ -22,7 +22,7 @@ void TClearLines::declareProperties(PropertyTable<TClearLines> &t)
 
 void TClearLines::DoIt()
 {
-    auto *input = dynamic_cast<TRectEntity *>(Input());
+    auto *input = ElementAs<TRectEntity>(Input());
     if (!input)
         return;
     const QString name = QStringLiteral("Extrakce Geom. linií");

@@ -31,7 +31,7 @@ TAreaElement *FindEnclosingArea(TQTree *tree, const TAreaElement *hole,
     TQTreeWalker walker;
     for (TElement *e = walker.GetFirstElementForRectangle(tree, x, y, x, y, 0); e;
          e = walker.GetNextElement()) {
-        auto *area = dynamic_cast<TAreaElement *>(e);
+        auto *area = ElementAs<TAreaElement>(e);
         if (!area || area == hole || area->IsHole() ||
             !area->RegionIsInside(hole->MinX(), hole->MinY(), hole->MaxX(), hole->MaxY()))
             continue;
@@ -77,7 +77,7 @@ void TSubAreasLinear::DoIt()
         StartProgress(QStringLiteral("Holes"), 0, count);
     SetProgressText(QStringLiteral("Whole areas"));
     for (int i = 0; i < count; ++i) {
-        if (auto *area = dynamic_cast<TAreaElement *>(result->Get(i)))
+        if (auto *area = ElementAs<TAreaElement>(result->Get(i)))
             area->SetIsDone(false);
         if (i % 10 == 0)
             SetProgress(i);
@@ -95,13 +95,13 @@ void TSubAreasLinear::DoIt()
     std::unordered_map<const TAreaElement *, int> position;
     position.reserve(size_t(result->GetCount()));
     for (int i = 0; i < result->GetCount(); ++i)
-        if (auto *area = dynamic_cast<TAreaElement *>(result->Get(i)))
+        if (auto *area = ElementAs<TAreaElement>(result->Get(i)))
             position.emplace(area, i);
-    auto *tree = dynamic_cast<TQTree *>(Input());
+    auto *tree = ElementAs<TQTree>(Input());
     for (int i = 0; i < result->GetCount(); ++i) {
         if (i % 10 == 0)
             SetProgress(i);
-        auto *hole = dynamic_cast<TAreaElement *>(result->Get(i));
+        auto *hole = ElementAs<TAreaElement>(result->Get(i));
         if (!hole || !hole->IsHole() || hole->IsDone())
             continue;
         hole->SetIsDone(true);
@@ -114,7 +114,7 @@ void TSubAreasLinear::DoIt()
         } else {
             const T2DCoordinate *first = hole->GetCoord(0);
             for (int j = i + 1; first && j < result->GetCount() && !target; ++j) {
-                auto *area = dynamic_cast<TAreaElement *>(result->Get(j));
+                auto *area = ElementAs<TAreaElement>(result->Get(j));
                 if (area && !area->IsHole() &&
                     area->RegionIsInside(hole->MinX(), hole->MinY(), hole->MaxX(), hole->MaxY()) &&
                     hole->IsIsolatedFrom(area) && area->XYIsInside(first->x(), first->y()))
@@ -126,7 +126,7 @@ void TSubAreasLinear::DoIt()
     }
     SetProgressText(QStringLiteral("Remove holes"));
     for (int i = result->GetCount() - 1; i >= 0; --i) {
-        auto *area = dynamic_cast<TAreaElement *>(result->Get(i));
+        auto *area = ElementAs<TAreaElement>(result->Get(i));
         if (!area)
             continue;
         area->SetFixedArea(0);
@@ -147,7 +147,7 @@ void TSubAreaMakerInQTree::declareProperties(PropertyTable<TSubAreaMakerInQTree>
 
 void TSubAreaMakerInQTree::DoIt()
 {
-    auto *tree = dynamic_cast<TRectEntityQTree *>(Input());
+    auto *tree = ElementAs<TRectEntityQTree>(Input());
     if (!tree)
         return;
     SetAreaQTree(tree);

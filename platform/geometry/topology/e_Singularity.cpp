@@ -24,7 +24,7 @@ void TSingularity::HandleMessage(TPluvoMessage *&message, bool &handled)
     // which may consume it.
     const bool divided = message && message->Message() == tm_DivideGeometry;
     WeakRef<TElement> sender = divided ? message->Sender() : nullptr;
-    WeakRef<TPolyLineElement> piece = divided ? dynamic_cast<TPolyLineElement *>(message->Data()) : nullptr;
+    WeakRef<TPolyLineElement> piece = divided ? ElementAs<TPolyLineElement>(message->Data()) : nullptr;
     TRectEntity::HandleMessage(message, handled);
     if (!divided || !sender.get() || sender.get() != Line())
         return;

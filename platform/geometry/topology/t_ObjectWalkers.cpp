@@ -44,9 +44,9 @@ void collectOnce(TGeometry *geometry, TElement *output, const TDoubleRect &rect)
 {
     if (geometry->IsDone())
         return;
-    auto *result = dynamic_cast<TEntity *>(output);
+    auto *result = ElementAs<TEntity>(output);
     if (result && (isAllZeros(rect) || geometry->IsOverRegion(rect.MinX, rect.MinY, rect.MaxX, rect.MaxY))) {
-        if (auto *rects = dynamic_cast<TRectEntity *>(result))
+        if (auto *rects = ElementAs<TRectEntity>(result))
             rects->AddAndUpdateRect(geometry);
         else
             result->AddElement(geometry);
@@ -126,7 +126,7 @@ void TProchazecPloch::Process(TElement *element)
 
 void TProchazecPloch::GoInside(TElement *element)
 {
-    auto *area = dynamic_cast<TAreaElement *>(element);
+    auto *area = ElementAs<TAreaElement>(element);
     if (!area) {
         TRecursor::GoInside(element);
         return;
@@ -202,7 +202,7 @@ void THledacPloch::declareProperties(PropertyTable<THledacPloch> &t)
 
 void THledacPloch::DoIt()
 {
-    if (!dynamic_cast<TEntity *>(Input()))
+    if (!ElementAs<TEntity>(Input()))
         return;
     if (!Output()) {
         auto *result = new TAreaString;
@@ -228,7 +228,7 @@ PLUVO_DEFINE_CLASS_NOPROPS(TReadLinesIntoQTree, TProchazecLiniiGauge, "t_ObjectW
 void TReadLinesIntoQTree::DoIt()
 {
     TElement *regionElement = NoParameters() ? Input() : GetParameter(0);
-    auto *region = dynamic_cast<TRectEntity *>(regionElement);
+    auto *region = ElementAs<TRectEntity>(regionElement);
     if (!region || !region->IsValid())
         return;
     auto *tree = new TSpaceLineBegEndCell;

@@ -27,7 +27,7 @@ void TFindBreakLineConnections::declareProperties(PropertyTable<TFindBreakLineCo
 
 void TFindBreakLineConnections::DoIt()
 {
-    auto *input = dynamic_cast<TRectEntity *>(Input());
+    auto *input = ElementAs<TRectEntity>(Input());
     if (!input)
         return;
     if (!Output()) {
@@ -50,7 +50,7 @@ void TFindBreakLineConnections::DoIt()
     // The lines gathered for the run; they stay with their layer.
     auto lines = std::make_unique<TRectEntity>();
     for (TElement *e : input->Children()) {
-        auto *rect = dynamic_cast<TRectEntity *>(e);
+        auto *rect = ElementAs<TRectEntity>(e);
         if (!rect)
             continue;
         if (view && !rect->IsOverRegion(view->MinX(), view->MinY(), view->MaxX(), view->MaxY()))
@@ -82,9 +82,9 @@ void TFindBreakLineConnections::DoIt()
         step(QStringLiteral("Rušení QTree vazeb na linie"), 5, release, tree);
     }
     SetProgressText(QStringLiteral("OK."));
-    if (auto *output = dynamic_cast<TEntity *>(Output()); output && view) {
+    if (auto *output = ElementAs<TEntity>(Output()); output && view) {
         for (int i = output->GetCount() - 1; i >= 0; --i) {
-            auto *node = dynamic_cast<TNode *>(output->Get(i));
+            auto *node = ElementAs<TNode>(output->Get(i));
             if (node && !(view->MinX() < node->NodeX() && node->NodeX() < view->MaxX() &&
                           view->MinY() < node->NodeY() && node->NodeY() < view->MaxY()))
                 output->FreeElementIndex(i);
@@ -103,7 +103,7 @@ void TFindLinesInNodesForEntity::declareProperties(PropertyTable<TFindLinesInNod
 
 void TFindLinesInNodesForEntity::DoIt()
 {
-    auto *input = dynamic_cast<TEntity *>(Input());
+    auto *input = ElementAs<TEntity>(Input());
     TEntity *layer = LinesEntity();
     if (!input || !layer)
         return;
@@ -114,10 +114,10 @@ void TFindLinesInNodesForEntity::DoIt()
     for (int i = 0; i < input->GetCount(); ++i) {
         SetProgress(i);
         ProcessPendingMessages();
-        input = dynamic_cast<TEntity *>(Input());
+        input = ElementAs<TEntity>(Input());
         if (!input || i >= input->GetCount())
             break;
-        auto *node = dynamic_cast<TNode *>(input->Get(i));
+        auto *node = ElementAs<TNode>(input->Get(i));
         if (!node)
             continue;
         TPolyLineElement *line = nullptr;
@@ -153,7 +153,7 @@ void TFindSingularities::DoIt()
     if (m_noBorderPoints && m_borderLength == 0)
         m_borderLength = 10;
     SetError(0);
-    auto *input = dynamic_cast<TEntity *>(Input());
+    auto *input = ElementAs<TEntity>(Input());
     if (!input) {
         SetError(1);
         return;
@@ -163,7 +163,7 @@ void TFindSingularities::DoIt()
         m_made.exchange(*this, result);
         SetOutput(result);
     }
-    auto *output = dynamic_cast<TRectEntity *>(Output());
+    auto *output = ElementAs<TRectEntity>(Output());
     if (!output)
         return;
     const int last = input->GetLastIndex();
@@ -174,9 +174,9 @@ void TFindSingularities::DoIt()
         if (progress && i % 50 == 0)
             SetProgress(i);
         TElement *e = input->Get(i);
-        if (auto *ge = dynamic_cast<TGeometryElement *>(e))
+        if (auto *ge = ElementAs<TGeometryElement>(e))
             e = ge->Geometry();
-        auto *line = dynamic_cast<TPolyLineElement *>(e);
+        auto *line = ElementAs<TPolyLineElement>(e);
         if (!line)
             continue;
         const int n = line->GetCoordsCount();

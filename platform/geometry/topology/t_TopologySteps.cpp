@@ -33,7 +33,7 @@ TNode *nodeNear(const TEntity *nodes, double x, double y)
 TNode *nodeNearInOtherLeaves(const TSpaceLineBegEndCell *leaf, double x, double y)
 {
     const TSpaceLineBegEndCell *root = leaf;
-    while (auto *up = dynamic_cast<TSpaceLineBegEndCell *>(
+    while (auto *up = ElementAs<TSpaceLineBegEndCell>(
                root->FindOwnerClass(TSpaceLineBegEndCell::staticClass())))
         root = up;
     const TDoubleRect reach{x - kNodeTolerance, y - kNodeTolerance, x + kNodeTolerance, y + kNodeTolerance};
@@ -77,7 +77,7 @@ void FreeNode(TNode *node)
 {
     if (!node)
         return;
-    if (auto *nodes = dynamic_cast<TEntity *>(node->FindOwnerName(kNodesName)))
+    if (auto *nodes = ElementAs<TEntity>(node->FindOwnerName(kNodesName)))
         nodes->FreeElement(node);
     else if (node->NoOwners())
         delete node;
@@ -89,7 +89,7 @@ PLUVO_DEFINE_CLASS_NOPROPS(TPutLinesIntoNodes, TProchazecLinii, "t_TopologySteps
 
 void TPutLinesIntoNodes::DoIt()
 {
-    auto *leaf = dynamic_cast<TSpaceLineBegEndCell *>(Input());
+    auto *leaf = ElementAs<TSpaceLineBegEndCell>(Input());
     if (!leaf)
         return;
     m_leaf = leaf;
@@ -177,7 +177,7 @@ void TNodeConector::declareProperties(PropertyTable<TNodeConector> &t)
 
 void TNodeConector::DoIt()
 {
-    auto *node = dynamic_cast<TNode *>(Input());
+    auto *node = ElementAs<TNode>(Input());
     if (!node)
         return;
     try {
@@ -340,7 +340,7 @@ void TRemoveSingleLinesInQTree::ProcessLeaf(TSpaceLineBegEndCell *leaf)
                 i = nodes->GetCount();
                 continue;
             }
-            auto *node = dynamic_cast<TNode *>(nodes->Get(i));
+            auto *node = ElementAs<TNode>(nodes->Get(i));
             if (node && node->BranchCount() <= 1)
                 removeDanglingFrom(node);
         }
@@ -373,12 +373,12 @@ void TFindSingleNodesInQTree::declareProperties(PropertyTable<TFindSingleNodesIn
 void TFindSingleNodesInQTree::ProcessLeaf(TSpaceLineBegEndCell *leaf)
 {
     try {
-        auto *output = dynamic_cast<TEntity *>(Output());
+        auto *output = ElementAs<TEntity>(Output());
         TOwnerEntity *nodes = LeafNodes(leaf);
         if (!output || !nodes)
             return;
         for (int i = nodes->GetCount() - 1; i >= 0; --i) {
-            auto *node = dynamic_cast<TNode *>(nodes->Get(i));
+            auto *node = ElementAs<TNode>(nodes->Get(i));
             if (node && (m_connections == 0 || node->BranchCount() == m_connections))
                 output->AddElement(node);
         }
