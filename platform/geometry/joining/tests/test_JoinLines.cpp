@@ -384,3 +384,43 @@ TEST_F(JoinLines, ALineDigitisedTwiceIsKeptOnce)
 }
 
 } // namespace
+
+namespace {
+
+// Borders of two stands that meet only at a vertex, with the same borders
+// of a second layer moved by less than the snapping distance: the copies
+// are kept once and all four borders end at one shared vertex, so the two
+// stands' faces touch at a point and no sliver joins them.
+TEST_F(JoinLines, BordersMovedByLessThanTheSnappingDistanceMeetAtOneVertex)
+{
+    struct Case {
+        double dx, dy;
+        bool movedFirst; // the moved layer is done first
+    };
+    for (const Case &c :
+         {Case{0.003, 0, true}, Case{0.003, 0, false}, Case{0, -0.004, true}, Case{0.002, 0.003, false}}) {
+        layer = std::make_unique<TPolyLineString>();
+        delete tree;
+        tree = nullptr;
+        const auto moved = [&](double x, double y) { return TDoubleCoord{x + c.dx, y + c.dy}; };
+        const auto addLayer = [&](bool shift) {
+            const auto at = [&](double x, double y) { return shift ? moved(x, y) : TDoubleCoord{x, y}; };
+            add({at(0, 10), at(10, 10), at(10, 20)});
+            add({at(10, 0), at(10, 10), at(20, 10)});
+        };
+        // The later line in the layer is done first.
+        addLayer(!c.movedFirst);
+        addLayer(c.movedFirst);
+        join(0.01);
+        const std::vector<TPolyLineElement *> pieces = linesOf(*layer);
+        EXPECT_EQ(pieces.size(), 4u) << c.dx << " " << c.dy;
+        std::map<int, int> nodesOfDegree;
+        for (const auto &[point, degree] : endDegrees(pieces))
+            ++nodesOfDegree[degree];
+        EXPECT_EQ(nodesOfDegree, (std::map<int, int>{{1, 4}, {4, 1}})) << c.dx << " " << c.dy;
+        for (const TPolyLineElement *piece : pieces)
+            EXPECT_EQ(piece->GetCoordsCount(), 2) << c.dx << " " << c.dy;
+    }
+}
+
+} // namespace

@@ -42,6 +42,25 @@ std::vector<GEOSGeometry *> GeosOverlay::stands(const StandLayer &layer)
     return result;
 }
 
+std::vector<GEOSGeometry *> GeosOverlay::snapped(const std::vector<GEOSGeometry *> &stands,
+                                                 const std::vector<GEOSGeometry *> &reference,
+                                                 double tolerance)
+{
+    std::vector<GEOSGeometry *> parts;
+    for (const GEOSGeometry *g : reference)
+        parts.push_back(GEOSGeom_clone_r(m_h, g));
+    GEOSGeometry *onto =
+        GEOSGeom_createCollection_r(m_h, GEOS_GEOMETRYCOLLECTION, parts.data(), unsigned(parts.size()));
+    std::vector<GEOSGeometry *> result;
+    for (const GEOSGeometry *stand : stands) {
+        GEOSGeometry *moved = GEOSSnap_r(m_h, stand, onto, tolerance);
+        m_kept.push_back(moved);
+        result.push_back(moved);
+    }
+    GEOSGeom_destroy_r(m_h, onto);
+    return result;
+}
+
 void GeosOverlay::addParts(GEOSGeometry *g, double minArea, FaceSummary &summary)
 {
     if (!g)

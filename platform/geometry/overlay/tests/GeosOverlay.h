@@ -26,6 +26,11 @@ public:
 
     // The stands of the layer as GEOS polygons, kept by this object.
     std::vector<GEOSGeometry *> stands(const StandLayer &layer);
+    // The stands with their vertices within tolerance of a vertex or border
+    // of the reference stands moved onto it (GEOS snapping), kept by this
+    // object: what the overlay's line cleaning does to near borders.
+    std::vector<GEOSGeometry *> snapped(const std::vector<GEOSGeometry *> &stands,
+                                        const std::vector<GEOSGeometry *> &reference, double tolerance);
     // Faces larger than minArea of the overlay of the two stand sets.
     FaceSummary overlay(const std::vector<GEOSGeometry *> &a, const std::vector<GEOSGeometry *> &b,
                         double minArea);

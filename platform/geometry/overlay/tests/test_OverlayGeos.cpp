@@ -41,6 +41,9 @@ struct GeosCase {
     // much besides rounding.
     double sliver = kSliver;
     double areaTolerance = 0.0;
+    // When above 0, GEOS gets the second layer's stands snapped onto the
+    // first's within this distance, as the line cleaning joins them.
+    double snap = 0.0;
 };
 
 void expectSameAsGeos(const GeosCase &c)
@@ -48,7 +51,11 @@ void expectSameAsGeos(const GeosCase &c)
     const StandLayer a = MakeStandLayer(c.a);
     const StandLayer b = MakeStandLayer(c.b);
     GeosOverlay geos;
-    const FaceSummary expected = geos.overlay(geos.stands(a), geos.stands(b), c.sliver);
+    const std::vector<GEOSGeometry *> standsA = geos.stands(a);
+    std::vector<GEOSGeometry *> standsB = geos.stands(b);
+    if (c.snap > 0)
+        standsB = geos.snapped(standsB, standsA, c.snap);
+    const FaceSummary expected = geos.overlay(standsA, standsB, c.sliver);
 
     const LayerElements ours1 = BuildLayerElements(a);
     const LayerElements ours2 = BuildLayerElements(b);
@@ -88,16 +95,17 @@ TEST_F(OverlayBesideGeos, SameFacesAndAreaAsGeos)
 }
 
 // The same jittered grid under both layers, other stands on it, the second
-// layer moved by less than the snapping distance: the cleaning should snap
-// the near borders together where GEOS keeps thin slivers between them.
-// Disabled: the line cleaning leaves five faces of 1 to 6 square units
-// that are no union of cells (94 faces against GEOS's 89, 6 square units
-// more in all).
-TEST_F(OverlayBesideGeos, DISABLED_BordersNearerThanTheSnappingDistanceSnapTogether)
+// layer moved by less than the snapping distance: the cleaning snaps the
+// near borders together. GEOS alone keeps thin slivers between them, and
+// two stretches of one stand pair that meet only at a grid vertex stay
+// one polygon through the sliver there; with the second layer snapped
+// onto the first it finds the faces of the cleaned lines.
+TEST_F(OverlayBesideGeos, BordersNearerThanTheSnappingDistanceSnapTogether)
 {
     GeosCase near{"borders nearer than the snapping distance", grid(30, 30, 10, 0, 0, 5, 60),
                   grid(30, 30, 10, 0.003, 0, 5, 45)};
     near.sliver = 1.0;
+    near.snap = 0.01;
     // The strip along the grid's outer border moves with the snap.
     near.areaTolerance = 0.003 * 4 * 300;
     expectSameAsGeos(near);
