@@ -146,6 +146,17 @@ template <typename Visit> void TPolyElement::WalkVertices(Visit &&visit) const
                 continue;
             const auto *part = static_cast<const TPolyElement *>(parts[i]);
             const bool begin = origins->Get(int(i));
+            // A part's vertex list is read directly where it has one.
+            if (const std::vector<TElement *> *list = part->DirectVertices()) {
+                const int m = int(list->size());
+                for (int k = 0; k + 1 < m; ++k) {
+                    const auto *v =
+                        static_cast<const T2DCoordinate *>((*list)[size_t(begin ? k : m - 1 - k)]);
+                    if (!visit(v->x(), v->y()))
+                        return;
+                }
+                continue;
+            }
             const int n = part->GetCoordsCount();
             for (int k = 0; k + 1 < n; ++k)
                 if (const T2DCoordinate *v = part->GetOrientedCoordElement(k, begin))

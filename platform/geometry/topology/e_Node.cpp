@@ -35,6 +35,13 @@ void TNodeBranch::SetLine(TPolyLineElement *line)
     m_sortAngle = Angle();
 }
 
+void TNodeBranch::setLineEnd(TPolyLineElement *line, qint32 ref, bool begin)
+{
+    m_line = WeakRef<TElement>::fromRef(ref);
+    m_lineBegin = begin;
+    m_sortAngle = angleOf(line);
+}
+
 void TNodeBranch::SetLineBegin(bool begin)
 {
     m_lineBegin = begin;
@@ -53,7 +60,11 @@ TNode *TNodeBranch::Node() const
 
 double TNodeBranch::Angle() const
 {
-    const TPolyLineElement *line = Line();
+    return angleOf(Line());
+}
+
+double TNodeBranch::angleOf(const TPolyLineElement *line) const
+{
     if (!line)
         return 0.0;
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -243,11 +254,13 @@ TNodeBranch *TNode::AddLine(TPolyLineElement *line, bool begin)
             return nullptr;
         if (!m_position)
             m_position = std::make_unique<T2DCoordinate>(x, y);
-        if (TNodeBranch *known = GetBranchOfLine(line, begin))
+        // The line's number is asked for once: it finds a known branch and
+        // becomes the new branch's reference.
+        const qint32 ref = ElementHandles::refOf(line);
+        if (TNodeBranch *known = GetBranchOfLineRef(ref, begin))
             return known;
         auto *branch = new TNodeBranch;
-        branch->SetLineBegin(begin);
-        branch->SetLine(line);
+        branch->setLineEnd(line, ref, begin);
         insertBranch(branch);
         if (IndexOf(line) < 0)
             AddRectChild(*this, line);

@@ -62,6 +62,12 @@ public:
     TNodeBranch *GetNextNodeBranchRight(TNode **nextNode = nullptr) const;
 
 private:
+    friend class TNode;
+    // The node sets a new branch's line by the number it already holds.
+    void setLineEnd(TPolyLineElement *line, qint32 ref, bool begin);
+    // The direction of the given line's first segment from this end.
+    double angleOf(const TPolyLineElement *line) const;
+
     // Set only through the typed setters: read back without a type check.
     WeakRef<TElement> m_line;
     WeakRef<TElement> m_node;
