@@ -6,7 +6,7 @@
 #include "platform/geometry/e_GECollections.h"
 #include "platform/geometry/e_OverlayGeometryElement.h"
 #include "platform/geometry/e_QTree.h"
-#include "platform/geometry/overlay/PieceInsidePoint.h"
+#include "platform/geometry/overlay/AreaInsidePoint.h"
 #include "platform/geometry/overlay/StageTool.h"
 #include "platform/geometry/t_LineExtractor.h"
 #include "platform/geometry/t_QTreeTools.h"
@@ -229,7 +229,7 @@ void TCreateOverlayAreas::MakeFinalAreas()
         if (auto *piece = dynamic_cast<TAreaElement *>(pieces->Children()[size_t(i)])) {
             double x = 0;
             double y = 0;
-            if (PieceInsidePoint(*piece, x, y)) {
+            if (AreaInsidePoint(*piece, x, y)) {
                 if (m_oneLayer)
                     coverOneLayer(piece, x, y, *overlay);
                 else

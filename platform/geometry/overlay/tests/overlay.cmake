@@ -9,7 +9,7 @@ vorem_test(test_geometry_overlay
     tests/OverlayTestSupport.cpp
     tests/test_GeometryTool.cpp
     tests/test_CreateOverlayAreas.cpp
-    tests/test_PieceInsidePoint.cpp
+    tests/test_AreaInsidePoint.cpp
   LIBS ${VOREM_OVERLAY_TEST_LIBS})
 
 # GEOS, the independent reference (tests only, never the product).

@@ -3,7 +3,7 @@
 
 #include "OverlayTestSupport.h"
 
-#include "platform/geometry/overlay/PieceInsidePoint.h"
+#include "platform/geometry/overlay/AreaInsidePoint.h"
 #include "platform/geometry/overlay/StageTool.h"
 
 #include <functional>
@@ -13,11 +13,11 @@ using namespace pluvo::test;
 
 namespace {
 
-class PieceInside : public OverlayTest {};
+class AreaInside : public OverlayTest {};
 
 } // namespace
 
-TEST_F(PieceInside, PointLiesInsideThePieceAndOutsideItsHoles)
+TEST_F(AreaInside, PointLiesInsideTheAreaAndOutsideItsHoles)
 {
     struct Case {
         const char *what;
@@ -58,16 +58,16 @@ TEST_F(PieceInside, PointLiesInsideThePieceAndOutsideItsHoles)
         area->SetAbsRefX(c.reference.X);
         area->SetAbsRefY(c.reference.Y);
         double x = 0, y = 0;
-        ASSERT_TRUE(PieceInsidePoint(*area, x, y)) << c.what;
+        ASSERT_TRUE(AreaInsidePoint(*area, x, y)) << c.what;
         EXPECT_TRUE(area->XYIsInside(x, y)) << c.what << " at " << x << " " << y;
         EXPECT_FALSE(area->IsHitByXY(x, y, 1e-6) && !area->XYIsInside(x, y)) << c.what;
         EXPECT_EQ(x == c.reference.X && y == c.reference.Y, c.keepsReference) << c.what;
     }
 }
 
-TEST_F(PieceInside, AnAreaWithoutExtentHasNoInsidePoint)
+TEST_F(AreaInside, AnAreaWithoutExtentHasNoInsidePoint)
 {
     Owned<TAreaElement> flat(makeArea({{0, 0}, {5, 0}, {10, 0}}));
     double x = 0, y = 0;
-    EXPECT_FALSE(PieceInsidePoint(*flat, x, y));
+    EXPECT_FALSE(AreaInsidePoint(*flat, x, y));
 }

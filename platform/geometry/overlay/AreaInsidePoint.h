@@ -13,6 +13,6 @@ class TAreaElement;
 // point when it is so, else the middle of the widest inside stretch of a
 // horizontal line across the area. False when no such point was found (an
 // area without extent).
-bool PieceInsidePoint(const TAreaElement &area, double &x, double &y);
+bool AreaInsidePoint(const TAreaElement &area, double &x, double &y);
 
 } // namespace pluvo

@@ -1,10 +1,10 @@
-#include "platform/geometry/overlay/PieceInsidePoint.h"
+#include "platform/geometry/overlay/AreaInsidePoint.h"
 
 #include "platform/geometry/e_AreaElement.h"
 
 namespace pluvo {
 
-bool PieceInsidePoint(const TAreaElement &area, double &x, double &y)
+bool AreaInsidePoint(const TAreaElement &area, double &x, double &y)
 {
     x = area.AbsRefX();
     y = area.AbsRefY();
