@@ -32,14 +32,7 @@ constexpr double kSliver = 0.01;
 
 StandGrid grid(int columns, int rows, double cell, double x, double y, unsigned seed)
 {
-    StandGrid g;
-    g.columns = columns;
-    g.rows = rows;
-    g.cell = cell;
-    g.originX = x;
-    g.originY = y;
-    g.seed = seed;
-    g.seeds = 10000;
+    StandGrid g = MakeStandGrid(columns, rows, cell, x, y, seed, 10000);
     g.clearingShare = 0.0;
     g.islands = 300;
     g.lakes = 100;

@@ -42,6 +42,22 @@ struct StandGrid {
     double slip = 0.004;
 };
 
+// A grid of the given size and place grown from `seeds` stands; the other
+// fields keep their defaults.
+inline StandGrid MakeStandGrid(int columns, int rows, double cell, double x, double y, unsigned seed,
+                               int seeds)
+{
+    StandGrid g;
+    g.columns = columns;
+    g.rows = rows;
+    g.cell = cell;
+    g.originX = x;
+    g.originY = y;
+    g.seed = seed;
+    g.seeds = seeds;
+    return g;
+}
+
 struct StandLayer {
     StandGrid grid;
     // The stand of every cell (row by row from the bottom), -1 for none.

@@ -21,19 +21,6 @@ class OverlayBesideGeos : public OverlayWorldTest {};
 // one of that size.
 constexpr double kSliver = 0.01;
 
-StandGrid grid(int columns, int rows, double cell, double x, double y, unsigned seed, int seeds)
-{
-    StandGrid g;
-    g.columns = columns;
-    g.rows = rows;
-    g.cell = cell;
-    g.originX = x;
-    g.originY = y;
-    g.seed = seed;
-    g.seeds = seeds;
-    return g;
-}
-
 struct GeosCase {
     const char *what;
     StandGrid a, b;
@@ -76,12 +63,13 @@ void expectSameAsGeos(const GeosCase &c)
 TEST_F(OverlayBesideGeos, SameFacesAndAreaAsGeos)
 {
     std::vector<GeosCase> cases;
-    cases.push_back({"random layers", grid(12, 12, 10, 0, 0, 7, 20), grid(9, 10, 13.7, 3.1, -4.3, 8, 14)});
+    cases.push_back({"random layers", MakeStandGrid(12, 12, 10, 0, 0, 7, 20),
+                     MakeStandGrid(9, 10, 13.7, 3.1, -4.3, 8, 14)});
     {
         // A few hundred stands with islands and lakes, border lines that end
         // short of or past their junction, beside a layer of other stands.
-        GeosCase real{"real-looking layers", grid(60, 60, 10, 0, 0, 11, 300),
-                      grid(46, 44, 13.3, -7.7, 5.9, 12, 200)};
+        GeosCase real{"real-looking layers", MakeStandGrid(60, 60, 10, 0, 0, 11, 300),
+                      MakeStandGrid(46, 44, 13.3, -7.7, 5.9, 12, 200)};
         real.a.islands = 20;
         real.a.lakes = 10;
         real.a.slipEvery = 7;
@@ -102,8 +90,8 @@ TEST_F(OverlayBesideGeos, SameFacesAndAreaAsGeos)
 // onto the first it finds the faces of the cleaned lines.
 TEST_F(OverlayBesideGeos, BordersNearerThanTheSnappingDistanceSnapTogether)
 {
-    GeosCase near{"borders nearer than the snapping distance", grid(30, 30, 10, 0, 0, 5, 60),
-                  grid(30, 30, 10, 0.003, 0, 5, 45)};
+    GeosCase near{"borders nearer than the snapping distance", MakeStandGrid(30, 30, 10, 0, 0, 5, 60),
+                  MakeStandGrid(30, 30, 10, 0.003, 0, 5, 45)};
     near.sliver = 1.0;
     near.snap = 0.01;
     // The strip along the grid's outer border moves with the snap.
