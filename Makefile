@@ -13,7 +13,7 @@ TSAN_DIR  := build/tsan
 BENCH_DIR := build/bench
 CMAKE_GEN := -G Ninja
 
-.PHONY: all deps run test bench build-run build-test build-tsan clean
+.PHONY: all deps run test run-tests bench build-run build-test build-tsan check-budget clean
 
 all: build-run
 
@@ -42,9 +42,19 @@ build-tsan: deps
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target test_core_threads test_script_threads
 
 test: build-test build-tsan
+	$(MAKE) --no-print-directory run-tests
+
+# The tests of both builds, without building: each test executable is one
+# CTest entry (long ones a few shards), so a case costs its work and not a
+# process start; a failing entry prints its output with the failing cases.
+run-tests:
 	cd $(TEST_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 	cd $(TSAN_DIR) && QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 	  ctest --output-on-failure -j $(JOBS)
+
+# The figures of the build and test budget on a fresh clone (see the script).
+check-budget:
+	./scripts/check-budget
 
 bench: deps
 	cmake -S . -B $(BENCH_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVOREM_TESTS=OFF -DVOREM_BENCH=ON

@@ -8,6 +8,12 @@ QStringList UnaccountedClasses()
 {
     QStringList faults;
     for (const ClassInfo *c : DefinedClasses()) {
+        // The test support's own classes (unit "test") belong to no module:
+        // a fixture registers them where a test needs them. Whether a test
+        // program links them depends on the linker's choice of archive
+        // members, not on the program.
+        if (c->unitName == QLatin1String("test"))
+            continue;
         const bool registered = IsRegisteredClass(*c);
         const bool leftOut = IsLeftUnregistered(*c);
         if (!registered && !leftOut)

@@ -3,6 +3,7 @@
 // it lets messages run.
 
 #include "platform/core/elements/MessagePump.h"
+#include "platform/core/testing/CaseName.h"
 #include "platform/script/QexErrors.h"
 #include "platform/script/t_PreCompiler.h"
 
@@ -115,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"a (* comment\n over lines *) b", {tok(58, "a"), tok(58, "b")}},
         TokenCase{"a // to the end\nb { brace\n comment } c", {tok(58, "a"), tok(58, "b"), tok(58, "c")}},
         TokenCase{"a (* never closed", {tok(58, "a")}}, TokenCase{"a { never closed", {tok(58, "a")}},
-        TokenCase{"\n\n   \nx", {tok(58, "x")}}));
+        TokenCase{"\n\n   \nx", {tok(58, "x")}}),
+    pluvo::test::NamedBy<&TokenCase::source>{});
 
 struct ErrorCase {
     const char *source;
@@ -154,7 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
         // back from the value's first column.
         ErrorCase{"{$OWNERDIVIDER \\}", 19, 0, 15, "Kolize mezi NameDivider a OwnerDivider"},
         ErrorCase{"{$ELEMENTDIVIDER \\\\}", 19, 0, 18, "Kolize mezi NameDivider a OwnerDivider"},
-        ErrorCase{"{$OWNERDIVIDER #A}", 20, 0, 13, "Tento znak není povolen: A"}));
+        ErrorCase{"{$OWNERDIVIDER #A}", 20, 0, 13, "Tento znak není povolen: A"}),
+    pluvo::test::NamedBy<&ErrorCase::source>{});
 
 TEST(PreCompiler, PositionsOfTokens)
 {

@@ -4,6 +4,7 @@
 #include "ProgramFixture.h"
 #include "ScriptFixture.h"
 
+#include "platform/core/testing/CaseName.h"
 #include "platform/script/QexErrors.h"
 
 namespace pluvo::test {
@@ -51,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CompileCase{"PROGRAM P; BEGIN\n\tx := 1; END.", 3, 1, 1, "Chyba v syntaxi"},
                       CompileCase{"PROGRAM P; BEGIN x := 'abc; END.", 16, 0, 33, "Neuzavřený řetězec"},
                       CompileCase{"PROGRAM P; BEGIN 1; END.", 3, 0, 18, "Chyba v syntaxi"},
-                      CompileCase{"PROGRAM P; BEGIN 1 + 2; END.", 3, 0, 18, "Chyba v syntaxi"}));
+                      CompileCase{"PROGRAM P; BEGIN 1 + 2; END.", 3, 0, 18, "Chyba v syntaxi"}),
+    pluvo::test::NamedBy<&CompileCase::source>{});
 
 INSTANTIATE_TEST_SUITE_P(
     Statements, CompileErrors,
@@ -89,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
         CompileCase{"PROGRAM P; BEGIN x := WORLD. Name; END.", 1, 0, 29, "Očekávám název property"},
         CompileCase{"PROGRAM P; BEGIN x := WORLD.''; END.", 1, 0, 29, "Očekávám název property"},
         CompileCase{"PROGRAM P; BEGIN x := WORLD\\ DATA; END.", 1, 0, 29, "Očekávám jméno prvku"},
-        CompileCase{"PROGRAM P; BEGIN x := \\\\[0]; END.", 3, 0, 23, "Chyba v syntaxi"}));
+        CompileCase{"PROGRAM P; BEGIN x := \\\\[0]; END.", 3, 0, 23, "Chyba v syntaxi"}),
+    pluvo::test::NamedBy<&CompileCase::source>{});
 
 INSTANTIATE_TEST_SUITE_P(
     Declarations, CompileErrors,
@@ -102,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
         CompileCase{"PROGRAM P; BEGIN x, y; END.", 1, 0, 22, "Očekávám :"},
         CompileCase{"PROGRAM P; BEGIN x: TNeznama; END.", 10, 0, 21, "Neznámý typ"},
         CompileCase{"PROGRAM P; BEGIN x: 5; END.", 3, 0, 21, "Chyba v syntaxi"},
-        CompileCase{"PROGRAM P; BEGIN x: INTEGER := ; END.", 3, 0, 32, "Chyba v syntaxi"}));
+        CompileCase{"PROGRAM P; BEGIN x: INTEGER := ; END.", 3, 0, 32, "Chyba v syntaxi"}),
+    pluvo::test::NamedBy<&CompileCase::source>{});
 
 INSTANTIATE_TEST_SUITE_P(
     Routines, CompileErrors,
@@ -146,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
                     8, 0, 81, "Typová neshoda"},
         CompileCase{"PROGRAM P; PROCEDURE A; BEGIN END; BEGIN x := A(); END.", 8, 0, 51, "Typová neshoda"},
         CompileCase{"PROGRAM P; PROCEDURE A; PROCEDURE B; BEGIN END; BEGIN END; BEGIN B(); END.", 13, 0, 66,
-                    "Neznámý nástroj"}));
+                    "Neznámý nástroj"}),
+    pluvo::test::NamedBy<&CompileCase::source>{});
 
 INSTANTIATE_TEST_SUITE_P(
     ToolCalls, CompileErrors,
@@ -161,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
         CompileCase{"PROGRAM P; BEGIN CreateElement(Neni: 1); END.", 14, 0, 32, "Properta neexistuje"},
         CompileCase{"PROGRAM P; BEGIN CreateElement('a', 'b', 'c'); END.", 14, 0, 42, "Properta neexistuje"},
         CompileCase{"PROGRAM P; BEGIN CreateElement(, 'b'); END.", 1, 0, 32, "Očekávám název property"},
-        CompileCase{"PROGRAM P; BEGIN CreateElement('a' 'b'); END.", 1, 0, 36, "Očekávám ,"}));
+        CompileCase{"PROGRAM P; BEGIN CreateElement('a' 'b'); END.", 1, 0, 36, "Očekávám ,"}),
+    pluvo::test::NamedBy<&CompileCase::source>{});
 
 INSTANTIATE_TEST_SUITE_P(Dividers, CompileErrors,
                          ::testing::Values(CompileCase{"PROGRAM P; {$OWNERDIVIDER \\} BEGIN END.", 19, 0, 26,
@@ -169,7 +175,8 @@ INSTANTIATE_TEST_SUITE_P(Dividers, CompileErrors,
                                            CompileCase{"PROGRAM P; {$ELEMENTDIVIDER A} BEGIN END.", 20, 0, 29,
                                                        "Tento znak není povolen: A"},
                                            CompileCase{"PROGRAM P; {$DIVIDER #} BEGIN END.", 1, 0, 14,
-                                                       "Očekávám identifikátor"}));
+                                                       "Očekávám identifikátor"}),
+    pluvo::test::NamedBy<&CompileCase::source>{});
 
 // Errors of size: too many variables, parameters, too deep nesting.
 TEST(ProgramCompilerLimits, TooManyVariablesParametersAndNesting)

@@ -3,6 +3,7 @@
 
 #include "ProgramFixture.h"
 
+#include "platform/core/testing/CaseName.h"
 #include "platform/script/QexErrors.h"
 
 namespace pluvo::test {
@@ -260,7 +261,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RunTimeCase{re_NotEntity, "e := WORLD\\h\\Dite"},
                       RunTimeCase{re_BadPropertyType, "x := WORLD\\h.Typ"},
                       RunTimeCase{re_BadPropertyType, "x := WORLD\\h.AsNativeInt"},
-                      RunTimeCase{re_NestedTooDeeply, "x := Nekonecna(0)"}));
+                      RunTimeCase{re_NestedTooDeeply, "x := Nekonecna(0)"}),
+    pluvo::test::NamedBy<&RunTimeCase::statement>{});
 
 TEST_F(ProgramTest, OperatorErrorsPassTryAndLeaveTheRun)
 {

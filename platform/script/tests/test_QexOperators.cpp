@@ -2,6 +2,7 @@
 // their compile-time type lists, the assignment rules, and the errors they
 // raise (as TLangError, which a protected block does not catch).
 
+#include "platform/core/testing/CaseName.h"
 #include "platform/script/QexErrors.h"
 #include "platform/script/e_QexOperators.h"
 
@@ -153,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
         ArithmeticCase{"7 DIV 2.0", make<TQexDiv>, I(7), F(2), kNoValue, 0, "", 3},
         ArithmeticCase{"-7 MOD 2", make<TQexMod>, I(-7), I(2), _Integer, -1, "", 0},
         ArithmeticCase{"minint MOD -1", make<TQexMod>, I(INT_MIN), I(-1), _Integer, 0, "", 0},
-        ArithmeticCase{"5 MOD 0", make<TQexMod>, I(5), I(0), kNoValue, 0, "", 3}));
+        ArithmeticCase{"5 MOD 0", make<TQexMod>, I(5), I(0), kNoValue, 0, "", 3}),
+    pluvo::test::NamedBy<&ArithmeticCase::name>{});
 
 INSTANTIATE_TEST_SUITE_P(
     Comparisons, OperatorValues,
@@ -178,7 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
                        _Boolean, 1, "", 0},
         ArithmeticCase{"NIL<NIL", make<TQexMensi>, QexValue::ofReference(0), QexValue::ofReference(0),
                        _Boolean, 0, "", 0},
-        ArithmeticCase{"1=TRUE", make<TQexRovno>, I(1), B(true), kNoValue, 0, "", 3}));
+        ArithmeticCase{"1=TRUE", make<TQexRovno>, I(1), B(true), kNoValue, 0, "", 3}),
+    pluvo::test::NamedBy<&ArithmeticCase::name>{});
 
 INSTANTIATE_TEST_SUITE_P(
     Logic, OperatorValues,
@@ -187,7 +190,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // A first operand that is not Boolean gives no value.
                       ArithmeticCase{"1 AND TRUE", make<TQexAnd>, I(1), B(true), kNoValue, 0, "", 0},
                       ArithmeticCase{"TRUE AND 1", make<TQexAnd>, B(true), I(1), kNoValue, 0, "", 3},
-                      ArithmeticCase{"FALSE OR 'x'", make<TQexOr>, B(false), S("x"), kNoValue, 0, "", 3}));
+                      ArithmeticCase{"FALSE OR 'x'", make<TQexOr>, B(false), S("x"), kNoValue, 0, "", 3}),
+    pluvo::test::NamedBy<&ArithmeticCase::name>{});
 
 TEST(QexOperators, AndOrDoNotEvaluateWhatTheFirstOperandDecides)
 {
@@ -301,7 +305,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, OperatorTypeLists,
                                            TypeCase{"pointer=pointer", make<TQexRovno>, kP, kP, kB},
                                            TypeCase{"boolean=boolean rejected", make<TQexRovno>, kB, kB, 0},
                                            TypeCase{"bool AND bool", make<TQexAnd>, kB, kB, kB},
-                                           TypeCase{"int OR bool rejected", make<TQexOr>, kI, kB, 0}));
+                                           TypeCase{"int OR bool rejected", make<TQexOr>, kI, kB, 0}),
+    pluvo::test::NamedBy<&TypeCase::name>{});
 
 TEST(QexOperators, ConstantsAndUnaryTypeLists)
 {
