@@ -218,15 +218,73 @@ QString ModelTableSpeciesCode(const QString &code)
     return lookups().modelTable.value(StripBlanks(code.toUpper()));
 }
 
-drevina ModelSpeciesOfCode(const QString &code)
+namespace {
+
+// The answers by the code exactly as given: a plan has a few dozen codes,
+// asked for on every species row, so each is mapped through the tables once
+// per thread. Codes of up to three characters (nearly all) are kept in a
+// small direct-mapped table keyed by their characters, the rest in a hash.
+class RememberedAnswers {
+public:
+    explicit RememberedAnswers(drevina (*lookup)(const QString &))
+        : m_lookup(lookup)
+    {}
+    drevina operator()(const QString &code)
+    {
+        if (code.size() > 3)
+            return longCode(code);
+        quint64 key = quint64(code.size() + 1);
+        for (QChar c : code)
+            key = (key << 16) | c.unicode();
+        const std::size_t slot = std::size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
+        if (m_keys[slot] != key) {
+            m_keys[slot] = key;
+            m_values[slot] = m_lookup(code);
+        }
+        return m_values[slot];
+    }
+
+private:
+    static constexpr int kSlotBits = 9;
+    drevina longCode(const QString &code)
+    {
+        const auto it = m_long.constFind(code);
+        if (it != m_long.constEnd())
+            return *it;
+        const drevina species = m_lookup(code);
+        m_long.insert(code, species);
+        return species;
+    }
+
+    drevina (*m_lookup)(const QString &);
+    std::array<quint64, 1 << kSlotBits> m_keys{}; // 0: empty (a key holds the length plus one)
+    std::array<drevina, 1 << kSlotBits> m_values{};
+    QHash<QString, drevina> m_long;
+};
+
+drevina lookupTableA(const QString &code)
 {
     const SpeciesRecord *r = lookups().tableA.value(speciesKey(ModelTableSpeciesCode(code.left(3))));
     return r ? r->species : drevina::neni;
 }
 
-drevina ModelSpeciesOfCodeText(const QString &code)
+drevina lookupTableB(const QString &code)
 {
     return lookups().tableB.value(speciesKey(ModelTableSpeciesCode(code)), drevina::neni);
+}
+
+} // namespace
+
+drevina ModelSpeciesOfCode(const QString &code)
+{
+    thread_local RememberedAnswers answers(&lookupTableA);
+    return answers(code);
+}
+
+drevina ModelSpeciesOfCodeText(const QString &code)
+{
+    thread_local RememberedAnswers answers(&lookupTableB);
+    return answers(code);
 }
 
 int SpeciesGroupOfCode(const QString &code)

@@ -87,6 +87,30 @@ double pw(double exponent, double base)
     return PowerOf(exponent, base);
 }
 
+// A base whose powers are taken many times: for a base above 1 the
+// logarithm is taken once, and each power is exp(e * ln b) as PowerOf
+// computes it (to the bit); other bases and the exact products go through
+// PowerOf.
+class Base {
+public:
+    explicit Base(double b)
+        : m_b(b), m_ln(b > 1 ? std::log(b) : 0)
+    {}
+    double operator()(double e) const
+    {
+        if (m_b > 1 && e != 2 && e != 3 && e != 4 && e != 5)
+            return std::exp(e * m_ln);
+        return PowerOf(e, m_b);
+    }
+    // Log10 of the base, as Log10 computes it.
+    double log10() const { return m_b > 1 ? m_ln / std::log(10.0) : Log10(m_b); }
+    // The natural logarithm.
+    double ln() const { return m_b > 1 ? m_ln : std::log(m_b); }
+
+private:
+    double m_b, m_ln;
+};
+
 // Basal area of the mean tree times its height over 40000 (the cylinder the
 // form factors below scale), with π as given.
 double cylinder(double h, double d, double pi)
@@ -97,9 +121,9 @@ double cylinder(double h, double d, double pi)
 // ---------------------------------------------------------------- mean tree
 
 // A - B with A = a*D^b*h^c and B = e*D^f*h^g.
-double differenceForm(double D, double h, double a, double b, double c, double e, double f, double g)
+double differenceForm(const Base &D, const Base &h, double a, double b, double c, double e, double f, double g)
 {
-    return a * pw(b, D) * pw(c, h) - e * pw(f, D) * pw(g, h);
+    return a * D(b) * h(c) - e * D(f) * h(g);
 }
 
 double meanTreeVolumeOf(D m, double h, double d)
@@ -108,18 +132,21 @@ double meanTreeVolumeOf(D m, double h, double d)
     constexpr double pi = std::numbers::pi;
     switch (m) {
     case D::sm:
-        return differenceForm(D1, h, 3.1989e-5, 1.8465, 1.1474, 0.00829054252, -1.02037409, 0.896100664);
+        return differenceForm(Base(D1), Base(h), 3.1989e-5, 1.8465, 1.1474, 0.00829054252, -1.02037409, 0.896100664);
     case D::jd:
-        return differenceForm(D1, h, 3.4922e-5, 1.8665, 1.122, 0.0267458917, -1.30154794, 0.739959292);
+        return differenceForm(Base(D1), Base(h), 3.4922e-5, 1.8665, 1.122, 0.0267458917, -1.30154794, 0.739959292);
     case D::dg:
         return 0.8467 *
-               differenceForm(D1, h, 4.48581e-5, 1.8401, 1.10613, 0.0299553985, -1.30154794, 0.739959292);
-    case D::bo:
-        return differenceForm(D1, h, 2.2575e-5, 2.115334 - 0.012722 * Log10(D1), 0.979596, 0.064263613848,
+               differenceForm(Base(D1), Base(h), 4.48581e-5, 1.8401, 1.10613, 0.0299553985, -1.30154794, 0.739959292);
+    case D::bo: {
+        const Base Db(D1);
+        return differenceForm(Db, Base(h), 2.2575e-5, 2.115334 - 0.012722 * Db.log10(), 0.979596, 0.064263613848,
                               -2.12448503, 1.37259082);
-    case D::md:
-        return (3.0907e-5 * pw(1.73649, d) + 8.524e-6) * pw(1.244054, h) -
-               0.01234247 * pw(1.209406, h) * pw(-1.590811, D1);
+    }
+    case D::md: {
+        const Base hb(h);
+        return (3.0907e-5 * pw(1.73649, d) + 8.524e-6) * hb(1.244054) - 0.01234247 * hb(1.209406) * pw(-1.590811, D1);
+    }
     case D::dbz: {
         const double F = 2.1553367 / h + 0.452724601 + 9.10487721 / (h * h) - 12.0542387 / d +
                          0.180590883 * h / d - 0.00401143165 * h * h / d - 6.82529655 / (d * d) +
@@ -164,18 +191,19 @@ double meanTreeVolumeOf(D m, double h, double d)
         return T * (1 - 0.0643257636 * pw(-0.0863612668, T));
     }
     case D::ol: {
-        const double G = 2.98786491e-5 * pw(2.25569529 - 0.064301769 * Log10(D1), D1) *
-                         pw(0.771934004 + 0.063258505 * Log10(h), h);
+        const Base Db(D1), hb(h);
+        const double G = 2.98786491e-5 * Db(2.25569529 - 0.064301769 * Db.log10()) *
+                         hb(0.771934004 + 0.063258505 * hb.log10());
         if (G <= 0.011)
             return 0;
-        return 1.00849912 * pw(0.992841601, G - 0.011) * (100 - 11.613 / (pw(0.0324, D1) * pw(0.0696, h))) / 100;
+        return 1.00849912 * pw(0.992841601, G - 0.011) * (100 - 11.613 / (Db(0.0324) * hb(0.0696))) / 100;
     }
     case D::tp: {
-        const double G =
-            2.3284e-5 * pw(1.8703 - 0.0068 * Log10(D1), D1) * pw(1.1769 + 0.0346 * Log10(h), h);
+        const Base Db(D1), hb(h);
+        const double G = 2.3284e-5 * Db(1.8703 - 0.0068 * Db.log10()) * hb(1.1769 + 0.0346 * hb.log10());
         if (G <= 0.01)
             return 0;
-        return 1.066333 * pw(1.027266, G - 0.01) * (100 - 67.628 * pw(0.0024, D1) / pw(0.4331, h)) / 100;
+        return 1.066333 * pw(1.027266, G - 0.01) * (100 - 67.628 * Db(0.0024) / hb(0.4331)) / 100;
     }
     case D::ker:
     case D::neni:
@@ -203,21 +231,25 @@ TreeVolumes treeVolumesOf(D m, double h, double d)
     constexpr double pi = 3.1415926;
     switch (m) {
     case D::sm: {
-        const double G = 4.01384e-5 * pw(1.821816, D1) * pw(1.132062, h);
-        return {G, G - 0.00928540767 * pw(-1.02037409, D1) * pw(0.896100664, h)};
+        const Base Db(D1), hb(h);
+        const double G = 4.01384e-5 * Db(1.821816) * hb(1.132062);
+        return {G, G - 0.00928540767 * Db(-1.02037409) * hb(0.896100664)};
     }
     case D::jd:
     case D::dg: {
-        const double G = 4.48581e-5 * pw(1.8401, D1) * pw(1.10613, h);
-        return {G, G - 0.0299553985 * pw(-1.30154794, D1) * pw(0.739959, h)};
+        const Base Db(D1), hb(h);
+        const double G = 4.48581e-5 * Db(1.8401) * hb(1.10613);
+        return {G, G - 0.0299553985 * Db(-1.30154794) * hb(0.739959)};
     }
     case D::bo: {
-        const double G = 3.034274e-5 * pw(2.0752378 - 0.0124923 * Log10(D1), D1) * pw(0.9610277, h);
-        return {G, G - 0.071975247126 * pw(-2.12448503, D1) * pw(1.37259082, h)};
+        const Base Db(D1), hb(h);
+        const double G = 3.034274e-5 * Db(2.0752378 - 0.0124923 * Db.log10()) * hb(0.9610277);
+        return {G, G - 0.071975247126 * Db(-2.12448503) * hb(1.37259082)};
     }
     case D::md: {
-        const double G = (5.219852e-5 * pw(1.734207, d) + 0.000297247) * pw(1.159614, h);
-        return {G, G - 0.01667506 * pw(1.083725, h) * pw(-1.440381, D1)};
+        const Base hb(h);
+        const double G = (5.219852e-5 * pw(1.734207, d) + 0.000297247) * hb(1.159614);
+        return {G, G - 0.01667506 * hb(1.083725) * pw(-1.440381, D1)};
     }
     case D::dbz: {
         const double c = cylinder(h, d, pi);
@@ -257,13 +289,13 @@ TreeVolumes treeVolumesOf(D m, double h, double d)
         return {G, V};
     }
     case D::ol: {
-        const double G = 2.9878649e-5 * pw(2.25569529 - 0.064301769 * std::log(D1), D1) *
-                         pw(0.771934004 + 0.063258505 * std::log(h), h);
+        const Base Db(D1), hb(h);
+        const double G = 2.9878649e-5 * Db(2.25569529 - 0.064301769 * Db.ln()) * hb(0.771934004 + 0.063258505 * hb.ln());
         return {G, G >= 0.011 ? 1.00849912 * pw(0.9928, G - 0.011) : 0.0};
     }
     case D::tp: {
-        const double G =
-            2.3284e-5 * pw(1.8703 - 0.0068 * std::log(D1), D1) * pw(1.1769 + 0.0346 * std::log(h), h);
+        const Base Db(D1), hb(h);
+        const double G = 2.3284e-5 * Db(1.8703 - 0.0068 * Db.ln()) * hb(1.1769 + 0.0346 * hb.ln());
         return {G, G >= 0.01 ? 1.066333 * pw(1.027266, G - 0.01) : 0.0};
     }
     case D::ak:
@@ -354,23 +386,31 @@ StandTableValues ComputeStandTableValues(const QString &speciesCode, double h, d
     return ComputeStandTableValuesOf(ModelSpeciesOfCode(speciesCode), h, d);
 }
 
-double TableBasalArea(const QString &speciesCode, double h, double d)
+double TableBasalAreaOf(const StandTableValues &t, double d)
 {
-    const StandTableValues t = ComputeStandTableValues(speciesCode, h, d);
     if (t.treeVolume <= 1e-4 || !(t.grossTreeVolume > 0))
         return 0;
     return basalAreaOfTrees(d, t.stock / t.grossTreeVolume);
 }
 
+double TableBasalAreaNewOf(drevina species, const StandTableValues &t, double h, double d)
+{
+    if (t.treeVolume <= 1e-4)
+        return 0;
+    const bool main = species == D::sm || species == D::bo || species == D::dbz || species == D::bk;
+    const double stock = main ? VolumeOfMainSpecies(species, d, h) : t.netStock;
+    return basalAreaOfTrees(d, stock / t.treeVolume);
+}
+
+double TableBasalArea(const QString &speciesCode, double h, double d)
+{
+    return TableBasalAreaOf(ComputeStandTableValues(speciesCode, h, d), d);
+}
+
 double TableBasalAreaNew(const QString &speciesCode, double h, double d)
 {
     const drevina m = ModelSpeciesOfCode(speciesCode);
-    const StandTableValues t = ComputeStandTableValuesOf(m, h, d);
-    if (t.treeVolume <= 1e-4)
-        return 0;
-    const bool main = m == D::sm || m == D::bo || m == D::dbz || m == D::bk;
-    const double stock = main ? VolumeOfMainSpecies(m, d, h) : t.netStock;
-    return basalAreaOfTrees(d, stock / t.treeVolume);
+    return TableBasalAreaNewOf(m, ComputeStandTableValuesOf(m, h, d), h, d);
 }
 
 double VolumeOfMainSpecies(drevina species, double d, double h)

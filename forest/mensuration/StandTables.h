@@ -38,6 +38,10 @@ double TableBasalArea(const QString &speciesCode, double h, double d);
 // bk, the net stock for the others; trees per hectare are that stock divided
 // by the tree volume V (so the other species agree with TableBasalArea).
 double TableBasalAreaNew(const QString &speciesCode, double h, double d);
+// The two basal areas from table values already computed for the species
+// at the diameter d (and height h for the new method).
+double TableBasalAreaOf(const StandTableValues &values, double d);
+double TableBasalAreaNewOf(drevina species, const StandTableValues &values, double h, double d);
 // c * h^p * d^q for sm, bo, dbz, bk; 0 for the other model species.
 double VolumeOfMainSpecies(drevina species, double d, double h);
 // Percent of the regeneration table by the row (age - rotation + 49) div 10
