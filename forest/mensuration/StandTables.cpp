@@ -106,10 +106,21 @@ public:
     double log10() const { return m_b > 1 ? m_ln / std::log(10.0) : Log10(m_b); }
     // The natural logarithm.
     double ln() const { return m_b > 1 ? m_ln : std::log(m_b); }
+    bool aboveOne() const { return m_b > 1; }
+    double logarithm() const { return m_ln; }
 
 private:
     double m_b, m_ln;
 };
+
+// x^ex * y^ey; for two bases above 1 as one exponential of the summed
+// logarithms (the same value up to the last bits of the two powers).
+double twoPowers(const Base &x, double ex, const Base &y, double ey)
+{
+    if (x.aboveOne() && y.aboveOne())
+        return std::exp(ex * x.logarithm() + ey * y.logarithm());
+    return x(ex) * y(ey);
+}
 
 // Basal area of the mean tree times its height over 40000 (the cylinder the
 // form factors below scale), with π as given.
@@ -123,7 +134,7 @@ double cylinder(double h, double d, double pi)
 // A - B with A = a*D^b*h^c and B = e*D^f*h^g.
 double differenceForm(const Base &D, const Base &h, double a, double b, double c, double e, double f, double g)
 {
-    return a * D(b) * h(c) - e * D(f) * h(g);
+    return a * twoPowers(D, b, h, c) - e * twoPowers(D, f, h, g);
 }
 
 double meanTreeVolumeOf(D m, double h, double d)
@@ -145,7 +156,8 @@ double meanTreeVolumeOf(D m, double h, double d)
     }
     case D::md: {
         const Base hb(h);
-        return (3.0907e-5 * pw(1.73649, d) + 8.524e-6) * hb(1.244054) - 0.01234247 * hb(1.209406) * pw(-1.590811, D1);
+        return (3.0907e-5 * pw(1.73649, d) + 8.524e-6) * hb(1.244054) -
+               0.01234247 * twoPowers(hb, 1.209406, Base(D1), -1.590811);
     }
     case D::dbz: {
         const double F = 2.1553367 / h + 0.452724601 + 9.10487721 / (h * h) - 12.0542387 / d +
@@ -192,18 +204,18 @@ double meanTreeVolumeOf(D m, double h, double d)
     }
     case D::ol: {
         const Base Db(D1), hb(h);
-        const double G = 2.98786491e-5 * Db(2.25569529 - 0.064301769 * Db.log10()) *
-                         hb(0.771934004 + 0.063258505 * hb.log10());
+        const double G = 2.98786491e-5 * twoPowers(Db, 2.25569529 - 0.064301769 * Db.log10(), hb,
+                                                   0.771934004 + 0.063258505 * hb.log10());
         if (G <= 0.011)
             return 0;
-        return 1.00849912 * pw(0.992841601, G - 0.011) * (100 - 11.613 / (Db(0.0324) * hb(0.0696))) / 100;
+        return 1.00849912 * pw(0.992841601, G - 0.011) * (100 - 11.613 / twoPowers(Db, 0.0324, hb, 0.0696)) / 100;
     }
     case D::tp: {
         const Base Db(D1), hb(h);
-        const double G = 2.3284e-5 * Db(1.8703 - 0.0068 * Db.log10()) * hb(1.1769 + 0.0346 * hb.log10());
+        const double G = 2.3284e-5 * twoPowers(Db, 1.8703 - 0.0068 * Db.log10(), hb, 1.1769 + 0.0346 * hb.log10());
         if (G <= 0.01)
             return 0;
-        return 1.066333 * pw(1.027266, G - 0.01) * (100 - 67.628 * Db(0.0024) / hb(0.4331)) / 100;
+        return 1.066333 * pw(1.027266, G - 0.01) * (100 - 67.628 * twoPowers(Db, 0.0024, hb, -0.4331)) / 100;
     }
     case D::ker:
     case D::neni:
@@ -232,24 +244,24 @@ TreeVolumes treeVolumesOf(D m, double h, double d)
     switch (m) {
     case D::sm: {
         const Base Db(D1), hb(h);
-        const double G = 4.01384e-5 * Db(1.821816) * hb(1.132062);
-        return {G, G - 0.00928540767 * Db(-1.02037409) * hb(0.896100664)};
+        const double G = 4.01384e-5 * twoPowers(Db, 1.821816, hb, 1.132062);
+        return {G, G - 0.00928540767 * twoPowers(Db, -1.02037409, hb, 0.896100664)};
     }
     case D::jd:
     case D::dg: {
         const Base Db(D1), hb(h);
-        const double G = 4.48581e-5 * Db(1.8401) * hb(1.10613);
-        return {G, G - 0.0299553985 * Db(-1.30154794) * hb(0.739959)};
+        const double G = 4.48581e-5 * twoPowers(Db, 1.8401, hb, 1.10613);
+        return {G, G - 0.0299553985 * twoPowers(Db, -1.30154794, hb, 0.739959)};
     }
     case D::bo: {
         const Base Db(D1), hb(h);
-        const double G = 3.034274e-5 * Db(2.0752378 - 0.0124923 * Db.log10()) * hb(0.9610277);
-        return {G, G - 0.071975247126 * Db(-2.12448503) * hb(1.37259082)};
+        const double G = 3.034274e-5 * twoPowers(Db, 2.0752378 - 0.0124923 * Db.log10(), hb, 0.9610277);
+        return {G, G - 0.071975247126 * twoPowers(Db, -2.12448503, hb, 1.37259082)};
     }
     case D::md: {
         const Base hb(h);
         const double G = (5.219852e-5 * pw(1.734207, d) + 0.000297247) * hb(1.159614);
-        return {G, G - 0.01667506 * hb(1.083725) * pw(-1.440381, D1)};
+        return {G, G - 0.01667506 * twoPowers(hb, 1.083725, Base(D1), -1.440381)};
     }
     case D::dbz: {
         const double c = cylinder(h, d, pi);
@@ -290,12 +302,13 @@ TreeVolumes treeVolumesOf(D m, double h, double d)
     }
     case D::ol: {
         const Base Db(D1), hb(h);
-        const double G = 2.9878649e-5 * Db(2.25569529 - 0.064301769 * Db.ln()) * hb(0.771934004 + 0.063258505 * hb.ln());
+        const double G = 2.9878649e-5 * twoPowers(Db, 2.25569529 - 0.064301769 * Db.ln(), hb,
+                                                  0.771934004 + 0.063258505 * hb.ln());
         return {G, G >= 0.011 ? 1.00849912 * pw(0.9928, G - 0.011) : 0.0};
     }
     case D::tp: {
         const Base Db(D1), hb(h);
-        const double G = 2.3284e-5 * Db(1.8703 - 0.0068 * Db.ln()) * hb(1.1769 + 0.0346 * hb.ln());
+        const double G = 2.3284e-5 * twoPowers(Db, 1.8703 - 0.0068 * Db.ln(), hb, 1.1769 + 0.0346 * hb.ln());
         return {G, G >= 0.01 ? 1.066333 * pw(1.027266, G - 0.01) : 0.0};
     }
     case D::ak:
@@ -417,7 +430,7 @@ double VolumeOfMainSpecies(drevina species, double d, double h)
 {
     for (const MainSpeciesCoefficients &c : kMainSpecies)
         if (c.species == species)
-            return c.c * pw(c.p, h) * pw(c.q, d);
+            return c.c * twoPowers(Base(h), c.p, Base(d), c.q);
     return 0;
 }
 
