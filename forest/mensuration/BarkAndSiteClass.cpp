@@ -92,7 +92,7 @@ int RelativeSiteClassFromTable(const QString &speciesCode, int storeyAge, int ab
         m = D::sm;
     if (TrimText(speciesCode) == QLatin1String("OS"))
         m = D::br;
-    const int column = (absoluteSiteIndex - 8) / 2; // truncates towards zero
+    const qint64 column = (qint64(absoluteSiteIndex) - 8) / 2; // truncates towards zero
     if (column < 1 || column > 16)
         return 0;
     for (const RelativeSiteClassRow &row : kTable)

@@ -439,7 +439,7 @@ int RegenerationPercent(int age, int rotation, int regenerationPeriod)
     const int k = int(std::nearbyint(regenerationPeriod / 10.0));
     if (k < 1 || k > 6)
         return 0;
-    const int r = std::clamp((age - rotation + 49) / 10, 0, 7);
+    const qint64 r = std::clamp<qint64>((qint64(age) - rotation + 49) / 10, 0, 7);
     return kRegeneration[std::size_t(r)][std::size_t(k - 1)];
 }
 

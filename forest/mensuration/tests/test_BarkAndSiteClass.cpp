@@ -69,6 +69,7 @@ TEST(BarkAndSiteClass, RelativeSiteClassByAgeAndIndex)
         {"SM", 61, 24, 5},  {"SM", 81, 22, 6},  {"KR", 100, 20, 7}, {"XYZ", 100, 20, 7}, {"OS", 10, 22, 2},
         {"TP", 10, 22, 9},  {"DG", 200, 40, 3}, {"MD", 50, 20, 6},  {"MD", 51, 20, 5},  {"BK", 80, 22, 5},
         {"BK", 81, 22, 6},  {"HB", 51, 16, 6},  {"AK", 50, 24, 1},  {"DB", 70, 22, 5},  {" OS ", 10, 22, 2},
+        {"SM", 60, -2147483647 - 1, 0}, {"SM", 2147483647, 2147483647, 0},
     };
     for (const Case &c : cases)
         EXPECT_EQ(RelativeSiteClassFromTable(QString::fromLatin1(c.code), c.age, c.index), c.expected)

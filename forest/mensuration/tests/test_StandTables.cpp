@@ -139,6 +139,12 @@ TEST(StandTables, StandTableValuesOfEverySpecies)
     check(ComputeStandTableValues(QStringLiteral("BR"), 4.4, 12),
           {0.001719813341196482, 0.013667507336883175, 29.573609518437497, 3.7213141316478535},
           QStringLiteral("birch 4.4/12"));
+    // A birch of 4 to 4.5 m that is not replaced has no tree volume (the
+    // equation's power has no real value there); its stock stays.
+    const StandTableValues lowBirch = ComputeStandTableValues(QStringLiteral("BR"), 4.2, 10.5);
+    EXPECT_EQ(lowBirch.treeVolume, 0);
+    EXPECT_EQ(lowBirch.netStock, 0);
+    EXPECT_GT(lowBirch.stock, 0);
     // Alder and poplar below their gross-volume thresholds: the stock stays.
     check(ComputeStandTableValues(QStringLiteral("OL"), 6, 6), {0, 0.009221074804950607, 25.57377528896, 0},
           QStringLiteral("ol 6/6"));
@@ -182,6 +188,7 @@ TEST(StandTables, RegenerationOakAndPercentTables)
         {100, 100, 20, 67}, {100, 100, 4, 0},  {100, 100, 75, 0},  {100, 100, 5, 0},   {100, 100, 15, 67},
         {100, 100, 25, 67}, {0, 100, 60, 0},   {200, 100, 10, 100}, {90, 100, 60, 22}, {61, 100, 50, 2},
         {60, 100, 50, 0},   {100, 100, 65, 29}, {100, 100, 66, 0},  {100, 100, 10, 86},
+        {2147483647, 0, 10, 100}, {-2147483647, 2147483647, 10, 0},
     };
     for (const Regeneration &r : regeneration)
         EXPECT_EQ(RegenerationPercent(r.age, r.rotation, r.period), r.expected)
