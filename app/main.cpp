@@ -8,6 +8,7 @@
 // window to leave out.
 
 #include "forest/codelists/Ciselnik.h"
+#include "forest/mensuration/MensurationModule.h"
 #include "forest/model/ForestModelModule.h"
 #include "platform/core/startup/Startup.h"
 #include "platform/core/elements/e_PluvoClasses.h"
@@ -101,6 +102,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("terrain", &pluvo::InitTerrainModule);
     pluvo::AddModuleInitialisation("script language", &pluvo::InitScriptModule);
     pluvo::AddModuleInitialisation("code lists", &pluvo::InitCodeListsModule);
+    pluvo::AddModuleInitialisation("mensuration", &pluvo::InitMensurationModule);
     pluvo::AddModuleInitialisation("forest model", &pluvo::InitForestModelModule);
     pluvo::AddModuleInitialisation("exchange", &pluvo::InitExchangeModule);
 

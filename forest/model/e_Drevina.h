@@ -5,6 +5,8 @@
 
 #include "forest/model/e_LesniPrvek.h"
 
+#include <memory>
+
 namespace pluvo {
 
 class TEtaz;
@@ -54,6 +56,8 @@ public:
     void PresunDoSmazPoskozeni(TPoskozeni *child);
     bool GetMaSmazany() const override;
     void VlastnostiMNCreate() override;
+    // The species row with its damage rows (e_Kopie.cpp).
+    std::unique_ptr<TDrevina> KopieDreviny() const;
 
     // Published read-only sets.
     TPoskozeniMN *PoskozeniMNProp() const { return const_cast<TDrevina *>(this)->PoskozeniMN(); }
@@ -130,6 +134,7 @@ public:
     TDrevina *OwnerDrevina() const;
     QString CeleOznaceni() const;
     void VlastnostiMNCreate() override;
+    std::unique_ptr<TPoskozeni> KopiePoskozeni() const;
 
     int FPOSKOZ_D = 0;
     int FPOSKOZ_R = 0;
@@ -145,6 +150,7 @@ public:
     TEtaz *OwnerEtaz() const;
     QString CeleOznaceni() const;
     void VlastnostiMNCreate() override;
+    std::unique_ptr<TZalesneni> KopieZalesneni() const;
 
     double FZAL_P = 0.0;
     QString FZAL_DR;

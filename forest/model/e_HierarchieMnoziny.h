@@ -68,6 +68,16 @@ public:
     // The first lower-case letter from "a" on that no stand of the set
     // carries as its designation.
     QString PrvniVolneOznPorostu() const;
+
+    // Searches over the stands of the set (e_Kopie.cpp); designations are
+    // compared with every blank removed, the last match wins and onlyOne
+    // turns false when more than one matched.
+    TPorostniSkupina *HledanaPSK(const QString &designation, bool &onlyOne);
+    TEtaz *HledanaEtaz(const QString &designation, bool &onlyOne);
+    // The stand group whose text names the designation after "také::" (or
+    // "take::") as one it is the model for; error turns true when a text
+    // is malformed (each such text is reported).
+    TPorostniSkupina *VzorovaPSK(const QString &designation, bool &onlyOne, bool &error);
 };
 
 // Stand-group designations are brought to their normal form before a

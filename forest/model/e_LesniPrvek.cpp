@@ -119,7 +119,14 @@ void TLesniPrvek::moveToDeleted(TLesniMnozina *live, const std::function<TLesniM
 
 // ------------------------------------------------------------ TLesniSlozenyPrvek
 
-PLUVO_DEFINE_CLASS_NOPROPS(TLesniSlozenyPrvek, TLesniPrvek, kUnit)
+PLUVO_DEFINE_CLASS(TLesniSlozenyPrvek, TLesniPrvek, kUnit)
+
+void TLesniSlozenyPrvek::declareProperties(PropertyTable<TLesniSlozenyPrvek> &table)
+{
+    ForestProperties<Self> t(table);
+    t.readOnly("PlochaPUPFL", &Self::PlochaPUPFL);
+    t.readOnly("VymeraPUPFL", &Self::VymeraPUPFL);
+}
 
 // ------------------------------------------------------------ TLesniPlosnyPrvek
 
@@ -134,7 +141,7 @@ void TLesniPlosnyPrvek::declareProperties(PropertyTable<TLesniPlosnyPrvek> &tabl
     t.field("Plocha0", &Self::FPlocha0);
     t.field("StaraPlocha", &Self::FStaraPlocha);
     t.field("Vymera", &Self::FVymera);
-    t.field("Plocha", &Self::FPlocha);
+    t.add("Plocha", &Self::Plocha, &Self::SetPlocha);
     t.field("KVAL_P", &Self::FKVAL_P);
     t.field("POT_VLAST", &Self::FPOT_VLAST);
     t.field("SKUPPARC", &Self::FSKUPPARC);

@@ -13,6 +13,7 @@
 #include "forest/model/e_ObecnyLesniPrvek.h"
 
 #include <functional>
+#include <vector>
 
 namespace pluvo {
 
@@ -79,8 +80,46 @@ private:
 class TLesniSlozenyPrvek : public TLesniPrvek {
     PLUVO_CLASS(TLesniSlozenyPrvek, TLesniPrvek)
 public:
+    // Area sums over every areal element below, in hectares (e_Plochy.cpp).
+    // Removed children waiting in the deleted twins of the sets count in
+    // none of them.
+    // Stand soil: the stand groups' areas, the running sum rounded to 0.01
+    // before each addition (and the same walk over their measured areas).
+    double PorostniPuda() const;
+    double PorostniPuda_V() const;
+    double PlochaBEZLESI() const;
+    double PlochaOSTATNI() const;
+    // Land designated for forest: stand groups, non-stocked and other land.
+    double PlochaPUPFL() const;
+    double VymeraPUPFL() const;
+    double PlochaLesnichPozemku() const;
+    double PlochaJinychPozemku() const;
+
+    // One row of an area breakdown: its key (land-use code, cadastre
+    // number) and its area.
+    struct RadekPole {
+        QString Klasifikator;
+        double ProPlocha = 0.0;
+    };
+    // The land-use codes of the use breakdown, rows 1 to 18 in order.
+    static const QStringList &KodyVyuziti();
+    // The use breakdown recomputed: the non-stocked and other-land rows
+    // below by their use code.
+    const std::vector<RadekPole> &PrepocitejVyuziti();
+    // The area of the row PoradiAktualnihoVyuziti (from 1) after
+    // recomputing; 0 outside the rows.
+    double PlochaVyuziti();
+    int PoradiAktualnihoVyuziti() const { return FAktualniVPoli; }
+    void SetPoradiAktualnihoVyuziti(int row) { FAktualniVPoli = row; }
+    const std::vector<RadekPole> &Pole() const { return FPole; }
+
     int FPocetVPoli = 0;
     int FAktualniVPoli = 0;
+
+protected:
+    // The row FAktualniVPoli of the breakdown last computed; none outside.
+    const RadekPole *aktualniRadek() const;
+    std::vector<RadekPole> FPole;
 };
 
 // Areal elements: area, cadastre, site and nature-protection values.
@@ -88,6 +127,20 @@ class TLesniPlosnyPrvek : public TLesniPrvek {
     PLUVO_CLASS(TLesniPlosnyPrvek, TLesniPrvek)
 public:
     TPorost *OwnerPorost() const;
+
+    // The area (e_Plochy.cpp): the measured area when it is to be used as
+    // the area, else the stored area, rounded to 0.01 ha.
+    double Plocha() const;
+    void SetPlocha(double area) { FPlocha = area; }
+    // The exchange texts of the area, the measured area and the original
+    // area: two or four decimals with a full stop, empty below 0.00005.
+    // Their setters read either decimal separator (0 for no number).
+    QString Plocha_XML() const;
+    QString Vymera_XML() const;
+    QString Plocha0_XML() const;
+    void SetPlocha_XML(const QString &text);
+    void SetVymera_XML(const QString &text);
+    void SetPlocha0_XML(const QString &text);
 
     // The forest-office code, stored by its setter; a stored value above
     // 199999 reads less 200000.
@@ -99,6 +152,8 @@ public:
     TNasobny_LongIntMN *NPP_KODmn();
     TNasobny_LongIntMN *NPR_KODmn();
     TNasobny_VlastnikMN *Nasobny_VlastnikMN();
+    // The owners' set when it exists, never made (e_Kopie.cpp).
+    TNasobny_VlastnikMN *ExistujiciNasobny_VlastnikMN() const;
 
     double FStaraPlocha = 0.0;
     double FPlocha0 = 0.0;

@@ -1,5 +1,6 @@
 #include "forest/model/e_NeporostniPrvky.h"
 
+#include "forest/model/AreaProperties.h"
 #include "forest/model/ForestProperties.h"
 #include "forest/model/HierarchyHelpers.h"
 #include "forest/model/e_HierarchieMnoziny.h"
@@ -30,7 +31,7 @@ void TBezlesi::declareProperties(PropertyTable<TBezlesi> &table)
     ForestProperties<Self> t(table);
     t.add("BZL", &Self::BZL, &Self::SetBZL);
     t.field("BZL_P0", &Self::FPlocha0);
-    t.field("BZL_P", &Self::FPlocha);
+    DeclareAreaProperties(t, "BZL_P", "BZL_P_XML", "BZL_P0_XML", "BZL_V_XML");
     t.field("BZL_V", &Self::FVymera);
     t.field("BZL_VYUZ", &Self::FBZL_VYUZ);
     t.field("BZL_MNG_REZIM", &Self::FMNG_REZIM);
@@ -86,7 +87,7 @@ void TJinyPozemek::declareProperties(PropertyTable<TJinyPozemek> &table)
     t.add("JP", &Self::JP, &Self::SetJP);
     t.field("JP_PUPFL", &Self::FJP_PUPFL);
     t.field("JP_P0", &Self::FPlocha0);
-    t.field("JP_P", &Self::FPlocha);
+    DeclareAreaProperties(t, "JP_P", "JP_P_XML", "JP_P0_XML", "JP_V_XML");
     t.field("JP_V", &Self::FVymera);
     t.field("JP_VYUZ", &Self::FJP_VYUZ);
     t.field("JP_MNG_REZIM", &Self::FMNG_REZIM);
@@ -143,7 +144,7 @@ void TOstatni::declareProperties(PropertyTable<TOstatni> &table)
     ForestProperties<Self> t(table);
     t.add("OST", &Self::OST, &Self::SetOST);
     t.field("OST_P0", &Self::FPlocha0);
-    t.field("OST_P", &Self::FPlocha);
+    DeclareAreaProperties(t, "OST_P", "OST_P_XML", "OST_P0_XML", "OST_V_XML");
     t.field("OST_V", &Self::FVymera);
     t.field("OST_VYUZ", &Self::FOST_VYUZ);
     t.field("OP_DRUH", &Self::FVYUZITI);
@@ -155,7 +156,7 @@ void TOstatni::declareProperties(PropertyTable<TOstatni> &table)
     // second names
     t.add("OP", &Self::OST, &Self::SetOST);
     t.field("OP_VYUZ", &Self::FOST_VYUZ);
-    t.field("OP_P", &Self::FPlocha);
+    DeclareAreaProperties(t, "OP_P", "OP_P_XML", "OP_P0_XML", "OP_V_XML");
     t.field("OP_V", &Self::FVymera);
     t.field("OP_P0", &Self::FPlocha0);
     t.field("DRUH_POZ_OST", &Self::FDRUH_POZ);

@@ -266,6 +266,11 @@ void TPorost::declareProperties(PropertyTable<TPorost> &table)
     t.field("DRUH_UZIV_ST", &Self::FDRUH_UZIV_ST);
     t.field("TER_SK_POR_ST", &Self::FTER_SK_POR_St);
     t.field("PoradiAktualnihoKatastruZeSkupin", &Self::FAktualniVPoli);
+    t.readOnly("POR_P", &Self::PorostniPuda);
+    t.readOnly("POR_V", &Self::PorostniPuda_V);
+    t.readOnly("PocetKatastruZeSkupin", &Self::PocetKatastruZeSkupinProp);
+    t.readOnly("PocetSkupinBezlaJPaOst", &Self::PocetSkupinBezlaJPaOst);
+    t.readOnly("NejvyssiPocetzBzlJPOst", &Self::NejvyssiPocetzBzlJPOst);
     t.field("ZONACE", &Self::FZONACE);
     t.field("CISLO_ZONY", &Self::FCISLO_ZONY);
     t.field("Vyb_Les", &Self::FVyb_Les);

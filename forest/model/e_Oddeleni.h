@@ -6,12 +6,15 @@
 
 #include "forest/model/e_LesniPrvek.h"
 
+#include <memory>
+
 namespace pluvo {
 
 class TBezlesi;
 class TBezlesiMN;
 class TDilec;
 class TDilecMN;
+class TEtaz;
 class TJinyPozemek;
 class TJinyPozemekMN;
 class TKategorie1;
@@ -49,6 +52,10 @@ public:
     TPorost *PosledniPorostVOddeleni();
     void PresunDoSmazDilec(TDilec *child);
     bool GetMaSmazany() const override;
+    // A deep copy down to the damage rows (e_Kopie.cpp); the caller owns it.
+    std::unique_ptr<TOddeleni> KopieOddeleni() const;
+    // Frees the multiple-owner rows of every areal element of every stand.
+    void smazCisloTel();
 
     // Published read-only sets.
     TDilecMN *DilecMNProp() const { return const_cast<TOddeleni *>(this)->DilecMN(); }
@@ -84,6 +91,7 @@ public:
     void PresunDoSmazPorost(TPorost *child);
     bool GetMaSmazany() const override;
     void VlastnostiMNCreate() override;
+    std::unique_ptr<TDilec> KopieDilce() const;
 
     QString FDIL;
 
@@ -139,6 +147,28 @@ public:
     void PresunDoSmazOrg_Uroven(TOrg_Uroven *child);
     bool GetMaSmazany() const override;
     void VlastnostiMNCreate() override;
+
+    // Copies (e_Kopie.cpp): the stand with its special statuses and
+    // categories, then its stand groups (down to the damage rows) and its
+    // non-stocked, other-land and other areal rows; or only the first two.
+    std::unique_ptr<TPorost> KopiePorostu() const;
+    std::unique_ptr<TPorost> KopiePorostuBezPskJpBzl() const;
+    // The storey of that designation among the stand's groups (blanks
+    // removed on both sides); the last match, onlyOne false when several.
+    TEtaz *HledanaEtazvPorostu(const QString &designation, bool &onlyOne);
+    int PocetSkupinBezlaJPaOst() const;
+    int NejvyssiPocetzBzlJPOst() const;
+    void smazCisloTel();
+
+    // The stand's groups by cadastral area (e_Plochy.cpp), recomputed on
+    // every read: the number of areas, and the number, name and area of the
+    // row PoradiAktualnihoVyuziti.
+    const std::vector<RadekPole> &PrepocitejKatastryZeSkupin();
+    int PocetKatastruZeSkupin();
+    QString CisloAktualnihoKatastruZeSkupin();
+    QString NazevAktualnihoKatastruZeSkupin();
+    double PlochaAktualnihoKatastruZeSkupin();
+    int PocetKatastruZeSkupinProp() const { return const_cast<TPorost *>(this)->PocetKatastruZeSkupin(); }
 
     QString FPOR;
     QString FPAS_OHR;

@@ -43,6 +43,9 @@ void TPorostniSkupina::declareProperties(PropertyTable<TPorostniSkupina> &table)
     t.field("Uzivatel", &Self::FUzivatel);
     t.field("HOSP_ZP", &Self::FHOSP_ZP);
     t.add("PSK_P", &Self::PSK_P, &Self::SetPSK_P);
+    t.add("PSK_P_XML", &Self::Plocha_XML, &Self::SetPlocha_XML).stored(false);
+    t.add("PSK_P0_XML", &Self::Plocha0_XML, &Self::SetPlocha0_XML).stored(false);
+    t.add("PSK_V_XML", &Self::Vymera_XML, &Self::SetVymera_XML).stored(false);
     t.field("PSK_P0", &Self::FPlocha0);
     t.field("PSK_V", &Self::FVymera);
     t.add("DAN", &Self::DAN, &Self::SetDAN);
@@ -308,9 +311,12 @@ void TEtaz::PresunDoSmazDrevina(TDrevina *child)
     TDrevinaMN *live = ExistujiciDrevinaMN();
     if (!live || !live->PrvekJeVMnozine(child))
         return;
+    // A storey never stored frees the row and has nothing to save.
+    const bool stored = !GetBylNoveVytvoren();
     moveToDeleted(
         live, [this] { return SmazanyDrevinaMN(); }, child);
-    SetBylEditovan(true);
+    if (stored)
+        SetBylEditovan(true);
 }
 
 void TEtaz::PresunDoSmazZalesneni(TZalesneni *child)

@@ -4,6 +4,8 @@
 
 #include "forest/model/e_LesniPrvek.h"
 
+#include <memory>
+
 namespace pluvo {
 
 class TCastParcely;
@@ -26,8 +28,9 @@ public:
     void SetPSK(const QString &designation);
     // The stored designation as given: no normal form, no renaming.
     void SetPSKnatvrdo(const QString &designation) { FPSK = designation; }
-    // The area of the group; a value not above 0.001 ha is not taken.
-    double PSK_P() const { return FPlocha; }
+    // The area of the group (rounded as Plocha); a value not above
+    // 0.001 ha is not taken.
+    double PSK_P() const { return Plocha(); }
     void SetPSK_P(double area);
     QString DAN() const { return FDAN; }
     // The fiscal class is stored in upper case.
@@ -46,6 +49,12 @@ public:
     void PresunDoSmazEtaz(TEtaz *child);
     bool GetMaSmazany() const override;
     void VlastnostiMNCreate() override;
+    // The group with its storeys, down to the damage rows (e_Kopie.cpp).
+    std::unique_ptr<TPorostniSkupina> KopiePorostniSkupiny() const;
+    // Whether the group's text names the designation after "také::" (or
+    // "take::"), the list closed by ";"; a malformed text is reported and
+    // sets error.
+    bool JeVzoremPro(const QString &designation, bool &error) const;
 
     QString FPSK;
     int FPRIB_VZD = 0;
@@ -120,6 +129,9 @@ public:
     void PresunDoSmazZalesneni(TZalesneni *child);
     bool GetMaSmazany() const override;
     void VlastnostiMNCreate() override;
+    // The storey with its species (and their damage rows), then its
+    // afforestation rows (e_Kopie.cpp).
+    std::unique_ptr<TEtaz> KopieEtaze() const;
 
     QString FETAZ;
     QString FETAZ_nactene;

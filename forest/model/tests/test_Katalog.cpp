@@ -296,9 +296,16 @@ TEST_F(Katalog, EveryStoredValueRoundTripsByName)
             const int g = groupOf(name);
             return g >= 0 ? QStringLiteral("#%1").arg(g) : name;
         };
+        // Derived forms that are never stored (the exchange texts of the
+        // areas) are not stored values; the switch that makes the area read
+        // the measured area stays off here (the area tests cover it).
+        auto roundTrips = [](const PropInfo &p) {
+            return p.hasGetter() && p.hasSetter() && p.kind != tkClass && p.storedDeclared() &&
+                   p.name != QStringLiteral("PouzivatPlochuJakoVymeru");
+        };
         for (int i = FirstDataPropertyIndex(*c); i < int(props.size()); ++i) {
             const PropInfo &p = *props[size_t(i)];
-            if (!p.hasGetter() || !p.hasSetter() || p.kind == tkClass)
+            if (!roundTrips(p))
                 continue;
             const QString value = valueFor(p, i, element.get());
             SetPropertyText(element.get(), p, value);
@@ -309,7 +316,7 @@ TEST_F(Katalog, EveryStoredValueRoundTripsByName)
         for (int i = FirstDataPropertyIndex(*c); i < int(props.size()); ++i) {
             const PropInfo &p = *props[size_t(i)];
             const QString key = keyOf(p.name);
-            if (!p.hasGetter() || !expected.contains(key))
+            if (!p.hasGetter() || !p.storedDeclared() || !expected.contains(key))
                 continue;
             EXPECT_EQ(GetPropertyText(element.get(), p), expected.value(key))
                 << c->name.toStdString() << "." << p.name.toStdString() << " lost its value";
@@ -336,8 +343,12 @@ TEST_F(Katalog, EveryNameOfAStoredValueReadsAndWritesIt)
             for (const PropInfo *writer : members) {
                 if (!writer->hasSetter())
                     continue;
-                const QString value = valueFor(*writer, ++n, element.get());
+                QString value = valueFor(*writer, ++n, element.get());
                 SetPropertyText(element.get(), *writer, value);
+                // A derived text (never stored) reads back in its own form;
+                // its other names read that same form.
+                if (!writer->storedDeclared())
+                    value = GetPropertyText(element.get(), *writer);
                 for (const PropInfo *reader : members)
                     EXPECT_EQ(GetPropertyText(element.get(), *reader), value)
                         << c->name.toStdString() << ": written as " << writer->name.toStdString()

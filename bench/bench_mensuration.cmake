@@ -1,0 +1,1 @@
+vorem_bench(bench_mensuration SOURCES bench_mensuration.cpp LIBS vorem_mensuration)
