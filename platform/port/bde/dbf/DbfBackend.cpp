@@ -402,25 +402,16 @@ void DbfBackend::rememberRecord(quint32 record)
     stamps_[record - 1] = stampOf(readRecord(record));
 }
 
-void DbfBackend::changedMeanwhile() const
-{
-    // The wording of the Paradox codec's refusal of the same case.
-    throw BdeError(BdeError::Kind::Locked,
-                   QStringLiteral("Tabulku %1 mezitím změnil jiný program; zavřete ji a otevřete znovu.")
-                       .arg(shortName(path_)),
-                   path_);
-}
-
 void DbfBackend::checkUnchanged(quint32 record)
 {
     QByteArray count(4, '\0');
     if (::pread(file_.handle(), count.data(), 4, 4) != 4)
         throwIo(path_, QStringLiteral("nelze číst hlavičku"));
     if (readU32(count, 0) != header_.recordCount)
-        changedMeanwhile();
+        throw changedMeanwhile(shortName(path_), path_);
     if (record != 0 && record <= stamps_.size() && stamps_[record - 1] != 0 &&
         stampOf(readRecord(record)) != stamps_[record - 1])
-        changedMeanwhile();
+        throw changedMeanwhile(shortName(path_), path_);
     for (OpenIndex &i : indexes_) {
         // An index file that cannot be read is written anew from the
         // entries when the change reaches it.

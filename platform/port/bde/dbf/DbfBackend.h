@@ -111,7 +111,6 @@ private:
     // added records or changed `record` (0: none) since this opening saw
     // them, and reads anew the index files another writer changed.
     void checkUnchanged(quint32 record);
-    [[noreturn]] void changedMeanwhile() const;
     void requireNoProductionIndex(const QString &what) const;
     qint64 recordOffset(quint32 record) const;
 

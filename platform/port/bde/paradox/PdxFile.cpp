@@ -493,10 +493,7 @@ void PdxFile::checkUnchanged()
     const ssize_t got = ::pread(file_.handle(), onDisk.data(), size_t(n), 0);
     if (got == n && onDisk == header_.raw.left(n))
         return;
-    throw BdeError(BdeError::Kind::Locked,
-                   QStringLiteral("Tabulku \"%1\" mezitím změnil jiný program; zavřete ji a otevřete znovu.")
-                       .arg(displayName_),
-                   displayName_);
+    throw changedMeanwhile(displayName_);
 }
 
 void PdxFile::begin()
