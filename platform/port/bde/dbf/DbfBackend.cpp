@@ -13,6 +13,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace bde::dbf {
@@ -60,11 +61,22 @@ void checkRecordArea(DbfHeader &h, qint64 fileSize, const QString &name, qint64 
                            .arg(std::max<qint64>(0, fileSize - h.headerLength) / h.recordLength));
 }
 
-// The whole content of a file as one number; 0 when it cannot be read.
-size_t fileStamp(const QString &path)
+// An index file as one number, read in a few bytes whatever its size: its
+// identity, length and times, and its header page (root and page count).
+// An index changes in place only when a record is added, which changes
+// the table's record count too; any other change writes it anew as a new
+// file. 0 when it cannot be read.
+size_t indexStamp(const QString &path)
 {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? qHash(file.readAll(), 0x5eed) | 1 : 0;
+    struct stat st{};
+    if (!file.open(QIODevice::ReadOnly) || ::fstat(file.handle(), &st) != 0)
+        return 0;
+    const QByteArray head = file.read(NdxIndex::kPageSize);
+    return qHashMulti(0x5eed, quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+                      qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec), qint64(st.st_ctim.tv_sec),
+                      qint64(st.st_ctim.tv_nsec), head) |
+           1;
 }
 
 // The table's write lock: an open-file-description lock on one byte far
@@ -415,7 +427,7 @@ void DbfBackend::checkUnchanged(quint32 record)
     for (OpenIndex &i : indexes_) {
         // An index file that cannot be read is written anew from the
         // entries when the change reaches it.
-        const size_t now = fileStamp(i.file->path());
+        const size_t now = indexStamp(i.file->path());
         if (now == i.stamp || now == 0)
             continue;
         i.file = std::make_unique<NdxIndex>(i.file->path(), header_.fields);
@@ -525,10 +537,9 @@ void DbfBackend::loadEntries(OpenIndex &index)
 
 void DbfBackend::saveIndex(OpenIndex &index)
 {
-    const QByteArray bytes = NdxIndex::build(index.file->header(), index.entries);
     index.stamp = 0;
-    saveFile(index.file->path(), bytes);
-    index.stamp = qHash(bytes, 0x5eed) | 1;
+    saveFile(index.file->path(), NdxIndex::build(index.file->header(), index.entries));
+    index.stamp = indexStamp(index.file->path());
 }
 
 void DbfBackend::attachIndex(const QString &path)
@@ -541,7 +552,7 @@ void DbfBackend::attachIndex(const QString &path)
             return;
     OpenIndex index;
     index.file = std::make_unique<NdxIndex>(ndxPath, header_.fields);
-    index.stamp = fileStamp(ndxPath);
+    index.stamp = indexStamp(ndxPath);
     loadEntries(index);
     schema_.indexes.append(index.file->definition());
     indexes_.push_back(std::move(index));
@@ -580,7 +591,7 @@ int DbfBackend::insertRow(const Row &row)
                 continue;
             try {
                 i.file->insertInPlace(e);
-                i.stamp = fileStamp(i.file->path());
+                i.stamp = indexStamp(i.file->path());
             } catch (const BdeError &) {
                 // The tree may be half changed: it is written anew from the entries.
                 saveIndex(i);

@@ -80,7 +80,7 @@ private:
     struct OpenIndex {
         std::unique_ptr<NdxIndex> file;
         QList<IndexEntry> entries; // every record's key, in key order
-        size_t stamp = 0;          // of the file's bytes as last read or written
+        size_t stamp = 0;          // of the file as last read or written
     };
 
     void requireWritable() const;
