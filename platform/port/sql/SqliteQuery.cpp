@@ -290,7 +290,7 @@ void SqliteQuery::updateRow(RowId id, const Row &original, Row &row)
     for (qsizetype i = 0; i < fields_.size(); ++i) {
         const QVariant was = original.value(i), is = row.value(i);
         if (sameValue(was, is) && was.typeId() == is.typeId())
-            continue; // left as it is: another writer may change other fields
+            continue; // only the fields the edit changed are written
         sets.append(SqliteConnection::quoteIdentifier(fields_[i].name) + QStringLiteral(" = :P%1").arg(i));
         params.insert(QStringLiteral("P%1").arg(i), is);
     }

@@ -5,9 +5,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
-
 #include <QHash>
+#include <QSaveFile>
 
 #include <cerrno>
 
@@ -411,7 +410,13 @@ void DbfBackend::rememberRecord(quint32 record)
 {
     if (stamps_.size() < record)
         stamps_.resize(record, 0);
-    stamps_[record - 1] = stampOf(readRecord(record));
+    // The change is written; a record that cannot be read back now is
+    // taken as not seen rather than failing the change.
+    try {
+        stamps_[record - 1] = stampOf(readRecord(record));
+    } catch (const BdeError &) {
+        stamps_[record - 1] = 0;
+    }
 }
 
 void DbfBackend::checkUnchanged(quint32 record)
