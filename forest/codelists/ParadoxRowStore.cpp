@@ -172,14 +172,14 @@ sql::RowId ParadoxRowStore::insertRow(sql::Row &row)
     return m_table->bookmark().row;
 }
 
-void ParadoxRowStore::updateRow(sql::RowId id, sql::Row &row)
+void ParadoxRowStore::updateRow(sql::RowId id, const sql::Row &, sql::Row &row)
 {
     gotoRow(id);
     m_table->edit();
     postRow(row);
 }
 
-void ParadoxRowStore::deleteRow(sql::RowId id)
+void ParadoxRowStore::deleteRow(sql::RowId id, const sql::Row &)
 {
     gotoRow(id);
     m_table->remove();

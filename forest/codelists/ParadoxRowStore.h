@@ -39,8 +39,8 @@ public:
     void unload() override;
     bool readOnly() const override;
     sql::RowId insertRow(sql::Row &row) override;
-    void updateRow(sql::RowId id, sql::Row &row) override;
-    void deleteRow(sql::RowId id) override;
+    void updateRow(sql::RowId id, const sql::Row &original, sql::Row &row) override;
+    void deleteRow(sql::RowId id, const sql::Row &original) override;
     void emptyRows() override;
 
 private:

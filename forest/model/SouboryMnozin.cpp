@@ -9,13 +9,20 @@
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/port/ui/Host.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QTemporaryFile>
 
+#include <cerrno>
 #include <cstdio>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace pluvo {
 
@@ -50,6 +57,50 @@ bool isNobody(const QString &holder)
     return holder.compare(kNikdo, Qt::CaseInsensitive) == 0;
 }
 
+// A lock on a folder (flock on the folder itself). Saves of set files hold it
+// shared while their temporary files exist; a sweep of leftovers takes it
+// exclusively and without waiting, so that it never removes the temporary
+// file of a save running now, in this program or another.
+class FolderLock {
+public:
+    FolderLock(const QString &folder, bool exclusive)
+    {
+        fd_ = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ < 0) {
+            error_ = errno;
+            return;
+        }
+        int rc;
+        do
+            rc = ::flock(fd_, exclusive ? LOCK_EX | LOCK_NB : LOCK_SH);
+        while (rc != 0 && errno == EINTR);
+        if (rc != 0) {
+            error_ = errno;
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~FolderLock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FolderLock(const FolderLock &) = delete;
+    FolderLock &operator=(const FolderLock &) = delete;
+
+    bool held() const { return fd_ >= 0; }
+    // Another holder has it (only for an exclusive lock, which never waits).
+    bool busy() const { return error_ == EWOULDBLOCK; }
+
+private:
+    int fd_ = -1;
+    int error_ = 0;
+};
+
+// Where a file system has no folder locks, a leftover untouched this long
+// is surely no running save's.
+constexpr qint64 kStaleSeconds = 3600;
+
 // Replaces the target by the finished file in one step.
 bool replaceFile(const QString &from, const QString &to)
 {
@@ -67,6 +118,8 @@ bool writeWithBackups(TElement *element, const QString &pathText, int backups, b
         const QFileInfo target(path);
         if (!QDir().mkpath(target.absolutePath()))
             throw EPluvoError(QStringLiteral("Složku nelze vytvořit."));
+        // Held until the temporary file is gone or has become the target.
+        const FolderLock saving(target.absolutePath(), false);
         step = QStringLiteral("2");
         // The new file is written completely beside the target first.
         QTemporaryFile fresh(target.absolutePath() + QLatin1Char('/') + target.fileName() +
@@ -140,8 +193,41 @@ QString JmenoTohotoPocitace()
     return name;
 }
 
+int SmazOpusteneDocasneSoubory(const QString &setPath)
+{
+    const QFileInfo target(DiskPath(setPath));
+    const QDir folder = target.absoluteDir();
+    if (target.fileName().isEmpty() || !folder.exists())
+        return 0;
+    // The names a save gives its temporary files: the set file's name and
+    // six characters, and the same once more for the model file writer's.
+    const QRegularExpression temporary(
+        QStringLiteral("^") + QRegularExpression::escape(target.fileName()) +
+            QStringLiteral(R"(\.[A-Za-z0-9]{6}(\.[A-Za-z0-9]{6})?$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QFileInfoList leftovers;
+    for (const QFileInfo &f : folder.entryInfoList(QDir::Files | QDir::Hidden))
+        if (temporary.match(f.fileName()).hasMatch())
+            leftovers.append(f);
+    if (leftovers.isEmpty())
+        return 0;
+    const FolderLock sweeping(folder.absolutePath(), true);
+    if (sweeping.busy())
+        return 0; // a save runs now; the next opening sweeps
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    int removed = 0;
+    for (const QFileInfo &f : leftovers) {
+        if (!sweeping.held() && f.lastModified().secsTo(now) < kStaleSeconds)
+            continue;
+        if (QFile::remove(f.absoluteFilePath()))
+            ++removed;
+    }
+    return removed;
+}
+
 TElement *NactiElementZeSouboru(const QString &pathText, bool report)
 {
+    SmazOpusteneDocasneSoubory(pathText);
     QString path = DiskPath(pathText);
     QString shown = pathText;
     const QString companion = DiskPath(CestaSouputnika(pathText));
@@ -313,27 +399,27 @@ void TLesniMnozina::SetPouzeCteni(bool readOnly)
     }
 }
 
-void TLesniMnozina::UlozDoZukuPodleAdresy(int backups)
+bool TLesniMnozina::UlozDoZukuPodleAdresy(int backups)
 {
     if (m_pouzeCteni)
-        return;
-    if (!m_kontrolovatSdileni) {
-        UlozDoSouboruSeZalohami(this, m_adresaZuku, backups);
-        return;
-    }
+        return false;
+    if (!m_kontrolovatSdileni)
+        return UlozDoSouboruSeZalohami(this, m_adresaZuku, backups);
     try {
         const QString holder = KdoPraveUziva(m_adresaZuku);
         if (isNobody(holder) || isSameComputer(holder)) {
             NastavKdoPraveUziva(m_adresaZuku, JmenoTohotoPocitace());
-            UlozDoSouboruSeZalohami(this, m_adresaZuku, backups);
-            return;
+            return UlozDoSouboruSeZalohami(this, m_adresaZuku, backups);
         }
         if (!askToOverride(m_adresaZuku, holder))
-            return;
-        if (UlozDoSouboruSeZalohami(this, m_adresaZuku, backups))
-            NastavKdoPraveUziva(m_adresaZuku, JmenoTohotoPocitace());
+            return false;
+        if (!UlozDoSouboruSeZalohami(this, m_adresaZuku, backups))
+            return false;
+        NastavKdoPraveUziva(m_adresaZuku, JmenoTohotoPocitace());
+        return true;
     } catch (const std::exception &e) {
         port::showError(ExceptionText(e));
+        return false;
     }
 }
 

@@ -9,7 +9,9 @@
 //
 // A save writes the new file completely beside the target first; only then
 // do the backups rotate and the new file take the target's place, so a
-// failed write leaves the previous file and its backups as they were.
+// failed write leaves the previous file and its backups as they were. A
+// save that never finished leaves its temporary file; the next reading of
+// the set removes it.
 
 #include <QString>
 
@@ -31,6 +33,13 @@ TElement *NactiElementZeSouboru(const QString &path, bool report);
 bool UlozDoSouboruSeZalohami(TElement *element, const QString &path, int backups);
 // The same, without the end sentinel of model files.
 bool UlozDoSouboruSeZalohamiBezGandalfa(TElement *element, const QString &path, int backups);
+
+// Removes what saves of the set file that never finished (the program
+// ended during the save) left beside it: their temporary files. A save
+// running now, in this program or another, keeps its own; where the file
+// system has no folder locks, only leftovers an hour old go. Answers how
+// many files were removed. Reading a set file sweeps first.
+int SmazOpusteneDocasneSoubory(const QString &setPath);
 
 // The write lock: the computer named in it, "nikdo" when nobody (also for a
 // missing file or key).

@@ -160,7 +160,10 @@ public:
 
     // ---- its own file (set files)
     static TLesniMnozina *OtevriLesniMnozinuZeSouboru(const QString &path);
-    void UlozDoZukuPodleAdresy(int backups);
+    // Saves the set to AdresaZuku honouring the write lock; true when the
+    // file was written (false: read only, the user kept another computer's
+    // lock, or the save failed and said why).
+    bool UlozDoZukuPodleAdresy(int backups);
     void OdhlasSeZeZapisu();
 
     // ---- what the members report

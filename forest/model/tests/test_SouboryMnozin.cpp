@@ -15,8 +15,14 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
+#include <algorithm>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace pluvo;
 using namespace pluvo::test;
@@ -274,7 +280,7 @@ TEST_F(SouboryMnozin, ForeignLockIsOverriddenOnlyAfterYes)
     EXPECT_EQ(KdoPraveUziva(file), QStringLiteral("JINY-POCITAC"));
 
     // A read-only set is never saved.
-    set->UlozDoZukuPodleAdresy(1);
+    EXPECT_FALSE(set->UlozDoZukuPodleAdresy(1));
     EXPECT_FALSE(QFile::exists(file));
 
     host.answers = {port::MsgButton::Yes};
@@ -286,10 +292,10 @@ TEST_F(SouboryMnozin, ForeignLockIsOverriddenOnlyAfterYes)
     // takes the lock.
     NastavKdoPraveUziva(file, QStringLiteral("JINY-POCITAC"));
     host.answers = {port::MsgButton::No};
-    set->UlozDoZukuPodleAdresy(1);
+    EXPECT_FALSE(set->UlozDoZukuPodleAdresy(1));
     EXPECT_FALSE(QFile::exists(file));
     host.answers = {port::MsgButton::Yes};
-    set->UlozDoZukuPodleAdresy(1);
+    EXPECT_TRUE(set->UlozDoZukuPodleAdresy(1));
     EXPECT_EQ(numberIn(file), 1);
     EXPECT_EQ(KdoPraveUziva(file), JmenoTohotoPocitace());
 }
@@ -300,9 +306,71 @@ TEST_F(SouboryMnozin, UncheckedSetNeverTouchesTheLock)
     std::unique_ptr<TOddeleniMN> set(CompartmentsNumbered({8}));
     set->SetAdresaZuku(file);
     set->SetPouzeCteni(false);
-    set->UlozDoZukuPodleAdresy(2);
+    EXPECT_TRUE(set->UlozDoZukuPodleAdresy(2));
     set->SetPouzeCteni(true);
     EXPECT_EQ(numberIn(file), 8);
     EXPECT_FALSE(QFile::exists(CestaZamku(file)));
     EXPECT_FALSE(personBothered());
+}
+
+// A save the program never finished (it ended during the save) leaves its
+// temporary file; the next opening of the set removes such leftovers, but
+// not the temporary file of a save running now in another program, and
+// nothing that is not a leftover of this set.
+TEST_F(SouboryMnozin, OpeningSweepsTheTemporaryFilesOfSavesThatNeverFinished)
+{
+    const QString file = path(QStringLiteral("Rozhodnu.zuk"));
+    ASSERT_TRUE(save(1, file, 1));
+    ASSERT_TRUE(save(1, file, 1)); // and its backup
+    // Leftovers as a save leaves them: its own temporary file, and the model
+    // file writer's beside that one.
+    QStringList leftovers;
+    for (int i = 0; i < 2; ++i) {
+        QTemporaryFile unfinished(file + QStringLiteral(".XXXXXX"));
+        ASSERT_TRUE(unfinished.open());
+        unfinished.write(QByteArray(4096, 'z'));
+        unfinished.setAutoRemove(false);
+        leftovers.append(unfinished.fileName());
+    }
+    leftovers.append(leftovers[0] + QStringLiteral(".q1W2e3"));
+    QFile::copy(leftovers[1], leftovers.back());
+    const QStringList others = {path(QStringLiteral("Jiny.zuk.a1B2c3")), path(QStringLiteral("Rozhodnu.zuk.txt")),
+                                path(QStringLiteral("Rozhodnu1.zuk"))};
+    for (const QString &other : others.first(2)) {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const auto allThere = [](const QStringList &files) {
+        return std::all_of(files.begin(), files.end(), [](const QString &f) { return QFile::exists(f); });
+    };
+    const auto noneThere = [](const QStringList &files) {
+        return std::none_of(files.begin(), files.end(), [](const QString &f) { return QFile::exists(f); });
+    };
+
+    // Another program saving in the folder holds the folder's lock.
+    {
+        const int folder = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(folder, 0);
+        ASSERT_EQ(::flock(folder, LOCK_SH), 0);
+        std::unique_ptr<TLesniMnozina> set(TLesniMnozina::OtevriLesniMnozinuZeSouboru(file));
+        ASSERT_NE(set, nullptr);
+        EXPECT_TRUE(allThere(leftovers));
+        ::close(folder);
+    }
+    std::unique_ptr<TLesniMnozina> set(TLesniMnozina::OtevriLesniMnozinuZeSouboru(file));
+    ASSERT_NE(set, nullptr);
+    EXPECT_TRUE(noneThere(leftovers));
+    EXPECT_TRUE(allThere(others));
+    EXPECT_EQ(SmazOpusteneDocasneSoubory(file), 0);
+
+    // Saves answer whether the file was written.
+    set->SetPouzeCteni(false);
+    EXPECT_TRUE(set->UlozDoZukuPodleAdresy(1));
+    SaveFails failing;
+    failing.SetAdresaZuku(file);
+    failing.SetPouzeCteni(false);
+    SaveFails::armed = true;
+    EXPECT_FALSE(failing.UlozDoZukuPodleAdresy(1));
+    EXPECT_EQ(numberIn(file), 1);
+    EXPECT_EQ(SmazOpusteneDocasneSoubory(file), 0); // a failed save cleans up after itself
 }

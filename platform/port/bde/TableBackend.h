@@ -134,6 +134,18 @@ private:
     QString fileName_;
 };
 
+// The refusal of a change when another program (or another opening) has
+// changed the table since this one read it: writing would lose that change.
+// `name` is the table as messages show it, `fileName` its file (the name
+// when not given).
+inline BdeError changedMeanwhile(const QString &name, const QString &fileName = {})
+{
+    return BdeError(BdeError::Kind::Locked,
+                    QStringLiteral("Tabulku \"%1\" mezitím změnil jiný program; zavřete ji a otevřete znovu.")
+                        .arg(name),
+                    fileName.isEmpty() ? name : fileName);
+}
+
 struct OpenOptions {
     bool readOnly = false;
     bool exclusive = false; // no other program may open the table meanwhile

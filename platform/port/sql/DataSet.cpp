@@ -646,7 +646,7 @@ void DataSet::post()
     int slot;
     if (state_ == DataSetState::Edit) {
         slot = editedSlot_;
-        store_->updateRow(slots_[size_t(slot)].id, row);
+        store_->updateRow(slots_[size_t(slot)].id, slots_[size_t(slot)].values, row);
         row.resize(fields_.size());
         slots_[size_t(slot)].values = std::move(row);
         if (!keySpec_.empty()) {
@@ -702,7 +702,7 @@ void DataSet::remove()
         fail(QStringLiteral("je jen pro čtení."));
     const int index = current_;
     const int slot = order_[size_t(index)];
-    store_->deleteRow(slots_[size_t(slot)].id);
+    store_->deleteRow(slots_[size_t(slot)].id, slots_[size_t(slot)].values);
     slots_[size_t(slot)].alive = false;
     slots_[size_t(slot)].values.clear();
     slotOfRow_.remove(slots_[size_t(slot)].id);

@@ -56,8 +56,14 @@ public:
     // Writes one row and answers its identity; the store may complete the
     // row (automatic numbers) in place.
     virtual RowId insertRow(Row &row) = 0;
-    virtual void updateRow(RowId id, Row &row) = 0;
-    virtual void deleteRow(RowId id) = 0;
+    // Replaces a row read (or last written) as `original` with `row`. A store
+    // shared with other writers writes only the fields that differ and
+    // refuses the change when the row no longer holds `original` (another
+    // writer changed or deleted it meanwhile).
+    virtual void updateRow(RowId id, const Row &original, Row &row) = 0;
+    // Removes a row read as `original`; refused like updateRow when another
+    // writer changed or deleted it meanwhile.
+    virtual void deleteRow(RowId id, const Row &original) = 0;
     // Removes every row.
     virtual void emptyRows() = 0;
 };
@@ -82,13 +88,13 @@ public:
         rows_.emplace_back(++last_, row);
         return last_;
     }
-    void updateRow(RowId id, Row &row) override
+    void updateRow(RowId id, const Row &, Row &row) override
     {
         for (auto &r : rows_)
             if (r.first == id)
                 r.second = row;
     }
-    void deleteRow(RowId id) override
+    void deleteRow(RowId id, const Row &) override
     {
         std::erase_if(rows_, [id](const auto &r) { return r.first == id; });
     }

@@ -34,6 +34,12 @@ FieldKind kindOfValue(const QVariant &v)
     }
 }
 
+// Whether a field holds the same value (blanks are all the same).
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    return compareValues(a, b) == 0;
+}
+
 } // namespace
 
 SqliteQuery::SqliteQuery(std::shared_ptr<SqliteConnection> connection, QStringList sql)
@@ -232,28 +238,89 @@ RowId SqliteQuery::insertRow(Row &row)
     return id;
 }
 
-void SqliteQuery::updateRow(RowId id, Row &row)
+void SqliteQuery::changedMeanwhile() const
+{
+    // The wording of the table engine's refusal of a table another program
+    // changed, so that both engines say the same.
+    throw SqlError(QStringLiteral("Tabulku \"%1\" mezitím změnil jiný program; zavřete ji a otevřete znovu.")
+                       .arg(displayName()));
+}
+
+void SqliteQuery::checkRowUnchanged(RowId id, const Row &original) const
+{
+    const ResultSet r =
+        connection_->select(QStringLiteral("SELECT * FROM ") + SqliteConnection::quoteIdentifier(table_) +
+                                QStringLiteral(" WHERE _rowid_ = :ID"),
+                            {{QStringLiteral("ID"), id}});
+    if (r.rows.size() != 1)
+        changedMeanwhile();
+    const Row &now = r.rows.first();
+    for (qsizetype i = 0; i < fields_.size(); ++i) {
+        const QVariant was = original.value(i);
+        const QVariant is = loadedValue(now.value(i), fields_[i]);
+        if (!sameValue(was, is))
+            changedMeanwhile();
+    }
+}
+
+template<typename Change> void SqliteQuery::inSavepoint(Change &&change)
+{
+    // A savepoint works inside a caller's transaction as well as outside
+    // one; the rows read by the check stay as read until the change is made.
+    connection_->execute(QStringLiteral("SAVEPOINT vorem_row"));
+    try {
+        change();
+    } catch (...) {
+        try {
+            connection_->execute(QStringLiteral("ROLLBACK TO vorem_row"));
+            connection_->execute(QStringLiteral("RELEASE vorem_row"));
+        } catch (const SqlError &) {
+            // The first error is the one to report.
+        }
+        throw;
+    }
+    connection_->execute(QStringLiteral("RELEASE vorem_row"));
+}
+
+void SqliteQuery::updateRow(RowId id, const Row &original, Row &row)
 {
     checkWritable();
     QStringList sets;
     QVariantMap params{{QStringLiteral("ROWID_"), id}};
     for (qsizetype i = 0; i < fields_.size(); ++i) {
+        const QVariant was = original.value(i), is = row.value(i);
+        if (sameValue(was, is) && was.typeId() == is.typeId())
+            continue; // only the fields the edit changed are written
         sets.append(SqliteConnection::quoteIdentifier(fields_[i].name) + QStringLiteral(" = :P%1").arg(i));
-        params.insert(QStringLiteral("P%1").arg(i), row.value(i));
+        params.insert(QStringLiteral("P%1").arg(i), is);
     }
-    connection_->execute(QStringLiteral("UPDATE ") + SqliteConnection::quoteIdentifier(table_) +
-                             QStringLiteral(" SET ") + sets.join(QLatin1Char(',')) +
-                             QStringLiteral(" WHERE _rowid_ = :ROWID_"),
-                         params);
+    inSavepoint([&] {
+        checkRowUnchanged(id, original);
+        if (sets.isEmpty())
+            return;
+        const int changed = connection_->execute(QStringLiteral("UPDATE ") +
+                                                     SqliteConnection::quoteIdentifier(table_) +
+                                                     QStringLiteral(" SET ") + sets.join(QLatin1Char(',')) +
+                                                     QStringLiteral(" WHERE _rowid_ = :ROWID_"),
+                                                 params);
+        if (changed != 1)
+            changedMeanwhile();
+    });
     row = readBack(id);
 }
 
-void SqliteQuery::deleteRow(RowId id)
+void SqliteQuery::deleteRow(RowId id, const Row &original)
 {
     checkWritable();
-    connection_->execute(QStringLiteral("DELETE FROM ") + SqliteConnection::quoteIdentifier(table_) +
-                             QStringLiteral(" WHERE _rowid_ = :ID"),
-                         {{QStringLiteral("ID"), id}});
+    inSavepoint([&] {
+        checkRowUnchanged(id, original);
+        const int changed = connection_->execute(QStringLiteral("DELETE FROM ") +
+                                                     SqliteConnection::quoteIdentifier(table_) +
+                                                     QStringLiteral(" WHERE _rowid_ = :ID"),
+                                                 {{QStringLiteral("ID"), id}});
+        if (changed != 1)
+            changedMeanwhile();
+    });
 }
 
 void SqliteQuery::emptyRows()

@@ -4,7 +4,9 @@
 // a data set: the stand-in for the query components of the stores. A query
 // of the plain form "Select * from <table>" reads the table with its rowids
 // and writes inserts, changes and deletes back to it (values bound, never
-// pasted); any other SELECT is read only. Statements that return no rows
+// pasted); any other SELECT is read only. Other connections may write the
+// same table meanwhile: a change or delete is made only while the row still
+// holds what this query read, and writes only the fields that differ. Statements that return no rows
 // run through execSql.
 
 #include "platform/port/sql/RowStore.h"
@@ -35,8 +37,8 @@ public:
     LoadedRows load() override;
     bool readOnly() const override;
     RowId insertRow(Row &row) override;
-    void updateRow(RowId id, Row &row) override;
-    void deleteRow(RowId id) override;
+    void updateRow(RowId id, const Row &original, Row &row) override;
+    void deleteRow(RowId id, const Row &original) override;
     void emptyRows() override;
 
     // The kind of field a column of that declared type holds (SQLite's type
@@ -46,6 +48,13 @@ public:
 private:
     void checkWritable() const;
     Row readBack(RowId id) const;
+    // Inside a savepoint: throws the "changed by another program" error
+    // unless the row `id` still holds `original` (another connection may
+    // have changed it, deleted it, or deleted it and reused its rowid).
+    void checkRowUnchanged(RowId id, const Row &original) const;
+    [[noreturn]] void changedMeanwhile() const;
+    // Runs `change` in a savepoint of its own, undone when it throws.
+    template<typename Change> void inSavepoint(Change &&change);
 
     std::shared_ptr<SqliteConnection> connection_;
     QStringList sql_;

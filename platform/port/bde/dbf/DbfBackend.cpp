@@ -5,9 +5,15 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 
+#include <cerrno>
+
+#include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace bde::dbf {
 namespace {
@@ -35,14 +41,90 @@ void saveFile(const QString &path, const QByteArray &bytes)
 
 // Records of a table in memory: at most as many as the bytes behind the
 // header hold, so that a record count damaged into a huge number is caught.
-void checkRecordArea(const DbfHeader &h, qint64 fileSize, const QString &name)
+// A file cut inside its last record (a copy or a writer that stopped part
+// way) keeps the records before it: the header's count drops to them, and
+// `cut` answers the bytes the last record lacks.
+void checkRecordArea(DbfHeader &h, qint64 fileSize, const QString &name, qint64 &cut)
 {
+    cut = 0;
     const qint64 needed = qint64(h.headerLength) + qint64(h.recordCount) * h.recordLength;
-    if (fileSize < needed)
-        throwDamaged(name, QStringLiteral("hlavička uvádí %1 záznamů, soubor jich obsahuje jen %2")
-                               .arg(h.recordCount)
-                               .arg((fileSize - h.headerLength) / h.recordLength));
+    if (fileSize >= needed)
+        return;
+    if (h.recordCount > 0 && needed - fileSize <= h.recordLength) {
+        cut = needed - fileSize;
+        --h.recordCount;
+        return;
+    }
+    throwDamaged(name, QStringLiteral("hlavička uvádí %1 záznamů, soubor jich obsahuje jen %2")
+                           .arg(h.recordCount)
+                           .arg(std::max<qint64>(0, fileSize - h.headerLength) / h.recordLength));
 }
+
+// An index file as one number, read in a few bytes whatever its size: its
+// identity, length and times, and its header page (root and page count).
+// An index changes in place only when a record is added, which changes
+// the table's record count too; any other change writes it anew as a new
+// file. 0 when it cannot be read.
+size_t indexStamp(const QString &path)
+{
+    QFile file(path);
+    struct stat st{};
+    if (!file.open(QIODevice::ReadOnly) || ::fstat(file.handle(), &st) != 0)
+        return 0;
+    const QByteArray head = file.read(NdxIndex::kPageSize);
+    return qHashMulti(0x5eed, quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+                      qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec), qint64(st.st_ctim.tv_sec),
+                      qint64(st.st_ctim.tv_nsec), head) |
+           1;
+}
+
+// The table's write lock: an open-file-description lock on one byte far
+// behind any record, held while one change is checked and written, so that
+// two writers (programs, or two openings in one program) never interleave.
+// A file system without such locks is written without one.
+class WriteLock {
+public:
+    WriteLock(QFile &file, const QString &path) : fd_(file.handle())
+    {
+        struct flock range = lockRange(F_WRLCK);
+        for (int attempt = 0;; ++attempt) {
+            if (::fcntl(fd_, F_OFD_SETLK, &range) == 0)
+                return;
+            if (errno != EAGAIN && errno != EACCES && errno != EINTR) {
+                fd_ = -1;
+                return;
+            }
+            // Another writer's change takes milliseconds; wait up to 5 s.
+            if (attempt >= 500)
+                throw BdeError(BdeError::Kind::Locked,
+                               QStringLiteral("Tabulku %1 právě mění jiný program; zkuste to znovu.")
+                                   .arg(shortName(path)),
+                               path);
+            ::usleep(10000);
+        }
+    }
+    ~WriteLock()
+    {
+        if (fd_ >= 0) {
+            struct flock range = lockRange(F_UNLCK);
+            ::fcntl(fd_, F_OFD_SETLK, &range);
+        }
+    }
+    WriteLock(const WriteLock &) = delete;
+    WriteLock &operator=(const WriteLock &) = delete;
+
+private:
+    static struct flock lockRange(short type)
+    {
+        struct flock range{};
+        range.l_type = type;
+        range.l_whence = SEEK_SET;
+        range.l_start = off_t(1) << 40;
+        range.l_len = 1;
+        return range;
+    }
+    int fd_;
+};
 
 // A field whose bytes read blank although they hold something, and what.
 using Problems = QList<std::pair<int, QString>>;
@@ -108,7 +190,8 @@ ParsedTable parseTable(QByteArrayView bytes, const QString &name, int defaultCod
 {
     ParsedTable t;
     t.header = parseHeader(bytes, name);
-    checkRecordArea(t.header, bytes.size(), name);
+    qint64 cut = 0;
+    checkRecordArea(t.header, bytes.size(), name, cut);
     t.codePage = tableCodePage(t.header.languageDriver, cpg, defaultCodePage, name);
     decodeFieldNames(t.header, bytes, t.codePage);
     for (quint32 r = 0; r < t.header.recordCount; ++r) {
@@ -130,7 +213,9 @@ std::unique_ptr<DbfBackend> DbfBackend::open(const QString &path, const OpenOpti
         throw BdeError(BdeError::Kind::FileNotFound,
                        QStringLiteral("Tabulka %1 neexistuje.").arg(shortName(path)), path);
     t->readOnly_ = options.readOnly || !QFileInfo(path).isWritable();
-    if (!t->file_.open(t->readOnly_ ? QIODevice::ReadOnly : QIODevice::ReadWrite))
+    // Unbuffered: what another writer wrote is read, and a failed write
+    // reports its reason at once.
+    if (!t->file_.open((t->readOnly_ ? QIODevice::ReadOnly : QIODevice::ReadWrite) | QIODevice::Unbuffered))
         throwIo(path, QStringLiteral("nelze otevřít (%1)").arg(t->file_.errorString()));
     // Another program that holds the table exclusively keeps us out, and an
     // exclusive open keeps others out.
@@ -144,11 +229,20 @@ std::unique_ptr<DbfBackend> DbfBackend::open(const QString &path, const OpenOpti
     if (head.size() >= kFileHeaderSize)
         head += t->file_.read(std::max(0, int(readU16(head, 8)) - kFileHeaderSize));
     t->header_ = parseHeader(head, path);
-    checkRecordArea(t->header_, t->file_.size(), path);
+    checkRecordArea(t->header_, t->file_.size(), path, t->cutBytes_);
+    if (t->cutBytes_ > 0) {
+        t->readOnly_ = true;
+        t->notices_.append(QStringLiteral("Tabulka %1 je useknutá uprostřed posledního záznamu (chybí %2 bajtů); "
+                                          "čte se jen pro čtení a jen %3 celých záznamů.")
+                               .arg(shortName(path))
+                               .arg(t->cutBytes_)
+                               .arg(t->header_.recordCount));
+    }
     t->codePage_ = tableCodePage(t->header_.languageDriver, readCpg(path), defaultCodePage, path);
     decodeFieldNames(t->header_, head, t->codePage_);
 
     t->live_.reserve(t->header_.recordCount);
+    t->stamps_.assign(t->header_.recordCount, 0);
     t->forEachRecord([&t](quint32 number, QByteArrayView record) {
         if (record[0] != kDeletedMark)
             t->live_.push_back(number);
@@ -296,7 +390,55 @@ Row DbfBackend::decodeRecord(const QByteArray &bytes, bool withMemos, quint32 re
 Row DbfBackend::readRow(int position) const
 {
     checkPosition(position);
-    return decodeRecord(readRecord(live_[position]), true, live_[position]);
+    const quint32 number = live_[position];
+    const QByteArray bytes = readRecord(number);
+    Row row = decodeRecord(bytes, true, number);
+    stamps_[number - 1] = stampOf(bytes, row);
+    return row;
+}
+
+size_t DbfBackend::stampOf(const QByteArray &record, const Row &withMemos) const
+{
+    size_t stamp = qHash(record, 0x5eed);
+    for (qsizetype i = 0; i < header_.fields.size() && i < withMemos.size(); ++i)
+        if (header_.fields[i].type == 'M')
+            stamp = qHashMulti(stamp, withMemos[i].toString());
+    return stamp | 1; // never 0, which stands for a record not seen
+}
+
+void DbfBackend::rememberRecord(quint32 record)
+{
+    if (stamps_.size() < record)
+        stamps_.resize(record, 0);
+    // The change is written; a record that cannot be read back now is
+    // taken as not seen rather than failing the change.
+    try {
+        stamps_[record - 1] = stampOf(readRecord(record));
+    } catch (const BdeError &) {
+        stamps_[record - 1] = 0;
+    }
+}
+
+void DbfBackend::checkUnchanged(quint32 record)
+{
+    QByteArray count(4, '\0');
+    if (::pread(file_.handle(), count.data(), 4, 4) != 4)
+        throwIo(path_, QStringLiteral("nelze číst hlavičku"));
+    if (readU32(count, 0) != header_.recordCount)
+        throw changedMeanwhile(shortName(path_), path_);
+    if (record != 0 && record <= stamps_.size() && stamps_[record - 1] != 0 &&
+        stampOf(readRecord(record)) != stamps_[record - 1])
+        throw changedMeanwhile(shortName(path_), path_);
+    for (OpenIndex &i : indexes_) {
+        // An index file that cannot be read is written anew from the
+        // entries when the change reaches it.
+        const size_t now = indexStamp(i.file->path());
+        if (now == i.stamp || now == 0)
+            continue;
+        i.file = std::make_unique<NdxIndex>(i.file->path(), header_.fields);
+        loadEntries(i);
+        i.stamp = now;
+    }
 }
 
 QByteArray DbfBackend::plainRecord(const Row &row, const QByteArray *old) const
@@ -362,8 +504,8 @@ void DbfBackend::requireMaintainableIndexes() const
 
 void DbfBackend::writeAt(qint64 offset, const QByteArray &bytes)
 {
-    if (!file_.seek(offset) || file_.write(bytes) != bytes.size() || !file_.flush())
-        throwIo(path_, QStringLiteral("nelze zapsat (%1)").arg(file_.errorString()));
+    if (const QString error = writeAtOffset(file_, offset, bytes); !error.isEmpty())
+        throwIo(path_, QStringLiteral("nelze zapsat (%1)").arg(error));
 }
 
 void DbfBackend::writeCount(quint32 count)
@@ -398,9 +540,11 @@ void DbfBackend::loadEntries(OpenIndex &index)
               [numeric](const IndexEntry &a, const IndexEntry &b) { return entryLess(a, b, numeric); });
 }
 
-void DbfBackend::saveIndex(const OpenIndex &index) const
+void DbfBackend::saveIndex(OpenIndex &index)
 {
+    index.stamp = 0;
     saveFile(index.file->path(), NdxIndex::build(index.file->header(), index.entries));
+    index.stamp = indexStamp(index.file->path());
 }
 
 void DbfBackend::attachIndex(const QString &path)
@@ -413,6 +557,7 @@ void DbfBackend::attachIndex(const QString &path)
             return;
     OpenIndex index;
     index.file = std::make_unique<NdxIndex>(ndxPath, header_.fields);
+    index.stamp = indexStamp(ndxPath);
     loadEntries(index);
     schema_.indexes.append(index.file->definition());
     indexes_.push_back(std::move(index));
@@ -425,6 +570,8 @@ int DbfBackend::insertRow(const Row &row)
     requireMaintainableIndexes();
     // Every value is checked before anything is written.
     QByteArray record = plainRecord(row, nullptr);
+    const WriteLock lock(file_, path_);
+    checkUnchanged(0);
     storeMemos(row, record);
     const quint32 number = header_.recordCount + 1;
     if (number == 0)
@@ -449,6 +596,7 @@ int DbfBackend::insertRow(const Row &row)
                 continue;
             try {
                 i.file->insertInPlace(e);
+                i.stamp = indexStamp(i.file->path());
             } catch (const BdeError &) {
                 // The tree may be half changed: it is written anew from the entries.
                 saveIndex(i);
@@ -474,6 +622,7 @@ int DbfBackend::insertRow(const Row &row)
         throw;
     }
     live_.push_back(number);
+    rememberRecord(number);
     return int(live_.size()) - 1;
 }
 
@@ -482,6 +631,8 @@ int DbfBackend::updateRow(int position, const Row &row)
     requireWritable();
     checkPosition(position);
     const quint32 number = live_[position];
+    const WriteLock lock(file_, path_);
+    checkUnchanged(number);
     const QByteArray old = readRecord(number);
     // Values and indexes are checked before memo blocks or the record are
     // written; memo fields take no part in keys.
@@ -523,6 +674,7 @@ int DbfBackend::updateRow(int position, const Row &row)
         }
         throw;
     }
+    rememberRecord(number);
     return position;
 }
 
@@ -530,6 +682,8 @@ void DbfBackend::deleteRow(int position)
 {
     requireWritable();
     checkPosition(position);
+    const WriteLock lock(file_, path_);
+    checkUnchanged(live_[position]);
     // dBASE keeps a deleted record, and its index keys, until the table is
     // packed; only the mark changes.
     writeAt(recordOffset(live_[position]), QByteArray(1, kDeletedMark));
@@ -540,11 +694,14 @@ void DbfBackend::emptyTable()
 {
     requireWritable();
     requireNoProductionIndex(QStringLiteral("tabulku nelze vyprázdnit"));
+    const WriteLock lock(file_, path_);
+    checkUnchanged(0);
     writeCount(0);
     if (!file_.resize(header_.headerLength))
         throwIo(path_, QStringLiteral("nelze zkrátit (%1)").arg(file_.errorString()));
     writeAt(header_.headerLength, QByteArray(1, kEndOfFile));
     live_.clear();
+    stamps_.clear();
     if (memo_)
         memo_->clear();
     for (OpenIndex &i : indexes_) {

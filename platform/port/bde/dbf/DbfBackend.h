@@ -9,6 +9,14 @@
 // Every change is written through at once: memo blocks first, then the
 // record, then the record count in the header, then the index files, so that
 // a failure part way leaves the table readable as it was before the row.
+//
+// Other programs (or other openings) may write the same table. A change is
+// checked and written under the table's write lock: the record count in
+// the header and the changed record (with its memos) must still be what
+// this opening read or wrote last, or the change is refused (Locked) rather
+// than written over the other writer's; memos are appended behind the memo
+// file's end as it is now, and an index file another writer changed is read
+// anew before it is changed.
 
 #include "platform/port/bde/TableBackend.h"
 #include "platform/port/bde/dbf/DbfFormat.h"
@@ -58,7 +66,8 @@ public:
     int positionOfRecord(quint32 record) const;
     // Code page the texts are decoded with.
     int codePage() const { return codePage_; }
-    // Protocol lines: a memo file that is missing, numbers that are none.
+    // Protocol lines: a memo file that is missing, numbers that are none, a
+    // file cut inside its last record (opened read only).
     QStringList takeNotices() override;
 
     // Opens an .NDX index of this table (its name matched without regard to
@@ -71,6 +80,7 @@ private:
     struct OpenIndex {
         std::unique_ptr<NdxIndex> file;
         QList<IndexEntry> entries; // every record's key, in key order
+        size_t stamp = 0;          // of the file as last read or written
     };
 
     void requireWritable() const;
@@ -91,7 +101,16 @@ private:
     void writeCount(quint32 count);
     IndexEntry entryFor(const OpenIndex &index, const Row &row, quint32 record) const;
     void loadEntries(OpenIndex &index);
-    void saveIndex(const OpenIndex &index) const;
+    void saveIndex(OpenIndex &index);
+    // What a record holds, its memos included, as one number: compared
+    // before a change to see whether another writer changed the record.
+    size_t stampOf(const QByteArray &record, const Row &withMemos) const;
+    size_t stampOf(const QByteArray &record) const { return stampOf(record, decodeRecord(record, true)); }
+    void rememberRecord(quint32 record);
+    // Under the write lock: refuses the change (Locked) when another writer
+    // added records or changed `record` (0: none) since this opening saw
+    // them, and reads anew the index files another writer changed.
+    void checkUnchanged(quint32 record);
     void requireNoProductionIndex(const QString &what) const;
     qint64 recordOffset(quint32 record) const;
 
@@ -103,6 +122,10 @@ private:
     bool readOnly_ = false;
     std::unique_ptr<MdxIndex> mdx_;
     std::vector<quint32> live_;
+    // Per record number - 1: stampOf the record as last read or written; 0
+    // while this opening has not seen it.
+    mutable std::vector<size_t> stamps_;
+    qint64 cutBytes_ = 0; // bytes of the last record the file lacks
     std::unique_ptr<MemoFile> memo_;
     QString missingMemo_; // the memo file the table needs and does not have
     // Fields whose texts read blank because they are no value: how many

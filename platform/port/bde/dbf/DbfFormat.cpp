@@ -5,7 +5,11 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+
+#include <unistd.h>
 
 namespace bde::dbf {
 namespace {
@@ -89,6 +93,23 @@ constexpr double kCurrencyScale = 10000.0;
 QString shortName(const QString &path)
 {
     return QFileInfo(path).fileName();
+}
+
+QString writeAtOffset(QFile &file, qint64 offset, QByteArrayView bytes)
+{
+    const int fd = file.handle();
+    if (fd < 0)
+        return file.errorString();
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.data() + done, size_t(bytes.size() - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return QString::fromLocal8Bit(std::strerror(n < 0 ? errno : EIO));
+        done += n;
+    }
+    return {};
 }
 
 void throwDamaged(const QString &fileName, const QString &what)

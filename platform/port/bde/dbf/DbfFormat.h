@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDate>
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -99,6 +100,12 @@ QString shortName(const QString &path);
 
 // "Tabulka X je poškozená: what." with kind Damaged.
 [[noreturn]] void throwDamaged(const QString &fileName, const QString &what);
+
+// Writes bytes at an offset of a file opened unbuffered, with pwrite and no
+// buffer between (a buffered write fails only when flushed, and by then the
+// system's reason is gone). Answers the system's reason for a failure ("No
+// space left on device"); empty when every byte was written.
+QString writeAtOffset(QFile &file, qint64 offset, QByteArrayView bytes);
 
 // Little-endian numbers of the file formats.
 quint16 readU16(QByteArrayView bytes, qsizetype at);

@@ -33,18 +33,23 @@ MemoFile::MemoFile(const QString &path, MemoLayout layout, bool readOnly)
     if (!QFileInfo::exists(path))
         throw BdeError(BdeError::Kind::FileNotFound,
                        QStringLiteral("Soubor memo %1 tabulky neexistuje.").arg(shortName(path)), path);
-    if (!file_.open(readOnly ? QIODevice::ReadOnly : QIODevice::ReadWrite))
+    if (!file_.open((readOnly ? QIODevice::ReadOnly : QIODevice::ReadWrite) | QIODevice::Unbuffered))
         throwIo(path, QStringLiteral("nelze otevřít (%1)").arg(file_.errorString()));
     const QByteArray header = file_.read(kHeaderBlockSize);
     if (header.size() < 24)
         throwDamaged(path, QStringLiteral("hlavička souboru memo je zkrácená"));
-    nextFree_ = readU32(header, 0);
     if (layout_ == MemoLayout::DBase4) {
         const int size = readU16(header, 20);
         blockSize_ = size == 0 ? 512 : size;
         if (blockSize_ < 64 || blockSize_ % 64 != 0)
             throwDamaged(path, QStringLiteral("soubor memo má chybnou velikost bloku %1").arg(blockSize_));
     }
+    readNextFree(header);
+}
+
+void MemoFile::readNextFree(QByteArrayView header)
+{
+    nextFree_ = readU32(header, 0);
     // Writers disagree whether the pointer may lie behind the end; keep
     // appending behind whichever is further.
     const quint64 blocksInFile = (quint64(file_.size()) + blockSize_ - 1) / blockSize_;
@@ -157,6 +162,13 @@ quint32 MemoFile::write(const QByteArray &data, quint32 oldBlock)
     }
     const quint32 blocks = quint32((payload.size() + blockSize_ - 1) / blockSize_);
     payload.append(QByteArray(qsizetype(blocks) * blockSize_ - payload.size(), '\0'));
+    // Another writer of the table may have appended memos meanwhile: new
+    // blocks go behind the file's end as it is now.
+    if (file_.seek(0)) {
+        const QByteArray pointer = file_.read(4);
+        if (pointer.size() == 4)
+            readNextFree(pointer);
+    }
 
     // A dBASE IV memo that still fits the blocks it had is rewritten in place.
     if (layout_ == MemoLayout::DBase4 && oldBlock > 0 && oldBlock < nextFree_) {
@@ -199,8 +211,8 @@ void MemoFile::clear()
 
 void MemoFile::writeAt(qint64 offset, const QByteArray &bytes)
 {
-    if (!file_.seek(offset) || file_.write(bytes) != bytes.size())
-        throwIo(path_, QStringLiteral("nelze zapsat (%1)").arg(file_.errorString()));
+    if (const QString error = writeAtOffset(file_, offset, bytes); !error.isEmpty())
+        throwIo(path_, QStringLiteral("nelze zapsat (%1)").arg(error));
 }
 
 void MemoFile::flush()

@@ -9,6 +9,8 @@
 // New and grown memos are written behind the last block; a changed dBASE IV
 // memo that still fits its blocks is written in place. Blocks freed by
 // changes are not reused (dBASE III does the same; the file stays valid).
+// New blocks go behind the end the file has when they are written, so that
+// memos another writer appended meanwhile stay.
 
 #include "platform/port/bde/dbf/DbfFormat.h"
 
@@ -49,6 +51,8 @@ public:
 private:
     void writeAt(qint64 offset, const QByteArray &bytes);
     void flush();
+    // The next free block from the header's pointer and the file's length.
+    void readNextFree(QByteArrayView header);
 
     QString path_;
     MemoLayout layout_;

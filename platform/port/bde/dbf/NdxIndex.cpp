@@ -122,7 +122,7 @@ class TreeFile {
 public:
     TreeFile(const QString &path, NdxHeader &header) : path_(path), header_(header), file_(path)
     {
-        if (!file_.open(QIODevice::ReadWrite))
+        if (!file_.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
             fail(QStringLiteral("nelze otevřít (%1)").arg(file_.errorString()));
     }
 
@@ -210,8 +210,8 @@ private:
 
     void writeAt(qint64 offset, const QByteArray &bytes)
     {
-        if (!file_.seek(offset) || file_.write(bytes) != bytes.size())
-            fail(file_.errorString());
+        if (const QString error = writeAtOffset(file_, offset, bytes); !error.isEmpty())
+            fail(error);
     }
 
     const QString &path_;

@@ -20,11 +20,19 @@ QByteArray passwordBytes(const QString &password, int codePage)
     return bde::codepage::encode(password, codePage);
 }
 
-int tableCodePage(const PdxHeader &h)
+int tableCodePage(const PdxHeader &h, const QString &name)
 {
     const int cp = bde::codepage::codePageFromParadox(h.codePage);
     if (cp)
         return cp;
+    // A code page we have no table for: its texts would read as another
+    // code page's letters, and edits would be written in that one.
+    if (h.hasDataHeader() && h.codePage != 0)
+        throw BdeError(BdeError::Kind::Foreign,
+                       QStringLiteral("Tabulka \"%1\" má kódovou stránku %2, kterou neumíme číst.")
+                           .arg(name)
+                           .arg(h.codePage),
+                       name);
     // Paradox 3 tables carry no code page; they come from DOS programs.
     return h.hasDataHeader() ? bde::codepage::kWindows1250 : bde::codepage::kCp852;
 }
@@ -81,7 +89,7 @@ ParadoxBackend::ParadoxBackend(const QString &path, const OpenOptions &options)
         throw BdeError(BdeError::Kind::Foreign,
                        QStringLiteral("Soubor \"%1\" je indexový soubor Paradoxu, ne tabulka.").arg(name_),
                        name_);
-    codePage_ = tableCodePage(h);
+    codePage_ = tableCodePage(h, name_);
     if (h.encryption) {
         if (options.password.isEmpty())
             throw BdeError(
@@ -95,6 +103,10 @@ ParadoxBackend::ParadoxBackend(const QString &path, const OpenOptions &options)
     }
     lock(options.exclusive);
     db_.loadChain(key_);
+    // A file cut inside its records is read, never written: what the cut
+    // took is gone, and a write would build on a file that lost its end.
+    if (db_.cutBytes() > 0)
+        readOnly_ = true;
 
     const bool keyed = h.fileType == kKeyedDb && h.keyFields > 0;
     if (!keyed)
@@ -178,6 +190,12 @@ QStringList ParadoxBackend::takeNotices()
     if (noticesTaken_ || db_.shortBy() == 0)
         return {};
     noticesTaken_ = true;
+    if (db_.cutBytes() > 0)
+        return {QStringLiteral("Tabulka Paradoxu \"%1\" je useknutá uprostřed poslední věty (chybí %2 bajtů); "
+                               "čte se jen pro čtení a jen %3 celých vět.")
+                    .arg(name_)
+                    .arg(db_.cutBytes())
+                    .arg(db_.count())};
     const int blocks = db_.header().fileBlocks;
     return {QStringLiteral("Tabulka Paradoxu \"%1\" je kratší, než uvádí její hlavička (bloků má být %2, "
                            "celých je %3); věty se čtou, tabulku nelze měnit, dokud nebude opravena.")

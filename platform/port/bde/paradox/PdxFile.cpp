@@ -54,6 +54,7 @@ void PdxFile::loadChain(quint32 key)
     std::vector<int> emptyInChain;
     blocks_.clear();
     count_ = 0;
+    cutBytes_ = 0;
     int number = header_.numRecords > 0 || header_.firstBlock ? header_.firstBlock : 0;
     QByteArray buf(bs, '\0');
     while (number != 0) {
@@ -75,8 +76,9 @@ void PdxFile::loadChain(quint32 key)
         const qint64 present = std::min<qint64>(bs, size - offset);
         if (present < kBlockHeadSize) {
             // A block the header counts and the file lacks: when every record
-            // the header counts has been read, the chain ends before it.
-            if (count_ == header_.numRecords)
+            // the header counts has been read, or the file was cut inside
+            // an earlier block, the chain ends before it.
+            if (count_ == header_.numRecords || cutBytes_ > 0)
                 break;
             truncated();
         }
@@ -95,9 +97,13 @@ void PdxFile::loadChain(quint32 key)
                     .arg(displayName_)
                     .arg(number),
                 displayName_);
-        const int n = (addSize + recordSize_) / recordSize_;
-        if (kBlockHeadSize + qint64(n) * recordSize_ > present)
-            truncated();
+        int n = (addSize + recordSize_) / recordSize_;
+        if (kBlockHeadSize + qint64(n) * recordSize_ > present) {
+            // The file ends inside this block's records (a writer stopped
+            // part way): the whole records before the cut are read.
+            cutBytes_ += kBlockHeadSize + qint64(n) * recordSize_ - present;
+            n = int((present - kBlockHeadSize) / recordSize_);
+        }
         if (n > 0) {
             blocks_.push_back(Block{number, buf.mid(kBlockHeadSize, n * recordSize_)});
             count_ += n;
@@ -487,10 +493,7 @@ void PdxFile::checkUnchanged()
     const ssize_t got = ::pread(file_.handle(), onDisk.data(), size_t(n), 0);
     if (got == n && onDisk == header_.raw.left(n))
         return;
-    throw BdeError(BdeError::Kind::Locked,
-                   QStringLiteral("Tabulku \"%1\" mezitím změnil jiný program; zavřete ji a otevřete znovu.")
-                       .arg(displayName_),
-                   displayName_);
+    throw changedMeanwhile(displayName_);
 }
 
 void PdxFile::begin()

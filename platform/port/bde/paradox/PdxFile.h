@@ -45,6 +45,10 @@ public:
     // file of its full length. Such a file must not be written to: its
     // header and its length disagree about where the next block goes.
     int shortBy() const { return shortBy_; }
+    // Bytes of records the file lacks because it ends inside the records of
+    // a block; 0 when every record of the chain is whole. Such a file is
+    // read up to its last whole record (and is short, see shortBy()).
+    qint64 cutBytes() const { return cutBytes_; }
     // Creates (truncates) the file and writes the header; the file is empty.
     void create(const QString &path, const PdxHeader &header, quint32 key, const QString &displayName);
     // Starts a file whose content will be written from scratch by the next
@@ -138,6 +142,7 @@ private:
     std::vector<int> freeBlocks_; // unused block numbers, kept sorted descending
     int count_ = 0;
     int shortBy_ = 0;
+    qint64 cutBytes_ = 0;
     bool rewriteAll_ = false;
     std::set<int> dirty_;               // block numbers to write
     std::vector<int> changedPositions_; // for the primary index

@@ -241,3 +241,88 @@ TEST(DataSet, ValueTextsAndConversions)
     EXPECT_EQ(coerceValue(QStringLiteral(" 12 "), integer).toLongLong(), 12);
     EXPECT_FALSE(coerceValue(QString(), integer).isValid());
 }
+
+// Two data sets on one SQLite table, each over its own connection, as two
+// programs hold it: a post or delete made from rows read before the other
+// writer's change is refused rather than overwriting or missing that change.
+TEST(DataSet, SqliteRowsChangedByAnotherWriterAreNotOverwritten)
+{
+    Fixture fx;
+    fx.sqliteStore(kStandRows);
+    const QString path = fx.dir.filePath(QStringLiteral("p.s3db"));
+    auto openSet = [&] {
+        auto c = std::make_shared<SqliteConnection>(path, SqliteConnection::Mode::ReadWrite);
+        auto d = std::make_unique<DataSet>(
+            std::make_unique<SqliteQuery>(c, QStringList{QStringLiteral("Select * from kategpor")}));
+        d->open();
+        return d;
+    };
+    auto nameInFile = [&](const char *odd, const char *dil, const char *por) {
+        const ResultSet r = fx.connection->select(
+            QStringLiteral("SELECT NAZEV FROM kategpor WHERE ODD = :O AND ifnull(DIL, '') = :D AND ifnull(POR, '') = :P"),
+            {{"O", odd}, {"D", dil}, {"P", por}});
+        return r.rows.isEmpty() ? QStringLiteral("(není)") : r.rows.first().value(0).toString();
+    };
+    auto editName = [](DataSet &d, const Row &key, const char *name) {
+        ASSERT_TRUE(d.findKey(key));
+        d.edit();
+        d.fieldByName(QStringLiteral("NAZEV")).setValue(QString::fromUtf8(name));
+    };
+    auto refused = [](DataSet &d, auto &&change) {
+        try {
+            change();
+        } catch (const SqlError &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("mezitím změnil jiný program"))) << e.what();
+            d.cancel();
+            return true;
+        }
+        return false;
+    };
+
+    // A lost edit: both read the row, the first posts, the second's post
+    // would put the old name back.
+    {
+        auto a = openSet(), b = openSet();
+        editName(*a, {"1", "A", "1", 1}, "první");
+        a->post();
+        editName(*b, {"1", "A", "1", 1}, "druhý");
+        EXPECT_TRUE(refused(*b, [&] { b->post(); }));
+        EXPECT_EQ(nameInFile("1", "A", "1"), QStringLiteral("první"));
+        // Rows the other writer did not touch are written as before, and a
+        // data set that posted keeps posting from what it wrote.
+        editName(*b, {"1", "H", "1", 1}, "jen druhý");
+        b->post();
+        editName(*a, {"1", "A", "1", 1}, "zase první");
+        a->post();
+        EXPECT_EQ(nameInFile("1", "H", "1"), QStringLiteral("jen druhý"));
+        EXPECT_EQ(nameInFile("1", "A", "1"), QStringLiteral("zase první"));
+    }
+    // A stale edit after the rowid was reused: the other writer deleted the
+    // last row and inserted a new one, which took the deleted row's rowid.
+    {
+        auto a = openSet(), b = openSet();
+        ASSERT_TRUE(b->findKey({"0"}));
+        b->remove();
+        b->insert();
+        b->fieldByName(QStringLiteral("ODD")).setValue(QStringLiteral("3"));
+        b->fieldByName(QStringLiteral("ID")).setValue(1);
+        b->fieldByName(QStringLiteral("NAZEV")).setValue(QStringLiteral("oddělení 3"));
+        b->post();
+        const ResultSet reused = fx.connection->select(
+            QStringLiteral("SELECT count(*) FROM kategpor WHERE _rowid_ = 9 AND ODD = '3'"));
+        ASSERT_EQ(reused.rows.first().value(0).toInt(), 1) << "the new row does not reuse the rowid";
+        editName(*a, {"0"}, "stará změna");
+        EXPECT_TRUE(refused(*a, [&] { a->post(); }));
+        EXPECT_TRUE(refused(*a, [&] { a->remove(); }));
+        EXPECT_EQ(nameInFile("3", "", ""), QStringLiteral("oddělení 3"));
+    }
+    // A post to a row the other writer deleted writes nothing and says so.
+    {
+        auto a = openSet(), b = openSet();
+        ASSERT_TRUE(b->findKey({"1", "Č", "1", 1}));
+        b->remove();
+        editName(*a, {"1", "Č", "1", 1}, "smazaný");
+        EXPECT_TRUE(refused(*a, [&] { a->post(); }));
+        EXPECT_EQ(nameInFile("1", "Č", "1"), QStringLiteral("(není)"));
+    }
+}

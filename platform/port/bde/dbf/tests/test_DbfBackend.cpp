@@ -8,6 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <sys/resource.h>
+
 using namespace bde;
 using namespace bde::dbf;
 using namespace bde::dbf::test;
@@ -291,7 +297,8 @@ TEST_F(DbfBackendTest, BrokenTablesFailToOpen)
     const QByteArray good = readFile(path());
     EXPECT_EQ(kindOf([&] { DbfBackend::open(path("CHYBI.DBF"), {}); }), BdeError::Kind::FileNotFound);
 
-    writeFile(path("KRATKA.DBF"), good.left(good.size() - 40));
+    // More than the last record missing: the count is not the file's.
+    writeFile(path("KRATKA.DBF"), good.left(good.size() - 1 - 56 - 10));
     EXPECT_EQ(kindOf([&] { DbfBackend::open(path("KRATKA.DBF"), {}); }), BdeError::Kind::Damaged);
 
     writeFile(path("CIZI.DBF"), "PK\x03\x04 this is a zip archive, not a table................");
@@ -402,4 +409,127 @@ TEST_F(DbfBackendTest, TablesOfOtherWritersRead)
     accented.replace(32 + 32, 5, QByteArray("\xAC\xD6SLO"));
     writeFile(path("JMENA.DBF"), accented);
     EXPECT_EQ(DbfBackend::open(path("JMENA.DBF"), {})->schema().fieldIndex(u"Číslo"), 1);
+}
+
+// A file cut inside its last record (a copy or a writer that stopped part
+// way) opens read only with the records before the cut, and says in one
+// protocol line how many bytes the cut took.
+TEST_F(DbfBackendTest, FileCutInsideItsLastRecordOpensReadOnlyWithTheWholeRecords)
+{
+    createTable(path(), allTypes(), {});
+    {
+        auto t = open();
+        t->insertRow(row("A", 1, {}, {}, {}, "memo"));
+        t->insertRow(row("B", 2, {}, {}, {}, {}));
+    }
+    const QByteArray good = readFile(path());
+    const int recordLength = 56;
+    for (const int cut : {1, 39, recordLength}) {
+        SCOPED_TRACE(cut);
+        const QByteArray bytes = good.left(good.size() - 1 - cut); // the end mark and the cut
+        writeFile(path("USEKNUTA.DBF"), bytes);
+        QFile::remove(path("USEKNUTA.DBT"));
+        QFile::copy(path("POROSTY.DBT"), path("USEKNUTA.DBT"));
+        auto t = DbfBackend::open(path("USEKNUTA.DBF"), {});
+        EXPECT_TRUE(t->isReadOnly());
+        ASSERT_EQ(t->rowCount(), 1);
+        EXPECT_EQ(t->readRow(0)[5].toString(), QStringLiteral("memo"));
+        const QStringList notices = t->takeNotices();
+        ASSERT_EQ(notices.size(), 1);
+        EXPECT_TRUE(notices[0].contains(QStringLiteral("USEKNUTA.DBF"))) << notices[0].toStdString();
+        EXPECT_TRUE(notices[0].contains(QStringLiteral("chybí %1 bajtů").arg(cut))) << notices[0].toStdString();
+        EXPECT_EQ(kindOf([&] { t->insertRow(row("C", 3, {}, {}, {}, {})); }), BdeError::Kind::ReadOnly);
+        EXPECT_EQ(kindOf([&] { t->updateRow(0, row("C", 3, {}, {}, {}, {})); }), BdeError::Kind::ReadOnly);
+        t.reset();
+        EXPECT_EQ(readFile(path("USEKNUTA.DBF")), bytes);
+        const ParsedTable parsed = parseTable(bytes, path("USEKNUTA.DBF"));
+        EXPECT_EQ(parsed.rows.size(), 1);
+    }
+}
+
+// A write the system refuses names the system's reason, not "Unknown error".
+TEST_F(DbfBackendTest, WriteFailureNamesTheSystemsReason)
+{
+    TableSchema s;
+    s.fields = {field("NAZEV", FieldType::String, 200)};
+    createTable(path(), s, {});
+    auto t = open();
+    const QByteArray before = readFile(path());
+    // The file may not grow: the next record would pass the size limit.
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = rlim_t(before.size());
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString message;
+    try {
+        t->insertRow({QStringLiteral("nevejde se")});
+    } catch (const BdeError &e) {
+        message = e.message();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_TRUE(message.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("Unknown error"))) << message.toStdString();
+    EXPECT_EQ(t->rowCount(), 0);
+    EXPECT_EQ(readFile(path()), before);
+}
+
+// Two writers of one table (two programs, or two openings that do not share
+// their rows), each having read the rows as the table engine does: an
+// insert or a change made from rows the other writer changed meanwhile is
+// refused rather than written over that change, and memos each writes land
+// behind the other's.
+TEST_F(DbfBackendTest, TwoOpeningsOfOneTableNeverLoseTheOthersChanges)
+{
+    createTable(path(), allTypes(), {});
+    const auto openAndRead = [&] {
+        auto t = open();
+        for (int i = 0; i < t->rowCount(); ++i)
+            t->readRow(i);
+        return t;
+    };
+    const auto stored = [&] {
+        auto t = open(true);
+        QStringList out;
+        for (int i = 0; i < t->rowCount(); ++i) {
+            const Row r = t->readRow(i);
+            out.append(r[0].toString() + QLatin1Char('/') + r[5].toString());
+        }
+        return out;
+    };
+    // Inserts: the second writer would put its record where the first's is.
+    {
+        auto a = openAndRead(), b = openAndRead();
+        a->insertRow(row("A", 1, {}, {}, {}, "od prvního"));
+        EXPECT_EQ(kindOf([&] { b->insertRow(row("B", 2, {}, {}, {}, "od druhého")); }), BdeError::Kind::Locked);
+        EXPECT_EQ(b->rowCount(), 0);
+        a->insertRow(row("C", 3, {}, {}, {}, {}));
+    }
+    EXPECT_EQ(stored(), (QStringList{"A/od prvního", "C/"}));
+    // Changes: the second writer's copy of the record is stale.
+    {
+        auto a = openAndRead(), b = openAndRead();
+        a->updateRow(0, row("A2", 1, {}, {}, {}, "od prvního"));
+        EXPECT_EQ(kindOf([&] { b->updateRow(0, row("A", 5, {}, {}, {}, "od prvního")); }),
+                  BdeError::Kind::Locked);
+        EXPECT_EQ(kindOf([&] { b->deleteRow(0); }), BdeError::Kind::Locked);
+        // Only the memo changed (the record keeps its block when the memo
+        // file is rewritten in place by the other writer, or gets a new one).
+        a->updateRow(1, row("C", 3, {}, {}, {}, "nová poznámka"));
+        EXPECT_EQ(kindOf([&] { b->updateRow(1, row("C", 4, {}, {}, {}, {})); }), BdeError::Kind::Locked);
+    }
+    EXPECT_EQ(stored(), (QStringList{"A2/od prvního", "C/nová poznámka"}));
+    // Memos of different records: both writers append, neither overwrites.
+    {
+        auto a = openAndRead(), b = openAndRead();
+        a->updateRow(0, row("A2", 1, {}, {}, {}, QString(700, QChar(u'a'))));
+        b->updateRow(1, row("C", 3, {}, {}, {}, QString(700, QChar(u'b'))));
+        a->updateRow(0, row("A3", 1, {}, {}, {}, QString(700, QChar(u'a'))));
+    }
+    auto t = open(true);
+    EXPECT_EQ(t->readRow(0)[0].toString(), QStringLiteral("A3"));
+    EXPECT_EQ(t->readRow(0)[5].toString(), QString(700, QChar(u'a')));
+    EXPECT_EQ(t->readRow(1)[5].toString(), QString(700, QChar(u'b')));
 }

@@ -4,8 +4,9 @@
 // deleted record), memo3.dbf and memo4.dbt (both memo layouts), names.ndx
 // and tags.mdx (indexes), currency-wide.dbf (a FoxPro currency field, a
 // number 40 wide, a thousands separator), nofields.dbf (records without
-// fields) and wrapped-page.ndx (a child page 0xFFFFFFFF, which once wrapped
-// the reader's bound check).
+// fields), wrapped-page.ndx (a child page 0xFFFFFFFF, which once wrapped
+// the reader's bound check) and cut-last-record.dbf (plain852.dbf cut seven
+// bytes short of its end: read only, with the whole records).
 
 #include "platform/port/bde/dbf/DbfFuzz.h"
 

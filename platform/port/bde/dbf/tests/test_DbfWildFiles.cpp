@@ -50,8 +50,9 @@ TEST_F(DbfWildTest, TableWithoutFieldsReadsItsRecords)
     EXPECT_TRUE(t->readRow(2).isEmpty());
     t->deleteRow(0);
     EXPECT_EQ(DbfBackend::open(path("PRAZDNA.DBF"), {})->rowCount(), 2);
-    if (haveOgrinfo())
+    if (haveOgrinfo()) {
         EXPECT_EQ(ogrFeatures(path("PRAZDNA.DBF")).size(), 2);
+    }
 }
 
 TEST_F(DbfWildTest, NumbersWiderThanTwentyCharactersRead)
@@ -86,7 +87,7 @@ TEST_F(DbfWildTest, NumbersWiderThanTwentyCharactersRead)
 TEST_F(DbfWildTest, MissingMemoFileReadsRowsWithEmptyMemosAndRefusesChanges)
 {
     createTable(path("POZN.DBF"),
-                TableSchema{{field("NAZEV", FieldType::String, 10), field("POZN", FieldType::Memo)}}, {});
+                TableSchema{{field("NAZEV", FieldType::String, 10), field("POZN", FieldType::Memo)}, 0, {}, 0}, {});
     {
         auto t = DbfBackend::open(path("POZN.DBF"), {});
         t->insertRow({QStringLiteral("smrk"), QStringLiteral("dlouhá poznámka")});
@@ -140,8 +141,9 @@ TEST(DbfNumbers, TextsThatAreNoNumberReadBlankAndSaySo)
         const QVariant v = decodeValue(f, c.text.rightJustified(12, ' '), 1250, &problem);
         EXPECT_EQ(v, c.value) << c.text.constData();
         EXPECT_EQ(!problem.isEmpty(), c.reported) << c.text.constData();
-        if (c.reported)
+        if (c.reported) {
             EXPECT_EQ(problem, QString::fromLatin1(c.text));
+        }
     }
 }
 
@@ -171,8 +173,9 @@ TEST_F(DbfWildTest, ThousandsSeparatorsAreReportedNeverMisread)
     ASSERT_EQ(gdal.size(), 3);
     for (int r = 0; r < 3; ++r)
         for (int f = 0; f < 2; ++f)
-            if (rows[r][f].isValid())
+            if (rows[r][f].isValid()) {
                 EXPECT_DOUBLE_EQ(gdal[r].value(t->schema().fields[f].name).toDouble(), rows[r][f].toDouble());
+            }
 }
 
 TEST(DbfCodePages, CpgFileNamesTheCodePage)

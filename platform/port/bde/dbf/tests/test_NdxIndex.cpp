@@ -368,3 +368,27 @@ TEST(NdxForeign, AnIndexOfAnotherWriterIsReadAndGrows)
     EXPECT_EQ(after[0].record, 3u);
     EXPECT_EQ(after[0].key, QByteArray("aa  "));
 }
+
+// Two openings of one table with its indexes: each keeps the index files in
+// step with the records the other wrote, and an insert from a stale record
+// count is refused rather than written over the other's record.
+TEST_F(NdxTest, TwoOpeningsKeepTheIndexesInStep)
+{
+    {
+        auto t = openWithIndexes();
+        for (int i = 0; i < 60; ++i)
+            t->insertRow({QStringLiteral("k%1").arg(i, 3, 10, QChar('0')), double(i), QVariant()});
+    }
+    auto a = openWithIndexes();
+    auto b = openWithIndexes();
+    a->updateRow(0, {QStringLiteral("zz první"), 500.0, QVariant()});
+    b->updateRow(1, {QStringLiteral("zz druhý"), 600.0, QVariant()});
+    a->updateRow(2, {QStringLiteral("aa první"), -1.0, QVariant()});
+    expectInStep(nameIndex(), false);
+    expectInStep(numberIndex(), true);
+    a->insertRow({QStringLiteral("nový"), 61.0, QVariant()});
+    EXPECT_THROW(b->insertRow({QStringLiteral("starý"), 62.0, QVariant()}), BdeError);
+    expectInStep(nameIndex(), false);
+    expectInStep(numberIndex(), true);
+    EXPECT_EQ(entries(nameIndex()).size(), 61);
+}

@@ -41,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     try {
         auto table = bde::paradox::openTable(dbPath, bde::OpenOptions{false, false, QStringLiteral("tajne")});
+        table->takeNotices();
         bde::Row first;
         for (int i = 0; i < table->rowCount(); ++i) {
             try {

@@ -3,7 +3,8 @@
 // point, so that every CI run drives the reader and the writer over damaged
 // files under the sanitizers. The seeds are real tables written by our
 // writer (one keyed with every field type and a shared blob block, one
-// unkeyed in CP852, one scrambled with the password "tajne").
+// unkeyed in CP852, one scrambled with the password "tajne", and the
+// unkeyed one cut inside its last record).
 
 #include "fuzz_Paradox.h"
 
@@ -59,10 +60,28 @@ TEST(ParadoxFuzzReplay, SeedsAreValidTablesThatReadBack)
     EXPECT_EQ(t->readRow(1)[12].toByteArray(), QByteArray(40, 'g'));
 }
 
+TEST(ParadoxFuzzReplay, CutSeedReadsItsWholeRecordsReadOnly)
+{
+    // The unkeyed seed cut three bytes short of its last record.
+    const QByteArray seed = readSeed(QStringLiteral("cut.bin"));
+    ASSERT_GT(seed.size(), 4);
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("C.DB")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(seed.mid(4));
+    f.close();
+    auto t = bde::paradox::openTable(f.fileName(), {});
+    EXPECT_TRUE(t->isReadOnly());
+    EXPECT_EQ(t->rowCount(), 15); // of 16
+    const QStringList notices = t->takeNotices();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].contains(QStringLiteral("chybí 3 bajtů"))) << notices[0].toStdString();
+}
+
 TEST(ParadoxFuzzReplay, CorpusAndMutationsNeverCrash)
 {
     const QStringList seeds = QDir(corpusDir()).entryList({QStringLiteral("*.bin")}, QDir::Files);
-    ASSERT_GE(seeds.size(), 3) << corpusDir().toStdString();
+    ASSERT_GE(seeds.size(), 4) << corpusDir().toStdString();
     for (const QString &name : seeds) {
         const QByteArray seed = readSeed(name);
         run(seed);

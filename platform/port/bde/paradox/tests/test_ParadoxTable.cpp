@@ -548,7 +548,6 @@ TEST_F(ParadoxTableTest, DamagedAndForeignFilesAreRefusedWithClearErrors)
         {"empty file", [](QByteArray) { return QByteArray(); }, BdeError::Kind::Foreign},
         {"text file", [](QByteArray) { return QByteArray("Kod;Nazev\n1;smrk\n"); }, BdeError::Kind::Foreign},
         {"truncated header", [](QByteArray b) { return b.left(0x70); }, BdeError::Kind::Damaged},
-        {"records cut off", [](QByteArray b) { return b.left(b.size() - 2040); }, BdeError::Kind::Damaged},
         {"unknown block size",
          [](QByteArray b) {
              b[5] = 7;
@@ -976,4 +975,87 @@ TEST_F(ParadoxTableTest, ChangeByAnotherWriterIsNotOverwritten)
     EXPECT_EQ(px.rows[1][2].toString(), QStringLiteral("třetí"));
     auto again = paradox::openTable(db, {});
     EXPECT_EQ(again->insertRow(Row{orderedKey(2), 2, "druhý"}), 1);
+}
+
+// A table whose header names a code page we have no table for is refused,
+// naming that code page, rather than read (and written) as another one.
+TEST_F(ParadoxTableTest, UnknownCodePageIsRefusedByName)
+{
+    const QString db = path("RUSKA.DB");
+    paradox::createTable(db, keyedSchema(), {});
+    paradox::openTable(db, {})->insertRow(Row{orderedKey(1), 1, "smrk"});
+    QByteArray bytes = fileBytes(db);
+    paradox::putLe16(bytes.data() + 0x6A, 866); // the header's code page
+    {
+        QFile f(db);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    for (const bool readOnly : {false, true}) {
+        const auto error = errorOf([&] { paradox::openTable(db, OpenOptions{readOnly, false, {}}); });
+        ASSERT_TRUE(error) << "opened";
+        EXPECT_EQ(error->kind(), BdeError::Kind::Foreign);
+        EXPECT_TRUE(error->message().contains(QStringLiteral("866"))) << error->message().toStdString();
+        EXPECT_TRUE(error->message().contains(QStringLiteral("RUSKA.DB"))) << error->message().toStdString();
+    }
+    EXPECT_EQ(fileBytes(db), bytes);
+}
+
+// A file cut inside the records of its last block (a copy or a writer that
+// stopped part way) opens read only with every whole record, and says in
+// one protocol line how many bytes the cut took.
+TEST_F(ParadoxTableTest, FileCutInsideItsLastRecordOpensReadOnlyWithTheWholeRecords)
+{
+    const QString good = path("CELA.DB");
+    paradox::createTable(good, keyedSchema(), {});
+    std::vector<Row> rows;
+    {
+        auto t = paradox::openTable(good, {});
+        for (int i = 0; i < 80; ++i)
+            t->insertRow(Row{orderedKey(i), i, "x"});
+        rows = allRows(*t);
+    }
+    const QByteArray bytes = fileBytes(good);
+    const int headerSize = paradox::le16(bytes.constData() + 2);
+    const int recordSize = paradox::le16(bytes.constData());
+    const int blockSize = bytes[5] * 1024;
+    const int lastBlock = paradox::le16(bytes.constData() + 0x10);
+    const qint64 lastStart = headerSize + qint64(lastBlock - 1) * blockSize;
+    const int inLast = (qint16(paradox::le16(bytes.constData() + lastStart + 4)) + recordSize) / recordSize;
+    ASSERT_EQ(lastStart + blockSize, bytes.size()) << "the last block of the chain is not the last in the file";
+    const qint64 end = lastStart + paradox::kBlockHeadSize + qint64(inLast) * recordSize;
+    struct Case {
+        const char *what;
+        qint64 length; // of the cut file
+        int whole;     // records read
+    };
+    for (const Case &c : {Case{"inside the last record", end - 5, 79},
+                          Case{"inside an earlier record of the block", end - recordSize - 1, 78},
+                          Case{"behind the block head", lastStart + 8, 80 - inLast}}) {
+        SCOPED_TRACE(c.what);
+        const QString cutPath = path("USEKNUTA.DB");
+        QFile::remove(cutPath);
+        QFile::remove(path("USEKNUTA.PX"));
+        {
+            QFile f(cutPath);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes.left(c.length));
+        }
+        QFile::copy(path("CELA.PX"), path("USEKNUTA.PX"));
+        auto t = paradox::openTable(cutPath, {});
+        EXPECT_TRUE(t->isReadOnly());
+        ASSERT_EQ(t->rowCount(), c.whole);
+        for (int i = 0; i < c.whole; ++i)
+            EXPECT_EQ(t->readRow(i), rows[size_t(i)]);
+        const QStringList notices = t->takeNotices();
+        ASSERT_EQ(notices.size(), 1);
+        const qint64 cut = end - c.length;
+        EXPECT_TRUE(notices[0].contains(QStringLiteral("USEKNUTA.DB"))) << notices[0].toStdString();
+        EXPECT_TRUE(notices[0].contains(QStringLiteral("chybí %1 bajtů").arg(cut))) << notices[0].toStdString();
+        const auto error = errorOf([&] { t->insertRow(Row{orderedKey(99), 99, "y"}); });
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->kind(), BdeError::Kind::ReadOnly);
+        t.reset();
+        EXPECT_EQ(fileBytes(cutPath), bytes.left(c.length));
+    }
 }
