@@ -3,6 +3,7 @@
 #include "platform/display/DisplayRegistration.h"
 
 #include <QDir>
+#include <QGuiApplication>
 
 namespace pluvo::test {
 
@@ -12,6 +13,13 @@ void registerDisplayClasses()
     if (done)
         return;
     done = true;
+    // Fonts need the application of the graphical layer (headless in tests).
+    if (!QCoreApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "test_display";
+        static char *argv[] = {name, nullptr};
+        new QGuiApplication(argc, argv);
+    }
     registerGeometryClasses();
     InitDisplayModule();
 }
@@ -56,3 +64,10 @@ std::unique_ptr<TBitmapDevice> makeBitmapDevice(int width, int height, TDoubleCo
 }
 
 } // namespace pluvo::test
+
+// fontconfig keeps a few bytes of its configuration that no call of its API
+// frees once fonts are measured; they are its own, not ours.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so";
+}
