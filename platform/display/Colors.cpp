@@ -19,11 +19,13 @@ void TRGB_Color::declareProperties(PropertyTable<TRGB_Color> &t)
 
 namespace {
 
-// The names of the program palette's entries, position by position, and
-// the file the palette came from. Main thread only, like the palette.
-QStringList &paletteNames()
+// The names of the program palette's entries, position by position, each
+// with the colour it was given for: a name whose entry the geometry's
+// palette has since changed (a reset of the world) is not answered. Main
+// thread only, like the palette.
+std::vector<PaletteEntry> &paletteNames()
 {
-    static QStringList names;
+    static std::vector<PaletteEntry> names;
     return names;
 }
 
@@ -174,19 +176,22 @@ void ResetGlobalPalette()
 void AddGlobalColorName(quint32 rgb, const QString &name)
 {
     TColorPalette *palette = ProgramPalette();
-    // Names follow the colours by position; colours added elsewhere keep
-    // their index names.
-    while (paletteNames().size() < palette->ColorCount())
-        paletteNames() << indexName(paletteNames().size());
+    // Names follow the colours by position.
+    auto &names = paletteNames();
+    names.resize(size_t(palette->ColorCount()));
     palette->AddColor(rgb);
-    paletteNames() << name;
+    names.push_back({rgb, name});
 }
 
 QString GlobalPaletteColorName(int index)
 {
     if (index < 0 || index >= ProgramPalette()->ColorCount())
         return QString();
-    return index < paletteNames().size() ? paletteNames()[index] : indexName(index);
+    const auto &names = paletteNames();
+    if (size_t(index) < names.size() && names[size_t(index)].rgb == paletteColor(index) &&
+        !names[size_t(index)].name.isEmpty())
+        return names[size_t(index)].name;
+    return indexName(index);
 }
 
 std::vector<PaletteEntry> GlobalPaletteEntries()

@@ -33,3 +33,18 @@ std::unique_ptr<TBitmapDevice> makeBitmapDevice(int width, int height, TDoubleCo
 ::testing::AssertionResult matchesGolden(const QImage &picture, const QString &name, int tolerance);
 
 } // namespace pluvo::test
+
+namespace pluvo::test {
+
+// A world of the program's class with its main tool, the display's classes
+// registered.
+class DisplayWorldTest : public GeometryWorldTest {
+protected:
+    void SetUp() override
+    {
+        registerDisplayClasses();
+        GeometryWorldTest::SetUp();
+    }
+};
+
+} // namespace pluvo::test
