@@ -12,9 +12,10 @@
 #include "platform/core/tools/t_Recursor.h"
 #include "platform/geometry/e_Coordinate.h"
 
+#include "platform/display/e_Device.h"
+
 namespace pluvo {
 
-class TDevice;
 
 // Raised to stop the walk of a drawing pass.
 class EBreakInterpret : public EPluvoError {
