@@ -4,6 +4,7 @@ vorem_test(test_display_renderers
     ../../geometry/tests/GeometryTestSupport.cpp
     ../tests/DisplayTestSupport.cpp
     tests/test_SmallRenderers.cpp
+    tests/test_MapScript.cpp
   LIBS vorem_display_renderers vorem_display vorem_geometry_topology vorem_script vorem_core_testing)
 
 vorem_test(test_display_renderers_registration
