@@ -25,8 +25,8 @@ namespace pluvo {
 inline constexpr qint16 kDirectBlack = qint16(-32768);
 
 // The conversions live in a namespace of their own: the script library
-// keeps an older copy of them under the same names (see the README's note
-// on the display), which a file must not see together with these.
+// keeps an older copy of them under the same names (its palette tool),
+// which a file must not see together with these.
 inline namespace colourcodes {
 
 // The RGB value of a colour code: a direct colour with each 5-bit channel

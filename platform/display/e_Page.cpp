@@ -25,8 +25,18 @@ void T_Page::declareProperties(PropertyTable<T_Page> &t)
     t.add("CenterToClipRegion", &Self::CenterToClipRegion, &Self::SetCenterToClipRegion);
     t.readOnly("Width", &Self::Width);
     t.readOnly("Height", &Self::Height);
-    t.readOnly("HRes", &Self::HRes);
-    t.readOnly("VRes", &Self::VRes);
+    // The rectangles and the resolution one value each, so that model files
+    // written from published values keep the page.
+    t.add("HRes", &Self::HRes, &Self::SetHRes);
+    t.add("VRes", &Self::VRes, &Self::SetVRes);
+    t.add("Left", &Self::Left, &Self::SetLeft);
+    t.add("Top", &Self::Top, &Self::SetTop);
+    t.add("Right", &Self::Right, &Self::SetRight);
+    t.add("Bottom", &Self::Bottom, &Self::SetBottom);
+    t.add("ClipLeft", &Self::ClipLeft, &Self::SetClipLeft);
+    t.add("ClipTop", &Self::ClipTop, &Self::SetClipTop);
+    t.add("ClipRight", &Self::ClipRight, &Self::SetClipRight);
+    t.add("ClipBottom", &Self::ClipBottom, &Self::SetClipBottom);
 }
 
 void TProjection::declareProperties(PropertyTable<TProjection> &t)

@@ -60,6 +60,25 @@ public:
     void SetCenterToClipRegion(bool on) { m_centerToClip = on; }
     qint32 Width() const { return m_rect.Right - m_rect.Left; }
     qint32 Height() const { return m_rect.Bottom - m_rect.Top; }
+    // Published one value each.
+    void SetHRes(double v) { m_hres = v; }
+    void SetVRes(double v) { m_vres = v; }
+    qint32 Left() const { return m_rect.Left; }
+    qint32 Top() const { return m_rect.Top; }
+    qint32 Right() const { return m_rect.Right; }
+    qint32 Bottom() const { return m_rect.Bottom; }
+    void SetLeft(qint32 v) { m_rect.Left = v; }
+    void SetTop(qint32 v) { m_rect.Top = v; }
+    void SetRight(qint32 v) { m_rect.Right = v; }
+    void SetBottom(qint32 v) { m_rect.Bottom = v; }
+    qint32 ClipLeft() const { return m_clip.Left; }
+    qint32 ClipTop() const { return m_clip.Top; }
+    qint32 ClipRight() const { return m_clip.Right; }
+    qint32 ClipBottom() const { return m_clip.Bottom; }
+    void SetClipLeft(qint32 v) { m_clip.Left = v; }
+    void SetClipTop(qint32 v) { m_clip.Top = v; }
+    void SetClipRight(qint32 v) { m_clip.Right = v; }
+    void SetClipBottom(qint32 v) { m_clip.Bottom = v; }
     // The rectangle drawing is limited to: the clip region when clipping,
     // else the page.
     const TPageRect &DrawRect() const { return m_clipping ? m_clip : m_rect; }

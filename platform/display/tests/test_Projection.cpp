@@ -260,3 +260,27 @@ TEST_F(Projection, OlderRecordWithoutRotationStillReads)
     EXPECT_EQ(back.CenterPoint(), (TDoubleCoord{3, 4}));
     EXPECT_EQ(back.Angle(), 0);
 }
+
+TEST_F(Projection, DeviceComesBackFromAModelFileOfPublishedValues)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("zarizeni.zuk"));
+    auto device = makeBitmapDevice(320, 200, {-700000, -1100000}, 2000);
+    device->Page()->SetClipRegion({10, 20, 300, 190});
+    device->Page()->SetClipping(true);
+    device->Projection()->SetAngle(-0.7);
+    device->Projection()->SetVirtualScale(10000);
+    SaveModelFile(device.get(), path);
+    std::unique_ptr<TElement> loaded(LoadModelFile(path));
+    auto *back = dynamic_cast<TBitmapDevice *>(loaded.get());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->Page()->Block(), device->Page()->Block());
+    TPageProjection *p = back->Projection();
+    TPageProjection *q = device->Projection();
+    EXPECT_EQ(p->Page(), back->Page());
+    EXPECT_EQ(p->GetPagePoint(-699990, -1100010), q->GetPagePoint(-699990, -1100010));
+    EXPECT_DOUBLE_EQ(p->AddY(), q->AddY());
+    EXPECT_DOUBLE_EQ(p->Angle(), -0.7);
+    EXPECT_DOUBLE_EQ(p->RotateCenter_X(), -700000);
+    EXPECT_DOUBLE_EQ(p->VirtualScale(), 10000);
+}
