@@ -1,10 +1,11 @@
 // Drawing speed of the display on a 1920 × 1080 bitmap.
 //
 // - BM_LabelledAreas: 50,000 areas (six-vertex cells of a grid covering the
-//   picture), each filled by the area renderer and labelled with its name by
-//   the label renderer, walked by a general renderer (goal: 1 s); beside it
-//   in the same run the same cells drawn by a plain QPainter loop (polygon
-//   and text per cell), and the ratio of the two.
+//   picture), each filled by the area renderer (with the cross at its
+//   reference point) and labelled with its name by the label renderer,
+//   walked by a general renderer (goal: 1 s); beside it in the same run the
+//   same picture drawn by a plain QPainter loop (polygon, cross and text per
+//   cell), and the ratio of the two.
 // - BM_HugePolygonClipped: one polygon of 1,000,000 vertices, half of it
 //   outside the view, converted, clipped and filled (goal: 0.3 s).
 
@@ -146,8 +147,14 @@ void BM_LabelledAreas(benchmark::State &state)
                 p.setPen(Qt::black);
                 p.setBrush(QColor(0, 255, 255));
                 p.drawPolygon(points.data(), int(points.size()), Qt::OddEvenFill);
-                const QPoint at = proj->GetPagePoint(area->AbsRefX(), area->AbsRefY());
-                p.drawText(at, area->GetName());
+                // The red cross at the reference point, as the area renderer
+                // draws it, and the label.
+                const double x = area->AbsRefX(), y = area->AbsRefY();
+                p.setPen(Qt::red);
+                p.drawLine(proj->GetPagePoint(x - 5, y), proj->GetPagePoint(x + 5, y));
+                p.drawLine(proj->GetPagePoint(x, y - 5), proj->GetPagePoint(x, y + 5));
+                p.setPen(Qt::black);
+                p.drawText(proj->GetPagePoint(x, y), area->GetName());
             }
         }
         plain += seconds(t);

@@ -171,26 +171,35 @@ void TCanvas::TextOut(int x, int y, const QString &text)
     QPainter &p = painter();
     p.setFont(m_font);
     p.setPen(m_fontColor);
-    const QFontMetrics metrics(m_font, m_image);
+    const int ascent = metrics().ascent();
     if (m_textAngle == 0) {
-        p.drawText(x, y + metrics.ascent(), text);
+        p.drawText(x, y + ascent, text);
         return;
     }
     p.save();
     p.translate(x, y);
     p.rotate(-m_textAngle);
-    p.drawText(0, metrics.ascent(), text);
+    p.drawText(0, ascent, text);
     p.restore();
+}
+
+const QFontMetrics &TCanvas::metrics() const
+{
+    if (!m_metrics || m_metricsFont != m_font) {
+        m_metricsFont = m_font;
+        m_metrics.emplace(m_font, m_image);
+    }
+    return *m_metrics;
 }
 
 int TCanvas::TextWidth(const QString &text) const
 {
-    return QFontMetrics(m_font, m_image).horizontalAdvance(text);
+    return metrics().horizontalAdvance(text);
 }
 
 int TCanvas::TextHeight(const QString &) const
 {
-    return QFontMetrics(m_font, m_image).height();
+    return metrics().height();
 }
 
 void TCanvas::Draw(int x, int y, const QImage &picture)

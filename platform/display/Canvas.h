@@ -9,11 +9,13 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QPen>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace pluvo {
@@ -73,6 +75,8 @@ public:
 private:
     QPainter &painter();
     void applyPenBrush(QPainter &p);
+    // The measures of the current font, made again when the font changed.
+    const QFontMetrics &metrics() const;
 
     QImage *m_image;
     std::unique_ptr<QPainter> m_painter;
@@ -83,6 +87,8 @@ private:
     double m_textAngle = 0;
     double m_opacity = 1;
     QPoint m_cur;
+    mutable QFont m_metricsFont;
+    mutable std::optional<QFontMetrics> m_metrics;
 };
 
 } // namespace pluvo
