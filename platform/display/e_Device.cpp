@@ -52,6 +52,16 @@ void TDevice_Device::declareProperties(PropertyTable<TDevice_Device> &t)
 
 // ------------------------------------------------------------- the base
 
+void AttachDevice(ChildField<TDevice> &field, TEntity &holder, TDevice *device)
+{
+    if (device == field.get())
+        return;
+    if (field)
+        field.take();
+    if (device)
+        field.select(holder, device);
+}
+
 TDevice::TDevice() = default;
 
 T_Page *TDevice::Page()

@@ -284,4 +284,8 @@ private:
     WeakRef<TDevice> m_device;
 };
 
+// Points a field at a device that becomes a child of the holder; the device
+// held before leaves the holder's children without being freed.
+void AttachDevice(ChildField<TDevice> &field, TEntity &holder, TDevice *device);
+
 } // namespace pluvo

@@ -336,22 +336,29 @@ void pageCentre(const T_Page *page, double &cx, double &cy)
 
 } // namespace
 
-void TPageProjection::ChangeProjection(TDoubleCoord centre, T_Page *page, double scale)
+bool TPageProjection::setFactors(const T_Page *page, double &cx, double &cy)
 {
-    m_center = centre;
-    m_scale = scale;
-    m_page = page;
-    double cx = 0, cy = 0;
     pageCentre(page, cx, cy);
     const double hres = page ? page->HRes() : 0;
     const double vres = page ? page->VRes() : 0;
     // Without a resolution the factors stay as they were (a division by 0
     // in the arithmetic this follows).
     if (hres == 0 || vres == 0)
-        return;
+        return false;
     m_multX = m_scale / hres;
     m_multY = m_scale / vres;
     m_uniMult = m_multY > m_multX ? m_multY : m_multX;
+    return true;
+}
+
+void TPageProjection::ChangeProjection(TDoubleCoord centre, T_Page *page, double scale)
+{
+    m_center = centre;
+    m_scale = scale;
+    m_page = page;
+    double cx = 0, cy = 0;
+    if (!setFactors(page, cx, cy))
+        return;
     m_addX = m_center.X - cx * m_multX;
     m_addY = cy * m_multY + m_center.Y;
 }
@@ -398,14 +405,8 @@ void TPageProjection::ChangeProjectionSimple(T_Page *page)
     m_scale = 1;
     m_page = page;
     double cx = 0, cy = 0;
-    pageCentre(page, cx, cy);
-    const double hres = page ? page->HRes() : 0;
-    const double vres = page ? page->VRes() : 0;
-    if (hres == 0 || vres == 0)
+    if (!setFactors(page, cx, cy))
         return;
-    m_multX = m_scale / hres;
-    m_multY = m_scale / vres;
-    m_uniMult = m_multY > m_multX ? m_multY : m_multX;
     m_center = {cx * m_multX, cy * m_multY};
     m_addX = 0;
     m_addY = cy * m_multY + m_center.Y;

@@ -236,6 +236,9 @@ public:
     void Load(TValueReader &reader, TEntity *index) override;
 
 private:
+    // The page pixel of the centre and the factors of the scale; false (the
+    // factors kept) when the page has no resolution.
+    bool setFactors(const T_Page *page, double &cx, double &cy);
     WeakRef<T_Page> m_page;
 };
 

@@ -41,12 +41,7 @@ TInterpret::TInterpret()
 
 void TInterpret::SetDevice(TDevice *device)
 {
-    if (device == m_device.get())
-        return;
-    if (m_device)
-        m_device.take();
-    if (device)
-        m_device.select(*this, device);
+    AttachDevice(m_device, *this, device);
 }
 
 void TInterpret::SetNextInterpret(TInterpret *renderer)

@@ -14,12 +14,7 @@ void TDeviceTool::declareProperties(PropertyTable<TDeviceTool> &t)
 
 void TDeviceTool::SetDevice(TDevice *device)
 {
-    if (device == m_device.get())
-        return;
-    if (m_device)
-        m_device.take();
-    if (device)
-        m_device.select(*this, device);
+    AttachDevice(m_device, *this, device);
 }
 
 double TDeviceTool::Scale() const
