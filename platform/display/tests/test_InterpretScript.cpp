@@ -4,7 +4,10 @@
 #include "DisplayTestSupport.h"
 
 #include "platform/display/e_InterpretScript.h"
+#include "platform/core/elements/PluvoErrors.h"
 #include "platform/geometry/e_GeometryElement.h"
+#include "platform/geometry/e_RectElements.h"
+#include "platform/port/ui/ScriptedHost.h"
 
 using namespace pluvo;
 using namespace pluvo::test;
@@ -169,4 +172,86 @@ TEST_F(InterpretScript, ContainerGrowsWithItsRectElements)
     container.AddElement(makeLine({{0, 0}, {10, 5}}));
     container.AddElement(makeLine({{-3, 2}, {4, 20}}));
     EXPECT_EQ(container.GetRect()->DoubleRect(), (TDoubleRect{-3, 0, 10, 20}));
+}
+
+namespace {
+
+// A renderer whose Reset fails, and one that fills every area it is given
+// in black and can fail on the second.
+class FailingReset : public TInterpret {
+public:
+    void Reset(TDevice *) override { throw EPluvoError(QStringLiteral("nelze připravit")); }
+};
+
+class Filler : public TInterpret {
+public:
+    int drawn = 0;
+    bool failOnSecond = false;
+    bool resetSeen = false;
+    void Reset(TDevice *device) override
+    {
+        resetSeen = true;
+        TInterpret::Reset(device);
+    }
+    void Process(TElement *e) override
+    {
+        if (failOnSecond && drawn == 1)
+            throw EPluvoError(QStringLiteral("chyba"));
+        Device()->GetBrush()->setColor(Qt::black);
+        Device()->GetBrush()->setStyle(Qt::SolidPattern);
+        Device()->Polygon(static_cast<TEntity *>(e));
+        ++drawn;
+    }
+};
+
+} // namespace
+
+TEST_F(InterpretScript, FailedResetIsShownAndTheOthersAreStillReset)
+{
+    port::ScriptedHost host;
+    script.CreateAndAddClass(&poly, new FailingReset);
+    auto *filler = new Filler;
+    script.CreateAndAddClass(&TText::staticClass(), filler);
+    script.Reset(nullptr);
+    EXPECT_TRUE(filler->resetSeen);
+    EXPECT_EQ(host.messages(), QStringList{QStringLiteral("nelze připravit")});
+}
+
+TEST_F(InterpretScript, LayerDrawsTransparentlyAndPutsTheDeviceBack)
+{
+    auto device = makeBitmapDevice(40, 40, {20, 20}, 1);
+    device->Page()->SetResolution(1, 1);
+    device->Projection()->ChangeProjection({20, 20}, device->Page(), 1);
+    device->Projection()->SetVirtualScale(5000);
+    TOwnerEntity holder;
+    holder.AddElement(device.get());
+    {
+        TInterpretLayer layer;
+        auto *filler = new Filler;
+        filler->failOnSecond = true;
+        layer.SetInterpret(filler);
+        layer.SetTransparency(50);
+        layer.SetVirtualScale(1000);
+        layer.SetLayerClassName(QStringLiteral("TAreaElement"));
+        layer.AddElement(makeArea({{0, 0}, {0, 40}, {20, 40}, {20, 0}}));
+        layer.AddElement(makeArea({{20, 0}, {20, 40}, {40, 40}, {40, 0}}));
+        layer.AddElement(makeLine({{0, 0}, {40, 40}})); // not of the layer's class
+        EXPECT_TRUE(layer.Draw(device.get()));
+        EXPECT_EQ(filler->drawn, 1); // the second failed; the walk of it ended
+        EXPECT_EQ(filler->LastWalkError(), QStringLiteral("chyba"));
+        EXPECT_EQ(layer.BackVirtualScale(), 5000);
+        layer.SetSwitchedOff(true);
+        EXPECT_FALSE(layer.Draw(device.get()));
+    }
+    EXPECT_EQ(device->Projection()->VirtualScale(), 5000);
+    device->Close();
+    const QRgb half = device->Bitmap()->pixel(10, 20);
+    EXPECT_NEAR(qRed(half), 127, 2); // black at 50 %
+    EXPECT_EQ(device->Bitmap()->pixel(30, 20), qRgb(255, 255, 255));
+    // The transparency ended with the layer: an opaque fill now.
+    device->GetBrush()->setColor(Qt::black);
+    device->FillRect({25, 15, 35, 25});
+    device->Close();
+    EXPECT_EQ(device->Bitmap()->pixel(30, 20), qRgb(0, 0, 0));
+    holder.RemoveElement(device.get());
 }

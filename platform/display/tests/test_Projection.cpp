@@ -284,3 +284,27 @@ TEST_F(Projection, DeviceComesBackFromAModelFileOfPublishedValues)
     EXPECT_DOUBLE_EQ(p->RotateCenter_X(), -700000);
     EXPECT_DOUBLE_EQ(p->VirtualScale(), 10000);
 }
+
+TEST_F(Projection, AssignCopiesPagesAndTransformsButNotTheRotation)
+{
+    PageSetup s(200, 100, 1000, 1000, {5, 6}, 250);
+    s.page.SetHandler(7);
+    s.page.SetClipping(true);
+    s.projection.SetVirtualScale(0);
+    s.projection.SetAngle(1);
+    T_Page page;
+    page.Assign(&s.page);
+    EXPECT_EQ(page.Handler(), 0);
+    EXPECT_TRUE(page.Clipping());
+    EXPECT_EQ(page.Rect(), s.page.Rect());
+    TPageProjection p;
+    p.ChangeProjection({0, 0}, &page, 1);
+    p.Assign(&s.projection);
+    EXPECT_EQ(p.CenterPoint(), s.projection.CenterPoint());
+    EXPECT_EQ(p.Scale(), 250);
+    EXPECT_EQ(p.VirtualScaleValue(), 5000);
+    EXPECT_DOUBLE_EQ(p.AddX(), s.projection.AddX());
+    EXPECT_EQ(p.Angle(), 0);
+    page.Assign(&p); // not a page: nothing
+    EXPECT_EQ(page.Rect(), s.page.Rect());
+}
