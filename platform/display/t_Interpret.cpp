@@ -33,10 +33,16 @@ void TRectInterpret::declareProperties(PropertyTable<TRectInterpret> &t)
     t.add("MaxY", &Self::MaxY, &Self::SetMaxY);
 }
 
-TInterpret::TInterpret()
+TInterpret::TInterpret() = default;
+
+void TInterpret::ensureSubInterprets()
 {
-    // Subclasses build their chains where they are complete (a virtual call
-    // from here would reach this class's empty one).
+    // A constructor cannot reach a subclass's override, so the chain is
+    // built on the first use of the renderer instead.
+    if (m_subsCreated)
+        return;
+    m_subsCreated = true;
+    CreateSubInterprets();
 }
 
 void TInterpret::SetDevice(TDevice *device)
@@ -52,6 +58,7 @@ void TInterpret::SetNextInterpret(TInterpret *renderer)
 
 std::vector<TInterpret *> TInterpret::SubInterprets()
 {
+    ensureSubInterprets();
     std::vector<TInterpret *> list;
     const int n = ToolCount();
     for (int i = 0; i < n; ++i)

@@ -44,6 +44,8 @@ public:
 
     virtual void ProcessSubOutput(TElement *output) {}
     virtual bool IsItsClass(TElement *element) { return element != nullptr; }
+    // Builds the chain of sub-renderers; runs once, before the chain is
+    // first used.
     virtual void CreateSubInterprets() {}
     virtual void FreeSubInterprets();
     virtual void Reset(TDevice *device);
@@ -71,7 +73,9 @@ public:
     const QString &LastWalkError() const { return m_lastWalkError; }
 
 private:
+    void ensureSubInterprets();
     ChildField<TDevice> m_device;
+    bool m_subsCreated = false;
     bool m_printing = false;
     bool m_noRect = false;
     bool m_noResetReviewByElement = false;

@@ -206,3 +206,22 @@ TEST_F(Interpret, LayerScopePutsReferenceScaleAndTransparencyBack)
     device->Close();
     EXPECT_EQ(device->Bitmap()->pixel(10, 10), qRgb(0, 0, 0));
 }
+
+TEST_F(Interpret, ChainIsBuiltOnceBeforeItsFirstUse)
+{
+    struct Composite : TInterpret {
+        int built = 0;
+        void CreateSubInterprets() override
+        {
+            ++built;
+            SetNextInterpret(new Picker);
+        }
+    } composite;
+    std::unique_ptr<TOwnerEntity> input(tree());
+    composite.SetInput(input.get());
+    composite.DoIt();
+    composite.DoIt();
+    EXPECT_EQ(composite.built, 1);
+    ASSERT_EQ(composite.SubInterprets().size(), 1u);
+    EXPECT_EQ(static_cast<Picker *>(composite.SubInterprets()[0])->drawn, (QStringList{"t2", "t1", "t2", "t1"}));
+}
