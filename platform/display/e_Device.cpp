@@ -28,6 +28,7 @@ void TDevice::declareProperties(PropertyTable<TDevice> &t)
     t.add("ANWCS", &Self::ANWCS, &Self::SetANWCS);
     t.add("Visible", &Self::Visible, &Self::SetVisibleProp);
     t.writeOnly("Caption", &Self::SetCaptionProp);
+    t.readOnly("Handle", &Self::HandleProp);
     t.writeOnly("Action", &Self::SetAction);
     t.add("TextColor", &Self::TextColorProp, &Self::SetTextColorProp).stored(false);
 }

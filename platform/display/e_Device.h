@@ -105,6 +105,7 @@ public:
     virtual void SetupPage(TElement *sender) {}
 
     // Published views.
+    qint64 HandleProp() { return GetHandle(); }
     quint32 TextColorProp() { return GetTextColor(); }
     void SetTextColorProp(quint32 c) { SetTextColor(c); }
     void SetVisibleProp(bool on);
