@@ -25,8 +25,10 @@
 #include "platform/geometry/overlay/OverlayRegistration.h"
 #include "platform/geometry/layertools/LayerToolsRegistration.h"
 #include "platform/geometry/terrain/TerrainRegistration.h"
+#include "platform/display/DisplayRegistration.h"
+#include "platform/display/renderers/RenderersRegistration.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <memory>
@@ -100,14 +102,23 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("overlay", &pluvo::InitOverlayModule);
     pluvo::AddModuleInitialisation("layer tools", &pluvo::InitLayerToolsModule);
     pluvo::AddModuleInitialisation("terrain", &pluvo::InitTerrainModule);
+    pluvo::AddModuleInitialisation("display", &pluvo::InitDisplayModule);
     pluvo::AddModuleInitialisation("script language", &pluvo::InitScriptModule);
+    pluvo::AddModuleInitialisation("small renderers", &pluvo::InitDisplayRenderersModule);
     pluvo::AddModuleInitialisation("code lists", &pluvo::InitCodeListsModule);
     pluvo::AddModuleInitialisation("mensuration", &pluvo::InitMensurationModule);
     pluvo::AddModuleInitialisation("forest model", &pluvo::InitForestModelModule);
     pluvo::AddModuleInitialisation("exchange", &pluvo::InitExchangeModule);
 
     pluvo::StartupHooks hooks;
-    hooks.initApplication = [&] { app = std::make_unique<QCoreApplication>(argc, argv); };
+    hooks.initApplication = [&] {
+        // The display measures and draws texts, which needs the graphical
+        // application; without a desktop it draws off screen.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+            qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    };
     hooks.runMessageLoop = [&] {
         QTextStream out(stdout);
         if (listClasses) {

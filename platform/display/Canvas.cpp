@@ -1,0 +1,239 @@
+#include "platform/display/Canvas.h"
+
+#include <QFontMetrics>
+#include <QPainterPath>
+
+namespace pluvo {
+
+TCanvas::TCanvas(QImage *image) : m_image(image)
+{
+    m_pen.setWidth(1);
+    m_pen.setCapStyle(Qt::RoundCap);
+    m_pen.setJoinStyle(Qt::RoundJoin);
+    m_brush.setStyle(Qt::SolidPattern);
+    m_font.setPixelSize(13);
+}
+
+TCanvas::~TCanvas()
+{
+    Finish();
+}
+
+QRect TCanvas::ClipBox() const
+{
+    return m_image ? m_image->rect() : QRect();
+}
+
+double TCanvas::LogPixelsX() const
+{
+    return m_image && m_image->dotsPerMeterX() > 0 ? m_image->logicalDpiX() : 96;
+}
+
+double TCanvas::LogPixelsY() const
+{
+    return m_image && m_image->dotsPerMeterY() > 0 ? m_image->logicalDpiY() : 96;
+}
+
+QPainter &TCanvas::painter()
+{
+    if (!m_painter) {
+        m_painter = std::make_unique<QPainter>(m_image);
+        m_painter->setRenderHint(QPainter::Antialiasing, false);
+        m_painter->setRenderHint(QPainter::TextAntialiasing, true);
+        m_painter->setOpacity(m_opacity);
+    }
+    return *m_painter;
+}
+
+void TCanvas::Finish()
+{
+    if (m_painter) {
+        m_painter->end();
+        m_painter.reset();
+    }
+}
+
+void TCanvas::SetTransparency(int percent)
+{
+    m_opacity = 1.0 - std::clamp(percent, 0, 100) / 100.0;
+    if (m_painter)
+        m_painter->setOpacity(m_opacity);
+}
+
+void TCanvas::applyPenBrush(QPainter &p)
+{
+    p.setPen(m_pen);
+    p.setBrush(m_brush);
+}
+
+void TCanvas::LineTo(QPoint to)
+{
+    if (!m_image)
+        return;
+    QPainter &p = painter();
+    p.setPen(m_pen);
+    p.drawLine(m_cur, to);
+    m_cur = to;
+}
+
+void TCanvas::Polyline(const QPoint *points, int count)
+{
+    if (!m_image || count < 2)
+        return;
+    QPainter &p = painter();
+    p.setPen(m_pen);
+    p.drawPolyline(points, count);
+    m_cur = points[count - 1];
+}
+
+void TCanvas::Polygon(const QPoint *points, int count)
+{
+    if (!m_image || count < 2)
+        return;
+    QPainter &p = painter();
+    applyPenBrush(p);
+    p.drawPolygon(points, count, Qt::OddEvenFill);
+}
+
+void TCanvas::PolyPolygon(const QPoint *points, const std::vector<int> &counts)
+{
+    if (!m_image)
+        return;
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    for (int n : counts) {
+        if (n >= 2) {
+            path.moveTo(points[0]);
+            for (int i = 1; i < n; ++i)
+                path.lineTo(points[i]);
+            path.closeSubpath();
+        }
+        points += n;
+    }
+    QPainter &p = painter();
+    applyPenBrush(p);
+    p.drawPath(path);
+}
+
+void TCanvas::Rectangle(const QRect &r)
+{
+    if (!m_image)
+        return;
+    QPainter &p = painter();
+    applyPenBrush(p);
+    const QRect n = r.normalized();
+    // The window system's rectangle covers right - left pixels, its outline
+    // included.
+    p.drawRect(n.adjusted(0, 0, -1, -1));
+}
+
+void TCanvas::FillRect(const QRect &r)
+{
+    if (!m_image)
+        return;
+    painter().fillRect(r.normalized(), m_brush);
+}
+
+void TCanvas::FrameRect(const QRect &r)
+{
+    if (!m_image)
+        return;
+    QPainter &p = painter();
+    p.setPen(QPen(m_brush.color(), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r.normalized().adjusted(0, 0, -1, -1));
+}
+
+void TCanvas::FillPolygon(const QPoint *points, int count)
+{
+    if (!m_image || count < 3)
+        return;
+    QPainter &p = painter();
+    p.setPen(Qt::NoPen);
+    p.setBrush(m_brush);
+    p.drawPolygon(points, count, Qt::OddEvenFill);
+}
+
+void TCanvas::FramePolygon(const QPoint *points, int count)
+{
+    if (!m_image || count < 2)
+        return;
+    QPainter &p = painter();
+    p.setPen(QPen(m_brush.color(), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolygon(points, count);
+}
+
+void TCanvas::TextOut(int x, int y, const QString &text)
+{
+    if (!m_image)
+        return;
+    QPainter &p = painter();
+    p.setFont(m_font);
+    p.setPen(m_fontColor);
+    const int ascent = metrics().ascent();
+    if (m_textAngle == 0) {
+        p.drawText(x, y + ascent, text);
+        return;
+    }
+    p.save();
+    p.translate(x, y);
+    p.rotate(-m_textAngle);
+    p.drawText(0, ascent, text);
+    p.restore();
+}
+
+const QFontMetrics &TCanvas::metrics() const
+{
+    if (!m_metrics || m_metricsFont != m_font) {
+        m_metricsFont = m_font;
+        m_metrics.emplace(m_font, m_image);
+    }
+    return *m_metrics;
+}
+
+int TCanvas::TextWidth(const QString &text) const
+{
+    return metrics().horizontalAdvance(text);
+}
+
+int TCanvas::TextHeight(const QString &) const
+{
+    return metrics().height();
+}
+
+void TCanvas::Draw(int x, int y, const QImage &picture)
+{
+    if (m_image)
+        painter().drawImage(QPoint(x, y), picture);
+}
+
+void TCanvas::StretchDraw(const QRect &target, const QImage &picture)
+{
+    if (m_image)
+        painter().drawImage(target, picture);
+}
+
+QRgb TCanvas::Pixel(int x, int y)
+{
+    if (!m_image || !m_image->rect().contains(x, y))
+        return 0;
+    Finish();
+    return m_image->pixel(x, y);
+}
+
+void TCanvas::SetPixel(int x, int y, QColor color)
+{
+    if (!m_image || !m_image->rect().contains(x, y))
+        return;
+    Finish();
+    m_image->setPixelColor(x, y, color);
+}
+
+void TCanvas::Fill(const QRect &r, QColor color)
+{
+    if (m_image)
+        painter().fillRect(r, color);
+}
+
+} // namespace pluvo

@@ -1,0 +1,94 @@
+#pragma once
+
+// The drawing surface of the canvas devices: a QPainter on a QImage with
+// the pen, brush and font the devices set, in page pixels. Shapes are drawn
+// without anti-aliasing (as the window system's canvas did), polygons with
+// holes by the alternate (even-odd) rule, texts with their top left corner
+// at the given point. The painter is opened on the first drawing and closed
+// by Finish, before the picture is read or written.
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QPen>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace pluvo {
+
+class TCanvas {
+public:
+    explicit TCanvas(QImage *image);
+    ~TCanvas();
+    TCanvas(const TCanvas &) = delete;
+    TCanvas &operator=(const TCanvas &) = delete;
+
+    QImage *Image() const { return m_image; }
+    // The whole picture: the clip box of the canvas.
+    QRect ClipBox() const;
+    // Resolution in dots per inch.
+    double LogPixelsX() const;
+    double LogPixelsY() const;
+
+    QPen &Pen() { return m_pen; }
+    QBrush &Brush() { return m_brush; }
+    QFont &Font() { return m_font; }
+    QColor &FontColor() { return m_fontColor; }
+    // Text angle in degrees, counter-clockwise.
+    void SetTextAngle(double degrees) { m_textAngle = degrees; }
+    double TextAngle() const { return m_textAngle; }
+    // 0 opaque ... 100 invisible.
+    void SetTransparency(int percent);
+
+    void MoveTo(QPoint p) { m_cur = p; }
+    void LineTo(QPoint p);
+    QPoint PenPos() const { return m_cur; }
+    void Polyline(const QPoint *points, int count);
+    void Polygon(const QPoint *points, int count);
+    // Rings one after another, their point counts in `counts`.
+    void PolyPolygon(const QPoint *points, const std::vector<int> &counts);
+    // From the first corner to the second, right and bottom edges excluded.
+    void Rectangle(const QRect &r);
+    void FillRect(const QRect &r);
+    void FrameRect(const QRect &r);
+    // Rotated shapes: a polygon filled with the brush and no outline, and
+    // one outlined with the brush colour.
+    void FillPolygon(const QPoint *points, int count);
+    void FramePolygon(const QPoint *points, int count);
+    void TextOut(int x, int y, const QString &text);
+    int TextWidth(const QString &text) const;
+    int TextHeight(const QString &text) const;
+    void Draw(int x, int y, const QImage &picture);
+    void StretchDraw(const QRect &target, const QImage &picture);
+    QRgb Pixel(int x, int y);
+    void SetPixel(int x, int y, QColor color);
+    // Fills with a colour, ignoring pen and brush.
+    void Fill(const QRect &r, QColor color);
+
+    // Ends the painter; the next drawing opens it again.
+    void Finish();
+
+private:
+    QPainter &painter();
+    void applyPenBrush(QPainter &p);
+    // The measures of the current font, made again when the font changed.
+    const QFontMetrics &metrics() const;
+
+    QImage *m_image;
+    std::unique_ptr<QPainter> m_painter;
+    QPen m_pen{Qt::black};
+    QBrush m_brush{Qt::white};
+    QFont m_font;
+    QColor m_fontColor{Qt::black};
+    double m_textAngle = 0;
+    double m_opacity = 1;
+    QPoint m_cur;
+    mutable QFont m_metricsFont;
+    mutable std::optional<QFontMetrics> m_metrics;
+};
+
+} // namespace pluvo

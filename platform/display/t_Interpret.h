@@ -1,0 +1,130 @@
+#pragma once
+
+// Renderers ("interprets"): tree walkers that draw the elements they
+// understand on an output device. A renderer is driven in passes — Reset
+// with the device, DoIt (before hook, walk, after hook), Close — and offers
+// every element it processes to its sub-renderers (its tools), each drawing
+// what its IsItsClass accepts. A break flag stops a running walk; Busy
+// keeps a second walk from starting inside the first.
+
+#include "platform/core/elements/ChildField.h"
+#include "platform/core/elements/PluvoErrors.h"
+#include "platform/core/tools/t_Recursor.h"
+#include "platform/geometry/e_Coordinate.h"
+
+#include "platform/display/e_Device.h"
+
+namespace pluvo {
+
+
+// Raised to stop the walk of a drawing pass.
+class EBreakInterpret : public EPluvoError {
+public:
+    EBreakInterpret() : EPluvoError(QStringLiteral("Konec intepretace")) {}
+    using EPluvoError::EPluvoError;
+};
+
+class TInterpret : public TRecursor {
+    PLUVO_CLASS(TInterpret, TRecursor)
+public:
+    TInterpret();
+
+    TDevice *Device() const { return m_device.get(); }
+    // The previous device is detached (not freed); the new one becomes a
+    // child of the renderer.
+    void SetDevice(TDevice *device);
+    bool Printing() const { return m_printing; }
+    void SetPrinting(bool on) { m_printing = on; }
+    bool NoRect() const { return m_noRect; }
+    void SetNoRect(bool on) { m_noRect = on; }
+    bool NoResetReviewByELement() const { return m_noResetReviewByElement; }
+    void SetNoResetReviewByELement(bool on) { m_noResetReviewByElement = on; }
+    // Appends a sub-renderer (nil adds nothing).
+    void SetNextInterpret(TInterpret *renderer);
+
+    virtual void ProcessSubOutput(TElement *output) {}
+    virtual bool IsItsClass(TElement *element) { return element != nullptr; }
+    // Builds the chain of sub-renderers; runs once, before the chain is
+    // first used.
+    virtual void CreateSubInterprets() {}
+    virtual void FreeSubInterprets();
+    virtual void Reset(TDevice *device);
+    virtual void Close();
+    virtual void BeforeDoIt() {}
+    virtual void AfterDoIt() {}
+    virtual bool CanUniGoInside(TElement *element) { return false; }
+    virtual void On_tm_ReView(TPluvoMessage *&message, bool &handled);
+    virtual void On_tm_ReViewByElement(TPluvoMessage *&message, bool &handled) {}
+
+    void HandleMessage(TPluvoMessage *&message, bool &handled) override;
+    void SetBreakWork(bool on) override;
+    void DoIt() override;
+    bool QGoInside(TElement *element) override;
+    bool QProcessBefore(TElement *element) override { return true; }
+    void Process(TElement *element) override;
+
+    // The sub-renderers in order.
+    std::vector<TInterpret *> SubInterprets();
+    // The renderer's own reset of a sub-renderer: device and printing.
+    void ResetWith(TDevice *device, bool printing);
+
+    // The text of the last error that ended a walk (a break included);
+    // empty after a walk that ran to its end.
+    const QString &LastWalkError() const { return m_lastWalkError; }
+
+private:
+    void ensureSubInterprets();
+    ChildField<TDevice> m_device;
+    bool m_subsCreated = false;
+    bool m_printing = false;
+    bool m_noRect = false;
+    bool m_noResetReviewByElement = false;
+    QString m_lastWalkError;
+};
+
+// A renderer with the model rectangle of the view being drawn.
+class TRectInterpret : public TInterpret {
+    PLUVO_CLASS(TRectInterpret, TInterpret)
+public:
+    const TDoubleRect &Rect() const { return m_rect; }
+    void SetRect(const TDoubleRect &r) { m_rect = r; }
+    double MinX() const { return m_rect.MinX; }
+    double MinY() const { return m_rect.MinY; }
+    double MaxX() const { return m_rect.MaxX; }
+    double MaxY() const { return m_rect.MaxY; }
+    void SetMinX(double v) { m_rect.MinX = v; }
+    void SetMinY(double v) { m_rect.MinY = v; }
+    void SetMaxX(double v) { m_rect.MaxX = v; }
+    void SetMaxY(double v) { m_rect.MaxY = v; }
+    // The inherited reset; then the rectangle of the device's clip view,
+    // in a rotated view the box of its four corners turned back.
+    void Reset(TDevice *device) override;
+    // Whether a box overlaps the rectangle (always with NoRect).
+    bool Overlaps(const TDoubleRect &box) const;
+
+private:
+    TDoubleRect m_rect;
+};
+
+// The device's reference scale and transparency while one layer draws,
+// put back when the scope ends by any route (an exception or a break
+// included).
+class LayerDrawScope {
+public:
+    // virtualScale above 0 replaces the projection's reference scale;
+    // transparency above 0 begins a transparent drawing.
+    LayerDrawScope(TDevice *device, double virtualScale, int transparency);
+    ~LayerDrawScope();
+    LayerDrawScope(const LayerDrawScope &) = delete;
+    LayerDrawScope &operator=(const LayerDrawScope &) = delete;
+    // The reference scale saved when the scope began.
+    double SavedVirtualScale() const { return m_savedScale; }
+
+private:
+    TDevice *m_device;
+    double m_savedScale = 0;
+    bool m_scaleSet = false;
+    bool m_transparent = false;
+};
+
+} // namespace pluvo
