@@ -13,7 +13,7 @@
 #include "platform/geometry/e_AreaElement.h"
 #include "platform/geometry/e_GECollections.h"
 #include "platform/geometry/e_GeometryElement.h"
-#include "platform/script/ScriptRegistration.h"
+#include "platform/script/run/ScriptRegistration.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 #include "platform/geometry/cleaning/CleaningSupport.h"
 #include "platform/geometry/e_GeometryElement.h"
 #include "platform/geometry/e_PolyElement.h"
-#include "platform/script/PositionalParameters.h"
+#include "platform/core/tools/PositionalParameters.h"
 
 #include <cmath>
 

@@ -6,7 +6,7 @@
 #include "platform/geometry/cleaning/CleaningSupport.h"
 #include "platform/geometry/cleaning/DuplicateSearch.h"
 #include "platform/geometry/e_AreaElement.h"
-#include "platform/script/PositionalParameters.h"
+#include "platform/core/tools/PositionalParameters.h"
 
 #include <QSet>
 

@@ -7,7 +7,7 @@
 #include "platform/geometry/cleaning/CleaningSupport.h"
 #include "platform/geometry/e_GeometryElement.h"
 #include "platform/port/ui/Host.h"
-#include "platform/script/t_CommandLine.h"
+#include "platform/script/line/t_CommandLine.h"
 
 namespace pluvo {
 

@@ -6,7 +6,7 @@
 #include "platform/core/elements/ChildField.h"
 #include "platform/core/tools/t_Tool.h"
 #include "platform/geometry/cleaning/t_GraphicEditor.h"
-#include "platform/script/t_CommandLine.h"
+#include "platform/script/line/t_CommandLine.h"
 
 namespace pluvo {
 

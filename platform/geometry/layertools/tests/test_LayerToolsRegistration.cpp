@@ -7,7 +7,7 @@
 #include "platform/geometry/joining/JoiningRegistration.h"
 #include "platform/geometry/layertools/LayerToolsRegistration.h"
 #include "platform/geometry/topology/TopologyRegistration.h"
-#include "platform/script/ScriptRegistration.h"
+#include "platform/script/run/ScriptRegistration.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "platform/geometry/joining/JoiningRegistration.h"
 #include "platform/geometry/overlay/OverlayRegistration.h"
 #include "platform/geometry/topology/TopologyRegistration.h"
-#include "platform/script/ScriptRegistration.h"
+#include "platform/script/run/ScriptRegistration.h"
 
 namespace pluvo::test {
 
