@@ -5,7 +5,7 @@
 #include "platform/core/elements/PropertyText.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/geometry/cleaning/CleaningSupport.h"
-#include "platform/geometry/e_GeometryElement.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/port/ui/Host.h"
 #include "platform/script/line/t_CommandLine.h"
 

@@ -1,6 +1,6 @@
 #include "platform/geometry/cleaning/t_FormTool.h"
 
-#include "platform/geometry/e_RectEntity.h"
+#include "platform/geometry/plane/e_RectEntity.h"
 
 namespace pluvo {
 

@@ -6,9 +6,9 @@
 #include "platform/geometry/areas/t_ClearLines.h"
 #include "platform/geometry/cleaning/t_ClearNoValidLines.h"
 #include "platform/geometry/cleaning/t_DuplicateLines.h"
-#include "platform/geometry/e_AreaElement.h"
-#include "platform/geometry/e_GeometryElement.h"
-#include "platform/geometry/t_QTreeTools.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
+#include "platform/geometry/spatial/t_QTreeTools.h"
 #include "platform/port/ui/Host.h"
 
 namespace pluvo {

@@ -5,10 +5,10 @@
 #include "platform/core/values/e_ListElements.h"
 #include "platform/core/values/e_TypeElements.h"
 #include "platform/geometry/areas/t_AreasFromLines.h"
-#include "platform/geometry/e_GECollections.h"
-#include "platform/geometry/e_GeometryElement.h"
-#include "platform/geometry/e_PolyLineAreaElement.h"
-#include "platform/geometry/t_QTreeTools.h"
+#include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
+#include "platform/geometry/shapes/e_PolyLineAreaElement.h"
+#include "platform/geometry/spatial/t_QTreeTools.h"
 
 namespace pluvo {
 

@@ -1,9 +1,9 @@
 #include "platform/geometry/layertools/t_GeneralizeLines.h"
 
 #include "platform/core/elements/MessagePump.h"
-#include "platform/geometry/PlaneGeometry.h"
-#include "platform/geometry/e_GeometryElement.h"
-#include "platform/geometry/e_PolyElement.h"
+#include "platform/geometry/plane/PlaneGeometry.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
 
 namespace pluvo {
 

@@ -3,8 +3,8 @@
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/geometry/areas/t_AreasFromLines.h"
-#include "platform/geometry/e_PolyLineAreaElement.h"
-#include "platform/geometry/t_LineExtractor.h"
+#include "platform/geometry/shapes/e_PolyLineAreaElement.h"
+#include "platform/geometry/spatial/t_LineExtractor.h"
 
 #include <memory>
 

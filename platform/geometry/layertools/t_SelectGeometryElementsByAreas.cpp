@@ -1,12 +1,12 @@
 #include "platform/geometry/layertools/t_SelectGeometryElementsByAreas.h"
 
 #include "platform/core/elements/MessagePump.h"
-#include "platform/geometry/QTreeWalker.h"
-#include "platform/geometry/e_AreaElement.h"
-#include "platform/geometry/e_GeometryElement.h"
+#include "platform/geometry/spatial/QTreeWalker.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/geometry/layertools/SelectionSupport.h"
-#include "platform/geometry/t_QTreeTools.h"
-#include "platform/geometry/t_SpatialAnalysis.h"
+#include "platform/geometry/spatial/t_QTreeTools.h"
+#include "platform/geometry/spatial/t_SpatialAnalysis.h"
 #include "platform/port/ui/Host.h"
 
 #include <QSet>

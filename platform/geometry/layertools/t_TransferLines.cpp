@@ -4,8 +4,8 @@
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/e_PluvoClasses.h"
-#include "platform/geometry/e_GeometryElement.h"
-#include "platform/geometry/e_MultiPolyLine.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
+#include "platform/geometry/shapes/e_MultiPolyLine.h"
 #include "platform/port/ui/Host.h"
 
 namespace pluvo {

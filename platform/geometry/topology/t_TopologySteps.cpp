@@ -2,8 +2,8 @@
 
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/PluvoErrors.h"
-#include "platform/geometry/e_PolyElement.h"
-#include "platform/geometry/e_SpaceRect.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
+#include "platform/geometry/spatial/e_SpaceRect.h"
 #include "platform/geometry/topology/e_Node.h"
 #include "platform/port/ui/Host.h"
 

@@ -3,7 +3,7 @@
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/text/TextHelpers.h"
 #include "platform/core/values/e_TypeElements.h"
-#include "platform/geometry/PlaneGeometry.h"
+#include "platform/geometry/plane/PlaneGeometry.h"
 #include "platform/core/tools/PositionalParameters.h"
 #include "platform/script/tools/t_NumberTools.h"
 

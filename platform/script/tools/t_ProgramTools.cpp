@@ -1,7 +1,7 @@
 #include "platform/script/tools/t_ProgramTools.h"
 
 #include "platform/core/text/ProgramPaths.h"
-#include "platform/geometry/e_Coordinate.h"
+#include "platform/geometry/plane/e_Coordinate.h"
 #include "platform/script/tools/MainToolServices.h"
 #include "platform/core/tools/PositionalParameters.h"
 #include "platform/script/tools/t_FileTools.h"

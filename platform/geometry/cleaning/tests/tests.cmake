@@ -1,7 +1,7 @@
 # The cleaning tools and the list of found elements.
 vorem_test(test_geometry_cleaning
   SOURCES
-    ../tests/GeometryTestSupport.cpp
+    ${PROJECT_SOURCE_DIR}/platform/geometry/testing/GeometryTestSupport.cpp
     tests/CleaningTestSupport.cpp
     tests/test_CleaningRegistration.cpp
     tests/test_ElementKillers.cpp
@@ -16,7 +16,7 @@ vorem_test(test_geometry_cleaning
 # object in a program of its own (the stand-in takes the registered name).
 vorem_test(test_geometry_cleaning_lines
   SOURCES
-    ../tests/GeometryTestSupport.cpp
+    ${PROJECT_SOURCE_DIR}/platform/geometry/testing/GeometryTestSupport.cpp
     tests/CleaningTestSupport.cpp
     tests/test_DuplicateLines.cpp
   LIBS vorem_geometry_cleaning vorem_core_testing)

@@ -4,11 +4,11 @@
 // registered, map objects made of lines, layers that free what they hold,
 // and tools built from a tool model the way start scripts build them.
 
-#include "platform/geometry/tests/GeometryTestSupport.h"
+#include "platform/geometry/testing/GeometryTestSupport.h"
 
 #include "platform/core/tools/t_Tool.h"
-#include "platform/geometry/e_GECollections.h"
-#include "platform/geometry/e_GeometryElement.h"
+#include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
 
 #include <initializer_list>
 #include <utility>

@@ -2,7 +2,7 @@
 # a layer, synchronising by gravity.
 vorem_test(test_geometry_layertools
   SOURCES
-    ${PROJECT_SOURCE_DIR}/platform/geometry/tests/GeometryTestSupport.cpp
+    ${PROJECT_SOURCE_DIR}/platform/geometry/testing/GeometryTestSupport.cpp
     tests/LayerToolsTestSupport.cpp
     tests/test_ExtractSymbols.cpp
     tests/test_IslandAreas.cpp

@@ -4,11 +4,11 @@
 
 #include "platform/core/text/TextHelpers.h"
 #include "platform/geometry/GeometryRegistration.h"
-#include "platform/geometry/NationalConversions.h"
-#include "platform/geometry/e_AreaElement.h"
-#include "platform/geometry/e_ColorPalette.h"
-#include "platform/geometry/e_GeometryElement.h"
-#include "platform/geometry/e_PolyLineAreaElement.h"
+#include "platform/geometry/coords/NationalConversions.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/coords/e_ColorPalette.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
+#include "platform/geometry/shapes/e_PolyLineAreaElement.h"
 #include "platform/script/tools/t_GeometryTools.h"
 
 #include <memory>

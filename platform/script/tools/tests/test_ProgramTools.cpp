@@ -4,7 +4,7 @@
 #include "platform/script/testing/ScriptFixture.h"
 
 #include "platform/core/text/ProgramPaths.h"
-#include "platform/geometry/e_Coordinate.h"
+#include "platform/geometry/plane/e_Coordinate.h"
 #include "platform/script/tools/MainToolServices.h"
 #include "platform/script/tools/UrlDownload.h"
 #include "platform/script/tools/t_ProgramTools.h"
