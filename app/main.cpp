@@ -16,7 +16,9 @@
 #include "platform/script/run/HeadlessRun.h"
 #include "platform/script/run/ScriptRegistration.h"
 #include "platform/geometry/GeometryRegistration.h"
+#include "platform/editing/EditingRegistration.h"
 #include "platform/exchange/ExchangeRegistration.h"
+#include "platform/forms/FormsRegistration.h"
 #include "platform/geometry/areas/AreasRegistration.h"
 #include "platform/geometry/cleaning/CleaningRegistration.h"
 #include "platform/geometry/joining/JoiningRegistration.h"
@@ -103,6 +105,8 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("code lists", &pluvo::InitCodeListsModule);
     pluvo::AddModuleInitialisation("forest model", &pluvo::InitForestModelModule);
     pluvo::AddModuleInitialisation("exchange", &pluvo::InitExchangeModule);
+    pluvo::AddModuleInitialisation("forms", &pluvo::InitFormsModule);
+    pluvo::AddModuleInitialisation("editing", &pluvo::InitEditingModule);
 
     pluvo::StartupHooks hooks;
     hooks.initApplication = [&] { app = std::make_unique<QCoreApplication>(argc, argv); };

@@ -100,6 +100,9 @@ void TCommandLine::declareProperties(PropertyTable<TCommandLine> &t)
     t.add("Iteration", &Self::Iteration, &Self::SetIteration);
     t.readOnly("IterationCopies", &Self::IterationCopiesProp);
     t.readOnly("LastIterationCopy", &Self::LastIterationCopyProp);
+    // The first result line (reading) or one more (writing); callers below
+    // the script language read a path's element number through it.
+    t.add("ResultLine", &Self::ResultLine, &Self::SetResultLine).stored(false);
 }
 
 TCommandLine::TCommandLine()

@@ -15,21 +15,6 @@
 
 namespace pluvo::test {
 
-// Stand-ins for the TopoL objects of the exchange formats, with the fields
-// the layer tools read and write.
-class TTopolStandIn : public TPropertyGeometryElement {
-    PLUVO_CLASS(TTopolStandIn, TPropertyGeometryElement)
-public:
-    int Druh = 0, Barva = 0, Znacka = 0, Presnost = 0, Symbol = 0;
-};
-class TTopolLineElement : public TTopolStandIn {
-    PLUVO_CLASS(TTopolLineElement, TTopolStandIn)
-};
-class TTopolPointElement : public TTopolStandIn {
-    PLUVO_CLASS(TTopolPointElement, TTopolStandIn)
-};
-void registerTopolStandIns();
-
 class LayerToolsTest : public GeometryWorldTest {
 protected:
     void SetUp() override;

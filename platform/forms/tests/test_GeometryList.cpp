@@ -1,15 +1,23 @@
-#include "CleaningTestSupport.h"
+#include "platform/geometry/cleaning/tests/CleaningTestSupport.h"
 
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/geometry/cleaning/t_ClearNoValidLines.h"
-#include "platform/geometry/cleaning/t_GeometryList.h"
+#include "platform/forms/FormsRegistration.h"
+#include "platform/forms/t_GeometryList.h"
 
 using namespace pluvo;
 using namespace pluvo::test;
 
 namespace {
 
-class GeometryListTest : public CleaningTest {};
+class GeometryListTest : public CleaningTest {
+protected:
+    void SetUp() override
+    {
+        CleaningTest::SetUp();
+        InitFormsModule();
+    }
+};
 
 } // namespace
 

@@ -7,7 +7,7 @@
 // shows it and passes the person's choices here.
 
 #include "platform/core/elements/WeakRef.h"
-#include "platform/geometry/cleaning/t_FormTool.h"
+#include "platform/forms/t_FormTool.h"
 
 #include <vector>
 

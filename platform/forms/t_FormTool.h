@@ -1,9 +1,8 @@
 #pragma once
 
-// The tool-window side of the shell, as far as the cleaning library needs
-// it, without any window: a form tool owns a form, a form knows its tool,
-// and a map window can be told to show an element. The shell's windows
-// derive from these and draw what they hold.
+// The tool-window side of the shell without any window: a form tool owns a
+// form, a form knows its tool, and a map window can be told to show an
+// element. The shell's windows derive from these and draw what they hold.
 
 #include "platform/core/elements/ChildField.h"
 #include "platform/core/elements/WeakRef.h"

@@ -1,4 +1,4 @@
-#include "platform/geometry/cleaning/t_FormTool.h"
+#include "platform/forms/t_FormTool.h"
 
 #include "platform/geometry/plane/e_RectEntity.h"
 

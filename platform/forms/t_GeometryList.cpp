@@ -1,4 +1,4 @@
-#include "platform/geometry/cleaning/t_GeometryList.h"
+#include "platform/forms/t_GeometryList.h"
 
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/MessagePump.h"
