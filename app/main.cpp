@@ -1,5 +1,6 @@
 // The VOREM program: module initialisations, the main tool with its world,
 // then (until the desktop shell exists) a report of what started.
+// --help and --version answer before anything starts (ProgramArguments.h).
 // Given --classes, the class registry is listed. Given a script file (a
 // parameter ending in ".qex", any case), the script runs headless against
 // the fresh world: its protocol lines go to standard output, errors to
@@ -7,6 +8,7 @@
 // an error. --headless is accepted and changes nothing yet, as there is no
 // window to leave out.
 
+#include "app/ProgramArguments.h"
 #include "forest/codelists/Ciselnik.h"
 #include "forest/mensuration/MensurationModule.h"
 #include "forest/model/ForestModelModule.h"
@@ -14,10 +16,12 @@
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/world/e_World.h"
 #include "platform/core/world/t_OldMainTool.h"
-#include "platform/script/HeadlessRun.h"
-#include "platform/script/ScriptRegistration.h"
+#include "platform/script/run/HeadlessRun.h"
+#include "platform/script/run/ScriptRegistration.h"
 #include "platform/geometry/GeometryRegistration.h"
+#include "platform/editing/EditingRegistration.h"
 #include "platform/exchange/ExchangeRegistration.h"
+#include "platform/forms/FormsRegistration.h"
 #include "platform/geometry/areas/AreasRegistration.h"
 #include "platform/geometry/cleaning/CleaningRegistration.h"
 #include "platform/geometry/joining/JoiningRegistration.h"
@@ -65,33 +69,32 @@ void printProtocol(QTextStream &out)
         out << "protokol: " << line << '\n';
 }
 
-bool hasFlag(int argc, char **argv, const char *flag)
-{
-    for (int i = 1; i < argc; ++i)
-        if (QByteArray(argv[i]) == flag)
-            return true;
-    return false;
-}
-
-// The first parameter naming a script file, as the shell takes its start
-// script from the command line.
-QString scriptParameter(int argc, char **argv)
-{
-    for (int i = 1; i < argc; ++i) {
-        const QString parameter = QString::fromLocal8Bit(argv[i]);
-        if (parameter.endsWith(QLatin1String(".qex"), Qt::CaseInsensitive))
-            return parameter;
-    }
-    return QString();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
+    QStringList parameters;
+    for (int i = 1; i < argc; ++i)
+        parameters << QString::fromLocal8Bit(argv[i]);
+    const vorem::ProgramArguments arguments = vorem::ParseProgramArguments(parameters);
+    switch (arguments.action) {
+    case vorem::ProgramArguments::Action::Help:
+        QTextStream(stdout) << vorem::UsageText();
+        return 0;
+    case vorem::ProgramArguments::Action::Version:
+        QTextStream(stdout) << vorem::VersionText();
+        return 0;
+    case vorem::ProgramArguments::Action::Error:
+        QTextStream(stderr) << "vorem: " << arguments.error << "\n"
+                            << "Try 'vorem --help' for more information.\n";
+        return 2;
+    case vorem::ProgramArguments::Action::Start:
+        break;
+    }
+    const bool listClasses = arguments.listClasses;
+    const QString script = arguments.script;
+
     std::unique_ptr<QCoreApplication> app;
-    const bool listClasses = hasFlag(argc, argv, "--classes");
-    const QString script = scriptParameter(argc, argv);
 
     // The layers above the object model, in the program's module order.
     pluvo::AddModuleInitialisation("geometry", &pluvo::InitGeometryModule);
@@ -109,6 +112,8 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("mensuration", &pluvo::InitMensurationModule);
     pluvo::AddModuleInitialisation("forest model", &pluvo::InitForestModelModule);
     pluvo::AddModuleInitialisation("exchange", &pluvo::InitExchangeModule);
+    pluvo::AddModuleInitialisation("forms", &pluvo::InitFormsModule);
+    pluvo::AddModuleInitialisation("editing", &pluvo::InitEditingModule);
 
     pluvo::StartupHooks hooks;
     hooks.initApplication = [&] {

@@ -9,8 +9,8 @@
 #include "platform/geometry/areas/t_AreasFromLines.h"
 #include "platform/geometry/areas/t_SubAreas.h"
 #include "platform/geometry/areas/tests/StandLayers.h"
-#include "platform/geometry/e_AreaElement.h"
-#include "platform/geometry/e_PolyElement.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
 #include "platform/geometry/topology/TopologyRegistration.h"
 #include "platform/geometry/topology/t_TopologySteps.h"
 

@@ -10,10 +10,10 @@
 #include "platform/geometry/cleaning/CleaningRegistration.h"
 #include "platform/geometry/cleaning/t_ClearNoValidLines.h"
 #include "platform/geometry/cleaning/t_DuplicateAreas.h"
-#include "platform/geometry/e_AreaElement.h"
-#include "platform/geometry/e_GECollections.h"
-#include "platform/geometry/e_GeometryElement.h"
-#include "platform/script/ScriptRegistration.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
+#include "platform/script/run/ScriptRegistration.h"
 
 #include <benchmark/benchmark.h>
 

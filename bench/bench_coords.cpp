@@ -4,7 +4,7 @@
 // same positions in the same run; the ratio is printed. Target: both ways
 // within one second.
 
-#include "platform/geometry/NationalConversions.h"
+#include "platform/geometry/coords/NationalConversions.h"
 
 #include <benchmark/benchmark.h>
 #include <proj.h>

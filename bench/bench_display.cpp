@@ -17,9 +17,9 @@
 #include "platform/display/renderers/t_GeneralInterprets.h"
 #include "platform/display/renderers/t_NodeAreaInterprets.h"
 #include "platform/geometry/GeometryRegistration.h"
-#include "platform/geometry/e_AreaElement.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/topology/TopologyRegistration.h"
-#include "platform/script/ScriptRegistration.h"
+#include "platform/script/run/ScriptRegistration.h"
 
 #include <QGuiApplication>
 #include <QPainter>

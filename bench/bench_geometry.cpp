@@ -7,9 +7,9 @@
 
 #include "platform/core/startup/CoreRegistration.h"
 #include "platform/geometry/GeometryRegistration.h"
-#include "platform/geometry/PlaneGeometry.h"
-#include "platform/geometry/VertexPool.h"
-#include "platform/geometry/e_PolyElement.h"
+#include "platform/geometry/plane/PlaneGeometry.h"
+#include "platform/geometry/plane/VertexPool.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
 
 #include <QPointF>
 

@@ -5,8 +5,8 @@
 
 #include "platform/core/startup/CoreRegistration.h"
 #include "platform/geometry/GeometryRegistration.h"
-#include "platform/geometry/e_Geometry.h"
-#include "platform/geometry/e_PolyElement.h"
+#include "platform/geometry/shapes/e_Geometry.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
 #include "platform/geometry/joining/JoiningRegistration.h"
 #include "platform/geometry/joining/e_TopLinQTrees.h"
 #include "platform/geometry/joining/t_JoinLines.h"

@@ -7,4 +7,4 @@ vorem_bench(bench_overlay
     ${PROJECT_SOURCE_DIR}/platform/geometry/overlay/tests/StandLayers.cpp
     ${PROJECT_SOURCE_DIR}/platform/geometry/overlay/tests/GeosOverlay.cpp
     ${PROJECT_SOURCE_DIR}/platform/geometry/overlay/tests/OverlaySummary.cpp
-  LIBS vorem_geometry_overlay vorem_geometry_areas vorem_geometry_joining vorem_geometry_cleaning GEOS::geos_c)
+  LIBS vorem_geometry_overlay vorem_geometry_areas vorem_geometry_joining vorem_geometry_cleaning vorem_script GEOS::geos_c)

@@ -14,7 +14,7 @@
 #include "platform/geometry/overlay/t_CreateOverlayAreas.h"
 #include "platform/geometry/overlay/tests/OverlaySummary.h"
 #include "platform/geometry/topology/TopologyRegistration.h"
-#include "platform/script/ScriptRegistration.h"
+#include "platform/script/run/ScriptRegistration.h"
 
 #include <benchmark/benchmark.h>
 

@@ -13,8 +13,8 @@
 #include "platform/core/values/e_TypeElements.h"
 #include "platform/core/world/e_World.h"
 #include "platform/core/world/t_OldMainTool.h"
-#include "platform/script/ScriptRegistration.h"
-#include "platform/script/t_ProgramCompiler.h"
+#include "platform/script/run/ScriptRegistration.h"
+#include "platform/script/program/t_ProgramCompiler.h"
 
 #include <benchmark/benchmark.h>
 

@@ -12,8 +12,8 @@
 
 #include "platform/core/startup/CoreRegistration.h"
 #include "platform/geometry/GeometryRegistration.h"
-#include "platform/geometry/QTreeWalker.h"
-#include "platform/geometry/e_QTree.h"
+#include "platform/geometry/spatial/QTreeWalker.h"
+#include "platform/geometry/spatial/e_QTree.h"
 
 #include <benchmark/benchmark.h>
 #include <geos_c.h>

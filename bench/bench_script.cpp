@@ -9,8 +9,8 @@
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/world/e_World.h"
 #include "platform/core/world/t_OldMainTool.h"
-#include "platform/script/ScriptRegistration.h"
-#include "platform/script/t_CommandLine.h"
+#include "platform/script/run/ScriptRegistration.h"
+#include "platform/script/line/t_CommandLine.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,16 +7,16 @@
 // Each benchmark prints the time against its target as "target_ratio"
 // (below 1 meets it).
 
-#include "QobFixture.h"
+#include "platform/script/testing/QobFixture.h"
 
 #include "platform/core/startup/CoreRegistration.h"
 #include "platform/core/world/e_World.h"
 #include "platform/core/world/t_OldMainTool.h"
 #include "platform/port/ui/ScriptedHost.h"
-#include "platform/script/ScriptRegistration.h"
+#include "platform/script/run/ScriptRegistration.h"
 #include "platform/script/files/FolderEntries.h"
 #include "platform/script/files/e_FileElements.h"
-#include "platform/script/t_QobToSQLite.h"
+#include "platform/script/tools/t_QobToSQLite.h"
 
 #include <QDir>
 #include <QFile>

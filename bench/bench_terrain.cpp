@@ -11,9 +11,9 @@
 
 #include "platform/core/startup/CoreRegistration.h"
 #include "platform/geometry/GeometryRegistration.h"
-#include "platform/geometry/e_GeometryElement.h"
-#include "platform/geometry/e_PolyElement.h"
-#include "platform/geometry/e_Properties.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
+#include "platform/geometry/shapes/e_Properties.h"
 #include "platform/geometry/layertools/LayerUtilityRegistration.h"
 #include "platform/geometry/layertools/t_GeneralizeLines.h"
 #include "platform/geometry/terrain/TerrainRegistration.h"

@@ -3,7 +3,7 @@
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/text/TextFile.h"
 #include "platform/core/text/TextHelpers.h"
-#include "platform/geometry/e_ColorPalette.h"
+#include "platform/geometry/coords/e_ColorPalette.h"
 
 namespace pluvo {
 

@@ -3,8 +3,8 @@
 #include "platform/display/Colors.h"
 
 #include "platform/core/elements/PluvoErrors.h"
-#include "platform/geometry/e_AreaElement.h"
-#include "platform/geometry/e_PolyElement.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
 #include "platform/port/ui/Host.h"
 
 #include <QImageWriter>

@@ -3,7 +3,7 @@
 #include "platform/display/e_Device.h"
 
 #include "platform/core/elements/e_PluvoClasses.h"
-#include "platform/geometry/e_Rectangle.h"
+#include "platform/geometry/plane/e_Rectangle.h"
 #include "platform/port/ui/Host.h"
 
 namespace pluvo {

@@ -12,7 +12,7 @@
 
 #include "platform/display/t_Interpret.h"
 
-#include "platform/geometry/e_RectEntity.h"
+#include "platform/geometry/plane/e_RectEntity.h"
 
 namespace pluvo {
 

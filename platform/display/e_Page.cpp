@@ -2,7 +2,7 @@
 
 #include "platform/core/elements/OldStream.h"
 #include "platform/core/text/TextHelpers.h"
-#include "platform/geometry/e_Rectangle.h"
+#include "platform/geometry/plane/e_Rectangle.h"
 
 #include <QtEndian>
 

@@ -11,7 +11,7 @@
 
 #include "platform/core/elements/ChildField.h"
 #include "platform/core/elements/e_Element.h"
-#include "platform/geometry/e_Coordinate.h"
+#include "platform/geometry/plane/e_Coordinate.h"
 
 #include <QPoint>
 

@@ -10,7 +10,7 @@
 #include "platform/core/elements/ChildField.h"
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/tools/t_Recursor.h"
-#include "platform/geometry/e_Coordinate.h"
+#include "platform/geometry/plane/e_Coordinate.h"
 
 #include "platform/display/e_Device.h"
 

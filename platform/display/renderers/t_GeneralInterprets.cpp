@@ -4,10 +4,10 @@
 #include "platform/display/e_Device.h"
 
 #include "platform/core/elements/e_PluvoClasses.h"
-#include "platform/geometry/e_ColorPalette.h"
-#include "platform/geometry/e_AreaElement.h"
-#include "platform/geometry/e_GeometryElement.h"
-#include "platform/script/t_CommandLine.h"
+#include "platform/geometry/coords/e_ColorPalette.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
+#include "platform/script/line/t_CommandLine.h"
 
 namespace pluvo {
 

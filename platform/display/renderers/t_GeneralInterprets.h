@@ -8,8 +8,8 @@
 #include "platform/display/t_Interpret.h"
 
 #include "platform/core/condition/e_TextModel.h"
-#include "platform/geometry/e_ColorPalette.h"
-#include "platform/script/t_CommandLine.h"
+#include "platform/geometry/coords/e_ColorPalette.h"
+#include "platform/script/line/t_CommandLine.h"
 
 namespace pluvo {
 

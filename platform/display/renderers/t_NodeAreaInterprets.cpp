@@ -3,8 +3,8 @@
 #include "platform/display/Colors.h"
 #include "platform/display/e_Device.h"
 
-#include "platform/geometry/e_AreaElement.h"
-#include "platform/geometry/e_Rectangle.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/plane/e_Rectangle.h"
 #include "platform/geometry/topology/e_Node.h"
 
 namespace pluvo {

@@ -3,7 +3,7 @@
 // Shared pieces of the display's tests: class registration, bitmap devices
 // of a given size and view, and the comparison with golden pictures.
 
-#include "../../geometry/tests/GeometryTestSupport.h"
+#include "platform/geometry/testing/GeometryTestSupport.h"
 
 #include "platform/display/e_Device.h"
 

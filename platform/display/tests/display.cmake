@@ -5,7 +5,7 @@ set(VOREM_DISPLAY_TEST_LIBS vorem_display vorem_geometry vorem_core_testing)
 
 vorem_test(test_display
   SOURCES
-    ../geometry/tests/GeometryTestSupport.cpp
+    ${PROJECT_SOURCE_DIR}/platform/geometry/testing/GeometryTestSupport.cpp
     tests/DisplayTestSupport.cpp
     tests/test_Colors.cpp
     tests/test_Projection.cpp
@@ -18,7 +18,7 @@ vorem_test(test_display
 
 # Every class of the library, linked whole, is registered or left out.
 vorem_test(test_display_registration
-  SOURCES ../geometry/tests/GeometryTestSupport.cpp tests/DisplayTestSupport.cpp tests/test_DisplayRegistration.cpp
+  SOURCES ${PROJECT_SOURCE_DIR}/platform/geometry/testing/GeometryTestSupport.cpp tests/DisplayTestSupport.cpp tests/test_DisplayRegistration.cpp
   LIBS "$<LINK_LIBRARY:WHOLE_ARCHIVE,vorem_display>" vorem_geometry vorem_core_testing)
 
 vorem_core_fuzz(fuzz_display_palette ENTRY FuzzPaletteFile SOURCES tests/fuzz_PaletteFile.cpp LIBS vorem_display)

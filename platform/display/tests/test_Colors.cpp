@@ -5,7 +5,7 @@
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/text/TextFile.h"
 #include "platform/display/Colors.h"
-#include "platform/geometry/e_ColorPalette.h"
+#include "platform/geometry/coords/e_ColorPalette.h"
 
 #include <QTemporaryDir>
 

@@ -5,8 +5,8 @@
 
 #include "platform/display/e_InterpretScript.h"
 #include "platform/core/elements/PluvoErrors.h"
-#include "platform/geometry/e_GeometryElement.h"
-#include "platform/geometry/e_RectElements.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
+#include "platform/geometry/shapes/e_RectElements.h"
 #include "platform/port/ui/ScriptedHost.h"
 
 using namespace pluvo;

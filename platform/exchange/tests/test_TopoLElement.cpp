@@ -2,7 +2,7 @@
 // within their types' ranges, and a block whose line objects in two layers
 // share one line saved and loaded back.
 
-#include "../../geometry/tests/GeometryTestSupport.h"
+#include "platform/geometry/testing/GeometryTestSupport.h"
 
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/modelfile/ModelFileReader.h"
@@ -10,7 +10,7 @@
 #include "platform/core/testing/RegistrationCheck.h"
 #include "platform/exchange/ExchangeRegistration.h"
 #include "platform/exchange/e_TopoLElement.h"
-#include "platform/geometry/e_GECollections.h"
+#include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/joining/JoiningRegistration.h"
 
 #include <QTemporaryDir>

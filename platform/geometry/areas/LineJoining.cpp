@@ -1,6 +1,6 @@
 #include "platform/geometry/areas/LineJoining.h"
 
-#include "platform/geometry/e_RectEntity.h"
+#include "platform/geometry/plane/e_RectEntity.h"
 #include "platform/geometry/joining/t_JoinLines.h"
 
 #include <memory>

@@ -1,11 +1,11 @@
 #include "platform/geometry/areas/t_AreasFromLines.h"
 
-#include "platform/core/elements/MessagePump.h"
+#include "platform/core/tools/MessageTurns.h"
 #include "platform/geometry/areas/t_ClearLines.h"
 #include "platform/geometry/areas/t_SubAreas.h"
-#include "platform/geometry/e_PolyLineAreaElement.h"
-#include "platform/geometry/e_QTree.h"
-#include "platform/geometry/e_SpaceRect.h"
+#include "platform/geometry/shapes/e_PolyLineAreaElement.h"
+#include "platform/geometry/spatial/e_QTree.h"
+#include "platform/geometry/spatial/e_SpaceRect.h"
 #include "platform/geometry/topology/e_Node.h"
 #include "platform/geometry/topology/t_TopologySteps.h"
 #include "platform/port/ui/Host.h"
@@ -138,6 +138,10 @@ void TCreateAreaForBranch::DoIt()
     int count = 0;
     if (!markFace(start, count) || count >= kAcceptedSteps || std::abs(m_areaValue) <= kMinFaceArea)
         return;
+    // The walk gave the messages their turns: the branch is fetched again.
+    start = ElementAs<TNodeBranch>(Input());
+    if (!start)
+        return;
     SetOutput(buildFace(start));
 }
 
@@ -146,13 +150,16 @@ bool TCreateAreaForBranch::markFace(TNodeBranch *start, int &count)
     m_areaValue = 0.0;
     count = 0;
     start->SetNotRegularArea(true);
+    // The first branch is held by reference: every step gives the messages
+    // a turn.
+    const WeakRef<TNodeBranch> first(start);
     try {
         TNodeBranch *current = start->GetNextNodeBranchRight();
         if (!current)
             return false;
         m_areaValue = subAreaOf(start);
         count = 1;
-        while (current != start && count < kMaxSteps) {
+        while (current != first.get() && count < kMaxSteps) {
             if (current->NotRegularArea())
                 return false;
             current->SetNotRegularArea(true);
@@ -161,7 +168,9 @@ bool TCreateAreaForBranch::markFace(TNodeBranch *start, int &count)
             if (!current)
                 return false;
             ++count;
-            ProcessPendingMessages();
+            current = AfterMessageTurn<TNodeBranch>(nullptr, count, current);
+            if (!current || !first)
+                return false;
         }
     } catch (...) {
         return false;
@@ -178,6 +187,10 @@ TPolyLineAreaElement *TCreateAreaForBranch::buildFace(TNodeBranch *start)
     if (!current)
         return nullptr;
     auto *area = new TPolyLineAreaElement;
+    // The first branch and the new area are held by reference: every step
+    // gives the messages a turn.
+    const WeakRef<TNodeBranch> first(start);
+    const WeakRef<TPolyLineAreaElement> made(area);
     try {
         AddRectChild(*area, start->Line());
         area->SetOrigin(0, start->LineBegin());
@@ -186,7 +199,7 @@ TPolyLineAreaElement *TCreateAreaForBranch::buildFace(TNodeBranch *start)
         else
             start->SetRightArea(area);
         int count = 1;
-        while (current != start && count < kMaxSteps) {
+        while (current != first.get() && count < kMaxSteps) {
             current->SetNotRegularArea(false);
             current->SetRightArea(area);
             AddRectChild(*area, current->Line());
@@ -196,7 +209,12 @@ TPolyLineAreaElement *TCreateAreaForBranch::buildFace(TNodeBranch *start)
             if (!current)
                 break;
             ++count;
-            ProcessPendingMessages();
+            current = AfterMessageTurn<TNodeBranch>(nullptr, count, current);
+            area = made.get();
+            if (!area)
+                return nullptr;
+            if (!current || !first)
+                break;
         }
         if (std::abs(m_areaValue) <= kMinFaceArea) {
             // The branches' references read as none once the area is gone.
@@ -210,7 +228,7 @@ TPolyLineAreaElement *TCreateAreaForBranch::buildFace(TNodeBranch *start)
         area->SetFixedArea(std::abs(m_areaValue));
         return area;
     } catch (...) {
-        delete area;
+        delete made.get();
         return nullptr;
     }
 }
@@ -231,32 +249,35 @@ void TCreateAreasForQTree::DoIt()
 
 void TCreateAreasForQTree::ProcessLeaf(TSpaceLineBegEndCell *leaf)
 {
-    TRectEntityQTree *store = m_store.get();
     TOwnerEntity *nodes = LeafNodes(leaf);
-    if (!store || !nodes)
+    if (!m_store.get() || !nodes)
         return;
-    TCreateAreaForBranch *walker = m_walker.getOrCreate(*this);
+    m_walker.getOrCreate(*this);
     try {
-        for (TElement *e : std::vector<TElement *>(nodes->Children())) {
-            auto *node = ElementAs<TNode>(e);
-            if (!node)
-                continue;
-            for (int b = 0; b < node->BranchCount(); ++b) {
+        // Nodes, the walker, the store and each new area are fetched again
+        // after every turn of the messages.
+        WalkByRefs<TNode>(nullptr, ChildRefs(*nodes), 1, [] { return true; }, [&](TNode &first, int) {
+            const WeakRef<TNode> heldNode(&first);
+            for (int b = 0;; ++b) {
+                TNode *node = heldNode.get();
+                TCreateAreaForBranch *walker = m_walker.get();
+                if (!node || !walker || !m_store.get() || b >= node->BranchCount())
+                    return;
                 TNodeBranch *branch = node->Branch(b);
                 if (!branch->Line() || branch->RightArea() || branch->NotRegularArea())
                     continue;
                 walker->SetInput(branch);
                 walker->DoIt();
-                ProcessPendingMessages();
-                auto *area = ElementAs<TPolyLineAreaElement>(walker->Output());
-                if (!area)
+                auto *area = AfterMessageTurn(nullptr, 0, ElementAs<TPolyLineAreaElement>(walker->Output()));
+                TRectEntityQTree *store = m_store.get();
+                if (!area || !store)
                     continue;
                 ++m_areas;
                 store->SetNextRectEntity(area);
                 if (area->NoOwners())
                     delete area;
             }
-        }
+        });
     } catch (...) {
         port::showError(QStringLiteral("Chyba v CreateAreaForQtree"));
     }

@@ -8,7 +8,7 @@
 
 #include "platform/core/elements/ChildField.h"
 #include "platform/core/tools/t_Technology.h"
-#include "platform/geometry/e_QTree.h"
+#include "platform/geometry/spatial/e_QTree.h"
 #include "platform/geometry/topology/t_ObjectWalkers.h"
 
 namespace pluvo {

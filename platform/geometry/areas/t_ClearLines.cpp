@@ -2,7 +2,7 @@
 
 #include "platform/core/elements/MessagePump.h"
 #include "platform/geometry/areas/LineJoining.h"
-#include "platform/geometry/e_Geometry.h"
+#include "platform/geometry/shapes/e_Geometry.h"
 #include "platform/geometry/topology/t_ObjectWalkers.h"
 #include "platform/port/ui/Host.h"
 

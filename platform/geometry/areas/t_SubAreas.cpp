@@ -1,8 +1,8 @@
 #include "platform/geometry/areas/t_SubAreas.h"
 
-#include "platform/geometry/QTreeWalker.h"
-#include "platform/geometry/e_AreaElement.h"
-#include "platform/geometry/e_QTree.h"
+#include "platform/geometry/spatial/QTreeWalker.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/spatial/e_QTree.h"
 
 #include <cmath>
 #include <unordered_map>

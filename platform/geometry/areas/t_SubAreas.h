@@ -7,8 +7,8 @@
 
 #include "platform/core/elements/ChildField.h"
 #include "platform/core/elements/WeakRef.h"
-#include "platform/geometry/e_QTree.h"
-#include "platform/geometry/t_SortElements.h"
+#include "platform/geometry/spatial/e_QTree.h"
+#include "platform/geometry/shapes/t_SortElements.h"
 #include "platform/geometry/topology/t_ObjectWalkers.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "platform/geometry/cleaning/AreaLikeness.h"
 
-#include "platform/geometry/e_AreaElement.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
 
 #include <algorithm>
 #include <cmath>

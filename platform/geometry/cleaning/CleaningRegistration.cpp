@@ -6,19 +6,15 @@
 #include "platform/geometry/cleaning/t_DuplicateLines.h"
 #include "platform/geometry/cleaning/t_DuplicatePoints.h"
 #include "platform/geometry/cleaning/t_ElementKillers.h"
-#include "platform/geometry/cleaning/t_GeometryList.h"
 #include "platform/geometry/cleaning/t_PseudoBorders.h"
 
 namespace pluvo {
 
 void InitCleaningModule()
 {
-    // The editors' base comes first: the element-selecting editor derives
-    // from it. The shell's form tool, form and map window are registered by
-    // the shell; here they only serve as bases.
-    RegisterElementClass<TGraphicEditor>();
+    // The map editor that selects elements to free belongs to the editing
+    // library, the list of found elements to the forms library.
     RegisterElementClass<TAllElementKiller>();
-    RegisterElementClass<TSelectElementKiller>();
     RegisterElementClass<TFreeNoGeometryElements>();
     RegisterElementClass<TRemoveNoGeometryElements>();
     RegisterElementClass<TFreeDuplicateGeometryLines>();
@@ -27,9 +23,6 @@ void InitCleaningModule()
     RegisterElementClass<TGeometryCheckTool>();
     RegisterElementClass<TClearNoValidLines>();
     RegisterElementClass<TFindAreaPseudoBorders>();
-    RegisterElementClass<TGeometryListForm>();
-    RegisterElementClass<TGeometryList_Form>();
-    LeaveUnregistered<TFormTool, TPLUVOForm, TGraphicForm>();
 }
 
 } // namespace pluvo

@@ -1,7 +1,7 @@
 #include "platform/geometry/cleaning/CleaningSupport.h"
 
 #include "platform/core/tools/t_Tool.h"
-#include "platform/geometry/e_RectEntity.h"
+#include "platform/geometry/plane/e_RectEntity.h"
 #include "platform/port/ui/Host.h"
 
 namespace pluvo {

@@ -4,7 +4,7 @@
 // agreement of two elements on a list of property values, freeing an
 // element everywhere, and the reference point of a rect entity.
 
-#include "platform/geometry/e_Coordinate.h"
+#include "platform/geometry/plane/e_Coordinate.h"
 
 #include <QString>
 #include <QStringList>

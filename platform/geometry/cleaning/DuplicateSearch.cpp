@@ -3,8 +3,8 @@
 #include "platform/core/elements/ElementHandles.h"
 #include "platform/core/tools/t_Tool.h"
 #include "platform/geometry/cleaning/CleaningSupport.h"
-#include "platform/geometry/e_GeometryElement.h"
-#include "platform/geometry/t_QTreeTools.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
+#include "platform/geometry/spatial/t_QTreeTools.h"
 
 namespace pluvo {
 

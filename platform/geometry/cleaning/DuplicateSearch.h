@@ -6,7 +6,7 @@
 // all working children of the tool, and the final freeing.
 
 #include "platform/core/elements/ChildField.h"
-#include "platform/geometry/e_QTree.h"
+#include "platform/geometry/spatial/e_QTree.h"
 
 #include <QSet>
 #include <QString>

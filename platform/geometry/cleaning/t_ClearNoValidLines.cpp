@@ -2,9 +2,9 @@
 
 #include "platform/core/elements/MessagePump.h"
 #include "platform/geometry/cleaning/CleaningSupport.h"
-#include "platform/geometry/e_GeometryElement.h"
-#include "platform/geometry/e_PolyElement.h"
-#include "platform/script/PositionalParameters.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
+#include "platform/core/tools/PositionalParameters.h"
 
 #include <cmath>
 

@@ -1,12 +1,12 @@
 #include "platform/geometry/cleaning/t_DuplicateAreas.h"
 
 #include "platform/core/elements/MessagePump.h"
-#include "platform/geometry/QTreeWalker.h"
+#include "platform/geometry/spatial/QTreeWalker.h"
 #include "platform/geometry/cleaning/AreaLikeness.h"
 #include "platform/geometry/cleaning/CleaningSupport.h"
 #include "platform/geometry/cleaning/DuplicateSearch.h"
-#include "platform/geometry/e_AreaElement.h"
-#include "platform/script/PositionalParameters.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/core/tools/PositionalParameters.h"
 
 #include <QSet>
 

@@ -3,8 +3,8 @@
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/geometry/cleaning/CleaningSupport.h"
-#include "platform/geometry/e_GeometryElement.h"
-#include "platform/script/PositionalParameters.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
+#include "platform/core/tools/PositionalParameters.h"
 
 #include <QHash>
 

@@ -1,11 +1,11 @@
 #include "platform/geometry/cleaning/t_DuplicatePoints.h"
 
 #include "platform/core/elements/MessagePump.h"
-#include "platform/geometry/QTreeWalker.h"
+#include "platform/geometry/spatial/QTreeWalker.h"
 #include "platform/geometry/cleaning/CleaningSupport.h"
 #include "platform/geometry/cleaning/DuplicateSearch.h"
-#include "platform/geometry/e_Geometry.h"
-#include "platform/script/PositionalParameters.h"
+#include "platform/geometry/shapes/e_Geometry.h"
+#include "platform/core/tools/PositionalParameters.h"
 
 #include <QSet>
 

@@ -5,9 +5,8 @@
 #include "platform/core/elements/PropertyText.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/geometry/cleaning/CleaningSupport.h"
-#include "platform/geometry/e_GeometryElement.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/port/ui/Host.h"
-#include "platform/script/t_CommandLine.h"
 
 namespace pluvo {
 
@@ -25,7 +24,16 @@ void TAllElementKiller::declareProperties(PropertyTable<TAllElementKiller> &t)
 void TAllElementKiller::SetGlobalPath(const QString &path)
 {
     m_globalPath = path;
-    m_interpreter.getOrCreate(*this)->SetLine(path);
+    if (!m_interpreter) {
+        const ClassInfo *c = GetRegisteredClass(QStringLiteral("TCommandLine"));
+        TElement *made = c && c->create ? c->create() : nullptr;
+        if (auto *interpreter = dynamic_cast<TTool *>(made))
+            m_interpreter.replace(*this, interpreter);
+        else
+            delete made;
+    }
+    if (m_interpreter)
+        SetPropertyTextByName(m_interpreter, QStringLiteral("Line"), path);
 }
 
 QString TAllElementKiller::ElementClassName() const
@@ -43,10 +51,11 @@ void TAllElementKiller::SetElementClassName(const QString &name)
 void TAllElementKiller::DoIt()
 {
     TEntity *entity = nullptr;
-    if (TCommandLine *interpreter = Interpreter()) {
+    if (TTool *interpreter = Interpreter()) {
         interpreter->DoIt();
         bool ok = false;
-        const qint64 number = WholeNumberOf(interpreter->ResultLine(), &ok);
+        const qint64 number =
+            WholeNumberOf(GetPropertyTextByName(m_interpreter, QStringLiteral("ResultLine")), &ok);
         if (ok)
             entity = dynamic_cast<TEntity *>(ElementHandles::elementOf(qint32(number)));
     }
@@ -85,10 +94,6 @@ void TAllElementKiller::DoIt()
     port::showMessage(QStringLiteral("Bylo odstraněno celkem ") + QString::number(count) +
                       QStringLiteral(" elementů"));
 }
-
-// ------------------------------------------------------ TSelectElementKiller
-
-PLUVO_DEFINE_CLASS_NOPROPS(TSelectElementKiller, TGraphicEditor, "t_ElementKillers")
 
 // ------------------------------------------- elements without their geometry
 

@@ -5,8 +5,6 @@
 
 #include "platform/core/elements/ChildField.h"
 #include "platform/core/tools/t_Tool.h"
-#include "platform/geometry/cleaning/t_GraphicEditor.h"
-#include "platform/script/t_CommandLine.h"
 
 namespace pluvo {
 
@@ -30,19 +28,18 @@ public:
     void SetConfirmText(const QString &text) { m_confirmText = text; }
 
     const ClassInfo *ElementClass() const { return m_class; }
-    TCommandLine *Interpreter() const { return m_interpreter.get(); }
+    // The line-mode interpreter that evaluates the path; none while the
+    // script language is not registered.
+    TTool *Interpreter() const { return m_interpreter.get(); }
 
 private:
     QString m_globalPath;
     QString m_confirmText;
     const ClassInfo *m_class = nullptr;
-    // Holds the path line between runs.
-    ChildField<TCommandLine> m_interpreter;
-};
-
-// The map editor that selects elements to free; nothing of its own.
-class TSelectElementKiller : public TGraphicEditor {
-    PLUVO_CLASS(TSelectElementKiller, TGraphicEditor)
+    // Holds the path line between runs. The script language sits above the
+    // geometry: the interpreter is made by its registered class name and
+    // spoken to through its published properties.
+    ChildField<TTool> m_interpreter;
 };
 
 // Frees every map object of the Input entity that has no geometry.

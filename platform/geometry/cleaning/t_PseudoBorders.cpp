@@ -1,10 +1,10 @@
 #include "platform/geometry/cleaning/t_PseudoBorders.h"
 
-#include "platform/core/elements/MessagePump.h"
+#include "platform/core/tools/MessageTurns.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/geometry/cleaning/CleaningSupport.h"
-#include "platform/geometry/e_AreaElement.h"
-#include "platform/geometry/e_GeometryElement.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
 
 namespace pluvo {
 
@@ -43,15 +43,14 @@ void TFindAreaPseudoBorders::DoIt()
     if (!input)
         return;
     StartProgress(QStringLiteral("Hledání pseudohranic ploch"), 0, input->GetLastIndex());
-    for (int i = 0; input && i < input->GetCount(); ++i) {
-        SetProgress(i);
-        ProcessPendingMessages();
-        if (!input || i >= input->GetCount())
-            break;
-        auto *object = dynamic_cast<TGeometryElement *>(input->Children()[size_t(i)]);
-        TGeometry *geometry = object ? object->Geometry() : nullptr;
+    // The list of findings is fetched again after every turn of the
+    // messages.
+    WalkChildren<TGeometryElement>(this, input, 1, [&] { return bool(m_found); }, [&](TGeometryElement &at, int) {
+        TGeometryElement *object = &at;
+        TOwnerEntity *findings = m_found.get();
+        TGeometry *geometry = object->Geometry();
         if (!geometry)
-            continue;
+            return;
         TElement *firstArea = nullptr;
         TElement *firstReference = nullptr;
         for (int k = 0; k < geometry->GetOwnersCount(); ++k) {
@@ -72,11 +71,11 @@ void TFindAreaPseudoBorders::DoIt()
             } else if (reference == firstReference && area != firstArea) {
                 // The same area met twice (a line running along one ring
                 // twice) is no border between two areas.
-                found->AddElement(object);
+                findings->AddElement(object);
                 break;
             }
         }
-    }
+    });
     EndProgress();
 }
 

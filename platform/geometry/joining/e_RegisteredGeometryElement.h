@@ -6,7 +6,7 @@
 // themselves come with the exchange formats; here the element finds its
 // register through its owners by the class names the blocks register.
 
-#include "platform/geometry/e_GeometryElement.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
 
 namespace pluvo {
 

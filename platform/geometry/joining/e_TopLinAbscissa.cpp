@@ -1,6 +1,6 @@
 #include "platform/geometry/joining/e_TopLinAbscissa.h"
 
-#include "platform/geometry/PlaneGeometry.h"
+#include "platform/geometry/plane/PlaneGeometry.h"
 
 #include <cmath>
 

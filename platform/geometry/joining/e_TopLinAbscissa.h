@@ -9,7 +9,7 @@
 
 #include "platform/core/elements/WeakRef.h"
 #include "platform/core/elements/e_Element.h"
-#include "platform/geometry/e_PolyElement.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 // with message 64: line joining puts its pieces into the line index
 // itself.
 
-#include "platform/geometry/e_QTree.h"
+#include "platform/geometry/spatial/e_QTree.h"
 
 namespace pluvo {
 

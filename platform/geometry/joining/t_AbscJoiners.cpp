@@ -1,6 +1,6 @@
 #include "platform/geometry/joining/t_AbscJoiners.h"
 
-#include "platform/geometry/PlaneGeometry.h"
+#include "platform/geometry/plane/PlaneGeometry.h"
 #include "platform/geometry/joining/e_LinesAbscEntity.h"
 
 #include <cmath>

@@ -3,6 +3,7 @@
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/text/TextHelpers.h"
+#include "platform/core/tools/MessageTurns.h"
 #include "platform/geometry/joining/e_LinesAbscEntity.h"
 #include "platform/geometry/joining/e_RegisteredGeometryElement.h"
 #include "platform/geometry/joining/e_TopLinQTrees.h"
@@ -146,28 +147,21 @@ void TJoinLines::run(TRectEntity &input)
 
     // The lines are taken by reference: pieces join the input and cut
     // lines leave it while the run goes on.
-    std::vector<qint32> lines;
-    lines.reserve(size_t(input.GetCount()));
-    for (TElement *e : input.Children())
-        lines.push_back(ElementHandles::refOf(e));
+    // The last line is taken first.
+    std::vector<qint32> lines = ChildRefs(input);
+    std::reverse(lines.begin(), lines.end());
     const int count = int(lines.size());
     if (count > 100)
         StartProgress(QStringLiteral("Spojování linií"), 0, count - 1);
-    const qint32 treeRef = ElementHandles::refOf(tree);
-    for (int taken = 0; taken < count; ++taken) {
-        const int position = count - 1 - taken;
-        auto *line = dynamic_cast<TPolyLineElement *>(ElementHandles::elementOf(lines[size_t(position)]));
-        if (!line)
-            continue;
-        SetProgressText(lineProgressText(position, *line));
-        SetProgress(taken);
-        ProcessPendingMessages();
-        if (!ElementHandles::elementOf(treeRef))
-            return;
-        line = dynamic_cast<TPolyLineElement *>(ElementHandles::elementOf(lines[size_t(position)]));
-        if (line && !line->IsDone())
-            processLine(*line, *tree);
-    }
+    const WeakRef<TQTreeTopLin> heldTree(tree);
+    WalkByRefs<TPolyLineElement>(this, lines, 1, [&] { return bool(heldTree); },
+                                 [&](TPolyLineElement &line, int taken) {
+                                     SetProgressText(lineProgressText(count - 1 - taken, line));
+                                     if (!line.IsDone())
+                                         processLine(line, *heldTree.get());
+                                 });
+    if (!heldTree)
+        return;
     SetProgressText(QStringLiteral("OK."));
     EndProgress();
     m_fixed.clear();

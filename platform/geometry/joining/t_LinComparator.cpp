@@ -2,7 +2,7 @@
 
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/PluvoErrors.h"
-#include "platform/geometry/QTreeWalker.h"
+#include "platform/geometry/spatial/QTreeWalker.h"
 #include "platform/geometry/joining/e_LinesAbscEntity.h"
 #include "platform/geometry/joining/e_RegisteredGeometryElement.h"
 #include "platform/geometry/joining/e_TopLinQTrees.h"

@@ -1,6 +1,6 @@
 #include "platform/geometry/joining/t_PointJoiners.h"
 
-#include "platform/geometry/PlaneGeometry.h"
+#include "platform/geometry/plane/PlaneGeometry.h"
 #include "platform/geometry/joining/e_LinesAbscEntity.h"
 
 namespace pluvo {

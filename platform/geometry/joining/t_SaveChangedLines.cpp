@@ -4,7 +4,7 @@
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/e_PluvoClasses.h"
-#include "platform/geometry/e_GeometryElement.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/geometry/joining/e_LinesAbscEntity.h"
 #include "platform/geometry/joining/e_TopLinQTrees.h"
 #include "platform/port/ui/Host.h"

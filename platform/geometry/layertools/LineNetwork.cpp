@@ -1,6 +1,6 @@
 #include "platform/geometry/layertools/LineNetwork.h"
 
-#include "platform/geometry/t_QTreeTools.h"
+#include "platform/geometry/spatial/t_QTreeTools.h"
 #include "platform/geometry/topology/e_Node.h"
 
 #include <memory>

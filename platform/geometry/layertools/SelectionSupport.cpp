@@ -1,6 +1,6 @@
 #include "platform/geometry/layertools/SelectionSupport.h"
 
-#include "platform/geometry/e_RectEntity.h"
+#include "platform/geometry/plane/e_RectEntity.h"
 #include "platform/port/ui/Host.h"
 
 namespace pluvo {

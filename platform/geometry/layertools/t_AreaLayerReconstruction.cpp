@@ -1,14 +1,14 @@
 #include "platform/geometry/layertools/t_AreaLayerReconstruction.h"
 
 #include "platform/core/elements/MessageCodes.h"
-#include "platform/core/elements/MessagePump.h"
+#include "platform/core/tools/MessageTurns.h"
 #include "platform/geometry/areas/t_AreasFromLines.h"
 #include "platform/geometry/areas/t_ClearLines.h"
 #include "platform/geometry/cleaning/t_ClearNoValidLines.h"
 #include "platform/geometry/cleaning/t_DuplicateLines.h"
-#include "platform/geometry/e_AreaElement.h"
-#include "platform/geometry/e_GeometryElement.h"
-#include "platform/geometry/t_QTreeTools.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
+#include "platform/geometry/spatial/t_QTreeTools.h"
 #include "platform/port/ui/Host.h"
 
 namespace pluvo {
@@ -128,24 +128,21 @@ bool TAreaLayerReconstruction::ReconstructAreas()
     }
 
     SetProgressText(title + QStringLiteral("...Záměna ploch"));
-    WeakRef<TEntity> areas = m_areas.get();
-    for (int i = 0; areas && m_tree && i < areas->GetCount(); ++i) {
-        SetProgress(i);
-        ProcessPendingMessages();
-        if (!areas || !m_tree || i >= areas->GetCount())
-            break;
-        auto *object = dynamic_cast<TGeometryElement *>(areas->Children()[size_t(i)]);
+    // The layer of areas is walked with the messages' turns; the layer and
+    // the tree are fetched again after each.
+    WalkChildren<TElement>(this, m_areas.get(), 1, [&] { return bool(m_tree); }, [&](TElement &element, int) {
+        auto *object = dynamic_cast<TGeometryElement *>(&element);
         if (!object) {
             port::showMessage(QStringLiteral("Vrstva ploch neobsahuje Geometry elementy, končíme..."));
-            return true;
+            return false;
         }
         TGeometry *geometry = object->Geometry();
         if (!geometry)
-            continue;
+            return true;
         auto *area = dynamic_cast<TAreaElement *>(geometry);
         if (!area) {
             port::showMessage(QStringLiteral("Vrstva ploch neobsahuje plochy jako geometrii, končíme..."));
-            return true;
+            return false;
         }
         // Every part of a multi-area, from the last to the first.
         std::vector<TAreaElement *> parts;
@@ -160,7 +157,8 @@ bool TAreaLayerReconstruction::ReconstructAreas()
         for (auto it = parts.rbegin(); it != parts.rend(); ++it)
             if (!replaceArea(object, *it, multi))
                 PostTextMsg(tm_AddToProtocol, QStringLiteral("NewArea lost: ") + object->GetName());
-    }
+        return true;
+    });
     return true;
 }
 

@@ -1,14 +1,14 @@
 #include "platform/geometry/layertools/t_CreateAreasFromLinesAndPoints.h"
 
-#include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/tools/MessageTurns.h"
 #include "platform/core/values/e_ListElements.h"
 #include "platform/core/values/e_TypeElements.h"
 #include "platform/geometry/areas/t_AreasFromLines.h"
-#include "platform/geometry/e_GECollections.h"
-#include "platform/geometry/e_GeometryElement.h"
-#include "platform/geometry/e_PolyLineAreaElement.h"
-#include "platform/geometry/t_QTreeTools.h"
+#include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
+#include "platform/geometry/shapes/e_PolyLineAreaElement.h"
+#include "platform/geometry/spatial/t_QTreeTools.h"
 
 namespace pluvo {
 
@@ -108,25 +108,17 @@ void TCreateAreasFromLinesAndPoints::DoIt()
 
     TFindRectEntityInQTreeByXY finder;
     finder.SetInput(tree);
-    WeakRef<TEntity> heldPoints = points;
-    WeakRef<TEntity> heldOutput = output;
-    for (int i = 0; heldPoints && heldOutput && m_areasTree && i < heldPoints->GetCount(); ++i) {
-        if (i % 50 == 0) {
-            SetProgress(i);
-            ProcessPendingMessages();
-            if (!heldPoints || !heldOutput || !m_areasTree || i >= heldPoints->GetCount())
-                break;
-        }
-        auto *point = dynamic_cast<TRectEntity *>(heldPoints->Children()[size_t(i)]);
-        if (!point)
-            continue;
+    const WeakRef<TEntity> heldOutput = output;
+    WalkChildren<TRectEntity>(this, points, 50, [&] { return heldOutput && m_areasTree; },
+                              [&](TRectEntity &at, int) {
+        TRectEntity *point = &at;
         finder.SetX(point->GetX());
         finder.SetY(point->GetY());
         finder.SetTolerance(0);
         finder.DoIt();
         auto *area = dynamic_cast<TAreaElement *>(finder.Output());
         if (!area || m_used->IndexOf(area) >= 0)
-            continue;
+            return;
         m_used->AddElement(area);
         area->SetAbsRefX(point->GetX());
         area->SetAbsRefY(point->GetY());
@@ -136,7 +128,7 @@ void TCreateAreasFromLinesAndPoints::DoIt()
         heldOutput->AddElement(object);
         for (const auto &[from, to] : rows)
             object->SetPropertyStringByName(to, point->GetPropertyStringByName(from));
-    }
+    });
     if (auto *box = dynamic_cast<TRectEntity *>(heldOutput.get()))
         box->ResetAndUpdate();
     EndProgress();

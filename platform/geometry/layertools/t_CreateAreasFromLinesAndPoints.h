@@ -9,7 +9,7 @@
 
 #include "platform/core/elements/ChildField.h"
 #include "platform/core/tools/t_Tool.h"
-#include "platform/geometry/e_QTree.h"
+#include "platform/geometry/spatial/e_QTree.h"
 
 namespace pluvo {
 

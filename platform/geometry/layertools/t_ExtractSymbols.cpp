@@ -1,7 +1,7 @@
 #include "platform/geometry/layertools/t_ExtractSymbols.h"
 
 #include "platform/core/elements/e_PluvoClasses.h"
-#include "platform/geometry/e_GeometryElement.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
 
 #include <numbers>
 

@@ -6,7 +6,7 @@
 
 #include "platform/core/elements/ChildField.h"
 #include "platform/core/tools/t_Tool.h"
-#include "platform/geometry/e_GECollections.h"
+#include "platform/geometry/shapes/e_GECollections.h"
 
 namespace pluvo {
 

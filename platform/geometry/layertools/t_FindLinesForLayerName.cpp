@@ -1,8 +1,8 @@
 #include "platform/geometry/layertools/t_FindLinesForLayerName.h"
 
-#include "platform/geometry/e_GECollections.h"
-#include "platform/geometry/e_GeometryElement.h"
-#include "platform/geometry/e_PolyElement.h"
+#include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
 
 namespace pluvo {
 

@@ -1,9 +1,9 @@
 #include "platform/geometry/layertools/t_GeneralizeLines.h"
 
-#include "platform/core/elements/MessagePump.h"
-#include "platform/geometry/PlaneGeometry.h"
-#include "platform/geometry/e_GeometryElement.h"
-#include "platform/geometry/e_PolyElement.h"
+#include "platform/core/tools/MessageTurns.h"
+#include "platform/geometry/plane/PlaneGeometry.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
 
 namespace pluvo {
 
@@ -96,19 +96,15 @@ void TGeneralizeLines::DoIt()
         m_tolerance = 0.001;
     if (m_comment.isEmpty())
         m_comment = GetName();
-    WeakRef<TEntity> held = input;
     StartProgress(m_comment, 0, input->GetCount());
-    for (int i = 0; held && i < held->GetCount(); ++i) {
-        TElement *element = held->Children()[size_t(i)];
+    WalkChildren<TElement>(this, input, 1, [] { return true; }, [&](TElement &element, int) {
         TPolyElement *line = nullptr;
-        if (auto *object = dynamic_cast<TGeometryElement *>(element))
+        if (auto *object = dynamic_cast<TGeometryElement *>(&element))
             line = dynamic_cast<TPolyLineElement *>(object->Geometry());
         else
-            line = dynamic_cast<TPolyLineElement *>(element);
+            line = dynamic_cast<TPolyLineElement *>(&element);
         GeneralizeLine(line, m_tolerance);
-        SetProgress(i);
-        ProcessPendingMessages();
-    }
+    });
     EndProgress();
 }
 

@@ -1,13 +1,13 @@
 #include "platform/geometry/layertools/t_IntegrateAreaLayers.h"
 
-#include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/tools/MessageTurns.h"
 #include "platform/geometry/areas/t_AreasFromLines.h"
-#include "platform/geometry/e_AreaElement.h"
-#include "platform/geometry/e_GECollections.h"
-#include "platform/geometry/e_GeometryElement.h"
-#include "platform/geometry/t_LineExtractor.h"
-#include "platform/geometry/t_QTreeTools.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
+#include "platform/geometry/spatial/t_LineExtractor.h"
+#include "platform/geometry/spatial/t_QTreeTools.h"
 #include "platform/port/ui/Host.h"
 
 namespace pluvo {
@@ -147,27 +147,20 @@ void TIntegrateAreaLayers::MakeAreas()
         return;
     SetProgressText(QStringLiteral("Sofistikovaná tvorba ploch ... FINÁLE"));
     SetMaxProgress(areas->GetCount());
-    WeakRef<TEntity> heldAreas = areas;
-    WeakRef<TEntity> heldOutput = output;
-    for (int i = 0; heldAreas && heldOutput && i < heldAreas->GetCount(); ++i) {
-        SetProgress(i);
-        ProcessPendingMessages();
-        if (!heldAreas || !heldOutput || i >= heldAreas->GetCount())
-            break;
-        auto *area = dynamic_cast<TAreaElement *>(heldAreas->Children()[size_t(i)]);
-        if (!area)
-            continue;
+    const WeakRef<TEntity> heldOutput = output;
+    WalkChildren<TAreaElement>(this, areas, 1, [&] { return bool(heldOutput); }, [&](TAreaElement &at, int) {
+        TAreaElement *area = &at;
         TGeometryElement *source = objectAt(m_tree2, area->GetX(), area->GetY());
         if (!source)
             source = objectAt(m_tree1, area->GetX(), area->GetY());
         if (!source)
-            continue;
+            return;
         auto *copy = dynamic_cast<TGeometryElement *>(CopyElement(source));
         if (!copy)
-            continue;
+            return;
         copy->SetGeometry(area);
         heldOutput->AddElement(copy);
-    }
+    });
 }
 
 } // namespace pluvo

@@ -1,10 +1,10 @@
 #include "platform/geometry/layertools/t_IslandAreas.h"
 
-#include "platform/core/elements/MessagePump.h"
+#include "platform/core/tools/MessageTurns.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/geometry/areas/t_AreasFromLines.h"
-#include "platform/geometry/e_PolyLineAreaElement.h"
-#include "platform/geometry/t_LineExtractor.h"
+#include "platform/geometry/shapes/e_PolyLineAreaElement.h"
+#include "platform/geometry/spatial/t_LineExtractor.h"
 
 #include <memory>
 
@@ -52,17 +52,19 @@ void TCreateIslandAreas::FreeInnerLines(TEntity *Lines)
 {
     if (!Lines)
         return;
+    // The lines are held by reference across the messages' turns.
+    const WeakRef<TEntity> held(Lines);
     const int last = Lines->GetLastIndex();
     for (int i = last; i >= 0; --i) {
-        if ((last - i) % 50 == 0) {
-            SetProgress(last - i);
-            ProcessPendingMessages();
-        }
-        if (i >= Lines->GetCount())
+        MessageTurn(this, last - i, 50);
+        TEntity *lines = held.get();
+        if (!lines)
+            return;
+        if (i >= lines->GetCount())
             continue;
-        auto *line = dynamic_cast<TPolyLineElement *>(Lines->Get(i));
+        auto *line = dynamic_cast<TPolyLineElement *>(lines->Get(i));
         if (line && TestLine(line))
-            Lines->FreeElement(line);
+            lines->FreeElement(line);
     }
 }
 

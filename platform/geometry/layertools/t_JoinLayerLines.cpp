@@ -4,11 +4,12 @@
 #include "platform/core/elements/ElementPath.h"
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/tools/MessageTurns.h"
 #include "platform/core/world/e_World.h"
-#include "platform/geometry/e_GeometryElement.h"
-#include "platform/geometry/e_PolyElement.h"
-#include "platform/geometry/e_PolyLineAreaElement.h"
 #include "platform/geometry/layertools/LineNetwork.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
+#include "platform/geometry/shapes/e_PolyLineAreaElement.h"
 #include "platform/geometry/topology/e_Node.h"
 #include "platform/geometry/topology/t_TopologyChecks.h"
 #include "platform/port/ui/Host.h"
@@ -79,14 +80,6 @@ std::unique_ptr<TOwnerEntity> nodesOfTwo(TEntity *lines)
     return std::unique_ptr<TOwnerEntity>(found);
 }
 
-std::vector<qint32> refsOf(const TEntity &entity)
-{
-    std::vector<qint32> refs;
-    for (TElement *e : entity.Children())
-        refs.push_back(ElementHandles::refOf(e));
-    return refs;
-}
-
 } // namespace
 
 PLUVO_DEFINE_CLASS_NOPROPS(TJoinSimpleLines, TTool, "t_JoinLayerLines")
@@ -103,39 +96,37 @@ void TJoinSimpleLines::DoIt()
     if (!nodes)
         return EndProgress();
     SetMaxProgress(nodes->GetLastIndex());
-    const std::vector<qint32> refs = refsOf(*nodes);
-
-    for (size_t i = 0; i < refs.size(); ++i) {
-        SetProgress(int(i));
-        ProcessPendingMessages();
-        input = dynamic_cast<TEntity *>(Input());
-        if (!input)
-            break;
-        auto *node = dynamic_cast<TNode *>(ElementHandles::elementOf(refs[i]));
-        if (!node || node->BranchCount() < 2)
-            continue;
-        TNodeBranch *first = node->Branch(0);
-        TNodeBranch *second = node->Branch(1);
-        TPolyLineElement *p = first ? first->Line() : nullptr;
-        TPolyLineElement *q = second ? second->Line() : nullptr;
-        if (!p || !q || p == q)
-            continue;
-        const bool pBegin = first->LineBegin();
-        const bool qBegin = second->LineBegin();
-
-        appendAtNode(p, pBegin, q, qBegin);
-        p->RecalculateRect();
-        p->CalculateLabelProps();
-        freeBranches(node);
-        rewireFarNode(q, qBegin, p, pBegin);
-        // Freed through the layer: a line some other holder still keeps
-        // (an area border) is only let go, never left dangling there.
-        if (q->IsMyOwner(input))
-            input->FreeElement(q);
-        else if (q->NoOwners())
-            delete q;
-    }
+    // The nodes are walked by reference number and the Input fetched again
+    // after every turn of the messages.
+    WalkByRefs<TNode>(this, ChildRefs(*nodes), 1, [&] { return dynamic_cast<TEntity *>(Input()) != nullptr; },
+                      [&](TNode &node, int) { joinTwoAt(node, *dynamic_cast<TEntity *>(Input())); });
     EndProgress();
+}
+
+void TJoinSimpleLines::joinTwoAt(TNode &node, TEntity &input)
+{
+    if (node.BranchCount() < 2)
+        return;
+    TNodeBranch *first = node.Branch(0);
+    TNodeBranch *second = node.Branch(1);
+    TPolyLineElement *p = first ? first->Line() : nullptr;
+    TPolyLineElement *q = second ? second->Line() : nullptr;
+    if (!p || !q || p == q)
+        return;
+    const bool pBegin = first->LineBegin();
+    const bool qBegin = second->LineBegin();
+
+    appendAtNode(p, pBegin, q, qBegin);
+    p->RecalculateRect();
+    p->CalculateLabelProps();
+    freeBranches(&node);
+    rewireFarNode(q, qBegin, p, pBegin);
+    // Freed through the layer: a line some other holder still keeps
+    // (an area border) is only let go, never left dangling there.
+    if (q->IsMyOwner(&input))
+        input.FreeElement(q);
+    else if (q->NoOwners())
+        delete q;
 }
 
 // ----------------------------------------------------------- TJoinTopolLines
@@ -213,15 +204,12 @@ void TJoinTopolLines::DoIt()
     const qint32 layersRef = ElementHandles::refOf(layers);
 
     SetMaxProgress(nodes->GetLastIndex());
-    const std::vector<qint32> refs = refsOf(*nodes);
-    for (size_t i = 0; i < refs.size(); ++i) {
-        SetProgress(int(i));
-        ProcessPendingMessages();
-        if (!dynamic_cast<TEntity *>(Input()) || !m_solved || !m_tl1s || !m_tl2s)
-            break;
-        if (auto *node = dynamic_cast<TNode *>(ElementHandles::elementOf(refs[i])))
-            joinAt(node, *lineClass, dynamic_cast<TEntity *>(ElementHandles::elementOf(layersRef)));
-    }
+    WalkByRefs<TNode>(
+        this, ChildRefs(*nodes), 1,
+        [&] { return dynamic_cast<TEntity *>(Input()) && m_solved && m_tl1s && m_tl2s; },
+        [&](TNode &node, int) {
+            joinAt(&node, *lineClass, dynamic_cast<TEntity *>(ElementHandles::elementOf(layersRef)));
+        });
     EndProgress();
 }
 
@@ -316,7 +304,7 @@ bool TJoinTopolLines::joinAt(TNode *node, const ClassInfo &lineClass, TEntity *l
 
     // The absorbed line goes with its object in the Input and every other
     // object of it.
-    std::vector<qint32> victimRefs = refsOf(*victims);
+    std::vector<qint32> victimRefs = ChildRefs(*victims);
     emptyList(victims);
     delete other;
     if (otherObject->IsMyOwner(input))

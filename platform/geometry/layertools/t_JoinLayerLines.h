@@ -5,7 +5,7 @@
 
 #include "platform/core/elements/ChildField.h"
 #include "platform/core/tools/t_Tool.h"
-#include "platform/geometry/e_GECollections.h"
+#include "platform/geometry/shapes/e_GECollections.h"
 
 namespace pluvo {
 
@@ -18,6 +18,10 @@ class TJoinSimpleLines : public TTool {
     PLUVO_CLASS(TJoinSimpleLines, TTool)
 public:
     void DoIt() override;
+
+private:
+    // Joins the two lines of a node of two lines of the layer.
+    void joinTwoAt(TNode &node, TEntity &input);
 };
 
 // The same for TopoL line objects: their layer memberships, kinds and area

@@ -1,7 +1,7 @@
 #include "platform/geometry/layertools/t_LineFindAreaForLayer.h"
 
-#include "platform/geometry/e_AreaElement.h"
-#include "platform/geometry/e_GeometryElement.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
 
 namespace pluvo {
 

@@ -1,10 +1,10 @@
 #include "platform/geometry/layertools/t_SelectAreasBorders.h"
 
-#include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/e_PluvoClasses.h"
-#include "platform/geometry/e_AreaElement.h"
-#include "platform/geometry/e_GeometryElement.h"
+#include "platform/core/tools/MessageTurns.h"
 #include "platform/geometry/layertools/SelectionSupport.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/port/ui/Host.h"
 
 #include <algorithm>
@@ -63,26 +63,19 @@ void TSelectAreasBorders::DoIt()
     if (!lineObject)
         return;
     StartProgress(m_comment, 0, lines->GetLastIndex());
-    WeakRef<TEntity> heldLines = lines;
-    WeakRef<TEntity> heldAreas = areas;
-    WeakRef<TEntity> heldResult = result;
+    const WeakRef<TEntity> heldLines = lines;
+    const WeakRef<TEntity> heldAreas = areas;
+    const WeakRef<TEntity> heldResult = result;
     int count = 0;
-    for (int i = 0; heldLines && heldAreas && heldResult && i < heldLines->GetCount(); ++i) {
-        if (i % 50 == 0) {
-            SetProgress(i);
-            ProcessPendingMessages();
-            if (!heldLines || !heldAreas || !heldResult || i >= heldLines->GetCount())
-                break;
-        }
-        auto *object = dynamic_cast<TGeometryElement *>(heldLines->Children()[size_t(i)]);
-        TGeometry *line = object && object->InheritsFrom(*lineObject) ? object->Geometry() : nullptr;
+    WalkChildren<TGeometryElement>(this, lines, 50, [&] { return heldAreas && heldResult; },
+                                   [&](TGeometryElement &object, int) {
+        TGeometry *line = object.InheritsFrom(*lineObject) ? object.Geometry() : nullptr;
         if (!line || !Borders(line, heldAreas))
-            continue;
-        heldResult->AddElement(object);
+            return;
+        heldResult->AddElement(&object);
         ++count;
-        SetProgressText(QString::number(count) + QStringLiteral("/") +
-                        QString::number(heldLines->GetCount()));
-    }
+        SetProgressText(QString::number(count) + QStringLiteral("/") + QString::number(heldLines->GetCount()));
+    });
     EndProgress();
 }
 

@@ -1,12 +1,12 @@
 #include "platform/geometry/layertools/t_SelectGeometryElementsByAreas.h"
 
-#include "platform/core/elements/MessagePump.h"
-#include "platform/geometry/QTreeWalker.h"
-#include "platform/geometry/e_AreaElement.h"
-#include "platform/geometry/e_GeometryElement.h"
+#include "platform/core/tools/MessageTurns.h"
 #include "platform/geometry/layertools/SelectionSupport.h"
-#include "platform/geometry/t_QTreeTools.h"
-#include "platform/geometry/t_SpatialAnalysis.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
+#include "platform/geometry/spatial/QTreeWalker.h"
+#include "platform/geometry/spatial/t_QTreeTools.h"
+#include "platform/geometry/spatial/t_SpatialAnalysis.h"
 #include "platform/port/ui/Host.h"
 
 #include <QSet>
@@ -109,19 +109,13 @@ void TSelectGeometryElementsByAreas::DoIt()
     TQTreeWalker walker;
     QSet<const TElement *> selected;
     std::vector<TElement *> found;
-    WeakRef<TEntity> held = input;
     WeakRef<TEntity> heldResult = result;
-    for (int i = 0; held && heldResult && FilterQT() && i < held->GetCount(); ++i) {
-        if (i % 50 == 0) {
-            SetProgress(i);
-            ProcessPendingMessages();
-            if (!held || !heldResult || !FilterQT() || i >= held->GetCount())
-                break;
-        }
-        auto *element = dynamic_cast<TGeometryElement *>(held->Children()[size_t(i)]);
-        TGeometry *geometry = element ? element->Geometry() : nullptr;
+    WalkChildren<TGeometryElement>(this, input, 50, [&] { return heldResult && FilterQT(); },
+                                   [&](TGeometryElement &object, int) {
+        TGeometryElement *element = &object;
+        TGeometry *geometry = element->Geometry();
         if (!geometry || selected.contains(element))
-            continue;
+            return;
         // The walker answers an area once per leaf that holds it.
         found.clear();
         for (TElement *e = walker.GetFirstElementForRectangle(FilterQT(), geometry->MinX(), geometry->MinY(),
@@ -137,7 +131,7 @@ void TSelectGeometryElementsByAreas::DoIt()
                 break;
             }
         }
-    }
+    });
     if (heldResult)
         UpdateSelectionBox(heldResult);
     EndProgress();

@@ -1,6 +1,6 @@
 #include "platform/geometry/layertools/t_SelectGeometryElementsByRect.h"
 
-#include "platform/geometry/e_RectEntity.h"
+#include "platform/geometry/plane/e_RectEntity.h"
 #include "platform/geometry/layertools/SelectionSupport.h"
 
 namespace pluvo {

@@ -3,12 +3,13 @@
 #include "platform/core/elements/ElementHandles.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/MessagePump.h"
-#include "platform/geometry/PlaneGeometry.h"
-#include "platform/geometry/QTreeWalker.h"
-#include "platform/geometry/e_GeometryElement.h"
-#include "platform/geometry/e_MultiPolyLine.h"
+#include "platform/core/tools/MessageTurns.h"
+#include "platform/geometry/plane/PlaneGeometry.h"
+#include "platform/geometry/spatial/QTreeWalker.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
+#include "platform/geometry/shapes/e_MultiPolyLine.h"
 #include "platform/geometry/layertools/LineNetwork.h"
-#include "platform/geometry/t_SnapTool.h"
+#include "platform/geometry/spatial/t_SnapTool.h"
 #include "platform/geometry/topology/e_Node.h"
 #include "platform/geometry/topology/e_Singularity.h"
 #include "platform/geometry/topology/t_TopologyChecks.h"
@@ -434,27 +435,24 @@ void TSynchronizeLinesByGravity::DivideLinesByNodes(TEntity *aNodes, TEntity *aL
     for (TElement *e : aNodes->Children())
         if (e && e->Is<TNode>())
             nodes.push_back(ElementHandles::refOf(e));
-    for (size_t i = 0; i < nodes.size(); ++i) {
-        if (i % 50 == 0)
-            ProcessPendingMessages();
-        auto *node = dynamic_cast<TNode *>(ElementHandles::elementOf(nodes[i]));
-        if (!node || solved(node, SolvedN()) || !linesQT.get())
-            continue;
-        snap->SetX(node->NodeX());
-        snap->SetY(node->NodeY());
+    WalkByRefs<TNode>(nullptr, nodes, 50, [&] { return linesQT.get() != nullptr; }, [&](TNode &node, int) {
+        if (solved(&node, SolvedN()))
+            return;
+        snap->SetX(node.NodeX());
+        snap->SetY(node.NodeY());
         snap->DoIt();
         if (!snap->Snapped() || snap->WasEnd())
-            continue;
+            return;
         auto *line = dynamic_cast<TPolyLineElement *>(snap->Output());
         int index = snap->SnapIndex();
         if (!editable(line) || index < 0)
-            continue;
+            return;
         if (snap->SnapStatus() == ssSegment) {
             line->InsertXY(index + 1, snap->SnapX(), snap->SnapY());
             ++index;
         }
         DivideLineAtIndex(line, index);
-    }
+    });
     snap.reset();
     if (TRectEntityQTree *left = linesQT.get()) {
         linesQT.forget();

@@ -1,8 +1,8 @@
 #include "platform/geometry/layertools/t_TransferLineAttributes.h"
 
 #include "platform/core/elements/MessageCodes.h"
-#include "platform/core/elements/MessagePump.h"
-#include "platform/geometry/e_GeometryElement.h"
+#include "platform/core/tools/MessageTurns.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/geometry/layertools/LineNetwork.h"
 #include "platform/port/ui/Host.h"
 
@@ -79,17 +79,18 @@ void TTransferLineAttributes::DoIt()
                           QStringLiteral(" do ") + target->GetName();
     const int last = target->GetLastIndex();
     StartProgress(title, 0, last);
-    TFindRectEntityInQTreeByXY *finder = QTFinder();
-    finder->SetInput(SourceQT());
+    QTFinder()->SetInput(SourceQT());
     // Hit tests take only what lies strictly nearer than the tolerance: a
     // zero tolerance stands for an exact pass through the reference point,
     // which a nanometre reach keeps, instead of matching nothing at all.
-    finder->SetTolerance(m_tolerance > kExactReach ? m_tolerance : kExactReach);
+    QTFinder()->SetTolerance(m_tolerance > kExactReach ? m_tolerance : kExactReach);
     m_lCount = 0;
     for (int i = 0; i <= last; ++i) {
-        // A handler may have freed the layer or the tree meanwhile.
+        // A handler may have freed the layer, the tree or the finder
+        // meanwhile.
         target = TargetLevel();
-        if (!target || i >= target->GetCount() || !SourceQT())
+        TFindRectEntityInQTreeByXY *finder = QTFinder();
+        if (!target || i >= target->GetCount() || !SourceQT() || !finder)
             break;
         if (auto *line = dynamic_cast<TGeometryElement *>(target->Get(i))) {
             finder->SetX(line->AbsRefX());
@@ -101,9 +102,8 @@ void TTransferLineAttributes::DoIt()
             }
         }
         if (i % 100 == 0 || i == last) {
-            SetProgress(i);
             SetProgressText(QStringLiteral("%1 zpracováno, %2 přenos").arg(i).arg(m_lCount));
-            ProcessPendingMessages();
+            MessageTurn(this, i);
         }
     }
     EndProgress();

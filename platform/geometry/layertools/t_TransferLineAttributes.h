@@ -9,8 +9,8 @@
 #include "platform/core/elements/ChildField.h"
 #include "platform/core/tools/t_Tool.h"
 #include "platform/core/values/e_ListElements.h"
-#include "platform/geometry/e_QTree.h"
-#include "platform/geometry/t_QTreeTools.h"
+#include "platform/geometry/spatial/e_QTree.h"
+#include "platform/geometry/spatial/t_QTreeTools.h"
 
 namespace pluvo {
 

@@ -2,10 +2,10 @@
 
 #include "platform/core/elements/ElementHandles.h"
 #include "platform/core/elements/MessageCodes.h"
-#include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/e_PluvoClasses.h"
-#include "platform/geometry/e_GeometryElement.h"
-#include "platform/geometry/e_MultiPolyLine.h"
+#include "platform/core/tools/MessageTurns.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
+#include "platform/geometry/shapes/e_MultiPolyLine.h"
 #include "platform/port/ui/Host.h"
 
 namespace pluvo {
@@ -95,8 +95,7 @@ void TSafeTransferLinesFromTo::DoIt()
             source->RemoveElement(element);
             input->RemoveElement(element);
         }
-        SetProgress(++done);
-        ProcessPendingMessages();
+        MessageTurn(this, ++done);
     }
     EndProgress();
     if (m_errorCount > 0)
@@ -191,32 +190,22 @@ void TCopyLinesFromTo::run(bool collect)
     }
     StartProgress(prefix(), 0, source->GetLastIndex());
     // A copy of a layer's own line added to the same layer would be met
-    // again: only the objects present at the start are copied.
-    const std::vector<TElement *> originals = source->Children();
-    std::vector<qint32> refs;
-    refs.reserve(originals.size());
-    for (TElement *e : originals)
-        refs.push_back(ElementHandles::refOf(e));
-    for (size_t i = 0; i < refs.size(); ++i) {
-        if (i % 50 == 0) {
-            SetProgress(int(i));
-            ProcessPendingMessages();
-        }
-        // A handler may have freed the target or an original meanwhile.
+    // again: only the objects present at the start are copied. A handler
+    // may free the target, the collection or an original during a turn of
+    // the messages: all are fetched again after each.
+    const WeakRef<TPolyLineCollection> heldCollected(collected);
+    const auto targetLeft = [&] { return dynamic_cast<TEntity *>(Output()) != nullptr; };
+    WalkByRefs<TGeometryElement>(this, ChildRefs(*source), 50, targetLeft, [&](TGeometryElement &element, int) {
         target = dynamic_cast<TEntity *>(Output());
-        if (!target)
-            break;
-        auto *element = dynamic_cast<TGeometryElement *>(ElementHandles::elementOf(refs[i]));
-        if (!element)
-            continue;
-        TGeometryElement *copy = copyOf(element, target);
+        TGeometryElement *copy = copyOf(&element, target);
         if (!copy)
-            continue;
-        element->AfterCopy(copy);
+            return;
+        element.AfterCopy(copy);
         addToTarget(copy, target);
-        if (collected && !m_dontSaveNewLines && m_newLines.get() == collected)
-            collected->AddElement(copy);
-    }
+        TPolyLineCollection *newLines = heldCollected.get();
+        if (newLines && !m_dontSaveNewLines && m_newLines.get() == newLines)
+            newLines->AddElement(copy);
+    });
     EndProgress();
 }
 

@@ -1,6 +1,6 @@
 #include "platform/geometry/overlay/AreaInsidePoint.h"
 
-#include "platform/geometry/e_AreaElement.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
 
 namespace pluvo {
 

@@ -1,15 +1,15 @@
 #include "platform/geometry/overlay/t_CreateOverlayAreas.h"
 
 #include "platform/core/elements/MessagePump.h"
-#include "platform/geometry/QTreeWalker.h"
-#include "platform/geometry/e_AreaElement.h"
-#include "platform/geometry/e_GECollections.h"
-#include "platform/geometry/e_OverlayGeometryElement.h"
-#include "platform/geometry/e_QTree.h"
+#include "platform/geometry/spatial/QTreeWalker.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/geometry/shapes/e_OverlayGeometryElement.h"
+#include "platform/geometry/spatial/e_QTree.h"
 #include "platform/geometry/overlay/AreaInsidePoint.h"
 #include "platform/geometry/overlay/StageTool.h"
-#include "platform/geometry/t_LineExtractor.h"
-#include "platform/geometry/t_QTreeTools.h"
+#include "platform/geometry/spatial/t_LineExtractor.h"
+#include "platform/geometry/spatial/t_QTreeTools.h"
 #include "platform/port/ui/Host.h"
 
 #include <unordered_set>

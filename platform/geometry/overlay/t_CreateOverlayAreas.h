@@ -14,9 +14,9 @@
 #include "platform/core/elements/WeakRef.h"
 #include "platform/core/elements/e_Entity.h"
 #include "platform/core/tools/t_Tool.h"
-#include "platform/geometry/e_GECollections.h"
-#include "platform/geometry/e_Geometry.h"
-#include "platform/geometry/e_QTree.h"
+#include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/geometry/shapes/e_Geometry.h"
+#include "platform/geometry/spatial/e_QTree.h"
 
 namespace pluvo {
 

@@ -1,7 +1,7 @@
 #include "platform/geometry/overlay/t_GeometryTool.h"
 
-#include "platform/geometry/e_Geometry.h"
-#include "platform/geometry/e_PolyLineAreaElement.h"
+#include "platform/geometry/shapes/e_Geometry.h"
+#include "platform/geometry/shapes/e_PolyLineAreaElement.h"
 #include "platform/geometry/overlay/StageTool.h"
 
 #include <unordered_set>

@@ -9,7 +9,7 @@
 #include "platform/core/elements/ChildField.h"
 #include "platform/core/elements/WeakRef.h"
 #include "platform/core/tools/t_Tool.h"
-#include "platform/geometry/e_Geometry.h"
+#include "platform/geometry/shapes/e_Geometry.h"
 
 namespace pluvo {
 

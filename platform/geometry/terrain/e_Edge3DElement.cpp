@@ -1,6 +1,6 @@
 #include "platform/geometry/terrain/e_Edge3DElement.h"
 
-#include "platform/geometry/PlaneGeometry.h"
+#include "platform/geometry/plane/PlaneGeometry.h"
 #include "platform/geometry/terrain/e_Point3DElement.h"
 
 namespace pluvo {

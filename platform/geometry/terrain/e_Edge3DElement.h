@@ -4,7 +4,7 @@
 // so a vertex lives as long as some edge (or its layer) holds it, and every
 // vertex lists its edges among its owners. The box covers both ends.
 
-#include "platform/geometry/e_RectEntity.h"
+#include "platform/geometry/plane/e_RectEntity.h"
 
 namespace pluvo {
 

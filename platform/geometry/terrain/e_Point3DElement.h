@@ -6,7 +6,7 @@
 // them among its owners.
 
 #include "platform/core/elements/WeakRef.h"
-#include "platform/geometry/e_Geometry.h"
+#include "platform/geometry/shapes/e_Geometry.h"
 
 namespace pluvo {
 

@@ -1,7 +1,7 @@
 #include "platform/geometry/terrain/e_TerrainGeometryElement.h"
 
-#include "platform/geometry/PlaneGeometry.h"
-#include "platform/geometry/e_AreaElement.h"
+#include "platform/geometry/plane/PlaneGeometry.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
 
 #include <cmath>
 #include <numbers>

@@ -4,7 +4,7 @@
 // vertices carry heights. Writing Calculate computes the triangle's slope,
 // the direction of its downhill vector and its height range.
 
-#include "platform/geometry/e_GeometryElement.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
 
 namespace pluvo {
 

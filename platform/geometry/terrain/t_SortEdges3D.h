@@ -5,7 +5,7 @@
 // sorting tool; the lengths are read once, so a network of many edges
 // sorts in n log n.
 
-#include "platform/geometry/t_SortElements.h"
+#include "platform/geometry/shapes/t_SortElements.h"
 
 namespace pluvo {
 

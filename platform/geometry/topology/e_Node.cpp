@@ -2,9 +2,9 @@
 
 #include "platform/core/elements/ElementHandles.h"
 #include "platform/core/elements/OwnerList.h"
-#include "platform/geometry/PlaneGeometry.h"
-#include "platform/geometry/e_AreaElement.h"
-#include "platform/geometry/e_PolyElement.h"
+#include "platform/geometry/plane/PlaneGeometry.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
 #include "platform/port/ui/Host.h"
 
 #include <cmath>

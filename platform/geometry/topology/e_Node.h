@@ -8,9 +8,9 @@
 
 #include "platform/core/elements/ChildField.h"
 #include "platform/core/elements/WeakRef.h"
-#include "platform/geometry/e_AreaElement.h"
-#include "platform/geometry/e_PolyElement.h"
-#include "platform/geometry/e_RectEntity.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
+#include "platform/geometry/plane/e_RectEntity.h"
 
 #include <memory>
 

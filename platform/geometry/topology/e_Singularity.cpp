@@ -3,7 +3,7 @@
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/WeakRef.h"
 #include "platform/core/elements/e_PluvoMessage.h"
-#include "platform/geometry/e_PolyElement.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
 
 namespace pluvo {
 

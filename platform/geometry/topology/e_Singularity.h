@@ -5,7 +5,7 @@
 // the vertex when a piece is cut off the line.
 
 #include "platform/core/elements/ChildField.h"
-#include "platform/geometry/e_PolyElement.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
 
 namespace pluvo {
 

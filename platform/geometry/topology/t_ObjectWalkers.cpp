@@ -1,8 +1,8 @@
 #include "platform/geometry/topology/t_ObjectWalkers.h"
 
 #include "platform/core/elements/MessagePump.h"
-#include "platform/geometry/e_AreaElement.h"
-#include "platform/geometry/e_SpaceRect.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/spatial/e_SpaceRect.h"
 #include "platform/port/ui/Host.h"
 
 namespace pluvo {

@@ -7,9 +7,9 @@
 
 #include "platform/core/elements/ChildField.h"
 #include "platform/core/tools/t_Recursor.h"
-#include "platform/geometry/e_Geometry.h"
-#include "platform/geometry/e_Rectangle.h"
-#include "platform/geometry/e_SpaceRect.h"
+#include "platform/geometry/shapes/e_Geometry.h"
+#include "platform/geometry/plane/e_Rectangle.h"
+#include "platform/geometry/spatial/e_SpaceRect.h"
 
 namespace pluvo {
 

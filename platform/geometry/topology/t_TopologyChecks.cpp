@@ -1,10 +1,10 @@
 #include "platform/geometry/topology/t_TopologyChecks.h"
 
-#include "platform/core/elements/MessagePump.h"
-#include "platform/geometry/PlaneGeometry.h"
-#include "platform/geometry/e_GeometryElement.h"
-#include "platform/geometry/e_PolyElement.h"
-#include "platform/geometry/e_SpaceRect.h"
+#include "platform/core/tools/MessageTurns.h"
+#include "platform/geometry/plane/PlaneGeometry.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
+#include "platform/geometry/spatial/e_SpaceRect.h"
 #include "platform/geometry/topology/e_Node.h"
 #include "platform/geometry/topology/e_Singularity.h"
 #include "platform/geometry/topology/t_TopologySteps.h"
@@ -111,27 +111,24 @@ void TFindLinesInNodesForEntity::DoIt()
     m_made.exchange(*this, result);
     SetOutput(result);
     StartProgress(QStringLiteral("Extrakce linií z uzlů ..."), 0, input->GetLastIndex());
-    for (int i = 0; i < input->GetCount(); ++i) {
-        SetProgress(i);
-        ProcessPendingMessages();
-        input = ElementAs<TEntity>(Input());
-        if (!input || i >= input->GetCount())
-            break;
-        auto *node = ElementAs<TNode>(input->Get(i));
-        if (!node)
-            continue;
+    // The layer and the result are fetched again after every turn of the
+    // messages.
+    WalkChildren<TNode>(this, input, 1, [&] { return ElementAs<TEntity>(Input()) && LinesEntity() && m_made; },
+                        [&](TNode &node, int) {
+        TEntity *layer = LinesEntity();
+        TOwnerEntity *result = m_made.get();
         TPolyLineElement *line = nullptr;
-        for (TElement *child : node->Children())
+        for (TElement *child : node.Children())
             if (child && child->Is<TPolyLineElement>()) {
                 line = static_cast<TPolyLineElement *>(child);
                 break;
             }
         if (!line)
-            continue;
+            return;
         TElement *geometry = line->FindClassWithOwnerInOwners(TGeometryElement::staticClass(), layer);
         if (geometry && result->IndexOf(geometry) < 0)
             result->AddElement(geometry);
-    }
+    });
     EndProgress();
 }
 

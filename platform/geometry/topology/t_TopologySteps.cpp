@@ -1,9 +1,9 @@
 #include "platform/geometry/topology/t_TopologySteps.h"
 
-#include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/PluvoErrors.h"
-#include "platform/geometry/e_PolyElement.h"
-#include "platform/geometry/e_SpaceRect.h"
+#include "platform/core/tools/MessageTurns.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
+#include "platform/geometry/spatial/e_SpaceRect.h"
 #include "platform/geometry/topology/e_Node.h"
 #include "platform/port/ui/Host.h"
 
@@ -118,8 +118,10 @@ void TPutLinesIntoNodes::GoInside(TElement *element)
 
 void TPutLinesIntoNodes::ProcessLine(TPolyLineElement *line)
 {
-    ProcessPendingMessages();
-    if (!m_leaf.get())
+    // The line is fetched again after the messages' turn; the leaf and its
+    // nodes are held by reference.
+    line = AfterMessageTurn(nullptr, 0, line);
+    if (!line || !m_leaf.get())
         return;
     if (m_begins)
         putEnd(line, true);
@@ -134,12 +136,13 @@ void TPutLinesIntoNodes::putEnd(TPolyLineElement *line, bool begin)
     double x = 0, y = 0;
     if (!line->GetOrientedCoord(0, begin, x, y))
         return;
-    if (!m_nodes) {
-        m_nodes = new TOwnerEntity;
-        m_nodes->SetName(kNodesName);
-        leaf->AddElement(m_nodes);
+    TOwnerEntity *nodes = m_nodes.get();
+    if (!nodes) {
+        nodes = new TOwnerEntity;
+        nodes->SetName(kNodesName);
+        leaf->AddElement(nodes);
+        m_nodes = nodes;
     }
-    TOwnerEntity *nodes = m_nodes;
     TNode *node = nodeNear(nodes, x, y);
     // An end by the leaf's edge may belong with an end indexed in the
     // neighbouring leaf: the two are one node, wherever the cells divide.

@@ -36,7 +36,7 @@ private:
     WeakRef<TSpaceLineBegEndCell> m_leaf;
     // The leaf's "NODES" during one run: a cache into the input leaf's own
     // subtree, read for every line end.
-    TOwnerEntity *m_nodes = nullptr;
+    WeakRef<TOwnerEntity> m_nodes;
     bool m_begins = true;
     bool m_ends = true;
 };

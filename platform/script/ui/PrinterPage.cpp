@@ -1,6 +1,6 @@
 #include "platform/script/ui/PrinterPage.h"
 
-#include "platform/script/MainToolServices.h"
+#include "platform/script/tools/MainToolServices.h"
 
 #include <QPainter>
 #include <QPrinter>

@@ -2,12 +2,12 @@
 // three stands as areas, binds an area fill and a label renderer through an
 // interpret script, draws through the bitmap device and writes a PNG.
 
-#include "../../tests/DisplayTestSupport.h"
+#include "platform/display/tests/DisplayTestSupport.h"
 
 #include "platform/display/renderers/RenderersRegistration.h"
 #include "platform/geometry/topology/TopologyRegistration.h"
-#include "platform/script/HeadlessRun.h"
-#include "platform/script/ScriptRegistration.h"
+#include "platform/script/run/HeadlessRun.h"
+#include "platform/script/run/ScriptRegistration.h"
 
 #include <QDir>
 #include <QTemporaryDir>

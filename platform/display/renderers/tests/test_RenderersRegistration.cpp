@@ -1,10 +1,10 @@
-#include "../../tests/DisplayTestSupport.h"
+#include "platform/display/tests/DisplayTestSupport.h"
 
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/testing/RegistrationCheck.h"
 #include "platform/display/renderers/RenderersRegistration.h"
 #include "platform/geometry/topology/TopologyRegistration.h"
-#include "platform/script/ScriptRegistration.h"
+#include "platform/script/run/ScriptRegistration.h"
 
 using namespace pluvo;
 

@@ -1,7 +1,7 @@
 // The small renderers shown through a recording device: what each draws,
 // with which pen, brush and font, and what it leaves out.
 
-#include "../../tests/DisplayTestSupport.h"
+#include "platform/display/tests/DisplayTestSupport.h"
 
 #include "platform/core/condition/e_TextModel.h"
 #include "platform/core/testing/TestClasses.h"
@@ -10,10 +10,10 @@
 #include "platform/display/renderers/t_DeviceTool.h"
 #include "platform/display/renderers/t_GeneralInterprets.h"
 #include "platform/display/renderers/t_NodeAreaInterprets.h"
-#include "platform/geometry/e_GeometryElement.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/geometry/topology/TopologyRegistration.h"
 #include "platform/geometry/topology/e_Node.h"
-#include "platform/script/ScriptRegistration.h"
+#include "platform/script/run/ScriptRegistration.h"
 
 #include <QTemporaryDir>
 #include <QTextStream>

@@ -5,9 +5,9 @@
 
 #include "platform/geometry/areas/AreasRegistration.h"
 #include "platform/geometry/areas/t_AreasFromLines.h"
-#include "platform/geometry/e_PolyLineAreaElement.h"
+#include "platform/geometry/shapes/e_PolyLineAreaElement.h"
 #include "platform/geometry/joining/JoiningRegistration.h"
-#include "platform/geometry/tests/GeometryTestSupport.h"
+#include "platform/geometry/testing/GeometryTestSupport.h"
 #include "platform/geometry/topology/tests/TopologyTestSupport.h"
 
 namespace pluvo::test {

@@ -1,7 +1,7 @@
 #include "platform/geometry/areas/t_ClearLines.h"
 #include "platform/geometry/areas/t_SubAreas.h"
 #include "platform/geometry/areas/tests/AreasTestSupport.h"
-#include "platform/geometry/e_QTree.h"
+#include "platform/geometry/spatial/e_QTree.h"
 
 #include <algorithm>
 #include <cmath>

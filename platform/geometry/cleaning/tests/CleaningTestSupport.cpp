@@ -1,7 +1,7 @@
 #include "CleaningTestSupport.h"
 
 #include "platform/geometry/cleaning/CleaningRegistration.h"
-#include "platform/script/ScriptRegistration.h"
+#include "platform/script/run/ScriptRegistration.h"
 
 namespace pluvo::test {
 

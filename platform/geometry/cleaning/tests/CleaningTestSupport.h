@@ -3,9 +3,9 @@
 // Layers of map objects for the cleaning tests: the world of the program
 // with the cleaning classes registered, and objects made from point lists.
 
-#include "platform/geometry/e_GECollections.h"
-#include "platform/geometry/e_GeometryElement.h"
-#include "platform/geometry/tests/GeometryTestSupport.h"
+#include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
+#include "platform/geometry/testing/GeometryTestSupport.h"
 
 namespace pluvo::test {
 

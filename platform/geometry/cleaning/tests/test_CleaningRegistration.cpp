@@ -3,7 +3,7 @@
 #include "platform/core/testing/RegistrationCheck.h"
 #include "platform/geometry/GeometryRegistration.h"
 #include "platform/geometry/cleaning/CleaningRegistration.h"
-#include "platform/script/ScriptRegistration.h"
+#include "platform/script/run/ScriptRegistration.h"
 
 #include <gtest/gtest.h>
 

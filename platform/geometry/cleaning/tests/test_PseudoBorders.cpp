@@ -1,7 +1,7 @@
 #include "CleaningTestSupport.h"
 
 #include "platform/geometry/cleaning/t_PseudoBorders.h"
-#include "platform/geometry/e_PolyLineAreaElement.h"
+#include "platform/geometry/shapes/e_PolyLineAreaElement.h"
 
 using namespace pluvo;
 using namespace pluvo::test;

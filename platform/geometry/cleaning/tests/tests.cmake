@@ -1,7 +1,8 @@
-# The cleaning tools and the list of found elements.
+# The cleaning tools. The element killer evaluates its path with the script
+# language, which the tests link (the library does not).
 vorem_test(test_geometry_cleaning
   SOURCES
-    ../tests/GeometryTestSupport.cpp
+    ${PROJECT_SOURCE_DIR}/platform/geometry/testing/GeometryTestSupport.cpp
     tests/CleaningTestSupport.cpp
     tests/test_CleaningRegistration.cpp
     tests/test_ElementKillers.cpp
@@ -9,14 +10,13 @@ vorem_test(test_geometry_cleaning
     tests/test_DuplicateAreas.cpp
     tests/test_DuplicatePoints.cpp
     tests/test_PseudoBorders.cpp
-    tests/test_GeometryList.cpp
-  LIBS vorem_geometry_cleaning vorem_core_testing)
+  LIBS vorem_geometry_cleaning vorem_script vorem_core_testing)
 
 # The duplicate line tool, with a stand-in for the exchange library's line
 # object in a program of its own (the stand-in takes the registered name).
 vorem_test(test_geometry_cleaning_lines
   SOURCES
-    ../tests/GeometryTestSupport.cpp
+    ${PROJECT_SOURCE_DIR}/platform/geometry/testing/GeometryTestSupport.cpp
     tests/CleaningTestSupport.cpp
     tests/test_DuplicateLines.cpp
-  LIBS vorem_geometry_cleaning vorem_core_testing)
+  LIBS vorem_geometry_cleaning vorem_script vorem_core_testing)

@@ -4,7 +4,7 @@
 // built from lines, and the pieces of a joined layer.
 
 #include "platform/geometry/joining/e_LinesAbscEntity.h"
-#include "platform/geometry/tests/GeometryTestSupport.h"
+#include "platform/geometry/testing/GeometryTestSupport.h"
 
 #include <map>
 #include <memory>

@@ -5,8 +5,8 @@
 // tool run from a tool model as a start script builds it.
 
 #include "platform/core/testing/WorldFixture.h"
-#include "platform/geometry/e_RectEntity.h"
-#include "platform/geometry/tests/GeometryTestSupport.h"
+#include "platform/geometry/plane/e_RectEntity.h"
+#include "platform/geometry/testing/GeometryTestSupport.h"
 
 #include <QString>
 

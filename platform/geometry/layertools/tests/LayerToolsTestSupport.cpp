@@ -11,23 +11,6 @@
 
 namespace pluvo::test {
 
-PLUVO_DEFINE_CLASS(TTopolStandIn, TPropertyGeometryElement, "LayerToolsTestSupport")
-void TTopolStandIn::declareProperties(PropertyTable<TTopolStandIn> &t)
-{
-    t.field("Druh", &Self::Druh);
-    t.field("Barva", &Self::Barva);
-    t.field("Znacka", &Self::Znacka);
-    t.field("Presnost", &Self::Presnost);
-    t.field("Symbol", &Self::Symbol);
-}
-PLUVO_DEFINE_CLASS_NOPROPS(TTopolLineElement, TTopolStandIn, "LayerToolsTestSupport")
-PLUVO_DEFINE_CLASS_NOPROPS(TTopolPointElement, TTopolStandIn, "LayerToolsTestSupport")
-
-void registerTopolStandIns()
-{
-    RegisterElementClasses<TTopolStandIn, TTopolLineElement, TTopolPointElement>();
-}
-
 void LayerToolsTest::SetUp()
 {
     GeometryWorldTest::SetUp();

@@ -4,31 +4,16 @@
 // registered, map objects made of lines, layers that free what they hold,
 // and tools built from a tool model the way start scripts build them.
 
-#include "platform/geometry/tests/GeometryTestSupport.h"
+#include "platform/geometry/testing/GeometryTestSupport.h"
 
 #include "platform/core/tools/t_Tool.h"
-#include "platform/geometry/e_GECollections.h"
-#include "platform/geometry/e_GeometryElement.h"
+#include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
 
 #include <initializer_list>
 #include <utility>
 
 namespace pluvo::test {
-
-// Stand-ins for the TopoL objects of the exchange formats, with the fields
-// the layer tools read and write.
-class TTopolStandIn : public TPropertyGeometryElement {
-    PLUVO_CLASS(TTopolStandIn, TPropertyGeometryElement)
-public:
-    int Druh = 0, Barva = 0, Znacka = 0, Presnost = 0, Symbol = 0;
-};
-class TTopolLineElement : public TTopolStandIn {
-    PLUVO_CLASS(TTopolLineElement, TTopolStandIn)
-};
-class TTopolPointElement : public TTopolStandIn {
-    PLUVO_CLASS(TTopolPointElement, TTopolStandIn)
-};
-void registerTopolStandIns();
 
 class LayerToolsTest : public GeometryWorldTest {
 protected:

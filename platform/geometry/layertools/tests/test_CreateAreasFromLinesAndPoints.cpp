@@ -6,8 +6,8 @@
 
 #include "platform/core/values/e_ListElements.h"
 #include "platform/core/values/e_TypeElements.h"
-#include "platform/geometry/e_GeometryElement.h"
-#include "platform/geometry/e_Properties.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
+#include "platform/geometry/shapes/e_Properties.h"
 #include "platform/geometry/layertools/t_CreateAreasFromLinesAndPoints.h"
 
 namespace pluvo::test {

@@ -3,6 +3,8 @@
 #include "LayerToolsTestSupport.h"
 
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/exchange/ExchangeRegistration.h"
+#include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/layertools/t_ExtractSymbols.h"
 
 #include <memory>
@@ -17,7 +19,7 @@ protected:
     void SetUp() override
     {
         LayerToolsTest::SetUp();
-        registerTopolStandIns();
+        InitExchangeModule();
     }
     static TTopolLineElement *topolLine(int symbol, int barva, std::initializer_list<TDoubleCoord> points)
     {
@@ -25,8 +27,8 @@ protected:
         line->CalculateLabelProps();
         auto *object = new TTopolLineElement;
         object->SetGeometry(line);
-        object->Symbol = symbol;
-        object->Barva = barva;
+        object->SetSymbol(qint16(symbol));
+        object->SetBarva(qint16(barva));
         return object;
     }
 };
@@ -62,9 +64,9 @@ TEST_F(ExtractSymbols, LinesWithASymbolGivePointsTurnedAcrossTheLine)
         auto *p = dynamic_cast<TTopolPointElement *>(points->Get(i));
         ASSERT_NE(p, nullptr);
         EXPECT_EQ((TDoubleCoord{p->AbsRefX(), p->AbsRefY()}), expected[i].at);
-        EXPECT_EQ(p->Znacka, expected[i].znacka);
-        EXPECT_EQ(p->Barva, expected[i].barva);
-        EXPECT_EQ(p->Druh, 0x2345);
+        EXPECT_EQ(p->Znacka(), expected[i].znacka);
+        EXPECT_EQ(p->Barva(), expected[i].barva);
+        EXPECT_EQ(p->Druh(), 0x2345);
         EXPECT_DOUBLE_EQ(p->Angle(), lineAngle[i] + std::numbers::pi / 2);
     }
     EXPECT_EQ((TDoubleRect{points->MinX(), points->MinY(), points->MaxX(), points->MaxY()}),
@@ -85,7 +87,7 @@ TEST_F(ExtractSymbols, BuiltFromAToolModelIntoAGivenLayer)
     tool->DoIt();
     ASSERT_EQ(target->GetCount(), 1);
     // 40000 read as a signed 16-bit kind.
-    EXPECT_EQ(dynamic_cast<TTopolPointElement *>(target->Get(0))->Druh, 40000 - 65536);
+    EXPECT_EQ(dynamic_cast<TTopolPointElement *>(target->Get(0))->Druh(), 40000 - 65536);
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 
 #include "platform/geometry/layertools/tests/AreaToolTestSupport.h"
 
-#include "platform/geometry/e_GeometryElement.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/geometry/layertools/t_IntegrateAreaLayers.h"
 
 #include <map>

@@ -3,6 +3,8 @@
 
 #include "LayerToolsTestSupport.h"
 
+#include "platform/exchange/ExchangeRegistration.h"
+#include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/layertools/t_JoinLayerLines.h"
 
 #include <algorithm>
@@ -99,7 +101,7 @@ protected:
     void SetUp() override
     {
         JoinLayerLines::SetUp();
-        registerTopolStandIns();
+        InitExchangeModule();
     }
     TTopolLineElement *add(const char *name, int druh, int symbol, std::initializer_list<TDoubleCoord> points)
     {
@@ -108,8 +110,8 @@ protected:
         auto *object = new TTopolLineElement;
         object->SetName(QString::fromUtf8(name));
         object->SetGeometry(line);
-        object->Druh = druh;
-        object->Symbol = symbol;
+        object->SetDruh(qint16(druh));
+        object->SetSymbol(qint16(symbol));
         layer->AddElement(object);
         return object;
     }

@@ -3,8 +3,8 @@
 
 #include "platform/geometry/layertools/tests/GeometryToolTestSupport.h"
 
-#include "platform/geometry/e_GECollections.h"
-#include "platform/geometry/e_GeometryElement.h"
+#include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/geometry/layertools/LayerUtilityRegistration.h"
 #include "platform/geometry/layertools/t_FindLinesForLayerName.h"
 #include "platform/geometry/layertools/t_LineFindAreaForLayer.h"

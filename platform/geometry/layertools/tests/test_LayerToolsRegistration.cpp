@@ -7,7 +7,6 @@
 #include "platform/geometry/joining/JoiningRegistration.h"
 #include "platform/geometry/layertools/LayerToolsRegistration.h"
 #include "platform/geometry/topology/TopologyRegistration.h"
-#include "platform/script/ScriptRegistration.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +22,6 @@ TEST(LayerToolsRegistration, EveryClassIsRegisteredOrListedAsLeftOut)
     InitTopologyModule();
     InitJoiningModule();
     InitAreasModule();
-    InitScriptModule();
     InitCleaningModule();
     InitLayerToolsModule();
     EXPECT_EQ(test::UnaccountedClasses().join('\n').toStdString(), "");

@@ -4,7 +4,7 @@
 #include "platform/geometry/layertools/tests/GeometryToolTestSupport.h"
 
 #include "platform/core/elements/e_PluvoClasses.h"
-#include "platform/geometry/e_GeometryElement.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/geometry/layertools/LayerUtilityRegistration.h"
 #include "platform/geometry/layertools/t_SelectAreasBorders.h"
 

@@ -1,7 +1,7 @@
 #include "OverlaySummary.h"
 
-#include "platform/geometry/e_GECollections.h"
-#include "platform/geometry/e_OverlayGeometryElement.h"
+#include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/geometry/shapes/e_OverlayGeometryElement.h"
 #include "platform/geometry/overlay/t_CreateOverlayAreas.h"
 
 namespace pluvo::test {

@@ -5,7 +5,6 @@
 #include "platform/geometry/joining/JoiningRegistration.h"
 #include "platform/geometry/overlay/OverlayRegistration.h"
 #include "platform/geometry/topology/TopologyRegistration.h"
-#include "platform/script/ScriptRegistration.h"
 
 namespace pluvo::test {
 
@@ -15,7 +14,6 @@ void registerOverlayClasses()
     InitTopologyModule();
     InitJoiningModule();
     InitAreasModule();
-    InitScriptModule();
     InitCleaningModule();
     InitOverlayModule();
 }

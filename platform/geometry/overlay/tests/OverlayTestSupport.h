@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../../tests/GeometryTestSupport.h"
+#include "platform/geometry/testing/GeometryTestSupport.h"
 
 namespace pluvo::test {
 

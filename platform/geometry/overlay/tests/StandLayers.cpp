@@ -1,8 +1,8 @@
 #include "StandLayers.h"
 
-#include "platform/geometry/e_AreaElement.h"
-#include "platform/geometry/e_GECollections.h"
-#include "platform/geometry/e_GeometryElement.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
 
 #include <cmath>
 #include <random>

@@ -9,7 +9,7 @@
 // border lines (each stretch between two junctions once), the way a stand
 // map stores them.
 
-#include "platform/geometry/e_Coordinate.h"
+#include "platform/geometry/plane/e_Coordinate.h"
 
 #include <vector>
 

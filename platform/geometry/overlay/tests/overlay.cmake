@@ -5,7 +5,7 @@ set(VOREM_OVERLAY_TEST_LIBS vorem_geometry_overlay ${VOREM_OVERLAY_STAGE_LIBS})
 
 vorem_test(test_geometry_overlay
   SOURCES
-    ../tests/GeometryTestSupport.cpp
+    ${PROJECT_SOURCE_DIR}/platform/geometry/testing/GeometryTestSupport.cpp
     tests/OverlayTestSupport.cpp
     tests/test_GeometryTool.cpp
     tests/test_CreateOverlayAreas.cpp
@@ -17,7 +17,7 @@ if(VOREM_TESTS)
   find_package(GEOS REQUIRED CONFIG)
   vorem_test(test_geometry_overlay_geos
     SOURCES
-      ../tests/GeometryTestSupport.cpp
+      ${PROJECT_SOURCE_DIR}/platform/geometry/testing/GeometryTestSupport.cpp
       tests/OverlayTestSupport.cpp
       tests/StandLayers.cpp
       tests/GeosOverlay.cpp
@@ -28,5 +28,5 @@ endif()
 
 # Every class of the library, linked whole, is registered or left out.
 vorem_test(test_geometry_overlay_registration
-  SOURCES ../tests/GeometryTestSupport.cpp tests/OverlayTestSupport.cpp tests/test_OverlayRegistration.cpp
+  SOURCES ${PROJECT_SOURCE_DIR}/platform/geometry/testing/GeometryTestSupport.cpp tests/OverlayTestSupport.cpp tests/test_OverlayRegistration.cpp
   LIBS "$<LINK_LIBRARY:WHOLE_ARCHIVE,vorem_geometry_overlay>" ${VOREM_OVERLAY_STAGE_LIBS} vorem_core_testing)

@@ -3,8 +3,8 @@
 
 #include "OverlayTestSupport.h"
 
-#include "platform/geometry/e_GECollections.h"
-#include "platform/geometry/e_OverlayGeometryElement.h"
+#include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/geometry/shapes/e_OverlayGeometryElement.h"
 #include "platform/geometry/overlay/StageTool.h"
 #include "platform/geometry/overlay/t_CreateOverlayAreas.h"
 

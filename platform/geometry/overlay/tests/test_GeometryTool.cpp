@@ -4,7 +4,7 @@
 #include "OverlayTestSupport.h"
 
 #include "platform/core/elements/WeakRef.h"
-#include "platform/geometry/e_PolyLineAreaElement.h"
+#include "platform/geometry/shapes/e_PolyLineAreaElement.h"
 #include "platform/geometry/overlay/StageTool.h"
 #include "platform/geometry/overlay/t_GeometryTool.h"
 

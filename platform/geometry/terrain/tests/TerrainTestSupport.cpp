@@ -1,7 +1,7 @@
 #include "platform/geometry/terrain/tests/TerrainTestSupport.h"
 
-#include "platform/geometry/e_PolyElement.h"
-#include "platform/geometry/e_Properties.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
+#include "platform/geometry/shapes/e_Properties.h"
 #include "platform/geometry/terrain/TerrainRegistration.h"
 
 namespace pluvo::test {

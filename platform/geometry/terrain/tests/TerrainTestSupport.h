@@ -3,7 +3,7 @@
 // Shared pieces of the terrain tests: the terrain classes and contour
 // layers with a height property.
 
-#include "platform/geometry/e_GeometryElement.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/geometry/layertools/tests/GeometryToolTestSupport.h"
 
 #include <QString>

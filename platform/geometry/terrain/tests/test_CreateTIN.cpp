@@ -6,7 +6,7 @@
 
 #include "platform/geometry/terrain/tests/TerrainTestSupport.h"
 
-#include "platform/geometry/e_AreaElement.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/terrain/e_Edge3DElement.h"
 #include "platform/geometry/terrain/e_Point3DElement.h"
 #include "platform/geometry/terrain/e_TerrainGeometryElement.h"

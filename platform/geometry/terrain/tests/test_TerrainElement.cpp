@@ -3,7 +3,7 @@
 
 #include "platform/geometry/terrain/tests/TerrainTestSupport.h"
 
-#include "platform/geometry/e_AreaElement.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/terrain/e_TerrainGeometryElement.h"
 
 #include <cmath>

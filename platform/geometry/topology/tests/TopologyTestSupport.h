@@ -6,8 +6,8 @@
 
 #include "platform/core/startup/CoreRegistration.h"
 #include "platform/geometry/GeometryRegistration.h"
-#include "platform/geometry/e_PolyElement.h"
-#include "platform/geometry/e_SpaceRect.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
+#include "platform/geometry/spatial/e_SpaceRect.h"
 #include "platform/geometry/topology/TopologyRegistration.h"
 #include "platform/geometry/topology/e_Node.h"
 #include "platform/geometry/topology/t_TopologySteps.h"

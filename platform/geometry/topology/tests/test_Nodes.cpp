@@ -1,6 +1,6 @@
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/e_PluvoMessage.h"
-#include "platform/geometry/PlaneGeometry.h"
+#include "platform/geometry/plane/PlaneGeometry.h"
 #include "platform/geometry/topology/e_Singularity.h"
 #include "platform/geometry/topology/tests/TopologyTestSupport.h"
 

@@ -1,5 +1,5 @@
-#include "platform/geometry/PlaneGeometry.h"
-#include "platform/geometry/e_AreaElement.h"
+#include "platform/geometry/plane/PlaneGeometry.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/topology/e_Singularity.h"
 #include "platform/geometry/topology/t_TopologyChecks.h"
 #include "platform/geometry/topology/tests/TopologyTestSupport.h"

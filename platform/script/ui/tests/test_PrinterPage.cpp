@@ -1,4 +1,4 @@
-#include "platform/script/MainToolServices.h"
+#include "platform/script/tools/MainToolServices.h"
 #include "platform/script/ui/PrinterPage.h"
 
 #include <QApplication>

@@ -1,0 +1,65 @@
+#include "app/ProgramArguments.h"
+
+namespace vorem {
+
+ProgramArguments ParseProgramArguments(const QStringList &parameters)
+{
+    ProgramArguments result;
+    bool help = false;
+    bool version = false;
+    QString unknown;
+    for (const QString &parameter : parameters) {
+        if (parameter == QLatin1String("--help") || parameter == QLatin1String("-h"))
+            help = true;
+        else if (parameter == QLatin1String("--version") || parameter == QLatin1String("-V"))
+            version = true;
+        else if (parameter == QLatin1String("--classes"))
+            result.listClasses = true;
+        else if (parameter == QLatin1String("--headless"))
+            result.headless = true;
+        else if (parameter.startsWith(QLatin1Char('-')) && parameter.size() > 1) {
+            if (unknown.isEmpty())
+                unknown = parameter;
+        } else if (result.script.isEmpty() && parameter.endsWith(QLatin1String(".qex"), Qt::CaseInsensitive))
+            result.script = parameter;
+    }
+    if (help)
+        result.action = ProgramArguments::Action::Help;
+    else if (version)
+        result.action = ProgramArguments::Action::Version;
+    else if (!unknown.isEmpty()) {
+        result.action = ProgramArguments::Action::Error;
+        result.error = QStringLiteral("unknown option '%1'").arg(unknown);
+    }
+    return result;
+}
+
+QString UsageText()
+{
+    return QStringLiteral(
+        "Usage: vorem [--headless] [SCRIPT.qex]\n"
+        "       vorem --classes\n"
+        "\n"
+        "VOREM, forest management planning.\n"
+        "\n"
+        "Without parameters the platform starts and reports what it registered.\n"
+        "Given a script file (a name ending in .qex), the script runs against a\n"
+        "fresh world: its protocol lines go to standard output, its errors to\n"
+        "standard error as file:line: ERROR n: text, and the exit code is 0 when\n"
+        "it ran to its end without an error, 1 otherwise. A script whose first\n"
+        "line contains PROGRAM is compiled as a whole and then run.\n"
+        "\n"
+        "Options:\n"
+        "  --classes        list the class registry (name, number, ancestor,\n"
+        "                   number of published properties) and stop\n"
+        "  --headless       run without windows (the default while there are none)\n"
+        "  -h, --help       print this text and stop\n"
+        "  -V, --version    print the version and stop\n");
+}
+
+QString VersionText()
+{
+    return QStringLiteral("vorem " VOREM_VERSION "\n");
+}
+
+} // namespace vorem

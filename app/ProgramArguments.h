@@ -1,0 +1,39 @@
+#pragma once
+
+// The command line of the vorem program: what it was asked to do, read
+// before anything starts, so that --help and --version answer at once
+// without starting the platform.
+
+#include <QString>
+#include <QStringList>
+
+namespace vorem {
+
+struct ProgramArguments {
+    enum class Action {
+        Start,   // start the platform (and run the script, when one is given)
+        Help,    // print the usage and stop
+        Version, // print the version and stop
+        Error,   // a parameter was not understood: say so and stop
+    };
+    Action action = Action::Start;
+    bool listClasses = false; // --classes
+    bool headless = false;    // --headless (no windows yet, so no change)
+    QString script;           // the first parameter ending in ".qex"
+    QString error;            // for Action::Error: the message, without program name
+};
+
+// Reads the parameters (without the program's name). --help and -h win
+// over everything else, then --version and -V; an unknown option (a
+// parameter beginning with "-" that is none of the known ones) is an
+// error; other parameters are taken as the shell takes its start
+// parameters: the first one ending in ".qex" names the script.
+ProgramArguments ParseProgramArguments(const QStringList &parameters);
+
+// The text --help prints.
+QString UsageText();
+
+// The text --version prints: the program's name and version.
+QString VersionText();
+
+} // namespace vorem

@@ -1,0 +1,61 @@
+#include "app/ProgramArguments.h"
+
+#include <gtest/gtest.h>
+
+using vorem::ParseProgramArguments;
+using vorem::ProgramArguments;
+using Action = ProgramArguments::Action;
+
+namespace {
+
+struct Case {
+    const char *name;
+    QStringList parameters;
+    Action action;
+    QString script;
+    bool classes;
+    QString error;
+};
+
+} // namespace
+
+// What the program is asked to do, for the parameters a user types: help
+// and version answer whatever else is given, an unknown option stops with
+// its name, and the first script file is the one run.
+TEST(ProgramArguments, ActionScriptAndErrorForEachCommandLine)
+{
+    const Case cases[] = {
+        {"nothing", {}, Action::Start, {}, false, {}},
+        {"help", {"--help"}, Action::Help, {}, false, {}},
+        {"short help", {"-h"}, Action::Help, {}, false, {}},
+        {"help wins over a script and an unknown option", {"a.qex", "--bogus", "--help"}, Action::Help, "a.qex",
+         false, {}},
+        {"version", {"--version"}, Action::Version, {}, false, {}},
+        {"short version", {"-V"}, Action::Version, {}, false, {}},
+        {"help wins over version", {"--version", "--help"}, Action::Help, {}, false, {}},
+        {"version wins over an unknown option", {"--bogus", "--version"}, Action::Version, {}, false, {}},
+        {"classes", {"--classes"}, Action::Start, {}, true, {}},
+        {"script in any case", {"--headless", "Porosty.QEX"}, Action::Start, "Porosty.QEX", false, {}},
+        {"first script only", {"a.qex", "b.qex"}, Action::Start, "a.qex", false, {}},
+        {"other parameters pass", {"data.txt", "a.qex"}, Action::Start, "a.qex", false, {}},
+        {"unknown option", {"--helpp", "a.qex"}, Action::Error, "a.qex", false, "unknown option '--helpp'"},
+        {"first unknown option named", {"-x", "--y"}, Action::Error, {}, false, "unknown option '-x'"},
+        {"a lone dash is no option", {"-"}, Action::Start, {}, false, {}},
+    };
+    for (const Case &c : cases) {
+        const ProgramArguments a = ParseProgramArguments(c.parameters);
+        EXPECT_EQ(a.action, c.action) << c.name;
+        EXPECT_EQ(a.script, c.script) << c.name;
+        EXPECT_EQ(a.listClasses, c.classes) << c.name;
+        EXPECT_EQ(a.error, c.error) << c.name;
+    }
+}
+
+TEST(ProgramArguments, UsageNamesEveryOptionAndVersionNamesTheProgram)
+{
+    const QString usage = vorem::UsageText();
+    for (const char *option : {"--classes", "--headless", "--help", "--version", ".qex"})
+        EXPECT_TRUE(usage.contains(QLatin1String(option))) << option;
+    EXPECT_TRUE(vorem::VersionText().startsWith(QLatin1String("vorem ")));
+    EXPECT_TRUE(vorem::VersionText().endsWith(QLatin1Char('\n')));
+}

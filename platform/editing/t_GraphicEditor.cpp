@@ -1,0 +1,8 @@
+#include "platform/editing/t_GraphicEditor.h"
+
+namespace pluvo {
+
+PLUVO_DEFINE_CLASS_NOPROPS(TGraphicEditor, TTool, "t_GraphicEditor")
+PLUVO_DEFINE_CLASS_NOPROPS(TSelectElementKiller, TGraphicEditor, "t_ElementKillers")
+
+} // namespace pluvo

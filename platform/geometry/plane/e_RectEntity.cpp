@@ -1,0 +1,444 @@
+#include "platform/geometry/plane/e_RectEntity.h"
+
+#include "platform/core/elements/OldStream.h"
+
+#include <algorithm>
+
+namespace pluvo {
+
+namespace {
+
+// What a size of exactly 0 reads as.
+constexpr double kZeroSize = 0.00001;
+// Below this a size is too small to divide a reference offset by.
+constexpr double kTinySize = 1e-20;
+
+// The reference positions 1..9 on the 3 x 3 grid: RelRefX by rows,
+// RelRefY by columns.
+constexpr double kGrid[3] = {0.0, 0.5, 1.0};
+
+int gridIndex(double v)
+{
+    for (int i = 0; i < 3; ++i)
+        if (v == kGrid[i])
+            return i;
+    return -1;
+}
+
+} // namespace
+
+PLUVO_DEFINE_CLASS(TRectEntity, TOwnerEntity, "e_RectEntity")
+
+void TRectEntity::declareProperties(PropertyTable<TRectEntity> &t)
+{
+    // A rect entity is stored by its Min corner, its size and its absolute
+    // reference point: loading sets them in this order, and each of them
+    // keeps what the ones before it set. A class whose box lives elsewhere
+    // (a map object's is its geometry's) leaves them out.
+    t.add("Index", &Self::Index, &Self::SetIndex);
+    t.add("MinX", &Self::MinX, &Self::SetMinX).storedWhen(&Self::StoresOwnBox);
+    t.add("MinY", &Self::MinY, &Self::SetMinY).storedWhen(&Self::StoresOwnBox);
+    t.add("MaxX", &Self::MaxX, &Self::SetMaxX).stored(false);
+    t.add("MaxY", &Self::MaxY, &Self::SetMaxY).stored(false);
+    t.readOnly("IsValid", &Self::IsValid);
+    t.add("Width", &Self::Width, &Self::SetWidth).storedWhen(&Self::StoresOwnBox);
+    t.add("Height", &Self::Height, &Self::SetHeight).storedWhen(&Self::StoresOwnBox);
+    t.readOnly("CenterX", &Self::CenterX);
+    t.readOnly("CenterY", &Self::CenterY);
+    t.add("X", &Self::GetX, &Self::SetX).stored(false);
+    t.add("Y", &Self::GetY, &Self::SetY).stored(false);
+    t.add("RelRefX", &Self::RelRefX, &Self::SetRelRefX).stored(false);
+    t.add("RelRefY", &Self::RelRefY, &Self::SetRelRefY).stored(false);
+    t.add("DeltaRefX", &Self::DeltaRefX, &Self::SetDeltaRefX).stored(false);
+    t.add("DeltaRefY", &Self::DeltaRefY, &Self::SetDeltaRefY).stored(false);
+    t.add("AbsRefX", &Self::AbsRefX, &Self::SetAbsRefX).storedWhen(&Self::StoresOwnBox);
+    t.add("AbsRefY", &Self::AbsRefY, &Self::SetAbsRefY).storedWhen(&Self::StoresOwnBox);
+    t.add("HorizAllign", &Self::HorizAllign, &Self::SetHorizAllign).stored(false);
+    t.add("VertAllign", &Self::VertAllign, &Self::SetVertAllign).stored(false);
+    t.add("RefPosition", &Self::RefPosition, &Self::SetRefPosition).stored(false);
+    t.writeOnly("DeltaX", &Self::SetDeltaX);
+    t.writeOnly("DeltaY", &Self::SetDeltaY);
+    t.writeOnly("UpdateNoReset", &Self::SetUpdateNoReset);
+    t.writeOnly("UpdateByElement", &Self::SetUpdateByElement);
+}
+
+TRectEntity::TRectEntity() = default;
+
+// The box and the reference coordinate are freed with the members, before
+// the owner entity lets go of its children and owners; nothing of that
+// reads them.
+TRectEntity::~TRectEntity() = default;
+
+// ------------------------------------------------------- virtual operations
+
+void TRectEntity::SetMinX(double v)
+{
+    GetRect()->SetMinX(v);
+}
+
+void TRectEntity::SetMinY(double v)
+{
+    GetRect()->SetMinY(v);
+}
+
+void TRectEntity::SetRefPosition(TRefPosition position)
+{
+    if (position < 1 || position > 9)
+        return;
+    SetRelRefCoords(kGrid[(position - 1) / 3], kGrid[(position - 1) % 3]);
+}
+
+TRectangle *TRectEntity::GetRect() const
+{
+    if (!m_rect)
+        m_rect = std::make_unique<TRectangle>();
+    return m_rect.get();
+}
+
+void TRectEntity::SetRect(TRectangle *rect)
+{
+    if (rect != m_rect.get())
+        m_rect.reset(rect);
+}
+
+T2DCoordinate *TRectEntity::GetRefCoordinate() const
+{
+    if (!m_refCoord)
+        m_refCoord = std::make_unique<T2DCoordinate>();
+    return m_refCoord.get();
+}
+
+void TRectEntity::SetRefCoordinate(T2DCoordinate *coordinate)
+{
+    if (coordinate != m_refCoord.get())
+        m_refCoord.reset(coordinate);
+    if (coordinate)
+        SetRelRefCoords(coordinate->x(), coordinate->y());
+}
+
+bool TRectEntity::IsOverRegionEx(double minX, double minY, double maxX, double maxY) const
+{
+    return IsOverRegion(minX, minY, maxX, maxY);
+}
+
+bool TRectEntity::IsHit(const TCoordinate *c, double) const
+{
+    return c && PointIsInside(c->GetX(), c->GetY());
+}
+
+bool TRectEntity::IsHitByXY(double x, double y, double) const
+{
+    return PointIsInside(x, y);
+}
+
+void TRectEntity::Update()
+{
+    for (TElement *child : Children())
+        UpdateRect(child);
+}
+
+void TRectEntity::ResetAndUpdate()
+{
+    GetRect()->Reset();
+    Update();
+}
+
+// ------------------------------------------------------------------ values
+
+double TRectEntity::Width() const
+{
+    const double w = MaxX() - MinX();
+    return w == 0 ? kZeroSize : w;
+}
+
+double TRectEntity::Height() const
+{
+    const double h = MaxY() - MinY();
+    return h == 0 ? kZeroSize : h;
+}
+
+void TRectEntity::SetWidth(double w)
+{
+    const double x = GetX();
+    GetRect()->SetWidth(w);
+    SetAbsRefX(x);
+}
+
+void TRectEntity::SetHeight(double h)
+{
+    const double y = GetY();
+    GetRect()->SetHeight(h);
+    SetAbsRefY(y);
+}
+
+double TRectEntity::CenterX() const
+{
+    return (MaxX() - MinX()) / 2 + MinX();
+}
+
+double TRectEntity::CenterY() const
+{
+    return (MaxY() - MinY()) / 2 + MinY();
+}
+
+double TRectEntity::GetX() const
+{
+    return MinX() + Width() * RelRefX();
+}
+
+double TRectEntity::GetY() const
+{
+    return MinY() + Height() * RelRefY();
+}
+
+void TRectEntity::SetX(double v)
+{
+    if (IsValid()) {
+        Move(v - GetX(), 0);
+    } else {
+        SetMinX(v);
+        SetMaxX(v);
+    }
+}
+
+void TRectEntity::SetY(double v)
+{
+    if (IsValid()) {
+        Move(0, v - GetY());
+    } else {
+        SetMinY(v);
+        SetMaxY(v);
+    }
+}
+
+void TRectEntity::SetAbsRefX(double v)
+{
+    const double w = Width();
+    GetRefCoordinate()->SetX(w < kTinySize ? 0.0 : (v - MinX()) / w);
+}
+
+void TRectEntity::SetAbsRefY(double v)
+{
+    const double h = Height();
+    GetRefCoordinate()->SetY(h < kTinySize ? 0.0 : (v - MinY()) / h);
+}
+
+void TRectEntity::SetRelRefX(double v)
+{
+    if (v == RelRefX())
+        return;
+    const double d = DeltaRefX();
+    GetRefCoordinate()->SetX(v);
+    Move(d - DeltaRefX(), 0);
+}
+
+void TRectEntity::SetRelRefY(double v)
+{
+    if (v == RelRefY())
+        return;
+    const double d = DeltaRefY();
+    GetRefCoordinate()->SetY(v);
+    Move(0, d - DeltaRefY());
+}
+
+void TRectEntity::SetDeltaRefX(double v)
+{
+    const double w = Width();
+    SetRelRefX((v == 0 || w < kTinySize) ? 0.0 : v / w);
+}
+
+void TRectEntity::SetDeltaRefY(double v)
+{
+    const double h = Height();
+    SetRelRefY((v == 0 || h < kTinySize) ? 0.0 : v / h);
+}
+
+QString TRectEntity::HorizAllign() const
+{
+    switch (gridIndex(RelRefX())) {
+    case 0:
+        return QStringLiteral("LEFT");
+    case 1:
+        return QStringLiteral("CENTER");
+    case 2:
+        return QStringLiteral("RIGHT");
+    default:
+        return QStringLiteral("OTHER");
+    }
+}
+
+QString TRectEntity::VertAllign() const
+{
+    switch (gridIndex(RelRefY())) {
+    case 0:
+        return QStringLiteral("DOWN");
+    case 1:
+        return QStringLiteral("CENTER");
+    case 2:
+        return QStringLiteral("TOP");
+    default:
+        return QStringLiteral("OTHER");
+    }
+}
+
+void TRectEntity::SetHorizAllign(const QString &text)
+{
+    const QString t = text.toUpper();
+    if (t == QLatin1String("LEFT"))
+        SetRelRefX(0.0);
+    else if (t == QLatin1String("CENTER"))
+        SetRelRefX(0.5);
+    else if (t == QLatin1String("RIGHT"))
+        SetRelRefX(1.0);
+}
+
+void TRectEntity::SetVertAllign(const QString &text)
+{
+    const QString t = text.toUpper();
+    if (t == QLatin1String("DOWN"))
+        SetRelRefY(0.0);
+    else if (t == QLatin1String("CENTER"))
+        SetRelRefY(0.5);
+    else if (t == QLatin1String("TOP"))
+        SetRelRefY(1.0);
+}
+
+TRefPosition TRectEntity::RefPosition() const
+{
+    const int row = gridIndex(RelRefX());
+    const int column = gridIndex(RelRefY());
+    return (row < 0 || column < 0) ? 0 : TRefPosition(row * 3 + column + 1);
+}
+
+void TRectEntity::SetUpdateNoReset(bool update)
+{
+    if (update)
+        Update();
+    else
+        GetRect()->Reset();
+}
+
+// -------------------------------------------------------------- operations
+
+void TRectEntity::SetRelRefCoords(double x, double y)
+{
+    if (x == RelRefX() && y == RelRefY())
+        return;
+    const double dx = DeltaRefX();
+    const double dy = DeltaRefY();
+    GetRefCoordinate()->setXY(x, y);
+    Move(dx - DeltaRefX(), dy - DeltaRefY());
+}
+
+void TRectEntity::SetByDoubleRect(const TDoubleRect &r)
+{
+    SetMinX(r.MinX);
+    SetMinY(r.MinY);
+    SetMaxX(r.MaxX);
+    SetMaxY(r.MaxY);
+}
+
+void TRectEntity::UpdateRect(const TElement *e)
+{
+    if (auto *c = ElementAs<const TCoordinate>(e))
+        GetRect()->UpdateByCoordinate(c);
+    else if (auto *r = ElementAs<const TRectEntity>(e))
+        GetRect()->UpdateByRectangle(r->GetRect());
+}
+
+void TRectEntity::AddAndUpdateRect(TElement *e)
+{
+    UpdateRect(e);
+    AddElement(e);
+}
+
+void TRectEntity::Move(double dx, double dy)
+{
+    GetRect()->Move(dx, dy);
+}
+
+bool TRectEntity::IsInsideRegion(double minX, double minY, double maxX, double maxY) const
+{
+    return MinX() >= minX && MaxX() <= maxX && MinY() >= minY && MaxY() <= maxY;
+}
+
+bool TRectEntity::RegionIsInside(double minX, double minY, double maxX, double maxY) const
+{
+    return minX >= MinX() && maxX <= MaxX() && minY >= MinY() && maxY <= MaxY();
+}
+
+bool TRectEntity::IsOverRegion(double minX, double minY, double maxX, double maxY) const
+{
+    return MinX() <= maxX && minX <= MaxX() && MinY() <= maxY && minY <= MaxY();
+}
+
+bool TRectEntity::PointIsInside(double x, double y) const
+{
+    return MinX() <= x && x <= MaxX() && MinY() <= y && y <= MaxY();
+}
+
+TDoubleRect TRectEntity::InterSectByRect(const TDoubleRect &r) const
+{
+    TDoubleRect out{std::max(MinX(), r.MinX), std::max(MinY(), r.MinY), std::min(MaxX(), r.MaxX),
+                    std::min(MaxY(), r.MaxY)};
+    if (!(out.MaxX > out.MinX && out.MaxY > out.MinY))
+        out = {};
+    return out;
+}
+
+double TRectEntity::GetMaxLength() const
+{
+    return std::max(MaxX() - MinX(), MaxY() - MinY());
+}
+
+void TRectEntity::Assign(const TElement *source)
+{
+    auto *from = ElementAs<const TRectEntity>(source);
+    if (!from || from == this)
+        return;
+    m_index = from->m_index;
+    SetRect(from->GetRect()->CreateDuplicate());
+}
+
+TElement *TRectEntity::CreateEnvelope()
+{
+    auto *env = static_cast<TRectEntity *>(TOwnerEntity::CreateEnvelope());
+    if (env)
+        env->GetRect()->Assign(GetRect());
+    return env;
+}
+
+int TRectEntity::GetSize() const
+{
+    int size = TOwnerEntity::GetSize();
+    if (m_rect)
+        size += m_rect->GetSize();
+    if (m_refCoord)
+        size += m_refCoord->GetSize();
+    return size;
+}
+
+void TRectEntity::Save(TValueWriter &writer)
+{
+    TOwnerEntity::Save(writer);
+    writer.WriteFloat(MinX());
+    writer.WriteFloat(MinY());
+    writer.WriteFloat(MaxX());
+    writer.WriteFloat(MaxY());
+}
+
+void TRectEntity::Load(TValueReader &reader, TEntity *index)
+{
+    TOwnerEntity::Load(reader, index);
+    const double minX = reader.ReadFloat();
+    const double minY = reader.ReadFloat();
+    const double maxX = reader.ReadFloat();
+    const double maxY = reader.ReadFloat();
+    TRectangle *r = GetRect();
+    r->SetMinX(minX);
+    r->SetMinY(minY);
+    r->SetMaxX(maxX);
+    r->SetMaxY(maxY);
+}
+
+} // namespace pluvo

@@ -1,0 +1,133 @@
+#pragma once
+
+// TRectEntity: an entity with a bounding box, a free index and a reference
+// point. Every drawable element, geometry, layer collection and quadtree
+// cell descends from it.
+//
+// The reference point is kept relative to the box (0..1 on each axis, 0 the
+// Min side); its absolute place is Min + size * relative. The box and the
+// reference coordinate are reached only through the virtual GetRect and
+// GetRefCoordinate, because a map object answers them from its geometry.
+
+#include "platform/core/elements/e_Entity.h"
+#include "platform/geometry/plane/e_Rectangle.h"
+
+#include <memory>
+
+namespace pluvo {
+
+class TRectEntity : public TOwnerEntity {
+    PLUVO_CLASS(TRectEntity, TOwnerEntity)
+public:
+    TRectEntity();
+    ~TRectEntity() override;
+
+    // Virtual operations.
+    virtual void SetMinX(double v);
+    virtual void SetMinY(double v);
+    // 1..9 moves the box so that the absolute reference point stays; any
+    // other value changes nothing.
+    virtual void SetRefPosition(TRefPosition position);
+    // The box, made empty on first use.
+    virtual TRectangle *GetRect() const;
+    // Frees the old box and takes the given one (nil allowed).
+    virtual void SetRect(TRectangle *rect);
+    // The relative reference coordinate, made at (0, 0) on first use.
+    virtual T2DCoordinate *GetRefCoordinate() const;
+    // Frees the old coordinate and takes the given one.
+    virtual void SetRefCoordinate(T2DCoordinate *coordinate);
+    virtual bool IsOverRegionEx(double minX, double minY, double maxX, double maxY) const;
+    // Both ignore the tolerance at this level: a point inside the box hits.
+    virtual bool IsHit(const TCoordinate *c, double tolerance) const;
+    virtual bool IsHitByXY(double x, double y, double tolerance) const;
+    // Extends the box by every child (it only grows).
+    virtual void Update();
+    virtual void ResetAndUpdate();
+    // Whether model files and copies take the box and the reference point
+    // (MinX, MinY, Width, Height, AbsRefX, AbsRefY) from this element.
+    virtual bool StoresOwnBox() const { return true; }
+
+    // Published values.
+    int Index() const { return m_index; }
+    void SetIndex(int v) { m_index = v; }
+    double MinX() const { return GetRect()->MinX(); }
+    double MinY() const { return GetRect()->MinY(); }
+    double MaxX() const { return GetRect()->MaxX(); }
+    double MaxY() const { return GetRect()->MaxY(); }
+    void SetMaxX(double v) { GetRect()->SetMaxX(v); }
+    void SetMaxY(double v) { GetRect()->SetMaxY(v); }
+    bool IsValid() const { return GetRect()->IsValid(); }
+    // A size of exactly 0 reads as 0.00001, so that relative values never
+    // divide by zero.
+    double Width() const;
+    double Height() const;
+    // Resizes from Min, keeping the absolute reference point.
+    void SetWidth(double w);
+    void SetHeight(double h);
+    double CenterX() const;
+    double CenterY() const;
+    // The absolute reference point. Setting X or Y moves the box (an invalid
+    // box becomes a box of zero size there).
+    double GetX() const;
+    double GetY() const;
+    void SetX(double v);
+    void SetY(double v);
+    // The absolute reference point again; setting moves the reference point
+    // and not the box.
+    double AbsRefX() const { return GetX(); }
+    double AbsRefY() const { return GetY(); }
+    void SetAbsRefX(double v);
+    void SetAbsRefY(double v);
+    // Setting moves the box so that the absolute reference point stays.
+    double RelRefX() const { return GetRefCoordinate()->x(); }
+    double RelRefY() const { return GetRefCoordinate()->y(); }
+    void SetRelRefX(double v);
+    void SetRelRefY(double v);
+    double DeltaRefX() const { return Width() * RelRefX(); }
+    double DeltaRefY() const { return Height() * RelRefY(); }
+    void SetDeltaRefX(double v);
+    void SetDeltaRefY(double v);
+    QString HorizAllign() const;
+    QString VertAllign() const;
+    void SetHorizAllign(const QString &text);
+    void SetVertAllign(const QString &text);
+    TRefPosition RefPosition() const;
+    void SetDeltaX(double v) { Move(v, 0); }
+    void SetDeltaY(double v) { Move(0, v); }
+    void SetUpdateNoReset(bool update);
+    void SetUpdateByElement(TElement *e) { UpdateRect(e); }
+
+    // Operations.
+    void SetRelRefCoords(double x, double y);
+    void SetByDoubleRect(const TDoubleRect &r);
+    // A coordinate extends the box by its point, a rect entity by its valid
+    // box; nil and other elements change nothing.
+    void UpdateRect(const TElement *e);
+    void AddAndUpdateRect(TElement *e);
+    void Move(double dx, double dy);
+    bool IsInsideRegion(double minX, double minY, double maxX, double maxY) const;
+    bool RegionIsInside(double minX, double minY, double maxX, double maxY) const;
+    bool IsOverRegion(double minX, double minY, double maxX, double maxY) const;
+    bool PointIsInside(double x, double y) const;
+    // The common part with the box r; all zeros unless it has area.
+    TDoubleRect InterSectByRect(const TDoubleRect &r) const;
+    double GetMaxLength() const;
+    // From another rect entity: the index and a copy of its box (not the
+    // reference point).
+    virtual void Assign(const TElement *source);
+
+    TElement *CreateEnvelope() override;
+    int GetSize() const override;
+    // Old stream format: the named entity's record, then the box as four
+    // float values.
+    void Load(TValueReader &reader, TEntity *index) override;
+    void Save(TValueWriter &writer) override;
+
+private:
+    // Owned, never children; made on first use.
+    mutable std::unique_ptr<TRectangle> m_rect;
+    mutable std::unique_ptr<T2DCoordinate> m_refCoord;
+    int m_index = 0;
+};
+
+} // namespace pluvo

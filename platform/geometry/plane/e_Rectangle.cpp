@@ -1,0 +1,227 @@
+#include "platform/geometry/plane/e_Rectangle.h"
+
+#include "platform/core/elements/OldStream.h"
+
+#include <QVariantList>
+
+#include <algorithm>
+#include <cmath>
+
+namespace pluvo {
+
+PLUVO_DEFINE_CLASS(TRectangle, TElement, "e_Rectangle")
+
+void TRectangle::declareProperties(PropertyTable<TRectangle> &t)
+{
+    t.add("MinX", &Self::MinX, &Self::SetMinX);
+    t.add("MinY", &Self::MinY, &Self::SetMinY);
+    t.add("MaxX", &Self::MaxX, &Self::SetMaxX);
+    t.add("MaxY", &Self::MaxY, &Self::SetMaxY);
+    t.add("Height", &Self::Height, &Self::SetHeight);
+    t.add("Width", &Self::Width, &Self::SetWidth);
+    t.readOnly("DoubleRect", &Self::DoubleRectValue).kind(tkRecord);
+}
+
+TRectangle::TRectangle()
+{
+    Reset();
+}
+
+TRectangle::TRectangle(const TDoubleRect &r)
+{
+    setAll(r.MinX, r.MinY, r.MaxX, r.MaxY);
+}
+
+TRectangle::~TRectangle() = default;
+
+QVariant TRectangle::DoubleRectValue() const
+{
+    return QVariantList{MinX(), MinY(), MaxX(), MaxY()};
+}
+
+T2DCoordinate *TRectangle::GetMin() const
+{
+    if (!m_min)
+        m_min = std::make_unique<T2DCoordinate>();
+    return m_min.get();
+}
+
+T2DCoordinate *TRectangle::GetMax() const
+{
+    if (!m_max)
+        m_max = std::make_unique<T2DCoordinate>();
+    return m_max.get();
+}
+
+void TRectangle::SetMin(T2DCoordinate *corner)
+{
+    if (corner == m_min.get())
+        return;
+    m_min.reset(corner);
+    Sort();
+}
+
+void TRectangle::SetMax(T2DCoordinate *corner)
+{
+    if (corner == m_max.get())
+        return;
+    m_max.reset(corner);
+    Sort();
+}
+
+void TRectangle::setAll(double minX, double minY, double maxX, double maxY)
+{
+    GetMin()->setXY(minX, minY);
+    GetMax()->setXY(maxX, maxY);
+}
+
+TDoubleCoord TRectangle::CenterCoord() const
+{
+    return {(MaxX() - MinX()) / 2 + MinX(), (MaxY() - MinY()) / 2 + MinY()};
+}
+
+void TRectangle::Reset()
+{
+    setAll(kEmptyBoxMin, kEmptyBoxMin, kEmptyBoxMax, kEmptyBoxMax);
+}
+
+bool TRectangle::IsValid() const
+{
+    const double minX = MinX(), minY = MinY(), maxX = MaxX(), maxY = MaxY();
+    return maxX >= minX && maxY >= minY && std::abs(minX) < 1e30 && std::abs(minY) < 1e30 &&
+           std::abs(maxX) < 1e30 && std::abs(maxY) < 1e30;
+}
+
+void TRectangle::Sort()
+{
+    T2DCoordinate *lo = GetMin();
+    T2DCoordinate *hi = GetMax();
+    if (lo->x() > hi->x()) {
+        const double x = lo->x();
+        lo->SetX(hi->x());
+        hi->SetX(x);
+    }
+    if (lo->y() > hi->y()) {
+        const double y = lo->y();
+        lo->SetY(hi->y());
+        hi->SetY(y);
+    }
+}
+
+void TRectangle::Assign(const TElement *source)
+{
+    if (auto *r = dynamic_cast<const TRectangle *>(source))
+        setAll(r->MinX(), r->MinY(), r->MaxX(), r->MaxY());
+}
+
+void TRectangle::UpdateByXY(double x, double y)
+{
+    T2DCoordinate *lo = GetMin();
+    T2DCoordinate *hi = GetMax();
+    if (lo->x() > x)
+        lo->SetX(x);
+    if (x > hi->x())
+        hi->SetX(x);
+    if (lo->y() > y)
+        lo->SetY(y);
+    if (y > hi->y())
+        hi->SetY(y);
+}
+
+void TRectangle::UpdateByCoordinate(const TCoordinate *c)
+{
+    if (c)
+        UpdateByXY(c->GetX(), c->GetY());
+}
+
+void TRectangle::UpdateByDoubleRect(const TDoubleRect &r)
+{
+    UpdateByXY(r.MinX, r.MinY);
+    UpdateByXY(r.MaxX, r.MaxY);
+}
+
+void TRectangle::UpdateByRectangle(const TRectangle *r)
+{
+    if (!r || !r->IsValid())
+        return;
+    UpdateByCoordinate(r->GetMin());
+    UpdateByCoordinate(r->GetMax());
+}
+
+void TRectangle::Move(double dx, double dy)
+{
+    T2DCoordinate *lo = GetMin();
+    T2DCoordinate *hi = GetMax();
+    lo->setXY(lo->x() + dx, lo->y() + dy);
+    hi->setXY(hi->x() + dx, hi->y() + dy);
+}
+
+void TRectangle::Grow(double dx, double dy)
+{
+    SetWidth(std::max(0.0, Width() + dx));
+    SetHeight(std::max(0.0, Height() + dy));
+    Move(-dx / 2, -dy / 2);
+}
+
+void TRectangle::GrowbyKoef(double koef)
+{
+    // Half of the growth on each side: the box becomes (1 + koef) / 2 times
+    // as large about its centre. Plain arithmetic cannot fail here, so
+    // there is nothing to swallow.
+    const double w = Width();
+    const double h = Height();
+    Grow((w * koef - w) / 2, (h * koef - h) / 2);
+}
+
+double TRectangle::Dimension() const
+{
+    return std::max(Width(), Height());
+}
+
+bool TRectangle::IsOverlap(const TRectangle *r) const
+{
+    return r && MinX() <= r->MaxX() && r->MinX() <= MaxX() && MinY() <= r->MaxY() && r->MinY() <= MaxY();
+}
+
+TDoubleRect TRectangle::AsDoubleRect() const
+{
+    return {MinX() - 10, MinY() - 10, MaxX() + 10, MaxY() + 10};
+}
+
+TRectangle *TRectangle::CreateDuplicate() const
+{
+    auto *copy = static_cast<TRectangle *>(classInfo().create());
+    copy->setAll(MinX(), MinY(), MaxX(), MaxY());
+    return copy;
+}
+
+TElement *TRectangle::CreateEnvelope()
+{
+    return CreateDuplicate();
+}
+
+int TRectangle::GetSize() const
+{
+    return TElement::GetSize() + GetMin()->GetSize() + GetMax()->GetSize();
+}
+
+void TRectangle::Save(TValueWriter &writer)
+{
+    TElement::Save(writer);
+    writer.WriteFloat(MinX());
+    writer.WriteFloat(MinY());
+    writer.WriteFloat(MaxX());
+    writer.WriteFloat(MaxY());
+}
+
+void TRectangle::Load(TValueReader &reader, TEntity *index)
+{
+    TElement::Load(reader, index);
+    const double minX = reader.ReadFloat();
+    const double minY = reader.ReadFloat();
+    const double maxX = reader.ReadFloat();
+    const double maxY = reader.ReadFloat();
+    setAll(minX, minY, maxX, maxY);
+}
+
+} // namespace pluvo

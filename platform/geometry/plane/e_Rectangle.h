@@ -1,0 +1,89 @@
+#pragma once
+
+// TRectangle: an axis-aligned box of two corner vertices. A new box is
+// empty (Min at +1e30, Max at -1e30) and takes its first point as a box of
+// zero size.
+
+#include "platform/geometry/plane/e_Coordinate.h"
+
+#include <memory>
+
+namespace pluvo {
+
+// The corner values of the empty box.
+inline constexpr double kEmptyBoxMin = 1e30;
+inline constexpr double kEmptyBoxMax = -1e30;
+
+class TRectangle : public TElement {
+    PLUVO_CLASS(TRectangle, TElement)
+public:
+    // The empty box.
+    TRectangle();
+    // The four values as given: no sorting, no validity check.
+    explicit TRectangle(const TDoubleRect &r);
+    ~TRectangle() override;
+
+    // The corners, created at (0, 0) on first read when missing. Owned by
+    // the box alone, never children of it.
+    T2DCoordinate *GetMin() const;
+    T2DCoordinate *GetMax() const;
+    // Frees the old corner and takes the given one (nil allowed), then
+    // sorts. The given vertex must not be held by anything else.
+    void SetMin(T2DCoordinate *corner);
+    void SetMax(T2DCoordinate *corner);
+
+    double MinX() const { return GetMin()->x(); }
+    double MinY() const { return GetMin()->y(); }
+    double MaxX() const { return GetMax()->x(); }
+    double MaxY() const { return GetMax()->y(); }
+    void SetMinX(double v) { GetMin()->SetX(v); }
+    void SetMinY(double v) { GetMin()->SetY(v); }
+    void SetMaxX(double v) { GetMax()->SetX(v); }
+    void SetMaxY(double v) { GetMax()->SetY(v); }
+    double Width() const { return MaxX() - MinX(); }
+    double Height() const { return MaxY() - MinY(); }
+    // Max moves; Min stays.
+    void SetWidth(double w) { SetMaxX(MinX() + w); }
+    void SetHeight(double h) { SetMaxY(MinY() + h); }
+    TDoubleRect DoubleRect() const { return {MinX(), MinY(), MaxX(), MaxY()}; }
+    // The box as its published record: the list MinX, MinY, MaxX, MaxY.
+    QVariant DoubleRectValue() const;
+    TDoubleCoord CenterCoord() const;
+
+    void Reset();
+    bool IsValid() const;
+    // Per axis, swaps Min and Max when Min > Max.
+    void Sort();
+    void Assign(const TElement *source);
+
+    void UpdateByXY(double x, double y);
+    void UpdateByCoordinate(const TCoordinate *c);
+    void UpdateByDoubleRect(const TDoubleRect &r);
+    // Only a valid box extends this one.
+    void UpdateByRectangle(const TRectangle *r);
+
+    void Move(double dx, double dy);
+    // dx, dy: the total growth of width and height, half on each side.
+    void Grow(double dx, double dy);
+    void GrowbyKoef(double koef);
+    double Dimension() const;
+    bool IsOverlap(const TRectangle *r) const;
+    // The box grown by 10 on every side.
+    TDoubleRect AsDoubleRect() const;
+
+    virtual TRectangle *CreateDuplicate() const;
+    TElement *CreateEnvelope() override;
+    int GetSize() const override;
+
+    void Load(TValueReader &reader, TEntity *index) override;
+    void Save(TValueWriter &writer) override;
+
+private:
+    void setAll(double minX, double minY, double maxX, double maxY);
+
+    // Owned corners (not children); made on first read when missing.
+    mutable std::unique_ptr<T2DCoordinate> m_min;
+    mutable std::unique_ptr<T2DCoordinate> m_max;
+};
+
+} // namespace pluvo

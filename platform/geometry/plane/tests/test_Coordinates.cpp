@@ -1,0 +1,168 @@
+// Coordinate elements and the box TRectangle.
+
+#include "platform/geometry/testing/GeometryTestSupport.h"
+
+#include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/geometry/plane/e_RectEntity.h"
+
+#include <memory>
+
+using namespace pluvo;
+using namespace pluvo::test;
+
+class Coordinates : public GeometryTest {};
+
+TEST_F(Coordinates, BaseCoordinateAnswersMinusOneAndIgnoresSetters)
+{
+    TCoordinate c;
+    c.SetX(5);
+    c.SetY(6);
+    c.SetZ(7);
+    EXPECT_EQ(c.GetX(), -1);
+    EXPECT_EQ(c.GetY(), -1);
+    EXPECT_EQ(c.GetZ(), -1);
+    EXPECT_EQ(c.GetPropertyStringByName("X"), QStringLiteral("-1"));
+}
+
+TEST_F(Coordinates, DuplicateKeepsClassValuesAndSystem)
+{
+    T3DCoordinate c(1.5, -2.25, 300);
+    c.SetCS(7);
+    std::unique_ptr<TCoordinate> copy(c.CreateDuplicate());
+    ASSERT_EQ(copy->ClassName(), QStringLiteral("T3DCoordinate"));
+    EXPECT_EQ(copy->GetX(), 1.5);
+    EXPECT_EQ(copy->GetY(), -2.25);
+    EXPECT_EQ(copy->GetZ(), 300);
+    EXPECT_EQ(copy->CS(), 7);
+    EXPECT_EQ(copy->GetOwnersCount(), 0);
+
+    std::unique_ptr<TElement> env(c.CreateEnvelope());
+    auto *e = dynamic_cast<T3DCoordinate *>(env.get());
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->GetX(), 1.5);
+    EXPECT_EQ(e->GetZ(), 300);
+    EXPECT_EQ(e->GetID(), 0);
+
+    const TDoubleRect r = c.GetRegion();
+    EXPECT_EQ(r, (TDoubleRect{1.5, -2.25, 1.5, -2.25}));
+}
+
+TEST_F(Coordinates, VertexKeepsItsHoldersAndLeavesThemWhenFreed)
+{
+    TOwnerEntity a, b;
+    auto *v = new T2DCoordinate(1, 2);
+    a.AddElement(v);
+    b.AddElement(v);
+    EXPECT_EQ(v->GetOwnersCount(), 2);
+    a.FreeElement(v); // only detached: b still holds it
+    EXPECT_EQ(v->GetOwnersCount(), 1);
+    EXPECT_EQ(b.GetCount(), 1);
+    a.AddElement(v);
+    delete v; // freed directly: leaves both holders
+    EXPECT_EQ(a.GetCount(), 0);
+    EXPECT_EQ(b.GetCount(), 0);
+}
+
+TEST_F(Coordinates, NewBoxIsEmptyAndFirstPointMakesAValidBoxOfZeroSize)
+{
+    TRectangle r;
+    EXPECT_FALSE(r.IsValid());
+    EXPECT_EQ(r.DoubleRect(), (TDoubleRect{1e30, 1e30, -1e30, -1e30}));
+    r.UpdateByXY(5, 7);
+    EXPECT_TRUE(r.IsValid());
+    EXPECT_EQ(r.DoubleRect(), (TDoubleRect{5, 7, 5, 7}));
+    EXPECT_EQ(r.Width(), 0);
+
+    TRectEntity e;
+    e.GetRect()->UpdateByXY(5, 7);
+    EXPECT_EQ(e.Width(), 0.00001);
+    EXPECT_EQ(e.Height(), 0.00001);
+    EXPECT_EQ(e.GetMaxLength(), 0);
+    r.Reset();
+    EXPECT_FALSE(r.IsValid());
+}
+
+TEST_F(Coordinates, ValidityOfBoxes)
+{
+    struct Case {
+        TDoubleRect box;
+        bool valid;
+    };
+    const Case cases[] = {
+        {{0, 0, 1, 1}, true},
+        {{0, 0, 0, 0}, true},
+        {{1, 0, 0, 1}, false},      // inverted X
+        {{0, 1, 1, 0}, false},      // inverted Y
+        {{0, 0, 1e30, 1}, false},   // exactly 1e30
+        {{-1e30, 0, 1, 1}, false},  // exactly -1e30
+        {{0, 0, 9.99e29, 1}, true}, // just below
+        {{1e30, 1e30, -1e30, -1e30}, false},
+    };
+    for (const Case &c : cases) {
+        TRectangle r(c.box);
+        EXPECT_EQ(r.IsValid(), c.valid) << ::testing::PrintToString(c.box);
+    }
+}
+
+TEST_F(Coordinates, EmptyRectangleExtendsNothingWhileEmptyRecordStretchesToInvalid)
+{
+    TRectangle r(TDoubleRect{0, 0, 2, 3});
+    TRectangle empty;
+    r.UpdateByRectangle(&empty);
+    EXPECT_EQ(r.DoubleRect(), (TDoubleRect{0, 0, 2, 3}));
+    r.UpdateByDoubleRect(empty.DoubleRect());
+    EXPECT_EQ(r.DoubleRect(), (TDoubleRect{-1e30, -1e30, 1e30, 1e30}));
+    EXPECT_FALSE(r.IsValid());
+}
+
+TEST_F(Coordinates, CornerGivenAboveMaxIsSortedIn)
+{
+    TRectangle r(TDoubleRect{0, 0, 10, 10});
+    r.SetMin(new T2DCoordinate(20, 5));
+    EXPECT_EQ(r.DoubleRect(), (TDoubleRect{10, 5, 20, 10}));
+    r.SetMax(nullptr); // made again at (0, 0) by the sort, and sorted in
+    EXPECT_EQ(r.DoubleRect(), (TDoubleRect{0, 0, 10, 5}));
+}
+
+TEST_F(Coordinates, GrowingMovingAndMeasuring)
+{
+    TRectangle r(TDoubleRect{-2, -1, 2, 1});
+    r.GrowbyKoef(3); // (1 + 3) / 2 times as large about the centre
+    EXPECT_EQ(r.DoubleRect(), (TDoubleRect{-4, -2, 4, 2}));
+    r.Grow(-20, 2); // the width does not go below 0
+    EXPECT_EQ(r.Width(), 0);
+    EXPECT_EQ(r.Height(), 6);
+    EXPECT_EQ(r.DoubleRect(), (TDoubleRect{6, -3, 6, 3}));
+    r.Move(1, 1);
+    EXPECT_EQ(r.DoubleRect(), (TDoubleRect{7, -2, 7, 4}));
+    EXPECT_EQ(r.Dimension(), 6);
+    EXPECT_EQ(r.CenterCoord(), (TDoubleCoord{7, 1}));
+
+    TRectangle unit(TDoubleRect{0, 0, 1, 1});
+    EXPECT_EQ(unit.AsDoubleRect(), (TDoubleRect{-10, -10, 11, 11}));
+    EXPECT_EQ(unit.GetPropertyStringByName("Width"), QStringLiteral("1"));
+}
+
+TEST_F(Coordinates, OverlapCountsTouchingBoxes)
+{
+    TRectangle a(TDoubleRect{0, 0, 1, 1});
+    TRectangle touching(TDoubleRect{1, 1, 2, 2});
+    TRectangle apart(TDoubleRect{1.0001, 0, 2, 1});
+    EXPECT_TRUE(a.IsOverlap(&touching));
+    EXPECT_FALSE(a.IsOverlap(&apart));
+    EXPECT_FALSE(a.IsOverlap(nullptr));
+}
+
+TEST_F(Coordinates, AssignAndDuplicateCopyTheFourValues)
+{
+    TRectangle a(TDoubleRect{1, 2, 3, 4});
+    TRectangle b;
+    b.Assign(&a);
+    EXPECT_EQ(b.DoubleRect(), a.DoubleRect());
+    T2DCoordinate notABox(9, 9);
+    b.Assign(&notABox);
+    EXPECT_EQ(b.DoubleRect(), a.DoubleRect());
+    std::unique_ptr<TRectangle> copy(a.CreateDuplicate());
+    EXPECT_EQ(copy->DoubleRect(), a.DoubleRect());
+    EXPECT_EQ(a.GetSize(), int(sizeof(TRectangle) + 2 * sizeof(T2DCoordinate)));
+}

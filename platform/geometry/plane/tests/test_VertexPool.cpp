@@ -1,0 +1,90 @@
+// The vertex pool: taken side by side, reused after a free, slabs given
+// back when empty, frees from another thread.
+
+#include "platform/geometry/plane/VertexPool.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <thread>
+#include <vector>
+
+using namespace pluvo;
+
+TEST(VertexPool, SlotsOfOneRunLieSideBySide)
+{
+    const VertexPool::Stats before = VertexPool::GetStats();
+    std::vector<void *> taken;
+    for (int i = 0; i < 5000; ++i) {
+        taken.push_back(VertexPool::Allocate());
+        std::memset(taken.back(), 0xAB, VertexPool::kSlotSize); // the whole slot is ours
+    }
+    EXPECT_EQ(VertexPool::GetStats().liveSlots, before.liveSlots + 5000);
+    int neighbours = 0;
+    for (size_t i = 1; i < taken.size(); ++i)
+        neighbours += static_cast<char *>(taken[i]) - static_cast<char *>(taken[i - 1]) ==
+                      std::ptrdiff_t(VertexPool::kSlotSize);
+    EXPECT_GT(neighbours, 4990); // only the steps to a new slab differ
+    EXPECT_EQ(std::set<void *>(taken.begin(), taken.end()).size(), taken.size());
+    for (void *s : taken)
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(s) % alignof(std::max_align_t), 0u);
+    for (void *s : taken)
+        VertexPool::Release(s);
+    EXPECT_EQ(VertexPool::GetStats().liveSlots, before.liveSlots);
+    // Only the slab in use may stay.
+    EXPECT_LE(VertexPool::GetStats().slabs, before.slabs + 1);
+}
+
+TEST(VertexPool, FreedSlotsAreTakenAgainAndEmptySlabsGoBack)
+{
+    std::vector<void *> taken;
+    for (int i = 0; i < 3000; ++i)
+        taken.push_back(VertexPool::Allocate());
+    const long long slabsFull = VertexPool::GetStats().slabs;
+    // Every second slot freed, then as many taken again: no new slab.
+    std::vector<void *> freed;
+    for (size_t i = 0; i < taken.size(); i += 2) {
+        VertexPool::Release(taken[i]);
+        freed.push_back(taken[i]);
+        taken[i] = nullptr;
+    }
+    std::set<void *> reused;
+    for (size_t i = 0; i < freed.size(); ++i)
+        reused.insert(VertexPool::Allocate());
+    EXPECT_EQ(VertexPool::GetStats().slabs, slabsFull);
+    // Freed slots come back before new memory: all of them but what is left
+    // untouched at the end of the slab in use.
+    const std::set<void *> freedSet(freed.begin(), freed.end());
+    const auto again =
+        std::count_if(reused.begin(), reused.end(), [&](void *s) { return freedSet.count(s) > 0; });
+    EXPECT_GE(std::size_t(again), freed.size() - (VertexPool::kSlabSize / VertexPool::kSlotSize));
+    for (void *s : reused)
+        VertexPool::Release(s);
+    for (void *s : taken)
+        VertexPool::Release(s); // nullptr is ignored
+    EXPECT_LT(VertexPool::GetStats().slabs, slabsFull);
+}
+
+TEST(VertexPool, AnotherThreadMayFree)
+{
+    const long long live = VertexPool::GetStats().liveSlots;
+    std::vector<void *> taken;
+    for (int i = 0; i < 20000; ++i)
+        taken.push_back(VertexPool::Allocate());
+    std::thread freer([&] {
+        for (size_t i = 0; i < taken.size(); i += 2)
+            VertexPool::Release(taken[i]);
+    });
+    std::vector<void *> more;
+    for (int i = 0; i < 10000; ++i)
+        more.push_back(VertexPool::Allocate());
+    freer.join();
+    for (size_t i = 1; i < taken.size(); i += 2)
+        VertexPool::Release(taken[i]);
+    for (void *s : more)
+        VertexPool::Release(s);
+    EXPECT_EQ(VertexPool::GetStats().liveSlots, live);
+}

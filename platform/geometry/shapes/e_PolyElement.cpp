@@ -1,0 +1,414 @@
+#include "platform/geometry/shapes/e_PolyElement.h"
+
+#include "platform/geometry/plane/PlaneGeometry.h"
+#include "platform/geometry/shapes/RingRoutines.h"
+#include "platform/port/ui/Host.h"
+
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+
+namespace pluvo {
+
+namespace {
+
+// The trapezoid sum S = Σ (x[i] - x[i-1]) · (y[i] + y[i-1]) / 2 of walked
+// vertices, kept apart from its closing term (x[0] - x[n]) · (y[n] + y[0]) / 2.
+// The halving is done once at the end, which changes no bit of the result.
+struct TrapezoidSum {
+    double open = 0.0;
+    double closing = 0.0;
+    int count = 0;
+};
+
+template <typename Walk> TrapezoidSum trapezoidSum(const Walk &walk)
+{
+    TrapezoidSum s;
+    double x0 = 0, y0 = 0, xp = 0, yp = 0;
+    double sum = 0.0;
+    walk([&](double x, double y) {
+        if (s.count == 0) {
+            x0 = x;
+            y0 = y;
+        } else {
+            sum += (x - xp) * (y + yp);
+        }
+        xp = x;
+        yp = y;
+        ++s.count;
+        return true;
+    });
+    s.open = sum * 0.5;
+    if (s.count > 0)
+        s.closing = (x0 - xp) * (yp + y0) * 0.5;
+    return s;
+}
+
+// The closed sum again, term by term, stopping before the first term that
+// leaves the finite numbers: the sum reached so far.
+template <typename Walk> double partialClosedSum(const Walk &walk)
+{
+    double sum = 0.0;
+    double x0 = 0, y0 = 0, xp = 0, yp = 0;
+    int n = 0;
+    bool failed = false;
+    walk([&](double x, double y) {
+        if (n == 0) {
+            x0 = x;
+            y0 = y;
+        } else {
+            const double next = sum + (x - xp) * (y + yp) * 0.5;
+            if (!std::isfinite(next)) {
+                failed = true;
+                return false;
+            }
+            sum = next;
+        }
+        xp = x;
+        yp = y;
+        ++n;
+        return true;
+    });
+    if (!failed && n > 0) {
+        const double next = sum + (x0 - xp) * (yp + y0) * 0.5;
+        if (std::isfinite(next))
+            sum = next;
+    }
+    return sum;
+}
+
+// The closed sum; a sum that leaves the finite numbers is reported and the
+// sum reached before that is answered.
+template <typename Walk> double closedSum(const Walk &walk)
+{
+    const TrapezoidSum s = trapezoidSum(walk);
+    const double total = s.open + s.closing;
+    if (std::isfinite(total))
+        return total;
+    port::showMessage(QStringLiteral("GetCalculatedArea Error"));
+    return partialClosedSum(walk);
+}
+
+// The walks of plain vertex lists, the common case, straight over the
+// children: the sum of a term of every two neighbouring vertices, kept in
+// two running sums, so that the additions of neighbouring segments do not
+// wait for each other.
+const T2DCoordinate *vertexAt(const std::vector<TElement *> &v, size_t i)
+{
+    return static_cast<const T2DCoordinate *>(v[i]);
+}
+
+template <typename Term> double sumOverSegments(const std::vector<TElement *> &v, Term term)
+{
+    const size_t n = v.size();
+    if (n < 2)
+        return 0.0;
+    double even = 0.0, odd = 0.0;
+    const T2DCoordinate *a = vertexAt(v, 0);
+    size_t i = 1;
+    for (; i + 1 < n; i += 2) {
+        const T2DCoordinate *b = vertexAt(v, i);
+        const T2DCoordinate *c = vertexAt(v, i + 1);
+        even += term(a, b);
+        odd += term(b, c);
+        a = c;
+    }
+    if (i < n)
+        even += term(a, vertexAt(v, i));
+    return even + odd;
+}
+
+double segmentLength(const T2DCoordinate *a, const T2DCoordinate *b)
+{
+    return GetPointDistance(a->x(), a->y(), b->x(), b->y());
+}
+
+double trapezoidTerm(const T2DCoordinate *a, const T2DCoordinate *b)
+{
+    return (b->x() - a->x()) * (b->y() + a->y());
+}
+
+TrapezoidSum trapezoidSumOfVertices(const std::vector<TElement *> &v)
+{
+    TrapezoidSum s;
+    s.count = int(v.size());
+    if (v.empty())
+        return s;
+    s.open = sumOverSegments(v, trapezoidTerm) * 0.5;
+    s.closing = trapezoidTerm(vertexAt(v, v.size() - 1), vertexAt(v, 0)) * 0.5;
+    return s;
+}
+
+} // namespace
+
+// ------------------------------------------------------------- TPolyElement
+
+PLUVO_DEFINE_CLASS(TPolyElement, TGeometry, "e_PolyElement")
+
+void TPolyElement::declareProperties(PropertyTable<TPolyElement> &t)
+{
+    t.readOnly("CoordsCount", &Self::CoordsCount);
+    t.readOnly("Length", &Self::Length);
+    t.readOnly("LastLength", &Self::LastLength);
+    t.readOnly("Area", &Self::Area);
+    t.writeOnly("RecalculateLabelProps", &Self::SetRecalculateLabelProps);
+}
+
+int TPolyElement::GetCoordsCount() const
+{
+    return GetCount();
+}
+
+T2DCoordinate *TPolyElement::GetCoord(int index) const
+{
+    const std::vector<TElement *> &children = Children();
+    if (index < 0 || index >= int(children.size()))
+        return nullptr;
+    return ElementAs<T2DCoordinate>(children[size_t(index)]);
+}
+
+double TPolyElement::GetLength() const
+{
+    if (const std::vector<TElement *> *vertices = DirectVertices())
+        return sumOverSegments(*vertices, segmentLength);
+    double length = 0.0;
+    double xp = 0, yp = 0;
+    bool first = true;
+    WalkVertices([&](double x, double y) {
+        if (!first)
+            length += GetPointDistance(xp, yp, x, y);
+        first = false;
+        xp = x;
+        yp = y;
+        return true;
+    });
+    return length;
+}
+
+double TPolyElement::GetArea() const
+{
+    if (const std::vector<TElement *> *vertices = DirectVertices()) {
+        const TrapezoidSum s = trapezoidSumOfVertices(*vertices);
+        const double total = s.open + s.closing;
+        if (std::isfinite(total))
+            return total;
+    } else if (!GetCoord(0)) {
+        return 0.0;
+    }
+    return closedSum(VertexWalk(*this));
+}
+
+void TPolyElement::AddPolyLine(TPolyElement *poly, bool begin)
+{
+    if (!poly)
+        return;
+    // The count is taken first: a line given itself doubles its vertices
+    // once.
+    const int n = poly->GetCoordsCount();
+    for (int i = 0; i < n; ++i)
+        if (T2DCoordinate *v = poly->GetOrientedCoordElement(i, begin))
+            AddElement(v);
+}
+
+double TPolyElement::LastLength() const
+{
+    const int n = GetCoordsCount();
+    const T2DCoordinate *a = n >= 2 ? GetCoord(n - 2) : nullptr;
+    const T2DCoordinate *b = n >= 2 ? GetCoord(n - 1) : nullptr;
+    return (a && b) ? GetPointDistance(a->x(), a->y(), b->x(), b->y()) : 0.0;
+}
+
+double TPolyElement::GetX(int index) const
+{
+    const T2DCoordinate *v = GetCoord(index);
+    return v ? v->x() : 0.0;
+}
+
+double TPolyElement::GetY(int index) const
+{
+    const T2DCoordinate *v = GetCoord(index);
+    return v ? v->y() : 0.0;
+}
+
+void TPolyElement::SetX(int index, double v)
+{
+    if (T2DCoordinate *c = GetCoord(index))
+        c->SetX(v);
+}
+
+void TPolyElement::SetY(int index, double v)
+{
+    if (T2DCoordinate *c = GetCoord(index))
+        c->SetY(v);
+}
+
+T2DCoordinate *TPolyElement::GetOrientedCoordElement(int index, bool begin) const
+{
+    const int n = GetCoordsCount();
+    if (index < 0 || index >= n)
+        return nullptr;
+    return GetCoord(begin ? index : n - 1 - index);
+}
+
+bool TPolyElement::GetOrientedCoord(int index, bool begin, double &x, double &y) const
+{
+    const T2DCoordinate *v = GetOrientedCoordElement(index, begin);
+    x = v ? v->x() : 0.0;
+    y = v ? v->y() : 0.0;
+    return v != nullptr;
+}
+
+T2DCoordinate *TPolyElement::AddXY(double x, double y)
+{
+    auto *v = new T2DCoordinate(x, y);
+    AddElement(v);
+    return v;
+}
+
+T2DCoordinate *TPolyElement::InsertXY(int index, double x, double y)
+{
+    if (index < 0 || index > GetCount())
+        throw std::out_of_range("TPolyElement::InsertXY: index out of range");
+    auto *v = new T2DCoordinate(x, y);
+    InsertElement(index, v);
+    return v;
+}
+
+double TPolyElement::GetSubAreaValue(bool fromBegin) const
+{
+    const TrapezoidSum s = trapezoidSum([&](auto &&visit) { WalkOrientedVertices(fromBegin, visit); });
+    return s.count < 2 ? 0.0 : s.open;
+}
+
+void TPolyElement::GivePointPropsForLength(double length, double &x, double &y, double &angle) const
+{
+    x = y = angle = 0.0;
+    int n = 0;
+    double xp = 0, yp = 0;
+    if (length >= GetLength()) {
+        // The last vertex (none: all stay 0).
+        WalkVertices([&](double vx, double vy) {
+            x = vx;
+            y = vy;
+            return true;
+        });
+        return;
+    }
+    double travelled = 0.0;
+    WalkVertices([&](double vx, double vy) {
+        if (n++ > 0) {
+            const double segment = GetPointDistance(xp, yp, vx, vy);
+            if (length >= travelled + segment) {
+                travelled += segment;
+            } else {
+                const TDoubleCoord p = GetPointAtDistance(xp, yp, vx, vy, length - travelled, 0);
+                x = p.X;
+                y = p.Y;
+                angle = GetVectorAngle(vx - xp, vy - yp) + kPi / 2;
+                return false;
+            }
+        }
+        xp = vx;
+        yp = vy;
+        return true;
+    });
+}
+
+void TPolyElement::GiveLabelProps(double &x, double &y, double &angle) const
+{
+    GivePointPropsForLength(GetLength() / 2, x, y, angle);
+}
+
+void TPolyElement::CalculateLabelProps()
+{
+    double x, y, angle;
+    GiveLabelProps(x, y, angle);
+    SetAbsRefX(x);
+    SetAbsRefY(y);
+    SetAngle(angle);
+}
+
+void TPolyElement::RecalculateRect()
+{
+    SetMinX(kEmptyBoxMin);
+    SetMinY(kEmptyBoxMin);
+    SetMaxX(kEmptyBoxMax);
+    SetMaxY(kEmptyBoxMax);
+    TRectangle *r = GetRect();
+    WalkVertices([r](double x, double y) {
+        r->UpdateByXY(x, y);
+        return true;
+    });
+}
+
+const std::vector<TElement *> *TPolyElement::DirectVertices() const
+{
+    if (!VerticesAreChildren())
+        return nullptr;
+    const std::vector<TElement *> &children = Children();
+    if (m_maybeForeign) {
+        for (const TElement *e : children)
+            if (!e || !e->Is<T2DCoordinate>())
+                return nullptr;
+        m_maybeForeign = false;
+    }
+    return &children;
+}
+
+void TPolyElement::noteChild(const TElement *element)
+{
+    if (!element || !element->Is<T2DCoordinate>())
+        m_maybeForeign = true;
+}
+
+void TPolyElement::AddElement(TElement *element)
+{
+    if (element)
+        noteChild(element);
+    TGeometry::AddElement(element);
+}
+
+void TPolyElement::InsertElement(int index, TElement *element)
+{
+    if (element)
+        noteChild(element);
+    TGeometry::InsertElement(index, element);
+}
+
+void TPolyElement::Put(int index, TElement *item)
+{
+    noteChild(item);
+    TGeometry::Put(index, item);
+}
+
+// --------------------------------------------------------- TPolyLineElement
+
+PLUVO_DEFINE_CLASS_NOPROPS(TPolyLineElement, TPolyElement, "e_PolyElement")
+
+bool TPolyLineElement::IsHitByXY(double x, double y, double tolerance) const
+{
+    return IsPathNearWalk(VertexWalk(*this), x, y, tolerance, false);
+}
+
+bool TPolyLineElement::IsOverRegionEx(double minX, double minY, double maxX, double maxY) const
+{
+    bool over = false;
+    int n = 0;
+    double xp = 0, yp = 0;
+    WalkVertices([&](double x, double y) {
+        if (n++ > 0)
+            over = std::min(xp, x) <= maxX && minX <= std::max(xp, x) && std::min(yp, y) <= maxY &&
+                   minY <= std::max(yp, y);
+        xp = x;
+        yp = y;
+        return !over;
+    });
+    return over;
+}
+
+double TPolyLineElement::GetAreaFromBegin(bool begin) const
+{
+    return closedSum([&](auto &&visit) { WalkOrientedVertices(begin, visit); });
+}
+
+} // namespace pluvo

@@ -1,0 +1,201 @@
+#pragma once
+
+// Vertex lists: TPolyElement, whose children are its vertices in order,
+// and the open polyline TPolyLineElement.
+//
+// Vertices are shared: a line built from another line's vertices holds the
+// same vertex objects, so moving one moves it in every line that holds it
+// (each line's box is brought up to date by whoever moved it, with
+// RecalculateRect). A line frees a vertex only when no other line holds it.
+//
+// Walks over the vertices (length, area, hit tests, point in ring) read
+// them through the virtual GetCoordsCount and GetCoord, so that classes
+// which answer their vertices otherwise (the parts of a multi-line, the
+// border walk of an area) get the same values. A plain vertex list, the
+// common case, is walked straight over its children.
+
+#include "platform/geometry/shapes/OriginBits.h"
+#include "platform/geometry/shapes/e_Geometry.h"
+
+#include <vector>
+
+namespace pluvo {
+
+class TPolyElement : public TGeometry {
+    PLUVO_CLASS(TPolyElement, TGeometry)
+public:
+    // Virtual operations.
+    virtual int GetCoordsCount() const;
+    // The vertex at the index; nil out of range or when that child is not
+    // a vertex.
+    virtual T2DCoordinate *GetCoord(int index) const;
+    // The sum of the segment lengths; the closing edge is not included.
+    virtual double GetLength() const;
+    // The closed trapezoid sum: positive for a ring running clockwise (X to
+    // the right, Y up), negative anti-clockwise; 0 without a first vertex.
+    virtual double GetArea() const;
+    // Appends the vertex objects of the given line themselves (shared, not
+    // copied), in its order or reversed.
+    virtual void AddPolyLine(TPolyElement *poly, bool begin);
+
+    // Published values.
+    int CoordsCount() const { return GetCoordsCount(); }
+    double Length() const { return GetLength(); }
+    double Area() const { return GetArea(); }
+    // The length of the last segment; 0 with fewer than two vertices.
+    double LastLength() const;
+    void SetRecalculateLabelProps(bool) { CalculateLabelProps(); }
+
+    // Vertex values by index: 0 (or nothing) out of range.
+    using TRectEntity::GetX;
+    using TRectEntity::GetY;
+    using TRectEntity::SetX;
+    using TRectEntity::SetY;
+    double GetX(int index) const;
+    double GetY(int index) const;
+    void SetX(int index, double v);
+    void SetY(int index, double v);
+    // The vertex at the index counted from the start (begin) or the end.
+    T2DCoordinate *GetOrientedCoordElement(int index, bool begin) const;
+    // Its values; false (and 0, 0) when there is no such vertex.
+    bool GetOrientedCoord(int index, bool begin, double &x, double &y) const;
+
+    T2DCoordinate *AddXY(double x, double y);
+    // Raises std::out_of_range for an index outside 0..count.
+    T2DCoordinate *InsertXY(int index, double x, double y);
+
+    // The trapezoid sum without its closing term, over the vertices in the
+    // given orientation; 0 with fewer than two vertices.
+    double GetSubAreaValue(bool fromBegin) const;
+    // The point at a distance along the line and the direction there (the
+    // segment's direction plus π/2). At or past the end: the last vertex,
+    // angle 0. A distance exactly at a vertex lies on the next segment.
+    void GivePointPropsForLength(double length, double &x, double &y, double &angle) const;
+    // The point halfway along the line.
+    void GiveLabelProps(double &x, double &y, double &angle) const;
+    // Puts the reference point (without moving the box) and Angle to the
+    // label point.
+    void CalculateLabelProps();
+    // The box anew from the vertices.
+    void RecalculateRect();
+
+    // Calls visit(x, y) for every vertex in order until it answers false.
+    template <typename Visit> void WalkVertices(Visit &&visit) const;
+    // The same from the last vertex to the first when begin is false.
+    template <typename Visit> void WalkOrientedVertices(bool begin, Visit &&visit) const;
+    // The children when they are exactly the vertices, all of them vertex
+    // elements; otherwise nil, and vertices are read through GetCoord.
+    const std::vector<TElement *> *DirectVertices() const;
+
+    void AddElement(TElement *element) override;
+    void InsertElement(int index, TElement *element) override;
+    void Put(int index, TElement *item) override;
+
+protected:
+    // False in classes that override GetCoordsCount and GetCoord to answer
+    // vertices that are not their own children in order.
+    virtual bool VerticesAreChildren() const { return true; }
+    // The orientation flags of classes whose children are polyline parts
+    // walked one after another, each without its last vertex (multi-lines,
+    // borders of areas); nil for plain vertex lists. Walks then go part by
+    // part instead of asking GetCoord for every index.
+    virtual const OriginBits *PartOrigins() const { return nullptr; }
+
+private:
+    void noteChild(const TElement *element);
+
+    // Set when a child that is not a vertex may be among the children; the
+    // next walk then checks the list once and clears it when all are
+    // vertices again.
+    mutable bool m_maybeForeign = false;
+};
+
+// An open polyline.
+class TPolyLineElement : public TPolyElement {
+    PLUVO_CLASS(TPolyLineElement, TPolyElement)
+public:
+    // A vertex within the tolerance (bounds included), else a segment whose
+    // foot of the perpendicular lies on it at a distance below the
+    // tolerance.
+    bool IsHitByXY(double x, double y, double tolerance) const override;
+    // The box of some segment touches or overlaps the region; segments are
+    // not clipped exactly. False with fewer than two vertices.
+    bool IsOverRegionEx(double minX, double minY, double maxX, double maxY) const override;
+    // The closed trapezoid sum over the vertices in the given orientation
+    // (reversed: the same value with the opposite sign).
+    double GetAreaFromBegin(bool begin) const;
+};
+
+// -------------------------------------------------------------- templates
+
+template <typename Visit> void TPolyElement::WalkVertices(Visit &&visit) const
+{
+    if (const std::vector<TElement *> *list = DirectVertices()) {
+        for (const TElement *e : *list) {
+            const auto *v = static_cast<const T2DCoordinate *>(e);
+            if (!visit(v->x(), v->y()))
+                return;
+        }
+        return;
+    }
+    if (const OriginBits *origins = PartOrigins()) {
+        // The vertices GetCoord answers, in the same order, in one pass.
+        const std::vector<TElement *> &parts = Children();
+        for (size_t i = 0; i < parts.size(); ++i) {
+            if (!parts[i] || !parts[i]->Is<TPolyLineElement>())
+                continue;
+            const auto *part = static_cast<const TPolyElement *>(parts[i]);
+            const bool begin = origins->Get(int(i));
+            // A part's vertex list is read directly where it has one.
+            if (const std::vector<TElement *> *list = part->DirectVertices()) {
+                const int m = int(list->size());
+                for (int k = 0; k + 1 < m; ++k) {
+                    const auto *v =
+                        static_cast<const T2DCoordinate *>((*list)[size_t(begin ? k : m - 1 - k)]);
+                    if (!visit(v->x(), v->y()))
+                        return;
+                }
+                continue;
+            }
+            const int n = part->GetCoordsCount();
+            for (int k = 0; k + 1 < n; ++k)
+                if (const T2DCoordinate *v = part->GetOrientedCoordElement(k, begin))
+                    if (!visit(v->x(), v->y()))
+                        return;
+        }
+        return;
+    }
+    const int n = GetCoordsCount();
+    for (int i = 0; i < n; ++i)
+        if (const T2DCoordinate *v = GetCoord(i))
+            if (!visit(v->x(), v->y()))
+                return;
+}
+
+template <typename Visit> void TPolyElement::WalkOrientedVertices(bool begin, Visit &&visit) const
+{
+    if (begin) {
+        WalkVertices(visit);
+        return;
+    }
+    if (const std::vector<TElement *> *list = DirectVertices()) {
+        for (auto it = list->rbegin(); it != list->rend(); ++it) {
+            const auto *v = static_cast<const T2DCoordinate *>(*it);
+            if (!visit(v->x(), v->y()))
+                return;
+        }
+        return;
+    }
+    for (int i = GetCoordsCount() - 1; i >= 0; --i)
+        if (const T2DCoordinate *v = GetCoord(i))
+            if (!visit(v->x(), v->y()))
+                return;
+}
+
+// A ring walk (RingRoutines.h) over a line's vertices.
+inline auto VertexWalk(const TPolyElement &poly)
+{
+    return [&poly](auto &&visit) { poly.WalkVertices(visit); };
+}
+
+} // namespace pluvo

@@ -1,0 +1,53 @@
+#include "platform/geometry/shapes/e_PolyLineAreaElement.h"
+
+#include "platform/geometry/shapes/RingRoutines.h"
+
+namespace pluvo {
+
+PLUVO_DEFINE_CLASS(TPolyLineAreaElement, TAreaElement, "e_PolyLineAreaElement")
+
+void TPolyLineAreaElement::declareProperties(PropertyTable<TPolyLineAreaElement> &t)
+{
+    t.add("LinesOriginesHex", &TPolyLineAreaElement::LinesOriginesHex,
+          &TPolyLineAreaElement::SetLinesOriginesHex);
+}
+
+TAreaElement *TPolyLineAreaElement::CreateAreaElementNoHole() const
+{
+    auto *area = new TAreaElement;
+    WalkConvertedRing([area](const T2DCoordinate *v) {
+        area->AddElement(v->CreateDuplicate());
+        return true;
+    });
+    area->SetRect(GetRect()->CreateDuplicate());
+    area->SetRefCoordinate(new T2DCoordinate(RelRefX(), RelRefY()));
+    return area;
+}
+
+TAreaElement *TPolyLineAreaElement::CreateAreaElement() const
+{
+    TAreaElement *area = CreateAreaElementNoHole();
+    area->SetFixedArea(FixedArea());
+    area->SetFixedAreaIndex(FixedAreaIndex());
+    ForEachHole([area](const TAreaElement *hole) {
+        if (auto *border = ElementAs<const TPolyLineAreaElement>(hole))
+            area->AddHole(border->CreateAreaElementNoHole());
+    });
+    return area;
+}
+
+bool TPolyLineAreaElement::XYIsInsideNoHoles(double x, double y) const
+{
+    // The converted ring is walked in place rather than built.
+    auto walk = [this](auto &&visit) {
+        WalkConvertedRing([&](const T2DCoordinate *v) { return visit(v->x(), v->y()); });
+    };
+    return IsPointInRingWalk(walk, x, y);
+}
+
+void TPolyLineAreaElement::SetSwapBorder(bool)
+{
+    ReverseParts();
+}
+
+} // namespace pluvo

@@ -1,0 +1,75 @@
+#include "platform/geometry/shapes/t_SortElements.h"
+
+#include <algorithm>
+
+namespace pluvo {
+
+PLUVO_DEFINE_CLASS(TSortElements, TTool, "t_SortElements")
+
+void TSortElements::declareProperties(PropertyTable<TSortElements> &t)
+{
+    t.add("Down", &TSortElements::Down, &TSortElements::SetDown);
+}
+
+int TSortElements::CompareElements(TElement *, TElement *)
+{
+    return 1;
+}
+
+void TSortElements::DoIt()
+{
+    WeakRef<TEntity> input = dynamic_cast<TEntity *>(Input());
+    TEntity *entity = input;
+    if (!entity)
+        return;
+    // The comparisons read properties, which may run anything. The
+    // elements are the entity's children: while the entity lives and keeps
+    // their number, none of them has been freed (a freed element leaves its
+    // owners). At the end the entity is rearranged only while it still
+    // holds exactly the elements it held at the start.
+    const std::vector<TElement *> before = entity->Children();
+    const int count = int(before.size());
+    auto untouched = [&] { return input.get() == entity && entity->GetCount() == count; };
+    // Places in `before`, in the order found.
+    std::vector<int> order;
+    order.reserve(before.size());
+    for (int k = 0; k < count; ++k) {
+        // After every element it does not come before.
+        size_t low = 0, high = order.size();
+        while (low < high) {
+            const size_t middle = (low + high) / 2;
+            const int compared = CompareElements(before[size_t(k)], before[size_t(order[middle])]);
+            if (!untouched())
+                return;
+            if (compared < 0)
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        order.insert(order.begin() + std::ptrdiff_t(low), k);
+    }
+    if (!untouched() || entity->Children() != before)
+        return;
+    ArrangeInOrder(*entity, std::move(order));
+}
+
+void TSortElements::ArrangeInOrder(TEntity &entity, std::vector<int> order) const
+{
+    if (m_down)
+        std::reverse(order.begin(), order.end());
+    const int count = int(order.size());
+    std::vector<int> at(static_cast<size_t>(count)), where(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        at[size_t(i)] = where[size_t(i)] = i;
+    for (int i = 0; i < count; ++i) {
+        const int j = where[size_t(order[size_t(i)])];
+        if (j == i)
+            continue;
+        entity.ExchangeElementsIndex(i, j);
+        std::swap(at[size_t(i)], at[size_t(j)]);
+        where[size_t(at[size_t(i)])] = i;
+        where[size_t(at[size_t(j)])] = j;
+    }
+}
+
+} // namespace pluvo

@@ -1,0 +1,301 @@
+// Geometries: points, texts, vertex lists and polylines, shared vertices,
+// lengths, areas, label points, hit tests, done marks and identities.
+
+#include "platform/geometry/testing/GeometryTestSupport.h"
+
+#include "platform/core/elements/MessageCodes.h"
+#include "platform/core/elements/e_PluvoMessage.h"
+#include "platform/geometry/plane/PlaneGeometry.h"
+#include "platform/port/ui/ScriptedHost.h"
+
+#include <QRegularExpression>
+
+using namespace pluvo;
+using namespace pluvo::test;
+
+class PolyElements : public GeometryTest {};
+
+TEST_F(PolyElements, LinesBuiltFromAnotherLineShareItsVertexObjects)
+{
+    std::unique_ptr<TPolyLineElement> a(makeLine({{0, 0}, {10, 0}, {10, 10}}));
+    auto b = std::make_unique<TPolyLineElement>();
+    b->AddPolyLine(a.get(), false);
+    ASSERT_EQ(b->GetCoordsCount(), 3);
+    EXPECT_EQ(b->GetCoord(0), a->GetCoord(2));
+    EXPECT_EQ(b->GetCoord(2), a->GetCoord(0));
+    EXPECT_EQ(a->GetCoord(1)->GetOwnersCount(), 2);
+
+    // Moving a shared vertex moves it in both lines.
+    a->SetX(1, 20);
+    EXPECT_EQ(b->GetX(1), 20);
+    b->RecalculateRect();
+    EXPECT_EQ(b->MaxX(), 20);
+
+    // Freeing one line leaves the vertices alive in the other.
+    T2DCoordinate *first = a->GetCoord(0);
+    a.reset();
+    EXPECT_EQ(b->GetCoordsCount(), 3);
+    EXPECT_EQ(first->GetOwnersCount(), 1);
+    EXPECT_EQ(b->GetLength(), std::sqrt(200.0) + 20);
+
+    // A vertex freed directly leaves every line that holds it.
+    auto c = std::make_unique<TPolyLineElement>();
+    c->AddElement(first);
+    delete first;
+    EXPECT_EQ(b->GetCoordsCount(), 2);
+    EXPECT_EQ(c->GetCoordsCount(), 0);
+}
+
+TEST_F(PolyElements, LengthAndAreaFollowTheVertexOrder)
+{
+    struct Case {
+        const char *what;
+        std::vector<TDoubleCoord> points;
+        double length, area;
+    };
+    const Case cases[] = {
+        {"open triangle", {{0, 0}, {3, 0}, {3, 4}}, 7, -6},
+        {"closed triangle", {{0, 0}, {3, 0}, {3, 4}, {0, 0}}, 12, -6},
+        {"clockwise square", {{0, 0}, {0, 1}, {1, 1}, {1, 0}}, 3, 1},
+        {"anti-clockwise square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 3, -1},
+        {"repeated vertices", {{0, 0}, {0, 0}, {0, 2}, {2, 2}, {2, 2}, {2, 0}}, 6, 4},
+        {"collinear", {{0, 0}, {1, 1}, {2, 2}}, 2 * std::sqrt(2.0), 0},
+        {"one vertex", {{5, 5}}, 0, 0},
+        {"none", {}, 0, 0},
+    };
+    for (const Case &c : cases) {
+        TPolyLineElement line;
+        for (const TDoubleCoord &p : c.points)
+            line.AddXY(p.X, p.Y);
+        EXPECT_DOUBLE_EQ(line.GetLength(), c.length) << c.what;
+        EXPECT_DOUBLE_EQ(line.GetArea(), c.area) << c.what;
+        EXPECT_DOUBLE_EQ(line.GetAreaFromBegin(true), c.area) << c.what;
+        EXPECT_DOUBLE_EQ(line.GetAreaFromBegin(false), -c.area) << c.what;
+        EXPECT_EQ(line.GetPropertyStringByName("CoordsCount"), QString::number(c.points.size()));
+    }
+}
+
+TEST_F(PolyElements, AreaOfARingWithHolesAndLengthOfAllItsRings)
+{
+    // The outer ring clockwise, two holes in either direction; the area of
+    // the whole is the outer area less the absolute areas of the holes.
+    std::unique_ptr<TPolyLineElement> outer(makeLine({{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}));
+    std::unique_ptr<TPolyLineElement> hole1(makeLine({{1, 1}, {3, 1}, {3, 3}, {1, 3}, {1, 1}}));
+    std::unique_ptr<TPolyLineElement> hole2(makeLine({{5, 5}, {5, 8}, {9, 8}, {9, 5}, {5, 5}}));
+    EXPECT_EQ(outer->GetArea(), 100);
+    EXPECT_EQ(hole1->GetArea(), -4);
+    EXPECT_EQ(hole2->GetArea(), 12);
+    EXPECT_EQ(outer->GetArea() - std::abs(hole1->GetArea()) - std::abs(hole2->GetArea()), 84);
+    EXPECT_EQ(outer->GetLength() + hole1->GetLength() + hole2->GetLength(), 40 + 8 + 14);
+}
+
+TEST_F(PolyElements, SubAreaLeavesOutTheClosingTerm)
+{
+    std::unique_ptr<TPolyLineElement> line(makeLine({{0, 0}, {0, 1}, {1, 1}, {1, 0}}));
+    EXPECT_EQ(line->GetSubAreaValue(true), 1); // the closing term (0 - 1) * 0 / 2 is 0 here
+    std::unique_ptr<TPolyLineElement> raised(makeLine({{0, 1}, {0, 2}, {1, 2}, {1, 1}}));
+    EXPECT_EQ(raised->GetSubAreaValue(true), 2);
+    EXPECT_EQ(raised->GetSubAreaValue(false), -2);
+    EXPECT_EQ(raised->GetArea(), 1);
+    std::unique_ptr<TPolyLineElement> one(makeLine({{3, 3}}));
+    EXPECT_EQ(one->GetSubAreaValue(true), 0);
+}
+
+TEST_F(PolyElements, AreaThatOverflowsIsReportedWithTheSumReached)
+{
+    port::ScriptedHost host;
+    std::unique_ptr<TPolyLineElement> line(makeLine({{0, 0}, {0, 2}, {1e308, 1e308}, {1e308, 0}}));
+    const double area = line->GetArea();
+    EXPECT_EQ(host.messages(), QStringList{QStringLiteral("GetCalculatedArea Error")});
+    EXPECT_EQ(area, 0); // the first term, 0 * 2 / 2; the second leaves the numbers
+}
+
+TEST_F(PolyElements, PointAlongTheLineAndTheLabelPoint)
+{
+    std::unique_ptr<TPolyLineElement> line(makeLine({{0, 0}, {10, 0}, {10, 10}}));
+    struct Case {
+        double at;
+        TDoubleCoord p;
+        double angle;
+    };
+    const Case cases[] = {
+        {10, {10, 0}, kPi},              // at a vertex: the next segment's start
+        {20, {10, 10}, 0},               // the end
+        {25, {10, 10}, 0},               // past the end
+        {5, {5, 0}, kTwoPi + kPi / 2},   // +X direction is 2π
+        {-2, {-2, 0}, kTwoPi + kPi / 2}, // backwards along the first segment
+        {15, {10, 5}, kPi},
+    };
+    for (const Case &c : cases) {
+        double x, y, a;
+        line->GivePointPropsForLength(c.at, x, y, a);
+        EXPECT_EQ((TDoubleCoord{x, y}), c.p) << c.at;
+        EXPECT_DOUBLE_EQ(a, c.angle) << c.at;
+    }
+    const TDoubleRect before = line->GetRect()->DoubleRect();
+    line->SetPropertyStringByName("RecalculateLabelProps", "TRUE");
+    EXPECT_EQ(line->GetRect()->DoubleRect(), before);
+    EXPECT_EQ(line->GetX(), 10);
+    EXPECT_EQ(line->GetY(), 0);
+    EXPECT_DOUBLE_EQ(line->Angle(), kPi);
+
+    TPolyLineElement empty;
+    double x = 1, y = 1, a = 1;
+    empty.GivePointPropsForLength(3, x, y, a);
+    EXPECT_EQ((std::array<double, 3>{x, y, a}), (std::array<double, 3>{0, 0, 0}));
+    std::unique_ptr<TPolyLineElement> single(makeLine({{4, 6}}));
+    single->GiveLabelProps(x, y, a);
+    EXPECT_EQ((TDoubleCoord{x, y}), (TDoubleCoord{4, 6}));
+}
+
+TEST_F(PolyElements, HitTestsOfPointsAndLines)
+{
+    TPointElement point;
+    point.SetMinX(10);
+    point.SetMinY(10);
+    EXPECT_EQ(point.GetRect()->DoubleRect(), (TDoubleRect{10, 10, 10, 10}));
+    EXPECT_FALSE(point.IsHitByXY(10, 13, 3)); // 3 is not below 3
+    EXPECT_TRUE(point.IsHitByXY(10, 12.9, 3));
+    EXPECT_TRUE(point.IsHitByXY(10, 12.9, -3));
+    T2DCoordinate near(10, 11);
+    EXPECT_TRUE(point.IsHit(&near, 2));
+    EXPECT_FALSE(point.IsHit(nullptr, 2));
+    EXPECT_EQ(point.GetSimpleGeometryByXY(10, 11, 2), &point);
+    EXPECT_EQ(point.GetSimpleGeometryByXY(10, 20, 2), nullptr);
+
+    std::unique_ptr<TPolyLineElement> line(makeLine({{0, 0}, {10, 0}}));
+    struct Case {
+        TDoubleCoord p;
+        double tolerance;
+        bool hit;
+    };
+    const Case cases[] = {
+        {{5, 0.5}, 1, true},   // near the segment
+        {{11, 0}, 1, true},    // a vertex within 1, bounds included
+        {{11.5, 0}, 1, false}, // beyond
+        {{5, 1}, 1, false},    // the segment distance must be below the tolerance
+        {{0, 1}, 1, true},     // the vertex distance may equal it
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(line->IsHitByXY(c.p.X, c.p.Y, c.tolerance), c.hit) << c.p.X << ' ' << c.p.Y;
+
+    TTextElement text;
+    text.SetByDoubleRect({0, 0, 4, 1});
+    EXPECT_TRUE(text.IsHitByXY(4, 1, 0));
+    EXPECT_FALSE(text.IsHitByXY(4.1, 1, 100));
+}
+
+TEST_F(PolyElements, RegionTestOfLinesUsesSegmentBoxes)
+{
+    // An L-shaped line whose box covers the region while no segment box does.
+    std::unique_ptr<TPolyLineElement> line(makeLine({{0, 10}, {0, 0}, {10, 0}}));
+    EXPECT_TRUE(line->IsOverRegion(4, 4, 6, 6));
+    EXPECT_FALSE(line->IsOverRegionEx(4, 4, 6, 6));
+    EXPECT_TRUE(line->IsOverRegionEx(4, 0, 6, 6)); // touches the bottom segment
+    std::unique_ptr<TPolyLineElement> one(makeLine({{5, 5}}));
+    EXPECT_FALSE(one->IsOverRegionEx(0, 0, 10, 10));
+}
+
+TEST_F(PolyElements, VertexAccessOutOfRange)
+{
+    std::unique_ptr<TPolyLineElement> line(makeLine({{1, 2}, {3, 4}}));
+    EXPECT_EQ(line->GetX(5), 0);
+    EXPECT_EQ(line->GetY(-1), 0);
+    line->SetX(5, 9); // nothing
+    EXPECT_EQ(line->GetCoord(2), nullptr);
+    EXPECT_EQ(line->GetOrientedCoordElement(0, false), line->GetCoord(1));
+    EXPECT_EQ(line->GetOrientedCoordElement(2, false), nullptr);
+    double x = 7, y = 7;
+    EXPECT_FALSE(line->GetOrientedCoord(3, true, x, y));
+    EXPECT_EQ((TDoubleCoord{x, y}), (TDoubleCoord{0, 0}));
+    EXPECT_THROW(line->InsertXY(5, 0, 0), std::out_of_range);
+    line->InsertXY(1, 2, 2);
+    EXPECT_EQ(pointsOf(*line), (std::vector<TDoubleCoord>{{1, 2}, {2, 2}, {3, 4}}));
+    EXPECT_DOUBLE_EQ(line->LastLength(), std::sqrt(5.0));
+    std::unique_ptr<TPolyLineElement> single(makeLine({{1, 2}}));
+    EXPECT_EQ(single->LastLength(), 0);
+}
+
+TEST_F(PolyElements, ChildrenThatAreNoVerticesArePassedOver)
+{
+    std::unique_ptr<TPolyLineElement> line(makeLine({{0, 0}, {0, 1}, {1, 1}, {1, 0}}));
+    ASSERT_TRUE(line->DirectVertices());
+    auto *stranger = new TOwnerEntity;
+    line->InsertElement(2, stranger);
+    EXPECT_FALSE(line->DirectVertices());
+    EXPECT_EQ(line->GetCoord(2), nullptr);
+    EXPECT_EQ(line->GetLength(), 3);
+    EXPECT_EQ(line->GetArea(), 1);
+    line->FreeElement(stranger);
+    EXPECT_TRUE(line->DirectVertices()); // checked again and found clean
+    EXPECT_EQ(line->GetArea(), 1);
+}
+
+TEST_F(PolyElements, BoxIsRecalculatedFromTheVertices)
+{
+    std::unique_ptr<TPolyLineElement> line(makeLine({{3, -1}, {-2, 4}, {0, 0}}));
+    EXPECT_EQ(line->GetRect()->DoubleRect(), (TDoubleRect{-2, -1, 3, 4}));
+    line->SetX(0, 30);
+    EXPECT_EQ(line->MaxX(), 3); // not kept up to date by itself
+    line->RecalculateRect();
+    EXPECT_EQ(line->MaxX(), 30);
+    TPolyLineElement empty;
+    empty.RecalculateRect();
+    EXPECT_FALSE(empty.IsValid());
+}
+
+TEST_F(PolyElements, DoneMarkAndIdentities)
+{
+    TPolyLineElement line;
+    EXPECT_FALSE(line.IsDone());
+    line.SetPropertyStringByName("IsDone", "TRUE");
+    EXPECT_EQ(line.GetID(), 0);
+    EXPECT_TRUE(line.IsDone());
+    line.SetIsDone(false);
+    EXPECT_EQ(line.GetID(), -1);
+    line.SetID(-5); // a pass mark counts as done
+    EXPECT_TRUE(line.IsDone());
+
+    EXPECT_TRUE(line.UUID().isEmpty());
+    line.SetPropertyStringByName("NewUUID", "FALSE");
+    EXPECT_TRUE(line.UUID().isEmpty());
+    line.SetPropertyStringByName("NewUUID", "TRUE");
+    static const QRegularExpression form(
+        QStringLiteral("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$"));
+    EXPECT_TRUE(form.match(line.UUID()).hasMatch()) << line.UUID().toStdString();
+    const QString first = line.UUID();
+    line.CreateUUID();
+    EXPECT_NE(line.UUID(), first);
+
+    line.SetTimeStamp(45000.5); // 15 March 2023, noon
+    EXPECT_FALSE(line.TimeStampString().isEmpty());
+    EXPECT_NE(line.TimeStampString(), TPolyLineElement().TimeStampString());
+}
+
+TEST_F(PolyElements, GeometriesSharingAPartAreNotIsolated)
+{
+    auto *border = makeLine({{0, 0}, {1, 1}});
+    TGeometryString big, small, other;
+    big.AddElement(border);
+    small.AddElement(border);
+    other.AddElement(makeLine({{0, 0}, {1, 1}}));
+    EXPECT_FALSE(small.IsIsolatedFrom(&big));
+    EXPECT_TRUE(other.IsIsolatedFrom(&big));
+    EXPECT_TRUE(TGeometry().IsIsolatedFrom(&big));
+}
+
+TEST_F(PolyElements, PieceCutOffJoinsAGeometryString)
+{
+    TPolyLineString lines;
+    auto *piece = makeLine({{0, 0}, {1, 0}});
+    TPluvoMessage *message = TPluvoMessage::CreateAll(tm_DivideGeometry, nullptr, &lines, piece, false);
+    bool handled = true;
+    lines.HandleMessage(message, handled);
+    EXPECT_EQ(lines.GetCount(), 1);
+    EXPECT_EQ(lines.Get(0), piece);
+    // Another code: nothing.
+    message->SetMessage(tm_DivideGeometry + 1);
+    lines.HandleMessage(message, handled);
+    EXPECT_EQ(lines.GetCount(), 1);
+    delete message;
+}

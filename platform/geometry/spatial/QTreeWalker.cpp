@@ -1,0 +1,180 @@
+#include "platform/geometry/spatial/QTreeWalker.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace pluvo {
+
+TQTreeWalker::~TQTreeWalker()
+{
+    if (m_tree)
+        m_tree->DetachWalker(this);
+}
+
+void TQTreeWalker::follow(TQTree *tree)
+{
+    if (tree == m_tree)
+        return;
+    if (m_tree)
+        m_tree->DetachWalker(this);
+    m_tree = tree;
+    m_tree->AttachWalker(this);
+}
+
+void TQTreeWalker::TreeGone(const TQTree *tree)
+{
+    if (tree != m_tree)
+        return;
+    m_tree = nullptr;
+    m_way.clear();
+    m_hitCount = 0;
+}
+
+TElement *TQTreeWalker::GetFirstElementForRectangle(TQTree *tree, double minX, double minY, double maxX,
+                                                    double maxY, double tolerance)
+{
+    if (!tree)
+        return nullptr;
+    const TDoubleRect widened{minX - tolerance, minY - tolerance, maxX + tolerance, maxY + tolerance};
+    if (!tree->IsOverRectangle(widened))
+        return nullptr;
+    m_rect = {minX, minY, maxX, maxY};
+    m_tolerance = tolerance;
+    m_widened = widened;
+    follow(tree);
+    m_way.clear();
+    m_way.push_back({tree, 0});
+    m_hitCount = 0;
+    m_hitPos = 0;
+    m_checkedAt = TQTree::CellChanges();
+    return GetNextElement();
+}
+
+bool TQTreeWalker::CellIsOverRectangle(const TQTree *cell) const
+{
+    return cell->IsOverRectangle(m_widened);
+}
+
+bool TQTreeWalker::stillOnTheWay() const
+{
+    // Every cell below the tree must still be the quarter the walk went
+    // into (the tree itself ends the walk when it goes).
+    if (m_way.front().cell != m_tree)
+        return false;
+    for (size_t d = 1; d < m_way.size(); ++d) {
+        const Step &up = m_way[d - 1];
+        if (up.index < 0 || up.index > 3 || up.cell->Quarter(up.index) != m_way[d].cell)
+            return false;
+    }
+    return true;
+}
+
+void TQTreeWalker::markHits(const TQTree *leaf, int from)
+{
+    const LeafContents &held = leaf->HeldElementsSoFar();
+    const TDoubleRect r = m_widened;
+    const int n = int(held.size());
+    m_hits.resize(size_t(std::max(n, 0)));
+    int *hits = m_hits.data();
+    const HeldElement *entries = held.entries.data();
+    int count = 0;
+    for (int i = from; i < n; ++i) {
+        const TDoubleRect &b = entries[i].box;
+        // Written every time, kept only on a hit: no branch to mispredict.
+        hits[count] = i;
+        count += (b.MinX <= r.MaxX) & (r.MinX <= b.MaxX) & (b.MinY <= r.MaxY) & (r.MinY <= b.MaxY);
+    }
+    m_hitCount = count;
+    m_hitPos = 0;
+    m_hitsLeaf = leaf;
+    m_hitsVersion = leaf->HeldVersion();
+    m_hitsAsk = leaf->AsksElementsOverRectangle();
+}
+
+void TQTreeWalker::climb()
+{
+    m_hitCount = 0;
+    m_hitPos = 0;
+    m_way.pop_back();
+    if (!m_way.empty())
+        ++m_way.back().index;
+}
+
+TElement *TQTreeWalker::nextMarked()
+{
+    // The marks belong to the leaf at the end of the way, as it was when
+    // they were made (any change of it changes its version).
+    if (m_hitPos >= m_hitCount || m_hitsLeaf->HeldVersion() != m_hitsVersion)
+        return nullptr;
+    Step &step = m_way.back();
+    const LeafContents &held = m_hitsLeaf->HeldAsChecked();
+    while (m_hitPos < m_hitCount) {
+        const int i = m_hits[size_t(m_hitPos++)];
+        TElement *element = held.element(size_t(i));
+        if (!m_hitsAsk || m_hitsLeaf->ElementIsOverRectangle(element, m_widened.MinX, m_widened.MinY,
+                                                             m_widened.MaxX, m_widened.MaxY)) {
+            step.index = i + 1;
+            return element;
+        }
+    }
+    step.index = int(held.size());
+    return nullptr;
+}
+
+TElement *TQTreeWalker::stepOn()
+{
+    if (m_way.empty())
+        return nullptr;
+    if (m_checkedAt != TQTree::CellChanges()) {
+        m_hitCount = 0; // the leaf marked may be gone
+        if (!stillOnTheWay()) {
+            m_way.clear();
+            return nullptr;
+        }
+        m_checkedAt = TQTree::CellChanges();
+    }
+    if (m_hitCount > 0) {
+        if (TElement *element = nextMarked())
+            return element;
+        if (m_hitPos >= m_hitCount)
+            climb();
+    }
+    const TDoubleRect r = m_widened;
+    while (!m_way.empty()) {
+        Step &step = m_way.back();
+        TQTree *cell = step.cell;
+        if (cell->HasQuarters()) {
+            // A quarter's square follows from its cell's: quarters that
+            // cannot touch the rectangle are passed by without a look.
+            const double h = double(cell->Width64() / 2);
+            const double x = cell->QXMin(), y = cell->QYMin();
+            bool over[4];
+            for (int k = 0; k < 4; ++k) {
+                const double qx = x + (k & 1 ? h : 0), qy = y + (k & 2 ? h : 0);
+                over[k] = (r.MaxX >= qx) & (r.MinX <= qx + h) & (r.MaxY >= qy) & (r.MinY <= qy + h);
+                // The quarters the walk will go into are fetched together
+                // rather than one after the other.
+                if (step.index == 0 && over[k])
+                    cell->Quarter(k)->PrefetchForQuery();
+            }
+            int k = step.index;
+            while (k < 4 && !(over[k] && CellIsOverRectangle(cell->Quarter(k))))
+                ++k;
+            step.index = k;
+            if (k > 3)
+                climb();
+            else
+                m_way.push_back({cell->Quarter(k), 0});
+            continue;
+        }
+        // A leaf: its elements over the rectangle are marked in one pass
+        // (from where the walk stands in it), then handed out one by one.
+        markHits(cell, step.index);
+        if (TElement *element = nextMarked())
+            return element;
+        climb();
+    }
+    return nullptr;
+}
+
+} // namespace pluvo

@@ -1,0 +1,651 @@
+#include "platform/geometry/spatial/e_QTree.h"
+
+#include "platform/core/elements/PluvoErrors.h"
+#include "platform/core/elements/e_PluvoMessage.h"
+#include "platform/geometry/shapes/GeometryKinds.h"
+#include "platform/geometry/plane/PlaneGeometry.h"
+#include "platform/geometry/spatial/QTreeWalker.h"
+
+#include <cmath>
+#include <limits>
+
+namespace pluvo {
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+// A box that touches nothing, not even another such box.
+constexpr TDoubleRect kNoBox{kInf, kInf, -kInf, -kInf};
+
+bool boxIsUsable(const TDoubleRect &r)
+{
+    return std::isfinite(r.MinX) && std::isfinite(r.MinY) && std::isfinite(r.MaxX) && std::isfinite(r.MaxY) &&
+           r.MinX <= r.MaxX && r.MinY <= r.MaxY && std::abs(r.MinX) < kEmptyBoxMin &&
+           std::abs(r.MinY) < kEmptyBoxMin && std::abs(r.MaxX) < kEmptyBoxMin &&
+           std::abs(r.MaxY) < kEmptyBoxMin;
+}
+
+// The origins of cells are whole numbers; a value set by hand is taken at
+// its nearest whole number for the growth arithmetic.
+qint64 wholeOf(double v)
+{
+    return qint64(std::llround(std::clamp(v, -4.0e18, 4.0e18)));
+}
+
+} // namespace
+
+QString QTreeGrowthErrorText()
+{
+    return QStringLiteral("Chyba při rozšiřování QTree");
+}
+
+// ------------------------------------------------------------------- TQTree
+
+PLUVO_DEFINE_CLASS(TQTree, TRectEntity, "e_QTree")
+
+void TQTree::declareProperties(PropertyTable<TQTree> &t)
+{
+    t.add("QXMin", &TQTree::QXMin, &TQTree::SetQXMin);
+    t.add("QYMin", &TQTree::QYMin, &TQTree::SetQYMin);
+    t.add("QWidth", &TQTree::QWidth, &TQTree::SetQWidth);
+    t.add("QMinWidth", &TQTree::QMinWidth, &TQTree::SetQMinWidth);
+    t.add("Level", &TQTree::Level, &TQTree::SetLevel);
+    t.add("MaxLeafCount", &TQTree::MaxLeafCount, &TQTree::SetMaxLeafCount);
+    t.readOnly("IsLeaf", &TQTree::IsLeaf);
+    t.readOnly("Elements_Count", &TQTree::ElementsCount);
+    t.readOnly("LeavesCount", &TQTree::LeavesCount);
+}
+
+TQTree::TQTree() = default;
+
+TQTree::~TQTree()
+{
+    releaseWalkers();
+}
+
+void TQTree::beforeFree()
+{
+    // Walkers stop before anything of the tree goes.
+    releaseWalkers();
+    TRectEntity::beforeFree();
+}
+
+void TQTree::AttachWalker(TQTreeWalker *walker) const
+{
+    m_walkers.push_back(walker);
+}
+
+void TQTree::DetachWalker(TQTreeWalker *walker) const
+{
+    std::erase(m_walkers, walker);
+}
+
+void TQTree::releaseWalkers()
+{
+    std::vector<TQTreeWalker *> walkers;
+    walkers.swap(m_walkers);
+    for (TQTreeWalker *walker : walkers)
+        walker->TreeGone(this);
+}
+
+// ------------------------------------------------------- virtual operations
+
+int TQTree::LeafCapacity() const
+{
+    return m_maxLeafCount;
+}
+
+bool TQTree::AddToLeaf(TElement *element)
+{
+    const TDoubleRect box = ElementBox(element);
+    if (!IsOverRectangle(box))
+        return false;
+    HoldElement(element, box);
+    return true;
+}
+
+bool TQTree::ElementIsOverRectangle(const TElement *element, double minX, double minY, double maxX,
+                                    double maxY) const
+{
+    auto *entity = ElementAs<const TRectEntity>(element);
+    return entity && entity->IsOverRegion(minX, minY, maxX, maxY);
+}
+
+void TQTree::on_tm_DivideGeometry(TPluvoMessage *&message, bool &)
+{
+    auto *piece = ElementAs<TRectEntity>(message ? message->Data() : nullptr);
+    if (!piece)
+        return;
+    const TDoubleRect box{piece->MinX(), piece->MinY(), piece->MaxX(), piece->MaxY()};
+    if (boxIsUsable(box))
+        insert(piece, box);
+}
+
+void TQTree::HandleMessage(TPluvoMessage *&message, bool &handled)
+{
+    HandleWithDivide<TRectEntity>(*this, message, handled);
+}
+
+// ------------------------------------------------------------------- values
+
+void TQTree::place(double originX, double originY, qint64 width)
+{
+    m_originX = originX;
+    m_originY = originY;
+    m_width = width;
+    m_side = double(width);
+    TRectangle *r = GetRect();
+    r->SetMinX(originX);
+    r->SetMinY(originY);
+    r->SetMaxX(originX + double(width));
+    r->SetMaxY(originY + double(width));
+}
+
+void TQTree::SetQXMin(double v)
+{
+    m_originX = v;
+    GetRect()->SetMinX(v);
+}
+
+void TQTree::SetQYMin(double v)
+{
+    m_originY = v;
+    GetRect()->SetMinY(v);
+}
+
+int TQTree::QWidth() const
+{
+    return int(std::min<qint64>(m_width, std::numeric_limits<int>::max()));
+}
+
+void TQTree::SetQWidth(int w)
+{
+    // A negative side would make a square that holds nothing and a growth
+    // that never ends: it counts as unplaced.
+    place(m_originX, m_originY, std::max(w, 0));
+}
+
+bool TQTree::IsLeaf() const
+{
+    const std::vector<TElement *> &children = Children();
+    return children.empty() || !children.front() || !children.front()->Is<TQTree>();
+}
+
+int TQTree::ElementsCount() const
+{
+    if (HasQuarters()) {
+        int n = 0;
+        for (const auto &q : m_quarters)
+            n += q->ElementsCount();
+        return n;
+    }
+    return GetCount();
+}
+
+int TQTree::LeavesCount() const
+{
+    if (HasQuarters()) {
+        int n = 0;
+        for (const auto &q : m_quarters)
+            n += q->LeavesCount();
+        return n;
+    }
+    return 1;
+}
+
+// -------------------------------------------------------------- the leaves
+
+void TQTree::AddElement(TElement *element)
+{
+    childrenChanged();
+    TRectEntity::AddElement(element);
+}
+
+void TQTree::InsertElement(int index, TElement *element)
+{
+    childrenChanged();
+    TRectEntity::InsertElement(index, element);
+}
+
+void TQTree::Put(int index, TElement *item)
+{
+    childrenChanged();
+    TRectEntity::Put(index, item);
+}
+
+void TQTree::RemoveElement(TElement *element)
+{
+    childrenChanged();
+    TRectEntity::RemoveElement(element);
+    syncQuarters();
+}
+
+void TQTree::RemoveElementIndex(int index)
+{
+    childrenChanged();
+    TRectEntity::RemoveElementIndex(index);
+    syncQuarters();
+}
+
+void TQTree::FreeElement(TElement *element)
+{
+    childrenChanged();
+    TRectEntity::FreeElement(element);
+    syncQuarters();
+}
+
+void TQTree::FreeElementIndex(int index)
+{
+    childrenChanged();
+    TRectEntity::FreeElementIndex(index);
+    syncQuarters();
+}
+
+void TQTree::FreeAll()
+{
+    childrenChanged();
+    TRectEntity::FreeAll();
+    syncQuarters();
+}
+
+void TQTree::syncQuarters()
+{
+    bool all = true;
+    for (int k = 0; k < 4; ++k)
+        all = all && m_quarters[k].get();
+    for (int k = 0; k < 4; ++k)
+        m_quarterOf[k] = all ? m_quarters[k].get() : nullptr;
+}
+
+void TQTree::childrenChanged()
+{
+    m_heldStale = true;
+    ++m_heldVersion;
+    ++s_cellChanges;
+}
+
+void TQTree::HoldElement(TElement *element, const TDoubleRect &box)
+{
+    ++m_heldVersion;
+    // The list and the boxes grow together; when they had gone apart the
+    // boxes are read anew on the next query anyway.
+    TEntity::AddElement(element);
+    m_held.add(element, element->Is<TQTree>() ? kNoBox : box);
+}
+
+TDoubleRect TQTree::ElementBox(const TElement *element) const
+{
+    TDoubleRect box = kNoBox;
+    GetElementRect(element, box.MinX, box.MinY, box.MaxX, box.MaxY);
+    return boxIsUsable(box) ? box : kNoBox;
+}
+
+const LeafContents &TQTree::HeldElements() const
+{
+    const std::vector<TElement *> &children = Children();
+    bool same = !m_heldStale && m_held.holdsTheSameAs(children);
+    if (!same)
+        readHeldAnew();
+    return m_held;
+}
+
+void TQTree::readHeldAnew() const
+{
+    const std::vector<TElement *> &children = Children();
+    m_held.clear();
+    for (TElement *child : children)
+        m_held.add(child, !child || child->Is<TQTree>() ? kNoBox : ElementBox(child));
+    m_heldStale = false;
+    ++m_heldVersion;
+}
+
+void TQTree::releaseElements()
+{
+    // Each element leaves the list before it is freed, so that nothing a
+    // free runs meets a freed element listed here.
+    while (m_elements && !m_elements->empty()) {
+        TElement *child = m_elements->back();
+        m_elements->pop_back();
+        if (!child)
+            continue;
+        child->RemoveOwner(this);
+        // Freed only when this leaf was its one holder.
+        if (!child->KeepsOwnersList() || child->NoOwners())
+            delete child;
+    }
+    m_held.clear();
+    m_heldStale = false;
+    ++m_heldVersion;
+}
+
+// ---------------------------------------------------------------- insertion
+
+TQTree *TQTree::newCell(double originX, double originY, qint64 width, int level) const
+{
+    TElement *made = classInfo().create ? classInfo().create() : nullptr;
+    auto *cell = ElementAs<TQTree>(made);
+    if (!cell) {
+        delete made;
+        throw EPluvoError(QStringLiteral("TQTree: no cell of class ") + ClassName());
+    }
+    cell->place(originX, originY, width);
+    cell->m_level = level;
+    cell->m_maxLeafCount = m_maxLeafCount;
+    return cell;
+}
+
+void TQTree::insert(TElement *element, const TDoubleRect &box)
+{
+    if (!IsOverRectangle(box))
+        return;
+    if (HasQuarters()) {
+        // A failure in one quarter leaves the others their chance.
+        for (const auto &q : m_quarters) {
+            try {
+                if (TQTree *quarter = q.get())
+                    quarter->insert(element, box);
+            } catch (...) {
+            }
+        }
+        return;
+    }
+    AddToLeaf(element);
+    if (m_width >= 2 && GetCount() > LeafCapacity())
+        divide();
+}
+
+void TQTree::divide()
+{
+    const qint64 h = m_width / 2;
+    const double x[4] = {m_originX, m_originX + double(h), m_originX, m_originX + double(h)};
+    const double y[4] = {m_originY, m_originY, m_originY + double(h), m_originY + double(h)};
+    TQTree *quarters[4] = {};
+    try {
+        for (int k = 0; k < 4; ++k)
+            quarters[k] = newCell(x[k], y[k], h, m_level + 1);
+        // Every element is offered to the quarters its box touches; the
+        // quarters are not divided further now, even when one of them holds
+        // more than its capacity.
+        const LeafContents &held = HeldElements();
+        for (size_t i = 0; i < held.size(); ++i) {
+            TElement *element = held.element(i);
+            if (!element || element->Is<TQTree>())
+                continue;
+            for (TQTree *q : quarters)
+                if (q->IsOverRectangle(held.box(i)))
+                    q->AddToLeaf(element);
+        }
+    } catch (...) {
+        // The leaf stays as it was; the quarters only let go of the
+        // elements, which the leaf still holds.
+        for (TQTree *q : quarters)
+            delete q;
+        throw;
+    }
+    releaseElements();
+    hangQuarters(quarters);
+}
+
+void TQTree::hangQuarters(TQTree *const quarters[4])
+{
+    for (int k = 0; k < 4; ++k)
+        m_quarters[k].select(*this, quarters[k]);
+    syncQuarters();
+    m_held.clear();
+    m_heldStale = false;
+    ++m_heldVersion;
+    ++s_cellChanges;
+}
+
+void TQTree::Add(TElement *element)
+{
+    if (!element)
+        return;
+    const TDoubleRect box = ElementBox(element);
+    if (boxIsUsable(box))
+        insert(element, box);
+}
+
+void TQTree::Extend(TElement *element)
+{
+    if (!element)
+        return;
+    const TDoubleRect box = ElementBox(element);
+    if (!boxIsUsable(box))
+        return;
+    if (m_width == 0)
+        SetForRectangle(box.MinX, box.MinY, box.MaxX, box.MaxY);
+    else
+        ExtendQuad(box.MinX, box.MinY, box.MaxX, box.MaxY);
+    insert(element, box);
+}
+
+void TQTree::Empty()
+{
+    if (HasQuarters()) {
+        for (const auto &q : m_quarters)
+            q->Empty();
+        return;
+    }
+    releaseElements();
+}
+
+// ------------------------------------------------------------------- growth
+
+void TQTree::SetForRectangle(double minX, double minY, double maxX, double maxY)
+{
+    const TQuadCell cell = GetQuadForRectangle(minX, minY, maxX, maxY);
+    place(double(cell.OriginX), double(cell.OriginY), cell.Width);
+}
+
+void TQTree::ExtendQuad(double minX, double minY, double maxX, double maxY)
+{
+    const double w = double(m_width);
+    if (minX >= m_originX && maxX <= m_originX + w && minY >= m_originY && maxY <= m_originY + w)
+        return;
+    const qint64 oldX = wholeOf(m_originX);
+    const qint64 oldY = wholeOf(m_originY);
+    const TQuadAxis ax = ExtendQuadForRectangle(oldX, m_width, minX, maxX);
+    const TQuadAxis ay = ExtendQuadForRectangle(oldY, m_width, minY, maxY);
+    const qint64 width = std::max(ax.Width, ay.Width);
+    if (!HasQuarters()) {
+        if (m_level == 0)
+            place(double(ax.Origin), double(ay.Origin), width);
+        return;
+    }
+    // Rectangles far outside any map are clipped by the cell arithmetic; a
+    // square that did not grow keeps the cells where they are.
+    if (width <= m_width && ax.Origin == oldX && ay.Origin == oldY)
+        return;
+
+    TQTree *top[4] = {};
+    TQTree *holder = nullptr;
+    try {
+        const qint64 h = width / 2;
+        const double x[4] = {double(ax.Origin), double(ax.Origin + h), double(ax.Origin),
+                             double(ax.Origin + h)};
+        const double y[4] = {double(ay.Origin), double(ay.Origin), double(ay.Origin + h),
+                             double(ay.Origin + h)};
+        if (width > m_width && h >= m_width)
+            for (int k = 0; k < 4; ++k)
+                top[k] = newCell(x[k], y[k], h, m_level + 1);
+        holder = top[0] ? buildGrowth(top, double(oldX), double(oldY), m_width) : nullptr;
+    } catch (...) {
+        for (TQTree *q : top)
+            delete q;
+        throw;
+    }
+    if (!holder) {
+        for (TQTree *q : top)
+            delete q;
+        throw EPluvoError(QTreeGrowthErrorText());
+    }
+
+    // Everything is in place: the old quarters move under the holder (last
+    // to first out of the root, then in their order), the new ones under
+    // the root.
+    TQTree *old[4] = {};
+    for (int k = 3; k >= 0; --k)
+        old[k] = m_quarters[k].take();
+    place(double(ax.Origin), double(ay.Origin), width);
+    hangQuarters(top);
+    holder->hangQuarters(old);
+}
+
+TQTree *TQTree::buildGrowth(TQTree *top[4], double oldX, double oldY, qint64 oldWidth) const
+{
+    auto contains = [&](const TQTree *cell) {
+        return cell->m_originX <= oldX && cell->m_originY <= oldY &&
+               oldX + double(oldWidth) <= cell->m_originX + double(cell->m_width) &&
+               oldY + double(oldWidth) <= cell->m_originY + double(cell->m_width);
+    };
+    TQTree *level[4] = {top[0], top[1], top[2], top[3]};
+    for (;;) {
+        TQTree *chosen = nullptr;
+        for (int k = 0; k < 4 && !chosen; ++k)
+            if (contains(level[k]))
+                chosen = level[k];
+        if (!chosen || chosen->m_width < oldWidth)
+            return nullptr;
+        if (chosen->m_width == oldWidth)
+            return chosen->m_originX == oldX && chosen->m_originY == oldY ? chosen : nullptr;
+        const qint64 h = chosen->m_width / 2;
+        TQTree *quarters[4] = {};
+        try {
+            for (int k = 0; k < 4; ++k)
+                quarters[k] =
+                    chosen->newCell(chosen->m_originX + double(k % 2 ? h : 0),
+                                    chosen->m_originY + double(k / 2 ? h : 0), h, chosen->m_level + 1);
+        } catch (...) {
+            for (TQTree *q : quarters)
+                delete q;
+            throw;
+        }
+        // Hung at once: freeing the top cells after a failure frees them all.
+        chosen->hangQuarters(quarters);
+        for (int k = 0; k < 4; ++k)
+            level[k] = quarters[k];
+    }
+}
+
+// ------------------------------------------------------------------ queries
+
+const TQTree *TQTree::root() const
+{
+    const TQTree *cell = this;
+    int index = 0;
+    while (const TQTree *parent = cell->GetPaterAndSelfIndex(index))
+        cell = parent;
+    return cell;
+}
+
+bool TQTree::onRootEdgeX(double x) const
+{
+    return x == root()->m_originX;
+}
+
+bool TQTree::onRootEdgeY(double y) const
+{
+    return y == root()->m_originY;
+}
+
+bool TQTree::XYIsIn(double x, double y) const
+{
+    const double w = double(m_width);
+    if (x > m_originX + w || y > m_originY + w || x < m_originX || y < m_originY)
+        return false;
+    if (x == m_originX && !onRootEdgeX(x))
+        return false;
+    if (y == m_originY && !onRootEdgeY(y))
+        return false;
+    return true;
+}
+
+bool TQTree::HasLeafOverRectangle(const TDoubleRect &r) const
+{
+    if (HasQuarters()) {
+        for (const auto &q : m_quarters)
+            if (q->HasLeafOverRectangle(r))
+                return true;
+        return false;
+    }
+    return IsOverRectangle(r);
+}
+
+bool TQTree::HasElementOverRectangle(const TDoubleRect &r) const
+{
+    if (HasQuarters()) {
+        for (const auto &q : m_quarters)
+            if (q->IsOverRectangle(r) && q->HasElementOverRectangle(r))
+                return true;
+        return false;
+    }
+    if (!IsOverRectangle(r))
+        return false;
+    const LeafContents &held = HeldElementsSoFar();
+    for (size_t i = 0; i < held.size(); ++i)
+        if (HeldIsOverRectangle(held, i, r))
+            return true;
+    return false;
+}
+
+TQTree *TQTree::GetPaterAndSelfIndex(int &index) const
+{
+    const OwnerList *owners = KeptOwners();
+    if (!owners)
+        return nullptr;
+    for (TElement *owner : *owners) {
+        if (auto *cell = ElementAs<TQTree>(owner)) {
+            index = cell->IndexOf(this);
+            return cell;
+        }
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------- TRectEntityQTree
+
+PLUVO_DEFINE_CLASS(TRectEntityQTree, TQTree, "e_QTree")
+
+void TRectEntityQTree::declareProperties(PropertyTable<TRectEntityQTree> &t)
+{
+    t.writeOnly("NextRectEntity", &TRectEntityQTree::SetNextRectEntity);
+}
+
+int TRectEntityQTree::LeafCapacity() const
+{
+    return MaxLeafCount() > 0 ? MaxLeafCount() : 64;
+}
+
+bool TRectEntityQTree::AddToLeaf(TElement *element)
+{
+    auto *entity = ElementAs<TRectEntity>(element);
+    if (!entity)
+        return false;
+    const double w = double(Width64());
+    if (!entity->IsOverRegionEx(QXMin(), QYMin(), QXMin() + w, QYMin() + w))
+        return false;
+    HoldElement(element, ElementBox(element));
+    return true;
+}
+
+void TRectEntityQTree::GetElementRect(const TElement *element, double &minX, double &minY, double &maxX,
+                                      double &maxY) const
+{
+    auto *entity = ElementAs<const TRectEntity>(element);
+    if (!entity)
+        return;
+    const TRectangle *r = entity->GetRect();
+    minX = r->MinX();
+    minY = r->MinY();
+    maxX = r->MaxX();
+    maxY = r->MaxY();
+}
+
+void TRectEntityQTree::SetNextRectEntity(TRectEntity *entity)
+{
+    if (entity)
+        Extend(entity);
+}
+
+} // namespace pluvo

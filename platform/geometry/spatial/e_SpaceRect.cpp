@@ -1,0 +1,137 @@
+#include "platform/geometry/spatial/e_SpaceRect.h"
+
+#include "platform/geometry/shapes/e_PolyElement.h"
+#include "platform/port/ui/Host.h"
+
+#include <memory>
+
+namespace pluvo {
+
+// --------------------------------------------------------------- TSpaceRect
+
+PLUVO_DEFINE_CLASS(TSpaceRect, TRectEntity, "e_SpaceRect")
+
+void TSpaceRect::declareProperties(PropertyTable<TSpaceRect> &t)
+{
+    t.readOnly("Last", &TSpaceRect::Last);
+}
+
+TSpaceRect::TSpaceRect() = default;
+
+TSpaceRect *TSpaceRect::ChildFor(double x, double y) const
+{
+    const int right = x < m_splitX ? 0 : 2;
+    const int up = y < m_splitY ? 0 : 1;
+    return m_children[right + up].get();
+}
+
+bool TSpaceRect::MakeChildren()
+{
+    const double minX = MinX(), minY = MinY(), maxX = MaxX(), maxY = MaxY();
+    const double cx = minX + (maxX - minX) / 2;
+    const double cy = minY + (maxY - minY) / 2;
+    // Points that all lie together would otherwise divide the cell again
+    // and again without end.
+    if (!(cx > minX && cx < maxX && cy > minY && cy < maxY))
+        return false;
+    static const char *const names[4] = {"LEVY DOLNI", "LEVY HORNI", "PRAVY DOLNI", "PRAVY HORNI"};
+    const TDoubleRect boxes[4] = {
+        {minX, minY, cx, cy}, {minX, cy, cx, maxY}, {cx, minY, maxX, cy}, {cx, cy, maxX, maxY}};
+    TSpaceRect *made[4] = {};
+    try {
+        for (int k = 0; k < 4; ++k) {
+            TElement *e = classInfo().create ? classInfo().create() : nullptr;
+            made[k] = ElementAs<TSpaceRect>(e);
+            if (!made[k]) {
+                delete e;
+                throw std::runtime_error("no cell of the class");
+            }
+            made[k]->SetName(QString::fromLatin1(names[k]));
+            made[k]->SetByDoubleRect(boxes[k]);
+        }
+    } catch (...) {
+        for (TSpaceRect *c : made)
+            delete c;
+        throw;
+    }
+    m_splitX = cx;
+    m_splitY = cy;
+    m_last = false;
+    for (int k = 0; k < 4; ++k)
+        m_children[k].select(*this, made[k]);
+    return true;
+}
+
+// ----------------------------------------------------- TSpaceLineBegEndCell
+
+PLUVO_DEFINE_CLASS_NOPROPS(TSpaceLineBegEndCell, TSpaceRect, "e_SpaceRect")
+
+int TSpaceLineBegEndCell::Count() const
+{
+    if (Last())
+        return (m_begins ? m_begins->GetCount() : 0) + (m_ends ? m_ends->GetCount() : 0);
+    int n = 0;
+    for (int k = 0; k < 4; ++k)
+        if (TSpaceRect *child = Child(k))
+            n += child->ItemsCount();
+    return n;
+}
+
+void TSpaceLineBegEndCell::AddLine(TPolyLineElement *line, bool begin)
+{
+    if (!line)
+        return;
+    try {
+        double x = 0, y = 0;
+        line->GetOrientedCoord(0, begin, x, y);
+        addAt(line, begin, x, y);
+    } catch (...) {
+        port::showError(QStringLiteral("Error: TSpaceLineBegEndCell.AddLine"));
+    }
+}
+
+void TSpaceLineBegEndCell::addAt(TPolyLineElement *line, bool begin, double x, double y)
+{
+    TSpaceLineBegEndCell *cell = this;
+    for (;;) {
+        if (!cell->Last()) {
+            cell = ElementAs<TSpaceLineBegEndCell>(cell->ChildFor(x, y));
+            if (!cell)
+                throw std::runtime_error("a cell without its children");
+            continue;
+        }
+        // A full leaf divides; one that cannot (all its ends lie together)
+        // takes the line beyond its capacity.
+        if (cell->Count() >= kCapacity && (cell->divide(), !cell->Last()))
+            continue;
+        ChildField<TPolyLineString> &list = begin ? cell->m_begins : cell->m_ends;
+        list.getOrCreate(*cell, begin ? QStringLiteral("BEGINS") : QStringLiteral("ENDS"))
+            ->AddAndUpdateRect(line);
+        return;
+    }
+}
+
+void TSpaceLineBegEndCell::divide()
+{
+    if (!MakeChildren())
+        return;
+    // The lines move to the children by the end they are listed under; the
+    // lists then go (the lines only lose them as holders).
+    const std::unique_ptr<TPolyLineString> lists[2] = {std::unique_ptr<TPolyLineString>(m_begins.take()),
+                                                       std::unique_ptr<TPolyLineString>(m_ends.take())};
+    for (int l = 0; l < 2; ++l) {
+        if (!lists[l])
+            continue;
+        const bool begin = l == 0;
+        for (TElement *e : std::vector<TElement *>(lists[l]->Children())) {
+            auto *line = ElementAs<TPolyLineElement>(e);
+            if (!line)
+                continue;
+            double x = 0, y = 0;
+            line->GetOrientedCoord(0, begin, x, y);
+            addAt(line, begin, x, y);
+        }
+    }
+}
+
+} // namespace pluvo

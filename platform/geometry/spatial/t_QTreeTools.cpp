@@ -1,0 +1,120 @@
+#include "platform/geometry/spatial/t_QTreeTools.h"
+
+#include "platform/core/elements/MessagePump.h"
+#include "platform/geometry/spatial/QTreeWalker.h"
+
+#include <cmath>
+
+namespace pluvo {
+
+// --------------------------------------------------------- TAddEntityToQTree
+
+PLUVO_DEFINE_CLASS_NOPROPS(TAddEntityToQTree, TTool, "t_QTreeTools")
+
+QString TAddEntityToQTree::NumberToPropertyName(int)
+{
+    return QStringLiteral("Output");
+}
+
+void TAddEntityToQTree::DoIt()
+{
+    auto *input = dynamic_cast<TEntity *>(Input());
+    if (!input)
+        return;
+    if (!Output()) {
+        auto *tree = new TRectEntityQTree;
+        tree->SetName(QStringLiteral("REQT"));
+        m_made.select(*this, tree);
+        SetOutput(tree);
+    }
+    if (!dynamic_cast<TRectEntityQTree *>(Output()) || input->NoElements())
+        return;
+    const int last = input->GetLastIndex();
+    StartProgress(QStringLiteral("Tvorba QTree"), 0, last);
+    SetProgressText(QStringLiteral("Bude se ukládat ") +
+                    input->GetPropertyStringByName(QStringLiteral("Count")) + QStringLiteral(" elementů"));
+    const int step = std::max(last / 30, 10);
+    // The input and the tree are read anew after every turn of the message
+    // loop: a handler may have freed either or changed the input.
+    for (int i = 0;; ++i) {
+        input = dynamic_cast<TEntity *>(Input());
+        auto *tree = dynamic_cast<TRectEntityQTree *>(Output());
+        if (!input || !tree || i >= input->GetCount())
+            break;
+        auto *entity = dynamic_cast<TRectEntity *>(input->Children()[size_t(i)]);
+        if (!entity || !entity->IsValid())
+            continue;
+        tree->SetNextRectEntity(entity);
+        if (i % step == 0) {
+            SetProgress(i);
+            ProcessPendingMessages();
+        }
+    }
+    SetProgressText(QStringLiteral("OK."));
+    ProcessPendingMessages();
+}
+
+// ------------------------------------------------ TFindRectEntityInQTreeByXY
+
+PLUVO_DEFINE_CLASS(TFindRectEntityInQTreeByXY, TTool, "t_QTreeTools")
+
+void TFindRectEntityInQTreeByXY::declareProperties(PropertyTable<TFindRectEntityInQTreeByXY> &t)
+{
+    t.add("X", &TFindRectEntityInQTreeByXY::X, &TFindRectEntityInQTreeByXY::SetX);
+    t.add("Y", &TFindRectEntityInQTreeByXY::Y, &TFindRectEntityInQTreeByXY::SetY);
+    t.add("Tolerance", &TFindRectEntityInQTreeByXY::Tolerance, &TFindRectEntityInQTreeByXY::SetTolerance);
+}
+
+void TFindRectEntityInQTreeByXY::DoIt()
+{
+    if (Busy())
+        return;
+    SetBusy(true);
+    struct Release {
+        TTool *tool;
+        ~Release() { tool->SetBusy(false); }
+    } release{this};
+
+    auto *tree = dynamic_cast<TRectEntityQTree *>(Input());
+    if (!tree)
+        return;
+    SetOutput(nullptr);
+    // Hit tests read the tolerance as its absolute value: so does the
+    // square searched.
+    const double reach = std::abs(m_tolerance);
+    TQTreeWalker walker;
+    for (TElement *e = walker.GetFirstElementForRectangle(tree, m_x, m_y, m_x, m_y, reach); e;
+         e = walker.GetNextElement()) {
+        auto *entity = dynamic_cast<TRectEntity *>(e);
+        if (entity && entity->IsHitByXY(m_x, m_y, m_tolerance)) {
+            SetOutput(entity);
+            return;
+        }
+    }
+}
+
+// --------------------------------------------- TQTreeHasElementOverRectangle
+
+PLUVO_DEFINE_CLASS(TQTreeHasElementOverRectangle, TResultTool, "t_QTreeTools")
+
+void TQTreeHasElementOverRectangle::declareProperties(PropertyTable<TQTreeHasElementOverRectangle> &t)
+{
+    t.add("REntity", &TQTreeHasElementOverRectangle::REntity, &TQTreeHasElementOverRectangle::SetREntity);
+}
+
+QString TQTreeHasElementOverRectangle::NumberToPropertyName(int)
+{
+    return QStringLiteral("REntity");
+}
+
+void TQTreeHasElementOverRectangle::DoIt()
+{
+    auto *tree = dynamic_cast<TQTree *>(Input());
+    TRectEntity *entity = REntity();
+    if (!tree || !entity)
+        return;
+    const TDoubleRect box{entity->MinX(), entity->MinY(), entity->MaxX(), entity->MaxY()};
+    SetResult(tree->HasElementOverRectangle(box) ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+} // namespace pluvo

@@ -1,0 +1,509 @@
+// The quadtree: placing and growing the root, dividing leaves, elements
+// held by several leaves, the point rule at cell edges, the walker, and
+// what the leaves do when elements come and go.
+
+#include "platform/geometry/testing/SpatialTestSupport.h"
+
+#include "platform/core/elements/ElementHandles.h"
+#include "platform/core/elements/MessageCodes.h"
+#include "platform/core/elements/PluvoErrors.h"
+#include "platform/geometry/shapes/e_GECollections.h"
+
+#include <random>
+#include <stdexcept>
+
+using namespace pluvo;
+using namespace pluvo::test;
+
+namespace {
+
+// A quadtree whose cells can be made to fail after a number of them: the
+// growth of a root must then leave the tree as it was.
+class TFailingQTree : public TRectEntityQTree {
+    PLUVO_CLASS(TFailingQTree, TRectEntityQTree)
+public:
+    static inline int cellsLeft = 1 << 30;
+    TFailingQTree()
+    {
+        if (cellsLeft-- <= 0)
+            throw std::runtime_error("no more cells");
+    }
+};
+PLUVO_DEFINE_CLASS_NOPROPS(TFailingQTree, TRectEntityQTree, "test_QTree")
+
+using QTree = SpatialTest;
+
+// Places an empty root over the square.
+void placeSquare(TQTree &tree, double x, double y, int width)
+{
+    tree.SetQXMin(x);
+    tree.SetQYMin(y);
+    tree.SetQWidth(width);
+}
+
+// Checks that every cell below `cell` is one of the power-of-two halvings
+// of its parent, in the quarter order.
+void expectWellFormed(TQTree *cell)
+{
+    ASSERT_GT(cell->Width64(), 0);
+    EXPECT_EQ(cell->Width64() & (cell->Width64() - 1), 0) << "a power of two";
+    if (!cell->HasQuarters())
+        return;
+    const qint64 h = cell->Width64() / 2;
+    const double x[4] = {cell->QXMin(), cell->QXMin() + h, cell->QXMin(), cell->QXMin() + h};
+    const double y[4] = {cell->QYMin(), cell->QYMin(), cell->QYMin() + h, cell->QYMin() + h};
+    for (int k = 0; k < 4; ++k) {
+        TQTree *q = cell->Quarter(k);
+        EXPECT_EQ(q->QXMin(), x[k]);
+        EXPECT_EQ(q->QYMin(), y[k]);
+        EXPECT_EQ(q->Width64(), h);
+        int index = -1;
+        EXPECT_EQ(q->GetPaterAndSelfIndex(index), cell);
+        EXPECT_EQ(index, k);
+        expectWellFormed(q);
+    }
+}
+
+} // namespace
+
+TEST_F(QTree, FirstEntityPlacesTheRootAndOneInsideLeavesItWhereItIs)
+{
+    Layer layer = makeLayer();
+    TRectEntityQTree tree;
+    EXPECT_EQ(tree.QWidth(), 0) << "empty and unplaced";
+    auto *first = makeBox(3.5, 3.5, 3.9, 3.9);
+    layer->AddElement(first);
+    tree.Extend(first);
+    EXPECT_EQ(tree.QXMin(), 2);
+    EXPECT_EQ(tree.QYMin(), 2);
+    EXPECT_EQ(tree.QWidth(), 2);
+    EXPECT_EQ((TDoubleRect{tree.MinX(), tree.MinY(), tree.MaxX(), tree.MaxY()}), (TDoubleRect{2, 2, 4, 4}))
+        << "the cell's box is its square";
+    auto *second = makeBox(2.1, 2.2, 4, 4);
+    layer->AddElement(second);
+    tree.Extend(second);
+    EXPECT_EQ(tree.QXMin(), 2);
+    EXPECT_EQ(tree.QWidth(), 2);
+    EXPECT_EQ(tree.ElementsCount(), 2);
+    // A box that is not valid is not indexed and does not move the root.
+    auto *empty = new TRectEntity;
+    layer->AddElement(empty);
+    tree.Extend(empty);
+    EXPECT_EQ(tree.QXMin(), 2);
+    EXPECT_EQ(tree.ElementsCount(), 2);
+}
+
+TEST_F(QTree, LeafDividesOnlyWhenItsCapacityIsExceededAndItIsWiderThanOne)
+{
+    struct Case {
+        const char *what;
+        int maxLeafCount;
+        int elements;
+        bool samePoint; // every element at one point: a root of width 1
+        int leaves;
+    } cases[] = {
+        {"default capacity 64 holds 64", 0, 64, false, 1},     {"the 65th divides", 0, 65, false, 4},
+        {"MaxLeafCount 10 holds 10", 10, 10, false, 1},        {"the 11th divides", 10, 11, false, 4},
+        {"a leaf of width 1 never divides", 10, 200, true, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Layer layer = makeLayer();
+        TRectEntityQTree tree;
+        tree.SetMaxLeafCount(c.maxLeafCount);
+        // Points spread over one quarter of the square, so that a division
+        // leaves that quarter over its capacity without dividing it again.
+        placeSquare(tree, 0, 0, 64);
+        for (int i = 0; i < c.elements; ++i) {
+            auto *p = c.samePoint ? makePoint(5.5, 5.5) : makePoint(1 + (i % 8) * 3, 1 + (i / 8) % 8 * 3);
+            layer->AddElement(p);
+            if (c.samePoint && i == 0)
+                tree.SetQWidth(0);
+            tree.Extend(p);
+        }
+        EXPECT_EQ(tree.LeavesCount(), c.leaves);
+        EXPECT_EQ(tree.ElementsCount(), c.elements);
+        EXPECT_EQ(tree.IsLeaf(), c.leaves == 1);
+        if (c.samePoint) {
+            EXPECT_EQ(tree.QWidth(), 1);
+        }
+        if (c.leaves == 4) {
+            EXPECT_EQ(tree.Quarter(0)->GetCount(), c.elements)
+                << "every point lies in the lower-left quarter";
+            EXPECT_TRUE(tree.Quarter(0)->IsLeaf())
+                << "a new quarter over its capacity waits for the next element";
+            EXPECT_EQ(tree.Quarter(0)->Level(), 1);
+            EXPECT_EQ(tree.Quarter(0)->MaxLeafCount(), c.maxLeafCount);
+            auto *next = makePoint(2, 2);
+            layer->AddElement(next);
+            tree.Extend(next);
+            EXPECT_EQ(tree.LeavesCount(), 7) << "the next element reaching it divides it";
+        }
+    }
+}
+
+TEST_F(QTree, ElementOverTheDividingLinesIsHeldByEveryQuarterAndWalkedOncePerLeaf)
+{
+    Layer layer = makeLayer();
+    TRectEntityQTree tree;
+    tree.SetMaxLeafCount(1);
+    placeSquare(tree, 0, 0, 8);
+    auto *across = makeBox(3, 3, 5, 5);
+    auto *corner = makePoint(1, 1);
+    layer->AddElement(across);
+    layer->AddElement(corner);
+    tree.Extend(across);
+    tree.Extend(corner);
+    ASSERT_EQ(tree.LeavesCount(), 4);
+    EXPECT_EQ(tree.ElementsCount(), 5) << "counted once in each leaf that holds it";
+    EXPECT_EQ(across->GetOwnersCount(), 5) << "the layer and the four leaves";
+
+    const std::map<TElement *, int> whole = countsOf(walkAll(&tree, {0, 0, 8, 8}, 0));
+    EXPECT_EQ(whole.at(across), 4);
+    EXPECT_EQ(whole.at(corner), 1);
+    // A rectangle within one quarter meets the element there once.
+    const std::map<TElement *, int> upperRight = countsOf(walkAll(&tree, {6, 6, 7, 7}, 0));
+    EXPECT_EQ(upperRight.count(across), 0u) << "the element's box does not reach (6, 6)";
+    EXPECT_EQ(countsOf(walkAll(&tree, {4.5, 4.5, 4.6, 4.6}, 0)).at(across), 1);
+    // The tolerance widens the rectangle on every side.
+    EXPECT_EQ(countsOf(walkAll(&tree, {6, 6, 7, 7}, 1)).at(across), 1);
+}
+
+TEST_F(QTree, PointsOnCellEdgesBelongToTheLowerLeftCellAndTheRootKeepsItsOwnEdges)
+{
+    Layer layer = makeLayer();
+    TRectEntityQTree tree;
+    tree.SetMaxLeafCount(1);
+    placeSquare(tree, 0, 0, 8);
+    for (auto [x, y] : {std::pair{1.0, 1.0}, std::pair{7.0, 7.0}}) {
+        auto *p = makePoint(x, y);
+        layer->AddElement(p);
+        tree.Extend(p);
+    }
+    ASSERT_TRUE(tree.HasQuarters());
+    struct Case {
+        int cell; // -1 the root, else the quarter
+        double x, y;
+        bool in;
+    } cases[] = {
+        {-1, 0, 4, true}, // the root's left edge
+        {-1, 4, 0, true}, // the root's lower edge
+        {-1, 0, 0, true}, // its lower-left corner
+        {-1, 8, 4, true}, // right edge
+        {-1, 4, 8, true}, // upper edge
+        {-1, -0.001, 4, false}, {-1, 8.001, 4, false},
+        {0, 4, 4, true},                          // the dividing lines belong to the lower-left quarter
+        {0, 0, 2, true},                          // the root's left edge, in its lower-left quarter
+        {0, 2, 0, true},                          // the root's lower edge
+        {1, 4, 2, false},                         // on the line between quarters 0 and 1
+        {1, 4.5, 0, true},                        // the root's lower edge in the lower-right quarter
+        {1, 8, 4, true},        {2, 2, 4, false}, // on the line between quarters 0 and 2
+        {2, 0, 6, true},                          // the root's left edge in the upper-left quarter
+        {3, 4, 4, false},       {3, 4.001, 4.001, true},
+        {3, 8, 8, true},
+    };
+    for (const Case &c : cases) {
+        const TQTree *cell = c.cell < 0 ? &tree : tree.Quarter(c.cell);
+        EXPECT_EQ(cell->XYIsIn(c.x, c.y), c.in) << "cell " << c.cell << " (" << c.x << ", " << c.y << ")";
+    }
+    // Every point of the root lies in exactly one quarter.
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> grid(0, 16);
+    for (int i = 0; i < 500; ++i) {
+        const double x = grid(rng) / 2.0, y = grid(rng) / 2.0;
+        int holders = 0;
+        for (int k = 0; k < 4; ++k)
+            holders += tree.Quarter(k)->XYIsIn(x, y) ? 1 : 0;
+        EXPECT_EQ(holders, 1) << x << ", " << y;
+    }
+}
+
+TEST_F(QTree, AddIndexesNothingOutsideTheRootWhileExtendGrowsItFirst)
+{
+    Layer layer = makeLayer();
+    TRectEntityQTree tree;
+    placeSquare(tree, 0, 0, 8);
+    auto *far = makeBox(20, 20, 21, 21);
+    layer->AddElement(far);
+    tree.Add(far);
+    EXPECT_EQ(tree.ElementsCount(), 0);
+    EXPECT_EQ(tree.QWidth(), 8);
+    EXPECT_TRUE(walkAll(&tree, {20, 20, 21, 21}, 0).empty());
+    tree.Extend(far);
+    EXPECT_EQ(tree.ElementsCount(), 1);
+    EXPECT_GE(tree.QXMin() + tree.QWidth(), 21);
+    EXPECT_EQ(walkAll(&tree, {20.5, 20.5, 20.5, 20.5}, 0), std::vector<TElement *>{far});
+}
+
+TEST_F(QTree, GrowingAnInnerRootKeepsItsCellsAndEveryElementFindable)
+{
+    Layer layer = makeLayer();
+    TRectEntityQTree tree;
+    tree.SetMaxLeafCount(4);
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<double> where(0, 100);
+    std::vector<TRectEntity *> elements;
+    for (int i = 0; i < 400; ++i) {
+        const double x = where(rng), y = where(rng);
+        auto *e = makeBox(x, y, x + where(rng) / 20, y + where(rng) / 20);
+        layer->AddElement(e);
+        tree.Extend(e);
+        elements.push_back(e);
+    }
+    ASSERT_TRUE(tree.HasQuarters());
+    TQTree *oldQuarters[4] = {tree.Quarter(0), tree.Quarter(1), tree.Quarter(2), tree.Quarter(3)};
+    const int leaves = tree.LeavesCount();
+    const qint64 oldWidth = tree.Width64();
+
+    // Far away below and to the left, then far above and to the right.
+    for (auto box : {TDoubleRect{-300, 250, -290, 260}, TDoubleRect{900, 1200, 901, 1201}}) {
+        auto *e = makeBox(box.MinX, box.MinY, box.MaxX, box.MaxY);
+        layer->AddElement(e);
+        tree.Extend(e);
+        elements.push_back(e);
+    }
+    EXPECT_GT(tree.Width64(), oldWidth);
+    EXPECT_LE(tree.QXMin(), -300);
+    EXPECT_GE(tree.QYMin() + tree.QWidth(), 1201);
+    EXPECT_EQ(tree.Level(), 0);
+    expectWellFormed(&tree);
+    // The old cells are still in the tree, unchanged, at their old level.
+    const std::vector<TQTree *> cells = cellsOf(&tree);
+    for (TQTree *old : oldQuarters) {
+        EXPECT_NE(std::find(cells.begin(), cells.end(), old), cells.end());
+        EXPECT_EQ(old->Level(), 1);
+    }
+    EXPECT_GE(tree.LeavesCount(), leaves);
+    for (TRectEntity *e : elements) {
+        const std::map<TElement *, int> found =
+            countsOf(walkAll(&tree, {e->MinX(), e->MinY(), e->MaxX(), e->MaxY()}, 0));
+        EXPECT_EQ(found.count(e), 1u) << e->MinX() << ", " << e->MinY();
+    }
+}
+
+TEST_F(QTree, GrowthThatFailsLeavesTheTreeAsItWas)
+{
+    Layer layer = makeLayer();
+    auto tree = std::make_unique<TFailingQTree>();
+    tree->SetMaxLeafCount(2);
+    for (int i = 0; i < 12; ++i) {
+        auto *p = makePoint(i * 7 % 50, i * 11 % 50);
+        layer->AddElement(p);
+        tree->Extend(p);
+    }
+    ASSERT_TRUE(tree->HasQuarters());
+    const double x = tree->QXMin(), y = tree->QYMin();
+    const qint64 width = tree->Width64();
+    const std::vector<TQTree *> before = cellsOf(tree.get());
+    const std::vector<TElement *> walkedBefore = walkAll(tree.get(), {-1e6, -1e6, 1e6, 1e6}, 0);
+
+    TFailingQTree::cellsLeft = 5; // the growth needs more cells than that
+    auto *far = makePoint(5000, 5000);
+    layer->AddElement(far);
+    EXPECT_THROW(tree->Extend(far), std::runtime_error);
+    TFailingQTree::cellsLeft = 1 << 30;
+
+    EXPECT_EQ(tree->QXMin(), x);
+    EXPECT_EQ(tree->QYMin(), y);
+    EXPECT_EQ(tree->Width64(), width);
+    EXPECT_EQ(cellsOf(tree.get()), before);
+    EXPECT_EQ(walkAll(tree.get(), {-1e6, -1e6, 1e6, 1e6}, 0), walkedBefore);
+    // And it grows when cells can be made again.
+    tree->Extend(far);
+    EXPECT_EQ(walkAll(tree.get(), {5000, 5000, 5000, 5000}, 0), std::vector<TElement *>{far});
+}
+
+TEST_F(QTree, LeavesAreOwnersSoElementsOutliveTheTreeOrLeaveItWhenFreed)
+{
+    Layer layer = makeLayer();
+    auto tree = std::make_unique<TRectEntityQTree>();
+    tree->SetMaxLeafCount(2);
+    std::vector<TRectEntity *> inLayer;
+    for (int i = 0; i < 10; ++i) {
+        auto *e = makeBox(i, i, i + 0.5, i + 0.5);
+        layer->AddElement(e);
+        tree->Extend(e);
+        inLayer.push_back(e);
+    }
+    // One element only the tree holds.
+    auto *own = makeBox(3, 7, 4, 8);
+    tree->Extend(own);
+    WeakRef<TRectEntity> ownRef = own;
+    const int leaves = tree->LeavesCount();
+
+    // Freed directly, an element leaves every leaf.
+    WeakRef<TRectEntity> gone = inLayer[4];
+    delete inLayer[4];
+    EXPECT_TRUE(gone.lost());
+    EXPECT_EQ(countsOf(walkAll(tree.get(), {0, 0, 10, 10}, 0)).size(), 10u);
+
+    tree->Empty();
+    EXPECT_TRUE(ownRef.lost()) << "the tree was its only holder";
+    EXPECT_EQ(tree->ElementsCount(), 0);
+    EXPECT_EQ(tree->LeavesCount(), leaves) << "the cells stay";
+    EXPECT_EQ(layer->GetCount(), 9);
+    for (TElement *e : layer->Children())
+        EXPECT_EQ(e->GetOwnersCount(), 1);
+
+    for (TElement *e : layer->Children())
+        tree->Extend(e);
+    tree.reset();
+    EXPECT_EQ(layer->GetCount(), 9) << "freeing the tree leaves the layer's elements";
+}
+
+TEST_F(QTree, WalkerEndsWhenTheTreeGoesAndStaysPutOutsideTheSquare)
+{
+    Layer layer = makeLayer();
+    auto tree = std::make_unique<TRectEntityQTree>();
+    tree->SetMaxLeafCount(1);
+    for (int i = 0; i < 6; ++i) {
+        auto *e = makePoint(i, i);
+        layer->AddElement(e);
+        tree->Extend(e);
+    }
+    TQTreeWalker walker;
+    TElement *first = walker.GetFirstElementForRectangle(tree.get(), 0, 0, 6, 6, 0);
+    ASSERT_NE(first, nullptr);
+    const TDoubleRect query = walker.QueryRectangle();
+    // Outside the square: none, and the walker keeps its walk.
+    EXPECT_EQ(walker.GetFirstElementForRectangle(tree.get(), 100, 100, 101, 101, 1), nullptr);
+    EXPECT_EQ(walker.QueryRectangle(), query);
+    EXPECT_NE(walker.GetNextElement(), nullptr);
+    // The tree divides between two steps: the walk goes on without harm.
+    for (int i = 0; i < 20; ++i) {
+        auto *e = makePoint(0.5 + i * 0.01, 0.5);
+        layer->AddElement(e);
+        tree->Extend(e);
+    }
+    while (walker.GetNextElement()) {
+    }
+    // Freed between two steps: the walk ends.
+    ASSERT_NE(walker.GetFirstElementForRectangle(tree.get(), 0, 0, 6, 6, 0), nullptr);
+    tree.reset();
+    EXPECT_EQ(walker.GetNextElement(), nullptr);
+    EXPECT_EQ(walker.GetNextElement(), nullptr);
+}
+
+TEST_F(QTree, LeavesNoticeElementsThatCameOrWentAnotherWay)
+{
+    Layer layer = makeLayer();
+    TRectEntityQTree tree;
+    tree.SetForRectangle(0, 0, 16, 16);
+    auto *a = makeBox(1, 1, 2, 2);
+    auto *b = makeBox(5, 5, 6, 6);
+    layer->AddElement(a);
+    layer->AddElement(b);
+    tree.Extend(a);
+    tree.Extend(b);
+    // A script puts an element straight into the leaf, one is taken out
+    // and put back, one is freed: the walk reads the boxes anew.
+    auto *c = makeBox(9, 9, 10, 10);
+    layer->AddElement(c);
+    tree.SetPropertyStringByName(QStringLiteral("NextElement"), QString::number(ElementHandles::refOf(c)));
+    EXPECT_EQ(walkAll(&tree, {9.5, 9.5, 9.5, 9.5}, 0), std::vector<TElement *>{c});
+    tree.RemoveElement(a);
+    EXPECT_TRUE(walkAll(&tree, {1.5, 1.5, 1.5, 1.5}, 0).empty());
+    tree.AddElement(a);
+    EXPECT_EQ(walkAll(&tree, {1.5, 1.5, 1.5, 1.5}, 0), std::vector<TElement *>{a});
+    EXPECT_EQ(walkAll(&tree, {0, 0, 16, 16}, 0), (std::vector<TElement *>{b, c, a}));
+    // Freed by the layer's holder list: gone from the leaf at once.
+    delete b;
+    EXPECT_EQ(walkAll(&tree, {0, 0, 16, 16}, 0), (std::vector<TElement *>{c, a}));
+    // A cell put among the elements is never walked as one.
+    auto *stray = new TRectEntityQTree;
+    stray->SetForRectangle(0, 0, 16, 16);
+    tree.AddElement(stray);
+    EXPECT_EQ(walkAll(&tree, {0, 0, 16, 16}, 0).size(), 2u);
+}
+
+TEST_F(QTree, QuestionsOverRectanglesAndPublishedValues)
+{
+    Layer layer = makeLayer();
+    TRectEntityQTree tree;
+    tree.SetPropertyStringByName(QStringLiteral("MaxLeafCount"), QStringLiteral("2"));
+    for (auto box : {TDoubleRect{1, 1, 2, 2}, TDoubleRect{10, 10, 11, 11}, TDoubleRect{1, 12, 2, 13}}) {
+        auto *e = makeBox(box.MinX, box.MinY, box.MaxX, box.MaxY);
+        layer->AddElement(e);
+        tree.SetPropertyStringByName(QStringLiteral("NextRectEntity"),
+                                     QString::number(ElementHandles::refOf(e)));
+    }
+    EXPECT_EQ(tree.GetPropertyStringByName(QStringLiteral("Elements_Count")), QStringLiteral("3"));
+    EXPECT_EQ(tree.GetPropertyStringByName(QStringLiteral("LeavesCount")), QStringLiteral("4"));
+    EXPECT_EQ(tree.GetPropertyStringByName(QStringLiteral("IsLeaf")), QStringLiteral("False"));
+    EXPECT_EQ(tree.GetPropertyStringByName(QStringLiteral("QWidth")), QString::number(tree.QWidth()));
+    // Anything but a rect entity given as the next one does nothing.
+    auto *plain = new TOwnerEntity;
+    layer->AddElement(plain);
+    tree.SetPropertyStringByName(QStringLiteral("NextRectEntity"),
+                                 QString::number(ElementHandles::refOf(plain)));
+    EXPECT_EQ(tree.ElementsCount(), 3);
+
+    struct Case {
+        TDoubleRect r;
+        bool element;
+        bool leaf;
+    } cases[] = {
+        {{2, 2, 3, 3}, true, true},  // touches the first box's corner
+        {{3, 3, 9, 9}, false, true}, // between the boxes
+        {{100, 100, 101, 101}, false, false},
+        {{10.5, 10.5, 10.5, 10.5}, true, true},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(tree.HasElementOverRectangle(c.r), c.element) << c.r.MinX << ", " << c.r.MinY;
+        EXPECT_EQ(tree.HasLeafOverRectangle(c.r), c.leaf) << c.r.MinX << ", " << c.r.MinY;
+    }
+    int index = -1;
+    EXPECT_EQ(tree.GetPaterAndSelfIndex(index), nullptr);
+    EXPECT_EQ(index, -1) << "untouched for a root";
+}
+
+TEST_F(QTree, NewCellsAreMadeOfTheTreesOwnClass)
+{
+    Layer layer = makeLayer();
+    TFailingQTree tree;
+    tree.SetMaxLeafCount(1);
+    for (int i = 0; i < 3; ++i) {
+        auto *p = makePoint(i * 10, i * 10);
+        layer->AddElement(p);
+        tree.Extend(p);
+    }
+    for (TQTree *cell : cellsOf(&tree))
+        EXPECT_EQ(cell->ClassName(), QStringLiteral("TFailingQTree"));
+    expectWellFormed(&tree);
+}
+
+// --------------------------------------------------------- pieces of lines
+
+using QTreeMessages = SpatialWorldTest;
+
+TEST_F(QTreeMessages, PieceCutOffAnIndexedLineEntersEveryLeafThatHeldTheLine)
+{
+    auto *layer = new TPolyLineCollection;
+    world->AddElement(layer);
+    auto *line = makeLine({{1, 1}, {15, 1}});
+    layer->AddElement(line);
+    auto *tree = new TRectEntityQTree;
+    world->AddElement(tree);
+    tree->SetMaxLeafCount(1);
+    placeSquare(*tree, 0, 0, 16);
+    tree->Extend(line);
+    auto *other = makePoint(3, 12);
+    layer->AddElement(other);
+    tree->Extend(other);
+    ASSERT_TRUE(tree->HasQuarters());
+    ASSERT_EQ(countsOf(walkAll(tree, {0, 0, 16, 16}, 0)).at(line), 2)
+        << "the line crosses two lower quarters";
+
+    // The line is cut at x = 10; the part from 10 to 15 is announced.
+    auto *piece = makeLine({{10, 1}, {15, 1}});
+    line->SetX(1, 10);
+    line->RecalculateRect();
+    line->PostMsgToOwners(tm_DivideGeometry, piece, false);
+    line->PostMsgToOwners(tm_DivideGeometry, nullptr, false); // no piece: ignored
+    pump();
+    EXPECT_EQ(layer->IndexOf(piece), 2) << "the layer takes the piece";
+    const std::map<TElement *, int> there = countsOf(walkAll(tree, {14, 1, 14, 1}, 0.5));
+    EXPECT_EQ(there.at(piece), 1);
+    EXPECT_EQ(there.count(line), 0u) << "the shortened line no longer lies there";
+    EXPECT_EQ(tree->ElementsCount(), 5);
+}

@@ -1,0 +1,328 @@
+// Flow control of line-mode runs: comments, IF/ELSE, FOR, WHILE, REPEAT,
+// BREAK, CONTINUE, EXIT and functions.
+
+#include "platform/script/testing/ScriptFixture.h"
+
+#include "platform/core/values/e_ListElements.h"
+
+namespace pluvo::test {
+namespace {
+
+// Scripts write what they see into the list OUT, a child of the world:
+// "OUT.NextName = ..." adds an item named by the value.
+class FlowTest : public ScriptTest {
+protected:
+    void SetUp() override
+    {
+        ScriptTest::SetUp();
+        out = new TStringListElement;
+        out->SetName(QStringLiteral("OUT"));
+        world->AddElement(out);
+    }
+    QStringList written() const
+    {
+        QStringList names;
+        for (TElement *e : out->Children())
+            names << e->GetName();
+        return names;
+    }
+    QStringList runAndCollect(const QString &script)
+    {
+        out->FreeAll();
+        run(script);
+        return written();
+    }
+    TStringListElement *out = nullptr;
+};
+
+TEST_F(FlowTest, IfElseChoosesTheBranch)
+{
+    const QString script = QStringLiteral("IF DATA.A.Value = '%1' THEN this text is ignored\n"
+                                          "  OUT.NextName = 'then'\n"
+                                          "  IF 1 = 2 THEN\n"
+                                          "    OUT.NextName = 'inner'\n"
+                                          "  ELSE\n"
+                                          "    OUT.NextName = 'inner else'\n"
+                                          "  END\n"
+                                          "ELSE\n"
+                                          "  OUT.NextName = 'else'\n"
+                                          "END\n"
+                                          "OUT.NextName = 'after'");
+    // The condition is tested against the active element.
+    run(QStringLiteral("ACTIVEELEMENT = WORLD"));
+    EXPECT_EQ(runAndCollect(script.arg(QStringLiteral("va"))), QStringList({"then", "inner else", "after"}));
+    EXPECT_EQ(runAndCollect(script.arg(QStringLiteral("jiná"))), QStringList({"else", "after"}));
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(FlowTest, CommentsAreSkipped)
+{
+    EXPECT_EQ(runAndCollect(QStringLiteral("// a comment line\n"
+                                           "; another one\n"
+                                           "OUT.NextName = 'a' // cut here\n"
+                                           "* a comment block starts\n"
+                                           "OUT.NextName = 'hidden'\n"
+                                           "* and ends\n"
+                                           "\t  \n"
+                                           "DATA.A.Value = 'http://server/cesta'\n"
+                                           "DATA.B.Value = \"//\" // only this is a comment")),
+              QStringList({"a"}));
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(static_cast<TStringEntity *>(data->Get(0))->Value(), QStringLiteral("http://server/cesta"));
+    EXPECT_EQ(static_cast<TStringEntity *>(data->Get(1))->Value(), QStringLiteral("//"));
+}
+
+TEST_F(FlowTest, ForWalksChildrenAndOwners)
+{
+    EXPECT_EQ(runAndCollect(QStringLiteral("FOR e IN DATA\n"
+                                           "  OUT.NextName = e.Name\n"
+                                           "END")),
+              QStringList({"A", "B", "C"}));
+    // The owners: the element is held by DATA and by B.
+    auto *shared = new TStringEntity;
+    shared->SetName(QStringLiteral("S"));
+    data->AddElement(shared);
+    static_cast<TEntity *>(data->Get(1))->AddElement(shared);
+    EXPECT_EQ(runAndCollect(QStringLiteral("FOR o OUT DATA.S\n"
+                                           "  OUT.NextName = o.Name\n"
+                                           "END")),
+              QStringList({"DATA", "B"}));
+    // An empty entity: no pass at all.
+    EXPECT_EQ(runAndCollect(QStringLiteral("FOR e IN DATA.A\n"
+                                           "  OUT.NextName = 'body'\n"
+                                           "END\n"
+                                           "OUT.NextName = 'after'")),
+              QStringList({"after"}));
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(FlowTest, ForReadsTheChildrenAfreshAtEveryPass)
+{
+    EXPECT_EQ(runAndCollect(QStringLiteral("FOR e IN DATA\n"
+                                           "  OUT.NextName = e.Name\n"
+                                           "  IF e.Name = 'A' THEN\n"
+                                           "    DATA.B.FREE()\n"
+                                           "  END\n"
+                                           "END")),
+              QStringList({"A", "C"}));
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(FlowTest, BreakAndContinue)
+{
+    EXPECT_EQ(runAndCollect(QStringLiteral("FOR e IN DATA\n"
+                                           "  IF e.Name = 'B' THEN\n"
+                                           "    BREAK\n"
+                                           "  END\n"
+                                           "  OUT.NextName = e.Name\n"
+                                           "END\n"
+                                           "OUT.NextName = 'after'")),
+              QStringList({"A", "after"}));
+    // CONTINUE in a WHILE re-tests the condition at its END.
+    EXPECT_EQ(runAndCollect(QStringLiteral("i:INTEGER = '0'\n"
+                                           "WHILE i < 5\n"
+                                           "  i = {i + 1}\n"
+                                           "  IF i = 3 THEN\n"
+                                           "    CONTINUE\n"
+                                           "  END\n"
+                                           "  OUT.NextName = i\n"
+                                           "END")),
+              QStringList({"1", "2", "4", "5"}));
+    EXPECT_EQ(runAndCollect(QStringLiteral("j:INTEGER = '0'\n"
+                                           "REPEAT\n"
+                                           "  j = {j + 1}\n"
+                                           "  IF j = 4 THEN\n"
+                                           "    BREAK\n"
+                                           "  END\n"
+                                           "  OUT.NextName = j\n"
+                                           "UNTIL j >= 10")),
+              QStringList({"1", "2", "3"}));
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(FlowTest, WhileAndRepeatTestTheirConditions)
+{
+    EXPECT_EQ(runAndCollect(QStringLiteral("k:INTEGER = '10'\n"
+                                           "WHILE k < 3\n"
+                                           "  OUT.NextName = 'never'\n"
+                                           "END\n"
+                                           "REPEAT\n"
+                                           "  OUT.NextName = k\n"
+                                           "UNTIL k = 10")),
+              QStringList({"10"}));
+}
+
+TEST_F(FlowTest, FlowSyntaxErrorsStopTheRunAfterTheirLine)
+{
+    struct Case {
+        const char *script;
+        const char *text;
+        int line;
+    };
+    const std::vector<Case> cases = {
+        {"END", "Chyba Syntaxe, chybí [IF,FOR,WHILE,Function] ", 1},
+        {"IF 1 = 1\nEND", "Chyba Syntaxe, chybí THEN", 1},
+        {"OUT.NextName = 'x'\nELSE", "Chyba Syntaxe, chybí IF", 2},
+        {"UNTIL 1 = 1", "Chyba Syntaxe, chybí REPEAT ", 1},
+        {"BREAK", "Chyba Syntaxe, chybí [FOR,WHILE,REPEAT] ", 1},
+        {"IF 1 = 1 THEN\nCONTINUE\nEND", "Chyba Syntaxe, chybí [FOR,WHILE,REPEAT] ", 2},
+        {"FOR", "Cyklus FOR, chybí proměnná", 1},
+        {"FOR e DATA", "Cyklus FOR, chybí IN|OUT", 1},
+        {"FUNCTION f\nEND", "Function Závorky - Chybí nebo špatné pořadí ", 1},
+        {"FUNCTION f(a:NUMBER)\nEND", "Proměnná - neznámý typ: NUMBER ", 1},
+        {"FUNCTION f(a:INTEGER; a:STRING)\nEND", "Proměnná - redeklarace jiného typu: a:INTEGER; a:STRING",
+         1},
+        {"FUNCTION f()\nEND\nFUNCTION F()\nEND", "Duplikované jméno funkce ", 3},
+    };
+    for (const Case &c : cases) {
+        errors.clear();
+        const QStringList lines = QString::fromUtf8(c.script).split(QLatin1Char('\n'));
+        const QString last = QStringLiteral("OUT.NextName = 'not reached'");
+        EXPECT_EQ(
+            runAndCollect(QString::fromUtf8(c.script) + QLatin1Char('\n') + last).contains("not reached"),
+            false)
+            << c.script;
+        ASSERT_EQ(errors.size(), 1u) << c.script;
+        EXPECT_EQ(errors[0].code, 0);
+        const QString position = QStringLiteral("\r\n ř.č.%1\r\n").arg(c.line - 1);
+        EXPECT_TRUE(errors[0].text.startsWith(QString::fromUtf8(c.text) + position))
+            << errors[0].text.toStdString();
+        EXPECT_EQ(errors[0].line, c.line);
+    }
+}
+
+TEST_F(FlowTest, ForOverNothingIsReportedAndRunsNoPass)
+{
+    EXPECT_EQ(runAndCollect(QStringLiteral("n:INTEGER\n"
+                                           "FOR e IN DATA.A.Value\n"
+                                           "  OUT.NextName = 'body'\n"
+                                           "END\n"
+                                           "FOR n IN DATA\n"
+                                           "  OUT.NextName = 'body'\n"
+                                           "END\n"
+                                           "OUT.NextName = 'after'")),
+              QStringList({"after"}));
+    ASSERT_EQ(errorCodes(), std::vector<int>({0, 0}));
+    EXPECT_TRUE(errors[0].text.startsWith(QStringLiteral("Cyklus FOR,\"DATA.A.Value\" není entita \r\n")));
+    EXPECT_TRUE(errors[1].text.startsWith(QStringLiteral("Cyklus FOR, redeklarace proměnné \"n\" jiného typu "
+                                                         "[integer] \r\n")));
+}
+
+TEST_F(FlowTest, AKeywordMustStandAlone)
+{
+    // "END;" is no keyword: it runs as a line and the IF stays open, as its
+    // ELSE shows.
+    EXPECT_EQ(runAndCollect(QStringLiteral("IF 1 = 1 THEN\n"
+                                           "END;\n"
+                                           "OUT.NextName = 'still inside'\n"
+                                           "ELSE\n"
+                                           "OUT.NextName = 'else'\n"
+                                           "END")),
+              QStringList({"still inside"}));
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(FlowTest, FunctionsTakeParametersAndAnswerTheirLastLine)
+{
+    EXPECT_EQ(runAndCollect(QStringLiteral("FUNCTION spoj(a:STRING, b:STRING)\n"
+                                           "  \"<\"\n"
+                                           "  {a + '-' + b}\n"
+                                           "END\n"
+                                           "r:STRING = spoj('x', DATA.B.Value)\n"
+                                           "OUT.NextName = r\n"
+                                           "OUT.NextName = spoj('y', 'z')")),
+              QStringList({"x-vb", "y-z"}));
+    EXPECT_TRUE(errors.empty());
+    auto *function = static_cast<TCommandLine *>(cmd->Functions()->FindElementName(QStringLiteral("SPOJ")));
+    ASSERT_NE(function, nullptr);
+    EXPECT_EQ(function->Lines(), QStringList({"  \"<\"", "  {a + '-' + b}"}));
+    EXPECT_EQ(function->Iteration(), -1);
+}
+
+TEST_F(FlowTest, RecursiveCallsWorkOnCopiesOfTheLocalVariables)
+{
+    EXPECT_EQ(runAndCollect(QStringLiteral("FUNCTION fakt(n:INTEGER)\n"
+                                           "  IF n <= 1 THEN\n"
+                                           "    '1'\n"
+                                           "  ELSE\n"
+                                           "    m:INTEGER = fakt({n - 1})\n"
+                                           "    {m * n}\n"
+                                           "  END\n"
+                                           "END\n"
+                                           "OUT.NextName = fakt('5')\n"
+                                           "OUT.NextName = fakt('3')")),
+              QStringList({"120", "6"}));
+    EXPECT_TRUE(errors.empty());
+    auto *function = static_cast<TCommandLine *>(cmd->Functions()->FindElementName(QStringLiteral("fakt")));
+    ASSERT_NE(function, nullptr);
+    EXPECT_EQ(function->Iteration(), -1);
+    EXPECT_EQ(function->IterationCopies()->GetCount(), 0);
+    // The outermost call worked on the function's own variables.
+    EXPECT_EQ(function->LocalVars()
+                  ->FindElementName(QStringLiteral("N"))
+                  ->GetPropertyStringByName(QStringLiteral("Value")),
+              QStringLiteral("3"));
+}
+
+TEST_F(FlowTest, ExitReturnsFromAFunction)
+{
+    EXPECT_EQ(runAndCollect(QStringLiteral("FUNCTION prvni(x:STRING)\n"
+                                           "  IF x = 'stop' THEN\n"
+                                           "    'zastaveno'\n"
+                                           "    EXIT\n"
+                                           "  END\n"
+                                           "  'prošlo'\n"
+                                           "END\n"
+                                           "OUT.NextName = prvni('stop')\n"
+                                           "OUT.NextName = prvni('dál')")),
+              QStringList({"zastaveno", "prošlo"}));
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(FlowTest, RunningAScriptAgainReplacesItsFunctions)
+{
+    const QString script = QStringLiteral("FUNCTION f()\n"
+                                          "  '%1'\n"
+                                          "END\n"
+                                          "OUT.NextName = f()");
+    EXPECT_EQ(runAndCollect(script.arg(1)), QStringList({"1"}));
+    EXPECT_EQ(runAndCollect(script.arg(2)), QStringList({"2"}));
+    EXPECT_EQ(cmd->Functions()->GetCount(), 1);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(FlowTest, EndlessRecursionEndsWithAnError)
+{
+    runAndCollect(QStringLiteral("FUNCTION f(n:INTEGER)\n"
+                                 "  f(n)\n"
+                                 "END\n"
+                                 "f('1')\n"
+                                 "OUT.NextName = 'after'"));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_TRUE(errors[0].text.endsWith(
+        QStringLiteral("Příliš hluboké vnoření skriptů a funkcí (nejvýše 200 úrovní)")))
+        << errors[0].text.toStdString();
+    EXPECT_EQ(written(), QStringList({"after"}));
+}
+
+TEST_F(FlowTest, TheConditionEndsAtTheFirstThen)
+{
+    // Cut at the THEN inside the quoted text, the condition is no longer
+    // true: the ELSE branch runs.
+    EXPECT_EQ(runAndCollect(QStringLiteral("IF 1 = 1 AND 'THEN' = 'THEN' THEN\n"
+                                           "  OUT.NextName = 'then'\n"
+                                           "ELSE\n"
+                                           "  OUT.NextName = 'else'\n"
+                                           "END")),
+              QStringList({"else"}));
+}
+
+TEST_F(FlowTest, AConditionTheLanguageRejectsEndsTheRun)
+{
+    runAndCollect(QStringLiteral("IF (1 = 1 THEN\nEND\nOUT.NextName = 'x'"));
+    ASSERT_EQ(errorCodes(), std::vector<int>{2});
+    EXPECT_TRUE(written().isEmpty());
+}
+
+} // namespace
+} // namespace pluvo::test

@@ -1,0 +1,366 @@
+#pragma once
+
+// The tree of a compiled script program and its run time: blocks with their
+// variable frames on one value stack shared by the whole program, the
+// declared procedures and functions and their calls, and the program
+// itself with its three predefined variables WORLD, MAINTOOL and
+// ACTIVEELEMENT.
+//
+// Every node is an element; sub-statements, expressions and their lists are
+// children of their node, so freeing the program frees the whole tree.
+//
+// Frames: variable i of a block lives at stack position StackIndex + i,
+// where StackIndex is where the block's current activation begins. Each
+// activation keeps its own base: StackIndex is saved when a block or a
+// routine is entered and restored when it is left, so routines may call
+// themselves, directly or through others. A frame is popped when its block
+// is left, also when an error leaves it.
+
+#include "platform/core/elements/ChildField.h"
+#include "platform/core/elements/e_Entity.h"
+#include "platform/script/program/QexErrors.h"
+#include "platform/script/program/QexValue.h"
+#include "platform/script/program/e_QexOperators.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace pluvo {
+
+class TQexLine;
+class TQexProc;
+class TParametr;
+
+// One place on the value stack: its value, and for an element variable
+// the class its elements must be of.
+struct QexSlot {
+    QexValue value;
+    const ClassInfo *elementClass = nullptr;
+};
+
+// The value stack of one program, shared by all its blocks.
+class QexStack {
+public:
+    QexStack() { m_slots.reserve(256); }
+    qsizetype size() const { return qsizetype(m_slots.size()); }
+    QexSlot &at(qsizetype position) { return m_slots[size_t(position)]; }
+    const QexSlot &at(qsizetype position) const { return m_slots[size_t(position)]; }
+    bool contains(qsizetype position) const { return position >= 0 && position < size(); }
+    // Appends one frame: copies of the slots given.
+    void push(const std::vector<QexSlot> &frame)
+    {
+        m_slots.insert(m_slots.end(), frame.begin(), frame.end());
+    }
+    void push(QexSlot slot) { m_slots.push_back(std::move(slot)); }
+    // Drops every slot from the position on.
+    void popTo(qsizetype position)
+    {
+        if (position < size())
+            m_slots.erase(m_slots.begin() + position, m_slots.end());
+    }
+    void clear() { m_slots.clear(); }
+
+private:
+    std::vector<QexSlot> m_slots;
+};
+
+// Called before every pass of a loop and every call of a routine while a
+// program runs; none by default. A host that must be able to cut a run
+// short (a test's budget) raises from it.
+using QexRunHook = void (*)();
+void SetQexRunHook(QexRunHook hook);
+namespace detail {
+extern QexRunHook g_qexRunHook;
+}
+// Calls the hook when one is set; a load and a branch otherwise.
+inline void PassQexRunHook()
+{
+    if (QexRunHook hook = detail::g_qexRunHook)
+        hook();
+}
+
+// A statement.
+class TQexLine : public TOwnerEntity {
+    PLUVO_CLASS(TQexLine, TOwnerEntity)
+public:
+    // No break points and no source lines: those belong to debugging
+    // builds, which no caller asks for.
+    virtual TElement *GetBreakPoint() const { return nullptr; }
+    virtual void SetBreakPoint(TElement *) {}
+    virtual int GetSourceLineNum() const { return -1; }
+    virtual void SetSourceLineNum(int) {}
+    // Runs the statement.
+    virtual void DoIt() {}
+};
+
+// A variable's declared type, and the class name of an element variable.
+class TVarInfo : public TElement {
+    PLUVO_CLASS(TVarInfo, TElement)
+public:
+    int VarType() const { return m_varType; }
+    void SetVarType(int type) { m_varType = type; }
+    QString TypeName() const { return m_typeName; }
+    // Cut to 30 characters; names the element class of a _Pointer variable.
+    void SetTypeName(const QString &name);
+    // The registered class of the type name; none when it has none.
+    const ClassInfo *ElementClass() const { return m_elementClass; }
+    void SetElementClass(const ClassInfo *c) { m_elementClass = c; }
+
+private:
+    int m_varType = _Other;
+    QString m_typeName;
+    const ClassInfo *m_elementClass = nullptr;
+};
+
+// A BEGIN ... END block: its statements and the variables declared in it.
+class TQexBlock : public TQexLine {
+    PLUVO_CLASS(TQexBlock, TQexLine)
+public:
+    // ---- statements: children of the list "Program Lines"
+    virtual TEntity *GetPrgLinelist();
+    virtual void SetPrgLinelist(TEntity *list);
+    virtual TQexLine *GetPrgLine(int index) const;
+    // Replaces statement i (freeing the old one), or appends past the end.
+    virtual void SetPrgline(int index, TQexLine *line);
+    // Appends a statement; none is ignored.
+    virtual void AddPrgLine(TQexLine *line);
+    int PrgLineCount() const { return int(m_lines.size()); }
+
+    // ---- declared variables: children of the list "VarInfo"
+    virtual TEntity *GetVarInfoList();
+    virtual void SetVarInfoList(TEntity *list);
+    int VarCount() const { return int(m_frame.size()); }
+    // Declares one more variable; answers its frame position. The element
+    // class of a _Pointer variable is the one given, else the class its
+    // type name names.
+    int AddVariable(int type, const QString &typeName, const ClassInfo *elementClass = nullptr);
+    virtual int GetVarType(int index) const;
+    virtual void SetVarType(int index, int type);
+    virtual QString GetVarTypeName(int index) const;
+    // The class an element variable's elements must be of.
+    const ClassInfo *GetVarElementClass(int index) const;
+    virtual void SetVarTypeName(int index, const QString &name);
+
+    // ---- the stack
+    // The program's shared stack (made on first use).
+    virtual std::shared_ptr<QexStack> GetStack();
+    virtual void SetStack(std::shared_ptr<QexStack> stack);
+    QexStack &stack()
+    {
+        if (!m_stack)
+            GetStack();
+        return *m_stack;
+    }
+    int StackIndex() const { return m_stackIndex; }
+    void SetStackIndex(int index) { m_stackIndex = index; }
+    int StackCount() const { return m_stack ? int(m_stack->size()) : 0; }
+    // Copies the value into the slot at the position (converted to the
+    // slot's type), or appends it when the position is at or past the end.
+    virtual void SetStackItem(qsizetype position, const QexValue &value);
+    // The slot's value as a new value element (the caller owns it); none
+    // outside the stack.
+    virtual TTypeElement *GetStackItem(qsizetype position);
+    // Sets StackIndex to the stack's size and appends one fresh slot per
+    // declared variable; PopVariables drops as many from the top.
+    virtual void PushVariables();
+    virtual void PopVariables();
+
+    // Runs the statements within a frame of the block's variables.
+    void DoIt() override;
+
+protected:
+    // Runs the statements in order.
+    void runStatements()
+    {
+        for (TQexLine *line : m_lines)
+            line->DoIt();
+    }
+    std::shared_ptr<QexStack> m_stack;
+    // The fresh slots of one frame, in declaration order.
+    std::vector<QexSlot> m_frame;
+    int m_stackIndex = 0;
+
+private:
+    TEntity *prgLineListProp() const { return m_prgLineList; }
+    TEntity *varInfoListProp() const { return m_varInfoList; }
+    TVarInfo *varInfo(int index) const;
+    ChildField<TEntity> m_prgLineList;
+    ChildField<TEntity> m_varInfoList;
+    std::vector<TQexLine *> m_lines; // the children of m_prgLineList
+};
+
+// While alive: the block's frame is on the stack and StackIndex is its
+// base; afterwards both are as before, also when an error passes.
+class BlockActivation {
+public:
+    explicit BlockActivation(TQexBlock &block);
+    ~BlockActivation();
+    BlockActivation(const BlockActivation &) = delete;
+    BlockActivation &operator=(const BlockActivation &) = delete;
+    qsizetype base() const { return m_base; }
+
+private:
+    TQexBlock &m_block;
+    QexStack &m_stack;
+    qsizetype m_base;
+    int m_savedIndex;
+};
+
+// One argument of a call: its expression and the callee's frame position.
+class TParametr : public TEntity {
+    PLUVO_CLASS(TParametr, TEntity)
+public:
+    TQexOperator *Expression() const { return m_expression; }
+    // Frees the previous expression and adopts the new one.
+    void SetExpression(TQexOperator *expression);
+    int VarIndex() const { return m_varIndex; }
+    void SetVarIndex(int index) { m_varIndex = index; }
+    // For a VAR parameter: the caller's variable that the expression (a
+    // constant reference to it) names; none for a value parameter.
+    TQexOperator *ReferencedVariable() const;
+
+private:
+    ChildField<TQexOperator> m_expression;
+    int m_varIndex = 0;
+    mutable TQexOperator *m_referenced = nullptr;
+    mutable bool m_referenceKnown = false;
+};
+
+// A call: its arguments, children of the list "Parametry".
+class TCaller : public TQexOperator {
+    PLUVO_CLASS(TCaller, TQexOperator)
+public:
+    TEntity *Parameters();
+    void AddParameter(TParametr *parameter);
+    int ParameterCount() const { return int(m_arguments.size()); }
+    TParametr *Parameter(int index) const;
+    // The arguments in order (the children of Parameters).
+    const std::vector<TParametr *> &Arguments() const { return m_arguments; }
+
+    void Evaluate(QexValue &out) override { out = QexValue(); }
+
+protected:
+    QexTypes ComputeTypes() const override { return 0; }
+
+private:
+    TEntity *parametersProp() const { return m_parameters; }
+    ChildField<TEntity> m_parameters;
+    std::vector<TParametr *> m_arguments;
+};
+
+// A call of a declared procedure or function.
+class TProcCaller : public TCaller {
+    PLUVO_CLASS(TProcCaller, TCaller)
+public:
+    // The routine called; it belongs to the routine list of the program
+    // (an ancestor of every call of it), so the call only refers to it.
+    TQexProc *QexProc() const { return m_proc; }
+    void SetQexProc(TQexProc *proc);
+
+    void Evaluate(QexValue &out) override;
+    qint32 EvaluateInteger() override;
+    bool EvaluateBoolean() override;
+
+protected:
+    QexTypes ComputeTypes() const override;
+    int ComputeStaticType() const override;
+
+private:
+    TQexProc *m_proc = nullptr;
+};
+
+// A declared procedure.
+class TQexProc : public TQexBlock {
+    PLUVO_CLASS(TQexProc, TQexBlock)
+public:
+    // The argument list of the current call (the caller's).
+    TEntity *Parameters() const { return m_callArguments; }
+    void SetParameters(TEntity *arguments) { m_callArguments = arguments; }
+    // The number of VAR parameters: the first frame positions.
+    int Calls() const { return m_calls; }
+    void SetCalls(int count) { m_calls = count; }
+    // The routines declared inside this one: the list "Podprocedury".
+    TEntity *SubProcs();
+    void AddSubProc(TQexProc *proc) { SubProcs()->AddElement(proc); }
+    bool IsFunction() const { return m_isFunction; }
+
+    // Runs the routine for a call: a new frame, the arguments (evaluated
+    // in the caller's frame before the callee's frame takes over) passed
+    // into it, the statements, the result taken, the frame popped.
+    // `list` is the entity that holds the arguments (the call's
+    // Parameters).
+    void Call(const std::vector<TParametr *> &arguments, TEntity *list);
+    // Without a caller: the routine with the arguments of Parameters.
+    void DoIt() override;
+    // The result of the last call: none for a procedure.
+    virtual QexValue GetFuncResult() const { return QexValue(); }
+    // For a function: the result of the last call, given away.
+    QexValue TakeFuncResult() { return std::move(m_funcResult); }
+    qint32 FuncResultInteger() const { return m_funcResult.i; }
+    bool FuncResultBoolean() const { return m_funcResult.b; }
+
+protected:
+    // Evaluates the arguments in the caller's frame into the frame at base.
+    virtual void PassParameters(const std::vector<TParametr *> &arguments, qsizetype base);
+    QexValue m_funcResult;
+    bool m_isFunction = false;
+
+private:
+    TEntity *subProcsProp() const { return m_subProcs; }
+    TEntity *m_callArguments = nullptr; // the caller's list, not owned
+    ChildField<TEntity> m_subProcs;
+    int m_calls = 0;
+};
+
+// A declared function: its result is the variable RESULT at frame position
+// Calls.
+class TQexFunc : public TQexProc {
+    PLUVO_CLASS(TQexFunc, TQexProc)
+public:
+    TQexFunc() { m_isFunction = true; }
+    QexValue GetFuncResult() const override { return m_funcResult; }
+    // The result as a new value element (the caller owns it).
+    TTypeElement *FuncResultElement() const { return NewValueElement(m_funcResult); }
+    int ResultType() const { return GetVarType(Calls()); }
+};
+
+using TQexCallBackProcedure = std::function<void()>;
+
+// The whole program.
+class TQexProgram : public TQexProc {
+    PLUVO_CLASS(TQexProgram, TQexProc)
+public:
+    // Called after a run that nothing aborted.
+    void SetOnEnd(TQexCallBackProcedure onEnd) { m_onEnd = std::move(onEnd); }
+    // True only while a run thread is attached; programs run on the
+    // caller's thread, so this reads false.
+    bool Running() const { return false; }
+
+    // Runs the program: the stack starts empty, the program's frame is
+    // pushed with WORLD, MAINTOOL and ACTIVEELEMENT at its bottom, the
+    // statements run. A TRunTimeError that escapes is shown and the run
+    // ends normally; any other error leaves to the caller and OnEnd is not
+    // called. The frame stays on the stack until EndRun.
+    virtual void Run();
+    void DoIt() override { Run(); }
+    // Empties the stack.
+    virtual void EndRun();
+    // Shows the error's text in a message box (or hands it to the error
+    // sink the program installed).
+    virtual void ShowRunTimeError(const TLangError &error);
+
+    // A variable of the program's frame after a run (for tests and tools
+    // that read the results): its value, no value outside the frame.
+    QexValue ProgramVariable(int index);
+
+private:
+    TQexCallBackProcedure m_onEnd;
+};
+
+// Where a program's run-time errors go instead of a message box (the
+// headless run of a script prints them); an empty sink restores the box.
+using ProgramErrorSink = std::function<void(const TLangError &error)>;
+void SetProgramErrorSink(ProgramErrorSink sink);
+
+} // namespace pluvo
