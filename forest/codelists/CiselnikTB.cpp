@@ -125,9 +125,9 @@ TMujTFDQueryTTable *tciselnik_TB::openOwnTable(TbSlot slot)
 
 TDatabaseClass *tciselnik_TB::Wrapper(TbWrapper wrapper)
 {
-    TDatabaseClass *&field = m_wrappers[size_t(wrapper)];
-    if (field && IndexOf(field) >= 0)
-        return field;
+    ChildField<TDatabaseClass> &field = m_wrappers[size_t(wrapper)];
+    if (TDatabaseClass *held = field.get())
+        return held;
     const WrapperInfo &info = kWrappers[size_t(wrapper)];
     auto *w = static_cast<TDatabaseClass *>(TDatabaseClass::staticClass().create());
     w->SetDataSourceType(dstTable);
@@ -146,8 +146,7 @@ TDatabaseClass *tciselnik_TB::Wrapper(TbWrapper wrapper)
         w->SetNameField(QString::fromLatin1(info.nameField));
         w->SetName(QString::fromLatin1(info.elementName));
     }
-    field = w;
-    AddElement(w);
+    field.replace(*this, w);
     return w;
 }
 

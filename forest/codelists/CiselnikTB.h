@@ -15,6 +15,7 @@
 #include "forest/codelists/CodeListSlots.h"
 #include "forest/codelists/ElementRef.h"
 #include "forest/codelists/MujTFDQueryTTable.h"
+#include "platform/core/elements/ChildField.h"
 #include "platform/core/elements/e_Entity.h"
 
 #include <array>
@@ -133,8 +134,9 @@ private:
     std::array<bool, kTbSlotCount> m_tried{};
     // The tables the store opened itself; they live as long as the store.
     std::vector<std::unique_ptr<TMujTFDQueryTTable>> m_ownTables;
-    // Children of the store (its elements), built on request.
-    std::array<TDatabaseClass *, kTbWrapperCount> m_wrappers{};
+    // Children of the store (its elements), built on request; a wrapper that
+    // leaves the store (a script frees it) empties its field.
+    std::array<ChildField<TDatabaseClass>, kTbWrapperCount> m_wrappers;
 };
 
 // The program-wide Paradox store: the one a management unit made last, else

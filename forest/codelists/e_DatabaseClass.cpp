@@ -110,8 +110,8 @@ TDatabaseClass::TDatabaseClass() = default;
 
 TDatabaseClass::~TDatabaseClass()
 {
-    if (m_current && m_current->NoOwners())
-        delete m_current;
+    if (TVirtualElement *current = m_current.get(); current && current->NoOwners())
+        delete current;
 }
 
 bool TDatabaseClass::ensureOpen() const
@@ -208,15 +208,18 @@ bool TDatabaseClass::addressMatches(const QString &address, Qt::CaseSensitivity 
 
 TVirtualElement *TDatabaseClass::elementForCurrent() const
 {
-    if (!m_current || !m_current->NoOwners()) {
-        // A held element belongs to its holders now; this one is the class's.
-        m_current = new TVirtualElement;
-        m_current->SetElementClass(const_cast<TDatabaseClass *>(this));
+    TVirtualElement *current = m_current.get();
+    if (!current || !current->NoOwners()) {
+        // A held element belongs to its holders now, a freed one is gone;
+        // the new one is the class's.
+        current = new TVirtualElement;
+        current->SetElementClass(const_cast<TDatabaseClass *>(this));
+        m_current = current;
     }
     const std::optional<bde::Field> name = m_table->findField(m_nameField);
-    m_current->SetName(name ? name->asString() : QString());
-    m_current->SetElementAdress(currentAddress());
-    return m_current;
+    current->SetName(name ? name->asString() : QString());
+    current->SetElementAdress(currentAddress());
+    return current;
 }
 
 int TDatabaseClass::GetCount() const

@@ -10,7 +10,7 @@
 // Table sources are read through the table engine. SQL and text sources come
 // with the SQL stores; until then such a class reports no records.
 
-#include "forest/codelists/ElementRef.h"
+#include "platform/core/elements/WeakRef.h"
 #include "platform/core/elements/e_Entity.h"
 #include "platform/port/bde/Database.h"
 #include "platform/port/bde/Table.h"
@@ -31,7 +31,7 @@ public:
     void SetElementAdress(const QString &address) { m_address = address; }
     // The class the record belongs to; none once that class is gone.
     TDatabaseClass *ElementClass() const { return m_class.get(); }
-    void SetElementClass(TDatabaseClass *c) { m_class.reset(c); }
+    void SetElementClass(TDatabaseClass *c) { m_class = c; }
     // The owning class's name; empty without one.
     QString ElementClassName() const;
     int PropertyCount() const;
@@ -44,7 +44,7 @@ public:
 
 private:
     QString m_address;
-    ElementRef<TDatabaseClass> m_class;
+    WeakRef<TDatabaseClass> m_class;
 };
 
 class TDatabaseClass : public TOwnerEntity {
@@ -140,8 +140,9 @@ private:
     mutable int m_lastGet = -1;
     // The transient record element. Owned by the class while nobody else
     // holds it; once an entity has taken it, it is that entity's and the
-    // class makes a new one.
-    mutable TVirtualElement *m_current = nullptr;
+    // class makes a new one. A script may free it (FREE): the reference then
+    // reads none and the class makes a new one.
+    mutable WeakRef<TVirtualElement> m_current;
 };
 
 // The plan-level table of soil-improving species ("Cislo_HS", "Mel_dr1" to

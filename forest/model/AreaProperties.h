@@ -4,13 +4,13 @@
 // to 0.01 ha on reading) and the exchange texts of the area, the original
 // area and the measured area, which are derived and never stored.
 
-#include "forest/model/ForestProperties.h"
 #include "forest/model/e_LesniPrvek.h"
+#include "platform/core/elements/Reflection.h"
 
 namespace pluvo {
 
 template <typename C>
-void DeclareAreaProperties(ForestProperties<C> &t, const char *area, const char *areaXml, const char *area0Xml,
+void DeclareAreaProperties(PropertyTable<C> &t, const char *area, const char *areaXml, const char *area0Xml,
                            const char *measuredXml)
 {
     t.add(area, &TLesniPlosnyPrvek::Plocha, &TLesniPlosnyPrvek::SetPlocha);

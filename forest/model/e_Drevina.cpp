@@ -1,6 +1,7 @@
 #include "forest/model/e_Drevina.h"
 
-#include "forest/model/ForestProperties.h"
+#include "forest/codelists/ForestCodes.h"
+#include "forest/codelists/ForestTexts.h"
 #include "forest/model/ForestText.h"
 #include "forest/model/HierarchyHelpers.h"
 #include "forest/model/e_HierarchieMnoziny.h"
@@ -45,9 +46,8 @@ int ObjemSKurou(int volume, const QString &speciesCode)
 
 PLUVO_DEFINE_CLASS(TDrevina, TLesniPrvek, kUnit)
 
-void TDrevina::declareProperties(PropertyTable<TDrevina> &table)
+void TDrevina::declareProperties(PropertyTable<TDrevina> &t)
 {
-    ForestProperties<Self> t(table);
     t.add("DR_ZKR", &Self::DR_ZKR, &Self::SetDR_ZKR);
     t.field("ZAST", &Self::FZAST);
     t.field("TLOUSTKA", &Self::FTLOUSTKA);
@@ -111,12 +111,12 @@ void TDrevina::declareProperties(PropertyTable<TDrevina> &table)
 
 void TDrevina::SetDR_ZKR(const QString &code)
 {
-    const QString value = NormalizeSpeciesCode(code);
+    const QString value = forest::NormalizedSpeciesCode(code);
     // Stocks typed without bark before the species was known were turned
     // over bark by the factor of no species; they are re-based on the new
     // species.
-    if (BezKury && TrimText(FDR_ZKR).isEmpty() && FDR_ZAS_CEL2 > 0) {
-        const QString none = NormalizeSpeciesCode(QString());
+    if (BezKury && forest::TrimText(FDR_ZKR).isEmpty() && FDR_ZAS_CEL2 > 0) {
+        const QString none = forest::NormalizedSpeciesCode(QString());
         for (int *stock : {&FDR_ZAS_CEL2, &FZAS_TAB_HA2, &FDR_ZAS_HA2, &FDR_TV2, &FDR_TO2})
             *stock = ObjemSKurou(ObjemBezKury(*stock, none), value);
     }
@@ -203,9 +203,8 @@ void TDrevina::VlastnostiMNCreate()
 
 PLUVO_DEFINE_CLASS(TPoskozeni, TLesniPrvek, kUnit)
 
-void TPoskozeni::declareProperties(PropertyTable<TPoskozeni> &table)
+void TPoskozeni::declareProperties(PropertyTable<TPoskozeni> &t)
 {
-    ForestProperties<Self> t(table);
     t.add("POSKOZ_D", &Self::POSKOZ_D, &Self::SetPOSKOZ_D);
     t.field("POSKOZ_R", &Self::FPOSKOZ_R);
     t.field("POSKOZ_ST", &Self::FPOSKOZ_ST);
@@ -239,9 +238,8 @@ void TPoskozeni::VlastnostiMNCreate()
 
 PLUVO_DEFINE_CLASS(TZalesneni, TLesniPrvek, kUnit)
 
-void TZalesneni::declareProperties(PropertyTable<TZalesneni> &table)
+void TZalesneni::declareProperties(PropertyTable<TZalesneni> &t)
 {
-    ForestProperties<Self> t(table);
     t.field("ZAL_P", &Self::FZAL_P);
     t.add("ZAL_DR", &Self::ZAL_DR, &Self::SetZAL_DR);
     t.field("ZAL_DR_P", &Self::FZAL_DR_P);
@@ -253,7 +251,7 @@ void TZalesneni::declareProperties(PropertyTable<TZalesneni> &table)
 
 void TZalesneni::SetZAL_DR(const QString &code)
 {
-    FZAL_DR = NormalizeSpeciesCode(code);
+    FZAL_DR = forest::NormalizedSpeciesCode(code);
     NameByDesignation(this, FZAL_DR);
 }
 

@@ -1,6 +1,7 @@
 #include "forest/model/e_HierarchieMnoziny.h"
 
-#include "forest/model/ForestProperties.h"
+#include "forest/codelists/ForestCodes.h"
+#include "forest/codelists/ForestTexts.h"
 #include "forest/model/ForestText.h"
 #include "forest/model/e_Drevina.h"
 #include "forest/model/e_LHC.h"
@@ -73,12 +74,12 @@ TPorostniSkupina *TPorostniSkupinaMN::PorostniSkupina() const
 
 void TPorostniSkupinaMN::SetNovyPrvek(const QString &designation)
 {
-    TLesniMnozina::SetNovyPrvek(NormalizeDesignation(designation));
+    TLesniMnozina::SetNovyPrvek(forest::NormalizeDesignation(designation));
 }
 
 void TPorostniSkupinaMN::SetJmenoAktualnihoPrvku(const QString &designation)
 {
-    TLesniMnozina::SetJmenoAktualnihoPrvku(NormalizeDesignation(designation));
+    TLesniMnozina::SetJmenoAktualnihoPrvku(forest::NormalizeDesignation(designation));
 }
 
 PLUVO_DEFINE_CLASS_NOPROPS(TEtazMN, TLesniMnozina, kUnit)
@@ -91,12 +92,12 @@ TEtaz *TEtazMN::Etaz() const
 
 void TEtazMN::SetNovyPrvek(const QString &designation)
 {
-    TLesniMnozina::SetNovyPrvek(NormalizeStoreyCode(designation));
+    TLesniMnozina::SetNovyPrvek(forest::NormalizedStoreyCode(designation));
 }
 
 void TEtazMN::SetJmenoAktualnihoPrvku(const QString &designation)
 {
-    TLesniMnozina::SetJmenoAktualnihoPrvku(NormalizeStoreyCode(designation));
+    TLesniMnozina::SetJmenoAktualnihoPrvku(forest::NormalizedStoreyCode(designation));
 }
 
 PLUVO_DEFINE_CLASS_NOPROPS(TDrevinaMN, TLesniMnozina, kUnit)
@@ -123,9 +124,8 @@ TZalesneni *TZalesneniMN::Zalesneni() const
     return Aktualni();
 }
 
-void TZalesneniMN::declareProperties(PropertyTable<TZalesneniMN> &table)
+void TZalesneniMN::declareProperties(PropertyTable<TZalesneniMN> &t)
 {
-    ForestProperties<Self> t(table);
     t.readOnly("Zalesneni", &Self::Zalesneni);
 }
 
@@ -161,9 +161,8 @@ TKategorie1 *TKategorie1MN::Kategorie1() const
     return Aktualni();
 }
 
-void TKategorie1MN::declareProperties(PropertyTable<TKategorie1MN> &table)
+void TKategorie1MN::declareProperties(PropertyTable<TKategorie1MN> &t)
 {
-    ForestProperties<Self> t(table);
     t.readOnly("Kategorie1", &Self::Kategorie1);
 }
 
@@ -175,9 +174,8 @@ TZvlSt *TZvlStMN::ZvlSt() const
     return Aktualni();
 }
 
-void TZvlStMN::declareProperties(PropertyTable<TZvlStMN> &table)
+void TZvlStMN::declareProperties(PropertyTable<TZvlStMN> &t)
 {
-    ForestProperties<Self> t(table);
     t.readOnly("ZvlSt", &Self::ZvlSt);
 }
 

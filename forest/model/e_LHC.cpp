@@ -1,6 +1,5 @@
 #include "forest/model/e_LHC.h"
 
-#include "forest/model/ForestProperties.h"
 #include "forest/model/e_Drevina.h"
 #include "forest/model/e_HierarchieMnoziny.h"
 #include "forest/model/e_NeporostniPrvky.h"
@@ -38,9 +37,8 @@ template <typename T> T *kdyzJe(TLesniMnozina *set)
 
 PLUVO_DEFINE_CLASS(TLHC, TLesniSlozenyPrvek, kUnit)
 
-void TLHC::declareProperties(PropertyTable<TLHC> &table)
+void TLHC::declareProperties(PropertyTable<TLHC> &t)
 {
-    ForestProperties<Self> t(table);
     t.field("LHC_KOD", &Self::FLHC_KOD);
     t.field("LHC_KOD_XML", &Self::FLHC_KOD);
     t.field("LHC_KOD_ID", &Self::FLHC_KOD_ID);
@@ -388,9 +386,8 @@ TPorostniSkupina *TLHC::PosledniPorostniSkupina1()
 
 PLUVO_DEFINE_CLASS(TMajitel, TLesniSlozenyPrvek, kUnit)
 
-void TMajitel::declareProperties(PropertyTable<TMajitel> &table)
+void TMajitel::declareProperties(PropertyTable<TMajitel> &t)
 {
-    ForestProperties<Self> t(table);
     t.field("MAJ_DRUH", &Self::FMAJ_DRUH);
     t.field("MAJ_KOD", &Self::FMAJ_KOD);
     t.field("bLV", &Self::FLV);

@@ -1,6 +1,5 @@
 #include "forest/model/e_LesniMnozina.h"
 
-#include "forest/model/ForestProperties.h"
 #include "forest/model/e_Vlastnosti.h"
 #include "platform/core/elements/PropertyText.h"
 #include "platform/port/ui/Host.h"
@@ -45,12 +44,11 @@ void SetMemberDestroyed(TElement *owner, TElement *member)
 
 PLUVO_DEFINE_CLASS(TLesniMnozina, TObecnyLesniPrvek, "e_ObecnyLesniPrvek")
 
-void TLesniMnozina::declareProperties(PropertyTable<TLesniMnozina> &table)
+void TLesniMnozina::declareProperties(PropertyTable<TLesniMnozina> &t)
 {
     // What a set file needs to be reopened as it was; the read-only mark is
     // decided by the write lock at opening, and single-element mode by the
     // level that makes the set, so neither is stored.
-    ForestProperties<Self> t(table);
     t.add("AktualniPrvek", &Self::AktualniPrvek, &Self::SetAktualniPrvek);
     t.add("AdresaZuku", &Self::AdresaZuku, &Self::SetAdresaZuku);
     t.add("KontrolovatSdileni", &Self::KontrolovatSdileni, &Self::SetKontrolovatSdileni);
@@ -247,6 +245,7 @@ void TLesniMnozina::AddElement(TElement *element)
 {
     if (!element)
         return;
+    CheckNewChild(element); // before the set renames the element or frees others
     if (!JeTypemProMnozinu(element) && dynamic_cast<TVlastnostiMN *>(element)) {
         // The set's own colour list (read back from a model file) is held
         // beside the elements.
@@ -272,11 +271,8 @@ void TLesniMnozina::AddElement(TElement *element)
     TObecnyLesniPrvek::AddElement(element);
     indexMember(element);
     SetAktualniPrvek(element);
-    auto *forest = dynamic_cast<TObecnyLesniPrvek *>(element);
-    if (m_makingPlaceholder && forest)
+    if (auto *forest = dynamic_cast<TObecnyLesniPrvek *>(element); forest && m_makingPlaceholder)
         forest->OznacJakoZastupny();
-    else if (!forest || !forest->JeZastupny())
-        ValueWritten(); // a real element below makes the levels above real
 }
 
 void TLesniMnozina::InsertElement(int index, TElement *element)
@@ -289,9 +285,6 @@ void TLesniMnozina::InsertElement(int index, TElement *element)
     if (GetCount() == before)
         return;
     indexMember(element);
-    auto *forest = dynamic_cast<TObecnyLesniPrvek *>(element);
-    if (!forest || !forest->JeZastupny())
-        ValueWritten();
 }
 
 void TLesniMnozina::Put(int index, TElement *item)

@@ -1,6 +1,8 @@
 // The typed set by property name: sums, maxima and joined values, searches
 // by value, binary searches in sets kept sorted by a property, and sorting.
 
+#include "forest/codelists/ForestCodes.h"
+#include "forest/codelists/ForestTexts.h"
 #include "forest/model/ForestText.h"
 #include "forest/model/e_LesniMnozina.h"
 #include "platform/core/elements/PluvoErrors.h"
@@ -59,12 +61,12 @@ private:
 
 QString matchForm(const QString &text)
 {
-    return TrimText(text).toUpper();
+    return forest::TrimText(text).toUpper();
 }
 
 QString sortForm(const QString &text)
 {
-    return RemoveDiacritics(TrimText(text));
+    return RemoveDiacritics(forest::TrimText(text));
 }
 
 // The binary search of sets kept sorted: the index of the last element whose
@@ -145,7 +147,7 @@ QString TLesniMnozina::ZaSebouStr(const QString &property, const QString &separa
     QStringList parts;
     for (TElement *child : Children())
         if (read.has(child))
-            if (const QString v = read.text(child); !StripBlanks(v).isEmpty())
+            if (const QString v = read.text(child); !forest::StripBlanks(v).isEmpty())
                 parts << v;
     return joinWith(parts, separator);
 }
@@ -352,9 +354,9 @@ void TLesniMnozina::VsechnyPrvkyPodleSetridenePropertyString(const QString &prop
     if (i < 0 || !target)
         return;
     PropertyReader read(property);
-    const QString wanted = TrimText(value);
+    const QString wanted = forest::TrimText(value);
     const std::vector<TElement *> children = Children();
-    auto equal = [&](int k) { return TrimText(read.text(children[size_t(k)])) == wanted; };
+    auto equal = [&](int k) { return forest::TrimText(read.text(children[size_t(k)])) == wanted; };
     while (i > 0 && equal(i - 1))
         --i;
     for (; i < int(children.size()) && equal(i); ++i)

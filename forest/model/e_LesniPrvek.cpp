@@ -1,6 +1,5 @@
 #include "forest/model/e_LesniPrvek.h"
 
-#include "forest/model/ForestProperties.h"
 #include "forest/model/HierarchyHelpers.h"
 #include "forest/model/e_HierarchieMnoziny.h"
 #include "forest/model/e_NeporostniPrvky.h"
@@ -35,16 +34,14 @@ void NameByDesignation(TObecnyLesniPrvek *element, const QString &designation, c
         element->SetName(set->PredponaName() + QLatin1Char(' ') + designation);
     else if (!fallbackPrefix.isEmpty())
         element->SetName(fallbackPrefix + QLatin1Char(' ') + designation);
-    element->ValueWritten();
 }
 
 // ------------------------------------------------------------ TLesniPrvek
 
 PLUVO_DEFINE_CLASS(TLesniPrvek, TObecnyLesniPrvek, kUnit)
 
-void TLesniPrvek::declareProperties(PropertyTable<TLesniPrvek> &table)
+void TLesniPrvek::declareProperties(PropertyTable<TLesniPrvek> &t)
 {
-    ForestProperties<Self> t(table);
     t.field("KontrolaP0110", &Self::FKontrolaP0110);
     t.field("JeNactenCely", &Self::FJeNactenCely);
 }
@@ -121,9 +118,8 @@ void TLesniPrvek::moveToDeleted(TLesniMnozina *live, const std::function<TLesniM
 
 PLUVO_DEFINE_CLASS(TLesniSlozenyPrvek, TLesniPrvek, kUnit)
 
-void TLesniSlozenyPrvek::declareProperties(PropertyTable<TLesniSlozenyPrvek> &table)
+void TLesniSlozenyPrvek::declareProperties(PropertyTable<TLesniSlozenyPrvek> &t)
 {
-    ForestProperties<Self> t(table);
     t.readOnly("PlochaPUPFL", &Self::PlochaPUPFL);
     t.readOnly("VymeraPUPFL", &Self::VymeraPUPFL);
 }
@@ -132,9 +128,8 @@ void TLesniSlozenyPrvek::declareProperties(PropertyTable<TLesniSlozenyPrvek> &ta
 
 PLUVO_DEFINE_CLASS(TLesniPlosnyPrvek, TLesniPrvek, kUnit)
 
-void TLesniPlosnyPrvek::declareProperties(PropertyTable<TLesniPlosnyPrvek> &table)
+void TLesniPlosnyPrvek::declareProperties(PropertyTable<TLesniPlosnyPrvek> &t)
 {
-    ForestProperties<Self> t(table);
     t.field("PouzivatPlochuJakoVymeru", &Self::FPouzivatPlochuJakoVymeru);
     t.field("PlochaDleP0110", &Self::FPlochaDleP0110);
     t.field("VymeraDleP0110", &Self::FVymeraDleP0110);
@@ -203,9 +198,8 @@ TNasobny_VlastnikMN *TLesniPlosnyPrvek::Nasobny_VlastnikMN()
 
 PLUVO_DEFINE_CLASS(TLesniPlosnyNeporostniPrvek, TLesniPlosnyPrvek, kUnit)
 
-void TLesniPlosnyNeporostniPrvek::declareProperties(PropertyTable<TLesniPlosnyNeporostniPrvek> &table)
+void TLesniPlosnyNeporostniPrvek::declareProperties(PropertyTable<TLesniPlosnyNeporostniPrvek> &t)
 {
-    ForestProperties<Self> t(table);
     t.field("VYUZITI", &Self::FVYUZITI);
     t.field("INV_CIS", &Self::FINV_CIS);
 }

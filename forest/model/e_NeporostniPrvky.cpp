@@ -1,7 +1,6 @@
 #include "forest/model/e_NeporostniPrvky.h"
 
 #include "forest/model/AreaProperties.h"
-#include "forest/model/ForestProperties.h"
 #include "forest/model/HierarchyHelpers.h"
 #include "forest/model/e_HierarchieMnoziny.h"
 #include "forest/model/e_Oddeleni.h"
@@ -26,9 +25,8 @@ QString rowDesignation(const TLesniPlosnyPrvek &row, const QString &tag, int num
 
 PLUVO_DEFINE_CLASS(TBezlesi, TLesniPlosnyNeporostniPrvek, kUnit)
 
-void TBezlesi::declareProperties(PropertyTable<TBezlesi> &table)
+void TBezlesi::declareProperties(PropertyTable<TBezlesi> &t)
 {
-    ForestProperties<Self> t(table);
     t.add("BZL", &Self::BZL, &Self::SetBZL);
     t.field("BZL_P0", &Self::FPlocha0);
     DeclareAreaProperties(t, "BZL_P", "BZL_P_XML", "BZL_P0_XML", "BZL_V_XML");
@@ -81,9 +79,8 @@ void TBezlesi::VlastnostiMNCreate()
 
 PLUVO_DEFINE_CLASS(TJinyPozemek, TLesniPlosnyNeporostniPrvek, kUnit)
 
-void TJinyPozemek::declareProperties(PropertyTable<TJinyPozemek> &table)
+void TJinyPozemek::declareProperties(PropertyTable<TJinyPozemek> &t)
 {
-    ForestProperties<Self> t(table);
     t.add("JP", &Self::JP, &Self::SetJP);
     t.field("JP_PUPFL", &Self::FJP_PUPFL);
     t.field("JP_P0", &Self::FPlocha0);
@@ -139,9 +136,8 @@ void TJinyPozemek::VlastnostiMNCreate()
 
 PLUVO_DEFINE_CLASS(TOstatni, TLesniPlosnyNeporostniPrvek, kUnit)
 
-void TOstatni::declareProperties(PropertyTable<TOstatni> &table)
+void TOstatni::declareProperties(PropertyTable<TOstatni> &t)
 {
-    ForestProperties<Self> t(table);
     t.add("OST", &Self::OST, &Self::SetOST);
     t.field("OST_P0", &Self::FPlocha0);
     DeclareAreaProperties(t, "OST_P", "OST_P_XML", "OST_P0_XML", "OST_V_XML");
@@ -197,9 +193,8 @@ void TOstatni::VlastnostiMNCreate()
 
 PLUVO_DEFINE_CLASS(TCastParcely, TLesniPlosnyPrvek, kUnit)
 
-void TCastParcely::declareProperties(PropertyTable<TCastParcely> &table)
+void TCastParcely::declareProperties(PropertyTable<TCastParcely> &t)
 {
-    ForestProperties<Self> t(table);
     t.field("PAR_SKU_KN", &Self::FPAR_SKU_KN);
     t.field("PAR_CIS", &Self::FPAR_CIS);
     t.field("PAR_POD", &Self::FPAR_POD);

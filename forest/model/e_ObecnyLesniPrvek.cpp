@@ -1,7 +1,8 @@
 #include "forest/model/e_ObecnyLesniPrvek.h"
 
 #include "forest/codelists/Ciselnik.h"
-#include "forest/model/ForestProperties.h"
+#include "forest/codelists/ForestCodes.h"
+#include "forest/codelists/ForestTexts.h"
 #include "forest/model/ForestText.h"
 #include "forest/model/ForestWalk.h"
 #include "forest/model/e_LesniMnozina.h"
@@ -20,25 +21,64 @@ namespace pluvo {
 
 namespace {
 
-// Owner chains are short (a species sits some twenty owners below the unit
-// header); a chain longer than this is a cycle.
-constexpr int kMaxOwnerDepth = 512;
+// The recursive walks of the tree, up the owners and down the children,
+// count their depth on this thread. Owner chains are short (a species sits
+// some twenty owners below the unit header) and so is the tree below a
+// unit; a walk deeper than this has met a cycle and ends with an error
+// instead of overflowing the stack.
+constexpr int kMaxWalkDepth = 512;
 thread_local int t_ownerDepth = 0;
+thread_local int t_childDepth = 0;
 // A search upwards failed somewhere below the outermost call.
 thread_local bool t_ownerSearchFailed = false;
 
-struct OwnerDepth {
-    OwnerDepth()
+// The error of a walk that met a cycle.
+class TreeCycle : public EPluvoError {
+public:
+    using EPluvoError::EPluvoError;
+};
+
+class WalkDepth {
+public:
+    WalkDepth(int &depth, const char *cycle) : m_depth(depth)
     {
-        if (++t_ownerDepth > kMaxOwnerDepth) {
-            --t_ownerDepth;
-            throw EPluvoError(QStringLiteral("Vlastníci prvku tvoří kruh."));
+        if (++m_depth > kMaxWalkDepth) {
+            --m_depth;
+            throw TreeCycle(QString::fromUtf8(cycle));
         }
     }
-    ~OwnerDepth() { --t_ownerDepth; }
-    OwnerDepth(const OwnerDepth &) = delete;
-    OwnerDepth &operator=(const OwnerDepth &) = delete;
+    ~WalkDepth() { --m_depth; }
+    WalkDepth(const WalkDepth &) = delete;
+    WalkDepth &operator=(const WalkDepth &) = delete;
+
+private:
+    int &m_depth;
 };
+
+struct OwnerDepth : WalkDepth {
+    OwnerDepth() : WalkDepth(t_ownerDepth, "Vlastníci prvku tvoří kruh.") {}
+};
+
+struct ChildDepth : WalkDepth {
+    ChildDepth() : WalkDepth(t_childDepth, "Prvky tvoří kruh: prvek je součástí sám sebe.") {}
+};
+
+// One step of a walk down the children: walk() answers, guarded by the
+// depth. The outermost step of the walk reports a cycle met below it, with
+// the element it started from, and answers onCycle.
+template <typename R, typename Walk> R walkDown(const TElement *start, R onCycle, Walk walk)
+{
+    const bool outermost = t_childDepth == 0;
+    try {
+        ChildDepth depth;
+        return walk();
+    } catch (const TreeCycle &cycle) {
+        if (!outermost)
+            throw;
+        port::showError(cycle.message() + QStringLiteral(" (\"") + start->GetName() + QStringLiteral("\")"));
+        return onCycle;
+    }
+}
 
 TObecnyLesniPrvek *asForest(TElement *e)
 {
@@ -63,7 +103,7 @@ bool textFitsProperty(const PropInfo &p, const QString &text)
         return ok;
     }
     case tkFloat: {
-        if (TrimText(text).isEmpty())
+        if (forest::TrimText(text).isEmpty())
             return true;
         bool ok = false;
         ReadRealStrict(text, &ok);
@@ -93,9 +133,8 @@ int FirstDataPropertyIndex(const ClassInfo &c)
 
 PLUVO_DEFINE_CLASS(TObecnyLesniPrvek, TOwnerEntity, "e_ObecnyLesniPrvek")
 
-void TObecnyLesniPrvek::declareProperties(PropertyTable<TObecnyLesniPrvek> &table)
+void TObecnyLesniPrvek::declareProperties(PropertyTable<TObecnyLesniPrvek> &t)
 {
-    ForestProperties<Self> t(table);
     t.add("Puvodni_oznaceni", &Self::Puvodni_oznaceni, &Self::SetPuvodni_oznaceni);
     t.add("RId", &Self::RId, &Self::SetRId);
     t.add("Vazba", &Self::Vazba, &Self::SetVazba);
@@ -120,14 +159,45 @@ void TObecnyLesniPrvek::SetBylEditovan(bool edited)
     m_bylEditovan = edited;
 }
 
-void TObecnyLesniPrvek::ValueWritten()
+// ------------------------------------------------------------ placeholders
+
+QStringList TObecnyLesniPrvek::ulozeneHodnoty() const
 {
-    if (!m_zastupny && !PredavaZapisyVys())
-        return;
-    m_zastupny = false;
-    for (TElement *owner : m_owners)
-        if (auto *forest = asForest(owner))
-            forest->ValueWritten();
+    const ClassInfo &c = classInfo();
+    QStringList values;
+    for (int i = FirstDataPropertyIndex(c); i < c.propertyCount(); ++i) {
+        const PropInfo &p = *c.property(i);
+        if (p.hasGetter() && p.hasSetter() && p.storedDeclared() && p.kind != tkClass)
+            values.append(GetPropertyText(this, p));
+    }
+    return values;
+}
+
+void TObecnyLesniPrvek::OznacJakoZastupny()
+{
+    m_zastupny = std::make_unique<const QStringList>(ulozeneHodnoty());
+}
+
+bool TObecnyLesniPrvek::JeZastupny() const
+{
+    if (!m_zastupny)
+        return false;
+    return walkDown(this, false, [this] { return *m_zastupny == ulozeneHodnoty() && !drziSkutecnyPrvek(); });
+}
+
+bool TObecnyLesniPrvek::drziSkutecnyPrvek() const
+{
+    // The levels below hang in the sets among the children (a colour list or
+    // another service child is no element of the plan).
+    for (TElement *child : Children()) {
+        auto *set = dynamic_cast<const TLesniMnozina *>(child);
+        if (!set || !set->PredavaZapisyVys())
+            continue;
+        for (TElement *member : set->Children())
+            if (auto *forest = asForest(member); forest && set->JeTypemProMnozinu(member) && !forest->JeZastupny())
+                return true;
+    }
+    return false;
 }
 
 // ------------------------------------------------------------ data-source kind
@@ -160,7 +230,8 @@ TTypDatLHP TObecnyLesniPrvek::GetTypDatLHP()
 bool TObecnyLesniPrvek::GetBylEditovanNeboNoveVytvorenRekurz() const
 {
     try {
-        if (!m_zastupny && (m_bylEditovan || GetBylNoveVytvoren()))
+        ChildDepth depth;
+        if ((m_bylEditovan || GetBylNoveVytvoren()) && !JeZastupny())
             return true;
         for (TElement *child : Children())
             if (auto *forest = asForest(child); forest && forest->GetBylEditovanNeboNoveVytvorenRekurz())
@@ -183,14 +254,16 @@ void TObecnyLesniPrvek::NastavNebylEditovanVytvorRekurz()
 
 bool TObecnyLesniPrvek::GetMaSmazanyRekurz() const
 {
-    if (GetBylNoveVytvoren())
-        return false;
-    if (GetMaSmazany())
-        return true;
-    for (TElement *child : Children())
-        if (auto *forest = asForest(child); forest && forest->GetMaSmazanyRekurz())
+    return walkDown(this, false, [this] {
+        if (GetBylNoveVytvoren())
+            return false;
+        if (GetMaSmazany())
             return true;
-    return false;
+        for (TElement *child : Children())
+            if (auto *forest = asForest(child); forest && forest->GetMaSmazanyRekurz())
+                return true;
+        return false;
+    });
 }
 
 // ------------------------------------------------------------ services
@@ -324,14 +397,16 @@ TLesniMnozina *TObecnyLesniPrvek::OwnerLesniMnozina() const
 
 TElement *TObecnyLesniPrvek::prvniPrvekTypu(const ClassInfo &c) const
 {
-    for (TElement *child : Children())
-        if (child && child->InheritsFrom(c))
-            return child;
-    for (TElement *child : Children())
-        if (auto *forest = asForest(child))
-            if (TElement *found = forest->prvniPrvekTypu(c))
-                return found;
-    return nullptr;
+    return walkDown(this, static_cast<TElement *>(nullptr), [this, &c]() -> TElement * {
+        for (TElement *child : Children())
+            if (child && child->InheritsFrom(c))
+                return child;
+        for (TElement *child : Children())
+            if (auto *forest = asForest(child))
+                if (TElement *found = forest->prvniPrvekTypu(c))
+                    return found;
+        return nullptr;
+    });
 }
 
 // ------------------------------------------------------------ freeing
@@ -370,12 +445,15 @@ void TObecnyLesniPrvek::SmazEntityTridyRekursivne(const ClassInfo &c)
 
 void TObecnyLesniPrvek::VsechnoSmaz()
 {
-    while (GetCount() > 0) {
-        const int last = GetCount() - 1;
-        if (auto *forest = asForest(Children()[size_t(last)]))
-            forest->VsechnoSmaz();
-        FreeElementIndex(last);
-    }
+    walkDown(this, 0, [this] {
+        while (GetCount() > 0) {
+            const int last = GetCount() - 1;
+            if (auto *forest = asForest(Children()[size_t(last)]))
+                forest->VsechnoSmaz();
+            FreeElementIndex(last);
+        }
+        return 0;
+    });
 }
 
 // ------------------------------------------------------------ walks by property name

@@ -10,10 +10,13 @@
 // searching by class, freeing by class, sums and value lists by property
 // name, copying, and filling values from name=value lines.
 
+#include "forest/codelists/TypDatLHP.h"
 #include "forest/model/ElementRefs.h"
 #include "forest/model/SetMember.h"
 
 #include <QStringList>
+
+#include <memory>
 
 namespace pluvo {
 
@@ -22,21 +25,6 @@ class TIntegerListElement;
 class TLesniMnozina;
 class TStringListElement;
 class TVlastnostiMN;
-
-// Kinds of data source.
-enum TTypDatLHP : quint8 {
-    LHP160 = 0,
-    qob97 = 1,
-    qob98 = 2,
-    IsHul98 = 3,
-    IsHul99a = 4,
-    OraIDC = 5,
-    qob99 = 6,
-    NeniLHP = 7,
-    isHul2000 = 8,
-    OraLCR = 9,
-    DBlite = 10,
-};
 
 enum TTypZmeny { nezmenilse, bylNoveZaveden, BudeSmazan1 };
 enum TJazyk { cesky, nemecky, anglicky1, Rakousko };
@@ -102,15 +90,15 @@ public:
 
     // ---- placeholders of the chain of current elements
     // A level made only so that a chain of current elements reaches down
-    // (the "Vzdy" elements). It becomes a real element when a value is
-    // written to it or when a real element is placed below it.
-    bool JeZastupny() const { return m_zastupny; }
-    void OznacJakoZastupny() { m_zastupny = true; }
-    // A value was written to the element: it and the placeholders above it
-    // become real.
-    void ValueWritten();
-    // Whether a write below this element counts for the elements above it
-    // (the sets of the hierarchy pass it on; colour lists do not).
+    // (the "Vzdy" elements) is a placeholder, which a store does not insert,
+    // while nothing was written to it: its stored values are those it was
+    // made with, and no element below it is real. One rule for values
+    // written by name and from C++ alike, decided when a store asks.
+    bool JeZastupny() const;
+    void OznacJakoZastupny();
+    // Whether the elements it holds are levels of the plan, so that a real
+    // one makes the placeholder above it real (the sets of the hierarchy;
+    // colour lists are not).
     virtual bool PredavaZapisyVys() const { return false; }
 
     // ---- services found through the owners
@@ -171,6 +159,10 @@ protected:
     void appendNatureProtectionColours();
 
 private:
+    // The stored values (the published data properties), as texts.
+    QStringList ulozeneHodnoty() const;
+    // A set of plan elements among the children holds a real element.
+    bool drziSkutecnyPrvek() const;
     // The last direct child of the class, else the first non-empty answer
     // of the forest-element owners.
     template <typename Ask> TElement *askOwners(Ask ask) const;
@@ -182,7 +174,9 @@ private:
     TTypDatLHP m_typDatLHPnact = LHP160;
     bool m_selekt = true;
     bool m_bylEditovan = false;
-    bool m_zastupny = false;
+    // The stored values a placeholder was made with; none for an element
+    // that was never one.
+    std::unique_ptr<const QStringList> m_zastupny;
     QString m_jmenoLite;
     QString m_puvodniOznaceni;
     int m_rid = 0;

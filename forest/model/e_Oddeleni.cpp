@@ -1,6 +1,7 @@
 #include "forest/model/e_Oddeleni.h"
 
-#include "forest/model/ForestProperties.h"
+#include "forest/codelists/ForestCodes.h"
+#include "forest/codelists/ForestTexts.h"
 #include "forest/model/ForestText.h"
 #include "forest/model/HierarchyHelpers.h"
 #include "forest/model/e_HierarchieMnoziny.h"
@@ -51,9 +52,8 @@ template <typename T> T *firstOf(TLesniMnozina *set)
 
 PLUVO_DEFINE_CLASS(TOddeleni, TLesniSlozenyPrvek, kUnit)
 
-void TOddeleni::declareProperties(PropertyTable<TOddeleni> &table)
+void TOddeleni::declareProperties(PropertyTable<TOddeleni> &t)
 {
-    ForestProperties<Self> t(table);
     t.add("ODD", &Self::ODD, &Self::SetODD);
     t.field("ODD_ID", &Self::FODD_ID);
     t.field("Ulozeno", &Self::FUlozeno);
@@ -165,9 +165,8 @@ bool TOddeleni::GetMaSmazany() const
 
 PLUVO_DEFINE_CLASS(TDilec, TLesniSlozenyPrvek, kUnit)
 
-void TDilec::declareProperties(PropertyTable<TDilec> &table)
+void TDilec::declareProperties(PropertyTable<TDilec> &t)
 {
-    ForestProperties<Self> t(table);
     t.add("DIL", &Self::DIL, &Self::SetDIL);
     t.readOnly("CeleOznaceni", &Self::CeleOznaceni);
     t.readOnly("CeleOznaceniKratce", &Self::CeleOznaceniKratce);
@@ -246,9 +245,8 @@ void TDilec::VlastnostiMNCreate()
 
 PLUVO_DEFINE_CLASS(TPorost, TLesniSlozenyPrvek, kUnit)
 
-void TPorost::declareProperties(PropertyTable<TPorost> &table)
+void TPorost::declareProperties(PropertyTable<TPorost> &t)
 {
-    ForestProperties<Self> t(table);
     t.add("POR", &Self::POR, &Self::SetPOR);
     t.field("PAS_OHR", &Self::FPAS_OHR);
     t.field("PAS_OHR_XML", &Self::FPAS_OHR);
@@ -285,7 +283,7 @@ void TPorost::declareProperties(PropertyTable<TPorost> &table)
 
 void TPorost::SetPOR(const QString &designation)
 {
-    if (TrimText(designation).isEmpty())
+    if (forest::TrimText(designation).isEmpty())
         return;
     FPOR = designation;
     NameByDesignation(this, designation, QStringLiteral("POR"));

@@ -1,6 +1,7 @@
 #include "forest/model/e_PorostniSkupina.h"
 
-#include "forest/model/ForestProperties.h"
+#include "forest/codelists/ForestCodes.h"
+#include "forest/codelists/ForestTexts.h"
 #include "forest/model/ForestText.h"
 #include "forest/model/HierarchyHelpers.h"
 #include "forest/model/e_Drevina.h"
@@ -30,9 +31,8 @@ void beepAndShowMessage(const QString &text)
 
 PLUVO_DEFINE_CLASS(TPorostniSkupina, TLesniPlosnyPrvek, kUnit)
 
-void TPorostniSkupina::declareProperties(PropertyTable<TPorostniSkupina> &table)
+void TPorostniSkupina::declareProperties(PropertyTable<TPorostniSkupina> &t)
 {
-    ForestProperties<Self> t(table);
     t.field("PSK_Nactene", &Self::FPSK_Nactene);
     t.add("PSK", &Self::PSK, &Self::SetPSK);
     t.add("PSK_XML", &Self::PSK, &Self::SetPSK);
@@ -85,7 +85,7 @@ TPorostniSkupina::TPorostniSkupina()
 
 void TPorostniSkupina::SetPSK(const QString &designation)
 {
-    const QString value = NormalizeDesignation(designation);
+    const QString value = forest::NormalizeDesignation(designation);
     TLesniMnozina *set = DirectSet(this);
     if (set && value != FPSK && set->HodnotaPropertyExistuje(QStringLiteral("PSK"), value)) {
         beepAndShowMessage(QStringLiteral("Porostní skupina \"") + value +
@@ -111,7 +111,7 @@ QString TPorostniSkupina::CeleOznaceni() const
 QString TPorostniSkupina::CeleOznaceniKratce() const
 {
     const TPorost *stand = OwnerPorost();
-    return (stand ? stand->CeleOznaceniKratce() : QString()) + StripBlanks(FPSK);
+    return (stand ? stand->CeleOznaceniKratce() : QString()) + forest::StripBlanks(FPSK);
 }
 
 TEtazMN *TPorostniSkupina::EtazMN()
@@ -174,9 +174,8 @@ void TPorostniSkupina::VlastnostiMNCreate()
 
 PLUVO_DEFINE_CLASS(TEtaz, TLesniPrvek, kUnit)
 
-void TEtaz::declareProperties(PropertyTable<TEtaz> &table)
+void TEtaz::declareProperties(PropertyTable<TEtaz> &t)
 {
-    ForestProperties<Self> t(table);
     t.add("ETAZ", &Self::ETAZ, &Self::SetETAZ);
     t.field("ETAZ_nactene", &Self::FETAZ_nactene);
     t.field("HS", &Self::FHS);
@@ -241,7 +240,7 @@ TEtaz::TEtaz() = default;
 
 void TEtaz::SetETAZ(const QString &code)
 {
-    FETAZ = NormalizeStoreyCode(code);
+    FETAZ = forest::NormalizedStoreyCode(code);
     NameByDesignation(this, FETAZ);
 }
 

@@ -1,6 +1,5 @@
 #include "forest/model/e_RadkyPorostu.h"
 
-#include "forest/model/ForestProperties.h"
 #include "forest/model/HierarchyHelpers.h"
 #include "forest/model/e_Oddeleni.h"
 
@@ -22,9 +21,8 @@ QString standRowDesignation(const TPorost *stand, const QString &tag, const QStr
 
 PLUVO_DEFINE_CLASS(TKategorie1, TLesniPrvek, kUnit)
 
-void TKategorie1::declareProperties(PropertyTable<TKategorie1> &table)
+void TKategorie1::declareProperties(PropertyTable<TKategorie1> &t)
 {
-    ForestProperties<Self> t(table);
     t.field("KATEGORIE", &Self::FKATEGORIE);
     t.readOnly("CeleOznaceni", &Self::CeleOznaceni);
 }
@@ -48,9 +46,8 @@ void TKategorie1::VlastnostiMNCreate()
 
 PLUVO_DEFINE_CLASS(TZvlSt, TLesniPrvek, kUnit)
 
-void TZvlSt::declareProperties(PropertyTable<TZvlSt> &table)
+void TZvlSt::declareProperties(PropertyTable<TZvlSt> &t)
 {
-    ForestProperties<Self> t(table);
     t.field("ZVL_STATUT", &Self::FZVL_STATUT);
     t.field("Z_Porostu", &Self::FZ_porostu);
     t.readOnly("CeleOznaceni", &Self::CeleOznaceni);
@@ -75,9 +72,8 @@ void TZvlSt::VlastnostiMNCreate()
 
 PLUVO_DEFINE_CLASS(TOrg_Uroven, TLesniPrvek, kUnit)
 
-void TOrg_Uroven::declareProperties(PropertyTable<TOrg_Uroven> &table)
+void TOrg_Uroven::declareProperties(PropertyTable<TOrg_Uroven> &t)
 {
-    ForestProperties<Self> t(table);
     t.field("ORG_UROVEN", &Self::FORG_UROVEN);
     t.readOnly("CeleOznaceni", &Self::CeleOznaceni);
 }
@@ -96,9 +92,8 @@ QString TOrg_Uroven::CeleOznaceni() const
 
 PLUVO_DEFINE_CLASS(TNasobny_Vlastnik, TObecnyLesniPrvek, kUnit)
 
-void TNasobny_Vlastnik::declareProperties(PropertyTable<TNasobny_Vlastnik> &table)
+void TNasobny_Vlastnik::declareProperties(PropertyTable<TNasobny_Vlastnik> &t)
 {
-    ForestProperties<Self> t(table);
     t.add("CISLO_TEL", &Self::CISLO_TEL, &Self::SetCISLO_TEL);
 }
 
@@ -110,9 +105,8 @@ void TNasobny_Vlastnik::SetCISLO_TEL(int number)
 
 PLUVO_DEFINE_CLASS(TNasobny_LongInt, TObecnyLesniPrvek, kUnit)
 
-void TNasobny_LongInt::declareProperties(PropertyTable<TNasobny_LongInt> &table)
+void TNasobny_LongInt::declareProperties(PropertyTable<TNasobny_LongInt> &t)
 {
-    ForestProperties<Self> t(table);
     t.add("CISLO_LongInt", &Self::CISLO_LongInt, &Self::SetCISLO_LongInt);
 }
 

@@ -146,3 +146,29 @@ TEST(CiselnikTB, WrappersAreBuiltOnceAsElementsOfTheStore)
     // Read by name through the store's published properties.
     EXPECT_EQ(store.ExecuteCommandLineToElement(QStringLiteral("Tb_LTClass")), lt);
 }
+
+TEST(CiselnikTB, AWrapperThatLeftTheStoreIsBuiltAgainAlsoWhenItsMemoryIsTaken)
+{
+    CodeListWorld world(Engine::Paradox);
+    tciselnik_TB &store = *world.store;
+    // Freed by a script: the next request builds the wrapper again.
+    store.FreeElement(store.Wrapper(TbWrapper::Tb_LTClass));
+    EXPECT_EQ(store.GetCount(), 0);
+    TDatabaseClass *lt = store.Wrapper(TbWrapper::Tb_LTClass);
+    EXPECT_EQ(lt->GetName(), "LT");
+    EXPECT_EQ(store.GetCount(), 1);
+
+    // The wrapper leaves the store and another element takes its memory and
+    // its place there: the store does not take the stranger for its wrapper.
+    store.RemoveElement(lt);
+    lt->~TDatabaseClass();
+    auto *stranger = ::new (static_cast<void *>(lt)) TDatabaseClass;
+    stranger->SetName(QStringLiteral("cizi"));
+    store.AddElement(stranger);
+    TDatabaseClass *again = store.Wrapper(TbWrapper::Tb_LTClass);
+    EXPECT_NE(again, stranger);
+    EXPECT_EQ(again->GetName(), "LT");
+    EXPECT_EQ(again->DataSource(), "Cis_LT.db");
+    EXPECT_EQ(stranger->GetName(), "cizi");
+    EXPECT_EQ(store.GetCount(), 2);
+}

@@ -91,6 +91,21 @@ TEST_P(DatabaseClassOnTables, HeldElementsBelongToTheirHolder)
     EXPECT_EQ(c.IndexOf(held), 1);
 }
 
+TEST_P(DatabaseClassOnTables, ARecordElementFreedByAScriptIsMadeAgain)
+{
+    // A script that browses the class frees the record element it was given
+    // (FREE frees an element without owners); the class reads on.
+    delete c.Get(0);
+    TElement *next = c.Get(1);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(static_cast<TVirtualElement *>(next)->ElementClass(), &c);
+    EXPECT_EQ(next->GetName(), c.GetPropertyValueN("NAZEV", static_cast<TVirtualElement *>(next)->ElementAdress()));
+    delete c.FindElementName("3");
+    TElement *three = c.FindElementName("3");
+    ASSERT_NE(three, nullptr);
+    EXPECT_EQ(three->GetName(), QString::fromUtf8("tři"));
+}
+
 TEST_P(DatabaseClassOnTables, WritingCreatingAndDeletingRecords)
 {
     c.SetPropertyValueN("NAZEV", "3;", "TŘI");

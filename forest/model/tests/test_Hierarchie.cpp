@@ -4,6 +4,7 @@
 
 #include "ForestTestSupport.h"
 
+#include "forest/codelists/ForestCodes.h"
 #include "platform/core/elements/PropertyText.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/port/ui/ScriptedHost.h"
@@ -102,6 +103,75 @@ TEST_F(Hierarchie, DesignationOrRealChildMakesAPlaceholderReal)
     TEtaz *storey = third.EtazVzdy();
     storey->VlastnostiMNCreate();
     EXPECT_TRUE(storey->JeZastupny());
+}
+
+TEST_F(Hierarchie, ValuesWrittenFromCodeAndByNameMakePlaceholdersRealAlike)
+{
+    struct Case {
+        const char *what;
+        std::function<void(TLHC &)> write;
+        int stored; // elements below the compartment a store writes
+    };
+    const Case cases[] = {
+        {"nothing, only reads", [](TLHC &h) {
+             TDrevina *species = h.DrevinaVzdy();
+             species->GetTypDatLHP();
+             for (int i = 0; i < species->classInfo().propertyCount(); ++i)
+                 if (species->classInfo().property(i)->hasGetter() &&
+                     species->classInfo().property(i)->kind != tkClass)
+                     GetPropertyTextByIndex(species, i);
+             h.EtazVzdy()->VlastnostiMNCreate();
+         }, 0},
+        {"a member from code", [](TLHC &h) { h.DrevinaVzdy()->FZAST = 40; }, 5},
+        {"a setter from code", [](TLHC &h) { h.DrevinaVzdy()->SetDR_ZKR(QStringLiteral("SM")); }, 5},
+        {"by name", [](TLHC &h) { h.DrevinaVzdy()->SetPropertyStringByName(QStringLiteral("ZAST"), "40"); }, 5},
+        {"a middle level from code", [](TLHC &h) { h.PorostniSkupinaVzdy()->FPSK_TEXT = QStringLiteral("x"); }, 3},
+        {"and back to what it was made with", [](TLHC &h) {
+             h.DrevinaVzdy()->FZAST = 40;
+             h.DrevinaVzdy()->FZAST = 0;
+         }, 0},
+    };
+    for (const Case &c : cases) {
+        TLHC header;
+        TDrevina *species = header.DrevinaVzdy();
+        TOddeleni *compartment = header.OddeleniVzdy();
+        c.write(header);
+        EXPECT_EQ(elementsAStoreWouldWrite(compartment), c.stored) << c.what;
+        EXPECT_EQ(compartment->GetBylEditovanNeboNoveVytvorenRekurz(), c.stored > 0) << c.what;
+        EXPECT_EQ(species->JeZastupny(), c.stored != 5) << c.what;
+    }
+}
+
+TEST_F(Hierarchie, DesignationsTakeTheNormalFormOfTheCodeLists)
+{
+    // Parts of three and more characters keep their blanks; the first four
+    // are texts on which a second normal form of the model once differed.
+    const struct {
+        const char *given, *group, *storey;
+    } cases[] = {
+        {" 12a", " 12a", " 12a"}, {"1a/ 2", " 1a/ 2 ", "1a/ 2"}, {"1 2a", "1 2a", "1 2a"},
+        {"AB C", "ab c", "ab c"}, {"1", " 1 ", " 1 "},          {"12", "12 ", "12 "},
+        {"1A", " 1a", " 1a"},     {"1\\2", " 1 / 2 ", "1\\2"}, {"", "", ""},
+    };
+    for (const auto &c : cases) {
+        const QString given = QString::fromLatin1(c.given);
+        TPorostniSkupina group;
+        group.SetPSK(given);
+        EXPECT_EQ(group.PSK(), QString::fromLatin1(c.group)) << c.given;
+        EXPECT_EQ(group.PSK(), forest::NormalizeDesignation(given)) << c.given;
+        TEtaz storey;
+        storey.SetETAZ(given);
+        EXPECT_EQ(storey.FETAZ, QString::fromLatin1(c.storey)) << c.given;
+        EXPECT_EQ(storey.FETAZ, forest::NormalizedStoreyCode(given)) << c.given;
+        if (given.isEmpty())
+            continue;
+        TPorostniSkupinaMN groups;
+        groups.SetNovyPrvek(given);
+        EXPECT_EQ(groups.GetJmenoAktualnihoPrvku(), QString::fromLatin1(c.group)) << c.given;
+        TEtazMN storeys;
+        storeys.SetNovyPrvek(given);
+        EXPECT_EQ(storeys.GetJmenoAktualnihoPrvku(), QString::fromLatin1(c.storey)) << c.given;
+    }
 }
 
 TEST_F(Hierarchie, WhenExistsChainCreatesNothing)

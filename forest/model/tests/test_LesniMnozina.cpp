@@ -5,6 +5,7 @@
 #include "ForestTestSupport.h"
 
 #include "platform/core/elements/PluvoErrors.h"
+#include "platform/core/elements/PropertyText.h"
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <gtest/gtest.h>
@@ -472,4 +473,49 @@ TEST_F(LesniMnozina, CountsJoinsAndTheBlankElement)
     EXPECT_EQ(a->IndexOf(blank), -1);
     a->SmazVsechnyPrvkyVMnozine();
     EXPECT_EQ(a->GetCount(), 0);
+}
+
+TEST_F(LesniMnozina, TwoSetsNeverHoldEachOther)
+{
+    // A script makes each of two sets the element of the other.
+    auto *first = new TLesniMnozina;
+    first->SetName(QStringLiteral("M1"));
+    TLesniMnozina second;
+    second.SetName(QStringLiteral("M2"));
+    SetObjectPropertyByName(&second, QStringLiteral("NextElement"), first);
+    EXPECT_THROW(SetObjectPropertyByName(first, QStringLiteral("NextElement"), &second), EPluvoError);
+    EXPECT_EQ(first->GetCount(), 0);
+    EXPECT_EQ(first->AktualniPrvek(), nullptr);
+    EXPECT_EQ(second.GetOwnersCount(), 0);
+    first->SetPropertyStringByName(QStringLiteral("Puvodni_oznaceni"), QStringLiteral("1"));
+    EXPECT_TRUE(host.messages().isEmpty());
+}
+
+TEST_F(LesniMnozina, WalksDownTheTreeEndOnACycle)
+{
+    // A cycle made behind the checks of adding (a raw slot write with its
+    // owner written in): the walks down report it and answer, the stack
+    // stays whole.
+    auto *sub = new TDilec;
+    sub->SetPuvodni_oznaceni(QStringLiteral("1"));
+    TPorostMN *stands = sub->PorostMN();
+    stands->Put(0, sub);
+    sub->AddOwner(stands);
+
+    EXPECT_TRUE(sub->GetBylEditovanNeboNoveVytvorenRekurz()); // unsure: stored whole
+    EXPECT_FALSE(sub->GetMaSmazanyRekurz());
+    EXPECT_EQ(sub->prvniPrvekTypu(TPorost::staticClass()), nullptr);
+    EXPECT_EQ(sub->prvniPrvekTypu(TPorostMN::staticClass()), stands);
+    const int reported = int(host.messages().size());
+    EXPECT_GE(reported, 3);
+    for (const QString &message : host.messages())
+        EXPECT_TRUE(message.contains(QStringLiteral("kruh"))) << message.toStdString();
+
+    sub->VsechnoSmaz();
+    EXPECT_EQ(int(host.messages().size()), reported + 1);
+
+    stands->RemoveElement(sub);
+    sub->VsechnoSmaz();
+    EXPECT_EQ(sub->GetCount(), 0);
+    delete sub;
 }

@@ -104,11 +104,13 @@ TEST_F(ObecnyLesniPrvek, OwnerSearchPassesThroughSetsAndSurvivesCycles)
     TPorost lone;
     EXPECT_EQ(lone.OwnerDilec(), nullptr);
 
-    // Two elements owning each other: the search ends with a report.
+    // Two elements owning each other (adding refuses it; a raw slot write
+    // with its owner written in makes it): the search ends with a report.
     TObecnyLesniPrvek a;
     TObecnyLesniPrvek b;
     a.AddElement(&b);
-    b.AddElement(&a);
+    b.Put(0, &a);
+    a.AddOwner(&b);
     EXPECT_EQ(a.OwnerTypu<TLHC>(), nullptr);
     EXPECT_EQ(host.messages().count(QStringLiteral("cau LesniPrvek.OwnerTypu je divny")), 1);
     EXPECT_EQ(a.GetCiselnik(), ProgramCiselnik());

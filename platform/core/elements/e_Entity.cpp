@@ -31,7 +31,61 @@ void pumpBeforeLongFree(int count)
         ProcessPendingMessages();
 }
 
+// Calls visit(owner) for each owner of the element.
+template <typename Visit> void forEachOwner(const TElement *element, Visit &&visit)
+{
+    if (const OwnerList *owners = element->KeptOwners()) {
+        for (TElement *owner : *owners)
+            if (owner)
+                visit(owner);
+        return;
+    }
+    for (int i = 0; i < element->GetOwnersCount(); ++i)
+        if (TElement *owner = element->GetOwnerEntity(i))
+            visit(owner);
+}
+
+QString quotedName(const TElement *element)
+{
+    return QLatin1Char('"') + element->GetName() + QLatin1Char('"');
+}
+
 } // namespace
+
+// The usual chain of single owners is followed without bookkeeping; once an
+// element has several owners, or the chain grows long (owners that already
+// form a cycle), the walk remembers what it has met.
+bool IsSelfOrOwnerOf(const TElement *element, const TElement *of)
+{
+    constexpr int kPlainSteps = 256;
+    const TElement *e = of;
+    for (int step = 0; step < kPlainSteps; ++step) {
+        if (e == element)
+            return true;
+        if (e->GetOwnersCount() > 1)
+            break;
+        const TElement *next = nullptr;
+        forEachOwner(e, [&](TElement *owner) { next = owner; });
+        if (!next)
+            return false;
+        e = next;
+    }
+    QSet<const TElement *> met{e};
+    std::vector<const TElement *> todo{e};
+    while (!todo.empty()) {
+        const TElement *current = todo.back();
+        todo.pop_back();
+        if (current == element)
+            return true;
+        forEachOwner(current, [&](TElement *owner) {
+            if (!met.contains(owner)) {
+                met.insert(owner);
+                todo.push_back(owner);
+            }
+        });
+    }
+    return false;
+}
 
 // ----------------------------------------------------------- ChildFieldBase
 
@@ -279,10 +333,26 @@ TElement *TEntity::FindOrCreateElementName(const ClassInfo &c, const QString &na
     return e;
 }
 
+void TEntity::CheckNewChild(const TElement *element) const
+{
+    if (!element)
+        return;
+    if (const ClassInfo *c = ChildClass(); c && !element->InheritsFrom(*c))
+        throw EPluvoError(QStringLiteral("Prvek %1 třídy %2 nelze vložit do %3: patří do něj jen prvky třídy %4.")
+                              .arg(quotedName(element), element->ClassName(), quotedName(this), c->name));
+    if (element == this)
+        throw EPluvoError(QStringLiteral("Prvek %1 nelze vložit sám do sebe.").arg(quotedName(element)));
+    if (IsSelfOrOwnerOf(element, this))
+        throw EPluvoError(QStringLiteral("Prvek %1 nelze vložit do prvku %2, který je jeho součástí: "
+                                         "prvek by vlastnil sám sebe.")
+                              .arg(quotedName(element), quotedName(this)));
+}
+
 void TEntity::AddElement(TElement *element)
 {
     if (!element)
         return;
+    CheckNewChild(element);
     element->AddOwner(this);
     list().push_back(element);
 }
@@ -296,6 +366,7 @@ void TEntity::InsertElement(int index, TElement *element)
     TSuperList &l = list();
     if (index < 0 || index > l.count())
         throw std::out_of_range("TEntity::InsertElement: index out of range");
+    CheckNewChild(element);
     l.insert(l.begin() + index, element);
     element->AddOwner(this);
 }

@@ -78,7 +78,11 @@ public:
         return static_cast<T *>(FindElementClass(T::staticClass()));
     }
 
-    // Adding.
+    // Adding. Every child an entity owns comes through AddElement or
+    // InsertElement, which refuse (EPluvoError, with the reason in Czech) an
+    // element that would break the tree: the entity itself or one of its
+    // owners at any level (a cycle of owners makes every walk up or down the
+    // tree endless), and in a typed container an element of another class.
     virtual TElement *CreateElement(const QString &className, const QString &name);
     TElement *FindOrCreateElementName(const ClassInfo &c, const QString &name);
     virtual void AddElement(TElement *element);
@@ -98,6 +102,13 @@ public:
     void FastFreeAll();
     void Clear();
     virtual bool CanFreeElement(TElement *) { return false; }
+
+    // The class every child must be of in a typed container, whose code
+    // takes its children for that class; none for an entity that holds any.
+    virtual const ClassInfo *ChildClass() const { return nullptr; }
+    // Raises EPluvoError when the element may not become a child (see
+    // Adding); for overrides of AddElement that do more before they add.
+    void CheckNewChild(const TElement *element) const;
 
     int SumSizeUnmarked(WalkVisits &visits) const override;
     void ResetIDs() override;
@@ -174,6 +185,17 @@ protected:
 
 private:
     void dropForeignOwners();
+};
+
+// Whether the element is `of` itself or one of its owners at any level.
+bool IsSelfOrOwnerOf(const TElement *element, const TElement *of);
+
+// A typed container: an owner entity whose children are all elements of
+// the class T, so that its code may take them for T.
+template <typename T> class TTypedOwnerEntity : public TOwnerEntity {
+public:
+    const ClassInfo *ChildClass() const override { return &T::staticClass(); }
+    T *Item(int index) { return static_cast<T *>(Get(index)); }
 };
 
 // The named references of an entity.

@@ -99,6 +99,9 @@ public:
     // The program-wide registry is never freed: owners only detach it.
     bool IsPossibleToFree() override;
 
+    // Entries only: the lookups take every child for one.
+    const ClassInfo *ChildClass() const override { return &TPluvoClass::staticClass(); }
+
 private:
     // Finds a name: the index when found (else -1) and where to insert it.
     int locate(const QString &name, int &insertAt) const;

@@ -32,6 +32,19 @@ void TTestChild::declareProperties(PropertyTable<TTestChild> &t)
 
 PLUVO_DEFINE_CLASS_NOPROPS(TGenerousEntity, TOwnerEntity, "test")
 
+void makeOwnerCycle(TEntity *child, TElement *owner)
+{
+    // The slot write needs an empty list: what the child holds comes back
+    // after the owner.
+    const std::vector<TElement *> held = child->Children();
+    for (TElement *e : held)
+        child->RemoveElement(e);
+    child->Put(0, owner);
+    owner->AddOwner(child);
+    for (TElement *e : held)
+        child->AddElement(e);
+}
+
 void registerTestClasses()
 {
     RegisterCoreClasses();

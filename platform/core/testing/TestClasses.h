@@ -83,4 +83,9 @@ private:
 // Registers the core and the test classes (again: harmless).
 void registerTestClasses();
 
+// Makes the owner, which holds the child, a child of the child in turn (its
+// first): the cycle of owners that adding refuses, as a raw slot write with
+// its owner written in can still make it.
+void makeOwnerCycle(TEntity *child, TElement *owner);
+
 } // namespace pluvo::test

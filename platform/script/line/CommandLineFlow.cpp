@@ -394,12 +394,13 @@ void TCommandLine::flowFunction(int wordEnd)
         stopRun(duplicate);
         return;
     }
-    if (TElement *old = m_functions ? m_functions->FindElementName(name) : nullptr) {
+    TEntity *functions = functionList();
+    if (TElement *old = functions ? functions->FindElementName(name) : nullptr) {
         if (HoldsRunningScript(old)) {
             stopRun(duplicate);
             return;
         }
-        m_functions->FreeElement(old);
+        functions->FreeElement(old);
     }
     m_definedThisRun.insert(key);
     TCommandLine *function = CreateFunction(name);
@@ -473,7 +474,8 @@ bool TCommandLine::Process_IF(const QString &condition)
 
 bool TCommandLine::IsFunction(const QString &name)
 {
-    auto *function = dynamic_cast<TCommandLine *>(m_functions ? m_functions->FindElementName(name) : nullptr);
+    TEntity *functions = functionList();
+    auto *function = dynamic_cast<TCommandLine *>(functions ? functions->FindElementName(name) : nullptr);
     if (!function)
         return false;
     m_actualFunction = function;

@@ -151,17 +151,28 @@ TEntity *TCommandLine::LocalVars()
 
 TEntity *TCommandLine::Functions()
 {
+    if (TEntity *callers = m_callersFunctions.get())
+        return callers;
     return collection<TSortedEntity>(*this, m_functions, "FUNC:");
 }
 
 void TCommandLine::SetFunctions(TEntity *functions)
 {
-    m_functions.exchange(*this, functions);
+    const bool holdsThis = functions && IsSelfOrOwnerOf(functions, this);
+    m_callersFunctions = holdsThis ? functions : nullptr;
+    m_functions.exchange(*this, holdsThis ? nullptr : functions);
+}
+
+TEntity *TCommandLine::functionList() const
+{
+    if (TEntity *callers = m_callersFunctions.get())
+        return callers;
+    return m_functions.get();
 }
 
 TEntity *TCommandLine::FlowInfos()
 {
-    return collection<TOwnerEntity>(*this, m_flowInfos, "Flow_Infos");
+    return collection<TTypedOwnerEntity<TFlowInfo>>(*this, m_flowInfos, "Flow_Infos");
 }
 
 TEntity *TCommandLine::IterationCopies()

@@ -69,7 +69,10 @@ public:
     TEntity *LocalVars();
     bool LocVar() const { return m_locVar; }
     void SetLocVar(bool on) { m_locVar = on; }
-    // The functions: a name-sorted entity "FUNC:", made on first use.
+    // The functions: a name-sorted entity "FUNC:", made on first use. A
+    // list set from outside is shared; the list that holds this interpreter
+    // (a function called with its caller's functions) is referred to only,
+    // since an element never owns what owns it.
     TEntity *Functions();
     void SetFunctions(TEntity *functions);
     // The stack of open blocks: "Flow_Infos", made on first use.
@@ -167,6 +170,8 @@ private:
     TEntity *FunctionsProp() const { return const_cast<TCommandLine *>(this)->Functions(); }
     TEntity *FlowInfosProp() const { return const_cast<TCommandLine *>(this)->FlowInfos(); }
     TEntity *IterationCopiesProp() const { return const_cast<TCommandLine *>(this)->IterationCopies(); }
+    // The functions as they stand, none made.
+    TEntity *functionList() const;
     TCommandLine *LastIterationCopyProp() const
     {
         return const_cast<TCommandLine *>(this)->LastIterationCopy();
@@ -208,6 +213,7 @@ private:
     ChildField<TEntity> m_vars;
     ChildField<TEntity> m_localVars;
     ChildField<TEntity> m_functions;
+    WeakRef<TEntity> m_callersFunctions; // the list holding this function, referred to
     ChildField<TEntity> m_flowInfos;
     ChildField<TEntity> m_iterationCopies;
 

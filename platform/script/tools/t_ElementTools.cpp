@@ -193,7 +193,9 @@ void TMoveElement::DoIt()
     const int index = entity->IndexOf(element);
     if (index < 0)
         return;
-    const int number = m_number == 0 ? 1 : m_number;
+    // Counted in 64 bits: a count near the ends of the integer range moves
+    // the element to an end, or not at all, without overflowing.
+    const qint64 number = m_number == 0 ? 1 : m_number;
     const QChar where = m_where.isEmpty() ? QLatin1Char('D') : m_where.at(0).toUpper();
     const int last = entity->GetLastIndex();
     // The element moves by swaps with its neighbours: its place in the list
@@ -207,10 +209,10 @@ void TMoveElement::DoIt()
     switch (where.unicode()) {
     // A negative number swaps nothing, unless it reaches the end at once.
     case u'D':
-        moveTo(index + number >= last ? last : index + std::max(number, 0));
+        moveTo(index + number >= last ? last : int(index + std::max<qint64>(number, 0)));
         break;
     case u'U':
-        moveTo(index - number <= 0 ? 0 : index - std::max(number, 0));
+        moveTo(index - number <= 0 ? 0 : int(index - std::max<qint64>(number, 0)));
         break;
     case u'F':
         moveTo(0);

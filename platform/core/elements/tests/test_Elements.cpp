@@ -85,7 +85,7 @@ TEST_F(Elements, WholeCountAndWholeSizeLeaveIdsAndThePassMarkAlone)
     auto &[root, sub, leaf, shared] = tree;
     auto *loop = new TOwnerEntity; // a cycle: loop holds sub, sub holds loop
     sub->AddElement(loop);
-    loop->AddElement(sub);
+    makeOwnerCycle(loop, sub);
     root.ResetID();
     const std::vector<TElement *> all{leaf, shared, loop, sub, &root};
     for (size_t i = 0; i < all.size(); ++i)

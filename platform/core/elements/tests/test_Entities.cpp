@@ -2,6 +2,8 @@
 #include "platform/core/testing/TestClasses.h"
 
 #include "platform/core/elements/ChildField.h"
+#include "platform/core/elements/PluvoErrors.h"
+#include "platform/core/elements/PropertyText.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 
 #include <gtest/gtest.h>
@@ -180,7 +182,7 @@ TEST_F(Entities, OwnerSearchesEndOnAnOwnerCycle)
     auto *b = new TStringEntity;
     auto *leaf = new TOwnerElement;
     a->AddElement(b);
-    b->AddElement(a);
+    makeOwnerCycle(b, a);
     b->AddElement(leaf);
     auto *envelope = new TEnvelopeEntity;
     a->AddElement(envelope); // stands for a, which is in the cycle
@@ -220,10 +222,73 @@ TEST_F(Entities, CycleOfOwnersIsWalkedOnce)
     auto *a = new TOwnerEntity;
     auto *b = new TOwnerEntity;
     a->AddElement(b);
-    b->AddElement(a);
+    makeOwnerCycle(b, a);
     EXPECT_EQ(a->WholeCount(), 2);
     b->RemoveElement(a);
     delete a;
+}
+
+TEST_F(Entities, AnElementIsNeverAddedBelowItself)
+{
+    TOwnerEntity a, side;
+    a.SetName(QStringLiteral("A"));
+    auto *b = new TOwnerEntity;
+    auto *c = new TOwnerEntity;
+    c->SetName(QStringLiteral("C"));
+    a.AddElement(b);
+    b->AddElement(c);
+    side.AddElement(c); // c has two owners: the walk up takes both roads
+
+    const auto refused = [](const std::function<void()> &add) -> QString {
+        try {
+            add();
+        } catch (const EPluvoError &e) {
+            return e.message();
+        }
+        return QStringLiteral("přijato");
+    };
+    EXPECT_EQ(refused([&] { a.AddElement(&a); }), QString::fromUtf8("Prvek \"A\" nelze vložit sám do sebe."));
+    EXPECT_EQ(refused([&] { c->AddElement(&a); }),
+              QString::fromUtf8("Prvek \"A\" nelze vložit do prvku \"C\", který je jeho součástí: "
+                                "prvek by vlastnil sám sebe."));
+    EXPECT_NE(refused([&] { c->InsertElement(0, &a); }), QStringLiteral("přijato"));
+    EXPECT_NE(refused([&] { b->AddElement(&a); }), QStringLiteral("přijato"));
+    EXPECT_NE(refused([&] { SetObjectPropertyByName(c, QStringLiteral("NextElement"), &a); }),
+              QStringLiteral("přijato"));
+    EXPECT_NE(refused([&] { c->AddElement(&side); }), QStringLiteral("přijato"));
+    EXPECT_EQ(c->GetCount(), 0);
+    EXPECT_EQ(b->GetCount(), 1);
+    EXPECT_EQ(a.GetOwnersCount(), 0);
+    EXPECT_EQ(side.GetOwnersCount(), 0);
+
+    // Elsewhere in the tree the same elements are taken as before.
+    auto *d = new TOwnerEntity;
+    c->AddElement(d);
+    side.AddElement(d);
+    EXPECT_EQ(d->GetOwnersCount(), 2);
+    a.AddElement(c); // a second road to c, no cycle
+    EXPECT_EQ(c->GetOwnersCount(), 3);
+}
+
+TEST_F(Entities, TypedContainerTakesOnlyItsClass)
+{
+    TTypedOwnerEntity<TStringEntity> box;
+    box.SetName(QStringLiteral("Hodnoty"));
+    auto *text = new TStringEntity;
+    box.AddElement(text);
+    EXPECT_EQ(box.Item(0), text);
+    TOwnerElement foreign;
+    foreign.SetName(QStringLiteral("cizi"));
+    try {
+        SetObjectPropertyByName(&box, QStringLiteral("NextElement"), &foreign);
+        ADD_FAILURE() << "a foreign child was taken";
+    } catch (const EPluvoError &e) {
+        EXPECT_EQ(e.message(), QString::fromUtf8("Prvek \"cizi\" třídy TOwnerElement nelze vložit do \"Hodnoty\": "
+                                                 "patří do něj jen prvky třídy TStringEntity."));
+    }
+    EXPECT_THROW(box.InsertElement(0, &foreign), EPluvoError);
+    EXPECT_EQ(box.GetCount(), 1);
+    EXPECT_TRUE(foreign.NoOwners());
 }
 
 TEST_F(Entities, AliasesNameOtherChildren)

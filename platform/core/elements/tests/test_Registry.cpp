@@ -2,6 +2,7 @@
 #include "platform/core/testing/TestClasses.h"
 
 #include "platform/core/elements/PluvoErrors.h"
+#include "platform/core/elements/PropertyText.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/port/ui/ScriptedHost.h"
 
@@ -91,6 +92,28 @@ TEST_F(Registry, PrivateListInsertsAtBothEndsAndNumbersByItsOwnCounter)
     EXPECT_EQ(shared->GetID(), 0);
     EXPECT_EQ(shared->GetOwnersCount(), 2);
     shared->SetID(registryId);
+}
+
+TEST_F(Registry, ListTakesOnlyEntries)
+{
+    TPluvoClasses list;
+    list.AddClass(&TOwnerElement::staticClass());
+    auto *entry = new TPluvoClass;
+    entry->SetElementClass(&TStringEntity::staticClass()); // after the others in name order
+    SetObjectPropertyByName(&list, QStringLiteral("NextElement"), entry);
+    EXPECT_EQ(list.GetCount(), 2);
+    // Anything else is refused (a script's NextElement), so that lookups,
+    // which take every child for an entry, keep working.
+    TStringEntity foreign;
+    foreign.SetName(QStringLiteral("ZZZ"));
+    EXPECT_THROW(SetObjectPropertyByName(&list, QStringLiteral("NextElement"), &foreign), EPluvoError);
+    EXPECT_THROW(PluvoClasses()->AddElement(&foreign), EPluvoError);
+    EXPECT_THROW(PluvoClasses()->InsertElement(0, &foreign), EPluvoError);
+    EXPECT_EQ(list.GetCount(), 2);
+    EXPECT_TRUE(foreign.NoOwners());
+    EXPECT_EQ(list.GetClass(QStringLiteral("TOwnerElement")), &TOwnerElement::staticClass());
+    EXPECT_EQ(list.GetClass(QStringLiteral("TStringEntity")), &TStringEntity::staticClass());
+    EXPECT_EQ(PluvoClasses()->GetClass(QStringLiteral("TStringEntity")), &TStringEntity::staticClass());
 }
 
 TEST_F(Registry, SharedEntrySurvivesTheSecondTable)

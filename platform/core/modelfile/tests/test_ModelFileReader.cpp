@@ -535,7 +535,7 @@ TEST_F(ModelFileReaderTest, OwnershipCycleIsSavedWithoutLoopingAndReportsTheLost
     auto *inner = new TOwnerEntity;
     inner->SetName(QStringLiteral("inner"));
     root.AddElement(inner);
-    inner->AddElement(&root); // the root is held by its own child
+    makeOwnerCycle(inner, &root); // the root is held by its own child
     TSave saver(path("cycle.zuk"));
     saver.SetInput(&root);
     saver.DoIt();

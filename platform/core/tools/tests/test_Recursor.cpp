@@ -89,7 +89,7 @@ TEST_F(RecursorTest, ChildrenAppendedDuringTheWalkAreNotVisited)
 TEST_F(RecursorTest, CycleOfOwnershipEndsTheBranch)
 {
     // b holds the input that holds b.
-    b->AddElement(&input);
+    makeOwnerCycle(b, &input);
     RecordingRecursor r;
     r.SetInput(&input);
     r.DoIt();

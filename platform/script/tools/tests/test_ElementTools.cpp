@@ -7,6 +7,7 @@
 #include "platform/core/values/e_TypeElements.h"
 #include "platform/script/tools/t_ElementTools.h"
 
+#include <climits>
 #include <numbers>
 
 namespace pluvo::test {
@@ -100,6 +101,9 @@ TEST_F(ElementToolsTest, MoveElementWithinItsEntity)
         {"d", "u", 9, "d a b c e"}, {"d", "U", 3, "d a b c e"},  {"c", "F", 0, "c a b d e"},
         {"a", "F", 0, "a b c d e"}, {"c", "L", 0, "a b d e c"},  {"e", "L", 0, "a b c d e"},
         {"c", "X", 1, "a b c d e"}, {"c", "D", -1, "a b c d e"},
+        // Counts at the ends of the integer range move to an end or not at all.
+        {"b", "D", INT_MAX, "a c d e b"}, {"d", "U", INT_MAX, "d a b c e"},
+        {"b", "D", INT_MIN, "a b c d e"}, {"d", "U", INT_MIN, "a b c d e"},
     };
     for (const Case &c : cases) {
         TOwnerEntity *set =
@@ -114,6 +118,32 @@ TEST_F(ElementToolsTest, MoveElementWithinItsEntity)
             << c.element << " " << c.where << " " << c.number;
         data->FreeElement(set);
     }
+}
+
+TEST_F(ElementToolsTest, TypedContainersRefuseForeignElements)
+{
+    // The interpreter's blocks: a foreign element among them would be taken
+    // for a block by BREAK.
+    run(QStringLiteral("x:TEntity = CREATE(TOwnerEntity, cizi)\n"
+                       "WHILE 1 < 2\n"
+                       "  SELF.FlowInfos.NextElement = x\n"
+                       "  BREAK\n"
+                       "END"));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].text.contains(QString::fromUtf8("patří do něj jen prvky třídy TFlowInfo")))
+        << errors[0].text.toStdString();
+    // The class registry: a foreign element would break every class lookup.
+    errors.clear();
+    run(QStringLiteral("WORLD.ObjectClasses.NextElement = x"));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].text.contains(QString::fromUtf8("patří do něj jen prvky třídy TPluvoClass")))
+        << errors[0].text.toStdString();
+    errors.clear();
+    run(QStringLiteral("y:TEntity = CREATE(TStringEntity, Y)\n"
+                       "DATA.NextElement = y\n"
+                       "x.FREE()"));
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(data->Get(data->GetCount() - 1)->ClassName(), QStringLiteral("TStringEntity"));
 }
 
 TEST_F(ElementToolsTest, IncCountsAnIntegerElementUp)
