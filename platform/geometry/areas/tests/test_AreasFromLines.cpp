@@ -181,8 +181,9 @@ TEST_F(AreasFromLines, HoleMakerInTheQuadtreeTakesTheSmallestLargerArea)
             EXPECT_LT(hole->GetFixedArea(), area->GetFixedArea());
         });
         given += holes;
-        if (std::abs(area->GetFixedArea() - 10000) < 1e-6 || std::abs(area->GetFixedArea() - 1600) < 1e-6)
+        if (std::abs(area->GetFixedArea() - 10000) < 1e-6 || std::abs(area->GetFixedArea() - 1600) < 1e-6) {
             EXPECT_EQ(holes, 1);
+        }
     }
     EXPECT_EQ(given, 2);
 }
