@@ -305,8 +305,9 @@ TEST_F(Hierarchie, DesignationSettersNormaliseAndName)
                   QString::fromLatin1(c.stored))
             << c.property << " " << c.value;
         EXPECT_EQ(c.element->GetName(), QString::fromLatin1(c.name)) << c.property << " " << c.value;
-        if (c.set)
+        if (c.set) {
             EXPECT_EQ(c.set->FindElementName(QString::fromLatin1(c.name)), c.element);
+        }
     }
     EXPECT_TRUE(host.messages().isEmpty());
 }
@@ -407,9 +408,10 @@ TEST_F(Hierarchie, FullDesignations)
     for (const Case &c : cases) {
         EXPECT_EQ(c.element->GetPropertyStringByName(QStringLiteral("CeleOznaceni")),
                   QString::fromUtf8(c.full));
-        if (c.shortForm)
+        if (c.shortForm) {
             EXPECT_EQ(c.element->GetPropertyStringByName(QStringLiteral("CeleOznaceniKratce")),
                       QString::fromUtf8(c.shortForm));
+        }
     }
     // Outside the tree.
     TZvlSt loose;

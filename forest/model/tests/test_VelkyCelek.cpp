@@ -115,8 +115,9 @@ void expectEqualTrees(const TElement *a, const TElement *b, int &compared)
             const TElement *ta = p->getter(a).object;
             const TElement *tb = p->getter(b).object;
             ASSERT_EQ(ta == nullptr, tb == nullptr) << p->name.toStdString();
-            if (ta)
+            if (ta) {
                 ASSERT_EQ(ta->GetName(), tb->GetName()) << p->name.toStdString();
+            }
             continue;
         }
         ASSERT_EQ(GetPropertyText(a, *p), GetPropertyText(b, *p))

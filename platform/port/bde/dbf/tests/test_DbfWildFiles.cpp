@@ -50,8 +50,9 @@ TEST_F(DbfWildTest, TableWithoutFieldsReadsItsRecords)
     EXPECT_TRUE(t->readRow(2).isEmpty());
     t->deleteRow(0);
     EXPECT_EQ(DbfBackend::open(path("PRAZDNA.DBF"), {})->rowCount(), 2);
-    if (haveOgrinfo())
+    if (haveOgrinfo()) {
         EXPECT_EQ(ogrFeatures(path("PRAZDNA.DBF")).size(), 2);
+    }
 }
 
 TEST_F(DbfWildTest, NumbersWiderThanTwentyCharactersRead)
@@ -85,8 +86,9 @@ TEST_F(DbfWildTest, NumbersWiderThanTwentyCharactersRead)
 
 TEST_F(DbfWildTest, MissingMemoFileReadsRowsWithEmptyMemosAndRefusesChanges)
 {
-    createTable(path("POZN.DBF"),
-                TableSchema{{field("NAZEV", FieldType::String, 10), field("POZN", FieldType::Memo)}}, {});
+    TableSchema schema;
+    schema.fields = {field("NAZEV", FieldType::String, 10), field("POZN", FieldType::Memo)};
+    createTable(path("POZN.DBF"), schema, {});
     {
         auto t = DbfBackend::open(path("POZN.DBF"), {});
         t->insertRow({QStringLiteral("smrk"), QStringLiteral("dlouhá poznámka")});
@@ -140,8 +142,9 @@ TEST(DbfNumbers, TextsThatAreNoNumberReadBlankAndSaySo)
         const QVariant v = decodeValue(f, c.text.rightJustified(12, ' '), 1250, &problem);
         EXPECT_EQ(v, c.value) << c.text.constData();
         EXPECT_EQ(!problem.isEmpty(), c.reported) << c.text.constData();
-        if (c.reported)
+        if (c.reported) {
             EXPECT_EQ(problem, QString::fromLatin1(c.text));
+        }
     }
 }
 
@@ -169,10 +172,13 @@ TEST_F(DbfWildTest, ThousandsSeparatorsAreReportedNeverMisread)
     // Where we read a number, GDAL reads the same one.
     const auto gdal = ogrFeatures(path("CENY.DBF"));
     ASSERT_EQ(gdal.size(), 3);
-    for (int r = 0; r < 3; ++r)
-        for (int f = 0; f < 2; ++f)
-            if (rows[r][f].isValid())
+    for (int r = 0; r < 3; ++r) {
+        for (int f = 0; f < 2; ++f) {
+            if (rows[r][f].isValid()) {
                 EXPECT_DOUBLE_EQ(gdal[r].value(t->schema().fields[f].name).toDouble(), rows[r][f].toDouble());
+            }
+        }
+    }
 }
 
 TEST(DbfCodePages, CpgFileNamesTheCodePage)
