@@ -101,7 +101,11 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("topology", &pluvo::InitTopologyModule);
     pluvo::AddModuleInitialisation("joining", &pluvo::InitJoiningModule);
     pluvo::AddModuleInitialisation("areas", &pluvo::InitAreasModule);
+    // The map editors' base and the list of found elements keep their
+    // places in the registry beside the cleaning tools that use them.
+    pluvo::AddModuleInitialisation("editing", &pluvo::InitEditingModule);
     pluvo::AddModuleInitialisation("cleaning", &pluvo::InitCleaningModule);
+    pluvo::AddModuleInitialisation("forms", &pluvo::InitFormsModule);
     pluvo::AddModuleInitialisation("overlay", &pluvo::InitOverlayModule);
     pluvo::AddModuleInitialisation("layer tools", &pluvo::InitLayerToolsModule);
     pluvo::AddModuleInitialisation("terrain", &pluvo::InitTerrainModule);
@@ -112,8 +116,6 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("mensuration", &pluvo::InitMensurationModule);
     pluvo::AddModuleInitialisation("forest model", &pluvo::InitForestModelModule);
     pluvo::AddModuleInitialisation("exchange", &pluvo::InitExchangeModule);
-    pluvo::AddModuleInitialisation("forms", &pluvo::InitFormsModule);
-    pluvo::AddModuleInitialisation("editing", &pluvo::InitEditingModule);
 
     pluvo::StartupHooks hooks;
     hooks.initApplication = [&] {

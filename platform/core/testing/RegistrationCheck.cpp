@@ -2,6 +2,8 @@
 
 #include "platform/core/elements/e_PluvoClasses.h"
 
+#include <gtest/gtest.h>
+
 namespace pluvo::test {
 
 QStringList UnaccountedClasses()
@@ -22,6 +24,15 @@ QStringList UnaccountedClasses()
             faults << c->name + QStringLiteral(" is registered and listed as left out");
     }
     return faults;
+}
+
+void ExpectRegistrationStepComplete(const std::function<void()> &step)
+{
+    step();
+    EXPECT_EQ(UnaccountedClasses().join('\n').toStdString(), "");
+    const int count = PluvoClasses()->GetCount();
+    step();
+    EXPECT_EQ(PluvoClasses()->GetCount(), count);
 }
 
 } // namespace pluvo::test

@@ -14,15 +14,10 @@ using namespace pluvo;
 TEST(EditingRegistration, EveryClassIsRegisteredAndFoundByName)
 {
     RegisterCoreClasses();
-    InitEditingModule();
-    EXPECT_EQ(test::UnaccountedClasses().join('\n').toStdString(), "");
+    test::ExpectRegistrationStepComplete(&InitEditingModule);
 
     const ClassInfo *killer = GetRegisteredClass(QStringLiteral("TSelectElementKiller"));
     ASSERT_NE(killer, nullptr);
     ASSERT_NE(killer->parent, nullptr);
     EXPECT_EQ(killer->parent->name, QStringLiteral("TGraphicEditor"));
-
-    const int count = PluvoClasses()->GetCount();
-    InitEditingModule();
-    EXPECT_EQ(PluvoClasses()->GetCount(), count);
 }

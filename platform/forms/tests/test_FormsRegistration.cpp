@@ -1,4 +1,3 @@
-#include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/startup/CoreRegistration.h"
 #include "platform/core/testing/RegistrationCheck.h"
 #include "platform/forms/FormsRegistration.h"
@@ -15,10 +14,5 @@ TEST(FormsRegistration, EveryClassIsRegisteredOrListedAsLeftOut)
 {
     RegisterCoreClasses();
     InitGeometryModule();
-    InitFormsModule();
-    EXPECT_EQ(test::UnaccountedClasses().join('\n').toStdString(), "");
-
-    const int count = PluvoClasses()->GetCount();
-    InitFormsModule();
-    EXPECT_EQ(PluvoClasses()->GetCount(), count);
+    test::ExpectRegistrationStepComplete(&InitFormsModule);
 }

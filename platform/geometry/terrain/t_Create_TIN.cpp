@@ -1,11 +1,11 @@
 #include "platform/geometry/terrain/t_Create_TIN.h"
 
-#include "platform/core/elements/MessagePump.h"
 #include "platform/core/text/TextHelpers.h"
+#include "platform/core/tools/MessageTurns.h"
 #include "platform/geometry/plane/PlaneGeometry.h"
-#include "platform/geometry/spatial/QTreeWalker.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
+#include "platform/geometry/spatial/QTreeWalker.h"
 #include "platform/geometry/terrain/e_Edge3DElement.h"
 #include "platform/geometry/terrain/e_Point3DElement.h"
 #include "platform/geometry/terrain/t_SortEdges3D.h"
@@ -157,18 +157,11 @@ void TCreate_TIN::walkLayer(TEntity *layer, const QString &text,
     SetMaxProgress(layer->GetCount());
     // The layer is read anew after every turn of the message loop: a
     // handler may have freed it or changed it.
-    WeakRef<TEntity> held = layer;
-    for (int i = 0; held && i < held->GetCount(); ++i) {
-        if (i % kPumpStep == 0) {
-            SetProgress(i);
-            ProcessPendingMessages();
-            if (!held || i >= held->GetCount() || !Vertexes())
-                return;
-        }
-        auto *element = dynamic_cast<TGeometryElement *>(held->Children()[size_t(i)]);
-        if (TGeometry *geometry = element ? element->Geometry() : nullptr)
-            visit(element, geometry);
-    }
+    WalkChildren<TGeometryElement>(this, layer, kPumpStep, [&] { return Vertexes() != nullptr; },
+                                   [&](TGeometryElement &element, int) {
+                                       if (TGeometry *geometry = element.Geometry())
+                                           visit(&element, geometry);
+                                   });
 }
 
 void TCreate_TIN::readLineVertexes(TEntity *lines)
@@ -267,21 +260,26 @@ void TCreate_TIN::ProcessVertexes()
     TQTreeWalker walker;
     // The vertex list does not change in this step: edges are filed in
     // the edge lists, and the vertices only gain owners.
-    const std::vector<TElement *> &list = vertexes->Children();
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (i % kPumpStep == 0) {
-            SetProgress(int(i));
-            ProcessPendingMessages();
-            if (Vertexes() != vertexes || VertexesQTree() != tree || !Edges() || !SameOriginEdges())
-                return;
-        }
+    // The list and the tree are held by reference across the messages'
+    // turns: a handler may free or replace them.
+    const WeakRef<TEntity> heldVertexes(vertexes);
+    const WeakRef<TRectEntityQTree> heldTree(tree);
+    const size_t count = vertexes->Children().size();
+    for (size_t i = 0; i < count; ++i) {
+        if (MessageTurn(this, int(i), kPumpStep) &&
+            (!heldVertexes || Vertexes() != heldVertexes.get() || !heldTree || VertexesQTree() != heldTree.get() ||
+             !Edges() || !SameOriginEdges()))
+            return;
+        const std::vector<TElement *> &list = heldVertexes->Children();
+        if (i >= list.size())
+            return;
         auto *p1 = dynamic_cast<TPoint3DElement *>(list[i]);
         if (!p1)
             continue;
         // The walker answers a vertex once per leaf that holds it.
         near.clear();
-        for (TElement *e = walker.GetFirstElementForRectangle(tree, p1->PX(), p1->PY(), p1->PX(), p1->PY(),
-                                                              m_tolerance);
+        for (TElement *e = walker.GetFirstElementForRectangle(heldTree.get(), p1->PX(), p1->PY(), p1->PX(),
+                                                              p1->PY(), m_tolerance);
              e; e = walker.GetNextElement()) {
             auto *p2 = dynamic_cast<TPoint3DElement *>(e);
             if (p2 && p2 != p1 && std::find(near.begin(), near.end(), p2) == near.end())
@@ -340,12 +338,10 @@ void TCreate_TIN::processEdgeList(TRectEntity *list, const QString &label)
     WeakRef<TRectEntity> held = list;
     // Shortest first: the list runs from the longest to the shortest.
     for (int i = list->GetLastIndex(), done = 0; i >= 0; --i, ++done) {
-        if (done % kPumpStep == 0) {
-            SetProgress(done);
-            ProcessPendingMessages();
-            if (!held || !RealEdges() || !RealEdgesQTree() || i >= held->GetCount())
-                return;
-        }
+        if (MessageTurn(this, done, kPumpStep) &&
+            (!held || !RealEdges() || !RealEdgesQTree() || i >= held->GetCount()))
+            return;
+        list = held.get();
         auto *edge = dynamic_cast<TEdge3DElement *>(list->Children()[size_t(i)]);
         if (edge && TestEdges(nullptr, nullptr, edge)) {
             list->RemoveElementIndex(i);

@@ -177,8 +177,9 @@ TEST_F(ConditionTest, ExpressionsGiveTheirTypeAndValue)
         SCOPED_TRACE(c.text);
         const CondValue v = eval(QString::fromUtf8(c.text));
         EXPECT_EQ(v.type, c.type);
-        if (c.type != ctNone)
+        if (c.type != ctNone) {
             EXPECT_EQ(textOf(v), QString::fromUtf8(c.value));
+        }
     }
 }
 

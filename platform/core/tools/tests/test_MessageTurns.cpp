@@ -58,8 +58,9 @@ TEST_F(MessageTurns, WalkByRefsSkipsWhatATurnFreed)
         if (g_turns == 1)
             layer->FreeElement(child(1)); // "b", before it is reached
     };
-    WalkByRefs<TElement>(nullptr, refs, 1, [] { return true; },
-                         [&](TElement &e, int position) { seen << e.GetName() + QString::number(position); });
+    WalkByRefs<TElement>(
+        nullptr, refs, 1, [] { return true; },
+        [&](TElement &e, int position) { seen << e.GetName() + QString::number(position); });
     EXPECT_EQ(seen, QStringList({"a0", "c2", "d3"}));
     EXPECT_EQ(g_turns, 4);
 }
@@ -69,20 +70,23 @@ TEST_F(MessageTurns, WalkByRefsSkipsWhatATurnFreed)
 TEST_F(MessageTurns, TurnsComeEveryNPositionsAndTheWalkEndsWhenAskedTo)
 {
     const std::vector<qint32> refs = ChildRefs(*layer);
-    WalkByRefs<TElement>(nullptr, refs, 2, [] { return true; }, [&](TElement &e, int) { seen << e.GetName(); });
+    WalkByRefs<TElement>(
+        nullptr, refs, 2, [] { return true; }, [&](TElement &e, int) { seen << e.GetName(); });
     EXPECT_EQ(seen, QStringList({"a", "b", "c", "d"}));
     EXPECT_EQ(g_turns, 2); // positions 0 and 2
 
     seen.clear();
-    WalkByRefs<TElement>(nullptr, refs, 1, [&] { return seen.size() < 2; },
-                         [&](TElement &e, int) { seen << e.GetName(); });
+    WalkByRefs<TElement>(
+        nullptr, refs, 1, [&] { return seen.size() < 2; }, [&](TElement &e, int) { seen << e.GetName(); });
     EXPECT_EQ(seen, QStringList({"a", "b"}));
 
     seen.clear();
-    WalkChildren<TElement>(nullptr, layer, 1, [] { return true; }, [&](TElement &e, int) {
-        seen << e.GetName();
-        return e.GetName() != QLatin1String("c");
-    });
+    WalkChildren<TElement>(
+        nullptr, layer, 1, [] { return true; },
+        [&](TElement &e, int) {
+            seen << e.GetName();
+            return e.GetName() != QLatin1String("c");
+        });
     EXPECT_EQ(seen, QStringList({"a", "b", "c"}));
 }
 
@@ -94,7 +98,8 @@ TEST_F(MessageTurns, WalkChildrenEndsWhenItsEntityGoesOrShrinks)
         if (g_turns == 3)
             layer->FreeElement(child(3)); // "d" goes while "c" is next
     };
-    WalkChildren<TElement>(nullptr, layer, 1, [] { return true; }, [&](TElement &e, int) { seen << e.GetName(); });
+    WalkChildren<TElement>(
+        nullptr, layer, 1, [] { return true; }, [&](TElement &e, int) { seen << e.GetName(); });
     EXPECT_EQ(seen, QStringList({"a", "b", "c"}));
 
     seen.clear();
@@ -105,7 +110,8 @@ TEST_F(MessageTurns, WalkChildrenEndsWhenItsEntityGoesOrShrinks)
             delete layer.get();
         }
     };
-    WalkChildren<TElement>(nullptr, walked, 1, [] { return true; }, [&](TElement &e, int) { seen << e.GetName(); });
+    WalkChildren<TElement>(
+        nullptr, walked, 1, [] { return true; }, [&](TElement &e, int) { seen << e.GetName(); });
     EXPECT_EQ(seen, QStringList({"a"}));
     EXPECT_FALSE(layer);
 }

@@ -1,3 +1,4 @@
+#include "platform/core/elements/MessagePump.h"
 #include "platform/geometry/areas/t_ClearLines.h"
 #include "platform/geometry/areas/t_SubAreas.h"
 #include "platform/geometry/areas/tests/AreasTestSupport.h"
@@ -5,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 
 using namespace pluvo;
@@ -179,8 +181,9 @@ TEST_F(AreasFromLines, HoleMakerInTheQuadtreeTakesTheSmallestLargerArea)
             EXPECT_LT(hole->GetFixedArea(), area->GetFixedArea());
         });
         given += holes;
-        if (std::abs(area->GetFixedArea() - 10000) < 1e-6 || std::abs(area->GetFixedArea() - 1600) < 1e-6)
+        if (std::abs(area->GetFixedArea() - 10000) < 1e-6 || std::abs(area->GetFixedArea() - 1600) < 1e-6) {
             EXPECT_EQ(holes, 1);
+        }
     }
     EXPECT_EQ(given, 2);
 }
@@ -221,3 +224,77 @@ TEST_F(AreasFromLines, WholeRunCleansWithTheDefaultSnapDistance)
 }
 
 } // namespace
+
+namespace {
+
+// What the installed message pump does on its turns.
+std::function<void()> g_onTurn;
+void turnPump()
+{
+    if (g_onTurn)
+        g_onTurn();
+}
+
+class AreaWalkWithTurns : public TopologyTest {
+protected:
+    void SetUp() override
+    {
+        TopologyTest::SetUp();
+        registerAreaClasses();
+        SetMessagePump(&turnPump);
+    }
+    void TearDown() override
+    {
+        g_onTurn = nullptr;
+        SetMessagePump(nullptr);
+    }
+};
+
+} // namespace
+
+// A handler that frees the node the face walk has come back to, during the
+// walk's turn of the messages: the walk ends without an area instead of
+// reading the freed node's branches (the sanitizer run catches a read).
+TEST_F(AreaWalkWithTurns, NodeFreedDuringTheWalkEndsItWithoutArea)
+{
+    LineLayer layer;
+    layer.add({{0, 0}, {0, 10}, {10, 10}});
+    layer.add({{10, 10}, {10, 0}, {0, 0}});
+    layer.add({{0, 0}, {10, 10}});
+    Network network(layer.get());
+    TNode *start = network.nodeAt(0, 0);
+    ASSERT_NE(network.nodeAt(10, 10), nullptr);
+    ASSERT_NE(start, nullptr);
+    ASSERT_EQ(start->BranchCount(), 3);
+
+    bool freed = false;
+    g_onTurn = [&] {
+        if (!freed) {
+            freed = true;
+            FreeNode(start);
+        }
+    };
+    TCreateAreaForBranch walker;
+    walker.SetInput(start->Branch(0));
+    const WeakRef<TNode> heldStart(start);
+    walker.DoIt();
+    EXPECT_TRUE(freed);
+    EXPECT_FALSE(heldStart);
+    EXPECT_EQ(walker.Output(), nullptr);
+
+    // Without the handler the same walk closes a face.
+    g_onTurn = nullptr;
+    LineLayer again;
+    again.add({{0, 0}, {0, 10}, {10, 10}});
+    again.add({{10, 10}, {10, 0}, {0, 0}});
+    again.add({{0, 0}, {10, 10}});
+    Network whole(again.get());
+    TCreateAreaForBranch closing;
+    closing.SetInput(whole.nodeAt(0, 0)->Branch(0));
+    closing.DoIt();
+    auto *area = dynamic_cast<TPolyLineAreaElement *>(closing.Output());
+    ASSERT_NE(area, nullptr);
+    EXPECT_NEAR(std::abs(area->GetFixedArea()), 50, 1e-9);
+    if (area->NoOwners())
+        delete area;
+}

@@ -1,18 +1,10 @@
 #include "CleaningTestSupport.h"
 
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/exchange/ExchangeRegistration.h"
+#include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/cleaning/t_DuplicateLines.h"
-
-// A stand-in for the exchange library's line object, which the duplicate
-// line tool finds by its registered name: a map object with a property
-// list whose line several objects may share. This program links no
-// exchange library, so the name is free here.
-namespace pluvo::test {
-class TTopolLineElement : public TPropertyGeometryElement {
-    PLUVO_CLASS(TTopolLineElement, TPropertyGeometryElement)
-};
-PLUVO_DEFINE_CLASS_NOPROPS(TTopolLineElement, TPropertyGeometryElement, "test_DuplicateLines")
-} // namespace pluvo::test
+#include "platform/geometry/joining/JoiningRegistration.h"
 
 using namespace pluvo;
 using namespace pluvo::test;
@@ -24,12 +16,15 @@ protected:
     void SetUp() override
     {
         CleaningTest::SetUp();
-        RegisterElementClass<pluvo::test::TTopolLineElement>();
+        // The duplicate line tool finds the exchange's line object by its
+        // registered name.
+        InitJoiningModule();
+        InitExchangeModule();
     }
-    // A line object named so, holding the line, added to the layer.
-    pluvo::test::TTopolLineElement *addLineObject(TEntity &layer, const QString &name, TPolyLineElement *line)
+    // A TopoL line object named so, holding the line, added to the layer.
+    TTopolLineElement *addLineObject(TEntity &layer, const QString &name, TPolyLineElement *line)
     {
-        auto *object = new pluvo::test::TTopolLineElement;
+        auto *object = new TTopolLineElement;
         object->SetName(name);
         if (line->GetOwnersCount() == 0)
             object->SetGeometry(line);

@@ -50,8 +50,9 @@ TEST_F(ElementKillersTest, FreesElementsOfTheClassAndItsDescendantsAfterConfirma
         tool->DoIt();
         pump();
         EXPECT_EQ(layer->GetCount(), c.left) << c.className;
-        if (c.left == 1) // only the bare line is left: the layer's box is the line's
+        if (c.left == 1) { // only the bare line is left: the layer's box is the line's
             EXPECT_EQ(layer->MaxX(), 1.0) << c.className;
+        }
         EXPECT_EQ(host.messages(), c.messages) << c.className;
         ASSERT_FALSE(host.calls.empty());
         EXPECT_EQ(host.calls.front().kind, QStringLiteral("ask"));

@@ -2,7 +2,6 @@
 # language, which the tests link (the library does not).
 vorem_test(test_geometry_cleaning
   SOURCES
-    ${PROJECT_SOURCE_DIR}/platform/geometry/testing/GeometryTestSupport.cpp
     tests/CleaningTestSupport.cpp
     tests/test_CleaningRegistration.cpp
     tests/test_ElementKillers.cpp
@@ -10,13 +9,11 @@ vorem_test(test_geometry_cleaning
     tests/test_DuplicateAreas.cpp
     tests/test_DuplicatePoints.cpp
     tests/test_PseudoBorders.cpp
-  LIBS vorem_geometry_cleaning vorem_script vorem_core_testing)
+  LIBS vorem_geometry_testing vorem_geometry_cleaning vorem_script vorem_core_testing)
 
-# The duplicate line tool, with a stand-in for the exchange library's line
-# object in a program of its own (the stand-in takes the registered name).
+# The duplicate line tool on the exchange library's TopoL line objects.
 vorem_test(test_geometry_cleaning_lines
   SOURCES
-    ${PROJECT_SOURCE_DIR}/platform/geometry/testing/GeometryTestSupport.cpp
     tests/CleaningTestSupport.cpp
     tests/test_DuplicateLines.cpp
-  LIBS vorem_geometry_cleaning vorem_script vorem_core_testing)
+  LIBS vorem_geometry_testing vorem_geometry_cleaning vorem_exchange vorem_script vorem_core_testing)

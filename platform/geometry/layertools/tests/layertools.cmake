@@ -2,7 +2,6 @@
 # a layer, synchronising by gravity.
 vorem_test(test_geometry_layertools
   SOURCES
-    ${PROJECT_SOURCE_DIR}/platform/geometry/testing/GeometryTestSupport.cpp
     tests/LayerToolsTestSupport.cpp
     tests/test_ExtractSymbols.cpp
     tests/test_IslandAreas.cpp
@@ -10,7 +9,7 @@ vorem_test(test_geometry_layertools
     tests/test_SynchronizeLinesByGravity.cpp
     tests/test_TransferLines.cpp
     tests/test_TransferLineAttributes.cpp
-  LIBS vorem_geometry_layertools vorem_geometry_joining vorem_exchange vorem_core_testing)
+  LIBS vorem_geometry_testing vorem_geometry_layertools vorem_geometry_joining vorem_exchange vorem_core_testing)
 
 # The registration check: the library linked whole, every class seen.
 vorem_test(test_geometry_layertools_registration

@@ -69,11 +69,13 @@ TEST_F(JoinLayerLines, ChainsThroughNodesOfTwoLinesBecomeOneLineRingsAndJunction
                                    {{60, 0}, {60, 10}},
                                }));
     // The merged line's box covers the whole chain.
-    for (TElement *e : layer->Children())
+    for (TElement *e : layer->Children()) {
         if (auto *line = dynamic_cast<TPolyLineElement *>(e);
-            line && line->GetCoordsCount() == 4 && line->GetX(0) != 30)
+            line && line->GetCoordsCount() == 4 && line->GetX(0) != 30) {
             EXPECT_EQ((TDoubleRect{line->MinX(), line->MinY(), line->MaxX(), line->MaxY()}),
                       (TDoubleRect{0, -10, 20, 5}));
+        }
+    }
 }
 
 TEST_F(JoinLayerLines, EmptyOrMissingInputChangesNothingAndAModelBuildsTheTool)

@@ -5,28 +5,26 @@ set(VOREM_OVERLAY_TEST_LIBS vorem_geometry_overlay ${VOREM_OVERLAY_STAGE_LIBS})
 
 vorem_test(test_geometry_overlay
   SOURCES
-    ${PROJECT_SOURCE_DIR}/platform/geometry/testing/GeometryTestSupport.cpp
     tests/OverlayTestSupport.cpp
     tests/test_GeometryTool.cpp
     tests/test_CreateOverlayAreas.cpp
     tests/test_AreaInsidePoint.cpp
-  LIBS ${VOREM_OVERLAY_TEST_LIBS})
+  LIBS vorem_geometry_testing ${VOREM_OVERLAY_TEST_LIBS})
 
 # GEOS, the independent reference (tests only, never the product).
 if(VOREM_TESTS)
   find_package(GEOS REQUIRED CONFIG)
   vorem_test(test_geometry_overlay_geos
     SOURCES
-      ${PROJECT_SOURCE_DIR}/platform/geometry/testing/GeometryTestSupport.cpp
       tests/OverlayTestSupport.cpp
       tests/StandLayers.cpp
       tests/GeosOverlay.cpp
       tests/OverlaySummary.cpp
       tests/test_OverlayGeos.cpp
-    LIBS ${VOREM_OVERLAY_TEST_LIBS} GEOS::geos_c)
+    LIBS vorem_geometry_testing ${VOREM_OVERLAY_TEST_LIBS} GEOS::geos_c)
 endif()
 
 # Every class of the library, linked whole, is registered or left out.
 vorem_test(test_geometry_overlay_registration
-  SOURCES ${PROJECT_SOURCE_DIR}/platform/geometry/testing/GeometryTestSupport.cpp tests/OverlayTestSupport.cpp tests/test_OverlayRegistration.cpp
-  LIBS "$<LINK_LIBRARY:WHOLE_ARCHIVE,vorem_geometry_overlay>" ${VOREM_OVERLAY_STAGE_LIBS} vorem_core_testing)
+  SOURCES tests/OverlayTestSupport.cpp tests/test_OverlayRegistration.cpp
+  LIBS vorem_geometry_testing "$<LINK_LIBRARY:WHOLE_ARCHIVE,vorem_geometry_overlay>" ${VOREM_OVERLAY_STAGE_LIBS} vorem_core_testing)

@@ -2,7 +2,7 @@
 // from lines, the lines of holes, shared or copied, once or as often as
 // they are met, within a depth.
 
-#include "platform/geometry/testing/SpatialTestSupport.h"
+#include "platform/geometry/spatial/tests/SpatialTestSupport.h"
 
 #include "platform/core/elements/ElementHandles.h"
 #include "platform/geometry/shapes/e_AreaElement.h"

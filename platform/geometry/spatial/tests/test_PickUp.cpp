@@ -1,7 +1,7 @@
 // Picking the point, line, area or map object under a point: which parts
 // of the tree each picker walks, parts of multi-areas, exact classes.
 
-#include "platform/geometry/testing/SpatialTestSupport.h"
+#include "platform/geometry/spatial/tests/SpatialTestSupport.h"
 
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/geometry/shapes/e_AreaElement.h"

@@ -2,7 +2,7 @@
 // held by several leaves, the point rule at cell edges, the walker, and
 // what the leaves do when elements come and go.
 
-#include "platform/geometry/testing/SpatialTestSupport.h"
+#include "platform/geometry/spatial/tests/SpatialTestSupport.h"
 
 #include "platform/core/elements/ElementHandles.h"
 #include "platform/core/elements/MessageCodes.h"

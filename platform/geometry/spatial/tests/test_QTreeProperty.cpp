@@ -3,7 +3,7 @@
 // the root's own edges, every question asked of the tree answers exactly
 // what a scan of the whole layer answers.
 
-#include "platform/geometry/testing/SpatialTestSupport.h"
+#include "platform/geometry/spatial/tests/SpatialTestSupport.h"
 
 #include "platform/geometry/spatial/t_QTreeTools.h"
 

@@ -2,7 +2,7 @@
 // finding the element at a point (also when only the leaf beside the
 // point's own holds it), and asking whether anything lies over a box.
 
-#include "platform/geometry/testing/SpatialTestSupport.h"
+#include "platform/geometry/spatial/tests/SpatialTestSupport.h"
 
 #include "platform/core/elements/ElementHandles.h"
 #include "platform/core/elements/MessageCodes.h"

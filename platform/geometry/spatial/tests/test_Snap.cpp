@@ -2,7 +2,7 @@
 // the nearest of several, the bounds, lines never snapped to, and the
 // angle mode that only looks ahead along a direction.
 
-#include "platform/geometry/testing/SpatialTestSupport.h"
+#include "platform/geometry/spatial/tests/SpatialTestSupport.h"
 
 #include "platform/core/elements/ElementHandles.h"
 #include "platform/geometry/plane/PlaneGeometry.h"

@@ -2,7 +2,7 @@
 // a full leaf dividing into its four named children, points on the
 // dividing lines, ends that all lie together, and a failing division.
 
-#include "platform/geometry/testing/SpatialTestSupport.h"
+#include "platform/geometry/spatial/tests/SpatialTestSupport.h"
 
 #include "platform/geometry/spatial/e_SpaceRect.h"
 

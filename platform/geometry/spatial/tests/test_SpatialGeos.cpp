@@ -5,7 +5,7 @@
 // the line's inside meets the area's, and two lines exactly where they
 // come within the tolerance.
 
-#include "platform/geometry/testing/SpatialTestSupport.h"
+#include "platform/geometry/spatial/tests/SpatialTestSupport.h"
 
 #include "platform/geometry/plane/PlaneGeometry.h"
 #include "platform/geometry/shapes/e_AreaElement.h"

@@ -2,7 +2,7 @@
 // tolerance, running along a border, lying inside; and where the label
 // point of an area or the rings of its holes decide.
 
-#include "platform/geometry/testing/SpatialTestSupport.h"
+#include "platform/geometry/spatial/tests/SpatialTestSupport.h"
 
 #include "platform/geometry/spatial/t_SpatialAnalysis.h"
 

@@ -250,8 +250,9 @@ TEST_F(CreateTIN, LineEndsOfOneLevelAreBridgedOnlyWhenNear)
         EXPECT_EQ(edgeBetween(tin->Edges(), 50, 0, 60, 0) != nullptr, c.ordinary);
         TEdge3DElement *so = edgeBetween(tin->SameOriginEdges(), 50, 0, 60, 0);
         EXPECT_EQ(so != nullptr, !c.ordinary);
-        if (so)
+        if (so) {
             EXPECT_TRUE(so->SO());
+        }
     }
 }
 

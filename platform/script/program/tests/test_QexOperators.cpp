@@ -114,19 +114,22 @@ TEST_P(OperatorValues, ComputeByOperandTypes)
     if (c.error)
         return;
     ASSERT_EQ(o.value.type, c.type) << c.name;
-    if (c.type == _Integer)
+    if (c.type == _Integer) {
         EXPECT_EQ(o.value.i, qint32(c.number)) << c.name;
-    else if (c.type == _Float)
+    } else if (c.type == _Float) {
         EXPECT_DOUBLE_EQ(o.value.f, c.number) << c.name;
-    else if (c.type == _Boolean)
+    } else if (c.type == _Boolean) {
         EXPECT_EQ(o.value.b, c.number != 0) << c.name;
-    else if (c.type == _String)
+    } else if (c.type == _String) {
         EXPECT_EQ(o.value.s, QString::fromUtf8(c.text)) << c.name;
+    }
     // The typed shortcut agrees wherever the compiler would take it.
-    if (c.type == _Integer && op->IsStatically(_Integer))
+    if (c.type == _Integer && op->IsStatically(_Integer)) {
         EXPECT_EQ(op->EvaluateInteger(), qint32(c.number)) << c.name;
-    if (c.type == _Boolean && op->IsStatically(_Boolean))
+    }
+    if (c.type == _Boolean && op->IsStatically(_Boolean)) {
         EXPECT_EQ(op->EvaluateBoolean(), c.number != 0) << c.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -235,12 +238,15 @@ TEST(QexOperators, UnaryOperators)
         if (c.error)
             continue;
         EXPECT_EQ(o.value.type, c.type);
-        if (c.type == _Integer)
+        if (c.type == _Integer) {
             EXPECT_EQ(o.value.i, qint32(c.number));
-        if (c.type == _Float)
+        }
+        if (c.type == _Float) {
             EXPECT_EQ(o.value.f, c.number);
-        if (c.type == _Boolean)
+        }
+        if (c.type == _Boolean) {
             EXPECT_EQ(o.value.b, c.number != 0);
+        }
     }
 }
 

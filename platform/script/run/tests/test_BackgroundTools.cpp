@@ -75,8 +75,9 @@ TEST_F(BackgroundToolsTest, FreeTakesTheElementOutAtOnceAndFreesItOffTheMainThre
     EXPECT_EQ(leafRef.get(), nullptr);
     waitForThreads();
     EXPECT_EQ(threadEnds(), 1);
-    if (ElementTrackingEnabled())
+    if (ElementTrackingEnabled()) {
         EXPECT_EQ(LiveElementCount(), before - 1 - 20 - 20 * 50);
+    }
     EXPECT_TRUE(CheckElementTrees().isEmpty());
 }
 

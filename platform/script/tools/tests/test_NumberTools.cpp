@@ -202,9 +202,11 @@ TEST_F(NumberToolsTest, PositionalParametersFollowTheTables)
         for (int i = int(c.names.size()); i < int(c.names.size()) + 3; ++i)
             EXPECT_EQ(tool->NumberToPropertyName(i), further) << c.tool << " " << i;
         // Every name a position fills is a published property.
-        for (int i = 0; i <= int(c.names.size()); ++i)
-            if (const QString name = tool->NumberToPropertyName(i); !name.isEmpty())
+        for (int i = 0; i <= int(c.names.size()); ++i) {
+            if (const QString name = tool->NumberToPropertyName(i); !name.isEmpty()) {
                 EXPECT_NE(tool->classInfo().property(name), nullptr) << c.tool << " " << name.toStdString();
+            }
+        }
     }
 }
 

@@ -86,8 +86,9 @@ TEST_F(DbfWildTest, NumbersWiderThanTwentyCharactersRead)
 
 TEST_F(DbfWildTest, MissingMemoFileReadsRowsWithEmptyMemosAndRefusesChanges)
 {
-    createTable(path("POZN.DBF"),
-                TableSchema{{field("NAZEV", FieldType::String, 10), field("POZN", FieldType::Memo)}, 0, {}, 0}, {});
+    TableSchema schema;
+    schema.fields = {field("NAZEV", FieldType::String, 10), field("POZN", FieldType::Memo)};
+    createTable(path("POZN.DBF"), schema, {});
     {
         auto t = DbfBackend::open(path("POZN.DBF"), {});
         t->insertRow({QStringLiteral("smrk"), QStringLiteral("dlouhá poznámka")});
@@ -171,11 +172,13 @@ TEST_F(DbfWildTest, ThousandsSeparatorsAreReportedNeverMisread)
     // Where we read a number, GDAL reads the same one.
     const auto gdal = ogrFeatures(path("CENY.DBF"));
     ASSERT_EQ(gdal.size(), 3);
-    for (int r = 0; r < 3; ++r)
-        for (int f = 0; f < 2; ++f)
+    for (int r = 0; r < 3; ++r) {
+        for (int f = 0; f < 2; ++f) {
             if (rows[r][f].isValid()) {
                 EXPECT_DOUBLE_EQ(gdal[r].value(t->schema().fields[f].name).toDouble(), rows[r][f].toDouble());
             }
+        }
+    }
 }
 
 TEST(DbfCodePages, CpgFileNamesTheCodePage)

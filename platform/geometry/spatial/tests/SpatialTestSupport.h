@@ -4,7 +4,7 @@
 // spatial relations: fixtures that check the ownership bookkeeping after
 // every test, boxes and points, and walks collected into lists.
 
-#include "GeometryTestSupport.h"
+#include "platform/geometry/testing/GeometryTestSupport.h"
 
 #include "platform/core/world/t_OldMainTool.h"
 #include "platform/geometry/spatial/QTreeWalker.h"
