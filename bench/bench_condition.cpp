@@ -111,4 +111,32 @@ void BM_Compile(benchmark::State &state)
 }
 BENCHMARK(BM_Compile);
 
+// Compiling a sum of N terms (as deep as the tree guard allows) and a text
+// of N brackets of 100 terms joined by OR: the time grows with the text's
+// length, not with its square.
+void BM_CompileLongSum(benchmark::State &state)
+{
+    RegisterCoreClasses();
+    const QString text = QStringLiteral("VEK = 1") + QStringLiteral(" + 1").repeated(int(state.range(0)) - 1);
+    for (auto _ : state) {
+        std::unique_ptr<TCondition> condition(CreateConditionFromText(text));
+        benchmark::DoNotOptimize(condition.get());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_CompileLongSum)->Arg(250)->Arg(500)->Arg(999)->Complexity()->Unit(benchmark::kMicrosecond);
+
+void BM_CompileWideText(benchmark::State &state)
+{
+    RegisterCoreClasses();
+    const QString group = QStringLiteral("(VEK = 1") + QStringLiteral(" + 1").repeated(99) + QLatin1Char(')');
+    const QString text = group + (QStringLiteral(" OR ") + group).repeated(int(state.range(0)) - 1);
+    for (auto _ : state) {
+        std::unique_ptr<TCondition> condition(CreateConditionFromText(text));
+        benchmark::DoNotOptimize(condition.get());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_CompileWideText)->Arg(10)->Arg(100)->Arg(800)->Complexity()->Unit(benchmark::kMillisecond);
+
 } // namespace
