@@ -10,7 +10,6 @@
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/values/e_TypeElements.h"
 #include "platform/core/world/e_World.h"
-#include "platform/port/ui/Host.h"
 #include "platform/script/ScriptText.h"
 
 #include <memory>
@@ -265,8 +264,8 @@ TElement *TCommandLine::OnlyCreateElement(const QString &className, const QStrin
     const ClassInfo *c = GetRegisteredClass(className);
     TElement *element = c && c->create ? c->create() : nullptr;
     if (!element) {
-        port::host().showMessage(QStringLiteral("Neregistrovaná třída ") + className + GetErrorPosition(),
-                                 QString(), port::MsgIcon::Error);
+        // Reported as the interpreter's errors are, so that a run counts it.
+        ReportError(6, QStringLiteral("Neregistrovaná třída ") + className + GetErrorPosition());
         return nullptr;
     }
     element->SetName(name);

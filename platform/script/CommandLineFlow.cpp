@@ -194,8 +194,49 @@ void TCommandLine::stopRun(const QString &text)
 
 void TCommandLine::recordLine(TCommandLine *function)
 {
-    if (function)
-        function->SetNextLine(m_line);
+    if (!function)
+        return;
+    function->SetNextLine(m_line);
+    // The body line keeps its place in the file, for the function's errors.
+    function->m_sourceLines.resize(function->m_lines.size() - 1, -1);
+    function->m_sourceLines.append(SourceLine());
+}
+
+void TCommandLine::reportUnclosedBlocks()
+{
+    if (!m_flowInfos)
+        return;
+    // Copies of the blocks' data: reporting may run a message pump.
+    std::vector<std::pair<TFlowInfoType, int>> open;
+    for (TElement *e : m_flowInfos->Children())
+        if (auto *block = dynamic_cast<TFlowInfo *>(e))
+            open.emplace_back(block->FlowType(), block->OpenLine);
+    for (const auto &[type, line] : open) {
+        QString text;
+        switch (type) {
+        case fi_IF:
+            text = QStringLiteral("chybí END bloku IF");
+            break;
+        case fi_FOR:
+            text = QStringLiteral("chybí END cyklu FOR");
+            break;
+        case fi_While:
+            text = QStringLiteral("chybí END cyklu WHILE");
+            break;
+        case fi_Repeat:
+            text = QStringLiteral("chybí UNTIL cyklu REPEAT");
+            break;
+        case fi_Function:
+            text = QStringLiteral("chybí END funkce");
+            break;
+        default:
+            continue;
+        }
+        m_lineNumber = line;
+        m_line = m_lines.value(line);
+        ReportError(0, QStringLiteral("Chyba Syntaxe, ") + text + GetErrorPosition());
+    }
+    m_flowInfos->FreeAll();
 }
 
 TFlowInfo *TCommandLine::pushFlow(TFlowInfoType type)
@@ -203,6 +244,7 @@ TFlowInfo *TCommandLine::pushFlow(TFlowInfoType type)
     TFlowInfo *outer = LastFlowInfo();
     auto *block = new TFlowInfo;
     block->SetFlowType(type);
+    block->OpenLine = m_lineNumber;
     FlowInfos()->AddElement(block);
     // Inside a skipped block the new block is skipped whole; inside a
     // function being recorded its opening line belongs to the body.
@@ -449,6 +491,7 @@ void TCommandLine::flowFunction(int wordEnd)
     // Every line up to the matching END is recorded into the function.
     auto *block = new TFlowInfo;
     block->SetFlowType(fi_Function);
+    block->OpenLine = m_lineNumber;
     block->SetStatus(fi_Shadow);
     block->aFunction = function;
     FlowInfos()->AddElement(block);
@@ -485,6 +528,7 @@ TCommandLine *TCommandLine::CreateFunction(const QString &name)
     auto *function = new TCommandLine;
     function->SetName(name);
     function->SetLocVar(true);
+    function->m_sourceFile = SourceFile();
     Functions()->AddElement(function);
     m_actualFunction = function;
     return function;
@@ -510,6 +554,8 @@ void TCommandLine::NewIterationCopy()
     auto *copy = new TCommandLine;
     copy->SetName(GetName());
     copy->m_lines = m_lines;
+    copy->m_sourceFile = m_sourceFile;
+    copy->m_sourceLines = m_sourceLines;
     copy->m_locVar = m_locVar;
     if (m_localVars)
         for (TElement *variable : m_localVars->Children())

@@ -270,8 +270,8 @@ void TCommandLine::DoIt()
 
 void TCommandLine::reportException(const QString &message)
 {
-    ReportError(2, QStringLiteral("Soubor ") + m_fileName + QStringLiteral(", řádek.č.") +
-                       QString::number(m_lineNumber + 1) + QStringLiteral(":\r\n\"") + m_line +
+    ReportError(2, QStringLiteral("Soubor ") + SourceFile() + QStringLiteral(", řádek.č.") +
+                       QString::number(SourceLine() + 1) + QStringLiteral(":\r\n\"") + m_line +
                        QStringLiteral("\"\r\r\nChyba: ") + message);
 }
 
@@ -298,10 +298,13 @@ void TCommandLine::RunLines()
             ExecuteLine();
         if (BreakWork()) {
             SetBreakWork(false);
-            break;
+            m_lineNumber = 0;
+            m_line.clear();
+            return;
         }
         ProcessPendingMessages();
     }
+    reportUnclosedBlocks();
     m_lineNumber = 0;
     m_line.clear();
 }
@@ -583,7 +586,7 @@ TTypeElement *TCommandLine::CreateVar(const QString &name, int code, const Class
 
 QString TCommandLine::GetErrorPosition() const
 {
-    return QStringLiteral("\r\n") + m_fileName + QStringLiteral(" ř.č.") + QString::number(m_lineNumber) +
+    return QStringLiteral("\r\n") + SourceFile() + QStringLiteral(" ř.č.") + QString::number(SourceLine()) +
            QStringLiteral("\r\n") + m_line;
 }
 

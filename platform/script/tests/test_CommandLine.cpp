@@ -373,11 +373,15 @@ TEST_F(CommandLineTest, CloseAsksTheMainToolToQuit)
     EXPECT_TRUE(mainTool->QuitRequested());
 }
 
-TEST_F(CommandLineTest, UnknownClassOfCreateVarShowsAMessage)
+// Reported as the interpreter's errors are (not only in a message box), so
+// that a run counts it.
+TEST_F(CommandLineTest, UnknownClassOfCreateVarIsAReportedError)
 {
     EXPECT_EQ(cmd->OnlyCreateElement(QStringLiteral("TNic"), QStringLiteral("x")), nullptr);
-    ASSERT_EQ(host.messages().size(), 1);
-    EXPECT_TRUE(host.messages().first().startsWith(QStringLiteral("Neregistrovaná třída TNic\r\n")));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].code, 6);
+    EXPECT_TRUE(errors[0].text.startsWith(QStringLiteral("Neregistrovaná třída TNic\r\n")));
+    EXPECT_TRUE(host.messages().isEmpty());
 }
 
 } // namespace
