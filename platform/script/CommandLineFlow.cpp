@@ -50,19 +50,10 @@ constexpr QLatin1StringView kNextWordDelimiters("(.=");
 // quoted text (an address, say) does not begin a comment.
 qsizetype commentStart(const QString &line)
 {
-    QChar quote;
-    for (qsizetype i = 0; i + 1 < line.size(); ++i) {
-        const QChar c = line.at(i);
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (script::isQuote(c)) {
-            quote = c;
-        } else if (c == QLatin1Char('/') && line.at(i + 1) == QLatin1Char('/')) {
-            return i;
-        }
-    }
-    return -1;
+    script::QuotedCursor cursor(line);
+    const bool found = cursor.find(
+        [](QChar c, QChar next) { return c == QLatin1Char('/') && next == QLatin1Char('/'); });
+    return found ? cursor.pos() : -1;
 }
 
 } // namespace

@@ -43,25 +43,11 @@ template <typename T> TEntity *collection(TEntity &owner, ChildField<TEntity> &f
     return field;
 }
 
-// Splits a line at its first "=" outside the first quoted run: at a quote
-// the scan jumps to the next occurrence of the same quote and then looks for
-// "=" without regard to further quotes.
+// Splits a line at its first "=" outside quoted runs.
 bool splitAssignment(const QString &line, QString &left, QString &right)
 {
-    qsizetype at = -1;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line[i];
-        if (c == QLatin1Char('=')) {
-            at = i;
-            break;
-        }
-        if (script::isQuote(c)) {
-            const qsizetype close = line.indexOf(c, i + 1);
-            if (close >= 0)
-                at = line.indexOf(QLatin1Char('='), close + 1);
-            break;
-        }
-    }
+    script::QuotedCursor cursor(line);
+    const qsizetype at = cursor.find([](QChar c, QChar) { return c == QLatin1Char('='); }) ? cursor.pos() : -1;
     if (at < 0) {
         left = trimBlanks(line);
         right.clear();

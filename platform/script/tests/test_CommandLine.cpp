@@ -310,6 +310,30 @@ TEST_F(CommandLineTest, ToolCallsPassArgumentsByPositionAndByName)
     EXPECT_EQ(data->Get(4)->GetName(), QStringLiteral("X"));
 }
 
+// Quoted text means the same to every reader of a line: an "=", ",", "(",
+// ")" or "//" inside any quoted run (not only the first one) neither splits
+// the line, nor ends an argument, nor begins a comment.
+TEST_F(CommandLineTest, QuotedRunsAreOpaqueToEveryScanner)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"TCat('a', 'b=c')", "ab=c"},
+        {"TCat('a', 'b,c', \"d)e\")", "ab,cd)e"},
+        {"TCat(\"x \", 'a', 'b(c')", "x ab(c"},
+        {"TCat('a', '//b')", "a//b"},
+        {"TCat({'a' + ',b'}, 'c')", "a,bc"},
+    };
+    for (const auto &[text, expected] : cases) {
+        errors.clear();
+        EXPECT_EQ(value(QString::fromUtf8(text)), QString::fromUtf8(expected)) << text;
+        EXPECT_TRUE(errors.empty()) << text;
+    }
+    // An assignment splits at its first "=" outside quotes, a comment
+    // begins at the first "//" outside quotes.
+    run(QStringLiteral("DATA.A.Value = TCat('x', 'y=z') // 'x=y'"));
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(value(QStringLiteral("DATA.A.Value")), QStringLiteral("xy=z"));
+}
+
 TEST_F(CommandLineTest, ScriptFilesRunFromTheProgramFolder)
 {
     QTemporaryDir dir;
