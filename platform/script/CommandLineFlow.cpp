@@ -56,6 +56,25 @@ qsizetype commentStart(const QString &line)
     return found ? cursor.pos() : -1;
 }
 
+// What a block still open after the last line lacks.
+QString missingEnd(TFlowInfoType type)
+{
+    switch (type) {
+    case fi_IF:
+        return QStringLiteral("chybí END bloku IF");
+    case fi_FOR:
+        return QStringLiteral("chybí END cyklu FOR");
+    case fi_While:
+        return QStringLiteral("chybí END cyklu WHILE");
+    case fi_Repeat:
+        return QStringLiteral("chybí UNTIL cyklu REPEAT");
+    case fi_Function:
+        return QStringLiteral("chybí END funkce");
+    default:
+        return QString();
+    }
+}
+
 } // namespace
 
 // ------------------------------------------------------------------ words
@@ -203,26 +222,9 @@ void TCommandLine::reportUnclosedBlocks()
         if (auto *block = dynamic_cast<TFlowInfo *>(e))
             open.emplace_back(block->FlowType(), block->OpenLine);
     for (const auto &[type, line] : open) {
-        QString text;
-        switch (type) {
-        case fi_IF:
-            text = QStringLiteral("chybí END bloku IF");
-            break;
-        case fi_FOR:
-            text = QStringLiteral("chybí END cyklu FOR");
-            break;
-        case fi_While:
-            text = QStringLiteral("chybí END cyklu WHILE");
-            break;
-        case fi_Repeat:
-            text = QStringLiteral("chybí UNTIL cyklu REPEAT");
-            break;
-        case fi_Function:
-            text = QStringLiteral("chybí END funkce");
-            break;
-        default:
+        const QString text = missingEnd(type);
+        if (text.isEmpty())
             continue;
-        }
         m_lineNumber = line;
         m_line = m_lines.value(line);
         ReportError(0, QStringLiteral("Chyba Syntaxe, ") + text + GetErrorPosition());
