@@ -111,31 +111,31 @@ void BM_Compile(benchmark::State &state)
 }
 BENCHMARK(BM_Compile);
 
-// Compiling a sum of N terms (as deep as the tree guard allows) and a text
-// of N brackets of 100 terms joined by OR: the time grows with the text's
-// length, not with its square.
-void BM_CompileLongSum(benchmark::State &state)
+// The compiler alone (CreateExpression, no parameter table) on a sum of N
+// terms (as deep as the tree guard allows) and on a text of N brackets of
+// 100 terms joined by OR: the time grows with the text's length, not with
+// its square.
+void compileOnly(benchmark::State &state, const QString &text)
 {
     RegisterCoreClasses();
-    const QString text = QStringLiteral("VEK = 1") + QStringLiteral(" + 1").repeated(int(state.range(0)) - 1);
+    TExpressionCreator creator;
     for (auto _ : state) {
-        std::unique_ptr<TCondition> condition(CreateConditionFromText(text));
-        benchmark::DoNotOptimize(condition.get());
+        std::unique_ptr<TOperator> tree(creator.CreateExpression(text));
+        benchmark::DoNotOptimize(tree.get());
     }
     state.SetComplexityN(state.range(0));
+}
+
+void BM_CompileLongSum(benchmark::State &state)
+{
+    compileOnly(state, QStringLiteral("VEK = 1") + QStringLiteral(" + 1").repeated(int(state.range(0)) - 1));
 }
 BENCHMARK(BM_CompileLongSum)->Arg(250)->Arg(500)->Arg(999)->Complexity()->Unit(benchmark::kMicrosecond);
 
 void BM_CompileWideText(benchmark::State &state)
 {
-    RegisterCoreClasses();
     const QString group = QStringLiteral("(VEK = 1") + QStringLiteral(" + 1").repeated(99) + QLatin1Char(')');
-    const QString text = group + (QStringLiteral(" OR ") + group).repeated(int(state.range(0)) - 1);
-    for (auto _ : state) {
-        std::unique_ptr<TCondition> condition(CreateConditionFromText(text));
-        benchmark::DoNotOptimize(condition.get());
-    }
-    state.SetComplexityN(state.range(0));
+    compileOnly(state, group + (QStringLiteral(" OR ") + group).repeated(int(state.range(0)) - 1));
 }
 BENCHMARK(BM_CompileWideText)->Arg(10)->Arg(100)->Arg(800)->Complexity()->Unit(benchmark::kMillisecond);
 
