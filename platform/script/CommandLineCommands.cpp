@@ -167,8 +167,8 @@ bool TCommandLine::CompileCommand(const QString &name, const QString &text, qsiz
     // After the ")": the end of the text, or "." and the next step.
     script::QuotedCursor after(text, pos);
     after.find([](QChar c, QChar) {
-        return script::isQuote(c) || c == QLatin1Char('(') || c == QLatin1Char(')') || c == QLatin1Char(',') ||
-               c == QLatin1Char('.');
+        return script::isQuote(c) || c == QLatin1Char('(') || c == QLatin1Char(')') ||
+               c == QLatin1Char(',') || c == QLatin1Char('.');
     });
     const qsizetype stop = after.pos();
     if (stop >= text.size()) {

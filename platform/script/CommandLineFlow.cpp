@@ -51,8 +51,8 @@ constexpr QLatin1StringView kNextWordDelimiters("(.=");
 qsizetype commentStart(const QString &line)
 {
     script::QuotedCursor cursor(line);
-    const bool found = cursor.find(
-        [](QChar c, QChar next) { return c == QLatin1Char('/') && next == QLatin1Char('/'); });
+    const bool found =
+        cursor.find([](QChar c, QChar next) { return c == QLatin1Char('/') && next == QLatin1Char('/'); });
     return found ? cursor.pos() : -1;
 }
 

@@ -95,19 +95,19 @@ class ScriptErrorReport {
 public:
     ScriptErrorReport(const QString &scriptPath, QTextStream &err, bool &failed)
     {
-        SetScriptErrorSink([&scriptPath, &err, &failed](const TCommandLine &reporter, int code,
-                                                        const QString &text) {
-            failed = true;
-            const TCommandLine *where = &reporter;
-            if (code == 1 || reporter.SourceFile().isEmpty())
-                where = RunningScript::Caller(&reporter);
-            if (where)
-                err << where->SourceFile() << ':' << where->SourceLine() + 1;
-            else
-                err << (reporter.SourceFile().isEmpty() ? scriptPath : reporter.SourceFile());
-            err << ": ERROR " << code << ": " << terminalText(text) << '\n';
-            err.flush();
-        });
+        SetScriptErrorSink(
+            [&scriptPath, &err, &failed](const TCommandLine &reporter, int code, const QString &text) {
+                failed = true;
+                const TCommandLine *where = &reporter;
+                if (code == 1 || reporter.SourceFile().isEmpty())
+                    where = RunningScript::Caller(&reporter);
+                if (where)
+                    err << where->SourceFile() << ':' << where->SourceLine() + 1;
+                else
+                    err << (reporter.SourceFile().isEmpty() ? scriptPath : reporter.SourceFile());
+                err << ": ERROR " << code << ": " << terminalText(text) << '\n';
+                err.flush();
+            });
     }
     ~ScriptErrorReport() { SetScriptErrorSink({}); }
     ScriptErrorReport(const ScriptErrorReport &) = delete;

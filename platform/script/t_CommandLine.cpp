@@ -47,7 +47,8 @@ template <typename T> TEntity *collection(TEntity &owner, ChildField<TEntity> &f
 bool splitAssignment(const QString &line, QString &left, QString &right)
 {
     script::QuotedCursor cursor(line);
-    const qsizetype at = cursor.find([](QChar c, QChar) { return c == QLatin1Char('='); }) ? cursor.pos() : -1;
+    const qsizetype at =
+        cursor.find([](QChar c, QChar) { return c == QLatin1Char('='); }) ? cursor.pos() : -1;
     if (at < 0) {
         left = trimBlanks(line);
         right.clear();

@@ -259,9 +259,9 @@ private:
         {
             if (++m_c.m_nesting > kMaxConditionNesting) {
                 --m_c.m_nesting;
-                throw SyntaxExcept(QStringLiteral("Příliš hluboké vnoření (nejvýše %1 úrovní)")
-                                       .arg(kMaxConditionNesting),
-                                   int(pos) + 1);
+                throw SyntaxExcept(
+                    QStringLiteral("Příliš hluboké vnoření (nejvýše %1 úrovní)").arg(kMaxConditionNesting),
+                    int(pos) + 1);
             }
         }
         ~Nesting() { --m_c.m_nesting; }
@@ -435,9 +435,9 @@ Tree Compiler::expression(const Token *first, const Token *last, qsizetype s, qs
         node->SetSecondOperator(right.op.release());
         tree = {std::move(node), std::max(tree.depth, right.depth) + 1};
         if (tree.depth > kMaxConditionTreeDepth)
-            throw SyntaxExcept(QStringLiteral("Příliš dlouhý výraz (nejvýše %1 operací v sobě)")
-                                   .arg(kMaxConditionTreeDepth),
-                               int(op->start) + 1);
+            throw SyntaxExcept(
+                QStringLiteral("Příliš dlouhý výraz (nejvýše %1 operací v sobě)").arg(kMaxConditionTreeDepth),
+                int(op->start) + 1);
     }
     return tree;
 }
@@ -538,7 +538,8 @@ Tree Compiler::word(qsizetype s, qsizetype p, qsizetype e)
             throw SyntaxExcept(kSyntaxError, int(end + 1 + quote) + 2);
         if (!blank(close + 1, e))
             throw SyntaxExcept(kSyntaxError, int(close) + 2);
-        return withOperand(OperatorPtr(newOperatorNode(code)), {constantNode(CondValue::ofString(name.trimmed()))});
+        return withOperand(OperatorPtr(newOperatorNode(code)),
+                           {constantNode(CondValue::ofString(name.trimmed()))});
     }
 
     // A function or conversion word needs its bracket. Only ODD may stand
@@ -556,7 +557,8 @@ Tree Compiler::word(qsizetype s, qsizetype p, qsizetype e)
             if (open >= e)
                 throw SyntaxExcept(QLatin1Char('\'') + text + QLatin1Char('\'') + kExpectOpen, int(end) + 1);
             if (m_t.at(open) != QLatin1Char('('))
-                throw SyntaxExcept(QLatin1Char('\'') + text + QStringLiteral("' ") + kExpectOpen, int(open) + 1);
+                throw SyntaxExcept(QLatin1Char('\'') + text + QStringLiteral("' ") + kExpectOpen,
+                                   int(open) + 1);
         }
         const qsizetype close = closing(open, e);
         Nesting nesting(*this, open);

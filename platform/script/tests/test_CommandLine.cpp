@@ -316,10 +316,8 @@ TEST_F(CommandLineTest, ToolCallsPassArgumentsByPositionAndByName)
 TEST_F(CommandLineTest, QuotedRunsAreOpaqueToEveryScanner)
 {
     const std::pair<const char *, const char *> cases[] = {
-        {"TCat('a', 'b=c')", "ab=c"},
-        {"TCat('a', 'b,c', \"d)e\")", "ab,cd)e"},
-        {"TCat(\"x \", 'a', 'b(c')", "x ab(c"},
-        {"TCat('a', '//b')", "a//b"},
+        {"TCat('a', 'b=c')", "ab=c"},           {"TCat('a', 'b,c', \"d)e\")", "ab,cd)e"},
+        {"TCat(\"x \", 'a', 'b(c')", "x ab(c"}, {"TCat('a', '//b')", "a//b"},
         {"TCat({'a' + ',b'}, 'c')", "a,bc"},
     };
     for (const auto &[text, expected] : cases) {

@@ -3,8 +3,8 @@
 #include "ScriptFixture.h"
 
 #include "platform/core/text/ProgramPaths.h"
-#include "platform/script/files/FolderEntries.h"
 #include "platform/script/UrlDownload.h"
+#include "platform/script/files/FolderEntries.h"
 #include "platform/script/t_FileTools.h"
 
 #include <QDir>

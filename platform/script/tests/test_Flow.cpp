@@ -205,9 +205,7 @@ TEST_F(FlowTest, AScriptEndingInsideABlockReportsWhereItOpened)
     };
     const std::vector<Case> cases = {
         {"OUT.NextName = 'a'\nIF 1 = 1 THEN\nOUT.NextName = 'b'", {{"chybí END bloku IF", 2}}, {"a", "b"}},
-        {"IF 1 = 2 THEN\nOUT.NextName = 'x'\nIF 1 = 1 THEN\nEND",
-         {{"chybí END bloku IF", 1}},
-         {}},
+        {"IF 1 = 2 THEN\nOUT.NextName = 'x'\nIF 1 = 1 THEN\nEND", {{"chybí END bloku IF", 1}}, {}},
         {"n:INTEGER = '0'\nWHILE n < 1\nn = '1'\nOUT.NextName = n", {{"chybí END cyklu WHILE", 2}}, {"1"}},
         {"FOR e IN DATA\nOUT.NextName = e.Name", {{"chybí END cyklu FOR", 1}}, {"A"}},
         {"REPEAT\nOUT.NextName = 'r'", {{"chybí UNTIL cyklu REPEAT", 1}}, {"r"}},
@@ -263,7 +261,8 @@ TEST_F(FlowTest, AnErrorInAFunctionNamesTheLineOfTheFile)
         EXPECT_EQ(e.code, 2);
         EXPECT_EQ(e.file, path);
         EXPECT_EQ(e.line, 6);
-        EXPECT_TRUE(e.text.startsWith(QStringLiteral("Soubor %1, řádek.č.6:\r\n\"  WORLD.Nic.Name = 'x'\"").arg(path)))
+        EXPECT_TRUE(e.text.startsWith(
+            QStringLiteral("Soubor %1, řádek.č.6:\r\n\"  WORLD.Nic.Name = 'x'\"").arg(path)))
             << e.text.toStdString();
     }
 }

@@ -262,10 +262,12 @@ TEST_F(ConditionParserTest, DeepNestingIsAnErrorNotACrash)
     const Case refused[] = {
         {nested(QStringLiteral("("), 3000, QStringLiteral("1"), QStringLiteral(")")), 151},
         {nested(QStringLiteral("("), 30000, QStringLiteral("1"), QStringLiteral(")")), 151},
-        {QStringLiteral("VEK = ") + nested(QStringLiteral("ABS("), 3000, QStringLiteral("1"), QStringLiteral(")")),
+        {QStringLiteral("VEK = ") +
+             nested(QStringLiteral("ABS("), 3000, QStringLiteral("1"), QStringLiteral(")")),
          7 + 150 * 4 + 3},
         {QStringLiteral("NOT ").repeated(3000) + QStringLiteral("Flag"), 150 * 4 + 4},
-        {QStringLiteral("VEK = ") + QStringLiteral("- ").repeated(3000) + QStringLiteral("VEK"), 7 + 150 * 2 + 1},
+        {QStringLiteral("VEK = ") + QStringLiteral("- ").repeated(3000) + QStringLiteral("VEK"),
+         7 + 150 * 2 + 1},
     };
     for (const Case &c : refused) {
         SCOPED_TRACE(c.text.left(20).toStdString());
@@ -282,7 +284,8 @@ TEST_F(ConditionParserTest, DeepNestingIsAnErrorNotACrash)
     stand.SetVEK(7);
     const QString within[] = {
         QStringLiteral("VEK = ") + nested(QStringLiteral("("), 150, QStringLiteral("7"), QStringLiteral(")")),
-        QStringLiteral("VEK = ") + nested(QStringLiteral("ABS("), 149, QStringLiteral("-7"), QStringLiteral(")")),
+        QStringLiteral("VEK = ") +
+            nested(QStringLiteral("ABS("), 149, QStringLiteral("-7"), QStringLiteral(")")),
         QStringLiteral("NOT ").repeated(148) + QStringLiteral("(VEK = 7)"),
     };
     for (const QString &text : within) {
