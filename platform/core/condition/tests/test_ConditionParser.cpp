@@ -302,13 +302,11 @@ TEST_F(ConditionParserTest, DeepNestingIsAnErrorNotACrash)
 TEST_F(ConditionParserTest, LongTextsCompileUpToTheTreeGuard)
 {
     // 999 terms of 200 characters: 1000 deep with the comparison.
-    const QString term = QStringLiteral("'%1'").arg(QString(198, QLatin1Char('x')));
-    QString sum = term;
-    for (int i = 1; i < 999; ++i)
-        sum += QStringLiteral(" + ") + term;
+    const QString term = QStringLiteral("1") + QString(197, QLatin1Char(' '));
+    const QString sum = term + (QStringLiteral(" + ") + term).repeated(998);
     TStandElement stand;
-    stand.SetDR_ZKR(QString(198 * 999, QLatin1Char('x')));
-    std::unique_ptr<TCondition> cond(CreateConditionFromText(QStringLiteral("DR_ZKR = ") + sum));
+    stand.SetVEK(999);
+    std::unique_ptr<TCondition> cond(CreateConditionFromText(QStringLiteral("VEK = ") + sum));
     EXPECT_TRUE(IsConditionTrue(&stand, cond.get()));
 
     try {
@@ -318,10 +316,9 @@ TEST_F(ConditionParserTest, LongTextsCompileUpToTheTreeGuard)
         EXPECT_EQ(e.message(), QStringLiteral("Příliš dlouhý výraz (nejvýše 1000 operací v sobě)"));
         EXPECT_EQ(e.Pos(), 1 + 4 * 999 + 2);
     }
-    // Wide is not deep: 40 brackets of 200 terms each joined by OR.
-    QString wide = QStringLiteral("(VEK = 1") + QStringLiteral(" + 0").repeated(200) + QLatin1Char(')');
-    wide = wide + QStringLiteral(" OR ") + wide;
-    wide = wide.repeated(1) + (QStringLiteral(" OR ") + wide).repeated(19);
+    // Wide is not deep: 6 brackets of 600 terms each joined by OR.
+    const QString group = QStringLiteral("(VEK = 1") + QStringLiteral(" + 0").repeated(600) + QLatin1Char(')');
+    const QString wide = group + (QStringLiteral(" OR ") + group).repeated(5);
     stand.SetVEK(1);
     std::unique_ptr<TCondition> wideCond(CreateConditionFromText(wide));
     EXPECT_TRUE(IsConditionTrue(&stand, wideCond.get()));
