@@ -317,7 +317,8 @@ TEST_F(ConditionParserTest, LongTextsCompileUpToTheTreeGuard)
         EXPECT_EQ(e.Pos(), 1 + 4 * 999 + 2);
     }
     // Wide is not deep: 6 brackets of 600 terms each joined by OR.
-    const QString group = QStringLiteral("(VEK = 1") + QStringLiteral(" + 0").repeated(600) + QLatin1Char(')');
+    const QString group =
+        QStringLiteral("(VEK = 1") + QStringLiteral(" + 0").repeated(600) + QLatin1Char(')');
     const QString wide = group + (QStringLiteral(" OR ") + group).repeated(5);
     stand.SetVEK(1);
     std::unique_ptr<TCondition> wideCond(CreateConditionFromText(wide));
