@@ -86,28 +86,39 @@ void pumpUntilIdle()
 
 namespace {
 
+// The place of the program statement running, ":line:column"; empty when
+// none is known.
+QString runningStatement()
+{
+    const StatementPlace place = RunningStatementPlace();
+    return place.line < 0 ? QString() : QStringLiteral(":%1:%2").arg(place.line + 1).arg(place.column);
+}
+
 // Prints every error a line-mode interpreter of the run reports (the
 // script file's own, a script a program runs through a tool, a script run
 // in the background) as "file:line: ERROR n: text", and counts it. A script
 // that could not be read is named at the line that asked for it; an
-// interpreter of a single line, at its caller's line.
+// interpreter of a single line, at its caller's line, or at the program
+// statement that ran it.
 class ScriptErrorReport {
 public:
-    ScriptErrorReport(const QString &scriptPath, QTextStream &err, bool &failed)
+    ScriptErrorReport(const QString &scriptPath, QTextStream &err, bool &failed, bool inProgram)
     {
-        SetScriptErrorSink(
-            [&scriptPath, &err, &failed](const TCommandLine &reporter, int code, const QString &text) {
-                failed = true;
-                const TCommandLine *where = &reporter;
-                if (code == 1 || reporter.SourceFile().isEmpty())
-                    where = RunningScript::Caller(&reporter);
-                if (where)
-                    err << where->SourceFile() << ':' << where->SourceLine() + 1;
-                else
-                    err << (reporter.SourceFile().isEmpty() ? scriptPath : reporter.SourceFile());
-                err << ": ERROR " << code << ": " << terminalText(text) << '\n';
-                err.flush();
-            });
+        SetScriptErrorSink([&scriptPath, &err, &failed, inProgram](const TCommandLine &reporter, int code,
+                                                                   const QString &text) {
+            failed = true;
+            const TCommandLine *where = &reporter;
+            if (code == 1 || reporter.SourceFile().isEmpty())
+                where = RunningScript::Caller(&reporter);
+            if (where)
+                err << where->SourceFile() << ':' << where->SourceLine() + 1;
+            else if (!reporter.SourceFile().isEmpty())
+                err << reporter.SourceFile();
+            else
+                err << scriptPath << (inProgram ? runningStatement() : QString());
+            err << ": ERROR " << code << ": " << terminalText(text) << '\n';
+            err.flush();
+        });
     }
     ~ScriptErrorReport() { SetScriptErrorSink({}); }
     ScriptErrorReport(const ScriptErrorReport &) = delete;
@@ -118,7 +129,7 @@ public:
 bool runLines(const QString &scriptPath, QTextStream &err)
 {
     bool failed = false;
-    ScriptErrorReport report(scriptPath, err, failed);
+    ScriptErrorReport report(scriptPath, err, failed, false);
     auto *script = new TCommandLine;
     ElementRef<TCommandLine> running = script;
     script->SetFileName(scriptPath);
@@ -134,7 +145,7 @@ bool runLines(const QString &scriptPath, QTextStream &err)
 bool runProgram(const QString &scriptPath, const QStringList &lines, QTextStream &err)
 {
     bool failed = false;
-    ScriptErrorReport scriptErrors(scriptPath, err, failed);
+    ScriptErrorReport scriptErrors(scriptPath, err, failed, true);
     auto report = [&](const QString &where, const QString &error) {
         failed = true;
         err << scriptPath << where << ": ERROR" << error << '\n';
@@ -150,19 +161,17 @@ bool runProgram(const QString &scriptPath, const QStringList &lines, QTextStream
     }
     program->SetName(QStringLiteral("PROGRAM"));
     // A run-time error names the statement it left, as compile errors do.
-    auto statement = [] {
-        const StatementPlace place = RunningStatementPlace();
-        return place.line < 0 ? QString() : QStringLiteral(":%1:%2").arg(place.line + 1).arg(place.column);
-    };
     SetProgramErrorSink([&](const TLangError &e) {
-        report(statement(), QStringLiteral(" %1: %2").arg(e.ErrorNumber()).arg(terminalText(e.message())));
+        report(runningStatement(),
+               QStringLiteral(" %1: %2").arg(e.ErrorNumber()).arg(terminalText(e.message())));
     });
     try {
         program->Run();
     } catch (const TLangError &e) {
-        report(statement(), QStringLiteral(" %1: %2").arg(e.ErrorNumber()).arg(terminalText(e.message())));
+        report(runningStatement(),
+               QStringLiteral(" %1: %2").arg(e.ErrorNumber()).arg(terminalText(e.message())));
     } catch (const std::exception &e) {
-        report(statement(), QStringLiteral(": ") + terminalText(ExceptionText(e)));
+        report(runningStatement(), QStringLiteral(": ") + terminalText(ExceptionText(e)));
     }
     SetProgramErrorSink({});
     pumpUntilIdle();
