@@ -13,7 +13,9 @@
 //   file's own, or one a program runs through a tool) goes to `err` as
 //   "file:line: ERROR n: text": the reporting script's file and line from
 //   1, a function's line counted in its file; for a script that could not
-//   be read, the line that asked for it (none when nothing did).
+//   be read, the line that asked for it (none when nothing did); for an
+//   interpreter of a single line, its caller's line or the program
+//   statement that ran it.
 // - A program's compile error goes to `err` as "file:line:column: ERROR n:
 //   text" (line and column counted from 1), a run-time error in the same
 //   form with the place of the statement it left, and an error of another
