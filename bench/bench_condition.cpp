@@ -111,4 +111,32 @@ void BM_Compile(benchmark::State &state)
 }
 BENCHMARK(BM_Compile);
 
+// The compiler alone (CreateExpression, no parameter table) on a sum of N
+// terms (as deep as the tree guard allows) and on a text of N brackets of
+// 100 terms joined by OR: the time grows with the text's length, not with
+// its square.
+void compileOnly(benchmark::State &state, const QString &text)
+{
+    RegisterCoreClasses();
+    TExpressionCreator creator;
+    for (auto _ : state) {
+        std::unique_ptr<TOperator> tree(creator.CreateExpression(text));
+        benchmark::DoNotOptimize(tree.get());
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_CompileLongSum(benchmark::State &state)
+{
+    compileOnly(state, QStringLiteral("VEK = 1") + QStringLiteral(" + 1").repeated(int(state.range(0)) - 1));
+}
+BENCHMARK(BM_CompileLongSum)->Arg(250)->Arg(500)->Arg(999)->Complexity()->Unit(benchmark::kMicrosecond);
+
+void BM_CompileWideText(benchmark::State &state)
+{
+    const QString group = QStringLiteral("(VEK = 1") + QStringLiteral(" + 1").repeated(99) + QLatin1Char(')');
+    compileOnly(state, group + (QStringLiteral(" OR ") + group).repeated(int(state.range(0)) - 1));
+}
+BENCHMARK(BM_CompileWideText)->Arg(10)->Arg(100)->Arg(800)->Complexity()->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -100,197 +100,45 @@ bool isWordChar(QChar c)
     return c == QLatin1Char('.') || c == QLatin1Char('_') || isDigit(c) || isLetter(c);
 }
 
-// The first non-blank character at or after `from`; the text's size when none.
-qsizetype skipBlanks(const QString &t, qsizetype from)
-{
-    while (from < t.size() && isBlank(t.at(from)))
-        ++from;
-    return from;
-}
-
-bool onlyBlanksFrom(const QString &t, qsizetype from)
-{
-    return skipBlanks(t, from) >= t.size();
-}
-
-// The ")" that closes the "(" at `open`, brackets counted; -1 when none.
-qsizetype closingBracket(const QString &t, qsizetype open)
-{
-    int depth = 0;
-    for (qsizetype i = open; i < t.size(); ++i) {
-        if (t.at(i) == QLatin1Char('('))
-            ++depth;
-        else if (t.at(i) == QLatin1Char(')') && --depth == 0)
-            return i;
-    }
-    return -1;
-}
-
 [[noreturn]] void unbalanced(const QString &t)
 {
     throw SyntaxExcept(QLatin1Char('\'') + t + QLatin1Char('\'') + QStringLiteral("Ocekavam: )"),
                        int(t.size()) + 1);
 }
 
-// Runs a compilation whose positions are relative to a part of the text
-// starting behind `shift` characters.
-template <typename F> auto shifted(int shift, F &&compile)
-{
-    try {
-        return compile();
-    } catch (SyntaxExcept &e) {
-        e.SetPos(e.Pos() + shift);
-        throw;
-    }
-}
-
 using OperatorPtr = std::unique_ptr<TOperator>;
 
-// An operator found by a search: its key code and its characters [start, end).
-struct Found {
+// A compiled part and the depth of its tree (1 for a leaf).
+struct Tree {
+    OperatorPtr op;
+    int depth = 1;
+};
+
+// An operator at the top level of a bracket's text: its key code, its
+// precedence level (1 loosest … 5 tightest) and its characters [start, end).
+struct Token {
     int code = 0;
+    int level = 0;
     qsizetype start = 0;
     qsizetype end = 0;
 };
 
-class Compiler {
-public:
-    Compiler(TEntity *vars, TEntity *localVars) : m_vars(vars), m_localVars(localVars) {}
-
-    OperatorPtr expression(const QString &text);
-
-private:
-    Found findMainOperator(const QString &t) const;
-    Found search(const QString &t, int level) const;
-    OperatorPtr operand(const QString &t);
-    OperatorPtr number(const QString &t, qsizetype p, bool negate) const;
-    OperatorPtr word(const QString &t, qsizetype p);
-    // The node takes the operand. Both come owned, so that neither leaks when
-    // building the other raises.
-    OperatorPtr withOperand(OperatorPtr node, OperatorPtr op) const;
-
-    TEntity *m_vars;
-    TEntity *m_localVars;
-};
-
-// Word operators of a search level, matched with their boundary rules.
-bool matchWord(const QString &t, qsizetype i, const char *w, bool isOperatorIs)
+// Word operators, matched with their boundary rules: no letter before, no
+// letter after (IS: neither a digit nor "_" after either). `end` bounds the
+// text the word is read in.
+bool matchWord(const QString &t, qsizetype i, qsizetype end, const char *w, bool isOperatorIs)
 {
     const qsizetype len = qsizetype(qstrlen(w));
-    if (i + len > t.size() || (i > 0 && isLetter(t.at(i - 1))))
+    if (i + len > end || (i > 0 && isLetter(t.at(i - 1))))
         return false;
     if (QStringView(t).mid(i, len).compare(QLatin1String(w), Qt::CaseInsensitive) != 0)
         return false;
-    if (i + len < t.size()) {
+    if (i + len < end) {
         const QChar next = t.at(i + len);
         if (isLetter(next) || (isOperatorIs && (isDigit(next) || next == QLatin1Char('_'))))
             return false;
     }
     return true;
-}
-
-Found Compiler::search(const QString &t, int level) const
-{
-    static const int kLevel1[] = {kAnd, kOr};
-    static const int kLevel3[] = {kMatch, kContains, kStarts, kEnds, kIs, kMod, kDiv};
-    Found last;
-    bool endsOperand = false; // level 4: whether the last non-blank ended an operand
-    qsizetype i = 0;
-    const qsizetype n = t.size();
-    while (i < n) {
-        const QChar c = t.at(i);
-        if (c == QLatin1Char('\'')) {
-            const qsizetype close = t.indexOf(QLatin1Char('\''), i + 1);
-            if (close < 0)
-                break; // an unterminated string ends the search
-            i = close + 1;
-            endsOperand = true;
-            continue;
-        }
-        if (c == QLatin1Char('(')) {
-            const qsizetype close = closingBracket(t, i);
-            if (close < 0)
-                unbalanced(t);
-            i = close + 1;
-            endsOperand = true;
-            continue;
-        }
-        qsizetype len = 0;
-        int code = 0;
-        switch (level) {
-        case 1:
-        case 3:
-            if (level == 1) {
-                for (int k : kLevel1)
-                    if (matchWord(t, i, kKeywords[size_t(k - 1)], false)) {
-                        code = k;
-                        break;
-                    }
-            } else {
-                for (int k : kLevel3)
-                    if (matchWord(t, i, kKeywords[size_t(k - 1)], k == kIs)) {
-                        code = k;
-                        break;
-                    }
-            }
-            if (code)
-                len = qsizetype(qstrlen(kKeywords[size_t(code - 1)]));
-            break;
-        case 2: {
-            const QChar next = i + 1 < n ? t.at(i + 1) : QChar();
-            if (c == QLatin1Char('<')) {
-                code = next == QLatin1Char('=') ? kLessEqual : (next == QLatin1Char('>') ? kNotEqual : kLess);
-            } else if (c == QLatin1Char('>')) {
-                code = next == QLatin1Char('=') ? kGreaterEqual : kGreater;
-            } else if (c == QLatin1Char('=')) {
-                code = kEqual;
-            }
-            if (code)
-                len = (code == kLessEqual || code == kNotEqual || code == kGreaterEqual) ? 2 : 1;
-            break;
-        }
-        case 4:
-            if (c == QLatin1Char('+') || c == QLatin1Char('-')) {
-                if (endsOperand) {
-                    code = c == QLatin1Char('+') ? kPlus : kMinus;
-                    len = 1;
-                }
-                endsOperand = false;
-            } else if (c == QLatin1Char('*') || c == QLatin1Char('/')) {
-                endsOperand = false;
-            } else if (!isBlank(c)) {
-                endsOperand = true;
-            }
-            break;
-        case 5:
-            if (c == QLatin1Char('*'))
-                code = kTimes;
-            else if (c == QLatin1Char('/'))
-                code = kDivide;
-            if (code)
-                len = 1;
-            break;
-        default:
-            break;
-        }
-        if (code) {
-            last = {code, i, i + len};
-            i += len;
-        } else {
-            ++i;
-        }
-    }
-    return last;
-}
-
-Found Compiler::findMainOperator(const QString &t) const
-{
-    for (int level = 1; level <= 5; ++level) {
-        const Found f = search(t, level);
-        if (f.code)
-            return f;
-    }
-    return {};
 }
 
 TOperator *newOperatorNode(int code)
@@ -390,123 +238,308 @@ OperatorPtr constantNode(const CondValue &v)
     return node;
 }
 
-OperatorPtr Compiler::withOperand(OperatorPtr node, OperatorPtr op) const
+// The compiler works on character ranges [s, e) of the one text, with
+// positions counted in the whole text. Each bracket's text is scanned once
+// for its operators; an operand of the loosest level found is the text
+// between two of them, so the whole text is compiled in time proportional
+// to its length. The tree is the one of splitting at the loosest operator,
+// the last one of its level (operators associate to the left), with unary
+// forms taking their whole remaining text.
+class Compiler {
+public:
+    Compiler(const QString &text, TEntity *vars, TEntity *localVars);
+
+    OperatorPtr compile() { return bracket(0, m_t.size()).op; }
+
+private:
+    // One more level of brackets, signs or NOT for as long as it lives.
+    class Nesting {
+    public:
+        Nesting(Compiler &c, qsizetype pos) : m_c(c)
+        {
+            if (++m_c.m_nesting > kMaxConditionNesting) {
+                --m_c.m_nesting;
+                throw SyntaxExcept(
+                    QStringLiteral("Příliš hluboké vnoření (nejvýše %1 úrovní)").arg(kMaxConditionNesting),
+                    int(pos) + 1);
+            }
+        }
+        ~Nesting() { --m_c.m_nesting; }
+        Nesting(const Nesting &) = delete;
+        Nesting &operator=(const Nesting &) = delete;
+
+    private:
+        Compiler &m_c;
+    };
+
+    qsizetype skip(qsizetype from, qsizetype e) const
+    {
+        while (from < e && isBlank(m_t.at(from)))
+            ++from;
+        return from;
+    }
+    bool blank(qsizetype from, qsizetype e) const { return skip(from, e) >= e; }
+    QString part(qsizetype s, qsizetype e) const { return m_t.mid(s, e - s); }
+    // The ")" of the "(" at `open` inside [.., e); unbalanced otherwise.
+    qsizetype closing(qsizetype open, qsizetype e) const;
+    // The operators at the top level of [s, e), in text order.
+    std::vector<Token> scan(qsizetype s, qsizetype e) const;
+    // The whole text of a bracket, [s, e).
+    Tree bracket(qsizetype s, qsizetype e);
+    // The text [s, e) holding the operators [first, last).
+    Tree expression(const Token *first, const Token *last, qsizetype s, qsizetype e);
+    // The text after a sign or NOT: an operand, nothing being an error.
+    Tree rest(qsizetype s, qsizetype e);
+    Tree operand(qsizetype s, qsizetype e);
+    Tree number(qsizetype p, qsizetype e, bool negate) const;
+    Tree word(qsizetype s, qsizetype p, qsizetype e);
+    // The node takes the operand. Both come owned, so that neither leaks when
+    // building the other raises.
+    static Tree withOperand(OperatorPtr node, Tree op)
+    {
+        node->SetFirstOperator(op.op.release());
+        return {std::move(node), op.depth + 1};
+    }
+
+    const QString &m_t;
+    TEntity *m_vars;
+    TEntity *m_localVars;
+    // The ")" of each "(", brackets counted over the whole text (quotes do
+    // not hide them); -1 for other characters and unclosed brackets.
+    std::vector<qsizetype> m_close;
+    int m_nesting = 0;
+};
+
+Compiler::Compiler(const QString &text, TEntity *vars, TEntity *localVars)
+    : m_t(text), m_vars(vars), m_localVars(localVars), m_close(size_t(text.size()), -1)
 {
-    node->SetFirstOperator(op.release());
-    return node;
+    std::vector<qsizetype> open;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('(')) {
+            open.push_back(i);
+        } else if (text.at(i) == QLatin1Char(')') && !open.empty()) {
+            m_close[size_t(open.back())] = i;
+            open.pop_back();
+        }
+    }
 }
 
-OperatorPtr Compiler::expression(const QString &text)
+qsizetype Compiler::closing(qsizetype open, qsizetype e) const
 {
-    if (onlyBlanksFrom(text, 0))
-        throw SyntaxExcept(kExpectExpression, 1);
-    const Found f = findMainOperator(text);
-    if (!f.code)
-        return operand(text);
-    if (f.end >= text.size())
-        throw SyntaxExcept(kExpectExpression, int(text.size()) + 1);
-    if (f.start == 0)
-        throw SyntaxExcept(kExpectExpression, 1);
-    OperatorPtr node(newOperatorNode(f.code));
-    node->SetFirstOperator(expression(text.left(f.start)).release());
-    node->SetSecondOperator(shifted(int(f.end), [&] { return expression(text.mid(f.end)); }).release());
-    return node;
+    const qsizetype close = m_close[size_t(open)];
+    if (close < 0 || close >= e)
+        unbalanced(m_t);
+    return close;
 }
 
-OperatorPtr Compiler::number(const QString &t, qsizetype p, bool negate) const
+std::vector<Token> Compiler::scan(qsizetype s, qsizetype e) const
+{
+    static const int kWordOperators[] = {kAnd, kOr, kMatch, kContains, kStarts, kEnds, kIs, kMod, kDiv};
+    std::vector<Token> found;
+    // A sign is a binary + or - when the last thing before it in its operand
+    // ended an operand (not an operator, not the operand's start).
+    bool endsOperand = false;
+    qsizetype i = s;
+    while (i < e) {
+        const QChar c = m_t.at(i);
+        if (c == QLatin1Char('\'')) {
+            const qsizetype close = m_t.indexOf(QLatin1Char('\''), i + 1);
+            if (close < 0 || close >= e)
+                break; // an unterminated string ends the operators
+            i = close + 1;
+            endsOperand = true;
+            continue;
+        }
+        if (c == QLatin1Char('(')) {
+            i = closing(i, e) + 1;
+            endsOperand = true;
+            continue;
+        }
+        Token token;
+        if (isLetter(c)) {
+            for (int k : kWordOperators) {
+                const char *w = kKeywords[size_t(k - 1)];
+                if (matchWord(m_t, i, e, w, k == kIs)) {
+                    token = {k, k == kAnd || k == kOr ? 1 : 3, i, i + qsizetype(qstrlen(w))};
+                    break;
+                }
+            }
+        } else if (c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('=')) {
+            const QChar next = i + 1 < e ? m_t.at(i + 1) : QChar();
+            int code = kEqual;
+            if (c == QLatin1Char('<'))
+                code = next == QLatin1Char('=') ? kLessEqual : (next == QLatin1Char('>') ? kNotEqual : kLess);
+            else if (c == QLatin1Char('>'))
+                code = next == QLatin1Char('=') ? kGreaterEqual : kGreater;
+            const bool two = code == kLessEqual || code == kNotEqual || code == kGreaterEqual;
+            token = {code, 2, i, i + (two ? 2 : 1)};
+        } else if (c == QLatin1Char('+') || c == QLatin1Char('-')) {
+            if (endsOperand)
+                token = {c == QLatin1Char('+') ? kPlus : kMinus, 4, i, i + 1};
+        } else if (c == QLatin1Char('*') || c == QLatin1Char('/')) {
+            token = {c == QLatin1Char('*') ? kTimes : kDivide, 5, i, i + 1};
+        }
+        if (token.code) {
+            found.push_back(token);
+            endsOperand = false;
+            i = token.end;
+            continue;
+        }
+        if (c == QLatin1Char('+') || c == QLatin1Char('-'))
+            endsOperand = false;
+        else if (!isBlank(c))
+            endsOperand = true;
+        ++i;
+    }
+    return found;
+}
+
+Tree Compiler::bracket(qsizetype s, qsizetype e)
+{
+    if (blank(s, e))
+        throw SyntaxExcept(kExpectExpression, int(s) + 1);
+    const std::vector<Token> tokens = scan(s, e);
+    return expression(tokens.data(), tokens.data() + tokens.size(), s, e);
+}
+
+Tree Compiler::expression(const Token *first, const Token *last, qsizetype s, qsizetype e)
+{
+    if (blank(s, e))
+        throw SyntaxExcept(kExpectExpression, int(s) + 1);
+    if (first == last)
+        return operand(s, e);
+    int level = 5;
+    for (const Token *k = first; k != last; ++k)
+        level = std::min(level, k->level);
+    std::vector<const Token *> split;
+    for (const Token *k = first; k != last; ++k)
+        if (k->level == level)
+            split.push_back(k);
+    // An operator with nothing after it is reported from the right, before
+    // anything on its left is compiled; then one at the very start.
+    for (size_t j = split.size(); j-- > 0;) {
+        const qsizetype end = j + 1 < split.size() ? split[j + 1]->start : e;
+        if (split[j]->end >= end)
+            throw SyntaxExcept(kExpectExpression, int(end) + 1);
+    }
+    if (split.front()->start == s)
+        throw SyntaxExcept(kExpectExpression, int(s) + 1);
+    Tree tree = expression(first, split.front(), s, split.front()->start);
+    for (size_t j = 0; j < split.size(); ++j) {
+        const Token *op = split[j];
+        const Token *next = j + 1 < split.size() ? split[j + 1] : last;
+        const qsizetype end = j + 1 < split.size() ? next->start : e;
+        OperatorPtr node(newOperatorNode(op->code));
+        node->SetFirstOperator(tree.op.release());
+        Tree right = expression(op + 1, next, op->end, end);
+        node->SetSecondOperator(right.op.release());
+        tree = {std::move(node), std::max(tree.depth, right.depth) + 1};
+        if (tree.depth > kMaxConditionTreeDepth)
+            throw SyntaxExcept(
+                QStringLiteral("Příliš dlouhý výraz (nejvýše %1 operací v sobě)").arg(kMaxConditionTreeDepth),
+                int(op->start) + 1);
+    }
+    return tree;
+}
+
+Tree Compiler::rest(qsizetype s, qsizetype e)
+{
+    // The text after a sign or NOT holds no operator: its operand's.
+    Nesting nesting(*this, s);
+    if (blank(s, e))
+        throw SyntaxExcept(kExpectExpression, int(s) + 1);
+    return operand(s, e);
+}
+
+Tree Compiler::number(qsizetype p, qsizetype e, bool negate) const
 {
     qsizetype end = p;
-    while (end < t.size() && (isDigit(t.at(end)) || t.at(end) == QLatin1Char('.')))
+    while (end < e && (isDigit(m_t.at(end)) || m_t.at(end) == QLatin1Char('.')))
         ++end;
-    QString run = t.mid(p, end - p);
+    QString run = part(p, end);
     bool ok = run.count(QLatin1Char('.')) <= 1;
     if (run.endsWith(QLatin1Char('.')))
         run += QLatin1Char('0');
     double value = ok ? QLocale::c().toDouble(run, &ok) : 0.0;
     if (!ok || !std::isfinite(value))
         throw SyntaxExcept(kBadValue, int(p) + 1);
-    if (!onlyBlanksFrom(t, end))
+    if (!blank(end, e))
         throw SyntaxExcept(kNumberSyntaxError, int(end) + 1);
     if (negate)
         value = -value;
-    return constantNode(CondValue::ofNumber(value));
+    return {constantNode(CondValue::ofNumber(value))};
 }
 
-OperatorPtr Compiler::operand(const QString &t)
+Tree Compiler::operand(qsizetype s, qsizetype e)
 {
-    const qsizetype p = skipBlanks(t, 0);
-    const QChar c = t.at(p);
-    const qsizetype n = t.size();
+    const qsizetype p = skip(s, e);
+    const QChar c = m_t.at(p);
 
     if (c == QLatin1Char('\'')) {
-        const qsizetype close = t.indexOf(QLatin1Char('\''), p + 1);
-        if (close < 0)
-            return constantNode(CondValue::ofString(t.mid(p + 1)));
-        if (!onlyBlanksFrom(t, close + 1))
+        const qsizetype close = m_t.indexOf(QLatin1Char('\''), p + 1);
+        if (close < 0 || close >= e)
+            return {constantNode(CondValue::ofString(part(p + 1, e)))};
+        if (!blank(close + 1, e))
             throw SyntaxExcept(kSyntaxError, int(close) + 2);
-        return constantNode(CondValue::ofString(t.mid(p + 1, close - p - 1)));
+        return {constantNode(CondValue::ofString(part(p + 1, close)))};
     }
 
     if (c == QLatin1Char('(')) {
-        const qsizetype close = closingBracket(t, p);
-        if (close < 0)
-            unbalanced(t);
-        OperatorPtr inner = shifted(int(p) + 1, [&] { return expression(t.mid(p + 1, close - p - 1)); });
+        const qsizetype close = closing(p, e);
+        Nesting nesting(*this, p);
+        Tree inner = bracket(p + 1, close);
         // Text after the bracket would otherwise be dropped without a word.
-        if (!onlyBlanksFrom(t, close + 1))
+        if (!blank(close + 1, e))
             throw SyntaxExcept(kSyntaxError, int(close) + 2);
         return inner;
     }
 
     if (c == QLatin1Char('+') || c == QLatin1Char('-')) {
-        const qsizetype q = skipBlanks(t, p + 1);
-        if (q >= n)
-            throw SyntaxExcept(kExpectExpression, int(n) + 1);
-        if (t.at(q) == QLatin1Char('\''))
+        const qsizetype q = skip(p + 1, e);
+        if (q >= e)
+            throw SyntaxExcept(kExpectExpression, int(e) + 1);
+        if (m_t.at(q) == QLatin1Char('\''))
             throw SyntaxExcept(kMeaningless, int(q) + 1);
-        if (c == QLatin1Char('-') && isDigit(t.at(q)))
-            return number(t, q, true);
-        OperatorPtr rest = shifted(int(p) + 1, [&] { return expression(t.mid(p + 1)); });
+        if (c == QLatin1Char('-') && isDigit(m_t.at(q)))
+            return number(q, e, true);
+        Tree after = rest(p + 1, e);
         if (c == QLatin1Char('+'))
-            return rest;
-        return withOperand(std::make_unique<TUnMinusOperator>(), std::move(rest));
+            return after;
+        return withOperand(std::make_unique<TUnMinusOperator>(), std::move(after));
     }
 
     if (isDigit(c))
-        return number(t, p, false);
+        return number(p, e, false);
 
     if (isWordChar(c) && c != QLatin1Char('.'))
-        return word(t, p);
+        return word(s, p, e);
 
     throw SyntaxExcept(kBadCharacter, int(p) + 1);
 }
 
-OperatorPtr Compiler::word(const QString &t, qsizetype p)
+Tree Compiler::word(qsizetype s, qsizetype p, qsizetype e)
 {
-    const qsizetype n = t.size();
     qsizetype end = p;
-    while (end < n && isWordChar(t.at(end)))
+    while (end < e && isWordChar(m_t.at(end)))
         ++end;
-    const QString upper = t.mid(p, end - p).toUpper();
+    const QString upper = part(p, end).toUpper();
     const int code = ConditionKeywordCode(upper);
 
     if (code == kClass || code == kAncestor || code == kExistsProp) {
-        if (end >= n || t.at(end) != QLatin1Char('(')) {
-            port::showMessage(QStringLiteral("podmínka:") + t);
+        if (end >= e || m_t.at(end) != QLatin1Char('(')) {
+            port::showMessage(QStringLiteral("podmínka:") + part(s, e));
             throw SyntaxExcept(kExpectOpen, int(end) + 1);
         }
-        const qsizetype close = closingBracket(t, end);
-        if (close < 0)
-            unbalanced(t);
-        const QString name = t.mid(end + 1, close - end - 1);
+        const qsizetype close = closing(end, e);
+        const QString name = part(end + 1, close);
         // The name is a text constant and so cannot hold a quote.
         const qsizetype quote = name.indexOf(QLatin1Char('\''));
         if (quote >= 0)
             throw SyntaxExcept(kSyntaxError, int(end + 1 + quote) + 2);
-        if (!onlyBlanksFrom(t, close + 1))
+        if (!blank(close + 1, e))
             throw SyntaxExcept(kSyntaxError, int(close) + 2);
         return withOperand(OperatorPtr(newOperatorNode(code)),
-                           constantNode(CondValue::ofString(name.trimmed())));
+                           {constantNode(CondValue::ofString(name.trimmed()))});
     }
 
     // A function or conversion word needs its bracket. Only ODD may stand
@@ -514,36 +547,35 @@ OperatorPtr Compiler::word(const QString &t, qsizetype p)
     // compartment), which conditions and interpretation tables use as in
     // ODD * 10.
     const bool isFunction = (code >= kRound && code <= kAbs) || (code >= kToBoolean && code <= kToInteger);
-    const bool oddAlone = code == kOdd && onlyBlanksFrom(t, end);
+    const bool oddAlone = code == kOdd && blank(end, e);
     if (isFunction && !oddAlone) {
         qsizetype open = end;
-        if (open >= n || t.at(open) != QLatin1Char('(')) {
-            port::showMessage(t);
-            open = skipBlanks(t, end);
-            if (open >= n)
-                throw SyntaxExcept(QLatin1Char('\'') + t + QLatin1Char('\'') + kExpectOpen, int(end) + 1);
-            if (t.at(open) != QLatin1Char('('))
-                throw SyntaxExcept(QLatin1Char('\'') + t + QStringLiteral("' ") + kExpectOpen, int(open) + 1);
+        if (open >= e || m_t.at(open) != QLatin1Char('(')) {
+            const QString text = part(s, e);
+            port::showMessage(text);
+            open = skip(end, e);
+            if (open >= e)
+                throw SyntaxExcept(QLatin1Char('\'') + text + QLatin1Char('\'') + kExpectOpen, int(end) + 1);
+            if (m_t.at(open) != QLatin1Char('('))
+                throw SyntaxExcept(QLatin1Char('\'') + text + QStringLiteral("' ") + kExpectOpen,
+                                   int(open) + 1);
         }
-        const qsizetype close = closingBracket(t, open);
-        if (close < 0)
-            unbalanced(t);
-        OperatorPtr inner =
-            shifted(int(open) + 1, [&] { return expression(t.mid(open + 1, close - open - 1)); });
-        if (!onlyBlanksFrom(t, close + 1))
+        const qsizetype close = closing(open, e);
+        Nesting nesting(*this, open);
+        Tree inner = bracket(open + 1, close);
+        if (!blank(close + 1, e))
             throw SyntaxExcept(kSyntaxError, int(close) + 2);
         return withOperand(OperatorPtr(newOperatorNode(code)), std::move(inner));
     }
 
     if (code == kNot)
-        return withOperand(std::make_unique<TNotOperator>(),
-                           shifted(int(end), [&] { return expression(t.mid(end)); }));
+        return withOperand(std::make_unique<TNotOperator>(), rest(end, e));
 
-    if (!onlyBlanksFrom(t, end))
+    if (!blank(end, e))
         throw SyntaxExcept(kSyntaxError, int(end) + 1);
 
     if (code == kNil)
-        return constantNode(CondValue::ofPointer(nullptr));
+        return {constantNode(CondValue::ofPointer(nullptr))};
 
     TElement *variable = m_localVars ? m_localVars->FindElementName(upper) : nullptr;
     if (!variable && m_vars)
@@ -551,13 +583,13 @@ OperatorPtr Compiler::word(const QString &t, qsizetype p)
     if (variable) {
         auto node = std::make_unique<TConstOperator>();
         node->SetConstant(variable);
-        return node;
+        return {std::move(node)};
     }
     auto read = std::make_unique<TReadPropOperator>();
     read->SetComparedName(upper);
     read->SetVars(m_vars);
     read->SetLocalVars(m_localVars);
-    return read;
+    return {std::move(read)};
 }
 
 } // namespace
@@ -583,7 +615,7 @@ void TExpressionCreator::declareProperties(PropertyTable<TExpressionCreator> &t)
 
 TOperator *TExpressionCreator::CreateExpression(const QString &text)
 {
-    return Compiler(m_vars, m_localVars).expression(text).release();
+    return Compiler(text, m_vars, m_localVars).compile().release();
 }
 
 void TExpressionCreator::DoIt()

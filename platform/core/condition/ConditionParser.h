@@ -1,17 +1,21 @@
 #pragma once
 
 // The compiler of the condition language: the text of a condition or an
-// expression becomes an operator tree. It is a recursive splitter: it finds
-// the operator at which the whole text divides (the loosest level, the last
-// one of that level, so operators associate to the left), compiles both
-// sides the same way, and reads a single operand when no operator is left.
+// expression becomes an operator tree. The text divides at its operator of
+// the loosest level, the last one of that level (operators associate to the
+// left); both sides divide the same way, and a text without an operator is a
+// single operand. Each bracket's text is scanned once, so the compiler takes
+// time in proportion to the text.
 //
 // Precedence, loosest first: AND and OR together; the six comparisons;
 // MATCH, CONTAINSTEXT, STARTSTEXT, ENDSTEXT, IS, MOD, DIV; binary + and -;
 // * and /. Unary forms (NOT, -, functions) take their whole remaining text.
 //
 // Errors are raised as SyntaxExcept with a Czech message and the 1-based
-// character position in the text given to the compiler.
+// character position in the text given to the compiler. Brackets, signs and
+// NOT nested deeper than kMaxConditionNesting, and trees deeper than
+// kMaxConditionTreeDepth, are such errors too: the evaluation and the freeing
+// of a tree recurse over it.
 
 #include "platform/core/condition/ConditionOperators.h"
 #include "platform/core/elements/PluvoErrors.h"
@@ -19,6 +23,12 @@
 namespace pluvo {
 
 class TEntity;
+
+// Brackets, signs and NOT inside one another, as the program compiler allows.
+inline constexpr int kMaxConditionNesting = 150;
+// Operators inside one another, counted along the deepest path of the tree
+// (a chain of N operators of one level is N deep).
+inline constexpr int kMaxConditionTreeDepth = 1000;
 
 class SyntaxExcept : public EPluvoError {
 public:

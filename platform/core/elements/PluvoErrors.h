@@ -25,6 +25,14 @@ public:
     using EPluvoError::EPluvoError;
 };
 
+// The action of a published property failed (a file not written, say).
+// Writers of properties by text pass it on to their caller, unlike a text
+// that does not fit the property, which they only show.
+class EPropertyActionFailed : public EPluvoError {
+public:
+    using EPluvoError::EPluvoError;
+};
+
 // The text of any exception, for message boxes and protocol lines.
 inline QString ExceptionText(const std::exception &e)
 {

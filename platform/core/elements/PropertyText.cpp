@@ -1,6 +1,7 @@
 #include "platform/core/elements/PropertyText.h"
 
 #include "platform/core/elements/ElementHandles.h"
+#include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/e_Element.h"
 #include "platform/core/text/TextHelpers.h"
 #include "platform/port/ui/Host.h"
@@ -185,6 +186,8 @@ void SetPropertyText(TElement *object, const PropInfo &prop, const QString &text
             return;
         }
         prop.setter(object, v);
+    } catch (const EPropertyActionFailed &) {
+        throw;
     } catch (...) {
         port::showMessage(QStringLiteral("Error filling property ") + prop.name +
                           QStringLiteral(" by string ") + text);

@@ -23,7 +23,8 @@ QString GetPropertyTextByIndex(const TElement *object, int index);
 QString GetPropertyTextByName(const TElement *object, const QString &name);
 
 // Writing reports a failure in a message box ("Error filling property ...")
-// and keeps the property's value.
+// and keeps the property's value; a failed action of the property
+// (EPropertyActionFailed) reaches the caller.
 void SetPropertyText(TElement *object, const PropInfo &prop, const QString &text);
 void SetPropertyTextByIndex(TElement *object, int index, const QString &text);
 bool SetPropertyTextByName(TElement *object, const QString &name, const QString &text);

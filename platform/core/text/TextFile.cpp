@@ -88,25 +88,28 @@ QStringList SplitTextLines(const QString &text)
     return lines;
 }
 
-bool WriteFileSafely(const QString &path, const QByteArray &data)
+bool WriteFileSafely(const QString &path, const QByteArray &data, QString *reason)
 {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(data) != data.size()) {
+    bool ok = f.open(QIODevice::WriteOnly);
+    if (ok && f.write(data) != data.size()) {
+        ok = false;
         f.cancelWriting();
-        return false;
     }
-    return f.commit();
+    if (ok)
+        ok = f.commit();
+    if (!ok && reason)
+        *reason = f.errorString();
+    return ok;
 }
 
 bool WriteTextLines(const QString &path, const QStringList &lines, TextEncoding encoding,
-                    const QString &lineEnd)
+                    const QString &lineEnd, QString *reason)
 {
     QString text;
     for (const QString &line : lines)
         text += line + lineEnd;
-    return WriteFileSafely(path, EncodeText(text, encoding));
+    return WriteFileSafely(path, EncodeText(text, encoding), reason);
 }
 
 } // namespace pluvo

@@ -33,11 +33,12 @@ QStringList SplitTextLines(const QString &text);
 
 // Replaces the file safely: the data goes to a temporary file beside it,
 // which is then renamed over the target, so a failed write never leaves a
-// truncated file. False when anything failed (the old file is kept).
-bool WriteFileSafely(const QString &path, const QByteArray &data);
+// truncated file. False when anything failed (the old file is kept); the
+// reason then goes to `reason` when given.
+bool WriteFileSafely(const QString &path, const QByteArray &data, QString *reason = nullptr);
 
 // The lines written with the line end, in the encoding; replaced safely.
 bool WriteTextLines(const QString &path, const QStringList &lines, TextEncoding encoding,
-                    const QString &lineEnd = QStringLiteral("\r\n"));
+                    const QString &lineEnd = QStringLiteral("\r\n"), QString *reason = nullptr);
 
 } // namespace pluvo

@@ -1,5 +1,6 @@
 #include "platform/core/values/e_ListElements.h"
 
+#include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/PropertyText.h"
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/core/text/TextFile.h"
@@ -278,7 +279,7 @@ void TStringListElement::LoadFromFile(const QString &fileName)
         AddStringList(SplitTextLines(file.text));
 }
 
-bool TStringListElement::SaveToFile(const QString &fileName) const
+bool TStringListElement::SaveToFile(const QString &fileName, QString *reason) const
 {
     QStringList lines;
     for (TElement *e : Children()) {
@@ -290,7 +291,14 @@ bool TStringListElement::SaveToFile(const QString &fileName) const
     const QString path = DiskPath(fileName);
     DecodedText old;
     const TextEncoding encoding = ReadTextFile(path, old) ? old.encoding : TextEncoding::Utf8;
-    return WriteTextLines(path, lines, encoding);
+    return WriteTextLines(path, lines, encoding, QStringLiteral("\r\n"), reason);
+}
+
+void TStringListElement::SetSaveToFile(const QString &fileName)
+{
+    QString reason;
+    if (!SaveToFile(fileName, &reason))
+        throw EPropertyActionFailed(QStringLiteral("Soubor %1 nelze uložit: %2").arg(fileName, reason));
 }
 
 QStringList TStringListElement::CreateStringList() const

@@ -69,9 +69,12 @@ public:
     void SetNextStringList(const QString &text);
     void LoadFromFile(const QString &fileName);
     // One line per item; the file is replaced safely. False when writing
-    // failed (the old file is then kept).
-    bool SaveToFile(const QString &fileName) const;
-    void SetSaveToFile(const QString &fileName) { SaveToFile(fileName); }
+    // failed (the old file is then kept), with the reason in `reason` when
+    // given.
+    bool SaveToFile(const QString &fileName, QString *reason = nullptr) const;
+    // The published form: a failed write raises EPropertyActionFailed with
+    // the file and the reason, so that a script does not go on as if saved.
+    void SetSaveToFile(const QString &fileName);
     QStringList CreateStringList() const;
 
     QString ValuesString() const;

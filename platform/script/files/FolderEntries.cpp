@@ -34,15 +34,17 @@ TSearchRec entryOf(const QFileInfo &info)
     return rec;
 }
 
-double sumFolder(const QString &diskPath, int depth)
+double sumFolder(const QString &diskPath, int depth, QString *tooDeep)
 {
     double sum = 0;
-    // A folder tree deeper than this is a loop of bind mounts or similar.
-    if (depth > 256)
+    if (depth > kMaxFolderDepth) {
+        if (tooDeep && tooDeep->isEmpty())
+            *tooDeep = diskPath;
         return sum;
+    }
     for (const FolderEntry &e : ListFolderEntries(diskPath)) {
         if (e.isFolder && !e.isLink)
-            sum += sumFolder(diskPath + QLatin1Char('/') + e.rec.Name, depth + 1);
+            sum += sumFolder(diskPath + QLatin1Char('/') + e.rec.Name, depth + 1, tooDeep);
         if (CountsInFolderSum(e.rec.Name))
             sum += EntryFolderSum(e.rec);
     }
@@ -100,12 +102,33 @@ double EntryFolderSum(const TSearchRec &entry)
     return double(SumCharCodes(entry.Name.toUpper())) + EntryChangeSum(entry);
 }
 
-double DirectoryCheckSum(const QString &folder)
+QString FolderTooDeepText(const QString &folder)
 {
+    return QStringLiteral("Složka %1 leží hlouběji než %2 úrovní podsložek; její obsah není započten")
+        .arg(folder)
+        .arg(kMaxFolderDepth);
+}
+
+double DirectoryCheckSum(const QString &folder, QString *tooDeep)
+{
+    if (tooDeep)
+        tooDeep->clear();
     const QString disk = DiskPath(folder);
     if (!QFileInfo(disk).isDir())
         return 0;
-    return sumFolder(disk, 0);
+    return sumFolder(disk, 0, tooDeep);
+}
+
+QString ReplacementRefusal(const QString &diskPath)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(diskPath).constData(), &st) != 0)
+        return QString();
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("cíl není obyčejný soubor");
+    if (st.st_nlink > 1)
+        return QStringLiteral("cíl má další pevné odkazy");
+    return QString();
 }
 
 quint32 DateTimeToFileDate(const QDateTime &time)

@@ -58,9 +58,24 @@ bool CountsInFolderSum(const QString &name);
 // its upper-cased name plus its change sum.
 double EntryFolderSum(const TSearchRec &entry);
 
+// Folder trees deeper than this are loops of bind mounts or similar: the
+// folder walks (checksums, folder elements, copies) do not enter them, and
+// say so.
+inline constexpr int kMaxFolderDepth = 256;
+// The error text of a folder whose subfolders go deeper than the guard.
+QString FolderTooDeepText(const QString &folder);
+
 // The change sum of every entry below a folder (a path text), computed from
-// the file system directly; 0 for a folder that does not exist.
-double DirectoryCheckSum(const QString &folder);
+// the file system directly; 0 for a folder that does not exist. `tooDeep`,
+// when given, gets the first folder left out by the depth guard (empty when
+// the sum is complete).
+double DirectoryCheckSum(const QString &folder, QString *tooDeep = nullptr);
+
+// Why a copy or a download must not replace the file at diskPath: it is not
+// a regular file (a device, a FIFO, a folder, a socket) or has further hard
+// links, which a new file renamed over it would cut off. Empty when there is
+// no file or a plain one.
+QString ReplacementRefusal(const QString &diskPath);
 
 // The file-date form of a local time (2-second resolution) and back.
 quint32 DateTimeToFileDate(const QDateTime &time);

@@ -1,5 +1,6 @@
 #include "platform/script/files/e_FileElements.h"
 
+#include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/text/IniFile.h"
 #include "platform/core/text/ProgramPaths.h"
@@ -30,9 +31,6 @@ QString asciiUpperCase(const QString &text)
             c = QChar(c.unicode() - 32);
     return out;
 }
-
-// Folder trees deeper than this are loops of bind mounts or similar.
-constexpr int kMaxFolderDepth = 256;
 
 } // namespace
 
@@ -189,6 +187,13 @@ bool TDirectoryElement::ownedByFolder() const
 
 void TDirectoryElement::SetFileName(const QString &fileName)
 {
+    ReadFolder(fileName);
+    if (!m_tooDeep.isEmpty())
+        throw EPropertyActionFailed(FolderTooDeepText(m_tooDeep));
+}
+
+void TDirectoryElement::ReadFolder(const QString &fileName)
+{
     if (ownedByFolder())
         return;
     if (asciiUpperCase(fileName) == asciiUpperCase(m_fileName))
@@ -201,8 +206,13 @@ void TDirectoryElement::fill(const QString &fileName, int depth)
     m_fileName = fileName;
     FreeAll();
     m_checkSum = 0;
-    if (fileName.isEmpty() || depth > kMaxFolderDepth)
+    m_tooDeep.clear();
+    if (fileName.isEmpty())
         return;
+    if (depth > kMaxFolderDepth) {
+        m_tooDeep = fileName;
+        return;
+    }
     const QString disk = DiskPath(fileName);
     QString base = fileName;
     AddTrailingBackslash(base);
@@ -221,6 +231,8 @@ void TDirectoryElement::fill(const QString &fileName, int depth)
             else
                 folder->fill(path, depth + 1);
             m_checkSum += folder->m_checkSum;
+            if (m_tooDeep.isEmpty())
+                m_tooDeep = folder->m_tooDeep;
             child = folder;
         } else if (!m_dirOnly) {
             child = new TFileElement;

@@ -74,11 +74,18 @@ class TDirectoryElement : public TFileElement {
     PLUVO_CLASS(TDirectoryElement, TFileElement)
 public:
     bool GetExists() const override;
+    // Fills the element from the folder (ReadFolder); a tree deeper than
+    // the depth guard is then an error (EPropertyActionFailed), the
+    // elements and CheckSum standing for what was read.
+    void SetFileName(const QString &fileName) override;
     // Fills the element from the folder: one child per entry (folders
     // recursively), and CheckSum over them. Nothing happens for the same
     // name again, nor for a folder element that another folder element
-    // holds (it was filled by that one).
-    void SetFileName(const QString &fileName) override;
+    // holds (it was filled by that one). Folders below the depth guard are
+    // left empty and named by TooDeepFolder.
+    void ReadFolder(const QString &fileName);
+    // The first folder the last reading left out; empty when it read all.
+    QString TooDeepFolder() const { return m_tooDeep; }
 
     bool DirOnly() const { return m_dirOnly; }
     void SetDirOnly(bool on) { m_dirOnly = on; }
@@ -91,6 +98,7 @@ private:
 
     bool m_dirOnly = false;
     double m_checkSum = 0;
+    QString m_tooDeep;
 };
 
 namespace drivetype {

@@ -18,8 +18,8 @@ using script::trimBlanks;
 namespace {
 
 // The argument list after "(": each argument runs to the next "(", ")" or
-// "," (one quoted run per argument is skipped over) and is trimmed; empty
-// arguments are dropped. Reading stops at ")" or at the end of the text.
+// "," outside quoted runs and is trimmed; empty arguments are dropped.
+// Reading stops at ")" or at the end of the text.
 struct ArgumentList {
     QStringList arguments;
     bool closed = false;   // ended with ")"
@@ -30,20 +30,11 @@ ArgumentList readArguments(const QString &text, qsizetype &pos)
 {
     ArgumentList list;
     while (true) {
-        qsizetype i = pos;
-        bool quoteSkipped = false;
-        while (i < text.size()) {
-            const QChar c = text.at(i);
-            if (c == QLatin1Char('(') || c == QLatin1Char(')') || c == QLatin1Char(','))
-                break;
-            if (!quoteSkipped && script::isQuote(c)) {
-                quoteSkipped = true;
-                const qsizetype close = text.indexOf(c, i + 1);
-                i = close < 0 ? text.size() : close + 1;
-                continue;
-            }
-            ++i;
-        }
+        script::QuotedCursor cursor(text, pos);
+        cursor.find([](QChar c, QChar) {
+            return c == QLatin1Char('(') || c == QLatin1Char(')') || c == QLatin1Char(',');
+        });
+        const qsizetype i = cursor.pos();
         const QString argument = trimBlanks(QStringView(text).mid(pos, i - pos));
         if (!argument.isEmpty())
             list.arguments << argument;
@@ -174,14 +165,12 @@ bool TCommandLine::CompileCommand(const QString &name, const QString &text, qsiz
         throw EPluvoError(QStringLiteral("Syntaktická chyba - na pozici ") + QString::number(text.size()) +
                           QStringLiteral(" očekávám  \")\""));
     // After the ")": the end of the text, or "." and the next step.
-    qsizetype stop = pos;
-    while (stop < text.size()) {
-        const QChar c = text.at(stop);
-        if (script::isQuote(c) || c == QLatin1Char('(') || c == QLatin1Char(')') || c == QLatin1Char(',') ||
-            c == QLatin1Char('.'))
-            break;
-        ++stop;
-    }
+    script::QuotedCursor after(text, pos);
+    after.find([](QChar c, QChar) {
+        return script::isQuote(c) || c == QLatin1Char('(') || c == QLatin1Char(')') ||
+               c == QLatin1Char(',') || c == QLatin1Char('.');
+    });
+    const qsizetype stop = after.pos();
     if (stop >= text.size()) {
         pos = text.size();
         return false;

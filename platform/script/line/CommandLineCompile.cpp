@@ -10,7 +10,6 @@
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/values/e_TypeElements.h"
 #include "platform/core/world/e_World.h"
-#include "platform/port/ui/Host.h"
 #include "platform/script/line/ScriptText.h"
 
 #include <memory>
@@ -59,9 +58,9 @@ void TCommandLine::CompileLine(const QString &text, TPropertyInfo &info)
     // The first token is always read, so that WORLD or a variable still
     // work while the active element is none (a freed element, say).
     while (first || info.Element.get()) {
-        qsizetype stop = pos;
-        while (stop < text.size() && !isPathDelimiter(text.at(stop)))
-            ++stop;
+        script::QuotedCursor cursor(text, pos);
+        cursor.find([](QChar c, QChar) { return isPathDelimiter(c); });
+        const qsizetype stop = cursor.pos();
         const QString token = trimBlanks(QStringView(text).mid(pos, stop - pos));
         if (stop >= text.size()) {
             const QString upper = token.toUpper();
@@ -89,8 +88,8 @@ void TCommandLine::CompileLine(const QString &text, TPropertyInfo &info)
         case '\'': {
             // A literal; the token before it is dropped. A double-quoted
             // text keeps its blanks, a single-quoted one is trimmed.
-            const qsizetype close = text.indexOf(delimiter, pos);
-            const QString literal = text.mid(pos, close < 0 ? -1 : close - pos);
+            const qsizetype close = cursor.closingQuote(stop);
+            const QString literal = text.mid(pos, close - pos);
             info.PropertyName = delimiter == QLatin1Char('"') ? literal : trimBlanks(literal);
             info.IsConstant = true;
             return;
@@ -265,8 +264,8 @@ TElement *TCommandLine::OnlyCreateElement(const QString &className, const QStrin
     const ClassInfo *c = GetRegisteredClass(className);
     TElement *element = c && c->create ? c->create() : nullptr;
     if (!element) {
-        port::host().showMessage(QStringLiteral("Neregistrovaná třída ") + className + GetErrorPosition(),
-                                 QString(), port::MsgIcon::Error);
+        // Reported as the interpreter's errors are, so that a run counts it.
+        ReportError(6, QStringLiteral("Neregistrovaná třída ") + className + GetErrorPosition());
         return nullptr;
     }
     element->SetName(name);

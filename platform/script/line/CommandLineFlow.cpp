@@ -50,19 +50,29 @@ constexpr QLatin1StringView kNextWordDelimiters("(.=");
 // quoted text (an address, say) does not begin a comment.
 qsizetype commentStart(const QString &line)
 {
-    QChar quote;
-    for (qsizetype i = 0; i + 1 < line.size(); ++i) {
-        const QChar c = line.at(i);
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (script::isQuote(c)) {
-            quote = c;
-        } else if (c == QLatin1Char('/') && line.at(i + 1) == QLatin1Char('/')) {
-            return i;
-        }
+    script::QuotedCursor cursor(line);
+    const bool found =
+        cursor.find([](QChar c, QChar next) { return c == QLatin1Char('/') && next == QLatin1Char('/'); });
+    return found ? cursor.pos() : -1;
+}
+
+// What a block still open after the last line lacks.
+QString missingEnd(TFlowInfoType type)
+{
+    switch (type) {
+    case fi_IF:
+        return QStringLiteral("chybí END bloku IF");
+    case fi_FOR:
+        return QStringLiteral("chybí END cyklu FOR");
+    case fi_While:
+        return QStringLiteral("chybí END cyklu WHILE");
+    case fi_Repeat:
+        return QStringLiteral("chybí UNTIL cyklu REPEAT");
+    case fi_Function:
+        return QStringLiteral("chybí END funkce");
+    default:
+        return QString();
     }
-    return -1;
 }
 
 } // namespace
@@ -194,8 +204,32 @@ void TCommandLine::stopRun(const QString &text)
 
 void TCommandLine::recordLine(TCommandLine *function)
 {
-    if (function)
-        function->SetNextLine(m_line);
+    if (!function)
+        return;
+    function->SetNextLine(m_line);
+    // The body line keeps its place in the file, for the function's errors.
+    function->m_sourceLines.resize(function->m_lines.size() - 1, -1);
+    function->m_sourceLines.append(SourceLine());
+}
+
+void TCommandLine::reportUnclosedBlocks()
+{
+    if (!m_flowInfos)
+        return;
+    // Copies of the blocks' data: reporting may run a message pump.
+    std::vector<std::pair<TFlowInfoType, int>> open;
+    for (TElement *e : m_flowInfos->Children())
+        if (auto *block = dynamic_cast<TFlowInfo *>(e))
+            open.emplace_back(block->FlowType(), block->OpenLine);
+    for (const auto &[type, line] : open) {
+        const QString text = missingEnd(type);
+        if (text.isEmpty())
+            continue;
+        m_lineNumber = line;
+        m_line = m_lines.value(line);
+        ReportError(0, QStringLiteral("Chyba Syntaxe, ") + text + GetErrorPosition());
+    }
+    m_flowInfos->FreeAll();
 }
 
 TFlowInfo *TCommandLine::pushFlow(TFlowInfoType type)
@@ -203,6 +237,7 @@ TFlowInfo *TCommandLine::pushFlow(TFlowInfoType type)
     TFlowInfo *outer = LastFlowInfo();
     auto *block = new TFlowInfo;
     block->SetFlowType(type);
+    block->OpenLine = m_lineNumber;
     FlowInfos()->AddElement(block);
     // Inside a skipped block the new block is skipped whole; inside a
     // function being recorded its opening line belongs to the body.
@@ -450,6 +485,7 @@ void TCommandLine::flowFunction(int wordEnd)
     // Every line up to the matching END is recorded into the function.
     auto *block = new TFlowInfo;
     block->SetFlowType(fi_Function);
+    block->OpenLine = m_lineNumber;
     block->SetStatus(fi_Shadow);
     block->aFunction = function;
     FlowInfos()->AddElement(block);
@@ -487,6 +523,7 @@ TCommandLine *TCommandLine::CreateFunction(const QString &name)
     auto *function = new TCommandLine;
     function->SetName(name);
     function->SetLocVar(true);
+    function->m_sourceFile = SourceFile();
     Functions()->AddElement(function);
     m_actualFunction = function;
     return function;
@@ -512,6 +549,8 @@ void TCommandLine::NewIterationCopy()
     auto *copy = new TCommandLine;
     copy->SetName(GetName());
     copy->m_lines = m_lines;
+    copy->m_sourceFile = m_sourceFile;
+    copy->m_sourceLines = m_sourceLines;
     copy->m_locVar = m_locVar;
     if (m_localVars)
         for (TElement *variable : m_localVars->Children())

@@ -148,6 +148,15 @@ int RunningScript::Depth()
     return int(runningInterpreters().size());
 }
 
+const TCommandLine *RunningScript::Caller(const TCommandLine *interpreter)
+{
+    const auto &running = runningInterpreters();
+    for (size_t i = running.size(); i-- > 1;)
+        if (running[i] == interpreter)
+            return static_cast<const TCommandLine *>(running[i - 1]);
+    return nullptr;
+}
+
 bool HoldsRunningScript(const TElement *element)
 {
     return isRunning(element) || hazardBelow(element) == Hazard::RunningScript;

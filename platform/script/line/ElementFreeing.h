@@ -26,6 +26,9 @@ public:
     RunningScript &operator=(const RunningScript &) = delete;
     // How many interpreters are running on this thread.
     static int Depth();
+    // The interpreter that was running when this one started (the script
+    // that called it); none for the first or one not running.
+    static const TCommandLine *Caller(const TCommandLine *interpreter);
 };
 
 // The deepest nesting of running interpreters; a call beyond it is refused,

@@ -36,6 +36,8 @@ public:
     ElementRef<TCommandLine> aFunction;
     int ActualIndex = 0;
     int FirstLine = 0;
+    // The index of the line that opened the block.
+    int OpenLine = 0;
     QString Condition;
     bool _In = true;
 

@@ -43,25 +43,12 @@ template <typename T> TEntity *collection(TEntity &owner, ChildField<TEntity> &f
     return field;
 }
 
-// Splits a line at its first "=" outside the first quoted run: at a quote
-// the scan jumps to the next occurrence of the same quote and then looks for
-// "=" without regard to further quotes.
+// Splits a line at its first "=" outside quoted runs.
 bool splitAssignment(const QString &line, QString &left, QString &right)
 {
-    qsizetype at = -1;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line[i];
-        if (c == QLatin1Char('=')) {
-            at = i;
-            break;
-        }
-        if (script::isQuote(c)) {
-            const qsizetype close = line.indexOf(c, i + 1);
-            if (close >= 0)
-                at = line.indexOf(QLatin1Char('='), close + 1);
-            break;
-        }
-    }
+    script::QuotedCursor cursor(line);
+    const qsizetype at =
+        cursor.find([](QChar c, QChar) { return c == QLatin1Char('='); }) ? cursor.pos() : -1;
     if (at < 0) {
         left = trimBlanks(line);
         right.clear();
@@ -284,8 +271,8 @@ void TCommandLine::DoIt()
 
 void TCommandLine::reportException(const QString &message)
 {
-    ReportError(2, QStringLiteral("Soubor ") + m_fileName + QStringLiteral(", řádek.č.") +
-                       QString::number(m_lineNumber + 1) + QStringLiteral(":\r\n\"") + m_line +
+    ReportError(2, QStringLiteral("Soubor ") + SourceFile() + QStringLiteral(", řádek.č.") +
+                       QString::number(SourceLine() + 1) + QStringLiteral(":\r\n\"") + m_line +
                        QStringLiteral("\"\r\r\nChyba: ") + message);
 }
 
@@ -312,10 +299,13 @@ void TCommandLine::RunLines()
             ExecuteLine();
         if (BreakWork()) {
             SetBreakWork(false);
-            break;
+            m_lineNumber = 0;
+            m_line.clear();
+            return;
         }
         ProcessPendingMessages();
     }
+    reportUnclosedBlocks();
     m_lineNumber = 0;
     m_line.clear();
 }
@@ -597,7 +587,7 @@ TTypeElement *TCommandLine::CreateVar(const QString &name, int code, const Class
 
 QString TCommandLine::GetErrorPosition() const
 {
-    return QStringLiteral("\r\n") + m_fileName + QStringLiteral(" ř.č.") + QString::number(m_lineNumber) +
+    return QStringLiteral("\r\n") + SourceFile() + QStringLiteral(" ř.č.") + QString::number(SourceLine()) +
            QStringLiteral("\r\n") + m_line;
 }
 

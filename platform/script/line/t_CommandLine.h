@@ -111,6 +111,15 @@ public:
     // Index from 0 of the line running.
     int LineNumber() const { return m_lineNumber; }
     void SetLineNumber(int n) { m_lineNumber = n; }
+    // Where the running line stands in a script file: for a FUNCTION the
+    // file that defined it and the index from 0 of the body line in that
+    // file; for any other interpreter FileName and LineNumber.
+    QString SourceFile() const { return m_sourceFile.isEmpty() ? m_fileName : m_sourceFile; }
+    int SourceLine() const
+    {
+        const int line = m_sourceLines.value(m_lineNumber, -1);
+        return line >= 0 ? line : m_lineNumber;
+    }
     // Inside a comment block.
     bool Comment() const { return m_comment; }
     void SetComment(bool on) { m_comment = on; }
@@ -132,8 +141,8 @@ public:
     QString GetInfoValue(const TPropertyInfo &info) const;
     // The side's value (or list of values) as the result lines.
     void InfoToResult(const TPropertyInfo &info);
-    // An element of the class named so, named, without owner; a message box
-    // and none for a class that is not registered.
+    // An element of the class named so, named, without owner; error 6
+    // (ReportError) and none for a class that is not registered.
     TElement *OnlyCreateElement(const QString &className, const QString &name);
 
     // ---- variables
@@ -155,7 +164,8 @@ public:
     void NewIterationCopy();
 
     // ---- errors
-    // CR LF, the file name, " ř.č.", the line index from 0, CR LF, the line.
+    // CR LF, the file name, " ř.č.", the line index from 0, CR LF, the line
+    // (SourceFile and SourceLine, so that a function names its file's line).
     QString GetErrorPosition() const;
     // A result line "ERROR n: text" in DDE mode, else a message box (or the
     // program's error sink).
@@ -206,6 +216,9 @@ private:
     void flowFor(int endOfWord, int row);
     void flowEnd(int &row);
     void flowBreak(bool isContinue);
+    // After the last line: every block still open is an error naming the
+    // line that opened it.
+    void reportUnclosedBlocks();
 
     // Collections: children of this interpreter (a shared one is a child of
     // every interpreter that shares it, and survives while one holds it); a
@@ -226,6 +239,9 @@ private:
     QStringList m_lines;
     QString m_actualDirectory;
     QString m_fileName;
+    // A function's file and the file's line index of each body line.
+    QString m_sourceFile;
+    QList<int> m_sourceLines;
     QStringList m_results;
     bool m_resultsNoDuplicates = false;
     bool m_locVar = false;

@@ -110,7 +110,36 @@ void SetProgramErrorSink(ProgramErrorSink sink)
 
 // ------------------------------------------------------------------- TQexLine
 
+namespace {
+StatementPlace &runningPlace()
+{
+    thread_local StatementPlace place;
+    return place;
+}
+} // namespace
+
+StatementPlace RunningStatementPlace()
+{
+    return runningPlace();
+}
+
+void ClearRunningStatementPlace()
+{
+    runningPlace() = StatementPlace();
+}
+
 PLUVO_DEFINE_CLASS(TQexLine, TOwnerEntity, kUnit)
+
+void TQexLine::Run()
+{
+    StatementPlace &running = runningPlace();
+    const StatementPlace outer = running;
+    if (m_place.line >= 0)
+        running = m_place;
+    DoIt();
+    // Not reached when an error leaves the statement: its place stays.
+    running = outer;
+}
 
 void TQexLine::declareProperties(PropertyTable<TQexLine> &t)
 {
@@ -569,6 +598,7 @@ void TQexProgram::Run()
         st.at(1).value = QexValue::ofElement(world ? world->MainToolIfAny() : nullptr);
     if (st.size() > 2)
         st.at(2).value = worldValue;
+    ClearRunningStatementPlace();
     try {
         runStatements();
     } catch (const TRunTimeError &error) {

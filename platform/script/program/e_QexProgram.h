@@ -80,18 +80,40 @@ inline void PassQexRunHook()
         hook();
 }
 
+// Where a statement begins in the program's text: the line from 0 and the
+// column from 1; line -1 when not known.
+struct StatementPlace {
+    int line = -1;
+    int column = 0;
+};
+
+// The place of the statement that ran last on this thread: after an error
+// or exception has left a statement, the place of the innermost statement
+// it left (a statement that ends normally gives the place back to the one
+// around it). A run starts from none.
+StatementPlace RunningStatementPlace();
+void ClearRunningStatementPlace();
+
 // A statement.
 class TQexLine : public TOwnerEntity {
     PLUVO_CLASS(TQexLine, TOwnerEntity)
 public:
-    // No break points and no source lines: those belong to debugging
-    // builds, which no caller asks for.
+    // No break points: those belong to debugging builds, which no caller
+    // asks for.
     virtual TElement *GetBreakPoint() const { return nullptr; }
     virtual void SetBreakPoint(TElement *) {}
-    virtual int GetSourceLineNum() const { return -1; }
-    virtual void SetSourceLineNum(int) {}
+    // The line (from 0) where the statement begins; -1 when not known.
+    virtual int GetSourceLineNum() const { return m_place.line; }
+    virtual void SetSourceLineNum(int line) { m_place.line = line; }
+    StatementPlace Place() const { return m_place; }
+    void SetPlace(StatementPlace place) { m_place = place; }
     // Runs the statement.
     virtual void DoIt() {}
+    // DoIt as the running statement (RunningStatementPlace).
+    void Run();
+
+private:
+    StatementPlace m_place;
 };
 
 // A variable's declared type, and the class name of an element variable.
@@ -174,7 +196,7 @@ protected:
     void runStatements()
     {
         for (TQexLine *line : m_lines)
-            line->DoIt();
+            line->Run();
     }
     std::shared_ptr<QexStack> m_stack;
     // The fresh slots of one frame, in declaration order.

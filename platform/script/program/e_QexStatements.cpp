@@ -33,7 +33,7 @@ bool conditionOf(TQexOperator *expression)
 void run(TQexLine *line)
 {
     if (line)
-        line->DoIt();
+        line->Run();
 }
 
 } // namespace
@@ -358,7 +358,7 @@ void TCaseLine::DoIt()
             continue;
         if (!arm.statement)
             raise(re_Internal);
-        arm.statement->DoIt();
+        arm.statement->Run();
         return;
     }
     run(m_elseBlock);

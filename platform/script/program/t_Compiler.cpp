@@ -70,7 +70,17 @@ TQexOperator *TCompiler::compileExpression()
 
 TQexLine *TCompiler::compileStatement()
 {
-    return compileAs<TCommandCompiler, TQexLine>();
+    // The statement's first token gives its place for run-time errors.
+    TPreCompiler *lexer = GetPreCompiler();
+    if (!lexer->Holding()) {
+        NextToken();
+        lexer->Hold();
+    }
+    const StatementPlace place{lexer->RealLine(), lexer->RealPos()};
+    TQexLine *line = compileAs<TCommandCompiler, TQexLine>();
+    if (line)
+        line->SetPlace(place);
+    return line;
 }
 
 void TCompiler::compileStatementList(TQexBlock &block, int closingToken)

@@ -283,8 +283,9 @@ void TFactorCompiler::Compile()
         return;
     case tc_StringLiteral: {
         const QString inner = unquoted(text);
-        if (text.startsWith(QLatin1Char('\'')) && inner.size() <= 1)
-            constant(QexValue::ofChar(inner.isEmpty() ? char16_t(0) : inner[0].unicode()));
+        // One character in apostrophes is a CHAR; none is the empty STRING.
+        if (text.startsWith(QLatin1Char('\'')) && inner.size() == 1)
+            constant(QexValue::ofChar(inner[0].unicode()));
         else
             constant(QexValue::ofString(inner));
         return;

@@ -117,6 +117,7 @@ public:
     // The next GiveNextWord answers the last token again.
     virtual void Hold() { m_hold = true; }
     virtual void CancelHold() { m_hold = false; }
+    bool Holding() const { return m_hold; }
 
     // The next token's code; its text in `text`.
     int GiveNextWord(QString &text);

@@ -6,6 +6,7 @@
 #include "platform/core/world/t_OldMainTool.h"
 #include "platform/port/ui/Host.h"
 #include "platform/script/run/BackgroundThread.h"
+#include "platform/script/line/ElementFreeing.h"
 #include "platform/script/line/t_CommandLine.h"
 #include "platform/script/program/t_ProgramCompiler.h"
 
@@ -85,46 +86,66 @@ void pumpUntilIdle()
 
 namespace {
 
+// The place of the program statement running, ":line:column"; empty when
+// none is known.
+QString runningStatement()
+{
+    const StatementPlace place = RunningStatementPlace();
+    return place.line < 0 ? QString() : QStringLiteral(":%1:%2").arg(place.line + 1).arg(place.column);
+}
+
+// Prints every error a line-mode interpreter of the run reports (the
+// script file's own, a script a program runs through a tool, a script run
+// in the background) as "file:line: ERROR n: text", and counts it. A script
+// that could not be read is named at the line that asked for it; an
+// interpreter of a single line, at its caller's line, or at the program
+// statement that ran it.
+class ScriptErrorReport {
+public:
+    ScriptErrorReport(const QString &scriptPath, QTextStream &err, bool &failed, bool inProgram)
+    {
+        SetScriptErrorSink([&scriptPath, &err, &failed, inProgram](const TCommandLine &reporter, int code,
+                                                                   const QString &text) {
+            failed = true;
+            const TCommandLine *where = &reporter;
+            if (code == 1 || reporter.SourceFile().isEmpty())
+                where = RunningScript::Caller(&reporter);
+            if (where)
+                err << where->SourceFile() << ':' << where->SourceLine() + 1;
+            else if (!reporter.SourceFile().isEmpty())
+                err << reporter.SourceFile();
+            else
+                err << scriptPath << (inProgram ? runningStatement() : QString());
+            err << ": ERROR " << code << ": " << terminalText(text) << '\n';
+            err.flush();
+        });
+    }
+    ~ScriptErrorReport() { SetScriptErrorSink({}); }
+    ScriptErrorReport(const ScriptErrorReport &) = delete;
+    ScriptErrorReport &operator=(const ScriptErrorReport &) = delete;
+};
+
 // Runs a line-mode script file; true when an error was reported.
 bool runLines(const QString &scriptPath, QTextStream &err)
 {
+    bool failed = false;
+    ScriptErrorReport report(scriptPath, err, failed, false);
     auto *script = new TCommandLine;
     ElementRef<TCommandLine> running = script;
-    bool failed = false;
-    bool topDone = false;
-    SetScriptErrorSink([&](const TCommandLine &reporter, int code, const QString &text) {
-        failed = true;
-        TCommandLine *top = running.get();
-        if (topDone) {
-            // A script run in the background after the script file ended.
-            err << reporter.FileName();
-            if (code != 1)
-                err << ':' << reporter.LineNumber() + 1;
-            err << ": ERROR " << code << ": " << terminalText(text) << '\n';
-            err.flush();
-            return;
-        }
-        err << scriptPath;
-        // A script that could not be read has no line to name.
-        if (top && !(code == 1 && &reporter == top))
-            err << ':' << top->LineNumber() + 1;
-        err << ": ERROR " << code << ": " << terminalText(text) << '\n';
-        err.flush();
-    });
     script->SetFileName(scriptPath);
     script->DoIt();
-    topDone = true;
     pumpUntilIdle();
     delete running.get();
-    SetScriptErrorSink({});
     return failed;
 }
 
 // Compiles and runs a program; true when an error was reported. A compile
-// error names its line and column; a run-time error has no line.
+// error names its line and column, a run-time error those of the statement
+// it left.
 bool runProgram(const QString &scriptPath, const QStringList &lines, QTextStream &err)
 {
     bool failed = false;
+    ScriptErrorReport scriptErrors(scriptPath, err, failed, true);
     auto report = [&](const QString &where, const QString &error) {
         failed = true;
         err << scriptPath << where << ": ERROR" << error << '\n';
@@ -139,15 +160,18 @@ bool runProgram(const QString &scriptPath, const QStringList &lines, QTextStream
         return true;
     }
     program->SetName(QStringLiteral("PROGRAM"));
+    // A run-time error names the statement it left, as compile errors do.
     SetProgramErrorSink([&](const TLangError &e) {
-        report(QString(), QStringLiteral(" %1: %2").arg(e.ErrorNumber()).arg(terminalText(e.message())));
+        report(runningStatement(),
+               QStringLiteral(" %1: %2").arg(e.ErrorNumber()).arg(terminalText(e.message())));
     });
     try {
         program->Run();
     } catch (const TLangError &e) {
-        report(QString(), QStringLiteral(" %1: %2").arg(e.ErrorNumber()).arg(terminalText(e.message())));
+        report(runningStatement(),
+               QStringLiteral(" %1: %2").arg(e.ErrorNumber()).arg(terminalText(e.message())));
     } catch (const std::exception &e) {
-        report(QString(), QStringLiteral(": ") + terminalText(ExceptionText(e)));
+        report(runningStatement(), QStringLiteral(": ") + terminalText(ExceptionText(e)));
     }
     SetProgramErrorSink({});
     pumpUntilIdle();

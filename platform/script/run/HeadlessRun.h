@@ -9,13 +9,17 @@
 //   `out` as they are handled, one per line, nothing added.
 // - What start-up reported before the script goes to `err`, and so do the
 //   message boxes shown while the script runs.
-// - Every error the interpreter reports goes to `err` as
-//   "file:line: ERROR n: text" (the line of the script file counted from 1;
-//   no line for a script that could not be read).
+// - Every error a line-mode interpreter of the run reports (the script
+//   file's own, or one a program runs through a tool) goes to `err` as
+//   "file:line: ERROR n: text": the reporting script's file and line from
+//   1, a function's line counted in its file; for a script that could not
+//   be read, the line that asked for it (none when nothing did); for an
+//   interpreter of a single line, its caller's line or the program
+//   statement that ran it.
 // - A program's compile error goes to `err` as "file:line:column: ERROR n:
-//   text" (line and column counted from 1), a run-time error as "file:
-//   ERROR n: text", and an error of another kind (raised by a tool) as
-//   "file: ERROR: text".
+//   text" (line and column counted from 1), a run-time error in the same
+//   form with the place of the statement it left, and an error of another
+//   kind (raised by a tool) as "file:line:column: ERROR: text".
 // The answer is the process's exit code: 0 when the script ran to its end
 // without an error report, 1 otherwise.
 

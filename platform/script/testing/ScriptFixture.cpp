@@ -34,7 +34,7 @@ void ScriptTest::SetUp()
     data = addTestData(*world);
     cmd = new TCommandLine;
     SetScriptErrorSink([this](const TCommandLine &reporter, int code, const QString &text) {
-        errors.push_back({code, text, reporter.LineNumber() + 1});
+        errors.push_back({code, text, reporter.SourceLine() + 1, reporter.SourceFile()});
     });
 }
 

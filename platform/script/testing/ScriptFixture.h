@@ -18,7 +18,8 @@ namespace pluvo::test {
 struct ReportedError {
     int code;
     QString text;
-    int line; // 1-based line of the reporting interpreter
+    int line;     // 1-based line of the reporting interpreter (SourceLine)
+    QString file; // its SourceFile
     bool operator==(const ReportedError &) const = default;
 };
 

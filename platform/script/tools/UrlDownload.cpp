@@ -1,6 +1,7 @@
 #include "platform/script/tools/UrlDownload.h"
 
 #include "platform/core/elements/MessagePump.h"
+#include "platform/script/files/FolderEntries.h"
 
 #include <QSaveFile>
 
@@ -52,6 +53,12 @@ bool DownloadUrlWithCurl(const QString &url, const QString &diskPath, QString &e
     const QString prefix = QStringLiteral("Stažení %1 se nezdařilo: ").arg(url);
     if (url.trimmed().isEmpty()) {
         error = prefix + QStringLiteral("adresa je prázdná");
+        return false;
+    }
+    // The download is renamed over the target: a device, a FIFO or a file
+    // with further hard links would be replaced instead of written.
+    if (const QString refusal = ReplacementRefusal(diskPath); !refusal.isEmpty()) {
+        error = prefix + QStringLiteral("soubor %1 nelze přepsat (%2)").arg(diskPath, refusal);
         return false;
     }
     QSaveFile file(diskPath);

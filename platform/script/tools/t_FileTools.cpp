@@ -5,6 +5,7 @@
 #include "platform/core/text/TextHelpers.h"
 #include "platform/core/tools/PositionalParameters.h"
 #include "platform/script/files/FilePathText.h"
+#include "platform/script/files/FolderEntries.h"
 #include "platform/script/files/e_FileElements.h"
 
 #include <QDir>
@@ -50,6 +51,12 @@ QString copyFile(TTool &tool, const QString &fromText, const QString &toText, in
         ReportToProtocol(&tool,
                          QStringLiteral("Soubor %1 nelze číst: %2").arg(fromText, source.errorString()));
         return QStringLiteral("2");
+    }
+    // The copy is renamed over the target: a device, a FIFO or a file with
+    // further hard links would be replaced instead of written.
+    if (const QString refusal = ReplacementRefusal(DiskPath(toText)); !refusal.isEmpty()) {
+        ReportToProtocol(&tool, QStringLiteral("Soubor %1 nelze přepsat: %2").arg(toText, refusal));
+        return QStringLiteral("3");
     }
     QSaveFile target(DiskPath(toText));
     if (!target.open(QIODevice::WriteOnly)) {
@@ -366,14 +373,19 @@ void TCopyDirectory::DoIt()
     StartProgress(QStringLiteral("copy Dir ") + m_directory + QStringLiteral(" to ") + target, 0, 0);
     SetProgressText(QStringLiteral("Čtení složky ..."));
     TDirectoryElement folder;
-    folder.SetFileName(source);
+    folder.ReadFolder(source);
     SetMaxProgress(folder.WholeCount());
     TCopyFile copier;
     copier.SetNoProgress(NoProgress());
     copier.SetProgressSize(500000);
     int progress = 0;
-    const int failures = copyLevel(*this, copier, folder, target, progress);
+    int failures = copyLevel(*this, copier, folder, target, progress);
     EndProgress();
+    // What lies below the depth guard was not read and so not copied.
+    if (!folder.TooDeepFolder().isEmpty()) {
+        ReportToProtocol(this, FolderTooDeepText(folder.TooDeepFolder()));
+        ++failures;
+    }
     if (failures > 0)
         SetResult(QStringLiteral("3"));
 }

@@ -227,11 +227,11 @@ void TQobToSQLite::DoIt()
     StartProgress(QStringLiteral("Paradox ToSQLite ") + qob, 0, 0);
     SetProgressText(QStringLiteral("Čtení složky ..."));
     TDirectoryElement qobFolder;
-    qobFolder.SetFileName(qob);
+    qobFolder.ReadFolder(qob);
     // The sibling folder PHS, found without regard to the letter case.
     const QString phsDisk = ResolveCaseInsensitive(QDir::cleanPath(qobDisk + QStringLiteral("/../PHS")));
     TDirectoryElement phsFolder;
-    phsFolder.SetFileName(phsDisk);
+    phsFolder.ReadFolder(phsDisk);
     SetMaxProgress(qobFolder.GetCount() + phsFolder.GetCount());
 
     const QString database = DiskPath(m_fileName);

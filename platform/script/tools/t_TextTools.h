@@ -5,6 +5,7 @@
 // page conversion and digests.
 
 #include "platform/core/elements/ChildField.h"
+#include "platform/core/elements/WeakRef.h"
 #include "platform/core/tools/t_Tool.h"
 #include "platform/core/values/e_ListElements.h"
 
@@ -100,12 +101,20 @@ protected:
 };
 
 // aString with the names of the items of TranslateTable replaced by their
-// texts, item by item in order. The table is the tool's child.
+// texts, item by item in order. A table given to the tool (one a script made
+// with CREATE, say) is referred to, not owned: it stays its maker's and
+// serves any number of calls. Without one the tool has its own empty table,
+// its child, made on first read.
 class TStringTranslate : public TStringReplace {
     PLUVO_CLASS(TStringTranslate, TStringReplace)
 public:
-    TStringListElement *TranslateTable() { return m_table.getOrCreate(*this); }
-    void SetTranslateTable(TStringListElement *table) { m_table.replace(*this, table); }
+    TStringListElement *TranslateTable()
+    {
+        if (TStringListElement *given = m_given.get())
+            return given;
+        return m_own.getOrCreate(*this);
+    }
+    void SetTranslateTable(TStringListElement *table) { m_given = table; }
     QString NumberToPropertyName(int number) override;
     void DoIt() override;
 
@@ -114,7 +123,8 @@ private:
     {
         return const_cast<TStringTranslate *>(this)->TranslateTable();
     }
-    ChildField<TStringListElement> m_table;
+    WeakRef<TStringListElement> m_given;
+    ChildField<TStringListElement> m_own;
 };
 
 // The first run of digits of the string value element Input, else of

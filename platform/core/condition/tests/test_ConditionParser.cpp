@@ -246,6 +246,85 @@ TEST_F(ConditionParserTest, CreatorsOwnNothingOfTheirOutput)
     EXPECT_EQ(empty.Output(), nullptr);
 }
 
+// Texts a hostile script can hand to IF, WHILE, UNTIL or {…}: nesting past
+// the guard is an error at the first bracket, sign or NOT too deep, never a
+// stack overflow; nesting up to the guard still compiles and evaluates.
+TEST_F(ConditionParserTest, DeepNestingIsAnErrorNotACrash)
+{
+    const auto nested = [](const QString &open, int count, const QString &inner, const QString &close) {
+        return open.repeated(count) + inner + close.repeated(count);
+    };
+    const QString tooDeep = QStringLiteral("Příliš hluboké vnoření (nejvýše 150 úrovní)");
+    struct Case {
+        QString text;
+        int pos;
+    };
+    const Case refused[] = {
+        {nested(QStringLiteral("("), 3000, QStringLiteral("1"), QStringLiteral(")")), 151},
+        {nested(QStringLiteral("("), 30000, QStringLiteral("1"), QStringLiteral(")")), 151},
+        {QStringLiteral("VEK = ") +
+             nested(QStringLiteral("ABS("), 3000, QStringLiteral("1"), QStringLiteral(")")),
+         7 + 150 * 4 + 3},
+        {QStringLiteral("NOT ").repeated(3000) + QStringLiteral("Flag"), 150 * 4 + 4},
+        {QStringLiteral("VEK = ") + QStringLiteral("- ").repeated(3000) + QStringLiteral("VEK"),
+         7 + 150 * 2 + 1},
+    };
+    for (const Case &c : refused) {
+        SCOPED_TRACE(c.text.left(20).toStdString());
+        try {
+            compile(c.text);
+            ADD_FAILURE() << "no error";
+        } catch (const SyntaxExcept &e) {
+            EXPECT_EQ(e.message(), tooDeep);
+            EXPECT_EQ(e.Pos(), c.pos);
+        }
+    }
+
+    TStandElement stand;
+    stand.SetVEK(7);
+    const QString within[] = {
+        QStringLiteral("VEK = ") + nested(QStringLiteral("("), 150, QStringLiteral("7"), QStringLiteral(")")),
+        QStringLiteral("VEK = ") +
+            nested(QStringLiteral("ABS("), 149, QStringLiteral("-7"), QStringLiteral(")")),
+        QStringLiteral("NOT ").repeated(148) + QStringLiteral("(VEK = 7)"),
+    };
+    for (const QString &text : within) {
+        SCOPED_TRACE(text.left(20).toStdString());
+        std::unique_ptr<TCondition> cond(CreateConditionFromText(text));
+        EXPECT_TRUE(IsConditionTrue(&stand, cond.get()));
+    }
+}
+
+// Long chains build a tree as deep as they are long, which evaluating and
+// freeing walk recursively: the guard refuses them past its depth. Up to it,
+// a text of several hundred thousand characters compiles (a compiler that
+// rescans the rest of the text at each operator would take minutes here).
+TEST_F(ConditionParserTest, LongTextsCompileUpToTheTreeGuard)
+{
+    // 999 terms of 200 characters: 1000 deep with the comparison.
+    const QString term = QStringLiteral("1") + QString(197, QLatin1Char(' '));
+    const QString sum = term + (QStringLiteral(" + ") + term).repeated(998);
+    TStandElement stand;
+    stand.SetVEK(999);
+    std::unique_ptr<TCondition> cond(CreateConditionFromText(QStringLiteral("VEK = ") + sum));
+    EXPECT_TRUE(IsConditionTrue(&stand, cond.get()));
+
+    try {
+        compile(QStringLiteral("1") + QStringLiteral(" + 1").repeated(5000));
+        ADD_FAILURE() << "no error";
+    } catch (const SyntaxExcept &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Příliš dlouhý výraz (nejvýše 1000 operací v sobě)"));
+        EXPECT_EQ(e.Pos(), 1 + 4 * 999 + 2);
+    }
+    // Wide is not deep: 6 brackets of 600 terms each joined by OR.
+    const QString group =
+        QStringLiteral("(VEK = 1") + QStringLiteral(" + 0").repeated(600) + QLatin1Char(')');
+    const QString wide = group + (QStringLiteral(" OR ") + group).repeated(5);
+    stand.SetVEK(1);
+    std::unique_ptr<TCondition> wideCond(CreateConditionFromText(wide));
+    EXPECT_TRUE(IsConditionTrue(&stand, wideCond.get()));
+}
+
 TEST_F(ConditionParserTest, KeywordTable)
 {
     EXPECT_EQ(ConditionKeywordCode(QStringLiteral("MATCH")), 1);

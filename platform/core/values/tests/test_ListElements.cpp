@@ -1,5 +1,7 @@
 #include "platform/core/testing/TestClasses.h"
 
+#include "platform/core/elements/PluvoErrors.h"
+#include "platform/core/elements/PropertyText.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/text/TextFile.h"
 #include "platform/core/values/e_ListElements.h"
@@ -177,6 +179,28 @@ TEST(StringList, FilesKeepTheirEncodingAndAreReplacedWhole)
     simple.LoadFromFile(dir.filePath("none.txt"));
     EXPECT_EQ(simple.GetCount(), 1);
     EXPECT_FALSE(simple.SaveToFile(dir.filePath("no/such/folder/x.txt")));
+}
+
+// Writing the published SaveToFile is how a script writes its result: a
+// failed write is an error naming the file and the reason, also through the
+// text writers of properties (which only show a text that does not fit).
+TEST(StringList, AFailedSaveThroughThePropertyIsAnError)
+{
+    test::registerTestClasses();
+    QTemporaryDir dir;
+    TStringListElement list;
+    list.AddNameString("a", "1");
+    const QString missing = dir.filePath("chybi/x.txt");
+    try {
+        SetPropertyTextByName(&list, "SaveToFile", missing);
+        ADD_FAILURE() << "no error";
+    } catch (const EPropertyActionFailed &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Soubor %1 nelze uložit: ").arg(missing)));
+        EXPECT_GT(e.message().size(), QStringLiteral("Soubor %1 nelze uložit: ").arg(missing).size());
+    }
+    EXPECT_FALSE(QFile::exists(missing));
+    EXPECT_NO_THROW(SetPropertyTextByName(&list, "SaveToFile", dir.filePath("x.txt")));
+    EXPECT_TRUE(QFile::exists(dir.filePath("x.txt")));
 }
 
 TEST(PropertyList, FillsFromAnElementWithNegation)

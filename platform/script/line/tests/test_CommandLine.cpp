@@ -310,6 +310,28 @@ TEST_F(CommandLineTest, ToolCallsPassArgumentsByPositionAndByName)
     EXPECT_EQ(data->Get(4)->GetName(), QStringLiteral("X"));
 }
 
+// Quoted text means the same to every reader of a line: an "=", ",", "(",
+// ")" or "//" inside any quoted run (not only the first one) neither splits
+// the line, nor ends an argument, nor begins a comment.
+TEST_F(CommandLineTest, QuotedRunsAreOpaqueToEveryScanner)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"TCat('a', 'b=c')", "ab=c"},           {"TCat('a', 'b,c', \"d)e\")", "ab,cd)e"},
+        {"TCat(\"x \", 'a', 'b(c')", "x ab(c"}, {"TCat('a', '//b')", "a//b"},
+        {"TCat({'a' + ',b'}, 'c')", "a,bc"},
+    };
+    for (const auto &[text, expected] : cases) {
+        errors.clear();
+        EXPECT_EQ(value(QString::fromUtf8(text)), QString::fromUtf8(expected)) << text;
+        EXPECT_TRUE(errors.empty()) << text;
+    }
+    // An assignment splits at its first "=" outside quotes, a comment
+    // begins at the first "//" outside quotes.
+    run(QStringLiteral("DATA.A.Value = TCat('x', 'y=z') // 'x=y'"));
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(value(QStringLiteral("DATA.A.Value")), QStringLiteral("xy=z"));
+}
+
 TEST_F(CommandLineTest, ScriptFilesRunFromTheProgramFolder)
 {
     QTemporaryDir dir;
@@ -373,11 +395,15 @@ TEST_F(CommandLineTest, CloseAsksTheMainToolToQuit)
     EXPECT_TRUE(mainTool->QuitRequested());
 }
 
-TEST_F(CommandLineTest, UnknownClassOfCreateVarShowsAMessage)
+// Reported as the interpreter's errors are (not only in a message box), so
+// that a run counts it.
+TEST_F(CommandLineTest, UnknownClassOfCreateVarIsAReportedError)
 {
     EXPECT_EQ(cmd->OnlyCreateElement(QStringLiteral("TNic"), QStringLiteral("x")), nullptr);
-    ASSERT_EQ(host.messages().size(), 1);
-    EXPECT_TRUE(host.messages().first().startsWith(QStringLiteral("Neregistrovaná třída TNic\r\n")));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].code, 6);
+    EXPECT_TRUE(errors[0].text.startsWith(QStringLiteral("Neregistrovaná třída TNic\r\n")));
+    EXPECT_TRUE(host.messages().isEmpty());
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 
 #include "platform/core/values/e_ListElements.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 namespace pluvo::test {
 namespace {
 
@@ -188,6 +191,79 @@ TEST_F(FlowTest, FlowSyntaxErrorsStopTheRunAfterTheirLine)
         EXPECT_TRUE(errors[0].text.startsWith(QString::fromUtf8(c.text) + position))
             << errors[0].text.toStdString();
         EXPECT_EQ(errors[0].line, c.line);
+    }
+}
+
+// A run that reaches the end of its lines inside a block reports every
+// block left open, at the line that opened it, after running the lines.
+TEST_F(FlowTest, AScriptEndingInsideABlockReportsWhereItOpened)
+{
+    struct Case {
+        const char *script;
+        std::vector<std::pair<const char *, int>> open; // text and line
+        QStringList written;
+    };
+    const std::vector<Case> cases = {
+        {"OUT.NextName = 'a'\nIF 1 = 1 THEN\nOUT.NextName = 'b'", {{"chybí END bloku IF", 2}}, {"a", "b"}},
+        {"IF 1 = 2 THEN\nOUT.NextName = 'x'\nIF 1 = 1 THEN\nEND", {{"chybí END bloku IF", 1}}, {}},
+        {"n:INTEGER = '0'\nWHILE n < 1\nn = '1'\nOUT.NextName = n", {{"chybí END cyklu WHILE", 2}}, {"1"}},
+        {"FOR e IN DATA\nOUT.NextName = e.Name", {{"chybí END cyklu FOR", 1}}, {"A"}},
+        {"REPEAT\nOUT.NextName = 'r'", {{"chybí UNTIL cyklu REPEAT", 1}}, {"r"}},
+        {"OUT.NextName = 'f'\nFUNCTION f()\n'x'", {{"chybí END funkce", 2}}, {"f"}},
+        {"FOR e IN DATA\nIF 1 = 1 THEN\nOUT.NextName = e.Name",
+         {{"chybí END cyklu FOR", 1}, {"chybí END bloku IF", 2}},
+         {"A"}},
+    };
+    for (const Case &c : cases) {
+        errors.clear();
+        EXPECT_EQ(runAndCollect(QString::fromUtf8(c.script)), c.written) << c.script;
+        ASSERT_EQ(errors.size(), c.open.size()) << c.script;
+        const QStringList lines = QString::fromUtf8(c.script).split(QLatin1Char('\n'));
+        for (size_t i = 0; i < c.open.size(); ++i) {
+            const auto &[text, line] = c.open[i];
+            EXPECT_EQ(errors[i].code, 0);
+            EXPECT_EQ(errors[i].text, QStringLiteral("Chyba Syntaxe, %1\r\n ř.č.%2\r\n%3")
+                                          .arg(QString::fromUtf8(text))
+                                          .arg(line - 1)
+                                          .arg(lines.at(line - 1)))
+                << c.script;
+            EXPECT_EQ(errors[i].line, line) << c.script;
+        }
+    }
+    // A run that EXIT or an error ended leaves its blocks without a word.
+    errors.clear();
+    runAndCollect(QStringLiteral("IF 1 = 1 THEN\nEXIT"));
+    EXPECT_TRUE(errors.empty());
+}
+
+// An error inside a function names the script file and the line of the
+// file, not the line inside the body; also in a nested call's copy.
+TEST_F(FlowTest, AnErrorInAFunctionNamesTheLineOfTheFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("funkce.qex"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("// funkce\n"
+               "FUNCTION f(n:INTEGER)\n"
+               "  IF n < 2 THEN\n"
+               "    r:STRING = f({n + 1})\n"
+               "  END\n"
+               "  WORLD.Nic.Name = 'x'\n"
+               "END\n"
+               "\n"
+               "r:STRING = f('1')\n");
+    file.close();
+    cmd->SetFileName(path);
+    cmd->DoIt();
+    ASSERT_EQ(errors.size(), 2u);
+    for (const ReportedError &e : errors) {
+        EXPECT_EQ(e.code, 2);
+        EXPECT_EQ(e.file, path);
+        EXPECT_EQ(e.line, 6);
+        EXPECT_TRUE(e.text.startsWith(
+            QStringLiteral("Soubor %1, řádek.č.6:\r\n\"  WORLD.Nic.Name = 'x'\"").arg(path)))
+            << e.text.toStdString();
     }
 }
 

@@ -34,6 +34,51 @@ TEST_F(ProgramTest, PredefinedVariablesAndArithmetic)
     EXPECT_EQ(got, lines({"TRUE", "TRUE", "1", "-5", "7", "14", "TRUE", "abc", "TRUE", "TRUE", "FALSE"}));
 }
 
+// Two apostrophes are the empty STRING (no character #0 in the text); one
+// character in apostrophes stays a CHAR.
+TEST_F(ProgramTest, AnEmptyLiteralIsTheEmptyString)
+{
+    const QStringList got = run(program(QStringLiteral(R"(
+  s: STRING := 'ab' + '' + 'cd';
+  Pis(s);
+  t: STRING := '';
+  PisB(t = '');
+  PisB(s <> '');
+  IF t = '' THEN Pis('prázdný');
+  c: CHAR := 'x';
+  PisB(c = 'x');)")));
+    EXPECT_EQ(got, lines({"abcd", "TRUE", "TRUE", "prázdný", "TRUE"}));
+    EXPECT_TRUE(runTimeErrors.empty());
+}
+
+// A run-time error names the statement it left: the innermost one, inside
+// a routine or a THEN branch; an error caught by TRY does not stay as the
+// place of a later one.
+TEST_F(ProgramTest, ARunTimeErrorNamesItsStatementsLineAndColumn)
+{
+    struct Case {
+        const char *body;
+        int line; // from 1
+        int column;
+    };
+    const Case cases[] = {
+        {"  x := 1;\n  x := WORLD.Neexistuje;", 8, 3},
+        {"  IF TRUE THEN\n    x := WORLD.Neexistuje;", 8, 5},
+        {"  Chyba(1);", 4, 3},
+        {"  TRY\n    Chyba(1);\n  END;\n  x := 2; x := WORLD.Neexistuje;", 10, 11},
+    };
+    for (const Case &c : cases) {
+        const QString text = QStringLiteral("PROGRAM P;\nPROCEDURE Chyba(n: INTEGER);\nBEGIN\n"
+                                            "  n := WORLD.Neexistuje;\nEND;\nBEGIN x: INTEGER;\n%1\nEND.")
+                                 .arg(QString::fromUtf8(c.body));
+        run(text);
+        EXPECT_EQ(runTimeErrors, std::vector<int>{re_BadPropertyName}) << c.body;
+        const StatementPlace place = RunningStatementPlace();
+        EXPECT_EQ(place.line + 1, c.line) << c.body;
+        EXPECT_EQ(place.column, c.column) << c.body;
+    }
+}
+
 TEST_F(ProgramTest, CaseTakesTheFirstMatchingArm)
 {
     const QString cases = QStringLiteral(R"(

@@ -3,6 +3,7 @@
 #include "platform/script/testing/ScriptFixture.h"
 
 #include "platform/core/text/ProgramPaths.h"
+#include "platform/script/tools/UrlDownload.h"
 #include "platform/script/files/FolderEntries.h"
 #include "platform/script/tools/t_FileTools.h"
 
@@ -10,6 +11,9 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pluvo::test {
 namespace {
@@ -167,6 +171,90 @@ TEST_F(FileToolsTest, CopyDirectoryCopiesTheTreeIntoTheTarget)
                   read(QStringLiteral("lhc/") + QString::fromLatin1(name)))
             << name;
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("zaloha/lhc/prazdna"))).isDir());
+}
+
+// A folder tree deeper than the walks' guard is not copied whole: the copy
+// says so (code 3 and a protocol line) instead of answering "0"; a script
+// reading such a folder, and its CheckSum, gets an error.
+TEST_F(FileToolsTest, AFolderBelowTheDepthGuardIsAFailure)
+{
+    QString deep = QStringLiteral("hluboka");
+    for (int i = 0; i <= kMaxFolderDepth + 1; ++i)
+        deep += QStringLiteral("/d");
+    write(deep + QStringLiteral("/posledni.txt"), "x");
+    write(QStringLiteral("hluboka/prvni.txt"), "y");
+    QDir().mkpath(path(QStringLiteral("zaloha")));
+    EXPECT_EQ(call(QStringLiteral("TCopyDirectory('@/hluboka', '@/zaloha')")), QStringLiteral("3"));
+    EXPECT_EQ(read(QStringLiteral("zaloha/hluboka/prvni.txt")), QByteArray("y"));
+    pump();
+    ASSERT_EQ(mainTool->Protocol().size(), 1);
+    EXPECT_TRUE(mainTool->Protocol().first().contains(QStringLiteral("hlouběji než 256 úrovní")))
+        << mainTool->Protocol().first().toStdString();
+
+    QString tooDeep;
+    DirectoryCheckSum(path(QStringLiteral("hluboka")), &tooDeep);
+    EXPECT_TRUE(tooDeep.endsWith(QStringLiteral("/d")));
+    write(QStringLiteral("melka/a.txt"), "z");
+    DirectoryCheckSum(path(QStringLiteral("melka")), &tooDeep);
+    EXPECT_TRUE(tooDeep.isEmpty());
+
+    errors.clear();
+    run(QStringLiteral("s:TDirectoryElement = CREATE(TDirectoryElement, s)\n"
+                       "s.FileName = '%1'\n"
+                       "n:STRING = 'nedosaženo'")
+            .arg(path(QStringLiteral("hluboka"))));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].code, 2);
+    EXPECT_EQ(errors[0].line, 2);
+    EXPECT_TRUE(errors[0].text.contains(QStringLiteral("hlouběji než 256 úrovní")));
+}
+
+// Copies and downloads go through a temporary file renamed over the target:
+// a target that is not a plain file (a FIFO, a device) or has further hard
+// links is refused and left as it is.
+TEST_F(FileToolsTest, ATargetThatIsNoPlainFileIsRefused)
+{
+    write(QStringLiteral("zdroj.txt"), "novy");
+    write(QStringLiteral("puvodni.txt"), "puvodni");
+    const QString fifo = path(QStringLiteral("fronta"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString link = path(QStringLiteral("odkaz.txt"));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("puvodni.txt")), path(QStringLiteral("symbolicky.txt"))));
+    ASSERT_EQ(::link(QFile::encodeName(path(QStringLiteral("puvodni.txt"))).constData(),
+                     QFile::encodeName(link).constData()),
+              0);
+    struct Case {
+        const char *target;
+        const char *reason;
+    };
+    const Case refused[] = {
+        {"@/fronta", "cíl není obyčejný soubor"},
+        {"/dev/null", "cíl není obyčejný soubor"},
+        {"@/odkaz.txt", "cíl má další pevné odkazy"},
+        {"@/symbolicky.txt", "cíl má další pevné odkazy"},
+    };
+    for (const Case &c : refused) {
+        mainTool->ClearProtocol();
+        EXPECT_EQ(call(QStringLiteral("TCopyFile('@/zdroj.txt', '%1')").arg(QString::fromUtf8(c.target))),
+                  QStringLiteral("3"))
+            << c.target;
+        pump();
+        ASSERT_EQ(mainTool->Protocol().size(), 1) << c.target;
+        EXPECT_TRUE(mainTool->Protocol().first().endsWith(QString::fromUtf8(c.reason))) << c.target;
+        QString error;
+        EXPECT_FALSE(DownloadUrlWithCurl(QStringLiteral("http://127.0.0.1:9/x"),
+                                         QString::fromUtf8(c.target).replace(QLatin1Char('@'), dir.path()),
+                                         error))
+            << c.target;
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << error.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+    EXPECT_EQ(read(QStringLiteral("puvodni.txt")), QByteArray("puvodni"));
+    EXPECT_EQ(QFileInfo(link).size(), 7);
+    // A plain file with one name is replaced as before.
+    EXPECT_EQ(call(QStringLiteral("TCopyFile('@/zdroj.txt', '@/novy.txt')")), QString());
+    EXPECT_EQ(call(QStringLiteral("TCopyFile('@/zdroj.txt', '@/novy.txt')")), QString());
+    EXPECT_EQ(read(QStringLiteral("novy.txt")), QByteArray("novy"));
 }
 
 } // namespace

@@ -62,16 +62,32 @@ TEST_F(TextToolsTest, TranslateReplacesItemByItemInOrder)
     table->AddNameString(QStringLiteral("BK"), QStringLiteral("buk"));
     tool.SetTranslateTable(table);
     EXPECT_EQ(tool.TranslateTable(), table);
-    EXPECT_TRUE(table->IsMyOwner(&tool));
     tool.SetaString(QStringLiteral("sm, bk, dB"));
     tool.DoIt();
     // The second item works on what the first left.
     EXPECT_EQ(tool.Result(), QStringLiteral("smrk ztepilý, buk, dB"));
-    // A new table replaces the child.
-    tool.SetTranslateTable(new TStringListElement);
-    EXPECT_EQ(tool.GetCount(), 1);
+    // The tool refers to the table: it is neither its child nor freed with it.
+    EXPECT_FALSE(table->IsMyOwner(&tool));
+    EXPECT_EQ(tool.GetCount(), 0);
+    // A table freed by its maker leaves the tool with its own empty one.
+    delete table;
     tool.DoIt();
     EXPECT_EQ(tool.Result(), QStringLiteral("sm, bk, dB"));
+    EXPECT_EQ(tool.GetCount(), 1);
+}
+
+// A table made with CREATE serves every call; the first call used to adopt
+// and free it.
+TEST_F(TextToolsTest, TranslateLeavesACreatedTableToItsMaker)
+{
+    run(QStringLiteral("t:TStringListElement = CREATE(TStringListElement, t)\n"
+                       "t.NextName = 'SM'\n"
+                       "t.SM.Value = 'smrk'"));
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(value(QStringLiteral("TStringTranslate('sm 1', t)")), QStringLiteral("smrk 1"));
+    EXPECT_EQ(value(QStringLiteral("TStringTranslate('sm 2', t)")), QStringLiteral("smrk 2"));
+    EXPECT_EQ(value(QStringLiteral("t.SM.Value")), QStringLiteral("smrk"));
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST(CodePageLetters, LettersMoveAndOtherBytesStay)
