@@ -1,0 +1,175 @@
+// Nearest-key lookups of the growth table, as the increments of every
+// species of a plan are read: a million growth lookups (each two nearest-key
+// positionings, the current increment and the mean increments) through the
+// code-list store on each engine, after the first load. The reference is
+// libsqlite3 answering the same two nearest keys with a prepared query on
+// the table's primary key (row values, LIMIT 1) in the same run.
+
+#include "../forest/codelists/tests/CodeListFixture.h"
+#include "forest/codelists/Ciselnik.h"
+#include "forest/codelists/CodeListDatabase.h"
+#include "forest/codelists/TypDatLHP.h"
+#include "forest/mensuration/GrowthAndForestTypes.h"
+#include "platform/core/text/ProgramPaths.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <memory>
+#include <vector>
+
+using namespace pluvo;
+
+namespace {
+
+constexpr int kLookups = 1000000;
+
+struct Query {
+    QString species;
+    int age, bonita, rotation;
+};
+
+struct Fixture {
+    QTemporaryDir dir;
+    std::vector<Query> queries; // 4096 scattered questions
+    Fixture()
+    {
+        fixture::WriteCodeListFixture(dir.path());
+        SetProgramFolder(dir.path() + QLatin1Char('/'));
+        const char *species[] = {"SM", "BO", "BK", "DB", "JD", "MD"};
+        for (quint32 i = 0; i < 4096; ++i) {
+            const quint32 h = i * 2654435761u;
+            queries.push_back({QString::fromLatin1(species[h % 6]), int(h >> 8) % 130, 18 + int(h >> 16) % 14,
+                               80 + int(h >> 20) % 60});
+        }
+    }
+};
+
+Fixture &fx()
+{
+    static Fixture f;
+    return f;
+}
+
+struct Engine {
+    std::unique_ptr<tciselnik_TB> store;
+    std::unique_ptr<CodeListDatabase> database;
+    tciselnik facade;
+    explicit Engine(bool sqlite)
+    {
+        fx();
+        store = std::make_unique<tciselnik_TB>();
+        SetGlobalCiselnikTB(store.get());
+        if (sqlite) {
+            database = std::make_unique<CodeListDatabase>();
+            database->naplnCiselnikVCL();
+        }
+        SetGlobalTypDatLHP(sqlite ? DBlite : NeniLHP);
+        forest::LookupGrowthTable(facade.Table(CodeList::TB_RustTab), "SM", 50, 24, 100, false);
+    }
+    ~Engine()
+    {
+        SetGlobalTypDatLHP(NeniLHP);
+        SetGlobalCiselnikTB(nullptr);
+        SetGlobalCiselnikVCL(nullptr);
+    }
+};
+
+double millionLookups(Engine &engine)
+{
+    qint64 sum = 0;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < kLookups; ++i) {
+        const Query &q = fx().queries[size_t(i & 4095)];
+        const forest::GrowthIncrements g = forest::LookupGrowthTable(engine.facade.Table(CodeList::TB_RustTab),
+                                                                     q.species, q.age, q.bonita, q.rotation, false);
+        sum += g.current + g.stock;
+    }
+    benchmark::DoNotOptimize(sum);
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+// The same two nearest keys of each question answered by libsqlite3 alone.
+double millionSqliteLookups()
+{
+    sqlite3 *db = nullptr;
+    const QByteArray path = QFile::encodeName(fx().dir.path() + QStringLiteral("/CiselLITE/ciselniky.s3db"));
+    sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT BEZNPRIR, Z_HR_H FROM RustTab WHERE (DR_ZKR, BONITA, VEK, VEK_PRED) >= (?, ?, ?, ?) "
+                       "ORDER BY DR_ZKR, BONITA, VEK, VEK_PRED LIMIT 1",
+                       -1, &stmt, nullptr);
+    std::vector<QByteArray> keys;
+    for (const Query &q : fx().queries)
+        keys.push_back(forest::GrowthTableSpeciesKey(q.species).toUtf8());
+    auto nearest = [&](const QByteArray &key, int bonita, int vek, int pred, int column) {
+        sqlite3_bind_text(stmt, 1, key.constData(), int(key.size()), SQLITE_STATIC);
+        sqlite3_bind_int(stmt, 2, bonita);
+        sqlite3_bind_int(stmt, 3, vek);
+        sqlite3_bind_int(stmt, 4, pred);
+        const int value = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, column) : 0;
+        sqlite3_reset(stmt);
+        return value;
+    };
+    qint64 sum = 0;
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    for (int i = 0; i < kLookups; ++i) {
+        const size_t n = size_t(i & 4095);
+        const Query &q = fx().queries[n];
+        const int decade = std::min(q.age / 10 * 10, 120);
+        const int rotation = std::min(q.rotation / 5 * 5, 130);
+        sum += nearest(keys[n], q.bonita, decade, decade + 5, 0);
+        sum += nearest(keys[n], q.bonita, std::max(decade, 40), rotation, 1) / std::max(rotation, 1);
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    benchmark::DoNotOptimize(sum);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return seconds;
+}
+
+void BM_MillionGrowthLookups(benchmark::State &state)
+{
+    const bool sqlite = state.range(0) != 0;
+    Engine engine(sqlite);
+    for (auto _ : state)
+        state.SetIterationTime(millionLookups(engine));
+    state.SetLabel(sqlite ? "SQLite code-list database" : "Paradox code lists");
+    state.counters["lookups/s"] =
+        benchmark::Counter(double(state.iterations()) * kLookups, benchmark::Counter::kIsRate);
+}
+
+void BM_GrowthEngineRatio(benchmark::State &state)
+{
+    double paradox = 0, sqlite = 0, reference = 0;
+    for (auto _ : state) {
+        {
+            Engine e(false);
+            paradox = millionLookups(e);
+        }
+        {
+            Engine e(true);
+            sqlite = millionLookups(e);
+        }
+        reference = millionSqliteLookups();
+        state.SetIterationTime(paradox + sqlite);
+    }
+    state.counters["paradox_s"] = paradox;
+    state.counters["sqlite_s"] = sqlite;
+    state.counters["libsqlite3_s"] = reference;
+    state.counters["sqlite/paradox"] = sqlite / paradox;
+    state.counters["codelists/libsqlite3"] = sqlite / reference;
+}
+
+} // namespace
+
+BENCHMARK(BM_MillionGrowthLookups)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GrowthEngineRatio)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
