@@ -49,6 +49,15 @@ public:
     // soubor" when the code list has no such set.
     QString zasahDlePHS(const QString &managementSet, int age) const;
 
+    // MZD requirement rows from the decree table for every management set of
+    // the code list, restricted to the set's family; the second form shows
+    // the set being done as progress text.
+    void DoplnMZDHospSoubPuv1();
+    void DoplnMZDHospSoub1(bool showProgress = true);
+    // Replaces every MZD row by the species rows of its decree row (the
+    // general row, or the one of the set's species group near it).
+    void RozvinMZDHospSoub1();
+
     THospSoubPhsMN *HospSoubPhsMN() const { return m_hospSoubPhs; }
     TLesTypPhsMN *LesTypPhsMN() const { return m_lesTypPhs; }
     TDrKtgPhsMN *DrKtgPhsMN() const { return m_drKtgPhs; }

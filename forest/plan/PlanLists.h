@@ -196,10 +196,27 @@ PLUVO_PLAN_LIST(TTransforDleMajiteleMN, TTransforDleMajitele)
 PLUVO_PLAN_LIST(TKodPlochaMN, TKodPlocha)
 PLUVO_PLAN_LIST(TKodPlochaZASTMN, TKodPlochaZAST)
 PLUVO_PLAN_LIST(TVybTextMN, TVybText)
-PLUVO_PLAN_LIST(TMZDHospSoubMN, TMZDHospSoub)
 PLUVO_PLAN_LIST(TZiduvRSHMN, TZiduvRSH)
 
 #undef PLUVO_PLAN_LIST
+
+// The MZD requirement rows of a plan.
+class TMZDHospSoubMN : public TypedSet<TMZDHospSoub> {
+    PLUVO_CLASS(TMZDHospSoubMN, TLesniMnozina)
+public:
+    TMZDHospSoubMN();
+    // Splits every compact row (species and forest types separated by "$")
+    // into one row per species and forest type, named after the compact row
+    // with "_" + species + "_" + forest type; the compact row goes.
+    void TransformujSe1();
+    // Appends a row; answers it.
+    TMZDHospSoub *PridejRadek(const QString &name, const QString &managementSet, int share,
+                              const QString &species, const QString &forestType);
+};
+
+// The species group of a management set for the decree rows: "BO", "DB" or
+// "BK" by the code without its last digit (3, 5, 6), else empty.
+QString MzdSpeciesGroupOfSet(const QString &managementSet);
 
 // The organisational levels: a list of codes with descriptions whose
 // elements are levels.
