@@ -171,54 +171,6 @@ QString TMZDHospSoub::CISLOHS_LTSLT() const
 
 PLUVO_DEFINE_CLASS_NOPROPS(TZiduvRSH, TObecnyLesniPrvek, kUnit)
 
-PLUVO_DEFINE_CLASS(TOLH, TObecnyLesniPrvek, kUnit)
-
-void TOLH::declareProperties(PropertyTable<TOLH> &table)
-{
-    ForestProperties<Self> t(table);
-    t.field("Kod", &Self::FKod);
-    t.field("Popis", &Self::FPopis);
-}
-
-PLUVO_DEFINE_CLASS(Tmajetky, TObecnyLesniPrvek, kUnit)
-
-void Tmajetky::declareProperties(PropertyTable<Tmajetky> &table)
-{
-    ForestProperties<Self> t(table);
-    t.field("MAJ_KOD_C", &Self::FMAJ_KOD_C);
-    t.field("MAJ_DRUH_C", &Self::FMAJ_DRUH_C);
-    t.field("MAJ_NAZ_C", &Self::FMAJ_NAZ_C);
-    t.field("KU_KOD_C", &Self::FKU_KOD_C);
-    t.field("OLH_C", &Self::FOLH_C);
-    t.field("ODB_SPR_C", &Self::FOLH_C).stored(false);
-}
-
-PLUVO_DEFINE_CLASS(TMajPoPorostech, TObecnyLesniPrvek, kUnit)
-
-void TMajPoPorostech::declareProperties(PropertyTable<TMajPoPorostech> &table)
-{
-    ForestProperties<Self> t(table);
-    t.field("ODD_DIL_POR", &Self::FODD_DIL_POR);
-}
-
-PLUVO_DEFINE_CLASS(TParcely, TObecnyLesniPrvek, kUnit)
-
-void TParcely::declareProperties(PropertyTable<TParcely> &table)
-{
-    ForestProperties<Self> t(table);
-    t.field("PARCIS", &Self::FPARCIS);
-    t.field("PARVYM", &Self::FPARVYM);
-}
-
-PLUVO_DEFINE_CLASS(TTransforDleMajitele, TObecnyLesniPrvek, kUnit)
-
-void TTransforDleMajitele::declareProperties(PropertyTable<TTransforDleMajitele> &table)
-{
-    ForestProperties<Self> t(table);
-    t.field("MAJ_KOD", &Self::FMAJ_KOD);
-    t.field("Transformace", &Self::FTransformace);
-}
-
 // ------------------------------------------------------------ the lists
 
 #define PLUVO_PLAN_LIST_DEFINE(Set, Prefix)                                                                  \
@@ -227,12 +179,7 @@ void TTransforDleMajitele::declareProperties(PropertyTable<TTransforDleMajitele>
 
 PLUVO_PLAN_LIST_DEFINE(TKodPopisMN, "KodPop")
 PLUVO_PLAN_LIST_DEFINE(TCisSCHUMN, "SCHU")
-PLUVO_PLAN_LIST_DEFINE(TOLHMN, "CiOLH")
-PLUVO_PLAN_LIST_DEFINE(TmajetkyMN, "CiMaj")
-PLUVO_PLAN_LIST_DEFINE(TMajPoPorostechMN, "MajPoPor")
-PLUVO_PLAN_LIST_DEFINE(TParcelyMN, "Parcely")
 PLUVO_PLAN_LIST_DEFINE(TTypRozhodnutiMN, "TypRozh")
-PLUVO_PLAN_LIST_DEFINE(TTransforDleMajiteleMN, "Transf")
 PLUVO_PLAN_LIST_DEFINE(TKodPlochaMN, "KodPloch")
 PLUVO_PLAN_LIST_DEFINE(TKodPlochaZASTMN, "PloZast")
 PLUVO_PLAN_LIST_DEFINE(TVybTextMN, "VybTxt")

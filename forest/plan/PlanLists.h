@@ -134,48 +134,6 @@ public:
     std::array<bool, 4> Pritomna50{};
 };
 
-// A professional forest manager.
-class TOLH : public TObecnyLesniPrvek {
-    PLUVO_CLASS(TOLH, TObecnyLesniPrvek)
-public:
-    QString FKod;
-    QString FPopis;
-};
-
-// An owner's property (the owner's code and kind, name and cadastral area).
-class Tmajetky : public TObecnyLesniPrvek {
-    PLUVO_CLASS(Tmajetky, TObecnyLesniPrvek)
-public:
-    QString FMAJ_KOD_C = QStringLiteral("99999");
-    QString FMAJ_DRUH_C = QStringLiteral("0");
-    QString FMAJ_NAZ_C;
-    QString FKU_KOD_C;
-    QString FOLH_C;
-};
-
-// A stand row of a property.
-class TMajPoPorostech : public TObecnyLesniPrvek {
-    PLUVO_CLASS(TMajPoPorostech, TObecnyLesniPrvek)
-public:
-    QString FODD_DIL_POR;
-};
-
-// A land parcel of a property.
-class TParcely : public TObecnyLesniPrvek {
-    PLUVO_CLASS(TParcely, TObecnyLesniPrvek)
-public:
-    QString FPARCIS;
-    double FPARVYM = 0.0;
-};
-
-// An owner-based stand transformation.
-class TTransforDleMajitele : public TObecnyLesniPrvek {
-    PLUVO_CLASS(TTransforDleMajitele, TObecnyLesniPrvek)
-public:
-    QString FMAJ_KOD;
-    QString FTransformace;
-};
-
 // ---------------------------------------------------------------- the lists
 
 #define PLUVO_PLAN_LIST(Set, Element)                                                                        \
@@ -187,12 +145,7 @@ public:
 
 PLUVO_PLAN_LIST(TKodPopisMN, TKodPopis)
 PLUVO_PLAN_LIST(TCisSCHUMN, TCisSCHU)
-PLUVO_PLAN_LIST(TOLHMN, TOLH)
-PLUVO_PLAN_LIST(TmajetkyMN, Tmajetky)
-PLUVO_PLAN_LIST(TMajPoPorostechMN, TMajPoPorostech)
-PLUVO_PLAN_LIST(TParcelyMN, TParcely)
 PLUVO_PLAN_LIST(TTypRozhodnutiMN, TTypRozhodnuti)
-PLUVO_PLAN_LIST(TTransforDleMajiteleMN, TTransforDleMajitele)
 PLUVO_PLAN_LIST(TKodPlochaMN, TKodPlocha)
 PLUVO_PLAN_LIST(TKodPlochaZASTMN, TKodPlochaZAST)
 PLUVO_PLAN_LIST(TVybTextMN, TVybText)
