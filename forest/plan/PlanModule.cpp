@@ -1,6 +1,7 @@
 #include "forest/plan/PlanModule.h"
 
 #include "forest/plan/CiselPluvo.h"
+#include "forest/plan/RecordBook.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 
 namespace pluvo {
@@ -15,6 +16,8 @@ void InitPlanModule()
     RegisterElementClasses<TMajPoPorostech, TMajPoPorostechMN, TParcely, TParcelyMN, TTypRozhodnuti,
                            TTypRozhodnutiMN, TTransforDleMajitele, TTransforDleMajiteleMN, TKodPlocha,
                            TKodPlochaMN, TKodPlochaZAST, TKodPlochaZASTMN, TVybText, TVybTextMN>();
+    RegisterElementClasses<TRadekLHEvidence, TRadekLHEvidenceMN, TSloupecRocniVykaz, TSloupecRocniVykazMN,
+                           TMesicKurovce, TMesicKurovceMN>();
 }
 
 } // namespace pluvo
