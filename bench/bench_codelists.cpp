@@ -7,6 +7,7 @@
 // lists and SQLite alone (its point query by the primary key).
 
 #include "../forest/codelists/tests/CodeListFixture.h"
+#include "CodeListEngine.h"
 #include "forest/codelists/Ciselnik.h"
 #include "forest/codelists/CodeListDatabase.h"
 #include "forest/codelists/CodeListLookup.h"
@@ -50,27 +51,13 @@ Fixture &fx()
 }
 
 // The facade on one engine, its table loaded by a first lookup.
-struct Engine {
-    std::unique_ptr<tciselnik_TB> store;
-    std::unique_ptr<CodeListDatabase> database;
-    tciselnik facade;
+struct Engine : bench::CodeListEngine {
     explicit Engine(bool sqlite)
+        : CodeListEngine(sqlite, [](tciselnik &facade) {
+              fx();
+              LookupCodeText(facade.Table(CodeList::TB_KU6a), "Kod", fx().codes[0], "POPIS");
+          })
     {
-        fx();
-        store = std::make_unique<tciselnik_TB>();
-        SetGlobalCiselnikTB(store.get());
-        if (sqlite) {
-            database = std::make_unique<CodeListDatabase>();
-            database->naplnCiselnikVCL();
-        }
-        SetGlobalTypDatLHP(sqlite ? DBlite : NeniLHP);
-        LookupCodeText(facade.Table(CodeList::TB_KU6a), "Kod", fx().codes[0], "POPIS");
-    }
-    ~Engine()
-    {
-        SetGlobalTypDatLHP(NeniLHP);
-        SetGlobalCiselnikTB(nullptr);
-        SetGlobalCiselnikVCL(nullptr);
     }
 };
 
@@ -152,11 +139,7 @@ void BM_EngineRatio(benchmark::State &state)
         reference = millionSqliteQueries();
         state.SetIterationTime(paradox + sqlite);
     }
-    state.counters["paradox_s"] = paradox;
-    state.counters["sqlite_s"] = sqlite;
-    state.counters["libsqlite3_s"] = reference;
-    state.counters["sqlite/paradox"] = sqlite / paradox;
-    state.counters["codelists/libsqlite3"] = sqlite / reference;
+    bench::ReportEngineRatio(state, paradox, sqlite, reference);
 }
 
 // The first load: opening the table and indexing its codes.

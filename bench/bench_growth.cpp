@@ -6,9 +6,7 @@
 // the table's primary key (row values, LIMIT 1) in the same run.
 
 #include "../forest/codelists/tests/CodeListFixture.h"
-#include "forest/codelists/Ciselnik.h"
-#include "forest/codelists/CodeListDatabase.h"
-#include "forest/codelists/TypDatLHP.h"
+#include "CodeListEngine.h"
 #include "forest/mensuration/GrowthAndForestTypes.h"
 #include "platform/core/text/ProgramPaths.h"
 
@@ -54,27 +52,14 @@ Fixture &fx()
     return f;
 }
 
-struct Engine {
-    std::unique_ptr<tciselnik_TB> store;
-    std::unique_ptr<CodeListDatabase> database;
-    tciselnik facade;
+// The facade on one engine, its growth table loaded by a first lookup.
+struct Engine : bench::CodeListEngine {
     explicit Engine(bool sqlite)
+        : CodeListEngine(sqlite, [](tciselnik &facade) {
+              fx();
+              forest::LookupGrowthTable(facade.Table(CodeList::TB_RustTab), "SM", 50, 24, 100, false);
+          })
     {
-        fx();
-        store = std::make_unique<tciselnik_TB>();
-        SetGlobalCiselnikTB(store.get());
-        if (sqlite) {
-            database = std::make_unique<CodeListDatabase>();
-            database->naplnCiselnikVCL();
-        }
-        SetGlobalTypDatLHP(sqlite ? DBlite : NeniLHP);
-        forest::LookupGrowthTable(facade.Table(CodeList::TB_RustTab), "SM", 50, 24, 100, false);
-    }
-    ~Engine()
-    {
-        SetGlobalTypDatLHP(NeniLHP);
-        SetGlobalCiselnikTB(nullptr);
-        SetGlobalCiselnikVCL(nullptr);
     }
 };
 
@@ -162,11 +147,7 @@ void BM_GrowthEngineRatio(benchmark::State &state)
         reference = millionSqliteLookups();
         state.SetIterationTime(paradox + sqlite);
     }
-    state.counters["paradox_s"] = paradox;
-    state.counters["sqlite_s"] = sqlite;
-    state.counters["libsqlite3_s"] = reference;
-    state.counters["sqlite/paradox"] = sqlite / paradox;
-    state.counters["codelists/libsqlite3"] = sqlite / reference;
+    bench::ReportEngineRatio(state, paradox, sqlite, reference);
 }
 
 } // namespace

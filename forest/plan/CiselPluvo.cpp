@@ -14,15 +14,17 @@ namespace {
 
 constexpr const char *kUnit = "CiselPluvo";
 
-struct FileNames {
+struct FileKeptList {
     const char *preferred;
     const char *older;
+    const ClassInfo &(*listClass)();
 };
-constexpr FileNames kFiles[TCiselPluvo::FileListCount] = {{"HsPhs19.Zuk", "HsPhs.Zuk"},
-                                                          {"LTPhs19.Zuk", "LTPhs.Zuk"},
-                                                          {"DrKtgPhs19.Zuk", "DrKtgPhs.Zuk"},
-                                                          {"SpecPPhs19.Zuk", "SpecPPhs.Zuk"},
-                                                          {"CisHsPhs19.Zuk", "CisHsPhs.Zuk"}};
+const FileKeptList kFiles[TCiselPluvo::FileListCount] = {
+    {"HsPhs19.Zuk", "HsPhs.Zuk", &THospSoubPhsMN::staticClass},
+    {"LTPhs19.Zuk", "LTPhs.Zuk", &TLesTypPhsMN::staticClass},
+    {"DrKtgPhs19.Zuk", "DrKtgPhs.Zuk", &TDrKtgPhsMN::staticClass},
+    {"SpecPPhs19.Zuk", "SpecPPhs.Zuk", &TSpecPodHSPhsMN::staticClass},
+    {"CisHsPhs19.Zuk", "CisHsPhs.Zuk", &TCisHsMN::staticClass}};
 
 constexpr const char *kNoteFiles[TPoznNmdDto::NoteListCount] = {"VybPozn.Zuk", "VybNMD.Zuk", "VybDTO.Zuk"};
 
@@ -31,13 +33,13 @@ QString inFolder(const QString &folder, const QString &name)
     return QDir(folder).filePath(name);
 }
 
-// The file's list as the set class, or none (a root of another class is
-// freed).
-template <typename T> T *loadList(const QString &path, bool report)
+// The file's list when it is of the class, or none (a root of another class
+// is freed).
+TLesniMnozina *loadList(const QString &path, bool report, const ClassInfo &listClass)
 {
     TElement *root = NactiElementZeSouboru(path, report);
-    if (auto *list = ElementAs<T>(root))
-        return list;
+    if (root && root->InheritsFrom(listClass))
+        return static_cast<TLesniMnozina *>(root);
     delete root;
     return nullptr;
 }
@@ -78,13 +80,13 @@ template <typename T> T *TCiselPluvo::addList(T *list, const char *name)
 
 TCiselPluvo::TCiselPluvo()
 {
-    m_hospSoubPhs = addList(new THospSoubPhsMN);
-    m_lesTypPhs = addList(new TLesTypPhsMN);
-    m_drKtgPhs = addList(new TDrKtgPhsMN);
-    m_specPodHSPhs = addList(new TSpecPodHSPhsMN);
+    m_fileLists[HospSoubPhs] = addList(new THospSoubPhsMN);
+    m_fileLists[LesTypPhs] = addList(new TLesTypPhsMN);
+    m_fileLists[DrKtgPhs] = addList(new TDrKtgPhsMN);
+    m_fileLists[SpecPodHSPhs] = addList(new TSpecPodHSPhsMN);
     m_probirkaPhs = addList(new TProbirkaPhsMN);
     m_ziduvRSH = addList(new TZiduvRSHMN);
-    m_cisHs = addList(new TCisHsMN);
+    m_fileLists[CisHs] = addList(new TCisHsMN);
     m_mzdHospSoub = addList(new TMZDHospSoubMN);
     m_orgUr1 = addList(new TOrgUrMN, "OrgUr1MN");
     m_orgUr2 = addList(new TOrgUrMN, "OrgUr2MN");
@@ -106,47 +108,6 @@ QString TCiselPluvo::OlderFileName(FileList list)
     return QString::fromLatin1(kFiles[list].older);
 }
 
-TLesniMnozina *TCiselPluvo::FileKeptList(FileList list) const
-{
-    switch (list) {
-    case HospSoubPhs:
-        return m_hospSoubPhs;
-    case LesTypPhs:
-        return m_lesTypPhs;
-    case DrKtgPhs:
-        return m_drKtgPhs;
-    case SpecPodHSPhs:
-        return m_specPodHSPhs;
-    case CisHs:
-        return m_cisHs;
-    default:
-        return nullptr;
-    }
-}
-
-void TCiselPluvo::setFileKeptList(FileList list, TLesniMnozina *set)
-{
-    switch (list) {
-    case HospSoubPhs:
-        m_hospSoubPhs = ElementAs<THospSoubPhsMN>(set);
-        break;
-    case LesTypPhs:
-        m_lesTypPhs = ElementAs<TLesTypPhsMN>(set);
-        break;
-    case DrKtgPhs:
-        m_drKtgPhs = ElementAs<TDrKtgPhsMN>(set);
-        break;
-    case SpecPodHSPhs:
-        m_specPodHSPhs = ElementAs<TSpecPodHSPhsMN>(set);
-        break;
-    case CisHs:
-        m_cisHs = ElementAs<TCisHsMN>(set);
-        break;
-    default:
-        break;
-    }
-}
-
 void TCiselPluvo::nactiSeZZuku(const QString &folder, bool report)
 {
     for (int i = 0; i < FileListCount; ++i) {
@@ -159,25 +120,7 @@ void TCiselPluvo::nactiSeZZuku(const QString &folder, bool report)
         QString path = inFolder(folder, PreferredFileName(list));
         if (!QFile::exists(path))
             path = inFolder(folder, OlderFileName(list));
-        TLesniMnozina *set = nullptr;
-        switch (list) {
-        case HospSoubPhs:
-            set = loadList<THospSoubPhsMN>(path, report);
-            break;
-        case LesTypPhs:
-            set = loadList<TLesTypPhsMN>(path, report);
-            break;
-        case DrKtgPhs:
-            set = loadList<TDrKtgPhsMN>(path, report);
-            break;
-        case SpecPodHSPhs:
-            set = loadList<TSpecPodHSPhsMN>(path, report);
-            break;
-        default:
-            set = loadList<TCisHsMN>(path, report);
-            break;
-        }
-        setFileKeptList(list, set);
+        m_fileLists[size_t(i)] = loadList(path, report, kFiles[i].listClass());
     }
     for (int i = 0; i < FileListCount; ++i)
         if (TLesniMnozina *set = FileKeptList(FileList(i)))
@@ -271,7 +214,7 @@ void TCiselPluvo::zTabulkyTypRozhodnutiMN(const QString &tablePath)
 
 QString TCiselPluvo::zasahDlePHS(const QString &managementSet, int age) const
 {
-    TCisHsMN *codes = m_cisHs;
+    TCisHsMN *codes = cisHsMN();
     if (codes) {
         const QString wanted = managementSet.trimmed().toUpper();
         auto matches = [&wanted](const TElement *e) {
@@ -340,8 +283,10 @@ void TPoznNmdDto::nactiSeZZuku1(const QString &folder)
     }
     const bool fromFiles = QFile::exists(inFolder(folder, FileName(Pozn)));
     for (int i = 0; i < NoteListCount; ++i) {
-        TVybTextMN *set = fromFiles ? loadList<TVybTextMN>(inFolder(folder, FileName(NoteList(i))), true)
-                                    : new TVybTextMN;
+        TVybTextMN *set =
+            fromFiles ? static_cast<TVybTextMN *>(
+                            loadList(inFolder(folder, FileName(NoteList(i))), true, TVybTextMN::staticClass()))
+                      : new TVybTextMN;
         m_lists[size_t(i)] = set;
         if (set)
             AddElement(set);

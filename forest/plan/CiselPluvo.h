@@ -27,7 +27,7 @@ public:
     // The file written and preferred when loading; the older name.
     static QString PreferredFileName(FileList list);
     static QString OlderFileName(FileList list);
-    TLesniMnozina *FileKeptList(FileList list) const;
+    TLesniMnozina *FileKeptList(FileList list) const { return m_fileLists[size_t(list)]; }
 
     // Replaces the five file-kept lists by the folder's files: the preferred
     // name, else the older one; a missing file leaves the list absent
@@ -59,14 +59,14 @@ public:
     // general row, or the one of the set's species group near it).
     void RozvinMZDHospSoub1();
 
-    THospSoubPhsMN *HospSoubPhsMN() const { return m_hospSoubPhs; }
-    TLesTypPhsMN *LesTypPhsMN() const { return m_lesTypPhs; }
-    TDrKtgPhsMN *DrKtgPhsMN() const { return m_drKtgPhs; }
-    TSpecPodHSPhsMN *SpecPodHSPhsMN() const { return m_specPodHSPhs; }
+    THospSoubPhsMN *HospSoubPhsMN() const { return fileList<THospSoubPhsMN>(HospSoubPhs); }
+    TLesTypPhsMN *LesTypPhsMN() const { return fileList<TLesTypPhsMN>(LesTypPhs); }
+    TDrKtgPhsMN *DrKtgPhsMN() const { return fileList<TDrKtgPhsMN>(DrKtgPhs); }
+    TSpecPodHSPhsMN *SpecPodHSPhsMN() const { return fileList<TSpecPodHSPhsMN>(SpecPodHSPhs); }
     TProbirkaPhsMN *ProbirkaPhsMN() const { return m_probirkaPhs; }
     TZiduvRSHMN *ZiduvRSHMN() const { return m_ziduvRSH; }
-    TCisHsMN *cisHsMN() const { return m_cisHs; }
-    void SetcisHsMN(TCisHsMN *list) { m_cisHs = list; }
+    TCisHsMN *cisHsMN() const { return fileList<TCisHsMN>(CisHs); }
+    void SetcisHsMN(TCisHsMN *list) { m_fileLists[CisHs] = list; }
     TMZDHospSoubMN *MZDHospSoubMN() const { return m_mzdHospSoub; }
     TOrgUrMN *OrgUr1MN() const { return m_orgUr1; }
     TOrgUrMN *OrgUr2MN() const { return m_orgUr2; }
@@ -87,15 +87,12 @@ public:
 
 private:
     template <typename T> T *addList(T *list, const char *name = nullptr);
-    void setFileKeptList(FileList list, TLesniMnozina *set);
+    template <typename T> T *fileList(FileList list) const { return ElementAs<T>(FileKeptList(list)); }
 
-    WeakRef<THospSoubPhsMN> m_hospSoubPhs;
-    WeakRef<TLesTypPhsMN> m_lesTypPhs;
-    WeakRef<TDrKtgPhsMN> m_drKtgPhs;
-    WeakRef<TSpecPodHSPhsMN> m_specPodHSPhs;
+    // The five file-kept lists, in file order.
+    std::array<WeakRef<TLesniMnozina>, FileListCount> m_fileLists;
     WeakRef<TProbirkaPhsMN> m_probirkaPhs;
     WeakRef<TZiduvRSHMN> m_ziduvRSH;
-    WeakRef<TCisHsMN> m_cisHs;
     WeakRef<TMZDHospSoubMN> m_mzdHospSoub;
     WeakRef<TOrgUrMN> m_orgUr1;
     WeakRef<TOrgUrMN> m_orgUr2;

@@ -32,18 +32,11 @@ int codeNumber(const QString &code)
 
 PLUVO_DEFINE_CLASS(THospSoubPhs, TObecnyLesniPrvek, kUnit)
 
-template <int... N>
-void THospSoubPhs::declareColumns(PropertyTable<THospSoubPhs> &table, std::integer_sequence<int, N...>)
-{
-    ForestProperties<Self> t(table);
-    (t.add(kHospSoubNames[N], &Self::column<N>, &Self::setColumn<N>), ...);
-}
-
 void THospSoubPhs::declareProperties(PropertyTable<THospSoubPhs> &table)
 {
     ForestProperties<Self> t(table);
     t.field("CisRad1", &Self::FCisRad1);
-    declareColumns(table, std::make_integer_sequence<int, kGridColumns>());
+    declareCells(table, kHospSoubNames, std::make_integer_sequence<int, kGridColumns>());
 }
 
 QString THospSoubPhs::nejblizsiLevyHS(int column) const
@@ -72,16 +65,9 @@ int THospSoubPhsMN::radekDleCisRadku(int rowNumber) const
 
 PLUVO_DEFINE_CLASS(TLesTypPhs, TObecnyLesniPrvek, kUnit)
 
-template <int... N>
-void TLesTypPhs::declareColumns(PropertyTable<TLesTypPhs> &table, std::integer_sequence<int, N...>)
-{
-    ForestProperties<Self> t(table);
-    (t.add(kLesTypNames[N], &Self::column<N>, &Self::setColumn<N>), ...);
-}
-
 void TLesTypPhs::declareProperties(PropertyTable<TLesTypPhs> &table)
 {
-    declareColumns(table, std::make_integer_sequence<int, kGridColumns>());
+    declareCells(table, kLesTypNames, std::make_integer_sequence<int, kGridColumns>());
 }
 
 PLUVO_DEFINE_CLASS_NOPROPS(TLesTypPhsMN, TLesniMnozina, kUnit)

@@ -11,6 +11,7 @@
 // matching species rule names (THospSoubPhsMN::radekDleCisRadku), then the
 // nearest filled cell at or left of the column (THospSoubPhs::nejblizsiLevyHS).
 
+#include "forest/model/ForestProperties.h"
 #include "forest/model/e_HierarchieMnoziny.h"
 #include "forest/model/e_ObecnyLesniPrvek.h"
 
@@ -21,24 +22,36 @@ namespace pluvo {
 inline constexpr int kGridColumns = 36;
 inline constexpr int kThinningClasses = 19;
 
-// One row of the management-set grid.
-class THospSoubPhs : public TObecnyLesniPrvek {
-    PLUVO_CLASS(THospSoubPhs, TObecnyLesniPrvek)
+// The 36 cells of a row of the two grids, each published as a property of
+// its own that reads and writes the cell unchanged.
+template <typename Row> class GridCells {
 public:
     // The cell of column 0..35 as stored.
     QString Sloupec(int column) const { return FSloupce[size_t(column)]; }
     void SetSloupec(int column, const QString &code) { FSloupce[size_t(column)] = code; }
+
+    std::array<QString, kGridColumns> FSloupce;
+
+protected:
+    template <int N> QString cell() const { return FSloupce[N]; }
+    template <int N> void setCell(const QString &code) { FSloupce[N] = code; }
+    template <int... N>
+    static void declareCells(PropertyTable<Row> &table, const char *const *names, std::integer_sequence<int, N...>)
+    {
+        ForestProperties<Row> t(table);
+        (t.add(names[N], &GridCells::template cell<N>, &GridCells::template setCell<N>), ...);
+    }
+};
+
+// One row of the management-set grid.
+class THospSoubPhs : public TObecnyLesniPrvek, public GridCells<THospSoubPhs> {
+    PLUVO_CLASS(THospSoubPhs, TObecnyLesniPrvek)
+public:
     // The cell of the nearest filled column at or left of the column (the
     // cell as stored); empty when none down to column 0 is filled.
     QString nejblizsiLevyHS(int column) const;
 
     int FCisRad1 = 0;
-    std::array<QString, kGridColumns> FSloupce;
-
-private:
-    template <int N> QString column() const { return FSloupce[N]; }
-    template <int N> void setColumn(const QString &code) { FSloupce[N] = code; }
-    template <int... N> static void declareColumns(PropertyTable<THospSoubPhs> &table, std::integer_sequence<int, N...>);
 };
 
 class THospSoubPhsMN : public TypedSet<THospSoubPhs> {
@@ -50,18 +63,8 @@ public:
 };
 
 // One row of the forest-type grid: the forest types of columns 0..35.
-class TLesTypPhs : public TObecnyLesniPrvek {
+class TLesTypPhs : public TObecnyLesniPrvek, public GridCells<TLesTypPhs> {
     PLUVO_CLASS(TLesTypPhs, TObecnyLesniPrvek)
-public:
-    QString Sloupec(int column) const { return FSloupce[size_t(column)]; }
-    void SetSloupec(int column, const QString &code) { FSloupce[size_t(column)] = code; }
-
-    std::array<QString, kGridColumns> FSloupce;
-
-private:
-    template <int N> QString column() const { return FSloupce[N]; }
-    template <int N> void setColumn(const QString &code) { FSloupce[N] = code; }
-    template <int... N> static void declareColumns(PropertyTable<TLesTypPhs> &table, std::integer_sequence<int, N...>);
 };
 
 class TLesTypPhsMN : public TypedSet<TLesTypPhs> {

@@ -108,7 +108,7 @@ void TCiselPluvo::DoplnMZDHospSoubPuv1()
 void TCiselPluvo::DoplnMZDHospSoub1(bool showProgress)
 {
     TMZDHospSoubMN *rows = m_mzdHospSoub;
-    TCisHsMN *codes = m_cisHs;
+    TCisHsMN *codes = cisHsMN();
     if (!rows || !codes)
         return;
     for (TElement *child : codes->Children()) {
