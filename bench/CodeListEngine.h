@@ -49,4 +49,36 @@ inline void ReportEngineRatio(benchmark::State &state, double paradox, double sq
     state.counters["codelists/libsqlite3"] = sqlite / reference;
 }
 
+// The lookups on one engine, timed by `lookups` (its seconds for `count`).
+template <typename Engine>
+void RunLookupsOnEngine(benchmark::State &state, double (*lookups)(Engine &), int count)
+{
+    const bool sqlite = state.range(0) != 0;
+    Engine engine(sqlite);
+    for (auto _ : state)
+        state.SetIterationTime(lookups(engine));
+    state.SetLabel(sqlite ? "SQLite code-list database" : "Paradox code lists");
+    state.counters["lookups/s"] = benchmark::Counter(double(state.iterations()) * count, benchmark::Counter::kIsRate);
+}
+
+// The same lookups on both engines and by libsqlite3 alone, in one run.
+template <typename Engine>
+void RunEngineRatio(benchmark::State &state, double (*lookups)(Engine &), double (*reference)())
+{
+    double paradox = 0, sqlite = 0, alone = 0;
+    for (auto _ : state) {
+        {
+            Engine e(false);
+            paradox = lookups(e);
+        }
+        {
+            Engine e(true);
+            sqlite = lookups(e);
+        }
+        alone = reference();
+        state.SetIterationTime(paradox + sqlite);
+    }
+    ReportEngineRatio(state, paradox, sqlite, alone);
+}
+
 } // namespace pluvo::bench

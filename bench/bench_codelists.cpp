@@ -115,31 +115,12 @@ double millionSqliteQueries()
 
 void BM_MillionLookups(benchmark::State &state)
 {
-    const bool sqlite = state.range(0) != 0;
-    Engine engine(sqlite);
-    for (auto _ : state)
-        state.SetIterationTime(millionLookups(engine));
-    state.SetLabel(sqlite ? "SQLite code-list database" : "Paradox code lists");
-    state.counters["lookups/s"] =
-        benchmark::Counter(double(state.iterations()) * kLookups, benchmark::Counter::kIsRate);
+    bench::RunLookupsOnEngine<Engine>(state, &millionLookups, kLookups);
 }
 
 void BM_EngineRatio(benchmark::State &state)
 {
-    double paradox = 0, sqlite = 0, reference = 0;
-    for (auto _ : state) {
-        {
-            Engine e(false);
-            paradox = millionLookups(e);
-        }
-        {
-            Engine e(true);
-            sqlite = millionLookups(e);
-        }
-        reference = millionSqliteQueries();
-        state.SetIterationTime(paradox + sqlite);
-    }
-    bench::ReportEngineRatio(state, paradox, sqlite, reference);
+    bench::RunEngineRatio<Engine>(state, &millionLookups, &millionSqliteQueries);
 }
 
 // The first load: opening the table and indexing its codes.

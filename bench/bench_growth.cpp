@@ -123,31 +123,12 @@ double millionSqliteLookups()
 
 void BM_MillionGrowthLookups(benchmark::State &state)
 {
-    const bool sqlite = state.range(0) != 0;
-    Engine engine(sqlite);
-    for (auto _ : state)
-        state.SetIterationTime(millionLookups(engine));
-    state.SetLabel(sqlite ? "SQLite code-list database" : "Paradox code lists");
-    state.counters["lookups/s"] =
-        benchmark::Counter(double(state.iterations()) * kLookups, benchmark::Counter::kIsRate);
+    bench::RunLookupsOnEngine<Engine>(state, &millionLookups, kLookups);
 }
 
 void BM_GrowthEngineRatio(benchmark::State &state)
 {
-    double paradox = 0, sqlite = 0, reference = 0;
-    for (auto _ : state) {
-        {
-            Engine e(false);
-            paradox = millionLookups(e);
-        }
-        {
-            Engine e(true);
-            sqlite = millionLookups(e);
-        }
-        reference = millionSqliteLookups();
-        state.SetIterationTime(paradox + sqlite);
-    }
-    bench::ReportEngineRatio(state, paradox, sqlite, reference);
+    bench::RunEngineRatio<Engine>(state, &millionLookups, &millionSqliteLookups);
 }
 
 } // namespace
