@@ -11,6 +11,7 @@
 // files too.
 
 #include "forest/plan/ManagementSets.h"
+#include "forest/plan/NationalParkRules.h"
 #include "forest/plan/Owners.h"
 #include "forest/plan/PlanLists.h"
 #include "platform/core/elements/WeakRef.h"

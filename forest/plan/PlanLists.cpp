@@ -169,8 +169,6 @@ QString TMZDHospSoub::CISLOHS_LTSLT() const
     return forest::PadLeft(FCISLO_HS, 8, QLatin1Char('0')) + forest::PadRight(FLT_SLT, 5, QLatin1Char(' '));
 }
 
-PLUVO_DEFINE_CLASS_NOPROPS(TZiduvRSH, TObecnyLesniPrvek, kUnit)
-
 // ------------------------------------------------------------ the lists
 
 #define PLUVO_PLAN_LIST_DEFINE(Set, Prefix)                                                                  \
@@ -183,7 +181,6 @@ PLUVO_PLAN_LIST_DEFINE(TTypRozhodnutiMN, "TypRozh")
 PLUVO_PLAN_LIST_DEFINE(TKodPlochaMN, "KodPloch")
 PLUVO_PLAN_LIST_DEFINE(TKodPlochaZASTMN, "PloZast")
 PLUVO_PLAN_LIST_DEFINE(TVybTextMN, "VybTxt")
-PLUVO_PLAN_LIST_DEFINE(TZiduvRSHMN, "ZiduvRSH")
 
 #undef PLUVO_PLAN_LIST_DEFINE
 

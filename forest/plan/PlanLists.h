@@ -119,21 +119,6 @@ public:
     QString FLT_SLT;
 };
 
-// A national-park composition rule (values in fields named after the
-// columns of its table; nothing published).
-class TZiduvRSH : public TObecnyLesniPrvek {
-    PLUVO_CLASS(TZiduvRSH, TObecnyLesniPrvek)
-public:
-    int TVL = 0;
-    std::array<QString, 10> SLT_LT;
-    std::array<int, 3> MNG{};
-    std::array<QString, 4> HL_DR;
-    std::array<int, 4> ZAST_DR{};
-    std::array<QString, 7> V_DR;
-    std::array<bool, 4> Pritomna75{};
-    std::array<bool, 4> Pritomna50{};
-};
-
 // ---------------------------------------------------------------- the lists
 
 #define PLUVO_PLAN_LIST(Set, Element)                                                                        \
@@ -149,7 +134,6 @@ PLUVO_PLAN_LIST(TTypRozhodnutiMN, TTypRozhodnuti)
 PLUVO_PLAN_LIST(TKodPlochaMN, TKodPlocha)
 PLUVO_PLAN_LIST(TKodPlochaZASTMN, TKodPlochaZAST)
 PLUVO_PLAN_LIST(TVybTextMN, TVybText)
-PLUVO_PLAN_LIST(TZiduvRSHMN, TZiduvRSH)
 
 #undef PLUVO_PLAN_LIST
 
