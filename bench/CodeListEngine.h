@@ -1,9 +1,10 @@
 #pragma once
 
 // What the code-list benchmarks share: the code-list facade on one engine
-// (the program-wide stores set up as a program does, its table loaded by a
-// first lookup the caller gives) and the counters comparing the two engines
-// with libsqlite3 alone.
+// (the benchmark's program folder prepared first, then the program-wide
+// stores set up as a program does, its table loaded by a first lookup the
+// caller gives) and the counters comparing the two engines with libsqlite3
+// alone.
 
 #include "forest/codelists/Ciselnik.h"
 #include "forest/codelists/CodeListDatabase.h"
@@ -20,8 +21,10 @@ struct CodeListEngine {
     std::unique_ptr<tciselnik_TB> store;
     std::unique_ptr<CodeListDatabase> database;
     tciselnik facade;
-    CodeListEngine(bool sqlite, const std::function<void(tciselnik &)> &firstLookup)
+    CodeListEngine(bool sqlite, const std::function<void()> &prepareProgramFolder,
+                   const std::function<void(tciselnik &)> &firstLookup)
     {
+        prepareProgramFolder();
         store = std::make_unique<tciselnik_TB>();
         SetGlobalCiselnikTB(store.get());
         if (sqlite) {

@@ -53,8 +53,7 @@ Fixture &fx()
 // The facade on one engine, its table loaded by a first lookup.
 struct Engine : bench::CodeListEngine {
     explicit Engine(bool sqlite)
-        : CodeListEngine(sqlite, [](tciselnik &facade) {
-              fx();
+        : CodeListEngine(sqlite, [] { fx(); }, [](tciselnik &facade) {
               LookupCodeText(facade.Table(CodeList::TB_KU6a), "Kod", fx().codes[0], "POPIS");
           })
     {

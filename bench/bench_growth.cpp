@@ -17,6 +17,7 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 using namespace pluvo;
@@ -55,8 +56,7 @@ Fixture &fx()
 // The facade on one engine, its growth table loaded by a first lookup.
 struct Engine : bench::CodeListEngine {
     explicit Engine(bool sqlite)
-        : CodeListEngine(sqlite, [](tciselnik &facade) {
-              fx();
+        : CodeListEngine(sqlite, [] { fx(); }, [](tciselnik &facade) {
               forest::LookupGrowthTable(facade.Table(CodeList::TB_RustTab), "SM", 50, 24, 100, false);
           })
     {
@@ -74,8 +74,12 @@ double millionLookups(Engine &engine)
                                                                      q.species, q.age, q.bonita, q.rotation, false);
         sum += g.current + g.stock;
     }
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    // A table that could not be read answers zeros fast: that is no figure.
+    if (sum == 0)
+        throw std::runtime_error("the growth table answered nothing");
     benchmark::DoNotOptimize(sum);
-    return double(timer.nsecsElapsed()) / 1e9;
+    return seconds;
 }
 
 // The same two nearest keys of each question answered by libsqlite3 alone.
