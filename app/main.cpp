@@ -12,6 +12,7 @@
 #include "forest/codelists/Ciselnik.h"
 #include "forest/mensuration/MensurationModule.h"
 #include "forest/model/ForestModelModule.h"
+#include "forest/plan/PlanModule.h"
 #include "platform/core/startup/Startup.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/world/e_World.h"
@@ -115,6 +116,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("code lists", &pluvo::InitCodeListsModule);
     pluvo::AddModuleInitialisation("mensuration", &pluvo::InitMensurationModule);
     pluvo::AddModuleInitialisation("forest model", &pluvo::InitForestModelModule);
+    pluvo::AddModuleInitialisation("plan code lists", &pluvo::InitPlanModule);
     pluvo::AddModuleInitialisation("exchange", &pluvo::InitExchangeModule);
 
     pluvo::StartupHooks hooks;

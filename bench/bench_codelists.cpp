@@ -7,6 +7,7 @@
 // lists and SQLite alone (its point query by the primary key).
 
 #include "../forest/codelists/tests/CodeListFixture.h"
+#include "CodeListEngine.h"
 #include "forest/codelists/Ciselnik.h"
 #include "forest/codelists/CodeListDatabase.h"
 #include "forest/codelists/CodeListLookup.h"
@@ -50,27 +51,12 @@ Fixture &fx()
 }
 
 // The facade on one engine, its table loaded by a first lookup.
-struct Engine {
-    std::unique_ptr<tciselnik_TB> store;
-    std::unique_ptr<CodeListDatabase> database;
-    tciselnik facade;
+struct Engine : bench::CodeListEngine {
     explicit Engine(bool sqlite)
+        : CodeListEngine(sqlite, [] { fx(); }, [](tciselnik &facade) {
+              LookupCodeText(facade.Table(CodeList::TB_KU6a), "Kod", fx().codes[0], "POPIS");
+          })
     {
-        fx();
-        store = std::make_unique<tciselnik_TB>();
-        SetGlobalCiselnikTB(store.get());
-        if (sqlite) {
-            database = std::make_unique<CodeListDatabase>();
-            database->naplnCiselnikVCL();
-        }
-        SetGlobalTypDatLHP(sqlite ? DBlite : NeniLHP);
-        LookupCodeText(facade.Table(CodeList::TB_KU6a), "Kod", fx().codes[0], "POPIS");
-    }
-    ~Engine()
-    {
-        SetGlobalTypDatLHP(NeniLHP);
-        SetGlobalCiselnikTB(nullptr);
-        SetGlobalCiselnikVCL(nullptr);
     }
 };
 
@@ -128,35 +114,12 @@ double millionSqliteQueries()
 
 void BM_MillionLookups(benchmark::State &state)
 {
-    const bool sqlite = state.range(0) != 0;
-    Engine engine(sqlite);
-    for (auto _ : state)
-        state.SetIterationTime(millionLookups(engine));
-    state.SetLabel(sqlite ? "SQLite code-list database" : "Paradox code lists");
-    state.counters["lookups/s"] =
-        benchmark::Counter(double(state.iterations()) * kLookups, benchmark::Counter::kIsRate);
+    bench::RunLookupsOnEngine<Engine>(state, &millionLookups, kLookups);
 }
 
 void BM_EngineRatio(benchmark::State &state)
 {
-    double paradox = 0, sqlite = 0, reference = 0;
-    for (auto _ : state) {
-        {
-            Engine e(false);
-            paradox = millionLookups(e);
-        }
-        {
-            Engine e(true);
-            sqlite = millionLookups(e);
-        }
-        reference = millionSqliteQueries();
-        state.SetIterationTime(paradox + sqlite);
-    }
-    state.counters["paradox_s"] = paradox;
-    state.counters["sqlite_s"] = sqlite;
-    state.counters["libsqlite3_s"] = reference;
-    state.counters["sqlite/paradox"] = sqlite / paradox;
-    state.counters["codelists/libsqlite3"] = sqlite / reference;
+    bench::RunEngineRatio<Engine>(state, &millionLookups, &millionSqliteQueries);
 }
 
 // The first load: opening the table and indexing its codes.

@@ -114,3 +114,68 @@ int OrpOfCadastralArea(TMujTFDQueryTTable *kuOrpKraj, TMujTFDQueryTTable *cadast
 }
 
 } // namespace pluvo
+
+namespace pluvo {
+
+bool OpenInKeyOrder(TMujTFDQueryTTable *table, const QString &keyFields)
+{
+    if (!table)
+        return false;
+    try {
+        sql::DataSet &d = table->DataSet();
+        if (!d.active())
+            d.open();
+        if (d.indexFieldNames() != keyFields)
+            d.setIndexFieldNames(keyFields);
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+namespace {
+
+// The row at the nearest key to the code in the table ordered by the field;
+// false when there is no such row.
+bool nearestRow(TMujTFDQueryTTable *table, const QString &keyField, int code)
+{
+    if (!OpenInKeyOrder(table, keyField))
+        return false;
+    sql::DataSet &d = table->DataSet();
+    d.findNearest({code});
+    return d.recNo() != 0;
+}
+
+} // namespace
+
+CadastreConversion CadastreByKatuz(int code, TMujTFDQueryTTable *conversion, TMujTFDQueryTTable *municipalities)
+{
+    CadastreConversion out;
+    if (nearestRow(conversion, QStringLiteral("KATUZ"), code)) {
+        sql::DataSet &d = conversion->DataSet();
+        out.found = d.fieldByName(QStringLiteral("KATUZ")).asInteger() == code;
+        out.identcis = d.fieldByName(QStringLiteral("IDENTCIS")).asInteger();
+    }
+    if (municipalities) {
+        try {
+            if (!municipalities->Active())
+                municipalities->Open();
+            out.orp = municipalities->FieldByName(QStringLiteral("CISORP")).asInteger() + 200000;
+        } catch (const std::exception &) {
+            out.orp = 0; // a municipality table that cannot be read tells nothing
+        }
+    }
+    return out;
+}
+
+int KatuzByNewNumber(int code, TMujTFDQueryTTable *table)
+{
+    if (!nearestRow(table, QStringLiteral("N_KATUZ"), code))
+        return -1;
+    sql::DataSet &d = table->DataSet();
+    if (d.fieldByName(QStringLiteral("N_KATUZ")).asInteger() != code)
+        return -1;
+    return d.fieldByName(QStringLiteral("KATUZ")).asInteger();
+}
+
+} // namespace pluvo

@@ -46,3 +46,30 @@ int OrpOfCadastralArea(TMujTFDQueryTTable *kuOrpKraj, TMujTFDQueryTTable *cadast
                        TMujTFDQueryTTable *municipalities, int kuKod);
 
 } // namespace pluvo
+
+namespace pluvo {
+
+// Opens the table when closed and orders it by the key fields ("A;B;C"),
+// the order in which the nearest-key searches and key ranges of the lookups
+// run. Both engines order the rows in memory by the same comparison (Czech
+// collation, letter case told apart, as the Paradox key index orders them),
+// so a lookup answers the same on either. Answers false, without raising,
+// when the table is none or cannot be opened or ordered so.
+bool OpenInKeyOrder(TMujTFDQueryTTable *table, const QString &keyFields);
+
+// The cadastral area of a code through a conversion table indexed on
+// "KATUZ": the table at the nearest key to the code; found when that row's
+// "KATUZ" is the code; IDENTCIS that row's "IDENTCIS" (also when not found);
+// ORP the "CISORP" of the municipality table's current row plus 200000 (the
+// caller positions that table), 0 without one.
+struct CadastreConversion {
+    bool found = false;
+    int orp = 0;
+    int identcis = 0;
+};
+CadastreConversion CadastreByKatuz(int code, TMujTFDQueryTTable *conversion, TMujTFDQueryTTable *municipalities);
+// The "KATUZ" of the row whose "N_KATUZ" is the code (nearest key on
+// "N_KATUZ"); -1 when the table lacks the number.
+int KatuzByNewNumber(int code, TMujTFDQueryTTable *table);
+
+} // namespace pluvo

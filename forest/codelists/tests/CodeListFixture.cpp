@@ -51,7 +51,9 @@ QString sqliteType(const sql::FieldInfo &f)
     }
 }
 
-void writeParadox(const QString &programFolder, const Table &t)
+} // namespace
+
+void WriteParadoxTable(const QString &programFolder, const Table &t)
 {
     const QString folder = programFolder + QLatin1Char('/') + t.paradoxFolder;
     QDir().mkpath(folder);
@@ -69,7 +71,7 @@ void writeParadox(const QString &programFolder, const Table &t)
     }
 }
 
-void writeSqlite(sql::SqliteConnection &c, const Table &t)
+void WriteSqliteTable(sql::SqliteConnection &c, const Table &t)
 {
     QStringList columns, keys, params;
     for (int i = 0; i < t.fields.size(); ++i) {
@@ -93,7 +95,10 @@ void writeSqlite(sql::SqliteConnection &c, const Table &t)
     }
 }
 
-} // namespace
+int GrowthRowValue(int vek, int vekPred)
+{
+    return vek * 1000 + vekPred;
+}
 
 int GeneratedCadastralArea(int n)
 {
@@ -233,14 +238,34 @@ QList<Table> CodeListTables(int extraCadastralAreas)
     Table rust{QStringLiteral("ciselnik"),
                QStringLiteral("RustTab.DB"),
                QStringLiteral("RustTab"),
-               {text("DR_ZKR", 3), integer("BONITA"), integer("VEK"), integer("VEK_PRED"), number("BEZ")},
+               {text("DR_ZKR", 3), integer("BONITA"), integer("VEK"), integer("VEK_PRED"), number("BEZ"),
+                integer("BEZNPRIR"), integer("Z_HR_H"), integer("CELKPROD")},
                4,
                {}};
+    // The increments tell the row read: BEZNPRIR is VEK * 1000 + VEK_PRED.
     for (const char *code : {"BK", "BO", "SM"})
         for (int bonita : {20, 24, 28})
             for (int vek = 10; vek <= 100; vek += 10)
-                rust.rows.append({QString::fromUtf8(code), bonita, vek, vek - 10, bonita * 0.1 + vek * 0.01});
+                rust.rows.append({QString::fromUtf8(code), bonita, vek, vek - 10, bonita * 0.1 + vek * 0.01,
+                                  GrowthRowValue(vek, vek - 10), GrowthRowValue(vek, vek - 10) * 3,
+                                  GrowthRowValue(vek, vek - 10) * 7});
     out.append(rust);
+
+    // The forest-type table of a source: forest type and region or
+    // subregion to the PLT code.
+    Table pltLt{QStringLiteral("zdroj"),
+                QStringLiteral("PLT_LT.DB"),
+                QStringLiteral("PLT_LT"),
+                {text("LT", 4), text("PLO", 3), text("PLT", 3)},
+                2,
+                {}};
+    const QList<std::tuple<const char *, const char *, const char *>> plt = {
+        {"3K1", "", "3Kp"},    {"3K1", "16", "3Ks"},  {"3K1", "16a", "3Kh"}, {"3K1", "17", "3Kj"},
+        {"3K1x", "16", "3Kx"}, {"5S1", "40", "5Sx"},  {"5S1", "40b", "5Sy"}, {"5S1", "41", "5Sz"},
+        {"6K2", "", "6Kd"}};
+    for (const auto &[lt, plo, code] : plt)
+        pltLt.rows.append({QString::fromUtf8(lt), QString::fromUtf8(plo), QString::fromUtf8(code)});
+    out.append(pltLt);
 
     // A source's stand-category table: compartment, sub-compartment, stand
     // and ID, with rows for the whole unit ("0") and a whole compartment.
@@ -271,7 +296,7 @@ void WriteCodeListFixture(const QString &programFolder, int extraCadastralAreas)
     const QList<Table> tables = CodeListTables(extraCadastralAreas);
     for (const Table &t : tables)
         if (!t.paradoxFile.isEmpty())
-            writeParadox(programFolder, t);
+            WriteParadoxTable(programFolder, t);
     const QString liteFolder = programFolder + QStringLiteral("/CiselLITE");
     QDir().mkpath(liteFolder);
     const QString path = liteFolder + QStringLiteral("/ciselniky.s3db");
@@ -280,7 +305,7 @@ void WriteCodeListFixture(const QString &programFolder, int extraCadastralAreas)
     c.begin();
     for (const Table &t : tables)
         if (!t.sqliteTable.isEmpty())
-            writeSqlite(c, t);
+            WriteSqliteTable(c, t);
     c.commit();
 }
 

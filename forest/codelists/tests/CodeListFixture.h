@@ -4,15 +4,20 @@
 // tables (through the table engine) and as an SQLite database (through
 // libsqlite3): species, forest types, cadastral areas with their
 // municipalities and ORP, special statuses, non-stocked land kinds, the
-// growth table and a source's stand-category table. Tests and benchmarks
+// growth table, a source's stand-category table and its forest-type table. Tests and benchmarks
 // make it in a temporary program folder; nothing binary is kept in the tree.
 //
 // Layout under the program folder:
 //   ciselnik/*.DB                the program's Paradox code lists
 //   zdroj/KATEGPOR.DB            a source's stand-category table (bound)
+//   zdroj/PLT_LT.DB              a source's forest-type table (bound)
 //   CiselLITE/ciselniky.s3db     the SQLite code-list database
 
 #include "platform/port/sql/RowStore.h"
+
+namespace sql {
+class SqliteConnection;
+}
 
 namespace pluvo::fixture {
 
@@ -31,6 +36,14 @@ QList<Table> CodeListTables(int extraCadastralAreas = 0);
 
 // Writes every table into the program folder (made when missing).
 void WriteCodeListFixture(const QString &programFolder, int extraCadastralAreas = 0);
+
+// One table written as a Paradox table under the program folder (into its
+// `paradoxFolder`), or into an open SQLite database.
+void WriteParadoxTable(const QString &programFolder, const Table &table);
+void WriteSqliteTable(sql::SqliteConnection &connection, const Table &table);
+
+// The growth table's increment of a row, which tells the row read.
+int GrowthRowValue(int vek, int vekPred);
 
 // The code of the n-th generated cadastral area.
 int GeneratedCadastralArea(int n);

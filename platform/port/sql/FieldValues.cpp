@@ -83,7 +83,7 @@ bool isBlankValue(const QVariant &v)
 {
     if (!v.isValid() || v.isNull())
         return true;
-    return v.typeId() == QMetaType::QString && v.toString().isEmpty();
+    return v.typeId() == QMetaType::QString && static_cast<const QString *>(v.constData())->isEmpty();
 }
 
 QString valueText(const QVariant &v)
@@ -241,7 +241,12 @@ int compareValues(const QVariant &a, const QVariant &b, bool caseInsensitive)
     }
     const int ta = a.typeId(), tb = b.typeId();
     if (ta == QMetaType::QString && tb == QMetaType::QString) {
-        const QString x = a.toString(), y = b.toString();
+        const QString &x = *static_cast<const QString *>(a.constData());
+        const QString &y = *static_cast<const QString *>(b.constData());
+        // Equal texts are equal in every collation; the collator is the
+        // costly part of a key search, and most steps meet equal leading keys.
+        if (x == y)
+            return 0;
         const int c = czechCollator(caseInsensitive).compare(x, y);
         if (c != 0)
             return c < 0 ? -1 : 1;

@@ -1,0 +1,136 @@
+#include "forest/mensuration/GrowthAndForestTypes.h"
+
+#include "forest/codelists/CodeListLookup.h"
+#include "forest/codelists/ForestTexts.h"
+#include "forest/codelists/MujTFDQueryTTable.h"
+#include "forest/codelists/MzdDecree.h"
+#include "forest/mensuration/BarkAndSiteClass.h"
+#include "forest/mensuration/ModelSpecies.h"
+#include "platform/core/text/TextHelpers.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace pluvo::forest {
+
+QString GrowthTableSpeciesKey(const QString &speciesCode)
+{
+    return ModelSpeciesCode(ModelSpeciesOfSpeciesGroup(SpeciesGroupOfCode(speciesCode))).trimmed();
+}
+
+GrowthIncrements LookupGrowthTable(TMujTFDQueryTTable *table, const QString &speciesCode, int age,
+                                   int absoluteSiteIndex, int rotation, bool withoutBark)
+{
+    GrowthIncrements out;
+    if (!OpenInKeyOrder(table, QStringLiteral("DR_ZKR;BONITA;VEK;VEK_PRED")))
+        return out;
+    try {
+        sql::DataSet &d = table->DataSet();
+        if (d.hasRange())
+            d.cancelRange();
+        const QString key = GrowthTableSpeciesKey(speciesCode);
+        int decade = std::min(age / 10 * 10, 120);
+        const int rotationKey = std::min(rotation / 5 * 5, 130);
+        d.findNearest({key, absoluteSiteIndex, decade, decade + 5});
+        out.current = d.fieldByName(QStringLiteral("BEZNPRIR")).asInteger();
+        decade = std::max(decade, 40);
+        d.findNearest({key, absoluteSiteIndex, decade, rotationKey});
+        if (rotationKey > 0) {
+            out.stock = int(RoundHalfEven(d.fieldByName(QStringLiteral("Z_HR_H")).asFloat() / rotationKey));
+            out.production = int(RoundHalfEven(d.fieldByName(QStringLiteral("CELKPROD")).asFloat() / rotationKey));
+        }
+    } catch (const std::exception &) {
+        return GrowthIncrements{}; // a table without the fields tells nothing
+    }
+    if (withoutBark) {
+        out.current = VolumeOverToUnderBark(out.current, speciesCode);
+        out.stock = VolumeOverToUnderBark(out.stock, speciesCode);
+        out.production = VolumeOverToUnderBark(out.production, speciesCode);
+    }
+    return out;
+}
+
+QString FindPLTForForestType(const QString &forestType, const QString &region, const QString &subregion,
+                             TMujTFDQueryTTable *table)
+{
+    const QString type = StripBlanks(forestType).toUpper().left(3);
+    const QString reg = StripBlanks(region);
+    const QString sub = StripBlanks(subregion).toLower();
+    if (type.isEmpty() || !OpenInKeyOrder(table, QStringLiteral("LT;PLO")))
+        return {};
+    QString result;
+    try {
+        sql::DataSet &d = table->DataSet();
+        d.setRange({type, QString()}, {type + QLatin1Char('z'), QStringLiteral("999")});
+        const int fLt = d.fieldIndex(u"LT"), fPlo = d.fieldIndex(u"PLO"), fPlt = d.fieldIndex(u"PLT");
+        int level = 0;
+        for (d.first(); !d.eof(); d.next()) {
+            const QString ltStored = d.text(fLt);
+            const QString lt = StripBlanks(ltStored);
+            const QString plo = StripBlanks(d.text(fPlo));
+            const bool sameType = lt == type;
+            const bool containsType = ltStored.contains(type);
+            const bool regionIn = plo.contains(reg);
+            // Each test that holds takes the record's PLT and its level.
+            auto take = [&](bool holds, int newLevel) {
+                if (holds) {
+                    result = d.text(fPlt);
+                    level = newLevel;
+                }
+            };
+            take(sameType && plo == sub, 6);
+            take(sameType && plo == reg && level < 6, 5);
+            take(containsType && plo == sub && level < 5, 4);
+            take(containsType && plo == reg && level < 4, 3);
+            take(sameType && regionIn && level < 3, 2);
+            take(containsType && regionIn && level < 2, 1);
+            take(containsType && level == 0, 1);
+        }
+        d.cancelRange();
+    } catch (const std::exception &) {
+        return {};
+    }
+    if (result.isEmpty())
+        result = type.size() < 3 ? QStringLiteral("3K-") : type.left(2) + QLatin1Char('-');
+    return result;
+}
+
+QString PLTForForestType(const QString &forestType, const QString &region, const QString &subregion,
+                         TMujTFDQueryTTable *table)
+{
+    QString plt = FindPLTForForestType(forestType, region, subregion, table);
+    if (plt.isEmpty())
+        plt = forestType.left(2) + QLatin1Char('-');
+    return GeneralizedPLT(plt);
+}
+
+QString GeneralizedPLT(const QString &plt)
+{
+    static const QSet<QString> detailed = [] {
+        QSet<QString> s;
+        for (const char *c :
+             {"0Kd", "0Kb", "0Ks", "0Mq", "0Mb", "0Pr", "0Rv", "0Ri", "0Yb", "0Yv", "0Yr", "0Zv", "0Zp", "0Zs",
+              "1Gi", "1Lq", "1Ms", "1Mq", "1Op", "1Xh", "1Xi", "1Zi", "1Zs", "2Bl", "2DV", "2Dw", "2Hl", "2Kp",
+              "2Kh", "2Lc", "2Lk", "2Sp", "2Sl", "2Zs", "3Bh", "3Bj", "3Dw", "3Dj", "3Hj", "3Jh", "3Kp", "3Ks",
+              "3Kh", "3Kj", "3Lp", "3Sp", "3Sj", "3Su", "3Yi", "3Zs", "4Kp", "4Ks", "4Kh", "4Sp", "4Sh", "5Fx",
+              "5Ks", "5Kd", "5Pd", "5Qr", "5Zs", "6Kd", "6Lr", "6Md", "6Nj", "6Pd", "6Qd", "6Td", "6Yj", "6Zj",
+              "7Zs", "8Qv", "8Ri", "8Rv", "8Tv", "8Vg", "8Vv", "8Yv", "8Zk", "8Zt", "9Ki", "9Rv", "9Ri", "9Yy",
+              "9Yb", "9Yg", "9Zk", "9Zi", "9Zg"})
+            s.insert(QString::fromLatin1(c));
+        return s;
+    }();
+    QString cut = plt.left(3);
+    if (detailed.contains(cut))
+        cut[2] = QLatin1Char('-');
+    return cut;
+}
+
+int TargetSetByDecree(const QString &forestType, int zone)
+{
+    int targetSet = 0;
+    const MzdMatch m = MZDShareByDecree(forestType, QString(), zone, targetSet);
+    return m.row > 0 ? targetSet : 0;
+}
+
+} // namespace pluvo::forest

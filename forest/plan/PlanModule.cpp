@@ -1,0 +1,23 @@
+#include "forest/plan/PlanModule.h"
+
+#include "forest/plan/CiselPluvo.h"
+#include "forest/plan/RecordBook.h"
+#include "platform/core/elements/e_PluvoClasses.h"
+
+namespace pluvo {
+
+void InitPlanModule()
+{
+    RegisterElementClasses<TCiselPluvo, TPoznNmdDto>();
+    RegisterElementClasses<THospSoubPhs, THospSoubPhsMN, TLesTypPhs, TLesTypPhsMN, TDrKtgPhs, TDrKtgPhsMN,
+                           TSpecPodHSPhs, TSpecPodHSPhsMN, TProbirkaPhs, TProbirkaPhsMN, TZiduvRSH, TZiduvRSHMN,
+                           TCisHs, TCisHsMN, TMZDHospSoub, TMZDHospSoubMN, TKodPopis, TKodPopisMN, TOrgUr,
+                           TOrgUrMN, TCisSCHU, TCisSCHUMN, TOLH, TOLHMN, Tmajetky, TmajetkyMN>();
+    RegisterElementClasses<TMajPoPorostech, TMajPoPorostechMN, TParcely, TParcelyMN, TTypRozhodnuti,
+                           TTypRozhodnutiMN, TTransforDleMajitele, TTransforDleMajiteleMN, TKodPlocha,
+                           TKodPlochaMN, TKodPlochaZAST, TKodPlochaZASTMN, TVybText, TVybTextMN>();
+    RegisterElementClasses<TRadekLHEvidence, TRadekLHEvidenceMN, TSloupecRocniVykaz, TSloupecRocniVykazMN,
+                           TMesicKurovce, TMesicKurovceMN>();
+}
+
+} // namespace pluvo

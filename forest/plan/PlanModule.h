@@ -1,0 +1,12 @@
+#pragma once
+
+// The module initialisation of the plan-level code lists: enters their
+// element and list classes into the class registry.
+
+namespace pluvo {
+
+// The containers, the lists and their rows; running it again registers
+// nothing twice.
+void InitPlanModule();
+
+} // namespace pluvo
