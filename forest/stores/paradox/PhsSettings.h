@@ -4,11 +4,11 @@
 // of phs.ini: the program's versions and the switches of the plan rules.
 // A flag is on when its value, upper-cased and without blanks, is "ANO".
 
+#include "forest/model/e_LHC.h"
+
 #include <QString>
 
 namespace pluvo {
-
-enum class TZpusobVyplneniPovinnehoMZD { normalne = 0, dleBordimy = 1, dleTramveky2011 = 2 };
 
 struct PhsSettings {
     bool VerzeProPark = false;

@@ -4,6 +4,8 @@
 // opening of stores made from older column lists.
 
 #include "forest/stores/paradox/Ovr98.h"
+#include "forest/model/e_LHC.h"
+#include "forest/stores/paradox/Gen98Header.h"
 
 #include "platform/port/bde/Session.h"
 #include "platform/port/bde/paradox/tests/PxlibReader.h"
@@ -486,6 +488,83 @@ TEST(PhsSettingsTest, FlagsAndDefaults)
     EXPECT_FALSE(s.VerzeProZURUzezud);
     EXPECT_EQ(s.ZpusobVyplneniPovinnehoMZD, TZpusobVyplneniPovinnehoMZD::normalne);
     EXPECT_FALSE(s.PocitatHSdleVOROvePostaru);
+}
+
+} // namespace
+} // namespace pluvo
+
+namespace pluvo {
+namespace {
+
+class Gen98HeaderTest : public Ovr98Test {};
+
+TEST_F(Gen98HeaderTest, HeaderRoundTripsAndAnOldTableGetsLho)
+{
+    TOvr98::createStore(source);
+    {
+        // A header table of an old template: no LHO.
+        bde::Database db(source);
+        bde::TableSchema s = db.tableSchema("LHC.DB");
+        s.fields.removeAt(s.fieldIndex(u"LHO"));
+        db.restructureTable("LHC.DB", s);
+    }
+    auto m = openStore();
+    TLHC in;
+    in.SetRId(1);
+    in.FLHC_KOD = 412345;
+    in.FLHC_NAZ = QString::fromUtf8("Žďár");
+    in.FLHP_OD = "2020";
+    in.FLHP_DO = "2029";
+    in.FPUVOD_DAT = "0";
+    in.FETAT = 1200;
+    in.FLHP_LIC = "L1";
+    in.FMVYCH_DO40 = 12.3456789;
+    in.FKU_DATUM = "1.2.2021";
+    in.FLHC_IND_TO = 7;
+    in.FLHO = "A";
+    UlozLHC_DB98(&in, m.get());
+    EXPECT_TRUE(host.messages().isEmpty());
+    m.reset();
+
+    m = openStore();
+    m->TB_LHC.first();
+    TLHC out;
+    NactiLHC_DB98(out, *m);
+    EXPECT_EQ(out.RId(), 1);
+    EXPECT_EQ(out.FLHC_KOD, 412345);
+    EXPECT_EQ(out.FLHC_NAZ, QString::fromUtf8("Žďár"));
+    EXPECT_EQ(out.FLHP_DO, "2029");
+    EXPECT_EQ(out.FPUVOD_DAT, "QOB 98"); // "0" reads as the store's origin
+    EXPECT_EQ(out.FETAT, 1200);
+    EXPECT_EQ(out.FLHP_LIC, "L1");
+    EXPECT_DOUBLE_EQ(out.FMVYCH_DO40, 12.345679);
+    EXPECT_EQ(out.FKU_DATUM, "1.2.2021");
+    EXPECT_EQ(out.FLHC_IND_TO, 7);
+    EXPECT_EQ(out.FLHO, "A");
+    EXPECT_EQ(m->TB_LHC.recordCount(), 1);
+}
+
+TEST_F(Gen98HeaderTest, TableWithoutLicenceKeepsTheRestOfTheWriteGroup)
+{
+    TOvr98::createStore(source);
+    {
+        bde::Database db(source);
+        bde::TableSchema s = db.tableSchema("LHC.DB");
+        s.fields.removeAt(s.fieldIndex(u"LHP_LIC"));
+        db.restructureTable("LHC.DB", s);
+    }
+    auto m = openStore();
+    TLHC in;
+    in.FLHC_MAX = 5;
+    in.FLHC_IND_TO = 9;
+    in.FLHO = "A";
+    UlozLHC_DB98(&in, m.get());
+    TLHC out;
+    out.FLHO = "?";
+    NactiLHC_DB98(out, *m);
+    EXPECT_EQ(out.FLHC_MAX, 5);
+    EXPECT_EQ(out.FLHC_IND_TO, 0); // after LHP_LIC: not written
+    EXPECT_TRUE(out.FLHO.isEmpty());
 }
 
 } // namespace
