@@ -10,6 +10,7 @@
 #include "forest/codelists/Ciselnik.h"
 #include "forest/mensuration/MensurationModule.h"
 #include "forest/model/ForestModelModule.h"
+#include "forest/stores/paradox/StoreModule.h"
 #include "platform/core/startup/Startup.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/world/e_World.h"
@@ -104,6 +105,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("code lists", &pluvo::InitCodeListsModule);
     pluvo::AddModuleInitialisation("mensuration", &pluvo::InitMensurationModule);
     pluvo::AddModuleInitialisation("forest model", &pluvo::InitForestModelModule);
+    pluvo::AddModuleInitialisation("paradox plan store", &pluvo::InitParadoxStoreModule);
     pluvo::AddModuleInitialisation("exchange", &pluvo::InitExchangeModule);
 
     pluvo::StartupHooks hooks;

@@ -1,5 +1,9 @@
 #include "forest/stores/paradox/Ovr98.h"
 
+#include "forest/stores/paradox/JoqIni.h"
+#include "forest/stores/paradox/MelDrVyhl.h"
+
+#include "platform/core/text/IniFile.h"
 #include "platform/port/bde/Session.h"
 #include "platform/port/ui/Host.h"
 
@@ -175,6 +179,32 @@ void TOvr98::createStore(const QString &sourceFolder, gen98::Age age, const gen9
 
 // ---- opening -----------------------------------------------------------------
 
+bool TOvr98::FormCreate(bool newFolderButton)
+{
+    (void)newFolderButton; // the host's chooser always offers a new folder
+    IniFile joq(JoqIniPath(m_programFolder));
+    const QString section = QStringLiteral("DATABASE");
+    const QString key = PouzitDataNacist ? QStringLiteral("DataNacist") : QStringLiteral("DATA");
+    QString entry = joq.ReadString(section, key, QString::fromLatin1(kDefaultDataEntry));
+    const QString manager = joq.ReadString(section, QStringLiteral("MANAGER"), QStringLiteral("ANO"));
+    if (manager != QLatin1String("NE") && !BezDotazuNaZdroj) {
+        QString folder = entry.mid(5);
+        const QString caption = PouzitDataNacist ? QStringLiteral("Vyhledej adresář dat qobu ze kterého budeš načítat.")
+                                                 : QStringLiteral("Vyhledej adresář dat qobu.");
+        if (!port::host().chooseFolder(caption, folder)) {
+            port::showMessage(QStringLiteral("Neúspěšné otevření souboru s údaji."));
+            return false;
+        }
+        entry = QStringLiteral("PATH=") + folder;
+        joq.WriteString(section, key, entry);
+        if (!joq.save())
+            throw BdeError(BdeError::Kind::IoFailure, QStringLiteral("Soubor %1 nelze zapsat.").arg(joq.path()),
+                           joq.path());
+    }
+    openSource(FolderOfEntry(entry));
+    return true;
+}
+
 void TOvr98::openSource(const QString &sourceFolder)
 {
     bde::session::removePassword(gen98::tablePassword());
@@ -182,6 +212,7 @@ void TOvr98::openSource(const QString &sourceFolder)
     DB_zr98.setFolder(sourceFolder);
     DB_ph98.setFolder(AdresarPHS());
     m_settings = PhsSettings::read(AdresarPHS(), Db_cisel98.folder());
+    NactiMelDRVyhlDBKdyzJe(AdresarPHS());
 
     // Organisation levels: a missing table is made empty, for the user to fill.
     const std::pair<Table *, const char *> levels[] = {

@@ -43,6 +43,12 @@ public:
                             const gen98::Versions &versions = {}, bool encrypted = false);
 
     // ---- opening and closing ---------------------------------------------
+    // The module's creation: the source entry of joq.ini (DATA, or DataNacist
+    // while PouzitDataNacist is on), the folder chooser of the host unless
+    // MANAGER is "NE" or BezDotazuNaZdroj is on (the choice is written back),
+    // then openSource. False when the person left the chooser without a
+    // folder ("Neúspěšné otevření souboru s údaji." was shown).
+    bool FormCreate(bool newFolderButton = false);
     // Points the databases at the source folder (the plan-level folder is
     // its sibling PHS), reads phs.ini, opens the plan-level tables (creating
     // the organisation levels and protection tables that are missing) and
