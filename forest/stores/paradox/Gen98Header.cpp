@@ -1,10 +1,16 @@
 #include "forest/stores/paradox/Gen98Header.h"
 
 #include "forest/codelists/ForestNumbers.h"
+#include "forest/codelists/ForestTexts.h"
 #include "forest/model/e_LHC.h"
+#include "forest/stores/paradox/JoqIni.h"
 #include "forest/stores/paradox/Ovr98.h"
 
+#include "platform/core/text/IniFile.h"
 #include "platform/port/ui/Host.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <QDate>
 
@@ -167,6 +173,28 @@ void UlozLHC_DB98(TLHC *lhc, TOvr98 *ovr)
         [&] { set("LHO", lhc->FLHO); },
     });
     t.post();
+}
+
+QString VyhledejNavratDBF(const QString &programFolder)
+{
+    IniFile joq(JoqIniPath(programFolder));
+    const QString section = QStringLiteral("DATABASE");
+    const QString remembered = joq.ReadString(section, QStringLiteral("NAVRAT"), QStringLiteral("C:\\"));
+    QString folder = remembered;
+    const qsizetype cut = std::max(folder.lastIndexOf(QLatin1Char('\\')), folder.lastIndexOf(QLatin1Char('/')));
+    if (cut >= 0)
+        folder = folder.left(cut);
+    if (!QFileInfo(bde::normalizeSeparators(folder)).isDir())
+        folder = QStringLiteral("C:\\");
+    QString chosen;
+    if (!port::host().chooseFile(QStringLiteral("Vyhledej databázi návraty ."), folder, QStringLiteral("Navrat.DBF"),
+                                 false, chosen))
+        return {};
+    const QString result = QFileInfo(chosen).absolutePath() + QStringLiteral("/navrat.DBF");
+    joq.WriteString(section, QStringLiteral("NAVRAT"), result);
+    if (!joq.save())
+        port::showError(QStringLiteral("Soubor %1 nelze zapsat.").arg(joq.path()));
+    return result;
 }
 
 } // namespace pluvo

@@ -18,4 +18,10 @@ void NactiLHC_DB98(TLHC &lhc, TOvr98 &ovr);
 // posts it. The engine's refusal of the row goes up to the caller.
 void UlozLHC_DB98(TLHC *lhc, TOvr98 *ovr);
 
+// Lets the person locate the owners' return table navrat.DBF, starting at
+// the folder remembered under DATABASE/NAVRAT of joq.ini in the program
+// folder, and remembers the choice there. The full path of the table, or
+// empty when the person cancelled (joq.ini is then left alone).
+QString VyhledejNavratDBF(const QString &programFolder);
+
 } // namespace pluvo

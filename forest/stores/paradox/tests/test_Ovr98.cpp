@@ -7,6 +7,7 @@
 #include "forest/model/e_LHC.h"
 #include "forest/stores/paradox/Gen98Header.h"
 
+#include "platform/core/text/IniFile.h"
 #include "platform/port/bde/Session.h"
 #include "platform/port/bde/paradox/tests/PxlibReader.h"
 #include "platform/port/ui/ScriptedHost.h"
@@ -87,8 +88,8 @@ protected:
 TEST_F(Ovr98Test, NewStoreHasEveryTableAndPxlibReadsThem)
 {
     TOvr98::createStore(source);
-    for (const gen98::TableSpec &t : gen98::dataTables()) {
-        const QString path = bde::tablePath(source, t.file);
+    for (const gen98::TableSpec &t : gen98::dataTables() + gen98::planTables()) {
+        const QString path = bde::tablePath(t.planLevel ? phs : source, t.file);
         const auto px = bde::paradox::testing::readWithPxlib(path);
         EXPECT_EQ(px.fieldNames.size(), gen98::schemaOf(t).fields.size()) << t.file.toStdString();
         EXPECT_TRUE(px.rows.empty());
@@ -565,6 +566,28 @@ TEST_F(Gen98HeaderTest, TableWithoutLicenceKeepsTheRestOfTheWriteGroup)
     EXPECT_EQ(out.FLHC_MAX, 5);
     EXPECT_EQ(out.FLHC_IND_TO, 0); // after LHP_LIC: not written
     EXPECT_TRUE(out.FLHO.isEmpty());
+}
+
+} // namespace
+} // namespace pluvo
+
+namespace pluvo {
+namespace {
+
+TEST_F(Gen98HeaderTest, ReturnTableIsChosenAndRemembered)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath("vraceni"));
+    // Cancelled: empty, joq.ini untouched.
+    EXPECT_TRUE(VyhledejNavratDBF(program).isEmpty());
+    EXPECT_FALSE(QFile::exists(program + "/joq.ini"));
+    ASSERT_FALSE(host.calls.empty());
+    EXPECT_EQ(host.calls.back().text.isEmpty() ? host.calls.back().caption : host.calls.back().caption,
+              QString::fromUtf8("Vyhledej databázi návraty ."));
+    // Chosen: folder + navrat.DBF, remembered for the next time.
+    host.chosenFiles = {dir.path() + "/vraceni/NAVRAT.DBF"};
+    const QString path = VyhledejNavratDBF(program);
+    EXPECT_EQ(path, dir.path() + "/vraceni/navrat.DBF");
+    EXPECT_EQ(IniFile(program + "/joq.ini").ReadString("DATABASE", "NAVRAT"), path);
 }
 
 } // namespace
