@@ -56,6 +56,22 @@ protected:
         m.TB_LHC.post();
     }
 
+    // Empty rows from a compartment down to `levels` levels (1 compartment,
+    // 2 sub-compartment, 3 stand, 4 stand group, 5 storey), each under the
+    // one before.
+    static void addChain(TOvr98 &m, int levels)
+    {
+        const std::function<void()> steps[] = {
+            [&] { m.PridejRadekOdd(); m.TB_ODD.post(); },
+            [&] { m.PridejRadekDil(); m.TB_DL.post(); },
+            [&] { m.PridejRadekPor(); m.TB_Porost.post(); },
+            [&] { m.PridejRadekPS(); m.TB_SK.post(); },
+            [&] { m.PridejRadekEtaz(); m.TB_ETAZ.post(); },
+        };
+        for (int i = 0; i < levels; ++i)
+            steps[i]();
+    }
+
     // Every file of both folders with its digest.
     std::map<QString, QByteArray> snapshot() const
     {
@@ -231,12 +247,7 @@ TEST_F(Ovr98Test, CounterNamesKeepTheirFirstEightCharacters)
     TOvr98::createStore(source);
     auto m = openStore();
     addHeader(*m);
-    m->PridejRadekOdd();
-    m->TB_ODD.post();
-    m->PridejRadekDil();
-    m->TB_DL.post();
-    m->PridejRadekPor();
-    m->TB_Porost.post();
+    addChain(*m, 3);
     m->PridejRadekZvlSt();
     m->Tb_ZvlSt.setValue("ZVL_STATUT", "A");
     m->Tb_ZvlSt.post();
@@ -254,8 +265,7 @@ TEST_F(Ovr98Test, DuplicateKeysAreRefusedAndChangeNothing)
     TOvr98::createStore(source);
     auto m = openStore();
     addHeader(*m);
-    m->PridejRadekOdd();
-    m->TB_ODD.post();
+    addChain(*m, 5);
     const auto before = snapshot();
     // A second header with the key of the first.
     m->TB_LHC.insert();
@@ -271,14 +281,6 @@ TEST_F(Ovr98Test, DuplicateKeysAreRefusedAndChangeNothing)
     EXPECT_EQ(m->TB_LHC.recordCount(), 1);
 
     // A second damage row of one kind: the message, and one row stays.
-    m->PridejRadekDil();
-    m->TB_DL.post();
-    m->PridejRadekPor();
-    m->TB_Porost.post();
-    m->PridejRadekPS();
-    m->TB_SK.post();
-    m->PridejRadekEtaz();
-    m->TB_ETAZ.post();
     m->PridejRadekDrev();
     m->TB_DR.setValue("DR_ZKR", "SM ");
     m->TB_DR.post();
@@ -302,12 +304,7 @@ TEST_F(Ovr98Test, EventsRoundAreasNameEmptyGroupsAndKeepProposalViews)
     TOvr98::createStore(source);
     auto m = openStore();
     addHeader(*m);
-    m->PridejRadekOdd();
-    m->TB_ODD.post();
-    m->PridejRadekDil();
-    m->TB_DL.post();
-    m->PridejRadekPor();
-    m->TB_Porost.post();
+    addChain(*m, 3);
     const std::pair<double, double> areas[] = {{0.125, 0.12}, {0.375, 0.38}, {2.0, 2.0}};
     for (const auto &[area, stored] : areas) {
         m->PridejRadekPS();
