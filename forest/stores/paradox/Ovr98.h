@@ -25,6 +25,21 @@
 
 namespace pluvo {
 
+class TObecnyLesniPrvek;
+class TOddeleni;
+class TDilec;
+class TPorost;
+class TPorostniSkupina;
+class TEtaz;
+class TDrevina;
+class TPoskozeni;
+class TZalesneni;
+class TBezlesi;
+class TJinyPozemek;
+class TOstatni;
+class TKategorie1;
+class TZvlSt;
+
 class TOvr98 {
 public:
     // `programFolder` holds the working copies of in-place upgrades and the
@@ -137,6 +152,30 @@ public:
 
     // The components that show a table file (NAVRH.DB has five).
     std::vector<bde::Table *> componentsOf(const QString &file);
+
+    // ---- positioning on the row of an element (Ovr98Elements.cpp) ---------
+    // Each moves its component to the row with the element's VAZBA,
+    // designation and ID among the rows the component shows, and answers
+    // whether it found one.
+    bool nastavOddeleniObj(const TOddeleni *e);
+    bool nastavDilecObj(const TDilec *e);
+    bool nastavPorostObj(const TPorost *e);
+    bool nastavSkupinuObj(const TPorostniSkupina *e);
+    bool nastavEtazObj(const TEtaz *e);
+    bool nastavDrevinuObj(const TDrevina *e);
+    bool nastavPoskozeniObj(const TPoskozeni *e);
+    bool nastavBezlesiObj(const TBezlesi *e);
+    bool nastavJinyPozemekObj(const TJinyPozemek *e);
+    bool nastavOstatniObj(const TOstatni *e);
+    bool nastavKategorie1Obj(const TKategorie1 *e);
+    bool nastavZvlStObj(const TZvlSt *e);
+    bool nastavZalesneniObj1(const TZalesneni *e);
+    // Deletes the compartment's row with everything below it when found.
+    bool SmazOddeleniDleObjektu(const TOddeleni *e);
+    // Deletes the rows of what the compartment holds in its sets of deleted
+    // elements and empties those sets; true when every stored element was
+    // found.
+    bool SmazPresunDoSmazOddeleni(TOddeleni *e);
 
     // ---- in-place upgrades (Ovr98Upgrade.cpp) --------------------------------
     enum class UpgradeMethod { ByName, ByPath, WorkingCopy };

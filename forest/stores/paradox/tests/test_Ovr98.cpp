@@ -4,7 +4,11 @@
 // opening of stores made from older column lists.
 
 #include "forest/stores/paradox/Ovr98.h"
+#include "forest/model/e_HierarchieMnoziny.h"
 #include "forest/model/e_LHC.h"
+#include "forest/model/e_NeporostniPrvky.h"
+#include "forest/model/e_Oddeleni.h"
+#include "forest/model/e_PorostniSkupina.h"
 #include "forest/stores/paradox/Gen98Header.h"
 
 #include "platform/core/text/IniFile.h"
@@ -585,6 +589,98 @@ TEST_F(Gen98HeaderTest, ReturnTableIsChosenAndRemembered)
     const QString path = VyhledejNavratDBF(program);
     EXPECT_EQ(path, dir.path() + "/vraceni/navrat.DBF");
     EXPECT_EQ(IniFile(program + "/joq.ini").ReadString("DATABASE", "NAVRAT"), path);
+}
+
+} // namespace
+} // namespace pluvo
+
+namespace pluvo {
+namespace {
+
+class Ovr98ElementsTest : public Ovr98Test {};
+
+// Stamps an element with the row it was read from.
+template <typename T> T *stored(T *e, const char *designation, int id, int vazba)
+{
+    e->SetPuvodni_oznaceni(QString::fromLatin1(designation));
+    e->SetRId(id);
+    e->SetVazba(vazba);
+    return e;
+}
+
+TEST_F(Ovr98ElementsTest, DeletedElementsLoseTheirRowsOnce)
+{
+    TOvr98::createStore(source);
+    auto m = openStore();
+    addHeader(*m);
+    addChain(*m, 3);
+    m->TB_ODD.edit();
+    m->TB_ODD.setValue("ODD", 7);
+    m->TB_ODD.post();
+    m->TB_DL.edit();
+    m->TB_DL.setValue("DIL", "A");
+    m->TB_DL.post();
+    m->TB_Porost.edit();
+    m->TB_Porost.setValue("POR", "1");
+    m->TB_Porost.post();
+    for (const char *psk : {" 1", "2"}) {
+        m->PridejRadekPS();
+        m->TB_SK.setValue("PSK", psk);
+        m->TB_SK.post();
+        m->PridejRadekEtaz();
+        m->TB_ETAZ.setValue("ETAZ", "1");
+        m->TB_ETAZ.post();
+    }
+    m->PridejRadekJinyPozemek();
+    m->Tb_jine.setValue("JP", 3);
+    m->Tb_jine.post();
+
+    TOddeleni odd;
+    stored(&odd, "7", 1, 1);
+    // Nothing deleted anywhere: true at once, even for a row that is not there.
+    TOddeleni elsewhere;
+    stored(&elsewhere, "8", 99, 1);
+    EXPECT_TRUE(m->SmazPresunDoSmazOddeleni(&elsewhere));
+
+    odd.DilecMN()->SetNovyPrvek("A");
+    TDilec *dil = stored(odd.Dilec(), "A", 1, 1);
+    dil->PorostMN()->SetNovyPrvek("1");
+    TPorost *por = stored(static_cast<TPorost *>(dil->PorostMN()->AktualniPrvek()), "1", 1, 1);
+    por->PorostniSkupinaMN()->SetNovyPrvek("1");
+    stored(static_cast<TPorostniSkupina *>(por->PorostniSkupinaMN()->AktualniPrvek()), "1 ", 1, 1);
+    por->PorostniSkupinaMN()->SetNovyPrvek("2");
+    auto *second = stored(static_cast<TPorostniSkupina *>(por->PorostniSkupinaMN()->AktualniPrvek()), "2", 2, 1);
+    por->PorostniSkupinaMN()->SetNovyPrvek("5");
+    auto *neverStored = stored(static_cast<TPorostniSkupina *>(por->PorostniSkupinaMN()->AktualniPrvek()), "5", -1, 1);
+    por->JinyPozemekMN()->SetNovyPrvek("3");
+    auto *jp = stored(static_cast<TJinyPozemek *>(por->JinyPozemekMN()->AktualniPrvek()), "3", 1, 1);
+    por->PresunDoSmazPorostniSkupinu(second);
+    por->PresunDoSmazPorostniSkupinu(neverStored);
+    por->PresunDoSmazJinyPozemek(jp);
+
+    EXPECT_TRUE(m->SmazPresunDoSmazOddeleni(&odd));
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join('\n').toStdString();
+    bde::Database db(source);
+    auto count = [&](const char *file) {
+        Table t(&db);
+        t.setTableName(file);
+        t.open();
+        return t.recordCount();
+    };
+    EXPECT_EQ(count("PS.DB"), 1);
+    EXPECT_EQ(count("ETAZ.DB"), 1);
+    EXPECT_EQ(count("JINE_POZ.DB"), 0);
+    EXPECT_EQ(por->SmazanyPorostniSkupinaMN()->GetCount(), 0);
+    // A second save finds nothing more to delete.
+    EXPECT_TRUE(m->SmazPresunDoSmazOddeleni(&odd));
+    EXPECT_EQ(count("PS.DB"), 1);
+
+    // A deleted sub-compartment that cannot be found makes the answer false.
+    odd.DilecMN()->SetNovyPrvek("B");
+    auto *ghost = stored(odd.Dilec(), "B", 42, 1);
+    odd.PresunDoSmazDilec(ghost);
+    EXPECT_FALSE(m->SmazPresunDoSmazOddeleni(&odd));
+    EXPECT_EQ(count("DILEC.DB"), 1);
 }
 
 } // namespace
