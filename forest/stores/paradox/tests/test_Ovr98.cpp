@@ -685,3 +685,37 @@ TEST_F(Ovr98ElementsTest, DeletedElementsLoseTheirRowsOnce)
 
 } // namespace
 } // namespace pluvo
+
+namespace pluvo {
+namespace {
+
+TEST_F(Ovr98Test, TwoModulesOnOneStoreShareTheCountersAndLoseNoRow)
+{
+    TOvr98::createStore(source);
+    auto a = openStore();
+    auto b = openStore();
+    addHeader(*a);
+    b->TB_LHC.refresh();
+    b->TB_LHC.first();
+    for (int i = 0; i < 10; ++i) {
+        TOvr98 &m = (i % 2) ? *b : *a;
+        m.PridejRadekOdd();
+        m.TB_ODD.setValue("ODD", i);
+        m.TB_ODD.post();
+    }
+    a.reset();
+    b.reset();
+    bde::Database db(source);
+    Table odd(&db);
+    odd.setTableName("ODDELENI.DB");
+    odd.open();
+    ASSERT_EQ(odd.recordCount(), 10);
+    QList<QVariant> ids = column(odd, "ID");
+    EXPECT_EQ(ids, (QList<QVariant>{1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0}));
+    // Every compartment each module added is there, in the order given.
+    QList<QVariant> numbers = column(odd, "ODD");
+    EXPECT_EQ(numbers, (QList<QVariant>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+}
+
+} // namespace
+} // namespace pluvo
