@@ -36,6 +36,7 @@ void BM_AppendSpeciesRows(benchmark::State &state)
         state.PauseTiming();
         QTemporaryDir dir;
         QDir(dir.path()).mkpath(QStringLiteral("prog"));
+        pluvo::gen98::createCodeLists(dir.path() + QStringLiteral("/prog/CISELNIK"));
         const QString source = dir.path() + QStringLiteral("/zdroj");
         TOvr98::createStore(source);
         TOvr98 m(dir.path() + QStringLiteral("/prog"));
@@ -63,7 +64,7 @@ void BM_AppendSpeciesRows(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * rows);
 }
-BENCHMARK(BM_AppendSpeciesRows)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AppendSpeciesRows)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void sqliteInsert(benchmark::State &state, bool oneTransaction)
 {
@@ -109,6 +110,6 @@ void BM_SqliteInsertAutocommit(benchmark::State &state)
 {
     sqliteInsert(state, false);
 }
-BENCHMARK(BM_SqliteInsertAutocommit)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SqliteInsertAutocommit)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "forest/stores/paradox/Gen98Schema.h"
 
+#include "platform/port/bde/Database.h"
+
 namespace pluvo::gen98 {
 
 using bde::FieldType;
@@ -358,7 +360,100 @@ bool wanted(ColumnOrigin origin, Age age, const Versions &v)
     return false;
 }
 
+QList<CodeListSpec> makeCodeLists()
+{
+    using FT = FieldType;
+    auto col = [](const char *name, FT type, int size = 0) {
+        return ColumnSpec{QString::fromLatin1(name), type, size, 0, ColumnOrigin::Template};
+    };
+    auto kp = [&](const char *component, const char *file, FT kodType, int kodSize, int popis,
+                  const char *kod = "Kod") {
+        return CodeListSpec{QString::fromLatin1(component), QString::fromLatin1(file),
+                            {col(kod, kodType, kodSize), col("POPIS", FT::String, popis)}};
+    };
+    QList<CodeListSpec> l{
+        kp("TB_HZ", "ZPUSOB.DB", FT::Float, 0, 15),
+        kp("TB_ZJZ", "CIS_ZJZ.DB", FT::SmallInt, 0, 30),
+        kp("Tb_Zvl_Stat", "ZVL_STAT.DB", FT::SmallInt, 0, 40),
+        kp("Tb_DRUH_VLA", "DRUH_VLA.DB", FT::SmallInt, 0, 40),
+        kp("Tb_paoh", "CIS_PAOH.DB", FT::String, 1, 30),
+        kp("Tb_leob98", "CIS_LEOB.DB", FT::String, 3, 40),
+        kp("Tb_sdr_por", "SDR_POR.DB", FT::String, 1, 28),
+        kp("Tb_druh_poz", "DRUH_POZ.DB", FT::SmallInt, 0, 30),
+        kp("Tb_pot_vla", "POT_VLA.DB", FT::SmallInt, 0, 30),
+        kp("Tb_LT", "CisLT.DB", FT::String, 3, 30),
+        kp("Tb_tety1", "CIS_TETY.DB", FT::SmallInt, 0, 30),
+        kp("Tb_kval_p", "KVAL_P.DB", FT::SmallInt, 0, 40),
+        kp("Tb_duv_tezb", "DUV_TEZB.DB", FT::SmallInt, 0, 40),
+        kp("Tb_OmezeniTO", "DUV_TEZB.DB", FT::SmallInt, 0, 40),
+        kp("Tb_druh_zal", "DRUH_ZAL.DB", FT::SmallInt, 0, 40),
+        kp("Tb_dan", "CIS_DAN.DB", FT::String, 1, 20),
+        kp("Tb_tvar", "TVAR.DB", FT::String, 1, 15),
+        kp("Tb_Nal", "CIS_NALEKomb.DB", FT::SmallInt, 0, 30, "KOD"),
+        kp("TB_GenKL", "GEN_KLAS.DB", FT::String, 1, 40),
+        kp("tb_imise98", "IMISE.DB", FT::String, 2, 40),
+        kp("Tb_Puvod", "PUVOD_DR.DB", FT::SmallInt, 0, 40),
+        kp("TB_POSK", "CISPOSK1.DB", FT::SmallInt, 0, 30, "KOD"),
+        kp("Tb_SLT", "Cis_SLT.DB", FT::String, 2, 30, "KOD"),
+        kp("TB_Cis_Jine", "Cis_jine.db", FT::String, 3, 40, "KOD"),
+        kp("Tb_CIS_BEZL", "CIS_BEZL.DB", FT::String, 3, 40, "KOD"),
+    };
+    CodeListSpec kategorie = kp("Tb_kategorie", "KATEGORI.DB", FT::String, 3, 45);
+    kategorie.declared.append(col("KATEGOR", FT::String, 19));
+    l.append(kategorie);
+    l.append({QStringLiteral("Tb_DrevCis"), QStringLiteral("CIS_DREV.DB"),
+              {col("CKOD", FT::String, 3), col("POPIS_CS", FT::String, 30), col("NKOD", FT::SmallInt),
+               col("POPIS_INT", FT::String, 30), col("CISLO_SLHP", FT::SmallInt), col("POP_NEMEC", FT::String, 30),
+               col("KOD_NEM", FT::String, 4), col("CISLO_SLHP186", FT::Integer)}});
+    const std::pair<const char *, const char *> undeclared[] = {
+        {"Tb_ZP_TEZBY", "ZP_TEZBY.DB"}, {"Tb_ODVOZ_TEZ", "ODV_TEZ.DB"}, {"TB_Imise99", "IMISE99.DB"},
+        {"Tb_leob99", "CISLOB99.DB"},   {"Tb_RustTab", "RustTab.db"},
+    };
+    for (const auto &[component, file] : undeclared)
+        l.append({QString::fromLatin1(component), QString::fromLatin1(file), {}});
+    const std::pair<const char *, const char *> cadastral[] = {
+        {"Tb9_6Win", "9_6_WIN.db"}, {"TbKU", "KU.db"}, {"TbObce", "Obce.db"}, {"TbORP", "Orp.db"},
+        {"Tb_KU6", "KU6.DB"},       {"TbKU6", "KU.db"}, {"TbObce6", "Obce.db"},
+    };
+    for (const auto &[component, file] : cadastral)
+        l.append({QString::fromLatin1(component), QString::fromLatin1(file), {}, true});
+    return l;
+}
+
 } // namespace
+
+const QList<CodeListSpec> &codeLists()
+{
+    static const QList<CodeListSpec> lists = makeCodeLists();
+    return lists;
+}
+
+void createCodeLists(const QString &folder)
+{
+    const bde::Database db(folder);
+    for (const CodeListSpec &c : codeLists()) {
+        if (c.optional || db.tableExists(c.file))
+            continue;
+        bde::TableSchema s;
+        for (const ColumnSpec &col : c.declared)
+            s.fields.append(bde::FieldDef{col.name, col.type, col.size, 0, false});
+        if (s.fields.isEmpty())
+            s.fields = {bde::FieldDef{QStringLiteral("KOD"), FieldType::String, 10, 0, false},
+                        bde::FieldDef{QStringLiteral("POPIS"), FieldType::String, 40, 0, false}};
+        s.primaryKeyFields = 1;
+        db.createTable(c.file, s);
+    }
+}
+
+QString missingDeclaredColumn(const bde::TableSchema &have, const CodeListSpec &spec)
+{
+    for (const ColumnSpec &c : spec.declared) {
+        const int i = have.fieldIndex(c.name);
+        if (i < 0 || have.fields[i].type != c.type || (c.type == FieldType::String && have.fields[i].size != c.size))
+            return c.name;
+    }
+    return {};
+}
 
 QString tablePassword()
 {

@@ -60,6 +60,22 @@ QString tablePassword();
 const QList<TableSpec> &dataTables();
 // The tables of the plan-level folder.
 const QList<TableSpec> &planTables();
+// A code list of the program's folder CISELNIK: its component, its file and
+// the columns the store needs it to have (none declared: opened as it is).
+struct CodeListSpec {
+    QString component;
+    QString file;
+    QList<ColumnSpec> declared;
+    bool optional = false; // the cadastral and municipal lists
+};
+const QList<CodeListSpec> &codeLists();
+// Writes each code list with its declared columns (a key on the first one)
+// into the folder, for a new installation's skeleton and for tests.
+void createCodeLists(const QString &folder);
+// Whether an open table has every declared column with its type (and width
+// for texts); the first missing or different column otherwise.
+QString missingDeclaredColumn(const bde::TableSchema &have, const CodeListSpec &spec);
+
 // A table of either folder by file name (case-insensitive); nullptr if none.
 const TableSpec *findTable(const QString &file);
 

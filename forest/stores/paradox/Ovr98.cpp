@@ -80,6 +80,12 @@ TOvr98::TOvr98(QString programFolder) : m_programFolder(std::move(programFolder)
     };
     for (const B &b : all)
         bind(*b.t, *b.db, QString::fromLatin1(b.file));
+    for (const gen98::CodeListSpec &c : gen98::codeLists()) {
+        auto table = std::make_unique<Table>();
+        table->setReadOnly(true);
+        bind(*table, Db_cisel98, c.file);
+        m_codeLists.emplace_back(c.component, std::move(table));
+    }
 
     // The children follow the current row of their parent by VAZBA.
     const QString vazba = QString::fromLatin1(gen98::kVazbaIndex);
@@ -231,6 +237,7 @@ void TOvr98::openSource(const QString &sourceFolder)
                 port::showMessage(QString::fromUtf8(label));
         }
     }
+    otevriCiselniky();
     TB_Majetky.open();
     TB_KATAStry.open();
     TB_OLH.setActive(false);
@@ -305,8 +312,52 @@ void TOvr98::ZavriSoubory1()
     }
 }
 
+Table *TOvr98::codeList(const QString &component)
+{
+    for (auto &[name, table] : m_codeLists)
+        if (name.compare(component, Qt::CaseInsensitive) == 0)
+            return table.get();
+    return nullptr;
+}
+
+void TOvr98::otevriCiselniky()
+{
+    // The versions choose their files.
+    codeList(QStringLiteral("Tb_Zvl_Stat"))
+        ->setTableName(m_settings.CiselnikZvlStBezOchrPrir ? QStringLiteral("ZVL_STBzOchr.DB")
+                                                           : QStringLiteral("ZVL_STAT.DB"));
+    if (m_settings.VerzeProZURUzezud)
+        codeList(QStringLiteral("Tb_tety1"))->setTableName(QStringLiteral("TechnTyp.db"));
+    bool optionalOpen = true;
+    for (const gen98::CodeListSpec &c : gen98::codeLists()) {
+        Table &t = *codeList(c.component);
+        if (t.active())
+            continue;
+        if (c.optional) {
+            if (!optionalOpen)
+                continue;
+            try {
+                t.open();
+            } catch (const BdeError &) {
+                optionalOpen = false; // the remaining lists of this step stay closed
+            }
+            continue;
+        }
+        t.open();
+        const QString missing = gen98::missingDeclaredColumn(t.schema(), c);
+        if (!missing.isEmpty()) {
+            t.close();
+            throw BdeError(BdeError::Kind::InvalidSchema,
+                           QStringLiteral("Číselník %1 nemá kolonku %2 požadovaného typu.").arg(t.filePath(), missing),
+                           t.filePath());
+        }
+    }
+}
+
 void TOvr98::zavriCiselniky()
 {
+    for (auto &entry : m_codeLists)
+        entry.second->close();
     for (Table *t : {&TB_Majetky, &TB_KATAStry, &TB_OLH, &TB_HS})
         t->close();
 }

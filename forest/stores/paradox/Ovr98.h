@@ -150,6 +150,15 @@ public:
     bde::Table Tb_PorPO, Tb_PorPP, Tb_PorPR, Tb_PorNPR, Tb_PorNPP, Tb_PorEVL, Tb_PorSCHU, Tb_PorCHKO, Tb_PorNP,
         Tb_PorZvl, TB_PorKtg;
 
+    // A code list of the program's folder by its component name; nullptr
+    // for a name the module does not know.
+    bde::Table *codeList(const QString &component);
+    // Opens the code lists the module needs (a missing one, or one without
+    // a declared column, ends the opening with the engine's error) and,
+    // in one step that stops quietly at its first failure, the cadastral
+    // and municipal lists.
+    void otevriCiselniky();
+
     // The components that show a table file (NAVRH.DB has five).
     std::vector<bde::Table *> componentsOf(const QString &file);
 
@@ -216,6 +225,7 @@ private:
     QString m_programFolder;
     PhsSettings m_settings;
     std::vector<Component> m_components;
+    std::vector<std::pair<QString, std::unique_ptr<bde::Table>>> m_codeLists;
     bool m_damageGuard = false;
 };
 

@@ -41,6 +41,7 @@ protected:
         source = dir.path() + QStringLiteral("/zdroj");
         phs = dir.path() + QStringLiteral("/PHS");
         program = dir.path() + QStringLiteral("/prog");
+        gen98::createCodeLists(program + QStringLiteral("/CISELNIK"));
     }
 
     std::unique_ptr<TOvr98> openStore()
@@ -430,7 +431,8 @@ TEST_F(Ovr98Test, FailedUpgradeLeavesTheStoreAsItWas)
         db.restructureTable("POROST.DB", s);
     }
     const auto before = snapshot();
-    program = dir.path() + QStringLiteral("/missing/folder"); // no working copy can be made
+    // No working copy can be made: a folder stands where the copy would go.
+    ASSERT_TRUE(QDir(program).mkpath(QStringLiteral("POROST.DB")));
     EXPECT_THROW(openStore(), BdeError);
     EXPECT_EQ(snapshot(), before);
 }
@@ -715,6 +717,36 @@ TEST_F(Ovr98Test, TwoModulesOnOneStoreShareTheCountersAndLoseNoRow)
     // Every compartment each module added is there, in the order given.
     QList<QVariant> numbers = column(odd, "ODD");
     EXPECT_EQ(numbers, (QList<QVariant>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+}
+
+} // namespace
+} // namespace pluvo
+
+namespace pluvo {
+namespace {
+
+TEST_F(Ovr98Test, CodeListsMustHaveTheirDeclaredColumns)
+{
+    TOvr98::createStore(source);
+    {
+        auto m = openStore();
+        EXPECT_TRUE(m->codeList("Tb_tvar")->active());
+        EXPECT_TRUE(m->codeList("Tb_DrevCis")->active());
+        EXPECT_FALSE(m->codeList("TbKU")->active()); // optional and missing
+        EXPECT_EQ(m->codeList("Tb_Zvl_Stat")->tableName(), "ZVL_STAT.DB"); // no ZVL_STBzOchr.DB
+    }
+    // A list whose declared text column is narrower cannot be opened.
+    bde::Database cis(program + "/CISELNIK");
+    bde::TableSchema tvar = cis.tableSchema("TVAR.DB");
+    tvar.fields[tvar.fieldIndex(u"POPIS")].size = 10;
+    cis.createTable("TVAR.DB", tvar);
+    try {
+        openStore();
+        FAIL() << "opened";
+    } catch (const BdeError &e) {
+        EXPECT_EQ(e.kind(), BdeError::Kind::InvalidSchema);
+        EXPECT_TRUE(e.message().contains("POPIS")) << e.message().toStdString();
+    }
 }
 
 } // namespace

@@ -39,6 +39,7 @@ protected:
         source = dir.path() + "/zdroj";
         phs = dir.path() + "/PHS";
         program = dir.path() + "/prog";
+        gen98::createCodeLists(program + "/CISELNIK");
     }
     QTemporaryDir dir;
     QString source, phs, program;
