@@ -254,5 +254,39 @@ TEST_F(PlanSettingsTest, RequiredSpeciesTable)
     EXPECT_TRUE(protocol[0].contains("MelDrVyhl_vadny1")) << protocol[0].toStdString();
 }
 
+TEST_F(PlanSettingsTest, JoqIniKeysRoundTripWithTheirDefaults)
+{
+    const JoqSettings none = JoqSettings::read(program);
+    EXPECT_EQ(none.DATA, "path=\\zif\\data\\zdroj");
+    EXPECT_EQ(none.DATA_OBECNE, "C:");
+    EXPECT_EQ(none.MANAGER, "ANO");
+    EXPECT_TRUE(none.pristupPHS());
+    EXPECT_FALSE(none.transliterovat());
+    EXPECT_EQ(none.NAVRAT, "C:\\");
+    EXPECT_EQ(none.Soubor_Nastaveni_nacteni_z_KYRU, program + "/NactKYR.NCL");
+    EXPECT_TRUE(none.ProhledavaneDisky.isEmpty());
+
+    JoqSettings s = none;
+    s.DATA = "PATH=" + source;
+    s.MANAGER = "ne";
+    s.PristupPHS = "Ne";
+    s.transliterovatTabulku = " ano ";
+    s.TOPOL = QString::fromUtf8("mapa č.1");
+    s.ProhledavaneDisky = {"C", "D"};
+    s.NacitaneFormaty = {"Qob98", "LHP160"};
+    ASSERT_TRUE(s.write(program));
+    const JoqSettings back = JoqSettings::read(program);
+    EXPECT_EQ(back.DATA, s.DATA);
+    EXPECT_EQ(back.TOPOL, s.TOPOL);
+    EXPECT_EQ(back.ProhledavaneDisky, s.ProhledavaneDisky);
+    EXPECT_EQ(back.NacitaneFormaty, s.NacitaneFormaty);
+    EXPECT_FALSE(back.bezDotazu()); // only "NE" in capitals
+    EXPECT_FALSE(back.pristupPHS());
+    EXPECT_TRUE(back.transliterovat());
+    JoqSettings n = back;
+    n.PristupPHS = "N";
+    EXPECT_TRUE(n.pristupPHS());
+}
+
 } // namespace
 } // namespace pluvo
