@@ -2,6 +2,8 @@
 
 #include "platform/port/bde/Database.h"
 
+#include <QDir>
+
 namespace pluvo::gen98 {
 
 using bde::FieldType;
@@ -430,6 +432,9 @@ const QList<CodeListSpec> &codeLists()
 
 void createCodeLists(const QString &folder)
 {
+    if (!QDir().mkpath(folder))
+        throw bde::BdeError(bde::BdeError::Kind::IoFailure, QStringLiteral("Nelze vytvořit adresář %1.").arg(folder),
+                            folder);
     const bde::Database db(folder);
     for (const CodeListSpec &c : codeLists()) {
         if (c.optional || db.tableExists(c.file))
