@@ -288,5 +288,16 @@ TEST_F(PlanSettingsTest, JoqIniKeysRoundTripWithTheirDefaults)
     EXPECT_TRUE(n.pristupPHS());
 }
 
+TEST_F(PlanSettingsTest, PlanFolderIsTheSiblingOrTheSubfolderPhs)
+{
+    TOvr98 m(program);
+    m.DB_zr98.setFolder(source);
+    EXPECT_EQ(m.AdresarPHS(), dir.path() + "/PHS");
+    m.DB_zr98.setFolder(source + "/");
+    EXPECT_EQ(m.AdresarPHS(), source + "/PHS");
+    m.DB_zr98.setFolder("C:\\zif\\data\\zdroj");
+    EXPECT_EQ(m.AdresarPHS(), "C:/zif/data/PHS");
+}
+
 } // namespace
 } // namespace pluvo
