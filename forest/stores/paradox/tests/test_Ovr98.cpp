@@ -411,6 +411,14 @@ TEST_F(Ovr98Test, OpeningAnOldStoreAddsEveryMissingColumnOnce)
         ASSERT_EQ(bzl.recordCount(), 1);
         EXPECT_EQ(bzl.value("BZL_VYUZ").toString(), QString(50, QChar('x')));
     }
+    // pxlib reads the upgraded table with the widened column and the row.
+    const auto px = bde::paradox::testing::readWithPxlib(bde::tablePath(source, "BEZLESI.DB"),
+                                                       bde::tablePath(source, "BEZLESI.PX"));
+    ASSERT_EQ(px.rows.size(), 1u);
+    const int vyuz = int(px.fieldNames.indexOf("BZL_VYUZ"));
+    ASSERT_GE(vyuz, 0);
+    EXPECT_EQ(px.rows[0][vyuz].toString(), QString(50, QChar('x')));
+    EXPECT_GE(px.fieldNames.indexOf("CIL_HS_BR"), 0);
     // No working copy is left behind.
     EXPECT_TRUE(QDir(program).entryList(QDir::Files).isEmpty());
     // A second opening changes nothing.
