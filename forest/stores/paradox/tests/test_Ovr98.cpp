@@ -759,3 +759,42 @@ TEST_F(Ovr98Test, CodeListsMustHaveTheirDeclaredColumns)
 
 } // namespace
 } // namespace pluvo
+
+namespace pluvo {
+namespace {
+
+TEST_F(Ovr98Test, NationalParkVersionCopiesTheEcologicalValueIntoTheNewColumn)
+{
+    TOvr98::createStore(source, gen98::Age::OldTemplate);
+    {
+        bde::Database db(source);
+        Table etaz(&db);
+        etaz.setTableName("ETAZ.DB");
+        etaz.open();
+        etaz.insert();
+        etaz.setValue("ID", 1);
+        etaz.setValue("EKOL_HOD", "B2");
+        etaz.post();
+    }
+    QFile ini(phs + "/phs.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[ObecneParametry]\nVerzeProNarodniPark=ANO\n");
+    ini.close();
+    auto m = openStore();
+    EXPECT_TRUE(m->settings().VerzeProPark);
+    m.reset();
+    bde::Database db(source);
+    Table etaz(&db);
+    etaz.setTableName("ETAZ.DB");
+    etaz.open();
+    EXPECT_EQ(etaz.value("STR_VRS").toString(), "B2");
+    for (const char *column : {"ZONACE", "CISLO_ZONY", "LES_PODOBL"})
+        EXPECT_GE(db.tableSchema("POROST.DB").fieldIndex(QString::fromLatin1(column)), 0) << column;
+    for (const char *column : {"MNG_REZIM", "MNG_REZIM_br"}) {
+        EXPECT_GE(db.tableSchema("PS.DB").fieldIndex(QString::fromLatin1(column)), 0) << column;
+        EXPECT_GE(db.tableSchema("BEZLESI.DB").fieldIndex(QString::fromLatin1(column)), 0) << column;
+    }
+}
+
+} // namespace
+} // namespace pluvo
