@@ -13,6 +13,7 @@
 #include "forest/mensuration/MensurationModule.h"
 #include "forest/model/ForestModelModule.h"
 #include "forest/plan/PlanModule.h"
+#include "forest/stores/paradox/StoreModule.h"
 #include "platform/core/startup/Startup.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/world/e_World.h"
@@ -117,6 +118,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("mensuration", &pluvo::InitMensurationModule);
     pluvo::AddModuleInitialisation("forest model", &pluvo::InitForestModelModule);
     pluvo::AddModuleInitialisation("plan code lists", &pluvo::InitPlanModule);
+    pluvo::AddModuleInitialisation("paradox plan store", &pluvo::InitParadoxStoreModule);
     pluvo::AddModuleInitialisation("exchange", &pluvo::InitExchangeModule);
 
     pluvo::StartupHooks hooks;

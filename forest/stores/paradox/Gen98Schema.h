@@ -1,0 +1,90 @@
+#pragma once
+
+// The tables of a generation-98 plan store: the data folder with the stand
+// hierarchy (linked by ID/VAZBA), the plan-level folder PHS beside it, and
+// the columns, keys and indexes each table is created with.
+//
+// A column knows where it comes from: the oldest templates the program still
+// opens carry the Template columns; the others are added in place when a
+// store is opened (Opening), or only in one of the program's versions
+// (national park, ZURU, Czech Switzerland), or by the writers of the header and the plan lists.
+// A new store is created with every column of the versions switched on.
+
+#include "platform/port/bde/TableBackend.h"
+
+#include <QList>
+#include <QString>
+
+namespace pluvo::gen98 {
+
+enum class ColumnOrigin {
+    Template, // in every template
+    Opening,  // added when a store is opened
+    Park,     // national-park version only
+    Zuru,     // ZURU version only
+    VovAzor,  // Czech Switzerland version only
+    Writer,   // added by the header and plan-list writers when they miss it
+};
+
+struct ColumnSpec {
+    QString name;
+    bde::FieldType type = bde::FieldType::String;
+    int size = 0;     // texts
+    int oldSize = 0;  // texts widened at opening: their width in old templates
+    ColumnOrigin origin = ColumnOrigin::Template;
+    bool required = false;
+};
+
+struct TableSpec {
+    QString file;   // "POROST.DB"
+    bool planLevel = false; // in the PHS folder
+    QList<ColumnSpec> columns;
+    int primaryKeyFields = 0;
+    QList<bde::IndexDef> indexes;
+};
+
+// Which versions' columns a created table carries.
+struct Versions {
+    bool park = false;
+    bool zuru = false;
+    bool vovAzor = false;
+};
+
+// Which columns to create a table with.
+enum class Age { Current, OldTemplate };
+
+// The Paradox password the store's tables may carry.
+QString tablePassword();
+
+// Every table of the data folder, in creation order (ID.DB last).
+const QList<TableSpec> &dataTables();
+// The tables of the plan-level folder.
+const QList<TableSpec> &planTables();
+// A code list of the program's folder CISELNIK: its component, its file and
+// the columns the store needs it to have (none declared: opened as it is).
+struct CodeListSpec {
+    QString component;
+    QString file;
+    QList<ColumnSpec> declared;
+    bool optional = false; // the cadastral and municipal lists
+};
+const QList<CodeListSpec> &codeLists();
+// Writes each code list with its declared columns (a key on the first one)
+// into the folder, for a new installation's skeleton and for tests.
+void createCodeLists(const QString &folder);
+// Whether an open table has every declared column with its type (and width
+// for texts); the first missing or different column otherwise.
+QString missingDeclaredColumn(const bde::TableSchema &have, const CodeListSpec &spec);
+
+// A table of either folder by file name (case-insensitive); nullptr if none.
+const TableSpec *findTable(const QString &file);
+
+// The schema a table is created with.
+bde::TableSchema schemaOf(const TableSpec &spec, Age age = Age::Current, const Versions &versions = {});
+
+// The index the store opens a linked table on: "VAZBA" for the children,
+// the composite proposal index of NAVRH.DB.
+inline constexpr const char *kVazbaIndex = "VAZBA";
+inline constexpr const char *kNavrhIndex = "VazDruhId";
+
+} // namespace pluvo::gen98

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace pluvo {
+
+// Registers the element classes of the Paradox plan store.
+void InitParadoxStoreModule();
+
+} // namespace pluvo

@@ -1,0 +1,800 @@
+// The generation-98 plan store over real Paradox files in a temporary
+// folder: a store made from the column lists, the rows of one unit from
+// compartment to damage rows, the table events, the cascades, and the
+// opening of stores made from older column lists.
+
+#include "forest/stores/paradox/Ovr98.h"
+#include "forest/model/e_HierarchieMnoziny.h"
+#include "forest/model/e_LHC.h"
+#include "forest/model/e_NeporostniPrvky.h"
+#include "forest/model/e_Oddeleni.h"
+#include "forest/model/e_PorostniSkupina.h"
+#include "forest/stores/paradox/Gen98Header.h"
+
+#include "platform/core/text/IniFile.h"
+#include "platform/port/bde/Session.h"
+#include "platform/port/bde/paradox/tests/PxlibReader.h"
+#include "platform/port/ui/ScriptedHost.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace pluvo {
+namespace {
+
+using bde::BdeError;
+using bde::Table;
+
+class Ovr98Test : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("prog/CISELNIK")));
+        source = dir.path() + QStringLiteral("/zdroj");
+        phs = dir.path() + QStringLiteral("/PHS");
+        program = dir.path() + QStringLiteral("/prog");
+        gen98::createCodeLists(program + QStringLiteral("/CISELNIK"));
+    }
+
+    std::unique_ptr<TOvr98> openStore()
+    {
+        auto m = std::make_unique<TOvr98>(program);
+        m->openSource(source);
+        return m;
+    }
+
+    // The header row every compartment hangs under.
+    static void addHeader(TOvr98 &m, int id = 1)
+    {
+        m.TB_LHC.insert();
+        m.TB_LHC.setValue("ID", id);
+        m.TB_LHC.setValue("LHC_KOD", 123456);
+        m.TB_LHC.setValue("LHC_PN_PRO", 1);
+        m.TB_LHC.post();
+    }
+
+    // Empty rows from a compartment down to `levels` levels (1 compartment,
+    // 2 sub-compartment, 3 stand, 4 stand group, 5 storey), each under the
+    // one before.
+    static void addChain(TOvr98 &m, int levels)
+    {
+        const std::function<void()> steps[] = {
+            [&] { m.PridejRadekOdd(); m.TB_ODD.post(); },
+            [&] { m.PridejRadekDil(); m.TB_DL.post(); },
+            [&] { m.PridejRadekPor(); m.TB_Porost.post(); },
+            [&] { m.PridejRadekPS(); m.TB_SK.post(); },
+            [&] { m.PridejRadekEtaz(); m.TB_ETAZ.post(); },
+        };
+        for (int i = 0; i < levels; ++i)
+            steps[i]();
+    }
+
+    // Every file of both folders with its digest.
+    std::map<QString, QByteArray> snapshot() const
+    {
+        std::map<QString, QByteArray> out;
+        for (const QString &folder : {source, phs}) {
+            QDirIterator it(folder, QDir::Files);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                QFile f(path);
+                EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+                out[path] = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
+            }
+        }
+        return out;
+    }
+
+    static QList<QVariant> column(Table &t, const QString &name)
+    {
+        QList<QVariant> out;
+        for (t.first(); !t.eof(); t.next())
+            out << t.value(name);
+        return out;
+    }
+
+    QTemporaryDir dir;
+    QString source, phs, program;
+    port::ScriptedHost host;
+};
+
+TEST_F(Ovr98Test, NewStoreHasEveryTableAndPxlibReadsThem)
+{
+    TOvr98::createStore(source);
+    for (const gen98::TableSpec &t : gen98::dataTables() + gen98::planTables()) {
+        const QString path = bde::tablePath(t.planLevel ? phs : source, t.file);
+        const auto px = bde::paradox::testing::readWithPxlib(path);
+        EXPECT_EQ(px.fieldNames.size(), gen98::schemaOf(t).fields.size()) << t.file.toStdString();
+        EXPECT_TRUE(px.rows.empty());
+    }
+    // The marks of a generation-98 store.
+    EXPECT_TRUE(QFile::exists(bde::tablePath(source, "OST_POZ.DB")));
+    EXPECT_GE(bde::Database(source).tableSchema("LHC.DB").fieldIndex(u"LHC_PN_PRO"), 0);
+    // A fresh store opens without any upgrade: nothing changes on disk.
+    const auto before = snapshot();
+    auto m = openStore();
+    m.reset();
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join('\n').toStdString();
+}
+
+TEST_F(Ovr98Test, UnitDownToDamageRowsThenCascadeAndWipe)
+{
+    TOvr98::createStore(source);
+    auto m = openStore();
+    addHeader(*m);
+    m->PridejRadekOdd();
+    m->TB_ODD.setValue("ODD", 7);
+    m->TB_ODD.post();
+    m->PridejRadekDil();
+    m->TB_DL.setValue("DIL", "A");
+    m->TB_DL.post();
+    m->PridejRadekPor();
+    m->TB_Porost.setValue("POR", "1");
+    m->TB_Porost.post();
+    m->PridejRadekJinyPozemek();
+    m->Tb_jine.setValue("JP", 3);
+    m->Tb_jine.post();
+    for (const char *psk : {"1", "2"}) {
+        m->PridejRadekPS();
+        m->TB_SK.setValue("PSK", psk);
+        m->TB_SK.post();
+    }
+    m->PridejRadekPS_POZN();
+    m->TB_PS_POZN.setValue("POZNAMKA", "pozn");
+    m->TB_PS_POZN.post();
+    m->PridejRadekEtaz();
+    m->TB_ETAZ.setValue("ETAZ", "1");
+    m->TB_ETAZ.post();
+    m->PridejNavrhTV();
+    m->TB_NAVRH.setValue("N_Zkratka_dreviny", "SM ");
+    m->TB_NAVRH.post();
+    for (const char *dr : {"SM ", "BK "}) {
+        m->PridejRadekDrev();
+        m->TB_DR.setValue("DR_ZKR", dr);
+        m->TB_DR.post();
+        if (m->TB_NAVRH.state() == bde::DataSetState::Insert) // a tending row per species
+            m->TB_NAVRH.cancel();
+        m->PridejRadekPosk();
+        m->Tb_Poskoz.setValue("Druh_poskozeni", 2);
+        m->Tb_Poskoz.post();
+    }
+
+    // The ID/VAZBA tree, with the identifiers the counters gave.
+    auto tree = [&] {
+        QStringList lines;
+        auto rows = [&](const char *file, const char *label, const char *designation) {
+            Table t(&m->DB_zr98);
+            t.setTableName(file);
+            t.open();
+            for (t.first(); !t.eof(); t.next())
+                lines << QStringLiteral("%1 %2<-%3 %4")
+                             .arg(label)
+                             .arg(t.value("ID").toInt())
+                             .arg(t.value("VAZBA").toInt())
+                             .arg(t.fieldByName(designation).asString().trimmed());
+        };
+        rows("ODDELENI.DB", "ODD", "ODD");
+        rows("DILEC.DB", "DIL", "DIL");
+        rows("POROST.DB", "POR", "POR");
+        rows("PS.DB", "PSK", "PSK");
+        rows("ETAZ.DB", "ETAZ", "ETAZ");
+        rows("DREVINA.DB", "DR", "DR_ZKR");
+        rows("NAVRH.DB", "NAVRH", "N_Druh_vykonu");
+        rows("POSKOZ.DB", "POSK", "Druh_poskozeni");
+        return lines;
+    };
+    EXPECT_EQ(tree(), (QStringList{"ODD 1<-1 7", "DIL 1<-1 A", "POR 1<-1 1", "PSK 1<-1 1", "PSK 2<-1 2",
+                                   "ETAZ 1<-2 1", "DR 1<-1 SM", "DR 2<-1 BK", "NAVRH 1<-1 11", "POSK 0<-1 2",
+                                   "POSK 0<-2 2"}))
+        << tree().join('\n').toStdString();
+    // pxlib sees the same species rows.
+    const auto px = bde::paradox::testing::readWithPxlib(bde::tablePath(source, "DREVINA.DB"),
+                                                       bde::tablePath(source, "DREVINA.PX"));
+    ASSERT_EQ(px.rows.size(), 2u);
+    EXPECT_EQ(px.rows[0][px.fieldNames.indexOf("DR_ZKR")].toString().trimmed(), "SM");
+
+    // Deleting the second stand group takes its storey, species, proposals,
+    // damage rows and notes; the first group and the stand's land rows stay.
+    m->TB_SK.last();
+    ASSERT_EQ(m->TB_SK.value("PSK").toString(), "2");
+    m->SmazSkupinu();
+    EXPECT_EQ(tree(), (QStringList{"ODD 1<-1 7", "DIL 1<-1 A", "POR 1<-1 1", "PSK 1<-1 1"}));
+    EXPECT_EQ(m->TB_PS_POZN.recordCount(), 0);
+    EXPECT_EQ(bde::Database(source).tableSchema("JINE_POZ.DB").fields.size() > 0, true);
+    EXPECT_EQ(m->Tb_jine.recordCount(), 1);
+
+    // Deleting the compartment removes the stand's land rows too.
+    m->SmazOddeleni();
+    EXPECT_TRUE(tree().isEmpty());
+    EXPECT_EQ(m->Tb_jine.recordCount(), 0);
+
+    // A wipe keeps the counters: the next compartment gets the next ID.
+    m->SmazVse(true);
+    EXPECT_TRUE(host.calls.empty() || host.calls.back().kind != "ask"); // nothing to ask about
+    addHeader(*m);
+    m->PridejRadekOdd();
+    EXPECT_EQ(m->TB_ODD.value("ID").toInt(), 2);
+}
+
+TEST_F(Ovr98Test, WipeAsksWhenTheStoreHoldsCompartments)
+{
+    TOvr98::createStore(source);
+    auto m = openStore();
+    addHeader(*m);
+    for (int odd : {1, 2}) {
+        m->PridejRadekOdd();
+        m->TB_ODD.setValue("ODD", odd);
+        m->TB_ODD.post();
+    }
+    host.answers = {port::MsgButton::No};
+    m->SmazVse(true);
+    EXPECT_EQ(m->TB_ODD.recordCount(), 2);
+    ASSERT_FALSE(host.calls.empty());
+    EXPECT_EQ(host.calls.back().caption, QString::fromUtf8("Dotaz na úplné vymazání zdroje"));
+    EXPECT_TRUE(host.calls.back().text.contains(QString::fromUtf8("Data obsahují 2 různých oddělení.")));
+    host.answers = {port::MsgButton::Yes};
+    m->SmazVse(true);
+    EXPECT_EQ(m->TB_ODD.recordCount(), 0);
+    EXPECT_EQ(m->TB_LHC.recordCount(), 0);
+}
+
+TEST_F(Ovr98Test, CounterNamesKeepTheirFirstEightCharacters)
+{
+    TOvr98::createStore(source);
+    auto m = openStore();
+    addHeader(*m);
+    addChain(*m, 3);
+    m->PridejRadekZvlSt();
+    m->Tb_ZvlSt.setValue("ZVL_STATUT", "A");
+    m->Tb_ZvlSt.post();
+    m->PridejRadekZvlSt();
+    m->Tb_ZvlSt.post();
+    Table id(&m->DB_zr98);
+    id.setTableName("ID.DB");
+    id.open();
+    EXPECT_TRUE(id.findKey({"ZVL_STAT"}));
+    EXPECT_EQ(id.value("ID").toInt(), 2);
+}
+
+TEST_F(Ovr98Test, DuplicateKeysAreRefusedAndChangeNothing)
+{
+    TOvr98::createStore(source);
+    auto m = openStore();
+    addHeader(*m);
+    addChain(*m, 5);
+    const auto before = snapshot();
+    // A second header with the key of the first.
+    m->TB_LHC.insert();
+    m->TB_LHC.setValue("ID", 1);
+    try {
+        m->TB_LHC.post();
+        FAIL() << "no key violation";
+    } catch (const BdeError &e) {
+        EXPECT_EQ(e.kind(), BdeError::Kind::KeyViolation);
+    }
+    m->TB_LHC.cancel();
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(m->TB_LHC.recordCount(), 1);
+
+    // A second damage row of one kind: the message, and one row stays.
+    m->PridejRadekDrev();
+    m->TB_DR.setValue("DR_ZKR", "SM ");
+    m->TB_DR.post();
+    m->PridejRadekPosk();
+    m->Tb_Poskoz.setValue("Druh_poskozeni", 4);
+    m->Tb_Poskoz.post();
+    host.clear();
+    m->Tb_Poskoz.insert();
+    m->Tb_Poskoz.setValue("Druh_poskozeni", 4);
+    m->Tb_Poskoz.setValue("Stupen_poskozeni", 9);
+    m->Tb_Poskoz.post();
+    EXPECT_EQ(host.messages(),
+              QStringList{QString::fromUtf8(
+                  "U jedné dřeviny se nemůže vyskytovat dvakrát stejny druh poškozeni. Ruším poslední řádek.")});
+    EXPECT_EQ(m->Tb_Poskoz.recordCount(), 1);
+    EXPECT_TRUE(m->Tb_Poskoz.value("Stupen_poskozeni").isNull());
+}
+
+TEST_F(Ovr98Test, EventsRoundAreasNameEmptyGroupsAndKeepProposalViews)
+{
+    TOvr98::createStore(source);
+    auto m = openStore();
+    addHeader(*m);
+    addChain(*m, 3);
+    const std::pair<double, double> areas[] = {{0.125, 0.12}, {0.375, 0.38}, {2.0, 2.0}};
+    for (const auto &[area, stored] : areas) {
+        m->PridejRadekPS();
+        m->TB_SK.setValue("PSK_P", area);
+        m->TB_SK.post();
+        EXPECT_EQ(m->TB_SK.value("PSK").toString(), "vv");
+        EXPECT_DOUBLE_EQ(m->TB_SK.value("PSK_P").toDouble(), stored) << area;
+        EXPECT_TRUE(m->TB_SK.value("PSK_V").isNull()); // a blank stays blank
+    }
+    m->PridejRadekEtaz();
+    m->TB_ETAZ.setValue("ETAZ_PP", 1.005);
+    m->TB_ETAZ.post();
+    EXPECT_DOUBLE_EQ(m->TB_ETAZ.value("ETAZ_PP").toDouble(), 1.0);
+
+    // Proposal rows of several kinds and IDs under this storey.
+    const int storey = m->TB_ETAZ.value("ID").toInt();
+    {
+        Table navrh(&m->DB_zr98);
+        navrh.setTableName("NAVRH.DB");
+        navrh.open();
+        const std::pair<int, int> rows[] = {{11, 5}, {11, 900001}, {7, 6}, {8, 7}, {10, 8}, {12, 9}, {0, 10}};
+        for (const auto &[kind, id] : rows) {
+            navrh.insert();
+            navrh.setValue("ID", id);
+            navrh.setValue("VAZBA", storey);
+            navrh.setValue("N_Druh_vykonu", kind);
+            navrh.post();
+        }
+    }
+    m->nastavSetrange();
+    EXPECT_EQ(column(m->TB_NAVRH, "ID"), (QList<QVariant>{5.0}));
+    EXPECT_EQ(column(m->TB_ZAL, "ID"), (QList<QVariant>{10.0, 6.0}));
+    EXPECT_EQ(column(m->TB_TEZOB, "ID"), (QList<QVariant>{8.0}));
+    EXPECT_EQ(column(m->TB_Pror, "ID"), (QList<QVariant>{9.0}));
+    EXPECT_EQ(m->Tb_navrh1.recordCount(), 7);
+
+    // Three species and one tending row: posting a species adds a tending row.
+    for (const char *dr : {"SM ", "BK ", "JD "}) {
+        m->PridejRadekDrev();
+        m->TB_DR.setValue("DR_ZKR", dr);
+        m->TB_DR.post();
+    }
+    EXPECT_EQ(m->TB_NAVRH.state(), bde::DataSetState::Insert);
+    // An abandoned species row without a code goes when the next is inserted.
+    m->PridejRadekDrev();
+    m->TB_DR.post();
+    EXPECT_EQ(m->TB_DR.recordCount(), 4);
+    m->PridejRadekDrev();
+    EXPECT_EQ(m->TB_DR.recordCount(), 4);
+}
+
+bool writerColumn(const gen98::TableSpec &t, const QString &name)
+{
+    for (const gen98::ColumnSpec &c : t.columns)
+        if (c.name == name)
+            return c.origin == gen98::ColumnOrigin::Writer;
+    return false;
+}
+
+TEST_F(Ovr98Test, OpeningAnOldStoreAddsEveryMissingColumnOnce)
+{
+    TOvr98::createStore(source, gen98::Age::OldTemplate);
+    {
+        // Rows in old tables keep their values through the upgrades.
+        bde::Database db(source);
+        Table bzl(&db);
+        bzl.setTableName("BEZLESI.DB");
+        bzl.open();
+        bzl.insert();
+        bzl.setValue("ID", 1);
+        bzl.setValue("BZL_VYUZ", QString(50, QChar('x')));
+        bzl.post();
+    }
+    auto m = openStore();
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join('\n').toStdString();
+    m.reset();
+    for (const QList<gen98::TableSpec> *list : {&gen98::dataTables(), &gen98::planTables()}) {
+        for (const gen98::TableSpec &t : *list) {
+            const bde::TableSchema want = gen98::schemaOf(t);
+            const bool planLevel = t.planLevel;
+            const bde::TableSchema have = bde::Database(planLevel ? phs : source).tableSchema(t.file);
+            for (const bde::FieldDef &f : want.fields) {
+                if (writerColumn(t, f.name))
+                    continue; // the writers add these
+                const int i = have.fieldIndex(f.name);
+                ASSERT_GE(i, 0) << t.file.toStdString() << " " << f.name.toStdString();
+                EXPECT_EQ(have.fields[i].type, f.type) << t.file.toStdString() << " " << f.name.toStdString();
+                if (f.type == bde::FieldType::String) {
+                    EXPECT_EQ(have.fields[i].size, f.size) << t.file.toStdString() << " " << f.name.toStdString();
+                }
+            }
+        }
+    }
+    {
+        bde::Database db(source);
+        Table bzl(&db);
+        bzl.setTableName("BEZLESI.DB");
+        bzl.open();
+        ASSERT_EQ(bzl.recordCount(), 1);
+        EXPECT_EQ(bzl.value("BZL_VYUZ").toString(), QString(50, QChar('x')));
+    }
+    // pxlib reads the upgraded table with the widened column and the row.
+    const auto px = bde::paradox::testing::readWithPxlib(bde::tablePath(source, "BEZLESI.DB"),
+                                                       bde::tablePath(source, "BEZLESI.PX"));
+    ASSERT_EQ(px.rows.size(), 1u);
+    const int vyuz = int(px.fieldNames.indexOf("BZL_VYUZ"));
+    ASSERT_GE(vyuz, 0);
+    EXPECT_EQ(px.rows[0][vyuz].toString(), QString(50, QChar('x')));
+    EXPECT_GE(px.fieldNames.indexOf("CIL_HS_BR"), 0);
+    // No working copy is left behind.
+    EXPECT_TRUE(QDir(program).entryList(QDir::Files).isEmpty());
+    // A second opening changes nothing.
+    const auto before = snapshot();
+    openStore().reset();
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(Ovr98Test, FailedUpgradeLeavesTheStoreAsItWas)
+{
+    TOvr98::createStore(source);
+    // A store that lacks only a column added on a working copy.
+    {
+        bde::Database db(source);
+        bde::TableSchema s = db.tableSchema("POROST.DB");
+        s.fields.removeAt(s.fieldIndex(u"LES_PODOBL_br"));
+        s.fields.removeAt(s.fieldIndex(u"LES_PODOBL"));
+        db.restructureTable("POROST.DB", s);
+    }
+    const auto before = snapshot();
+    // No working copy can be made: a folder stands where the copy would go.
+    ASSERT_TRUE(QDir(program).mkpath(QStringLiteral("POROST.DB")));
+    EXPECT_THROW(openStore(), BdeError);
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(Ovr98Test, EncryptedStoreOpensWithTheStorePassword)
+{
+    TOvr98::createStore(source, gen98::Age::Current, {}, true);
+    bde::session::removeAllPasswords();
+    auto m = openStore();
+    addHeader(*m);
+    m->PridejRadekOdd();
+    m->TB_ODD.setValue("ODD", 12);
+    m->TB_ODD.post();
+    m.reset();
+    bde::session::removeAllPasswords();
+    bde::Database db(source);
+    Table t(&db);
+    t.setTableName("ODDELENI.DB");
+    EXPECT_THROW(t.open(), BdeError);
+    t.setPassword(gen98::tablePassword());
+    t.open();
+    EXPECT_EQ(t.value("ODD").toInt(), 12);
+}
+
+TEST_F(Ovr98Test, MissingPlanTablesAreCreatedOnOpening)
+{
+    TOvr98::createStore(source);
+    bde::Database(phs).deleteTable("PorEVL.DB");
+    bde::Database(phs).deleteTable("ORGUR3.DB");
+    bde::Database(source).deleteTable("ZvlSt.DB");
+    auto m = openStore();
+    EXPECT_TRUE(m->Tb_PorEVL.active());
+    EXPECT_EQ(m->Tb_PorEVL.fieldCount(), 8);
+    EXPECT_TRUE(m->Tb_OrgUr3.active());
+    EXPECT_TRUE(m->Tb_ZvlSt.active());
+    EXPECT_TRUE(host.messages().isEmpty());
+}
+
+TEST(PhsSettingsTest, FlagsAndDefaults)
+{
+    QTemporaryDir dir;
+    const PhsSettings none = PhsSettings::read(dir.path(), dir.path());
+    EXPECT_FALSE(none.VerzeProPark);
+    EXPECT_TRUE(none.PocitatHSdleVOROvePostaru);
+    EXPECT_TRUE(none.DoplnovatKtgZvlOchrZeSamostTabulek);
+    EXPECT_FALSE(none.CiselnikZvlStBezOchrPrir); // no ZVL_STBzOchr.DB
+    EXPECT_EQ(none.Katastr6mist9Mist, "dleDat");
+    EXPECT_EQ(none.ZpusobVyplneniPovinnehoMZD, TZpusobVyplneniPovinnehoMZD::dleTramveky2011);
+
+    QFile ini(dir.path() + "/phs.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[ObecneParametry]\nVerzeProNarodniPark= ano \nVerzeProZURUzezud=A\n"
+              "ZpusobVyplneniPovinnehoMZD=DLEBORDIMY\nPocitatHSdleVOROvePostaru=NE\n");
+    ini.close();
+    const PhsSettings s = PhsSettings::read(dir.path(), dir.path());
+    EXPECT_TRUE(s.VerzeProPark);
+    EXPECT_FALSE(s.VerzeProZURUzezud);
+    EXPECT_EQ(s.ZpusobVyplneniPovinnehoMZD, TZpusobVyplneniPovinnehoMZD::normalne);
+    EXPECT_FALSE(s.PocitatHSdleVOROvePostaru);
+}
+
+} // namespace
+} // namespace pluvo
+
+namespace pluvo {
+namespace {
+
+class Gen98HeaderTest : public Ovr98Test {};
+
+TEST_F(Gen98HeaderTest, HeaderRoundTripsAndAnOldTableGetsLho)
+{
+    TOvr98::createStore(source);
+    {
+        // A header table of an old template: no LHO.
+        bde::Database db(source);
+        bde::TableSchema s = db.tableSchema("LHC.DB");
+        s.fields.removeAt(s.fieldIndex(u"LHO"));
+        db.restructureTable("LHC.DB", s);
+    }
+    auto m = openStore();
+    TLHC in;
+    in.SetRId(1);
+    in.FLHC_KOD = 412345;
+    in.FLHC_NAZ = QString::fromUtf8("Žďár");
+    in.FLHP_OD = "2020";
+    in.FLHP_DO = "2029";
+    in.FPUVOD_DAT = "0";
+    in.FETAT = 1200;
+    in.FLHP_LIC = "L1";
+    in.FMVYCH_DO40 = 12.3456789;
+    in.FKU_DATUM = "1.2.2021";
+    in.FLHC_IND_TO = 7;
+    in.FLHO = "A";
+    UlozLHC_DB98(&in, m.get());
+    EXPECT_TRUE(host.messages().isEmpty());
+    m.reset();
+
+    m = openStore();
+    m->TB_LHC.first();
+    TLHC out;
+    NactiLHC_DB98(out, *m);
+    EXPECT_EQ(out.RId(), 1);
+    EXPECT_EQ(out.FLHC_KOD, 412345);
+    EXPECT_EQ(out.FLHC_NAZ, QString::fromUtf8("Žďár"));
+    EXPECT_EQ(out.FLHP_DO, "2029");
+    EXPECT_EQ(out.FPUVOD_DAT, "QOB 98"); // "0" reads as the store's origin
+    EXPECT_EQ(out.FETAT, 1200);
+    EXPECT_EQ(out.FLHP_LIC, "L1");
+    EXPECT_DOUBLE_EQ(out.FMVYCH_DO40, 12.345679);
+    EXPECT_EQ(out.FKU_DATUM, "1.2.2021");
+    EXPECT_EQ(out.FLHC_IND_TO, 7);
+    EXPECT_EQ(out.FLHO, "A");
+    EXPECT_EQ(m->TB_LHC.recordCount(), 1);
+}
+
+TEST_F(Gen98HeaderTest, TableWithoutLicenceKeepsTheRestOfTheWriteGroup)
+{
+    TOvr98::createStore(source);
+    {
+        bde::Database db(source);
+        bde::TableSchema s = db.tableSchema("LHC.DB");
+        s.fields.removeAt(s.fieldIndex(u"LHP_LIC"));
+        db.restructureTable("LHC.DB", s);
+    }
+    auto m = openStore();
+    TLHC in;
+    in.FLHC_MAX = 5;
+    in.FLHC_IND_TO = 9;
+    in.FLHO = "A";
+    UlozLHC_DB98(&in, m.get());
+    TLHC out;
+    out.FLHO = "?";
+    NactiLHC_DB98(out, *m);
+    EXPECT_EQ(out.FLHC_MAX, 5);
+    EXPECT_EQ(out.FLHC_IND_TO, 0); // after LHP_LIC: not written
+    EXPECT_TRUE(out.FLHO.isEmpty());
+}
+
+} // namespace
+} // namespace pluvo
+
+namespace pluvo {
+namespace {
+
+TEST_F(Gen98HeaderTest, ReturnTableIsChosenAndRemembered)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath("vraceni"));
+    // Cancelled: empty, joq.ini untouched.
+    EXPECT_TRUE(VyhledejNavratDBF(program).isEmpty());
+    EXPECT_FALSE(QFile::exists(program + "/joq.ini"));
+    ASSERT_FALSE(host.calls.empty());
+    EXPECT_EQ(host.calls.back().text.isEmpty() ? host.calls.back().caption : host.calls.back().caption,
+              QString::fromUtf8("Vyhledej databázi návraty ."));
+    // Chosen: folder + navrat.DBF, remembered for the next time.
+    host.chosenFiles = {dir.path() + "/vraceni/NAVRAT.DBF"};
+    const QString path = VyhledejNavratDBF(program);
+    EXPECT_EQ(path, dir.path() + "/vraceni/navrat.DBF");
+    EXPECT_EQ(IniFile(program + "/joq.ini").ReadString("DATABASE", "NAVRAT"), path);
+}
+
+} // namespace
+} // namespace pluvo
+
+namespace pluvo {
+namespace {
+
+class Ovr98ElementsTest : public Ovr98Test {};
+
+// Stamps an element with the row it was read from.
+template <typename T> T *stored(T *e, const char *designation, int id, int vazba)
+{
+    e->SetPuvodni_oznaceni(QString::fromLatin1(designation));
+    e->SetRId(id);
+    e->SetVazba(vazba);
+    return e;
+}
+
+TEST_F(Ovr98ElementsTest, DeletedElementsLoseTheirRowsOnce)
+{
+    TOvr98::createStore(source);
+    auto m = openStore();
+    addHeader(*m);
+    addChain(*m, 3);
+    m->TB_ODD.edit();
+    m->TB_ODD.setValue("ODD", 7);
+    m->TB_ODD.post();
+    m->TB_DL.edit();
+    m->TB_DL.setValue("DIL", "A");
+    m->TB_DL.post();
+    m->TB_Porost.edit();
+    m->TB_Porost.setValue("POR", "1");
+    m->TB_Porost.post();
+    for (const char *psk : {" 1", "2"}) {
+        m->PridejRadekPS();
+        m->TB_SK.setValue("PSK", psk);
+        m->TB_SK.post();
+        m->PridejRadekEtaz();
+        m->TB_ETAZ.setValue("ETAZ", "1");
+        m->TB_ETAZ.post();
+    }
+    m->PridejRadekJinyPozemek();
+    m->Tb_jine.setValue("JP", 3);
+    m->Tb_jine.post();
+
+    TOddeleni odd;
+    stored(&odd, "7", 1, 1);
+    // Nothing deleted anywhere: true at once, even for a row that is not there.
+    TOddeleni elsewhere;
+    stored(&elsewhere, "8", 99, 1);
+    EXPECT_TRUE(m->SmazPresunDoSmazOddeleni(&elsewhere));
+
+    odd.DilecMN()->SetNovyPrvek("A");
+    TDilec *dil = stored(odd.Dilec(), "A", 1, 1);
+    dil->PorostMN()->SetNovyPrvek("1");
+    TPorost *por = stored(static_cast<TPorost *>(dil->PorostMN()->AktualniPrvek()), "1", 1, 1);
+    por->PorostniSkupinaMN()->SetNovyPrvek("1");
+    stored(static_cast<TPorostniSkupina *>(por->PorostniSkupinaMN()->AktualniPrvek()), "1 ", 1, 1);
+    por->PorostniSkupinaMN()->SetNovyPrvek("2");
+    auto *second = stored(static_cast<TPorostniSkupina *>(por->PorostniSkupinaMN()->AktualniPrvek()), "2", 2, 1);
+    por->PorostniSkupinaMN()->SetNovyPrvek("5");
+    auto *neverStored = stored(static_cast<TPorostniSkupina *>(por->PorostniSkupinaMN()->AktualniPrvek()), "5", -1, 1);
+    por->JinyPozemekMN()->SetNovyPrvek("3");
+    auto *jp = stored(static_cast<TJinyPozemek *>(por->JinyPozemekMN()->AktualniPrvek()), "3", 1, 1);
+    por->PresunDoSmazPorostniSkupinu(second);
+    por->PresunDoSmazPorostniSkupinu(neverStored);
+    por->PresunDoSmazJinyPozemek(jp);
+
+    EXPECT_TRUE(m->SmazPresunDoSmazOddeleni(&odd));
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join('\n').toStdString();
+    bde::Database db(source);
+    auto count = [&](const char *file) {
+        Table t(&db);
+        t.setTableName(file);
+        t.open();
+        return t.recordCount();
+    };
+    EXPECT_EQ(count("PS.DB"), 1);
+    EXPECT_EQ(count("ETAZ.DB"), 1);
+    EXPECT_EQ(count("JINE_POZ.DB"), 0);
+    EXPECT_EQ(por->SmazanyPorostniSkupinaMN()->GetCount(), 0);
+    // A second save finds nothing more to delete.
+    EXPECT_TRUE(m->SmazPresunDoSmazOddeleni(&odd));
+    EXPECT_EQ(count("PS.DB"), 1);
+
+    // A deleted sub-compartment that cannot be found makes the answer false.
+    odd.DilecMN()->SetNovyPrvek("B");
+    auto *ghost = stored(odd.Dilec(), "B", 42, 1);
+    odd.PresunDoSmazDilec(ghost);
+    EXPECT_FALSE(m->SmazPresunDoSmazOddeleni(&odd));
+    EXPECT_EQ(count("DILEC.DB"), 1);
+}
+
+} // namespace
+} // namespace pluvo
+
+namespace pluvo {
+namespace {
+
+TEST_F(Ovr98Test, TwoModulesOnOneStoreShareTheCountersAndLoseNoRow)
+{
+    TOvr98::createStore(source);
+    auto a = openStore();
+    auto b = openStore();
+    addHeader(*a);
+    b->TB_LHC.refresh();
+    b->TB_LHC.first();
+    for (int i = 0; i < 10; ++i) {
+        TOvr98 &m = (i % 2) ? *b : *a;
+        m.PridejRadekOdd();
+        m.TB_ODD.setValue("ODD", i);
+        m.TB_ODD.post();
+    }
+    a.reset();
+    b.reset();
+    bde::Database db(source);
+    Table odd(&db);
+    odd.setTableName("ODDELENI.DB");
+    odd.open();
+    ASSERT_EQ(odd.recordCount(), 10);
+    QList<QVariant> ids = column(odd, "ID");
+    EXPECT_EQ(ids, (QList<QVariant>{1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0}));
+    // Every compartment each module added is there, in the order given.
+    QList<QVariant> numbers = column(odd, "ODD");
+    EXPECT_EQ(numbers, (QList<QVariant>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+}
+
+} // namespace
+} // namespace pluvo
+
+namespace pluvo {
+namespace {
+
+TEST_F(Ovr98Test, CodeListsMustHaveTheirDeclaredColumns)
+{
+    TOvr98::createStore(source);
+    {
+        auto m = openStore();
+        EXPECT_TRUE(m->codeList("Tb_tvar")->active());
+        EXPECT_TRUE(m->codeList("Tb_DrevCis")->active());
+        EXPECT_FALSE(m->codeList("TbKU")->active()); // optional and missing
+        EXPECT_EQ(m->codeList("Tb_Zvl_Stat")->tableName(), "ZVL_STAT.DB"); // no ZVL_STBzOchr.DB
+    }
+    // A list whose declared text column is narrower cannot be opened.
+    bde::Database cis(program + "/CISELNIK");
+    bde::TableSchema tvar = cis.tableSchema("TVAR.DB");
+    tvar.fields[tvar.fieldIndex(u"POPIS")].size = 10;
+    cis.createTable("TVAR.DB", tvar);
+    try {
+        openStore();
+        FAIL() << "opened";
+    } catch (const BdeError &e) {
+        EXPECT_EQ(e.kind(), BdeError::Kind::InvalidSchema);
+        EXPECT_TRUE(e.message().contains("POPIS")) << e.message().toStdString();
+    }
+}
+
+} // namespace
+} // namespace pluvo
+
+namespace pluvo {
+namespace {
+
+TEST_F(Ovr98Test, NationalParkVersionCopiesTheEcologicalValueIntoTheNewColumn)
+{
+    TOvr98::createStore(source, gen98::Age::OldTemplate);
+    {
+        bde::Database db(source);
+        Table etaz(&db);
+        etaz.setTableName("ETAZ.DB");
+        etaz.open();
+        etaz.insert();
+        etaz.setValue("ID", 1);
+        etaz.setValue("EKOL_HOD", "B2");
+        etaz.post();
+    }
+    QFile ini(phs + "/phs.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[ObecneParametry]\nVerzeProNarodniPark=ANO\n");
+    ini.close();
+    auto m = openStore();
+    EXPECT_TRUE(m->settings().VerzeProPark);
+    m.reset();
+    bde::Database db(source);
+    Table etaz(&db);
+    etaz.setTableName("ETAZ.DB");
+    etaz.open();
+    EXPECT_EQ(etaz.value("STR_VRS").toString(), "B2");
+    for (const char *column : {"ZONACE", "CISLO_ZONY", "LES_PODOBL"})
+        EXPECT_GE(db.tableSchema("POROST.DB").fieldIndex(QString::fromLatin1(column)), 0) << column;
+    for (const char *column : {"MNG_REZIM", "MNG_REZIM_br"}) {
+        EXPECT_GE(db.tableSchema("PS.DB").fieldIndex(QString::fromLatin1(column)), 0) << column;
+        EXPECT_GE(db.tableSchema("BEZLESI.DB").fieldIndex(QString::fromLatin1(column)), 0) << column;
+    }
+}
+
+} // namespace
+} // namespace pluvo

@@ -1,0 +1,303 @@
+// The settings and plan-level lists of a generation-98 store: PHS.ini print
+// settings, joq.ini and the folder choice, the plan-level code lists and the
+// table of required species.
+
+#include "forest/stores/paradox/JoqIni.h"
+#include "forest/stores/paradox/MelDrVyhl.h"
+#include "forest/stores/paradox/Ovr98.h"
+#include "forest/stores/paradox/PlanLists.h"
+#include "forest/stores/paradox/e_ObsahPhsIni.h"
+
+#include "platform/core/elements/PropertyText.h"
+#include "platform/core/text/IniFile.h"
+#include "platform/port/bde/Session.h"
+#include "platform/port/ui/ScriptedHost.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace pluvo {
+namespace {
+
+void writeFile(const QString &path, const QByteArray &text)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+class PlanSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QDir(dir.path()).mkpath("prog/CISELNIK"));
+        ASSERT_TRUE(QDir(dir.path()).mkpath("PHS"));
+        source = dir.path() + "/zdroj";
+        phs = dir.path() + "/PHS";
+        program = dir.path() + "/prog";
+        gen98::createCodeLists(program + "/CISELNIK");
+    }
+    QTemporaryDir dir;
+    QString source, phs, program;
+    port::ScriptedHost host;
+};
+
+TEST_F(PlanSettingsTest, PrintSettingsDefaultsAndReadings)
+{
+    TObsahPhsIni none;
+    none.NactiZPhsIni(phs);
+    EXPECT_EQ(none.levaPrava, 0);
+    EXPECT_TRUE(none.TisknoutMajitele);
+    EXPECT_FALSE(none.mistoDilcePorost);
+    EXPECT_FALSE(none.vymeru);
+    EXPECT_TRUE(none.t0vimisich);
+    EXPECT_EQ(none.Strana1, 0);
+    EXPECT_EQ(none.jazyk, cesky);
+    EXPECT_TRUE(host.messages().isEmpty());
+
+    struct Case {
+        QByteArray ini;
+        int levaPrava;
+        int messages;
+    };
+    const Case cases[] = {
+        {"Jen_leve_stranky=ANO\n", 1, 1}, // the default of Jednostr_jako_leve is yes
+        {"Jednostr_jako_leve=NE\n", 4, 0},
+        {"Jednostr_jako_leve=NE\nOboustranne=ANO\nJednostr_jako_prave=TRUE\n", 4, 1},
+        {"Jednostr_jako_leve=ano\n", 4, 0}, // lower case reads as no
+    };
+    QString conflict;
+    for (const Case &c : cases) {
+        writeFile(phs + "/PHS.ini", "[Hosp_Kniha]\n" + c.ini);
+        host.clear();
+        TObsahPhsIni s;
+        s.NactiZPhsIni(phs);
+        EXPECT_EQ(s.levaPrava, c.levaPrava) << c.ini.toStdString();
+        EXPECT_EQ(host.messages().size(), c.messages) << c.ini.toStdString();
+        if (conflict.isEmpty())
+            conflict = host.messages().value(0);
+    }
+    EXPECT_EQ(conflict,
+              QString::fromUtf8("Z parametrů \"Jednostr_jako_leve\",\"Jen_leve_stranky\",\"Jen_prave_stranky\","
+                                "\"Oboustranne\",\"Jednostr_jako_prave\"  může mít ANO jen jeden."));
+
+    writeFile(phs + "/PHS.ini", "[Hosp_Kniha]\nCislovat_od_strany=str. 12a\nTloustkaSilneCary=nic\n"
+                                "Tisk_Nasobnost_Zasahu=NE\nJazyk=nemecky\nTisk_Vymera=Tak\n");
+    TObsahPhsIni s;
+    s.NactiZPhsIni(phs);
+    EXPECT_EQ(s.Strana1, 12);
+    EXPECT_EQ(s.PenWidth3, 0);
+    EXPECT_FALSE(s.nasobneZasahy);
+    EXPECT_EQ(s.t0vimisich, s.nasobneZasahy);
+    EXPECT_TRUE(s.vymeru);
+    EXPECT_EQ(s.jazyk, nemecky);
+    // Published by name for scripts and reports.
+    EXPECT_EQ(GetPropertyTextByName(&s, QStringLiteral("Strana1")), "12");
+}
+
+TEST_F(PlanSettingsTest, JoqIniChoosesAndRemembersTheSourceFolder)
+{
+    TOvr98::createStore(source);
+    {
+        // Asked: the chooser starts at the remembered folder, the choice is kept.
+        host.chosenFiles = {source};
+        TOvr98 m(program);
+        ASSERT_TRUE(m.FormCreate());
+        EXPECT_EQ(m.AdresarTabulek(), source);
+        ASSERT_FALSE(host.calls.empty());
+        EXPECT_EQ(host.calls.front().caption.isEmpty() ? host.calls.front().text : host.calls.front().caption,
+                  QString::fromUtf8("Vyhledej adresář dat qobu."));
+        EXPECT_EQ(IniFile(JoqIniPath(program)).ReadString("DATABASE", "DATA"), "PATH=" + source);
+    }
+    {
+        // MANAGER = "NE": no question, the remembered folder is opened.
+        IniFile joq(JoqIniPath(program));
+        joq.WriteString("DATABASE", "MANAGER", "NE");
+        ASSERT_TRUE(joq.save());
+        host.clear();
+        TOvr98 m(program);
+        ASSERT_TRUE(m.FormCreate());
+        EXPECT_EQ(m.AdresarTabulek(), source);
+        EXPECT_TRUE(host.calls.empty());
+    }
+    {
+        // "ne" is not "NE": a cancelled chooser stops the opening.
+        IniFile joq(JoqIniPath(program));
+        joq.WriteString("DATABASE", "MANAGER", "ne");
+        ASSERT_TRUE(joq.save());
+        host.clear();
+        TOvr98 m(program);
+        EXPECT_FALSE(m.FormCreate());
+        EXPECT_EQ(host.messages(), QStringList{QString::fromUtf8("Neúspěšné otevření souboru s údaji.")});
+    }
+    EXPECT_EQ(FolderOfEntry(kDefaultDataEntry), "\\zif\\data\\zdroj");
+}
+
+TEST_F(PlanSettingsTest, PlanListsRoundTrip)
+{
+    TOvr98::createStore(source);
+    TOvr98 m(program);
+    m.openSource(source);
+    PlanLists in;
+    in.OLHMN = {{"111", "Novák", "OU1", "L-1"}, {"222", "Dvořák", "", ""}};
+    in.cisHsMN = {{"01", "Exponované", 100, 30, 20, "A", "B1"}};
+    in.OrgUr1MN = {{1, "Správa"}, {2, "  "}};
+    in.OrgUr2MN = {{5, "Revír"}};
+    in.KatastryMN = {{"600001", "Kat"}, {"", "bez kódu"}};
+    in.majetkyMN = {{"M1", "1", "Obec"}, {"M1", "1", "Obec znovu"}, {"M2", "2", "Stát"}};
+    UlozCiselPluvo_DB98(in, m);
+    EXPECT_EQ(in.OrgUr1MN[1].Popis, "-"); // the empty description is replaced in memory too
+    EXPECT_EQ(m.TB_Majetky.recordCount(), 2);
+    EXPECT_EQ(m.TB_KATAStry.recordCount(), 1);
+
+    PlanLists out;
+    NactiCiselPluvo_DB98(out, m);
+    ASSERT_EQ(out.OLHMN.size(), 2u);
+    EXPECT_EQ(out.OLHMN[0].KOD, "0"); // the position becomes the code
+    EXPECT_EQ(out.OLHMN[1].KOD, "1");
+    EXPECT_EQ(out.OLHMN[0].JMENO, QString::fromUtf8("Novák"));
+    EXPECT_EQ(out.OLHMN[0].CIS_LIC, "L-1");
+    ASSERT_EQ(out.cisHsMN.size(), 1u);
+    EXPECT_EQ(out.cisHsMN[0].NAZEV_HS, QString::fromUtf8("Exponované"));
+    EXPECT_EQ(out.cisHsMN[0].OBMYTI, 100);
+    EXPECT_EQ(out.cisHsMN[0].SEST_DTO, "B1");
+    ASSERT_EQ(out.OrgUr1MN.size(), 2u);
+    EXPECT_EQ(out.OrgUr1MN[1].Popis, "-");
+    // A second read appends the organisation levels, not the managers.
+    NactiCiselPluvo_DB98(out, m);
+    EXPECT_EQ(out.OrgUr1MN.size(), 4u);
+    EXPECT_EQ(out.OLHMN.size(), 2u);
+    EXPECT_EQ(out.cisHsMN.size(), 1u);
+}
+
+TEST_F(PlanSettingsTest, ThinningRulesOfTheOlderLayout)
+{
+    TOvr98::createStore(source);
+    bde::Database db(phs);
+    bde::TableSchema s = db.tableSchema("Probir.DB");
+    for (int i = 1; i <= 19; ++i)
+        s.fields.removeAt(s.fieldIndex(QStringLiteral("ProcTV%1").arg(i)));
+    db.restructureTable("Probir.DB", s);
+    {
+        bde::Table t(&db);
+        t.setTableName("Probir.DB");
+        t.open();
+        t.insert();
+        t.setValue("DREVINA", "SM ");
+        t.setValue("PODMINKA", "x");
+        t.setValue("Proc06_10", 6);
+        t.setValue("Proc96_100", 96);
+        t.post();
+    }
+    TOvr98 m(program);
+    m.openSource(source);
+    PlanLists out;
+    NactiCiselPluvo_DB98(out, m);
+    ASSERT_EQ(out.ProbirkaPhsMN.size(), 1u);
+    EXPECT_EQ(out.ProbirkaPhsMN[0].ProcTV[0], 6);
+    EXPECT_EQ(out.ProbirkaPhsMN[0].ProcTV[18], 96);
+}
+
+TEST_F(PlanSettingsTest, RequiredSpeciesTable)
+{
+    TOvr98::createStore(source);
+    NactiMelDRVyhlDBKdyzJe(dir.path() + "/nic");
+    EXPECT_EQ(PozadovaneMZD()[0].LT, "PRAZDNY");
+
+    bde::Database db(phs);
+    {
+        bde::Table t(&db);
+        t.setTableName("MelDrVyhl.DB");
+        t.open();
+        for (int i = 0; i < 120; ++i) {
+            t.append();
+            t.setValue("oHS", i);
+            t.setValue("LT", "1a 2b");
+            t.setValue("DR", i == 1 ? "" : "sm, jd");
+            t.post();
+        }
+    }
+    NactiMelDRVyhlDBKdyzJe(phs);
+    EXPECT_EQ(PozadovaneMZD()[0].LT, "1A2B,");
+    EXPECT_EQ(PozadovaneMZD()[0].Dr, ",SM,JD,");
+    EXPECT_EQ(PozadovaneMZD()[1].Dr, "");
+    EXPECT_EQ(PozadovaneMZD()[115].oHS, 115);
+    EXPECT_EQ(host.messages().size(), 4);
+
+    // A table of another layout: the marker, the question, and on "yes" the
+    // files are put aside, never deleted.
+    db.deleteTable("MelDrVyhl.DB");
+    bde::TableSchema other;
+    other.fields = {bde::FieldDef{"X", bde::FieldType::Integer, 0, 0, false}};
+    db.createTable("MelDrVyhl.DB", other);
+    {
+        bde::Table t(&db);
+        t.setTableName("MelDrVyhl.DB");
+        t.open();
+        t.append();
+        t.setValue("X", 1);
+        t.post();
+    }
+    QStringList protocol;
+    bde::session::setProtocolSink([&](const QString &line) { protocol << line; });
+    host.answers = {port::MsgButton::Yes};
+    NactiMelDRVyhlDBKdyzJe(phs);
+    bde::session::setProtocolSink({});
+    EXPECT_EQ(PozadovaneMZD()[0].LT, "PRAZDNY");
+    EXPECT_FALSE(db.tableExists("MelDrVyhl.DB"));
+    EXPECT_TRUE(QFile::exists(phs + "/MelDrVyhl_vadny1.DB"));
+    ASSERT_EQ(protocol.size(), 1);
+    EXPECT_TRUE(protocol[0].contains("MelDrVyhl_vadny1")) << protocol[0].toStdString();
+}
+
+TEST_F(PlanSettingsTest, JoqIniKeysRoundTripWithTheirDefaults)
+{
+    const JoqSettings none = JoqSettings::read(program);
+    EXPECT_EQ(none.DATA, "path=\\zif\\data\\zdroj");
+    EXPECT_EQ(none.DATA_OBECNE, "C:");
+    EXPECT_EQ(none.MANAGER, "ANO");
+    EXPECT_TRUE(none.pristupPHS());
+    EXPECT_FALSE(none.transliterovat());
+    EXPECT_EQ(none.NAVRAT, "C:\\");
+    EXPECT_EQ(none.Soubor_Nastaveni_nacteni_z_KYRU, program + "/NactKYR.NCL");
+    EXPECT_TRUE(none.ProhledavaneDisky.isEmpty());
+
+    JoqSettings s = none;
+    s.DATA = "PATH=" + source;
+    s.MANAGER = "ne";
+    s.PristupPHS = "Ne";
+    s.transliterovatTabulku = " ano ";
+    s.TOPOL = QString::fromUtf8("mapa č.1");
+    s.ProhledavaneDisky = {"C", "D"};
+    s.NacitaneFormaty = {"Qob98", "LHP160"};
+    ASSERT_TRUE(s.write(program));
+    const JoqSettings back = JoqSettings::read(program);
+    EXPECT_EQ(back.DATA, s.DATA);
+    EXPECT_EQ(back.TOPOL, s.TOPOL);
+    EXPECT_EQ(back.ProhledavaneDisky, s.ProhledavaneDisky);
+    EXPECT_EQ(back.NacitaneFormaty, s.NacitaneFormaty);
+    EXPECT_FALSE(back.bezDotazu()); // only "NE" in capitals
+    EXPECT_FALSE(back.pristupPHS());
+    EXPECT_TRUE(back.transliterovat());
+    JoqSettings n = back;
+    n.PristupPHS = "N";
+    EXPECT_TRUE(n.pristupPHS());
+}
+
+TEST_F(PlanSettingsTest, PlanFolderIsTheSiblingOrTheSubfolderPhs)
+{
+    TOvr98 m(program);
+    m.DB_zr98.setFolder(source);
+    EXPECT_EQ(m.AdresarPHS(), dir.path() + "/PHS");
+    m.DB_zr98.setFolder(source + "/");
+    EXPECT_EQ(m.AdresarPHS(), source + "/PHS");
+    m.DB_zr98.setFolder("C:\\zif\\data\\zdroj");
+    EXPECT_EQ(m.AdresarPHS(), "C:/zif/data/PHS");
+}
+
+} // namespace
+} // namespace pluvo
