@@ -72,8 +72,6 @@ QStringView nextWord(const QString &text, qsizetype &pos)
 
 } // namespace
 
-inline namespace colourcodes {
-
 quint32 ColorCodeToColor(int code)
 {
     if (code & 0x8000) {
@@ -102,8 +100,6 @@ qint16 ColorCodeToColor15(int code)
         return qint16(quint16(code));
     return RGBToColor15(paletteColor(code));
 }
-
-} // namespace colourcodes
 
 std::vector<PaletteEntry> ReadPaletteText(const QString &text, PaletteDefaultName naming)
 {

@@ -24,11 +24,6 @@ namespace pluvo {
 // stays black.
 inline constexpr qint16 kDirectBlack = qint16(-32768);
 
-// The conversions live in a namespace of their own: the script library
-// keeps an older copy of them under the same names (its palette tool),
-// which a file must not see together with these.
-inline namespace colourcodes {
-
 // The RGB value of a colour code: a direct colour with each 5-bit channel
 // times 8 (248 raised to 255), else the palette entry; black for an index
 // outside the palette.
@@ -37,8 +32,6 @@ quint32 ColorCodeToColor(int code);
 qint16 RGBToColor15(quint32 rgb);
 // A direct code unchanged; a palette index as the direct code of its colour.
 qint16 ColorCodeToColor15(int code);
-
-} // namespace colourcodes
 
 inline QColor RGBToQColor(quint32 rgb)
 {

@@ -3,6 +3,7 @@
 #include "platform/core/values/e_TypeElements.h"
 #include "platform/geometry/coords/NationalConversions.h"
 #include "platform/geometry/plane/PlaneGeometry.h"
+#include "platform/display/Colors.h"
 #include "platform/geometry/coords/e_ColorPalette.h"
 #include "platform/geometry/plane/e_Coordinate.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
@@ -270,39 +271,6 @@ bool TGKtoWGS84::convert(double x, double y, double &latitude, double &longitude
 }
 
 // ------------------------------------------------------------- the palette
-
-quint32 ColorCodeToColor(int code)
-{
-    if (code & 0x8000) {
-        const quint32 v = quint32(quint16(-qint16(quint16(code))));
-        const auto channel = [](quint32 c) {
-            const quint32 value = (c & 31) * 8;
-            return value == 248 ? 255u : value;
-        };
-        return channel(v >> 10) | (channel(v >> 5) << 8) | (channel(v) << 16);
-    }
-    const TColorPalette *palette = ProgramPalette();
-    if (code < 0 || !palette || code >= palette->ColorCount())
-        return 0;
-    return palette->Colors()[size_t(code)];
-}
-
-qint16 RGBToColor15(quint32 rgb)
-{
-    const quint32 r = rgb & 0xFF, g = (rgb >> 8) & 0xFF, b = (rgb >> 16) & 0xFF;
-    const quint32 v = ((r >> 3) << 10) + ((g >> 3) << 5) + (b >> 3);
-    return qint16(quint16(-qint32(v)));
-}
-
-qint16 ColorCodeToColor15(int code)
-{
-    if (code & 0x8000)
-        return qint16(quint16(code));
-    const TColorPalette *palette = ProgramPalette();
-    const quint32 rgb =
-        code >= 0 && palette && code < palette->ColorCount() ? palette->Colors()[size_t(code)] : 0u;
-    return RGBToColor15(rgb);
-}
 
 PLUVO_DEFINE_CLASS(TPaletteColorToRGB, TResultTool, "t_GeometryTools")
 

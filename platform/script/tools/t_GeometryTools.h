@@ -136,10 +136,4 @@ private:
     bool m_zidEvira = false;
 };
 
-// Colour codes: an index into the program's palette, or with bit 15 set a
-// direct colour of the negated code, 5 bits a channel.
-quint32 ColorCodeToColor(int code);
-qint16 RGBToColor15(quint32 rgb);
-qint16 ColorCodeToColor15(int code);
-
 } // namespace pluvo

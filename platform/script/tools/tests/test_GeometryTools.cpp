@@ -189,7 +189,7 @@ TEST_F(GeometryToolsTest, PaletteColoursAsNumbers)
         {"TPaletteColorToRGB('-32767')", "16777215"},  // 248 in each channel is 255
         {"TPaletteColorToRGB('0', 'TRUE')", "-32767"}, // white in 15 bits
         {"TPaletteColorToRGB('-5', 'TRUE')", "-5"},    // direct codes stay
-        {"TPaletteColorToRGB('99', 'TRUE')", "0"},
+        {"TPaletteColorToRGB('99', 'TRUE')", "-32768"}, // black as direct black, not palette index 0
     };
     for (const auto &[line_, expected] : cases)
         EXPECT_EQ(value(QString::fromLatin1(line_)), QString::fromLatin1(expected)) << line_;
