@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QScreen>
 
 namespace vorem::shell {
 
@@ -14,6 +15,11 @@ ProtocolWindow::ProtocolWindow()
     setReadOnly(true);
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     resize(640, 320);
+    // In the screen's bottom right corner, clear of the main window's menus.
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect free = screen->availableGeometry();
+        move(free.right() - width() - 8, free.bottom() - height() - 40);
+    }
     m_flush.setSingleShot(true);
     m_flush.setInterval(0);
     QObject::connect(&m_flush, &QTimer::timeout, this, [this] { Flush(); });

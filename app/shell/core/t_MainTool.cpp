@@ -46,6 +46,7 @@ void TMainTool::declareProperties(PropertyTable<TMainTool> &t)
 namespace {
 
 MainToolDesktop *g_desktop = nullptr;
+bool g_startUpWork = true;
 
 QStringList &programParameters()
 {
@@ -85,6 +86,7 @@ QString systemName(QString name)
 } // namespace
 
 void TMainTool::SetDesktop(MainToolDesktop *desktop) { g_desktop = desktop; }
+void TMainTool::SetStartUpWork(bool on) { g_startUpWork = on; }
 MainToolDesktop *TMainTool::Desktop() { return g_desktop; }
 void TMainTool::SetProgramParameters(const QStringList &parameters)
 {
@@ -181,6 +183,10 @@ void TMainTool::SetText(const QString &text)
 
 void TMainTool::DoIt()
 {
+    if (!g_startUpWork) {
+        TOldMainTool::DoIt();
+        return;
+    }
     // The folder current at start-up, unless the settings file says other.
     Options()->SetDataDirectory(QDir::currentPath());
     BeforeStart();

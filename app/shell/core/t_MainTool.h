@@ -51,6 +51,9 @@ public:
     // The desktop of the running program (not owned); none for headless runs.
     static void SetDesktop(MainToolDesktop *desktop);
     static MainToolDesktop *Desktop();
+    // Whether DoIt runs the application's start-up (on by default). Runs
+    // that only list the registry or run one script turn it off.
+    static void SetStartUpWork(bool on);
     // The program's parameters (without its name); by default those of the
     // application object.
     static void SetProgramParameters(const QStringList &parameters);
