@@ -42,7 +42,10 @@ QString UsageText()
         "\n"
         "VOREM, forest management planning.\n"
         "\n"
-        "Without parameters the platform starts and reports what it registered.\n"
+        "Without parameters the desktop starts: the start-up (settings, start\n"
+        "scripts, plug-ins) runs and the main window opens. Without a display, or\n"
+        "with --headless, the start-up runs off screen, its protocol lines are\n"
+        "printed and the program ends.\n"
         "Given a script file (a name ending in .qex), the script runs against a\n"
         "fresh world: its protocol lines go to standard output, its errors to\n"
         "standard error as file:line: ERROR n: text, and the exit code is 0 when\n"
@@ -52,7 +55,7 @@ QString UsageText()
         "Options:\n"
         "  --classes        list the class registry (name, number, ancestor,\n"
         "                   number of published properties) and stop\n"
-        "  --headless       run without windows (the default while there are none)\n"
+        "  --headless       start without windows (the default without a display)\n"
         "  -h, --help       print this text and stop\n"
         "  -V, --version    print the version and stop\n");
 }
