@@ -12,6 +12,7 @@
 #include "platform/core/values/e_ListElements.h"
 #include "platform/core/world/e_World.h"
 #include "platform/port/ui/Host.h"
+#include "platform/script/tools/MainToolServices.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -301,6 +302,12 @@ void TMainTool::LoadCursors()
         if (!QFileInfo(path).isFile() || (g_desktop && !g_desktop->LoadCursor(i + 1, path)))
             PostTextMsg(tm_AddToProtocol, QStringLiteral("Cursor file: ") + path + QStringLiteral(" not found"));
     }
+}
+
+bool TMainTool::DownloadURLToFile(const QString &url, const QString &fileName)
+{
+    QString error;
+    return pluvo::DownloadURLToFile(url, fileName, error);
 }
 
 // ---------------------------------------------------------------- messages

@@ -98,6 +98,10 @@ public:
     virtual void LoadPlugIns();
     virtual void LoadCursors();
 
+    // The program-wide download: the host program's hook when one is set,
+    // else the platform's download (libcurl); false when it failed.
+    static bool DownloadURLToFile(const QString &url, const QString &fileName);
+
     // The progress monitor while a progress runs (none otherwise).
     TProgressMonitor *ProgressMonitor() const;
 

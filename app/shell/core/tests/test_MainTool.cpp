@@ -9,6 +9,7 @@
 #include "platform/core/tools/e_SystemRegister.h"
 #include "platform/core/values/e_ListElements.h"
 #include "platform/core/world/e_World.h"
+#include "platform/script/tools/MainToolServices.h"
 
 #include <QDir>
 #include <QFile>
@@ -189,6 +190,21 @@ TEST_F(MainToolTest, MessageTableEntries)
     EXPECT_EQ(desktop.protocol, QStringList({"řádek"}));
     EXPECT_NE(mainTool->UserName(), "");
     EXPECT_EQ(mainTool->ScriptDirectory(), programFolder());
+}
+
+TEST_F(MainToolTest, DownloadGoesThroughTheHostsHook)
+{
+    QStringList asked;
+    SetDownloadHook([&](const QString &url, const QString &file, QString &) {
+        asked << url + " -> " + file;
+        return url.endsWith(".png");
+    });
+    EXPECT_TRUE(TMainTool::DownloadURLToFile("http://127.0.0.1/a.png", "Store/a.png"));
+    EXPECT_FALSE(TMainTool::DownloadURLToFile("http://127.0.0.1/b.txt", "Store/b.txt"));
+    SetDownloadHook({});
+    EXPECT_EQ(asked, QStringList({"http://127.0.0.1/a.png -> Store/a.png", "http://127.0.0.1/b.txt -> Store/b.txt"}));
+    // Without the hook the platform's download answers; nothing listens here.
+    EXPECT_FALSE(TMainTool::DownloadURLToFile("http://127.0.0.1:1/x", programFolder() + "x"));
 }
 
 } // namespace
