@@ -23,7 +23,7 @@ public:
     void Flush();
 
     // At most this many lines go into the window per turn of the loop.
-    static constexpr int kBatchLines = 2000;
+    static constexpr int kBatchLines = 500;
 
 private:
     QStringList m_waiting;

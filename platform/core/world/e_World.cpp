@@ -76,7 +76,7 @@ void ProcessWorldMessages()
 namespace {
 
 // The slice of a delivery round the event loop gives at a time.
-constexpr int kEventLoopSliceMs = 20;
+constexpr int kEventLoopSliceMs = 10;
 
 void processWorldMessagesFromEventLoop()
 {
