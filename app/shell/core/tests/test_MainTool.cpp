@@ -5,6 +5,7 @@
 #include "app/shell/core/tests/ShellTestSupport.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/testing/WorldFixture.h"
+#include "platform/core/modelfile/ModelFileWriter.h"
 #include "platform/core/text/IniFile.h"
 #include "platform/core/tools/e_SystemRegister.h"
 #include "platform/core/values/e_ListElements.h"
@@ -84,6 +85,46 @@ TEST_F(MainToolTest, MissingPlugInIsOneProtocolLine)
     EXPECT_EQ(desktop.protocol[0], "Plug-In file: " + programFolder() + "chybi.so not found!");
     EXPECT_TRUE(desktop.protocol[1].startsWith("Plug-In file: " + programFolder() + "notalibrary.so cannot be loaded"));
     EXPECT_EQ(mainTool->Text(), "Inicializace O.K.");
+}
+
+TEST_F(MainToolTest, PlugInListFromItsModelFileLoadsTheLibraries)
+{
+    writeProgramFile("SysReg.Qex", "");
+    writeProgramFile("Model.Qex", "");
+    auto *list = new TStringListElement;
+    list->AddString(VOREM_TEST_PLUGIN);
+    list->AddString("chybi.so");
+    SaveModelFile(list, programFolder() + "Plugin.ZUK");
+    delete list;
+    qunsetenv("VOREM_TEST_PLUGIN_LOADED");
+    mainTool->DoIt();
+    pump();
+    EXPECT_EQ(qgetenv("VOREM_TEST_PLUGIN_LOADED"), "1");
+    auto *loaded = dynamic_cast<TStringListElement *>(World()->FindElementName("PLUGIN"));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetCount(), 2);
+    EXPECT_EQ(desktop.protocol, QStringList({"Plug-In file: chybi.so not found!"}));
+    EXPECT_EQ(desktop.statusTexts.value(2), "Inicializace Plug - Ins");
+}
+
+TEST_F(MainToolTest, UnreadablePlugInListIsNamedAndStartUpGoesOn)
+{
+    writeProgramFile("SysReg.Qex", "");
+    writeProgramFile("Model.Qex", "");
+    writeProgramFile("Plugin.ZUK", "no model file");
+    mainTool->DoIt();
+    pump();
+    EXPECT_EQ(host.messages(), QStringList({"Chyba inicializace Plug Ins: " + programFolder() + "Plugin.ZUK"}));
+    EXPECT_EQ(mainTool->Text(), "Inicializace O.K.");
+}
+
+TEST_F(MainToolTest, IniParameterThatNamesNoFileIsIgnored)
+{
+    TMainTool::SetProgramParameters({"chybi.ini", "jiny.INI"});
+    EXPECT_EQ(mainTool->IniFileName(), configFolder() + "vorem.INI");
+    writeProgramFile("jiny.INI", "");
+    TMainTool::SetProgramParameters({programFolder() + "jiny.INI", "chybi.ini"});
+    EXPECT_EQ(mainTool->IniFileName(), programFolder() + "jiny.INI");
 }
 
 TEST_F(MainToolTest, CursorListInstallsTheFilesThatExist)
