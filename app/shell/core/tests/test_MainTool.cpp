@@ -181,18 +181,24 @@ TEST_F(MainToolTest, DailyLogHasItsStartAndEndLines)
     EXPECT_TRUE(TMainTool::LogFileName(QDate(2026, 1, 5)).endsWith("/KYR260105.log"));
     mainTool->DoIt();
     EXPECT_FALSE(QFile::exists(log)) << "LOG is off by default";
+    delete World();
 
+    // With LOG on, the start-up writes the START line once the options are
+    // read; a confirmed quit adds the END line and the row of asterisks.
     QFile ini(iniPath());
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write("[Options]\nLOG=True\n");
     ini.close();
-    mainTool->LoadOptions();
-    mainTool->LogStart();
+    mainTool = new TMainTool;
+    mainTool->CreateWorld();
+    mainTool->DoIt();
+    QStringList lines = mainTool->LogFileOpen();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith("*KYR START "));
     host.answers = {port::MsgButton::Yes};
     ASSERT_TRUE(mainTool->Shutdown(true));
-    QStringList lines = mainTool->LogFileOpen();
+    lines = mainTool->LogFileOpen();
     ASSERT_EQ(lines.size(), 3) << qPrintable(lines.join('\n'));
-    EXPECT_TRUE(lines[0].startsWith("*KYR START "));
     EXPECT_TRUE(lines[1].startsWith("*KYR END   "));
     EXPECT_EQ(lines[2], QString(32, '*'));
 }
