@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #ifndef VOREM_VERSION
@@ -97,7 +98,11 @@ MainWindow::MainWindow(pluvo::TMainTool *tool, const QString &iniFile)
               [this] { post(pluvo::tm_SetOptions); });
     (void)world;
 
-    // Hints show as the status-bar text (QAction status tips do that).
+    // Hints show as the status-bar text (QAction status tips do that) and,
+    // as tool tips, on green.
+    QPalette tips = QToolTip::palette();
+    tips.setColor(QPalette::ToolTipBase, QColor(0, 255, 0));
+    QToolTip::setPalette(tips);
     move(kLeft, kTop);
     resize(kClientWidth, kClientHeight);
     readPosition();

@@ -4,6 +4,7 @@
 
 #include "app/shell/Desktop.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/MenuBar.h"
 #include "app/shell/ProtocolWindow.h"
 #include "app/shell/ProgressWindow.h"
 #include "app/shell/core/t_ProgressMonitor.h"
@@ -17,6 +18,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMenuBar>
+#include <QToolButton>
 #include <QStatusBar>
 
 #include <thread>
@@ -102,6 +105,29 @@ TEST_F(ShellWindowsTest, MainWindowMenusAndStatusBar)
     // A tm_ShowText from anywhere lands in the status bar.
     mainTool->PostTextMsg(tm_ShowText, "Načteno", mainTool);
     EXPECT_TRUE(waitFor([&] { return window()->StatusText() == "Načteno"; }));
+}
+
+TEST_F(ShellWindowsTest, MenuBarShowsAMainMenuAsButtons)
+{
+    QMenuBar three, two;
+    for (const char *caption : {"&Soubor", "&Zobrazení", "&Nastavení"})
+        three.addMenu(caption)->addAction("x");
+    for (const char *caption : {"&A", "&B"})
+        two.addMenu(caption);
+    vorem::shell::MenuBar bar;
+    bar.SetMenu(&three);
+    EXPECT_EQ(bar.ButtonCount(), 3);
+    const QList<QToolButton *> first = bar.findChildren<QToolButton *>("MenuButton");
+    bar.SetMenu(&three);
+    EXPECT_EQ(bar.findChildren<QToolButton *>("MenuButton"), first) << "the same menu keeps its buttons";
+    bar.SetMenu(&two);
+    ASSERT_EQ(bar.ButtonCount(), 2) << "no button of the old menu is left";
+    QStringList captions;
+    for (QToolButton *button : bar.findChildren<QToolButton *>("MenuButton"))
+        captions << button->text();
+    EXPECT_EQ(captions, QStringList({"&A", "&B"}));
+    bar.SetMenu(nullptr);
+    EXPECT_EQ(bar.ButtonCount(), 0);
 }
 
 TEST_F(ShellWindowsTest, ClosingAsksTheMainToolWhichWritesTheOptions)
