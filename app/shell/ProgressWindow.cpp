@@ -1,7 +1,9 @@
 #include "app/shell/ProgressWindow.h"
 
 #include <QLabel>
+#include <QGuiApplication>
 #include <QProgressBar>
+#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -76,6 +78,10 @@ void ProgressWindow::SetLayout(int clientHeight, bool visible)
     m_layout->activate();
     if (clientHeight > 0)
         resize(width(), clientHeight);
+    // Shown centred on the screen.
+    if (visible && !isVisible())
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
     setVisible(visible);
 }
 
