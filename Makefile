@@ -1,4 +1,5 @@
-# make run   - install dependencies, build, start VOREM
+# make run   - install dependencies, build, start VOREM (its main window;
+#              without a display it starts off screen and ends after start-up)
 # make test  - install dependencies, build with sanitizers, run every test;
 #              then the threading tests once more under ThreadSanitizer
 #              (both builds keep line tables only as debug information: the
@@ -24,7 +25,7 @@ build-run: deps
 	cmake -S . -B $(RUN_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOREM_TESTS=OFF
 	cmake --build $(RUN_DIR) -j $(JOBS)
 
-ARGS ?= --classes
+ARGS ?=
 
 run: build-run
 	./$(RUN_DIR)/app/vorem $(ARGS)

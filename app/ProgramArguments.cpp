@@ -36,24 +36,28 @@ ProgramArguments ParseProgramArguments(const QStringList &parameters)
 
 QString UsageText()
 {
-    return QStringLiteral("Usage: vorem [--headless] [SCRIPT.qex]\n"
-                          "       vorem --classes\n"
-                          "\n"
-                          "VOREM, forest management planning.\n"
-                          "\n"
-                          "Without parameters the platform starts and reports what it registered.\n"
-                          "Given a script file (a name ending in .qex), the script runs against a\n"
-                          "fresh world: its protocol lines go to standard output, its errors to\n"
-                          "standard error as file:line: ERROR n: text, and the exit code is 0 when\n"
-                          "it ran to its end without an error, 1 otherwise. A script whose first\n"
-                          "line contains PROGRAM is compiled as a whole and then run.\n"
-                          "\n"
-                          "Options:\n"
-                          "  --classes        list the class registry (name, number, ancestor,\n"
-                          "                   number of published properties) and stop\n"
-                          "  --headless       run without windows (the default while there are none)\n"
-                          "  -h, --help       print this text and stop\n"
-                          "  -V, --version    print the version and stop\n");
+    return QStringLiteral(
+        "Usage: vorem [--headless] [SCRIPT.qex]\n"
+        "       vorem --classes\n"
+        "\n"
+        "VOREM, forest management planning.\n"
+        "\n"
+        "Without parameters the desktop starts: the start-up (settings, start\n"
+        "scripts, plug-ins) runs and the main window opens. Without a display, or\n"
+        "with --headless, the start-up runs off screen, its protocol lines are\n"
+        "printed and the program ends.\n"
+        "Given a script file (a name ending in .qex), the script runs against a\n"
+        "fresh world: its protocol lines go to standard output, its errors to\n"
+        "standard error as file:line: ERROR n: text, and the exit code is 0 when\n"
+        "it ran to its end without an error, 1 otherwise. A script whose first\n"
+        "line contains PROGRAM is compiled as a whole and then run.\n"
+        "\n"
+        "Options:\n"
+        "  --classes        list the class registry (name, number, ancestor,\n"
+        "                   number of published properties) and stop\n"
+        "  --headless       start without windows (the default without a display)\n"
+        "  -h, --help       print this text and stop\n"
+        "  -V, --version    print the version and stop\n");
 }
 
 QString VersionText()

@@ -18,7 +18,7 @@ struct ProgramArguments {
     };
     Action action = Action::Start;
     bool listClasses = false; // --classes
-    bool headless = false;    // --headless (no windows yet, so no change)
+    bool headless = false;    // --headless: the desktop starts off screen
     QString script;           // the first parameter ending in ".qex"
     QString error;            // for Action::Error: the message, without program name
 };

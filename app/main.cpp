@@ -1,14 +1,21 @@
 // The VOREM program: module initialisations, the main tool with its world,
-// then (until the desktop shell exists) a report of what started.
+// the start-up and the desktop's main window.
 // --help and --version answer before anything starts (ProgramArguments.h).
 // Given --classes, the class registry is listed. Given a script file (a
 // parameter ending in ".qex", any case), the script runs headless against
 // the fresh world: its protocol lines go to standard output, errors to
 // standard error, and the exit code tells whether it ran to its end without
-// an error. --headless is accepted and changes nothing yet, as there is no
-// window to leave out.
+// an error. Otherwise the desktop starts: the main tool runs its start-up
+// and the main window opens. Without a display (or with --headless) the
+// start-up runs on Qt's offscreen platform, the protocol lines it produced
+// are printed, and the program ends as a quit request would end it.
 
 #include "app/ProgramArguments.h"
+#include "app/shell/Desktop.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/ProtocolWindow.h"
+#include "app/shell/core/ShellRegistration.h"
+#include "app/shell/core/t_MainTool.h"
 #include "forest/codelists/Ciselnik.h"
 #include "forest/mensuration/MensurationModule.h"
 #include "forest/model/ForestModelModule.h"
@@ -34,7 +41,7 @@
 #include "platform/display/DisplayRegistration.h"
 #include "platform/display/renderers/RenderersRegistration.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QTextStream>
 
 #include <memory>
@@ -95,8 +102,32 @@ int main(int argc, char **argv)
     }
     const bool listClasses = arguments.listClasses;
     const QString script = arguments.script;
+    const bool desktopRun = !listClasses && script.isEmpty();
+    const bool noDisplay = qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    // The display measures and draws texts, which needs the graphical
+    // application; without a desktop it draws off screen.
+    bool offscreen = arguments.headless;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && noDisplay) {
+        if (desktopRun)
+            QTextStream(stdout) << "VOREM: no display (DISPLAY and WAYLAND_DISPLAY are not set), "
+                                   "starting on the offscreen platform\n";
+        offscreen = true;
+    }
+    if (offscreen) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // The offscreen platform says of every window shown that it cannot
+        // pass on size hints; nobody is there to care.
+        static QtMessageHandler previous = nullptr;
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+            if (text.contains(QLatin1String("propagateSizeHints")))
+                return;
+            if (previous)
+                previous(type, context, text);
+        });
+    }
 
     std::unique_ptr<QCoreApplication> app;
+    std::unique_ptr<vorem::shell::Desktop> desktop;
 
     // The layers above the object model, in the program's module order.
     pluvo::AddModuleInitialisation("geometry", &pluvo::InitGeometryModule);
@@ -120,15 +151,21 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("plan code lists", &pluvo::InitPlanModule);
     pluvo::AddModuleInitialisation("paradox plan store", &pluvo::InitParadoxStoreModule);
     pluvo::AddModuleInitialisation("exchange", &pluvo::InitExchangeModule);
+    pluvo::AddModuleInitialisation("shell", &pluvo::InitShellModule);
+    // Listing the registry or running one script is not the application's
+    // start-up: no settings, start scripts or windows.
+    pluvo::TMainTool::SetStartUpWork(desktopRun);
 
     pluvo::StartupHooks hooks;
     hooks.initApplication = [&] {
-        // The display measures and draws texts, which needs the graphical
-        // application; without a desktop it draws off screen.
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-            qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QGuiApplication>(argc, argv);
+        if (!desktopRun) {
+            app = std::make_unique<QGuiApplication>(argc, argv);
+            return;
+        }
+        app = std::make_unique<QApplication>(argc, argv);
+        offscreen = offscreen || QGuiApplication::platformName() == QLatin1String("offscreen");
+        // Off screen nobody could answer a dialog: the console answers.
+        desktop = std::make_unique<vorem::shell::Desktop>(!offscreen);
     };
     hooks.runMessageLoop = [&] {
         QTextStream out(stdout);
@@ -141,10 +178,25 @@ int main(int argc, char **argv)
             QTextStream err(stderr);
             return pluvo::RunScriptHeadless(script, out, err);
         }
-        printProtocol(out);
-        out << "VOREM: platform started, " << pluvo::PluvoClasses()->GetCount()
-            << " classes registered (vorem --classes lists them)\n";
-        return 0;
+        auto *mainTool = dynamic_cast<pluvo::TMainTool *>(pluvo::World()->MainToolIfAny());
+        if (offscreen) {
+            printProtocol(out);
+            out << "VOREM: started, " << pluvo::PluvoClasses()->GetCount() << " classes registered; "
+                << (mainTool ? mainTool->Text() : QString()) << "\n";
+            out.flush();
+            // The end of a quit request the person agreed to.
+            if (mainTool)
+                mainTool->Shutdown(false);
+            desktop.reset();
+            out << "VOREM: ended\n";
+            return 0;
+        }
+        const int code = app->exec();
+        // The main window goes when the loop has ended (it writes its place).
+        desktop.reset();
+        return code;
     };
-    return pluvo::RunProgram(argc, argv, hooks);
+    const int code = pluvo::RunProgram(argc, argv, hooks);
+    desktop.reset();
+    return code;
 }

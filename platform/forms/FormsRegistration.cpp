@@ -10,7 +10,8 @@ void InitFormsModule()
 {
     RegisterElementClass<TGeometryListForm>();
     RegisterElementClass<TGeometryList_Form>();
-    LeaveUnregistered<TFormTool, TPLUVOForm, TGraphicForm>();
+    RegisterElementClasses<TVersionInfoElement, TSelectDirDialog>();
+    LeaveUnregistered<TFormTool, TPLUVOForm, TPluvo_Frame, TGraphicForm>();
 }
 
 } // namespace pluvo

@@ -2,6 +2,8 @@
 
 #include "platform/core/elements/e_PluvoMessage.h"
 
+#include <QElapsedTimer>
+
 namespace pluvo {
 
 MessageQueue::~MessageQueue()
@@ -33,6 +35,16 @@ void MessageQueue::Post(TPluvoMessage *message)
 
 int MessageQueue::ProcessMessages()
 {
+    return deliverRound(-1);
+}
+
+int MessageQueue::ProcessMessagesFor(int budgetMs)
+{
+    return deliverRound(budgetMs < 0 ? 0 : budgetMs);
+}
+
+int MessageQueue::deliverRound(int budgetMs)
+{
     if (!IsMainThread() || !m_deliver || m_depth >= kMaxDepth)
         return 0;
     quint64 last;
@@ -47,6 +59,9 @@ int MessageQueue::ProcessMessages()
         ~DepthGuard() { --depth; }
     } guard(m_depth);
     int delivered = 0;
+    QElapsedTimer clock;
+    if (budgetMs >= 0)
+        clock.start();
     for (;;) {
         TPluvoMessage *message = nullptr;
         {
@@ -61,6 +76,14 @@ int MessageQueue::ProcessMessages()
         // the next entries of the same queue.
         m_deliver(message);
         ++delivered;
+        if (budgetMs >= 0 && clock.elapsed() >= budgetMs) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (!m_queue.empty() && m_queue.front().seq <= last && m_notify && !m_wakePending) {
+                m_wakePending = true;
+                m_notify();
+            }
+            break;
+        }
     }
     return delivered;
 }

@@ -65,6 +65,12 @@ public:
     // off the main thread or beyond the nesting limit. Answers how many
     // messages this call delivered itself.
     int ProcessMessages();
+    // The same, but a round that has run for budgetMs milliseconds stops
+    // after its current message; what is left of the round stays first in
+    // the queue and the notifier is called again, so that the event loop
+    // turns between the slices of a long round (a flood of posts from a
+    // worker never holds it for long).
+    int ProcessMessagesFor(int budgetMs);
     // Frees every waiting message without delivering it.
     void Clear();
 
@@ -74,6 +80,8 @@ public:
     static constexpr int kMaxDepth = 16;
 
 private:
+    int deliverRound(int budgetMs);
+
     struct Entry {
         quint64 seq;
         TPluvoMessage *message;

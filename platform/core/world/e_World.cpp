@@ -73,6 +73,19 @@ void ProcessWorldMessages()
         w->ProcessMessages();
 }
 
+namespace {
+
+// The slice of a delivery round the event loop gives at a time.
+constexpr int kEventLoopSliceMs = 10;
+
+void processWorldMessagesFromEventLoop()
+{
+    if (TWorld *w = g_world.load())
+        w->Queue().ProcessMessagesFor(kEventLoopSliceMs);
+}
+
+} // namespace
+
 void DeliverMessagesFromEventLoop(TWorld &world)
 {
     // The delivery runs as a queued call on the application object, that is
@@ -80,7 +93,7 @@ void DeliverMessagesFromEventLoop(TWorld &world)
     // call still waiting when the world is gone does nothing.
     world.Queue().SetNotifier([] {
         if (QCoreApplication *app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(app, &ProcessWorldMessages, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(app, &processWorldMessagesFromEventLoop, Qt::QueuedConnection);
     });
 }
 

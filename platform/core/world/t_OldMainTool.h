@@ -70,6 +70,7 @@ public:
     // (10 to 14) then go to it instead of the progress monitor.
     using ProgressHandler = std::function<void(TPluvoMessage *)>;
     void SetProgressHandler(ProgressHandler handler) { m_progressHandler = std::move(handler); }
+    bool HasProgressHandler() const { return bool(m_progressHandler); }
     bool QuitRequested() const { return m_quitRequested; }
     int DoneCount() const { return m_doneCount; }
 

@@ -168,6 +168,28 @@ TEST_F(Messages, NestedProcessMessagesDeliversInPostingOrder)
     EXPECT_EQ(order, (std::vector<int>{100, 101, 102, 200, -1}));
 }
 
+TEST_F(Messages, SlicedRoundLeavesTheRestInOrderAndWakesAgain)
+{
+    int wakes = 0;
+    world->Queue().SetNotifier([&] { ++wakes; });
+    std::vector<int> order;
+    auto *receiver = new TRecorder;
+    world->ObjectModel()->AddElement(receiver);
+    receiver->onMessage = [&](TPluvoMessage *m) { order.push_back(m->Message()); };
+    for (int code : {100, 101, 102, 103})
+        receiver->PostMsg(code, receiver, nullptr, false);
+    EXPECT_EQ(wakes, 1);
+    // A slice of no time delivers one message and asks for another turn.
+    EXPECT_EQ(world->Queue().ProcessMessagesFor(0), 1);
+    EXPECT_EQ(wakes, 2);
+    EXPECT_EQ(world->Queue().PendingCount(), 3);
+    // A slice long enough ends the round without another wake-up.
+    EXPECT_EQ(world->Queue().ProcessMessagesFor(10000), 3);
+    EXPECT_EQ(wakes, 2);
+    EXPECT_EQ(order, (std::vector<int>{100, 101, 102, 103}));
+    world->Queue().SetNotifier({});
+}
+
 TEST_F(Messages, HandlerThatKeepsPumpingAndPostingDoesNotRecurseWithoutBound)
 {
     int delivered = 0;

@@ -1,6 +1,7 @@
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/startup/CoreRegistration.h"
 #include "platform/core/testing/RegistrationCheck.h"
+#include "platform/display/DisplayRegistration.h"
 #include "platform/geometry/GeometryRegistration.h"
 #include "platform/geometry/cleaning/CleaningRegistration.h"
 #include "platform/script/run/ScriptRegistration.h"
@@ -16,6 +17,8 @@ TEST(CleaningRegistration, EveryClassIsRegisteredOrListedAsLeftOut)
 {
     RegisterCoreClasses();
     InitGeometryModule();
+    // The script's palette tool reads colour codes through the display.
+    InitDisplayModule();
     InitScriptModule();
     InitCleaningModule();
     EXPECT_EQ(test::UnaccountedClasses().join('\n').toStdString(), "");

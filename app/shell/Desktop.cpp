@@ -1,0 +1,107 @@
+#include "app/shell/Desktop.h"
+
+#include "app/shell/MainWindow.h"
+#include "app/shell/ProgressWindow.h"
+#include "app/shell/ProtocolWindow.h"
+
+#include <QApplication>
+#include <QPixmap>
+
+namespace vorem::shell {
+
+Desktop::Desktop(bool useQtHost) : m_useQtHost(useQtHost)
+{
+    pluvo::TMainTool::SetDesktop(this);
+    pluvo::TProgressMonitor::SetViewFactory(
+        [](pluvo::TProgressMonitor &) -> std::unique_ptr<pluvo::ProgressMonitorView> {
+            return std::make_unique<ProgressWindow>();
+        });
+    if (m_useQtHost)
+        port::setHost(&m_host);
+    m_host.onProgressText = [this](const QString &text) { SetStatusText(text); };
+}
+
+Desktop::~Desktop()
+{
+    if (m_useQtHost)
+        port::setHost(nullptr);
+    pluvo::TProgressMonitor::SetViewFactory({});
+    if (pluvo::TMainTool::Desktop() == this)
+        pluvo::TMainTool::SetDesktop(nullptr);
+    delete m_protocol.data();
+    m_window.reset();
+}
+
+void Desktop::CreateMainWindow(pluvo::TMainTool &tool)
+{
+    m_window = std::make_unique<MainWindow>(&tool, tool.IniFileName());
+    if (!m_status.isEmpty())
+        m_window->SetStatusText(m_status);
+    m_window->show();
+}
+
+void Desktop::CloseMainWindow()
+{
+    m_window.reset();
+}
+
+QString Desktop::MainWindowCaption() const
+{
+    return m_window ? m_window->windowTitle() : MainWindow::InitialCaption();
+}
+
+void Desktop::SetMainWindowCaption(const QString &caption)
+{
+    if (m_window)
+        m_window->setWindowTitle(caption);
+}
+
+QString Desktop::StatusText() const
+{
+    return m_window ? m_window->StatusText() : m_status;
+}
+
+void Desktop::SetStatusText(const QString &text)
+{
+    m_status = text;
+    if (m_window)
+        m_window->SetStatusText(text);
+}
+
+void Desktop::SetScriptFolder(const QString &folder)
+{
+    if (m_window)
+        m_window->SetScriptFolder(folder);
+}
+
+void Desktop::AddProtocolLine(const QString &line)
+{
+    // Closing the window frees it; the next line opens a new one.
+    if (!m_protocol) {
+        m_protocol = new ProtocolWindow;
+        m_protocol->show();
+    }
+    m_protocol->AddLine(line);
+}
+
+bool Desktop::LoadCursor(int number, const QString &path)
+{
+    const QPixmap picture(path);
+    if (picture.isNull())
+        return false;
+    m_cursors.insert(number, QCursor(picture));
+    return true;
+}
+
+const QCursor *Desktop::Cursor(int number) const
+{
+    auto it = m_cursors.constFind(number);
+    return it == m_cursors.constEnd() ? nullptr : &*it;
+}
+
+void Desktop::QuitApplication()
+{
+    QCoreApplication::quit();
+}
+
+} // namespace vorem::shell

@@ -1,0 +1,56 @@
+#pragma once
+
+// The desktop of the main tool: the main window, the protocol window, the
+// progress window, the screen cursors and the Qt host. Made once the
+// application object exists; installs itself as the main tool's desktop,
+// the progress monitor's window factory and the current host, and takes
+// them back when it goes.
+
+#include "app/shell/QtHost.h"
+#include "app/shell/core/t_MainTool.h"
+
+#include <QCursor>
+#include <QMap>
+#include <QPointer>
+
+#include <memory>
+
+namespace vorem::shell {
+
+class MainWindow;
+class ProtocolWindow;
+
+class Desktop : public pluvo::MainToolDesktop {
+public:
+    // `useQtHost`: questions and messages through Qt dialogs (not on the
+    // offscreen platform, where nobody could answer them).
+    explicit Desktop(bool useQtHost = true);
+    ~Desktop() override;
+
+    void CreateMainWindow(pluvo::TMainTool &tool) override;
+    QString MainWindowCaption() const override;
+    void SetMainWindowCaption(const QString &caption) override;
+    QString StatusText() const override;
+    void SetStatusText(const QString &text) override;
+    void SetScriptFolder(const QString &folder) override;
+    void AddProtocolLine(const QString &line) override;
+    bool LoadCursor(int number, const QString &path) override;
+    void QuitApplication() override;
+
+    MainWindow *Window() const { return m_window.get(); }
+    ProtocolWindow *Protocol() const { return m_protocol; }
+    // The screen cursor of that number, when one was loaded.
+    const QCursor *Cursor(int number) const;
+    // Frees the main window (it writes its position).
+    void CloseMainWindow();
+
+private:
+    QtHost m_host;
+    bool m_useQtHost;
+    std::unique_ptr<MainWindow> m_window;
+    QPointer<ProtocolWindow> m_protocol;
+    QMap<int, QCursor> m_cursors;
+    QString m_status; // before the window exists
+};
+
+} // namespace vorem::shell

@@ -1,0 +1,201 @@
+#include "app/shell/MainWindow.h"
+
+#include "app/shell/FormEvents.h"
+#include "app/shell/core/t_MainTool.h"
+#include "platform/core/elements/MessageCodes.h"
+#include "platform/core/text/IniFile.h"
+#include "platform/core/world/e_World.h"
+#include "platform/port/ui/Host.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+#ifndef VOREM_VERSION
+#define VOREM_VERSION "0"
+#endif
+
+namespace vorem::shell {
+
+namespace {
+
+const QString kSection = QStringLiteral("MainForm");
+
+} // namespace
+
+QString MainWindow::InitialCaption()
+{
+    return QStringLiteral("VOREM verze ") + QStringLiteral(VOREM_VERSION) + QLatin1Char(' ');
+}
+
+MainWindow::MainWindow(pluvo::TMainTool *tool, const QString &iniFile)
+    : m_tool(tool), m_iniFile(iniFile), m_form(std::make_unique<pluvo::TPLUVOForm>())
+{
+    m_form->SetName(QStringLiteral("MainForm"));
+    m_form->SetTool(tool);
+    new FormEvents(this, m_form.get());
+    setWindowTitle(InitialCaption());
+    setObjectName(QStringLiteral("MainForm"));
+
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    m_memo = new QPlainTextEdit(central);
+    m_memo->setObjectName(QStringLiteral("Memo1"));
+    m_memo->setReadOnly(true);
+    m_edit = new QLineEdit(central);
+    m_edit->setObjectName(QStringLiteral("Edit1"));
+    m_gauge = new QProgressBar(central);
+    m_gauge->setObjectName(QStringLiteral("Gauge1"));
+    m_gauge->setMinimum(0);
+    layout->addWidget(m_memo);
+    layout->addWidget(m_edit);
+    layout->addWidget(m_gauge);
+    setCentralWidget(central);
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+
+    pluvo::TWorld *world = pluvo::World();
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&Soubor"));
+    addAction(file, "a_OpenProject", QStringLiteral("&Otevřít Projekt KYRu"), QString(), QChar(),
+              [this] { post(pluvo::tm_OpenProject); });
+    file->addSeparator();
+    addAction(file, "a_Exit", QStringLiteral("&Konec aplikace"), QString(), QChar(),
+              [this] { post(pluvo::tm_QuitTask); });
+
+    QMenu *view = menuBar()->addMenu(QStringLiteral("&Zobrazení"));
+    addAction(view, "a_QEX", QStringLiteral("Editor jazyka QEX"), QStringLiteral("Zobrazení okna editoru jazyka QEX"),
+              QLatin1Char('E'), [this] { post(pluvo::tm_QEX); });
+    addAction(view, "a_WorldModel", QStringLiteral("Struktura světa"), QStringLiteral("Zobrazení struktury světa PLUVOu"),
+              QLatin1Char('W'), [this] { post(pluvo::tm_Explore, pluvo::World()); });
+    addAction(view, "a_ToolModel", QStringLiteral("Struktura nástrojů"),
+              QStringLiteral("Zobrazení struktury nástrojového modelu"), QLatin1Char('T'),
+              [this] { post(pluvo::tm_Explore, m_tool.get()); });
+    addAction(view, "a_ObjectModel", QStringLiteral("Struktura objektového modelu"),
+              QStringLiteral("Zobrazení struktury objektového modelu"), QLatin1Char('O'), [this] {
+                  pluvo::TWorld *w = pluvo::World();
+                  post(pluvo::tm_Explore, w ? w->ObjectModel() : nullptr);
+              });
+    view->addSeparator();
+    addAction(view, "a_SilentQex", QStringLiteral("QEX v tichém módu"),
+              QStringLiteral("Umožní vybrat skript a pustí jej bez okna editoru"), QLatin1Char('X'),
+              [this] { silentQex(); });
+    view->addSeparator();
+    QAction *statusAction = addAction(view, "a_StatusBar", QStringLiteral("&Stavový řádek"),
+                                      QStringLiteral("Zobrazení stavového řádku"), QChar(), {});
+    statusAction->setCheckable(true);
+    statusAction->setChecked(true);
+    connect(statusAction, &QAction::triggered, this, [this, statusAction] {
+        statusBar()->setVisible(!statusBar()->isVisible());
+        statusAction->setChecked(statusBar()->isVisible());
+    });
+
+    QMenu *settings = menuBar()->addMenu(QStringLiteral("&Nastavení"));
+    addAction(settings, "a_Options", QStringLiteral("Vlastnosti aplikace"), QString(), QChar(),
+              [this] { post(pluvo::tm_SetOptions); });
+    (void)world;
+
+    // Hints show as the status-bar text (QAction status tips do that) and,
+    // as tool tips, on green.
+    QPalette tips = QToolTip::palette();
+    tips.setColor(QPalette::ToolTipBase, QColor(0, 255, 0));
+    QToolTip::setPalette(tips);
+    move(kLeft, kTop);
+    resize(kClientWidth, kClientHeight);
+    readPosition();
+    // Every close request goes to the main tool.
+    m_form->SetIsPossibleToClose(false);
+    m_form->SetAcceptDropFiles(true);
+}
+
+MainWindow::~MainWindow()
+{
+    writePosition();
+}
+
+QAction *MainWindow::addAction(QMenu *menu, const char *name, const QString &caption, const QString &hint,
+                               QChar shortcut, std::function<void()> effect)
+{
+    auto *action = new QAction(caption, this);
+    action->setObjectName(QString::fromLatin1(name));
+    if (!hint.isEmpty()) {
+        action->setToolTip(hint);
+        action->setStatusTip(hint);
+    }
+    if (!shortcut.isNull())
+        action->setShortcut(QKeySequence(QStringLiteral("Ctrl+") + shortcut));
+    if (effect)
+        connect(action, &QAction::triggered, this, [effect = std::move(effect)] { effect(); });
+    menu->addAction(action);
+    return action;
+}
+
+QAction *MainWindow::Action(const QString &name) const
+{
+    return findChild<QAction *>(name);
+}
+
+void MainWindow::post(int code, pluvo::TElement *data)
+{
+    if (pluvo::TMainTool *tool = m_tool)
+        tool->PostMsg(code, tool, data, false);
+}
+
+void MainWindow::silentQex()
+{
+    QString fileName;
+    if (!port::host().chooseFile(QStringLiteral("Vyberte skript pro Spuštění"), m_scriptFolder,
+                                 QStringLiteral("Skripty PLUVOu (*.QEX)|*.qex"), false, fileName))
+        return;
+    if (pluvo::TMainTool *tool = m_tool)
+        tool->PostTextMsg(pluvo::tm_Run, fileName, tool);
+}
+
+void MainWindow::ScriptExec(const QString &script)
+{
+    if (pluvo::TMainTool *tool = m_tool)
+        tool->SetExecuteScript(script);
+}
+
+QString MainWindow::StatusText() const
+{
+    return statusBar()->currentMessage();
+}
+
+void MainWindow::SetStatusText(const QString &text)
+{
+    statusBar()->showMessage(text);
+}
+
+void MainWindow::readPosition()
+{
+    if (m_iniFile.isEmpty())
+        return;
+    const pluvo::IniFile ini(m_iniFile);
+    const int left = ini.ReadInteger(kSection, QStringLiteral("Left"), x());
+    const int top = ini.ReadInteger(kSection, QStringLiteral("Top"), y());
+    const int width = ini.ReadInteger(kSection, QStringLiteral("Width"), this->width());
+    const int height = ini.ReadInteger(kSection, QStringLiteral("Height"), this->height());
+    if (width > 0 && height > 0) {
+        move(left, top);
+        resize(width, height);
+    }
+}
+
+void MainWindow::writePosition() const
+{
+    if (m_iniFile.isEmpty())
+        return;
+    // Failures are ignored: the window keeps its default place next time.
+    pluvo::IniFile ini(m_iniFile);
+    ini.WriteInteger(kSection, QStringLiteral("Left"), x());
+    ini.WriteInteger(kSection, QStringLiteral("Top"), y());
+    ini.WriteInteger(kSection, QStringLiteral("Width"), width());
+    ini.WriteInteger(kSection, QStringLiteral("Height"), height());
+    ini.save();
+}
+
+} // namespace vorem::shell

@@ -1,0 +1,69 @@
+#pragma once
+
+// The main window: its menus post platform messages to the main tool, its
+// status bar shows the main tool's status text and the actions' hints, and
+// its position is kept in section "MainForm" of the settings file. Below
+// the menus: the listing field, the info field and the progress bar the
+// forestry transfers use.
+
+#include "platform/core/elements/WeakRef.h"
+#include "platform/forms/t_FormTool.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class QAction;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+
+namespace pluvo {
+class TMainTool;
+}
+
+namespace vorem::shell {
+
+class MainWindow : public QMainWindow {
+public:
+    // The window of the main tool; reads its position from the settings
+    // file `iniFile`.
+    MainWindow(pluvo::TMainTool *tool, const QString &iniFile);
+    // Writes the position.
+    ~MainWindow() override;
+
+    pluvo::TPLUVOForm *Form() const { return m_form.get(); }
+    QAction *Action(const QString &name) const;
+    QString StatusText() const;
+    void SetStatusText(const QString &text);
+    void SetScriptFolder(const QString &folder) { m_scriptFolder = folder; }
+    QPlainTextEdit *Memo1() const { return m_memo; }
+    QLineEdit *Edit1() const { return m_edit; }
+    QProgressBar *Gauge1() const { return m_gauge; }
+
+    // The window's caption at creation: the product and its version.
+    static QString InitialCaption();
+    // The position when the settings file has none.
+    static constexpr int kLeft = 273, kTop = 112, kClientWidth = 837, kClientHeight = 515;
+
+    // Runs a script file through the main tool.
+    void ScriptExec(const QString &script);
+
+private:
+    QAction *addAction(QMenu *menu, const char *name, const QString &caption, const QString &hint,
+                       QChar shortcut, std::function<void()> effect);
+    void post(int code, pluvo::TElement *data = nullptr);
+    void readPosition();
+    void writePosition() const;
+    void silentQex();
+
+    pluvo::WeakRef<pluvo::TMainTool> m_tool;
+    QString m_iniFile;
+    std::unique_ptr<pluvo::TPLUVOForm> m_form;
+    QPlainTextEdit *m_memo = nullptr;
+    QLineEdit *m_edit = nullptr;
+    QProgressBar *m_gauge = nullptr;
+    QString m_scriptFolder;
+};
+
+} // namespace vorem::shell

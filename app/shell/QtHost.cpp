@@ -1,0 +1,141 @@
+#include "app/shell/QtHost.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace vorem::shell {
+
+namespace {
+
+QMessageBox::Icon qtIcon(port::MsgIcon icon)
+{
+    switch (icon) {
+    case port::MsgIcon::Information:
+        return QMessageBox::Information;
+    case port::MsgIcon::Warning:
+        return QMessageBox::Warning;
+    case port::MsgIcon::Error:
+        return QMessageBox::Critical;
+    case port::MsgIcon::Question:
+        return QMessageBox::Question;
+    case port::MsgIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+struct ButtonPair {
+    port::MsgButton ours;
+    QMessageBox::StandardButton qt;
+};
+
+const ButtonPair kButtons[] = {
+    {port::MsgButton::Ok, QMessageBox::Ok},         {port::MsgButton::Cancel, QMessageBox::Cancel},
+    {port::MsgButton::Yes, QMessageBox::Yes},       {port::MsgButton::No, QMessageBox::No},
+    {port::MsgButton::Abort, QMessageBox::Abort},   {port::MsgButton::Retry, QMessageBox::Retry},
+    {port::MsgButton::Ignore, QMessageBox::Ignore}, {port::MsgButton::YesToAll, QMessageBox::YesToAll},
+    {port::MsgButton::NoToAll, QMessageBox::NoToAll},
+};
+
+QString captionOr(const QString &caption)
+{
+    return caption.isEmpty() ? QApplication::applicationName() : caption;
+}
+
+} // namespace
+
+QString QtFileFilter(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        filters << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) +
+                       QLatin1Char(')');
+    return filters.isEmpty() ? filter : filters.join(QStringLiteral(";;"));
+}
+
+void QtHost::showMessage(const QString &text, const QString &caption, port::MsgIcon icon)
+{
+    QMessageBox box(qtIcon(icon), captionOr(caption), text, QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+}
+
+port::MsgButton QtHost::ask(const QString &text, const QString &caption, int buttons, port::MsgIcon icon)
+{
+    QMessageBox box(qtIcon(icon), captionOr(caption), text, QMessageBox::NoButton, QApplication::activeWindow());
+    QMessageBox::StandardButton first = QMessageBox::NoButton;
+    for (const ButtonPair &pair : kButtons)
+        if (buttons & int(pair.ours)) {
+            QPushButton *button = box.addButton(pair.qt);
+            if (pair.ours == port::MsgButton::YesToAll)
+                button->setText(QStringLiteral("Ano všem"));
+            else if (pair.ours == port::MsgButton::NoToAll)
+                button->setText(QStringLiteral("Ne všem"));
+            if (first == QMessageBox::NoButton)
+                first = pair.qt;
+        }
+    box.setDefaultButton(first);
+    const int chosen = box.exec();
+    for (const ButtonPair &pair : kButtons)
+        if (chosen == pair.qt)
+            return pair.ours;
+    return port::MsgButton::Cancel;
+}
+
+void QtHost::progressText(const QString &text)
+{
+    if (onProgressText)
+        onProgressText(text);
+}
+
+bool QtHost::chooseFile(const QString &caption, const QString &folder, const QString &filter, bool forSaving,
+                        QString &fileName)
+{
+    const QString start = fileName.isEmpty() ? folder : fileName;
+    const QString chosen =
+        forSaving ? QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, start, QtFileFilter(filter))
+                  : QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, start, QtFileFilter(filter));
+    if (chosen.isEmpty())
+        return false;
+    fileName = chosen;
+    return true;
+}
+
+bool QtHost::chooseFiles(const QString &caption, const QString &folder, const QString &filter,
+                         QStringList &fileNames)
+{
+    const QStringList chosen =
+        QFileDialog::getOpenFileNames(QApplication::activeWindow(), caption, folder, QtFileFilter(filter));
+    if (chosen.isEmpty())
+        return false;
+    fileNames = chosen;
+    return true;
+}
+
+bool QtHost::chooseFolder(const QString &caption, QString &folder)
+{
+    const QString chosen = QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, folder);
+    if (chosen.isEmpty())
+        return false;
+    folder = chosen;
+    return true;
+}
+
+void QtHost::setBusy(bool busy)
+{
+    if (busy) {
+        if (m_busy++ == 0)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else if (m_busy > 0 && --m_busy == 0) {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void QtHost::beep()
+{
+    QApplication::beep();
+}
+
+} // namespace vorem::shell

@@ -1,0 +1,37 @@
+#pragma once
+
+// The desktop's answers to what the logic asks a person: Qt message boxes,
+// questions, file and folder dialogs, the hourglass and the beep. The
+// progress text goes to the main window's status bar.
+
+#include "platform/port/ui/Host.h"
+
+#include <functional>
+
+namespace vorem::shell {
+
+class QtHost : public port::Host {
+public:
+    void showMessage(const QString &text, const QString &caption, port::MsgIcon icon) override;
+    port::MsgButton ask(const QString &text, const QString &caption, int buttons, port::MsgIcon icon) override;
+    void progressText(const QString &text) override;
+    bool chooseFile(const QString &caption, const QString &folder, const QString &filter, bool forSaving,
+                    QString &fileName) override;
+    bool chooseFiles(const QString &caption, const QString &folder, const QString &filter,
+                     QStringList &fileNames) override;
+    bool chooseFolder(const QString &caption, QString &folder) override;
+    void setBusy(bool busy) override;
+    void beep() override;
+
+    // Where progress texts go (the status bar); none: nowhere.
+    std::function<void(const QString &)> onProgressText;
+
+private:
+    int m_busy = 0;
+};
+
+// The filter texts of the old dialogs ("Skripty (*.QEX)|*.qex") as Qt
+// writes them ("Skripty (*.QEX) (*.qex)").
+QString QtFileFilter(const QString &filter);
+
+} // namespace vorem::shell

@@ -1,0 +1,15 @@
+#include "app/shell/core/ShellRegistration.h"
+
+#include "app/shell/core/e_Options.h"
+#include "app/shell/core/t_MainTool.h"
+#include "app/shell/core/t_ProgressMonitor.h"
+#include "platform/core/elements/e_PluvoClasses.h"
+
+namespace pluvo {
+
+void InitShellModule()
+{
+    RegisterElementClasses<TBaseOptions, TOptions, TMainTool, TProgressMonitor, TProcessMonitor>();
+}
+
+} // namespace pluvo

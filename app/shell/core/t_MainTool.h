@@ -1,0 +1,144 @@
+#pragma once
+
+// The application's main tool: it owns the options, runs the start-up
+// (options, main window, start scripts, plug-ins, cursors), receives every
+// platform message posted without a receiver, keeps the daily log and ends
+// the application when every tool agrees. The windows come from the
+// desktop (MainToolDesktop); without one the tool runs headless.
+
+#include "app/shell/core/e_Options.h"
+#include "platform/core/elements/ChildField.h"
+#include "platform/core/world/t_OldMainTool.h"
+
+#include <QDateTime>
+
+namespace pluvo {
+
+class TMainTool;
+class TProgressMonitor;
+
+// What the desktop adds to the main tool: its windows. Every call comes on
+// the main thread. Headless runs have none: the status text is then kept by
+// the tool, protocol lines go to the protocol listener only.
+class MainToolDesktop {
+public:
+    virtual ~MainToolDesktop() = default;
+    // Creates the main window as the application's main form; closing it
+    // posts tm_QuitTask to the tool.
+    virtual void CreateMainWindow(TMainTool &tool) = 0;
+    virtual QString MainWindowCaption() const = 0;
+    virtual void SetMainWindowCaption(const QString &caption) = 0;
+    virtual QString StatusText() const = 0;
+    virtual void SetStatusText(const QString &text) = 0;
+    // The initial folder of the main window's script-open dialog.
+    virtual void SetScriptFolder(const QString &folder) = 0;
+    // One protocol line into the protocol window, which opens when needed;
+    // an empty text only opens it.
+    virtual void AddProtocolLine(const QString &line) = 0;
+    // Loads the cursor file as screen cursor `number`; false when it could
+    // not be read.
+    virtual bool LoadCursor(int number, const QString &path) = 0;
+    // Ends the application's event loop.
+    virtual void QuitApplication() = 0;
+};
+
+class TMainTool : public TOldMainTool {
+    PLUVO_CLASS(TMainTool, TOldMainTool)
+public:
+    TMainTool();
+    ~TMainTool() override;
+
+    // The desktop of the running program (not owned); none for headless runs.
+    static void SetDesktop(MainToolDesktop *desktop);
+    static MainToolDesktop *Desktop();
+    // Whether DoIt runs the application's start-up (on by default). Runs
+    // that only list the registry or run one script turn it off.
+    static void SetStartUpWork(bool on);
+    // The program's parameters (without its name); by default those of the
+    // application object.
+    static void SetProgramParameters(const QStringList &parameters);
+    static QStringList ProgramParameters();
+
+    // The options, made on first use as an unnamed child.
+    TOptions *Options();
+    void SetOptions(TOptions *options);
+    QString OptionPropString(const QString &name);
+    bool OptionBooleanProp(const QString &name);
+
+    // The settings file: the first ".INI" parameter naming an existing
+    // file, else the program's name with ".INI" in the user's configuration
+    // folder.
+    QString IniFileName() const;
+    // The program's folder with a trailing separator.
+    QString WorkingDirectory() const;
+    QString ExePath() const { return WorkingDirectory(); }
+    // The option ScriptDirectory made absolute against the program's
+    // folder, with a trailing separator (the program's folder when empty).
+    QString ScriptDirectory();
+    QString UserName() const;
+    QString ComputerName() const;
+    QString ProjectDataDirectoryEx() const { return QString(); }
+
+    // The main window's status-bar text.
+    QString Text() const;
+    void SetText(const QString &text);
+    QString CaptionString() const { return m_captionString; }
+    void SetCaptionString(const QString &caption) { m_captionString = caption; }
+    int ActualAction() const { return m_actualAction; }
+    void SetActualAction(int action) { m_actualAction = action > 4 ? 4 : action; }
+    bool DoSolveWMSError() const { return m_doSolveWMSError; }
+    void SetDoSolveWMSError(bool on) { m_doSolveWMSError = on; }
+
+    // Start-up.
+    void DoIt() override;
+    virtual void BeforeStart();
+    virtual void LoadOptions();
+    virtual void SaveOptions();
+    virtual void RunStartScripts();
+    virtual void LoadPlugIns();
+    virtual void LoadCursors();
+
+    // The program-wide download: the host program's hook when one is set,
+    // else the platform's download (libcurl); false when it failed.
+    static bool DownloadURLToFile(const QString &url, const QString &fileName);
+
+    // The progress monitor while a progress runs (none otherwise).
+    TProgressMonitor *ProgressMonitor() const;
+
+    void HandleMessage(TPluvoMessage *&message, bool &handled) override;
+    // Shut-down: every tool is asked, the options are written, then the
+    // person confirms (Yes ends the application).
+    void on_tm_QuitTask(TPluvoMessage *&message, bool &handled) override;
+    // The same without the question (the program ends on the offscreen
+    // platform this way); false when a tool refused.
+    bool Shutdown(bool askPerson);
+
+    // The daily log (only while the option LOG is on): today's file
+    // "KYR" + yymmdd + ".log" in the user's configuration folder.
+    static QString LogFileName(const QDate &day);
+    // Today's lines, none when LOG is off (then `on` is false).
+    QStringList LogFileOpen(bool *on = nullptr);
+    void LogFileSave(const QStringList &lines);
+    void LogStart();
+    void LogEnd();
+
+private:
+    void routeProgress(TPluvoMessage *message);
+    void runScriptIfThere(const QString &folder, const QString &fileName);
+    TProgressMonitor *progressMonitor();
+
+    // Inert values of the old main window: they read 0, false or empty.
+    int Inert() const { return 0; }
+    void SetInert(int) {}
+    TOptions *OptionsProp() const { return const_cast<TMainTool *>(this)->Options(); }
+    QString ScriptDirectoryProp() const { return const_cast<TMainTool *>(this)->ScriptDirectory(); }
+
+    ChildField<TOptions> m_options;
+    qint32 m_progressMonitor = 0; // reference number: one of the tools
+    QString m_text;
+    QString m_captionString;
+    int m_actualAction = 0;
+    bool m_doSolveWMSError = false;
+};
+
+} // namespace pluvo

@@ -1,0 +1,232 @@
+// The desktop's windows on the offscreen platform: the main window's menus,
+// status bar and remembered position, closing through the main tool, the
+// protocol window fed from a worker thread, and the progress window.
+
+#include "app/shell/Desktop.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/MenuBar.h"
+#include "app/shell/ProtocolWindow.h"
+#include "app/shell/ProgressWindow.h"
+#include "app/shell/core/t_ProgressMonitor.h"
+#include "app/shell/core/tests/ShellTestSupport.h"
+#include "platform/core/elements/ElementHandles.h"
+#include "platform/core/elements/MessageCodes.h"
+#include "platform/core/text/IniFile.h"
+#include "platform/core/world/e_World.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMenuBar>
+#include <QToolButton>
+#include <QStatusBar>
+
+#include <thread>
+
+namespace pluvo::test {
+namespace {
+
+class ShellWindowsTest : public ShellTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "test_shell";
+        static char *argv[] = {name, nullptr};
+        // Made once and kept to the end of the process: Qt's own objects
+        // must not outlive it at exit.
+        if (!QApplication::instance())
+            new QApplication(argc, argv);
+    }
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        writeProgramFile("SysReg.Qex", "");
+        writeProgramFile("Model.Qex", "");
+        desktop = std::make_unique<vorem::shell::Desktop>(false);
+        DeliverMessagesFromEventLoop(*World());
+    }
+    void TearDown() override
+    {
+        desktop.reset();
+        ShellTest::TearDown();
+    }
+    // Lets the event loop run until the condition holds (at most 10 s).
+    template <typename Condition> bool waitFor(Condition condition)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!condition() && timer.elapsed() < 10000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        return condition();
+    }
+    vorem::shell::MainWindow *window() const { return desktop->Window(); }
+
+    std::unique_ptr<vorem::shell::Desktop> desktop;
+};
+
+TEST_F(ShellWindowsTest, MainWindowMenusAndStatusBar)
+{
+    mainTool->DoIt();
+    ASSERT_NE(window(), nullptr);
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_TRUE(window()->windowTitle().startsWith("VOREM verze "));
+    EXPECT_EQ(window()->StatusText(), "Inicializace O.K.");
+    EXPECT_EQ(mainTool->CaptionString(), window()->windowTitle() + "- ");
+
+    struct Expected {
+        const char *name;
+        const char *caption;
+        const char *shortcut;
+    };
+    const Expected actions[] = {
+        {"a_OpenProject", "&Otevřít Projekt KYRu", ""}, {"a_Exit", "&Konec aplikace", ""},
+        {"a_QEX", "Editor jazyka QEX", "Ctrl+E"},      {"a_WorldModel", "Struktura světa", "Ctrl+W"},
+        {"a_ToolModel", "Struktura nástrojů", "Ctrl+T"}, {"a_ObjectModel", "Struktura objektového modelu", "Ctrl+O"},
+        {"a_SilentQex", "QEX v tichém módu", "Ctrl+X"}, {"a_StatusBar", "&Stavový řádek", ""},
+        {"a_Options", "Vlastnosti aplikace", ""},
+    };
+    for (const Expected &e : actions) {
+        QAction *action = window()->Action(e.name);
+        ASSERT_NE(action, nullptr) << e.name;
+        EXPECT_EQ(action->text(), e.caption);
+        EXPECT_EQ(action->shortcut().toString(), e.shortcut) << e.name;
+    }
+
+    QAction *status = window()->Action("a_StatusBar");
+    status->trigger();
+    EXPECT_FALSE(window()->statusBar()->isVisible());
+    EXPECT_FALSE(status->isChecked());
+    status->trigger();
+    EXPECT_TRUE(window()->statusBar()->isVisible());
+    EXPECT_TRUE(status->isChecked());
+
+    // A tm_ShowText from anywhere lands in the status bar.
+    mainTool->PostTextMsg(tm_ShowText, "Načteno", mainTool);
+    EXPECT_TRUE(waitFor([&] { return window()->StatusText() == "Načteno"; }));
+}
+
+TEST_F(ShellWindowsTest, MenuBarShowsAMainMenuAsButtons)
+{
+    QMenuBar three, two;
+    for (const char *caption : {"&Soubor", "&Zobrazení", "&Nastavení"})
+        three.addMenu(caption)->addAction("x");
+    for (const char *caption : {"&A", "&B"})
+        two.addMenu(caption);
+    vorem::shell::MenuBar bar;
+    bar.SetMenu(&three);
+    EXPECT_EQ(bar.ButtonCount(), 3);
+    const QList<QToolButton *> first = bar.findChildren<QToolButton *>("MenuButton");
+    bar.SetMenu(&three);
+    EXPECT_EQ(bar.findChildren<QToolButton *>("MenuButton"), first) << "the same menu keeps its buttons";
+    bar.SetMenu(&two);
+    ASSERT_EQ(bar.ButtonCount(), 2) << "no button of the old menu is left";
+    QStringList captions;
+    for (QToolButton *button : bar.findChildren<QToolButton *>("MenuButton"))
+        captions << button->text();
+    EXPECT_EQ(captions, QStringList({"&A", "&B"}));
+    bar.SetMenu(nullptr);
+    EXPECT_EQ(bar.ButtonCount(), 0);
+}
+
+TEST_F(ShellWindowsTest, ClosingAsksTheMainToolWhichWritesTheOptions)
+{
+    mainTool->DoIt();
+    host.answers = {port::MsgButton::No};
+    window()->close();
+    EXPECT_TRUE(waitFor([&] { return QFile::exists(iniPath()); })) << "the quit request wrote the options";
+    EXPECT_TRUE(window()->isVisible()) << "No keeps the application running";
+    ASSERT_EQ(host.calls.size(), 1u);
+    EXPECT_EQ(host.calls[0].text, "Opravdu ukončit aplikaci ?");
+
+    host.answers = {port::MsgButton::Yes};
+    window()->Action("a_Exit")->trigger();
+    EXPECT_TRUE(waitFor([&] { return host.calls.size() == 2; }));
+}
+
+TEST_F(ShellWindowsTest, WindowReopensWhereItWas)
+{
+    QFile ini(iniPath());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[MainForm]\nLeft=40\nTop=30\nWidth=700\nHeight=400\n");
+    ini.close();
+    mainTool->DoIt();
+    EXPECT_EQ(window()->size(), QSize(700, 400));
+    window()->resize(650, 350);
+    window()->move(20, 10);
+    desktop->CloseMainWindow();
+    IniFile written(iniPath());
+    EXPECT_EQ(written.ReadInteger("MainForm", "Width", 0), 650);
+    EXPECT_EQ(written.ReadInteger("MainForm", "Height", 0), 350);
+    EXPECT_EQ(written.ReadInteger("MainForm", "Left", 0), 20);
+
+    // Without a settings file the window takes its default size.
+    QFile::remove(iniPath());
+    mainTool->DoIt();
+    EXPECT_EQ(window()->size(), QSize(vorem::shell::MainWindow::kClientWidth, vorem::shell::MainWindow::kClientHeight));
+}
+
+TEST_F(ShellWindowsTest, WorkerProtocolLinesAppearInOrder)
+{
+    constexpr int kLines = 5000;
+    const qint32 mainRef = ElementHandles::refOf(mainTool);
+    std::thread worker([mainRef] {
+        for (int i = 0; i < kLines; ++i)
+            PostTextMessageByRefs(tm_AddToProtocol, 0, mainRef, QStringLiteral("řádek %1").arg(i));
+    });
+    worker.join();
+    ASSERT_TRUE(waitFor([&] { return desktop->Protocol() && desktop->Protocol()->LineCount() == kLines; }));
+    desktop->Protocol()->Flush();
+    EXPECT_TRUE(waitFor([&] {
+        return desktop->Protocol()->document()->blockCount() == kLines;
+    }));
+    const QStringList lines = desktop->Protocol()->toPlainText().split('\n');
+    ASSERT_EQ(lines.size(), kLines);
+    for (int i = 0; i < kLines; ++i)
+        ASSERT_EQ(lines[i], QStringLiteral("řádek %1").arg(i));
+
+    // A closed protocol window is forgotten; the next line opens a new one.
+    desktop->Protocol()->close();
+    EXPECT_TRUE(waitFor([&] { return desktop->Protocol() == nullptr; }));
+    mainTool->PostTextMsg(tm_AddToProtocol, "znovu");
+    EXPECT_TRUE(waitFor([&] { return desktop->Protocol() && desktop->Protocol()->LineCount() == 1; }));
+}
+
+TEST_F(ShellWindowsTest, ProgressWindowHasOnePanelPerProcess)
+{
+    auto *first = new TTool;
+    auto *second = new TTool;
+    mainTool->AddTool(first);
+    mainTool->AddTool(second);
+    first->StartProgress("První", 0, 100);
+    second->StartProgress("Druhý", 0, 0);
+    QApplication::processEvents();
+    TProgressMonitor *monitor = mainTool->ProgressMonitor();
+    ASSERT_NE(monitor, nullptr);
+    auto *view = dynamic_cast<vorem::shell::ProgressWindow *>(monitor->View());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->PanelCount(), 2);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->height(), 210);
+    const QList<QWidget *> gauges = view->findChildren<QWidget *>("Gauge");
+    ASSERT_EQ(gauges.size(), 2);
+    EXPECT_TRUE(gauges[0]->isVisibleTo(view));
+    EXPECT_FALSE(gauges[1]->isVisibleTo(view)) << "no range, no bar";
+    first->EndProgress();
+    QApplication::processEvents();
+    EXPECT_EQ(view->PanelCount(), 1);
+    EXPECT_EQ(view->height(), 105);
+    second->EndProgress();
+    EXPECT_TRUE(waitFor([&] { return mainTool->ProgressMonitor() == nullptr; }));
+}
+
+} // namespace
+} // namespace pluvo::test
+
+// fontconfig keeps a few bytes of its configuration that no call of its API
+// frees; the windows' texts load it.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so";
+}
