@@ -23,12 +23,6 @@ namespace {
 // with the colour it was given for: a name whose entry the geometry's
 // palette has since changed (a reset of the world) is not answered. Main
 // thread only, like the palette.
-std::vector<PaletteEntry> &paletteNames()
-{
-    static std::vector<PaletteEntry> names;
-    return names;
-}
-
 QString &paletteFileName()
 {
     static QString name;
@@ -163,9 +157,8 @@ void SetGlobalPaletteEntries(const std::vector<PaletteEntry> &entries)
 {
     TColorPalette *palette = ProgramPalette();
     palette->ClearColors();
-    paletteNames().clear();
     for (const PaletteEntry &e : entries)
-        AddGlobalColorName(e.rgb, e.name);
+        palette->AddColorName(e.rgb, e.name);
 }
 
 void ResetGlobalPalette()
@@ -173,33 +166,12 @@ void ResetGlobalPalette()
     SetGlobalPaletteEntries(BuiltInPalette());
 }
 
-void AddGlobalColorName(quint32 rgb, const QString &name)
-{
-    TColorPalette *palette = ProgramPalette();
-    // Names follow the colours by position.
-    auto &names = paletteNames();
-    names.resize(size_t(palette->ColorCount()));
-    palette->AddColor(rgb);
-    names.push_back({rgb, name});
-}
-
-QString GlobalPaletteColorName(int index)
-{
-    if (index < 0 || index >= ProgramPalette()->ColorCount())
-        return QString();
-    const auto &names = paletteNames();
-    if (size_t(index) < names.size() && names[size_t(index)].rgb == paletteColor(index) &&
-        !names[size_t(index)].name.isEmpty())
-        return names[size_t(index)].name;
-    return indexName(index);
-}
-
 std::vector<PaletteEntry> GlobalPaletteEntries()
 {
     std::vector<PaletteEntry> entries;
     const int count = ProgramPalette()->ColorCount();
     for (int i = 0; i < count; ++i)
-        entries.push_back({paletteColor(i), GlobalPaletteColorName(i)});
+        entries.push_back({paletteColor(i), ProgramPalette()->ColorName(i)});
     return entries;
 }
 
@@ -235,27 +207,5 @@ bool SaveGlobalPalette(const QString &fileName)
     return true;
 }
 
-PaletteEntry ParseRGBColorText(const QString &text)
-{
-    QString parts[3], rest = text;
-    for (QString &part : parts) {
-        QString left, right;
-        SplitAtChar(rest, u',', left, right);
-        part = left;
-        rest = right;
-    }
-    PaletteEntry entry;
-    for (int i = 0; i < 3; ++i) {
-        if (parts[i].isEmpty())
-            continue;
-        bool ok = false;
-        const int value = parts[i].toInt(&ok);
-        if (!ok)
-            throw EPluvoError(QStringLiteral("'%1' není platné celé číslo").arg(parts[i]));
-        entry.rgb |= (quint32(value) & 0xFF) << (8 * i);
-    }
-    entry.name = rest.isEmpty() ? QStringLiteral("Color") : rest;
-    return entry;
-}
 
 } // namespace pluvo

@@ -77,13 +77,6 @@ QString GlobalPaletteFileName();
 void SetGlobalPaletteFileName(const QString &fileName);
 std::vector<PaletteEntry> GlobalPaletteEntries();
 void SetGlobalPaletteEntries(const std::vector<PaletteEntry> &entries);
-void AddGlobalColorName(quint32 rgb, const QString &name);
-QString GlobalPaletteColorName(int index);
-
-// The text of a "red,green,blue,name" assignment split into its entry:
-// missing channels 0, the name "Color" when none is given, each channel's
-// low 8 bits. A channel that is not an integer raises EPluvoError.
-PaletteEntry ParseRGBColorText(const QString &text);
 
 // One palette entry as an element: its value is the RGB colour, its name
 // the colour's name.

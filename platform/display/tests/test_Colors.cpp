@@ -6,6 +6,7 @@
 #include "platform/core/text/TextFile.h"
 #include "platform/display/Colors.h"
 #include "platform/geometry/coords/e_ColorPalette.h"
+#include "platform/port/ui/ScriptedHost.h"
 
 #include <QTemporaryDir>
 
@@ -100,8 +101,8 @@ TEST_F(Palette, LoadingReplacesTheProgramPaletteAndAFailedLoadKeepsIt)
     ASSERT_TRUE(WriteTextLines(path, lines, TextEncoding::Windows1250));
     ASSERT_TRUE(LoadGlobalPalette(path));
     EXPECT_EQ(ProgramPalette()->ColorCount(), 20);
-    EXPECT_EQ(GlobalPaletteColorName(3), QStringLiteral("Buk"));
-    EXPECT_EQ(GlobalPaletteColorName(4), QStringLiteral("Color 4"));
+    EXPECT_EQ(ProgramPalette()->ColorName(3), QStringLiteral("Buk"));
+    EXPECT_EQ(ProgramPalette()->ColorName(4), QStringLiteral("Color 4"));
     EXPECT_EQ(ColorCodeToColor(25), 0u);
     EXPECT_EQ(GlobalPaletteFileName(), path);
 
@@ -119,7 +120,7 @@ TEST_F(Palette, LoadingReplacesTheProgramPaletteAndAFailedLoadKeepsIt)
 
 TEST_F(Palette, ResetGivesTheSixteenBuiltInColours)
 {
-    AddGlobalColorName(rgb(1, 2, 3), QStringLiteral("navíc"));
+    ProgramPalette()->AddColorName(rgb(1, 2, 3), QStringLiteral("navíc"));
     ResetGlobalPalette();
     const auto entries = GlobalPaletteEntries();
     ASSERT_EQ(entries.size(), 16u);
@@ -127,13 +128,43 @@ TEST_F(Palette, ResetGivesTheSixteenBuiltInColours)
     EXPECT_EQ(entries[14].rgb, rgb(255, 255, 0));
 }
 
-TEST_F(Palette, RGBColorTextSplitsAtCommas)
+TEST_F(Palette, ScriptsAppendColoursThroughTheirPublishedCommands)
 {
-    EXPECT_EQ(ParseRGBColorText(QStringLiteral("10,20")), (PaletteEntry{rgb(10, 20, 0), QStringLiteral("Color")}));
-    EXPECT_EQ(ParseRGBColorText(QStringLiteral(" 1 , 2 ,3, Smrk")), (PaletteEntry{rgb(1, 2, 3), QStringLiteral("Smrk")}));
-    EXPECT_EQ(ParseRGBColorText(QStringLiteral("")), (PaletteEntry{0, QStringLiteral("Color")}));
-    EXPECT_EQ(ParseRGBColorText(QStringLiteral("257,0,0")).rgb, 1u);
-    EXPECT_THROW(ParseRGBColorText(QStringLiteral("a,0,0")), EPluvoError);
+    // Written as a script writes them: by property name on the palette.
+    TColorPalette *palette = ProgramPalette();
+    palette->ClearColors();
+    const struct {
+        const char *text;
+        quint32 rgb;
+        const char *name;
+    } cases[] = {
+        {"10,20", rgb(10, 20, 0), "Color"},
+        {" 1 , 2 ,3, Smrk", rgb(1, 2, 3), "Smrk"},
+        {"", 0, "Color"},
+        {"257,0,0", 1, "Color"}, // each channel keeps its low 8 bits
+    };
+    for (const auto &c : cases) {
+        palette->SetPropertyStringByName(QStringLiteral("NextRGBColor"), QString::fromUtf8(c.text));
+        const int last = palette->ColorCount() - 1;
+        EXPECT_EQ(palette->GetColor(last), c.rgb) << c.text;
+        EXPECT_EQ(palette->ColorName(last), QString::fromUtf8(c.name)) << c.text;
+    }
+    // A channel that is no integer is the writer's conversion error, shown
+    // as every text that does not fit a property is; nothing is appended.
+    {
+        port::ScriptedHost host;
+        palette->SetPropertyStringByName(QStringLiteral("NextRGBColor"), QStringLiteral("a,0,0"));
+        ASSERT_EQ(host.messages().size(), 1);
+        EXPECT_TRUE(host.messages()[0].contains(QStringLiteral("NextRGBColor")));
+    }
+    EXPECT_EQ(palette->ColorCount(), 4);
+
+    // NextColor names the entry after the number of entries before it.
+    palette->SetPropertyStringByName(QStringLiteral("NextColor"), QString::number(rgb(9, 9, 9)));
+    EXPECT_EQ(palette->ColorName(4), QStringLiteral("Color 4"));
+    EXPECT_EQ(palette->GetColor(4), rgb(9, 9, 9));
+    palette->PutColor(4, rgb(1, 1, 1));
+    EXPECT_EQ(ColorCodeToColor(4), rgb(1, 1, 1));
 }
 
 TEST_F(Palette, PaletteEntryElementRebuildsItsValueFromChannels)
