@@ -291,6 +291,8 @@ void TConstOperator::SetConstant(TElement *constant)
         return;
     if (Output() == Constant())
         SetOutput(nullptr);
+    m_typedFor = nullptr;
+    m_typed = nullptr;
     m_constant.replace(*this, constant);
 }
 
@@ -305,8 +307,20 @@ bool TConstOperator::Evaluate(CondValue &out)
     TElement *constant = Constant();
     if (!constant)
         return false;
-    out = ValueOfElement(constant);
+    const TTypeElement *typed = typedConstant(constant);
+    out = typed ? ValueOfTypedElement(*typed) : ValueOfElement(constant);
     return out.has();
+}
+
+const TTypeElement *TConstOperator::typedConstant(const TElement *constant)
+{
+    // The constant element changes only through SetConstant, which forgets
+    // the lookup.
+    if (constant != m_typedFor) {
+        m_typedFor = constant;
+        m_typed = dynamic_cast<const TTypeElement *>(constant);
+    }
+    return m_typed;
 }
 
 void TConstOperator::DoIt()

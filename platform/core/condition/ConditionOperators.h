@@ -229,7 +229,13 @@ public:
     TypeMask ResultTypes() const override;
 
 private:
+    // The constant as a value element, looked up once per constant element
+    // rather than once per evaluation; none for a constant of another kind.
+    const TTypeElement *typedConstant(const TElement *constant);
+
     ChildField<TElement> m_constant;
+    const TElement *m_typedFor = nullptr;
+    const TTypeElement *m_typed = nullptr;
 };
 
 // The root of every compiled condition.
