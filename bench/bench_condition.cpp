@@ -65,10 +65,10 @@ std::vector<std::unique_ptr<TBenchStand>> prepareStands(int count)
     std::vector<std::unique_ptr<TBenchStand>> stands;
     stands.reserve(size_t(count));
     for (int i = 0; i < count; ++i) {
-        auto s = std::make_unique<TBenchStand>();
+        // Made in place: no moved-from holder is left to destroy.
+        TBenchStand *s = stands.emplace_back(new TBenchStand).get();
         s->SetDR_ZKR(species[random() % 4]);
         s->SetVEK(int(random() % 160));
-        stands.push_back(std::move(s));
     }
     return stands;
 }
