@@ -216,6 +216,7 @@ void BM_ColouredUnitRead(benchmark::State &state)
     }
     malloc_trim(0);
     double heldMb = 0;
+    int elements = 0;
     for (auto _ : state) {
         const double before = heapInUseMb();
         const auto start = std::chrono::steady_clock::now();
@@ -226,8 +227,11 @@ void BM_ColouredUnitRead(benchmark::State &state)
             state.SkipWithError("the unit was not read back");
             return;
         }
+        if (auto *entity = dynamic_cast<TEntity *>(read.get()))
+            elements = entity->WholeCount() + 1;
     }
     state.counters["held_MB"] = heldMb;
+    state.counters["elements"] = elements;
     state.counters["file_MB"] = double(QFileInfo(path).size()) / 1e6;
     state.counters["target_MB"] = 100;
     state.counters["target_s"] = 0.5;

@@ -176,7 +176,7 @@ void TLesniMnozina::rebuildIndex() const
 void TLesniMnozina::ensureIndex() const
 {
     if (!m_indexed) {
-        if (GetCount() >= kIndexFrom)
+        if (GetCount() >= kIndexFrom && keepsNameIndex())
             rebuildIndex();
         return;
     }
