@@ -195,6 +195,15 @@ TEST_F(ConditionTest, ConditionsHoldOrFail)
         {"DR_ZKR = 'SM' AND VEK > 120", false},
         {"DR_ZKR = 'sm'", false}, // "=" on texts is exact
         {"DR_ZKR <> 'BK'", true},
+        // A property text beside a text constant, by every comparison.
+        {"DR_ZKR < 'SN'", true},
+        {"DR_ZKR >= 'SM'", true},
+        {"DR_ZKR > 'SM'", false},
+        {"DR_ZKR <= 'SL'", false},
+        {"DR_ZKR <> 'SM'", false},
+        {"DR_ZKR = ''", false},
+        {"DR_ZKR = 5", false},
+        {"VEK = '120'", false},
         {"VEK >= 120", true},
         {"VEK <= 119", false},
         {"VEK < 121", true},
