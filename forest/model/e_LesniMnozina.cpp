@@ -159,6 +159,8 @@ void TLesniMnozina::memberRenamed(TElement *member)
 
 void TLesniMnozina::rebuildIndex() const
 {
+    if (!keepsNameIndex())
+        return;
     m_indexed = true;
     m_byName.clear();
     m_entryOf.clear();
@@ -176,7 +178,7 @@ void TLesniMnozina::rebuildIndex() const
 void TLesniMnozina::ensureIndex() const
 {
     if (!m_indexed) {
-        if (GetCount() >= kIndexFrom && keepsNameIndex())
+        if (GetCount() >= kIndexFrom)
             rebuildIndex();
         return;
     }
