@@ -5,7 +5,11 @@
 //  - 1,000,000 reads of species values by property name (target: 0.5 s);
 //  - 1,000,000 owner-chain lookups from species rows (the code-list facade
 //    and the storey, found through the owners and the sets between them);
-//  - a unit of 150,000 species rows saved to a set file and read back.
+//  - a unit of 150,000 species rows saved to a set file and read back;
+//  - a unit of 3,000 stands, 6,000 groups, 9,000 storeys and 45,000 species
+//    rows with a colour list on every level, read back from its set file,
+//    beside the same unit without colour lists (target: at most 100 MB held
+//    and 0.5 s to read).
 // Each benchmark reports the seconds of one round beside its target.
 
 #include "forest/codelists/Ciselnik.h"
@@ -23,6 +27,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <chrono>
 #include <memory>
 
 using namespace pluvo;
@@ -143,5 +150,93 @@ void BM_UnitSetFileSaveAndRead(benchmark::State &state)
     state.counters["species"] = double(unit.species.size());
 }
 BENCHMARK(BM_UnitSetFileSaveAndRead)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Bytes the heap hands out now.
+double heapInUseMb()
+{
+    return double(mallinfo2().uordblks) / 1e6;
+}
+
+// 3,000 stands of two groups, each group with a storey of five species
+// rows and every third group with a second one: 6,000 groups, 9,000
+// storeys, 45,000 species rows; with colour lists on every level when asked.
+struct ColouredUnit {
+    TLHC header;
+    explicit ColouredUnit(bool colours)
+    {
+        header.OddeleniMN()->SetNovyPrvek(QStringLiteral("1"));
+        TDilec *sub = header.DilecVzdy();
+        sub->SetDIL(QStringLiteral("A"));
+        int groups = 0;
+        for (int p = 0; p < 3000; ++p) {
+            sub->PorostMN()->SetNovyPrvek(QString::number(p));
+            TPorost *stand = sub->Porost();
+            if (colours)
+                stand->VlastnostiMNCreate();
+            for (int g = 1; g <= 2; ++g, ++groups) {
+                stand->PorostniSkupinaMN()->SetNovyPrvek(QString::number(g));
+                TPorostniSkupina *group = stand->PorostniSkupina();
+                if (colours)
+                    group->VlastnostiMNCreate();
+                const int storeys = groups % 2 == 0 ? 2 : 1;
+                for (int e = 1; e <= storeys; ++e) {
+                    group->EtazMN()->SetNovyPrvek(QString::number(e));
+                    TEtaz *storey = group->Etaz();
+                    if (colours) {
+                        storey->VlastnostiMNCreate();
+                        storey->SetBarva(QStringLiteral("ETAZ"), clAqua);
+                    }
+                    for (const char *code : {"SM", "BO", "BK", "DB", "MD"}) {
+                        storey->DrevinaMN()->SetNovyPrvek(QString::fromLatin1(code));
+                        TDrevina *row = storey->Drevina();
+                        row->SetDR_ZKR(QString::fromLatin1(code));
+                        row->FZAST = 20;
+                        if (colours) {
+                            row->VlastnostiMNCreate();
+                            row->SetBarva(QStringLiteral("ZAST"), clFuchsia);
+                        }
+                    }
+                }
+            }
+        }
+    }
+};
+
+// Reads the unit back from its set file; the time is the reading, the
+// counters the heap the unit read back holds.
+void BM_ColouredUnitRead(benchmark::State &state)
+{
+    registerClasses();
+    const bool colours = state.range(0) != 0;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Barvy.zuk"));
+    {
+        ColouredUnit unit(colours);
+        UlozDoSouboruSeZalohami(unit.header.Oddeleni(), path, 0);
+    }
+    malloc_trim(0);
+    double heldMb = 0;
+    int elements = 0;
+    for (auto _ : state) {
+        const double before = heapInUseMb();
+        const auto start = std::chrono::steady_clock::now();
+        std::unique_ptr<TElement> read(NactiElementZeSouboru(path, true));
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        heldMb = heapInUseMb() - before;
+        if (!read) {
+            state.SkipWithError("the unit was not read back");
+            return;
+        }
+        if (auto *entity = dynamic_cast<TEntity *>(read.get()))
+            elements = entity->WholeCount() + 1;
+    }
+    state.counters["held_MB"] = heldMb;
+    state.counters["elements"] = elements;
+    state.counters["file_MB"] = double(QFileInfo(path).size()) / 1e6;
+    state.counters["target_MB"] = 100;
+    state.counters["target_s"] = 0.5;
+}
+BENCHMARK(BM_ColouredUnitRead)->ArgName("colours")->Arg(0)->Arg(1)->Iterations(2)->UseManualTime()->Unit(
+    benchmark::kMillisecond);
 
 } // namespace

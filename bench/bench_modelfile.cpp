@@ -152,6 +152,8 @@ void BM_LoadLayer(benchmark::State &state)
     }
     state.counters["elements"] = count;
     state.counters["peak_MB"] = peakMemoryMb();
+    // Goal: at most 100 bytes of peak memory per element, a load in 0.25 s.
+    state.counters["peak_B_per_element"] = count ? peakMemoryMb() * 1024.0 * 1024.0 / count : 0;
 }
 
 } // namespace

@@ -159,6 +159,8 @@ void TLesniMnozina::memberRenamed(TElement *member)
 
 void TLesniMnozina::rebuildIndex() const
 {
+    if (!keepsNameIndex())
+        return;
     m_indexed = true;
     m_byName.clear();
     m_entryOf.clear();

@@ -174,6 +174,10 @@ protected:
     // A new element of the element class, through its virtual constructor;
     // none for a set without a class that can be created.
     TElement *createElement() const;
+    // Whether the set makes its name index once it is large enough; a set
+    // whose size is bounded by a small number (one entry per property of a
+    // class) is searched in order and spares the index's memory.
+    virtual bool keepsNameIndex() const { return true; }
 
 private:
     struct Entry {

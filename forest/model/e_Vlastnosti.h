@@ -52,6 +52,10 @@ public:
     void dejVsechyBarvyBile();
     // The entry of a property, made current; none when there is none.
     TVlastnosti *Polozka(const QString &property);
+
+protected:
+    // At most one entry per property of the element's class.
+    bool keepsNameIndex() const override { return false; }
 };
 
 // The definition of one column of the element grid.

@@ -93,6 +93,16 @@ TEST_F(Vlastnosti, ColourOfAPropertyByNameWithoutRegardToCase)
     EXPECT_EQ(host.messages(), QStringList{QStringLiteral("Pozor, Vlastnosti už jsou vytvořené")});
     EXPECT_NE(species.GetVlastnostiMN(), older);
     EXPECT_GE(species.IndexOf(older), 0);
+
+    // A list of 40 entries (searched in order, without a name index): the
+    // first and the last entry, in either case.
+    TPorostniSkupina group;
+    group.VlastnostiMNCreate();
+    group.SetBarva(QStringLiteral("mng_rezim"), clAqua);
+    group.SetBarva(QStringLiteral("psk"), clYellow);
+    EXPECT_EQ(group.GetBarva(QStringLiteral("MNG_REZIM")), clAqua);
+    EXPECT_EQ(group.GetBarva(QStringLiteral("Psk")), clYellow);
+    EXPECT_EQ(group.GetBarva(QStringLiteral("NENI")), cl3DLight);
 }
 
 TEST_F(Vlastnosti, ListFreedByOtherMeansIsDropped)

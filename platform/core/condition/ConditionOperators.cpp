@@ -291,6 +291,9 @@ void TConstOperator::SetConstant(TElement *constant)
         return;
     if (Output() == Constant())
         SetOutput(nullptr);
+    m_typedFor = nullptr;
+    m_typed = nullptr;
+    m_text = nullptr;
     m_constant.replace(*this, constant);
 }
 
@@ -305,8 +308,32 @@ bool TConstOperator::Evaluate(CondValue &out)
     TElement *constant = Constant();
     if (!constant)
         return false;
-    out = ValueOfElement(constant);
+    const TTypeElement *typed = typedConstant(constant);
+    out = typed ? ValueOfTypedElement(*typed) : ValueOfElement(constant);
     return out.has();
+}
+
+const TTypeElement *TConstOperator::typedConstant(const TElement *constant)
+{
+    // The constant element changes only through SetConstant, which forgets
+    // the lookup.
+    if (constant != m_typedFor) {
+        m_typedFor = constant;
+        m_typed = dynamic_cast<const TTypeElement *>(constant);
+        m_text = m_typed && &m_typed->classInfo() == &TStringElement::staticClass()
+                     ? static_cast<const TStringElement *>(m_typed)
+                     : nullptr;
+    }
+    return m_typed;
+}
+
+const QString *TConstOperator::ConstantText()
+{
+    TElement *constant = Constant();
+    if (!constant)
+        return nullptr;
+    typedConstant(constant);
+    return m_text ? &m_text->ValueRef() : nullptr;
 }
 
 void TConstOperator::DoIt()
@@ -366,6 +393,23 @@ template <typename T> int threeWay(const T &a, const T &b)
 
 } // namespace
 
+bool TCompareOperator::Evaluate(CondValue &out)
+{
+    CondValue a;
+    if (!EvaluateFirst(a))
+        return false;
+    if (a.type == ctString && m_second)
+        if (const QString *text = m_second->ConstantText()) {
+            const int c = QString::compare(a.text, *text, Qt::CaseSensitive);
+            out = CondValue::ofBoolean(Accepts(OrderOf(c), c == 0));
+            return true;
+        }
+    CondValue b;
+    if (!EvaluateSecond(b))
+        return false;
+    return Combine(a, b, out);
+}
+
 bool TCompareOperator::Combine(const CondValue &a, const CondValue &b, CondValue &out)
 {
     if (a.type != b.type && !(a.isNumeric() && b.isNumeric()))
@@ -373,7 +417,7 @@ bool TCompareOperator::Combine(const CondValue &a, const CondValue &b, CondValue
     Order order = Order::Unordered;
     bool equal = false;
     auto fromInt = [&](int c) {
-        order = c < 0 ? Order::Less : (c > 0 ? Order::Greater : Order::Equal);
+        order = OrderOf(c);
         equal = c == 0;
     };
     switch (a.type) {

@@ -24,6 +24,7 @@
 
 namespace pluvo {
 
+class TStringElement;
 class TTypeElement;
 
 // The parameter table: an ordered list of element references (not owned),
@@ -120,6 +121,9 @@ public:
 
     // The node's value for the element under test; false for no result.
     virtual bool Evaluate(CondValue &out) = 0;
+    // The text the node always gives where it stands (a text constant), so
+    // that a comparison can read it without a copy; none for other nodes.
+    virtual const QString *ConstantText() { return nullptr; }
     // Evaluates and leaves the value in Output (a new value element, or none
     // for no result). The caller releases it with CleanData.
     void DoIt() override;
@@ -223,13 +227,22 @@ public:
     void SetConstantValue(const CondValue &v);
 
     bool Evaluate(CondValue &out) override;
+    const QString *ConstantText() override;
     // Output is the constant itself.
     void DoIt() override;
     void CleanData() override;
     TypeMask ResultTypes() const override;
 
 private:
+    // The constant as a value element, looked up once per constant element
+    // rather than once per evaluation; none for a constant of another kind.
+    const TTypeElement *typedConstant(const TElement *constant);
+
     ChildField<TElement> m_constant;
+    const TElement *m_typedFor = nullptr;
+    const TTypeElement *m_typed = nullptr;
+    // The constant when it is a plain text element (its value is its text).
+    const TStringElement *m_text = nullptr;
 };
 
 // The root of every compiled condition.
@@ -248,11 +261,16 @@ class TCompareOperator : public TTwoPtrOperator {
     PLUVO_CLASS(TCompareOperator, TTwoPtrOperator)
 public:
     TypeMask ResultTypes() const override;
+    // As two operands: a text constant on the right is compared where it
+    // stands.
+    bool Evaluate(CondValue &out) override;
 
 protected:
     // The outcome of comparing two values: their exact order (Unordered for
     // a NaN) and whether they count as equal (numbers closer than 1e-13).
     enum class Order { Less, Equal, Greater, Unordered };
+    // The order of a three-way answer (negative, zero, positive).
+    static Order OrderOf(int c) { return c < 0 ? Order::Less : (c > 0 ? Order::Greater : Order::Equal); }
     bool Combine(const CondValue &a, const CondValue &b, CondValue &out) override;
     // The answer of this comparison for the outcome.
     virtual bool Accepts(Order order, bool equal) const = 0;

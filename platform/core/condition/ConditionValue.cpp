@@ -38,9 +38,7 @@ TTypeElement *NewValueElement(const CondValue &v)
     }
 }
 
-namespace {
-
-CondValue valueOfTyped(const TTypeElement &t)
+CondValue ValueOfTypedElement(const TTypeElement &t)
 {
     switch (t.GetTyp()) {
     case _Boolean:
@@ -65,14 +63,12 @@ CondValue valueOfTyped(const TTypeElement &t)
     }
 }
 
-} // namespace
-
 CondValue ValueOfElement(const TElement *e)
 {
     if (!e)
         return {};
     if (auto *t = dynamic_cast<const TTypeElement *>(e))
-        return valueOfTyped(*t);
+        return ValueOfTypedElement(*t);
     CondValue other;
     other.type = ctOther;
     return other;

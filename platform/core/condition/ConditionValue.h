@@ -10,6 +10,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <utility>
+
 namespace pluvo {
 
 class TElement;
@@ -86,11 +88,12 @@ struct CondValue {
         v.real = d;
         return v;
     }
-    static CondValue ofString(const QString &s)
+    // Taken by value: a temporary text moves in without touching its count.
+    static CondValue ofString(QString s)
     {
         CondValue v;
         v.type = ctString;
-        v.text = s;
+        v.text = std::move(s);
         return v;
     }
     static CondValue ofPointer(TElement *e)
@@ -110,6 +113,8 @@ TTypeElement *NewValueElement(const CondValue &v);
 // The value an element holds: a typed value element by its type, any other
 // element as the type Other; none gives no result.
 CondValue ValueOfElement(const TElement *e);
+// The value of a typed value element.
+CondValue ValueOfTypedElement(const TTypeElement &t);
 // The value converted to another type by the accessors of the typed value
 // elements (AsBoolean, AsChar, AsByte, AsInteger, AsFloat, AsString).
 CondValue ConvertValue(const CondValue &v, CondType to);

@@ -171,6 +171,8 @@ public:
 
     QString Value() const { return m_value; }
     void SetValue(const QString &v) { m_value = v; }
+    // The value where it stands, for readers that only compare it.
+    const QString &ValueRef() const { return m_value; }
 
     int GetTyp() const override { return _String; }
     QString GetTypeAsString() const override { return QStringLiteral("string"); }

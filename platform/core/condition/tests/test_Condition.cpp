@@ -195,6 +195,15 @@ TEST_F(ConditionTest, ConditionsHoldOrFail)
         {"DR_ZKR = 'SM' AND VEK > 120", false},
         {"DR_ZKR = 'sm'", false}, // "=" on texts is exact
         {"DR_ZKR <> 'BK'", true},
+        // A property text beside a text constant, by every comparison.
+        {"DR_ZKR < 'SN'", true},
+        {"DR_ZKR >= 'SM'", true},
+        {"DR_ZKR > 'SM'", false},
+        {"DR_ZKR <= 'SL'", false},
+        {"DR_ZKR <> 'SM'", false},
+        {"DR_ZKR = ''", false},
+        {"DR_ZKR = 5", false},
+        {"VEK = '120'", false},
         {"VEK >= 120", true},
         {"VEK <= 119", false},
         {"VEK < 121", true},
@@ -381,6 +390,26 @@ TEST_F(ConditionTest, VariablesAreReadAtEvaluationTime)
     delete limit;
     EXPECT_EQ(vars.GetCount(), 0);
     EXPECT_FALSE(IsConditionTrue(stand.get(), later.get()));
+}
+
+// A constant operand remembers how to read its element between tests; a
+// constant replaced through its published property is read afresh, also
+// one of another kind and one of no value type.
+TEST_F(ConditionTest, ReplacedConstantIsReadAfresh)
+{
+    std::unique_ptr<TCondition> cond(CreateConditionFromText(QStringLiteral("DR_ZKR = 'SM'")));
+    auto *constant = static_cast<TConstOperator *>(cond->GetFirstOperator()->GetSecondOperator());
+    EXPECT_TRUE(IsConditionTrue(stand.get(), cond.get()));
+    EXPECT_FALSE(IsConditionTrue(other.get(), cond.get()));
+    constant->SetConstant(TStringElement::CreateValue(QStringLiteral("BK")));
+    EXPECT_FALSE(IsConditionTrue(stand.get(), cond.get()));
+    EXPECT_TRUE(IsConditionTrue(other.get(), cond.get()));
+    constant->SetConstant(TIntegerElement::CreateValue(7));
+    EXPECT_FALSE(IsConditionTrue(other.get(), cond.get()));
+    constant->SetConstant(new TOwnerEntity);
+    EXPECT_FALSE(IsConditionTrue(other.get(), cond.get()));
+    constant->SetConstant(TStringElement::CreateValue(QStringLiteral("SM")));
+    EXPECT_TRUE(IsConditionTrue(stand.get(), cond.get()));
 }
 
 TEST_F(ConditionTest, OneTreeTestsManyElementsInTurn)
