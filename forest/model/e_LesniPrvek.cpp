@@ -174,6 +174,21 @@ TPorost *TLesniPlosnyPrvek::OwnerPorost() const
     return OwnerTypu<TPorost>();
 }
 
+TNasobny_LongIntMN *TLesniPlosnyPrvek::ExistujiciEVL_KODmn() const
+{
+    return existingSet(FEVL_KODmn, "EVL_KODmn");
+}
+
+TNasobny_LongIntMN *TLesniPlosnyPrvek::ExistujiciNPP_KODmn() const
+{
+    return existingSet(FNPP_KODmn, "NPP_KODmn");
+}
+
+TNasobny_LongIntMN *TLesniPlosnyPrvek::ExistujiciNPR_KODmn() const
+{
+    return existingSet(FNPR_KODmn, "NPR_KODmn");
+}
+
 TNasobny_LongIntMN *TLesniPlosnyPrvek::EVL_KODmn()
 {
     return childSet(FEVL_KODmn, "EVL_KODmn");

@@ -154,6 +154,10 @@ public:
     TNasobny_VlastnikMN *Nasobny_VlastnikMN();
     // The owners' set when it exists, never made (e_Kopie.cpp).
     TNasobny_VlastnikMN *ExistujiciNasobny_VlastnikMN() const;
+    // The code sets when they exist, never made.
+    TNasobny_LongIntMN *ExistujiciEVL_KODmn() const;
+    TNasobny_LongIntMN *ExistujiciNPP_KODmn() const;
+    TNasobny_LongIntMN *ExistujiciNPR_KODmn() const;
 
     double FStaraPlocha = 0.0;
     double FPlocha0 = 0.0;
