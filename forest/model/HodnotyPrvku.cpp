@@ -695,4 +695,118 @@ int LVS_XML(const TLesniPlosnyPrvek &element)
     return compartment ? Prevladajici_LVS(*compartment) : 0;
 }
 
+// ------------------------------------------------------------ areal element members
+
+void TLesniPlosnyPrvek::SetLES_URADDleRezimu(int code)
+{
+    pluvo::SetLES_URADDleRezimu(*this, code);
+}
+
+void TLesniPlosnyPrvek::SetORP(int code)
+{
+    pluvo::SetORP(*this, code);
+}
+
+void TLesniPlosnyPrvek::SetLT(const QString &text)
+{
+    FLT = NormalniLT(text);
+}
+
+QString TLesniPlosnyPrvek::SLT() const
+{
+    return SLTCteni(*this);
+}
+
+QString TLesniPlosnyPrvek::CHS() const
+{
+    return pluvo::CHS(*this);
+}
+
+void TLesniPlosnyPrvek::SetCHS(const QString &text)
+{
+    pluvo::SetCHS(*this, text);
+}
+
+QString TLesniPlosnyPrvek::OCHR_PRIR() const
+{
+    return pluvo::OCHR_PRIR(*this);
+}
+
+void TLesniPlosnyPrvek::SetOCHR_PRIR(const QString &text)
+{
+    pluvo::SetOCHR_PRIR(*this, text);
+}
+
+QString TLesniPlosnyPrvek::OCHR_PRIR_sumava() const
+{
+    return pluvo::OCHR_PRIR_sumava(*this);
+}
+
+QString TLesniPlosnyPrvek::CHKO_KOD_Z_KOD() const
+{
+    return pluvo::CHKO_KOD_Z_KOD(*this);
+}
+
+QString TLesniPlosnyPrvek::NP_KOD_Z_KOD() const
+{
+    return pluvo::NP_KOD_Z_KOD(*this);
+}
+
+// The three forms of a code set: "$", "/" and the exchange form.
+#define VOREM_CODE_SET_FORMS(KIND)                                                                                \
+    QString TLesniPlosnyPrvek::KIND##_KOD() const                                                                 \
+    {                                                                                                             \
+        return NasobneHodnoty(Existujici##KIND##_KODmn(), QStringLiteral("$"));                                   \
+    }                                                                                                             \
+    void TLesniPlosnyPrvek::Set##KIND##_KOD(const QString &text)                                                  \
+    {                                                                                                             \
+        NastavNasobnaCisla(*KIND##_KODmn(), text, QStringLiteral("$"));                                           \
+    }                                                                                                             \
+    QString TLesniPlosnyPrvek::KIND##_KODLom() const                                                              \
+    {                                                                                                             \
+        return NasobneHodnoty(Existujici##KIND##_KODmn(), QStringLiteral("/"));                                   \
+    }                                                                                                             \
+    void TLesniPlosnyPrvek::Set##KIND##_KODLom(const QString &text)                                               \
+    {                                                                                                             \
+        NastavNasobnaCisla(*KIND##_KODmn(), text, QStringLiteral("/"));                                           \
+    }                                                                                                             \
+    QString TLesniPlosnyPrvek::KIND##_KOD_XML() const                                                             \
+    {                                                                                                             \
+        return NulaKdyzPrazdne(KIND##_KOD());                                                                     \
+    }                                                                                                             \
+    void TLesniPlosnyPrvek::Set##KIND##_KOD_XML(const QString &text)                                              \
+    {                                                                                                             \
+        Set##KIND##_KOD(text == QStringLiteral("0") ? QString() : text);                                          \
+    }
+
+VOREM_CODE_SET_FORMS(EVL)
+VOREM_CODE_SET_FORMS(NPP)
+VOREM_CODE_SET_FORMS(NPR)
+#undef VOREM_CODE_SET_FORMS
+
+QString TLesniPlosnyPrvek::CISLO_TEL_Lom() const
+{
+    return NasobneHodnoty(ExistujiciNasobny_VlastnikMN(), QStringLiteral("/"));
+}
+
+void TLesniPlosnyPrvek::SetCISLO_TEL_Lom(const QString &text)
+{
+    NastavVlastniky(*Nasobny_VlastnikMN(), text, QStringLiteral("/"));
+}
+
+QString TLesniPlosnyPrvek::CISLO_TEL_XML() const
+{
+    return NulaKdyzPrazdne(NasobneHodnoty(ExistujiciNasobny_VlastnikMN(), QStringLiteral("$")));
+}
+
+void TLesniPlosnyPrvek::SetCISLO_TEL_XML(const QString &text)
+{
+    NastavVlastniky(*Nasobny_VlastnikMN(), text, QStringLiteral("$"));
+}
+
+void TLesniPlosnyPrvek::PridejCislo_TEL(const QString &text)
+{
+    pluvo::PridejCislo_TEL(*Nasobny_VlastnikMN(), text);
+}
+
 } // namespace pluvo
