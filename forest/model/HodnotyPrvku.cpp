@@ -809,4 +809,71 @@ void TLesniPlosnyPrvek::PridejCislo_TEL(const QString &text)
     pluvo::PridejCislo_TEL(*Nasobny_VlastnikMN(), text);
 }
 
+// ------------------------------------------------------------ stand members
+
+QString TPorost::VLASTNIK() const
+{
+    return pluvo::VLASTNIK(*this);
+}
+
+void TPorost::SetVLASTNIK(const QString &text)
+{
+    pluvo::SetVLASTNIK(*this, text);
+}
+
+QString TPorost::ZVL_STATUT() const
+{
+    return ZvlStatutNaPozici(*this, 0);
+}
+
+void TPorost::SetZVL_STATUT(const QString &code)
+{
+    SetZvlStatutNaPozici(*this, 0, code);
+}
+
+QString TPorost::ZVL_STATUT2() const
+{
+    return ZvlStatutNaPozici(*this, 1);
+}
+
+void TPorost::SetZVL_STATUT2(const QString &code)
+{
+    SetZvlStatutNaPozici(*this, 1, code);
+}
+
+QString TPorost::ZVL_STATUT3() const
+{
+    return ZvlStatutNaPozici(*this, 2);
+}
+
+void TPorost::SetZVL_STATUT3(const QString &code)
+{
+    SetZvlStatutNaPozici(*this, 2, code);
+}
+
+QString TPorost::ZVL_STATUT_XML() const
+{
+    return pluvo::ZVL_STATUT_XML(*this);
+}
+
+void TPorost::SetZVL_STATUT_XML(const QString &text)
+{
+    pluvo::SetZVL_STATUT_XML(*this, text);
+}
+
+QString TPorost::ZVL_STATUTLom() const
+{
+    return pluvo::ZVL_STATUTLom(*this);
+}
+
+QString TPorost::ZVL_STATUTMezery() const
+{
+    return pluvo::ZVL_STATUTMezery(*this);
+}
+
+void TPorost::ZVL_ST_Pridej(const QString &code)
+{
+    pluvo::ZVL_ST_Pridej(*this, code);
+}
+
 } // namespace pluvo
