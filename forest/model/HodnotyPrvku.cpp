@@ -240,7 +240,12 @@ void SmazNulyVNasOchrPrirVPrvku(TLesniPlosnyPrvek &element)
 
 void SetLHO(TLHC &header, const QString &text)
 {
-    header.FLHO = StripBlanks(text).toUpper() == QStringLiteral("A") ? QStringLiteral("A") : QStringLiteral("N");
+    header.SetLHO(text);
+}
+
+void TLHC::SetLHO(const QString &text)
+{
+    FLHO = StripBlanks(text).toUpper() == QStringLiteral("A") ? QStringLiteral("A") : QStringLiteral("N");
 }
 
 void SetORP(TLesniPlosnyPrvek &element, int code)

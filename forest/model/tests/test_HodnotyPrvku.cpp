@@ -306,3 +306,41 @@ TEST_F(HodnotyPrvku, PrevailingSeriesByArea)
     EXPECT_EQ(LVS_XML(*land), 3);
     EXPECT_EQ(SLT_XML(*land), QStringLiteral("3K"));
 }
+
+TEST_F(HodnotyPrvku, StoresReachTheRulesByName)
+{
+    struct Case {
+        TElement *element;
+        const char *property, *written, *read;
+    };
+    TBezlesi *land = header.BezlesiVzdy();
+    const Case cases[] = {
+        {&header, "LHO", "a ", "A"},
+        {&header, "LHO", "ANO", "N"},
+        {land, "BZL_VYUZ1", "pastvina", "pastvina"}, // stores what is written
+        {group, "LT", " 3k4e", "3K4e"},
+        {group, "ORP", "1234", "1234"},
+        {group, "LLES_URAD", "201234", "201234"},
+        {group, "EVL_KODLom", " 12 / 7 ", "12/7"},
+        {group, "EVL_KOD_XML", "0", "0"},
+        {group, "EVL_KOD", "", ""},
+        {group, "CISLO_TEL_XML", "", "0"},
+        {group, "OCHR_PRIR", "PO:4; ", "PO:4; "},
+        {stand, "ZVL_STATUT2", "", ""},
+        {stand, "ZVL_STATUT3", "5", "5"},
+        {stand, "ZVL_STATUTLom", nullptr, "0/0/5"},
+        {stand, "VLASTNIK", "312345", "312345"},
+    };
+    for (const Case &c : cases) {
+        const QString property = QString::fromLatin1(c.property);
+        if (c.written)
+            c.element->SetPropertyStringByName(property, QString::fromLatin1(c.written));
+        EXPECT_EQ(c.element->GetPropertyStringByName(property), QString::fromLatin1(c.read)) << c.property;
+    }
+    EXPECT_EQ(land->GetPropertyStringByName(QStringLiteral("BZL_VYUZ")), QStringLiteral("pastvina"));
+    // An empty second status on a stand without statuses adds no row.
+    stand->SetPropertyStringByName(QStringLiteral("ZVL_STATUT_XML"), QString());
+    stand->SetPropertyStringByName(QStringLiteral("ZVL_STATUT2"), QString());
+    EXPECT_EQ(statusCount(), 0);
+    EXPECT_TRUE(host.calls.empty());
+}
