@@ -19,31 +19,40 @@ struct SpeciesEntry {
 
 // In the fixed order of the plan forms; the position is the index plus one.
 constexpr std::array<SpeciesEntry, kSpeciesTableSize> kSpecies = {{
-    {"SM ", 0},  {"SMP", 0},  {"SMC", 0},  {"SMS", 0},  {"SMO", 0},  {"SME", 0},  {"SMX", 0},
-    {"JD ", 3},  {"JDO", 3},  {"JDJ", 3},  {"JDK", 3},  {"JDV", 3},  {"JDX", 3},  {"DG ", 12},
-    {"BO ", 1},  {"BOC", 1},  {"BKS", 1},  {"VJ ", 1},  {"LMB", 1},  {"BOP", 1},  {"BOX", 1},
-    {"KOS", 13}, {"BL ", 1},  {"MD ", 2},  {"MDX", 2},  {"TS ", 13}, {"JAL", 13}, {"JX ", 13},
-    {"DB ", 4},  {"DBS", 4},  {"DBZ", 4},  {"DBC", 4},  {"DBP", 4},  {"DBB", 4},  {"DBX", 4},
-    {"CER", 4},  {"BK ", 5},  {"HB ", 10}, {"JV ", 5},  {"KL ", 5},  {"BB ", 5},  {"JVJ", 5},
-    {"JVX", 5},  {"JS ", 6},  {"JSA", 6},  {"JSU", 6},  {"JL ", 4},  {"JLH", 4},  {"JLV", 4},
-    {"AK ", 11}, {"BR ", 7},  {"BRP", 7},  {"JR ", 7},  {"BRK", 7},  {"MK ", 7},  {"OR ", 4},
-    {"ORC", 4},  {"PL ", 4},  {"TR ", 5},  {"STR", 5},  {"HR ", 5},  {"JB ", 5},  {"LTX", 5},
-    {"LP ", 5},  {"LPV", 5},  {"LPS", 5},  {"OL ", 8},  {"OLS", 8},  {"OLZ", 8},  {"OS ", 9},
-    {"TP ", 9},  {"TPC", 9},  {"TPX", 9},  {"TPS", 9},  {"JIV", 9},  {"VR ", 9},  {"KS ", 5},
-    {"KJ ", 13}, {"PJ ", 9},  {"LMX", 9},  {"KR ", 13}, {"SOU", 0},
+    {"SM ", 0},  {"SMP", 0},  {"SMC", 0},  {"SMS", 0},  {"SMO", 0}, {"SME", 0},  {"SMX", 0}, {"JD ", 3},
+    {"JDO", 3},  {"JDJ", 3},  {"JDK", 3},  {"JDV", 3},  {"JDX", 3}, {"DG ", 12}, {"BO ", 1}, {"BOC", 1},
+    {"BKS", 1},  {"VJ ", 1},  {"LMB", 1},  {"BOP", 1},  {"BOX", 1}, {"KOS", 13}, {"BL ", 1}, {"MD ", 2},
+    {"MDX", 2},  {"TS ", 13}, {"JAL", 13}, {"JX ", 13}, {"DB ", 4}, {"DBS", 4},  {"DBZ", 4}, {"DBC", 4},
+    {"DBP", 4},  {"DBB", 4},  {"DBX", 4},  {"CER", 4},  {"BK ", 5}, {"HB ", 10}, {"JV ", 5}, {"KL ", 5},
+    {"BB ", 5},  {"JVJ", 5},  {"JVX", 5},  {"JS ", 6},  {"JSA", 6}, {"JSU", 6},  {"JL ", 4}, {"JLH", 4},
+    {"JLV", 4},  {"AK ", 11}, {"BR ", 7},  {"BRP", 7},  {"JR ", 7}, {"BRK", 7},  {"MK ", 7}, {"OR ", 4},
+    {"ORC", 4},  {"PL ", 4},  {"TR ", 5},  {"STR", 5},  {"HR ", 5}, {"JB ", 5},  {"LTX", 5}, {"LP ", 5},
+    {"LPV", 5},  {"LPS", 5},  {"OL ", 8},  {"OLS", 8},  {"OLZ", 8}, {"OS ", 9},  {"TP ", 9}, {"TPC", 9},
+    {"TPX", 9},  {"TPS", 9},  {"JIV", 9},  {"VR ", 9},  {"KS ", 5}, {"KJ ", 13}, {"PJ ", 9}, {"LMX", 9},
+    {"KR ", 13}, {"SOU", 0},
 }};
 
 // Percentages by category 1..5, stocking 7..10, decade 1..9.
 constexpr int kTvPercent[5][4][9] = {
-    {{0, 1, 2, 2, 2, 2, 2, 2, 2}, {0, 2, 3, 3, 2, 2, 2, 2, 2}, {0, 7, 4, 3, 3, 3, 3, 2, 2},
+    {{0, 1, 2, 2, 2, 2, 2, 2, 2},
+     {0, 2, 3, 3, 2, 2, 2, 2, 2},
+     {0, 7, 4, 3, 3, 3, 3, 2, 2},
      {0, 14, 12, 11, 9, 8, 7, 6, 6}},
-    {{10, 4, 4, 4, 3, 2, 2, 2, 2}, {29, 4, 4, 4, 4, 3, 3, 3, 2}, {38, 16, 7, 5, 4, 4, 3, 3, 3},
+    {{10, 4, 4, 4, 3, 2, 2, 2, 2},
+     {29, 4, 4, 4, 4, 3, 3, 3, 2},
+     {38, 16, 7, 5, 4, 4, 3, 3, 3},
      {47, 24, 17, 12, 10, 8, 7, 6, 6}},
-    {{4, 4, 5, 5, 4, 3, 3, 3, 2}, {6, 4, 6, 6, 5, 4, 3, 3, 3}, {14, 7, 7, 6, 6, 5, 4, 3, 3},
+    {{4, 4, 5, 5, 4, 3, 3, 3, 2},
+     {6, 4, 6, 6, 5, 4, 3, 3, 3},
+     {14, 7, 7, 6, 6, 5, 4, 3, 3},
      {19, 15, 14, 12, 11, 10, 9, 8, 8}},
-    {{0, 2, 1, 2, 2, 2, 1, 1, 1}, {0, 10, 4, 2, 2, 2, 2, 1, 1}, {0, 16, 13, 10, 6, 4, 2, 1, 1},
+    {{0, 2, 1, 2, 2, 2, 1, 1, 1},
+     {0, 10, 4, 2, 2, 2, 2, 1, 1},
+     {0, 16, 13, 10, 6, 4, 2, 1, 1},
      {0, 21, 21, 18, 16, 13, 11, 10, 9}},
-    {{0, 3, 3, 3, 3, 2, 2, 2, 2}, {0, 8, 3, 4, 3, 3, 2, 2, 2}, {0, 17, 9, 3, 3, 3, 2, 2, 2},
+    {{0, 3, 3, 3, 3, 2, 2, 2, 2},
+     {0, 8, 3, 4, 3, 3, 2, 2, 2},
+     {0, 17, 9, 3, 3, 3, 2, 2, 2},
      {0, 26, 17, 12, 10, 8, 7, 6, 6}},
 };
 
@@ -61,7 +70,8 @@ int indexOf(const QString &code)
 
 bool inRanges(int n, std::initializer_list<std::pair<int, int>> ranges)
 {
-    return std::any_of(ranges.begin(), ranges.end(), [n](const auto &r) { return n >= r.first && n <= r.second; });
+    return std::any_of(ranges.begin(), ranges.end(),
+                       [n](const auto &r) { return n >= r.first && n <= r.second; });
 }
 
 // Category of the percentage table by species group and site; 0 for none.
@@ -135,8 +145,8 @@ int TabulkoveProcentoTV(int category, int stocking, int decade)
     return kTvPercent[category - 1][stocking - 7][decade - 1];
 }
 
-int SpoctiN_ProcentoTV(const QString &speciesCode, int zakm, int vek, int zast, int bonA, QChar forestTypeChar,
-                       bool keepValuableAdmixtures)
+int SpoctiN_ProcentoTV(const QString &speciesCode, int zakm, int vek, int zast, int bonA,
+                       QChar forestTypeChar, bool keepValuableAdmixtures)
 {
     const int group = SkupinaDreviny(speciesCode);
     const int category = categoryOf(group, bonA, forestTypeChar);

@@ -37,7 +37,7 @@ int TabulkoveProcentoTV(int category, int stocking, int decade);
 // The proposed tending-felling percentage 0 to 100 of one species: from its
 // group, the storey's stocking and age, the species' share and site index,
 // and the second character of the forest type (a blank when there is none).
-int SpoctiN_ProcentoTV(const QString &speciesCode, int zakm, int vek, int zast, int bonA, QChar forestTypeChar,
-                       bool keepValuableAdmixtures);
+int SpoctiN_ProcentoTV(const QString &speciesCode, int zakm, int vek, int zast, int bonA,
+                       QChar forestTypeChar, bool keepValuableAdmixtures);
 
 } // namespace pluvo::forest

@@ -309,8 +309,8 @@ QString VLASTNIK(const TPorost &stand)
 void SetVLASTNIK(TPorost &stand, const QString &text)
 {
     if (text.size() != 6) {
-        port::showMessage(QStringLiteral("U porostu ") + stand.CeleOznaceni() + QStringLiteral(" není vlastník \"") +
-                          text + QStringLiteral("\" šestimístný."));
+        port::showMessage(QStringLiteral("U porostu ") + stand.CeleOznaceni() +
+                          QStringLiteral(" není vlastník \"") + text + QStringLiteral("\" šestimístný."));
         return;
     }
     stand.FMAJ_DRUH = DigitsToInt(text.left(1));
@@ -388,7 +388,8 @@ int TZvlSt::CisloZvlStInduktDopredu() const
 QString ZvlStatutNaPozici(const TPorost &stand, int position)
 {
     const std::vector<TZvlSt *> rows = statusRows(stand);
-    return position >= 0 && position < int(rows.size()) ? rows[std::size_t(position)]->FZVL_STATUT : QString();
+    return position >= 0 && position < int(rows.size()) ? rows[std::size_t(position)]->FZVL_STATUT
+                                                        : QString();
 }
 
 void SetZvlStatutNaPozici(TPorost &stand, int position, const QString &code)
@@ -758,30 +759,30 @@ QString TLesniPlosnyPrvek::NP_KOD_Z_KOD() const
 }
 
 // The three forms of a code set: "$", "/" and the exchange form.
-#define VOREM_CODE_SET_FORMS(KIND)                                                                                \
-    QString TLesniPlosnyPrvek::KIND##_KOD() const                                                                 \
-    {                                                                                                             \
-        return NasobneHodnoty(Existujici##KIND##_KODmn(), QStringLiteral("$"));                                   \
-    }                                                                                                             \
-    void TLesniPlosnyPrvek::Set##KIND##_KOD(const QString &text)                                                  \
-    {                                                                                                             \
-        NastavNasobnaCisla(*KIND##_KODmn(), text, QStringLiteral("$"));                                           \
-    }                                                                                                             \
-    QString TLesniPlosnyPrvek::KIND##_KODLom() const                                                              \
-    {                                                                                                             \
-        return NasobneHodnoty(Existujici##KIND##_KODmn(), QStringLiteral("/"));                                   \
-    }                                                                                                             \
-    void TLesniPlosnyPrvek::Set##KIND##_KODLom(const QString &text)                                               \
-    {                                                                                                             \
-        NastavNasobnaCisla(*KIND##_KODmn(), text, QStringLiteral("/"));                                           \
-    }                                                                                                             \
-    QString TLesniPlosnyPrvek::KIND##_KOD_XML() const                                                             \
-    {                                                                                                             \
-        return NulaKdyzPrazdne(KIND##_KOD());                                                                     \
-    }                                                                                                             \
-    void TLesniPlosnyPrvek::Set##KIND##_KOD_XML(const QString &text)                                              \
-    {                                                                                                             \
-        Set##KIND##_KOD(text == QStringLiteral("0") ? QString() : text);                                          \
+#define VOREM_CODE_SET_FORMS(KIND)                                                                           \
+    QString TLesniPlosnyPrvek::KIND##_KOD() const                                                            \
+    {                                                                                                        \
+        return NasobneHodnoty(Existujici##KIND##_KODmn(), QStringLiteral("$"));                              \
+    }                                                                                                        \
+    void TLesniPlosnyPrvek::Set##KIND##_KOD(const QString &text)                                             \
+    {                                                                                                        \
+        NastavNasobnaCisla(*KIND##_KODmn(), text, QStringLiteral("$"));                                      \
+    }                                                                                                        \
+    QString TLesniPlosnyPrvek::KIND##_KODLom() const                                                         \
+    {                                                                                                        \
+        return NasobneHodnoty(Existujici##KIND##_KODmn(), QStringLiteral("/"));                              \
+    }                                                                                                        \
+    void TLesniPlosnyPrvek::Set##KIND##_KODLom(const QString &text)                                          \
+    {                                                                                                        \
+        NastavNasobnaCisla(*KIND##_KODmn(), text, QStringLiteral("/"));                                      \
+    }                                                                                                        \
+    QString TLesniPlosnyPrvek::KIND##_KOD_XML() const                                                        \
+    {                                                                                                        \
+        return NulaKdyzPrazdne(KIND##_KOD());                                                                \
+    }                                                                                                        \
+    void TLesniPlosnyPrvek::Set##KIND##_KOD_XML(const QString &text)                                         \
+    {                                                                                                        \
+        Set##KIND##_KOD(text == QStringLiteral("0") ? QString() : text);                                     \
     }
 
 VOREM_CODE_SET_FORMS(EVL)

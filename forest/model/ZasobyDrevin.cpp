@@ -261,7 +261,8 @@ void vypoctiZasobyPonovu(TDrevina &row)
 
 void Zasoba_z_TL_ST(TDrevina &row)
 {
-    row.FDR_ZAS_CEL2 = row.FTL8_16 + row.FTL16_24 + row.FTL24_36 + row.FTL36_52 + row.FTL52_72 + row.FTL72_plus;
+    row.FDR_ZAS_CEL2 =
+        row.FTL8_16 + row.FTL16_24 + row.FTL24_36 + row.FTL36_52 + row.FTL52_72 + row.FTL72_plus;
 }
 
 void VypocetPoImportu_z_XML(TDrevina &row)
@@ -397,8 +398,8 @@ bool VypoctiZastoupeni(TEtaz &storey)
                 first = QStringLiteral("U dřeviny ") + r->FDR_ZKR +
                         QStringLiteral(" se bude měnit zastoupení, přestože byla zadána ručně.");
             if (farOff)
-                first = QStringLiteral("Součet zastoupení jednotlivých dřevin je roven ") + QString::number(s) +
-                        QStringLiteral(", a měl by být 100");
+                first = QStringLiteral("Součet zastoupení jednotlivých dřevin je roven ") +
+                        QString::number(s) + QStringLiteral(", a měl by být 100");
             if (negative)
                 first = QStringLiteral("Po přepočtu bude zastoupení dřeviny ") + r->FDR_ZKR +
                         QStringLiteral(" záporné.");

@@ -48,56 +48,42 @@ template <typename T> std::vector<T *> children(TLesniMnozina *set)
 
 TOddeleniMN *buildUnit()
 {
-    auto *unit = new TOddeleniMN;
-    for (int o = 1; o <= kCompartments; ++o) {
-        unit->SetNovyPrvek(QString::number(o));
-        auto *compartment = static_cast<TOddeleni *>(unit->AktualniPrvek());
-        compartment->SetODD(o);
-        for (int d = 0; d < kSubs; ++d) {
-            compartment->DilecMN()->SetNovyPrvek(QString(QChar(u'A' + d)));
-            TDilec *sub = compartment->Dilec();
-            sub->SetDIL(QString(QChar(u'A' + d)));
-            for (int p = 1; p <= kStands; ++p) {
-                sub->PorostMN()->SetNovyPrvek(QString::number(p));
-                TPorost *stand = sub->Porost();
-                stand->SetPOR(QString::number(p));
-                for (int s = 1; s <= kGroups; ++s) {
-                    stand->PorostniSkupinaMN()->SetNovyPrvek(QString::number(s));
-                    TPorostniSkupina *group = stand->PorostniSkupina();
-                    group->SetPSK(QString::number(s));
-                    group->FPlocha = 0.5 * s + p * 0.01;
-                    group->FLT = (o + s) % 3 ? QStringLiteral("3k%1").arg(s) : QStringLiteral("5s1");
-                    group->FLES_URAD = (p % 2) ? 200000 + o : o;
-                    group->EtazMN()->SetNovyPrvek(QStringLiteral("1"));
-                    TEtaz *storey = group->Etaz();
-                    storey->SetETAZ(QStringLiteral("1"));
-                    storey->FVEK = 20 + 7 * p + s;
-                    storey->FZAKM = 7 + (p % 4);
-                    storey->FETAZ_PS = group->FPlocha;
-                    storey->FETAZ_PP = group->FPlocha;
-                    storey->FTO_P = (p % 3) * 0.1;
-                    storey->FTBH_P = 0.2;
-                    storey->FProcentoTBH = 10;
-                    for (int k = 0; k < 3; ++k) {
-                        storey->DrevinaMN()->SetNovyPrvek(QString::fromLatin1(kCodes[k]));
-                        TDrevina *row = storey->Drevina();
-                        row->SetDR_ZKR(QString::fromLatin1(kCodes[k]));
-                        row->FZAST = 20 + 10 * k + (p % 5);
-                        row->FZPZADZAS = QString::number((p + k) % 5);
-                        row->FDR_ZAS_HA2 = 150 + 10 * k;
-                        row->FDR_ZAS_CEL2 = 100 + p;
-                        row->FPOCET_KMENU = 800 + k;
-                        row->FVYCETNI_ZAKLADNA = 12 + k;
-                        row->FDR_TO2 = k == 0 ? row->FDR_ZAS_CEL2 : 20;
-                        row->FDR_TV2 = 15;
-                    }
-                }
-                stand->BezlesiMN()->SetNovyPrvek(QStringLiteral("1"));
-                stand->Bezlesi()->SetBZL(1);
+    return UnitOfStands(kCompartments, kSubs, kStands, [](TPorost &standRef, int o, int, int p) {
+        TPorost *stand = &standRef;
+        for (int s = 1; s <= kGroups; ++s) {
+            stand->PorostniSkupinaMN()->SetNovyPrvek(QString::number(s));
+            TPorostniSkupina *group = stand->PorostniSkupina();
+            group->SetPSK(QString::number(s));
+            group->FPlocha = 0.5 * s + p * 0.01;
+            group->FLT = (o + s) % 3 ? QStringLiteral("3k%1").arg(s) : QStringLiteral("5s1");
+            group->FLES_URAD = (p % 2) ? 200000 + o : o;
+            group->EtazMN()->SetNovyPrvek(QStringLiteral("1"));
+            TEtaz *storey = group->Etaz();
+            storey->SetETAZ(QStringLiteral("1"));
+            storey->FVEK = 20 + 7 * p + s;
+            storey->FZAKM = 7 + (p % 4);
+            storey->FETAZ_PS = group->FPlocha;
+            storey->FETAZ_PP = group->FPlocha;
+            storey->FTO_P = (p % 3) * 0.1;
+            storey->FTBH_P = 0.2;
+            storey->FProcentoTBH = 10;
+            for (int k = 0; k < 3; ++k) {
+                storey->DrevinaMN()->SetNovyPrvek(QString::fromLatin1(kCodes[k]));
+                TDrevina *row = storey->Drevina();
+                row->SetDR_ZKR(QString::fromLatin1(kCodes[k]));
+                row->FZAST = 20 + 10 * k + (p % 5);
+                row->FZPZADZAS = QString::number((p + k) % 5);
+                row->FDR_ZAS_HA2 = 150 + 10 * k;
+                row->FDR_ZAS_CEL2 = 100 + p;
+                row->FPOCET_KMENU = 800 + k;
+                row->FVYCETNI_ZAKLADNA = 12 + k;
+                row->FDR_TO2 = k == 0 ? row->FDR_ZAS_CEL2 : 20;
+                row->FDR_TV2 = 15;
             }
         }
-    }
-    return unit;
+        stand->BezlesiMN()->SetNovyPrvek(QStringLiteral("1"));
+        stand->Bezlesi()->SetBZL(1);
+    });
 }
 
 // Every computation once, on every stand of the unit.
@@ -113,7 +99,8 @@ void computeAll(TOddeleniMN &unit)
                 ZVL_ST_Pridej(*stand, QStringLiteral("29"));
                 SetridInduktDopredu(*stand->ZvlStMn());
                 SmazZruseneStatutyOchPrir(*stand, false);
-                for (TPorostniSkupina *group : children<TPorostniSkupina>(stand->ExistujiciPorostniSkupinaMN())) {
+                for (TPorostniSkupina *group :
+                     children<TPorostniSkupina>(stand->ExistujiciPorostniSkupinaMN())) {
                     group->FLT = NormalniLT(group->FLT);
                     SetLES_URADDleRezimu(*group, 300 + p);
                     SetOCHR_PRIR(*group, QStringLiteral("EVL:%1/7; CHKO:5; CHKO-Z:%2; NP-Z2020:C; NPP:3; ")
@@ -148,12 +135,13 @@ QStringList results(TOddeleniMN &unit)
     for (TOddeleni *compartment : children<TOddeleni>(&unit))
         for (TDilec *sub : children<TDilec>(compartment->ExistujiciDilecMN()))
             for (TPorost *stand : children<TPorost>(sub->ExistujiciPorostMN())) {
-                QString line = VLASTNIK(*stand) + QLatin1Char('|') + ZVL_STATUTLom(*stand) + QLatin1Char('|') +
-                               ZVL_STATUT_XML(*stand) + QLatin1Char('|') + Prevladajici_SLT(*stand) +
-                               QLatin1Char('|') + Prevladajici_LT(*stand) + QLatin1Char('|') +
-                               QString::number(Prevladajici_LVS(*stand)) + QLatin1Char('|') +
-                               Prevladajici_SLT(*compartment);
-                for (TPorostniSkupina *group : children<TPorostniSkupina>(stand->ExistujiciPorostniSkupinaMN())) {
+                QString line = VLASTNIK(*stand) + QLatin1Char('|') + ZVL_STATUTLom(*stand) +
+                               QLatin1Char('|') + ZVL_STATUT_XML(*stand) + QLatin1Char('|') +
+                               Prevladajici_SLT(*stand) + QLatin1Char('|') + Prevladajici_LT(*stand) +
+                               QLatin1Char('|') + QString::number(Prevladajici_LVS(*stand)) +
+                               QLatin1Char('|') + Prevladajici_SLT(*compartment);
+                for (TPorostniSkupina *group :
+                     children<TPorostniSkupina>(stand->ExistujiciPorostniSkupinaMN())) {
                     line += QLatin1Char('|') + OCHR_PRIR(*group) + QString::number(group->FLES_URAD) +
                             SLTCteni(*group);
                     for (TEtaz *storey : children<TEtaz>(group->ExistujiciEtazMN())) {

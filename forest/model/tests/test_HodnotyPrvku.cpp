@@ -57,7 +57,8 @@ TEST_F(HodnotyPrvku, CodeSetsAndTheirTextForms)
 
     NastavNasobnaCisla(*evl, QStringLiteral(" 12 / 7 "), QStringLiteral("/"));
     EXPECT_EQ(NasobneHodnoty(evl, QStringLiteral("/")), QStringLiteral("12/7"));
-    NastavNasobnaCisla(*evl, QStringLiteral("12/7/"), QStringLiteral("/")); // a trailing separator adds nothing
+    NastavNasobnaCisla(*evl, QStringLiteral("12/7/"),
+                       QStringLiteral("/")); // a trailing separator adds nothing
     EXPECT_EQ(evl->GetCount(), 2);
 
     EXPECT_EQ(NulaKdyzPrazdne(NasobneHodnoty(group->ExistujiciNPP_KODmn(), QStringLiteral("$"))),
@@ -100,9 +101,9 @@ TEST_F(HodnotyPrvku, HeaderAndCodeValues)
         int before, expected;
     };
     const OfficeCase offices[] = {
-        {"dleDat", 201234, 205678},  {"dleDat", 1234, 5678},     {"KU9mist", 201234, 5678},
-        {"KU9mist", 1234, 5678},     {"ku6mist", 1234, 205678},  {"", 201234, 205678}, // empty: the default
-        {"", 1234, 5678},            {"dleDat", 1234, 210000},   // an ORP code is stored unchanged
+        {"dleDat", 201234, 205678}, {"dleDat", 1234, 5678},    {"KU9mist", 201234, 5678},
+        {"KU9mist", 1234, 5678},    {"ku6mist", 1234, 205678}, {"", 201234, 205678}, // empty: the default
+        {"", 1234, 5678},           {"dleDat", 1234, 210000}, // an ORP code is stored unchanged
     };
     for (const OfficeCase &c : offices) {
         Katastr6mist9Mist = QString::fromLatin1(c.mode);
@@ -216,7 +217,8 @@ TEST_F(HodnotyPrvku, NatureProtectionTextRoundTrip)
     const Case cases[] = {
         {"nothing", ""},
         {"EVL and CHKO", "EVL:12/34; CHKO:5; CHKO-Z:2; "},
-        {"every kind", "EVL:1; PO:2; CHKO:3; CHKO-Z:4; NP:5; NP-Z:2; NP-Z2020:B; NPP:6/7; NPR:8; PP:9; PR:10; SCHU:11; "},
+        {"every kind",
+         "EVL:1; PO:2; CHKO:3; CHKO-Z:4; NP:5; NP-Z:2; NP-Z2020:B; NPP:6/7; NPR:8; PP:9; PR:10; SCHU:11; "},
         {"later zone only", "NP:1; NP-Z2020:C; "},
         {"reserves but no park", "NPR:3; PR:4; "},
     };
@@ -272,7 +274,10 @@ TEST_F(HodnotyPrvku, PrevailingSeriesByArea)
     const Case cases[] = {
         {"largest area", {{"3K", "", 2.0}, {"4B", "", 1.5}, {"3K", "", 0.5}}, "3K", 3},
         {"first of equals", {{"3K", "", 1.0}, {"4B", "", 1.0}}, "3K", 3},
-        {"an empty value's area goes to the next", {{"", "", 5.0}, {"3K", "", 1.0}, {"4B", "", 2.0}}, "3K", 4},
+        {"an empty value's area goes to the next",
+         {{"", "", 5.0}, {"3K", "", 1.0}, {"4B", "", 2.0}},
+         "3K",
+         4},
         {"from the forest type", {{"", "5S1", 1.0}, {"3K", "", 0.5}}, "5S", 5},
         {"no groups", {}, "", 0},
     };

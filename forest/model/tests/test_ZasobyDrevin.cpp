@@ -192,12 +192,10 @@ TEST_F(ZasobyDrevin, FellingsKeepTheirProportionToTheNewStock)
         int expectedTo, expectedTv;
     };
     const Case cases[] = {
-        {120, 120, 50, 150, 150, 62}, // whole stock felled; 62.5 to even
-        {120, 60, 50, 150, 75, 62},
-        {0, 0, 10, 150, 0, 0},      // nothing to fell stays nothing
-        {0, 30, 10, 150, 0, 0},     // no old total: no proportion
-        {100, 90, 90, 50, 45, 45},
-        {100, 20, 300, 150, 30, 150}, // capped at the new total
+        {120, 120, 50, 150, 150, 62},                               // whole stock felled; 62.5 to even
+        {120, 60, 50, 150, 75, 62},   {0, 0, 10, 150, 0, 0},        // nothing to fell stays nothing
+        {0, 30, 10, 150, 0, 0},                                     // no old total: no proportion
+        {100, 90, 90, 50, 45, 45},    {100, 20, 300, 150, 30, 150}, // capped at the new total
     };
     TDrevina *row = addRow("SM", 100);
     for (const Case &c : cases) {
