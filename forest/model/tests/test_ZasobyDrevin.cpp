@@ -325,3 +325,37 @@ TEST_F(ZasobyDrevin, ProposalsCancellationsAndTexts)
     storey->FVEK = 40;
     EXPECT_TRUE(PopisBonVekZakmZast(*storey).startsWith(QStringLiteral("0 40 8 SM 60")));
 }
+
+TEST_F(ZasobyDrevin, VolumesByNamePassTheBarkSwitch)
+{
+    NastavTestJehlicnanu(spruceIsConifer);
+    TDrevina *sm = addRow("SM", 60);
+    TDrevina *bk = addRow("BK", 40);
+    sm->FDR_ZAS_CEL2 = 110;
+    bk->FDR_ZAS_CEL2 = 115;
+    {
+        ScopedSwitch<bool> underBark(BezKury, true);
+        EXPECT_EQ(sm->GetPropertyStringByName(QStringLiteral("DR_ZAS_CEL")), QStringLiteral("100"));
+        EXPECT_EQ(bk->GetPropertyStringByName(QStringLiteral("DR_ZAS_CEL")), QStringLiteral("100"));
+        sm->SetPropertyStringByName(QStringLiteral("DR_TO"), QStringLiteral("100"));
+        EXPECT_EQ(sm->FDR_TO2, 110);
+        // The write form marks the row only when the value read changes.
+        sm->SetBylEditovan(false);
+        sm->SetPropertyStringByName(QStringLiteral("DR_ZAS_CELed"), QStringLiteral("100"));
+        EXPECT_FALSE(sm->BylEditovan());
+        sm->SetPropertyStringByName(QStringLiteral("DR_ZAS_CELed"), QStringLiteral("200"));
+        EXPECT_TRUE(sm->BylEditovan());
+        EXPECT_EQ(sm->FDR_ZAS_CEL2, 220);
+    }
+    EXPECT_FALSE(BezKury);
+    EXPECT_EQ(sm->GetPropertyStringByName(QStringLiteral("DR_ZAS_CEL")), QStringLiteral("220"));
+
+    // The per-hectare quick form stores without the mark and clears the
+    // typed colours of the values that follow from it.
+    sm->VlastnostiMNCreate();
+    sm->SetBarva(QStringLiteral("DR_ZAS_CEL"), clAqua);
+    sm->SetBylEditovan(false);
+    sm->SetPropertyStringByName(QStringLiteral("DR_ZAS_HA_QOB"), QStringLiteral("250"));
+    EXPECT_EQ(sm->FDR_ZAS_HA2, 250);
+    EXPECT_FALSE(sm->BylEditovan());
+}
