@@ -27,18 +27,23 @@ int rounded(double value)
     return int(RoundHalfEvenToInt(value));
 }
 
+// The elements of a set in set order; none without a set.
+template <typename T> std::vector<T *> childrenOf(TLesniMnozina *set)
+{
+    std::vector<T *> out;
+    const int n = set ? set->GetCount() : 0;
+    out.reserve(std::size_t(n));
+    for (int i = 0; i < n; ++i) {
+        if (auto *child = ChildAt<T>(set, i))
+            out.push_back(child);
+    }
+    return out;
+}
+
 // The species rows of a storey in set order.
 std::vector<TDrevina *> rowsOf(const TEtaz &storey)
 {
-    std::vector<TDrevina *> rows;
-    TDrevinaMN *set = storey.ExistujiciDrevinaMN();
-    const int n = set ? set->GetCount() : 0;
-    rows.reserve(std::size_t(n));
-    for (int i = 0; i < n; ++i) {
-        if (auto *row = ChildAt<TDrevina>(set, i))
-            rows.push_back(row);
-    }
-    return rows;
+    return childrenOf<TDrevina>(storey.ExistujiciDrevinaMN());
 }
 
 double areaOf(const TDrevina &row)
@@ -667,6 +672,68 @@ void TDrevina::SetVYCETNI_ZAKLADNA_QOB(double value)
 int TDrevina::PrumerTloustTV() const
 {
     return pluvo::PrumerTloustTV(*this);
+}
+
+int TEtaz::Etaz_ZAS_CELK() const
+{
+    return pluvo::Etaz_ZAS_CELK(*this);
+}
+
+int TEtaz::Etaz_ZAS_HA() const
+{
+    return pluvo::Etaz_ZAS_HA(*this);
+}
+
+void TEtaz::SetEtaz_ZAS_CELKRozpocit(int total)
+{
+    pluvo::Etaz_ZAS_CELKRozpocit(*this, total);
+}
+
+void TEtaz::SetEtaz_ZAS_HARozpocit(int perHectare)
+{
+    pluvo::Etaz_ZAS_HARozpocit(*this, perHectare);
+}
+
+// ------------------------------------------------------------ edit marks
+
+void NastavBylEditovan(TPorostniSkupina &group)
+{
+    group.SetBylEditovan(true);
+    for (TEtaz *storey : childrenOf<TEtaz>(group.ExistujiciEtazMN())) {
+        storey->SetBylEditovan(true);
+        for (TDrevina *row : rowsOf(*storey)) {
+            row->SetBylEditovan(true);
+            for (TPoskozeni *damage : childrenOf<TPoskozeni>(row->ExistujiciPoskozeniMN()))
+                damage->SetBylEditovan(true);
+        }
+        for (TZalesneni *row : childrenOf<TZalesneni>(storey->ExistujiciZalesneniMN()))
+            row->SetBylEditovan(true);
+    }
+}
+
+void NastavBylEditovan(TPorost &stand)
+{
+    stand.SetBylEditovan(true);
+    for (TPorostniSkupina *group : childrenOf<TPorostniSkupina>(stand.ExistujiciPorostniSkupinaMN()))
+        NastavBylEditovan(*group);
+    for (TLesniMnozina *set : std::initializer_list<TLesniMnozina *>{
+             stand.ExistujiciBezlesiMN(), stand.ExistujiciJinyPozemekMN(), stand.ExistujiciOstatniMN()})
+        for (TObecnyLesniPrvek *element : childrenOf<TObecnyLesniPrvek>(set))
+            element->SetBylEditovan(true);
+}
+
+void NastavBylEditovan(TDilec &sub)
+{
+    sub.SetBylEditovan(true);
+    for (TPorost *stand : childrenOf<TPorost>(sub.ExistujiciPorostMN()))
+        NastavBylEditovan(*stand);
+}
+
+void NastavBylEditovan(TOddeleni &compartment)
+{
+    compartment.SetBylEditovan(true);
+    for (TDilec *sub : childrenOf<TDilec>(compartment.ExistujiciDilecMN()))
+        NastavBylEditovan(*sub);
 }
 
 } // namespace pluvo

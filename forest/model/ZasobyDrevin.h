@@ -13,7 +13,11 @@
 
 namespace pluvo {
 
+class TDilec;
 class TEtaz;
+class TOddeleni;
+class TPorost;
+class TPorostniSkupina;
 
 // How the stock of a row was given (ordinals as stored in ZPZADZAS).
 enum TZpZadZas { dleZast, dleVsHA, dleVsCel, DleKmenu, DleKrZak, dleZastVolne, dleVyb_LesDezodo, dleNevim };
@@ -94,5 +98,12 @@ void SmazKubikyVTezbe(TEtaz &storey);
 void ZrusTezbu(TEtaz &storey);
 void ZrusZalesneni(TEtaz &storey);
 void DoplnDR_TOPoTBH(TEtaz &storey);
+
+// ---- edit marks: the element and everything below it that a store writes
+// (special statuses and categories are not marked).
+void NastavBylEditovan(TOddeleni &compartment);
+void NastavBylEditovan(TDilec &sub);
+void NastavBylEditovan(TPorost &stand);
+void NastavBylEditovan(TPorostniSkupina &group);
 
 } // namespace pluvo

@@ -359,3 +359,28 @@ TEST_F(ZasobyDrevin, VolumesByNamePassTheBarkSwitch)
     EXPECT_EQ(sm->FDR_ZAS_HA2, 250);
     EXPECT_FALSE(sm->BylEditovan());
 }
+
+TEST_F(ZasobyDrevin, StoreyTotalByNameAndTheEditMarkCascade)
+{
+    TDrevina *first = addRow("SM", 50);
+    TDrevina *second = addRow("BK", 50);
+    storey->SetPropertyStringByName(QStringLiteral("Etaz_ZAS_CELKRozpocit"), QStringLiteral("101"));
+    EXPECT_EQ(first->FDR_ZAS_CEL2, 51);
+    EXPECT_EQ(second->FDR_ZAS_CEL2, 50);
+    EXPECT_EQ(storey->GetPropertyStringByName(QStringLiteral("Etaz_ZAS_CELKRozpocit")),
+              QStringLiteral("101"));
+
+    first->PoskozeniMN()->SetNovyPrvek(QStringLiteral("1"));
+    TPoskozeni *damage = first->Poskozeni();
+    TPorost *stand = storey->OwnerPorostniSkupina()->OwnerPorost();
+    TBezlesi *land = header.BezlesiVzdy();
+    TZvlSt *status = header.ZvlStVzdy();
+    for (TObecnyLesniPrvek *e :
+         std::initializer_list<TObecnyLesniPrvek *>{stand, storey, first, second, damage, land, status})
+        e->SetBylEditovan(false);
+    NastavBylEditovan(*stand);
+    for (TObecnyLesniPrvek *e :
+         std::initializer_list<TObecnyLesniPrvek *>{stand, storey, first, second, damage, land})
+        EXPECT_TRUE(e->BylEditovan()) << e->GetName().toStdString();
+    EXPECT_FALSE(status->BylEditovan());
+}
