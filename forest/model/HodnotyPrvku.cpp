@@ -8,9 +8,11 @@
 #include "forest/model/e_Oddeleni.h"
 #include "forest/model/e_PorostniSkupina.h"
 #include "forest/model/e_RadkyPorostu.h"
+#include "forest/model/e_Vlastnosti.h"
 #include "platform/port/ui/Host.h"
 
 #include <algorithm>
+#include <exception>
 #include <vector>
 
 namespace pluvo {
@@ -233,6 +235,42 @@ void SmazNulyVNasOchrPrirVPrvku(TLesniPlosnyPrvek &element)
             continue;
         while (TElement *zero = set->PrvekPodleHodnotyProperty(kInteger, QStringLiteral("0")))
             freeChild(*set, zero);
+    }
+}
+
+namespace {
+
+// The full designation of an areal element of any of the four kinds.
+QString fullDesignation(const TLesniPlosnyPrvek &element)
+{
+    if (const auto *group = dynamic_cast<const TPorostniSkupina *>(&element))
+        return group->CeleOznaceni();
+    if (const auto *land = dynamic_cast<const TBezlesi *>(&element))
+        return land->CeleOznaceni();
+    if (const auto *other = dynamic_cast<const TJinyPozemek *>(&element))
+        return other->CeleOznaceni();
+    if (const auto *row = dynamic_cast<const TOstatni *>(&element))
+        return row->CeleOznaceni();
+    return element.GetName();
+}
+
+} // namespace
+
+void SmazNulyVNasOchrPrir(TPorost &stand)
+{
+    QString trace;
+    try {
+        for (TLesniMnozina *set : std::initializer_list<TLesniMnozina *>{
+                 stand.ExistujiciPorostniSkupinaMN(), stand.ExistujiciBezlesiMN(),
+                 stand.ExistujiciJinyPozemekMN(), stand.ExistujiciOstatniMN()}) {
+            for (TLesniPlosnyPrvek *element : childrenOf<TLesniPlosnyPrvek>(set)) {
+                trace = QStringLiteral("pred ") + fullDesignation(*element);
+                SmazNulyVNasOchrPrirVPrvku(*element);
+                trace = QStringLiteral("za ") + fullDesignation(*element);
+            }
+        }
+    } catch (const std::exception &) {
+        port::showMessage(QStringLiteral("Chyba v SmazNulyVNasOchrPrir ") + trace);
     }
 }
 
@@ -472,6 +510,20 @@ void SetridInduktDopredu(TZvlStMN &set)
     if (!sorted)
         set.setridPodlePropertyLongInt(QStringLiteral("CisloZvlStInduktDopredu"), true);
     set.SetAktualniPrvek(set.Get(0));
+}
+
+bool ObsahujeZvlSt(const TZvlStMN &set, const QString &code)
+{
+    return set.HodnotaPropertyExistuje(QStringLiteral("ZVL_STATUT"), code);
+}
+
+void SmazBileZvlStatuty(TZvlStMN &set)
+{
+    const std::vector<TZvlSt *> rows = childrenOf<TZvlSt>(&set);
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        if (!JeModraBarva((*it)->GetBarva(QStringLiteral("ZVL_STATUT"))))
+            freeChild(set, *it);
+    }
 }
 
 void SmazZruseneStatutyOchPrir(TPorost &stand, bool alsoUnsure)

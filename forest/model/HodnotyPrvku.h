@@ -36,6 +36,9 @@ void PridejCislo_TEL(TNasobny_VlastnikMN &set, const QString &text);
 QString NulaKdyzPrazdne(const QString &text);
 // Removes the zero codes of the EVL, NPP and NPR sets the element holds.
 void SmazNulyVNasOchrPrirVPrvku(TLesniPlosnyPrvek &element);
+// The same for every areal element of the stand; a failure is reported
+// once, naming the element it stopped at, and what was cleaned stays so.
+void SmazNulyVNasOchrPrir(TPorost &stand);
 
 // ---- header and code values
 // The cadastre-code mode of the plan settings ("dleDat", "KU6mist",
@@ -72,6 +75,10 @@ QString ZVL_STATUTMezery(const TPorost &stand);
 QString ZVL_STATUT_XML(const TPorost &stand);
 void SetZVL_STATUT_XML(TPorost &stand, const QString &text);
 void SetridInduktDopredu(TZvlStMN &set);
+// Whether some row holds the code (by the set's value search).
+bool ObsahujeZvlSt(const TZvlStMN &set, const QString &code);
+// Deletes, from the last row, every status whose code was not typed.
+void SmazBileZvlStatuty(TZvlStMN &set);
 // Removes the cancelled nature-protection statuses (also 99 when asked).
 void SmazZruseneStatutyOchPrir(TPorost &stand, bool alsoUnsure);
 

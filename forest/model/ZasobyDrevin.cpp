@@ -1,6 +1,8 @@
 #include "forest/model/ZasobyDrevin.h"
 
+#include "forest/codelists/ForestFiles.h"
 #include "forest/codelists/ForestTexts.h"
+#include "forest/mensuration/SiteIndexCurves.h"
 #include "forest/model/ForestText.h"
 #include "forest/model/HierarchyHelpers.h"
 #include "forest/model/ScopedSwitch.h"
@@ -431,6 +433,89 @@ bool VypoctiZastoupeni(TEtaz &storey)
             row->SetBarva(QStringLiteral("ZAST"), clYellow);
     }
     return true;
+}
+
+bool NabizetZast100 = false;
+
+void pridejDrevinuProKolDotAMaly(TEtaz &storey)
+{
+    TDrevinaMN *set = storey.DrevinaMN();
+    const int before = set->GetCount();
+    const QString empty = QStringLiteral("   ");
+    set->SetNovyNeboAktualniPrvek(empty);
+    if (set->GetCount() <= before) {
+        forest::BeepAndShowMessage(
+            QStringLiteral("Prázdný dřevinný řádek existuje. Zobrazuji existujicí dřevinný řádek."));
+        return;
+    }
+    TDrevina *row = set->Drevina();
+    row->FDR_ZKR = empty;
+    row->SetVazba(storey.RId());
+    if (NabizetZast100) {
+        row->FZAST = 100 - ZastoupeniDrevin(storey);
+        row->VlastnostiMNCreate();
+        row->SetBarva(QStringLiteral("ZAST"), clAqua);
+    }
+}
+
+namespace {
+
+// The site index of the row and the distance of its height from the nearest
+// curve; 0 for both when nothing is computed.
+int siteIndex(const TDrevina &row, double &deviation)
+{
+    const TEtaz *storey = row.OwnerEtaz();
+    deviation = 0.0;
+    return forest::AbsoluteSiteIndex(row.FDR_ZKR, storey ? storey->FVEK : 0, row.FVYSKA, deviation);
+}
+
+} // namespace
+
+int BON_AVypoctena(const TDrevina &row)
+{
+    double deviation = 0.0;
+    return siteIndex(row, deviation);
+}
+
+bool VyskaAVekVPoradku(const TDrevina &row)
+{
+    double deviation = 0.0;
+    siteIndex(row, deviation);
+    return std::abs(deviation) < 2.0;
+}
+
+void UpravVysky1(TEtaz &storey)
+{
+    for (TDrevina *row : rowsOf(storey)) {
+        if (row->FVYSKA > 20)
+            row->FVYSKA -= row->FVYSKA > 32 ? 5 : row->FVYSKA > 28 ? 4 : 3;
+        if (!VyskaAVekVPoradku(*row))
+            UpravVek1(storey);
+        row->FBON_A = BON_AVypoctena(*row);
+    }
+    vypoctiZasoby_A_UberTezbuProZamot(storey);
+}
+
+void UpravVek1(TEtaz &storey)
+{
+    if (storey.FVEK <= 50)
+        return;
+    storey.FVEK -= 30;
+    for (TDrevina *row : rowsOf(storey))
+        row->FVYSKA = rounded(forest::HeightAtAgeOfCode(row->FDR_ZKR, row->FBON_A, storey.FVEK));
+    vypoctiZasoby_A_UberTezbuProZamot(storey);
+    if (storey.FVEK < 80)
+        ZrusTezbu(storey);
+}
+
+void UpravZakm(TEtaz &storey)
+{
+    if (storey.FZAKM < 4)
+        return;
+    storey.FZAKM -= 2;
+    vypoctiZasoby_A_UberTezbuProZamot(storey);
+    if (storey.FVEK < 80)
+        ZrusTezbu(storey);
 }
 
 bool MaNejvyssiZastZEtaze(const TDrevina &row)

@@ -78,6 +78,20 @@ int ZastoupeniDrevin(const TEtaz &storey);
 // goes wrong; answers false when the person refused (shares restored).
 bool VypoctiZastoupeni(TEtaz &storey);
 bool MaNejvyssiZastZEtaze(const TDrevina &row);
+// Offer a new empty species row the share that completes its storey to 100
+// (switched on by the flat view); off at start.
+extern bool NabizetZast100;
+// Adds an empty species row to the storey, or shows the one there is.
+void pridejDrevinuProKolDotAMaly(TEtaz &storey);
+
+// ---- site index and storey adjustments
+// The absolute site index from the species, the storey's age and the height.
+int BON_AVypoctena(const TDrevina &row);
+// The height lies within 2 m of the nearest growth curve at the storey's age.
+bool VyskaAVekVPoradku(const TDrevina &row);
+void UpravVysky1(TEtaz &storey);
+void UpravVek1(TEtaz &storey);
+void UpravZakm(TEtaz &storey);
 
 // ---- summaries
 int PrumerTloustTV(const TDrevina &row);

@@ -349,3 +349,25 @@ TEST_F(HodnotyPrvku, StoresReachTheRulesByName)
     EXPECT_EQ(statusCount(), 0);
     EXPECT_TRUE(host.calls.empty());
 }
+
+TEST_F(HodnotyPrvku, ZeroCodesAndUntypedStatusesAreRemoved)
+{
+    TPorostniSkupina *second = addGroup("2", "", "", 1.0);
+    group->SetPropertyStringByName(QStringLiteral("EVL_KODLom"), QStringLiteral("0/5"));
+    second->SetPropertyStringByName(QStringLiteral("NPR_KODLom"), QStringLiteral("0/0"));
+    SmazNulyVNasOchrPrir(*stand);
+    EXPECT_EQ(group->GetPropertyStringByName(QStringLiteral("EVL_KODLom")), QStringLiteral("5"));
+    EXPECT_EQ(second->GetPropertyStringByName(QStringLiteral("NPR_KOD_XML")), QStringLiteral("0"));
+    EXPECT_EQ(second->ExistujiciEVL_KODmn(), nullptr);
+    EXPECT_TRUE(host.calls.empty());
+
+    SetZVL_STATUT_XML(*stand, QStringLiteral("12$14$16"));
+    TZvlStMN *set = stand->ZvlStMn();
+    auto *typed = dynamic_cast<TZvlSt *>(set->Get(1));
+    typed->VlastnostiMNCreate();
+    typed->SetBarva(QStringLiteral("ZVL_STATUT"), clAqua);
+    EXPECT_TRUE(ObsahujeZvlSt(*set, QStringLiteral("16")));
+    SmazBileZvlStatuty(*set);
+    EXPECT_EQ(ZVL_STATUTLom(*stand), QStringLiteral("14"));
+    EXPECT_FALSE(ObsahujeZvlSt(*set, QStringLiteral("16")));
+}

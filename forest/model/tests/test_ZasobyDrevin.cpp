@@ -384,3 +384,43 @@ TEST_F(ZasobyDrevin, StoreyTotalByNameAndTheEditMarkCascade)
         EXPECT_TRUE(e->BylEditovan()) << e->GetName().toStdString();
     EXPECT_FALSE(status->BylEditovan());
 }
+
+TEST_F(ZasobyDrevin, EmptyRowAndStoreyAdjustments)
+{
+    TDrevina *sm = addRow("SM", 70);
+    NabizetZast100 = true;
+    pridejDrevinuProKolDotAMaly(*storey);
+    NabizetZast100 = false;
+    ASSERT_EQ(storey->DrevinaMN()->GetCount(), 2);
+    TDrevina *empty = storey->Drevina();
+    EXPECT_EQ(empty->FDR_ZKR, QStringLiteral("   "));
+    EXPECT_EQ(empty->FZAST, 30);
+    EXPECT_EQ(empty->GetBarva(QStringLiteral("ZAST")), clAqua);
+    pridejDrevinuProKolDotAMaly(*storey);
+    EXPECT_EQ(storey->DrevinaMN()->GetCount(), 2);
+    ASSERT_FALSE(host.calls.empty()); // beeps, then the message
+    EXPECT_EQ(host.calls.front().kind, QStringLiteral("beep"));
+    EXPECT_EQ(host.calls.back().text,
+              QStringLiteral("Prázdný dřevinný řádek existuje. Zobrazuji existujicí dřevinný řádek."));
+
+    struct Case {
+        int zakm, expected;
+    };
+    for (const Case &c : {Case{3, 3}, Case{4, 2}, Case{9, 7}}) {
+        storey->FZAKM = c.zakm;
+        UpravZakm(*storey);
+        EXPECT_EQ(storey->FZAKM, c.expected) << c.zakm;
+    }
+    storey->FVEK = 50;
+    UpravVek1(*storey);
+    EXPECT_EQ(storey->FVEK, 50);
+    storey->FVEK = 130;
+    storey->FTO_P = 0.5;
+    UpravVek1(*storey);
+    EXPECT_EQ(storey->FVEK, 100);
+    EXPECT_DOUBLE_EQ(storey->FTO_P, 0.5); // still old enough for the regeneration felling
+    UpravVek1(*storey);
+    EXPECT_EQ(storey->FVEK, 70);
+    EXPECT_DOUBLE_EQ(storey->FTO_P, 0.0);
+    (void)sm;
+}
