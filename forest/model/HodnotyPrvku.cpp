@@ -29,16 +29,6 @@ constexpr int kOrpMarker = 200000;
 const QString kInteger = QStringLiteral("CISLO_LongInt");
 const QString kOwner = QStringLiteral("CISLO_TEL");
 
-template <typename T> std::vector<T *> childrenOf(TLesniMnozina *set)
-{
-    std::vector<T *> out;
-    for (int i = 0; set && i < set->GetCount(); ++i) {
-        if (auto *child = ChildAt<T>(set, i))
-            out.push_back(child);
-    }
-    return out;
-}
-
 // Frees one element of a set, clearing the current element when it is the one.
 void freeChild(TLesniMnozina &set, TElement *element)
 {
@@ -78,7 +68,7 @@ bool hasStatuses(const TPorost &stand)
 
 std::vector<TZvlSt *> statusRows(const TPorost &stand)
 {
-    return childrenOf<TZvlSt>(stand.ExistujiciZvlStMn());
+    return ChildrenOf<TZvlSt>(stand.ExistujiciZvlStMn());
 }
 
 // Adds a status row at the end of the stand's set.
@@ -124,14 +114,14 @@ private:
 
 template <typename Visit> void forEachGroup(const TPorost &stand, Visit &&visit)
 {
-    for (TPorostniSkupina *group : childrenOf<TPorostniSkupina>(stand.ExistujiciPorostniSkupinaMN()))
+    for (TPorostniSkupina *group : ChildrenOf<TPorostniSkupina>(stand.ExistujiciPorostniSkupinaMN()))
         visit(*group);
 }
 
 template <typename Visit> void forEachGroup(const TOddeleni &compartment, Visit &&visit)
 {
-    for (TDilec *sub : childrenOf<TDilec>(compartment.ExistujiciDilecMN()))
-        for (TPorost *stand : childrenOf<TPorost>(sub->ExistujiciPorostMN()))
+    for (TDilec *sub : ChildrenOf<TDilec>(compartment.ExistujiciDilecMN()))
+        for (TPorost *stand : ChildrenOf<TPorost>(sub->ExistujiciPorostMN()))
             forEachGroup(*stand, visit);
 }
 
@@ -263,7 +253,7 @@ void SmazNulyVNasOchrPrir(TPorost &stand)
         for (TLesniMnozina *set : std::initializer_list<TLesniMnozina *>{
                  stand.ExistujiciPorostniSkupinaMN(), stand.ExistujiciBezlesiMN(),
                  stand.ExistujiciJinyPozemekMN(), stand.ExistujiciOstatniMN()}) {
-            for (TLesniPlosnyPrvek *element : childrenOf<TLesniPlosnyPrvek>(set)) {
+            for (TLesniPlosnyPrvek *element : ChildrenOf<TLesniPlosnyPrvek>(set)) {
                 trace = QStringLiteral("pred ") + fullDesignation(*element);
                 SmazNulyVNasOchrPrirVPrvku(*element);
                 trace = QStringLiteral("za ") + fullDesignation(*element);
@@ -501,7 +491,7 @@ void SetZVL_STATUT_XML(TPorost &stand, const QString &text)
 
 void SetridInduktDopredu(TZvlStMN &set)
 {
-    const std::vector<TZvlSt *> rows = childrenOf<TZvlSt>(&set);
+    const std::vector<TZvlSt *> rows = ChildrenOf<TZvlSt>(&set);
     if (rows.size() < 2)
         return;
     bool sorted = true;
@@ -519,7 +509,7 @@ bool ObsahujeZvlSt(const TZvlStMN &set, const QString &code)
 
 void SmazBileZvlStatuty(TZvlStMN &set)
 {
-    const std::vector<TZvlSt *> rows = childrenOf<TZvlSt>(&set);
+    const std::vector<TZvlSt *> rows = ChildrenOf<TZvlSt>(&set);
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
         if (!JeModraBarva((*it)->GetBarva(QStringLiteral("ZVL_STATUT"))))
             freeChild(set, *it);

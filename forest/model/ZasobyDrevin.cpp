@@ -29,23 +29,10 @@ int rounded(double value)
     return int(RoundHalfEvenToInt(value));
 }
 
-// The elements of a set in set order; none without a set.
-template <typename T> std::vector<T *> childrenOf(TLesniMnozina *set)
-{
-    std::vector<T *> out;
-    const int n = set ? set->GetCount() : 0;
-    out.reserve(std::size_t(n));
-    for (int i = 0; i < n; ++i) {
-        if (auto *child = ChildAt<T>(set, i))
-            out.push_back(child);
-    }
-    return out;
-}
-
 // The species rows of a storey in set order.
 std::vector<TDrevina *> rowsOf(const TEtaz &storey)
 {
-    return childrenOf<TDrevina>(storey.ExistujiciDrevinaMN());
+    return ChildrenOf<TDrevina>(storey.ExistujiciDrevinaMN());
 }
 
 double areaOf(const TDrevina &row)
@@ -784,14 +771,14 @@ void TEtaz::SetEtaz_ZAS_HARozpocit(int perHectare)
 void NastavBylEditovan(TPorostniSkupina &group)
 {
     group.SetBylEditovan(true);
-    for (TEtaz *storey : childrenOf<TEtaz>(group.ExistujiciEtazMN())) {
+    for (TEtaz *storey : ChildrenOf<TEtaz>(group.ExistujiciEtazMN())) {
         storey->SetBylEditovan(true);
         for (TDrevina *row : rowsOf(*storey)) {
             row->SetBylEditovan(true);
-            for (TPoskozeni *damage : childrenOf<TPoskozeni>(row->ExistujiciPoskozeniMN()))
+            for (TPoskozeni *damage : ChildrenOf<TPoskozeni>(row->ExistujiciPoskozeniMN()))
                 damage->SetBylEditovan(true);
         }
-        for (TZalesneni *row : childrenOf<TZalesneni>(storey->ExistujiciZalesneniMN()))
+        for (TZalesneni *row : ChildrenOf<TZalesneni>(storey->ExistujiciZalesneniMN()))
             row->SetBylEditovan(true);
     }
 }
@@ -799,25 +786,25 @@ void NastavBylEditovan(TPorostniSkupina &group)
 void NastavBylEditovan(TPorost &stand)
 {
     stand.SetBylEditovan(true);
-    for (TPorostniSkupina *group : childrenOf<TPorostniSkupina>(stand.ExistujiciPorostniSkupinaMN()))
+    for (TPorostniSkupina *group : ChildrenOf<TPorostniSkupina>(stand.ExistujiciPorostniSkupinaMN()))
         NastavBylEditovan(*group);
     for (TLesniMnozina *set : std::initializer_list<TLesniMnozina *>{
              stand.ExistujiciBezlesiMN(), stand.ExistujiciJinyPozemekMN(), stand.ExistujiciOstatniMN()})
-        for (TObecnyLesniPrvek *element : childrenOf<TObecnyLesniPrvek>(set))
+        for (TObecnyLesniPrvek *element : ChildrenOf<TObecnyLesniPrvek>(set))
             element->SetBylEditovan(true);
 }
 
 void NastavBylEditovan(TDilec &sub)
 {
     sub.SetBylEditovan(true);
-    for (TPorost *stand : childrenOf<TPorost>(sub.ExistujiciPorostMN()))
+    for (TPorost *stand : ChildrenOf<TPorost>(sub.ExistujiciPorostMN()))
         NastavBylEditovan(*stand);
 }
 
 void NastavBylEditovan(TOddeleni &compartment)
 {
     compartment.SetBylEditovan(true);
-    for (TDilec *sub : childrenOf<TDilec>(compartment.ExistujiciDilecMN()))
+    for (TDilec *sub : ChildrenOf<TDilec>(compartment.ExistujiciDilecMN()))
         NastavBylEditovan(*sub);
 }
 

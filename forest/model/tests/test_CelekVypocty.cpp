@@ -5,6 +5,7 @@
 #include "ForestTestSupport.h"
 
 #include "forest/mensuration/SpeciesTable.h"
+#include "forest/model/HierarchyHelpers.h"
 #include "forest/model/HodnotyPrvku.h"
 #include "forest/model/SouboryMnozin.h"
 #include "forest/model/ZasobyDrevin.h"
@@ -36,15 +37,6 @@ public:
         return {400, 4 * share, 9 * share, 40.0, 12 * share, 0.5};
     }
 };
-
-template <typename T> std::vector<T *> children(TLesniMnozina *set)
-{
-    std::vector<T *> out;
-    for (int i = 0; set && i < set->GetCount(); ++i)
-        if (auto *e = dynamic_cast<T *>(set->Get(i)))
-            out.push_back(e);
-    return out;
-}
 
 TOddeleniMN *buildUnit()
 {
@@ -89,9 +81,9 @@ TOddeleniMN *buildUnit()
 // Every computation once, on every stand of the unit.
 void computeAll(TOddeleniMN &unit)
 {
-    for (TOddeleni *compartment : children<TOddeleni>(&unit))
-        for (TDilec *sub : children<TDilec>(compartment->ExistujiciDilecMN()))
-            for (TPorost *stand : children<TPorost>(sub->ExistujiciPorostMN())) {
+    for (TOddeleni *compartment : ChildrenOf<TOddeleni>(&unit))
+        for (TDilec *sub : ChildrenOf<TDilec>(compartment->ExistujiciDilecMN()))
+            for (TPorost *stand : ChildrenOf<TPorost>(sub->ExistujiciPorostMN())) {
                 const int p = stand->POR().toInt();
                 SetVLASTNIK(*stand, QStringLiteral("1%1").arg(compartment->ODD(), 5, 10, QLatin1Char('0')));
                 SetZvlStatutNaPozici(*stand, 2, QString::number(10 + p));
@@ -100,14 +92,14 @@ void computeAll(TOddeleniMN &unit)
                 SetridInduktDopredu(*stand->ZvlStMn());
                 SmazZruseneStatutyOchPrir(*stand, false);
                 for (TPorostniSkupina *group :
-                     children<TPorostniSkupina>(stand->ExistujiciPorostniSkupinaMN())) {
+                     ChildrenOf<TPorostniSkupina>(stand->ExistujiciPorostniSkupinaMN())) {
                     group->FLT = NormalniLT(group->FLT);
                     SetLES_URADDleRezimu(*group, 300 + p);
                     SetOCHR_PRIR(*group, QStringLiteral("EVL:%1/7; CHKO:5; CHKO-Z:%2; NP-Z2020:C; NPP:3; ")
                                              .arg(compartment->ODD())
                                              .arg(p % 3));
-                    for (TEtaz *storey : children<TEtaz>(group->ExistujiciEtazMN())) {
-                        for (TDrevina *row : children<TDrevina>(storey->ExistujiciDrevinaMN())) {
+                    for (TEtaz *storey : ChildrenOf<TEtaz>(group->ExistujiciEtazMN())) {
+                        for (TDrevina *row : ChildrenOf<TDrevina>(storey->ExistujiciDrevinaMN())) {
                             vypoctiZasoby(*row);
                             row->FN_ProcentoTV = forest::SpoctiN_ProcentoTV(
                                 row->FDR_ZKR, storey->FZAKM, storey->FVEK, row->FZAST, row->FBON_A,
@@ -121,7 +113,7 @@ void computeAll(TOddeleniMN &unit)
                         SetTO_NAL_P0135(*storey, QString::number(1 + p % 3));
                     }
                 }
-                for (TBezlesi *land : children<TBezlesi>(stand->ExistujiciBezlesiMN())) {
+                for (TBezlesi *land : ChildrenOf<TBezlesi>(stand->ExistujiciBezlesiMN())) {
                     land->FSLT = SLT_XML(*land);
                     land->FLVS = LVS_XML(*land);
                 }
@@ -132,23 +124,23 @@ void computeAll(TOddeleniMN &unit)
 QStringList results(TOddeleniMN &unit)
 {
     QStringList out;
-    for (TOddeleni *compartment : children<TOddeleni>(&unit))
-        for (TDilec *sub : children<TDilec>(compartment->ExistujiciDilecMN()))
-            for (TPorost *stand : children<TPorost>(sub->ExistujiciPorostMN())) {
+    for (TOddeleni *compartment : ChildrenOf<TOddeleni>(&unit))
+        for (TDilec *sub : ChildrenOf<TDilec>(compartment->ExistujiciDilecMN()))
+            for (TPorost *stand : ChildrenOf<TPorost>(sub->ExistujiciPorostMN())) {
                 QString line = VLASTNIK(*stand) + QLatin1Char('|') + ZVL_STATUTLom(*stand) +
                                QLatin1Char('|') + ZVL_STATUT_XML(*stand) + QLatin1Char('|') +
                                Prevladajici_SLT(*stand) + QLatin1Char('|') + Prevladajici_LT(*stand) +
                                QLatin1Char('|') + QString::number(Prevladajici_LVS(*stand)) +
                                QLatin1Char('|') + Prevladajici_SLT(*compartment);
                 for (TPorostniSkupina *group :
-                     children<TPorostniSkupina>(stand->ExistujiciPorostniSkupinaMN())) {
+                     ChildrenOf<TPorostniSkupina>(stand->ExistujiciPorostniSkupinaMN())) {
                     line += QLatin1Char('|') + OCHR_PRIR(*group) + QString::number(group->FLES_URAD) +
                             SLTCteni(*group);
-                    for (TEtaz *storey : children<TEtaz>(group->ExistujiciEtazMN())) {
+                    for (TEtaz *storey : ChildrenOf<TEtaz>(group->ExistujiciEtazMN())) {
                         line += QLatin1Char('|') + PopisBonVekZakmZast(*storey) +
                                 QString::number(Etaz_ZAS_CELK(*storey)) + storey->FTO_NAL +
                                 QString::number(storey->FTV_P);
-                        for (TDrevina *row : children<TDrevina>(storey->ExistujiciDrevinaMN()))
+                        for (TDrevina *row : ChildrenOf<TDrevina>(storey->ExistujiciDrevinaMN()))
                             line += QStringLiteral("|%1,%2,%3,%4,%5,%6,%7,%8")
                                         .arg(row->FZAS_TAB_HA2)
                                         .arg(row->FDR_ZAS_HA2)
@@ -160,7 +152,7 @@ QStringList results(TOddeleniMN &unit)
                                         .arg(row->FN_ProcentoTV);
                     }
                 }
-                for (TBezlesi *land : children<TBezlesi>(stand->ExistujiciBezlesiMN()))
+                for (TBezlesi *land : ChildrenOf<TBezlesi>(stand->ExistujiciBezlesiMN()))
                     line += QLatin1Char('|') + land->FSLT + QString::number(land->FLVS);
                 out << line;
             }
