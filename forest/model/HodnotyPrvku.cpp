@@ -376,6 +376,38 @@ TPorostniSkupina *PorostniSkupinaJmenem(const TPorost &stand, const QString &nam
     return found;
 }
 
+TEtaz *EtazJmenem(const TPorostniSkupina &group, const QString &name)
+{
+    TEtaz *found = nullptr;
+    const QString wanted = StripBlanks(name);
+    for (TEtaz *storey : ChildrenOf<TEtaz>(group.ExistujiciEtazMN())) {
+        if (StripBlanks(storey->FETAZ) == wanted)
+            found = storey;
+    }
+    return found;
+}
+
+int IEtaze(const TEtaz &storey)
+{
+    const TPorostniSkupina *group = storey.OwnerPorostniSkupina();
+    if (!group)
+        return -1;
+    const std::vector<TEtaz *> storeys = ChildrenOf<TEtaz>(group->ExistujiciEtazMN());
+    const auto it = std::find(storeys.begin(), storeys.end(), &storey);
+    return it == storeys.end() ? -1 : int(it - storeys.begin());
+}
+
+TEtaz *DvoumistnaEtaz(const TPorostniSkupina &group)
+{
+    const std::vector<TEtaz *> storeys = ChildrenOf<TEtaz>(group.ExistujiciEtazMN());
+    TEtaz *found = nullptr;
+    for (TEtaz *storey : storeys) {
+        if (StripBlanks(storey->FETAZ).size() > 1)
+            found = storey;
+    }
+    return found ? found : (storeys.empty() ? nullptr : storeys.front());
+}
+
 // ------------------------------------------------------------ statuses
 
 void TZvlSt::SetZVL_STATUT(const QString &code)

@@ -63,6 +63,14 @@ void SetVLASTNIK(TPorost &stand, const QString &text);
 void SetTO_NAL_P0135(TEtaz &storey, const QString &text);
 void SetTO_ZPUSOB_P0135(TEtaz &storey, const QString &text);
 TPorostniSkupina *PorostniSkupinaJmenem(const TPorost &stand, const QString &name);
+// The storey of the group by its designation, blanks ignored; the last of
+// several; none when no storey matches.
+TEtaz *EtazJmenem(const TPorostniSkupina &group, const QString &name);
+// The storey's index in its group's set; -1 outside a group.
+int IEtaze(const TEtaz &storey);
+// The last storey with a designation longer than one character, else the
+// first storey; none for a group without storeys.
+TEtaz *DvoumistnaEtaz(const TPorostniSkupina &group);
 
 // ---- special statuses of a stand
 QString ZvlStatutNaPozici(const TPorost &stand, int position);

@@ -4,6 +4,7 @@
 
 #include "ForestTestSupport.h"
 
+#include "forest/model/HierarchyHelpers.h"
 #include "forest/model/HodnotyPrvku.h"
 #include "platform/port/ui/ScriptedHost.h"
 
@@ -370,4 +371,25 @@ TEST_F(HodnotyPrvku, ZeroCodesAndUntypedStatusesAreRemoved)
     SmazBileZvlStatuty(*set);
     EXPECT_EQ(ZVL_STATUTLom(*stand), QStringLiteral("14"));
     EXPECT_FALSE(ObsahujeZvlSt(*set, QStringLiteral("16")));
+}
+
+TEST_F(HodnotyPrvku, StoreysByDesignation)
+{
+    EXPECT_EQ(DvoumistnaEtaz(*addGroup("9", "", "", 1.0)), nullptr);
+    TEtazMN *set = group->EtazMN();
+    set->SmazVsechnyPrvkyVMnozine();
+    for (const char *code : {"1", "2", "03"}) {
+        set->SetNovyPrvekVzdy(QString::fromLatin1(code));
+        set->Aktualni()->SetETAZNatvrdo(QString::fromLatin1(code));
+    }
+    TEtaz *first = ChildAt<TEtaz>(set, 0);
+    TEtaz *twoDigits = ChildAt<TEtaz>(set, 2);
+    EXPECT_EQ(EtazJmenem(*group, QStringLiteral(" 0 3")), twoDigits);
+    EXPECT_EQ(EtazJmenem(*group, QStringLiteral("7")), nullptr);
+    EXPECT_EQ(IEtaze(*twoDigits), 2);
+    EXPECT_EQ(DvoumistnaEtaz(*group), twoDigits);
+    twoDigits->SetETAZNatvrdo(QStringLiteral("3"));
+    EXPECT_EQ(DvoumistnaEtaz(*group), first);
+    TEtaz loose;
+    EXPECT_EQ(IEtaze(loose), -1);
 }
