@@ -511,8 +511,8 @@ void SetZVL_STATUT_XML(TPorost &stand, const QString &text)
     QString rest = text;
     for (;;) {
         const int at = rest.indexOf(QLatin1Char('$'));
-        const QString piece = at < 0 ? rest : rest.left(at);
-        addStatusRow(stand, piece)->SetZVL_STATUT(piece);
+        const QString item = at < 0 ? rest : rest.left(at);
+        addStatusRow(stand, item)->SetZVL_STATUT(item);
         if (at < 0)
             break;
         rest = rest.mid(at + 1);
