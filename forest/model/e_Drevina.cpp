@@ -53,9 +53,9 @@ void TDrevina::declareProperties(PropertyTable<TDrevina> &t)
     t.field("TLOUSTKA", &Self::FTLOUSTKA);
     t.field("VYSKA", &Self::FVYSKA);
     t.field("BON_A", &Self::FBON_A);
-    t.add("ZAS_TAB_HA", &Self::ZAS_TAB_HA, &Self::SetZAS_TAB_HA);
-    t.add("DR_ZAS_HA", &Self::DR_ZAS_HA, &Self::SetDR_ZAS_HA);
-    t.add("DR_ZAS_CEL", &Self::DR_ZAS_CEL, &Self::SetDR_ZAS_CEL);
+    t.add("ZAS_TAB_HA", &Self::Objem<&Self::FZAS_TAB_HA2>, &Self::SetObjem<&Self::FZAS_TAB_HA2>);
+    t.add("DR_ZAS_HA", &Self::Objem<&Self::FDR_ZAS_HA2>, &Self::SetObjem<&Self::FDR_ZAS_HA2>);
+    t.add("DR_ZAS_CEL", &Self::Objem<&Self::FDR_ZAS_CEL2>, &Self::SetObjem<&Self::FDR_ZAS_CEL2>);
     t.field("POCET_KMENU", &Self::FPOCET_KMENU);
     t.field("VYCETNI_ZAKLADNA", &Self::FVYCETNI_ZAKLADNA);
     t.field("GEN_KLAS", &Self::FGEN_KLAS);
@@ -73,11 +73,11 @@ void TDrevina::declareProperties(PropertyTable<TDrevina> &t)
     t.field("ZPZADZAS", &Self::FZPZADZAS);
     t.field("DR_STAV_ZPRAC", &Self::FDR_STAV_ZPRAC);
     t.field("N_ProcentoTV", &Self::FN_ProcentoTV);
-    t.field("N_ObjemHaTV", &Self::FN_ObjemHaTV2);
-    t.field("DR_TV", &Self::FDR_TV2);
+    t.add("N_ObjemHaTV", &Self::Objem<&Self::FN_ObjemHaTV2>, &Self::SetObjem<&Self::FN_ObjemHaTV2>);
+    t.add("DR_TV", &Self::Objem<&Self::FDR_TV2>, &Self::SetObjem<&Self::FDR_TV2>);
     t.field("ZpZadTV", &Self::FZpZadTV);
     t.field("TV_STAV_ZPRAC", &Self::FTV_STAV_ZPRAC);
-    t.field("DR_TO", &Self::FDR_TO2);
+    t.add("DR_TO", &Self::Objem<&Self::FDR_TO2>, &Self::SetObjem<&Self::FDR_TO2>);
     t.field("ZpZadTO", &Self::FZpZadTO);
     t.field("TO_STAV_ZPRAC", &Self::FTO_STAV_ZPRAC);
     t.field("DR_TVYB", &Self::FDR_TVYB);
@@ -88,25 +88,36 @@ void TDrevina::declareProperties(PropertyTable<TDrevina> &t)
     t.field("HK", &Self::FHK);
     t.field("JedinaProTO_P", &Self::FJedinaProTO_P);
     t.field("JedinaProTV_P", &Self::FJedinaProTV_P);
-    t.field("TVyb", &Self::FTVyb);
-    t.field("TL8_16", &Self::FTL8_16);
-    t.field("TL16_24", &Self::FTL16_24);
-    t.field("TL24_36", &Self::FTL24_36);
-    t.field("TL36_52", &Self::FTL36_52);
-    t.field("TL52_72", &Self::FTL52_72);
-    t.field("TL72_plus", &Self::FTL72_plus);
+    t.add("TVyb", &Self::Objem<&Self::FTVyb>, &Self::SetObjem<&Self::FTVyb>);
+    t.add("TL8_16", &Self::Objem<&Self::FTL8_16>, &Self::SetObjem<&Self::FTL8_16>);
+    t.add("TL16_24", &Self::Objem<&Self::FTL16_24>, &Self::SetObjem<&Self::FTL16_24>);
+    t.add("TL24_36", &Self::Objem<&Self::FTL24_36>, &Self::SetObjem<&Self::FTL24_36>);
+    t.add("TL36_52", &Self::Objem<&Self::FTL36_52>, &Self::SetObjem<&Self::FTL36_52>);
+    t.add("TL52_72", &Self::Objem<&Self::FTL52_72>, &Self::SetObjem<&Self::FTL52_72>);
+    t.add("TL72_plus", &Self::Objem<&Self::FTL72_plus>, &Self::SetObjem<&Self::FTL72_plus>);
     t.field("GEN_PUVOD", &Self::FGEN_PUVOD);
     t.field("GEN_PUVOD_OBLAST", &Self::FGEN_PUVOD_OBLAST);
     t.field("RS_KLON", &Self::FRS_KLON);
     t.field("Id_TV", &Self::FId_TV);
     t.field("Id_TO", &Self::FId_TO);
     // second names
-    t.add("DR_ZAS_TAB", &Self::ZAS_TAB_HA, &Self::SetZAS_TAB_HA);
+    t.add("DR_ZAS_TAB", &Self::Objem<&Self::FZAS_TAB_HA2>, &Self::SetObjem<&Self::FZAS_TAB_HA2>);
     t.field("ROCNIKY_JEHLIC", &Self::FPOC_JEHL);
     t.readOnly("PoskozeniMN", &Self::PoskozeniMNProp);
     t.readOnly("SmazanyPoskozeniMN", &Self::SmazanyPoskozeniMNProp);
     t.readOnly("Poskozeni", &Self::PoskozeniProp);
     t.readOnly("CeleOznaceni", &Self::CeleOznaceni);
+    // write forms of the stocks; they read the plain values
+    t.add("DR_ZAS_TABed", &Self::Objem<&Self::FZAS_TAB_HA2>, &Self::SetDR_ZAS_TABed).stored(false);
+    t.add("DR_ZAS_HAed", &Self::Objem<&Self::FDR_ZAS_HA2>, &Self::SetDR_ZAS_HAed).stored(false);
+    t.add("DR_ZAS_CELed", &Self::Objem<&Self::FDR_ZAS_CEL2>, &Self::SetDR_ZAS_CELed).stored(false);
+    t.add("POCET_KMENUed", &Self::POCET_KMENU, &Self::SetPOCET_KMENUed).stored(false);
+    t.add("VYCETNI_ZAKLADNAed", &Self::VYCETNI_ZAKLADNA, &Self::SetVYCETNI_ZAKLADNAed).stored(false);
+    t.add("DR_ZAS_HA_QOB", &Self::Objem<&Self::FDR_ZAS_HA2>, &Self::SetDR_ZAS_HA_QOB).stored(false);
+    t.add("DR_ZAS_CEL_QOB", &Self::Objem<&Self::FDR_ZAS_CEL2>, &Self::SetDR_ZAS_CEL_QOB).stored(false);
+    t.add("POCET_KMENU_QOB", &Self::POCET_KMENU, &Self::SetPOCET_KMENU_QOB).stored(false);
+    t.add("VYCETNI_ZAKLADNA_QOB", &Self::VYCETNI_ZAKLADNA, &Self::SetVYCETNI_ZAKLADNA_QOB).stored(false);
+    t.readOnly("PrumerTloustTV", &Self::PrumerTloustTV);
 }
 
 void TDrevina::SetDR_ZKR(const QString &code)

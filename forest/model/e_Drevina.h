@@ -45,6 +45,34 @@ public:
     int DR_ZAS_CEL() const { return FDR_ZAS_CEL2; }
     void SetDR_ZAS_CEL(int v) { FDR_ZAS_CEL2 = v; }
 
+    // A volume read and written by name passes the bark switch: while it is
+    // on, reads give the stored volume under bark and writes store the
+    // written volume over bark.
+    template <int TDrevina::*Field> int Objem() const
+    {
+        return BezKury ? ObjemBezKury(this->*Field, FDR_ZKR) : this->*Field;
+    }
+    template <int TDrevina::*Field> void SetObjem(int volume)
+    {
+        this->*Field = BezKury ? ObjemSKurou(volume, FDR_ZKR) : volume;
+    }
+    int POCET_KMENU() const { return FPOCET_KMENU; }
+    double VYCETNI_ZAKLADNA() const { return FVYCETNI_ZAKLADNA; }
+
+    // Write forms of the stocks (ZasobyDrevin.cpp): the "ed" forms store and
+    // mark the row edited only on a change; the "_QOB" forms store without
+    // the mark.
+    void SetDR_ZAS_TABed(int value);
+    void SetDR_ZAS_HAed(int value);
+    void SetDR_ZAS_CELed(int value);
+    void SetPOCET_KMENUed(int value);
+    void SetVYCETNI_ZAKLADNAed(double value);
+    void SetDR_ZAS_HA_QOB(int value);
+    void SetDR_ZAS_CEL_QOB(int value);
+    void SetPOCET_KMENU_QOB(int value);
+    void SetVYCETNI_ZAKLADNA_QOB(double value);
+    int PrumerTloustTV() const;
+
     TEtaz *OwnerEtaz() const;
     QString CeleOznaceni() const;
 

@@ -70,6 +70,7 @@ void TLHC::declareProperties(PropertyTable<TLHC> &t)
     t.field("LHC_MAX", &Self::FLHC_MAX);
     t.field("LHP_NEZDAR", &Self::FLHP_NEZDAR);
     t.field("KU_DATUM", &Self::FKU_DATUM);
+    t.add("LHO", &Self::LHO, &Self::SetLHO);
     t.field("VerzeProPark", &Self::FVerzeProPark);
     t.field("VerzeProZezuzi", &Self::FVerzeProZezuzi);
     t.field("VerzeProZURUzezud", &Self::FVerzeProZURUzezud);

@@ -41,6 +41,11 @@ class TLHC : public TLesniSlozenyPrvek {
 public:
     TLHC();
 
+    // The yes/no flag of the unit's kind, stored as "A" or "N" once written
+    // (HodnotyPrvku.cpp).
+    QString LHO() const { return FLHO; }
+    void SetLHO(const QString &text);
+
     // ---- child sets (one element at a time) and their current elements
     TOddeleniMN *OddeleniMN();
     TMajitelMN *MajitelMN();

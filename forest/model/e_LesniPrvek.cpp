@@ -140,14 +140,14 @@ void TLesniPlosnyPrvek::declareProperties(PropertyTable<TLesniPlosnyPrvek> &t)
     t.field("KVAL_P", &Self::FKVAL_P);
     t.field("POT_VLAST", &Self::FPOT_VLAST);
     t.field("SKUPPARC", &Self::FSKUPPARC);
-    t.add("LES_URAD", &Self::LES_URAD, &Self::SetLES_URAD);
+    t.add("LES_URAD", &Self::LES_URAD, &Self::SetLES_URADDleRezimu);
     t.field("LLES_URAD", &Self::FLES_URAD);
     t.field("KU_KOD", &Self::FKU_KOD1);
     t.field("MAJ_KODtransf", &Self::FMAJ_KODtransf);
     t.field("MAJ_DRUHtransf", &Self::FMAJ_DRUHtransf);
     t.field("Zona1", &Self::FZona);
-    t.field("LT", &Self::FLT);
-    t.field("SLT", &Self::FSLT);
+    t.add("LT", &Self::LT, &Self::SetLT);
+    t.add("SLT", &Self::SLT, &Self::SetSLT);
     t.field("PLT", &Self::FPLT);
     t.field("PLT_XML", &Self::FPLT);
     t.field("CIL_HS", &Self::FCIL_HS);
@@ -167,11 +167,45 @@ void TLesniPlosnyPrvek::declareProperties(PropertyTable<TLesniPlosnyPrvek> &t)
     t.field("KAT_PAR_KOD", &Self::FPOT_VLAST);
     t.field("MNG_REZ", &Self::FMNG_REZIM);
     t.field("NPS_KOD_1", &Self::FMNG_REZIM);
+    // value rules; the code sets are stored as the element's children
+    t.add("ORP", &Self::LES_URAD, &Self::SetORP).stored(false);
+    t.add("CHS", &Self::CHS, &Self::SetCHS).stored(false);
+    t.add("OCHR_PRIR", &Self::OCHR_PRIR, &Self::SetOCHR_PRIR).stored(false);
+    t.readOnly("OCHR_PRIR_sumava", &Self::OCHR_PRIR_sumava);
+    t.readOnly("CHKO_KOD_Z_KOD", &Self::CHKO_KOD_Z_KOD);
+    t.readOnly("NP_KOD_Z_KOD", &Self::NP_KOD_Z_KOD);
+    t.add("EVL_KOD", &Self::EVL_KOD, &Self::SetEVL_KOD).stored(false);
+    t.add("EVL_KODLom", &Self::EVL_KODLom, &Self::SetEVL_KODLom).stored(false);
+    t.add("EVL_KOD_XML", &Self::EVL_KOD_XML, &Self::SetEVL_KOD_XML).stored(false);
+    t.add("NPP_KOD", &Self::NPP_KOD, &Self::SetNPP_KOD).stored(false);
+    t.add("NPP_KODLom", &Self::NPP_KODLom, &Self::SetNPP_KODLom).stored(false);
+    t.add("NPP_KOD_XML", &Self::NPP_KOD_XML, &Self::SetNPP_KOD_XML).stored(false);
+    t.add("NPR_KOD", &Self::NPR_KOD, &Self::SetNPR_KOD).stored(false);
+    t.add("NPR_KODLom", &Self::NPR_KODLom, &Self::SetNPR_KODLom).stored(false);
+    t.add("NPR_KOD_XML", &Self::NPR_KOD_XML, &Self::SetNPR_KOD_XML).stored(false);
+    t.add("CISLO_TEL_Lom", &Self::CISLO_TEL_Lom, &Self::SetCISLO_TEL_Lom).stored(false);
+    t.add("CISLO_TEL_XML", &Self::CISLO_TEL_XML, &Self::SetCISLO_TEL_XML).stored(false);
+    t.writeOnly("PridejCislo_TEL", &Self::PridejCislo_TEL);
 }
 
 TPorost *TLesniPlosnyPrvek::OwnerPorost() const
 {
     return OwnerTypu<TPorost>();
+}
+
+TNasobny_LongIntMN *TLesniPlosnyPrvek::ExistujiciEVL_KODmn() const
+{
+    return existingSet(FEVL_KODmn, "EVL_KODmn");
+}
+
+TNasobny_LongIntMN *TLesniPlosnyPrvek::ExistujiciNPP_KODmn() const
+{
+    return existingSet(FNPP_KODmn, "NPP_KODmn");
+}
+
+TNasobny_LongIntMN *TLesniPlosnyPrvek::ExistujiciNPR_KODmn() const
+{
+    return existingSet(FNPR_KODmn, "NPR_KODmn");
 }
 
 TNasobny_LongIntMN *TLesniPlosnyPrvek::EVL_KODmn()

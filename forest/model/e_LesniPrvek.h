@@ -147,6 +147,45 @@ public:
     int LES_URAD() const { return FLES_URAD > 199999 ? FLES_URAD - 200000 : FLES_URAD; }
     void SetLES_URAD(int code) { FLES_URAD = code; }
 
+    // ---- value rules by name (HodnotyPrvku.cpp)
+    // LES_URAD written by the cadastre-code mode; ORP written with the marker.
+    void SetLES_URADDleRezimu(int code);
+    void SetORP(int code);
+    QString LT() const { return FLT; }
+    void SetLT(const QString &text);
+    QString SLT() const;
+    void SetSLT(const QString &text) { FSLT = text; }
+    QString CHS() const;
+    void SetCHS(const QString &text);
+    QString OCHR_PRIR() const;
+    void SetOCHR_PRIR(const QString &text);
+    QString OCHR_PRIR_sumava() const;
+    QString CHKO_KOD_Z_KOD() const;
+    QString NP_KOD_Z_KOD() const;
+    QString EVL_KOD() const;
+    void SetEVL_KOD(const QString &text);
+    QString EVL_KODLom() const;
+    void SetEVL_KODLom(const QString &text);
+    QString EVL_KOD_XML() const;
+    void SetEVL_KOD_XML(const QString &text);
+    QString NPP_KOD() const;
+    void SetNPP_KOD(const QString &text);
+    QString NPP_KODLom() const;
+    void SetNPP_KODLom(const QString &text);
+    QString NPP_KOD_XML() const;
+    void SetNPP_KOD_XML(const QString &text);
+    QString NPR_KOD() const;
+    void SetNPR_KOD(const QString &text);
+    QString NPR_KODLom() const;
+    void SetNPR_KODLom(const QString &text);
+    QString NPR_KOD_XML() const;
+    void SetNPR_KOD_XML(const QString &text);
+    QString CISLO_TEL_Lom() const;
+    void SetCISLO_TEL_Lom(const QString &text);
+    QString CISLO_TEL_XML() const;
+    void SetCISLO_TEL_XML(const QString &text);
+    void PridejCislo_TEL(const QString &text);
+
     // The multi-value code sets and the owners' set, made on first read.
     TNasobny_LongIntMN *EVL_KODmn();
     TNasobny_LongIntMN *NPP_KODmn();
@@ -154,6 +193,10 @@ public:
     TNasobny_VlastnikMN *Nasobny_VlastnikMN();
     // The owners' set when it exists, never made (e_Kopie.cpp).
     TNasobny_VlastnikMN *ExistujiciNasobny_VlastnikMN() const;
+    // The code sets when they exist, never made.
+    TNasobny_LongIntMN *ExistujiciEVL_KODmn() const;
+    TNasobny_LongIntMN *ExistujiciNPP_KODmn() const;
+    TNasobny_LongIntMN *ExistujiciNPR_KODmn() const;
 
     double FStaraPlocha = 0.0;
     double FPlocha0 = 0.0;

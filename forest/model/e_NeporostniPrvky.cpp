@@ -32,6 +32,7 @@ void TBezlesi::declareProperties(PropertyTable<TBezlesi> &t)
     DeclareAreaProperties(t, "BZL_P", "BZL_P_XML", "BZL_P0_XML", "BZL_V_XML");
     t.field("BZL_V", &Self::FVymera);
     t.field("BZL_VYUZ", &Self::FBZL_VYUZ);
+    t.add("BZL_VYUZ1", &Self::BZL_VYUZ1, &Self::SetBZL_VYUZ1).stored(false);
     t.field("BZL_MNG_REZIM", &Self::FMNG_REZIM);
     t.field("BZL_DRUH", &Self::FVYUZITI);
     t.field("KVAL_P_BZL", &Self::FKVAL_P);

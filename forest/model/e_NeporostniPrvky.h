@@ -23,6 +23,11 @@ public:
     void VlastnostiMNCreate() override;
 
     int FBZL = 0;
+    // A second name of the use of the land: reads it and stores what is
+    // written.
+    QString BZL_VYUZ1() const { return FBZL_VYUZ; }
+    void SetBZL_VYUZ1(const QString &text) { FBZL_VYUZ = text; }
+
     QString FBZL_VYUZ;
 };
 

@@ -253,6 +253,14 @@ void TPorost::declareProperties(PropertyTable<TPorost> &t)
     t.field("KAT_SPEC", &Self::FKAT_SPEC);
     t.field("MAJ_KOD", &Self::FMAJ_KOD);
     t.field("MAJ_DRUH", &Self::FMAJ_DRUH);
+    t.add("VLASTNIK", &Self::VLASTNIK, &Self::SetVLASTNIK).stored(false);
+    t.add("ZVL_STATUT", &Self::ZVL_STATUT, &Self::SetZVL_STATUT).stored(false);
+    t.add("ZVL_STATUT2", &Self::ZVL_STATUT2, &Self::SetZVL_STATUT2).stored(false);
+    t.add("ZVL_STATUT3", &Self::ZVL_STATUT3, &Self::SetZVL_STATUT3).stored(false);
+    t.add("ZVL_STATUT_XML", &Self::ZVL_STATUT_XML, &Self::SetZVL_STATUT_XML).stored(false);
+    t.readOnly("ZVL_STATUTLom", &Self::ZVL_STATUTLom);
+    t.readOnly("ZVL_STATUTMezery", &Self::ZVL_STATUTMezery);
+    t.writeOnly("ZVL_ST_Pridej", &Self::ZVL_ST_Pridej);
     t.field("SDR_POR", &Self::FSDR_POR);
     t.field("DRUH_POZ", &Self::FDRUH_POZ);
     t.field("OLH_98n", &Self::FOLH_98);

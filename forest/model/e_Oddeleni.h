@@ -111,6 +111,22 @@ public:
     QString CeleOznaceni() const;
     QString CeleOznaceniKratce() const;
 
+    // ---- value rules by name (HodnotyPrvku.cpp): the owner code of kind
+    // and code, the special statuses by position and as joined texts.
+    QString VLASTNIK() const;
+    void SetVLASTNIK(const QString &text);
+    QString ZVL_STATUT() const;
+    void SetZVL_STATUT(const QString &code);
+    QString ZVL_STATUT2() const;
+    void SetZVL_STATUT2(const QString &code);
+    QString ZVL_STATUT3() const;
+    void SetZVL_STATUT3(const QString &code);
+    QString ZVL_STATUT_XML() const;
+    void SetZVL_STATUT_XML(const QString &text);
+    QString ZVL_STATUTLom() const;
+    QString ZVL_STATUTMezery() const;
+    void ZVL_ST_Pridej(const QString &code);
+
     TPorostniSkupinaMN *PorostniSkupinaMN();
     TBezlesiMN *BezlesiMN();
     TJinyPozemekMN *JinyPozemekMN();

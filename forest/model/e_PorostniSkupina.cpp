@@ -234,6 +234,10 @@ void TEtaz::declareProperties(PropertyTable<TEtaz> &t)
     t.field("TBH_P_QOB", &Self::FTBH_P);
     t.readOnly("MZD", &Self::MZDProp);
     t.readOnly("CeleOznaceni", &Self::CeleOznaceni);
+    t.readOnly("Etaz_ZAS_CELK", &Self::Etaz_ZAS_CELK);
+    t.readOnly("Etaz_ZAS_HA", &Self::Etaz_ZAS_HA);
+    t.add("Etaz_ZAS_CELKRozpocit", &Self::Etaz_ZAS_CELK, &Self::SetEtaz_ZAS_CELKRozpocit).stored(false);
+    t.add("Etaz_ZAS_HARozpocit", &Self::Etaz_ZAS_HA, &Self::SetEtaz_ZAS_HARozpocit).stored(false);
 }
 
 TEtaz::TEtaz() = default;

@@ -112,6 +112,13 @@ public:
     QString CeleOznaceni() const;
     int MZDProp() const { return FMZD; }
 
+    // The storey sums of the species stocks, and their writes that spread a
+    // storey total over the species rows (ZasobyDrevin.cpp).
+    int Etaz_ZAS_CELK() const;
+    int Etaz_ZAS_HA() const;
+    void SetEtaz_ZAS_CELKRozpocit(int total);
+    void SetEtaz_ZAS_HARozpocit(int perHectare);
+
     // The species rows (a species set read back from a model file is taken
     // over), the afforestation rows and those removed for the store.
     TDrevinaMN *DrevinaMN();

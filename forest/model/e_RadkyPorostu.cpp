@@ -48,9 +48,12 @@ PLUVO_DEFINE_CLASS(TZvlSt, TLesniPrvek, kUnit)
 
 void TZvlSt::declareProperties(PropertyTable<TZvlSt> &t)
 {
-    t.field("ZVL_STATUT", &Self::FZVL_STATUT);
+    t.add("ZVL_STATUT", &Self::ZVL_STATUT, &Self::SetZVL_STATUT);
     t.field("Z_Porostu", &Self::FZ_porostu);
     t.readOnly("CeleOznaceni", &Self::CeleOznaceni);
+    t.readOnly("ZVL_STATUT_P", &Self::ZVL_STATUT_P);
+    t.readOnly("ZVL_STATUT_XML", &Self::ZVL_STATUT_XML);
+    t.readOnly("CisloZvlStInduktDopredu", &Self::CisloZvlStInduktDopredu);
 }
 
 TPorost *TZvlSt::OwnerPorost() const

@@ -27,6 +27,18 @@ public:
     QString CeleOznaceni() const;
     void VlastnostiMNCreate() override;
 
+    // The status code; a row in a set is named by its prefix and the code
+    // (HodnotyPrvku.cpp, like the derived forms below).
+    QString ZVL_STATUT() const { return FZVL_STATUT; }
+    void SetZVL_STATUT(const QString &code);
+    // The code as printed: 29 reads 53 unless the unit is exported for the
+    // state forests.
+    QString ZVL_STATUT_P() const;
+    // Empty when an earlier row of the stand prints the same code.
+    QString ZVL_STATUT_XML() const;
+    // The sort key: the statuses 2, 6, 10 and 11 before all others.
+    int CisloZvlStInduktDopredu() const;
+
     QString FZVL_STATUT;
     bool FZ_porostu = false;
 };

@@ -24,6 +24,29 @@ TOddeleniMN *CompartmentsNumbered(const std::vector<int> &numbers)
     return set;
 }
 
+TOddeleniMN *UnitOfStands(int compartments, int subs, int stands,
+                          const std::function<void(TPorost &, int, int, int)> &fill)
+{
+    auto *unit = new TOddeleniMN;
+    for (int o = 1; o <= compartments; ++o) {
+        unit->SetNovyPrvek(QString::number(o));
+        auto *compartment = static_cast<TOddeleni *>(unit->AktualniPrvek());
+        compartment->SetODD(o);
+        for (int d = 0; d < subs; ++d) {
+            compartment->DilecMN()->SetNovyPrvek(QString(QChar(u'A' + d)));
+            TDilec *sub = compartment->Dilec();
+            sub->SetDIL(QString(QChar(u'A' + d)));
+            for (int p = 1; p <= stands; ++p) {
+                sub->PorostMN()->SetNovyPrvek(QString::number(p));
+                TPorost *stand = sub->Porost();
+                stand->SetPOR(QString::number(p));
+                fill(*stand, o, d, p);
+            }
+        }
+    }
+    return unit;
+}
+
 TPorostMN *StandsWithHos(const std::vector<QString> &values)
 {
     auto *set = new TPorostMN;

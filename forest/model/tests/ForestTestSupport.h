@@ -12,6 +12,7 @@
 #include "forest/model/e_RadkyPorostu.h"
 #include "forest/model/e_Vlastnosti.h"
 
+#include <functional>
 #include <ostream>
 #include <vector>
 
@@ -30,6 +31,11 @@ void EnsureForestClasses();
 // A compartment set that keeps any number of compartments, with one
 // compartment per number given, in that order.
 TOddeleniMN *CompartmentsNumbered(const std::vector<int> &numbers);
+// A unit of compartments numbered from 1, each with sub-compartments "A",
+// "B", ... and stands numbered from 1; `fill` completes each stand, given
+// the compartment number, the sub-compartment index and the stand number.
+TOddeleniMN *UnitOfStands(int compartments, int subs, int stands,
+                          const std::function<void(TPorost &, int, int, int)> &fill);
 // A stand set with one stand per text given, each text stored in HOS (a
 // plain text value) and used as the stand's designation when not blank.
 TPorostMN *StandsWithHos(const std::vector<QString> &values);

@@ -9,6 +9,8 @@ vorem_test(test_forest_model
     tests/test_SouboryMnozin.cpp
     tests/test_Hierarchie.cpp
     tests/test_Katalog.cpp
+    tests/test_ZasobyDrevin.cpp
+    tests/test_HodnotyPrvku.cpp
   LIBS vorem_forest_model)
 
 # The registration check: the library linked whole, every class seen.

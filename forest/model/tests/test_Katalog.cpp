@@ -301,7 +301,8 @@ TEST_F(Katalog, EveryStoredValueRoundTripsByName)
         // the measured area stays off here (the area tests cover it).
         auto roundTrips = [](const PropInfo &p) {
             return p.hasGetter() && p.hasSetter() && p.kind != tkClass && p.storedDeclared() &&
-                   p.name != QStringLiteral("PouzivatPlochuJakoVymeru");
+                   p.name != QStringLiteral("PouzivatPlochuJakoVymeru") &&
+                   p.name != QStringLiteral("LHO"); // a yes/no flag: its write keeps "A" or "N"
         };
         for (int i = FirstDataPropertyIndex(*c); i < int(props.size()); ++i) {
             const PropInfo &p = *props[size_t(i)];

@@ -52,51 +52,37 @@ const char *kSpeciesCodes[] = {"SM", "BO", "BK", "DB", "MD"};
 
 TOddeleniMN *buildUnit()
 {
-    auto *unit = new TOddeleniMN;
-    for (int o = 1; o <= kCompartments; ++o) {
-        unit->SetNovyPrvek(QString::number(o));
-        auto *compartment = static_cast<TOddeleni *>(unit->AktualniPrvek());
-        compartment->SetODD(o);
-        for (int d = 0; d < kSubs; ++d) {
-            compartment->DilecMN()->SetNovyPrvek(QString(QChar(u'A' + d)));
-            TDilec *sub = compartment->Dilec();
-            sub->SetDIL(QString(QChar(u'A' + d)));
-            for (int p = 1; p <= kStands; ++p) {
-                sub->PorostMN()->SetNovyPrvek(QString::number(p));
-                TPorost *stand = sub->Porost();
-                stand->SetPOR(QString::number(p));
-                stand->FPOR_TEXT = QStringLiteral("porost %1/%2/%3").arg(o).arg(d).arg(p);
-                for (int s = 1; s <= kGroups; ++s) {
-                    stand->PorostniSkupinaMN()->SetNovyPrvek(QString::number(s));
-                    TPorostniSkupina *group = stand->PorostniSkupina();
-                    group->SetPSK(QString::number(s));
-                    group->FPlocha = 0.25 * s + o * 0.001;
-                    group->FLT = QStringLiteral("3K%1").arg(s);
-                    group->EtazMN()->SetNovyPrvek(QStringLiteral("1"));
-                    TEtaz *storey = group->Etaz();
-                    storey->SetETAZ(QStringLiteral("1"));
-                    storey->FVEK = 10 * s + p;
-                    storey->FZAKM = 9;
-                    storey->FETAZ_PS = group->FPlocha;
-                    for (int k = 0; k < kSpecies; ++k) {
-                        storey->DrevinaMN()->SetNovyPrvek(QString::fromLatin1(kSpeciesCodes[k]));
-                        TDrevina *species = storey->Drevina();
-                        species->SetDR_ZKR(QString::fromLatin1(kSpeciesCodes[k]));
-                        species->FZAST = 20;
-                        species->FVYSKA = 10 + k + s;
-                        species->FTLOUSTKA = 12 + k;
-                        species->FDR_ZAS_HA2 = 100 * k + o;
-                        species->FVYCETNI_ZAKLADNA = 1.5 * k + 0.125;
-                        if (k == 0 && s == 1 && p == 1)
-                            species->VlastnostiMNCreate();
-                        if (k == 0 && s == 1 && p == 1)
-                            species->SetBarva(QStringLiteral("ZAST"), clAqua);
-                    }
-                }
+    return UnitOfStands(kCompartments, kSubs, kStands, [](TPorost &standRef, int o, int d, int p) {
+        TPorost *stand = &standRef;
+        stand->FPOR_TEXT = QStringLiteral("porost %1/%2/%3").arg(o).arg(d).arg(p);
+        for (int s = 1; s <= kGroups; ++s) {
+            stand->PorostniSkupinaMN()->SetNovyPrvek(QString::number(s));
+            TPorostniSkupina *group = stand->PorostniSkupina();
+            group->SetPSK(QString::number(s));
+            group->FPlocha = 0.25 * s + o * 0.001;
+            group->FLT = QStringLiteral("3K%1").arg(s);
+            group->EtazMN()->SetNovyPrvek(QStringLiteral("1"));
+            TEtaz *storey = group->Etaz();
+            storey->SetETAZ(QStringLiteral("1"));
+            storey->FVEK = 10 * s + p;
+            storey->FZAKM = 9;
+            storey->FETAZ_PS = group->FPlocha;
+            for (int k = 0; k < kSpecies; ++k) {
+                storey->DrevinaMN()->SetNovyPrvek(QString::fromLatin1(kSpeciesCodes[k]));
+                TDrevina *species = storey->Drevina();
+                species->SetDR_ZKR(QString::fromLatin1(kSpeciesCodes[k]));
+                species->FZAST = 20;
+                species->FVYSKA = 10 + k + s;
+                species->FTLOUSTKA = 12 + k;
+                species->FDR_ZAS_HA2 = 100 * k + o;
+                species->FVYCETNI_ZAKLADNA = 1.5 * k + 0.125;
+                if (k == 0 && s == 1 && p == 1)
+                    species->VlastnostiMNCreate();
+                if (k == 0 && s == 1 && p == 1)
+                    species->SetBarva(QStringLiteral("ZAST"), clAqua);
             }
         }
-    }
-    return unit;
+    });
 }
 
 // The two trees hold the same elements, names and stored values. Which

@@ -1,5 +1,7 @@
 #include "forest/stores/paradox/Ovr98.h"
 
+#include "forest/mensuration/SpeciesTable.h"
+#include "forest/model/HodnotyPrvku.h"
 #include "forest/stores/paradox/JoqIni.h"
 #include "forest/stores/paradox/MelDrVyhl.h"
 
@@ -218,6 +220,10 @@ void TOvr98::openSource(const QString &sourceFolder)
     DB_zr98.setFolder(sourceFolder);
     DB_ph98.setFolder(AdresarPHS());
     m_settings = PhsSettings::read(AdresarPHS(), Db_cisel98.folder());
+    // The settings the value rules and the thinning proposal use hold for
+    // the whole program until another source is opened.
+    Katastr6mist9Mist = m_settings.Katastr6mist9Mist;
+    forest::ZasetrovatHodnotnePrimesy = m_settings.ZasetrovatHodnotnePrimesy;
     NactiMelDRVyhlDBKdyzJe(AdresarPHS());
 
     // Organisation levels: a missing table is made empty, for the user to fill.

@@ -4,6 +4,8 @@
 // opening of stores made from older column lists.
 
 #include "forest/stores/paradox/Ovr98.h"
+#include "forest/mensuration/SpeciesTable.h"
+#include "forest/model/HodnotyPrvku.h"
 #include "forest/model/e_HierarchieMnoziny.h"
 #include "forest/model/e_LHC.h"
 #include "forest/model/e_NeporostniPrvky.h"
@@ -794,6 +796,20 @@ TEST_F(Ovr98Test, NationalParkVersionCopiesTheEcologicalValueIntoTheNewColumn)
         EXPECT_GE(db.tableSchema("PS.DB").fieldIndex(QString::fromLatin1(column)), 0) << column;
         EXPECT_GE(db.tableSchema("BEZLESI.DB").fieldIndex(QString::fromLatin1(column)), 0) << column;
     }
+}
+
+TEST_F(Ovr98Test, OpeningASourceSetsTheProgramWideSwitchesOfItsPlanSettings)
+{
+    TOvr98::createStore(source);
+    QFile ini(phs + "/phs.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[ObecneParametry]\nKatastr6mist9Mist=KU9mist\nZasetrovatHodnotnePrimesy=ANO\n");
+    ini.close();
+    auto m = openStore();
+    EXPECT_EQ(Katastr6mist9Mist, QStringLiteral("KU9mist"));
+    EXPECT_TRUE(forest::ZasetrovatHodnotnePrimesy);
+    Katastr6mist9Mist.clear();
+    forest::ZasetrovatHodnotnePrimesy = false;
 }
 
 } // namespace

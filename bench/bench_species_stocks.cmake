@@ -1,0 +1,1 @@
+vorem_bench(bench_species_stocks SOURCES bench_species_stocks.cpp LIBS vorem_forest_model)
