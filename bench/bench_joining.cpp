@@ -136,6 +136,17 @@ double seconds(std::chrono::steady_clock::time_point from)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
+// The mean times of both sides, their ratio and the pieces of each.
+void report(benchmark::State &state, double ours, double theirs, size_t ourPieces, int geosPieces)
+{
+    const double n = double(state.iterations());
+    state.counters["ours_s"] = ours / n;
+    state.counters["geos_s"] = theirs / n;
+    state.counters["ours_vs_geos"] = ours / theirs;
+    state.counters["our_pieces"] = double(ourPieces);
+    state.counters["geos_pieces"] = double(geosPieces);
+}
+
 void BM_JoinLinesRatio(benchmark::State &state)
 {
     registerOnce();
@@ -165,12 +176,7 @@ void BM_JoinLinesRatio(benchmark::State &state)
         layer.reset();
         state.ResumeTiming();
     }
-    const double n = double(state.iterations());
-    state.counters["ours_s"] = ours / n;
-    state.counters["geos_s"] = theirs / n;
-    state.counters["ours_vs_geos"] = ours / theirs;
-    state.counters["our_pieces"] = double(ourPieces);
-    state.counters["geos_pieces"] = double(geosPieces);
+    report(state, ours, theirs, ourPieces, geosPieces);
 }
 BENCHMARK(BM_JoinLinesRatio)->Unit(benchmark::kSecond)->Iterations(2);
 
@@ -238,12 +244,7 @@ void BM_LongLineRatio(benchmark::State &state)
             collect(*tree, pieces);
         ourPieces = pieces.size();
     }
-    const double n = double(state.iterations());
-    state.counters["ours_s"] = ours / n;
-    state.counters["geos_s"] = theirs / n;
-    state.counters["ours_vs_geos"] = ours / theirs;
-    state.counters["our_pieces"] = double(ourPieces);
-    state.counters["geos_pieces"] = double(geosPieces);
+    report(state, ours, theirs, ourPieces, geosPieces);
     // Segment pairs the joiners looked at, per vertex of the layer.
     state.counters["pairs_per_vertex"] =
         double(handedOut) / double(state.range(0) + kCrossing * kCrossingVertices);

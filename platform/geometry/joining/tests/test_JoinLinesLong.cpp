@@ -47,15 +47,7 @@ protected:
         tool.DoIt();
         pump();
         std::unique_ptr<TElement> tree(tool.Output());
-        Lines pieces;
-        for (const TPolyLineElement *line : linesOf(*layer))
-            pieces.push_back(pointsOf(*line));
-        std::sort(pieces.begin(), pieces.end(), [](const auto &a, const auto &b) {
-            return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](auto p, auto q) {
-                return std::make_pair(p.X, p.Y) < std::make_pair(q.X, q.Y);
-            });
-        });
-        return pieces;
+        return sortedPieces(*layer);
     }
 };
 
