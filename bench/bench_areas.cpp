@@ -11,6 +11,7 @@
 #include "platform/geometry/areas/tests/StandLayers.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
+#include "platform/geometry/spatial/t_LineExtractor.h"
 #include "platform/geometry/topology/TopologyRegistration.h"
 #include "platform/geometry/topology/t_TopologySteps.h"
 
@@ -23,6 +24,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 using namespace pluvo;
 using namespace pluvo::test;
@@ -168,5 +171,60 @@ void BM_AreasFromLinesSteps(benchmark::State &state)
         state.counters[name] = s / double(state.iterations());
 }
 BENCHMARK(BM_AreasFromLinesSteps)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+} // namespace
+
+namespace {
+
+// The line extractor without duplicates over a layer of 80,400 lines, each
+// met twice (once in the layer, once in a second collection under it),
+// beside the same lines gathered once into a vector through a hash set.
+constexpr int kExtracted = 80400;
+
+void BM_LineExtractorNoDuplicatesRatio(benchmark::State &state)
+{
+    RegisterCoreClasses();
+    InitGeometryModule();
+    auto layer = std::make_unique<TOwnerEntity>();
+    auto *again = new TOwnerEntity;
+    std::vector<TElement *> all;
+    for (int i = 0; i < kExtracted; ++i) {
+        auto *line = new TPolyLineElement;
+        line->AddXY(i, 0);
+        line->AddXY(i, 10);
+        line->RecalculateRect();
+        layer->AddElement(line);
+        again->AddElement(line);
+        all.push_back(line);
+    }
+    layer->AddElement(again);
+    double ours = 0, reference = 0;
+    int found = 0;
+    for (auto _ : state) {
+        auto t = std::chrono::steady_clock::now();
+        TLineExtractor extractor;
+        extractor.SetNoDuplicates(true);
+        extractor.SetInput(layer.get());
+        extractor.DoIt();
+        found = extractor.Lines() ? extractor.Lines()->GetCount() : 0;
+        ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+        t = std::chrono::steady_clock::now();
+        std::unordered_set<const TElement *> seen;
+        std::vector<TElement *> kept;
+        for (int pass = 0; pass < 2; ++pass)
+            for (TElement *e : all)
+                if (seen.insert(e).second)
+                    kept.push_back(e);
+        benchmark::DoNotOptimize(kept.data());
+        reference += std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+    }
+    if (found != kExtracted)
+        state.SkipWithError("the extractor did not find every line once");
+    const double n = double(state.iterations());
+    state.counters["ours_ms"] = ours / n * 1e3;
+    state.counters["hash_set_ms"] = reference / n * 1e3;
+    state.counters["ours_vs_hash_set"] = ours / reference;
+}
+BENCHMARK(BM_LineExtractorNoDuplicatesRatio)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

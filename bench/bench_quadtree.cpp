@@ -9,10 +9,17 @@
 //     tolerance, as picking and snapping ask.
 // Both sides read the elements' boxes the same way; both answers are
 // checked to be the same.
+//
+// A fourth run builds the index over lines: 10 long lines of 200,000
+// vertices (boundaries winding over the map) among 20,000 short lines
+// (target 0.2 s), beside STRtree over the same lines.
 
 #include "platform/core/startup/CoreRegistration.h"
 #include "platform/geometry/GeometryRegistration.h"
+#include "platform/geometry/spatial/LineRunBoxes.h"
+#include "platform/geometry/spatial/t_QTreeTools.h"
 #include "platform/geometry/spatial/QTreeWalker.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
 #include "platform/geometry/spatial/e_QTree.h"
 
 #include <benchmark/benchmark.h>
@@ -23,6 +30,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
@@ -370,5 +378,126 @@ void BM_NearestQueryRatio(benchmark::State &state)
     report(state, ours, theirs);
 }
 BENCHMARK(BM_NearestQueryRatio)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+namespace {
+
+// ------------------------------------------------------------ long lines
+
+constexpr int kLongLines = 10;
+constexpr int kLongVertices = 200000;
+constexpr int kShortLines = 20000;
+
+struct LineLayer {
+    std::unique_ptr<TOwnerEntity> layer;
+    std::vector<TPolyLineElement *> lines;
+    std::vector<GEOSGeometry *> geometries;
+};
+
+// Built once and kept for the whole run.
+const LineLayer &lineLayer()
+{
+    static LineLayer *d = [] {
+        registerOnce();
+        auto *made = new LineLayer;
+        LineLayer &out = *made;
+        out.layer = std::make_unique<TOwnerEntity>();
+        std::mt19937_64 rng(515);
+        std::uniform_real_distribution<double> where(0, kExtent);
+        std::uniform_real_distribution<double> step(-1.0, 1.0);
+        const auto add = [&out](const std::vector<TDoubleCoord> &points) {
+            auto *line = new TPolyLineElement;
+            GEOSCoordSequence *s = GEOSCoordSeq_create_r(geos().h, unsigned(points.size()), 2);
+            for (size_t i = 0; i < points.size(); ++i) {
+                line->AddXY(points[i].X, points[i].Y);
+                GEOSCoordSeq_setXY_r(geos().h, s, unsigned(i), points[i].X, points[i].Y);
+            }
+            line->RecalculateRect();
+            out.layer->AddElement(line);
+            out.lines.push_back(line);
+            out.geometries.push_back(GEOSGeom_createLineString_r(geos().h, s));
+        };
+        // A long line winds as a slow spiral-like walk over much of the map.
+        for (int l = 0; l < kLongLines; ++l) {
+            std::vector<TDoubleCoord> points;
+            double x = where(rng), y = where(rng), heading = step(rng) * 3.2;
+            for (int k = 0; k < kLongVertices; ++k) {
+                heading += step(rng) * 0.05;
+                x = std::clamp(x + 2.0 * std::cos(heading), 0.0, kExtent);
+                y = std::clamp(y + 2.0 * std::sin(heading), 0.0, kExtent);
+                points.push_back({x, y});
+            }
+            add(points);
+        }
+        for (int i = 0; i < kShortLines; ++i) {
+            std::vector<TDoubleCoord> points;
+            double x = where(rng), y = where(rng);
+            for (int k = 0; k < 5; ++k) {
+                points.push_back({x, y});
+                x += 20 * step(rng);
+                y += 20 * step(rng);
+            }
+            add(points);
+        }
+        return made;
+    }();
+    return *d;
+}
+
+void BM_LongLinesBuildRatio(benchmark::State &state)
+{
+    state.SetLabel(state.range(0) == 0 ? "one scope" : "TAddEntityToQTree");
+    const LineLayer &d = lineLayer();
+    double ours = 0, theirs = 0;
+    long long held = 0;
+    for (auto _ : state) {
+        auto t = std::chrono::steady_clock::now();
+        auto tree = std::make_unique<TRectEntityQTree>();
+        if (state.range(0) == 0) {
+            // One build with no message loop on the way.
+            const QTreeBuildScope scope;
+            for (TPolyLineElement *line : d.lines)
+                tree->Extend(line);
+        } else {
+            // As the layer tools build it: the tool lets the message loop
+            // run 30 times on the way, and the run boxes are made anew
+            // after each.
+            TAddEntityToQTree add;
+            add.SetNoProgress(true);
+            add.SetInput(d.layer.get());
+            add.SetOutput(tree.get());
+            add.DoIt();
+        }
+        ours += seconds(t);
+        t = std::chrono::steady_clock::now();
+        Geos &g = geos();
+        GEOSSTRtree *strtree = GEOSSTRtree_create_r(g.h, 10);
+        for (size_t i = 0; i < d.lines.size(); ++i)
+            GEOSSTRtree_insert_r(g.h, strtree, d.geometries[i], d.lines[i]);
+        GEOSGeometry *probe = g.envelope(0, 0, 0, 0);
+        GEOSSTRtree_query_r(g.h, strtree, probe, noItem, nullptr);
+        GEOSGeom_destroy_r(g.h, probe);
+        theirs += seconds(t);
+        state.PauseTiming();
+        GEOSSTRtree_destroy_r(g.h, strtree);
+        held = 0;
+        const std::function<void(const TQTree &)> count = [&](const TQTree &cell) {
+            if (cell.HasQuarters()) {
+                for (int i = 0; i < 4; ++i)
+                    if (const TQTree *q = cell.Quarter(i))
+                        count(*q);
+                return;
+            }
+            held += (long long)cell.HeldElements().size();
+        };
+        count(*tree);
+        tree.reset();
+        state.ResumeTiming();
+    }
+    report(state, ours, theirs);
+    state.counters["leaf_entries"] = double(held);
+}
+BENCHMARK(BM_LongLinesBuildRatio)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

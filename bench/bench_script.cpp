@@ -4,6 +4,10 @@
 // pump between lines (as scripts run in the program), and apart from it:
 // the same run without messages processed, and the pump alone as often as
 // the run calls it.
+//
+// A loop that makes 40,000 children with CREATEELEMENT (target 0.5 s),
+// beside the same loop assigning a value to each of 40,000 children: both
+// are linear, and the ratio is printed.
 
 #include "platform/core/startup/CoreRegistration.h"
 #include "platform/core/elements/MessagePump.h"
@@ -13,6 +17,8 @@
 #include "platform/script/line/t_CommandLine.h"
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 using namespace pluvo;
 
@@ -102,5 +108,64 @@ void BM_MessagePumpBetweenLines(benchmark::State &state)
             ProcessPendingMessages();
 }
 BENCHMARK(BM_MessagePumpBetweenLines)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+constexpr int kMade = 40000;
+
+double seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// Runs the lines in DDE mode; false when they ended in an error.
+bool runLines(const QStringList &lines)
+{
+    TCommandLine interpreter;
+    interpreter.SetByDDE(true);
+    interpreter.SetLines(lines);
+    interpreter.DoIt();
+    return !interpreter.ResultLine().startsWith(QLatin1String("ERROR"));
+}
+
+void BM_CreateElementLoopRatio(benchmark::State &state)
+{
+    RegisterCoreClasses();
+    RegisterScriptClasses();
+    TOldMainTool::NewWithWorld();
+    TWorld *world = World();
+    const auto entity = [world](const char *name) {
+        auto *e = new TOwnerEntity;
+        e->SetName(QString::fromLatin1(name));
+        world->AddElement(e);
+        return e;
+    };
+    TOwnerEntity *source = entity("SRC");
+    TOwnerEntity *made = entity("LES");
+    for (int i = 0; i < kMade; ++i) {
+        auto *child = new TStringEntity;
+        child->SetName(QString::number(i));
+        source->AddElement(child);
+    }
+    double ours = 0, reference = 0;
+    for (auto _ : state) {
+        made->FreeAll();
+        auto t = std::chrono::steady_clock::now();
+        if (!runLines({QStringLiteral("FOR e IN SRC"), QStringLiteral("  LES.CREATEELEMENT(TStringEntity, X)"),
+                       QStringLiteral("END")}))
+            state.SkipWithError("the CREATEELEMENT loop failed");
+        ours += seconds(t);
+        t = std::chrono::steady_clock::now();
+        if (!runLines({QStringLiteral("FOR e IN SRC"), QStringLiteral("  e.Value = 'x'"), QStringLiteral("END")}))
+            state.SkipWithError("the assigning loop failed");
+        reference += seconds(t);
+    }
+    if (made->GetCount() != kMade)
+        state.SkipWithError("not every child was made");
+    const double n = double(state.iterations());
+    state.counters["create_s"] = ours / n;
+    state.counters["assign_s"] = reference / n;
+    state.counters["create_vs_assign"] = ours / reference;
+    delete world;
+}
+BENCHMARK(BM_CreateElementLoopRatio)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+#include <atomic>
 #include <limits>
 #include <mutex>
 
@@ -16,6 +17,7 @@ struct Table {
     QHash<qint32, TElement *> byRef;
     QHash<const TElement *, qint32> byElement;
     qint32 next = 1;
+    std::atomic<quint64> released{0};
 };
 
 Table &table()
@@ -72,6 +74,12 @@ void ElementHandles::release(const TElement *element)
         return;
     t.byRef.remove(it.value());
     t.byElement.erase(it);
+    t.released.fetch_add(1, std::memory_order_relaxed);
+}
+
+quint64 ElementHandles::releaseCount()
+{
+    return table().released.load(std::memory_order_relaxed);
 }
 
 int ElementHandles::liveCount()

@@ -25,6 +25,10 @@ public:
     static void release(const TElement *element);
     // How many numbers are in use (for tests).
     static int liveCount();
+    // How many numbered elements have been destroyed so far: a holder of
+    // cached addresses read through numbers sees by a change of it that
+    // one of them may be gone.
+    static quint64 releaseCount();
 };
 
 } // namespace pluvo

@@ -654,6 +654,13 @@ TElement *TOwnerEntity::GetOwnerEntity(int index) const
     return owner;
 }
 
+bool TOwnerEntity::Holds(const TElement *element) const
+{
+    if (element && element->KeepsOwnersList())
+        return element->IsMyOwner(this);
+    return IndexOf(element) >= 0;
+}
+
 TElement *TOwnerEntity::CreateSubEntity(const ClassInfo &c, const QString &name)
 {
     const QString n = name.isEmpty() ? QStringLiteral("no name") : name;

@@ -179,6 +179,10 @@ public:
     // The child of that name, else a new child of the class inserted in
     // name order (letter case significant).
     TElement *CreateSubEntity(const ClassInfo &c, const QString &name);
+    // The element is one of the children. This entity is an owner of what
+    // it lists: an element that keeps its owners answers from that short
+    // list; any other is searched for among the children.
+    bool Holds(const TElement *element) const;
 
 protected:
     void beforeFree() override;

@@ -1,5 +1,7 @@
 #include "platform/geometry/joining/e_LinesAbscEntity.h"
 
+#include "platform/core/elements/ElementHandles.h"
+#include "platform/geometry/joining/AbscGrid.h"
 #include "platform/geometry/plane/PlaneGeometry.h"
 
 namespace pluvo {
@@ -8,14 +10,31 @@ namespace pluvo {
 
 PLUVO_DEFINE_CLASS_NOPROPS(TLinesAbscEntity, TEntity, "e_LinesAbscEntity")
 
+TLinesAbscEntity::TLinesAbscEntity() : m_linesReadAt(ElementHandles::releaseCount()) {}
+
+TLinesAbscEntity::~TLinesAbscEntity() = default;
+
+void TLinesAbscEntity::changedFrom(int position, bool removal)
+{
+    m_firstRun = -1;
+    m_positionsKnown = std::min(m_positionsKnown, std::max(position, 0));
+    if (removal && m_grid) {
+        m_grid.reset();
+        ++m_gridGeneration;
+    }
+}
+
 void TLinesAbscEntity::AddElement(TElement *element)
 {
     auto *absc = dynamic_cast<TTopLinAbscissa *>(element);
     if (!absc)
         return;
+    noteRun(GetCount(), absc);
     m_lines.insert(absc->CachedLine());
-    m_firstRun = -1;
+    changedFrom(GetCount(), false);
     TEntity::AddElement(element);
+    if (m_grid)
+        m_grid->Add(absc);
 }
 
 void TLinesAbscEntity::InsertElement(int index, TElement *element)
@@ -23,9 +42,12 @@ void TLinesAbscEntity::InsertElement(int index, TElement *element)
     auto *absc = dynamic_cast<TTopLinAbscissa *>(element);
     if (!absc)
         return;
+    noteRun(index, absc);
     m_lines.insert(absc->CachedLine());
-    m_firstRun = -1;
+    changedFrom(index, false);
     TEntity::InsertElement(index, element);
+    if (m_grid)
+        m_grid->Add(absc);
 }
 
 void TLinesAbscEntity::Put(int index, TElement *item)
@@ -34,38 +56,79 @@ void TLinesAbscEntity::Put(int index, TElement *item)
     if (!absc)
         return;
     m_lines.insert(absc->CachedLine());
-    m_firstRun = -1;
+    m_scattered = true;
+    changedFrom(index, true);
     TEntity::Put(index, item);
 }
 
 void TLinesAbscEntity::RemoveElement(TElement *element)
 {
-    m_firstRun = -1;
+    changedFrom(0, true);
     TEntity::RemoveElement(element);
 }
 
 void TLinesAbscEntity::RemoveElementIndex(int index)
 {
-    m_firstRun = -1;
+    changedFrom(index, true);
     TEntity::RemoveElementIndex(index);
 }
 
 void TLinesAbscEntity::FreeElement(TElement *element)
 {
-    m_firstRun = -1;
+    changedFrom(0, true);
     TEntity::FreeElement(element);
 }
 
 void TLinesAbscEntity::FreeElementIndex(int index)
 {
-    m_firstRun = -1;
+    changedFrom(index, true);
     TEntity::FreeElementIndex(index);
 }
 
 void TLinesAbscEntity::FreeAll()
 {
-    m_firstRun = -1;
+    changedFrom(0, true);
     TEntity::FreeAll();
+}
+
+AbscGrid *TLinesAbscEntity::Grid()
+{
+    if (!m_grid && GetCount() > 0 && GetCount() >= AbscGrid::MinSegments()) {
+        m_grid = std::make_unique<AbscGrid>(*this);
+        ++m_gridGeneration;
+    }
+    return m_grid.get();
+}
+
+int TLinesAbscEntity::PositionOf(const TTopLinAbscissa *absc) const
+{
+    const std::vector<TElement *> &c = Children();
+    const int count = int(c.size());
+    const auto at = [&]() {
+        const int p = absc ? absc->ListPosition() : -1;
+        return p >= 0 && p < count && c[size_t(p)] == absc ? p : -1;
+    };
+    if (const int p = at(); p >= 0)
+        return p;
+    // Counted on only as far as the segment: scans ask near where the
+    // list last changed.
+    for (int i = m_positionsKnown; i < count; ++i) {
+        auto *a = static_cast<TTopLinAbscissa *>(c[size_t(i)]);
+        a->SetListPosition(i);
+        m_positionsKnown = i + 1;
+        if (a == absc)
+            return i;
+    }
+    return -1;
+}
+
+void TLinesAbscEntity::VertexMoved(int position)
+{
+    if (!m_grid)
+        return;
+    for (int p = position - 1; p <= position + 1; ++p)
+        if (const TTopLinAbscissa *a = GetAbsc(p))
+            m_grid->Update(a);
 }
 
 TPolyLineElement *TLinesAbscEntity::GetLine(int position) const
@@ -113,9 +176,27 @@ bool TLinesAbscEntity::IsChanged() const
 void TLinesAbscEntity::shiftFollowing(int position, int by)
 {
     const TPolyLineElement *line = GetLine(position);
-    for (int i = position + 1; i < GetCount(); ++i)
-        if (TTopLinAbscissa *a = GetAbsc(i); a->CachedLine() == line)
+    for (int i = position + 1; i < GetCount(); ++i) {
+        TTopLinAbscissa *a = GetAbsc(i);
+        if (a->CachedLine() == line)
             a->SetIndex(a->Index() + by);
+        else if (!m_scattered && line)
+            break; // the line's run ended, and no line has a second run
+    }
+}
+
+void TLinesAbscEntity::noteRun(int index, const TTopLinAbscissa *absc)
+{
+    // A segment joins the run of its line when it stands beside a segment
+    // of the same line; one of a line listed already anywhere else starts
+    // a second run.
+    if (m_scattered || !m_lines.count(absc->CachedLine()))
+        return;
+    const TTopLinAbscissa *before = GetAbsc(index - 1);
+    const TTopLinAbscissa *after = GetAbsc(index);
+    if (!(before && before->CachedLine() == absc->CachedLine()) &&
+        !(after && after->CachedLine() == absc->CachedLine()))
+        m_scattered = true;
 }
 
 void TLinesAbscEntity::InsertAbsc(int position, TTopLinAbscissa *absc)
@@ -164,8 +245,32 @@ int TLinesAbscEntity::FirstRunLength() const
 void TLinesAbscEntity::RefreshLines()
 {
     m_firstRun = -1;
-    for (int i = 0; i < GetCount(); ++i)
+    m_linesReadAt = ElementHandles::releaseCount();
+    const TTopLinAbscissa *previous = nullptr;
+    for (int i = 0; i < GetCount(); ++i) {
+        TTopLinAbscissa *a = GetAbsc(i);
+        a->RefreshLineAfter(previous);
+        previous = a;
+    }
+}
+
+void TLinesAbscEntity::RefreshLinesAfterFree(int first, int last, quint64 releasedBefore)
+{
+    const quint64 now = ElementHandles::releaseCount();
+    if (m_linesReadAt != releasedBefore || now != releasedBefore + 1) {
+        RefreshLines();
+        return;
+    }
+    m_firstRun = -1;
+    m_linesReadAt = now;
+    for (int i = std::max(first, 0); i <= last && i < GetCount(); ++i)
         GetAbsc(i)->RefreshLine();
+}
+
+void TLinesAbscEntity::RefreshLinesIfFreed()
+{
+    if (ElementHandles::releaseCount() != m_linesReadAt)
+        RefreshLines();
 }
 
 // --------------------------------------------------------------- TAbscPoint

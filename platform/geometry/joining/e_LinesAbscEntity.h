@@ -9,13 +9,19 @@
 #include "platform/core/elements/e_Entity.h"
 #include "platform/geometry/joining/e_TopLinAbscissa.h"
 
+#include <memory>
 #include <unordered_set>
 
 namespace pluvo {
 
+class AbscGrid;
+
 class TLinesAbscEntity : public TEntity {
     PLUVO_CLASS(TLinesAbscEntity, TEntity)
 public:
+    TLinesAbscEntity();
+    ~TLinesAbscEntity() override;
+
     // The segment at the position; none out of range. The list holds
     // segments only (anything else offered to it is refused).
     TTopLinAbscissa *GetAbsc(int position) const
@@ -46,6 +52,26 @@ public:
     int FirstRunLength() const;
     // Reads every segment's line anew after the message loop ran.
     void RefreshLines();
+    // The same, when a numbered element has been freed since the lines
+    // were last read (the only way a line can have gone).
+    void RefreshLinesIfFreed();
+    // After a line was freed whose segments are first..last, the count of
+    // releases taken just before: when the lines were read since the
+    // last release and the line was the one element released, only those
+    // segments read their line anew; otherwise all do.
+    void RefreshLinesAfterFree(int first, int last, quint64 releasedBefore);
+
+    // The grid over the segments (AbscGrid.h), made on first use while the
+    // list has at least AbscGrid::MinSegments segments; none otherwise. It
+    // follows insertions; any removal drops it, and a new one is made on
+    // the next use (GridGeneration tells a scan that its grid is gone).
+    AbscGrid *Grid();
+    quint64 GridGeneration() const { return m_gridGeneration; }
+    // The position of the segment in the list; -1 when it is not in it.
+    int PositionOf(const TTopLinAbscissa *absc) const;
+    // A vertex of the segment at the position moved: it and its
+    // neighbours are filed anew in the grid.
+    void VertexMoved(int position);
 
     void AddElement(TElement *element) override;
     void InsertElement(int index, TElement *element) override;
@@ -59,9 +85,25 @@ public:
 private:
     bool sameLine(int a, int b) const;
     void shiftFollowing(int position, int by);
+    // The list changed from the position on: kept positions there are
+    // stale; a removal drops the grid.
+    void changedFrom(int position, bool removal);
+
+    std::unique_ptr<AbscGrid> m_grid;
+    quint64 m_gridGeneration = 0;
+    // Segments before this position know their position (PositionOf).
+    mutable int m_positionsKnown = 0;
+    // ElementHandles::releaseCount when the lines were last read.
+    quint64 m_linesReadAt = 0;
+
+    // Notes a segment of a line that has a run elsewhere already.
+    void noteRun(int index, const TTopLinAbscissa *absc);
 
     // The lines with segments in the list, for ContainLine.
     std::unordered_set<const TElement *> m_lines;
+    // Some line has segments in more than one run (the joiners never make
+    // such a list; a hand-made one may be).
+    bool m_scattered = false;
     // The length of the new line's run, counted again after a change of
     // the list (-1): every joiner asks for it at every segment.
     mutable int m_firstRun = -1;

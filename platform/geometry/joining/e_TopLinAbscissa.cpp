@@ -133,8 +133,13 @@ bool TTopLinAbscissa::IsLast() const
 bool TTopLinAbscissa::IsOverRectangle(double tolerance, double xmin, double ymin, double xmax,
                                       double ymax) const
 {
-    return Xmin() - tolerance <= xmax && Xmax() + tolerance >= xmin && Ymin() - tolerance <= ymax &&
-           Ymax() + tolerance >= ymin;
+    // Both vertices read once: this runs for every candidate of a scan.
+    const T2DCoordinate *a = Vertex(true);
+    const T2DCoordinate *b = Vertex(false);
+    const double x1 = a ? a->x() : 0.0, y1 = a ? a->y() : 0.0;
+    const double x2 = b ? b->x() : 0.0, y2 = b ? b->y() : 0.0;
+    return std::min(x1, x2) - tolerance <= xmax && std::max(x1, x2) + tolerance >= xmin &&
+           std::min(y1, y2) - tolerance <= ymax && std::max(y1, y2) + tolerance >= ymin;
 }
 
 void TTopLinAbscissa::IdentTest(const TTopLinAbscissa &other, bool &id11, bool &id21, bool &id12,

@@ -72,6 +72,19 @@ public:
     // Reads the line anew through the weak reference: after the message
     // loop ran, a line freed meanwhile reads as none.
     void RefreshLine() { m_lineCache = m_line.get(); }
+    // The same, taking the line read for the segment before when both
+    // name the same line (one look-up per run of a list).
+    void RefreshLineAfter(const TTopLinAbscissa *previous)
+    {
+        if (previous && previous->m_line.ref() == m_line.ref())
+            m_lineCache = previous->m_lineCache;
+        else
+            RefreshLine();
+    }
+    // The position in its segment list as the list last counted it (see
+    // TLinesAbscEntity::PositionOf); not published.
+    int ListPosition() const { return m_listPosition; }
+    void SetListPosition(int v) { m_listPosition = v; }
 
     // The segment's box widened by the tolerance touches or overlaps the
     // rectangle.
@@ -119,6 +132,7 @@ private:
     TPolyLineElement *m_lineCache = nullptr;
     WeakRef<TTopLinAbscissa> m_newAbscissa;
     int m_index = 0;
+    int m_listPosition = -1;
     bool m_isNew = false;
     bool m_isNewEnd = false;
     bool m_isDeleted = false;

@@ -1,7 +1,8 @@
 #include "platform/geometry/joining/t_AbscJoiners.h"
 
-#include "platform/geometry/plane/PlaneGeometry.h"
+#include "platform/geometry/joining/AbscGrid.h"
 #include "platform/geometry/joining/e_LinesAbscEntity.h"
+#include "platform/geometry/plane/PlaneGeometry.h"
 
 #include <cmath>
 
@@ -76,7 +77,10 @@ void TNewAbscOldPointJoiner::DoIt()
         points.SetStartX(q->X1());
         points.SetStartY(q->Y1());
         const double xmin = q->Xmin(), ymin = q->Ymin(), xmax = q->Xmax(), ymax = q->Ymax();
-        for (int k = FirstCandidate(*list, i, m_selfTest); k < list->GetCount(); ++k) {
+        const TDoubleRect near{xmin, ymin, xmax, ymax};
+        CandidateScan scan(*list);
+        for (int k = scan.Start(FirstCandidate(*list, i, m_selfTest), near, d); k < list->GetCount();
+             k = scan.Next(k, near, d)) {
             const TTopLinAbscissa *c = list->GetAbsc(k);
             if (followsInLine(*q, *c) || !c->IsOverRectangle(d, xmin, ymin, xmax, ymax))
                 continue;
@@ -177,7 +181,14 @@ void TAbscAbscJoiner::DoIt()
     BeginSteps(*list, QStringLiteral("Nové a staré úsečky"));
     for (int i = 0; InNewRun(*list, i); ++i) {
         Step(*list, i, QStringLiteral("Porovnávání nových úseček s úsečkami: "));
-        for (int k = FirstCandidate(*list, i, m_selfTest); k < list->GetCount(); ++k) {
+        // The segment's box as it is now: a cut shortens it.
+        const auto near = [list, i] {
+            const TTopLinAbscissa *p = list->GetAbsc(i);
+            return TDoubleRect{p->Xmin(), p->Ymin(), p->Xmax(), p->Ymax()};
+        };
+        CandidateScan scan(*list);
+        for (int k = scan.Start(FirstCandidate(*list, i, m_selfTest), near(), 0.0); k < list->GetCount();
+             k = scan.Next(k, near(), 0.0)) {
             const TTopLinAbscissa *p = list->GetAbsc(i);
             const TTopLinAbscissa *c = list->GetAbsc(k);
             if (c == p || !c->IsOverRectangle(0.0, p->Xmin(), p->Ymin(), p->Xmax(), p->Ymax()))

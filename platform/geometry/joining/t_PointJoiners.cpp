@@ -1,7 +1,8 @@
 #include "platform/geometry/joining/t_PointJoiners.h"
 
-#include "platform/geometry/plane/PlaneGeometry.h"
+#include "platform/geometry/joining/AbscGrid.h"
 #include "platform/geometry/joining/e_LinesAbscEntity.h"
+#include "platform/geometry/plane/PlaneGeometry.h"
 
 namespace pluvo {
 
@@ -67,13 +68,15 @@ void TPoinPointJoiner::declareProperties(PropertyTable<TPoinPointJoiner> &t)
 // The nearest target vertex of the candidates from..to-1 (a candidate's
 // first vertex only where its line starts) within SnapDistance; ties keep
 // the first. The vertex moves there, fixed in the pass over old lines.
-void TPoinPointJoiner::joinVertex(TLinesAbscEntity &list, TTopLinAbscissa &p, bool begin, int from, int to,
-                                  bool fix)
+void TPoinPointJoiner::joinVertex(TLinesAbscEntity &list, TTopLinAbscissa &p, int position, bool begin, int from,
+                                  int to, bool fix)
 {
     const double d = m_snapDistance;
     const double xmin = p.Xmin() - d, ymin = p.Ymin() - d, xmax = p.Xmax() + d, ymax = p.Ymax() + d;
+    const TDoubleRect near{xmin, ymin, xmax, ymax};
     double best = 1e30, bestX = 0.0, bestY = 0.0;
-    for (int k = from; k < to; ++k) {
+    CandidateScan scan(list);
+    for (int k = scan.Start(from, near, 0.0); k < to; k = scan.Next(k, near, 0.0)) {
         const TTopLinAbscissa *c = list.GetAbsc(k);
         if (!c->IsOverRectangle(0.0, xmin, ymin, xmax, ymax))
             continue;
@@ -89,8 +92,11 @@ void TPoinPointJoiner::joinVertex(TLinesAbscEntity &list, TTopLinAbscissa &p, bo
             bestY = y;
         }
     }
-    if (best < 1e30 && p.JoinToPoint(begin, d, bestX, bestY) && fix)
-        p.SetFixed(begin);
+    if (best < 1e30 && p.JoinToPoint(begin, d, bestX, bestY)) {
+        list.VertexMoved(position);
+        if (fix)
+            p.SetFixed(begin);
+    }
 }
 
 void TPoinPointJoiner::DoIt()
@@ -107,8 +113,8 @@ void TPoinPointJoiner::DoIt()
             if (begin ? (m_onlyEnds && !p->IsFirst()) : !p->IsLast())
                 continue;
             if (m_selfTest)
-                joinVertex(*list, *p, begin, i + 1, oldFrom, false);
-            joinVertex(*list, *p, begin, oldFrom, list->GetCount(), true);
+                joinVertex(*list, *p, i, begin, i + 1, oldFrom, false);
+            joinVertex(*list, *p, i, begin, oldFrom, list->GetCount(), true);
         }
     }
     EndSteps();
@@ -136,19 +142,27 @@ void TNewPointOldAbscJoiner::DoIt()
         TTopLinAbscissa *p = list->GetAbsc(i);
         if (m_onlyEnds && !p->IsMargin())
             continue;
-        for (int k = FirstCandidate(*list, i, m_selfTest); k < list->GetCount(); ++k) {
+        // The segment's box as it is now: joining moves its vertices.
+        const auto near = [p] { return TDoubleRect{p->Xmin(), p->Ymin(), p->Xmax(), p->Ymax()}; };
+        CandidateScan scan(*list);
+        for (int k = scan.Start(FirstCandidate(*list, i, m_selfTest), near(), d); k < list->GetCount();
+             k = scan.Next(k, near(), d)) {
             TTopLinAbscissa *c = list->GetAbsc(k);
             if (c == p || !c->IsOverRectangle(d, p->Xmin(), p->Ymin(), p->Xmax(), p->Ymax()))
                 continue;
             double x, y;
             if (!p->FixedBegin() && (!m_onlyEnds || p->IsFirst()) && p->JoinToAbsc(true, *c, x, y, d)) {
+                list->VertexMoved(i);
                 if (m_divideOldLine)
                     list->InsertAbsc(k + 1, c->CreateDividedWith(x, y));
                 // The new half is the next candidate.
             }
-            if (p->IsLast() && !p->FixedEnd() && p->JoinToAbsc(false, *c, x, y, d) && m_divideOldLine) {
-                list->InsertAbsc(k + 1, c->CreateDividedWith(x, y));
-                ++k; // the new half is skipped
+            if (p->IsLast() && !p->FixedEnd() && p->JoinToAbsc(false, *c, x, y, d)) {
+                list->VertexMoved(i);
+                if (m_divideOldLine) {
+                    list->InsertAbsc(k + 1, c->CreateDividedWith(x, y));
+                    ++k; // the new half is skipped
+                }
             }
         }
     }

@@ -48,7 +48,8 @@ public:
     void SetOnlyEnds(bool v) { m_onlyEnds = v; }
 
 private:
-    void joinVertex(TLinesAbscEntity &list, TTopLinAbscissa &p, bool begin, int from, int to, bool fix);
+    void joinVertex(TLinesAbscEntity &list, TTopLinAbscissa &p, int position, bool begin, int from, int to,
+                    bool fix);
     bool m_onlyEnds = false;
 };
 

@@ -62,7 +62,7 @@ void TProtocolTool::Step(TLinesAbscEntity &list, int position, const QString &te
     SetProgressText(text + QString::number(position));
     SetProgress(position);
     ProcessPendingMessages();
-    list.RefreshLines();
+    list.RefreshLinesIfFreed();
 }
 
 void TProtocolTool::EndSteps()

@@ -110,7 +110,7 @@ std::vector<TSaveChangedLines::Piece> TSaveChangedLines::PiecesOfRun(const TLine
     return pieces;
 }
 
-void TSaveChangedLines::cutLine(TLinesAbscEntity &list, const std::vector<Piece> &pieces)
+void TSaveChangedLines::cutLine(TLinesAbscEntity &list, const std::vector<Piece> &pieces, int runLast)
 {
     TPolyLineElement *line = list.GetLine(pieces.front().firstPosition);
     TQTreeTopLin *tree = m_qtree.get();
@@ -178,8 +178,10 @@ void TSaveChangedLines::cutLine(TLinesAbscEntity &list, const std::vector<Piece>
         if (!ElementHandles::elementOf(lineRef))
             return;
     }
+    // Only the run's segments name the line that goes.
+    const quint64 releasedBefore = ElementHandles::releaseCount();
     delete line;
-    list.RefreshLines();
+    list.RefreshLinesAfterFree(pieces.front().firstPosition, runLast, releasedBefore);
     // An object whose pieces live on in its copies would stay behind
     // without any geometry: it goes. Without a copy it stays, so that its
     // attributes are not lost.
@@ -201,7 +203,7 @@ void TSaveChangedLines::save(TLinesAbscEntity &list)
         if (runChanged(list, first, last) && !IsFixedLine(list.GetLine(first))) {
             const std::vector<Piece> pieces = PiecesOfRun(list, first, last);
             if (pieces.size() > 1)
-                cutLine(list, pieces);
+                cutLine(list, pieces, last);
         }
         first = last + 1;
     }
@@ -217,7 +219,7 @@ void TSaveChangedLines::save(TLinesAbscEntity &list)
     }
     const std::vector<Piece> pieces = PiecesOfRun(list, 0, newRun - 1);
     if (!pieces.empty())
-        cutLine(list, pieces);
+        cutLine(list, pieces, newRun - 1);
 }
 
 void TSaveChangedLines::DoIt()

@@ -48,8 +48,9 @@ public:
 
 private:
     void save(TLinesAbscEntity &list);
-    // Cuts the line of the run into its pieces and frees it.
-    void cutLine(TLinesAbscEntity &list, const std::vector<Piece> &pieces);
+    // Cuts the line of the run (ending at runLast) into its pieces and
+    // frees it.
+    void cutLine(TLinesAbscEntity &list, const std::vector<Piece> &pieces, int runLast);
 
     WeakRef<TQTreeTopLin> m_qtree;
     double m_minLength = 0.0;

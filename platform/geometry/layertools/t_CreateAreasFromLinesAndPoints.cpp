@@ -117,7 +117,7 @@ void TCreateAreasFromLinesAndPoints::DoIt()
         finder.SetTolerance(0);
         finder.DoIt();
         auto *area = dynamic_cast<TAreaElement *>(finder.Output());
-        if (!area || m_used->IndexOf(area) >= 0)
+        if (!area || m_used->Holds(area))
             return;
         m_used->AddElement(area);
         area->SetAbsRefX(point->GetX());

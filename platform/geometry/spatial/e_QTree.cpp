@@ -2,8 +2,10 @@
 
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/e_PluvoMessage.h"
-#include "platform/geometry/shapes/GeometryKinds.h"
 #include "platform/geometry/plane/PlaneGeometry.h"
+#include "platform/geometry/shapes/GeometryKinds.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
+#include "platform/geometry/spatial/LineRunBoxes.h"
 #include "platform/geometry/spatial/QTreeWalker.h"
 
 #include <cmath>
@@ -338,6 +340,9 @@ void TQTree::insert(TElement *element, const TDoubleRect &box)
 {
     if (!IsOverRectangle(box))
         return;
+    // A long line is tested in many cells, here and in the divisions this
+    // insertion brings: its run boxes are made once for all of them.
+    const QTreeBuildScope scope;
     if (HasQuarters()) {
         // A failure in one quarter leaves the others their chance.
         for (const auto &q : m_quarters) {
@@ -623,7 +628,16 @@ bool TRectEntityQTree::AddToLeaf(TElement *element)
     if (!entity)
         return false;
     const double w = double(Width64());
-    if (!entity->IsOverRegionEx(QXMin(), QYMin(), QXMin() + w, QYMin() + w))
+    const double minX = QXMin(), minY = QYMin(), maxX = minX + w, maxY = minY + w;
+    // A line, or a map object of one, answers through the run boxes of
+    // the build when it is long: the same answer as its IsOverRegionEx.
+    const TRectEntity *shape = entity;
+    if (const auto *object = ElementAs<const TGeometryElement>(entity))
+        if (const TGeometry *geometry = object->Geometry())
+            shape = geometry;
+    const auto *line = ElementAs<const TPolyLineElement>(shape);
+    const LineRunBoxes *runs = line ? QTreeBuildScope::RunBoxesOf(*line) : nullptr;
+    if (runs ? !runs->IsOverRegion(minX, minY, maxX, maxY) : !entity->IsOverRegionEx(minX, minY, maxX, maxY))
         return false;
     HoldElement(element, ElementBox(element));
     return true;

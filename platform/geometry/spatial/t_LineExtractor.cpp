@@ -76,7 +76,7 @@ void TLineExtractor::Process(TElement *element)
     TOwnerEntity *collected = m_firstLines.get();
     if (!collected)
         return;
-    if (m_noDuplicates && collected->IndexOf(element) >= 0)
+    if (m_noDuplicates && collected->Holds(element))
         return;
     collected->AddElement(element);
 }

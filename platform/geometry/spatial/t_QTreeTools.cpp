@@ -1,9 +1,11 @@
 #include "platform/geometry/spatial/t_QTreeTools.h"
 
 #include "platform/core/elements/MessagePump.h"
+#include "platform/geometry/spatial/LineRunBoxes.h"
 #include "platform/geometry/spatial/QTreeWalker.h"
 
 #include <cmath>
+#include <optional>
 
 namespace pluvo {
 
@@ -35,7 +37,10 @@ void TAddEntityToQTree::DoIt()
                     input->GetPropertyStringByName(QStringLiteral("Count")) + QStringLiteral(" elementů"));
     const int step = std::max(last / 30, 10);
     // The input and the tree are read anew after every turn of the message
-    // loop: a handler may have freed either or changed the input.
+    // loop: a handler may have freed either or changed the input. Between
+    // two turns the lines stay as they are, and long lines keep their run
+    // boxes from one insertion to the next.
+    std::optional<QTreeBuildScope> scope(std::in_place);
     for (int i = 0;; ++i) {
         input = dynamic_cast<TEntity *>(Input());
         auto *tree = dynamic_cast<TRectEntityQTree *>(Output());
@@ -47,9 +52,12 @@ void TAddEntityToQTree::DoIt()
         tree->SetNextRectEntity(entity);
         if (i % step == 0) {
             SetProgress(i);
+            scope.reset();
             ProcessPendingMessages();
+            scope.emplace();
         }
     }
+    scope.reset();
     SetProgressText(QStringLiteral("OK."));
     ProcessPendingMessages();
 }

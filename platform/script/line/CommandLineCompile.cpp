@@ -224,9 +224,16 @@ QString TCommandLine::GetInfoValue(const TPropertyInfo &info) const
     const bool propertyOnly = info.PropertyName.startsWith(QLatin1Char('$'));
     const QString name = propertyOnly ? info.PropertyName.mid(1) : info.PropertyName;
     QString value = element->GetPropertyStringByName(name);
-    if (value.isEmpty() && !propertyOnly)
-        if (auto *entity = dynamic_cast<TEntity *>(element))
+    if (value.isEmpty() && !propertyOnly) {
+        // A bare path (a line that only runs a command, say) names no
+        // child: no child is looked up by the empty name, which would
+        // search all the children of the element on every such line.
+        auto *entity = dynamic_cast<TEntity *>(element);
+        if (entity && !name.isEmpty())
             value = QString::number(ElementHandles::refOf(entity->FindElementName(name)));
+        else if (entity)
+            value = QStringLiteral("0");
+    }
     return value;
 }
 

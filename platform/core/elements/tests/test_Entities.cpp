@@ -389,3 +389,29 @@ TEST_F(Entities, ExchangeFieldElementFreesTheHeldChildAndAddsTheNewOne)
     ASSERT_EQ(e.GetCount(), 1);
     EXPECT_EQ(e.Get(0), next);
 }
+
+// Holds answers from the owners of an element that keeps them and from
+// the list for one that keeps none; an element held elsewhere, or once
+// and then taken out, is not held.
+TEST_F(Entities, OwnerEntityHoldsWhatItLists)
+{
+    TOwnerEntity box, elsewhere;
+    auto *keeping = new TOwnerElement; // keeps its owners
+    auto *plain = new TElement;        // keeps none
+    auto *other = new TOwnerElement;
+    ASSERT_TRUE(keeping->KeepsOwnersList());
+    ASSERT_FALSE(plain->KeepsOwnersList());
+    box.AddElement(keeping);
+    box.AddElement(plain);
+    elsewhere.AddElement(other);
+    EXPECT_TRUE(box.Holds(keeping));
+    EXPECT_TRUE(box.Holds(plain));
+    EXPECT_FALSE(box.Holds(other));
+    EXPECT_FALSE(box.Holds(nullptr));
+    box.RemoveElement(keeping);
+    box.RemoveElement(plain);
+    EXPECT_FALSE(box.Holds(keeping));
+    EXPECT_FALSE(box.Holds(plain));
+    delete keeping;
+    delete plain;
+}

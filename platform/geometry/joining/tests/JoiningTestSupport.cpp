@@ -2,6 +2,8 @@
 
 #include "platform/geometry/joining/JoiningRegistration.h"
 
+#include <algorithm>
+
 namespace pluvo::test {
 
 void registerJoiningClasses()
@@ -40,6 +42,19 @@ std::vector<TPolyLineElement *> linesOf(const TEntity &entity)
         if (auto *line = dynamic_cast<TPolyLineElement *>(e))
             lines.push_back(line);
     return lines;
+}
+
+std::vector<std::vector<TDoubleCoord>> sortedPieces(const TEntity &entity)
+{
+    std::vector<std::vector<TDoubleCoord>> pieces;
+    for (const TPolyLineElement *line : linesOf(entity))
+        pieces.push_back(pointsOf(*line));
+    std::sort(pieces.begin(), pieces.end(), [](const auto &a, const auto &b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](auto p, auto q) {
+            return std::make_pair(p.X, p.Y) < std::make_pair(q.X, q.Y);
+        });
+    });
+    return pieces;
 }
 
 std::map<std::pair<double, double>, int> endDegrees(const std::vector<TPolyLineElement *> &lines)

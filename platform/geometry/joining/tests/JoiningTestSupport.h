@@ -40,6 +40,10 @@ TPolyLineElement *lineOf(const std::vector<TDoubleCoord> &points);
 // The polylines of an entity, in order.
 std::vector<TPolyLineElement *> linesOf(const TEntity &entity);
 
+// The vertices of each polyline of the entity, the lines sorted by their
+// vertices.
+std::vector<std::vector<TDoubleCoord>> sortedPieces(const TEntity &entity);
+
 // How many piece ends meet at each end point of the lines.
 std::map<std::pair<double, double>, int> endDegrees(const std::vector<TPolyLineElement *> &lines);
 

@@ -49,18 +49,7 @@ protected:
         join(tool);
     }
 
-    std::vector<std::vector<TDoubleCoord>> piecesSorted() const
-    {
-        std::vector<std::vector<TDoubleCoord>> pieces;
-        for (const TPolyLineElement *line : linesOf(*layer))
-            pieces.push_back(pointsOf(*line));
-        std::sort(pieces.begin(), pieces.end(), [](const auto &a, const auto &b) {
-            return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](auto p, auto q) {
-                return std::make_pair(p.X, p.Y) < std::make_pair(q.X, q.Y);
-            });
-        });
-        return pieces;
-    }
+    std::vector<std::vector<TDoubleCoord>> piecesSorted() const { return sortedPieces(*layer); }
 
     std::unique_ptr<TPolyLineString> layer = std::make_unique<TPolyLineString>();
     TQTreeTopLin *tree = nullptr;

@@ -237,6 +237,21 @@ TEST_F(CommandLineTest, CommandsCreateFindAndFree)
     delete static_cast<TElementVar *>(cmd->Vars()->FindElementName(QStringLiteral("Y")))->GetAsPointer();
 }
 
+// A line that only runs a command on an entity names no child: its value
+// is 0 whatever the entity's children are called, so that a loop of such
+// lines does not search all the children on every pass.
+TEST_F(CommandLineTest, ABarePathNamesNoChild)
+{
+    for (const bool unnamedChild : {false, true}) {
+        if (unnamedChild)
+            data->AddElement(new TStringEntity);
+        EXPECT_EQ(line(QStringLiteral("DATA.CREATEELEMENT(TStringEntity, E)")), QStringList{"0"}) << unnamedChild;
+        EXPECT_EQ(line(QStringLiteral("DATA.")), QStringList{"0"}) << unnamedChild;
+    }
+    EXPECT_EQ(value(QStringLiteral("DATA.E")), QString::number(ElementHandles::refOf(data->FindElementName("E"))));
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(CommandLineTest, CommandRequirementsRaise)
 {
     struct Case {

@@ -1,0 +1,120 @@
+#pragma once
+
+// The candidates of one comparison in a segment list, found through a grid
+// instead of a walk over every later segment.
+//
+// The joiners compare each segment of the new line with the segments after
+// it (old lines; with the self test, also the rest of the new line) and
+// skip those whose box does not touch the segment's. Over a long line that
+// walk made a comparison quadratic in its vertex count. AbscGrid files the
+// list's segments in the cells of a grid by their box; CandidateScan hands
+// out the positions of one scan in the order the walk met them, leaving
+// out only segments whose filed box does not touch the scan's rectangle.
+// The joiners test every position handed out as before, so their results
+// are the same.
+//
+// Filed boxes only ever cover a segment's box: a divided segment keeps its
+// larger box, and a segment whose vertex a joiner moved is filed anew
+// (TLinesAbscEntity::VertexMoved). Segments inserted during a scan stand
+// right after the scan's position; the scan hands them out in turn.
+
+#include "platform/geometry/plane/e_Coordinate.h"
+
+#include <QtGlobal>
+
+#include <unordered_map>
+#include <vector>
+
+namespace pluvo {
+
+class TLinesAbscEntity;
+class TTopLinAbscissa;
+
+class AbscGrid {
+public:
+    explicit AbscGrid(const TLinesAbscEntity &list);
+
+    // Files a segment the list took in.
+    void Add(const TTopLinAbscissa *absc);
+    // Files the segment anew by its present box.
+    void Update(const TTopLinAbscissa *absc);
+    // The segments whose filed box touches the rectangle, each once, in no
+    // order.
+    void Collect(const TDoubleRect &r, std::vector<const TTopLinAbscissa *> &out);
+    // The number of segments filed so far: a segment filed after a scan
+    // began has a higher serial than the scan's start.
+    quint64 Serial() const { return m_serial; }
+    quint64 SerialOf(const TTopLinAbscissa *absc) const;
+
+    // Lists below this many segments are walked as before: filing them
+    // costs more than it saves. Tests set 0 to take every list through
+    // the grid.
+    static int MinSegments();
+    static void SetMinSegments(int count);
+
+private:
+    struct Entry {
+        const TTopLinAbscissa *absc = nullptr;
+        TDoubleRect box;
+        quint64 serial = 0;
+        quint64 stamp = 0; // the Collect that last met it
+        bool big = false;
+    };
+    struct CellRange {
+        qint64 x0, y0, x1, y1;
+    };
+    CellRange cellsOf(const TDoubleRect &box) const;
+    static qint64 key(qint64 cx, qint64 cy) { return (cx << 32) ^ (cy & 0xffffffff); }
+    void file(Entry &entry);
+    void unfile(const Entry &entry);
+
+    double m_originX = 0.0;
+    double m_originY = 0.0;
+    double m_cell = 1.0;
+    quint64 m_serial = 0;
+    quint64 m_stamp = 0;
+    // The entries stay where they are made (the cells point at them).
+    std::unordered_map<const TTopLinAbscissa *, Entry> m_entries;
+    std::unordered_map<qint64, std::vector<Entry *>> m_cells;
+    // Segments over too many cells: met by every Collect.
+    std::vector<Entry *> m_big;
+};
+
+// One scan of a joiner over the positions from..end of the list, for a
+// rectangle that a candidate's box (widened by the tolerance) must touch:
+//
+//     CandidateScan scan(list);
+//     for (int k = scan.Start(from, rect, tol); k < list.GetCount(); k = scan.Next(k, rect, tol))
+//
+// where rect is the rectangle as it is now (a joiner may move the vertex
+// of its segment meanwhile). Without a grid (a short list) every position
+// is handed out.
+class CandidateScan {
+public:
+    explicit CandidateScan(TLinesAbscEntity &list) : m_list(list) {}
+    int Start(int from, const TDoubleRect &rect, double tolerance);
+    int Next(int position, const TDoubleRect &rect, double tolerance);
+
+    // The positions handed out by all scans so far on this thread (for
+    // tests that bound the work of long lines).
+    static quint64 HandedOut();
+
+private:
+    // Collects the candidates at or after the position; answers the first.
+    int collect(int from, const TDoubleRect &rect, double tolerance);
+    // The position of the first candidate after the position, else the
+    // end of the list.
+    int candidateAfter(int position);
+
+    TLinesAbscEntity &m_list;
+    AbscGrid *m_grid = nullptr;
+    quint64 m_generation = 0;
+    TDoubleRect m_rect{};
+    quint64 m_startSerial = 0;
+    std::vector<const TTopLinAbscissa *> m_found;
+    // The candidates with their positions when collected, in list order.
+    std::vector<std::pair<int, const TTopLinAbscissa *>> m_candidates;
+    size_t m_next = 0;
+};
+
+} // namespace pluvo

@@ -1,0 +1,135 @@
+#include "platform/geometry/spatial/LineRunBoxes.h"
+
+#include <algorithm>
+
+namespace pluvo {
+
+namespace {
+
+// Segments per run; lines with fewer vertices than kLongLine are walked.
+constexpr size_t kRun = 16;
+constexpr int kLongLine = 256;
+
+bool touches(const TDoubleRect &a, const TDoubleRect &r)
+{
+    return a.MinX <= r.MaxX && r.MinX <= a.MaxX && a.MinY <= r.MaxY && r.MinY <= a.MaxY;
+}
+
+TDoubleRect joined(const TDoubleRect &a, const TDoubleRect &b)
+{
+    return {std::min(a.MinX, b.MinX), std::min(a.MinY, b.MinY), std::max(a.MaxX, b.MaxX),
+            std::max(a.MaxY, b.MaxY)};
+}
+
+struct ScopeState {
+    int depth = 0;
+    std::unordered_map<const TPolyLineElement *, std::unique_ptr<LineRunBoxes>> lines;
+};
+
+ScopeState &scopeState()
+{
+    thread_local ScopeState state;
+    return state;
+}
+
+} // namespace
+
+double LineRunBoxes::x(size_t i) const
+{
+    return m_direct ? static_cast<const T2DCoordinate *>((*m_direct)[i])->x() : m_x[i];
+}
+
+double LineRunBoxes::y(size_t i) const
+{
+    return m_direct ? static_cast<const T2DCoordinate *>((*m_direct)[i])->y() : m_y[i];
+}
+
+LineRunBoxes::LineRunBoxes(const TPolyLineElement &line)
+{
+    m_direct = line.DirectVertices();
+    if (!m_direct)
+        line.WalkVertices([this](double vx, double vy) {
+            m_x.push_back(vx);
+            m_y.push_back(vy);
+            return true;
+        });
+    m_count = m_direct ? m_direct->size() : m_x.size();
+    const size_t segments = m_count < 2 ? 0 : m_count - 1;
+    std::vector<TDoubleRect> runs;
+    runs.reserve(segments / kRun + 1);
+    for (size_t first = 0; first < segments; first += kRun) {
+        const size_t last = std::min(first + kRun, segments); // vertices first..last
+        TDoubleRect box{x(first), y(first), x(first), y(first)};
+        for (size_t i = first + 1; i <= last; ++i) {
+            const double vx = x(i), vy = y(i);
+            box.MinX = std::min(box.MinX, vx);
+            box.MinY = std::min(box.MinY, vy);
+            box.MaxX = std::max(box.MaxX, vx);
+            box.MaxY = std::max(box.MaxY, vy);
+        }
+        runs.push_back(box);
+    }
+    m_levels.push_back(std::move(runs));
+    while (m_levels.back().size() > 1) {
+        const std::vector<TDoubleRect> &below = m_levels.back();
+        std::vector<TDoubleRect> up;
+        up.reserve(below.size() / 2 + 1);
+        for (size_t i = 0; i < below.size(); i += 2)
+            up.push_back(i + 1 < below.size() ? joined(below[i], below[i + 1]) : below[i]);
+        m_levels.push_back(std::move(up));
+    }
+}
+
+bool LineRunBoxes::nodeOver(size_t level, size_t node, const TDoubleRect &r) const
+{
+    if (!touches(m_levels[level][node], r))
+        return false;
+    if (level > 0) {
+        const size_t below = m_levels[level - 1].size();
+        return nodeOver(level - 1, 2 * node, r) || (2 * node + 1 < below && nodeOver(level - 1, 2 * node + 1, r));
+    }
+    const size_t first = node * kRun;
+    const size_t last = std::min(first + kRun, m_count - 1);
+    double px = x(first), py = y(first);
+    for (size_t i = first + 1; i <= last; ++i) {
+        const double vx = x(i), vy = y(i);
+        if (std::min(px, vx) <= r.MaxX && r.MinX <= std::max(px, vx) && std::min(py, vy) <= r.MaxY &&
+            r.MinY <= std::max(py, vy))
+            return true;
+        px = vx;
+        py = vy;
+    }
+    return false;
+}
+
+bool LineRunBoxes::IsOverRegion(double minX, double minY, double maxX, double maxY) const
+{
+    if (m_levels.empty() || m_levels.back().empty())
+        return false;
+    return nodeOver(m_levels.size() - 1, 0, {minX, minY, maxX, maxY});
+}
+
+QTreeBuildScope::QTreeBuildScope()
+{
+    ++scopeState().depth;
+}
+
+QTreeBuildScope::~QTreeBuildScope()
+{
+    ScopeState &state = scopeState();
+    if (--state.depth == 0)
+        state.lines.clear();
+}
+
+const LineRunBoxes *QTreeBuildScope::RunBoxesOf(const TPolyLineElement &line)
+{
+    ScopeState &state = scopeState();
+    if (state.depth == 0 || line.GetCoordsCount() < kLongLine)
+        return nullptr;
+    std::unique_ptr<LineRunBoxes> &kept = state.lines[&line];
+    if (!kept)
+        kept = std::make_unique<LineRunBoxes>(line);
+    return kept.get();
+}
+
+} // namespace pluvo
