@@ -40,6 +40,8 @@ public:
     void emptyTable() override;
 
     int codePage() const { return codePage_; }
+    // The .PX of a keyed table (tests count the work of a change with it).
+    const PrimaryIndex &primaryIndex() const { return px_; }
     // A data file shorter than its header says.
     QStringList takeNotices() override;
 

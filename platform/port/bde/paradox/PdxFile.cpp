@@ -244,10 +244,17 @@ int PdxFile::takeFreeBlock()
 
 void PdxFile::record(JournalEntry::Kind kind, int blockIndex)
 {
-    if (kind == JournalEntry::Modified && changedPositions_.size() < 4096)
-        changedPositions_.push_back(blockIndex);
-    else
-        reshaped_ = true; // (a table without a primary index never asks)
+    // A table without a primary index never asks: past a bound the index is
+    // rebuilt whole instead.
+    if (kind == JournalEntry::Replaced || changes_.size() >= 4096) {
+        reshaped_ = true;
+        changes_.clear();
+    } else if (!reshaped_) {
+        changes_.push_back(ChainChange{kind == JournalEntry::Modified   ? ChainChange::Modified
+                                       : kind == JournalEntry::Inserted ? ChainChange::Inserted
+                                                                        : ChainChange::Removed,
+                                       blockIndex});
+    }
     if (!saved_)
         return;
     JournalEntry e{kind, blockIndex, {}, {}};
@@ -429,11 +436,13 @@ void PdxFile::writeAt(qint64 offset, const QByteArray &bytes)
     writeAt(file_, offset, bytes, displayName_);
 }
 
-bool PdxFile::takeIndexChanges(std::vector<int> &positions)
+bool PdxFile::takeIndexChanges(std::vector<ChainChange> &changes)
 {
     const bool all = reshaped_;
-    positions.swap(changedPositions_);
-    changedPositions_.clear();
+    changes.swap(changes_);
+    changes_.clear();
+    if (all)
+        changes.clear();
     reshaped_ = false;
     return all;
 }

@@ -28,6 +28,13 @@ public:
         int number = 0;  // 1-based physical block number
         QByteArray data; // the block's records, back to back
     };
+    // A change of the chain, by position: a block changed its records, was
+    // inserted before `index` or removed from it. Applied in order, the
+    // changes turn the chain as it was into the chain as it is.
+    struct ChainChange {
+        enum Kind { Modified, Inserted, Removed } kind;
+        int index;
+    };
 
     PdxFile() = default;
     PdxFile(const PdxFile &) = delete;
@@ -90,9 +97,9 @@ public:
     // Writes bytes at an offset with one system call (no seek, no buffer);
     // throws IoFailure naming `displayName`.
     static void writeAt(QFile &file, qint64 offset, const QByteArray &bytes, const QString &displayName);
-    // The blocks changed since the last call: their chain positions, or all
-    // when blocks were added, removed or the chain was restored.
-    bool takeIndexChanges(std::vector<int> &positions);
+    // The changes of the chain since the last call, in order; answers true
+    // (and no changes) when the chain was replaced or restored as a whole.
+    bool takeIndexChanges(std::vector<ChainChange> &changes);
 
     // Writes a file safely: to a temporary file beside it, then renamed over it.
     static void writeWhole(const QString &path, const QByteArray &bytes, const QString &displayName);
@@ -144,8 +151,8 @@ private:
     int shortBy_ = 0;
     qint64 cutBytes_ = 0;
     bool rewriteAll_ = false;
-    std::set<int> dirty_;               // block numbers to write
-    std::vector<int> changedPositions_; // for the primary index
+    std::set<int> dirty_;              // block numbers to write
+    std::vector<ChainChange> changes_; // for the primary index
     bool reshaped_ = true;
     mutable std::vector<int> starts_;
     mutable size_t startsValid_ = 0; // starts_[0..startsValid_] are right
