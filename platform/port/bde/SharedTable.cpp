@@ -112,7 +112,7 @@ void SharedTable::load()
     natural_order_.ids_.reserve(size_t(count));
     for (int p = 0; p < count; ++p) {
         const RowId id = next_id_++;
-        rows_.emplace(id, backend_->readRow(p));
+        rows_.emplace_back(backend_->readRow(p));
         natural_order_.ids_.push_back(id);
     }
     for (const QString &line : backend_->takeNotices())
@@ -174,17 +174,16 @@ int SharedTable::fieldIndex(const QString &name) const
 
 const Row &SharedTable::row(RowId id) const
 {
-    auto it = rows_.find(id);
-    if (it == rows_.end())
+    if (!contains(id))
         throw BdeError(
             BdeError::Kind::InvalidRequest,
             QStringLiteral("Záznam tabulky %1 už neexistuje.").arg(QDir::toNativeSeparators(path_)), path_);
-    return it->second;
+    return at(id);
 }
 
 bool SharedTable::less(const RowOrder &order, RowId a, RowId b) const
 {
-    const int c = compareRows(rows_.at(a), rows_.at(b), order.spec_);
+    const int c = compareRows(at(a), at(b), order.spec_);
     return c != 0 ? c < 0 : a < b;
 }
 
@@ -199,7 +198,7 @@ const RowOrder &SharedTable::order(const KeySpec &keySpec)
     std::vector<std::pair<const Row *, RowId>> entries;
     entries.reserve(natural_order_.ids_.size());
     for (RowId id : natural_order_.ids_)
-        entries.emplace_back(&rows_.at(id), id);
+        entries.emplace_back(&at(id), id);
     std::sort(entries.begin(), entries.end(), [&](const auto &a, const auto &b) {
         const int c = compareRows(*a.first, *b.first, keySpec);
         return c != 0 ? c < 0 : a.second < b.second;
@@ -229,7 +228,7 @@ int SharedTable::lowerBound(const RowOrder &order, const Row &key, int count, bo
 {
     const auto &ids = order.ids_;
     auto it = std::partition_point(ids.begin(), ids.end(), [&](RowId id) {
-        const int c = compareRowToKey(rows_.at(id), order.spec_, key, count);
+        const int c = compareRowToKey(at(id), order.spec_, key, count);
         return strict ? c <= 0 : c < 0;
     });
     return int(it - ids.begin());
@@ -272,7 +271,7 @@ RowId SharedTable::insertRow(const Row &values)
 {
     const int pos = backend_->insertRow(values);
     const RowId id = next_id_++;
-    rows_.emplace(id, backend_->readRow(pos));
+    rows_.emplace_back(backend_->readRow(pos));
     auto &natural = natural_order_.ids_;
     natural.insert(natural.begin() + std::clamp<int>(pos, 0, int(natural.size())), id);
     placeInOrders(id);
@@ -288,7 +287,7 @@ RowId SharedTable::updateRow(RowId id, const Row &values)
     removeFromOrders(id);
     auto &natural = natural_order_.ids_;
     natural.erase(natural.begin() + oldPos);
-    rows_[id] = std::move(stored);
+    rows_[size_t(id - 1)] = std::move(stored);
     natural.insert(natural.begin() + std::clamp<int>(newPos, 0, int(natural.size())), id);
     placeInOrders(id);
     ++version_;
@@ -301,14 +300,15 @@ void SharedTable::deleteRow(RowId id)
     backend_->deleteRow(pos);
     removeFromOrders(id);
     natural_order_.ids_.erase(natural_order_.ids_.begin() + pos);
-    rows_.erase(id);
+    rows_[size_t(id - 1)].reset();
     ++version_;
 }
 
 void SharedTable::emptyTable()
 {
     backend_->emptyTable();
-    rows_.clear();
+    for (auto &row : rows_)
+        row.reset();
     natural_order_.ids_.clear();
     for (auto &[key, order] : orders_)
         order->ids_.clear();

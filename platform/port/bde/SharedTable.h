@@ -13,7 +13,7 @@
 #include <QHash>
 
 #include <map>
-#include <unordered_map>
+#include <optional>
 #include <vector>
 
 namespace bde {
@@ -57,7 +57,7 @@ public:
     int fieldIndex(const QString &name) const; // case-insensitive, -1 if none
 
     int rowCount() const { return int(natural_order_.ids_.size()); }
-    bool contains(RowId id) const { return rows_.count(id) != 0; }
+    bool contains(RowId id) const { return id >= 1 && id <= RowId(rows_.size()) && rows_[size_t(id - 1)]; }
     const Row &row(RowId id) const;
 
     // Incremented by every change; cursors revalidate their position on it.
@@ -94,13 +94,16 @@ private:
     void removeFromOrders(RowId id);
     void placeInOrder(RowOrder &order, RowId id);
     bool less(const RowOrder &order, RowId a, RowId b) const;
+    const Row &at(RowId id) const { return *rows_[size_t(id - 1)]; }
     void ensureWritable(const OpenOptions &options);
 
     QString path_;
     QString key_; // entry in the registry of open tables
     TableFormat format_;
     std::unique_ptr<TableBackend> backend_;
-    std::unordered_map<RowId, Row> rows_;
+    // The rows by id (id 1 first); ids are handed out in turn and never
+    // reused, a deleted row leaves its slot empty.
+    std::vector<std::optional<Row>> rows_;
     RowOrder natural_order_;
     std::map<QString, std::unique_ptr<RowOrder>> orders_;
     QHash<QString, int> field_by_name_;

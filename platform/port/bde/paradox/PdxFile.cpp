@@ -181,8 +181,10 @@ void PdxFile::writeWhole(const QString &path, const QByteArray &bytes, const QSt
 void PdxFile::refreshStarts() const
 {
     if (starts_.size() != blocks_.size() + 1) {
+        // The changes that added or removed blocks lowered startsValid_ to
+        // the first block they moved; the starts before it hold.
         starts_.resize(blocks_.size() + 1);
-        startsValid_ = std::min(startsValid_, size_t(0));
+        startsValid_ = std::min(startsValid_, blocks_.size());
     }
     if (startsValid_ == 0)
         starts_[0] = 0;
@@ -455,6 +457,25 @@ void PdxFile::syncHeader()
     patchHeader(header_);
 }
 
+int PdxFile::chainIndexOf(int number) const
+{
+    // The remembered places are checked, and looked up again all at once
+    // when one is out of date (blocks were inserted or removed before it).
+    const auto known = [&] {
+        if (size_t(number) >= chainIndex_.size())
+            return -1;
+        const int at = chainIndex_[size_t(number)];
+        return at >= 0 && size_t(at) < blocks_.size() && blocks_[size_t(at)].number == number ? at : -1;
+    };
+    if (const int at = known(); at >= 0)
+        return at;
+    chainIndex_.assign(size_t(header_.fileBlocks) + 1, -1);
+    for (size_t i = 0; i < blocks_.size(); ++i)
+        if (size_t(blocks_[i].number) < chainIndex_.size())
+            chainIndex_[size_t(blocks_[i].number)] = int(i);
+    return known();
+}
+
 void PdxFile::writeDirtyBlocks()
 {
     const int bs = header_.blockSize();
@@ -467,15 +488,12 @@ void PdxFile::writeDirtyBlocks()
     }
     if (dirty_.empty())
         return;
-    std::vector<int> position(size_t(header_.fileBlocks) + 1, -1);
-    for (size_t i = 0; i < blocks_.size(); ++i)
-        position[size_t(blocks_[i].number)] = int(i);
     for (int number : dirty_) {
         if (number > header_.fileBlocks)
             continue;
         QByteArray img;
-        if (position[size_t(number)] >= 0) {
-            img = blockImage(position[size_t(number)]);
+        if (const int at = chainIndexOf(number); at >= 0) {
+            img = blockImage(at);
         } else {
             img = freeBlockImage();
             if (key_)

@@ -132,6 +132,8 @@ private:
     void record(JournalEntry::Kind kind, int blockIndex);
     void markDirty(int blockIndex);
     void markNeighbours(int blockIndex);
+    // Chain position of a block number; -1 for a block outside the chain.
+    int chainIndexOf(int number) const;
     QByteArray blockImage(int blockIndex) const;
     QByteArray freeBlockImage() const;
     void writeAt(qint64 offset, const QByteArray &bytes);
@@ -154,6 +156,7 @@ private:
     std::set<int> dirty_;              // block numbers to write
     std::vector<ChainChange> changes_; // for the primary index
     bool reshaped_ = true;
+    mutable std::vector<int> chainIndex_; // by block number; checked before use
     mutable std::vector<int> starts_;
     mutable size_t startsValid_ = 0; // starts_[0..startsValid_] are right
     std::unique_ptr<State> saved_;
