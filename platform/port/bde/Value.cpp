@@ -138,10 +138,27 @@ const QVariant &at(const Row &row, int index)
 }
 } // namespace
 
+namespace {
+bool isAscii(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+} // namespace
+
 int compareValues(const QVariant &a, const QVariant &b, const KeyPart &part)
 {
     if (part.codePage != 0 && a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString) {
-        // Texts order by their stored bytes, as the table's files order them.
+        // Texts order by their stored bytes, as the table's files order them;
+        // plain ASCII is stored as it is in every code page.
+        const QString &textA = *static_cast<const QString *>(a.constData());
+        const QString &textB = *static_cast<const QString *>(b.constData());
+        if (isAscii(textA) && isAscii(textB)) {
+            const int c = QString::compare(textA, textB, Qt::CaseSensitive);
+            return c < 0 ? -1 : (c > 0 ? 1 : 0);
+        }
         const auto stored = [&part](const QString &text) {
             return part.codePage == kUtf8CodePage ? text.toUtf8() : codepage::encode(text, part.codePage);
         };

@@ -86,6 +86,8 @@ public:
     void rebuild(const std::vector<QByteArray> &records);
 
     void flush(); // throws IoFailure
+    // Blocks changed since the last flush (or the whole file to be written).
+    bool hasUnwritten() const { return rewriteAll_ || !dirty_.empty(); }
     // Throws Locked when the file's header is no longer the one this object
     // wrote or read last: another program changed the table meanwhile, and
     // writing over its change would break the file.
