@@ -169,6 +169,9 @@ void SharedTable::detach()
 
 int SharedTable::fieldIndex(const QString &name) const
 {
+    // Most callers spell the name as it is kept: no copy needed then.
+    if (const auto it = field_by_name_.constFind(name); it != field_by_name_.cend())
+        return it.value();
     return field_by_name_.value(name.trimmed().toUpper(), -1);
 }
 

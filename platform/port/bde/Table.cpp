@@ -333,6 +333,7 @@ Row Table::masterKey() const
         master_numbers_opening_ = master_->opening_;
     }
     const bool active = master_->active();
+    key.reserve(qsizetype(master_field_numbers_.size()));
     for (int i : master_field_numbers_)
         key.append(i < 0 || !active ? QVariant() : master_->fieldValue(i));
     return key;

@@ -103,6 +103,19 @@ int compareValues(const QVariant &a, const QVariant &b, bool caseInsensitive)
     const bool blankA = isBlank(a), blankB = isBlank(b);
     if (blankA || blankB)
         return blankA == blankB ? 0 : (blankA ? -1 : 1);
+    // Two numbers of one type, the common case of key columns.
+    const int type = a.typeId();
+    if (type == b.typeId()) {
+        if (type == QMetaType::Double)
+            return threeWay(*static_cast<const double *>(a.constData()),
+                            *static_cast<const double *>(b.constData()));
+        if (type == QMetaType::Int)
+            return threeWay(*static_cast<const int *>(a.constData()),
+                            *static_cast<const int *>(b.constData()));
+        if (type == QMetaType::LongLong)
+            return threeWay(*static_cast<const qlonglong *>(a.constData()),
+                            *static_cast<const qlonglong *>(b.constData()));
+    }
     if (isNumeric(a) && isNumeric(b)) {
         if (isIntegral(a) && isIntegral(b))
             return threeWay(a.toLongLong(), b.toLongLong());
