@@ -191,12 +191,11 @@ QStringList ParadoxBackend::takeNotices()
         return {};
     noticesTaken_ = true;
     if (db_.cutBytes() > 0)
-        return {
-            QStringLiteral("Tabulka Paradoxu \"%1\" je useknutá uprostřed poslední věty (chybí %2 bajtů); "
-                           "čte se jen pro čtení a jen %3 celých vět.")
-                .arg(name_)
-                .arg(db_.cutBytes())
-                .arg(db_.count())};
+        return {QStringLiteral("Tabulka Paradoxu \"%1\" je useknutá uprostřed poslední věty (chybí %2 bajtů); "
+                               "čte se jen pro čtení a jen %3 celých vět.")
+                    .arg(name_)
+                    .arg(db_.cutBytes())
+                    .arg(db_.count())};
     const int blocks = db_.header().fileBlocks;
     return {QStringLiteral("Tabulka Paradoxu \"%1\" je kratší, než uvádí její hlavička (bloků má být %2, "
                            "celých je %3); věty se čtou, tabulku nelze měnit, dokud nebude opravena.")

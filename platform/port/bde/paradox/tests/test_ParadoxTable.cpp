@@ -1245,8 +1245,7 @@ TEST_F(ParadoxTableTest, FileCutInsideItsLastRecordOpensReadOnlyWithTheWholeReco
     const int lastBlock = paradox::le16(bytes.constData() + 0x10);
     const qint64 lastStart = headerSize + qint64(lastBlock - 1) * blockSize;
     const int inLast = (qint16(paradox::le16(bytes.constData() + lastStart + 4)) + recordSize) / recordSize;
-    ASSERT_EQ(lastStart + blockSize, bytes.size())
-        << "the last block of the chain is not the last in the file";
+    ASSERT_EQ(lastStart + blockSize, bytes.size()) << "the last block of the chain is not the last in the file";
     const qint64 end = lastStart + paradox::kBlockHeadSize + qint64(inLast) * recordSize;
     struct Case {
         const char *what;
@@ -1275,8 +1274,7 @@ TEST_F(ParadoxTableTest, FileCutInsideItsLastRecordOpensReadOnlyWithTheWholeReco
         ASSERT_EQ(notices.size(), 1);
         const qint64 cut = end - c.length;
         EXPECT_TRUE(notices[0].contains(QStringLiteral("USEKNUTA.DB"))) << notices[0].toStdString();
-        EXPECT_TRUE(notices[0].contains(QStringLiteral("chybí %1 bajtů").arg(cut)))
-            << notices[0].toStdString();
+        EXPECT_TRUE(notices[0].contains(QStringLiteral("chybí %1 bajtů").arg(cut))) << notices[0].toStdString();
         const auto error = errorOf([&] { t->insertRow(Row{orderedKey(99), 99, "y"}); });
         ASSERT_TRUE(error);
         EXPECT_EQ(error->kind(), BdeError::Kind::ReadOnly);
