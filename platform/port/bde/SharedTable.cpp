@@ -212,13 +212,55 @@ const RowOrder &SharedTable::order(const KeySpec &keySpec)
     return *orders_.emplace(key, std::move(order)).first->second;
 }
 
-int SharedTable::indexOf(const RowOrder &order, RowId id) const
+namespace {
+
+// The first of `ids` for which `before` is false (`before` holds for a
+// leading run). A valid `hint` starts the search there, stepping outwards
+// in doubling steps: an answer that moved by a few places costs a few
+// comparisons, not a search of the whole order.
+template <typename Before> size_t partitionFrom(const std::vector<RowId> &ids, int hint, const Before &before)
+{
+    size_t first = 0, last = ids.size(); // the answer lies in [first, last]
+    if (hint >= 0 && size_t(hint) <= ids.size()) {
+        const size_t h = size_t(hint);
+        size_t step = 1;
+        if (h < ids.size() && before(ids[h])) {
+            first = h + 1;
+            for (size_t probe = first; probe < ids.size(); probe = first + step - 1) {
+                if (!before(ids[probe])) {
+                    last = probe;
+                    break;
+                }
+                first = probe + 1;
+                step *= 2;
+            }
+        } else {
+            last = h;
+            while (last > 0) {
+                const size_t probe = last >= step ? last - step : 0;
+                if (before(ids[probe])) {
+                    first = probe + 1;
+                    break;
+                }
+                last = probe;
+                step *= 2;
+            }
+        }
+    }
+    return size_t(std::partition_point(ids.begin() + std::ptrdiff_t(first),
+                                       ids.begin() + std::ptrdiff_t(last), before) -
+                  ids.begin());
+}
+
+} // namespace
+
+int SharedTable::indexOf(const RowOrder &order, RowId id, int hint) const
 {
     if (!contains(id))
         return -1;
     const auto &ids = order.ids_;
-    auto it =
-        std::lower_bound(ids.begin(), ids.end(), id, [&](RowId a, RowId b) { return less(order, a, b); });
+    const auto it =
+        ids.begin() + std::ptrdiff_t(partitionFrom(ids, hint, [&](RowId a) { return less(order, a, id); }));
     if (it != ids.end() && *it == id)
         return int(it - ids.begin());
     // The natural order is the codec's; should its collation differ from ours,
@@ -227,14 +269,12 @@ int SharedTable::indexOf(const RowOrder &order, RowId id) const
     return found == ids.end() ? -1 : int(found - ids.begin());
 }
 
-int SharedTable::lowerBound(const RowOrder &order, const Row &key, int count, bool strict) const
+int SharedTable::lowerBound(const RowOrder &order, const Row &key, int count, bool strict, int hint) const
 {
-    const auto &ids = order.ids_;
-    auto it = std::partition_point(ids.begin(), ids.end(), [&](RowId id) {
+    return int(partitionFrom(order.ids_, hint, [&](RowId id) {
         const int c = compareRowToKey(at(id), order.spec_, key, count);
         return strict ? c <= 0 : c < 0;
-    });
-    return int(it - ids.begin());
+    }));
 }
 
 int SharedTable::naturalPosition(RowId id) const

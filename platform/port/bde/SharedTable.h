@@ -69,9 +69,10 @@ public:
     const RowOrder &order(const KeySpec &keySpec);
 
     // Index of a row within an order (ties broken by id); -1 if absent.
-    int indexOf(const RowOrder &order, RowId id) const;
+    // `hint`: where the answer was last time (searched outwards from there).
+    int indexOf(const RowOrder &order, RowId id, int hint = -1) const;
     // First index whose key is >= key (strict: > key), comparing `count` parts.
-    int lowerBound(const RowOrder &order, const Row &key, int count, bool strict) const;
+    int lowerBound(const RowOrder &order, const Row &key, int count, bool strict, int hint = -1) const;
 
     // dBASE: keeps these .NDX files up to date from now on (and lists them
     // among the indexes); other formats refuse index files.

@@ -364,8 +364,10 @@ Table::View Table::view() const
         if (seen_view_version_ == shared_->version() && seen_view_order_ == &order &&
             seen_view_master_key_ == key)
             return seen_view_;
-        v.lo = std::max(v.lo, shared_->lowerBound(order, key, int(key.size()), false));
-        v.hi = std::min(v.hi, shared_->lowerBound(order, key, int(key.size()), true));
+        // The bounds move little between two looks: searched from where they were.
+        const bool hinted = seen_view_order_ == &order;
+        v.lo = std::max(v.lo, shared_->lowerBound(order, key, int(key.size()), false, hinted ? seen_view_.lo : -1));
+        v.hi = std::min(v.hi, shared_->lowerBound(order, key, int(key.size()), true, hinted ? seen_view_.hi : -1));
         seen_view_ = v;
         seen_view_version_ = shared_->version();
         seen_view_order_ = &order;
@@ -404,7 +406,7 @@ void Table::syncPosition() const
     }
     int index = -1;
     if (!masterMoved && current_ != 0) {
-        index = shared_->indexOf(order, current_);
+        index = shared_->indexOf(order, current_, current_index_);
         if (index < 0) // deleted meanwhile: the row that took its place
             index = shared_->lowerBound(
                 order,
