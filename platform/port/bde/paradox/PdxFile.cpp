@@ -469,6 +469,13 @@ int PdxFile::chainIndexOf(int number) const
     };
     if (const int at = known(); at >= 0)
         return at;
+    // A block just added at the end of the chain (appending rows).
+    if (!blocks_.empty() && blocks_.back().number == number) {
+        if (size_t(number) >= chainIndex_.size())
+            chainIndex_.resize(size_t(number) + 1, -1);
+        chainIndex_[size_t(number)] = int(blocks_.size()) - 1;
+        return int(blocks_.size()) - 1;
+    }
     chainIndex_.assign(size_t(header_.fileBlocks) + 1, -1);
     for (size_t i = 0; i < blocks_.size(); ++i)
         if (size_t(blocks_[i].number) < chainIndex_.size())
