@@ -353,14 +353,14 @@ void Table::fillLinkFields()
 
 // -------------------------------------------------------------- position
 
-Table::View Table::view() const
+Table::View Table::view(const Row *knownMasterKey) const
 {
     const RowOrder &order = currentOrder();
     View v{0, int(order.ids().size())};
     if (master_) {
         if (!master_->active())
             return View{0, 0};
-        const Row key = masterKey();
+        const Row key = knownMasterKey ? *knownMasterKey : masterKey();
         if (seen_view_version_ == shared_->version() && seen_view_order_ == &order &&
             seen_view_master_key_ == key)
             return seen_view_;
@@ -395,7 +395,7 @@ void Table::syncPosition() const
     if (!masterMoved && seen_version_ == shared_->version())
         return;
     const RowOrder &order = currentOrder();
-    const View v = view();
+    const View v = view(&mkey);
     seen_version_ = shared_->version();
     seen_master_key_ = mkey;
     if (v.lo == v.hi) {

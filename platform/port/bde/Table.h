@@ -192,7 +192,9 @@ private:
     void resolveOrder();
     void changeOrder(const QString &indexName, const QString &indexFields);
     const RowOrder &currentOrder() const;
-    View view() const;
+    // The rows the cursor may stand on; `masterKey`: the master's key when
+    // the caller has it already.
+    View view(const Row *masterKey = nullptr) const;
     void syncPosition() const;
     void moveTo(int index);
     void scrollTo(int index, bool bof, bool eof);
