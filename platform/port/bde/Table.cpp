@@ -366,8 +366,10 @@ Table::View Table::view(const Row *knownMasterKey) const
             return seen_view_;
         // The bounds move little between two looks: searched from where they were.
         const bool hinted = seen_view_order_ == &order;
-        v.lo = std::max(v.lo, shared_->lowerBound(order, key, int(key.size()), false, hinted ? seen_view_.lo : -1));
-        v.hi = std::min(v.hi, shared_->lowerBound(order, key, int(key.size()), true, hinted ? seen_view_.hi : -1));
+        v.lo = std::max(v.lo,
+                        shared_->lowerBound(order, key, int(key.size()), false, hinted ? seen_view_.lo : -1));
+        v.hi = std::min(v.hi,
+                        shared_->lowerBound(order, key, int(key.size()), true, hinted ? seen_view_.hi : -1));
         seen_view_ = v;
         seen_view_version_ = shared_->version();
         seen_view_order_ = &order;
