@@ -112,7 +112,7 @@ void SharedTable::load()
     natural_order_.ids_.reserve(size_t(count));
     for (int p = 0; p < count; ++p) {
         const RowId id = next_id_++;
-        rows_.emplace(id, backend_->readRow(p));
+        rows_.emplace_back(backend_->readRow(p));
         natural_order_.ids_.push_back(id);
     }
     for (const QString &line : backend_->takeNotices())
@@ -169,22 +169,24 @@ void SharedTable::detach()
 
 int SharedTable::fieldIndex(const QString &name) const
 {
+    // Most callers spell the name as it is kept: no copy needed then.
+    if (const auto it = field_by_name_.constFind(name); it != field_by_name_.cend())
+        return it.value();
     return field_by_name_.value(name.trimmed().toUpper(), -1);
 }
 
 const Row &SharedTable::row(RowId id) const
 {
-    auto it = rows_.find(id);
-    if (it == rows_.end())
+    if (!contains(id))
         throw BdeError(
             BdeError::Kind::InvalidRequest,
             QStringLiteral("Záznam tabulky %1 už neexistuje.").arg(QDir::toNativeSeparators(path_)), path_);
-    return it->second;
+    return at(id);
 }
 
 bool SharedTable::less(const RowOrder &order, RowId a, RowId b) const
 {
-    const int c = compareRows(rows_.at(a), rows_.at(b), order.spec_);
+    const int c = compareRows(at(a), at(b), order.spec_);
     return c != 0 ? c < 0 : a < b;
 }
 
@@ -199,7 +201,7 @@ const RowOrder &SharedTable::order(const KeySpec &keySpec)
     std::vector<std::pair<const Row *, RowId>> entries;
     entries.reserve(natural_order_.ids_.size());
     for (RowId id : natural_order_.ids_)
-        entries.emplace_back(&rows_.at(id), id);
+        entries.emplace_back(&at(id), id);
     std::sort(entries.begin(), entries.end(), [&](const auto &a, const auto &b) {
         const int c = compareRows(*a.first, *b.first, keySpec);
         return c != 0 ? c < 0 : a.second < b.second;
@@ -210,13 +212,55 @@ const RowOrder &SharedTable::order(const KeySpec &keySpec)
     return *orders_.emplace(key, std::move(order)).first->second;
 }
 
-int SharedTable::indexOf(const RowOrder &order, RowId id) const
+namespace {
+
+// The first of `ids` for which `before` is false (`before` holds for a
+// leading run). A valid `hint` starts the search there, stepping outwards
+// in doubling steps: an answer that moved by a few places costs a few
+// comparisons, not a search of the whole order.
+template <typename Before> size_t partitionFrom(const std::vector<RowId> &ids, int hint, const Before &before)
+{
+    size_t first = 0, last = ids.size(); // the answer lies in [first, last]
+    if (hint >= 0 && size_t(hint) <= ids.size()) {
+        const size_t h = size_t(hint);
+        size_t step = 1;
+        if (h < ids.size() && before(ids[h])) {
+            first = h + 1;
+            for (size_t probe = first; probe < ids.size(); probe = first + step - 1) {
+                if (!before(ids[probe])) {
+                    last = probe;
+                    break;
+                }
+                first = probe + 1;
+                step *= 2;
+            }
+        } else {
+            last = h;
+            while (last > 0) {
+                const size_t probe = last >= step ? last - step : 0;
+                if (before(ids[probe])) {
+                    first = probe + 1;
+                    break;
+                }
+                last = probe;
+                step *= 2;
+            }
+        }
+    }
+    return size_t(std::partition_point(ids.begin() + std::ptrdiff_t(first),
+                                       ids.begin() + std::ptrdiff_t(last), before) -
+                  ids.begin());
+}
+
+} // namespace
+
+int SharedTable::indexOf(const RowOrder &order, RowId id, int hint) const
 {
     if (!contains(id))
         return -1;
     const auto &ids = order.ids_;
-    auto it =
-        std::lower_bound(ids.begin(), ids.end(), id, [&](RowId a, RowId b) { return less(order, a, b); });
+    const auto it =
+        ids.begin() + std::ptrdiff_t(partitionFrom(ids, hint, [&](RowId a) { return less(order, a, id); }));
     if (it != ids.end() && *it == id)
         return int(it - ids.begin());
     // The natural order is the codec's; should its collation differ from ours,
@@ -225,14 +269,12 @@ int SharedTable::indexOf(const RowOrder &order, RowId id) const
     return found == ids.end() ? -1 : int(found - ids.begin());
 }
 
-int SharedTable::lowerBound(const RowOrder &order, const Row &key, int count, bool strict) const
+int SharedTable::lowerBound(const RowOrder &order, const Row &key, int count, bool strict, int hint) const
 {
-    const auto &ids = order.ids_;
-    auto it = std::partition_point(ids.begin(), ids.end(), [&](RowId id) {
-        const int c = compareRowToKey(rows_.at(id), order.spec_, key, count);
+    return int(partitionFrom(order.ids_, hint, [&](RowId id) {
+        const int c = compareRowToKey(at(id), order.spec_, key, count);
         return strict ? c <= 0 : c < 0;
-    });
-    return int(it - ids.begin());
+    }));
 }
 
 int SharedTable::naturalPosition(RowId id) const
@@ -272,7 +314,7 @@ RowId SharedTable::insertRow(const Row &values)
 {
     const int pos = backend_->insertRow(values);
     const RowId id = next_id_++;
-    rows_.emplace(id, backend_->readRow(pos));
+    rows_.emplace_back(backend_->readRow(pos));
     auto &natural = natural_order_.ids_;
     natural.insert(natural.begin() + std::clamp<int>(pos, 0, int(natural.size())), id);
     placeInOrders(id);
@@ -288,7 +330,7 @@ RowId SharedTable::updateRow(RowId id, const Row &values)
     removeFromOrders(id);
     auto &natural = natural_order_.ids_;
     natural.erase(natural.begin() + oldPos);
-    rows_[id] = std::move(stored);
+    rows_[size_t(id - 1)] = std::move(stored);
     natural.insert(natural.begin() + std::clamp<int>(newPos, 0, int(natural.size())), id);
     placeInOrders(id);
     ++version_;
@@ -301,14 +343,15 @@ void SharedTable::deleteRow(RowId id)
     backend_->deleteRow(pos);
     removeFromOrders(id);
     natural_order_.ids_.erase(natural_order_.ids_.begin() + pos);
-    rows_.erase(id);
+    rows_[size_t(id - 1)].reset();
     ++version_;
 }
 
 void SharedTable::emptyTable()
 {
     backend_->emptyTable();
-    rows_.clear();
+    for (auto &row : rows_)
+        row.reset();
     natural_order_.ids_.clear();
     for (auto &[key, order] : orders_)
         order->ids_.clear();

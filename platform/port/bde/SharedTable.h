@@ -13,7 +13,7 @@
 #include <QHash>
 
 #include <map>
-#include <unordered_map>
+#include <optional>
 #include <vector>
 
 namespace bde {
@@ -57,7 +57,7 @@ public:
     int fieldIndex(const QString &name) const; // case-insensitive, -1 if none
 
     int rowCount() const { return int(natural_order_.ids_.size()); }
-    bool contains(RowId id) const { return rows_.count(id) != 0; }
+    bool contains(RowId id) const { return id >= 1 && id <= RowId(rows_.size()) && rows_[size_t(id - 1)]; }
     const Row &row(RowId id) const;
 
     // Incremented by every change; cursors revalidate their position on it.
@@ -69,9 +69,10 @@ public:
     const RowOrder &order(const KeySpec &keySpec);
 
     // Index of a row within an order (ties broken by id); -1 if absent.
-    int indexOf(const RowOrder &order, RowId id) const;
+    // `hint`: where the answer was last time (searched outwards from there).
+    int indexOf(const RowOrder &order, RowId id, int hint = -1) const;
     // First index whose key is >= key (strict: > key), comparing `count` parts.
-    int lowerBound(const RowOrder &order, const Row &key, int count, bool strict) const;
+    int lowerBound(const RowOrder &order, const Row &key, int count, bool strict, int hint = -1) const;
 
     // dBASE: keeps these .NDX files up to date from now on (and lists them
     // among the indexes); other formats refuse index files.
@@ -94,13 +95,16 @@ private:
     void removeFromOrders(RowId id);
     void placeInOrder(RowOrder &order, RowId id);
     bool less(const RowOrder &order, RowId a, RowId b) const;
+    const Row &at(RowId id) const { return *rows_[size_t(id - 1)]; }
     void ensureWritable(const OpenOptions &options);
 
     QString path_;
     QString key_; // entry in the registry of open tables
     TableFormat format_;
     std::unique_ptr<TableBackend> backend_;
-    std::unordered_map<RowId, Row> rows_;
+    // The rows by id (id 1 first); ids are handed out in turn and never
+    // reused, a deleted row leaves its slot empty.
+    std::vector<std::optional<Row>> rows_;
     RowOrder natural_order_;
     std::map<QString, std::unique_ptr<RowOrder>> orders_;
     QHash<QString, int> field_by_name_;

@@ -55,6 +55,15 @@ Table::~Table()
         detail->master_ = nullptr;
 }
 
+void Table::newOpening()
+{
+    // Unique across tables: a cache keyed by it never mistakes another
+    // table's opening (or a later one) for the one it was made in.
+    static quint64 openings = 0;
+    opening_ = ++openings;
+    seen_view_version_ = 0;
+}
+
 void Table::fail(BdeError::Kind kind, const QString &message) const
 {
     throw BdeError(kind, message, shared_ ? shared_->path() : filePath());
@@ -296,6 +305,7 @@ void Table::setMasterSource(Table *master, const QString &masterFields)
         master_->detachDetail(this);
     master_ = master;
     master_fields_ = master ? splitFieldList(masterFields) : QStringList();
+    master_field_numbers_.clear();
     if (master_)
         master_->details_.push_back(this);
     if (active()) {
@@ -315,10 +325,17 @@ Row Table::masterKey() const
     Row key;
     if (!master_)
         return key;
-    for (const QString &f : master_fields_) {
-        const int i = master_->fieldIndex(f);
-        key.append(i < 0 || !master_->active() ? QVariant() : master_->fieldValue(i));
+    if (master_numbers_opening_ != master_->opening_ ||
+        master_field_numbers_.size() != size_t(master_fields_.size())) {
+        master_field_numbers_.clear();
+        for (const QString &f : master_fields_)
+            master_field_numbers_.push_back(master_->fieldIndex(f));
+        master_numbers_opening_ = master_->opening_;
     }
+    const bool active = master_->active();
+    key.reserve(qsizetype(master_field_numbers_.size()));
+    for (int i : master_field_numbers_)
+        key.append(i < 0 || !active ? QVariant() : master_->fieldValue(i));
     return key;
 }
 
@@ -336,16 +353,27 @@ void Table::fillLinkFields()
 
 // -------------------------------------------------------------- position
 
-Table::View Table::view() const
+Table::View Table::view(const Row *knownMasterKey) const
 {
     const RowOrder &order = currentOrder();
     View v{0, int(order.ids().size())};
     if (master_) {
         if (!master_->active())
             return View{0, 0};
-        const Row key = masterKey();
-        v.lo = std::max(v.lo, shared_->lowerBound(order, key, int(key.size()), false));
-        v.hi = std::min(v.hi, shared_->lowerBound(order, key, int(key.size()), true));
+        const Row key = knownMasterKey ? *knownMasterKey : masterKey();
+        if (seen_view_version_ == shared_->version() && seen_view_order_ == &order &&
+            seen_view_master_key_ == key)
+            return seen_view_;
+        // The bounds move little between two looks: searched from where they were.
+        const bool hinted = seen_view_order_ == &order;
+        v.lo = std::max(v.lo,
+                        shared_->lowerBound(order, key, int(key.size()), false, hinted ? seen_view_.lo : -1));
+        v.hi = std::min(v.hi,
+                        shared_->lowerBound(order, key, int(key.size()), true, hinted ? seen_view_.hi : -1));
+        seen_view_ = v;
+        seen_view_version_ = shared_->version();
+        seen_view_order_ = &order;
+        seen_view_master_key_ = key;
     }
     if (range_applied_) {
         if (range_start_.count > 0)
@@ -369,7 +397,7 @@ void Table::syncPosition() const
     if (!masterMoved && seen_version_ == shared_->version())
         return;
     const RowOrder &order = currentOrder();
-    const View v = view();
+    const View v = view(&mkey);
     seen_version_ = shared_->version();
     seen_master_key_ = mkey;
     if (v.lo == v.hi) {
@@ -380,7 +408,7 @@ void Table::syncPosition() const
     }
     int index = -1;
     if (!masterMoved && current_ != 0) {
-        index = shared_->indexOf(order, current_);
+        index = shared_->indexOf(order, current_, current_index_);
         if (index < 0) // deleted meanwhile: the row that took its place
             index = shared_->lowerBound(
                 order,
@@ -775,6 +803,7 @@ void Table::attachShared(std::shared_ptr<SharedTable> shared)
 {
     shared->attach(exclusive_);
     shared_ = std::move(shared);
+    newOpening();
     try {
         QStringList indexPaths;
         for (const QString &f : index_files_) {
@@ -788,6 +817,7 @@ void Table::attachShared(std::shared_ptr<SharedTable> shared)
         shared_->detach();
         shared_.reset();
         order_ = nullptr;
+        newOpening();
         throw;
     }
     state_ = DataSetState::Browse;
@@ -814,6 +844,7 @@ void Table::close()
     shared_->detach();
     shared_.reset();
     order_ = nullptr;
+    newOpening();
     fire(events.afterClose);
 }
 

@@ -192,7 +192,9 @@ private:
     void resolveOrder();
     void changeOrder(const QString &indexName, const QString &indexFields);
     const RowOrder &currentOrder() const;
-    View view() const;
+    // The rows the cursor may stand on; `masterKey`: the master's key when
+    // the caller has it already.
+    View view(const Row *masterKey = nullptr) const;
     void syncPosition() const;
     void moveTo(int index);
     void scrollTo(int index, bool bof, bool eof);
@@ -207,6 +209,7 @@ private:
     int findIndexForKey(const Row &key, int count, bool exact) const;
     Row coercedKey(const Row &values) const;
     void attachShared(std::shared_ptr<SharedTable> shared);
+    void newOpening();
     void restructure(const std::function<void(const Database &)> &change);
 
     const Database *database_ = nullptr;
@@ -225,10 +228,22 @@ private:
     bool natural_ = true;
     const RowOrder *order_ = nullptr; // owned by shared_, lives as long as it
 
-    // Master-detail.
+    // Master-detail. The master's field numbers of master_fields_ are kept
+    // for the master's opening they were looked up in (opening_ changes with
+    // every open and close).
     Table *master_ = nullptr;
     QStringList master_fields_;
     std::vector<Table *> details_;
+    quint64 opening_ = 0;
+    mutable std::vector<int> master_field_numbers_;
+    mutable quint64 master_numbers_opening_ = 0;
+
+    // The rows of the master's row, kept until the table changes, the order
+    // changes or the master moves.
+    mutable View seen_view_;
+    mutable quint64 seen_view_version_ = 0;
+    mutable const RowOrder *seen_view_order_ = nullptr;
+    mutable Row seen_view_master_key_;
 
     // Position: the current row and where it was, revalidated when the shared
     // state changed (another Table posted) or the master moved.

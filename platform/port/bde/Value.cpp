@@ -103,6 +103,19 @@ int compareValues(const QVariant &a, const QVariant &b, bool caseInsensitive)
     const bool blankA = isBlank(a), blankB = isBlank(b);
     if (blankA || blankB)
         return blankA == blankB ? 0 : (blankA ? -1 : 1);
+    // Two numbers of one type, the common case of key columns.
+    const int type = a.typeId();
+    if (type == b.typeId()) {
+        if (type == QMetaType::Double)
+            return threeWay(*static_cast<const double *>(a.constData()),
+                            *static_cast<const double *>(b.constData()));
+        if (type == QMetaType::Int)
+            return threeWay(*static_cast<const int *>(a.constData()),
+                            *static_cast<const int *>(b.constData()));
+        if (type == QMetaType::LongLong)
+            return threeWay(*static_cast<const qlonglong *>(a.constData()),
+                            *static_cast<const qlonglong *>(b.constData()));
+    }
     if (isNumeric(a) && isNumeric(b)) {
         if (isIntegral(a) && isIntegral(b))
             return threeWay(a.toLongLong(), b.toLongLong());
@@ -138,10 +151,27 @@ const QVariant &at(const Row &row, int index)
 }
 } // namespace
 
+namespace {
+bool isAscii(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+} // namespace
+
 int compareValues(const QVariant &a, const QVariant &b, const KeyPart &part)
 {
     if (part.codePage != 0 && a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString) {
-        // Texts order by their stored bytes, as the table's files order them.
+        // Texts order by their stored bytes, as the table's files order them;
+        // plain ASCII is stored as it is in every code page.
+        const QString &textA = *static_cast<const QString *>(a.constData());
+        const QString &textB = *static_cast<const QString *>(b.constData());
+        if (isAscii(textA) && isAscii(textB)) {
+            const int c = QString::compare(textA, textB, Qt::CaseSensitive);
+            return c < 0 ? -1 : (c > 0 ? 1 : 0);
+        }
         const auto stored = [&part](const QString &text) {
             return part.codePage == kUtf8CodePage ? text.toUtf8() : codepage::encode(text, part.codePage);
         };

@@ -28,6 +28,9 @@
 
 #include <map>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace pluvo {
 namespace {
 
@@ -727,6 +730,72 @@ TEST_F(Ovr98Test, TwoModulesOnOneStoreShareTheCountersAndLoseNoRow)
     // Every compartment each module added is there, in the order given.
     QList<QVariant> numbers = column(odd, "ODD");
     EXPECT_EQ(numbers, (QList<QVariant>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+}
+
+// Another program (a second process with its own opening of the store)
+// changes a compartment row this opening holds. Editing the same row here
+// is then refused as a change made meanwhile instead of writing over it;
+// the other program's value stays, and after opening the store again the
+// edit goes through.
+TEST_F(Ovr98Test, StaleEditOfARowAnotherProgramChangedIsRefused)
+{
+    TOvr98::createStore(source);
+    auto m = openStore();
+    addHeader(*m);
+    addChain(*m, 1);
+    m->TB_ODD.edit();
+    m->TB_ODD.setValue("ODD", 1);
+    m->TB_ODD.post();
+
+    const pid_t other = fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        int status = 1;
+        try {
+            auto second = openStore();
+            second->TB_ODD.first();
+            second->TB_ODD.edit();
+            second->TB_ODD.setValue("ODD", 7);
+            second->TB_ODD.post();
+            status = 0;
+        } catch (...) {
+        }
+        _exit(status); // no destructors: the files stay as the post left them
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(other, &status, 0), other);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    m->TB_ODD.edit();
+    m->TB_ODD.setValue("ODD", 9);
+    try {
+        m->TB_ODD.post();
+        ADD_FAILURE() << "a stale edit was written";
+    } catch (const BdeError &e) {
+        EXPECT_EQ(e.kind(), BdeError::Kind::Locked);
+        EXPECT_TRUE(e.message().contains(QStringLiteral("mezitím změnil jiný program")))
+            << e.message().toStdString();
+    }
+    m->TB_ODD.cancel();
+    m.reset();
+
+    const QString odd = source + QStringLiteral("/ODDELENI.DB");
+    const auto read = bde::paradox::testing::readWithPxlib(odd, source + QStringLiteral("/ODDELENI.PX"));
+    ASSERT_EQ(read.rows.size(), 1u);
+    const int column = int(read.fieldNames.indexOf(QStringLiteral("ODD")));
+    ASSERT_GE(column, 0);
+    EXPECT_EQ(read.rows[0][column].toInt(), 7);
+
+    m = openStore();
+    m->TB_LHC.first();
+    m->TB_ODD.first();
+    EXPECT_EQ(m->TB_ODD.value("ODD").toInt(), 7);
+    m->TB_ODD.edit();
+    m->TB_ODD.setValue("ODD", 9);
+    m->TB_ODD.post();
+    EXPECT_EQ(m->TB_ODD.value("ODD").toInt(), 9);
+    EXPECT_EQ(m->TB_ODD.recordCount(), 1);
 }
 
 } // namespace

@@ -408,13 +408,24 @@ void ParadoxBackend::transact(const std::function<void()> &change, const std::ve
 }
 
 void ParadoxBackend::placeInIndexes(int pos, const QByteArray &rec, qint32 autoInc,
-                                    const std::vector<int> &createdBlocks)
+                                    const std::vector<int> &createdBlocks,
+                                    const std::vector<SecondaryIndex *> &indexes)
 {
     db_.header().autoInc = autoInc;
-    const int hint = db_.blockNumberAt(pos);
-    for (const auto &index : indexes_)
-        index->insert(rec.constData(), hint);
+    if (!indexes.empty()) {
+        const int hint = db_.blockNumberAt(pos);
+        for (SecondaryIndex *index : indexes)
+            index->insert(rec.constData(), hint);
+    }
     rehint(createdBlocks);
+}
+
+std::vector<SecondaryIndex *> ParadoxBackend::allIndexes() const
+{
+    std::vector<SecondaryIndex *> out;
+    for (const auto &index : indexes_)
+        out.push_back(index.get());
+    return out;
 }
 
 int ParadoxBackend::insertRow(const Row &row)
@@ -431,7 +442,7 @@ int ParadoxBackend::insertRow(const Row &row)
         [&] {
             if (mb_)
                 writeBlobs(row, rec, nullptr, released);
-            placeInIndexes(pos, rec, autoInc, db_.insertAt(pos, rec));
+            placeInIndexes(pos, rec, autoInc, db_.insertAt(pos, rec), allIndexes());
         },
         released);
     return pos;
@@ -450,13 +461,19 @@ int ParadoxBackend::updateRow(int position, const Row &row)
     if (keyChanged)
         freeKeyPosition(rec.constData());
     checkUnique(rec.constData(), old.constData());
+    // The indexes whose entry changes; a row that keeps its key keeps its
+    // block, so the others keep their entry and hint.
+    std::vector<SecondaryIndex *> moved;
+    for (const auto &index : indexes_)
+        if (keyChanged || !index->sameEntry(old.constData(), rec.constData()))
+            moved.push_back(index.get());
     std::vector<QByteArray> released;
     int newPos = position;
     transact(
         [&] {
             if (mb_)
                 writeBlobs(row, rec, old.constData(), released);
-            for (const auto &index : indexes_)
+            for (SecondaryIndex *index : moved)
                 index->remove(old.constData());
             std::vector<int> created;
             if (keyChanged) {
@@ -466,7 +483,7 @@ int ParadoxBackend::updateRow(int position, const Row &row)
             } else {
                 db_.replaceAt(position, rec);
             }
-            placeInIndexes(newPos, rec, autoInc, created);
+            placeInIndexes(newPos, rec, autoInc, created, moved);
         },
         released);
     return newPos;

@@ -40,6 +40,8 @@ public:
     void emptyTable() override;
 
     int codePage() const { return codePage_; }
+    // The .PX of a keyed table (tests count the work of a change with it).
+    const PrimaryIndex &primaryIndex() const { return px_; }
     // A data file shorter than its header says.
     QStringList takeNotices() override;
 
@@ -61,8 +63,11 @@ private:
     // Runs a change of the rows and writes it to every file, or puts memory
     // and files back as they were when anything fails.
     void transact(const std::function<void()> &change, const std::vector<QByteArray> &released);
+    // Enters a placed record into `indexes` and moves the hints of the rows
+    // that a split carried to a new block.
     void placeInIndexes(int pos, const QByteArray &record, qint32 autoInc,
-                        const std::vector<int> &createdBlocks);
+                        const std::vector<int> &createdBlocks, const std::vector<SecondaryIndex *> &indexes);
+    std::vector<SecondaryIndex *> allIndexes() const;
     void begin();
     void flushAll();
     void commit(const std::vector<QByteArray> &released);

@@ -181,8 +181,10 @@ void PdxFile::writeWhole(const QString &path, const QByteArray &bytes, const QSt
 void PdxFile::refreshStarts() const
 {
     if (starts_.size() != blocks_.size() + 1) {
+        // The changes that added or removed blocks lowered startsValid_ to
+        // the first block they moved; the starts before it hold.
         starts_.resize(blocks_.size() + 1);
-        startsValid_ = std::min(startsValid_, size_t(0));
+        startsValid_ = std::min(startsValid_, blocks_.size());
     }
     if (startsValid_ == 0)
         starts_[0] = 0;
@@ -244,10 +246,17 @@ int PdxFile::takeFreeBlock()
 
 void PdxFile::record(JournalEntry::Kind kind, int blockIndex)
 {
-    if (kind == JournalEntry::Modified && changedPositions_.size() < 4096)
-        changedPositions_.push_back(blockIndex);
-    else
-        reshaped_ = true; // (a table without a primary index never asks)
+    // A table without a primary index never asks: past a bound the index is
+    // rebuilt whole instead.
+    if (kind == JournalEntry::Replaced || changes_.size() >= 4096) {
+        reshaped_ = true;
+        changes_.clear();
+    } else if (!reshaped_) {
+        changes_.push_back(ChainChange{kind == JournalEntry::Modified   ? ChainChange::Modified
+                                       : kind == JournalEntry::Inserted ? ChainChange::Inserted
+                                                                        : ChainChange::Removed,
+                                       blockIndex});
+    }
     if (!saved_)
         return;
     JournalEntry e{kind, blockIndex, {}, {}};
@@ -429,11 +438,13 @@ void PdxFile::writeAt(qint64 offset, const QByteArray &bytes)
     writeAt(file_, offset, bytes, displayName_);
 }
 
-bool PdxFile::takeIndexChanges(std::vector<int> &positions)
+bool PdxFile::takeIndexChanges(std::vector<ChainChange> &changes)
 {
     const bool all = reshaped_;
-    positions.swap(changedPositions_);
-    changedPositions_.clear();
+    changes.swap(changes_);
+    changes_.clear();
+    if (all)
+        changes.clear();
     reshaped_ = false;
     return all;
 }
@@ -444,6 +455,32 @@ void PdxFile::syncHeader()
     header_.firstBlock = blocks_.empty() ? 0 : blocks_.front().number;
     header_.lastBlock = blocks_.empty() ? 0 : blocks_.back().number;
     patchHeader(header_);
+}
+
+int PdxFile::chainIndexOf(int number) const
+{
+    // The remembered places are checked, and looked up again all at once
+    // when one is out of date (blocks were inserted or removed before it).
+    const auto known = [&] {
+        if (size_t(number) >= chainIndex_.size())
+            return -1;
+        const int at = chainIndex_[size_t(number)];
+        return at >= 0 && size_t(at) < blocks_.size() && blocks_[size_t(at)].number == number ? at : -1;
+    };
+    if (const int at = known(); at >= 0)
+        return at;
+    // A block just added at the end of the chain (appending rows).
+    if (!blocks_.empty() && blocks_.back().number == number) {
+        if (size_t(number) >= chainIndex_.size())
+            chainIndex_.resize(size_t(number) + 1, -1);
+        chainIndex_[size_t(number)] = int(blocks_.size()) - 1;
+        return int(blocks_.size()) - 1;
+    }
+    chainIndex_.assign(size_t(header_.fileBlocks) + 1, -1);
+    for (size_t i = 0; i < blocks_.size(); ++i)
+        if (size_t(blocks_[i].number) < chainIndex_.size())
+            chainIndex_[size_t(blocks_[i].number)] = int(i);
+    return known();
 }
 
 void PdxFile::writeDirtyBlocks()
@@ -458,15 +495,12 @@ void PdxFile::writeDirtyBlocks()
     }
     if (dirty_.empty())
         return;
-    std::vector<int> position(size_t(header_.fileBlocks) + 1, -1);
-    for (size_t i = 0; i < blocks_.size(); ++i)
-        position[size_t(blocks_[i].number)] = int(i);
     for (int number : dirty_) {
         if (number > header_.fileBlocks)
             continue;
         QByteArray img;
-        if (position[size_t(number)] >= 0) {
-            img = blockImage(position[size_t(number)]);
+        if (const int at = chainIndexOf(number); at >= 0) {
+            img = blockImage(at);
         } else {
             img = freeBlockImage();
             if (key_)

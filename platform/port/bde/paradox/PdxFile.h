@@ -28,6 +28,13 @@ public:
         int number = 0;  // 1-based physical block number
         QByteArray data; // the block's records, back to back
     };
+    // A change of the chain, by position: a block changed its records, was
+    // inserted before `index` or removed from it. Applied in order, the
+    // changes turn the chain as it was into the chain as it is.
+    struct ChainChange {
+        enum Kind { Modified, Inserted, Removed } kind;
+        int index;
+    };
 
     PdxFile() = default;
     PdxFile(const PdxFile &) = delete;
@@ -79,6 +86,8 @@ public:
     void rebuild(const std::vector<QByteArray> &records);
 
     void flush(); // throws IoFailure
+    // Blocks changed since the last flush (or the whole file to be written).
+    bool hasUnwritten() const { return rewriteAll_ || !dirty_.empty(); }
     // Throws Locked when the file's header is no longer the one this object
     // wrote or read last: another program changed the table meanwhile, and
     // writing over its change would break the file.
@@ -90,9 +99,9 @@ public:
     // Writes bytes at an offset with one system call (no seek, no buffer);
     // throws IoFailure naming `displayName`.
     static void writeAt(QFile &file, qint64 offset, const QByteArray &bytes, const QString &displayName);
-    // The blocks changed since the last call: their chain positions, or all
-    // when blocks were added, removed or the chain was restored.
-    bool takeIndexChanges(std::vector<int> &positions);
+    // The changes of the chain since the last call, in order; answers true
+    // (and no changes) when the chain was replaced or restored as a whole.
+    bool takeIndexChanges(std::vector<ChainChange> &changes);
 
     // Writes a file safely: to a temporary file beside it, then renamed over it.
     static void writeWhole(const QString &path, const QByteArray &bytes, const QString &displayName);
@@ -125,6 +134,8 @@ private:
     void record(JournalEntry::Kind kind, int blockIndex);
     void markDirty(int blockIndex);
     void markNeighbours(int blockIndex);
+    // Chain position of a block number; -1 for a block outside the chain.
+    int chainIndexOf(int number) const;
     QByteArray blockImage(int blockIndex) const;
     QByteArray freeBlockImage() const;
     void writeAt(qint64 offset, const QByteArray &bytes);
@@ -144,9 +155,10 @@ private:
     int shortBy_ = 0;
     qint64 cutBytes_ = 0;
     bool rewriteAll_ = false;
-    std::set<int> dirty_;               // block numbers to write
-    std::vector<int> changedPositions_; // for the primary index
+    std::set<int> dirty_;              // block numbers to write
+    std::vector<ChainChange> changes_; // for the primary index
     bool reshaped_ = true;
+    mutable std::vector<int> chainIndex_; // by block number; checked before use
     mutable std::vector<int> starts_;
     mutable size_t startsValid_ = 0; // starts_[0..startsValid_] are right
     std::unique_ptr<State> saved_;

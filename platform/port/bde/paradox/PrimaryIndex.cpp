@@ -2,6 +2,7 @@
 
 #include "platform/port/bde/paradox/ParadoxCrypt.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace bde::paradox {
@@ -35,166 +36,374 @@ void PrimaryIndex::attach(const QString &path, const PdxFile &data, quint8 fileT
     header_ = headerFor(data.header(), fileType);
     key_ = data.key();
     keyLen_ = header_.recordSize - 6;
+    perBlock_ = size_t(std::max(1, header_.recordsPerBlock()));
     buildHeader(header_);
     file_.setFileName(path);
     if (!file_.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
         ioFailure(QStringLiteral("otevřít"));
-    images_.clear();
-    headerWritten_ = false;
+    built_ = false;
+    levels_.clear();
+    freeBlocks_.clear();
+    blocksWritten_ = 0;
 }
 
-QByteArray PrimaryIndex::image(int number, const Upper *entries, int count) const
+int PrimaryIndex::Node::records() const
 {
+    int sum = 0;
+    for (const Entry &e : entries)
+        sum += e.records;
+    return sum;
+}
+
+PrimaryIndex::Entry PrimaryIndex::sourceEntry(size_t l, const PdxFile &data, int pos) const
+{
+    if (l == 0) {
+        const PdxFile::Block &b = data.blocks()[size_t(pos)];
+        return Entry{std::string(b.data.constData(), size_t(keyLen_)), b.number,
+                     int(b.data.size() / data.header().recordSize), false};
+    }
+    const Node &n = levels_[l - 1][size_t(pos)];
+    return Entry{n.entries.empty() ? std::string(size_t(keyLen_), '\0') : n.entries.front().key, n.number,
+                 n.records(), false};
+}
+
+void PrimaryIndex::rebuild(const PdxFile &data)
+{
+    built_ = false;
+    levels_.clear();
+    freeBlocks_.clear();
+    // Packed full from the leaves up, to a single root.
+    size_t below = data.blocks().size();
+    do {
+        const size_t count = std::max<size_t>(1, (below + perBlock_ - 1) / perBlock_);
+        levels_.emplace_back(count);
+        for (size_t j = 0; j < count; ++j) {
+            const size_t from = j * perBlock_;
+            levels_.back()[j].entries.resize(std::min(below, from + perBlock_) - std::min(below, from));
+        }
+        below = count;
+    } while (below > 1);
+    // Numbered from the root down, each level in key order.
+    int next = 1;
+    for (size_t l = levels_.size(); l-- > 0;)
+        for (Node &n : levels_[l])
+            n.number = next++;
+    fileBlocks_ = next - 1;
+    for (size_t l = 0; l < levels_.size(); ++l) {
+        int pos = 0;
+        for (Node &n : levels_[l]) {
+            for (Entry &e : n.entries)
+                e = sourceEntry(l, data, pos++);
+            n.write = true;
+        }
+    }
+    writeMarked();
+    if (!file_.resize(header_.headerSize + qint64(fileBlocks_) * header_.blockSize()))
+        ioFailure(QStringLiteral("zkrátit"));
+    writeHeader(true);
+    built_ = true;
+}
+
+bool PrimaryIndex::applyLevel(size_t l, const std::vector<Change> &in, const PdxFile &data,
+                              std::vector<Change> &out)
+{
+    std::vector<Node> &nodes = levels_[l];
+    const bool top = l + 1 == levels_.size();
+    // The changes, in order, on the entries; what they change is read below.
+    for (const Change &c : in) {
+        size_t j = 0;
+        int pos = c.index;
+        if (c.kind == Change::Inserted) {
+            while (j + 1 < nodes.size() && pos > int(nodes[j].entries.size())) {
+                pos -= int(nodes[j].entries.size());
+                ++j;
+            }
+            if (pos < 0 || pos > int(nodes[j].entries.size()))
+                return false;
+            // Between two blocks, a full one hands the entry to the next.
+            if (size_t(pos) == nodes[j].entries.size() && nodes[j].entries.size() >= perBlock_ &&
+                j + 1 < nodes.size()) {
+                ++j;
+                pos = 0;
+            }
+            Entry e;
+            e.stale = true;
+            nodes[j].entries.insert(nodes[j].entries.begin() + pos, std::move(e));
+            nodes[j].changed = true;
+        } else {
+            while (j < nodes.size() && pos >= int(nodes[j].entries.size())) {
+                pos -= int(nodes[j].entries.size());
+                ++j;
+            }
+            if (pos < 0 || j == nodes.size())
+                return false;
+            if (c.kind == Change::Removed) {
+                nodes[j].entries.erase(nodes[j].entries.begin() + pos);
+                nodes[j].changed = true;
+            } else {
+                nodes[j].entries[size_t(pos)].stale = true;
+            }
+        }
+        nodes[j].touched = true;
+    }
+
+    // Entries that may differ from what is below them.
+    const size_t sourceCount = l == 0 ? data.blocks().size() : levels_[l - 1].size();
+    size_t start = 0;
+    for (Node &n : nodes) {
+        if (n.touched) {
+            for (size_t k = 0; k < n.entries.size(); ++k) {
+                Entry &e = n.entries[k];
+                if (!e.stale)
+                    continue;
+                if (start + k >= sourceCount)
+                    return false;
+                Entry fresh = sourceEntry(l, data, int(start + k));
+                if (!fresh.sameAs(e))
+                    n.changed = true;
+                e = std::move(fresh);
+            }
+        }
+        start += n.entries.size();
+    }
+    if (start != sourceCount)
+        return false;
+
+    // Blocks that empty leave the level, full ones split; the level above
+    // learns which of its entries changed.
+    for (size_t j = 0; j < nodes.size();) {
+        Node &n = nodes[j];
+        if (!n.touched) {
+            ++j;
+            continue;
+        }
+        n.touched = false;
+        if (n.entries.empty() && !(top && nodes.size() == 1)) {
+            freed_.push_back(n.number);
+            freeBlocks_.push_back(n.number);
+            nodes.erase(nodes.begin() + std::ptrdiff_t(j));
+            out.push_back(Change{Change::Removed, int(j)});
+            markLink(l, j);
+            continue;
+        }
+        if (n.entries.size() > perBlock_) {
+            j += split(l, j, out);
+            continue;
+        }
+        if (n.changed) {
+            n.write = true;
+            out.push_back(Change{Change::Modified, int(j)});
+        }
+        n.changed = false;
+        ++j;
+    }
+    return true;
+}
+
+size_t PrimaryIndex::split(size_t l, size_t j, std::vector<Change> &out)
+{
+    std::vector<Node> &nodes = levels_[l];
+    const size_t size = nodes[j].entries.size();
+    const size_t pieces = (size + perBlock_ - 1) / perBlock_;
+    // The last block of a level grows by appending: it stays full and the
+    // new blocks take the rest. Elsewhere the entries are shared evenly.
+    std::vector<size_t> sizes(pieces);
+    for (size_t p = 0; p < pieces; ++p)
+        sizes[p] = j + 1 == nodes.size() ? std::min(perBlock_, size - p * perBlock_)
+                                         : size / pieces + (p < size % pieces ? 1 : 0);
+    std::vector<Node> added(pieces - 1);
+    size_t from = sizes[0];
+    for (size_t p = 1; p < pieces; ++p) {
+        Node &m = added[p - 1];
+        m.number = takeFreeBlock();
+        m.write = true;
+        const auto first = nodes[j].entries.begin() + std::ptrdiff_t(from);
+        m.entries.assign(std::make_move_iterator(first),
+                         std::make_move_iterator(first + std::ptrdiff_t(sizes[p])));
+        from += sizes[p];
+    }
+    Node &n = nodes[j];
+    n.entries.resize(sizes[0]);
+    n.write = true;
+    n.changed = false;
+    out.push_back(Change{Change::Modified, int(j)});
+    for (size_t p = 1; p < pieces; ++p)
+        out.push_back(Change{Change::Inserted, int(j + p)});
+    nodes.insert(nodes.begin() + std::ptrdiff_t(j + 1), std::make_move_iterator(added.begin()),
+                 std::make_move_iterator(added.end()));
+    markLink(l, j + 1);
+    markLink(l, j + pieces);
+    return pieces;
+}
+
+void PrimaryIndex::markLink(size_t l, size_t j)
+{
+    const std::vector<Node> &nodes = levels_[l];
+    Node *left = j > 0 ? &levels_[l][j - 1] : l + 1 < levels_.size() ? &levels_[l + 1].back() : nullptr;
+    Node *right = j < nodes.size() ? &levels_[l][j] : l > 0 ? &levels_[l - 1].front() : nullptr;
+    if (left)
+        left->write = true;
+    if (right)
+        right->write = true;
+}
+
+bool PrimaryIndex::growRoot()
+{
+    // The root keeps block 1: its entries move to a new block, and the
+    // root above the split blocks holds one entry for each.
+    std::vector<Node> &top = levels_.back();
+    if (top.size() > perBlock_)
+        return false;
+    top.front().number = takeFreeBlock();
+    Node root;
+    root.number = 1;
+    root.write = true;
+    for (Node &n : top) {
+        root.entries.push_back(Entry{n.entries.front().key, n.number, n.records(), false});
+        n.write = true;
+    }
+    levels_.push_back({std::move(root)});
+    const size_t l = levels_.size() - 2;
+    markLink(l, levels_[l].size());
+    return true;
+}
+
+void PrimaryIndex::shrinkRoot()
+{
+    // A root over a single block takes that block's entries and place.
+    const Node &root = levels_.back().front();
+    Node &child = levels_[levels_.size() - 2].front();
+    if (child.number != root.entries.front().child)
+        return;
+    freed_.push_back(child.number);
+    freeBlocks_.push_back(child.number);
+    child.number = 1;
+    levels_.pop_back();
+    const size_t l = levels_.size() - 1;
+    markLink(l, 0);
+    markLink(l, 1);
+    if (levels_.size() == 1) {
+        // A single block is the whole file: readers take every entry of a
+        // one-block file for a leaf, of a longer one the first block's for
+        // upper entries.
+        freed_.clear();
+        freeBlocks_.clear();
+        fileBlocks_ = 1;
+        if (!file_.resize(header_.headerSize + header_.blockSize()))
+            ioFailure(QStringLiteral("zkrátit"));
+    }
+}
+
+int PrimaryIndex::takeFreeBlock()
+{
+    if (freeBlocks_.empty())
+        return ++fileBlocks_;
+    // The smallest free number keeps the file compact.
+    const auto it = std::min_element(freeBlocks_.begin(), freeBlocks_.end());
+    const int b = *it;
+    freeBlocks_.erase(it);
+    freed_.erase(std::remove(freed_.begin(), freed_.end(), b), freed_.end());
+    return b;
+}
+
+QByteArray PrimaryIndex::image(size_t l, size_t j) const
+{
+    const std::vector<Node> &nodes = levels_[l];
+    const Node &n = nodes[j];
     const int recordSize = header_.recordSize;
-    const int totalBlocks = int(images_.size());
+    const int prev = j > 0 ? nodes[j - 1].number : l + 1 < levels_.size() ? levels_[l + 1].back().number : 0;
+    const int next = j + 1 < nodes.size() ? nodes[j + 1].number : l > 0 ? levels_[l - 1].front().number : 0;
     QByteArray img(header_.blockSize(), '\0');
-    putLe16(img.data(), quint32(number < totalBlocks ? number + 1 : 0));
-    putLe16(img.data() + 2, quint32(number - 1));
-    putLe16(img.data() + 4, quint32(qint16((count - 1) * recordSize)));
+    putLe16(img.data(), quint32(next));
+    putLe16(img.data() + 2, quint32(prev));
+    putLe16(img.data() + 4, quint32(qint16((int(n.entries.size()) - 1) * recordSize)));
     char *p = img.data() + kBlockHeadSize;
-    for (int i = 0; i < count; ++i, p += recordSize) {
-        std::memcpy(p, entries[i].key, size_t(keyLen_));
-        putPdxShort(p + keyLen_, entries[i].block);
-        putPdxShort(p + keyLen_ + 2, std::min(entries[i].records, 32767));
+    for (const Entry &e : n.entries) {
+        std::memcpy(p, e.key.data(), size_t(keyLen_));
+        putPdxShort(p + keyLen_, e.child);
+        putPdxShort(p + keyLen_ + 2, std::min(e.records, 32767));
         putPdxShort(p + keyLen_ + 4, 0);
+        p += recordSize;
     }
     return img;
 }
 
-void PrimaryIndex::update(PdxFile &data)
+void PrimaryIndex::writeBlock(int number, QByteArray img)
 {
-    const int bs = header_.blockSize();
-    const size_t per = size_t((bs - kBlockHeadSize) / header_.recordSize);
-    const int dataRecordSize = data.header().recordSize;
-    const auto &blocks = data.blocks();
+    if (key_)
+        crypt::encryptBlock(img.data(), int(img.size()), key_, number);
+    PdxFile::writeAt(file_, header_.headerSize + qint64(number - 1) * header_.blockSize(), img, displayName_);
+    ++blocksWritten_;
+}
 
-    // Leaf entries that differ from the data blocks: those of the blocks the
-    // data file reports changed, or all of them after a change of the chain.
-    std::vector<int> positions;
-    const bool all = data.takeIndexChanges(positions) || leaves_.size() != blocks.size();
-    if (all) {
-        positions.resize(blocks.size());
-        for (size_t i = 0; i < blocks.size(); ++i)
-            positions[i] = int(i);
+void PrimaryIndex::writeMarked()
+{
+    // Blocks that left the tree are written empty, outside the chain.
+    for (int number : freed_) {
+        QByteArray img(header_.blockSize(), '\0');
+        putLe16(img.data() + 4, quint32(qint16(-header_.recordSize)));
+        writeBlock(number, img);
     }
-    std::vector<char> changed(blocks.size(), 0);
-    leaves_.resize(blocks.size());
-    for (int pos : positions) {
-        if (pos < 0 || size_t(pos) >= blocks.size())
-            continue;
-        const size_t i = size_t(pos);
-        const PdxFile::Block &b = blocks[i];
-        const int records = int(b.data.size() / dataRecordSize);
-        Leaf &leaf = leaves_[i];
-        if (leaf.block == b.number && leaf.records == records && leaf.key.size() == keyLen_ &&
-            std::memcmp(leaf.key.constData(), b.data.constData(), size_t(keyLen_)) == 0)
-            continue;
-        leaf.block = b.number;
-        leaf.records = records;
-        leaf.key = QByteArray(b.data.constData(), keyLen_);
-        changed[i] = 1;
-    }
-
-    // Block counts per level, from the leaves up to the single root.
-    std::vector<int> layout;
-    size_t entries = leaves_.size();
-    std::vector<std::vector<Upper>> levels(1);
-    levels[0].reserve(leaves_.size());
-    for (const Leaf &l : leaves_)
-        levels[0].push_back(Upper{l.key.constData(), l.block, l.records});
-    for (;;) {
-        const int count = std::max(1, int((entries + per - 1) / per));
-        layout.push_back(count);
-        if (count == 1)
-            break;
-        entries = size_t(count);
-        levels.emplace_back(size_t(count), Upper{nullptr, 0, 0});
-    }
-    const int levelCount = int(layout.size());
-    std::vector<int> firstNumber(static_cast<size_t>(levelCount));
-    int next = 1;
-    for (int l = levelCount - 1; l >= 0; --l) {
-        firstNumber[size_t(l)] = next;
-        next += layout[size_t(l)];
-    }
-    const int totalBlocks = next - 1;
-    for (int l = 1; l < levelCount; ++l) {
-        const auto &lower = levels[size_t(l - 1)];
-        for (size_t b = 0; b < size_t(layout[size_t(l - 1)]); ++b) {
-            Upper e{lower[b * per].key, firstNumber[size_t(l - 1)] + int(b), 0};
-            for (size_t i = b * per; i < std::min(lower.size(), (b + 1) * per); ++i)
-                e.records += lower[i].records;
-            levels[size_t(l)][b] = e;
-        }
-    }
-
-    // Rebuild what may differ: everything when the tree's shape changed,
-    // else the upper blocks and the leaf blocks with a changed entry.
-    const bool reshaped = layout != layout_ || !headerWritten_;
-    std::vector<QByteArray> images =
-        reshaped ? std::vector<QByteArray>(static_cast<size_t>(totalBlocks)) : images_;
-    images_.resize(size_t(totalBlocks));
-    for (int l = levelCount - 1; l >= 0; --l) {
-        const auto &level = levels[size_t(l)];
-        for (size_t b = 0; b < size_t(layout[size_t(l)]); ++b) {
-            const size_t from = b * per;
-            const size_t to = std::min(level.size(), from + per);
-            if (l == 0 && !reshaped) {
-                bool dirty = false;
-                for (size_t i = from; i < to && !dirty; ++i)
-                    dirty = changed[i];
-                if (!dirty)
-                    continue;
+    freed_.clear();
+    for (size_t l = 0; l < levels_.size(); ++l)
+        for (size_t j = 0; j < levels_[l].size(); ++j)
+            if (levels_[l][j].write) {
+                writeBlock(levels_[l][j].number, image(l, j));
+                levels_[l][j].write = false;
             }
-            const int number = firstNumber[size_t(l)] + int(b);
-            images[size_t(number - 1)] = image(number, level.data() + from, int(to > from ? to - from : 0));
-        }
-    }
+}
 
-    std::vector<QByteArray> old = std::move(images_);
-    for (size_t i = 0; i < images.size(); ++i) {
-        if (!reshaped && i < old.size() && old[i] == images[i])
-            continue;
-        QByteArray out = images[i];
-        if (key_)
-            crypt::encryptBlock(out.data(), int(out.size()), key_, int(i + 1));
-        try {
-            PdxFile::writeAt(file_, header_.headerSize + qint64(i) * bs, out, displayName_);
-        } catch (const BdeError &) {
-            leaves_.clear(); // the next update starts from scratch
-            layout_.clear();
-            throw;
-        }
-    }
-    if (reshaped && !file_.resize(header_.headerSize + qint64(images.size()) * bs)) {
-        leaves_.clear();
-        layout_.clear();
-        ioFailure(QStringLiteral("zkrátit"));
-    }
-    qint64 entryCount = 0;
-    for (const auto &level : levels)
-        entryCount += qint64(level.size());
-    const bool headerChanged = !headerWritten_ || header_.numRecords != entryCount ||
-                               header_.fileBlocks != totalBlocks || header_.indexLevels != levelCount;
-    header_.numRecords = entryCount;
-    header_.fileBlocks = totalBlocks;
+void PrimaryIndex::writeHeader(bool force)
+{
+    qint64 entries = 0;
+    for (const auto &level : levels_)
+        for (const Node &n : level)
+            entries += qint64(n.entries.size());
+    const int lastBlock = levels_.front().back().number;
+    const int levelCount = int(levels_.size());
+    if (!force && header_.numRecords == entries && header_.fileBlocks == fileBlocks_ &&
+        header_.lastBlock == lastBlock && header_.indexLevels == levelCount)
+        return;
+    header_.numRecords = entries;
+    header_.fileBlocks = fileBlocks_;
     header_.firstBlock = 1;
-    header_.lastBlock = totalBlocks;
+    header_.lastBlock = lastBlock;
     header_.indexRoot = 1;
     header_.indexLevels = levelCount;
-    if (headerChanged) {
-        patchHeader(header_);
-        try {
-            PdxFile::writeAt(file_, 0, header_.raw, displayName_);
-        } catch (const BdeError &) {
-            leaves_.clear();
-            layout_.clear();
-            throw;
+    patchHeader(header_);
+    PdxFile::writeAt(file_, 0, header_.raw, displayName_);
+}
+
+void PrimaryIndex::update(PdxFile &data)
+{
+    std::vector<Change> changes;
+    const bool all = data.takeIndexChanges(changes);
+    try {
+        if (all || !built_) {
+            rebuild(data);
+            return;
         }
-        headerWritten_ = true;
+        bool fits = true;
+        std::vector<Change> above;
+        for (size_t l = 0; fits && l < levels_.size() && !changes.empty(); ++l) {
+            above.clear();
+            fits = applyLevel(l, changes, data, above);
+            changes.swap(above);
+        }
+        if (fits && levels_.back().size() > 1)
+            fits = growRoot();
+        if (fits && levels_.size() > 1 && levels_.back().front().entries.size() == 1)
+            shrinkRoot();
+        if (!fits || (levels_.size() > 1 && levels_.back().front().entries.empty())) {
+            rebuild(data);
+            return;
+        }
+        writeMarked();
+        writeHeader(false);
+    } catch (const BdeError &) {
+        built_ = false; // the next update starts from scratch
+        throw;
     }
-    images_ = std::move(images);
-    layout_ = std::move(layout);
 }
 
 } // namespace bde::paradox

@@ -4,19 +4,26 @@
 // .Xnn): a tree of index blocks over the data blocks. A leaf entry holds the
 // key of a data block's first record, the block's number and its record
 // count; an upper entry holds the first key of a lower index block, that
-// block's number and the records below it. The root block is block 1, the
-// levels follow it downwards, the leaves come last.
+// block's number and the records below it. The root is block 1; the blocks
+// are chained root first, then each level in key order down to the leaves
+// (the order in which readers that walk the chain expect them).
 //
-// The index is derived data: after each change the leaf entries are
-// compared with the data file's blocks, only the leaf blocks holding changed
-// entries and the few upper blocks are rebuilt, and only index blocks whose
-// bytes changed are written (a posted row usually changes one leaf count
-// and the root).
+// The index is derived data. The first update after attach() writes it
+// whole, packed full. Later updates apply the data file's chain changes to
+// the tree: a changed data block rewrites the entry of its leaf, an inserted
+// or removed one adds or drops a leaf entry, a full block splits (a block at
+// the end of its level keeps its entries and hands over the new ones, so
+// that appending fills blocks), an emptied block leaves the tree and its
+// parent; only the parents whose entries changed are touched. A root that
+// splits gets a new root above it, a root over a single block gives way to
+// it; the root stays block 1. A post therefore writes a few index blocks
+// whatever the size of the table.
 
 #include "platform/port/bde/paradox/PdxFile.h"
 
 #include <QFile>
 
+#include <string>
 #include <vector>
 
 namespace bde::paradox {
@@ -27,37 +34,71 @@ public:
     // a .Ynn type. Nothing is read: the first update() writes the whole file.
     void attach(const QString &path, const PdxFile &data, quint8 fileType, const QString &displayName);
     bool isAttached() const { return file_.isOpen(); }
-    // Regenerates the index from the data file and writes what changed.
+    // Brings the index up to date with the data file and writes what changed.
     void update(PdxFile &data);
-    // Index blocks as they are in memory, unscrambled (for tests).
-    const std::vector<QByteArray> &blockImages() const { return images_; }
+
+    // Index blocks written since attach(), and the tree's height (for tests
+    // that count the work of a change).
+    qint64 blocksWritten() const { return blocksWritten_; }
+    int levels() const { return int(levels_.size()); }
 
     // Header of the index file of a data file (fields: its key fields).
     static PdxHeader headerFor(const PdxHeader &data, quint8 fileType);
 
 private:
-    struct Leaf {
-        QByteArray key; // first key of the data block
-        int block = 0;
-        int records = 0;
+    using Change = PdxFile::ChainChange;
+    struct Entry {
+        std::string key; // first key below the entry
+        int child = 0;   // data block (leaves) or index block number
+        int records = 0; // records below the entry
+        bool stale = false;
+        bool sameAs(const Entry &o) const { return child == o.child && records == o.records && key == o.key; }
     };
-    struct Upper {
-        const char *key;
-        int block;
-        int records;
+    struct Node {
+        int number = 0;
+        std::vector<Entry> entries;
+        bool touched = false; // entries inserted, removed or stale
+        bool changed = false; // its entries differ from its block
+        bool write = false;   // its block must be written
+        int records() const;
     };
+
     [[noreturn]] void ioFailure(const QString &what) const;
-    QByteArray image(int number, const Upper *entries, int count) const;
+    // Writes the whole tree packed full, numbered from the root down.
+    void rebuild(const PdxFile &data);
+    // Applies changes of the sequence below level `l` (data blocks or the
+    // nodes of level l - 1) to the entries of level `l`, splits and drops its
+    // nodes, and answers the changes of its own nodes in `out`. False when
+    // the changes do not fit the tree (it is then rebuilt).
+    bool applyLevel(size_t l, const std::vector<Change> &in, const PdxFile &data, std::vector<Change> &out);
+    Entry sourceEntry(size_t l, const PdxFile &data, int pos) const;
+    // A root that split gets a new root above it (false: the new root would
+    // not fit a block); a root over a single block is replaced by it.
+    bool growRoot();
+    void shrinkRoot();
+    // Splits the overfull node `j` of level `l`; answers the nodes it became.
+    size_t split(size_t l, size_t j, std::vector<Change> &out);
+    // Marks for writing the two blocks whose chain links meet before node
+    // `j` of level `l` (the node itself, and the one before it in the chain).
+    void markLink(size_t l, size_t j);
+    int takeFreeBlock();
+    QByteArray image(size_t l, size_t j) const;
+    void writeBlock(int number, QByteArray img);
+    void writeMarked();
+    void writeHeader(bool force);
 
     QFile file_;
     QString displayName_;
     PdxHeader header_;
     quint32 key_ = 0;
     int keyLen_ = 0;
-    bool headerWritten_ = false;
-    std::vector<QByteArray> images_; // unscrambled images as on disk
-    std::vector<Leaf> leaves_;       // leaf entries as in images_
-    std::vector<int> layout_;        // index blocks per level, leaves first
+    size_t perBlock_ = 0;
+    bool built_ = false;
+    std::vector<std::vector<Node>> levels_; // leaves first, the root (one node) last
+    std::vector<int> freeBlocks_;           // unused index block numbers
+    std::vector<int> freed_;                // blocks left the tree, to be written empty
+    int fileBlocks_ = 0;
+    qint64 blocksWritten_ = 0;
 };
 
 } // namespace bde::paradox

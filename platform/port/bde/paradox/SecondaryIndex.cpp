@@ -222,8 +222,19 @@ void SecondaryIndex::clear()
     x_.clear();
 }
 
+bool SecondaryIndex::sameEntry(const char *a, const char *b) const
+{
+    for (const Part &p : parts_)
+        if (std::memcmp(a + p.recordOffset, b + p.recordOffset, size_t(p.size)) != 0)
+            return false;
+    return std::memcmp(a, b, size_t(keyLen_)) == 0;
+}
+
 void SecondaryIndex::flush()
 {
+    // An index the change left alone keeps its files as they are.
+    if (!x_.hasUnwritten())
+        return;
     x_.flush();
     y_.update(x_);
 }

@@ -50,6 +50,8 @@ public:
     void insert(const char *record, int hint);
     void remove(const char *record);
     void rehint(const char *record, int hint);
+    // Whether two records of the table have the same entry (hint aside).
+    bool sameEntry(const char *a, const char *b) const;
     void clear();
 
     void flush();

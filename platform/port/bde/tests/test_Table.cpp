@@ -11,7 +11,9 @@
 #include <QFile>
 
 #include <QTemporaryDir>
+#include <map>
 #include <optional>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -260,6 +262,64 @@ TEST_P(TableTest, MasterDetailFollowsMasterAndFillsLink)
     }
     EXPECT_EQ(por.masterSource(), nullptr);
     EXPECT_EQ(por.recordCount(), 6);
+}
+
+// A detail's rows under each master row stay right through inserts, moves
+// between masters and deletes made by another handle, whichever master row
+// the detail looks at next (the bounds are searched from where they were).
+TEST_P(TableTest, DetailRowsStayRightThroughChangesByAnotherHandle)
+{
+    QList<Row> masters;
+    for (int id = 1; id <= 6; ++id)
+        masters.append(Row{id, id * 10});
+    addRows("ODDELENI", masters);
+    Table odd(&db), por(&db), writer(&db);
+    bind(odd, "ODDELENI");
+    bind(por, "POROSTY");
+    bind(writer, "POROSTY");
+    por.setIndexFieldNames("VAZBA");
+    por.setMasterSource(&odd, "ID");
+    odd.open();
+    por.open();
+    writer.open();
+    std::mt19937 rng(5);
+    std::map<int, int> link; // POROSTY ID -> VAZBA
+    int nextId = 1;
+    for (int step = 0; step < 400; ++step) {
+        const int op = link.size() < 5 ? 0 : int(rng() % 3);
+        if (op == 0) {
+            writer.append();
+            writer.setValue("ID", nextId);
+            const int master = int(rng() % 6) + 1;
+            writer.setValue("VAZBA", master);
+            writer.post();
+            link[nextId++] = master;
+        } else {
+            auto it = link.begin();
+            std::advance(it, rng() % link.size());
+            ASSERT_TRUE(writer.findKey({it->first}));
+            if (op == 1) {
+                const int master = int(rng() % 6) + 1;
+                writer.edit();
+                writer.setValue("VAZBA", master);
+                writer.post();
+                it->second = master;
+            } else {
+                writer.remove();
+                link.erase(it);
+            }
+        }
+        odd.setRecNo(int(rng() % 6) + 1);
+        const int master = odd.value("ID").toInt();
+        QList<int> expected;
+        for (const auto &[id, vazba] : link)
+            if (vazba == master)
+                expected.append(id);
+        ASSERT_EQ(por.recordCount(), expected.size()) << step;
+        QList<int> seen = column(por, "ID");
+        std::sort(seen.begin(), seen.end());
+        ASSERT_EQ(seen, expected) << step;
+    }
 }
 
 TEST_P(TableTest, RangesOnCompositeOrderAsTheProposalViews)

@@ -253,6 +253,229 @@ TEST_F(ParadoxTableTest, KeyedTableStaysInKeyOrderThroughInsertsEditsAndDeletes)
         EXPECT_EQ(Row(px.rows[i]), ours[i]) << i;
 }
 
+namespace {
+
+// A short integer of an index entry: big-endian with the sign bit flipped.
+int pdxShort(const char *p)
+{
+    return qint16(quint16((quint8(p[0]) << 8) | quint8(p[1])) ^ 0x8000u);
+}
+
+// Walks the .PX of an unscrambled keyed table from its root, reading the
+// bytes itself: every upper entry holds the first key of its block and the
+// records below it, the leaves list the data blocks in chain order with
+// their first keys and record counts, the key of every row is found by
+// descending from the root, the rows are in key order, and the chain visits
+// the root, then each level in key order. Answers the first fault.
+QString primaryIndexFaultText(const QString &dbPath, const QString &pxPath)
+{
+    paradox::PdxFile db;
+    db.open(dbPath, false, dbPath);
+    db.loadChain(0);
+    const QByteArray px = fileBytes(pxPath);
+    const paradox::PdxHeader h = paradox::parseHeader(px, px.size(), pxPath);
+    const int bs = h.blockSize();
+    const int keyLen = h.recordSize - 6;
+    struct Entry {
+        QByteArray key;
+        int child;
+        int records;
+    };
+    const auto entriesOf = [&](int number, std::vector<Entry> &out) -> QString {
+        if (number < 1 || number > h.fileBlocks || h.headerSize + qint64(number) * bs > px.size())
+            return QStringLiteral("block %1 is outside the file").arg(number);
+        const char *b = px.constData() + h.headerSize + qint64(number - 1) * bs;
+        const int count = (qint16(paradox::le16(b + 4)) + h.recordSize) / h.recordSize;
+        out.clear();
+        for (int i = 0; i < count; ++i) {
+            const char *e = b + paradox::kBlockHeadSize + i * h.recordSize;
+            out.push_back(Entry{QByteArray(e, keyLen), pdxShort(e + keyLen), pdxShort(e + keyLen + 2)});
+        }
+        return {};
+    };
+
+    // Level by level from the root, checking each upper entry against the
+    // block it names.
+    std::vector<std::vector<int>> levels{{h.indexRoot}};
+    std::vector<Entry> entries, below;
+    qint64 total = 0;
+    std::vector<Entry> leaves;
+    for (int depth = 0; depth < h.indexLevels; ++depth) {
+        const bool leafLevel = depth + 1 == h.indexLevels;
+        std::vector<int> next;
+        for (int number : levels.back()) {
+            if (QString fault = entriesOf(number, entries); !fault.isEmpty())
+                return fault;
+            total += qint64(entries.size());
+            for (const Entry &e : entries) {
+                if (leafLevel) {
+                    leaves.push_back(e);
+                    continue;
+                }
+                if (QString fault = entriesOf(e.child, below); !fault.isEmpty())
+                    return fault;
+                if (below.empty() || below.front().key != e.key)
+                    return QStringLiteral("entry for block %1 does not hold its first key").arg(e.child);
+                int records = 0;
+                for (const Entry &b : below)
+                    records += b.records;
+                if (records != e.records)
+                    return QStringLiteral("entry for block %1 counts %2 records, not %3")
+                        .arg(e.child)
+                        .arg(e.records)
+                        .arg(records);
+                next.push_back(e.child);
+            }
+        }
+        if (!leafLevel)
+            levels.push_back(next);
+    }
+    if (total != h.numRecords)
+        return QStringLiteral("the header counts %1 entries, the tree holds %2").arg(h.numRecords).arg(total);
+    const auto &blocks = db.blocks();
+    if (leaves.size() != blocks.size())
+        return QStringLiteral("%1 leaf entries for %2 data blocks").arg(leaves.size()).arg(blocks.size());
+    const int recordSize = db.header().recordSize;
+    for (size_t i = 0; i < blocks.size(); ++i)
+        if (leaves[i].child != blocks[i].number || leaves[i].key != blocks[i].data.left(keyLen) ||
+            leaves[i].records != blocks[i].data.size() / recordSize)
+            return QStringLiteral("leaf entry %1 does not describe data block %2")
+                .arg(i)
+                .arg(blocks[i].number);
+
+    // The chain: the root, then each level in key order.
+    std::vector<int> chain;
+    for (int number = h.firstBlock, prev = 0; number != 0 && chain.size() <= size_t(h.fileBlocks);) {
+        const char *b = px.constData() + h.headerSize + qint64(number - 1) * bs;
+        if (paradox::le16(b + 2) != prev)
+            return QStringLiteral("block %1 links back to %2, not %3")
+                .arg(number)
+                .arg(paradox::le16(b + 2))
+                .arg(prev);
+        chain.push_back(number);
+        prev = number;
+        number = paradox::le16(b);
+    }
+    std::vector<int> expected;
+    for (const auto &level : levels)
+        expected.insert(expected.end(), level.begin(), level.end());
+    if (chain != expected)
+        return QStringLiteral("the chain does not run from the root down level by level");
+
+    // Every key in order, and found from the root.
+    QByteArray previous;
+    for (int pos = 0; pos < db.count(); ++pos) {
+        const QByteArray key(db.record(pos), keyLen);
+        if (pos > 0 && !(previous < key))
+            return QStringLiteral("row %1 is out of key order").arg(pos);
+        previous = key;
+        int number = h.indexRoot;
+        for (int depth = 0; depth < h.indexLevels; ++depth) {
+            entriesOf(number, entries);
+            auto it = std::upper_bound(entries.begin(), entries.end(), key,
+                                       [](const QByteArray &k, const Entry &e) { return k < e.key; });
+            if (it == entries.begin())
+                return QStringLiteral("the key of row %1 is below the index").arg(pos);
+            number = std::prev(it)->child;
+        }
+        const auto block = std::find_if(blocks.begin(), blocks.end(),
+                                        [&](const paradox::PdxFile::Block &b) { return b.number == number; });
+        bool found = false;
+        for (qsizetype off = 0; block != blocks.end() && off < block->data.size() && !found;
+             off += recordSize)
+            found = block->data.mid(off, keyLen) == key;
+        if (!found)
+            return QStringLiteral("the index does not lead to row %1").arg(pos);
+    }
+    return {};
+}
+
+std::string primaryIndexFault(const QString &dbPath, const QString &pxPath)
+{
+    return primaryIndexFaultText(dbPath, pxPath).toStdString();
+}
+
+} // namespace
+
+// The .PX follows each posted row block by block: a post writes a few index
+// blocks whatever the size of the table, also when the tree grows a level
+// or loses one, and after thousands of inserts and deletes in random
+// order the tree still finds every key in order: three levels deep with
+// long keys, and two levels deep read back by pxlib too.
+TEST_F(ParadoxTableTest, PrimaryIndexIsUpdatedBlockByBlockAndFindsEveryKey)
+{
+    struct Case {
+        int keySize;
+        int levels;
+    };
+    for (const Case c : {Case{120, 3}, Case{12, 2}}) {
+        SCOPED_TRACE(c.keySize);
+        const QString db = path(QStringLiteral("STROM%1.DB").arg(c.keySize));
+        TableSchema s;
+        s.fields = {field("Kod", FieldType::String, c.keySize), field("Cislo", FieldType::Integer),
+                    field("Text", FieldType::String, 200)};
+        s.primaryKeyFields = 1;
+        paradox::createTable(db, s, {});
+        auto backend = paradox::openTable(db, {});
+        auto &t = dynamic_cast<paradox::ParadoxBackend &>(*backend);
+        const paradox::PrimaryIndex &px = t.primaryIndex();
+        std::mt19937 rng(11);
+        std::vector<int> numbers(5000);
+        for (int i = 0; i < int(numbers.size()); ++i)
+            numbers[size_t(i)] = i;
+        std::shuffle(numbers.begin(), numbers.end(), rng);
+
+        // The most index blocks one change wrote; the first one writes the
+        // index whole.
+        qint64 most = 0;
+        const auto counted = [&](const std::function<void()> &change) {
+            const qint64 before = px.blocksWritten();
+            change();
+            most = std::max(most, px.blocksWritten() - before);
+        };
+        t.insertRow(Row{QStringLiteral("K%1").arg(numbers[0], 5, 10, QLatin1Char('0')), numbers[0], "x"});
+        for (size_t i = 1; i < numbers.size(); ++i)
+            counted([&] {
+                t.insertRow(
+                    Row{QStringLiteral("K%1").arg(numbers[i], 5, 10, QLatin1Char('0')), numbers[i], "x"});
+            });
+        EXPECT_EQ(px.levels(), c.levels);
+        EXPECT_EQ(primaryIndexFault(db, paradox::companionPath(db, "PX")), "");
+        for (int i = 0; i < 4000; ++i)
+            counted([&] { t.deleteRow(int(rng() % unsigned(t.rowCount()))); });
+        for (int i = 0; i < 300; ++i) // edits that keep the key write nothing new to the index
+            counted([&] {
+                const int pos = int(rng() % unsigned(t.rowCount()));
+                Row row = t.readRow(pos);
+                row[2] = QStringLiteral("upraveno");
+                t.updateRow(pos, row);
+            });
+        EXPECT_EQ(primaryIndexFault(db, paradox::companionPath(db, "PX")), "");
+        const auto pxlibReadsTheSameRows = [&] {
+            const std::vector<Row> ours = allRows(t);
+            const auto read = readWithPxlib(db, paradox::companionPath(db, "PX"));
+            ASSERT_EQ(read.rows.size(), ours.size());
+            for (size_t i = 0; i < ours.size(); ++i)
+                EXPECT_EQ(Row(read.rows[i]), ours[i]) << i;
+        };
+        if (c.levels == 2) // (pxlib follows two levels at most)
+            pxlibReadsTheSameRows();
+        // Emptied from both ends, the tree loses its levels one by one.
+        while (t.rowCount() > 1) {
+            counted([&] { t.deleteRow(t.rowCount() % 2 ? 0 : t.rowCount() - 1); });
+            if (t.rowCount() % 100 == 0) {
+                ASSERT_EQ(primaryIndexFault(db, paradox::companionPath(db, "PX")), "") << t.rowCount();
+            }
+        }
+        EXPECT_EQ(px.levels(), 1);
+        EXPECT_EQ(primaryIndexFault(db, paradox::companionPath(db, "PX")), "");
+        pxlibReadsTheSameRows();
+        // A split writes the block, its new neighbour and the next one in
+        // the chain; a level above, the entries that changed.
+        EXPECT_LE(most, 3 * c.levels + 1) << most;
+    }
+}
+
 TEST_F(ParadoxTableTest, UnkeyedTableKeepsPhysicalOrderAndReusesFreedBlocks)
 {
     const QString db = path("VOLNA.DB");
