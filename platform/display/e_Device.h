@@ -103,6 +103,8 @@ public:
     virtual void Close() {}
     virtual void Adjust() {}
     virtual void SetupPage(TElement *sender) {}
+    // A printer's page: pieces copied to it are stretched to their size.
+    virtual bool IsPrinter() const { return false; }
 
     // Published views.
     qint64 HandleProp() { return GetHandle(); }
@@ -280,6 +282,7 @@ public:
     void Close() override;
     void Adjust() override;
     void SetupPage(TElement *sender) override;
+    bool IsPrinter() const override { return m_device && m_device->IsPrinter(); }
 
 private:
     WeakRef<TDevice> m_device;
