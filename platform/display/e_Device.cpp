@@ -364,8 +364,10 @@ void TCanvasDevice::LineTo(double x, double y)
     if (p == m_cur || !m_canvas)
         return;
     if (!clipping()) {
+        const QPoint from = m_cur;
         m_cur = p;
-        m_canvas->LineTo(p);
+        DrawSegment(from, p);
+        m_canvas->MoveTo(p);
         return;
     }
     QPointF a = m_cur, b = p;
@@ -374,9 +376,14 @@ void TCanvasDevice::LineTo(double x, double y)
         m_canvas->MoveTo(p);
         return;
     }
-    m_canvas->MoveTo({RoundToPixel(a.x()), RoundToPixel(a.y())});
-    m_canvas->LineTo({RoundToPixel(b.x()), RoundToPixel(b.y())});
+    DrawSegment({RoundToPixel(a.x()), RoundToPixel(a.y())}, {RoundToPixel(b.x()), RoundToPixel(b.y())});
     m_canvas->MoveTo(p);
+}
+
+void TCanvasDevice::DrawSegment(QPoint from, QPoint to)
+{
+    m_canvas->MoveTo(from);
+    m_canvas->LineTo(to);
 }
 
 void TCanvasDevice::LineToDevice(int x, int y)

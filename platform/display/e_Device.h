@@ -184,6 +184,8 @@ public:
 protected:
     // The pixel rectangle drawing is clipped to.
     TPageRect ClipRect();
+    // One visible segment of a line, in page pixels.
+    virtual void DrawSegment(QPoint from, QPoint to);
     bool clipping();
 
 private:
