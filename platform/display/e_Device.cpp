@@ -304,7 +304,15 @@ void TCanvasDevice::FillRect(const TDoubleRect &r)
         return;
     if (Projection()->Angle() == 0) {
         const TPageRect p = Projection()->GetPageRect(r);
-        m_canvas->FillRect(pixelRect({p.Left, p.Top}, {p.Right, p.Bottom}));
+        QRect box = pixelRect({p.Left, p.Top}, {p.Right, p.Bottom});
+        if (clipping()) {
+            // A partial redraw fills only its clip region.
+            const TPageRect c = ClipRect();
+            box = box.normalized().intersected(QRect(QPoint(c.Left, c.Top), QPoint(c.Right - 1, c.Bottom - 1)));
+            if (box.isEmpty())
+                return;
+        }
+        m_canvas->FillRect(box);
         return;
     }
     PagePoints ring;

@@ -55,6 +55,9 @@ public:
     virtual bool CanUniGoInside(TElement *element) { return false; }
     virtual void On_tm_ReView(TPluvoMessage *&message, bool &handled);
     virtual void On_tm_ReViewByElement(TPluvoMessage *&message, bool &handled) {}
+    // A walk broken with st_BREAK_AND_DOIT asks for the whole drawing
+    // again: a review posted to itself.
+    virtual void RequestRedraw();
 
     void HandleMessage(TPluvoMessage *&message, bool &handled) override;
     void SetBreakWork(bool on) override;
