@@ -31,6 +31,10 @@
 #include "platform/geometry/terrain/TerrainRegistration.h"
 #include "platform/display/DisplayRegistration.h"
 #include "platform/display/renderers/RenderersRegistration.h"
+#include "platform/display/drawing/DrawingRegistration.h"
+#include "platform/display/output/OutputRegistration.h"
+#include "platform/display/print/PrintRegistration.h"
+#include "platform/display/symbology/SymbologyRegistration.h"
 
 #include <QGuiApplication>
 #include <QTextStream>
@@ -106,6 +110,10 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("layer tools", &pluvo::InitLayerToolsModule);
     pluvo::AddModuleInitialisation("terrain", &pluvo::InitTerrainModule);
     pluvo::AddModuleInitialisation("display", &pluvo::InitDisplayModule);
+    pluvo::AddModuleInitialisation("tile and text devices", &pluvo::RegisterDisplayOutputClasses);
+    pluvo::AddModuleInitialisation("printer device", &pluvo::RegisterDisplayPrintClasses);
+    pluvo::AddModuleInitialisation("drawing loop", &pluvo::RegisterDisplayDrawingClasses);
+    pluvo::AddModuleInitialisation("symbology", &pluvo::RegisterDisplaySymbologyClasses);
     pluvo::AddModuleInitialisation("script language", &pluvo::InitScriptModule);
     pluvo::AddModuleInitialisation("small renderers", &pluvo::InitDisplayRenderersModule);
     pluvo::AddModuleInitialisation("code lists", &pluvo::InitCodeListsModule);

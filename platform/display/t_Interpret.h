@@ -75,6 +75,12 @@ public:
     // empty after a walk that ran to its end.
     const QString &LastWalkError() const { return m_lastWalkError; }
 
+protected:
+    // Draws on another of the renderer's devices for a while (a tile
+    // device in front of the target): the device drawn on before stays a
+    // child of the renderer.
+    void SelectDevice(TDevice *device) { m_device.select(*this, device); }
+
 private:
     void ensureSubInterprets();
     ChildField<TDevice> m_device;

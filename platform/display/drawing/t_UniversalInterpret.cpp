@@ -114,7 +114,7 @@ void TUniversalInterpret::DoIt()
         TTileDevice *tiles = TileDevice();
         if (Device() != tiles) {
             tiles->SetDevice(Device());
-            SetDevice(tiles);
+            SelectDevice(tiles);
         }
         const int count = tiles->TilesCount();
         if (count > 1) {
@@ -136,12 +136,12 @@ void TUniversalInterpret::DoIt()
                 ++n;
             } while (!tiles->LastTile());
         } catch (...) {
-            SetDevice(tiles->Device());
+            SelectDevice(tiles->Device());
             if (count > 1)
                 EndProgress();
             throw;
         }
-        SetDevice(tiles->Device());
+        SelectDevice(tiles->Device());
         if (count > 1)
             EndProgress();
     }
