@@ -148,10 +148,7 @@ int TTopoLSymbols::prepare(double x, double y, double angle, int code)
         return -1;
     if (!font->NewFontByNumber(entry->Number, QDir(ServiceDirectory()).filePath(entry->GetName())))
         return -1;
-    QPen pen = device->GetPen() ? *device->GetPen() : QPen(Qt::black);
-    pen.setWidth(
-        std::max(device->Projection()->GetPageLengthHoriz1(font->VirtualScale() * entry->PenWidth / 1000), 0));
-    device->SetPen(pen);
+    SetDevicePenWidth(*device, device->Projection()->GetPageLengthHoriz1(font->VirtualScale() * entry->PenWidth / 1000));
     text->SetVychoziBod(new T2DCoordinate(x, y));
     text->Vyska = entry->Heigth;
     text->KoefSirky = 1;
@@ -203,13 +200,7 @@ bool TTopoLSymbols::OpsanyObdelnik(TGeometry *Point, int Znacka, TDoubleRect &re
     TextCorners k;
     if (!OpsanyKosodelnik(Point, Znacka, k))
         return false;
-    rect = {k.A.X, k.A.Y, k.A.X, k.A.Y};
-    for (const TDoubleCoord &c : {k.B, k.C, k.D}) {
-        rect.MinX = std::min(rect.MinX, c.X);
-        rect.MinY = std::min(rect.MinY, c.Y);
-        rect.MaxX = std::max(rect.MaxX, c.X);
-        rect.MaxY = std::max(rect.MaxY, c.Y);
-    }
+    rect = k.Box();
     return true;
 }
 

@@ -532,18 +532,29 @@ void TBGIFont::CalculateOpsanyObdelnik()
     TBGIText *t = TextInfo();
     if (!t)
         return;
-    const TextCorners k = OpsanyKosodelnik();
-    TDoubleRect r{k.A.X, k.A.Y, k.A.X, k.A.Y};
-    for (const TDoubleCoord &c : {k.B, k.C, k.D}) {
+    t->SetRect(new TRectangle(OpsanyKosodelnik().Box()));
+}
+
+// ------------------------------------------------------------ drawing
+
+TDoubleRect TextCorners::Box() const
+{
+    TDoubleRect r{A.X, A.Y, A.X, A.Y};
+    for (const TDoubleCoord &c : {B, C, D}) {
         r.MinX = std::min(r.MinX, c.X);
         r.MinY = std::min(r.MinY, c.Y);
         r.MaxX = std::max(r.MaxX, c.X);
         r.MaxY = std::max(r.MaxY, c.Y);
     }
-    t->SetRect(new TRectangle(r));
+    return r;
 }
 
-// ------------------------------------------------------------ drawing
+void SetDevicePenWidth(TDevice &device, int pixels)
+{
+    QPen pen = device.GetPen() ? *device.GetPen() : QPen(Qt::black);
+    pen.setWidth(std::max(pixels, 0));
+    device.SetPen(pen);
+}
 
 double TBGIFont::spacingInMetres()
 {
@@ -574,9 +585,7 @@ void TBGIFont::ZobrazText(bool)
     } else {
         penWidth = d->Projection()->GetPageLengthHoriz1(VyskaTextuVMetrech() / 10);
     }
-    QPen pen = d->GetPen() ? *d->GetPen() : QPen(Qt::black);
-    pen.setWidth(std::max(penWidth, 0));
-    d->SetPen(pen);
+    SetDevicePenWidth(*d, penWidth);
     if (ensureFont())
         PisTextFinal(t->VetaBytes());
 }

@@ -63,7 +63,12 @@ private:
 // lower right, upper right, upper left.
 struct TextCorners {
     TDoubleCoord A, B, C, D;
+    // The smallest axis-parallel rectangle around the four.
+    TDoubleRect Box() const;
 };
+
+// The device's pen with the width in pixels (0: one pixel).
+void SetDevicePenWidth(TDevice &device, int pixels);
 
 class TBGIFont : public TOwnerEntity {
     PLUVO_CLASS(TBGIFont, TOwnerEntity)
