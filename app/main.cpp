@@ -35,6 +35,7 @@
 #include "platform/display/output/OutputRegistration.h"
 #include "platform/display/print/PrintRegistration.h"
 #include "platform/display/symbology/SymbologyRegistration.h"
+#include "platform/display/topol/t_TopoLInterprets.h"
 
 #include <QGuiApplication>
 #include <QTextStream>
@@ -120,6 +121,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("mensuration", &pluvo::InitMensurationModule);
     pluvo::AddModuleInitialisation("forest model", &pluvo::InitForestModelModule);
     pluvo::AddModuleInitialisation("exchange", &pluvo::InitExchangeModule);
+    pluvo::AddModuleInitialisation("TopoL renderers", &pluvo::RegisterDisplayTopoLClasses);
     pluvo::AddModuleInitialisation("forms", &pluvo::InitFormsModule);
     pluvo::AddModuleInitialisation("editing", &pluvo::InitEditingModule);
 
