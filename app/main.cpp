@@ -40,6 +40,11 @@
 #include "platform/geometry/terrain/TerrainRegistration.h"
 #include "platform/display/DisplayRegistration.h"
 #include "platform/display/renderers/RenderersRegistration.h"
+#include "platform/display/drawing/DrawingRegistration.h"
+#include "platform/display/output/OutputRegistration.h"
+#include "platform/display/print/PrintRegistration.h"
+#include "platform/display/symbology/SymbologyRegistration.h"
+#include "platform/display/topol/t_TopoLInterprets.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -143,6 +148,10 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("layer tools", &pluvo::InitLayerToolsModule);
     pluvo::AddModuleInitialisation("terrain", &pluvo::InitTerrainModule);
     pluvo::AddModuleInitialisation("display", &pluvo::InitDisplayModule);
+    pluvo::AddModuleInitialisation("tile and text devices", &pluvo::RegisterDisplayOutputClasses);
+    pluvo::AddModuleInitialisation("printer device", &pluvo::RegisterDisplayPrintClasses);
+    pluvo::AddModuleInitialisation("drawing loop", &pluvo::RegisterDisplayDrawingClasses);
+    pluvo::AddModuleInitialisation("symbology", &pluvo::RegisterDisplaySymbologyClasses);
     pluvo::AddModuleInitialisation("script language", &pluvo::InitScriptModule);
     pluvo::AddModuleInitialisation("small renderers", &pluvo::InitDisplayRenderersModule);
     pluvo::AddModuleInitialisation("code lists", &pluvo::InitCodeListsModule);
@@ -151,6 +160,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("plan code lists", &pluvo::InitPlanModule);
     pluvo::AddModuleInitialisation("paradox plan store", &pluvo::InitParadoxStoreModule);
     pluvo::AddModuleInitialisation("exchange", &pluvo::InitExchangeModule);
+    pluvo::AddModuleInitialisation("TopoL renderers", &pluvo::RegisterDisplayTopoLClasses);
     pluvo::AddModuleInitialisation("shell", &pluvo::InitShellModule);
     // Listing the registry or running one script is not the application's
     // start-up: no settings, start scripts or windows.

@@ -5,7 +5,17 @@
 
 namespace pluvo {
 
-TCanvas::TCanvas(QImage *image) : m_image(image)
+TCanvas::TCanvas(QImage *image) : m_image(image), m_target(image)
+{
+    setDefaults();
+}
+
+TCanvas::TCanvas(QPainter *painter) : m_target(painter ? painter->device() : nullptr), m_external(painter)
+{
+    setDefaults();
+}
+
+void TCanvas::setDefaults()
 {
     m_pen.setWidth(1);
     m_pen.setCapStyle(Qt::RoundCap);
@@ -21,21 +31,35 @@ TCanvas::~TCanvas()
 
 QRect TCanvas::ClipBox() const
 {
-    return m_image ? m_image->rect() : QRect();
+    if (m_image)
+        return m_image->rect();
+    return m_target ? QRect(0, 0, m_target->width(), m_target->height()) : QRect();
 }
 
 double TCanvas::LogPixelsX() const
 {
-    return m_image && m_image->dotsPerMeterX() > 0 ? m_image->logicalDpiX() : 96;
+    if (m_image)
+        return m_image->dotsPerMeterX() > 0 ? m_image->logicalDpiX() : 96;
+    return m_target ? m_target->logicalDpiX() : 96;
 }
 
 double TCanvas::LogPixelsY() const
 {
-    return m_image && m_image->dotsPerMeterY() > 0 ? m_image->logicalDpiY() : 96;
+    if (m_image)
+        return m_image->dotsPerMeterY() > 0 ? m_image->logicalDpiY() : 96;
+    return m_target ? m_target->logicalDpiY() : 96;
 }
 
 QPainter &TCanvas::painter()
 {
+    if (m_external) {
+        if (!m_externalSetUp) {
+            m_externalSetUp = true;
+            m_external->setRenderHint(QPainter::Antialiasing, false);
+            m_external->setOpacity(m_opacity);
+        }
+        return *m_external;
+    }
     if (!m_painter) {
         m_painter = std::make_unique<QPainter>(m_image);
         m_painter->setRenderHint(QPainter::Antialiasing, false);
@@ -58,6 +82,8 @@ void TCanvas::SetTransparency(int percent)
     m_opacity = 1.0 - std::clamp(percent, 0, 100) / 100.0;
     if (m_painter)
         m_painter->setOpacity(m_opacity);
+    if (m_external)
+        m_external->setOpacity(m_opacity);
 }
 
 void TCanvas::applyPenBrush(QPainter &p)
@@ -68,7 +94,7 @@ void TCanvas::applyPenBrush(QPainter &p)
 
 void TCanvas::LineTo(QPoint to)
 {
-    if (!m_image)
+    if (!m_target)
         return;
     QPainter &p = painter();
     p.setPen(m_pen);
@@ -78,7 +104,7 @@ void TCanvas::LineTo(QPoint to)
 
 void TCanvas::Polyline(const QPoint *points, int count)
 {
-    if (!m_image || count < 2)
+    if (!m_target || count < 2)
         return;
     QPainter &p = painter();
     p.setPen(m_pen);
@@ -88,7 +114,7 @@ void TCanvas::Polyline(const QPoint *points, int count)
 
 void TCanvas::Polygon(const QPoint *points, int count)
 {
-    if (!m_image || count < 2)
+    if (!m_target || count < 2)
         return;
     QPainter &p = painter();
     applyPenBrush(p);
@@ -97,7 +123,7 @@ void TCanvas::Polygon(const QPoint *points, int count)
 
 void TCanvas::PolyPolygon(const QPoint *points, const std::vector<int> &counts)
 {
-    if (!m_image)
+    if (!m_target)
         return;
     QPainterPath path;
     path.setFillRule(Qt::OddEvenFill);
@@ -117,7 +143,7 @@ void TCanvas::PolyPolygon(const QPoint *points, const std::vector<int> &counts)
 
 void TCanvas::Rectangle(const QRect &r)
 {
-    if (!m_image)
+    if (!m_target)
         return;
     QPainter &p = painter();
     applyPenBrush(p);
@@ -129,14 +155,14 @@ void TCanvas::Rectangle(const QRect &r)
 
 void TCanvas::FillRect(const QRect &r)
 {
-    if (!m_image)
+    if (!m_target)
         return;
     painter().fillRect(r.normalized(), m_brush);
 }
 
 void TCanvas::FrameRect(const QRect &r)
 {
-    if (!m_image)
+    if (!m_target)
         return;
     QPainter &p = painter();
     p.setPen(QPen(m_brush.color(), 1));
@@ -146,7 +172,7 @@ void TCanvas::FrameRect(const QRect &r)
 
 void TCanvas::FillPolygon(const QPoint *points, int count)
 {
-    if (!m_image || count < 3)
+    if (!m_target || count < 3)
         return;
     QPainter &p = painter();
     p.setPen(Qt::NoPen);
@@ -156,7 +182,7 @@ void TCanvas::FillPolygon(const QPoint *points, int count)
 
 void TCanvas::FramePolygon(const QPoint *points, int count)
 {
-    if (!m_image || count < 2)
+    if (!m_target || count < 2)
         return;
     QPainter &p = painter();
     p.setPen(QPen(m_brush.color(), 1));
@@ -166,7 +192,7 @@ void TCanvas::FramePolygon(const QPoint *points, int count)
 
 void TCanvas::TextOut(int x, int y, const QString &text)
 {
-    if (!m_image)
+    if (!m_target)
         return;
     QPainter &p = painter();
     p.setFont(m_font);
@@ -187,7 +213,7 @@ const QFontMetrics &TCanvas::metrics() const
 {
     if (!m_metrics || m_metricsFont != m_font) {
         m_metricsFont = m_font;
-        m_metrics.emplace(m_font, m_image);
+        m_metrics.emplace(m_font, m_target);
     }
     return *m_metrics;
 }
@@ -204,13 +230,13 @@ int TCanvas::TextHeight(const QString &) const
 
 void TCanvas::Draw(int x, int y, const QImage &picture)
 {
-    if (m_image)
+    if (m_target)
         painter().drawImage(QPoint(x, y), picture);
 }
 
 void TCanvas::StretchDraw(const QRect &target, const QImage &picture)
 {
-    if (m_image)
+    if (m_target)
         painter().drawImage(target, picture);
 }
 
@@ -232,7 +258,7 @@ void TCanvas::SetPixel(int x, int y, QColor color)
 
 void TCanvas::Fill(const QRect &r, QColor color)
 {
-    if (m_image)
+    if (m_target)
         painter().fillRect(r, color);
 }
 

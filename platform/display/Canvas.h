@@ -23,6 +23,9 @@ namespace pluvo {
 class TCanvas {
 public:
     explicit TCanvas(QImage *image);
+    // A canvas on a painter someone else opened (a printer's page); the
+    // painter stays open when the canvas finishes.
+    explicit TCanvas(QPainter *painter);
     ~TCanvas();
     TCanvas(const TCanvas &) = delete;
     TCanvas &operator=(const TCanvas &) = delete;
@@ -74,11 +77,15 @@ public:
 
 private:
     QPainter &painter();
+    void setDefaults();
     void applyPenBrush(QPainter &p);
     // The measures of the current font, made again when the font changed.
     const QFontMetrics &metrics() const;
 
-    QImage *m_image;
+    QImage *m_image = nullptr;
+    QPaintDevice *m_target = nullptr;
+    QPainter *m_external = nullptr;
+    bool m_externalSetUp = false;
     std::unique_ptr<QPainter> m_painter;
     QPen m_pen{Qt::black};
     QBrush m_brush{Qt::white};

@@ -304,7 +304,15 @@ void TCanvasDevice::FillRect(const TDoubleRect &r)
         return;
     if (Projection()->Angle() == 0) {
         const TPageRect p = Projection()->GetPageRect(r);
-        m_canvas->FillRect(pixelRect({p.Left, p.Top}, {p.Right, p.Bottom}));
+        QRect box = pixelRect({p.Left, p.Top}, {p.Right, p.Bottom});
+        if (clipping()) {
+            // A partial redraw fills only its clip region.
+            const TPageRect c = ClipRect();
+            box = box.normalized().intersected(QRect(QPoint(c.Left, c.Top), QPoint(c.Right - 1, c.Bottom - 1)));
+            if (box.isEmpty())
+                return;
+        }
+        m_canvas->FillRect(box);
         return;
     }
     PagePoints ring;
@@ -364,8 +372,10 @@ void TCanvasDevice::LineTo(double x, double y)
     if (p == m_cur || !m_canvas)
         return;
     if (!clipping()) {
+        const QPoint from = m_cur;
         m_cur = p;
-        m_canvas->LineTo(p);
+        DrawSegment(from, p);
+        m_canvas->MoveTo(p);
         return;
     }
     QPointF a = m_cur, b = p;
@@ -374,9 +384,14 @@ void TCanvasDevice::LineTo(double x, double y)
         m_canvas->MoveTo(p);
         return;
     }
-    m_canvas->MoveTo({RoundToPixel(a.x()), RoundToPixel(a.y())});
-    m_canvas->LineTo({RoundToPixel(b.x()), RoundToPixel(b.y())});
+    DrawSegment({RoundToPixel(a.x()), RoundToPixel(a.y())}, {RoundToPixel(b.x()), RoundToPixel(b.y())});
     m_canvas->MoveTo(p);
+}
+
+void TCanvasDevice::DrawSegment(QPoint from, QPoint to)
+{
+    m_canvas->MoveTo(from);
+    m_canvas->LineTo(to);
 }
 
 void TCanvasDevice::LineToDevice(int x, int y)

@@ -103,6 +103,8 @@ public:
     virtual void Close() {}
     virtual void Adjust() {}
     virtual void SetupPage(TElement *sender) {}
+    // A printer's page: pieces copied to it are stretched to their size.
+    virtual bool IsPrinter() const { return false; }
 
     // Published views.
     qint64 HandleProp() { return GetHandle(); }
@@ -182,6 +184,8 @@ public:
 protected:
     // The pixel rectangle drawing is clipped to.
     TPageRect ClipRect();
+    // One visible segment of a line, in page pixels.
+    virtual void DrawSegment(QPoint from, QPoint to);
     bool clipping();
 
 private:
@@ -280,6 +284,7 @@ public:
     void Close() override;
     void Adjust() override;
     void SetupPage(TElement *sender) override;
+    bool IsPrinter() const override { return m_device && m_device->IsPrinter(); }
 
 private:
     WeakRef<TDevice> m_device;

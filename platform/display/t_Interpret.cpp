@@ -147,11 +147,16 @@ void TInterpret::DoIt()
             } catch (const std::exception &after) {
                 qCDebug(lcDrawing) << "after the broken walk:" << ExceptionText(after);
             }
-            PostMsg(tm_Review, this, nullptr, false);
+            RequestRedraw();
         }
     }
     SetBusy(false);
     SetBreakWork(false);
+}
+
+void TInterpret::RequestRedraw()
+{
+    PostMsg(tm_Review, this, nullptr, false);
 }
 
 void TInterpret::HandleMessage(TPluvoMessage *&message, bool &handled)

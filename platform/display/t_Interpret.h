@@ -55,6 +55,9 @@ public:
     virtual bool CanUniGoInside(TElement *element) { return false; }
     virtual void On_tm_ReView(TPluvoMessage *&message, bool &handled);
     virtual void On_tm_ReViewByElement(TPluvoMessage *&message, bool &handled) {}
+    // A walk broken with st_BREAK_AND_DOIT asks for the whole drawing
+    // again: a review posted to itself.
+    virtual void RequestRedraw();
 
     void HandleMessage(TPluvoMessage *&message, bool &handled) override;
     void SetBreakWork(bool on) override;
@@ -71,6 +74,12 @@ public:
     // The text of the last error that ended a walk (a break included);
     // empty after a walk that ran to its end.
     const QString &LastWalkError() const { return m_lastWalkError; }
+
+protected:
+    // Draws on another of the renderer's devices for a while (a tile
+    // device in front of the target): the device drawn on before stays a
+    // child of the renderer.
+    void SelectDevice(TDevice *device) { m_device.select(*this, device); }
 
 private:
     void ensureSubInterprets();

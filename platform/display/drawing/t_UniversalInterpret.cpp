@@ -1,0 +1,395 @@
+#include "platform/display/drawing/t_UniversalInterpret.h"
+
+#include "platform/core/elements/MessageCodes.h"
+#include "platform/core/elements/MessagePump.h"
+#include "platform/core/elements/e_PluvoMessage.h"
+#include "platform/geometry/plane/e_RectEntity.h"
+
+#include <QLoggingCategory>
+
+namespace pluvo {
+
+namespace {
+Q_LOGGING_CATEGORY(lcUniversal, "vorem.display.universal")
+} // namespace
+
+PLUVO_DEFINE_CLASS(TUniversalInterpret, TInterpret, "t_UniversalInterpret")
+
+void TUniversalInterpret::declareProperties(PropertyTable<TUniversalInterpret> &t)
+{
+    t.add("Script", &Self::Script, &Self::SetScript);
+    t.readOnly("Timer", &Self::Timer);
+    t.add("CanGoInside", &Self::CanGoInside, &Self::SetCanGoInside).stored(false);
+    t.readOnly("Counter", &Self::Counter);
+    t.readOnly("Interpret", &Self::Interpret);
+    t.add("Tile", &Self::Tile, &Self::SetTile);
+    t.add("TilePart", &Self::TilePart, &Self::SetTilePart);
+    t.add("TileDevice", &Self::TileDevice, &Self::SetTileDevice);
+    t.readOnly("InterpretByLayer", &Self::InterpretByLayer);
+    t.readOnly("LayerClass", &Self::LayerClassName);
+    t.writeOnly("FrameElement", &Self::SetFrameElement);
+}
+
+TUniversalInterpret::TUniversalInterpret() = default;
+TUniversalInterpret::~TUniversalInterpret() = default;
+
+void TUniversalInterpret::SetScript(TInterpretScript *script)
+{
+    if (script == m_script.get())
+        return;
+    m_script.replace(*this, script);
+}
+
+TTickElement *TUniversalInterpret::Timer()
+{
+    if (!m_timer.getOrFind(*this))
+        m_timer.getOrCreate(*this, QStringLiteral("Timer"))->SetInterval(200);
+    return m_timer.get();
+}
+
+TTileDevice *TUniversalInterpret::TileDevice()
+{
+    if (!m_tileDevice.getOrFind(*this)) {
+        auto *tiles = new TTransparentTileDevice;
+        tiles->SetName(QStringLiteral("TileDevice"));
+        m_tileDevice.replace(*this, tiles);
+    }
+    return m_tileDevice.get();
+}
+
+void TUniversalInterpret::SetTileDevice(TDevice *device)
+{
+    auto *tiles = dynamic_cast<TTileDevice *>(device);
+    if (!tiles || tiles == m_tileDevice.get())
+        return;
+    m_tileDevice.replace(*this, tiles);
+}
+
+void TUniversalInterpret::SetFrameElement(TElement *element)
+{
+    if (auto *tiles = dynamic_cast<TTransparentTileDevice *>(TileDevice()))
+        tiles->SetFrameELement(element);
+}
+
+void TUniversalInterpret::SetBreakWork(bool on)
+{
+    TInterpret::SetBreakWork(on);
+    if (!on)
+        return;
+    try {
+        if (TInterpret *renderer = m_interpret.get())
+            renderer->SetBreakWork(true);
+    } catch (const std::exception &e) {
+        qCDebug(lcUniversal) << "break flag not passed on:" << ExceptionText(e);
+    }
+}
+
+void TUniversalInterpret::TransparencyBegin(int percent)
+{
+    if (TDevice *device = Device())
+        device->TransparencyBegin(percent);
+}
+
+void TUniversalInterpret::TransparencyEnd()
+{
+    if (TDevice *device = Device())
+        device->TransparencyEnd();
+}
+
+// ------------------------------------------------------------ drawing loop
+
+void TUniversalInterpret::DoIt()
+{
+    if (m_drawing || Busy())
+        return;
+    m_drawing = true;
+    struct Done {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{m_drawing};
+    m_tileTexts.clear();
+    if (!m_tile || !Device()) {
+        runPasses();
+    } else {
+        TTileDevice *tiles = TileDevice();
+        if (Device() != tiles) {
+            tiles->SetDevice(Device());
+            SelectDevice(tiles);
+        }
+        const int count = tiles->TilesCount();
+        if (count > 1) {
+            StartProgress(QStringLiteral("Interpretace Bitmapových Dlaždic"), 0, 0);
+            SetProgressText(QStringLiteral("Inicializace...."));
+        }
+        int n = 1;
+        try {
+            do {
+                if (count > 1) {
+                    const QString text = QStringLiteral("Interpretace %1. dlaždice z %2").arg(n).arg(count);
+                    m_tileTexts << text;
+                    SetProgressText(text);
+                }
+                tiles->Reset();
+                runPasses();
+                tiles->Close();
+                tiles->NextTile();
+                ++n;
+            } while (!tiles->LastTile());
+        } catch (...) {
+            SelectDevice(tiles->Device());
+            if (count > 1)
+                EndProgress();
+            throw;
+        }
+        SelectDevice(tiles->Device());
+        if (count > 1)
+            EndProgress();
+    }
+    if (m_redrawWanted) {
+        m_redrawWanted = false;
+        PostMsg(tm_Review, this, nullptr, false);
+    }
+}
+
+void TUniversalInterpret::runPasses()
+{
+    TInterpretScript *script = m_script.get();
+    if (!script)
+        return;
+    const int passes = script->PassesCount();
+    for (int p = 0; p < passes; ++p) {
+        script = m_script.get();
+        if (!script)
+            return;
+        script->SetPass(p);
+        if (script->IsError())
+            return;
+        TInterpret::DoIt();
+        unwindLayers();
+    }
+}
+
+void TUniversalInterpret::BeforeDoIt()
+{
+    if (TInterpretScript *script = m_script.get())
+        script->Reset(Device());
+    Timer()->Reset();
+    m_counter = 0;
+    m_path.clear();
+}
+
+void TUniversalInterpret::AfterDoIt()
+{
+    if (TInterpretScript *script = m_script.get())
+        script->Close();
+    PostMsgToOwners(tm_Done, nullptr, false);
+}
+
+bool TUniversalInterpret::QGoInside(TElement *element)
+{
+    if (auto *layer = dynamic_cast<TInterpretLayer *>(element))
+        return Device() && layer->IsVisibleAtScale(Device()->Projection()->Scale());
+    return m_canGoInside && dynamic_cast<TEntity *>(element) != nullptr;
+}
+
+bool TUniversalInterpret::QProcessBefore(TElement *element)
+{
+    auto *layer = dynamic_cast<TInterpretLayer *>(element);
+    if (!layer)
+        return true;
+    TDevice *device = Device();
+    if (!device || !layer->IsVisibleAtScale(device->Projection()->Scale()))
+        return false;
+    EnteredLayer entered;
+    entered.layer = layer;
+    TransparencyBegin(layer->Transparency());
+    if (layer->VirtualScale() > 0) {
+        TPageProjection *projection = device->Projection();
+        layer->SetBackVirtualScale(projection->VirtualScale());
+        entered.backScale = layer->BackVirtualScale();
+        projection->SetVirtualScale(layer->VirtualScale());
+        entered.scaleSet = true;
+    }
+    if (layer->Interpret() && layer->LayerClass()) {
+        m_interpret = layer->Interpret();
+        layer->Interpret()->ResetWith(device, Printing());
+        m_layerClass = layer->LayerClass();
+        m_byLayer = true;
+        entered.byLayer = true;
+    }
+    m_layers.push_back(entered);
+    return true;
+}
+
+void TUniversalInterpret::leaveLayer(EnteredLayer &entered)
+{
+    if (entered.byLayer && m_byLayer) {
+        if (TInterpret *renderer = m_interpret.get())
+            renderer->Close();
+    }
+    if (entered.scaleSet && Device())
+        Device()->Projection()->SetVirtualScale(entered.backScale);
+    m_byLayer = false;
+    m_layerClass = nullptr;
+    m_interpret = nullptr;
+    TransparencyEnd();
+}
+
+bool TUniversalInterpret::QProcessAfter(TElement *element)
+{
+    if (!m_layers.empty() && m_layers.back().layer.get() == element && element) {
+        EnteredLayer entered = m_layers.back();
+        m_layers.pop_back();
+        leaveLayer(entered);
+    }
+    return false;
+}
+
+void TUniversalInterpret::unwindLayers()
+{
+    while (!m_layers.empty()) {
+        EnteredLayer entered = m_layers.back();
+        m_layers.pop_back();
+        try {
+            leaveLayer(entered);
+        } catch (const std::exception &e) {
+            qCDebug(lcUniversal) << "leaving a layer:" << ExceptionText(e);
+        }
+    }
+    m_path.clear();
+}
+
+void TUniversalInterpret::GoInside(TElement *element)
+{
+    m_path.emplace_back(element);
+    try {
+        TInterpret::GoInside(element);
+    } catch (...) {
+        m_path.pop_back();
+        throw;
+    }
+    m_path.pop_back();
+}
+
+bool TUniversalInterpret::pathAlive() const
+{
+    for (const WeakRef<TElement> &e : m_path)
+        if (!e)
+            return false;
+    return true;
+}
+
+void TUniversalInterpret::drawBy(TInterpret *renderer, TElement *element)
+{
+    m_interpret = renderer;
+    renderer->SetInput(element);
+    renderer->SetPrinting(Printing());
+    renderer->DoIt();
+    m_canGoInside = renderer->CanUniGoInside(element);
+}
+
+void TUniversalInterpret::Process(TElement *element)
+{
+    m_canGoInside = true;
+    ++m_counter;
+    if (!m_byLayer) {
+        TInterpretScript *script = m_script.get();
+        if (script && script->ItsMyElement(element)) {
+            if (TInterpret *renderer = script->InterpretForElement(element))
+                drawBy(renderer, element);
+        }
+        m_interpret = nullptr;
+    } else if (m_layerClass && element->InheritsFrom(*m_layerClass)) {
+        if (TInterpret *renderer = m_interpret.get()) {
+            drawBy(renderer, element);
+            m_interpret = renderer;
+        }
+    }
+    if (Timer()->Alarm())
+        giveMessagesATurn();
+    if (BreakWork()) {
+        if (TInterpret *renderer = m_interpret.get())
+            renderer->SetBreakWork(true);
+        if (Status().has(st_BREAK_AND_DOIT))
+            m_redrawWanted = true;
+        throw EBreakInterpret();
+    }
+}
+
+void TUniversalInterpret::giveMessagesATurn()
+{
+    TTickElement *timer = Timer();
+    timer->SetPause(true);
+    if (m_tile && m_tilePart)
+        if (TTileDevice *tiles = m_tileDevice.get())
+            tiles->ReFreshDevice();
+    PostMsgToOwners(tm_RePaint, nullptr, false);
+    const WeakRef<TElement> input(Input());
+    ProcessPendingMessages();
+    // A handler may have freed what the walk stands in: the pass ends, and
+    // the whole drawing is made again.
+    if (!input || !pathAlive()) {
+        m_redrawWanted = true;
+        throw EBreakInterpret();
+    }
+    Timer()->Reset();
+}
+
+// ------------------------------------------------------------ reviews
+
+void TUniversalInterpret::On_tm_ReView(TPluvoMessage *&message, bool &handled)
+{
+    const WeakRef<TPluvoMessage> held(message);
+    ProcessPendingMessages();
+    handled = true;
+    // The busy test comes first: a review during drawing leaves the picture
+    // as it is.
+    if (m_drawing || Busy())
+        return;
+    if (!held) {
+        message = nullptr;
+        return;
+    }
+    TElement *data = message ? message->Data() : nullptr;
+    if (!data && Device())
+        Device()->Reset();
+    TInterpret::On_tm_ReView(message, handled);
+    if (Device())
+        Device()->Close();
+}
+
+void TUniversalInterpret::On_tm_ReViewByElement(TPluvoMessage *&message, bool &handled)
+{
+    const WeakRef<TPluvoMessage> held(message);
+    ProcessPendingMessages();
+    handled = true;
+    if (!held || !message || m_drawing || Busy())
+        return;
+    auto *rect = dynamic_cast<TRectEntity *>(message->Data());
+    TDevice *device = Device();
+    if (!rect || !device)
+        return;
+    TPageProjection *projection = device->Projection();
+    T_Page *page = device->Page();
+    const TDoubleRect view = projection->GetCLipModelView();
+    const TDoubleRect box = rect->GetRect()->DoubleRect();
+    const TDoubleRect r{std::max(box.MinX, view.MinX), std::max(box.MinY, view.MinY), std::min(box.MaxX, view.MaxX),
+                        std::min(box.MaxY, view.MaxY)};
+    projection->SetCLipModelView(r);
+    page->SetClipping(true);
+    if (!NoResetReviewByELement())
+        device->Reset();
+    message->SetData(nullptr);
+    try {
+        TInterpret::On_tm_ReView(message, handled);
+    } catch (...) {
+        page->SetClipping(false);
+        page->SetClipRegion(page->Rect());
+        throw;
+    }
+    page->SetClipping(false);
+    page->SetClipRegion(page->Rect());
+    device->Close();
+}
+
+} // namespace pluvo

@@ -1,0 +1,105 @@
+#pragma once
+
+// The universal renderer: walks an element tree pass by pass and lets the
+// renderer the interpret script binds to each element (or the renderer of
+// the interpret layer the element lies in) draw it. Every 200 ms of drawing
+// it posts tm_RePaint to its owners and lets pending messages run, so a
+// window can show the picture drawn so far and break the drawing. On
+// request it draws through a tile device.
+//
+// A break ends only the pass it happens in; the following passes (and
+// tiles) are drawn. A break with st_BREAK_AND_DOIT asks for the whole
+// drawing again once the running one is over. A review that arrives while
+// the renderer draws changes nothing: the picture is never cleared under a
+// running drawing.
+
+#include "platform/display/drawing/e_Timers.h"
+#include "platform/display/e_InterpretScript.h"
+#include "platform/display/output/e_TileDevices.h"
+
+#include <vector>
+
+namespace pluvo {
+
+class TUniversalInterpret : public TInterpret {
+    PLUVO_CLASS(TUniversalInterpret, TInterpret)
+public:
+    TUniversalInterpret();
+    ~TUniversalInterpret() override;
+
+    TInterpretScript *Script() const { return m_script.get(); }
+    // The previous script is freed; the new one becomes a child.
+    void SetScript(TInterpretScript *script);
+    // Made on first use, Interval 200.
+    TTickElement *Timer();
+    bool CanGoInside() const { return m_canGoInside; }
+    void SetCanGoInside(bool on) { m_canGoInside = on; }
+    quint16 Counter() const { return m_counter; }
+    TInterpret *Interpret() const { return m_interpret.get(); }
+    bool Tile() const { return m_tile; }
+    void SetTile(bool on) { m_tile = on; }
+    bool TilePart() const { return m_tilePart; }
+    void SetTilePart(bool on) { m_tilePart = on; }
+    // Made on first use as a transparent tile device.
+    TTileDevice *TileDevice();
+    // Only tile devices are taken; the previous one is freed.
+    void SetTileDevice(TDevice *device);
+    bool InterpretByLayer() const { return m_byLayer; }
+    QString LayerClassName() const { return m_layerClass ? m_layerClass->name : QString(); }
+    void SetFrameElement(TElement *element);
+
+    void DoIt() override;
+    void SetBreakWork(bool on) override;
+    bool QGoInside(TElement *element) override;
+    bool QProcessBefore(TElement *element) override;
+    bool QProcessAfter(TElement *element) override;
+    void Process(TElement *element) override;
+    void GoInside(TElement *element) override;
+    void BeforeDoIt() override;
+    void AfterDoIt() override;
+    void On_tm_ReView(TPluvoMessage *&message, bool &handled) override;
+    void On_tm_ReViewByElement(TPluvoMessage *&message, bool &handled) override;
+    void RequestRedraw() override { m_redrawWanted = true; }
+
+    void TransparencyBegin(int percent);
+    void TransparencyEnd();
+
+    // The tile texts of the last tiled drawing ("Interpretace 1. dlaždice
+    // z 4" ...), empty for one tile.
+    const QStringList &TileTexts() const { return m_tileTexts; }
+
+private:
+    // A layer entered by QProcessBefore, with what it changed.
+    struct EnteredLayer {
+        WeakRef<TInterpretLayer> layer;
+        bool byLayer = false;
+        bool scaleSet = false;
+        double backScale = 0;
+    };
+    void runPasses();
+    void drawBy(TInterpret *renderer, TElement *element);
+    void leaveLayer(EnteredLayer &entered);
+    // Leaves the layers a broken walk left entered.
+    void unwindLayers();
+    // Whatever the walk holds further up is still there.
+    bool pathAlive() const;
+    void giveMessagesATurn();
+
+    ChildField<TInterpretScript> m_script;
+    ChildField<TTickElement> m_timer;
+    ChildField<TTileDevice> m_tileDevice;
+    WeakRef<TInterpret> m_interpret;
+    const ClassInfo *m_layerClass = nullptr;
+    bool m_canGoInside = false;
+    quint16 m_counter = 0;
+    bool m_tile = false;
+    bool m_tilePart = false;
+    bool m_byLayer = false;
+    bool m_drawing = false;
+    bool m_redrawWanted = false;
+    std::vector<EnteredLayer> m_layers;
+    std::vector<WeakRef<TElement>> m_path;
+    QStringList m_tileTexts;
+};
+
+} // namespace pluvo

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace pluvo {
+
+// Registers the printer device.
+void RegisterDisplayPrintClasses();
+
+} // namespace pluvo

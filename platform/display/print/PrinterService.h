@@ -1,0 +1,82 @@
+#pragma once
+
+// The program's one printer: the print job (title, page number, aborted
+// flag), its pages and the painter every page is drawn with. A job with an
+// output file name prints into that file as PDF instead of to the printer,
+// which is how printing works without a printer (and what the tests read
+// back).
+
+#include <QPageLayout>
+#include <QPainter>
+#include <QString>
+
+#include <memory>
+
+class QPrinter;
+
+namespace pluvo {
+
+class TCanvas;
+
+class TPrinterService {
+public:
+    TPrinterService();
+    ~TPrinterService();
+    TPrinterService(const TPrinterService &) = delete;
+    TPrinterService &operator=(const TPrinterService &) = delete;
+
+    QString Title() const { return m_title; }
+    void SetTitle(const QString &title) { m_title = title; }
+    // Where the job goes instead of the printer (PDF); empty for the
+    // printer.
+    QString FileName() const { return m_fileName; }
+    void SetFileName(const QString &name) { m_fileName = name; }
+    // Page size, orientation and resolution of the next job.
+    void SetPageSize(const QPageSize &size) { m_pageSize = size; }
+    QPageSize PageSize() const { return m_pageSize; }
+    void SetOrientation(QPageLayout::Orientation o) { m_orientation = o; }
+    QPageLayout::Orientation Orientation() const { return m_orientation; }
+    void SetResolution(int dpi) { m_dpi = dpi; }
+    int Resolution() const { return m_dpi; }
+    // Without margins the page's whole paper is drawn on.
+    void SetFullPage(bool on) { m_fullPage = on; }
+
+    bool Printing() const { return m_printing; }
+    bool Aborted() const { return m_aborted; }
+    int PageNumber() const { return m_pageNumber; }
+
+    // Starts the job and its first page; raises EPluvoError when a job is
+    // running or the printer cannot start one.
+    void BeginDoc();
+    // Ends the page and, unless aborted, the job.
+    void EndDoc();
+    void NewPage();
+    // Aborts the job (a PDF file is left incomplete) and ends it.
+    void Abort();
+
+    // The canvas of the current page; nil outside a job.
+    TCanvas *Canvas() const { return m_canvas.get(); }
+
+private:
+    QString m_title;
+    QString m_fileName;
+    QPageSize m_pageSize{QPageSize::A4};
+    QPageLayout::Orientation m_orientation = QPageLayout::Portrait;
+    int m_dpi = 300;
+    bool m_fullPage = false;
+    bool m_printing = false;
+    bool m_aborted = false;
+    int m_pageNumber = 0;
+    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<QPainter> m_painter;
+    std::unique_ptr<TCanvas> m_canvas;
+};
+
+// The program-wide printer, made on first use.
+TPrinterService &CurrentPrinter();
+
+// The title print jobs take by default (empty unless set).
+QString PrintTitle();
+void SetPrintTitle(const QString &title);
+
+} // namespace pluvo

@@ -1,0 +1,61 @@
+#pragma once
+
+// Renderers of TopoL map objects. The common base takes a layer
+// collection's overrides (one colour and one symbol for all its objects);
+// the point renderer draws a point object's symbol code from the point
+// symbols of Fonty.txt, or a cross around it when there is no library or
+// the code is below 1000.
+
+#include "platform/display/symbology/PointSymbols.h"
+#include "platform/display/t_Interpret.h"
+
+#include "platform/geometry/shapes/e_GECollections.h"
+
+namespace pluvo {
+
+class TInterpretTopObject : public TRectInterpret {
+    PLUVO_CLASS(TInterpretTopObject, TRectInterpret)
+public:
+    quint32 Color() const { return m_color; }
+    void SetColor(quint32 c) { m_color = c; }
+    bool UseColor() const { return m_useColor; }
+    void SetUseColor(bool on) { m_useColor = on; }
+    qint16 Symbol() const { return m_symbol; }
+    void SetSymbol(qint16 s) { m_symbol = s; }
+    bool UseSymbol() const { return m_useSymbol; }
+    void SetUseSymbol(bool on) { m_useSymbol = on; }
+    bool FillBackGround() const { return m_fillBackGround; }
+    void SetFillBackGround(bool on) { m_fillBackGround = on; }
+    // The collection's overrides become the renderer's.
+    void TakeOverrides(const LayerOverrides<bool> &layer);
+
+private:
+    quint32 m_color = 0;
+    bool m_useColor = false;
+    qint16 m_symbol = 0;
+    bool m_useSymbol = false;
+    bool m_fillBackGround = false;
+};
+
+class TInterpretTopBodu : public TInterpretTopObject {
+    PLUVO_CLASS(TInterpretTopBodu, TInterpretTopObject)
+public:
+    TTopoLSymbols *Symbols() const { return m_symbols.get(); }
+
+    bool IsItsClass(TElement *element) override;
+    bool QGoInside(TElement *element) override;
+    bool QProcessBefore(TElement *element) override;
+    void Process(TElement *element) override;
+    void DoIt() override;
+    // A new library from ServiceDirectory()/Fonty.txt when the file is
+    // there; otherwise the one of an earlier reset stays.
+    void Reset(TDevice *device) override;
+    void Close() override;
+
+private:
+    ChildField<TTopoLSymbols> m_symbols;
+};
+
+void RegisterDisplayTopoLClasses();
+
+} // namespace pluvo
