@@ -97,6 +97,9 @@ function(vorem_test target)
   target_compile_definitions(${target} PRIVATE VOREM_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   target_compile_options(${target} PRIVATE ${VOREM_TEST_COMPILE_OPTIONS})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # A test need not be position independent; without it the sanitized
+  # executable carries no table of load-time relocations (a third of it).
+  target_link_options(${target} PRIVATE -no-pie)
   vorem_use_pch(${target} TEST)
   if(NOT ARG_SHARDS)
     set(ARG_SHARDS 1)
