@@ -1,7 +1,7 @@
 #include "forest/mensuration/BarkAndSiteClass.h"
 
 #include "forest/codelists/ForestTexts.h"
-#include "forest/mensuration/ModelSpecies.h"
+#include "forest/mensuration/ModelDreviny.h"
 
 #include <cmath>
 

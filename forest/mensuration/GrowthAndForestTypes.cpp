@@ -5,7 +5,7 @@
 #include "forest/codelists/MujTFDQueryTTable.h"
 #include "forest/codelists/MzdDecree.h"
 #include "forest/mensuration/BarkAndSiteClass.h"
-#include "forest/mensuration/ModelSpecies.h"
+#include "forest/mensuration/ModelDreviny.h"
 #include "platform/core/text/TextHelpers.h"
 
 #include <QSet>

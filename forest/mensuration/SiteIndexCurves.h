@@ -17,7 +17,7 @@
 // SiteCurveCoefficients::ReadText). A species without polynomials has no
 // curve: its heights and site indices read 0.
 
-#include "forest/mensuration/ModelSpecies.h"
+#include "forest/mensuration/ModelDreviny.h"
 
 #include <QString>
 #include <QStringList>

@@ -8,7 +8,7 @@
 // group, class and decade. Volumes in cubic metres, stocks per hectare,
 // basal areas in square metres per hectare; d in centimetres, h in metres.
 
-#include "forest/mensuration/ModelSpecies.h"
+#include "forest/mensuration/ModelDreviny.h"
 
 #include <QString>
 

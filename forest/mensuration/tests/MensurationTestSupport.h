@@ -2,7 +2,7 @@
 
 // What the mensuration tests share: the checksums of the transcribed tables.
 
-#include "forest/mensuration/ModelSpecies.h"
+#include "forest/mensuration/ModelDreviny.h"
 
 #include <QByteArray>
 #include <QString>

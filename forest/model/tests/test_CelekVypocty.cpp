@@ -4,7 +4,7 @@
 
 #include "ForestTestSupport.h"
 
-#include "forest/mensuration/SpeciesTable.h"
+#include "forest/mensuration/TabulkaDrevin.h"
 #include "forest/model/HierarchyHelpers.h"
 #include "forest/model/HodnotyPrvku.h"
 #include "forest/model/SouboryMnozin.h"

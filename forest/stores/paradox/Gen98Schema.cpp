@@ -56,10 +56,10 @@ public:
         integer("LES_URAD", true).integer("KVAL_P", true).integer("POT_VLAST", true);
         return text("SKUPPARC", 10, true);
     }
-    QList<ColumnSpec> take() { return std::move(cols_); }
+    QList<ColumnDef> take() { return std::move(cols_); }
 
 private:
-    Cols &add(ColumnSpec c, bool twin)
+    Cols &add(ColumnDef c, bool twin)
     {
         const QString twinName = c.name + QStringLiteral("_br");
         const ColumnOrigin origin = c.origin;
@@ -68,7 +68,7 @@ private:
             cols_.append({twinName, FieldType::Integer, 0, 0, origin});
         return *this;
     }
-    QList<ColumnSpec> cols_;
+    QList<ColumnDef> cols_;
     ColumnOrigin origin_ = ColumnOrigin::Template;
 };
 
@@ -81,25 +81,25 @@ bde::IndexDef index(const QString &name, const QStringList &fields)
 }
 
 // A data table keyed by ID, with VAZBA pointing to its parent row.
-TableSpec child(const QString &file, Cols cols, bool vazbaIndex = true)
+TableDef child(const QString &file, Cols cols, bool vazbaIndex = true)
 {
     Cols head;
     head.number("ID").number("VAZBA");
-    QList<ColumnSpec> all = head.take();
+    QList<ColumnDef> all = head.take();
     all += cols.take();
-    TableSpec t{file, false, all, 1, {}};
+    TableDef t{file, false, all, 1, {}};
     if (vazbaIndex)
         t.indexes.append(index(kVazbaIndex, {"VAZBA"}));
     return t;
 }
 
-TableSpec plan(const QString &file, Cols cols, int keyFields = 1)
+TableDef plan(const QString &file, Cols cols, int keyFields = 1)
 {
     return {file, true, cols.take(), keyFields, {}};
 }
 
 // A protection table of the plan-level folder.
-TableSpec protectionTable(const QString &file, const QString &code, const QString &zone)
+TableDef protectionTable(const QString &file, const QString &code, const QString &zone)
 {
     Cols c;
     c.integer("ODDELENI").text("DILEC", 1).text("POROST", 1).text("PSKBzlJP", 12).integer("ID");
@@ -110,7 +110,7 @@ TableSpec protectionTable(const QString &file, const QString &code, const QStrin
     return plan(file, std::move(c), 5);
 }
 
-TableSpec standKeyedTable(const QString &file, const QString &code, FieldType type, int size)
+TableDef standKeyedTable(const QString &file, const QString &code, FieldType type, int size)
 {
     Cols c;
     c.integer("ODDELENI").text("DILEC", 1).text("POROST", 1).integer("ID");
@@ -122,10 +122,10 @@ TableSpec standKeyedTable(const QString &file, const QString &code, FieldType ty
     return plan(file, std::move(c), 4);
 }
 
-QList<TableSpec> makeDataTables()
+QList<TableDef> makeDataTables()
 {
     using O = ColumnOrigin;
-    QList<TableSpec> t;
+    QList<TableDef> t;
     {
         Cols c;
         c.number("ID").integer("LHC_KOD").text("LHC_NAZ", 40).text("LHP_OD", 10).text("LHP_DO", 10);
@@ -209,7 +209,7 @@ QList<TableSpec> makeDataTables()
         c.integer("N_Objem", true).integer("N_ObjemHa", true).number("N_Plocha", true);
         c.integer("N_Procento", true).integer("Pocet_Zasahu", true).text("Duvod", 2, true);
         c.text("STAV_ZPRAC", 1).text("ZpZadTV", 1).twin("Druh_br");
-        TableSpec navrh = child("NAVRH.DB", std::move(c));
+        TableDef navrh = child("NAVRH.DB", std::move(c));
         navrh.indexes.append(index(kNavrhIndex, {"VAZBA", "N_Druh_vykonu", "ID"}));
         t.append(navrh);
     }
@@ -272,10 +272,10 @@ QList<TableSpec> makeDataTables()
     return t;
 }
 
-QList<TableSpec> makePlanTables()
+QList<TableDef> makePlanTables()
 {
     using O = ColumnOrigin;
-    QList<TableSpec> t;
+    QList<TableDef> t;
     {
         Cols c;
         c.text("CISLO_HS", 3).text("NAZEV_HS", 60).integers({"OBMYTI", "OBN_DOBA", "POC_OBNOVY", "POD_MEL_DR"});
@@ -296,8 +296,8 @@ QList<TableSpec> makePlanTables()
     for (const char *file : {"ORGUR1.DB", "ORGUR2.DB", "ORGUR3.DB"}) {
         Cols c;
         c.integer("KOD").text("POPIS", 20);
-        TableSpec s = plan(file, std::move(c));
-        for (ColumnSpec &col : s.columns)
+        TableDef s = plan(file, std::move(c));
+        for (ColumnDef &col : s.columns)
             col.required = true;
         t.append(s);
     }
@@ -362,18 +362,18 @@ bool wanted(ColumnOrigin origin, Age age, const Versions &v)
     return false;
 }
 
-QList<CodeListSpec> makeCodeLists()
+QList<CodeListDef> makeCodeLists()
 {
     using FT = FieldType;
     auto col = [](const char *name, FT type, int size = 0) {
-        return ColumnSpec{QString::fromLatin1(name), type, size, 0, ColumnOrigin::Template};
+        return ColumnDef{QString::fromLatin1(name), type, size, 0, ColumnOrigin::Template};
     };
     auto kp = [&](const char *component, const char *file, FT kodType, int kodSize, int popis,
                   const char *kod = "Kod") {
-        return CodeListSpec{QString::fromLatin1(component), QString::fromLatin1(file),
+        return CodeListDef{QString::fromLatin1(component), QString::fromLatin1(file),
                             {col(kod, kodType, kodSize), col("POPIS", FT::String, popis)}};
     };
-    QList<CodeListSpec> l{
+    QList<CodeListDef> l{
         kp("TB_HZ", "ZPUSOB.DB", FT::Float, 0, 15),
         kp("TB_ZJZ", "CIS_ZJZ.DB", FT::SmallInt, 0, 30),
         kp("Tb_Zvl_Stat", "ZVL_STAT.DB", FT::SmallInt, 0, 40),
@@ -400,7 +400,7 @@ QList<CodeListSpec> makeCodeLists()
         kp("TB_Cis_Jine", "Cis_jine.db", FT::String, 3, 40, "KOD"),
         kp("Tb_CIS_BEZL", "CIS_BEZL.DB", FT::String, 3, 40, "KOD"),
     };
-    CodeListSpec kategorie = kp("Tb_kategorie", "KATEGORI.DB", FT::String, 3, 45);
+    CodeListDef kategorie = kp("Tb_kategorie", "KATEGORI.DB", FT::String, 3, 45);
     kategorie.declared.append(col("KATEGOR", FT::String, 19));
     l.append(kategorie);
     l.append({QStringLiteral("Tb_DrevCis"), QStringLiteral("CIS_DREV.DB"),
@@ -424,9 +424,9 @@ QList<CodeListSpec> makeCodeLists()
 
 } // namespace
 
-const QList<CodeListSpec> &codeLists()
+const QList<CodeListDef> &codeLists()
 {
-    static const QList<CodeListSpec> lists = makeCodeLists();
+    static const QList<CodeListDef> lists = makeCodeLists();
     return lists;
 }
 
@@ -436,11 +436,11 @@ void createCodeLists(const QString &folder)
         throw bde::BdeError(bde::BdeError::Kind::IoFailure, QStringLiteral("Nelze vytvořit adresář %1.").arg(folder),
                             folder);
     const bde::Database db(folder);
-    for (const CodeListSpec &c : codeLists()) {
+    for (const CodeListDef &c : codeLists()) {
         if (c.optional || db.tableExists(c.file))
             continue;
         bde::TableSchema s;
-        for (const ColumnSpec &col : c.declared)
+        for (const ColumnDef &col : c.declared)
             s.fields.append(bde::FieldDef{col.name, col.type, col.size, 0, false});
         if (s.fields.isEmpty())
             s.fields = {bde::FieldDef{QStringLiteral("KOD"), FieldType::String, 10, 0, false},
@@ -450,9 +450,9 @@ void createCodeLists(const QString &folder)
     }
 }
 
-QString missingDeclaredColumn(const bde::TableSchema &have, const CodeListSpec &spec)
+QString missingDeclaredColumn(const bde::TableSchema &have, const CodeListDef &def)
 {
-    for (const ColumnSpec &c : spec.declared) {
+    for (const ColumnDef &c : def.declared) {
         const int i = have.fieldIndex(c.name);
         if (i < 0 || have.fields[i].type != c.type || (c.type == FieldType::String && have.fields[i].size != c.size))
             return c.name;
@@ -465,31 +465,31 @@ QString tablePassword()
     return QStringLiteral("71K8R20");
 }
 
-const QList<TableSpec> &dataTables()
+const QList<TableDef> &dataTables()
 {
-    static const QList<TableSpec> tables = makeDataTables();
+    static const QList<TableDef> tables = makeDataTables();
     return tables;
 }
 
-const QList<TableSpec> &planTables()
+const QList<TableDef> &planTables()
 {
-    static const QList<TableSpec> tables = makePlanTables();
+    static const QList<TableDef> tables = makePlanTables();
     return tables;
 }
 
-const TableSpec *findTable(const QString &file)
+const TableDef *findTable(const QString &file)
 {
-    for (const QList<TableSpec> *list : {&dataTables(), &planTables()})
-        for (const TableSpec &t : *list)
+    for (const QList<TableDef> *list : {&dataTables(), &planTables()})
+        for (const TableDef &t : *list)
             if (t.file.compare(file, Qt::CaseInsensitive) == 0)
                 return &t;
     return nullptr;
 }
 
-bde::TableSchema schemaOf(const TableSpec &spec, Age age, const Versions &versions)
+bde::TableSchema schemaOf(const TableDef &def, Age age, const Versions &versions)
 {
     bde::TableSchema s;
-    for (const ColumnSpec &c : spec.columns) {
+    for (const ColumnDef &c : def.columns) {
         if (!wanted(c.origin, age, versions))
             continue;
         bde::FieldDef f;
@@ -499,8 +499,8 @@ bde::TableSchema schemaOf(const TableSpec &spec, Age age, const Versions &versio
         f.required = c.required;
         s.fields.append(f);
     }
-    s.primaryKeyFields = spec.primaryKeyFields;
-    s.indexes = spec.indexes;
+    s.primaryKeyFields = def.primaryKeyFields;
+    s.indexes = def.indexes;
     return s;
 }
 

@@ -26,7 +26,7 @@ enum class ColumnOrigin {
     Writer,   // added by the header and plan-list writers when they miss it
 };
 
-struct ColumnSpec {
+struct ColumnDef {
     QString name;
     bde::FieldType type = bde::FieldType::String;
     int size = 0;     // texts
@@ -35,10 +35,10 @@ struct ColumnSpec {
     bool required = false;
 };
 
-struct TableSpec {
+struct TableDef {
     QString file;   // "POROST.DB"
     bool planLevel = false; // in the PHS folder
-    QList<ColumnSpec> columns;
+    QList<ColumnDef> columns;
     int primaryKeyFields = 0;
     QList<bde::IndexDef> indexes;
 };
@@ -57,30 +57,30 @@ enum class Age { Current, OldTemplate };
 QString tablePassword();
 
 // Every table of the data folder, in creation order (ID.DB last).
-const QList<TableSpec> &dataTables();
+const QList<TableDef> &dataTables();
 // The tables of the plan-level folder.
-const QList<TableSpec> &planTables();
+const QList<TableDef> &planTables();
 // A code list of the program's folder CISELNIK: its component, its file and
 // the columns the store needs it to have (none declared: opened as it is).
-struct CodeListSpec {
+struct CodeListDef {
     QString component;
     QString file;
-    QList<ColumnSpec> declared;
+    QList<ColumnDef> declared;
     bool optional = false; // the cadastral and municipal lists
 };
-const QList<CodeListSpec> &codeLists();
+const QList<CodeListDef> &codeLists();
 // Writes each code list with its declared columns (a key on the first one)
 // into the folder, for a new installation's skeleton and for tests.
 void createCodeLists(const QString &folder);
 // Whether an open table has every declared column with its type (and width
 // for texts); the first missing or different column otherwise.
-QString missingDeclaredColumn(const bde::TableSchema &have, const CodeListSpec &spec);
+QString missingDeclaredColumn(const bde::TableSchema &have, const CodeListDef &def);
 
 // A table of either folder by file name (case-insensitive); nullptr if none.
-const TableSpec *findTable(const QString &file);
+const TableDef *findTable(const QString &file);
 
 // The schema a table is created with.
-bde::TableSchema schemaOf(const TableSpec &spec, Age age = Age::Current, const Versions &versions = {});
+bde::TableSchema schemaOf(const TableDef &def, Age age = Age::Current, const Versions &versions = {});
 
 // The index the store opens a linked table on: "VAZBA" for the children,
 // the composite proposal index of NAVRH.DB.

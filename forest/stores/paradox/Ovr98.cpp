@@ -1,6 +1,6 @@
 #include "forest/stores/paradox/Ovr98.h"
 
-#include "forest/mensuration/SpeciesTable.h"
+#include "forest/mensuration/TabulkaDrevin.h"
 #include "forest/model/HodnotyPrvku.h"
 #include "forest/stores/paradox/JoqIni.h"
 #include "forest/stores/paradox/MelDrVyhl.h"
@@ -82,7 +82,7 @@ TOvr98::TOvr98(QString programFolder) : m_programFolder(std::move(programFolder)
     };
     for (const B &b : all)
         bind(*b.t, *b.db, QString::fromLatin1(b.file));
-    for (const gen98::CodeListSpec &c : gen98::codeLists()) {
+    for (const gen98::CodeListDef &c : gen98::codeLists()) {
         auto table = std::make_unique<Table>();
         table->setReadOnly(true);
         bind(*table, Db_cisel98, c.file);
@@ -179,9 +179,9 @@ void TOvr98::createStore(const QString &sourceFolder, gen98::Age age, const gen9
     bde::CreateOptions options;
     if (encrypted)
         options.password = gen98::tablePassword();
-    for (const gen98::TableSpec &t : gen98::dataTables())
+    for (const gen98::TableDef &t : gen98::dataTables())
         data.createTable(t.file, gen98::schemaOf(t, age, versions), options);
-    for (const gen98::TableSpec &t : gen98::planTables())
+    for (const gen98::TableDef &t : gen98::planTables())
         phs.createTable(t.file, gen98::schemaOf(t, age, versions), options);
 }
 
@@ -278,14 +278,14 @@ void TOvr98::openOrCreatePlanTable(Table &table)
 
 bool TOvr98::VytvorTabulku(Table &component)
 {
-    const gen98::TableSpec *spec = gen98::findTable(component.tableName());
+    const gen98::TableDef *def = gen98::findTable(component.tableName());
     try {
         component.close();
         const bde::Database *db = nullptr;
         for (const Component &c : m_components)
             if (c.table == &component)
                 db = c.database;
-        db->createTable(component.tableName(), gen98::schemaOf(*spec));
+        db->createTable(component.tableName(), gen98::schemaOf(*def));
         component.open();
         return true;
     } catch (const BdeError &) {
@@ -335,7 +335,7 @@ void TOvr98::otevriCiselniky()
     if (m_settings.VerzeProZURUzezud)
         codeList(QStringLiteral("Tb_tety1"))->setTableName(QStringLiteral("TechnTyp.db"));
     bool optionalOpen = true;
-    for (const gen98::CodeListSpec &c : gen98::codeLists()) {
+    for (const gen98::CodeListDef &c : gen98::codeLists()) {
         Table &t = *codeList(c.component);
         if (t.active())
             continue;

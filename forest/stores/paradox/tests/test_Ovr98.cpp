@@ -4,7 +4,7 @@
 // opening of stores made from older column lists.
 
 #include "forest/stores/paradox/Ovr98.h"
-#include "forest/mensuration/SpeciesTable.h"
+#include "forest/mensuration/TabulkaDrevin.h"
 #include "forest/model/HodnotyPrvku.h"
 #include "forest/model/e_HierarchieMnoziny.h"
 #include "forest/model/e_LHC.h"
@@ -114,7 +114,7 @@ protected:
 TEST_F(Ovr98Test, NewStoreHasEveryTableAndPxlibReadsThem)
 {
     TOvr98::createStore(source);
-    for (const gen98::TableSpec &t : gen98::dataTables() + gen98::planTables()) {
+    for (const gen98::TableDef &t : gen98::dataTables() + gen98::planTables()) {
         const QString path = bde::tablePath(t.planLevel ? phs : source, t.file);
         const auto px = bde::paradox::testing::readWithPxlib(path);
         EXPECT_EQ(px.fieldNames.size(), gen98::schemaOf(t).fields.size()) << t.file.toStdString();
@@ -366,9 +366,9 @@ TEST_F(Ovr98Test, EventsRoundAreasNameEmptyGroupsAndKeepProposalViews)
     EXPECT_EQ(m->TB_DR.recordCount(), 4);
 }
 
-bool writerColumn(const gen98::TableSpec &t, const QString &name)
+bool writerColumn(const gen98::TableDef &t, const QString &name)
 {
-    for (const gen98::ColumnSpec &c : t.columns)
+    for (const gen98::ColumnDef &c : t.columns)
         if (c.name == name)
             return c.origin == gen98::ColumnOrigin::Writer;
     return false;
@@ -391,8 +391,8 @@ TEST_F(Ovr98Test, OpeningAnOldStoreAddsEveryMissingColumnOnce)
     auto m = openStore();
     EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join('\n').toStdString();
     m.reset();
-    for (const QList<gen98::TableSpec> *list : {&gen98::dataTables(), &gen98::planTables()}) {
-        for (const gen98::TableSpec &t : *list) {
+    for (const QList<gen98::TableDef> *list : {&gen98::dataTables(), &gen98::planTables()}) {
+        for (const gen98::TableDef &t : *list) {
             const bde::TableSchema want = gen98::schemaOf(t);
             const bool planLevel = t.planLevel;
             const bde::TableSchema have = bde::Database(planLevel ? phs : source).tableSchema(t.file);

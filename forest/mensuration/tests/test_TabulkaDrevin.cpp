@@ -1,4 +1,4 @@
-#include "forest/mensuration/SpeciesTable.h"
+#include "forest/mensuration/TabulkaDrevin.h"
 
 #include "platform/port/ui/ScriptedHost.h"
 

@@ -1,6 +1,6 @@
 #include "MensurationTestSupport.h"
 
-#include "forest/mensuration/ModelSpecies.h"
+#include "forest/mensuration/ModelDreviny.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "forest/mensuration/ModelSpecies.h"
+#include "forest/mensuration/ModelDreviny.h"
 
 #include "forest/codelists/ForestTexts.h"
 

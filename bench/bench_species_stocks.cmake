@@ -1,1 +1,0 @@
-vorem_bench(bench_species_stocks SOURCES bench_species_stocks.cpp LIBS vorem_forest_model)

@@ -1,0 +1,1 @@
+vorem_bench(bench_zasoby_drevin SOURCES bench_zasoby_drevin.cpp LIBS vorem_forest_model)
