@@ -199,11 +199,13 @@ int GetCIL_HSdleLT_z_tabulky(const TLesniPlosnyPrvek &element)
 
 QString PLT_XML(const TLesniPlosnyPrvek &element)
 {
-    const QString stored = element.FPLT == QStringLiteral("***") ? QStringLiteral("0") : element.FPLT;
-    const QString bare = StripBlanks(stored);
+    // "***" marks a PLT left out on purpose: it reads "0" and is not derived.
+    if (element.FPLT == QStringLiteral("***"))
+        return QStringLiteral("0");
+    const QString bare = StripBlanks(element.FPLT);
     if (bare.isEmpty() || bare == QStringLiteral("0"))
         return GetPLTdleLT_z_tabulkyAbyVyhovelMursaki_xml(element);
-    return stored;
+    return element.FPLT;
 }
 
 void DoplnPLTzLT(TPorost &stand)
