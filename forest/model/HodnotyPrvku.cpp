@@ -669,8 +669,11 @@ QString NP_KOD_Z_KOD(const TLesniPlosnyPrvek &element)
 
 void VynulujOchrPrirDleKategPor(TLesniPlosnyPrvek &element)
 {
-    for (TNasobny_LongIntMN *set : {element.EVL_KODmn(), element.NPP_KODmn(), element.NPR_KODmn()})
-        NastavNasobnaCisla(*set, QString(), QStringLiteral("/"));
+    // A set that does not exist is empty already: none is made for clearing.
+    for (TNasobny_LongIntMN *set :
+         {element.ExistujiciEVL_KODmn(), element.ExistujiciNPP_KODmn(), element.ExistujiciNPR_KODmn()})
+        if (set)
+            NastavNasobnaCisla(*set, QString(), QStringLiteral("/"));
     for (int *code : {&element.FPO_KOD, &element.FCHKO_KOD, &element.FCHKO_Z_KOD, &element.FNP_KOD,
                       &element.FNP_Z_KOD1, &element.FPP_KOD, &element.FPR_KOD, &element.FSCHU_KOD})
         *code = 0;
