@@ -88,13 +88,16 @@ protected:
     }
     TPorostniSkupina *addGroup(const char *designation, const char *slt, const char *lt, double area)
     {
-        stand->PorostniSkupinaMN()->SetNovyPrvekVzdy(QString::fromLatin1(designation));
-        TPorostniSkupina *g = stand->PorostniSkupinaMN()->PorostniSkupina();
-        g->SetPSK(QString::fromLatin1(designation));
-        g->FSLT = QString::fromLatin1(slt);
-        g->FLT = QString::fromLatin1(lt);
-        g->SetPlocha(area);
-        return g;
+        return AddGroup(*stand, designation, slt, lt, area);
+    }
+    // PLT codes by forest type (4B1 in region 31, 5S1 and 3K1 anywhere), the
+    // PLT list knowing only 4B1, and a stand group of type 4B1 in region 31.
+    TPorostniSkupina *groupInRegion31(BoundCodeLists &lists)
+    {
+        lists.pltByType({{"4B1", "31", "4B1"}, {"5S1", "", "5S2"}, {"3K1", "", "3K7"}});
+        lists.codes(CodeList::TB_PLT, "PLT", {"4B1"});
+        stand->FLES_OBL = QStringLiteral("31");
+        return addGroup("1", "", "4B1", 1.0);
     }
     QString read(TElement *element, const char *name)
     {
@@ -173,10 +176,7 @@ TEST_F(HodnotyZTabulek, ProtectionTextUnderEveryRowName)
 TEST_F(HodnotyZTabulek, PltForTheExchangeByCase)
 {
     BoundCodeLists lists;
-    lists.pltByType({{"4B1", "31", "4B1"}, {"5S1", "", "5S2"}});
-    lists.codes(CodeList::TB_PLT, "PLT", {"4B1"});
-    stand->FLES_OBL = QStringLiteral("31");
-    TPorostniSkupina *group = addGroup("1", "", "4B1", 1.0);
+    TPorostniSkupina *group = groupInRegion31(lists);
     struct Case {
         const char *stored;
         const char *lt;
@@ -200,10 +200,7 @@ TEST_F(HodnotyZTabulek, PltForTheExchangeByCase)
 TEST_F(HodnotyZTabulek, PltAndTargetSetFilledFromTheForestType)
 {
     BoundCodeLists lists;
-    lists.pltByType({{"4B1", "31", "4B1"}, {"3K1", "", "3K7"}});
-    lists.codes(CodeList::TB_PLT, "PLT", {"4B1"});
-    stand->FLES_OBL = QStringLiteral("31");
-    TPorostniSkupina *group = addGroup("1", "", "4B1", 1.0);
+    TPorostniSkupina *group = groupInRegion31(lists);
     group->FLVS = 4;
     TBezlesi *land = header.BezlesiVzdy();
     land->FLT = QStringLiteral("3K1");
