@@ -329,7 +329,12 @@ TEST_F(HodnotyZTabulek, AttributeTableWalksVisitTheStandsElementsInOrder)
     }
     NastavOchranuPrirodyZTabulek(nullptr);
 
-    // The reset needs no tables: every kind of every element is cleared.
+    // The reset needs no tables; an element without code sets gets none.
+    TOstatni *plain = stand->OstatniMN()->Ostatni();
+    VynulujOchrprir(*stand);
+    EXPECT_EQ(plain->ExistujiciEVL_KODmn(), nullptr);
+    EXPECT_EQ(plain->ExistujiciNPR_KODmn(), nullptr);
+    // Every kind of every element is cleared.
     for (TLesniPlosnyPrvek *e : PlosnePrvkyPorostu(*stand))
         e->SetOCHR_PRIR(QStringLiteral("EVL:1; PO:2; NP:3; NP-Z2020:A; PP:4; "));
     VynulujOchrprir(*stand);
