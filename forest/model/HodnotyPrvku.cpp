@@ -365,6 +365,16 @@ void SetTO_ZPUSOB_P0135(TEtaz &storey, const QString &text)
         storey.FTO_ZPUSOB = StripBlanks(text);
 }
 
+void TEtaz::SetTO_NAL_P0135(const QString &text)
+{
+    pluvo::SetTO_NAL_P0135(*this, text);
+}
+
+void TEtaz::SetTO_ZPUSOB_P0135(const QString &text)
+{
+    pluvo::SetTO_ZPUSOB_P0135(*this, text);
+}
+
 TPorostniSkupina *PorostniSkupinaJmenem(const TPorost &stand, const QString &name)
 {
     TPorostniSkupina *found = nullptr;
@@ -536,7 +546,7 @@ void SetridInduktDopredu(TZvlStMN &set)
 
 bool ObsahujeZvlSt(const TZvlStMN &set, const QString &code)
 {
-    return set.HodnotaPropertyExistuje(QStringLiteral("ZVL_STATUT"), code);
+    return set.ObsahujeZvlSt(code);
 }
 
 void SmazBileZvlStatuty(TZvlStMN &set)
@@ -659,8 +669,11 @@ QString NP_KOD_Z_KOD(const TLesniPlosnyPrvek &element)
 
 void VynulujOchrPrirDleKategPor(TLesniPlosnyPrvek &element)
 {
-    for (TNasobny_LongIntMN *set : {element.EVL_KODmn(), element.NPP_KODmn(), element.NPR_KODmn()})
-        NastavNasobnaCisla(*set, QString(), QStringLiteral("/"));
+    // A set that does not exist is empty already: none is made for clearing.
+    for (TNasobny_LongIntMN *set :
+         {element.ExistujiciEVL_KODmn(), element.ExistujiciNPP_KODmn(), element.ExistujiciNPR_KODmn()})
+        if (set)
+            NastavNasobnaCisla(*set, QString(), QStringLiteral("/"));
     for (int *code : {&element.FPO_KOD, &element.FCHKO_KOD, &element.FCHKO_Z_KOD, &element.FNP_KOD,
                       &element.FNP_Z_KOD1, &element.FPP_KOD, &element.FPR_KOD, &element.FSCHU_KOD})
         *code = 0;
@@ -774,6 +787,26 @@ int LVS_XML(const TLesniPlosnyPrvek &element)
     const TOddeleni *compartment = compartmentOf(stand);
     return compartment ? Prevladajici_LVS(*compartment) : 0;
 }
+
+// ------------------------------------------------------------ prevailing types by member
+
+#define VOREM_PREVAILING_MEMBERS(CLASS)                                                                      \
+    QString CLASS::Prevladajici_SLT() const                                                                  \
+    {                                                                                                        \
+        return pluvo::Prevladajici_SLT(*this);                                                               \
+    }                                                                                                        \
+    QString CLASS::Prevladajici_LT() const                                                                   \
+    {                                                                                                        \
+        return pluvo::Prevladajici_LT(*this);                                                                \
+    }                                                                                                        \
+    int CLASS::Prevladajici_LVS() const                                                                      \
+    {                                                                                                        \
+        return pluvo::Prevladajici_LVS(*this);                                                               \
+    }
+
+VOREM_PREVAILING_MEMBERS(TPorost)
+VOREM_PREVAILING_MEMBERS(TOddeleni)
+#undef VOREM_PREVAILING_MEMBERS
 
 // ------------------------------------------------------------ areal element members
 

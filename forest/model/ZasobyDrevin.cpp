@@ -13,6 +13,7 @@
 #include "platform/port/ui/Host.h"
 
 #include <cmath>
+#include <exception>
 #include <vector>
 
 namespace pluvo {
@@ -259,12 +260,19 @@ void Zasoba_z_TL_ST(TDrevina &row)
         row.FTL8_16 + row.FTL16_24 + row.FTL24_36 + row.FTL36_52 + row.FTL52_72 + row.FTL72_plus;
 }
 
-void VypocetPoImportu_z_XML(TDrevina &row)
+bool VypocetPoImportu_z_XML(TDrevina &row)
 {
-    const HodnotyTabulek t = HodnotyTabulekDreviny(row, false);
-    row.FPOCET_KMENU = t.pocetKmenu;
-    row.FVYCETNI_ZAKLADNA = basalAreaFromShare(row, t.vzt);
-    row.FZAS_TAB_HA2 = t.tabulkovaZasoba;
+    // Each step stores at once: a failure keeps what the earlier steps stored.
+    try {
+        row.FPOCET_KMENU = HodnotyTabulekDreviny(row, false).pocetKmenu;
+        row.FVYCETNI_ZAKLADNA = basalAreaFromShare(row, HodnotyTabulekDreviny(row, false).vzt);
+        row.FZAS_TAB_HA2 = HodnotyTabulekDreviny(row, false).tabulkovaZasoba;
+        return true;
+    } catch (const std::exception &) {
+        port::showMessage(QStringLiteral("U dreviny \"") + row.CeleOznaceni() +
+                          QStringLiteral("\" nemohu dopočítat tab. zásobu, poč.kmenů a kruhovou základnu."));
+        return false;
+    }
 }
 
 void vypoctiZasobyEtaze(TEtaz &storey)
@@ -357,6 +365,20 @@ void Etaz_ZAS_HARozpocit(TEtaz &storey, int perHectare)
     largest->FDR_ZAS_HA2 += perHectare - Etaz_ZAS_HA(storey);
     largest->FDR_ZAS_CEL2 = rounded(largest->FDR_ZAS_HA2 * ps);
     largest->FDR_ZAS_HA2 = std::max(0, largest->FDR_ZAS_HA2);
+}
+
+void VypocitejPlochyDrevin(TEtaz &storey)
+{
+    const std::vector<TDrevina *> rows = rowsOf(storey);
+    if (rows.empty())
+        return;
+    double sum = 0.0;
+    for (TDrevina *row : rows) {
+        row->FPLOCHA_DREVINY = rounded(row->FZAST * storey.FETAZ_PP) / 100.0;
+        sum += row->FPLOCHA_DREVINY;
+    }
+    TDrevina *largest = maxRow(rows, [](const TDrevina &r) { return r.FPLOCHA_DREVINY; });
+    largest->FPLOCHA_DREVINY += storey.FETAZ_PP - sum;
 }
 
 int ZastoupeniDrevin(const TEtaz &storey)

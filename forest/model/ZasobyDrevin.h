@@ -61,7 +61,9 @@ void SetVYCETNI_ZAKLADNAed(TDrevina &row, double value);
 void vypoctiZasoby(TDrevina &row);
 void vypoctiZasobyPonovu(TDrevina &row);
 void Zasoba_z_TL_ST(TDrevina &row);
-void VypocetPoImportu_z_XML(TDrevina &row);
+// Completes a row read from the exchange XML; a failure shows a message
+// naming the row and answers false.
+bool VypocetPoImportu_z_XML(TDrevina &row);
 void vypoctiZasobyEtaze(TEtaz &storey);
 void vypoctiZasoby_A_UberTezbuProZamot(TEtaz &storey);
 
@@ -83,6 +85,12 @@ bool MaNejvyssiZastZEtaze(const TDrevina &row);
 extern bool NabizetZast100;
 // Adds an empty species row to the storey, or shows the one there is.
 void pridejDrevinuProKolDotAMaly(TEtaz &storey);
+
+// ---- species areas
+// Each row's area is its share of the storey's real area (ZAST x ETAZ_PP
+// rounded, divided by 100); the row with the largest area takes the
+// difference to ETAZ_PP.
+void VypocitejPlochyDrevin(TEtaz &storey);
 
 // ---- site index and storey adjustments
 // The absolute site index from the species, the storey's age and the height.

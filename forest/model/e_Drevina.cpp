@@ -67,7 +67,7 @@ void TDrevina::declareProperties(PropertyTable<TDrevina> &t)
     t.field("BON_R", &Self::FBON_R);
     t.field("Vi", &Self::FVi);
     t.field("METODA_ZJISTENI_PRIRUSTU", &Self::FMETODA_ZJISTENI_PRIRUSTU);
-    t.field("PLOCHA_DREVINY", &Self::FPLOCHA_DREVINY);
+    t.add("PLOCHA_DREVINY", &Self::PLOCHA_DREVINYProp, &Self::SetPLOCHA_DREVINY).stored(false);
     t.field("FFPLOCHA_DREVINY", &Self::FPLOCHA_DREVINY);
     t.field("POC_JEHL", &Self::FPOC_JEHL);
     t.field("ZPZADZAS", &Self::FZPZADZAS);
@@ -118,6 +118,9 @@ void TDrevina::declareProperties(PropertyTable<TDrevina> &t)
     t.add("POCET_KMENU_QOB", &Self::POCET_KMENU, &Self::SetPOCET_KMENU_QOB).stored(false);
     t.add("VYCETNI_ZAKLADNA_QOB", &Self::VYCETNI_ZAKLADNA, &Self::SetVYCETNI_ZAKLADNA_QOB).stored(false);
     t.readOnly("PrumerTloustTV", &Self::PrumerTloustTV);
+    t.readOnly("PrumerTloustTVzeSpoctenehoProcentaTV", &Self::PrumerTloustTVzeSpoctenehoProcentaTV);
+    t.readOnly("SpocteneN_ProcentoTV", &Self::SpocteneN_ProcentoTV);
+    t.add("ZpZadTVT", &Self::ZpZadTVT, &Self::SetZpZadTVT).stored(false);
 }
 
 void TDrevina::SetDR_ZKR(const QString &code)

@@ -28,6 +28,10 @@ void NastavTestJehlicnanu(ConiferTest test);
 int ObjemBezKury(int volume, const QString &speciesCode);
 int ObjemSKurou(int volume, const QString &speciesCode);
 
+// How the tending-felling volume was given: as a percentage, per hectare
+// or as a total (stored in ZpZadTV as the ordinal plus one).
+PLUVO_ENUM(TZpZadTV, TVDleProc, TVDleHA, TVDleCEL)
+
 class TDrevina : public TLesniPrvek {
     PLUVO_CLASS(TDrevina, TLesniPrvek)
 public:
@@ -72,6 +76,17 @@ public:
     void SetPOCET_KMENU_QOB(int value);
     void SetVYCETNI_ZAKLADNA_QOB(double value);
     int PrumerTloustTV() const;
+    // The computed tending percentage and the mean diameter at it
+    // (HodnotyZTabulek.cpp).
+    int SpocteneN_ProcentoTV() const;
+    int PrumerTloustTVzeSpoctenehoProcentaTV() const;
+    // "2" reads TVDleHA, "3" TVDleCEL, anything else TVDleProc.
+    TZpZadTV ZpZadTVT() const;
+    void SetZpZadTVT(TZpZadTV mode);
+    // Reading recomputes the species areas of the storey first.
+    double PLOCHA_DREVINY();
+    double PLOCHA_DREVINYProp() const { return const_cast<TDrevina *>(this)->PLOCHA_DREVINY(); }
+    void SetPLOCHA_DREVINY(double area) { FPLOCHA_DREVINY = area; }
 
     TEtaz *OwnerEtaz() const;
     QString CeleOznaceni() const;

@@ -156,6 +156,11 @@ TOstatni *TOstatniMN::Ostatni() const
 PLUVO_DEFINE_CLASS(TKategorie1MN, TLesniMnozina, kUnit)
 TKategorie1MN::TKategorie1MN() : TypedSet("KTG") {}
 
+bool TKategorie1MN::ObsahujeKategorii(const QString &code) const
+{
+    return HodnotaPropertyExistuje(QStringLiteral("KATEGORIE"), code);
+}
+
 TKategorie1 *TKategorie1MN::Kategorie1() const
 {
     return Aktualni();
@@ -168,6 +173,11 @@ void TKategorie1MN::declareProperties(PropertyTable<TKategorie1MN> &t)
 
 PLUVO_DEFINE_CLASS(TZvlStMN, TLesniMnozina, kUnit)
 TZvlStMN::TZvlStMN() : TypedSet("ZVLST") {}
+
+bool TZvlStMN::ObsahujeZvlSt(const QString &code) const
+{
+    return HodnotaPropertyExistuje(QStringLiteral("ZVL_STATUT"), code);
+}
 
 TZvlSt *TZvlStMN::ZvlSt() const
 {
@@ -210,5 +220,10 @@ TNasobny_VlastnikMN::TNasobny_VlastnikMN() : TypedSet("NasVlast") {}
 
 PLUVO_DEFINE_CLASS_NOPROPS(TNasobny_LongIntMN, TLesniMnozina, kUnit)
 TNasobny_LongIntMN::TNasobny_LongIntMN() : TypedSet("NasLongInt") {}
+
+bool TNasobny_LongIntMN::jeVSeznamu(const QString &code) const
+{
+    return HodnotaPropertyExistuje(QStringLiteral("CISLO_LongInt"), code);
+}
 
 } // namespace pluvo

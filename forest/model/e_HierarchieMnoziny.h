@@ -148,6 +148,8 @@ class TKategorie1MN : public TypedSet<TKategorie1> {
     PLUVO_CLASS(TKategorie1MN, TLesniMnozina)
 public:
     TKategorie1MN();
+    // Whether some row holds the category (the set's value search).
+    bool ObsahujeKategorii(const QString &code) const;
     TKategorie1 *Kategorie1() const;
 };
 
@@ -155,6 +157,8 @@ class TZvlStMN : public TypedSet<TZvlSt> {
     PLUVO_CLASS(TZvlStMN, TLesniMnozina)
 public:
     TZvlStMN();
+    // Whether some row holds the status (the set's value search).
+    bool ObsahujeZvlSt(const QString &code) const;
     TZvlSt *ZvlSt() const;
 };
 
@@ -186,6 +190,8 @@ class TNasobny_LongIntMN : public TypedSet<TNasobny_LongInt> {
     PLUVO_CLASS(TNasobny_LongIntMN, TLesniMnozina)
 public:
     TNasobny_LongIntMN();
+    // Whether some element holds the code (the set's value search).
+    bool jeVSeznamu(const QString &code) const;
 };
 
 } // namespace pluvo

@@ -149,7 +149,7 @@ void TLesniPlosnyPrvek::declareProperties(PropertyTable<TLesniPlosnyPrvek> &t)
     t.add("LT", &Self::LT, &Self::SetLT);
     t.add("SLT", &Self::SLT, &Self::SetSLT);
     t.field("PLT", &Self::FPLT);
-    t.field("PLT_XML", &Self::FPLT);
+    t.add("PLT_XML", &Self::PLT_XML, &Self::SetPLT).stored(false);
     t.field("CIL_HS", &Self::FCIL_HS);
     t.field("PO_KOD", &Self::FPO_KOD);
     t.field("CHKO_KOD", &Self::FCHKO_KOD);
@@ -162,7 +162,7 @@ void TLesniPlosnyPrvek::declareProperties(PropertyTable<TLesniPlosnyPrvek> &t)
     t.field("SCHU_KOD", &Self::FSCHU_KOD);
     t.field("MNG_REZIM", &Self::FMNG_REZIM);
     t.field("LVS", &Self::FLVS);
-    t.field("LVS_XML", &Self::FLVS);
+    t.add("LVS_XML", &Self::LVS_XML, &Self::SetLVS).stored(false);
     // second names
     t.field("KAT_PAR_KOD", &Self::FPOT_VLAST);
     t.field("MNG_REZ", &Self::FMNG_REZIM);
@@ -171,6 +171,8 @@ void TLesniPlosnyPrvek::declareProperties(PropertyTable<TLesniPlosnyPrvek> &t)
     t.add("ORP", &Self::LES_URAD, &Self::SetORP).stored(false);
     t.add("CHS", &Self::CHS, &Self::SetCHS).stored(false);
     t.add("OCHR_PRIR", &Self::OCHR_PRIR, &Self::SetOCHR_PRIR).stored(false);
+    t.add("LT_XML", &Self::LT_XML, &Self::SetLT).stored(false);
+    t.readOnly("ChybaVOchrPrir", &Self::ChybaVOchrPrir);
     t.readOnly("OCHR_PRIR_sumava", &Self::OCHR_PRIR_sumava);
     t.readOnly("CHKO_KOD_Z_KOD", &Self::CHKO_KOD_Z_KOD);
     t.readOnly("NP_KOD_Z_KOD", &Self::NP_KOD_Z_KOD);

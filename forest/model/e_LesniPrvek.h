@@ -160,6 +160,17 @@ public:
     QString OCHR_PRIR() const;
     void SetOCHR_PRIR(const QString &text);
     QString OCHR_PRIR_sumava() const;
+    // Exchange forms with their fallbacks and the code-list checks
+    // (HodnotyZTabulek.cpp): the own value, else the value prevailing in the
+    // stand, else in the compartment; a PLT derived from the forest type
+    // when none is stored.
+    QString LT_XML() const;
+    QString SLT_XML() const;
+    int LVS_XML() const;
+    void SetLVS(int zone) { FLVS = zone; }
+    QString PLT_XML() const;
+    void SetPLT(const QString &text) { FPLT = text; }
+    QString ChybaVOchrPrir() const;
     QString CHKO_KOD_Z_KOD() const;
     QString NP_KOD_Z_KOD() const;
     QString EVL_KOD() const;

@@ -41,13 +41,14 @@ void TBezlesi::declareProperties(PropertyTable<TBezlesi> &t)
     t.field("INV_CIS_BZL", &Self::FINV_CIS);
     t.field("LT_BZL", &Self::FLT);
     t.field("PLT_BZL", &Self::FPLT);
-    t.field("SLT_BZL", &Self::FSLT);
+    t.add("SLT_BZL", &Self::SLT_XML, &Self::SetSLT).stored(false);
+    t.add("OCHR_PRIR_BZL", &Self::OCHR_PRIR, &Self::SetOCHR_PRIR).stored(false);
     t.field("CIL_HS_BZL", &Self::FCIL_HS);
     t.field("MAJ_KODtransfBZL", &Self::FMAJ_KODtransf);
     t.field("LVS_BZL", &Self::FLVS);
     // second names
     t.field("KAT_PAR_KOD_BZL", &Self::FPOT_VLAST);
-    t.field("SLT_XML", &Self::FSLT);
+    t.add("SLT_XML", &Self::SLT_XML, &Self::SetSLT).stored(false);
     t.readOnly("CeleOznaceni", &Self::CeleOznaceni);
     t.readOnly("CeleOznaceniKratce", &Self::CeleOznaceniKratce);
 }
@@ -96,7 +97,8 @@ void TJinyPozemek::declareProperties(PropertyTable<TJinyPozemek> &t)
     t.field("SKUPPARC_JP", &Self::FSKUPPARC);
     t.field("INV_CIS_JP", &Self::FINV_CIS);
     t.field("LVS_JP", &Self::FLVS);
-    t.field("SLT_XML", &Self::FSLT);
+    t.add("SLT_XML", &Self::SLT_XML, &Self::SetSLT).stored(false);
+    t.add("OCHR_PRIR_JP", &Self::OCHR_PRIR, &Self::SetOCHR_PRIR).stored(false);
     t.field("MAJ_KODtransfJP", &Self::FMAJ_KODtransf);
     t.field("LT_JP", &Self::FLT);
     t.field("PLT_JP", &Self::FPLT);
@@ -104,7 +106,7 @@ void TJinyPozemek::declareProperties(PropertyTable<TJinyPozemek> &t)
     // second names
     t.field("DRUH_POZ_JP", &Self::FDRUH_POZ);
     t.field("KAT_PAR_KOD_JP", &Self::FPOT_VLAST);
-    t.field("SLT_JP", &Self::FSLT);
+    t.add("SLT_JP", &Self::SLT_XML, &Self::SetSLT).stored(false);
     t.readOnly("CeleOznaceni", &Self::CeleOznaceni);
     t.readOnly("CeleOznaceniKratce", &Self::CeleOznaceniKratce);
 }
@@ -150,6 +152,7 @@ void TOstatni::declareProperties(PropertyTable<TOstatni> &t)
     t.field("POT_VLAST_OST", &Self::FPOT_VLAST);
     t.field("SKUPPARC_OST", &Self::FSKUPPARC);
     t.field("INV_CIS_OST", &Self::FINV_CIS);
+    t.add("OCHR_PRIR_OST", &Self::OCHR_PRIR, &Self::SetOCHR_PRIR).stored(false);
     // second names
     t.add("OP", &Self::OST, &Self::SetOST);
     t.field("OP_VYUZ", &Self::FOST_VYUZ);

@@ -38,6 +38,11 @@ public:
 
     TLHC *OwnerLHC() const;
     int OwnerLHC_KOD() const;
+    // The SLT, LT and LVS prevailing by area among the stand groups below
+    // (HodnotyPrvku.cpp); empty, or 0, without a counted group.
+    QString Prevladajici_SLT() const;
+    QString Prevladajici_LT() const;
+    int Prevladajici_LVS() const;
     QString OwnerLHC_NAZ() const;
 
     // The sub-compartments (none after a failure while making the set, which
@@ -110,6 +115,11 @@ public:
     TDilec *OwnerDilec() const;
     QString CeleOznaceni() const;
     QString CeleOznaceniKratce() const;
+    // The SLT, LT and LVS prevailing by area among the stand groups below
+    // (HodnotyPrvku.cpp); empty, or 0, without a counted group.
+    QString Prevladajici_SLT() const;
+    QString Prevladajici_LT() const;
+    int Prevladajici_LVS() const;
 
     // ---- value rules by name (HodnotyPrvku.cpp): the owner code of kind
     // and code, the special statuses by position and as joined texts.

@@ -74,6 +74,7 @@ void TPorostniSkupina::declareProperties(PropertyTable<TPorostniSkupina> &t)
     t.field("PocetCasti", &Self::FPocetCasti);
     // written through a setter of its own
     t.add("PSKnatvrdo", &Self::PSK, &Self::SetPSKnatvrdo);
+    t.add("PSK_P_QOB", &Self::PSK_P, &Self::SetPSK_P_QOB).stored(false);
     t.readOnly("CeleOznaceni", &Self::CeleOznaceni);
     t.readOnly("CeleOznaceniKratce", &Self::CeleOznaceniKratce);
 }
@@ -238,6 +239,9 @@ void TEtaz::declareProperties(PropertyTable<TEtaz> &t)
     t.readOnly("Etaz_ZAS_HA", &Self::Etaz_ZAS_HA);
     t.add("Etaz_ZAS_CELKRozpocit", &Self::Etaz_ZAS_CELK, &Self::SetEtaz_ZAS_CELKRozpocit).stored(false);
     t.add("Etaz_ZAS_HARozpocit", &Self::Etaz_ZAS_HA, &Self::SetEtaz_ZAS_HARozpocit).stored(false);
+    t.writeOnly("TO_NAL_P0135", &Self::SetTO_NAL_P0135);
+    t.writeOnly("TO_ZPUSOB_P0135", &Self::SetTO_ZPUSOB_P0135);
+    t.readOnly("zasahDlePHS", &Self::zasahDlePHS);
 }
 
 TEtaz::TEtaz() = default;

@@ -32,6 +32,8 @@ public:
     // 0.001 ha is not taken.
     double PSK_P() const { return Plocha(); }
     void SetPSK_P(double area);
+    // The area written with the storeys brought in line (HodnotyZTabulek.cpp).
+    void SetPSK_P_QOB(double area);
     QString DAN() const { return FDAN; }
     // The fiscal class is stored in upper case.
     void SetDAN(const QString &text) { FDAN = text.toUpper(); }
@@ -118,6 +120,11 @@ public:
     int Etaz_ZAS_HA() const;
     void SetEtaz_ZAS_CELKRozpocit(int total);
     void SetEtaz_ZAS_HARozpocit(int perHectare);
+    // Merging writes of several records into one storey (HodnotyPrvku.cpp).
+    void SetTO_NAL_P0135(const QString &text);
+    void SetTO_ZPUSOB_P0135(const QString &text);
+    // The intervention by the plan's PHS tables (HodnotyZTabulek.cpp).
+    QString zasahDlePHS() const;
 
     // The species rows (a species set read back from a model file is taken
     // over), the afforestation rows and those removed for the store.

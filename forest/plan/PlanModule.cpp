@@ -1,5 +1,6 @@
 #include "forest/plan/PlanModule.h"
 
+#include "forest/model/HodnotyZTabulek.h"
 #include "forest/plan/CiselPluvo.h"
 #include "forest/plan/RecordBook.h"
 #include "platform/core/elements/e_PluvoClasses.h"
@@ -18,6 +19,11 @@ void InitPlanModule()
                            TKodPlochaMN, TKodPlochaZAST, TKodPlochaZASTMN, TVybText, TVybTextMN>();
     RegisterElementClasses<TRadekLHEvidence, TRadekLHEvidenceMN, TSloupecRocniVykaz, TSloupecRocniVykazMN,
                            TMesicKurovce, TMesicKurovceMN>();
+    // A storey asks the plan-level code lists it reaches for its intervention.
+    NastavZasahDlePHS([](TOwnerEntity *ciselPluvo, const QString &managementSet, int age) {
+        const auto *plan = dynamic_cast<const TCiselPluvo *>(ciselPluvo);
+        return plan ? plan->zasahDlePHS(managementSet, age) : QStringLiteral("neni CiselPluvo");
+    });
 }
 
 } // namespace pluvo

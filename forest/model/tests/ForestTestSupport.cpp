@@ -69,4 +69,16 @@ QStringList Designations(const TLesniMnozina &set)
     return out;
 }
 
+TPorostniSkupina *AddGroup(TPorost &stand, const char *designation, const char *slt, const char *lt,
+                           double area)
+{
+    stand.PorostniSkupinaMN()->SetNovyPrvekVzdy(QString::fromLatin1(designation));
+    TPorostniSkupina *g = stand.PorostniSkupinaMN()->PorostniSkupina();
+    g->SetPSK(QString::fromLatin1(designation));
+    g->FSLT = QString::fromLatin1(slt);
+    g->FLT = QString::fromLatin1(lt);
+    g->SetPlocha(area);
+    return g;
+}
+
 } // namespace pluvo::test

@@ -39,6 +39,10 @@ TOddeleniMN *UnitOfStands(int compartments, int subs, int stands,
 // A stand set with one stand per text given, each text stored in HOS (a
 // plain text value) and used as the stand's designation when not blank.
 TPorostMN *StandsWithHos(const std::vector<QString> &values);
+// A stand group added to the stand with its designation, stored SLT and
+// LT, and area.
+TPorostniSkupina *AddGroup(TPorost &stand, const char *designation, const char *slt, const char *lt,
+                           double area);
 // The designations of the set's elements, in order.
 QStringList Designations(const TLesniMnozina &set);
 

@@ -11,6 +11,7 @@ vorem_test(test_forest_model
     tests/test_Katalog.cpp
     tests/test_ZasobyDrevin.cpp
     tests/test_HodnotyPrvku.cpp
+    tests/test_HodnotyZTabulek.cpp
   LIBS vorem_forest_model)
 
 # The registration check: the library linked whole, every class seen.

@@ -5,8 +5,10 @@
 #include "ForestTestSupport.h"
 
 #include "forest/mensuration/TabulkaDrevin.h"
+#include "forest/model/ForestWalk.h"
 #include "forest/model/HierarchyHelpers.h"
 #include "forest/model/HodnotyPrvku.h"
+#include "forest/model/HodnotyZTabulek.h"
 #include "forest/model/SouboryMnozin.h"
 #include "forest/model/ZasobyDrevin.h"
 #include "platform/port/ui/ScriptedHost.h"
@@ -91,6 +93,7 @@ void computeAll(TOddeleniMN &unit)
                 ZVL_ST_Pridej(*stand, QStringLiteral("29"));
                 SetridInduktDopredu(*stand->ZvlStMn());
                 SmazZruseneStatutyOchPrir(*stand, false);
+                VynulujOchrprir(*stand);
                 for (TPorostniSkupina *group :
                      ChildrenOf<TPorostniSkupina>(stand->ExistujiciPorostniSkupinaMN())) {
                     group->FLT = NormalniLT(group->FLT);
@@ -100,6 +103,7 @@ void computeAll(TOddeleniMN &unit)
                                              .arg(p % 3));
                     for (TEtaz *storey : ChildrenOf<TEtaz>(group->ExistujiciEtazMN())) {
                         for (TDrevina *row : ChildrenOf<TDrevina>(storey->ExistujiciDrevinaMN())) {
+                            VypocetPoImportu_z_XML(*row);
                             vypoctiZasoby(*row);
                             row->FN_ProcentoTV = forest::SpoctiN_ProcentoTV(
                                 row->FDR_ZKR, storey->FZAKM, storey->FVEK, row->FZAST, row->FBON_A,
@@ -111,8 +115,13 @@ void computeAll(TOddeleniMN &unit)
                         DoplnDR_TOPoTBH(*storey);
                         navrhniProbirku1(*storey);
                         SetTO_NAL_P0135(*storey, QString::number(1 + p % 3));
+                        navrhniProrezavkuDlePHS1(*storey);
+                        for (TDrevina *row : ChildrenOf<TDrevina>(storey->ExistujiciDrevinaMN()))
+                            row->PLOCHA_DREVINY();
                     }
                 }
+                DoplnPLTzLTAbyVyhovelMursaki(*stand);
+                DoplnCIL_HSzLT(*stand);
                 for (TBezlesi *land : ChildrenOf<TBezlesi>(stand->ExistujiciBezlesiMN())) {
                     land->FSLT = SLT_XML(*land);
                     land->FLVS = LVS_XML(*land);
@@ -135,13 +144,14 @@ QStringList results(TOddeleniMN &unit)
                 for (TPorostniSkupina *group :
                      ChildrenOf<TPorostniSkupina>(stand->ExistujiciPorostniSkupinaMN())) {
                     line += QLatin1Char('|') + OCHR_PRIR(*group) + QString::number(group->FLES_URAD) +
-                            SLTCteni(*group);
+                            SLTCteni(*group) + group->FPLT + QString::number(group->FCIL_HS) +
+                            PLT_XML(*group) + ChybaVOchrPrir(*group);
                     for (TEtaz *storey : ChildrenOf<TEtaz>(group->ExistujiciEtazMN())) {
                         line += QLatin1Char('|') + PopisBonVekZakmZast(*storey) +
                                 QString::number(Etaz_ZAS_CELK(*storey)) + storey->FTO_NAL +
-                                QString::number(storey->FTV_P);
+                                QString::number(storey->FTV_P) + QString::number(storey->FPRO_P);
                         for (TDrevina *row : ChildrenOf<TDrevina>(storey->ExistujiciDrevinaMN()))
-                            line += QStringLiteral("|%1,%2,%3,%4,%5,%6,%7,%8")
+                            line += QStringLiteral("|%1,%2,%3,%4,%5,%6,%7,%8,%9")
                                         .arg(row->FZAS_TAB_HA2)
                                         .arg(row->FDR_ZAS_HA2)
                                         .arg(row->FDR_ZAS_CEL2)
@@ -149,11 +159,13 @@ QStringList results(TOddeleniMN &unit)
                                         .arg(row->FVYCETNI_ZAKLADNA)
                                         .arg(row->FDR_TO2)
                                         .arg(row->FDR_TV2)
-                                        .arg(row->FN_ProcentoTV);
+                                        .arg(row->FN_ProcentoTV)
+                                        .arg(row->FPLOCHA_DREVINY);
                     }
                 }
                 for (TBezlesi *land : ChildrenOf<TBezlesi>(stand->ExistujiciBezlesiMN()))
-                    line += QLatin1Char('|') + land->FSLT + QString::number(land->FLVS);
+                    line += QLatin1Char('|') + land->FSLT + QString::number(land->FLVS) + land->FPLT +
+                            LT_XML(*land);
                 out << line;
             }
     return out;
@@ -169,13 +181,29 @@ TEST(CelekVypocty, EveryComputationOnAUnitOf3000StandsIsStableAcrossSaveAndReloa
     NastavTabulkyZasob(&tables);
     Katastr6mist9Mist = QStringLiteral("dleDat");
 
+    // The PHS tables propose a cleaning to the young storeys; every
+    // compartment reaches plan code lists.
+    NastavZasahDlePHS([](TOwnerEntity *, const QString &, int age) {
+        return age < 50 ? QStringLiteral("p1") : QStringLiteral("t4");
+    });
     std::unique_ptr<TOddeleniMN> unit(buildUnit());
+    for (TOddeleni *compartment : ChildrenOf<TOddeleni>(unit.get())) {
+        auto *plan = new TOwnerEntity;
+        plan->SetName(QStringLiteral("CiselPluvo"));
+        compartment->AddElement(plan);
+    }
     computeAll(*unit);
     const QStringList before = results(*unit);
     ASSERT_EQ(before.size(), kCompartments * kSubs * kStands);
     // Spot checks that the computations ran.
     EXPECT_TRUE(before.front().startsWith(QStringLiteral("100001|")));
     EXPECT_TRUE(before.front().contains(QStringLiteral("EVL:1/7; CHKO:5; CHKO-Z:1; NP-Z2020:C; NPP:3; ")));
+    int cleanings = 0;
+    WalkPreOrder(unit.get(), [&cleanings](TElement *element) {
+        if (auto *storey = dynamic_cast<TEtaz *>(element))
+            cleanings += storey->FPRO_POC;
+    });
+    EXPECT_GT(cleanings, 0);
 
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("Vypocty.zuk"));
@@ -189,5 +217,6 @@ TEST(CelekVypocty, EveryComputationOnAUnitOf3000StandsIsStableAcrossSaveAndReloa
         ASSERT_EQ(after[i], before[i]) << "stand " << i;
 
     NastavTabulkyZasob(nullptr);
+    NastavZasahDlePHS(nullptr);
     Katastr6mist9Mist.clear();
 }

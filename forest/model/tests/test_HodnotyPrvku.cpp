@@ -26,13 +26,7 @@ protected:
     void TearDown() override { Katastr6mist9Mist.clear(); }
     TPorostniSkupina *addGroup(const char *designation, const char *slt, const char *lt, double area)
     {
-        stand->PorostniSkupinaMN()->SetNovyPrvekVzdy(QString::fromLatin1(designation));
-        TPorostniSkupina *g = stand->PorostniSkupinaMN()->PorostniSkupina();
-        g->SetPSK(QString::fromLatin1(designation));
-        g->FSLT = QString::fromLatin1(slt);
-        g->FLT = QString::fromLatin1(lt);
-        g->SetPlocha(area);
-        return g;
+        return AddGroup(*stand, designation, slt, lt, area);
     }
     int statusCount() const
     {

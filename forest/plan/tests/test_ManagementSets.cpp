@@ -3,6 +3,9 @@
 
 #include "PlanTestSupport.h"
 
+#include "forest/model/HodnotyZTabulek.h"
+#include "forest/model/e_LHC.h"
+#include "forest/model/e_PorostniSkupina.h"
 #include "platform/core/text/TextHelpers.h"
 #include "platform/port/ui/ScriptedHost.h"
 
@@ -215,4 +218,35 @@ TEST_F(PlanRules, SmallListsAndKeys)
     ElementAs<TSpecPodHSPhs>(conditions.AktualniPrvek())->FUrciHS = "45";
     EXPECT_TRUE(conditions.jeVUrciHS("45"));
     EXPECT_FALSE(conditions.jeVUrciHS(" 45"));
+}
+
+TEST_F(PlanRules, StoreyProposesACleaningWhenItsManagementSetSaysSo)
+{
+    TLHC header;
+    auto *plan = new TCiselPluvo;
+    plan->SetName(QStringLiteral("CiselPluvo"));
+    header.AddElement(plan);
+    codeRow(*plan->cisHsMN(), "45", 100, 30, 10, 30, 0);
+    TEtaz *storey = header.EtazVzdy();
+    storey->FETAZ_PS = 1.75;
+    storey->FHS = QStringLiteral(" 45 ");
+    struct Case {
+        int age;
+        const char *measure;
+        double cleaningArea;
+    } cases[] = {{75, "t4", 0.0}, {40, "v10", 0.0}, {20, "p1", 1.75}};
+    for (const Case &c : cases) {
+        storey->FVEK = c.age;
+        storey->FPRO_P = 0.0;
+        EXPECT_EQ(storey->GetPropertyStringByName("zasahDlePHS"), c.measure) << c.age;
+        navrhniProrezavkuDlePHS1(*storey);
+        EXPECT_EQ(storey->FPRO_P, c.cleaningArea) << c.age;
+    }
+    EXPECT_EQ(storey->FPRO_NAL, "1");
+    // A management set the plan does not list proposes nothing.
+    storey->FHS = QStringLiteral("99");
+    storey->FPRO_P = 0.0;
+    EXPECT_EQ(storey->GetPropertyStringByName("zasahDlePHS"), "neni soubor");
+    navrhniProrezavkuDlePHS1(*storey);
+    EXPECT_EQ(storey->FPRO_P, 0.0);
 }

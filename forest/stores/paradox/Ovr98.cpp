@@ -2,6 +2,7 @@
 
 #include "forest/mensuration/TabulkaDrevin.h"
 #include "forest/model/HodnotyPrvku.h"
+#include "forest/model/HodnotyZTabulek.h"
 #include "forest/stores/paradox/JoqIni.h"
 #include "forest/stores/paradox/MelDrVyhl.h"
 
@@ -224,6 +225,7 @@ void TOvr98::openSource(const QString &sourceFolder)
     // the whole program until another source is opened.
     Katastr6mist9Mist = m_settings.Katastr6mist9Mist;
     forest::ZasetrovatHodnotnePrimesy = m_settings.ZasetrovatHodnotnePrimesy;
+    DoplnovatKtgZvlOchrZeSamostTabulek = m_settings.DoplnovatKtgZvlOchrZeSamostTabulek;
     NactiMelDRVyhlDBKdyzJe(AdresarPHS());
 
     // Organisation levels: a missing table is made empty, for the user to fill.

@@ -6,6 +6,7 @@
 #include "forest/stores/paradox/Ovr98.h"
 #include "forest/mensuration/TabulkaDrevin.h"
 #include "forest/model/HodnotyPrvku.h"
+#include "forest/model/HodnotyZTabulek.h"
 #include "forest/model/e_HierarchieMnoziny.h"
 #include "forest/model/e_LHC.h"
 #include "forest/model/e_NeporostniPrvky.h"
@@ -872,13 +873,16 @@ TEST_F(Ovr98Test, OpeningASourceSetsTheProgramWideSwitchesOfItsPlanSettings)
     TOvr98::createStore(source);
     QFile ini(phs + "/phs.ini");
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[ObecneParametry]\nKatastr6mist9Mist=KU9mist\nZasetrovatHodnotnePrimesy=ANO\n");
+    ini.write("[ObecneParametry]\nKatastr6mist9Mist=KU9mist\nZasetrovatHodnotnePrimesy=ANO\n"
+              "DoplnovatKtgZvlOchrZeSamostTabulek=NE\n");
     ini.close();
     auto m = openStore();
     EXPECT_EQ(Katastr6mist9Mist, QStringLiteral("KU9mist"));
     EXPECT_TRUE(forest::ZasetrovatHodnotnePrimesy);
+    EXPECT_FALSE(DoplnovatKtgZvlOchrZeSamostTabulek);
     Katastr6mist9Mist.clear();
     forest::ZasetrovatHodnotnePrimesy = false;
+    DoplnovatKtgZvlOchrZeSamostTabulek = true;
 }
 
 } // namespace
