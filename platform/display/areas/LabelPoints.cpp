@@ -48,6 +48,13 @@ std::vector<double> crossingsRightOf(TAreaElement *shape, double y, double from)
     return right;
 }
 
+// The reference point relative to the area's rectangle; the area stays
+// where it is.
+void setRelativeReference(TAreaElement *area, double x, double y)
+{
+    area->GetRefCoordinate()->setXY(x, y);
+}
+
 } // namespace
 
 PLUVO_DEFINE_CLASS(TAnalDevice, TCanvasDevice, "LabelPoints")
@@ -182,7 +189,7 @@ void TAreaPointPlacer::DoIt()
 
 void TAreaPointPlacer::place(TAreaElement *area, TAreaElement *shape)
 {
-    area->SetRelRefCoords(0, 0.5);
+    setRelativeReference(area, 0, 0.5);
     bool inside = false;
     for (int size : {500, 1000, 5000, 10000})
         if ((inside = rasterAttempt(area, shape, size)))
@@ -227,11 +234,11 @@ bool TAreaPointPlacer::rasterAttempt(TAreaElement *area, TAreaElement *shape, in
 
 void TAreaPointPlacer::lineScan(TAreaElement *area, TAreaElement *shape)
 {
-    area->SetRelRefCoords(0, 0.5);
+    setRelativeReference(area, 0, 0.5);
     double x = area->AbsRefX(), y = area->AbsRefY();
     std::vector<double> crossings = crossingsRightOf(shape, y, x - 1);
     if (crossings.size() < 2 || crossings.size() % 2 != 0) {
-        area->SetRelRefCoords(0, 0.3);
+        setRelativeReference(area, 0, 0.3);
         y = area->AbsRefY();
         crossings = crossingsRightOf(shape, y, x - 1e10);
         if (crossings.size() < 2 || crossings.size() % 2 != 0)
