@@ -169,14 +169,12 @@ void TGeometryAreaElementInterpret::Process(TElement *element)
     }
 }
 
-void TGeometryAreaElementInterpret::DrawArea(TAreaElement *area, int colourCode, int symbolCode, bool testRect)
+void DrawSymbolArea(const AreaDrawing &drawing, TAreaElement *area, int colourCode, int symbolCode)
 {
-    TDevice *device = Device();
+    TDevice *device = drawing.device;
     if (!area || !device)
         return;
     try {
-        if (testRect && !touches(area->GetRect()->DoubleRect(), Rect()))
-            return;
         // An area bounded by shared polylines is drawn through a plain copy
         // with its holes, without outline.
         bool outline = true;
@@ -189,25 +187,26 @@ void TGeometryAreaElementInterpret::DrawArea(TAreaElement *area, int colourCode,
             drawn = copy.get();
             outline = false;
         }
-        if (m_useSymbol)
-            symbolCode = m_symbol;
+        if (drawing.useSymbol)
+            symbolCode = drawing.symbol;
         const auto plain = [&](quint32 rgb, bool withOutline) {
             device->SetBrush(QBrush(RGBToQColor(rgb), Qt::SolidPattern));
             device->SetPen(withOutline ? QPen(Qt::black, 1, Qt::SolidLine) : QPen(Qt::NoPen));
             device->PolyPolygon(drawn);
         };
-        if (m_useColor) {
-            plain(m_color, false);
+        if (drawing.useColor) {
+            plain(drawing.color, false);
         } else if (symbolCode >= 1000) {
-            TPlosneZnacky *library = m_plosneZnacky.get();
+            TPlosneZnacky *library = drawing.library;
             TPlosnaZnacka *symbol = library ? library->VratZnackuDleKodu(symbolCode) : nullptr;
             if (!symbol) {
                 // Never left out of the map: drawn plain, the missing code
                 // reported once.
-                if (library && library->FirstReportOf(symbolCode))
-                    PostTextMsg(tm_AddToProtocol, QStringLiteral("Plošná značka %1 není v souboru %2, plocha je vyplněna barvou")
-                                                      .arg(symbolCode)
-                                                      .arg(library->GetName()));
+                if (library && drawing.reporter && library->FirstReportOf(symbolCode))
+                    drawing.reporter->PostTextMsg(
+                        tm_AddToProtocol, QStringLiteral("Plošná značka %1 není v souboru %2, plocha je vyplněna barvou")
+                                              .arg(symbolCode)
+                                              .arg(library->GetName()));
                 plain(ColorCodeToColor(colourCode), outline);
             } else if (!area->IsHole()) {
                 PagePoints rings;
@@ -226,6 +225,34 @@ void TGeometryAreaElementInterpret::DrawArea(TAreaElement *area, int colourCode,
     }
 }
 
+TPlosneZnacky *NewAreaSymbolLibrary(TDevice *device)
+{
+    auto *library = new TPlosneZnacky;
+    library->CreateAll(QDir(ServiceDirectory()).filePath(QStringLiteral("Srafy.txt")));
+    library->SetDevice(device);
+    return library;
+}
+
+void TGeometryAreaElementInterpret::DrawArea(TAreaElement *area, int colourCode, int symbolCode, bool testRect)
+{
+    try {
+        if (!area || (testRect && !touches(area->GetRect()->DoubleRect(), Rect())))
+            return;
+    } catch (const std::exception &e) {
+        qCDebug(lcAreas) << "area not tested:" << e.what();
+        return;
+    }
+    AreaDrawing drawing;
+    drawing.device = Device();
+    drawing.library = m_plosneZnacky.get();
+    drawing.useColor = m_useColor;
+    drawing.color = m_color;
+    drawing.useSymbol = m_useSymbol;
+    drawing.symbol = m_symbol;
+    drawing.reporter = this;
+    DrawSymbolArea(drawing, area, colourCode, symbolCode);
+}
+
 void TGeometryAreaElementInterpret::ReadAllSymbols()
 {
     if (TPlosneZnacky *library = m_plosneZnacky.get())
@@ -235,10 +262,7 @@ void TGeometryAreaElementInterpret::ReadAllSymbols()
 void TGeometryAreaElementInterpret::Reset(TDevice *device)
 {
     TRectInterpret::Reset(device);
-    auto *library = new TPlosneZnacky;
-    library->CreateAll(QDir(ServiceDirectory()).filePath(QStringLiteral("Srafy.txt")));
-    m_plosneZnacky.replace(*this, library);
-    library->SetDevice(device);
+    m_plosneZnacky.replace(*this, NewAreaSymbolLibrary(device));
 }
 
 void TGeometryAreaElementInterpret::Close()

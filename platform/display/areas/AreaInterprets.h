@@ -24,6 +24,30 @@ namespace pluvo {
 class TAreaElement;
 class TGeometryElement;
 
+// What drawing one area needs besides the area: the device, the hatch
+// library, the layer's overrides (the colour an RGB value) and the element
+// that posts the protocol line of a missing symbol code.
+struct AreaDrawing {
+    TDevice *device = nullptr;
+    TPlosneZnacky *library = nullptr;
+    bool useColor = false;
+    quint32 color = 0;
+    bool useSymbol = false;
+    int symbol = 0;
+    TElement *reporter = nullptr;
+};
+
+// Draws the area with the colour and symbol codes: the forced colour
+// without outline; a symbol code of 1000 and more hatched with its symbol
+// anchored at the upper left corner of the area's rectangle (a hole drawn
+// as an area of its own is skipped), drawn plain when the library lacks
+// the code; codes 1 to 999 filled in the colour and outlined in black
+// unless the area is bounded by shared polylines; nothing for codes of 0
+// and below. Errors while drawing are swallowed.
+void DrawSymbolArea(const AreaDrawing &drawing, TAreaElement *area, int colourCode, int symbolCode);
+// A new hatch library on the service directory's Srafy.txt for the device.
+TPlosneZnacky *NewAreaSymbolLibrary(TDevice *device);
+
 class TGeometryAreaElementInterpret : public TRectInterpret {
     PLUVO_CLASS(TGeometryAreaElementInterpret, TRectInterpret)
 public:
