@@ -226,61 +226,44 @@ public:
         }
     }
 
-    // Pixels a to b of row y, both included.
-    void Row(qint64 y, qint64 a, qint64 b)
+    // Pixels a to b of row s (of column s when vertical), both included.
+    void Run(bool vertical, qint64 s, qint64 a, qint64 b)
     {
         if (a > b)
             std::swap(a, b);
         if (!m_image) {
-            m_device->MoveToDevice(int(a), int(y));
-            m_device->LineToDevice(int(b), int(y));
+            m_device->MoveToDevice(int(vertical ? s : a), int(vertical ? a : s));
+            m_device->LineToDevice(int(vertical ? s : b), int(vertical ? b : s));
             return;
         }
-        if (y < 0 || y >= m_height || b < 0 || a >= m_width)
-            return;
-        a = std::max<qint64>(a, 0);
-        b = std::min<qint64>(b, m_width - 1);
-        uchar *line = m_bits + qsizetype(y) * m_stride;
-        if (m_rgb888) {
-            for (qint64 x = a; x <= b; ++x) {
-                uchar *p = line + x * 3;
-                p[0] = m_r;
-                p[1] = m_g;
-                p[2] = m_b;
-            }
-        } else {
-            std::fill(reinterpret_cast<quint32 *>(line) + a, reinterpret_cast<quint32 *>(line) + b + 1, m_pixel);
-        }
-    }
-
-    // Pixels a to b of column x, both included.
-    void Column(qint64 x, qint64 a, qint64 b)
-    {
-        if (a > b)
-            std::swap(a, b);
-        if (!m_image) {
-            m_device->MoveToDevice(int(x), int(a));
-            m_device->LineToDevice(int(x), int(b));
-            return;
-        }
-        if (x < 0 || x >= m_width || b < 0 || a >= m_height)
+        const qint64 across = vertical ? m_width : m_height, along = vertical ? m_height : m_width;
+        if (s < 0 || s >= across || b < 0 || a >= along)
             return;
         a = std::max<qint64>(a, 0);
-        b = std::min<qint64>(b, m_height - 1);
-        for (qint64 y = a; y <= b; ++y) {
-            uchar *line = m_bits + qsizetype(y) * m_stride;
-            if (m_rgb888) {
-                uchar *p = line + x * 3;
-                p[0] = m_r;
-                p[1] = m_g;
-                p[2] = m_b;
-            } else {
-                reinterpret_cast<quint32 *>(line)[x] = m_pixel;
-            }
+        b = std::min<qint64>(b, along - 1);
+        if (!vertical && !m_rgb888) {
+            auto *line = reinterpret_cast<quint32 *>(m_bits + qsizetype(s) * m_stride);
+            std::fill(line + a, line + b + 1, m_pixel);
+            return;
         }
+        for (qint64 i = a; i <= b; ++i)
+            put(vertical ? s : i, vertical ? i : s);
     }
 
 private:
+    void put(qint64 x, qint64 y)
+    {
+        uchar *line = m_bits + qsizetype(y) * m_stride;
+        if (m_rgb888) {
+            uchar *p = line + x * 3;
+            p[0] = m_r;
+            p[1] = m_g;
+            p[2] = m_b;
+        } else {
+            reinterpret_cast<quint32 *>(line)[x] = m_pixel;
+        }
+    }
+
     TDevice *m_device;
     QImage *m_image = nullptr;
     bool m_rgb888 = false;
@@ -346,10 +329,7 @@ private:
         if (a > b)
             std::swap(a, b);
         const auto draw = [&](qint64 from, qint64 to) {
-            if (vertical)
-                m_out.Column(s, from, to);
-            else
-                m_out.Row(s, from, to);
+            m_out.Run(vertical, s, from, to);
         };
         if (!line.dashed || line.period <= 0) {
             draw(a, b);
@@ -491,7 +471,7 @@ private:
                     const PixelLine &l = lines[cur];
                     if (dashVisible(l, y)) {
                         m_out.SetColour(l.rgb);
-                        m_out.Row(y, start, std::min(end, b));
+                        m_out.Run(false, y, start, std::min(end, b));
                     }
                     start = end + l.space;
                     cur = (cur + 1) % n;

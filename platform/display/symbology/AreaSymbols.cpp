@@ -72,6 +72,17 @@ bool TCteniPlosnychZnacek::DalsiRadek()
     return false;
 }
 
+bool TCteniPlosnychZnacek::KonciBlok()
+{
+    if (m_value == u"END")
+        return true;
+    if (m_value == u"PLOSNAZNACKA") {
+        m_pending = true; // the next symbol begins: left for the caller
+        return true;
+    }
+    return false;
+}
+
 void TCteniPlosnychZnacek::PreskocBlok()
 {
     int depth = 1;
@@ -95,12 +106,8 @@ bool TCteniPlosnychZnacek::CtiSrafu(quint8 aUhel, TSrafa &s)
     Q_UNUSED(aUhel);
     while (DalsiRadek()) {
         if (m_info) {
-            if (m_value == u"END")
+            if (KonciBlok())
                 break;
-            if (m_value == u"PLOSNAZNACKA") {
-                m_pending = true;
-                break;
-            }
             PreskocBlok();
             continue;
         }
@@ -133,12 +140,8 @@ bool TCteniPlosnychZnacek::CtiVrstvu(TVrstvaSraf &v)
 {
     while (DalsiRadek()) {
         if (m_info) {
-            if (m_value == u"END")
+            if (KonciBlok())
                 break;
-            if (m_value == u"PLOSNAZNACKA") {
-                m_pending = true;
-                break;
-            }
             if (m_value == u"SRAFA") {
                 TSrafa s;
                 if (CtiSrafu(v.Uhel, s))
@@ -164,12 +167,8 @@ bool TCteniPlosnychZnacek::CtiPlosnouZnacku(AreaSymbolDefinition &z)
     while (DalsiRadek()) {
         if (m_info) {
             first = false;
-            if (m_value == u"END")
+            if (KonciBlok())
                 break;
-            if (m_value == u"PLOSNAZNACKA") {
-                m_pending = true;
-                break;
-            }
             if (m_value == u"VRSTVASRAF") {
                 TVrstvaSraf v;
                 if (CtiVrstvu(v))

@@ -105,6 +105,9 @@ private:
     bool CtiPlosnouZnacku(AreaSymbolDefinition &z);
     bool CtiVrstvu(TVrstvaSraf &v);
     bool CtiSrafu(quint8 aUhel, TSrafa &s);
+    // For a section line inside a block: it ends the block (its END, or
+    // the next symbol's section line, which is handed out again).
+    bool KonciBlok();
     // Skips an unknown block to its END (inner blocks included).
     void PreskocBlok();
     // The next line that holds something; false at the end of the file.

@@ -15,6 +15,8 @@
 #include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/geometry/shapes/e_PolyLineAreaElement.h"
 
+#include <QFile>
+
 namespace pluvo::test {
 
 // The least of the map models' classes: geometry elements with the
@@ -158,6 +160,20 @@ TEST_F(AreaRenderers, StandCodesChooseFillOutlineHatchOrNothing)
     }
     EXPECT_EQ(protocol().value(0), QStringLiteral("Plošná značka 4242 není v souboru %1, plocha je vyplněna barvou")
                                        .arg(folder->srafy()));
+}
+
+TEST_F(AreaRenderers, WithoutSrafyTxtHatchedAreasAreDrawnPlainAndReportedOnce)
+{
+    QFile::remove(folder->srafy());
+    object(box(20, 20, 60, 40), 11, 1001);
+    object(box(120, 20, 60, 40), 9, 1001);
+    Tgis_PorostInterpret renderer;
+    const QImage p = draw(renderer);
+    EXPECT_EQ(p.pixel(50, 40), qRgb(255, 0, 0));
+    EXPECT_EQ(p.pixel(150, 40), qRgb(0, 255, 0));
+    EXPECT_EQ(p.pixel(120, 40), qRgb(0, 0, 0)) << "outlined";
+    draw(renderer);
+    EXPECT_EQ(protocol().size(), 1);
 }
 
 TEST_F(AreaRenderers, HatchCodesAreFilledWithTheSymbolAndTheAreasColour)
