@@ -176,3 +176,21 @@ TEST_F(LabelPoints, EveryAreaBelowAnElement)
     placer.DoIt();
     EXPECT_EQ(placer.ProcessAreaCount(), 4);
 }
+
+TEST_F(LabelPoints, AnAreaBoundedBySharedLinesWithAHoleOfSharedLines)
+{
+    std::unique_ptr<TEntity> lines(new TRectEntity);
+    auto *upper = makeLine({{0, 0}, {100, 0}, {100, 60}});
+    auto *lower = makeLine({{100, 60}, {0, 60}, {0, 0}});
+    auto *hole = makeLine({{10, 10}, {60, 10}, {60, 50}, {10, 50}, {10, 10}});
+    for (TElement *l : {static_cast<TElement *>(upper), static_cast<TElement *>(lower), static_cast<TElement *>(hole)})
+        lines->AddElement(l);
+    std::unique_ptr<TPolyLineAreaElement> area(makeBorder({{upper, true}, {lower, true}}));
+    area->AddHole(makeBorder({{hole, true}}));
+    area->RecalculateRect();
+    const TDoubleCoord p = place(area.get());
+    // The middle row runs 0–10 and 60–100 beside the hole: the wider one.
+    EXPECT_NEAR(p.X, 80, 0.5);
+    EXPECT_NEAR(p.Y, 30, 0.5);
+    EXPECT_TRUE(area->XYIsInside(p.X, p.Y));
+}
