@@ -8,7 +8,7 @@
 //   within the default budget of 20,000,000 bytes. Reported: the strips,
 //   the pixels copied to the page and how many times Srafy.txt was opened
 //   (once: the definitions are shared by the renderer's libraries of every
-//   reset).
+//   reset). Beside it (argument 0) the same stands filled plain.
 // - BM_LabelPoints: the label points of 10,000 areas, one in five a thin
 //   diagonal sliver that needs the larger rasters, placed by the placer of
 //   every area below an element. Reported: areas placed, the share inside
@@ -146,7 +146,8 @@ void BM_HatchedA0Page(benchmark::State &state)
         const double cw = width / columns, ch = height / rows;
         stand->SetGeometry(hexagon((i % columns) * cw, (i / columns) * ch, cw, ch));
         stand->Barva = 2 + i % 11;
-        stand->Znacka = 1001 + i % 3;
+        // Argument 0: the same stands filled plain, for comparison.
+        stand->Znacka = state.range(0) ? 1001 + i % 3 : 5;
         root->AddElement(stand);
     }
     auto *sinkDevice = new PageSink;
@@ -188,7 +189,7 @@ void BM_HatchedA0Page(benchmark::State &state)
     state.counters["pixels_copied"] = double(sink.copied);
     state.counters["srafy_opens"] = TCteniPlosnychZnacek::OpenCount() - opensBefore;
 }
-BENCHMARK(BM_HatchedA0Page)->Unit(benchmark::kSecond)->Iterations(2);
+BENCHMARK(BM_HatchedA0Page)->Arg(1)->Arg(0)->Unit(benchmark::kSecond)->Iterations(2);
 
 void BM_LabelPoints(benchmark::State &state)
 {

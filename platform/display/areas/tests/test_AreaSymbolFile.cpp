@@ -85,6 +85,9 @@ TEST(AreaSymbolFile, SymbolsLinesAndLayersDroppedWhileReading)
          symbol(1001, layer(QStringLiteral("0"), line(QStringLiteral("SIRKA = 0\nVZDALENOST = 1")))), 0},
         {"a layer without lines", symbol(1001, layer(QStringLiteral("90"), QString())), 0},
         {"code 0 is kept", symbol(0, hatched), 1},
+        {"a width that is no number", symbol(1001, layer(QStringLiteral("0"), line(QStringLiteral("SIRKA = široká")))), 0},
+        {"a code that is no number reads as 0",
+         QStringLiteral("[PLOSNAZNACKA]\nKOD = tisíc\n") + hatched + QStringLiteral("[END]\n"), 1},
     };
     for (const auto &c : cases)
         EXPECT_EQ(parse(c.text).Symbols.size(), c.kept) << c.what;
