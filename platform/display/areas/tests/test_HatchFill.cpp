@@ -230,3 +230,60 @@ TEST(HatchFill, MillimetresToWholePixels)
     EXPECT_EQ(MillimetresToPixels(device.get(), 1e300, true), 536870911);
     EXPECT_EQ(MillimetresToPixels(device.get(), std::numeric_limits<double>::infinity(), true), 0);
 }
+
+namespace {
+
+// A device without picture (as a printer's): records the runs it is given
+// as pen moves and lines, in page pixels.
+class RunRecorder : public TDevice {
+public:
+    QSet<QPair<int, int>> pixels;
+    QPoint at;
+    void MoveToDevice(int x, int y) override { at = {x, y}; }
+    void LineToDevice(int x, int y) override
+    {
+        EXPECT_TRUE(at.x() == x || at.y() == y) << "runs are rows or columns";
+        for (int yy = std::min(at.y(), y); yy <= std::max(at.y(), y); ++yy)
+            for (int xx = std::min(at.x(), x); xx <= std::max(at.x(), x); ++xx)
+                pixels.insert({xx, yy});
+        at = {x, y};
+    }
+};
+
+} // namespace
+
+TEST(HatchFill, ADeviceWithoutPictureGetsTheSameRunsAsPenLines)
+{
+    const char *layers[] = {"90", "0", "45", "135"};
+    for (const char *uhel : layers) {
+        SCOPED_TRACE(uhel);
+        Fill fill(oneLine(QLatin1String(uhel), QStringLiteral("SIRKA = 0.5\nVZDALENOST = 1.5\nBARVA = 13\nDELKAVZORU = 1\nD1 = 0.5")),
+                  70, 50, 4);
+        const auto ring = {QPoint{5, 5}, QPoint{65, 8}, QPoint{60, 45}, QPoint{8, 40}};
+        fill.area(pixelArea(*fill.device, ring, {{{20, 15}, {40, 15}, {30, 30}}}));
+        const QImage p = fill.picture();
+
+        RunRecorder recorder;
+        recorder.Page()->SetRect(0, 0, 70, 50);
+        recorder.Page()->SetClipRegion({0, 0, 70, 50});
+        recorder.Page()->SetResolution(96 / 0.0254, 96 / 0.0254);
+        recorder.Projection()->ChangeProjection({35, 25}, recorder.Page(), 3779.527559055);
+        setPixelsPerMm(recorder, 4);
+        TPlosnaZnacka *z = fill.library.VratZnackuDleKodu(1001);
+        std::unique_ptr<TAreaElement> area(pixelArea(recorder, ring, {{{20, 15}, {40, 15}, {30, 30}}}));
+        PagePoints rings;
+        std::vector<int> lengths;
+        for (const QPoint &q : ring)
+            rings.push_back(q);
+        rings.insert(rings.end(), {{20, 15}, {40, 15}, {30, 30}});
+        lengths = {4, 3};
+        const TDoubleRect box = area->GetRect()->DoubleRect();
+        VyplnPlochu(*z, &recorder, rings, lengths, box.MinX, box.MaxY);
+        int same = 0;
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 70; ++x)
+                same += !isWhite(p, x, y) == recorder.pixels.contains({x, y});
+        EXPECT_EQ(same, 70 * 50);
+        EXPECT_GT(recorder.pixels.size(), 100);
+    }
+}
