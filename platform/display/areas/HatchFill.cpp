@@ -275,6 +275,15 @@ private:
     uchar m_r = 0, m_g = 0, m_b = 0;
 };
 
+// The pattern's period: every width and space of the layer's lines.
+qint64 periodOf(const std::vector<PixelLine> &lines)
+{
+    qint64 period = 0;
+    for (const PixelLine &l : lines)
+        period += l.width + l.space;
+    return period;
+}
+
 qint64 modAbs(qint64 v, qint64 m)
 {
     return std::llabs(v) % m;
@@ -369,12 +378,8 @@ private:
     void straight(const std::vector<PixelLine> &lines, bool vertical)
     {
         ScanEdgeTable &t = table(vertical);
-        if (t.Empty())
-            return;
-        qint64 period = 0;
-        for (const PixelLine &l : lines)
-            period += l.width + l.space;
-        if (period <= 0)
+        const qint64 period = periodOf(lines);
+        if (t.Size() < 2 || period <= 0)
             return;
         const qint64 s0 = t.Top();
         const qint64 ref = vertical ? m_z.RefX() : m_z.RefY();
@@ -430,12 +435,8 @@ private:
     void diagonal(const std::vector<PixelLine> &lines, bool rising)
     {
         ScanEdgeTable &t = table(false);
-        if (t.Size() < 2)
-            return;
-        qint64 period = 0;
-        for (const PixelLine &l : lines)
-            period += l.width + l.space;
-        if (period <= 0)
+        const qint64 period = periodOf(lines);
+        if (t.Size() < 2 || period <= 0)
             return;
         const size_t n = lines.size();
         const qint64 s0 = t.Top();
