@@ -8,6 +8,7 @@
 #include "platform/display/areas/LabelPoints.h"
 
 #include "platform/core/elements/PluvoErrors.h"
+#include "platform/core/world/t_OldMainTool.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_PolyLineAreaElement.h"
 
@@ -50,7 +51,28 @@ public:
     bool XYIsInsideNoHoles(double, double) const override { throw EPluvoError(QStringLiteral("rozbitá plocha")); }
 };
 
+// An area no point is inside of: every raster attempt fails.
+class TNeverInsideArea : public TAreaElement {
+public:
+    bool XYIsInsideNoHoles(double, double) const override { return false; }
+};
+
 } // namespace
+
+TEST_F(LabelPoints, WhenEveryRasterFailsTheLineScanPlacesThePointAndReportsIt)
+{
+    std::unique_ptr<TNeverInsideArea> area(new TNeverInsideArea);
+    for (const TDoubleCoord &q : {TDoubleCoord{0, 0}, {40, 0}, {40, 10}, {0, 10}})
+        area->AddXY(q.X, q.Y);
+    area->RecalculateRect();
+    const TDoubleCoord p = place(area.get());
+    // The crossings of the line at half height: 0 and 40.
+    EXPECT_DOUBLE_EQ(p.X, 20);
+    EXPECT_DOUBLE_EQ(p.Y, 5);
+    pump();
+    EXPECT_EQ(dynamic_cast<TOldMainTool *>(world->MainTool())->Protocol(),
+              QStringList{QStringLiteral("Chyba umístění pop.bodu u plochy \n20.00 ; 5.00")});
+}
 
 TEST_F(LabelPoints, TheWidestRunOfTheMiddleRow)
 {
