@@ -44,6 +44,7 @@
 #include "platform/display/output/OutputRegistration.h"
 #include "platform/display/print/PrintRegistration.h"
 #include "platform/display/symbology/SymbologyRegistration.h"
+#include "platform/display/areas/DisplayAreasRegistration.h"
 #include "platform/display/topol/t_TopoLInterprets.h"
 
 #include <QApplication>
@@ -152,6 +153,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("printer device", &pluvo::RegisterDisplayPrintClasses);
     pluvo::AddModuleInitialisation("drawing loop", &pluvo::RegisterDisplayDrawingClasses);
     pluvo::AddModuleInitialisation("symbology", &pluvo::RegisterDisplaySymbologyClasses);
+    pluvo::AddModuleInitialisation("area renderers and label points", &pluvo::RegisterDisplayAreasClasses);
     pluvo::AddModuleInitialisation("script language", &pluvo::InitScriptModule);
     pluvo::AddModuleInitialisation("small renderers", &pluvo::InitDisplayRenderersModule);
     pluvo::AddModuleInitialisation("code lists", &pluvo::InitCodeListsModule);

@@ -46,6 +46,7 @@ public:
     double TextAngle() const { return m_textAngle; }
     // 0 opaque ... 100 invisible.
     void SetTransparency(int percent);
+    double Opacity() const { return m_opacity; }
 
     void MoveTo(QPoint p) { m_cur = p; }
     void LineTo(QPoint p);

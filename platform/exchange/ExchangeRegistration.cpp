@@ -7,7 +7,7 @@ namespace pluvo {
 
 void InitExchangeModule()
 {
-    RegisterElementClasses<TTopoLElement, TTopolPointElement, TTopolLineElement>();
+    RegisterElementClasses<TTopoLElement, TTopolPointElement, TTopolLineElement, TTopolAreaElement>();
 }
 
 } // namespace pluvo

@@ -17,5 +17,6 @@ void TTopoLElement::declareProperties(PropertyTable<TTopoLElement> &t)
 
 PLUVO_DEFINE_CLASS_NOPROPS(TTopolPointElement, TTopoLElement, "e_TopoLElement")
 PLUVO_DEFINE_CLASS_NOPROPS(TTopolLineElement, TTopoLElement, "e_TopoLElement")
+PLUVO_DEFINE_CLASS_NOPROPS(TTopolAreaElement, TTopoLElement, "e_TopoLElement")
 
 } // namespace pluvo

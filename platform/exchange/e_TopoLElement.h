@@ -3,7 +3,8 @@
 // The map objects of a TopoL block, as far as the geometry tools use them:
 // an object number, its kind, colour and symbol codes, a selection flag
 // and the precision class. A line object's geometry is a polyline that the
-// objects of several layers may share; a point object's is a point. The
+// objects of several layers may share; a point object's is a point, an
+// area object's an area. The
 // block reader and writer build on these classes.
 
 #include "platform/geometry/joining/e_RegisteredGeometryElement.h"
@@ -45,6 +46,11 @@ class TTopolPointElement : public TTopoLElement {
 
 class TTopolLineElement : public TTopoLElement {
     PLUVO_CLASS(TTopolLineElement, TTopoLElement)
+};
+
+// An area object; its geometry is an area.
+class TTopolAreaElement : public TTopoLElement {
+    PLUVO_CLASS(TTopolAreaElement, TTopoLElement)
 };
 
 } // namespace pluvo

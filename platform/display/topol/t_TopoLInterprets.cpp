@@ -1,9 +1,12 @@
 #include "platform/display/topol/t_TopoLInterprets.h"
 
 #include "platform/display/Colors.h"
+#include "platform/display/areas/AreaInterprets.h"
+#include "platform/display/e_Page.h"
 
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/exchange/e_TopoLElement.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +20,7 @@ Q_LOGGING_CATEGORY(lcTopoL, "vorem.display.topol")
 
 PLUVO_DEFINE_CLASS(TInterpretTopObject, TRectInterpret, "t_TopoLInterprets")
 PLUVO_DEFINE_CLASS(TInterpretTopBodu, TInterpretTopObject, "t_TopoLInterprets")
+PLUVO_DEFINE_CLASS_NOPROPS(TInterpretTopPloch, TInterpretTopObject, "t_TopoLInterprets")
 
 void TInterpretTopObject::declareProperties(PropertyTable<TInterpretTopObject> &t)
 {
@@ -128,9 +132,102 @@ void TInterpretTopBodu::Process(TElement *element)
     }
 }
 
+// ------------------------------------------------------------ areas
+
+namespace {
+
+bool touchesBox(const TDoubleRect &a, const TDoubleRect &b)
+{
+    return a.MinX <= b.MaxX && b.MinX <= a.MaxX && a.MinY <= b.MaxY && b.MinY <= a.MaxY;
+}
+
+} // namespace
+
+bool TInterpretTopPloch::IsItsClass(TElement *element)
+{
+    return dynamic_cast<TAreaCollection *>(element) || dynamic_cast<TTopolAreaElement *>(element);
+}
+
+bool TInterpretTopPloch::QProcessBefore(TElement *element)
+{
+    try {
+        if (auto *collection = dynamic_cast<TAreaCollection *>(element)) {
+            TakeOverrides(*collection);
+            return false;
+        }
+        auto *object = dynamic_cast<TTopolAreaElement *>(element);
+        TGeometry *geometry = object ? object->Geometry() : nullptr;
+        TDevice *device = Device();
+        if (!geometry || !device)
+            return false;
+        const TDoubleRect box = geometry->GetRect()->DoubleRect();
+        // Areas smaller than three pixels are not drawn.
+        if (std::max(box.MaxX - box.MinX, box.MaxY - box.MinY) < device->Projection()->GetModelLength(3))
+            return false;
+        return NoRect() || touchesBox(box, Rect());
+    } catch (const std::exception &e) {
+        qCDebug(lcTopoL) << "area not tested:" << e.what();
+        return false;
+    }
+}
+
+bool TInterpretTopPloch::CanUniGoInside(TElement *element)
+{
+    auto *collection = dynamic_cast<TAreaCollection *>(element);
+    return collection && (NoRect() || touchesBox(collection->GetRect()->DoubleRect(), Rect()));
+}
+
+void TInterpretTopPloch::DoIt()
+{
+    // An object handed over by a walking renderer is drawn; a collection
+    // given on its own is drawn object by object with its overrides (the
+    // universal renderer enters it through CanUniGoInside instead).
+    if (dynamic_cast<TTopolAreaElement *>(Input())) {
+        if (QProcessBefore(Input()))
+            Process(Input());
+        return;
+    }
+    if (auto *collection = dynamic_cast<TAreaCollection *>(Input())) {
+        QProcessBefore(collection);
+        for (TElement *e : std::vector<TElement *>(collection->Children()))
+            if (QProcessBefore(e))
+                Process(e);
+        return;
+    }
+    TInterpretTopObject::DoIt();
+}
+
+void TInterpretTopPloch::Process(TElement *element)
+{
+    auto *object = dynamic_cast<TTopolAreaElement *>(element);
+    if (!object)
+        return;
+    AreaDrawing drawing;
+    drawing.device = Device();
+    drawing.library = m_plosneZnacky.get();
+    drawing.useColor = UseColor();
+    drawing.color = Color();
+    drawing.useSymbol = UseSymbol();
+    drawing.symbol = Symbol();
+    drawing.reporter = this;
+    DrawSymbolArea(drawing, dynamic_cast<TAreaElement *>(object->Geometry()), object->Barva(), object->Znacka());
+}
+
+void TInterpretTopPloch::Reset(TDevice *device)
+{
+    TInterpretTopObject::Reset(device);
+    m_plosneZnacky.replace(*this, NewAreaSymbolLibrary(device));
+}
+
+void TInterpretTopPloch::Close()
+{
+    m_plosneZnacky.replace(*this, nullptr);
+    TInterpretTopObject::Close();
+}
+
 void RegisterDisplayTopoLClasses()
 {
-    RegisterElementClasses<TInterpretTopObject, TInterpretTopBodu>();
+    RegisterElementClasses<TInterpretTopObject, TInterpretTopBodu, TInterpretTopPloch>();
 }
 
 } // namespace pluvo

@@ -4,8 +4,9 @@
 // collection's overrides (one colour and one symbol for all its objects);
 // the point renderer draws a point object's symbol code from the point
 // symbols of Fonty.txt, or a cross around it when there is no library or
-// the code is below 1000.
+// the code is below 1000; the area renderer fills and hatches areas.
 
+#include "platform/display/symbology/AreaSymbols.h"
 #include "platform/display/symbology/PointSymbols.h"
 #include "platform/display/t_Interpret.h"
 
@@ -54,6 +55,28 @@ public:
 
 private:
     ChildField<TTopoLSymbols> m_symbols;
+};
+
+// The area renderer: an area object's colour and symbol codes (Barva,
+// Znacka), or its collection's overrides, drawn plain, outlined or hatched
+// with the area symbols of Srafy.txt.
+class TInterpretTopPloch : public TInterpretTopObject {
+    PLUVO_CLASS(TInterpretTopPloch, TInterpretTopObject)
+public:
+    TPlosneZnacky *PlosneZnacky() const { return m_plosneZnacky.get(); }
+
+    bool IsItsClass(TElement *element) override;
+    bool QGoInside(TElement *element) override { return false; }
+    bool QProcessBefore(TElement *element) override;
+    bool CanUniGoInside(TElement *element) override;
+    void Process(TElement *element) override;
+    void DoIt() override;
+    // A new hatch library on the service directory's Srafy.txt.
+    void Reset(TDevice *device) override;
+    void Close() override;
+
+private:
+    ChildField<TPlosneZnacky> m_plosneZnacky;
 };
 
 void RegisterDisplayTopoLClasses();

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace pluvo {
+
+// The area symbols' renderers of the forest and cadastral maps and the
+// label-point placers.
+void RegisterDisplayAreasClasses();
+
+} // namespace pluvo

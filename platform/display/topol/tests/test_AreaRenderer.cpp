@@ -1,0 +1,106 @@
+// The TopoL area renderer: an area object's colour and symbol codes drawn
+// plain, outlined or hatched; a collection's overrides; collections and
+// objects outside the view; tiny areas.
+
+#include "../../tests/DisplayTestSupport.h"
+
+#include "platform/display/e_Page.h"
+#include "platform/display/symbology/StrokeFont.h"
+#include "platform/display/symbology/SymbologyRegistration.h"
+#include "platform/display/topol/t_TopoLInterprets.h"
+
+#include "platform/exchange/e_TopoLElement.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace pluvo;
+using namespace pluvo::test;
+
+namespace {
+
+class TopoLAreas : public DisplayTest {
+protected:
+    void SetUp() override
+    {
+        DisplayTest::SetUp();
+        RegisterDisplaySymbologyClasses();
+        RegisterDisplayTopoLClasses();
+        SetServiceDirectory(dir.path());
+        QFile file(dir.filePath(QStringLiteral("Srafy.txt")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[PLOSNAZNACKA]\nKOD = 1001\nPODKLAD = -1\n[VRSTVASRAF]\nUHEL = 0\n"
+                   "[SRAFA]\nSIRKA = 1\nVZDALENOST = 3\nBARVA = -1\n[END]\n[END]\n[END]\n");
+        file.close();
+        // One model metre to a pixel; a symbol millimetre is a pixel.
+        device = makeBitmapDevice(60, 40, {30, 20}, 3779.527559055);
+        device->Projection()->SetVirtualScale(1000 * device->Projection()->GetModelLengthHoriz(1.0));
+        device->Clear();
+        layer = std::make_unique<TAreaCollection>();
+    }
+    void TearDown() override { SetServiceDirectory(QString()); }
+
+    // An area object with its page-pixel corners.
+    TTopolAreaElement *object(int x, int y, int w, int h, int barva, int znacka)
+    {
+        TPageProjection *p = device->Projection();
+        auto *area = new TAreaElement;
+        for (QPoint c : {QPoint(x, y), QPoint(x + w, y), QPoint(x + w, y + h), QPoint(x, y + h)})
+            area->AddXY(p->GetModelX(c.x()), p->GetModelY(c.y()));
+        area->RecalculateRect();
+        auto *o = new TTopolAreaElement;
+        o->SetGeometry(area);
+        o->SetBarva(qint16(barva));
+        o->SetZnacka(qint16(znacka));
+        layer->AddElement(o);
+        return o;
+    }
+
+    QImage draw()
+    {
+        TInterpretTopPloch renderer;
+        renderer.Reset(device.get());
+        EXPECT_NE(renderer.PlosneZnacky(), nullptr);
+        renderer.SetInput(layer.get());
+        renderer.DoIt();
+        renderer.Close();
+        EXPECT_EQ(renderer.PlosneZnacky(), nullptr);
+        device->Close();
+        return device->Bitmap()->copy();
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TBitmapDevice> device;
+    std::unique_ptr<TAreaCollection> layer;
+};
+
+} // namespace
+
+TEST_F(TopoLAreas, CodesOfTheObjectsAndOverridesOfTheCollection)
+{
+    object(5, 5, 20, 20, 11, 5); // red, outlined
+    object(35, 5, 20, 20, 8, 1001); // blue lines one in four rows
+    object(5, 30, 2, 2, 11, 5); // under three pixels: not drawn
+    QImage p = draw();
+    EXPECT_EQ(p.pixel(15, 15), qRgb(255, 0, 0));
+    EXPECT_EQ(p.pixel(5, 15), qRgb(0, 0, 0));
+    int blue = 0;
+    for (int y = 7; y < 23; ++y)
+        blue += p.pixel(45, y) == qRgb(0, 0, 255);
+    EXPECT_EQ(blue, 4);
+    EXPECT_EQ(p.pixel(6, 31), qRgb(255, 255, 255));
+
+    device->Clear();
+    layer->SetUseColor(true);
+    layer->SetColor(0x00FF00);
+    p = draw();
+    EXPECT_EQ(p.pixel(15, 15), qRgb(0, 255, 0));
+    EXPECT_EQ(p.pixel(45, 15), qRgb(0, 255, 0));
+    EXPECT_NE(p.pixel(5, 15), qRgb(0, 0, 0)) << "a forced colour has no outline";
+
+    TInterpretTopPloch renderer;
+    EXPECT_TRUE(renderer.IsItsClass(layer.get()));
+    EXPECT_TRUE(renderer.IsItsClass(layer->Get(0)));
+    EXPECT_FALSE(renderer.QGoInside(layer.get()));
+}
