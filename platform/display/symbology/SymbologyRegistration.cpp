@@ -1,5 +1,6 @@
 #include "platform/display/symbology/SymbologyRegistration.h"
 
+#include "platform/display/symbology/LineSignatures.h"
 #include "platform/display/symbology/PointSymbols.h"
 #include "platform/display/symbology/StrokeFont.h"
 
@@ -11,6 +12,7 @@ void RegisterDisplaySymbologyClasses()
 {
     RegisterElementClasses<TTextStyle, TTextStyles, TBGIFont>();
     RegisterElementClasses<TBGIFontFile, TBGISymbol, TTopoLSymbols>();
+    RegisterLineSignatureClasses();
 }
 
 } // namespace pluvo
