@@ -46,10 +46,10 @@ TEST(SymbologyFuzzReplay, LineSignatureFiles)
 {
     registerDisplayClasses();
     // Mutated font names give font error boxes: answered quietly.
-    pluvo::port::ScriptedHost host;
-    pluvo::port::setHost(&host);
+    port::ScriptedHost host;
+    port::setHost(&host);
     int runs = 0;
     EXPECT_GE(ReplayFuzzCorpus(QStringLiteral(VOREM_TEST_DATA "/fuzz/linzn"), &FuzzLineSignatures, &runs), 3);
-    pluvo::port::setHost(nullptr);
+    port::setHost(nullptr);
     EXPECT_GT(runs, 300);
 }
