@@ -20,15 +20,6 @@ namespace pluvo {
 namespace {
 Q_LOGGING_CATEGORY(lcLines, "vorem.display.lines")
 
-void setPen(TDevice &device, quint32 rgb, int width)
-{
-    QPen pen = device.GetPen() ? *device.GetPen() : QPen();
-    pen.setStyle(Qt::SolidLine);
-    pen.setColor(RGBToQColor(rgb));
-    device.SetPen(pen);
-    SetDevicePenWidth(device, width);
-}
-
 // A square of the half side around every vertex; with endHalf above 0 the
 // first and the last vertex get a second square of that half side.
 void markVertices(TDevice &device, const std::vector<TDoubleCoord> &v, double half, double endHalf)
@@ -172,7 +163,7 @@ void TInterpretTopLinii::Process(TElement *element)
             signature->ShowAll = NoRect();
             ZobrazLinii(*signature, *device, colour, Rect(), true, vertices);
         } else if (k >= 0) {
-            setPen(*device, colour, SimpleLines ? 1 : k > 3 ? ThickLine : ThinLine);
+            SetLinePen(*device, colour, SimpleLines ? 1 : k > 3 ? ThickLine : ThinLine);
             device->Polyline(geometry);
         }
         TPageProjection *projection = device->Projection();
@@ -180,7 +171,7 @@ void TInterpretTopLinii::Process(TElement *element)
             quint32 mark = 0x0000FF;
             if (UseColor())
                 mark = SimpleLines ? Color() : (Color() ^ 0xFFFFFF);
-            setPen(*device, mark, 1);
+            SetLinePen(*device, mark, 1);
             const bool ends = projection->Scale() < 3000 && vertices.size() >= 2;
             const double endHalf = ends ? projection->GetModelLength(5) : 0;
             markVertices(*device, vertices, projection->GetModelLength(3), endHalf);
@@ -227,10 +218,10 @@ void TPolyLineElementInterpret::Process(TElement *element)
     TDevice *device = Device();
     if (!line || !device)
         return;
-    setPen(*device, Color, 1);
+    SetLinePen(*device, Color, 1);
     device->Polyline(line);
     if (LinePoints) {
-        setPen(*device, 0x0000FF, 1);
+        SetLinePen(*device, 0x0000FF, 1);
         const double half = device->Projection()->GetModelLength(3);
         device->SetBrush(QBrush(Qt::NoBrush));
         const std::vector<TDoubleCoord> v = PolylineVertices(*line);

@@ -16,15 +16,6 @@ namespace {
 // of that segment: a pattern of almost no length cannot be told from it.
 constexpr double kMaxPatternsPerSegment = 1e6;
 
-void setPen(TDevice &device, quint32 rgb, int width)
-{
-    QPen pen = device.GetPen() ? *device.GetPen() : QPen();
-    pen.setStyle(Qt::SolidLine);
-    pen.setColor(RGBToQColor(rgb));
-    device.SetPen(pen);
-    SetDevicePenWidth(device, width);
-}
-
 // A link of the walk and the index of its successor in the chain's list.
 struct Step {
     TLinZnacka *link = nullptr;
@@ -47,6 +38,15 @@ void drawRest(TDevice &device, const std::vector<TLinZnacka *> &links, size_t fr
 }
 
 } // namespace
+
+void SetLinePen(TDevice &device, quint32 rgb, int width)
+{
+    QPen pen = device.GetPen() ? *device.GetPen() : QPen();
+    pen.setStyle(Qt::SolidLine);
+    pen.setColor(RGBToQColor(rgb));
+    device.SetPen(pen);
+    SetDevicePenWidth(device, width);
+}
 
 std::vector<TDoubleCoord> PolylineVertices(const TPolyElement &line)
 {
@@ -88,7 +88,7 @@ void ZobrazZakladniZnacku(TRetezovaZnacka &chain, TDevice &aDevice, quint32 Puvo
     int width = 1;
     if (!((chain.ZakladniZnacka & 0xFFFF) != 0 && chain.ZakladniZnacka < 1000))
         width = aDevice.Projection()->GetPageLengthHoriz1(aDevice.Projection()->VirtualScale() * chain.Sila / 1000);
-    setPen(aDevice, PuvodniBarva, width);
+    SetLinePen(aDevice, PuvodniBarva, width);
     if (PLin.empty())
         return;
     aDevice.MoveTo(PLin[0].X, PLin[0].Y);
@@ -127,7 +127,7 @@ void ZobrazPodelLinie(TRetezovaZnacka &chain, TDevice &aDevice, quint32 PuvodniB
         return;
     }
     TPageProjection *projection = aDevice.Projection();
-    setPen(aDevice, colour, projection->GetPageLengthHoriz1(projection->VirtualScale() * chain.Sila / 1000));
+    SetLinePen(aDevice, colour, projection->GetPageLengthHoriz1(projection->VirtualScale() * chain.Sila / 1000));
 
     std::vector<TLinZnacka *> links;
     for (int i = 0; i < chain.PocetZnacek(); ++i)

@@ -36,6 +36,8 @@ double VratDelkuZbytkuZnacky(const std::vector<TLinZnacka *> &links, const TLinZ
 // Every chain of the signature along the line.
 void ZobrazLinii(TLiniovaZnacka &signature, TDevice &aDevice, quint32 PuvodniBarva, const TDoubleRect &Rect,
                  bool Orez, const std::vector<TDoubleCoord> &DLin);
+// The device's pen solid, in the colour (RGB), the width in pixels.
+void SetLinePen(TDevice &device, quint32 rgb, int width);
 // The vertices of a polyline.
 std::vector<TDoubleCoord> PolylineVertices(const TPolyElement &line);
 

@@ -610,29 +610,41 @@ TRetezovaZnacka *TCteniLiniovychZnacek::ctiRetez()
     return nullptr;
 }
 
-TLinZnacka *TCteniLiniovychZnacek::ctiClanek()
+template <typename OnKey> void TCteniLiniovychZnacek::ctiKlice(OnKey onKey)
 {
-    auto link = std::make_unique<TLinZnacka>();
     while (dalsi()) {
         if (m_info) {
             if (m_value == QLatin1String("END"))
-                break;
+                return;
             preskocBlok();
-            continue;
+        } else if (m_param) {
+            onKey();
         }
-        if (!m_param)
-            continue;
-        if (m_name == QLatin1String("VELIKOST"))
-            link->NastavVelikostVm(mm_m(DejRealParametr()));
-        else if (m_name == QLatin1String("UHEL"))
-            link->NastavUhel(DejRealParametr());
-        else if (m_name == QLatin1String("VZDALENOST"))
-            link->NastavVzdalenost(mm_m(DejRealParametr()));
-        else if (m_name == QLatin1String("SILA"))
-            link->NastavSilu(DejRealParametr());
-        else
-            ctiPriznak(*link, true);
     }
+}
+
+bool TCteniLiniovychZnacek::ctiSpolecne(TLinZnacka &link)
+{
+    if (m_name == QLatin1String("VELIKOST"))
+        link.NastavVelikostVm(mm_m(DejRealParametr()));
+    else if (m_name == QLatin1String("UHEL"))
+        link.NastavUhel(DejRealParametr());
+    else if (m_name == QLatin1String("VZDALENOST"))
+        link.NastavVzdalenost(mm_m(DejRealParametr()));
+    else if (m_name == QLatin1String("SILA"))
+        link.NastavSilu(DejRealParametr());
+    else
+        return false;
+    return true;
+}
+
+TLinZnacka *TCteniLiniovychZnacek::ctiClanek()
+{
+    auto link = std::make_unique<TLinZnacka>();
+    ctiKlice([&] {
+        if (!ctiSpolecne(*link))
+            ctiPriznak(*link, true);
+    });
     if (link->Velikost == 0 && link->Vzdalenost == 0)
         return nullptr;
     link->VyrobDefinici();
@@ -642,32 +654,16 @@ TLinZnacka *TCteniLiniovychZnacek::ctiClanek()
 TLinZnacka *TCteniLiniovychZnacek::ctiPetrklic()
 {
     auto link = std::make_unique<TPetrklicZn>();
-    while (dalsi()) {
-        if (m_info) {
-            if (m_value == QLatin1String("END"))
-                break;
-            preskocBlok();
-            continue;
-        }
-        if (!m_param)
-            continue;
+    ctiKlice([&] {
         if (m_name == QLatin1String("SOUBOR")) {
             link->Soubor = m_value;
         } else if (m_name == QLatin1String("KOD")) {
             const int k = DejIntParametr();
             link->Kod = k >= 1 && k <= 255 ? quint8(k) : 0;
-        } else if (m_name == QLatin1String("VELIKOST")) {
-            link->NastavVelikostVm(mm_m(DejRealParametr()));
-        } else if (m_name == QLatin1String("UHEL")) {
-            link->NastavUhel(DejRealParametr());
-        } else if (m_name == QLatin1String("VZDALENOST")) {
-            link->NastavVzdalenost(mm_m(DejRealParametr()));
-        } else if (m_name == QLatin1String("SILA")) {
-            link->NastavSilu(DejRealParametr());
-        } else {
+        } else if (!ctiSpolecne(*link)) {
             ctiPriznak(*link, false);
         }
-    }
+    });
     if (link->Kod == 0 || !(link->Velikost > 0))
         return nullptr;
     link->Mezera = {link->Vzdalenost, 0};

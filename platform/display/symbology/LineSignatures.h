@@ -248,6 +248,11 @@ private:
     bool dalsi(); // the next line into m_param/m_info/m_name; false at the end
     void ctiBlok(TLiniovaZnacka &sig);
     TRetezovaZnacka *ctiRetez();
+    // Runs onKey for each keyword line of the block up to its END; inner
+    // blocks are skipped.
+    template <typename OnKey> void ctiKlice(OnKey onKey);
+    // VELIKOST, UHEL, VZDALENOST and SILA of a link; false for other keys.
+    bool ctiSpolecne(TLinZnacka &link);
     TLinZnacka *ctiClanek();
     TLinZnacka *ctiPetrklic();
     void preskocBlok();
