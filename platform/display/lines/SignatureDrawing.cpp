@@ -153,31 +153,34 @@ void ZobrazPodelLinie(TRetezovaZnacka &chain, TDevice &aDevice, quint32 PuvodniB
     Carried carried;
     bool firstDrawn = false;
     bool lastVisible = false;
-    double lastTheta = 0;
+    double lastC = 1, lastS = 0;
     for (int i = 0; i < segments; ++i) {
         const TDoubleCoord a = L[size_t(i)], b = L[size_t(i) + 1];
         const bool visible = !Orez || (std::min(a.X, b.X) <= box.MaxX && std::max(a.X, b.X) >= box.MinX &&
                                        std::min(a.Y, b.Y) <= box.MaxY && std::max(a.Y, b.Y) >= box.MinY);
         double d = GetPointDistance(a.X, a.Y, b.X, b.Y);
-        const double theta = GetVectorAngle(b.X - a.X, b.Y - a.Y);
+        // The segment's direction as its cosine and sine (a segment of no
+        // length points along +X).
+        const double c = d > 0 ? (b.X - a.X) / d : 1, sn = d > 0 ? (b.Y - a.Y) / d : 0;
         lastVisible = visible;
-        lastTheta = theta;
+        lastC = c;
+        lastS = sn;
         TDoubleCoord Q = a;
         if (visible) {
             if (harmonica && !firstDrawn) {
-                first->OtocDefinici(theta);
+                first->OtocDefiniciCS(c, sn);
                 TDoubleCoord ignored;
                 first->Zobraz(aDevice, Q, ignored);
                 firstDrawn = true;
             }
             for (TLinZnacka *link : links)
-                link->OtocDefinici(theta);
+                link->OtocDefiniciCS(c, sn);
         }
         const TLinePosition position{L.data(), int(L.size()), i};
         Step cur;
         double l = 0;
         if (carried.link && r > d) {
-            carried.link->OtocDefinici(theta);
+            carried.link->OtocDefiniciCS(c, sn);
             cur = {carried.link.get(), carried.next};
             l = d;
         } else {
@@ -196,7 +199,7 @@ void ZobrazPodelLinie(TRetezovaZnacka &chain, TDevice &aDevice, quint32 PuvodniB
             l = d - patterns * P;
             if (carried.link) {
                 if (visible) {
-                    carried.link->OtocDefinici(theta);
+                    carried.link->OtocDefiniciCS(c, sn);
                     carried.link->Zobraz(aDevice, Q, Q);
                     carried.link->PreskocMezeru(Q, Q);
                     drawRest(aDevice, links, size_t(carried.next), Q);
@@ -256,7 +259,7 @@ void ZobrazPodelLinie(TRetezovaZnacka &chain, TDevice &aDevice, quint32 PuvodniB
             next = {K->Kopie(), cur.next};
         }
         if (left && visible && (i < segments - 1 || K->Has(lz_KRESLITZBYTEK))) {
-            left->OtocDefinici(theta);
+            left->OtocDefiniciCS(c, sn);
             TDoubleCoord ignored;
             left->Zobraz(aDevice, Q, ignored);
         }
@@ -265,7 +268,7 @@ void ZobrazPodelLinie(TRetezovaZnacka &chain, TDevice &aDevice, quint32 PuvodniB
     }
     carried.link.reset();
     if (harmonica && last && lastVisible && segments > 0) {
-        last->OtocDefinici(lastTheta);
+        last->OtocDefiniciCS(lastC, lastS);
         TDoubleCoord ignored;
         last->Zobraz(aDevice, L.back(), ignored);
     }

@@ -126,12 +126,17 @@ void TLinZnacka::VyrobDefinici()
 
 void TLinZnacka::OtocDefinici(double Uh)
 {
-    const double c = std::cos(Uh), s = std::sin(Uh);
+    OtocDefiniciCS(std::cos(Uh), std::sin(Uh));
+}
+
+void TLinZnacka::OtocDefiniciCS(double c, double s)
+{
     if (Definice)
         for (TBodZnacky &b : *Definice)
             b.OtSour = rotated(b.Sour, c, s);
-    const double a = Has(lz_LOMBOD1) ? Uh + kPi : Uh;
-    Mezera = {Vzdalenost * std::cos(a), Vzdalenost * std::sin(a)};
+    // LOMBOD1: the gap turned by π more.
+    const double k = Has(lz_LOMBOD1) ? -Vzdalenost : Vzdalenost;
+    Mezera = {k * c, k * s};
 }
 
 void TLinZnacka::Zobraz(TDevice &aDevice, TDoubleCoord Vychbod, TDoubleCoord &PoslBod)
@@ -199,11 +204,6 @@ void TLinZnacka::PrekrojZnacku(double Kde, TLinZnackaPtr &LevaC, TLinZnackaPtr &
 }
 
 // ------------------------------------------------------------ glyph link
-
-void TPetrklicZn::OtocDefinici(double Uh)
-{
-    TLinZnacka::OtocDefinici(Uh);
-}
 
 void TPetrklicZn::Zobraz(TDevice &aDevice, TDoubleCoord Vychbod, TDoubleCoord &PoslBod)
 {
@@ -308,11 +308,11 @@ void TPetrklicZn::PrekrojZnacku(double Kde, TLinZnackaPtr &LevaC, TLinZnackaPtr 
 
 // ------------------------------------------------------------ chain
 
-void TRetezovaZnacka::OtocDefinici(double Uh)
+void TRetezovaZnacka::OtocDefiniciCS(double c, double s)
 {
     for (int i = 0; i < GetCount(); ++i)
         if (TLinZnacka *link = Znacka(i))
-            link->OtocDefinici(Uh);
+            link->OtocDefiniciCS(c, s);
 }
 
 void TRetezovaZnacka::PridejZnacku(TLinZnacka *link)

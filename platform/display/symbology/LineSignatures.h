@@ -100,7 +100,12 @@ public:
     void NastavSilu(double width) { Sila = width; }
     void NastavUhel(double degrees);
 
-    virtual void OtocDefinici(double Uh);
+    // Turns the definition into the direction Uh (radians) and the gap
+    // with it.
+    void OtocDefinici(double Uh);
+    // The same with the direction's cosine and sine, as the walk along a
+    // line has them for each segment.
+    virtual void OtocDefiniciCS(double c, double s);
     // Splits the link at the length Kde into the part drawn before the
     // corner and the part carried past it; Op carries the kind of split.
     virtual void PrekrojZnacku(double Kde, TLinZnackaPtr &LevaC, TLinZnackaPtr &PravaC, int Op,
@@ -141,7 +146,6 @@ public:
     QString Soubor; // font file, relative to the service directory
     quint8 Kod = 0; // character code, 0 = none
 
-    void OtocDefinici(double Uh) override;
     void PrekrojZnacku(double Kde, TLinZnackaPtr &LevaC, TLinZnackaPtr &PravaC, int Op,
                        const TLinePosition &PLin) override;
     void VyrobDefinici() override {}
@@ -163,7 +167,8 @@ public:
     bool ShowAll = false;
 
     void NastavPolohu(bool Kde) { Vlevo = Kde; }
-    void OtocDefinici(double Uh) override;
+    // Turns every link.
+    void OtocDefiniciCS(double c, double s) override;
     void PridejZnacku(TLinZnacka *link);
     int PocetZnacek() const { return GetCount(); }
     TLinZnacka *Znacka(int index) const;
