@@ -26,10 +26,19 @@ double dir(TDoubleCoord from, TDoubleCoord to)
 
 } // namespace
 
-std::vector<TDoubleCoord> OffsetPolyline(const TDoubleCoord *v, int count, double R, bool Vpravo, double ProcRozs)
+std::vector<TDoubleCoord> OffsetPolyline(const TDoubleCoord *vertices, int count, double R, bool Vpravo,
+                                         double ProcRozs)
 {
     std::vector<TDoubleCoord> out;
     const double p = std::clamp(ProcRozs, 0.0, 99.0);
+    // A vertex repeating the one before it makes a segment without a
+    // direction to offset: it is passed over.
+    std::vector<TDoubleCoord> v;
+    v.reserve(size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i)
+        if (v.empty() || !(vertices[i] == v.back()))
+            v.push_back(vertices[i]);
+    count = int(v.size());
     if (count < 2)
         return out;
     out.reserve(size_t(count));

@@ -19,7 +19,8 @@ namespace pluvo {
 // The offset of the vertices by Rozestup (model units), to the right of the
 // direction of travel when Vpravo; ProcRozs is the precision of rounded
 // outer corners in percent of the distance (0 sharp, clamped to 0 … 99).
-// Fewer than two vertices give none.
+// A vertex equal to the one before it is passed over; fewer than two
+// distinct vertices give none.
 std::vector<TDoubleCoord> OffsetPolyline(const TDoubleCoord *vertices, int count, double Rozestup, bool Vpravo,
                                          double ProcRozs);
 

@@ -28,16 +28,28 @@ struct Carried {
     int next = 0;
 };
 
-// Draws the links from index `from` to the end of the list from Q.
-void drawRest(TDevice &device, const std::vector<TLinZnacka *> &links, size_t from, TDoubleCoord &Q)
+} // namespace
+
+void ZobrazCelouZnacku(const std::vector<TLinZnacka *> &links, TDevice &aDevice, TDoubleCoord Vychbod,
+                       TDoubleCoord &PoslBod)
 {
-    for (size_t j = from; j < links.size(); ++j) {
-        links[j]->Zobraz(device, Q, Q);
-        links[j]->PreskocMezeru(Q, Q);
+    PoslBod = Vychbod;
+    for (TLinZnacka *link : links) {
+        link->Zobraz(aDevice, PoslBod, PoslBod);
+        link->PreskocMezeru(PoslBod, PoslBod);
     }
 }
 
-} // namespace
+void ZobrazZbytekZnacky(const std::vector<TLinZnacka *> &links, TDevice &aDevice, TDoubleCoord Vychbod,
+                        TDoubleCoord &PoslBod, TLinZnacka &Znacka, int Dalsi)
+{
+    Znacka.Zobraz(aDevice, Vychbod, PoslBod);
+    Znacka.PreskocMezeru(PoslBod, PoslBod);
+    for (size_t j = size_t(std::max(0, Dalsi)); j < links.size(); ++j) {
+        links[j]->Zobraz(aDevice, PoslBod, PoslBod);
+        links[j]->PreskocMezeru(PoslBod, PoslBod);
+    }
+}
 
 void SetLinePen(TDevice &device, quint32 rgb, int width)
 {
@@ -200,15 +212,13 @@ void ZobrazPodelLinie(TRetezovaZnacka &chain, TDevice &aDevice, quint32 PuvodniB
             if (carried.link) {
                 if (visible) {
                     carried.link->OtocDefiniciCS(c, sn);
-                    carried.link->Zobraz(aDevice, Q, Q);
-                    carried.link->PreskocMezeru(Q, Q);
-                    drawRest(aDevice, links, size_t(carried.next), Q);
+                    ZobrazZbytekZnacky(links, aDevice, Q, Q, *carried.link, carried.next);
                 }
                 carried.link.reset();
             }
             if (visible)
                 for (double m = 0; m < patterns; ++m)
-                    drawRest(aDevice, links, 0, Q);
+                    ZobrazCelouZnacku(links, aDevice, Q, Q);
             cur = {links[0], 1};
         }
         // The walk over the links that fit in what is left of the segment.

@@ -29,6 +29,13 @@ void ZobrazZakladniZnacku(TRetezovaZnacka &chain, TDevice &aDevice, quint32 Puvo
 // not touch Rect (widened by OchrannaZona) are walked, not drawn.
 void ZobrazPodelLinie(TRetezovaZnacka &chain, TDevice &aDevice, quint32 PuvodniBarva,
                       const std::vector<TDoubleCoord> &DLin, bool Orez, const TDoubleRect &Rect);
+// Every link of the list once from Vychbod, each followed by its gap.
+void ZobrazCelouZnacku(const std::vector<TLinZnacka *> &links, TDevice &aDevice, TDoubleCoord Vychbod,
+                       TDoubleCoord &PoslBod);
+// The same from the link Znacka, then the links from index Dalsi of the
+// list to its end.
+void ZobrazZbytekZnacky(const std::vector<TLinZnacka *> &links, TDevice &aDevice, TDoubleCoord Vychbod,
+                        TDoubleCoord &PoslBod, TLinZnacka &Znacka, int Dalsi);
 // The pattern length still to come after a split of Znacka at Kde, the
 // links from index Dalsi of the list on included.
 double VratDelkuZbytkuZnacky(const std::vector<TLinZnacka *> &links, const TLinZnacka &Znacka, int Dalsi, int Op,

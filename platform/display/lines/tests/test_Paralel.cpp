@@ -83,6 +83,13 @@ TEST(Paralel, OffsetsWorkedOutByHand)
          0,
          {{0, 2}, {8, 2}, {8, -1}, {0, -1}}},
         {"one segment", {{3, 4}, {3, 10}}, 0.5, true, 0, {{3.5, 4}, {3.5, 10}}},
+        {"repeated vertices are passed over",
+         {{0, 0}, {0, 0}, {10, 0}, {10, 0}, {10, 0}, {10, 10}, {10, 10}},
+         1,
+         true,
+         0,
+         {{0, -1}, {11, -1}, {11, 10}}},
+        {"two equal vertices", {{3, 4}, {3, 4}}, 1, true, 0, {}},
         {"one vertex", {{3, 4}}, 1, true, 0, {}},
         {"no vertex", {}, 1, true, 0, {}},
     };

@@ -286,3 +286,30 @@ TEST_F(SignatureDrawing, GlyphsRunOverCorners)
             atBisector += std::fabs((18 - p.X) - p.Y) < 1e-6 && p.Y > 0;
     EXPECT_GE(atBisector, 2);
 }
+
+TEST_F(SignatureDrawing, RepeatedAndTooFewVertices)
+{
+    // A dashed chain on the line and a dashed one 5 m to its left.
+    TLiniovaZnacka *s = signature("[LINIOVAZNACKA]\nKOD=1001\n[RETEZ]\n" + kDash + "[END]\n[END]\n"
+                                  "[RETEZ]\nVZDALENOST=1\nSTRANA=L\n" + kDash + "[END]\n[END]\n[END]\n");
+    draw(s, {{0, 0}, {18, 0}, {18, 20}});
+    const std::vector<DrawnSegment> plain = device->drawn;
+    ASSERT_FALSE(plain.empty());
+    // Repeated vertices (segments of no length) change nothing: the
+    // pattern runs on through them, the offset ignores them.
+    for (const std::vector<TDoubleCoord> &line :
+         {std::vector<TDoubleCoord>{{0, 0}, {0, 0}, {18, 0}, {18, 20}},
+          std::vector<TDoubleCoord>{{0, 0}, {18, 0}, {18, 0}, {18, 20}},
+          std::vector<TDoubleCoord>{{0, 0}, {18, 0}, {18, 20}, {18, 20}}}) {
+        draw(s, line);
+        ASSERT_EQ(device->drawn.size(), plain.size()) << show(device->drawn);
+        for (size_t i = 0; i < plain.size(); ++i)
+            EXPECT_TRUE(near(device->drawn[i].from, plain[i].from) && near(device->drawn[i].to, plain[i].to))
+                << i << ": " << show(device->drawn);
+    }
+    for (const std::vector<TDoubleCoord> &line :
+         {std::vector<TDoubleCoord>{}, std::vector<TDoubleCoord>{{3, 4}}, std::vector<TDoubleCoord>{{3, 4}, {3, 4}}}) {
+        draw(s, line);
+        EXPECT_TRUE(device->drawn.empty()) << show(device->drawn);
+    }
+}
