@@ -90,15 +90,16 @@ QByteArray glyphFont()
     return header + block + s;
 }
 
-const char *kSignatures = "[LINIOVAZNACKA]\nKOD=1001\nNAZEV=carkovana\n[RETEZ]\nSILA=0.25\n"
-                          "[CLANEK]\nVELIKOST=2\nVZDALENOST=1\n[END]\n[END]\n[END]\n"
-                          "[LINIOVAZNACKA]\nKOD=1002\nNAZEV=hranice\n"
-                          "[RETEZ]\nSILA=0.35\n[CLANEK]\nVELIKOST=3\nVZDALENOST=0.6\n[END]\n"
-                          "[CLANEK]\nVELIKOST=1\nUHEL=90\nVZDALENOST=0.6\n[END]\n[END]\n"
-                          "[RETEZ]\nVZDALENOST=0.8\nSTRANA=L\nBARVA=4\nSILA=0.18\n[END]\n"
-                          "[RETEZ]\nVZDALENOST=0.8\nSTRANA=P\nBARVA=4\nSILA=0.18\n[END]\n[END]\n"
-                          "[LINIOVAZNACKA]\nKOD=1003\nNAZEV=trojuhelniky\n[RETEZ]\nSILA=0.2\n"
-                          "[PETRKLIC]\nSOUBOR=ZNACKY.CHR\nKOD=65\nVELIKOST=2.5\nVZDALENOST=1.5\n[END]\n[END]\n[END]\n";
+const char *kSignatures =
+    "[LINIOVAZNACKA]\nKOD=1001\nNAZEV=carkovana\n[RETEZ]\nSILA=0.25\n"
+    "[CLANEK]\nVELIKOST=2\nVZDALENOST=1\n[END]\n[END]\n[END]\n"
+    "[LINIOVAZNACKA]\nKOD=1002\nNAZEV=hranice\n"
+    "[RETEZ]\nSILA=0.35\n[CLANEK]\nVELIKOST=3\nVZDALENOST=0.6\n[END]\n"
+    "[CLANEK]\nVELIKOST=1\nUHEL=90\nVZDALENOST=0.6\n[END]\n[END]\n"
+    "[RETEZ]\nVZDALENOST=0.8\nSTRANA=L\nBARVA=4\nSILA=0.18\n[END]\n"
+    "[RETEZ]\nVZDALENOST=0.8\nSTRANA=P\nBARVA=4\nSILA=0.18\n[END]\n[END]\n"
+    "[LINIOVAZNACKA]\nKOD=1003\nNAZEV=trojuhelniky\n[RETEZ]\nSILA=0.2\n"
+    "[PETRKLIC]\nSOUBOR=ZNACKY.CHR\nKOD=65\nVELIKOST=2.5\nVZDALENOST=1.5\n[END]\n[END]\n[END]\n";
 
 struct Map {
     std::unique_ptr<TPolyLineCollection> layer{new TPolyLineCollection};

@@ -25,7 +25,9 @@ Q_LOGGING_CATEGORY(lcLines, "vorem.display.lines")
 void markVertices(TDevice &device, const std::vector<TDoubleCoord> &v, double half, double endHalf)
 {
     device.SetBrush(QBrush(Qt::NoBrush));
-    auto square = [&device](TDoubleCoord p, double h) { device.Rectangle(p.X - h, p.Y - h, p.X + h, p.Y + h); };
+    auto square = [&device](TDoubleCoord p, double h) {
+        device.Rectangle(p.X - h, p.Y - h, p.X + h, p.Y + h);
+    };
     for (const TDoubleCoord &p : v)
         square(p, half);
     if (!v.empty() && endHalf > 0) {
@@ -97,7 +99,8 @@ void TInterpretTopLinii::Reset(TDevice *device)
     ThinLine = 1;
     ThickLine = 1;
     if (device)
-        ThickLine = std::min(4, int(device->Projection()->GetPageLength(device->Projection()->VirtualScale() * 0.0007)));
+        ThickLine = std::min(
+            4, int(device->Projection()->GetPageLength(device->Projection()->VirtualScale() * 0.0007)));
     const QDir service(ServiceDirectory());
     const QString signatures = service.filePath(QStringLiteral("linzn.txt"));
     if (QFile::exists(signatures)) {
@@ -178,8 +181,8 @@ void TInterpretTopLinii::Process(TElement *element)
         }
         if (pointSymbol > 999)
             if (TTopoLSymbols *symbols = m_symbols.get())
-                symbols->PaintSymbol(geometry->AbsRefX(), geometry->AbsRefY(), geometry->Angle() + kPi / 2, colour,
-                                     pointSymbol);
+                symbols->PaintSymbol(geometry->AbsRefX(), geometry->AbsRefY(), geometry->Angle() + kPi / 2,
+                                     colour, pointSymbol);
     } catch (const std::exception &e) {
         qCDebug(lcLines) << "line not drawn:" << e.what();
     }

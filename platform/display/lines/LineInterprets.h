@@ -4,8 +4,8 @@
 // plain or with its line signature from linzn.txt and adds its point
 // symbol, and the plain polyline renderer.
 
-#include "platform/display/topol/t_TopoLInterprets.h"
 #include "platform/display/symbology/LineSignatures.h"
+#include "platform/display/topol/t_TopoLInterprets.h"
 
 namespace pluvo {
 

@@ -65,7 +65,8 @@ std::vector<TDoubleCoord> OffsetPolyline(const TDoubleCoord *vertices, int count
             // An arc of points at the distance around the vertex.
             const int n = int((kPi - alpha) / (2 * ComputeArcCos(1 - p / 100))) + 2;
             for (int k = 1; k <= n; ++k)
-                out.push_back(OffsetPointPolar(B, phi + s * kPi / 2 + (k - 1) * s * (kPi - alpha) / (n - 1), R));
+                out.push_back(
+                    OffsetPointPolar(B, phi + s * kPi / 2 + (k - 1) * s * (kPi - alpha) / (n - 1), R));
         } else {
             out.push_back(OffsetPointPolar(B, phi + s * alpha / 2, R));
         }
@@ -97,7 +98,8 @@ void TParalel::DoIt()
             vertices.push_back({c->GetX(), c->GetY()});
     MaxIndex = int(vertices.size()) - 1;
     Index = 0;
-    for (const TDoubleCoord &p : OffsetPolyline(vertices.data(), int(vertices.size()), Rozestup, Vpravo, ProcRozs))
+    for (const TDoubleCoord &p :
+         OffsetPolyline(vertices.data(), int(vertices.size()), Rozestup, Vpravo, ProcRozs))
         output->AddElement(new T2DCoordinate(p.X, p.Y));
     Index = MaxIndex;
 }

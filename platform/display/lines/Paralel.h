@@ -21,8 +21,8 @@ namespace pluvo {
 // outer corners in percent of the distance (0 sharp, clamped to 0 … 99).
 // A vertex equal to the one before it is passed over; fewer than two
 // distinct vertices give none.
-std::vector<TDoubleCoord> OffsetPolyline(const TDoubleCoord *vertices, int count, double Rozestup, bool Vpravo,
-                                         double ProcRozs);
+std::vector<TDoubleCoord> OffsetPolyline(const TDoubleCoord *vertices, int count, double Rozestup,
+                                         bool Vpravo, double ProcRozs);
 
 class TParalel : public TTool {
     PLUVO_CLASS(TParalel, TTool)

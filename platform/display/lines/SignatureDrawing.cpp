@@ -99,7 +99,8 @@ void ZobrazZakladniZnacku(TRetezovaZnacka &chain, TDevice &aDevice, quint32 Puvo
 {
     int width = 1;
     if (!((chain.ZakladniZnacka & 0xFFFF) != 0 && chain.ZakladniZnacka < 1000))
-        width = aDevice.Projection()->GetPageLengthHoriz1(aDevice.Projection()->VirtualScale() * chain.Sila / 1000);
+        width = aDevice.Projection()->GetPageLengthHoriz1(aDevice.Projection()->VirtualScale() * chain.Sila /
+                                                          1000);
     SetLinePen(aDevice, PuvodniBarva, width);
     if (PLin.empty())
         return;
@@ -108,8 +109,8 @@ void ZobrazZakladniZnacku(TRetezovaZnacka &chain, TDevice &aDevice, quint32 Puvo
         aDevice.LineTo(PLin[i].X, PLin[i].Y);
 }
 
-double VratDelkuZbytkuZnacky(const std::vector<TLinZnacka *> &links, const TLinZnacka &Znacka, int Dalsi, int Op,
-                             double Kde)
+double VratDelkuZbytkuZnacky(const std::vector<TLinZnacka *> &links, const TLinZnacka &Znacka, int Dalsi,
+                             int Op, double Kde)
 {
     double rest = 0;
     if (Op & rz_ZNACKA)
@@ -139,7 +140,8 @@ void ZobrazPodelLinie(TRetezovaZnacka &chain, TDevice &aDevice, quint32 PuvodniB
         return;
     }
     TPageProjection *projection = aDevice.Projection();
-    SetLinePen(aDevice, colour, projection->GetPageLengthHoriz1(projection->VirtualScale() * chain.Sila / 1000));
+    SetLinePen(aDevice, colour,
+               projection->GetPageLengthHoriz1(projection->VirtualScale() * chain.Sila / 1000));
 
     std::vector<TLinZnacka *> links;
     for (int i = 0; i < chain.PocetZnacek(); ++i)
@@ -239,7 +241,8 @@ void ZobrazPodelLinie(TRetezovaZnacka &chain, TDevice &aDevice, quint32 PuvodniB
             l -= K->Vzdalenost;
             // Past the end of the list only by rounding: the pattern
             // starts again.
-            cur = cur.next < int(links.size()) ? Step{links[size_t(cur.next)], cur.next + 1} : Step{links[0], 1};
+            cur = cur.next < int(links.size()) ? Step{links[size_t(cur.next)], cur.next + 1}
+                                               : Step{links[0], 1};
         }
         TLinZnacka *K = cur.link;
         TLinZnackaPtr left, right;

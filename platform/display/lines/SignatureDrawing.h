@@ -38,8 +38,8 @@ void ZobrazZbytekZnacky(const std::vector<TLinZnacka *> &links, TDevice &aDevice
                         TDoubleCoord &PoslBod, TLinZnacka &Znacka, int Dalsi);
 // The pattern length still to come after a split of Znacka at Kde, the
 // links from index Dalsi of the list on included.
-double VratDelkuZbytkuZnacky(const std::vector<TLinZnacka *> &links, const TLinZnacka &Znacka, int Dalsi, int Op,
-                             double Kde);
+double VratDelkuZbytkuZnacky(const std::vector<TLinZnacka *> &links, const TLinZnacka &Znacka, int Dalsi,
+                             int Op, double Kde);
 // Every chain of the signature along the line.
 void ZobrazLinii(TLiniovaZnacka &signature, TDevice &aDevice, quint32 PuvodniBarva, const TDoubleRect &Rect,
                  bool Orez, const std::vector<TDoubleCoord> &DLin);

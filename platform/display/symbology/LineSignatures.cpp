@@ -322,7 +322,8 @@ void TRetezovaZnacka::PridejZnacku(TLinZnacka *link)
 
 TLinZnacka *TRetezovaZnacka::Znacka(int index) const
 {
-    return index >= 0 && index < int(Children().size()) ? static_cast<TLinZnacka *>(Children()[size_t(index)]) : nullptr;
+    return index >= 0 && index < int(Children().size()) ? static_cast<TLinZnacka *>(Children()[size_t(index)])
+                                                        : nullptr;
 }
 
 double TRetezovaZnacka::VratDelkuCeleZnacky() const
@@ -343,8 +344,9 @@ void TLiniovaZnacka::PridejZnacku(TRetezovaZnacka *chain)
 
 TRetezovaZnacka *TLiniovaZnacka::Retez(int index) const
 {
-    return index >= 0 && index < int(Children().size()) ? static_cast<TRetezovaZnacka *>(Children()[size_t(index)])
-                                                         : nullptr;
+    return index >= 0 && index < int(Children().size())
+               ? static_cast<TRetezovaZnacka *>(Children()[size_t(index)])
+               : nullptr;
 }
 
 // ------------------------------------------------------------ glyph font
@@ -427,7 +429,8 @@ TCteniLiniovychZnacek::TCteniLiniovychZnacek(const QString &JmSouboru, bool &OKe
     m_konec = !OKej;
 }
 
-TCteniLiniovychZnacek::TCteniLiniovychZnacek(const QStringList &lines, TDevice *device, TPaklicNaPetrklic *font)
+TCteniLiniovychZnacek::TCteniLiniovychZnacek(const QStringList &lines, TDevice *device,
+                                             TPaklicNaPetrklic *font)
     : TCteniParametru(lines), m_device(device), m_font(font)
 {
     m_konec = !SouborOK;
@@ -552,11 +555,16 @@ void TCteniLiniovychZnacek::ctiBlok(TLiniovaZnacka &sig)
 bool TCteniLiniovychZnacek::ctiPriznak(TLinZnacka &link, bool withBreakGap)
 {
     static const std::pair<const char *, quint16> flags[] = {
-        {"CENTROVAT", lz_CENTROVAT},     {"NATACET", lz_NATACET},
-        {"LAMATZNACKU", lz_LAMATZNACKU}, {"LAMATMEZERU", lz_LAMATMEZERU},
-        {"PRVNIBOD", lz_PRVNIBOD},       {"POSLEDNIBOD", lz_POSLEDNIBOD},
-        {"LOMBOD", lz_LOMBOD},           {"LOMBOD0", lz_LOMBOD0},
-        {"LOMBOD1", lz_LOMBOD1},         {"KRESLITPOSLEDNI", lz_KRESLITPOSLEDNI},
+        {"CENTROVAT", lz_CENTROVAT},
+        {"NATACET", lz_NATACET},
+        {"LAMATZNACKU", lz_LAMATZNACKU},
+        {"LAMATMEZERU", lz_LAMATMEZERU},
+        {"PRVNIBOD", lz_PRVNIBOD},
+        {"POSLEDNIBOD", lz_POSLEDNIBOD},
+        {"LOMBOD", lz_LOMBOD},
+        {"LOMBOD0", lz_LOMBOD0},
+        {"LOMBOD1", lz_LOMBOD1},
+        {"KRESLITPOSLEDNI", lz_KRESLITPOSLEDNI},
         {"KRESLITZBYTEK", lz_KRESLITZBYTEK},
     };
     for (const auto &[key, flag] : flags) {

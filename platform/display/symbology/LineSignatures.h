@@ -42,11 +42,11 @@ using TDefiniceZnacky = std::vector<TBodZnacky>;
 // Status flags of links and chains.
 enum : quint16 {
     lz_NATACET = 1,
-    lz_LAMATZNACKU = 2,    // a link that does not fit before a corner is split there
-    lz_ZKOSIT = 4,         // glyph link: the halves of a split glyph are sheared to the corner
-    lz_KRESLITPRVNI = 4,   // chain
-    lz_LAMATMEZERU = 8,    // link
-    lz_HARMONIKA = 8,      // chain: first link at the start, second repeated, third at the end
+    lz_LAMATZNACKU = 2,  // a link that does not fit before a corner is split there
+    lz_ZKOSIT = 4,       // glyph link: the halves of a split glyph are sheared to the corner
+    lz_KRESLITPRVNI = 4, // chain
+    lz_LAMATMEZERU = 8,  // link
+    lz_HARMONIKA = 8,    // chain: first link at the start, second repeated, third at the end
     lz_CENTROVAT = 16,
     lz_KRESLITPOSLEDNI = 32, // a link that does not fit before a corner is drawn whole across it
     lz_KRESLITZBYTEK = 64,   // the left part of a link split at the line's last corner is drawn

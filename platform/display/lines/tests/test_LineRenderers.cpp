@@ -38,7 +38,8 @@ protected:
         ASSERT_TRUE(writeFile(dir.filePath(QString::fromLatin1(name)), bytes));
     }
     // A line object through the vertices with its signature and colour codes.
-    static TTopolLineElement *line(const std::vector<TDoubleCoord> &v, int code, int colour = 13, int symbol = 0)
+    static TTopolLineElement *line(const std::vector<TDoubleCoord> &v, int code, int colour = 13,
+                                   int symbol = 0)
     {
         auto *l = new TTopolLineElement;
         auto *g = new TPolyLineElement;
@@ -75,8 +76,9 @@ protected:
     QTemporaryDir dir;
 };
 
-const QByteArray kDashes = "[LINIOVAZNACKA]\nKOD=1500\n[RETEZ]\nSILA=0.2\n[CLANEK]\nVELIKOST=2\nVZDALENOST=1\n[END]\n"
-                           "[END]\n[END]\n";
+const QByteArray kDashes =
+    "[LINIOVAZNACKA]\nKOD=1500\n[RETEZ]\nSILA=0.2\n[CLANEK]\nVELIKOST=2\nVZDALENOST=1\n[END]\n"
+    "[END]\n[END]\n";
 
 } // namespace
 
@@ -209,7 +211,8 @@ TEST_F(LineRenderers, SignaturesReadOncePerResetAndLibrariesOfResets)
     TInterpretTopLinii renderer;
     const int opens = TCteniLiniovychZnacek::OpenCount();
     render(renderer, device.get(), layer.get());
-    EXPECT_EQ(TCteniLiniovychZnacek::OpenCount() - opens, 1) << "one read for 50 lines, a missing code included";
+    EXPECT_EQ(TCteniLiniovychZnacek::OpenCount() - opens, 1)
+        << "one read for 50 lines, a missing code included";
     EXPECT_EQ(device->polylines, 25) << "code 4711 is not in the file: plain";
     EXPECT_FALSE(device->drawn.empty());
     TLinioveZnacky *first = renderer.LinioveZnacky();

@@ -46,13 +46,33 @@ TEST(Paralel, OffsetsWorkedOutByHand)
         double precision;
         Points expected;
     } cases[] = {
-        {"left turn, offset right: mitre", {{0, 0}, {10, 0}, {10, 10}}, 1, true, 0, {{0, -1}, {11, -1}, {11, 10}}},
-        {"left turn, offset left: inner", {{0, 0}, {10, 0}, {10, 10}}, 1, false, 0, {{0, 1}, {9, 1}, {9, 10}}},
+        {"left turn, offset right: mitre",
+         {{0, 0}, {10, 0}, {10, 10}},
+         1,
+         true,
+         0,
+         {{0, -1}, {11, -1}, {11, 10}}},
+        {"left turn, offset left: inner",
+         {{0, 0}, {10, 0}, {10, 10}},
+         1,
+         false,
+         0,
+         {{0, 1}, {9, 1}, {9, 10}}},
         {"precision below 0 is 0", {{0, 0}, {10, 0}, {10, 10}}, 1, true, -5, {{0, -1}, {11, -1}, {11, 10}}},
-        {"right turn, offset right: inner", {{0, 0}, {10, 0}, {10, -10}}, 2, true, 0, {{0, -2}, {8, -2}, {8, -10}}},
+        {"right turn, offset right: inner",
+         {{0, 0}, {10, 0}, {10, -10}},
+         2,
+         true,
+         0,
+         {{0, -2}, {8, -2}, {8, -10}}},
         {"collinear run right", {{0, 0}, {5, 0}, {10, 0}}, 1, true, 0, {{0, -1}, {5, -1}, {10, -1}}},
         {"collinear run left", {{0, 0}, {5, 0}, {10, 0}}, 1, false, 0, {{0, 1}, {5, 1}, {10, 1}}},
-        {"collinear run right, rounded", {{0, 0}, {5, 0}, {10, 0}}, 1, true, 20, {{0, -1}, {5, -1}, {10, -1}}},
+        {"collinear run right, rounded",
+         {{0, 0}, {5, 0}, {10, 0}},
+         1,
+         true,
+         20,
+         {{0, -1}, {5, -1}, {10, -1}}},
         {"line turning back on itself", {{0, 0}, {10, 0}, {0, 0}}, 1, true, 0, {{0, -1}, {10, -1}, {0, 1}}},
         // A closed ring is offset as an open line: it is not joined at its
         // first vertex.
@@ -94,7 +114,8 @@ TEST(Paralel, OffsetsWorkedOutByHand)
         {"no vertex", {}, 1, true, 0, {}},
     };
     for (const Case &c : cases) {
-        const Points out = OffsetPolyline(c.line.data(), int(c.line.size()), c.distance, c.right, c.precision);
+        const Points out =
+            OffsetPolyline(c.line.data(), int(c.line.size()), c.distance, c.right, c.precision);
         ASSERT_EQ(out.size(), c.expected.size()) << c.name << ": " << show(out);
         for (size_t i = 0; i < out.size(); ++i)
             EXPECT_TRUE(near(out[i], c.expected[i], 1e-9)) << c.name << " point " << i << ": " << show(out);

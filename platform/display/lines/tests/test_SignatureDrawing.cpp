@@ -24,8 +24,8 @@ std::string show(const std::vector<DrawnSegment> &drawn)
 {
     std::string s;
     for (const DrawnSegment &d : drawn)
-        s += "[(" + std::to_string(d.from.X) + "," + std::to_string(d.from.Y) + ")-(" + std::to_string(d.to.X) +
-             "," + std::to_string(d.to.Y) + ")] ";
+        s += "[(" + std::to_string(d.from.X) + "," + std::to_string(d.from.Y) + ")-(" +
+             std::to_string(d.to.X) + "," + std::to_string(d.to.Y) + ")] ";
     return s;
 }
 
@@ -68,8 +68,8 @@ protected:
     {
         return signature("[LINIOVAZNACKA]\nKOD=1001\n[RETEZ]\n" + keys + links + "[END]\n[END]\n");
     }
-    void draw(TLiniovaZnacka *s, const std::vector<TDoubleCoord> &line, quint32 colour = 0,
-              bool clip = false, TDoubleRect rect = {})
+    void draw(TLiniovaZnacka *s, const std::vector<TDoubleCoord> &line, quint32 colour = 0, bool clip = false,
+              TDoubleRect rect = {})
     {
         device->drawn.clear();
         ZobrazLinii(*s, *device, colour, rect, clip, line);
@@ -99,11 +99,9 @@ TEST_F(SignatureDrawing, TwoAndAHalfPatternsOnOneSegment)
     draw(chain("", "[CLANEK]\nVELIKOST=1.2\nVZDALENOST=0.4\n[END]\n"
                    "[CLANEK]\nVELIKOST=0.4\nUHEL=90\nVZDALENOST=0.4\n[END]\n"),
          {{0, 0}, {30, 0}});
-    EXPECT_TRUE(drew(device->drawn, {{{0, 0}, {6, 0}},
-                                     {{8, 0}, {8, 2}},
-                                     {{12, 0}, {18, 0}},
-                                     {{20, 0}, {20, 2}},
-                                     {{24, 0}, {30, 0}}}));
+    EXPECT_TRUE(drew(
+        device->drawn,
+        {{{0, 0}, {6, 0}}, {{8, 0}, {8, 2}}, {{12, 0}, {18, 0}}, {{20, 0}, {20, 2}}, {{24, 0}, {30, 0}}}));
 }
 
 TEST_F(SignatureDrawing, ALinkAtACorner)
@@ -153,7 +151,8 @@ TEST_F(SignatureDrawing, ChainsOnOffsetLines)
 
     // A dashed chain on the offset follows it round the corner.
     draw(chain("VZDALENOST=1\nSTRANA=L\n", kDash + "[END]\n"), {{0, 0}, {25, 0}, {25, 30}});
-    EXPECT_TRUE(drew(device->drawn, {{{0, 5}, {10, 5}}, {{15, 5}, {20, 5}}, {{20, 5}, {20, 10}}, {{20, 15}, {20, 25}}}));
+    EXPECT_TRUE(drew(device->drawn,
+                     {{{0, 5}, {10, 5}}, {{15, 5}, {20, 5}}, {{20, 5}, {20, 10}}, {{20, 15}, {20, 25}}}));
 }
 
 TEST_F(SignatureDrawing, SmallSignaturesAreDrawnAsTheirBaseLine)
@@ -239,11 +238,9 @@ TEST_F(SignatureDrawing, HarmonicaChains)
     const QByteArray links = "[CLANEK]\nVELIKOST=1\nUHEL=90\n[END]\n" + kDash + "[END]\n" +
                              "[CLANEK]\nVELIKOST=1\nUHEL=270\n[END]\n";
     draw(chain("HARMONIKA=ANO\n", links), {{0, 0}, {40, 0}});
-    EXPECT_TRUE(drew(device->drawn, {{{0, 0}, {0, 5}},
-                                     {{0, 0}, {10, 0}},
-                                     {{15, 0}, {25, 0}},
-                                     {{30, 0}, {40, 0}},
-                                     {{40, 0}, {40, -5}}}));
+    EXPECT_TRUE(drew(
+        device->drawn,
+        {{{0, 0}, {0, 5}}, {{0, 0}, {10, 0}}, {{15, 0}, {25, 0}}, {{30, 0}, {40, 0}}, {{40, 0}, {40, -5}}}));
     // With a single link nothing is drawn.
     draw(chain("HARMONIKA=ANO\n", kDash + "[END]\n"), {{0, 0}, {40, 0}});
     EXPECT_TRUE(device->drawn.empty());
@@ -265,11 +262,13 @@ TEST_F(SignatureDrawing, GlyphsRunOverCorners)
     // A glyph of a square outline 10 m long: split at the corner, its two
     // halves drawn on both segments; the pen never leaves the area near
     // the line.
-    ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("Z.CHR")),
-                          makeStrokeFont(65, 65, 8,
-                                         {{65, {{{0, 0, false}, {0, 2, true}, {4, 2, true}, {4, 0, true},
-                                                 {0, 0, true}, {4, 0, false}},
-                                                4}}})));
+    ASSERT_TRUE(writeFile(
+        dir.filePath(QStringLiteral("Z.CHR")),
+        makeStrokeFont(
+            65, 65, 8,
+            {{65,
+              {{{0, 0, false}, {0, 2, true}, {4, 2, true}, {4, 0, true}, {0, 0, true}, {4, 0, false}},
+               4}}})));
     TLiniovaZnacka *s = chain("", "[PETRKLIC]\nSOUBOR=Z.CHR\nKOD=65\nVELIKOST=2\nVZDALENOST=1\n[END]\n");
     draw(s, {{0, 0}, {18, 0}, {18, 30}});
     ASSERT_FALSE(device->drawn.empty());
@@ -290,8 +289,10 @@ TEST_F(SignatureDrawing, GlyphsRunOverCorners)
 TEST_F(SignatureDrawing, RepeatedAndTooFewVertices)
 {
     // A dashed chain on the line and a dashed one 5 m to its left.
-    TLiniovaZnacka *s = signature("[LINIOVAZNACKA]\nKOD=1001\n[RETEZ]\n" + kDash + "[END]\n[END]\n"
-                                  "[RETEZ]\nVZDALENOST=1\nSTRANA=L\n" + kDash + "[END]\n[END]\n[END]\n");
+    TLiniovaZnacka *s = signature("[LINIOVAZNACKA]\nKOD=1001\n[RETEZ]\n" + kDash +
+                                  "[END]\n[END]\n"
+                                  "[RETEZ]\nVZDALENOST=1\nSTRANA=L\n" +
+                                  kDash + "[END]\n[END]\n[END]\n");
     draw(s, {{0, 0}, {18, 0}, {18, 20}});
     const std::vector<DrawnSegment> plain = device->drawn;
     ASSERT_FALSE(plain.empty());
@@ -308,7 +309,8 @@ TEST_F(SignatureDrawing, RepeatedAndTooFewVertices)
                 << i << ": " << show(device->drawn);
     }
     for (const std::vector<TDoubleCoord> &line :
-         {std::vector<TDoubleCoord>{}, std::vector<TDoubleCoord>{{3, 4}}, std::vector<TDoubleCoord>{{3, 4}, {3, 4}}}) {
+         {std::vector<TDoubleCoord>{}, std::vector<TDoubleCoord>{{3, 4}},
+          std::vector<TDoubleCoord>{{3, 4}, {3, 4}}}) {
         draw(s, line);
         EXPECT_TRUE(device->drawn.empty()) << show(device->drawn);
     }

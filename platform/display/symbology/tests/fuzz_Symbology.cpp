@@ -132,8 +132,8 @@ int FuzzLineSignatures(const std::uint8_t *data, std::size_t size)
         QString folder;
         ~Restore() { pluvo::SetServiceDirectory(folder); }
     } restore{service};
-    static const bool fontWritten =
-        pluvo::test::writeFile(folder().filePath(QStringLiteral("ZNACKY.CHR")), pluvo::test::makeSymbolFont());
+    static const bool fontWritten = pluvo::test::writeFile(folder().filePath(QStringLiteral("ZNACKY.CHR")),
+                                                           pluvo::test::makeSymbolFont());
     FuzzCheck(fontWritten, "the glyph font is written");
     PenRecorder pen;
     pen.Projection()->SetVirtualScale(5000);

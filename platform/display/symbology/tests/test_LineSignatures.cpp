@@ -80,7 +80,8 @@ TEST_F(Signatures, StraightLinkLengthsAreMillimetresAtTheReferenceScale)
     EXPECT_DOUBLE_EQ(dash->Velikost, 10);
     EXPECT_DOUBLE_EQ(dash->Vzdalenost, 5);
     EXPECT_DOUBLE_EQ(chain->VratDelkuCeleZnacky(), 15);
-    EXPECT_EQ(dash->Status, 75) << "a straight link starts with NATACET, LAMATZNACKU, LAMATMEZERU, KRESLITZBYTEK";
+    EXPECT_EQ(dash->Status, 75)
+        << "a straight link starts with NATACET, LAMATZNACKU, LAMATMEZERU, KRESLITZBYTEK";
     EXPECT_EQ(chain->Status, lz_KRESLITPRVNI);
     EXPECT_TRUE(chain->Vlevo);
 
@@ -134,18 +135,18 @@ TEST_F(Signatures, TickAndInvisibleLinks)
 TEST_F(Signatures, LinksAndChainsThatAreDroppedOrKept)
 {
     ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("SYMB.CHR")), makeSymbolFont()));
-    TLinioveZnacky &lib = library(
-        "[LINIOVAZNACKA]\nKOD=1001\n"
-        "[RETEZ]\nZAKLADNIZNACKA=-1\n[END]\n"                                    // no links, negative base: dropped
-        "[RETEZ]\nZAKLADNIZNACKA=-1\n"
-        "[CLANEK]\nVELIKOST=0\nVZDALENOST=0\n[END]\n"                            // dropped
-        "[PETRKLIC]\nSOUBOR=SYMB.CHR\nKOD=300\nVELIKOST=2\n[END]\n"              // code outside 1 … 255
-        "[PETRKLIC]\nSOUBOR=SYMB.CHR\nKOD=65\nVELIKOST=0\n[END]\n"               // no size
-        "[CLANEK]\nVELIKOST=0\nVZDALENOST=1\n[END]\n"                            // a gap alone is kept
-        "[NEZNAMY]\nVELIKOST=9\n[CLANEK]\nVELIKOST=9\n[END]\n[END]\n"            // unknown block skipped whole
-        "[END]\n"
-        "[RETEZ]\nBARVA=12\n[END]\n"                                             // base 0: kept without links
-        "[END]\n");
+    TLinioveZnacky &lib =
+        library("[LINIOVAZNACKA]\nKOD=1001\n"
+                "[RETEZ]\nZAKLADNIZNACKA=-1\n[END]\n" // no links, negative base: dropped
+                "[RETEZ]\nZAKLADNIZNACKA=-1\n"
+                "[CLANEK]\nVELIKOST=0\nVZDALENOST=0\n[END]\n"                 // dropped
+                "[PETRKLIC]\nSOUBOR=SYMB.CHR\nKOD=300\nVELIKOST=2\n[END]\n"   // code outside 1 … 255
+                "[PETRKLIC]\nSOUBOR=SYMB.CHR\nKOD=65\nVELIKOST=0\n[END]\n"    // no size
+                "[CLANEK]\nVELIKOST=0\nVZDALENOST=1\n[END]\n"                 // a gap alone is kept
+                "[NEZNAMY]\nVELIKOST=9\n[CLANEK]\nVELIKOST=9\n[END]\n[END]\n" // unknown block skipped whole
+                "[END]\n"
+                "[RETEZ]\nBARVA=12\n[END]\n" // base 0: kept without links
+                "[END]\n");
     TLiniovaZnacka *sig = lib.VratZnackuDleKodu(1001);
     ASSERT_TRUE(sig);
     ASSERT_EQ(sig->PocetRetezu(), 2);
@@ -159,14 +160,17 @@ TEST_F(Signatures, LinksAndChainsThatAreDroppedOrKept)
 
 TEST_F(Signatures, CodeSearchReadsTheFileOnce)
 {
-    TLinioveZnacky &lib = library(
-        "; signatures of the tests\n"
-        "[LINIOVAZNACKA]\nKOD=1001\n[RETEZ]\n[CLANEK]\nVELIKOST=1\n[END]\n[END]\n[END]\n"
-        "[LINIOVAZNACKA]\nNAZEV=jmeno pred kodem\nKOD=1002\n[RETEZ]\n[CLANEK]\nVELIKOST=2\n[END]\n[END]\n[END]\n"
-        "[LINIOVAZNACKA]\nKOD=1003\n[END]\n"                                     // no chain
-        "[LINIOVAZNACKA]\nKOD=-5\n[RETEZ]\n[CLANEK]\nVELIKOST=2\n[END]\n[END]\n[END]\n"
-        "[LINIOVAZNACKA]\nKOD=1004\nNAZEV=" + QByteArray(40, 'x') + "\n[RETEZ]\nSILA=0.35\n"
-        "[CLANEK]\nVELIKOST=3\n[END]\n[END]\n");                                 // the file's end closes the blocks
+    TLinioveZnacky &lib =
+        library("; signatures of the tests\n"
+                "[LINIOVAZNACKA]\nKOD=1001\n[RETEZ]\n[CLANEK]\nVELIKOST=1\n[END]\n[END]\n[END]\n"
+                "[LINIOVAZNACKA]\nNAZEV=jmeno pred "
+                "kodem\nKOD=1002\n[RETEZ]\n[CLANEK]\nVELIKOST=2\n[END]\n[END]\n[END]\n"
+                "[LINIOVAZNACKA]\nKOD=1003\n[END]\n" // no chain
+                "[LINIOVAZNACKA]\nKOD=-5\n[RETEZ]\n[CLANEK]\nVELIKOST=2\n[END]\n[END]\n[END]\n"
+                "[LINIOVAZNACKA]\nKOD=1004\nNAZEV=" +
+                QByteArray(40, 'x') +
+                "\n[RETEZ]\nSILA=0.35\n"
+                "[CLANEK]\nVELIKOST=3\n[END]\n[END]\n"); // the file's end closes the blocks
     const int opens = TCteniLiniovychZnacek::OpenCount();
     TLiniovaZnacka *a = lib.VratZnackuDleKodu(1001);
     ASSERT_TRUE(a);
@@ -207,13 +211,14 @@ TEST_F(Signatures, SideOfTheChain)
     struct Case {
         const char *value;
         bool left;
-    } cases[] = {{"L", true},    {"l", true},      {"P", false}, {"R", false}, {"pravá", false},
-                 {"", false},    {"xyz", false},   {"levá", true}, {"vLevo", true}, {"PL", false},
-                 {"  r l", false}, {"dole L", true}};
+    } cases[] = {{"L", true},      {"l", true},   {"P", false},     {"R", false},
+                 {"pravá", false}, {"", false},   {"xyz", false},   {"levá", true},
+                 {"vLevo", true},  {"PL", false}, {"  r l", false}, {"dole L", true}};
     for (const Case &c : cases)
         EXPECT_EQ(TCteniLiniovychZnacek::DejVlevo(QString::fromUtf8(c.value)), c.left) << c.value;
 
-    TLinioveZnacky &lib = library(oneChain("[CLANEK]\nVELIKOST=1\n[END]\n", "STRANA=P\nVZDALENOST=1\nHARMONIKA=1\n"));
+    TLinioveZnacky &lib =
+        library(oneChain("[CLANEK]\nVELIKOST=1\n[END]\n", "STRANA=P\nVZDALENOST=1\nHARMONIKA=1\n"));
     TRetezovaZnacka *chain = lib.VratZnackuDleKodu(1001)->Retez(0);
     EXPECT_FALSE(chain->Vlevo);
     EXPECT_DOUBLE_EQ(chain->Vzdalenost, 5);
@@ -223,11 +228,13 @@ TEST_F(Signatures, SideOfTheChain)
 TEST_F(Signatures, GlyphLinksFromAStrokeFont)
 {
     // Glyph 65 of the symbol font, scaled so that it advances VELIKOST.
-    ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("ZNACKY.CHR")),
-                          makeStrokeFont(65, 66, 8, {{65, {{{0, 0, false}, {2, 4, true}, {4, 0, true}}, 4}}})));
-    TLinioveZnacky &lib = library(oneChain("[PETRKLIC]\nSOUBOR=ZNACKY.CHR\nKOD=65\nVELIKOST=2\nVZDALENOST=1\n[END]\n"
-                                           "[PETRKLIC]\nSOUBOR=CHYBI.CHR\nKOD=65\nVELIKOST=2\n[END]\n"
-                                           "[PETRKLIC]\nSOUBOR=CHYBI.CHR\nKOD=66\nVELIKOST=2\n[END]\n"));
+    ASSERT_TRUE(
+        writeFile(dir.filePath(QStringLiteral("ZNACKY.CHR")),
+                  makeStrokeFont(65, 66, 8, {{65, {{{0, 0, false}, {2, 4, true}, {4, 0, true}}, 4}}})));
+    TLinioveZnacky &lib =
+        library(oneChain("[PETRKLIC]\nSOUBOR=ZNACKY.CHR\nKOD=65\nVELIKOST=2\nVZDALENOST=1\n[END]\n"
+                         "[PETRKLIC]\nSOUBOR=CHYBI.CHR\nKOD=65\nVELIKOST=2\n[END]\n"
+                         "[PETRKLIC]\nSOUBOR=CHYBI.CHR\nKOD=66\nVELIKOST=2\n[END]\n"));
     TRetezovaZnacka *chain = lib.VratZnackuDleKodu(1001)->Retez(0);
     ASSERT_EQ(chain->PocetZnacek(), 3);
     auto *glyph = dynamic_cast<TPetrklicZn *>(chain->Znacka(0));
@@ -297,7 +304,10 @@ TEST_F(Signatures, GlyphHalvesMeetOnTheCornersBisector)
     struct Case {
         const char *name;
         TDoubleCoord next; // the vertex after the corner at (4, 0)
-    } cases[] = {{"left turn", {4, 10}}, {"right turn", {4, -10}}, {"slight left", {14, 3}}, {"sharp right", {-5, -2}}};
+    } cases[] = {{"left turn", {4, 10}},
+                 {"right turn", {4, -10}},
+                 {"slight left", {14, 3}},
+                 {"sharp right", {-5, -2}}};
     for (const Case &c : cases) {
         const std::vector<TDoubleCoord> line{{0, 0}, {4, 0}, c.next};
         TLinZnackaPtr left, right;
