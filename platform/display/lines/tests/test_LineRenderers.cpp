@@ -122,6 +122,28 @@ TEST_F(LineRenderers, PlainLinesAndTheirPens)
     }
 }
 
+TEST_F(LineRenderers, TheLayersSymbolOverridesTheLinesCode)
+{
+    writeService("linzn.txt", kDashes);
+    auto device = makePenLog(400, 400, {0, 0}, 1000);
+    std::unique_ptr<TPolyLineCollection> layer(new TPolyLineCollection);
+    layer->AddElement(line({{-10, 0}, {20, 0}}, 2));
+    layer->AddElement(line({{-10, 5}, {20, 5}}, 1500));
+    layer->SetUseSymbol(true);
+    layer->SetSymbol(1500);
+    TInterpretTopLinii renderer;
+    render(renderer, device.get(), layer.get());
+    EXPECT_EQ(device->polylines, 0) << "both lines take the layer's signature";
+    const size_t both = device->drawn.size();
+    layer->SetSymbol(3);
+    device->clearLog();
+    walk(renderer, layer.get());
+    renderer.Close();
+    EXPECT_EQ(device->polylines, 2) << "both lines plain";
+    EXPECT_TRUE(device->drawn.empty());
+    EXPECT_EQ(both, 4u) << "two dashes on each 30 m line";
+}
+
 TEST_F(LineRenderers, ColourCodeZeroIsInvisibleUnlessOverridden)
 {
     auto device = makePenLog(400, 400, {0, 0}, 1000);
