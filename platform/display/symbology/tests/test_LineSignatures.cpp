@@ -264,6 +264,15 @@ TEST_F(Signatures, GlyphLinksFromAStrokeFont)
     device.steps.clear();
     chain->Znacka(1)->Zobraz(device, {0, 0}, next);
     EXPECT_TRUE(device.steps.empty());
+
+    // A font file without the "PK" mark is refused silently.
+    ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("BEZPK.CHR")),
+                          makeStrokeFont(65, 66, 8, {{65, {{{0, 0, false}, {4, 0, true}}, 4}}}, false)));
+    TLinioveZnacky &other = library(oneChain("[PETRKLIC]\nSOUBOR=BEZPK.CHR\nKOD=65\nVELIKOST=2\n[END]\n"));
+    TRetezovaZnacka *unmarked = other.VratZnackuDleKodu(1001)->Retez(0);
+    ASSERT_EQ(unmarked->PocetZnacek(), 1);
+    EXPECT_FALSE(unmarked->Znacka(0)->Definice);
+    EXPECT_EQ(host.messages().size(), 1u);
 }
 
 TEST_F(Signatures, StraightLinkSplitAtACorner)
