@@ -46,6 +46,7 @@
 #include "platform/display/symbology/SymbologyRegistration.h"
 #include "platform/display/areas/DisplayAreasRegistration.h"
 #include "platform/display/topol/t_TopoLInterprets.h"
+#include "platform/display/lines/LineInterprets.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -163,6 +164,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("paradox plan store", &pluvo::InitParadoxStoreModule);
     pluvo::AddModuleInitialisation("exchange", &pluvo::InitExchangeModule);
     pluvo::AddModuleInitialisation("TopoL renderers", &pluvo::RegisterDisplayTopoLClasses);
+    pluvo::AddModuleInitialisation("line renderers", &pluvo::RegisterDisplayLinesClasses);
     pluvo::AddModuleInitialisation("shell", &pluvo::InitShellModule);
     // Listing the registry or running one script is not the application's
     // start-up: no settings, start scripts or windows.

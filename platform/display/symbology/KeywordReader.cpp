@@ -27,6 +27,16 @@ TCteniParametru::TCteniParametru(const QString &JmSouboru, bool &OKej)
     ChybaParametru = false;
 }
 
+TCteniParametru::TCteniParametru(const QStringList &lines) : m_lines(lines)
+{
+    SouborOK = !m_lines.isEmpty();
+    ChybaParametru = false;
+    if (SouborOK) {
+        Radek = m_lines.first();
+        CisloRadku = 1;
+    }
+}
+
 void TCteniParametru::DejRadek(bool &JeToParametr, bool &JeToInfo, bool &PosledniRadek, QString &NazevParametru,
                                QString &HodnotaParametru)
 {

@@ -16,6 +16,8 @@ class TCteniParametru {
 public:
     // OKej: the file opened and is not empty.
     TCteniParametru(const QString &JmSouboru, bool &OKej);
+    // Over the lines of a file read before (SouborOK: there are lines).
+    explicit TCteniParametru(const QStringList &lines);
     virtual ~TCteniParametru() = default;
 
     // Hands out the line read ahead: a parameter (JeToParametr, its keyword

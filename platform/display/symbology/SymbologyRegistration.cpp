@@ -1,6 +1,7 @@
 #include "platform/display/symbology/SymbologyRegistration.h"
 
 #include "platform/display/symbology/AreaSymbols.h"
+#include "platform/display/symbology/LineSignatures.h"
 #include "platform/display/symbology/PointSymbols.h"
 #include "platform/display/symbology/StrokeFont.h"
 
@@ -13,6 +14,7 @@ void RegisterDisplaySymbologyClasses()
     RegisterElementClasses<TTextStyle, TTextStyles, TBGIFont>();
     RegisterElementClasses<TBGIFontFile, TBGISymbol, TTopoLSymbols>();
     RegisterElementClasses<TPlosnaZnacka, TPlosneZnacky>();
+    RegisterLineSignatureClasses();
 }
 
 } // namespace pluvo

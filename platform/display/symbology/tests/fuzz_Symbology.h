@@ -10,3 +10,6 @@ int FuzzKeywordFile(const std::uint8_t *data, std::size_t size);
 int FuzzStrokeFont(const std::uint8_t *data, std::size_t size);
 // A text styles file (first byte even) or a symbol font list (odd).
 int FuzzSymbolLists(const std::uint8_t *data, std::size_t size);
+// A line-signature file: every signature read, each link turned, drawn and
+// split; every pen step a finite point.
+int FuzzLineSignatures(const std::uint8_t *data, std::size_t size);

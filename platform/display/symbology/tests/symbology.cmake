@@ -8,6 +8,7 @@ vorem_test(test_display_symbology
     tests/test_KeywordReader.cpp
     tests/test_StrokeFont.cpp
     tests/test_PointSymbols.cpp
+    tests/test_LineSignatures.cpp
     tests/test_SymbologyFuzzReplay.cpp
     tests/fuzz_Symbology.cpp
   LIBS vorem_display_symbology vorem_display vorem_geometry vorem_core_testing)
@@ -15,3 +16,4 @@ vorem_test(test_display_symbology
 vorem_core_fuzz(fuzz_display_keywords ENTRY FuzzKeywordFile SOURCES tests/fuzz_Symbology.cpp LIBS vorem_display_symbology)
 vorem_core_fuzz(fuzz_display_strokefont ENTRY FuzzStrokeFont SOURCES tests/fuzz_Symbology.cpp LIBS vorem_display_symbology)
 vorem_core_fuzz(fuzz_display_symbollists ENTRY FuzzSymbolLists SOURCES tests/fuzz_Symbology.cpp LIBS vorem_display_symbology)
+vorem_core_fuzz(fuzz_display_linesignatures ENTRY FuzzLineSignatures SOURCES tests/fuzz_Symbology.cpp LIBS vorem_display_symbology)

@@ -9,6 +9,7 @@
 #include "fuzz_Symbology.h"
 
 #include "platform/core/testing/Fuzzing.h"
+#include "platform/port/ui/ScriptedHost.h"
 
 using namespace pluvo::test;
 
@@ -39,4 +40,16 @@ TEST(SymbologyFuzzReplay, StylesAndSymbolLists)
     int runs = 0;
     EXPECT_GE(ReplayFuzzCorpus(QStringLiteral(VOREM_TEST_DATA "/fuzz/lists"), &FuzzSymbolLists, &runs), 2);
     EXPECT_GT(runs, 200);
+}
+
+TEST(SymbologyFuzzReplay, LineSignatureFiles)
+{
+    registerDisplayClasses();
+    // Mutated font names give font error boxes: answered quietly.
+    port::ScriptedHost host;
+    port::setHost(&host);
+    int runs = 0;
+    EXPECT_GE(ReplayFuzzCorpus(QStringLiteral(VOREM_TEST_DATA "/fuzz/linzn"), &FuzzLineSignatures, &runs), 3);
+    port::setHost(nullptr);
+    EXPECT_GT(runs, 300);
 }
