@@ -274,8 +274,10 @@ public:
 
     static void install(QWidget *parent)
     {
-        if (!parent || parent->findChild<ParentLayoutFilter *>(QString(), Qt::FindDirectChildrenOnly))
+        static const char *const kInstalled = "vorem_layout_filter";
+        if (!parent || parent->property(kInstalled).toBool())
             return;
+        parent->setProperty(kInstalled, true);
         parent->installEventFilter(new ParentLayoutFilter(parent));
     }
 
