@@ -351,6 +351,9 @@ QWidget *TControlTool::Control()
 void TControlTool::SetControl(QWidget *control, const QString &controlClass)
 {
     m_controlCreated = true;
+    // A control replaced before anything took it would be lost.
+    if (QWidget *old = m_control.data(); old && old != control && !old->parent())
+        delete old;
     m_control = control;
     if (control && !controlClass.isEmpty())
         SetControlClassOf(control, controlClass);
@@ -668,6 +671,8 @@ void TPluvoFrame::CreateFrame()
 void TPluvoFrame::SetFrame(QFrame *frame)
 {
     m_frameCreated = true;
+    if (QFrame *old = m_frame.data(); old && old != frame && !old->parent())
+        delete old;
     m_frame = frame;
 }
 
