@@ -451,3 +451,51 @@ TEST_F(InterfaceToolTest, SelectPostsToolSelectedToEveryOwner)
 
 } // namespace
 } // namespace pluvo::test
+
+namespace pluvo::test {
+namespace {
+
+// Without a desktop a form tool's form keeps the window's values itself.
+TEST_F(InterfaceToolTest, AFormToolWithoutADesktopKeepsItsWindowValues)
+{
+    auto *form = new TFormTool;
+    mainTool->AddTool(form);
+    EXPECT_EQ(form->Form(), nullptr) << "made on first use";
+    const struct {
+        const char *property;
+        const char *value;
+    } cases[] = {{"Caption", "Porosty"}, {"Left", "12"}, {"Top", "-4"}, {"Width", "640"}, {"Height", "480"},
+                 {"Autosize", "True"}, {"AcceptDropFiles", "True"}, {"StayOnTop", "True"}, {"Color", "255"},
+                 {"AlphaBlend", "True"}, {"AlphaBlendValue", "128"}, {"TransparentColor", "True"},
+                 {"TransparentColorValue", "65280"}, {"ManualSetting", "True"}};
+    for (const auto &c : cases) {
+        form->SetPropertyStringByName(c.property, c.value);
+        EXPECT_EQ(form->GetPropertyStringByName(c.property), c.value) << c.property;
+    }
+    ASSERT_NE(form->Form(), nullptr);
+    EXPECT_EQ(form->Form()->Tool(), form);
+    EXPECT_TRUE(form->Form()->AcceptDropFiles());
+    EXPECT_EQ(form->GetCursor(), 0) << "a form tool has no cursors of its own";
+
+    // tm_Show and tm_Hide show and hide the form.
+    form->PostMsg(tm_Show, form, nullptr, false);
+    pump();
+    EXPECT_TRUE(form->Visible());
+    form->PostMsg(tm_Hide, form, nullptr, false);
+    pump();
+    EXPECT_FALSE(form->Visible());
+
+    // A form shown modally without a window takes the answerer's result.
+    EXPECT_EQ(form->Form()->ShowModal(), 1);
+    TPLUVOForm::SetModalAnswerer([](TPLUVOForm &) { return 3; });
+    EXPECT_EQ(form->Form()->ShowModal(), 3);
+    TPLUVOForm::SetModalAnswerer(nullptr);
+
+    // The form goes with its tool; its events no longer reach the tool.
+    WeakRef<TPLUVOForm> formRef(form->Form());
+    mainTool->FreeTool(form);
+    EXPECT_EQ(formRef.get(), nullptr);
+}
+
+} // namespace
+} // namespace pluvo::test
