@@ -64,6 +64,12 @@ public:
     int ShowModal() override;
     void PlaceTool(pluvo::TTool *tool) override;
 
+    // While the window is inside one of its own events or its modal run,
+    // freeing the form only hides the window and frees it once the event
+    // loop has left it.
+    void EnterWindowEvent() { ++m_busy; }
+    void LeaveWindowEvent() { --m_busy; }
+
 protected:
     // For subclasses that build their own window.
     explicit TQtForm(QWidget *window);
@@ -73,6 +79,9 @@ private:
     void applyOpacity();
 
     QPointer<QWidget> m_window;
+    QPointer<QObject> m_formEvents;
+    QPointer<QObject> m_windowEvents;
+    int m_busy = 0;
 };
 
 // Whether widgets can be made (the application is a QApplication).

@@ -500,6 +500,40 @@ TEST_F(ShellToolsTest, ConfirmationOffersThreeButtons)
     }
 }
 
+// A form tool whose show handler frees it, as a show script may.
+class TSelfFreeingForm : public TFormTool {
+public:
+    void OnFormShow() override { delete this; }
+};
+
+TEST_F(ShellToolsTest, AToolFreedInsideItsWindowsEventOrModalRunLeavesNothingBehind)
+{
+    // Freed from inside the window's own show event.
+    auto *form = new TSelfFreeingForm;
+    form->SetCaption("Jednou");
+    QPointer<QWidget> window = dynamic_cast<TQtForm *>(form->Form())->Window();
+    form->SetVisible(true);
+    ASSERT_FALSE(window.isNull()) << "the window goes once its event is over";
+    EXPECT_FALSE(window->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+
+    // Freed by a message delivered during its modal run.
+    auto *dialog = keep(new TPluvoDialog);
+    writeProgramFile("po.qex", markerScript("PoDoIt"));
+    dialog->SetAfterDoItScript("po.qex");
+    WeakRef<TPluvoDialog> ref(dialog);
+    answerWith([&](TPLUVOForm &) {
+        mainTool->PostMsg(tm_Done, mainTool, nullptr, false);
+        mainTool->FreeTool(dialog);
+        return 0;
+    });
+    dialog->DoIt();
+    EXPECT_EQ(ref.get(), nullptr);
+    EXPECT_EQ(markers("PoDoIt"), 0) << "a freed dialog runs no after-run script";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 } // namespace
 } // namespace pluvo::test
 
