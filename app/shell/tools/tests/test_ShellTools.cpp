@@ -17,6 +17,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QDialog>
 #include <QLabel>
 #include <QLayout>
@@ -498,6 +502,41 @@ TEST_F(ShellToolsTest, ConfirmationOffersThreeButtons)
         EXPECT_EQ(AskConfirmation("Opravdu?"), c.confirmed) << c.button;
         EXPECT_EQ(caption, "?");
     }
+}
+
+// A form tool that lists the files dropped on it.
+class TDropForm : public TFormTool {
+public:
+    void on_tm_DropFile(TPluvoTextMessage *message) override { dropped << (message ? message->Text() : "?"); }
+    QStringList dropped;
+};
+
+TEST_F(ShellToolsTest, FilesDroppedOnAFormArriveOneByOneAndThenAnEmptyName)
+{
+    auto *form = keep(new TDropForm);
+    QWidget *window = dynamic_cast<TQtForm *>(form->GetForm())->Window();
+    QDir dir(programFolder());
+    QList<QUrl> urls;
+    for (const char *name : {"a.qex", "b.txt", "c.zuk"})
+        urls << QUrl::fromLocalFile(dir.absoluteFilePath(name));
+    auto drop = [&] {
+        QMimeData mime;
+        mime.setUrls(urls);
+        QDragEnterEvent enter(QPoint(1, 1), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &enter);
+        if (!enter.isAccepted())
+            return;
+        QDropEvent dropped(QPointF(1, 1), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &dropped);
+    };
+    drop();
+    pump();
+    EXPECT_TRUE(form->dropped.isEmpty()) << "refused until AcceptDropFiles";
+    form->SetPropertyStringByName("AcceptDropFiles", "True");
+    drop();
+    pump();
+    EXPECT_EQ(form->dropped, QStringList({dir.absoluteFilePath("a.qex"), dir.absoluteFilePath("b.txt"),
+                                          dir.absoluteFilePath("c.zuk"), ""}));
 }
 
 // A form tool whose show handler frees it, as a show script may.
