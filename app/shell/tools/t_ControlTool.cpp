@@ -481,6 +481,31 @@ bool TControlTool::GetFont(ControlFont &) const
     return false;
 }
 
+bool TControlTool::ControlFontOf(ControlFont &font) const
+{
+    QWidget *control = controlForReading();
+    if (!control)
+        return false;
+    font.font = control->font();
+    const QColor c = control->palette().color(control->foregroundRole());
+    font.color = c.red() | (c.green() << 8) | (c.blue() << 16);
+    font.charset = m_fontCharset;
+    return true;
+}
+
+void TControlTool::SetControlFontOf(const ControlFont &font)
+{
+    QWidget *control = Control();
+    if (!control)
+        return;
+    control->setFont(font.font);
+    QPalette palette = control->palette();
+    palette.setColor(control->foregroundRole(),
+                     QColor(font.color & 0xFF, (font.color >> 8) & 0xFF, (font.color >> 16) & 0xFF));
+    control->setPalette(palette);
+    m_fontCharset = font.charset;
+}
+
 int TControlTool::GetLeft() const
 {
     return WidgetGeometry(controlForReading(), wpLeft);

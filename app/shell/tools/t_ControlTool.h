@@ -190,6 +190,11 @@ public:
     enum : int { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 
 protected:
+    // The font parts of the wrapped control (its font and text colour),
+    // for subclasses whose GetFont and SetFont answer their control's font.
+    bool ControlFontOf(ControlFont &font) const;
+    void SetControlFontOf(const ControlFont &font);
+
     // Event scripts of the controls: the file is posted as tm_Run with this
     // tool as its sender (the main tool runs it after the event returns,
     // with the tool as ScriptSender). An empty name runs nothing.
@@ -226,6 +231,7 @@ private:
     void SetAlignProp(int align) { SetAlign(align); }
 
     QPointer<QWidget> m_control;
+    int m_fontCharset = 1;
     bool m_controlCreated = false;
     bool m_destroyControl = false;
 };

@@ -46,6 +46,8 @@ public:
         ConnectEventScript(button, &QAbstractButton::clicked,
                            [](TControlTool &t) { return static_cast<TTestButtonTool &>(t).m_onClick; });
     }
+    bool GetFont(ControlFont &font) const override { return ControlFontOf(font); }
+    void SetFont(const ControlFont &font) override { SetControlFontOf(font); }
     QString GetCaption() const override
     {
         auto *self = const_cast<TTestButtonTool *>(this);
@@ -247,6 +249,33 @@ TEST_F(ShellToolsTest, AtNamesReachTheWrappedControlsOwnProperties)
                   "Hodnotu 'široký' nelze zapsat do vlastnosti Width ovládacího prvku TButton");
     }
     EXPECT_EQ(button->width(), tool->Width());
+}
+
+TEST_F(ShellToolsTest, FontPartsReadAndWriteTheControlsFont)
+{
+    auto *tool = keep(new TTestButtonTool);
+    const struct {
+        const char *property;
+        const char *value;
+    } cases[] = {{"Font_Name", "Arial"}, {"Font_Size", "14"}, {"Font_Style", "5"}, {"Font_Color", "255"},
+                 {"Font_Charset", "238"}, {"Font_Height", "-20"}};
+    for (const auto &c : cases) {
+        tool->SetPropertyStringByName(c.property, c.value);
+        EXPECT_EQ(tool->GetPropertyStringByName(c.property), c.value) << c.property;
+    }
+    const QFont font = tool->Button()->font();
+    EXPECT_EQ(font.family(), "Arial");
+    EXPECT_TRUE(font.bold() && font.underline() && !font.italic());
+    EXPECT_EQ(font.pixelSize(), 20) << "a height sets the pixel size";
+    EXPECT_EQ(tool->GetPropertyStringByName("Font_Size"), "15");
+    EXPECT_EQ(tool->Button()->palette().color(QPalette::ButtonText), QColor(255, 0, 0));
+
+    // The base class has no font: reads are empty, writes do nothing.
+    TControlTool *plain = keep(controlOf("TButton"));
+    const QFont before = plain->Control()->font();
+    plain->SetPropertyStringByName("Font_Size", "30");
+    EXPECT_EQ(plain->Control()->font(), before);
+    EXPECT_EQ(plain->GetPropertyStringByName("Font_Size"), "0");
 }
 
 TEST_F(ShellToolsTest, ToolsWithoutAControlReadEmptyAndIgnoreWrites)
