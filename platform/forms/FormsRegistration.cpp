@@ -3,8 +3,8 @@
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/forms/e_InputEvents.h"
 #include "platform/forms/t_FormTool.h"
-#include "platform/forms/t_InterfaceTool.h"
 #include "platform/forms/t_GeometryList.h"
+#include "platform/forms/t_InterfaceTool.h"
 
 namespace pluvo {
 

@@ -38,8 +38,8 @@ void TPluvoExternalDeviceEvent::declareProperties(PropertyTable<TPluvoExternalDe
     t.add("Y", &Self::Y, &Self::SetY);
 }
 
-TPluvoMouseEvent *TPluvoMouseEvent::Create(int code, TElement *sender, TElement *receiver, int button, int shift,
-                                           int x, int y, bool activeDevice)
+TPluvoMouseEvent *TPluvoMouseEvent::Create(int code, TElement *sender, TElement *receiver, int button,
+                                           int shift, int x, int y, bool activeDevice)
 {
     auto *event = new TPluvoMouseEvent;
     event->InitAll(code, sender, receiver, nullptr);

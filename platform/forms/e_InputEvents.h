@@ -58,8 +58,8 @@ public:
     bool ActiveDevice() const { return m_activeDevice; }
     void SetActiveDevice(bool on) { m_activeDevice = on; }
 
-    static TPluvoMouseEvent *Create(int code, TElement *sender, TElement *receiver, int button, int shift, int x,
-                                    int y, bool activeDevice);
+    static TPluvoMouseEvent *Create(int code, TElement *sender, TElement *receiver, int button, int shift,
+                                    int x, int y, bool activeDevice);
 
 private:
     quint8 m_button = 0;
@@ -106,8 +106,8 @@ public:
     double Y() const { return m_y; }
     void SetY(double y) { m_y = y; }
 
-    static TPluvoExternalDeviceEvent *Create(int code, TElement *sender, TElement *receiver, int button, double x,
-                                             double y);
+    static TPluvoExternalDeviceEvent *Create(int code, TElement *sender, TElement *receiver, int button,
+                                             double x, double y);
 
 private:
     qint32 m_button = 0;

@@ -391,16 +391,16 @@ void TFormTool::SetOnCreateScript(const QString &file)
 }
 
 // The window properties go to the form (made on first use).
-#define VOREM_FORM_PROPERTY(Type, Getter, Setter, FormGetter, FormSetter)                                     \
-    Type TFormTool::Getter() const                                                                            \
-    {                                                                                                         \
-        TPLUVOForm *form = const_cast<TFormTool *>(this)->GetForm();                                           \
-        return form ? form->FormGetter() : Type();                                                            \
-    }                                                                                                         \
-    void TFormTool::Setter(Type value)                                                                        \
-    {                                                                                                         \
-        if (TPLUVOForm *form = GetForm())                                                                     \
-            form->FormSetter(value);                                                                          \
+#define VOREM_FORM_PROPERTY(Type, Getter, Setter, FormGetter, FormSetter)                                    \
+    Type TFormTool::Getter() const                                                                           \
+    {                                                                                                        \
+        TPLUVOForm *form = const_cast<TFormTool *>(this)->GetForm();                                         \
+        return form ? form->FormGetter() : Type();                                                           \
+    }                                                                                                        \
+    void TFormTool::Setter(Type value)                                                                       \
+    {                                                                                                        \
+        if (TPLUVOForm *form = GetForm())                                                                    \
+            form->FormSetter(value);                                                                         \
     }
 
 VOREM_FORM_PROPERTY(int, Left, SetLeft, Left, SetLeft)

@@ -69,7 +69,8 @@ void TInterfaceTool::PostKeyEvent(TPluvoMessage *event, TElement *receiver)
 void TInterfaceTool::PostMouseEvent(int code, TElement *receiver, int button, int shift, int x, int y,
                                     bool activeDevice)
 {
-    PostMouseEvent(TPluvoMouseEvent::Create(code, this, receiver, button, shift, x, y, activeDevice), receiver);
+    PostMouseEvent(TPluvoMouseEvent::Create(code, this, receiver, button, shift, x, y, activeDevice),
+                   receiver);
 }
 
 void TInterfaceTool::PostKeyEvent(int code, TElement *receiver, int key, int shift)
@@ -171,7 +172,8 @@ int TInterfaceTool::ScreenCursorOf(const QString &name)
     for (int i = 0; i < cursors->GetCount(); ++i) {
         const QString item = cursors->GetNameAtIndex(i);
         QString base = item.section(QLatin1Char('\\'), -1).section(QLatin1Char('/'), -1);
-        base = base.left(base.lastIndexOf(QLatin1Char('.')) < 0 ? base.size() : base.lastIndexOf(QLatin1Char('.')));
+        base = base.left(base.lastIndexOf(QLatin1Char('.')) < 0 ? base.size()
+                                                                : base.lastIndexOf(QLatin1Char('.')));
         if (item.compare(name, Qt::CaseInsensitive) == 0 || base.compare(name, Qt::CaseInsensitive) == 0)
             return i + 1;
     }
@@ -228,7 +230,8 @@ void TInterfaceTool::On_Activate()
     m_cursorIndex = -1;
     SetCursorIndex(0);
     if (NoCursors())
-        PostTextMsg(tm_AddToProtocol, QStringLiteral("a tool ") + GetName() + QStringLiteral(" has no cursors !"));
+        PostTextMsg(tm_AddToProtocol,
+                    QStringLiteral("a tool ") + GetName() + QStringLiteral(" has no cursors !"));
     SetActive(true);
 }
 
@@ -308,10 +311,12 @@ void TInterfaceTool::HandleMessage(TPluvoMessage *&message, bool &handled)
         dispatchAs<TPluvoCursorEvent>(this, message, handled, &TInterfaceTool::On_tm_Cursor);
         break;
     case tm_ExternalDeviceDown:
-        dispatchAs<TPluvoExternalDeviceEvent>(this, message, handled, &TInterfaceTool::On_tm_ExternalDeviceDown);
+        dispatchAs<TPluvoExternalDeviceEvent>(this, message, handled,
+                                              &TInterfaceTool::On_tm_ExternalDeviceDown);
         break;
     case tm_ExternalDeviceMove:
-        dispatchAs<TPluvoExternalDeviceEvent>(this, message, handled, &TInterfaceTool::On_tm_ExternalDeviceMove);
+        dispatchAs<TPluvoExternalDeviceEvent>(this, message, handled,
+                                              &TInterfaceTool::On_tm_ExternalDeviceMove);
         break;
     default:
         break;
@@ -362,7 +367,8 @@ void TInterfaceTool::On_tm_BreakAndReview(TPluvoMessage *&message, bool &handled
 
 // ------------------------------------------------------------ routing
 
-void RouteToMonitorsAndActiveTool(TEntity *monitors, TTool *activeTool, TPluvoMessage *&message, bool &handled)
+void RouteToMonitorsAndActiveTool(TEntity *monitors, TTool *activeTool, TPluvoMessage *&message,
+                                  bool &handled)
 {
     handled = false;
     if (!message)

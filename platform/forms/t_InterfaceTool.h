@@ -139,7 +139,8 @@ private:
 // tool unless the code is 34 (review) or 78 (cursor). A failure in a
 // monitor or in the active tool is swallowed and ends the routing. The
 // handled flag tells the window whether the last tool asked took it.
-void RouteToMonitorsAndActiveTool(TEntity *monitors, TTool *activeTool, TPluvoMessage *&message, bool &handled);
+void RouteToMonitorsAndActiveTool(TEntity *monitors, TTool *activeTool, TPluvoMessage *&message,
+                                  bool &handled);
 
 // Finds the frame element under a model point for frame-aware editors;
 // the models of the GIS fill FindInput and DoIt, the base finds nothing.

@@ -170,12 +170,18 @@ const std::vector<PropertyRow> &propertyRows()
         {"*", "Top", nullptr, geometryPart(wpTop)},
         {"*", "Width", nullptr, geometryPart(wpWidth)},
         {"*", "Height", nullptr, geometryPart(wpHeight)},
-        {"*", "Visible", nullptr,
+        {"*",
+         "Visible",
+         nullptr,
          {[](const QWidget *w) -> QVariant { return !w->isHidden(); },
           [](QWidget *w, const QVariant &v) { w->setVisible(v.toBool()); }}},
-        {"*", "TabStop", nullptr,
+        {"*",
+         "TabStop",
+         nullptr,
          {[](const QWidget *w) -> QVariant { return (w->focusPolicy() & Qt::TabFocus) != 0; },
-          [](QWidget *w, const QVariant &v) { w->setFocusPolicy(v.toBool() ? Qt::StrongFocus : Qt::NoFocus); }}},
+          [](QWidget *w, const QVariant &v) {
+              w->setFocusPolicy(v.toBool() ? Qt::StrongFocus : Qt::NoFocus);
+          }}},
         {"*", "Tag", nullptr, dynamicText("vorem_tag")},
         {"*", "HelpContext", nullptr, dynamicText("vorem_help_context")},
     };
@@ -464,10 +470,14 @@ int WidgetGeometry(const QWidget *widget, WidgetPart part)
         return 0;
     const QRect g = widget->geometry();
     switch (part) {
-    case wpLeft: return g.x();
-    case wpTop: return g.y();
-    case wpWidth: return g.width();
-    default: return g.height();
+    case wpLeft:
+        return g.x();
+    case wpTop:
+        return g.y();
+    case wpWidth:
+        return g.width();
+    default:
+        return g.height();
     }
 }
 
@@ -476,10 +486,18 @@ void SetWidgetGeometry(QWidget *widget, WidgetPart part, int value)
     if (!widget)
         return;
     switch (part) {
-    case wpLeft: widget->move(value, widget->y()); break;
-    case wpTop: widget->move(widget->x(), value); break;
-    case wpWidth: widget->resize(value, widget->height()); break;
-    default: widget->resize(widget->width(), value); break;
+    case wpLeft:
+        widget->move(value, widget->y());
+        break;
+    case wpTop:
+        widget->move(widget->x(), value);
+        break;
+    case wpWidth:
+        widget->resize(value, widget->height());
+        break;
+    default:
+        widget->resize(widget->width(), value);
+        break;
     }
 }
 

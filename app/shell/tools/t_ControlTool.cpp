@@ -466,14 +466,16 @@ void TControlTool::SetPropertyStringByName(const QString &name, const QString &v
     if (!control)
         return;
     const QString property = name.mid(1);
-    const QString controlClass = ControlClassOf(control).isEmpty() ? QString::fromLatin1(control->metaObject()->className())
-                                                                    : ControlClassOf(control);
+    const QString controlClass = ControlClassOf(control).isEmpty()
+                                     ? QString::fromLatin1(control->metaObject()->className())
+                                     : ControlClassOf(control);
     if (!HasControlProperty(control, property))
         throw pluvo::EPluvoError(QStringLiteral("Ovládací prvek ") + controlClass +
                                  QStringLiteral(" nemá vlastnost ") + property);
     if (!SetControlPropertyText(control, property, value))
-        throw pluvo::EPluvoError(QStringLiteral("Hodnotu '") + value + QStringLiteral("' nelze zapsat do vlastnosti ") +
-                                 property + QStringLiteral(" ovládacího prvku ") + controlClass);
+        throw pluvo::EPluvoError(QStringLiteral("Hodnotu '") + value +
+                                 QStringLiteral("' nelze zapsat do vlastnosti ") + property +
+                                 QStringLiteral(" ovládacího prvku ") + controlClass);
 }
 
 bool TControlTool::GetFont(ControlFont &) const

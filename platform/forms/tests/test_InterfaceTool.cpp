@@ -36,7 +36,10 @@ public:
     bool refuseDeactivation = false;
     bool IsPossibleToDeactivate() override { return !refuseDeactivation; }
 
-    void On_tm_Keydown(TPluvoKeyEvent *e, bool &h) override { note(e, h, QStringLiteral("key %1/%2").arg(e->Key()).arg(e->Shift())); }
+    void On_tm_Keydown(TPluvoKeyEvent *e, bool &h) override
+    {
+        note(e, h, QStringLiteral("key %1/%2").arg(e->Key()).arg(e->Shift()));
+    }
     void On_tm_MouseDown(TPluvoMouseEvent *e, bool &h) override { note(e, h, mouse("down", e)); }
     void On_tm_MouseUp(TPluvoMouseEvent *e, bool &h) override { note(e, h, mouse("up", e)); }
     void On_tm_MouseMove(TPluvoMouseEvent *e, bool &h) override { note(e, h, mouse("move", e)); }
@@ -46,7 +49,10 @@ public:
     void On_tm_DragOver(TPluvoMouseEvent *e, bool &h) override { note(e, h, mouse("dragover", e)); }
     void On_tm_DragDrop(TPluvoMouseEvent *e, bool &h) override { note(e, h, mouse("dragdrop", e)); }
     void On_tm_DragEnd(TPluvoMouseEvent *e, bool &h) override { note(e, h, mouse("dragend", e)); }
-    void On_tm_Cursor(TPluvoCursorEvent *e, bool &h) override { note(e, h, QStringLiteral("cursor %1").arg(e->Cursor())); }
+    void On_tm_Cursor(TPluvoCursorEvent *e, bool &h) override
+    {
+        note(e, h, QStringLiteral("cursor %1").arg(e->Cursor()));
+    }
     void On_tm_ExternalDeviceDown(TPluvoExternalDeviceEvent *e, bool &h) override
     {
         note(e, h, QStringLiteral("devdown %1 %2,%3").arg(e->Button()).arg(e->X()).arg(e->Y()));
@@ -137,10 +143,14 @@ TEST_F(InterfaceToolTest, EachInputCodeReachesItsHandlerWithItsFields)
         QString expected;
     };
     const Case mouseCases[] = {
-        {tm_MouseDown, "down b1 s9 10,-20 active:t"},   {tm_MouseUp, "up b1 s9 10,-20 active:t"},
-        {tm_MouseMove, "move b1 s9 10,-20 active:t"},   {tm_MouseWheelUp, "wheelup b1 s9 10,-20 active:t"},
-        {tm_MouseWheelDown, "wheeldown b1 s9 10,-20 active:t"}, {tm_StartDrag, "startdrag b1 s9 10,-20 active:t"},
-        {tm_DragOver, "dragover b1 s9 10,-20 active:t"}, {tm_DragDrop, "dragdrop b1 s9 10,-20 active:t"},
+        {tm_MouseDown, "down b1 s9 10,-20 active:t"},
+        {tm_MouseUp, "up b1 s9 10,-20 active:t"},
+        {tm_MouseMove, "move b1 s9 10,-20 active:t"},
+        {tm_MouseWheelUp, "wheelup b1 s9 10,-20 active:t"},
+        {tm_MouseWheelDown, "wheeldown b1 s9 10,-20 active:t"},
+        {tm_StartDrag, "startdrag b1 s9 10,-20 active:t"},
+        {tm_DragOver, "dragover b1 s9 10,-20 active:t"},
+        {tm_DragDrop, "dragdrop b1 s9 10,-20 active:t"},
         {tm_DragEnd, "dragend b1 s9 10,-20 active:t"},
     };
     for (const Case &c : mouseCases) {
@@ -155,7 +165,8 @@ TEST_F(InterfaceToolTest, EachInputCodeReachesItsHandlerWithItsFields)
         QString expected;
     } otherCases[] = {
         {[&] { tool->PostKeyEvent(tm_Keydown, tool, vkF5, ssCtrl); }, "key 116/4:t"},
-        {[&] { tool->PostExternalDeviceEvent(tm_ExternalDeviceDown, tool, 3, 1.5, -2.25); }, "devdown 3 1.5,-2.25:t"},
+        {[&] { tool->PostExternalDeviceEvent(tm_ExternalDeviceDown, tool, 3, 1.5, -2.25); },
+         "devdown 3 1.5,-2.25:t"},
         {[&] { tool->PostExternalDeviceEvent(tm_ExternalDeviceMove, tool, 0, 7, 8); }, "devmove 0 7,8:t"},
         {[&] { TPluvoCursorEvent::Create(tool, tool, 5)->Post(); }, "cursor 5:t"},
         // A plain message of an input code is not an event: no handler.
@@ -210,12 +221,15 @@ TEST_F(InterfaceToolTest, AWindowRoutesToMonitorsThenTheActiveToolThenItself)
         {"mouse up nobody takes",
          [&] { window->PostMouseEvent(tm_MouseUp, window, mbLeft, 0, 5, 6, false); },
          {"up b0 s0 5,6:m1", "up b0 s0 5,6:m2", "up b0 s0 5,6:ed", "window 68"}},
-        {"key taken by the editor", [&] { window->PostKeyEvent(tm_Keydown, window, vkReturn, 0); },
+        {"key taken by the editor",
+         [&] { window->PostKeyEvent(tm_Keydown, window, vkReturn, 0); },
          {"key 13/0:m1", "key 13/0:m2", "key 13/0:ed"}},
         // Review and cursor never reach the active tool; monitors see both.
-        {"cursor", [&] { TPluvoCursorEvent::Create(editor, window, 2)->Post(); },
+        {"cursor",
+         [&] { TPluvoCursorEvent::Create(editor, window, 2)->Post(); },
          {"cursor 2:m1", "cursor 2:m2", "window 78"}},
-        {"review", [&] { editor->PostMsg(tm_Review, window, nullptr, false); },
+        {"review",
+         [&] { editor->PostMsg(tm_Review, window, nullptr, false); },
          {"review:m1", "review:m2", "window 34"}},
     };
     for (const Case &c : cases) {
@@ -513,10 +527,20 @@ TEST_F(InterfaceToolTest, AFormToolWithoutADesktopKeepsItsWindowValues)
     const struct {
         const char *property;
         const char *value;
-    } cases[] = {{"Caption", "Porosty"}, {"Left", "12"}, {"Top", "-4"}, {"Width", "640"}, {"Height", "480"},
-                 {"Autosize", "True"}, {"AcceptDropFiles", "True"}, {"StayOnTop", "True"}, {"Color", "255"},
-                 {"AlphaBlend", "True"}, {"AlphaBlendValue", "128"}, {"TransparentColor", "True"},
-                 {"TransparentColorValue", "65280"}, {"ManualSetting", "True"}};
+    } cases[] = {{"Caption", "Porosty"},
+                 {"Left", "12"},
+                 {"Top", "-4"},
+                 {"Width", "640"},
+                 {"Height", "480"},
+                 {"Autosize", "True"},
+                 {"AcceptDropFiles", "True"},
+                 {"StayOnTop", "True"},
+                 {"Color", "255"},
+                 {"AlphaBlend", "True"},
+                 {"AlphaBlendValue", "128"},
+                 {"TransparentColor", "True"},
+                 {"TransparentColorValue", "65280"},
+                 {"ManualSetting", "True"}};
     for (const auto &c : cases) {
         form->SetPropertyStringByName(c.property, c.value);
         EXPECT_EQ(form->GetPropertyStringByName(c.property), c.value) << c.property;

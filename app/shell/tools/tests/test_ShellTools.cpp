@@ -17,14 +17,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QUrl>
-#include <QDialog>
 #include <QLabel>
 #include <QLayout>
+#include <QMimeData>
 #include <QPushButton>
+#include <QUrl>
 
 namespace pluvo::test {
 namespace {
@@ -216,14 +216,17 @@ TEST_F(ShellToolsTest, AtNamesReachTheWrappedControlsOwnProperties)
         {"TButton", "@Enabled", "False", [](QWidget *w) { return w->isEnabled() ? "True" : "False"; }},
         {"TButton", "@Width", "77", [](QWidget *w) { return QString::number(w->width()); }},
         {"TEdit", "@Text", "smrk", [](QWidget *w) { return w->property("text").toString(); }},
-        {"TEdit", "@ReadOnly", "True", [](QWidget *w) { return w->property("readOnly").toBool() ? "True" : "False"; }},
-        {"TCheckBox", "@Checked", "True", [](QWidget *w) { return w->property("checked").toBool() ? "True" : "False"; }},
+        {"TEdit", "@ReadOnly", "True",
+         [](QWidget *w) { return w->property("readOnly").toBool() ? "True" : "False"; }},
+        {"TCheckBox", "@Checked", "True",
+         [](QWidget *w) { return w->property("checked").toBool() ? "True" : "False"; }},
         {"TLabel", "@Caption", "Porost", [](QWidget *w) { return w->property("text").toString(); }},
         {"TGroupBox", "@Caption", "Skupina", [](QWidget *w) { return w->property("title").toString(); }},
         {"TPanel", "@Caption", "Panel", [](QWidget *) { return QStringLiteral("Panel"); }},
         {"TTrackBar", "@Position", "40", [](QWidget *w) { return w->property("value").toString(); }},
         // A Qt property of the widget by its own name, letter case aside.
-        {"TEdit", "@placeholderText", "zadejte", [](QWidget *w) { return w->property("placeholderText").toString(); }},
+        {"TEdit", "@placeholderText", "zadejte",
+         [](QWidget *w) { return w->property("placeholderText").toString(); }},
     };
     for (const Case &c : cases) {
         TControlTool *t = keep(controlOf(c.controlClass));
@@ -257,8 +260,8 @@ TEST_F(ShellToolsTest, FontPartsReadAndWriteTheControlsFont)
     const struct {
         const char *property;
         const char *value;
-    } cases[] = {{"Font_Name", "Arial"}, {"Font_Size", "14"}, {"Font_Style", "5"}, {"Font_Color", "255"},
-                 {"Font_Charset", "238"}, {"Font_Height", "-20"}};
+    } cases[] = {{"Font_Name", "Arial"}, {"Font_Size", "14"},     {"Font_Style", "5"},
+                 {"Font_Color", "255"},  {"Font_Charset", "238"}, {"Font_Height", "-20"}};
     for (const auto &c : cases) {
         tool->SetPropertyStringByName(c.property, c.value);
         EXPECT_EQ(tool->GetPropertyStringByName(c.property), c.value) << c.property;
@@ -439,7 +442,8 @@ TEST_F(ShellToolsTest, DialogResultComesFromTheButtonPressed)
     const Case cases[] = {
         {"OK clicked", [](TPLUVOForm &f) { return buttonOf(f, "b_OK")->click(), 0; }, mrOk},
         {"Storno clicked", [](TPLUVOForm &f) { return buttonOf(f, "b_Storno")->click(), 0; }, mrCancel},
-        {"window closed", [](TPLUVOForm &f) { return dynamic_cast<TQtForm &>(f).Window()->close(), 0; }, mrCancel},
+        {"window closed", [](TPLUVOForm &f) { return dynamic_cast<TQtForm &>(f).Window()->close(), 0; },
+         mrCancel},
         {"modal result set", [](TPLUVOForm &f) { return f.SetModalResult(7), 0; }, 7},
     };
     int runs = 0;

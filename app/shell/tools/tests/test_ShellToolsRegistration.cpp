@@ -26,7 +26,8 @@ TEST(ShellToolsRegistration, EveryClassIsRegisteredOrListedAsLeftOut)
     InitDisplayRenderersModule();
     InitFormsModule();
     test::ExpectRegistrationStepComplete(&InitShellToolsModule);
-    for (const char *name : {"TControlTool", "TPluvoFrame", "TControlGroup", "TPluvoDialog", "TPluvoConfirmDialog",
-                             "TFormTool", "TInterfaceTool", "TFrameTool", "TFrameSelector"})
+    for (const char *name :
+         {"TControlTool", "TPluvoFrame", "TControlGroup", "TPluvoDialog", "TPluvoConfirmDialog", "TFormTool",
+          "TInterfaceTool", "TFrameTool", "TFrameSelector"})
         EXPECT_NE(GetRegisteredClass(QString::fromLatin1(name)), nullptr) << name;
 }
