@@ -45,6 +45,7 @@
 #include "platform/display/print/PrintRegistration.h"
 #include "platform/display/symbology/SymbologyRegistration.h"
 #include "platform/display/topol/t_TopoLInterprets.h"
+#include "platform/script/ui/ScriptControls.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -161,6 +162,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("paradox plan store", &pluvo::InitParadoxStoreModule);
     pluvo::AddModuleInitialisation("exchange", &pluvo::InitExchangeModule);
     pluvo::AddModuleInitialisation("TopoL renderers", &pluvo::RegisterDisplayTopoLClasses);
+    pluvo::AddModuleInitialisation("script controls", &pluvo::RegisterScriptControlClasses);
     pluvo::AddModuleInitialisation("shell", &pluvo::InitShellModule);
     // Listing the registry or running one script is not the application's
     // start-up: no settings, start scripts or windows.
