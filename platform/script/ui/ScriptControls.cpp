@@ -85,6 +85,11 @@ QWidget *TPluvo_TreeView::Control() const
     return m_tree.data();
 }
 
+QTreeWidget *TPluvo_TreeView::TreeView() const
+{
+    return m_tree.data();
+}
+
 TElement *TPluvo_TreeView::NodeElement(const QTreeWidgetItem *node)
 {
     return itemElement(node);
@@ -367,6 +372,11 @@ void TPluvo_ListView::CreateControl()
 }
 
 QWidget *TPluvo_ListView::Control() const
+{
+    return m_list.data();
+}
+
+QTreeWidget *TPluvo_ListView::ListView() const
 {
     return m_list.data();
 }

@@ -50,7 +50,7 @@ public:
     // The top node is the input; none clears the tree.
     void SetInput(TElement *input) override;
 
-    QTreeWidget *TreeView() const { return m_tree.data(); }
+    QTreeWidget *TreeView() const;
     QWidget *Control() const;
     // The element a node stands for (none when it is gone).
     static TElement *NodeElement(const QTreeWidgetItem *node);
@@ -164,7 +164,7 @@ public:
     // Fills the list from the entity's children.
     void SetInput(TElement *input) override;
 
-    QTreeWidget *ListView() const { return m_list.data(); }
+    QTreeWidget *ListView() const;
     QWidget *Control() const;
     // Whether the first column shows the elements' names.
     bool NameColumnShown() const { return m_nameColumn; }
