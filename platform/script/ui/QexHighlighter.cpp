@@ -360,6 +360,13 @@ TQEXHighlighter::TQEXHighlighter(QTextDocument *document) : QSyntaxHighlighter(d
     m_attributes[Space] = make("SpaceAttributes", "space", QColor());
     m_attributes[String] = make("StringAttributes", "String", QColor(Qt::blue));
     m_attributes[Symbol] = make("SymbolAttributes", "symbol", QColor(Qt::darkCyan));
+    updateFormats();
+}
+
+void TQEXHighlighter::updateFormats()
+{
+    for (size_t k = 0; k < m_formats.size(); ++k)
+        m_formats[k] = makeFormat(QexTokenKind(k));
 }
 
 void TQEXHighlighter::SetAttribute(int index, const QexHighlighterAttribute &attribute)
@@ -372,10 +379,16 @@ void TQEXHighlighter::SetAttribute(int index, const QexHighlighterAttribute &att
     target.bold = attribute.bold;
     target.italic = attribute.italic;
     target.underline = attribute.underline;
+    updateFormats();
     rehighlight();
 }
 
 QTextCharFormat TQEXHighlighter::FormatOf(QexTokenKind kind) const
+{
+    return m_formats[size_t(kind)];
+}
+
+QTextCharFormat TQEXHighlighter::makeFormat(QexTokenKind kind) const
 {
     switch (kind) {
     case QexTokenKind::Asm:
@@ -419,7 +432,7 @@ void TQEXHighlighter::highlightBlock(const QString &text)
     const int state = previousBlockState();
     scanner.SetRange(state < 0 ? QexRange::Normal : QexRange(state));
     for (scanner.SetLine(text); !scanner.EOL(); scanner.Next())
-        setFormat(scanner.GetTokenPos(), scanner.GetTokenLength(), FormatOf(scanner.GetTokenID()));
+        setFormat(scanner.GetTokenPos(), scanner.GetTokenLength(), m_formats[size_t(scanner.GetTokenID())]);
     setCurrentBlockState(int(scanner.GetRange()));
 }
 

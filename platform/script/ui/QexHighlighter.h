@@ -116,7 +116,12 @@ protected:
     void highlightBlock(const QString &text) override;
 
 private:
+    QTextCharFormat makeFormat(QexTokenKind kind) const;
+    void updateFormats();
+
     std::array<QexHighlighterAttribute, kAttributeCount> m_attributes;
+    // The format of each token kind, made again when an attribute changes.
+    std::array<QTextCharFormat, size_t(QexTokenKind::Unknown) + 1> m_formats;
 };
 
 } // namespace pluvo
