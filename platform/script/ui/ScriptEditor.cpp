@@ -143,16 +143,15 @@ QString TWatchForm::Value(int row) const
 
 void TWatchForm::Run()
 {
-    TCommandLine *c = C();
-    if (!c)
-        return;
     // The expressions' own errors are not shown.
     CaughtErrors quiet([](const TCommandLine &, int, const QString &) {}, [](const TLangError &) {});
     for (int row = 0; row < m_grid->rowCount(); ++row) {
         const QTableWidgetItem *item = m_grid->item(row, 0);
         const QString expression = item ? item->text().trimmed() : QString();
         QString value;
-        if (!expression.isEmpty()) {
+        // Fetched for every row: a line lets messages run.
+        TCommandLine *c = C();
+        if (c && !expression.isEmpty()) {
             c->SetResultLines({});
             c->SetLine(expression);
             c->DoIt();
@@ -660,16 +659,22 @@ void TCommandLineDlg::runLines(const QStringList &lines)
     if (!c)
         return;
     {
+        // The line of the editor's interpreter, as it stands when an error
+        // comes (-1 when it is gone).
+        auto runningLine = [this] {
+            const TCommandLine *running = C();
+            return running ? running->SourceLine() : -1;
+        };
         CaughtErrors caught(
-            [this, c](const TCommandLine &reporter, int code, const QString &text) {
+            [this, runningLine](const TCommandLine &reporter, int code, const QString &text) {
                 // The editor's text, or a function it defined, names its own
                 // line; a script file it called is named by the line that
                 // called it.
-                const bool ownText = &reporter == c || reporter.SourceFile().isEmpty();
-                m_errors.push_back({code, text, ownText ? reporter.SourceLine() : c->SourceLine(), 0});
+                const bool ownText = &reporter == C() || reporter.SourceFile().isEmpty();
+                m_errors.push_back({code, text, ownText ? reporter.SourceLine() : runningLine(), 0});
             },
-            [this, c](const TLangError &e) {
-                m_errors.push_back({e.ErrorNumber(), e.message(), c->SourceLine(), 0});
+            [this, runningLine](const TLangError &e) {
+                m_errors.push_back({e.ErrorNumber(), e.message(), runningLine(), 0});
             });
         c->SetLine(QString());
         c->SetLines(lines);
@@ -759,7 +764,7 @@ void TCommandLineDlg::runProgram(const QStringList &lines)
         }
     }
     // Without an object model the editor owns what it compiled.
-    if (!model)
+    if (!objectModel())
         delete program.get();
     log << (failed ? QStringLiteral("    [Error]...!") : QStringLiteral("    [OK]...Done"));
     for (const ScriptRunError &e : m_errors)

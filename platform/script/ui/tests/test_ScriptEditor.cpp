@@ -99,6 +99,9 @@ TEST_F(ScriptEditorTest, F9RunsLineModeAndMarksTheErrorLine)
     EXPECT_EQ(editor->TextArea()->textCursor().blockNumber(), 2) << "the caret goes to the error's line";
     EXPECT_EQ(editor->TextArea()->extraSelections().size(), 1);
     EXPECT_EQ(editor->StatusPanel(3), QStringLiteral("Chyba na řádku 3"));
+    EXPECT_EQ(editor->StatusPanel(0), QStringLiteral("3 : 1")) << "the caret, line and column from 1";
+    EXPECT_EQ(editor->StatusPanel(1), QStringLiteral("Modified"));
+    EXPECT_EQ(editor->StatusPanel(2), QStringLiteral("Insert"));
     EXPECT_TRUE(errors.empty()) << "the editor's errors do not reach the sink installed before";
     EXPECT_FALSE(editor->Running());
     EXPECT_EQ(editor->b_Run()->text(), QStringLiteral("Spustit QEX [F9]"));
