@@ -6,6 +6,7 @@
 #include "platform/core/elements/ElementHandles.h"
 #include "platform/port/ui/Host.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QSignalBlocker>
 #include <QTreeWidget>
@@ -28,6 +29,13 @@ void setItemElement(QTreeWidgetItem *item, TElement *element)
 TElement *itemElement(const QTreeWidgetItem *item)
 {
     return item ? ElementHandles::elementOf(item->data(0, kElementRole).toInt()) : nullptr;
+}
+
+// Controls exist only in a program with widgets: a script run without a
+// desktop builds its tools without them.
+bool widgetsAvailable()
+{
+    return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
 }
 
 // Posts the script's name as tm_Run from the tool to the main tool.
@@ -67,6 +75,8 @@ TPluvo_TreeView::~TPluvo_TreeView()
 
 void TPluvo_TreeView::CreateControl()
 {
+    if (!widgetsAvailable())
+        return;
     auto *tree = new QTreeWidget;
     tree->setObjectName(QStringLiteral("TreeView"));
     tree->setHeaderHidden(true);
@@ -356,6 +366,8 @@ TPluvo_ListView::~TPluvo_ListView()
 
 void TPluvo_ListView::CreateControl()
 {
+    if (!widgetsAvailable())
+        return;
     auto *list = new QTreeWidget;
     list->setObjectName(QStringLiteral("ListView"));
     list->setRootIsDecorated(false);
