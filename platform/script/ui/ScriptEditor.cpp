@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -95,6 +96,79 @@ TObjectModel *objectModel()
 {
     return World() ? World()->ObjectModel() : nullptr;
 }
+
+// The text area: a plain text edit that can show line numbers in a margin.
+class ScriptTextArea : public QPlainTextEdit {
+public:
+    explicit ScriptTextArea(QWidget *parent) : QPlainTextEdit(parent), m_numbers(new NumberMargin(this))
+    {
+        m_numbers->hide();
+        connect(this, &QPlainTextEdit::blockCountChanged, this, [this] { updateMargin(); });
+        connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect &rect, int dy) {
+            if (dy)
+                m_numbers->scroll(0, dy);
+            else
+                m_numbers->update(0, rect.y(), m_numbers->width(), rect.height());
+        });
+    }
+    void setLineNumbers(bool on)
+    {
+        m_numbers->setVisible(on);
+        updateMargin();
+    }
+    int marginWidth() const
+    {
+        if (!m_numbers->isVisibleTo(this))
+            return 0;
+        const int digits = int(QString::number(std::max(1, blockCount())).size());
+        return 8 + fontMetrics().horizontalAdvance(QLatin1Char('9')) * digits;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QPlainTextEdit::resizeEvent(event);
+        const QRect inner = contentsRect();
+        m_numbers->setGeometry(inner.left(), inner.top(), marginWidth(), inner.height());
+    }
+
+private:
+    class NumberMargin : public QWidget {
+    public:
+        explicit NumberMargin(ScriptTextArea *area) : QWidget(area), m_area(area) {}
+
+    protected:
+        void paintEvent(QPaintEvent *event) override { m_area->paintNumbers(event); }
+
+    private:
+        ScriptTextArea *m_area;
+    };
+
+    void updateMargin()
+    {
+        setViewportMargins(marginWidth(), 0, 0, 0);
+        const QRect inner = contentsRect();
+        m_numbers->setGeometry(inner.left(), inner.top(), marginWidth(), inner.height());
+    }
+    void paintNumbers(QPaintEvent *event)
+    {
+        QPainter painter(m_numbers);
+        painter.fillRect(event->rect(), palette().window());
+        painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+        QTextBlock block = firstVisibleBlock();
+        int top = qRound(blockBoundingGeometry(block).translated(contentOffset()).top());
+        while (block.isValid() && top <= event->rect().bottom()) {
+            const int height = qRound(blockBoundingRect(block).height());
+            if (block.isVisible())
+                painter.drawText(0, top, m_numbers->width() - 4, height, Qt::AlignRight,
+                                 QString::number(block.blockNumber() + 1));
+            top += height;
+            block = block.next();
+        }
+    }
+
+    NumberMargin *m_numbers;
+};
 
 } // namespace
 
@@ -271,7 +345,7 @@ void TCommandLineDlg::buildWindow()
     layout->addLayout(bar);
 
     auto *split = new QSplitter(Qt::Vertical, central);
-    m_text = new QPlainTextEdit(split);
+    m_text = new ScriptTextArea(split);
     m_text->setObjectName(QStringLiteral("SynEdit"));
     m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_text->setAcceptDrops(false);
@@ -417,6 +491,8 @@ void TCommandLineDlg::buildActions()
     connect(shownChars, &QAction::toggled, this, showControlChars);
     connect(action(QStringLiteral("Option Insert mode")), &QAction::toggled, this,
             [this](bool on) { m_text->setOverwriteMode(!on); updateStatus(); });
+    connect(action(QStringLiteral("Option Show line numbers")), &QAction::toggled, this,
+            [this](bool on) { static_cast<ScriptTextArea *>(m_text)->setLineNumbers(on); });
     connect(action(QStringLiteral("Option Use Syntax highlighting")), &QAction::toggled, this,
             [this](bool on) { m_highlighter->setDocument(on ? m_text->document() : nullptr); });
 }
@@ -809,10 +885,20 @@ void TCommandLineDlg::updateStatus()
 
 bool TCommandLineDlg::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_text && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(event)->key() == Qt::Key_F9) {
-        FileRun();
-        return true;
+    if (watched == m_text && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_F9) {
+            FileRun();
+            return true;
+        }
+        // Without tab characters a tab fills blanks to the next tab stop.
+        const QAction *tabs = action(QStringLiteral("Option Use tab characters"));
+        if (key == Qt::Key_Tab && tabs && !tabs->isChecked() && !m_text->isReadOnly()) {
+            const int width = m_charWidth->value();
+            const int column = m_text->textCursor().positionInBlock();
+            m_text->insertPlainText(QString(width - column % width, QLatin1Char(' ')));
+            return true;
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

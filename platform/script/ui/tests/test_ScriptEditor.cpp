@@ -331,6 +331,44 @@ TEST_F(ScriptEditorTest, ClassPropertiesAndLinks)
                                             QStringLiteral(" neexistuje"));
 }
 
+// -------------------------------------------------------------- options
+
+TEST_F(ScriptEditorTest, OptionsTakeEffectOnTheTextArea)
+{
+    QPlainTextEdit *area = editor->TextArea();
+    auto option = [&](const char *name) { return editor->action(QStringLiteral("Option ") + QString::fromUtf8(name)); };
+    auto pressTab = [&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(area, &press);
+    };
+    ASSERT_NE(option("Insert mode"), nullptr);
+    EXPECT_TRUE(option("Insert mode")->isChecked());
+    EXPECT_TRUE(option("Use Syntax highlighting")->isChecked());
+    EXPECT_FALSE(option("Show line numbers")->isChecked());
+
+    option("Insert mode")->trigger();
+    EXPECT_TRUE(area->overwriteMode());
+    EXPECT_EQ(editor->StatusPanel(2), QStringLiteral("Overwrite"));
+
+    option("Use tab characters")->trigger();
+    setText(QStringLiteral("ab"));
+    pressTab();
+    EXPECT_EQ(text(), QStringLiteral("ab  ")) << "blanks to the next stop of the character width 4";
+
+    editor->action(QStringLiteral("EditControlCharAction"))->trigger();
+    EXPECT_TRUE(option("Show control characters")->isChecked());
+    EXPECT_TRUE(area->document()->defaultTextOption().flags().testFlag(QTextOption::ShowTabsAndSpaces));
+
+    const int left = area->viewport()->x();
+    option("Show line numbers")->trigger();
+    EXPECT_GT(area->viewport()->x(), left) << "the numbers take a margin";
+    option("Show line numbers")->trigger();
+    EXPECT_EQ(area->viewport()->x(), left);
+
+    option("Use Syntax highlighting")->trigger();
+    EXPECT_EQ(editor->QEXHighlighter()->document(), nullptr);
+}
+
 // ------------------------------------------------------------- watches
 
 TEST_F(ScriptEditorTest, WatchWindowFollowsLineModeRuns)
