@@ -48,6 +48,7 @@
 #include "platform/display/areas/DisplayAreasRegistration.h"
 #include "platform/display/topol/t_TopoLInterprets.h"
 #include "platform/display/lines/LineInterprets.h"
+#include "platform/script/ui/ScriptControls.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -166,6 +167,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("exchange", &pluvo::InitExchangeModule);
     pluvo::AddModuleInitialisation("TopoL renderers", &pluvo::RegisterDisplayTopoLClasses);
     pluvo::AddModuleInitialisation("line renderers", &pluvo::RegisterDisplayLinesClasses);
+    pluvo::AddModuleInitialisation("script controls", &pluvo::RegisterScriptControlClasses);
     pluvo::AddModuleInitialisation("shell", &pluvo::InitShellModule);
     pluvo::AddModuleInitialisation("shell tools", &pluvo::InitShellToolsModule);
     // Listing the registry or running one script is not the application's

@@ -1,8 +1,11 @@
 #include "app/shell/Desktop.h"
 
+#include "app/shell/GeometryListWindow.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/ProgressWindow.h"
 #include "app/shell/ProtocolWindow.h"
+#include "platform/core/world/e_World.h"
+#include "platform/script/ui/ScriptEditor.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -19,17 +22,40 @@ Desktop::Desktop(bool useQtHost) : m_useQtHost(useQtHost)
     if (m_useQtHost)
         port::setHost(&m_host);
     m_host.onProgressText = [this](const QString &text) { SetStatusText(text); };
+    GeometryListWindow::Install(true);
 }
 
 Desktop::~Desktop()
 {
+    GeometryListWindow::Install(false);
     if (m_useQtHost)
         port::setHost(nullptr);
     pluvo::TProgressMonitor::SetViewFactory({});
     if (pluvo::TMainTool::Desktop() == this)
         pluvo::TMainTool::SetDesktop(nullptr);
     delete m_protocol.data();
+    for (const QPointer<QWidget> &editor : std::as_const(m_editors))
+        delete editor.data();
     m_window.reset();
+}
+
+void Desktop::OpenScriptEditor(pluvo::TElement *element)
+{
+    if (auto *tool = dynamic_cast<pluvo::TMainTool *>(pluvo::World() ? pluvo::World()->MainToolIfAny() : nullptr))
+        pluvo::TCommandLineDlg::SetSettingsFile(tool->IniFileName());
+    auto *editor = new pluvo::TCommandLineDlg(element);
+    m_editors.removeAll(nullptr);
+    m_editors << editor;
+    editor->show();
+}
+
+QList<QWidget *> Desktop::ScriptEditors() const
+{
+    QList<QWidget *> open;
+    for (const QPointer<QWidget> &editor : m_editors)
+        if (editor)
+            open << editor.data();
+    return open;
 }
 
 void Desktop::CreateMainWindow(pluvo::TMainTool &tool)

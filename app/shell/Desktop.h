@@ -36,6 +36,7 @@ public:
     void AddProtocolLine(const QString &line) override;
     bool LoadCursor(int number, const QString &path) override;
     void QuitApplication() override;
+    void OpenScriptEditor(pluvo::TElement *element) override;
 
     MainWindow *Window() const { return m_window.get(); }
     ProtocolWindow *Protocol() const { return m_protocol; }
@@ -43,6 +44,8 @@ public:
     const QCursor *Cursor(int number) const;
     // Frees the main window (it writes its position).
     void CloseMainWindow();
+    // The script editor windows open now, the oldest first.
+    QList<QWidget *> ScriptEditors() const;
 
 private:
     QtHost m_host;
@@ -50,6 +53,7 @@ private:
     std::unique_ptr<MainWindow> m_window;
     QPointer<ProtocolWindow> m_protocol;
     QMap<int, QCursor> m_cursors;
+    QList<QPointer<QWidget>> m_editors;
     QString m_status; // before the window exists
 };
 

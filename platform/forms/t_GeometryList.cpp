@@ -10,6 +10,46 @@ namespace pluvo {
 
 PLUVO_DEFINE_CLASS_NOPROPS(TGeometryList_Form, TPLUVOForm, "t_GeometryList")
 
+namespace {
+TGeometryList_Form::WindowFactory &windowFactory()
+{
+    static TGeometryList_Form::WindowFactory factory;
+    return factory;
+}
+} // namespace
+
+void TGeometryList_Form::SetWindowFactory(WindowFactory factory)
+{
+    windowFactory() = std::move(factory);
+}
+
+void TGeometryList_Form::DetachView(GeometryListView *view)
+{
+    if (m_view == view)
+        m_view = nullptr;
+}
+
+void TGeometryList_Form::SetVisible(bool on)
+{
+    TPLUVOForm::SetVisible(on);
+    if (on && !m_view && windowFactory())
+        m_view = windowFactory()(*this);
+    changed();
+}
+
+void TGeometryList_Form::changed()
+{
+    if (m_view)
+        m_view->FormChanged();
+}
+
+void TGeometryList_Form::beforeFree()
+{
+    if (GeometryListView *view = std::exchange(m_view, nullptr))
+        view->FormGone();
+    TPLUVOForm::beforeFree();
+}
+
 void TGeometryList_Form::SetLayer(TElement *layer)
 {
     m_layer = layer;
@@ -19,11 +59,13 @@ void TGeometryList_Form::SetLayer(TElement *layer)
 void TGeometryList_Form::SetB1Tool(TTool *tool)
 {
     m_b1Tool = tool;
+    changed();
 }
 
 void TGeometryList_Form::SetB2Tool(TTool *tool)
 {
     m_b2Tool = tool;
+    changed();
 }
 
 QString TGeometryList_Form::B1Caption() const
@@ -42,13 +84,16 @@ void TGeometryList_Form::Fill()
 {
     m_items.clear();
     auto *layer = dynamic_cast<TEntity *>(m_layer.get());
-    if (!layer)
+    if (!layer) {
+        changed();
         return;
+    }
     m_items.reserve(size_t(layer->GetCount()));
     int number = 0;
     for (TElement *element : layer->Children())
         m_items.push_back(
             {QString::number(++number) + QLatin1Char('.') + m_itemText, WeakRef<TElement>(element)});
+    changed();
 }
 
 void TGeometryList_Form::ListSelectItem(int index)

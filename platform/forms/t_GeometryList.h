@@ -21,10 +21,30 @@ struct GeometryListItem {
     WeakRef<TElement> element;
 };
 
+// The window that shows a list form: told when what it shows changed and
+// when the form goes. The desktop makes it (SetWindowFactory); without a
+// desktop the form has none.
+class GeometryListView {
+public:
+    virtual ~GeometryListView() = default;
+    // Items, buttons or visibility changed.
+    virtual void FormChanged() = 0;
+    // The form is being freed; the window must let go of it and close.
+    virtual void FormGone() = 0;
+};
+
 // The form of the list.
 class TGeometryList_Form : public TPLUVOForm {
     PLUVO_CLASS(TGeometryList_Form, TPLUVOForm)
 public:
+    // How the desktop makes the window of a form, when it is first shown.
+    using WindowFactory = std::function<GeometryListView *(TGeometryList_Form &form)>;
+    static void SetWindowFactory(WindowFactory factory);
+    GeometryListView *View() const { return m_view; }
+    // The window tells when it goes first.
+    void DetachView(GeometryListView *view);
+    void SetVisible(bool on) override;
+
     // The window's own values.
     static constexpr int kWidth = 212;
     static constexpr int kHeight = 332;
@@ -70,9 +90,16 @@ public:
     // window may close.
     bool FormCloseQuery();
 
+protected:
+    void beforeFree() override;
+
 private:
+    void changed();
+
     WeakRef<TElement> m_layer;
     WeakRef<TGraphicForm> m_graphicForm;
+    // The window showing the form; it tells when it goes (not owned).
+    GeometryListView *m_view = nullptr;
     QString m_itemText;
     WeakRef<TTool> m_b1Tool;
     WeakRef<TTool> m_b2Tool;

@@ -380,6 +380,12 @@ void TMainTool::HandleMessage(TPluvoMessage *&message, bool &handled)
         SetExecuteScript(QStringLiteral("KYR\\Project.QEX"));
         handled = true;
         break;
+    case tm_QEX:
+        // A new editor on the message's element, or on the world.
+        if (MainToolDesktop *desktop = Desktop())
+            desktop->OpenScriptEditor(message->Data() ? message->Data() : static_cast<TElement *>(World()));
+        handled = true;
+        break;
     case tm_SetDDEResult:
     case tm_ZeroActivity:
     case tm_SaveProject:

@@ -40,6 +40,9 @@ public:
     virtual bool LoadCursor(int number, const QString &path) = 0;
     // Ends the application's event loop.
     virtual void QuitApplication() = 0;
+    // Opens a new script editor window on the element and shows it without
+    // waiting; a desktop without the editor does nothing.
+    virtual void OpenScriptEditor(TElement *element) { (void)element; }
 };
 
 class TMainTool : public TOldMainTool {

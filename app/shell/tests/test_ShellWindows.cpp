@@ -13,6 +13,8 @@
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/text/IniFile.h"
 #include "platform/core/world/e_World.h"
+#include "platform/script/line/t_CommandLine.h"
+#include "platform/script/ui/ScriptEditor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -105,6 +107,28 @@ TEST_F(ShellWindowsTest, MainWindowMenusAndStatusBar)
     // A tm_ShowText from anywhere lands in the status bar.
     mainTool->PostTextMsg(tm_ShowText, "Načteno", mainTool);
     EXPECT_TRUE(waitFor([&] { return window()->StatusText() == "Načteno"; }));
+}
+
+TEST_F(ShellWindowsTest, QexRequestOpensAScriptEditorOnItsElement)
+{
+    mainTool->DoIt();
+    // The menu's request has no element: the editor works on the world.
+    window()->Action("a_QEX")->trigger();
+    ASSERT_TRUE(waitFor([&] { return desktop->ScriptEditors().size() == 1; }));
+    auto *first = dynamic_cast<TCommandLineDlg *>(desktop->ScriptEditors().first());
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->E(), World());
+    EXPECT_EQ(first->C()->ActiveElement(), World());
+    EXPECT_EQ(TCommandLineDlg::SettingsFile(), mainTool->IniFileName());
+
+    // A request for an element opens a further editor on it.
+    TElement *model = World()->ObjectModel();
+    mainTool->PostMsg(tm_QEX, mainTool, model, false);
+    ASSERT_TRUE(waitFor([&] { return desktop->ScriptEditors().size() == 2; }));
+    auto *second = dynamic_cast<TCommandLineDlg *>(desktop->ScriptEditors().last());
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->E(), model);
 }
 
 TEST_F(ShellWindowsTest, MenuBarShowsAMainMenuAsButtons)

@@ -66,6 +66,11 @@ void SetScriptErrorSink(ScriptErrorSink sink)
     errorSink() = std::move(sink);
 }
 
+ScriptErrorSink CurrentScriptErrorSink()
+{
+    return errorSink();
+}
+
 PLUVO_DEFINE_CLASS(TCommandLine, TTool, "t_CommandLine")
 
 void TCommandLine::declareProperties(PropertyTable<TCommandLine> &t)

@@ -262,6 +262,9 @@ private:
 // them with their number and line). An empty sink restores message boxes.
 using ScriptErrorSink = std::function<void(const TCommandLine &reporter, int code, const QString &text)>;
 void SetScriptErrorSink(ScriptErrorSink sink);
+// The sink installed now (empty when errors go to message boxes), so that a
+// window that catches the errors of its own run can put it back afterwards.
+ScriptErrorSink CurrentScriptErrorSink();
 
 // Runs one line in a fresh interpreter and answers the element whose
 // reference number the line gave (none when it gave no number).

@@ -108,6 +108,11 @@ void SetProgramErrorSink(ProgramErrorSink sink)
     programErrorSink() = std::move(sink);
 }
 
+ProgramErrorSink CurrentProgramErrorSink()
+{
+    return programErrorSink();
+}
+
 // ------------------------------------------------------------------- TQexLine
 
 namespace {

@@ -384,5 +384,7 @@ private:
 // headless run of a script prints them); an empty sink restores the box.
 using ProgramErrorSink = std::function<void(const TLangError &error)>;
 void SetProgramErrorSink(ProgramErrorSink sink);
+// The sink installed now (empty when errors go to message boxes).
+ProgramErrorSink CurrentProgramErrorSink();
 
 } // namespace pluvo

@@ -1,0 +1,308 @@
+#include "platform/core/world/e_World.h"
+#include "platform/script/testing/ScriptFixture.h"
+#include "platform/script/ui/ScriptControls.h"
+#include "EditorTestApplication.h"
+
+#include <QFile>
+#include <QHeaderView>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace pluvo::test {
+namespace {
+
+class ScriptControlsTest : public ScriptTest {
+protected:
+    static void SetUpTestSuite() { EnsureEditorTestApplication(); }
+    void SetUp() override
+    {
+        ScriptTest::SetUp();
+        RegisterScriptControlClasses();
+        ASSERT_TRUE(dir.isValid());
+        for (const char *name : {"x", "y"}) {
+            auto *child = new TStringEntity;
+            child->SetName(QString::fromLatin1(name));
+            a()->AddElement(child);
+        }
+    }
+    TEntity *a() const { return dynamic_cast<TEntity *>(data->FindElementName(QStringLiteral("A"))); }
+    TElement *child(const char *name) const { return data->FindElementName(QString::fromLatin1(name)); }
+    // A script that writes its mark into DATA.C, run when a control posts it.
+    QString markScript(const char *mark)
+    {
+        const QString path = dir.filePath(QString::fromLatin1(mark) + QStringLiteral(".qex"));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("DATA.C.Value = '") + mark + "'\n");
+        return path;
+    }
+    QString mark() { return value(QStringLiteral("DATA.C.Value")); }
+    static QStringList texts(const QTreeWidgetItem *node)
+    {
+        QStringList out;
+        for (int i = 0; i < node->childCount(); ++i)
+            out << node->child(i)->text(0);
+        return out;
+    }
+    QTemporaryDir dir;
+};
+
+// ------------------------------------------------------------------ tree
+
+TEST_F(ScriptControlsTest, TreeFillsChildrenOnlyWhenExpanded)
+{
+    TPluvo_TreeView tree;
+    tree.SetInput(data);
+    QTreeWidget *view = tree.TreeView();
+    ASSERT_EQ(view->topLevelItemCount(), 1);
+    QTreeWidgetItem *top = view->topLevelItem(0);
+    EXPECT_EQ(top->text(0), QStringLiteral("DATA"));
+    EXPECT_EQ(texts(top), QStringList{"A"}) << "one placeholder, the first child";
+    EXPECT_EQ(top->child(0)->childCount(), 0) << "the placeholder has none of its own yet";
+
+    top->setExpanded(true);
+    EXPECT_EQ(texts(top), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(texts(top->child(0)), QStringList{"x"}) << "A, now shown, holds its own placeholder";
+    EXPECT_EQ(top->child(1)->childCount(), 0) << "B has no children";
+
+    top->setExpanded(false);
+    EXPECT_EQ(texts(top), QStringList{"A"});
+    top->setExpanded(true);
+    EXPECT_EQ(texts(top), (QStringList{"A", "B", "C"}));
+    top->child(0)->setExpanded(true);
+    EXPECT_EQ(texts(top->child(0)), (QStringList{"x", "y"}));
+
+    // Selection: status text, selected element and path.
+    view->setCurrentItem(top->child(0)->child(1));
+    EXPECT_EQ(tree.SelectedElement(), a()->FindElementName(QStringLiteral("y")));
+    EXPECT_EQ(tree.StatusText(), QStringLiteral("y (TStringEntity) R+"));
+    EXPECT_EQ(tree.SelectedPath(), QStringLiteral("DATA.A.y"));
+
+    tree.SetInput(nullptr);
+    EXPECT_EQ(view->topLevelItemCount(), 0);
+}
+
+TEST_F(ScriptControlsTest, StopClassesKeepExactlyTheirElementsLeaves)
+{
+    struct Case {
+        const char *stop;
+        int placeholdersUnderA; // A is a TStringEntity, derived from TOwnerEntity
+        int placeholdersUnderTop; // DATA is a TOwnerEntity
+    };
+    const Case cases[] = {
+        {"", 1, 1},
+        {"TStringEntity", 0, 1},
+        {"TOwnerEntity", 1, 0},   // a derived class is not stopped
+        {"TNeniTrida, TStringEntity", 0, 1}, // an unknown name stops nothing
+        {"TNeniTrida", 1, 1},
+    };
+    for (const Case &c : cases) {
+        TPluvo_TreeView tree;
+        tree.SetStopClassList(QString::fromLatin1(c.stop));
+        tree.SetInput(data);
+        QTreeWidgetItem *top = tree.TreeView()->topLevelItem(0);
+        EXPECT_EQ(top->childCount(), c.placeholdersUnderTop) << c.stop;
+        if (top->childCount() == 0)
+            continue;
+        top->setExpanded(true);
+        EXPECT_EQ(top->child(0)->childCount(), c.placeholdersUnderA) << c.stop;
+    }
+}
+
+TEST_F(ScriptControlsTest, CheckFollowsTheModelAndKeepsWhatIsOpen)
+{
+    TPluvo_TreeView tree;
+    tree.SetInput(data);
+    QTreeWidgetItem *top = tree.TreeView()->topLevelItem(0);
+    top->setExpanded(true);
+    top->child(0)->setExpanded(true); // A open
+    auto *d = new TStringEntity;
+    d->SetName(QStringLiteral("D"));
+    data->AddElement(d);
+    data->FreeElement(child("B"));
+    tree.SetPropertyStringByName(QStringLiteral("Check"), QStringLiteral("TRUE"));
+    EXPECT_EQ(texts(top), (QStringList{"A", "C", "D"}));
+    EXPECT_TRUE(top->child(0)->isExpanded()) << "A stays open";
+    EXPECT_EQ(texts(top->child(0)), (QStringList{"x", "y"}));
+
+    // A closed node goes back to its placeholder.
+    a()->FreeElement(a()->FindElementName(QStringLiteral("x")));
+    top->child(0)->setExpanded(false);
+    tree.SetCheck(true);
+    EXPECT_EQ(texts(top->child(0)), QStringList{"y"});
+}
+
+TEST_F(ScriptControlsTest, TreeSelectionRunsItsScriptUnlessUpdating)
+{
+    TPluvo_TreeView tree;
+    tree.SetOnSelectScript(markScript("vybrano"));
+    tree.SetInput(data);
+    pump();
+    EXPECT_EQ(mark(), QStringLiteral("vybrano")) << "the input is handled as selected";
+    line(QStringLiteral("DATA.C.Value = 'nic'"));
+
+    tree.SetUpdating(true);
+    QTreeWidgetItem *top = tree.TreeView()->topLevelItem(0);
+    tree.TreeView()->setCurrentItem(top->child(0));
+    pump();
+    EXPECT_EQ(mark(), QStringLiteral("nic"));
+    EXPECT_EQ(tree.SelectedElement(), data);
+    tree.SetUpdating(false);
+    tree.TreeView()->setCurrentItem(top);
+    pump();
+    EXPECT_EQ(mark(), QStringLiteral("vybrano"));
+}
+
+TEST_F(ScriptControlsTest, TreeOfOwners)
+{
+    // B is held by DATA and by a second list.
+    auto *other = new TOwnerEntity;
+    other->SetName(QStringLiteral("JINY"));
+    world->AddElement(other);
+    other->AddElement(child("B"));
+    TPluvo_TreeView tree;
+    tree.SetShowOwners(true);
+    tree.SetInput(child("B"));
+    QTreeWidgetItem *top = tree.TreeView()->topLevelItem(0);
+    EXPECT_EQ(texts(top), QStringList{"DATA"});
+    top->setExpanded(true);
+    EXPECT_EQ(texts(top), (QStringList{"DATA", "JINY"}));
+}
+
+// ------------------------------------------------------------------ list
+
+TEST_F(ScriptControlsTest, ListColumnsFromDefinitions)
+{
+    struct Case {
+        bool noNameColumn;
+        QStringList header;
+        QStringList firstRow;
+    };
+    const Case cases[] = {
+        {false, {"Name", "Hodnota", "Třída"}, {"A", "va", "TStringEntity"}},
+        // Without the name column the first definition gives the caption
+        // and the second is the only sub-item.
+        {true, {"Hodnota", "Třída"}, {"va", "TStringEntity"}},
+    };
+    for (const Case &c : cases) {
+        TPluvo_ListView list;
+        TPluvo_ListColumns *columns = list.Columns();
+        EXPECT_EQ(columns->GetName(), QStringLiteral("COLUMNS"));
+        columns->SetNextColumnName(QStringLiteral("Hodnota"));
+        columns->LastColumn()->SetPropertyName(QStringLiteral("Value"));
+        columns->SetNextColumnName(QStringLiteral("Třída"));
+        columns->LastColumn()->SetPropertyName(QStringLiteral("_ClassName"));
+        columns->LastColumn()->SetWidth(77);
+        list.SetNoAutoNameColumn(c.noNameColumn);
+        list.SetInput(data);
+        QTreeWidget *view = list.ListView();
+        QStringList header;
+        for (int i = 0; i < view->columnCount(); ++i)
+            header << view->headerItem()->text(i);
+        EXPECT_EQ(header, c.header);
+        ASSERT_EQ(view->topLevelItemCount(), 3);
+        QStringList row;
+        for (int i = 0; i < view->columnCount(); ++i)
+            row << view->topLevelItem(0)->text(i);
+        EXPECT_EQ(row, c.firstRow);
+        EXPECT_EQ(view->columnWidth(view->columnCount() - 1), 77);
+        EXPECT_EQ(TPluvo_ListView::ItemElement(view->topLevelItem(2)), child("C"));
+    }
+    // Without definitions the name column is there whatever the option.
+    TPluvo_ListView bare;
+    bare.SetNoAutoNameColumn(true);
+    bare.SetInput(data);
+    EXPECT_EQ(bare.ListView()->columnCount(), 1);
+    EXPECT_EQ(bare.ListView()->topLevelItem(1)->text(0), QStringLiteral("B"));
+}
+
+TEST_F(ScriptControlsTest, ListColumnClickRecordsTheSortColumn)
+{
+    TPluvo_ListView list;
+    list.Columns()->SetNextColumnName(QStringLiteral("Hodnota"));
+    list.SetAutoSort(true);
+    list.SetOnColumnClickScript(markScript("sloupec"));
+    EXPECT_TRUE(list.ListView()->header()->sectionsClickable());
+    list.SetInput(data);
+    list.ColumnClicked(0);
+    EXPECT_EQ(list.ActualColumn(), nullptr) << "the name column";
+    EXPECT_EQ(list.SortByIndex(), -1);
+    EXPECT_TRUE(list.SortOrder());
+    EXPECT_EQ(mark(), QStringLiteral("sloupec")) << "posted, and pending messages handled";
+    list.ColumnClicked(1);
+    EXPECT_EQ(list.ActualColumn(), list.Columns()->Column(0));
+    EXPECT_EQ(list.SortByIndex(), 0);
+    EXPECT_FALSE(list.SortOrder());
+    list.SetOnColumnClickScript(QString());
+    EXPECT_FALSE(list.ListView()->header()->sectionsClickable());
+}
+
+TEST_F(ScriptControlsTest, ListCheckBoxesFollowAPropertyAndReportChanges)
+{
+    for (bool reverse : {false, true}) {
+        TPluvo_ListView list;
+        list.SetCheckBoxes(true);
+        list.SetCheckByProperty(true);
+        list.SetCheckByPropertyReverse(reverse);
+        list.SetCheckPropertyName(QStringLiteral("Simple")); // none of them: false
+        list.SetOnChangeScript(markScript("zmena"));
+        list.SetInput(data);
+        QTreeWidget *view = list.ListView();
+        const Qt::CheckState initial = reverse ? Qt::Checked : Qt::Unchecked;
+        EXPECT_EQ(view->topLevelItem(0)->checkState(0), initial) << reverse;
+        EXPECT_EQ(mark(), QStringLiteral("vc")) << "filling the list posts nothing";
+
+        view->topLevelItem(1)->setCheckState(0, reverse ? Qt::Unchecked : Qt::Checked);
+        EXPECT_EQ(list.ChangedElement(), child("B"));
+        EXPECT_EQ(list.ChangedIsChecked(), !reverse);
+        pump();
+        EXPECT_EQ(mark(), QStringLiteral("zmena"));
+        line(QStringLiteral("DATA.C.Value = 'vc'"));
+
+        list.SetCheckAll(true);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(view->topLevelItem(i)->checkState(0), Qt::Checked);
+    }
+}
+
+TEST_F(ScriptControlsTest, ListSelectionAndClicks)
+{
+    TPluvo_ListView list;
+    list.SetOnSelectScript(markScript("vyber"));
+    list.SetInput(data);
+    EXPECT_EQ(list.SelectedElement(), nullptr);
+    list.SetSelectedElement(child("B"));
+    EXPECT_EQ(list.SelectedElement(), child("B"));
+    EXPECT_EQ(mark(), QStringLiteral("vyber")) << "selecting runs the script at once";
+
+    line(QStringLiteral("DATA.C.Value = 'vc'"));
+    list.ItemClicked(list.ListView()->topLevelItem(0));
+    pump();
+    EXPECT_EQ(mark(), QStringLiteral("vc")) << "no click script: nothing posted";
+    list.SetOnClickScript(markScript("klik"));
+    list.ItemClicked(list.ListView()->topLevelItem(0));
+    pump();
+    EXPECT_EQ(mark(), QStringLiteral("klik"));
+
+    // The script reaches the control that posted it through the main tool.
+    const QString sender = dir.filePath(QStringLiteral("sender.qex"));
+    QFile f(sender);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("DATA.C.Value = WORLD.MainTool.ScriptSender.SelectedElement.Name\n");
+    f.close();
+    list.SetOnClickScript(sender);
+    list.ItemClicked(list.ListView()->topLevelItem(1));
+    pump();
+    EXPECT_EQ(mark(), QStringLiteral("B"));
+    EXPECT_TRUE(errors.empty());
+
+    // Published as scripts reach them.
+    EXPECT_EQ(list.GetPropertyStringByName(QStringLiteral("ViewStyle")), QStringLiteral("vsList"));
+    list.SetPropertyStringByName(QStringLiteral("ViewStyle"), QStringLiteral("vsReport"));
+    EXPECT_FALSE(list.ListView()->isHeaderHidden());
+}
+
+} // namespace
+} // namespace pluvo::test
