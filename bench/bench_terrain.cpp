@@ -143,11 +143,68 @@ void BM_TinOfContours(benchmark::State &state)
     GEOS_finish_r(geos);
     state.counters["vertices"] = vertices;
     state.counters["edges"] = edges;
-    std::printf("TIN of %d contour vertices: %d edges in %.2f s (target 30 s); GEOS Delaunay %.2f s; "
+    std::printf("TIN of %d contour vertices: %d edges in %.2f s (goal 1 s); GEOS Delaunay %.2f s; "
                 "ratio %.1f\n",
                 vertices, edges, ours, theirs, theirs > 0 ? ours / theirs : 0.0);
 }
 BENCHMARK(BM_TinOfContours)->Iterations(1)->Unit(benchmark::kSecond);
+
+// A map sheet of 2 x 2 km crossed by 50 wavy contours 40 m apart, 200
+// vertices 10 m apart on each: 10,000 vertices at the default tolerance
+// (1000 m), where every vertex sees most of the sheet.
+std::vector<Ring> sheet()
+{
+    std::vector<Ring> lines;
+    for (int k = 0; k < 50; ++k) {
+        Ring line;
+        line.height = 300.0 + 5.0 * k;
+        for (int i = 0; i < 200; ++i) {
+            const double x = 10.0 * i;
+            line.points.emplace_back(x, 40.0 * k + 8.0 * std::sin(x / 90.0 + k));
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+void BM_TinOfSheetAtDefaultTolerance(benchmark::State &state)
+{
+    registerOnce();
+    std::vector<Ring> lines = sheet();
+    GEOSContextHandle_t geos = GEOS_init_r();
+    double ours = 0, theirs = 0;
+    int vertices = 0, edges = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<TOwnerEntity> layer = contourLayer(lines);
+        auto tin = std::make_unique<TCreate_TIN>();
+        tin->SetLines(layer.get());
+        tin->SetZ_LIN(QStringLiteral("VYSKA"));
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        tin->DoIt();
+        ours = seconds(start);
+        state.PauseTiming();
+        vertices = tin->NVertexes();
+        edges = tin->NRealEdges();
+        tin.reset();
+        layer.reset();
+        // The GEOS helper leaves out the last point of a closed ring.
+        for (Ring &line : lines)
+            line.points.push_back(line.points.front());
+        theirs = geosDelaunaySeconds(geos, lines);
+        for (Ring &line : lines)
+            line.points.pop_back();
+        state.ResumeTiming();
+    }
+    GEOS_finish_r(geos);
+    state.counters["vertices"] = vertices;
+    state.counters["edges"] = edges;
+    std::printf("TIN of a %d-vertex sheet at the default tolerance: %d edges in %.2f s (goal 2 s); "
+                "GEOS Delaunay %.3f s; ratio %.1f\n",
+                vertices, edges, ours, theirs, theirs > 0 ? ours / theirs : 0.0);
+}
+BENCHMARK(BM_TinOfSheetAtDefaultTolerance)->Iterations(1)->Unit(benchmark::kSecond);
 
 // ----------------------------------------------------------- generalisation
 
