@@ -15,6 +15,8 @@ namespace {
 // is this much wider.
 constexpr double kFirstRing = 1.5;
 constexpr double kRingGrowth = 1.5;
+// A tolerance below this many first rings looks at all pairs at once.
+constexpr double kFewInWindow = 3.0;
 // A triangle closes a way out of its vertex only when its angles at the
 // far side's ends are not slivers: the far side then meets every longer
 // pair inside the angle at a clear angle, where the crossing test cannot
@@ -79,6 +81,7 @@ struct TinNetwork::Impl {
     std::vector<int> order;
     double tolerance = 0.0;
     double edgeTolerance = 0.0;
+    bool everyPair = false;
 
     // All edges: the fixed ones first, then the accepted ones.
     std::vector<TinEdge> edges;
@@ -89,7 +92,9 @@ struct TinNetwork::Impl {
     Grid grid;
     std::vector<int> vertexCellStart;
     std::vector<int> vertexCellItems;
-    std::vector<std::vector<int>> edgeCells;
+    // Per cell the fixed edges and the accepted ones passing through it.
+    std::vector<std::vector<int>> fixedCells;
+    std::vector<std::vector<int>> acceptedCells;
     std::vector<unsigned> edgeMark;
     unsigned stamp = 0;
     double coverMargin = 0.0;
@@ -106,9 +111,10 @@ struct TinNetwork::Impl {
     void build();
     template <typename F> void forCellsOfSegment(double x1, double y1, double x2, double y2, F &&visit) const;
     void fileEdge(int number);
-    // Whether P1-P2 crosses none of the first Limit edges, as the element
-    // rule decides it: an edge with P1 or P2 as an end never blocks.
-    bool clear(int p1, int p2, int limit);
+    // Whether P1-P2 crosses none of the fixed edges (and, unless only
+    // those, none of the accepted ones), as the element rule decides it:
+    // an edge with P1 or P2 as an end never blocks.
+    bool clear(int p1, int p2, bool fixedOnly);
     bool crosses(int p1, int p2, int edge);
     int edgeBetween(int a, int b) const;
     bool fixedJoin(int a, int b) const;
@@ -134,6 +140,11 @@ TinNetwork::TinNetwork(std::vector<TinVertex> vertices, std::vector<TinEdge> fix
 
 TinNetwork::~TinNetwork() = default;
 
+void TinNetwork::SetWeighEveryPair(bool v)
+{
+    m_impl->everyPair = v;
+}
+
 void TinNetwork::Impl::build()
 {
     const int n = int(vertices.size());
@@ -150,7 +161,7 @@ void TinNetwork::Impl::build()
     firstRing = kFirstRing * spacing;
     grid.x0 = minX;
     grid.y0 = minY;
-    grid.cell = 2.0 * spacing;
+    grid.cell = spacing;
     grid.nx = int(std::min(w / grid.cell, 1e6)) + 1;
     grid.ny = int(std::min(h / grid.cell, 1e6)) + 1;
     coverMargin = 1e-7 * grid.cell + 1e-9 * (std::abs(minX) + std::abs(minY) + w + h);
@@ -169,7 +180,8 @@ void TinNetwork::Impl::build()
     for (int i = 0; i < n; ++i)
         vertexCellItems[size_t(fill[size_t(cellOf[size_t(i)])]++)] = i;
 
-    edgeCells.assign(size_t(cells), {});
+    fixedCells.assign(size_t(cells), {});
+    acceptedCells.assign(size_t(cells), {});
     joins.assign(size_t(n), {});
     for (int e = 0; e < fixedCount; ++e)
         fileEdge(e);
@@ -221,7 +233,8 @@ void TinNetwork::Impl::fileEdge(int number)
 {
     const TinEdge &e = edges[size_t(number)];
     const TinVertex &a = vertices[size_t(e.from)], &b = vertices[size_t(e.to)];
-    forCellsOfSegment(a.x, a.y, b.x, b.y, [&](int cell) { edgeCells[size_t(cell)].push_back(number); });
+    std::vector<std::vector<int>> &cells = number < fixedCount ? fixedCells : acceptedCells;
+    forCellsOfSegment(a.x, a.y, b.x, b.y, [&](int cell) { cells[size_t(cell)].push_back(number); });
     joins[size_t(e.from)].emplace_back(e.to, number);
     joins[size_t(e.to)].emplace_back(e.from, number);
     edgeMark.push_back(0);
@@ -232,13 +245,18 @@ bool TinNetwork::Impl::crosses(int p1, int p2, int edge)
     const TinEdge &e = edges[size_t(edge)];
     if (e.from == p1 || e.from == p2 || e.to == p1 || e.to == p2)
         return false;
-    ++crossings;
     const TinVertex &u = vertices[size_t(p1)], &v = vertices[size_t(p2)];
     const TinVertex &a = vertices[size_t(e.from)], &b = vertices[size_t(e.to)];
+    // Segments whose boxes (widened by the margin) are apart cannot meet.
+    if (std::max(u.x, v.x) + coverMargin < std::min(a.x, b.x) ||
+        std::max(a.x, b.x) + coverMargin < std::min(u.x, v.x) ||
+        std::max(u.y, v.y) + coverMargin < std::min(a.y, b.y) || std::max(a.y, b.y) + coverMargin < std::min(u.y, v.y))
+        return false;
+    ++crossings;
     return SegmentsIntersect(u.x, u.y, v.x, v.y, a.x, a.y, b.x, b.y);
 }
 
-bool TinNetwork::Impl::clear(int p1, int p2, int limit)
+bool TinNetwork::Impl::clear(int p1, int p2, bool fixedOnly)
 {
     if (++stamp == 0) {
         std::fill(edgeMark.begin(), edgeMark.end(), 0u);
@@ -246,11 +264,9 @@ bool TinNetwork::Impl::clear(int p1, int p2, int limit)
     }
     const TinVertex &u = vertices[size_t(p1)], &v = vertices[size_t(p2)];
     bool blocked = false;
-    forCellsOfSegment(u.x, u.y, v.x, v.y, [&](int cell) {
-        if (blocked)
-            return;
-        for (int e : edgeCells[size_t(cell)]) {
-            if (e >= limit || edgeMark[size_t(e)] == stamp)
+    auto test = [&](const std::vector<int> &list) {
+        for (int e : list) {
+            if (edgeMark[size_t(e)] == stamp)
                 continue;
             edgeMark[size_t(e)] = stamp;
             if (crosses(p1, p2, e)) {
@@ -258,6 +274,12 @@ bool TinNetwork::Impl::clear(int p1, int p2, int limit)
                 return;
             }
         }
+    };
+    forCellsOfSegment(u.x, u.y, v.x, v.y, [&](int cell) {
+        if (!blocked)
+            test(fixedCells[size_t(cell)]);
+        if (!blocked && !fixedOnly)
+            test(acceptedCells[size_t(cell)]);
     });
     return !blocked;
 }
@@ -291,7 +313,7 @@ bool TinNetwork::Impl::blockedByFan(int p, int q)
     // crosses P-Q in either direction, is an accepted edge the pair would
     // meet (the proof is the crossing test itself).
     const int from = fanStart[size_t(p)], to = fanStart[size_t(p) + 1];
-    if (from == to)
+    if (everyPair || from == to)
         return false;
     const TinVertex &u = vertices[size_t(p)], &v = vertices[size_t(q)];
     const double angle = std::atan2(v.y - u.y, v.x - u.x);
@@ -338,7 +360,7 @@ bool TinNetwork::Impl::closeFan(int v, double reach, std::vector<Wedge> &out)
         if (!(area2 > 1e-12 * pa * pb && area2 >= kMinSine * pa * ab && area2 >= kMinSine * pb * ab))
             closed = false;
     }
-    return closed && closingIsSafe && farthest < reach * (1.0 - 1e-9);
+    return !everyPair && closed && closingIsSafe && farthest < reach * (1.0 - 1e-9);
 }
 
 bool TinNetwork::Run(const std::function<bool()> &turn)
@@ -351,6 +373,9 @@ bool TinNetwork::Run(const std::function<bool()> &turn)
         return true;
     d.build();
     const double longest = d.tolerance * std::sqrt(2.0) * (1.0 + 1e-9) + 1e-9;
+    // Where the whole window holds few vertices, one ring takes them all.
+    if (d.tolerance < kFewInWindow * d.firstRing)
+        d.firstRing = longest;
     const double twiceEdgeTolerance = 2.0 * d.edgeTolerance;
     std::vector<Candidate> ordinary, sameOrigin, round;
     std::vector<Wedge> fan, nextFans;
@@ -397,8 +422,8 @@ bool TinNetwork::Run(const std::function<bool()> &turn)
                             d.blockedByFan(q, p))
                             continue;
                         Candidate cand{length, p, q, d.order[size_t(q)], false};
-                        if (!(seenByP && d.clear(p, q, d.fixedCount))) {
-                            if (!(seenByQ && d.clear(q, p, d.fixedCount)))
+                        if (!(seenByP && d.clear(p, q, true))) {
+                            if (!(seenByQ && d.clear(q, p, true)))
                                 continue;
                             cand = {length, q, p, d.order[size_t(p)], false};
                         }
@@ -417,7 +442,7 @@ bool TinNetwork::Run(const std::function<bool()> &turn)
         for (const Candidate &c : ordinary) {
             if (!turnNow())
                 return false;
-            if (d.clear(c.from, c.to, int(d.edges.size())))
+            if (d.clear(c.from, c.to, false))
                 accept(c);
         }
         if (lastRing)
@@ -449,7 +474,7 @@ bool TinNetwork::Run(const std::function<bool()> &turn)
     for (const Candidate &c : sameOrigin) {
         if (!turnNow())
             return false;
-        if (d.clear(c.from, c.to, int(d.edges.size())))
+        if (d.clear(c.from, c.to, false))
             accept(c);
     }
     m_pairs = d.pairs;

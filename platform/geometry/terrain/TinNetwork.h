@@ -51,6 +51,11 @@ public:
     TinNetwork(const TinNetwork &) = delete;
     TinNetwork &operator=(const TinNetwork &) = delete;
 
+    // Weighs every pair in the window, no vertex stopping early and no
+    // pair dropped unweighed: the plain rule at its full cost, to check
+    // the near-linear run against.
+    void SetWeighEveryPair(bool v);
+
     // Runs the choice; Turn is called now and then and stops the run by
     // answering false (Run then answers false).
     bool Run(const std::function<bool()> &turn);
