@@ -383,10 +383,20 @@ bool TinNetwork::Run(const std::function<bool()> &turn)
     int work = 0;
     auto turnNow = [&] { return ++work % kTurnStep != 0 || turn(); };
 
-    auto accept = [&](const Candidate &c) {
-        d.edges.push_back({c.from, c.to, c.sameOrigin});
-        d.fileEdge(int(d.edges.size()) - 1);
-        m_accepted.push_back(d.edges.back());
+    // Shortest first, each accepted when it crosses no fixed or accepted
+    // edge.
+    auto acceptInOrder = [&](std::vector<Candidate> &list) {
+        std::sort(list.begin(), list.end(), comesBefore);
+        for (const Candidate &c : list) {
+            if (!turnNow())
+                return false;
+            if (!d.clear(c.from, c.to, false))
+                continue;
+            d.edges.push_back({c.from, c.to, c.sameOrigin});
+            d.fileEdge(int(d.edges.size()) - 1);
+            m_accepted.push_back(d.edges.back());
+        }
+        return true;
     };
 
     double inner = -1.0;
@@ -438,13 +448,8 @@ bool TinNetwork::Run(const std::function<bool()> &turn)
         for (const Candidate &c : round)
             (c.sameOrigin ? sameOrigin : ordinary).push_back(c);
         m_ordinary += int(ordinary.size());
-        std::sort(ordinary.begin(), ordinary.end(), comesBefore);
-        for (const Candidate &c : ordinary) {
-            if (!turnNow())
-                return false;
-            if (d.clear(c.from, c.to, false))
-                accept(c);
-        }
+        if (!acceptInOrder(ordinary))
+            return false;
         if (lastRing)
             break;
         inner = ring;
@@ -470,13 +475,8 @@ bool TinNetwork::Run(const std::function<bool()> &turn)
             break;
     }
     m_sameOrigin = int(sameOrigin.size());
-    std::sort(sameOrigin.begin(), sameOrigin.end(), comesBefore);
-    for (const Candidate &c : sameOrigin) {
-        if (!turnNow())
-            return false;
-        if (d.clear(c.from, c.to, false))
-            accept(c);
-    }
+    if (!acceptInOrder(sameOrigin))
+        return false;
     m_pairs = d.pairs;
     m_crossings = d.crossings;
     return true;

@@ -243,8 +243,9 @@ bool TCreate_TIN::joined(const TPoint3DElement *p1, const TPoint3DElement *p2)
     return false;
 }
 
-void TCreate_TIN::applyDefaultTolerances()
+void TCreate_TIN::beginVertexProcessing()
 {
+    SetProgressText(QStringLiteral("Vertex processing "));
     if (m_tolerance < 10.0)
         m_tolerance = 1000.0;
     if (m_edgeTolerance < 1.0)
@@ -255,8 +256,7 @@ void TCreate_TIN::ProcessNetwork()
 {
     QElapsedTimer ticks;
     ticks.start();
-    SetProgressText(QStringLiteral("Vertex processing "));
-    applyDefaultTolerances();
+    beginVertexProcessing();
     TRectEntity *vertexes = Vertexes();
     TRectEntityQTree *tree = VertexesQTree();
     if (!vertexes || !tree || !Edges() || !SameOriginEdges() || !RealEdges() || !RealEdgesQTree())
@@ -331,8 +331,7 @@ void TCreate_TIN::ProcessVertexes()
 {
     QElapsedTimer ticks;
     ticks.start();
-    SetProgressText(QStringLiteral("Vertex processing "));
-    applyDefaultTolerances();
+    beginVertexProcessing();
     TRectEntity *vertexes = Vertexes();
     TRectEntityQTree *tree = VertexesQTree();
     if (!vertexes || !tree || !Edges() || !SameOriginEdges())

@@ -111,8 +111,9 @@ public:
     void SetRealEdgesQTree(TRectEntityQTree *v) { m_realEdgesQTree.replace(*this, v); }
 
 private:
-    // Tolerance 1000 when below 10, EdgeTolerance 100 when below 1.
-    void applyDefaultTolerances();
+    // The progress text, Tolerance 1000 when below 10 and EdgeTolerance
+    // 100 when below 1.
+    void beginVertexProcessing();
     // The filter rectangle holds the point (closed bounds), or no filter.
     bool passesFilter(double x, double y) const;
     // A new vertex filed in Vertexes.
