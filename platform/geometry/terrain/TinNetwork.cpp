@@ -111,10 +111,10 @@ struct TinNetwork::Impl {
     void build();
     template <typename F> void forCellsOfSegment(double x1, double y1, double x2, double y2, F &&visit) const;
     void fileEdge(int number);
-    // Whether P1-P2 crosses none of the fixed edges (and, unless only
-    // those, none of the accepted ones), as the element rule decides it:
-    // an edge with P1 or P2 as an end never blocks.
-    bool clear(int p1, int p2, bool fixedOnly);
+    // Whether P1-P2 crosses none of the fixed edges (or of the accepted
+    // ones), as the element rule decides it: an edge with P1 or P2 as an
+    // end never blocks.
+    bool clear(int p1, int p2, bool fixedEdges);
     bool crosses(int p1, int p2, int edge);
     int edgeBetween(int a, int b) const;
     bool fixedJoin(int a, int b) const;
@@ -256,7 +256,7 @@ bool TinNetwork::Impl::crosses(int p1, int p2, int edge)
     return SegmentsIntersect(u.x, u.y, v.x, v.y, a.x, a.y, b.x, b.y);
 }
 
-bool TinNetwork::Impl::clear(int p1, int p2, bool fixedOnly)
+bool TinNetwork::Impl::clear(int p1, int p2, bool fixedEdges)
 {
     if (++stamp == 0) {
         std::fill(edgeMark.begin(), edgeMark.end(), 0u);
@@ -275,11 +275,10 @@ bool TinNetwork::Impl::clear(int p1, int p2, bool fixedOnly)
             }
         }
     };
+    const std::vector<std::vector<int>> &cells = fixedEdges ? fixedCells : acceptedCells;
     forCellsOfSegment(u.x, u.y, v.x, v.y, [&](int cell) {
         if (!blocked)
-            test(fixedCells[size_t(cell)]);
-        if (!blocked && !fixedOnly)
-            test(acceptedCells[size_t(cell)]);
+            test(cells[size_t(cell)]);
     });
     return !blocked;
 }
@@ -383,8 +382,8 @@ bool TinNetwork::Run(const std::function<bool()> &turn)
     int work = 0;
     auto turnNow = [&] { return ++work % kTurnStep != 0 || turn(); };
 
-    // Shortest first, each accepted when it crosses no fixed or accepted
-    // edge.
+    // Shortest first, each accepted when it crosses no accepted edge (the
+    // fixed ones it was made clear of, in the same direction).
     auto acceptInOrder = [&](std::vector<Candidate> &list) {
         std::sort(list.begin(), list.end(), comesBefore);
         for (const Candidate &c : list) {
