@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <tuple>
 #include <vector>
 
@@ -66,21 +67,43 @@ TEST(TinNetwork, LargeSheetAtTheDefaultToleranceTakesWorkLinearInItsVertices)
     EXPECT_LT(network.OrdinaryCandidates() + network.SameOriginCandidates(), 40 * n);
 }
 
+// Spot heights on whole metres (equal lengths everywhere, collinear runs,
+// a few on one spot), three heights, every tenth marked a line end, and
+// short fixed edges between some neighbours in the list; the tree's order
+// scrambled.
+Sheet scatteredSpots(int count, unsigned seed)
+{
+    Sheet s;
+    std::mt19937 random(seed);
+    for (int i = 0; i < count; ++i) {
+        const double x = double(random() % 120), y = double(random() % 120);
+        s.vertices.push_back({x, y, 200.0 + 5.0 * double(random() % 3), i % 10 == 0});
+        if (i > 0 && random() % 4 == 0) {
+            const TinVertex &a = s.vertices[size_t(i) - 1];
+            if (std::abs(a.x - x) + std::abs(a.y - y) < 25 && (a.x != x || a.y != y))
+                s.fixed.push_back({i - 1, i, false});
+        }
+        s.order.push_back(int((i * 7919L) % count));
+    }
+    return s;
+}
+
 TEST(TinNetwork, NearLinearRunAcceptsTheEdgesOfWeighingEveryPair)
 {
     struct Case {
         const char *what;
-        int lines;
-        int perLine;
+        Sheet sheet;
         double tolerance;
     } cases[] = {
-        {"default tolerance over the whole sheet", 8, 120, 1000.0},
-        {"tolerance of a few bands", 12, 80, 90.0},
-        {"tolerance below the band spacing", 6, 60, 35.0},
+        {"contours, default tolerance over the whole sheet", wavySheet(8, 120), 1000.0},
+        {"contours, tolerance of a few bands", wavySheet(12, 80), 90.0},
+        {"contours, tolerance below the band spacing", wavySheet(6, 60), 35.0},
+        {"scattered spots, default tolerance", scatteredSpots(700, 3), 1000.0},
+        {"scattered spots, tolerance of a few spacings", scatteredSpots(900, 4), 18.0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const Sheet s = wavySheet(c.lines, c.perLine);
+        const Sheet &s = c.sheet;
         TinNetwork fast(s.vertices, s.fixed, s.order, c.tolerance, 100.0);
         TinNetwork full(s.vertices, s.fixed, s.order, c.tolerance, 100.0);
         full.SetWeighEveryPair(true);
