@@ -4,7 +4,8 @@
 //   - the terrain edge network of a hill of concentric contour rings, about
 //     50,000 contour vertices 5 m apart on rings 10 m apart (GEOS: the
 //     Delaunay triangulation of the same vertices, without the contours as
-//     constraints);
+//     constraints), and of a sheet of 10,000 vertices on open wavy
+//     contours at the default tolerance of 1000 m;
 //   - the generalisation of 1,000 wavy lines of 1,000 vertices each with a
 //     tolerance of 0.5 m (GEOS: Douglas-Peucker simplification of the same
 //     lines with the same tolerance).
@@ -58,7 +59,7 @@ constexpr double kRingStep = 10.0; // metres between rings
 constexpr double kSpacing = 5.0;   // metres between vertices of a ring
 
 struct Ring {
-    std::vector<std::pair<double, double>> points; // closed: last = first
+    std::vector<std::pair<double, double>> points; // a ring's last = its first
     double height;
 };
 
@@ -98,12 +99,16 @@ std::unique_ptr<TOwnerEntity> contourLayer(const std::vector<Ring> &rings)
     return layer;
 }
 
+// The lines' vertices as GEOS points; a closed ring's last point repeats
+// its first and is left out.
 double geosDelaunaySeconds(GEOSContextHandle_t geos, const std::vector<Ring> &rings)
 {
     std::vector<GEOSGeometry *> points;
-    for (const Ring &ring : rings)
-        for (size_t i = 0; i + 1 < ring.points.size(); ++i)
+    for (const Ring &ring : rings) {
+        const bool closed = ring.points.size() > 1 && ring.points.front() == ring.points.back();
+        for (size_t i = 0; i + (closed ? 1 : 0) < ring.points.size(); ++i)
             points.push_back(GEOSGeom_createPointFromXY_r(geos, ring.points[i].first, ring.points[i].second));
+    }
     GEOSGeometry *all =
         GEOSGeom_createCollection_r(geos, GEOS_MULTIPOINT, points.data(), unsigned(points.size()));
     const auto start = std::chrono::steady_clock::now();
@@ -114,20 +119,22 @@ double geosDelaunaySeconds(GEOSContextHandle_t geos, const std::vector<Ring> &ri
     return s;
 }
 
-void BM_TinOfContours(benchmark::State &state)
+// The network of the lines at the tolerance (0: the default), beside GEOS
+// Delaunay of the same vertices.
+void runTin(benchmark::State &state, const std::vector<Ring> &lines, double tolerance, const char *what,
+            double goal)
 {
     registerOnce();
-    const std::vector<Ring> rings = hill();
     GEOSContextHandle_t geos = GEOS_init_r();
     double ours = 0, theirs = 0;
     int vertices = 0, edges = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        std::unique_ptr<TOwnerEntity> layer = contourLayer(rings);
+        std::unique_ptr<TOwnerEntity> layer = contourLayer(lines);
         auto tin = std::make_unique<TCreate_TIN>();
         tin->SetLines(layer.get());
         tin->SetZ_LIN(QStringLiteral("VYSKA"));
-        tin->SetTolerance(12);
+        tin->SetTolerance(tolerance);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         tin->DoIt();
@@ -137,17 +144,46 @@ void BM_TinOfContours(benchmark::State &state)
         edges = tin->NRealEdges();
         tin.reset();
         layer.reset();
-        theirs = geosDelaunaySeconds(geos, rings);
+        theirs = geosDelaunaySeconds(geos, lines);
         state.ResumeTiming();
     }
     GEOS_finish_r(geos);
     state.counters["vertices"] = vertices;
     state.counters["edges"] = edges;
-    std::printf("TIN of %d contour vertices: %d edges in %.2f s (target 30 s); GEOS Delaunay %.2f s; "
-                "ratio %.1f\n",
-                vertices, edges, ours, theirs, theirs > 0 ? ours / theirs : 0.0);
+    state.counters["ratio"] = theirs > 0 ? ours / theirs : 0.0;
+    std::printf("TIN of %d vertices, %s: %d edges in %.2f s (goal %.0f s); GEOS Delaunay %.3f s; ratio %.1f\n",
+                vertices, what, edges, ours, goal, theirs, theirs > 0 ? ours / theirs : 0.0);
+}
+
+void BM_TinOfContours(benchmark::State &state)
+{
+    runTin(state, hill(), 12, "contour rings at tolerance 12", 1);
 }
 BENCHMARK(BM_TinOfContours)->Iterations(1)->Unit(benchmark::kSecond);
+
+// A map sheet of 2 x 2 km crossed by 50 wavy contours 40 m apart, 200
+// vertices 10 m apart on each: 10,000 vertices at the default tolerance
+// (1000 m), where every vertex sees most of the sheet.
+std::vector<Ring> sheet()
+{
+    std::vector<Ring> lines;
+    for (int k = 0; k < 50; ++k) {
+        Ring line;
+        line.height = 300.0 + 5.0 * k;
+        for (int i = 0; i < 200; ++i) {
+            const double x = 10.0 * i;
+            line.points.emplace_back(x, 40.0 * k + 8.0 * std::sin(x / 90.0 + k));
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+void BM_TinOfSheetAtDefaultTolerance(benchmark::State &state)
+{
+    runTin(state, sheet(), 0, "a sheet at the default tolerance", 2);
+}
+BENCHMARK(BM_TinOfSheetAtDefaultTolerance)->Iterations(1)->Unit(benchmark::kSecond);
 
 // ----------------------------------------------------------- generalisation
 

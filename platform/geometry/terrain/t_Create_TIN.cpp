@@ -7,6 +7,7 @@
 #include "platform/geometry/shapes/e_PolyElement.h"
 #include "platform/geometry/spatial/QTreeWalker.h"
 #include "platform/geometry/terrain/e_Edge3DElement.h"
+#include "platform/geometry/terrain/TinNetwork.h"
 #include "platform/geometry/terrain/e_Point3DElement.h"
 #include "platform/geometry/terrain/t_SortEdges3D.h"
 
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <unordered_map>
 
 namespace pluvo {
 
@@ -100,9 +102,8 @@ void TCreate_TIN::DoIt()
     CreateEntities();
     CreateVertexes();
     CreateQTree();
-    ProcessVertexes();
+    ProcessNetwork();
     FreeVertexes();
-    ProcessEdges();
     EndProgress();
 }
 
@@ -242,15 +243,95 @@ bool TCreate_TIN::joined(const TPoint3DElement *p1, const TPoint3DElement *p2)
     return false;
 }
 
-void TCreate_TIN::ProcessVertexes()
+void TCreate_TIN::beginVertexProcessing()
 {
-    QElapsedTimer ticks;
-    ticks.start();
     SetProgressText(QStringLiteral("Vertex processing "));
     if (m_tolerance < 10.0)
         m_tolerance = 1000.0;
     if (m_edgeTolerance < 1.0)
         m_edgeTolerance = 100.0;
+}
+
+void TCreate_TIN::ProcessNetwork()
+{
+    QElapsedTimer ticks;
+    ticks.start();
+    beginVertexProcessing();
+    TRectEntity *vertexes = Vertexes();
+    TRectEntityQTree *tree = VertexesQTree();
+    if (!vertexes || !tree || !Edges() || !SameOriginEdges() || !RealEdges() || !RealEdgesQTree())
+        return;
+    // The network is chosen over plain copies of the vertices and fixed
+    // edges; elements are made only for the accepted edges.
+    const std::vector<TElement *> &list = vertexes->Children();
+    std::unordered_map<const TElement *, int> place;
+    place.reserve(list.size());
+    std::vector<TinVertex> points;
+    points.reserve(list.size());
+    for (TElement *e : list) {
+        auto *v = dynamic_cast<TPoint3DElement *>(e);
+        if (!v)
+            return;
+        place.emplace(v, int(points.size()));
+        points.push_back({v->PX(), v->PY(), v->Z(), v->IsLineEnd()});
+    }
+    std::vector<TinEdge> fixed;
+    for (TElement *e : RealEdges()->Children()) {
+        auto *edge = dynamic_cast<TEdge3DElement *>(e);
+        const auto a = edge ? place.find(edge->End(0)) : place.end();
+        const auto b = edge ? place.find(edge->End(1)) : place.end();
+        if (a != place.end() && b != place.end())
+            fixed.push_back({a->second, b->second, edge->SO()});
+    }
+    // Candidates of equal length made by one vertex follow the vertex
+    // tree's answer: every vertex's place in a walk of the whole tree.
+    std::vector<int> order(points.size(), int(points.size()));
+    {
+        TQTreeWalker walker;
+        int next = 0;
+        for (TElement *e = walker.GetFirstElementForRectangle(tree, vertexes->MinX(), vertexes->MinY(),
+                                                              vertexes->MaxX(), vertexes->MaxY(), 1.0);
+             e; e = walker.GetNextElement()) {
+            const auto it = place.find(e);
+            if (it != place.end() && order[size_t(it->second)] == int(points.size()))
+                order[size_t(it->second)] = next++;
+        }
+    }
+    const size_t count = points.size();
+    const WeakRef<TEntity> heldVertexes(vertexes);
+    auto unchanged = [&] {
+        return heldVertexes && Vertexes() == heldVertexes.get() && heldVertexes->Children().size() == count &&
+               Edges() && SameOriginEdges() && RealEdges() && RealEdgesQTree();
+    };
+    TinNetwork network(std::move(points), std::move(fixed), std::move(order), m_tolerance, m_edgeTolerance);
+    int turns = 0;
+    if (!network.Run([&] { return !MessageTurn(this, turns++) || unchanged(); }))
+        return;
+    m_vertexesTime = quint32(ticks.elapsed());
+    m_nEdges = network.OrdinaryCandidates();
+    m_nSOEdges = network.SameOriginCandidates();
+
+    SetProgressText(QStringLiteral("Edges processing"));
+    const std::vector<TinEdge> &accepted = network.Accepted();
+    SetMaxProgress(int(accepted.size()));
+    for (size_t i = 0; i < accepted.size(); ++i) {
+        if (MessageTurn(this, int(i), kPumpStep) && !unchanged())
+            return;
+        const std::vector<TElement *> &ends = heldVertexes->Children();
+        auto *edge = new TEdge3DElement(static_cast<TPoint3DElement *>(ends[size_t(accepted[i].from)]),
+                                        static_cast<TPoint3DElement *>(ends[size_t(accepted[i].to)]));
+        edge->SetSO(accepted[i].sameOrigin);
+        RealEdges()->AddAndUpdateRect(edge);
+        RealEdgesQTree()->Extend(edge);
+    }
+    m_nRealEdges = RealEdges()->GetCount();
+}
+
+void TCreate_TIN::ProcessVertexes()
+{
+    QElapsedTimer ticks;
+    ticks.start();
+    beginVertexProcessing();
     TRectEntity *vertexes = Vertexes();
     TRectEntityQTree *tree = VertexesQTree();
     if (!vertexes || !tree || !Edges() || !SameOriginEdges())

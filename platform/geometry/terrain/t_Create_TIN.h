@@ -9,9 +9,13 @@
 // triangulation). The result is RealEdges, each edge holding its two
 // vertices.
 //
-// Candidates come from a quadtree of the vertices; the crossing test
-// samples the candidate every EdgeTolerance metres against a quadtree of
-// the accepted edges, which grows as edges are accepted.
+// The steps ProcessVertexes and ProcessEdges make every candidate as an
+// element: candidates come from a quadtree of the vertices, and the
+// crossing test samples the candidate every EdgeTolerance metres against a
+// quadtree of the accepted edges, which grows as edges are accepted. DoIt
+// runs ProcessNetwork instead, which accepts the same edges in the same
+// order through TinNetwork without making the candidates that could not be
+// accepted; NEdges and NSOEdges then count the candidates it weighed.
 
 #include "platform/core/elements/ChildField.h"
 #include "platform/core/tools/t_Tool.h"
@@ -37,6 +41,10 @@ public:
     void CreateEntities();
     void CreateVertexes();
     void CreateQTree();
+    // ProcessVertexes and ProcessEdges in one (DoIt runs it between
+    // CreateQTree and FreeVertexes): the accepted edges go to RealEdges and
+    // its tree directly, and Edges and SameOriginEdges stay empty.
+    void ProcessNetwork();
     void ProcessVertexes();
     void FreeVertexes();
     void ProcessEdges();
@@ -103,6 +111,9 @@ public:
     void SetRealEdgesQTree(TRectEntityQTree *v) { m_realEdgesQTree.replace(*this, v); }
 
 private:
+    // The progress text, Tolerance 1000 when below 10 and EdgeTolerance
+    // 100 when below 1.
+    void beginVertexProcessing();
     // The filter rectangle holds the point (closed bounds), or no filter.
     bool passesFilter(double x, double y) const;
     // A new vertex filed in Vertexes.
