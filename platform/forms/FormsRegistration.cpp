@@ -1,7 +1,9 @@
 #include "platform/forms/FormsRegistration.h"
 
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/forms/e_InputEvents.h"
 #include "platform/forms/t_FormTool.h"
+#include "platform/forms/t_InterfaceTool.h"
 #include "platform/forms/t_GeometryList.h"
 
 namespace pluvo {
@@ -11,7 +13,11 @@ void InitFormsModule()
     RegisterElementClass<TGeometryListForm>();
     RegisterElementClass<TGeometryList_Form>();
     RegisterElementClasses<TVersionInfoElement, TSelectDirDialog>();
-    LeaveUnregistered<TFormTool, TPLUVOForm, TPluvo_Frame, TGraphicForm>();
+    RegisterElementClasses<TInterfaceTool, TFrameSelector, TFrameTool, TFormTool>();
+    // Forms are made by their tools; events by the windows that post them.
+    LeaveUnregistered<TPLUVOForm, TPluvo_Frame, TGraphicForm>();
+    LeaveUnregistered<TPluvoShiftEvent, TPluvoMouseEvent, TPluvoKeyEvent, TPluvoCursorEvent,
+                      TPluvoExternalDeviceEvent>();
 }
 
 } // namespace pluvo

@@ -28,7 +28,12 @@ public:
     // The window's own values.
     static constexpr int kWidth = 212;
     static constexpr int kHeight = 332;
-    static QString Caption() { return QStringLiteral("GeometryList_Form"); }
+    TGeometryList_Form()
+    {
+        SetCaption(QStringLiteral("GeometryList_Form"));
+        SetWidth(kWidth);
+        SetHeight(kHeight);
+    }
 
     // Setting the layer fills the list anew.
     TElement *Layer() const { return m_layer; }

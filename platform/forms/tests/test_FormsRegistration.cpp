@@ -1,7 +1,11 @@
 #include "platform/core/startup/CoreRegistration.h"
 #include "platform/core/testing/RegistrationCheck.h"
+#include "platform/display/DisplayRegistration.h"
+#include "platform/display/renderers/RenderersRegistration.h"
 #include "platform/forms/FormsRegistration.h"
 #include "platform/geometry/GeometryRegistration.h"
+#include "platform/geometry/topology/TopologyRegistration.h"
+#include "platform/script/run/ScriptRegistration.h"
 
 #include <gtest/gtest.h>
 
@@ -14,5 +18,10 @@ TEST(FormsRegistration, EveryClassIsRegisteredOrListedAsLeftOut)
 {
     RegisterCoreClasses();
     InitGeometryModule();
+    // The interface tool builds on the device tool of the renderers.
+    InitDisplayModule();
+    InitTopologyModule();
+    InitScriptModule();
+    InitDisplayRenderersModule();
     test::ExpectRegistrationStepComplete(&InitFormsModule);
 }
