@@ -19,7 +19,7 @@
 
 namespace pluvo {
 
-PLUVO_DEFINE_CLASS_NOPROPS(TExtendedPLUVO_Form, TPLUVOForm, "t_ExtendedTools")
+PLUVO_DEFINE_CLASS_NOPROPS(TExtendedPLUVO_Form, vorem::shell::TQtForm, "t_ExtendedTools")
 PLUVO_DEFINE_CLASS(TExtendedToolGroup, TControlTool, "t_ExtendedTools")
 PLUVO_DEFINE_CLASS_NOPROPS(TMenuGroup, TExtendedToolGroup, "t_ExtendedTools")
 PLUVO_DEFINE_CLASS(TExtendedFormTool, TFormTool, "t_ExtendedTools")
@@ -57,18 +57,24 @@ TExtendedToolGroup *OwningToolGroup(const TTool *tool)
 
 // ------------------------------------------------------ TExtendedPLUVO_Form
 
-TExtendedPLUVO_Form::TExtendedPLUVO_Form() : m_window(new vorem::shell::ExtendedWindow) {}
+TExtendedPLUVO_Form::TExtendedPLUVO_Form() : TQtForm(new vorem::shell::ExtendedWindow) {}
 
-TExtendedPLUVO_Form::~TExtendedPLUVO_Form()
+vorem::shell::ExtendedWindow *TExtendedPLUVO_Form::ExtendedWindow() const
 {
-    delete m_window.data();
+    return static_cast<vorem::shell::ExtendedWindow *>(Window());
 }
 
-void TExtendedPLUVO_Form::SetVisible(bool on)
+QWidget *TExtendedPLUVO_Form::ClientArea() const
 {
-    TPLUVOForm::SetVisible(on);
-    if (m_window)
-        m_window->setVisible(on);
+    vorem::shell::ExtendedWindow *window = ExtendedWindow();
+    return window ? window->centralWidget() : nullptr;
+}
+
+void TExtendedPLUVO_Form::PlaceTool(TTool *tool)
+{
+    if (dynamic_cast<TExtendedToolGroup *>(tool))
+        return;
+    TQtForm::PlaceTool(tool);
 }
 
 // ------------------------------------------------------- TExtendedToolGroup
@@ -108,23 +114,37 @@ TExtendedToolGroup::~TExtendedToolGroup() = default;
 
 QToolBar *TExtendedToolGroup::ToolBar() const
 {
-    return qobject_cast<QToolBar *>(Control());
+    return qobject_cast<QToolBar *>(ControlIfAny());
+}
+
+TTool *TExtendedToolGroup::GetActiveTool()
+{
+    TTool *current = m_current.get();
+    if (!current || !ToolsIfAny() || ToolsIfAny()->IndexOf(current) < 0)
+        return nullptr;
+    return current;
+}
+
+void TExtendedToolGroup::SetActiveTool(TTool *tool)
+{
+    TControlTool::SetActiveTool(tool);
+    m_current = m_activeToolIndex >= 0 ? tool : nullptr;
 }
 
 void TExtendedToolGroup::SetexForm(TExtendedPLUVO_Form *form)
 {
     m_exForm = form;
-    if (!form || !form->Window())
+    if (!form || !form->ExtendedWindow())
         return;
     const QString name = StoredName();
     m_actionList.getOrCreate(*this)->SetName(QStringLiteral("al_") + name);
-    auto *bar = new QToolBar(form->Window());
+    auto *bar = new QToolBar(form->ExtendedWindow());
     bar->setObjectName(QStringLiteral("tb_") + name);
     bar->setIconSize(QSize(m_imageWidth, m_imageHeight));
     bar->setContentsMargins(2, 0, 0, 0);
     bar->setCursor(Qt::SizeAllCursor);
     bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    form->Window()->InsertToolBar(bar, Qt::TopToolBarArea);
+    form->ExtendedWindow()->InsertToolBar(bar, Qt::TopToolBarArea);
     SetControl(bar);
     m_align = alignTop;
 }
@@ -309,7 +329,7 @@ void TExtendedToolGroup::EmptyGroup()
     m_images.clear();
     if (ToolsIfAny())
         GetTools()->FreeAll();
-    m_activeToolIndex = -1;
+    SetActiveTool(nullptr);
 }
 
 bool TExtendedToolGroup::Flat() const
@@ -505,7 +525,7 @@ TTool *TExtendedToolGroup::CreateToolByModel(TToolModel *model)
     TTool *tool = TControlTool::CreateToolByModel(model);
     if (!tool || dynamic_cast<TControlTool *>(tool))
         return tool;
-    if (auto *frame = dynamic_cast<TPluvoFrame *>(tool)) {
+    if (auto *frame = dynamic_cast<vorem::shell::TPluvoFrame *>(tool)) {
         if (auto *window = dynamic_cast<TDeviceTool *>(FindOwnerClass(TExtendedFormTool::staticClass())))
             frame->SetDevice(window->Device());
         return tool;
@@ -518,13 +538,13 @@ TTool *TExtendedToolGroup::CreateToolByModel(TToolModel *model)
     return tool;
 }
 
-int TExtendedToolGroup::GetLeft()
+int TExtendedToolGroup::GetLeft() const
 {
     QToolBar *bar = ToolBar();
     return bar ? bar->x() : 0;
 }
 
-int TExtendedToolGroup::GetTop()
+int TExtendedToolGroup::GetTop() const
 {
     QToolBar *bar = ToolBar();
     return bar ? bar->y() : 0;
@@ -536,19 +556,19 @@ void TExtendedToolGroup::SetAlign(int align)
         return;
     QToolBar *bar = ToolBar();
     TExtendedPLUVO_Form *form = exForm();
-    if (bar && form && form->Window()) {
+    if (bar && form && form->ExtendedWindow()) {
         switch (align) {
         case alignTop:
-            form->Window()->InsertToolBar(bar, Qt::TopToolBarArea);
+            form->ExtendedWindow()->InsertToolBar(bar, Qt::TopToolBarArea);
             break;
         case alignBottom:
-            form->Window()->InsertToolBar(bar, Qt::BottomToolBarArea);
+            form->ExtendedWindow()->InsertToolBar(bar, Qt::BottomToolBarArea);
             break;
         case alignLeft:
-            form->Window()->InsertToolBar(bar, Qt::LeftToolBarArea);
+            form->ExtendedWindow()->InsertToolBar(bar, Qt::LeftToolBarArea);
             break;
         case alignRight:
-            form->Window()->InsertToolBar(bar, Qt::RightToolBarArea);
+            form->ExtendedWindow()->InsertToolBar(bar, Qt::RightToolBarArea);
             break;
         default:
             break;
@@ -563,9 +583,9 @@ void TExtendedToolGroup::SetAlign(int align)
 void TMenuGroup::SetexForm(TExtendedPLUVO_Form *form)
 {
     m_exForm = form;
-    if (!form || !form->Window())
+    if (!form || !form->ExtendedWindow())
         return;
-    vorem::shell::MenuBar *bar = form->Window()->MenuButtons();
+    vorem::shell::MenuBar *bar = form->ExtendedWindow()->MenuButtons();
     SetControl(bar);
     bar->show();
 }
@@ -589,8 +609,8 @@ void TExtendedFormTool::declareProperties(PropertyTable<TExtendedFormTool> &t)
 
 TExtendedFormTool::TExtendedFormTool()
 {
+    // No active group until a tool is selected.
     m_activeToolIndex = -1;
-    CreateForm();
 }
 
 TExtendedFormTool::~TExtendedFormTool() = default;
@@ -599,24 +619,26 @@ void TExtendedFormTool::CreateForm()
 {
     auto *form = new TExtendedPLUVO_Form;
     SetForm(form);
-    form->SetTool(this);
     form->SetIsPossibleToClose(false);
 }
 
-TExtendedPLUVO_Form *TExtendedFormTool::ExtForm() const
+TExtendedPLUVO_Form *TExtendedFormTool::ExtForm()
 {
-    return dynamic_cast<TExtendedPLUVO_Form *>(Form());
+    return dynamic_cast<TExtendedPLUVO_Form *>(GetForm());
 }
 
-vorem::shell::ExtendedWindow *TExtendedFormTool::Window() const
+vorem::shell::ExtendedWindow *TExtendedFormTool::Window()
 {
     TExtendedPLUVO_Form *form = ExtForm();
-    return form ? form->Window() : nullptr;
+    return form ? form->ExtendedWindow() : nullptr;
 }
 
 TExtendedToolGroup *TExtendedFormTool::ActiveGroup() const
 {
-    return dynamic_cast<TExtendedToolGroup *>(const_cast<TExtendedFormTool *>(this)->TFormTool::GetActiveTool());
+    TExtendedToolGroup *group = m_activeGroup.get();
+    if (!group || !ToolsIfAny() || ToolsIfAny()->IndexOf(group) < 0)
+        return nullptr;
+    return group;
 }
 
 TTool *TExtendedFormTool::ActiveTask() const
@@ -641,6 +663,7 @@ void TExtendedFormTool::SetActiveTool(TTool *tool)
 {
     if (!tool) {
         TFormTool::SetActiveTool(nullptr);
+        m_activeGroup = nullptr;
         return;
     }
     TExtendedToolGroup *group = OwningToolGroup(tool);
@@ -650,6 +673,7 @@ void TExtendedFormTool::SetActiveTool(TTool *tool)
         return;
     }
     TFormTool::SetActiveTool(group);
+    m_activeGroup = group;
     group->SetActiveTool(tool);
 }
 
@@ -706,7 +730,7 @@ void TExtendedFormTool::SetToolToSelect(TTool *tool)
     ProcessPendingMessages();
 }
 
-bool TExtendedFormTool::AutoDock() const
+bool TExtendedFormTool::AutoDock()
 {
     vorem::shell::ExtendedWindow *window = Window();
     return window && window->AutoDock(Qt::TopToolBarArea);
@@ -842,7 +866,7 @@ void TExtendedFormTool::dropActiveTool()
     }
     if (group)
         group->SetActiveTool(nullptr);
-    TFormTool::SetActiveTool(nullptr);
+    SetActiveTool(nullptr);
     m_windowCursor = 0;
 }
 

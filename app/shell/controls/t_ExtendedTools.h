@@ -12,7 +12,6 @@
 
 #include "app/shell/controls/t_ToolActions.h"
 #include "app/shell/tools/t_ControlTool.h"
-#include "app/shell/tools/t_FormTool.h"
 
 #include <QPixmap>
 #include <QPointer>
@@ -25,20 +24,20 @@ class ExtendedWindow;
 
 namespace pluvo {
 
+using vorem::shell::TControlTool;
 class TExtendedFormTool;
 class TInterfaceTool;
 
 // The form of a window built from a tool model; its window holds the bars.
-class TExtendedPLUVO_Form : public TPLUVOForm {
-    PLUVO_CLASS(TExtendedPLUVO_Form, TPLUVOForm)
+class TExtendedPLUVO_Form : public vorem::shell::TQtForm {
+    PLUVO_CLASS(TExtendedPLUVO_Form, vorem::shell::TQtForm)
 public:
     TExtendedPLUVO_Form();
-    ~TExtendedPLUVO_Form() override;
-    vorem::shell::ExtendedWindow *Window() const { return m_window; }
-    void SetVisible(bool on) override;
-
-private:
-    QPointer<vorem::shell::ExtendedWindow> m_window;
+    vorem::shell::ExtendedWindow *ExtendedWindow() const;
+    QWidget *ClientArea() const override;
+    // Tool groups put their tool bars into the bars themselves; other
+    // controls and frames go on the client area.
+    void PlaceTool(TTool *tool) override;
 };
 
 class TExtendedToolGroup : public TControlTool {
@@ -119,9 +118,11 @@ public:
     void HandleMessage(TPluvoMessage *&message, bool &handled) override;
     void CreateSelfByModel() override;
     TTool *CreateToolByModel(TToolModel *model) override;
-    int GetLeft() override;
-    int GetTop() override;
+    int GetLeft() const override;
+    int GetTop() const override;
     void SetAlign(int align) override;
+    TTool *GetActiveTool() override;
+    void SetActiveTool(TTool *tool) override;
 
 protected:
     // Adds the action to the action list and a check-style button for it.
@@ -136,6 +137,7 @@ protected:
     QList<QPixmap> m_images;
     int m_imageWidth = 16;
     int m_imageHeight = 16;
+    WeakRef<TTool> m_current;
     bool m_wrapable = false;
     int m_align = -1;
 };
@@ -154,8 +156,8 @@ public:
     TExtendedFormTool();
     ~TExtendedFormTool() override;
 
-    TExtendedPLUVO_Form *ExtForm() const;
-    vorem::shell::ExtendedWindow *Window() const;
+    TExtendedPLUVO_Form *ExtForm();
+    vorem::shell::ExtendedWindow *Window();
 
     // The roles of the groups.
     TMenuGroup *Menu() const { return m_menu.get(); }
@@ -179,7 +181,7 @@ public:
     QString Text1Prop() const { return const_cast<TExtendedFormTool *>(this)->GetText1(); }
     void SetText1Prop(const QString &text) { SetText1(text); }
     void SetNewGroupName(const QString &name);
-    bool AutoDock() const;
+    bool AutoDock();
     void SetAutoDock(bool on);
 
     // Virtual operations.
@@ -221,7 +223,7 @@ private:
     WeakRef<TExtendedToolGroup> m_taskTools;
     WeakRef<TTechnology> m_monitors;
     WeakRef<TTechnology> m_frameSelectors;
-    WeakRef<TTool> m_activeTask;
+    WeakRef<TExtendedToolGroup> m_activeGroup;
     int m_windowCursor = 0;
 };
 

@@ -12,6 +12,8 @@
 
 #include "app/shell/tools/t_ControlTool.h"
 
+#include "platform/core/elements/ChildField.h"
+
 class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
@@ -29,6 +31,19 @@ class QTableWidget;
 
 namespace pluvo {
 
+using vorem::shell::TControlTool;
+
+// The font of a control tool is its control's font (and text colour).
+bool ReadControlFont(const QWidget *control, vorem::shell::ControlFont &font);
+void WriteControlFont(QWidget *control, const vorem::shell::ControlFont &font);
+#define VOREM_CONTROL_FONT                                                                                   \
+    bool GetFont(vorem::shell::ControlFont &font) const override                                             \
+    {                                                                                                        \
+        return ReadControlFont(const_cast<TControlTool *>(static_cast<const TControlTool *>(this))->Control(), \
+                               font);                                                                        \
+    }                                                                                                        \
+    void SetFont(const vorem::shell::ControlFont &font) override { WriteControlFont(Control(), font); }
+
 // Posts the script file as tm_Run with the tool as sender; nothing for an
 // empty name.
 void PostEventScript(TTool *tool, const QString &script);
@@ -38,7 +53,8 @@ class TPluvo_Button : public TControlTool {
 public:
     QPushButton *Button() const;
     void CreateControl() override;
-    QString GetCaption() override;
+    VOREM_CONTROL_FONT
+    QString GetCaption() const override;
     void SetCaption(const QString &caption) override;
     int ModalResult() const { return m_modalResult; }
     void SetModalResult(int result) { m_modalResult = result; }
@@ -57,9 +73,10 @@ class TPluvo_Label : public TControlTool {
 public:
     QLabel *Label_() const;
     void CreateControl() override;
-    QString GetCaption() override;
+    VOREM_CONTROL_FONT
+    QString GetCaption() const override;
     void SetCaption(const QString &caption) override;
-    bool GetAutoSize() override { return m_autoSize; }
+    bool GetAutoSize() const override { return m_autoSize; }
     void SetAutoSize(bool on) override;
 
 private:
@@ -69,11 +86,12 @@ private:
 class TPluvo_Panel : public TControlTool {
     PLUVO_CLASS(TPluvo_Panel, TControlTool)
 public:
-    QWidget *Panel() const { return Control(); }
+    QWidget *Panel() const { return ControlIfAny(); }
     void CreateControl() override;
-    QString GetCaption() override;
+    VOREM_CONTROL_FONT
+    QString GetCaption() const override;
     void SetCaption(const QString &caption) override;
-    int GetColor() override;
+    int GetColor() const override;
     void SetColor(int rgb) override;
     QString OnClickScript() const { return m_onClickScript; }
     void SetOnClickScript(const QString &s) { m_onClickScript = s; }
@@ -87,7 +105,8 @@ class TPluvo_ScrollBox : public TControlTool {
 public:
     QScrollArea *ScrollBox() const;
     void CreateControl() override;
-    int GetColor() override;
+    VOREM_CONTROL_FONT
+    int GetColor() const override;
     void SetColor(int rgb) override;
     bool AutoScroll() const { return m_autoScroll; }
     void SetAutoScroll(bool on);
@@ -103,8 +122,9 @@ private:
 class TPluvo_Splitter : public TControlTool {
     PLUVO_CLASS(TPluvo_Splitter, TControlTool)
 public:
-    QWidget *Splitter() const { return Control(); }
+    QWidget *Splitter() const { return ControlIfAny(); }
     void CreateControl() override;
+    VOREM_CONTROL_FONT
 };
 
 // The list controls share filling from the input and reading back the
@@ -142,6 +162,7 @@ class TPluvo_ComboBox : public TPluvoListControl {
 public:
     QComboBox *ComboBox() const;
     void CreateControl() override;
+    VOREM_CONTROL_FONT
     int ItemCount() const override;
     TElement *ItemElement(int index) const override;
     QString Text() const;
@@ -167,9 +188,10 @@ class TPluvo_ListBox : public TPluvoListControl {
 public:
     QListWidget *ListBox() const;
     void CreateControl() override;
+    VOREM_CONTROL_FONT
     int ItemCount() const override;
     TElement *ItemElement(int index) const override;
-    int GetColor() override;
+    int GetColor() const override;
     void SetColor(int rgb) override;
     bool MultiSelect() const { return m_multiSelect; }
     void SetMultiSelect(bool on);
@@ -197,6 +219,7 @@ class TPluvo_CheckListBox : public TPluvo_ListBox {
 public:
     QListWidget *ChListBox() const { return ListBox(); }
     void CreateControl() override;
+    VOREM_CONTROL_FONT
     bool IsChecked(int index) const;
     void SetItemChecked(int index, bool on);
     // "ListBox_Check": the elements of the ticked items, in item order.
@@ -240,6 +263,7 @@ class TPluvo_Edit : public TControlTool {
 public:
     QLineEdit *Edit() const;
     void CreateControl() override;
+    VOREM_CONTROL_FONT
     QString Text() const;
     void SetText(const QString &text);
     QString OnChangeScript() const { return m_onChangeScript; }
@@ -257,7 +281,8 @@ class TPluvo_CheckBox : public TControlTool {
 public:
     QCheckBox *CheckBox() const;
     void CreateControl() override;
-    QString GetCaption() override;
+    VOREM_CONTROL_FONT
+    QString GetCaption() const override;
     void SetCaption(const QString &caption) override;
     bool Checked() const;
     void SetChecked(bool on);
@@ -275,7 +300,8 @@ class TPluvo_RadioButton : public TControlTool {
 public:
     QRadioButton *RadioButton() const;
     void CreateControl() override;
-    QString GetCaption() override;
+    VOREM_CONTROL_FONT
+    QString GetCaption() const override;
     void SetCaption(const QString &caption) override;
     bool Checked() const;
     void SetChecked(bool on);
@@ -288,7 +314,8 @@ class TPluvo_RadioGroup : public TControlTool {
 public:
     QGroupBox *RadioGroup() const;
     void CreateControl() override;
-    QString GetCaption() override;
+    VOREM_CONTROL_FONT
+    QString GetCaption() const override;
     void SetCaption(const QString &caption) override;
     int Columns() const { return m_columns; }
     void SetColumns(int n);
@@ -312,6 +339,7 @@ class TPluvo_StringGrid : public TControlTool {
 public:
     QTableWidget *StringGrid() const;
     void CreateControl() override;
+    VOREM_CONTROL_FONT
     int ACol() const { return m_col; }
     void SetACol(int col) { m_col = col; }
     int ARow() const { return m_row; }
@@ -336,6 +364,7 @@ class TPluvo_Memo : public TControlTool {
 public:
     QPlainTextEdit *Memo() const;
     void CreateControl() override;
+    VOREM_CONTROL_FONT
     QStringList Lines() const;
     void SetLines(const QStringList &lines);
     void SetNextText(const QString &line);
@@ -358,6 +387,7 @@ class TPluvo_Gauge : public TControlTool {
 public:
     QProgressBar *Gauge() const;
     void CreateControl() override;
+    VOREM_CONTROL_FONT
     int MinValue() const;
     void SetMinValue(int v);
     int MaxValue() const;
