@@ -16,6 +16,7 @@
 #include "app/shell/ProtocolWindow.h"
 #include "app/shell/core/ShellRegistration.h"
 #include "app/shell/core/t_MainTool.h"
+#include "app/shell/tools/ShellToolsRegistration.h"
 #include "forest/codelists/Ciselnik.h"
 #include "forest/mensuration/MensurationModule.h"
 #include "forest/model/ForestModelModule.h"
@@ -162,6 +163,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("exchange", &pluvo::InitExchangeModule);
     pluvo::AddModuleInitialisation("TopoL renderers", &pluvo::RegisterDisplayTopoLClasses);
     pluvo::AddModuleInitialisation("shell", &pluvo::InitShellModule);
+    pluvo::AddModuleInitialisation("shell tools", &pluvo::InitShellToolsModule);
     // Listing the registry or running one script is not the application's
     // start-up: no settings, start scripts or windows.
     pluvo::TMainTool::SetStartUpWork(desktopRun);

@@ -1,0 +1,18 @@
+#include "app/shell/tools/ShellToolsRegistration.h"
+
+#include "app/shell/tools/t_ControlTool.h"
+#include "app/shell/tools/t_DialogTools.h"
+#include "platform/core/elements/e_PluvoClasses.h"
+
+namespace pluvo {
+
+void InitShellToolsModule()
+{
+    using namespace vorem::shell;
+    RegisterElementClasses<TControlTool, TPluvoFrame, TControlGroup, TPluvoDialog, TPluvoConfirmDialog>();
+    // Forms are made by their tools.
+    LeaveUnregistered<TQtForm, TControlGroupForm, TPluvoDialog_Form, TPluvoConfirmDialog_Form>();
+    InstallDesktopForms();
+}
+
+} // namespace pluvo

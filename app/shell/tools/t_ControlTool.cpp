@@ -1,0 +1,832 @@
+#include "app/shell/tools/t_ControlTool.h"
+
+#include "app/shell/FormEvents.h"
+#include "app/shell/tools/ControlMapping.h"
+#include "platform/core/elements/MessageCodes.h"
+#include "platform/core/elements/PluvoErrors.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QFrame>
+#include <QMenuBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+namespace vorem::shell {
+
+using pluvo::PropertyTable;
+
+PLUVO_DEFINE_CLASS_NOPROPS(TQtForm, pluvo::TPLUVOForm, "t_ControlTool")
+PLUVO_DEFINE_CLASS_NOPROPS(TControlGroupForm, TQtForm, "t_ControlTool")
+PLUVO_DEFINE_CLASS(TControlTool, pluvo::TTechnology, "t_ControlTool")
+PLUVO_DEFINE_CLASS(TPluvoFrame, pluvo::TInterfaceTool, "t_ControlTool")
+PLUVO_DEFINE_CLASS_NOPROPS(TControlGroup, pluvo::TFormTool, "t_ControlTool")
+
+namespace {
+
+// Hands the window's show, resize and close notices to its form; a close
+// while the form is shown modally ends the modal run with cancel.
+class FormWindowEvents : public QObject {
+public:
+    FormWindowEvents(QWidget *window, TQtForm *form) : QObject(window), m_form(form)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        TQtForm *form = m_form;
+        if (!form || watched != parent())
+            return QObject::eventFilter(watched, event);
+        switch (event->type()) {
+        case QEvent::Show:
+            form->NotifyShow();
+            break;
+        case QEvent::Resize: {
+            form->NotifyResize();
+            break;
+        }
+        case QEvent::Close: {
+            auto *dialog = qobject_cast<QDialog *>(form->Window());
+            if (dialog && dialog->isModal() && dialog->isVisible()) {
+                dialog->done(2);
+                return true;
+            }
+            if (!form->NotifyCloseQuery()) {
+                event->ignore();
+                return true;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    pluvo::WeakRef<TQtForm> m_form;
+};
+
+bool nobodyToAnswer()
+{
+    return QGuiApplication::platformName() == QLatin1String("offscreen");
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- form
+
+TQtForm::TQtForm() : TQtForm(new QDialog) {}
+
+TQtForm::TQtForm(QWidget *window)
+{
+    adoptWindow(window);
+}
+
+void TQtForm::adoptWindow(QWidget *window)
+{
+    m_window = window;
+    if (!window)
+        return;
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    // The base form's notices (drops, moving and resizing, refused
+    // closing) first, the form's own events over them.
+    new FormEvents(window, this);
+    new FormWindowEvents(window, this);
+}
+
+TQtForm::~TQtForm()
+{
+    delete m_window.data();
+}
+
+QWidget *TQtForm::ClientArea() const
+{
+    return m_window;
+}
+
+bool TQtForm::Visible() const
+{
+    return m_window && m_window->isVisible();
+}
+
+void TQtForm::SetVisible(bool on)
+{
+    TPLUVOForm::SetVisible(on);
+    if (m_window)
+        m_window->setVisible(on);
+}
+
+QString TQtForm::Caption() const
+{
+    return m_window ? m_window->windowTitle() : QString();
+}
+
+void TQtForm::SetCaption(const QString &caption)
+{
+    if (m_window)
+        m_window->setWindowTitle(caption);
+}
+
+int TQtForm::Left() const
+{
+    return m_window ? m_window->x() : 0;
+}
+
+void TQtForm::SetLeft(int v)
+{
+    if (m_window)
+        m_window->move(v, m_window->y());
+}
+
+int TQtForm::Top() const
+{
+    return m_window ? m_window->y() : 0;
+}
+
+void TQtForm::SetTop(int v)
+{
+    if (m_window)
+        m_window->move(m_window->x(), v);
+}
+
+int TQtForm::Width() const
+{
+    return m_window ? m_window->width() : 0;
+}
+
+void TQtForm::SetWidth(int v)
+{
+    if (m_window)
+        m_window->resize(v, m_window->height());
+}
+
+int TQtForm::Height() const
+{
+    return m_window ? m_window->height() : 0;
+}
+
+void TQtForm::SetHeight(int v)
+{
+    if (m_window)
+        m_window->resize(m_window->width(), v);
+}
+
+bool TQtForm::StayOnTop() const
+{
+    return m_window && m_window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+void TQtForm::SetStayOnTop(bool on)
+{
+    if (!m_window)
+        return;
+    const bool shown = m_window->isVisible();
+    m_window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    if (shown)
+        m_window->show();
+}
+
+int TQtForm::Color() const
+{
+    return WidgetColor(m_window);
+}
+
+void TQtForm::SetColor(int rgb)
+{
+    SetWidgetColor(m_window, rgb);
+}
+
+void TQtForm::SetAlphaBlend(bool on)
+{
+    TPLUVOForm::SetAlphaBlend(on);
+    applyOpacity();
+}
+
+void TQtForm::SetAlphaBlendValue(int v)
+{
+    TPLUVOForm::SetAlphaBlendValue(v);
+    applyOpacity();
+}
+
+void TQtForm::applyOpacity()
+{
+    if (m_window)
+        m_window->setWindowOpacity(AlphaBlend() ? qBound(0, AlphaBlendValue(), 255) / 255.0 : 1.0);
+}
+
+void TQtForm::SetModalResult(int result)
+{
+    TPLUVOForm::SetModalResult(result);
+    if (auto *dialog = qobject_cast<QDialog *>(m_window.data()); dialog && result != 0 && dialog->isModal())
+        dialog->done(result);
+}
+
+int TQtForm::ShowModal()
+{
+    auto *dialog = qobject_cast<QDialog *>(m_window.data());
+    const ModalAnswerer &answer = modalAnswerer();
+    if (!dialog || (!answer && nobodyToAnswer())) {
+        // Nobody could answer the window: it is not shown, the console is
+        // told, and the first button's answer is taken.
+        std::fprintf(stderr, "VOREM: okno \"%s\" nezobrazeno, odpověď 1\n", qUtf8Printable(Caption()));
+        TPLUVOForm::SetModalResult(1);
+        return 1;
+    }
+    TPLUVOForm::SetModalResult(0);
+    if (answer) {
+        // The answerer acts on the shown window from inside the modal run:
+        // it clicks a button or answers a result itself.
+        pluvo::WeakRef<TQtForm> self(this);
+        QTimer::singleShot(0, dialog, [self, answer] {
+            if (TQtForm *form = self.get()) {
+                const int result = answer(*form);
+                if (result != 0)
+                    form->SetModalResult(result);
+            }
+        });
+    }
+    dialog->setModal(true);
+    const int result = dialog->exec();
+    dialog->setModal(false);
+    // A window closed without a result counts as cancelled.
+    const int modal = result == 0 ? 2 : result;
+    TPLUVOForm::SetModalResult(modal);
+    return modal;
+}
+
+void TQtForm::PlaceTool(pluvo::TTool *tool)
+{
+    QWidget *area = ClientArea();
+    if (!area)
+        return;
+    if (auto *control = dynamic_cast<TControlTool *>(tool)) {
+        control->SetOwner(area);
+        control->SetParent(area);
+    } else if (auto *frame = dynamic_cast<TPluvoFrame *>(tool)) {
+        frame->SetOwner(area);
+        frame->SetParent(area);
+    }
+}
+
+bool DesktopWidgetsAvailable()
+{
+    return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+}
+
+void InstallDesktopForms()
+{
+    pluvo::TFormTool::SetDefaultFormFactory([](pluvo::TFormTool &) -> pluvo::TPLUVOForm * {
+        return DesktopWidgetsAvailable() ? new TQtForm : nullptr;
+    });
+}
+
+void PlaceWidget(QWidget *widget, QWidget *parent)
+{
+    if (!widget || !parent || widget->parentWidget() == parent)
+        return;
+    const bool hiddenOnPurpose =
+        widget->testAttribute(Qt::WA_WState_ExplicitShowHide) && widget->testAttribute(Qt::WA_WState_Hidden);
+    const QRect place = widget->geometry();
+    widget->setParent(parent);
+    widget->setGeometry(place);
+    if (!hiddenOnPurpose)
+        widget->show();
+    // Anchors and alignment follow the new parent.
+    if (ControlAnchors(widget) != (akLeft | akTop))
+        SetControlAnchors(widget, ControlAnchors(widget));
+    if (ControlAlignment(widget) != alNone)
+        SetControlAlignment(widget, ControlAlignment(widget));
+}
+
+// -------------------------------------------------------- control tool
+
+void TControlTool::declareProperties(PropertyTable<TControlTool> &t)
+{
+    t.add("Visible", &Self::Visible, &Self::SetVisible);
+    t.add("Enabled", &Self::Enabled, &Self::SetEnabled);
+    t.add("Align", &Self::Align, &Self::SetAlignProp);
+    t.add("Left", &Self::LeftProp, &Self::SetLeft);
+    t.add("Top", &Self::TopProp, &Self::SetTop);
+    t.add("Width", &Self::Width, &Self::SetWidth);
+    t.add("Height", &Self::Height, &Self::SetHeight);
+    t.add("Caption", &Self::CaptionProp, &Self::SetCaptionProp);
+    t.add("AutoSize", &Self::AutoSizeProp, &Self::SetAutoSizeProp);
+    t.add("Color", &Self::ColorProp, &Self::SetColorProp);
+    t.add("Font_Name", &Self::Font_Name, &Self::SetFont_Name);
+    t.add("Font_Size", &Self::Font_Size, &Self::SetFont_Size);
+    t.add("Font_Height", &Self::Font_Height, &Self::SetFont_Height);
+    t.add("Font_Style", &Self::Font_Style, &Self::SetFont_Style);
+    t.add("Font_Color", &Self::Font_Color, &Self::SetFont_Color);
+    t.add("Font_Charset", &Self::Font_Charset, &Self::SetFont_Charset);
+    t.add("AnchorLeft", &Self::AnchorLeft, &Self::SetAnchorLeft);
+    t.add("AnchorTop", &Self::AnchorTop, &Self::SetAnchorTop);
+    t.add("AnchorRight", &Self::AnchorRight, &Self::SetAnchorRight);
+    t.add("AnchorBottom", &Self::AnchorBottom, &Self::SetAnchorBottom);
+    t.add("DestroyControl", &Self::DestroyControl, &Self::SetDestroyControl);
+}
+
+TControlTool::~TControlTool()
+{
+    // A control nobody else holds would be lost: the tool frees it.
+    if (QWidget *control = m_control.data(); control && (m_destroyControl || !control->parent()))
+        delete control;
+}
+
+QWidget *TControlTool::Control()
+{
+    if (!m_controlCreated) {
+        m_controlCreated = true;
+        CreateControl();
+    }
+    return m_control;
+}
+
+void TControlTool::SetControl(QWidget *control, const QString &controlClass)
+{
+    m_controlCreated = true;
+    m_control = control;
+    if (control && !controlClass.isEmpty())
+        SetControlClassOf(control, controlClass);
+}
+
+QObject *TControlTool::Owner() const
+{
+    QWidget *control = m_control;
+    return control ? control->parentWidget() : nullptr;
+}
+
+void TControlTool::SetOwner(QObject *owner)
+{
+    if (auto *widget = qobject_cast<QWidget *>(owner))
+        PlaceWidget(Control(), widget);
+}
+
+QWidget *TControlTool::Parent() const
+{
+    QWidget *control = m_control;
+    return control ? control->parentWidget() : nullptr;
+}
+
+void TControlTool::SetParent(QWidget *parent)
+{
+    if (parent)
+        PlaceWidget(Control(), parent);
+}
+
+pluvo::TTool *TControlTool::AddTool(pluvo::TTool *tool)
+{
+    pluvo::TTool *added = TTechnology::AddTool(tool);
+    QWidget *control = Control();
+    if (!added || !control)
+        return added;
+    if (auto *inner = dynamic_cast<TControlTool *>(added)) {
+        inner->SetOwner(control);
+        inner->SetParent(control);
+    } else if (auto *frame = dynamic_cast<TPluvoFrame *>(added)) {
+        frame->SetOwner(control);
+        frame->SetParent(control);
+    }
+    return added;
+}
+
+bool TControlTool::HasPropertyByName(const QString &name) const
+{
+    if (name.startsWith(QLatin1Char('@')))
+        return HasControlProperty(controlForReading(), name.mid(1));
+    return TTechnology::HasPropertyByName(name);
+}
+
+QString TControlTool::GetPropertyStringByName(const QString &name) const
+{
+    if (name.startsWith(QLatin1Char('@')))
+        return ControlPropertyText(controlForReading(), name.mid(1));
+    return TTechnology::GetPropertyStringByName(name);
+}
+
+void TControlTool::SetPropertyStringByName(const QString &name, const QString &value)
+{
+    if (!name.startsWith(QLatin1Char('@'))) {
+        TTechnology::SetPropertyStringByName(name, value);
+        return;
+    }
+    QWidget *control = Control();
+    if (!control)
+        return;
+    const QString property = name.mid(1);
+    const QString controlClass = ControlClassOf(control).isEmpty() ? QString::fromLatin1(control->metaObject()->className())
+                                                                    : ControlClassOf(control);
+    if (!HasControlProperty(control, property))
+        throw pluvo::EPluvoError(QStringLiteral("Ovládací prvek ") + controlClass +
+                                 QStringLiteral(" nemá vlastnost ") + property);
+    if (!SetControlPropertyText(control, property, value))
+        throw pluvo::EPluvoError(QStringLiteral("Hodnotu '") + value + QStringLiteral("' nelze zapsat do vlastnosti ") +
+                                 property + QStringLiteral(" ovládacího prvku ") + controlClass);
+}
+
+bool TControlTool::GetFont(ControlFont &) const
+{
+    return false;
+}
+
+int TControlTool::GetLeft() const
+{
+    QWidget *control = controlForReading();
+    return control ? control->x() : 0;
+}
+
+int TControlTool::GetTop() const
+{
+    QWidget *control = controlForReading();
+    return control ? control->y() : 0;
+}
+
+void TControlTool::SetAlign(int align)
+{
+    SetControlAlignment(Control(), align);
+}
+
+int TControlTool::Align() const
+{
+    return ControlAlignment(controlForReading());
+}
+
+bool TControlTool::Visible() const
+{
+    QWidget *control = controlForReading();
+    return control && !control->isHidden();
+}
+
+void TControlTool::SetVisible(bool on)
+{
+    if (QWidget *control = Control())
+        control->setVisible(on);
+}
+
+bool TControlTool::Enabled() const
+{
+    QWidget *control = controlForReading();
+    return control && control->isEnabled();
+}
+
+void TControlTool::SetEnabled(bool on)
+{
+    if (QWidget *control = Control())
+        control->setEnabled(on);
+}
+
+void TControlTool::SetLeft(int v)
+{
+    if (QWidget *control = Control())
+        control->move(v, control->y());
+}
+
+void TControlTool::SetTop(int v)
+{
+    if (QWidget *control = Control())
+        control->move(control->x(), v);
+}
+
+int TControlTool::Width() const
+{
+    QWidget *control = controlForReading();
+    return control ? control->width() : 0;
+}
+
+void TControlTool::SetWidth(int v)
+{
+    if (QWidget *control = Control())
+        control->resize(v, control->height());
+}
+
+int TControlTool::Height() const
+{
+    QWidget *control = controlForReading();
+    return control ? control->height() : 0;
+}
+
+void TControlTool::SetHeight(int v)
+{
+    if (QWidget *control = Control())
+        control->resize(control->width(), v);
+}
+
+bool TControlTool::anchor(int bit) const
+{
+    QWidget *control = controlForReading();
+    return control && (ControlAnchors(control) & bit) != 0;
+}
+
+void TControlTool::setAnchor(int bit, bool on)
+{
+    if (QWidget *control = Control())
+        SetControlAnchors(control, on ? (ControlAnchors(control) | bit) : (ControlAnchors(control) & ~bit));
+}
+
+template <typename F> void TControlTool::editFont(F change)
+{
+    ControlFont font;
+    if (!GetFont(font))
+        return;
+    change(font);
+    SetFont(font);
+}
+
+namespace {
+
+// The font's height in pixels, negative as the old controls give a
+// character height (96 pixels an inch).
+int fontHeight(const QFont &font)
+{
+    return font.pixelSize() > 0 ? -font.pixelSize() : -qRound(font.pointSizeF() * 96.0 / 72.0);
+}
+
+int fontPoints(const QFont &font)
+{
+    return font.pointSize() > 0 ? font.pointSize() : qRound(font.pixelSize() * 72.0 / 96.0);
+}
+
+} // namespace
+
+QString TControlTool::Font_Name() const
+{
+    ControlFont font;
+    return GetFont(font) ? font.font.family() : QString();
+}
+
+void TControlTool::SetFont_Name(const QString &name)
+{
+    editFont([&](ControlFont &f) { f.font.setFamily(name); });
+}
+
+int TControlTool::Font_Size() const
+{
+    ControlFont font;
+    return GetFont(font) ? fontPoints(font.font) : 0;
+}
+
+void TControlTool::SetFont_Size(int points)
+{
+    if (points > 0)
+        editFont([&](ControlFont &f) { f.font.setPointSize(points); });
+}
+
+int TControlTool::Font_Height() const
+{
+    ControlFont font;
+    return GetFont(font) ? fontHeight(font.font) : 0;
+}
+
+void TControlTool::SetFont_Height(int pixels)
+{
+    if (pixels != 0)
+        editFont([&](ControlFont &f) { f.font.setPixelSize(qAbs(pixels)); });
+}
+
+int TControlTool::Font_Style() const
+{
+    ControlFont font;
+    if (!GetFont(font))
+        return 0;
+    return (font.font.bold() ? fsBold : 0) | (font.font.italic() ? fsItalic : 0) |
+           (font.font.underline() ? fsUnderline : 0) | (font.font.strikeOut() ? fsStrikeOut : 0);
+}
+
+void TControlTool::SetFont_Style(int style)
+{
+    editFont([&](ControlFont &f) {
+        f.font.setBold(style & fsBold);
+        f.font.setItalic(style & fsItalic);
+        f.font.setUnderline(style & fsUnderline);
+        f.font.setStrikeOut(style & fsStrikeOut);
+    });
+}
+
+int TControlTool::Font_Color() const
+{
+    ControlFont font;
+    return GetFont(font) ? font.color : 0;
+}
+
+void TControlTool::SetFont_Color(int rgb)
+{
+    editFont([&](ControlFont &f) { f.color = rgb; });
+}
+
+int TControlTool::Font_Charset() const
+{
+    ControlFont font;
+    return GetFont(font) ? font.charset : 0;
+}
+
+void TControlTool::SetFont_Charset(int charset)
+{
+    editFont([&](ControlFont &f) { f.charset = charset; });
+}
+
+// ---------------------------------------------------------- frame tool
+
+void TPluvoFrame::declareProperties(PropertyTable<TPluvoFrame> &t)
+{
+    t.add("Align", &Self::Align, &Self::SetAlign);
+    t.add("Left", &Self::Left, &Self::SetLeft);
+    t.add("Top", &Self::Top, &Self::SetTop);
+    t.add("Width", &Self::Width, &Self::SetWidth);
+    t.add("Height", &Self::Height, &Self::SetHeight);
+    t.add("Visible", &Self::Visible, &Self::SetVisible);
+}
+
+TPluvoFrame::~TPluvoFrame()
+{
+    // The frame belongs to the widget it was placed on; one never placed
+    // would be lost.
+    if (QFrame *frame = m_frame.data(); frame && !frame->parent())
+        delete frame;
+}
+
+QFrame *TPluvoFrame::Frame()
+{
+    if (!m_frameCreated) {
+        m_frameCreated = true;
+        CreateFrame();
+    }
+    return m_frame;
+}
+
+void TPluvoFrame::CreateFrame()
+{
+    if (DesktopWidgetsAvailable())
+        SetFrame(new QFrame);
+}
+
+void TPluvoFrame::SetFrame(QFrame *frame)
+{
+    m_frameCreated = true;
+    m_frame = frame;
+}
+
+QObject *TPluvoFrame::Owner() const
+{
+    QFrame *frame = m_frame;
+    return frame ? frame->parentWidget() : nullptr;
+}
+
+void TPluvoFrame::SetOwner(QObject *owner)
+{
+    if (auto *widget = qobject_cast<QWidget *>(owner))
+        PlaceWidget(Frame(), widget);
+}
+
+QWidget *TPluvoFrame::Parent() const
+{
+    return qobject_cast<QWidget *>(Owner());
+}
+
+void TPluvoFrame::SetParent(QWidget *parent)
+{
+    if (parent)
+        PlaceWidget(Frame(), parent);
+}
+
+int TPluvoFrame::Align() const
+{
+    return ControlAlignment(frameForReading());
+}
+
+void TPluvoFrame::SetAlign(int align)
+{
+    SetControlAlignment(Frame(), align);
+}
+
+int TPluvoFrame::Left() const
+{
+    QFrame *frame = frameForReading();
+    return frame ? frame->x() : 0;
+}
+
+void TPluvoFrame::SetLeft(int v)
+{
+    if (QFrame *frame = Frame())
+        frame->move(v, frame->y());
+}
+
+int TPluvoFrame::Top() const
+{
+    QFrame *frame = frameForReading();
+    return frame ? frame->y() : 0;
+}
+
+void TPluvoFrame::SetTop(int v)
+{
+    if (QFrame *frame = Frame())
+        frame->move(frame->x(), v);
+}
+
+int TPluvoFrame::Width() const
+{
+    QFrame *frame = frameForReading();
+    return frame ? frame->width() : 0;
+}
+
+void TPluvoFrame::SetWidth(int v)
+{
+    if (QFrame *frame = Frame())
+        frame->resize(v, frame->height());
+}
+
+int TPluvoFrame::Height() const
+{
+    QFrame *frame = frameForReading();
+    return frame ? frame->height() : 0;
+}
+
+void TPluvoFrame::SetHeight(int v)
+{
+    if (QFrame *frame = Frame())
+        frame->resize(frame->width(), v);
+}
+
+bool TPluvoFrame::Visible() const
+{
+    QFrame *frame = frameForReading();
+    return frame && !frame->isHidden();
+}
+
+void TPluvoFrame::SetVisible(bool on)
+{
+    if (QFrame *frame = Frame())
+        frame->setVisible(on);
+}
+
+// ------------------------------------------------------- control group
+
+TControlGroupForm::TControlGroupForm()
+{
+    QWidget *window = Window();
+    auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_menu = new QMenuBar(window);
+    layout->setMenuBar(m_menu);
+    m_menu->addMenu(QStringLiteral("Okna"));
+    m_quit = new QAction(QStringLiteral("Konec"), window);
+    m_quit->setToolTip(QStringLiteral("Ukončení "));
+    m_quit->setStatusTip(QStringLiteral("Ukončení "));
+    m_menu->addAction(m_quit);
+    QObject::connect(m_quit, &QAction::triggered, window, [this] {
+        if (pluvo::TTool *tool = Tool())
+            tool->PostMsg(pluvo::tm_QuitTask, tool, nullptr, false);
+    });
+    auto *bar = new QFrame(window);
+    bar->setObjectName(QStringLiteral("ControlBar"));
+    bar->setFrameShape(QFrame::StyledPanel);
+    layout->addWidget(bar, 1);
+    m_bar = bar;
+}
+
+void TControlGroup::CreateForm()
+{
+    if (!DesktopWidgetsAvailable()) {
+        TFormTool::CreateForm();
+        return;
+    }
+    auto *form = new TControlGroupForm;
+    SetForm(form);
+    BindFormEvents(form);
+}
+
+TControlGroupForm *TControlGroup::Form() const
+{
+    return dynamic_cast<TControlGroupForm *>(TFormTool::Form());
+}
+
+void TControlGroup::HandleMessage(pluvo::TPluvoMessage *&message, bool &handled)
+{
+    handled = false;
+    if (!message)
+        return;
+    if (message->Message() == pluvo::tm_QuitTask) {
+        on_tm_QuitTask(message, handled);
+        return;
+    }
+    pluvo::TElement *sender = message->Sender();
+    for (int i = 0; i < ToolCount() && message && !handled; ++i) {
+        pluvo::TTool *tool = GetTool(i);
+        if (tool && tool != sender)
+            tool->HandleMessage(message, handled);
+    }
+}
+
+void TControlGroup::SetVisible(bool on)
+{
+    for (int i = 0; i < ToolCount(); ++i)
+        if (pluvo::TTool *tool = GetTool(i))
+            PostMsg(on ? pluvo::tm_Show : pluvo::tm_Hide, tool, nullptr, false);
+}
+
+} // namespace vorem::shell
