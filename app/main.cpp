@@ -12,6 +12,7 @@
 
 #include "app/ProgramArguments.h"
 #include "app/shell/Desktop.h"
+#include "app/shell/controls/ControlsRegistration.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/ProtocolWindow.h"
 #include "app/shell/core/ShellRegistration.h"
@@ -164,6 +165,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("TopoL renderers", &pluvo::RegisterDisplayTopoLClasses);
     pluvo::AddModuleInitialisation("shell", &pluvo::InitShellModule);
     pluvo::AddModuleInitialisation("shell tools", &pluvo::InitShellToolsModule);
+    pluvo::AddModuleInitialisation("shell controls", &pluvo::InitShellControlsModule);
     // Listing the registry or running one script is not the application's
     // start-up: no settings, start scripts or windows.
     pluvo::TMainTool::SetStartUpWork(desktopRun);

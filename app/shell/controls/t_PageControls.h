@@ -7,7 +7,7 @@
 
 #include "app/shell/tools/t_ControlTool.h"
 
-class QTabWidget;
+#include <QTabWidget>
 
 namespace pluvo {
 

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -1119,8 +1120,8 @@ void TPluvo_Memo::SetScrollbars(int style)
 {
     m_scrollBars = style;
     if (auto *memo = qobject_cast<QPlainTextEdit *>(Control())) {
-        const bool horizontal = style == ssHorizontal || style == ssBoth;
-        const bool vertical = style == ssVertical || style == ssBoth;
+        const bool horizontal = style == scHorizontal || style == scBoth;
+        const bool vertical = style == scVertical || style == scBoth;
         memo->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
         memo->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     }

@@ -357,7 +357,7 @@ private:
 };
 
 // Scroll bars of a memo.
-enum TPluvoScrollStyle : int { ssNone = 0, ssHorizontal = 1, ssVertical = 2, ssBoth = 3 };
+enum TPluvoScrollStyle : int { scNone = 0, scHorizontal = 1, scVertical = 2, scBoth = 3 };
 
 class TPluvo_Memo : public TControlTool {
     PLUVO_CLASS(TPluvo_Memo, TControlTool)
@@ -379,7 +379,7 @@ public:
     void SetWordWrap(bool on);
 
 private:
-    int m_scrollBars = ssNone;
+    int m_scrollBars = scNone;
 };
 
 class TPluvo_Gauge : public TControlTool {

@@ -1,6 +1,7 @@
 #include "app/shell/controls/t_ToolActions.h"
 
 #include "platform/core/elements/ElementHandles.h"
+#include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/core/tools/t_Tool.h"
 
