@@ -234,7 +234,7 @@ void TExtendedToolGroup::NewImage(const QString &fileName)
     } else {
         transparent = image.pixel(0, 0);
         if (image.size() != size)
-            image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     }
     QPixmap pixmap = QPixmap::fromImage(image);
     pixmap.setMask(QBitmap::fromImage(image.createMaskFromColor(transparent, Qt::MaskInColor)));

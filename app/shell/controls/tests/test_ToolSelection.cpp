@@ -3,16 +3,15 @@
 // selection of nothing), task menus, and the routing of the window's
 // messages to its monitors and its active tool.
 
-#include "app/shell/controls/ControlsRegistration.h"
+#include "app/shell/MenuBar.h"
 #include "app/shell/controls/ExtendedForm.h"
 #include "app/shell/controls/t_ExtendedTools.h"
-#include "app/shell/core/tests/ShellTestSupport.h"
+#include "app/shell/controls/tests/ControlsTestSupport.h"
 #include "platform/core/elements/ElementHandles.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/tools/e_Models.h"
 #include "platform/core/world/e_World.h"
-#include "platform/forms/FormsRegistration.h"
 #include "platform/forms/t_InterfaceTool.h"
 
 #include <QAction>
@@ -85,21 +84,11 @@ PLUVO_DEFINE_CLASS_NOPROPS(TRecordingWindow, TExtendedFormTool, "test_ToolSelect
 
 namespace {
 
-class ToolSelectionTest : public ShellTest {
+class ToolSelectionTest : public ControlsTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "test_shell_controls";
-        static char *argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-    }
     void SetUp() override
     {
-        ShellTest::SetUp();
-        InitFormsModule();
-        InitShellControlsModule();
+        ControlsTest::SetUp();
         RegisterElementClasses<TRecordingTool, TCountingTool, TRecordingWindow>();
     }
     void TearDown() override
@@ -469,7 +458,7 @@ TEST_F(ToolSelectionTest, GroupRolesByClassAndName)
     menu->SetName(QStringLiteral("Hlavni"));
     window->AddTool(menu);
     EXPECT_EQ(window->Menu(), menu);
-    EXPECT_EQ(menu->Control(), window->Window()->MenuButtons());
+    EXPECT_EQ(menu->Control(), static_cast<QWidget *>(window->Window()->MenuButtons()));
     EXPECT_EQ(menu->ActionList(), nullptr);
 
     window->SetNewGroupName(QStringLiteral("Nastroje"));
