@@ -460,6 +460,9 @@ TEST_F(ToolSelectionTest, GroupRolesByClassAndName)
     EXPECT_EQ(window->Menu(), menu);
     EXPECT_EQ(menu->Control(), static_cast<QWidget *>(window->Window()->MenuButtons()));
     EXPECT_EQ(menu->ActionList(), nullptr);
+    // The task menus wait hidden: only "Zobrazení" has a button.
+    EXPECT_TRUE(window->Window()->MenuButtons()->isVisibleTo(window->Window()));
+    EXPECT_EQ(window->Window()->MenuButtons()->ButtonCount(), 1);
 
     window->SetNewGroupName(QStringLiteral("Nastroje"));
     pump();
@@ -525,6 +528,8 @@ TEST_F(ToolSelectionTest, TaskSelectionFillsTheTaskToolsAndItsMenu)
     // The menu lists the actions in the reverse order of the tool bar.
     EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("Krok 2"));
     EXPECT_TRUE(tasks->ActionAt(0)->Checked());
+    // The menu bar was given the menu again and shows the task's tools.
+    EXPECT_EQ(window->Window()->MenuButtons()->ButtonCount(), 2);
 
     // A task tool becomes the window's active tool; deselecting the task
     // takes its tools away without leaving one of them active.
