@@ -970,8 +970,6 @@ void TPluvo_StringGrid::declareProperties(PropertyTable<TPluvo_StringGrid> &t)
     t.add("ACol", &Self::ACol, &Self::SetACol);
     t.add("ARow", &Self::ARow, &Self::SetARow);
     t.add("AValue", &Self::AValue, &Self::SetAValue).stored(false);
-    t.add("ColCount", &Self::ColCount, &Self::SetColCount);
-    t.add("RowCount", &Self::RowCount, &Self::SetRowCount);
 }
 
 QTableWidget *TPluvo_StringGrid::StringGrid() const

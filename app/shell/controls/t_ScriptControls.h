@@ -346,6 +346,8 @@ public:
     void SetARow(int row) { m_row = row; }
     QString AValue() const;
     void SetAValue(const QString &text);
+    // The grid's size; scripts reach it through the control's own
+    // properties ("@...").
     int ColCount() const;
     void SetColCount(int n);
     int RowCount() const;

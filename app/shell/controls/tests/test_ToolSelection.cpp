@@ -240,9 +240,10 @@ TEST_F(ToolSelectionTest, ClickSelectsToolAndRefusalKeepsTheOldOne)
     EXPECT_EQ(b->activations, 0);
     EXPECT_EQ(checkedTools(), QStringList{"A"});
 
-    // Once it agrees, the next click switches.
+    // Once it agrees, the next selection switches; ToolToSelect selects
+    // before it returns.
     a->refuse = false;
-    click(b);
+    window->SetToolToSelect(b);
     EXPECT_EQ(window->GetActiveTool(), b);
     EXPECT_FALSE(a->Active());
     EXPECT_TRUE(b->Active());
@@ -585,6 +586,11 @@ TEST_F(ToolSelectionTest, ActualPropertiesFollowTheCurrentAction)
     EXPECT_EQ(action->Hint(), QStringLiteral("Nápověda"));
     EXPECT_EQ(g->GetPropertyStringByName(QStringLiteral("ActualShortCut")), QStringLiteral("Ctrl+F5"));
     EXPECT_EQ(action->ImageIndex(), 2);
+    // A right click on a button shows the hint of its action.
+    auto *button = qobject_cast<QToolButton *>(g->ToolBar()->widgetForAction(action->Action()));
+    ASSERT_NE(button, nullptr);
+    emit button->customContextMenuRequested(QPoint(1, 1));
+    EXPECT_TRUE(host.messages().contains(QStringLiteral("Hint: Nápověda"))) << host.messages().join('|').toStdString();
 
     // Actions named by a script are found by name, letter case aside.
     action->SetName(QStringLiteral("Akce_Mereni"));
