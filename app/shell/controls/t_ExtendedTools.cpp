@@ -421,80 +421,67 @@ QString TExtendedToolGroup::ActualCaption() const
 
 void TExtendedToolGroup::SetActualCaption(const QString &caption)
 {
-    if (TPluvoAction *action = ActualAction())
-        action->SetCaption(caption);
+    actualWrite(&TPluvoAction::SetCaption, caption);
 }
 
 QString TExtendedToolGroup::ActualHint() const
 {
-    TPluvoAction *action = ActualAction();
-    return action ? action->Hint() : QString();
+    return actualRead(&TPluvoAction::Hint, QString());
 }
 
 void TExtendedToolGroup::SetActualHint(const QString &hint)
 {
-    if (TPluvoAction *action = ActualAction())
-        action->SetHint(hint);
+    actualWrite(&TPluvoAction::SetHint, hint);
 }
 
 int TExtendedToolGroup::ActualImageIndex() const
 {
-    TPluvoAction *action = ActualAction();
-    return action ? action->ImageIndex() : -1;
+    return actualRead(&TPluvoAction::ImageIndex, -1);
 }
 
 void TExtendedToolGroup::SetActualImageIndex(int index)
 {
-    if (TPluvoAction *action = ActualAction())
-        action->SetImageIndex(index);
+    actualWrite(&TPluvoAction::SetImageIndex, index);
 }
 
 bool TExtendedToolGroup::ActualVisible() const
 {
-    TPluvoAction *action = ActualAction();
-    return action && action->ActionVisible();
+    return actualRead(&TPluvoAction::ActionVisible, false);
 }
 
 void TExtendedToolGroup::SetActualVisible(bool on)
 {
-    if (TPluvoAction *action = ActualAction())
-        action->SetActionVisible(on);
+    actualWrite(&TPluvoAction::SetActionVisible, on);
 }
 
 QString TExtendedToolGroup::ActualShortCut() const
 {
-    TPluvoAction *action = ActualAction();
-    return action ? action->ShortCutText() : QString();
+    return actualRead(&TPluvoAction::ShortCutText, QString());
 }
 
 void TExtendedToolGroup::SetActualShortCut(const QString &text)
 {
-    if (TPluvoAction *action = ActualAction())
-        action->SetShortCutText(text);
+    actualWrite(&TPluvoAction::SetShortCutText, text);
 }
 
 QString TExtendedToolGroup::ActualScript() const
 {
-    auto *action = dynamic_cast<TScriptAction *>(ActualAction());
-    return action ? action->Script() : QString();
+    return actualRead(&TScriptAction::Script, QString());
 }
 
 void TExtendedToolGroup::SetActualScript(const QString &file)
 {
-    if (auto *action = dynamic_cast<TScriptAction *>(ActualAction()))
-        action->SetScript(file);
+    actualWrite(&TScriptAction::SetScript, file);
 }
 
 TTool *TExtendedToolGroup::ActualTool() const
 {
-    auto *action = dynamic_cast<TToolAction *>(ActualAction());
-    return action ? action->Tool() : nullptr;
+    return actualRead(&TToolAction::Tool, static_cast<TTool *>(nullptr));
 }
 
 void TExtendedToolGroup::SetActualTool(TTool *tool)
 {
-    if (auto *action = dynamic_cast<TToolAction *>(ActualAction()))
-        action->SetTool(tool);
+    actualWrite(&TToolAction::SetTool, tool);
 }
 
 void TExtendedToolGroup::HandleMessage(TPluvoMessage *&message, bool &handled)

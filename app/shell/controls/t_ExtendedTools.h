@@ -125,6 +125,18 @@ public:
     void SetActiveTool(TTool *tool) override;
 
 protected:
+    // A property of the current action when it is of the class A; `none`
+    // without one.
+    template <typename A, typename R> R actualRead(R (A::*get)() const, R none) const
+    {
+        auto *action = dynamic_cast<A *>(ActualAction());
+        return action ? (action->*get)() : none;
+    }
+    template <typename A, typename P, typename V> void actualWrite(void (A::*set)(P), const V &value)
+    {
+        if (auto *action = dynamic_cast<A *>(ActualAction()))
+            (action->*set)(value);
+    }
     // Adds the action to the action list and a check-style button for it.
     void addAction(TPluvoAction *action);
     void refreshIcons();

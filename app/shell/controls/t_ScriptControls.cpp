@@ -91,6 +91,30 @@ QColor colorOfRgb(int rgb)
     return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
 }
 
+QString buttonText(const QWidget *control)
+{
+    auto *button = qobject_cast<const QAbstractButton *>(control);
+    return button ? button->text() : QString();
+}
+
+void setButtonText(QWidget *control, const QString &text)
+{
+    if (auto *button = qobject_cast<QAbstractButton *>(control))
+        button->setText(text);
+}
+
+bool buttonChecked(const QWidget *control)
+{
+    auto *button = qobject_cast<const QAbstractButton *>(control);
+    return button && button->isChecked();
+}
+
+void setButtonChecked(QWidget *control, bool on)
+{
+    if (auto *button = qobject_cast<QAbstractButton *>(control))
+        button->setChecked(on);
+}
+
 } // namespace
 
 bool ReadControlFont(const QWidget *control, vorem::shell::ControlFont &font)
@@ -143,13 +167,12 @@ void TPluvo_Button::CreateControl()
 
 QString TPluvo_Button::GetCaption() const
 {
-    return Button() ? Button()->text() : QString();
+    return buttonText(ControlIfAny());
 }
 
 void TPluvo_Button::SetCaption(const QString &caption)
 {
-    if (QPushButton *button = qobject_cast<QPushButton *>(Control()))
-        button->setText(caption);
+    setButtonText(Control(), caption);
 }
 
 void TPluvo_Button::Click()
@@ -772,24 +795,22 @@ void TPluvo_CheckBox::CreateControl()
 
 QString TPluvo_CheckBox::GetCaption() const
 {
-    return CheckBox() ? CheckBox()->text() : QString();
+    return buttonText(ControlIfAny());
 }
 
 void TPluvo_CheckBox::SetCaption(const QString &caption)
 {
-    if (auto *box = qobject_cast<QCheckBox *>(Control()))
-        box->setText(caption);
+    setButtonText(Control(), caption);
 }
 
 bool TPluvo_CheckBox::Checked() const
 {
-    return CheckBox() && CheckBox()->isChecked();
+    return buttonChecked(ControlIfAny());
 }
 
 void TPluvo_CheckBox::SetChecked(bool on)
 {
-    if (auto *box = qobject_cast<QCheckBox *>(Control()))
-        box->setChecked(on);
+    setButtonChecked(Control(), on);
 }
 
 int TPluvo_CheckBox::Allignment() const
@@ -820,24 +841,22 @@ void TPluvo_RadioButton::CreateControl()
 
 QString TPluvo_RadioButton::GetCaption() const
 {
-    return RadioButton() ? RadioButton()->text() : QString();
+    return buttonText(ControlIfAny());
 }
 
 void TPluvo_RadioButton::SetCaption(const QString &caption)
 {
-    if (auto *button = qobject_cast<QRadioButton *>(Control()))
-        button->setText(caption);
+    setButtonText(Control(), caption);
 }
 
 bool TPluvo_RadioButton::Checked() const
 {
-    return RadioButton() && RadioButton()->isChecked();
+    return buttonChecked(ControlIfAny());
 }
 
 void TPluvo_RadioButton::SetChecked(bool on)
 {
-    if (auto *button = qobject_cast<QRadioButton *>(Control()))
-        button->setChecked(on);
+    setButtonChecked(Control(), on);
 }
 
 int TPluvo_RadioButton::Allignment() const
