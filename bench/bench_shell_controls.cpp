@@ -62,7 +62,10 @@ void BM_ToolBarOf200Actions(benchmark::State &state)
     pluvo::TWorld *world = mainTool->CreateWorld();
 
     constexpr int kTools = 200;
+    // The model belongs to the world; each window only refers to it and
+    // lets it go when freed.
     pluvo::TToolModel *model = windowModel(kTools);
+    world->AddElement(model);
     int actions = 0;
     for (auto _ : state) {
         auto *window = new pluvo::TExtendedFormTool;
@@ -79,7 +82,6 @@ void BM_ToolBarOf200Actions(benchmark::State &state)
     if (actions != kTools)
         state.SkipWithError("the tool bar does not hold 200 actions");
     state.counters["actions"] = actions;
-    delete model;
     delete world;
 }
 BENCHMARK(BM_ToolBarOf200Actions)->Unit(benchmark::kMillisecond)->UseRealTime();
