@@ -27,12 +27,24 @@ TPluvoAction::TPluvoAction() : m_action(std::make_unique<QAction>())
     // freed the element meanwhile leaves nothing to run.
     const qint32 ref = ElementHandles::refOf(this);
     QObject::connect(m_action.get(), &QAction::triggered, [ref](bool) {
-        if (auto *self = dynamic_cast<TPluvoAction *>(ElementHandles::elementOf(ref)))
-            self->Execute();
+        auto *self = dynamic_cast<TPluvoAction *>(ElementHandles::elementOf(ref));
+        if (!self)
+            return;
+        ++self->m_executing;
+        self->Execute();
+        if ((self = dynamic_cast<TPluvoAction *>(ElementHandles::elementOf(ref))))
+            --self->m_executing;
     });
 }
 
-TPluvoAction::~TPluvoAction() = default;
+TPluvoAction::~TPluvoAction()
+{
+    // An action freed by its own execution (a script that empties the
+    // group) is in the middle of its Qt signal: the Qt action goes once the
+    // signal has returned.
+    if (m_executing > 0)
+        m_action.release()->deleteLater();
+}
 
 void TPluvoAction::Execute()
 {

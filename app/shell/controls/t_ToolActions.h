@@ -62,6 +62,7 @@ public:
 
 private:
     std::unique_ptr<QAction> m_action;
+    int m_executing = 0;
     bool m_client = false;
     int m_imageIndex = -1;
 };

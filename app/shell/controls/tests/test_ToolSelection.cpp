@@ -549,8 +549,71 @@ TEST_F(ToolSelectionTest, TaskSelectionFillsTheTaskToolsAndItsMenu)
     EXPECT_FALSE(tasks->ActionAt(0)->Checked());
     // The task's tools are only detached: the task still has them.
     EXPECT_EQ(dynamic_cast<TTechnology *>(task)->ToolCount(), 2);
+    const WeakRef<TToolModel> heldModel(taskModel);
     delete holder;
-    delete taskModel;
+    delete heldModel.get();
+}
+
+TEST_F(ToolSelectionTest, ExternalTaskSelectionReplacesTheTasks)
+{
+    buildWindow();
+    auto *tasks = new TExtendedToolGroup;
+    tasks->SetName(QStringLiteral("TASKS"));
+    window->AddTool(tasks);
+    // A task form's list of tasks: a technology whose tools are the tasks.
+    auto *listModel = new TToolModel;
+    listModel->SetName(QStringLiteral("Seznam"));
+    listModel->SetElementClassName(QStringLiteral("TTechnology"));
+    addToolModel(listModel, "U1", "TTechnology", "Úloha 1");
+    addToolModel(listModel, "U2", "TTechnology", "Úloha 2");
+    auto *holder = new TTechnology;
+    TTool *list = holder->CreateToolByModel(listModel);
+    ASSERT_NE(list, nullptr);
+
+    // An editor in the middle of an edit keeps the window as it is.
+    TRecordingTool *editor = tool("A");
+    click(editor);
+    editor->refuse = true;
+    window->PostMsg(tm_ExternalTaskSelected, window.get(), list, false);
+    pump();
+    EXPECT_EQ(tasks->ToolCount(), 0);
+
+    editor->refuse = false;
+    window->PostMsg(tm_ExternalTaskSelected, window.get(), list, false);
+    pump();
+    EXPECT_EQ(tasks->ToolCount(), 2);
+    QMenu *menu = window->Window()->Tasks();
+    EXPECT_TRUE(menu->menuAction()->isVisible());
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("Úloha 2"));
+    EXPECT_EQ(window->ActiveTask(), nullptr);
+    // "Zobrazení" and "Úlohy" on the menu bar.
+    EXPECT_EQ(window->Window()->MenuButtons()->ButtonCount(), 2);
+
+    // Another list replaces the tasks; the old ones stay with their list.
+    window->PostMsg(tm_ExternalTaskSelected, window.get(), nullptr, false);
+    pump();
+    EXPECT_EQ(tasks->ToolCount(), 0);
+    EXPECT_EQ(dynamic_cast<TTechnology *>(list)->ToolCount(), 2);
+    // The list holds its model: freeing the holder frees both.
+    const WeakRef<TToolModel> heldModel(listModel);
+    delete holder;
+    delete heldModel.get();
+}
+
+TEST_F(ToolSelectionTest, ScriptActionThatEmptiesItsGroupEndsCleanly)
+{
+    buildWindow();
+    writeProgramFile("vyprazdni.qex", "WORLD.Okno.Groups.Nastroje.Empty = 'TRUE'\n");
+    World()->AddElement(window.get());
+    TExtendedToolGroup *g = group(QStringLiteral("Nastroje"));
+    g->NewScriptAction();
+    g->SetActualScript(QStringLiteral("vyprazdni.qex"));
+    const WeakRef<TPluvoAction> action(g->ActualAction());
+    action.get()->Action()->trigger();
+    EXPECT_EQ(action.get(), nullptr);
+    EXPECT_TRUE(g->Empty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(ToolSelectionTest, ScriptActionRunsItsScriptFile)
