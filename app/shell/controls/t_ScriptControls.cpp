@@ -285,8 +285,28 @@ QScrollArea *TPluvo_ScrollBox::ScrollBox() const
 void TPluvo_ScrollBox::CreateControl()
 {
     auto *box = static_cast<QScrollArea *>(vorem::shell::CreateControlWidget(QStringLiteral("TScrollBox")));
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("ScrollBoxContent"));
+    box->setWidget(content);
     SetControl(box, QStringLiteral("TScrollBox"));
     SetAutoScroll(true);
+}
+
+TTool *TPluvo_ScrollBox::AddTool(TTool *tool)
+{
+    TTool *added = TControlTool::AddTool(tool);
+    QWidget *content = ScrollBox() ? ScrollBox()->widget() : nullptr;
+    if (!added || !content)
+        return added;
+    if (auto *inner = dynamic_cast<TControlTool *>(added)) {
+        inner->SetOwner(content);
+        inner->SetParent(content);
+    } else if (auto *frame = dynamic_cast<vorem::shell::TPluvoFrame *>(added)) {
+        frame->SetOwner(content);
+        frame->SetParent(content);
+    }
+    content->adjustSize();
+    return added;
 }
 
 int TPluvo_ScrollBox::GetColor() const

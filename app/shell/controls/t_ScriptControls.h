@@ -105,6 +105,9 @@ class TPluvo_ScrollBox : public TControlTool {
 public:
     QScrollArea *ScrollBox() const;
     void CreateControl() override;
+    // Controls and frames added to the scroll box go on the area it
+    // scrolls, which grows to hold them.
+    TTool *AddTool(TTool *tool) override;
     VOREM_CONTROL_FONT
     int GetColor() const override;
     void SetColor(int rgb) override;

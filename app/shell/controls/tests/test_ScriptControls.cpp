@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -309,6 +310,16 @@ TEST_F(ScriptControlsTest, RadioGroupGridAndGauge)
     EXPECT_EQ(grid->ARow(), 0);
     EXPECT_EQ(grid->ACol(), 1);
     EXPECT_EQ(grid->AValue(), QString());
+
+    // A control added to a scroll box sits on the area it scrolls.
+    auto *box = control<TPluvo_ScrollBox>();
+    auto *inside = new TPluvo_Edit;
+    box->AddTool(inside);
+    inside->SetPropertyIntByName(QStringLiteral("Top"), 500);
+    EXPECT_EQ(inside->Edit()->parentWidget(), box->ScrollBox()->widget());
+    box->SetPropertyStringByName(QStringLiteral("Vert"), QStringLiteral("False"));
+    EXPECT_FALSE(box->Vert());
+    EXPECT_TRUE(box->Horiz());
 
     auto *gauge = control<TPluvo_Gauge>();
     gauge->SetMaxValue(50);
