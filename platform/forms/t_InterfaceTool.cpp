@@ -122,6 +122,7 @@ void TInterfaceTool::ensureCursorsRegistered()
 
 TIntegerListElement *TInterfaceTool::Curs()
 {
+    ensureCursorsRegistered();
     if (!m_cursors.get())
         if (auto *found = dynamic_cast<TIntegerListElement *>(FindElementName(QStringLiteral("CURSORS"))))
             m_cursors.hold(*this, found);

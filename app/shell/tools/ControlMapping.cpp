@@ -111,24 +111,10 @@ struct PropertyRow {
     Accessor accessor;
 };
 
-Accessor geometryPart(int part)
+Accessor geometryPart(WidgetPart part)
 {
-    return {[part](const QWidget *w) -> QVariant {
-                const QRect g = w->geometry();
-                const int values[] = {g.x(), g.y(), g.width(), g.height()};
-                return values[part];
-            },
-            [part](QWidget *w, const QVariant &v) {
-                QRect g = w->geometry();
-                const int n = v.toInt();
-                switch (part) {
-                case 0: g.moveLeft(n); break;
-                case 1: g.moveTop(n); break;
-                case 2: g.setWidth(n); break;
-                default: g.setHeight(n); break;
-                }
-                w->setGeometry(g);
-            }};
+    return {[part](const QWidget *w) -> QVariant { return WidgetGeometry(w, part); },
+            [part](QWidget *w, const QVariant &v) { SetWidgetGeometry(w, part, v.toInt()); }};
 }
 
 Accessor dynamicText(const char *name)
@@ -180,10 +166,10 @@ const std::vector<PropertyRow> &propertyRows()
         {"*", "Hint", "toolTip", {}},
         {"*", "Enabled", "enabled", {}},
         {"*", "Name", "objectName", {}},
-        {"*", "Left", nullptr, geometryPart(0)},
-        {"*", "Top", nullptr, geometryPart(1)},
-        {"*", "Width", nullptr, geometryPart(2)},
-        {"*", "Height", nullptr, geometryPart(3)},
+        {"*", "Left", nullptr, geometryPart(wpLeft)},
+        {"*", "Top", nullptr, geometryPart(wpTop)},
+        {"*", "Width", nullptr, geometryPart(wpWidth)},
+        {"*", "Height", nullptr, geometryPart(wpHeight)},
         {"*", "Visible", nullptr,
          {[](const QWidget *w) -> QVariant { return !w->isHidden(); },
           [](QWidget *w, const QVariant &v) { w->setVisible(v.toBool()); }}},
@@ -274,8 +260,10 @@ public:
 
     static void install(QWidget *parent)
     {
-        if (!parent || parent->findChild<ParentLayoutFilter *>(QString(), Qt::FindDirectChildrenOnly))
+        static const char *const kInstalled = "vorem_layout_filter";
+        if (!parent || parent->property(kInstalled).toBool())
             return;
+        parent->setProperty(kInstalled, true);
         parent->installEventFilter(new ParentLayoutFilter(parent));
     }
 
@@ -468,6 +456,31 @@ void AlignChildren(QWidget *parent)
             }
             w->setGeometry(g);
         }
+}
+
+int WidgetGeometry(const QWidget *widget, WidgetPart part)
+{
+    if (!widget)
+        return 0;
+    const QRect g = widget->geometry();
+    switch (part) {
+    case wpLeft: return g.x();
+    case wpTop: return g.y();
+    case wpWidth: return g.width();
+    default: return g.height();
+    }
+}
+
+void SetWidgetGeometry(QWidget *widget, WidgetPart part, int value)
+{
+    if (!widget)
+        return;
+    switch (part) {
+    case wpLeft: widget->move(value, widget->y()); break;
+    case wpTop: widget->move(widget->x(), value); break;
+    case wpWidth: widget->resize(value, widget->height()); break;
+    default: widget->resize(widget->width(), value); break;
+    }
 }
 
 int WidgetColor(const QWidget *widget)

@@ -42,6 +42,12 @@ void SetControlAlignment(QWidget *widget, int align);
 // then client), as the parent does by itself on every resize.
 void AlignChildren(QWidget *parent);
 
+// One part of a widget's place and size; 0 (reads) and nothing (writes)
+// without a widget.
+enum WidgetPart : int { wpLeft = 0, wpTop, wpWidth, wpHeight };
+int WidgetGeometry(const QWidget *widget, WidgetPart part);
+void SetWidgetGeometry(QWidget *widget, WidgetPart part, int value);
+
 // Colours: an RGB value (red in the lowest byte) as the widget's
 // background, and back.
 int WidgetColor(const QWidget *widget);

@@ -136,46 +136,42 @@ void TQtForm::SetCaption(const QString &caption)
 
 int TQtForm::Left() const
 {
-    return m_window ? m_window->x() : 0;
+    return WidgetGeometry(m_window, wpLeft);
 }
 
 void TQtForm::SetLeft(int v)
 {
-    if (m_window)
-        m_window->move(v, m_window->y());
+    SetWidgetGeometry(m_window, wpLeft, v);
 }
 
 int TQtForm::Top() const
 {
-    return m_window ? m_window->y() : 0;
+    return WidgetGeometry(m_window, wpTop);
 }
 
 void TQtForm::SetTop(int v)
 {
-    if (m_window)
-        m_window->move(m_window->x(), v);
+    SetWidgetGeometry(m_window, wpTop, v);
 }
 
 int TQtForm::Width() const
 {
-    return m_window ? m_window->width() : 0;
+    return WidgetGeometry(m_window, wpWidth);
 }
 
 void TQtForm::SetWidth(int v)
 {
-    if (m_window)
-        m_window->resize(v, m_window->height());
+    SetWidgetGeometry(m_window, wpWidth, v);
 }
 
 int TQtForm::Height() const
 {
-    return m_window ? m_window->height() : 0;
+    return WidgetGeometry(m_window, wpHeight);
 }
 
 void TQtForm::SetHeight(int v)
 {
-    if (m_window)
-        m_window->resize(m_window->width(), v);
+    SetWidgetGeometry(m_window, wpHeight, v);
 }
 
 bool TQtForm::StayOnTop() const
@@ -351,6 +347,9 @@ QWidget *TControlTool::Control()
 void TControlTool::SetControl(QWidget *control, const QString &controlClass)
 {
     m_controlCreated = true;
+    // A control replaced before anything took it would be lost.
+    if (QWidget *old = m_control.data(); old && old != control && !old->parent())
+        delete old;
     m_control = control;
     if (control && !controlClass.isEmpty())
         SetControlClassOf(control, controlClass);
@@ -437,14 +436,12 @@ bool TControlTool::GetFont(ControlFont &) const
 
 int TControlTool::GetLeft() const
 {
-    QWidget *control = controlForReading();
-    return control ? control->x() : 0;
+    return WidgetGeometry(controlForReading(), wpLeft);
 }
 
 int TControlTool::GetTop() const
 {
-    QWidget *control = controlForReading();
-    return control ? control->y() : 0;
+    return WidgetGeometry(controlForReading(), wpTop);
 }
 
 void TControlTool::SetAlign(int align)
@@ -483,38 +480,32 @@ void TControlTool::SetEnabled(bool on)
 
 void TControlTool::SetLeft(int v)
 {
-    if (QWidget *control = Control())
-        control->move(v, control->y());
+    SetWidgetGeometry(Control(), wpLeft, v);
 }
 
 void TControlTool::SetTop(int v)
 {
-    if (QWidget *control = Control())
-        control->move(control->x(), v);
+    SetWidgetGeometry(Control(), wpTop, v);
 }
 
 int TControlTool::Width() const
 {
-    QWidget *control = controlForReading();
-    return control ? control->width() : 0;
+    return WidgetGeometry(controlForReading(), wpWidth);
 }
 
 void TControlTool::SetWidth(int v)
 {
-    if (QWidget *control = Control())
-        control->resize(v, control->height());
+    SetWidgetGeometry(Control(), wpWidth, v);
 }
 
 int TControlTool::Height() const
 {
-    QWidget *control = controlForReading();
-    return control ? control->height() : 0;
+    return WidgetGeometry(controlForReading(), wpHeight);
 }
 
 void TControlTool::SetHeight(int v)
 {
-    if (QWidget *control = Control())
-        control->resize(control->width(), v);
+    SetWidgetGeometry(Control(), wpHeight, v);
 }
 
 bool TControlTool::anchor(int bit) const
@@ -668,6 +659,8 @@ void TPluvoFrame::CreateFrame()
 void TPluvoFrame::SetFrame(QFrame *frame)
 {
     m_frameCreated = true;
+    if (QFrame *old = m_frame.data(); old && old != frame && !old->parent())
+        delete old;
     m_frame = frame;
 }
 
@@ -706,50 +699,42 @@ void TPluvoFrame::SetAlign(int align)
 
 int TPluvoFrame::Left() const
 {
-    QFrame *frame = frameForReading();
-    return frame ? frame->x() : 0;
+    return WidgetGeometry(frameForReading(), wpLeft);
 }
 
 void TPluvoFrame::SetLeft(int v)
 {
-    if (QFrame *frame = Frame())
-        frame->move(v, frame->y());
+    SetWidgetGeometry(Frame(), wpLeft, v);
 }
 
 int TPluvoFrame::Top() const
 {
-    QFrame *frame = frameForReading();
-    return frame ? frame->y() : 0;
+    return WidgetGeometry(frameForReading(), wpTop);
 }
 
 void TPluvoFrame::SetTop(int v)
 {
-    if (QFrame *frame = Frame())
-        frame->move(frame->x(), v);
+    SetWidgetGeometry(Frame(), wpTop, v);
 }
 
 int TPluvoFrame::Width() const
 {
-    QFrame *frame = frameForReading();
-    return frame ? frame->width() : 0;
+    return WidgetGeometry(frameForReading(), wpWidth);
 }
 
 void TPluvoFrame::SetWidth(int v)
 {
-    if (QFrame *frame = Frame())
-        frame->resize(v, frame->height());
+    SetWidgetGeometry(Frame(), wpWidth, v);
 }
 
 int TPluvoFrame::Height() const
 {
-    QFrame *frame = frameForReading();
-    return frame ? frame->height() : 0;
+    return WidgetGeometry(frameForReading(), wpHeight);
 }
 
 void TPluvoFrame::SetHeight(int v)
 {
-    if (QFrame *frame = Frame())
-        frame->resize(frame->width(), v);
+    SetWidgetGeometry(Frame(), wpHeight, v);
 }
 
 bool TPluvoFrame::Visible() const

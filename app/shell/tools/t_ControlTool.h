@@ -180,6 +180,24 @@ public:
     // Font styles as a set: bold 1, italic 2, underline 4, strike-out 8.
     enum : int { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 
+protected:
+    // Event scripts of the controls: the file is posted as tm_Run with this
+    // tool as its sender (the main tool runs it after the event returns,
+    // with the tool as ScriptSender). An empty name runs nothing.
+    void RunEventScript(const QString &file) { pluvo::PostScriptRun(this, file, false); }
+    // Connects a signal of the control to the script that `scriptOf` names
+    // at the time of the event (an event script property of the tool). A
+    // control that outlives its tool runs nothing.
+    template <typename Source, typename Signal, typename ScriptOf>
+    void ConnectEventScript(Source *source, Signal signal, ScriptOf scriptOf)
+    {
+        pluvo::WeakRef<TControlTool> self(this);
+        QObject::connect(source, signal, source, [self, scriptOf] {
+            if (TControlTool *tool = self.get())
+                tool->RunEventScript(scriptOf(*tool));
+        });
+    }
+
 private:
     enum : int { akLeftBit = 1, akTopBit = 2, akRightBit = 4, akBottomBit = 8 };
     bool anchor(int bit) const;
