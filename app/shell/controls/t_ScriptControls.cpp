@@ -3,6 +3,8 @@
 #include "app/shell/tools/ControlMapping.h"
 #include "platform/core/elements/ElementHandles.h"
 #include "platform/core/elements/MessageCodes.h"
+#include "platform/core/text/ProgramPaths.h"
+#include "platform/core/text/TextFile.h"
 #include "platform/core/values/e_ListElements.h"
 #include "platform/forms/t_FormTool.h"
 
@@ -10,7 +12,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -24,10 +25,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStringConverter>
 #include <QTableWidget>
-#include <QTextBlock>
-#include <QTextStream>
 #include <QVBoxLayout>
 
 namespace pluvo {
@@ -1134,23 +1132,15 @@ void TPluvo_Memo::SetLastText(const QString &line)
 
 void TPluvo_Memo::SetLoadFromFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    QString text = QString::fromUtf8(file.readAll());
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    if (text.endsWith(QLatin1Char('\n')))
-        text.chop(1);
-    SetLines(text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n')));
+    // The program's text files: UTF-8 or Windows-1250, any line ends.
+    DecodedText file;
+    if (ReadTextFile(DiskPath(fileName), file))
+        SetLines(SplitTextLines(file.text));
 }
 
 void TPluvo_Memo::SetSaveToFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return;
-    for (const QString &line : Lines())
-        file.write((line + QLatin1Char('\n')).toUtf8());
+    WriteTextLines(DiskPath(fileName), Lines(), TextEncoding::Utf8);
 }
 
 void TPluvo_Memo::SetScrollbars(int style)

@@ -284,6 +284,14 @@ TEST_F(ScriptControlsTest, MemoLines)
     EXPECT_TRUE(memo->Lines().isEmpty());
     memo->SetLoadFromFile(file);
     EXPECT_EQ(memo->Lines(), (QStringList{"první", "třetí"}));
+
+    // An older file: Windows-1250 with DOS line ends.
+    QFile old(programFolder() + "stary.txt");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("p\xF8\xEDli\x9A\r\nbuk\r\n");
+    old.close();
+    memo->SetLoadFromFile(old.fileName());
+    EXPECT_EQ(memo->Lines(), (QStringList{"příliš", "buk"}));
 }
 
 TEST_F(ScriptControlsTest, RadioGroupGridAndGauge)
