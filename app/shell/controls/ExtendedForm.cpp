@@ -54,9 +54,17 @@ ExtendedWindow::ExtendedWindow()
     status->setCheckable(true);
     status->setChecked(true);
     QObject::connect(status, &QAction::toggled, statusBar(), &QWidget::setVisible);
-    QAction *menu = m_viewMenu->addAction(QStringLiteral("Menu"));
-    menu->setCheckable(true);
-    QObject::connect(menu, &QAction::toggled, m_menuBar.data(), &QWidget::setVisible);
+    m_menuSwitch = m_viewMenu->addAction(QStringLiteral("Menu"));
+    m_menuSwitch->setCheckable(true);
+    QObject::connect(m_menuSwitch.data(), &QAction::toggled, m_menuBar.data(), &QWidget::setVisible);
+}
+
+void ExtendedWindow::SetMenuButtonsShown(bool on)
+{
+    if (m_menuSwitch)
+        m_menuSwitch->setChecked(on);
+    if (m_menuBar)
+        m_menuBar->setVisible(on);
 }
 
 ExtendedWindow::~ExtendedWindow() = default;

@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+class QAction;
 class QMenu;
 class QMenuBar;
 class QStatusBar;
@@ -31,6 +32,8 @@ public:
     void SetAutoDock(Qt::ToolBarArea area, bool on);
 
     MenuBar *MenuButtons() const { return m_menuBar; }
+    // Shows or hides the menu bar, as its switch in "Zobrazení" does.
+    void SetMenuButtonsShown(bool on);
     QMenuBar *MainMenu() const { return m_mainMenu; }
     QMenu *ViewMenu() const { return m_viewMenu; }
     QMenu *Tasks() const { return m_tasks; }
@@ -44,6 +47,7 @@ private:
     QPointer<QMenu> m_viewMenu;
     QPointer<QMenu> m_tasks;
     QPointer<QMenu> m_taskTools;
+    QPointer<QAction> m_menuSwitch;
     QString m_statusText;
     bool m_autoDock[4] = {false, false, false, false};
 };

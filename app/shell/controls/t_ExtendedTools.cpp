@@ -175,6 +175,7 @@ void TExtendedToolGroup::addAction(TPluvoAction *action)
         bar->addAction(qa);
         if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(qa))) {
             button->setCursor(Qt::PointingHandCursor);
+            applyButtonLook(button);
             button->setContextMenuPolicy(Qt::CustomContextMenu);
             const qint32 actionRef = ElementHandles::refOf(action);
             QObject::connect(button, &QWidget::customContextMenuRequested, [groupRef, actionRef](const QPoint &) {
@@ -332,15 +333,31 @@ void TExtendedToolGroup::EmptyGroup()
     SetActiveTool(nullptr);
 }
 
+void TExtendedToolGroup::applyButtonLook(QToolButton *button) const
+{
+    button->setAutoRaise(m_flat);
+    if (m_buttonWidth > 0)
+        button->setFixedWidth(m_buttonWidth);
+    if (m_buttonHeight > 0)
+        button->setFixedHeight(m_buttonHeight);
+}
+
+void TExtendedToolGroup::applyButtonLook() const
+{
+    if (QToolBar *bar = ToolBar())
+        for (QToolButton *button : bar->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly))
+            applyButtonLook(button);
+}
+
 bool TExtendedToolGroup::Flat() const
 {
-    return ToolBar() && ToolBar()->property("vorem_flat").toBool();
+    return ToolBar() && m_flat;
 }
 
 void TExtendedToolGroup::SetFlat(bool on)
 {
-    if (QToolBar *bar = ToolBar())
-        bar->setProperty("vorem_flat", on);
+    m_flat = on;
+    applyButtonLook();
 }
 
 bool TExtendedToolGroup::ShowCaptions() const
@@ -356,24 +373,24 @@ void TExtendedToolGroup::SetShowCaptions(bool on)
 
 int TExtendedToolGroup::ButtonHeight() const
 {
-    return ToolBar() ? ToolBar()->property("vorem_buttonHeight").toInt() : 0;
+    return ToolBar() ? m_buttonHeight : 0;
 }
 
 void TExtendedToolGroup::SetButtonHeight(int h)
 {
-    if (QToolBar *bar = ToolBar())
-        bar->setProperty("vorem_buttonHeight", h);
+    m_buttonHeight = h;
+    applyButtonLook();
 }
 
 int TExtendedToolGroup::ButtonWidth() const
 {
-    return ToolBar() ? ToolBar()->property("vorem_buttonWidth").toInt() : 0;
+    return ToolBar() ? m_buttonWidth : 0;
 }
 
 void TExtendedToolGroup::SetButtonWidth(int w)
 {
-    if (QToolBar *bar = ToolBar())
-        bar->setProperty("vorem_buttonWidth", w);
+    m_buttonWidth = w;
+    applyButtonLook();
 }
 
 void TExtendedToolGroup::SetImageHeight(int h)
@@ -574,7 +591,7 @@ void TMenuGroup::SetexForm(TExtendedPLUVO_Form *form)
         return;
     vorem::shell::MenuBar *bar = form->ExtendedWindow()->MenuButtons();
     SetControl(bar);
-    bar->show();
+    form->ExtendedWindow()->SetMenuButtonsShown(true);
 }
 
 // -------------------------------------------------------- TExtendedFormTool

@@ -17,6 +17,7 @@
 #include <QPointer>
 
 class QToolBar;
+class QToolButton;
 
 namespace vorem::shell {
 class ExtendedWindow;
@@ -140,6 +141,9 @@ protected:
     // Adds the action to the action list and a check-style button for it.
     void addAction(TPluvoAction *action);
     void refreshIcons();
+    // Flat look and fixed button sizes, on one button or on all.
+    void applyButtonLook(QToolButton *button) const;
+    void applyButtonLook() const;
     // A button's context request: shows the hint of its action.
     void actionPopup(TPluvoAction &action);
 
@@ -151,6 +155,9 @@ protected:
     int m_imageHeight = 16;
     WeakRef<TTool> m_current;
     bool m_wrapable = false;
+    bool m_flat = false;
+    int m_buttonWidth = 0;
+    int m_buttonHeight = 0;
     int m_align = -1;
 };
 

@@ -123,6 +123,10 @@ protected:
         addToolModel(group, "B", "TRecordingTool", "Nástroj B", "Výběr B");
         addToolModel(group, ".", "");
         addToolModel(group, "C", "TRecordingTool", "Nástroj C", "Výběr C");
+        // Neither a class the registry does not know nor one that is no
+        // tool makes a tool or a button.
+        addToolModel(group, "X", "TNeznamaTrida", "Nic");
+        addToolModel(group, "Y", "TStringElement", "Nic");
         auto *w = new TRecordingWindow;
         w->SetName(QStringLiteral("Okno"));
         window = w;
@@ -202,6 +206,19 @@ TEST_F(ToolSelectionTest, ToolModelBecomesWindowWithToolBarOfThreeTools)
     EXPECT_EQ(g->ToolBar()->actions().size(), 5);
     EXPECT_TRUE(g->ToolBar()->actions()[1]->isSeparator());
     EXPECT_FALSE(g->ToolBar()->actions()[3]->isSeparator());
+
+    pump();
+    EXPECT_TRUE(desktop.protocol.contains(QStringLiteral("Unknown class: TNeznamaTrida")))
+        << desktop.protocol.join('\n').toStdString();
+    EXPECT_TRUE(desktop.protocol.contains(QStringLiteral("Class: TStringElement is not a Tool")));
+
+    // The bar's settings reach its buttons.
+    g->SetPropertyStringByName(QStringLiteral("Flat"), QStringLiteral("True"));
+    g->SetPropertyIntByName(QStringLiteral("ButtonWidth"), 40);
+    auto *first = qobject_cast<QToolButton *>(g->ToolBar()->widgetForAction(g->ActionAt(0)->Action()));
+    EXPECT_TRUE(first->autoRaise());
+    EXPECT_EQ(first->width(), 40);
+    EXPECT_EQ(g->ButtonWidth(), 40);
 
     // Nothing is active before the first click.
     EXPECT_EQ(window->GetActiveTool(), nullptr);
@@ -614,6 +631,34 @@ TEST_F(ToolSelectionTest, ScriptActionThatEmptiesItsGroupEndsCleanly)
     EXPECT_EQ(action.get(), nullptr);
     EXPECT_TRUE(g->Empty());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(ToolSelectionTest, ScriptBuildsAWindowAndSelectsItsTool)
+{
+    writeProgramFile("okno.qex", "okno:TExtendedFormTool = CREATE(TExtendedFormTool, Okno)\n"
+                                 "WORLD.NextElement = okno\n"
+                                 "okno.NewGroupName = 'Nastroje'\n"
+                                 "nastroj:TRecordingTool = CREATE(TRecordingTool, Mereni)\n"
+                                 "okno.Groups.Nastroje.ToolToAdd = nastroj\n"
+                                 "okno.Groups.Nastroje.NewToolAction = 'x'\n"
+                                 "okno.Groups.Nastroje.ActualTool = nastroj\n"
+                                 "okno.Groups.Nastroje.ActualCaption = 'Měření'\n"
+                                 "okno.Groups.Nastroje.ActualHint = 'Měření vzdáleností'\n"
+                                 "okno.ToolToSelect = nastroj\n");
+    mainTool->SetPropertyStringByName(QStringLiteral("ExecuteScript"), QStringLiteral("okno.qex"));
+    pump();
+    auto *w = dynamic_cast<TExtendedFormTool *>(World()->FindElementName(QStringLiteral("Okno")));
+    ASSERT_NE(w, nullptr) << desktop.protocol.join('\n').toStdString();
+    window = static_cast<TRecordingWindow *>(nullptr);
+    auto *g = dynamic_cast<TExtendedToolGroup *>(w->GetToolByName(QStringLiteral("Nastroje")));
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(g->ActionCount(), 1);
+    EXPECT_EQ(g->ActionAt(0)->Caption(), QStringLiteral("Měření"));
+    TTool *measure = g->GetToolByName(QStringLiteral("Mereni"));
+    ASSERT_NE(measure, nullptr);
+    EXPECT_EQ(w->GetActiveTool(), measure);
+    EXPECT_TRUE(dynamic_cast<TInterfaceTool *>(measure)->Active());
+    EXPECT_TRUE(g->ActionAt(0)->Checked());
 }
 
 TEST_F(ToolSelectionTest, ScriptActionRunsItsScriptFile)
