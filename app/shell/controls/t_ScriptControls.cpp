@@ -176,7 +176,7 @@ void TPluvo_Button::SetCaption(const QString &caption)
 void TPluvo_Button::Click()
 {
     if (m_modalResult != 0)
-        if (auto *formTool = dynamic_cast<TFormTool *>(FindOwnerClass(TFormTool::staticClass())))
+        if (auto *formTool = dynamic_cast<TFormTool *>(FindClassInOwners(TFormTool::staticClass())))
             if (TPLUVOForm *form = formTool->Form())
                 form->SetModalResult(m_modalResult);
     PostEventScript(this, m_onClickScript);

@@ -255,6 +255,21 @@ TEST_F(ScriptControlsTest, CheckScriptRunsOnlyForAPersonsTick)
     EXPECT_NE(World()->FindElementName(QStringLiteral("Zaskrtnuto")), nullptr);
 }
 
+TEST_F(ScriptControlsTest, ButtonGivesItsModalResultToTheFormAroundIt)
+{
+    auto *form = control<TFormTool>();
+    auto *panel = new TPluvo_Panel;
+    form->AddTool(panel);
+    auto *button = new TPluvo_Button;
+    panel->AddTool(button);
+    button->SetPropertyIntByName(QStringLiteral("ModalResult"), 3);
+    button->SetOnClickScript(QStringLiteral("tlacitko.qex"));
+    button->Button()->click();
+    EXPECT_EQ(form->Form()->ModalResult(), 3);
+    // The click script goes to the main tool with the button as sender.
+    EXPECT_EQ(World()->Queue().PendingCount(), 1);
+}
+
 TEST_F(ScriptControlsTest, EmptyScriptPropertiesPostNothing)
 {
     auto *button = control<TPluvo_Button>();
