@@ -72,7 +72,8 @@ void BM_ToolBarOf200Actions(benchmark::State &state)
         window->SetName(QStringLiteral("Okno"));
         window->SetSelfModel(model);
         window->CreateSelfByModel();
-        auto *group = dynamic_cast<pluvo::TExtendedToolGroup *>(window->GetToolByName(QStringLiteral("Nastroje")));
+        auto *group =
+            dynamic_cast<pluvo::TExtendedToolGroup *>(window->GetToolByName(QStringLiteral("Nastroje")));
         actions = group ? int(group->ToolBar()->actions().size()) : 0;
         state.PauseTiming();
         delete window;

@@ -14,7 +14,8 @@ void InitShellControlsModule()
                            TExtendedFormTool>();
     RegisterElementClasses<TPluvo_Button, TPluvo_Label, TPluvo_Panel, TPluvo_ScrollBox, TPluvo_Splitter,
                            TPluvo_ComboBox, TPluvo_ListBox, TPluvo_CheckListBox, TPluvo_Edit, TPluvo_CheckBox,
-                           TPluvo_RadioButton, TPluvo_RadioGroup, TPluvo_StringGrid, TPluvo_Memo, TPluvo_Gauge>();
+                           TPluvo_RadioButton, TPluvo_RadioGroup, TPluvo_StringGrid, TPluvo_Memo,
+                           TPluvo_Gauge>();
     RegisterElementClasses<TPluvoFormPage, TPluvoPageFrame, TPluvoPageForm>();
     // Forms are made by their tools; the list base is no control itself.
     LeaveUnregistered<TExtendedPLUVO_Form, TPLUVOPage_Form, TPluvoListControl>();

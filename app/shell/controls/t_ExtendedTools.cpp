@@ -178,12 +178,13 @@ void TExtendedToolGroup::addAction(TPluvoAction *action)
             applyButtonLook(button);
             button->setContextMenuPolicy(Qt::CustomContextMenu);
             const qint32 actionRef = ElementHandles::refOf(action);
-            QObject::connect(button, &QWidget::customContextMenuRequested, [groupRef, actionRef](const QPoint &) {
-                auto *group = dynamic_cast<TExtendedToolGroup *>(ElementHandles::elementOf(groupRef));
-                auto *act = dynamic_cast<TPluvoAction *>(ElementHandles::elementOf(actionRef));
-                if (group && act)
-                    group->actionPopup(*act);
-            });
+            QObject::connect(
+                button, &QWidget::customContextMenuRequested, [groupRef, actionRef](const QPoint &) {
+                    auto *group = dynamic_cast<TExtendedToolGroup *>(ElementHandles::elementOf(groupRef));
+                    auto *act = dynamic_cast<TPluvoAction *>(ElementHandles::elementOf(actionRef));
+                    if (group && act)
+                        group->actionPopup(*act);
+                });
         }
     }
     m_actualAction = action;
@@ -248,7 +249,8 @@ void TExtendedToolGroup::refreshIcons()
     for (int i = 0; i < ActionCount(); ++i)
         if (TPluvoAction *action = ActionAt(i)) {
             const int index = action->ImageIndex();
-            action->Action()->setIcon(index >= 0 && index < m_images.size() ? QIcon(m_images[index]) : QIcon());
+            action->Action()->setIcon(index >= 0 && index < m_images.size() ? QIcon(m_images[index])
+                                                                            : QIcon());
         }
 }
 
@@ -672,8 +674,8 @@ void TExtendedFormTool::SetActiveTool(TTool *tool)
     }
     TExtendedToolGroup *group = OwningToolGroup(tool);
     if (!group) {
-        PostTextMsg(tm_AddToProtocol,
-                    QStringLiteral("Tool ") + tool->GetName() + QStringLiteral(" is not component of ") + GetName());
+        PostTextMsg(tm_AddToProtocol, QStringLiteral("Tool ") + tool->GetName() +
+                                          QStringLiteral(" is not component of ") + GetName());
         return;
     }
     TFormTool::SetActiveTool(group);
@@ -720,7 +722,8 @@ void TExtendedFormTool::CreateDynamicPart()
 void TExtendedFormTool::SetNewGroupName(const QString &name)
 {
     if (GetToolByName(name)) {
-        PostTextMsg(tm_AddToProtocol, QStringLiteral("Group named ") + name + QStringLiteral(" already exists !"));
+        PostTextMsg(tm_AddToProtocol,
+                    QStringLiteral("Group named ") + name + QStringLiteral(" already exists !"));
         return;
     }
     auto *group = new TExtendedToolGroup;
@@ -819,7 +822,8 @@ void TExtendedFormTool::HandleMessage(TPluvoMessage *&message, bool &handled)
 {
     handled = false;
     TTechnology *monitors = Monitors();
-    RouteToMonitorsAndActiveTool(monitors ? monitors->GetTools() : nullptr, GetActiveTool(), message, handled);
+    RouteToMonitorsAndActiveTool(monitors ? monitors->GetTools() : nullptr, GetActiveTool(), message,
+                                 handled);
     if (handled || !message)
         return;
     TFormTool::HandleMessage(message, handled);
@@ -951,8 +955,8 @@ void TExtendedFormTool::selectTool(TTool *tool, TExtendedToolGroup *group, TTool
     // Everything but a flash start needs the active tool's consent (in a
     // switch the interrupted tool's first).
     if (active && flash != Flash::Start) {
-        const bool agreed = (flash != Flash::Switch || partner->IsPossibleToDeactivate()) &&
-                            active->IsPossibleToDeactivate();
+        const bool agreed =
+            (flash != Flash::Switch || partner->IsPossibleToDeactivate()) && active->IsPossibleToDeactivate();
         if (!agreed) {
             releaseAction(action);
             if (activeGroup)

@@ -17,7 +17,8 @@ namespace {
 
 QTabWidget *newPageControl(QWidget *parent)
 {
-    auto *pages = static_cast<QTabWidget *>(vorem::shell::CreateControlWidget(QStringLiteral("TPageControl"), parent));
+    auto *pages =
+        static_cast<QTabWidget *>(vorem::shell::CreateControlWidget(QStringLiteral("TPageControl"), parent));
     auto *layout = new QVBoxLayout(parent);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(pages);

@@ -66,7 +66,8 @@ template <typename T, typename F> auto withTool(T *tool, F body)
 // Reports mouse clicks on a widget that has no click signal (a panel).
 class ClickFilter : public QObject {
 public:
-    ClickFilter(QWidget *widget, std::function<void()> onClick) : QObject(widget), m_onClick(std::move(onClick))
+    ClickFilter(QWidget *widget, std::function<void()> onClick)
+        : QObject(widget), m_onClick(std::move(onClick))
     {
         widget->installEventFilter(this);
     }
@@ -160,7 +161,8 @@ void TPluvo_Button::CreateControl()
 {
     auto *button = static_cast<QPushButton *>(vorem::shell::CreateControlWidget(QStringLiteral("TBitBtn")));
     SetControl(button, QStringLiteral("TBitBtn"));
-    QObject::connect(button, &QPushButton::clicked, withTool(this, [](TPluvo_Button &self) { self.Click(); }));
+    QObject::connect(button, &QPushButton::clicked,
+                     withTool(this, [](TPluvo_Button &self) { self.Click(); }));
 }
 
 QString TPluvo_Button::GetCaption() const
@@ -239,12 +241,14 @@ void TPluvo_Panel::CreateControl()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(caption);
     SetControl(panel, QStringLiteral("TPanel"));
-    new ClickFilter(panel, withTool(this, [](TPluvo_Panel &self) { PostEventScript(&self, self.m_onClickScript); }));
+    new ClickFilter(panel,
+                    withTool(this, [](TPluvo_Panel &self) { PostEventScript(&self, self.m_onClickScript); }));
 }
 
 QString TPluvo_Panel::GetCaption() const
 {
-    auto *caption = ControlIfAny() ? ControlIfAny()->findChild<QLabel *>(QStringLiteral("PanelCaption")) : nullptr;
+    auto *caption =
+        ControlIfAny() ? ControlIfAny()->findChild<QLabel *>(QStringLiteral("PanelCaption")) : nullptr;
     return caption ? caption->text() : QString();
 }
 
@@ -437,8 +441,9 @@ void TPluvo_ComboBox::CreateControl()
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     SetControl(box, QStringLiteral("TComboBox"));
-    QObject::connect(box, &QComboBox::currentIndexChanged,
-                     withTool(this, [](TPluvo_ComboBox &self) { PostEventScript(&self, self.m_onChangeScript); }));
+    QObject::connect(box, &QComboBox::currentIndexChanged, withTool(this, [](TPluvo_ComboBox &self) {
+                         PostEventScript(&self, self.m_onChangeScript);
+                     }));
 }
 
 int TPluvo_ComboBox::ItemCount() const
@@ -448,7 +453,8 @@ int TPluvo_ComboBox::ItemCount() const
 
 TElement *TPluvo_ComboBox::ItemElement(int index) const
 {
-    return ComboBox() ? ElementHandles::elementOf(ComboBox()->itemData(index, kElementRole).toInt()) : nullptr;
+    return ComboBox() ? ElementHandles::elementOf(ComboBox()->itemData(index, kElementRole).toInt())
+                      : nullptr;
 }
 
 QString TPluvo_ComboBox::Text() const
@@ -528,8 +534,9 @@ void TPluvo_ListBox::CreateControl()
     auto *list = static_cast<QListWidget *>(vorem::shell::CreateControlWidget(QStringLiteral("TListBox")));
     SetControl(list, QStringLiteral("TListBox"));
     applySelectionMode();
-    QObject::connect(list, &QListWidget::itemClicked,
-                     withTool(this, [](TPluvo_ListBox &self) { PostEventScript(&self, self.m_onClickScript); }));
+    QObject::connect(list, &QListWidget::itemClicked, withTool(this, [](TPluvo_ListBox &self) {
+                         PostEventScript(&self, self.m_onClickScript);
+                     }));
 }
 
 int TPluvo_ListBox::ItemCount() const
@@ -569,7 +576,7 @@ void TPluvo_ListBox::SetExtendedSelect(bool on)
 void TPluvo_ListBox::applySelectionMode()
 {
     if (QListWidget *list = ListBox())
-        list->setSelectionMode(!m_multiSelect   ? QAbstractItemView::SingleSelection
+        list->setSelectionMode(!m_multiSelect     ? QAbstractItemView::SingleSelection
                                : m_extendedSelect ? QAbstractItemView::ExtendedSelection
                                                   : QAbstractItemView::MultiSelection);
 }
@@ -758,8 +765,9 @@ void TPluvo_Edit::CreateControl()
 {
     auto *edit = static_cast<QLineEdit *>(vorem::shell::CreateControlWidget(QStringLiteral("TEdit")));
     SetControl(edit, QStringLiteral("TEdit"));
-    QObject::connect(edit, &QLineEdit::textChanged,
-                     withTool(this, [](TPluvo_Edit &self) { PostEventScript(&self, self.m_onChangeScript); }));
+    QObject::connect(edit, &QLineEdit::textChanged, withTool(this, [](TPluvo_Edit &self) {
+                         PostEventScript(&self, self.m_onChangeScript);
+                     }));
 }
 
 QString TPluvo_Edit::Text() const
@@ -807,8 +815,9 @@ void TPluvo_CheckBox::CreateControl()
 {
     auto *box = static_cast<QCheckBox *>(vorem::shell::CreateControlWidget(QStringLiteral("TCheckBox")));
     SetControl(box, QStringLiteral("TCheckBox"));
-    QObject::connect(box, &QCheckBox::clicked,
-                     withTool(this, [](TPluvo_CheckBox &self) { PostEventScript(&self, self.m_onClickScript); }));
+    QObject::connect(box, &QCheckBox::clicked, withTool(this, [](TPluvo_CheckBox &self) {
+                         PostEventScript(&self, self.m_onClickScript);
+                     }));
 }
 
 QString TPluvo_CheckBox::GetCaption() const
@@ -854,7 +863,8 @@ QRadioButton *TPluvo_RadioButton::RadioButton() const
 
 void TPluvo_RadioButton::CreateControl()
 {
-    SetControl(vorem::shell::CreateControlWidget(QStringLiteral("TRadioButton")), QStringLiteral("TRadioButton"));
+    SetControl(vorem::shell::CreateControlWidget(QStringLiteral("TRadioButton")),
+               QStringLiteral("TRadioButton"));
 }
 
 QString TPluvo_RadioButton::GetCaption() const
@@ -914,8 +924,9 @@ void TPluvo_RadioGroup::CreateControl()
     group->setExclusive(true);
     new QGridLayout(box);
     SetControl(box, QStringLiteral("TRadioGroup"));
-    QObject::connect(group, &QButtonGroup::buttonClicked,
-                     withTool(this, [](TPluvo_RadioGroup &self) { PostEventScript(&self, self.m_onClickScript); }));
+    QObject::connect(group, &QButtonGroup::buttonClicked, withTool(this, [](TPluvo_RadioGroup &self) {
+                         PostEventScript(&self, self.m_onClickScript);
+                     }));
 }
 
 QString TPluvo_RadioGroup::GetCaption() const
@@ -1016,7 +1027,8 @@ QTableWidget *TPluvo_StringGrid::StringGrid() const
 
 void TPluvo_StringGrid::CreateControl()
 {
-    auto *grid = static_cast<QTableWidget *>(vorem::shell::CreateControlWidget(QStringLiteral("TStringGrid")));
+    auto *grid =
+        static_cast<QTableWidget *>(vorem::shell::CreateControlWidget(QStringLiteral("TStringGrid")));
     grid->setColumnCount(2);
     grid->setRowCount(2);
     grid->horizontalHeader()->hide();
@@ -1183,7 +1195,8 @@ QProgressBar *TPluvo_Gauge::Gauge() const
 
 void TPluvo_Gauge::CreateControl()
 {
-    auto *gauge = static_cast<QProgressBar *>(vorem::shell::CreateControlWidget(QStringLiteral("TProgressBar")));
+    auto *gauge =
+        static_cast<QProgressBar *>(vorem::shell::CreateControlWidget(QStringLiteral("TProgressBar")));
     gauge->setRange(0, 100);
     gauge->setValue(0);
     SetControl(gauge, QStringLiteral("TProgressBar"));

@@ -39,10 +39,13 @@ void WriteControlFont(QWidget *control, const vorem::shell::ControlFont &font);
 #define VOREM_CONTROL_FONT                                                                                   \
     bool GetFont(vorem::shell::ControlFont &font) const override                                             \
     {                                                                                                        \
-        return ReadControlFont(const_cast<TControlTool *>(static_cast<const TControlTool *>(this))->Control(), \
-                               font);                                                                        \
+        return ReadControlFont(                                                                              \
+            const_cast<TControlTool *>(static_cast<const TControlTool *>(this))->Control(), font);           \
     }                                                                                                        \
-    void SetFont(const vorem::shell::ControlFont &font) override { WriteControlFont(Control(), font); }
+    void SetFont(const vorem::shell::ControlFont &font) override                                             \
+    {                                                                                                        \
+        WriteControlFont(Control(), font);                                                                   \
+    }
 
 // Posts the script file as tm_Run with the tool as sender; nothing for an
 // empty name.
@@ -154,7 +157,8 @@ protected:
     virtual bool isSelected(int index) const { return index == selectedIndex(); }
     // Empties the child entity (its members are only detached) and fills
     // it with the elements of the items the test picks.
-    TEntity *collect(ChildField<TOwnerEntity> &field, const QString &name, bool (TPluvoListControl::*pick)(int) const);
+    TEntity *collect(ChildField<TOwnerEntity> &field, const QString &name,
+                     bool (TPluvoListControl::*pick)(int) const);
     int indexOfElement(const TElement *element) const;
 
     ChildField<TOwnerEntity> m_selected;

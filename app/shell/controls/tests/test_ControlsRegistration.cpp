@@ -29,8 +29,8 @@ TEST(ShellControlsRegistration, EveryClassIsRegisteredOrListedAsLeftOut)
     InitFormsModule();
     InitShellToolsModule();
     test::ExpectRegistrationStepComplete(&InitShellControlsModule);
-    for (const char *name : {"TExtendedFormTool", "TExtendedToolGroup", "TMenuGroup", "TToolAction", "TScriptAction",
-                             "TPluvo_Button", "TPluvo_CheckListBox", "TPluvo_Gauge", "TPluvoPageForm",
-                             "TPluvoPageFrame", "TPluvoFormPage"})
+    for (const char *name : {"TExtendedFormTool", "TExtendedToolGroup", "TMenuGroup", "TToolAction",
+                             "TScriptAction", "TPluvo_Button", "TPluvo_CheckListBox", "TPluvo_Gauge",
+                             "TPluvoPageForm", "TPluvoPageFrame", "TPluvoFormPage"})
         EXPECT_NE(GetRegisteredClass(QString::fromLatin1(name)), nullptr) << name;
 }

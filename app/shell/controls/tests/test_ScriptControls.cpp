@@ -73,7 +73,8 @@ protected:
         const QPoint at = list->visualItemRect(list->item(row)).center();
         for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
             QMouseEvent event(type, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
-                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
             QApplication::sendEvent(list->viewport(), &event);
         }
     }
@@ -84,24 +85,23 @@ protected:
 TEST_F(ScriptControlsTest, ScriptBuiltFormShowsTheEntitysChildrenAndRunsTheClickScript)
 {
     writeProgramFile("klik.qex", "WORLD.Vysledek.Value = WORLD.MainTool.ScriptSender.SelectedElement.Name\n");
-    writeProgramFile("formular.qex",
-                     "vysledek:TStringEntity = CREATE(TStringEntity, Vysledek)\n"
-                     "WORLD.NextElement = vysledek\n"
-                     "porosty:TOwnerEntity = CREATE(TOwnerEntity, Porosty)\n"
-                     "WORLD.NextElement = porosty\n"
-                     "porosty.CREATEELEMENT(TStringEntity, 1A)\n"
-                     "porosty.CREATEELEMENT(TStringEntity, 2B)\n"
-                     "porosty.CREATEELEMENT(TStringEntity, 3C)\n"
-                     "okno:TFormTool = CREATE(TFormTool, Okno)\n"
-                     "WORLD.NextElement = okno\n"
-                     "okno.Caption = 'Porosty'\n"
-                     "seznam:TPluvo_ListBox = CREATE(TPluvo_ListBox, Seznam)\n"
-                     "okno.ToolToAdd = seznam\n"
-                     "seznam.Width = '120'\n"
-                     "seznam.Height = '90'\n"
-                     "seznam.OnClickScript = 'klik.qex'\n"
-                     "seznam.Input = porosty\n"
-                     "okno.Visible = 'TRUE'\n");
+    writeProgramFile("formular.qex", "vysledek:TStringEntity = CREATE(TStringEntity, Vysledek)\n"
+                                     "WORLD.NextElement = vysledek\n"
+                                     "porosty:TOwnerEntity = CREATE(TOwnerEntity, Porosty)\n"
+                                     "WORLD.NextElement = porosty\n"
+                                     "porosty.CREATEELEMENT(TStringEntity, 1A)\n"
+                                     "porosty.CREATEELEMENT(TStringEntity, 2B)\n"
+                                     "porosty.CREATEELEMENT(TStringEntity, 3C)\n"
+                                     "okno:TFormTool = CREATE(TFormTool, Okno)\n"
+                                     "WORLD.NextElement = okno\n"
+                                     "okno.Caption = 'Porosty'\n"
+                                     "seznam:TPluvo_ListBox = CREATE(TPluvo_ListBox, Seznam)\n"
+                                     "okno.ToolToAdd = seznam\n"
+                                     "seznam.Width = '120'\n"
+                                     "seznam.Height = '90'\n"
+                                     "seznam.OnClickScript = 'klik.qex'\n"
+                                     "seznam.Input = porosty\n"
+                                     "okno.Visible = 'TRUE'\n");
     mainTool->SetPropertyStringByName(QStringLiteral("ExecuteScript"), QStringLiteral("formular.qex"));
     pump();
 

@@ -698,7 +698,8 @@ TEST_F(ToolSelectionTest, ActualPropertiesFollowTheCurrentAction)
     auto *button = qobject_cast<QToolButton *>(g->ToolBar()->widgetForAction(action->Action()));
     ASSERT_NE(button, nullptr);
     emit button->customContextMenuRequested(QPoint(1, 1));
-    EXPECT_TRUE(host.messages().contains(QStringLiteral("Hint: Nápověda"))) << host.messages().join('|').toStdString();
+    EXPECT_TRUE(host.messages().contains(QStringLiteral("Hint: Nápověda")))
+        << host.messages().join('|').toStdString();
 
     // Actions named by a script are found by name, letter case aside.
     action->SetName(QStringLiteral("Akce_Mereni"));
