@@ -43,18 +43,27 @@ TInterfaceTool::~TInterfaceTool()
 
 // ------------------------------------------------------------ posting
 
-void TInterfaceTool::PostMouseEvent(TPluvoMessage *event, TElement *receiver)
+namespace {
+
+void postFrom(TElement *sender, TPluvoMessage *event, TElement *receiver)
 {
     if (!event)
         return;
-    event->SetSender(this);
+    event->SetSender(sender);
     event->SetReceiver(receiver);
     event->Post();
 }
 
+} // namespace
+
+void TInterfaceTool::PostMouseEvent(TPluvoMessage *event, TElement *receiver)
+{
+    postFrom(this, event, receiver);
+}
+
 void TInterfaceTool::PostKeyEvent(TPluvoMessage *event, TElement *receiver)
 {
-    PostMouseEvent(event, receiver);
+    postFrom(this, event, receiver);
 }
 
 void TInterfaceTool::PostMouseEvent(int code, TElement *receiver, int button, int shift, int x, int y,

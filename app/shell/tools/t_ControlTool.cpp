@@ -43,12 +43,25 @@ protected:
         TQtForm *form = m_form;
         if (!form || watched != parent())
             return QObject::eventFilter(watched, event);
+        // A handler may free the form (a script it runs may): the form is
+        // asked again after each notice, never kept.
         switch (event->type()) {
         case QEvent::Show:
+            form->EnterWindowEvent();
             form->NotifyShow();
+            leave();
             break;
         case QEvent::Resize: {
-            form->NotifyResize();
+            int minWidth = form->Window()->minimumWidth(), minHeight = form->Window()->minimumHeight();
+            int maxWidth = form->Window()->maximumWidth(), maxHeight = form->Window()->maximumHeight();
+            form->EnterWindowEvent();
+            form->NotifyConstrainedResize(minWidth, minHeight, maxWidth, maxHeight);
+            if (TQtForm *f = m_form; f && f->Window()) {
+                f->Window()->setMinimumSize(minWidth, minHeight);
+                f->Window()->setMaximumSize(maxWidth, maxHeight);
+                f->NotifyResize();
+            }
+            leave();
             break;
         }
         case QEvent::Close: {
@@ -57,7 +70,10 @@ protected:
                 dialog->done(2);
                 return true;
             }
-            if (!form->NotifyCloseQuery()) {
+            form->EnterWindowEvent();
+            const bool canClose = form->NotifyCloseQuery();
+            leave();
+            if (!canClose) {
                 event->ignore();
                 return true;
             }
@@ -70,6 +86,12 @@ protected:
     }
 
 private:
+    void leave()
+    {
+        if (TQtForm *form = m_form)
+            form->LeaveWindowEvent();
+    }
+
     pluvo::WeakRef<TQtForm> m_form;
 };
 
@@ -97,13 +119,29 @@ void TQtForm::adoptWindow(QWidget *window)
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     // The base form's notices (drops, moving and resizing, refused
     // closing) first, the form's own events over them.
-    new FormEvents(window, this);
-    new FormWindowEvents(window, this);
+    m_formEvents = new FormEvents(window, this);
+    m_windowEvents = new FormWindowEvents(window, this);
 }
 
 TQtForm::~TQtForm()
 {
-    delete m_window.data();
+    QWidget *window = m_window;
+    if (!window)
+        return;
+    // The window's notices end with the form (a notice being handled
+    // finishes: its watcher lives with the window).
+    window->removeEventFilter(m_formEvents);
+    window->removeEventFilter(m_windowEvents);
+    if (m_busy > 0) {
+        // Freed from inside the window's own event or modal run: the
+        // window ends its run, hides and goes once the loop has left it.
+        if (auto *dialog = qobject_cast<QDialog *>(window); dialog && dialog->isVisible())
+            dialog->done(2);
+        window->hide();
+        window->deleteLater();
+        return;
+    }
+    delete window;
 }
 
 QWidget *TQtForm::ClientArea() const
@@ -248,11 +286,20 @@ int TQtForm::ShowModal()
             }
         });
     }
+    // Messages are delivered during the modal run: one of them may free
+    // the form, which is asked again afterwards.
+    pluvo::WeakRef<TQtForm> self(this);
+    QPointer<QDialog> window(dialog);
     dialog->setModal(true);
+    EnterWindowEvent();
     const int result = dialog->exec();
-    dialog->setModal(false);
     // A window closed without a result counts as cancelled.
     const int modal = result == 0 ? 2 : result;
+    if (!self.get())
+        return modal;
+    LeaveWindowEvent();
+    if (window)
+        window->setModal(false);
     TPLUVOForm::SetModalResult(modal);
     return modal;
 }
@@ -432,6 +479,31 @@ void TControlTool::SetPropertyStringByName(const QString &name, const QString &v
 bool TControlTool::GetFont(ControlFont &) const
 {
     return false;
+}
+
+bool TControlTool::ControlFontOf(ControlFont &font) const
+{
+    QWidget *control = controlForReading();
+    if (!control)
+        return false;
+    font.font = control->font();
+    const QColor c = control->palette().color(control->foregroundRole());
+    font.color = c.red() | (c.green() << 8) | (c.blue() << 16);
+    font.charset = m_fontCharset;
+    return true;
+}
+
+void TControlTool::SetControlFontOf(const ControlFont &font)
+{
+    QWidget *control = Control();
+    if (!control)
+        return;
+    control->setFont(font.font);
+    QPalette palette = control->palette();
+    palette.setColor(control->foregroundRole(),
+                     QColor(font.color & 0xFF, (font.color >> 8) & 0xFF, (font.color >> 16) & 0xFF));
+    control->setPalette(palette);
+    m_fontCharset = font.charset;
 }
 
 int TControlTool::GetLeft() const

@@ -64,6 +64,12 @@ public:
     int ShowModal() override;
     void PlaceTool(pluvo::TTool *tool) override;
 
+    // While the window is inside one of its own events or its modal run,
+    // freeing the form only hides the window and frees it once the event
+    // loop has left it.
+    void EnterWindowEvent() { ++m_busy; }
+    void LeaveWindowEvent() { --m_busy; }
+
 protected:
     // For subclasses that build their own window.
     explicit TQtForm(QWidget *window);
@@ -73,6 +79,9 @@ private:
     void applyOpacity();
 
     QPointer<QWidget> m_window;
+    QPointer<QObject> m_formEvents;
+    QPointer<QObject> m_windowEvents;
+    int m_busy = 0;
 };
 
 // Whether widgets can be made (the application is a QApplication).
@@ -181,6 +190,11 @@ public:
     enum : int { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 
 protected:
+    // The font parts of the wrapped control (its font and text colour),
+    // for subclasses whose GetFont and SetFont answer their control's font.
+    bool ControlFontOf(ControlFont &font) const;
+    void SetControlFontOf(const ControlFont &font);
+
     // Event scripts of the controls: the file is posted as tm_Run with this
     // tool as its sender (the main tool runs it after the event returns,
     // with the tool as ScriptSender). An empty name runs nothing.
@@ -217,6 +231,7 @@ private:
     void SetAlignProp(int align) { SetAlign(align); }
 
     QPointer<QWidget> m_control;
+    int m_fontCharset = 1;
     bool m_controlCreated = false;
     bool m_destroyControl = false;
 };

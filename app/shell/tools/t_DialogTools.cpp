@@ -104,12 +104,18 @@ TPluvoDialog_Form *TPluvoDialog::DialogForm()
 void TPluvoDialog::DoIt()
 {
     m_result = 0;
-    if (m_dontShowForm)
+    if (m_dontShowForm) {
         m_result = 1;
-    else if (pluvo::TPLUVOForm *form = GetForm())
-        m_result = form->ShowModal();
-    else
+    } else if (pluvo::TPLUVOForm *form = GetForm()) {
+        // The modal run delivers messages; one may free the dialog.
+        pluvo::WeakRef<TPluvoDialog> self(this);
+        const int result = form->ShowModal();
+        if (!self.get())
+            return;
+        m_result = result;
+    } else {
         m_result = 1;
+    }
     pluvo::PostScriptRun(this, m_afterDoItScript, true);
 }
 
@@ -207,18 +213,20 @@ void TPluvoConfirmDialog::SetText(const QString &question)
 
 int AskConfirmationCaption(const QString &caption, const QString &question)
 {
-    auto *dialog = new TPluvoConfirmDialog;
+    // Kept by reference: what runs during the question may free it.
+    pluvo::WeakRef<TPluvoConfirmDialog> dialog(new TPluvoConfirmDialog);
     int result = mrCancel;
     try {
         dialog->SetText(question);
         dialog->SetCaption(caption);
         dialog->DoIt();
-        result = dialog->Result();
+        if (dialog)
+            result = dialog->Result();
     } catch (...) {
-        delete dialog;
+        delete dialog.get();
         throw;
     }
-    delete dialog;
+    delete dialog.get();
     return result;
 }
 

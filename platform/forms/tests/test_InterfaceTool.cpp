@@ -366,9 +366,14 @@ TEST_F(InterfaceToolTest, ReplacingTheRendererHandsItsInputOverAndFreesIt)
     auto *other = new TOwnerEntity;
     world->AddElement(other);
     first->SetInput(other);
+    auto *device = new TDevice;
+    first->SetDevice(device);
+    WeakRef<TDevice> deviceRef(device);
     tool->SetInterpret(second);
     EXPECT_EQ(firstRef.get(), nullptr) << "the old renderer is freed";
     EXPECT_EQ(second->Input(), other) << "the new one takes the old one's input";
+    EXPECT_EQ(second->Device(), deviceRef.get()) << "and its device, which outlives the old one";
+    EXPECT_NE(deviceRef.get(), nullptr);
     EXPECT_EQ(tool->IndexOf(second) >= 0, true);
 
     tool->SetInput(input);
@@ -378,6 +383,50 @@ TEST_F(InterfaceToolTest, ReplacingTheRendererHandsItsInputOverAndFreesIt)
     tool->SetInterpret(nullptr);
     EXPECT_EQ(secondRef.get(), nullptr);
     EXPECT_EQ(tool->Interpret(), nullptr);
+}
+
+// A renderer that counts its drawing runs and what it drew.
+class TCountingInterpret : public TInterpret {
+public:
+    void DoIt() override
+    {
+        ++runs;
+        drawn = Input();
+    }
+    int runs = 0;
+    TElement *drawn = nullptr;
+};
+
+TEST_F(InterfaceToolTest, AReviewRedrawsTheInputOfABusyToolWithARenderer)
+{
+    auto *tool = new TLoggingTool(&log, QStringLiteral("t"));
+    mainTool->AddTool(tool);
+    auto *renderer = new TCountingInterpret;
+    tool->SetInterpret(renderer);
+    auto *input = new TOwnerEntity;
+    auto *piece = new TOwnerEntity;
+    world->AddElement(input);
+    world->AddElement(piece);
+
+    tool->PostMsg(tm_Review, tool, nullptr, false);
+    pump();
+    EXPECT_EQ(renderer->runs, 0) << "no input";
+    tool->SetInput(input);
+    tool->SetIdle(true);
+    tool->PostMsg(tm_Review, tool, nullptr, false);
+    pump();
+    EXPECT_EQ(renderer->runs, 0) << "an idle tool draws nothing";
+    tool->SetIdle(false);
+    tool->PostMsg(tm_Review, tool, nullptr, false);
+    pump();
+    EXPECT_EQ(renderer->runs, 1);
+    EXPECT_EQ(renderer->drawn, input);
+    // A review carrying an element draws that element in the input's place.
+    tool->PostMsg(tm_Review, tool, piece, false);
+    pump();
+    EXPECT_EQ(renderer->runs, 2);
+    EXPECT_EQ(renderer->drawn, piece);
+    EXPECT_EQ(renderer->Input(), input);
 }
 
 TEST_F(InterfaceToolTest, BreakAndReviewOnAnIdleRendererPostsAReviewWithTheData)

@@ -17,6 +17,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QDialog>
 #include <QLabel>
 #include <QLayout>
@@ -42,6 +46,8 @@ public:
         ConnectEventScript(button, &QAbstractButton::clicked,
                            [](TControlTool &t) { return static_cast<TTestButtonTool &>(t).m_onClick; });
     }
+    bool GetFont(ControlFont &font) const override { return ControlFontOf(font); }
+    void SetFont(const ControlFont &font) override { SetControlFontOf(font); }
     QString GetCaption() const override
     {
         auto *self = const_cast<TTestButtonTool *>(this);
@@ -243,6 +249,33 @@ TEST_F(ShellToolsTest, AtNamesReachTheWrappedControlsOwnProperties)
                   "Hodnotu 'široký' nelze zapsat do vlastnosti Width ovládacího prvku TButton");
     }
     EXPECT_EQ(button->width(), tool->Width());
+}
+
+TEST_F(ShellToolsTest, FontPartsReadAndWriteTheControlsFont)
+{
+    auto *tool = keep(new TTestButtonTool);
+    const struct {
+        const char *property;
+        const char *value;
+    } cases[] = {{"Font_Name", "Arial"}, {"Font_Size", "14"}, {"Font_Style", "5"}, {"Font_Color", "255"},
+                 {"Font_Charset", "238"}, {"Font_Height", "-20"}};
+    for (const auto &c : cases) {
+        tool->SetPropertyStringByName(c.property, c.value);
+        EXPECT_EQ(tool->GetPropertyStringByName(c.property), c.value) << c.property;
+    }
+    const QFont font = tool->Button()->font();
+    EXPECT_EQ(font.family(), "Arial");
+    EXPECT_TRUE(font.bold() && font.underline() && !font.italic());
+    EXPECT_EQ(font.pixelSize(), 20) << "a height sets the pixel size";
+    EXPECT_EQ(tool->GetPropertyStringByName("Font_Size"), "15");
+    EXPECT_EQ(tool->Button()->palette().color(QPalette::ButtonText), QColor(255, 0, 0));
+
+    // The base class has no font: reads are empty, writes do nothing.
+    TControlTool *plain = keep(controlOf("TButton"));
+    const QFont before = plain->Control()->font();
+    plain->SetPropertyStringByName("Font_Size", "30");
+    EXPECT_EQ(plain->Control()->font(), before);
+    EXPECT_EQ(plain->GetPropertyStringByName("Font_Size"), "0");
 }
 
 TEST_F(ShellToolsTest, ToolsWithoutAControlReadEmptyAndIgnoreWrites)
@@ -498,6 +531,75 @@ TEST_F(ShellToolsTest, ConfirmationOffersThreeButtons)
         EXPECT_EQ(AskConfirmation("Opravdu?"), c.confirmed) << c.button;
         EXPECT_EQ(caption, "?");
     }
+}
+
+// A form tool that lists the files dropped on it.
+class TDropForm : public TFormTool {
+public:
+    void on_tm_DropFile(TPluvoTextMessage *message) override { dropped << (message ? message->Text() : "?"); }
+    QStringList dropped;
+};
+
+TEST_F(ShellToolsTest, FilesDroppedOnAFormArriveOneByOneAndThenAnEmptyName)
+{
+    auto *form = keep(new TDropForm);
+    QWidget *window = dynamic_cast<TQtForm *>(form->GetForm())->Window();
+    QDir dir(programFolder());
+    QList<QUrl> urls;
+    for (const char *name : {"a.qex", "b.txt", "c.zuk"})
+        urls << QUrl::fromLocalFile(dir.absoluteFilePath(name));
+    auto drop = [&] {
+        QMimeData mime;
+        mime.setUrls(urls);
+        QDragEnterEvent enter(QPoint(1, 1), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &enter);
+        if (!enter.isAccepted())
+            return;
+        QDropEvent dropped(QPointF(1, 1), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &dropped);
+    };
+    drop();
+    pump();
+    EXPECT_TRUE(form->dropped.isEmpty()) << "refused until AcceptDropFiles";
+    form->SetPropertyStringByName("AcceptDropFiles", "True");
+    drop();
+    pump();
+    EXPECT_EQ(form->dropped, QStringList({dir.absoluteFilePath("a.qex"), dir.absoluteFilePath("b.txt"),
+                                          dir.absoluteFilePath("c.zuk"), ""}));
+}
+
+// A form tool whose show handler frees it, as a show script may.
+class TSelfFreeingForm : public TFormTool {
+public:
+    void OnFormShow() override { delete this; }
+};
+
+TEST_F(ShellToolsTest, AToolFreedInsideItsWindowsEventOrModalRunLeavesNothingBehind)
+{
+    // Freed from inside the window's own show event.
+    auto *form = new TSelfFreeingForm;
+    form->SetCaption("Jednou");
+    QPointer<QWidget> window = dynamic_cast<TQtForm *>(form->Form())->Window();
+    form->SetVisible(true);
+    ASSERT_FALSE(window.isNull()) << "the window goes once its event is over";
+    EXPECT_FALSE(window->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+
+    // Freed by a message delivered during its modal run.
+    auto *dialog = keep(new TPluvoDialog);
+    writeProgramFile("po.qex", markerScript("PoDoIt"));
+    dialog->SetAfterDoItScript("po.qex");
+    WeakRef<TPluvoDialog> ref(dialog);
+    answerWith([&](TPLUVOForm &) {
+        mainTool->PostMsg(tm_Done, mainTool, nullptr, false);
+        mainTool->FreeTool(dialog);
+        return 0;
+    });
+    dialog->DoIt();
+    EXPECT_EQ(ref.get(), nullptr);
+    EXPECT_EQ(markers("PoDoIt"), 0) << "a freed dialog runs no after-run script";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace
