@@ -116,34 +116,6 @@ void setButtonChecked(QWidget *control, bool on)
 
 } // namespace
 
-bool ReadControlFont(const QWidget *control, vorem::shell::ControlFont &font)
-{
-    if (!control)
-        return false;
-    font.font = control->font();
-    const QColor c = control->palette().color(QPalette::WindowText);
-    font.color = c.red() | (c.green() << 8) | (c.blue() << 16);
-    return true;
-}
-
-void WriteControlFont(QWidget *control, const vorem::shell::ControlFont &font)
-{
-    if (!control)
-        return;
-    control->setFont(font.font);
-    QPalette palette = control->palette();
-    palette.setColor(QPalette::WindowText, colorOfRgb(font.color));
-    palette.setColor(QPalette::Text, colorOfRgb(font.color));
-    palette.setColor(QPalette::ButtonText, colorOfRgb(font.color));
-    control->setPalette(palette);
-}
-
-void PostEventScript(TTool *tool, const QString &script)
-{
-    if (tool && !script.isEmpty())
-        tool->PostTextMsg(tm_Run, script);
-}
-
 // ---------------------------------------------------------------- Button
 
 void TPluvo_Button::declareProperties(PropertyTable<TPluvo_Button> &t)
@@ -181,7 +153,7 @@ void TPluvo_Button::Click()
         if (auto *formTool = dynamic_cast<TFormTool *>(FindClassInOwners(TFormTool::staticClass())))
             if (TPLUVOForm *form = formTool->Form())
                 form->SetModalResult(m_modalResult);
-    PostEventScript(this, m_onClickScript);
+    RunEventScript(m_onClickScript);
 }
 
 // ----------------------------------------------------------------- Label
@@ -242,7 +214,7 @@ void TPluvo_Panel::CreateControl()
     layout->addWidget(caption);
     SetControl(panel, QStringLiteral("TPanel"));
     new ClickFilter(panel,
-                    withTool(this, [](TPluvo_Panel &self) { PostEventScript(&self, self.m_onClickScript); }));
+                    withTool(this, [](TPluvo_Panel &self) { self.RunEventScript(self.m_onClickScript); }));
 }
 
 QString TPluvo_Panel::GetCaption() const
@@ -442,7 +414,7 @@ void TPluvo_ComboBox::CreateControl()
     box->setInsertPolicy(QComboBox::NoInsert);
     SetControl(box, QStringLiteral("TComboBox"));
     QObject::connect(box, &QComboBox::currentIndexChanged, withTool(this, [](TPluvo_ComboBox &self) {
-                         PostEventScript(&self, self.m_onChangeScript);
+                         self.RunEventScript(self.m_onChangeScript);
                      }));
 }
 
@@ -535,7 +507,7 @@ void TPluvo_ListBox::CreateControl()
     SetControl(list, QStringLiteral("TListBox"));
     applySelectionMode();
     QObject::connect(list, &QListWidget::itemClicked, withTool(this, [](TPluvo_ListBox &self) {
-                         PostEventScript(&self, self.m_onClickScript);
+                         self.RunEventScript(self.m_onClickScript);
                      }));
 }
 
@@ -653,7 +625,7 @@ void TPluvo_CheckListBox::CreateControl()
     vorem::shell::SetControlClassOf(ListBox(), QStringLiteral("TCheckListBox"));
     QObject::connect(ListBox(), &QListWidget::itemChanged, withTool(this, [](TPluvo_CheckListBox &self) {
                          if (!self.m_filling)
-                             PostEventScript(&self, self.m_onClickCheckScript);
+                             self.RunEventScript(self.m_onClickCheckScript);
                      }));
 }
 
@@ -766,7 +738,7 @@ void TPluvo_Edit::CreateControl()
     auto *edit = static_cast<QLineEdit *>(vorem::shell::CreateControlWidget(QStringLiteral("TEdit")));
     SetControl(edit, QStringLiteral("TEdit"));
     QObject::connect(edit, &QLineEdit::textChanged, withTool(this, [](TPluvo_Edit &self) {
-                         PostEventScript(&self, self.m_onChangeScript);
+                         self.RunEventScript(self.m_onChangeScript);
                      }));
 }
 
@@ -816,7 +788,7 @@ void TPluvo_CheckBox::CreateControl()
     auto *box = static_cast<QCheckBox *>(vorem::shell::CreateControlWidget(QStringLiteral("TCheckBox")));
     SetControl(box, QStringLiteral("TCheckBox"));
     QObject::connect(box, &QCheckBox::clicked, withTool(this, [](TPluvo_CheckBox &self) {
-                         PostEventScript(&self, self.m_onClickScript);
+                         self.RunEventScript(self.m_onClickScript);
                      }));
 }
 
@@ -925,7 +897,7 @@ void TPluvo_RadioGroup::CreateControl()
     new QGridLayout(box);
     SetControl(box, QStringLiteral("TRadioGroup"));
     QObject::connect(group, &QButtonGroup::buttonClicked, withTool(this, [](TPluvo_RadioGroup &self) {
-                         PostEventScript(&self, self.m_onClickScript);
+                         self.RunEventScript(self.m_onClickScript);
                      }));
 }
 

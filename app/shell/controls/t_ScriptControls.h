@@ -33,23 +33,16 @@ namespace pluvo {
 
 using vorem::shell::TControlTool;
 
-// The font of a control tool is its control's font (and text colour).
-bool ReadControlFont(const QWidget *control, vorem::shell::ControlFont &font);
-void WriteControlFont(QWidget *control, const vorem::shell::ControlFont &font);
+// Every control's font parts are its control's font and text colour.
 #define VOREM_CONTROL_FONT                                                                                   \
     bool GetFont(vorem::shell::ControlFont &font) const override                                             \
     {                                                                                                        \
-        return ReadControlFont(                                                                              \
-            const_cast<TControlTool *>(static_cast<const TControlTool *>(this))->Control(), font);           \
+        return ControlFontOf(font);                                                                          \
     }                                                                                                        \
     void SetFont(const vorem::shell::ControlFont &font) override                                             \
     {                                                                                                        \
-        WriteControlFont(Control(), font);                                                                   \
+        SetControlFontOf(font);                                                                              \
     }
-
-// Posts the script file as tm_Run with the tool as sender; nothing for an
-// empty name.
-void PostEventScript(TTool *tool, const QString &script);
 
 class TPluvo_Button : public TControlTool {
     PLUVO_CLASS(TPluvo_Button, TControlTool)
