@@ -661,6 +661,49 @@ TEST_F(ToolSelectionTest, ScriptBuildsAWindowAndSelectsItsTool)
     EXPECT_TRUE(g->ActionAt(0)->Checked());
 }
 
+TEST_F(ToolSelectionTest, FrameToolTakesTheFrameSelectorItNames)
+{
+    buildWindow();
+    auto *selectors = new TTechnology;
+    selectors->SetName(QStringLiteral("FrameSelectors"));
+    window->AddTool(selectors);
+    ASSERT_EQ(window->FrameSelectors(), selectors);
+    EXPECT_EQ(window->ActiveFrameSelector(), nullptr);
+    auto *s1 = new TFrameSelector;
+    s1->SetName(QStringLiteral("Porosty"));
+    auto *s2 = new TFrameSelector;
+    s2->SetName(QStringLiteral("Parcely"));
+    selectors->AddTool(s1);
+    selectors->AddTool(s2);
+
+    TExtendedToolGroup *g = group(QStringLiteral("Nastroje"));
+    auto *frameTool = new TFrameTool;
+    frameTool->SetName(QStringLiteral("Ramecek"));
+    frameTool->SetFrameName(QStringLiteral("Parcely"));
+    g->AddTool(frameTool);
+    g->NewToolAction()->SetTool(frameTool);
+    click(frameTool);
+    EXPECT_EQ(window->GetActiveTool(), frameTool);
+    EXPECT_EQ(window->ActiveFrameSelector(), s2);
+    EXPECT_EQ(frameTool->FrameSelector(), s2);
+
+    // A name no selector has leaves none.
+    click(tool("A"));
+    frameTool->SetFrameName(QStringLiteral("Nic"));
+    click(frameTool);
+    EXPECT_EQ(window->ActiveFrameSelector(), nullptr);
+    EXPECT_EQ(frameTool->FrameSelector(), nullptr);
+}
+
+TEST_F(ToolSelectionTest, ShowTextMessageSetsTheStatusText)
+{
+    buildWindow();
+    window->PostTextMsg(tm_ShowText, QStringLiteral("Délka 12,5 m"), window.get());
+    pump();
+    EXPECT_EQ(window->text, QStringLiteral("Délka 12,5 m"));
+    EXPECT_EQ(window->GetPropertyStringByName(QStringLiteral("Text")), QStringLiteral("Délka 12,5 m"));
+}
+
 TEST_F(ToolSelectionTest, ScriptActionRunsItsScriptFile)
 {
     buildWindow();
@@ -714,6 +757,9 @@ TEST_F(ToolSelectionTest, ActualPropertiesFollowTheCurrentAction)
     EXPECT_EQ(named->StoredName(), QStringLiteral("Action_B"));
     g->NewToolAction()->SetTool(tool("C"));
     EXPECT_EQ(g->ActualAction()->StoredName(), QString());
+    // CLient of a tool action is the tool's Client flag as well.
+    g->ActualAction()->SetPropertyStringByName(QStringLiteral("CLient"), QStringLiteral("True"));
+    EXPECT_TRUE(tool("C")->Client());
 }
 
 TEST_F(ToolSelectionTest, ImagesKeepTheirPlacesWhenOneCannotBeLoaded)
@@ -734,6 +780,20 @@ TEST_F(ToolSelectionTest, ImagesKeepTheirPlacesWhenOneCannotBeLoaded)
     EXPECT_EQ(QColor(second.pixel(8, 8)), QColor(Qt::red));
     g->ActionAt(0)->SetImageIndex(1);
     EXPECT_FALSE(g->ActionAt(0)->Action()->icon().isNull());
+
+    // A group model's images are loaded after its tools, in order, so the
+    // tools' image indices refer to them.
+    auto *barModel = new TToolModel;
+    barModel->SetElementClassName(QStringLiteral("TExtendedToolGroup"));
+    barModel->SetName(QStringLiteral("Obrazky"));
+    addToolModel(barModel, "D", "TRecordingTool", "D")->SetImageIndex(1);
+    barModel->SetNewImage(QStringLiteral("chybi.bmp"));
+    barModel->SetNewImage(QStringLiteral("cervena.png"));
+    World()->AddElement(barModel);
+    auto *pictures = dynamic_cast<TExtendedToolGroup *>(window->CreateToolByModel(barModel));
+    ASSERT_NE(pictures, nullptr);
+    EXPECT_EQ(pictures->ImageList().size(), 2);
+    EXPECT_FALSE(pictures->ActionAt(0)->Action()->icon().isNull());
 }
 
 } // namespace
