@@ -965,6 +965,14 @@ void TExtendedFormTool::selectTool(TTool *tool, TExtendedToolGroup *group, TTool
         }
     }
 
+    // The tools' own operations below may let messages run: what they
+    // touch is fetched again by reference afterwards.
+    const WeakRef<TInterfaceTool> selectedRef(selected);
+    const WeakRef<TInterfaceTool> activeRef(active);
+    const WeakRef<TInterfaceTool> partnerRef(partner);
+    const WeakRef<TExtendedToolGroup> groupRef(group);
+    const WeakRef<TToolAction> actionRef(action);
+
     switch (flash) {
     case Flash::Start:
         active->SetFlashTool(selected);
@@ -989,6 +997,11 @@ void TExtendedFormTool::selectTool(TTool *tool, TExtendedToolGroup *group, TTool
         break;
     }
 
+    selected = selectedRef.get();
+    group = groupRef.get();
+    action = actionRef.get();
+    if (!selected || !group)
+        return;
     if (action) {
         markAction(action, true);
         const bool flashHint = flash == Flash::Start || flash == Flash::Replace;
@@ -998,9 +1011,14 @@ void TExtendedFormTool::selectTool(TTool *tool, TExtendedToolGroup *group, TTool
     group->SetActualAction(action);
 
     if (flash == Flash::Switch)
-        partner->On_DeActivate();
-    if (active && flash != Flash::Start)
-        active->On_DeActivate();
+        if (TInterfaceTool *interrupted = partnerRef.get())
+            interrupted->On_DeActivate();
+    if (flash != Flash::Start)
+        if (TInterfaceTool *previous = activeRef.get())
+            previous->On_DeActivate();
+    selected = selectedRef.get();
+    if (!selected)
+        return;
 
     m_windowCursor = 0;
     SetActiveTool(selected);
@@ -1029,9 +1047,8 @@ void TExtendedFormTool::on_tm_TaskSelected(TPluvoMessage *&message, bool &handle
         ~EndUpdateOnReturn() { window->EndUpdate(); }
     } endUpdate{this};
 
-    RemoveTaskTools();
-    TExtendedToolGroup *tasks = Tasks();
     const WeakRef<TTool> task(dynamic_cast<TTool *>(message ? message->Data() : nullptr));
+    RemoveTaskTools();
     if (task.get()) {
         if (!task.get()->Idle()) {
             try {
@@ -1045,14 +1062,15 @@ void TExtendedFormTool::on_tm_TaskSelected(TPluvoMessage *&message, bool &handle
         if (TTool *previous = ActiveTask(); previous && previous != task.get()) {
             if (previous->DynamicTool())
                 previous->DestroyDynamicPart();
-            if (tasks)
+            if (TExtendedToolGroup *tasks = Tasks())
                 tasks->SetActiveTool(nullptr);
         }
+        if (!task.get())
+            return;
         if (task.get()->DynamicTool())
             task.get()->CreateDynamicPart();
         AddTaskTools(dynamic_cast<TTechnology *>(task.get()));
-        tasks = Tasks();
-        if (tasks) {
+        if (TExtendedToolGroup *tasks = Tasks(); tasks && task.get()) {
             tasks->SetActiveTool(task.get());
             markAction(tasks->ActualAction(), true);
         }
@@ -1062,7 +1080,7 @@ void TExtendedFormTool::on_tm_TaskSelected(TPluvoMessage *&message, bool &handle
     if (TTool *previous = ActiveTask()) {
         if (previous->DynamicTool())
             previous->DestroyDynamicPart();
-        if (tasks) {
+        if (TExtendedToolGroup *tasks = Tasks()) {
             releaseAction(tasks->ActualAction());
             tasks->SetActiveTool(nullptr);
         }

@@ -372,6 +372,23 @@ TEST_F(ToolSelectionTest, SelectingNothingLeavesNoActiveTool)
     }
 }
 
+TEST_F(ToolSelectionTest, FreedActiveToolLeavesNoStaleOne)
+{
+    buildWindow();
+    TExtendedToolGroup *g = group(QStringLiteral("Nastroje"));
+    click(tool("B"));
+    // The tool before it leaves the list: the current tool stays B.
+    g->FreeTool(tool("A"));
+    EXPECT_EQ(window->GetActiveTool(), tool("B"));
+    // The active tool itself is freed: none is active, and the next
+    // click starts afresh.
+    g->FreeTool(tool("B"));
+    EXPECT_EQ(window->GetActiveTool(), nullptr);
+    click(tool("C"));
+    EXPECT_EQ(window->GetActiveTool(), tool("C"));
+    EXPECT_EQ(tool("C")->activations, 1);
+}
+
 TEST_F(ToolSelectionTest, OrdinaryToolRunsAndTheActiveToolStays)
 {
     buildWindow();
