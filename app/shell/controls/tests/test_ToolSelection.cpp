@@ -147,14 +147,16 @@ protected:
         TToolAction *action = OwningToolGroup(t)->FindActionByTool(t);
         return action ? action->Action() : nullptr;
     }
-    // A person's click on the tool's button: Qt toggles the check-style
-    // button and triggers its action; the window selects when the posted
-    // selection is delivered.
+    // A click on the tool's button: Qt toggles the check-style button and
+    // triggers its action; the window selects when the posted selection is
+    // delivered.
     void click(TTool *t)
     {
         QAction *action = actionOf(t);
         ASSERT_NE(action, nullptr);
-        action->trigger();
+        auto *button = qobject_cast<QToolButton *>(OwningToolGroup(t)->ToolBar()->widgetForAction(action));
+        ASSERT_NE(button, nullptr);
+        button->click();
         pump();
     }
     void select(TTool *t)
