@@ -278,17 +278,29 @@ void TExtendedToolGroup::AddToolsByModel(TTechnology *technology)
 {
     if (!technology || technology->NoTools() || !technology->SelfModel())
         return;
-    const qint32 ref = ElementHandles::refOf(technology);
-    TToolModel *model = technology->SelfModel();
-    if (!model->NoImages()) {
-        TStringListElement *images = model->Images();
-        for (int i = 0; i < images->GetCount(); ++i)
-            NewImage(images->GetString(i));
-    }
+    loadModelImages(technology->SelfModel());
     for (TElement *e : std::vector<TElement *>(technology->GetTools()->Children()))
         if (auto *tool = dynamic_cast<TTool *>(e))
             AddToolByModel(tool);
-    (void)ref;
+}
+
+void TExtendedToolGroup::loadModelImages(TToolModel *model)
+{
+    if (!model || model->NoImages())
+        return;
+    TStringListElement *images = model->Images();
+    for (int i = 0; i < images->GetCount(); ++i)
+        NewImage(images->GetString(i));
+}
+
+TToolAction *TExtendedToolGroup::newModelAction(TTool *tool, const TToolModel &model)
+{
+    TToolAction *action = NewToolAction();
+    action->SetTool(tool);
+    action->SetCaption(model.Alias());
+    action->SetHint(model.Comment());
+    action->SetImageIndex(model.ImageIndex());
+    return action;
 }
 
 void TExtendedToolGroup::AddToolByModel(TTool *tool)
@@ -296,15 +308,8 @@ void TExtendedToolGroup::AddToolByModel(TTool *tool)
     if (!tool)
         return;
     AddTool(tool);
-    TToolModel *model = tool->SelfModel();
-    if (!model)
-        return;
-    TToolAction *action = NewToolAction();
-    action->SetTool(tool);
-    action->SetCaption(model->Alias());
-    action->SetHint(model->Comment());
-    action->SetImageIndex(model->ImageIndex());
-    action->SetShortCutText(model->ShortCut());
+    if (TToolModel *model = tool->SelfModel())
+        newModelAction(tool, *model)->SetShortCutText(model->ShortCut());
 }
 
 void TExtendedToolGroup::EmptyGroup()
@@ -511,12 +516,7 @@ void TExtendedToolGroup::HandleMessage(TPluvoMessage *&message, bool &handled)
 void TExtendedToolGroup::CreateSelfByModel()
 {
     TControlTool::CreateSelfByModel();
-    TToolModel *model = SelfModel();
-    if (!model || model->NoImages())
-        return;
-    TStringListElement *images = model->Images();
-    for (int i = 0; i < images->GetCount(); ++i)
-        NewImage(images->GetString(i));
+    loadModelImages(SelfModel());
 }
 
 TTool *TExtendedToolGroup::CreateToolByModel(TToolModel *model)
@@ -536,11 +536,7 @@ TTool *TExtendedToolGroup::CreateToolByModel(TToolModel *model)
             frame->SetDevice(window->Device());
         return tool;
     }
-    TToolAction *action = NewToolAction();
-    action->SetTool(tool);
-    action->SetCaption(model->Alias());
-    action->SetHint(model->Comment());
-    action->SetImageIndex(model->ImageIndex());
+    newModelAction(tool, *model);
     return tool;
 }
 

@@ -141,6 +141,11 @@ protected:
     // Adds the action to the action list and a check-style button for it.
     void addAction(TPluvoAction *action);
     void refreshIcons();
+    // The model's pictures, in order, into the image list.
+    void loadModelImages(TToolModel *model);
+    // A tool action for the tool with the model's caption (Alias), hint
+    // (Comment) and image index.
+    TToolAction *newModelAction(TTool *tool, const TToolModel &model);
     // Flat look and fixed button sizes, on one button or on all.
     void applyButtonLook(QToolButton *button) const;
     void applyButtonLook() const;

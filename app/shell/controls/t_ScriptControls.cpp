@@ -506,9 +506,8 @@ void TPluvo_ListBox::CreateControl()
     auto *list = static_cast<QListWidget *>(vorem::shell::CreateControlWidget(QStringLiteral("TListBox")));
     SetControl(list, QStringLiteral("TListBox"));
     applySelectionMode();
-    QObject::connect(list, &QListWidget::itemClicked, withTool(this, [](TPluvo_ListBox &self) {
-                         self.RunEventScript(self.m_onClickScript);
-                     }));
+    QObject::connect(list, &QListWidget::itemClicked,
+                     withTool(this, [](TPluvo_ListBox &self) { self.RunEventScript(self.m_onClickScript); }));
 }
 
 int TPluvo_ListBox::ItemCount() const
@@ -737,9 +736,8 @@ void TPluvo_Edit::CreateControl()
 {
     auto *edit = static_cast<QLineEdit *>(vorem::shell::CreateControlWidget(QStringLiteral("TEdit")));
     SetControl(edit, QStringLiteral("TEdit"));
-    QObject::connect(edit, &QLineEdit::textChanged, withTool(this, [](TPluvo_Edit &self) {
-                         self.RunEventScript(self.m_onChangeScript);
-                     }));
+    QObject::connect(edit, &QLineEdit::textChanged,
+                     withTool(this, [](TPluvo_Edit &self) { self.RunEventScript(self.m_onChangeScript); }));
 }
 
 QString TPluvo_Edit::Text() const

@@ -541,7 +541,8 @@ TEST_F(ToolSelectionTest, TaskSelectionFillsTheTaskToolsAndItsMenu)
     auto *taskModel = new TToolModel;
     taskModel->SetName(QStringLiteral("Uloha"));
     taskModel->SetElementClassName(QStringLiteral("TTechnology"));
-    addToolModel(taskModel, "T1", "TRecordingTool", "Krok 1", "První krok");
+    addToolModel(taskModel, "T1", "TRecordingTool", "Krok 1", "První krok")
+        ->SetShortCut(QStringLiteral("Ctrl+F7"));
     addToolModel(taskModel, "T2", "TRecordingTool", "Krok 2", "Druhý krok");
     auto *holder = new TTechnology;
     holder->SetName(QStringLiteral("Ulohy"));
@@ -564,6 +565,9 @@ TEST_F(ToolSelectionTest, TaskSelectionFillsTheTaskToolsAndItsMenu)
     ASSERT_EQ(menu->actions().size(), 2);
     // The menu lists the actions in the reverse order of the tool bar.
     EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("Krok 2"));
+    EXPECT_EQ(dynamic_cast<TPluvoAction *>(taskTools->ActionAt(0))->ShortCutText(),
+              QStringLiteral("Ctrl+F7"));
+    EXPECT_EQ(taskTools->ActionAt(0)->Hint(), QStringLiteral("První krok"));
     EXPECT_TRUE(tasks->ActionAt(0)->Checked());
     // The menu bar was given the menu again and shows the task's tools.
     EXPECT_EQ(window->Window()->MenuButtons()->ButtonCount(), 2);
