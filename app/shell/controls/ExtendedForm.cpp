@@ -31,6 +31,11 @@ ExtendedWindow::ExtendedWindow()
 {
     setObjectName(QStringLiteral("ExtendedPLUVO_Form"));
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    // Frames and controls of the window go on its client area, between
+    // the bars.
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    setCentralWidget(client);
 
     // The main menu is not the window's own menu bar: the menu bar shows
     // its items as buttons, so that a menu group can take it over.

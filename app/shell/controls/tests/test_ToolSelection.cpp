@@ -222,6 +222,12 @@ TEST_F(ToolSelectionTest, ToolModelBecomesWindowWithToolBarOfThreeTools)
     EXPECT_EQ(first->width(), 40);
     EXPECT_EQ(g->ButtonWidth(), 40);
 
+    // A control of the window goes on its client area, between the bars.
+    auto *control = new vorem::shell::TControlTool;
+    control->SetControl(new QWidget, QStringLiteral("TPanel"));
+    window->AddTool(control);
+    EXPECT_EQ(control->ControlIfAny()->parentWidget(), window->Window()->centralWidget());
+
     // Nothing is active before the first click.
     EXPECT_EQ(window->GetActiveTool(), nullptr);
     EXPECT_EQ(window->ActiveGroup(), nullptr);
