@@ -12,9 +12,9 @@
 
 #include "app/ProgramArguments.h"
 #include "app/shell/Desktop.h"
-#include "app/shell/controls/ControlsRegistration.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/ProtocolWindow.h"
+#include "app/shell/controls/ControlsRegistration.h"
 #include "app/shell/core/ShellRegistration.h"
 #include "app/shell/core/t_MainTool.h"
 #include "app/shell/tools/ShellToolsRegistration.h"
