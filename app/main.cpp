@@ -14,6 +14,7 @@
 #include "app/shell/Desktop.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/ProtocolWindow.h"
+#include "app/shell/controls/ControlsRegistration.h"
 #include "app/shell/core/ShellRegistration.h"
 #include "app/shell/core/t_MainTool.h"
 #include "app/shell/tools/ShellToolsRegistration.h"
@@ -170,6 +171,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("script controls", &pluvo::RegisterScriptControlClasses);
     pluvo::AddModuleInitialisation("shell", &pluvo::InitShellModule);
     pluvo::AddModuleInitialisation("shell tools", &pluvo::InitShellToolsModule);
+    pluvo::AddModuleInitialisation("shell controls", &pluvo::InitShellControlsModule);
     // Listing the registry or running one script is not the application's
     // start-up: no settings, start scripts or windows.
     pluvo::TMainTool::SetStartUpWork(desktopRun);

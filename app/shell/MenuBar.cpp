@@ -25,7 +25,8 @@ void MenuBar::SetMenu(QMenuBar *menu)
     if (!menu)
         return;
     for (QAction *item : menu->actions()) {
-        if (item->isSeparator())
+        // Hidden items (a menu that waits to be filled) get no button.
+        if (item->isSeparator() || !item->isVisible())
             continue;
         auto *button = new QToolButton(this);
         button->setObjectName(QStringLiteral("MenuButton"));

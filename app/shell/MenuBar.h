@@ -15,8 +15,8 @@ public:
     explicit MenuBar(QWidget *parent = nullptr);
 
     QMenuBar *Menu() const { return m_menu; }
-    // Shows the menu (none: no buttons). The same menu again keeps the
-    // buttons; another one replaces them all.
+    // Shows the menu (none: no buttons); hidden items get no button. The
+    // same menu again keeps the buttons; another one replaces them all.
     void SetMenu(QMenuBar *menu);
     int ButtonCount() const;
 
