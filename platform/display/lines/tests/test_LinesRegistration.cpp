@@ -2,6 +2,7 @@
 
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/testing/RegistrationCheck.h"
+#include "platform/display/areas/DisplayAreasRegistration.h"
 #include "platform/display/lines/LineInterprets.h"
 #include "platform/display/symbology/SymbologyRegistration.h"
 #include "platform/exchange/ExchangeRegistration.h"
@@ -10,7 +11,8 @@
 using namespace pluvo;
 
 // The line room is linked whole: every class it and the symbology it uses
-// define is registered by their steps; the line renderers and the
+// define (with the area renderers the TopoL room draws areas with) is
+// registered by their steps; the line renderers and the
 // signature classes are found by name with their ancestry.
 TEST(LinesRegistration, EveryClassIsRegisteredAndFoundByName)
 {
@@ -19,6 +21,7 @@ TEST(LinesRegistration, EveryClassIsRegisteredAndFoundByName)
     InitExchangeModule();
     test::ExpectRegistrationStepComplete([] {
         RegisterDisplaySymbologyClasses();
+        RegisterDisplayAreasClasses();
         RegisterDisplayTopoLClasses();
         RegisterDisplayLinesClasses();
     });
