@@ -1,5 +1,6 @@
 #include "forest/model/ForestModelModule.h"
 
+#include "forest/model/OchranaZTabulek.h"
 #include "forest/model/e_Drevina.h"
 #include "forest/model/e_HierarchieMnoziny.h"
 #include "forest/model/e_LHC.h"
@@ -33,6 +34,10 @@ void InitForestModelModule()
 
     // The common bases of the levels: never made themselves.
     LeaveUnregistered<TLesniPrvek, TLesniSlozenyPrvek, TLesniPlosnyPrvek, TLesniPlosnyNeporostniPrvek>();
+
+    // The walks of a stand over the attribute tables use the operations
+    // over the tables the code-list facade hands out.
+    NastavOchranuPrirodyZTabulek(&OchranaPrirodyZTabulekFacady());
 }
 
 } // namespace pluvo
