@@ -225,7 +225,11 @@ void fillMulti(TLesniPlosnyPrvek &element, const VicHodnot &kind, bool allLevels
     for (const Radek *r : rows)
         values << (*r)[kind.field];
     const QString old = (element.*kind.get)();
-    (element.*kind.set)(values.join(QLatin1Char('/')));
+    const QString text = values.join(QLatin1Char('/'));
+    // An element without codes gets no empty set.
+    if (text.isEmpty() && old.isEmpty())
+        return;
+    (element.*kind.set)(text);
     if ((element.*kind.get)() != old)
         element.SetBylEditovan(true);
 }

@@ -231,6 +231,9 @@ void TEtaz::declareProperties(PropertyTable<TEtaz> &t)
     t.field("bylZapocitan", &Self::fbylZapocitan);
     // written through a setter of its own
     t.add("ETAZNatvrdo", &Self::ETAZ, &Self::SetETAZNatvrdo);
+    t.add("TV_P_QOB", &Self::TV_P_QOB, &Self::SetTV_P_QOB).stored(false);
+    t.add("TO_P_QOB", &Self::TO_P_QOB, &Self::SetTO_P_QOB).stored(false);
+    t.add("ZAL_P_QOB", &Self::ZAL_P_QOB, &Self::SetZAL_P_QOB);
     // second names
     t.field("TBH_P_QOB", &Self::FTBH_P);
     t.readOnly("MZD", &Self::MZDProp);

@@ -125,6 +125,14 @@ public:
     void SetTO_ZPUSOB_P0135(const QString &text);
     // The intervention by the plan's PHS tables (HodnotyZTabulek.cpp).
     QString zasahDlePHS() const;
+    // The tending, regeneration and afforestation areas written with their
+    // side effects (UpravaEtazi.cpp).
+    double TV_P_QOB() const { return FTV_P; }
+    void SetTV_P_QOB(double area);
+    double TO_P_QOB() const { return FTO_P; }
+    void SetTO_P_QOB(double area);
+    double ZAL_P_QOB() const;
+    void SetZAL_P_QOB(double area);
 
     // The species rows (a species set read back from a model file is taken
     // over), the afforestation rows and those removed for the store.
