@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 #include <vector>
 
 namespace pluvo {
@@ -34,6 +35,12 @@ struct Radek {
     int id() const { return forest::TrimText((*this)["ID"]).toInt(); }
 };
 using Radky = std::vector<const Radek *>;
+
+Radky inIdOrder(Radky rows)
+{
+    std::stable_sort(rows.begin(), rows.end(), [](const Radek *a, const Radek *b) { return a->id() < b->id(); });
+    return rows;
+}
 
 // The place of an element: compartment number, sub-compartment, stand and
 // element key, as the tables hold them (texts compared without blanks).
@@ -98,8 +105,7 @@ public:
                 continue;
             out.push_back(&r);
         }
-        std::stable_sort(out.begin(), out.end(), [](const Radek *a, const Radek *b) { return a->id() < b->id(); });
-        return out;
+        return inIdOrder(std::move(out));
     }
 
     // The rows of the first place, from `from` on, that has any.
@@ -138,8 +144,7 @@ public:
                 continue;
             out.push_back(&r);
         }
-        std::stable_sort(out.begin(), out.end(), [](const Radek *a, const Radek *b) { return a->id() < b->id(); });
-        return out;
+        return inIdOrder(std::move(out));
     }
 
 private:
