@@ -8,6 +8,7 @@
 #include "forest/model/ZasobyDrevin.h"
 #include "forest/model/e_Drevina.h"
 #include "forest/model/e_HierarchieMnoziny.h"
+#include "forest/model/e_NeporostniPrvky.h"
 #include "forest/model/e_PorostniSkupina.h"
 #include "forest/model/e_Vlastnosti.h"
 #include "platform/port/ui/Host.h"
@@ -359,7 +360,53 @@ void upravPodlePSK_PBezZasob(TPorostniSkupina &group)
     ETAZ_PPzPSK_PdleLCR(group);
 }
 
+// ------------------------------------------------------------ area quality
+
+void NastavKvalituPlochy(TLesniPlosnyPrvek &element, int code)
+{
+    element.FKVAL_P = code;
+    element.FStaraPlocha = element.Plocha();
+    element.FPlocha = forest::RoundToPowerOf10(-2, code == 0 || code == 1 ? element.FVymera : element.FPlocha0);
+}
+
+void PSK_KVAL_Vypocet(TPorostniSkupina &group, int code, bool withStocks)
+{
+    const double previous = group.Plocha();
+    NastavKvalituPlochy(group, code);
+    if (group.Plocha() < 0.001)
+        group.SetPSK_P(previous);
+    else if (withStocks)
+        upravPodlePSK_P(group);
+    else
+        upravPodlePSK_PBezZasob(group);
+}
+
 // ------------------------------------------------------------ members
+
+void TPorostniSkupina::SetPSK_KVAL_Vypocet(int code)
+{
+    pluvo::PSK_KVAL_Vypocet(*this, code, true);
+}
+
+void TPorostniSkupina::SetPSK_KVAL_BezVypoctu(int code)
+{
+    pluvo::PSK_KVAL_Vypocet(*this, code, false);
+}
+
+void TBezlesi::SetBZL_KVAL_Vypocet(int code)
+{
+    NastavKvalituPlochy(*this, code);
+}
+
+void TJinyPozemek::SetJP_KVAL_Vypocet(int code)
+{
+    NastavKvalituPlochy(*this, code);
+}
+
+void TOstatni::SetOST_KVAL_Vypocet(int code)
+{
+    NastavKvalituPlochy(*this, code);
+}
 
 void TEtaz::SetTV_P_QOB(double area)
 {

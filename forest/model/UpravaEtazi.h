@@ -10,6 +10,7 @@
 namespace pluvo {
 
 class TEtaz;
+class TLesniPlosnyPrvek;
 class TPorostniSkupina;
 
 // Announce a stand group whose previous area is 0 (on at start; answering
@@ -37,6 +38,15 @@ void SetZAL_P_QOB(TEtaz &storey, double area);
 // ---- the storey's areas with their side effects
 void SetTV_P_QOB(TEtaz &storey, double area);
 void SetTO_P_QOB(TEtaz &storey, double area);
+
+// ---- area quality
+// Stores the area-quality code and the area it selects: the land-register
+// area for 0 and 1, the map area for any other code (to 0.01 ha); the
+// previous area is kept as StaraPlocha.
+void NastavKvalituPlochy(TLesniPlosnyPrvek &element, int code);
+// The same for a stand group, its storeys then brought in line (with or
+// without their stocks); an area below 0.001 ha restores the previous one.
+void PSK_KVAL_Vypocet(TPorostniSkupina &group, int code, bool withStocks);
 
 // ---- the group
 // Storey areas and their dependent areas from the new group area (the old

@@ -43,6 +43,8 @@ void TPorostniSkupina::declareProperties(PropertyTable<TPorostniSkupina> &t)
     t.field("Uzivatel", &Self::FUzivatel);
     t.field("HOSP_ZP", &Self::FHOSP_ZP);
     t.add("PSK_P", &Self::PSK_P, &Self::SetPSK_P);
+    t.writeOnly("PSK_KVAL_Vypocet", &Self::SetPSK_KVAL_Vypocet);
+    t.writeOnly("PSK_KVAL_BezVypoctu", &Self::SetPSK_KVAL_BezVypoctu);
     t.add("PSK_P_XML", &Self::Plocha_XML, &Self::SetPlocha_XML).stored(false);
     t.add("PSK_P0_XML", &Self::Plocha0_XML, &Self::SetPlocha0_XML).stored(false);
     t.add("PSK_V_XML", &Self::Vymera_XML, &Self::SetVymera_XML).stored(false);

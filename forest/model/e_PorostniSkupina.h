@@ -32,6 +32,10 @@ public:
     // 0.001 ha is not taken.
     double PSK_P() const { return Plocha(); }
     void SetPSK_P(double area);
+    // The area-quality code with the area it selects, then the storeys with
+    // or without their stocks (UpravaEtazi.cpp).
+    void SetPSK_KVAL_Vypocet(int code);
+    void SetPSK_KVAL_BezVypoctu(int code);
     // The area written with the storeys brought in line (HodnotyZTabulek.cpp).
     void SetPSK_P_QOB(double area);
     QString DAN() const { return FDAN; }

@@ -376,3 +376,35 @@ TEST_F(UpravaEtazi, RegenerationVolumesQuestionPerMethod)
     EXPECT_EQ(row->FDR_TO2, 300);
     EXPECT_EQ(host.calls.size(), 2u);
 }
+
+TEST_F(UpravaEtazi, AreaQualityTakesTheRegisterOrTheMapArea)
+{
+    TBezlesi *land = header.BezlesiVzdy();
+    land->FVymera = 1.234;
+    land->FPlocha0 = 2.345;
+    land->FPlocha = 0.5;
+    struct Case {
+        int code;
+        double area;
+    } cases[] = {{0, 1.23}, {1, 1.23}, {-1, 2.35}, {7, 2.35}};
+    for (const Case &c : cases) {
+        const double before = land->Plocha();
+        SetPropertyTextByName(land, QStringLiteral("BZL_KVAL_Vypocet"), QString::number(c.code));
+        EXPECT_EQ(land->FKVAL_P, c.code);
+        EXPECT_DOUBLE_EQ(land->Plocha(), c.area) << c.code;
+        EXPECT_DOUBLE_EQ(land->FStaraPlocha, before) << c.code;
+    }
+
+    // A stand group brings its storey along; a map area of 0 is refused.
+    TEtaz *storey = addStorey("1", 2.0, 100);
+    group->FVymera = 3.0;
+    group->FPlocha0 = 0.0;
+    SetPropertyTextByName(group, QStringLiteral("PSK_KVAL_Vypocet"), QStringLiteral("0"));
+    EXPECT_DOUBLE_EQ(group->Plocha(), 3.0);
+    EXPECT_DOUBLE_EQ(storey->FETAZ_PS, 3.0);
+    EXPECT_DOUBLE_EQ(storey->FETAZ_PP, 3.0);
+    SetPropertyTextByName(group, QStringLiteral("PSK_KVAL_BezVypoctu"), QStringLiteral("5"));
+    EXPECT_EQ(group->FKVAL_P, 5);
+    EXPECT_DOUBLE_EQ(group->Plocha(), 3.0);
+    EXPECT_DOUBLE_EQ(storey->FETAZ_PS, 3.0);
+}
