@@ -1,13 +1,17 @@
 #include "forest/model/OchranaZTabulek.h"
 
 #include "forest/codelists/Ciselnik.h"
+#include "forest/codelists/CodeListLookup.h"
 #include "forest/codelists/ForestTexts.h"
 #include "forest/codelists/MujTFDQueryTTable.h"
 #include "forest/model/HodnotyPrvku.h"
+#include "forest/model/HierarchyHelpers.h"
+#include "forest/model/e_RadkyPorostu.h"
 #include "forest/model/e_HierarchieMnoziny.h"
 #include "forest/model/e_NeporostniPrvky.h"
 #include "forest/model/e_Oddeleni.h"
 #include "forest/model/e_PorostniSkupina.h"
+#include "platform/core/elements/PropertyText.h"
 #include "platform/port/ui/Host.h"
 
 #include <QHash>
@@ -457,6 +461,111 @@ bool appendNote(QString &text, const QString &note)
     return true;
 }
 
+// ------------------------------------------------------------ writing back
+
+// A protection kind as written back: its table, code field, code list and
+// the property compared over the stand's areal elements.
+struct DruhZapisu {
+    CodeList table;
+    const char *field;
+    CodeList codes;
+    const char *compared;
+};
+const DruhZapisu kZapis[] = {
+    {CodeList::TB_PorEVL, "EVL_KOD", CodeList::TB_EVL, "EVL_KODLom"},
+    {CodeList::TB_PorNPP, "NPP_KOD", CodeList::TB_NPP, "NPP_KODLom"},
+    {CodeList::TB_PorNPR, "NPR_KOD", CodeList::TB_NPR, "NPR_KODLom"},
+    {CodeList::TB_PorPO, "PO_KOD", CodeList::TB_PO, "PO_KOD"},
+    {CodeList::TB_PorPR, "PR_KOD", CodeList::TB_PR, "PR_KOD"},
+    {CodeList::TB_PorPP, "PP_KOD", CodeList::TB_PP, "PP_KOD"},
+    {CodeList::TB_PorSCHU, "SCHU_KOD", CodeList::TB_Schu, "SCHU_KOD"},
+    {CodeList::TB_PorCHKO, "CHKO_KOD", CodeList::TB_CHKO, "CHKO_KOD_Z_KOD"},
+    {CodeList::TB_PorNP, "NP_KOD", CodeList::TB_NP, "NP_KOD_Z_KOD"},
+};
+
+// The rows one element gives a kind: (ID, code), plus the zone fields.
+struct ZapisRadku {
+    int id;
+    int code;
+    QList<std::pair<const char *, QString>> extra;
+};
+
+std::vector<ZapisRadku> rowsToWrite(const TLesniPlosnyPrvek &element, const DruhZapisu &kind)
+{
+    std::vector<ZapisRadku> out;
+    const QString field = QString::fromLatin1(kind.field);
+    if (field == QStringLiteral("EVL_KOD") || field == QStringLiteral("NPP_KOD") || field == QStringLiteral("NPR_KOD")) {
+        const TLesniMnozina *set = field == QStringLiteral("EVL_KOD")   ? element.ExistujiciEVL_KODmn()
+                                   : field == QStringLiteral("NPP_KOD") ? element.ExistujiciNPP_KODmn()
+                                                                        : element.ExistujiciNPR_KODmn();
+        const QStringList codes = NasobneHodnoty(set, QStringLiteral("$")).split(QLatin1Char('$'));
+        for (int i = 0; i < codes.size(); ++i) {
+            if (const int code = asCode(codes[i]); code > 0)
+                out.push_back({i, code, {}});
+        }
+        return out;
+    }
+    if (field == QStringLiteral("CHKO_KOD")) {
+        if (element.FCHKO_KOD > 0)
+            out.push_back({1, element.FCHKO_KOD, {{"CHKO_Z_KOD", QString::number(element.FCHKO_Z_KOD)}}});
+        return out;
+    }
+    if (field == QStringLiteral("NP_KOD")) {
+        if (element.FNP_KOD > 0) {
+            ZapisRadku row{1, element.FNP_KOD, {{"NP_Z_KOD", QString::number(element.FNP_Z_KOD1)}}};
+            const QString zone = element.FNP_Z_KOD_2020;
+            if (!zone.isEmpty() && zone != QStringLiteral("0"))
+                row.extra.append({"NP_Z_KOD_2020", zone});
+            out.push_back(row);
+        }
+        return out;
+    }
+    const int code = forest::TrimText(GetPropertyTextByName(&element, field)).toInt();
+    if (code > 0)
+        out.push_back({1, code, {}});
+    return out;
+}
+
+// Inserts and posts one row; a column the table lacks is left out.
+void insertRow(TMujTFDQueryTTable &table, const QList<std::pair<QString, QVariant>> &values)
+{
+    if (!table.Active())
+        table.Open();
+    table.Insert();
+    for (const auto &[name, value] : values) {
+        if (auto field = table.FindField(name))
+            field->setValue(value);
+    }
+    table.Post();
+}
+
+void writeKind(TLesniPlosnyPrvek &element, const DruhZapisu &kind, const Misto &m, const QString &key)
+{
+    tciselnik *facade = CodeListFacadeFor(&element);
+    TMujTFDQueryTTable *table = facade ? facade->Table(kind.table) : nullptr;
+    if (!table || !m.known)
+        return;
+    for (const ZapisRadku &r : rowsToWrite(element, kind)) {
+        QList<std::pair<QString, QVariant>> values{{QStringLiteral("ODDELENI"), m.odd},
+                                                   {QStringLiteral("DILEC"), m.dil},
+                                                   {QStringLiteral("POROST"), m.por},
+                                                   {QStringLiteral("PSKBzlJp"), key},
+                                                   {QStringLiteral("ID"), r.id},
+                                                   {QString::fromLatin1(kind.field), r.code}};
+        for (const auto &[name, value] : r.extra)
+            values.append({QString::fromLatin1(name), value});
+        values.append({QStringLiteral("NAZEV"), LookupCodeText(facade->Table(kind.codes), QStringLiteral("Kod"),
+                                                               QString::number(r.code), QStringLiteral("POPIS"))});
+        insertRow(*table, values);
+    }
+}
+
+bool sameInTheStand(const TPorost &stand, const DruhZapisu &kind)
+{
+    QString value;
+    return vPoliVsudeStejnaHodnota(stand, QString::fromLatin1(kind.compared), false, value);
+}
+
 // ------------------------------------------------------------ the installed operations
 
 class Operace final : public OchranaPrirodyZTabulek {
@@ -678,6 +787,86 @@ void DoplnKTGDlePorText(TPorost &stand)
 void DoplnZVLDlePorText(TPorost &stand)
 {
     standTexts(stand, CodeList::TB_PorZvl);
+}
+
+bool vPoliVsudeStejnaHodnota(const TPorost &stand, const QString &property, bool groupsOnly, QString &value)
+{
+    bool read = false;
+    bool same = true;
+    for (const TLesniPlosnyPrvek *element : PlosnePrvkyPorostu(stand, {true, !groupsOnly, !groupsOnly, !groupsOnly})) {
+        const QString text = GetPropertyTextByName(element, property);
+        if (!read)
+            value = text;
+        else if (text != value)
+            same = false;
+        read = true;
+    }
+    if (!read)
+        value = QStringLiteral("prvni hodnPole");
+    return same;
+}
+
+void doplnDoTabulek_OchrPrir(TLesniPlosnyPrvek &element)
+{
+    const TPorost *stand = element.OwnerPorost();
+    if (!stand)
+        return;
+    const Misto m = mistoPrvku(element);
+    for (const DruhZapisu &kind : kZapis) {
+        if (!sameInTheStand(*stand, kind))
+            writeKind(element, kind, m, m.prvek);
+    }
+}
+
+void doplnDoTabulekOchrPrirKdyzJsouVCelemPorostu(TPorost &stand)
+{
+    const std::vector<TLesniPlosnyPrvek *> elements = PlosnePrvkyPorostu(stand);
+    if (elements.empty())
+        return;
+    const Misto m = mistoPorostu(&stand);
+    for (const DruhZapisu &kind : kZapis) {
+        if (sameInTheStand(stand, kind))
+            writeKind(*elements.front(), kind, m, QString());
+    }
+}
+
+void doplnDoTabulekKtg_ZvlSt(TPorost &stand)
+{
+    tciselnik *facade = CodeListFacadeFor(&stand);
+    const Misto m = mistoPorostu(&stand);
+    if (!facade || !m.known)
+        return;
+    const auto write = [&](CodeList list, const char *field, const QStringList &values, bool skipTen) {
+        TMujTFDQueryTTable *table = facade->Table(list);
+        if (!table)
+            return;
+        for (int i = 0; i < values.size(); ++i) {
+            const QString bare = StripBlanks(values[i]);
+            if (bare.isEmpty() || (skipTen && bare == QStringLiteral("10")))
+                continue;
+            insertRow(*table, {{QStringLiteral("ODDELENI"), m.odd},
+                               {QStringLiteral("DILEC"), m.dil},
+                               {QStringLiteral("POROST"), m.por},
+                               {QStringLiteral("ID"), i},
+                               {QString::fromLatin1(field), values[i]}});
+        }
+    };
+    QStringList categories;
+    for (const TKategorie1 *row : ChildrenOf<TKategorie1>(stand.ExistujiciKategorie1Mn()))
+        categories << row->FKATEGORIE;
+    QStringList statuses;
+    for (const TZvlSt *row : ChildrenOf<TZvlSt>(stand.ExistujiciZvlStMn()))
+        statuses << row->ZVL_STATUT();
+    write(CodeList::TB_PorKtg, "KTG", categories, true);
+    write(CodeList::TB_PorZvl, "ZVL_KOD", statuses, false);
+}
+
+void doplnDoTabulekKtg_ZvlSt_OchrPrir(TPorost &stand)
+{
+    doplnDoTabulekKtg_ZvlSt(stand);
+    doplnDoTabulekOchrPrirKdyzJsouVCelemPorostu(stand);
+    for (TLesniPlosnyPrvek *element : PlosnePrvkyPorostu(stand))
+        doplnDoTabulek_OchrPrir(*element);
 }
 
 OchranaPrirodyZTabulek &OchranaPrirodyZTabulekFacady()

@@ -71,6 +71,22 @@ QString ZVLDlePor(const TPorost &stand, bool allLevels);
 void DoplnKTGDlePorText(TPorost &stand);
 void DoplnZVLDlePorText(TPorost &stand);
 
+// ---- writing the element values back into the tables
+// Whether every stand group (and, unless `groupsOnly`, every non-stocked
+// land, other land and other row) of the stand reads the same text of the
+// property; the common text, or "prvni hodnPole" when nothing was read.
+bool vPoliVsudeStejnaHodnota(const TPorost &stand, const QString &property, bool groupsOnly, QString &value);
+// The element's own protection rows, for every kind whose value differs
+// among the stand's areal elements.
+void doplnDoTabulek_OchrPrir(TLesniPlosnyPrvek &element);
+// One row of the whole stand for every kind whose value is the same in all
+// its areal elements.
+void doplnDoTabulekOchrPrirKdyzJsouVCelemPorostu(TPorost &stand);
+// The stand's category rows (except "10") and special-status rows.
+void doplnDoTabulekKtg_ZvlSt(TPorost &stand);
+// All of the above for the stand and each of its areal elements.
+void doplnDoTabulekKtg_ZvlSt_OchrPrir(TPorost &stand);
+
 // The operations above as the walks of a stand call them; installed when
 // the forest model's classes are registered.
 OchranaPrirodyZTabulek &OchranaPrirodyZTabulekFacady();

@@ -9,6 +9,7 @@
 #include "forest/model/HodnotyPrvku.h"
 #include "forest/model/HodnotyZTabulek.h"
 #include "forest/model/OchranaZTabulek.h"
+#include "forest/codelists/MujTFDQueryTTable.h"
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <gtest/gtest.h>
@@ -360,4 +361,98 @@ TEST_F(OchranaZTabulek, TheStandWalksUseTheInstalledOperations)
     EXPECT_EQ(land->FPO_KOD, 7);
     DoplnOchrPrirText(*stand);
     EXPECT_EQ(stand->FPOR_TEXT, QStringLiteral("ptaci "));
+}
+
+namespace {
+
+// The rows of a bound table, each as its values joined by ",".
+QStringList tableRows(CodeList list)
+{
+    QStringList out;
+    TMujTFDQueryTTable *table = ProgramCiselnik()->Table(list);
+    sql::DataSet &data = table->DataSet();
+    for (data.first(); !data.eof(); data.next()) {
+        QStringList values;
+        for (int i = 0; i < data.fieldCount(); ++i)
+            values << data.text(i);
+        out << values.join(QLatin1Char(','));
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(OchranaZTabulek, WritingBackLeavesKindsTheWholeStandSharesToOneStandRow)
+{
+    struct Case {
+        const char *what;
+        int group2Code;
+        QStringList expected;
+    } cases[] = {
+        {"all the same: one row of the stand", 12, {"7,A,1,,1,12,nazev 12"}},
+        {"one differs: the others their own rows", 0, {"7,A,1,1,1,12,nazev 12", "7,A,1,3,1,12,nazev 12"}},
+    };
+    for (const Case &c : cases) {
+        BoundCodeLists lists;
+        lists.table(CodeList::TB_PorPO, "PorPO",
+                    "ODDELENI INTEGER, DILEC TEXT, POROST TEXT, PSKBzlJp TEXT, ID INTEGER, PO_KOD INTEGER, NAZEV TEXT",
+                    {});
+        lists.codes(CodeList::TB_PO, "PO", {"12"});
+        group1->FPO_KOD = 12;
+        group2->FPO_KOD = c.group2Code;
+        land->FPO_KOD = 12;
+        doplnDoTabulekKtg_ZvlSt_OchrPrir(*stand);
+        EXPECT_EQ(tableRows(CodeList::TB_PorPO), c.expected) << c.what;
+        // Read back, every element has its code again.
+        group1->FPO_KOD = group2->FPO_KOD = land->FPO_KOD = -1;
+        for (TLesniPlosnyPrvek *e : PlosnePrvkyPorostu(*stand))
+            DoplnPODlePor(*e);
+        EXPECT_EQ(group1->FPO_KOD, 12) << c.what;
+        EXPECT_EQ(group2->FPO_KOD, c.group2Code) << c.what;
+        EXPECT_EQ(land->FPO_KOD, 12) << c.what;
+    }
+}
+
+TEST_F(OchranaZTabulek, WritingBackMultiValueCodesZonesAndCategories)
+{
+    tables.table(CodeList::TB_PorEVL, "PorEVL",
+                 "ODDELENI INTEGER, DILEC TEXT, POROST TEXT, PSKBzlJp TEXT, ID INTEGER, EVL_KOD INTEGER", {});
+    tables.table(CodeList::TB_PorNP, "PorNP",
+                 "ODDELENI INTEGER, DILEC TEXT, POROST TEXT, PSKBzlJp TEXT, ID INTEGER, NP_KOD INTEGER, "
+                 "NP_Z_KOD INTEGER, NP_Z_KOD_2020 TEXT",
+                 {});
+    tables.table(CodeList::TB_PorKtg, "PorKtg", "ODDELENI INTEGER, DILEC TEXT, POROST TEXT, ID INTEGER, KTG TEXT", {});
+    tables.table(CodeList::TB_PorZvl, "PorZvl", "ODDELENI INTEGER, DILEC TEXT, POROST TEXT, ID INTEGER, ZVL_KOD TEXT", {});
+    group1->SetEVL_KODLom(QStringLiteral("5/0/11"));
+    group1->FNP_KOD = 3;
+    group1->FNP_Z_KOD1 = 2;
+    group1->FNP_Z_KOD_2020 = QStringLiteral("B");
+    group2->FNP_KOD = 3;
+    group2->FNP_Z_KOD1 = 1;
+    group2->FNP_Z_KOD_2020 = QStringLiteral("0");
+    for (const QString &category : {QStringLiteral("10"), QStringLiteral("32a")}) {
+        stand->Kategorie1Mn()->SetNovyPrvekVzdy(category);
+        stand->Kategorie1Mn()->Kategorie1()->FKATEGORIE = category;
+    }
+    ZVL_ST_Pridej(*stand, QStringLiteral("12"));
+    doplnDoTabulekKtg_ZvlSt_OchrPrir(*stand);
+    // Zero codes are not written; a multi-value code keeps its position.
+    EXPECT_EQ(tableRows(CodeList::TB_PorEVL), (QStringList{"7,A,1,1,0,5", "7,A,1,1,2,11"}));
+    // No 2020 zone written for "0".
+    EXPECT_EQ(tableRows(CodeList::TB_PorNP), (QStringList{"7,A,1,1,1,3,2,B", "7,A,1,2,1,3,1,"}));
+    EXPECT_EQ(tableRows(CodeList::TB_PorKtg), (QStringList{"7,A,1,1,32a"}));
+    EXPECT_EQ(tableRows(CodeList::TB_PorZvl), (QStringList{"7,A,1,0,12"}));
+    EXPECT_EQ(KTGDlePor(*stand, false), QStringLiteral("32a"));
+}
+
+TEST_F(OchranaZTabulek, SameValueEverywhereInTheStand)
+{
+    QString value;
+    group1->FPO_KOD = group2->FPO_KOD = 4;
+    EXPECT_FALSE(vPoliVsudeStejnaHodnota(*stand, QStringLiteral("PO_KOD"), false, value));
+    EXPECT_TRUE(vPoliVsudeStejnaHodnota(*stand, QStringLiteral("PO_KOD"), true, value));
+    EXPECT_EQ(value, QStringLiteral("4"));
+    TPorost empty;
+    EXPECT_TRUE(vPoliVsudeStejnaHodnota(empty, QStringLiteral("PO_KOD"), false, value));
+    EXPECT_EQ(value, QStringLiteral("prvni hodnPole"));
 }
