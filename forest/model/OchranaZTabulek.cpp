@@ -779,6 +779,54 @@ QString ZVLDlePor(const TPorost &stand, bool allLevels)
     return standValues(stand, CodeList::TB_PorZvl, "ZVL_KOD", allLevels);
 }
 
+QString KategorieVcetnePrekryvu(const TPorost &stand)
+{
+    const TKategorie1MN *set = stand.ExistujiciKategorie1Mn();
+    return set ? set->ZaSebouStr(QStringLiteral("KATEGORIE"), QStringLiteral("/")) : QString();
+}
+
+QString ZvlStVcetnePrekryvu(const TPorost &stand)
+{
+    const TZvlStMN *set = stand.ExistujiciZvlStMn();
+    return set ? set->ZaSebouStr(QStringLiteral("ZVL_STATUT"), QStringLiteral("/")) : QString();
+}
+
+namespace {
+
+void replaceRows(TLesniMnozina &set, const ClassInfo &rows, const QString &property, const QString &text)
+{
+    set.SmazEntityTridy(rows);
+    set.SetAktualniPrvek(nullptr);
+    set.SetStringNasobnychPrvku(text, QStringLiteral("/"));
+    set.SetStringNasobnychHodnot(property, text, QStringLiteral("/"));
+}
+
+} // namespace
+
+void NovaKategorieVcetnePrekryvu(TPorost &stand, const QString &text)
+{
+    replaceRows(*stand.Kategorie1Mn(), TKategorie1::staticClass(), QStringLiteral("KATEGORIE"), text);
+}
+
+void NovaZvlStVcetnePrekryvu(TPorost &stand, const QString &text)
+{
+    replaceRows(*stand.ZvlStMn(), TZvlSt::staticClass(), QStringLiteral("ZVL_STATUT"), text);
+}
+
+void DoplnKTGDlePor(TPorost &stand)
+{
+    const QString text = KTGDlePor(stand, CelOddZahrn);
+    if (text != KategorieVcetnePrekryvu(stand))
+        NovaKategorieVcetnePrekryvu(stand, text);
+}
+
+void DoplnZVLDlePor(TPorost &stand)
+{
+    const QString text = ZVLDlePor(stand, CelOddZahrn);
+    if (text != ZvlStVcetnePrekryvu(stand))
+        NovaZvlStVcetnePrekryvu(stand, text);
+}
+
 void DoplnKTGDlePorText(TPorost &stand)
 {
     standTexts(stand, CodeList::TB_PorKtg);

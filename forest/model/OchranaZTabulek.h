@@ -67,6 +67,16 @@ void DoplnPoznamkuDleKategPor1(TLesniPlosnyPrvek &element);
 // tables, joined by "/".
 QString KTGDlePor(const TPorost &stand, bool allLevels);
 QString ZVLDlePor(const TPorost &stand, bool allLevels);
+// The stand's category or status rows joined by "/", and their
+// replacement by one row per "/"-separated piece.
+QString KategorieVcetnePrekryvu(const TPorost &stand);
+QString ZvlStVcetnePrekryvu(const TPorost &stand);
+void NovaKategorieVcetnePrekryvu(TPorost &stand, const QString &text);
+void NovaZvlStVcetnePrekryvu(TPorost &stand, const QString &text);
+// The stand's rows replaced by the tables' when they differ (collected
+// from every place with CelOddZahrn on).
+void DoplnKTGDlePor(TPorost &stand);
+void DoplnZVLDlePor(TPorost &stand);
 // The tables' category and status texts appended to POR_TEXT.
 void DoplnKTGDlePorText(TPorost &stand);
 void DoplnZVLDlePorText(TPorost &stand);

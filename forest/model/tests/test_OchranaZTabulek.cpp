@@ -6,6 +6,7 @@
 
 #include "ForestTestSupport.h"
 
+#include "forest/model/HierarchyHelpers.h"
 #include "forest/model/HodnotyPrvku.h"
 #include "forest/model/HodnotyZTabulek.h"
 #include "forest/model/OchranaZTabulek.h"
@@ -455,4 +456,23 @@ TEST_F(OchranaZTabulek, SameValueEverywhereInTheStand)
     TPorost empty;
     EXPECT_TRUE(vPoliVsudeStejnaHodnota(empty, QStringLiteral("PO_KOD"), false, value));
     EXPECT_EQ(value, QStringLiteral("prvni hodnPole"));
+}
+
+TEST_F(OchranaZTabulek, StandRowsReplacedWhenTheTablesDiffer)
+{
+    tables.table(CodeList::TB_PorKtg, "PorKtg", "ODDELENI INTEGER, DILEC TEXT, POROST TEXT, ID INTEGER, KTG TEXT",
+                 {"7, '', '', 0, '31a'", "7, '', '', 1, '32a'"});
+    tables.table(CodeList::TB_PorZvl, "PorZvl", "ODDELENI INTEGER, DILEC TEXT, POROST TEXT, ID INTEGER, ZVL_KOD TEXT",
+                 {"0, '', '', 0, '45'"});
+    NovaKategorieVcetnePrekryvu(*stand, QStringLiteral("10"));
+    ZVL_ST_Pridej(*stand, QStringLiteral("12"));
+    DoplnKTGDlePor(*stand);
+    DoplnZVLDlePor(*stand);
+    EXPECT_EQ(KategorieVcetnePrekryvu(*stand), QStringLiteral("31a/32a"));
+    EXPECT_EQ(ZvlStVcetnePrekryvu(*stand), QStringLiteral("45"));
+    EXPECT_EQ(ChildrenOf<TKategorie1>(stand->ExistujiciKategorie1Mn()).size(), 2u);
+    // Without rows for the stand the category is "10" again.
+    stand->OwnerDilec()->OwnerOddeleni()->SetODD(8);
+    DoplnKTGDlePor(*stand);
+    EXPECT_EQ(KategorieVcetnePrekryvu(*stand), QStringLiteral("10"));
 }
