@@ -393,6 +393,38 @@ void TPorostniSkupina::SetPSK_KVAL_BezVypoctu(int code)
     pluvo::PSK_KVAL_Vypocet(*this, code, false);
 }
 
+int TPorostniSkupina::CelZakmZEtazi() const
+{
+    double sum = 0.0;
+    for (const TEtaz *storey : storeysOf(*this))
+        sum += storey->FZAKM;
+    return rounded(sum);
+}
+
+int TPorostniSkupina::Zakm_PSK() const
+{
+    const double g = Plocha();
+    // A group without area has no stocking.
+    if (g <= kNoArea)
+        return 0;
+    double sum = 0.0;
+    for (const TEtaz *storey : storeysOf(*this))
+        sum += storey->FZAKM * storey->FETAZ_PS / g;
+    return rounded(forest::RoundToPowerOf10(0, sum));
+}
+
+double TEtaz::ZAL_P_ETAZ() const
+{
+    return PlochaZalesneni(*this);
+}
+
+void TEtaz::SetTO_P_ZAL(double area)
+{
+    if (forest::SameToDecimals(3, PlochaZalesneni(*this), FTO_P))
+        SetPlochaZalesneni(*this, area);
+    SetTO_P_QOB(area);
+}
+
 void TBezlesi::SetBZL_KVAL_Vypocet(int code)
 {
     NastavKvalituPlochy(*this, code);

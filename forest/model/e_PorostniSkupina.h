@@ -36,6 +36,10 @@ public:
     // or without their stocks (UpravaEtazi.cpp).
     void SetPSK_KVAL_Vypocet(int code);
     void SetPSK_KVAL_BezVypoctu(int code);
+    // The stocking of the group: the storeys' stockings summed, and
+    // weighted by their areas over the group area (UpravaEtazi.cpp).
+    int CelZakmZEtazi() const;
+    int Zakm_PSK() const;
     // The area written with the storeys brought in line (HodnotyZTabulek.cpp).
     void SetPSK_P_QOB(double area);
     QString DAN() const { return FDAN; }
@@ -137,6 +141,11 @@ public:
     void SetTO_P_QOB(double area);
     double ZAL_P_QOB() const;
     void SetZAL_P_QOB(double area);
+    double ZAL_P_ETAZ() const;
+    QString ZAL_DRUH_ETAZ() const { return FZAL_DRUH; }
+    // The afforestation area follows the regeneration area when they were
+    // equal; then the regeneration area is set.
+    void SetTO_P_ZAL(double area);
 
     // The species rows (a species set read back from a model file is taken
     // over), the afforestation rows and those removed for the store.

@@ -408,3 +408,37 @@ TEST_F(UpravaEtazi, AreaQualityTakesTheRegisterOrTheMapArea)
     EXPECT_DOUBLE_EQ(group->Plocha(), 3.0);
     EXPECT_DOUBLE_EQ(storey->FETAZ_PS, 3.0);
 }
+
+TEST_F(UpravaEtazi, StockingOfTheGroupRoundsHalvesUp)
+{
+    addStorey("1", 1.0, 50, 9);
+    addStorey("2", 1.0, 50, 4);
+    // 9 x 1.0 / 2.0 + 4 x 1.0 / 2.0 = 6.5: half up, 7.
+    EXPECT_EQ(GetPropertyTextByName(group, QStringLiteral("Zakm_PSK")), QStringLiteral("7"));
+    EXPECT_EQ(GetPropertyTextByName(group, QStringLiteral("Zakm_PSK_XML")), QStringLiteral("7"));
+    EXPECT_EQ(GetPropertyTextByName(group, QStringLiteral("CelZakmZEtazi")), QStringLiteral("13"));
+    // A group without area has no stocking.
+    group->SetPlocha(0.0);
+    EXPECT_EQ(group->Zakm_PSK(), 0);
+}
+
+TEST_F(UpravaEtazi, AfforestationFollowsTheRegenerationAreaItEquals)
+{
+    TEtaz *storey = addStorey("1", 2.0, 100);
+    storey->ZalesneniMN()->SetNovyPrvek(QStringLiteral("SM"));
+    TZalesneni *row = storey->Zalesneni();
+    row->FZAL_DR_P = 100;
+    struct Case {
+        double afforested, regeneration, written, expected;
+    } cases[] = {
+        {0.5, 0.5, 0.8, 0.8}, // equal: follows
+        {0.4, 0.5, 0.8, 0.4}, // different: stays
+    };
+    for (const Case &c : cases) {
+        row->FZAL_P = c.afforested;
+        storey->FTO_P = c.regeneration;
+        SetPropertyTextByName(storey, QStringLiteral("TO_P_ZAL"), QString::number(c.written));
+        EXPECT_DOUBLE_EQ(storey->FTO_P, c.written);
+        EXPECT_DOUBLE_EQ(GetPropertyTextByName(storey, QStringLiteral("ZAL_P_ETAZ")).toDouble(), c.expected);
+    }
+}
