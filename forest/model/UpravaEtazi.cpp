@@ -4,11 +4,13 @@
 #include "forest/codelists/ForestTexts.h"
 #include "forest/model/ForestText.h"
 #include "forest/model/HierarchyHelpers.h"
+#include "forest/model/HodnotyZTabulek.h"
 #include "forest/model/ScopedSwitch.h"
 #include "forest/model/ZasobyDrevin.h"
 #include "forest/model/e_Drevina.h"
 #include "forest/model/e_HierarchieMnoziny.h"
 #include "forest/model/e_NeporostniPrvky.h"
+#include "forest/model/e_Oddeleni.h"
 #include "forest/model/e_PorostniSkupina.h"
 #include "forest/model/e_Vlastnosti.h"
 #include "platform/port/ui/Host.h"
@@ -358,6 +360,67 @@ void upravPodlePSK_PBezZasob(TPorostniSkupina &group)
 {
     PlochyEtazizPSK_P(group);
     ETAZ_PPzPSK_PdleLCR(group);
+}
+
+// ------------------------------------------------------------ follow flags and colours
+
+namespace {
+
+// The stand groups of the compartment, in order.
+std::vector<TPorostniSkupina *> groupsOf(const TOddeleni &compartment)
+{
+    std::vector<TPorostniSkupina *> out;
+    for (TDilec *sub : ChildrenOf<TDilec>(compartment.ExistujiciDilecMN()))
+        for (TPorost *stand : ChildrenOf<TPorost>(sub->ExistujiciPorostMN()))
+            for (TPorostniSkupina *group : ChildrenOf<TPorostniSkupina>(stand->ExistujiciPorostniSkupinaMN()))
+                out.push_back(group);
+    return out;
+}
+
+} // namespace
+
+void NastavBarvynaMenitVse(TPorostniSkupina &group)
+{
+    for (TEtaz *storey : storeysOf(group))
+        for (const char *p : {"ETAZ_PS", "PRO_P", "TV_P_QOB", "TO_P_QOB", "ZAL_P_QOB"})
+            storey->SetBarva(QString::fromLatin1(p), clWhite);
+}
+
+void NastavBarvynaMenitVse(TOddeleni &compartment)
+{
+    for (TPorostniSkupina *group : groupsOf(compartment))
+        NastavBarvynaMenitVse(*group);
+}
+
+void NastavZdaMenitPodleBarev(TOddeleni &compartment)
+{
+    for (TPorostniSkupina *group : groupsOf(compartment))
+        NastavZdaMenitPodleBarev(*group);
+}
+
+void nastavZdaMenitPlochy(TOddeleni &compartment)
+{
+    for (TPorostniSkupina *group : groupsOf(compartment)) {
+        const double g = group->Plocha();
+        for (TEtaz *storey : storeysOf(*group)) {
+            storey->FETAZ_PSMenit = forest::SameToDecimals(2, storey->FETAZ_PS, g);
+            storey->FPRO_PMenit = forest::SameToDecimals(2, storey->FPRO_P, g);
+            storey->FTV_PMenit = forest::SameToDecimals(2, storey->FTV_P, g);
+            const std::vector<TDrevina *> species = speciesOf(*storey);
+            const QString how = species.empty() ? QString() : forest::TrimText(species.front()->FZpZadTO);
+            storey->FTO_PMenit = how == QStringLiteral("1") || how == QStringLiteral("3");
+            storey->FPlochaZalesneniMenit = forest::SameToDecimals(4, PlochaZalesneni(*storey), g);
+        }
+    }
+}
+
+void doplnPodil_TO_P(TOddeleni &compartment)
+{
+    for (TPorostniSkupina *group : groupsOf(compartment)) {
+        const double g = group->Plocha();
+        for (TEtaz *storey : storeysOf(*group))
+            storey->FPodil_TO_P = g <= 0.0001 ? 0.0 : storey->FTO_P / g;
+    }
 }
 
 // ------------------------------------------------------------ area quality

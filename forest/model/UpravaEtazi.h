@@ -11,6 +11,7 @@ namespace pluvo {
 
 class TEtaz;
 class TLesniPlosnyPrvek;
+class TOddeleni;
 class TPorostniSkupina;
 
 // Announce a stand group whose previous area is 0 (on at start; answering
@@ -38,6 +39,20 @@ void SetZAL_P_QOB(TEtaz &storey, double area);
 // ---- the storey's areas with their side effects
 void SetTV_P_QOB(TEtaz &storey, double area);
 void SetTO_P_QOB(TEtaz &storey, double area);
+
+// ---- follow flags and colours
+// The colours of the storey areas that follow the group made white: every
+// storey of the group, or of every group of the compartment.
+void NastavBarvynaMenitVse(TPorostniSkupina &group);
+void NastavBarvynaMenitVse(TOddeleni &compartment);
+// The follow flags of every storey of the compartment from the colours.
+void NastavZdaMenitPodleBarev(TOddeleni &compartment);
+// The follow flags from the areas: a value follows when it equals the
+// group area (to 0.01 ha; the afforestation to 0.0001 ha), the
+// regeneration area when the first species takes its volume from the area.
+void nastavZdaMenitPlochy(TOddeleni &compartment);
+// Every storey's TO area as a fraction of its group area (0 without area).
+void doplnPodil_TO_P(TOddeleni &compartment);
 
 // ---- area quality
 // Stores the area-quality code and the area it selects: the land-register

@@ -442,3 +442,42 @@ TEST_F(UpravaEtazi, AfforestationFollowsTheRegenerationAreaItEquals)
         EXPECT_DOUBLE_EQ(GetPropertyTextByName(storey, QStringLiteral("ZAL_P_ETAZ")).toDouble(), c.expected);
     }
 }
+
+TEST_F(UpravaEtazi, CompartmentFollowFlagsFromAreasAndColours)
+{
+    TOddeleni *compartment = stand->OwnerDilec()->OwnerOddeleni();
+    TEtaz *whole = addStorey("1", 2.0, 100);
+    whole->FPRO_P = 2.0;
+    whole->FTO_P = 0.5;
+    TDrevina *row = addSpecies(*whole, "SM", "1");
+    row->FZpZadTO = QStringLiteral(" 3 ");
+    TEtaz *part = addStorey("2", 1.0, 50);
+    part->FTV_P = 2.004;
+    nastavZdaMenitPlochy(*compartment);
+    EXPECT_TRUE(whole->FETAZ_PSMenit);
+    EXPECT_TRUE(whole->FPRO_PMenit);
+    EXPECT_FALSE(whole->FTV_PMenit);
+    EXPECT_TRUE(whole->FTO_PMenit);
+    EXPECT_FALSE(whole->FPlochaZalesneniMenit);
+    EXPECT_FALSE(part->FETAZ_PSMenit);
+    EXPECT_TRUE(part->FTV_PMenit);
+    EXPECT_FALSE(part->FTO_PMenit); // no species
+
+    doplnPodil_TO_P(*compartment);
+    EXPECT_DOUBLE_EQ(whole->FPodil_TO_P, 0.25);
+    group->SetPlocha(0.0);
+    doplnPodil_TO_P(*compartment);
+    EXPECT_DOUBLE_EQ(whole->FPodil_TO_P, 0.0);
+
+    // Blue areas stay with their storey; made white, everything follows.
+    whole->SetBarva(QStringLiteral("ETAZ_PS"), clAqua);
+    part->SetBarva(QStringLiteral("ZAL_P_QOB"), clFuchsia);
+    NastavZdaMenitPodleBarev(*compartment);
+    EXPECT_FALSE(whole->FETAZ_PSMenit);
+    EXPECT_FALSE(part->FPlochaZalesneniMenit);
+    NastavBarvynaMenitVse(*compartment);
+    NastavZdaMenitPodleBarev(*compartment);
+    EXPECT_TRUE(whole->FETAZ_PSMenit);
+    EXPECT_TRUE(part->FPlochaZalesneniMenit);
+    EXPECT_EQ(whole->GetBarva(QStringLiteral("TO_P_QOB")), clWhite);
+}
