@@ -1,5 +1,7 @@
 #include "forest/model/ForestModelModule.h"
 
+#include "forest/model/OchranaZTabulek.h"
+#include "forest/model/UpravaEtazi.h"
 #include "forest/model/e_Drevina.h"
 #include "forest/model/e_HierarchieMnoziny.h"
 #include "forest/model/e_LHC.h"
@@ -33,6 +35,12 @@ void InitForestModelModule()
 
     // The common bases of the levels: never made themselves.
     LeaveUnregistered<TLesniPrvek, TLesniSlozenyPrvek, TLesniPlosnyPrvek, TLesniPlosnyNeporostniPrvek>();
+
+    // The walks of a stand over the attribute tables use the operations
+    // over the tables the code-list facade hands out.
+    NastavOchranuPrirodyZTabulek(&OchranaPrirodyZTabulekFacady());
+    // A stand group's new area brings its storeys and their stocks in line.
+    NastavUpravuEtaziDlePlochy([](TPorostniSkupina &group) { upravPodlePSK_P(group); });
 }
 
 } // namespace pluvo

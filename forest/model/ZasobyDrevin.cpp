@@ -1,6 +1,7 @@
 #include "forest/model/ZasobyDrevin.h"
 
 #include "forest/codelists/ForestFiles.h"
+#include "forest/codelists/ForestNumbers.h"
 #include "forest/codelists/ForestTexts.h"
 #include "forest/mensuration/SiteIndexCurves.h"
 #include "forest/model/ForestText.h"
@@ -789,6 +790,288 @@ void TEtaz::SetEtaz_ZAS_HARozpocit(int perHectare)
 }
 
 // ------------------------------------------------------------ edit marks
+
+// ------------------------------------------------------------ stocks following the storey area
+
+int TOVolumeQuestionState[3] = {0, 0, 0};
+
+namespace {
+
+bool isByShare(const TDrevina &row)
+{
+    const TZpZadZas mode = ZpZadZasT(row);
+    return mode == dleZast || mode == dleZastVolne;
+}
+
+bool blueValue(const TDrevina &row, const char *property)
+{
+    return row.GetVlastnostiMN() && JeModraBarva(row.GetBarva(QString::fromLatin1(property)));
+}
+
+double groupAreaOf(const TEtaz &storey)
+{
+    const TPorostniSkupina *group = storey.OwnerPorostniSkupina();
+    return group ? group->Plocha() : 0.0;
+}
+
+int stemsOf(const TDrevina &row)
+{
+    return HodnotyTabulekDreviny(row, false).pocetKmenu;
+}
+
+// The basal area from the stock per hectare (none without a table stock).
+double basalAreaFromStock(const TDrevina &row, const HodnotyTabulek &t)
+{
+    return row.FZAS_TAB_HA2 <= 0 ? 0.0 : double(rounded(row.FDR_ZAS_HA2 / double(row.FZAS_TAB_HA2) * t.vzt));
+}
+
+void stocksByShare(TDrevina &row)
+{
+    const HodnotyTabulek t = HodnotyTabulekDreviny(row, false);
+    row.FDR_ZAS_HA2 = t.zasobaHa;
+    row.FDR_ZAS_CEL2 = t.zasobaCelkem;
+    row.FPOCET_KMENU = stemsOf(row);
+    row.FVYCETNI_ZAKLADNA = basalAreaFromShare(row, t.vzt);
+}
+
+void stocksForArea(TDrevina &row, double ps)
+{
+    const TPorost *stand = row.OwnerTypu<TPorost>();
+    if (stand && forest::TrimText(stand->FVyb_Les) == QStringLiteral("A"))
+        row.FDR_ZAS_HA2 = ps > kNoArea ? rounded(row.FDR_ZAS_CEL2 / ps) : row.FDR_ZAS_CEL2;
+    const HodnotyTabulek t = HodnotyTabulekDreviny(row, false);
+    switch (ZpZadZasT(row)) {
+    case dleZast:
+    case dleZastVolne:
+        stocksByShare(row);
+        break;
+    case dleVsHA:
+    case dleNevim:
+        row.FDR_ZAS_CEL2 = rounded(row.FDR_ZAS_HA2 * ps);
+        row.FPOCET_KMENU = stemsOf(row);
+        row.FVYCETNI_ZAKLADNA = basalAreaFromStock(row, t);
+        break;
+    case dleVsCel:
+        row.FDR_ZAS_HA2 = rounded(row.FDR_ZAS_CEL2 / ps);
+        row.FPOCET_KMENU = stemsOf(row);
+        row.FVYCETNI_ZAKLADNA = basalAreaFromStock(row, t);
+        break;
+    case DleKmenu:
+        row.FDR_ZAS_CEL2 = rounded(t.hmot * row.FPOCET_KMENU);
+        row.FDR_ZAS_HA2 = rounded(row.FDR_ZAS_CEL2 / ps);
+        row.FVYCETNI_ZAKLADNA = basalAreaFromStock(row, t);
+        break;
+    case DleKrZak:
+        row.FDR_ZAS_HA2 = t.vzt <= 0 ? 0 : rounded(row.FZAS_TAB_HA2 * (row.FVYCETNI_ZAKLADNA / t.vzt));
+        row.FDR_ZAS_CEL2 = rounded(row.FDR_ZAS_HA2 * ps);
+        row.FPOCET_KMENU = stemsOf(row);
+        break;
+    case dleVyb_LesDezodo:
+        break;
+    }
+}
+
+int shareSum(const std::vector<TDrevina *> &rows)
+{
+    int sum = 0;
+    for (const TDrevina *row : rows)
+        sum += row->FZAST;
+    return sum;
+}
+
+} // namespace
+
+TZpZadZasEt ZpZadZasEt(const TEtaz &storey)
+{
+    bool byShare = false;
+    bool direct = false;
+    for (const TDrevina *row : rowsOf(storey))
+        (isByShare(*row) ? byShare : direct) = true;
+    if (!direct)
+        return jenZast;
+    return byShare ? ZastIPrimo : JenPrimo;
+}
+
+void upravZpZadZasDleM_Z_ZASOBY(TEtaz &storey)
+{
+    TZpZadZas mode;
+    switch (storey.FM_Z_ZASOBY) {
+    case 1:
+        mode = dleVsCel;
+        break;
+    case 2:
+    case 6:
+        mode = dleVsHA;
+        break;
+    case 3:
+        mode = DleKrZak;
+        break;
+    case 4:
+        mode = dleZast;
+        break;
+    case 5:
+        mode = DleKmenu;
+        break;
+    default:
+        return; // no mode name: nothing written
+    }
+    for (TDrevina *row : rowsOf(storey))
+        row->FZPZADZAS = QString::number(int(mode));
+}
+
+TDrevina *drevinaVeKtereSeMuzeOpravovatZastoupeni(const TEtaz &storey)
+{
+    return rowForCorrection(rowsOf(storey));
+}
+
+void vypoctiTVDleZpZadTV(TDrevina &row)
+{
+    ScopedSwitch<bool> overBark(BezKury, false);
+    TZpZadTV mode = TVDleProc;
+    if (blueValue(row, "N_ObjemHaTV"))
+        mode = TVDleHA;
+    if (blueValue(row, "DR_TV"))
+        mode = TVDleCEL;
+    row.SetZpZadTVT(mode);
+    const TEtaz *storey = row.OwnerEtaz();
+    const double tvArea = storey ? storey->FTV_P : 0.0;
+    const int perHectare = row.FN_ObjemHaTV2;
+    const int percent = row.FN_ProcentoTV;
+    const auto percentFromPerHectare = [&row] {
+        row.FN_ProcentoTV =
+            row.FDR_ZAS_HA2 <= 0 ? 0 : rounded(row.FN_ObjemHaTV2 / double(row.FDR_ZAS_HA2) * 100.0);
+    };
+    switch (mode) {
+    case TVDleProc:
+        row.FN_ObjemHaTV2 = rounded(row.FDR_ZAS_HA2 * row.FN_ProcentoTV / 100.0);
+        row.FDR_TV2 = rounded(row.FN_ObjemHaTV2 * tvArea);
+        break;
+    case TVDleHA:
+        percentFromPerHectare();
+        row.FDR_TV2 = rounded(row.FN_ObjemHaTV2 * tvArea);
+        break;
+    case TVDleCEL:
+        row.FN_ObjemHaTV2 = tvArea <= 0.001 ? 0 : rounded(row.FDR_TV2 / tvArea);
+        percentFromPerHectare();
+        break;
+    }
+    if (row.FN_ObjemHaTV2 != perHectare || row.FN_ProcentoTV != percent)
+        row.SetBylEditovan(true);
+}
+
+void DR_TVPodlePlochy(TEtaz &storey)
+{
+    for (TDrevina *row : rowsOf(storey))
+        vypoctiTVDleZpZadTV(*row);
+}
+
+void dopoctiTO(TDrevina &row)
+{
+    ScopedSwitch<bool> overBark(BezKury, false);
+    const QString how = forest::TrimText(row.FZpZadTO);
+    const bool recomputable = JeBarvaKPrepoctu(row.GetBarva(QStringLiteral("DR_TO")));
+    if (how != QStringLiteral("3") && how != QStringLiteral("1") && !recomputable)
+        return;
+    const TEtaz *storey = row.OwnerEtaz();
+    const double groupArea = storey ? groupAreaOf(*storey) : 0.0;
+    // Nothing is divided by a group without area.
+    if (!storey || groupArea <= kNoArea)
+        return;
+    const int volume = rounded(row.FDR_ZAS_CEL2 / groupArea * storey->FTO_P);
+    if (volume != row.FDR_TO2 && !blueValue(row, "DR_TO")) {
+        row.FDR_TO2 = volume;
+        row.SetBylEditovan(true);
+    }
+}
+
+void DR_TOPodlePlochy(TEtaz &storey)
+{
+    ScopedSwitch<bool> overBark(BezKury, false);
+    const QString method = forest::StripBlanks(storey.FTO_ZPUSOB);
+    for (int i = 0; i < 3; ++i) {
+        const QString code = QString::number(4 + i);
+        int &state = TOVolumeQuestionState[i];
+        if (method != code || state > 1)
+            continue;
+        const QString text = QStringLiteral("Etaž :") + storey.CeleOznaceni() +
+                             QStringLiteral("\nMají se vypočítat kubíky těžby je-li způsob těžby ") + code +
+                             QStringLiteral("?");
+        const port::MsgButton answer = port::host().ask(
+            text, QStringLiteral("Dotaz na výpočet kubíků těžby ."),
+            int(port::MsgButton::Yes) | int(port::MsgButton::No) | int(port::MsgButton::YesToAll) |
+                int(port::MsgButton::NoToAll));
+        state = answer == port::MsgButton::YesToAll ? 2
+                : answer == port::MsgButton::Yes    ? 0
+                : answer == port::MsgButton::NoToAll ? 3
+                                                     : 1;
+    }
+    for (int i = 0; i < 3; ++i) {
+        const int state = TOVolumeQuestionState[i];
+        if (method == QString::number(4 + i) && (state == 1 || state == 3))
+            return;
+    }
+    const std::vector<TDrevina *> rows = rowsOf(storey);
+    if (forest::SameToDecimals(2, storey.FTO_P, groupAreaOf(storey))) {
+        for (TDrevina *row : rows) {
+            if (!blueValue(*row, "DR_TO"))
+                row->FDR_TO2 = row->FDR_ZAS_CEL2;
+        }
+    }
+    if (storey.FTO_P > 0.004) {
+        for (TDrevina *row : rows)
+            dopoctiTO(*row);
+    }
+}
+
+void upravZasobyZakmZastDleetaz_PS(TEtaz &storey)
+{
+    ScopedSwitch<bool> overBark(BezKury, false);
+    const double ps = storey.FETAZ_PS;
+    if (ps < 0.001)
+        return;
+    TZpZadZasEt entered = ZpZadZasEt(storey);
+    if (entered == ZastIPrimo && storey.FM_Z_ZASOBY != 4) {
+        upravZpZadZasDleM_Z_ZASOBY(storey);
+        entered = JenPrimo;
+    }
+    const std::vector<TDrevina *> rows = rowsOf(storey);
+    for (TDrevina *row : rows) {
+        row->SetBylEditovan(true);
+        stocksForArea(*row, ps);
+    }
+    double reduced = 0.0;
+    for (const TDrevina *row : rows)
+        reduced += reducedArea(*row);
+    if (entered == JenPrimo) {
+        if (reduced >= 0.003) {
+            storey.FZAKM = rounded(reduced / ps * 10.0);
+            for (TDrevina *row : rows)
+                row->FZAST = rounded(reducedArea(*row) / reduced * 100.0);
+        }
+        if (TDrevina *largest = maxRow(rows, [](const TDrevina &r) { return r.FZAST; }))
+            largest->FZAST += 100 - shareSum(rows);
+    } else if (entered == ZastIPrimo) {
+        for (TDrevina *row : rows) {
+            if (isByShare(*row))
+                continue;
+            if (reduced > 0.001)
+                row->FZAST = rounded(reducedArea(*row) / reduced * 100.0);
+            else
+                port::showMessage(QStringLiteral("V etáži ") + row->CeleOznaceni() +
+                                  QStringLiteral(" je zpusob zjištění zasob různý od 0, ale SumaZasoby =0"));
+        }
+        const int sum = shareSum(rows);
+        if (sum != 100) {
+            if (TDrevina *row = drevinaVeKtereSeMuzeOpravovatZastoupeni(storey)) {
+                row->FZAST += 100 - sum;
+                stocksByShare(*row);
+            }
+        }
+    }
+    DR_TVPodlePlochy(storey);
+    DR_TOPodlePlochy(storey);
+}
+
 
 void NastavBylEditovan(TPorostniSkupina &group)
 {

@@ -121,6 +121,28 @@ void ZrusTezbu(TEtaz &storey);
 void ZrusZalesneni(TEtaz &storey);
 void DoplnDR_TOPoTBH(TEtaz &storey);
 
+// ---- stocks following a changed storey area
+// How the species of a storey were given: all by share, all directly, or both.
+enum TZpZadZasEt { jenZast, JenPrimo, ZastIPrimo };
+TZpZadZasEt ZpZadZasEt(const TEtaz &storey);
+// Every species' entry mode from the storey's method of stock survey.
+void upravZpZadZasDleM_Z_ZASOBY(TEtaz &storey);
+// The species whose share takes a correction of the sum; none without species.
+TDrevina *drevinaVeKtereSeMuzeOpravovatZastoupeni(const TEtaz &storey);
+// The tending values of a species from the one the user gave.
+void vypoctiTVDleZpZadTV(TDrevina &row);
+void DR_TVPodlePlochy(TEtaz &storey);
+// The regeneration volumes of the storey from its areas; asks once per
+// felling method "4", "5", "6" whether to compute them.
+void DR_TOPodlePlochy(TEtaz &storey);
+void dopoctiTO(TDrevina &row);
+// Stocks, stocking and shares of a storey whose ETAZ_PS changed (nothing
+// below 0.001 ha), then its tending and regeneration volumes.
+void upravZasobyZakmZastDleetaz_PS(TEtaz &storey);
+// The answers of the regeneration-volume question per felling method "4",
+// "5", "6": 0 ask (last yes), 1 ask (last no), 2 yes to all, 3 no to all.
+extern int TOVolumeQuestionState[3];
+
 // ---- edit marks: the element and everything below it that a store writes
 // (special statuses and categories are not marked).
 void NastavBylEditovan(TOddeleni &compartment);

@@ -28,6 +28,7 @@ PLUVO_DEFINE_CLASS(TBezlesi, TLesniPlosnyNeporostniPrvek, kUnit)
 void TBezlesi::declareProperties(PropertyTable<TBezlesi> &t)
 {
     t.add("BZL", &Self::BZL, &Self::SetBZL);
+    t.writeOnly("BZL_KVAL_Vypocet", &Self::SetBZL_KVAL_Vypocet);
     t.field("BZL_P0", &Self::FPlocha0);
     DeclareAreaProperties(t, "BZL_P", "BZL_P_XML", "BZL_P0_XML", "BZL_V_XML");
     t.field("BZL_V", &Self::FVymera);
@@ -84,6 +85,7 @@ PLUVO_DEFINE_CLASS(TJinyPozemek, TLesniPlosnyNeporostniPrvek, kUnit)
 void TJinyPozemek::declareProperties(PropertyTable<TJinyPozemek> &t)
 {
     t.add("JP", &Self::JP, &Self::SetJP);
+    t.writeOnly("JP_KVAL_Vypocet", &Self::SetJP_KVAL_Vypocet);
     t.field("JP_PUPFL", &Self::FJP_PUPFL);
     t.field("JP_P0", &Self::FPlocha0);
     DeclareAreaProperties(t, "JP_P", "JP_P_XML", "JP_P0_XML", "JP_V_XML");
@@ -142,6 +144,7 @@ PLUVO_DEFINE_CLASS(TOstatni, TLesniPlosnyNeporostniPrvek, kUnit)
 void TOstatni::declareProperties(PropertyTable<TOstatni> &t)
 {
     t.add("OST", &Self::OST, &Self::SetOST);
+    t.writeOnly("OST_KVAL_Vypocet", &Self::SetOST_KVAL_Vypocet);
     t.field("OST_P0", &Self::FPlocha0);
     DeclareAreaProperties(t, "OST_P", "OST_P_XML", "OST_P0_XML", "OST_V_XML");
     t.field("OST_V", &Self::FVymera);

@@ -17,6 +17,8 @@ class TBezlesi : public TLesniPlosnyNeporostniPrvek {
 public:
     int BZL() const { return FBZL; }
     void SetBZL(int number);
+    // The area-quality code with the area it selects (UpravaEtazi.cpp).
+    void SetBZL_KVAL_Vypocet(int code);
 
     QString CeleOznaceni() const;
     QString CeleOznaceniKratce() const;
@@ -36,6 +38,7 @@ class TJinyPozemek : public TLesniPlosnyNeporostniPrvek {
 public:
     int JP() const { return FJP; }
     void SetJP(int number);
+    void SetJP_KVAL_Vypocet(int code);
 
     QString CeleOznaceni() const;
     QString CeleOznaceniKratce() const;
@@ -60,6 +63,7 @@ public:
 
     int OST() const { return FOST; }
     void SetOST(int number);
+    void SetOST_KVAL_Vypocet(int code);
 
     QString CeleOznaceni() const;
     QString CeleOznaceniKratce() const;

@@ -43,6 +43,11 @@ void TPorostniSkupina::declareProperties(PropertyTable<TPorostniSkupina> &t)
     t.field("Uzivatel", &Self::FUzivatel);
     t.field("HOSP_ZP", &Self::FHOSP_ZP);
     t.add("PSK_P", &Self::PSK_P, &Self::SetPSK_P);
+    t.writeOnly("PSK_KVAL_Vypocet", &Self::SetPSK_KVAL_Vypocet);
+    t.writeOnly("PSK_KVAL_BezVypoctu", &Self::SetPSK_KVAL_BezVypoctu);
+    t.readOnly("CelZakmZEtazi", &Self::CelZakmZEtazi);
+    t.readOnly("Zakm_PSK", &Self::Zakm_PSK);
+    t.readOnly("Zakm_PSK_XML", &Self::Zakm_PSK);
     t.add("PSK_P_XML", &Self::Plocha_XML, &Self::SetPlocha_XML).stored(false);
     t.add("PSK_P0_XML", &Self::Plocha0_XML, &Self::SetPlocha0_XML).stored(false);
     t.add("PSK_V_XML", &Self::Vymera_XML, &Self::SetVymera_XML).stored(false);
@@ -231,6 +236,12 @@ void TEtaz::declareProperties(PropertyTable<TEtaz> &t)
     t.field("bylZapocitan", &Self::fbylZapocitan);
     // written through a setter of its own
     t.add("ETAZNatvrdo", &Self::ETAZ, &Self::SetETAZNatvrdo);
+    t.add("TV_P_QOB", &Self::TV_P_QOB, &Self::SetTV_P_QOB).stored(false);
+    t.add("TO_P_QOB", &Self::TO_P_QOB, &Self::SetTO_P_QOB).stored(false);
+    t.add("ZAL_P_QOB", &Self::ZAL_P_QOB, &Self::SetZAL_P_QOB);
+    t.readOnly("ZAL_P_ETAZ", &Self::ZAL_P_ETAZ);
+    t.readOnly("ZAL_DRUH_ETAZ", &Self::ZAL_DRUH_ETAZ);
+    t.writeOnly("TO_P_ZAL", &Self::SetTO_P_ZAL);
     // second names
     t.field("TBH_P_QOB", &Self::FTBH_P);
     t.readOnly("MZD", &Self::MZDProp);

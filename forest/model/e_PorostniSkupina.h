@@ -32,6 +32,14 @@ public:
     // 0.001 ha is not taken.
     double PSK_P() const { return Plocha(); }
     void SetPSK_P(double area);
+    // The area-quality code with the area it selects, then the storeys with
+    // or without their stocks (UpravaEtazi.cpp).
+    void SetPSK_KVAL_Vypocet(int code);
+    void SetPSK_KVAL_BezVypoctu(int code);
+    // The stocking of the group: the storeys' stockings summed, and
+    // weighted by their areas over the group area (UpravaEtazi.cpp).
+    int CelZakmZEtazi() const;
+    int Zakm_PSK() const;
     // The area written with the storeys brought in line (HodnotyZTabulek.cpp).
     void SetPSK_P_QOB(double area);
     QString DAN() const { return FDAN; }
@@ -125,6 +133,19 @@ public:
     void SetTO_ZPUSOB_P0135(const QString &text);
     // The intervention by the plan's PHS tables (HodnotyZTabulek.cpp).
     QString zasahDlePHS() const;
+    // The tending, regeneration and afforestation areas written with their
+    // side effects (UpravaEtazi.cpp).
+    double TV_P_QOB() const { return FTV_P; }
+    void SetTV_P_QOB(double area);
+    double TO_P_QOB() const { return FTO_P; }
+    void SetTO_P_QOB(double area);
+    double ZAL_P_QOB() const;
+    void SetZAL_P_QOB(double area);
+    double ZAL_P_ETAZ() const;
+    QString ZAL_DRUH_ETAZ() const { return FZAL_DRUH; }
+    // The afforestation area follows the regeneration area when they were
+    // equal; then the regeneration area is set.
+    void SetTO_P_ZAL(double area);
 
     // The species rows (a species set read back from a model file is taken
     // over), the afforestation rows and those removed for the store.

@@ -1,10 +1,62 @@
 #include "ForestTestSupport.h"
 
 #include "forest/codelists/Ciselnik.h"
+#include "forest/codelists/MujTFDQueryTTable.h"
 #include "forest/model/ForestModelModule.h"
 #include "platform/core/startup/CoreRegistration.h"
+#include "platform/port/sql/SqliteConnection.h"
 
 namespace pluvo::test {
+
+BoundCodeLists::BoundCodeLists()
+    : m_connection(std::make_shared<::sql::SqliteConnection>(m_dir.path() + QStringLiteral("/c.s3db"),
+                                                             ::sql::SqliteConnection::Mode::Create))
+{
+}
+
+BoundCodeLists::~BoundCodeLists()
+{
+    for (CodeList list : m_bound)
+        ProgramCiselnik()->SetTable(list, nullptr);
+}
+
+void BoundCodeLists::codes(CodeList list, const char *name, std::initializer_list<const char *> codes)
+{
+    m_connection->execute(QStringLiteral("CREATE TABLE %1 (Kod TEXT, POPIS TEXT)").arg(QLatin1String(name)));
+    for (const char *code : codes)
+        m_connection->execute(QStringLiteral("INSERT INTO %1 VALUES ('%2', 'nazev %2')")
+                                  .arg(QLatin1String(name), QLatin1String(code)));
+    bind(list, name);
+}
+
+void BoundCodeLists::pltByType(std::initializer_list<std::array<const char *, 3>> rows)
+{
+    m_connection->execute(QStringLiteral("CREATE TABLE PLT_LT (LT TEXT, PLO TEXT, PLT TEXT)"));
+    for (const auto &r : rows)
+        m_connection->execute(QStringLiteral("INSERT INTO PLT_LT VALUES ('%1', '%2', '%3')")
+                                  .arg(QLatin1String(r[0]), QLatin1String(r[1]), QLatin1String(r[2])));
+    bind(CodeList::TB_PLT_LT, "PLT_LT");
+}
+
+void BoundCodeLists::table(CodeList list, const char *name, const char *columns,
+                           std::initializer_list<const char *> rows)
+{
+    m_connection->execute(
+        QStringLiteral("CREATE TABLE %1 (%2)").arg(QLatin1String(name), QString::fromUtf8(columns)));
+    for (const char *row : rows)
+        m_connection->execute(
+            QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(QLatin1String(name), QString::fromUtf8(row)));
+    bind(list, name);
+}
+
+void BoundCodeLists::bind(CodeList list, const char *name)
+{
+    auto *table =
+        TMujTFDQueryTTable::CreateSqliteQuery(m_connection, QStringLiteral("Select * from ") + QLatin1String(name));
+    m_tables.emplace_back(table);
+    ProgramCiselnik()->SetTable(list, table);
+    m_bound.push_back(list);
+}
 
 void EnsureForestClasses()
 {

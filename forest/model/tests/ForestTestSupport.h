@@ -3,6 +3,7 @@
 // Shared by the tests of the forest data model: class registration and
 // small builders of sets and levels.
 
+#include "forest/codelists/Ciselnik.h"
 #include "forest/model/e_Drevina.h"
 #include "forest/model/e_HierarchieMnoziny.h"
 #include "forest/model/e_LHC.h"
@@ -12,7 +13,12 @@
 #include "forest/model/e_RadkyPorostu.h"
 #include "forest/model/e_Vlastnosti.h"
 
+#include <QTemporaryDir>
+
+#include <array>
 #include <functional>
+#include <initializer_list>
+#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -22,7 +28,36 @@ inline void PrintTo(const QString &text, std::ostream *os)
     *os << '"' << text.toStdString() << '"';
 }
 
+namespace sql {
+class SqliteConnection;
+}
+namespace pluvo {
+class TMujTFDQueryTTable;
+}
+
 namespace pluvo::test {
+
+// Code lists and attribute tables of a few rows in an SQLite file, bound
+// into the program-wide facade for one test and unbound afterwards.
+class BoundCodeLists {
+public:
+    BoundCodeLists();
+    ~BoundCodeLists();
+    // A code list of "Kod" and "POPIS" with a name per code.
+    void codes(CodeList list, const char *name, std::initializer_list<const char *> codes);
+    // The forest-type table of PLT codes by region.
+    void pltByType(std::initializer_list<std::array<const char *, 3>> rows);
+    // A table of the given columns ("NAME TYPE, ..."), each row the SQL
+    // values of one row ("1, 'A', ...").
+    void table(CodeList list, const char *name, const char *columns, std::initializer_list<const char *> rows);
+
+private:
+    void bind(CodeList list, const char *name);
+    QTemporaryDir m_dir;
+    std::shared_ptr<::sql::SqliteConnection> m_connection;
+    std::vector<std::unique_ptr<TMujTFDQueryTTable>> m_tables;
+    std::vector<CodeList> m_bound;
+};
 
 // The object model's, the code lists' and the forest model's classes
 // registered, the program-wide code-list facade made. Safe to call often.

@@ -12,6 +12,8 @@ vorem_test(test_forest_model
     tests/test_ZasobyDrevin.cpp
     tests/test_HodnotyPrvku.cpp
     tests/test_HodnotyZTabulek.cpp
+    tests/test_OchranaZTabulek.cpp
+    tests/test_UpravaEtazi.cpp
   LIBS vorem_forest_model)
 
 # The registration check: the library linked whole, every class seen.

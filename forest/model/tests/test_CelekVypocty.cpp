@@ -9,6 +9,7 @@
 #include "forest/model/HierarchyHelpers.h"
 #include "forest/model/HodnotyPrvku.h"
 #include "forest/model/HodnotyZTabulek.h"
+#include "forest/model/OchranaZTabulek.h"
 #include "forest/model/SouboryMnozin.h"
 #include "forest/model/ZasobyDrevin.h"
 #include "platform/port/ui/ScriptedHost.h"
@@ -96,6 +97,8 @@ void computeAll(TOddeleniMN &unit)
                 VynulujOchrprir(*stand);
                 for (TPorostniSkupina *group :
                      ChildrenOf<TPorostniSkupina>(stand->ExistujiciPorostniSkupinaMN())) {
+                    // The group grows by 0.1 ha: its storeys and their stocks follow.
+                    group->SetPSK_P_QOB(group->Plocha() + 0.1);
                     group->FLT = NormalniLT(group->FLT);
                     SetLES_URADDleRezimu(*group, 300 + p);
                     SetOCHR_PRIR(*group, QStringLiteral("EVL:%1/7; CHKO:5; CHKO-Z:%2; NP-Z2020:C; NPP:3; ")
@@ -120,6 +123,10 @@ void computeAll(TOddeleniMN &unit)
                             row->PLOCHA_DREVINY();
                     }
                 }
+                // Protection of the non-stocked land and the stand's texts
+                // from the attribute tables.
+                DoplnOchrPrirJenBzlJineOst(*stand);
+                DoplnOchrPrirText(*stand);
                 DoplnPLTzLTAbyVyhovelMursaki(*stand);
                 DoplnCIL_HSzLT(*stand);
                 for (TBezlesi *land : ChildrenOf<TBezlesi>(stand->ExistujiciBezlesiMN())) {
@@ -140,7 +147,8 @@ QStringList results(TOddeleniMN &unit)
                                QLatin1Char('|') + ZVL_STATUT_XML(*stand) + QLatin1Char('|') +
                                Prevladajici_SLT(*stand) + QLatin1Char('|') + Prevladajici_LT(*stand) +
                                QLatin1Char('|') + QString::number(Prevladajici_LVS(*stand)) +
-                               QLatin1Char('|') + Prevladajici_SLT(*compartment);
+                               QLatin1Char('|') + Prevladajici_SLT(*compartment) + QLatin1Char('|') +
+                               stand->FPOR_TEXT;
                 for (TPorostniSkupina *group :
                      ChildrenOf<TPorostniSkupina>(stand->ExistujiciPorostniSkupinaMN())) {
                     line += QLatin1Char('|') + OCHR_PRIR(*group) + QString::number(group->FLES_URAD) +
@@ -149,7 +157,10 @@ QStringList results(TOddeleniMN &unit)
                     for (TEtaz *storey : ChildrenOf<TEtaz>(group->ExistujiciEtazMN())) {
                         line += QLatin1Char('|') + PopisBonVekZakmZast(*storey) +
                                 QString::number(Etaz_ZAS_CELK(*storey)) + storey->FTO_NAL +
-                                QString::number(storey->FTV_P) + QString::number(storey->FPRO_P);
+                                QString::number(storey->FTV_P) + QString::number(storey->FPRO_P) +
+                                QLatin1Char(',') + QString::number(storey->FETAZ_PS) + QLatin1Char(',') +
+                                QString::number(storey->FETAZ_PP) + QLatin1Char(',') +
+                                QString::number(storey->FZAKM);
                         for (TDrevina *row : ChildrenOf<TDrevina>(storey->ExistujiciDrevinaMN()))
                             line += QStringLiteral("|%1,%2,%3,%4,%5,%6,%7,%8,%9")
                                         .arg(row->FZAS_TAB_HA2)
@@ -165,7 +176,7 @@ QStringList results(TOddeleniMN &unit)
                 }
                 for (TBezlesi *land : ChildrenOf<TBezlesi>(stand->ExistujiciBezlesiMN()))
                     line += QLatin1Char('|') + land->FSLT + QString::number(land->FLVS) + land->FPLT +
-                            LT_XML(*land);
+                            LT_XML(*land) + OCHR_PRIR(*land);
                 out << line;
             }
     return out;
@@ -177,8 +188,8 @@ TEST(CelekVypocty, EveryComputationOnAUnitOf3000StandsIsStableAcrossSaveAndReloa
 {
     EnsureForestClasses();
     port::ScriptedHost host; // questions of the share correction answer "Ano"
-    ShareTables tables;
-    NastavTabulkyZasob(&tables);
+    ShareTables yieldTables;
+    NastavTabulkyZasob(&yieldTables);
     Katastr6mist9Mist = QStringLiteral("dleDat");
 
     // The PHS tables propose a cleaning to the young storeys; every
@@ -186,6 +197,12 @@ TEST(CelekVypocty, EveryComputationOnAUnitOf3000StandsIsStableAcrossSaveAndReloa
     NastavZasahDlePHS([](TOwnerEntity *, const QString &, int age) {
         return age < 50 ? QStringLiteral("p1") : QStringLiteral("t4");
     });
+    // Bird areas: one row for compartment 1, one for the whole unit.
+    BoundCodeLists tables;
+    tables.table(CodeList::TB_PorPO, "PorPO",
+                 "ODDELENI INTEGER, DILEC TEXT, POROST TEXT, PSKBzlJp TEXT, ID INTEGER, PO_KOD INTEGER, "
+                 "NAZEV TEXT, TEXT TEXT",
+                 {"1, '', '', '', 1, 12, '', 'ptaci oblast'", "0, '', '', '', 1, 7, '', ''"});
     std::unique_ptr<TOddeleniMN> unit(buildUnit());
     for (TOddeleni *compartment : ChildrenOf<TOddeleni>(unit.get())) {
         auto *plan = new TOwnerEntity;
@@ -204,6 +221,11 @@ TEST(CelekVypocty, EveryComputationOnAUnitOf3000StandsIsStableAcrossSaveAndReloa
             cleanings += storey->FPRO_POC;
     });
     EXPECT_GT(cleanings, 0);
+    // The group areas grew, the storeys followed, the land took its bird area.
+    EXPECT_TRUE(before.front().contains(QStringLiteral(",0.61,0.61,")));
+    EXPECT_TRUE(before.front().endsWith(QStringLiteral("PO:12; ")));
+    EXPECT_TRUE(before.front().contains(QStringLiteral("|ptaci oblast |")));
+    EXPECT_TRUE(before.back().endsWith(QStringLiteral("PO:7; ")));
 
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("Vypocty.zuk"));

@@ -31,54 +31,6 @@ using namespace pluvo::test;
 
 namespace {
 
-// Code lists of a few rows in an SQLite file, bound into the program-wide
-// facade for one test and unbound afterwards.
-class BoundCodeLists {
-public:
-    BoundCodeLists()
-        : m_connection(std::make_shared<sql::SqliteConnection>(m_dir.path() + QStringLiteral("/c.s3db"),
-                                                               sql::SqliteConnection::Mode::Create))
-    {
-    }
-    ~BoundCodeLists()
-    {
-        for (CodeList list : m_bound)
-            ProgramCiselnik()->SetTable(list, nullptr);
-    }
-    // A code list of "Kod" and "POPIS" with a name per code.
-    void codes(CodeList list, const char *name, std::initializer_list<const char *> codes)
-    {
-        m_connection->execute(QStringLiteral("CREATE TABLE %1 (Kod TEXT, POPIS TEXT)").arg(QLatin1String(name)));
-        for (const char *code : codes)
-            m_connection->execute(QStringLiteral("INSERT INTO %1 VALUES ('%2', 'nazev %2')")
-                                      .arg(QLatin1String(name), QLatin1String(code)));
-        bind(list, name);
-    }
-    // The forest-type table of PLT codes by region.
-    void pltByType(std::initializer_list<std::array<const char *, 3>> rows)
-    {
-        m_connection->execute(QStringLiteral("CREATE TABLE PLT_LT (LT TEXT, PLO TEXT, PLT TEXT)"));
-        for (const auto &r : rows)
-            m_connection->execute(QStringLiteral("INSERT INTO PLT_LT VALUES ('%1', '%2', '%3')")
-                                      .arg(QLatin1String(r[0]), QLatin1String(r[1]), QLatin1String(r[2])));
-        bind(CodeList::TB_PLT_LT, "PLT_LT");
-    }
-
-private:
-    void bind(CodeList list, const char *name)
-    {
-        auto *table = TMujTFDQueryTTable::CreateSqliteQuery(
-            m_connection, QStringLiteral("Select * from ") + QLatin1String(name));
-        m_tables.emplace_back(table);
-        ProgramCiselnik()->SetTable(list, table);
-        m_bound.push_back(list);
-    }
-    QTemporaryDir m_dir;
-    std::shared_ptr<sql::SqliteConnection> m_connection;
-    std::vector<std::unique_ptr<TMujTFDQueryTTable>> m_tables;
-    std::vector<CodeList> m_bound;
-};
-
 class HodnotyZTabulek : public ::testing::Test {
 protected:
     void SetUp() override
@@ -297,6 +249,7 @@ TEST_F(HodnotyZTabulek, AttributeTableWalksVisitTheStandsElementsInOrder)
     const QString group = names[0], land = names[1], other = names[2], rest = names[3];
 
     // Nothing installed: the walks do nothing.
+    NastavOchranuPrirodyZTabulek(nullptr);
     DoplnOchrPrir(*stand);
     DoplnPoznamkuDleKategPor(*stand);
 

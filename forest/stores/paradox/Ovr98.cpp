@@ -3,6 +3,7 @@
 #include "forest/mensuration/TabulkaDrevin.h"
 #include "forest/model/HodnotyPrvku.h"
 #include "forest/model/HodnotyZTabulek.h"
+#include "forest/model/OchranaZTabulek.h"
 #include "forest/stores/paradox/JoqIni.h"
 #include "forest/stores/paradox/MelDrVyhl.h"
 
@@ -226,6 +227,7 @@ void TOvr98::openSource(const QString &sourceFolder)
     Katastr6mist9Mist = m_settings.Katastr6mist9Mist;
     forest::ZasetrovatHodnotnePrimesy = m_settings.ZasetrovatHodnotnePrimesy;
     DoplnovatKtgZvlOchrZeSamostTabulek = m_settings.DoplnovatKtgZvlOchrZeSamostTabulek;
+    CelOddZahrn = m_settings.CelOddZahrn;
     NactiMelDRVyhlDBKdyzJe(AdresarPHS());
 
     // Organisation levels: a missing table is made empty, for the user to fill.

@@ -7,6 +7,7 @@
 #include "forest/mensuration/TabulkaDrevin.h"
 #include "forest/model/HodnotyPrvku.h"
 #include "forest/model/HodnotyZTabulek.h"
+#include "forest/model/OchranaZTabulek.h"
 #include "forest/model/e_HierarchieMnoziny.h"
 #include "forest/model/e_LHC.h"
 #include "forest/model/e_NeporostniPrvky.h"
@@ -874,13 +875,15 @@ TEST_F(Ovr98Test, OpeningASourceSetsTheProgramWideSwitchesOfItsPlanSettings)
     QFile ini(phs + "/phs.ini");
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write("[ObecneParametry]\nKatastr6mist9Mist=KU9mist\nZasetrovatHodnotnePrimesy=ANO\n"
-              "DoplnovatKtgZvlOchrZeSamostTabulek=NE\n");
+              "DoplnovatKtgZvlOchrZeSamostTabulek=NE\nCelOddZahrn=ANO\n");
     ini.close();
     auto m = openStore();
     EXPECT_EQ(Katastr6mist9Mist, QStringLiteral("KU9mist"));
     EXPECT_TRUE(forest::ZasetrovatHodnotnePrimesy);
     EXPECT_FALSE(DoplnovatKtgZvlOchrZeSamostTabulek);
+    EXPECT_TRUE(CelOddZahrn);
     Katastr6mist9Mist.clear();
+    CelOddZahrn = false;
     forest::ZasetrovatHodnotnePrimesy = false;
     DoplnovatKtgZvlOchrZeSamostTabulek = true;
 }
