@@ -384,7 +384,9 @@ TControlTool::~TControlTool()
 
 QWidget *TControlTool::Control()
 {
-    if (!m_controlCreated) {
+    // Without a desktop (a script run with no widgets) no control is made:
+    // the tool keeps its settings and its control reads as none.
+    if (!m_controlCreated && DesktopWidgetsAvailable()) {
         m_controlCreated = true;
         CreateControl();
     }

@@ -110,7 +110,7 @@ public:
     TControlTool() = default;
     ~TControlTool() override;
 
-    // The wrapped control, made on first use.
+    // The wrapped control, made on first use; none without a desktop.
     QWidget *Control();
     QWidget *ControlIfAny() const { return m_control; }
     // Wraps the widget (a control tool made in code); the class name tells

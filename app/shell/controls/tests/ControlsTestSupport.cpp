@@ -8,7 +8,7 @@
 
 namespace pluvo::test {
 
-void ControlsTest::SetUpTestSuite()
+void EnsureControlsTestApplication()
 {
     static int argc = 1;
     static char name[] = "test_shell_controls";
@@ -17,6 +17,11 @@ void ControlsTest::SetUpTestSuite()
     // not outlive it at exit.
     if (!QApplication::instance())
         new QApplication(argc, argv);
+}
+
+void ControlsTest::SetUpTestSuite()
+{
+    EnsureControlsTestApplication();
 }
 
 void ControlsTest::SetUp()

@@ -8,6 +8,10 @@
 
 namespace pluvo::test {
 
+// The application object of the controls' tests (it shows widgets), made
+// once and kept to the end of the process.
+void EnsureControlsTestApplication();
+
 class ControlsTest : public ShellTest {
 protected:
     static void SetUpTestSuite();

@@ -1,7 +1,12 @@
+// The element tree and the element list scripts build, on the offscreen
+// platform: lazy nodes, stop classes, the tree brought in line with the
+// model, column definitions, check boxes and the scripts their events run;
+// as control tools they are placed on forms and reach their control by "@".
+
+#include "app/shell/controls/t_TreeListControls.h"
+#include "app/shell/controls/tests/ControlsTestSupport.h"
 #include "platform/core/world/e_World.h"
 #include "platform/script/testing/ScriptFixture.h"
-#include "platform/script/ui/ScriptControls.h"
-#include "EditorTestApplication.h"
 
 #include <QFile>
 #include <QHeaderView>
@@ -13,9 +18,9 @@
 namespace pluvo::test {
 namespace {
 
-class ScriptControlsTest : public ScriptTest {
+class TreeListControlsTest : public ScriptTest {
 protected:
-    static void SetUpTestSuite() { EnsureEditorTestApplication(); }
+    static void SetUpTestSuite() { EnsureControlsTestApplication(); }
     void SetUp() override
     {
         ScriptTest::SetUp();
@@ -51,7 +56,7 @@ protected:
 
 // ------------------------------------------------------------------ tree
 
-TEST_F(ScriptControlsTest, TreeFillsChildrenOnlyWhenExpanded)
+TEST_F(TreeListControlsTest, TreeFillsChildrenOnlyWhenExpanded)
 {
     TPluvo_TreeView tree;
     tree.SetInput(data);
@@ -84,7 +89,7 @@ TEST_F(ScriptControlsTest, TreeFillsChildrenOnlyWhenExpanded)
     EXPECT_EQ(view->topLevelItemCount(), 0);
 }
 
-TEST_F(ScriptControlsTest, StopClassesKeepExactlyTheirElementsLeaves)
+TEST_F(TreeListControlsTest, StopClassesKeepExactlyTheirElementsLeaves)
 {
     struct Case {
         const char *stop;
@@ -111,7 +116,7 @@ TEST_F(ScriptControlsTest, StopClassesKeepExactlyTheirElementsLeaves)
     }
 }
 
-TEST_F(ScriptControlsTest, CheckFollowsTheModelAndKeepsWhatIsOpen)
+TEST_F(TreeListControlsTest, CheckFollowsTheModelAndKeepsWhatIsOpen)
 {
     TPluvo_TreeView tree;
     tree.SetInput(data);
@@ -134,7 +139,7 @@ TEST_F(ScriptControlsTest, CheckFollowsTheModelAndKeepsWhatIsOpen)
     EXPECT_EQ(texts(top->child(0)), QStringList{"y"});
 }
 
-TEST_F(ScriptControlsTest, TreeSelectionRunsItsScriptUnlessUpdating)
+TEST_F(TreeListControlsTest, TreeSelectionRunsItsScriptUnlessUpdating)
 {
     TPluvo_TreeView tree;
     tree.SetOnSelectScript(markScript("vybrano"));
@@ -155,7 +160,7 @@ TEST_F(ScriptControlsTest, TreeSelectionRunsItsScriptUnlessUpdating)
     EXPECT_EQ(mark(), QStringLiteral("vybrano"));
 }
 
-TEST_F(ScriptControlsTest, TreeOfOwners)
+TEST_F(TreeListControlsTest, TreeOfOwners)
 {
     // B is held by DATA and by a second list.
     auto *other = new TOwnerEntity;
@@ -173,7 +178,7 @@ TEST_F(ScriptControlsTest, TreeOfOwners)
 
 // ------------------------------------------------------------------ list
 
-TEST_F(ScriptControlsTest, ListColumnsFromDefinitions)
+TEST_F(TreeListControlsTest, ListColumnsFromDefinitions)
 {
     struct Case {
         bool noNameColumn;
@@ -218,7 +223,7 @@ TEST_F(ScriptControlsTest, ListColumnsFromDefinitions)
     EXPECT_EQ(bare.ListView()->topLevelItem(1)->text(0), QStringLiteral("B"));
 }
 
-TEST_F(ScriptControlsTest, ListColumnClickRecordsTheSortColumn)
+TEST_F(TreeListControlsTest, ListColumnClickRecordsTheSortColumn)
 {
     TPluvo_ListView list;
     list.Columns()->SetNextColumnName(QStringLiteral("Hodnota"));
@@ -239,7 +244,7 @@ TEST_F(ScriptControlsTest, ListColumnClickRecordsTheSortColumn)
     EXPECT_FALSE(list.ListView()->header()->sectionsClickable());
 }
 
-TEST_F(ScriptControlsTest, ListCheckBoxesFollowAPropertyAndReportChanges)
+TEST_F(TreeListControlsTest, ListCheckBoxesFollowAPropertyAndReportChanges)
 {
     for (bool reverse : {false, true}) {
         TPluvo_ListView list;
@@ -267,7 +272,7 @@ TEST_F(ScriptControlsTest, ListCheckBoxesFollowAPropertyAndReportChanges)
     }
 }
 
-TEST_F(ScriptControlsTest, ListSelectionAndClicks)
+TEST_F(TreeListControlsTest, ListSelectionAndClicks)
 {
     TPluvo_ListView list;
     list.SetOnSelectScript(markScript("vyber"));
