@@ -719,7 +719,8 @@ TPluvoFrame::~TPluvoFrame()
 
 QFrame *TPluvoFrame::Frame()
 {
-    if (!m_frameCreated) {
+    // As with controls: no frame without a desktop.
+    if (!m_frameCreated && DesktopWidgetsAvailable()) {
         m_frameCreated = true;
         CreateFrame();
     }
@@ -728,8 +729,7 @@ QFrame *TPluvoFrame::Frame()
 
 void TPluvoFrame::CreateFrame()
 {
-    if (DesktopWidgetsAvailable())
-        SetFrame(new QFrame);
+    SetFrame(new QFrame);
 }
 
 void TPluvoFrame::SetFrame(QFrame *frame)

@@ -245,7 +245,7 @@ public:
     TPluvoFrame() = default;
     ~TPluvoFrame() override;
 
-    // The frame, made on first use by CreateFrame.
+    // The frame, made on first use by CreateFrame; none without a desktop.
     QFrame *Frame();
     QFrame *FrameIfAny() const { return m_frame; }
     // Makes a plain empty frame without parent; subclasses make their own.

@@ -31,6 +31,7 @@ TEST(ShellControlsRegistration, EveryClassIsRegisteredOrListedAsLeftOut)
     test::ExpectRegistrationStepComplete(&InitShellControlsModule);
     for (const char *name : {"TExtendedFormTool", "TExtendedToolGroup", "TMenuGroup", "TToolAction",
                              "TScriptAction", "TPluvo_Button", "TPluvo_CheckListBox", "TPluvo_Gauge",
-                             "TPluvoPageForm", "TPluvoPageFrame", "TPluvoFormPage"})
+                             "TPluvoPageForm", "TPluvoPageFrame", "TPluvoFormPage", "TPluvo_TreeView",
+                             "TPluvo_ListView", "TPluvo_ListColumns", "TPluvo_ListColumn"})
         EXPECT_NE(GetRegisteredClass(QString::fromLatin1(name)), nullptr) << name;
 }

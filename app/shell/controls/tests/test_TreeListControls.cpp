@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QHeaderView>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -307,6 +308,147 @@ TEST_F(TreeListControlsTest, ListSelectionAndClicks)
     EXPECT_EQ(list.GetPropertyStringByName(QStringLiteral("ViewStyle")), QStringLiteral("vsList"));
     list.SetPropertyStringByName(QStringLiteral("ViewStyle"), QStringLiteral("vsReport"));
     EXPECT_FALSE(list.ListView()->isHeaderHidden());
+}
+
+// ------------------------------------------------- as control tools
+
+class TreeListOnFormsTest : public ControlsTest {};
+
+// A script builds a form with a tree and a list, places them, sets their
+// place, font and anchors and reaches the list's own control by "@"; the
+// list bound to an entity shows its children and its click script reaches
+// the list through the main tool.
+TEST_F(TreeListOnFormsTest, ScriptPlacesTreeAndListOnAForm)
+{
+    writeProgramFile("klik.qex", "WORLD.Vysledek.Value = WORLD.MainTool.ScriptSender.SelectedElement.Name\n");
+    writeProgramFile("formular.qex", "vysledek:TStringEntity = CREATE(TStringEntity, Vysledek)\n"
+                                     "WORLD.NextElement = vysledek\n"
+                                     "porosty:TOwnerEntity = CREATE(TOwnerEntity, Porosty)\n"
+                                     "WORLD.NextElement = porosty\n"
+                                     "porosty.CREATEELEMENT(TStringEntity, 1A)\n"
+                                     "porosty.CREATEELEMENT(TStringEntity, 2B)\n"
+                                     "okno:TFormTool = CREATE(TFormTool, Okno)\n"
+                                     "WORLD.NextElement = okno\n"
+                                     "strom:TPluvo_TreeView = CREATE(TPluvo_TreeView, Strom)\n"
+                                     "okno.ToolToAdd = strom\n"
+                                     "strom.Left = '8'\n"
+                                     "strom.Top = '12'\n"
+                                     "strom.Width = '140'\n"
+                                     "strom.Height = '160'\n"
+                                     "strom.Font_Size = '13'\n"
+                                     "strom.AnchorBottom = 'TRUE'\n"
+                                     "strom.Input = porosty\n"
+                                     "seznam:TPluvo_ListView = CREATE(TPluvo_ListView, Seznam)\n"
+                                     "okno.ToolToAdd = seznam\n"
+                                     "seznam.Left = '156'\n"
+                                     "seznam.Width = '120'\n"
+                                     "seznam.Enabled = 'FALSE'\n"
+                                     "seznam.@indentation = '7'\n"
+                                     "seznam.OnClickScript = 'klik.qex'\n"
+                                     "seznam.Input = porosty\n"
+                                     "okno.Visible = 'TRUE'\n");
+    mainTool->SetPropertyStringByName(QStringLiteral("ExecuteScript"), QStringLiteral("formular.qex"));
+    pump();
+
+    auto *form = dynamic_cast<TFormTool *>(World()->FindElementName(QStringLiteral("Okno")));
+    ASSERT_NE(form, nullptr) << desktop.protocol.join('\n').toStdString();
+    auto *tree = dynamic_cast<TPluvo_TreeView *>(form->GetToolByName(QStringLiteral("Strom")));
+    auto *list = dynamic_cast<TPluvo_ListView *>(form->GetToolByName(QStringLiteral("Seznam")));
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(tree->TreeView(), nullptr);
+    ASSERT_NE(list->ListView(), nullptr);
+
+    // Placed on the form's window, shown with it, where the script put them.
+    QWidget *window = tree->TreeView()->window();
+    EXPECT_EQ(list->ListView()->window(), window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(tree->TreeView()->isVisible());
+    EXPECT_EQ(tree->TreeView()->geometry(), QRect(8, 12, 140, 160));
+    EXPECT_EQ(list->GetPropertyIntByName(QStringLiteral("Left")), 156);
+    EXPECT_EQ(tree->TreeView()->font().pointSize(), 13);
+    EXPECT_TRUE(tree->GetPropertyBooleanByName(QStringLiteral("AnchorBottom")));
+    EXPECT_FALSE(list->ListView()->isEnabled());
+    EXPECT_EQ(list->ListView()->indentation(), 7);
+    EXPECT_EQ(list->GetPropertyStringByName(QStringLiteral("@indentation")), QStringLiteral("7"));
+
+    EXPECT_EQ(tree->SelectedPath(), QStringLiteral("Porosty"));
+    ASSERT_EQ(list->ListView()->topLevelItemCount(), 2);
+    list->ListView()->setEnabled(true);
+    list->ItemClicked(list->ListView()->topLevelItem(1));
+    list->SetSelectedElement(TPluvo_ListView::ItemElement(list->ListView()->topLevelItem(1)));
+    pump();
+    auto *result = dynamic_cast<TStringEntity *>(World()->FindElementName(QStringLiteral("Vysledek")));
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->Value(), QStringLiteral("2B"));
+    delete form;
+}
+
+// A control the form still holds outlives its tool: its events then reach
+// no tool (the tool is never called through a stale address).
+TEST_F(TreeListOnFormsTest, ControlOutlivingItsToolRunsNothing)
+{
+    auto *entity = new TOwnerEntity;
+    entity->SetName(QStringLiteral("Porosty"));
+    for (const char *name : {"1A", "2B"}) {
+        auto *child = new TOwnerEntity;
+        child->SetName(QString::fromLatin1(name));
+        child->AddElement(new TStringEntity);
+        entity->AddElement(child);
+    }
+    World()->AddElement(entity);
+    QWidget holder;
+
+    auto *tree = new TPluvo_TreeView;
+    tree->SetParent(&holder);
+    tree->SetInput(entity);
+    QPointer<QTreeWidget> treeControl = tree->TreeView();
+    auto *list = new TPluvo_ListView;
+    list->SetParent(&holder);
+    list->SetCheckBoxes(true);
+    list->SetOnColumnClickScript(QStringLiteral("sloupec.qex"));
+    list->SetInput(entity);
+    QPointer<QTreeWidget> listControl = list->ListView();
+    delete tree;
+    delete list;
+
+    ASSERT_FALSE(treeControl.isNull()) << "the form's control stays with the form";
+    ASSERT_FALSE(listControl.isNull());
+    QTreeWidgetItem *top = treeControl->topLevelItem(0);
+    top->setExpanded(true);
+    top->setExpanded(false);
+    treeControl->setCurrentItem(top->child(0));
+    listControl->setCurrentItem(listControl->topLevelItem(1));
+    listControl->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    emit listControl->header()->sectionClicked(0);
+    pump();
+    EXPECT_EQ(top->childCount(), 1) << "collapsing and expanding did nothing after the tool went";
+}
+
+// A tool whose control nobody else holds frees it; with DestroyControl set
+// it frees it even from a form.
+TEST_F(TreeListOnFormsTest, ToolFreesItsControlWhenNothingElseHoldsIt)
+{
+    QWidget holder;
+    struct Case {
+        bool placed;
+        bool destroy;
+        bool controlFreed;
+    };
+    for (const Case &c : {Case{false, false, true}, Case{true, false, false}, Case{true, true, true}}) {
+        for (bool isTree : {true, false}) {
+            TControlTool *tool = isTree ? static_cast<TControlTool *>(new TPluvo_TreeView)
+                                        : static_cast<TControlTool *>(new TPluvo_ListView);
+            tool->SetDestroyControl(c.destroy);
+            if (c.placed)
+                tool->SetParent(&holder);
+            QPointer<QWidget> control = tool->Control();
+            ASSERT_FALSE(control.isNull());
+            delete tool;
+            EXPECT_EQ(control.isNull(), c.controlFreed) << c.placed << c.destroy << isTree;
+            delete control.data();
+        }
+    }
 }
 
 } // namespace
