@@ -58,11 +58,17 @@ void TPluvo_TreeView::CreateControl()
     tree->setSelectionMode(QAbstractItemView::SingleSelection);
     SetControl(tree, QStringLiteral("TTreeView"));
     QObject::connect(tree, &QTreeWidget::itemExpanded,
-                     WithTool(this, [](TPluvo_TreeView &self, QTreeWidgetItem *node, auto &&...) { self.NodeExpanded(node); }));
+                     WithTool(this, [](TPluvo_TreeView &self, QTreeWidgetItem *node, auto &&...) {
+                         self.NodeExpanded(node);
+                     }));
     QObject::connect(tree, &QTreeWidget::itemCollapsed,
-                     WithTool(this, [](TPluvo_TreeView &self, QTreeWidgetItem *node, auto &&...) { self.NodeCollapsed(node); }));
+                     WithTool(this, [](TPluvo_TreeView &self, QTreeWidgetItem *node, auto &&...) {
+                         self.NodeCollapsed(node);
+                     }));
     QObject::connect(tree, &QTreeWidget::currentItemChanged,
-                     WithTool(this, [](TPluvo_TreeView &self, QTreeWidgetItem *node, auto &&...) { self.NodeSelected(node); }));
+                     WithTool(this, [](TPluvo_TreeView &self, QTreeWidgetItem *node, auto &&...) {
+                         self.NodeSelected(node);
+                     }));
 }
 
 QTreeWidget *TPluvo_TreeView::TreeView() const
@@ -441,7 +447,8 @@ void TPluvo_ListView::SetColumnAutoSize(bool on)
     if (!list)
         return;
     for (int i = 0; i < list->columnCount(); ++i)
-        list->header()->setSectionResizeMode(i, on ? QHeaderView::ResizeToContents : QHeaderView::Interactive);
+        list->header()->setSectionResizeMode(i,
+                                             on ? QHeaderView::ResizeToContents : QHeaderView::Interactive);
 }
 
 void TPluvo_ListView::SetCheckAll(bool on)
@@ -505,10 +512,12 @@ void TPluvo_ListView::SetInput(TElement *input)
     const size_t firstSub = m_nameColumn ? 0 : 1;
     for (TElement *child : entity->Children()) {
         QStringList texts;
-        texts << (m_nameColumn ? child->GetName() : child->GetPropertyStringByName(defs.front()->PropertyName()));
+        texts << (m_nameColumn ? child->GetName()
+                               : child->GetPropertyStringByName(defs.front()->PropertyName()));
         for (size_t d = firstSub; d < defs.size(); ++d)
-            texts << (defs[d]->PropertyName().isEmpty() ? QString()
-                                                         : child->GetPropertyStringByName(defs[d]->PropertyName()));
+            texts << (defs[d]->PropertyName().isEmpty()
+                          ? QString()
+                          : child->GetPropertyStringByName(defs[d]->PropertyName()));
         auto *item = new QTreeWidgetItem(texts);
         setItemElement(item, child);
         if (!m_readOnly)

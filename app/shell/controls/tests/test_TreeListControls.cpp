@@ -94,13 +94,13 @@ TEST_F(TreeListControlsTest, StopClassesKeepExactlyTheirElementsLeaves)
 {
     struct Case {
         const char *stop;
-        int placeholdersUnderA; // A is a TStringEntity, derived from TOwnerEntity
+        int placeholdersUnderA;   // A is a TStringEntity, derived from TOwnerEntity
         int placeholdersUnderTop; // DATA is a TOwnerEntity
     };
     const Case cases[] = {
         {"", 1, 1},
         {"TStringEntity", 0, 1},
-        {"TOwnerEntity", 1, 0},   // a derived class is not stopped
+        {"TOwnerEntity", 1, 0},              // a derived class is not stopped
         {"TNeniTrida, TStringEntity", 0, 1}, // an unknown name stops nothing
         {"TNeniTrida", 1, 1},
     };
