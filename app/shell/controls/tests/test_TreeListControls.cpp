@@ -320,37 +320,23 @@ class TreeListOnFormsTest : public ControlsTest {};
 // the list through the main tool.
 TEST_F(TreeListOnFormsTest, ScriptPlacesTreeAndListOnAForm)
 {
-    writeProgramFile("klik.qex", "WORLD.Vysledek.Value = WORLD.MainTool.ScriptSender.SelectedElement.Name\n");
-    writeProgramFile("formular.qex", "vysledek:TStringEntity = CREATE(TStringEntity, Vysledek)\n"
-                                     "WORLD.NextElement = vysledek\n"
-                                     "porosty:TOwnerEntity = CREATE(TOwnerEntity, Porosty)\n"
-                                     "WORLD.NextElement = porosty\n"
-                                     "porosty.CREATEELEMENT(TStringEntity, 1A)\n"
-                                     "porosty.CREATEELEMENT(TStringEntity, 2B)\n"
-                                     "okno:TFormTool = CREATE(TFormTool, Okno)\n"
-                                     "WORLD.NextElement = okno\n"
-                                     "strom:TPluvo_TreeView = CREATE(TPluvo_TreeView, Strom)\n"
-                                     "okno.ToolToAdd = strom\n"
-                                     "strom.Left = '8'\n"
-                                     "strom.Top = '12'\n"
-                                     "strom.Width = '140'\n"
-                                     "strom.Height = '160'\n"
-                                     "strom.Font_Size = '13'\n"
-                                     "strom.AnchorBottom = 'TRUE'\n"
-                                     "strom.Input = porosty\n"
-                                     "seznam:TPluvo_ListView = CREATE(TPluvo_ListView, Seznam)\n"
-                                     "okno.ToolToAdd = seznam\n"
-                                     "seznam.Left = '156'\n"
-                                     "seznam.Width = '120'\n"
-                                     "seznam.Enabled = 'FALSE'\n"
-                                     "seznam.@indentation = '7'\n"
-                                     "seznam.OnClickScript = 'klik.qex'\n"
-                                     "seznam.Input = porosty\n"
-                                     "okno.Visible = 'TRUE'\n");
-    mainTool->SetPropertyStringByName(QStringLiteral("ExecuteScript"), QStringLiteral("formular.qex"));
-    pump();
-
-    auto *form = dynamic_cast<TFormTool *>(World()->FindElementName(QStringLiteral("Okno")));
+    TFormTool *form = runFormScript({"1A", "2B"}, "strom:TPluvo_TreeView = CREATE(TPluvo_TreeView, Strom)\n"
+                                                  "okno.ToolToAdd = strom\n"
+                                                  "strom.Left = '8'\n"
+                                                  "strom.Top = '12'\n"
+                                                  "strom.Width = '140'\n"
+                                                  "strom.Height = '160'\n"
+                                                  "strom.Font_Size = '13'\n"
+                                                  "strom.AnchorBottom = 'TRUE'\n"
+                                                  "strom.Input = porosty\n"
+                                                  "seznam:TPluvo_ListView = CREATE(TPluvo_ListView, Seznam)\n"
+                                                  "okno.ToolToAdd = seznam\n"
+                                                  "seznam.Left = '156'\n"
+                                                  "seznam.Width = '120'\n"
+                                                  "seznam.Enabled = 'FALSE'\n"
+                                                  "seznam.@indentation = '7'\n"
+                                                  "seznam.OnClickScript = 'klik.qex'\n"
+                                                  "seznam.Input = porosty\n");
     ASSERT_NE(form, nullptr) << desktop.protocol.join('\n').toStdString();
     auto *tree = dynamic_cast<TPluvo_TreeView *>(form->GetToolByName(QStringLiteral("Strom")));
     auto *list = dynamic_cast<TPluvo_ListView *>(form->GetToolByName(QStringLiteral("Seznam")));
@@ -378,9 +364,7 @@ TEST_F(TreeListOnFormsTest, ScriptPlacesTreeAndListOnAForm)
     list->ItemClicked(list->ListView()->topLevelItem(1));
     list->SetSelectedElement(TPluvo_ListView::ItemElement(list->ListView()->topLevelItem(1)));
     pump();
-    auto *result = dynamic_cast<TStringEntity *>(World()->FindElementName(QStringLiteral("Vysledek")));
-    ASSERT_NE(result, nullptr);
-    EXPECT_EQ(result->Value(), QStringLiteral("2B"));
+    EXPECT_EQ(clickResult(), QStringLiteral("2B"));
     delete form;
 }
 
