@@ -15,6 +15,7 @@
 #include "app/shell/MainWindow.h"
 #include "app/shell/ProtocolWindow.h"
 #include "app/shell/controls/ControlsRegistration.h"
+#include "app/shell/controls/t_TreeListControls.h"
 #include "app/shell/core/ShellRegistration.h"
 #include "app/shell/core/t_MainTool.h"
 #include "app/shell/tools/ShellToolsRegistration.h"
@@ -49,7 +50,6 @@
 #include "platform/display/areas/DisplayAreasRegistration.h"
 #include "platform/display/topol/t_TopoLInterprets.h"
 #include "platform/display/lines/LineInterprets.h"
-#include "platform/script/ui/ScriptControls.h"
 
 #include <QApplication>
 #include <QTextStream>

@@ -1,24 +1,16 @@
-// The script editor and the script-built tree.
+// The script editor.
 //
 // BM_ScanScript: the highlighter's scanner over a script of 10,000 lines
 // of both forms (line mode with comment blocks, and a program), tokens per
 // second.
 // BM_HighlightDocument: a text area of that script coloured from scratch.
-// BM_OpenTreeNode: a tree node of 10,000 children opened (each child gets
-// its placeholder) and closed again.
 
-#include "platform/core/startup/CoreRegistration.h"
-#include "platform/core/world/e_World.h"
-#include "platform/core/world/t_OldMainTool.h"
-#include "platform/script/run/ScriptRegistration.h"
 #include "platform/script/ui/QexHighlighter.h"
-#include "platform/script/ui/ScriptControls.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QPlainTextEdit>
-#include <QTreeWidget>
 
 namespace {
 
@@ -77,35 +69,5 @@ void BM_HighlightDocument(benchmark::State &state)
         highlighter.rehighlight();
 }
 BENCHMARK(BM_HighlightDocument)->Unit(benchmark::kMillisecond);
-
-void BM_OpenTreeNode(benchmark::State &state)
-{
-    application();
-    pluvo::RegisterCoreClasses();
-    pluvo::RegisterScriptClasses();
-    pluvo::RegisterScriptControlClasses();
-    pluvo::TOldMainTool::NewWithWorld();
-    auto *layer = new pluvo::TOwnerEntity;
-    layer->SetName(QStringLiteral("Porosty"));
-    pluvo::World()->AddElement(layer);
-    for (int i = 0; i < 10000; ++i) {
-        auto *stand = new pluvo::TOwnerEntity;
-        stand->SetName(QString::number(i));
-        stand->AddElement(new pluvo::TStringEntity);
-        layer->AddElement(stand);
-    }
-    {
-        pluvo::TPluvo_TreeView tree;
-        tree.SetInput(layer);
-        QTreeWidgetItem *top = tree.TreeView()->topLevelItem(0);
-        for (auto _ : state) {
-            top->setExpanded(true);
-            top->setExpanded(false);
-        }
-    }
-    delete pluvo::World();
-    pluvo::SetWorld(nullptr);
-}
-BENCHMARK(BM_OpenTreeNode)->Unit(benchmark::kMillisecond);
 
 } // namespace

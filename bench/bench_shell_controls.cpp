@@ -2,9 +2,12 @@
 // one tool group lists 200 interface tools: the window and its form, the
 // tool bar, and for each model a tool, its action (caption, hint, image
 // index) and its check-style button. Goal: at most 50 ms per window.
+// BM_OpenTreeNode: a node of the script-built element tree with 10,000
+// children opened (each child gets its placeholder) and closed again.
 
 #include "app/shell/controls/ControlsRegistration.h"
 #include "app/shell/controls/t_ExtendedTools.h"
+#include "app/shell/controls/t_TreeListControls.h"
 #include "app/shell/core/ShellRegistration.h"
 #include "app/shell/core/t_MainTool.h"
 #include "app/shell/tools/ShellToolsRegistration.h"
@@ -20,6 +23,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QTreeWidget>
 
 namespace {
 
@@ -42,7 +46,7 @@ pluvo::TToolModel *windowModel(int tools)
     return model;
 }
 
-void BM_ToolBarOf200Actions(benchmark::State &state)
+void ensureApplication()
 {
     static int argc = 1;
     static char name[] = "bench_shell_controls";
@@ -50,6 +54,11 @@ void BM_ToolBarOf200Actions(benchmark::State &state)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!QApplication::instance())
         new QApplication(argc, argv);
+}
+
+void BM_ToolBarOf200Actions(benchmark::State &state)
+{
+    ensureApplication();
     pluvo::RegisterCoreClasses();
     pluvo::InitScriptModule();
     pluvo::InitShellModule();
@@ -86,5 +95,37 @@ void BM_ToolBarOf200Actions(benchmark::State &state)
     delete world;
 }
 BENCHMARK(BM_ToolBarOf200Actions)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OpenTreeNode(benchmark::State &state)
+{
+    ensureApplication();
+    pluvo::RegisterCoreClasses();
+    pluvo::InitScriptModule();
+    pluvo::RegisterScriptControlClasses();
+    QTemporaryDir config;
+    pluvo::SetUserConfigFolder(config.path() + QLatin1Char('/'));
+    auto *mainTool = new pluvo::TMainTool;
+    pluvo::TWorld *world = mainTool->CreateWorld();
+    auto *layer = new pluvo::TOwnerEntity;
+    layer->SetName(QStringLiteral("Porosty"));
+    world->AddElement(layer);
+    for (int i = 0; i < 10000; ++i) {
+        auto *stand = new pluvo::TOwnerEntity;
+        stand->SetName(QString::number(i));
+        stand->AddElement(new pluvo::TStringEntity);
+        layer->AddElement(stand);
+    }
+    {
+        pluvo::TPluvo_TreeView tree;
+        tree.SetInput(layer);
+        QTreeWidgetItem *top = tree.TreeView()->topLevelItem(0);
+        for (auto _ : state) {
+            top->setExpanded(true);
+            top->setExpanded(false);
+        }
+    }
+    delete world;
+}
+BENCHMARK(BM_OpenTreeNode)->Unit(benchmark::kMillisecond);
 
 } // namespace

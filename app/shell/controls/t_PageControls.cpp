@@ -111,6 +111,9 @@ TPLUVOPage_Form *TPluvoPageForm::PageForm()
 
 void TPluvoPageForm::CreateForm()
 {
+    // Without a desktop the tool has no form, as other form tools.
+    if (!vorem::shell::DesktopWidgetsAvailable())
+        return;
     auto *form = new TPLUVOPage_Form;
     SetForm(form);
     form->SetIsPossibleToClose(false);

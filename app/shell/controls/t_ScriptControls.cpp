@@ -1,5 +1,6 @@
 #include "app/shell/controls/t_ScriptControls.h"
 
+#include "app/shell/controls/ToolSignals.h"
 #include "app/shell/tools/ControlMapping.h"
 #include "platform/core/elements/ElementHandles.h"
 #include "platform/core/elements/MessageCodes.h"
@@ -51,17 +52,6 @@ namespace {
 
 // Item data: the reference number of the item's element.
 constexpr int kElementRole = Qt::UserRole + 1;
-
-// Runs the function with the tool when it still exists: Qt's signals reach
-// the tool by its reference number, never by a kept address.
-template <typename T, typename F> auto withTool(T *tool, F body)
-{
-    const qint32 ref = ElementHandles::refOf(tool);
-    return [ref, body](auto &&...) {
-        if (auto *self = dynamic_cast<T *>(ElementHandles::elementOf(ref)))
-            body(*self);
-    };
-}
 
 // Reports mouse clicks on a widget that has no click signal (a panel).
 class ClickFilter : public QObject {
@@ -134,7 +124,7 @@ void TPluvo_Button::CreateControl()
     auto *button = static_cast<QPushButton *>(vorem::shell::CreateControlWidget(QStringLiteral("TBitBtn")));
     SetControl(button, QStringLiteral("TBitBtn"));
     QObject::connect(button, &QPushButton::clicked,
-                     withTool(this, [](TPluvo_Button &self) { self.Click(); }));
+                     WithTool(this, [](TPluvo_Button &self) { self.Click(); }));
 }
 
 QString TPluvo_Button::GetCaption() const
@@ -214,7 +204,7 @@ void TPluvo_Panel::CreateControl()
     layout->addWidget(caption);
     SetControl(panel, QStringLiteral("TPanel"));
     new ClickFilter(panel,
-                    withTool(this, [](TPluvo_Panel &self) { self.RunEventScript(self.m_onClickScript); }));
+                    WithTool(this, [](TPluvo_Panel &self) { self.RunEventScript(self.m_onClickScript); }));
 }
 
 QString TPluvo_Panel::GetCaption() const
@@ -413,7 +403,7 @@ void TPluvo_ComboBox::CreateControl()
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     SetControl(box, QStringLiteral("TComboBox"));
-    QObject::connect(box, &QComboBox::currentIndexChanged, withTool(this, [](TPluvo_ComboBox &self) {
+    QObject::connect(box, &QComboBox::currentIndexChanged, WithTool(this, [](TPluvo_ComboBox &self) {
                          self.RunEventScript(self.m_onChangeScript);
                      }));
 }
@@ -507,7 +497,7 @@ void TPluvo_ListBox::CreateControl()
     SetControl(list, QStringLiteral("TListBox"));
     applySelectionMode();
     QObject::connect(list, &QListWidget::itemClicked,
-                     withTool(this, [](TPluvo_ListBox &self) { self.RunEventScript(self.m_onClickScript); }));
+                     WithTool(this, [](TPluvo_ListBox &self) { self.RunEventScript(self.m_onClickScript); }));
 }
 
 int TPluvo_ListBox::ItemCount() const
@@ -622,7 +612,7 @@ void TPluvo_CheckListBox::CreateControl()
 {
     TPluvo_ListBox::CreateControl();
     vorem::shell::SetControlClassOf(ListBox(), QStringLiteral("TCheckListBox"));
-    QObject::connect(ListBox(), &QListWidget::itemChanged, withTool(this, [](TPluvo_CheckListBox &self) {
+    QObject::connect(ListBox(), &QListWidget::itemChanged, WithTool(this, [](TPluvo_CheckListBox &self) {
                          if (!self.m_filling)
                              self.RunEventScript(self.m_onClickCheckScript);
                      }));
@@ -737,7 +727,7 @@ void TPluvo_Edit::CreateControl()
     auto *edit = static_cast<QLineEdit *>(vorem::shell::CreateControlWidget(QStringLiteral("TEdit")));
     SetControl(edit, QStringLiteral("TEdit"));
     QObject::connect(edit, &QLineEdit::textChanged,
-                     withTool(this, [](TPluvo_Edit &self) { self.RunEventScript(self.m_onChangeScript); }));
+                     WithTool(this, [](TPluvo_Edit &self) { self.RunEventScript(self.m_onChangeScript); }));
 }
 
 QString TPluvo_Edit::Text() const
@@ -785,7 +775,7 @@ void TPluvo_CheckBox::CreateControl()
 {
     auto *box = static_cast<QCheckBox *>(vorem::shell::CreateControlWidget(QStringLiteral("TCheckBox")));
     SetControl(box, QStringLiteral("TCheckBox"));
-    QObject::connect(box, &QCheckBox::clicked, withTool(this, [](TPluvo_CheckBox &self) {
+    QObject::connect(box, &QCheckBox::clicked, WithTool(this, [](TPluvo_CheckBox &self) {
                          self.RunEventScript(self.m_onClickScript);
                      }));
 }
@@ -894,7 +884,7 @@ void TPluvo_RadioGroup::CreateControl()
     group->setExclusive(true);
     new QGridLayout(box);
     SetControl(box, QStringLiteral("TRadioGroup"));
-    QObject::connect(group, &QButtonGroup::buttonClicked, withTool(this, [](TPluvo_RadioGroup &self) {
+    QObject::connect(group, &QButtonGroup::buttonClicked, WithTool(this, [](TPluvo_RadioGroup &self) {
                          self.RunEventScript(self.m_onClickScript);
                      }));
 }
@@ -1004,7 +994,7 @@ void TPluvo_StringGrid::CreateControl()
     grid->horizontalHeader()->hide();
     grid->verticalHeader()->hide();
     SetControl(grid, QStringLiteral("TStringGrid"));
-    QObject::connect(grid, &QTableWidget::currentCellChanged, withTool(this, [](TPluvo_StringGrid &self) {
+    QObject::connect(grid, &QTableWidget::currentCellChanged, WithTool(this, [](TPluvo_StringGrid &self) {
                          if (QTableWidget *g = self.StringGrid(); g && g->currentRow() >= 0) {
                              self.m_row = g->currentRow();
                              self.m_col = g->currentColumn();

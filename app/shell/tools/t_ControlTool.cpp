@@ -384,7 +384,9 @@ TControlTool::~TControlTool()
 
 QWidget *TControlTool::Control()
 {
-    if (!m_controlCreated) {
+    // Without a desktop (a script run with no widgets) no control is made:
+    // the tool keeps its settings and its control reads as none.
+    if (!m_controlCreated && DesktopWidgetsAvailable()) {
         m_controlCreated = true;
         CreateControl();
     }
@@ -717,7 +719,8 @@ TPluvoFrame::~TPluvoFrame()
 
 QFrame *TPluvoFrame::Frame()
 {
-    if (!m_frameCreated) {
+    // As with controls: no frame without a desktop.
+    if (!m_frameCreated && DesktopWidgetsAvailable()) {
         m_frameCreated = true;
         CreateFrame();
     }
@@ -726,8 +729,7 @@ QFrame *TPluvoFrame::Frame()
 
 void TPluvoFrame::CreateFrame()
 {
-    if (DesktopWidgetsAvailable())
-        SetFrame(new QFrame);
+    SetFrame(new QFrame);
 }
 
 void TPluvoFrame::SetFrame(QFrame *frame)

@@ -110,7 +110,7 @@ public:
     TControlTool() = default;
     ~TControlTool() override;
 
-    // The wrapped control, made on first use.
+    // The wrapped control, made on first use; none without a desktop.
     QWidget *Control();
     QWidget *ControlIfAny() const { return m_control; }
     // Wraps the widget (a control tool made in code); the class name tells
@@ -245,7 +245,7 @@ public:
     TPluvoFrame() = default;
     ~TPluvoFrame() override;
 
-    // The frame, made on first use by CreateFrame.
+    // The frame, made on first use by CreateFrame; none without a desktop.
     QFrame *Frame();
     QFrame *FrameIfAny() const { return m_frame; }
     // Makes a plain empty frame without parent; subclasses make their own.

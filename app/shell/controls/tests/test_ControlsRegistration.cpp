@@ -29,8 +29,9 @@ TEST(ShellControlsRegistration, EveryClassIsRegisteredOrListedAsLeftOut)
     InitFormsModule();
     InitShellToolsModule();
     test::ExpectRegistrationStepComplete(&InitShellControlsModule);
-    for (const char *name : {"TExtendedFormTool", "TExtendedToolGroup", "TMenuGroup", "TToolAction",
-                             "TScriptAction", "TPluvo_Button", "TPluvo_CheckListBox", "TPluvo_Gauge",
-                             "TPluvoPageForm", "TPluvoPageFrame", "TPluvoFormPage"})
+    for (const char *name :
+         {"TExtendedFormTool", "TExtendedToolGroup", "TMenuGroup", "TToolAction", "TScriptAction",
+          "TPluvo_Button", "TPluvo_CheckListBox", "TPluvo_Gauge", "TPluvoPageForm", "TPluvoPageFrame",
+          "TPluvoFormPage", "TPluvo_TreeView", "TPluvo_ListView", "TPluvo_ListColumns", "TPluvo_ListColumn"})
         EXPECT_NE(GetRegisteredClass(QString::fromLatin1(name)), nullptr) << name;
 }

@@ -84,28 +84,14 @@ protected:
 
 TEST_F(ScriptControlsTest, ScriptBuiltFormShowsTheEntitysChildrenAndRunsTheClickScript)
 {
-    writeProgramFile("klik.qex", "WORLD.Vysledek.Value = WORLD.MainTool.ScriptSender.SelectedElement.Name\n");
-    writeProgramFile("formular.qex", "vysledek:TStringEntity = CREATE(TStringEntity, Vysledek)\n"
-                                     "WORLD.NextElement = vysledek\n"
-                                     "porosty:TOwnerEntity = CREATE(TOwnerEntity, Porosty)\n"
-                                     "WORLD.NextElement = porosty\n"
-                                     "porosty.CREATEELEMENT(TStringEntity, 1A)\n"
-                                     "porosty.CREATEELEMENT(TStringEntity, 2B)\n"
-                                     "porosty.CREATEELEMENT(TStringEntity, 3C)\n"
-                                     "okno:TFormTool = CREATE(TFormTool, Okno)\n"
-                                     "WORLD.NextElement = okno\n"
-                                     "okno.Caption = 'Porosty'\n"
-                                     "seznam:TPluvo_ListBox = CREATE(TPluvo_ListBox, Seznam)\n"
-                                     "okno.ToolToAdd = seznam\n"
-                                     "seznam.Width = '120'\n"
-                                     "seznam.Height = '90'\n"
-                                     "seznam.OnClickScript = 'klik.qex'\n"
-                                     "seznam.Input = porosty\n"
-                                     "okno.Visible = 'TRUE'\n");
-    mainTool->SetPropertyStringByName(QStringLiteral("ExecuteScript"), QStringLiteral("formular.qex"));
-    pump();
-
-    auto *form = dynamic_cast<TFormTool *>(World()->FindElementName(QStringLiteral("Okno")));
+    TFormTool *form =
+        runFormScript({"1A", "2B", "3C"}, "okno.Caption = 'Porosty'\n"
+                                          "seznam:TPluvo_ListBox = CREATE(TPluvo_ListBox, Seznam)\n"
+                                          "okno.ToolToAdd = seznam\n"
+                                          "seznam.Width = '120'\n"
+                                          "seznam.Height = '90'\n"
+                                          "seznam.OnClickScript = 'klik.qex'\n"
+                                          "seznam.Input = porosty\n");
     ASSERT_NE(form, nullptr) << desktop.protocol.join('\n').toStdString();
     auto *list = dynamic_cast<TPluvo_ListBox *>(form->GetToolByName(QStringLiteral("Seznam")));
     ASSERT_NE(list, nullptr);
@@ -121,9 +107,7 @@ TEST_F(ScriptControlsTest, ScriptBuiltFormShowsTheEntitysChildrenAndRunsTheClick
     clickItem(list->ListBox(), 1);
     EXPECT_EQ(list->SelectedElement(), stands->Get(1));
     pump();
-    auto *result = dynamic_cast<TStringEntity *>(World()->FindElementName(QStringLiteral("Vysledek")));
-    ASSERT_NE(result, nullptr);
-    EXPECT_EQ(result->Value(), QStringLiteral("2B"));
+    EXPECT_EQ(clickResult(), QStringLiteral("2B"));
     made.push_back(form);
 }
 

@@ -1,10 +1,16 @@
+// The element tree and the element list scripts build, on the offscreen
+// platform: lazy nodes, stop classes, the tree brought in line with the
+// model, column definitions, check boxes and the scripts their events run;
+// as control tools they are placed on forms and reach their control by "@".
+
+#include "app/shell/controls/t_TreeListControls.h"
+#include "app/shell/controls/tests/ControlsTestSupport.h"
 #include "platform/core/world/e_World.h"
 #include "platform/script/testing/ScriptFixture.h"
-#include "platform/script/ui/ScriptControls.h"
-#include "EditorTestApplication.h"
 
 #include <QFile>
 #include <QHeaderView>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -13,9 +19,9 @@
 namespace pluvo::test {
 namespace {
 
-class ScriptControlsTest : public ScriptTest {
+class TreeListControlsTest : public ScriptTest {
 protected:
-    static void SetUpTestSuite() { EnsureEditorTestApplication(); }
+    static void SetUpTestSuite() { EnsureControlsTestApplication(); }
     void SetUp() override
     {
         ScriptTest::SetUp();
@@ -51,7 +57,7 @@ protected:
 
 // ------------------------------------------------------------------ tree
 
-TEST_F(ScriptControlsTest, TreeFillsChildrenOnlyWhenExpanded)
+TEST_F(TreeListControlsTest, TreeFillsChildrenOnlyWhenExpanded)
 {
     TPluvo_TreeView tree;
     tree.SetInput(data);
@@ -84,17 +90,17 @@ TEST_F(ScriptControlsTest, TreeFillsChildrenOnlyWhenExpanded)
     EXPECT_EQ(view->topLevelItemCount(), 0);
 }
 
-TEST_F(ScriptControlsTest, StopClassesKeepExactlyTheirElementsLeaves)
+TEST_F(TreeListControlsTest, StopClassesKeepExactlyTheirElementsLeaves)
 {
     struct Case {
         const char *stop;
-        int placeholdersUnderA; // A is a TStringEntity, derived from TOwnerEntity
+        int placeholdersUnderA;   // A is a TStringEntity, derived from TOwnerEntity
         int placeholdersUnderTop; // DATA is a TOwnerEntity
     };
     const Case cases[] = {
         {"", 1, 1},
         {"TStringEntity", 0, 1},
-        {"TOwnerEntity", 1, 0},   // a derived class is not stopped
+        {"TOwnerEntity", 1, 0},              // a derived class is not stopped
         {"TNeniTrida, TStringEntity", 0, 1}, // an unknown name stops nothing
         {"TNeniTrida", 1, 1},
     };
@@ -111,7 +117,7 @@ TEST_F(ScriptControlsTest, StopClassesKeepExactlyTheirElementsLeaves)
     }
 }
 
-TEST_F(ScriptControlsTest, CheckFollowsTheModelAndKeepsWhatIsOpen)
+TEST_F(TreeListControlsTest, CheckFollowsTheModelAndKeepsWhatIsOpen)
 {
     TPluvo_TreeView tree;
     tree.SetInput(data);
@@ -134,7 +140,7 @@ TEST_F(ScriptControlsTest, CheckFollowsTheModelAndKeepsWhatIsOpen)
     EXPECT_EQ(texts(top->child(0)), QStringList{"y"});
 }
 
-TEST_F(ScriptControlsTest, TreeSelectionRunsItsScriptUnlessUpdating)
+TEST_F(TreeListControlsTest, TreeSelectionRunsItsScriptUnlessUpdating)
 {
     TPluvo_TreeView tree;
     tree.SetOnSelectScript(markScript("vybrano"));
@@ -155,7 +161,7 @@ TEST_F(ScriptControlsTest, TreeSelectionRunsItsScriptUnlessUpdating)
     EXPECT_EQ(mark(), QStringLiteral("vybrano"));
 }
 
-TEST_F(ScriptControlsTest, TreeOfOwners)
+TEST_F(TreeListControlsTest, TreeOfOwners)
 {
     // B is held by DATA and by a second list.
     auto *other = new TOwnerEntity;
@@ -173,7 +179,7 @@ TEST_F(ScriptControlsTest, TreeOfOwners)
 
 // ------------------------------------------------------------------ list
 
-TEST_F(ScriptControlsTest, ListColumnsFromDefinitions)
+TEST_F(TreeListControlsTest, ListColumnsFromDefinitions)
 {
     struct Case {
         bool noNameColumn;
@@ -218,7 +224,7 @@ TEST_F(ScriptControlsTest, ListColumnsFromDefinitions)
     EXPECT_EQ(bare.ListView()->topLevelItem(1)->text(0), QStringLiteral("B"));
 }
 
-TEST_F(ScriptControlsTest, ListColumnClickRecordsTheSortColumn)
+TEST_F(TreeListControlsTest, ListColumnClickRecordsTheSortColumn)
 {
     TPluvo_ListView list;
     list.Columns()->SetNextColumnName(QStringLiteral("Hodnota"));
@@ -239,7 +245,7 @@ TEST_F(ScriptControlsTest, ListColumnClickRecordsTheSortColumn)
     EXPECT_FALSE(list.ListView()->header()->sectionsClickable());
 }
 
-TEST_F(ScriptControlsTest, ListCheckBoxesFollowAPropertyAndReportChanges)
+TEST_F(TreeListControlsTest, ListCheckBoxesFollowAPropertyAndReportChanges)
 {
     for (bool reverse : {false, true}) {
         TPluvo_ListView list;
@@ -267,7 +273,7 @@ TEST_F(ScriptControlsTest, ListCheckBoxesFollowAPropertyAndReportChanges)
     }
 }
 
-TEST_F(ScriptControlsTest, ListSelectionAndClicks)
+TEST_F(TreeListControlsTest, ListSelectionAndClicks)
 {
     TPluvo_ListView list;
     list.SetOnSelectScript(markScript("vyber"));
@@ -302,6 +308,131 @@ TEST_F(ScriptControlsTest, ListSelectionAndClicks)
     EXPECT_EQ(list.GetPropertyStringByName(QStringLiteral("ViewStyle")), QStringLiteral("vsList"));
     list.SetPropertyStringByName(QStringLiteral("ViewStyle"), QStringLiteral("vsReport"));
     EXPECT_FALSE(list.ListView()->isHeaderHidden());
+}
+
+// ------------------------------------------------- as control tools
+
+class TreeListOnFormsTest : public ControlsTest {};
+
+// A script builds a form with a tree and a list, places them, sets their
+// place, font and anchors and reaches the list's own control by "@"; the
+// list bound to an entity shows its children and its click script reaches
+// the list through the main tool.
+TEST_F(TreeListOnFormsTest, ScriptPlacesTreeAndListOnAForm)
+{
+    TFormTool *form = runFormScript({"1A", "2B"}, "strom:TPluvo_TreeView = CREATE(TPluvo_TreeView, Strom)\n"
+                                                  "okno.ToolToAdd = strom\n"
+                                                  "strom.Left = '8'\n"
+                                                  "strom.Top = '12'\n"
+                                                  "strom.Width = '140'\n"
+                                                  "strom.Height = '160'\n"
+                                                  "strom.Font_Size = '13'\n"
+                                                  "strom.AnchorBottom = 'TRUE'\n"
+                                                  "strom.Input = porosty\n"
+                                                  "seznam:TPluvo_ListView = CREATE(TPluvo_ListView, Seznam)\n"
+                                                  "okno.ToolToAdd = seznam\n"
+                                                  "seznam.Left = '156'\n"
+                                                  "seznam.Width = '120'\n"
+                                                  "seznam.Enabled = 'FALSE'\n"
+                                                  "seznam.@indentation = '7'\n"
+                                                  "seznam.OnClickScript = 'klik.qex'\n"
+                                                  "seznam.Input = porosty\n");
+    ASSERT_NE(form, nullptr) << desktop.protocol.join('\n').toStdString();
+    auto *tree = dynamic_cast<TPluvo_TreeView *>(form->GetToolByName(QStringLiteral("Strom")));
+    auto *list = dynamic_cast<TPluvo_ListView *>(form->GetToolByName(QStringLiteral("Seznam")));
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(tree->TreeView(), nullptr);
+    ASSERT_NE(list->ListView(), nullptr);
+
+    // Placed on the form's window, shown with it, where the script put them.
+    QWidget *window = tree->TreeView()->window();
+    EXPECT_EQ(list->ListView()->window(), window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(tree->TreeView()->isVisible());
+    EXPECT_EQ(tree->TreeView()->geometry(), QRect(8, 12, 140, 160));
+    EXPECT_EQ(list->GetPropertyIntByName(QStringLiteral("Left")), 156);
+    EXPECT_EQ(tree->TreeView()->font().pointSize(), 13);
+    EXPECT_TRUE(tree->GetPropertyBooleanByName(QStringLiteral("AnchorBottom")));
+    EXPECT_FALSE(list->ListView()->isEnabled());
+    EXPECT_EQ(list->ListView()->indentation(), 7);
+    EXPECT_EQ(list->GetPropertyStringByName(QStringLiteral("@indentation")), QStringLiteral("7"));
+
+    EXPECT_EQ(tree->SelectedPath(), QStringLiteral("Porosty"));
+    ASSERT_EQ(list->ListView()->topLevelItemCount(), 2);
+    list->ListView()->setEnabled(true);
+    list->ItemClicked(list->ListView()->topLevelItem(1));
+    list->SetSelectedElement(TPluvo_ListView::ItemElement(list->ListView()->topLevelItem(1)));
+    pump();
+    EXPECT_EQ(clickResult(), QStringLiteral("2B"));
+    delete form;
+}
+
+// A control the form still holds outlives its tool: its events then reach
+// no tool (the tool is never called through a stale address).
+TEST_F(TreeListOnFormsTest, ControlOutlivingItsToolRunsNothing)
+{
+    auto *entity = new TOwnerEntity;
+    entity->SetName(QStringLiteral("Porosty"));
+    for (const char *name : {"1A", "2B"}) {
+        auto *child = new TOwnerEntity;
+        child->SetName(QString::fromLatin1(name));
+        child->AddElement(new TStringEntity);
+        entity->AddElement(child);
+    }
+    World()->AddElement(entity);
+    QWidget holder;
+
+    auto *tree = new TPluvo_TreeView;
+    tree->SetParent(&holder);
+    tree->SetInput(entity);
+    QPointer<QTreeWidget> treeControl = tree->TreeView();
+    auto *list = new TPluvo_ListView;
+    list->SetParent(&holder);
+    list->SetCheckBoxes(true);
+    list->SetOnColumnClickScript(QStringLiteral("sloupec.qex"));
+    list->SetInput(entity);
+    QPointer<QTreeWidget> listControl = list->ListView();
+    delete tree;
+    delete list;
+
+    ASSERT_FALSE(treeControl.isNull()) << "the form's control stays with the form";
+    ASSERT_FALSE(listControl.isNull());
+    QTreeWidgetItem *top = treeControl->topLevelItem(0);
+    top->setExpanded(true);
+    top->setExpanded(false);
+    treeControl->setCurrentItem(top->child(0));
+    listControl->setCurrentItem(listControl->topLevelItem(1));
+    listControl->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    emit listControl->header()->sectionClicked(0);
+    pump();
+    EXPECT_EQ(top->childCount(), 1) << "collapsing and expanding did nothing after the tool went";
+}
+
+// A tool whose control nobody else holds frees it; with DestroyControl set
+// it frees it even from a form.
+TEST_F(TreeListOnFormsTest, ToolFreesItsControlWhenNothingElseHoldsIt)
+{
+    QWidget holder;
+    struct Case {
+        bool placed;
+        bool destroy;
+        bool controlFreed;
+    };
+    for (const Case &c : {Case{false, false, true}, Case{true, false, false}, Case{true, true, true}}) {
+        for (bool isTree : {true, false}) {
+            TControlTool *tool = isTree ? static_cast<TControlTool *>(new TPluvo_TreeView)
+                                        : static_cast<TControlTool *>(new TPluvo_ListView);
+            tool->SetDestroyControl(c.destroy);
+            if (c.placed)
+                tool->SetParent(&holder);
+            QPointer<QWidget> control = tool->Control();
+            ASSERT_FALSE(control.isNull());
+            delete tool;
+            EXPECT_EQ(control.isNull(), c.controlFreed) << c.placed << c.destroy << isTree;
+            delete control.data();
+        }
+    }
 }
 
 } // namespace

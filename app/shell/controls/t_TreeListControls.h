@@ -2,15 +2,18 @@
 
 // Controls that scripts build on their forms: a tree of elements, filled
 // lazily as its nodes open, and a list of elements with property columns.
-// Each tool owns its Qt control and reports what the person does by posting
-// tm_Run with the name of a script file; the main tool runs the script with
-// the posting tool as its ScriptSender.
+// Both are control tools: they are placed on forms, panels and pages, and
+// publish place, size, visibility, font parts, anchors and "@" access to
+// their control like the other script-built controls. Each reports what
+// the person does by posting tm_Run with the name of a script file; the
+// main tool runs the script with the posting tool as its ScriptSender.
+// Without a desktop (no widgets) the tools exist and keep their settings,
+// without controls.
 
+#include "app/shell/controls/t_ScriptControls.h"
 #include "platform/core/elements/ChildField.h"
 #include "platform/core/elements/WeakRef.h"
-#include "platform/core/tools/t_Technology.h"
 
-#include <QPointer>
 #include <QSet>
 
 class QTreeWidget;
@@ -22,11 +25,11 @@ namespace pluvo {
 // A tree of elements: a node shows the children of its element (or its
 // owners with ShowOwners) only once it is opened; until then it holds one
 // placeholder node, the first child, so that it can be opened.
-class TPluvo_TreeView : public TTechnology {
-    PLUVO_CLASS(TPluvo_TreeView, TTechnology)
+class TPluvo_TreeView : public TControlTool {
+    PLUVO_CLASS(TPluvo_TreeView, TControlTool)
 public:
-    TPluvo_TreeView();
-    ~TPluvo_TreeView() override;
+    void CreateControl() override;
+    VOREM_CONTROL_FONT
 
     bool ShowOwners() const { return m_showOwners; }
     void SetShowOwners(bool on) { m_showOwners = on; }
@@ -50,8 +53,8 @@ public:
     // The top node is the input; none clears the tree.
     void SetInput(TElement *input) override;
 
+    // The tree control (none without a desktop).
     QTreeWidget *TreeView() const;
-    QWidget *Control() const;
     // The element a node stands for (none when it is gone).
     static TElement *NodeElement(const QTreeWidgetItem *node);
 
@@ -62,7 +65,6 @@ public:
     void NodeSelected(QTreeWidgetItem *node);
 
 private:
-    void CreateControl();
     QTreeWidgetItem *newNode(TElement *element);
     // The children a node shows: the element's children, or its owners.
     std::vector<TElement *> shownOf(TElement *element) const;
@@ -70,7 +72,6 @@ private:
     void checkNode(QTreeWidgetItem *node);
     void postScript(const QString &script);
 
-    QPointer<QTreeWidget> m_tree;
     bool m_showOwners = false;
     QString m_statusText;
     WeakRef<TElement> m_selected;
@@ -111,11 +112,11 @@ public:
 PLUVO_ENUM(TViewStyle, vsIcon, vsSmallIcon, vsList, vsReport)
 
 // A list of the input entity's children with property columns.
-class TPluvo_ListView : public TTechnology {
-    PLUVO_CLASS(TPluvo_ListView, TTechnology)
+class TPluvo_ListView : public TControlTool {
+    PLUVO_CLASS(TPluvo_ListView, TControlTool)
 public:
-    TPluvo_ListView();
-    ~TPluvo_ListView() override;
+    void CreateControl() override;
+    VOREM_CONTROL_FONT
 
     TElement *SelectedElement() const;
     // Selects the item of the element.
@@ -164,8 +165,8 @@ public:
     // Fills the list from the entity's children.
     void SetInput(TElement *input) override;
 
+    // The list control (none without a desktop).
     QTreeWidget *ListView() const;
-    QWidget *Control() const;
     // Whether the first column shows the elements' names.
     bool NameColumnShown() const { return m_nameColumn; }
     static TElement *ItemElement(const QTreeWidgetItem *item);
@@ -177,11 +178,9 @@ public:
     void ColumnClicked(int column);
 
 private:
-    void CreateControl();
     void postScript(const QString &script, bool pump);
     TPluvo_ListColumns *ColumnsProp() const { return const_cast<TPluvo_ListView *>(this)->Columns(); }
 
-    QPointer<QTreeWidget> m_list;
     ChildField<TPluvo_ListColumns> m_columns;
     WeakRef<TElement> m_changed;
     WeakRef<TPluvo_ListColumn> m_actualColumn;
@@ -206,7 +205,8 @@ private:
     bool m_filling = false;
 };
 
-// Registers the controls scripts build.
+// Registers the tree and list controls; running it again registers
+// nothing twice.
 void RegisterScriptControlClasses();
 
 } // namespace pluvo

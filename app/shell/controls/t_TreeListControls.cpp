@@ -1,12 +1,12 @@
-#include "platform/script/ui/ScriptControls.h"
+#include "app/shell/controls/t_TreeListControls.h"
 
-#include "platform/core/elements/MessageCodes.h"
-#include "platform/core/elements/MessagePump.h"
-#include "platform/core/elements/e_PluvoClasses.h"
+#include "app/shell/controls/ToolSignals.h"
+#include "app/shell/tools/ControlMapping.h"
 #include "platform/core/elements/ElementHandles.h"
+#include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/forms/t_FormTool.h"
 #include "platform/port/ui/Host.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QSignalBlocker>
 #include <QTreeWidget>
@@ -31,25 +31,11 @@ TElement *itemElement(const QTreeWidgetItem *item)
     return item ? ElementHandles::elementOf(item->data(0, kElementRole).toInt()) : nullptr;
 }
 
-// Controls exist only in a program with widgets: a script run without a
-// desktop builds its tools without them.
-bool widgetsAvailable()
-{
-    return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
-}
-
-// Posts the script's name as tm_Run from the tool to the main tool.
-void postRun(TElement &tool, const QString &script)
-{
-    if (!script.isEmpty())
-        tool.PostTextMsg(tm_Run, script, nullptr);
-}
-
 } // namespace
 
 // ------------------------------------------------------------ tree view
 
-PLUVO_DEFINE_CLASS(TPluvo_TreeView, TTechnology, "t_ScriptControls")
+PLUVO_DEFINE_CLASS(TPluvo_TreeView, TControlTool, "t_ScriptControls")
 
 void TPluvo_TreeView::declareProperties(PropertyTable<TPluvo_TreeView> &t)
 {
@@ -63,41 +49,31 @@ void TPluvo_TreeView::declareProperties(PropertyTable<TPluvo_TreeView> &t)
     t.readOnly("SelectedPath", &Self::SelectedPath);
 }
 
-TPluvo_TreeView::TPluvo_TreeView()
-{
-    CreateControl();
-}
-
-TPluvo_TreeView::~TPluvo_TreeView()
-{
-    delete m_tree.data();
-}
-
 void TPluvo_TreeView::CreateControl()
 {
-    if (!widgetsAvailable())
-        return;
-    auto *tree = new QTreeWidget;
+    auto *tree = static_cast<QTreeWidget *>(vorem::shell::CreateControlWidget(QStringLiteral("TTreeView")));
     tree->setObjectName(QStringLiteral("TreeView"));
     tree->setHeaderHidden(true);
     tree->setColumnCount(1);
     tree->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_tree = tree;
-    QObject::connect(tree, &QTreeWidget::itemExpanded, tree, [this](QTreeWidgetItem *node) { NodeExpanded(node); });
-    QObject::connect(tree, &QTreeWidget::itemCollapsed, tree,
-                     [this](QTreeWidgetItem *node) { NodeCollapsed(node); });
-    QObject::connect(tree, &QTreeWidget::currentItemChanged, tree,
-                     [this](QTreeWidgetItem *node) { NodeSelected(node); });
-}
-
-QWidget *TPluvo_TreeView::Control() const
-{
-    return m_tree.data();
+    SetControl(tree, QStringLiteral("TTreeView"));
+    QObject::connect(tree, &QTreeWidget::itemExpanded,
+                     WithTool(this, [](TPluvo_TreeView &self, QTreeWidgetItem *node, auto &&...) {
+                         self.NodeExpanded(node);
+                     }));
+    QObject::connect(tree, &QTreeWidget::itemCollapsed,
+                     WithTool(this, [](TPluvo_TreeView &self, QTreeWidgetItem *node, auto &&...) {
+                         self.NodeCollapsed(node);
+                     }));
+    QObject::connect(tree, &QTreeWidget::currentItemChanged,
+                     WithTool(this, [](TPluvo_TreeView &self, QTreeWidgetItem *node, auto &&...) {
+                         self.NodeSelected(node);
+                     }));
 }
 
 QTreeWidget *TPluvo_TreeView::TreeView() const
 {
-    return m_tree.data();
+    return qobject_cast<QTreeWidget *>(ControlIfAny());
 }
 
 TElement *TPluvo_TreeView::NodeElement(const QTreeWidgetItem *node)
@@ -153,11 +129,12 @@ void TPluvo_TreeView::addPlaceholder(QTreeWidgetItem *node)
 
 void TPluvo_TreeView::NodeExpanded(QTreeWidgetItem *node)
 {
-    if (!node || !m_tree)
+    QTreeWidget *tree = TreeView();
+    if (!node || !tree)
         return;
     const std::vector<TElement *> shown = shownOf(itemElement(node));
-    m_tree->setUpdatesEnabled(false);
-    const QSignalBlocker quiet(m_tree.data());
+    tree->setUpdatesEnabled(false);
+    const QSignalBlocker quiet(tree);
     if (node->childCount() == 0 && !shown.empty())
         node->addChild(newNode(shown.front()));
     // The placeholder gets its own placeholder, and the rest follow it.
@@ -168,14 +145,15 @@ void TPluvo_TreeView::NodeExpanded(QTreeWidgetItem *node)
         node->addChild(child);
         addPlaceholder(child);
     }
-    m_tree->setUpdatesEnabled(true);
+    tree->setUpdatesEnabled(true);
 }
 
 void TPluvo_TreeView::NodeCollapsed(QTreeWidgetItem *node)
 {
-    if (!node || !m_tree)
+    QTreeWidget *tree = TreeView();
+    if (!node || !tree)
         return;
-    const QSignalBlocker quiet(m_tree.data());
+    const QSignalBlocker quiet(tree);
     qDeleteAll(node->takeChildren());
     addPlaceholder(node);
 }
@@ -201,17 +179,18 @@ void TPluvo_TreeView::NodeSelected(QTreeWidgetItem *node)
 
 void TPluvo_TreeView::postScript(const QString &script)
 {
-    postRun(*this, script);
+    RunEventScript(script);
 }
 
 void TPluvo_TreeView::SetInput(TElement *input)
 {
-    TTechnology::SetInput(input);
-    if (!m_tree)
+    QTreeWidget *tree = qobject_cast<QTreeWidget *>(Control());
+    TControlTool::SetInput(input);
+    if (!tree)
         return;
     {
-        const QSignalBlocker quiet(m_tree.data());
-        m_tree->clear();
+        const QSignalBlocker quiet(tree);
+        tree->clear();
     }
     if (!input) {
         m_selected = nullptr;
@@ -219,20 +198,21 @@ void TPluvo_TreeView::SetInput(TElement *input)
     }
     QTreeWidgetItem *top = newNode(input);
     {
-        const QSignalBlocker quiet(m_tree.data());
-        m_tree->addTopLevelItem(top);
+        const QSignalBlocker quiet(tree);
+        tree->addTopLevelItem(top);
         addPlaceholder(top);
-        m_tree->setCurrentItem(top);
+        tree->setCurrentItem(top);
     }
     NodeSelected(top);
 }
 
 QString TPluvo_TreeView::SelectedPath() const
 {
-    if (!m_tree)
+    QTreeWidget *tree = TreeView();
+    if (!tree)
         return {};
     QStringList names;
-    for (const QTreeWidgetItem *node = m_tree->currentItem(); node; node = node->parent())
+    for (const QTreeWidgetItem *node = tree->currentItem(); node; node = node->parent())
         names.prepend(node->text(0));
     return names.join(QLatin1Char('.'));
 }
@@ -269,18 +249,19 @@ void TPluvo_TreeView::checkNode(QTreeWidgetItem *node)
 
 void TPluvo_TreeView::SetCheck(bool on)
 {
-    if (!on || !m_tree || m_tree->topLevelItemCount() == 0)
+    QTreeWidget *tree = qobject_cast<QTreeWidget *>(Control());
+    if (!on || !tree || tree->topLevelItemCount() == 0)
         return;
     try {
-        const QSignalBlocker quiet(m_tree.data());
-        m_tree->setUpdatesEnabled(false);
-        checkNode(m_tree->topLevelItem(0));
-        m_tree->setUpdatesEnabled(true);
+        const QSignalBlocker quiet(tree);
+        tree->setUpdatesEnabled(false);
+        checkNode(tree->topLevelItem(0));
+        tree->setUpdatesEnabled(true);
     } catch (...) {
-        m_tree->setUpdatesEnabled(true);
+        tree->setUpdatesEnabled(true);
         port::showMessage(QStringLiteral("TreeView hyba!"));
     }
-    TElement *current = itemElement(m_tree->currentItem());
+    TElement *current = itemElement(tree->currentItem());
     if (current != m_selected.get()) {
         m_selected = current;
         postScript(m_onSelectScript);
@@ -326,7 +307,7 @@ TPluvo_ListColumn *TPluvo_ListColumns::Column(int index) const
 
 // ------------------------------------------------------------- list view
 
-PLUVO_DEFINE_CLASS(TPluvo_ListView, TTechnology, "t_ScriptControls")
+PLUVO_DEFINE_CLASS(TPluvo_ListView, TControlTool, "t_ScriptControls")
 
 void TPluvo_ListView::declareProperties(PropertyTable<TPluvo_ListView> &t)
 {
@@ -354,43 +335,35 @@ void TPluvo_ListView::declareProperties(PropertyTable<TPluvo_ListView> &t)
     t.add("ActualColumn", &Self::ActualColumn, &Self::SetActualColumn);
 }
 
-TPluvo_ListView::TPluvo_ListView()
-{
-    CreateControl();
-}
-
-TPluvo_ListView::~TPluvo_ListView()
-{
-    delete m_list.data();
-}
-
 void TPluvo_ListView::CreateControl()
 {
-    if (!widgetsAvailable())
-        return;
-    auto *list = new QTreeWidget;
+    auto *list = static_cast<QTreeWidget *>(vorem::shell::CreateControlWidget(QStringLiteral("TListView")));
     list->setObjectName(QStringLiteral("ListView"));
     list->setRootIsDecorated(false);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setHeaderHidden(true);
-    list->header()->setSectionsClickable(false);
+    list->setHeaderHidden(m_viewStyle != vsReport);
+    list->header()->setSectionsClickable(!m_onColumnClickScript.isEmpty());
     list->header()->setStretchLastSection(false);
-    m_list = list;
-    QObject::connect(list, &QTreeWidget::currentItemChanged, list,
-                     [this](QTreeWidgetItem *item) { ItemSelected(item); });
-    QObject::connect(list, &QTreeWidget::itemClicked, list, [this](QTreeWidgetItem *item) { ItemClicked(item); });
-    QObject::connect(list, &QTreeWidget::itemChanged, list, [this](QTreeWidgetItem *item) { ItemChanged(item); });
-    QObject::connect(list->header(), &QHeaderView::sectionClicked, list, [this](int column) { ColumnClicked(column); });
-}
-
-QWidget *TPluvo_ListView::Control() const
-{
-    return m_list.data();
+    SetControl(list, QStringLiteral("TListView"));
+    QObject::connect(list, &QTreeWidget::currentItemChanged,
+                     WithTool(this, [](TPluvo_ListView &self, QTreeWidgetItem *item, auto &&...) {
+                         self.ItemSelected(item);
+                     }));
+    QObject::connect(list, &QTreeWidget::itemClicked,
+                     WithTool(this, [](TPluvo_ListView &self, QTreeWidgetItem *item, auto &&...) {
+                         self.ItemClicked(item);
+                     }));
+    QObject::connect(list, &QTreeWidget::itemChanged,
+                     WithTool(this, [](TPluvo_ListView &self, QTreeWidgetItem *item, auto &&...) {
+                         self.ItemChanged(item);
+                     }));
+    QObject::connect(list->header(), &QHeaderView::sectionClicked,
+                     WithTool(this, [](TPluvo_ListView &self, int column) { self.ColumnClicked(column); }));
 }
 
 QTreeWidget *TPluvo_ListView::ListView() const
 {
-    return m_list.data();
+    return qobject_cast<QTreeWidget *>(ControlIfAny());
 }
 
 TElement *TPluvo_ListView::ItemElement(const QTreeWidgetItem *item)
@@ -408,16 +381,18 @@ TPluvo_ListColumns *TPluvo_ListView::Columns()
 
 TElement *TPluvo_ListView::SelectedElement() const
 {
-    return m_list ? itemElement(m_list->currentItem()) : nullptr;
+    QTreeWidget *list = ListView();
+    return list ? itemElement(list->currentItem()) : nullptr;
 }
 
 void TPluvo_ListView::SetSelectedElement(TElement *element)
 {
-    if (!m_list)
+    QTreeWidget *list = qobject_cast<QTreeWidget *>(Control());
+    if (!list)
         return;
-    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
-        if (itemElement(m_list->topLevelItem(i)) == element) {
-            m_list->setCurrentItem(m_list->topLevelItem(i));
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (itemElement(list->topLevelItem(i)) == element) {
+            list->setCurrentItem(list->topLevelItem(i));
             return;
         }
 }
@@ -425,30 +400,31 @@ void TPluvo_ListView::SetSelectedElement(TElement *element)
 void TPluvo_ListView::SetOnColumnClickScript(const QString &name)
 {
     m_onColumnClickScript = name;
-    if (m_list)
-        m_list->header()->setSectionsClickable(!name.isEmpty());
+    if (QTreeWidget *list = qobject_cast<QTreeWidget *>(Control()))
+        list->header()->setSectionsClickable(!name.isEmpty());
 }
 
 TViewStyle TPluvo_ListView::ViewStyle() const
 {
-    return m_list ? m_viewStyle : vsList;
+    return const_cast<TPluvo_ListView *>(this)->Control() ? m_viewStyle : vsList;
 }
 
 void TPluvo_ListView::SetViewStyle(TViewStyle style)
 {
     m_viewStyle = style;
-    if (m_list)
-        m_list->setHeaderHidden(style != vsReport);
+    if (QTreeWidget *list = qobject_cast<QTreeWidget *>(Control()))
+        list->setHeaderHidden(style != vsReport);
 }
 
 void TPluvo_ListView::SetCheckBoxes(bool on)
 {
+    QTreeWidget *list = qobject_cast<QTreeWidget *>(Control());
     m_checkBoxes = on;
-    if (!m_list)
+    if (!list)
         return;
-    const QSignalBlocker quiet(m_list.data());
-    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *item = m_list->topLevelItem(i);
+    const QSignalBlocker quiet(list);
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = list->topLevelItem(i);
         if (on) {
             item->setCheckState(0, Qt::Unchecked);
             item->setData(0, kCheckRole, false);
@@ -460,52 +436,58 @@ void TPluvo_ListView::SetCheckBoxes(bool on)
 
 bool TPluvo_ListView::ColumnAutoSize() const
 {
-    return m_list && m_list->columnCount() > 0 &&
-           m_list->header()->sectionResizeMode(0) == QHeaderView::ResizeToContents;
+    QTreeWidget *list = ListView();
+    return list && list->columnCount() > 0 &&
+           list->header()->sectionResizeMode(0) == QHeaderView::ResizeToContents;
 }
 
 void TPluvo_ListView::SetColumnAutoSize(bool on)
 {
-    if (!m_list)
+    QTreeWidget *list = qobject_cast<QTreeWidget *>(Control());
+    if (!list)
         return;
-    for (int i = 0; i < m_list->columnCount(); ++i)
-        m_list->header()->setSectionResizeMode(i, on ? QHeaderView::ResizeToContents : QHeaderView::Interactive);
+    for (int i = 0; i < list->columnCount(); ++i)
+        list->header()->setSectionResizeMode(i,
+                                             on ? QHeaderView::ResizeToContents : QHeaderView::Interactive);
 }
 
 void TPluvo_ListView::SetCheckAll(bool on)
 {
-    if (!m_list || !m_checkBoxes)
+    QTreeWidget *list = qobject_cast<QTreeWidget *>(Control());
+    if (!list || !m_checkBoxes)
         return;
-    const QSignalBlocker quiet(m_list.data());
-    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
-        m_list->topLevelItem(i)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
-        m_list->topLevelItem(i)->setData(0, kCheckRole, on);
+    const QSignalBlocker quiet(list);
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        list->topLevelItem(i)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+        list->topLevelItem(i)->setData(0, kCheckRole, on);
     }
 }
 
 void TPluvo_ListView::SetReadOnly(bool on)
 {
+    QTreeWidget *list = qobject_cast<QTreeWidget *>(Control());
     m_readOnly = on;
-    if (!m_list)
+    if (!list)
         return;
-    const QSignalBlocker quiet(m_list.data());
-    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *item = m_list->topLevelItem(i);
+    const QSignalBlocker quiet(list);
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = list->topLevelItem(i);
         item->setFlags(on ? item->flags() & ~Qt::ItemIsEditable : item->flags() | Qt::ItemIsEditable);
     }
 }
 
 void TPluvo_ListView::SetInput(TElement *input)
 {
+    QTreeWidget *list = qobject_cast<QTreeWidget *>(Control());
     m_filling = true;
-    TTechnology::SetInput(input);
-    if (!m_list) {
+    TControlTool::SetInput(input);
+    if (!list) {
         m_filling = false;
         return;
     }
-    const QSignalBlocker quiet(m_list.data());
-    m_list->clear();
-    m_list->setColumnCount(0);
+    const QSignalBlocker quiet(list);
+    list->clear();
+    list->setColumnCount(0);
     m_nameColumn = false;
     auto *entity = dynamic_cast<TEntity *>(input);
     if (!entity) {
@@ -523,17 +505,19 @@ void TPluvo_ListView::SetInput(TElement *input)
         captions << QStringLiteral("Name");
     for (const TPluvo_ListColumn *c : defs)
         captions << c->GetName();
-    m_list->setColumnCount(int(captions.size()));
-    m_list->setHeaderLabels(captions);
+    list->setColumnCount(int(captions.size()));
+    list->setHeaderLabels(captions);
 
     // Without the name column the first definition gives the caption.
     const size_t firstSub = m_nameColumn ? 0 : 1;
     for (TElement *child : entity->Children()) {
         QStringList texts;
-        texts << (m_nameColumn ? child->GetName() : child->GetPropertyStringByName(defs.front()->PropertyName()));
+        texts << (m_nameColumn ? child->GetName()
+                               : child->GetPropertyStringByName(defs.front()->PropertyName()));
         for (size_t d = firstSub; d < defs.size(); ++d)
-            texts << (defs[d]->PropertyName().isEmpty() ? QString()
-                                                         : child->GetPropertyStringByName(defs[d]->PropertyName()));
+            texts << (defs[d]->PropertyName().isEmpty()
+                          ? QString()
+                          : child->GetPropertyStringByName(defs[d]->PropertyName()));
         auto *item = new QTreeWidgetItem(texts);
         setItemElement(item, child);
         if (!m_readOnly)
@@ -545,26 +529,24 @@ void TPluvo_ListView::SetInput(TElement *input)
             item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
             item->setData(0, kCheckRole, checked);
         }
-        m_list->addTopLevelItem(item);
+        list->addTopLevelItem(item);
     }
     // Widths: a definition's own, else fitted to the contents.
     int column = 0;
     if (m_nameColumn)
-        m_list->resizeColumnToContents(column++);
+        list->resizeColumnToContents(column++);
     for (size_t d = 0; d < defs.size(); ++d, ++column) {
         if (defs[d]->Width() > 0)
-            m_list->setColumnWidth(column, defs[d]->Width());
+            list->setColumnWidth(column, defs[d]->Width());
         else
-            m_list->resizeColumnToContents(column);
+            list->resizeColumnToContents(column);
     }
     m_filling = false;
 }
 
 void TPluvo_ListView::postScript(const QString &script, bool pump)
 {
-    postRun(*this, script);
-    if (pump && !script.isEmpty())
-        ProcessPendingMessages();
+    PostScriptRun(this, script, pump);
 }
 
 void TPluvo_ListView::ItemSelected(QTreeWidgetItem *item)
@@ -583,13 +565,14 @@ void TPluvo_ListView::ItemClicked(QTreeWidgetItem *item)
 
 void TPluvo_ListView::ItemChanged(QTreeWidgetItem *item)
 {
+    QTreeWidget *list = ListView();
     if (m_filling || !item || !m_checkBoxes)
         return;
     const bool checked = item->checkState(0) == Qt::Checked;
     if (item->data(0, kCheckRole).toBool() == checked)
         return;
     {
-        const QSignalBlocker quiet(m_list.data());
+        const QSignalBlocker quiet(list);
         item->setData(0, kCheckRole, checked);
     }
     m_changed = itemElement(item);
