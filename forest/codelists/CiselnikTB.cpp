@@ -41,7 +41,7 @@ static_assert(std::size(kWrappers) == kTbWrapperCount);
 // The program's own store, made on first need; like the facade it lives for
 // the whole run.
 tciselnik_TB *g_programStore = nullptr;
-ElementRef<tciselnik_TB> g_unitStore;
+WeakRef<tciselnik_TB> g_unitStore;
 
 } // namespace
 
@@ -90,7 +90,7 @@ TMujTFDQueryTTable *tciselnik_TB::SlotTable(TbSlot slot) const
 
 void tciselnik_TB::SetTable(TbSlot slot, TMujTFDQueryTTable *table)
 {
-    m_slots[size_t(slot)].reset(table);
+    m_slots[size_t(slot)] = table;
 }
 
 TMujTFDQueryTTable *tciselnik_TB::Table(TbSlot slot)
@@ -174,7 +174,7 @@ tciselnik_TB *GlobalCiselnikTB()
 
 void SetGlobalCiselnikTB(tciselnik_TB *store)
 {
-    g_unitStore.reset(store == g_programStore ? nullptr : store);
+    g_unitStore = store == g_programStore ? nullptr : store;
 }
 
 } // namespace pluvo

@@ -13,7 +13,7 @@
 // source that bound it and the slot only refers to it.
 
 #include "forest/codelists/CodeListSlots.h"
-#include "forest/codelists/ElementRef.h"
+#include "platform/core/elements/WeakRef.h"
 #include "forest/codelists/MujTFDQueryTTable.h"
 #include "platform/core/elements/ChildField.h"
 #include "platform/core/elements/e_Entity.h"
@@ -130,7 +130,7 @@ private:
 
     TMujTFDQueryTTable *openOwnTable(TbSlot slot);
 
-    std::array<ElementRef<TMujTFDQueryTTable>, kTbSlotCount> m_slots;
+    std::array<WeakRef<TMujTFDQueryTTable>, kTbSlotCount> m_slots;
     std::array<bool, kTbSlotCount> m_tried{};
     // The tables the store opened itself; they live as long as the store.
     std::vector<std::unique_ptr<TMujTFDQueryTTable>> m_ownTables;

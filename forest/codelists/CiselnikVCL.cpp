@@ -18,7 +18,7 @@ const QueryInfo kQueries[] = {
 };
 static_assert(std::size(kQueries) == kVclQueryCount);
 
-ElementRef<tciselnikVCL> g_vcl;
+WeakRef<tciselnikVCL> g_vcl;
 
 } // namespace
 
@@ -58,7 +58,7 @@ tciselnikVCL *GlobalCiselnikVCL()
 
 void SetGlobalCiselnikVCL(tciselnikVCL *store)
 {
-    g_vcl.reset(store);
+    g_vcl = store;
 }
 
 } // namespace pluvo

@@ -5,7 +5,7 @@
 // only refers to the queries; they belong to the form that made them.
 
 #include "forest/codelists/CodeListSlots.h"
-#include "forest/codelists/ElementRef.h"
+#include "platform/core/elements/WeakRef.h"
 #include "forest/codelists/MujTFDQueryTTable.h"
 #include "platform/core/elements/e_Entity.h"
 
@@ -25,7 +25,7 @@ class tciselnikVCL : public TOwnerEntity {
     PLUVO_CLASS(tciselnikVCL, TOwnerEntity)
 public:
     TMujTFDQueryTTable *Query(VclQuery q) const { return m_queries[size_t(q)].get(); }
-    void SetQuery(VclQuery q, TMujTFDQueryTTable *query) { m_queries[size_t(q)].reset(query); }
+    void SetQuery(VclQuery q, TMujTFDQueryTTable *query) { m_queries[size_t(q)] = query; }
 
     static QString QueryName(VclQuery q);
     // The table the form's query selects; empty for a property no form fills.
@@ -41,7 +41,7 @@ private:
     template <VclQuery Q> TMujTFDQueryTTable *queryProperty() const { return Query(Q); }
     template <VclQuery Q> void setQueryProperty(TMujTFDQueryTTable *query) { SetQuery(Q, query); }
 
-    std::array<ElementRef<TMujTFDQueryTTable>, kVclQueryCount> m_queries;
+    std::array<WeakRef<TMujTFDQueryTTable>, kVclQueryCount> m_queries;
 };
 
 // The program-wide SQLite store: the one the SQLite data form filled last;

@@ -8,7 +8,7 @@
 // before its children, and goes into every entity. Counters and sums are not
 // reset by a walk: a caller makes a walker per question or resets the value.
 
-#include "forest/codelists/ElementRef.h"
+#include "platform/core/elements/WeakRef.h"
 #include "platform/core/condition/e_Selectors.h"
 #include "platform/core/elements/ChildField.h"
 #include "platform/core/tools/t_Recursor.h"
@@ -175,11 +175,11 @@ class TRecurursivniGroupper : public ForestWalk<TRecursor> {
     PLUVO_CLASS(TRecurursivniGroupper, TRecursor)
 public:
     TGroupper *Groupper() const { return m_groupper.get(); }
-    void SetGroupper(TGroupper *g) { m_groupper.reset(g); }
+    void SetGroupper(TGroupper *g) { m_groupper = g; }
     void Process(TElement *element) override;
 
 private:
-    ElementRef<TGroupper> m_groupper; // not owned
+    WeakRef<TGroupper> m_groupper; // not owned
 };
 
 } // namespace pluvo

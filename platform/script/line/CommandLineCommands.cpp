@@ -78,7 +78,7 @@ public:
     CallDepth &operator=(const CallDepth &) = delete;
 
 private:
-    ElementRef<TCommandLine> m_function;
+    WeakRef<TCommandLine> m_function;
 };
 
 } // namespace
@@ -207,7 +207,7 @@ void TCommandLine::callRoutine(const QString &name, const QStringList &args, TPr
         throw EPluvoError(QStringLiteral("chybná funkce: ") + className.toUpper());
     auto *tool = static_cast<TTool *>(c->create());
     FreeAfterCall freeTool(tool);
-    ElementRef<TTool> callee = tool;
+    WeakRef<TTool> callee = tool;
     passArguments(tool, false, element, args);
     if (callee)
         callee->DoIt();
@@ -221,7 +221,7 @@ void TCommandLine::callRoutine(const QString &name, const QStringList &args, TPr
 
 void TCommandLine::passArguments(TTool *callee, bool isFunction, TElement *element, const QStringList &args)
 {
-    ElementRef<TTool> target = callee;
+    WeakRef<TTool> target = callee;
     callee->SetNoProgress(NoProgress());
     callee->SetInput(element);
     if (!callee->Input())

@@ -244,7 +244,7 @@ void TCommandLine::InfoToResult(const TPropertyInfo &info)
         addResult(GetInfoValue(info));
         return;
     }
-    ElementRef<TEntity> entity = dynamic_cast<TEntity *>(info.Element.get());
+    WeakRef<TEntity> entity = dynamic_cast<TEntity *>(info.Element.get());
     if (!entity)
         return;
     QStringList names;

@@ -6,7 +6,7 @@
 // element that the program cannot lose (the world, the class registry, the
 // world's own containers) or that holds a running interpreter is refused.
 
-#include "platform/script/line/ElementRef.h"
+#include "platform/core/elements/WeakRef.h"
 
 #include <QString>
 
@@ -72,7 +72,7 @@ public:
     FreeAfterCall &operator=(const FreeAfterCall &) = delete;
 
 private:
-    ElementRef<TElement> m_element;
+    WeakRef<TElement> m_element;
 };
 
 } // namespace pluvo

@@ -5,7 +5,7 @@
 // innermost block.
 
 #include "platform/core/values/e_TypeElements.h"
-#include "platform/script/line/ElementRef.h"
+#include "platform/core/elements/WeakRef.h"
 
 namespace pluvo {
 
@@ -30,10 +30,10 @@ public:
 
     // The block's working values. Everything they name is only referred to:
     // a loop over an entity that a line frees reads as a loop over nothing.
-    ElementRef<TTypeElement> Variable;
-    ElementRef<TEntity> Entity;
-    ElementRef<TElement> _Element;
-    ElementRef<TCommandLine> aFunction;
+    WeakRef<TTypeElement> Variable;
+    WeakRef<TEntity> Entity;
+    WeakRef<TElement> _Element;
+    WeakRef<TCommandLine> aFunction;
     int ActualIndex = 0;
     int FirstLine = 0;
     // The index of the line that opened the block.

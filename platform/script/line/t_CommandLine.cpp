@@ -415,7 +415,7 @@ namespace {
 // one text.
 struct AssignedValue {
     enum Kind { Element, List, Text } kind = Text;
-    ElementRef<TElement> element;
+    WeakRef<TElement> element;
     QStringList list;
     QString text;
 };
@@ -437,7 +437,7 @@ void storeValue(TElement *target, const QString &name, const AssignedValue &valu
         SetObjectPropertyByName(target, name, value.element.get());
         return;
     }
-    ElementRef<TStringListElement> list = TStringListElement::CreateFromStringList(value.list);
+    WeakRef<TStringListElement> list = TStringListElement::CreateFromStringList(value.list);
     SetObjectPropertyByName(target, name, list.get());
     if (TStringListElement *kept = list.get(); kept && kept->NoOwners())
         delete kept;
@@ -463,7 +463,7 @@ void TCommandLine::assign(const TPropertyInfo &left, const TPropertyInfo &right)
     }
 
     if (left.List) {
-        ElementRef<TEntity> base = dynamic_cast<TEntity *>(left.Element.get());
+        WeakRef<TEntity> base = dynamic_cast<TEntity *>(left.Element.get());
         if (!base) {
             ReportError(7,
                         QStringLiteral("Chyba .. Základ seznamu na levé straně není entita (nebo je objekt "

@@ -18,7 +18,7 @@
 #include "platform/core/elements/ChildField.h"
 #include "platform/core/tools/t_Tool.h"
 #include "platform/core/values/e_TypeElements.h"
-#include "platform/script/line/ElementRef.h"
+#include "platform/core/elements/WeakRef.h"
 #include "platform/script/line/e_FlowInfo.h"
 
 #include <QSet>
@@ -31,13 +31,13 @@ namespace pluvo {
 // One side of a line as the path grammar leaves it.
 struct TPropertyInfo {
     // The element the path reached; none when it ended on nothing.
-    ElementRef<TElement> Element;
+    WeakRef<TElement> Element;
     // The path went through ELEMENT: the side stands for all children.
     bool List = false;
     // PropertyName holds a literal or computed value, not a name.
     bool IsConstant = false;
     bool IsVariable = false;
-    ElementRef<TTypeElement> Variable;
+    WeakRef<TTypeElement> Variable;
     // A property name (or names joined by "|"), or the constant's text.
     QString PropertyName;
 
@@ -231,9 +231,9 @@ private:
     ChildField<TEntity> m_iterationCopies;
 
     // Referred to only.
-    ElementRef<TElement> m_activeElement;
-    ElementRef<TTypeElement> m_actualVar;
-    ElementRef<TCommandLine> m_actualFunction;
+    WeakRef<TElement> m_activeElement;
+    WeakRef<TTypeElement> m_actualVar;
+    WeakRef<TCommandLine> m_actualFunction;
 
     QString m_line;
     QStringList m_lines;

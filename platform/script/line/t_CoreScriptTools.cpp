@@ -97,7 +97,7 @@ void TDoIt::DoIt()
     // A TDoIt given itself would run itself for ever.
     if (!tool || tool == this)
         return;
-    ElementRef<TTool> ran = tool;
+    WeakRef<TTool> ran = tool;
     tool->DoIt();
     if (TTool *still = ran.get())
         SetOutput(still->Output());

@@ -8,7 +8,7 @@
 // A tool whose requirement on Input is not met does nothing.
 
 #include "platform/core/tools/t_Tool.h"
-#include "platform/script/line/ElementRef.h"
+#include "platform/core/elements/WeakRef.h"
 
 namespace pluvo {
 
@@ -89,7 +89,7 @@ public:
     void DoIt() override;
 
 private:
-    ElementRef<TElement> m_elementToAdd;
+    WeakRef<TElement> m_elementToAdd;
 };
 
 // The first owner of Input of the class OwnerClass.

@@ -108,7 +108,7 @@ void TToolOperator::Evaluate(QexValue &out)
         raise(re_NoTool);
     }
     FreeAfterCall freeTool(tool);
-    ElementRef<TTool> alive = tool;
+    WeakRef<TTool> alive = tool;
     tool->SetInput(input);
 
     const auto &properties = m_toolClass->properties();

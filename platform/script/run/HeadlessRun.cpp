@@ -131,7 +131,7 @@ bool runLines(const QString &scriptPath, QTextStream &err)
     bool failed = false;
     ScriptErrorReport report(scriptPath, err, failed, false);
     auto *script = new TCommandLine;
-    ElementRef<TCommandLine> running = script;
+    WeakRef<TCommandLine> running = script;
     script->SetFileName(scriptPath);
     script->DoIt();
     pumpUntilIdle();
@@ -183,7 +183,7 @@ bool runProgram(const QString &scriptPath, const QStringList &lines, QTextStream
 int RunScriptHeadless(const QString &scriptPath, QTextStream &out, QTextStream &err)
 {
     pumpUntilIdle();
-    ElementRef<TOldMainTool> mainTool =
+    WeakRef<TOldMainTool> mainTool =
         World() ? dynamic_cast<TOldMainTool *>(World()->MainToolIfAny()) : nullptr;
     if (TOldMainTool *tool = mainTool.get()) {
         for (const QString &line : tool->Protocol())

@@ -68,10 +68,10 @@ void TForEachDoScript::DoIt()
         return;
     // The children as they were at the start; one the script frees on the
     // way is skipped.
-    std::vector<ElementRef<TElement>> children;
+    std::vector<WeakRef<TElement>> children;
     for (TElement *child : entity->Children())
         children.emplace_back(child);
-    for (const ElementRef<TElement> &ref : children) {
+    for (const WeakRef<TElement> &ref : children) {
         TElement *child = ref.get();
         if (!child)
             continue;

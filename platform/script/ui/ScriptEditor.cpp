@@ -804,7 +804,7 @@ void TCommandLineDlg::runProgram(const QStringList &lines)
     }
     compiled->SetName(QStringLiteral("PROGRAM"));
     TObjectModel *model = objectModel();
-    ElementRef<TQexProgram> program = compiled;
+    WeakRef<TQexProgram> program = compiled;
     if (model)
         model->AddElement(compiled);
     log << QStringLiteral("    [OK]...") << QStringLiteral("Running...");

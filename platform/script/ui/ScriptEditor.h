@@ -9,7 +9,7 @@
 // belong to it; its place, size, last folder and file history are kept in
 // the program's settings file.
 
-#include "platform/script/line/ElementRef.h"
+#include "platform/core/elements/WeakRef.h"
 #include "platform/script/ui/SyntaxFindDialog.h"
 
 #include <QMainWindow>
@@ -58,7 +58,7 @@ protected:
 
 private:
     QTableWidget *m_grid = nullptr;
-    ElementRef<TCommandLine> m_c;
+    WeakRef<TCommandLine> m_c;
 };
 
 // One error of the last run: its number, text and line (from 0; -1 when
@@ -160,8 +160,8 @@ private:
     void freeProgram();
     void setRunning(bool on);
 
-    ElementRef<TElement> m_element;
-    ElementRef<TCommandLine> m_c;
+    WeakRef<TElement> m_element;
+    WeakRef<TCommandLine> m_c;
     QPlainTextEdit *m_text = nullptr;
     QPlainTextEdit *m_results = nullptr;
     QCheckBox *m_vycet = nullptr;
