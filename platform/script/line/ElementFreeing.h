@@ -7,6 +7,7 @@
 // world's own containers) or that holds a running interpreter is refused.
 
 #include "platform/core/elements/WeakRef.h"
+#include "platform/core/elements/e_Element.h"
 
 #include <QString>
 
