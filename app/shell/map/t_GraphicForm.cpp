@@ -1,0 +1,686 @@
+#include "app/shell/map/t_GraphicForm.h"
+
+#include "app/shell/MenuBar.h"
+#include "app/shell/controls/ExtendedForm.h"
+#include "app/shell/map/MapImage.h"
+#include "platform/core/elements/MessageCodes.h"
+#include "platform/core/elements/MessagePump.h"
+#include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/elements/e_PluvoMessage.h"
+#include "platform/display/drawing/t_UniversalInterpret.h"
+#include "platform/display/e_InterpretScript.h"
+#include "platform/display/e_Page.h"
+#include "platform/geometry/plane/e_Coordinate.h"
+#include "platform/geometry/plane/e_RectEntity.h"
+
+#include <QCursor>
+#include <QLabel>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace pluvo {
+
+using vorem::shell::MapImage;
+
+PLUVO_DEFINE_CLASS_NOPROPS(TGraphic_Form, TExtendedPLUVO_Form, "t_GraphicForm")
+PLUVO_DEFINE_CLASS(TGraphicForm, TExtendedFormTool, "t_GraphicForm")
+
+namespace {
+// The size of the picture of a window whose image has no size yet.
+constexpr int kDefaultWidth = 400;
+constexpr int kDefaultHeight = 300;
+constexpr int kF7 = 118;
+} // namespace
+
+void TGraphicForm::declareProperties(PropertyTable<TGraphicForm> &t)
+{
+    t.writeOnly("NextTool", &Self::SetNextTool);
+    t.add("ActiveToolName", &Self::ActiveToolName, &Self::SetActiveToolName).stored(false);
+    t.add("ActiveToolClassName", &Self::ActiveToolClassName, &Self::SetActiveToolClassName).stored(false);
+    t.add("PageColor", &Self::PageColor, &Self::SetPageColor).stored(false);
+    t.readOnly("Projection", &Self::Projection);
+    t.add("InterpretScript", &Self::InterpretScript, &Self::SetInterpretScript).stored(false);
+    t.writeOnly("BreakReView", &Self::SetBreakReView);
+    t.writeOnly("ElementForReView", &Self::SetElementForReView);
+    t.writeOnly("ElementForKillReView", &Self::SetElementForKillReView);
+    t.writeOnly("ElementForProjection", &Self::SetElementForProjection);
+    t.writeOnly("ElementForPattern", &Self::SetElementForPattern);
+    t.writeOnly("ReViewByElement", &Self::SetReViewByElement);
+    t.writeOnly("ShiftView", &Self::SetShiftView);
+    t.writeOnly("Zoom", &Self::SetZoom);
+    t.writeOnly("ViewAll", &Self::SetViewAll);
+    t.writeOnly("FreeForm", &Self::SetFreeForm);
+    t.add("MinScale", &Self::MinScale, &Self::SetMinScale);
+    t.add("Text2", &Self::Text2, &Self::SetText2).stored(false);
+}
+
+// ------------------------------------------------------------ the form
+
+TGraphic_Form::TGraphic_Form()
+{
+    vorem::shell::ExtendedWindow *window = ExtendedWindow();
+    QWidget *client = window ? window->centralWidget() : nullptr;
+    if (!client)
+        return;
+    auto *layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_image = new MapImage(client);
+    m_image->setObjectName(QStringLiteral("Image"));
+    layout->addWidget(m_image, 1);
+    for (int i = 0; i < 3; ++i) {
+        m_panels[i] = new QLabel(window);
+        m_panels[i]->setMinimumWidth(300);
+        window->statusBar()->addWidget(m_panels[i]);
+    }
+    m_image->Picture = [this]() -> const QImage * {
+        auto *tool = dynamic_cast<TGraphicForm *>(Tool());
+        TImageCanvasDevice *device = tool ? tool->ImageDevice() : nullptr;
+        return device ? device->Bitmap() : nullptr;
+    };
+    m_image->OnMouse = [this](int code, int button, int shift, int x, int y) { postMouse(code, button, shift, x, y); };
+    m_image->OnWheel = [this](int code, int shift, int x, int y) { postMouse(code, mbMiddle, shift, x, y); };
+    m_image->OnKey = [this](int key, int shift) {
+        if (auto *tool = dynamic_cast<TInterfaceTool *>(Tool()))
+            tool->PostKeyEvent(tm_Keydown, tool, key, shift);
+    };
+    m_image->OnResized = [this] { Panel1Resize(); };
+}
+
+void TGraphic_Form::postMouse(int code, int button, int shift, int x, int y)
+{
+    auto *tool = dynamic_cast<TInterfaceTool *>(Tool());
+    if (!tool)
+        return;
+    tool->PostMouseEvent(code, tool, button, shift, x, y, m_isActive);
+    if (code == tm_MouseUp)
+        m_isActive = true;
+}
+
+QString TGraphic_Form::PanelText(int index) const
+{
+    return index >= 0 && index < 3 && m_panels[index] ? m_panels[index]->text() : QString();
+}
+
+void TGraphic_Form::SetPanelText(int index, const QString &text)
+{
+    if (index >= 0 && index < 3 && m_panels[index])
+        m_panels[index]->setText(text);
+}
+
+void TGraphic_Form::Panel1Resize()
+{
+    try {
+        if (!m_image || !Visible())
+            return;
+        const int w = m_image->width(), h = m_image->height();
+        if (w == m_imageWidth && h == m_imageHeight)
+            return;
+        auto *tool = dynamic_cast<TGraphicForm *>(Tool());
+        if (!tool)
+            return;
+        if (TImageCanvasDevice *device = tool->ImageDevice())
+            device->ResizeBitmap(w, h);
+        if (SizeMove() || tool->Idle())
+            return;
+        tool->PostMsg(tm_Resize, tool, nullptr, false);
+        ProcessPendingMessages();
+        m_imageWidth = w;
+        m_imageHeight = h;
+    } catch (...) {
+    }
+}
+
+// ---------------------------------------------------------- the window
+
+TGraphicForm::TGraphicForm()
+{
+    CreateDevice();
+    CreateInterpret();
+    ConnectInterpret();
+    AfterCreate();
+}
+
+TGraphicForm::~TGraphicForm() = default;
+
+void TGraphicForm::CreateDevice()
+{
+    auto *device = new TImageCanvasDevice;
+    SetDevice(device);
+    device->ResizeBitmap(kDefaultWidth, kDefaultHeight);
+}
+
+void TGraphicForm::CreateForm()
+{
+    auto *form = new TGraphic_Form;
+    SetForm(form);
+    form->SetIsPossibleToClose(false);
+    AttachBitmap();
+}
+
+void TGraphicForm::AttachBitmap()
+{
+    TGraphic_Form *form = dynamic_cast<TGraphic_Form *>(Form());
+    TImageCanvasDevice *device = ImageDevice();
+    if (!form || !device || !form->Image())
+        return;
+    device->ResizeBitmap(form->Image()->width(), form->Image()->height());
+}
+
+void TGraphicForm::CreateInterpret()
+{
+    SetInterpret(new TUniversalInterpret);
+}
+
+void TGraphicForm::ConnectInterpret()
+{
+    if (TInterpret *renderer = Interpret())
+        renderer->SetDevice(Device());
+}
+
+TGraphic_Form *TGraphicForm::GraphicForm()
+{
+    return dynamic_cast<TGraphic_Form *>(Form());
+}
+
+TImageCanvasDevice *TGraphicForm::ImageDevice() const
+{
+    return dynamic_cast<TImageCanvasDevice *>(Device());
+}
+
+TUniversalInterpret *TGraphicForm::Universal() const
+{
+    return dynamic_cast<TUniversalInterpret *>(Interpret());
+}
+
+bool TGraphicForm::Drawing() const
+{
+    return m_redraw.Drawing(Interpret());
+}
+
+// --------------------------------------------------- input and envelope
+
+void TGraphicForm::SetInput(TElement *input)
+{
+    if (TRectEntity *old = m_envelope.get()) {
+        TExtendedFormTool::SetInput(nullptr);
+        mapview::EmptyEnvelope(old);
+        m_envelope.replace(*this, nullptr);
+    }
+    if (!input)
+        return;
+    TRectEntity *envelope = mapview::MakeEnvelope(input);
+    m_envelope.replace(*this, envelope);
+    mapview::FitProjection(Device(), input);
+    TExtendedFormTool::SetInput(envelope);
+}
+
+void TGraphicForm::ShowAll()
+{
+    if (m_envelope.get())
+        mapview::FitProjection(Device(), m_envelope.get());
+}
+
+void TGraphicForm::DoIt()
+{
+    SetVisible(true);
+    if (!Idle())
+        PostMsg(tm_Review, this, nullptr, false);
+}
+
+void TGraphicForm::SetVisible(bool on)
+{
+    try {
+        TExtendedFormTool::SetVisible(on);
+        if (TGraphic_Form *form = GraphicForm()) {
+            form->Panel1Resize();
+            if (TDevice *device = Device())
+                device->SetupPage(this);
+        }
+    } catch (...) {
+    }
+}
+
+void TGraphicForm::BeginUpdate()
+{
+    SetIdle(true);
+    TGraphic_Form *form = GraphicForm();
+    m_updateWidth = form && form->Image() ? form->Image()->width() : 0;
+    m_updateHeight = form && form->Image() ? form->Image()->height() : 0;
+}
+
+void TGraphicForm::EndUpdate()
+{
+    SetIdle(false);
+    TGraphic_Form *form = GraphicForm();
+    if (form && form->Image() &&
+        (form->Image()->width() != m_updateWidth || form->Image()->height() != m_updateHeight))
+        PostMsg(tm_Resize, this, nullptr, false);
+}
+
+void TGraphicForm::freeTheForm()
+{
+    if (Form())
+        SetForm(nullptr);
+}
+
+// --------------------------------------------------------- properties
+
+void TGraphicForm::selectTool(TTool *tool)
+{
+    if (tool)
+        tool->PostMsgToOwners(tm_ToolSelected, tool, false);
+}
+
+QString TGraphicForm::ActiveToolName()
+{
+    TTool *tool = GetActiveTool();
+    return tool ? tool->GetName() : QString();
+}
+
+void TGraphicForm::SetActiveToolName(const QString &name)
+{
+    selectTool(GetToolByName(name));
+}
+
+QString TGraphicForm::ActiveToolClassName()
+{
+    TTool *tool = GetActiveTool();
+    return tool ? tool->classInfo().name : QString();
+}
+
+void TGraphicForm::SetActiveToolClassName(const QString &name)
+{
+    const ClassInfo *wanted = nullptr;
+    try {
+        wanted = FindRegisteredClass(name);
+    } catch (...) {
+        return;
+    }
+    TTools *tools = ToolsIfAny();
+    if (!wanted || !tools)
+        return;
+    for (int i = 0; i < tools->GetCount(); ++i)
+        if (auto *tool = dynamic_cast<TTool *>(tools->Get(i)); tool && tool->classInfo().inheritsFrom(wanted)) {
+            selectTool(tool);
+            return;
+        }
+}
+
+int TGraphicForm::PageColor() const
+{
+    try {
+        return Device() ? int(Device()->Page()->Color()) : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+void TGraphicForm::SetPageColor(int color)
+{
+    try {
+        if (Device())
+            Device()->Page()->SetColor(color);
+    } catch (...) {
+    }
+}
+
+TPageProjection *TGraphicForm::Projection() const
+{
+    return Device() ? Device()->Projection() : nullptr;
+}
+
+TInterpretScript *TGraphicForm::InterpretScript() const
+{
+    TUniversalInterpret *renderer = Universal();
+    return renderer ? renderer->Script() : nullptr;
+}
+
+void TGraphicForm::SetInterpretScript(TInterpretScript *script)
+{
+    if (TUniversalInterpret *renderer = Universal(); renderer && script)
+        renderer->SetScript(script);
+}
+
+void TGraphicForm::SetElementForPattern(TElement *element)
+{
+    // The element is drawn over the picture by the renderer (no clearing:
+    // the review carries it as data) and goes with the next redraw.
+    if (element && !Drawing())
+        PostMsg(tm_Review, this, element, false);
+}
+
+void TGraphicForm::SetBreakReView(bool)
+{
+    if (TInterpret *renderer = Interpret(); renderer && renderer->Busy())
+        renderer->SetBreakWork(true);
+}
+
+void TGraphicForm::SetElementForReView(TElement *element)
+{
+    if (!Idle())
+        PostMsg(tm_Review, this, element, false);
+}
+
+void TGraphicForm::SetElementForKillReView(TElement *element)
+{
+    if (!Idle())
+        PostMsg(tm_Review, this, element, true);
+}
+
+void TGraphicForm::postViewChange(bool changed)
+{
+    if (Idle())
+        return;
+    PostMsg(tm_BreakAndReview, this, nullptr, false);
+    if (changed)
+        PostMsg(tm_ProjectionChanged, this, Projection(), false);
+}
+
+void TGraphicForm::SetElementForProjection(TElement *element)
+{
+    if (!Input())
+        return;
+    mapview::FitProjection(Device(), element);
+    if (m_minScale > 0 && Scale() < m_minScale)
+        SetScale(m_minScale);
+    postViewChange(true);
+}
+
+void TGraphicForm::SetReViewByElement(TElement *element)
+{
+    auto *rect = dynamic_cast<TRectEntity *>(element);
+    if (!rect || !Projection())
+        return;
+    Projection()->SetModelView(rect->GetRect()->DoubleRect());
+    postViewChange(false);
+}
+
+void TGraphicForm::SetShiftView(const QString &direction)
+{
+    if (!Idle() && mapview::ShiftView(Device(), direction))
+        postViewChange(true);
+}
+
+void TGraphicForm::SetZoom(const QString &text)
+{
+    const double factor = mapview::ZoomFactor(text);
+    if (Idle() || factor == 0)
+        return;
+    SetScale(Scale() * factor);
+    postViewChange(true);
+}
+
+void TGraphicForm::SetViewAll(bool on)
+{
+    if (!on)
+        return;
+    ShowAll();
+    postViewChange(true);
+}
+
+void TGraphicForm::SetFreeForm(bool on)
+{
+    if (on)
+        freeTheForm();
+}
+
+QString TGraphicForm::Text2()
+{
+    TGraphic_Form *form = GraphicForm();
+    return form ? form->PanelText(2) : QString();
+}
+
+void TGraphicForm::SetText2(const QString &text)
+{
+    if (TGraphic_Form *form = GraphicForm())
+        form->SetPanelText(2, text);
+}
+
+QString TGraphicForm::GetText()
+{
+    TGraphic_Form *form = GraphicForm();
+    return form ? form->PanelText(0) : QString();
+}
+
+void TGraphicForm::SetText(const QString &text)
+{
+    if (TGraphic_Form *form = GraphicForm())
+        form->SetPanelText(0, text);
+}
+
+QString TGraphicForm::GetText1()
+{
+    TGraphic_Form *form = GraphicForm();
+    return form ? form->PanelText(1) : QString();
+}
+
+void TGraphicForm::SetText1(const QString &text)
+{
+    if (TGraphic_Form *form = GraphicForm())
+        form->SetPanelText(1, text);
+}
+
+int TGraphicForm::GetCursor()
+{
+    return Form() ? WindowCursor() : 0;
+}
+
+void TGraphicForm::SetCursor(int cursor)
+{
+    if (Form())
+        SetWindowCursor(cursor);
+}
+
+// ----------------------------------------------------------- messages
+
+void TGraphicForm::HandleMessage(TPluvoMessage *&message, bool &handled)
+{
+    handled = false;
+    TExtendedFormTool::HandleMessage(message, handled);
+    if (handled || !message)
+        return;
+    switch (message->Message()) {
+    case tm_EndOfPrint:
+        handled = true;
+        break;
+    case tm_ShowAll:
+        on_tm_ShowAll();
+        handled = true;
+        break;
+    case tm_RePaint:
+        On_tm_RePaint();
+        handled = true;
+        break;
+    case tm_ChangeThematic:
+        On_tm_ChangeThematic(message, handled);
+        break;
+    default:
+        break;
+    }
+}
+
+void TGraphicForm::on_tm_ShowAll()
+{
+    ShowAll();
+    postViewChange(false);
+}
+
+void TGraphicForm::On_tm_RePaint()
+{
+    if (TGraphic_Form *form = GraphicForm(); form && form->Image())
+        form->Image()->update();
+}
+
+void TGraphicForm::review(TPluvoMessage *&message, bool &handled, bool byElement)
+{
+    if (Idle())
+        return;
+    TInterpret *renderer = Interpret();
+    if (m_redraw.BreakIfDrawing(*this, renderer)) {
+        handled = true;
+        return;
+    }
+    if (!renderer || !Input())
+        return;
+    ++m_drawings;
+    const WeakRef<TGraphicForm> self(this);
+    m_redraw.Run(*this, renderer, [&] {
+        if (byElement)
+            TExtendedFormTool::On_tm_ReviewByElement(message, handled);
+        else
+            TExtendedFormTool::On_tm_Review(message, handled);
+    });
+    if (!self)
+        return;
+    if (!byElement)
+        if (TTool *active = GetActiveTool())
+            PostMsg(tm_Review, active, nullptr, false);
+    ProcessPendingMessages();
+    if (self)
+        self->PostMsg(tm_Done, nullptr, self.get(), false);
+}
+
+void TGraphicForm::On_tm_Review(TPluvoMessage *&message, bool &handled)
+{
+    review(message, handled, false);
+}
+
+void TGraphicForm::On_tm_ReviewByElement(TPluvoMessage *&message, bool &handled)
+{
+    review(message, handled, true);
+}
+
+void TGraphicForm::On_tm_BreakAndReview(TPluvoMessage *&message, bool &handled)
+{
+    handled = true;
+    if (m_redraw.BreakIfDrawing(*this, Interpret()))
+        return;
+    PostMsg(tm_Review, this, message->Data(), false);
+}
+
+void TGraphicForm::on_tm_Done(TPluvoMessage *&message, bool &handled)
+{
+    handled = true;
+    switch (m_redraw.OnDone(*this, message, Interpret())) {
+    case MapRedraw::AfterDone::Quit:
+        freeTheForm();
+        TTool::on_tm_QuitTask(message, handled);
+        handled = true;
+        break;
+    case MapRedraw::AfterDone::Redraw:
+        DoIt();
+        break;
+    case MapRedraw::AfterDone::Nothing:
+        break;
+    }
+}
+
+void TGraphicForm::on_tm_QuitTask(TPluvoMessage *&message, bool &handled)
+{
+    if (Drawing()) {
+        Status().set(st_DIE);
+        if (TInterpret *renderer = Interpret())
+            renderer->SetBreakWork(true);
+        handled = true;
+        return;
+    }
+    freeTheForm();
+    TTool::on_tm_QuitTask(message, handled);
+}
+
+void TGraphicForm::On_tm_Resize(TPluvoMessage *&, bool &handled)
+{
+    handled = true;
+    if (TDevice *device = Device())
+        device->SetupPage(this);
+    if (!Idle())
+        PostMsg(tm_BreakAndReview, this, nullptr, false);
+}
+
+void TGraphicForm::On_tm_Keydown(TPluvoKeyEvent *event, bool &)
+{
+    if (Idle() || !event)
+        return;
+    switch (event->Key()) {
+    case vkEscape:
+        PostMsg(tm_BreakInterpret, this, nullptr, false);
+        break;
+    case vkF5:
+        if (event->Shift() & ssCtrl) {
+            SetViewAll(true);
+        } else {
+            SetScale(Scale() / 2);
+            postViewChange(true);
+        }
+        break;
+    case vkF6:
+        SetScale(Scale() * 2);
+        postViewChange(true);
+        break;
+    case kF7: {
+        TGraphic_Form *form = GraphicForm();
+        TPageProjection *projection = Projection();
+        if (!form || !form->Image() || !projection)
+            break;
+        const QPoint at = form->Image()->mapFromGlobal(QCursor::pos());
+        projection->SetCenter_X(projection->GetModelX(at.x()));
+        projection->SetCenter_Y(projection->GetModelY(at.y()));
+        postViewChange(true);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TGraphicForm::wheel(TPluvoMouseEvent *event, bool &handled, double factor)
+{
+    if (handled || !event)
+        return;
+    handled = true;
+    mapview::ZoomAround(*this, event->X(), event->Y(), factor);
+    postViewChange(true);
+}
+
+void TGraphicForm::On_tm_MouseWheelDown(TPluvoMouseEvent *event, bool &handled)
+{
+    wheel(event, handled, 1.5);
+}
+
+void TGraphicForm::On_tm_MouseWheelUp(TPluvoMouseEvent *event, bool &handled)
+{
+    wheel(event, handled, 0.75);
+}
+
+void TGraphicForm::On_tm_Cursor(TPluvoCursorEvent *event, bool &)
+{
+    if (event)
+        SetCursor(event->Cursor());
+}
+
+void TGraphicForm::On_tm_ChangeThematic(TPluvoMessage *&message, bool &handled)
+{
+    handled = true;
+    TPageProjection *projection = Projection();
+    const double cx = projection ? projection->Center_X() : 0;
+    const double cy = projection ? projection->Center_Y() : 0;
+    const double scale = Scale();
+    SetInput(message->Data());
+    if (cx != 0 && cy != 0 && projection) {
+        SetScale(scale);
+        projection->SetCenter_X(cx);
+        projection->SetCenter_Y(cy);
+    } else {
+        PostMsg(tm_ProjectionChanged, this, Projection(), false);
+    }
+}
+
+TGraphicForm *OwningGraphicForm(TElement *element)
+{
+    for (TElement *e = element; e; e = e->GetOwnersCount() > 0 ? e->GetOwnerEntity(0) : nullptr)
+        if (auto *window = dynamic_cast<TGraphicForm *>(e))
+            return window;
+    return nullptr;
+}
+
+} // namespace pluvo

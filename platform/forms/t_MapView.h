@@ -1,0 +1,102 @@
+#pragma once
+
+// What the map window, the viewer and the map view frame share without any
+// window: the bitmap device they draw into, the envelope "Obálka" that
+// wraps what they show, fitting the view, the view changes by keys, wheel
+// and published texts, and the redraw protocol around their renderer.
+
+#include "platform/core/tools/t_Tool.h"
+#include "platform/display/e_Device.h"
+#include "platform/display/t_Interpret.h"
+
+namespace pluvo {
+
+class TDeviceTool;
+class TRectEntity;
+
+// The bitmap device of map windows, viewers and view frames. Reset clears
+// the page; Close lets pending messages run once and posts tm_RePaint (52)
+// to every owner, so the window copies each finished pass to the screen.
+class TImageCanvasDevice : public TBitmapDevice {
+    PLUVO_CLASS(TImageCanvasDevice, TBitmapDevice)
+public:
+    void Close() override;
+    // Gives the device a picture of the size (an owned one) when the size
+    // differs from the present picture's, and sets the page up from it.
+    void ResizeBitmap(int width, int height);
+};
+
+namespace mapview {
+
+// The name of the rect entity that wraps the element a window shows.
+inline constexpr auto kEnvelopeName = "Obálka";
+
+// A new envelope holding the element, its rectangle grown to cover it.
+TRectEntity *MakeEnvelope(TElement *element);
+// Takes what the envelope holds out of it before the envelope is freed, so
+// that an input no one else owns outlives the window's view of it.
+void EmptyEnvelope(TRectEntity *envelope);
+
+// Fits the device's projection to a rect entity's rectangle or to a
+// coordinate's zero-size region on the device's page; any other element
+// leaves the projection as it is. Answers whether it fitted; a failure
+// while fitting leaves the projection as it was and answers false.
+bool FitProjection(TDevice *device, TElement *element);
+
+// One wheel step at the page pixel (x, y): the scale is multiplied by
+// `factor` and the centre moved so that the model point under the pixel
+// stays under it.
+void ZoomAround(TDeviceTool &tool, int x, int y, double factor);
+
+// "UP", "DOWN", "LEFT", "RIGHT" (any case) move the centre by three
+// quarters of the view; answers whether the text was one of them.
+bool ShiftView(TDevice *device, const QString &direction);
+
+// The factor a "IN" / "OUT" text (any case) multiplies the scale with; 0
+// for any other text.
+double ZoomFactor(const QString &text);
+
+} // namespace mapview
+
+// The redraw protocol of a window that draws through a renderer. At most
+// one drawing runs; a redraw wanted while it runs breaks it and becomes
+// one pending redraw (the window's st_BREAK_AND_DOIT) that starts when the
+// drawing has ended. Every drawing that ends, broken or not, is followed
+// by an end report of the renderer (tm_Done with the renderer as sender),
+// so a pending redraw is never lost: when the renderer's last pass was
+// broken it sent none, and the protocol posts it in its stead.
+class MapRedraw {
+public:
+    // Whether a drawing runs: the window's own review is under way or the
+    // renderer is busy.
+    bool Drawing(const TInterpret *renderer) const;
+    // A redraw is wanted: while drawing, the window marks the redraw
+    // pending, the renderer is told to break, and true is answered; else
+    // false and the caller draws.
+    bool BreakIfDrawing(TTool &window, TInterpret *renderer) const;
+    // Runs the drawing; afterwards, when a redraw is pending, the end
+    // report is posted to the window (it may come twice; the second finds
+    // nothing pending).
+    template <typename Draw> void Run(TTool &window, TInterpret *renderer, Draw &&draw)
+    {
+        ++m_depth;
+        struct Leave {
+            MapRedraw &r;
+            ~Leave() { --r.m_depth; }
+        } leave{*this};
+        draw();
+        afterDrawing(window, renderer);
+    }
+    // The end report of a drawing pass. Answers what the window does now:
+    // Quit (st_DIE was set), Redraw (a pending redraw, now cleared) or
+    // Nothing (also while the drawing still runs: the report of a pass
+    // that is not the last waits for the drawing's end).
+    enum class AfterDone { Nothing, Redraw, Quit };
+    AfterDone OnDone(TTool &window, TPluvoMessage *message, const TInterpret *renderer) const;
+
+private:
+    void afterDrawing(TTool &window, TInterpret *renderer) const;
+    int m_depth = 0;
+};
+
+} // namespace pluvo
