@@ -1,15 +1,16 @@
 #include "app/shell/map/MapRegistration.h"
 
 #include "app/shell/map/t_GraphicForm.h"
+#include "app/shell/map/t_Viewer.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 
 namespace pluvo {
 
 void InitShellMapModule()
 {
-    RegisterElementClasses<TGraphicForm>();
+    RegisterElementClasses<TGraphicForm, TInteractiveTool, TViewer, TFormToolManager>();
     // The form is made by its window.
-    LeaveUnregistered<TGraphic_Form>();
+    LeaveUnregistered<TGraphic_Form, TStandardImageForm, Tf_SetScale>();
 }
 
 } // namespace pluvo
