@@ -163,4 +163,126 @@ MapRedraw::AfterDone MapRedraw::OnDone(TTool &window, TPluvoMessage *message, co
     return AfterDone::Nothing;
 }
 
+// ------------------------------------------------------------ the view
+
+TRectEntity *MapView::Wrap(TElement *element)
+{
+    if (TRectEntity *old = m_envelope.get()) {
+        mapview::EmptyEnvelope(old);
+        m_envelope.replace(m_tool, nullptr);
+    }
+    if (!element)
+        return nullptr;
+    TRectEntity *envelope = mapview::MakeEnvelope(element);
+    m_envelope.replace(m_tool, envelope);
+    mapview::FitProjection(m_tool.Device(), element);
+    return envelope;
+}
+
+void MapView::ShowAll()
+{
+    if (TRectEntity *envelope = m_envelope.get())
+        mapview::FitProjection(m_tool.Device(), envelope);
+}
+
+void MapView::PostViewChange(bool projectionChanged) const
+{
+    if (m_tool.Idle())
+        return;
+    m_tool.PostMsg(tm_BreakAndReview, &m_tool, nullptr, false);
+    if (projectionChanged && m_tool.Device())
+        m_tool.PostMsg(tm_ProjectionChanged, &m_tool, m_tool.Device()->Projection(), false);
+}
+
+void MapView::ElementForProjection(TElement *element)
+{
+    if (!m_tool.Input())
+        return;
+    mapview::FitProjection(m_tool.Device(), element);
+    if (m_minScale > 0 && m_tool.Scale() < m_minScale)
+        m_tool.SetScale(m_minScale);
+    PostViewChange(true);
+}
+
+void MapView::ReViewByElement(TElement *element)
+{
+    auto *rect = dynamic_cast<TRectEntity *>(element);
+    if (!rect || !m_tool.Device())
+        return;
+    m_tool.Device()->Projection()->SetModelView(rect->GetRect()->DoubleRect());
+    PostViewChange(false);
+}
+
+void MapView::ShiftView(const QString &direction)
+{
+    if (!m_tool.Idle() && mapview::ShiftView(m_tool.Device(), direction))
+        PostViewChange(true);
+}
+
+void MapView::Zoom(const QString &text)
+{
+    const double factor = mapview::ZoomFactor(text);
+    if (m_tool.Idle() || factor == 0)
+        return;
+    m_tool.SetScale(m_tool.Scale() * factor);
+    PostViewChange(true);
+}
+
+void MapView::ViewAll(bool on)
+{
+    if (!on)
+        return;
+    ShowAll();
+    PostViewChange(true);
+}
+
+bool MapView::Key(int key, bool projectionChanged)
+{
+    if (m_tool.Idle())
+        return false;
+    switch (key) {
+    case 27:
+        m_tool.PostMsg(tm_BreakInterpret, &m_tool, nullptr, false);
+        return true;
+    case 116:
+        m_tool.SetScale(m_tool.Scale() / 2);
+        PostViewChange(projectionChanged);
+        return true;
+    case 117:
+        m_tool.SetScale(m_tool.Scale() * 2);
+        PostViewChange(projectionChanged);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void MapView::Wheel(int x, int y, double factor, bool projectionChanged)
+{
+    mapview::ZoomAround(m_tool, x, y, factor);
+    PostViewChange(projectionChanged);
+}
+
+MapView::ThematicPlace MapView::rememberPlace() const
+{
+    TDevice *device = m_tool.Device();
+    if (!device)
+        return {};
+    return {device->Projection()->Center_X(), device->Projection()->Center_Y(), m_tool.Scale()};
+}
+
+void MapView::restorePlace(const ThematicPlace &place)
+{
+    TDevice *device = m_tool.Device();
+    if (!device)
+        return;
+    if (place.x != 0 && place.y != 0) {
+        m_tool.SetScale(place.scale);
+        device->Projection()->SetCenter_X(place.x);
+        device->Projection()->SetCenter_Y(place.y);
+    } else {
+        m_tool.PostMsg(tm_ProjectionChanged, &m_tool, device->Projection(), false);
+    }
+}
+
 } // namespace pluvo

@@ -5,14 +5,15 @@
 // wraps what they show, fitting the view, the view changes by keys, wheel
 // and published texts, and the redraw protocol around their renderer.
 
+#include "platform/core/elements/ChildField.h"
 #include "platform/core/tools/t_Tool.h"
 #include "platform/display/e_Device.h"
 #include "platform/display/t_Interpret.h"
+#include "platform/geometry/plane/e_RectEntity.h"
 
 namespace pluvo {
 
 class TDeviceTool;
-class TRectEntity;
 
 // The bitmap device of map windows, viewers and view frames. Reset clears
 // the page; Close lets pending messages run once and posts tm_RePaint (52)
@@ -97,6 +98,67 @@ public:
 private:
     void afterDrawing(TTool &window, TInterpret *renderer) const;
     int m_depth = 0;
+};
+
+// The view of a window tool (map window, viewer, map view frame): the
+// envelope around its input, the minimum scale, and the view changes that
+// scripts, keys and the wheel ask for. A view change posts
+// tm_BreakAndReview (36) to the tool and, where the change is one the
+// monitors follow, tm_ProjectionChanged (56) with the projection; nothing
+// is posted while the tool is idle.
+class MapView {
+public:
+    explicit MapView(TDeviceTool &tool) : m_tool(tool) {}
+
+    TRectEntity *Envelope() const { return m_envelope.get(); }
+    // Frees the previous envelope (the element it held stays) and, for an
+    // element, wraps it in a new one and fits the view to the element.
+    // Answers the new envelope (none for no element), which the tool then
+    // takes as its input.
+    TRectEntity *Wrap(TElement *element);
+    // Fits the view to the envelope; nothing without one.
+    void ShowAll();
+
+    double MinScale() const { return m_minScale; }
+    void SetMinScale(double scale) { m_minScale = scale; }
+
+    void PostViewChange(bool projectionChanged) const;
+    // The published view changes.
+    void ElementForProjection(TElement *element);
+    void ReViewByElement(TElement *element);
+    void ShiftView(const QString &direction);
+    void Zoom(const QString &text);
+    void ViewAll(bool on);
+    // F5 halves and F6 doubles the scale, each posting 36 and, with
+    // `projectionChanged`, 56; Esc posts tm_BreakInterpret (9). Answers
+    // whether the key was one of them. Nothing while idle.
+    bool Key(int key, bool projectionChanged);
+    // A wheel step at the pixel (factor 1.5 out, 0.75 in).
+    void Wheel(int x, int y, double factor, bool projectionChanged);
+    // A new model to show (a thematic change): the view stays where it was
+    // when its centre was set, else the fitted view is announced (56).
+    // `setInput` installs the new input the tool's way.
+    template <typename SetInput> void ChangeThematic(TElement *model, SetInput &&setInput)
+    {
+        const ThematicPlace place = rememberPlace();
+        setInput(model);
+        restorePlace(place);
+    }
+
+    MapRedraw &Redraw() { return m_redraw; }
+    const MapRedraw &Redraw() const { return m_redraw; }
+
+private:
+    struct ThematicPlace {
+        double x = 0, y = 0, scale = 0;
+    };
+    ThematicPlace rememberPlace() const;
+    void restorePlace(const ThematicPlace &place);
+
+    TDeviceTool &m_tool;
+    ChildField<TRectEntity> m_envelope;
+    MapRedraw m_redraw;
+    double m_minScale = 0;
 };
 
 } // namespace pluvo

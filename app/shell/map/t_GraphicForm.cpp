@@ -194,30 +194,22 @@ TUniversalInterpret *TGraphicForm::Universal() const
 
 bool TGraphicForm::Drawing() const
 {
-    return m_redraw.Drawing(Interpret());
+    return m_view.Redraw().Drawing(Interpret());
 }
 
 // --------------------------------------------------- input and envelope
 
 void TGraphicForm::SetInput(TElement *input)
 {
-    if (TRectEntity *old = m_envelope.get()) {
+    if (m_view.Envelope())
         TExtendedFormTool::SetInput(nullptr);
-        mapview::EmptyEnvelope(old);
-        m_envelope.replace(*this, nullptr);
-    }
-    if (!input)
-        return;
-    TRectEntity *envelope = mapview::MakeEnvelope(input);
-    m_envelope.replace(*this, envelope);
-    mapview::FitProjection(Device(), input);
-    TExtendedFormTool::SetInput(envelope);
+    if (TRectEntity *envelope = m_view.Wrap(input))
+        TExtendedFormTool::SetInput(envelope);
 }
 
 void TGraphicForm::ShowAll()
 {
-    if (m_envelope.get())
-        mapview::FitProjection(Device(), m_envelope.get());
+    m_view.ShowAll();
 }
 
 void TGraphicForm::DoIt()
@@ -367,55 +359,30 @@ void TGraphicForm::SetElementForKillReView(TElement *element)
         PostMsg(tm_Review, this, element, true);
 }
 
-void TGraphicForm::postViewChange(bool changed)
-{
-    if (Idle())
-        return;
-    PostMsg(tm_BreakAndReview, this, nullptr, false);
-    if (changed)
-        PostMsg(tm_ProjectionChanged, this, Projection(), false);
-}
 
 void TGraphicForm::SetElementForProjection(TElement *element)
 {
-    if (!Input())
-        return;
-    mapview::FitProjection(Device(), element);
-    if (m_minScale > 0 && Scale() < m_minScale)
-        SetScale(m_minScale);
-    postViewChange(true);
+    m_view.ElementForProjection(element);
 }
 
 void TGraphicForm::SetReViewByElement(TElement *element)
 {
-    auto *rect = dynamic_cast<TRectEntity *>(element);
-    if (!rect || !Projection())
-        return;
-    Projection()->SetModelView(rect->GetRect()->DoubleRect());
-    postViewChange(false);
+    m_view.ReViewByElement(element);
 }
 
 void TGraphicForm::SetShiftView(const QString &direction)
 {
-    if (!Idle() && mapview::ShiftView(Device(), direction))
-        postViewChange(true);
+    m_view.ShiftView(direction);
 }
 
 void TGraphicForm::SetZoom(const QString &text)
 {
-    const double factor = mapview::ZoomFactor(text);
-    if (Idle() || factor == 0)
-        return;
-    SetScale(Scale() * factor);
-    postViewChange(true);
+    m_view.Zoom(text);
 }
 
 void TGraphicForm::SetViewAll(bool on)
 {
-    if (!on)
-        return;
-    ShowAll();
-    postViewChange(true);
+    m_view.ViewAll(on);
 }
 
 void TGraphicForm::SetFreeForm(bool on)
@@ -502,7 +469,7 @@ void TGraphicForm::HandleMessage(TPluvoMessage *&message, bool &handled)
 void TGraphicForm::on_tm_ShowAll()
 {
     ShowAll();
-    postViewChange(false);
+    m_view.PostViewChange(false);
 }
 
 void TGraphicForm::On_tm_RePaint()
@@ -516,7 +483,7 @@ void TGraphicForm::review(TPluvoMessage *&message, bool &handled, bool byElement
     if (Idle())
         return;
     TInterpret *renderer = Interpret();
-    if (m_redraw.BreakIfDrawing(*this, renderer)) {
+    if (m_view.Redraw().BreakIfDrawing(*this, renderer)) {
         handled = true;
         return;
     }
@@ -524,7 +491,7 @@ void TGraphicForm::review(TPluvoMessage *&message, bool &handled, bool byElement
         return;
     ++m_drawings;
     const WeakRef<TGraphicForm> self(this);
-    m_redraw.Run(*this, renderer, [&] {
+    m_view.Redraw().Run(*this, renderer, [&] {
         if (byElement)
             TExtendedFormTool::On_tm_ReviewByElement(message, handled);
         else
@@ -553,7 +520,7 @@ void TGraphicForm::On_tm_ReviewByElement(TPluvoMessage *&message, bool &handled)
 void TGraphicForm::On_tm_BreakAndReview(TPluvoMessage *&message, bool &handled)
 {
     handled = true;
-    if (m_redraw.BreakIfDrawing(*this, Interpret()))
+    if (m_view.Redraw().BreakIfDrawing(*this, Interpret()))
         return;
     PostMsg(tm_Review, this, message->Data(), false);
 }
@@ -561,7 +528,7 @@ void TGraphicForm::On_tm_BreakAndReview(TPluvoMessage *&message, bool &handled)
 void TGraphicForm::on_tm_Done(TPluvoMessage *&message, bool &handled)
 {
     handled = true;
-    switch (m_redraw.OnDone(*this, message, Interpret())) {
+    switch (m_view.Redraw().OnDone(*this, message, Interpret())) {
     case MapRedraw::AfterDone::Quit:
         freeTheForm();
         TTool::on_tm_QuitTask(message, handled);
@@ -601,36 +568,22 @@ void TGraphicForm::On_tm_Keydown(TPluvoKeyEvent *event, bool &)
 {
     if (Idle() || !event)
         return;
-    switch (event->Key()) {
-    case vkEscape:
-        PostMsg(tm_BreakInterpret, this, nullptr, false);
-        break;
-    case vkF5:
-        if (event->Shift() & ssCtrl) {
-            SetViewAll(true);
-        } else {
-            SetScale(Scale() / 2);
-            postViewChange(true);
-        }
-        break;
-    case vkF6:
-        SetScale(Scale() * 2);
-        postViewChange(true);
-        break;
-    case kF7: {
-        TGraphic_Form *form = GraphicForm();
-        TPageProjection *projection = Projection();
-        if (!form || !form->Image() || !projection)
-            break;
-        const QPoint at = form->Image()->mapFromGlobal(QCursor::pos());
-        projection->SetCenter_X(projection->GetModelX(at.x()));
-        projection->SetCenter_Y(projection->GetModelY(at.y()));
-        postViewChange(true);
-        break;
+    if (event->Key() == vkF5 && (event->Shift() & ssCtrl)) {
+        SetViewAll(true);
+        return;
     }
-    default:
-        break;
+    if (event->Key() != kF7) {
+        m_view.Key(event->Key(), true);
+        return;
     }
+    TGraphic_Form *form = GraphicForm();
+    TPageProjection *projection = Projection();
+    if (!form || !form->Image() || !projection)
+        return;
+    const QPoint at = form->Image()->mapFromGlobal(QCursor::pos());
+    projection->SetCenter_X(projection->GetModelX(at.x()));
+    projection->SetCenter_Y(projection->GetModelY(at.y()));
+    m_view.PostViewChange(true);
 }
 
 void TGraphicForm::wheel(TPluvoMouseEvent *event, bool &handled, double factor)
@@ -638,8 +591,7 @@ void TGraphicForm::wheel(TPluvoMouseEvent *event, bool &handled, double factor)
     if (handled || !event)
         return;
     handled = true;
-    mapview::ZoomAround(*this, event->X(), event->Y(), factor);
-    postViewChange(true);
+    m_view.Wheel(event->X(), event->Y(), factor, true);
 }
 
 void TGraphicForm::On_tm_MouseWheelDown(TPluvoMouseEvent *event, bool &handled)
@@ -661,18 +613,7 @@ void TGraphicForm::On_tm_Cursor(TPluvoCursorEvent *event, bool &)
 void TGraphicForm::On_tm_ChangeThematic(TPluvoMessage *&message, bool &handled)
 {
     handled = true;
-    TPageProjection *projection = Projection();
-    const double cx = projection ? projection->Center_X() : 0;
-    const double cy = projection ? projection->Center_Y() : 0;
-    const double scale = Scale();
-    SetInput(message->Data());
-    if (cx != 0 && cy != 0 && projection) {
-        SetScale(scale);
-        projection->SetCenter_X(cx);
-        projection->SetCenter_Y(cy);
-    } else {
-        PostMsg(tm_ProjectionChanged, this, Projection(), false);
-    }
+    m_view.ChangeThematic(message->Data(), [this](TElement *model) { SetInput(model); });
 }
 
 TGraphicForm *OwningGraphicForm(TElement *element)

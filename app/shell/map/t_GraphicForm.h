@@ -56,7 +56,7 @@ public:
     TGraphic_Form *GraphicForm();
     TImageCanvasDevice *ImageDevice() const;
     TUniversalInterpret *Universal() const;
-    TRectEntity *Envelope() const { return m_envelope.get(); }
+    TRectEntity *Envelope() const { return m_view.Envelope(); }
 
     // Construction steps.
     virtual void ReceiveText(const QString &) {}
@@ -96,8 +96,8 @@ public:
     void SetZoom(const QString &text);
     void SetViewAll(bool on);
     void SetFreeForm(bool on);
-    double MinScale() const { return m_minScale; }
-    void SetMinScale(double scale) { m_minScale = scale; }
+    double MinScale() const { return m_view.MinScale(); }
+    void SetMinScale(double scale) { m_view.SetMinScale(scale); }
     QString Text2();
     void SetText2(const QString &text);
     QString GetText() override;
@@ -130,16 +130,12 @@ public:
     int Drawings() const { return m_drawings; }
 
 private:
-    // Posts 36 and, with `changed`, 56 with the projection, unless idle.
-    void postViewChange(bool changed);
     void review(TPluvoMessage *&message, bool &handled, bool byElement);
     void freeTheForm();
     void wheel(TPluvoMouseEvent *event, bool &handled, double factor);
     void selectTool(TTool *tool);
 
-    ChildField<TRectEntity> m_envelope;
-    MapRedraw m_redraw;
-    double m_minScale = 0;
+    MapView m_view{*this};
     int m_updateWidth = 0;
     int m_updateHeight = 0;
     int m_drawings = 0;

@@ -794,7 +794,7 @@ void TFormToolManager::SetSaveToFile(const QString &file)
     // asked for, resizes, redraws) run first, unless this is asked from
     // inside a drawing.
     const WeakRef<TFormToolManager> self(this);
-    for (int i = 0; i < 20 && self && !m_redraw.Drawing(Interpret()) && World() && World()->Queue().PendingCount() > 0;
+    for (int i = 0; i < 20 && self && !m_view.Redraw().Drawing(Interpret()) && World() && World()->Queue().PendingCount() > 0;
          ++i)
         ProcessPendingMessages();
     if (!self || !(device = ImageDevice()))
@@ -841,16 +841,11 @@ void TFormToolManager::SetPrinterChanged(bool on)
 
 void TFormToolManager::SetInput(TElement *input)
 {
-    if (TRectEntity *old = m_envelope.get()) {
+    if (m_view.Envelope())
         TInteractiveTool::SetInput(nullptr);
-        mapview::EmptyEnvelope(old);
-        m_envelope.replace(*this, nullptr);
-    }
-    if (!input)
+    TRectEntity *envelope = m_view.Wrap(input);
+    if (!envelope)
         return;
-    TRectEntity *envelope = mapview::MakeEnvelope(input);
-    m_envelope.replace(*this, envelope);
-    mapview::FitProjection(Device(), input);
     TInteractiveTool::SetInput(envelope);
     if (TTool *active = GetActiveTool())
         active->SetInput(envelope);
@@ -870,8 +865,7 @@ void TFormToolManager::DoIt()
 
 void TFormToolManager::ShowAll()
 {
-    if (m_envelope.get())
-        mapview::FitProjection(Device(), m_envelope.get());
+    m_view.ShowAll();
 }
 
 QString TFormToolManager::ScaleText(double scale)
@@ -963,7 +957,7 @@ void TFormToolManager::on_tm_ToolSelected(TPluvoMessage *&message, bool &handled
 void TFormToolManager::On_tm_Review(TPluvoMessage *&message, bool &handled)
 {
     TInterpret *renderer = Interpret();
-    if (m_redraw.BreakIfDrawing(*this, renderer)) {
+    if (m_view.Redraw().BreakIfDrawing(*this, renderer)) {
         handled = true;
         return;
     }
@@ -971,7 +965,7 @@ void TFormToolManager::On_tm_Review(TPluvoMessage *&message, bool &handled)
         return;
     ++m_drawings;
     const WeakRef<TFormToolManager> self(this);
-    m_redraw.Run(*this, renderer, [&] { TInteractiveTool::On_tm_Review(message, handled); });
+    m_view.Redraw().Run(*this, renderer, [&] { TInteractiveTool::On_tm_Review(message, handled); });
     if (self)
         drawingEnded();
 }
@@ -979,7 +973,7 @@ void TFormToolManager::On_tm_Review(TPluvoMessage *&message, bool &handled)
 void TFormToolManager::On_tm_BreakAndReview(TPluvoMessage *&message, bool &handled)
 {
     handled = true;
-    if (m_redraw.BreakIfDrawing(*this, Interpret()))
+    if (m_view.Redraw().BreakIfDrawing(*this, Interpret()))
         return;
     PostMsg(tm_Review, this, message->Data(), false);
 }
@@ -997,7 +991,7 @@ void TFormToolManager::quit(TPluvoMessage *&message, bool &handled)
 void TFormToolManager::on_tm_Done(TPluvoMessage *&message, bool &handled)
 {
     handled = true;
-    switch (m_redraw.OnDone(*this, message, Interpret())) {
+    switch (m_view.Redraw().OnDone(*this, message, Interpret())) {
     case MapRedraw::AfterDone::Quit:
         quit(message, handled);
         return;
@@ -1011,7 +1005,7 @@ void TFormToolManager::on_tm_Done(TPluvoMessage *&message, bool &handled)
 
 void TFormToolManager::drawingEnded()
 {
-    if (m_redraw.Drawing(Interpret()) || Status().has(st_BREAK_AND_DOIT) || Status().has(st_DIE))
+    if (m_view.Redraw().Drawing(Interpret()) || Status().has(st_BREAK_AND_DOIT) || Status().has(st_DIE))
         return;
     ShowScaleText(ScaleText(Scale()));
     // A batch print: the finished drawing is printed once.
@@ -1024,7 +1018,7 @@ void TFormToolManager::drawingEnded()
 void TFormToolManager::on_tm_QuitTask(TPluvoMessage *&message, bool &handled)
 {
     handled = true;
-    if (m_redraw.Drawing(Interpret())) {
+    if (m_view.Redraw().Drawing(Interpret())) {
         Status().set(st_DIE);
         if (TInterpret *renderer = Interpret())
             renderer->SetBreakWork(true);
@@ -1052,7 +1046,7 @@ void TFormToolManager::on_tm_Print()
         paper->SetupPage(this);
         paper->Projection()->ChangeProjectionByRect(screen->Projection()->GetModelView(), paper->Page());
         renderer->SetDevice(paper.get());
-        m_redraw.Run(*this, renderer, [&] { renderer->DoIt(); });
+        m_view.Redraw().Run(*this, renderer, [&] { renderer->DoIt(); });
         renderer->SetDevice(screen);
     } catch (const std::exception &e) {
         renderer->SetDevice(screen);
@@ -1123,21 +1117,8 @@ void TFormToolManager::On_tm_Resize(TPluvoMessage *&, bool &handled)
 
 void TFormToolManager::On_tm_Keydown(TPluvoKeyEvent *event, bool &)
 {
-    switch (event->Key()) {
-    case vkEscape:
-        PostMsg(tm_BreakInterpret, this, nullptr, false);
-        break;
-    case vkF5:
-        SetScale(Scale() / 2);
-        PostMsg(tm_BreakAndReview, this, nullptr, false);
-        break;
-    case vkF6:
-        SetScale(Scale() * 2);
-        PostMsg(tm_BreakAndReview, this, nullptr, false);
-        break;
-    default:
-        break;
-    }
+    // The viewer's scale keys post no projection change.
+    m_view.Key(event->Key(), false);
 }
 
 void TFormToolManager::wheel(TPluvoMouseEvent *event, bool &handled, double factor)
@@ -1145,8 +1126,7 @@ void TFormToolManager::wheel(TPluvoMouseEvent *event, bool &handled, double fact
     if (handled)
         return;
     handled = true;
-    mapview::ZoomAround(*this, event->X(), event->Y(), factor);
-    PostMsg(tm_BreakAndReview, this, nullptr, false);
+    m_view.Wheel(event->X(), event->Y(), factor, false);
 }
 
 void TFormToolManager::On_tm_MouseWheelDown(TPluvoMouseEvent *event, bool &handled)

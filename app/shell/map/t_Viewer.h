@@ -139,7 +139,7 @@ public:
     TStandardImageForm *Form() const { return m_form.get(); }
     TImageCanvasDevice *ImageDevice() const;
     TUniversalInterpret *Universal() const;
-    TRectEntity *Envelope() const { return m_envelope.get(); }
+    TRectEntity *Envelope() const { return m_view.Envelope(); }
 
     virtual void ShowScaleText(const QString &text);
     virtual void CreateForm();
@@ -244,8 +244,7 @@ private:
     void wheel(TPluvoMouseEvent *event, bool &handled, double factor);
 
     ChildField<TStandardImageForm> m_form;
-    ChildField<TRectEntity> m_envelope;
-    MapRedraw m_redraw;
+    MapView m_view{*this};
     int m_nextToolIndex = -1;
     int m_drawings = 0;
     int m_prints = 0;
