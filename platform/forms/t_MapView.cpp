@@ -2,6 +2,7 @@
 
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/MessagePump.h"
+#include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/elements/e_PluvoMessage.h"
 #include "platform/display/e_Page.h"
 #include "platform/display/renderers/t_DeviceTool.h"
@@ -119,6 +120,22 @@ double ZoomFactor(const QString &text)
     return 0;
 }
 
+TTool *FirstToolOfClass(TEntity *tools, const QString &className)
+{
+    const ClassInfo *wanted = nullptr;
+    try {
+        wanted = FindRegisteredClass(className);
+    } catch (...) {
+        return nullptr;
+    }
+    if (!wanted || !tools)
+        return nullptr;
+    for (int i = 0; i < tools->GetCount(); ++i)
+        if (auto *tool = dynamic_cast<TTool *>(tools->Get(i)); tool && tool->classInfo().inheritsFrom(wanted))
+            return tool;
+    return nullptr;
+}
+
 } // namespace mapview
 
 // ------------------------------------------------------- redraw protocol
@@ -136,6 +153,11 @@ bool MapRedraw::BreakIfDrawing(TTool &window, TInterpret *renderer) const
     if (renderer)
         renderer->SetBreakWork(true);
     return true;
+}
+
+void MapRedraw::pumpOnce()
+{
+    ProcessPendingMessages();
 }
 
 void MapRedraw::afterDrawing(TTool &window, TInterpret *renderer) const

@@ -6,6 +6,8 @@
 // and published texts, and the redraw protocol around their renderer.
 
 #include "platform/core/elements/ChildField.h"
+#include "platform/core/elements/MessageCodes.h"
+#include "platform/core/elements/WeakRef.h"
 #include "platform/core/tools/t_Tool.h"
 #include "platform/display/e_Device.h"
 #include "platform/display/t_Interpret.h"
@@ -57,6 +59,10 @@ bool ShiftView(TDevice *device, const QString &direction);
 // for any other text.
 double ZoomFactor(const QString &text);
 
+// The first tool of the list whose class is the registered class of the
+// name or one of its descendants; none for a name not registered.
+TTool *FirstToolOfClass(TEntity *tools, const QString &className);
+
 } // namespace mapview
 
 // The redraw protocol of a window that draws through a renderer. At most
@@ -88,6 +94,34 @@ public:
         draw();
         afterDrawing(window, renderer);
     }
+    // The review of a window (not while idle): a drawing while one runs
+    // only breaks it; otherwise the drawing runs, then `reviewAfter` (the
+    // window's active tool, when it has one) gets a review, pending
+    // messages have a turn, and tm_Done with the window as data goes to
+    // the main tool. Answers whether it drew.
+    template <typename Draw>
+    bool Review(TTool &window, TInterpret *renderer, TTool *reviewAfter, bool &handled, Draw &&draw)
+    {
+        if (window.Idle())
+            return false;
+        if (BreakIfDrawing(window, renderer)) {
+            handled = true;
+            return false;
+        }
+        if (!renderer || !window.Input())
+            return false;
+        const WeakRef<TTool> self(&window);
+        const WeakRef<TTool> after(reviewAfter);
+        Run(window, renderer, std::forward<Draw>(draw));
+        if (!self)
+            return true;
+        if (after)
+            window.PostMsg(tm_Review, after.get(), nullptr, false);
+        pumpOnce();
+        if (self)
+            window.PostMsg(tm_Done, nullptr, &window, false);
+        return true;
+    }
     // The end report of a drawing pass. Answers what the window does now:
     // Quit (st_DIE was set), Redraw (a pending redraw, now cleared) or
     // Nothing (also while the drawing still runs: the report of a pass
@@ -96,6 +130,7 @@ public:
     AfterDone OnDone(TTool &window, TPluvoMessage *message, const TInterpret *renderer) const;
 
 private:
+    static void pumpOnce();
     void afterDrawing(TTool &window, TInterpret *renderer) const;
     int m_depth = 0;
 };

@@ -282,20 +282,8 @@ QString TGraphicForm::ActiveToolClassName()
 
 void TGraphicForm::SetActiveToolClassName(const QString &name)
 {
-    const ClassInfo *wanted = nullptr;
-    try {
-        wanted = FindRegisteredClass(name);
-    } catch (...) {
-        return;
-    }
-    TTools *tools = ToolsIfAny();
-    if (!wanted || !tools)
-        return;
-    for (int i = 0; i < tools->GetCount(); ++i)
-        if (auto *tool = dynamic_cast<TTool *>(tools->Get(i)); tool && tool->classInfo().inheritsFrom(wanted)) {
-            selectTool(tool);
-            return;
-        }
+    if (TTool *tool = mapview::FirstToolOfClass(ToolsIfAny(), name))
+        tool->PostMsgToOwners(tm_ToolSelected, tool, false);
 }
 
 int TGraphicForm::PageColor() const
@@ -480,31 +468,14 @@ void TGraphicForm::On_tm_RePaint()
 
 void TGraphicForm::review(TPluvoMessage *&message, bool &handled, bool byElement)
 {
-    if (Idle())
-        return;
-    TInterpret *renderer = Interpret();
-    if (m_view.Redraw().BreakIfDrawing(*this, renderer)) {
-        handled = true;
-        return;
-    }
-    if (!renderer || !Input())
-        return;
-    ++m_drawings;
-    const WeakRef<TGraphicForm> self(this);
-    m_view.Redraw().Run(*this, renderer, [&] {
+    TTool *active = byElement ? nullptr : GetActiveTool();
+    const bool drew = m_view.Redraw().Review(*this, Interpret(), active, handled, [&] {
         if (byElement)
             TExtendedFormTool::On_tm_ReviewByElement(message, handled);
         else
             TExtendedFormTool::On_tm_Review(message, handled);
     });
-    if (!self)
-        return;
-    if (!byElement)
-        if (TTool *active = GetActiveTool())
-            PostMsg(tm_Review, active, nullptr, false);
-    ProcessPendingMessages();
-    if (self)
-        self->PostMsg(tm_Done, nullptr, self.get(), false);
+    m_drawings += drew ? 1 : 0;
 }
 
 void TGraphicForm::On_tm_Review(TPluvoMessage *&message, bool &handled)

@@ -618,20 +618,8 @@ QString TFormToolManager::ActiveToolClassName()
 
 void TFormToolManager::SetActiveToolClassName(const QString &name)
 {
-    const ClassInfo *wanted = nullptr;
-    try {
-        wanted = FindRegisteredClass(name);
-    } catch (...) {
-        return;
-    }
-    TTools *tools = ToolsIfAny();
-    if (!wanted || !tools)
-        return;
-    for (int i = 0; i < tools->GetCount(); ++i)
-        if (auto *tool = dynamic_cast<TTool *>(tools->Get(i)); tool && tool->classInfo().inheritsFrom(wanted)) {
-            tool->PostMsgToOwners(tm_ToolSelected, tool, false);
-            return;
-        }
+    if (TTool *tool = mapview::FirstToolOfClass(ToolsIfAny(), name))
+        tool->PostMsgToOwners(tm_ToolSelected, tool, false);
 }
 
 int TFormToolManager::PageColor() const
