@@ -4,6 +4,7 @@
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/elements/e_PluvoMessage.h"
+#include "platform/display/drawing/t_UniversalInterpret.h"
 #include "platform/display/e_Page.h"
 #include "platform/display/renderers/t_DeviceTool.h"
 #include "platform/geometry/plane/e_Coordinate.h"
@@ -120,6 +121,42 @@ double ZoomFactor(const QString &text)
     return 0;
 }
 
+int PageColorOf(TDevice *device)
+{
+    try {
+        return device ? int(device->Page()->Color()) : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+void SetPageColorOf(TDevice *device, int color)
+{
+    try {
+        if (device)
+            device->Page()->SetColor(color);
+    } catch (...) {
+    }
+}
+
+TInterpretScript *ScriptOf(TInterpret *renderer)
+{
+    auto *universal = dynamic_cast<TUniversalInterpret *>(renderer);
+    return universal ? universal->Script() : nullptr;
+}
+
+void SetScriptOf(TInterpret *renderer, TInterpretScript *script)
+{
+    if (auto *universal = dynamic_cast<TUniversalInterpret *>(renderer); universal && script)
+        universal->SetScript(script);
+}
+
+void BreakIfBusy(TInterpret *renderer)
+{
+    if (renderer && renderer->Busy())
+        renderer->SetBreakWork(true);
+}
+
 TTool *FirstToolOfClass(TEntity *tools, const QString &className)
 {
     const ClassInfo *wanted = nullptr;
@@ -168,6 +205,22 @@ void MapRedraw::afterDrawing(TTool &window, TInterpret *renderer) const
         return;
     if (window.Status().has(st_BREAK_AND_DOIT) || window.Status().has(st_DIE))
         renderer->PostMsg(tm_Done, &window, nullptr, false);
+}
+
+void MapRedraw::BreakAndReview(TTool &window, TInterpret *renderer, TElement *data) const
+{
+    if (!BreakIfDrawing(window, renderer))
+        window.PostMsg(tm_Review, &window, data, false);
+}
+
+bool MapRedraw::DeferQuit(TTool &window, TInterpret *renderer) const
+{
+    if (!Drawing(renderer))
+        return false;
+    window.Status().set(st_DIE);
+    if (renderer)
+        renderer->SetBreakWork(true);
+    return true;
 }
 
 MapRedraw::AfterDone MapRedraw::OnDone(TTool &window, TPluvoMessage *message, const TInterpret *renderer) const

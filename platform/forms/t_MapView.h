@@ -16,6 +16,7 @@
 namespace pluvo {
 
 class TDeviceTool;
+class TInterpretScript;
 
 // The bitmap device of map windows, viewers and view frames. Reset clears
 // the page; Close lets pending messages run once and posts tm_RePaint (52)
@@ -58,6 +59,16 @@ bool ShiftView(TDevice *device, const QString &direction);
 // The factor a "IN" / "OUT" text (any case) multiplies the scale with; 0
 // for any other text.
 double ZoomFactor(const QString &text);
+
+// What the windows publish of their device and renderer: the page colour
+// (0 without a device; failures ignored), the universal renderer's
+// interpret script (none for another renderer; a new one is taken only by
+// a universal renderer), and the break of a busy renderer.
+int PageColorOf(TDevice *device);
+void SetPageColorOf(TDevice *device, int color);
+TInterpretScript *ScriptOf(TInterpret *renderer);
+void SetScriptOf(TInterpret *renderer, TInterpretScript *script);
+void BreakIfBusy(TInterpret *renderer);
 
 // The first tool of the list whose class is the registered class of the
 // name or one of its descendants; none for a name not registered.
@@ -122,6 +133,13 @@ public:
             window.PostMsg(tm_Done, nullptr, &window, false);
         return true;
     }
+    // tm_BreakAndReview (36): while drawing, the drawing breaks and one
+    // redraw follows it; otherwise a review (34) with the data is posted.
+    void BreakAndReview(TTool &window, TInterpret *renderer, TElement *data) const;
+    // A quit while drawing waits for the drawing's end (st_DIE, the
+    // renderer told to break): answers true then; false when the window
+    // may quit at once.
+    bool DeferQuit(TTool &window, TInterpret *renderer) const;
     // The end report of a drawing pass. Answers what the window does now:
     // Quit (st_DIE was set), Redraw (a pending redraw, now cleared) or
     // Nothing (also while the drawing still runs: the report of a pass

@@ -288,20 +288,12 @@ void TGraphicForm::SetActiveToolClassName(const QString &name)
 
 int TGraphicForm::PageColor() const
 {
-    try {
-        return Device() ? int(Device()->Page()->Color()) : 0;
-    } catch (...) {
-        return 0;
-    }
+    return mapview::PageColorOf(Device());
 }
 
 void TGraphicForm::SetPageColor(int color)
 {
-    try {
-        if (Device())
-            Device()->Page()->SetColor(color);
-    } catch (...) {
-    }
+    mapview::SetPageColorOf(Device(), color);
 }
 
 TPageProjection *TGraphicForm::Projection() const
@@ -311,14 +303,12 @@ TPageProjection *TGraphicForm::Projection() const
 
 TInterpretScript *TGraphicForm::InterpretScript() const
 {
-    TUniversalInterpret *renderer = Universal();
-    return renderer ? renderer->Script() : nullptr;
+    return mapview::ScriptOf(Interpret());
 }
 
 void TGraphicForm::SetInterpretScript(TInterpretScript *script)
 {
-    if (TUniversalInterpret *renderer = Universal(); renderer && script)
-        renderer->SetScript(script);
+    mapview::SetScriptOf(Interpret(), script);
 }
 
 void TGraphicForm::SetElementForPattern(TElement *element)
@@ -331,8 +321,7 @@ void TGraphicForm::SetElementForPattern(TElement *element)
 
 void TGraphicForm::SetBreakReView(bool)
 {
-    if (TInterpret *renderer = Interpret(); renderer && renderer->Busy())
-        renderer->SetBreakWork(true);
+    mapview::BreakIfBusy(Interpret());
 }
 
 void TGraphicForm::SetElementForReView(TElement *element)
@@ -491,9 +480,7 @@ void TGraphicForm::On_tm_ReviewByElement(TPluvoMessage *&message, bool &handled)
 void TGraphicForm::On_tm_BreakAndReview(TPluvoMessage *&message, bool &handled)
 {
     handled = true;
-    if (m_view.Redraw().BreakIfDrawing(*this, Interpret()))
-        return;
-    PostMsg(tm_Review, this, message->Data(), false);
+    m_view.Redraw().BreakAndReview(*this, Interpret(), message->Data());
 }
 
 void TGraphicForm::on_tm_Done(TPluvoMessage *&message, bool &handled)
@@ -515,10 +502,7 @@ void TGraphicForm::on_tm_Done(TPluvoMessage *&message, bool &handled)
 
 void TGraphicForm::on_tm_QuitTask(TPluvoMessage *&message, bool &handled)
 {
-    if (Drawing()) {
-        Status().set(st_DIE);
-        if (TInterpret *renderer = Interpret())
-            renderer->SetBreakWork(true);
+    if (m_view.Redraw().DeferQuit(*this, Interpret())) {
         handled = true;
         return;
     }

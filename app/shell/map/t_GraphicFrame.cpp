@@ -208,13 +208,12 @@ void TPluvoGraphicFrame::SetNewThematic(TElement *model)
 
 int TPluvoGraphicFrame::PageColor() const
 {
-    return Device() ? int(Device()->Page()->Color()) : 0;
+    return mapview::PageColorOf(Device());
 }
 
 void TPluvoGraphicFrame::SetPageColor(int color)
 {
-    if (Device())
-        Device()->Page()->SetColor(color);
+    mapview::SetPageColorOf(Device(), color);
 }
 
 TPageProjection *TPluvoGraphicFrame::Projection() const
@@ -224,20 +223,17 @@ TPageProjection *TPluvoGraphicFrame::Projection() const
 
 TInterpretScript *TPluvoGraphicFrame::InterpretScript() const
 {
-    TUniversalInterpret *renderer = Universal();
-    return renderer ? renderer->Script() : nullptr;
+    return mapview::ScriptOf(Interpret());
 }
 
 void TPluvoGraphicFrame::SetInterpretScript(TInterpretScript *script)
 {
-    if (TUniversalInterpret *renderer = Universal(); renderer && script)
-        renderer->SetScript(script);
+    mapview::SetScriptOf(Interpret(), script);
 }
 
 void TPluvoGraphicFrame::SetBreakReView(bool)
 {
-    if (TInterpret *renderer = Interpret(); renderer && renderer->Busy())
-        renderer->SetBreakWork(true);
+    mapview::BreakIfBusy(Interpret());
 }
 
 void TPluvoGraphicFrame::SetElementForReView(TElement *element)
@@ -322,9 +318,7 @@ void TPluvoGraphicFrame::On_tm_ReviewByElement(TPluvoMessage *&message, bool &ha
 void TPluvoGraphicFrame::On_tm_BreakAndReview(TPluvoMessage *&message, bool &handled)
 {
     handled = true;
-    if (m_view.Redraw().BreakIfDrawing(*this, Interpret()))
-        return;
-    PostMsg(tm_Review, this, message->Data(), false);
+    m_view.Redraw().BreakAndReview(*this, Interpret(), message->Data());
 }
 
 void TPluvoGraphicFrame::on_tm_Done(TPluvoMessage *&message, bool &handled)
@@ -345,10 +339,7 @@ void TPluvoGraphicFrame::on_tm_Done(TPluvoMessage *&message, bool &handled)
 
 void TPluvoGraphicFrame::on_tm_QuitTask(TPluvoMessage *&message, bool &handled)
 {
-    if (Drawing()) {
-        Status().set(st_DIE);
-        if (TInterpret *renderer = Interpret())
-            renderer->SetBreakWork(true);
+    if (m_view.Redraw().DeferQuit(*this, Interpret())) {
         handled = true;
         return;
     }

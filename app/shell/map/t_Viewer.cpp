@@ -624,13 +624,12 @@ void TFormToolManager::SetActiveToolClassName(const QString &name)
 
 int TFormToolManager::PageColor() const
 {
-    return Device() ? int(Device()->Page()->Color()) : 0;
+    return mapview::PageColorOf(Device());
 }
 
 void TFormToolManager::SetPageColor(int color)
 {
-    if (Device())
-        Device()->Page()->SetColor(color);
+    mapview::SetPageColorOf(Device(), color);
 }
 
 TPageProjection *TFormToolManager::Projection() const
@@ -640,14 +639,12 @@ TPageProjection *TFormToolManager::Projection() const
 
 TInterpretScript *TFormToolManager::InterpretScript() const
 {
-    TUniversalInterpret *renderer = Universal();
-    return renderer ? renderer->Script() : nullptr;
+    return mapview::ScriptOf(Interpret());
 }
 
 void TFormToolManager::SetInterpretScript(TInterpretScript *script)
 {
-    if (TUniversalInterpret *renderer = Universal(); renderer && script)
-        renderer->SetScript(script);
+    mapview::SetScriptOf(Interpret(), script);
 }
 
 int TFormToolManager::Left() const
@@ -725,8 +722,7 @@ void TFormToolManager::SetFormCursor(int cursor)
 
 void TFormToolManager::SetBreakReView(bool)
 {
-    if (TInterpret *renderer = Interpret(); renderer && renderer->Busy())
-        renderer->SetBreakWork(true);
+    mapview::BreakIfBusy(Interpret());
 }
 
 void TFormToolManager::SetElementForReView(TElement *element)
@@ -961,9 +957,7 @@ void TFormToolManager::On_tm_Review(TPluvoMessage *&message, bool &handled)
 void TFormToolManager::On_tm_BreakAndReview(TPluvoMessage *&message, bool &handled)
 {
     handled = true;
-    if (m_view.Redraw().BreakIfDrawing(*this, Interpret()))
-        return;
-    PostMsg(tm_Review, this, message->Data(), false);
+    m_view.Redraw().BreakAndReview(*this, Interpret(), message->Data());
 }
 
 void TFormToolManager::quit(TPluvoMessage *&message, bool &handled)
@@ -1006,13 +1000,8 @@ void TFormToolManager::drawingEnded()
 void TFormToolManager::on_tm_QuitTask(TPluvoMessage *&message, bool &handled)
 {
     handled = true;
-    if (m_view.Redraw().Drawing(Interpret())) {
-        Status().set(st_DIE);
-        if (TInterpret *renderer = Interpret())
-            renderer->SetBreakWork(true);
-        return;
-    }
-    quit(message, handled);
+    if (!m_view.Redraw().DeferQuit(*this, Interpret()))
+        quit(message, handled);
 }
 
 void TFormToolManager::on_tm_Print()
