@@ -4,7 +4,6 @@
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/elements/e_PluvoMessage.h"
-#include "platform/display/drawing/t_UniversalInterpret.h"
 #include "platform/display/e_Page.h"
 #include "platform/display/renderers/t_DeviceTool.h"
 #include "platform/geometry/plane/e_Coordinate.h"
@@ -137,18 +136,6 @@ void SetPageColorOf(TDevice *device, int color)
             device->Page()->SetColor(color);
     } catch (...) {
     }
-}
-
-TInterpretScript *ScriptOf(TInterpret *renderer)
-{
-    auto *universal = dynamic_cast<TUniversalInterpret *>(renderer);
-    return universal ? universal->Script() : nullptr;
-}
-
-void SetScriptOf(TInterpret *renderer, TInterpretScript *script)
-{
-    if (auto *universal = dynamic_cast<TUniversalInterpret *>(renderer); universal && script)
-        universal->SetScript(script);
 }
 
 void BreakIfBusy(TInterpret *renderer)

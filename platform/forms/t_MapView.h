@@ -16,7 +16,6 @@
 namespace pluvo {
 
 class TDeviceTool;
-class TInterpretScript;
 
 // The bitmap device of map windows, viewers and view frames. Reset clears
 // the page; Close lets pending messages run once and posts tm_RePaint (52)
@@ -61,13 +60,11 @@ bool ShiftView(TDevice *device, const QString &direction);
 double ZoomFactor(const QString &text);
 
 // What the windows publish of their device and renderer: the page colour
-// (0 without a device; failures ignored), the universal renderer's
-// interpret script (none for another renderer; a new one is taken only by
-// a universal renderer), and the break of a busy renderer.
+// (0 without a device; failures ignored) and the break of a busy renderer.
+// (The interpret script, a universal renderer's, is the desktop's:
+// UniversalScriptOf in app/shell/map.)
 int PageColorOf(TDevice *device);
 void SetPageColorOf(TDevice *device, int color);
-TInterpretScript *ScriptOf(TInterpret *renderer);
-void SetScriptOf(TInterpret *renderer, TInterpretScript *script);
 void BreakIfBusy(TInterpret *renderer);
 
 // The first tool of the list whose class is the registered class of the

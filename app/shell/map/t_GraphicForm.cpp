@@ -3,6 +3,7 @@
 #include "app/shell/MenuBar.h"
 #include "app/shell/controls/ExtendedForm.h"
 #include "app/shell/map/MapImage.h"
+#include "app/shell/map/UniversalScript.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/e_PluvoClasses.h"
@@ -84,6 +85,8 @@ TGraphic_Form::TGraphic_Form()
             tool->PostKeyEvent(tm_Keydown, tool, key, shift);
     };
     m_image->OnResized = [this] { Panel1Resize(); };
+    // A drag of the window's frame costs one redraw, at its end.
+    OnEndSizeMove = [this] { Panel1Resize(); };
 }
 
 void TGraphic_Form::postMouse(int code, int button, int shift, int x, int y)
@@ -303,12 +306,12 @@ TPageProjection *TGraphicForm::Projection() const
 
 TInterpretScript *TGraphicForm::InterpretScript() const
 {
-    return mapview::ScriptOf(Interpret());
+    return UniversalScriptOf(Interpret());
 }
 
 void TGraphicForm::SetInterpretScript(TInterpretScript *script)
 {
-    mapview::SetScriptOf(Interpret(), script);
+    SetUniversalScriptOf(Interpret(), script);
 }
 
 void TGraphicForm::SetElementForPattern(TElement *element)

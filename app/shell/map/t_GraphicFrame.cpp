@@ -1,5 +1,6 @@
 #include "app/shell/map/t_GraphicFrame.h"
 
+#include "app/shell/map/UniversalScript.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/e_PluvoClasses.h"
@@ -223,12 +224,12 @@ TPageProjection *TPluvoGraphicFrame::Projection() const
 
 TInterpretScript *TPluvoGraphicFrame::InterpretScript() const
 {
-    return mapview::ScriptOf(Interpret());
+    return UniversalScriptOf(Interpret());
 }
 
 void TPluvoGraphicFrame::SetInterpretScript(TInterpretScript *script)
 {
-    mapview::SetScriptOf(Interpret(), script);
+    SetUniversalScriptOf(Interpret(), script);
 }
 
 void TPluvoGraphicFrame::SetBreakReView(bool)

@@ -1,5 +1,6 @@
 #include "app/shell/map/t_Viewer.h"
 
+#include "app/shell/map/UniversalScript.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/e_PluvoClasses.h"
@@ -331,6 +332,7 @@ TStandardImageForm::TStandardImageForm() : TQtForm(new QWidget(nullptr, Qt::Wind
             tool->PostKeyEvent(TPluvoKeyEvent::Create(tm_Keydown, tool, tool, key, shift), tool);
     };
     m_image->OnResized = [this] { ImageResize(); };
+    OnEndSizeMove = [this] { ImageResize(); };
     window->resize(kDefaultWidth, kDefaultHeight + 60);
 }
 
@@ -639,12 +641,12 @@ TPageProjection *TFormToolManager::Projection() const
 
 TInterpretScript *TFormToolManager::InterpretScript() const
 {
-    return mapview::ScriptOf(Interpret());
+    return UniversalScriptOf(Interpret());
 }
 
 void TFormToolManager::SetInterpretScript(TInterpretScript *script)
 {
-    mapview::SetScriptOf(Interpret(), script);
+    SetUniversalScriptOf(Interpret(), script);
 }
 
 int TFormToolManager::Left() const
