@@ -78,7 +78,7 @@ TGraphic_Form::TGraphic_Form()
         TImageCanvasDevice *device = tool ? tool->ImageDevice() : nullptr;
         return device ? device->Bitmap() : nullptr;
     };
-    m_image->OnMouse = [this](int code, int button, int shift, int x, int y) { postMouse(code, button, shift, x, y); };
+    m_image->OnMouse = [this](int code, int button, int shift, int x, int y) { ImageMouse(code, button, shift, x, y); };
     m_image->OnWheel = [this](int code, int shift, int x, int y) { postMouse(code, mbMiddle, shift, x, y); };
     m_image->OnKey = [this](int key, int shift) {
         if (auto *tool = dynamic_cast<TInterfaceTool *>(Tool()))
@@ -95,8 +95,50 @@ void TGraphic_Form::postMouse(int code, int button, int shift, int x, int y)
     if (!tool)
         return;
     tool->PostMouseEvent(code, tool, button, shift, x, y, m_isActive);
-    if (code == tm_MouseUp)
+}
+
+void TGraphic_Form::ImageMouse(int code, int button, int shift, int x, int y)
+{
+    switch (code) {
+    case tm_MouseDown:
+        m_dragShift = shift;
+        postMouse(tm_MouseDown, button, shift, x, y);
+        break;
+    case tm_MouseMove:
+        if (m_dragging) {
+            // Over the image while dragging: a drag-over.
+            m_realyDraged = true;
+            postMouse(tm_DragOver, 0, m_dragShift, x, y);
+        } else if (m_lockMouseUp && (shift & ssLeft)) {
+            // The drag asked for begins with this move.
+            m_dragging = true;
+            postMouse(tm_StartDrag, 0, m_dragShift, 0, 0);
+        } else {
+            postMouse(tm_MouseMove, 0, shift, x, y);
+            if (shift & ssLeft) {
+                m_lockMouseUp = true;
+                m_dragShift = shift;
+            }
+        }
+        break;
+    case tm_MouseUp:
+        if (m_dragging) {
+            if (m_realyDraged)
+                postMouse(tm_DragDrop, 0, m_dragShift, x, y);
+            postMouse(tm_DragEnd, 0, m_dragShift, x, y);
+            if (!m_realyDraged)
+                postMouse(tm_MouseUp, 0, m_dragShift, x, y);
+        } else {
+            // A drag asked for but never begun is a click.
+            postMouse(tm_MouseUp, button, shift, x, y);
+        }
+        m_dragging = m_realyDraged = m_lockMouseUp = false;
         m_isActive = true;
+        break;
+    default:
+        postMouse(code, button, shift, x, y);
+        break;
+    }
 }
 
 QString TGraphic_Form::PanelText(int index) const

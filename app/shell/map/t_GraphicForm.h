@@ -38,6 +38,15 @@ public:
     // (tm_Resize) unless the person is still dragging the frame.
     void Panel1Resize();
 
+    // The image's mouse events as the window reports them: a press and
+    // release arrive as 67 and 68; a move with the left button held asks
+    // for a drag of the image, which begins with the next move (72, then
+    // 73 per move over the image) and ends at the release (74 and 75); a
+    // drag that saw no move over the image ends with a mouse-up (68) at
+    // the end position, so a click that started a drag still reaches the
+    // tool as a click.
+    void ImageMouse(int code, int button, int shift, int x, int y);
+
 private:
     void postMouse(int code, int button, int shift, int x, int y);
     QPointer<vorem::shell::MapImage> m_image;
@@ -45,6 +54,11 @@ private:
     int m_imageWidth = 0;
     int m_imageHeight = 0;
     bool m_isActive = false;
+    // The drag of the image: asked for, running, moved over the image.
+    bool m_lockMouseUp = false;
+    bool m_dragging = false;
+    bool m_realyDraged = false;
+    int m_dragShift = 0;
 };
 
 class TGraphicForm : public TExtendedFormTool {

@@ -17,6 +17,9 @@
 #include "platform/geometry/plane/e_RectEntity.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 
+#include <QApplication>
+#include <QMouseEvent>
+
 namespace pluvo::test {
 namespace {
 
@@ -299,6 +302,74 @@ TEST_F(MapWindowTest, QuittingDuringDrawingEndsWhenThePassEnds)
     ASSERT_TRUE(window);
     EXPECT_FALSE(window->Form());
     EXPECT_FALSE(window->Drawing());
+}
+
+// Records the input codes the window receives.
+class RecordingWindow : public TGraphicForm {
+public:
+    void HandleMessage(TPluvoMessage *&message, bool &handled) override
+    {
+        if (message && message->Message() >= tm_Keydown && message->Message() <= tm_DragEnd)
+            if (auto *event = dynamic_cast<TPluvoMouseEvent *>(message)) {
+                codes.push_back(event->Message());
+                if (event->Message() == tm_MouseUp)
+                    lastUp = QPoint(event->X(), event->Y());
+            }
+        TGraphicForm::HandleMessage(message, handled);
+    }
+    std::vector<int> codes;
+    QPoint lastUp;
+};
+
+TEST_F(MapWindowTest, MouseInputOnTheImageReachesTheWindowAsClicksAndDrags)
+{
+    struct Step {
+        QEvent::Type type;
+        QPoint at;
+    };
+    using E = QEvent;
+    struct Case {
+        const char *what;
+        std::vector<Step> steps;
+        std::vector<int> codes;
+    };
+    const Case cases[] = {
+        {"click", {{E::MouseButtonPress, {10, 10}}, {E::MouseButtonRelease, {10, 10}}}, {tm_MouseDown, tm_MouseUp}},
+        {"drag asked for, never begun",
+         {{E::MouseButtonPress, {10, 10}}, {E::MouseMove, {11, 10}}, {E::MouseButtonRelease, {11, 10}}},
+         {tm_MouseDown, tm_MouseMove, tm_MouseUp}},
+        {"drag without a move over the image",
+         {{E::MouseButtonPress, {10, 10}}, {E::MouseMove, {11, 10}}, {E::MouseMove, {12, 10}},
+          {E::MouseButtonRelease, {40, 30}}},
+         {tm_MouseDown, tm_MouseMove, tm_StartDrag, tm_DragEnd, tm_MouseUp}},
+        {"drag over the image",
+         {{E::MouseButtonPress, {10, 10}}, {E::MouseMove, {11, 10}}, {E::MouseMove, {12, 10}},
+          {E::MouseMove, {30, 20}}, {E::MouseMove, {40, 30}}, {E::MouseButtonRelease, {40, 30}}},
+         {tm_MouseDown, tm_MouseMove, tm_StartDrag, tm_DragOver, tm_DragOver, tm_DragDrop, tm_DragEnd}},
+    };
+    auto *recording = new RecordingWindow;
+    recording->GetForm();
+    TGraphic_Form *form = recording->GraphicForm();
+    ASSERT_TRUE(form && form->Image());
+    recording->SetVisible(true);
+    pump();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        recording->codes.clear();
+        for (const Step &step : c.steps) {
+            const bool held = step.type != QEvent::MouseButtonRelease;
+            QMouseEvent event(step.type, step.at, form->Image()->mapToGlobal(step.at),
+                              step.type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                              held ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(form->Image(), &event);
+            pump();
+        }
+        EXPECT_EQ(recording->codes, c.codes);
+        if (!c.codes.empty() && c.codes.back() == tm_MouseUp) {
+            EXPECT_EQ(recording->lastUp, c.steps.back().at) << "the click lands where the mouse was let go";
+        }
+    }
+    delete recording;
 }
 
 } // namespace
