@@ -109,6 +109,7 @@ TEST_F(ViewerTest, AScriptShowsAModelAndSavesItsPictureInItsColours)
     const QString script = writeProgramFile(QStringLiteral("zobraz.qex"),
                                             QStringLiteral("v:TFormToolManager = CREATE(TFormToolManager, Zobrazovac)\n"
                                                            "v.InterpretScript = WORLD.ObjectModel.Skript\n"
+                                                           "v.PageColor = '16777215'\n"
                                                            "v.Input = WORLD.ObjectModel.Porosty\n"
                                                            "v.DOIT()\n"
                                                            "v.SaveToFile = '%1'\n")
@@ -154,9 +155,9 @@ TEST_F(ViewerTest, AScriptShowsAModelAndSavesItsPictureInItsColours)
     EXPECT_NEAR(found[0].sx, found[2].sx, 2); // in one column
     EXPECT_NEAR(found[3].sx, found[1].sx, 2);
     EXPECT_NEAR(found[3].sy, found[2].sy, 2);
-    // Between the squares the page shows, as in the corner.
+    // Between the squares the page's white shows.
     const QRgb gap = picture.pixel(int((found[0].sx + found[1].sx) / 2), int(found[0].sy));
-    EXPECT_EQ(gap, picture.pixel(0, 0));
+    EXPECT_EQ(gap & 0xFFFFFF, 0xFFFFFFu);
 }
 
 TEST_F(ViewerTest, EachKeyChangesTheScaleOnce)
