@@ -18,6 +18,7 @@
 #include "app/shell/controls/t_TreeListControls.h"
 #include "app/shell/core/ShellRegistration.h"
 #include "app/shell/core/t_MainTool.h"
+#include "app/shell/map/MapRegistration.h"
 #include "app/shell/tools/ShellToolsRegistration.h"
 #include "forest/codelists/Ciselnik.h"
 #include "forest/mensuration/MensurationModule.h"
@@ -172,6 +173,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("shell", &pluvo::InitShellModule);
     pluvo::AddModuleInitialisation("shell tools", &pluvo::InitShellToolsModule);
     pluvo::AddModuleInitialisation("shell controls", &pluvo::InitShellControlsModule);
+    pluvo::AddModuleInitialisation("map window and viewer", &pluvo::InitShellMapModule);
     // Listing the registry or running one script is not the application's
     // start-up: no settings, start scripts or windows.
     pluvo::TMainTool::SetStartUpWork(desktopRun);

@@ -5,6 +5,7 @@
 #include "platform/forms/t_FormTool.h"
 #include "platform/forms/t_GeometryList.h"
 #include "platform/forms/t_InterfaceTool.h"
+#include "platform/forms/t_MapView.h"
 
 namespace pluvo {
 
@@ -14,8 +15,9 @@ void InitFormsModule()
     RegisterElementClass<TGeometryList_Form>();
     RegisterElementClasses<TVersionInfoElement, TSelectDirDialog>();
     RegisterElementClasses<TInterfaceTool, TFrameSelector, TFrameTool, TFormTool>();
+    RegisterElementClass<TImageCanvasDevice>();
     // Forms are made by their tools; events by the windows that post them.
-    LeaveUnregistered<TPLUVOForm, TPluvo_Frame, TGraphicForm>();
+    LeaveUnregistered<TPLUVOForm, TPluvo_Frame, TMapViewTarget>();
     LeaveUnregistered<TPluvoShiftEvent, TPluvoMouseEvent, TPluvoKeyEvent, TPluvoCursorEvent,
                       TPluvoExternalDeviceEvent>();
 }

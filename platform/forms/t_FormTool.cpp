@@ -179,7 +179,7 @@ void TSelectDirDialog::DoIt()
     }
 }
 PLUVO_DEFINE_CLASS(TFormTool, TInterfaceTool, "t_FormTool")
-PLUVO_DEFINE_CLASS(TGraphicForm, TOwnerEntity, "t_FormTool")
+PLUVO_DEFINE_CLASS(TMapViewTarget, TOwnerEntity, "t_FormTool")
 
 void PostScriptRun(TElement *sender, const QString &scriptFile, bool pump)
 {
@@ -436,12 +436,12 @@ void TFormTool::SetModalResult(int result)
         form->SetModalResult(result);
 }
 
-void TGraphicForm::declareProperties(PropertyTable<TGraphicForm> &t)
+void TMapViewTarget::declareProperties(PropertyTable<TMapViewTarget> &t)
 {
-    t.writeOnly("ElementForProjection", &TGraphicForm::SetElementForProjection);
+    t.writeOnly("ElementForProjection", &TMapViewTarget::SetElementForProjection);
 }
 
-void TGraphicForm::SetElementForProjection(TElement *element)
+void TMapViewTarget::SetElementForProjection(TElement *element)
 {
     auto *entity = dynamic_cast<TRectEntity *>(element);
     if (!entity || !entity->IsValid())

@@ -309,10 +309,11 @@ private:
 // runs before the caller goes on. An empty name posts nothing.
 void PostScriptRun(TElement *sender, const QString &scriptFile, bool pump);
 
-// A map window, as the logic sees it: it can be told to show an element.
-// The window draws; the logic only says what to fit into it.
-class TGraphicForm : public TOwnerEntity {
-    PLUVO_CLASS(TGraphicForm, TOwnerEntity)
+// What a list of found elements fits its boxes into: a target that can be
+// told to show an element. The window draws; the logic only says what to
+// fit into it. (The map window itself is TGraphicForm of the desktop.)
+class TMapViewTarget : public TOwnerEntity {
+    PLUVO_CLASS(TMapViewTarget, TOwnerEntity)
 public:
     // Fits the window's view to the element's box (grown by nothing here).
     void SetElementForProjection(TElement *element);

@@ -98,7 +98,7 @@ void TGeometryList_Form::Fill()
 
 void TGeometryList_Form::ListSelectItem(int index)
 {
-    TGraphicForm *map = m_graphicForm;
+    TMapViewTarget *map = m_graphicForm;
     if (!map || index < 0 || size_t(index) >= m_items.size())
         return;
     auto *entity = dynamic_cast<TRectEntity *>(m_items[size_t(index)].element.get());
@@ -187,7 +187,7 @@ void TGeometryListForm::beforeFree()
     TFormTool::beforeFree();
 }
 
-void TGeometryListForm::SetGraphicForm(TGraphicForm *form)
+void TGeometryListForm::SetGraphicForm(TMapViewTarget *form)
 {
     m_graphicForm = form;
     if (TGeometryList_Form *list = ListForm())

@@ -58,8 +58,8 @@ public:
     // Setting the layer fills the list anew.
     TElement *Layer() const { return m_layer; }
     void SetLayer(TElement *layer);
-    TGraphicForm *GraphicForm() const { return m_graphicForm; }
-    void SetGraphicForm(TGraphicForm *form) { m_graphicForm = form; }
+    TMapViewTarget *GraphicForm() const { return m_graphicForm; }
+    void SetGraphicForm(TMapViewTarget *form) { m_graphicForm = form; }
     QString ItemText() const { return m_itemText; }
     void SetItemText(const QString &text) { m_itemText = text; }
     // A set tool names its button and shows it; either shown button shows
@@ -97,7 +97,7 @@ private:
     void changed();
 
     WeakRef<TElement> m_layer;
-    WeakRef<TGraphicForm> m_graphicForm;
+    WeakRef<TMapViewTarget> m_graphicForm;
     // The window showing the form; it tells when it goes (not owned).
     GeometryListView *m_view = nullptr;
     QString m_itemText;
@@ -116,8 +116,8 @@ public:
     // The tool becomes an owner of the layer, and the list is filled anew.
     void SetInput(TElement *input) override;
 
-    TGraphicForm *GraphicForm() const { return m_graphicForm; }
-    void SetGraphicForm(TGraphicForm *form);
+    TMapViewTarget *GraphicForm() const { return m_graphicForm; }
+    void SetGraphicForm(TMapViewTarget *form);
     QString Text() const { return m_text; }
     void SetText(const QString &text);
     // The button tools become tools of this tool.
@@ -132,7 +132,7 @@ protected:
     void beforeFree() override;
 
 private:
-    WeakRef<TGraphicForm> m_graphicForm;
+    WeakRef<TMapViewTarget> m_graphicForm;
     QString m_text;
     WeakRef<TTool> m_b1Tool;
     WeakRef<TTool> m_b2Tool;

@@ -47,7 +47,7 @@ TEST_F(GeometryListWindowTest, ShowsTheRowsAndActsOnASelection)
     addSquare(*layer, QStringLiteral("a"), 100, 200, 10);
     addObject(*layer, QStringLiteral("empty"), nullptr);
     addSquare(*layer, QStringLiteral("b"), 500, 600, 20);
-    auto *map = new TGraphicForm;
+    auto *map = new TMapViewTarget;
     world->AddElement(map);
     auto *cleaner = new TClearNoValidLines;
     cleaner->SetName(QStringLiteral("Vyčistit"));

@@ -26,7 +26,7 @@ TEST_F(GeometryListTest, ListShowsTheLayerAndFollowsItsChanges)
     auto *layer = makeLayer(QStringLiteral("FOUND"));
     addSquare(*layer, QStringLiteral("a"), 100, 200, 10);
     addObject(*layer, QStringLiteral("empty"), nullptr);
-    auto *map = new TGraphicForm;
+    auto *map = new TMapViewTarget;
     world->AddElement(map);
     auto *cleaner = new TClearNoValidLines;
     cleaner->SetName(QStringLiteral("Vyčistit"));

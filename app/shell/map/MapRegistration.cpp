@@ -1,0 +1,17 @@
+#include "app/shell/map/MapRegistration.h"
+
+#include "app/shell/map/t_GraphicForm.h"
+#include "app/shell/map/t_GraphicFrame.h"
+#include "app/shell/map/t_Viewer.h"
+#include "platform/core/elements/e_PluvoClasses.h"
+
+namespace pluvo {
+
+void InitShellMapModule()
+{
+    RegisterElementClasses<TGraphicForm, TInteractiveTool, TViewer, TFormToolManager, TPluvoGraphicFrame>();
+    // The form is made by its window.
+    LeaveUnregistered<TGraphic_Form, TStandardImageForm, Tf_SetScale, TPluvoGraphic_Frame>();
+}
+
+} // namespace pluvo

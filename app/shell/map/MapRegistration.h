@@ -1,0 +1,8 @@
+#pragma once
+
+namespace pluvo {
+
+// Registers the map window, the viewer and their tools.
+void InitShellMapModule();
+
+} // namespace pluvo

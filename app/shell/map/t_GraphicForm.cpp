@@ -1,0 +1,627 @@
+#include "app/shell/map/t_GraphicForm.h"
+
+#include "app/shell/MenuBar.h"
+#include "app/shell/controls/ExtendedForm.h"
+#include "app/shell/map/MapImage.h"
+#include "app/shell/map/UniversalScript.h"
+#include "platform/core/elements/MessageCodes.h"
+#include "platform/core/elements/MessagePump.h"
+#include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/elements/e_PluvoMessage.h"
+#include "platform/display/drawing/t_UniversalInterpret.h"
+#include "platform/display/e_InterpretScript.h"
+#include "platform/display/e_Page.h"
+#include "platform/geometry/plane/e_Coordinate.h"
+#include "platform/geometry/plane/e_RectEntity.h"
+
+#include <QCursor>
+#include <QLabel>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace pluvo {
+
+using vorem::shell::MapImage;
+
+PLUVO_DEFINE_CLASS_NOPROPS(TGraphic_Form, TExtendedPLUVO_Form, "t_GraphicForm")
+PLUVO_DEFINE_CLASS(TGraphicForm, TExtendedFormTool, "t_GraphicForm")
+
+namespace {
+// The size of the picture of a window whose image has no size yet.
+constexpr int kDefaultWidth = 400;
+constexpr int kDefaultHeight = 300;
+constexpr int kF7 = 118;
+} // namespace
+
+void TGraphicForm::declareProperties(PropertyTable<TGraphicForm> &t)
+{
+    t.writeOnly("NextTool", &Self::SetNextTool);
+    t.add("ActiveToolName", &Self::ActiveToolName, &Self::SetActiveToolName).stored(false);
+    t.add("ActiveToolClassName", &Self::ActiveToolClassName, &Self::SetActiveToolClassName).stored(false);
+    t.add("PageColor", &Self::PageColor, &Self::SetPageColor).stored(false);
+    t.readOnly("Projection", &Self::Projection);
+    t.add("InterpretScript", &Self::InterpretScript, &Self::SetInterpretScript).stored(false);
+    t.writeOnly("BreakReView", &Self::SetBreakReView);
+    t.writeOnly("ElementForReView", &Self::SetElementForReView);
+    t.writeOnly("ElementForKillReView", &Self::SetElementForKillReView);
+    t.writeOnly("ElementForProjection", &Self::SetElementForProjection);
+    t.writeOnly("ElementForPattern", &Self::SetElementForPattern);
+    t.writeOnly("ReViewByElement", &Self::SetReViewByElement);
+    t.writeOnly("ShiftView", &Self::SetShiftView);
+    t.writeOnly("Zoom", &Self::SetZoom);
+    t.writeOnly("ViewAll", &Self::SetViewAll);
+    t.writeOnly("FreeForm", &Self::SetFreeForm);
+    t.add("MinScale", &Self::MinScale, &Self::SetMinScale);
+    t.add("Text2", &Self::Text2, &Self::SetText2).stored(false);
+}
+
+// ------------------------------------------------------------ the form
+
+TGraphic_Form::TGraphic_Form()
+{
+    vorem::shell::ExtendedWindow *window = ExtendedWindow();
+    QWidget *client = window ? window->centralWidget() : nullptr;
+    if (!client)
+        return;
+    auto *layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_image = new MapImage(client);
+    m_image->setObjectName(QStringLiteral("Image"));
+    layout->addWidget(m_image, 1);
+    for (int i = 0; i < 3; ++i) {
+        m_panels[i] = new QLabel(window);
+        m_panels[i]->setMinimumWidth(300);
+        window->statusBar()->addWidget(m_panels[i]);
+    }
+    m_image->Picture = [this]() -> const QImage * {
+        auto *tool = dynamic_cast<TGraphicForm *>(Tool());
+        TImageCanvasDevice *device = tool ? tool->ImageDevice() : nullptr;
+        return device ? device->Bitmap() : nullptr;
+    };
+    m_image->OnMouse = [this](int code, int button, int shift, int x, int y) { ImageMouse(code, button, shift, x, y); };
+    m_image->OnWheel = [this](int code, int shift, int x, int y) { postMouse(code, mbMiddle, shift, x, y); };
+    m_image->OnKey = [this](int key, int shift) {
+        if (auto *tool = dynamic_cast<TInterfaceTool *>(Tool()))
+            tool->PostKeyEvent(tm_Keydown, tool, key, shift);
+    };
+    m_image->OnResized = [this] { Panel1Resize(); };
+    // A drag of the window's frame costs one redraw, at its end.
+    OnEndSizeMove = [this] { Panel1Resize(); };
+}
+
+void TGraphic_Form::postMouse(int code, int button, int shift, int x, int y)
+{
+    auto *tool = dynamic_cast<TInterfaceTool *>(Tool());
+    if (!tool)
+        return;
+    tool->PostMouseEvent(code, tool, button, shift, x, y, m_isActive);
+}
+
+void TGraphic_Form::ImageMouse(int code, int button, int shift, int x, int y)
+{
+    switch (code) {
+    case tm_MouseDown:
+        m_dragShift = shift;
+        postMouse(tm_MouseDown, button, shift, x, y);
+        break;
+    case tm_MouseMove:
+        if (m_dragging) {
+            // Over the image while dragging: a drag-over.
+            m_realyDraged = true;
+            postMouse(tm_DragOver, 0, m_dragShift, x, y);
+        } else if (m_lockMouseUp && (shift & ssLeft)) {
+            // The drag asked for begins with this move.
+            m_dragging = true;
+            postMouse(tm_StartDrag, 0, m_dragShift, 0, 0);
+        } else {
+            postMouse(tm_MouseMove, 0, shift, x, y);
+            if (shift & ssLeft) {
+                m_lockMouseUp = true;
+                m_dragShift = shift;
+            }
+        }
+        break;
+    case tm_MouseUp:
+        if (m_dragging) {
+            if (m_realyDraged)
+                postMouse(tm_DragDrop, 0, m_dragShift, x, y);
+            postMouse(tm_DragEnd, 0, m_dragShift, x, y);
+            if (!m_realyDraged)
+                postMouse(tm_MouseUp, 0, m_dragShift, x, y);
+        } else {
+            // A drag asked for but never begun is a click.
+            postMouse(tm_MouseUp, button, shift, x, y);
+        }
+        m_dragging = m_realyDraged = m_lockMouseUp = false;
+        m_isActive = true;
+        break;
+    default:
+        postMouse(code, button, shift, x, y);
+        break;
+    }
+}
+
+QString TGraphic_Form::PanelText(int index) const
+{
+    return index >= 0 && index < 3 && m_panels[index] ? m_panels[index]->text() : QString();
+}
+
+void TGraphic_Form::SetPanelText(int index, const QString &text)
+{
+    if (index >= 0 && index < 3 && m_panels[index])
+        m_panels[index]->setText(text);
+}
+
+void TGraphic_Form::Panel1Resize()
+{
+    try {
+        if (!m_image || !Visible())
+            return;
+        const int w = m_image->width(), h = m_image->height();
+        if (w == m_imageWidth && h == m_imageHeight)
+            return;
+        auto *tool = dynamic_cast<TGraphicForm *>(Tool());
+        if (!tool)
+            return;
+        if (TImageCanvasDevice *device = tool->ImageDevice())
+            device->ResizeBitmap(w, h);
+        if (SizeMove() || tool->Idle())
+            return;
+        tool->PostMsg(tm_Resize, tool, nullptr, false);
+        ProcessPendingMessages();
+        m_imageWidth = w;
+        m_imageHeight = h;
+    } catch (...) {
+    }
+}
+
+// ---------------------------------------------------------- the window
+
+TGraphicForm::TGraphicForm()
+{
+    CreateDevice();
+    CreateInterpret();
+    ConnectInterpret();
+    AfterCreate();
+}
+
+TGraphicForm::~TGraphicForm() = default;
+
+void TGraphicForm::CreateDevice()
+{
+    auto *device = new TImageCanvasDevice;
+    SetDevice(device);
+    device->ResizeBitmap(kDefaultWidth, kDefaultHeight);
+}
+
+void TGraphicForm::CreateForm()
+{
+    auto *form = new TGraphic_Form;
+    SetForm(form);
+    form->SetIsPossibleToClose(false);
+    AttachBitmap();
+}
+
+void TGraphicForm::AttachBitmap()
+{
+    TGraphic_Form *form = dynamic_cast<TGraphic_Form *>(Form());
+    TImageCanvasDevice *device = ImageDevice();
+    if (!form || !device || !form->Image())
+        return;
+    device->ResizeBitmap(form->Image()->width(), form->Image()->height());
+}
+
+void TGraphicForm::CreateInterpret()
+{
+    SetInterpret(new TUniversalInterpret);
+}
+
+void TGraphicForm::ConnectInterpret()
+{
+    if (TInterpret *renderer = Interpret())
+        renderer->SetDevice(Device());
+}
+
+TGraphic_Form *TGraphicForm::GraphicForm()
+{
+    return dynamic_cast<TGraphic_Form *>(Form());
+}
+
+TImageCanvasDevice *TGraphicForm::ImageDevice() const
+{
+    return dynamic_cast<TImageCanvasDevice *>(Device());
+}
+
+TUniversalInterpret *TGraphicForm::Universal() const
+{
+    return dynamic_cast<TUniversalInterpret *>(Interpret());
+}
+
+bool TGraphicForm::Drawing() const
+{
+    return m_view.Redraw().Drawing(Interpret());
+}
+
+// --------------------------------------------------- input and envelope
+
+void TGraphicForm::SetInput(TElement *input)
+{
+    if (m_view.Envelope())
+        TExtendedFormTool::SetInput(nullptr);
+    if (TRectEntity *envelope = m_view.Wrap(input))
+        TExtendedFormTool::SetInput(envelope);
+}
+
+void TGraphicForm::ShowAll()
+{
+    m_view.ShowAll();
+}
+
+void TGraphicForm::DoIt()
+{
+    SetVisible(true);
+    if (!Idle())
+        PostMsg(tm_Review, this, nullptr, false);
+}
+
+void TGraphicForm::SetVisible(bool on)
+{
+    try {
+        TExtendedFormTool::SetVisible(on);
+        if (TGraphic_Form *form = GraphicForm()) {
+            form->Panel1Resize();
+            if (TDevice *device = Device())
+                device->SetupPage(this);
+        }
+    } catch (...) {
+    }
+}
+
+void TGraphicForm::BeginUpdate()
+{
+    SetIdle(true);
+    TGraphic_Form *form = GraphicForm();
+    m_updateWidth = form && form->Image() ? form->Image()->width() : 0;
+    m_updateHeight = form && form->Image() ? form->Image()->height() : 0;
+}
+
+void TGraphicForm::EndUpdate()
+{
+    SetIdle(false);
+    TGraphic_Form *form = GraphicForm();
+    if (form && form->Image() &&
+        (form->Image()->width() != m_updateWidth || form->Image()->height() != m_updateHeight))
+        PostMsg(tm_Resize, this, nullptr, false);
+}
+
+void TGraphicForm::freeTheForm()
+{
+    if (Form())
+        SetForm(nullptr);
+}
+
+// --------------------------------------------------------- properties
+
+void TGraphicForm::selectTool(TTool *tool)
+{
+    if (tool)
+        tool->PostMsgToOwners(tm_ToolSelected, tool, false);
+}
+
+QString TGraphicForm::ActiveToolName()
+{
+    TTool *tool = GetActiveTool();
+    return tool ? tool->GetName() : QString();
+}
+
+void TGraphicForm::SetActiveToolName(const QString &name)
+{
+    selectTool(GetToolByName(name));
+}
+
+QString TGraphicForm::ActiveToolClassName()
+{
+    TTool *tool = GetActiveTool();
+    return tool ? tool->classInfo().name : QString();
+}
+
+void TGraphicForm::SetActiveToolClassName(const QString &name)
+{
+    if (TTool *tool = mapview::FirstToolOfClass(ToolsIfAny(), name))
+        tool->PostMsgToOwners(tm_ToolSelected, tool, false);
+}
+
+int TGraphicForm::PageColor() const
+{
+    return mapview::PageColorOf(Device());
+}
+
+void TGraphicForm::SetPageColor(int color)
+{
+    mapview::SetPageColorOf(Device(), color);
+}
+
+TPageProjection *TGraphicForm::Projection() const
+{
+    return Device() ? Device()->Projection() : nullptr;
+}
+
+TInterpretScript *TGraphicForm::InterpretScript() const
+{
+    return UniversalScriptOf(Interpret());
+}
+
+void TGraphicForm::SetInterpretScript(TInterpretScript *script)
+{
+    SetUniversalScriptOf(Interpret(), script);
+}
+
+void TGraphicForm::SetElementForPattern(TElement *element)
+{
+    // The element is drawn over the picture by the renderer (no clearing:
+    // the review carries it as data) and goes with the next redraw.
+    if (element && !Drawing())
+        PostMsg(tm_Review, this, element, false);
+}
+
+void TGraphicForm::SetBreakReView(bool)
+{
+    mapview::BreakIfBusy(Interpret());
+}
+
+void TGraphicForm::SetElementForReView(TElement *element)
+{
+    if (!Idle())
+        PostMsg(tm_Review, this, element, false);
+}
+
+void TGraphicForm::SetElementForKillReView(TElement *element)
+{
+    if (!Idle())
+        PostMsg(tm_Review, this, element, true);
+}
+
+
+void TGraphicForm::SetElementForProjection(TElement *element)
+{
+    m_view.ElementForProjection(element);
+}
+
+void TGraphicForm::SetReViewByElement(TElement *element)
+{
+    m_view.ReViewByElement(element);
+}
+
+void TGraphicForm::SetShiftView(const QString &direction)
+{
+    m_view.ShiftView(direction);
+}
+
+void TGraphicForm::SetZoom(const QString &text)
+{
+    m_view.Zoom(text);
+}
+
+void TGraphicForm::SetViewAll(bool on)
+{
+    m_view.ViewAll(on);
+}
+
+void TGraphicForm::SetFreeForm(bool on)
+{
+    if (on)
+        freeTheForm();
+}
+
+QString TGraphicForm::Text2()
+{
+    TGraphic_Form *form = GraphicForm();
+    return form ? form->PanelText(2) : QString();
+}
+
+void TGraphicForm::SetText2(const QString &text)
+{
+    if (TGraphic_Form *form = GraphicForm())
+        form->SetPanelText(2, text);
+}
+
+QString TGraphicForm::GetText()
+{
+    TGraphic_Form *form = GraphicForm();
+    return form ? form->PanelText(0) : QString();
+}
+
+void TGraphicForm::SetText(const QString &text)
+{
+    if (TGraphic_Form *form = GraphicForm())
+        form->SetPanelText(0, text);
+}
+
+QString TGraphicForm::GetText1()
+{
+    TGraphic_Form *form = GraphicForm();
+    return form ? form->PanelText(1) : QString();
+}
+
+void TGraphicForm::SetText1(const QString &text)
+{
+    if (TGraphic_Form *form = GraphicForm())
+        form->SetPanelText(1, text);
+}
+
+int TGraphicForm::GetCursor()
+{
+    return Form() ? WindowCursor() : 0;
+}
+
+void TGraphicForm::SetCursor(int cursor)
+{
+    if (Form())
+        SetWindowCursor(cursor);
+}
+
+// ----------------------------------------------------------- messages
+
+void TGraphicForm::HandleMessage(TPluvoMessage *&message, bool &handled)
+{
+    handled = false;
+    TExtendedFormTool::HandleMessage(message, handled);
+    if (handled || !message)
+        return;
+    switch (message->Message()) {
+    case tm_EndOfPrint:
+        handled = true;
+        break;
+    case tm_ShowAll:
+        on_tm_ShowAll();
+        handled = true;
+        break;
+    case tm_RePaint:
+        On_tm_RePaint();
+        handled = true;
+        break;
+    case tm_ChangeThematic:
+        On_tm_ChangeThematic(message, handled);
+        break;
+    default:
+        break;
+    }
+}
+
+void TGraphicForm::on_tm_ShowAll()
+{
+    ShowAll();
+    m_view.PostViewChange(false);
+}
+
+void TGraphicForm::On_tm_RePaint()
+{
+    if (TGraphic_Form *form = GraphicForm(); form && form->Image())
+        form->Image()->update();
+}
+
+void TGraphicForm::review(TPluvoMessage *&message, bool &handled, bool byElement)
+{
+    TTool *active = byElement ? nullptr : GetActiveTool();
+    const bool drew = m_view.Redraw().Review(*this, Interpret(), active, handled, [&] {
+        if (byElement)
+            TExtendedFormTool::On_tm_ReviewByElement(message, handled);
+        else
+            TExtendedFormTool::On_tm_Review(message, handled);
+    });
+    m_drawings += drew ? 1 : 0;
+}
+
+void TGraphicForm::On_tm_Review(TPluvoMessage *&message, bool &handled)
+{
+    review(message, handled, false);
+}
+
+void TGraphicForm::On_tm_ReviewByElement(TPluvoMessage *&message, bool &handled)
+{
+    review(message, handled, true);
+}
+
+void TGraphicForm::On_tm_BreakAndReview(TPluvoMessage *&message, bool &handled)
+{
+    handled = true;
+    m_view.Redraw().BreakAndReview(*this, Interpret(), message->Data());
+}
+
+void TGraphicForm::on_tm_Done(TPluvoMessage *&message, bool &handled)
+{
+    handled = true;
+    switch (m_view.Redraw().OnDone(*this, message, Interpret())) {
+    case MapRedraw::AfterDone::Quit:
+        freeTheForm();
+        TTool::on_tm_QuitTask(message, handled);
+        handled = true;
+        break;
+    case MapRedraw::AfterDone::Redraw:
+        DoIt();
+        break;
+    case MapRedraw::AfterDone::Nothing:
+        break;
+    }
+}
+
+void TGraphicForm::on_tm_QuitTask(TPluvoMessage *&message, bool &handled)
+{
+    if (m_view.Redraw().DeferQuit(*this, Interpret())) {
+        handled = true;
+        return;
+    }
+    freeTheForm();
+    TTool::on_tm_QuitTask(message, handled);
+}
+
+void TGraphicForm::On_tm_Resize(TPluvoMessage *&, bool &handled)
+{
+    handled = true;
+    if (TDevice *device = Device())
+        device->SetupPage(this);
+    if (!Idle())
+        PostMsg(tm_BreakAndReview, this, nullptr, false);
+}
+
+void TGraphicForm::On_tm_Keydown(TPluvoKeyEvent *event, bool &)
+{
+    if (Idle() || !event)
+        return;
+    if (event->Key() == vkF5 && (event->Shift() & ssCtrl)) {
+        SetViewAll(true);
+        return;
+    }
+    if (event->Key() != kF7) {
+        m_view.Key(event->Key(), true);
+        return;
+    }
+    TGraphic_Form *form = GraphicForm();
+    TPageProjection *projection = Projection();
+    if (!form || !form->Image() || !projection)
+        return;
+    const QPoint at = form->Image()->mapFromGlobal(QCursor::pos());
+    projection->SetCenter_X(projection->GetModelX(at.x()));
+    projection->SetCenter_Y(projection->GetModelY(at.y()));
+    m_view.PostViewChange(true);
+}
+
+void TGraphicForm::wheel(TPluvoMouseEvent *event, bool &handled, double factor)
+{
+    if (handled || !event)
+        return;
+    handled = true;
+    m_view.Wheel(event->X(), event->Y(), factor, true);
+}
+
+void TGraphicForm::On_tm_MouseWheelDown(TPluvoMouseEvent *event, bool &handled)
+{
+    wheel(event, handled, 1.5);
+}
+
+void TGraphicForm::On_tm_MouseWheelUp(TPluvoMouseEvent *event, bool &handled)
+{
+    wheel(event, handled, 0.75);
+}
+
+void TGraphicForm::On_tm_Cursor(TPluvoCursorEvent *event, bool &)
+{
+    if (event)
+        SetCursor(event->Cursor());
+}
+
+void TGraphicForm::On_tm_ChangeThematic(TPluvoMessage *&message, bool &handled)
+{
+    handled = true;
+    m_view.ChangeThematic(message->Data(), [this](TElement *model) { SetInput(model); });
+}
+
+TGraphicForm *OwningGraphicForm(TElement *element)
+{
+    for (TElement *e = element; e; e = e->GetOwnersCount() > 0 ? e->GetOwnerEntity(0) : nullptr)
+        if (auto *window = dynamic_cast<TGraphicForm *>(e))
+            return window;
+    return nullptr;
+}
+
+} // namespace pluvo

@@ -1,0 +1,161 @@
+#pragma once
+
+// The map window: a window built from tool models that shows an element
+// tree drawn by the universal renderer into a bitmap, pans, zooms and
+// redraws it, and hands mouse and key input to the tool active in it.
+// What it shows is never its input itself but the envelope "Obálka"
+// around it. View changes post tm_BreakAndReview (36) and then
+// tm_ProjectionChanged (56) to the window, never draw at once; a redraw
+// asked for while a drawing runs breaks that drawing and runs once after
+// it (MapRedraw).
+
+#include "app/shell/controls/t_ExtendedTools.h"
+#include "app/shell/map/MapImage.h"
+#include "platform/forms/t_MapView.h"
+#include "platform/geometry/plane/e_RectEntity.h"
+
+#include <QPointer>
+
+class QLabel;
+
+namespace pluvo {
+
+class TUniversalInterpret;
+class TInterpretScript;
+
+// The form of the map window: the image in the client area and a status
+// bar of three panels.
+class TGraphic_Form : public TExtendedPLUVO_Form {
+    PLUVO_CLASS(TGraphic_Form, TExtendedPLUVO_Form)
+public:
+    TGraphic_Form();
+    vorem::shell::MapImage *Image() const { return m_image; }
+    QString PanelText(int index) const;
+    void SetPanelText(int index, const QString &text);
+    // Whether a mouse-up has been seen (the active-device flag of events).
+    bool IsActive() const { return m_isActive; }
+    // The bitmap follows the image's size; a tool that is not idle is told
+    // (tm_Resize) unless the person is still dragging the frame.
+    void Panel1Resize();
+
+    // The image's mouse events as the window reports them: a press and
+    // release arrive as 67 and 68; a move with the left button held asks
+    // for a drag of the image, which begins with the next move (72, then
+    // 73 per move over the image) and ends at the release (74 and 75); a
+    // drag that saw no move over the image ends with a mouse-up (68) at
+    // the end position, so a click that started a drag still reaches the
+    // tool as a click.
+    void ImageMouse(int code, int button, int shift, int x, int y);
+
+private:
+    void postMouse(int code, int button, int shift, int x, int y);
+    QPointer<vorem::shell::MapImage> m_image;
+    QPointer<QLabel> m_panels[3];
+    int m_imageWidth = 0;
+    int m_imageHeight = 0;
+    bool m_isActive = false;
+    // The drag of the image: asked for, running, moved over the image.
+    bool m_lockMouseUp = false;
+    bool m_dragging = false;
+    bool m_realyDraged = false;
+    int m_dragShift = 0;
+};
+
+class TGraphicForm : public TExtendedFormTool {
+    PLUVO_CLASS(TGraphicForm, TExtendedFormTool)
+public:
+    TGraphicForm();
+    ~TGraphicForm() override;
+
+    TGraphic_Form *GraphicForm();
+    TImageCanvasDevice *ImageDevice() const;
+    TUniversalInterpret *Universal() const;
+    TRectEntity *Envelope() const { return m_view.Envelope(); }
+
+    // Construction steps.
+    virtual void ReceiveText(const QString &) {}
+    virtual void CreateDevice();
+    virtual void AttachBitmap();
+    virtual void CreateInterpret();
+    virtual void ConnectInterpret();
+    virtual void AfterCreate() {}
+
+    void SetInput(TElement *input) override;
+    void DoIt() override;
+    // Fits the projection to the envelope, without redrawing.
+    void ShowAll();
+    void SetVisible(bool on) override;
+    void CreateForm() override;
+    void BeginUpdate() override;
+    void EndUpdate() override;
+
+    // Published.
+    QString ActiveToolName();
+    void SetActiveToolName(const QString &name);
+    QString ActiveToolClassName();
+    void SetActiveToolClassName(const QString &name);
+    int PageColor() const;
+    void SetPageColor(int color);
+    TPageProjection *Projection() const;
+    TInterpretScript *InterpretScript() const;
+    void SetInterpretScript(TInterpretScript *script);
+    void SetNextTool(TTool *) {}
+    void SetElementForPattern(TElement *element);
+    void SetBreakReView(bool on);
+    void SetElementForReView(TElement *element);
+    void SetElementForKillReView(TElement *element);
+    void SetElementForProjection(TElement *element);
+    void SetReViewByElement(TElement *element);
+    void SetShiftView(const QString &direction);
+    void SetZoom(const QString &text);
+    void SetViewAll(bool on);
+    void SetFreeForm(bool on);
+    double MinScale() const { return m_view.MinScale(); }
+    void SetMinScale(double scale) { m_view.SetMinScale(scale); }
+    QString Text2();
+    void SetText2(const QString &text);
+    QString GetText() override;
+    void SetText(const QString &text) override;
+    QString GetText1() override;
+    void SetText1(const QString &text) override;
+    int GetCursor() override;
+    void SetCursor(int cursor) override;
+
+    // Messages.
+    void HandleMessage(TPluvoMessage *&message, bool &handled) override;
+    void on_tm_QuitTask(TPluvoMessage *&message, bool &handled) override;
+    void on_tm_Done(TPluvoMessage *&message, bool &handled) override;
+    void On_tm_Review(TPluvoMessage *&message, bool &handled) override;
+    void On_tm_ReviewByElement(TPluvoMessage *&message, bool &handled) override;
+    void On_tm_BreakAndReview(TPluvoMessage *&message, bool &handled) override;
+    void On_tm_Resize(TPluvoMessage *&message, bool &handled) override;
+    void On_tm_Keydown(TPluvoKeyEvent *event, bool &handled) override;
+    void On_tm_MouseWheelDown(TPluvoMouseEvent *event, bool &handled) override;
+    void On_tm_MouseWheelUp(TPluvoMouseEvent *event, bool &handled) override;
+    void On_tm_Cursor(TPluvoCursorEvent *event, bool &handled) override;
+    virtual void On_tm_RePaint();
+    virtual void on_tm_ShowAll();
+    virtual void On_tm_ChangeThematic(TPluvoMessage *&message, bool &handled);
+
+    // Whether a drawing runs now.
+    bool Drawing() const;
+    // How many drawings the window started (each review that reached the
+    // renderer); what the tests and benchmarks count.
+    int Drawings() const { return m_drawings; }
+
+private:
+    void review(TPluvoMessage *&message, bool &handled, bool byElement);
+    void freeTheForm();
+    void wheel(TPluvoMouseEvent *event, bool &handled, double factor);
+    void selectTool(TTool *tool);
+
+    MapView m_view{*this};
+    int m_updateWidth = 0;
+    int m_updateHeight = 0;
+    int m_drawings = 0;
+};
+
+// The first owner of the element, going up, that is a map window.
+TGraphicForm *OwningGraphicForm(TElement *element);
+
+} // namespace pluvo

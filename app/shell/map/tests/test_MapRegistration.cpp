@@ -1,0 +1,42 @@
+#include "app/shell/controls/ControlsRegistration.h"
+#include "app/shell/map/MapRegistration.h"
+#include "app/shell/tools/ShellToolsRegistration.h"
+#include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/startup/CoreRegistration.h"
+#include "platform/core/testing/RegistrationCheck.h"
+#include "platform/display/DisplayRegistration.h"
+#include "platform/display/drawing/DrawingRegistration.h"
+#include "platform/display/output/OutputRegistration.h"
+#include "platform/display/print/PrintRegistration.h"
+#include "platform/display/renderers/RenderersRegistration.h"
+#include "platform/forms/FormsRegistration.h"
+#include "platform/geometry/GeometryRegistration.h"
+#include "platform/geometry/topology/TopologyRegistration.h"
+#include "platform/script/run/ScriptRegistration.h"
+
+#include <gtest/gtest.h>
+
+using namespace pluvo;
+
+// The library is linked whole into this test: every class it defines is
+// registered by the step or named there as left out; the classes scripts
+// create by name are found.
+TEST(ShellMapRegistration, EveryClassIsRegisteredOrListedAsLeftOut)
+{
+    RegisterCoreClasses();
+    InitGeometryModule();
+    InitDisplayModule();
+    RegisterDisplayOutputClasses();
+    RegisterDisplayDrawingClasses();
+    RegisterDisplayPrintClasses();
+    InitTopologyModule();
+    InitScriptModule();
+    InitDisplayRenderersModule();
+    InitFormsModule();
+    InitShellToolsModule();
+    InitShellControlsModule();
+    test::ExpectRegistrationStepComplete(&InitShellMapModule);
+    for (const char *name : {"TGraphicForm", "TFormToolManager", "TViewer", "TInteractiveTool", "TPluvoGraphicFrame",
+                             "TImageCanvasDevice"})
+        EXPECT_NE(GetRegisteredClass(QString::fromLatin1(name)), nullptr) << name;
+}

@@ -1,0 +1,6 @@
+# The map window: panning by one screen over a map of 3,000 stands.
+find_package(Qt6 REQUIRED COMPONENTS Widgets)
+vorem_bench(bench_shell_map
+  SOURCES bench_shell_map.cpp
+  LIBS vorem_shell_map vorem_display_areas vorem_shell_controls vorem_shell_tools vorem_shell vorem_shell_core
+       vorem_script vorem_core Qt6::Widgets)

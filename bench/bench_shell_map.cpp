@@ -1,0 +1,159 @@
+// BM_PanByOneScreen: a shown map window (1024 × 768 pixels of picture) over
+// a map of 3,000 stands (60 × 50 irregular hexagons, each filled in its own
+// colour with a black outline). Each pan moves the view by one screen to
+// the right or back and asks for a redraw the way the window's view changes
+// do (tm_BreakAndReview); the messages then run until the picture is
+// drawn. 100 pans per iteration. Reported: milliseconds per redraw and the
+// drawings the window ran (one per pan). Goal: at most 50 ms per redraw.
+
+#include "app/shell/controls/ControlsRegistration.h"
+#include "app/shell/core/ShellRegistration.h"
+#include "app/shell/core/t_MainTool.h"
+#include "app/shell/map/MapRegistration.h"
+#include "app/shell/map/t_GraphicForm.h"
+#include "app/shell/tools/ShellToolsRegistration.h"
+#include "platform/core/elements/MessageCodes.h"
+#include "platform/core/elements/MessagePump.h"
+#include "platform/core/startup/CoreRegistration.h"
+#include "platform/core/text/ProgramPaths.h"
+#include "platform/core/world/e_World.h"
+#include "platform/display/Colors.h"
+#include "platform/display/areas/AreaInterprets.h"
+#include "platform/display/areas/DisplayAreasRegistration.h"
+#include "platform/display/drawing/DrawingRegistration.h"
+#include "platform/display/e_InterpretScript.h"
+#include "platform/display/e_Page.h"
+#include "platform/forms/FormsRegistration.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
+#include "platform/script/run/ScriptRegistration.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <chrono>
+
+namespace pluvo {
+
+// A stand of the forest map as its renderer sees it.
+class Tgis_Porost : public TGeometryElement {
+    PLUVO_CLASS(Tgis_Porost, TGeometryElement)
+public:
+    int Barva = 0;
+    int Znacka = 0;
+};
+PLUVO_DEFINE_CLASS(Tgis_Porost, TGeometryElement, "bench_shell_map")
+void Tgis_Porost::declareProperties(PropertyTable<Tgis_Porost> &t)
+{
+    t.field("Barva", &Self::Barva);
+    t.field("Znacka", &Self::Znacka);
+}
+
+} // namespace pluvo
+
+namespace {
+
+using namespace pluvo;
+
+TRectEntity *standsLayer(int columns, int rows, double cell)
+{
+    auto *layer = new TRectEntity;
+    for (int i = 0; i < columns * rows; ++i) {
+        const double x = (i % columns) * cell, y = (i / columns) * cell;
+        auto *a = new TAreaElement;
+        for (auto [dx, dy] : {std::pair{0.02, 0.3}, {0.05, 0.75}, {0.45, 0.98}, {0.97, 0.7}, {0.95, 0.25}, {0.55, 0.03}})
+            a->AddXY(x + dx * cell, y + dy * cell);
+        a->RecalculateRect();
+        auto *stand = new Tgis_Porost;
+        stand->SetGeometry(a);
+        stand->Barva = RGBToColor15(quint32((i * 47) % 200 + 40) | (quint32((i * 89) % 200 + 40) << 8) |
+                                    (quint32((i * 13) % 200 + 40) << 16));
+        stand->Znacka = 1;
+        layer->AddAndUpdateRect(stand);
+    }
+    return layer;
+}
+
+void BM_PanByOneScreen(benchmark::State &state)
+{
+    static int argc = 1;
+    static char name[] = "bench_shell_map";
+    static char *argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!QApplication::instance())
+        new QApplication(argc, argv);
+    RegisterCoreClasses();
+    InitScriptModule();
+    InitShellModule();
+    RegisterDisplayDrawingClasses();
+    RegisterDisplayAreasClasses();
+    InitFormsModule();
+    InitShellToolsModule();
+    InitShellControlsModule();
+    InitShellMapModule();
+    QTemporaryDir config;
+    SetUserConfigFolder(config.path() + QLatin1Char('/'));
+    auto *mainTool = new TMainTool;
+    TWorld *world = mainTool->CreateWorld();
+    SetMessagePump([] {
+        if (World())
+            World()->ProcessMessages();
+    });
+    const auto drain = [world] {
+        for (int i = 0; i < 1000 && world->Queue().PendingCount() > 0; ++i)
+            world->ProcessMessages();
+    };
+
+    // 60 × 50 stands of 100 m: 6 × 5 km.
+    TRectEntity *layer = standsLayer(60, 50, 100);
+    world->ObjectModel()->AddElement(layer);
+    auto *script = new TInterpretScript;
+    script->SetPassesCount(1);
+    script->SetPass(0);
+    script->CreateAndAddClass(&Tgis_Porost::staticClass(), new Tgis_PorostInterpret);
+
+    auto *window = new TGraphicForm;
+    world->AddElement(window);
+    window->SetInterpretScript(script);
+    window->SetWidth(1024);
+    window->SetHeight(840);
+    window->SetVisible(true);
+    drain();
+    window->ImageDevice()->ResizeBitmap(1024, 768);
+    window->SetInput(layer);
+    // A view of about 2 × 1.5 km, a quarter of the map.
+    window->SetScale(7500);
+    window->Projection()->SetCenter_X(1500);
+    window->Projection()->SetCenter_Y(1500);
+    window->DoIt();
+    drain();
+
+    constexpr int kPans = 100;
+    const int drawingsBefore = window->Drawings();
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kPans; ++i) {
+            TPageProjection *projection = window->Projection();
+            const TDoubleRect view = projection->GetModelView();
+            const double width = view.MaxX - view.MinX;
+            projection->SetCenter_X(projection->Center_X() + ((i / 2) % 2 ? -width : width));
+            window->PostMsg(tm_BreakAndReview, window, nullptr, false);
+            drain();
+        }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double redraws = double(state.iterations()) * kPans;
+    state.counters["ms_per_redraw"] = seconds * 1000 / redraws;
+    state.counters["drawings_per_pan"] = (window->Drawings() - drawingsBefore) / redraws;
+    state.counters["stands"] = layer->GetCount();
+    delete window;
+    drain();
+}
+BENCHMARK(BM_PanByOneScreen)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+} // namespace
+
+
