@@ -39,30 +39,50 @@ struct QexSlot {
     const ClassInfo *elementClass = nullptr;
 };
 
-// The value stack of one program, shared by all its blocks.
+// The value stack of one program, shared by all its blocks. Slots above
+// the top are kept for the next frame, so that pushing and popping a
+// frame of numbers neither constructs nor destroys anything; a pop only
+// releases the texts the dropped slots held.
 class QexStack {
 public:
     QexStack() { m_slots.reserve(256); }
-    qsizetype size() const { return qsizetype(m_slots.size()); }
+    qsizetype size() const { return m_top; }
     QexSlot &at(qsizetype position) { return m_slots[size_t(position)]; }
     const QexSlot &at(qsizetype position) const { return m_slots[size_t(position)]; }
-    bool contains(qsizetype position) const { return position >= 0 && position < size(); }
+    bool contains(qsizetype position) const { return position >= 0 && position < m_top; }
     // Appends one frame: copies of the slots given.
     void push(const std::vector<QexSlot> &frame)
     {
-        m_slots.insert(m_slots.end(), frame.begin(), frame.end());
+        QexSlot *to = room(qsizetype(frame.size()));
+        for (const QexSlot &slot : frame)
+            *to++ = slot;
     }
-    void push(QexSlot slot) { m_slots.push_back(std::move(slot)); }
+    void push(QexSlot slot) { *room(1) = std::move(slot); }
     // Drops every slot from the position on.
     void popTo(qsizetype position)
     {
-        if (position < size())
-            m_slots.erase(m_slots.begin() + position, m_slots.end());
+        for (qsizetype i = position; i < m_top; ++i) {
+            QString &text = m_slots[size_t(i)].value.s;
+            if (!text.isNull()) [[unlikely]]
+                text = QString();
+        }
+        if (position < m_top)
+            m_top = position;
     }
-    void clear() { m_slots.clear(); }
+    void clear() { popTo(0); }
 
 private:
-    std::vector<QexSlot> m_slots;
+    // Raises the top by `count` slots; answers the first of them.
+    QexSlot *room(qsizetype count)
+    {
+        const qsizetype first = m_top;
+        m_top += count;
+        if (size_t(m_top) > m_slots.size()) [[unlikely]]
+            m_slots.resize(size_t(m_top));
+        return m_slots.data() + first;
+    }
+    std::vector<QexSlot> m_slots; // up to the highest top reached
+    qsizetype m_top = 0;
 };
 
 // Called before every pass of a loop and every call of a routine while a
@@ -93,6 +113,9 @@ struct StatementPlace {
 // around it). A run starts from none.
 StatementPlace RunningStatementPlace();
 void ClearRunningStatementPlace();
+namespace detail {
+extern thread_local constinit StatementPlace t_runningPlace;
+}
 
 // A statement.
 class TQexLine : public TOwnerEntity {
@@ -110,7 +133,16 @@ public:
     // Runs the statement.
     virtual void DoIt() {}
     // DoIt as the running statement (RunningStatementPlace).
-    void Run();
+    void Run()
+    {
+        StatementPlace &running = detail::t_runningPlace;
+        const StatementPlace outer = running;
+        if (m_place.line >= 0)
+            running = m_place;
+        DoIt();
+        // Not reached when an error leaves the statement: its place stays.
+        running = outer;
+    }
 
 private:
     StatementPlace m_place;
@@ -175,6 +207,9 @@ public:
         return *m_stack;
     }
     int StackIndex() const { return m_stackIndex; }
+    // Where StackIndex is kept, for readers that follow it without the
+    // block.
+    const int *StackIndexAddress() const { return &m_stackIndex; }
     void SetStackIndex(int index) { m_stackIndex = index; }
     int StackCount() const { return m_stack ? int(m_stack->size()) : 0; }
     // Copies the value into the slot at the position (converted to the
@@ -237,16 +272,27 @@ public:
     // Frees the previous expression and adopts the new one.
     void SetExpression(TQexOperator *expression);
     int VarIndex() const { return m_varIndex; }
-    void SetVarIndex(int index) { m_varIndex = index; }
+    void SetVarIndex(int index)
+    {
+        m_varIndex = index;
+        m_passing = Passing::Unknown;
+    }
     // For a VAR parameter: the caller's variable that the expression (a
     // constant reference to it) names; none for a value parameter.
     TQexOperator *ReferencedVariable() const;
 
 private:
+    friend class TQexProc;
+    // How the callee takes the argument, decided on the first call.
+    enum class Passing : quint8 { Unknown, Reference, Integer, Value };
+
     ChildField<TQexOperator> m_expression;
     int m_varIndex = 0;
     mutable TQexOperator *m_referenced = nullptr;
     mutable bool m_referenceKnown = false;
+    Passing m_passing = Passing::Unknown;
+    TNormalVariable *m_referencedVariable = nullptr; // Reference
+    IntegerExpression m_integer;                     // Integer
 };
 
 // A call: its arguments, children of the list "Parametry".
@@ -325,6 +371,8 @@ public:
 protected:
     // Evaluates the arguments in the caller's frame into the frame at base.
     virtual void PassParameters(const std::vector<TParametr *> &arguments, qsizetype base);
+    // Decides how the argument for frame position `index` is passed.
+    void preparePassing(TParametr &parameter, int index) const;
     QexValue m_funcResult;
     bool m_isFunction = false;
 

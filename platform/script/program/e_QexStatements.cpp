@@ -38,6 +38,22 @@ void run(TQexLine *line)
 
 } // namespace
 
+bool QexCondition::general(TQexOperator *expression)
+{
+    if (m_state == State::Unknown && expression) {
+        m_state = State::General;
+        if (auto *compare = dynamic_cast<TQexCompare *>(expression)) {
+            if (const IntegerOperand *integers = compare->IntegerOperandPair()) {
+                m_compare = compare;
+                m_integers = integers;
+                m_state = State::Integers;
+                return (*this)(expression);
+            }
+        }
+    }
+    return conditionOf(expression);
+}
+
 // ---------------------------------------------------------------- TAssignLine
 
 PLUVO_DEFINE_CLASS(TAssignLine, TQexLine, kUnit)
@@ -66,8 +82,9 @@ TAssignLine::Mode TAssignLine::chooseMode()
     // value record and no conversion.
     auto *variable = dynamic_cast<TNormalVariable *>(m_leftVar.get());
     if (variable && !dynamic_cast<TCalledVariable *>(variable) && variable->GetTyp() == _Integer &&
-        m_expression && m_expression->IsStatically(_Integer)) {
-        m_integerTarget = variable;
+        variable->Block() && m_expression && m_expression->IsStatically(_Integer)) {
+        m_integerTarget = IntegerOperandOf(variable);
+        m_integerValue = IntegerExpressionOf(m_expression);
         return Mode::IntegerVariable;
     }
     return Mode::General;
@@ -78,8 +95,8 @@ void TAssignLine::DoIt()
     if (m_mode == Mode::Unknown)
         m_mode = chooseMode();
     if (m_mode == Mode::IntegerVariable) {
-        const qint32 v = m_expression->EvaluateInteger();
-        m_integerTarget->slot().value.i = v;
+        const qint32 v = readInteger(m_integerValue);
+        m_integerTarget.stack->at(*m_integerTarget.base + m_integerTarget.index).value.i = v;
         return;
     }
     if (!m_expression)
@@ -131,6 +148,7 @@ void TIfLine::declareProperties(PropertyTable<TIfLine> &t)
 void TIfLine::SetExpression(TQexOperator *expression)
 {
     m_expression.replace(*this, expression);
+    m_condition.Reset();
 }
 
 void TIfLine::SetThenBlock(TQexLine *line)
@@ -145,7 +163,7 @@ void TIfLine::SetElseBlock(TQexLine *line)
 
 void TIfLine::DoIt()
 {
-    if (conditionOf(m_expression))
+    if (m_condition(m_expression))
         run(m_thenBlock);
     else
         run(m_elseBlock);
@@ -254,6 +272,7 @@ void TWhileLine::declareProperties(PropertyTable<TWhileLine> &t)
 void TWhileLine::SetExpression(TQexOperator *expression)
 {
     m_expression.replace(*this, expression);
+    m_condition.Reset();
 }
 
 void TWhileLine::SetBlock(TQexLine *line)
@@ -265,7 +284,7 @@ void TWhileLine::DoIt()
 {
     for (;;) {
         PassQexRunHook();
-        if (!conditionOf(m_expression))
+        if (!m_condition(m_expression))
             break;
         run(m_block);
     }
@@ -283,6 +302,7 @@ void TRepeatline::declareProperties(PropertyTable<TRepeatline> &t)
 void TRepeatline::SetExpression(TQexOperator *expression)
 {
     m_expression.replace(*this, expression);
+    m_condition.Reset();
 }
 
 void TRepeatline::DoIt()
@@ -290,7 +310,7 @@ void TRepeatline::DoIt()
     do {
         PassQexRunHook();
         runStatements();
-    } while (!conditionOf(m_expression));
+    } while (!m_condition(m_expression));
 }
 
 // ------------------------------------------------------------------ TCaseLine
