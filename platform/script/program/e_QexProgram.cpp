@@ -450,14 +450,12 @@ void TProcCaller::Evaluate(QexValue &out)
 
 qint32 TProcCaller::EvaluateInteger()
 {
-    m_proc->Call(Arguments(), Parameters());
-    return m_proc->FuncResultInteger();
+    return m_proc->CallInteger(Arguments(), Parameters());
 }
 
 bool TProcCaller::EvaluateBoolean()
 {
-    m_proc->Call(Arguments(), Parameters());
-    return m_proc->FuncResultBoolean();
+    return m_proc->CallBoolean(Arguments(), Parameters());
 }
 
 QexTypes TProcCaller::ComputeTypes() const
@@ -554,7 +552,8 @@ void TQexProc::PassParameters(const std::vector<TParametr *> &arguments, qsizety
     }
 }
 
-void TQexProc::Call(const std::vector<TParametr *> &arguments, TEntity *list)
+template <typename Take>
+auto TQexProc::callWith(const std::vector<TParametr *> &arguments, TEntity *list, Take take)
 {
     PassQexRunHook();
     checkCallDepth();
@@ -568,8 +567,35 @@ void TQexProc::Call(const std::vector<TParametr *> &arguments, TEntity *list)
     m_callArguments = list;
     runStatements();
     m_callArguments = outerList;
-    if (m_isFunction)
-        m_funcResult = st.at(base + m_calls).value;
+    return take(st, base + m_calls);
+}
+
+void TQexProc::Call(const std::vector<TParametr *> &arguments, TEntity *list)
+{
+    callWith(arguments, list, [this](QexStack &st, qsizetype result) {
+        if (m_isFunction)
+            m_funcResult = st.at(result).value;
+    });
+}
+
+qint32 TQexProc::CallInteger(const std::vector<TParametr *> &arguments, TEntity *list)
+{
+    return callWith(arguments, list, [this](QexStack &st, qsizetype position) {
+        const QexValue &result = st.at(position).value;
+        m_funcResult.type = result.type;
+        m_funcResult.i = result.i;
+        return result.i;
+    });
+}
+
+bool TQexProc::CallBoolean(const std::vector<TParametr *> &arguments, TEntity *list)
+{
+    return callWith(arguments, list, [this](QexStack &st, qsizetype position) {
+        const QexValue &result = st.at(position).value;
+        m_funcResult.type = result.type;
+        m_funcResult.b = result.b;
+        return result.b;
+    });
 }
 
 void TQexProc::DoIt()

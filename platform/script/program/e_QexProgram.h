@@ -22,6 +22,8 @@
 #include "platform/script/program/QexValue.h"
 #include "platform/script/program/e_QexOperators.h"
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -41,28 +43,35 @@ struct QexSlot {
 
 // The value stack of one program, shared by all its blocks. Slots above
 // the top are kept for the next frame, so that pushing and popping a
-// frame of numbers neither constructs nor destroys anything; a pop only
-// releases the texts the dropped slots held.
+// frame neither constructs nor destroys anything; a pop releases the texts
+// the dropped slots held, so a slot above the top never holds one.
 class QexStack {
 public:
-    QexStack() { m_slots.reserve(256); }
+    QexStack() { grow(256); }
     qsizetype size() const { return m_top; }
-    QexSlot &at(qsizetype position) { return m_slots[size_t(position)]; }
-    const QexSlot &at(qsizetype position) const { return m_slots[size_t(position)]; }
+    QexSlot &at(qsizetype position) { return m_data[position]; }
+    const QexSlot &at(qsizetype position) const { return m_data[position]; }
     bool contains(qsizetype position) const { return position >= 0 && position < m_top; }
     // Appends one frame: copies of the slots given.
     void push(const std::vector<QexSlot> &frame)
     {
         QexSlot *to = room(qsizetype(frame.size()));
-        for (const QexSlot &slot : frame)
-            *to++ = slot;
+        for (const QexSlot &from : frame) {
+            to->value.type = from.value.type;
+            // The whole scalar, whichever member the type uses.
+            std::memcpy(&to->value.f, &from.value.f, sizeof(double));
+            if (!from.value.s.isNull()) [[unlikely]]
+                to->value.s = from.value.s;
+            to->elementClass = from.elementClass;
+            ++to;
+        }
     }
     void push(QexSlot slot) { *room(1) = std::move(slot); }
     // Drops every slot from the position on.
     void popTo(qsizetype position)
     {
         for (qsizetype i = position; i < m_top; ++i) {
-            QString &text = m_slots[size_t(i)].value.s;
+            QString &text = m_data[i].value.s;
             if (!text.isNull()) [[unlikely]]
                 text = QString();
         }
@@ -77,11 +86,19 @@ private:
     {
         const qsizetype first = m_top;
         m_top += count;
-        if (size_t(m_top) > m_slots.size()) [[unlikely]]
-            m_slots.resize(size_t(m_top));
-        return m_slots.data() + first;
+        if (m_top > m_room) [[unlikely]]
+            grow(std::max(m_top, 2 * m_room));
+        return m_data + first;
     }
-    std::vector<QexSlot> m_slots; // up to the highest top reached
+    void grow(qsizetype room)
+    {
+        m_slots.resize(size_t(room));
+        m_data = m_slots.data();
+        m_room = room;
+    }
+    std::vector<QexSlot> m_slots; // every slot, also those above the top
+    QexSlot *m_data = nullptr;    // m_slots' first
+    qsizetype m_room = 0;         // m_slots' size
     qsizetype m_top = 0;
 };
 
@@ -359,6 +376,10 @@ public:
     // `list` is the entity that holds the arguments (the call's
     // Parameters).
     void Call(const std::vector<TParametr *> &arguments, TEntity *list);
+    // Call for a function whose result is an integer (a Boolean): the
+    // result, also kept as the last call's.
+    qint32 CallInteger(const std::vector<TParametr *> &arguments, TEntity *list);
+    bool CallBoolean(const std::vector<TParametr *> &arguments, TEntity *list);
     // Without a caller: the routine with the arguments of Parameters.
     void DoIt() override;
     // The result of the last call: none for a procedure.
@@ -370,13 +391,16 @@ public:
 
 protected:
     // Evaluates the arguments in the caller's frame into the frame at base.
-    virtual void PassParameters(const std::vector<TParametr *> &arguments, qsizetype base);
+    void PassParameters(const std::vector<TParametr *> &arguments, qsizetype base);
     // Decides how the argument for frame position `index` is passed.
     void preparePassing(TParametr &parameter, int index) const;
     QexValue m_funcResult;
     bool m_isFunction = false;
 
 private:
+    // Call, with `take` given the stack and the result's position before
+    // the frame goes.
+    template <typename Take> auto callWith(const std::vector<TParametr *> &arguments, TEntity *list, Take take);
     TEntity *subProcsProp() const { return m_subProcs; }
     TEntity *m_callArguments = nullptr; // the caller's list, not owned
     ChildField<TEntity> m_subProcs;
