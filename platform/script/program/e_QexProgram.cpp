@@ -512,12 +512,25 @@ void TQexProc::preparePassing(TParametr &parameter, int index) const
     parameter.m_passing = TParametr::Passing::Value;
 }
 
-void TQexProc::PassParameters(const std::vector<TParametr *> &arguments, qsizetype base)
+void TQexProc::passValue(const TParametr &parameter, int index, qsizetype position)
+{
+    QexValue v;
+    parameter.Expression()->Evaluate(v);
+    if (!v.has())
+        throw TRunTimeError(re_NotEvaluable);
+    if (!AssignCompatible(m_frame[size_t(index)].value.type, v.type))
+        throw TRunTimeError(re_TypeMismatch);
+    QexSlot &slot = stack().at(position);
+    slot.value = ConvertForSlot(slot.value.type, v);
+}
+
+inline void TQexProc::PassParameters(const std::vector<TParametr *> &arguments, qsizetype base)
 {
     QexStack &st = stack();
+    const size_t count = m_frame.size();
     for (TParametr *parameter : arguments) {
         const int index = parameter->VarIndex();
-        if (index < 0 || index >= VarCount())
+        if (size_t(index) >= count)
             throw TRunTimeError(re_Internal);
         const qsizetype position = base + index;
         if (parameter->m_passing == TParametr::Passing::Unknown) [[unlikely]]
@@ -526,7 +539,7 @@ void TQexProc::PassParameters(const std::vector<TParametr *> &arguments, qsizety
         case TParametr::Passing::Integer: {
             const qint32 v = readInteger(parameter->m_integer);
             st.at(position).value.i = v;
-            continue;
+            break;
         }
         case TParametr::Passing::Reference: {
             // A VAR parameter: the position of the caller's variable.
@@ -534,21 +547,13 @@ void TQexProc::PassParameters(const std::vector<TParametr *> &arguments, qsizety
             QexValue &slot = st.at(position).value;
             slot.type = kVariableReference;
             slot.i = qint32(target);
-            continue;
+            break;
         }
         case TParametr::Passing::Value:
         case TParametr::Passing::Unknown:
+            passValue(*parameter, index, position);
             break;
         }
-        QexValue v;
-        parameter->Expression()->Evaluate(v);
-        if (!v.has())
-            throw TRunTimeError(re_NotEvaluable);
-        const int declared = m_frame[size_t(index)].value.type;
-        if (!AssignCompatible(declared, v.type))
-            throw TRunTimeError(re_TypeMismatch);
-        QexSlot &slot = st.at(position);
-        slot.value = ConvertForSlot(slot.value.type, v);
     }
 }
 

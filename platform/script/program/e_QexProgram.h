@@ -394,6 +394,9 @@ protected:
     void PassParameters(const std::vector<TParametr *> &arguments, qsizetype base);
     // Decides how the argument for frame position `index` is passed.
     void preparePassing(TParametr &parameter, int index) const;
+    // Passes an argument through a value record, with the checks and the
+    // conversion of its frame slot.
+    [[gnu::noinline]] void passValue(const TParametr &parameter, int index, qsizetype position);
     QexValue m_funcResult;
     bool m_isFunction = false;
 

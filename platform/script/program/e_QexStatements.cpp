@@ -92,12 +92,22 @@ TAssignLine::Mode TAssignLine::chooseMode()
 
 void TAssignLine::DoIt()
 {
-    if (m_mode == Mode::Unknown)
-        m_mode = chooseMode();
-    if (m_mode == Mode::IntegerVariable) {
+    if (m_mode == Mode::IntegerVariable) [[likely]] {
         const qint32 v = readInteger(m_integerValue);
         m_integerTarget.stack->at(*m_integerTarget.base + m_integerTarget.index).value.i = v;
         return;
+    }
+    assignValue();
+}
+
+void TAssignLine::assignValue()
+{
+    if (m_mode == Mode::Unknown) {
+        m_mode = chooseMode();
+        if (m_mode == Mode::IntegerVariable) {
+            DoIt();
+            return;
+        }
     }
     if (!m_expression)
         raise(re_NotEvaluable);

@@ -48,6 +48,9 @@ public:
 private:
     enum class Mode { Unknown, IntegerVariable, General };
     Mode chooseMode();
+    // DoIt but for an integer into an integer variable: through a value
+    // record, with the checks and the conversion of the place.
+    [[gnu::noinline]] void assignValue();
 
     ChildField<TVariable> m_leftVar;
     ChildField<TQexOperator> m_expression;
