@@ -243,27 +243,31 @@ void TForLine::DoIt()
     // into the slot of a variable of this frame (its position stays while
     // the loop runs: a routine called from the body restores every base it
     // changes), through the VAR parameter's reference otherwise.
+    TQexLine *const body = m_block;
     if (!dynamic_cast<TCalledVariable *>(m_variable.get())) {
         QexStack &stack = m_variable->frameStack();
         const qsizetype position = m_variable->AbsolutePosition();
-        for (qint64 counter = first;; counter += step) {
-            PassQexRunHook();
-            QexValue &slot = stack.at(position).value;
-            if (type == _Char)
-                slot.c = char16_t(counter);
-            else
-                slot.i = qint32(counter);
-            run(m_block);
-            if (counter == last)
-                break;
-        }
+        auto passes = [&](auto store) {
+            for (qint64 counter = first;; counter += step) {
+                PassQexRunHook();
+                store(stack.at(position).value, counter);
+                if (body)
+                    body->Run();
+                if (counter == last)
+                    break;
+            }
+        };
+        if (type == _Char)
+            passes([](QexValue &slot, qint64 counter) { slot.c = char16_t(counter); });
+        else
+            passes([](QexValue &slot, qint64 counter) { slot.i = qint32(counter); });
         return;
     }
     for (qint64 counter = first;; counter += step) {
         PassQexRunHook();
         m_variable->Assign(type == _Char ? QexValue::ofChar(char16_t(counter))
                                          : QexValue::ofInteger(qint32(counter)));
-        run(m_block);
+        run(body);
         if (counter == last)
             break;
     }
