@@ -94,7 +94,7 @@ void TAssignLine::DoIt()
 {
     if (m_mode == Mode::IntegerVariable) [[likely]] {
         const qint32 v = readInteger(m_integerValue);
-        m_integerTarget.stack->at(*m_integerTarget.base + m_integerTarget.index).value.i = v;
+        slotValue(m_integerTarget).i = v;
         return;
     }
     assignValue();

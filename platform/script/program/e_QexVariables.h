@@ -118,11 +118,17 @@ protected:
 // otherwise. The variable's block must have its stack.
 IntegerOperand IntegerOperandOf(TQexOperator *op);
 
+// The value in the slot of a Slot operand.
+inline QexValue &slotValue(const IntegerOperand &o)
+{
+    return o.stack->at(*o.base + o.index).value;
+}
+
 inline qint32 readInteger(const IntegerOperand &o)
 {
     switch (o.kind) {
     case IntegerOperand::Kind::Slot:
-        return o.stack->at(*o.base + o.index).value.i;
+        return slotValue(o).i;
     case IntegerOperand::Kind::Constant:
         return *o.constant;
     case IntegerOperand::Kind::Node:
