@@ -583,24 +583,25 @@ void TQexProc::Call(const std::vector<TParametr *> &arguments, TEntity *list)
     });
 }
 
-qint32 TQexProc::CallInteger(const std::vector<TParametr *> &arguments, TEntity *list)
+template <typename T>
+T TQexProc::callTyped(const std::vector<TParametr *> &arguments, TEntity *list, T QexValue::*member)
 {
-    return callWith(arguments, list, [this](QexStack &st, qsizetype position) {
+    return callWith(arguments, list, [this, member](QexStack &st, qsizetype position) {
         const QexValue &result = st.at(position).value;
         m_funcResult.type = result.type;
-        m_funcResult.i = result.i;
-        return result.i;
+        m_funcResult.*member = result.*member;
+        return result.*member;
     });
+}
+
+qint32 TQexProc::CallInteger(const std::vector<TParametr *> &arguments, TEntity *list)
+{
+    return callTyped(arguments, list, &QexValue::i);
 }
 
 bool TQexProc::CallBoolean(const std::vector<TParametr *> &arguments, TEntity *list)
 {
-    return callWith(arguments, list, [this](QexStack &st, qsizetype position) {
-        const QexValue &result = st.at(position).value;
-        m_funcResult.type = result.type;
-        m_funcResult.b = result.b;
-        return result.b;
-    });
+    return callTyped(arguments, list, &QexValue::b);
 }
 
 void TQexProc::DoIt()

@@ -404,6 +404,8 @@ private:
     // Call, with `take` given the stack and the result's position before
     // the frame goes.
     template <typename Take> auto callWith(const std::vector<TParametr *> &arguments, TEntity *list, Take take);
+    // Call, the result read and kept through the member its type uses.
+    template <typename T> T callTyped(const std::vector<TParametr *> &arguments, TEntity *list, T QexValue::*member);
     TEntity *subProcsProp() const { return m_subProcs; }
     TEntity *m_callArguments = nullptr; // the caller's list, not owned
     ChildField<TEntity> m_subProcs;
