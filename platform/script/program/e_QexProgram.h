@@ -152,6 +152,10 @@ public:
     // DoIt as the running statement (RunningStatementPlace).
     void Run()
     {
+        if (m_quiet) {
+            DoIt();
+            return;
+        }
         StatementPlace &running = detail::t_runningPlace;
         const StatementPlace outer = running;
         if (m_place.line >= 0)
@@ -161,8 +165,15 @@ public:
         running = outer;
     }
 
+protected:
+    // A quiet statement raises no error and runs no other statement nor
+    // tool, so no one can see which statement runs while it does: Run
+    // leaves the running place alone.
+    void SetQuiet(bool quiet) { m_quiet = quiet; }
+
 private:
     StatementPlace m_place;
+    bool m_quiet = false;
 };
 
 // A variable's declared type, and the class name of an element variable.

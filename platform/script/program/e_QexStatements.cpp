@@ -68,12 +68,14 @@ void TAssignLine::SetLeftVar(TVariable *variable)
 {
     m_leftVar.replace(*this, variable);
     m_mode = Mode::Unknown;
+    SetQuiet(false);
 }
 
 void TAssignLine::SetExpression(TQexOperator *expression)
 {
     m_expression.replace(*this, expression);
     m_mode = Mode::Unknown;
+    SetQuiet(false);
 }
 
 TAssignLine::Mode TAssignLine::chooseMode()
@@ -85,6 +87,11 @@ TAssignLine::Mode TAssignLine::chooseMode()
         variable->Block() && m_expression && m_expression->IsStatically(_Integer)) {
         m_integerTarget = IntegerOperandOf(variable);
         m_integerValue = IntegerExpressionOf(m_expression);
+        // Reading slots and constants and adding them cannot fail.
+        using Kind = IntegerOperand::Kind;
+        SetQuiet(m_integerValue.first.kind != Kind::Node &&
+                 (m_integerValue.shape == IntegerExpression::Shape::Operand ||
+                  m_integerValue.second.kind != Kind::Node));
         return Mode::IntegerVariable;
     }
     return Mode::General;

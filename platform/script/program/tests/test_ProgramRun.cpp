@@ -66,6 +66,8 @@ TEST_F(ProgramTest, ARunTimeErrorNamesItsStatementsLineAndColumn)
         {"  IF TRUE THEN\n    x := WORLD.Neexistuje;", 8, 5},
         {"  Chyba(1);", 4, 3},
         {"  TRY\n    Chyba(1);\n  END;\n  x := 2; x := WORLD.Neexistuje;", 10, 11},
+        {"  FOR x := 1 TO 2 DO x := x + 1;\n  x := WORLD.Neexistuje;", 8, 3},
+        {"  REPEAT\n    x := x + 1;\n  UNTIL x > WORLD.Neexistuje;", 7, 3},
     };
     for (const Case &c : cases) {
         const QString text = QStringLiteral("PROGRAM P;\nPROCEDURE Chyba(n: INTEGER);\nBEGIN\n"
