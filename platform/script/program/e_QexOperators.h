@@ -166,10 +166,7 @@ public:
     void CleanOperandData() override;
     // The readers of both operands when both are statically integers;
     // none otherwise.
-    const IntegerOperand *IntegerOperandPair()
-    {
-        return integerOperands() ? m_integer : nullptr;
-    }
+    const IntegerOperand *IntegerOperandPair() { return integerOperands() ? m_integer : nullptr; }
 
 protected:
     // Both operands' values; error 12 when either yields nothing.

@@ -401,14 +401,12 @@ void TCaller::declareProperties(PropertyTable<TCaller> &t)
     t.readOnly("Parameters", &Self::parametersProp);
 }
 
-TEntity *TCaller::Parameters()
+TEntity *TCaller::makeParameters()
 {
-    if (!m_parameters) {
-        auto *list = new TOwnerEntity;
-        list->SetName(QStringLiteral("Parametry"));
-        m_parameters.replace(*this, list);
-    }
-    return m_parameters;
+    auto *list = new TOwnerEntity;
+    list->SetName(QStringLiteral("Parametry"));
+    m_parameters.replace(*this, list);
+    return list;
 }
 
 void TCaller::AddParameter(TParametr *parameter)

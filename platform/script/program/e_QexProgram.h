@@ -327,7 +327,12 @@ private:
 class TCaller : public TQexOperator {
     PLUVO_CLASS(TCaller, TQexOperator)
 public:
-    TEntity *Parameters();
+    TEntity *Parameters()
+    {
+        if (TEntity *list = m_parameters)
+            return list;
+        return makeParameters();
+    }
     void AddParameter(TParametr *parameter);
     int ParameterCount() const { return int(m_arguments.size()); }
     TParametr *Parameter(int index) const;
@@ -340,6 +345,7 @@ protected:
     QexTypes ComputeTypes() const override { return 0; }
 
 private:
+    TEntity *makeParameters();
     TEntity *parametersProp() const { return m_parameters; }
     ChildField<TEntity> m_parameters;
     std::vector<TParametr *> m_arguments;
@@ -414,9 +420,11 @@ protected:
 private:
     // Call, with `take` given the stack and the result's position before
     // the frame goes.
-    template <typename Take> auto callWith(const std::vector<TParametr *> &arguments, TEntity *list, Take take);
+    template <typename Take>
+    auto callWith(const std::vector<TParametr *> &arguments, TEntity *list, Take take);
     // Call, the result read and kept through the member its type uses.
-    template <typename T> T callTyped(const std::vector<TParametr *> &arguments, TEntity *list, T QexValue::*member);
+    template <typename T>
+    T callTyped(const std::vector<TParametr *> &arguments, TEntity *list, T QexValue::*member);
     TEntity *subProcsProp() const { return m_subProcs; }
     TEntity *m_callArguments = nullptr; // the caller's list, not owned
     ChildField<TEntity> m_subProcs;

@@ -54,7 +54,7 @@ private:
 
     ChildField<TVariable> m_leftVar;
     ChildField<TQexOperator> m_expression;
-    IntegerOperand m_integerTarget; // IntegerVariable: the variable's slot
+    IntegerOperand m_integerTarget;   // IntegerVariable: the variable's slot
     IntegerExpression m_integerValue; // IntegerVariable: the expression
     Mode m_mode = Mode::Unknown;
 };

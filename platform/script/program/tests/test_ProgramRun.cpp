@@ -477,8 +477,8 @@ END;
                                      .arg(r.falsifier)
                                      .arg(r.satisfier);
             out->FreeAll();
-            const QStringList got =
-                run(program(body, routines, QStringLiteral("i, j, k, jedna, dva: INTEGER; s, w, u: STRING;")));
+            const QStringList got = run(
+                program(body, routines, QStringLiteral("i, j, k, jedna, dva: INTEGER; s, w, u: STRING;")));
             const QString expected = QString::fromLatin1(r.expected);
             EXPECT_EQ(got, QStringList({expected, expected, expected})) << relation.toStdString();
         }
