@@ -4,7 +4,8 @@
 // (Lua through C functions that find the element and its property by name,
 // as a binding would). Each pass runs the program and then the Lua chunk;
 // the benchmark's time is the program's, and the counters give Lua's time
-// and the ratio. The target is a ratio of at most 2.
+// and the ratio. The target is a ratio of at most 1.2 for the FOR loop and
+// Fibonacci, and of at most 2 for the property loop.
 //
 // A fourth benchmark compiles a program of 5,000 lines (target: 0.5 s).
 

@@ -76,27 +76,6 @@ int arithmeticStaticType(const TQexOperator *a, const TQexOperator *b, bool inte
     return kNoValue;
 }
 
-IntegerOperand integerOperandOf(TQexOperator *op)
-{
-    IntegerOperand o;
-    o.op = op;
-    if (auto *variable = dynamic_cast<TNormalVariable *>(op);
-        variable && !dynamic_cast<TCalledVariable *>(op))
-        o.variable = variable;
-    else if (auto *constant = dynamic_cast<TQexConst *>(op))
-        o.constant = &constant->Value().i;
-    return o;
-}
-
-inline qint32 readInteger(const IntegerOperand &o)
-{
-    if (o.variable)
-        return o.variable->slot().value.i;
-    if (o.constant)
-        return *o.constant;
-    return o.op->EvaluateInteger();
-}
-
 } // namespace
 
 // --------------------------------------------------------------- TQexOperator
@@ -249,8 +228,8 @@ void TQexTwoPtrOperator::decideIntegerOperands()
         m_first && m_second && m_first->IsStatically(_Integer) && m_second->IsStatically(_Integer);
     m_integerOperands = integers ? 1 : 0;
     if (integers) {
-        m_firstInteger = integerOperandOf(m_first);
-        m_secondInteger = integerOperandOf(m_second);
+        m_integer[0] = IntegerOperandOf(m_first);
+        m_integer[1] = IntegerOperandOf(m_second);
     }
 }
 
@@ -429,8 +408,8 @@ qint32 TQexPlus::EvaluateInteger()
 {
     if (!integerOperands())
         return TQexOperator::EvaluateInteger();
-    const qint32 a = readInteger(m_firstInteger);
-    return wrapAdd(a, readInteger(m_secondInteger));
+    const qint32 a = readInteger(m_integer[0]);
+    return wrapAdd(a, readInteger(m_integer[1]));
 }
 
 QexTypes TQexPlus::ComputeTypes() const
@@ -454,8 +433,8 @@ qint32 TQexMinus::EvaluateInteger()
 {
     if (!integerOperands())
         return TQexOperator::EvaluateInteger();
-    const qint32 a = readInteger(m_firstInteger);
-    return wrapSub(a, readInteger(m_secondInteger));
+    const qint32 a = readInteger(m_integer[0]);
+    return wrapSub(a, readInteger(m_integer[1]));
 }
 
 QexTypes TQexMinus::ComputeTypes() const
@@ -596,8 +575,8 @@ qint32 TQexMod::EvaluateInteger()
 {
     if (!integerOperands())
         return TQexOperator::EvaluateInteger();
-    const qint32 a = readInteger(m_firstInteger);
-    return integerDivision(a, readInteger(m_secondInteger), true);
+    const qint32 a = readInteger(m_integer[0]);
+    return integerDivision(a, readInteger(m_integer[1]), true);
 }
 
 QexTypes TQexMod::ComputeTypes() const
@@ -623,8 +602,8 @@ qint32 TQexDiv::EvaluateInteger()
 {
     if (!integerOperands())
         return TQexOperator::EvaluateInteger();
-    const qint32 a = readInteger(m_firstInteger);
-    return integerDivision(a, readInteger(m_secondInteger), false);
+    const qint32 a = readInteger(m_integer[0]);
+    return integerDivision(a, readInteger(m_integer[1]), false);
 }
 
 QexTypes TQexDiv::ComputeTypes() const
@@ -850,10 +829,8 @@ void TQexCompare::Evaluate(QexValue &out)
 bool TQexCompare::EvaluateBoolean()
 {
     if (integerOperands()) {
-        const qint32 a = readInteger(m_firstInteger);
-        const qint32 b = readInteger(m_secondInteger);
-        const Order order = orderOf(a, b);
-        return relationHolds(m_relation, order, order == Order::Equal);
+        const qint32 a = readInteger(m_integer[0]);
+        return HoldsFor(a, readInteger(m_integer[1]));
     }
     QexValue a;
     QexValue b;

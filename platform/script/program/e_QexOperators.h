@@ -22,16 +22,31 @@
 
 namespace pluvo {
 
+class QexStack;
 class TNormalVariable;
 class TQexOperator;
 
 // An operand whose value is an integer, read straight from its frame slot
 // or its constant where it is a variable or a constant, through the
-// operand otherwise.
+// operand otherwise (readInteger, e_QexVariables.h).
 struct IntegerOperand {
-    TQexOperator *op = nullptr;
-    TNormalVariable *variable = nullptr;
-    const qint32 *constant = nullptr;
+    enum class Kind : quint8 { Node, Slot, Constant };
+    Kind kind = Kind::Node;
+    int index = 0;                    // Slot: the variable's frame position
+    const int *base = nullptr;        // Slot: its block's StackIndex
+    QexStack *stack = nullptr;        // Slot: the program's stack
+    const qint32 *constant = nullptr; // Constant: the constant's integer
+    TQexOperator *op = nullptr;       // the operand itself
+};
+
+// An integer expression read without a call where it is an operand of
+// the kinds above, or the sum or difference of two: the shapes most
+// assignments, arguments and bounds have.
+struct IntegerExpression {
+    enum class Shape : quint8 { Operand, Sum, Difference };
+    Shape shape = Shape::Operand;
+    IntegerOperand first;
+    IntegerOperand second;
 };
 
 class TQexOperator : public TTechnology {
@@ -149,6 +164,9 @@ public:
     // result.
     virtual void EvaluateSecond();
     void CleanOperandData() override;
+    // The readers of both operands when both are statically integers;
+    // none otherwise.
+    const IntegerOperand *IntegerOperandPair() { return integerOperands() ? m_integer : nullptr; }
 
 protected:
     // Both operands' values; error 12 when either yields nothing.
@@ -163,8 +181,7 @@ protected:
     }
     void decideIntegerOperands();
     int m_integerOperands = -1;
-    IntegerOperand m_firstInteger;
-    IntegerOperand m_secondInteger;
+    IntegerOperand m_integer[2]; // the readers of the first and second operand
 
     ChildField<TQexOperator> m_second; // one of the node's tools
     TTypeElement *m_secondResult = nullptr;
@@ -275,6 +292,25 @@ public:
 
     void Evaluate(QexValue &out) override;
     bool EvaluateBoolean() override;
+    // Whether the relation holds for two integers.
+    bool HoldsFor(qint32 a, qint32 b) const
+    {
+        switch (m_relation) {
+        case Relation::Greater:
+            return a > b;
+        case Relation::Less:
+            return a < b;
+        case Relation::GreaterEqual:
+            return a >= b;
+        case Relation::LessEqual:
+            return a <= b;
+        case Relation::Equal:
+            return a == b;
+        case Relation::NotEqual:
+            return a != b;
+        }
+        return false;
+    }
 
 protected:
     QexTypes ComputeTypes() const override;

@@ -7,6 +7,8 @@
 
 #include <pthread.h>
 
+#include <cstdint>
+
 namespace pluvo {
 
 namespace {
@@ -25,33 +27,34 @@ ProgramErrorSink &programErrorSink()
 // run-time error instead of overflowing the stack.
 constexpr size_t kStackReserve = size_t(1) << 20;
 
-struct ThreadStack {
-    const char *lowest = nullptr; // the lowest address of the thread's stack
-    bool known = false;
-};
-thread_local ThreadStack t_stack;
+// The lowest address of this thread's stack; a call whose frame lies less
+// than the reserve above it is refused. Found on the first call; the
+// highest address when the stack is not known (then no call is refused).
+thread_local constinit uintptr_t t_stackLowest = 0;
 
-const char *lowestStackAddress()
+uintptr_t findStackLowest()
 {
-    if (!t_stack.known) {
-        t_stack.known = true;
-        pthread_attr_t attr;
-        if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-            void *address = nullptr;
-            size_t size = 0;
-            if (pthread_attr_getstack(&attr, &address, &size) == 0)
-                t_stack.lowest = static_cast<const char *>(address);
-            pthread_attr_destroy(&attr);
-        }
+    uintptr_t lowest = UINTPTR_MAX;
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+        void *address = nullptr;
+        size_t size = 0;
+        if (pthread_attr_getstack(&attr, &address, &size) == 0 && address)
+            lowest = reinterpret_cast<uintptr_t>(address);
+        pthread_attr_destroy(&attr);
     }
-    return t_stack.lowest;
+    t_stackLowest = lowest;
+    return lowest;
 }
 
-void checkCallDepth()
+inline void checkCallDepth()
 {
-    const char *lowest = lowestStackAddress();
-    const char *here = static_cast<const char *>(__builtin_frame_address(0));
-    if (lowest && here > lowest && size_t(here - lowest) < kStackReserve)
+    uintptr_t lowest = t_stackLowest;
+    if (!lowest) [[unlikely]]
+        lowest = findStackLowest();
+    // Unsigned: a frame below the lowest address (another stack) wraps
+    // to a large distance and passes.
+    if (reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) - lowest < kStackReserve) [[unlikely]]
         throw TRunTimeError(re_NestedTooDeeply);
 }
 
@@ -115,36 +118,21 @@ ProgramErrorSink CurrentProgramErrorSink()
 
 // ------------------------------------------------------------------- TQexLine
 
-namespace {
-StatementPlace &runningPlace()
-{
-    thread_local StatementPlace place;
-    return place;
+namespace detail {
+thread_local constinit StatementPlace t_runningPlace;
 }
-} // namespace
 
 StatementPlace RunningStatementPlace()
 {
-    return runningPlace();
+    return detail::t_runningPlace;
 }
 
 void ClearRunningStatementPlace()
 {
-    runningPlace() = StatementPlace();
+    detail::t_runningPlace = StatementPlace();
 }
 
 PLUVO_DEFINE_CLASS(TQexLine, TOwnerEntity, kUnit)
-
-void TQexLine::Run()
-{
-    StatementPlace &running = runningPlace();
-    const StatementPlace outer = running;
-    if (m_place.line >= 0)
-        running = m_place;
-    DoIt();
-    // Not reached when an error leaves the statement: its place stays.
-    running = outer;
-}
 
 void TQexLine::declareProperties(PropertyTable<TQexLine> &t)
 {
@@ -391,6 +379,7 @@ void TParametr::SetExpression(TQexOperator *expression)
         return;
     m_expression.replace(*this, expression);
     m_referenceKnown = false;
+    m_passing = Passing::Unknown;
 }
 
 TQexOperator *TParametr::ReferencedVariable() const
@@ -412,14 +401,12 @@ void TCaller::declareProperties(PropertyTable<TCaller> &t)
     t.readOnly("Parameters", &Self::parametersProp);
 }
 
-TEntity *TCaller::Parameters()
+TEntity *TCaller::makeParameters()
 {
-    if (!m_parameters) {
-        auto *list = new TOwnerEntity;
-        list->SetName(QStringLiteral("Parametry"));
-        m_parameters.replace(*this, list);
-    }
-    return m_parameters;
+    auto *list = new TOwnerEntity;
+    list->SetName(QStringLiteral("Parametry"));
+    m_parameters.replace(*this, list);
+    return list;
 }
 
 void TCaller::AddParameter(TParametr *parameter)
@@ -461,14 +448,12 @@ void TProcCaller::Evaluate(QexValue &out)
 
 qint32 TProcCaller::EvaluateInteger()
 {
-    m_proc->Call(Arguments(), Parameters());
-    return m_proc->FuncResultInteger();
+    return m_proc->CallInteger(Arguments(), Parameters());
 }
 
 bool TProcCaller::EvaluateBoolean()
 {
-    m_proc->Call(Arguments(), Parameters());
-    return m_proc->FuncResultBoolean();
+    return m_proc->CallBoolean(Arguments(), Parameters());
 }
 
 QexTypes TProcCaller::ComputeTypes() const
@@ -504,46 +489,74 @@ TEntity *TQexProc::SubProcs()
     return m_subProcs;
 }
 
-void TQexProc::PassParameters(const std::vector<TParametr *> &arguments, qsizetype base)
+void TQexProc::preparePassing(TParametr &parameter, int index) const
+{
+    if (index < m_calls) {
+        auto *variable = dynamic_cast<TNormalVariable *>(parameter.ReferencedVariable());
+        if (!variable)
+            throw TRunTimeError(re_Internal);
+        parameter.m_referencedVariable = variable;
+        parameter.m_passing = TParametr::Passing::Reference;
+        return;
+    }
+    TQexOperator *expression = parameter.Expression();
+    if (!expression)
+        throw TRunTimeError(re_NotEvaluable);
+    if (m_frame[size_t(index)].value.type == _Integer && expression->IsStatically(_Integer)) {
+        parameter.m_integer = IntegerExpressionOf(expression);
+        parameter.m_passing = TParametr::Passing::Integer;
+        return;
+    }
+    parameter.m_passing = TParametr::Passing::Value;
+}
+
+void TQexProc::passValue(const TParametr &parameter, int index, qsizetype position)
+{
+    QexValue v;
+    parameter.Expression()->Evaluate(v);
+    if (!v.has())
+        throw TRunTimeError(re_NotEvaluable);
+    if (!AssignCompatible(m_frame[size_t(index)].value.type, v.type))
+        throw TRunTimeError(re_TypeMismatch);
+    QexSlot &slot = stack().at(position);
+    slot.value = ConvertForSlot(slot.value.type, v);
+}
+
+inline void TQexProc::PassParameters(const std::vector<TParametr *> &arguments, qsizetype base)
 {
     QexStack &st = stack();
+    const size_t count = m_frame.size();
     for (TParametr *parameter : arguments) {
         const int index = parameter->VarIndex();
-        if (index < 0 || index >= VarCount())
+        if (size_t(index) >= count)
             throw TRunTimeError(re_Internal);
         const qsizetype position = base + index;
-        if (index < m_calls) {
-            // A VAR parameter: the position of the caller's variable.
-            auto *variable = dynamic_cast<TNormalVariable *>(parameter->ReferencedVariable());
-            if (!variable)
-                throw TRunTimeError(re_Internal);
-            const qsizetype target = variable->AbsolutePosition();
-            QexSlot &slot = st.at(position);
-            slot.value.type = kVariableReference;
-            slot.value.i = qint32(target);
-            continue;
-        }
-        TQexOperator *expression = parameter->Expression();
-        if (!expression)
-            throw TRunTimeError(re_NotEvaluable);
-        const int declared = m_frame[size_t(index)].value.type;
-        if (declared == _Integer && expression->IsStatically(_Integer)) {
-            const qint32 v = expression->EvaluateInteger();
+        if (parameter->m_passing == TParametr::Passing::Unknown) [[unlikely]]
+            preparePassing(*parameter, index);
+        switch (parameter->m_passing) {
+        case TParametr::Passing::Integer: {
+            const qint32 v = readInteger(parameter->m_integer);
             st.at(position).value.i = v;
-            continue;
+            break;
         }
-        QexValue v;
-        expression->Evaluate(v);
-        if (!v.has())
-            throw TRunTimeError(re_NotEvaluable);
-        if (!AssignCompatible(declared, v.type))
-            throw TRunTimeError(re_TypeMismatch);
-        QexSlot &slot = st.at(position);
-        slot.value = ConvertForSlot(slot.value.type, v);
+        case TParametr::Passing::Reference: {
+            // A VAR parameter: the position of the caller's variable.
+            const qsizetype target = parameter->m_referencedVariable->AbsolutePosition();
+            QexValue &slot = st.at(position).value;
+            slot.type = kVariableReference;
+            slot.i = qint32(target);
+            break;
+        }
+        case TParametr::Passing::Value:
+        case TParametr::Passing::Unknown:
+            passValue(*parameter, index, position);
+            break;
+        }
     }
 }
 
-void TQexProc::Call(const std::vector<TParametr *> &arguments, TEntity *list)
+template <typename Take>
+auto TQexProc::callWith(const std::vector<TParametr *> &arguments, TEntity *list, Take take)
 {
     PassQexRunHook();
     checkCallDepth();
@@ -557,8 +570,36 @@ void TQexProc::Call(const std::vector<TParametr *> &arguments, TEntity *list)
     m_callArguments = list;
     runStatements();
     m_callArguments = outerList;
-    if (m_isFunction)
-        m_funcResult = st.at(base + m_calls).value;
+    return take(st, base + m_calls);
+}
+
+void TQexProc::Call(const std::vector<TParametr *> &arguments, TEntity *list)
+{
+    callWith(arguments, list, [this](QexStack &st, qsizetype result) {
+        if (m_isFunction)
+            m_funcResult = st.at(result).value;
+    });
+}
+
+template <typename T>
+T TQexProc::callTyped(const std::vector<TParametr *> &arguments, TEntity *list, T QexValue::*member)
+{
+    return callWith(arguments, list, [this, member](QexStack &st, qsizetype position) {
+        const QexValue &result = st.at(position).value;
+        m_funcResult.type = result.type;
+        m_funcResult.*member = result.*member;
+        return result.*member;
+    });
+}
+
+qint32 TQexProc::CallInteger(const std::vector<TParametr *> &arguments, TEntity *list)
+{
+    return callTyped(arguments, list, &QexValue::i);
+}
+
+bool TQexProc::CallBoolean(const std::vector<TParametr *> &arguments, TEntity *list)
+{
+    return callTyped(arguments, list, &QexValue::b);
 }
 
 void TQexProc::DoIt()

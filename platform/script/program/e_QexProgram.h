@@ -22,6 +22,8 @@
 #include "platform/script/program/QexValue.h"
 #include "platform/script/program/e_QexOperators.h"
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -39,30 +41,65 @@ struct QexSlot {
     const ClassInfo *elementClass = nullptr;
 };
 
-// The value stack of one program, shared by all its blocks.
+// The value stack of one program, shared by all its blocks. Slots above
+// the top are kept for the next frame, so that pushing and popping a
+// frame neither constructs nor destroys anything; a pop releases the texts
+// the dropped slots held, so a slot above the top never holds one.
 class QexStack {
 public:
-    QexStack() { m_slots.reserve(256); }
-    qsizetype size() const { return qsizetype(m_slots.size()); }
-    QexSlot &at(qsizetype position) { return m_slots[size_t(position)]; }
-    const QexSlot &at(qsizetype position) const { return m_slots[size_t(position)]; }
-    bool contains(qsizetype position) const { return position >= 0 && position < size(); }
+    QexStack() { grow(256); }
+    qsizetype size() const { return m_top; }
+    QexSlot &at(qsizetype position) { return m_data[position]; }
+    const QexSlot &at(qsizetype position) const { return m_data[position]; }
+    bool contains(qsizetype position) const { return position >= 0 && position < m_top; }
     // Appends one frame: copies of the slots given.
     void push(const std::vector<QexSlot> &frame)
     {
-        m_slots.insert(m_slots.end(), frame.begin(), frame.end());
+        QexSlot *to = room(qsizetype(frame.size()));
+        for (const QexSlot &from : frame) {
+            to->value.type = from.value.type;
+            // The whole scalar, whichever member the type uses.
+            std::memcpy(&to->value.f, &from.value.f, sizeof(double));
+            if (!from.value.s.isNull()) [[unlikely]]
+                to->value.s = from.value.s;
+            to->elementClass = from.elementClass;
+            ++to;
+        }
     }
-    void push(QexSlot slot) { m_slots.push_back(std::move(slot)); }
+    void push(QexSlot slot) { *room(1) = std::move(slot); }
     // Drops every slot from the position on.
     void popTo(qsizetype position)
     {
-        if (position < size())
-            m_slots.erase(m_slots.begin() + position, m_slots.end());
+        for (qsizetype i = position; i < m_top; ++i) {
+            QString &text = m_data[i].value.s;
+            if (!text.isNull()) [[unlikely]]
+                text = QString();
+        }
+        if (position < m_top)
+            m_top = position;
     }
-    void clear() { m_slots.clear(); }
+    void clear() { popTo(0); }
 
 private:
-    std::vector<QexSlot> m_slots;
+    // Raises the top by `count` slots; answers the first of them.
+    QexSlot *room(qsizetype count)
+    {
+        const qsizetype first = m_top;
+        m_top += count;
+        if (m_top > m_room) [[unlikely]]
+            grow(std::max(m_top, 2 * m_room));
+        return m_data + first;
+    }
+    void grow(qsizetype room)
+    {
+        m_slots.resize(size_t(room));
+        m_data = m_slots.data();
+        m_room = room;
+    }
+    std::vector<QexSlot> m_slots; // every slot, also those above the top
+    QexSlot *m_data = nullptr;    // m_slots' first
+    qsizetype m_room = 0;         // m_slots' size
+    qsizetype m_top = 0;
 };
 
 // Called before every pass of a loop and every call of a routine while a
@@ -93,6 +130,9 @@ struct StatementPlace {
 // around it). A run starts from none.
 StatementPlace RunningStatementPlace();
 void ClearRunningStatementPlace();
+namespace detail {
+extern thread_local constinit StatementPlace t_runningPlace;
+}
 
 // A statement.
 class TQexLine : public TOwnerEntity {
@@ -110,10 +150,30 @@ public:
     // Runs the statement.
     virtual void DoIt() {}
     // DoIt as the running statement (RunningStatementPlace).
-    void Run();
+    void Run()
+    {
+        if (m_quiet) {
+            DoIt();
+            return;
+        }
+        StatementPlace &running = detail::t_runningPlace;
+        const StatementPlace outer = running;
+        if (m_place.line >= 0)
+            running = m_place;
+        DoIt();
+        // Not reached when an error leaves the statement: its place stays.
+        running = outer;
+    }
+
+protected:
+    // A quiet statement raises no error and runs no other statement nor
+    // tool, so no one can see which statement runs while it does: Run
+    // leaves the running place alone.
+    void SetQuiet(bool quiet) { m_quiet = quiet; }
 
 private:
     StatementPlace m_place;
+    bool m_quiet = false;
 };
 
 // A variable's declared type, and the class name of an element variable.
@@ -175,6 +235,9 @@ public:
         return *m_stack;
     }
     int StackIndex() const { return m_stackIndex; }
+    // Where StackIndex is kept, for readers that follow it without the
+    // block.
+    const int *StackIndexAddress() const { return &m_stackIndex; }
     void SetStackIndex(int index) { m_stackIndex = index; }
     int StackCount() const { return m_stack ? int(m_stack->size()) : 0; }
     // Copies the value into the slot at the position (converted to the
@@ -237,23 +300,39 @@ public:
     // Frees the previous expression and adopts the new one.
     void SetExpression(TQexOperator *expression);
     int VarIndex() const { return m_varIndex; }
-    void SetVarIndex(int index) { m_varIndex = index; }
+    void SetVarIndex(int index)
+    {
+        m_varIndex = index;
+        m_passing = Passing::Unknown;
+    }
     // For a VAR parameter: the caller's variable that the expression (a
     // constant reference to it) names; none for a value parameter.
     TQexOperator *ReferencedVariable() const;
 
 private:
+    friend class TQexProc;
+    // How the callee takes the argument, decided on the first call.
+    enum class Passing : quint8 { Unknown, Reference, Integer, Value };
+
     ChildField<TQexOperator> m_expression;
     int m_varIndex = 0;
     mutable TQexOperator *m_referenced = nullptr;
     mutable bool m_referenceKnown = false;
+    Passing m_passing = Passing::Unknown;
+    TNormalVariable *m_referencedVariable = nullptr; // Reference
+    IntegerExpression m_integer;                     // Integer
 };
 
 // A call: its arguments, children of the list "Parametry".
 class TCaller : public TQexOperator {
     PLUVO_CLASS(TCaller, TQexOperator)
 public:
-    TEntity *Parameters();
+    TEntity *Parameters()
+    {
+        if (TEntity *list = m_parameters)
+            return list;
+        return makeParameters();
+    }
     void AddParameter(TParametr *parameter);
     int ParameterCount() const { return int(m_arguments.size()); }
     TParametr *Parameter(int index) const;
@@ -266,6 +345,7 @@ protected:
     QexTypes ComputeTypes() const override { return 0; }
 
 private:
+    TEntity *makeParameters();
     TEntity *parametersProp() const { return m_parameters; }
     ChildField<TEntity> m_parameters;
     std::vector<TParametr *> m_arguments;
@@ -313,6 +393,10 @@ public:
     // `list` is the entity that holds the arguments (the call's
     // Parameters).
     void Call(const std::vector<TParametr *> &arguments, TEntity *list);
+    // Call for a function whose result is an integer (a Boolean): the
+    // result, also kept as the last call's.
+    qint32 CallInteger(const std::vector<TParametr *> &arguments, TEntity *list);
+    bool CallBoolean(const std::vector<TParametr *> &arguments, TEntity *list);
     // Without a caller: the routine with the arguments of Parameters.
     void DoIt() override;
     // The result of the last call: none for a procedure.
@@ -324,11 +408,23 @@ public:
 
 protected:
     // Evaluates the arguments in the caller's frame into the frame at base.
-    virtual void PassParameters(const std::vector<TParametr *> &arguments, qsizetype base);
+    void PassParameters(const std::vector<TParametr *> &arguments, qsizetype base);
+    // Decides how the argument for frame position `index` is passed.
+    void preparePassing(TParametr &parameter, int index) const;
+    // Passes an argument through a value record, with the checks and the
+    // conversion of its frame slot.
+    [[gnu::noinline]] void passValue(const TParametr &parameter, int index, qsizetype position);
     QexValue m_funcResult;
     bool m_isFunction = false;
 
 private:
+    // Call, with `take` given the stack and the result's position before
+    // the frame goes.
+    template <typename Take>
+    auto callWith(const std::vector<TParametr *> &arguments, TEntity *list, Take take);
+    // Call, the result read and kept through the member its type uses.
+    template <typename T>
+    T callTyped(const std::vector<TParametr *> &arguments, TEntity *list, T QexValue::*member);
     TEntity *subProcsProp() const { return m_subProcs; }
     TEntity *m_callArguments = nullptr; // the caller's list, not owned
     ChildField<TEntity> m_subProcs;

@@ -38,6 +38,22 @@ void run(TQexLine *line)
 
 } // namespace
 
+bool QexCondition::general(TQexOperator *expression)
+{
+    if (m_state == State::Unknown && expression) {
+        m_state = State::General;
+        if (auto *compare = dynamic_cast<TQexCompare *>(expression)) {
+            if (const IntegerOperand *integers = compare->IntegerOperandPair()) {
+                m_compare = compare;
+                m_integers = integers;
+                m_state = State::Integers;
+                return (*this)(expression);
+            }
+        }
+    }
+    return conditionOf(expression);
+}
+
 // ---------------------------------------------------------------- TAssignLine
 
 PLUVO_DEFINE_CLASS(TAssignLine, TQexLine, kUnit)
@@ -52,12 +68,14 @@ void TAssignLine::SetLeftVar(TVariable *variable)
 {
     m_leftVar.replace(*this, variable);
     m_mode = Mode::Unknown;
+    SetQuiet(false);
 }
 
 void TAssignLine::SetExpression(TQexOperator *expression)
 {
     m_expression.replace(*this, expression);
     m_mode = Mode::Unknown;
+    SetQuiet(false);
 }
 
 TAssignLine::Mode TAssignLine::chooseMode()
@@ -66,8 +84,14 @@ TAssignLine::Mode TAssignLine::chooseMode()
     // value record and no conversion.
     auto *variable = dynamic_cast<TNormalVariable *>(m_leftVar.get());
     if (variable && !dynamic_cast<TCalledVariable *>(variable) && variable->GetTyp() == _Integer &&
-        m_expression && m_expression->IsStatically(_Integer)) {
-        m_integerTarget = variable;
+        variable->Block() && m_expression && m_expression->IsStatically(_Integer)) {
+        m_integerTarget = IntegerOperandOf(variable);
+        m_integerValue = IntegerExpressionOf(m_expression);
+        // Reading slots and constants and adding them cannot fail.
+        using Kind = IntegerOperand::Kind;
+        SetQuiet(m_integerValue.first.kind != Kind::Node &&
+                 (m_integerValue.shape == IntegerExpression::Shape::Operand ||
+                  m_integerValue.second.kind != Kind::Node));
         return Mode::IntegerVariable;
     }
     return Mode::General;
@@ -75,12 +99,22 @@ TAssignLine::Mode TAssignLine::chooseMode()
 
 void TAssignLine::DoIt()
 {
-    if (m_mode == Mode::Unknown)
-        m_mode = chooseMode();
-    if (m_mode == Mode::IntegerVariable) {
-        const qint32 v = m_expression->EvaluateInteger();
-        m_integerTarget->slot().value.i = v;
+    if (m_mode == Mode::IntegerVariable) [[likely]] {
+        const qint32 v = readInteger(m_integerValue);
+        slotValue(m_integerTarget).i = v;
         return;
+    }
+    assignValue();
+}
+
+void TAssignLine::assignValue()
+{
+    if (m_mode == Mode::Unknown) {
+        m_mode = chooseMode();
+        if (m_mode == Mode::IntegerVariable) {
+            DoIt();
+            return;
+        }
     }
     if (!m_expression)
         raise(re_NotEvaluable);
@@ -131,6 +165,7 @@ void TIfLine::declareProperties(PropertyTable<TIfLine> &t)
 void TIfLine::SetExpression(TQexOperator *expression)
 {
     m_expression.replace(*this, expression);
+    m_condition.Reset();
 }
 
 void TIfLine::SetThenBlock(TQexLine *line)
@@ -145,7 +180,7 @@ void TIfLine::SetElseBlock(TQexLine *line)
 
 void TIfLine::DoIt()
 {
-    if (conditionOf(m_expression))
+    if (m_condition(m_expression))
         run(m_thenBlock);
     else
         run(m_elseBlock);
@@ -215,27 +250,31 @@ void TForLine::DoIt()
     // into the slot of a variable of this frame (its position stays while
     // the loop runs: a routine called from the body restores every base it
     // changes), through the VAR parameter's reference otherwise.
+    TQexLine *const body = m_block;
     if (!dynamic_cast<TCalledVariable *>(m_variable.get())) {
         QexStack &stack = m_variable->frameStack();
         const qsizetype position = m_variable->AbsolutePosition();
-        for (qint64 counter = first;; counter += step) {
-            PassQexRunHook();
-            QexValue &slot = stack.at(position).value;
-            if (type == _Char)
-                slot.c = char16_t(counter);
-            else
-                slot.i = qint32(counter);
-            run(m_block);
-            if (counter == last)
-                break;
-        }
+        auto passes = [&](auto store) {
+            for (qint64 counter = first;; counter += step) {
+                PassQexRunHook();
+                store(stack.at(position).value, counter);
+                if (body)
+                    body->Run();
+                if (counter == last)
+                    break;
+            }
+        };
+        if (type == _Char)
+            passes([](QexValue &slot, qint64 counter) { slot.c = char16_t(counter); });
+        else
+            passes([](QexValue &slot, qint64 counter) { slot.i = qint32(counter); });
         return;
     }
     for (qint64 counter = first;; counter += step) {
         PassQexRunHook();
         m_variable->Assign(type == _Char ? QexValue::ofChar(char16_t(counter))
                                          : QexValue::ofInteger(qint32(counter)));
-        run(m_block);
+        run(body);
         if (counter == last)
             break;
     }
@@ -254,6 +293,7 @@ void TWhileLine::declareProperties(PropertyTable<TWhileLine> &t)
 void TWhileLine::SetExpression(TQexOperator *expression)
 {
     m_expression.replace(*this, expression);
+    m_condition.Reset();
 }
 
 void TWhileLine::SetBlock(TQexLine *line)
@@ -265,7 +305,7 @@ void TWhileLine::DoIt()
 {
     for (;;) {
         PassQexRunHook();
-        if (!conditionOf(m_expression))
+        if (!m_condition(m_expression))
             break;
         run(m_block);
     }
@@ -283,6 +323,7 @@ void TRepeatline::declareProperties(PropertyTable<TRepeatline> &t)
 void TRepeatline::SetExpression(TQexOperator *expression)
 {
     m_expression.replace(*this, expression);
+    m_condition.Reset();
 }
 
 void TRepeatline::DoIt()
@@ -290,7 +331,7 @@ void TRepeatline::DoIt()
     do {
         PassQexRunHook();
         runStatements();
-    } while (!conditionOf(m_expression));
+    } while (!m_condition(m_expression));
 }
 
 // ------------------------------------------------------------------ TCaseLine

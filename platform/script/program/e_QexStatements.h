@@ -12,6 +12,27 @@
 
 namespace pluvo {
 
+// The value of a statement's condition: error 2 when it yields nothing, 10
+// when it is not Boolean. A comparison of two integers is read without a
+// call (decided on the first run; Reset when the expression changes).
+class QexCondition {
+public:
+    void Reset() { m_state = State::Unknown; }
+    bool operator()(TQexOperator *expression)
+    {
+        if (m_state == State::Integers)
+            return m_compare->HoldsFor(readInteger(m_integers[0]), readInteger(m_integers[1]));
+        return general(expression);
+    }
+
+private:
+    enum class State : quint8 { Unknown, Integers, General };
+    bool general(TQexOperator *expression);
+    State m_state = State::Unknown;
+    TQexCompare *m_compare = nullptr;
+    const IntegerOperand *m_integers = nullptr;
+};
+
 // LeftVar := Expression.
 class TAssignLine : public TQexLine {
     PLUVO_CLASS(TAssignLine, TQexLine)
@@ -27,10 +48,14 @@ public:
 private:
     enum class Mode { Unknown, IntegerVariable, General };
     Mode chooseMode();
+    // DoIt but for an integer into an integer variable: through a value
+    // record, with the checks and the conversion of the place.
+    [[gnu::noinline]] void assignValue();
 
     ChildField<TVariable> m_leftVar;
     ChildField<TQexOperator> m_expression;
-    TNormalVariable *m_integerTarget = nullptr;
+    IntegerOperand m_integerTarget;   // IntegerVariable: the variable's slot
+    IntegerExpression m_integerValue; // IntegerVariable: the expression
     Mode m_mode = Mode::Unknown;
 };
 
@@ -60,6 +85,7 @@ public:
 
 private:
     ChildField<TQexOperator> m_expression;
+    QexCondition m_condition;
     ChildField<TQexLine> m_thenBlock;
     ChildField<TQexLine> m_elseBlock;
 };
@@ -106,6 +132,7 @@ public:
 
 private:
     ChildField<TQexOperator> m_expression;
+    QexCondition m_condition;
     ChildField<TQexLine> m_block;
 };
 
@@ -120,6 +147,7 @@ public:
 
 private:
     ChildField<TQexOperator> m_expression;
+    QexCondition m_condition;
 };
 
 // CASE Expression OF label: statement ... ELSE statement. The first label

@@ -156,6 +156,43 @@ void TCalledVariable::Assign(const QexValue &value)
     assignToSlot(frameStack().at(AbsolutePosition()), value);
 }
 
+// ------------------------------------------------------------ integer readers
+
+IntegerOperand IntegerOperandOf(TQexOperator *op)
+{
+    IntegerOperand o;
+    o.op = op;
+    if (auto *variable = dynamic_cast<TNormalVariable *>(op);
+        variable && !dynamic_cast<TCalledVariable *>(op) && variable->Block()) {
+        o.kind = IntegerOperand::Kind::Slot;
+        o.index = variable->VarIndex();
+        o.base = variable->Block()->StackIndexAddress();
+        o.stack = &variable->frameStack();
+    } else if (auto *constant = dynamic_cast<TQexConst *>(op)) {
+        o.kind = IntegerOperand::Kind::Constant;
+        o.constant = &constant->Value().i;
+    }
+    return o;
+}
+
+IntegerExpression IntegerExpressionOf(TQexOperator *op)
+{
+    IntegerExpression e;
+    const IntegerOperand *pair = nullptr;
+    if (auto *sum = dynamic_cast<TQexPlus *>(op); sum && (pair = sum->IntegerOperandPair()))
+        e.shape = IntegerExpression::Shape::Sum;
+    else if (auto *difference = dynamic_cast<TQexMinus *>(op);
+             difference && (pair = difference->IntegerOperandPair()))
+        e.shape = IntegerExpression::Shape::Difference;
+    if (pair) {
+        e.first = pair[0];
+        e.second = pair[1];
+    } else {
+        e.first = IntegerOperandOf(op);
+    }
+    return e;
+}
+
 // -------------------------------------------------------------- TPropVariable
 
 PLUVO_DEFINE_CLASS(TPropVariable, TVariable, kUnit)

@@ -113,6 +113,47 @@ protected:
     int ComputeStaticType() const override { return kNoValue; }
 };
 
+// The reader of an integer operand: straight from the slot of a frame
+// variable (not a VAR parameter) or from a constant, through the operand
+// otherwise. The variable's block must have its stack.
+IntegerOperand IntegerOperandOf(TQexOperator *op);
+
+// The value in the slot of a Slot operand.
+inline QexValue &slotValue(const IntegerOperand &o)
+{
+    return o.stack->at(*o.base + o.index).value;
+}
+
+inline qint32 readInteger(const IntegerOperand &o)
+{
+    switch (o.kind) {
+    case IntegerOperand::Kind::Slot:
+        return slotValue(o).i;
+    case IntegerOperand::Kind::Constant:
+        return *o.constant;
+    case IntegerOperand::Kind::Node:
+        break;
+    }
+    return o.op->EvaluateInteger();
+}
+
+// The reader of an expression whose static type is _Integer.
+IntegerExpression IntegerExpressionOf(TQexOperator *op);
+
+inline qint32 readInteger(const IntegerExpression &e)
+{
+    const qint32 a = readInteger(e.first);
+    switch (e.shape) {
+    case IntegerExpression::Shape::Operand:
+        break;
+    case IntegerExpression::Shape::Sum:
+        return qint32(quint32(a) + quint32(readInteger(e.second)));
+    case IntegerExpression::Shape::Difference:
+        return qint32(quint32(a) - quint32(readInteger(e.second)));
+    }
+    return a;
+}
+
 // A published property of the element an expression yields.
 class TPropVariable : public TVariable {
     PLUVO_CLASS(TPropVariable, TVariable)

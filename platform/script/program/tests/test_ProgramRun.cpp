@@ -66,6 +66,8 @@ TEST_F(ProgramTest, ARunTimeErrorNamesItsStatementsLineAndColumn)
         {"  IF TRUE THEN\n    x := WORLD.Neexistuje;", 8, 5},
         {"  Chyba(1);", 4, 3},
         {"  TRY\n    Chyba(1);\n  END;\n  x := 2; x := WORLD.Neexistuje;", 10, 11},
+        {"  FOR x := 1 TO 2 DO x := x + 1;\n  x := WORLD.Neexistuje;", 8, 3},
+        {"  REPEAT\n    x := x + 1;\n  UNTIL x > WORLD.Neexistuje;", 7, 3},
     };
     for (const Case &c : cases) {
         const QString text = QStringLiteral("PROGRAM P;\nPROCEDURE Chyba(n: INTEGER);\nBEGIN\n"
@@ -361,6 +363,126 @@ END;
     EXPECT_EQ(run(program(body, routines, QStringLiteral("i: INTEGER;"))),
               lines({"111", "211", "311", "11"}));
     EXPECT_EQ(compiled->StackCount(), compiled->VarCount());
+}
+
+// A frame reuses the stack slots an earlier frame left: every variable
+// starts from its own type's initial value, whatever type and value the
+// slot held before, also after an error left a deep recursion.
+TEST_F(ProgramTest, AFrameStartsFreshInSlotsAnotherFrameUsed)
+{
+    const QString routines = QStringLiteral(R"(
+PROCEDURE Plna(k: INTEGER);
+BEGIN
+  s: STRING := 'stará';
+  n: INTEGER := 9;
+  b: BOOLEAN := TRUE;
+  x: FLOAT := 2.5;
+  e: TElement := WORLD;
+END;
+PROCEDURE Prazdna(k: INTEGER);
+BEGIN
+  n: INTEGER;
+  s: STRING;
+  x: FLOAT;
+  b: BOOLEAN;
+  t: STRING;
+  PisI(k); PisI(n); Pis(s + '|' + t); PisB(x = 0); PisB(b);
+END;
+FUNCTION Nekonecna(n: INTEGER): INTEGER;
+BEGIN
+  t: STRING := 'hloubka';
+  RESULT := Nekonecna(n + 1);
+END;
+)");
+    const QString body = QStringLiteral(R"(
+  Plna(1);
+  Prazdna(2);
+  TRY x := Nekonecna(0); END;
+  Prazdna(3);)");
+    EXPECT_EQ(run(program(body, routines, QStringLiteral("x: INTEGER;"))),
+              lines({"2", "0", "|", "TRUE", "FALSE", "3", "0", "|", "TRUE", "FALSE"}));
+    EXPECT_TRUE(runTimeErrors.empty());
+    EXPECT_EQ(compiled->StackCount(), compiled->VarCount());
+}
+
+// Integer assignments, arguments and conditions read their operands
+// straight from slots and constants where they can; the results must be
+// those of the general rules: 32-bit wrapping, the caller's frame for
+// arguments, VAR parameters and calls as operands.
+TEST_F(ProgramTest, IntegerShortcutsKeepTheGeneralResults)
+{
+    const QString routines = QStringLiteral(R"(
+FUNCTION Dvojnasobek(n: INTEGER): INTEGER;
+BEGIN
+  RESULT := n + n;
+END;
+FUNCTION Rozdil(a, b: INTEGER): INTEGER;
+BEGIN
+  RESULT := a - b;
+END;
+PROCEDURE Odecitej(VAR v: INTEGER; k: INTEGER);
+BEGIN
+  WHILE v > k DO v := v - k;
+  REPEAT v := v + 1; UNTIL v >= k + k;
+  PisI(Rozdil(v, k));
+  PisI(Rozdil(v + 1, k - 1));
+END;
+)");
+    const QString body = QStringLiteral(R"(
+  a: INTEGER := 2147483647;
+  b: INTEGER := a + 1;
+  PisI(b);
+  b := b - 1;
+  PisI(b);
+  PisI(Rozdil(-2147483647, 2));
+  PisI(Rozdil(a, a));
+  PisI(Dvojnasobek(Dvojnasobek(3) + 1) - Dvojnasobek(1));
+  c: INTEGER := 10;
+  Odecitej(c, 3);
+  PisI(c);
+  PisI(Rozdil(c, Dvojnasobek(c)));)");
+    EXPECT_EQ(run(program(body, routines)),
+              lines({"-2147483648", "2147483647", "2147483647", "0", "12", "3", "5", "6", "-6"}));
+    EXPECT_TRUE(runTimeErrors.empty());
+
+    // Each relation on integers below, equal to and above the other, in
+    // IF, WHILE and REPEAT alike, against a constant, a variable, a sum
+    // and a call. WHILE's body makes its condition false, REPEAT's second
+    // pass makes its condition true.
+    struct Relation {
+        const char *text;
+        const char *expected; // for 1, 2 and 3 against 2
+        int falsifier;        // a left side for which the relation fails
+        int satisfier;        // ... and holds
+    };
+    const Relation relations[] = {{"<", "TFF", 3, 1},  {"<=", "TTF", 3, 1}, {"=", "FTF", 3, 2},
+                                  {"<>", "TFT", 2, 1}, {">=", "FTT", 1, 3}, {">", "FFT", 1, 3}};
+    const char *const rightSides[] = {"2", "dva", "jedna + 1", "Dvojnasobek(jedna)"};
+    for (const Relation &r : relations) {
+        for (const char *right : rightSides) {
+            const QString relation = QStringLiteral("%1 %2").arg(QLatin1String(r.text), QLatin1String(right));
+            const QString body = QStringLiteral(R"(
+  jedna := 1; dva := 2;
+  FOR i := 1 TO 3 DO BEGIN
+    IF i %1 THEN s := s + 'T' ELSE s := s + 'F';
+    j := i; k := 0;
+    WHILE j %1 DO BEGIN k := k + 1; j := %2; END;
+    IF k = 1 THEN w := w + 'T' ELSE w := w + 'F';
+    j := i; k := 0;
+    REPEAT k := k + 1; IF k > 1 THEN j := %3; UNTIL j %1;
+    IF k = 1 THEN u := u + 'T' ELSE u := u + 'F';
+  END;
+  Pis(s); Pis(w); Pis(u);)")
+                                     .arg(relation)
+                                     .arg(r.falsifier)
+                                     .arg(r.satisfier);
+            out->FreeAll();
+            const QStringList got = run(
+                program(body, routines, QStringLiteral("i, j, k, jedna, dva: INTEGER; s, w, u: STRING;")));
+            const QString expected = QString::fromLatin1(r.expected);
+            EXPECT_EQ(got, QStringList({expected, expected, expected})) << relation.toStdString();
+        }
+    }
 }
 
 TEST_F(ProgramTest, RunningTwiceStartsFromAClearStack)
