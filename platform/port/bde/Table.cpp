@@ -169,7 +169,19 @@ const FieldDef &Table::fieldDef(int index) const
 
 int Table::fieldIndex(const QString &name) const
 {
-    return shared_ ? shared_->fieldIndex(name) : schema().fieldIndex(name);
+    if (!shared_)
+        return schema().fieldIndex(name);
+    if (name_hits_opening_ != opening_) {
+        name_hits_.fill(NameHit());
+        name_hits_opening_ = opening_;
+    }
+    for (const NameHit &hit : name_hits_)
+        if (!hit.name.isNull() && QStringView(hit.name) == QStringView(name))
+            return hit.index;
+    const int index = shared_->fieldIndex(name);
+    name_hits_[name_hit_next_] = NameHit{name.isNull() ? QStringLiteral("") : name, index};
+    name_hit_next_ = (name_hit_next_ + 1) % name_hits_.size();
+    return index;
 }
 
 std::optional<Field> Table::findField(const QString &name)
@@ -306,6 +318,8 @@ void Table::setMasterSource(Table *master, const QString &masterFields)
     master_ = master;
     master_fields_ = master ? splitFieldList(masterFields) : QStringList();
     master_field_numbers_.clear();
+    master_key_stamp_ = 0;
+    touch();
     if (master_)
         master_->details_.push_back(this);
     if (active()) {
@@ -320,23 +334,48 @@ void Table::detachDetail(Table *detail)
     details_.erase(std::remove(details_.begin(), details_.end(), detail), details_.end());
 }
 
-Row Table::masterKey() const
+void Table::touch() const
 {
-    Row key;
-    if (!master_)
-        return key;
-    if (master_numbers_opening_ != master_->opening_ ||
-        master_field_numbers_.size() != size_t(master_fields_.size())) {
+    stamp_ = nextChangeStamp();
+}
+
+quint64 Table::chainStamp() const
+{
+    quint64 stamp = stamp_;
+    for (const Table *t = this; t; t = t->master_) {
+        stamp = std::max(stamp, t->stamp_);
+        if (t->shared_)
+            stamp = std::max(stamp, t->shared_->version());
+    }
+    return stamp;
+}
+
+const Row &Table::masterKey() const
+{
+    if (!master_) {
+        master_key_.clear();
+        return master_key_;
+    }
+    const bool numbersKnown = master_numbers_opening_ == master_->opening_ &&
+                              master_field_numbers_.size() == size_t(master_fields_.size());
+    // Any move or change of the master or of a master above it takes a new
+    // stamp: an unchanged stamp means an unchanged key.
+    if (numbersKnown && master_key_stamp_ != 0 && master_key_stamp_ == master_->chainStamp())
+        return master_key_;
+    if (!numbersKnown) {
         master_field_numbers_.clear();
         for (const QString &f : master_fields_)
             master_field_numbers_.push_back(master_->fieldIndex(f));
         master_numbers_opening_ = master_->opening_;
     }
     const bool active = master_->active();
+    Row key;
     key.reserve(qsizetype(master_field_numbers_.size()));
     for (int i : master_field_numbers_)
         key.append(i < 0 || !active ? QVariant() : master_->fieldValue(i));
-    return key;
+    master_key_ = std::move(key);
+    master_key_stamp_ = master_->chainStamp();
+    return master_key_;
 }
 
 void Table::fillLinkFields()
@@ -392,8 +431,11 @@ void Table::syncPosition() const
 {
     if (!shared_)
         return;
+    if (seen_version_ == shared_->version() && (!master_ || seen_master_stamp_ == master_->chainStamp()))
+        return;
     const Row mkey = masterKey();
     const bool masterMoved = master_ && mkey != seen_master_key_;
+    seen_master_stamp_ = master_key_stamp_;
     if (!masterMoved && seen_version_ == shared_->version())
         return;
     const RowOrder &order = currentOrder();
@@ -439,6 +481,8 @@ void Table::moveTo(int index)
     current_values_ = shared_->row(current_);
     seen_version_ = shared_->version();
     seen_master_key_ = masterKey();
+    seen_master_stamp_ = master_key_stamp_;
+    touch();
 }
 
 void Table::scrollTo(int index, bool bof, bool eof)
@@ -451,7 +495,9 @@ void Table::scrollTo(int index, bool bof, bool eof)
         current_values_.clear();
         seen_version_ = shared_->version();
         seen_master_key_ = masterKey();
+        seen_master_stamp_ = master_key_stamp_;
         bof_ = eof_ = true;
+        touch();
     } else {
         moveTo(std::clamp(index, v.lo, v.hi - 1));
         bof_ = bof;
@@ -622,10 +668,12 @@ void Table::setFieldValue(int index, const QVariant &value)
     case DataSetState::Insert:
         buffer_[index] = coerceToField(value, def, shared_->path());
         modified_ = true;
+        touch();
         return;
     case DataSetState::SetKey:
         buffer_[index] = coerceToField(value, def, shared_->path());
         key_assigned_[size_t(index)] = true;
+        touch();
         return;
     default:
         fail(BdeError::Kind::InvalidRequest,
@@ -645,11 +693,13 @@ void Table::insert()
     edited_row_ = 0;
     state_ = DataSetState::Insert;
     fillLinkFields();
+    touch();
     try {
         fire(events.onNewRecord);
     } catch (...) {
         state_ = DataSetState::Browse;
         buffer_.clear();
+        touch();
         throw;
     }
     // Defaults and the master's link are not changes of the user's.
@@ -680,6 +730,7 @@ void Table::edit()
     edited_row_ = current_;
     state_ = DataSetState::Edit;
     modified_ = false;
+    touch();
     fire(events.afterEdit);
 }
 
@@ -713,6 +764,7 @@ void Table::post()
     modified_ = false;
     current_ = id;
     current_values_ = shared_->row(id);
+    touch();
     seen_version_ = 0;
     syncPosition();
     bof_ = eof_ = false;
@@ -729,6 +781,7 @@ void Table::cancel()
         state_ = state_before_key_;
         key_buffer_ = KeyBuffer::None;
         buffer_.clear();
+        touch();
         return;
     }
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
@@ -738,6 +791,7 @@ void Table::cancel()
     buffer_.clear();
     edited_row_ = 0;
     modified_ = false;
+    touch();
     fire(events.afterCancel);
 }
 
@@ -763,6 +817,7 @@ void Table::remove()
     const int index = current_index_;
     shared_->deleteRow(current_);
     current_ = 0;
+    touch();
     const View v = view();
     if (v.lo == v.hi) {
         current_index_ = -1;
@@ -773,6 +828,7 @@ void Table::remove()
     }
     seen_version_ = shared_->version();
     seen_master_key_ = masterKey();
+    seen_master_stamp_ = master_key_stamp_;
     fire(events.afterDelete);
     fire(events.afterScroll);
 }
@@ -824,6 +880,7 @@ void Table::attachShared(std::shared_ptr<SharedTable> shared)
     range_applied_ = false;
     current_ = 0;
     seen_version_ = 0;
+    touch();
     syncPosition();
     bof_ = true;
     fire(events.afterOpen);
@@ -845,6 +902,7 @@ void Table::close()
     shared_.reset();
     order_ = nullptr;
     newOpening();
+    touch();
     fire(events.afterClose);
 }
 
@@ -876,6 +934,7 @@ void Table::emptyTable()
     current_ = 0;
     current_index_ = -1;
     bof_ = eof_ = true;
+    touch();
 }
 
 void Table::addIndex(const IndexDef &index)
@@ -941,6 +1000,7 @@ void Table::beginKeyEdit(KeyBuffer which, bool clear)
     state_before_key_ = DataSetState::Browse;
     state_ = DataSetState::SetKey;
     key_buffer_ = which;
+    touch();
 }
 
 void Table::endKeyEdit()
@@ -970,6 +1030,7 @@ void Table::endKeyEdit()
     state_ = DataSetState::Browse;
     key_buffer_ = KeyBuffer::None;
     buffer_.clear();
+    touch();
 }
 
 void Table::setKey()

@@ -276,6 +276,10 @@ void ParadoxBackend::assignAutoInc(QByteArray &rec, const char *oldRecord, qint3
 
 int ParadoxBackend::keyPosition(const char *record) const
 {
+    // Rows mostly come with growing keys: behind the last record first.
+    const int n = db_.count();
+    if (n > 0 && keyOrder_.compare(db_.record(n - 1), record) < 0)
+        return n;
     return db_.lowerBound([&](const char *r) { return keyOrder_.compare(r, record) < 0; });
 }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace bde::paradox {
 
@@ -23,6 +24,7 @@ void PdxFile::ioFailure(const QString &what) const
 void PdxFile::open(const QString &path, bool writable, const QString &displayName)
 {
     displayName_ = displayName;
+    headerOnDisk_.clear();
     file_.setFileName(path);
     if (!QFileInfo::exists(path))
         throw BdeError(BdeError::Kind::FileNotFound,
@@ -139,6 +141,7 @@ void PdxFile::start(const QString &path, const PdxHeader &header, quint32 key, c
                     bool writeHeaderNow)
 {
     displayName_ = displayName;
+    headerOnDisk_.clear();
     header_ = header;
     key_ = key;
     recordSize_ = header_.recordSize;
@@ -510,11 +513,34 @@ void PdxFile::writeDirtyBlocks()
     }
 }
 
+void PdxFile::writeHeader()
+{
+    const QByteArray &raw = header_.raw;
+    const QByteArray before = std::exchange(headerOnDisk_, QByteArray());
+    if (before.size() != raw.size()) {
+        writeAt(0, raw);
+    } else {
+        // A post changes a few counters of the header: only the bytes from
+        // the first to the last that differ are written.
+        const char *now = raw.constData(), *was = before.constData();
+        const qsizetype first = std::mismatch(now, now + raw.size(), was).first - now;
+        qsizetype last = raw.size();
+        constexpr qsizetype kChunk = 64;
+        while (last - first >= kChunk && std::memcmp(now + last - kChunk, was + last - kChunk, kChunk) == 0)
+            last -= kChunk;
+        while (last > first && now[last - 1] == was[last - 1])
+            --last;
+        if (first < last)
+            writeAt(first, raw.mid(first, last - first));
+    }
+    headerOnDisk_ = raw;
+}
+
 void PdxFile::flush()
 {
     writeDirtyBlocks();
     syncHeader();
-    writeAt(0, header_.raw);
+    writeHeader();
     // Only now: a rollback must know every block a failed flush may have hit.
     dirty_.clear();
     rewriteAll_ = false;
@@ -593,7 +619,8 @@ void PdxFile::rollback()
     try {
         file_.resize(header_.headerSize + qint64(oldFileBlocks) * header_.blockSize());
         writeDirtyBlocks();
-        writeAt(0, header_.raw);
+        headerOnDisk_.clear();
+        writeHeader();
         rewriteAll_ = savedRewrite;
     } catch (const BdeError &) {
         // The disk refused twice; the memory is right and the next flush retries.
