@@ -51,8 +51,10 @@ Table::~Table()
     }
     if (master_)
         master_->detachDetail(this);
-    for (Table *detail : details_)
+    for (Table *detail : details_) {
         detail->master_ = nullptr;
+        detail->touch();
+    }
 }
 
 void Table::newOpening()
@@ -395,24 +397,27 @@ void Table::fillLinkFields()
 Table::View Table::view(const Row *knownMasterKey) const
 {
     const RowOrder &order = currentOrder();
-    View v{0, int(order.ids().size())};
+    const Row *key = nullptr;
     if (master_) {
         if (!master_->active())
             return View{0, 0};
-        const Row key = knownMasterKey ? *knownMasterKey : masterKey();
-        if (seen_view_version_ == shared_->version() && seen_view_order_ == &order &&
-            seen_view_master_key_ == key)
-            return seen_view_;
+        key = knownMasterKey ? knownMasterKey : &masterKey();
+    }
+    // The bounds hold while the rows, the order, the range and the master's
+    // key stay as they were.
+    if (seen_view_version_ == shared_->version() && seen_view_order_ == &order &&
+        seen_view_range_ == range_stamp_ && seen_view_linked_ == (key != nullptr) &&
+        (!key || seen_view_master_key_ == *key))
+        return seen_view_;
+    View v{0, int(order.ids().size())};
+    if (key) {
         // The bounds move little between two looks: searched from where they were.
         const bool hinted = seen_view_order_ == &order;
-        v.lo = std::max(v.lo,
-                        shared_->lowerBound(order, key, int(key.size()), false, hinted ? seen_view_.lo : -1));
-        v.hi = std::min(v.hi,
-                        shared_->lowerBound(order, key, int(key.size()), true, hinted ? seen_view_.hi : -1));
-        seen_view_ = v;
-        seen_view_version_ = shared_->version();
-        seen_view_order_ = &order;
-        seen_view_master_key_ = key;
+        v.lo = std::max(v.lo, shared_->lowerBound(order, *key, int(key->size()), false,
+                                                  hinted ? seen_view_.lo : -1));
+        v.hi = std::min(v.hi, shared_->lowerBound(order, *key, int(key->size()), true,
+                                                  hinted ? seen_view_.hi : -1));
+        seen_view_master_key_ = *key;
     }
     if (range_applied_) {
         if (range_start_.count > 0)
@@ -422,6 +427,11 @@ Table::View Table::view(const Row *knownMasterKey) const
     }
     if (v.hi < v.lo)
         v.hi = v.lo;
+    seen_view_ = v;
+    seen_view_version_ = shared_->version();
+    seen_view_order_ = &order;
+    seen_view_range_ = range_stamp_;
+    seen_view_linked_ = key != nullptr;
     return v;
 }
 
@@ -878,6 +888,7 @@ void Table::attachShared(std::shared_ptr<SharedTable> shared)
     }
     state_ = DataSetState::Browse;
     range_applied_ = false;
+    range_stamp_ = nextChangeStamp();
     current_ = 0;
     seen_version_ = 0;
     touch();
@@ -895,6 +906,7 @@ void Table::close()
     buffer_.clear();
     key_buffer_ = KeyBuffer::None;
     range_applied_ = false;
+    range_stamp_ = nextChangeStamp();
     current_ = 0;
     current_index_ = -1;
     current_values_.clear();
@@ -1020,9 +1032,11 @@ void Table::endKeyEdit()
         break;
     case KeyBuffer::RangeStart:
         range_start_ = kv;
+        range_stamp_ = nextChangeStamp();
         break;
     case KeyBuffer::RangeEnd:
         range_end_ = kv;
+        range_stamp_ = nextChangeStamp();
         break;
     case KeyBuffer::None:
         break;
@@ -1157,6 +1171,7 @@ void Table::applyRange()
         fail(BdeError::Kind::InvalidRequest,
              QStringLiteral("Tabulka %1 nemá index pro omezení rozsahu.").arg(displayName()));
     range_applied_ = true;
+    range_stamp_ = nextChangeStamp();
     first();
 }
 
@@ -1166,6 +1181,7 @@ void Table::cancelRange()
     endKeyEdit();
     range_applied_ = false;
     range_start_ = range_end_ = KeyValues();
+    range_stamp_ = nextChangeStamp();
     first();
 }
 
@@ -1174,6 +1190,7 @@ void Table::setRange(const Row &start, const Row &end)
     checkBrowse();
     range_start_ = KeyValues{coercedKey(start), int(start.size())};
     range_end_ = KeyValues{coercedKey(end), int(end.size())};
+    range_stamp_ = nextChangeStamp();
     applyRange();
 }
 

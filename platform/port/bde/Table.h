@@ -264,6 +264,10 @@ private:
     mutable quint64 seen_view_version_ = 0;
     mutable const RowOrder *seen_view_order_ = nullptr;
     mutable Row seen_view_master_key_;
+    mutable quint64 seen_view_range_ = 0;
+    mutable bool seen_view_linked_ = false; // the bounds were a master's rows
+    // Taken anew whenever the range or whether it applies changes.
+    quint64 range_stamp_ = 0;
 
     // Position: the current row and where it was, revalidated when the shared
     // state changed (another Table posted) or the master moved.

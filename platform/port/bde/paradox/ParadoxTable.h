@@ -91,6 +91,9 @@ private:
     std::unique_ptr<BlobFile> mb_;
     qint64 mbSizeBefore_ = 0;
     std::vector<std::unique_ptr<SecondaryIndex>> indexes_;
+    // The record read last and its values (see readRow).
+    mutable QByteArray lastRecord_;
+    mutable Row lastRow_;
 };
 
 // Companion file of a table: an existing file of that extension whatever
