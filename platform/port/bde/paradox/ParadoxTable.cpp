@@ -228,7 +228,7 @@ Row ParadoxBackend::readRow(int position) const
         const PdxField &f = fields[i];
         if (!isBlobType(f.type)) {
             if (reuse && std::memcmp(rec + f.offset, lastRecord_.constData() + f.offset, size_t(f.size)) == 0)
-                row.append(lastRow_[i]);
+                row.append(lastRow_.at(i));
             else
                 row.append(decodeValue(f, rec + f.offset, codePage_));
             continue;
@@ -415,7 +415,8 @@ int ParadoxBackend::freeKeyPosition(const char *record) const
     return pos;
 }
 
-void ParadoxBackend::transact(const std::function<void()> &change, const std::vector<QByteArray> &released)
+template <typename Work>
+void ParadoxBackend::transact(const Work &change, const std::vector<QByteArray> &released)
 {
     begin();
     try {

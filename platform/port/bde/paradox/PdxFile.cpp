@@ -397,7 +397,11 @@ void PdxFile::rebuild(const std::vector<QByteArray> &records)
 QByteArray PdxFile::blockImage(int bi) const
 {
     const Block &b = blocks_[size_t(bi)];
-    QByteArray img(header_.blockSize(), '\0');
+    // One buffer serves every block written (no allocation per post).
+    QByteArray &img = imageBuffer_;
+    if (img.size() != header_.blockSize())
+        img = QByteArray(header_.blockSize(), '\0');
+    std::memset(img.data(), 0, size_t(img.size()));
     const int next = size_t(bi + 1) < blocks_.size() ? blocks_[size_t(bi + 1)].number : 0;
     const int prev = bi > 0 ? blocks_[size_t(bi - 1)].number : 0;
     putLe16(img.data(), quint32(next));
@@ -548,10 +552,11 @@ void PdxFile::flush()
 
 void PdxFile::checkUnchanged()
 {
-    const qsizetype n = std::min<qsizetype>(header_.raw.size(), 0x78);
-    QByteArray onDisk(n, '\0');
-    const ssize_t got = ::pread(file_.handle(), onDisk.data(), size_t(n), 0);
-    if (got == n && onDisk == header_.raw.left(n))
+    constexpr qsizetype kCompared = 0x78;
+    const qsizetype n = std::min<qsizetype>(header_.raw.size(), kCompared);
+    char onDisk[kCompared];
+    const ssize_t got = ::pread(file_.handle(), onDisk, size_t(n), 0);
+    if (got == n && std::memcmp(onDisk, header_.raw.constData(), size_t(n)) == 0)
         return;
     throw changedMeanwhile(displayName_);
 }

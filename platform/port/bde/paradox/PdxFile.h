@@ -165,6 +165,7 @@ private:
     mutable std::vector<int> starts_;
     mutable size_t startsValid_ = 0; // starts_[0..startsValid_] are right
     QByteArray headerOnDisk_; // as last written; empty: unknown
+    mutable QByteArray imageBuffer_; // see blockImage
     std::unique_ptr<State> saved_;
     std::set<int> savedDirty_;
 };
