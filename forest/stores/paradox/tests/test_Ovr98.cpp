@@ -6,6 +6,7 @@
 #include "forest/stores/paradox/Ovr98.h"
 #include "forest/mensuration/TabulkaDrevin.h"
 #include "forest/model/HodnotyPrvku.h"
+#include "forest/model/e_Drevina.h"
 #include "forest/model/e_HierarchieMnoziny.h"
 #include "forest/model/e_LHC.h"
 #include "forest/model/e_NeporostniPrvky.h"
@@ -696,6 +697,67 @@ TEST_F(Ovr98ElementsTest, DeletedElementsLoseTheirRowsOnce)
     odd.PresunDoSmazDilec(ghost);
     EXPECT_FALSE(m->SmazPresunDoSmazOddeleni(&odd));
     EXPECT_EQ(count("DILEC.DB"), 1);
+}
+
+// The scanning finders stop on the first row that matches and leave the
+// component at its end when none does: compartments by a number written
+// with blanks, proposals of a species by its code or by the ID it keeps.
+TEST_F(Ovr98ElementsTest, ScanningFindersStopOnTheFirstMatchingRow)
+{
+    TOvr98::createStore(source);
+    auto m = openStore();
+    addHeader(*m);
+    addChain(*m, 5); // a compartment without a number, down to a storey
+    for (int odd : {3, 12}) {
+        m->PridejRadekOdd();
+        m->TB_ODD.setValue("ODD", odd);
+        m->TB_ODD.post();
+    }
+    struct CompartmentCase {
+        const char *written;
+        int found; // 0: none
+    };
+    for (const CompartmentCase c : {CompartmentCase{"12", 12}, {" 1 2 ", 12}, {"3", 3}, {"4", 0}, {"", 0}, {"x", 0}}) {
+        SCOPED_TRACE(c.written);
+        EXPECT_EQ(m->nastavOddeleni_dleCisla(QString::fromLatin1(c.written)), c.found != 0);
+        if (c.found)
+            EXPECT_EQ(m->TB_ODD.fieldByName("ODD").asInteger(), c.found);
+        else
+            EXPECT_TRUE(m->TB_ODD.eof());
+    }
+
+    m->TB_ODD.first(); // back to the storey's compartment
+    struct Proposal {
+        int kind;
+        const char *species;
+    };
+    std::map<std::pair<int, QString>, int> ids;
+    for (const Proposal p : {Proposal{11, "SM "}, {11, "BK "}, {10, "BK "}, {11, "BK "}}) {
+        if (p.kind == 11)
+            m->PridejNavrhTV();
+        else
+            m->PridejNavrhTO();
+        Table &view = p.kind == 11 ? m->TB_NAVRH : m->TB_TEZOB;
+        view.setValue("N_Zkratka_dreviny", p.species);
+        view.post();
+        ids.emplace(std::pair{p.kind, QString::fromLatin1(p.species)}, view.fieldByName("ID").asInteger());
+    }
+    TDrevina bk;
+    bk.SetDR_ZKR(QStringLiteral("BK"));
+    ASSERT_TRUE(m->nastavTezVychObj(&bk));
+    EXPECT_EQ(m->TB_NAVRH.fieldByName("ID").asInteger(), (ids[{11, "BK "}])); // the first of the two
+    ASSERT_TRUE(m->nastavTezObnObj(&bk));
+    EXPECT_EQ(m->TB_TEZOB.fieldByName("ID").asInteger(), (ids[{10, "BK "}]));
+    bk.FId_TV = ids[{11, "SM "}]; // the ID decides, not the code
+    ASSERT_TRUE(m->nastavTezVychObjID(&bk));
+    EXPECT_EQ(m->TB_NAVRH.fieldByName("N_Zkratka_dreviny").asString(), "SM ");
+    bk.FId_TO = ids[{11, "SM "}]; // a tending row is no regeneration felling
+    EXPECT_FALSE(m->nastavTezObnObjID(&bk));
+    EXPECT_TRUE(m->TB_TEZOB.eof());
+    TDrevina jd;
+    jd.SetDR_ZKR(QStringLiteral("JD"));
+    EXPECT_FALSE(m->nastavTezVychObj(&jd));
+    EXPECT_TRUE(m->TB_NAVRH.eof());
 }
 
 } // namespace
