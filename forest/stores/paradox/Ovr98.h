@@ -211,6 +211,16 @@ public:
     // Widens a text column to 70 characters keeping its values.
     void widenTo70(bde::Table &component, const QString &column);
     void PridejTBH();
+    // The writers' upgrades: each adds its columns on a working copy when
+    // the trigger column is missing; errors go up to the writer.
+    void PridejStareOzn();
+    void PridejCIL_HS();
+    void PridejPolozkySkupinyProSumavu();
+    void PridejPolozkyEtazeProSumavu();
+    // The colour twins (and the columns of the ZURU version). A block that
+    // alters several tables stops at the first table that fails: the tables
+    // before it keep their new columns.
+    void PridejBarvy();
     void PridejPLTaOchrPrir();
     void doplnPROC_HSdoEtaze();
     void upgradePlanTables();
