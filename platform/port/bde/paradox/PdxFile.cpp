@@ -529,9 +529,12 @@ void PdxFile::writeHeader()
         const char *now = raw.constData(), *was = before.constData();
         const qsizetype first = std::mismatch(now, now + raw.size(), was).first - now;
         qsizetype last = raw.size();
-        constexpr qsizetype kChunk = 64;
-        while (last - first >= kChunk && std::memcmp(now + last - kChunk, was + last - kChunk, kChunk) == 0)
-            last -= kChunk;
+        // The counters a post changes stand in the first 0x78 bytes; the
+        // field descriptions behind them mostly stay as they were.
+        constexpr qsizetype kCounters = 0x78;
+        if (last > kCounters && first <= kCounters &&
+            std::memcmp(now + kCounters, was + kCounters, size_t(last - kCounters)) == 0)
+            last = kCounters;
         while (last > first && now[last - 1] == was[last - 1])
             --last;
         if (first < last)
