@@ -179,6 +179,17 @@ public:
     bool nastavKategorie1Obj(const TKategorie1 *e);
     bool nastavZvlStObj(const TZvlSt *e);
     bool nastavZalesneniObj1(const TZalesneni *e);
+    // Positioning by scanning from the first row the component shows; true
+    // leaves the cursor on the row found, false at the end.
+    // The compartment under the header row whose number is written in
+    // `SOdd` (blanks removed, so " 1 2" finds compartment 12).
+    bool nastavOddeleni_dleCisla(const QString &SOdd);
+    // The tending (kind 11) and regeneration-felling (kind 10) proposals of
+    // a species: by its code, or by the row's ID kept with the species.
+    bool nastavTezVychObj(const TDrevina *e);
+    bool nastavTezVychObjID(const TDrevina *e);
+    bool nastavTezObnObj(const TDrevina *e);
+    bool nastavTezObnObjID(const TDrevina *e);
     // Deletes the compartment's row with everything below it when found.
     bool SmazOddeleniDleObjektu(const TOddeleni *e);
     // Deletes the rows of what the compartment holds in its sets of deleted
@@ -200,6 +211,16 @@ public:
     // Widens a text column to 70 characters keeping its values.
     void widenTo70(bde::Table &component, const QString &column);
     void PridejTBH();
+    // The writers' upgrades: each adds its columns on a working copy when
+    // the trigger column is missing; errors go up to the writer.
+    void PridejStareOzn();
+    void PridejCIL_HS();
+    void PridejPolozkySkupinyProSumavu();
+    void PridejPolozkyEtazeProSumavu();
+    // The colour twins (and the columns of the ZURU version). A block that
+    // alters several tables stops at the first table that fails: the tables
+    // before it keep their new columns.
+    void PridejBarvy();
     void PridejPLTaOchrPrir();
     void doplnPROC_HSdoEtaze();
     void upgradePlanTables();

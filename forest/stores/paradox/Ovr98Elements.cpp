@@ -15,6 +15,8 @@
 
 #include "platform/port/ui/Host.h"
 
+#include <optional>
+
 namespace pluvo {
 
 using bde::Table;
@@ -96,7 +98,69 @@ template <typename T> std::vector<T *> childrenOf(TLesniMnozina *set)
     return out;
 }
 
+// Scans the rows the component shows for the first one `matches` accepts.
+template <typename Matches> bool scanFor(Table &t, Matches matches)
+{
+    if (!t.active())
+        return false;
+    if (t.state() == bde::DataSetState::Edit || t.state() == bde::DataSetState::Insert)
+        t.post();
+    for (t.first(); !t.eof(); t.next())
+        if (matches())
+            return true;
+    return false;
+}
+
+// A proposal row of `kind` ("10", "11") for the species' code, or with `id`
+// when it is given.
+bool proposalOf(Table &t, const TDrevina *e, const char *kind, std::optional<int> id)
+{
+    const QString code = e->DR_ZKR().trimmed();
+    return scanFor(t, [&] {
+        if (t.fieldByName(QStringLiteral("N_DRUH_VYKONU")).asString().trimmed() != QLatin1String(kind))
+            return false;
+        if (id)
+            return asInt(t, QStringLiteral("ID")) == *id;
+        return t.fieldByName(QStringLiteral("N_ZKRATKA_DREVINY")).asString().trimmed() == code;
+    });
+}
+
 } // namespace
+
+bool TOvr98::nastavOddeleni_dleCisla(const QString &SOdd)
+{
+    QString digits = SOdd;
+    digits.remove(QLatin1Char(' '));
+    bool number = false;
+    const int wanted = digits.toInt(&number);
+    if (!TB_LHC.active() || TB_LHC.isEmpty())
+        return scanFor(TB_ODD, [] { return false; });
+    const int header = asInt(TB_LHC, QStringLiteral("ID"));
+    return scanFor(TB_ODD, [&] {
+        return number && asInt(TB_ODD, QStringLiteral("VAZBA")) == header &&
+               !TB_ODD.fieldByName(QStringLiteral("ODD")).isNull() && asInt(TB_ODD, QStringLiteral("ODD")) == wanted;
+    });
+}
+
+bool TOvr98::nastavTezVychObj(const TDrevina *e)
+{
+    return proposalOf(TB_NAVRH, e, "11", std::nullopt);
+}
+
+bool TOvr98::nastavTezVychObjID(const TDrevina *e)
+{
+    return proposalOf(TB_NAVRH, e, "11", e->FId_TV);
+}
+
+bool TOvr98::nastavTezObnObj(const TDrevina *e)
+{
+    return proposalOf(TB_TEZOB, e, "10", std::nullopt);
+}
+
+bool TOvr98::nastavTezObnObjID(const TDrevina *e)
+{
+    return proposalOf(TB_TEZOB, e, "10", e->FId_TO);
+}
 
 bool TOvr98::nastavOddeleniObj(const TOddeleni *e)
 {

@@ -172,6 +172,123 @@ void TOvr98::PridejTBH()
                            {QString::fromLatin1(clause)});
 }
 
+void TOvr98::PridejStareOzn()
+{
+    upgradeWhenMissing(TB_SK, QStringLiteral("StareOzn"), UpgradeMethod::WorkingCopy,
+                       {QStringLiteral("ADD StareOzn CHAR(25), ADD StareOzn_br INTEGER")});
+}
+
+void TOvr98::PridejCIL_HS()
+{
+    upgradeWhenMissing(TB_SK, QStringLiteral("CIL_HS"), UpgradeMethod::WorkingCopy,
+                       {QStringLiteral("ADD CIL_HS INTEGER, ADD CIL_HS_br INTEGER")});
+}
+
+void TOvr98::PridejPolozkySkupinyProSumavu()
+{
+    const std::pair<const char *, const char *> columns[] = {
+        {"TYP_POR", "ADD TYP_POR INTEGER"}, {"STP", "ADD STP CHAR(3)"},        {"DIL_PLO", "ADD DIL_PLO CHAR(3)"},
+        {"ST_PR", "ADD ST_PR CHAR(4)"},     {"SP_MNG", "ADD SP_MNG CHAR(4)"}, {"NPS_Z_CIS", "ADD NPS_Z_CIS CHAR(5)"},
+    };
+    for (const auto &[column, clause] : columns)
+        upgradeWhenMissing(TB_SK, QString::fromLatin1(column), UpgradeMethod::WorkingCopy,
+                           {QString::fromLatin1(clause)});
+}
+
+void TOvr98::PridejPolozkyEtazeProSumavu()
+{
+    const std::pair<const char *, const char *> columns[] = {
+        {"TL_TR", "ADD TL_TR CHAR(5)"},
+        {"ZAP", "ADD ZAP INTEGER"},
+    };
+    for (const auto &[column, clause] : columns)
+        upgradeWhenMissing(TB_ETAZ, QString::fromLatin1(column), UpgradeMethod::WorkingCopy,
+                           {QString::fromLatin1(clause)});
+}
+
+namespace {
+
+// "ADD a INTEGER, ADD b INTEGER, ..." for integer columns.
+QString addIntegers(std::initializer_list<const char *> columns)
+{
+    QStringList add;
+    for (const char *c : columns)
+        add << QStringLiteral("ADD %1 INTEGER").arg(QLatin1String(c));
+    return add.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+void TOvr98::PridejBarvy()
+{
+    using M = UpgradeMethod;
+    const auto has = [](Table &t, const char *column) {
+        return t.active() ? hasField(t, QString::fromLatin1(column)) : true;
+    };
+    for (Table *t : {&TB_ODD, &TB_DL, &TB_Porost, &TB_SK, &TB_ETAZ, &TB_DR, &TB_POR_POZN, &TB_PS_POZN})
+        openData(*t);
+    upgradeWhenMissing(TB_ODD, QStringLiteral("ODD_br"), M::WorkingCopy, {addIntegers({"ODD_br"})});
+    upgradeWhenMissing(TB_DL, QStringLiteral("DIL_br"), M::WorkingCopy, {addIntegers({"DIL_br"})});
+    if (m_settings.VerzeProZURUzezud) {
+        upgradeWhenMissing(TB_Porost, QStringLiteral("Vyb_Les"), M::WorkingCopy,
+                           {QStringLiteral("ADD Vyb_Les CHAR(1), ") + addIntegers({"BezPrir"})});
+        upgradeWhenMissing(TB_DR, QStringLiteral("TVyb"), M::WorkingCopy,
+                           {addIntegers({"TVyb", "TL8_16", "TL16_24", "TL24_36", "TL36_52", "TL52_72", "TL72_plus"})});
+    }
+    if (!has(TB_Porost, "POR_br")) {
+        upgradeTable(TB_Porost, M::WorkingCopy,
+                     {addIntegers({"POR_br", "KATEGORIE_br", "PAS_OHR_br", "LES_OBL_br", "KAT_SPEC_br",
+                                   "ZVL_STATUT_br", "MAJ_KOD_br", "OLH_br", "MAJ_DRUH_br", "KTG_STR_br",
+                                   "ORG_UROVEN1_br", "ORG_UROVEN2_br", "ORG_UROVEN3_br", "SDR_POR_br",
+                                   "DRUH_POZ_br"})});
+        upgradeTable(Tb_BZL, M::WorkingCopy,
+                     {addIntegers({"BZL_br", "MAJ_KOD_br", "MAJ_DRUH_br", "KU_KOD_br", "LES_URAD_br", "BZL_P0_br",
+                                   "BZL_P_br", "BZL_V_br", "KVAL_P_br", "DRUH_POZ_br", "BZL_VYUZ_br",
+                                   "POT_VLAST_br", "SKUPPARC_br", "BZL_DRUH_br", "VYUZITI_br"})});
+        upgradeTable(Tb_OST, M::WorkingCopy,
+                     {addIntegers({"OST_br", "MAJ_KOD_br", "MAJ_DRUH_br", "KU_KOD_br", "LES_URAD_br", "OST_P0_br",
+                                   "OST_P_br", "OST_V_br", "KVAL_P_br", "DRUH_POZ_br", "OST_VYUZ_br",
+                                   "POT_VLAST_br", "SKUPPARC_br", "VYUZITI_br"})});
+        upgradeTable(Tb_jine, M::WorkingCopy,
+                     {addIntegers({"JP_br", "JP_PUPFL_br", "MAJ_KOD_br", "MAJ_DRUH_br", "KU_KOD_br", "LES_URAD_br",
+                                   "JP_P0_br", "JP_P_br", "JP_V_br", "KVAL_P_br", "DRUH_POZ_br", "JP_VYUZ_br",
+                                   "POT_VLAST_br", "SKUPPARC_br", "JP_DRUH_br", "VYUZITI_br"})});
+    }
+    upgradeWhenMissing(TB_SK, QStringLiteral("PSK_br"), M::WorkingCopy,
+                       {addIntegers({"PSK_br", "PSK_P_br", "MAJ_KOD_br", "KU_KOD_br", "LES_URAD_br", "LT_br",
+                                     "SLT_br", "PRIB_VZD_br", "HOSP_TVAR_br", "HOSP_ZP_br", "TER_TYP_br",
+                                     "Terenni_skupina_br", "Uzivatel_br", "OLH_br", "PSK_P0_br", "PSK_V_br",
+                                     "KVAL_P_br", "POT_VLAST_br", "SKUPPARC_br", "DAN_br"})});
+    if (!has(TB_ETAZ, "ETAZ_br")) {
+        upgradeTable(TB_ETAZ, M::WorkingCopy,
+                     {addIntegers({"ETAZ_br", "HS_br", "ETAZ_PP_br", "ETAZ_PS_br", "OBMYTI_br", "OBN_DOBA_br",
+                                   "POC_OBNOVY_br", "HOSP_ZP_br", "VEK_br", "ZAKM_br",
+                                   "Metoda_zjisteni_zasoby_br", "Rok_zjisteni_zasoby_br", "MZD_br",
+                                   "TO_ZPUSOB_br", "HOSP_TV_br", "EKOL_HOD_br", "PROC_HS_br", "ZAL_P_QOB_br"})});
+        upgradeTable(TB_DR, M::WorkingCopy,
+                     {addIntegers({"DR_ZKR_br", "ZAST_br", "VYSKA_br", "TLOUSTKA_br", "Vi_br", "ZAS_TAB_HA_br",
+                                   "DR_ZAS_HA_br", "DR_ZAS_CELK_br", "POCET_KMENU_br", "VYCETNI_ZAKLADNA_br",
+                                   "BON_A_br", "BON_R_br", "GEN_KLAS_br", "PLOCHA_DREVINY_br", "IMISE_br",
+                                   "DR_KVAL_br", "PROC_SOUS_br", "VYB_STR_br", "PUVOD_DR_br", "POC_JEHL_br",
+                                   "STAV_ZPRAC_br"})});
+        // Every component of NAVRH.DB is closed for the change and opened after it.
+        upgradeTable(TB_NAVRH, M::WorkingCopy,
+                     {addIntegers({"N_Druh_vykonu_br", "N_Zkratka_dreviny_br", "N_Nalehavost_br", "N_Objem_br",
+                                   "N_Plocha_br", "N_Procento_br", "N_ObjemHa_br", "Pocet_Zasahu_br", "Duvod_br",
+                                   "Druh_br"})});
+        upgradeTable(Tb_Poskoz, M::WorkingCopy, {addIntegers({"Druh_poskozeni_br", "Stupen_poskozeni_br"})});
+        upgradeTable(TB_PREKRYV1, M::WorkingCopy, {addIntegers({"Ktg_str_br"})});
+        try {
+            upgradeTable(Tb_ZvlSt, M::WorkingCopy, {addIntegers({"ZVL_STATUT_br"})});
+        } catch (const BdeError &) {
+            // An old source without the table: made anew, with the column.
+            VytvorTbZvlStZdroj();
+        }
+    }
+    upgradeWhenMissing(TB_POR_POZN, QStringLiteral("Poznamka_br"), M::WorkingCopy, {addIntegers({"POZNAMKA_br"})});
+    upgradeWhenMissing(TB_PS_POZN, QStringLiteral("Poznamka_br"), M::WorkingCopy, {addIntegers({"Poznamka_br"})});
+}
+
 namespace {
 
 QString protectionClause(bool withPlt, int pltSize)

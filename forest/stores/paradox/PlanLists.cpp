@@ -4,6 +4,8 @@
 
 #include "platform/port/ui/Host.h"
 
+#include <algorithm>
+
 namespace pluvo {
 
 using bde::BdeError;
@@ -92,6 +94,13 @@ void NactiCiselPluvo_DB98(PlanLists &lists, TOvr98 &ovr)
             lists.cisHsMN.push_back({str(t, "CISLO_HS"), str(t, "NAZEV_HS"), num(t, "OBMYTI"), num(t, "OBN_DOBA"),
                                      num(t, "POD_MEL_DR"), str(t, "ODVOZ_TEZ"), str(t, "SEST_DTO")});
         t.close();
+    }
+    // Areas outside any contractual protection have a row of their own.
+    if (std::none_of(lists.CisSCHUMN.begin(), lists.CisSCHUMN.end(),
+                     [](const TCisSCHU &c) { return c.SCHU_KOD == 0; })) {
+        const QString none = QStringLiteral("Není SCHU");
+        lists.CisSCHUMN.push_back({0, none, QStringLiteral("0 - ") + none, QStringLiteral("Není"),
+                                   QStringLiteral("Plocha není součástí žádného smluvně chráněného území")});
     }
     readOrgLevel(ovr.TB_OrgUr1, lists.OrgUr1MN);
     readOrgLevel(ovr.TB_OrgUr2, lists.OrgUr2MN);
@@ -220,6 +229,21 @@ void UlozCiselPluvo_DB98(PlanLists &lists, TOvr98 &ovr)
             }
         });
     }
+}
+
+void NactiKatastryZKatasCel(PlanLists &lists, const TOvr98 &ovr)
+{
+    Table t(&ovr.Db_cisel98);
+    t.setTableName(QStringLiteral("KatasCel.DB"));
+    t.setReadOnly(true);
+    t.open();
+    for (TKodPopis &area : lists.KatastryMN) {
+        t.findNearest({area.Kod});
+        const bool found = !t.eof() && !t.isEmpty() &&
+                           t.fieldByName(QStringLiteral("Kod")).asString().trimmed() == area.Kod.trimmed();
+        area.Popis = found ? t.fieldByName(QStringLiteral("POPIS")).asString() : QStringLiteral("Není v seznamu.");
+    }
+    t.close();
 }
 
 } // namespace pluvo

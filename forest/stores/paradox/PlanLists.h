@@ -37,6 +37,12 @@ struct TProbirkaPhs {
     std::array<int, 19> ProcTV{};
 };
 
+// A contractually protected area's code.
+struct TCisSCHU {
+    int SCHU_KOD = 0;
+    QString SCHU_NAZEV, Nazev, SCHU_SML, SCHU_POPIS; // Nazev: "code - name"
+};
+
 struct PlanLists {
     std::vector<TOLH> OLHMN;
     std::vector<TCisHs> cisHsMN;
@@ -44,6 +50,7 @@ struct PlanLists {
     std::vector<TKodPopis> KatastryMN;
     std::vector<Tmajetky> majetkyMN;
     std::vector<TProbirkaPhs> ProbirkaPhsMN;
+    std::vector<TCisSCHU> CisSCHUMN;
 };
 
 // Reads the lists: managers and management sets only into empty lists, the
@@ -53,5 +60,10 @@ void NactiCiselPluvo_DB98(PlanLists &lists, TOvr98 &ovr);
 // managers' codes go to ICO_RC and their position becomes KOD; an owner
 // code already stored is written once.
 void UlozCiselPluvo_DB98(PlanLists &lists, TOvr98 &ovr);
+// The names of the cadastral areas from the program's list
+// KatasCel.DB in the data module's code-list folder: each
+// area's Popis becomes the name of its code there, "Není v seznamu." for a
+// code the list lacks.
+void NactiKatastryZKatasCel(PlanLists &lists, const TOvr98 &ovr);
 
 } // namespace pluvo

@@ -41,6 +41,12 @@ QString orderKey(const KeySpec &keySpec)
 
 } // namespace
 
+quint64 nextChangeStamp()
+{
+    static quint64 last = 0;
+    return ++last;
+}
+
 std::shared_ptr<SharedTable> SharedTable::acquire(const QString &path, const OpenOptions &options)
 {
     const QString key = registryKey(path);
@@ -259,6 +265,8 @@ int SharedTable::indexOf(const RowOrder &order, RowId id, int hint) const
     if (!contains(id))
         return -1;
     const auto &ids = order.ids_;
+    if (hint >= 0 && size_t(hint) < ids.size() && ids[size_t(hint)] == id)
+        return hint;
     const auto it =
         ids.begin() + std::ptrdiff_t(partitionFrom(ids, hint, [&](RowId a) { return less(order, a, id); }));
     if (it != ids.end() && *it == id)
@@ -279,7 +287,7 @@ int SharedTable::lowerBound(const RowOrder &order, const Row &key, int count, bo
 
 int SharedTable::naturalPosition(RowId id) const
 {
-    const int p = indexOf(natural_order_, id);
+    const int p = indexOf(natural_order_, id, id == last_id_ ? last_position_ : -1);
     if (p < 0)
         throw BdeError(
             BdeError::Kind::InvalidRequest,
@@ -290,6 +298,11 @@ int SharedTable::naturalPosition(RowId id) const
 void SharedTable::placeInOrder(RowOrder &order, RowId id)
 {
     auto &ids = order.ids_;
+    // Rows mostly come in the order's order (a new row has the largest id).
+    if (ids.empty() || less(order, ids.back(), id)) {
+        ids.push_back(id);
+        return;
+    }
     auto it =
         std::lower_bound(ids.begin(), ids.end(), id, [&](RowId a, RowId b) { return less(order, a, b); });
     ids.insert(it, id);
@@ -316,9 +329,12 @@ RowId SharedTable::insertRow(const Row &values)
     const RowId id = next_id_++;
     rows_.emplace_back(backend_->readRow(pos));
     auto &natural = natural_order_.ids_;
-    natural.insert(natural.begin() + std::clamp<int>(pos, 0, int(natural.size())), id);
+    const int at = std::clamp<int>(pos, 0, int(natural.size()));
+    natural.insert(natural.begin() + at, id);
     placeInOrders(id);
-    ++version_;
+    last_id_ = id;
+    last_position_ = at;
+    version_ = nextChangeStamp();
     return id;
 }
 
@@ -327,13 +343,30 @@ RowId SharedTable::updateRow(RowId id, const Row &values)
     const int oldPos = naturalPosition(id);
     const int newPos = backend_->updateRow(oldPos, values);
     Row stored = backend_->readRow(newPos);
-    removeFromOrders(id);
+    // An order whose key fields kept their values keeps the row in place
+    // (ties are broken by the row's id, which does not change).
+    std::vector<RowOrder *> moved;
+    for (auto &[key, order] : orders_)
+        if (compareRows(at(id), stored, order->spec_) != 0)
+            moved.push_back(order.get());
+    for (RowOrder *order : moved) {
+        const int p = indexOf(*order, id);
+        if (p >= 0)
+            order->ids_.erase(order->ids_.begin() + p);
+    }
     auto &natural = natural_order_.ids_;
-    natural.erase(natural.begin() + oldPos);
+    int at = oldPos;
+    if (newPos != oldPos) {
+        natural.erase(natural.begin() + oldPos);
+        at = std::clamp<int>(newPos, 0, int(natural.size()));
+        natural.insert(natural.begin() + at, id);
+    }
     rows_[size_t(id - 1)] = std::move(stored);
-    natural.insert(natural.begin() + std::clamp<int>(newPos, 0, int(natural.size())), id);
-    placeInOrders(id);
-    ++version_;
+    for (RowOrder *order : moved)
+        placeInOrder(*order, id);
+    last_id_ = id;
+    last_position_ = at;
+    version_ = nextChangeStamp();
     return id;
 }
 
@@ -344,7 +377,7 @@ void SharedTable::deleteRow(RowId id)
     removeFromOrders(id);
     natural_order_.ids_.erase(natural_order_.ids_.begin() + pos);
     rows_[size_t(id - 1)].reset();
-    ++version_;
+    version_ = nextChangeStamp();
 }
 
 void SharedTable::emptyTable()
@@ -355,7 +388,7 @@ void SharedTable::emptyTable()
     natural_order_.ids_.clear();
     for (auto &[key, order] : orders_)
         order->ids_.clear();
-    ++version_;
+    version_ = nextChangeStamp();
 }
 
 } // namespace bde

@@ -20,6 +20,11 @@ namespace bde {
 
 using RowId = qint64;
 
+// The next number of one process-wide sequence. Every change of a table's
+// rows and of a cursor's row or buffer takes one, so the largest number
+// along a chain of master tables tells whether anything in it changed.
+quint64 nextChangeStamp();
+
 // One way of ordering the rows: by a key (index fields), ties broken by the
 // row's id, which follows the order in which rows came into memory. Kept
 // sorted on every change, never re-sorted as a whole.
@@ -109,7 +114,11 @@ private:
     std::map<QString, std::unique_ptr<RowOrder>> orders_;
     QHash<QString, int> field_by_name_;
     RowId next_id_ = 1;
-    quint64 version_ = 1;
+    // Where the row changed last stands in the natural order: the next
+    // change is mostly to the same row.
+    RowId last_id_ = 0;
+    int last_position_ = -1;
+    quint64 version_ = nextChangeStamp();
     QStringList index_files_;
     int handles_ = 0;
     bool exclusive_ = false;

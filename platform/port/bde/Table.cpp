@@ -51,8 +51,10 @@ Table::~Table()
     }
     if (master_)
         master_->detachDetail(this);
-    for (Table *detail : details_)
+    for (Table *detail : details_) {
         detail->master_ = nullptr;
+        detail->touch();
+    }
 }
 
 void Table::newOpening()
@@ -169,7 +171,19 @@ const FieldDef &Table::fieldDef(int index) const
 
 int Table::fieldIndex(const QString &name) const
 {
-    return shared_ ? shared_->fieldIndex(name) : schema().fieldIndex(name);
+    if (!shared_)
+        return schema().fieldIndex(name);
+    if (name_hits_opening_ != opening_) {
+        name_hits_.fill(NameHit());
+        name_hits_opening_ = opening_;
+    }
+    for (const NameHit &hit : name_hits_)
+        if (!hit.name.isNull() && QStringView(hit.name) == QStringView(name))
+            return hit.index;
+    const int index = shared_->fieldIndex(name);
+    name_hits_[name_hit_next_] = NameHit{name.isNull() ? QStringLiteral("") : name, index};
+    name_hit_next_ = (name_hit_next_ + 1) % name_hits_.size();
+    return index;
 }
 
 std::optional<Field> Table::findField(const QString &name)
@@ -306,6 +320,8 @@ void Table::setMasterSource(Table *master, const QString &masterFields)
     master_ = master;
     master_fields_ = master ? splitFieldList(masterFields) : QStringList();
     master_field_numbers_.clear();
+    master_key_stamp_ = 0;
+    touch();
     if (master_)
         master_->details_.push_back(this);
     if (active()) {
@@ -320,23 +336,48 @@ void Table::detachDetail(Table *detail)
     details_.erase(std::remove(details_.begin(), details_.end(), detail), details_.end());
 }
 
-Row Table::masterKey() const
+void Table::touch() const
 {
-    Row key;
-    if (!master_)
-        return key;
-    if (master_numbers_opening_ != master_->opening_ ||
-        master_field_numbers_.size() != size_t(master_fields_.size())) {
+    stamp_ = nextChangeStamp();
+}
+
+quint64 Table::chainStamp() const
+{
+    quint64 stamp = stamp_;
+    for (const Table *t = this; t; t = t->master_) {
+        stamp = std::max(stamp, t->stamp_);
+        if (t->shared_)
+            stamp = std::max(stamp, t->shared_->version());
+    }
+    return stamp;
+}
+
+const Row &Table::masterKey() const
+{
+    if (!master_) {
+        master_key_.clear();
+        return master_key_;
+    }
+    const bool numbersKnown = master_numbers_opening_ == master_->opening_ &&
+                              master_field_numbers_.size() == size_t(master_fields_.size());
+    // Any move or change of the master or of a master above it takes a new
+    // stamp: an unchanged stamp means an unchanged key.
+    if (numbersKnown && master_key_stamp_ != 0 && master_key_stamp_ == master_->chainStamp())
+        return master_key_;
+    if (!numbersKnown) {
         master_field_numbers_.clear();
         for (const QString &f : master_fields_)
             master_field_numbers_.push_back(master_->fieldIndex(f));
         master_numbers_opening_ = master_->opening_;
     }
     const bool active = master_->active();
+    Row key;
     key.reserve(qsizetype(master_field_numbers_.size()));
     for (int i : master_field_numbers_)
         key.append(i < 0 || !active ? QVariant() : master_->fieldValue(i));
-    return key;
+    master_key_ = std::move(key);
+    master_key_stamp_ = master_->chainStamp();
+    return master_key_;
 }
 
 void Table::fillLinkFields()
@@ -356,24 +397,27 @@ void Table::fillLinkFields()
 Table::View Table::view(const Row *knownMasterKey) const
 {
     const RowOrder &order = currentOrder();
-    View v{0, int(order.ids().size())};
+    const Row *key = nullptr;
     if (master_) {
         if (!master_->active())
             return View{0, 0};
-        const Row key = knownMasterKey ? *knownMasterKey : masterKey();
-        if (seen_view_version_ == shared_->version() && seen_view_order_ == &order &&
-            seen_view_master_key_ == key)
-            return seen_view_;
+        key = knownMasterKey ? knownMasterKey : &masterKey();
+    }
+    // The bounds hold while the rows, the order, the range and the master's
+    // key stay as they were.
+    if (seen_view_version_ == shared_->version() && seen_view_order_ == &order &&
+        seen_view_range_ == range_stamp_ && seen_view_linked_ == (key != nullptr) &&
+        (!key || seen_view_master_key_ == *key))
+        return seen_view_;
+    View v{0, int(order.ids().size())};
+    if (key) {
         // The bounds move little between two looks: searched from where they were.
         const bool hinted = seen_view_order_ == &order;
-        v.lo = std::max(v.lo,
-                        shared_->lowerBound(order, key, int(key.size()), false, hinted ? seen_view_.lo : -1));
-        v.hi = std::min(v.hi,
-                        shared_->lowerBound(order, key, int(key.size()), true, hinted ? seen_view_.hi : -1));
-        seen_view_ = v;
-        seen_view_version_ = shared_->version();
-        seen_view_order_ = &order;
-        seen_view_master_key_ = key;
+        v.lo = std::max(v.lo, shared_->lowerBound(order, *key, int(key->size()), false,
+                                                  hinted ? seen_view_.lo : -1));
+        v.hi = std::min(v.hi, shared_->lowerBound(order, *key, int(key->size()), true,
+                                                  hinted ? seen_view_.hi : -1));
+        seen_view_master_key_ = *key;
     }
     if (range_applied_) {
         if (range_start_.count > 0)
@@ -383,6 +427,11 @@ Table::View Table::view(const Row *knownMasterKey) const
     }
     if (v.hi < v.lo)
         v.hi = v.lo;
+    seen_view_ = v;
+    seen_view_version_ = shared_->version();
+    seen_view_order_ = &order;
+    seen_view_range_ = range_stamp_;
+    seen_view_linked_ = key != nullptr;
     return v;
 }
 
@@ -392,8 +441,11 @@ void Table::syncPosition() const
 {
     if (!shared_)
         return;
+    if (seen_version_ == shared_->version() && (!master_ || seen_master_stamp_ == master_->chainStamp()))
+        return;
     const Row mkey = masterKey();
     const bool masterMoved = master_ && mkey != seen_master_key_;
+    seen_master_stamp_ = master_key_stamp_;
     if (!masterMoved && seen_version_ == shared_->version())
         return;
     const RowOrder &order = currentOrder();
@@ -439,6 +491,8 @@ void Table::moveTo(int index)
     current_values_ = shared_->row(current_);
     seen_version_ = shared_->version();
     seen_master_key_ = masterKey();
+    seen_master_stamp_ = master_key_stamp_;
+    touch();
 }
 
 void Table::scrollTo(int index, bool bof, bool eof)
@@ -451,7 +505,9 @@ void Table::scrollTo(int index, bool bof, bool eof)
         current_values_.clear();
         seen_version_ = shared_->version();
         seen_master_key_ = masterKey();
+        seen_master_stamp_ = master_key_stamp_;
         bof_ = eof_ = true;
+        touch();
     } else {
         moveTo(std::clamp(index, v.lo, v.hi - 1));
         bof_ = bof;
@@ -622,10 +678,12 @@ void Table::setFieldValue(int index, const QVariant &value)
     case DataSetState::Insert:
         buffer_[index] = coerceToField(value, def, shared_->path());
         modified_ = true;
+        touch();
         return;
     case DataSetState::SetKey:
         buffer_[index] = coerceToField(value, def, shared_->path());
         key_assigned_[size_t(index)] = true;
+        touch();
         return;
     default:
         fail(BdeError::Kind::InvalidRequest,
@@ -645,11 +703,13 @@ void Table::insert()
     edited_row_ = 0;
     state_ = DataSetState::Insert;
     fillLinkFields();
+    touch();
     try {
         fire(events.onNewRecord);
     } catch (...) {
         state_ = DataSetState::Browse;
         buffer_.clear();
+        touch();
         throw;
     }
     // Defaults and the master's link are not changes of the user's.
@@ -680,6 +740,7 @@ void Table::edit()
     edited_row_ = current_;
     state_ = DataSetState::Edit;
     modified_ = false;
+    touch();
     fire(events.afterEdit);
 }
 
@@ -713,6 +774,7 @@ void Table::post()
     modified_ = false;
     current_ = id;
     current_values_ = shared_->row(id);
+    touch();
     seen_version_ = 0;
     syncPosition();
     bof_ = eof_ = false;
@@ -729,6 +791,7 @@ void Table::cancel()
         state_ = state_before_key_;
         key_buffer_ = KeyBuffer::None;
         buffer_.clear();
+        touch();
         return;
     }
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
@@ -738,6 +801,7 @@ void Table::cancel()
     buffer_.clear();
     edited_row_ = 0;
     modified_ = false;
+    touch();
     fire(events.afterCancel);
 }
 
@@ -763,6 +827,7 @@ void Table::remove()
     const int index = current_index_;
     shared_->deleteRow(current_);
     current_ = 0;
+    touch();
     const View v = view();
     if (v.lo == v.hi) {
         current_index_ = -1;
@@ -773,6 +838,7 @@ void Table::remove()
     }
     seen_version_ = shared_->version();
     seen_master_key_ = masterKey();
+    seen_master_stamp_ = master_key_stamp_;
     fire(events.afterDelete);
     fire(events.afterScroll);
 }
@@ -822,8 +888,10 @@ void Table::attachShared(std::shared_ptr<SharedTable> shared)
     }
     state_ = DataSetState::Browse;
     range_applied_ = false;
+    range_stamp_ = nextChangeStamp();
     current_ = 0;
     seen_version_ = 0;
+    touch();
     syncPosition();
     bof_ = true;
     fire(events.afterOpen);
@@ -838,6 +906,7 @@ void Table::close()
     buffer_.clear();
     key_buffer_ = KeyBuffer::None;
     range_applied_ = false;
+    range_stamp_ = nextChangeStamp();
     current_ = 0;
     current_index_ = -1;
     current_values_.clear();
@@ -845,6 +914,7 @@ void Table::close()
     shared_.reset();
     order_ = nullptr;
     newOpening();
+    touch();
     fire(events.afterClose);
 }
 
@@ -876,6 +946,7 @@ void Table::emptyTable()
     current_ = 0;
     current_index_ = -1;
     bof_ = eof_ = true;
+    touch();
 }
 
 void Table::addIndex(const IndexDef &index)
@@ -941,6 +1012,7 @@ void Table::beginKeyEdit(KeyBuffer which, bool clear)
     state_before_key_ = DataSetState::Browse;
     state_ = DataSetState::SetKey;
     key_buffer_ = which;
+    touch();
 }
 
 void Table::endKeyEdit()
@@ -960,9 +1032,11 @@ void Table::endKeyEdit()
         break;
     case KeyBuffer::RangeStart:
         range_start_ = kv;
+        range_stamp_ = nextChangeStamp();
         break;
     case KeyBuffer::RangeEnd:
         range_end_ = kv;
+        range_stamp_ = nextChangeStamp();
         break;
     case KeyBuffer::None:
         break;
@@ -970,6 +1044,7 @@ void Table::endKeyEdit()
     state_ = DataSetState::Browse;
     key_buffer_ = KeyBuffer::None;
     buffer_.clear();
+    touch();
 }
 
 void Table::setKey()
@@ -1096,6 +1171,7 @@ void Table::applyRange()
         fail(BdeError::Kind::InvalidRequest,
              QStringLiteral("Tabulka %1 nemá index pro omezení rozsahu.").arg(displayName()));
     range_applied_ = true;
+    range_stamp_ = nextChangeStamp();
     first();
 }
 
@@ -1105,6 +1181,7 @@ void Table::cancelRange()
     endKeyEdit();
     range_applied_ = false;
     range_start_ = range_end_ = KeyValues();
+    range_stamp_ = nextChangeStamp();
     first();
 }
 
@@ -1113,6 +1190,7 @@ void Table::setRange(const Row &start, const Row &end)
     checkBrowse();
     range_start_ = KeyValues{coercedKey(start), int(start.size())};
     range_end_ = KeyValues{coercedKey(end), int(end.size())};
+    range_stamp_ = nextChangeStamp();
     applyRange();
 }
 

@@ -12,6 +12,7 @@
 #include "platform/port/bde/TableFiles.h"
 #include "platform/port/bde/Value.h"
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -204,7 +205,13 @@ private:
     void beginKeyEdit(KeyBuffer which, bool clear);
     void endKeyEdit();
     void detachDetail(Table *detail);
-    Row masterKey() const;
+    // The master's key, computed again only when something along the chain
+    // of masters changed since (see chainStamp).
+    const Row &masterKey() const;
+    // Marks a change of this cursor's row, buffer, state or order.
+    void touch() const;
+    // The largest change stamp of this cursor, its rows and its masters.
+    quint64 chainStamp() const;
     void fillLinkFields();
     int findIndexForKey(const Row &key, int count, bool exact) const;
     Row coercedKey(const Row &values) const;
@@ -237,6 +244,19 @@ private:
     quint64 opening_ = 0;
     mutable std::vector<int> master_field_numbers_;
     mutable quint64 master_numbers_opening_ = 0;
+    mutable quint64 stamp_ = 0;
+    mutable Row master_key_;
+    mutable quint64 master_key_stamp_ = 0;
+
+    // Field names looked up lately (callers name the same few fields over
+    // and over), for the opening they were looked up in.
+    struct NameHit {
+        QString name;
+        int index = -1;
+    };
+    mutable std::array<NameHit, 8> name_hits_;
+    mutable size_t name_hit_next_ = 0;
+    mutable quint64 name_hits_opening_ = 0;
 
     // The rows of the master's row, kept until the table changes, the order
     // changes or the master moves.
@@ -244,6 +264,10 @@ private:
     mutable quint64 seen_view_version_ = 0;
     mutable const RowOrder *seen_view_order_ = nullptr;
     mutable Row seen_view_master_key_;
+    mutable quint64 seen_view_range_ = 0;
+    mutable bool seen_view_linked_ = false; // the bounds were a master's rows
+    // Taken anew whenever the range or whether it applies changes.
+    quint64 range_stamp_ = 0;
 
     // Position: the current row and where it was, revalidated when the shared
     // state changed (another Table posted) or the master moved.
@@ -252,6 +276,7 @@ private:
     mutable int current_index_ = -1;
     mutable quint64 seen_version_ = 0;
     mutable Row seen_master_key_;
+    mutable quint64 seen_master_stamp_ = 0;
     mutable bool bof_ = true;
     mutable bool eof_ = true;
 

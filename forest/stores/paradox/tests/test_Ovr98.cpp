@@ -8,6 +8,7 @@
 #include "forest/model/HodnotyPrvku.h"
 #include "forest/model/HodnotyZTabulek.h"
 #include "forest/model/OchranaZTabulek.h"
+#include "forest/model/e_Drevina.h"
 #include "forest/model/e_HierarchieMnoziny.h"
 #include "forest/model/e_LHC.h"
 #include "forest/model/e_NeporostniPrvky.h"
@@ -434,6 +435,87 @@ TEST_F(Ovr98Test, OpeningAnOldStoreAddsEveryMissingColumnOnce)
     EXPECT_EQ(snapshot(), before);
 }
 
+// The writers' upgrades add what a table lacks on a working copy, keep the
+// rows, and do nothing the second time. A colour block that meets a table
+// it cannot alter stops there: the tables before it keep their new
+// columns, the one that failed is left as it was, and the error goes up.
+TEST_F(Ovr98Test, WriterUpgradesAddTheirColumnsOnceAndABlockStopsAtItsFailingTable)
+{
+    TOvr98::createStore(source);
+    const auto recreateWithout = [&](const char *file, const QStringList &columns) {
+        bde::TableSchema schema = gen98::schemaOf(*gen98::findTable(QString::fromLatin1(file)));
+        schema.fields.removeIf([&](const bde::FieldDef &f) { return columns.contains(f.name, Qt::CaseInsensitive); });
+        bde::Database(source).createTable(QString::fromLatin1(file), schema);
+    };
+    const QStringList porostTwins = {"POR_br", "KATEGORIE_br", "PAS_OHR_br", "LES_OBL_br", "KAT_SPEC_br",
+                                     "ZVL_STATUT_br", "MAJ_KOD_br", "OLH_br", "MAJ_DRUH_br", "KTG_STR_br",
+                                     "ORG_UROVEN1_br", "ORG_UROVEN2_br", "ORG_UROVEN3_br", "SDR_POR_br",
+                                     "DRUH_POZ_br"};
+    recreateWithout("ODDELENI.DB", {"ODD_br"});
+    recreateWithout("PS.DB", {"StareOzn", "StareOzn_br", "CIL_HS", "CIL_HS_br"});
+    recreateWithout("POROST.DB", porostTwins);
+    recreateWithout("BEZLESI.DB", {"BZL_br", "MAJ_KOD_br", "MAJ_DRUH_br", "KU_KOD_br", "LES_URAD_br", "BZL_P0_br",
+                                   "BZL_P_br", "BZL_V_br", "KVAL_P_br", "DRUH_POZ_br", "BZL_VYUZ_br", "POT_VLAST_br",
+                                   "SKUPPARC_br", "BZL_DRUH_br", "VYUZITI_br"});
+    // OST_POZ.DB has its twins already: the block cannot add them there.
+    auto m = openStore();
+    addHeader(*m);
+    m->PridejRadekOdd();
+    m->TB_ODD.setValue("ODD", 7);
+    m->TB_ODD.post();
+
+    m->PridejStareOzn();
+    m->PridejCIL_HS();
+    m->PridejPolozkySkupinyProSumavu();
+    m->PridejPolozkyEtazeProSumavu();
+    struct Column {
+        const char *file, *name;
+        bde::FieldType type;
+        int size;
+    };
+    using T = bde::FieldType;
+    const Column added[] = {
+        {"PS.DB", "StareOzn", T::String, 25}, {"PS.DB", "StareOzn_br", T::Integer, 0},
+        {"PS.DB", "CIL_HS", T::Integer, 0},   {"PS.DB", "CIL_HS_br", T::Integer, 0},
+        {"PS.DB", "TYP_POR", T::Integer, 0},  {"PS.DB", "NPS_Z_CIS", T::String, 5},
+        {"ETAZ.DB", "TL_TR", T::String, 5},   {"ETAZ.DB", "ZAP", T::Integer, 0},
+    };
+    const auto schema = [&](const char *file) { return bde::Database(source).tableSchema(QString::fromLatin1(file)); };
+    for (const Column &c : added) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.name);
+        const bde::TableSchema have = schema(c.file);
+        const int i = have.fieldIndex(QString::fromLatin1(c.name));
+        ASSERT_GE(i, 0);
+        EXPECT_EQ(have.fields[i].type, c.type);
+        if (c.type == T::String) {
+            EXPECT_EQ(have.fields[i].size, c.size);
+        }
+    }
+
+    const auto ostBefore = snapshot();
+    EXPECT_THROW(m->PridejBarvy(), BdeError);
+    EXPECT_GE(schema("ODDELENI.DB").fieldIndex(u"ODD_br"), 0);
+    for (const QString &c : porostTwins)
+        EXPECT_GE(schema("POROST.DB").fieldIndex(c), 0) << c.toStdString();
+    EXPECT_GE(schema("BEZLESI.DB").fieldIndex(u"BZL_DRUH_br"), 0);
+    const QString ost = bde::tablePath(source, "OST_POZ.DB");
+    EXPECT_EQ(snapshot().at(ost), ostBefore.at(ost));
+
+    // With its trigger present the block is passed over; the rest has
+    // nothing to add, and a further call changes no file.
+    m->PridejBarvy();
+    const auto before = snapshot();
+    m->PridejBarvy();
+    m->PridejStareOzn();
+    m->PridejPolozkySkupinyProSumavu();
+    EXPECT_EQ(snapshot(), before);
+    // Only the copy of the table that failed may stay in the program folder.
+    for (const QString &left : QDir(program).entryList({"*.DB", "*.db"}, QDir::Files))
+        EXPECT_EQ(left.toUpper(), "OST_POZ.DB");
+    m->TB_ODD.first();
+    EXPECT_EQ(m->TB_ODD.fieldByName("ODD").asInteger(), 7);
+}
+
 TEST_F(Ovr98Test, FailedUpgradeLeavesTheStoreAsItWas)
 {
     TOvr98::createStore(source);
@@ -698,6 +780,67 @@ TEST_F(Ovr98ElementsTest, DeletedElementsLoseTheirRowsOnce)
     odd.PresunDoSmazDilec(ghost);
     EXPECT_FALSE(m->SmazPresunDoSmazOddeleni(&odd));
     EXPECT_EQ(count("DILEC.DB"), 1);
+}
+
+// The scanning finders stop on the first row that matches and leave the
+// component at its end when none does: compartments by a number written
+// with blanks, proposals of a species by its code or by the ID it keeps.
+TEST_F(Ovr98ElementsTest, ScanningFindersStopOnTheFirstMatchingRow)
+{
+    TOvr98::createStore(source);
+    auto m = openStore();
+    addHeader(*m);
+    addChain(*m, 5); // a compartment without a number, down to a storey
+    for (int odd : {3, 12}) {
+        m->PridejRadekOdd();
+        m->TB_ODD.setValue("ODD", odd);
+        m->TB_ODD.post();
+    }
+    struct CompartmentCase {
+        const char *written;
+        int found; // 0: none
+    };
+    for (const CompartmentCase c : {CompartmentCase{"12", 12}, {" 1 2 ", 12}, {"3", 3}, {"4", 0}, {"", 0}, {"x", 0}}) {
+        SCOPED_TRACE(c.written);
+        EXPECT_EQ(m->nastavOddeleni_dleCisla(QString::fromLatin1(c.written)), c.found != 0);
+        if (c.found)
+            EXPECT_EQ(m->TB_ODD.fieldByName("ODD").asInteger(), c.found);
+        else
+            EXPECT_TRUE(m->TB_ODD.eof());
+    }
+
+    m->TB_ODD.first(); // back to the storey's compartment
+    struct Proposal {
+        int kind;
+        const char *species;
+    };
+    std::map<std::pair<int, QString>, int> ids;
+    for (const Proposal p : {Proposal{11, "SM "}, {11, "BK "}, {10, "BK "}, {11, "BK "}}) {
+        if (p.kind == 11)
+            m->PridejNavrhTV();
+        else
+            m->PridejNavrhTO();
+        Table &view = p.kind == 11 ? m->TB_NAVRH : m->TB_TEZOB;
+        view.setValue("N_Zkratka_dreviny", p.species);
+        view.post();
+        ids.emplace(std::pair{p.kind, QString::fromLatin1(p.species)}, view.fieldByName("ID").asInteger());
+    }
+    TDrevina bk;
+    bk.SetDR_ZKR(QStringLiteral("BK"));
+    ASSERT_TRUE(m->nastavTezVychObj(&bk));
+    EXPECT_EQ(m->TB_NAVRH.fieldByName("ID").asInteger(), (ids[{11, "BK "}])); // the first of the two
+    ASSERT_TRUE(m->nastavTezObnObj(&bk));
+    EXPECT_EQ(m->TB_TEZOB.fieldByName("ID").asInteger(), (ids[{10, "BK "}]));
+    bk.FId_TV = ids[{11, "SM "}]; // the ID decides, not the code
+    ASSERT_TRUE(m->nastavTezVychObjID(&bk));
+    EXPECT_EQ(m->TB_NAVRH.fieldByName("N_Zkratka_dreviny").asString(), "SM ");
+    bk.FId_TO = ids[{11, "SM "}]; // a tending row is no regeneration felling
+    EXPECT_FALSE(m->nastavTezObnObjID(&bk));
+    EXPECT_TRUE(m->TB_TEZOB.eof());
+    TDrevina jd;
+    jd.SetDR_ZKR(QStringLiteral("JD"));
+    EXPECT_FALSE(m->nastavTezVychObj(&jd));
+    EXPECT_TRUE(m->TB_NAVRH.eof());
 }
 
 } // namespace

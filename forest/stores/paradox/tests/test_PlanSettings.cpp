@@ -137,6 +137,59 @@ TEST_F(PlanSettingsTest, JoqIniChoosesAndRemembersTheSourceFolder)
     EXPECT_EQ(FolderOfEntry(kDefaultDataEntry), "\\zif\\data\\zdroj");
 }
 
+// A read adds the row of areas outside contractual protection once; the
+// cadastral names come from the program's list, by numeric code, and a
+// code the list lacks (before its first, between two, after its last)
+// reads "Není v seznamu.".
+TEST_F(PlanSettingsTest, NoSchuRowAndCadastralNamesFromTheProgramsList)
+{
+    TOvr98::createStore(source);
+    TOvr98 m(program);
+    m.openSource(source);
+    PlanLists lists;
+    NactiCiselPluvo_DB98(lists, m);
+    NactiCiselPluvo_DB98(lists, m);
+    ASSERT_EQ(lists.CisSCHUMN.size(), 1u);
+    const TCisSCHU &none = lists.CisSCHUMN[0];
+    EXPECT_EQ(none.SCHU_KOD, 0);
+    EXPECT_EQ(none.SCHU_NAZEV, QString::fromUtf8("Není SCHU"));
+    EXPECT_EQ(none.Nazev, QString::fromUtf8("0 - Není SCHU"));
+    EXPECT_EQ(none.SCHU_SML, QString::fromUtf8("Není"));
+    EXPECT_EQ(none.SCHU_POPIS, QString::fromUtf8("Plocha není součástí žádného smluvně chráněného území"));
+
+    bde::TableSchema katas;
+    katas.fields = {bde::FieldDef{}, bde::FieldDef{}};
+    katas.fields[0].name = "Kod";
+    katas.fields[0].type = bde::FieldType::Integer;
+    katas.fields[1].name = "POPIS";
+    katas.fields[1].type = bde::FieldType::String;
+    katas.fields[1].size = 40;
+    katas.primaryKeyFields = 1;
+    bde::Database(program + "/CISELNIK").createTable("KatasCel.DB", katas);
+    {
+        bde::Database db(program + "/CISELNIK");
+        bde::Table t(&db);
+        t.setTableName("KatasCel.DB");
+        t.open();
+        for (const auto &[kod, popis] : {std::pair{600001, "Horní Ves"}, {600100, "Dolní Ves"}}) {
+            t.insert();
+            t.setValue("Kod", kod);
+            t.setValue("POPIS", QString::fromUtf8(popis));
+            t.post();
+        }
+    }
+    const std::pair<const char *, const char *> cases[] = {
+        {"600100", "Dolní Ves"}, {"600001", "Horní Ves"}, {"500000", "Není v seznamu."},
+        {"600050", "Není v seznamu."}, {"700000", "Není v seznamu."},
+    };
+    lists.KatastryMN.clear();
+    for (const auto &[kod, name] : cases)
+        lists.KatastryMN.push_back({kod, "staré"});
+    NactiKatastryZKatasCel(lists, m);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(lists.KatastryMN[i].Popis, QString::fromUtf8(cases[i].second)) << cases[i].first;
+}
+
 TEST_F(PlanSettingsTest, PlanListsRoundTrip)
 {
     TOvr98::createStore(source);

@@ -9,6 +9,7 @@
 
 #include <sys/file.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -216,11 +217,20 @@ Row ParadoxBackend::readRow(int position) const
 {
     checkPosition(position);
     const char *rec = db_.record(position);
+    const int recordSize = db_.header().recordSize;
+    const auto &fields = db_.header().fields;
+    // A field whose bytes are those of the record read last has that
+    // record's value: a row read back after a post decodes only what changed.
+    const bool reuse = lastRecord_.size() == recordSize && lastRow_.size() == fields.size();
     Row row;
-    row.reserve(schema_.fields.size());
-    for (const PdxField &f : db_.header().fields) {
+    row.reserve(fields.size());
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const PdxField &f = fields[i];
         if (!isBlobType(f.type)) {
-            row.append(decodeValue(f, rec + f.offset, codePage_));
+            if (reuse && std::memcmp(rec + f.offset, lastRecord_.constData() + f.offset, size_t(f.size)) == 0)
+                row.append(lastRow_.at(i));
+            else
+                row.append(decodeValue(f, rec + f.offset, codePage_));
             continue;
         }
         const QByteArray bytes = mb_->read(rec + f.offset, f.size, f.type == kGraphic);
@@ -231,6 +241,8 @@ Row ParadoxBackend::readRow(int position) const
         else
             row.append(bytes);
     }
+    lastRecord_ = QByteArray(rec, recordSize);
+    lastRow_ = row;
     return row;
 }
 
@@ -276,6 +288,10 @@ void ParadoxBackend::assignAutoInc(QByteArray &rec, const char *oldRecord, qint3
 
 int ParadoxBackend::keyPosition(const char *record) const
 {
+    // Rows mostly come with growing keys: behind the last record first.
+    const int n = db_.count();
+    if (n > 0 && keyOrder_.compare(db_.record(n - 1), record) < 0)
+        return n;
     return db_.lowerBound([&](const char *r) { return keyOrder_.compare(r, record) < 0; });
 }
 
@@ -378,12 +394,17 @@ void ParadoxBackend::rehint(const std::vector<int> &createdBlocks)
     if (indexes_.empty())
         return;
     const int recordSize = db_.header().recordSize;
-    for (int number : createdBlocks)
-        for (const PdxFile::Block &b : db_.blocks())
-            if (b.number == number)
-                for (qsizetype off = 0; off < b.data.size(); off += recordSize)
-                    for (const auto &index : indexes_)
-                        index->rehint(b.data.constData() + off, number);
+    // New blocks are mostly at the end of the chain: looked for from there.
+    const auto &blocks = db_.blocks();
+    for (int number : createdBlocks) {
+        const auto b = std::find_if(blocks.rbegin(), blocks.rend(),
+                                    [&](const PdxFile::Block &block) { return block.number == number; });
+        if (b == blocks.rend())
+            continue;
+        for (qsizetype off = 0; off < b->data.size(); off += recordSize)
+            for (const auto &index : indexes_)
+                index->rehint(b->data.constData() + off, number);
+    }
 }
 
 int ParadoxBackend::freeKeyPosition(const char *record) const
@@ -394,7 +415,8 @@ int ParadoxBackend::freeKeyPosition(const char *record) const
     return pos;
 }
 
-void ParadoxBackend::transact(const std::function<void()> &change, const std::vector<QByteArray> &released)
+template <typename Work>
+void ParadoxBackend::transact(const Work &change, const std::vector<QByteArray> &released)
 {
     begin();
     try {

@@ -62,7 +62,7 @@ private:
                     std::vector<QByteArray> &released);
     // Runs a change of the rows and writes it to every file, or puts memory
     // and files back as they were when anything fails.
-    void transact(const std::function<void()> &change, const std::vector<QByteArray> &released);
+    template <typename Work> void transact(const Work &change, const std::vector<QByteArray> &released);
     // Enters a placed record into `indexes` and moves the hints of the rows
     // that a split carried to a new block.
     void placeInIndexes(int pos, const QByteArray &record, qint32 autoInc,
@@ -91,6 +91,9 @@ private:
     std::unique_ptr<BlobFile> mb_;
     qint64 mbSizeBefore_ = 0;
     std::vector<std::unique_ptr<SecondaryIndex>> indexes_;
+    // The record read last and its values (see readRow).
+    mutable QByteArray lastRecord_;
+    mutable Row lastRow_;
 };
 
 // Companion file of a table: an existing file of that extension whatever

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace bde::paradox {
 
@@ -23,6 +24,7 @@ void PdxFile::ioFailure(const QString &what) const
 void PdxFile::open(const QString &path, bool writable, const QString &displayName)
 {
     displayName_ = displayName;
+    headerOnDisk_.clear();
     file_.setFileName(path);
     if (!QFileInfo::exists(path))
         throw BdeError(BdeError::Kind::FileNotFound,
@@ -139,6 +141,7 @@ void PdxFile::start(const QString &path, const PdxHeader &header, quint32 key, c
                     bool writeHeaderNow)
 {
     displayName_ = displayName;
+    headerOnDisk_.clear();
     header_ = header;
     key_ = key;
     recordSize_ = header_.recordSize;
@@ -394,7 +397,11 @@ void PdxFile::rebuild(const std::vector<QByteArray> &records)
 QByteArray PdxFile::blockImage(int bi) const
 {
     const Block &b = blocks_[size_t(bi)];
-    QByteArray img(header_.blockSize(), '\0');
+    // One buffer serves every block written (no allocation per post).
+    QByteArray &img = imageBuffer_;
+    if (img.size() != header_.blockSize())
+        img = QByteArray(header_.blockSize(), '\0');
+    std::memset(img.data(), 0, size_t(img.size()));
     const int next = size_t(bi + 1) < blocks_.size() ? blocks_[size_t(bi + 1)].number : 0;
     const int prev = bi > 0 ? blocks_[size_t(bi - 1)].number : 0;
     putLe16(img.data(), quint32(next));
@@ -510,11 +517,37 @@ void PdxFile::writeDirtyBlocks()
     }
 }
 
+void PdxFile::writeHeader()
+{
+    const QByteArray &raw = header_.raw;
+    const QByteArray before = std::exchange(headerOnDisk_, QByteArray());
+    if (before.size() != raw.size()) {
+        writeAt(0, raw);
+    } else {
+        // A post changes a few counters of the header: only the bytes from
+        // the first to the last that differ are written.
+        const char *now = raw.constData(), *was = before.constData();
+        const qsizetype first = std::mismatch(now, now + raw.size(), was).first - now;
+        qsizetype last = raw.size();
+        // The counters a post changes stand in the first 0x78 bytes; the
+        // field descriptions behind them mostly stay as they were.
+        constexpr qsizetype kCounters = 0x78;
+        if (last > kCounters && first <= kCounters &&
+            std::memcmp(now + kCounters, was + kCounters, size_t(last - kCounters)) == 0)
+            last = kCounters;
+        while (last > first && now[last - 1] == was[last - 1])
+            --last;
+        if (first < last)
+            writeAt(first, raw.mid(first, last - first));
+    }
+    headerOnDisk_ = raw;
+}
+
 void PdxFile::flush()
 {
     writeDirtyBlocks();
     syncHeader();
-    writeAt(0, header_.raw);
+    writeHeader();
     // Only now: a rollback must know every block a failed flush may have hit.
     dirty_.clear();
     rewriteAll_ = false;
@@ -522,10 +555,11 @@ void PdxFile::flush()
 
 void PdxFile::checkUnchanged()
 {
-    const qsizetype n = std::min<qsizetype>(header_.raw.size(), 0x78);
-    QByteArray onDisk(n, '\0');
-    const ssize_t got = ::pread(file_.handle(), onDisk.data(), size_t(n), 0);
-    if (got == n && onDisk == header_.raw.left(n))
+    constexpr qsizetype kCompared = 0x78;
+    const qsizetype n = std::min<qsizetype>(header_.raw.size(), kCompared);
+    char onDisk[kCompared];
+    const ssize_t got = ::pread(file_.handle(), onDisk, size_t(n), 0);
+    if (got == n && std::memcmp(onDisk, header_.raw.constData(), size_t(n)) == 0)
         return;
     throw changedMeanwhile(displayName_);
 }
@@ -593,7 +627,8 @@ void PdxFile::rollback()
     try {
         file_.resize(header_.headerSize + qint64(oldFileBlocks) * header_.blockSize());
         writeDirtyBlocks();
-        writeAt(0, header_.raw);
+        headerOnDisk_.clear();
+        writeHeader();
         rewriteAll_ = savedRewrite;
     } catch (const BdeError &) {
         // The disk refused twice; the memory is right and the next flush retries.

@@ -140,6 +140,9 @@ private:
     QByteArray freeBlockImage() const;
     void writeAt(qint64 offset, const QByteArray &bytes);
     void syncHeader();
+    // Writes the header's bytes that differ from what was written last (the
+    // whole header the first time).
+    void writeHeader();
     void writeDirtyBlocks();
     [[noreturn]] void ioFailure(const QString &what) const;
 
@@ -161,6 +164,8 @@ private:
     mutable std::vector<int> chainIndex_; // by block number; checked before use
     mutable std::vector<int> starts_;
     mutable size_t startsValid_ = 0; // starts_[0..startsValid_] are right
+    QByteArray headerOnDisk_; // as last written; empty: unknown
+    mutable QByteArray imageBuffer_; // see blockImage
     std::unique_ptr<State> saved_;
     std::set<int> savedDirty_;
 };

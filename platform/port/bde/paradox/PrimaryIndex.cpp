@@ -129,6 +129,7 @@ bool PrimaryIndex::applyLevel(size_t l, const std::vector<Change> &in, const Pdx
             Entry e;
             e.stale = true;
             nodes[j].entries.insert(nodes[j].entries.begin() + pos, std::move(e));
+            nodes[j].changedFrom(size_t(pos));
             nodes[j].changed = true;
         } else {
             while (j < nodes.size() && pos >= int(nodes[j].entries.size())) {
@@ -139,6 +140,7 @@ bool PrimaryIndex::applyLevel(size_t l, const std::vector<Change> &in, const Pdx
                 return false;
             if (c.kind == Change::Removed) {
                 nodes[j].entries.erase(nodes[j].entries.begin() + pos);
+                nodes[j].changedFrom(size_t(pos));
                 nodes[j].changed = true;
             } else {
                 nodes[j].entries[size_t(pos)].stale = true;
@@ -159,8 +161,10 @@ bool PrimaryIndex::applyLevel(size_t l, const std::vector<Change> &in, const Pdx
                 if (start + k >= sourceCount)
                     return false;
                 Entry fresh = sourceEntry(l, data, int(start + k));
-                if (!fresh.sameAs(e))
+                if (!fresh.sameAs(e)) {
                     n.changed = true;
+                    n.changedFrom(k);
+                }
                 e = std::move(fresh);
             }
         }
@@ -306,26 +310,35 @@ int PrimaryIndex::takeFreeBlock()
     return b;
 }
 
-QByteArray PrimaryIndex::image(size_t l, size_t j) const
+QByteArray PrimaryIndex::image(size_t l, size_t j)
 {
-    const std::vector<Node> &nodes = levels_[l];
-    const Node &n = nodes[j];
+    std::vector<Node> &nodes = levels_[l];
+    Node &n = nodes[j];
     const int recordSize = header_.recordSize;
     const int prev = j > 0 ? nodes[j - 1].number : l + 1 < levels_.size() ? levels_[l + 1].back().number : 0;
     const int next = j + 1 < nodes.size() ? nodes[j + 1].number : l > 0 ? levels_[l - 1].front().number : 0;
-    QByteArray img(header_.blockSize(), '\0');
-    putLe16(img.data(), quint32(next));
-    putLe16(img.data() + 2, quint32(prev));
-    putLe16(img.data() + 4, quint32(qint16((int(n.entries.size()) - 1) * recordSize)));
-    char *p = img.data() + kBlockHeadSize;
-    for (const Entry &e : n.entries) {
+    if (n.image.size() != header_.blockSize()) {
+        n.image = QByteArray(header_.blockSize(), '\0');
+        n.imageFrom = n.imageCount = 0;
+    }
+    char *img = n.image.data();
+    putLe16(img, quint32(next));
+    putLe16(img + 2, quint32(prev));
+    putLe16(img + 4, quint32(qint16((int(n.entries.size()) - 1) * recordSize)));
+    const size_t count = n.entries.size();
+    for (size_t k = std::min(n.imageFrom, count); k < count; ++k) {
+        const Entry &e = n.entries[k];
+        char *p = img + kBlockHeadSize + qsizetype(k) * recordSize;
         std::memcpy(p, e.key.data(), size_t(keyLen_));
         putPdxShort(p + keyLen_, e.child);
         putPdxShort(p + keyLen_ + 2, std::min(e.records, 32767));
         putPdxShort(p + keyLen_ + 4, 0);
-        p += recordSize;
     }
-    return img;
+    // Entries the node lost leave zeros behind, as in a block encoded anew.
+    if (n.imageCount > count)
+        std::memset(img + kBlockHeadSize + qsizetype(count) * recordSize, 0, (n.imageCount - count) * size_t(recordSize));
+    n.imageFrom = n.imageCount = count;
+    return n.image;
 }
 
 void PrimaryIndex::writeBlock(int number, QByteArray img)

@@ -23,6 +23,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,13 @@ private:
         bool touched = false; // entries inserted, removed or stale
         bool changed = false; // its entries differ from its block
         bool write = false;   // its block must be written
+        // The block as last encoded: its first `imageFrom` entries are still
+        // the node's, `imageCount` entries were encoded. A post changes an
+        // entry or two at the end of a node; only those are encoded again.
+        QByteArray image;
+        size_t imageFrom = 0;
+        size_t imageCount = 0;
+        void changedFrom(size_t k) { imageFrom = std::min(imageFrom, k); }
         int records() const;
     };
 
@@ -82,7 +90,7 @@ private:
     // `j` of level `l` (the node itself, and the one before it in the chain).
     void markLink(size_t l, size_t j);
     int takeFreeBlock();
-    QByteArray image(size_t l, size_t j) const;
+    QByteArray image(size_t l, size_t j);
     void writeBlock(int number, QByteArray img);
     void writeMarked();
     void writeHeader(bool force);

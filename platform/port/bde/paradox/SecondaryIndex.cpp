@@ -198,7 +198,12 @@ bool SecondaryIndex::violatesUnique(const char *record, const char *ignoreRecord
 void SecondaryIndex::insert(const char *record, int hint)
 {
     const QByteArray e = entryOf(record, hint);
-    x_.insertAt(x_.lowerBound([&](const char *r) { return compare(r, e.constData(), true) < 0; }), e);
+    // Entries mostly come in order: behind the last one first.
+    const int n = x_.count();
+    const int pos = n > 0 && compare(x_.record(n - 1), e.constData(), true) < 0
+                        ? n
+                        : x_.lowerBound([&](const char *r) { return compare(r, e.constData(), true) < 0; });
+    x_.insertAt(pos, e);
 }
 
 void SecondaryIndex::remove(const char *record)

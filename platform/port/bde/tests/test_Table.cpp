@@ -11,6 +11,8 @@
 #include <QFile>
 
 #include <QTemporaryDir>
+
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -319,6 +321,63 @@ TEST_P(TableTest, DetailRowsStayRightThroughChangesByAnotherHandle)
         QList<int> seen = column(por, "ID");
         std::sort(seen.begin(), seen.end());
         ASSERT_EQ(seen, expected) << step;
+    }
+}
+
+// A detail of a detail shows the rows of its master's current row after
+// every kind of change up the chain: a move of the top master, a move of
+// the middle one, a change made through another handle, a key being edited
+// in the middle (its buffer counts), and the middle table closed and opened.
+TEST_P(TableTest, DetailOfADetailFollowsEveryChangeUpTheChain)
+{
+    addRows("ODDELENI", {{1, 10}, {2, 20}});
+    addRows("POROSTY", {{100, 1, "1a"}, {101, 1, "1b"}, {200, 2, "2a"}});
+    addRows("NAVRH", {{1000, 100, 11, "SM "}, {1001, 101, 11, "BK "}, {1002, 101, 10, "JD "}, {2000, 200, 11, "DB "}});
+    Table odd(&db), por(&db), nav(&db), writer(&db);
+    bind(odd, "ODDELENI");
+    bind(por, "POROSTY");
+    bind(nav, "NAVRH");
+    bind(writer, "POROSTY");
+    por.setIndexFieldNames("VAZBA;ID");
+    por.setMasterSource(&odd, "ID");
+    nav.setIndexFieldNames("VAZBA;ID");
+    nav.setMasterSource(&por, "ID");
+    odd.open();
+    por.open();
+    nav.open();
+    writer.open();
+    struct Step {
+        const char *what;
+        std::function<void()> change;
+        QList<int> rows;
+    };
+    const Step steps[] = {
+        {"opened", [] {}, {1000}},
+        {"middle moves", [&] { por.next(); }, {1001, 1002}},
+        {"top moves", [&] { odd.next(); }, {2000}},
+        {"another handle moves the middle row away",
+         [&] {
+             ASSERT_TRUE(writer.findKey({200}));
+             writer.edit();
+             writer.setValue("VAZBA", 1);
+             writer.post();
+         },
+         {}},
+        {"top moves back", [&] { odd.first(); }, {1000}},
+        {"middle key edited", [&] {
+             por.edit();
+             por.setValue("ID", 101);
+         }, {1001, 1002}},
+        {"edit cancelled", [&] { por.cancel(); }, {1000}},
+        {"middle closed", [&] { por.close(); }, {}},
+        {"middle opened", [&] { por.open(); }, {1000}},
+        {"middle goes to its last row", [&] { por.last(); }, {2000}},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(nav.recordCount(), step.rows.size());
+        EXPECT_EQ(column(nav, "ID"), step.rows);
     }
 }
 

@@ -168,6 +168,34 @@ TEST_F(ParadoxTableTest, EveryFieldTypeRoundTripsThroughOurReaderAndPxlib)
         expectRowsEqual(expected[size_t(i)], Row(px.rows[size_t(i)]), names);
 }
 
+// A row read back after a post decodes only the fields whose bytes
+// changed: after each field in turn takes another value and then none, the
+// row reads as a fresh reader of the file reads it.
+TEST_F(ParadoxTableTest, RowReadBackAfterEachEditEqualsAFreshRead)
+{
+    const QString db = path("UPRAVY.DB");
+    paradox::createTable(db, allTypesSchema(), {});
+    QStringList names;
+    for (const FieldDef &f : allTypesSchema().fields)
+        names << f.name;
+    auto t = paradox::openTable(db, {});
+    t->insertRow(allTypesRow(3));
+    const Row other = allTypesRow(4);
+    for (int i = 1; i < names.size(); ++i) {
+        if (i == 14) // the autoincrement keeps its number
+            continue;
+        for (const QVariant &value : {other[i], QVariant()}) {
+            SCOPED_TRACE(names[i].toStdString() + (value.isValid() ? " changed" : " emptied"));
+            Row row = t->readRow(0);
+            row[i] = value;
+            t->updateRow(0, row);
+            const Row ours = t->readRow(0);
+            auto fresh = paradox::openTable(db, {OpenOptions{true, false, {}}});
+            expectRowsEqual(fresh->readRow(0), ours, names);
+        }
+    }
+}
+
 namespace {
 
 TableSchema keyedSchema(int codePage = 1250)
@@ -291,6 +319,10 @@ QString primaryIndexFaultText(const QString &dbPath, const QString &pxPath)
             const char *e = b + paradox::kBlockHeadSize + i * h.recordSize;
             out.push_back(Entry{QByteArray(e, keyLen), pdxShort(e + keyLen), pdxShort(e + keyLen + 2)});
         }
+        // Behind its entries a block holds zeros, also after it lost some.
+        for (qsizetype at = paradox::kBlockHeadSize + qsizetype(count) * h.recordSize; at < bs; ++at)
+            if (b[at] != 0)
+                return QStringLiteral("block %1 holds bytes behind its %2 entries").arg(number).arg(count);
         return {};
     };
 
