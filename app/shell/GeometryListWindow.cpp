@@ -27,7 +27,7 @@ GeometryListWindow::GeometryListWindow(TGeometryList_Form &form)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("GeometryList_Form"));
-    setWindowTitle(TGeometryList_Form::Caption());
+    setWindowTitle(form.Caption());
     resize(TGeometryList_Form::kWidth, TGeometryList_Form::kHeight);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
