@@ -1,5 +1,7 @@
 #include "app/shell/core/ProjectData.h"
 
+#include "app/shell/core/e_Project.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -15,25 +17,14 @@ const char *const kBackupFailedToo =
     "I při načítání dat Projektu ze zálohy došlo k Chybě, soubory budou vráceny do původního stavu bez ohledu "
     "na Vaši odpověď. Obraťte se s důvěrou na autory programu, naděje umírá poslední.";
 
-namespace {
-
-QString withExtension(const QString &file, const char *extension)
-{
-    const QFileInfo info(file);
-    const QString base = info.completeSuffix().isEmpty() ? file : file.left(file.size() - info.suffix().size() - 1);
-    return base + QLatin1String(extension);
-}
-
-} // namespace
-
 QString BackupFileName(const QString &dataFile)
 {
-    return withExtension(dataFile, ".ZU_");
+    return pluvo::WithExtension(dataFile, QStringLiteral(".ZU_"));
 }
 
 QString SwapFileName(const QString &dataFile)
 {
-    return withExtension(dataFile, ".ZU1");
+    return pluvo::WithExtension(dataFile, QStringLiteral(".ZU1"));
 }
 
 RenameStep DefaultRename()

@@ -1,6 +1,7 @@
 #include "app/shell/core/ShellRegistration.h"
 
 #include "app/shell/core/e_Options.h"
+#include "app/shell/core/e_Project.h"
 #include "app/shell/core/e_ProjectionInfo.h"
 #include "app/shell/core/t_MainTool.h"
 #include "app/shell/core/t_ProgressMonitor.h"
@@ -11,7 +12,7 @@ namespace pluvo {
 void InitShellModule()
 {
     RegisterElementClasses<TBaseOptions, TOptions, TMainTool, TProgressMonitor, TProcessMonitor, TProjectionInfo,
-                           TProjectionInfoEntity, TProjectionInfoModel>();
+                           TProjectionInfoEntity, TProjectionInfoModel, TPluvoProject, TVOZIRUVEProject>();
 }
 
 } // namespace pluvo
