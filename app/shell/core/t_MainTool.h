@@ -136,6 +136,13 @@ public:
     bool LoadProjectFromFile(const QString &file);
     void SetProjectFromFile(const QString &file) { LoadProjectFromFile(file); }
     void OpenLastProject();
+    // The intro dialog (made by class name; nothing without it): a new
+    // project, a project to open or the last project; its two switches
+    // become options whatever the answer.
+    void ViewProjectIntroDialog();
+    // The project dialog for a new project (made by class name), then
+    // CreateNewProject; cancelling changes nothing.
+    void NewProjectByDialog();
     // The start of the program: a project file given on the command line,
     // else the last project when the options ask for it.
     void OpenProjectAtStart();

@@ -8,6 +8,7 @@
 #include "app/shell/core/t_MainTool.h"
 
 #include "platform/core/elements/MessageCodes.h"
+#include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/modelfile/ModelFileReader.h"
 #include "platform/core/modelfile/ModelFileWriter.h"
 #include "platform/core/text/ProgramPaths.h"
@@ -110,6 +111,66 @@ void TMainTool::OpenLastProject()
         LoadProjectFromFile(file);
 }
 
+namespace {
+
+// A tool of the class, kept among the main tool's tools while it runs.
+TTool *newToolByName(TMainTool &owner, const char *className)
+{
+    auto *tool = dynamic_cast<TTool *>(CreateElementByClassName(QString::fromLatin1(className)));
+    if (tool)
+        owner.AddTool(tool);
+    return tool;
+}
+
+} // namespace
+
+void TMainTool::ViewProjectIntroDialog()
+{
+    TTool *dialog = newToolByName(*this, "TProjectIntroDialog");
+    if (!dialog)
+        return;
+    WeakRef<TTool> held(dialog);
+    dialog->SetPropertyStringByName(QStringLiteral("LastProjectName"), ProjectFileName());
+    dialog->DoIt();
+    if (!held.get())
+        return;
+    const int result = dialog->GetPropertyIntByName(QStringLiteral("Result"));
+    Options()->SetPropertyBooleanByName(QStringLiteral("DontViewProjectIntroDialog"),
+                                        dialog->GetPropertyBooleanByName(QStringLiteral("DontViewDialog")));
+    Options()->SetPropertyBooleanByName(QStringLiteral("AutoOpenLastProject"),
+                                        dialog->GetPropertyBooleanByName(QStringLiteral("OpenLastProject")));
+    FreeTool(dialog);
+    if (result == 4)
+        PostMsg(tm_NewProject, this, nullptr, false);
+    else if (result == 5)
+        PostMsg(tm_OpenProject, this, nullptr, false);
+    else if (result == 6)
+        OpenLastProject();
+}
+
+void TMainTool::NewProjectByDialog()
+{
+    TTool *dialog = newToolByName(*this, "TLHCProjectDialog");
+    if (!dialog)
+        return;
+    WeakRef<TTool> held(dialog);
+    dialog->SetPropertyStringByName(QStringLiteral("Caption"), QStringLiteral("Nový projekt"));
+    dialog->SetPropertyStringByName(QStringLiteral("ProjectDirectory"),
+                                    OptionPropString(QStringLiteral("ProjectDirectory")));
+    dialog->DoIt();
+    if (!held.get())
+        return;
+    const bool ok = dialog->GetPropertyIntByName(QStringLiteral("Result")) == 1;
+    auto *project = ok ? dynamic_cast<TVOZIRUVEProject *>(dialog->Output()) : nullptr;
+    const QString folder = dialog->GetPropertyStringByName(QStringLiteral("ProjectDirectory"));
+    // The dialog owns the new project: taken out of it before it goes.
+    if (auto *holder = dynamic_cast<TEntity *>(dialog); project && holder && holder->IndexOf(project) >= 0)
+        holder->RemoveElement(project);
+    FreeTool(dialog);
+    if (project)
+        CreateNewProject(project, folder);
+}
+
 void TMainTool::OpenProjectAtStart()
 {
     // The program's parameters also name settings files and scripts: the
@@ -119,8 +180,9 @@ void TMainTool::OpenProjectAtStart()
             LoadProjectFromFile(parameter);
             return;
         }
-    if (OptionBooleanProp(QStringLiteral("AutoOpenLastProject")) &&
-             OptionBooleanProp(QStringLiteral("DontViewProjectIntroDialog")))
+    if (!OptionBooleanProp(QStringLiteral("DontViewProjectIntroDialog")))
+        ViewProjectIntroDialog();
+    else if (OptionBooleanProp(QStringLiteral("AutoOpenLastProject")))
         OpenLastProject();
 }
 
@@ -334,6 +396,10 @@ void TMainTool::handleProjectMessage(int code, TPluvoMessage *message, bool &han
         } else if (!message->Data() && Project()) {
             Project()->SetModified(true);
         }
+        handled = true;
+        break;
+    case tm_NewProject:
+        NewProjectByDialog();
         handled = true;
         break;
     case tm_OpenProject: {
