@@ -3,6 +3,7 @@
 #include "app/shell/tools/t_ControlTool.h"
 #include "app/shell/tools/t_DialogTools.h"
 #include "app/shell/tools/t_ProjectDialogs.h"
+#include "app/shell/tools/t_ViewFrames.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 
 namespace pluvo {
@@ -14,6 +15,7 @@ void InitShellToolsModule()
     // Forms are made by their tools.
     LeaveUnregistered<TQtForm, TControlGroupForm, TPluvoDialog_Form, TPluvoConfirmDialog_Form>();
     RegisterProjectDialogClasses();
+    RegisterViewFrameClasses();
     InstallDesktopForms();
 }
 
