@@ -2,7 +2,10 @@
 
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/testing/RegistrationCheck.h"
+#include "platform/display/areas/DisplayAreasRegistration.h"
+#include "platform/display/drawing/DrawingRegistration.h"
 #include "platform/display/lines/LineInterprets.h"
+#include "platform/display/output/OutputRegistration.h"
 #include "platform/display/symbology/SymbologyRegistration.h"
 #include "platform/exchange/ExchangeRegistration.h"
 #include "platform/geometry/joining/JoiningRegistration.h"
@@ -17,8 +20,13 @@ TEST(LinesRegistration, EveryClassIsRegisteredAndFoundByName)
     test::registerDisplayClasses();
     InitJoiningModule();
     InitExchangeModule();
+    // The drawing loop the copy into simple lines renders with, and what
+    // it brings along.
+    RegisterDisplayOutputClasses();
+    RegisterDisplayDrawingClasses();
+    RegisterDisplaySymbologyClasses();
+    RegisterDisplayAreasClasses();
     test::ExpectRegistrationStepComplete([] {
-        RegisterDisplaySymbologyClasses();
         RegisterDisplayTopoLClasses();
         RegisterDisplayLinesClasses();
     });
