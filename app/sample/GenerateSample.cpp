@@ -2,6 +2,11 @@
 // run when VOREM is built, so the sample comes from our own code.
 
 #include "app/sample/SampleProject.h"
+#include "app/shell/core/ShellRegistration.h"
+#include "app/shell/core/e_Project.h"
+#include "platform/core/modelfile/ModelFileWriter.h"
+
+#include <QDir>
 
 #include <QGuiApplication>
 #include <QTextStream>
@@ -17,8 +22,22 @@ int main(int argc, char **argv)
     }
     vorem::sample::RegisterSampleClasses();
     QString reason;
-    if (!vorem::sample::WriteSampleProject(QString::fromLocal8Bit(argv[1]), &reason)) {
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    if (!vorem::sample::WriteSampleProject(folder, &reason)) {
         err << "Vzorový projekt nelze zapsat: " << reason << "\n";
+        return 1;
+    }
+    // The project file beside the data, so the sample opens as a project.
+    pluvo::InitShellModule();
+    pluvo::TVOZIRUVEProject project;
+    project.SetName(QString::fromLatin1(vorem::sample::kProjectName));
+    project.Author = QStringLiteral("VOREM");
+    project.Comment = QStringLiteral("Vzorový lesní celek: 12 oddělení, 108 porostů");
+    project.Year = 2026;
+    try {
+        pluvo::SaveModelFile(&project, QDir(folder).filePath(project.GetName() + QStringLiteral(".ZPR")));
+    } catch (const std::exception &e) {
+        err << "Projektový soubor nelze zapsat: " << e.what() << "\n";
         return 1;
     }
     return 0;
