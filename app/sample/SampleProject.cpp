@@ -16,6 +16,7 @@
 #include "platform/display/lines/LineInterprets.h"
 #include "platform/display/renderers/t_GeneralInterprets.h"
 #include "platform/display/symbology/StrokeFont.h"
+#include "platform/display/symbology/StrokeFontWriter.h"
 #include "platform/display/topol/t_TopoLInterprets.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
@@ -266,46 +267,16 @@ const char kFonty[] = "1 VZOR.CHR M 3 0.2\n";
 // tree (a crown of eight strokes on a trunk).
 QByteArray symbolFont()
 {
-    struct Stroke {
-        int x, y;
-        bool draw;
-    };
-    std::vector<Stroke> triangle{{-5, -4, false}, {5, -4, true}, {0, 6, true}, {-5, -4, true},
-                                       {0, 0, false},   {0, 1, true}};
-    std::vector<Stroke> tree{{0, -6, false}, {0, -1, true}};
+    std::vector<StrokeFontStroke> tree{{0, -6, false}, {0, -1, true}};
     for (int k = 0; k <= 8; ++k) {
         const double a = k * 3.14159265358979 / 4;
         tree.push_back({int(std::lround(std::cos(a) * 4)), int(std::lround(2 + std::sin(a) * 4)), k > 0});
     }
-    const int first = 65, last = 66, n = last - first + 1;
-    QByteArray strokes;
-    std::vector<int> offsets;
-    for (const std::vector<Stroke> *glyph : {&triangle, &tree}) {
-        offsets.push_back(int(strokes.size()));
-        for (const Stroke &s : *glyph) {
-            strokes.append(char((s.x & 0x7F) | 0x80));
-            strokes.append(char((s.y & 0x7F) | (s.draw ? 0x80 : 0)));
-        }
-        strokes.append('\0');
-        strokes.append('\0');
-    }
-    QByteArray block(16 + 3 * n, '\0');
-    block[0] = '+';
-    block[1] = char(n);
-    block[4] = char(first);
-    block[5] = char(block.size() & 0xFF);
-    block[6] = char(block.size() >> 8);
-    block[8] = char(10);
-    for (int i = 0; i < n; ++i) {
-        block[16 + 2 * i] = char(offsets[size_t(i)] & 0xFF);
-        block[16 + 2 * i + 1] = char(offsets[size_t(i)] >> 8);
-    }
-    QByteArray header(128, '\0');
-    header[0] = 'P';
-    header[1] = 'K';
-    header[2] = 8;
-    header[3] = 8;
-    return header + block + strokes;
+    const std::map<int, StrokeFontGlyph> glyphs{
+        {65, {{{-5, -4, false}, {5, -4, true}, {0, 6, true}, {-5, -4, true}, {0, 0, false}, {0, 1, true}}, 0}},
+        {66, {tree, 0}},
+    };
+    return MakeStrokeFontFile(65, 66, 10, glyphs);
 }
 
 // Hands one layer to a renderer the way the drawing loop does: the layer

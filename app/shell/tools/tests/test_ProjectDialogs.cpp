@@ -4,13 +4,10 @@
 // import folders, and a new project made through the dialog, or nothing
 // made when it is cancelled.
 
-#include "app/shell/core/tests/ShellTestSupport.h"
-#include "app/shell/tools/ShellToolsRegistration.h"
+#include "ToolsTestSupport.h"
+
 #include "app/shell/tools/t_ProjectDialogs.h"
 #include "platform/core/world/e_World.h"
-#include "platform/forms/FormsRegistration.h"
-
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 
@@ -19,36 +16,15 @@ namespace {
 
 using namespace vorem::shell;
 
-class ProjectDialogs : public ShellTest {
+class ProjectDialogs : public ToolWindowsTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "test_shell_tools";
-        static char *argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-    }
     void SetUp() override
     {
-        ShellTest::SetUp();
-        InitFormsModule();
-        InitShellToolsModule();
+        ToolWindowsTest::SetUp();
         QDir(programFolder()).mkpath(QStringLiteral("KYR"));
         QFile species(programFolder() + QStringLiteral("KYR/Zn.zuk"));
         species.open(QIODevice::WriteOnly); // unreadable: read as nothing, no question
     }
-    void TearDown() override
-    {
-        TPLUVOForm::SetModalAnswerer(nullptr);
-        ShellTest::TearDown();
-    }
-    template <typename T> T *keep(T *tool)
-    {
-        mainTool->AddTool(tool);
-        return tool;
-    }
-    void answerWith(std::function<int(TPLUVOForm &)> answer) { TPLUVOForm::SetModalAnswerer(std::move(answer)); }
     static void touch(const QString &path) { QFile(path).open(QIODevice::WriteOnly); }
     QTemporaryDir folder;
 };

@@ -4,18 +4,16 @@
 // monitor's texts and switches, and the scale monitor's display and
 // confirmation.
 
-#include "app/shell/core/tests/ShellTestSupport.h"
-#include "app/shell/tools/ShellToolsRegistration.h"
+#include "ToolsTestSupport.h"
+
 #include "app/shell/tools/t_ViewFrames.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/world/e_World.h"
 #include "platform/display/DisplayRegistration.h"
 #include "platform/display/e_Device.h"
 #include "platform/display/e_Page.h"
-#include "platform/forms/FormsRegistration.h"
 #include "platform/forms/e_InputEvents.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QLocale>
 
@@ -24,22 +22,12 @@ namespace {
 
 using namespace vorem::shell;
 
-class ViewFrames : public ShellTest {
+class ViewFrames : public ToolWindowsTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "test_shell_tools";
-        static char *argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-    }
     void SetUp() override
     {
-        ShellTest::SetUp();
+        ToolWindowsTest::SetUp();
         InitDisplayModule();
-        InitFormsModule();
-        InitShellToolsModule();
         QLocale::setDefault(QLocale::c());
     }
     // A frame among the main tool's tools, on a 200 × 100 picture device

@@ -42,18 +42,7 @@ protected:
         SetServiceDirectory(QString());
         DisplayWorldTest::TearDown();
     }
-    static TTopolLineElement *line(std::vector<TDoubleCoord> v, int code)
-    {
-        auto *l = new TTopolLineElement;
-        auto *g = new TPolyLineElement;
-        for (const TDoubleCoord &p : v)
-            g->AddXY(p.X, p.Y);
-        g->RecalculateRect();
-        l->SetGeometry(g);
-        l->SetZnacka(qint16(code));
-        l->SetBarva(13);
-        return l;
-    }
+    static TTopolLineElement *line(const std::vector<TDoubleCoord> &v, int code) { return topolLine(v, code); }
     static std::vector<TDoubleCoord> vertices(TElement *object)
     {
         std::vector<TDoubleCoord> v;
