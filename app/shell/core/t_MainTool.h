@@ -157,6 +157,10 @@ public:
     void LoadProjectionInfo();
     void SaveProjectionInfo();
     void LoadZnDBF();
+    // The editor tool model: "KYREDITOR.ZUK" of the program's folder into
+    // the system register ("EDITOR"), and back.
+    void LoadEditorModelFile();
+    void SaveEditorModelFile();
     // A new project in the folder: its file written, the project made
     // current (before its maps load), a fresh model, its named views; asks
     // whether to import data. False when the folder is missing.

@@ -280,6 +280,24 @@ void TMainTool::LoadZnDBF()
             model->AddElement(species);
 }
 
+void TMainTool::LoadEditorModelFile()
+{
+    const QString path = programFile(QStringLiteral("KYREDITOR.ZUK"));
+    TWorld *world = World();
+    if (!world || !isFile(path))
+        return;
+    if (TElement *editor = LoadModelFile(path))
+        world->SystemRegister()->AddElement(editor);
+}
+
+void TMainTool::SaveEditorModelFile()
+{
+    TWorld *world = World();
+    TElement *editor = world ? world->SystemRegister()->FindElementName(QStringLiteral("EDITOR")) : nullptr;
+    if (editor)
+        SaveModelFile(editor, DiskPath(ExpandProgramPath(QStringLiteral("KYREDITOR.ZUK"))));
+}
+
 void TMainTool::LoadProjectData()
 {
     TVOZIRUVEProject *project = Project();

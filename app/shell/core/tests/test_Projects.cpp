@@ -230,6 +230,21 @@ TEST_F(Projects, ModelChangedMarksTheProject)
     EXPECT_FALSE(project->LastChangesExported);
 }
 
+TEST_F(Projects, TheEditorModelGoesToItsFileAndBack)
+{
+    mainTool->LoadEditorModelFile(); // no file: nothing
+    TOwnerEntity *reg = World()->SystemRegister();
+    EXPECT_FALSE(reg->FindElementName(QStringLiteral("EDITOR")));
+    mainTool->SaveEditorModelFile(); // no model: no file
+    EXPECT_FALSE(QFile::exists(programFolder() + QStringLiteral("KYREDITOR.ZUK")));
+    reg->AddElement(entity("EDITOR", {"Nastroje"}));
+    mainTool->SaveEditorModelFile();
+    reg->FreeElement(reg->FindElementName(QStringLiteral("EDITOR")));
+    mainTool->LoadEditorModelFile();
+    EXPECT_EQ(childNames(dynamic_cast<TEntity *>(reg->FindElementName(QStringLiteral("EDITOR")))),
+              QStringList{"Nastroje"});
+}
+
 TEST_F(Projects, ImportWithoutAProjectIsRefused)
 {
     mainTool->PostMsg(tm_Import, mainTool, nullptr, false);
