@@ -178,12 +178,16 @@ void TMainTool::OpenProjectAtStart()
     for (const QString &parameter : ProgramParameters())
         if (parameter.endsWith(QLatin1String(".ZPR"), Qt::CaseInsensitive)) {
             LoadProjectFromFile(parameter);
+            if (OptionBooleanProp(QStringLiteral("EditorOn")))
+                PostMsg(tm_Editor, this, nullptr, false);
             return;
         }
     if (!OptionBooleanProp(QStringLiteral("DontViewProjectIntroDialog")))
         ViewProjectIntroDialog();
     else if (OptionBooleanProp(QStringLiteral("AutoOpenLastProject")))
         OpenLastProject();
+    if (OptionBooleanProp(QStringLiteral("EditorOn")))
+        PostMsg(tm_Editor, this, nullptr, false);
 }
 
 void TMainTool::CreateNewModel()

@@ -245,6 +245,32 @@ TEST_F(Projects, TheEditorModelGoesToItsFileAndBack)
               QStringList{"Nastroje"});
 }
 
+TEST_F(Projects, NamedViewsKeptInTheProjectsViewsFile)
+{
+    ASSERT_TRUE(mainTool->LoadProjectFromFile(projectFile(folder, "Lesy", {"Porosty"})));
+    auto *views = model()->FindChild<TProjectionInfoModel>();
+    ASSERT_TRUE(views);
+    views->History()->RecordView(-745000, -1045000, 2500, 5000);
+    ASSERT_TRUE(views->AddNamedView(QStringLiteral("Pohled")));
+    mainTool->SaveProjectionInfo();
+    EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("Lesy.ZPP"))));
+    mainTool->LoadProjectionInfo();
+    views = model()->FindChild<TProjectionInfoModel>();
+    ASSERT_TRUE(views);
+    ASSERT_TRUE(views->NamedView(QStringLiteral("Pohled")));
+    EXPECT_EQ(views->NamedView(QStringLiteral("Pohled"))->Scale, 2500);
+}
+
+TEST_F(Projects, AtStartTheProjectNamedOnTheCommandLineOpens)
+{
+    const QString file = projectFile(folder, "Lesy", {"Porosty"});
+    TMainTool::SetProgramParameters({QStringLiteral("jiny.ini"), file});
+    mainTool->PostMsg(tm_Intro, mainTool, nullptr, false);
+    pump();
+    ASSERT_TRUE(mainTool->Project());
+    EXPECT_EQ(mainTool->Project()->GetName(), QStringLiteral("Lesy"));
+}
+
 TEST_F(Projects, ImportWithoutAProjectIsRefused)
 {
     mainTool->PostMsg(tm_Import, mainTool, nullptr, false);
