@@ -452,14 +452,40 @@ void DrawSampleData(TElement *data, TDevice *device)
     drawLabels(layer("Popisy"), device, 0.0035, 0x0000B0);
 }
 
+namespace {
+
+// The sample's palette and symbology while it is drawn; the program's
+// palette and service directory come back afterwards.
+class SampleSymbology {
+public:
+    explicit SampleSymbology(const QString &folder)
+        : m_palette(GlobalPaletteEntries()), m_paletteFile(GlobalPaletteFileName()), m_service(ServiceDirectory())
+    {
+        LoadGlobalPalette(QDir(folder).filePath(QStringLiteral("PALETA.TXT")));
+        SetServiceDirectory(folder);
+    }
+    ~SampleSymbology()
+    {
+        SetServiceDirectory(m_service);
+        SetGlobalPaletteEntries(m_palette);
+        SetGlobalPaletteFileName(m_paletteFile);
+    }
+    SampleSymbology(const SampleSymbology &) = delete;
+    SampleSymbology &operator=(const SampleSymbology &) = delete;
+
+private:
+    std::vector<PaletteEntry> m_palette;
+    QString m_paletteFile;
+    QString m_service;
+};
+
+} // namespace
+
 QImage RenderSampleMap(const QString &folder, int width, int height, QString *reason)
 {
-    LoadGlobalPalette(QDir(folder).filePath(QStringLiteral("PALETA.TXT")));
-    const QString previousService = ServiceDirectory();
-    SetServiceDirectory(folder);
+    SampleSymbology symbology(folder);
     std::unique_ptr<TElement> data(LoadModelFile(DataFileName(folder)));
     if (!data) {
-        SetServiceDirectory(previousService);
         if (reason)
             *reason = QStringLiteral("Datový soubor %1 nelze načíst").arg(DataFileName(folder));
         return QImage();
@@ -468,7 +494,7 @@ QImage RenderSampleMap(const QString &folder, int width, int height, QString *re
     device.Page()->SetColor(0xFFFFFF);
     device.SetBitmapWidth(width);
     device.SetBitmapHeight(height);
-    // The unit with a margin of a tenth of a cell, at a reference scale of
+    // The unit with a margin of half a cell, at a reference scale of
     // 1 : 10 000 so texts and symbols keep their map sizes.
     const double margin = kCell / 2;
     device.Projection()->ChangeProjectionByRect({kOriginX - margin, kOriginY - margin,
@@ -479,9 +505,7 @@ QImage RenderSampleMap(const QString &folder, int width, int height, QString *re
     device.Clear();
     DrawSampleData(data.get(), &device);
     device.Close();
-    QImage picture = device.Bitmap()->copy();
-    SetServiceDirectory(previousService);
-    return picture;
+    return device.Bitmap()->copy();
 }
 
 bool RenderSampleMapToPng(const QString &folder, const QString &pngFile, int width, int height, QString *reason)

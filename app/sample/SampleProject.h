@@ -52,7 +52,8 @@ void DrawSampleData(pluvo::TElement *data, pluvo::TDevice *device);
 // Opens the sample folder (its palette, its symbology as the service
 // directory, its data file), draws the whole map fitted into a picture of
 // the size and returns it; a null picture, with the reason, when the data
-// file could not be read.
+// file could not be read. The program's palette and service directory are
+// as before afterwards.
 QImage RenderSampleMap(const QString &folder, int width, int height, QString *reason = nullptr);
 
 // RenderSampleMap written to a PNG file; false with the reason on failure.

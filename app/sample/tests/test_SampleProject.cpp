@@ -121,6 +121,9 @@ TEST_F(SampleFolder, TheMapShowsStandColoursLinesAndLabels)
     const QSize size(1300, 1000);
     const QImage picture = RenderSampleMap(dir.path(), size.width(), size.height());
     ASSERT_FALSE(picture.isNull());
+    // Drawing left the program's palette as it was.
+    EXPECT_EQ(GlobalPaletteEntries(), BuiltInPalette());
+    ASSERT_TRUE(LoadGlobalPalette(QDir(dir.path()).filePath(QStringLiteral("PALETA.TXT"))));
     std::unique_ptr<TOwnerEntity> data(BuildSampleData());
     // Each plain stand shows its palette colour a little off its label
     // point (the label itself is drawn over the point).
@@ -152,6 +155,7 @@ TEST_F(SampleFolder, TheMapShowsStandColoursLinesAndLabels)
     EXPECT_EQ(white, 0);
     // Outside the unit the page stays white.
     EXPECT_EQ(picture.pixel(2, 2), qRgb(255, 255, 255));
+    ResetGlobalPalette();
 }
 
 TEST_F(SampleFolder, AMissingDataFileGivesNoPictureAndTheReason)
