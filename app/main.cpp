@@ -11,6 +11,7 @@
 // are printed, and the program ends as a quit request would end it.
 
 #include "app/ProgramArguments.h"
+#include "app/sample/SampleProject.h"
 #include "app/shell/Desktop.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/ProtocolWindow.h"
@@ -53,6 +54,7 @@
 #include "platform/display/lines/LineInterprets.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTextStream>
 
 #include <memory>
@@ -205,6 +207,15 @@ int main(int argc, char **argv)
             printProtocol(out);
             out << "VOREM: started, " << pluvo::PluvoClasses()->GetCount() << " classes registered; "
                 << (mainTool ? mainTool->Text() : QString()) << "\n";
+            // The sample map drawn once through the bitmap device, so a run
+            // without a display shows what the program draws.
+            const QString sampleFolder = vorem::sample::SampleFolderBesideProgram();
+            const QString png = QDir(sampleFolder).filePath(QStringLiteral("Vzor.png"));
+            QString reason;
+            if (vorem::sample::RenderSampleMapToPng(sampleFolder, png, 1300, 1000, &reason))
+                out << "VOREM: sample map drawn to " << QDir::cleanPath(png) << "\n";
+            else
+                out << "VOREM: sample map not drawn: " << reason << "\n";
             out.flush();
             // The end of a quit request the person agreed to.
             if (mainTool)
@@ -221,4 +232,11 @@ int main(int argc, char **argv)
     const int code = pluvo::RunProgram(argc, argv, hooks);
     desktop.reset();
     return code;
+}
+
+// fontconfig keeps a few bytes of its configuration that no call of its API
+// frees; the map's texts load it.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so";
 }

@@ -1,6 +1,8 @@
 #include "app/shell/core/ShellRegistration.h"
 
 #include "app/shell/core/e_Options.h"
+#include "app/shell/core/e_Project.h"
+#include "app/shell/core/e_ProjectionInfo.h"
 #include "app/shell/core/t_MainTool.h"
 #include "app/shell/core/t_ProgressMonitor.h"
 #include "platform/core/elements/e_PluvoClasses.h"
@@ -9,7 +11,8 @@ namespace pluvo {
 
 void InitShellModule()
 {
-    RegisterElementClasses<TBaseOptions, TOptions, TMainTool, TProgressMonitor, TProcessMonitor>();
+    RegisterElementClasses<TBaseOptions, TOptions, TMainTool, TProgressMonitor, TProcessMonitor, TProjectionInfo,
+                           TProjectionInfoEntity, TProjectionInfoModel, TPluvoProject, TVOZIRUVEProject>();
 }
 
 } // namespace pluvo

@@ -28,6 +28,8 @@ void TMainTool::declareProperties(PropertyTable<TMainTool> &t)
 {
     t.add("NoProtocol", &Self::ProtocolOff, &Self::SetProtocolOff);
     t.add("Options", &Self::OptionsProp, &Self::SetOptions).stored(false);
+    t.add("Project", &Self::Project, &Self::SetProject).stored(false);
+    t.writeOnly("ProjectFromFile", &Self::SetProjectFromFile);
     t.readOnly("IniFileName", &Self::IniFileName);
     t.readOnly("WorkingDirectory", &Self::WorkingDirectory);
     t.readOnly("UserName", &Self::UserName);
@@ -351,6 +353,9 @@ void TMainTool::HandleMessage(TPluvoMessage *&message, bool &handled)
         m_progressMonitor = 0;
     TOldMainTool::HandleMessage(message, handled);
     if (handled || !message)
+        return;
+    handleProjectMessage(code, message, handled);
+    if (handled)
         return;
     switch (code) {
     case tm_ShowText:

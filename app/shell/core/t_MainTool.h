@@ -7,6 +7,7 @@
 // desktop (MainToolDesktop); without one the tool runs headless.
 
 #include "app/shell/core/e_Options.h"
+#include "app/shell/core/e_Project.h"
 #include "platform/core/elements/ChildField.h"
 #include "platform/core/world/t_OldMainTool.h"
 
@@ -125,7 +126,60 @@ public:
     void LogStart();
     void LogEnd();
 
+    // Projects (t_MainToolProjects.cpp). The open project; setting one
+    // sets the main window's caption to CaptionString and its name.
+    TVOZIRUVEProject *Project() const { return m_project.get(); }
+    void SetProject(TVOZIRUVEProject *project);
+    // Opens the project file: the project, a fresh object model, its maps
+    // and its data. False when the file is missing or holds no project
+    // (the open project stays).
+    bool LoadProjectFromFile(const QString &file);
+    void SetProjectFromFile(const QString &file) { LoadProjectFromFile(file); }
+    void OpenLastProject();
+    // The intro dialog (made by class name; nothing without it): a new
+    // project, a project to open or the last project; its two switches
+    // become options whatever the answer.
+    void ViewProjectIntroDialog();
+    // The project dialog for a new project (made by class name), then
+    // CreateNewProject; cancelling changes nothing.
+    void NewProjectByDialog();
+    // The start of the program: a project file given on the command line,
+    // else the last project when the options ask for it.
+    void OpenProjectAtStart();
+    // A fresh object model: the old one freed, Model.Qex run, the maps
+    // loaded, the species table read.
+    void CreateNewModel();
+    // The project's data file (or its backup, when the person wants it
+    // after a failure) into the object model's "DATA".
+    void LoadProjectData();
+    void LoadMaps();
+    void SaveMaps();
+    void LoadProjectionInfo();
+    void SaveProjectionInfo();
+    void LoadZnDBF();
+    // The editor tool model: "KYREDITOR.ZUK" of the program's folder into
+    // the system register ("EDITOR"), and back.
+    void LoadEditorModelFile();
+    void SaveEditorModelFile();
+    // A new project in the folder: its file written, the project made
+    // current (before its maps load), a fresh model, its named views; asks
+    // whether to import data. False when the folder is missing.
+    bool CreateNewProject(TVOZIRUVEProject *project, const QString &folder);
+    // Map data imported beside the project's: without "DATA" it becomes
+    // "DATA"; beside one, the person chooses: Yes replaces it, No merges the
+    // layers into it (a layer of the same name replaced), Cancel keeps the
+    // model as it was. The element is taken (freed when not used).
+    void ImportDataElement(TElement *data);
+    // Runs the import script and marks the project changed.
+    void ImportData();
+    // A question in the confirmation dialog (caption "?"); true for "&Ano".
+    bool AskConfirmation(const QString &text);
+    // The project's file: the option ProjectFile.
+    QString ProjectFileName();
+    void SetModelVersion() {}
+
 private:
+    void handleProjectMessage(int code, TPluvoMessage *message, bool &handled);
     void routeProgress(TPluvoMessage *message);
     void runScriptIfThere(const QString &folder, const QString &fileName);
     TProgressMonitor *progressMonitor();
@@ -137,6 +191,7 @@ private:
     QString ScriptDirectoryProp() const { return const_cast<TMainTool *>(this)->ScriptDirectory(); }
 
     ChildField<TOptions> m_options;
+    ChildField<TVOZIRUVEProject> m_project;
     qint32 m_progressMonitor = 0; // reference number: one of the tools
     QString m_text;
     QString m_captionString;

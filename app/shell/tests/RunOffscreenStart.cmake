@@ -16,11 +16,17 @@ foreach(line
     "^VOREM: no display \\(DISPLAY and WAYLAND_DISPLAY are not set\\), starting on the offscreen platform\n"
     "\nprotokol: Doprovodn[^ ]+ program VevoViroz.exe nebyl nalezen\n"
     "\nVOREM: started, [0-9]+ classes registered; Inicializace O.K.\n"
+    "\nVOREM: sample map drawn to [^\n]+/vzor/Vzor.png\n"
     "\nVOREM: ended\n$")
   if(NOT out MATCHES "${line}")
     message(FATAL_ERROR "vorem without a display: standard output lacks '${line}':\n${out}")
   endif()
 endforeach()
+# The sample map was drawn into a picture of the program's sample folder.
+string(REGEX MATCH "sample map drawn to ([^\n]+)\n" drawn "${out}")
+if(NOT EXISTS "${CMAKE_MATCH_1}")
+  message(FATAL_ERROR "vorem without a display: no sample picture ${CMAKE_MATCH_1}")
+endif()
 # Start scripts ran without complaint; no question was asked.
 if(err MATCHES "Nelze|ERROR|Opravdu")
   message(FATAL_ERROR "vorem without a display reported:\n${err}")

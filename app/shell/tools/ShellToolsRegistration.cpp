@@ -2,6 +2,8 @@
 
 #include "app/shell/tools/t_ControlTool.h"
 #include "app/shell/tools/t_DialogTools.h"
+#include "app/shell/tools/t_ProjectDialogs.h"
+#include "app/shell/tools/t_ViewFrames.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 
 namespace pluvo {
@@ -12,6 +14,8 @@ void InitShellToolsModule()
     RegisterElementClasses<TControlTool, TPluvoFrame, TControlGroup, TPluvoDialog, TPluvoConfirmDialog>();
     // Forms are made by their tools.
     LeaveUnregistered<TQtForm, TControlGroupForm, TPluvoDialog_Form, TPluvoConfirmDialog_Form>();
+    RegisterProjectDialogClasses();
+    RegisterViewFrameClasses();
     InstallDesktopForms();
 }
 

@@ -1,5 +1,7 @@
 #include "platform/display/lines/LineInterprets.h"
 
+#include "platform/display/lines/CopyAsSimpleLines.h"
+
 #include "platform/display/Colors.h"
 #include "platform/display/lines/Paralel.h"
 #include "platform/display/lines/SignatureDrawing.h"
@@ -238,6 +240,7 @@ void TPolyLineElementInterpret::Process(TElement *element)
 void RegisterDisplayLinesClasses()
 {
     RegisterElementClasses<TParalel, TInterpretTopLinii, TPolyLineElementInterpret>();
+    RegisterCopyAsSimpleLinesClasses();
 }
 
 } // namespace pluvo

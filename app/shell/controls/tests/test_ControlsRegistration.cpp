@@ -1,4 +1,5 @@
 #include "app/shell/controls/ControlsRegistration.h"
+#include "app/shell/core/ShellRegistration.h"
 #include "app/shell/tools/ShellToolsRegistration.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/startup/CoreRegistration.h"
@@ -27,6 +28,7 @@ TEST(ShellControlsRegistration, EveryClassIsRegisteredOrListedAsLeftOut)
     InitScriptModule();
     InitDisplayRenderersModule();
     InitFormsModule();
+    InitShellModule();
     InitShellToolsModule();
     test::ExpectRegistrationStepComplete(&InitShellControlsModule);
     for (const char *name :

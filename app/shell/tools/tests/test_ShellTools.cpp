@@ -4,6 +4,8 @@
 // and alignment, the control group, form event scripts, and dialogs
 // answered by a scripted click or close (never a blocking wait).
 
+#include "ToolsTestSupport.h"
+
 #include "app/shell/core/tests/ShellTestSupport.h"
 #include "app/shell/tools/ControlMapping.h"
 #include "app/shell/tools/ShellToolsRegistration.h"
@@ -95,33 +97,12 @@ int markers(const QString &name)
     return n;
 }
 
-class ShellToolsTest : public ShellTest {
+class ShellToolsTest : public ToolWindowsTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "test_shell_tools";
-        static char *argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-    }
     void SetUp() override
     {
-        ShellTest::SetUp();
-        InitFormsModule();
-        InitShellToolsModule();
+        ToolWindowsTest::SetUp();
         RegisterElementClass<TTestButtonTool>();
-    }
-    void TearDown() override
-    {
-        TPLUVOForm::SetModalAnswerer(nullptr);
-        ShellTest::TearDown();
-    }
-    // Keeps a tool made in the test in the world, which frees it.
-    template <typename T> T *keep(T *tool)
-    {
-        mainTool->AddTool(tool);
-        return tool;
     }
     void runScript(const QString &text)
     {
@@ -129,11 +110,6 @@ protected:
         mainTool->PostTextMsg(tm_Run, "skript.qex", mainTool);
         pump();
         EXPECT_TRUE(host.messages().isEmpty()) << qPrintable(host.messages().join('\n'));
-    }
-    // The next modal form is answered from inside its modal run.
-    void answerWith(std::function<int(TPLUVOForm &)> answer)
-    {
-        TPLUVOForm::SetModalAnswerer(std::move(answer));
     }
     static QPushButton *buttonOf(TPLUVOForm &form, const char *name)
     {

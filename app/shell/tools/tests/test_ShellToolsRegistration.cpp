@@ -1,3 +1,4 @@
+#include "app/shell/core/ShellRegistration.h"
 #include "app/shell/tools/ShellToolsRegistration.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/startup/CoreRegistration.h"
@@ -25,6 +26,8 @@ TEST(ShellToolsRegistration, EveryClassIsRegisteredOrListedAsLeftOut)
     InitScriptModule();
     InitDisplayRenderersModule();
     InitFormsModule();
+    // The project dialogs make the shell's projects.
+    InitShellModule();
     test::ExpectRegistrationStepComplete(&InitShellToolsModule);
     for (const char *name :
          {"TControlTool", "TPluvoFrame", "TControlGroup", "TPluvoDialog", "TPluvoConfirmDialog", "TFormTool",

@@ -6,6 +6,9 @@
 
 #include "../../tests/DisplayTestSupport.h"
 
+#include "platform/exchange/e_TopoLElement.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
+
 #include <QPen>
 
 #include <cmath>
@@ -84,6 +87,22 @@ inline std::unique_ptr<PenLog> makePenLog(int width, int height, TDoubleCoord ce
 inline bool near(TDoubleCoord a, TDoubleCoord b, double tolerance = 1e-6)
 {
     return std::fabs(a.X - b.X) <= tolerance && std::fabs(a.Y - b.Y) <= tolerance;
+}
+
+// A TopoL line object through the vertices with its signature, colour
+// and point-symbol codes.
+inline TTopolLineElement *topolLine(const std::vector<TDoubleCoord> &v, int code, int colour = 13, int symbol = 0)
+{
+    auto *l = new TTopolLineElement;
+    auto *g = new TPolyLineElement;
+    for (const TDoubleCoord &p : v)
+        g->AddXY(p.X, p.Y);
+    g->RecalculateRect();
+    l->SetGeometry(g);
+    l->SetZnacka(qint16(code));
+    l->SetBarva(qint16(colour));
+    l->SetSymbol(qint16(symbol));
+    return l;
 }
 
 } // namespace pluvo::test

@@ -7,6 +7,7 @@ vorem_test(test_display_lines
     tests/test_Paralel.cpp
     tests/test_SignatureDrawing.cpp
     tests/test_LineRenderers.cpp
+    tests/test_CopyAsSimpleLines.cpp
   LIBS vorem_display_lines vorem_display_topol vorem_display_symbology vorem_display vorem_exchange
        vorem_geometry_joining vorem_geometry vorem_core_testing)
 

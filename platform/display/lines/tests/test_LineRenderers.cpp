@@ -41,16 +41,7 @@ protected:
     static TTopolLineElement *line(const std::vector<TDoubleCoord> &v, int code, int colour = 13,
                                    int symbol = 0)
     {
-        auto *l = new TTopolLineElement;
-        auto *g = new TPolyLineElement;
-        for (const TDoubleCoord &p : v)
-            g->AddXY(p.X, p.Y);
-        g->RecalculateRect();
-        l->SetGeometry(g);
-        l->SetZnacka(qint16(code));
-        l->SetBarva(qint16(colour));
-        l->SetSymbol(qint16(symbol));
-        return l;
+        return topolLine(v, code, colour, symbol);
     }
     // Draws the layer with a renderer reset on the device, as the drawing
     // loop does: the layer first (its overrides), then each line when the

@@ -3,25 +3,30 @@
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/testing/RegistrationCheck.h"
 #include "platform/display/areas/DisplayAreasRegistration.h"
+#include "platform/display/drawing/DrawingRegistration.h"
 #include "platform/display/lines/LineInterprets.h"
+#include "platform/display/output/OutputRegistration.h"
 #include "platform/display/symbology/SymbologyRegistration.h"
 #include "platform/exchange/ExchangeRegistration.h"
 #include "platform/geometry/joining/JoiningRegistration.h"
 
 using namespace pluvo;
 
-// The line room is linked whole: every class it and the symbology it uses
-// define (with the area renderers the TopoL room draws areas with) is
-// registered by their steps; the line renderers and the
+// The line room is linked whole: every class it defines is registered by
+// its step (the rooms it builds on by theirs); the line renderers and the
 // signature classes are found by name with their ancestry.
 TEST(LinesRegistration, EveryClassIsRegisteredAndFoundByName)
 {
     test::registerDisplayClasses();
     InitJoiningModule();
     InitExchangeModule();
+    // The drawing loop the copy into simple lines renders with, and what
+    // it brings along.
+    RegisterDisplayOutputClasses();
+    RegisterDisplayDrawingClasses();
+    RegisterDisplaySymbologyClasses();
+    RegisterDisplayAreasClasses();
     test::ExpectRegistrationStepComplete([] {
-        RegisterDisplaySymbologyClasses();
-        RegisterDisplayAreasClasses();
         RegisterDisplayTopoLClasses();
         RegisterDisplayLinesClasses();
     });

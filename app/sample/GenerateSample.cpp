@@ -1,0 +1,51 @@
+// Writes the sample project into the folder given as the only parameter;
+// run when VOREM is built, so the sample comes from our own code.
+
+#include "app/sample/SampleProject.h"
+#include "app/shell/core/ShellRegistration.h"
+#include "app/shell/core/e_Project.h"
+#include "platform/core/modelfile/ModelFileWriter.h"
+
+#include <QDir>
+
+#include <QGuiApplication>
+#include <QTextStream>
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QTextStream err(stderr);
+    if (argc != 2) {
+        err << "použití: vorem_sample <složka>\n";
+        return 2;
+    }
+    vorem::sample::RegisterSampleClasses();
+    QString reason;
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    if (!vorem::sample::WriteSampleProject(folder, &reason)) {
+        err << "Vzorový projekt nelze zapsat: " << reason << "\n";
+        return 1;
+    }
+    // The project file beside the data, so the sample opens as a project.
+    pluvo::InitShellModule();
+    pluvo::TVOZIRUVEProject project;
+    project.SetName(QString::fromLatin1(vorem::sample::kProjectName));
+    project.Author = QStringLiteral("VOREM");
+    project.Comment = QStringLiteral("Vzorový lesní celek: 12 oddělení, 108 porostů");
+    project.Year = 2026;
+    try {
+        pluvo::SaveModelFile(&project, QDir(folder).filePath(project.GetName() + QStringLiteral(".ZPR")));
+    } catch (const std::exception &e) {
+        err << "Projektový soubor nelze zapsat: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+// fontconfig keeps a few bytes of its configuration that no call of its API
+// frees; the map's texts load it.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so";
+}

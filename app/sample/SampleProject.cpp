@@ -1,0 +1,546 @@
+#include "app/sample/SampleProject.h"
+
+#include "platform/core/modelfile/ModelFileReader.h"
+#include "platform/core/startup/CoreRegistration.h"
+#include "platform/display/DisplayRegistration.h"
+#include "platform/display/renderers/RenderersRegistration.h"
+#include "platform/display/symbology/SymbologyRegistration.h"
+#include "platform/exchange/ExchangeRegistration.h"
+#include "platform/geometry/GeometryRegistration.h"
+#include "platform/geometry/joining/JoiningRegistration.h"
+#include "platform/core/modelfile/ModelFileWriter.h"
+#include "platform/core/text/TextFile.h"
+#include "platform/display/Colors.h"
+#include "platform/display/e_Device.h"
+#include "platform/display/e_Page.h"
+#include "platform/display/lines/LineInterprets.h"
+#include "platform/display/renderers/t_GeneralInterprets.h"
+#include "platform/display/symbology/StrokeFont.h"
+#include "platform/display/symbology/StrokeFontWriter.h"
+#include "platform/display/topol/t_TopoLInterprets.h"
+#include "platform/exchange/e_TopoLElement.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/geometry/shapes/e_Geometry.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace vorem::sample {
+
+using namespace pluvo;
+
+namespace {
+
+// The unit: 12 × 9 cells of 100 m, compartments of 3 × 3 cells. Model
+// coordinates are the national ones negated, as the program keeps them.
+constexpr int kCellsX = 12;
+constexpr int kCellsY = 9;
+constexpr double kCell = 100.0;
+constexpr double kOriginX = -745000.0;
+constexpr double kOriginY = -1046000.0;
+
+// Palette entries of the sample's PALETA.TXT (see paletteLines).
+enum Colour : int {
+    cWhite = 0,
+    cBlack = 1,
+    cLine = 2,
+    cRed = 3,
+    cWater = 4,
+    cRoad = 5,
+    cAgeFirst = 6, // six age classes, light to dark
+    cClearing = 12,
+    cNonForest = 13,
+};
+
+// Area symbols of Srafy.txt and line signatures of linzn.txt.
+constexpr int kClearingHatch = 1001;
+constexpr int kPlantationHatch = 1002;
+constexpr int kCompartmentLine = 1001;
+constexpr int kRoadLine = 1002;
+constexpr int kStreamLine = 1003;
+// Point symbols: font 1 of Fonty.txt, characters 65 (survey point) and
+// 66 (remarkable tree).
+constexpr int kSurveyPoint = 1065;
+constexpr int kTree = 1066;
+
+// A small deterministic hash of two integers in [0, 1).
+double jitter(int i, int j, int salt)
+{
+    quint32 h = quint32(i) * 73856093u ^ quint32(j) * 19349663u ^ quint32(salt) * 83492791u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return double(h % 10000) / 10000.0;
+}
+
+// The grid's nodes, moved a little inside the unit so the stand borders
+// are not straight; compartment corners stay on their grid lines' crossing
+// only along the unit's outer border.
+TDoubleCoord node(int i, int j)
+{
+    double x = kOriginX + i * kCell;
+    double y = kOriginY + j * kCell;
+    if (i > 0 && i < kCellsX)
+        x += (jitter(i, j, 1) - 0.5) * 36.0;
+    if (j > 0 && j < kCellsY)
+        y += (jitter(i, j, 2) - 0.5) * 36.0;
+    return {x, y};
+}
+
+// The polyline along grid nodes from (i0, j0) in steps (di, dj), n steps,
+// each grid edge bent once at its middle so lines are not straight.
+std::vector<TDoubleCoord> gridPath(int i0, int j0, int di, int dj, int n)
+{
+    std::vector<TDoubleCoord> points;
+    for (int k = 0; k <= n; ++k) {
+        points.push_back(node(i0 + k * di, j0 + k * dj));
+        if (k < n) {
+            const TDoubleCoord a = node(i0 + k * di, j0 + k * dj), b = node(i0 + (k + 1) * di, j0 + (k + 1) * dj);
+            // The unit's outer border stays straight.
+            const bool border = (dj == 0 && (j0 == 0 || j0 == kCellsY)) || (di == 0 && (i0 == 0 || i0 == kCellsX));
+            const double bend = border ? 0.0 : (jitter(i0 + k * di, j0 + k * dj, 3 + di) - 0.5) * 14.0;
+            points.push_back({(a.X + b.X) / 2 + bend * dj, (a.Y + b.Y) / 2 + bend * di});
+        }
+    }
+    return points;
+}
+
+TTopolAreaElement *standArea(int i, int j)
+{
+    // The cell's ring: its four edges, each with its bent middle point,
+    // shared with the neighbouring cell's ring.
+    std::vector<TDoubleCoord> ring;
+    auto edge = [&ring](std::vector<TDoubleCoord> points) {
+        ring.insert(ring.end(), points.begin(), points.end() - 1);
+    };
+    edge(gridPath(i, j, 1, 0, 1));
+    edge(gridPath(i + 1, j, 0, 1, 1));
+    std::vector<TDoubleCoord> top = gridPath(i, j + 1, 1, 0, 1), left = gridPath(i, j, 0, 1, 1);
+    edge({top.rbegin(), top.rend()});
+    edge({left.rbegin(), left.rend()});
+    auto *area = new TAreaElement;
+    for (const TDoubleCoord &p : ring)
+        area->AddXY(p.X, p.Y);
+    area->AddXY(ring.front().X, ring.front().Y);
+    area->RecalculateRect();
+
+    auto *stand = new TTopolAreaElement;
+    stand->SetGeometry(area);
+    const int compartment = (j / 3) * 4 + i / 3 + 1;
+    const QChar group = QChar(u'A' + (2 - j % 3));
+    const int code = i % 3 + 1;
+    stand->SetName(QString::number(compartment) + group + QString::number(code));
+    // The age class by a smooth pattern over the unit; a few clearings,
+    // plantations and non-forest patches.
+    const double pick = jitter(i, j, 7);
+    int colour = cAgeFirst + int(std::floor((std::sin(i * 0.9) + std::cos(j * 1.1) + 2.0) / 4.0 * 5.999));
+    int symbol = 1;
+    if (pick < 0.08) {
+        colour = cClearing;
+        symbol = kClearingHatch;
+    } else if (pick < 0.16) {
+        colour = cAgeFirst;
+        symbol = kPlantationHatch;
+    } else if (pick > 0.96) {
+        colour = cNonForest;
+    }
+    stand->SetBarva(qint16(colour));
+    stand->SetZnacka(qint16(symbol));
+    stand->SetCislo((compartment * 10 + (2 - j % 3)) * 10 + code);
+    // The label point: the middle of the cell's nodes.
+    TDoubleCoord c{0, 0};
+    for (auto [a, b] : std::array<std::pair<int, int>, 4>{{{i, j}, {i + 1, j}, {i, j + 1}, {i + 1, j + 1}}}) {
+        c.X += node(a, b).X / 4;
+        c.Y += node(a, b).Y / 4;
+    }
+    stand->SetAbsRefX(c.X);
+    stand->SetAbsRefY(c.Y);
+    return stand;
+}
+
+TTopolLineElement *lineObject(const std::vector<TDoubleCoord> &points, int signature, int colour)
+{
+    auto *polyline = new TPolyLineElement;
+    for (const TDoubleCoord &p : points)
+        polyline->AddXY(p.X, p.Y);
+    polyline->RecalculateRect();
+    auto *line = new TTopolLineElement;
+    line->SetGeometry(polyline);
+    line->SetZnacka(qint16(signature));
+    line->SetBarva(qint16(colour));
+    return line;
+}
+
+TTopolPointElement *pointObject(TDoubleCoord at, int symbol, int colour, const QString &name = QString())
+{
+    auto *point = new TPointElement;
+    point->SetByDoubleRect({at.X, at.Y, at.X, at.Y});
+    auto *object = new TTopolPointElement;
+    object->SetGeometry(point);
+    object->SetZnacka(qint16(symbol));
+    object->SetBarva(qint16(colour));
+    if (!name.isEmpty())
+        object->SetName(name);
+    object->SetAbsRefX(at.X);
+    object->SetAbsRefY(at.Y);
+    return object;
+}
+
+// A gentle curve across the unit from west to east (the road) or from
+// south to north (the stream).
+std::vector<TDoubleCoord> curve(bool eastward)
+{
+    std::vector<TDoubleCoord> points;
+    for (int k = 0; k <= 24; ++k) {
+        const double t = k / 24.0;
+        if (eastward)
+            points.push_back({kOriginX + t * kCellsX * kCell, kOriginY + 430 + std::sin(t * 5.2) * 120});
+        else
+            points.push_back({kOriginX + 610 + std::sin(t * 4.0) * 90 + t * 60, kOriginY + t * kCellsY * kCell});
+    }
+    return points;
+}
+
+QStringList paletteLines()
+{
+    // Red, green and blue in sixty-fourths, then the colour's name.
+    struct Entry {
+        int r, g, b;
+        const char *name;
+    };
+    static const Entry entries[] = {
+        {63, 63, 63, "Bílá"},           {0, 0, 0, "Černá"},
+        {10, 10, 10, "Hranice"},        {56, 6, 6, "Červená"},
+        {10, 30, 58, "Voda"},           {40, 22, 8, "Cesta"},
+        {57, 62, 42, "I. věková třída"}, {48, 58, 34, "II. věková třída"},
+        {40, 53, 27, "III. věková třída"}, {31, 47, 21, "IV. věková třída"},
+        {23, 40, 16, "V. věková třída"}, {16, 33, 12, "VI. věková třída"},
+        {62, 58, 40, "Holina"},         {52, 50, 44, "Bezlesí"},
+    };
+    QStringList lines;
+    for (const Entry &e : entries)
+        lines << QStringLiteral("%1 %2 %3 %4")
+                     .arg(e.r, 3)
+                     .arg(e.g, 3)
+                     .arg(e.b, 3)
+                     .arg(QString::fromUtf8(e.name));
+    return lines;
+}
+
+// Srafy.txt: the clearing hatched with upright lines on its pale colour,
+// the plantation with dashed rows and a diagonal.
+const char kSrafy[] = "; Plošné značky vzorového projektu\n"
+                      "[PLOSNAZNACKA]\nKOD = 1001\nNAZEV = Holina\nPODKLAD = 12\n"
+                      "[VRSTVASRAF]\nUHEL = 90\n[SRAFA]\nSIRKA = 0.25\nVZDALENOST = 1.6\nBARVA = 5\n[END]\n[END]\n[END]\n"
+                      "[PLOSNAZNACKA]\nKOD = 1002\nNAZEV = Kultura\nPODKLAD = 6\n"
+                      "[VRSTVASRAF]\nUHEL = 0\n[SRAFA]\nSIRKA = 0.25\nVZDALENOST = 1.5\nBARVA = 9\n"
+                      "DELKAVZORU = 1\nD1 = 0.5\nD2 = 0.5\n[END]\n[END]\n"
+                      "[VRSTVASRAF]\nUHEL = 45\n[SRAFA]\nSIRKA = 0.2\nVZDALENOST = 3\nBARVA = 9\n[END]\n[END]\n[END]\n";
+
+// linzn.txt: the compartment line a long dash and a dot, the road two
+// parallel lines, the stream a dashed blue line.
+const char kLinzn[] = "; Liniové značky vzorového projektu\n"
+                      "[LINIOVAZNACKA]\nKOD=1001\nNAZEV=Hranice oddělení\n"
+                      "[RETEZ]\nSILA=0.5\nBARVA=2\n"
+                      "[CLANEK]\nVELIKOST=5\nVZDALENOST=1\n[END]\n"
+                      "[CLANEK]\nVELIKOST=0.4\nVZDALENOST=1\n[END]\n[END]\n[END]\n"
+                      "[LINIOVAZNACKA]\nKOD=1002\nNAZEV=Lesní cesta\n"
+                      "[RETEZ]\nSILA=0.3\nBARVA=5\nVZDALENOST=0.6\nSTRANA=L\n[CLANEK]\nVELIKOST=10\n[END]\n[END]\n"
+                      "[RETEZ]\nSILA=0.3\nBARVA=5\nVZDALENOST=0.6\nSTRANA=P\n[CLANEK]\nVELIKOST=10\n[END]\n[END]\n[END]\n"
+                      "[LINIOVAZNACKA]\nKOD=1003\nNAZEV=Potok\n"
+                      "[RETEZ]\nSILA=0.4\nBARVA=4\n[CLANEK]\nVELIKOST=3\nVZDALENOST=0.8\n[END]\n[END]\n[END]\n";
+
+// Fonty.txt: font 1 is the sample's symbol font, sized in millimetres.
+const char kFonty[] = "1 VZOR.CHR M 3 0.2\n";
+
+// The symbol font: a stroke font file (a 128-byte header with the symbol
+// fonts' "PK" mark, then the data block) with two glyphs drawn around the
+// symbol's point: 65 a triangle with its centre dot (a survey point), 66 a
+// tree (a crown of eight strokes on a trunk).
+QByteArray symbolFont()
+{
+    std::vector<StrokeFontStroke> tree{{0, -6, false}, {0, -1, true}};
+    for (int k = 0; k <= 8; ++k) {
+        const double a = k * 3.14159265358979 / 4;
+        tree.push_back({int(std::lround(std::cos(a) * 4)), int(std::lround(2 + std::sin(a) * 4)), k > 0});
+    }
+    const std::map<int, StrokeFontGlyph> glyphs{
+        {65, {{{-5, -4, false}, {5, -4, true}, {0, 6, true}, {-5, -4, true}, {0, 0, false}, {0, 1, true}}, 0}},
+        {66, {tree, 0}},
+    };
+    return MakeStrokeFontFile(65, 66, 10, glyphs);
+}
+
+// Hands one layer to a renderer the way the drawing loop does: the layer
+// first, then each of its objects when the renderer lets the walk inside.
+void drawLayer(TInterpret &renderer, TEntity *layer)
+{
+    if (!layer)
+        return;
+    renderer.SetInput(layer);
+    renderer.DoIt();
+    if (!renderer.CanUniGoInside(layer))
+        return;
+    for (TElement *e : layer->Children()) {
+        renderer.SetInput(e);
+        renderer.DoIt();
+    }
+}
+
+void drawLabels(TEntity *layer, TDevice *device, double height, quint32 rgb)
+{
+    if (!layer)
+        return;
+    TGeneralTextInterpret labels;
+    labels.SetDevice(device);
+    labels.SetNoRect(true);
+    labels.SetPropText(QStringLiteral("Name"));
+    labels.SetPropX(QStringLiteral("AbsRefX"));
+    labels.SetPropY(QStringLiteral("AbsRefY"));
+    labels.SetValHeight(height);
+    labels.SetValFont(QStringLiteral("DejaVu Sans"));
+    labels.SetColor(int(rgb));
+    labels.Reset(device);
+    for (TElement *e : layer->Children()) {
+        labels.SetInput(e);
+        labels.Process(e);
+    }
+    labels.Close();
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes, QString *reason)
+{
+    return WriteFileSafely(path, bytes, reason);
+}
+
+} // namespace
+
+QString DataFileName(const QString &folder)
+{
+    return QDir(folder).filePath(QString::fromLatin1(kProjectName) + QStringLiteral(".zuk"));
+}
+
+TOwnerEntity *BuildSampleData()
+{
+    auto *data = new TOwnerEntity;
+    data->SetName(QStringLiteral("DATA"));
+
+    auto *stands = new TAreaCollection;
+    stands->SetName(QStringLiteral("Porosty"));
+    for (int j = kCellsY - 1; j >= 0; --j)
+        for (int i = 0; i < kCellsX; ++i)
+            stands->AddElement(standArea(i, j));
+    data->AddElement(stands);
+
+    auto *lines = new TPolyLineCollection;
+    lines->SetName(QStringLiteral("Linie"));
+    // Compartment lines: the unit's border and the grid lines between
+    // compartments, each a line object from one compartment corner to the
+    // next.
+    for (int j = 0; j <= kCellsY; j += 3)
+        for (int i = 0; i < kCellsX; i += 3)
+            lines->AddElement(lineObject(gridPath(i, j, 1, 0, 3), kCompartmentLine, cLine));
+    for (int i = 0; i <= kCellsX; i += 3)
+        for (int j = 0; j < kCellsY; j += 3)
+            lines->AddElement(lineObject(gridPath(i, j, 0, 1, 3), kCompartmentLine, cLine));
+    lines->AddElement(lineObject(curve(true), kRoadLine, cRoad));
+    lines->AddElement(lineObject(curve(false), kStreamLine, cWater));
+    data->AddElement(lines);
+
+    auto *points = new TPointCollection;
+    points->SetName(QStringLiteral("Body"));
+    // Survey points at the compartment corners inside the unit, a few
+    // remarkable trees inside stands.
+    for (int j = 3; j < kCellsY; j += 3)
+        for (int i = 3; i < kCellsX; i += 3)
+            points->AddElement(pointObject(node(i, j), kSurveyPoint, cRed));
+    for (int k = 0; k < 9; ++k) {
+        const int i = int(jitter(k, 0, 11) * kCellsX), j = int(jitter(k, 1, 12) * kCellsY);
+        const TDoubleCoord a = node(i, j), b = node(i + 1, j + 1);
+        points->AddElement(pointObject({a.X * 0.7 + b.X * 0.3, a.Y * 0.3 + b.Y * 0.7}, kTree, cBlack));
+    }
+    data->AddElement(points);
+
+    auto *texts = new TPointCollection;
+    texts->SetName(QStringLiteral("Popisy"));
+    // The compartment numbers near each compartment's middle, above its
+    // central stand's label.
+    for (int cj = 0; cj < kCellsY / 3; ++cj)
+        for (int ci = 0; ci < kCellsX / 3; ++ci) {
+            const TDoubleCoord a = node(ci * 3 + 1, cj * 3 + 1), b = node(ci * 3 + 2, cj * 3 + 2);
+            const TDoubleCoord at{(a.X + b.X) / 2, (a.Y + b.Y) / 2 + 36};
+            texts->AddElement(pointObject(at, 0, cRed, QString::number(cj * 4 + ci + 1)));
+        }
+    data->AddElement(texts);
+    return data;
+}
+
+bool WriteSampleSymbology(const QString &folder, QString *reason)
+{
+    QDir dir(folder);
+    return WriteTextLines(dir.filePath(QStringLiteral("PALETA.TXT")), paletteLines(), TextEncoding::Windows1250,
+                          QStringLiteral("\r\n"), reason) &&
+           writeBytes(dir.filePath(QStringLiteral("Srafy.txt")), QString::fromUtf8(kSrafy).toUtf8(), reason) &&
+           writeBytes(dir.filePath(QStringLiteral("linzn.txt")), QByteArray(kLinzn), reason) &&
+           writeBytes(dir.filePath(QStringLiteral("Fonty.txt")), QByteArray(kFonty), reason) &&
+           writeBytes(dir.filePath(QStringLiteral("VZOR.CHR")), symbolFont(), reason);
+}
+
+bool WriteSampleProject(const QString &folder, QString *reason)
+{
+    if (!QDir().mkpath(folder)) {
+        if (reason)
+            *reason = QStringLiteral("Složku %1 nelze vytvořit").arg(folder);
+        return false;
+    }
+    if (!WriteSampleSymbology(folder, reason))
+        return false;
+    std::unique_ptr<TOwnerEntity> data(BuildSampleData());
+    try {
+        SaveModelFile(data.get(), DataFileName(folder), QStringLiteral("Vzorový projekt VOREM"));
+    } catch (const std::exception &e) {
+        if (reason)
+            *reason = QString::fromUtf8(e.what());
+        return false;
+    }
+    return true;
+}
+
+void DrawSampleData(TElement *data, TDevice *device)
+{
+    auto *layers = dynamic_cast<TEntity *>(data);
+    if (!layers || !device)
+        return;
+    auto layer = [layers](const char *name) {
+        return dynamic_cast<TEntity *>(layers->FindElementName(QString::fromLatin1(name)));
+    };
+    TEntity *stands = layer("Porosty");
+    TEntity *lines = layer("Linie");
+    TEntity *points = layer("Body");
+    {
+        TInterpretTopPloch areas;
+        areas.Reset(device);
+        areas.SetNoRect(true);
+        drawLayer(areas, stands);
+        areas.Close();
+    }
+    {
+        TInterpretTopLinii signatures;
+        signatures.Reset(device);
+        signatures.SetNoRect(true);
+        drawLayer(signatures, lines);
+        signatures.Close();
+    }
+    {
+        TInterpretTopBodu symbols;
+        symbols.Reset(device);
+        symbols.SetNoRect(true);
+        drawLayer(symbols, points);
+        symbols.Close();
+    }
+    // Stand designations small and black, compartment numbers larger and
+    // red (heights in metres at the reference scale).
+    drawLabels(stands, device, 0.0022, 0x000000);
+    drawLabels(layer("Popisy"), device, 0.0035, 0x0000B0);
+}
+
+namespace {
+
+// The sample's palette and symbology while it is drawn; the program's
+// palette and service directory come back afterwards.
+class SampleSymbology {
+public:
+    explicit SampleSymbology(const QString &folder)
+        : m_palette(GlobalPaletteEntries()), m_paletteFile(GlobalPaletteFileName()), m_service(ServiceDirectory())
+    {
+        LoadGlobalPalette(QDir(folder).filePath(QStringLiteral("PALETA.TXT")));
+        SetServiceDirectory(folder);
+    }
+    ~SampleSymbology()
+    {
+        SetServiceDirectory(m_service);
+        SetGlobalPaletteEntries(m_palette);
+        SetGlobalPaletteFileName(m_paletteFile);
+    }
+    SampleSymbology(const SampleSymbology &) = delete;
+    SampleSymbology &operator=(const SampleSymbology &) = delete;
+
+private:
+    std::vector<PaletteEntry> m_palette;
+    QString m_paletteFile;
+    QString m_service;
+};
+
+} // namespace
+
+QImage RenderSampleMap(const QString &folder, int width, int height, QString *reason)
+{
+    SampleSymbology symbology(folder);
+    std::unique_ptr<TElement> data(LoadModelFile(DataFileName(folder)));
+    if (!data) {
+        if (reason)
+            *reason = QStringLiteral("Datový soubor %1 nelze načíst").arg(DataFileName(folder));
+        return QImage();
+    }
+    TBitmapDevice device;
+    device.Page()->SetColor(0xFFFFFF);
+    device.SetBitmapWidth(width);
+    device.SetBitmapHeight(height);
+    // The unit with a margin of half a cell, at a reference scale of
+    // 1 : 10 000 so texts and symbols keep their map sizes.
+    const double margin = kCell / 2;
+    device.Projection()->ChangeProjectionByRect({kOriginX - margin, kOriginY - margin,
+                                                 kOriginX + kCellsX * kCell + margin,
+                                                 kOriginY + kCellsY * kCell + margin},
+                                                device.Page());
+    device.Projection()->SetVirtualScale(10000);
+    device.Clear();
+    DrawSampleData(data.get(), &device);
+    device.Close();
+    return device.Bitmap()->copy();
+}
+
+bool RenderSampleMapToPng(const QString &folder, const QString &pngFile, int width, int height, QString *reason)
+{
+    const QImage picture = RenderSampleMap(folder, width, height, reason);
+    if (picture.isNull())
+        return false;
+    if (!picture.save(pngFile, "PNG")) {
+        if (reason)
+            *reason = QStringLiteral("Obrázek %1 nelze zapsat").arg(pngFile);
+        return false;
+    }
+    return true;
+}
+
+void RegisterSampleClasses()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    RegisterCoreClasses();
+    InitGeometryModule();
+    InitJoiningModule();
+    InitExchangeModule();
+    InitDisplayModule();
+    RegisterDisplaySymbologyClasses();
+    RegisterDisplayTopoLClasses();
+    RegisterDisplayLinesClasses();
+    RegisterSmallRendererClasses();
+}
+
+QString SampleFolderBesideProgram()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("vzor"));
+}
+
+} // namespace vorem::sample

@@ -1,0 +1,70 @@
+#pragma once
+
+// The sample project that comes with VOREM: the map of a small forest unit
+// made by a program of our own when VOREM is built. The unit has twelve
+// compartments in a grid of four by three, each of nine stand areas (three
+// stand groups "A" to "C", each of three stands), 108 stand areas in all,
+// designated by compartment number, stand-group letter and stand code
+// ("7B2"). The compartment lines, a forest road, a stream, point symbols
+// (survey points and remarkable trees) and the compartment numbers as texts
+// complete it. The symbology it needs (Srafy.txt, linzn.txt, Fonty.txt with
+// its symbol font, PALETA.TXT) is written beside the data: small files in
+// the grammars the symbology readers take.
+//
+// Files of the sample folder: "Vzor.zuk" (the project's map data, a model
+// file whose root is the owner entity "DATA") and the symbology files.
+
+#include <QString>
+#include <QStringList>
+
+class QImage;
+
+namespace pluvo {
+class TElement;
+class TOwnerEntity;
+class TDevice;
+} // namespace pluvo
+
+namespace vorem::sample {
+
+// The sample project's name and the file names in its folder.
+inline constexpr const char *kProjectName = "Vzor";
+QString DataFileName(const QString &folder);
+
+// The element "DATA": the layers "Porosty" (stand areas, TopoL area objects
+// named by their designation, colour and symbol codes), "Linie"
+// (compartment lines, road, stream), "Body" (point symbols) and "Popisy"
+// (compartment numbers as point objects named by the number). The same
+// seed-free arithmetic gives the same map on every build.
+pluvo::TOwnerEntity *BuildSampleData();
+
+// The symbology files in the folder; false when one could not be written.
+bool WriteSampleSymbology(const QString &folder, QString *reason = nullptr);
+
+// The whole sample folder: symbology and the data file.
+bool WriteSampleProject(const QString &folder, QString *reason = nullptr);
+
+// Draws the data's layers on the device, pass by pass: areas, lines,
+// points, then labels (stand designations and compartment numbers). The
+// symbology is read from the service directory, which the caller sets.
+void DrawSampleData(pluvo::TElement *data, pluvo::TDevice *device);
+
+// Opens the sample folder (its palette, its symbology as the service
+// directory, its data file), draws the whole map fitted into a picture of
+// the size and returns it; a null picture, with the reason, when the data
+// file could not be read. The program's palette and service directory are
+// as before afterwards.
+QImage RenderSampleMap(const QString &folder, int width, int height, QString *reason = nullptr);
+
+// RenderSampleMap written to a PNG file; false with the reason on failure.
+bool RenderSampleMapToPng(const QString &folder, const QString &pngFile, int width, int height,
+                          QString *reason = nullptr);
+
+// Registers the classes the sample's data and drawing need, once, for a
+// program that does not run the whole start-up (the generator, tests).
+void RegisterSampleClasses();
+
+// Where the program finds its sample: the folder "vzor" beside it.
+QString SampleFolderBesideProgram();
+
+} // namespace vorem::sample

@@ -1,0 +1,458 @@
+// The main tool's projects: opening a project file, a new project, the
+// object model rebuilt for it, the maps, the named views and the project's
+// data with its backup, imports beside the project's data, and the project
+// messages.
+
+#include "app/shell/core/ProjectData.h"
+#include "app/shell/core/e_ProjectionInfo.h"
+#include "app/shell/core/t_MainTool.h"
+
+#include "platform/core/elements/MessageCodes.h"
+#include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/modelfile/ModelFileReader.h"
+#include "platform/core/modelfile/ModelFileWriter.h"
+#include "platform/core/text/ProgramPaths.h"
+#include "platform/core/world/e_World.h"
+#include "platform/port/ui/Host.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <memory>
+
+namespace pluvo {
+
+namespace {
+
+TObjectModel *objectModel()
+{
+    TWorld *world = World();
+    return world ? world->ObjectModel() : nullptr;
+}
+
+void freeModelElement(const QString &name)
+{
+    if (TObjectModel *model = objectModel())
+        if (TElement *e = model->FindElementName(name))
+            model->FreeElement(e);
+}
+
+// A file of the program's folder, as it is on disk.
+QString programFile(const QString &relative)
+{
+    return DiskPath(ExpandProgramPath(relative));
+}
+
+bool isFile(const QString &path)
+{
+    return QFileInfo(DiskPath(path)).isFile();
+}
+
+} // namespace
+
+void TMainTool::SetProject(TVOZIRUVEProject *project)
+{
+    if (project == m_project.get())
+        return;
+    m_project.replace(*this, project);
+    if (project)
+        if (MainToolDesktop *desktop = Desktop())
+            desktop->SetMainWindowCaption(CaptionString() + project->GetName());
+}
+
+QString TMainTool::ProjectFileName()
+{
+    return Options()->GetPropertyStringByName(QStringLiteral("ProjectFile"));
+}
+
+bool TMainTool::AskConfirmation(const QString &text)
+{
+    return port::host().ask(text, QStringLiteral("?"),
+                            int(port::MsgButton::Yes) | int(port::MsgButton::No) | int(port::MsgButton::Cancel),
+                            port::MsgIcon::Question) == port::MsgButton::Yes;
+}
+
+bool TMainTool::LoadProjectFromFile(const QString &file)
+{
+    if (!isFile(file)) {
+        port::showMessage(QStringLiteral("Projektový soubor ") + file + QStringLiteral(" asi umřel!!!"));
+        return false;
+    }
+    if (file == ProjectFileName() && Project())
+        return true;
+    SetText(QStringLiteral("Čtení projektového souboru ..."));
+    std::unique_ptr<TElement> loaded(LoadModelFile(DiskPath(file)));
+    auto *project = dynamic_cast<TVOZIRUVEProject *>(loaded.get());
+    if (!project) {
+        // A foreign or unreadable file: the open project stays.
+        port::showError(QStringLiteral("Soubor ") + file + QStringLiteral(" neobsahuje projekt"));
+        return false;
+    }
+    loaded.release();
+    // The project is current before the model is rebuilt, so its maps and
+    // views are the ones loaded.
+    SetProject(project);
+    Options()->SetPropertyStringByName(QStringLiteral("ProjectFile"), file);
+    CreateNewModel();
+    project->DataDirectory = QFileInfo(NativePath(file)).absolutePath() + QLatin1Char('/');
+    LoadProjectionInfo();
+    if (project->DataFileExists())
+        LoadProjectData();
+    else
+        port::showMessage(QStringLiteral("Projekt: \"") + project->GetName() +
+                          QStringLiteral("\"neobsahuje dosud žádná data !"));
+    return true;
+}
+
+void TMainTool::OpenLastProject()
+{
+    const QString file = ProjectFileName();
+    if (!file.isEmpty())
+        LoadProjectFromFile(file);
+}
+
+namespace {
+
+// A tool of the class, kept among the main tool's tools while it runs.
+TTool *newToolByName(TMainTool &owner, const char *className)
+{
+    auto *tool = dynamic_cast<TTool *>(CreateElementByClassName(QString::fromLatin1(className)));
+    if (tool)
+        owner.AddTool(tool);
+    return tool;
+}
+
+} // namespace
+
+void TMainTool::ViewProjectIntroDialog()
+{
+    TTool *dialog = newToolByName(*this, "TProjectIntroDialog");
+    if (!dialog)
+        return;
+    WeakRef<TTool> held(dialog);
+    dialog->SetPropertyStringByName(QStringLiteral("LastProjectName"), ProjectFileName());
+    dialog->DoIt();
+    if (!held.get())
+        return;
+    const int result = dialog->GetPropertyIntByName(QStringLiteral("Result"));
+    Options()->SetPropertyBooleanByName(QStringLiteral("DontViewProjectIntroDialog"),
+                                        dialog->GetPropertyBooleanByName(QStringLiteral("DontViewDialog")));
+    Options()->SetPropertyBooleanByName(QStringLiteral("AutoOpenLastProject"),
+                                        dialog->GetPropertyBooleanByName(QStringLiteral("OpenLastProject")));
+    FreeTool(dialog);
+    if (result == 4)
+        PostMsg(tm_NewProject, this, nullptr, false);
+    else if (result == 5)
+        PostMsg(tm_OpenProject, this, nullptr, false);
+    else if (result == 6)
+        OpenLastProject();
+}
+
+void TMainTool::NewProjectByDialog()
+{
+    TTool *dialog = newToolByName(*this, "TLHCProjectDialog");
+    if (!dialog)
+        return;
+    WeakRef<TTool> held(dialog);
+    dialog->SetPropertyStringByName(QStringLiteral("Caption"), QStringLiteral("Nový projekt"));
+    dialog->SetPropertyStringByName(QStringLiteral("ProjectDirectory"),
+                                    OptionPropString(QStringLiteral("ProjectDirectory")));
+    dialog->DoIt();
+    if (!held.get())
+        return;
+    const bool ok = dialog->GetPropertyIntByName(QStringLiteral("Result")) == 1;
+    auto *project = ok ? dynamic_cast<TVOZIRUVEProject *>(dialog->Output()) : nullptr;
+    const QString folder = dialog->GetPropertyStringByName(QStringLiteral("ProjectDirectory"));
+    // The dialog owns the new project: taken out of it before it goes.
+    if (auto *holder = dynamic_cast<TEntity *>(dialog); project && holder && holder->IndexOf(project) >= 0)
+        holder->RemoveElement(project);
+    FreeTool(dialog);
+    if (project)
+        CreateNewProject(project, folder);
+}
+
+void TMainTool::OpenProjectAtStart()
+{
+    // The program's parameters also name settings files and scripts: the
+    // first one naming a project file is the project.
+    for (const QString &parameter : ProgramParameters())
+        if (parameter.endsWith(QLatin1String(".ZPR"), Qt::CaseInsensitive)) {
+            LoadProjectFromFile(parameter);
+            if (OptionBooleanProp(QStringLiteral("EditorOn")))
+                PostMsg(tm_Editor, this, nullptr, false);
+            return;
+        }
+    if (!OptionBooleanProp(QStringLiteral("DontViewProjectIntroDialog")))
+        ViewProjectIntroDialog();
+    else if (OptionBooleanProp(QStringLiteral("AutoOpenLastProject")))
+        OpenLastProject();
+    if (OptionBooleanProp(QStringLiteral("EditorOn")))
+        PostMsg(tm_Editor, this, nullptr, false);
+}
+
+void TMainTool::CreateNewModel()
+{
+    SetText(QStringLiteral("Rušení stávajícího modelu..."));
+    if (TWorld *world = World())
+        world->SetObjectModel(nullptr);
+    SetText(QStringLiteral("Vytváření struktury nového  modelu..."));
+    const QString model = DiskPath(ScriptDirectory() + QStringLiteral("Model.Qex"));
+    if (isFile(model))
+        SetExecuteScript(model);
+    LoadMaps();
+    SetText(QStringLiteral("Struktura nového modelu zdárně vytvořena"));
+    LoadZnDBF();
+}
+
+void TMainTool::LoadMaps()
+{
+    freeModelElement(QStringLiteral("MAPS"));
+    TObjectModel *model = objectModel();
+    if (!model)
+        return;
+    const QString file = Project() ? WithExtension(ProjectFileName(), QStringLiteral(".ZMP")) : QString();
+    if (!file.isEmpty() && isFile(file)) {
+        if (TElement *maps = LoadModelFile(DiskPath(file)))
+            model->AddElement(maps);
+    } else {
+        const QString script = programFile(QStringLiteral("KYR/Maps.QEX"));
+        if (isFile(script))
+            SetExecuteScript(script);
+    }
+    if (TElement *maps = model->FindElementName(QStringLiteral("MAPS")))
+        if (maps->HasPropertyByName(QStringLiteral("Reset")))
+            maps->SetPropertyBooleanByName(QStringLiteral("Reset"), true);
+}
+
+void TMainTool::SaveMaps()
+{
+    TObjectModel *model = objectModel();
+    TElement *maps = model ? model->FindElementName(QStringLiteral("MAPS")) : nullptr;
+    if (!maps)
+        return;
+    if (maps->ClassName() != QLatin1String("TThematicMaps") || !Project()) {
+        PostTextMsg(tm_AddToProtocol, QStringLiteral("Project Error: Maps not found"));
+        return;
+    }
+    SaveModelFile(maps, DiskPath(WithExtension(ProjectFileName(), QStringLiteral(".ZMP"))));
+    if (maps->HasPropertyByName(QStringLiteral("Reset")))
+        maps->SetPropertyBooleanByName(QStringLiteral("Reset"), true);
+}
+
+void TMainTool::LoadProjectionInfo()
+{
+    TObjectModel *model = objectModel();
+    if (!model)
+        return;
+    if (auto *old = model->FindChild<TProjectionInfoModel>())
+        model->FreeElement(old);
+    const QString file = Project() ? WithExtension(ProjectFileName(), QStringLiteral(".ZPP")) : QString();
+    if (!file.isEmpty() && isFile(file)) {
+        if (TElement *views = LoadModelFile(DiskPath(file)))
+            model->AddElement(views);
+        return;
+    }
+    const QString script = programFile(QStringLiteral("KYR/ProjectionInfoModel.QEX"));
+    if (isFile(script))
+        SetExecuteScript(script);
+    // Without the installation's script the views start empty.
+    if (!model->FindChild<TProjectionInfoModel>()) {
+        auto *views = new TProjectionInfoModel;
+        views->SetName(QStringLiteral("ProjectionInfoModel"));
+        model->AddElement(views);
+    }
+}
+
+void TMainTool::SaveProjectionInfo()
+{
+    TObjectModel *model = objectModel();
+    auto *views = model ? model->FindChild<TProjectionInfoModel>() : nullptr;
+    if (views && Project())
+        SaveModelFile(views, DiskPath(WithExtension(ProjectFileName(), QStringLiteral(".ZPP"))));
+}
+
+void TMainTool::LoadZnDBF()
+{
+    freeModelElement(QStringLiteral("Znacky_DBF"));
+    const QString path = programFile(QStringLiteral("KYR/Zn.zuk"));
+    if (!isFile(path)) {
+        port::showMessage(QStringLiteral("Soubor druhů ") + path + QStringLiteral(" neexistuje! (což je asi chyba)"));
+        return;
+    }
+    if (TElement *species = LoadModelFile(path))
+        if (TObjectModel *model = objectModel())
+            model->AddElement(species);
+}
+
+void TMainTool::LoadEditorModelFile()
+{
+    const QString path = programFile(QStringLiteral("KYREDITOR.ZUK"));
+    TWorld *world = World();
+    if (!world || !isFile(path))
+        return;
+    if (TElement *editor = LoadModelFile(path))
+        world->SystemRegister()->AddElement(editor);
+}
+
+void TMainTool::SaveEditorModelFile()
+{
+    TWorld *world = World();
+    TElement *editor = world ? world->SystemRegister()->FindElementName(QStringLiteral("EDITOR")) : nullptr;
+    if (editor)
+        SaveModelFile(editor, DiskPath(ExpandProgramPath(QStringLiteral("KYREDITOR.ZUK"))));
+}
+
+void TMainTool::LoadProjectData()
+{
+    TVOZIRUVEProject *project = Project();
+    TObjectModel *model = objectModel();
+    if (!project || !model)
+        return;
+    SetText(QStringLiteral("Čtení datového souboru ..."));
+    vorem::project::DataFileReading reading;
+    reading.load = [](const QString &file) { return LoadModelFile(DiskPath(file)); };
+    reading.ask = [this](const QString &question) { return AskConfirmation(question); };
+    reading.tell = [](const QString &text) { port::showMessage(text); };
+    TElement *data = vorem::project::ReadProjectData(DiskPath(project->DataFileName()), reading);
+    if (!data)
+        return; // the model's "DATA" stays
+    freeModelElement(QStringLiteral("DATA"));
+    model->AddElement(data);
+}
+
+bool TMainTool::CreateNewProject(TVOZIRUVEProject *project, const QString &folder)
+{
+    std::unique_ptr<TVOZIRUVEProject> owned(project);
+    if (!project)
+        return false;
+    const QString native = NativePath(folder);
+    if (!QFileInfo(DiskPath(native)).isDir()) {
+        port::showMessage(QStringLiteral("Složka projektu \"") + folder + QStringLiteral("\" neexistuje!"));
+        return false;
+    }
+    const QString file = (native.endsWith(QLatin1Char('/')) ? native : native + QLatin1Char('/')) +
+                         project->GetName() + QStringLiteral(".ZPR");
+    project->DataDirectory = QFileInfo(file).absolutePath() + QLatin1Char('/');
+    try {
+        SaveModelFile(project, DiskPath(file));
+    } catch (const std::exception &e) {
+        port::showError(QStringLiteral("Projekt nelze zapsat do ") + file + QStringLiteral(": ") +
+                        QString::fromUtf8(e.what()));
+        return false;
+    }
+    // Current before the model is rebuilt: the maps and views loaded are
+    // the new project's, not those of the project open before.
+    SetProject(owned.release());
+    Options()->SetPropertyStringByName(QStringLiteral("ProjectFile"), file);
+    CreateNewModel();
+    if (TWorld *world = World())
+        if (TElement *old = world->SystemRegister()->FindElementName(QStringLiteral("Projection")))
+            world->SystemRegister()->FreeElement(old);
+    LoadProjectionInfo();
+    if (port::host().ask(QStringLiteral("Byl vytvořen nový projekt s názvem ") + project->GetName() +
+                             QStringLiteral(". Dosud neobsahuje žádná data - přejete si je importovat z TopoLu?"),
+                         QStringLiteral("Nový projekt"), int(port::MsgButton::Yes) | int(port::MsgButton::No),
+                         port::MsgIcon::Question) == port::MsgButton::Yes)
+        PostMsg(tm_Import, this, nullptr, false);
+    return true;
+}
+
+void TMainTool::ImportDataElement(TElement *data)
+{
+    std::unique_ptr<TElement> owned(data);
+    TObjectModel *model = objectModel();
+    if (!data || !model)
+        return;
+    data->SetName(QStringLiteral("DATA"));
+    auto *existing = dynamic_cast<TEntity *>(model->FindElementName(QStringLiteral("DATA")));
+    if (!existing) {
+        model->AddElement(owned.release());
+    } else {
+        const port::MsgButton answer = port::host().ask(
+            QStringLiteral("Projekt již obsahuje data (DATA). Nahradit je importovanými daty? "
+                           "(Ano - nahradit, Ne - sloučit vrstvy, Storno - nic neměnit)"),
+            QStringLiteral("Import dat"),
+            int(port::MsgButton::Yes) | int(port::MsgButton::No) | int(port::MsgButton::Cancel),
+            port::MsgIcon::Question);
+        if (answer == port::MsgButton::Yes) {
+            model->FreeElement(existing);
+            model->AddElement(owned.release());
+        } else if (answer == port::MsgButton::No) {
+            auto *incoming = dynamic_cast<TEntity *>(data);
+            if (!incoming)
+                return;
+            const std::vector<TElement *> layers = incoming->Children();
+            for (TElement *layer : layers) {
+                if (TElement *same = existing->FindElementName(layer->GetName()))
+                    existing->FreeElement(same);
+                incoming->RemoveElement(layer);
+                existing->AddElement(layer);
+            }
+        } else {
+            return;
+        }
+    }
+    if (TVOZIRUVEProject *project = Project()) {
+        project->SetModified(true);
+        project->LastChangesExported = true;
+    }
+}
+
+void TMainTool::ImportData()
+{
+    SetText(QStringLiteral("Probíhá import externích dat ..."));
+    SetExecuteScript(OptionPropString(QStringLiteral("ImportScript")));
+    if (TVOZIRUVEProject *project = Project()) {
+        project->SetModified(true);
+        project->LastChangesExported = true;
+    }
+}
+
+void TMainTool::handleProjectMessage(int code, TPluvoMessage *message, bool &handled)
+{
+    switch (code) {
+    case tm_ModelChanged:
+        if (auto *entity = dynamic_cast<TEntity *>(message->Data())) {
+            if (auto *project = entity->FindChild<TVOZIRUVEProject>())
+                project->SetModified(true);
+        } else if (!message->Data() && Project()) {
+            Project()->SetModified(true);
+        }
+        handled = true;
+        break;
+    case tm_NewProject:
+        NewProjectByDialog();
+        handled = true;
+        break;
+    case tm_OpenProject: {
+        QString file;
+        if (port::host().chooseFile(QStringLiteral("Otevřít projekt"),
+                                    OptionPropString(QStringLiteral("ProjectDirectory")),
+                                    QStringLiteral("Projekty (*.ZPR *.zpr)"), false, file))
+            LoadProjectFromFile(file);
+        handled = true;
+        break;
+    }
+    case tm_Intro:
+        OpenProjectAtStart();
+        handled = true;
+        break;
+    case tm_Import:
+        if (!Project()) {
+            port::showMessage(
+                QStringLiteral("Člověče, nemáte tady žádný projekt, něco si vytvořte nebo otevřete!"));
+        } else {
+            ImportData();
+        }
+        handled = true;
+        break;
+    case tm_Export:
+        SetExecuteScript(OptionPropString(QStringLiteral("ExportScript")));
+        handled = true;
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace pluvo

@@ -1,0 +1,283 @@
+// Projects of the main tool: opening a project file (missing, foreign, the
+// open one again), a new project current before its maps load, a damaged
+// data file opened from its backup, data imported beside the project's
+// "DATA" (replaced, merged or left), and the model-changed message.
+
+#include "ShellTestSupport.h"
+
+#include "app/shell/core/ProjectData.h"
+#include "app/shell/core/e_ProjectionInfo.h"
+#include "platform/core/elements/MessageCodes.h"
+#include "platform/core/modelfile/ModelFileReader.h"
+#include "platform/core/modelfile/ModelFileWriter.h"
+#include "platform/core/world/e_World.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace pluvo::test {
+namespace {
+
+class Projects : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        ASSERT_TRUE(folder.isValid() && other.isValid());
+        // The species table, so opening asks nothing about it.
+        QDir(programFolder()).mkpath(QStringLiteral("KYR"));
+        std::unique_ptr<TOwnerEntity> species(entity("Znacky_DBF", {}));
+        SaveModelFile(species.get(), programFolder() + QStringLiteral("KYR/Zn.zuk"));
+    }
+    // An owner entity of the name holding empty entities of the names.
+    static TOwnerEntity *entity(const char *name, std::initializer_list<const char *> children)
+    {
+        auto *e = new TOwnerEntity;
+        e->SetName(QString::fromUtf8(name));
+        for (const char *child : children) {
+            auto *c = new TOwnerEntity;
+            c->SetName(QString::fromUtf8(child));
+            e->AddElement(c);
+        }
+        return e;
+    }
+    // A project file "<name>.ZPR" in the folder, with its data file when
+    // layers are given.
+    QString projectFile(const QTemporaryDir &dir, const char *name, std::initializer_list<const char *> layers = {})
+    {
+        auto *project = new TVOZIRUVEProject;
+        project->SetName(QString::fromUtf8(name));
+        project->Author = QStringLiteral("Lesník");
+        std::unique_ptr<TVOZIRUVEProject> owned(project);
+        const QString file = dir.filePath(QString::fromUtf8(name) + QStringLiteral(".ZPR"));
+        SaveModelFile(project, file);
+        if (layers.size() > 0) {
+            std::unique_ptr<TOwnerEntity> data(entity("DATA", layers));
+            SaveModelFile(data.get(), dir.filePath(QString::fromUtf8(name) + QStringLiteral(".zuk")));
+        }
+        return file;
+    }
+    static TObjectModel *model() { return World()->ObjectModel(); }
+    static TEntity *modelEntity(const char *name)
+    {
+        return dynamic_cast<TEntity *>(model()->FindElementName(QString::fromUtf8(name)));
+    }
+    static QStringList childNames(TEntity *e)
+    {
+        QStringList names;
+        if (e)
+            for (TElement *c : e->Children())
+                names << c->GetName();
+        return names;
+    }
+
+    QTemporaryDir folder, other;
+};
+
+TEST_F(Projects, OpeningReadsTheProjectAndItsData)
+{
+    const QString file = projectFile(folder, "Lesy", {"Porosty", "Linie"});
+    ASSERT_TRUE(mainTool->LoadProjectFromFile(file));
+    ASSERT_TRUE(mainTool->Project());
+    EXPECT_EQ(mainTool->Project()->GetName(), QStringLiteral("Lesy"));
+    EXPECT_EQ(mainTool->Project()->Author, QStringLiteral("Lesník"));
+    EXPECT_EQ(mainTool->ProjectFileName(), file);
+    EXPECT_EQ(desktop.caption, mainTool->CaptionString() + QStringLiteral("Lesy"));
+    EXPECT_EQ(childNames(modelEntity("DATA")), (QStringList{"Porosty", "Linie"}));
+    // The data folder is the project file's, whatever the file stored.
+    EXPECT_EQ(mainTool->Project()->DataFileName(), folder.filePath(QStringLiteral("Lesy.zuk")));
+    EXPECT_TRUE(model()->FindChild<TProjectionInfoModel>());
+    EXPECT_TRUE(host.messages().isEmpty()) << qPrintable(host.messages().join('\n'));
+}
+
+TEST_F(Projects, MissingForeignAndAlreadyOpenFiles)
+{
+    const QString file = projectFile(folder, "Lesy", {"Porosty"});
+    ASSERT_TRUE(mainTool->LoadProjectFromFile(file));
+    TVOZIRUVEProject *open = mainTool->Project();
+    // Opening it again does nothing: the model keeps what was added.
+    model()->AddElement(entity("navic", {}));
+    EXPECT_TRUE(mainTool->LoadProjectFromFile(file));
+    EXPECT_EQ(mainTool->Project(), open);
+    EXPECT_TRUE(modelEntity("navic"));
+
+    const QString missing = folder.filePath(QStringLiteral("Nic.ZPR"));
+    EXPECT_FALSE(mainTool->LoadProjectFromFile(missing));
+    EXPECT_EQ(host.messages().last(), QStringLiteral("Projektový soubor ") + missing + QStringLiteral(" asi umřel!!!"));
+
+    // A model file holding no project leaves the open project and model.
+    std::unique_ptr<TOwnerEntity> foreign(entity("Cizi", {}));
+    const QString foreignFile = folder.filePath(QStringLiteral("Cizi.ZPR"));
+    SaveModelFile(foreign.get(), foreignFile);
+    EXPECT_FALSE(mainTool->LoadProjectFromFile(foreignFile));
+    EXPECT_EQ(mainTool->Project(), open);
+    EXPECT_TRUE(modelEntity("navic"));
+}
+
+TEST_F(Projects, AProjectWithoutDataSaysSo)
+{
+    const QString file = projectFile(folder, "Prazdny");
+    ASSERT_TRUE(mainTool->LoadProjectFromFile(file));
+    EXPECT_EQ(host.messages().last(), QStringLiteral("Projekt: \"Prazdny\"neobsahuje dosud žádná data !"));
+    EXPECT_FALSE(modelEntity("DATA"));
+}
+
+TEST_F(Projects, ANewProjectIsCurrentBeforeItsMapsLoad)
+{
+    // The open project has maps of its own beside its file.
+    const QString oldFile = projectFile(folder, "Stary", {"Porosty"});
+    std::unique_ptr<TOwnerEntity> oldMaps(entity("MAPS", {"stare mapy"}));
+    SaveModelFile(oldMaps.get(), folder.filePath(QStringLiteral("Stary.ZMP")));
+    ASSERT_TRUE(mainTool->LoadProjectFromFile(oldFile));
+    ASSERT_EQ(childNames(modelEntity("MAPS")), QStringList{"stare mapy"});
+
+    host.answers = {port::MsgButton::No}; // no import now
+    auto *project = new TVOZIRUVEProject;
+    project->SetName(QStringLiteral("Novy"));
+    ASSERT_TRUE(mainTool->CreateNewProject(project, other.path()));
+    EXPECT_EQ(mainTool->Project(), project);
+    const QString file = other.filePath(QStringLiteral("Novy.ZPR"));
+    EXPECT_EQ(mainTool->ProjectFileName(), file);
+    EXPECT_FALSE(modelEntity("MAPS")) << "the maps of the project open before were loaded";
+    EXPECT_FALSE(modelEntity("DATA"));
+    EXPECT_TRUE(host.messages().isEmpty() || !host.messages().last().contains(QStringLiteral("umřel")));
+    pump();
+
+    // The project file reads back as the project.
+    std::unique_ptr<TElement> back(LoadModelFile(file));
+    auto *read = dynamic_cast<TVOZIRUVEProject *>(back.get());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->GetName(), QStringLiteral("Novy"));
+}
+
+TEST_F(Projects, ANewProjectInAMissingFolderChangesNothing)
+{
+    auto *project = new TVOZIRUVEProject;
+    project->SetName(QStringLiteral("Novy"));
+    const QString missing = other.filePath(QStringLiteral("chybi"));
+    EXPECT_FALSE(mainTool->CreateNewProject(project, missing));
+    EXPECT_EQ(mainTool->Project(), nullptr);
+    EXPECT_EQ(host.messages().last(), QStringLiteral("Složka projektu \"") + missing + QStringLiteral("\" neexistuje!"));
+}
+
+TEST_F(Projects, ADamagedDataFileOpensFromItsBackup)
+{
+    const QString file = projectFile(folder, "Lesy", {"zaloha"});
+    const QString data = folder.filePath(QStringLiteral("Lesy.zuk"));
+    ASSERT_TRUE(QFile::rename(data, vorem::project::BackupFileName(data)));
+    {
+        QFile damaged(data);
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write("poškozený soubor");
+    }
+    host.answers = {port::MsgButton::Yes};
+    ASSERT_TRUE(mainTool->LoadProjectFromFile(file));
+    EXPECT_EQ(childNames(modelEntity("DATA")), QStringList{"zaloha"});
+    QFile kept(vorem::project::BackupFileName(data));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("poškozený soubor"));
+}
+
+TEST_F(Projects, DataImportedBesideTheProjectsData)
+{
+    struct Case {
+        port::MsgButton answer;
+        QStringList layers;
+    } cases[] = {
+        {port::MsgButton::Yes, {"Linie", "Body"}},
+        {port::MsgButton::No, {"Porosty", "Linie", "Body"}},
+        {port::MsgButton::Cancel, {"Porosty", "Linie"}},
+    };
+    const QString file = projectFile(folder, "Lesy", {"Porosty", "Linie"});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        ASSERT_TRUE(mainTool->LoadProjectFromFile(file));
+        mainTool->LoadProjectData(); // the project's data again
+        TEntity *before = modelEntity("DATA");
+        ASSERT_TRUE(before);
+        // The imported "Linie" is told apart from the project's by a child.
+        TOwnerEntity *imported = entity("import", {"Linie", "Body"});
+        static_cast<TOwnerEntity *>(imported->Children().front())->AddElement(entity("nova", {}));
+        host.answers = {c.answer};
+        mainTool->ImportDataElement(imported);
+        int datas = 0;
+        for (TElement *e : model()->Children())
+            datas += e->GetName() == QLatin1String("DATA");
+        EXPECT_EQ(datas, 1);
+        TEntity *after = modelEntity("DATA");
+        EXPECT_EQ(childNames(after), c.layers);
+        auto *lines = dynamic_cast<TEntity *>(after->FindElementName(QStringLiteral("Linie")));
+        ASSERT_TRUE(lines);
+        EXPECT_EQ(lines->GetCount(), c.answer == port::MsgButton::Cancel ? 0 : 1);
+        EXPECT_EQ(mainTool->Project()->Modified(), c.answer != port::MsgButton::Cancel);
+        mainTool->Project()->SetModified(false);
+    }
+}
+
+TEST_F(Projects, ModelChangedMarksTheProject)
+{
+    ASSERT_TRUE(mainTool->LoadProjectFromFile(projectFile(folder, "Lesy", {"Porosty"})));
+    TVOZIRUVEProject *project = mainTool->Project();
+    project->LastChangesExported = true;
+    // Data without a project changes nothing.
+    mainTool->PostMsg(tm_ModelChanged, mainTool, entity("bez projektu", {}), true);
+    pump();
+    EXPECT_FALSE(project->Modified());
+    EXPECT_TRUE(project->LastChangesExported);
+    mainTool->PostMsg(tm_ModelChanged, mainTool, nullptr, false);
+    pump();
+    EXPECT_TRUE(project->Modified());
+    EXPECT_FALSE(project->LastChangesExported);
+}
+
+TEST_F(Projects, TheEditorModelGoesToItsFileAndBack)
+{
+    mainTool->LoadEditorModelFile(); // no file: nothing
+    TOwnerEntity *reg = World()->SystemRegister();
+    EXPECT_FALSE(reg->FindElementName(QStringLiteral("EDITOR")));
+    mainTool->SaveEditorModelFile(); // no model: no file
+    EXPECT_FALSE(QFile::exists(programFolder() + QStringLiteral("KYREDITOR.ZUK")));
+    reg->AddElement(entity("EDITOR", {"Nastroje"}));
+    mainTool->SaveEditorModelFile();
+    reg->FreeElement(reg->FindElementName(QStringLiteral("EDITOR")));
+    mainTool->LoadEditorModelFile();
+    EXPECT_EQ(childNames(dynamic_cast<TEntity *>(reg->FindElementName(QStringLiteral("EDITOR")))),
+              QStringList{"Nastroje"});
+}
+
+TEST_F(Projects, NamedViewsKeptInTheProjectsViewsFile)
+{
+    ASSERT_TRUE(mainTool->LoadProjectFromFile(projectFile(folder, "Lesy", {"Porosty"})));
+    auto *views = model()->FindChild<TProjectionInfoModel>();
+    ASSERT_TRUE(views);
+    views->History()->RecordView(-745000, -1045000, 2500, 5000);
+    ASSERT_TRUE(views->AddNamedView(QStringLiteral("Pohled")));
+    mainTool->SaveProjectionInfo();
+    EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("Lesy.ZPP"))));
+    mainTool->LoadProjectionInfo();
+    views = model()->FindChild<TProjectionInfoModel>();
+    ASSERT_TRUE(views);
+    ASSERT_TRUE(views->NamedView(QStringLiteral("Pohled")));
+    EXPECT_EQ(views->NamedView(QStringLiteral("Pohled"))->Scale, 2500);
+}
+
+TEST_F(Projects, AtStartTheProjectNamedOnTheCommandLineOpens)
+{
+    const QString file = projectFile(folder, "Lesy", {"Porosty"});
+    TMainTool::SetProgramParameters({QStringLiteral("jiny.ini"), file});
+    mainTool->PostMsg(tm_Intro, mainTool, nullptr, false);
+    pump();
+    ASSERT_TRUE(mainTool->Project());
+    EXPECT_EQ(mainTool->Project()->GetName(), QStringLiteral("Lesy"));
+}
+
+TEST_F(Projects, ImportWithoutAProjectIsRefused)
+{
+    mainTool->PostMsg(tm_Import, mainTool, nullptr, false);
+    pump();
+    EXPECT_EQ(host.messages().last(),
+              QStringLiteral("Člověče, nemáte tady žádný projekt, něco si vytvořte nebo otevřete!"));
+}
+
+} // namespace
+} // namespace pluvo::test

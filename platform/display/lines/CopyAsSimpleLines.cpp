@@ -1,0 +1,228 @@
+#include "platform/display/lines/CopyAsSimpleLines.h"
+
+#include "platform/display/drawing/t_UniversalInterpret.h"
+#include "platform/display/e_InterpretScript.h"
+#include "platform/display/e_Page.h"
+#include "platform/display/lines/LineInterprets.h"
+#include "platform/display/topol/t_TopoLInterprets.h"
+#include "platform/exchange/e_TopoLElement.h"
+#include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
+
+#include "platform/core/elements/e_PluvoClasses.h"
+
+#include <algorithm>
+
+namespace pluvo {
+
+PLUVO_DEFINE_CLASS(TPolyLine_Device, TDevice_Device, "CopyAsSimpleLines")
+PLUVO_DEFINE_CLASS(TCopyAsSimpleLines, TTool, "CopyAsSimpleLines")
+
+// ------------------------------------------------------------ device
+
+void TPolyLine_Device::declareProperties(PropertyTable<TPolyLine_Device> &t)
+{
+    t.add("Lines", &Self::Lines, &Self::SetLines).stored(false);
+}
+
+void TPolyLine_Device::SetLines(TEntity *lines)
+{
+    m_current = nullptr;
+    m_lines.exchange(*this, lines);
+}
+
+void TPolyLine_Device::finish()
+{
+    TPolyLineElement *line = m_current;
+    m_current = nullptr;
+    TEntity *lines = m_lines.get();
+    if (!line || !lines || lines->IndexOf(line) < 0)
+        return;
+    if (line->CoordsCount() < 2) {
+        lines->FreeElement(line);
+        return;
+    }
+    line->RecalculateRect();
+    line->CalculateLabelProps();
+}
+
+void TPolyLine_Device::MoveTo(double x, double y)
+{
+    TDevice_Device::MoveTo(x, y);
+    finish();
+    if (TEntity *lines = m_lines.get()) {
+        auto *line = new TPolyLineElement;
+        line->AddXY(x, y);
+        lines->AddElement(line);
+        m_current = line;
+    }
+}
+
+void TPolyLine_Device::LineTo(double x, double y)
+{
+    TDevice_Device::LineTo(x, y);
+    TEntity *lines = m_lines.get();
+    if (!lines)
+        return;
+    if (!m_current || lines->IndexOf(m_current) < 0) {
+        auto *line = new TPolyLineElement;
+        lines->AddElement(line);
+        m_current = line;
+    }
+    m_current->AddXY(x, y);
+}
+
+void TPolyLine_Device::MoveToDevice(int x, int y)
+{
+    TPageProjection *p = Projection();
+    MoveTo(p->GetModelX(x), p->GetModelY(y));
+}
+
+void TPolyLine_Device::LineToDevice(int x, int y)
+{
+    TPageProjection *p = Projection();
+    LineTo(p->GetModelX(x), p->GetModelY(y));
+}
+
+void TPolyLine_Device::Polyline(TEntity *entity)
+{
+    TDevice_Device::Polyline(entity);
+    auto *source = dynamic_cast<TPolyElement *>(entity);
+    if (!source || source->CoordsCount() < 1)
+        return;
+    finish();
+    MoveTo(source->GetX(0), source->GetY(0));
+    for (int i = 1; i < source->CoordsCount(); ++i)
+        m_current->AddXY(source->GetX(i), source->GetY(i));
+    finish();
+}
+
+void TPolyLine_Device::Reset()
+{
+    TDevice_Device::Reset();
+    m_current = nullptr;
+}
+
+void TPolyLine_Device::Close()
+{
+    finish();
+    if (auto *rect = dynamic_cast<TRectEntity *>(m_lines.get()))
+        rect->ResetAndUpdate();
+    TDevice_Device::Close();
+}
+
+// ------------------------------------------------------------ tool
+
+void TCopyAsSimpleLines::declareProperties(PropertyTable<TCopyAsSimpleLines> &t)
+{
+    t.add("Device", &Self::Device, &Self::SetDevice).stored(false);
+    t.field("InterpretName", &Self::InterpretName);
+    t.field("Comment", &Self::Comment);
+    t.readOnly("Interpret", &Self::Interpret);
+}
+
+QString TCopyAsSimpleLines::NumberToPropertyName(int number)
+{
+    static const char *const names[] = {"Device", "Comment", "Output", "InterpretName"};
+    if (number >= 0 && number < 4)
+        return QString::fromLatin1(names[number]);
+    return TTool::NumberToPropertyName(number);
+}
+
+namespace {
+
+// Without a renderer named: the universal renderer over the TopoL
+// renderers of points, lines and areas and of their collections.
+TInterpret *topolUniversalRenderer()
+{
+    auto *script = new TInterpretScript;
+    script->SetPassesCount(1);
+    script->SetPass(0);
+    script->SetScriptNoRect(true);
+    auto *areas = new TInterpretTopPloch;
+    auto *lines = new TInterpretTopLinii;
+    auto *points = new TInterpretTopBodu;
+    script->CreateAndAddClass(&TTopolAreaElement::staticClass(), areas);
+    script->CreateAndAddClass(&TTopolLineElement::staticClass(), lines);
+    script->CreateAndAddClass(&TTopolPointElement::staticClass(), points);
+    auto *universal = new TUniversalInterpret;
+    universal->SetScript(script);
+    universal->SetCanGoInside(true);
+    return universal;
+}
+
+} // namespace
+
+void TCopyAsSimpleLines::DoIt()
+{
+    auto *input = dynamic_cast<TEntity *>(Input());
+    TDevice *target = m_device.get();
+    if (!Output() && input && target) {
+        auto *made = new TGeometryElementCollection;
+        m_madeOutput.replace(*this, made);
+        SetOutput(made);
+    }
+    auto *output = dynamic_cast<TEntity *>(Output());
+    if (!target || !input || !output) {
+        SetError(1);
+        return;
+    }
+    SetError(0);
+
+    TInterpret *renderer = nullptr;
+    if (!InterpretName.isEmpty()) {
+        const ClassInfo *c = GetRegisteredClass(InterpretName);
+        if (!c || !c->create || !c->inheritsFrom(TInterpret::staticClass()))
+            return;
+        renderer = static_cast<TInterpret *>(c->create());
+    } else {
+        renderer = topolUniversalRenderer();
+    }
+    m_interpret.replace(*this, renderer);
+
+    auto device = std::make_unique<TPolyLine_Device>();
+    device->SetDevice(target);
+    auto *collected = new TOwnerEntity; // the device's, freed with it
+    device->SetLines(collected);
+    renderer->SetNoRect(true);
+    renderer->SetDevice(device.get());
+
+    const int count = input->GetCount();
+    const int step = std::clamp(count / 100, 1, 50);
+    StartProgress(Comment, 0, count);
+    renderer->Reset(device.get());
+    device->Reset();
+    const std::vector<TElement *> elements = input->Children();
+    for (int i = 0; i < int(elements.size()); ++i) {
+        renderer->SetInput(elements[size_t(i)]);
+        renderer->DoIt();
+        if (i % step == 0)
+            SetProgress(i);
+    }
+    renderer->Close();
+    device->Close();
+    renderer->SetDevice(nullptr);
+
+    // The polylines become plain line objects, the last drawn first.
+    const std::vector<TElement *> polylines = collected->Children();
+    for (auto it = polylines.rbegin(); it != polylines.rend(); ++it) {
+        auto *polyline = static_cast<TPolyLineElement *>(*it);
+        auto *line = new TTopolLineElement;
+        line->SetDruh(1);
+        line->SetBarva(13);
+        line->SetZnacka(0);
+        collected->RemoveElement(polyline);
+        line->SetGeometry(polyline);
+        output->AddElement(line);
+    }
+    if (auto *rect = dynamic_cast<TRectEntity *>(output))
+        rect->ResetAndUpdate();
+    EndProgress();
+}
+
+void RegisterCopyAsSimpleLinesClasses()
+{
+    RegisterElementClasses<TPolyLine_Device, TCopyAsSimpleLines>();
+}
+
+} // namespace pluvo

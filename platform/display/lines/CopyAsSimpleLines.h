@@ -1,0 +1,71 @@
+#pragma once
+
+// A rendered layer turned into plain lines: a device that collects what a
+// renderer draws as polylines (each move starts a new line, each draw adds
+// a vertex), and the tool that renders every element of a layer through
+// it and makes a plain TopoL line of each polyline drawn. Line signatures,
+// hatches and symbols so become ordinary line objects.
+
+#include "platform/display/e_Device.h"
+#include "platform/core/tools/t_Tool.h"
+
+namespace pluvo {
+
+class TInterpret;
+class TPolyLineElement;
+
+class TPolyLine_Device : public TDevice_Device {
+    PLUVO_CLASS(TPolyLine_Device, TDevice_Device)
+public:
+    // The entity receiving the polylines; the device becomes one of its
+    // owners.
+    TEntity *Lines() const { return m_lines.get(); }
+    void SetLines(TEntity *lines);
+
+    // Finishes the current polyline and starts a new one at the point.
+    void MoveTo(double x, double y) override;
+    // Adds the point to the current polyline (starting one at the point
+    // when there is none).
+    void LineTo(double x, double y) override;
+    void MoveToDevice(int x, int y) override;
+    void LineToDevice(int x, int y) override;
+    // A whole vertex list drawn at once is one polyline of its own.
+    void Polyline(TEntity *entity) override;
+    // Forgets the current polyline.
+    void Reset() override;
+    // Finishes the current polyline and updates the rectangle of Lines.
+    void Close() override;
+
+private:
+    // Keeps a polyline of two vertices or more, frees a shorter one.
+    void finish();
+
+    ChildField<TEntity> m_lines;
+    TPolyLineElement *m_current = nullptr; // one of Lines' children while drawn
+};
+
+class TCopyAsSimpleLines : public TTool {
+    PLUVO_CLASS(TCopyAsSimpleLines, TTool)
+public:
+    TDevice *Device() const { return m_device.get(); }
+    void SetDevice(TDevice *device) { m_device = device; }
+    QString InterpretName;
+    QString Comment;
+    // The renderer of the last run.
+    TInterpret *Interpret() const { return m_interpret.get(); }
+
+    // Error 1 without Device, with an Input that is not an entity or an
+    // Output that is not an entity (an empty Output becomes a new
+    // collection held by the tool).
+    void DoIt() override;
+    QString NumberToPropertyName(int number) override;
+
+private:
+    WeakRef<TDevice> m_device;
+    ChildField<TInterpret> m_interpret;
+    ChildField<TEntity> m_madeOutput;
+};
+
+void RegisterCopyAsSimpleLinesClasses();
+
+} // namespace pluvo

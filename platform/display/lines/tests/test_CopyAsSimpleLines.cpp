@@ -1,0 +1,179 @@
+// A rendered layer turned into plain lines: the collecting device (moves
+// start lines, draws add vertices, a lone point is dropped, whole vertex
+// lists are lines of their own), and the tool: signatures become their
+// dashes as plain TopoL lines, a named renderer is used, the wrong inputs
+// set Error 1, a name that is no renderer does nothing.
+
+#include "LineTestSupport.h"
+#include "../../symbology/tests/StrokeFontMaker.h"
+
+#include "platform/display/drawing/DrawingRegistration.h"
+#include "platform/display/lines/CopyAsSimpleLines.h"
+#include "platform/display/lines/LineInterprets.h"
+#include "platform/display/symbology/SymbologyRegistration.h"
+#include "platform/exchange/e_TopoLElement.h"
+#include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
+
+#include <QTemporaryDir>
+
+using namespace pluvo;
+using namespace pluvo::test;
+
+namespace {
+
+class CopyAsSimpleLines : public DisplayWorldTest {
+protected:
+    void SetUp() override
+    {
+        DisplayWorldTest::SetUp();
+        RegisterDisplayDrawingClasses();
+        RegisterDisplaySymbologyClasses();
+        RegisterDisplayTopoLClasses();
+        RegisterDisplayLinesClasses();
+        SetServiceDirectory(dir.path());
+        // One model metre to a pixel; a signature millimetre is a metre.
+        device = makeBitmapDevice(200, 100, {100, 50}, 3779.527559055);
+        device->Projection()->SetVirtualScale(1000 * device->Projection()->GetModelLengthHoriz(1.0));
+        device->Clear();
+    }
+    void TearDown() override
+    {
+        SetServiceDirectory(QString());
+        DisplayWorldTest::TearDown();
+    }
+    static TTopolLineElement *line(const std::vector<TDoubleCoord> &v, int code) { return topolLine(v, code); }
+    static std::vector<TDoubleCoord> vertices(TElement *object)
+    {
+        std::vector<TDoubleCoord> v;
+        auto *g = dynamic_cast<TPolyElement *>(static_cast<TGeometryElement *>(object)->Geometry());
+        for (int i = 0; g && i < g->CoordsCount(); ++i)
+            v.push_back({g->GetX(i), g->GetY(i)});
+        return v;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TBitmapDevice> device;
+};
+
+TEST_F(CopyAsSimpleLines, TheDeviceCollectsMovesAndDrawsAsPolylines)
+{
+    TPolyLine_Device collector;
+    collector.SetDevice(device.get());
+    auto *lines = new TPolyLineCollection;
+    collector.SetLines(lines);
+    collector.Reset();
+    collector.MoveTo(0, 0);
+    collector.LineTo(10, 0);
+    collector.LineTo(10, 10);
+    collector.MoveTo(50, 50); // a lone point: dropped
+    collector.MoveTo(20, 20);
+    collector.LineTo(30, 20);
+    TPolyLineElement whole;
+    whole.AddXY(1, 2);
+    whole.AddXY(3, 4);
+    whole.AddXY(5, 6);
+    collector.Polyline(&whole);
+    collector.Close();
+    ASSERT_EQ(lines->GetCount(), 3);
+    auto coords = [&](int i) {
+        auto *p = static_cast<TPolyLineElement *>(lines->Get(i));
+        std::vector<TDoubleCoord> v;
+        for (int k = 0; k < p->CoordsCount(); ++k)
+            v.push_back({p->GetX(k), p->GetY(k)});
+        return v;
+    };
+    EXPECT_EQ(coords(0), (std::vector<TDoubleCoord>{{0, 0}, {10, 0}, {10, 10}}));
+    EXPECT_EQ(coords(1), (std::vector<TDoubleCoord>{{20, 20}, {30, 20}}));
+    EXPECT_EQ(coords(2), (std::vector<TDoubleCoord>{{1, 2}, {3, 4}, {5, 6}}));
+    // Close updated the rectangle of the collection.
+    EXPECT_EQ(lines->GetRect()->DoubleRect().MaxX, 30);
+}
+
+TEST_F(CopyAsSimpleLines, ASignatureBecomesItsDashesAsPlainLines)
+{
+    // Dashes of 10 m with gaps of 10 m along a straight line of 100 m.
+    ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("linzn.txt")),
+                          "[LINIOVAZNACKA]\nKOD=1001\n[RETEZ]\n[CLANEK]\nVELIKOST=10\nVZDALENOST=10\n[END]\n[END]\n[END]\n"));
+    TPolyLineCollection layer;
+    layer.AddElement(line({{50, 50}, {150, 50}}, 1001));
+    TCopyAsSimpleLines tool;
+    tool.SetInput(&layer);
+    tool.SetDevice(device.get());
+    tool.DoIt();
+    EXPECT_EQ(tool.Error(), 0);
+    auto *output = dynamic_cast<TEntity *>(tool.Output());
+    ASSERT_TRUE(output);
+    ASSERT_GE(output->GetCount(), 4);
+    double total = 0;
+    for (TElement *e : output->Children()) {
+        auto *object = dynamic_cast<TTopolLineElement *>(e);
+        ASSERT_TRUE(object);
+        EXPECT_EQ(object->Druh(), 1);
+        EXPECT_EQ(object->Barva(), 13);
+        EXPECT_EQ(object->Znacka(), 0);
+        const auto v = vertices(object);
+        ASSERT_EQ(v.size(), 2u);
+        EXPECT_NEAR(v[0].Y, 50, 1e-6);
+        total += std::abs(v[1].X - v[0].X);
+    }
+    // Half the line is dashes.
+    EXPECT_NEAR(total, 50, 10.01);
+    // The last drawn comes first.
+    EXPECT_GT(vertices(output->Get(0))[0].X, vertices(output->Get(output->GetCount() - 1))[0].X);
+}
+
+TEST_F(CopyAsSimpleLines, ANamedRendererDrawsTheLineAsItIs)
+{
+    TPolyLineCollection layer;
+    layer.AddElement(line({{10, 10}, {60, 10}, {60, 40}}, 0));
+    TGeometryElementCollection output;
+    TCopyAsSimpleLines tool;
+    tool.SetInput(&layer);
+    tool.SetOutput(&output);
+    tool.SetDevice(device.get());
+    tool.InterpretName = QStringLiteral("TInterpretTopLinii");
+    tool.DoIt();
+    ASSERT_EQ(output.GetCount(), 1);
+    EXPECT_EQ(vertices(output.Get(0)), (std::vector<TDoubleCoord>{{10, 10}, {60, 10}, {60, 40}}));
+    EXPECT_TRUE(dynamic_cast<TInterpretTopLinii *>(tool.Interpret()));
+}
+
+TEST_F(CopyAsSimpleLines, WrongInputsAndANameThatIsNoRenderer)
+{
+    TPolyLineCollection layer;
+    layer.AddElement(line({{10, 10}, {60, 10}}, 0));
+    TNameElement notAnEntity;
+    struct Case {
+        const char *what;
+        bool withDevice;
+        TElement *input;
+        TElement *output;
+    } cases[] = {
+        {"no device", false, &layer, nullptr},
+        {"no input", true, nullptr, nullptr},
+        {"output not an entity", true, &layer, &notAnEntity},
+    };
+    for (const Case &c : cases) {
+        TCopyAsSimpleLines tool;
+        tool.SetInput(c.input);
+        tool.SetOutput(c.output);
+        if (c.withDevice)
+            tool.SetDevice(device.get());
+        tool.DoIt();
+        EXPECT_EQ(tool.Error(), 1) << c.what;
+    }
+    TGeometryElementCollection output;
+    TCopyAsSimpleLines tool;
+    tool.SetInput(&layer);
+    tool.SetOutput(&output);
+    tool.SetDevice(device.get());
+    tool.InterpretName = QStringLiteral("TPolyLineElement");
+    tool.DoIt();
+    EXPECT_EQ(tool.Error(), 0);
+    EXPECT_EQ(output.GetCount(), 0);
+    EXPECT_EQ(tool.NumberToPropertyName(0), QStringLiteral("Device"));
+    EXPECT_EQ(tool.NumberToPropertyName(3), QStringLiteral("InterpretName"));
+}
+
+} // namespace
