@@ -1,4 +1,5 @@
 #include "app/shell/controls/ControlsRegistration.h"
+#include "app/shell/core/ShellRegistration.h"
 #include "app/shell/map/MapRegistration.h"
 #include "app/shell/tools/ShellToolsRegistration.h"
 #include "platform/core/elements/e_PluvoClasses.h"
@@ -33,6 +34,7 @@ TEST(ShellMapRegistration, EveryClassIsRegisteredOrListedAsLeftOut)
     InitScriptModule();
     InitDisplayRenderersModule();
     InitFormsModule();
+    InitShellModule();
     InitShellToolsModule();
     InitShellControlsModule();
     test::ExpectRegistrationStepComplete(&InitShellMapModule);
