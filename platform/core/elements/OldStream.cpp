@@ -165,7 +165,42 @@ void TValueWriter::WriteString(const QString &text)
 
 // --------------------------------------------------------------- TValueReader
 
-TValueReader::TValueReader(const char *data, qsizetype size) : m_data(data), m_size(data ? size : 0) {}
+TValueReader::TValueReader(const char *data, qsizetype size)
+    : m_data(data), m_size(data ? size : 0), m_window(m_size)
+{}
+
+TValueReader::TValueReader(QIODevice *source, qsizetype size)
+    : m_data(nullptr), m_size(source ? std::max<qsizetype>(size, 0) : 0), m_source(source)
+{}
+
+void TValueReader::fill(qsizetype n)
+{
+    // The window keeps the value being read (a failed read goes back to its
+    // start) and gains at least what is asked for, in large steps.
+    constexpr qsizetype kStep = qsizetype(1) << 20;
+    if (!m_source)
+        readError();
+    const qsizetype keepFrom = std::min(m_valueStart, m_pos);
+    const qsizetype kept = m_base + m_window - keepFrom;
+    const qsizetype wanted = std::min(m_size - keepFrom, std::max(kStep, m_pos + n - keepFrom));
+    if (m_keep.size() < wanted)
+        m_keep.resize(std::max(wanted, kept + kStep));
+    char *buffer = m_keep.data();
+    if (kept > 0 && keepFrom > m_base)
+        std::memmove(buffer, buffer + (keepFrom - m_base), size_t(kept));
+    qsizetype have = kept;
+    while (have < wanted) {
+        const qint64 got = m_source->read(buffer + have, wanted - have);
+        if (got <= 0)
+            break;
+        have += qsizetype(got);
+    }
+    m_data = buffer;
+    m_base = keepFrom;
+    m_window = have;
+    if (n > m_base + m_window - m_pos)
+        readError();
+}
 
 void TValueReader::readError() const
 {
@@ -177,18 +212,12 @@ void TValueReader::invalidValue() const
     throw EInvalidValue(kInvalidValueText);
 }
 
-void TValueReader::need(qsizetype n) const
-{
-    if (n < 0 || n > m_size - m_pos)
-        readError();
-}
-
 template <typename T> T TValueReader::readLE()
 {
     need(sizeof(T));
     std::make_unsigned_t<T> v = 0;
     for (int i = int(sizeof(T)) - 1; i >= 0; --i)
-        v = (v << 8) | quint8(m_data[m_pos + i]);
+        v = (v << 8) | quint8(here()[i]);
     m_pos += sizeof(T);
     return T(v);
 }
@@ -197,21 +226,23 @@ void TValueReader::ReadRaw(char *out, qsizetype size)
 {
     m_valueStart = m_pos;
     need(size);
-    std::memcpy(out, m_data + m_pos, size_t(size));
+    std::memcpy(out, here(), size_t(size));
     m_pos += size;
 }
 
-quint8 TValueReader::NextValue() const
+quint8 TValueReader::NextValue()
 {
     need(1);
-    return quint8(m_data[m_pos]);
+    return quint8(*here());
 }
 
 quint8 TValueReader::ReadTag()
 {
     m_valueStart = m_pos;
     need(1);
-    return quint8(m_data[m_pos++]);
+    const quint8 tag = quint8(*here());
+    ++m_pos;
+    return tag;
 }
 
 bool TValueReader::EndOfList()
@@ -254,7 +285,7 @@ double TValueReader::ReadFloat()
     switch (ReadTag()) {
     case vaExtended: {
         need(kFloat80Size);
-        const double v = Float80ToDouble(reinterpret_cast<const quint8 *>(m_data + m_pos));
+        const double v = Float80ToDouble(reinterpret_cast<const quint8 *>(here()));
         m_pos += kFloat80Size;
         return v;
     }
@@ -276,7 +307,7 @@ double TValueReader::ReadFloat()
 QString TValueReader::readAnsi(qsizetype n)
 {
     need(n);
-    const QByteArrayView bytes(m_data + m_pos, n);
+    const QByteArrayView bytes(here(), n);
     m_pos += n;
     // The system's ANSI code page of the files' origin is Windows-1250.
     static thread_local QStringDecoder decoder("windows-1250");
@@ -298,16 +329,16 @@ QString TValueReader::ReadString()
         need(n);
         need(2 * n);
         QString out(n, Qt::Uninitialized);
+        const char *units = here();
         for (qsizetype i = 0; i < n; ++i)
-            out[i] =
-                QChar(char16_t(quint8(m_data[m_pos + 2 * i]) | (quint8(m_data[m_pos + 2 * i + 1]) << 8)));
+            out[i] = QChar(char16_t(quint8(units[2 * i]) | (quint8(units[2 * i + 1]) << 8)));
         m_pos += 2 * n;
         return out;
     }
     case vaUTF8String: {
         const qsizetype n = qsizetype(readLE<quint32>());
         need(n);
-        const QString out = QString::fromUtf8(m_data + m_pos, n);
+        const QString out = QString::fromUtf8(here(), n);
         m_pos += n;
         return out;
     }

@@ -85,15 +85,21 @@ void freeElements(TEntity &container)
         }
 }
 
-QByteArray readWholeFile(const QString &name)
+void openForReading(const QString &name, QFile &file)
 {
     const QString path = DiskPath(name);
     if (!QFileInfo::exists(path))
         throw EBadStream(QStringLiteral("Soubor ") + name + QStringLiteral(" neexistuje!"));
-    QFile file(path);
+    file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly))
         throw EBadStream(QStringLiteral("Soubor ") + name + QStringLiteral(" nelze otevřít: ") +
                          file.errorString());
+}
+
+QByteArray readWholeFile(const QString &name)
+{
+    QFile file;
+    openForReading(name, file);
     QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw EBadStream(QStringLiteral("Soubor ") + name + QStringLiteral(" nelze přečíst: ") +
@@ -420,8 +426,10 @@ void TStreamLoader::DoIt()
 {
     if (m_fileName.isEmpty())
         throw EBadStreamName(QStringLiteral("Chybné jméno souboru : ") + m_fileName + QStringLiteral(" !"));
-    QByteArray data = readWholeFile(m_fileName);
-    TValueReader reader(data);
+    // Read as the records need it: the file is never held whole.
+    QFile file;
+    openForReading(m_fileName, file);
+    TValueReader reader(&file, file.size());
     m_reader = &reader;
     m_lastReported = 0;
     m_nesting = 0;
@@ -430,7 +438,7 @@ void TStreamLoader::DoIt()
         reader.ReadRaw(magic, 4);
         if (memcmp(magic, "TPF0", 4) == 0) {
             m_reader = nullptr;
-            data.clear();
+            file.close();
             UseOldLoader();
             return;
         }
