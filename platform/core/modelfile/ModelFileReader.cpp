@@ -349,10 +349,10 @@ void TPluvoLoader::NewElement(int classNumber)
 
 void TPluvoLoader::SetProperty(const FileProp &fp, const Value &value)
 {
-    setPropertyOf(ActualElement(), actualFileClass().entry->GetName(), fp, value);
+    setPropertyOf(ActualElement(), actualFileClass().entry, fp, value);
 }
 
-void TPluvoLoader::setPropertyOf(TElement *element, const QString &className, const FileProp &fp,
+void TPluvoLoader::setPropertyOf(TElement *element, const TPluvoClass *entry, const FileProp &fp,
                                  const Value &value)
 {
     if (fp.trueIndex < 0 || !fp.writable || int(fp.prop->kind) != value.kind)
@@ -365,7 +365,7 @@ void TPluvoLoader::setPropertyOf(TElement *element, const QString &className, co
             throw EInvalidValue(kInvalidValueText);
         fp.prop->setter(element, value.v);
     } catch (...) {
-        protocol(QStringLiteral("Loader Property Set Error: ") + className + QStringLiteral(" ") +
+        protocol(QStringLiteral("Loader Property Set Error: ") + entry->GetName() + QStringLiteral(" ") +
                  fp.prop->name);
     }
 }
@@ -377,11 +377,15 @@ bool TPluvoLoader::keepsOwners(const TElement *e)
 
 void TPluvoLoader::AddNextElement(int index)
 {
+    addChildTo(dynamic_cast<TEntity *>(ActualElement()), index);
+}
+
+void TPluvoLoader::addChildTo(TEntity *entity, int index)
+{
     // Children are always written before their entity, so a child's index
     // is below the entity's own; anything else is a damaged list, and taking
     // it could make an entity hold one of its owners. An element that keeps
     // no owners list can have only one holder, or it would be freed twice.
-    auto *entity = dynamic_cast<TEntity *>(ActualElement());
     TElement *child = (index >= 0 && index < m_actualRecord) ? m_container->Get(index) : nullptr;
     bool refused = !entity || !child;
     if (!refused && !keepsOwners(child)) {
@@ -406,9 +410,9 @@ void TPluvoLoader::resolvePending()
             Value v;
             v.kind = tkClass;
             v.v.object = m_container->Get(p.index);
-            setPropertyOf(m_container->Get(p.record), p.className, *p.prop, v);
+            setPropertyOf(m_container->Get(p.record), p.entry, *p.prop, v);
         } else {
-            protocol(QStringLiteral("Loader Error: ") + p.className + QStringLiteral(" ClassProperty ") +
+            protocol(QStringLiteral("Loader Error: ") + p.entry->GetName() + QStringLiteral(" ClassProperty ") +
                      p.prop->entry->GetName());
         }
     }
@@ -644,7 +648,7 @@ TElement *TStreamLoader::readReference(const FileProp &fp, bool &deferred)
     if (r >= count) {
         // A record still to come (an element of the tree that the saver
         // reached after the reference): set once everything is read.
-        m_pending.push_back({m_actualRecord, &fp, actualFileClass().entry->GetName(), r});
+        m_pending.push_back({m_actualRecord, &fp, actualFileClass().entry, r});
         deferred = true;
         return nullptr;
     }
@@ -686,8 +690,10 @@ void TStreamLoader::LoadElements()
     if ((n & 0xFF) == 0)
         return;
     m_reader->ReadListBegin();
+    // The entity is looked up once for its whole list of children.
+    auto *entity = dynamic_cast<TEntity *>(ActualElement());
     while (!m_reader->EndOfList())
-        AddNextElement(m_reader->ReadInteger());
+        addChildTo(entity, m_reader->ReadInteger());
 }
 
 // ---------------------------------------------------------------------- TLoad
