@@ -36,9 +36,14 @@ qint32 ElementHandles::refOf(const TElement *element)
         return 0;
     Table &t = table();
     std::lock_guard<std::mutex> lock(t.mutex);
-    auto it = t.byElement.constFind(element);
-    if (it != t.byElement.cend())
-        return it.value();
+    // Only an element whose flag is up can have a number: a new element's
+    // number is made without looking for one first. The flag is raised under
+    // this lock, so it is seen here whenever a number exists.
+    if (element->flags() & TElement::FlagHasHandle) {
+        auto it = t.byElement.constFind(element);
+        if (it != t.byElement.cend())
+            return it.value();
+    }
     // Positive numbers only; after the highest one, free ones are reused.
     qint32 ref = t.next;
     while (ref <= 0 || t.byRef.contains(ref))
