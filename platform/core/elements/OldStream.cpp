@@ -316,7 +316,61 @@ QString TValueReader::readAnsi(qsizetype n)
     return decoder.decode(bytes);
 }
 
+void TValueReader::SetTextPool(bool on)
+{
+    if (!on)
+        m_pool.reset();
+    else if (!m_pool)
+        m_pool = std::make_unique<QHash<QByteArray, QString>>();
+}
+
+namespace {
+// Texts up to this many bytes go into the pool (an empty one costs nothing
+// to make and is left out), and the pool takes this many
+// different ones at most: enough for names and codes, bounded for any file.
+constexpr qsizetype kPooledBytes = 32;
+constexpr qsizetype kPooledTexts = 1 << 16;
+} // namespace
+
 QString TValueReader::ReadString()
+{
+    if (m_pool) {
+        // The tag, the length and the bytes of a short text, as one key.
+        const qsizetype start = m_pos;
+        need(1);
+        const quint8 tag = quint8(*here());
+        qsizetype head = 0;
+        qsizetype bytes = -1;
+        if (tag == vaString && m_size - m_pos >= 2) {
+            need(2);
+            head = 2;
+            bytes = quint8(here()[1]);
+        } else if ((tag == vaLString || tag == vaUTF8String) && m_size - m_pos >= 5) {
+            need(5);
+            head = 5;
+            const char *p = here();
+            bytes = qsizetype(quint8(p[1]) | (quint8(p[2]) << 8) | (quint8(p[3]) << 16)) |
+                    (qsizetype(quint8(p[4])) << 24);
+        }
+        if (bytes > 0 && bytes <= kPooledBytes && head + bytes <= m_size - m_pos) {
+            need(head + bytes);
+            const QByteArray key = QByteArray::fromRawData(here(), head + bytes);
+            if (auto it = m_pool->constFind(key); it != m_pool->cend()) {
+                m_valueStart = start;
+                m_pos += head + bytes;
+                return it.value();
+            }
+            QByteArray own(here(), head + bytes);
+            const QString text = readString();
+            if (m_pool->size() < kPooledTexts)
+                m_pool->insert(own, text);
+            return text;
+        }
+    }
+    return readString();
+}
+
+QString TValueReader::readString()
 {
     const qsizetype start = m_pos;
     switch (ReadTag()) {

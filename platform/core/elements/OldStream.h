@@ -7,7 +7,10 @@
 #include "platform/core/elements/PluvoErrors.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
+
+#include <memory>
 
 class QIODevice;
 
@@ -134,6 +137,11 @@ public:
     // Where the value that failed last began.
     qsizetype ErrorOffset() const { return m_valueStart; }
 
+    // With the pool on, equal short texts read share one copy (a model file
+    // repeats the same names and codes in thousands of records); the texts
+    // read are the same either way.
+    void SetTextPool(bool on);
+
 private:
     [[noreturn]] void readError() const;
     [[noreturn]] void invalidValue() const;
@@ -150,6 +158,7 @@ private:
     const char *here() const { return m_data + (m_pos - m_base); }
     template <typename T> T readLE();
     QString readAnsi(qsizetype n);
+    QString readString();
 
     QByteArray m_keep;   // the bytes, or the window of a device
     const char *m_data;  // the byte at m_base
@@ -159,6 +168,8 @@ private:
     qsizetype m_base = 0;   // the position of the window's first byte
     qsizetype m_window = 0; // bytes in the window
     QIODevice *m_source = nullptr;
+    // Short texts read so far by tag and bytes; none while the pool is off.
+    std::unique_ptr<QHash<QByteArray, QString>> m_pool;
 };
 
 // One 8-bit character of the ANSI code page (Windows-1250) and back; a

@@ -434,6 +434,7 @@ void TStreamLoader::DoIt()
     QFile file;
     openForReading(m_fileName, file);
     TValueReader reader(&file, file.size());
+    reader.SetTextPool(true);
     m_reader = &reader;
     m_lastReported = 0;
     m_nesting = 0;

@@ -214,8 +214,9 @@ TEST(TaggedValues, DeviceReadThroughAWindowGivesTheSameValuesAndOffsets)
         ASSERT_EQ(windowed.ReadFloat(), double(whole.ReadInteger())) << values;
         ASSERT_EQ(windowed.ReadFloat(), whole.ReadFloat()) << values;
         ASSERT_EQ(windowed.ReadString(), whole.ReadString()) << values;
-        if (values % 40000 == 7)
+        if (values % 40000 == 7) {
             ASSERT_EQ(windowed.ReadString(), whole.ReadString()) << values;
+        }
         ASSERT_EQ(windowed.Position(), whole.Position()) << values;
         ++values;
     }
@@ -235,6 +236,38 @@ TEST(TaggedValues, DeviceReadThroughAWindowGivesTheSameValuesAndOffsets)
     TValueReader cut(&shorter, data.size());
     EXPECT_THROW(cut.SkipValue(), EStreamReadError);
     EXPECT_LE(cut.ErrorOffset(), 3000000);
+}
+
+TEST(TaggedValues, PooledTextsReadTheSameAsUnpooledOnes)
+{
+    // The same bytes under another tag are another text; the same text under
+    // two tags is one text; long and empty texts stay out of the pool.
+    QByteArray data;
+    const QByteArray ansi = QByteArray::fromHex("0603e16263");       // short ANSI "ábc"
+    const QByteArray utf8 = QByteArray::fromHex("1403000000616263"); // UTF-8 "abc"
+    const QByteArray same = QByteArray::fromHex("0603616263");       // short ANSI "abc"
+    const QByteArray longAnsi = QByteArray::fromHex("0c03000000e16263");
+    TValueWriter w;
+    w.WriteString(QString(40, QChar(u'x')));
+    w.WriteString(QString());
+    for (int round = 0; round < 3; ++round) {
+        data += ansi + utf8 + same + longAnsi;
+        data += w.Data();
+    }
+    data += QByteArray::fromHex("0605616263"); // a short text cut short
+    TValueReader plain(data);
+    TValueReader pooled(data);
+    pooled.SetTextPool(true);
+    for (int i = 0; i < 18; ++i) {
+        const QString expected = plain.ReadString();
+        EXPECT_EQ(pooled.ReadString(), expected) << i;
+        EXPECT_EQ(pooled.Position(), plain.Position()) << i;
+        EXPECT_EQ(pooled.ErrorOffset(), plain.ErrorOffset()) << i;
+    }
+    EXPECT_EQ(plain.Position(), data.size() - 5);
+    EXPECT_THROW(plain.ReadString(), EStreamReadError);
+    EXPECT_THROW(pooled.ReadString(), EStreamReadError);
+    EXPECT_EQ(pooled.ErrorOffset(), plain.ErrorOffset());
 }
 
 TEST(TaggedValues, PatchedIntegersLandInBufferAndDevice)
