@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace pluvo {
 
@@ -169,6 +170,10 @@ TValueReader::TValueReader(const char *data, qsizetype size)
     : m_data(data), m_size(data ? size : 0), m_window(m_size)
 {}
 
+TValueReader::TValueReader(const QByteArray &data)
+    : m_keep(data), m_data(m_keep.constData()), m_size(m_keep.size()), m_window(m_size)
+{}
+
 TValueReader::TValueReader(QIODevice *source, qsizetype size)
     : m_data(nullptr), m_size(source ? std::max<qsizetype>(size, 0) : 0), m_source(source)
 {}
@@ -316,21 +321,71 @@ QString TValueReader::readAnsi(qsizetype n)
     return decoder.decode(bytes);
 }
 
+// Short texts by their bytes as the file holds them (tag, length, bytes):
+// an open-addressing table with the bytes in the slot, so that a look-up
+// costs one hash of a few bytes and no allocation.
+struct TValueReader::TextPool {
+    // Texts up to this many bytes go in (an empty one costs nothing to make
+    // and is left out), and at most this many different ones: enough for
+    // names and codes, bounded for any file.
+    static constexpr qsizetype kBytes = 32;
+    static constexpr int kMostTexts = 1 << 14;
+    static constexpr int kKeyBytes = 5 + kBytes;
+    struct Slot {
+        quint32 hash = 0;
+        quint8 size = 0; // 0: empty
+        char key[kKeyBytes];
+        QString text;
+    };
+    std::vector<Slot> m_slots = std::vector<Slot>(256);
+    int used = 0;
+
+    static quint32 hashOf(const char *key, qsizetype n)
+    {
+        quint32 h = 2166136261u;
+        for (qsizetype i = 0; i < n; ++i)
+            h = (h ^ quint8(key[i])) * 16777619u;
+        return h;
+    }
+    Slot &slotFor(const char *key, qsizetype n, quint32 hash)
+    {
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot &slot = m_slots[i];
+            if (slot.size == 0 ||
+                (slot.hash == hash && slot.size == n && std::memcmp(slot.key, key, size_t(n)) == 0))
+                return slot;
+        }
+    }
+    void add(const char *key, qsizetype n, quint32 hash, const QString &text)
+    {
+        if (used >= kMostTexts)
+            return;
+        if (2 * (used + 1) > int(m_slots.size())) {
+            std::vector<Slot> old(m_slots.size() * 2);
+            old.swap(m_slots);
+            for (Slot &s : old)
+                if (s.size)
+                    slotFor(s.key, s.size, s.hash) = std::move(s);
+        }
+        Slot &slot = slotFor(key, n, hash);
+        slot.hash = hash;
+        slot.size = quint8(n);
+        std::memcpy(slot.key, key, size_t(n));
+        slot.text = text;
+        ++used;
+    }
+};
+
+TValueReader::~TValueReader() = default;
+
 void TValueReader::SetTextPool(bool on)
 {
     if (!on)
         m_pool.reset();
     else if (!m_pool)
-        m_pool = std::make_unique<QHash<QByteArray, QString>>();
+        m_pool = std::make_unique<TextPool>();
 }
-
-namespace {
-// Texts up to this many bytes go into the pool (an empty one costs nothing
-// to make and is left out), and the pool takes this many
-// different ones at most: enough for names and codes, bounded for any file.
-constexpr qsizetype kPooledBytes = 32;
-constexpr qsizetype kPooledTexts = 1 << 16;
-} // namespace
 
 QString TValueReader::ReadString()
 {
@@ -352,18 +407,20 @@ QString TValueReader::ReadString()
             bytes = qsizetype(quint8(p[1]) | (quint8(p[2]) << 8) | (quint8(p[3]) << 16)) |
                     (qsizetype(quint8(p[4])) << 24);
         }
-        if (bytes > 0 && bytes <= kPooledBytes && head + bytes <= m_size - m_pos) {
+        if (bytes > 0 && bytes <= TextPool::kBytes && head + bytes <= m_size - m_pos) {
             need(head + bytes);
-            const QByteArray key = QByteArray::fromRawData(here(), head + bytes);
-            if (auto it = m_pool->constFind(key); it != m_pool->cend()) {
+            const qsizetype n = head + bytes;
+            char key[TextPool::kKeyBytes];
+            std::memcpy(key, here(), size_t(n));
+            const quint32 hash = TextPool::hashOf(key, n);
+            const TextPool::Slot &found = m_pool->slotFor(key, n, hash);
+            if (found.size != 0) {
                 m_valueStart = start;
-                m_pos += head + bytes;
-                return it.value();
+                m_pos += n;
+                return found.text;
             }
-            QByteArray own(here(), head + bytes);
             const QString text = readString();
-            if (m_pool->size() < kPooledTexts)
-                m_pool->insert(own, text);
+            m_pool->add(key, n, hash, text);
             return text;
         }
     }

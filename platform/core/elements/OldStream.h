@@ -7,7 +7,6 @@
 #include "platform/core/elements/PluvoErrors.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -105,14 +104,15 @@ class TValueReader {
 public:
     TValueReader(const char *data, qsizetype size);
     // Keeps a (shared) copy of the bytes.
-    explicit TValueReader(const QByteArray &data)
-        : m_keep(data), m_data(m_keep.constData()), m_size(m_keep.size()), m_window(m_size)
-    {}
+    explicit TValueReader(const QByteArray &data);
     // Reads `size` bytes from an open device as they are needed, holding only
     // a window of them (from the start of the value being read on), so that
     // reading a large file does not hold the whole file. A device that gives
     // fewer bytes than promised is a read error.
     TValueReader(QIODevice *source, qsizetype size);
+    ~TValueReader();
+    TValueReader(const TValueReader &) = delete;
+    TValueReader &operator=(const TValueReader &) = delete;
 
     qsizetype Position() const { return m_pos; }
     qsizetype Size() const { return m_size; }
@@ -169,7 +169,8 @@ private:
     qsizetype m_window = 0; // bytes in the window
     QIODevice *m_source = nullptr;
     // Short texts read so far by tag and bytes; none while the pool is off.
-    std::unique_ptr<QHash<QByteArray, QString>> m_pool;
+    struct TextPool;
+    std::unique_ptr<TextPool> m_pool;
 };
 
 // One 8-bit character of the ANSI code page (Windows-1250) and back; a
