@@ -19,6 +19,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <fstream>
 #include <string>
 
@@ -106,15 +108,31 @@ TOwnerEntity *buildLayer()
     return layer;
 }
 
-// The process's peak resident memory in MB.
-double peakMemoryMb()
+// A line of /proc/self/status in MB ("VmHWM:" the peak, "VmRSS:" now).
+double statusMb(const char *key)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
+    const std::string prefix(key);
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0; // kB
+        if (line.rfind(prefix, 0) == 0)
+            return std::stod(line.substr(prefix.size())) / 1024.0; // kB
     return 0;
+}
+
+// The process's peak resident memory in MB.
+double peakMemoryMb()
+{
+    return statusMb("VmHWM:");
+}
+
+// Gives freed heap back and starts a new peak mark at the present resident
+// size; answers that size in MB.
+double startPeakMark()
+{
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return statusMb("VmRSS:");
 }
 
 void BM_SaveLayer(benchmark::State &state)
@@ -143,17 +161,29 @@ void BM_LoadLayer(benchmark::State &state)
         delete layer;
     }
     int count = 0;
+    double loadPeakMb = 0;
+    double heldMb = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        const double before = startPeakMark();
+        const size_t heapBefore = mallinfo2().uordblks;
+        state.ResumeTiming();
         TElement *loaded = LoadModelFile(file);
         state.PauseTiming();
+        loadPeakMb = peakMemoryMb() - before;
+        heldMb = double(mallinfo2().uordblks - heapBefore) / (1024.0 * 1024.0);
         count = loaded ? static_cast<TEntity *>(loaded)->WholeCount() + 1 : 0;
         delete loaded;
         state.ResumeTiming();
     }
     state.counters["elements"] = count;
-    state.counters["peak_MB"] = peakMemoryMb();
-    // Goal: at most 100 bytes of peak memory per element, a load in 0.25 s.
-    state.counters["peak_B_per_element"] = count ? peakMemoryMb() * 1024.0 * 1024.0 / count : 0;
+    state.counters["process_peak_MB"] = peakMemoryMb();
+    state.counters["load_peak_MB"] = loadPeakMb;
+    state.counters["held_MB"] = heldMb;
+    // Goal: at most 100 bytes of the load's own peak per element, a load in
+    // 0.25 s.
+    state.counters["peak_B_per_element"] = count ? loadPeakMb * 1024.0 * 1024.0 / count : 0;
+    state.counters["held_B_per_element"] = count ? heldMb * 1024.0 * 1024.0 / count : 0;
 }
 
 } // namespace

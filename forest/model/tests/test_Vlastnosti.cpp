@@ -4,10 +4,12 @@
 #include "ForestTestSupport.h"
 
 #include "forest/model/SouboryMnozin.h"
+#include "platform/core/elements/ElementPath.h"
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -188,6 +190,97 @@ TEST_F(Vlastnosti, ColourListReadBackFromAModelFileIsFoundByName)
     ASSERT_NE(species, nullptr);
     EXPECT_EQ(species->GetBarva(QStringLiteral("ZAST")), clAqua);
     EXPECT_EQ(species->GetBarva(QStringLiteral("VYSKA")), clInfoBk);
+}
+
+TEST_F(Vlastnosti, ColouredUnitReadsBackAndWritesTheSameFileAgain)
+{
+    // Colour lists on every level, with every known colour: every colour
+    // comes back where it was, and a unit read back and written again gives
+    // the same bytes each time. (Reading makes each list's last entry its
+    // current one, so the first file, written with the entry set last as
+    // current, differs from the later ones in that mark only.)
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("Barvy.zuk"));
+    const QString second = dir.filePath(QStringLiteral("Znovu.zuk"));
+    const QString third = dir.filePath(QStringLiteral("Potreti.zuk"));
+    const TColor colours[] = {clInfoBk, clWhite, clYellow, clAqua, clFuchsia, cl3DLight};
+    auto colourOf = [&](int stand, int row) { return colours[(stand * 7 + row) % 6]; };
+    {
+        TLHC header;
+        header.OddeleniMN()->SetNovyPrvek(QStringLiteral("1"));
+        TDilec *sub = header.DilecVzdy();
+        for (int p = 0; p < 4; ++p) {
+            sub->PorostMN()->SetNovyPrvek(QString::number(p));
+            TPorost *stand = sub->Porost();
+            stand->VlastnostiMNCreate();
+            stand->SetBarva(QStringLiteral("POR"), colourOf(p, 9));
+            stand->PorostniSkupinaMN()->SetNovyPrvek(QStringLiteral("1"));
+            TPorostniSkupina *group = stand->PorostniSkupina();
+            group->VlastnostiMNCreate();
+            group->EtazMN()->SetNovyPrvek(QStringLiteral("1"));
+            TEtaz *storey = group->Etaz();
+            storey->VlastnostiMNCreate();
+            storey->SetBarva(QStringLiteral("ETAZ"), colourOf(p, 8));
+            for (int r = 0; r < 3; ++r) {
+                storey->DrevinaMN()->SetNovyPrvek(QString::number(r));
+                TDrevina *row = storey->Drevina();
+                row->VlastnostiMNCreate();
+                row->SetBarva(QStringLiteral("ZAST"), colourOf(p, r));
+                row->SetBarva(QStringLiteral("DR_ZKR"), colourOf(p, r + 1));
+            }
+        }
+        ASSERT_TRUE(UlozDoSouboruSeZalohami(header.Oddeleni(), first, 0));
+    }
+    std::unique_ptr<TElement> read(NactiElementZeSouboru(first, true));
+    ASSERT_NE(read, nullptr);
+    ASSERT_TRUE(UlozDoSouboruSeZalohami(read.get(), second, 0));
+    {
+        std::unique_ptr<TElement> again(NactiElementZeSouboru(second, true));
+        ASSERT_NE(again, nullptr);
+        ASSERT_TRUE(UlozDoSouboruSeZalohami(again.get(), third, 0));
+    }
+    QFile a(second);
+    QFile b(third);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
+
+    auto *compartment = dynamic_cast<TOddeleni *>(read.get());
+    ASSERT_NE(compartment, nullptr);
+    TDilec *sub = compartment->Dilec();
+    ASSERT_NE(sub, nullptr);
+    for (int p = 0; p < 4; ++p) {
+        sub->PorostMN()->SetJmenoAktualnihoPrvku(QString::number(p));
+        TPorost *stand = sub->Porost();
+        ASSERT_NE(stand, nullptr) << p;
+        EXPECT_EQ(stand->GetBarva(QStringLiteral("POR")), colourOf(p, 9)) << p;
+        TEtaz *storey = stand->PorostniSkupina()->Etaz();
+        ASSERT_NE(storey, nullptr) << p;
+        EXPECT_EQ(storey->GetBarva(QStringLiteral("ETAZ")), colourOf(p, 8)) << p;
+        for (int r = 0; r < 3; ++r) {
+            storey->DrevinaMN()->SetJmenoAktualnihoPrvku(QString::number(r));
+            TDrevina *row = storey->Drevina();
+            ASSERT_NE(row, nullptr) << p << " " << r;
+            EXPECT_EQ(row->GetBarva(QStringLiteral("ZAST")), colourOf(p, r)) << p << " " << r;
+            EXPECT_EQ(row->GetBarva(QStringLiteral("DR_ZKR")), colourOf(p, r + 1)) << p << " " << r;
+            EXPECT_EQ(row->GetBarva(QStringLiteral("VYSKA")), clInfoBk) << p << " " << r;
+        }
+    }
+}
+
+TEST_F(Vlastnosti, ScriptPathReachesAColourEntryByName)
+{
+    TDrevinaMN set;
+    set.SetNovyPrvek(QStringLiteral("SM"));
+    auto *species = static_cast<TDrevina *>(set.AktualniPrvek());
+    species->VlastnostiMNCreate();
+    species->SetBarva(QStringLiteral("ZAST"), clFuchsia);
+    const QString entry = QStringLiteral("FINDELEMENTBYCLASS(TVlastnostiMN).FINDELEMENTBYNAME(VLAS ZAST)");
+    EXPECT_EQ(PathToText(species, entry + QStringLiteral(".barva_cis")), QStringLiteral("42"));
+    // Written through the path, read through the element.
+    AssignByPath(species, entry + QStringLiteral(".UklBarva"), QString::number(clAqua));
+    EXPECT_EQ(species->GetBarva(QStringLiteral("ZAST")), clAqua);
+    EXPECT_EQ(PathToText(species, entry + QStringLiteral(".barva_cis")), QStringLiteral("5"));
 }
 
 TEST_F(Vlastnosti, GridColumnsOfAClass)

@@ -36,13 +36,14 @@ qint32 ElementHandles::refOf(const TElement *element)
         return 0;
     Table &t = table();
     std::lock_guard<std::mutex> lock(t.mutex);
-    auto it = t.byElement.constFind(element);
-    if (it != t.byElement.cend())
-        return it.value();
-    // Positive numbers only; after the highest one, free ones are reused.
-    qint32 ref = t.next;
-    while (ref <= 0 || t.byRef.contains(ref))
-        ref = (ref <= 0 || ref == std::numeric_limits<qint32>::max()) ? 1 : ref + 1;
+    // Only an element whose flag is up can have a number: a new element's
+    // number is made without looking for one first. The flag is raised under
+    // this lock, so it is seen here whenever a number exists.
+    if (element->flags() & TElement::FlagHasHandle) {
+        auto it = t.byElement.constFind(element);
+        if (it != t.byElement.cend())
+            return it.value();
+    }
     // The flag is raised before the entry is made, in one step with reading
     // whether the element's destruction has begun: a dying element gets no
     // number (its destructor has given up looking for one), and an element
@@ -50,8 +51,21 @@ qint32 ElementHandles::refOf(const TElement *element)
     // for this lock.
     if (const_cast<TElement *>(element)->raiseFlags(TElement::FlagHasHandle) & TElement::FlagDying)
         return 0;
+    // Positive numbers only; after the highest one, free ones are reused.
+    // The slot of a free number is taken in the same step as it is looked
+    // up; a number still in use keeps its element.
+    qint32 ref = t.next;
+    for (;;) {
+        if (ref > 0) {
+            TElement *&slot = t.byRef[ref];
+            if (!slot) {
+                slot = const_cast<TElement *>(element);
+                break;
+            }
+        }
+        ref = (ref <= 0 || ref == std::numeric_limits<qint32>::max()) ? 1 : ref + 1;
+    }
     t.next = ref == std::numeric_limits<qint32>::max() ? 1 : ref + 1;
-    t.byRef.insert(ref, const_cast<TElement *>(element));
     t.byElement.insert(element, ref);
     return ref;
 }

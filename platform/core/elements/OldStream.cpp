@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace pluvo {
 
@@ -165,7 +166,46 @@ void TValueWriter::WriteString(const QString &text)
 
 // --------------------------------------------------------------- TValueReader
 
-TValueReader::TValueReader(const char *data, qsizetype size) : m_data(data), m_size(data ? size : 0) {}
+TValueReader::TValueReader(const char *data, qsizetype size)
+    : m_data(data), m_size(data ? size : 0), m_window(m_size)
+{}
+
+TValueReader::TValueReader(const QByteArray &data)
+    : m_keep(data), m_data(m_keep.constData()), m_size(m_keep.size()), m_window(m_size)
+{}
+
+TValueReader::TValueReader(QIODevice *source, qsizetype size)
+    : m_data(nullptr), m_size(source ? std::max<qsizetype>(size, 0) : 0), m_source(source)
+{}
+
+void TValueReader::fill(qsizetype n)
+{
+    // The window keeps the value being read (a failed read goes back to its
+    // start) and gains at least what is asked for, in large steps.
+    constexpr qsizetype kStep = qsizetype(1) << 20;
+    if (!m_source)
+        readError();
+    const qsizetype keepFrom = std::min(m_valueStart, m_pos);
+    const qsizetype kept = m_base + m_window - keepFrom;
+    const qsizetype wanted = std::min(m_size - keepFrom, std::max(kStep, m_pos + n - keepFrom));
+    if (m_keep.size() < wanted)
+        m_keep.resize(std::max(wanted, kept + kStep));
+    char *buffer = m_keep.data();
+    if (kept > 0 && keepFrom > m_base)
+        std::memmove(buffer, buffer + (keepFrom - m_base), size_t(kept));
+    qsizetype have = kept;
+    while (have < wanted) {
+        const qint64 got = m_source->read(buffer + have, wanted - have);
+        if (got <= 0)
+            break;
+        have += qsizetype(got);
+    }
+    m_data = buffer;
+    m_base = keepFrom;
+    m_window = have;
+    if (n > m_base + m_window - m_pos)
+        readError();
+}
 
 void TValueReader::readError() const
 {
@@ -177,18 +217,12 @@ void TValueReader::invalidValue() const
     throw EInvalidValue(kInvalidValueText);
 }
 
-void TValueReader::need(qsizetype n) const
-{
-    if (n < 0 || n > m_size - m_pos)
-        readError();
-}
-
 template <typename T> T TValueReader::readLE()
 {
     need(sizeof(T));
     std::make_unsigned_t<T> v = 0;
     for (int i = int(sizeof(T)) - 1; i >= 0; --i)
-        v = (v << 8) | quint8(m_data[m_pos + i]);
+        v = (v << 8) | quint8(here()[i]);
     m_pos += sizeof(T);
     return T(v);
 }
@@ -197,21 +231,23 @@ void TValueReader::ReadRaw(char *out, qsizetype size)
 {
     m_valueStart = m_pos;
     need(size);
-    std::memcpy(out, m_data + m_pos, size_t(size));
+    std::memcpy(out, here(), size_t(size));
     m_pos += size;
 }
 
-quint8 TValueReader::NextValue() const
+quint8 TValueReader::NextValue()
 {
     need(1);
-    return quint8(m_data[m_pos]);
+    return quint8(*here());
 }
 
 quint8 TValueReader::ReadTag()
 {
     m_valueStart = m_pos;
     need(1);
-    return quint8(m_data[m_pos++]);
+    const quint8 tag = quint8(*here());
+    ++m_pos;
+    return tag;
 }
 
 bool TValueReader::EndOfList()
@@ -254,7 +290,7 @@ double TValueReader::ReadFloat()
     switch (ReadTag()) {
     case vaExtended: {
         need(kFloat80Size);
-        const double v = Float80ToDouble(reinterpret_cast<const quint8 *>(m_data + m_pos));
+        const double v = Float80ToDouble(reinterpret_cast<const quint8 *>(here()));
         m_pos += kFloat80Size;
         return v;
     }
@@ -276,7 +312,7 @@ double TValueReader::ReadFloat()
 QString TValueReader::readAnsi(qsizetype n)
 {
     need(n);
-    const QByteArrayView bytes(m_data + m_pos, n);
+    const QByteArrayView bytes(here(), n);
     m_pos += n;
     // The system's ANSI code page of the files' origin is Windows-1250.
     static thread_local QStringDecoder decoder("windows-1250");
@@ -285,7 +321,113 @@ QString TValueReader::readAnsi(qsizetype n)
     return decoder.decode(bytes);
 }
 
+// Short texts by their bytes as the file holds them (tag, length, bytes):
+// an open-addressing table with the bytes in the slot, so that a look-up
+// costs one hash of a few bytes and no allocation.
+struct TValueReader::TextPool {
+    // Texts up to this many bytes go in (an empty one costs nothing to make
+    // and is left out), and at most this many different ones: enough for
+    // names and codes, bounded for any file.
+    static constexpr qsizetype kBytes = 32;
+    static constexpr int kMostTexts = 1 << 14;
+    static constexpr int kKeyBytes = 5 + kBytes;
+    struct Slot {
+        quint32 hash = 0;
+        quint8 size = 0; // 0: empty
+        char key[kKeyBytes];
+        QString text;
+    };
+    std::vector<Slot> m_slots = std::vector<Slot>(256);
+    int used = 0;
+
+    static quint32 hashOf(const char *key, qsizetype n)
+    {
+        quint32 h = 2166136261u;
+        for (qsizetype i = 0; i < n; ++i)
+            h = (h ^ quint8(key[i])) * 16777619u;
+        return h;
+    }
+    Slot &slotFor(const char *key, qsizetype n, quint32 hash)
+    {
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot &slot = m_slots[i];
+            if (slot.size == 0 ||
+                (slot.hash == hash && slot.size == n && std::memcmp(slot.key, key, size_t(n)) == 0))
+                return slot;
+        }
+    }
+    void add(const char *key, qsizetype n, quint32 hash, const QString &text)
+    {
+        if (used >= kMostTexts)
+            return;
+        if (2 * (used + 1) > int(m_slots.size())) {
+            std::vector<Slot> old(m_slots.size() * 2);
+            old.swap(m_slots);
+            for (Slot &s : old)
+                if (s.size)
+                    slotFor(s.key, s.size, s.hash) = std::move(s);
+        }
+        Slot &slot = slotFor(key, n, hash);
+        slot.hash = hash;
+        slot.size = quint8(n);
+        std::memcpy(slot.key, key, size_t(n));
+        slot.text = text;
+        ++used;
+    }
+};
+
+TValueReader::~TValueReader() = default;
+
+void TValueReader::SetTextPool(bool on)
+{
+    if (!on)
+        m_pool.reset();
+    else if (!m_pool)
+        m_pool = std::make_unique<TextPool>();
+}
+
 QString TValueReader::ReadString()
+{
+    if (m_pool) {
+        // The tag, the length and the bytes of a short text, as one key.
+        const qsizetype start = m_pos;
+        need(1);
+        const quint8 tag = quint8(*here());
+        qsizetype head = 0;
+        qsizetype bytes = -1;
+        if (tag == vaString && m_size - m_pos >= 2) {
+            need(2);
+            head = 2;
+            bytes = quint8(here()[1]);
+        } else if ((tag == vaLString || tag == vaUTF8String) && m_size - m_pos >= 5) {
+            need(5);
+            head = 5;
+            const char *p = here();
+            bytes = qsizetype(quint8(p[1]) | (quint8(p[2]) << 8) | (quint8(p[3]) << 16)) |
+                    (qsizetype(quint8(p[4])) << 24);
+        }
+        if (bytes > 0 && bytes <= TextPool::kBytes && head + bytes <= m_size - m_pos) {
+            need(head + bytes);
+            const qsizetype n = head + bytes;
+            char key[TextPool::kKeyBytes];
+            std::memcpy(key, here(), size_t(n));
+            const quint32 hash = TextPool::hashOf(key, n);
+            const TextPool::Slot &found = m_pool->slotFor(key, n, hash);
+            if (found.size != 0) {
+                m_valueStart = start;
+                m_pos += n;
+                return found.text;
+            }
+            const QString text = readString();
+            m_pool->add(key, n, hash, text);
+            return text;
+        }
+    }
+    return readString();
+}
+
+QString TValueReader::readString()
 {
     const qsizetype start = m_pos;
     switch (ReadTag()) {
@@ -298,16 +440,16 @@ QString TValueReader::ReadString()
         need(n);
         need(2 * n);
         QString out(n, Qt::Uninitialized);
+        const char *units = here();
         for (qsizetype i = 0; i < n; ++i)
-            out[i] =
-                QChar(char16_t(quint8(m_data[m_pos + 2 * i]) | (quint8(m_data[m_pos + 2 * i + 1]) << 8)));
+            out[i] = QChar(char16_t(quint8(units[2 * i]) | (quint8(units[2 * i + 1]) << 8)));
         m_pos += 2 * n;
         return out;
     }
     case vaUTF8String: {
         const qsizetype n = qsizetype(readLE<quint32>());
         need(n);
-        const QString out = QString::fromUtf8(m_data + m_pos, n);
+        const QString out = QString::fromUtf8(here(), n);
         m_pos += n;
         return out;
     }

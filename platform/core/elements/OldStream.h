@@ -9,6 +9,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
+class QIODevice;
+
 class QIODevice;
 
 namespace pluvo {
@@ -100,9 +104,15 @@ class TValueReader {
 public:
     TValueReader(const char *data, qsizetype size);
     // Keeps a (shared) copy of the bytes.
-    explicit TValueReader(const QByteArray &data)
-        : m_keep(data), m_data(m_keep.constData()), m_size(m_keep.size())
-    {}
+    explicit TValueReader(const QByteArray &data);
+    // Reads `size` bytes from an open device as they are needed, holding only
+    // a window of them (from the start of the value being read on), so that
+    // reading a large file does not hold the whole file. A device that gives
+    // fewer bytes than promised is a read error.
+    TValueReader(QIODevice *source, qsizetype size);
+    ~TValueReader();
+    TValueReader(const TValueReader &) = delete;
+    TValueReader &operator=(const TValueReader &) = delete;
 
     qsizetype Position() const { return m_pos; }
     qsizetype Size() const { return m_size; }
@@ -110,7 +120,7 @@ public:
 
     void ReadRaw(char *out, qsizetype size);
     // The next tag without taking it.
-    quint8 NextValue() const;
+    quint8 NextValue();
     quint8 ReadTag();
     // True (and taken) when the next value is the end of a list.
     bool EndOfList();
@@ -127,18 +137,40 @@ public:
     // Where the value that failed last began.
     qsizetype ErrorOffset() const { return m_valueStart; }
 
+    // With the pool on, equal short texts read share one copy (a model file
+    // repeats the same names and codes in thousands of records); the texts
+    // read are the same either way.
+    void SetTextPool(bool on);
+
 private:
     [[noreturn]] void readError() const;
     [[noreturn]] void invalidValue() const;
-    void need(qsizetype n) const;
+    // Makes the next n bytes readable at here(); a read error when the data
+    // ends before them.
+    void need(qsizetype n)
+    {
+        if (n < 0 || n > m_size - m_pos)
+            readError();
+        if (n > m_base + m_window - m_pos)
+            fill(n);
+    }
+    void fill(qsizetype n);
+    const char *here() const { return m_data + (m_pos - m_base); }
     template <typename T> T readLE();
     QString readAnsi(qsizetype n);
+    QString readString();
 
-    QByteArray m_keep;
-    const char *m_data;
-    qsizetype m_size;
-    qsizetype m_pos = 0;
+    QByteArray m_keep;   // the bytes, or the window of a device
+    const char *m_data;  // the byte at m_base
+    qsizetype m_size;    // of all the data
+    qsizetype m_pos = 0; // positions count from the start of the data
     qsizetype m_valueStart = 0;
+    qsizetype m_base = 0;   // the position of the window's first byte
+    qsizetype m_window = 0; // bytes in the window
+    QIODevice *m_source = nullptr;
+    // Short texts read so far by tag and bytes; none while the pool is off.
+    struct TextPool;
+    std::unique_ptr<TextPool> m_pool;
 };
 
 // One 8-bit character of the ANSI code page (Windows-1250) and back; a

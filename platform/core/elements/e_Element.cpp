@@ -324,12 +324,28 @@ PLUVO_DEFINE_CLASS_NOPROPS(TNameElement, TElement, "e_Element")
 
 QString TNameElement::GetName() const
 {
-    return m_name.isEmpty() ? ClassName() : m_name;
+    return m_name ? *m_name : ClassName();
+}
+
+const QString &TNameElement::StoredName() const
+{
+    static const QString none;
+    return m_name ? *m_name : none;
+}
+
+void TNameElement::storeName(const QString &name)
+{
+    if (name.isEmpty())
+        m_name.reset();
+    else if (m_name)
+        *m_name = name;
+    else
+        m_name = std::make_unique<QString>(name);
 }
 
 int TNameElement::GetSize() const
 {
-    return TElement::GetSize() + int(m_name.size()) + 1;
+    return TElement::GetSize() + int(StoredName().size()) + 1;
 }
 
 // ------------------------------------------------------------ TOwnerElement

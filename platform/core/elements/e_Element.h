@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <atomic>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -223,17 +224,21 @@ class TNameElement : public TElement {
 public:
     TNameElement() = default;
     QString GetName() const override;
-    void SetName(const QString &name) override { m_name = name; }
-    bool StoreName() const override { return !m_name.isEmpty(); }
+    void SetName(const QString &name) override { storeName(name); }
+    bool StoreName() const override { return m_name != nullptr; }
     int GetSize() const override;
     // The name as stored (empty when none was given).
-    const QString &StoredName() const { return m_name; }
+    const QString &StoredName() const;
     // The element's fields, then the name.
     void Load(TValueReader &reader, TEntity *index) override;
     void Save(TValueWriter &writer) override;
 
 private:
-    QString m_name;
+    void storeName(const QString &name);
+    // Held apart and only when given: most elements of this branch (the
+    // vertices of a map, millions of them) have no name, and one pointer
+    // instead of a whole text keeps each of them a heap block smaller.
+    std::unique_ptr<QString> m_name;
 };
 
 // The owners-list overrides shared by TOwnerElement and TOwnerEntity, which

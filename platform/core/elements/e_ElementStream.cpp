@@ -19,13 +19,13 @@ void TElement::Load(TValueReader &reader, TEntity *)
 void TNameElement::Save(TValueWriter &writer)
 {
     TElement::Save(writer);
-    writer.WriteString(m_name);
+    writer.WriteString(StoredName());
 }
 
 void TNameElement::Load(TValueReader &reader, TEntity *index)
 {
     TElement::Load(reader, index);
-    m_name = reader.ReadString();
+    storeName(reader.ReadString());
 }
 
 void TEntity::Save(TValueWriter &writer)

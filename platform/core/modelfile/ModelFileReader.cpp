@@ -85,15 +85,21 @@ void freeElements(TEntity &container)
         }
 }
 
-QByteArray readWholeFile(const QString &name)
+void openForReading(const QString &name, QFile &file)
 {
     const QString path = DiskPath(name);
     if (!QFileInfo::exists(path))
         throw EBadStream(QStringLiteral("Soubor ") + name + QStringLiteral(" neexistuje!"));
-    QFile file(path);
+    file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly))
         throw EBadStream(QStringLiteral("Soubor ") + name + QStringLiteral(" nelze otevřít: ") +
                          file.errorString());
+}
+
+QByteArray readWholeFile(const QString &name)
+{
+    QFile file;
+    openForReading(name, file);
     QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw EBadStream(QStringLiteral("Soubor ") + name + QStringLiteral(" nelze přečíst: ") +
@@ -343,10 +349,10 @@ void TPluvoLoader::NewElement(int classNumber)
 
 void TPluvoLoader::SetProperty(const FileProp &fp, const Value &value)
 {
-    setPropertyOf(ActualElement(), actualFileClass().entry->GetName(), fp, value);
+    setPropertyOf(ActualElement(), actualFileClass().entry, fp, value);
 }
 
-void TPluvoLoader::setPropertyOf(TElement *element, const QString &className, const FileProp &fp,
+void TPluvoLoader::setPropertyOf(TElement *element, const TPluvoClass *entry, const FileProp &fp,
                                  const Value &value)
 {
     if (fp.trueIndex < 0 || !fp.writable || int(fp.prop->kind) != value.kind)
@@ -359,7 +365,7 @@ void TPluvoLoader::setPropertyOf(TElement *element, const QString &className, co
             throw EInvalidValue(kInvalidValueText);
         fp.prop->setter(element, value.v);
     } catch (...) {
-        protocol(QStringLiteral("Loader Property Set Error: ") + className + QStringLiteral(" ") +
+        protocol(QStringLiteral("Loader Property Set Error: ") + entry->GetName() + QStringLiteral(" ") +
                  fp.prop->name);
     }
 }
@@ -371,11 +377,15 @@ bool TPluvoLoader::keepsOwners(const TElement *e)
 
 void TPluvoLoader::AddNextElement(int index)
 {
+    addChildTo(dynamic_cast<TEntity *>(ActualElement()), index);
+}
+
+void TPluvoLoader::addChildTo(TEntity *entity, int index)
+{
     // Children are always written before their entity, so a child's index
     // is below the entity's own; anything else is a damaged list, and taking
     // it could make an entity hold one of its owners. An element that keeps
     // no owners list can have only one holder, or it would be freed twice.
-    auto *entity = dynamic_cast<TEntity *>(ActualElement());
     TElement *child = (index >= 0 && index < m_actualRecord) ? m_container->Get(index) : nullptr;
     bool refused = !entity || !child;
     if (!refused && !keepsOwners(child)) {
@@ -400,9 +410,9 @@ void TPluvoLoader::resolvePending()
             Value v;
             v.kind = tkClass;
             v.v.object = m_container->Get(p.index);
-            setPropertyOf(m_container->Get(p.record), p.className, *p.prop, v);
+            setPropertyOf(m_container->Get(p.record), p.entry, *p.prop, v);
         } else {
-            protocol(QStringLiteral("Loader Error: ") + p.className + QStringLiteral(" ClassProperty ") +
+            protocol(QStringLiteral("Loader Error: ") + p.entry->GetName() + QStringLiteral(" ClassProperty ") +
                      p.prop->entry->GetName());
         }
     }
@@ -420,8 +430,11 @@ void TStreamLoader::DoIt()
 {
     if (m_fileName.isEmpty())
         throw EBadStreamName(QStringLiteral("Chybné jméno souboru : ") + m_fileName + QStringLiteral(" !"));
-    QByteArray data = readWholeFile(m_fileName);
-    TValueReader reader(data);
+    // Read as the records need it: the file is never held whole.
+    QFile file;
+    openForReading(m_fileName, file);
+    TValueReader reader(&file, file.size());
+    reader.SetTextPool(true);
     m_reader = &reader;
     m_lastReported = 0;
     m_nesting = 0;
@@ -430,7 +443,7 @@ void TStreamLoader::DoIt()
         reader.ReadRaw(magic, 4);
         if (memcmp(magic, "TPF0", 4) == 0) {
             m_reader = nullptr;
-            data.clear();
+            file.close();
             UseOldLoader();
             return;
         }
@@ -636,7 +649,7 @@ TElement *TStreamLoader::readReference(const FileProp &fp, bool &deferred)
     if (r >= count) {
         // A record still to come (an element of the tree that the saver
         // reached after the reference): set once everything is read.
-        m_pending.push_back({m_actualRecord, &fp, actualFileClass().entry->GetName(), r});
+        m_pending.push_back({m_actualRecord, &fp, actualFileClass().entry, r});
         deferred = true;
         return nullptr;
     }
@@ -678,8 +691,10 @@ void TStreamLoader::LoadElements()
     if ((n & 0xFF) == 0)
         return;
     m_reader->ReadListBegin();
+    // The entity is looked up once for its whole list of children.
+    auto *entity = dynamic_cast<TEntity *>(ActualElement());
     while (!m_reader->EndOfList())
-        AddNextElement(m_reader->ReadInteger());
+        addChildTo(entity, m_reader->ReadInteger());
 }
 
 // ---------------------------------------------------------------------- TLoad

@@ -113,7 +113,7 @@ protected:
     struct PendingReference {
         int record = -1; // the referring element's position in the container
         const FileProp *prop = nullptr;
-        QString className;
+        const TPluvoClass *entry = nullptr; // the referring element's class record
         int index = 0;
     };
 
@@ -121,7 +121,12 @@ protected:
     // Writes a value into the actual element when the class property takes
     // it (index, kind and access as the file record resolved them).
     void SetProperty(const FileProp &fp, const Value &value);
-    void setPropertyOf(TElement *element, const QString &className, const FileProp &fp, const Value &value);
+    // `entry` is the element's class record (its name goes into protocol
+    // lines).
+    void setPropertyOf(TElement *element, const TPluvoClass *entry, const FileProp &fp, const Value &value);
+    // Adds the child at that container position to the entity of the actual
+    // record (none when that record is no entity).
+    void addChildTo(TEntity *entity, int index);
     const FileClass &actualFileClass() const { return *m_fileClasses[size_t(m_actualClass)]; }
     // Frees every element read so far; nothing stays linked to them.
     void freeLoaded();

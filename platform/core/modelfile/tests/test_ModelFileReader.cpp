@@ -529,6 +529,47 @@ TEST_F(ModelFileReaderTest, ForwardReferenceAcrossTheWriteBuffer)
     delete loaded;
 }
 
+TEST_F(ModelFileReaderTest, FileLargerThanTheReadWindowLoadsWholeAndDamageFarInIsLocated)
+{
+    // The reader holds only a window of the file: records and a text longer
+    // than the window must come back whole, and a damage far behind the
+    // first window must name its place in the file, not in the window.
+    TOwnerEntity root;
+    for (int i = 0; i < 30000; ++i) {
+        auto *element = new TTestElement;
+        // The long text last, so that the small records fill the first windows.
+        element->SetLabel(i == 29999 ? QString(1200000, QChar(u'ž')) : QStringLiteral("řádek %1").arg(i));
+        element->SetCount(i);
+        element->SetRatio(i / 7.0);
+        root.AddElement(element);
+    }
+    static_cast<TTestElement *>(root.Get(0))->SetLink(root.Get(29999));
+    SaveModelFile(&root, path("large.zuk"));
+    const QByteArray full = readBytes(path("large.zuk"));
+    ASSERT_GT(full.size(), 3 << 20);
+
+    std::unique_ptr<TElement> loaded(load(path("large.zuk")));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(compareTrees(&root, loaded.get()), QString());
+
+    // Cut among the small records beyond the first window, and in the root's
+    // child list at the end.
+    ASSERT_GT(full.size() - 1200000, 1600000);
+    for (const qsizetype n : {qsizetype(1300000), qsizetype(1500000), full.size() - 10}) {
+        writeBytes(path("cut.zuk"), full.left(n));
+        try {
+            delete load(path("cut.zuk"));
+            ADD_FAILURE() << "loaded a file cut at " << n;
+        } catch (const EStreamReadError &e) {
+            const qsizetype at = e.message().indexOf(QStringLiteral("pozice "));
+            ASSERT_GE(at, 0) << e.message().toStdString();
+            const qsizetype offset = e.message().mid(at + 7).chopped(1).toLongLong();
+            EXPECT_GT(offset, n - 2000) << n;
+            EXPECT_LE(offset, n) << n;
+        }
+    }
+}
+
 TEST_F(ModelFileReaderTest, OwnershipCycleIsSavedWithoutLoopingAndReportsTheLostLink)
 {
     TOwnerEntity root;

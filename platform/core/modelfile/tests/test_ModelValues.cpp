@@ -2,6 +2,8 @@
 #include "platform/core/elements/OldStream.h"
 #include "platform/core/text/Float80.h"
 
+#include <QBuffer>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -177,6 +179,95 @@ TEST(TaggedValues, SkipValueCrossesNestedListsWithoutRecursion)
     EXPECT_TRUE(r.AtEnd());
     TValueReader cut(deep.left(150000));
     EXPECT_THROW(cut.SkipValue(), EStreamReadError);
+}
+
+TEST(TaggedValues, DeviceReadThroughAWindowGivesTheSameValuesAndOffsets)
+{
+    // Values of every form, some far longer than the reader's window, so
+    // that values start, end and are rewound at every place of a window.
+    TValueWriter w;
+    w.WriteListBegin();
+    for (int i = 0; i < 120000; ++i) {
+        w.WriteInteger(i % 3 == 0 ? i : -i * 977);
+        w.WriteFloat(i * 0.5);
+        w.WriteString(i % 5 == 0 ? QStringLiteral("žluťoučký %1").arg(i) : QStringLiteral("kůň %1").arg(i));
+        if (i % 40000 == 7)
+            w.WriteString(QString(1500000 + i, QChar(u'ř')));
+    }
+    w.WriteListEnd();
+    w.WriteInteger(5); // read as a text below: the error of a wrong tag
+    const QByteArray data = w.Data();
+    ASSERT_GT(data.size(), 4 << 20);
+
+    QBuffer device;
+    device.setData(data);
+    ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+    TValueReader whole(data);
+    TValueReader windowed(&device, data.size());
+    whole.ReadListBegin();
+    windowed.ReadListBegin();
+    int values = 0;
+    while (!whole.EndOfList()) {
+        ASSERT_FALSE(windowed.EndOfList()) << values;
+        // A float read of an integer goes back to the value's start and reads
+        // it again as an integer.
+        ASSERT_EQ(windowed.ReadFloat(), double(whole.ReadInteger())) << values;
+        ASSERT_EQ(windowed.ReadFloat(), whole.ReadFloat()) << values;
+        ASSERT_EQ(windowed.ReadString(), whole.ReadString()) << values;
+        if (values % 40000 == 7) {
+            ASSERT_EQ(windowed.ReadString(), whole.ReadString()) << values;
+        }
+        ASSERT_EQ(windowed.Position(), whole.Position()) << values;
+        ++values;
+    }
+    EXPECT_TRUE(windowed.EndOfList());
+    EXPECT_EQ(values, 120000);
+    EXPECT_THROW(whole.ReadString(), EInvalidValue);
+    EXPECT_THROW(windowed.ReadString(), EInvalidValue);
+    EXPECT_EQ(windowed.ErrorOffset(), whole.ErrorOffset());
+    EXPECT_EQ(windowed.ReadInteger(), 5);
+    EXPECT_TRUE(windowed.AtEnd());
+
+    // A device that ends before the size it promised is a read error, also
+    // for a value the window would have held whole.
+    QBuffer shorter;
+    shorter.setData(data.left(3000000));
+    ASSERT_TRUE(shorter.open(QIODevice::ReadOnly));
+    TValueReader cut(&shorter, data.size());
+    EXPECT_THROW(cut.SkipValue(), EStreamReadError);
+    EXPECT_LE(cut.ErrorOffset(), 3000000);
+}
+
+TEST(TaggedValues, PooledTextsReadTheSameAsUnpooledOnes)
+{
+    // The same bytes under another tag are another text; the same text under
+    // two tags is one text; long and empty texts stay out of the pool.
+    QByteArray data;
+    const QByteArray ansi = QByteArray::fromHex("0603e16263");       // short ANSI "ábc"
+    const QByteArray utf8 = QByteArray::fromHex("1403000000616263"); // UTF-8 "abc"
+    const QByteArray same = QByteArray::fromHex("0603616263");       // short ANSI "abc"
+    const QByteArray longAnsi = QByteArray::fromHex("0c03000000e16263");
+    TValueWriter w;
+    w.WriteString(QString(40, QChar(u'x')));
+    w.WriteString(QString());
+    for (int round = 0; round < 3; ++round) {
+        data += ansi + utf8 + same + longAnsi;
+        data += w.Data();
+    }
+    data += QByteArray::fromHex("0605616263"); // a short text cut short
+    TValueReader plain(data);
+    TValueReader pooled(data);
+    pooled.SetTextPool(true);
+    for (int i = 0; i < 18; ++i) {
+        const QString expected = plain.ReadString();
+        EXPECT_EQ(pooled.ReadString(), expected) << i;
+        EXPECT_EQ(pooled.Position(), plain.Position()) << i;
+        EXPECT_EQ(pooled.ErrorOffset(), plain.ErrorOffset()) << i;
+    }
+    EXPECT_EQ(plain.Position(), data.size() - 5);
+    EXPECT_THROW(plain.ReadString(), EStreamReadError);
+    EXPECT_THROW(pooled.ReadString(), EStreamReadError);
+    EXPECT_EQ(pooled.ErrorOffset(), plain.ErrorOffset());
 }
 
 TEST(TaggedValues, PatchedIntegersLandInBufferAndDevice)
