@@ -99,11 +99,16 @@ QString joinedNotes(Table &notes)
     return text;
 }
 
-QStringList notePieces(const QString &text)
+// Pieces of at most 255 characters, and no longer than the note column.
+QStringList notePieces(const QString &text, Table &notes)
 {
+    int width = kNotePiece;
+    const int column = notes.fieldIndex(QStringLiteral("POZNAMKA"));
+    if (column >= 0 && notes.fieldDef(column).size > 0)
+        width = std::min(width, notes.fieldDef(column).size);
     QStringList pieces;
-    for (int at = 0; at < text.size(); at += kNotePiece)
-        pieces << text.mid(at, kNotePiece);
+    for (int at = 0; at < text.size(); at += width)
+        pieces << text.mid(at, width);
     if (pieces.isEmpty())
         pieces << QString();
     return pieces;
@@ -609,30 +614,28 @@ private:
         ++g_counts.appended;
     }
 
-    // Stand and group notes: pieces of 255 characters in rows numbered from
-    // 0; surplus rows are deleted.
+    // Stand and group notes: pieces of 255 characters, one row each in row
+    // order; surplus rows are deleted. Each row keeps the ID the counter
+    // gave it (the ID is the tables' key, so it cannot number the pieces).
     void writeNotes(Table &t, const QString &text, TColor colour, const std::function<void()> &add)
     {
-        const QStringList pieces = notePieces(text);
+        const QStringList pieces = notePieces(text, t);
         t.first();
-        for (int k = 0; k < pieces.size(); ++k) {
+        for (const QString &piece : pieces) {
             if (t.eof())
                 add();
             else
                 t.edit();
-            t.setValue(QStringLiteral("POZNAMKA"), pieces.at(k));
-            t.setValue(QStringLiteral("ID"), k);
+            t.setValue(QStringLiteral("POZNAMKA"), piece);
             if (ctx.colours == VcetneBarvy1 && t.fieldIndex(QStringLiteral("Poznamka_br")) >= 0)
                 t.setValue(QStringLiteral("Poznamka_br"), KodZBarvy(colour));
             t.post();
             t.next();
         }
-        for (t.first(); !t.eof();) {
-            if (intOf(t, "ID") >= pieces.size())
-                t.remove();
-            else
-                t.next();
-        }
+        t.first();
+        t.moveBy(int(pieces.size()));
+        while (!t.eof() && t.recNo() > pieces.size())
+            t.remove();
     }
 
     bool notesDiffer(Table &t, const QString &text) { return joinedNotes(t) != text || t.isEmpty(); }

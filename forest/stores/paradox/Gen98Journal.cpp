@@ -99,6 +99,10 @@ void RowJournal::commit()
 
 void RowJournal::restore()
 {
+    // A row left half-written is given up before the rows are put back.
+    for (const Hooked &h : m_hooked)
+        if (h.table->state() == bde::DataSetState::Edit || h.table->state() == bde::DataSetState::Insert)
+            h.table->cancel();
     unhook();
     for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
         FileState &f = *it->file;

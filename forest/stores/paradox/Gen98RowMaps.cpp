@@ -53,7 +53,7 @@ constexpr ColumnMap kPorost[] = {
     {"ORG_UROVEN3", "ORG_UROVEN3", V::Text, C::None, NonEmptyWrite},
     {"SDR_POR", "SDR_POR", V::Text},
     {"DRUH_POZ", "DRUH_POZ", V::Text},
-    {"OLH", "OLH_98", V::Text},
+    {"OLH", "OLH_98n", V::Text},
     {"ZONACE", "ZONACE", V::Text, C::None, Park},
     {"CISLO_ZONY", "CISLO_ZONY", V::Int, C::None, Park},
 };
@@ -100,7 +100,7 @@ constexpr ColumnMap kSkupina[] = {
     {"SP_MNG", "SP_MNG", V::Text, C::None, Optional | Park},
     {"NPS_Z_CIS", "NPS_Z_CIS", V::Text, C::None, Optional | Park},
     {"KodLokDruh", "KodLokDruh", V::Text, C::None, Optional | ParkWrite},
-    {"STP", "STP", V::Text, C::None, Optional | Park | NoRead},
+    {"STP", "STP", V::Text, C::None, Optional | Park | NoRead | NonEmptyWrite},
 };
 constexpr ColourMap kSkupinaBr[] = {
     {"StareOzn_br", "StareOzn", Optional},
@@ -177,13 +177,13 @@ constexpr ColumnMap kEtaz[] = {
     {"OBN_DOBA", "OBN_DOBA", V::Int},
     {"POC_OBNOVY", "POC_OBNOVY", V::Int},
     {"VEK", "VEK", V::Int},
-    {"PROC_HS", "PROC_HS", V::Int, C::None, NoRead},
+    {"PROC_HS", "PROC_HS", V::Int, C::None, NoRead | NonEmptyWrite},
     {"ZAKM_ET", "ZAKM", V::Int, C::None, CurrentOnly | Optional},
     {"ZAKM", "ZAKM", V::Int, C::None, OldOnly | Optional},
     {"Metoda_zjisteni_zasoby", "M_Z_ZASOBY", V::Int},
     {"KVAL_HS", "KVAL_HS", V::Int},
     {"Rok_zjisteni_zasoby", "Rok_zjisteni_zasoby", V::Int, C::Year},
-    {"MZD", "MZDs", V::Text},
+    {"MZD", "MZDi", V::Text},
     {"HOSP_TV", "HOSP_TV", V::Text},
     {"EtVedle", "EtVedle", V::Text, C::None, NotOld},
     {"OMEZ_TEZ", "OMEZ_TEZ", V::Int, C::None, Optional},
@@ -227,7 +227,7 @@ constexpr ColumnMap kDrevina[] = {
     {"ZAS_TAB_HA", "ZAS_TAB_HA", V::Int},
     {"DR_ZAS_HA", "DR_ZAS_HA", V::Int},
     {"DR_ZAS_CELK", "DR_ZAS_CEL", V::Int},
-    {"HMOT", "HMOT", V::Real, C::None, NoRead | Optional},
+    {"HMOT", "HMOT", V::Real, C::None, NoRead | Optional | NonEmptyWrite},
     {"POCET_KMENU", "POCET_KMENU", V::Int},
     {"VYCETNI_ZAKLADNA", "VYCETNI_ZAKLADNA", V::Real, C::Rounded},
     {"GEN_KLAS", "GEN_KLAS", V::Text},
@@ -460,6 +460,7 @@ const LevelMap *const kMapList[] = {&kMaps[0],  &kMaps[1],  &kMaps[2],  &kMaps[3
 // Values of a stand that live in its rows rather than in its own fields:
 // the organisation levels by position and the main category as a number.
 struct StoreProperty {
+    bool (*holds)(const TObecnyLesniPrvek &e);
     const char *name;
     QString (*get)(const TObecnyLesniPrvek &e);
     void (*set)(TObecnyLesniPrvek &e, const QString &text);
@@ -496,20 +497,60 @@ QString mainCategory(const TObecnyLesniPrvek &e)
 }
 
 void noWrite(TObecnyLesniPrvek &, const QString &) {}
+QString nothing(const TObecnyLesniPrvek &) { return {}; }
 
+template <QString TPorost::*Field> QString standText(const TObecnyLesniPrvek &e)
+{
+    return standOf(e)->*Field;
+}
+template <QString TPorost::*Field> void setStandText(TObecnyLesniPrvek &e, const QString &text)
+{
+    standOf(e)->*Field = text;
+}
+
+bool isStand(const TObecnyLesniPrvek &e) { return standOf(e) != nullptr; }
+
+// Land rows store the owner of the stand they belong to.
+bool takesOwner(const TObecnyLesniPrvek &e)
+{
+    return e.classInfo().property(u"MAJ_KODtransf") != nullptr;
+}
+// The owner of the stand the row belongs to; the value taken over on
+// reading for a row outside a stand.
+template <const char *Own, const char *Transferred> QString ownerValue(const TObecnyLesniPrvek &e)
+{
+    if (auto *stand = e.OwnerTypu<TPorost>())
+        return propText(*stand, Own);
+    return propText(e, Transferred);
+}
+constexpr char kMajKod[] = "MAJ_KOD";
+constexpr char kMajDruh[] = "MAJ_DRUH";
+constexpr char kMajKodTransf[] = "MAJ_KODtransf";
+constexpr char kMajDruhTransf[] = "MAJ_DRUHtransf";
+bool anyElement(const TObecnyLesniPrvek &) { return true; }
+
+// Values whose computation the model does not offer yet answer nothing, and
+// their columns are then left as they are.
 constexpr StoreProperty kStoreProperties[] = {
-    {"ORG_UROVEN1", orgLevel<1>, setOrgLevel<1>},
-    {"ORG_UROVEN2", orgLevel<2>, setOrgLevel<2>},
-    {"ORG_UROVEN3", orgLevel<3>, setOrgLevel<3>},
-    {"KATEGORIEint", mainCategory, noWrite},
+    {isStand, "ORG_UROVEN1", orgLevel<1>, setOrgLevel<1>},
+    {isStand, "ORG_UROVEN2", orgLevel<2>, setOrgLevel<2>},
+    {isStand, "ORG_UROVEN3", orgLevel<3>, setOrgLevel<3>},
+    {isStand, "KATEGORIEint", mainCategory, noWrite},
+    {isStand, "LES_OBL", standText<&TPorost::FLES_OBL>, setStandText<&TPorost::FLES_OBL>},
+    {isStand, "LES_PODOBL", standText<&TPorost::FLES_PODOBL>, setStandText<&TPorost::FLES_PODOBL>},
+    {takesOwner, "MAJ_KOD", ownerValue<kMajKod, kMajKodTransf>, noWrite},
+    {takesOwner, "MAJ_DRUH", ownerValue<kMajDruh, kMajDruhTransf>, noWrite},
+    {anyElement, "PROC_HS", nothing, noWrite},
+    {anyElement, "HMOT", nothing, noWrite},
+    {anyElement, "STP", nothing, noWrite},
 };
 
 const StoreProperty *storeProperty(const TObecnyLesniPrvek &e, const char *property)
 {
-    if (e.classInfo().property(QString::fromLatin1(property)) || !standOf(e))
+    if (e.classInfo().property(QString::fromLatin1(property)))
         return nullptr;
     for (const StoreProperty &p : kStoreProperties)
-        if (qstrcmp(p.name, property) == 0)
+        if (qstrcmp(p.name, property) == 0 && p.holds(e))
             return &p;
     return nullptr;
 }
@@ -666,8 +707,22 @@ int intOf(bde::Table &t, const char *column)
     return int(std::llround(t.fieldByName(QLatin1String(column)).asFloat()));
 }
 
-bool sameValue(const QVariant &want, const QVariant &have, Val val)
+bool sameValue(QVariant want, const QVariant &have, Val val, int width)
 {
+    if (want.typeId() == QMetaType::QString) {
+        // The table keeps as many characters as its column holds, and no
+        // trailing blanks.
+        QString text = want.toString();
+        if (width > 0)
+            text.truncate(width);
+        while (text.endsWith(QLatin1Char(' ')))
+            text.chop(1);
+        QString stored = have.toString();
+        while (stored.endsWith(QLatin1Char(' ')))
+            stored.chop(1);
+        if (val == V::Text || val == V::Int)
+            return text == stored || (val == V::Int && text == stored.trimmed());
+    }
     switch (val) {
     case V::Int:
         if (want.typeId() == QMetaType::QString)
@@ -888,9 +943,11 @@ bool rowDiffers(const LevelMap &map, const TObecnyLesniPrvek &e, bde::Table &t, 
             if (colourWritten(c, e, t, ctx, areal))
                 wanted.insert(QLatin1String(c.column), {KodZBarvy(e.GetBarva(QLatin1String(c.property))), V::Int});
         });
-    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
-        if (!sameValue(it->first, t.value(it.key()), it->second))
+    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
+        const int column = t.fieldIndex(it.key());
+        if (!sameValue(it->first, t.value(it.key()), it->second, t.fieldDef(column).size))
             return true;
+    }
     return false;
 }
 
