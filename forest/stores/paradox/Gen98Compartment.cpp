@@ -362,9 +362,25 @@ private:
             readProposals(m, *etaz, ctx);
         });
         rows(m.TB_ZAL, [&] { afforestation(*etaz); });
+        listProposalRows();
         rows(m.TB_DR, [&] { species(*etaz); });
         if (etaz->DrevinaMN()->GetCount() > 0)
             etaz->DrevinaMN()->SetAktualniPrvek(etaz->DrevinaMN()->Get(0));
+    }
+
+    // The species codes of the storey's tending and renewal-felling rows,
+    // in row order, and no species counted yet.
+    void listProposalRows()
+    {
+        m_codeCount.clear();
+        for (auto [t, list] : {std::pair{&m.TB_NAVRH, &m_tendingRows}, std::pair{&m.TB_TEZOB, &m_renewalRows}}) {
+            list->clear();
+            if (!t->active())
+                continue;
+            const int column = t->fieldIndex(QStringLiteral("N_Zkratka_dreviny"));
+            for (t->first(); !t->eof(); t->next())
+                list->emplace_back(t->field(column).asString().trimmed(), t->bookmark());
+        }
     }
 
     void afforestation(TEtaz &etaz)
@@ -412,6 +428,7 @@ private:
         Table &t = m.TB_DR;
         const QString code = textOf(t, "DR_ZKR");
         TDrevina *dr = speciesElement(etaz, code);
+        m_codeCount[code.trimmed()] += 1;
         if (!dr)
             return reportDuplicate(&etaz, code, " vyskytuje se duplicitní drevina.", " vazba=", t);
         {
@@ -440,32 +457,22 @@ private:
     }
 
     // The species' tending or renewal-felling row: the k-th row of its
-    // code when the storey holds the code k times.
+    // code when the storey holds the code k times. The rows of the storey's
+    // view are listed once per storey, the species are counted as read.
     void speciesProposal(TDrevina &dr, Table &t, const LevelMap &map, const char *message, bool tending)
     {
         try {
             const QString code = dr.FDR_ZKR.trimmed();
-            int ordinal = 0;
-            const bde::Bookmark here = m.TB_DR.bookmark();
-            int before = 0;
-            for (m.TB_DR.first(); !m.TB_DR.eof(); m.TB_DR.next()) {
-                if (textOf(m.TB_DR, "DR_ZKR").trimmed() == code)
-                    ++before;
-                if (m.TB_DR.bookmark() == here) {
-                    ordinal = before;
+            std::vector<std::pair<QString, bde::Bookmark>> &list = tending ? m_tendingRows : m_renewalRows;
+            const int ordinal = std::max(m_codeCount.value(code), 1);
+            bool found = false;
+            int seen = 0;
+            for (const auto &[rowCode, at] : list)
+                if (rowCode == code && ++seen == ordinal) {
+                    t.gotoBookmark(at);
+                    found = true;
                     break;
                 }
-            }
-            m.TB_DR.gotoBookmark(here);
-            bool found = false;
-            if (t.active() && !t.isEmpty()) {
-                int seen = 0;
-                for (t.first(); !t.eof(); t.next())
-                    if (textOf(t, "N_Zkratka_dreviny").trimmed() == code && ++seen == std::max(ordinal, 1)) {
-                        found = true;
-                        break;
-                    }
-            }
             if (!found) {
                 if (tending) {
                     dr.FId_TV = 0;
@@ -509,6 +516,8 @@ private:
 
     TOvr98 &m;
     MapContext ctx;
+    std::vector<std::pair<QString, bde::Bookmark>> m_tendingRows, m_renewalRows;
+    QHash<QString, int> m_codeCount;
 };
 
 // ---------------------------------------------------------------- writing

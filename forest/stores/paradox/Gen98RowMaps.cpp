@@ -15,6 +15,7 @@
 #include "platform/core/elements/Reflection.h"
 
 #include <cmath>
+#include <deque>
 #include <stdexcept>
 
 namespace pluvo::gen98 {
@@ -555,9 +556,30 @@ const StoreProperty *storeProperty(const TObecnyLesniPrvek &e, const char *prope
     return nullptr;
 }
 
+// A property of a class by name, looked up once: the names are the maps'
+// literals, so their addresses key the answers.
+struct Resolved {
+    const PropInfo *info = nullptr;
+    const StoreProperty *store = nullptr;
+};
+
+const Resolved &resolve(const TObecnyLesniPrvek &e, const char *property)
+{
+    static QHash<std::pair<const void *, const void *>, Resolved> cache;
+    const std::pair<const void *, const void *> key{&e.classInfo(), property};
+    auto it = cache.constFind(key);
+    if (it != cache.cend())
+        return *it;
+    Resolved r;
+    r.store = storeProperty(e, property);
+    if (!r.store)
+        r.info = e.classInfo().property(QString::fromLatin1(property));
+    return *cache.insert(key, r);
+}
+
 const PropInfo &prop(const TObecnyLesniPrvek &e, const char *property)
 {
-    const PropInfo *p = e.classInfo().property(QString::fromLatin1(property));
+    const PropInfo *p = resolve(e, property).info;
     if (!p || !p->hasGetter())
         throw std::runtime_error(QStringLiteral("Třída %1 nemá vlastnost %2.")
                                      .arg(e.classInfo().name, QLatin1String(property))
@@ -670,18 +692,17 @@ QVariant valueToWrite(const ColumnMap &m, const TObecnyLesniPrvek &e)
 }
 
 // The property value read from the column.
-QVariant valueRead(const ColumnMap &m, bde::Table &t)
+QVariant valueRead(const ColumnMap &m, const QVariant &f)
 {
-    bde::Field f = t.fieldByName(QLatin1String(m.column));
     switch (m.conv) {
     case C::DigitsToInt:
-        return forest::DigitsToInt(f.asString());
+        return forest::DigitsToInt(f.toString());
     case C::TerTyp: {
-        const QString s = f.asString();
+        const QString s = f.toString();
         return forest::StripBlanks(s) == QLatin1String("0") ? QString() : s;
     }
     case C::Year: {
-        qint64 y = qint64(std::llround(f.asFloat()));
+        qint64 y = qint64(std::llround(f.toDouble()));
         if (y < 50)
             y += 2000;
         else if (y < 100)
@@ -693,14 +714,19 @@ QVariant valueRead(const ColumnMap &m, bde::Table &t)
     }
     switch (m.val) {
     case V::Int:
-        return qint64(std::llround(f.asFloat()));
+        return qint64(std::llround(f.toDouble()));
     case V::Real:
-        return m.conv == C::Rounded ? forest::RoundTo6Decimals(f.asFloat()) : f.asFloat();
+        return m.conv == C::Rounded ? forest::RoundTo6Decimals(f.toDouble()) : f.toDouble();
     case V::Text:
-        return f.asString();
+        return f.toString();
     }
     return {};
 }
+
+// The field numbers of a level's columns in a table, in the order of
+// forColumns then forColours: -1 for a column the table may lack, -2 for
+// a mandatory one it lacks. Looked up once per table and map.
+const std::vector<int> &columnNumbers(const LevelMap &map, bde::Table &t);
 
 int intOf(bde::Table &t, const char *column)
 {
@@ -803,7 +829,7 @@ std::span<const LevelMap *const> allMaps() { return kMapList; }
 
 QString propText(const TObecnyLesniPrvek &e, const char *property)
 {
-    if (const StoreProperty *sp = storeProperty(e, property))
+    if (const StoreProperty *sp = resolve(e, property).store)
         return sp->get(e);
     const PropInfo &p = prop(e, property);
     const PropValue v = p.getter(&e);
@@ -816,7 +842,7 @@ QString propText(const TObecnyLesniPrvek &e, const char *property)
 
 qint64 propInt(const TObecnyLesniPrvek &e, const char *property)
 {
-    if (const StoreProperty *sp = storeProperty(e, property))
+    if (const StoreProperty *sp = resolve(e, property).store)
         return forest::DigitsToInt(sp->get(e));
     const PropInfo &p = prop(e, property);
     const PropValue v = p.getter(&e);
@@ -831,7 +857,7 @@ qint64 propInt(const TObecnyLesniPrvek &e, const char *property)
 
 double propReal(const TObecnyLesniPrvek &e, const char *property)
 {
-    if (const StoreProperty *sp = storeProperty(e, property))
+    if (const StoreProperty *sp = resolve(e, property).store)
         return sp->get(e).toDouble();
     const PropInfo &p = prop(e, property);
     const PropValue v = p.getter(&e);
@@ -844,7 +870,7 @@ double propReal(const TObecnyLesniPrvek &e, const char *property)
 
 void setProp(TObecnyLesniPrvek &e, const char *property, const QVariant &value)
 {
-    if (const StoreProperty *sp = storeProperty(e, property)) {
+    if (const StoreProperty *sp = resolve(e, property).store) {
         sp->set(e, value.toString());
         return;
     }
@@ -875,10 +901,8 @@ void setProp(TObecnyLesniPrvek &e, const char *property, const QVariant &value)
 
 bool hasProp(const TObecnyLesniPrvek &e, const char *property)
 {
-    if (storeProperty(e, property))
-        return true;
-    const PropInfo *p = e.classInfo().property(QString::fromLatin1(property));
-    return p && p->hasGetter();
+    const Resolved &r = resolve(e, property);
+    return r.store || (r.info && r.info->hasGetter());
 }
 
 void readRow(const LevelMap &map, TObecnyLesniPrvek &e, bde::Table &t, const MapContext &ctx)
@@ -887,10 +911,20 @@ void readRow(const LevelMap &map, TObecnyLesniPrvek &e, bde::Table &t, const Map
         e.SetRId(map.identity == Identity::IdAndVazba ? intOf(t, "ID") : 0);
         e.SetVazba(intOf(t, "VAZBA"));
     }
+    const std::vector<int> &numbers = columnNumbers(map, t);
+    const bde::Row row = t.currentValues();
+    // A mandatory column the table lacks raises the engine's error.
+    auto valueAt = [&](std::size_t i, const char *column) {
+        if (numbers[i] == -2)
+            (void)t.fieldByName(QLatin1String(column));
+        return row.value(numbers[i]);
+    };
+    std::size_t i = 0;
     forColumns(map, [&](const ColumnMap &m, bool areal) {
-        if (!applies(m.flags, ctx, true, areal) || !present(t, m.column, m.flags))
+        const std::size_t at = i++;
+        if (!applies(m.flags, ctx, true, areal) || numbers[at] == -1)
             return;
-        const QVariant v = valueRead(m, t);
+        const QVariant v = valueRead(m, valueAt(at, m.column));
         setProp(e, m.property, v);
         if (m.flags & Designation)
             e.SetPuvodni_oznaceni(m.val == V::Int ? QString::number(v.toLongLong()) : v.toString());
@@ -899,8 +933,9 @@ void readRow(const LevelMap &map, TObecnyLesniPrvek &e, bde::Table &t, const Map
         return;
     e.VlastnostiMNCreateKdyzNejsou();
     forColours(map, [&](const ColourMap &c, bool areal) {
-        if (applies(c.flags, ctx, true, areal) && present(t, c.column, c.flags))
-            e.SetBarva(QLatin1String(c.property), BarvaZKodu(intOf(t, c.column)));
+        const std::size_t at = i++;
+        if (applies(c.flags, ctx, true, areal) && numbers[at] != -1)
+            e.SetBarva(QLatin1String(c.property), BarvaZKodu(int(std::llround(valueAt(at, c.column).toDouble()))));
     });
 }
 
@@ -950,6 +985,47 @@ bool rowDiffers(const LevelMap &map, const TObecnyLesniPrvek &e, bde::Table &t, 
     }
     return false;
 }
+
+namespace {
+
+const std::vector<int> &columnNumbers(const LevelMap &map, bde::Table &t)
+{
+    struct Key {
+        const LevelMap *map;
+        const bde::Table *table;
+        QString file;
+        int fields;
+        bool operator==(const Key &) const = default;
+    };
+    struct Entry {
+        Key key;
+        std::vector<int> numbers;
+    };
+    static std::deque<Entry> cache; // answers stay where they are while the cache grows
+    const Key key{&map, &t, t.filePath(), t.fieldCount()};
+    for (const Entry &e : cache)
+        if (e.key == key)
+            return e.numbers;
+    const bool protection = t.fieldIndex(QStringLiteral("EVL_KOD")) >= 0;
+    const bool protColours = t.fieldIndex(QStringLiteral("EVL_KOD_br")) >= 0;
+    std::vector<int> numbers;
+    auto number = [&](const char *column, unsigned flags) {
+        if (((flags & Protection) && !protection) || ((flags & ProtColour) && !protColours))
+            return -1;
+        const int n = t.fieldIndex(QLatin1String(column));
+        if (n >= 0)
+            return n;
+        return (flags & (Optional | ProtColour)) ? -1 : -2;
+    };
+    forColumns(map, [&](const ColumnMap &m, bool) { numbers.push_back(number(m.column, m.flags)); });
+    forColours(map, [&](const ColourMap &c, bool) { numbers.push_back(number(c.column, c.flags)); });
+    if (cache.size() > 256)
+        cache.clear();
+    cache.push_back({key, std::move(numbers)});
+    return cache.back().numbers;
+}
+
+} // namespace
 
 void postAndEdit(bde::Table &t)
 {

@@ -134,10 +134,11 @@ std::unique_ptr<TOddeleni> makeCompartment(int oddNumber, int speciesPerStorey, 
                     set(etaz, {{"ZAL_DRUH", "3"}});
                 static const char *const codes[] = {"SM ", "BK ", "JD ", "BO ", "MD ", "DB ", "LP ", "JS "};
                 for (int s = 0; s < speciesPerStorey; ++s) {
-                    const QString code = QString::fromLatin1(codes[s % 8]) +
-                                         (s >= 8 ? QString::number(s / 8) : QString());
-                    auto *dr = static_cast<TDrevina *>(addTo(etaz->DrevinaMN(), code.left(3)));
-                    set(dr, {{"DR_ZKR", code.left(3)},
+                    // Codes of two letters and a blank, each once in a storey.
+                    const QString code = s < 8 ? QString::fromLatin1(codes[s])
+                                               : QString(QChar(u'A' + s / 26)) + QChar(u'A' + s % 26) + u' ';
+                    auto *dr = static_cast<TDrevina *>(addTo(etaz->DrevinaMN(), code));
+                    set(dr, {{"DR_ZKR", code},
                              {"ZAST", 10 + s},
                              {"TLOUSTKA", 20},
                              {"VYSKA", 18},

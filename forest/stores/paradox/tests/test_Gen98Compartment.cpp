@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace pluvo {
 namespace {
 
@@ -483,6 +485,59 @@ TEST_F(Gen98ReaderTest, SpecialStatusesOfTheStandRowMeetTheirRows)
         EXPECT_EQ(got, cases[i].statuses) << i;
         EXPECT_EQ(por->BylEditovan(), cases[i].edited) << i;
     }
+}
+
+// A code may be held twice in a storey when one row describes dead standing
+// trees (PROC_SOUS 100); a third row of the code is a duplicate.
+TEST_F(Gen98ReaderTest, SpeciesCodeTwiceWithDeadStandingTrees)
+{
+    struct Case {
+        std::vector<int> shares;
+        int elements;
+        int duplicates;
+    };
+    const Case cases[] = {
+        {{100, 40}, 2, 0},
+        {{40, 100}, 2, 0},
+        {{40, 40}, 1, 1},
+    };
+    stand("1");
+    for (const Case &c : cases) {
+        m->PridejRadekPS();
+        m->TB_SK.setValue("PSK", QString::number(&c - cases + 1));
+        m->TB_SK.post();
+        m->PridejRadekEtaz();
+        m->TB_ETAZ.setValue("ETAZ", "1");
+        m->TB_ETAZ.post();
+        for (int share : c.shares) {
+            m->PridejRadekDrev();
+            m->TB_DR.setValue("DR_ZKR", "BK ");
+            m->TB_DR.setValue("PROC_SOUS", share);
+            m->TB_DR.post();
+        }
+    }
+    reopen();
+    auto odd = readNumber(5);
+    int duplicates = 0;
+    for (const QString &message : host.messages())
+        duplicates += message.contains(QStringLiteral(" vyskytuje se duplicitní drevina. vazba="));
+    int expectedDuplicates = 0;
+    for (int i = 0; i < 3; ++i) {
+        const Case &c = cases[i];
+        auto *etaz = storeyOf(*odd, 0, i, 0);
+        ASSERT_TRUE(etaz);
+        EXPECT_EQ(etaz->DrevinaMN()->GetCount(), c.elements) << i;
+        // Each row read fills its own element.
+        std::vector<int> shares;
+        for (auto *dr : ChildrenOf<TDrevina>(etaz->DrevinaMN()))
+            shares.push_back(dr->FPROC_SOUS);
+        if (c.elements == 2)
+            EXPECT_EQ(std::multiset<int>(shares.begin(), shares.end()),
+                      std::multiset<int>(c.shares.begin(), c.shares.end()))
+                << i;
+        expectedDuplicates += c.duplicates;
+    }
+    EXPECT_EQ(duplicates, expectedDuplicates) << host.messages().join('\n').toStdString();
 }
 
 } // namespace
