@@ -22,6 +22,7 @@
 #include "forest/model/e_Vlastnosti.h"
 #include "forest/stores/paradox/Gen98Journal.h"
 #include "forest/stores/paradox/Gen98RowMaps.h"
+#include "forest/stores/paradox/Gen98Schema.h"
 #include "forest/stores/paradox/Ovr98.h"
 
 #include "platform/core/elements/PluvoErrors.h"
@@ -116,7 +117,7 @@ QStringList notePieces(const QString &text, Table &notes)
 
 // The storey's proposal values from the first row of each view (the first
 // tending row with an area).
-void readProposals(TOvr98 &m, TEtaz &etaz, const MapContext &ctx)
+void readProposals(Table &pror, Table &tending, Table &renewal, TEtaz &etaz, const MapContext &ctx)
 {
     struct View {
         Table *table;
@@ -125,9 +126,9 @@ void readProposals(TOvr98 &m, TEtaz &etaz, const MapContext &ctx)
         bool firstWithArea;
     };
     const View views[] = {
-        {&m.TB_Pror, &storeyCleaningMap(), {{"PRO_P", 0.0}, {"PRO_NAL", QString()}, {"PRO_POC", 0}}, false},
-        {&m.TB_NAVRH, &storeyTendingMap(), {{"TV_P", 0.0}, {"TV_NAL", QString()}, {"TV_POC", 0}}, true},
-        {&m.TB_TEZOB, &storeyRenewalMap(), {{"TO_P", 0.0}, {"TO_NAL", QString()}, {"TO_DUVOD", QString()}}, false},
+        {&pror, &storeyCleaningMap(), {{"PRO_P", 0.0}, {"PRO_NAL", QString()}, {"PRO_POC", 0}}, false},
+        {&tending, &storeyTendingMap(), {{"TV_P", 0.0}, {"TV_NAL", QString()}, {"TV_POC", 0}}, true},
+        {&renewal, &storeyRenewalMap(), {{"TO_P", 0.0}, {"TO_NAL", QString()}, {"TO_DUVOD", QString()}}, false},
     };
     for (const View &v : views) {
         Table &t = *v.table;
@@ -149,19 +150,89 @@ void readProposals(TOvr98 &m, TEtaz &etaz, const MapContext &ctx)
 
 // ---------------------------------------------------------------- reading
 
+// Cursors of their own for the reader, one per view of the hierarchy, each
+// restricted to the rows of its parent's current row by a key range on the
+// same order the module's linked components use. They share the tables'
+// rows with the module, but moving them does not make the module's chain
+// of linked components follow, which is what reading a whole store costs.
+struct ReadCursors {
+    Table TB_DL, TB_Porost, TB_POR_POZN, TB_PREKRYV1, Tb_ZvlSt, Tb_BZL, Tb_jine, Tb_OST, TB_SK, TB_PS_POZN, TB_ETAZ,
+        TB_DR, Tb_Poskoz, TB_Pror, TB_NAVRH, TB_TEZOB, TB_ZAL;
+
+    struct Link {
+        Table ReadCursors::*child;
+        Table *parent; // a cursor of this object or the module's TB_ODD
+        int kindFrom = -1, kindTo = -1; // proposal views: the kinds shown
+    };
+    std::vector<Link> links;
+
+    explicit ReadCursors(TOvr98 &m)
+    {
+        const QString vazba = QString::fromLatin1(kVazbaIndex);
+        const QString proposals = QStringLiteral("VAZBA;N_Druh_vykonu;ID");
+        const std::tuple<Table ReadCursors::*, Table *, Table *, QString, int, int> all[] = {
+            {&ReadCursors::TB_DL, &m.TB_DL, &m.TB_ODD, vazba, -1, -1},
+            {&ReadCursors::TB_Porost, &m.TB_Porost, &TB_DL, vazba, -1, -1},
+            {&ReadCursors::TB_POR_POZN, &m.TB_POR_POZN, &TB_Porost, vazba, -1, -1},
+            {&ReadCursors::TB_PREKRYV1, &m.TB_PREKRYV1, &TB_Porost, vazba, -1, -1},
+            {&ReadCursors::Tb_ZvlSt, &m.Tb_ZvlSt, &TB_Porost, QString(), -1, -1},
+            {&ReadCursors::Tb_BZL, &m.Tb_BZL, &TB_Porost, vazba, -1, -1},
+            {&ReadCursors::Tb_jine, &m.Tb_jine, &TB_Porost, vazba, -1, -1},
+            {&ReadCursors::Tb_OST, &m.Tb_OST, &TB_Porost, vazba, -1, -1},
+            {&ReadCursors::TB_SK, &m.TB_SK, &TB_Porost, vazba, -1, -1},
+            {&ReadCursors::TB_PS_POZN, &m.TB_PS_POZN, &TB_SK, vazba, -1, -1},
+            {&ReadCursors::TB_ETAZ, &m.TB_ETAZ, &TB_SK, vazba, -1, -1},
+            {&ReadCursors::TB_DR, &m.TB_DR, &TB_ETAZ, vazba, -1, -1},
+            {&ReadCursors::Tb_Poskoz, &m.Tb_Poskoz, &TB_DR, QString(), -1, -1},
+            {&ReadCursors::TB_Pror, &m.TB_Pror, &TB_ETAZ, proposals, 12, 12},
+            {&ReadCursors::TB_NAVRH, &m.TB_NAVRH, &TB_ETAZ, proposals, 11, 11},
+            {&ReadCursors::TB_TEZOB, &m.TB_TEZOB, &TB_ETAZ, proposals, 10, 10},
+            {&ReadCursors::TB_ZAL, &m.TB_ZAL, &TB_ETAZ, proposals, 0, 7},
+        };
+        for (const auto &[member, like, parent, order, from, to] : all) {
+            if (!like->active())
+                continue;
+            Table &c = this->*member;
+            c.setPassword(tablePassword());
+            c.setTableName(like->filePath());
+            c.setReadOnly(true);
+            if (!order.isEmpty())
+                c.setIndexFieldNames(order);
+            c.open();
+            links.push_back({member, parent, from, to});
+        }
+    }
+
+    // Restricts the cursor to the rows under its parent's current row.
+    void follow(Table &t)
+    {
+        for (const Link &l : links) {
+            if (&(this->*l.child) != &t)
+                continue;
+            const QVariant id = l.parent->active() && !l.parent->eof() ? l.parent->value(QStringLiteral("ID"))
+                                                                       : QVariant(-1.0);
+            if (l.kindFrom < 0)
+                t.setRange({id}, {id});
+            else
+                t.setRange({id, l.kindFrom, 0}, {id, l.kindTo, 1e15});
+            return;
+        }
+    }
+};
+
 class Reader {
 public:
-    Reader(TOvr98 &m, TVcetneBarev barvy) : m(m), ctx(MapContext::from(m.settings(), barvy)) {}
+    Reader(TOvr98 &m, TVcetneBarev barvy) : m(m), c(m), ctx(MapContext::from(m.settings(), barvy)) {}
 
     std::unique_ptr<TOddeleni> compartment()
     {
         auto odd = std::make_unique<TOddeleni>();
         odd->SetName(textOf(m.TB_ODD, "ODD"));
         readRow(compartmentMap(), *odd, m.TB_ODD, ctx);
-        rows(m.TB_DL, [&] {
-            auto *dil = alwaysCreate<TDilec>(odd->DilecMN(), textOf(m.TB_DL, "DIL"));
-            guarded("Chyba při načítání dílce : ", dil, [&] { readRow(subCompartmentMap(), *dil, m.TB_DL, ctx); });
-            rows(m.TB_Porost, [&] { stand(dil); });
+        rows(c.TB_DL, [&] {
+            auto *dil = alwaysCreate<TDilec>(odd->DilecMN(), textOf(c.TB_DL, "DIL"));
+            guarded("Chyba při načítání dílce : ", dil, [&] { readRow(subCompartmentMap(), *dil, c.TB_DL, ctx); });
+            rows(c.TB_Porost, [&] { stand(dil); });
         });
         m.TB_DL.first();
         if (m.TB_Porost.active())
@@ -204,7 +275,7 @@ private:
 
     void stand(TDilec *dil)
     {
-        Table &t = m.TB_Porost;
+        Table &t = c.TB_Porost;
         const QString designation = textOf(t, "POR");
         auto *por = createIfNew<TPorost>(dil->PorostMN(), designation);
         if (!por) {
@@ -220,39 +291,40 @@ private:
                 port::showMessage(QStringLiteral(" V porostu ") + fullName(por) +
                                   QStringLiteral(" už jsou zvláštní statuty."));
         });
-        notes(m.TB_POR_POZN, *por, "POR_TEXT");
-        rows(m.TB_PREKRYV1, [&] {
-            const QString ktg = textOf(m.TB_PREKRYV1, "KTG_STR");
+        notes(c.TB_POR_POZN, *por, "POR_TEXT");
+        rows(c.TB_PREKRYV1, [&] {
+            const QString ktg = textOf(c.TB_PREKRYV1, "KTG_STR");
             auto *e = createIfNew<TKategorie1>(por->Kategorie1Mn(), ktg);
             if (!e)
                 return reportDuplicate(por, ktg, " vyskytuje se duplicitní označení kategorie v překryvu.", "vazba=",
-                                       m.TB_PREKRYV1);
+                                       c.TB_PREKRYV1);
             guarded("Chyba při načítání kategorie : ", e,
-                    [&] { readRow(categoryMap(), *e, m.TB_PREKRYV1, MapContext{BezBarvy1}); });
+                    [&] { readRow(categoryMap(), *e, c.TB_PREKRYV1, MapContext{BezBarvy1}); });
         });
         specialStatuses(*por);
-        rows(m.Tb_BZL, [&] { nonStocked(*por); });
-        rows(m.Tb_jine, [&] {
-            auto *e = alwaysCreate<TJinyPozemek>(por->JinyPozemekMN(), textOf(m.Tb_jine, "JP"));
+        rows(c.Tb_BZL, [&] { nonStocked(*por); });
+        rows(c.Tb_jine, [&] {
+            auto *e = alwaysCreate<TJinyPozemek>(por->JinyPozemekMN(), textOf(c.Tb_jine, "JP"));
             guarded("Chyba při načítání jiného pozemku : ", e, [&] {
-                readRow(otherLandMap(), *e, m.Tb_jine, ctx);
+                readRow(otherLandMap(), *e, c.Tb_jine, ctx);
                 ownerTransfer(*e, *por);
             });
         });
-        rows(m.Tb_OST, [&] {
-            auto *e = alwaysCreate<TOstatni>(por->OstatniMN(), textOf(m.Tb_OST, "OST"));
+        rows(c.Tb_OST, [&] {
+            auto *e = alwaysCreate<TOstatni>(por->OstatniMN(), textOf(c.Tb_OST, "OST"));
             guarded("Chyba při načítání ostatní plochy : ", e, [&] {
-                readRow(otherAreaMap(), *e, m.Tb_OST, ctx);
+                readRow(otherAreaMap(), *e, c.Tb_OST, ctx);
                 ownerTransfer(*e, *por);
             });
         });
-        rows(m.TB_SK, [&] { group(*por); });
+        rows(c.TB_SK, [&] { group(*por); });
     }
 
     void notes(Table &t, TObecnyLesniPrvek &e, const char *property)
     {
         if (!t.active())
             return;
+        c.follow(t);
         t.first();
         if (ctx.colours == VcetneBarvy1 && !t.eof() && t.fieldIndex(QStringLiteral("Poznamka_br")) >= 0) {
             e.VlastnostiMNCreateKdyzNejsou();
@@ -263,7 +335,7 @@ private:
 
     void specialStatuses(TPorost &por)
     {
-        Table &t = m.Tb_ZvlSt;
+        Table &t = c.Tb_ZvlSt;
         if (!t.active())
             return;
         try {
@@ -304,7 +376,7 @@ private:
 
     void nonStocked(TPorost &por)
     {
-        Table &t = m.Tb_BZL;
+        Table &t = c.Tb_BZL;
         const int bzl = intOf(t, "BZL");
         if (bzl == 0) {
             port::showMessage(fullName(&por) + QStringLiteral(" vyskytuje se chybné označení bezlesi."));
@@ -324,7 +396,7 @@ private:
 
     void group(TPorost &por)
     {
-        Table &t = m.TB_SK;
+        Table &t = c.TB_SK;
         const QString psk = textOf(t, "PSK");
         auto *psk_e = createIfNew<TPorostniSkupina>(por.PorostniSkupinaMN(), psk);
         if (!psk_e) {
@@ -334,19 +406,18 @@ private:
         try {
             readRow(standGroupMap(), *psk_e, t, ctx);
             ownerTransfer(*psk_e, por);
-            notes(m.TB_PS_POZN, *psk_e, "PSK_TEXT");
+            notes(c.TB_PS_POZN, *psk_e, "PSK_TEXT");
         } catch (const std::exception &) {
             port::showMessage(QStringLiteral("Nemohu nacist polozky skupiny ") + fullName(&por) + QStringLiteral(" \"") +
                               psk + QStringLiteral("\" VAZBA=") + QString::number(intOf(t, "VAZBA")) +
                               QStringLiteral(" id=") + QString::number(intOf(t, "ID")));
         }
-        rows(m.TB_ETAZ, [&] { storey(*psk_e); });
+        rows(c.TB_ETAZ, [&] { storey(*psk_e); });
     }
 
     void storey(TPorostniSkupina &psk)
     {
-        Table &t = m.TB_ETAZ;
-        m.nastavSetrange();
+        Table &t = c.TB_ETAZ;
         const QString designation = textOf(t, "ETAZ");
         auto *etaz = createIfNew<TEtaz>(psk.EtazMN(), designation);
         if (!etaz) {
@@ -359,11 +430,14 @@ private:
         }
         guarded("Nemohu načíst etáž ", etaz, [&] {
             readRow(storeyMap(), *etaz, t, ctx);
-            readProposals(m, *etaz, ctx);
+            for (Table *view : {&c.TB_Pror, &c.TB_NAVRH, &c.TB_TEZOB})
+                if (view->active())
+                    c.follow(*view);
+            readProposals(c.TB_Pror, c.TB_NAVRH, c.TB_TEZOB, *etaz, ctx);
         });
-        rows(m.TB_ZAL, [&] { afforestation(*etaz); });
+        rows(c.TB_ZAL, [&] { afforestation(*etaz); });
         listProposalRows();
-        rows(m.TB_DR, [&] { species(*etaz); });
+        rows(c.TB_DR, [&] { species(*etaz); });
         if (etaz->DrevinaMN()->GetCount() > 0)
             etaz->DrevinaMN()->SetAktualniPrvek(etaz->DrevinaMN()->Get(0));
     }
@@ -373,10 +447,11 @@ private:
     void listProposalRows()
     {
         m_codeCount.clear();
-        for (auto [t, list] : {std::pair{&m.TB_NAVRH, &m_tendingRows}, std::pair{&m.TB_TEZOB, &m_renewalRows}}) {
+        for (auto [t, list] : {std::pair{&c.TB_NAVRH, &m_tendingRows}, std::pair{&c.TB_TEZOB, &m_renewalRows}}) {
             list->clear();
             if (!t->active())
                 continue;
+            c.follow(*t);
             const int column = t->fieldIndex(QStringLiteral("N_Zkratka_dreviny"));
             for (t->first(); !t->eof(); t->next())
                 list->emplace_back(t->field(column).asString().trimmed(), t->bookmark());
@@ -385,7 +460,7 @@ private:
 
     void afforestation(TEtaz &etaz)
     {
-        Table &t = m.TB_ZAL;
+        Table &t = c.TB_ZAL;
         const QString code = textOf(t, "N_Zkratka_dreviny");
         auto *e = createIfNew<TZalesneni>(etaz.ZalesneniMN(), code);
         if (!e)
@@ -414,18 +489,18 @@ private:
         auto *existing = dynamic_cast<TDrevina *>(set->prvekDleJmena(code));
         TDrevina *result = nullptr;
         if (existing && existing->FPROC_SOUS == 100) {
-            set->SetAktualniPrvek(existing);
-            set->SetJmenoAktualnihoPrvku(code + QLatin1Char('s'));
+            // The dead standing trees give up the plain code's name.
+            existing->SetName(set->PredponaName() + QLatin1Char(' ') + code + QLatin1Char('s'));
             result = createIfNew<TDrevina>(set, code);
         }
-        if (intOf(m.TB_DR, "PROC_SOUS") == 100)
+        if (intOf(c.TB_DR, "PROC_SOUS") == 100)
             result = createIfNew<TDrevina>(set, code + QLatin1Char('s'));
         return result;
     }
 
     void species(TEtaz &etaz)
     {
-        Table &t = m.TB_DR;
+        Table &t = c.TB_DR;
         const QString code = textOf(t, "DR_ZKR");
         TDrevina *dr = speciesElement(etaz, code);
         m_codeCount[code.trimmed()] += 1;
@@ -441,11 +516,11 @@ private:
                     setProp(*dr, "DR_ZAS_HA", forest::VolumeUnderToOverBark(int(propInt(*dr, "DR_ZAS_HA")), code));
                 }
             });
-            speciesProposal(*dr, m.TB_NAVRH, speciesTendingMap(), "Chyba při načítání těžby výchovné : ", true);
-            speciesProposal(*dr, m.TB_TEZOB, speciesRenewalMap(), "Chyba při načítání těžby obnovní : ", false);
+            speciesProposal(*dr, c.TB_NAVRH, speciesTendingMap(), "Chyba při načítání těžby výchovné : ", true);
+            speciesProposal(*dr, c.TB_TEZOB, speciesRenewalMap(), "Chyba při načítání těžby obnovní : ", false);
         }
-        rows(m.Tb_Poskoz, [&] {
-            Table &p = m.Tb_Poskoz;
+        rows(c.Tb_Poskoz, [&] {
+            Table &p = c.Tb_Poskoz;
             if (intOf(p, "Druh_poskozeni") == 0 && intOf(p, "Stupen_poskozeni") == 0)
                 return;
             const QString kind = QString::number(intOf(p, "Druh_poskozeni"));
@@ -514,7 +589,18 @@ private:
         }
     }
 
+    // The rows under the parent's current row, in order.
+    void rows(Table &t, const std::function<void()> &each)
+    {
+        if (!t.active())
+            return;
+        c.follow(t);
+        for (t.first(); !t.eof(); t.next())
+            each();
+    }
+
     TOvr98 &m;
+    ReadCursors c;
     MapContext ctx;
     std::vector<std::pair<QString, bde::Bookmark>> m_tendingRows, m_renewalRows;
     QHash<QString, int> m_codeCount;
@@ -864,7 +950,7 @@ private:
     bool storeyProposalsDiffer(TEtaz &etaz)
     {
         TEtaz stored;
-        readProposals(m, stored, ctx);
+        readProposals(m.TB_Pror, m.TB_NAVRH, m.TB_TEZOB, stored, ctx);
         for (const char *p : {"PRO_P", "PRO_NAL", "PRO_POC", "TV_P", "TV_NAL", "TV_POC", "TO_P", "TO_NAL", "TO_DUVOD"})
             if (propText(stored, p) != propText(etaz, p))
                 return true;

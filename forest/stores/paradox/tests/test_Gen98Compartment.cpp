@@ -531,10 +531,11 @@ TEST_F(Gen98ReaderTest, SpeciesCodeTwiceWithDeadStandingTrees)
         std::vector<int> shares;
         for (auto *dr : ChildrenOf<TDrevina>(etaz->DrevinaMN()))
             shares.push_back(dr->FPROC_SOUS);
-        if (c.elements == 2)
+        if (c.elements == 2) {
             EXPECT_EQ(std::multiset<int>(shares.begin(), shares.end()),
                       std::multiset<int>(c.shares.begin(), c.shares.end()))
                 << i;
+        }
         expectedDuplicates += c.duplicates;
     }
     EXPECT_EQ(duplicates, expectedDuplicates) << host.messages().join('\n').toStdString();
