@@ -73,8 +73,8 @@ void BM_ReadEveryCompartment(benchmark::State &state)
     for (auto _ : state) {
         species = 0;
         m->TB_ODD.first();
-        while (!m->TB_ODD.eof()) {
-            auto odd = NactiOddeleni_DB98(*m, BezBarvy1);
+        Gen98CompartmentReader reader(*m, BezBarvy1);
+        while (auto odd = reader.next()) {
             for (TDilec *dil : ChildrenOf<TDilec>(odd->DilecMN()))
                 for (TPorost *por : ChildrenOf<TPorost>(dil->PorostMN()))
                     for (TPorostniSkupina *psk : ChildrenOf<TPorostniSkupina>(por->PorostniSkupinaMN()))

@@ -1061,16 +1061,16 @@ private:
             if (!m.nastavDrevinuObj(dr))
                 continue;
             {
+                // The species row stays current while it is written; its
+                // proposal rows are other tables.
                 ScopedSwitch<bool> bark(BezKury, false);
-                if (changed(*dr, m.TB_DR, speciesMap(), proposalsDiffer(*dr)) && m.nastavDrevinuObj(dr)) {
+                if (changed(*dr, m.TB_DR, speciesMap(), proposalsDiffer(*dr))) {
                     write(*dr, m.TB_DR, speciesMap());
                     ++g_counts.rewritten;
                     speciesProposals(*dr, etaz);
                     any = true;
                 }
             }
-            if (!m.nastavDrevinuObj(dr))
-                continue;
             for (TPoskozeni *e : ChildrenOf<TPoskozeni>(dr->ExistujiciPoskozeniMN())) {
                 if (isNew(*e)) {
                     newDamage(*e, *dr);
@@ -1110,6 +1110,26 @@ bool journalled(TOddeleni &odd, TOvr98 &m, const std::function<bool()> &save)
 }
 
 } // namespace
+
+struct Gen98CompartmentReader::Impl {
+    Impl(TOvr98 &module, TVcetneBarev barvy) : module(module), reader(module, barvy) {}
+    TOvr98 &module;
+    Reader reader;
+};
+
+Gen98CompartmentReader::Gen98CompartmentReader(TOvr98 &module, TVcetneBarev barvy)
+    : m_impl(std::make_unique<Impl>(module, barvy))
+{
+}
+
+Gen98CompartmentReader::~Gen98CompartmentReader() = default;
+
+std::unique_ptr<TOddeleni> Gen98CompartmentReader::next()
+{
+    if (!m_impl->module.TB_ODD.active() || m_impl->module.TB_ODD.eof())
+        return nullptr;
+    return m_impl->reader.compartment();
+}
 
 std::unique_ptr<TOddeleni> NactiOddeleni_DB98(TOvr98 &module, TVcetneBarev barvy)
 {

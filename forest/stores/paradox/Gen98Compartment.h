@@ -30,6 +30,23 @@ namespace pluvo {
 class TOddeleni;
 class TOvr98;
 
+// Reads compartments one after another with cursors of its own that stay
+// open between compartments; for a walk over the whole store.
+class Gen98CompartmentReader {
+public:
+    Gen98CompartmentReader(TOvr98 &module, TVcetneBarev barvy);
+    ~Gen98CompartmentReader();
+    Gen98CompartmentReader(const Gen98CompartmentReader &) = delete;
+    Gen98CompartmentReader &operator=(const Gen98CompartmentReader &) = delete;
+    // The compartment on the current row of TB_ODD; TB_ODD moves to the
+    // next row. None at the end.
+    std::unique_ptr<TOddeleni> next();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
 // Reads the compartment on the current row of TB_ODD and moves TB_ODD to
 // the next row.
 std::unique_ptr<TOddeleni> NactiOddeleni_DB98(TOvr98 &module, TVcetneBarev barvy);

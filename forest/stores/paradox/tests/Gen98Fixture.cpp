@@ -234,8 +234,9 @@ std::vector<std::unique_ptr<TOddeleni>> readAll(TOvr98 &m)
 {
     std::vector<std::unique_ptr<TOddeleni>> out;
     m.TB_ODD.first();
-    while (!m.TB_ODD.eof())
-        out.push_back(NactiOddeleni_DB98(m, BezBarvy1));
+    Gen98CompartmentReader reader(m, BezBarvy1);
+    while (auto odd = reader.next())
+        out.push_back(std::move(odd));
     return out;
 }
 
