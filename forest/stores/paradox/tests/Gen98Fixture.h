@@ -35,6 +35,7 @@ public:
     TableRows rowsByPxlib() const;
     // Only through our own engine: quicker, for the benchmark's comparison.
     QString source() const { return m_source; }
+    QString root() const { return m_dir.path(); }
     QString program() const { return m_program; }
 
 private:
