@@ -26,6 +26,7 @@
 #include "forest/stores/paradox/Ovr98.h"
 
 #include "platform/core/elements/PluvoErrors.h"
+#include "platform/port/bde/LocalSql.h"
 #include "platform/port/ui/Host.h"
 
 #include <cmath>
@@ -1148,6 +1149,60 @@ std::unique_ptr<TOddeleni> NactiOddeleniDleCisla_DB98(const QString &cislo, TOvr
         if (intOf(t, "ODD") == wanted)
             return Reader(module, barvy).compartment();
     return nullptr;
+}
+
+namespace {
+
+// The first listed group of the stand takes the storeys of the others.
+void mergeGroups(TPorost &por, const QStringList &designations)
+{
+    TPorostniSkupinaMN *set = por.PorostniSkupinaMN();
+    std::vector<TPorostniSkupina *> listed;
+    for (const QString &d : designations)
+        for (TPorostniSkupina *psk : ChildrenOf<TPorostniSkupina>(set))
+            if (psk->PSK().trimmed() == d.trimmed() &&
+                std::find(listed.begin(), listed.end(), psk) == listed.end())
+                listed.push_back(psk);
+    if (listed.size() < 2)
+        return;
+    TPorostniSkupina *first = listed.front();
+    for (std::size_t i = 1; i < listed.size(); ++i) {
+        TPorostniSkupina *other = listed[i];
+        for (TEtaz *etaz : ChildrenOf<TEtaz>(other->EtazMN())) {
+            first->EtazMN()->AddElement(etaz);
+            other->EtazMN()->RemoveElement(etaz);
+        }
+        for (int k = 0; k < set->GetCount(); ++k)
+            if (set->Get(k) == other) {
+                set->FreeElementIndex(k);
+                break;
+            }
+    }
+    first->SetBylEditovan(true);
+}
+
+} // namespace
+
+void NactiSkupinyDleSQL(const QString &tablePath, TOddeleni &odd)
+{
+    const bde::LocalSql sql;
+    const QString ODD = QString::number(propInt(odd, "ODD"));
+    for (TDilec *dil : ChildrenOf<TDilec>(odd.ExistujiciDilecMN())) {
+        auto query = [&](const char *column) {
+            return sql.open(QStringLiteral("select * from '") + tablePath + QStringLiteral("'\nwhere ODDELENI=") + ODD +
+                            QStringLiteral(" and ") + QLatin1String(column) + QStringLiteral("='") + dil->DIL() +
+                            QStringLiteral("'\norder by SKUPINA"));
+        };
+        auto t = query("POROST");
+        if (t->isEmpty())
+            t = query("DILEC");
+        for (t->first(); !t->eof(); t->next()) {
+            const QStringList groups =
+                t->value(QStringLiteral("SKUPINA")).toString().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+            for (TPorost *por : ChildrenOf<TPorost>(dil->ExistujiciPorostMN()))
+                mergeGroups(*por, groups);
+        }
+    }
 }
 
 bool UlozOddeleni_DB98(TOddeleni &odd, TOvr98 &module, TVcetneBarev barvy)

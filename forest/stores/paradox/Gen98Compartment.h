@@ -54,6 +54,12 @@ std::unique_ptr<TOddeleni> NactiOddeleni_DB98(TOvr98 &module, TVcetneBarev barvy
 // reads it; none when the store has no such compartment.
 std::unique_ptr<TOddeleni> NactiOddeleniDleCisla_DB98(const QString &cislo, TOvr98 &module, TVcetneBarev barvy);
 
+// Merges the stand groups that a map block's table lists together
+// ("1/2/5" in SKUPINA): within the stands of each sub-compartment the first
+// listed group takes the storeys of the others, which are freed. The table
+// is found by the sub-compartment's designation in POROST, else in DILEC.
+void NactiSkupinyDleSQL(const QString &tablePath, TOddeleni &odd);
+
 // Writes the whole compartment as new rows; every element takes over the
 // ID and VAZBA of its new row, so that a later re-save finds it.
 // False (with the store as before) when a row could not be written.

@@ -16,12 +16,15 @@
 #include "forest/stores/paradox/Gen98RowMaps.h"
 #include "forest/stores/paradox/Ovr98.h"
 
+#include "platform/port/bde/Database.h"
 #include "platform/port/bde/TableFiles.h"
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
+
+#include <QDir>
 
 namespace pluvo {
 namespace {
@@ -377,6 +380,61 @@ TEST_F(Gen98CompartmentTest, ConvertedColumnsRoundTrip)
             auto copy = readNumber(1);
             EXPECT_EQ(propText(*c.element(*copy), c.property), c.readBack) << c.what;
         }
+    }
+}
+
+// A map block's table lists groups to merge; a sub-compartment it knows
+// only under DILEC is found by the second query.
+TEST_F(Gen98CompartmentTest, GroupsListedByTheMapBlockAreMerged)
+{
+    auto odd = makeCompartment(4, 1, 3);
+    const QString folder = store.root() + QStringLiteral("/DET.BLK");
+    QDir().mkpath(folder);
+    bde::TableSchema schema;
+    auto field = [](const char *name, bde::FieldType type, int size) {
+        bde::FieldDef f;
+        f.name = QString::fromLatin1(name);
+        f.type = type;
+        f.size = size;
+        return f;
+    };
+    schema.fields = {field("ODDELENI", bde::FieldType::Float, 5), field("POROST", bde::FieldType::String, 3),
+                     field("DILEC", bde::FieldType::String, 3), field("SKUPINA", bde::FieldType::String, 20)};
+    bde::Database db(folder);
+    db.createTable(QStringLiteral("P0110.DBF"), schema);
+    {
+        Table t(&db);
+        t.setTableName(QStringLiteral("P0110.DBF"));
+        t.open();
+        const std::tuple<int, const char *, const char *, const char *> rows[] = {
+            {4, "A", "", "1/3"},  // found under POROST
+            {4, "", "B", "2/3"},  // found only under DILEC
+            {5, "A", "", "1/2"},  // another compartment
+        };
+        for (const auto &[o, por, dil, groups] : rows) {
+            t.append();
+            t.setValue("ODDELENI", o);
+            t.setValue("POROST", por);
+            t.setValue("DILEC", dil);
+            t.setValue("SKUPINA", groups);
+            t.post();
+        }
+    }
+    NactiSkupinyDleSQL(folder + QStringLiteral("/P0110.DBF"), *odd);
+    struct Want {
+        int dil;
+        QStringList groups;
+        int storeysOfFirst;
+    };
+    const Want wants[] = {{0, {"1", "2"}, 4}, {1, {"1", "2"}, 4}};
+    for (const Want &w : wants) {
+        auto *por = ChildAt<TPorost>(ChildAt<TDilec>(odd->DilecMN(), w.dil)->PorostMN(), 0);
+        QStringList got;
+        for (auto *psk : ChildrenOf<TPorostniSkupina>(por->PorostniSkupinaMN()))
+            got << psk->PSK().trimmed();
+        EXPECT_EQ(got, w.groups) << w.dil;
+        auto *receiver = ChildAt<TPorostniSkupina>(por->PorostniSkupinaMN(), w.dil == 0 ? 0 : 1);
+        EXPECT_EQ(receiver->EtazMN()->GetCount(), w.storeysOfFirst) << w.dil;
     }
 }
 
