@@ -5,6 +5,7 @@
 
 #include "forest/stores/paradox/Gen98Compartment.h"
 
+#include "forest/codelists/Ciselnik.h"
 #include "forest/codelists/ForestFiles.h"
 #include "forest/codelists/ForestNumbers.h"
 #include "forest/codelists/ForestTexts.h"
@@ -150,6 +151,22 @@ void readProposals(Table &pror, Table &tending, Table &renewal, TEtaz &etaz, con
 }
 
 // ---------------------------------------------------------------- reading
+
+// An office number read from 100000 to 199999 is replaced by the municipality
+// with extended powers of the element's cadastral area, when the code lists
+// know it; any failure there keeps the number read.
+void forestOfficeRule(TObecnyLesniPrvek &e)
+{
+    const qint64 office = propInt(e, "LLES_URAD");
+    const qint64 ku = propInt(e, "KU_KOD");
+    if (office < 100000 || office > 199999 || ku < 100000 || ku > 999999)
+        return;
+    try {
+        if (tciselnik *codes = e.GetCiselnik())
+            setProp(e, "LLES_URAD", codes->VypORP(int(ku)));
+    } catch (const std::exception &) {
+    }
+}
 
 // Cursors of their own for the reader, one per view of the hierarchy, each
 // restricted to the rows of its parent's current row by a key range on the
@@ -308,6 +325,7 @@ private:
             auto *e = alwaysCreate<TJinyPozemek>(por->JinyPozemekMN(), textOf(c.Tb_jine, "JP"));
             guarded("Chyba při načítání jiného pozemku : ", e, [&] {
                 readRow(otherLandMap(), *e, c.Tb_jine, ctx);
+                forestOfficeRule(*e);
                 ownerTransfer(*e, *por);
             });
         });
@@ -315,6 +333,7 @@ private:
             auto *e = alwaysCreate<TOstatni>(por->OstatniMN(), textOf(c.Tb_OST, "OST"));
             guarded("Chyba při načítání ostatní plochy : ", e, [&] {
                 readRow(otherAreaMap(), *e, c.Tb_OST, ctx);
+                forestOfficeRule(*e);
                 ownerTransfer(*e, *por);
             });
         });
@@ -391,6 +410,7 @@ private:
             return;
         guarded("Chyba při načítání bezlesí : ", e, [&] {
             readRow(nonStockedMap(), *e, t, ctx);
+            forestOfficeRule(*e);
             ownerTransfer(*e, por);
         });
     }
@@ -406,6 +426,7 @@ private:
         }
         try {
             readRow(standGroupMap(), *psk_e, t, ctx);
+            forestOfficeRule(*psk_e);
             ownerTransfer(*psk_e, por);
             notes(c.TB_PS_POZN, *psk_e, "PSK_TEXT");
         } catch (const std::exception &) {
@@ -582,6 +603,16 @@ private:
                 dr.FId_TO = intOf(t, "ID");
                 setProp(dr, "JedinaProTO_P", carrier);
                 setProp(dr, "DR_TVYB", 0);
+                if (ctx.colours == VcetneBarvy1) {
+                    const QString how = propText(dr, "ZpZadTO");
+                    auto *etaz = dr.OwnerEtaz();
+                    if (how == QLatin1String("2"))
+                        dr.SetBarva(QStringLiteral("DR_TO"), BarvaZKodu(5));
+                    if (etaz && (how == QLatin1String("2") || how == QLatin1String("3"))) {
+                        etaz->VlastnostiMNCreateKdyzNejsou();
+                        etaz->SetBarva(QStringLiteral("TO_P_QOB"), BarvaZKodu(5));
+                    }
+                }
                 if (s != 0)
                     setProp(dr, "DR_TO", forest::VolumeUnderToOverBark(int(propInt(dr, "DR_TO")), code) - (s - 5));
             }
@@ -929,6 +960,14 @@ private:
             }
             t.setValue(QStringLiteral("N_Zkratka_dreviny"), dr.FDR_ZKR);
             t.setValue(QStringLiteral("N_Druh_vykonu"), k.code);
+            if (k.code == 10 && ctx.colours == VcetneBarvy1) {
+                // How the renewal felling came about: "1" typed, "2" and "3"
+                // proposed (blue) for the storey, with or without the volume.
+                QString how = QStringLiteral("1");
+                if (JeModraBarva(etaz.GetBarva(QStringLiteral("TO_P_QOB"))))
+                    how = JeModraBarva(dr.GetBarva(QStringLiteral("DR_TO"))) ? QStringLiteral("2") : QStringLiteral("3");
+                setProp(dr, "ZpZadTO", how);
+            }
             writeRow(*k.own, dr, t, ctx);
             writeRow(*k.storey, etaz, t, ctx);
             t.setValue(QStringLiteral("N_Plocha"), area);

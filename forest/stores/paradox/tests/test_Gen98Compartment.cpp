@@ -12,6 +12,7 @@
 #include "forest/model/e_Oddeleni.h"
 #include "forest/model/e_PorostniSkupina.h"
 #include "forest/model/e_RadkyPorostu.h"
+#include "forest/model/e_Vlastnosti.h"
 #include "forest/stores/paradox/Gen98Compartment.h"
 #include "forest/stores/paradox/Gen98RowMaps.h"
 #include "forest/stores/paradox/Ovr98.h"
@@ -381,6 +382,52 @@ TEST_F(Gen98CompartmentTest, ConvertedColumnsRoundTrip)
             EXPECT_EQ(propText(*c.element(*copy), c.property), c.readBack) << c.what;
         }
     }
+}
+
+// Colour codes travel in the "_br" columns with colours, and a save without
+// colours leaves them as they are.
+TEST_F(Gen98CompartmentTest, ColoursRoundTripAndASaveWithoutColoursKeepsThem)
+{
+    auto odd = makeCompartment(1, 1, 1);
+    TEtaz *etaz = storeyOf(*odd, 0, 0, 0);
+    auto *psk = ChildAt<TPorostniSkupina>(
+        ChildAt<TPorost>(ChildAt<TDilec>(odd->DilecMN(), 0)->PorostMN(), 0)->PorostniSkupinaMN(), 0);
+    auto *dr = ChildAt<TDrevina>(etaz->DrevinaMN(), 0);
+    auto *bzl = ChildAt<TBezlesi>(ChildAt<TPorost>(ChildAt<TDilec>(odd->DilecMN(), 0)->PorostMN(), 0)->BezlesiMN(), 0);
+    struct Case {
+        TObecnyLesniPrvek *e;
+        const char *property;
+        int code;
+    };
+    // The codes a colour has: 0, 1, 2, 5 and 42.
+    const Case cases[] = {{etaz, "VEK", 5}, {psk, "PSK_P_QOB", 42}, {dr, "DR_ZKR", 2}, {bzl, "KU_KOD_BZL", 1}};
+    for (const Case &c : cases) {
+        c.e->VlastnostiMNCreateKdyzNejsou();
+        c.e->SetBarva(QLatin1String(c.property), BarvaZKodu(c.code));
+    }
+    ASSERT_TRUE(UlozOddeleni_DB98(*odd, *m, VcetneBarvy1));
+    reopen();
+    auto back = NactiOddeleniDleCisla_DB98(QStringLiteral("1"), *m, VcetneBarvy1);
+    const Case read[] = {{storeyOf(*back, 0, 0, 0), "VEK", 5},
+                         {ChildAt<TPorostniSkupina>(
+                              ChildAt<TPorost>(ChildAt<TDilec>(back->DilecMN(), 0)->PorostMN(), 0)->PorostniSkupinaMN(), 0),
+                          "PSK_P", 42},
+                         {ChildAt<TDrevina>(storeyOf(*back, 0, 0, 0)->DrevinaMN(), 0), "DR_ZKR", 2},
+                         {ChildAt<TBezlesi>(ChildAt<TPorost>(ChildAt<TDilec>(back->DilecMN(), 0)->PorostMN(), 0)->BezlesiMN(), 0),
+                          "KU_KOD_BZL", 1}};
+    for (const Case &c : read)
+        EXPECT_EQ(KodZBarvy(c.e->GetBarva(QLatin1String(c.property))), c.code) << c.property;
+
+    // Without colours: the value changes, its colour column stays.
+    setProp(*read[0].e, "VEK", 66);
+    read[0].e->SetBarva(QStringLiteral("VEK"), BarvaZKodu(1));
+    ASSERT_TRUE(UlozZnovuOddeleni_DB98(*back, *m, BezBarvy1));
+    Table t;
+    t.setTableName(bde::tablePath(store.source(), QStringLiteral("ETAZ.DB")));
+    t.open();
+    ASSERT_TRUE(t.locate("ID", read[0].e->RId()));
+    EXPECT_EQ(t.value("VEK").toInt(), 66);
+    EXPECT_EQ(t.value("VEK_br").toInt(), 5);
 }
 
 // A map block's table lists groups to merge; a sub-compartment it knows
