@@ -640,6 +640,131 @@ private:
 
 // ---------------------------------------------------------------- writing
 
+// Marks every element read from the store whose row no longer holds what the
+// element would write there, so that the save's walk, which goes only where
+// something is marked, skips nothing. Rows are found by their keys on
+// cursors of its own, without moving the module's linked components.
+class ChangeMarker {
+public:
+    ChangeMarker(TOvr98 &m, const MapContext &ctx) : ctx(ctx)
+    {
+        const QString vazba = QString::fromLatin1(kVazbaIndex);
+        const QString proposals = QStringLiteral("VAZBA;N_Druh_vykonu;ID");
+        const std::tuple<Table ChangeMarker::*, Table *, QString> all[] = {
+            {&ChangeMarker::odd, &m.TB_ODD, QString()},         {&ChangeMarker::dl, &m.TB_DL, QString()},
+            {&ChangeMarker::por, &m.TB_Porost, QString()},      {&ChangeMarker::sk, &m.TB_SK, QString()},
+            {&ChangeMarker::etaz, &m.TB_ETAZ, QString()},       {&ChangeMarker::dr, &m.TB_DR, QString()},
+            {&ChangeMarker::navrh, &m.Tb_navrh1, QString()},    {&ChangeMarker::posk, &m.Tb_Poskoz, QString()},
+            {&ChangeMarker::bzl, &m.Tb_BZL, QString()},         {&ChangeMarker::jine, &m.Tb_jine, QString()},
+            {&ChangeMarker::ost, &m.Tb_OST, QString()},         {&ChangeMarker::prekryv, &m.TB_PREKRYV1, QString()},
+            {&ChangeMarker::zvlst, &m.Tb_ZvlSt, QString()},     {&ChangeMarker::porPozn, &m.TB_POR_POZN, vazba},
+            {&ChangeMarker::psPozn, &m.TB_PS_POZN, vazba},      {&ChangeMarker::pror, &m.TB_Pror, proposals},
+            {&ChangeMarker::tv, &m.TB_NAVRH, proposals},        {&ChangeMarker::to, &m.TB_TEZOB, proposals},
+        };
+        for (const auto &[member, like, order] : all) {
+            if (!like->active())
+                continue;
+            Table &c = this->*member;
+            c.setPassword(tablePassword());
+            c.setTableName(like->filePath());
+            c.setReadOnly(true);
+            if (!order.isEmpty())
+                c.setIndexFieldNames(order);
+            c.open();
+        }
+    }
+
+    void mark(TOddeleni &o)
+    {
+        check(o, odd, compartmentMap(), {o.RId()});
+        for (TDilec *d : ChildrenOf<TDilec>(o.ExistujiciDilecMN())) {
+            check(*d, dl, subCompartmentMap(), {d->RId()});
+            for (TPorost *p : ChildrenOf<TPorost>(d->ExistujiciPorostMN()))
+                stand(*p);
+        }
+    }
+
+private:
+    static bool isNew(const TObecnyLesniPrvek &e) { return e.GetBylNoveVytvoren() || e.RId() == -1; }
+
+    // Marks the element when its row, found by key, differs from it.
+    void check(TObecnyLesniPrvek &e, Table &t, const LevelMap &map, std::initializer_list<qint64> key,
+               const std::function<bool()> &extra = {})
+    {
+        if (isNew(e) || e.BylEditovan() || !t.active())
+            return;
+        bde::Row k;
+        for (qint64 v : key)
+            k << double(v);
+        if (!t.findKey(k))
+            return;
+        if (rowDiffers(map, e, t, ctx) || (extra && extra()))
+            e.SetBylEditovan(true);
+    }
+
+    bool notesDiffer(Table &notes, const TObecnyLesniPrvek &e, const char *property)
+    {
+        if (!notes.active())
+            return false;
+        notes.setRange({double(e.RId())}, {double(e.RId())});
+        return notes.isEmpty() || joinedNotes(notes) != propText(e, property);
+    }
+
+    void stand(TPorost &p)
+    {
+        check(p, por, standMap(), {p.RId()}, [&] { return notesDiffer(porPozn, p, "POR_TEXT"); });
+        for (auto *e : ChildrenOf<TKategorie1>(p.ExistujiciKategorie1Mn()))
+            check(*e, prekryv, categoryMap(), {e->RId()});
+        for (auto *e : ChildrenOf<TZvlSt>(p.ExistujiciZvlStMn()))
+            check(*e, zvlst, specialStatusMap(), {e->Vazba(), e->RId()});
+        for (auto *e : ChildrenOf<TBezlesi>(p.ExistujiciBezlesiMN()))
+            check(*e, bzl, nonStockedMap(), {e->RId()});
+        for (auto *e : ChildrenOf<TJinyPozemek>(p.ExistujiciJinyPozemekMN()))
+            check(*e, jine, otherLandMap(), {e->RId()});
+        for (auto *e : ChildrenOf<TOstatni>(p.ExistujiciOstatniMN()))
+            check(*e, ost, otherAreaMap(), {e->RId()});
+        for (auto *g : ChildrenOf<TPorostniSkupina>(p.ExistujiciPorostniSkupinaMN())) {
+            check(*g, sk, standGroupMap(), {g->RId()}, [&] { return notesDiffer(psPozn, *g, "PSK_TEXT"); });
+            for (TEtaz *e : ChildrenOf<TEtaz>(g->ExistujiciEtazMN()))
+                storey(*e);
+        }
+    }
+
+    void storey(TEtaz &e)
+    {
+        check(e, etaz, storeyMap(), {e.RId()}, [&] {
+            const double id = e.RId();
+            const std::tuple<Table *, int, int> views[] = {{&pror, 12, 12}, {&tv, 11, 11}, {&to, 10, 10}};
+            for (const auto &[view, from, to_] : views)
+                if (view->active())
+                    view->setRange({id, from, 0}, {id, to_, 1e15});
+            TEtaz stored;
+            readProposals(pror, tv, to, stored, ctx);
+            for (const char *p : {"PRO_P", "PRO_NAL", "PRO_POC", "TV_P", "TV_NAL", "TV_POC", "TO_P", "TO_NAL", "TO_DUVOD"})
+                if (propText(stored, p) != propText(e, p))
+                    return true;
+            return false;
+        });
+        for (TZalesneni *z : ChildrenOf<TZalesneni>(e.ExistujiciZalesneniMN()))
+            check(*z, navrh, afforestationMap(), {z->RId()});
+        ScopedSwitch<bool> bark(BezKury, false);
+        for (TDrevina *d : ChildrenOf<TDrevina>(e.ExistujiciDrevinaMN())) {
+            check(*d, dr, speciesMap(), {d->RId()}, [&] {
+                for (const auto &[map, id] : {std::pair{&speciesTendingMap(), d->FId_TV},
+                                              std::pair{&speciesRenewalMap(), d->FId_TO}})
+                    if (id != 0 && navrh.active() && navrh.findKey({double(id)}) && rowDiffers(*map, *d, navrh, ctx))
+                        return true;
+                return false;
+            });
+            for (TPoskozeni *p : ChildrenOf<TPoskozeni>(d->ExistujiciPoskozeniMN()))
+                check(*p, posk, damageMap(), {p->Vazba(), forest::DigitsToInt(p->Puvodni_oznaceni())});
+        }
+    }
+
+    MapContext ctx;
+    Table odd, dl, por, sk, etaz, dr, navrh, posk, bzl, jine, ost, prekryv, zvlst, porPozn, psPozn, pror, tv, to;
+};
+
 class Writer {
 public:
     Writer(TOvr98 &m, TVcetneBarev barvy) : m(m), ctx(MapContext::from(m.settings(), barvy)) {}
@@ -670,13 +795,14 @@ public:
                               QStringLiteral(" pravděpodobně není vyplněna vazba v tabulce ODDELENI.DB. Změny nebudou uloženy."));
             return false;
         }
+        ChangeMarker(m, ctx).mark(odd);
         rewriteWhenChanged(odd, m.TB_ODD, compartmentMap());
         for (TDilec *dil : ChildrenOf<TDilec>(odd.ExistujiciDilecMN())) {
             if (isNew(*dil)) {
                 newSubCompartment(*dil);
                 continue;
             }
-            if (!m.nastavDilecObj(dil))
+            if (!dil->GetBylEditovanNeboNoveVytvorenRekurz() || !m.nastavDilecObj(dil))
                 continue;
             rewriteWhenChanged(*dil, m.TB_DL, subCompartmentMap());
             for (TPorost *por : ChildrenOf<TPorost>(dil->ExistujiciPorostMN())) {
@@ -684,7 +810,7 @@ public:
                     newStand(*por);
                     continue;
                 }
-                if (m.nastavPorostObj(por))
+                if (por->GetBylEditovanNeboNoveVytvorenRekurz() && m.nastavPorostObj(por))
                     standChanges(*por);
             }
         }
@@ -1016,7 +1142,7 @@ private:
                                  [&](TKategorie1 *e) { return m.nastavKategorie1Obj(e); });
         for (TZvlSt *e : ChildrenOf<TZvlSt>(por.ExistujiciZvlStMn())) {
             const bool isNewStatus = isNew(*e);
-            if (!isNewStatus && !(m.nastavZvlStObj(e) && changed(*e, m.Tb_ZvlSt, specialStatusMap())))
+            if (!isNewStatus && !(e->BylEditovan() && m.nastavZvlStObj(e)))
                 continue;
             // The stand's own status column follows its statuses.
             if (m.nastavPorostObj(&por)) {
@@ -1035,7 +1161,7 @@ private:
                 newGroup(*psk);
                 continue;
             }
-            if (!m.nastavSkupinuObj(psk))
+            if (!psk->GetBylEditovanNeboNoveVytvorenRekurz() || !m.nastavSkupinuObj(psk))
                 continue;
             const bool own = changed(*psk, m.TB_SK, standGroupMap(),
                                      notesDiffer(m.TB_PS_POZN, propText(*psk, "PSK_TEXT")));
@@ -1044,7 +1170,7 @@ private:
                 if (isNew(*etaz)) {
                     newStorey(*etaz);
                     below = true;
-                } else if (m.nastavEtazObj(etaz)) {
+                } else if (etaz->GetBylEditovanNeboNoveVytvorenRekurz() && m.nastavEtazObj(etaz)) {
                     below |= storeyChanges(*etaz);
                 }
             }
@@ -1064,7 +1190,7 @@ private:
         for (T *e : ChildrenOf<T>(set)) {
             if (isNew(*e))
                 append(*e, t, add, map);
-            else if (find(e))
+            else if (e->BylEditovan() && find(e))
                 rewriteWhenChanged(*e, t, map);
         }
     }
@@ -1086,7 +1212,7 @@ private:
             if (isNew(*zal)) {
                 newAfforestation(*zal, etaz);
                 any = true;
-            } else if (m.nastavZalesneniObj1(zal) && changed(*zal, m.Tb_navrh1, afforestationMap())) {
+            } else if (zal->BylEditovan() && m.nastavZalesneniObj1(zal)) {
                 writeAfforestation(*zal, etaz);
                 ++g_counts.rewritten;
                 any = true;
@@ -1098,7 +1224,7 @@ private:
                 any = true;
                 continue;
             }
-            if (!m.nastavDrevinuObj(dr))
+            if (!dr->GetBylEditovanNeboNoveVytvorenRekurz() || !m.nastavDrevinuObj(dr))
                 continue;
             {
                 // The species row stays current while it is written; its
@@ -1115,7 +1241,7 @@ private:
                 if (isNew(*e)) {
                     newDamage(*e, *dr);
                     any = true;
-                } else if (m.nastavPoskozeniObj(e)) {
+                } else if (e->BylEditovan() && m.nastavPoskozeniObj(e)) {
                     any |= rewriteWhenChanged(*e, m.Tb_Poskoz, damageMap());
                 }
             }
