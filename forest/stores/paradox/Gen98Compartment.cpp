@@ -773,16 +773,16 @@ public:
     void wholeCompartment(TOddeleni &odd)
     {
         const QString ODD = QString::number(propInt(odd, "ODD"));
-        progress(odd, QStringLiteral("V UlozOddeleni_DB98 ") + ODD);
-        progress(odd, QStringLiteral("Pred uloz polozky ") + ODD);
+        forest::ShowProgressText(QStringLiteral("V UlozOddeleni_DB98 ") + ODD);
+        forest::ShowProgressText(QStringLiteral("Pred uloz polozky ") + ODD);
         append(odd, m.TB_ODD, [&] { m.PridejRadekOdd(); }, compartmentMap());
-        progress(odd, QStringLiteral("Za uloz polozky ") + ODD);
+        forest::ShowProgressText(QStringLiteral("Za uloz polozky ") + ODD);
         for (TDilec *dil : ChildrenOf<TDilec>(odd.ExistujiciDilecMN())) {
-            progress(odd, QStringLiteral("Pred uloz dilec  ") + ODD + dil->DIL());
+            forest::ShowProgressText(QStringLiteral("Pred uloz dilec  ") + ODD + dil->DIL());
             newSubCompartment(*dil);
-            progress(odd, QStringLiteral("Za uloz dilec  ") + ODD + dil->DIL());
+            forest::ShowProgressText(QStringLiteral("Za uloz dilec  ") + ODD + dil->DIL());
         }
-        progress(odd, QStringLiteral("Koncim UlozOddeleni_DB98 ") + ODD);
+        forest::ShowProgressText(QStringLiteral("Koncim UlozOddeleni_DB98 ") + ODD);
     }
 
     // What changed since the compartment was read; false when its row is
@@ -819,12 +819,6 @@ public:
 
 private:
     static bool isNew(const TObecnyLesniPrvek &e) { return e.GetBylNoveVytvoren() || e.RId() == -1; }
-
-    void progress(TOddeleni &odd, const QString &text)
-    {
-        (void)odd;
-        forest::ShowProgressText(text);
-    }
 
     // Whether the element has to be written into its positioned row: it is
     // marked edited, or the row no longer holds its values (it is marked

@@ -451,10 +451,6 @@ const LevelMap kMaps[] = {
     {"NAVRH výchova dřeviny", kDrevinaTV, kDrevinaTVBr, Identity::None},
     {"NAVRH obnova dřeviny", kDrevinaTO, kDrevinaTOBr, Identity::None},
 };
-const LevelMap *const kMapList[] = {&kMaps[0],  &kMaps[1],  &kMaps[2],  &kMaps[3],  &kMaps[4],  &kMaps[5],
-                                    &kMaps[6],  &kMaps[7],  &kMaps[8],  &kMaps[9],  &kMaps[10], &kMaps[11],
-                                    &kMaps[12], &kMaps[13], &kMaps[14], &kMaps[15], &kMaps[16], &kMaps[17],
-                                    &kMaps[18]};
 
 // ---------------------------------------------------------------- properties
 
@@ -825,7 +821,6 @@ const LevelMap &storeyTendingMap() { return kMaps[15]; }
 const LevelMap &storeyRenewalMap() { return kMaps[16]; }
 const LevelMap &speciesTendingMap() { return kMaps[17]; }
 const LevelMap &speciesRenewalMap() { return kMaps[18]; }
-std::span<const LevelMap *const> allMaps() { return kMapList; }
 
 QString propText(const TObecnyLesniPrvek &e, const char *property)
 {
@@ -1026,12 +1021,5 @@ const std::vector<int> &columnNumbers(const LevelMap &map, bde::Table &t)
 }
 
 } // namespace
-
-void postAndEdit(bde::Table &t)
-{
-    t.post();
-    t.flushBuffers();
-    t.edit();
-}
 
 } // namespace pluvo::gen98

@@ -120,8 +120,6 @@ const LevelMap &storeyTendingMap();
 const LevelMap &storeyRenewalMap();
 const LevelMap &speciesTendingMap();
 const LevelMap &speciesRenewalMap();
-// Every map, for checks that go over all of them.
-std::span<const LevelMap *const> allMaps();
 
 // Fills the element from the current row: identity (ID, VAZBA), columns,
 // and with colours the colour columns. A mandatory column the table lacks
@@ -132,8 +130,6 @@ void readRow(const LevelMap &map, TObecnyLesniPrvek &e, bde::Table &t, const Map
 void writeRow(const LevelMap &map, TObecnyLesniPrvek &e, bde::Table &t, const MapContext &ctx);
 // Whether the current row differs from what writeRow would put into it.
 bool rowDiffers(const LevelMap &map, const TObecnyLesniPrvek &e, bde::Table &t, const MapContext &ctx);
-// Posts and puts the row back into edit state, as the writers end.
-void postAndEdit(bde::Table &t);
 
 // Property values by name, converted from and to the property's kind.
 QString propText(const TObecnyLesniPrvek &e, const char *property);
