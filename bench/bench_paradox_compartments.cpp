@@ -1,0 +1,123 @@
+// Compartments of a generation-98 plan store: a store of 300 compartments
+// and 150,000 species rows written by our writer; reading every compartment
+// into the forest model (goal: at most 2 s), beside pxlib reading the rows of
+// every data table in the same run; and the re-save of one compartment
+// after one species value changed (goal: at most 50 ms), which rewrites
+// only that species' row.
+
+#include "forest/model/HierarchyHelpers.h"
+#include "forest/model/e_Drevina.h"
+#include "forest/model/e_HierarchieMnoziny.h"
+#include "forest/model/e_Oddeleni.h"
+#include "forest/model/e_PorostniSkupina.h"
+#include "forest/stores/paradox/Gen98Compartment.h"
+#include "forest/stores/paradox/Gen98RowMaps.h"
+#include "forest/stores/paradox/Ovr98.h"
+#include "forest/stores/paradox/tests/Gen98Fixture.h"
+
+#include "platform/port/ui/ScriptedHost.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+using namespace pluvo;
+using namespace pluvo::gen98::testing;
+
+constexpr int kCompartments = 300;
+constexpr int kGroups = 5;     // per stand; two stands per compartment
+constexpr int kSpecies = 25;   // per storey; two storeys per group
+// 300 x 2 x 5 x 2 x 25 = 150,000 species rows.
+
+struct Unit {
+    port::ScriptedHost host;
+    StoreFolder folder;
+    double writeSeconds = 0;
+    Unit()
+    {
+        folder.create();
+        auto m = folder.open();
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 1; i <= kCompartments; ++i) {
+            auto odd = makeCompartment(i, kSpecies, kGroups);
+            if (!UlozOddeleni_DB98(*odd, *m, BezBarvy1)) {
+                std::fprintf(stderr, "%s\n", qPrintable(host.messages().join(QLatin1Char('\n'))));
+                std::abort();
+            }
+        }
+        writeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+};
+
+Unit &unit()
+{
+    static Unit u;
+    return u;
+}
+
+void BM_WriteWholeStore(benchmark::State &state)
+{
+    for (auto _ : state)
+        state.SetIterationTime(unit().writeSeconds);
+    state.counters["compartments"] = kCompartments;
+}
+BENCHMARK(BM_WriteWholeStore)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ReadEveryCompartment(benchmark::State &state)
+{
+    auto m = unit().folder.open();
+    int species = 0;
+    for (auto _ : state) {
+        species = 0;
+        m->TB_ODD.first();
+        Gen98CompartmentReader reader(*m, BezBarvy1);
+        while (auto odd = reader.next()) {
+            for (TDilec *dil : ChildrenOf<TDilec>(odd->DilecMN()))
+                for (TPorost *por : ChildrenOf<TPorost>(dil->PorostMN()))
+                    for (TPorostniSkupina *psk : ChildrenOf<TPorostniSkupina>(por->PorostniSkupinaMN()))
+                        for (TEtaz *etaz : ChildrenOf<TEtaz>(psk->EtazMN()))
+                            species += etaz->DrevinaMN()->GetCount();
+        }
+    }
+    state.counters["species"] = species;
+}
+BENCHMARK(BM_ReadEveryCompartment)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_PxlibReadsTheSameRows(benchmark::State &state)
+{
+    unit();
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        rows = 0;
+        for (const auto &[file, table] : unit().folder.rowsByPxlib())
+            rows += table.size();
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_PxlibReadsTheSameRows)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_ResaveOneEditedCompartment(benchmark::State &state)
+{
+    auto m = unit().folder.open();
+    int value = 1;
+    int rewritten = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto odd = NactiOddeleniDleCisla_DB98(QStringLiteral("150"), *m, BezBarvy1);
+        auto *dil = ChildAt<TDilec>(odd->DilecMN(), 1);
+        auto *psk = ChildAt<TPorostniSkupina>(ChildAt<TPorost>(dil->PorostMN(), 0)->PorostniSkupinaMN(), 2);
+        auto *dr = ChildAt<TDrevina>(ChildAt<TEtaz>(psk->EtazMN(), 1)->DrevinaMN(), 7);
+        gen98::setProp(*dr, "ZAST", 30 + (value++ % 50));
+        state.ResumeTiming();
+        if (!UlozZnovuOddeleni_DB98(*odd, *m, BezBarvy1))
+            state.SkipWithError("save failed");
+        rewritten = PosledniUlozeni_DB98().rewritten;
+    }
+    state.counters["rows rewritten"] = rewritten;
+}
+BENCHMARK(BM_ResaveOneEditedCompartment)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+} // namespace

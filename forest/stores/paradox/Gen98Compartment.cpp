@@ -1,0 +1,1404 @@
+// The compartment walk of a generation-98 store: the reader follows the
+// master-detail links of the data module from the compartment row down to
+// the damage rows; the writers append or rewrite rows level by level with
+// the row maps of Gen98RowMaps.
+
+#include "forest/stores/paradox/Gen98Compartment.h"
+
+#include "forest/codelists/Ciselnik.h"
+#include "forest/codelists/ForestFiles.h"
+#include "forest/codelists/ForestNumbers.h"
+#include "forest/codelists/ForestTexts.h"
+#include "forest/mensuration/BarkAndSiteClass.h"
+#include "forest/model/HierarchyHelpers.h"
+#include "forest/model/HodnotyPrvku.h"
+#include "forest/model/ScopedSwitch.h"
+#include "forest/model/ZasobyDrevin.h"
+#include "forest/model/e_Drevina.h"
+#include "forest/model/e_HierarchieMnoziny.h"
+#include "forest/model/e_NeporostniPrvky.h"
+#include "forest/model/e_Oddeleni.h"
+#include "forest/model/e_PorostniSkupina.h"
+#include "forest/model/e_RadkyPorostu.h"
+#include "forest/model/e_Vlastnosti.h"
+#include "forest/stores/paradox/Gen98Journal.h"
+#include "forest/stores/paradox/Gen98RowMaps.h"
+#include "forest/stores/paradox/Gen98Schema.h"
+#include "forest/stores/paradox/Ovr98.h"
+
+#include "platform/core/elements/PluvoErrors.h"
+#include "platform/port/bde/LocalSql.h"
+#include "platform/port/ui/Host.h"
+
+#include <cmath>
+
+namespace pluvo {
+
+using bde::Table;
+using namespace gen98;
+
+namespace {
+
+Gen98SaveCounts g_counts;
+
+constexpr int kNotePiece = 255;
+
+int intOf(Table &t, const char *column)
+{
+    return int(std::llround(t.fieldByName(QLatin1String(column)).asFloat()));
+}
+
+QString textOf(Table &t, const char *column)
+{
+    return t.fieldByName(QLatin1String(column)).asString();
+}
+
+QString fullName(const TObecnyLesniPrvek *e)
+{
+    if (!e)
+        return {};
+    return hasProp(*e, "CeleOznaceni") ? propText(*e, "CeleOznaceni") : e->GetName();
+}
+
+QString errorText(const std::exception &e)
+{
+    return QString::fromLocal8Bit(e.what());
+}
+
+void rows(Table &t, const std::function<void()> &each)
+{
+    if (!t.active())
+        return;
+    for (t.first(); !t.eof(); t.next())
+        each();
+}
+
+// Creates the element in the set only when the set has none of that
+// designation; none for a duplicate.
+template <typename T> T *createIfNew(TLesniMnozina *set, const QString &designation)
+{
+    set->SetNovyPrvek(designation);
+    return dynamic_cast<T *>(set->AktualniPrvek());
+}
+
+template <typename T> T *alwaysCreate(TLesniMnozina *set, const QString &designation)
+{
+    set->SetNovyPrvekVzdy(designation);
+    return dynamic_cast<T *>(set->AktualniPrvek());
+}
+
+void reportDuplicate(const TObecnyLesniPrvek *parent, const QString &designation, const char *text,
+                     const char *beforeVazba, Table &t)
+{
+    port::showMessage(fullName(parent) + designation + QString::fromUtf8(text) + QLatin1String(beforeVazba) +
+                      QString::number(intOf(t, "VAZBA")) + QStringLiteral("  id=") + QString::number(intOf(t, "ID")));
+}
+
+// The note text of a stand or a stand group: its rows' texts in row order.
+QString joinedNotes(Table &notes)
+{
+    QString text;
+    rows(notes, [&] { text += textOf(notes, "POZNAMKA"); });
+    return text;
+}
+
+// Pieces of at most 255 characters, and no longer than the note column.
+QStringList notePieces(const QString &text, Table &notes)
+{
+    int width = kNotePiece;
+    const int column = notes.fieldIndex(QStringLiteral("POZNAMKA"));
+    if (column >= 0 && notes.fieldDef(column).size > 0)
+        width = std::min(width, notes.fieldDef(column).size);
+    QStringList pieces;
+    for (int at = 0; at < text.size(); at += width)
+        pieces << text.mid(at, width);
+    if (pieces.isEmpty())
+        pieces << QString();
+    return pieces;
+}
+
+// The storey's proposal values from the first row of each view (the first
+// tending row with an area).
+void readProposals(Table &pror, Table &tending, Table &renewal, TEtaz &etaz, const MapContext &ctx)
+{
+    struct View {
+        Table *table;
+        const LevelMap *map;
+        std::initializer_list<std::pair<const char *, QVariant>> none;
+        bool firstWithArea;
+    };
+    const View views[] = {
+        {&pror, &storeyCleaningMap(), {{"PRO_P", 0.0}, {"PRO_NAL", QString()}, {"PRO_POC", 0}}, false},
+        {&tending, &storeyTendingMap(), {{"TV_P", 0.0}, {"TV_NAL", QString()}, {"TV_POC", 0}}, true},
+        {&renewal, &storeyRenewalMap(), {{"TO_P", 0.0}, {"TO_NAL", QString()}, {"TO_DUVOD", QString()}}, false},
+    };
+    for (const View &v : views) {
+        Table &t = *v.table;
+        if (!t.active() || t.isEmpty()) {
+            for (const auto &[property, value] : v.none)
+                setProp(etaz, property, value);
+            continue;
+        }
+        t.first();
+        if (v.firstWithArea) {
+            while (!t.eof() && t.fieldByName(QStringLiteral("N_Plocha")).asFloat() == 0.0)
+                t.next();
+            if (t.eof())
+                t.last();
+        }
+        readRow(*v.map, etaz, t, ctx);
+    }
+}
+
+// ---------------------------------------------------------------- reading
+
+// An office number read from 100000 to 199999 is replaced by the municipality
+// with extended powers of the element's cadastral area, when the code lists
+// know it; any failure there keeps the number read.
+void forestOfficeRule(TObecnyLesniPrvek &e)
+{
+    const qint64 office = propInt(e, "LLES_URAD");
+    const qint64 ku = propInt(e, "KU_KOD");
+    if (office < 100000 || office > 199999 || ku < 100000 || ku > 999999)
+        return;
+    try {
+        if (tciselnik *codes = e.GetCiselnik())
+            setProp(e, "LLES_URAD", codes->VypORP(int(ku)));
+    } catch (const std::exception &) {
+    }
+}
+
+// Cursors of their own for the reader, one per view of the hierarchy, each
+// restricted to the rows of its parent's current row by a key range on the
+// same order the module's linked components use. They share the tables'
+// rows with the module, but moving them does not make the module's chain
+// of linked components follow, which is what reading a whole store costs.
+struct ReadCursors {
+    Table TB_DL, TB_Porost, TB_POR_POZN, TB_PREKRYV1, Tb_ZvlSt, Tb_BZL, Tb_jine, Tb_OST, TB_SK, TB_PS_POZN, TB_ETAZ,
+        TB_DR, Tb_Poskoz, TB_Pror, TB_NAVRH, TB_TEZOB, TB_ZAL;
+
+    struct Link {
+        Table ReadCursors::*child;
+        Table *parent; // a cursor of this object or the module's TB_ODD
+        int kindFrom = -1, kindTo = -1; // proposal views: the kinds shown
+    };
+    std::vector<Link> links;
+
+    explicit ReadCursors(TOvr98 &m)
+    {
+        const QString vazba = QString::fromLatin1(kVazbaIndex);
+        const QString proposals = QStringLiteral("VAZBA;N_Druh_vykonu;ID");
+        const std::tuple<Table ReadCursors::*, Table *, Table *, QString, int, int> all[] = {
+            {&ReadCursors::TB_DL, &m.TB_DL, &m.TB_ODD, vazba, -1, -1},
+            {&ReadCursors::TB_Porost, &m.TB_Porost, &TB_DL, vazba, -1, -1},
+            {&ReadCursors::TB_POR_POZN, &m.TB_POR_POZN, &TB_Porost, vazba, -1, -1},
+            {&ReadCursors::TB_PREKRYV1, &m.TB_PREKRYV1, &TB_Porost, vazba, -1, -1},
+            {&ReadCursors::Tb_ZvlSt, &m.Tb_ZvlSt, &TB_Porost, QString(), -1, -1},
+            {&ReadCursors::Tb_BZL, &m.Tb_BZL, &TB_Porost, vazba, -1, -1},
+            {&ReadCursors::Tb_jine, &m.Tb_jine, &TB_Porost, vazba, -1, -1},
+            {&ReadCursors::Tb_OST, &m.Tb_OST, &TB_Porost, vazba, -1, -1},
+            {&ReadCursors::TB_SK, &m.TB_SK, &TB_Porost, vazba, -1, -1},
+            {&ReadCursors::TB_PS_POZN, &m.TB_PS_POZN, &TB_SK, vazba, -1, -1},
+            {&ReadCursors::TB_ETAZ, &m.TB_ETAZ, &TB_SK, vazba, -1, -1},
+            {&ReadCursors::TB_DR, &m.TB_DR, &TB_ETAZ, vazba, -1, -1},
+            {&ReadCursors::Tb_Poskoz, &m.Tb_Poskoz, &TB_DR, QString(), -1, -1},
+            {&ReadCursors::TB_Pror, &m.TB_Pror, &TB_ETAZ, proposals, 12, 12},
+            {&ReadCursors::TB_NAVRH, &m.TB_NAVRH, &TB_ETAZ, proposals, 11, 11},
+            {&ReadCursors::TB_TEZOB, &m.TB_TEZOB, &TB_ETAZ, proposals, 10, 10},
+            {&ReadCursors::TB_ZAL, &m.TB_ZAL, &TB_ETAZ, proposals, 0, 7},
+        };
+        for (const auto &[member, like, parent, order, from, to] : all) {
+            if (!like->active())
+                continue;
+            Table &c = this->*member;
+            c.setPassword(tablePassword());
+            c.setTableName(like->filePath());
+            c.setReadOnly(true);
+            if (!order.isEmpty())
+                c.setIndexFieldNames(order);
+            c.open();
+            links.push_back({member, parent, from, to});
+        }
+    }
+
+    // Restricts the cursor to the rows under its parent's current row.
+    void follow(Table &t)
+    {
+        for (const Link &l : links) {
+            if (&(this->*l.child) != &t)
+                continue;
+            const QVariant id = l.parent->active() && !l.parent->eof() ? l.parent->value(QStringLiteral("ID"))
+                                                                       : QVariant(-1.0);
+            if (l.kindFrom < 0)
+                t.setRange({id}, {id});
+            else
+                t.setRange({id, l.kindFrom, 0}, {id, l.kindTo, 1e15});
+            return;
+        }
+    }
+};
+
+class Reader {
+public:
+    Reader(TOvr98 &m, TVcetneBarev barvy) : m(m), c(m), ctx(MapContext::from(m.settings(), barvy)) {}
+
+    std::unique_ptr<TOddeleni> compartment()
+    {
+        auto odd = std::make_unique<TOddeleni>();
+        odd->SetName(textOf(m.TB_ODD, "ODD"));
+        readRow(compartmentMap(), *odd, m.TB_ODD, ctx);
+        rows(c.TB_DL, [&] {
+            auto *dil = alwaysCreate<TDilec>(odd->DilecMN(), textOf(c.TB_DL, "DIL"));
+            guarded("Chyba při načítání dílce : ", dil, [&] { readRow(subCompartmentMap(), *dil, c.TB_DL, ctx); });
+            rows(c.TB_Porost, [&] { stand(dil); });
+        });
+        m.TB_DL.first();
+        if (m.TB_Porost.active())
+            m.TB_Porost.first();
+        firstStand(*odd);
+        m.TB_ODD.next();
+        return odd;
+    }
+
+private:
+    void guarded(const char *message, const TObecnyLesniPrvek *e, const std::function<void()> &step)
+    {
+        try {
+            step();
+        } catch (const std::exception &error) {
+            port::showMessage(QString::fromUtf8(message) + fullName(e) + QStringLiteral(" ") + errorText(error));
+        }
+    }
+
+    void firstStand(TOddeleni &odd)
+    {
+        TDilecMN *dilce = odd.DilecMN();
+        if (dilce->GetCount() == 0)
+            dilce->SetNovyPrvekVzdy(QStringLiteral("-"));
+        for (TDilec *dil : ChildrenOf<TDilec>(dilce)) {
+            if (dil->PorostMN()->GetCount() == 0)
+                dil->PorostMN()->SetNovyPrvekVzdy(QStringLiteral("-"));
+            for (TPorost *por : ChildrenOf<TPorost>(dil->PorostMN()))
+                SmazNulyVNasOchrPrir(*por);
+            dil->PorostMN()->SetAktualniPrvek(dil->PorostMN()->Get(0));
+        }
+        dilce->SetAktualniPrvek(dilce->Get(0));
+    }
+
+    void ownerTransfer(TObecnyLesniPrvek &e, TPorost &por)
+    {
+        setProp(e, "MAJ_KODtransf", propText(por, "MAJ_KOD"));
+        setProp(e, "MAJ_DRUHtransf", propInt(por, "MAJ_DRUH"));
+    }
+
+    void stand(TDilec *dil)
+    {
+        Table &t = c.TB_Porost;
+        const QString designation = textOf(t, "POR");
+        auto *por = createIfNew<TPorost>(dil->PorostMN(), designation);
+        if (!por) {
+            reportDuplicate(dil, designation, " vyskytuje se duplicitní označení porostu.", "vazba=", t);
+            return;
+        }
+        guarded("Chyba při načítání porostu : ", por, [&] {
+            readRow(standMap(), *por, t, ctx);
+            TZvlStMN *statuses = por->ZvlStMn();
+            if (statuses->GetCount() == 1)
+                setProp(*ChildAt<TObecnyLesniPrvek>(statuses, 0), "Z_Porostu", 1);
+            else if (statuses->GetCount() > 1)
+                port::showMessage(QStringLiteral(" V porostu ") + fullName(por) +
+                                  QStringLiteral(" už jsou zvláštní statuty."));
+        });
+        notes(c.TB_POR_POZN, *por, "POR_TEXT");
+        rows(c.TB_PREKRYV1, [&] {
+            const QString ktg = textOf(c.TB_PREKRYV1, "KTG_STR");
+            auto *e = createIfNew<TKategorie1>(por->Kategorie1Mn(), ktg);
+            if (!e)
+                return reportDuplicate(por, ktg, " vyskytuje se duplicitní označení kategorie v překryvu.", "vazba=",
+                                       c.TB_PREKRYV1);
+            guarded("Chyba při načítání kategorie : ", e,
+                    [&] { readRow(categoryMap(), *e, c.TB_PREKRYV1, MapContext{BezBarvy1}); });
+        });
+        specialStatuses(*por);
+        rows(c.Tb_BZL, [&] { nonStocked(*por); });
+        rows(c.Tb_jine, [&] {
+            auto *e = alwaysCreate<TJinyPozemek>(por->JinyPozemekMN(), textOf(c.Tb_jine, "JP"));
+            guarded("Chyba při načítání jiného pozemku : ", e, [&] {
+                readRow(otherLandMap(), *e, c.Tb_jine, ctx);
+                forestOfficeRule(*e);
+                ownerTransfer(*e, *por);
+            });
+        });
+        rows(c.Tb_OST, [&] {
+            auto *e = alwaysCreate<TOstatni>(por->OstatniMN(), textOf(c.Tb_OST, "OST"));
+            guarded("Chyba při načítání ostatní plochy : ", e, [&] {
+                readRow(otherAreaMap(), *e, c.Tb_OST, ctx);
+                forestOfficeRule(*e);
+                ownerTransfer(*e, *por);
+            });
+        });
+        rows(c.TB_SK, [&] { group(*por); });
+    }
+
+    void notes(Table &t, TObecnyLesniPrvek &e, const char *property)
+    {
+        if (!t.active())
+            return;
+        c.follow(t);
+        t.first();
+        if (ctx.colours == VcetneBarvy1 && !t.eof() && t.fieldIndex(QStringLiteral("Poznamka_br")) >= 0) {
+            e.VlastnostiMNCreateKdyzNejsou();
+            e.SetBarva(QLatin1String(property), BarvaZKodu(intOf(t, "Poznamka_br")));
+        }
+        setProp(e, property, joinedNotes(t));
+    }
+
+    void specialStatuses(TPorost &por)
+    {
+        Table &t = c.Tb_ZvlSt;
+        if (!t.active())
+            return;
+        try {
+            TZvlStMN *set = por.ZvlStMn();
+            rows(t, [&] {
+                const QString code = textOf(t, "ZVL_STATUT");
+                auto *e = createIfNew<TZvlSt>(set, code);
+                if (!e) {
+                    auto *existing = dynamic_cast<TZvlSt *>(set->prvekDleJmena(code));
+                    if (!existing || !existing->GetBylNoveVytvoren()) {
+                        port::showMessage(fullName(&por) +
+                                          QStringLiteral(" vyskytuje se duplicitní označení násobného zvl. statutu \"") +
+                                          code + QStringLiteral("\" vazba=") + QString::number(intOf(t, "VAZBA")) +
+                                          QStringLiteral("  id=") + QString::number(intOf(t, "ID")));
+                        return;
+                    }
+                    set->SetAktualniPrvek(existing);
+                    e = existing;
+                }
+                try {
+                    readRow(specialStatusMap(), *e, t, ctx);
+                } catch (const std::exception &) {
+                    port::showMessage(QStringLiteral("Chyba při načítání ZvlSt : ") + fullName(e));
+                }
+            });
+            auto *first = ChildAt<TZvlSt>(set, 0);
+            auto *second = ChildAt<TZvlSt>(set, 1);
+            if (first && second && first->GetBylNoveVytvoren()) {
+                second->SetZVL_STATUT(first->ZVL_STATUT());
+                second->SetBylEditovan(true);
+                por.SetBylEditovan(true);
+                set->FreeElementIndex(0);
+            }
+        } catch (const std::exception &) {
+            // The statuses are read as far as they go.
+        }
+    }
+
+    void nonStocked(TPorost &por)
+    {
+        Table &t = c.Tb_BZL;
+        const int bzl = intOf(t, "BZL");
+        if (bzl == 0) {
+            port::showMessage(fullName(&por) + QStringLiteral(" vyskytuje se chybné označení bezlesi."));
+            return;
+        }
+        const QString base = QString::number(bzl);
+        auto *e = createIfNew<TBezlesi>(por.BezlesiMN(), base);
+        for (char suffix = 'a'; !e && suffix <= 'z'; ++suffix)
+            e = createIfNew<TBezlesi>(por.BezlesiMN(), base + QLatin1Char(suffix));
+        if (!e)
+            return;
+        guarded("Chyba při načítání bezlesí : ", e, [&] {
+            readRow(nonStockedMap(), *e, t, ctx);
+            forestOfficeRule(*e);
+            ownerTransfer(*e, por);
+        });
+    }
+
+    void group(TPorost &por)
+    {
+        Table &t = c.TB_SK;
+        const QString psk = textOf(t, "PSK");
+        auto *psk_e = createIfNew<TPorostniSkupina>(por.PorostniSkupinaMN(), psk);
+        if (!psk_e) {
+            reportDuplicate(&por, psk, " vyskytuje se duplicitní označení porostní skupiny.", "vazba=", t);
+            return;
+        }
+        try {
+            readRow(standGroupMap(), *psk_e, t, ctx);
+            forestOfficeRule(*psk_e);
+            ownerTransfer(*psk_e, por);
+            notes(c.TB_PS_POZN, *psk_e, "PSK_TEXT");
+        } catch (const std::exception &) {
+            port::showMessage(QStringLiteral("Nemohu nacist polozky skupiny ") + fullName(&por) + QStringLiteral(" \"") +
+                              psk + QStringLiteral("\" VAZBA=") + QString::number(intOf(t, "VAZBA")) +
+                              QStringLiteral(" id=") + QString::number(intOf(t, "ID")));
+        }
+        rows(c.TB_ETAZ, [&] { storey(*psk_e); });
+    }
+
+    void storey(TPorostniSkupina &psk)
+    {
+        Table &t = c.TB_ETAZ;
+        const QString designation = textOf(t, "ETAZ");
+        auto *etaz = createIfNew<TEtaz>(psk.EtazMN(), designation);
+        if (!etaz) {
+            reportDuplicate(&psk, designation, " vyskytuje se duplicitní označení etáže.", "vazba=", t);
+            return;
+        }
+        if (!ctx.oldData && t.fieldIndex(QStringLiteral("PODIL_ET")) < 0) {
+            port::showMessage(QStringLiteral("Data nejsou kompatibilní s qob2011. Je třeba provést konverzi."));
+            ctx.oldData = true;
+        }
+        guarded("Nemohu načíst etáž ", etaz, [&] {
+            readRow(storeyMap(), *etaz, t, ctx);
+            for (Table *view : {&c.TB_Pror, &c.TB_NAVRH, &c.TB_TEZOB})
+                if (view->active())
+                    c.follow(*view);
+            readProposals(c.TB_Pror, c.TB_NAVRH, c.TB_TEZOB, *etaz, ctx);
+        });
+        rows(c.TB_ZAL, [&] { afforestation(*etaz); });
+        listProposalRows();
+        rows(c.TB_DR, [&] { species(*etaz); });
+        if (etaz->DrevinaMN()->GetCount() > 0)
+            etaz->DrevinaMN()->SetAktualniPrvek(etaz->DrevinaMN()->Get(0));
+    }
+
+    // The species codes of the storey's tending and renewal-felling rows,
+    // in row order, and no species counted yet.
+    void listProposalRows()
+    {
+        m_codeCount.clear();
+        for (auto [t, list] : {std::pair{&c.TB_NAVRH, &m_tendingRows}, std::pair{&c.TB_TEZOB, &m_renewalRows}}) {
+            list->clear();
+            if (!t->active())
+                continue;
+            c.follow(*t);
+            const int column = t->fieldIndex(QStringLiteral("N_Zkratka_dreviny"));
+            for (t->first(); !t->eof(); t->next())
+                list->emplace_back(t->field(column).asString().trimmed(), t->bookmark());
+        }
+    }
+
+    void afforestation(TEtaz &etaz)
+    {
+        Table &t = c.TB_ZAL;
+        const QString code = textOf(t, "N_Zkratka_dreviny");
+        auto *e = createIfNew<TZalesneni>(etaz.ZalesneniMN(), code);
+        if (!e)
+            return reportDuplicate(&etaz, code, " vyskytuje se duplicitní drevina k zalesnění.", " vazba=", t);
+        try {
+            readRow(afforestationMap(), *e, t, ctx);
+            const QString kind = textOf(t, "N_Druh_vykonu");
+            setProp(etaz, "ZAL_DRUH", kind);
+            e->SetPuvodni_oznaceni(kind);
+            if (ctx.colours == VcetneBarvy1 && t.fieldIndex(QStringLiteral("N_Druh_vykonu_br")) >= 0) {
+                etaz.VlastnostiMNCreateKdyzNejsou();
+                etaz.SetBarva(QStringLiteral("ZAL_DRUH"), BarvaZKodu(intOf(t, "N_Druh_vykonu_br")));
+            }
+        } catch (const std::exception &) {
+            port::showMessage(QStringLiteral("Chyba při načítání zalesnění : ") + fullName(e));
+        }
+    }
+
+    // The species element of the row: a code may be held twice when one row
+    // describes dead standing trees (PROC_SOUS 100).
+    TDrevina *speciesElement(TEtaz &etaz, const QString &code)
+    {
+        TDrevinaMN *set = etaz.DrevinaMN();
+        if (auto *e = createIfNew<TDrevina>(set, code))
+            return e;
+        auto *existing = dynamic_cast<TDrevina *>(set->prvekDleJmena(code));
+        TDrevina *result = nullptr;
+        if (existing && existing->FPROC_SOUS == 100) {
+            // The dead standing trees give up the plain code's name.
+            existing->SetName(set->PredponaName() + QLatin1Char(' ') + code + QLatin1Char('s'));
+            result = createIfNew<TDrevina>(set, code);
+        }
+        if (intOf(c.TB_DR, "PROC_SOUS") == 100)
+            result = createIfNew<TDrevina>(set, code + QLatin1Char('s'));
+        return result;
+    }
+
+    void species(TEtaz &etaz)
+    {
+        Table &t = c.TB_DR;
+        const QString code = textOf(t, "DR_ZKR");
+        TDrevina *dr = speciesElement(etaz, code);
+        m_codeCount[code.trimmed()] += 1;
+        if (!dr)
+            return reportDuplicate(&etaz, code, " vyskytuje se duplicitní drevina.", " vazba=", t);
+        {
+            ScopedSwitch<bool> bark(BezKury, false);
+            guarded("Chyba při načítání dřeviny : ", dr, [&] {
+                readRow(speciesMap(), *dr, t, ctx);
+                const int s = forest::DigitsToInt(dr->FDR_STAV_ZPRAC);
+                if (s != 0) {
+                    setProp(*dr, "DR_ZAS_CEL", forest::VolumeUnderToOverBark(int(propInt(*dr, "DR_ZAS_CEL")), code) - (s - 5));
+                    setProp(*dr, "DR_ZAS_HA", forest::VolumeUnderToOverBark(int(propInt(*dr, "DR_ZAS_HA")), code));
+                }
+            });
+            speciesProposal(*dr, c.TB_NAVRH, speciesTendingMap(), "Chyba při načítání těžby výchovné : ", true);
+            speciesProposal(*dr, c.TB_TEZOB, speciesRenewalMap(), "Chyba při načítání těžby obnovní : ", false);
+        }
+        rows(c.Tb_Poskoz, [&] {
+            Table &p = c.Tb_Poskoz;
+            if (intOf(p, "Druh_poskozeni") == 0 && intOf(p, "Stupen_poskozeni") == 0)
+                return;
+            const QString kind = QString::number(intOf(p, "Druh_poskozeni"));
+            auto *e = createIfNew<TPoskozeni>(dr->PoskozeniMN(), kind);
+            if (!e)
+                return reportDuplicate(dr, kind, " vyskytuje se duplicitní označení poškození.", " vazba=", p);
+            guarded("Chyba při načítání poškození : ", e, [&] { readRow(damageMap(), *e, p, ctx); });
+        });
+    }
+
+    // The species' tending or renewal-felling row: the k-th row of its
+    // code when the storey holds the code k times. The rows of the storey's
+    // view are listed once per storey, the species are counted as read.
+    void speciesProposal(TDrevina &dr, Table &t, const LevelMap &map, const char *message, bool tending)
+    {
+        try {
+            const QString code = dr.FDR_ZKR.trimmed();
+            std::vector<std::pair<QString, bde::Bookmark>> &list = tending ? m_tendingRows : m_renewalRows;
+            const int ordinal = std::max(m_codeCount.value(code), 1);
+            bool found = false;
+            int seen = 0;
+            for (const auto &[rowCode, at] : list)
+                if (rowCode == code && ++seen == ordinal) {
+                    t.gotoBookmark(at);
+                    found = true;
+                    break;
+                }
+            if (!found) {
+                if (tending) {
+                    dr.FId_TV = 0;
+                    for (const char *p : {"DR_TV", "N_ProcentoTV", "N_ObjemHaTV"})
+                        setProp(dr, p, 0);
+                    setProp(dr, "ZpZadTV", QString());
+                    setProp(dr, "TV_STAV_ZPRAC", QString());
+                } else {
+                    dr.FId_TO = 0;
+                    if (t.active() && !t.isEmpty())
+                        port::showMessage(fullName(&dr) + QStringLiteral(" chybí v TO dřevina. Zruš TO a navrhni jej znovu."));
+                    setProp(dr, "DR_TO", 0);
+                    setProp(dr, "ZpZadTO", QString());
+                    setProp(dr, "DR_TVYB", 0);
+                    setProp(dr, "TO_STAV_ZPRAC", QString());
+                    setProp(dr, "JedinaProTO_P", 0);
+                }
+                return;
+            }
+            readRow(map, dr, t, ctx);
+            const bool carrier = t.fieldByName(QStringLiteral("N_Plocha")).asFloat() > 0.001;
+            const int s = forest::DigitsToInt(textOf(t, "STAV_ZPRAC"));
+            if (tending) {
+                dr.FId_TV = intOf(t, "ID");
+                setProp(dr, "JedinaProTV_P", carrier);
+                if (s != 0) {
+                    setProp(dr, "DR_TV", forest::VolumeUnderToOverBark(int(propInt(dr, "DR_TV")), code) - (s - 5));
+                    setProp(dr, "N_ObjemHaTV", forest::VolumeUnderToOverBark(int(propInt(dr, "N_ObjemHaTV")), code));
+                }
+            } else {
+                dr.FId_TO = intOf(t, "ID");
+                setProp(dr, "JedinaProTO_P", carrier);
+                setProp(dr, "DR_TVYB", 0);
+                if (ctx.colours == VcetneBarvy1) {
+                    const QString how = propText(dr, "ZpZadTO");
+                    auto *etaz = dr.OwnerEtaz();
+                    if (how == QLatin1String("2"))
+                        dr.SetBarva(QStringLiteral("DR_TO"), BarvaZKodu(5));
+                    if (etaz && (how == QLatin1String("2") || how == QLatin1String("3"))) {
+                        etaz->VlastnostiMNCreateKdyzNejsou();
+                        etaz->SetBarva(QStringLiteral("TO_P_QOB"), BarvaZKodu(5));
+                    }
+                }
+                if (s != 0)
+                    setProp(dr, "DR_TO", forest::VolumeUnderToOverBark(int(propInt(dr, "DR_TO")), code) - (s - 5));
+            }
+        } catch (const std::exception &) {
+            port::showMessage(QString::fromUtf8(message) + fullName(&dr));
+        }
+    }
+
+    // The rows under the parent's current row, in order.
+    void rows(Table &t, const std::function<void()> &each)
+    {
+        if (!t.active())
+            return;
+        c.follow(t);
+        for (t.first(); !t.eof(); t.next())
+            each();
+    }
+
+    TOvr98 &m;
+    ReadCursors c;
+    MapContext ctx;
+    std::vector<std::pair<QString, bde::Bookmark>> m_tendingRows, m_renewalRows;
+    QHash<QString, int> m_codeCount;
+};
+
+// ---------------------------------------------------------------- writing
+
+// Marks every element read from the store whose row no longer holds what the
+// element would write there, so that the save's walk, which goes only where
+// something is marked, skips nothing. Rows are found by their keys on
+// cursors of its own, without moving the module's linked components.
+class ChangeMarker {
+public:
+    ChangeMarker(TOvr98 &m, const MapContext &ctx) : ctx(ctx)
+    {
+        const QString vazba = QString::fromLatin1(kVazbaIndex);
+        const QString proposals = QStringLiteral("VAZBA;N_Druh_vykonu;ID");
+        const std::tuple<Table ChangeMarker::*, Table *, QString> all[] = {
+            {&ChangeMarker::odd, &m.TB_ODD, QString()},         {&ChangeMarker::dl, &m.TB_DL, QString()},
+            {&ChangeMarker::por, &m.TB_Porost, QString()},      {&ChangeMarker::sk, &m.TB_SK, QString()},
+            {&ChangeMarker::etaz, &m.TB_ETAZ, QString()},       {&ChangeMarker::dr, &m.TB_DR, QString()},
+            {&ChangeMarker::navrh, &m.Tb_navrh1, QString()},    {&ChangeMarker::posk, &m.Tb_Poskoz, QString()},
+            {&ChangeMarker::bzl, &m.Tb_BZL, QString()},         {&ChangeMarker::jine, &m.Tb_jine, QString()},
+            {&ChangeMarker::ost, &m.Tb_OST, QString()},         {&ChangeMarker::prekryv, &m.TB_PREKRYV1, QString()},
+            {&ChangeMarker::zvlst, &m.Tb_ZvlSt, QString()},     {&ChangeMarker::porPozn, &m.TB_POR_POZN, vazba},
+            {&ChangeMarker::psPozn, &m.TB_PS_POZN, vazba},      {&ChangeMarker::pror, &m.TB_Pror, proposals},
+            {&ChangeMarker::tv, &m.TB_NAVRH, proposals},        {&ChangeMarker::to, &m.TB_TEZOB, proposals},
+        };
+        for (const auto &[member, like, order] : all) {
+            if (!like->active())
+                continue;
+            Table &c = this->*member;
+            c.setPassword(tablePassword());
+            c.setTableName(like->filePath());
+            c.setReadOnly(true);
+            if (!order.isEmpty())
+                c.setIndexFieldNames(order);
+            c.open();
+        }
+    }
+
+    void mark(TOddeleni &o)
+    {
+        check(o, odd, compartmentMap(), {o.RId()});
+        for (TDilec *d : ChildrenOf<TDilec>(o.ExistujiciDilecMN())) {
+            check(*d, dl, subCompartmentMap(), {d->RId()});
+            for (TPorost *p : ChildrenOf<TPorost>(d->ExistujiciPorostMN()))
+                stand(*p);
+        }
+    }
+
+private:
+    static bool isNew(const TObecnyLesniPrvek &e) { return e.GetBylNoveVytvoren() || e.RId() == -1; }
+
+    // Marks the element when its row, found by key, differs from it.
+    void check(TObecnyLesniPrvek &e, Table &t, const LevelMap &map, std::initializer_list<qint64> key,
+               const std::function<bool()> &extra = {})
+    {
+        if (isNew(e) || e.BylEditovan() || !t.active())
+            return;
+        bde::Row k;
+        for (qint64 v : key)
+            k << double(v);
+        if (!t.findKey(k))
+            return;
+        if (rowDiffers(map, e, t, ctx) || (extra && extra()))
+            e.SetBylEditovan(true);
+    }
+
+    bool notesDiffer(Table &notes, const TObecnyLesniPrvek &e, const char *property)
+    {
+        if (!notes.active())
+            return false;
+        notes.setRange({double(e.RId())}, {double(e.RId())});
+        return notes.isEmpty() || joinedNotes(notes) != propText(e, property);
+    }
+
+    void stand(TPorost &p)
+    {
+        check(p, por, standMap(), {p.RId()}, [&] { return notesDiffer(porPozn, p, "POR_TEXT"); });
+        for (auto *e : ChildrenOf<TKategorie1>(p.ExistujiciKategorie1Mn()))
+            check(*e, prekryv, categoryMap(), {e->RId()});
+        for (auto *e : ChildrenOf<TZvlSt>(p.ExistujiciZvlStMn()))
+            check(*e, zvlst, specialStatusMap(), {e->Vazba(), e->RId()});
+        for (auto *e : ChildrenOf<TBezlesi>(p.ExistujiciBezlesiMN()))
+            check(*e, bzl, nonStockedMap(), {e->RId()});
+        for (auto *e : ChildrenOf<TJinyPozemek>(p.ExistujiciJinyPozemekMN()))
+            check(*e, jine, otherLandMap(), {e->RId()});
+        for (auto *e : ChildrenOf<TOstatni>(p.ExistujiciOstatniMN()))
+            check(*e, ost, otherAreaMap(), {e->RId()});
+        for (auto *g : ChildrenOf<TPorostniSkupina>(p.ExistujiciPorostniSkupinaMN())) {
+            check(*g, sk, standGroupMap(), {g->RId()}, [&] { return notesDiffer(psPozn, *g, "PSK_TEXT"); });
+            for (TEtaz *e : ChildrenOf<TEtaz>(g->ExistujiciEtazMN()))
+                storey(*e);
+        }
+    }
+
+    void storey(TEtaz &e)
+    {
+        check(e, etaz, storeyMap(), {e.RId()}, [&] {
+            const double id = e.RId();
+            const std::tuple<Table *, int, int> views[] = {{&pror, 12, 12}, {&tv, 11, 11}, {&to, 10, 10}};
+            for (const auto &[view, from, to_] : views)
+                if (view->active())
+                    view->setRange({id, from, 0}, {id, to_, 1e15});
+            TEtaz stored;
+            readProposals(pror, tv, to, stored, ctx);
+            for (const char *p : {"PRO_P", "PRO_NAL", "PRO_POC", "TV_P", "TV_NAL", "TV_POC", "TO_P", "TO_NAL", "TO_DUVOD"})
+                if (propText(stored, p) != propText(e, p))
+                    return true;
+            return false;
+        });
+        for (TZalesneni *z : ChildrenOf<TZalesneni>(e.ExistujiciZalesneniMN()))
+            check(*z, navrh, afforestationMap(), {z->RId()});
+        ScopedSwitch<bool> bark(BezKury, false);
+        for (TDrevina *d : ChildrenOf<TDrevina>(e.ExistujiciDrevinaMN())) {
+            check(*d, dr, speciesMap(), {d->RId()}, [&] {
+                for (const auto &[map, id] : {std::pair{&speciesTendingMap(), d->FId_TV},
+                                              std::pair{&speciesRenewalMap(), d->FId_TO}})
+                    if (id != 0 && navrh.active() && navrh.findKey({double(id)}) && rowDiffers(*map, *d, navrh, ctx))
+                        return true;
+                return false;
+            });
+            for (TPoskozeni *p : ChildrenOf<TPoskozeni>(d->ExistujiciPoskozeniMN()))
+                check(*p, posk, damageMap(), {p->Vazba(), forest::DigitsToInt(p->Puvodni_oznaceni())});
+        }
+    }
+
+    MapContext ctx;
+    Table odd, dl, por, sk, etaz, dr, navrh, posk, bzl, jine, ost, prekryv, zvlst, porPozn, psPozn, pror, tv, to;
+};
+
+class Writer {
+public:
+    Writer(TOvr98 &m, TVcetneBarev barvy) : m(m), ctx(MapContext::from(m.settings(), barvy)) {}
+
+    // The whole compartment as new rows.
+    void wholeCompartment(TOddeleni &odd)
+    {
+        const QString ODD = QString::number(propInt(odd, "ODD"));
+        forest::ShowProgressText(QStringLiteral("V UlozOddeleni_DB98 ") + ODD);
+        forest::ShowProgressText(QStringLiteral("Pred uloz polozky ") + ODD);
+        append(odd, m.TB_ODD, [&] { m.PridejRadekOdd(); }, compartmentMap());
+        forest::ShowProgressText(QStringLiteral("Za uloz polozky ") + ODD);
+        for (TDilec *dil : ChildrenOf<TDilec>(odd.ExistujiciDilecMN())) {
+            forest::ShowProgressText(QStringLiteral("Pred uloz dilec  ") + ODD + dil->DIL());
+            newSubCompartment(*dil);
+            forest::ShowProgressText(QStringLiteral("Za uloz dilec  ") + ODD + dil->DIL());
+        }
+        forest::ShowProgressText(QStringLiteral("Koncim UlozOddeleni_DB98 ") + ODD);
+    }
+
+    // What changed since the compartment was read; false when its row is
+    // not found.
+    bool changes(TOddeleni &odd)
+    {
+        if (!m.nastavOddeleniObj(&odd)) {
+            port::showMessage(QStringLiteral(" Nepodařilo se mi nastavit oddělení ") +
+                              QString::number(propInt(odd, "ODD")) +
+                              QStringLiteral(" pravděpodobně není vyplněna vazba v tabulce ODDELENI.DB. Změny nebudou uloženy."));
+            return false;
+        }
+        ChangeMarker(m, ctx).mark(odd);
+        rewriteWhenChanged(odd, m.TB_ODD, compartmentMap());
+        for (TDilec *dil : ChildrenOf<TDilec>(odd.ExistujiciDilecMN())) {
+            if (isNew(*dil)) {
+                newSubCompartment(*dil);
+                continue;
+            }
+            if (!dil->GetBylEditovanNeboNoveVytvorenRekurz() || !m.nastavDilecObj(dil))
+                continue;
+            rewriteWhenChanged(*dil, m.TB_DL, subCompartmentMap());
+            for (TPorost *por : ChildrenOf<TPorost>(dil->ExistujiciPorostMN())) {
+                if (isNew(*por)) {
+                    newStand(*por);
+                    continue;
+                }
+                if (por->GetBylEditovanNeboNoveVytvorenRekurz() && m.nastavPorostObj(por))
+                    standChanges(*por);
+            }
+        }
+        return true;
+    }
+
+private:
+    static bool isNew(const TObecnyLesniPrvek &e) { return e.GetBylNoveVytvoren() || e.RId() == -1; }
+
+    // Whether the element has to be written into its positioned row: it is
+    // marked edited, or the row no longer holds its values (it is marked
+    // then). `extra` tells of values kept outside the row.
+    bool changed(TObecnyLesniPrvek &e, Table &t, const LevelMap &map, bool extra = false)
+    {
+        if (e.BylEditovan())
+            return true;
+        if (extra || rowDiffers(map, e, t, ctx)) {
+            e.SetBylEditovan(true);
+            return true;
+        }
+        return false;
+    }
+
+    void write(TObecnyLesniPrvek &e, Table &t, const LevelMap &map)
+    {
+        if (t.state() != bde::DataSetState::Edit && t.state() != bde::DataSetState::Insert)
+            t.edit();
+        writeRow(map, e, t, ctx);
+        t.post();
+    }
+
+    bool rewriteWhenChanged(TObecnyLesniPrvek &e, Table &t, const LevelMap &map, bool extra = false)
+    {
+        if (!changed(e, t, map, extra))
+            return false;
+        write(e, t, map);
+        ++g_counts.rewritten;
+        return true;
+    }
+
+    // Appends the element's row, takes over its ID and VAZBA, writes it.
+    void append(TObecnyLesniPrvek &e, Table &t, const std::function<void()> &add, const LevelMap &map)
+    {
+        add();
+        e.SetRId(intOf(t, "ID"));
+        e.SetVazba(intOf(t, "VAZBA"));
+        write(e, t, map);
+        ++g_counts.appended;
+    }
+
+    // Stand and group notes: pieces of 255 characters, one row each in row
+    // order; surplus rows are deleted. Each row keeps the ID the counter
+    // gave it (the ID is the tables' key, so it cannot number the pieces).
+    void writeNotes(Table &t, const QString &text, TColor colour, const std::function<void()> &add)
+    {
+        const QStringList pieces = notePieces(text, t);
+        t.first();
+        for (const QString &piece : pieces) {
+            if (t.eof())
+                add();
+            else
+                t.edit();
+            t.setValue(QStringLiteral("POZNAMKA"), piece);
+            if (ctx.colours == VcetneBarvy1 && t.fieldIndex(QStringLiteral("Poznamka_br")) >= 0)
+                t.setValue(QStringLiteral("Poznamka_br"), KodZBarvy(colour));
+            t.post();
+            t.next();
+        }
+        t.first();
+        t.moveBy(int(pieces.size()));
+        while (!t.eof() && t.recNo() > pieces.size())
+            t.remove();
+    }
+
+    bool notesDiffer(Table &t, const QString &text) { return joinedNotes(t) != text || t.isEmpty(); }
+
+    void standNotes(TPorost &por)
+    {
+        writeNotes(m.TB_POR_POZN, propText(por, "POR_TEXT"), por.GetBarva(QStringLiteral("POR_TEXT")),
+                   [&] { m.PridejRadekPOR_POZN(); });
+    }
+
+    void groupNotes(TPorostniSkupina &psk)
+    {
+        writeNotes(m.TB_PS_POZN, propText(psk, "PSK_TEXT"), psk.GetBarva(QStringLiteral("PSK_TEXT")),
+                   [&] { m.PridejRadekPS_POZN(); });
+    }
+
+    // ---- whole subtrees as new rows
+
+    void newSubCompartment(TDilec &dil)
+    {
+        append(dil, m.TB_DL, [&] { m.PridejRadekDil(); }, subCompartmentMap());
+        for (TPorost *por : ChildrenOf<TPorost>(dil.ExistujiciPorostMN())) {
+            forest::ShowProgressText(QStringLiteral("Pred uloz porost  ") + por->CeleOznaceni());
+            newStand(*por);
+        }
+    }
+
+    void newStand(TPorost &por)
+    {
+        append(por, m.TB_Porost, [&] { m.PridejRadekPor(); }, standMap());
+        standNotes(por);
+        for (auto *e : ChildrenOf<TKategorie1>(por.ExistujiciKategorie1Mn()))
+            append(*e, m.TB_PREKRYV1, [&] { m.PridejRadekPrekryv1(); }, categoryMap());
+        for (auto *e : ChildrenOf<TZvlSt>(por.ExistujiciZvlStMn()))
+            append(*e, m.Tb_ZvlSt, [&] { m.PridejRadekZvlSt(); }, specialStatusMap());
+        for (auto *e : ChildrenOf<TBezlesi>(por.ExistujiciBezlesiMN()))
+            append(*e, m.Tb_BZL, [&] { m.PridejRadekBezlesi(); }, nonStockedMap());
+        for (auto *e : ChildrenOf<TPorostniSkupina>(por.ExistujiciPorostniSkupinaMN()))
+            newGroup(*e);
+        for (auto *e : ChildrenOf<TJinyPozemek>(por.ExistujiciJinyPozemekMN()))
+            append(*e, m.Tb_jine, [&] { m.PridejRadekJinyPozemek(); }, otherLandMap());
+        for (auto *e : ChildrenOf<TOstatni>(por.ExistujiciOstatniMN()))
+            append(*e, m.Tb_OST, [&] { m.PridejRadekOstatni(); }, otherAreaMap());
+    }
+
+    void newGroup(TPorostniSkupina &psk)
+    {
+        append(psk, m.TB_SK, [&] { m.PridejRadekPS(); }, standGroupMap());
+        groupNotes(psk);
+        for (TEtaz *etaz : ChildrenOf<TEtaz>(psk.ExistujiciEtazMN()))
+            newStorey(*etaz);
+    }
+
+    void newStorey(TEtaz &etaz)
+    {
+        append(etaz, m.TB_ETAZ, [&] { m.PridejRadekEtaz(); }, storeyMap());
+        m.nastavSetrange();
+        cleaning(etaz);
+        VypocitejPlochyDrevin(etaz);
+        for (TDrevina *dr : ChildrenOf<TDrevina>(etaz.ExistujiciDrevinaMN()))
+            newSpecies(*dr, etaz);
+        for (TZalesneni *zal : ChildrenOf<TZalesneni>(etaz.ExistujiciZalesneniMN()))
+            newAfforestation(*zal, etaz);
+    }
+
+    void newSpecies(TDrevina &dr, TEtaz &etaz)
+    {
+        {
+            ScopedSwitch<bool> bark(BezKury, false);
+            append(dr, m.TB_DR, [&] { m.PridejRadekDrev(); }, speciesMap());
+            speciesProposals(dr, etaz);
+        }
+        for (TPoskozeni *e : ChildrenOf<TPoskozeni>(dr.ExistujiciPoskozeniMN()))
+            newDamage(*e, dr);
+    }
+
+    void newDamage(TPoskozeni &e, TDrevina &dr)
+    {
+        m.PridejRadekPosk();
+        e.SetRId(0);
+        e.SetVazba(dr.RId());
+        write(e, m.Tb_Poskoz, damageMap());
+        ++g_counts.appended;
+    }
+
+    void newAfforestation(TZalesneni &zal, TEtaz &etaz)
+    {
+        m.PridejNavrh();
+        zal.SetRId(intOf(m.Tb_navrh1, "ID"));
+        zal.SetVazba(intOf(m.Tb_navrh1, "VAZBA"));
+        writeAfforestation(zal, etaz);
+        ++g_counts.appended;
+    }
+
+    void writeAfforestation(TZalesneni &zal, TEtaz &etaz)
+    {
+        Table &t = m.Tb_navrh1;
+        if (t.state() != bde::DataSetState::Edit && t.state() != bde::DataSetState::Insert)
+            t.edit();
+        const QString kind = propText(etaz, "ZAL_DRUH");
+        t.setValue(QStringLiteral("N_Druh_vykonu"), forest::DigitsOrZero(kind).toInt());
+        writeRow(afforestationMap(), zal, t, ctx);
+        if (ctx.colours == VcetneBarvy1 && t.fieldIndex(QStringLiteral("N_Druh_vykonu_br")) >= 0)
+            t.setValue(QStringLiteral("N_Druh_vykonu_br"), KodZBarvy(etaz.GetBarva(QStringLiteral("ZAL_DRUH"))));
+        t.post();
+        zal.SetPuvodni_oznaceni(kind);
+    }
+
+    // The cleaning row of a storey: kept while it has a value, else deleted.
+    void cleaning(TEtaz &etaz)
+    {
+        const bool any = !forest::SameToDecimals(3, propReal(etaz, "PRO_P"), 0.0) ||
+                         !propText(etaz, "PRO_NAL").trimmed().isEmpty() || propInt(etaz, "PRO_POC") != 0;
+        Table &view = m.TB_Pror;
+        const bool shows = view.active() && !view.isEmpty();
+        if (!any) {
+            if (shows)
+                m.SmazPror();
+            return;
+        }
+        Table &t = m.Tb_navrh1;
+        bool found = false;
+        if (shows)
+            for (t.first(); !t.eof(); t.next())
+                if (textOf(t, "N_Zkratka_dreviny") == QLatin1String("000") && intOf(t, "N_Druh_vykonu") == 12) {
+                    found = true;
+                    break;
+                }
+        if (found && !rowDiffers(storeyCleaningMap(), etaz, t, ctx))
+            return;
+        if (!found)
+            m.PridejNavrh();
+        else
+            t.edit();
+        t.setValue(QStringLiteral("N_Zkratka_dreviny"), QStringLiteral("000"));
+        t.setValue(QStringLiteral("N_Druh_vykonu"), 12);
+        writeRow(storeyCleaningMap(), etaz, t, ctx);
+        t.post();
+    }
+
+    // Tending and renewal-felling rows of a species after its row.
+    void speciesProposals(TDrevina &dr, TEtaz &etaz)
+    {
+        m.nastavSetrange();
+        struct Kind {
+            Table *view;
+            const LevelMap *own;
+            const LevelMap *storey;
+            const char *area;
+            const char *urgency;
+            const char *count;
+            const char *storeyCount;
+            int TDrevina::*id;
+            const char *carrier;
+            int code;
+        };
+        const Kind kinds[] = {
+            {&m.TB_NAVRH, &speciesTendingMap(), &storeyTendingMap(), "TV_P", "TV_NAL", "TV_POC", "Etaz_TV",
+             &TDrevina::FId_TV, "JedinaProTV_P", 11},
+            {&m.TB_TEZOB, &speciesRenewalMap(), &storeyRenewalMap(), "TO_P", "TO_NAL", "TO_DUVOD", "Etaz_TO",
+             &TDrevina::FId_TO, "JedinaProTO_P", 10},
+        };
+        for (const Kind &k : kinds) {
+            Table &t = *k.view;
+            if (!t.active())
+                continue;
+            const bool active = !forest::SameToDecimals(3, propReal(etaz, k.area), 0.0) ||
+                                !forest::StripBlanks(propText(etaz, k.urgency)).isEmpty() ||
+                                !forest::StripBlanks(propText(etaz, k.count)).remove(QLatin1Char('0')).isEmpty() ||
+                                (hasProp(etaz, k.storeyCount) && propInt(etaz, k.storeyCount) > 0);
+            const bool found = dr.*k.id != 0 && t.locate(QStringLiteral("ID"), dr.*k.id);
+            if (!active) {
+                if (found)
+                    t.remove();
+                continue;
+            }
+            double area = 0.0;
+            bool someCarrier = false;
+            for (TDrevina *other : ChildrenOf<TDrevina>(etaz.ExistujiciDrevinaMN()))
+                someCarrier |= propInt(*other, k.carrier) != 0;
+            if (someCarrier && propInt(dr, k.carrier) != 0)
+                area = propReal(etaz, k.area);
+            else if (!someCarrier && propReal(etaz, k.area) > 0.001) {
+                area = propReal(etaz, k.area);
+                setProp(dr, k.carrier, 1);
+            }
+            if (found) {
+                t.edit();
+            } else {
+                if (k.code == 11)
+                    m.PridejNavrhTV();
+                else
+                    m.PridejNavrhTO();
+                dr.*k.id = intOf(t, "ID");
+            }
+            t.setValue(QStringLiteral("N_Zkratka_dreviny"), dr.FDR_ZKR);
+            t.setValue(QStringLiteral("N_Druh_vykonu"), k.code);
+            if (k.code == 10 && ctx.colours == VcetneBarvy1) {
+                // How the renewal felling came about: "1" typed, "2" and "3"
+                // proposed (blue) for the storey, with or without the volume.
+                QString how = QStringLiteral("1");
+                if (JeModraBarva(etaz.GetBarva(QStringLiteral("TO_P_QOB"))))
+                    how = JeModraBarva(dr.GetBarva(QStringLiteral("DR_TO"))) ? QStringLiteral("2") : QStringLiteral("3");
+                setProp(dr, "ZpZadTO", how);
+            }
+            writeRow(*k.own, dr, t, ctx);
+            writeRow(*k.storey, etaz, t, ctx);
+            t.setValue(QStringLiteral("N_Plocha"), area);
+            t.post();
+        }
+    }
+
+    // Whether a species' own proposal rows differ from its values.
+    bool proposalsDiffer(TDrevina &dr)
+    {
+        m.nastavSetrange();
+        for (auto [t, map, id] : {std::tuple{&m.TB_NAVRH, &speciesTendingMap(), dr.FId_TV},
+                                  std::tuple{&m.TB_TEZOB, &speciesRenewalMap(), dr.FId_TO}})
+            if (id != 0 && t->active() && t->locate(QStringLiteral("ID"), id) && rowDiffers(*map, dr, *t, ctx))
+                return true;
+        return false;
+    }
+
+    // Whether the storey's proposal values differ from what its views hold.
+    bool storeyProposalsDiffer(TEtaz &etaz)
+    {
+        TEtaz stored;
+        readProposals(m.TB_Pror, m.TB_NAVRH, m.TB_TEZOB, stored, ctx);
+        for (const char *p : {"PRO_P", "PRO_NAL", "PRO_POC", "TV_P", "TV_NAL", "TV_POC", "TO_P", "TO_NAL", "TO_DUVOD"})
+            if (propText(stored, p) != propText(etaz, p))
+                return true;
+        return false;
+    }
+
+    // ---- changes below a stand
+
+    void standChanges(TPorost &por)
+    {
+        const bool notes = notesDiffer(m.TB_POR_POZN, propText(por, "POR_TEXT"));
+        if (rewriteWhenChanged(por, m.TB_Porost, standMap(), notes))
+            standNotes(por);
+        landChanges<TBezlesi>(por.ExistujiciBezlesiMN(), m.Tb_BZL, nonStockedMap(), [&] { m.PridejRadekBezlesi(); },
+                              [&](TBezlesi *e) { return m.nastavBezlesiObj(e); });
+        landChanges<TJinyPozemek>(por.ExistujiciJinyPozemekMN(), m.Tb_jine, otherLandMap(),
+                                  [&] { m.PridejRadekJinyPozemek(); },
+                                  [&](TJinyPozemek *e) { return m.nastavJinyPozemekObj(e); });
+        landChanges<TOstatni>(por.ExistujiciOstatniMN(), m.Tb_OST, otherAreaMap(), [&] { m.PridejRadekOstatni(); },
+                              [&](TOstatni *e) { return m.nastavOstatniObj(e); });
+        landChanges<TKategorie1>(por.ExistujiciKategorie1Mn(), m.TB_PREKRYV1, categoryMap(),
+                                 [&] { m.PridejRadekPrekryv1(); },
+                                 [&](TKategorie1 *e) { return m.nastavKategorie1Obj(e); });
+        for (TZvlSt *e : ChildrenOf<TZvlSt>(por.ExistujiciZvlStMn())) {
+            const bool isNewStatus = isNew(*e);
+            if (!isNewStatus && !(e->BylEditovan() && m.nastavZvlStObj(e)))
+                continue;
+            // The stand's own status column follows its statuses.
+            if (m.nastavPorostObj(&por)) {
+                write(por, m.TB_Porost, standMap());
+                ++g_counts.rewritten;
+            }
+            if (isNewStatus) {
+                append(*e, m.Tb_ZvlSt, [&] { m.PridejRadekZvlSt(); }, specialStatusMap());
+            } else if (m.nastavZvlStObj(e)) {
+                write(*e, m.Tb_ZvlSt, specialStatusMap());
+                ++g_counts.rewritten;
+            }
+        }
+        for (TPorostniSkupina *psk : ChildrenOf<TPorostniSkupina>(por.ExistujiciPorostniSkupinaMN())) {
+            if (isNew(*psk)) {
+                newGroup(*psk);
+                continue;
+            }
+            if (!psk->GetBylEditovanNeboNoveVytvorenRekurz() || !m.nastavSkupinuObj(psk))
+                continue;
+            const bool own = changed(*psk, m.TB_SK, standGroupMap(),
+                                     notesDiffer(m.TB_PS_POZN, propText(*psk, "PSK_TEXT")));
+            bool below = false;
+            for (TEtaz *etaz : ChildrenOf<TEtaz>(psk->ExistujiciEtazMN())) {
+                if (isNew(*etaz)) {
+                    newStorey(*etaz);
+                    below = true;
+                } else if (etaz->GetBylEditovanNeboNoveVytvorenRekurz() && m.nastavEtazObj(etaz)) {
+                    below |= storeyChanges(*etaz);
+                }
+            }
+            // A group is written again whenever it or anything below changed.
+            if ((own || below) && m.nastavSkupinuObj(psk)) {
+                write(*psk, m.TB_SK, standGroupMap());
+                groupNotes(*psk);
+                ++g_counts.rewritten;
+            }
+        }
+    }
+
+    template <typename T>
+    void landChanges(TLesniMnozina *set, Table &t, const LevelMap &map, const std::function<void()> &add,
+                     const std::function<bool(T *)> &find)
+    {
+        for (T *e : ChildrenOf<T>(set)) {
+            if (isNew(*e))
+                append(*e, t, add, map);
+            else if (e->BylEditovan() && find(e))
+                rewriteWhenChanged(*e, t, map);
+        }
+    }
+
+    // The storey and what hangs below it; true when anything was written.
+    bool storeyChanges(TEtaz &etaz)
+    {
+        m.nastavSetrange();
+        const bool own = rewriteWhenChanged(etaz, m.TB_ETAZ, storeyMap(), storeyProposalsDiffer(etaz));
+        bool any = own;
+        m.nastavSetrange();
+        if (own) {
+            cleaning(etaz);
+            // The species' proposal rows follow the storey's new values.
+            for (TDrevina *dr : ChildrenOf<TDrevina>(etaz.ExistujiciDrevinaMN()))
+                dr->SetBylEditovan(true);
+        }
+        for (TZalesneni *zal : ChildrenOf<TZalesneni>(etaz.ExistujiciZalesneniMN())) {
+            if (isNew(*zal)) {
+                newAfforestation(*zal, etaz);
+                any = true;
+            } else if (zal->BylEditovan() && m.nastavZalesneniObj1(zal)) {
+                writeAfforestation(*zal, etaz);
+                ++g_counts.rewritten;
+                any = true;
+            }
+        }
+        for (TDrevina *dr : ChildrenOf<TDrevina>(etaz.ExistujiciDrevinaMN())) {
+            if (isNew(*dr)) {
+                newSpecies(*dr, etaz);
+                any = true;
+                continue;
+            }
+            if (!dr->GetBylEditovanNeboNoveVytvorenRekurz() || !m.nastavDrevinuObj(dr))
+                continue;
+            {
+                // The species row stays current while it is written; its
+                // proposal rows are other tables.
+                ScopedSwitch<bool> bark(BezKury, false);
+                if (changed(*dr, m.TB_DR, speciesMap(), proposalsDiffer(*dr))) {
+                    write(*dr, m.TB_DR, speciesMap());
+                    ++g_counts.rewritten;
+                    speciesProposals(*dr, etaz);
+                    any = true;
+                }
+            }
+            for (TPoskozeni *e : ChildrenOf<TPoskozeni>(dr->ExistujiciPoskozeniMN())) {
+                if (isNew(*e)) {
+                    newDamage(*e, *dr);
+                    any = true;
+                } else if (e->BylEditovan() && m.nastavPoskozeniObj(e)) {
+                    any |= rewriteWhenChanged(*e, m.Tb_Poskoz, damageMap());
+                }
+            }
+        }
+        return any;
+    }
+
+    TOvr98 &m;
+    MapContext ctx;
+};
+
+// Runs one save under a journal: on any failure every table is put back.
+bool journalled(TOddeleni &odd, TOvr98 &m, const std::function<bool()> &save)
+{
+    g_counts = {};
+    RowJournal journal(m);
+    try {
+        const bool done = save();
+        journal.commit();
+        return done;
+    } catch (const std::exception &error) {
+        QString restored;
+        try {
+            journal.restore();
+        } catch (const std::exception &again) {
+            restored = QStringLiteral(" Tabulky se nepodařilo vrátit: ") + errorText(again);
+        }
+        port::showError(QStringLiteral("Změny oddělení ") + QString::number(propInt(odd, "ODD")) +
+                        QStringLiteral(" nebyly uloženy: ") + errorText(error) + restored);
+        return false;
+    }
+}
+
+} // namespace
+
+struct Gen98CompartmentReader::Impl {
+    Impl(TOvr98 &module, TVcetneBarev barvy) : module(module), reader(module, barvy) {}
+    TOvr98 &module;
+    Reader reader;
+};
+
+Gen98CompartmentReader::Gen98CompartmentReader(TOvr98 &module, TVcetneBarev barvy)
+    : m_impl(std::make_unique<Impl>(module, barvy))
+{
+}
+
+Gen98CompartmentReader::~Gen98CompartmentReader() = default;
+
+std::unique_ptr<TOddeleni> Gen98CompartmentReader::next()
+{
+    if (!m_impl->module.TB_ODD.active() || m_impl->module.TB_ODD.eof())
+        return nullptr;
+    return m_impl->reader.compartment();
+}
+
+std::unique_ptr<TOddeleni> NactiOddeleni_DB98(TOvr98 &module, TVcetneBarev barvy)
+{
+    if (!module.TB_ODD.active() || module.TB_ODD.eof())
+        return nullptr;
+    return Reader(module, barvy).compartment();
+}
+
+std::unique_ptr<TOddeleni> NactiOddeleniDleCisla_DB98(const QString &cislo, TOvr98 &module, TVcetneBarev barvy)
+{
+    const int wanted = forest::StripBlanks(cislo).toInt();
+    Table &t = module.TB_ODD;
+    if (!t.active())
+        return nullptr;
+    for (t.first(); !t.eof(); t.next())
+        if (intOf(t, "ODD") == wanted)
+            return Reader(module, barvy).compartment();
+    return nullptr;
+}
+
+namespace {
+
+// The first listed group of the stand takes the storeys of the others.
+void mergeGroups(TPorost &por, const QStringList &designations)
+{
+    TPorostniSkupinaMN *set = por.PorostniSkupinaMN();
+    std::vector<TPorostniSkupina *> listed;
+    for (const QString &d : designations)
+        for (TPorostniSkupina *psk : ChildrenOf<TPorostniSkupina>(set))
+            if (psk->PSK().trimmed() == d.trimmed() &&
+                std::find(listed.begin(), listed.end(), psk) == listed.end())
+                listed.push_back(psk);
+    if (listed.size() < 2)
+        return;
+    TPorostniSkupina *first = listed.front();
+    for (std::size_t i = 1; i < listed.size(); ++i) {
+        TPorostniSkupina *other = listed[i];
+        for (TEtaz *etaz : ChildrenOf<TEtaz>(other->EtazMN())) {
+            first->EtazMN()->AddElement(etaz);
+            other->EtazMN()->RemoveElement(etaz);
+        }
+        for (int k = 0; k < set->GetCount(); ++k)
+            if (set->Get(k) == other) {
+                set->FreeElementIndex(k);
+                break;
+            }
+    }
+    first->SetBylEditovan(true);
+}
+
+} // namespace
+
+void NactiSkupinyDleSQL(const QString &tablePath, TOddeleni &odd)
+{
+    const bde::LocalSql sql;
+    const QString ODD = QString::number(propInt(odd, "ODD"));
+    for (TDilec *dil : ChildrenOf<TDilec>(odd.ExistujiciDilecMN())) {
+        auto query = [&](const char *column) {
+            return sql.open(QStringLiteral("select * from '") + tablePath + QStringLiteral("'\nwhere ODDELENI=") + ODD +
+                            QStringLiteral(" and ") + QLatin1String(column) + QStringLiteral("='") + dil->DIL() +
+                            QStringLiteral("'\norder by SKUPINA"));
+        };
+        auto t = query("POROST");
+        if (t->isEmpty())
+            t = query("DILEC");
+        for (t->first(); !t->eof(); t->next()) {
+            const QStringList groups =
+                t->value(QStringLiteral("SKUPINA")).toString().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+            for (TPorost *por : ChildrenOf<TPorost>(dil->ExistujiciPorostMN()))
+                mergeGroups(*por, groups);
+        }
+    }
+}
+
+bool UlozOddeleni_DB98(TOddeleni &odd, TOvr98 &module, TVcetneBarev barvy)
+{
+    // The species and proposal handlers must not add or change rows while
+    // the compartment is written; they are put back afterwards.
+    struct Detached {
+        Table *table;
+        bde::TableEvents saved;
+    };
+    std::vector<Detached> detached;
+    for (Table *t : {&module.TB_DR, &module.TB_NAVRH, &module.TB_TEZOB}) {
+        detached.push_back({t, t->events});
+        t->events.afterInsert = {};
+        t->events.afterOpen = {};
+        t->events.afterPost = {};
+        t->events.beforeInsert = {};
+    }
+    const bool done = journalled(odd, module, [&] {
+        Writer(module, barvy).wholeCompartment(odd);
+        return true;
+    });
+    for (const Detached &d : detached)
+        d.table->events = d.saved;
+    return done;
+}
+
+bool UlozZnovuOddeleni_DB98(TOddeleni &odd, TOvr98 &module, TVcetneBarev barvy)
+{
+    if (odd.GetBylNoveVytvoren() || odd.RId() == -1)
+        return UlozOddeleni_DB98(odd, module, barvy);
+    return journalled(odd, module, [&] { return Writer(module, barvy).changes(odd); });
+}
+
+Gen98SaveCounts PosledniUlozeni_DB98()
+{
+    return g_counts;
+}
+
+} // namespace pluvo

@@ -1,0 +1,143 @@
+#pragma once
+
+// Row maps of a generation-98 plan store: for every level of the forest
+// hierarchy one table that says which column of the level's table holds
+// which published property, how the value is converted on the way in and
+// out, and which colour columns ("_br") carry the colours of which
+// properties. One engine reads a row into an element, writes an element
+// into a row, and tells whether a row still holds what the element would
+// write, so that every level is moved by the same code.
+
+#include "forest/model/e_ObecnyLesniPrvek.h"
+
+#include "platform/port/bde/Table.h"
+
+#include <span>
+
+namespace pluvo {
+
+struct PhsSettings;
+
+namespace gen98 {
+
+// How a column's value is held in the table.
+enum class Val { Int, Real, Text };
+
+// Conversions between a column and its property.
+enum class Conv {
+    None,
+    Rounded,        // reals read rounded to 6 decimals
+    LesUrad,        // written with 200000 added below 200000
+    TerTyp,         // "0" reads as empty; written as its digits, "0" without
+    DigitsOrZero,   // written as the digits of the text, "0" without
+    DigitsToInt,    // read as the integer of the text's digits
+    StripBlanks,    // written with every blank removed
+    Trim,           // written without leading and trailing blanks
+    HalfAwayCents,  // written rounded to hundredths, halves away from zero
+    Year,           // two-digit years of the store
+    Imise,          // "0/1" written as "01"
+    Empty,          // always written empty
+};
+
+// Conditions and directions of a column.
+enum Flag : unsigned {
+    Optional = 1u << 0,   // read and written only when the table has it
+    NoRead = 1u << 1,
+    NoWrite = 1u << 2,
+    Designation = 1u << 3, // the element's designation (its loaded designation follows it)
+    Park = 1u << 4,        // only in the national-park version
+    Zuru = 1u << 5,        // only in the ZURU version
+    ZiduvOrAzor = 1u << 6, // only in the versions with the nature-locality columns
+    Ziduv = 1u << 7,
+    ParkWrite = 1u << 8,   // read in every version, written only in the national-park version
+    ArealOnly = 1u << 9,   // only for stand groups, non-stocked land and other land
+    ArealWrite = 1u << 10, // read for every areal element, written only for those three
+    Protection = 1u << 11, // only when the table has EVL_KOD (the protection block)
+    ProtColour = 1u << 12, // only when the table has EVL_KOD_br
+    NotOld = 1u << 13,     // not for storeys of data of 2010 and older
+    OldOnly = 1u << 14,    // only for storeys of data of 2010 and older
+    CurrentOnly = 1u << 15, // only for storeys of the current generation
+    NonEmptyWrite = 1u << 16, // written only when the property's text is not empty
+    PostRounds = 1u << 17,    // the table's post handler rounds the real to hundredths
+};
+
+struct ColumnMap {
+    const char *column;
+    const char *property;
+    Val val;
+    Conv conv = Conv::None;
+    unsigned flags = 0;
+};
+
+// A colour column and the property whose colour it carries.
+struct ColourMap {
+    const char *column;
+    const char *property;
+    unsigned flags = 0;
+};
+
+// Which identity columns a row carries.
+enum class Identity { IdAndVazba, VazbaOnly, None };
+
+struct LevelMap {
+    const char *name; // for messages
+    std::span<const ColumnMap> columns;
+    std::span<const ColourMap> colours;
+    Identity identity = Identity::IdAndVazba;
+    // The shared columns of areal elements, moved after the level's own
+    // columns and before its own colours; `areal` says which of them apply.
+    const LevelMap *shared = nullptr;
+    bool areal = false;
+};
+
+// What a row map is applied under.
+struct MapContext {
+    TVcetneBarev colours = BezBarvy1;
+    bool park = false, zuru = false, ziduv = false, vovAzor = false;
+    bool oldData = false; // storeys of data of 2010 and older
+    static MapContext from(const PhsSettings &settings, TVcetneBarev colours);
+};
+
+// The maps of the levels.
+const LevelMap &compartmentMap();
+const LevelMap &subCompartmentMap();
+const LevelMap &standMap();
+const LevelMap &standGroupMap();
+const LevelMap &arealSharedMap(); // the shared columns of areal elements
+const LevelMap &storeyMap();
+const LevelMap &speciesMap();
+const LevelMap &damageMap();
+const LevelMap &afforestationMap();
+const LevelMap &nonStockedMap();
+const LevelMap &otherLandMap();
+const LevelMap &otherAreaMap();
+const LevelMap &categoryMap();
+const LevelMap &specialStatusMap();
+// A storey's proposal values in the first row of its cleaning, tending and
+// renewal-felling views, and a species' own tending and renewal-felling rows.
+const LevelMap &storeyCleaningMap();
+const LevelMap &storeyTendingMap();
+const LevelMap &storeyRenewalMap();
+const LevelMap &speciesTendingMap();
+const LevelMap &speciesRenewalMap();
+
+// Fills the element from the current row: identity (ID, VAZBA), columns,
+// and with colours the colour columns. A mandatory column the table lacks
+// raises a bde::BdeError.
+void readRow(const LevelMap &map, TObecnyLesniPrvek &e, bde::Table &t, const MapContext &ctx);
+// Puts the element's values into the current row (in edit or insert
+// state); identity columns keep their values. Does not post.
+void writeRow(const LevelMap &map, TObecnyLesniPrvek &e, bde::Table &t, const MapContext &ctx);
+// Whether the current row differs from what writeRow would put into it.
+bool rowDiffers(const LevelMap &map, const TObecnyLesniPrvek &e, bde::Table &t, const MapContext &ctx);
+
+// Property values by name, converted from and to the property's kind.
+QString propText(const TObecnyLesniPrvek &e, const char *property);
+qint64 propInt(const TObecnyLesniPrvek &e, const char *property);
+double propReal(const TObecnyLesniPrvek &e, const char *property);
+void setProp(TObecnyLesniPrvek &e, const char *property, const QVariant &value);
+// Whether the element's class publishes the property.
+bool hasProp(const TObecnyLesniPrvek &e, const char *property);
+
+} // namespace gen98
+} // namespace pluvo

@@ -1,0 +1,243 @@
+#include "forest/stores/paradox/tests/Gen98Fixture.h"
+
+#include "forest/model/HierarchyHelpers.h"
+#include "forest/model/e_Drevina.h"
+#include "forest/model/e_HierarchieMnoziny.h"
+#include "forest/model/e_NeporostniPrvky.h"
+#include "forest/model/e_Oddeleni.h"
+#include "forest/model/e_PorostniSkupina.h"
+#include "forest/model/e_RadkyPorostu.h"
+#include "forest/stores/paradox/Gen98Compartment.h"
+#include "forest/stores/paradox/Gen98RowMaps.h"
+#include "forest/stores/paradox/Gen98Schema.h"
+#include "forest/stores/paradox/Ovr98.h"
+
+#include "platform/port/bde/TableFiles.h"
+#include "platform/port/bde/paradox/tests/PxlibReader.h"
+
+#include <QDir>
+
+namespace pluvo::gen98::testing {
+
+StoreFolder::StoreFolder()
+{
+    QDir(m_dir.path()).mkpath(QStringLiteral("prog/CISELNIK"));
+    m_source = m_dir.path() + QStringLiteral("/zdroj");
+    m_program = m_dir.path() + QStringLiteral("/prog");
+}
+
+void StoreFolder::create()
+{
+    createCodeLists(m_program + QStringLiteral("/CISELNIK"));
+    TOvr98::createStore(m_source);
+    auto m = open();
+    m->TB_LHC.insert();
+    m->TB_LHC.setValue(QStringLiteral("ID"), 1);
+    m->TB_LHC.setValue(QStringLiteral("LHC_KOD"), 123456);
+    m->TB_LHC.setValue(QStringLiteral("LHC_PN_PRO"), 1);
+    m->TB_LHC.post();
+}
+
+std::unique_ptr<TOvr98> StoreFolder::open() const
+{
+    auto m = std::make_unique<TOvr98>(m_program);
+    m->openSource(m_source);
+    m->TB_LHC.first();
+    return m;
+}
+
+TableRows StoreFolder::rowsByPxlib() const
+{
+    TableRows out;
+    for (const TableDef &t : dataTables()) {
+        const QString db = bde::tablePath(m_source, t.file);
+        QString px = db;
+        px.replace(px.size() - 3, 3, QStringLiteral(".PX"));
+        const auto read = bde::paradox::testing::readWithPxlib(db, QFile::exists(px) ? px : QString());
+        auto &rows = out[t.file];
+        for (const auto &row : read.rows) {
+            QStringList values;
+            for (const QVariant &v : row)
+                values << v.toString();
+            rows.push_back(values.join(QLatin1Char('|')));
+        }
+    }
+    return out;
+}
+
+TObecnyLesniPrvek *addTo(TLesniMnozina *set, const QString &designation)
+{
+    set->SetNovyPrvek(designation);
+    return dynamic_cast<TObecnyLesniPrvek *>(set->AktualniPrvek());
+}
+
+namespace {
+
+void set(TObecnyLesniPrvek *e, std::initializer_list<std::pair<const char *, QVariant>> values)
+{
+    for (const auto &[property, value] : values)
+        setProp(*e, property, value);
+}
+
+} // namespace
+
+std::unique_ptr<TOddeleni> makeCompartment(int oddNumber, int speciesPerStorey, int groupsPerStand)
+{
+    auto odd = std::make_unique<TOddeleni>();
+    set(odd.get(), {{"ODD", oddNumber}});
+    for (const char *dilName : {"A", "B"}) {
+        auto *dil = static_cast<TDilec *>(addTo(odd->DilecMN(), QString::fromLatin1(dilName)));
+        set(dil, {{"DIL", QString::fromLatin1(dilName)}});
+        auto *por = static_cast<TPorost *>(addTo(dil->PorostMN(), QStringLiteral("1")));
+        set(por, {{"POR", "1"},
+                  {"MAJ_KOD", "M" + QString::number(oddNumber)},
+                  {"MAJ_DRUH", 2},
+                  {"PAS_OHR", "A"},
+                  {"LES_OBL", "16"},
+                  {"KAT_SPEC", 3},
+                  {"SDR_POR", "1"},
+                  {"DRUH_POZ", "10"},
+                  {"POR_TEXT", QString(300, QLatin1Char('p')) + QString::number(oddNumber)}});
+        set(addTo(por->Kategorie1Mn(), QStringLiteral("10a")), {{"KATEGORIE", "10a"}});
+        set(addTo(por->ZvlStMn(), QStringLiteral("5")), {{"ZVL_STATUT", "5"}});
+        set(addTo(por->BezlesiMN(), QStringLiteral("1")),
+            {{"BZL", 1}, {"KU_KOD", 600001}, {"LLES_URAD", 200123}, {"Plocha", 0.25}, {"BZL_DRUH", "B"}});
+        set(addTo(por->JinyPozemekMN(), QStringLiteral("2")), {{"JP", 2}, {"DRUH_POZ", "2"}, {"Plocha", 0.5}, {"LLES_URAD", 200050}});
+        set(addTo(por->OstatniMN(), QStringLiteral("3")), {{"OST", 3}, {"DRUH_POZ", "x"}, {"Plocha", 0.75}, {"LLES_URAD", 200050}});
+        for (int g = 1; g <= groupsPerStand; ++g) {
+            auto *psk = static_cast<TPorostniSkupina *>(addTo(por->PorostniSkupinaMN(), QString::number(g)));
+            set(psk, {{"PSK", QString::number(g)},
+                      {"LLES_URAD", 200100 + g},
+                      {"KU_KOD", 600001},
+                      {"HOSP_TVAR", "V"},
+                      {"PSK_P", 1.25 + g},
+                      {"PSK_P0", 1.5},
+                      {"PSK_V", 2.5},
+                      {"SLT", "3K"},
+                      {"LT", "3K1"},
+                      {"PSK_TEXT", "skupina " + QString::number(g)}});
+            for (const char *etazName : {"1", "2"}) {
+                auto *etaz = static_cast<TEtaz *>(addTo(psk->EtazMN(), QString::fromLatin1(etazName)));
+                set(etaz, {{"ETAZ", QString::fromLatin1(etazName)},
+                           {"HS", "245"},
+                           {"ETAZ_PP", 1.0},
+                           {"PODIL_ET", 100},
+                           {"OBMYTI", 100},
+                           {"VEK", 40 + g},
+                           {"ZAKM", 9},
+                           {"Rok_zjisteni_zasoby", 2007},
+                           {"MZDi", "BK 5"},
+                           {"TV_P", etazName[0] == '1' ? 1.2 : 0.0},
+                           {"TV_NAL", etazName[0] == '1' ? "1" : ""},
+                           {"PRO_P", etazName[0] == '2' ? 0.3 : 0.0}});
+                if (etazName[0] == '2')
+                    set(etaz, {{"ZAL_DRUH", "3"}});
+                static const char *const codes[] = {"SM ", "BK ", "JD ", "BO ", "MD ", "DB ", "LP ", "JS "};
+                for (int s = 0; s < speciesPerStorey; ++s) {
+                    // Codes of two letters and a blank, each once in a storey.
+                    const QString code = s < 8 ? QString::fromLatin1(codes[s])
+                                               : QString(QChar(u'A' + s / 26)) + QChar(u'A' + s % 26) + u' ';
+                    auto *dr = static_cast<TDrevina *>(addTo(etaz->DrevinaMN(), code));
+                    set(dr, {{"DR_ZKR", code},
+                             {"ZAST", 10 + s},
+                             {"TLOUSTKA", 20},
+                             {"VYSKA", 18},
+                             {"BON_A", 2},
+                             {"DR_ZAS_HA", 200 + s},
+                             {"DR_ZAS_CEL", 300 + s},
+                             {"PLOCHA_DREVINY", 0.1 * (s + 1)},
+                             {"IMISE", "1"}});
+                    if (s == 0)
+                        set(addTo(dr->PoskozeniMN(), QStringLiteral("3")), {{"POSKOZ_D", 3}, {"POSKOZ_R", 2}});
+                }
+                if (etazName[0] == '2')
+                    set(addTo(etaz->ZalesneniMN(), QStringLiteral("SM ")),
+                        {{"ZAL_P", 0.5}, {"ZAL_DR", "SM "}, {"ZAL_DR_P", 60}});
+            }
+        }
+    }
+    return odd;
+}
+
+namespace {
+
+struct LevelOf {
+    const ClassInfo *cls;
+    const LevelMap *map;
+};
+
+const std::vector<LevelOf> &levels()
+{
+    static const std::vector<LevelOf> all = {
+        {&TOddeleni::staticClass(), &compartmentMap()},       {&TDilec::staticClass(), &subCompartmentMap()},
+        {&TPorost::staticClass(), &standMap()},                {&TPorostniSkupina::staticClass(), &standGroupMap()},
+        {&TEtaz::staticClass(), &storeyMap()},                 {&TDrevina::staticClass(), &speciesMap()},
+        {&TPoskozeni::staticClass(), &damageMap()},            {&TZalesneni::staticClass(), &afforestationMap()},
+        {&TBezlesi::staticClass(), &nonStockedMap()},          {&TJinyPozemek::staticClass(), &otherLandMap()},
+        {&TOstatni::staticClass(), &otherAreaMap()},           {&TKategorie1::staticClass(), &categoryMap()},
+        {&TZvlSt::staticClass(), &specialStatusMap()},
+    };
+    return all;
+}
+
+const LevelMap *mapOf(const TObecnyLesniPrvek &e)
+{
+    for (const LevelOf &l : levels())
+        if (e.classInfo().inheritsFrom(l.cls))
+            return l.map;
+    return nullptr;
+}
+
+void dumpInto(const TObecnyLesniPrvek &e, int depth, QStringList &out)
+{
+    const LevelMap *map = mapOf(e);
+    if (!map)
+        return;
+    QStringList values;
+    auto add = [&](const LevelMap &m) {
+        for (const ColumnMap &c : m.columns)
+            if (!(c.flags & (NoRead | Park | Zuru | Ziduv | ZiduvOrAzor)) && hasProp(e, c.property))
+                values << QLatin1String(c.property) + QLatin1Char('=') + propText(e, c.property);
+    };
+    add(*map);
+    if (map->shared)
+        add(*map->shared);
+    for (const char *extra : {"POR_TEXT", "PSK_TEXT", "PRO_P", "TV_P", "TV_NAL", "ZAL_DRUH"})
+        if (hasProp(e, extra))
+            values << QLatin1String(extra) + QLatin1Char('=') + propText(e, extra);
+    out << QString(depth, QLatin1Char(' ')) + e.classInfo().name + QLatin1String(": ") + values.join(QLatin1Char(' '));
+    // The sets in the order of their classes: a reader may make them in
+    // another order than the code that built the compartment.
+    std::vector<TLesniMnozina *> sets;
+    for (TElement *child : e.Children())
+        if (auto *set = dynamic_cast<TLesniMnozina *>(child))
+            sets.push_back(set);
+    std::stable_sort(sets.begin(), sets.end(),
+                     [](TLesniMnozina *a, TLesniMnozina *b) { return a->classInfo().name < b->classInfo().name; });
+    for (TLesniMnozina *set : sets) {
+        for (int i = 0; i < set->GetCount(); ++i)
+            if (auto *member = dynamic_cast<TObecnyLesniPrvek *>(set->Get(i)))
+                dumpInto(*member, depth + 1, out);
+    }
+}
+
+} // namespace
+
+QString dump(const TObecnyLesniPrvek &e)
+{
+    QStringList out;
+    dumpInto(e, 0, out);
+    return out.join(QLatin1Char('\n'));
+}
+
+std::vector<std::unique_ptr<TOddeleni>> readAll(TOvr98 &m)
+{
+    std::vector<std::unique_ptr<TOddeleni>> out;
+    m.TB_ODD.first();
+    Gen98CompartmentReader reader(m, BezBarvy1);
+    while (auto odd = reader.next())
+        out.push_back(std::move(odd));
+    return out;
+}
+
+} // namespace pluvo::gen98::testing

@@ -1,0 +1,63 @@
+#pragma once
+
+// A generation-98 store in a temporary folder for the compartment tests and
+// the benchmark: compartments built in memory level by level, written by
+// the store's own writer, read back, and every data table as pxlib sees it.
+
+#include "forest/model/e_ObecnyLesniPrvek.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace pluvo {
+
+class TLesniMnozina;
+class TOddeleni;
+class TOvr98;
+
+namespace gen98::testing {
+
+// Every data table's rows, each row its values joined, in pxlib's order.
+using TableRows = std::map<QString, std::vector<QString>>;
+
+class StoreFolder {
+public:
+    StoreFolder();
+    bool valid() const { return m_dir.isValid(); }
+    // Creates an empty store with the header row of one unit.
+    void create();
+    std::unique_ptr<TOvr98> open() const;
+    TableRows rowsByPxlib() const;
+    // Only through our own engine: quicker, for the benchmark's comparison.
+    QString source() const { return m_source; }
+    QString root() const { return m_dir.path(); }
+    QString program() const { return m_program; }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_source, m_program;
+};
+
+// A compartment numbered `odd` with every level: sub-compartments, stands
+// with notes, categories, statuses, land rows, groups with notes, storeys
+// with proposals, species with damage and afforestation. `speciesPerStorey`
+// sets its size.
+std::unique_ptr<TOddeleni> makeCompartment(int odd, int speciesPerStorey = 2, int groupsPerStand = 2);
+
+// Element creation in a set by designation.
+TObecnyLesniPrvek *addTo(TLesniMnozina *set, const QString &designation);
+
+// A text listing every element below (and with) the compartment: its
+// class, designation and the values the store keeps, one line each.
+QString dump(const TObecnyLesniPrvek &e);
+
+// Reads every compartment of the store from the first.
+std::vector<std::unique_ptr<TOddeleni>> readAll(TOvr98 &m);
+
+} // namespace gen98::testing
+} // namespace pluvo

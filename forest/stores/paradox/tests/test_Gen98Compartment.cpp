@@ -1,0 +1,650 @@
+// Compartments of a generation-98 store written by our writer and read back:
+// every level's row map, the reader's walk with its duplicates, and the
+// incremental re-save that changes only the rows that changed, checked
+// through pxlib; a failed save leaves the store as it was.
+
+#include "forest/stores/paradox/tests/Gen98Fixture.h"
+
+#include "forest/model/HierarchyHelpers.h"
+#include "forest/model/e_Drevina.h"
+#include "forest/model/e_HierarchieMnoziny.h"
+#include "forest/model/e_NeporostniPrvky.h"
+#include "forest/model/e_Oddeleni.h"
+#include "forest/model/e_PorostniSkupina.h"
+#include "forest/model/e_RadkyPorostu.h"
+#include "forest/model/e_Vlastnosti.h"
+#include "forest/stores/paradox/Gen98Compartment.h"
+#include "forest/stores/paradox/Gen98RowMaps.h"
+#include "forest/stores/paradox/Ovr98.h"
+
+#include "platform/port/bde/Database.h"
+#include "platform/port/bde/TableFiles.h"
+#include "platform/port/ui/ScriptedHost.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include <QDir>
+
+namespace pluvo {
+namespace {
+
+using namespace gen98;
+using namespace gen98::testing;
+using bde::Table;
+
+class Gen98CompartmentTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(store.valid());
+        store.create();
+        m = store.open();
+    }
+
+    // Writes compartments 1..n whole and reopens the store.
+    void writeUnit(int n)
+    {
+        for (int i = 1; i <= n; ++i) {
+            auto odd = makeCompartment(i);
+            ASSERT_TRUE(UlozOddeleni_DB98(*odd, *m, BezBarvy1)) << host.messages().join('\n').toStdString();
+        }
+        reopen();
+    }
+
+    void reopen()
+    {
+        m.reset();
+        m = store.open();
+    }
+
+    std::unique_ptr<TOddeleni> readNumber(int n)
+    {
+        return NactiOddeleniDleCisla_DB98(QString::number(n), *m, BezBarvy1);
+    }
+
+    static TEtaz *storeyOf(TOddeleni &odd, int dil, int psk, int etaz)
+    {
+        auto *d = ChildAt<TDilec>(odd.DilecMN(), dil);
+        auto *p = ChildAt<TPorost>(d->PorostMN(), 0);
+        auto *g = ChildAt<TPorostniSkupina>(p->PorostniSkupinaMN(), psk);
+        return ChildAt<TEtaz>(g->EtazMN(), etaz);
+    }
+
+    // The rows that differ between two pictures of the store, per table.
+    static std::map<QString, std::pair<std::vector<QString>, std::vector<QString>>> changedRows(const TableRows &a,
+                                                                                               const TableRows &b)
+    {
+        std::map<QString, std::pair<std::vector<QString>, std::vector<QString>>> out;
+        for (const auto &[file, rows] : a) {
+            const auto &other = b.at(file);
+            std::vector<QString> gone, came;
+            for (const QString &r : rows)
+                if (std::find(other.begin(), other.end(), r) == other.end())
+                    gone.push_back(r);
+            for (const QString &r : other)
+                if (std::find(rows.begin(), rows.end(), r) == rows.end())
+                    came.push_back(r);
+            if (!gone.empty() || !came.empty() || rows.size() != other.size())
+                out[file] = {gone, came};
+        }
+        return out;
+    }
+
+    StoreFolder store;
+    std::unique_ptr<TOvr98> m;
+    port::ScriptedHost host;
+};
+
+// Every property a row map names is published by the class of its level,
+// so that no column is moved into a property that does not exist.
+TEST(Gen98RowMapsTest, EveryMappedPropertyExistsOnItsLevel)
+{
+    auto odd = makeCompartment(1);
+    auto *dil = ChildAt<TDilec>(odd->DilecMN(), 0);
+    auto *por = ChildAt<TPorost>(dil->PorostMN(), 0);
+    auto *psk = ChildAt<TPorostniSkupina>(por->PorostniSkupinaMN(), 0);
+    auto *etaz = ChildAt<TEtaz>(psk->EtazMN(), 0);
+    auto *dr = ChildAt<TDrevina>(etaz->DrevinaMN(), 0);
+    auto *etaz2 = ChildAt<TEtaz>(psk->EtazMN(), 1);
+    const std::pair<const LevelMap *, TObecnyLesniPrvek *> cases[] = {
+        {&compartmentMap(), odd.get()},
+        {&subCompartmentMap(), dil},
+        {&standMap(), por},
+        {&standGroupMap(), psk},
+        {&storeyMap(), etaz},
+        {&speciesMap(), dr},
+        {&damageMap(), ChildAt<TPoskozeni>(dr->PoskozeniMN(), 0)},
+        {&afforestationMap(), ChildAt<TZalesneni>(etaz2->ZalesneniMN(), 0)},
+        {&nonStockedMap(), ChildAt<TBezlesi>(por->BezlesiMN(), 0)},
+        {&otherLandMap(), ChildAt<TJinyPozemek>(por->JinyPozemekMN(), 0)},
+        {&otherAreaMap(), ChildAt<TOstatni>(por->OstatniMN(), 0)},
+        {&categoryMap(), ChildAt<TKategorie1>(por->Kategorie1Mn(), 0)},
+        {&specialStatusMap(), ChildAt<TZvlSt>(por->ZvlStMn(), 0)},
+        {&storeyCleaningMap(), etaz},
+        {&storeyTendingMap(), etaz},
+        {&storeyRenewalMap(), etaz},
+        {&speciesTendingMap(), dr},
+        {&speciesRenewalMap(), dr},
+    };
+    for (const auto &[map, e] : cases) {
+        ASSERT_NE(e, nullptr) << map->name;
+        std::vector<const LevelMap *> parts{map};
+        if (map->shared)
+            parts.push_back(map->shared);
+        for (const LevelMap *part : parts)
+            for (const ColumnMap &c : part->columns)
+                EXPECT_TRUE(hasProp(*e, c.property)) << map->name << ": " << c.column << " -> " << c.property;
+    }
+}
+
+TEST_F(Gen98CompartmentTest, ThreeCompartmentsWrittenWholeReadBackEqual)
+{
+    std::vector<QString> written;
+    for (int i = 1; i <= 3; ++i)
+        written.push_back(dump(*makeCompartment(i)));
+    writeUnit(3);
+    const auto read = readAll(*m);
+    ASSERT_EQ(read.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        const QStringList got = dump(*read[std::size_t(i)]).split(QLatin1Char('\n'));
+        const QStringList want = written[std::size_t(i)].split(QLatin1Char('\n'));
+        ASSERT_EQ(got.size(), want.size()) << got.join('\n').toStdString();
+        for (int l = 0; l < got.size(); ++l)
+            EXPECT_EQ(got[l].toStdString(), want[l].toStdString());
+    }
+    // The reader walks compartments in their order and stops at the end.
+    EXPECT_TRUE(m->TB_ODD.eof());
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join('\n').toStdString();
+    EXPECT_EQ(readNumber(4), nullptr);
+}
+
+TEST_F(Gen98CompartmentTest, EditedStoreyIsSavedAndEveryOtherRowStaysByteIdentical)
+{
+    writeUnit(3);
+    const TableRows before = store.rowsByPxlib();
+    {
+        auto odd = readNumber(2);
+        ASSERT_TRUE(odd);
+        TEtaz *etaz = storeyOf(*odd, 1, 1, 1);
+        ASSERT_TRUE(etaz);
+        // Changed through the published setter only, without the edit mark:
+        // the save still finds it.
+        ASSERT_FALSE(etaz->BylEditovan());
+        setProp(*etaz, "VEK", 77);
+        ASSERT_TRUE(UlozZnovuOddeleni_DB98(*odd, *m, BezBarvy1)) << host.messages().join('\n').toStdString();
+        EXPECT_TRUE(etaz->BylEditovan());
+        EXPECT_EQ(PosledniUlozeni_DB98().appended, 0);
+    }
+    reopen();
+    const auto changed = changedRows(before, store.rowsByPxlib());
+    // Only the storey's own row (and the group above it, written again with
+    // the same values) may change; the storey row holds the new age.
+    ASSERT_EQ(changed.count(QStringLiteral("ETAZ.DB")), 1u);
+    for (const auto &[file, diff] : changed)
+        EXPECT_EQ(file, QStringLiteral("ETAZ.DB")) << file.toStdString() << " gone " << diff.first.size() << " came "
+                                                   << diff.second.size();
+    const auto &diff = changed.at(QStringLiteral("ETAZ.DB"));
+    ASSERT_EQ(diff.first.size(), 1u);
+    ASSERT_EQ(diff.second.size(), 1u);
+    EXPECT_TRUE(diff.second.front().contains(QStringLiteral("|77|"))) << diff.second.front().toStdString();
+    auto again = readNumber(2);
+    EXPECT_EQ(propInt(*storeyOf(*again, 1, 1, 1), "VEK"), 77);
+}
+
+TEST_F(Gen98CompartmentTest, UnchangedCompartmentRewritesNothing)
+{
+    writeUnit(2);
+    const TableRows before = store.rowsByPxlib();
+    auto odd = readNumber(1);
+    ASSERT_TRUE(UlozZnovuOddeleni_DB98(*odd, *m, BezBarvy1));
+    EXPECT_EQ(PosledniUlozeni_DB98().rewritten, 0);
+    EXPECT_EQ(PosledniUlozeni_DB98().appended, 0);
+    reopen();
+    EXPECT_TRUE(changedRows(before, store.rowsByPxlib()).empty());
+}
+
+TEST_F(Gen98CompartmentTest, NewDamageRowIsTheOnlyRowAppended)
+{
+    writeUnit(1);
+    const TableRows before = store.rowsByPxlib();
+    auto odd = readNumber(1);
+    auto *dr = ChildAt<TDrevina>(storeyOf(*odd, 0, 0, 0)->DrevinaMN(), 1);
+    setProp(*addTo(dr->PoskozeniMN(), QStringLiteral("4")), "POSKOZ_D", 4);
+    ASSERT_TRUE(UlozZnovuOddeleni_DB98(*odd, *m, BezBarvy1));
+    EXPECT_EQ(PosledniUlozeni_DB98().appended, 1);
+    reopen();
+    const auto changed = changedRows(before, store.rowsByPxlib());
+    for (const auto &[file, diff] : changed) {
+        // The group above is written again with the same values.
+        const bool expected = file == QStringLiteral("POSKOZ.DB") || file == QStringLiteral("PS.DB");
+        EXPECT_TRUE(expected) << file.toStdString();
+    }
+    ASSERT_EQ(changed.count(QStringLiteral("POSKOZ.DB")), 1u);
+    EXPECT_TRUE(changed.at(QStringLiteral("POSKOZ.DB")).first.empty());
+    EXPECT_EQ(changed.at(QStringLiteral("POSKOZ.DB")).second.size(), 1u);
+}
+
+TEST_F(Gen98CompartmentTest, FailedSaveLeavesEveryTableAsItWas)
+{
+    writeUnit(2);
+    const TableRows before = store.rowsByPxlib();
+    {
+        auto odd = readNumber(2);
+        TEtaz *etaz = storeyOf(*odd, 0, 1, 0);
+        setProp(*etaz, "VEK", 55);
+        setProp(*addTo(etaz->DrevinaMN(), QStringLiteral("KL ")), "DR_ZKR", "KL ");
+        auto *dr = ChildAt<TDrevina>(etaz->DrevinaMN(), etaz->DrevinaMN()->GetCount() - 1);
+        setProp(*addTo(dr->PoskozeniMN(), QStringLiteral("2")), "POSKOZ_D", 2);
+        // The damage row of the new species is refused: by then the storey
+        // row was rewritten, the species row appended and IDs given out.
+        m->Tb_Poskoz.events.beforePost = [](Table &) { throw std::runtime_error("disk full"); };
+        EXPECT_FALSE(UlozZnovuOddeleni_DB98(*odd, *m, BezBarvy1));
+        ASSERT_FALSE(host.messages().isEmpty());
+        EXPECT_TRUE(host.messages().last().contains(QStringLiteral("nebyly uloženy")))
+            << host.messages().last().toStdString();
+    }
+    reopen();
+    const auto changed = changedRows(before, store.rowsByPxlib());
+    for (const auto &[file, diff] : changed)
+        ADD_FAILURE() << file.toStdString() << " gone " << diff.first.size() << " came " << diff.second.size();
+}
+
+// Freeing an element is no deletion: only the deleted sets delete rows.
+TEST_F(Gen98CompartmentTest, FreedSpeciesKeepsItsRows)
+{
+    writeUnit(1);
+    const TableRows before = store.rowsByPxlib();
+    auto odd = readNumber(1);
+    TEtaz *etaz = storeyOf(*odd, 0, 0, 0);
+    etaz->DrevinaMN()->FreeElementIndex(0);
+    etaz->SetBylEditovan(true);
+    ASSERT_TRUE(UlozZnovuOddeleni_DB98(*odd, *m, BezBarvy1));
+    reopen();
+    const TableRows after = store.rowsByPxlib();
+    // The freed species' rows are all still there, unchanged (the others
+    // may be rewritten: the storey's area is now shared by fewer species).
+    const auto &species = after.at(QStringLiteral("DREVINA.DB"));
+    ASSERT_EQ(species.size(), before.at(QStringLiteral("DREVINA.DB")).size());
+    int freedRows = 0;
+    for (const QString &row : before.at(QStringLiteral("DREVINA.DB")))
+        if (row.contains(QStringLiteral("|SM |"))) {
+            ++freedRows;
+            EXPECT_NE(std::find(species.begin(), species.end(), row), species.end()) << row.toStdString();
+        }
+    EXPECT_GT(freedRows, 0);
+    EXPECT_EQ(after.at(QStringLiteral("NAVRH.DB")).size(), before.at(QStringLiteral("NAVRH.DB")).size());
+    EXPECT_EQ(after.at(QStringLiteral("POSKOZ.DB")), before.at(QStringLiteral("POSKOZ.DB")));
+}
+
+TEST_F(Gen98CompartmentTest, CompartmentWithoutRowIsWrittenWholeByTheResave)
+{
+    auto odd = makeCompartment(9, 1, 1);
+    ASSERT_TRUE(UlozZnovuOddeleni_DB98(*odd, *m, BezBarvy1));
+    EXPECT_GT(odd->RId(), 0);
+    // Every element took over its row, so an edit right away is found.
+    TEtaz *etaz = storeyOf(*odd, 0, 0, 0);
+    setProp(*etaz, "VEK", 12);
+    ASSERT_TRUE(UlozZnovuOddeleni_DB98(*odd, *m, BezBarvy1));
+    EXPECT_EQ(PosledniUlozeni_DB98().appended, 0);
+    reopen();
+    EXPECT_EQ(propInt(*storeyOf(*readNumber(9), 0, 0, 0), "VEK"), 12);
+}
+
+TEST_F(Gen98CompartmentTest, NotesArePiecesOf255CharactersAndSurplusRowsGo)
+{
+    // Pieces are 255 characters long, or as long as the note column when
+    // it is narrower (the store's POZNAMKA holds 80).
+    const int w = std::min(255, m->TB_POR_POZN.fieldDef(m->TB_POR_POZN.fieldIndex("POZNAMKA")).size);
+    struct Case {
+        int length;
+        std::vector<int> pieces;
+    };
+    const Case cases[] = {{w, {w}}, {w + 1, {w, 1}}, {0, {0}}, {2 * w + 10, {w, w, 10}}, {10, {10}}};
+    auto odd = makeCompartment(1, 1, 1);
+    auto *por = ChildAt<TPorost>(ChildAt<TDilec>(odd->DilecMN(), 0)->PorostMN(), 0);
+    ASSERT_TRUE(UlozOddeleni_DB98(*odd, *m, BezBarvy1));
+    for (const Case &c : cases) {
+        setProp(*por, "POR_TEXT", QString(c.length, QLatin1Char('n')));
+        ASSERT_TRUE(UlozZnovuOddeleni_DB98(*odd, *m, BezBarvy1));
+        ASSERT_TRUE(m->nastavOddeleniObj(odd.get()));
+        ASSERT_TRUE(m->nastavDilecObj(ChildAt<TDilec>(odd->DilecMN(), 0)));
+        ASSERT_TRUE(m->nastavPorostObj(por));
+        std::vector<int> got;
+        for (m->TB_POR_POZN.first(); !m->TB_POR_POZN.eof(); m->TB_POR_POZN.next())
+            got.push_back(int(m->TB_POR_POZN.value("POZNAMKA").toString().size()));
+        EXPECT_EQ(got, c.pieces) << c.length;
+        auto back = readNumber(1);
+        EXPECT_EQ(propText(*ChildAt<TPorost>(ChildAt<TDilec>(back->DilecMN(), 0)->PorostMN(), 0), "POR_TEXT").size(),
+                  c.length);
+    }
+}
+
+// Values the row maps convert on the way out and back in.
+TEST_F(Gen98CompartmentTest, ConvertedColumnsRoundTrip)
+{
+    struct Case {
+        const char *what;
+        std::function<TObecnyLesniPrvek *(TOddeleni &)> element;
+        const char *property;
+        QVariant held;
+        const char *table;
+        const char *column;
+        QString stored;
+        QString readBack;
+    };
+    auto group = [](TOddeleni &o) -> TObecnyLesniPrvek * {
+        return ChildAt<TPorostniSkupina>(
+            ChildAt<TPorost>(ChildAt<TDilec>(o.DilecMN(), 0)->PorostMN(), 0)->PorostniSkupinaMN(), 0);
+    };
+    auto storey = [&](TOddeleni &o) -> TObecnyLesniPrvek * { return storeyOf(o, 0, 0, 0); };
+    auto species = [&](TOddeleni &o) -> TObecnyLesniPrvek * {
+        return ChildAt<TDrevina>(storeyOf(o, 0, 0, 0)->DrevinaMN(), 0);
+    };
+    auto land = [](TOddeleni &o) -> TObecnyLesniPrvek * {
+        return ChildAt<TJinyPozemek>(ChildAt<TPorost>(ChildAt<TDilec>(o.DilecMN(), 0)->PorostMN(), 0)->JinyPozemekMN(),
+                                     0);
+    };
+    auto status = [](TOddeleni &o) -> TObecnyLesniPrvek * {
+        return ChildAt<TZvlSt>(ChildAt<TPorost>(ChildAt<TDilec>(o.DilecMN(), 0)->PorostMN(), 0)->ZvlStMn(), 0);
+    };
+    const Case cases[] = {
+        {"office below 200000", group, "LLES_URAD", 123, "PS", "LES_URAD", "200123", "200123"},
+        {"office kept", group, "LLES_URAD", 200123, "PS", "LES_URAD", "200123", "200123"},
+        {"hundredths half up", group, "PSK_P0", 1.005, "PS", "PSK_P0", "1.01", "1.01"},
+        {"hundredths half down", group, "PSK_P0", -1.005, "PS", "PSK_P0", "-1.01", "-1.01"},
+        {"terrain digits", group, "TER_TYP", "A7B", "PS", "TER_TYP", "7", "7"},
+        {"terrain zero", group, "TER_TYP", "", "PS", "TER_TYP", "0", ""},
+        {"year 1987", storey, "Rok_zjisteni_zasoby", 1987, "ETAZ", "Rok_zjisteni_zasoby", "87", "1987"},
+        {"year 2007", storey, "Rok_zjisteni_zasoby", 2007, "ETAZ", "Rok_zjisteni_zasoby", "7", "2007"},
+        {"year 2000", storey, "Rok_zjisteni_zasoby", 2000, "ETAZ", "Rok_zjisteni_zasoby", "0", "2000"},
+        {"year 850", storey, "Rok_zjisteni_zasoby", 850, "ETAZ", "Rok_zjisteni_zasoby", "850", "850"},
+        {"imission", species, "IMISE", "0/1", "DR", "IMISE", "01", ""},
+        {"land kind digits", land, "DRUH_POZ", "x2", "JP", "DRUH_POZ", "2", "2"},
+        {"status number", status, "ZVL_STATUT", "1a", "ZVL", "IZVL_STAT", "1", "1a"},
+    };
+    auto odd = makeCompartment(1, 1, 1);
+    ASSERT_TRUE(UlozOddeleni_DB98(*odd, *m, BezBarvy1));
+    for (const Case &c : cases) {
+        TObecnyLesniPrvek *e = c.element(*odd);
+        setProp(*e, c.property, c.held);
+        ASSERT_TRUE(UlozZnovuOddeleni_DB98(*odd, *m, BezBarvy1)) << c.what;
+        const std::map<QString, QString> files = {{"PS", "PS.DB"},       {"ETAZ", "ETAZ.DB"}, {"DR", "DREVINA.DB"},
+                                                  {"JP", "JINE_POZ.DB"}, {"ZVL", "ZvlSt.DB"}};
+        Table t;
+        t.setTableName(bde::tablePath(store.source(), files.at(QLatin1String(c.table))));
+        t.open();
+        ASSERT_TRUE(t.locate("ID", e->RId())) << c.what;
+        EXPECT_EQ(t.value(QLatin1String(c.column)).toString(), c.stored) << c.what;
+        if (!c.readBack.isEmpty() || QLatin1String(c.what) == QLatin1String("terrain zero")) {
+            auto copy = readNumber(1);
+            EXPECT_EQ(propText(*c.element(*copy), c.property), c.readBack) << c.what;
+        }
+    }
+}
+
+// Colour codes travel in the "_br" columns with colours, and a save without
+// colours leaves them as they are.
+TEST_F(Gen98CompartmentTest, ColoursRoundTripAndASaveWithoutColoursKeepsThem)
+{
+    auto odd = makeCompartment(1, 1, 1);
+    TEtaz *etaz = storeyOf(*odd, 0, 0, 0);
+    auto *psk = ChildAt<TPorostniSkupina>(
+        ChildAt<TPorost>(ChildAt<TDilec>(odd->DilecMN(), 0)->PorostMN(), 0)->PorostniSkupinaMN(), 0);
+    auto *dr = ChildAt<TDrevina>(etaz->DrevinaMN(), 0);
+    auto *bzl = ChildAt<TBezlesi>(ChildAt<TPorost>(ChildAt<TDilec>(odd->DilecMN(), 0)->PorostMN(), 0)->BezlesiMN(), 0);
+    struct Case {
+        TObecnyLesniPrvek *e;
+        const char *property;
+        int code;
+    };
+    // The codes a colour has: 0, 1, 2, 5 and 42.
+    const Case cases[] = {{etaz, "VEK", 5}, {psk, "PSK_P_QOB", 42}, {dr, "DR_ZKR", 2}, {bzl, "KU_KOD_BZL", 1}};
+    for (const Case &c : cases) {
+        c.e->VlastnostiMNCreateKdyzNejsou();
+        c.e->SetBarva(QLatin1String(c.property), BarvaZKodu(c.code));
+    }
+    ASSERT_TRUE(UlozOddeleni_DB98(*odd, *m, VcetneBarvy1));
+    reopen();
+    auto back = NactiOddeleniDleCisla_DB98(QStringLiteral("1"), *m, VcetneBarvy1);
+    const Case read[] = {{storeyOf(*back, 0, 0, 0), "VEK", 5},
+                         {ChildAt<TPorostniSkupina>(
+                              ChildAt<TPorost>(ChildAt<TDilec>(back->DilecMN(), 0)->PorostMN(), 0)->PorostniSkupinaMN(), 0),
+                          "PSK_P", 42},
+                         {ChildAt<TDrevina>(storeyOf(*back, 0, 0, 0)->DrevinaMN(), 0), "DR_ZKR", 2},
+                         {ChildAt<TBezlesi>(ChildAt<TPorost>(ChildAt<TDilec>(back->DilecMN(), 0)->PorostMN(), 0)->BezlesiMN(), 0),
+                          "KU_KOD_BZL", 1}};
+    for (const Case &c : read)
+        EXPECT_EQ(KodZBarvy(c.e->GetBarva(QLatin1String(c.property))), c.code) << c.property;
+
+    // Without colours: the value changes, its colour column stays.
+    setProp(*read[0].e, "VEK", 66);
+    read[0].e->SetBarva(QStringLiteral("VEK"), BarvaZKodu(1));
+    ASSERT_TRUE(UlozZnovuOddeleni_DB98(*back, *m, BezBarvy1));
+    Table t;
+    t.setTableName(bde::tablePath(store.source(), QStringLiteral("ETAZ.DB")));
+    t.open();
+    ASSERT_TRUE(t.locate("ID", read[0].e->RId()));
+    EXPECT_EQ(t.value("VEK").toInt(), 66);
+    EXPECT_EQ(t.value("VEK_br").toInt(), 5);
+}
+
+// A map block's table lists groups to merge; a sub-compartment it knows
+// only under DILEC is found by the second query.
+TEST_F(Gen98CompartmentTest, GroupsListedByTheMapBlockAreMerged)
+{
+    auto odd = makeCompartment(4, 1, 3);
+    const QString folder = store.root() + QStringLiteral("/DET.BLK");
+    QDir().mkpath(folder);
+    bde::TableSchema schema;
+    auto field = [](const char *name, bde::FieldType type, int size) {
+        bde::FieldDef f;
+        f.name = QString::fromLatin1(name);
+        f.type = type;
+        f.size = size;
+        return f;
+    };
+    schema.fields = {field("ODDELENI", bde::FieldType::Float, 5), field("POROST", bde::FieldType::String, 3),
+                     field("DILEC", bde::FieldType::String, 3), field("SKUPINA", bde::FieldType::String, 20)};
+    bde::Database db(folder);
+    db.createTable(QStringLiteral("P0110.DBF"), schema);
+    {
+        Table t(&db);
+        t.setTableName(QStringLiteral("P0110.DBF"));
+        t.open();
+        const std::tuple<int, const char *, const char *, const char *> rows[] = {
+            {4, "A", "", "1/3"},  // found under POROST
+            {4, "", "B", "2/3"},  // found only under DILEC
+            {5, "A", "", "1/2"},  // another compartment
+        };
+        for (const auto &[o, por, dil, groups] : rows) {
+            t.append();
+            t.setValue("ODDELENI", o);
+            t.setValue("POROST", por);
+            t.setValue("DILEC", dil);
+            t.setValue("SKUPINA", groups);
+            t.post();
+        }
+    }
+    NactiSkupinyDleSQL(folder + QStringLiteral("/P0110.DBF"), *odd);
+    struct Want {
+        int dil;
+        QStringList groups;
+        int storeysOfFirst;
+    };
+    const Want wants[] = {{0, {"1", "2"}, 4}, {1, {"1", "2"}, 4}};
+    for (const Want &w : wants) {
+        auto *por = ChildAt<TPorost>(ChildAt<TDilec>(odd->DilecMN(), w.dil)->PorostMN(), 0);
+        QStringList got;
+        for (auto *psk : ChildrenOf<TPorostniSkupina>(por->PorostniSkupinaMN()))
+            got << psk->PSK().trimmed();
+        EXPECT_EQ(got, w.groups) << w.dil;
+        auto *receiver = ChildAt<TPorostniSkupina>(por->PorostniSkupinaMN(), w.dil == 0 ? 0 : 1);
+        EXPECT_EQ(receiver->EtazMN()->GetCount(), w.storeysOfFirst) << w.dil;
+    }
+}
+
+// Rows put into the tables directly, as another program leaves them.
+class Gen98ReaderTest : public Gen98CompartmentTest {
+protected:
+    void SetUp() override
+    {
+        Gen98CompartmentTest::SetUp();
+        m->PridejRadekOdd();
+        m->TB_ODD.setValue("ODD", 5);
+        m->TB_ODD.post();
+        m->PridejRadekDil();
+        m->TB_DL.setValue("DIL", "A");
+        m->TB_DL.post();
+    }
+
+    void stand(const char *por, const char *status = "")
+    {
+        m->PridejRadekPor();
+        m->TB_Porost.setValue("POR", por);
+        m->TB_Porost.setValue("ZVL_STATUS", status);
+        m->TB_Porost.post();
+    }
+};
+
+TEST_F(Gen98ReaderTest, DuplicatesAreReportedAndNonStockedLandGetsLetters)
+{
+    stand("1");
+    for (int i = 0; i < 3; ++i) {
+        m->PridejRadekBezlesi();
+        m->Tb_BZL.setValue("BZL", 5);
+        m->Tb_BZL.post();
+    }
+    m->PridejRadekBezlesi();
+    m->Tb_BZL.setValue("BZL", 0);
+    m->Tb_BZL.post();
+    for (int i = 0; i < 2; ++i) {
+        m->PridejRadekJinyPozemek();
+        m->Tb_jine.setValue("JP", 7);
+        m->Tb_jine.post();
+    }
+    m->PridejRadekPS();
+    m->TB_SK.setValue("PSK", "1");
+    m->TB_SK.post();
+    m->PridejRadekEtaz();
+    m->TB_ETAZ.setValue("ETAZ", "1");
+    m->TB_ETAZ.post();
+    m->PridejRadekDrev();
+    m->TB_DR.setValue("DR_ZKR", "BK ");
+    m->TB_DR.post();
+    m->PridejRadekPosk(); // kind 0, degree 0: no damage
+    m->Tb_Poskoz.post();
+    stand("1"); // a second stand 1
+    reopen();
+    auto odd = readNumber(5);
+    ASSERT_TRUE(odd);
+    auto *dil = ChildAt<TDilec>(odd->DilecMN(), 0);
+    ASSERT_EQ(dil->PorostMN()->GetCount(), 1);
+    auto *por = ChildAt<TPorost>(dil->PorostMN(), 0);
+    // Three elements, each with its own row, though they share the number.
+    const auto bzl = ChildrenOf<TBezlesi>(por->BezlesiMN());
+    ASSERT_EQ(bzl.size(), 3u);
+    for (TBezlesi *e : bzl)
+        EXPECT_EQ(propInt(*e, "BZL"), 5);
+    EXPECT_NE(bzl[0]->RId(), bzl[1]->RId());
+    EXPECT_NE(bzl[1]->RId(), bzl[2]->RId());
+    EXPECT_EQ(por->JinyPozemekMN()->GetCount(), 2);
+    auto *etaz = storeyOf(*odd, 0, 0, 0);
+    EXPECT_EQ(ChildAt<TDrevina>(etaz->DrevinaMN(), 0)->PoskozeniMN()->GetCount(), 0);
+    const QStringList messages = host.messages();
+    ASSERT_EQ(messages.size(), 2) << messages.join('\n').toStdString();
+    EXPECT_TRUE(messages[0].endsWith(QStringLiteral(" vyskytuje se chybné označení bezlesi.")));
+    EXPECT_TRUE(messages[1].contains(QStringLiteral("1 vyskytuje se duplicitní označení porostu.vazba=")))
+        << messages[1].toStdString();
+}
+
+TEST_F(Gen98ReaderTest, SpecialStatusesOfTheStandRowMeetTheirRows)
+{
+    struct Case {
+        std::vector<const char *> rows;
+        QStringList statuses;
+        bool edited;
+    };
+    const Case cases[] = {
+        {{"3", "5"}, {"3", "5"}, false},
+        {{"4", "5"}, {"3", "5"}, true},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        stand(QByteArray::number(++n).constData(), "3");
+        for (const char *code : c.rows) {
+            m->PridejRadekZvlSt();
+            m->Tb_ZvlSt.setValue("ZVL_STATUT", code);
+            m->Tb_ZvlSt.post();
+        }
+    }
+    reopen();
+    auto odd = readNumber(5);
+    auto *dil = ChildAt<TDilec>(odd->DilecMN(), 0);
+    for (int i = 0; i < 2; ++i) {
+        auto *por = ChildAt<TPorost>(dil->PorostMN(), i);
+        QStringList got;
+        for (auto *z : ChildrenOf<TZvlSt>(por->ZvlStMn()))
+            got << z->ZVL_STATUT();
+        EXPECT_EQ(got, cases[i].statuses) << i;
+        EXPECT_EQ(por->BylEditovan(), cases[i].edited) << i;
+    }
+}
+
+// A code may be held twice in a storey when one row describes dead standing
+// trees (PROC_SOUS 100); a third row of the code is a duplicate.
+TEST_F(Gen98ReaderTest, SpeciesCodeTwiceWithDeadStandingTrees)
+{
+    struct Case {
+        std::vector<int> shares;
+        int elements;
+        int duplicates;
+    };
+    const Case cases[] = {
+        {{100, 40}, 2, 0},
+        {{40, 100}, 2, 0},
+        {{40, 40}, 1, 1},
+    };
+    stand("1");
+    for (const Case &c : cases) {
+        m->PridejRadekPS();
+        m->TB_SK.setValue("PSK", QString::number(&c - cases + 1));
+        m->TB_SK.post();
+        m->PridejRadekEtaz();
+        m->TB_ETAZ.setValue("ETAZ", "1");
+        m->TB_ETAZ.post();
+        for (int share : c.shares) {
+            m->PridejRadekDrev();
+            m->TB_DR.setValue("DR_ZKR", "BK ");
+            m->TB_DR.setValue("PROC_SOUS", share);
+            m->TB_DR.post();
+        }
+    }
+    reopen();
+    auto odd = readNumber(5);
+    int duplicates = 0;
+    for (const QString &message : host.messages())
+        duplicates += message.contains(QStringLiteral(" vyskytuje se duplicitní drevina. vazba="));
+    int expectedDuplicates = 0;
+    for (int i = 0; i < 3; ++i) {
+        const Case &c = cases[i];
+        auto *etaz = storeyOf(*odd, 0, i, 0);
+        ASSERT_TRUE(etaz);
+        EXPECT_EQ(etaz->DrevinaMN()->GetCount(), c.elements) << i;
+        // Each row read fills its own element.
+        std::vector<int> shares;
+        for (auto *dr : ChildrenOf<TDrevina>(etaz->DrevinaMN()))
+            shares.push_back(dr->FPROC_SOUS);
+        if (c.elements == 2) {
+            EXPECT_EQ(std::multiset<int>(shares.begin(), shares.end()),
+                      std::multiset<int>(c.shares.begin(), c.shares.end()))
+                << i;
+        }
+        expectedDuplicates += c.duplicates;
+    }
+    EXPECT_EQ(duplicates, expectedDuplicates) << host.messages().join('\n').toStdString();
+}
+
+} // namespace
+} // namespace pluvo
