@@ -137,6 +137,20 @@ public:
     void Save(TValueWriter &writer) override;
 
 private:
+    // The corners of a box are vertices of no line: they are written
+    // without a bump of VertexGeneration, so that the boxes every element
+    // and every quadtree cell update all the time do not count as moves.
+    friend class TRectangle;
+    struct Corner {};
+    explicit T2DCoordinate(Corner) {}
+    void cornerX(double v) { m_x = v; }
+    void cornerY(double v) { m_y = v; }
+    void cornerXY(double x, double y)
+    {
+        m_x = x;
+        m_y = y;
+    }
+
     double m_x = 0.0;
     double m_y = 0.0;
 };

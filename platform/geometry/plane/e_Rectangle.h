@@ -36,10 +36,10 @@ public:
     double MinY() const { return GetMin()->y(); }
     double MaxX() const { return GetMax()->x(); }
     double MaxY() const { return GetMax()->y(); }
-    void SetMinX(double v) { GetMin()->SetX(v); }
-    void SetMinY(double v) { GetMin()->SetY(v); }
-    void SetMaxX(double v) { GetMax()->SetX(v); }
-    void SetMaxY(double v) { GetMax()->SetY(v); }
+    void SetMinX(double v) { GetMin()->cornerX(v); }
+    void SetMinY(double v) { GetMin()->cornerY(v); }
+    void SetMaxX(double v) { GetMax()->cornerX(v); }
+    void SetMaxY(double v) { GetMax()->cornerY(v); }
     double Width() const { return MaxX() - MinX(); }
     double Height() const { return MaxY() - MinY(); }
     // Max moves; Min stays.

@@ -139,7 +139,9 @@ QTreeBuildScope::QTreeBuildScope()
 QTreeBuildScope::~QTreeBuildScope()
 {
     ScopeState &state = scopeState();
-    if (--state.depth == 0)
+    // Every insertion opens and ends a scope: clearing an empty map would
+    // still sweep all its buckets each time.
+    if (--state.depth == 0 && !state.lines.empty())
         state.lines.clear();
 }
 
