@@ -39,17 +39,15 @@ QVariant TRectangle::DoubleRectValue() const
     return QVariantList{MinX(), MinY(), MaxX(), MaxY()};
 }
 
-T2DCoordinate *TRectangle::GetMin() const
+T2DCoordinate *TRectangle::makeMin() const
 {
-    if (!m_min)
-        m_min = std::unique_ptr<T2DCoordinate>(new T2DCoordinate(T2DCoordinate::Corner{}));
+    m_min = std::unique_ptr<T2DCoordinate>(new T2DCoordinate(T2DCoordinate::Corner{}));
     return m_min.get();
 }
 
-T2DCoordinate *TRectangle::GetMax() const
+T2DCoordinate *TRectangle::makeMax() const
 {
-    if (!m_max)
-        m_max = std::unique_ptr<T2DCoordinate>(new T2DCoordinate(T2DCoordinate::Corner{}));
+    m_max = std::unique_ptr<T2DCoordinate>(new T2DCoordinate(T2DCoordinate::Corner{}));
     return m_max.get();
 }
 
@@ -144,8 +142,8 @@ void TRectangle::UpdateByRectangle(const TRectangle *r)
 {
     if (!r || !r->IsValid())
         return;
-    UpdateByCoordinate(r->GetMin());
-    UpdateByCoordinate(r->GetMax());
+    UpdateByXY(r->MinX(), r->MinY());
+    UpdateByXY(r->MaxX(), r->MaxY());
 }
 
 void TRectangle::Move(double dx, double dy)

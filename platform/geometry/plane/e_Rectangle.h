@@ -25,8 +25,8 @@ public:
 
     // The corners, created at (0, 0) on first read when missing. Owned by
     // the box alone, never children of it.
-    T2DCoordinate *GetMin() const;
-    T2DCoordinate *GetMax() const;
+    T2DCoordinate *GetMin() const { return m_min ? m_min.get() : makeMin(); }
+    T2DCoordinate *GetMax() const { return m_max ? m_max.get() : makeMax(); }
     // Frees the old corner and takes the given one (nil allowed), then
     // sorts. The given vertex must not be held by anything else.
     void SetMin(T2DCoordinate *corner);
@@ -79,6 +79,8 @@ public:
     void Save(TValueWriter &writer) override;
 
 private:
+    T2DCoordinate *makeMin() const;
+    T2DCoordinate *makeMax() const;
     void setAll(double minX, double minY, double maxX, double maxY);
 
     // Owned corners (not children); made on first read when missing.
