@@ -112,6 +112,7 @@ void T2DCoordinate::Load(TValueReader &reader, TEntity *index)
     TCoordinate::Load(reader, index);
     m_x = readRawDouble(reader);
     m_y = readRawDouble(reader);
+    VertexGeneration::Bump();
 }
 
 // ------------------------------------------------------------ T3DCoordinate

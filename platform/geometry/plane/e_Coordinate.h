@@ -7,7 +7,24 @@
 
 #include "platform/core/elements/e_Element.h"
 
+#include <atomic>
+#include <cstdint>
+
 namespace pluvo {
+
+// A number that changes whenever some vertex gets new coordinates or a new
+// vertex comes to be: what was worked out from vertex positions while it
+// kept its value still holds. Elements live on one thread; a plain load and
+// store keeps the bump as cheap as a write (relaxed atomics only so that a
+// test running elements on another thread is not a data race).
+class VertexGeneration {
+public:
+    static std::uint64_t Current() { return s_value.load(std::memory_order_relaxed); }
+    static void Bump() { s_value.store(s_value.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
+
+private:
+    static inline std::atomic<std::uint64_t> s_value{0};
+};
 
 // A point passed by value.
 struct TDoubleCoord {
@@ -83,8 +100,9 @@ private:
 class T2DCoordinate : public WithOwnerList<TCoordinate> {
     PLUVO_CLASS(T2DCoordinate, TCoordinate)
 public:
-    T2DCoordinate() = default;
-    T2DCoordinate(double x, double y) : m_x(x), m_y(y) {}
+    // A new vertex may take the place of a freed one: it counts as a move.
+    T2DCoordinate() { VertexGeneration::Bump(); }
+    T2DCoordinate(double x, double y) : m_x(x), m_y(y) { VertexGeneration::Bump(); }
 
     // Plain vertices live side by side in the vertex pool (VertexPool.h);
     // larger descendants use the general allocator.
@@ -97,12 +115,21 @@ public:
     {
         m_x = x;
         m_y = y;
+        VertexGeneration::Bump();
     }
 
     double GetX() const final { return m_x; }
     double GetY() const final { return m_y; }
-    void SetX(double v) final { m_x = v; }
-    void SetY(double v) final { m_y = v; }
+    void SetX(double v) final
+    {
+        m_x = v;
+        VertexGeneration::Bump();
+    }
+    void SetY(double v) final
+    {
+        m_y = v;
+        VertexGeneration::Bump();
+    }
 
     // Old stream format: the coordinate's record, then X and Y as 16 raw
     // little-endian bytes without value tags.
@@ -110,6 +137,20 @@ public:
     void Save(TValueWriter &writer) override;
 
 private:
+    // The corners of a box are vertices of no line: they are written
+    // without a bump of VertexGeneration, so that the boxes every element
+    // and every quadtree cell update all the time do not count as moves.
+    friend class TRectangle;
+    struct Corner {};
+    explicit T2DCoordinate(Corner) {}
+    void cornerX(double v) { m_x = v; }
+    void cornerY(double v) { m_y = v; }
+    void cornerXY(double x, double y)
+    {
+        m_x = x;
+        m_y = y;
+    }
+
     double m_x = 0.0;
     double m_y = 0.0;
 };

@@ -39,17 +39,15 @@ QVariant TRectangle::DoubleRectValue() const
     return QVariantList{MinX(), MinY(), MaxX(), MaxY()};
 }
 
-T2DCoordinate *TRectangle::GetMin() const
+T2DCoordinate *TRectangle::makeMin() const
 {
-    if (!m_min)
-        m_min = std::make_unique<T2DCoordinate>();
+    m_min = std::unique_ptr<T2DCoordinate>(new T2DCoordinate(T2DCoordinate::Corner{}));
     return m_min.get();
 }
 
-T2DCoordinate *TRectangle::GetMax() const
+T2DCoordinate *TRectangle::makeMax() const
 {
-    if (!m_max)
-        m_max = std::make_unique<T2DCoordinate>();
+    m_max = std::unique_ptr<T2DCoordinate>(new T2DCoordinate(T2DCoordinate::Corner{}));
     return m_max.get();
 }
 
@@ -71,8 +69,8 @@ void TRectangle::SetMax(T2DCoordinate *corner)
 
 void TRectangle::setAll(double minX, double minY, double maxX, double maxY)
 {
-    GetMin()->setXY(minX, minY);
-    GetMax()->setXY(maxX, maxY);
+    GetMin()->cornerXY(minX, minY);
+    GetMax()->cornerXY(maxX, maxY);
 }
 
 TDoubleCoord TRectangle::CenterCoord() const
@@ -98,13 +96,13 @@ void TRectangle::Sort()
     T2DCoordinate *hi = GetMax();
     if (lo->x() > hi->x()) {
         const double x = lo->x();
-        lo->SetX(hi->x());
-        hi->SetX(x);
+        lo->cornerX(hi->x());
+        hi->cornerX(x);
     }
     if (lo->y() > hi->y()) {
         const double y = lo->y();
-        lo->SetY(hi->y());
-        hi->SetY(y);
+        lo->cornerY(hi->y());
+        hi->cornerY(y);
     }
 }
 
@@ -119,13 +117,13 @@ void TRectangle::UpdateByXY(double x, double y)
     T2DCoordinate *lo = GetMin();
     T2DCoordinate *hi = GetMax();
     if (lo->x() > x)
-        lo->SetX(x);
+        lo->cornerX(x);
     if (x > hi->x())
-        hi->SetX(x);
+        hi->cornerX(x);
     if (lo->y() > y)
-        lo->SetY(y);
+        lo->cornerY(y);
     if (y > hi->y())
-        hi->SetY(y);
+        hi->cornerY(y);
 }
 
 void TRectangle::UpdateByCoordinate(const TCoordinate *c)
@@ -144,16 +142,16 @@ void TRectangle::UpdateByRectangle(const TRectangle *r)
 {
     if (!r || !r->IsValid())
         return;
-    UpdateByCoordinate(r->GetMin());
-    UpdateByCoordinate(r->GetMax());
+    UpdateByXY(r->MinX(), r->MinY());
+    UpdateByXY(r->MaxX(), r->MaxY());
 }
 
 void TRectangle::Move(double dx, double dy)
 {
     T2DCoordinate *lo = GetMin();
     T2DCoordinate *hi = GetMax();
-    lo->setXY(lo->x() + dx, lo->y() + dy);
-    hi->setXY(hi->x() + dx, hi->y() + dy);
+    lo->cornerXY(lo->x() + dx, lo->y() + dy);
+    hi->cornerXY(hi->x() + dx, hi->y() + dy);
 }
 
 void TRectangle::Grow(double dx, double dy)

@@ -25,8 +25,8 @@ public:
 
     // The corners, created at (0, 0) on first read when missing. Owned by
     // the box alone, never children of it.
-    T2DCoordinate *GetMin() const;
-    T2DCoordinate *GetMax() const;
+    T2DCoordinate *GetMin() const { return m_min ? m_min.get() : makeMin(); }
+    T2DCoordinate *GetMax() const { return m_max ? m_max.get() : makeMax(); }
     // Frees the old corner and takes the given one (nil allowed), then
     // sorts. The given vertex must not be held by anything else.
     void SetMin(T2DCoordinate *corner);
@@ -36,10 +36,10 @@ public:
     double MinY() const { return GetMin()->y(); }
     double MaxX() const { return GetMax()->x(); }
     double MaxY() const { return GetMax()->y(); }
-    void SetMinX(double v) { GetMin()->SetX(v); }
-    void SetMinY(double v) { GetMin()->SetY(v); }
-    void SetMaxX(double v) { GetMax()->SetX(v); }
-    void SetMaxY(double v) { GetMax()->SetY(v); }
+    void SetMinX(double v) { GetMin()->cornerX(v); }
+    void SetMinY(double v) { GetMin()->cornerY(v); }
+    void SetMaxX(double v) { GetMax()->cornerX(v); }
+    void SetMaxY(double v) { GetMax()->cornerY(v); }
     double Width() const { return MaxX() - MinX(); }
     double Height() const { return MaxY() - MinY(); }
     // Max moves; Min stays.
@@ -79,6 +79,8 @@ public:
     void Save(TValueWriter &writer) override;
 
 private:
+    T2DCoordinate *makeMin() const;
+    T2DCoordinate *makeMax() const;
     void setAll(double minX, double minY, double maxX, double maxY);
 
     // Owned corners (not children); made on first read when missing.

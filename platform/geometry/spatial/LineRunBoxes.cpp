@@ -23,7 +23,9 @@ TDoubleRect joined(const TDoubleRect &a, const TDoubleRect &b)
 
 struct ScopeState {
     int depth = 0;
-    std::unordered_map<const TPolyLineElement *, std::unique_ptr<LineRunBoxes>> lines;
+    std::uint64_t turn = 0;
+    std::uint64_t verticesRead = 0;
+    std::unordered_map<const TPolyLineElement *, QTreeBuildScope::KeptBoxes> lines;
 };
 
 ScopeState &scopeState()
@@ -46,14 +48,18 @@ double LineRunBoxes::y(size_t i) const
 
 LineRunBoxes::LineRunBoxes(const TPolyLineElement &line)
 {
+    m_generation = VertexGeneration::Current();
     m_direct = line.DirectVertices();
-    if (!m_direct)
+    if (m_direct)
+        m_vertices = *m_direct;
+    else
         line.WalkVertices([this](double vx, double vy) {
             m_x.push_back(vx);
             m_y.push_back(vy);
             return true;
         });
     m_count = m_direct ? m_direct->size() : m_x.size();
+    scopeState().verticesRead += m_count;
     const size_t segments = m_count < 2 ? 0 : m_count - 1;
     std::vector<TDoubleRect> runs;
     runs.reserve(segments / kRun + 1);
@@ -102,6 +108,22 @@ bool LineRunBoxes::nodeOver(size_t level, size_t node, const TDoubleRect &r) con
     return false;
 }
 
+bool LineRunBoxes::StillHolds(const TPolyLineElement &line, bool fullCheck) const
+{
+    if (m_generation != VertexGeneration::Current())
+        return false;
+    if (!fullCheck)
+        return true;
+    // The same list object (a line freed and another made in its place has
+    // a list of its own) holding the same vertices in the same order.
+    return m_direct && line.DirectVertices() == m_direct && *m_direct == m_vertices;
+}
+
+std::uint64_t LineRunBoxes::VerticesRead()
+{
+    return scopeState().verticesRead;
+}
+
 bool LineRunBoxes::IsOverRegion(double minX, double minY, double maxX, double maxY) const
 {
     if (m_levels.empty() || m_levels.back().empty())
@@ -117,7 +139,9 @@ QTreeBuildScope::QTreeBuildScope()
 QTreeBuildScope::~QTreeBuildScope()
 {
     ScopeState &state = scopeState();
-    if (--state.depth == 0)
+    // Every insertion opens and ends a scope: clearing an empty map would
+    // still sweep all its buckets each time.
+    if (--state.depth == 0 && !state.lines.empty())
         state.lines.clear();
 }
 
@@ -126,10 +150,26 @@ const LineRunBoxes *QTreeBuildScope::RunBoxesOf(const TPolyLineElement &line)
     ScopeState &state = scopeState();
     if (state.depth == 0 || line.GetCoordsCount() < kLongLine)
         return nullptr;
-    std::unique_ptr<LineRunBoxes> &kept = state.lines[&line];
-    if (!kept)
-        kept = std::make_unique<LineRunBoxes>(line);
-    return kept.get();
+    KeptBoxes &kept = state.lines[&line];
+    if (!kept.boxes || !kept.boxes->StillHolds(line, kept.checkedTurn != state.turn))
+        kept.boxes = std::make_unique<LineRunBoxes>(line);
+    kept.checkedTurn = state.turn;
+    return kept.boxes.get();
+}
+
+QTreeBuildScope::Suspended::Suspended() : m_depth(scopeState().depth)
+{
+    ScopeState &state = scopeState();
+    m_lines.swap(state.lines);
+    state.depth = 0;
+}
+
+QTreeBuildScope::Suspended::~Suspended()
+{
+    ScopeState &state = scopeState();
+    state.lines.swap(m_lines);
+    state.depth = m_depth;
+    ++state.turn;
 }
 
 } // namespace pluvo

@@ -7,10 +7,11 @@
 // thousands of vertices the walk made the build cost vertices x cells.
 //
 // The boxes are a copy: they answer for the line as it was when they were
-// made. QTreeBuildScope keeps them only while the lines cannot change.
+// made. StillHolds tells whether the line is still that line.
 
 #include "platform/geometry/shapes/e_PolyElement.h"
 
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -24,6 +25,19 @@ public:
     // segment touches or overlaps the region.
     bool IsOverRegion(double minX, double minY, double maxX, double maxY) const;
 
+    // The boxes still answer for the line: no vertex anywhere got new
+    // coordinates and no vertex came to be since they were made (one
+    // number, VertexGeneration), and, when fullCheck is set, the line
+    // holds the same vertex objects in the same order as then (a walk over
+    // its list of children, not over the vertices). Boxes made from a copy
+    // of the coordinates (lines whose vertices are not their children)
+    // never pass a full check.
+    bool StillHolds(const TPolyLineElement &line, bool fullCheck) const;
+
+    // The vertices read to make boxes so far on this thread: what a build
+    // costs, counted rather than timed.
+    static std::uint64_t VerticesRead();
+
 private:
     bool nodeOver(size_t level, size_t node, const TDoubleRect &r) const;
     double x(size_t i) const;
@@ -32,6 +46,9 @@ private:
     // The line's own vertex list when its children are its vertices (read
     // in place), else a copy of the coordinates.
     const std::vector<TElement *> *m_direct = nullptr;
+    // The vertex objects when read in place, for StillHolds.
+    std::vector<TElement *> m_vertices;
+    std::uint64_t m_generation = 0;
     std::vector<double> m_x;
     std::vector<double> m_y;
     size_t m_count = 0;
@@ -42,9 +59,14 @@ private:
 
 // While a scope lives (they nest), the quadtrees of this thread keep the
 // run boxes of the long lines they test, from one insertion to the next,
-// instead of walking each line's vertices in every cell. The lines must
-// not change while it lives: a tool that lets the message loop run ends
-// its scope first. Every insertion opens one for itself.
+// instead of walking each line's vertices in every cell. Every insertion
+// opens one for itself.
+//
+// Boxes are made anew as soon as any vertex moves or comes to be (checked
+// at every use, one number). A line's list of vertices may not change while
+// a scope lives: a tool that lets the message loop run holds a Suspended
+// over each turn, and each line's list is compared once afterwards with
+// the one its boxes were made from.
 class QTreeBuildScope {
 public:
     QTreeBuildScope();
@@ -55,6 +77,29 @@ public:
     // The run boxes of the line while a scope lives and the line is long;
     // none otherwise.
     static const LineRunBoxes *RunBoxesOf(const TPolyLineElement &line);
+
+    struct KeptBoxes {
+        std::unique_ptr<LineRunBoxes> boxes;
+        // The turn of the message loop in which the line's list was last
+        // seen to be the one the boxes were made from.
+        std::uint64_t checkedTurn = 0;
+    };
+
+    // While it lives the quadtrees work as if no scope were open (handlers
+    // may change lines, and their own scopes start empty); when it ends,
+    // the kept boxes come back and the next use of each checks the line's
+    // list of vertices first.
+    class Suspended {
+    public:
+        Suspended();
+        ~Suspended();
+        Suspended(const Suspended &) = delete;
+        Suspended &operator=(const Suspended &) = delete;
+
+    private:
+        int m_depth;
+        std::unordered_map<const TPolyLineElement *, KeptBoxes> m_lines;
+    };
 };
 
 } // namespace pluvo

@@ -338,17 +338,22 @@ TQTree *TQTree::newCell(double originX, double originY, qint64 width, int level)
 
 void TQTree::insert(TElement *element, const TDoubleRect &box)
 {
-    if (!IsOverRectangle(box))
-        return;
     // A long line is tested in many cells, here and in the divisions this
     // insertion brings: its run boxes are made once for all of them.
     const QTreeBuildScope scope;
+    insertBelow(element, box);
+}
+
+void TQTree::insertBelow(TElement *element, const TDoubleRect &box)
+{
+    if (!IsOverRectangle(box))
+        return;
     if (HasQuarters()) {
         // A failure in one quarter leaves the others their chance.
         for (const auto &q : m_quarters) {
             try {
                 if (TQTree *quarter = q.get())
-                    quarter->insert(element, box);
+                    quarter->insertBelow(element, box);
             } catch (...) {
             }
         }

@@ -233,6 +233,8 @@ private:
     void place(double originX, double originY, qint64 width);
     TQTree *newCell(double originX, double originY, qint64 width, int level) const;
     void insert(TElement *element, const TDoubleRect &box);
+    // The insertion below this cell, within the scope insert opened.
+    void insertBelow(TElement *element, const TDoubleRect &box);
     void divide();
     // Lets go of every element of the leaf: detached where another holder
     // keeps it, else freed.

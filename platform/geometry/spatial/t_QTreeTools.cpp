@@ -5,7 +5,6 @@
 #include "platform/geometry/spatial/QTreeWalker.h"
 
 #include <cmath>
-#include <optional>
 
 namespace pluvo {
 
@@ -37,27 +36,27 @@ void TAddEntityToQTree::DoIt()
                     input->GetPropertyStringByName(QStringLiteral("Count")) + QStringLiteral(" elementů"));
     const int step = std::max(last / 30, 10);
     // The input and the tree are read anew after every turn of the message
-    // loop: a handler may have freed either or changed the input. Between
-    // two turns the lines stay as they are, and long lines keep their run
-    // boxes from one insertion to the next.
-    std::optional<QTreeBuildScope> scope(std::in_place);
-    for (int i = 0;; ++i) {
-        input = dynamic_cast<TEntity *>(Input());
-        auto *tree = dynamic_cast<TRectEntityQTree *>(Output());
-        if (!input || !tree || i >= input->GetCount())
-            break;
-        auto *entity = dynamic_cast<TRectEntity *>(input->Children()[size_t(i)]);
-        if (!entity || !entity->IsValid())
-            continue;
-        tree->SetNextRectEntity(entity);
-        if (i % step == 0) {
-            SetProgress(i);
-            scope.reset();
-            ProcessPendingMessages();
-            scope.emplace();
+    // loop: a handler may have freed either or changed the input. Long
+    // lines keep their run boxes from one insertion to the next and across
+    // turns as long as their vertices stay as they were.
+    {
+        const QTreeBuildScope scope;
+        for (int i = 0;; ++i) {
+            input = dynamic_cast<TEntity *>(Input());
+            auto *tree = dynamic_cast<TRectEntityQTree *>(Output());
+            if (!input || !tree || i >= input->GetCount())
+                break;
+            auto *entity = dynamic_cast<TRectEntity *>(input->Children()[size_t(i)]);
+            if (!entity || !entity->IsValid())
+                continue;
+            tree->SetNextRectEntity(entity);
+            if (i % step == 0) {
+                const QTreeBuildScope::Suspended turn;
+                SetProgress(i);
+                ProcessPendingMessages();
+            }
         }
     }
-    scope.reset();
     SetProgressText(QStringLiteral("OK."));
     ProcessPendingMessages();
 }

@@ -15,8 +15,12 @@ void TEdge3DElement::declareProperties(PropertyTable<TEdge3DElement> &t)
 
 TEdge3DElement::TEdge3DElement(TPoint3DElement *p1, TPoint3DElement *p2)
 {
-    AddAndUpdateRect(p1);
-    AddAndUpdateRect(p2);
+    // The ends are boxes (never plain coordinates): each extends the
+    // edge's box as AddAndUpdateRect would, without asking their class.
+    GetRect()->UpdateByRectangle(p1->GetRect());
+    AddElement(p1);
+    GetRect()->UpdateByRectangle(p2->GetRect());
+    AddElement(p2);
     m_length = GetPointDistance(p1->PX(), p1->PY(), p2->PX(), p2->PY());
 }
 

@@ -321,7 +321,10 @@ void TCreate_TIN::ProcessNetwork()
         auto *edge = new TEdge3DElement(static_cast<TPoint3DElement *>(ends[size_t(accepted[i].from)]),
                                         static_cast<TPoint3DElement *>(ends[size_t(accepted[i].to)]));
         edge->SetSO(accepted[i].sameOrigin);
-        RealEdges()->AddAndUpdateRect(edge);
+        // An edge is a box: it extends the layer's box as AddAndUpdateRect
+        // would, without asking its class.
+        RealEdges()->GetRect()->UpdateByRectangle(edge->GetRect());
+        RealEdges()->AddElement(edge);
         RealEdgesQTree()->Extend(edge);
     }
     m_nRealEdges = RealEdges()->GetCount();

@@ -5,6 +5,7 @@
 
 #include "platform/geometry/spatial/tests/SpatialTestSupport.h"
 
+#include "platform/core/elements/MessagePump.h"
 #include "platform/geometry/spatial/LineRunBoxes.h"
 #include "platform/geometry/spatial/t_QTreeTools.h"
 
@@ -130,6 +131,139 @@ TEST_F(LongLinesQTree, LeavesHoldLongLinesWhereTheirSegmentsAre)
         add.DoIt();
         check(*tree, "by the tool");
         delete tree;
+    }
+}
+
+// Boxes kept over a turn of the message loop: a change made to the line
+// during the turn, to a vertex's coordinates or to the list of vertices, is
+// seen (the boxes are made anew and answer as the line now does); without
+// a change the line's vertices are not read again.
+TEST_F(LongLinesQTree, KeptBoxesSeeChangesMadeDuringATurn)
+{
+    struct Case {
+        const char *name;
+        std::function<void(TPolyLineElement &)> change; // nil: none
+    };
+    // Vertex 500 goes far off, so that the segments beside it cross the
+    // probe square around (9500, 9500) or no longer do.
+    const Case cases[] = {
+        {"no change", nullptr},
+        {"SetX and SetY",
+         [](TPolyLineElement &l) {
+             l.GetCoord(500)->SetX(9500);
+             l.GetCoord(500)->SetY(9500);
+         }},
+        {"setXY", [](TPolyLineElement &l) { l.GetCoord(500)->setXY(9500, 9500); }},
+        {"vertex values by index",
+         [](TPolyLineElement &l) {
+             l.SetX(500, 9500);
+             l.SetY(500, 9500);
+         }},
+        {"two vertices exchanged", [](TPolyLineElement &l) { l.ExchangeElementsIndex(500, 1500); }},
+        {"a vertex freed", [](TPolyLineElement &l) { l.FreeElementIndex(500); }},
+        {"a vertex added", [](TPolyLineElement &l) { l.AddXY(9500, 9500); }},
+        {"shared vertices appended",
+         [](TPolyLineElement &l) {
+             std::unique_ptr<TPolyLineElement> other(makeLine({{9400, 9400}, {9600, 9600}}));
+             l.AddPolyLine(other.get(), true);
+         }},
+    };
+    for (const Case &c : cases) {
+        std::mt19937 random(5);
+        std::unique_ptr<TPolyLineElement> line(windingLine(random, 3000));
+        // The far vertex 1500 makes the exchange a change of shape.
+        line->GetCoord(1500)->setXY(9500, 9500);
+        const QTreeBuildScope scope;
+        const LineRunBoxes *before = QTreeBuildScope::RunBoxesOf(*line);
+        ASSERT_NE(before, nullptr) << c.name;
+        const std::uint64_t read = LineRunBoxes::VerticesRead();
+        {
+            const QTreeBuildScope::Suspended turn;
+            EXPECT_EQ(QTreeBuildScope::RunBoxesOf(*line), nullptr) << c.name << ": no scope during the turn";
+            if (c.change)
+                c.change(*line);
+        }
+        const LineRunBoxes *after = QTreeBuildScope::RunBoxesOf(*line);
+        ASSERT_NE(after, nullptr) << c.name;
+        EXPECT_EQ(QTreeBuildScope::RunBoxesOf(*line), after) << c.name << ": kept within the turn";
+        const std::uint64_t reread = LineRunBoxes::VerticesRead() - read;
+        EXPECT_EQ(reread, c.change ? uint64_t(line->GetCoordsCount()) : 0u) << c.name;
+        // The boxes answer as the line now does, near the change and
+        // anywhere else.
+        std::uniform_real_distribution<double> where(-100, 10100);
+        for (int i = 0; i < 400; ++i) {
+            const double x = i == 0 ? 9490 : where(random), y = i == 0 ? 9490 : where(random);
+            const double w = i == 0 ? 20 : 150;
+            ASSERT_EQ(after->IsOverRegion(x, y, x + w, y + w), line->IsOverRegionEx(x, y, x + w, y + w))
+                << c.name << " at " << x << " " << y;
+        }
+    }
+}
+
+// Within a scope, without a turn, a vertex moved is seen at the next use.
+TEST_F(LongLinesQTree, KeptBoxesSeeAVertexMovedWithinTheScope)
+{
+    std::mt19937 random(6);
+    std::unique_ptr<TPolyLineElement> line(windingLine(random, 3000));
+    const QTreeBuildScope scope;
+    EXPECT_FALSE(QTreeBuildScope::RunBoxesOf(*line)->IsOverRegion(9490, 9490, 9510, 9510));
+    line->GetCoord(700)->setXY(9500, 9500);
+    EXPECT_TRUE(QTreeBuildScope::RunBoxesOf(*line)->IsOverRegion(9490, 9490, 9510, 9510));
+}
+
+// What the installed message pump does on its turns.
+std::function<void()> g_onTurn;
+void turnPump()
+{
+    if (g_onTurn)
+        g_onTurn();
+}
+
+// The tool lets the message loop run some 30 times while it builds. Long
+// lines are read once for the whole build when nothing changes, and read
+// again when a handler moves one of their vertices during a turn.
+TEST_F(LongLinesQTree, ToolReadsLongLinesOnceAcrossTurnsUnlessTheyChange)
+{
+    struct Case {
+        const char *name;
+        int moveOnTurn; // 0: nothing moves
+    };
+    for (const Case c : {Case{"unchanged", 0}, Case{"a vertex moved on turn 5", 5}}) {
+        std::mt19937 random(17);
+        auto layer = std::make_unique<TPolyLineString>();
+        std::uniform_real_distribution<double> where(0, 10000);
+        // Long lines first and last, short lines between.
+        layer->AddElement(windingLine(random, 50000));
+        for (int i = 0; i < 3000; ++i) {
+            const double x = where(random), y = where(random);
+            layer->AddElement(makeLine({{x, y}, {x + 5, y + 3}, {x + 9, y - 2}}));
+        }
+        layer->AddElement(windingLine(random, 50000));
+        auto *first = static_cast<TPolyLineElement *>(layer->Children().front());
+        int turns = 0;
+        g_onTurn = [&] {
+            if (++turns == c.moveOnTurn)
+                first->GetCoord(100)->setXY(first->GetX(100) + 1, first->GetY(100));
+        };
+        SetMessagePump(&turnPump);
+        const std::uint64_t read = LineRunBoxes::VerticesRead();
+        auto tree = std::make_unique<TRectEntityQTree>();
+        {
+            TAddEntityToQTree add;
+            add.SetNoProgress(true);
+            add.SetInput(layer.get());
+            add.SetOutput(tree.get());
+            add.DoIt();
+        }
+        SetMessagePump(nullptr);
+        g_onTurn = nullptr;
+        const std::uint64_t reread = LineRunBoxes::VerticesRead() - read;
+        EXPECT_GT(turns, 20) << c.name;
+        if (c.moveOnTurn == 0)
+            EXPECT_EQ(reread, 100000u) << c.name;
+        else
+            EXPECT_GE(reread, 150000u) << c.name;
+        EXPECT_LE(reread, 200000u) << c.name;
     }
 }
 

@@ -11,10 +11,12 @@
 #include "platform/geometry/shapes/e_PolyElement.h"
 #include "platform/geometry/terrain/e_Edge3DElement.h"
 #include "platform/geometry/terrain/e_Point3DElement.h"
+#include "platform/geometry/spatial/e_QTree.h"
 #include "platform/geometry/terrain/t_Create_TIN.h"
 
 #include <cmath>
 #include <cstdint>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -69,6 +71,43 @@ protected:
     TRectEntity *lines = nullptr;
     TRectEntity *points = nullptr;
 };
+
+// The cells of a quadtree depth first, each as its square and the places
+// (in the list given) of the elements it holds, in its order; then each
+// listed element's holding cells, as numbers of that walk, in the order of
+// its owners.
+std::vector<std::string> treeTexts(TQTree &tree, const std::vector<TElement *> &listed)
+{
+    std::vector<std::string> out;
+    std::map<const TElement *, size_t> place;
+    for (size_t i = 0; i < listed.size(); ++i)
+        place.emplace(listed[i], i);
+    std::map<const TElement *, size_t> cellNumber;
+    const std::function<void(TQTree &)> visit = [&](TQTree &cell) {
+        cellNumber.emplace(&cell, cellNumber.size());
+        std::string text = std::to_string(cell.QXMin()) + " " + std::to_string(cell.QYMin()) + " " +
+                           std::to_string(cell.Width64()) + ":";
+        for (TElement *e : cell.Children()) {
+            const auto it = place.find(e);
+            text += " " + (it == place.end() ? std::string("?") : std::to_string(it->second));
+        }
+        out.push_back(text);
+        if (cell.HasQuarters())
+            for (int k = 0; k < 4; ++k)
+                visit(*cell.Quarter(k));
+    };
+    visit(tree);
+    for (TElement *e : listed) {
+        std::string text = "held by";
+        for (int k = 0; k < e->GetOwnersCount(); ++k) {
+            const auto it = cellNumber.find(e->GetOwnerEntity(k));
+            if (it != cellNumber.end())
+                text += " " + std::to_string(it->second);
+        }
+        out.push_back(text);
+    }
+    return out;
+}
 
 // The accepted edges in list order, each as its two ends (x, y, z) in
 // their order and its same-origin mark.
@@ -215,6 +254,31 @@ TEST_F(CreateTINNetwork, OneCallRunGivesThePinnedNetworkOfTheStepByStepRun)
         EXPECT_EQ(tin->SameOriginEdges()->GetCount(), 0);
         EXPECT_EQ(tin->Vertexes(), nullptr);
         ASSERT_NE(tin->RealEdgesQTree(), nullptr);
+        // The edges' tree and boxes are those of adding the listed edges
+        // one by one: every edge's box covers its ends, the list's box
+        // covers the edges, and a tree extended by each edge in list order
+        // has the same cells holding the same edges in the same order.
+        TRectEntity *real = tin->RealEdges();
+        TDoubleRect all{1e30, 1e30, -1e30, -1e30};
+        for (TElement *e : real->Children()) {
+            auto *edge = static_cast<TEdge3DElement *>(e);
+            const TPoint3DElement *a = edge->End(0), *b = edge->End(1);
+            const TDoubleRect box{std::min(a->MinX(), b->MinX()), std::min(a->MinY(), b->MinY()),
+                                  std::max(a->MaxX(), b->MaxX()), std::max(a->MaxY(), b->MaxY())};
+            ASSERT_EQ(edge->GetRect()->DoubleRect(), box);
+            all = {std::min(all.MinX, box.MinX), std::min(all.MinY, box.MinY), std::max(all.MaxX, box.MaxX),
+                   std::max(all.MaxY, box.MaxY)};
+        }
+        EXPECT_EQ(real->GetRect()->DoubleRect(), all);
+        EXPECT_EQ(real->GetRect()->DoubleRect(), steps->RealEdges()->GetRect()->DoubleRect());
+        const std::vector<TElement *> listed = real->Children();
+        const std::vector<std::string> built = treeTexts(*tin->RealEdgesQTree(), listed);
+        {
+            TRectEntityQTree oneByOne;
+            for (TElement *e : listed)
+                oneByOne.Extend(e);
+            EXPECT_EQ(treeTexts(oneByOne, listed), built);
+        }
 
         EXPECT_EQ(tin->NVertexes(), c.vertices);
         EXPECT_EQ(tin->NRealEdges(), c.edges);
