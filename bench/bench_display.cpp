@@ -24,6 +24,8 @@
 #include <QGuiApplication>
 #include <QPainter>
 
+#include "OffscreenApplication.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -45,11 +47,7 @@ void setUp()
     if (done)
         return;
     done = true;
-    static int argc = 1;
-    static char name[] = "bench_display";
-    static char *argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QGuiApplication(argc, argv);
+    bench::StartOffscreenApplication<QGuiApplication>("bench_display");
     RegisterCoreClasses();
     InitGeometryModule();
     InitTopologyModule();

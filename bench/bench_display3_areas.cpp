@@ -37,6 +37,8 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include "OffscreenApplication.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -94,11 +96,7 @@ void setUp()
     if (done)
         return;
     done = true;
-    static int argc = 1;
-    static char name[] = "bench_display3_areas";
-    static char *argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QGuiApplication(argc, argv);
+    bench::StartOffscreenApplication<QGuiApplication>("bench_display3_areas");
     RegisterCoreClasses();
     InitGeometryModule();
     InitDisplayModule();

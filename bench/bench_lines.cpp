@@ -28,6 +28,8 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include "OffscreenApplication.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -43,11 +45,7 @@ void setUp()
     if (done)
         return;
     done = true;
-    static int argc = 1;
-    static char name[] = "bench_lines";
-    static char *argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QGuiApplication(argc, argv);
+    bench::StartOffscreenApplication<QGuiApplication>("bench_lines");
     RegisterCoreClasses();
     InitGeometryModule();
     InitDisplayModule();

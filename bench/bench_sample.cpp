@@ -4,6 +4,8 @@
 
 #include "app/sample/SampleProject.h"
 
+#include "OffscreenApplication.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -15,11 +17,7 @@ namespace {
 QTemporaryDir &sampleFolder()
 {
     static QTemporaryDir *dir = [] {
-        static int argc = 1;
-        static char name[] = "bench_sample";
-        static char *argv[] = {name, nullptr};
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QGuiApplication(argc, argv);
+        bench::StartOffscreenApplication<QGuiApplication>("bench_sample");
         vorem::sample::RegisterSampleClasses();
         auto *d = new QTemporaryDir;
         vorem::sample::WriteSampleProject(d->path());

@@ -22,6 +22,8 @@
 #include "platform/core/world/e_World.h"
 #include "platform/script/run/ScriptRegistration.h"
 
+#include "OffscreenApplication.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -55,12 +57,7 @@ BENCHMARK(BM_StartUpProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iter
 
 void BM_ProtocolFloodFromWorker(benchmark::State &state)
 {
-    static int argc = 1;
-    static char name[] = "bench_shell";
-    static char *argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!QApplication::instance())
-        new QApplication(argc, argv);
+    bench::StartOffscreenApplication<QApplication>("bench_shell");
     pluvo::RegisterCoreClasses();
     pluvo::InitScriptModule();
     pluvo::InitShellModule();

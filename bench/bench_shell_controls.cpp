@@ -18,6 +18,8 @@
 #include "platform/forms/FormsRegistration.h"
 #include "platform/script/run/ScriptRegistration.h"
 
+#include "OffscreenApplication.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -48,12 +50,7 @@ pluvo::TToolModel *windowModel(int tools)
 
 void ensureApplication()
 {
-    static int argc = 1;
-    static char name[] = "bench_shell_controls";
-    static char *argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!QApplication::instance())
-        new QApplication(argc, argv);
+    bench::StartOffscreenApplication<QApplication>("bench_shell_controls");
 }
 
 void BM_ToolBarOf200Actions(benchmark::State &state)

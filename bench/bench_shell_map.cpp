@@ -28,6 +28,8 @@
 #include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/script/run/ScriptRegistration.h"
 
+#include "OffscreenApplication.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -78,12 +80,7 @@ TRectEntity *standsLayer(int columns, int rows, double cell)
 
 void BM_PanByOneScreen(benchmark::State &state)
 {
-    static int argc = 1;
-    static char name[] = "bench_shell_map";
-    static char *argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!QApplication::instance())
-        new QApplication(argc, argv);
+    bench::StartOffscreenApplication<QApplication>("bench_shell_map");
     RegisterCoreClasses();
     InitScriptModule();
     InitShellModule();
