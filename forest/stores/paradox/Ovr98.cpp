@@ -1,5 +1,6 @@
 #include "forest/stores/paradox/Ovr98.h"
 
+#include "forest/codelists/MujTFDQueryTTable.h"
 #include "forest/mensuration/TabulkaDrevin.h"
 #include "forest/model/HodnotyPrvku.h"
 #include "forest/model/HodnotyZTabulek.h"
@@ -320,6 +321,12 @@ void TOvr98::ZavriSoubory1()
         postPending(*t);
         t->close();
     }
+}
+
+TMujTFDQueryTTable *TOvr98::keepFacadeTable(std::unique_ptr<TMujTFDQueryTTable> table)
+{
+    m_facadeTables.push_back(std::move(table));
+    return m_facadeTables.back().get();
 }
 
 Table *TOvr98::codeList(const QString &component)
