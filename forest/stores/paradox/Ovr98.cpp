@@ -329,6 +329,31 @@ TMujTFDQueryTTable *TOvr98::keepFacadeTable(std::unique_ptr<TMujTFDQueryTTable> 
     return m_facadeTables.back().get();
 }
 
+void TOvr98::withFacadeTablesClosed(const Table &component, const std::function<void()> &work)
+{
+    const QString file = QFileInfo(component.filePath()).absoluteFilePath();
+    std::vector<TMujTFDQueryTTable *> closed;
+    for (const auto &handle : m_facadeTables) {
+        const ParadoxRowStore *store = handle->ParadoxTable();
+        if (handle->Active() && store &&
+            QFileInfo(store->filePath()).absoluteFilePath().compare(file, Qt::CaseInsensitive) == 0) {
+            handle->Close();
+            closed.push_back(handle.get());
+        }
+    }
+    auto reopen = [&closed] {
+        for (TMujTFDQueryTTable *handle : closed)
+            handle->Open();
+    };
+    try {
+        work();
+    } catch (...) {
+        reopen();
+        throw;
+    }
+    reopen();
+}
+
 Table *TOvr98::codeList(const QString &component)
 {
     for (auto &[name, table] : m_codeLists)
@@ -652,7 +677,7 @@ void TOvr98::SmazTabulkyPHS()
                      &TB_OrgUr2, &Tb_OrgUr3}) {
         const bool wasOpen = t->active();
         t->close();
-        DB_ph98.emptyTable(t->tableName());
+        withFacadeTablesClosed(*t, [&] { DB_ph98.emptyTable(t->tableName()); });
         if (wasOpen)
             t->open();
     }

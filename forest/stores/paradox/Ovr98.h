@@ -164,6 +164,10 @@ public:
     // table (the binding of a source): the handle lives as long as the
     // module, and the store's slot empties itself when it goes.
     TMujTFDQueryTTable *keepFacadeTable(std::unique_ptr<TMujTFDQueryTTable> table);
+    // Closes the kept handles over the component's file while `work` runs
+    // (an exclusive use, emptying the file) and opens them again afterwards,
+    // also when `work` fails, so that they show the rows written.
+    void withFacadeTablesClosed(const bde::Table &component, const std::function<void()> &work);
 
     // The components that show a table file (NAVRH.DB has five).
     std::vector<bde::Table *> componentsOf(const QString &file);

@@ -44,27 +44,31 @@ void readOrgLevel(Table &t, TOrgUrMN &out)
 
 // Closes the component, opens it for this program alone and empties it;
 // `fill` writes its rows; then the component is open for everyone again.
-template <typename Fill> void refill(Table &t, Fill fill)
+// The code-list store's handles over the file are closed meanwhile and show
+// the new rows afterwards.
+template <typename Fill> void refill(TOvr98 &ovr, Table &t, Fill fill)
 {
-    t.close();
-    t.setExclusive(true);
-    try {
-        t.open();
-        t.emptyTable();
-        fill();
-    } catch (...) {
+    ovr.withFacadeTablesClosed(t, [&] {
+        t.close();
+        t.setExclusive(true);
+        try {
+            t.open();
+            t.emptyTable();
+            fill();
+        } catch (...) {
+            t.close();
+            t.setExclusive(false);
+            throw;
+        }
         t.close();
         t.setExclusive(false);
-        throw;
-    }
-    t.close();
-    t.setExclusive(false);
-    t.open();
+        t.open();
+    });
 }
 
-void writeOrgLevel(Table &t, TLesniMnozina *list)
+void writeOrgLevel(TOvr98 &ovr, Table &t, TLesniMnozina *list)
 {
-    refill(t, [&] {
+    refill(ovr, t, [&] {
         for (TKodPopis *o : ChildrenOf<TKodPopis>(list)) {
             if (o->FPopis.trimmed().isEmpty())
                 o->FPopis = QStringLiteral("-");
@@ -212,7 +216,7 @@ void UlozCiselPluvo_DB98(TCiselPluvo &pluvo, TOvr98 &ovr)
 {
     {
         Table &t = ovr.TB_HS;
-        refill(t, [&] {
+        refill(ovr, t, [&] {
             for (const TCisHs *h : ChildrenOf<TCisHs>(pluvo.cisHsMN())) {
                 try {
                     t.insert();
@@ -232,13 +236,13 @@ void UlozCiselPluvo_DB98(TCiselPluvo &pluvo, TOvr98 &ovr)
             }
         });
     }
-    writeOrgLevel(ovr.TB_OrgUr1, pluvo.OrgUr1MN());
-    writeOrgLevel(ovr.TB_OrgUr2, pluvo.OrgUr2MN());
+    writeOrgLevel(ovr, ovr.TB_OrgUr1, pluvo.OrgUr1MN());
+    writeOrgLevel(ovr, ovr.TB_OrgUr2, pluvo.OrgUr2MN());
     if (pluvo.OrgUr3MN() && pluvo.OrgUr3MN()->GetCount() > 0)
-        writeOrgLevel(ovr.Tb_OrgUr3, pluvo.OrgUr3MN());
+        writeOrgLevel(ovr, ovr.Tb_OrgUr3, pluvo.OrgUr3MN());
     {
         Table &t = ovr.TB_KATAStry;
-        refill(t, [&] {
+        refill(ovr, t, [&] {
             for (const TKodPopis *k : ChildrenOf<TKodPopis>(pluvo.KatastryMN())) {
                 if (k->FKod.isEmpty())
                     continue;
@@ -250,10 +254,13 @@ void UlozCiselPluvo_DB98(TCiselPluvo &pluvo, TOvr98 &ovr)
         });
     }
     const std::vector<TOLH *> managers = ChildrenOf<TOLH>(pluvo.OLHMN());
-    {
-        Table &t = ovr.TB_OLH;
+    bool writeEnded = false;
+    Table &olh = ovr.TB_OLH;
+    // The managers' rows follow the refill, so the store's handles wait for them.
+    ovr.withFacadeTablesClosed(olh, [&] {
+        Table &t = olh;
         bool widened = true;
-        refill(t, [&] {
+        refill(ovr, t, [&] {
             if (t.fieldIndex(QStringLiteral("ICO_RC")) >= 0)
                 return;
             t.close();
@@ -269,8 +276,9 @@ void UlozCiselPluvo_DB98(TCiselPluvo &pluvo, TOvr98 &ovr)
         });
         if (!widened) {
             t.close();
-            if (!managers.empty())
-                return; // the write ends at the first manager
+            writeEnded = !managers.empty(); // the write ends at the first manager
+            if (writeEnded)
+                return;
         }
         if (!t.active())
             t.open();
@@ -284,10 +292,12 @@ void UlozCiselPluvo_DB98(TCiselPluvo &pluvo, TOvr98 &ovr)
             t.setValue(QStringLiteral("CIS_LIC"), o.FCIS_LIC);
             t.post();
         }
-    }
+    });
+    if (writeEnded)
+        return;
     {
         Table &t = ovr.TB_Majetky;
-        refill(t, [&] {
+        refill(ovr, t, [&] {
             for (const Tmajetky *m : ChildrenOf<Tmajetky>(pluvo.majetkyMN())) {
                 if (t.findKey({m->MAJ_KOD_C()}))
                     continue; // every owner code once

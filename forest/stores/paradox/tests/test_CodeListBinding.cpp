@@ -4,9 +4,11 @@
 
 #include "forest/stores/paradox/CodeListBinding.h"
 #include "forest/stores/paradox/Ovr98.h"
+#include "forest/stores/paradox/PlanLists.h"
 
 #include "forest/codelists/CiselnikTB.h"
 #include "forest/codelists/MujTFDQueryTTable.h"
+#include "forest/plan/CiselPluvo.h"
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <QDir>
@@ -136,6 +138,45 @@ TEST_F(CodeListBindingTest, SlotsReadTheSourcesRowsWhileTheModuleLives)
     }
     for (const CodeListBindingDef &b : Gen98CodeListBindings())
         EXPECT_EQ(store.SlotTable(b.slot), nullptr) << tciselnik_TB::SlotName(b.slot).toStdString();
+}
+
+QStringList column(TMujTFDQueryTTable &t, const QString &name)
+{
+    QStringList out;
+    for (t.First(); !t.Eof(); t.Next())
+        out << t.FieldByName(name).asString().trimmed();
+    return out;
+}
+
+// Writing the plan-level lists needs the tables for this program alone and
+// emptying the PHS tables needs them closed: the bound handles step aside
+// and then show what was written.
+TEST_F(CodeListBindingTest, BoundSlotsFollowWritesAndEmptyingOfThePlanTables)
+{
+    TOvr98 m(program);
+    m.openSource(source);
+    tciselnik_TB store;
+    PriradCiselnik_DB98(store, m);
+
+    TCiselPluvo lists;
+    for (const char *code : {"21", "43"}) {
+        auto *set = new TCisHs;
+        set->FCISLO_HS = code;
+        lists.cisHsMN()->AddElement(set);
+    }
+    auto *manager = new TOLH;
+    manager->FKOD = "12345678";
+    manager->FJMENO = QString::fromUtf8("Novák");
+    lists.OLHMN()->AddElement(manager);
+    UlozCiselPluvo_DB98(lists, m);
+    EXPECT_TRUE(host.messages().isEmpty());
+    EXPECT_EQ(column(*store.Table(TbSlot::Tb_HS), "CISLO_HS"), (QStringList{"21", "43"}));
+    EXPECT_EQ(column(*store.Table(TbSlot::tb_OLH), "ICO_RC"), QStringList{"12345678"});
+
+    m.SmazTabulkyPHS();
+    EXPECT_TRUE(store.Table(TbSlot::Tb_HS)->Active());
+    EXPECT_TRUE(column(*store.Table(TbSlot::Tb_HS), "CISLO_HS").isEmpty());
+    EXPECT_TRUE(column(*store.Table(TbSlot::tb_OLH), "ICO_RC").isEmpty());
 }
 
 // A table that fails while it is bound ends the binding with the message;
