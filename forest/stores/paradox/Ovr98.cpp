@@ -1,5 +1,6 @@
 #include "forest/stores/paradox/Ovr98.h"
 
+#include "forest/codelists/MujTFDQueryTTable.h"
 #include "forest/mensuration/TabulkaDrevin.h"
 #include "forest/model/HodnotyPrvku.h"
 #include "forest/model/HodnotyZTabulek.h"
@@ -320,6 +321,37 @@ void TOvr98::ZavriSoubory1()
         postPending(*t);
         t->close();
     }
+}
+
+TMujTFDQueryTTable *TOvr98::keepFacadeTable(std::unique_ptr<TMujTFDQueryTTable> table)
+{
+    m_facadeTables.push_back(std::move(table));
+    return m_facadeTables.back().get();
+}
+
+void TOvr98::withFacadeTablesClosed(const Table &component, const std::function<void()> &work)
+{
+    const QString file = QFileInfo(component.filePath()).absoluteFilePath();
+    std::vector<TMujTFDQueryTTable *> closed;
+    for (const auto &handle : m_facadeTables) {
+        const ParadoxRowStore *store = handle->ParadoxTable();
+        if (handle->Active() && store &&
+            QFileInfo(store->filePath()).absoluteFilePath().compare(file, Qt::CaseInsensitive) == 0) {
+            handle->Close();
+            closed.push_back(handle.get());
+        }
+    }
+    auto reopen = [&closed] {
+        for (TMujTFDQueryTTable *handle : closed)
+            handle->Open();
+    };
+    try {
+        work();
+    } catch (...) {
+        reopen();
+        throw;
+    }
+    reopen();
 }
 
 Table *TOvr98::codeList(const QString &component)
@@ -645,7 +677,7 @@ void TOvr98::SmazTabulkyPHS()
                      &TB_OrgUr2, &Tb_OrgUr3}) {
         const bool wasOpen = t->active();
         t->close();
-        DB_ph98.emptyTable(t->tableName());
+        withFacadeTablesClosed(*t, [&] { DB_ph98.emptyTable(t->tableName()); });
         if (wasOpen)
             t->open();
     }

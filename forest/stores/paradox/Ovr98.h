@@ -39,6 +39,7 @@ class TJinyPozemek;
 class TOstatni;
 class TKategorie1;
 class TZvlSt;
+class TMujTFDQueryTTable;
 
 class TOvr98 {
 public:
@@ -159,6 +160,15 @@ public:
     // and municipal lists.
     void otevriCiselniky();
 
+    // Keeps a handle that the code-list store reads in place of its own
+    // table (the binding of a source): the handle lives as long as the
+    // module, and the store's slot empties itself when it goes.
+    TMujTFDQueryTTable *keepFacadeTable(std::unique_ptr<TMujTFDQueryTTable> table);
+    // Closes the kept handles over the component's file while `work` runs
+    // (an exclusive use, emptying the file) and opens them again afterwards,
+    // also when `work` fails, so that they show the rows written.
+    void withFacadeTablesClosed(const bde::Table &component, const std::function<void()> &work);
+
     // The components that show a table file (NAVRH.DB has five).
     std::vector<bde::Table *> componentsOf(const QString &file);
 
@@ -248,6 +258,8 @@ private:
     std::vector<Component> m_components;
     std::vector<std::pair<QString, std::unique_ptr<bde::Table>>> m_codeLists;
     bool m_damageGuard = false;
+    // The handles the code-list store reads (keepFacadeTable).
+    std::vector<std::unique_ptr<TMujTFDQueryTTable>> m_facadeTables;
 };
 
 // RoundTo2Decimals: hundredths, halves to even.

@@ -2,9 +2,15 @@
 
 #include "forest/stores/paradox/Ovr98.h"
 
+#include "forest/codelists/MujTFDQueryTTable.h"
+#include "forest/model/HierarchyHelpers.h"
+#include "forest/plan/CiselPluvo.h"
+
 #include "platform/port/ui/Host.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace pluvo {
 
@@ -23,137 +29,204 @@ int num(Table &t, const char *column)
     return t.fieldByName(QString::fromLatin1(column)).asInteger();
 }
 
-void readOrgLevel(Table &t, std::vector<TOrgUr> &out)
+void readOrgLevel(Table &t, TOrgUrMN &out)
 {
     t.open();
-    for (t.first(); !t.eof(); t.next())
-        out.push_back({num(t, "KOD"), str(t, "POPIS")});
+    for (t.first(); !t.eof(); t.next()) {
+        auto *level = new TOrgUr;
+        level->FKod = str(t, "KOD");
+        level->FPopis = str(t, "POPIS");
+        level->SetName(level->FKod + QStringLiteral(" - ") + level->FPopis);
+        out.AddElement(level);
+    }
     t.close();
 }
 
 // Closes the component, opens it for this program alone and empties it;
 // `fill` writes its rows; then the component is open for everyone again.
-template <typename Fill> void refill(Table &t, Fill fill)
+// The code-list store's handles over the file are closed meanwhile and show
+// the new rows afterwards.
+template <typename Fill> void refill(TOvr98 &ovr, Table &t, Fill fill)
 {
-    t.close();
-    t.setExclusive(true);
-    try {
-        t.open();
-        t.emptyTable();
-        fill();
-    } catch (...) {
+    ovr.withFacadeTablesClosed(t, [&] {
+        t.close();
+        t.setExclusive(true);
+        try {
+            t.open();
+            t.emptyTable();
+            fill();
+        } catch (...) {
+            t.close();
+            t.setExclusive(false);
+            throw;
+        }
         t.close();
         t.setExclusive(false);
-        throw;
-    }
-    t.close();
-    t.setExclusive(false);
-    t.open();
+        t.open();
+    });
 }
 
-void writeOrgLevel(Table &t, std::vector<TOrgUr> &list)
+void writeOrgLevel(TOvr98 &ovr, Table &t, TLesniMnozina *list)
 {
-    refill(t, [&] {
-        for (TOrgUr &o : list) {
-            if (o.Popis.trimmed().isEmpty())
-                o.Popis = QStringLiteral("-");
+    refill(ovr, t, [&] {
+        for (TKodPopis *o : ChildrenOf<TKodPopis>(list)) {
+            if (o->FPopis.trimmed().isEmpty())
+                o->FPopis = QStringLiteral("-");
             t.insert();
-            t.setValue(QStringLiteral("KOD"), o.Kod);
-            t.setValue(QStringLiteral("POPIS"), o.Popis);
+            t.setValue(QStringLiteral("KOD"), o->FKod);
+            t.setValue(QStringLiteral("POPIS"), o->FPopis);
             t.post();
         }
     });
 }
 
-} // namespace
-
-void NactiCiselPluvo_DB98(PlanLists &lists, TOvr98 &ovr)
+void readManagers(TOLHMN &list, Table &t)
 {
-    if (lists.OLHMN.empty()) {
-        Table &t = ovr.TB_OLH;
-        t.open();
-        const bool cisLic = t.fieldIndex(QStringLiteral("CIS_LIC")) >= 0;
-        for (t.first(); !t.eof(); t.next())
-            lists.OLHMN.push_back({str(t, "KOD"), str(t, "POPIS"),
-                                   t.fieldIndex(QStringLiteral("OKR_URAD")) >= 0 ? str(t, "OKR_URAD") : QString(),
-                                   cisLic ? str(t, "CIS_LIC") : str(t, "OLH_LIC")});
-        t.close();
+    t.open();
+    const bool cisLic = t.fieldIndex(QStringLiteral("CIS_LIC")) >= 0;
+    const bool okrUrad = t.fieldIndex(QStringLiteral("OKR_URAD")) >= 0;
+    for (t.first(); !t.eof(); t.next()) {
+        auto *m = new TOLH;
+        m->FKOD = str(t, "KOD");
+        m->FJMENO = str(t, "POPIS");
+        m->FOKR_URAD = okrUrad ? str(t, "OKR_URAD") : QString();
+        m->FCIS_LIC = cisLic ? str(t, "CIS_LIC") : str(t, "OLH_LIC");
+        m->SetName(m->FKOD);
+        list.AddElement(m);
     }
-    if (lists.cisHsMN.empty()) {
-        Table &t = ovr.TB_HS;
+    t.close();
+}
+
+void readManagementSets(TCisHsMN &list, TOvr98 &ovr)
+{
+    Table &t = ovr.TB_HS;
+    if (!t.active())
+        t.open();
+    try {
+        ovr.upgradeWhenMissing(t, QStringLiteral("SEST_DTO"), TOvr98::UpgradeMethod::ByName,
+                               {QStringLiteral("ADD SEST_DTO CHAR(2)")});
+    } catch (const BdeError &) {
         if (!t.active())
             t.open();
+    }
+    for (t.first(); !t.eof(); t.next()) {
+        auto *h = new TCisHs;
+        h->FCISLO_HS = str(t, "CISLO_HS");
+        h->FNAZEV_HS = str(t, "NAZEV_HS");
+        h->FOBMYTI = num(t, "OBMYTI");
+        h->FOBN_DOBA = num(t, "OBN_DOBA");
+        h->FMZD = num(t, "POD_MEL_DR");
+        h->FODVOZ_TEZ = str(t, "ODVOZ_TEZ");
+        h->SetJdeDoSestavDTO(str(t, "SEST_DTO"));
+        h->SetName(h->FCISLO_HS);
+        list.AddElement(h);
+    }
+    t.close();
+}
+
+void readThinningRules(TProbirkaPhsMN &list, Table &t)
+{
+    if (!t.active())
+        t.open();
+    for (t.first(); !t.eof(); t.next()) {
+        auto *p = new TProbirkaPhs;
+        p->FDrevina = str(t, "DREVINA");
+        p->FPodminka = str(t, "PODMINKA");
+        p->SetName(p->FDrevina);
         try {
-            ovr.upgradeWhenMissing(t, QStringLiteral("SEST_DTO"), TOvr98::UpgradeMethod::ByName,
-                                   {QStringLiteral("ADD SEST_DTO CHAR(2)")});
+            for (int i = 0; i < kThinningClasses; ++i) {
+                const QString name = QStringLiteral("ProcTV%1").arg(i + 1);
+                if (i >= 16 && t.fieldIndex(name) < 0)
+                    break; // ProcTV17 to 19 are optional
+                p->FProcTV[size_t(i)] = t.fieldByName(name).asInteger();
+            }
         } catch (const BdeError &) {
-            if (!t.active())
-                t.open();
+            // The older layout: five-year age classes from 6 to 100.
+            for (int i = 0; i < kThinningClasses; ++i)
+                p->FProcTV[size_t(i)] =
+                    t.fieldByName(QStringLiteral("Proc%1_%2").arg(6 + 5 * i, 2, 10, QLatin1Char('0')).arg(10 + 5 * i))
+                        .asInteger();
         }
-        for (t.first(); !t.eof(); t.next())
-            lists.cisHsMN.push_back({str(t, "CISLO_HS"), str(t, "NAZEV_HS"), num(t, "OBMYTI"), num(t, "OBN_DOBA"),
-                                     num(t, "POD_MEL_DR"), str(t, "ODVOZ_TEZ"), str(t, "SEST_DTO")});
-        t.close();
+        list.AddElement(p);
     }
-    // Areas outside any contractual protection have a row of their own.
-    if (std::none_of(lists.CisSCHUMN.begin(), lists.CisSCHUMN.end(),
-                     [](const TCisSCHU &c) { return c.SCHU_KOD == 0; })) {
-        const QString none = QStringLiteral("Není SCHU");
-        lists.CisSCHUMN.push_back({0, none, QStringLiteral("0 - ") + none, QStringLiteral("Není"),
-                                   QStringLiteral("Plocha není součástí žádného smluvně chráněného území")});
+    t.close();
+}
+
+// Areas outside any contractual protection have a row of their own, once.
+void addNoContractRow(TCisSCHUMN &list)
+{
+    const auto rows = ChildrenOf<TCisSCHU>(&list);
+    if (std::any_of(rows.begin(), rows.end(), [](const TCisSCHU *c) { return c->FSCHU_KOD == 0; }))
+        return;
+    auto *none = new TCisSCHU;
+    none->FSCHU_KOD = 0;
+    none->FSCHU_NAZEV = QStringLiteral("Není SCHU");
+    none->SetName(QStringLiteral("0 - ") + none->FSCHU_NAZEV);
+    none->FSCHU_SML = QStringLiteral("Není");
+    none->FSCHU_POPIS = QStringLiteral("Plocha není součástí žádného smluvně chráněného území");
+    list.AddElement(none);
+}
+
+} // namespace
+
+void NactiCiselPluvo_DB98(TCiselPluvo &pluvo, TOvr98 &ovr)
+{
+    if (!pluvo.OLHMN()) {
+        auto *list = new TOLHMN;
+        pluvo.AddElement(list);
+        pluvo.SetOLHMN(list);
     }
-    readOrgLevel(ovr.TB_OrgUr1, lists.OrgUr1MN);
-    readOrgLevel(ovr.TB_OrgUr2, lists.OrgUr2MN);
+    if (pluvo.OLHMN()->GetCount() == 0)
+        readManagers(*pluvo.OLHMN(), ovr.TB_OLH);
+    if (!pluvo.cisHsMN()) {
+        auto *list = new TCisHsMN;
+        pluvo.AddElement(list);
+        pluvo.SetcisHsMN(list);
+    }
+    if (pluvo.cisHsMN()->GetCount() == 0)
+        readManagementSets(*pluvo.cisHsMN(), ovr);
+    if (TMZDHospSoubMN *mzd = pluvo.MZDHospSoubMN())
+        mzd->TransformujSe1();
+    if (TCisSCHUMN *schu = pluvo.CisSCHUMN())
+        addNoContractRow(*schu);
+    readOrgLevel(ovr.TB_OrgUr1, *pluvo.OrgUr1MN());
+    readOrgLevel(ovr.TB_OrgUr2, *pluvo.OrgUr2MN());
     if (ovr.DB_ph98.tableExists(QStringLiteral("ORGUR3.DB"))) {
         try {
-            readOrgLevel(ovr.Tb_OrgUr3, lists.OrgUr3MN);
+            readOrgLevel(ovr.Tb_OrgUr3, *pluvo.OrgUr3MN());
         } catch (const BdeError &) {
         }
     }
     if (ovr.DB_ph98.tableExists(QStringLiteral("probir.DB"))) {
         try {
-            Table &t = ovr.Tb_probir;
-            if (!t.active())
-                t.open();
-            for (t.first(); !t.eof(); t.next()) {
-                TProbirkaPhs p{str(t, "DREVINA"), str(t, "PODMINKA"), {}};
-                try {
-                    for (int i = 0; i < 19; ++i) {
-                        const QString name = QStringLiteral("ProcTV%1").arg(i + 1);
-                        if (i >= 16 && t.fieldIndex(name) < 0)
-                            break; // ProcTV17 to 19 are optional
-                        p.ProcTV[size_t(i)] = t.fieldByName(name).asInteger();
-                    }
-                } catch (const BdeError &) {
-                    // The older layout: five-year age classes from 6 to 100.
-                    for (int i = 0; i < 19; ++i)
-                        p.ProcTV[size_t(i)] =
-                            t.fieldByName(QStringLiteral("Proc%1_%2").arg(6 + 5 * i, 2, 10, QLatin1Char('0')).arg(10 + 5 * i))
-                                .asInteger();
-                }
-                lists.ProbirkaPhsMN.push_back(p);
-            }
-            t.close();
+            readThinningRules(*pluvo.ProbirkaPhsMN(), ovr.Tb_probir);
         } catch (const BdeError &) {
+            ovr.Tb_probir.close();
         }
+    }
+    if (ovr.DB_ph98.tableExists(QStringLiteral("ZiduvRSH.DB"))) {
+        // Read through a handle of its own, as the rules' set reads any table.
+        std::unique_ptr<TMujTFDQueryTTable> table(
+            TMujTFDQueryTTable::CreateParadoxTable(ovr.AdresarPHS(), QStringLiteral("ZiduvRSH.DB")));
+        pluvo.ZiduvRSHMN()->Nactise(table.get());
     }
 }
 
-void UlozCiselPluvo_DB98(PlanLists &lists, TOvr98 &ovr)
+void UlozCiselPluvo_DB98(TCiselPluvo &pluvo, TOvr98 &ovr)
 {
     {
         Table &t = ovr.TB_HS;
-        refill(t, [&] {
-            for (const TCisHs &h : lists.cisHsMN) {
+        refill(ovr, t, [&] {
+            for (const TCisHs *h : ChildrenOf<TCisHs>(pluvo.cisHsMN())) {
                 try {
                     t.insert();
-                    t.setValue(QStringLiteral("CISLO_HS"), h.CISLO_HS);
-                    t.setValue(QStringLiteral("NAZEV_HS"), h.NAZEV_HS);
-                    t.setValue(QStringLiteral("OBMYTI"), h.OBMYTI);
-                    t.setValue(QStringLiteral("OBN_DOBA"), h.OBN_DOBA);
-                    t.setValue(QStringLiteral("POD_MEL_DR"), h.POD_MEL_DR);
-                    t.setValue(QStringLiteral("ODVOZ_TEZ"), h.ODVOZ_TEZ);
-                    t.setValue(QStringLiteral("SEST_DTO"), h.SEST_DTO);
+                    t.setValue(QStringLiteral("CISLO_HS"), h->FCISLO_HS);
+                    t.setValue(QStringLiteral("NAZEV_HS"), h->FNAZEV_HS);
+                    t.setValue(QStringLiteral("OBMYTI"), QString::number(h->FOBMYTI));
+                    t.setValue(QStringLiteral("OBN_DOBA"), QString::number(h->FOBN_DOBA));
+                    t.setValue(QStringLiteral("POD_MEL_DR"), QString::number(h->FMZD));
+                    t.setValue(QStringLiteral("ODVOZ_TEZ"), h->FODVOZ_TEZ);
+                    t.setValue(QStringLiteral("SEST_DTO"), h->JdeDoSestavDTO());
                     t.post();
                 } catch (const BdeError &) {
                     // A management set the table refuses is left out.
@@ -163,27 +236,31 @@ void UlozCiselPluvo_DB98(PlanLists &lists, TOvr98 &ovr)
             }
         });
     }
-    writeOrgLevel(ovr.TB_OrgUr1, lists.OrgUr1MN);
-    writeOrgLevel(ovr.TB_OrgUr2, lists.OrgUr2MN);
-    if (!lists.OrgUr3MN.empty())
-        writeOrgLevel(ovr.Tb_OrgUr3, lists.OrgUr3MN);
+    writeOrgLevel(ovr, ovr.TB_OrgUr1, pluvo.OrgUr1MN());
+    writeOrgLevel(ovr, ovr.TB_OrgUr2, pluvo.OrgUr2MN());
+    if (pluvo.OrgUr3MN() && pluvo.OrgUr3MN()->GetCount() > 0)
+        writeOrgLevel(ovr, ovr.Tb_OrgUr3, pluvo.OrgUr3MN());
     {
         Table &t = ovr.TB_KATAStry;
-        refill(t, [&] {
-            for (const TKodPopis &k : lists.KatastryMN) {
-                if (k.Kod.isEmpty())
+        refill(ovr, t, [&] {
+            for (const TKodPopis *k : ChildrenOf<TKodPopis>(pluvo.KatastryMN())) {
+                if (k->FKod.isEmpty())
                     continue;
                 t.insert();
-                t.setValue(QStringLiteral("KOD"), k.Kod);
-                t.setValue(QStringLiteral("POPIS"), k.Popis);
+                t.setValue(QStringLiteral("KOD"), k->FKod);
+                t.setValue(QStringLiteral("POPIS"), k->FPopis);
                 t.post();
             }
         });
     }
-    {
-        Table &t = ovr.TB_OLH;
+    const std::vector<TOLH *> managers = ChildrenOf<TOLH>(pluvo.OLHMN());
+    bool writeEnded = false;
+    Table &olh = ovr.TB_OLH;
+    // The managers' rows follow the refill, so the store's handles wait for them.
+    ovr.withFacadeTablesClosed(olh, [&] {
+        Table &t = olh;
         bool widened = true;
-        refill(t, [&] {
+        refill(ovr, t, [&] {
             if (t.fieldIndex(QStringLiteral("ICO_RC")) >= 0)
                 return;
             t.close();
@@ -199,49 +276,52 @@ void UlozCiselPluvo_DB98(PlanLists &lists, TOvr98 &ovr)
         });
         if (!widened) {
             t.close();
-            if (!lists.OLHMN.empty())
-                return; // the write ends at the first manager
+            writeEnded = !managers.empty(); // the write ends at the first manager
+            if (writeEnded)
+                return;
         }
         if (!t.active())
             t.open();
-        for (size_t i = 0; i < lists.OLHMN.size(); ++i) {
-            const TOLH &o = lists.OLHMN[i];
+        for (size_t i = 0; i < managers.size(); ++i) {
+            const TOLH &o = *managers[i];
             t.insert();
             t.setValue(QStringLiteral("KOD"), QString::number(i));
-            t.setValue(QStringLiteral("POPIS"), o.JMENO);
-            t.setValue(QStringLiteral("ICO_RC"), o.KOD);
-            t.setValue(QStringLiteral("OKR_URAD"), o.OKR_URAD);
-            t.setValue(QStringLiteral("CIS_LIC"), o.CIS_LIC);
+            t.setValue(QStringLiteral("POPIS"), o.FJMENO);
+            t.setValue(QStringLiteral("ICO_RC"), o.FKOD);
+            t.setValue(QStringLiteral("OKR_URAD"), o.FOKR_URAD);
+            t.setValue(QStringLiteral("CIS_LIC"), o.FCIS_LIC);
             t.post();
         }
-    }
+    });
+    if (writeEnded)
+        return;
     {
         Table &t = ovr.TB_Majetky;
-        refill(t, [&] {
-            for (const Tmajetky &m : lists.majetkyMN) {
-                if (t.findKey({m.MAJ_KOD_C}))
+        refill(ovr, t, [&] {
+            for (const Tmajetky *m : ChildrenOf<Tmajetky>(pluvo.majetkyMN())) {
+                if (t.findKey({m->MAJ_KOD_C()}))
                     continue; // every owner code once
                 t.insert();
-                t.setValue(QStringLiteral("MAJ_KOD"), m.MAJ_KOD_C);
-                t.setValue(QStringLiteral("MAJ_DRUH"), m.MAJ_DRUH_C);
-                t.setValue(QStringLiteral("MAJ_NAZ"), m.MAJ_NAZ_C);
+                t.setValue(QStringLiteral("MAJ_KOD"), m->MAJ_KOD_C());
+                t.setValue(QStringLiteral("MAJ_DRUH"), m->TextValue(Tmajetky::MAJ_DRUH_C));
+                t.setValue(QStringLiteral("MAJ_NAZ"), m->MAJ_NAZ_C_DBF());
                 t.post();
             }
         });
     }
 }
 
-void NactiKatastryZKatasCel(PlanLists &lists, const TOvr98 &ovr)
+void NactiKatastryZKatasCel(TCiselPluvo &pluvo, const TOvr98 &ovr)
 {
     Table t(&ovr.Db_cisel98);
     t.setTableName(QStringLiteral("KatasCel.DB"));
     t.setReadOnly(true);
     t.open();
-    for (TKodPopis &area : lists.KatastryMN) {
-        t.findNearest({area.Kod});
+    for (TKodPopis *area : ChildrenOf<TKodPopis>(pluvo.KatastryMN())) {
+        t.findNearest({area->FKod});
         const bool found = !t.eof() && !t.isEmpty() &&
-                           t.fieldByName(QStringLiteral("Kod")).asString().trimmed() == area.Kod.trimmed();
-        area.Popis = found ? t.fieldByName(QStringLiteral("POPIS")).asString() : QStringLiteral("Není v seznamu.");
+                           t.fieldByName(QStringLiteral("Kod")).asString().trimmed() == area->FKod.trimmed();
+        area->FPopis = found ? t.fieldByName(QStringLiteral("POPIS")).asString() : QStringLiteral("Není v seznamu.");
     }
     t.close();
 }

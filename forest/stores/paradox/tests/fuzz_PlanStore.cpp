@@ -1,5 +1,7 @@
 #include "fuzz_PlanStore.h"
 
+#include "forest/codelists/MujTFDQueryTTable.h"
+#include "forest/plan/NationalParkRules.h"
 #include "forest/stores/paradox/MelDrVyhl.h"
 #include "forest/stores/paradox/PhsSettings.h"
 #include "forest/stores/paradox/e_ObsahPhsIni.h"
@@ -9,6 +11,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <memory>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -26,8 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             f.write(bytes);
     };
     put("phs.ini", ini);
-    if (cut >= 0)
+    if (cut >= 0) {
         put("MelDRVyhl.DB", table);
+        put("ZiduvRSH.DB", table);
+    }
 
     port::ScriptedHost host;
     host.answers = {port::MsgButton::No}; // keep the damaged table where it is
@@ -35,5 +41,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     pluvo::TObsahPhsIni print;
     print.NactiZPhsIni(dir.path());
     pluvo::NactiMelDRVyhlDBKdyzJe(dir.path());
+    if (cut >= 0) {
+        // The national-park rules: a damaged table is refused with the
+        // engine's error, never read past its end.
+        std::unique_ptr<pluvo::TMujTFDQueryTTable> rules(
+            pluvo::TMujTFDQueryTTable::CreateParadoxTable(dir.path(), QStringLiteral("ZiduvRSH.DB")));
+        pluvo::TZiduvRSHMN set;
+        try {
+            set.Nactise(rules.get());
+        } catch (const std::exception &) {
+        }
+    }
     return 0;
 }

@@ -8,6 +8,9 @@
 #include "forest/stores/paradox/PlanLists.h"
 #include "forest/stores/paradox/e_ObsahPhsIni.h"
 
+#include "forest/model/HierarchyHelpers.h"
+#include "forest/plan/CiselPluvo.h"
+
 #include "platform/core/elements/PropertyText.h"
 #include "platform/core/text/IniFile.h"
 #include "platform/port/bde/Session.h"
@@ -27,6 +30,25 @@ void writeFile(const QString &path, const QByteArray &text)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(text);
+}
+
+template <typename E> void addCodeWithText(TLesniMnozina &list, const QString &code, const QString &text)
+{
+    auto *e = new E;
+    e->FKod = code;
+    e->FPopis = text;
+    list.AddElement(e);
+}
+
+void addManager(TCiselPluvo &pluvo, const QString &code, const QString &name, const QString &office,
+                const QString &licence)
+{
+    auto *m = new TOLH;
+    m->FKOD = code;
+    m->FJMENO = name;
+    m->FOKR_URAD = office;
+    m->FCIS_LIC = licence;
+    pluvo.OLHMN()->AddElement(m);
 }
 
 class PlanSettingsTest : public ::testing::Test {
@@ -146,16 +168,16 @@ TEST_F(PlanSettingsTest, NoSchuRowAndCadastralNamesFromTheProgramsList)
     TOvr98::createStore(source);
     TOvr98 m(program);
     m.openSource(source);
-    PlanLists lists;
+    TCiselPluvo lists;
     NactiCiselPluvo_DB98(lists, m);
     NactiCiselPluvo_DB98(lists, m);
-    ASSERT_EQ(lists.CisSCHUMN.size(), 1u);
-    const TCisSCHU &none = lists.CisSCHUMN[0];
-    EXPECT_EQ(none.SCHU_KOD, 0);
-    EXPECT_EQ(none.SCHU_NAZEV, QString::fromUtf8("Není SCHU"));
-    EXPECT_EQ(none.Nazev, QString::fromUtf8("0 - Není SCHU"));
-    EXPECT_EQ(none.SCHU_SML, QString::fromUtf8("Není"));
-    EXPECT_EQ(none.SCHU_POPIS, QString::fromUtf8("Plocha není součástí žádného smluvně chráněného území"));
+    ASSERT_EQ(lists.CisSCHUMN()->GetCount(), 1);
+    const auto &none = *ChildAt<TCisSCHU>(lists.CisSCHUMN(), 0);
+    EXPECT_EQ(none.FSCHU_KOD, 0);
+    EXPECT_EQ(none.FSCHU_NAZEV, QString::fromUtf8("Není SCHU"));
+    EXPECT_EQ(none.GetName(), lists.CisSCHUMN()->PredponaName() + QString::fromUtf8(" 0 - Není SCHU"));
+    EXPECT_EQ(none.FSCHU_SML, QString::fromUtf8("Není"));
+    EXPECT_EQ(none.FSCHU_POPIS, QString::fromUtf8("Plocha není součástí žádného smluvně chráněného území"));
 
     bde::TableSchema katas;
     katas.fields = {bde::FieldDef{}, bde::FieldDef{}};
@@ -182,12 +204,12 @@ TEST_F(PlanSettingsTest, NoSchuRowAndCadastralNamesFromTheProgramsList)
         {"600100", "Dolní Ves"}, {"600001", "Horní Ves"}, {"500000", "Není v seznamu."},
         {"600050", "Není v seznamu."}, {"700000", "Není v seznamu."},
     };
-    lists.KatastryMN.clear();
     for (const auto &[kod, name] : cases)
-        lists.KatastryMN.push_back({kod, "staré"});
+        addCodeWithText<TKodPopis>(*lists.KatastryMN(), kod, "staré");
     NactiKatastryZKatasCel(lists, m);
     for (size_t i = 0; i < std::size(cases); ++i)
-        EXPECT_EQ(lists.KatastryMN[i].Popis, QString::fromUtf8(cases[i].second)) << cases[i].first;
+        EXPECT_EQ(ChildAt<TKodPopis>(lists.KatastryMN(), int(i))->FPopis, QString::fromUtf8(cases[i].second))
+            << cases[i].first;
 }
 
 TEST_F(PlanSettingsTest, PlanListsRoundTrip)
@@ -195,36 +217,90 @@ TEST_F(PlanSettingsTest, PlanListsRoundTrip)
     TOvr98::createStore(source);
     TOvr98 m(program);
     m.openSource(source);
-    PlanLists in;
-    in.OLHMN = {{"111", "Novák", "OU1", "L-1"}, {"222", "Dvořák", "", ""}};
-    in.cisHsMN = {{"01", "Exponované", 100, 30, 20, "A", "B1"}};
-    in.OrgUr1MN = {{1, "Správa"}, {2, "  "}};
-    in.OrgUr2MN = {{5, "Revír"}};
-    in.KatastryMN = {{"600001", "Kat"}, {"", "bez kódu"}};
-    in.majetkyMN = {{"M1", "1", "Obec"}, {"M1", "1", "Obec znovu"}, {"M2", "2", "Stát"}};
+    TCiselPluvo in;
+    addManager(in, "111", "Novák", "OU1", "L-1");
+    addManager(in, "222", "Dvořák", "", "");
+    auto *set = new TCisHs;
+    set->FCISLO_HS = "01";
+    set->FNAZEV_HS = QString::fromUtf8("Exponované");
+    set->FOBMYTI = 100;
+    set->FOBN_DOBA = 30;
+    set->FMZD = 20;
+    set->FODVOZ_TEZ = "A";
+    set->SetJdeDoSestavDTO("ne");
+    in.cisHsMN()->AddElement(set);
+    addCodeWithText<TOrgUr>(*in.OrgUr1MN(), "1", QString::fromUtf8("Správa"));
+    addCodeWithText<TOrgUr>(*in.OrgUr1MN(), "2", "  ");
+    addCodeWithText<TOrgUr>(*in.OrgUr2MN(), "5", QString::fromUtf8("Revír"));
+    addCodeWithText<TKodPopis>(*in.KatastryMN(), "600001", "Kat");
+    addCodeWithText<TKodPopis>(*in.KatastryMN(), "", QString::fromUtf8("bez kódu"));
+    for (const auto &[kod, druh, nazev] : {std::tuple{"M1", "1", "Obec"}, {"M1", "1", "Obec znovu"}, {"M2", "2", "Stát"}}) {
+        auto *p = new Tmajetky;
+        p->SetMAJ_KOD_C(kod);
+        p->SetTextValue(Tmajetky::MAJ_DRUH_C, druh);
+        p->SetMAJ_NAZ_C1(QString::fromUtf8(nazev));
+        in.majetkyMN()->AddElement(p);
+    }
     UlozCiselPluvo_DB98(in, m);
-    EXPECT_EQ(in.OrgUr1MN[1].Popis, "-"); // the empty description is replaced in memory too
+    // the empty description is replaced in memory too
+    EXPECT_EQ(ChildAt<TOrgUr>(in.OrgUr1MN(), 1)->FPopis, "-");
     EXPECT_EQ(m.TB_Majetky.recordCount(), 2);
     EXPECT_EQ(m.TB_KATAStry.recordCount(), 1);
+    ASSERT_TRUE(m.TB_Majetky.findKey({"M1"}));
+    EXPECT_EQ(m.TB_Majetky.fieldByName("MAJ_NAZ").asString(), "Obec"); // the first of one owner code
+    EXPECT_EQ(m.TB_Majetky.fieldByName("MAJ_DRUH").asString(), "1");
 
-    PlanLists out;
+    TCiselPluvo out;
     NactiCiselPluvo_DB98(out, m);
-    ASSERT_EQ(out.OLHMN.size(), 2u);
-    EXPECT_EQ(out.OLHMN[0].KOD, "0"); // the position becomes the code
-    EXPECT_EQ(out.OLHMN[1].KOD, "1");
-    EXPECT_EQ(out.OLHMN[0].JMENO, QString::fromUtf8("Novák"));
-    EXPECT_EQ(out.OLHMN[0].CIS_LIC, "L-1");
-    ASSERT_EQ(out.cisHsMN.size(), 1u);
-    EXPECT_EQ(out.cisHsMN[0].NAZEV_HS, QString::fromUtf8("Exponované"));
-    EXPECT_EQ(out.cisHsMN[0].OBMYTI, 100);
-    EXPECT_EQ(out.cisHsMN[0].SEST_DTO, "B1");
-    ASSERT_EQ(out.OrgUr1MN.size(), 2u);
-    EXPECT_EQ(out.OrgUr1MN[1].Popis, "-");
+    ASSERT_EQ(out.OLHMN()->GetCount(), 2);
+    const auto *first = ChildAt<TOLH>(out.OLHMN(), 0);
+    EXPECT_EQ(first->FKOD, "0"); // the position becomes the code
+    EXPECT_EQ(ChildAt<TOLH>(out.OLHMN(), 1)->FKOD, "1");
+    EXPECT_EQ(first->FJMENO, QString::fromUtf8("Novák"));
+    EXPECT_EQ(first->FCIS_LIC, "L-1");
+    EXPECT_EQ(first->FOKR_URAD, "OU1");
+    EXPECT_EQ(first->GetName(), out.OLHMN()->PredponaName() + " 0");
+    ASSERT_EQ(out.cisHsMN()->GetCount(), 1);
+    const auto *hs = ChildAt<TCisHs>(out.cisHsMN(), 0);
+    EXPECT_EQ(hs->FNAZEV_HS, QString::fromUtf8("Exponované"));
+    EXPECT_EQ(hs->FOBMYTI, 100);
+    EXPECT_EQ(hs->FOBN_DOBA, 30);
+    EXPECT_EQ(hs->FMZD, 20);
+    EXPECT_EQ(hs->JdeDoSestavDTO(), "N");
+    EXPECT_EQ(hs->GetName(), out.cisHsMN()->PredponaName() + " 01");
+    ASSERT_EQ(out.OrgUr1MN()->GetCount(), 2);
+    EXPECT_EQ(ChildAt<TOrgUr>(out.OrgUr1MN(), 1)->FPopis, "-");
+    EXPECT_EQ(ChildAt<TOrgUr>(out.OrgUr1MN(), 0)->GetName(), out.OrgUr1MN()->PredponaName() + QString::fromUtf8(" 1 - Správa"));
     // A second read appends the organisation levels, not the managers.
     NactiCiselPluvo_DB98(out, m);
-    EXPECT_EQ(out.OrgUr1MN.size(), 4u);
-    EXPECT_EQ(out.OLHMN.size(), 2u);
-    EXPECT_EQ(out.cisHsMN.size(), 1u);
+    EXPECT_EQ(out.OrgUr1MN()->GetCount(), 4);
+    EXPECT_EQ(out.OLHMN()->GetCount(), 2);
+    EXPECT_EQ(out.cisHsMN()->GetCount(), 1);
+}
+
+// A container without the lists of managers and management sets gets them
+// from the reader, as its own elements.
+TEST_F(PlanSettingsTest, MissingManagerAndManagementSetListsAreMadeByTheRead)
+{
+    TOvr98::createStore(source);
+    TOvr98 m(program);
+    m.openSource(source);
+    TCiselPluvo in;
+    addManager(in, "9", "Horák", "", "");
+    UlozCiselPluvo_DB98(in, m);
+
+    TCiselPluvo out;
+    TLesniMnozina *oldManagers = out.OLHMN();
+    out.SetOLHMN(nullptr);
+    out.FreeElement(oldManagers);
+    out.SetcisHsMN(nullptr);
+    NactiCiselPluvo_DB98(out, m);
+    ASSERT_NE(out.OLHMN(), nullptr);
+    ASSERT_NE(out.cisHsMN(), nullptr);
+    EXPECT_EQ(out.OLHMN()->GetCount(), 1);
+    const auto &owned = out.Children();
+    EXPECT_NE(std::find(owned.begin(), owned.end(), out.OLHMN()), owned.end());
+    EXPECT_NE(std::find(owned.begin(), owned.end(), out.cisHsMN()), owned.end());
 }
 
 TEST_F(PlanSettingsTest, ThinningRulesOfTheOlderLayout)
@@ -248,11 +324,87 @@ TEST_F(PlanSettingsTest, ThinningRulesOfTheOlderLayout)
     }
     TOvr98 m(program);
     m.openSource(source);
-    PlanLists out;
+    TCiselPluvo out;
     NactiCiselPluvo_DB98(out, m);
-    ASSERT_EQ(out.ProbirkaPhsMN.size(), 1u);
-    EXPECT_EQ(out.ProbirkaPhsMN[0].ProcTV[0], 6);
-    EXPECT_EQ(out.ProbirkaPhsMN[0].ProcTV[18], 96);
+    ASSERT_EQ(out.ProbirkaPhsMN()->GetCount(), 1);
+    const auto *rule = ChildAt<TProbirkaPhs>(out.ProbirkaPhsMN(), 0);
+    EXPECT_EQ(rule->GetProcTV(1), 6);
+    EXPECT_EQ(rule->GetProcTV(19), 96);
+    EXPECT_EQ(rule->FDrevina, "SM ");
+}
+
+// The national-park rules come from ZiduvRSH.DB of the PHS folder when an
+// installation has one; without it the rules stay empty and nothing is said.
+// The compact MZD rows of the container are split on every read.
+TEST_F(PlanSettingsTest, NationalParkRulesAndSplitMzdRows)
+{
+    TOvr98::createStore(source);
+    TOvr98 m(program);
+    m.openSource(source);
+    {
+        TCiselPluvo none;
+        NactiCiselPluvo_DB98(none, m);
+        EXPECT_EQ(none.ZiduvRSHMN()->GetCount(), 0);
+        EXPECT_TRUE(host.messages().isEmpty());
+    }
+
+    bde::TableSchema rules;
+    auto add = [&rules](const QString &name, bde::FieldType type, int size) {
+        bde::FieldDef f;
+        f.name = name;
+        f.type = type;
+        f.size = size;
+        rules.fields.append(f);
+    };
+    add("TVL", bde::FieldType::Integer, 0);
+    for (const auto &[prefix, count] : {std::pair{"SLT_LT", 10}, {"MNG", 3}, {"HL_DR", 4}, {"ZAST_DR", 4}, {"V_DR", 7}})
+        for (int i = 1; i <= count; ++i)
+            add(QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(i), bde::FieldType::String, 6);
+    bde::Database db(phs);
+    db.createTable("ZiduvRSH.DB", rules);
+    {
+        bde::Table t(&db);
+        t.setTableName("ZiduvRSH.DB");
+        t.open();
+        struct Row {
+            int tvl;
+            const char *type, *code, *main, *share, *admixed;
+        };
+        for (const Row &r : {Row{5, "5S", "1", "SM ", "60 %", "JR "}, Row{6, "6K", "", "BK ", "40", ""}}) {
+            t.append();
+            t.setValue("TVL", r.tvl);
+            t.setValue("SLT_LT1", r.type);
+            t.setValue("MNG1", r.code);
+            t.setValue("HL_DR1", r.main);
+            t.setValue("ZAST_DR1", r.share);
+            t.setValue("V_DR1", r.admixed);
+            t.post();
+        }
+    }
+
+    TCiselPluvo pluvo;
+    pluvo.MZDHospSoubMN()->PridejRadek("R", "01", 30, "SM$JD", "5S$6K");
+    NactiCiselPluvo_DB98(pluvo, m);
+    ASSERT_EQ(pluvo.ZiduvRSHMN()->GetCount(), 2);
+    const auto *first = ChildAt<TZiduvRSH>(pluvo.ZiduvRSHMN(), 0);
+    EXPECT_EQ(first->TVL, 5);
+    EXPECT_EQ(first->SLT_LT[0], "5S");
+    EXPECT_EQ(first->MNG[0], 1);
+    EXPECT_EQ(first->HL_DR[0], "SM ");
+    EXPECT_EQ(first->ZAST_DR[0], 60);
+    EXPECT_TRUE(first->JeV_DR("JR"));
+    EXPECT_EQ(ChildAt<TZiduvRSH>(pluvo.ZiduvRSHMN(), 1)->ZAST_DR[0], 40);
+    EXPECT_EQ(pluvo.ZiduvRSHMN()->NajdiVhodnyRadek(6, "6K", 0), pluvo.ZiduvRSHMN()->Get(1));
+
+    // Each row named after the compact row, its species and its forest type.
+    const QString compact = pluvo.MZDHospSoubMN()->PredponaName() + " R_";
+    QStringList names;
+    for (const TMZDHospSoub *row : ChildrenOf<TMZDHospSoub>(pluvo.MZDHospSoubMN()))
+        names << row->GetName().mid(compact.size()) + "=" + row->FDR_ZKR + "/" + row->FLT_SLT + "/" +
+                     QString::number(row->FMZD);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"JD_5S=JD/5S/30", "JD_6K=JD/6K/30", "SM_5S=SM/5S/30", "SM_6K=SM/6K/30"}));
+    EXPECT_TRUE(host.messages().isEmpty());
 }
 
 TEST_F(PlanSettingsTest, RequiredSpeciesTable)
