@@ -9,6 +9,7 @@
 
 #include "platform/port/bde/Table.h"
 #include "platform/port/bde/TableFiles.h"
+#include "platform/core/text/ProgramPaths.h"
 #include "platform/port/ui/Host.h"
 
 #include <QCoreApplication>
@@ -107,12 +108,43 @@ void TLesniCelek::declareProperties(PropertyTable<TLesniCelek> &t)
     t.field("AdresarStandardu", &Self::FAdresarStandardu);
     t.field("adresarObecnychDatLHP", &Self::FAdresarObecnychDatLHP);
     t.field("jmenoLite", &Self::FjmenoLite);
+    t.readOnly("LHC", &Self::LHC);
+    t.readOnly("Oddeleni", &Self::AktualniOddeleni);
+    t.readOnly("TypDatLHP_nazev", &Self::TypDatLHP_nazev);
+    t.readOnly("stareOddeleni", &Self::stareOddeleniSkript);
+    t.readOnly("KonecOddeleni", &Self::KonecOddeleniSkript);
+    t.readOnly("PocetOddeleni", &Self::PocetOddeleni);
+    t.readOnly("SeznamOddeleni", &Self::SeznamOddeleniText);
+    t.writeOnly("nactiOddeleni", &Self::SetNactiOddeleniSkript);
+    t.writeOnly("nactiPredchazejiciOddeleni", &Self::SetNactiPredchazejiciSkript);
+    t.writeOnly("OddeleniDleCisla", &Self::SetOddeleniDleCislaSkript);
+    t.writeOnly("UlozOddeleni", &Self::SetUlozOddeleniSkript);
 }
 
-TLesniCelek::TLesniCelek()
-    : m_programovyAdresar(QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath())
+void TLesniCelek::SetNactiOddeleniSkript(bool on)
 {
+    if (on)
+        nactiOddeleni();
 }
+
+void TLesniCelek::SetNactiPredchazejiciSkript(bool on)
+{
+    if (on)
+        nactiPredchazejiciOddeleni();
+}
+
+void TLesniCelek::SetUlozOddeleniSkript(bool on)
+{
+    if (on)
+        UlozOddeleni();
+}
+
+QString TLesniCelek::ProgramovyAdresar() const
+{
+    return m_programovyAdresar.isEmpty() ? ProgramFolder() : m_programovyAdresar;
+}
+
+TLesniCelek::TLesniCelek() = default;
 
 TLesniCelek::~TLesniCelek() = default;
 
@@ -161,7 +193,7 @@ void TLesniCelek::zjistiParadox(const QString &folder, bool VMoznoNacitatData201
 void TLesniCelek::NajdiTypDatLHP(bool vyrobitNovyZdroj, const QString &VadresarObecny, bool mazatMANAGER,
                                  bool /*pouzecteni*/, bool VMoznoNacitatData2010aStarsi, bool odkudBudesNacitat)
 {
-    JoqSettings joq = JoqSettings::read(m_programovyAdresar);
+    JoqSettings joq = JoqSettings::read(ProgramovyAdresar());
     QString folder = VadresarObecny;
     if (folder.isEmpty()) {
         QString start = odkudBudesNacitat ? joq.DataNacist : joq.DATA_OBECNE;
@@ -256,7 +288,7 @@ void TLesniCelek::NajdiTypDatLHP(bool vyrobitNovyZdroj, const QString &VadresarO
     } else {
         joq.DATA_OBECNE = folder;
     }
-    joq.write(m_programovyAdresar);
+    joq.write(ProgramovyAdresar());
 }
 
 // ------------------------------------------------------------ opening
@@ -266,7 +298,7 @@ bool TLesniCelek::nactiSE()
     const TTypDatLHP kind = GetTypDatLHP();
     if (kind == qob98) {
         if (!m_ovr98) {
-            auto module = std::make_unique<TOvr98>(m_programovyAdresar);
+            auto module = std::make_unique<TOvr98>(ProgramovyAdresar());
             module->openSource(FAdresarObecnychDatLHP);
             m_ovr98 = std::move(module);
         }

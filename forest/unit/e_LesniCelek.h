@@ -43,7 +43,7 @@ public:
 
     // The folder of joq.ini and of the code lists; the program's folder
     // unless set.
-    QString ProgramovyAdresar() const { return m_programovyAdresar; }
+    QString ProgramovyAdresar() const;
     void SetProgramovyAdresar(const QString &folder) { m_programovyAdresar = folder; }
 
     TVcetneBarev VcetneBarev = BezBarvy1;
@@ -102,6 +102,15 @@ public:
     // Deletes the compartment of that number with everything below it from
     // the store and from the list.
     bool SmazOddeleni(const QString &cislo);
+
+    // ---- the walk for scripts: writing TRUE runs the step
+    void SetNactiOddeleniSkript(bool on);
+    void SetNactiPredchazejiciSkript(bool on);
+    void SetOddeleniDleCislaSkript(const QString &cislo) { OddeleniDleCisla(cislo); }
+    void SetUlozOddeleniSkript(bool on);
+    bool KonecOddeleniSkript() { return KonecOddeleni(); }
+    int stareOddeleniSkript() { return stareOddeleni(); }
+    QString SeznamOddeleniText() { return SeznamOddeleni().join(QLatin1Char(',')); }
 
 private:
     void drzOddeleni(std::unique_ptr<TOddeleni> odd);
