@@ -9,7 +9,10 @@
 
 #include "platform/port/bde/Table.h"
 #include "platform/port/bde/TableFiles.h"
+#include "platform/core/modelfile/ModelFileReader.h"
+#include "platform/core/modelfile/ModelFileWriter.h"
 #include "platform/core/text/ProgramPaths.h"
+#include "platform/core/values/e_ListElements.h"
 #include "platform/port/ui/Host.h"
 
 #include <QCoreApplication>
@@ -108,6 +111,7 @@ void TLesniCelek::declareProperties(PropertyTable<TLesniCelek> &t)
     t.field("AdresarStandardu", &Self::FAdresarStandardu);
     t.field("adresarObecnychDatLHP", &Self::FAdresarObecnychDatLHP);
     t.field("jmenoLite", &Self::FjmenoLite);
+    t.field("AdresarPomDat_SC", &Self::FAdresarPomDat_SC);
     t.readOnly("LHC", &Self::LHC);
     t.readOnly("Oddeleni", &Self::AktualniOddeleni);
     t.readOnly("TypDatLHP_nazev", &Self::TypDatLHP_nazev);
@@ -350,7 +354,8 @@ int TLesniCelek::stareOddeleni() const
 
 void TLesniCelek::nactiPrvniOddeleni()
 {
-    NilujANactiSeznamOddeleni();
+    ObnovNeboVytvorSeznamOddeleni();
+    UlozSeznamOddeleni();
     if (!vyzadujeOvr98("nactiPrvniOddeleni"))
         return;
     m_ovr98->TB_ODD.first();
@@ -393,27 +398,133 @@ bool TLesniCelek::PosledniOddeleniRadejiVyhodim()
 const QStringList &TLesniCelek::SeznamOddeleni()
 {
     if (!m_seznamNacten)
-        NilujANactiSeznamOddeleni();
+        NactiSeznamOddeleni();
+    if (!m_seznamNacten) {
+        ObnovNeboVytvorSeznamOddeleni();
+        UlozSeznamOddeleni();
+    }
     return m_seznamOddeleni;
 }
 
 void TLesniCelek::NilujANactiSeznamOddeleni()
 {
     m_seznamOddeleni.clear();
+    m_seznamNacten = false;
+    SeznamOddeleni();
+}
+
+QString TLesniCelek::cestaCache(const char *soubor) const
+{
+    return FAdresarPomDat_SC.isEmpty() ? QString() : QDir(FAdresarPomDat_SC).filePath(QString::fromLatin1(soubor));
+}
+
+void TLesniCelek::NactiSeznamOddeleni()
+{
+    m_seznamNacten = false;
+    m_seznamOddeleni.clear();
+    if (!FAdresarPomDat_SC.isEmpty())
+        m_seznamNacten = NactiSeznamJakoOdd(m_seznamOddeleni, cestaCache("OddSezn.ZUK"));
+}
+
+void TLesniCelek::UlozSeznamOddeleni()
+{
+    if (m_seznamNacten)
+        UlozSeznam(m_seznamOddeleni, cestaCache("OddSezn.ZUK"));
+}
+
+bool TLesniCelek::NactiSeznam1(QStringList &seznam, const QString &cestaAJmeno, bool sorted)
+{
+    seznam.clear();
+    if (FAdresarPomDat_SC.isEmpty() || cestaAJmeno.isEmpty() || !QFileInfo::exists(cestaAJmeno))
+        return false;
+    std::unique_ptr<TElement> loaded(LoadModelFile(cestaAJmeno));
+    auto *list = dynamic_cast<TStringListElement *>(loaded.get());
+    if (!list)
+        return false;
+    for (int i = 0; i < list->GetCount(); ++i) {
+        const QString name = list->GetNameAtIndex(i);
+        const QString value = list->GetString(i);
+        seznam << (value.isEmpty() ? name : name + QLatin1Char('=') + value);
+    }
+    if (sorted) {
+        seznam.sort();
+        seznam.removeDuplicates();
+    }
+    return true;
+}
+
+bool TLesniCelek::NactiSeznamJakoOdd(QStringList &seznam, const QString &cestaAJmeno)
+{
+    if (!NactiSeznam1(seznam, cestaAJmeno, false))
+        return false;
+    // The value of a name is that of its first line.
+    QStringList padded;
+    for (const QString &line : std::as_const(seznam)) {
+        const int eq = int(line.indexOf(QLatin1Char('=')));
+        if (eq <= 0) {
+            padded << line;
+            continue;
+        }
+        const QString name = line.left(eq);
+        QString value;
+        for (const QString &other : std::as_const(seznam))
+            if (other.startsWith(name + QLatin1Char('='))) {
+                value = other.mid(eq + 1);
+                break;
+            }
+        padded << name.rightJustified(3, QLatin1Char(' ')) + QLatin1Char('=') + value;
+    }
+    padded.sort();
+    padded.removeDuplicates();
+    seznam = padded;
+    return true;
+}
+
+void TLesniCelek::UlozSeznam(const QStringList &seznam, const QString &cestaAJmeno)
+{
+    if (FAdresarPomDat_SC.isEmpty() || cestaAJmeno.isEmpty())
+        return;
+    TStringListElement list;
+    for (const QString &line : seznam) {
+        const int eq = int(line.indexOf(QLatin1Char('=')));
+        if (eq < 0)
+            list.SetNextName(line);
+        else
+            list.AddNameString(line.left(eq), line.mid(eq + 1));
+    }
+    try {
+        SaveModelFile(&list, cestaAJmeno);
+    } catch (const std::exception &e) {
+        port::showError(QStringLiteral("Seznam oddělení nelze uložit do ") + cestaAJmeno + QStringLiteral(": ") +
+                        QString::fromUtf8(e.what()));
+    }
+}
+
+void TLesniCelek::ObnovNeboVytvorSeznamOddeleni()
+{
+    m_seznamOddeleni.clear();
+    m_seznamNacten = false;
+    const TTypDatLHP kind = GetTypDatLHP();
+    if (kind == qob99 || kind == NeniLHP) {
+        port::showMessage(QStringLiteral("Neumím načíst seznam oddělení."));
+        return;
+    }
     m_seznamNacten = true;
-    if (GetTypDatLHP() != qob98 || !vyzadujeOvr98("NilujANactiSeznamOddeleni"))
+    if (kind != qob98 || !vyzadujeOvr98("ObnovNeboVytvorSeznamOddeleni"))
         return;
     // A cursor of its own, so that the walk's position stays.
     bde::Table odd;
     odd.setTableName(bde::tablePath(m_ovr98->AdresarTabulek(), m_ovr98->TB_ODD.tableName()));
     odd.setReadOnly(true);
     odd.open();
+    port::host().progressText(QStringLiteral("Načítám  seznam oddělení z qobu98"));
     for (odd.first(); !odd.eof(); odd.next()) {
         const QString n = CisloOddeleniVSeznamu(odd.value(QStringLiteral("ODD")).toInt());
         if (!m_seznamOddeleni.contains(n))
             m_seznamOddeleni << n;
     }
     odd.close();
+    port::host().progressText(QString());
     m_seznamOddeleni.sort();
 }
 
@@ -433,10 +544,13 @@ bool TLesniCelek::UlozOddeleni()
     TOddeleni *odd = AktualniOddeleni();
     if (!odd || !vyzadujeOvr98("UlozOddeleni"))
         return false;
-    const bool ok = UlozZnovuOddeleni_DB98(*odd, *m_ovr98, VcetneBarev);
+    // Rows of what the person deleted go first; the compartment is written
+    // only when each of them was found.
+    const bool ok = m_ovr98->SmazPresunDoSmazOddeleni(odd) && UlozZnovuOddeleni_DB98(*odd, *m_ovr98, VcetneBarev);
     if (ok && m_seznamNacten && !m_seznamOddeleni.contains(CisloOddeleniVSeznamu(odd->ODD()))) {
         m_seznamOddeleni << CisloOddeleniVSeznamu(odd->ODD());
         m_seznamOddeleni.sort();
+        UlozSeznamOddeleni();
     }
     return ok;
 }
@@ -449,10 +563,18 @@ bool TLesniCelek::SmazOddeleni(const QString &cislo)
     if (!t.locate(QStringLiteral("ODD"), cislo.trimmed().toInt()))
         return false;
     m_ovr98->SmazOddeleni();
-    m_seznamOddeleni.removeAll(CisloOddeleniVSeznamu(cislo.trimmed().toInt()));
+    if (m_seznamOddeleni.removeAll(CisloOddeleniVSeznamu(cislo.trimmed().toInt())) > 0)
+        UlozSeznamOddeleni();
     if (stareOddeleni() == cislo.trimmed().toInt())
         LHC()->OddeleniMN()->FreeAll();
     return true;
+}
+
+bool TLesniCelek::SmazODD_dleObjektu(const TOddeleni *odd)
+{
+    if (!odd || GetTypDatLHP() != qob98 || !vyzadujeOvr98("SmazODD_dleObjektu"))
+        return false;
+    return m_ovr98->SmazOddeleniDleObjektu(odd);
 }
 
 } // namespace pluvo

@@ -89,9 +89,31 @@ public:
     int stareOddeleni() const;
 
     // ---- the compartment list
-    // The numbers of the source's compartments, padded to width 3, sorted.
+    // The numbers of the source's compartments, padded to width 3, sorted,
+    // each once: read from the cache, else built from the source (and then
+    // cached).
     const QStringList &SeznamOddeleni();
+    // Drops the list and reads it again.
     void NilujANactiSeznamOddeleni();
+    // Reads the cache "OddSezn.ZUK"; without a cache folder drops the list.
+    void NactiSeznamOddeleni();
+    // Writes the list into the cache (only with a cache folder).
+    void UlozSeznamOddeleni();
+    // Builds the list from the source; "Neumím načíst seznam oddělení." for
+    // a kind without one.
+    void ObnovNeboVytvorSeznamOddeleni();
+    // The auxiliary-data folder of the unit's catalogue entry, where the
+    // compartment list is cached; empty: the unit has no entry and nothing
+    // is cached.
+    QString FAdresarPomDat_SC;
+
+    // Cache files: a model file holding one string list. NactiSeznam1 answers
+    // false (with the list emptied) when there is no cache folder or no file.
+    bool NactiSeznam1(QStringList &seznam, const QString &cestaAJmeno, bool sorted);
+    // As NactiSeznam1; then every "name=value" line gets its name padded to
+    // width 3, and the list is sorted.
+    bool NactiSeznamJakoOdd(QStringList &seznam, const QString &cestaAJmeno);
+    void UlozSeznam(const QStringList &seznam, const QString &cestaAJmeno);
     int PocetOddeleni() { return int(SeznamOddeleni().size()); }
     // Loads the compartment of that number into the header; false when the
     // source has none of that number.
@@ -102,6 +124,8 @@ public:
     // Deletes the compartment of that number with everything below it from
     // the store and from the list.
     bool SmazOddeleni(const QString &cislo);
+    // Deletes the compartment's rows found by the compartment itself.
+    bool SmazODD_dleObjektu(const TOddeleni *odd);
 
     // ---- the walk for scripts: writing TRUE runs the step
     void SetNactiOddeleniSkript(bool on);
@@ -114,6 +138,7 @@ public:
 
 private:
     void drzOddeleni(std::unique_ptr<TOddeleni> odd);
+    QString cestaCache(const char *soubor) const;
     bool vyzadujeOvr98(const char *operace);
     void zjistiParadox(const QString &folder, bool VMoznoNacitatData2010aStarsi);
 

@@ -132,6 +132,55 @@ TEST_F(UnitTest, CompartmentByNumberAndDelete)
     EXPECT_NE(firstStorey(*again->AktualniOddeleni()), nullptr);
 }
 
+TEST_F(UnitTest, ListIsNumericallyOrderedAndCachedBesideACatalogueEntry)
+{
+    {
+        auto m = store.open();
+        for (int n : {123, 7, 42}) {
+            auto odd = makeCompartment(n, 1, 1);
+            ASSERT_TRUE(UlozOddeleni_DB98(*odd, *m, BezBarvy1));
+        }
+    }
+    QTemporaryDir pom;
+    const QString cache = pom.filePath(QStringLiteral("OddSezn.ZUK"));
+    {
+        // Without a catalogue entry nothing is cached.
+        auto unit = openUnit();
+        EXPECT_EQ(unit->SeznamOddeleni(), QStringList({"  7", " 42", "123"}));
+        EXPECT_TRUE(QDir(pom.path()).isEmpty());
+    }
+    {
+        auto unit = openUnit();
+        unit->FAdresarPomDat_SC = pom.path();
+        EXPECT_EQ(unit->SeznamOddeleni(), QStringList({"  7", " 42", "123"}));
+        EXPECT_TRUE(QFile::exists(cache));
+        // A deletion rewrites the cache.
+        ASSERT_TRUE(unit->SmazOddeleni(QStringLiteral("42")));
+    }
+    {
+        // The cache is read, not the source: a list saved by hand shows.
+        auto unit = openUnit();
+        unit->FAdresarPomDat_SC = pom.path();
+        EXPECT_EQ(unit->SeznamOddeleni(), QStringList({"  7", "123"}));
+        unit->UlozSeznam({"5", "9=17", "9=18", "x=1"}, cache);
+        unit->NilujANactiSeznamOddeleni();
+        // Names are padded, a name keeps the value of its first line, a line
+        // without "=" stays as it is.
+        EXPECT_EQ(unit->SeznamOddeleni(), QStringList({"  9=17", "  x=1", "5"}));
+        // The walk's first step rebuilds the list from the source.
+        unit->nactiPrvniOddeleni();
+        EXPECT_EQ(unit->SeznamOddeleni(), QStringList({"  7", "123"}));
+    }
+}
+
+TEST_F(UnitTest, UnitWithoutSourceHasNoList)
+{
+    TLesniCelek unit;
+    EXPECT_TRUE(unit.SeznamOddeleni().isEmpty());
+    EXPECT_EQ(host.messages(), QStringList{QStringLiteral("Neumím načíst seznam oddělení.")});
+    EXPECT_FALSE(unit.UlozOddeleni());
+}
+
 TEST_F(UnitTest, StoreyEditedThroughTheModelIsThereAfterReopening)
 {
     writeUnit(3);
