@@ -1,12 +1,16 @@
 // Replays the detection's fuzz entry point over a seed of a real store's
-// LHC.DB and ETAZ.DB with exchange-file headers, and fixed mutations of it,
-// so that every run drives the detection over damaged files.
+// LHC.DB and ETAZ.DB with exchange-file headers, and the harness's fixed
+// mutations of it, so that every run drives the detection over damaged
+// files.
 
 #include "fuzz_SourceDetection.h"
 
 #include "forest/stores/paradox/tests/Gen98Fixture.h"
 
+#include "platform/core/testing/Fuzzing.h"
+
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -19,11 +23,6 @@ QByteArray readFile(const QString &path)
     return f.readAll();
 }
 
-void run(const QByteArray &input)
-{
-    LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t *>(input.constData()), size_t(input.size()));
-}
-
 TEST(SourceDetectionFuzzReplay, SeedAndItsMutationsAreDetected)
 {
     pluvo::gen98::testing::StoreFolder store;
@@ -34,21 +33,16 @@ TEST(SourceDetectionFuzzReplay, SeedAndItsMutationsAreDetected)
     ASSERT_GT(lhc.size(), 2048);
     const QByteArray base = QByteArrayLiteral("LHC;POR;ODD\n") + kDetectionSeparator + QByteArrayLiteral(" 2000 \n") +
                             kDetectionSeparator + lhc + kDetectionSeparator + etaz;
-    run(base);
-    const qsizetype lhcStart = base.indexOf(lhc);
-    for (qsizetype at = lhcStart; at < lhcStart + lhc.size(); at += 53) {
-        QByteArray flipped = base;
-        flipped[at] = char(flipped[at] ^ (1 << (at % 8)));
-        run(flipped);
+    QTemporaryDir corpus;
+    ASSERT_TRUE(corpus.isValid());
+    {
+        QFile f(corpus.filePath(QStringLiteral("seed")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(base);
     }
-    for (qsizetype at = lhcStart; at < lhcStart + 0x60; at += 2) {
-        QByteArray overwritten = base;
-        overwritten[at] = char(0xff);
-        overwritten[at + 1] = char(0x7f);
-        run(overwritten);
-    }
-    for (qsizetype len : {qsizetype(0), qsizetype(5), lhcStart, lhcStart + 0x58, lhcStart + 2048, base.size() - 1})
-        run(base.left(len));
+    int runs = 0;
+    EXPECT_EQ(pluvo::test::ReplayFuzzCorpus(corpus.path(), &LLVMFuzzerTestOneInput, &runs), 1);
+    EXPECT_GT(runs, 100);
 }
 
 } // namespace
