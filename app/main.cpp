@@ -26,6 +26,7 @@
 #include "forest/model/ForestModelModule.h"
 #include "forest/plan/PlanModule.h"
 #include "forest/stores/paradox/StoreModule.h"
+#include "forest/unit/ForestUnitModule.h"
 #include "platform/core/startup/Startup.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/world/e_World.h"
@@ -168,6 +169,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("forest model", &pluvo::InitForestModelModule);
     pluvo::AddModuleInitialisation("plan code lists", &pluvo::InitPlanModule);
     pluvo::AddModuleInitialisation("paradox plan store", &pluvo::InitParadoxStoreModule);
+    pluvo::AddModuleInitialisation("forest unit", &pluvo::InitForestUnitModule);
     pluvo::AddModuleInitialisation("exchange", &pluvo::InitExchangeModule);
     pluvo::AddModuleInitialisation("TopoL renderers", &pluvo::RegisterDisplayTopoLClasses);
     pluvo::AddModuleInitialisation("line renderers", &pluvo::RegisterDisplayLinesClasses);

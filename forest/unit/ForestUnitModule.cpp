@@ -1,0 +1,14 @@
+#include "forest/unit/ForestUnitModule.h"
+
+#include "forest/unit/e_LesniCelek.h"
+#include "forest/unit/t_CreateLesniCelek.h"
+#include "platform/core/elements/e_PluvoClasses.h"
+
+namespace pluvo {
+
+void InitForestUnitModule()
+{
+    RegisterElementClasses<TLesniCelek, TCreateLesniCelek>();
+}
+
+} // namespace pluvo

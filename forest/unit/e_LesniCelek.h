@@ -1,0 +1,153 @@
+#pragma once
+
+// The forest management unit: the element through which a plan's data
+// source is found, opened and walked compartment by compartment. It holds
+// the unit header (TLHC) with the one compartment in memory, the list of
+// the source's compartments and the data module of its store.
+//
+// Only the generation-98 Paradox store is read so far; every other kind is
+// detected and named, and opening it says which reader is missing.
+
+#include "forest/codelists/TypDatLHP.h"
+#include "forest/model/e_LHC.h"
+#include "platform/core/elements/ChildField.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace pluvo {
+
+class TOddeleni;
+class TOvr98;
+
+// The display name of a source kind; empty for qob99, OraLCR and DBlite.
+QString TypDatLHPNazev(TTypDatLHP kind);
+// The reader a kind still lacks (empty when the kind can be opened, or for
+// NeniLHP and qob99).
+QString ChybejiciCteckaZdroje(TTypDatLHP kind);
+// A compartment number as the list keeps it: padded with blanks to width 3.
+QString CisloOddeleniVSeznamu(int cislo);
+
+class TLesniCelek : public TObecnyLesniPrvek {
+    PLUVO_CLASS(TLesniCelek, TObecnyLesniPrvek)
+public:
+    TLesniCelek();
+    ~TLesniCelek() override;
+
+    // The unit header, made on first use.
+    TLHC *LHC();
+    // The header when it exists (never made here).
+    TLHC *LHCKdyzJe() const { return m_lhc.get(); }
+
+    // The folder of joq.ini and of the code lists; the program's folder
+    // unless set.
+    QString ProgramovyAdresar() const;
+    void SetProgramovyAdresar(const QString &folder) { m_programovyAdresar = folder; }
+
+    TVcetneBarev VcetneBarev = BezBarvy1;
+    bool FPouzeCteni = false;
+    QString FAdresarStandardu;
+    QString FAdresarObecnychDatLHP;
+    QString FjmenoLite;
+
+    // ---- detection of the source kind
+    // Examines the folder (empty: asks for it) by the file tests in their
+    // fixed order, a later test overriding an earlier one; sets the unit's
+    // kind, its folders and, for older records and Paradox stores, LHC_KOD;
+    // records the folder in joq.ini.
+    void NajdiTypDatLHP(bool vyrobitNovyZdroj, const QString &VadresarObecny, bool mazatMANAGER, bool pouzecteni,
+                        bool VMoznoNacitatData2010aStarsi, bool odkudBudesNacitat);
+    QString TypDatLHP_nazev() { return TypDatLHPNazev(GetTypDatLHP()); }
+    // Set when the detection refused data of the old storey layout and asked
+    // the application to end.
+    bool PozadanoUkonceni() const { return m_pozadanoUkonceni; }
+
+    // ---- opening
+    // Creates the data module of the detected kind and opens its tables.
+    // False, after a message naming the missing reader, for the kinds that
+    // cannot be read yet, and for a folder without plan data.
+    bool nactiSE();
+    TOvr98 *LOvr98() const { return m_ovr98.get(); }
+
+    // ---- the compartment walk
+    // Rebuilds the compartment list, then loads the first compartment.
+    void nactiPrvniOddeleni();
+    // Loads the next compartment of the source.
+    void nactiOddeleni(bool GaugeVisible = false);
+    // True when no next compartment can be loaded.
+    bool KonecOddeleni();
+    // Loads the compartment before the current one in the list; nothing
+    // happens at the first.
+    void nactiPredchazejiciOddeleni();
+    // Whether the current compartment is the last of the list.
+    bool PosledniOddeleniRadejiVyhodim();
+    // The compartment held in memory, none before the first load.
+    TOddeleni *AktualniOddeleni() const;
+    // -1 when no compartment is held or the header has not been made.
+    int stareOddeleni() const;
+
+    // ---- the compartment list
+    // The numbers of the source's compartments, padded to width 3, sorted,
+    // each once: read from the cache, else built from the source (and then
+    // cached).
+    const QStringList &SeznamOddeleni();
+    // Drops the list and reads it again.
+    void NilujANactiSeznamOddeleni();
+    // Reads the cache "OddSezn.ZUK"; without a cache folder drops the list.
+    void NactiSeznamOddeleni();
+    // Writes the list into the cache (only with a cache folder).
+    void UlozSeznamOddeleni();
+    // Builds the list from the source; "Neumím načíst seznam oddělení." for
+    // a kind without one.
+    void ObnovNeboVytvorSeznamOddeleni();
+    // The auxiliary-data folder of the unit's catalogue entry, where the
+    // compartment list is cached; empty: the unit has no entry and nothing
+    // is cached.
+    QString FAdresarPomDat_SC;
+
+    // Cache files: a model file holding one string list. NactiSeznam1 answers
+    // false (with the list emptied) when there is no cache folder or no file.
+    bool NactiSeznam1(QStringList &seznam, const QString &cestaAJmeno, bool sorted);
+    // As NactiSeznam1; then every "name=value" line gets its name padded to
+    // width 3, and the list is sorted.
+    bool NactiSeznamJakoOdd(QStringList &seznam, const QString &cestaAJmeno);
+    void UlozSeznam(const QStringList &seznam, const QString &cestaAJmeno);
+    int PocetOddeleni() { return int(SeznamOddeleni().size()); }
+    // Loads the compartment of that number into the header; false when the
+    // source has none of that number.
+    bool OddeleniDleCisla(const QString &cislo);
+    // Stores what changed in the compartment held; false when the save
+    // failed (the store is then as it was).
+    bool UlozOddeleni();
+    // Deletes the compartment of that number with everything below it from
+    // the store and from the list.
+    bool SmazOddeleni(const QString &cislo);
+    // Deletes the compartment's rows found by the compartment itself.
+    bool SmazODD_dleObjektu(const TOddeleni *odd);
+
+    // ---- the walk for scripts: writing TRUE runs the step
+    void SetNactiOddeleniSkript(bool on);
+    void SetNactiPredchazejiciSkript(bool on);
+    void SetOddeleniDleCislaSkript(const QString &cislo) { OddeleniDleCisla(cislo); }
+    void SetUlozOddeleniSkript(bool on);
+    bool KonecOddeleniSkript() { return KonecOddeleni(); }
+    int stareOddeleniSkript() { return stareOddeleni(); }
+    QString SeznamOddeleniText() { return SeznamOddeleni().join(QLatin1Char(',')); }
+
+private:
+    void drzOddeleni(std::unique_ptr<TOddeleni> odd);
+    QString cestaCache(const char *soubor) const;
+    bool vyzadujeOvr98(const char *operace);
+    void zjistiParadox(const QString &folder, bool VMoznoNacitatData2010aStarsi);
+
+    ChildField<TLHC> m_lhc;
+    std::unique_ptr<TOvr98> m_ovr98;
+    QStringList m_seznamOddeleni;
+    bool m_seznamNacten = false;
+    bool m_pozadanoUkonceni = false;
+    QString m_programovyAdresar;
+};
+
+} // namespace pluvo

@@ -1,0 +1,349 @@
+// The forest management unit over sources on disk: the kind of a folder
+// found by its file tests, the compartment walk and list over a
+// generation-98 store written by the store's own writer, and a storey
+// edited through the model, saved through the unit and read back.
+
+#include "forest/unit/e_LesniCelek.h"
+
+#include "forest/model/HierarchyHelpers.h"
+#include "forest/model/e_HierarchieMnoziny.h"
+#include "forest/model/e_LHC.h"
+#include "forest/model/e_Oddeleni.h"
+#include "forest/model/e_PorostniSkupina.h"
+#include "forest/model/e_RadkyPorostu.h"
+#include "forest/stores/paradox/Gen98Compartment.h"
+#include "forest/stores/paradox/Gen98RowMaps.h"
+#include "forest/stores/paradox/JoqIni.h"
+#include "forest/stores/paradox/Ovr98.h"
+#include "forest/stores/paradox/tests/Gen98Fixture.h"
+
+#include "platform/port/bde/Table.h"
+#include "platform/port/ui/ScriptedHost.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace pluvo {
+namespace {
+
+using namespace gen98;
+using namespace gen98::testing;
+
+void writeFile(const QString &path, const QByteArray &text = {})
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(text);
+}
+
+class UnitTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(store.valid());
+        store.create();
+    }
+
+    // Writes compartments 1..n whole.
+    void writeUnit(int n)
+    {
+        auto m = store.open();
+        for (int i = 1; i <= n; ++i) {
+            auto odd = makeCompartment(i);
+            ASSERT_TRUE(UlozOddeleni_DB98(*odd, *m, BezBarvy1)) << host.messages().join('\n').toStdString();
+        }
+    }
+
+    std::unique_ptr<TLesniCelek> openUnit()
+    {
+        auto unit = std::make_unique<TLesniCelek>();
+        unit->SetProgramovyAdresar(store.program());
+        unit->NajdiTypDatLHP(false, store.source(), true, false, false, true);
+        return unit;
+    }
+
+    static TEtaz *firstStorey(TOddeleni &odd)
+    {
+        auto *d = ChildAt<TDilec>(odd.DilecMN(), 0);
+        auto *p = ChildAt<TPorost>(d->PorostMN(), 0);
+        auto *g = ChildAt<TPorostniSkupina>(p->PorostniSkupinaMN(), 0);
+        return ChildAt<TEtaz>(g->EtazMN(), 0);
+    }
+
+    StoreFolder store;
+    port::ScriptedHost host;
+};
+
+TEST_F(UnitTest, WalkVisitsEveryCompartmentForwardAndBack)
+{
+    writeUnit(3);
+    auto unit = openUnit();
+    ASSERT_EQ(unit->GetTypDatLHP(), qob98);
+    EXPECT_EQ(unit->stareOddeleni(), -1);
+    EXPECT_EQ(unit->LHCKdyzJe()->FLHC_KOD, 123456);
+
+    unit->nactiPrvniOddeleni();
+    EXPECT_EQ(unit->SeznamOddeleni(), QStringList({"  1", "  2", "  3"}));
+    EXPECT_EQ(unit->PocetOddeleni(), 3);
+    std::vector<int> forward{unit->stareOddeleni()};
+    while (!unit->KonecOddeleni()) {
+        unit->nactiOddeleni();
+        forward.push_back(unit->stareOddeleni());
+    }
+    EXPECT_EQ(forward, (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(unit->PosledniOddeleniRadejiVyhodim());
+    // The header holds one compartment at a time.
+    EXPECT_EQ(unit->LHC()->OddeleniMN()->GetCount(), 1);
+
+    std::vector<int> back;
+    for (int i = 0; i < 3; ++i) {
+        unit->nactiPredchazejiciOddeleni();
+        back.push_back(unit->stareOddeleni());
+    }
+    // Before the first there is nothing: the first stays.
+    EXPECT_EQ(back, (std::vector<int>{2, 1, 1}));
+    EXPECT_FALSE(unit->PosledniOddeleniRadejiVyhodim());
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join('\n').toStdString();
+}
+
+TEST_F(UnitTest, CompartmentByNumberAndDelete)
+{
+    writeUnit(3);
+    auto unit = openUnit();
+    ASSERT_TRUE(unit->OddeleniDleCisla(QStringLiteral("  2")));
+    EXPECT_EQ(unit->stareOddeleni(), 2);
+    EXPECT_FALSE(unit->OddeleniDleCisla(QStringLiteral("7")));
+    EXPECT_EQ(unit->stareOddeleni(), 2) << "a missing number keeps the compartment held";
+
+    ASSERT_TRUE(unit->SmazOddeleni(QStringLiteral("2")));
+    EXPECT_EQ(unit->SeznamOddeleni(), QStringList({"  1", "  3"}));
+    EXPECT_EQ(unit->stareOddeleni(), -1) << "the deleted compartment is no longer held";
+    EXPECT_FALSE(unit->SmazOddeleni(QStringLiteral("2")));
+
+    // Reopened: the store itself lost it, the others are whole.
+    auto again = openUnit();
+    again->nactiPrvniOddeleni();
+    EXPECT_EQ(again->PocetOddeleni(), 2);
+    EXPECT_FALSE(again->OddeleniDleCisla(QStringLiteral("2")));
+    ASSERT_TRUE(again->OddeleniDleCisla(QStringLiteral("3")));
+    EXPECT_NE(firstStorey(*again->AktualniOddeleni()), nullptr);
+}
+
+TEST_F(UnitTest, ListIsNumericallyOrderedAndCachedBesideACatalogueEntry)
+{
+    {
+        auto m = store.open();
+        for (int n : {123, 7, 42}) {
+            auto odd = makeCompartment(n, 1, 1);
+            ASSERT_TRUE(UlozOddeleni_DB98(*odd, *m, BezBarvy1));
+        }
+    }
+    QTemporaryDir pom;
+    const QString cache = pom.filePath(QStringLiteral("OddSezn.ZUK"));
+    {
+        // Without a catalogue entry nothing is cached.
+        auto unit = openUnit();
+        EXPECT_EQ(unit->SeznamOddeleni(), QStringList({"  7", " 42", "123"}));
+        EXPECT_TRUE(QDir(pom.path()).isEmpty());
+    }
+    {
+        auto unit = openUnit();
+        unit->FAdresarPomDat_SC = pom.path();
+        EXPECT_EQ(unit->SeznamOddeleni(), QStringList({"  7", " 42", "123"}));
+        EXPECT_TRUE(QFile::exists(cache));
+        // A deletion rewrites the cache.
+        ASSERT_TRUE(unit->SmazOddeleni(QStringLiteral("42")));
+    }
+    {
+        // The cache is read, not the source: a list saved by hand shows.
+        auto unit = openUnit();
+        unit->FAdresarPomDat_SC = pom.path();
+        EXPECT_EQ(unit->SeznamOddeleni(), QStringList({"  7", "123"}));
+        unit->UlozSeznam({"5", "9=17", "9=18", "x=1"}, cache);
+        unit->NilujANactiSeznamOddeleni();
+        // Names are padded, a name keeps the value of its first line, a line
+        // without "=" stays as it is.
+        EXPECT_EQ(unit->SeznamOddeleni(), QStringList({"  9=17", "  x=1", "5"}));
+        // The walk's first step rebuilds the list from the source.
+        unit->nactiPrvniOddeleni();
+        EXPECT_EQ(unit->SeznamOddeleni(), QStringList({"  7", "123"}));
+    }
+}
+
+TEST_F(UnitTest, UnitWithoutSourceHasNoList)
+{
+    TLesniCelek unit;
+    EXPECT_TRUE(unit.SeznamOddeleni().isEmpty());
+    EXPECT_EQ(host.messages(), QStringList{QStringLiteral("Neumím načíst seznam oddělení.")});
+    EXPECT_FALSE(unit.UlozOddeleni());
+}
+
+TEST_F(UnitTest, StoreyEditedThroughTheModelIsThereAfterReopening)
+{
+    writeUnit(3);
+    {
+        auto unit = openUnit();
+        unit->nactiPrvniOddeleni();
+        unit->nactiOddeleni();
+        ASSERT_EQ(unit->stareOddeleni(), 2);
+        TEtaz *etaz = firstStorey(*unit->AktualniOddeleni());
+        ASSERT_NE(etaz, nullptr);
+        setProp(*etaz, "VEK", 77);
+        ASSERT_TRUE(unit->UlozOddeleni()) << host.messages().join('\n').toStdString();
+    }
+    auto unit = openUnit();
+    unit->nactiPrvniOddeleni();
+    std::vector<qint64> ages;
+    for (;;) {
+        ages.push_back(propInt(*firstStorey(*unit->AktualniOddeleni()), "VEK"));
+        if (unit->KonecOddeleni())
+            break;
+        unit->nactiOddeleni();
+    }
+    ASSERT_EQ(ages.size(), 3u);
+    EXPECT_EQ(ages[1], 77);
+    EXPECT_NE(ages[0], 77);
+    EXPECT_NE(ages[2], 77);
+}
+
+TEST_F(UnitTest, Gen98DetectionRecordsTheFolderInJoqIni)
+{
+    // Blanks around and a trailing separator are dropped before the folder
+    // is examined and recorded.
+    auto unit = std::make_unique<TLesniCelek>();
+    unit->SetProgramovyAdresar(store.program());
+    JoqSettings before = JoqSettings::read(store.program());
+    unit->NajdiTypDatLHP(false, QStringLiteral("  ") + store.source() + QStringLiteral("/ "), false, false, false,
+                         false);
+    ASSERT_EQ(unit->GetTypDatLHP(), qob98);
+    EXPECT_EQ(unit->TypDatLHP_nazev(), QStringLiteral("Qob98"));
+    EXPECT_EQ(unit->FAdresarObecnychDatLHP, store.source());
+    const JoqSettings joq = JoqSettings::read(store.program());
+    EXPECT_EQ(joq.DATA, QStringLiteral("PATH=") + store.source());
+    EXPECT_EQ(joq.DATA_OBECNE, store.source());
+    EXPECT_EQ(joq.DataNacist, before.DataNacist);
+    EXPECT_TRUE(BezDotazuNaZdroj);
+    BezDotazuNaZdroj = false;
+}
+
+TEST_F(UnitTest, StoreWithoutStoreyShareIsRefusedUnlessAllowed)
+{
+    // An ETAZ.DB of the old layout: no PODIL_ET column.
+    const QString old = store.root() + QStringLiteral("/stary");
+    ASSERT_TRUE(QDir().mkpath(old));
+    for (const QString &f : QDir(store.source()).entryList(QDir::Files)) {
+        if (!f.startsWith(QLatin1String("ETAZ."), Qt::CaseInsensitive)) {
+            ASSERT_TRUE(QFile::copy(store.source() + '/' + f, old + '/' + f));
+        }
+    }
+    {
+        bde::Table etaz;
+        etaz.setTableName(old + QStringLiteral("/ETAZ.DB"));
+        bde::TableSchema schema;
+        schema.fields = {bde::FieldDef{QStringLiteral("ID"), bde::FieldType::Integer}};
+        etaz.setSchema(schema);
+        etaz.createTable();
+    }
+    TLesniCelek unit;
+    unit.SetProgramovyAdresar(store.program());
+    unit.NajdiTypDatLHP(false, old, true, false, false, true);
+    EXPECT_EQ(unit.GetTypDatLHP(), NeniLHP);
+    EXPECT_TRUE(unit.PozadanoUkonceni());
+    EXPECT_EQ(host.messages(), QStringList{QStringLiteral("Data nejsou kompatibilní s qob2011.")});
+
+    // An SQLite file beside it wins: that test runs after the refusal.
+    writeFile(old + QStringLiteral("/plan.s3db"));
+    unit.NajdiTypDatLHP(false, old, true, false, false, true);
+    EXPECT_EQ(unit.GetTypDatLHP(), DBlite);
+
+    TLesniCelek allowed;
+    allowed.SetProgramovyAdresar(store.program());
+    allowed.NajdiTypDatLHP(false, old, true, false, true, true);
+    EXPECT_EQ(allowed.GetTypDatLHP(), qob98);
+    EXPECT_FALSE(allowed.PozadanoUkonceni());
+}
+
+// Folders of the kinds that are detected but not read yet: the kind, its
+// name, LHC_KOD where the detection gives one, and the message of opening.
+TEST(UnitDetectionTest, KindsAreNamedAndOpeningSaysWhichReaderIsMissing)
+{
+    struct Case {
+        const char *name;
+        std::vector<std::pair<const char *, const char *>> files; // name, content
+        const char *folderText;                                   // instead of a folder
+        TTypDatLHP kind;
+        const char *display;
+        int lhcKod;
+        const char *missing; // part of the opening's message
+    };
+    const std::vector<Case> cases = {
+        {"older records", {{"123.05V", ""}, {"123.07V", ""}}, nullptr, LHP160, "LHP160", 123, "LHP160"},
+        {"bad record names", {{"12A.05V", ""}, {"123.V", ""}}, nullptr, NeniLHP, "NeniLHP", 0, "nejsou data LHP"},
+        {"FST 1998", {{"PP.FST", ""}, {"JP.FST", "LHC;ODD;DIL\n"}}, nullptr, IsHul98, "IsHul98", 0, "FST"},
+        {"FST 1999", {{"PP.FST", ""}, {"JP.FST", "LHC;POR;DIL\n"}, {"KATALOG.FST", "2000x\n"}}, nullptr, IsHul99a,
+         "IsHul99", 0, "FST"},
+        {"FST 2000", {{"PP.FST", ""}, {"JP.FST", "LHC;POR;DIL\n"}, {"KATALOG.FST", "  2000 \n"}}, nullptr, isHul2000,
+         "IsHul2000", 0, "FST"},
+        // The exchange files win over older records in the same folder.
+        {"FST over records", {{"PP.FST", ""}, {"JP.FST", "POR\n"}, {"KATALOG.FST", "2000\n"}, {"5.01V", ""}}, nullptr,
+         isHul2000, "IsHul2000", 5, "FST"},
+        {"SQLite", {{"plan.s3db", ""}}, nullptr, DBlite, "", 0, "SQLite"},
+        {"central database", {}, "ALIAS", OraIDC, "OraIDC", 0, "centrální databázi"},
+        {"enterprise database", {}, "x LCR-Oracle x", OraLCR, "", 0, "státního podniku"},
+        {"empty folder", {}, nullptr, NeniLHP, "NeniLHP", 0, "nejsou data LHP"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        for (const auto &[file, content] : c.files)
+            writeFile(dir.filePath(QString::fromUtf8(file)), content);
+        port::ScriptedHost host;
+        TLesniCelek unit;
+        unit.SetProgramovyAdresar(dir.path());
+        unit.NajdiTypDatLHP(false, c.folderText ? QString::fromUtf8(c.folderText) : dir.path(), true, true, false, true);
+        EXPECT_EQ(unit.GetTypDatLHP(), c.kind);
+        EXPECT_EQ(unit.TypDatLHP_nazev(), QString::fromUtf8(c.display));
+        EXPECT_EQ(unit.LHC()->FLHC_KOD, c.lhcKod);
+        if (c.kind == DBlite) {
+            EXPECT_EQ(unit.FjmenoLite, QStringLiteral("plan.s3db"));
+        }
+        EXPECT_FALSE(unit.nactiSE());
+        ASSERT_EQ(host.messages().size(), 1) << host.messages().join('\n').toStdString();
+        EXPECT_TRUE(host.messages().front().contains(QString::fromUtf8(c.missing)))
+            << host.messages().front().toStdString();
+        unit.nactiPrvniOddeleni();
+        EXPECT_EQ(unit.stareOddeleni(), -1);
+        EXPECT_TRUE(unit.KonecOddeleni());
+    }
+}
+
+TEST(UnitDetectionTest, RecordsOfTwoUnitsKeepTheFirstAndSaySo)
+{
+    QTemporaryDir dir;
+    for (const char *f : {"123.05V", "123.07V", "124.01V"})
+        writeFile(dir.filePath(QString::fromLatin1(f)));
+    port::ScriptedHost host;
+    TLesniCelek unit;
+    unit.SetProgramovyAdresar(dir.path());
+    unit.NajdiTypDatLHP(false, dir.path(), true, true, false, true);
+    EXPECT_EQ(unit.GetTypDatLHP(), LHP160);
+    EXPECT_EQ(unit.LHC()->FLHC_KOD, 123);
+    EXPECT_EQ(host.messages(), QStringList{QStringLiteral("V adresáři ") + dir.path() +
+                                           QStringLiteral("jsou data lhc č.123 i lhc č.124. Načítám pouze lhc č.123 .")});
+}
+
+TEST(UnitDetectionTest, FreshUnit)
+{
+    TLesniCelek unit;
+    EXPECT_EQ(unit.GetTypDatLHP(), NeniLHP);
+    EXPECT_EQ(unit.VcetneBarev, BezBarvy1);
+    EXPECT_EQ(unit.GetCount(), 0);
+    EXPECT_EQ(unit.stareOddeleni(), -1);
+    EXPECT_EQ(unit.LHCKdyzJe(), nullptr) << "asking for the held compartment does not make the header";
+}
+
+} // namespace
+} // namespace pluvo
