@@ -464,6 +464,36 @@ void DrawSampleData(TElement *data, TDevice *device)
     drawLabels(layer("Popisy"), device, kNumberLabelHeight, kNumberLabelColour);
 }
 
+namespace {
+
+// Point objects with a symbol are survey points and trees; those without
+// one carry a text (the compartment numbers).
+bool hasSymbol(TElement *element)
+{
+    auto *point = dynamic_cast<TTopolPointElement *>(element);
+    return point && point->Znacka() != 0;
+}
+
+class SymbolRenderer : public TInterpretTopBodu {
+public:
+    void Process(TElement *element) override
+    {
+        if (hasSymbol(element))
+            TInterpretTopBodu::Process(element);
+    }
+};
+
+class NumberRenderer : public TGeneralTextInterpret {
+public:
+    void Process(TElement *element) override
+    {
+        if (!hasSymbol(element))
+            TGeneralTextInterpret::Process(element);
+    }
+};
+
+} // namespace
+
 TInterpretScript *BuildSampleInterpretScript()
 {
     auto *script = new TInterpretScript;
@@ -476,14 +506,16 @@ TInterpretScript *BuildSampleInterpretScript()
     };
     bind(0, TTopolAreaElement::staticClass(), new TInterpretTopPloch);
     bind(1, TTopolLineElement::staticClass(), new TInterpretTopLinii);
-    bind(2, TTopolPointElement::staticClass(), new TInterpretTopBodu);
-    // The last pass writes the stands' designations and the point objects'
-    // names (the compartment numbers; survey points and trees are unnamed).
+    bind(2, TTopolPointElement::staticClass(), new SymbolRenderer);
+    // The last pass writes the stands' designations and the compartment
+    // numbers.
     auto *standLabels = new TGeneralTextInterpret;
     setUpLabels(*standLabels, kStandLabelHeight, kStandLabelColour);
+    standLabels->SetProcessClassName(TTopolAreaElement::staticClass().name);
     bind(3, TTopolAreaElement::staticClass(), standLabels);
-    auto *numberLabels = new TGeneralTextInterpret;
+    auto *numberLabels = new NumberRenderer;
     setUpLabels(*numberLabels, kNumberLabelHeight, kNumberLabelColour);
+    numberLabels->SetProcessClassName(TTopolPointElement::staticClass().name);
     bind(3, TTopolPointElement::staticClass(), numberLabels);
     script->SetPass(0);
     return script;

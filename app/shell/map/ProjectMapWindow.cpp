@@ -91,6 +91,8 @@ TGraphicForm *OpenProjectMapWindow(TMainTool &mainTool, TInterpretScript *script
     }
     // The picture gets its size when the window shows; the view is fitted
     // to it.
+    // White around the map, as on a printed sheet.
+    window->SetPageColor(16777215);
     window->SetWidth(1000);
     window->SetHeight(720);
     window->SetVisible(true);
