@@ -66,6 +66,7 @@ TTechnology *AddViewMonitors(TGraphicForm *window, TProjectionInfoModel *history
             if (QFrame *widget = frame->Frame())
                 bar->addWidget(widget);
         main->InsertToolBar(bar, Qt::TopToolBarArea);
+        bar->setVisible(true);
     }
     return monitors;
 }

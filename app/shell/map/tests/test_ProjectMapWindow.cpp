@@ -231,6 +231,7 @@ TEST_F(SampleMapWindow, MonitorsInTheToolBarShowTheCursorAndTheScale)
     // The three frames sit in the window's own tool bar.
     auto *bar = window->GraphicForm()->ExtendedWindow()->findChild<QToolBar *>(QStringLiteral("tb_Monitors"));
     ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->isVisibleTo(window->GraphicForm()->ExtendedWindow()));
     for (TPluvoFrame *frame : {static_cast<TPluvoFrame *>(monitor<TProjectionsFrame>(window)),
                                static_cast<TPluvoFrame *>(coordinates), static_cast<TPluvoFrame *>(scale)})
         EXPECT_TRUE(bar->isAncestorOf(frame->Frame()));
