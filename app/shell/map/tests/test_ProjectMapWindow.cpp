@@ -21,18 +21,10 @@
 #include "platform/core/tools/t_Technology.h"
 #include "platform/core/world/e_World.h"
 #include "platform/display/Colors.h"
-#include "platform/display/DisplayRegistration.h"
 #include "platform/display/e_Page.h"
-#include "platform/display/lines/LineInterprets.h"
-#include "platform/display/renderers/RenderersRegistration.h"
 #include "platform/display/symbology/StrokeFont.h"
-#include "platform/display/symbology/SymbologyRegistration.h"
-#include "platform/display/topol/t_TopoLInterprets.h"
-#include "platform/exchange/ExchangeRegistration.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/forms/e_InputEvents.h"
-#include "platform/geometry/GeometryRegistration.h"
-#include "platform/geometry/joining/JoiningRegistration.h"
 
 #include <QApplication>
 #include <QDir>
@@ -54,14 +46,7 @@ protected:
     void SetUp() override
     {
         ControlsTest::SetUp();
-        InitGeometryModule();
-        InitJoiningModule();
-        InitExchangeModule();
-        InitDisplayModule();
-        RegisterDisplaySymbologyClasses();
-        RegisterDisplayTopoLClasses();
-        RegisterDisplayLinesClasses();
-        RegisterSmallRendererClasses();
+        vorem::sample::RegisterSampleClasses();
         InitShellMapModule();
         QLocale::setDefault(QLocale::c());
         palette = GlobalPaletteEntries();
