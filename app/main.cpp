@@ -20,6 +20,7 @@
 #include "app/shell/core/ShellRegistration.h"
 #include "app/shell/core/t_MainTool.h"
 #include "app/shell/map/MapRegistration.h"
+#include "app/shell/map/ProjectMapWindow.h"
 #include "app/shell/tools/ShellToolsRegistration.h"
 #include "forest/codelists/Ciselnik.h"
 #include "forest/mensuration/MensurationModule.h"
@@ -226,6 +227,10 @@ int main(int argc, char **argv)
             out << "VOREM: ended\n";
             return 0;
         }
+        // Without a project opened at the start, the sample project beside
+        // the program is opened and its map shown.
+        if (mainTool && !mainTool->Project())
+            vorem::shell::OpenSampleProject(*mainTool, vorem::sample::SampleFolderBesideProgram());
         const int code = app->exec();
         // The main window goes when the loop has ended (it writes its place).
         desktop.reset();

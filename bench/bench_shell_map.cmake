@@ -1,4 +1,5 @@
-# The map window: panning by one screen over a map of 3,000 stands.
+# The map window: the sample project opened into it until its first full
+# drawing; panning by one screen over a map of 3,000 stands.
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
 vorem_bench(bench_shell_map
   SOURCES bench_shell_map.cpp

@@ -1,3 +1,10 @@
+// BM_OpenSampleProject: the sample project (as the build writes it beside
+// the program) opened the way the program opens it at the start: the
+// project file read, a fresh object model, the map data loaded, a map
+// window with its monitors opened on it; timed until its first full
+// drawing has finished. Reported: milliseconds per opening. Goal: at most
+// 1 s.
+//
 // BM_PanByOneScreen: a shown map window (1024 × 768 pixels of picture) over
 // a map of 3,000 stands (60 × 50 irregular hexagons, each filled in its own
 // colour with a black outline). Each pan moves the view by one screen to
@@ -8,13 +15,17 @@
 
 #include "app/shell/controls/ControlsRegistration.h"
 #include "app/shell/core/ShellRegistration.h"
+#include "app/sample/SampleProject.h"
+#include "app/shell/core/e_Project.h"
 #include "app/shell/core/t_MainTool.h"
 #include "app/shell/map/MapRegistration.h"
+#include "app/shell/map/ProjectMapWindow.h"
 #include "app/shell/map/t_GraphicForm.h"
 #include "app/shell/tools/ShellToolsRegistration.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/startup/CoreRegistration.h"
+#include "platform/core/modelfile/ModelFileWriter.h"
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/core/world/e_World.h"
 #include "platform/display/Colors.h"
@@ -33,6 +44,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -78,8 +90,12 @@ TRectEntity *standsLayer(int columns, int rows, double cell)
     return layer;
 }
 
-void BM_PanByOneScreen(benchmark::State &state)
+// The program's classes, a main tool and its world, made once.
+TMainTool *benchMainTool()
 {
+    static TMainTool *mainTool = nullptr;
+    if (mainTool)
+        return mainTool;
     bench::StartOffscreenApplication<QApplication>("bench_shell_map");
     RegisterCoreClasses();
     InitScriptModule();
@@ -90,18 +106,64 @@ void BM_PanByOneScreen(benchmark::State &state)
     InitShellToolsModule();
     InitShellControlsModule();
     InitShellMapModule();
-    QTemporaryDir config;
+    vorem::sample::RegisterSampleClasses();
+    static QTemporaryDir config;
     SetUserConfigFolder(config.path() + QLatin1Char('/'));
-    auto *mainTool = new TMainTool;
-    TWorld *world = mainTool->CreateWorld();
+    mainTool = new TMainTool;
+    mainTool->CreateWorld();
     SetMessagePump([] {
         if (World())
             World()->ProcessMessages();
     });
-    const auto drain = [world] {
-        for (int i = 0; i < 1000 && world->Queue().PendingCount() > 0; ++i)
-            world->ProcessMessages();
-    };
+    return mainTool;
+}
+
+void drainMessages()
+{
+    for (int i = 0; i < 1000 && World()->Queue().PendingCount() > 0; ++i)
+        World()->ProcessMessages();
+}
+
+void BM_OpenSampleProject(benchmark::State &state)
+{
+    TMainTool *mainTool = benchMainTool();
+    QTemporaryDir sample;
+    if (!vorem::sample::WriteSampleProject(sample.path())) {
+        state.SkipWithError("the sample could not be written");
+        return;
+    }
+    TVOZIRUVEProject project;
+    project.SetName(QString::fromLatin1(vorem::sample::kProjectName));
+    SaveModelFile(&project, QDir(sample.path()).filePath(project.GetName() + QStringLiteral(".ZPR")));
+    double seconds = 0;
+    int stillDrawing = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        TGraphicForm *window = vorem::shell::OpenSampleProject(*mainTool, sample.path());
+        if (!window) {
+            state.SkipWithError("the sample did not open");
+            return;
+        }
+        drainMessages();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        stillDrawing += window->Drawing() || window->Drawings() == 0;
+        delete window;
+        drainMessages();
+        // The next opening reads the project again.
+        mainTool->SetProject(nullptr);
+        state.ResumeTiming();
+    }
+    state.counters["ms_per_opening"] = seconds * 1000 / double(state.iterations());
+    state.counters["unfinished_drawings"] = stillDrawing;
+}
+BENCHMARK(BM_OpenSampleProject)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_PanByOneScreen(benchmark::State &state)
+{
+    benchMainTool();
+    TWorld *world = World();
+    const auto drain = [] { drainMessages(); };
 
     // 60 × 50 stands of 100 m: 6 × 5 km.
     TRectEntity *layer = standsLayer(60, 50, 100);

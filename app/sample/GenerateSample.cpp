@@ -1,5 +1,8 @@
-// Writes the sample project into the folder given as the only parameter;
-// run when VOREM is built, so the sample comes from our own code.
+// Writes the sample project into the folder given as the first parameter;
+// run when VOREM is built, so the sample comes from our own code. A second
+// parameter names the program's species symbol table ("KYR/Zn.zuk"): when
+// no such file is there, an empty table is written, so that opening the
+// sample in a fresh build does not stop at the missing table's message.
 
 #include "app/sample/SampleProject.h"
 #include "app/shell/core/ShellRegistration.h"
@@ -7,6 +10,7 @@
 #include "platform/core/modelfile/ModelFileWriter.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <QGuiApplication>
 #include <QTextStream>
@@ -16,8 +20,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QTextStream err(stderr);
-    if (argc != 2) {
-        err << "použití: vorem_sample <složka>\n";
+    if (argc != 2 && argc != 3) {
+        err << "použití: vorem_sample <složka> [<tabulka druhů>]\n";
         return 2;
     }
     vorem::sample::RegisterSampleClasses();
@@ -39,6 +43,18 @@ int main(int argc, char **argv)
     } catch (const std::exception &e) {
         err << "Projektový soubor nelze zapsat: " << e.what() << "\n";
         return 1;
+    }
+    const QString species = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QString();
+    if (!species.isEmpty() && !QFileInfo::exists(species)) {
+        pluvo::TOwnerEntity table;
+        table.SetName(QStringLiteral("Znacky_DBF"));
+        try {
+            QDir().mkpath(QFileInfo(species).absolutePath());
+            pluvo::SaveModelFile(&table, species);
+        } catch (const std::exception &e) {
+            err << "Tabulku druhů nelze zapsat: " << e.what() << "\n";
+            return 1;
+        }
     }
     return 0;
 }

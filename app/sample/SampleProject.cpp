@@ -12,6 +12,7 @@
 #include "platform/core/text/TextFile.h"
 #include "platform/display/Colors.h"
 #include "platform/display/e_Device.h"
+#include "platform/display/e_InterpretScript.h"
 #include "platform/display/e_Page.h"
 #include "platform/display/lines/LineInterprets.h"
 #include "platform/display/renderers/t_GeneralInterprets.h"
@@ -295,12 +296,16 @@ void drawLayer(TInterpret &renderer, TEntity *layer)
     }
 }
 
-void drawLabels(TEntity *layer, TDevice *device, double height, quint32 rgb)
+// Stand designations small and black, compartment numbers larger and red
+// (heights in metres at the reference scale).
+constexpr double kStandLabelHeight = 0.0022;
+constexpr quint32 kStandLabelColour = 0x000000;
+constexpr double kNumberLabelHeight = 0.0035;
+constexpr quint32 kNumberLabelColour = 0x0000B0;
+
+// The texts of a layer's objects: their names at their label points.
+void setUpLabels(TGeneralTextInterpret &labels, double height, quint32 rgb)
 {
-    if (!layer)
-        return;
-    TGeneralTextInterpret labels;
-    labels.SetDevice(device);
     labels.SetNoRect(true);
     labels.SetPropText(QStringLiteral("Name"));
     labels.SetPropX(QStringLiteral("AbsRefX"));
@@ -308,6 +313,15 @@ void drawLabels(TEntity *layer, TDevice *device, double height, quint32 rgb)
     labels.SetValHeight(height);
     labels.SetValFont(QStringLiteral("DejaVu Sans"));
     labels.SetColor(int(rgb));
+}
+
+void drawLabels(TEntity *layer, TDevice *device, double height, quint32 rgb)
+{
+    if (!layer)
+        return;
+    TGeneralTextInterpret labels;
+    labels.SetDevice(device);
+    setUpLabels(labels, height, rgb);
     labels.Reset(device);
     for (TElement *e : layer->Children()) {
         labels.SetInput(e);
@@ -446,10 +460,71 @@ void DrawSampleData(TElement *data, TDevice *device)
         drawLayer(symbols, points);
         symbols.Close();
     }
-    // Stand designations small and black, compartment numbers larger and
-    // red (heights in metres at the reference scale).
-    drawLabels(stands, device, 0.0022, 0x000000);
-    drawLabels(layer("Popisy"), device, 0.0035, 0x0000B0);
+    drawLabels(stands, device, kStandLabelHeight, kStandLabelColour);
+    drawLabels(layer("Popisy"), device, kNumberLabelHeight, kNumberLabelColour);
+}
+
+namespace {
+
+// Point objects with a symbol are survey points and trees; those without
+// one carry a text (the compartment numbers).
+bool hasSymbol(TElement *element)
+{
+    auto *point = dynamic_cast<TTopolPointElement *>(element);
+    return point && point->Znacka() != 0;
+}
+
+class SymbolRenderer : public TInterpretTopBodu {
+public:
+    void Process(TElement *element) override
+    {
+        if (hasSymbol(element))
+            TInterpretTopBodu::Process(element);
+    }
+};
+
+class NumberRenderer : public TGeneralTextInterpret {
+public:
+    void Process(TElement *element) override
+    {
+        if (!hasSymbol(element))
+            TGeneralTextInterpret::Process(element);
+    }
+};
+
+} // namespace
+
+TInterpretScript *BuildSampleInterpretScript()
+{
+    auto *script = new TInterpretScript;
+    script->SetName(QStringLiteral("Vzor"));
+    script->SetPassesCount(4);
+    auto bind = [script](int pass, const ClassInfo &c, TInterpret *renderer) {
+        script->SetPass(pass);
+        renderer->SetNoRect(true);
+        script->CreateAndAddClass(&c, renderer);
+    };
+    bind(0, TTopolAreaElement::staticClass(), new TInterpretTopPloch);
+    bind(1, TTopolLineElement::staticClass(), new TInterpretTopLinii);
+    bind(2, TTopolPointElement::staticClass(), new SymbolRenderer);
+    // The last pass writes the stands' designations and the compartment
+    // numbers.
+    auto *standLabels = new TGeneralTextInterpret;
+    setUpLabels(*standLabels, kStandLabelHeight, kStandLabelColour);
+    standLabels->SetProcessClassName(TTopolAreaElement::staticClass().name);
+    bind(3, TTopolAreaElement::staticClass(), standLabels);
+    auto *numberLabels = new NumberRenderer;
+    setUpLabels(*numberLabels, kNumberLabelHeight, kNumberLabelColour);
+    numberLabels->SetProcessClassName(TTopolPointElement::staticClass().name);
+    bind(3, TTopolPointElement::staticClass(), numberLabels);
+    script->SetPass(0);
+    return script;
+}
+
+void UseSampleSymbology(const QString &folder)
+{
+    LoadGlobalPalette(QDir(folder).filePath(QStringLiteral("PALETA.TXT")));
+    SetServiceDirectory(folder);
 }
 
 namespace {
@@ -461,8 +536,7 @@ public:
     explicit SampleSymbology(const QString &folder)
         : m_palette(GlobalPaletteEntries()), m_paletteFile(GlobalPaletteFileName()), m_service(ServiceDirectory())
     {
-        LoadGlobalPalette(QDir(folder).filePath(QStringLiteral("PALETA.TXT")));
-        SetServiceDirectory(folder);
+        UseSampleSymbology(folder);
     }
     ~SampleSymbology()
     {
@@ -501,7 +575,7 @@ QImage RenderSampleMap(const QString &folder, int width, int height, QString *re
                                                  kOriginX + kCellsX * kCell + margin,
                                                  kOriginY + kCellsY * kCell + margin},
                                                 device.Page());
-    device.Projection()->SetVirtualScale(10000);
+    device.Projection()->SetVirtualScale(kSampleVirtualScale);
     device.Clear();
     DrawSampleData(data.get(), &device);
     device.Close();

@@ -23,6 +23,7 @@ namespace pluvo {
 class TElement;
 class TOwnerEntity;
 class TDevice;
+class TInterpretScript;
 } // namespace pluvo
 
 namespace vorem::sample {
@@ -48,6 +49,20 @@ bool WriteSampleProject(const QString &folder, QString *reason = nullptr);
 // points, then labels (stand designations and compartment numbers). The
 // symbology is read from the service directory, which the caller sets.
 void DrawSampleData(pluvo::TElement *data, pluvo::TDevice *device);
+
+// The renderers of DrawSampleData as an interpret script for the
+// universal renderer of a map window, in the same passes: stand areas,
+// lines, point symbols, then the stand designations and compartment
+// numbers (texts sized for a reference scale of 1 : 10 000).
+pluvo::TInterpretScript *BuildSampleInterpretScript();
+
+// The reference scale the sample's texts and symbols are sized for.
+inline constexpr double kSampleVirtualScale = 10000.0;
+
+// Makes the sample folder's palette and symbology the program's (the
+// palette loaded, the folder the service directory), for a program that
+// shows the sample project.
+void UseSampleSymbology(const QString &folder);
 
 // Opens the sample folder (its palette, its symbology as the service
 // directory, its data file), draws the whole map fitted into a picture of

@@ -4,6 +4,7 @@
 #include "platform/core/elements/ElementHandles.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/MessagePump.h"
+#include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/modelfile/ModelFileReader.h"
 #include "platform/core/text/IniFile.h"
 #include "platform/core/text/ProgramPaths.h"
@@ -385,6 +386,10 @@ void TMainTool::HandleMessage(TPluvoMessage *&message, bool &handled)
         SetExecuteScript(QStringLiteral("KYR\\Project.QEX"));
         handled = true;
         break;
+    case tm_AddView:
+        addView(message->Data());
+        handled = true;
+        break;
     case tm_QEX:
         // A new editor on the message's element, or on the world.
         if (MainToolDesktop *desktop = Desktop())
@@ -406,6 +411,21 @@ void TMainTool::HandleMessage(TPluvoMessage *&message, bool &handled)
     default:
         break;
     }
+}
+
+void TMainTool::addView(TElement *data)
+{
+    // The viewer lives in a library above this one: made by class name.
+    auto *viewer = dynamic_cast<TTool *>(CreateElementByClassName(QStringLiteral("TFormToolManager")));
+    if (!viewer) {
+        PostTextMsg(tm_AddToProtocol, QStringLiteral("Zobrazovač není k dispozici"));
+        return;
+    }
+    // Grey behind a shown element, white behind nothing.
+    viewer->SetPropertyIntByName(QStringLiteral("PageColor"), data ? 12632256 : 16777215);
+    viewer->SetInput(data);
+    AddTool(viewer);
+    viewer->DoIt();
 }
 
 void TMainTool::on_tm_QuitTask(TPluvoMessage *&, bool &handled)

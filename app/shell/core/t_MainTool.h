@@ -180,6 +180,8 @@ public:
 
 private:
     void handleProjectMessage(int code, TPluvoMessage *message, bool &handled);
+    // A viewer on the element (tm_AddView), run among the tools.
+    void addView(TElement *data);
     void routeProgress(TPluvoMessage *message);
     void runScriptIfThere(const QString &folder, const QString &fileName);
     TProgressMonitor *progressMonitor();

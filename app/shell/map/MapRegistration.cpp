@@ -1,5 +1,6 @@
 #include "app/shell/map/MapRegistration.h"
 
+#include "app/shell/map/ProjectMapWindow.h"
 #include "app/shell/map/t_GraphicForm.h"
 #include "app/shell/map/t_GraphicFrame.h"
 #include "app/shell/map/t_Viewer.h"
@@ -9,7 +10,8 @@ namespace pluvo {
 
 void InitShellMapModule()
 {
-    RegisterElementClasses<TGraphicForm, TInteractiveTool, TViewer, TFormToolManager, TPluvoGraphicFrame>();
+    RegisterElementClasses<TGraphicForm, TInteractiveTool, TViewer, TFormToolManager, TPluvoGraphicFrame,
+                           TMonitorTechnology>();
     // The form is made by its window.
     LeaveUnregistered<TGraphic_Form, TStandardImageForm, Tf_SetScale, TPluvoGraphic_Frame>();
 }

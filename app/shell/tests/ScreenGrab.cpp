@@ -1,7 +1,9 @@
 // Takes a picture of the whole X screen once something is drawn on it: the
 // screen is grabbed every 200 ms until it shows at least 16 colours (an
 // empty Xvfb screen started with -br is one black), at most for the given
-// seconds. Writes the picture and answers 0 when the screen was not blank.
+// seconds; then, while the windows still change (a map being drawn), once a
+// second until two pictures in a row are the same, within the same time.
+// Writes the picture and answers 0 when the screen was not blank.
 //
 //     vorem_screen_grab out.png [seconds]
 
@@ -51,8 +53,14 @@ int main(int argc, char **argv)
             break;
         QThread::msleep(200);
     }
-    if (colours >= kColours)
-        QThread::msleep(1000); // let the window finish drawing, then take it again
+    while (colours >= kColours && timer.elapsed() < seconds * 1000) {
+        QThread::msleep(1000);
+        const QImage next = app.primaryScreen()->grabWindow(0).toImage();
+        const bool settled = next == picture;
+        picture = next;
+        if (settled)
+            break;
+    }
     picture = app.primaryScreen()->grabWindow(0).toImage();
     colours = colourCount(picture, kColours);
     picture.save(QString::fromLocal8Bit(argv[1]));

@@ -1,3 +1,4 @@
+#include "app/sample/SampleProject.h"
 #include "app/shell/controls/ControlsRegistration.h"
 #include "app/shell/core/ShellRegistration.h"
 #include "app/shell/map/MapRegistration.h"
@@ -6,6 +7,7 @@
 #include "platform/core/startup/CoreRegistration.h"
 #include "platform/core/testing/RegistrationCheck.h"
 #include "platform/display/DisplayRegistration.h"
+#include "platform/display/areas/DisplayAreasRegistration.h"
 #include "platform/display/drawing/DrawingRegistration.h"
 #include "platform/display/output/OutputRegistration.h"
 #include "platform/display/print/PrintRegistration.h"
@@ -37,6 +39,9 @@ TEST(ShellMapRegistration, EveryClassIsRegisteredOrListedAsLeftOut)
     InitShellModule();
     InitShellToolsModule();
     InitShellControlsModule();
+    // The sample project the map window opens draws with its own modules.
+    vorem::sample::RegisterSampleClasses();
+    RegisterDisplayAreasClasses();
     test::ExpectRegistrationStepComplete(&InitShellMapModule);
     for (const char *name : {"TGraphicForm", "TFormToolManager", "TViewer", "TInteractiveTool", "TPluvoGraphicFrame",
                              "TImageCanvasDevice"})

@@ -1,0 +1,145 @@
+#include "app/shell/map/ProjectMapWindow.h"
+
+#include "app/sample/SampleProject.h"
+#include "app/shell/MenuBar.h"
+#include "app/shell/controls/ExtendedForm.h"
+#include "app/shell/core/e_ProjectionInfo.h"
+#include "app/shell/core/t_MainTool.h"
+#include "app/shell/map/t_GraphicForm.h"
+#include "app/shell/tools/t_ViewFrames.h"
+#include "platform/core/elements/MessageCodes.h"
+#include "platform/core/tools/t_Technology.h"
+#include "platform/core/world/e_World.h"
+#include "platform/display/e_InterpretScript.h"
+#include "platform/display/e_Page.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QToolBar>
+
+#include <memory>
+
+namespace pluvo {
+
+PLUVO_DEFINE_CLASS_NOPROPS(TMonitorTechnology, TTechnology, "ProjectMapWindow")
+
+void TMonitorTechnology::HandleMessage(TPluvoMessage *&message, bool &handled)
+{
+    TTechnology::HandleMessage(message, handled);
+    if (!handled && message)
+        OwnersHandleMessage(message, handled);
+}
+
+} // namespace pluvo
+
+namespace vorem::shell {
+
+using namespace pluvo;
+
+TTechnology *AddViewMonitors(TGraphicForm *window, TProjectionInfoModel *history)
+{
+    if (!window)
+        return nullptr;
+    auto *monitors = new TMonitorTechnology;
+    monitors->SetName(QStringLiteral("MONITORS"));
+    window->AddTool(monitors);
+    auto *views = new TProjectionsFrame;
+    auto *coordinates = new TCoordMonitorFrame;
+    auto *scale = new TScaleMonitorFrame;
+    for (TPluvoFrame *frame : {static_cast<TPluvoFrame *>(views), static_cast<TPluvoFrame *>(coordinates),
+                               static_cast<TPluvoFrame *>(scale)}) {
+        monitors->AddTool(frame);
+        frame->SetDevice(window->Device());
+    }
+    // No monitor is the active tool: each sees every message of the window.
+    monitors->SetActiveToolIndex(-1);
+    if (history)
+        views->SetProjections(history);
+    TExtendedPLUVO_Form *form = window->GraphicForm();
+    if (ExtendedWindow *main = form ? form->ExtendedWindow() : nullptr) {
+        auto *bar = new QToolBar(main);
+        bar->setObjectName(QStringLiteral("tb_Monitors"));
+        bar->setWindowTitle(QStringLiteral("Pohledy a souřadnice"));
+        for (TPluvoFrame *frame : {static_cast<TPluvoFrame *>(views), static_cast<TPluvoFrame *>(coordinates),
+                                   static_cast<TPluvoFrame *>(scale)})
+            if (QFrame *widget = frame->Frame())
+                bar->addWidget(widget);
+        main->InsertToolBar(bar, Qt::TopToolBarArea);
+        bar->setVisible(true);
+    }
+    return monitors;
+}
+
+TGraphicForm *OpenProjectMapWindow(TMainTool &mainTool, TInterpretScript *script, double virtualScale)
+{
+    std::unique_ptr<TInterpretScript> owned(script);
+    TObjectModel *model = World() ? World()->ObjectModel() : nullptr;
+    TElement *data = model ? model->FindElementName(QStringLiteral("DATA")) : nullptr;
+    if (!data)
+        return nullptr;
+    auto *window = new TGraphicForm;
+    window->SetName(QStringLiteral("Mapa"));
+    mainTool.AddTool(window);
+    if (owned)
+        window->SetInterpretScript(owned.release());
+    if (TGraphic_Form *form = window->GraphicForm()) {
+        if (ExtendedWindow *main = form->ExtendedWindow()) {
+            TVOZIRUVEProject *project = mainTool.Project();
+            main->setWindowTitle(QStringLiteral("Mapa") +
+                                 (project ? QStringLiteral(" – ") + project->GetName() : QString()));
+        }
+    }
+    // The picture gets its size when the window shows; the view is fitted
+    // to it.
+    // White around the map, as on a printed sheet.
+    window->SetPageColor(16777215);
+    window->SetWidth(1000);
+    window->SetHeight(720);
+    window->SetVisible(true);
+    if (TGraphic_Form *form = window->GraphicForm()) {
+        // The layout places the image in the shown window first.
+        QCoreApplication::sendPostedEvents();
+        form->Panel1Resize();
+    }
+    window->SetInput(data);
+    // Map data kept in a plain entity has no extent of its own: the window
+    // shows the extent of its layers (a layer's box made from its objects
+    // when it holds none).
+    TRectEntity *envelope = window->Envelope();
+    auto *layers = dynamic_cast<TOwnerEntity *>(data);
+    if (envelope && layers && !dynamic_cast<TRectEntity *>(data)) {
+        for (TElement *child : layers->Children())
+            if (auto *layer = dynamic_cast<TRectEntity *>(child)) {
+                if (layer->MinX() > layer->MaxX())
+                    layer->ResetAndUpdate();
+                envelope->UpdateRect(layer);
+            }
+        window->ShowAll();
+    }
+    if (virtualScale > 0)
+        window->Projection()->SetVirtualScale(virtualScale);
+    // A history that holds a view puts the window there; an empty one
+    // starts with the whole map, so the first step back returns to it.
+    auto *history = model->FindChild<TProjectionInfoModel>();
+    AddViewMonitors(window, history);
+    TProjectionInfo *current = history && history->History() ? history->History()->ActualProjectionInfo() : nullptr;
+    if (current && (current->X == 0 || current->Y == 0))
+        window->PostMsg(tm_ProjectionChanged, window, window->Projection(), false);
+    window->DoIt();
+    return window;
+}
+
+TGraphicForm *OpenSampleProject(TMainTool &mainTool, const QString &folder)
+{
+    const QString file =
+        QDir(folder).filePath(QString::fromLatin1(sample::kProjectName) + QStringLiteral(".ZPR"));
+    if (!QFileInfo(file).isFile())
+        return nullptr;
+    sample::UseSampleSymbology(folder);
+    if (!mainTool.LoadProjectFromFile(file))
+        return nullptr;
+    return OpenProjectMapWindow(mainTool, sample::BuildSampleInterpretScript(), sample::kSampleVirtualScale);
+}
+
+} // namespace vorem::shell

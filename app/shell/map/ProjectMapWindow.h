@@ -1,0 +1,53 @@
+#pragma once
+
+// The map window of the open project: a map window showing the object
+// model's "DATA", with the monitors of its views in a tool bar of their
+// own — back and forward through the window's views (F8, Shift+F8) kept in
+// the project's view history, the cursor's coordinates and the scale.
+
+#include "platform/core/tools/t_Technology.h"
+
+#include <QString>
+
+namespace pluvo {
+class TElement;
+class TGraphicForm;
+class TInterpretScript;
+class TMainTool;
+class TProjectionInfoModel;
+
+// The window's monitor group: a technology whose tools see the window's
+// messages first. What its monitors post to their owners (a redraw after a
+// step through the views, a new scale) goes on to the window.
+class TMonitorTechnology : public TTechnology {
+    PLUVO_CLASS(TMonitorTechnology, TTechnology)
+public:
+    void HandleMessage(TPluvoMessage *&message, bool &handled) override;
+};
+
+} // namespace pluvo
+
+namespace vorem::shell {
+
+// The tool group "MONITORS" of the window with the projections frame (on
+// the view history given; none keeps the frame without history), the
+// coordinate monitor and the scale monitor, each on the window's device;
+// their frames go into the window's tool bar "tb_Monitors" when it has a
+// form. Returns the group.
+pluvo::TTechnology *AddViewMonitors(pluvo::TGraphicForm *window, pluvo::TProjectionInfoModel *history);
+
+// Opens a map window among the main tool's tools on the object model's
+// "DATA", drawn by the script given (taken; none keeps the universal
+// renderer's own) at the reference scale, with the view monitors on the
+// model's view history. The window is shown and its first drawing asked
+// for. None when the model holds no "DATA" (the script is then freed).
+pluvo::TGraphicForm *OpenProjectMapWindow(pluvo::TMainTool &mainTool, pluvo::TInterpretScript *script,
+                                          double virtualScale);
+
+// Opens the sample project of the folder (its project file "Vzor.ZPR") as
+// the main tool's project, with the sample's symbology as the program's,
+// and its map in a map window drawn the way the sample is drawn. None when
+// the folder holds no sample project or its map data could not be read.
+pluvo::TGraphicForm *OpenSampleProject(pluvo::TMainTool &mainTool, const QString &folder);
+
+} // namespace vorem::shell

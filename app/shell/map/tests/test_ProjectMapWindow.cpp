@@ -1,0 +1,306 @@
+// The sample project opened as the program opens it: the project becomes
+// the main tool's, its map data is drawn in a map window with the sample's
+// symbology (stand colours where the stands are), back and forward through
+// the window's views restore them, the monitors in the window's tool bar
+// show the cursor's coordinates and the scale; and the main tool opens a
+// viewer on an add-view request.
+
+#include "app/sample/SampleProject.h"
+#include "app/shell/MenuBar.h"
+#include "app/shell/controls/ExtendedForm.h"
+#include "app/shell/controls/tests/ControlsTestSupport.h"
+#include "app/shell/core/MonitorTexts.h"
+#include "app/shell/core/e_Project.h"
+#include "app/shell/map/MapRegistration.h"
+#include "app/shell/map/ProjectMapWindow.h"
+#include "app/shell/map/t_GraphicForm.h"
+#include "app/shell/map/t_Viewer.h"
+#include "app/shell/tools/t_ViewFrames.h"
+#include "platform/core/elements/MessageCodes.h"
+#include "platform/core/modelfile/ModelFileWriter.h"
+#include "platform/core/tools/t_Technology.h"
+#include "platform/core/world/e_World.h"
+#include "platform/display/Colors.h"
+#include "platform/display/e_Page.h"
+#include "platform/display/symbology/StrokeFont.h"
+#include "platform/exchange/e_TopoLElement.h"
+#include "platform/forms/e_InputEvents.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QToolBar>
+
+#include <memory>
+
+namespace pluvo::test {
+namespace {
+
+using namespace vorem::shell;
+
+class SampleMapWindow : public ControlsTest {
+protected:
+    void SetUp() override
+    {
+        ControlsTest::SetUp();
+        vorem::sample::RegisterSampleClasses();
+        InitShellMapModule();
+        QLocale::setDefault(QLocale::c());
+        palette = GlobalPaletteEntries();
+        service = ServiceDirectory();
+        // The sample folder as the build writes it: the data, the
+        // symbology and the project file.
+        ASSERT_TRUE(vorem::sample::WriteSampleProject(sample.path()));
+        TVOZIRUVEProject project;
+        project.SetName(QStringLiteral("Vzor"));
+        SaveModelFile(&project, QDir(sample.path()).filePath(QStringLiteral("Vzor.ZPR")));
+    }
+    void TearDown() override
+    {
+        SetGlobalPaletteEntries(palette);
+        SetServiceDirectory(service);
+        ControlsTest::TearDown();
+    }
+    // Opens the sample and lets the first drawing finish.
+    TGraphicForm *open()
+    {
+        TGraphicForm *window = OpenSampleProject(*mainTool, sample.path());
+        if (window)
+            settle(window);
+        return window;
+    }
+    void settle(TGraphicForm *window)
+    {
+        for (int i = 0; i < 50 && (window->Drawing() || i < 3); ++i)
+            pump();
+    }
+    template <typename T> T *monitor(TGraphicForm *window)
+    {
+        TTechnology *monitors = window->Monitors();
+        for (int i = 0; monitors && i < monitors->ToolCount(); ++i)
+            if (auto *found = dynamic_cast<T *>(monitors->GetTool(i)))
+                return found;
+        return nullptr;
+    }
+    void key(TGraphicForm *window, int code, int shift = 0)
+    {
+        TPluvoKeyEvent::Create(tm_Keydown, window, window, code, shift)->Post();
+        settle(window);
+    }
+    struct View {
+        double x, y, scale;
+    };
+    static View viewOf(TGraphicForm *window)
+    {
+        TPageProjection *p = window->Projection();
+        return {p->Center_X(), p->Center_Y(), p->Scale()};
+    }
+    static void expectView(TGraphicForm *window, const View &expected, const char *step)
+    {
+        const View v = viewOf(window);
+        EXPECT_NEAR(v.x, expected.x, 1e-6) << step;
+        EXPECT_NEAR(v.y, expected.y, 1e-6) << step;
+        EXPECT_NEAR(v.scale, expected.scale, 1e-6) << step;
+    }
+
+    QTemporaryDir sample;
+    std::vector<PaletteEntry> palette;
+    QString service;
+};
+
+TEST_F(SampleMapWindow, TheSampleIsTheProjectAndItsMapIsDrawnInItsColours)
+{
+    TGraphicForm *window = open();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(mainTool->Project());
+    EXPECT_EQ(mainTool->Project()->GetName(), QStringLiteral("Vzor"));
+    EXPECT_EQ(window->GetOwnerEntity(0), mainTool->GetTools());
+    // The window shows the model's "DATA" inside its envelope.
+    auto *data = dynamic_cast<TOwnerEntity *>(World()->ObjectModel()->FindElementName(QStringLiteral("DATA")));
+    ASSERT_TRUE(data);
+    ASSERT_TRUE(window->Envelope());
+    EXPECT_EQ(window->Envelope()->IndexOf(data), 0);
+    EXPECT_GE(window->Drawings(), 1);
+    EXPECT_FALSE(window->Drawing());
+
+    const QImage *picture = window->ImageDevice()->Bitmap();
+    ASSERT_TRUE(picture);
+    ASSERT_GT(picture->width(), 100);
+    QSet<QRgb> colours;
+    for (int y = 0; y < picture->height(); y += 3)
+        for (int x = 0; x < picture->width(); x += 3)
+            colours.insert(picture->pixel(x, y));
+    EXPECT_GE(colours.size(), 8);
+
+    // Each plain stand shows its palette colour a little off its label
+    // point (the designation is written over the point itself).
+    TPageProjection *p = window->Projection();
+    int checked = 0, matching = 0;
+    auto *stands = dynamic_cast<TEntity *>(data->FindElementName(QStringLiteral("Porosty")));
+    ASSERT_TRUE(stands);
+    for (TElement *e : stands->Children()) {
+        auto *stand = static_cast<TTopolAreaElement *>(e);
+        if (stand->Znacka() != 1)
+            continue;
+        const QPoint at = p->GetPagePoint(stand->AbsRefX(), stand->AbsRefY() - 25);
+        if (!picture->rect().contains(at))
+            continue;
+        const quint32 expected = ColorCodeToColor(stand->Barva());
+        const QRgb got = picture->pixel(at);
+        ++checked;
+        matching += qRed(got) == int(expected & 0xFF) && qGreen(got) == int((expected >> 8) & 0xFF) &&
+                    qBlue(got) == int((expected >> 16) & 0xFF);
+    }
+    ASSERT_GT(checked, 80);
+    EXPECT_GE(matching, checked - 3); // a stream or road may cross a probe
+}
+
+TEST_F(SampleMapWindow, BackAndForwardRestoreTheViews)
+{
+    TGraphicForm *window = open();
+    ASSERT_TRUE(window);
+    auto *views = monitor<TProjectionsFrame>(window);
+    ASSERT_TRUE(views);
+    ASSERT_TRUE(views->Projections());
+    const View whole = viewOf(window);
+    window->SetZoom(QStringLiteral("IN"));
+    settle(window);
+    const View closer = viewOf(window);
+    window->SetShiftView(QStringLiteral("RIGHT"));
+    settle(window);
+    const View shifted = viewOf(window);
+    ASSERT_NE(closer.scale, whole.scale);
+    ASSERT_NE(shifted.x, closer.x);
+    EXPECT_TRUE(views->PreviousButton()->isEnabled());
+    EXPECT_FALSE(views->NextButton()->isEnabled());
+
+    // Each step redraws the window at the view it restores.
+    const int drawings = window->Drawings();
+    key(window, 119); // F8
+    expectView(window, closer, "back");
+    EXPECT_GT(window->Drawings(), drawings);
+    key(window, 119);
+    expectView(window, whole, "back to the whole map");
+    key(window, 119);
+    expectView(window, whole, "nothing older");
+    EXPECT_FALSE(views->PreviousButton()->isEnabled());
+    key(window, 119, ssShift);
+    expectView(window, closer, "forward");
+    key(window, 119, ssShift);
+    expectView(window, shifted, "forward again");
+    EXPECT_FALSE(views->NextButton()->isEnabled());
+
+    // A new view after a step back drops the views ahead of it.
+    key(window, 119);
+    window->SetZoom(QStringLiteral("OUT"));
+    settle(window);
+    const View last = viewOf(window);
+    EXPECT_FALSE(views->NextButton()->isEnabled());
+    key(window, 119, ssShift);
+    expectView(window, last, "no forward after a new view");
+    key(window, 119);
+    expectView(window, closer, "back from the new view");
+}
+
+TEST_F(SampleMapWindow, MonitorsInTheToolBarShowTheCursorAndTheScale)
+{
+    TGraphicForm *window = open();
+    ASSERT_TRUE(window);
+    auto *coordinates = monitor<TCoordMonitorFrame>(window);
+    auto *scale = monitor<TScaleMonitorFrame>(window);
+    ASSERT_TRUE(coordinates);
+    ASSERT_TRUE(scale);
+    // The three frames sit in the window's own tool bar.
+    auto *bar = window->GraphicForm()->ExtendedWindow()->findChild<QToolBar *>(QStringLiteral("tb_Monitors"));
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->isVisibleTo(window->GraphicForm()->ExtendedWindow()));
+    for (TPluvoFrame *frame : {static_cast<TPluvoFrame *>(monitor<TProjectionsFrame>(window)),
+                               static_cast<TPluvoFrame *>(coordinates), static_cast<TPluvoFrame *>(scale)})
+        EXPECT_TRUE(bar->isAncestorOf(frame->Frame()));
+
+    // A mouse move over the map's image: the coordinate monitor shows the
+    // model coordinates of the pixel; the first review showed the scale.
+    QWidget *image = window->GraphicForm()->Image();
+    QMouseEvent move(QEvent::MouseMove, QPointF(120, 80), image->mapToGlobal(QPointF(120, 80)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(image, &move);
+    pump();
+    TPageProjection *p = window->Projection();
+    EXPECT_EQ(coordinates->iX, 120);
+    EXPECT_EQ(coordinates->iY, 80);
+    const auto shown = vorem::monitors::CoordinateMonitorTexts(p->GetModelX(120), p->GetModelY(80), false, false);
+    EXPECT_EQ(coordinates->Text("l_X"), shown.x);
+    EXPECT_EQ(coordinates->Text("l_Y"), shown.y);
+    // The sample lies in the national grid: negative model coordinates.
+    EXPECT_LT(coordinates->rX, -744000);
+    EXPECT_EQ(scale->ScaleBox()->currentText(), QString::number(qRound(p->Scale())));
+    EXPECT_EQ(scale->VirtualScaleBox()->currentText(), QStringLiteral("10000"));
+
+    // In WGS84 the sample lies in the country's latitudes.
+    coordinates->ToggleWGS84();
+    QMouseEvent again(QEvent::MouseMove, QPointF(121, 80), image->mapToGlobal(QPointF(121, 80)), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(image, &again);
+    pump();
+    EXPECT_EQ(coordinates->Text("Label1"), QStringLiteral("N:"));
+    EXPECT_TRUE(coordinates->Text("l_X").startsWith(QStringLiteral("4")) ||
+                coordinates->Text("l_X").startsWith(QStringLiteral("5")))
+        << coordinates->Text("l_X").toStdString();
+
+    // A zoom shows the new scale after its redraw.
+    window->SetZoom(QStringLiteral("IN"));
+    settle(window);
+    EXPECT_EQ(scale->ScaleBox()->currentText(), QString::number(qRound(p->Scale())));
+}
+
+TEST_F(SampleMapWindow, WithoutTheSampleNothingOpens)
+{
+    QTemporaryDir empty;
+    EXPECT_EQ(OpenSampleProject(*mainTool, empty.path()), nullptr);
+    EXPECT_EQ(mainTool->Project(), nullptr);
+    // A project without map data opens, but no window does.
+    TVOZIRUVEProject project;
+    project.SetName(QStringLiteral("Vzor"));
+    SaveModelFile(&project, QDir(empty.path()).filePath(QStringLiteral("Vzor.ZPR")));
+    EXPECT_EQ(OpenSampleProject(*mainTool, empty.path()), nullptr);
+    EXPECT_TRUE(mainTool->Project());
+}
+
+TEST_F(SampleMapWindow, AddViewOpensAViewerOnTheElement)
+{
+    auto viewers = [this] {
+        std::vector<TFormToolManager *> found;
+        for (TElement *e : mainTool->GetTools()->Children())
+            if (auto *viewer = dynamic_cast<TFormToolManager *>(e))
+                found.push_back(viewer);
+        return found;
+    };
+    auto shown = std::make_unique<TStringEntity>();
+    shown->SetName(QStringLiteral("Ukázka"));
+    struct Case {
+        TElement *data;
+        int page;
+    } cases[] = {{shown.get(), 12632256}, {nullptr, 16777215}};
+    for (const Case &c : cases) {
+        const size_t before = viewers().size();
+        mainTool->PostMsg(tm_AddView, mainTool, c.data, false);
+        pump();
+        ASSERT_EQ(viewers().size(), before + 1);
+        TFormToolManager *viewer = viewers().back();
+        EXPECT_EQ(viewer->PageColor(), c.page);
+        // What it shows is the element inside its envelope.
+        if (c.data) {
+            ASSERT_TRUE(viewer->Envelope());
+            EXPECT_EQ(viewer->Input(), viewer->Envelope());
+            EXPECT_EQ(viewer->Envelope()->IndexOf(c.data), 0);
+        } else {
+            EXPECT_EQ(viewer->Input(), nullptr);
+        }
+    }
+}
+
+} // namespace
+} // namespace pluvo::test
