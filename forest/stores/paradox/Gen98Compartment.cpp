@@ -181,6 +181,9 @@ struct ReadCursors {
         Table ReadCursors::*child;
         Table *parent; // a cursor of this object or the module's TB_ODD
         int kindFrom = -1, kindTo = -1; // proposal views: the kinds shown
+        // The parent's ID column, for the parent's opening it was found in.
+        mutable int parentId = -1;
+        mutable quint64 parentOpening = 0;
     };
     std::vector<Link> links;
 
@@ -227,8 +230,14 @@ struct ReadCursors {
         for (const Link &l : links) {
             if (&(this->*l.child) != &t)
                 continue;
-            const QVariant id = l.parent->active() && !l.parent->eof() ? l.parent->value(QStringLiteral("ID"))
-                                                                       : QVariant(-1.0);
+            QVariant id(-1.0);
+            if (l.parent->active() && !l.parent->eof()) {
+                if (l.parentOpening != l.parent->opening()) {
+                    l.parentId = l.parent->fieldByName(QStringLiteral("ID")).index();
+                    l.parentOpening = l.parent->opening();
+                }
+                id = l.parent->currentRow().value(l.parentId);
+            }
             if (l.kindFrom < 0)
                 t.setRange({id}, {id});
             else

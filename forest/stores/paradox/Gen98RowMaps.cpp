@@ -907,7 +907,7 @@ void readRow(const LevelMap &map, TObecnyLesniPrvek &e, bde::Table &t, const Map
         e.SetVazba(intOf(t, "VAZBA"));
     }
     const std::vector<int> &numbers = columnNumbers(map, t);
-    const bde::Row row = t.currentValues();
+    const bde::Row &row = t.currentRow();
     // A mandatory column the table lacks raises the engine's error.
     auto valueAt = [&](std::size_t i, const char *column) {
         if (numbers[i] == -2)
@@ -985,10 +985,11 @@ namespace {
 
 const std::vector<int> &columnNumbers(const LevelMap &map, bde::Table &t)
 {
+    // The table's opening stands for its file and fields: it changes when
+    // the table is opened again, perhaps on another file or restructured.
     struct Key {
         const LevelMap *map;
-        const bde::Table *table;
-        QString file;
+        quint64 opening;
         int fields;
         bool operator==(const Key &) const = default;
     };
@@ -997,10 +998,10 @@ const std::vector<int> &columnNumbers(const LevelMap &map, bde::Table &t)
         std::vector<int> numbers;
     };
     static std::deque<Entry> cache; // answers stay where they are while the cache grows
-    const Key key{&map, &t, t.filePath(), t.fieldCount()};
-    for (const Entry &e : cache)
-        if (e.key == key)
-            return e.numbers;
+    const Key key{&map, t.opening(), t.fieldCount()};
+    for (auto e = cache.crbegin(); e != cache.crend(); ++e) // the latest first
+        if (e->key == key)
+            return e->numbers;
     const bool protection = t.fieldIndex(QStringLiteral("EVL_KOD")) >= 0;
     const bool protColours = t.fieldIndex(QStringLiteral("EVL_KOD_br")) >= 0;
     std::vector<int> numbers;
