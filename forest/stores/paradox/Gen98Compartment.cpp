@@ -485,7 +485,7 @@ private:
             c.follow(*t);
             const int column = t->fieldIndex(QStringLiteral("N_Zkratka_dreviny"));
             for (t->first(); !t->eof(); t->next())
-                list->emplace_back(t->field(column).asString().trimmed(), t->bookmark());
+                list->emplace_back(t->field(column).asString().trimmed(), t->recNo());
         }
     }
 
@@ -569,13 +569,13 @@ private:
     {
         try {
             const QString code = dr.FDR_ZKR.trimmed();
-            std::vector<std::pair<QString, bde::Bookmark>> &list = tending ? m_tendingRows : m_renewalRows;
+            std::vector<std::pair<QString, int>> &list = tending ? m_tendingRows : m_renewalRows;
             const int ordinal = std::max(m_codeCount.value(code), 1);
             bool found = false;
             int seen = 0;
             for (const auto &[rowCode, at] : list)
                 if (rowCode == code && ++seen == ordinal) {
-                    t.gotoBookmark(at);
+                    t.setRecNo(at);
                     found = true;
                     break;
                 }
@@ -643,7 +643,9 @@ private:
     TOvr98 &m;
     ReadCursors c;
     MapContext ctx;
-    std::vector<std::pair<QString, bde::Bookmark>> m_tendingRows, m_renewalRows;
+    // The rows of the storey's view by code and place in the view (the
+    // view stays as it is while the storey's species are read).
+    std::vector<std::pair<QString, int>> m_tendingRows, m_renewalRows;
     QHash<QString, int> m_codeCount;
 };
 
