@@ -181,6 +181,9 @@ struct ReadCursors {
         Table ReadCursors::*child;
         Table *parent; // a cursor of this object or the module's TB_ODD
         int kindFrom = -1, kindTo = -1; // proposal views: the kinds shown
+        // The parent's ID column, for the parent's opening it was found in.
+        mutable int parentId = -1;
+        mutable quint64 parentOpening = 0;
     };
     std::vector<Link> links;
 
@@ -227,8 +230,14 @@ struct ReadCursors {
         for (const Link &l : links) {
             if (&(this->*l.child) != &t)
                 continue;
-            const QVariant id = l.parent->active() && !l.parent->eof() ? l.parent->value(QStringLiteral("ID"))
-                                                                       : QVariant(-1.0);
+            QVariant id(-1.0);
+            if (l.parent->active() && !l.parent->eof()) {
+                if (l.parentOpening != l.parent->opening()) {
+                    l.parentId = l.parent->fieldByName(QStringLiteral("ID")).index();
+                    l.parentOpening = l.parent->opening();
+                }
+                id = l.parent->currentRow().value(l.parentId);
+            }
             if (l.kindFrom < 0)
                 t.setRange({id}, {id});
             else
@@ -476,7 +485,7 @@ private:
             c.follow(*t);
             const int column = t->fieldIndex(QStringLiteral("N_Zkratka_dreviny"));
             for (t->first(); !t->eof(); t->next())
-                list->emplace_back(t->field(column).asString().trimmed(), t->bookmark());
+                list->emplace_back(t->field(column).asString().trimmed(), t->recNo());
         }
     }
 
@@ -560,13 +569,13 @@ private:
     {
         try {
             const QString code = dr.FDR_ZKR.trimmed();
-            std::vector<std::pair<QString, bde::Bookmark>> &list = tending ? m_tendingRows : m_renewalRows;
+            std::vector<std::pair<QString, int>> &list = tending ? m_tendingRows : m_renewalRows;
             const int ordinal = std::max(m_codeCount.value(code), 1);
             bool found = false;
             int seen = 0;
             for (const auto &[rowCode, at] : list)
                 if (rowCode == code && ++seen == ordinal) {
-                    t.gotoBookmark(at);
+                    t.setRecNo(at);
                     found = true;
                     break;
                 }
@@ -634,7 +643,9 @@ private:
     TOvr98 &m;
     ReadCursors c;
     MapContext ctx;
-    std::vector<std::pair<QString, bde::Bookmark>> m_tendingRows, m_renewalRows;
+    // The rows of the storey's view by code and place in the view (the
+    // view stays as it is while the storey's species are read).
+    std::vector<std::pair<QString, int>> m_tendingRows, m_renewalRows;
     QHash<QString, int> m_codeCount;
 };
 

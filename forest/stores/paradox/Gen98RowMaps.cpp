@@ -573,15 +573,24 @@ const Resolved &resolve(const TObecnyLesniPrvek &e, const char *property)
     return *cache.insert(key, r);
 }
 
-const PropInfo &prop(const TObecnyLesniPrvek &e, const char *property)
+const PropInfo &prop(const TObecnyLesniPrvek &e, const Resolved &r, const char *property)
 {
-    const PropInfo *p = resolve(e, property).info;
+    const PropInfo *p = r.info;
     if (!p || !p->hasGetter())
         throw std::runtime_error(QStringLiteral("Třída %1 nemá vlastnost %2.")
                                      .arg(e.classInfo().name, QLatin1String(property))
                                      .toStdString());
     return *p;
 }
+
+const PropInfo &prop(const TObecnyLesniPrvek &e, const char *property)
+{
+    return prop(e, resolve(e, property), property);
+}
+
+// How the columns of a map resolve in one class, in the order of
+// forColumns; found once per map and class, not per row.
+const std::vector<Resolved> &resolvedColumns(const LevelMap &map, const TObecnyLesniPrvek &e);
 
 bool isWhole(TypeKind k)
 {
@@ -863,13 +872,15 @@ double propReal(const TObecnyLesniPrvek &e, const char *property)
     return v.text.trimmed().toDouble();
 }
 
-void setProp(TObecnyLesniPrvek &e, const char *property, const QVariant &value)
+namespace {
+
+void setResolved(TObecnyLesniPrvek &e, const Resolved &r, const char *property, const QVariant &value)
 {
-    if (const StoreProperty *sp = resolve(e, property).store) {
+    if (const StoreProperty *sp = r.store) {
         sp->set(e, value.toString());
         return;
     }
-    const PropInfo &p = prop(e, property);
+    const PropInfo &p = prop(e, r, property);
     if (!p.hasSetter())
         throw std::runtime_error(QStringLiteral("Vlastnost %1 třídy %2 nelze zapsat.")
                                      .arg(QLatin1String(property), e.classInfo().name)
@@ -894,6 +905,13 @@ void setProp(TObecnyLesniPrvek &e, const char *property, const QVariant &value)
     p.setter(&e, v);
 }
 
+} // namespace
+
+void setProp(TObecnyLesniPrvek &e, const char *property, const QVariant &value)
+{
+    setResolved(e, resolve(e, property), property, value);
+}
+
 bool hasProp(const TObecnyLesniPrvek &e, const char *property)
 {
     const Resolved &r = resolve(e, property);
@@ -907,20 +925,21 @@ void readRow(const LevelMap &map, TObecnyLesniPrvek &e, bde::Table &t, const Map
         e.SetVazba(intOf(t, "VAZBA"));
     }
     const std::vector<int> &numbers = columnNumbers(map, t);
-    const bde::Row row = t.currentValues();
+    const bde::Row &row = t.currentRow();
     // A mandatory column the table lacks raises the engine's error.
     auto valueAt = [&](std::size_t i, const char *column) {
         if (numbers[i] == -2)
             (void)t.fieldByName(QLatin1String(column));
         return row.value(numbers[i]);
     };
+    const std::vector<Resolved> &resolved = resolvedColumns(map, e);
     std::size_t i = 0;
     forColumns(map, [&](const ColumnMap &m, bool areal) {
         const std::size_t at = i++;
         if (!applies(m.flags, ctx, true, areal) || numbers[at] == -1)
             return;
         const QVariant v = valueRead(m, valueAt(at, m.column));
-        setProp(e, m.property, v);
+        setResolved(e, resolved[at], m.property, v);
         if (m.flags & Designation)
             e.SetPuvodni_oznaceni(m.val == V::Int ? QString::number(v.toLongLong()) : v.toString());
     });
@@ -983,12 +1002,30 @@ bool rowDiffers(const LevelMap &map, const TObecnyLesniPrvek &e, bde::Table &t, 
 
 namespace {
 
+const std::vector<Resolved> &resolvedColumns(const LevelMap &map, const TObecnyLesniPrvek &e)
+{
+    struct Entry {
+        const LevelMap *map;
+        const void *classInfo;
+        std::vector<Resolved> columns;
+    };
+    static std::deque<Entry> cache; // a few maps by a few classes; answers stay where they are
+    for (auto it = cache.crbegin(); it != cache.crend(); ++it) // the latest first
+        if (it->map == &map && it->classInfo == &e.classInfo())
+            return it->columns;
+    std::vector<Resolved> columns;
+    forColumns(map, [&](const ColumnMap &m, bool) { columns.push_back(resolve(e, m.property)); });
+    cache.push_back({&map, &e.classInfo(), std::move(columns)});
+    return cache.back().columns;
+}
+
 const std::vector<int> &columnNumbers(const LevelMap &map, bde::Table &t)
 {
+    // The table's opening stands for its file and fields: it changes when
+    // the table is opened again, perhaps on another file or restructured.
     struct Key {
         const LevelMap *map;
-        const bde::Table *table;
-        QString file;
+        quint64 opening;
         int fields;
         bool operator==(const Key &) const = default;
     };
@@ -997,10 +1034,10 @@ const std::vector<int> &columnNumbers(const LevelMap &map, bde::Table &t)
         std::vector<int> numbers;
     };
     static std::deque<Entry> cache; // answers stay where they are while the cache grows
-    const Key key{&map, &t, t.filePath(), t.fieldCount()};
-    for (const Entry &e : cache)
-        if (e.key == key)
-            return e.numbers;
+    const Key key{&map, t.opening(), t.fieldCount()};
+    for (auto e = cache.crbegin(); e != cache.crend(); ++e) // the latest first
+        if (e->key == key)
+            return e->numbers;
     const bool protection = t.fieldIndex(QStringLiteral("EVL_KOD")) >= 0;
     const bool protColours = t.fieldIndex(QStringLiteral("EVL_KOD_br")) >= 0;
     std::vector<int> numbers;

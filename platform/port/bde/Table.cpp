@@ -420,10 +420,15 @@ Table::View Table::view(const Row *knownMasterKey) const
         seen_view_master_key_ = *key;
     }
     if (range_applied_) {
+        // A walk sets one range after the other along the order: each
+        // searched from where the last one was.
+        const bool hinted = seen_view_order_ == &order;
         if (range_start_.count > 0)
-            v.lo = std::max(v.lo, shared_->lowerBound(order, range_start_.values, range_start_.count, false));
+            v.lo = std::max(v.lo, shared_->lowerBound(order, range_start_.values, range_start_.count, false,
+                                                      hinted ? seen_view_.lo : -1));
         if (range_end_.count > 0)
-            v.hi = std::min(v.hi, shared_->lowerBound(order, range_end_.values, range_end_.count, true));
+            v.hi = std::min(v.hi, shared_->lowerBound(order, range_end_.values, range_end_.count, true,
+                                                      hinted ? seen_view_.hi : -1));
     }
     if (v.hi < v.lo)
         v.hi = v.lo;
@@ -656,6 +661,16 @@ Row Table::currentValues() const
     for (int i = 0; i < fieldCount(); ++i)
         out.append(fieldValue(i));
     return out;
+}
+
+const Row &Table::currentRow() const
+{
+    static const Row none;
+    checkActive();
+    if (state_ != DataSetState::Browse)
+        return buffer_;
+    syncPosition();
+    return current_ == 0 ? none : shared_->row(current_);
 }
 
 QVariant Table::fieldValue(int index) const

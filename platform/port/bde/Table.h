@@ -64,6 +64,10 @@ public:
     void setPassword(const QString &password) { password_ = password; }
     // The path the table name resolves to.
     QString filePath() const;
+    // Which opening of this table the cursor is in: changes with every open
+    // and close and is unique across tables, so a cache of anything looked
+    // up in the table's fields can be keyed by it.
+    quint64 opening() const { return opening_; }
 
     // --- order ----------------------------------------------------------
     // A secondary index by name ("" = primary key / natural order).
@@ -120,6 +124,10 @@ public:
     QVariant value(const QString &name) { return fieldByName(name).value(); }
     void setValue(const QString &name, const QVariant &v) { fieldByName(name).setValue(v); }
     Row currentValues() const;
+    // The current record's values without copying them: the edit buffer
+    // while editing, else the row the cursor stands on (empty on none).
+    // Valid until the cursor moves or the table changes.
+    const Row &currentRow() const;
 
     // --- navigation -----------------------------------------------------
     void first();

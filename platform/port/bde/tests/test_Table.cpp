@@ -432,6 +432,68 @@ TEST_P(TableTest, RangesOnCompositeOrderAsTheProposalViews)
     EXPECT_EQ(column(tending, "ID"), (QList<int>{6}));
 }
 
+TEST_P(TableTest, RangesSetOneAfterAnotherFindTheirRowsInAnyDirection)
+{
+    // Parents 1..6 with 3, 0, 1, 4, 0, 2 rows; each range is searched from
+    // where the last one was, so ranges that go forward, back, jump and
+    // repeat must still find exactly their rows.
+    const int counts[] = {3, 0, 1, 4, 0, 2};
+    QList<Row> rows;
+    int id = 1;
+    for (int parent = 1; parent <= 6; ++parent)
+        for (int k = 0; k < counts[parent - 1]; ++k)
+            rows.append({id++, parent, "P", 1.0});
+    addRows("POROSTY", rows);
+    Table t(&db);
+    bind(t, "POROSTY");
+    t.setIndexFieldNames("VAZBA;ID");
+    t.open();
+    auto expected = [&](int from, int to) {
+        QList<int> out;
+        for (const Row &r : rows)
+            if (r[1].toInt() >= from && r[1].toInt() <= to)
+                out.append(r[0].toInt());
+        return out;
+    };
+    const std::pair<int, int> walk[] = {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {6, 6}, {1, 1}, {4, 4}, {4, 4},
+                                        {5, 5}, {3, 3}, {0, 0}, {7, 7}, {2, 4}, {1, 6}, {6, 6}, {1, 1}};
+    for (const auto &[from, to] : walk) {
+        t.setRange({from}, {to});
+        EXPECT_EQ(column(t, "ID"), expected(from, to)) << from << ".." << to;
+        EXPECT_EQ(t.recordCount(), expected(from, to).size()) << from << ".." << to;
+    }
+}
+
+TEST_P(TableTest, CurrentRowIsTheRowOrTheEditBufferAndOpeningsDiffer)
+{
+    addRows("ODDELENI", {{1, 10, 0}, {2, 20, 0}});
+    Table t(&db);
+    bind(t, "ODDELENI");
+    EXPECT_THROW(t.currentRow(), BdeError);
+    t.open();
+    const quint64 first = t.opening();
+    t.findKey({2});
+    EXPECT_EQ(t.currentRow(), t.currentValues());
+    EXPECT_EQ(t.currentRow().value(1).toInt(), 20);
+    t.edit();
+    t.setValue("ODD", 25);
+    EXPECT_EQ(t.currentRow().value(1).toInt(), 25); // the buffer, not the stored row
+    t.cancel();
+    EXPECT_EQ(t.currentRow().value(1).toInt(), 20);
+    t.setRange({3}, {3});
+    EXPECT_TRUE(t.currentRow().isEmpty()); // no row in the range
+
+    Table other(&db);
+    bind(other, "ODDELENI");
+    other.open();
+    EXPECT_NE(other.opening(), first);
+    t.close();
+    EXPECT_NE(t.opening(), first);
+    t.open();
+    EXPECT_NE(t.opening(), first);
+    EXPECT_NE(t.opening(), other.opening());
+}
+
 TEST_P(TableTest, FindKeyAndNearest)
 {
     addRows("ODDELENI", {{10, 1}, {20, 2}, {30, 3}});
