@@ -123,7 +123,7 @@ void TLesniMnozina::indexMember(TElement *member)
 void TLesniMnozina::memberLeaving(TElement *member)
 {
     // Nothing is asked of the member: it may be half destroyed.
-    if (m_aktualni.refersTo(member))
+    if (member && m_aktualni.get() == member)
         m_aktualni.reset();
     if (!m_indexed)
         return;
@@ -334,7 +334,7 @@ void TLesniMnozina::FreeAll()
 void TLesniMnozina::SetAktualniPrvek(TElement *element)
 {
     m_jmenoStarehoPrvku = GetJmenoAktualnihoPrvku();
-    m_aktualni.set(element);
+    m_aktualni = element;
 }
 
 QString TLesniMnozina::GetJmenoAktualnihoPrvku() const

@@ -200,7 +200,7 @@ private:
     bool propertyCheckFails(const QString &property) const;
 
     const ClassInfo *m_elementClass = nullptr;
-    WeakElement<TElement> m_aktualni;    // the current element, not owned
+    WeakRef<TElement> m_aktualni;    // the current element, not owned
     std::unique_ptr<TElement> m_prazdny; // the blank element, owned, no child
     QString m_adresaZuku;
     bool m_kontrolovatSdileni = false;

@@ -168,7 +168,7 @@ private:
     template <typename Ask> TElement *askOwners(Ask ask) const;
     TElement *ownerOfClass(const ClassInfo &c) const;
 
-    mutable WeakElement<TVlastnostiMN> m_vlastnostiMN; // a child of this element, not owned by the field
+    mutable WeakRef<TVlastnostiMN> m_vlastnostiMN; // a child of this element, not owned by the field
     TTypDatLHP m_typDatLHP = NeniLHP;
     TTypDatLHP m_typDatLHPukl = LHP160;
     TTypDatLHP m_typDatLHPnact = LHP160;

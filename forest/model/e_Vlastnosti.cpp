@@ -190,7 +190,7 @@ TVlastnostiMN *TObecnyLesniPrvek::GetVlastnostiMN() const
         return list;
     // A list read back from a model file is found by its name.
     auto *list = dynamic_cast<TVlastnostiMN *>(FindElementName(QStringLiteral("TVlastnostiMN")));
-    m_vlastnostiMN.set(list);
+    m_vlastnostiMN = list;
     return list;
 }
 
@@ -208,7 +208,7 @@ void TObecnyLesniPrvek::createColourList(const QStringList &properties)
     if (GetVlastnostiMN())
         port::showMessage(QStringLiteral("Pozor, Vlastnosti už jsou vytvořené"));
     auto *list = new TVlastnostiMN;
-    m_vlastnostiMN.set(list);
+    m_vlastnostiMN = list;
     // Appended as a plain child: a set takes it beside its elements.
     InsertElement(GetCount(), list);
     for (const QString &name : properties)
