@@ -1,7 +1,7 @@
 // Compartments of a generation-98 plan store: a store of 300 compartments
 // and 150,000 species rows written by our writer; reading every compartment
 // into the forest model (goal: at most 2 s), beside pxlib reading the rows of
-// every data table in the same run; and the re-save of one compartment
+// every data table in the same run (the ratio is printed); and the re-save of one compartment
 // after one species value changed (goal: at most 50 ms), which rewrites
 // only that species' row.
 
@@ -66,11 +66,22 @@ void BM_WriteWholeStore(benchmark::State &state)
 }
 BENCHMARK(BM_WriteWholeStore)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_ReadEveryCompartment(benchmark::State &state)
+// Our reader of every compartment, then pxlib reading the rows of every data
+// table, in turn; the benchmark's time is ours, the counters give pxlib's
+// time and the ratio.
+void BM_ReadEveryCompartmentBesidePxlib(benchmark::State &state)
 {
+    using Clock = std::chrono::steady_clock;
+    const auto secondsSince = [](Clock::time_point start) {
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
     auto m = unit().folder.open();
     int species = 0;
+    std::size_t rows = 0;
+    double ourSeconds = 0;
+    double pxlibSeconds = 0;
     for (auto _ : state) {
+        const auto start = Clock::now();
         species = 0;
         m->TB_ODD.first();
         Gen98CompartmentReader reader(*m, BezBarvy1);
@@ -81,23 +92,22 @@ void BM_ReadEveryCompartment(benchmark::State &state)
                         for (TEtaz *etaz : ChildrenOf<TEtaz>(psk->EtazMN()))
                             species += etaz->DrevinaMN()->GetCount();
         }
-    }
-    state.counters["species"] = species;
-}
-BENCHMARK(BM_ReadEveryCompartment)->Iterations(3)->Unit(benchmark::kMillisecond);
-
-void BM_PxlibReadsTheSameRows(benchmark::State &state)
-{
-    unit();
-    std::size_t rows = 0;
-    for (auto _ : state) {
+        const double ours = secondsSince(start);
+        const auto pxlibStart = Clock::now();
         rows = 0;
         for (const auto &[file, table] : unit().folder.rowsByPxlib())
             rows += table.size();
+        pxlibSeconds += secondsSince(pxlibStart);
+        ourSeconds += ours;
+        state.SetIterationTime(ours);
     }
-    state.counters["rows"] = double(rows);
+    const double passes = double(state.iterations());
+    state.counters["species"] = species;
+    state.counters["pxlib_rows"] = double(rows);
+    state.counters["pxlib_ms"] = pxlibSeconds / passes * 1000.0;
+    state.counters["ours_per_pxlib"] = ourSeconds / pxlibSeconds;
 }
-BENCHMARK(BM_PxlibReadsTheSameRows)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadEveryCompartmentBesidePxlib)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_ResaveOneEditedCompartment(benchmark::State &state)
 {
