@@ -25,6 +25,9 @@
 
 #include <set>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QDir>
 
 namespace pluvo {
@@ -191,6 +194,52 @@ TEST_F(Gen98CompartmentTest, EditedStoreyIsSavedAndEveryOtherRowStaysByteIdentic
     EXPECT_TRUE(diff.second.front().contains(QStringLiteral("|77|"))) << diff.second.front().toStdString();
     auto again = readNumber(2);
     EXPECT_EQ(propInt(*storeyOf(*again, 1, 1, 1), "VEK"), 77);
+}
+
+// Two programs on one store: another program saves its edit of a storey
+// after this one read the compartment; this one's save of the same storey
+// is refused and leaves the other program's value and every other row.
+TEST_F(Gen98CompartmentTest, SaveOverAnotherProgramsSaveIsRefusedAndKeepsItsRows)
+{
+    writeUnit(2);
+    auto odd = readNumber(2);
+    ASSERT_TRUE(odd);
+
+    const pid_t other = fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        int status = 1;
+        try {
+            auto second = store.open();
+            auto theirs = NactiOddeleniDleCisla_DB98(QStringLiteral("2"), *second, BezBarvy1);
+            if (theirs) {
+                setProp(*storeyOf(*theirs, 1, 1, 1), "VEK", 55);
+                status = UlozZnovuOddeleni_DB98(*theirs, *second, BezBarvy1) ? 0 : 2;
+            }
+        } catch (...) {
+        }
+        _exit(status); // no destructors: the files stay as the save left them
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(other, &status, 0), other);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    const TableRows theirs = store.rowsByPxlib();
+
+    setProp(*storeyOf(*odd, 1, 1, 1), "VEK", 66);
+    bool saved = true;
+    try {
+        saved = UlozZnovuOddeleni_DB98(*odd, *m, BezBarvy1);
+    } catch (...) {
+        saved = false;
+    }
+    EXPECT_FALSE(saved);
+    m.reset();
+    EXPECT_TRUE(changedRows(theirs, store.rowsByPxlib()).empty());
+    m = store.open();
+    auto again = readNumber(2);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(propInt(*storeyOf(*again, 1, 1, 1), "VEK"), 55);
 }
 
 TEST_F(Gen98CompartmentTest, UnchangedCompartmentRewritesNothing)
