@@ -240,6 +240,9 @@ private:
     static void declareFormProperties(PropertyTable<TLesniCelek> &t);
     static void declareStatisticSlots(PropertyTable<TLesniCelek> &t);
     std::unique_ptr<TOvr98> vytvorOvr98(bool folderOfUnit);
+    // The module held, made when there is none: without asking (from the
+    // unit's own folder) or letting it ask.
+    TOvr98 *drzOvr98(bool bezDotazu);
     bool zParadoxu() const;
     ChildField<tciselnik> m_ciselnik;
     ChildField<tciselnik_TB> m_ciselnikTB;

@@ -20,6 +20,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <utility>
+
 namespace pluvo {
 
 namespace {
@@ -44,6 +46,11 @@ constexpr StandardSection kStandardSections[TLesniCelek::PolozkyStandarduCount] 
     {"SeznamStandardOST_FST", "PolozkyStandarduOST_FST", true},
     {"SeznamStandardLHC_FST", "PolozkyStandarduLHC_FST", true},
 };
+
+template <size_t... I> void declareStandardLists(PropertyTable<TLesniCelek> &t, std::index_sequence<I...>)
+{
+    (t.readOnly(kStandardSections[I].property, &TLesniCelek::SeznamStandarduProp<int(I)>), ...);
+}
 
 const QString kNevimJak = QStringLiteral("Nevím jak byl načten lesní celek.");
 
@@ -104,14 +111,7 @@ void TLesniCelek::declareFormProperties(PropertyTable<TLesniCelek> &t)
     t.readOnly("Ciselnik_TB", &Self::Ciselnik_TB);
     t.readOnly("CiselPluvo", &Self::CiselPluvo);
     t.readOnly("PoznNmdDto", &Self::PoznNmdDto);
-    t.readOnly(kStandardSections[StandardPP].property, &Self::SeznamStandarduProp<StandardPP>);
-    t.readOnly(kStandardSections[StandardBZL].property, &Self::SeznamStandarduProp<StandardBZL>);
-    t.readOnly(kStandardSections[StandardCPP].property, &Self::SeznamStandarduProp<StandardCPP>);
-    t.readOnly(kStandardSections[StandardCPB].property, &Self::SeznamStandarduProp<StandardCPB>);
-    t.readOnly(kStandardSections[StandardCPJ].property, &Self::SeznamStandarduProp<StandardCPJ>);
-    t.readOnly(kStandardSections[StandardJP].property, &Self::SeznamStandarduProp<StandardJP>);
-    t.readOnly(kStandardSections[StandardOST].property, &Self::SeznamStandarduProp<StandardOST>);
-    t.readOnly(kStandardSections[StandardLHC].property, &Self::SeznamStandarduProp<StandardLHC>);
+    declareStandardLists(t, std::make_index_sequence<TLesniCelek::PolozkyStandarduCount>());
     t.readOnly("SeznamExportStandard", &Self::SeznamExportStandard);
 }
 
@@ -129,30 +129,29 @@ std::unique_ptr<TOvr98> TLesniCelek::vytvorOvr98(bool folderOfUnit)
     return module;
 }
 
-TOvr98 *TLesniCelek::LOvr98()
+TOvr98 *TLesniCelek::drzOvr98(bool bezDotazu)
 {
-    if (GetTypDatLHP() == DBlite) {
-        port::showMessage(QStringLiteral("volání LOvr98 nemá nastat"));
-        return nullptr;
-    }
     if (!m_ovr98) {
-        BezDotazuNaZdroj = true;
-        m_ovr98 = vytvorOvr98(true);
+        BezDotazuNaZdroj = bezDotazu;
+        m_ovr98 = vytvorOvr98(bezDotazu);
         if (m_ovr98)
             FJakBylNacten = kQob98;
     }
     return m_ovr98.get();
 }
 
+TOvr98 *TLesniCelek::LOvr98()
+{
+    if (GetTypDatLHP() == DBlite) {
+        port::showMessage(QStringLiteral("volání LOvr98 nemá nastat"));
+        return nullptr;
+    }
+    return drzOvr98(true);
+}
+
 TOvr98 *TLesniCelek::GetFLOvr98SManagerem()
 {
-    if (!m_ovr98) {
-        BezDotazuNaZdroj = false;
-        m_ovr98 = vytvorOvr98(false);
-        if (m_ovr98)
-            FJakBylNacten = kQob98;
-    }
-    return m_ovr98.get();
+    return drzOvr98(false);
 }
 
 void TLesniCelek::SetLOvr98(TOvr98 *form)

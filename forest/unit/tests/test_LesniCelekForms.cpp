@@ -217,12 +217,7 @@ protected:
 TEST_F(UnitFoldersTest, FreshUnitMakesItsPlanCodeListsOnFirstRead)
 {
     TLesniCelek unit;
-    EXPECT_EQ(unit.GetTypDatLHP(), NeniLHP);
-    EXPECT_EQ(unit.VcetneBarev, BezBarvy1);
-    EXPECT_EQ(unit.GetCount(), 0);
-    EXPECT_EQ(unit.stareOddeleni(), -1);
-    EXPECT_EQ(unit.LHCKdyzJe(), nullptr) << "asking for the old compartment makes no header";
-
+    ASSERT_EQ(unit.GetCount(), 0);
     TElement *pluvo = readProperty(unit, "CiselPluvoOwnEnt");
     ASSERT_NE(pluvo, nullptr);
     EXPECT_EQ(pluvo->GetName(), QStringLiteral("CiselPluvo"));

@@ -28,32 +28,24 @@ void TProbirkyVEtazichMN::declareProperties(PropertyTable<TProbirkyVEtazichMN> &
     t.field("TypProbirkyVEtazich", &Self::TypProbirkyVEtazich);
 }
 
-class TPlochyLesnichTypuMN : public TLesniMnozina {
-    PLUVO_CLASS(TPlochyLesnichTypuMN, TLesniMnozina)
-};
-PLUVO_DEFINE_CLASS_NOPROPS(TPlochyLesnichTypuMN, TLesniMnozina, "test")
+// Stand-ins that add nothing to a set.
+#define STAND_IN_SET(Name)                                                                                   \
+    class Name : public TLesniMnozina {                                                                      \
+        PLUVO_CLASS(Name, TLesniMnozina)                                                                     \
+    };                                                                                                       \
+    PLUVO_DEFINE_CLASS_NOPROPS(Name, TLesniMnozina, "test")
 
-class TUkolyTVMN : public TLesniMnozina {
-    PLUVO_CLASS(TUkolyTVMN, TLesniMnozina)
-};
-PLUVO_DEFINE_CLASS_NOPROPS(TUkolyTVMN, TLesniMnozina, "test")
-
-class TEtazStup1MN : public TLesniMnozina {
-    PLUVO_CLASS(TEtazStup1MN, TLesniMnozina)
-};
-PLUVO_DEFINE_CLASS_NOPROPS(TEtazStup1MN, TLesniMnozina, "test")
+STAND_IN_SET(TPlochyLesnichTypuMN)
+STAND_IN_SET(TUkolyTVMN)
+STAND_IN_SET(TEtazStup1MN)
+// Registered only by the test that needs it to appear late.
+STAND_IN_SET(TUkolyTezbyMN)
 
 // Registered under a set's name but not a set of forest elements.
 class TKubikySousiMN : public TObecnyLesniPrvek {
     PLUVO_CLASS(TKubikySousiMN, TObecnyLesniPrvek)
 };
 PLUVO_DEFINE_CLASS_NOPROPS(TKubikySousiMN, TObecnyLesniPrvek, "test")
-
-// Registered only by the test that needs it to appear late.
-class TUkolyTezbyMN : public TLesniMnozina {
-    PLUVO_CLASS(TUkolyTezbyMN, TLesniMnozina)
-};
-PLUVO_DEFINE_CLASS_NOPROPS(TUkolyTezbyMN, TLesniMnozina, "test")
 
 namespace {
 
