@@ -309,6 +309,50 @@ TEST_F(UnitFoldersTest, SecondUnitTakesTheProgramWideCodeListStoreOver)
     EXPECT_EQ(now->SlotTable(TbSlot::Tb_HS), nullptr);
 }
 
+TEST_F(UnitFoldersTest, PlanCodeListsOfExchangeStandardFilesNeedTheFstReader)
+{
+    const struct {
+        TTypDatLHP kind;
+        const char *file; // in the exchange-standard folder; null: none
+        bool says;
+    } cases[] = {
+        {IsHul98, "CIS_053.fst", true}, // any letter case
+        {isHul2000, "Cis_055.FST", true},
+        {IsHul99a, nullptr, false},     // a missing file is skipped silently
+        {IsHul98, "Cis_056.FST", false},
+        {qob97, "Cis_051.FST", false},  // other kinds read nothing here
+    };
+    for (const auto &c : cases) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        if (c.file)
+            writeFile(dir.filePath(QString::fromLatin1(c.file)), "051\r\n");
+        TLesniCelek unit;
+        unit.SetTypDatLHP(c.kind);
+        unit.FAdresarStandardu = dir.path();
+        host.clear();
+        unit.NactiCiselPluvoKvuliKatastru(true);
+        ASSERT_EQ(host.messages().size(), c.says ? 1 : 0) << (c.file ? c.file : "none");
+        if (c.says) {
+            EXPECT_TRUE(host.messages().front().endsWith(QStringLiteral("chybí čtení výměnných souborů FST.")));
+        }
+    }
+}
+
+TEST_F(UnitFoldersTest, RebindingTheGeneration97ModuleRecordsTheFolderAndSaysWhatIsMissing)
+{
+    QTemporaryDir prog;
+    ASSERT_TRUE(prog.isValid());
+    TLesniCelek unit;
+    unit.SetProgramovyAdresar(prog.path() + QLatin1Char('/'));
+    unit.vytvor_OVR_dle_adresare(QStringLiteral("/data/qob97"));
+    const JoqSettings joq = JoqSettings::read(prog.path() + QLatin1Char('/'));
+    EXPECT_EQ(joq.DATA, QStringLiteral("path=/data/qob97"));
+    EXPECT_EQ(joq.MANAGER, QStringLiteral("NE")) << "set back only once a module was made";
+    EXPECT_EQ(host.messages(),
+              QStringList{QStringLiteral("Datový modul TOvr nelze vytvořit: chybí čtení tabulek qobu 97.")});
+}
+
 // ------------------------------------------------------------ item lists
 
 class StandardListsTest : public ::testing::Test {
