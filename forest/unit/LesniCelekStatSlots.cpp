@@ -82,8 +82,7 @@ constexpr std::array<StatistickySlot, 63> kSloty{{
 
 static_assert(kSloty.size() == size_t(TLesniCelek::kStatistickychSad));
 
-template <size_t... I>
-void declareSlots(PropertyTable<TLesniCelek> &t, std::index_sequence<I...>)
+template <size_t... I> void declareSlots(PropertyTable<TLesniCelek> &t, std::index_sequence<I...>)
 {
     (t.readOnly(kSloty[I].slot, &TLesniCelek::StatistickaSadaProp<int(I)>), ...);
 }
@@ -105,7 +104,8 @@ QString TridaStatistikyDleJmena(const QString &slot)
 
 QString TridaStatistiky(const StatistickySlot &slot)
 {
-    return slot.trida ? QString::fromLatin1(slot.trida) : TridaStatistikyDleJmena(QString::fromLatin1(slot.slot));
+    return slot.trida ? QString::fromLatin1(slot.trida)
+                      : TridaStatistikyDleJmena(QString::fromLatin1(slot.slot));
 }
 
 void TLesniCelek::declareStatisticSlots(PropertyTable<TLesniCelek> &t)
@@ -140,7 +140,8 @@ TLesniMnozina *TLesniCelek::StatistickaSada(int slot)
             port::showError(what + QStringLiteral(" nemá vlastnost ") + property + QLatin1Char('.'));
             return nullptr;
         }
-        set->SetPropertyStringByName(property, enumInfoOf(TTypProbirkyVEtazich{}).names.value(def.typProbirky));
+        set->SetPropertyStringByName(property,
+                                     enumInfoOf(TTypProbirkyVEtazich{}).names.value(def.typProbirky));
     }
     held.replace(*this, set.release());
     return held;

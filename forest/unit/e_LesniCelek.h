@@ -146,7 +146,6 @@ public:
     int stareOddeleniSkript() { return stareOddeleni(); }
     QString SeznamOddeleniText() { return SeznamOddeleni().join(QLatin1Char(',')); }
 
-
     // ---- data forms, store bindings and plan-level lists
     // (e_LesniCelek_Forms.cpp)
     //

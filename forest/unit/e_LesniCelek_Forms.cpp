@@ -74,8 +74,9 @@ QString inFolder(const QString &folder, const QString &name)
 {
     if (folder.isEmpty() || isSeparator(folder.back()))
         return folder + name;
-    return folder + (folder.contains(QLatin1Char('\\')) && !folder.contains(QLatin1Char('/')) ? QLatin1Char('\\')
-                                                                                               : QLatin1Char('/')) +
+    return folder +
+           (folder.contains(QLatin1Char('\\')) && !folder.contains(QLatin1Char('/')) ? QLatin1Char('\\')
+                                                                                     : QLatin1Char('/')) +
            name;
 }
 
@@ -95,7 +96,8 @@ bool isLcrIni(const QString &file)
 void chybiCtecka(const char *form, TTypDatLHP kind)
 {
     port::showError(QStringLiteral("Datový modul ") + QString::fromLatin1(form) +
-                    QStringLiteral(" nelze vytvořit: chybí ") + ChybejiciCteckaZdroje(kind) + QLatin1Char('.'));
+                    QStringLiteral(" nelze vytvořit: chybí ") + ChybejiciCteckaZdroje(kind) +
+                    QLatin1Char('.'));
 }
 
 } // namespace
@@ -281,8 +283,8 @@ QString TLesniCelek::ZdrojNazev()
 
 QString TLesniCelek::AdresarIshulu() const
 {
-    return inFolder(FAdresarStandardu, isLcrIni(FAdrStandardIniFile) ? QStringLiteral("ISHULLCR")
-                                                                      : QStringLiteral("ISHUL"));
+    return inFolder(FAdresarStandardu,
+                    isLcrIni(FAdrStandardIniFile) ? QStringLiteral("ISHULLCR") : QStringLiteral("ISHUL"));
 }
 
 // ------------------------------------------------------------ code lists
@@ -347,8 +349,8 @@ void TLesniCelek::NactiCiselPluvoKvuliKatastru(bool hlasitKdyzNeni)
         for (const char *name : {"Cis_051.FST", "Cis_052.FST", "Cis_053.FST", "Cis_054.FST", "Cis_055.FST"})
             if (!dir.entryList({QString::fromLatin1(name)}, QDir::Files).isEmpty()) {
                 port::showError(QStringLiteral("Číselníky plánu ze souboru ") + QString::fromLatin1(name) +
-                                QStringLiteral(" nelze načíst: chybí ") + ChybejiciCteckaZdroje(GetTypDatLHP()) +
-                                QLatin1Char('.'));
+                                QStringLiteral(" nelze načíst: chybí ") +
+                                ChybejiciCteckaZdroje(GetTypDatLHP()) + QLatin1Char('.'));
                 return;
             }
         return;
@@ -410,7 +412,8 @@ TLesniStringListElement *TLesniCelek::SeznamExportStandard()
     QString file = inFolder(ProgramovyAdresar(), QStringLiteral("UnivExp.ini"));
     if (!QFile::exists(settingsFile(file))) {
         FAdrStandardIniFile = FAdrStandardIniFile.toUpper();
-        file = isLcrIni(FAdrStandardIniFile) ? FAdrStandardIniFile : inFolder(PHSNazev(), QStringLiteral("PHS.INI"));
+        file = isLcrIni(FAdrStandardIniFile) ? FAdrStandardIniFile
+                                             : inFolder(PHSNazev(), QStringLiteral("PHS.INI"));
     }
     TLesniStringListElement *list =
         CreateIniSectionList(settingsFile(file), QStringLiteral("PolozkyStandardu_ExportDoStandardu"));

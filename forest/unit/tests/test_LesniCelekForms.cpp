@@ -111,10 +111,13 @@ TEST_F(UnitFormsTest, BindingReadsTheHeaderBindsTheCodeListsAndCopiesTheVersionF
     const struct {
         const char *flag;
         bool value;
-    } flags[] = {{"VerzeProPark", true},      {"VerzeProZiduv", true},    {"VerzeProZURUzezud", false},
-                 {"VerzeProVovAzor", false}, {"VerzeProZezuzi", false}};
-    const bool held[] = {lhc->FVerzeProPark, lhc->FVerzeProZiduv, lhc->FVerzeProZURUzezud, lhc->FVerzeProVovAzor,
-                         lhc->FVerzeProZezuzi};
+    } flags[] = {{"VerzeProPark", true},
+                 {"VerzeProZiduv", true},
+                 {"VerzeProZURUzezud", false},
+                 {"VerzeProVovAzor", false},
+                 {"VerzeProZezuzi", false}};
+    const bool held[] = {lhc->FVerzeProPark, lhc->FVerzeProZiduv, lhc->FVerzeProZURUzezud,
+                         lhc->FVerzeProVovAzor, lhc->FVerzeProZezuzi};
     for (size_t i = 0; i < std::size(flags); ++i)
         EXPECT_EQ(held[i], flags[i].value) << flags[i].flag;
     EXPECT_EQ(lhc->ZpusobVyplneniPovinnehoMZD(), dleBordimy);
@@ -168,7 +171,8 @@ TEST_F(UnitFormsTest, SqliteUnitGetsNoGeneration98ModuleUnlessAskedWithTheManage
 {
     auto unit = detect();
     unit->SetTypDatLHP(DBlite);
-    const QString missing = QStringLiteral("Datový modul TFOVR98VCL nelze vytvořit: chybí čtení úložiště SQLite.");
+    const QString missing =
+        QStringLiteral("Datový modul TFOVR98VCL nelze vytvořit: chybí čtení úložiště SQLite.");
 
     EXPECT_EQ(unit->LOvr98(), nullptr);
     EXPECT_EQ(host.messages(), QStringList{QStringLiteral("volání LOvr98 nemá nastat")});
@@ -197,7 +201,8 @@ TEST_F(UnitFormsTest, PlanCodeListsOfTheStoreReportMissingModelFilesOnlyWhenAske
     bool noProtection = false;
     for (int i = 0; i < pluvo->CisSCHUMN()->GetCount(); ++i)
         if (auto *row = dynamic_cast<TCisSCHU *>(pluvo->CisSCHUMN()->Get(i)))
-            noProtection = noProtection || (row->FSCHU_KOD == 0 && row->FSCHU_NAZEV == QStringLiteral("Není SCHU"));
+            noProtection =
+                noProtection || (row->FSCHU_KOD == 0 && row->FSCHU_NAZEV == QStringLiteral("Není SCHU"));
     EXPECT_TRUE(noProtection);
 
     unit->VynulujCiselPluvo();
@@ -287,8 +292,8 @@ TEST_F(UnitFoldersTest, UnitReadFromLhp160RecordsHasNoVersionFlags)
         lhc->FVerzeProVovAzor = true;
     unit.NactiSe_LHP160();
     EXPECT_EQ(unit.FJakBylNacten, QStringLiteral("LHP160"));
-    EXPECT_FALSE(lhc->FVerzeProZezuzi || lhc->FVerzeProPark || lhc->FVerzeProZURUzezud || lhc->FVerzeProZiduv ||
-                 lhc->FVerzeProVovAzor);
+    EXPECT_FALSE(lhc->FVerzeProZezuzi || lhc->FVerzeProPark || lhc->FVerzeProZURUzezud ||
+                 lhc->FVerzeProZiduv || lhc->FVerzeProVovAzor);
 }
 
 TEST_F(UnitFoldersTest, SecondUnitTakesTheProgramWideCodeListStoreOver)
@@ -316,11 +321,9 @@ TEST_F(UnitFoldersTest, PlanCodeListsOfExchangeStandardFilesNeedTheFstReader)
         const char *file; // in the exchange-standard folder; null: none
         bool says;
     } cases[] = {
-        {IsHul98, "CIS_053.fst", true}, // any letter case
-        {isHul2000, "Cis_055.FST", true},
-        {IsHul99a, nullptr, false},     // a missing file is skipped silently
-        {IsHul98, "Cis_056.FST", false},
-        {qob97, "Cis_051.FST", false},  // other kinds read nothing here
+        {IsHul98, "CIS_053.fst", true},                                  // any letter case
+        {isHul2000, "Cis_055.FST", true}, {IsHul99a, nullptr, false},    // a missing file is skipped silently
+        {IsHul98, "Cis_056.FST", false},  {qob97, "Cis_051.FST", false}, // other kinds read nothing here
     };
     for (const auto &c : cases) {
         QTemporaryDir dir;
@@ -334,7 +337,8 @@ TEST_F(UnitFoldersTest, PlanCodeListsOfExchangeStandardFilesNeedTheFstReader)
         unit.NactiCiselPluvoKvuliKatastru(true);
         ASSERT_EQ(host.messages().size(), c.says ? 1 : 0) << (c.file ? c.file : "none");
         if (c.says) {
-            EXPECT_TRUE(host.messages().front().endsWith(QStringLiteral("chybí čtení výměnných souborů FST.")));
+            EXPECT_TRUE(
+                host.messages().front().endsWith(QStringLiteral("chybí čtení výměnných souborů FST.")));
         }
     }
 }
@@ -463,7 +467,8 @@ TEST_F(StandardListsTest, ExportListComesFromTheFileOfTheFirstRuleThatHolds)
         ASSERT_NE(list, nullptr) << c.from;
         EXPECT_EQ(list->GetName(), QStringLiteral("SeznamExportStandard"));
         EXPECT_EQ(values(list), QStringList{QString::fromLatin1(c.from)}) << c.from;
-        EXPECT_EQ(u.FAdrStandardIniFile, c.upperCased ? path(c.iniFile).toUpper() : path(c.iniFile)) << c.from;
+        EXPECT_EQ(u.FAdrStandardIniFile, c.upperCased ? path(c.iniFile).toUpper() : path(c.iniFile))
+            << c.from;
         EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join('\n').toStdString();
         // Every element of the unit's tree is answered by the unit's list.
         EXPECT_EQ(u.LHC()->GetSeznamExportStandard(), list);

@@ -53,8 +53,8 @@ class StatSlotsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        RegisterElementClasses<TLesniCelek, TProbirkyVEtazichMN, TPlochyLesnichTypuMN, TUkolyTVMN, TEtazStup1MN,
-                               TKubikySousiMN>();
+        RegisterElementClasses<TLesniCelek, TProbirkyVEtazichMN, TPlochyLesnichTypuMN, TUkolyTVMN,
+                               TEtazStup1MN, TKubikySousiMN>();
     }
 
     // A slot read by its published name, as scripts and reports read it.
@@ -74,12 +74,12 @@ TEST_F(StatSlotsTest, SetClassOfASlotFollowsTheNameRuleAndItsExceptions)
         const char *slot;
         const char *setClass;
     } cases[] = {
-        {"LUkolyTV", "TUkolyTVMN"},              // L dropped, MN added
-        {"LEtazStup1MN", "TEtazStup1MN"},        // MN not doubled
-        {"PlochyOLHMN", "TPlochyOLHMN"},         // no leading L
+        {"LUkolyTV", "TUkolyTVMN"},       // L dropped, MN added
+        {"LEtazStup1MN", "TEtazStup1MN"}, // MN not doubled
+        {"PlochyOLHMN", "TPlochyOLHMN"},  // no leading L
         {"LUkolyTVNad40", "TUkolyTVNad40MN"},
         {"LHoliny_vxyzMN", "THoliny_vxyzMN"},
-        {"PlochyPloMN", "TPlochyPLOMN"},         // exceptions
+        {"PlochyPloMN", "TPlochyPLOMN"}, // exceptions
         {"PlochyLesnichTypu1MN", "TPlochyLesnichTypuMN"},
         {"PlochyLesnichTypuCil_HSMN", "TPlochyLesnichTypuMN"},
         {"LPlanovaneProrezavky", "TProbirkyVEtazichMN"},
@@ -123,9 +123,12 @@ TEST_F(StatSlotsTest, ThinningSlotsHoldOneSetEachWithItsKind)
         const char *slot;
         TTypProbirkyVEtazich kind;
     } cases[] = {
-        {"LPlanovaneProrezavky", PlanovaneProrezavky}, {"LPlanovaneProrezavkyNal1", PlanovaneProrezavkyNal1},
-        {"LProbirkaDo40", ProbirkaDo40},               {"LProbirkaDo40Nal1", ProbirkaDo40Nal1},
-        {"LProbirkaNad40", ProbirkaNad40},             {"LProbirkaNad40Nal1", ProbirkaNad40Nal1},
+        {"LPlanovaneProrezavky", PlanovaneProrezavky},
+        {"LPlanovaneProrezavkyNal1", PlanovaneProrezavkyNal1},
+        {"LProbirkaDo40", ProbirkaDo40},
+        {"LProbirkaDo40Nal1", ProbirkaDo40Nal1},
+        {"LProbirkaNad40", ProbirkaNad40},
+        {"LProbirkaNad40Nal1", ProbirkaNad40Nal1},
     };
     TLesniCelek unit;
     std::set<TElement *> sets;
@@ -176,7 +179,8 @@ TEST_F(StatSlotsTest, SlotWhoseClassCannotMakeASetSaysSoAndMakesNothing)
     } cases[] = {
         {"LZpusobZjZasobMN",
          "Statistiku LZpusobZjZasobMN nelze vytvořit: třída TZpusobZjZasobMN není registrována."},
-        {"KubikySousiMN", "Statistiku KubikySousiMN nelze vytvořit: třída TKubikySousiMN není množinou lesních prvků."},
+        {"KubikySousiMN",
+         "Statistiku KubikySousiMN nelze vytvořit: třída TKubikySousiMN není množinou lesních prvků."},
     };
     for (const auto &c : cases) {
         TLesniCelek unit;
