@@ -303,7 +303,7 @@ bool TLesniCelek::nactiSE()
 {
     const TTypDatLHP kind = GetTypDatLHP();
     if (kind == qob98)
-        return LOvr98() != nullptr;
+        return NactiSe_DB98();
     const QString reader = ChybejiciCteckaZdroje(kind);
     if (reader.isEmpty())
         port::showError(QStringLiteral("V adresáři \"") + FAdresarObecnychDatLHP + QStringLiteral("\" nejsou data LHP"));

@@ -136,6 +136,22 @@ TEST_F(UnitFormsTest, BindingReadsTheHeaderBindsTheCodeListsAndCopiesTheVersionF
     EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join('\n').toStdString();
 }
 
+TEST_F(UnitFormsTest, OpeningAGeneration98UnitBindsItsHeader)
+{
+    {
+        auto m = store.open();
+        m->TB_LHC.edit();
+        m->TB_LHC.setValue(QStringLiteral("LHC_NAZ"), QStringLiteral("Bukový"));
+        m->TB_LHC.post();
+    }
+    auto unit = detect();
+    EXPECT_TRUE(unit->LHC()->FLHC_NAZ.isEmpty()) << "detection reads only the unit's number";
+    ASSERT_TRUE(unit->nactiSE());
+    EXPECT_EQ(unit->LHC()->FLHC_NAZ, QStringLiteral("Bukový"));
+    EXPECT_EQ(unit->FJakBylNacten, QStringLiteral("Qob98-Paradox"));
+    EXPECT_EQ(unit->FAdresarStandardu, store.source());
+}
+
 TEST_F(UnitFormsTest, CompartmentTableEndFollowsTheStore)
 {
     auto unit = detect();
