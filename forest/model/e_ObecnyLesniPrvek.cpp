@@ -1,6 +1,7 @@
 #include "forest/model/e_ObecnyLesniPrvek.h"
 
 #include "forest/codelists/Ciselnik.h"
+#include "forest/codelists/LesniStringList.h"
 #include "forest/codelists/ForestCodes.h"
 #include "forest/codelists/ForestTexts.h"
 #include "forest/model/ForestText.h"
@@ -345,6 +346,14 @@ TOwnerEntity *TObecnyLesniPrvek::GetLHCOwnEnt()
     // none does not hide it).
     return static_cast<TOwnerEntity *>(
         askOwners([](TObecnyLesniPrvek *owner) { return owner->GetLHCOwnEnt(); }));
+}
+
+TLesniStringListElement *TObecnyLesniPrvek::GetSeznamExportStandard()
+{
+    if (auto *own = dynamic_cast<TLesniStringListElement *>(lastChildNamed(*this, QStringLiteral("SeznamExportStandard"))))
+        return own;
+    return static_cast<TLesniStringListElement *>(
+        askOwners([](TObecnyLesniPrvek *owner) { return owner->GetSeznamExportStandard(); }));
 }
 
 int TObecnyLesniPrvek::GetLHC_KOD()

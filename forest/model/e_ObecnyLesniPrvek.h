@@ -23,6 +23,7 @@ namespace pluvo {
 class tciselnik;
 class TIntegerListElement;
 class TLesniMnozina;
+class TLesniStringListElement;
 class TStringListElement;
 class TVlastnostiMN;
 
@@ -105,6 +106,9 @@ public:
     virtual tciselnik *GetCiselnik();
     virtual TOwnerEntity *GetciselPluvoOwnEnt();
     virtual TOwnerEntity *GetLHCOwnEnt();
+    // The list of items an export to the exchange standard writes: the
+    // element's own child "SeznamExportStandard", else its nearest owner's.
+    virtual TLesniStringListElement *GetSeznamExportStandard();
     int GetLHC_KOD();
 
     // ---- searching by class

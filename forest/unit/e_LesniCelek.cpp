@@ -123,6 +123,8 @@ void TLesniCelek::declareProperties(PropertyTable<TLesniCelek> &t)
     t.writeOnly("nactiPredchazejiciOddeleni", &Self::SetNactiPredchazejiciSkript);
     t.writeOnly("OddeleniDleCisla", &Self::SetOddeleniDleCislaSkript);
     t.writeOnly("UlozOddeleni", &Self::SetUlozOddeleniSkript);
+    declareFormProperties(t);
+    declareStatisticSlots(t);
 }
 
 void TLesniCelek::SetNactiOddeleniSkript(bool on)
@@ -300,14 +302,8 @@ void TLesniCelek::NajdiTypDatLHP(bool vyrobitNovyZdroj, const QString &VadresarO
 bool TLesniCelek::nactiSE()
 {
     const TTypDatLHP kind = GetTypDatLHP();
-    if (kind == qob98) {
-        if (!m_ovr98) {
-            auto module = std::make_unique<TOvr98>(ProgramovyAdresar());
-            module->openSource(FAdresarObecnychDatLHP);
-            m_ovr98 = std::move(module);
-        }
-        return true;
-    }
+    if (kind == qob98)
+        return NactiSe_DB98();
     const QString reader = ChybejiciCteckaZdroje(kind);
     if (reader.isEmpty())
         port::showError(QStringLiteral("V adresáři \"") + FAdresarObecnychDatLHP + QStringLiteral("\" nejsou data LHP"));

@@ -15,12 +15,23 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <memory>
 
 namespace pluvo {
 
 class TOddeleni;
 class TOvr98;
+class TOvr;
+class TFOVR98VCL;
+class TFU_DTB_LES;
+class TFOraLCR;
+class tciselnik;
+class tciselnik_TB;
+class TCiselPluvo;
+class TPoznNmdDto;
+class TLesniMnozina;
+class TLesniStringListElement;
 
 // The display name of a source kind; empty for qob99, OraLCR and DBlite.
 QString TypDatLHPNazev(TTypDatLHP kind);
@@ -69,7 +80,6 @@ public:
     // False, after a message naming the missing reader, for the kinds that
     // cannot be read yet, and for a folder without plan data.
     bool nactiSE();
-    TOvr98 *LOvr98() const { return m_ovr98.get(); }
 
     // ---- the compartment walk
     // Rebuilds the compartment list, then loads the first compartment.
@@ -136,6 +146,82 @@ public:
     int stareOddeleniSkript() { return stareOddeleni(); }
     QString SeznamOddeleniText() { return SeznamOddeleni().join(QLatin1Char(',')); }
 
+    // ---- data forms, store bindings and plan-level lists
+    // (e_LesniCelek_Forms.cpp)
+    //
+    // The generation-98 data module, made on first use (without asking for
+    // the folder); none, after "volání LOvr98 nemá nastat", for an SQLite
+    // unit.
+    TOvr98 *LOvr98();
+    // The module when the unit holds one (never made here).
+    TOvr98 *LOvr98KdyzJe() const { return m_ovr98.get(); }
+    // As LOvr98, but the module may ask for its folder and the data type is
+    // not tested.
+    TOvr98 *GetFLOvr98SManagerem();
+    // The unit takes the module over; a different module held so far is
+    // freed, the same one stays.
+    void SetLOvr98(TOvr98 *form);
+    // The SQLite module for an SQLite unit, else LOvr98.
+    TOvr98 *LOvr98vd();
+    // Forms of stores whose readers are not part of the program yet: each
+    // says which reader is missing and answers none.
+    TOvr *LOvr();
+    TFOVR98VCL *LOvr98VCL();
+    TFU_DTB_LES *LU_DTB_LES();
+    TFOraLCR *LOraLCR();
+
+    // Binding the unit to its store: header, code-list tables, version
+    // flags, exchange-standard folder. False when the store cannot be had.
+    bool NactiSe_DB();
+    bool NactiSe_DB98();
+    bool NactiSe_DB98VCL();
+    void NactiSe_LHP160();
+    // Whether the compartment table of the store is at its end.
+    bool tb_oddKonec();
+    // The folder of the plan-level tables and of the source data.
+    QString PHSNazev();
+    QString ZdrojNazev();
+    QString AdresarIshulu() const;
+    QString AdresarMapy() const { return FAdresarMapy; }
+    void SetAdresarMapy(const QString &folder) { FAdresarMapy = folder; }
+
+    // Code lists of the unit, made on first use and owned by it.
+    tciselnik *Ciselnik();
+    tciselnik_TB *Ciselnik_TB();
+    tciselnik *GetCiselnik() override;
+    TCiselPluvo *CiselPluvo();
+    TOwnerEntity *GetciselPluvoOwnEnt() override;
+    void VynulujCiselPluvo();
+    void NactiCiselPluvoKvuliKatastru(bool hlasitKdyzNeni);
+    void NactiCiselPluvoZOraclu();
+    TPoznNmdDto *PoznNmdDto();
+    // Re-binds the generation-97 module to a folder through joq.ini.
+    void vytvor_OVR_dle_adresare(const QString &AdrO);
+
+    // The item lists of the exchange-standard files, one per settings
+    // section, and the list of items an export writes.
+    enum PolozkyStandardu { StandardPP, StandardBZL, StandardCPP, StandardCPB, StandardCPJ, StandardJP,
+                            StandardOST, StandardLHC, PolozkyStandarduCount };
+    TLesniStringListElement *SeznamStandardu(PolozkyStandardu which);
+    TLesniStringListElement *SeznamExportStandard();
+    TLesniStringListElement *GetSeznamExportStandard() override { return SeznamExportStandard(); }
+
+    QString FJakBylNacten;
+    QString FAdrStandardIniFile;
+    QString FAdresarMapy;
+
+    // ---- statistic sets (LesniCelekStatSlots.cpp)
+    static constexpr int kStatistickychSad = 63;
+    // The set of a slot (its index in the slot table), made on first read
+    // by its class name from the class registry and kept as the unit's
+    // child; none, after a message, when the class is not registered.
+    TLesniMnozina *StatistickaSada(int slot);
+    template <int Slot> TLesniMnozina *StatistickaSadaProp() { return StatistickaSada(Slot); }
+    template <int Which> TLesniStringListElement *SeznamStandarduProp()
+    {
+        return SeznamStandardu(PolozkyStandardu(Which));
+    }
+
 private:
     void drzOddeleni(std::unique_ptr<TOddeleni> odd);
     QString cestaCache(const char *soubor) const;
@@ -148,6 +234,21 @@ private:
     bool m_seznamNacten = false;
     bool m_pozadanoUkonceni = false;
     QString m_programovyAdresar;
+
+    // Data forms, bindings and plan-level lists.
+    static void declareFormProperties(PropertyTable<TLesniCelek> &t);
+    static void declareStatisticSlots(PropertyTable<TLesniCelek> &t);
+    std::unique_ptr<TOvr98> vytvorOvr98(bool folderOfUnit);
+    // The module held, made when there is none: without asking (from the
+    // unit's own folder) or letting it ask.
+    TOvr98 *drzOvr98(bool bezDotazu);
+    bool zParadoxu() const;
+    ChildField<tciselnik> m_ciselnik;
+    ChildField<tciselnik_TB> m_ciselnikTB;
+    ChildField<TCiselPluvo> m_ciselPluvo;
+    ChildField<TPoznNmdDto> m_poznNmdDto;
+    std::array<ChildField<TLesniStringListElement>, PolozkyStandarduCount + 1> m_seznamyStandardu;
+    std::array<ChildField<TLesniMnozina>, kStatistickychSad> m_statistickeSady;
 };
 
 } // namespace pluvo

@@ -2,6 +2,10 @@
 
 #include "forest/unit/e_LesniCelek.h"
 
+#include "forest/plan/CiselPluvo.h"
+#include "forest/stores/paradox/Ovr98.h"
+#include "forest/stores/paradox/PlanLists.h"
+
 #include "platform/core/tools/PositionalParameters.h"
 #include "platform/core/world/e_World.h"
 #include "platform/port/ui/Host.h"
@@ -41,6 +45,16 @@ void TCreateLesniCelek::DoIt()
         return;
     }
     unit->nactiPrvniOddeleni();
+    // The plan-level code lists: the model files of the PHS folder, then the
+    // tables of a generation-98 store; the MZD list is refilled by the
+    // export from each compartment it writes.
+    TCiselPluvo *pluvo = unit->CiselPluvo();
+    pluvo->nactiSeZZuku(unit->PHSNazev(), false);
+    if (unit->GetTypDatLHP() == qob98)
+        if (TOvr98 *ovr = unit->LOvr98())
+            NactiCiselPluvo_DB98(*pluvo, *ovr);
+    if (TMZDHospSoubMN *mzd = pluvo->MZDHospSoubMN())
+        mzd->FreeAll();
     RozvinoutMZDPriExportu = true;
     SetOutput(unit);
 }

@@ -3,6 +3,7 @@
 
 #include "forest/model/ForestModelModule.h"
 #include "forest/model/e_Oddeleni.h"
+#include "forest/plan/CiselPluvo.h"
 #include "forest/stores/paradox/Gen98Compartment.h"
 #include "forest/stores/paradox/Ovr98.h"
 #include "forest/stores/paradox/tests/Gen98Fixture.h"
@@ -94,6 +95,36 @@ TEST_F(CreateLesniCelekTest, FolderWithoutPlanDataGivesNoUnit)
     EXPECT_EQ(tool->Output(), nullptr);
     EXPECT_EQ(world->ObjectModel()->GetCount(), before) << "the unit made for the folder is freed";
     EXPECT_EQ(host.messages(), QStringList{QStringLiteral("V adresáři \"\" nejsou data LHP")});
+}
+
+
+TEST_F(CreateLesniCelekTest, OpenedUnitHoldsTheStoresPlanLevelCodeLists)
+{
+    {
+        auto m = store.open();
+        for (const char *kod : {"1", "2"}) {
+            m->TB_OrgUr1.insert();
+            m->TB_OrgUr1.setValue(QStringLiteral("KOD"), QString::fromLatin1(kod));
+            m->TB_OrgUr1.setValue(QStringLiteral("POPIS"), QStringLiteral("Správa ") + QString::fromLatin1(kod));
+            m->TB_OrgUr1.post();
+        }
+    }
+    auto *tool = new TCreateLesniCelek;
+    world->ObjectModel()->AddElement(tool);
+    tool->SetDirectory(store.source());
+    tool->DoIt();
+    auto *unit = dynamic_cast<TLesniCelek *>(tool->Output());
+    ASSERT_NE(unit, nullptr) << host.messages().join('\n').toStdString();
+    EXPECT_EQ(unit->FJakBylNacten, QStringLiteral("Qob98-Paradox"));
+    TCiselPluvo *pluvo = unit->CiselPluvo();
+    ASSERT_NE(pluvo->OrgUr1MN(), nullptr);
+    EXPECT_EQ(pluvo->OrgUr1MN()->GetCount(), 2);
+    ASSERT_NE(pluvo->CisSCHUMN(), nullptr);
+    EXPECT_EQ(pluvo->CisSCHUMN()->GetCount(), 1) << "the row of areas outside any contractual protection";
+    // The export refills the MZD list from each compartment it writes.
+    if (pluvo->MZDHospSoubMN()) {
+        EXPECT_EQ(pluvo->MZDHospSoubMN()->GetCount(), 0);
+    }
 }
 
 } // namespace
