@@ -6,6 +6,7 @@
 #include "forest/stores/paradox/Gen98Compartment.h"
 #include "forest/stores/paradox/JoqIni.h"
 #include "forest/stores/paradox/Ovr98.h"
+#include "forest/unit/sources/PrenasecZeStandardu.h"
 
 #include "platform/port/bde/Table.h"
 #include "platform/port/bde/TableFiles.h"
@@ -19,7 +20,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTextStream>
 
 #include <algorithm>
@@ -43,21 +43,6 @@ QString firstLine(const QString &path)
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
         throw std::runtime_error(QStringLiteral("Soubor %1 nelze přečíst.").arg(path).toStdString());
     return QString::fromLatin1(f.readLine()).trimmed();
-}
-
-// The column names of an exchange-standard file: the words of its header
-// line.
-QStringList exchangeColumns(const QString &path)
-{
-    static const QRegularExpression sep(QStringLiteral("[^A-Za-z0-9_]+"));
-    return firstLine(path).toUpper().split(sep, Qt::SkipEmptyParts);
-}
-
-// A file of the folder by its name, whatever its letter case.
-QString fileIn(const QDir &dir, const QString &name)
-{
-    const QStringList found = dir.entryList({name}, QDir::Files);
-    return found.isEmpty() ? QString() : dir.filePath(found.first());
 }
 
 } // namespace
@@ -248,12 +233,14 @@ void TLesniCelek::NajdiTypDatLHP(bool vyrobitNovyZdroj, const QString &VadresarO
     }
 
     // Exchange-standard files.
-    if (isDir && !fileIn(dir, QStringLiteral("PP.FST")).isEmpty()) {
-        const QString jp = fileIn(dir, QStringLiteral("JP.FST"));
-        if (jp.isEmpty() || !exchangeColumns(jp).contains(QLatin1String("POR"))) {
+    if (isDir && !SouborVAdresari(dir, QStringLiteral("PP.FST")).isEmpty()) {
+        const QString jp = SouborVAdresari(dir, QStringLiteral("JP.FST"));
+        // A missing JP.FST reads as a file without columns.
+        const bool jpMaPOR = TPrenasecZeStandarduData(jp).PoziceSlotu(kStdPOR) >= 0;
+        if (!jpMaPOR) {
             SetTypDatLHP(IsHul98);
         } else {
-            QString katalog = fileIn(dir, QStringLiteral("KATALOG.FST"));
+            QString katalog = SouborVAdresari(dir, QStringLiteral("KATALOG.FST"));
             if (katalog.isEmpty())
                 katalog = dir.filePath(QStringLiteral("KATALOG.FST"));
             SetTypDatLHP(firstLine(katalog) == QLatin1String("2000") ? isHul2000 : IsHul99a);
@@ -262,7 +249,7 @@ void TLesniCelek::NajdiTypDatLHP(bool vyrobitNovyZdroj, const QString &VadresarO
     }
 
     // Paradox stores.
-    if (isDir && !fileIn(dir, QStringLiteral("OST_POZ.DB")).isEmpty()) {
+    if (isDir && !SouborVAdresari(dir, QStringLiteral("OST_POZ.DB")).isEmpty()) {
         zjistiParadox(folder, VMoznoNacitatData2010aStarsi);
         if (GetTypDatLHP() != NeniLHP) {
             if (mazatMANAGER)
@@ -367,8 +354,11 @@ void TLesniCelek::nactiOddeleni(bool /*GaugeVisible*/)
     if (!vyzadujeOvr98("nactiOddeleni") || m_ovr98->TB_ODD.eof())
         return;
     auto odd = NactiOddeleni_DB98(*m_ovr98, VcetneBarev);
-    if (odd)
+    if (odd) {
         port::host().progressText(QStringLiteral("Z qobu 98 načteno oddělení ") + QString::number(odd->ODD()));
+        // Every set of the new compartment starts at its first element.
+        odd->nastavAktualniNaPrvni();
+    }
     drzOddeleni(std::move(odd));
 }
 

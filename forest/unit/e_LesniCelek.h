@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace pluvo {
@@ -29,6 +30,26 @@ QString TypDatLHPNazev(TTypDatLHP kind);
 QString ChybejiciCteckaZdroje(TTypDatLHP kind);
 // A compartment number as the list keeps it: padded with blanks to width 3.
 QString CisloOddeleniVSeznamu(int cislo);
+
+// The hierarchy level of a walk step.
+enum TUrovenPlneni : int {
+    poOddeleni = 0,
+    poDilec = 1,
+    poPorost = 2,
+    poSkupinu = 3,
+    PoEtaz = 4,
+    PoNavrh = 5,
+    PoDrevinu = 6,
+    PoEvidenci = 7,
+    PoPoskoz = 8,
+    PoZalesneni = 9,
+    PoJine = 10,
+    PoOstatni = 11,
+    PoBezlesi = 12,
+    poKategorii1 = 13,
+    PoZvlSt = 14,
+    PoNeplnit = 15,
+};
 
 class TLesniCelek : public TObecnyLesniPrvek {
     PLUVO_CLASS(TLesniCelek, TObecnyLesniPrvek)
@@ -127,6 +148,42 @@ public:
     // Deletes the compartment's rows found by the compartment itself.
     bool SmazODD_dleObjektu(const TOddeleni *odd);
 
+    // ---- quick header items, saving the header, whole-source steps and
+    // counts (e_LesniCelek_Walk.cpp)
+    // LHC_KOD, LHC_NAZ, LHP_OD and LHP_DO of the header, read from the
+    // source's folder without opening the source.
+    void NactiRychlePolozkyLHC();
+    // Writes the header back into the store (generation 98 only).
+    void ulozSe();
+    void ulozSE_DB98();
+    // Step to the next compartment, sub-compartment or stand of the whole
+    // source; false at the end (or when the next compartment cannot be read).
+    bool NastavDalsiOddeleniCel();
+    bool NastavDalsiDilecCel();
+    bool NastavDalsiPorostCel();
+    // One step at a level: the next element of the level's set becomes
+    // current; at the end of the set the step is taken at the parent level,
+    // and at the compartment level the next compartment is loaded
+    // (VkonecOddeleni set when there is none).
+    void nastavNaDalsiPodleUrovne1(TUrovenPlneni UrovenNastaveni, bool &VkonecOddeleni);
+    // The current element of a level (through the current elements of the
+    // levels above); none when a level on the way has none.
+    TElement *AktualniPrvekUrovne(TUrovenPlneni uroven);
+    // One compartment by number, belonging to nobody; none when the source
+    // has no such compartment or no reader.
+    std::unique_ptr<TOddeleni> OddeleniDleCislaBezTransformace(int IOdd);
+    // The same, held by the header; none when nothing was read.
+    TOddeleni *OddeleniDleCisla1(int IOdd);
+    // Counts over every compartment of the store.
+    int PocetDrevinAHolin();
+    int PocetSkupin();
+    int PocetBezlesi();
+    int PocetCastParcelyVPsk();
+    int PocetCastParcelyVBzl();
+    int PocetCastParcelyVJp();
+    int PocetJinychPozemku();
+    int PocetOstatnich();
+
     // ---- the walk for scripts: writing TRUE runs the step
     void SetNactiOddeleniSkript(bool on);
     void SetNactiPredchazejiciSkript(bool on);
@@ -141,6 +198,7 @@ private:
     QString cestaCache(const char *soubor) const;
     bool vyzadujeOvr98(const char *operace);
     void zjistiParadox(const QString &folder, bool VMoznoNacitatData2010aStarsi);
+    int spocitejVeZdroji(const std::function<int(TOddeleni &)> &pocet);
 
     ChildField<TLHC> m_lhc;
     std::unique_ptr<TOvr98> m_ovr98;

@@ -73,6 +73,12 @@ int SlotSloupceStandardu(const QString &name)
     return sloty.value(name, -1);
 }
 
+QString SouborVAdresari(const QDir &dir, const QString &name)
+{
+    const QStringList found = dir.entryList({name}, QDir::Files);
+    return found.isEmpty() ? QString() : dir.filePath(found.first());
+}
+
 // ------------------------------------------------------------ the file
 
 bool StandardniSoubor::otevri(const QString &path)

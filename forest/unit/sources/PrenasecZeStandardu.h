@@ -16,6 +16,7 @@
 #include "platform/core/elements/ChildField.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
 
@@ -42,6 +43,10 @@ enum SloupecStandardu : int {
 const QStringList &ZnameSloupceStandardu();
 // The slot of a known column name; -1 for any other name.
 int SlotSloupceStandardu(const QString &name);
+
+// A file of the folder by its name, whatever its letter case; empty when
+// there is none.
+QString SouborVAdresari(const QDir &dir, const QString &name);
 
 // The character source both readers share: the file read in blocks of 8000
 // bytes; past the end of the file every character reads as a blank.
