@@ -16,6 +16,7 @@
 #include "forest/stores/paradox/JoqIni.h"
 #include "forest/stores/paradox/Ovr98.h"
 #include "forest/stores/paradox/tests/Gen98Fixture.h"
+#include "forest/unit/tests/FstFixture.h"
 
 #include "platform/port/bde/Table.h"
 #include "platform/port/ui/ScriptedHost.h"
@@ -272,23 +273,32 @@ TEST(UnitDetectionTest, KindsAreNamedAndOpeningSaysWhichReaderIsMissing)
 {
     struct Case {
         const char *name;
-        std::vector<std::pair<const char *, const char *>> files; // name, content
+        std::vector<std::pair<const char *, QByteArray>> files; // name, content
         const char *folderText;                                   // instead of a folder
         TTypDatLHP kind;
         const char *display;
         int lhcKod;
         const char *missing; // part of the opening's message
+        int quickKod = -1;   // LHC_KOD after the quick header items; -1: as detected
     };
+    // Exchange files: JP.FST with or without the column POR, and the unit's
+    // header row (code and name in code page 852) in the first file that has
+    // rows.
+    const QByteArray jp98 = fst::testing::dataFile({"LHC_KOD", "ODD", "DIL"}, {});
+    const QByteArray jp99 = fst::testing::dataFile({"LHC_KOD", "POR", "DIL"}, {});
+    const QByteArray lhcRow = fst::testing::dataFile({"LHC_KOD", "LHC_NAZ", "LHP_OD"}, {"42 17;\xE9st\xA1;2001"});
+    const QByteArray ppRow = fst::testing::dataFile({"ODD", "LHC_KOD"}, {"1;305"});
     const std::vector<Case> cases = {
         {"older records", {{"123.05V", ""}, {"123.07V", ""}}, nullptr, LHP160, "LHP160", 123, "LHP160"},
         {"bad record names", {{"12A.05V", ""}, {"123.V", ""}}, nullptr, NeniLHP, "NeniLHP", 0, "nejsou data LHP"},
-        {"FST 1998", {{"PP.FST", ""}, {"JP.FST", "LHC;ODD;DIL\n"}}, nullptr, IsHul98, "IsHul98", 0, "FST"},
-        {"FST 1999", {{"PP.FST", ""}, {"JP.FST", "LHC;POR;DIL\n"}, {"KATALOG.FST", "2000x\n"}}, nullptr, IsHul99a,
-         "IsHul99", 0, "FST"},
-        {"FST 2000", {{"PP.FST", ""}, {"JP.FST", "LHC;POR;DIL\n"}, {"KATALOG.FST", "  2000 \n"}}, nullptr, isHul2000,
-         "IsHul2000", 0, "FST"},
+        {"FST 1998", {{"PP.FST", ppRow}, {"JP.FST", jp98}}, nullptr, IsHul98, "IsHul98", 0, "FST", 305},
+        {"FST 1998 without JP.FST", {{"PP.FST", ""}}, nullptr, IsHul98, "IsHul98", 0, "FST", 0},
+        {"FST 1999", {{"PP.FST", ""}, {"JP.FST", jp99}, {"KATALOG.FST", "2000x\n"}, {"LHC.FST", lhcRow}}, nullptr,
+         IsHul99a, "IsHul99", 0, "FST", 4217},
+        {"FST 2000", {{"PP.FST", ppRow}, {"JP.FST", jp99}, {"KATALOG.FST", "  2000 \n"}, {"LHC.FST", jp99}}, nullptr,
+         isHul2000, "IsHul2000", 0, "FST", 305},
         // The exchange files win over older records in the same folder.
-        {"FST over records", {{"PP.FST", ""}, {"JP.FST", "POR\n"}, {"KATALOG.FST", "2000\n"}, {"5.01V", ""}}, nullptr,
+        {"FST over records", {{"PP.FST", ""}, {"JP.FST", jp99}, {"KATALOG.FST", "2000\n"}, {"5.01V", ""}}, nullptr,
          isHul2000, "IsHul2000", 5, "FST"},
         {"SQLite", {{"plan.s3db", ""}}, nullptr, DBlite, "", 0, "SQLite"},
         {"central database", {}, "ALIAS", OraIDC, "OraIDC", 0, "centrální databázi"},
@@ -307,6 +317,12 @@ TEST(UnitDetectionTest, KindsAreNamedAndOpeningSaysWhichReaderIsMissing)
         EXPECT_EQ(unit.GetTypDatLHP(), c.kind);
         EXPECT_EQ(unit.TypDatLHP_nazev(), QString::fromUtf8(c.display));
         EXPECT_EQ(unit.LHC()->FLHC_KOD, c.lhcKod);
+        unit.NactiRychlePolozkyLHC();
+        EXPECT_EQ(unit.LHC()->FLHC_KOD, c.quickKod < 0 ? c.lhcKod : c.quickKod);
+        if (c.quickKod == 4217) {
+            EXPECT_EQ(unit.LHC()->FLHC_NAZ, QStringLiteral("Ústí"));
+            EXPECT_EQ(unit.LHC()->FLHP_OD, QStringLiteral("2001"));
+        }
         if (c.kind == DBlite) {
             EXPECT_EQ(unit.FjmenoLite, QStringLiteral("plan.s3db"));
         }
