@@ -7,6 +7,7 @@
 #include "forest/stores/paradox/JoqIni.h"
 #include "forest/stores/paradox/Ovr98.h"
 #include "forest/unit/sources/PrenasecZeStandardu.h"
+#include "forest/unit/sources/StandardniZdroj.h"
 
 #include "platform/port/bde/Table.h"
 #include "platform/port/bde/TableFiles.h"
@@ -287,6 +288,11 @@ void TLesniCelek::NajdiTypDatLHP(bool vyrobitNovyZdroj, const QString &VadresarO
 bool TLesniCelek::nactiSE()
 {
     const TTypDatLHP kind = GetTypDatLHP();
+    if (JeStandard(kind)) {
+        // Binding an exchange-file source loads its first compartment.
+        nactiZeStandarduJenJednoOddeleni(kind != IsHul98);
+        return true;
+    }
     if (kind == qob98) {
         if (!m_ovr98) {
             auto module = std::make_unique<TOvr98>(ProgramovyAdresar());
@@ -341,6 +347,11 @@ int TLesniCelek::stareOddeleni() const
 
 void TLesniCelek::nactiPrvniOddeleni()
 {
+    if (JeStandard(GetTypDatLHP())) {
+        NilujANactiSeznamOddeleni();
+        nactiZeStandarduJenJednoOddeleni(GetTypDatLHP() != IsHul98);
+        return;
+    }
     ObnovNeboVytvorSeznamOddeleni();
     UlozSeznamOddeleni();
     if (!vyzadujeOvr98("nactiPrvniOddeleni"))
@@ -349,8 +360,13 @@ void TLesniCelek::nactiPrvniOddeleni()
     nactiOddeleni();
 }
 
-void TLesniCelek::nactiOddeleni(bool /*GaugeVisible*/)
+void TLesniCelek::nactiOddeleni(bool GaugeVisible)
 {
+    if (JeStandard(GetTypDatLHP())) {
+        auto odd = NactiOddeleniZeStandardu(GaugeVisible);
+        drzOddeleni(std::move(odd));
+        return;
+    }
     if (!vyzadujeOvr98("nactiOddeleni") || m_ovr98->TB_ODD.eof())
         return;
     auto odd = NactiOddeleni_DB98(*m_ovr98, VcetneBarev);
@@ -364,6 +380,8 @@ void TLesniCelek::nactiOddeleni(bool /*GaugeVisible*/)
 
 bool TLesniCelek::KonecOddeleni()
 {
+    if (JeStandard(GetTypDatLHP()))
+        return KonecStandardu();
     if (GetTypDatLHP() != qob98)
         return true;
     return !m_ovr98 || m_ovr98->TB_ODD.eof();
@@ -520,6 +538,8 @@ void TLesniCelek::ObnovNeboVytvorSeznamOddeleni()
 
 bool TLesniCelek::OddeleniDleCisla(const QString &cislo)
 {
+    if (JeStandard(GetTypDatLHP()))
+        return OddeleniDleCisla1(cislo.trimmed().toInt()) != nullptr;
     if (!vyzadujeOvr98("OddeleniDleCisla"))
         return false;
     auto odd = NactiOddeleniDleCisla_DB98(cislo.trimmed(), *m_ovr98, VcetneBarev);

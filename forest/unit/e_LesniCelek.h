@@ -22,6 +22,7 @@ namespace pluvo {
 
 class TOddeleni;
 class TOvr98;
+struct StandardniZdroj;
 
 // The display name of a source kind; empty for qob99, OraLCR and DBlite.
 QString TypDatLHPNazev(TTypDatLHP kind);
@@ -184,6 +185,34 @@ public:
     int PocetJinychPozemku();
     int PocetOstatnich();
 
+    // ---- exchange-standard sources (e_LesniCelek_Fst.cpp)
+    static bool JeStandard(TTypDatLHP kind) { return kind == IsHul98 || kind == IsHul99a || kind == isHul2000; }
+    // Readers and imports of PP, BZL and JP (and LHC for the 1999 and 2000
+    // variants); false, after a message, when the folder does not exist.
+    bool pripravNacteniZeStandardu98();
+    bool pripravNacteniZeStandardu99();
+    // The compartment list and the three indexes from the cache of the
+    // catalogue entry, and back.
+    void nactiCoMuzes();
+    void ulozCoMuzes();
+    // The index of each file and the compartment list (from the cache when
+    // it holds them).
+    void NactiIndexyStandardu98_99();
+    void NactiZeStandardu98JenJednoOddeleni();
+    void NactiZeStandardu99JenJednoOddeleni();
+    // The next compartment of the three files merged; none when all three
+    // are at their end.
+    std::unique_ptr<TOddeleni> NactiOddeleniZeStandardu(bool GaugeVisible);
+    // The compartment of that number; none when no file holds it.
+    std::unique_ptr<TOddeleni> NactiOddeleniZeStandardu_DleCisla(int CisloOdd);
+    // The smallest compartment number the PP, BZL and JP readers stand on,
+    // a reader at its end counting as 30000.
+    int NejmensiCisloOddeleniFST();
+    bool KonecStandardu() const;
+    const QStringList &SeznamPPFST() const;
+    const QStringList &SeznamBZLFST() const;
+    const QStringList &SeznamJPFST() const;
+
     // ---- the walk for scripts: writing TRUE runs the step
     void SetNactiOddeleniSkript(bool on);
     void SetNactiPredchazejiciSkript(bool on);
@@ -199,9 +228,13 @@ private:
     bool vyzadujeOvr98(const char *operace);
     void zjistiParadox(const QString &folder, bool VMoznoNacitatData2010aStarsi);
     int spocitejVeZdroji(const std::function<int(TOddeleni &)> &pocet);
+    StandardniZdroj &standard();
+    void nactiZeStandarduJenJednoOddeleni(bool rok99);
+    bool pripravNacteniZeStandardu(bool rok99);
 
     ChildField<TLHC> m_lhc;
     std::unique_ptr<TOvr98> m_ovr98;
+    std::unique_ptr<StandardniZdroj> m_standard;
     QStringList m_seznamOddeleni;
     bool m_seznamNacten = false;
     bool m_pozadanoUkonceni = false;

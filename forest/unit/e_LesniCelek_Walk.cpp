@@ -250,6 +250,8 @@ void TLesniCelek::nastavNaDalsiPodleUrovne1(TUrovenPlneni UrovenNastaveni, bool 
 
 std::unique_ptr<TOddeleni> TLesniCelek::OddeleniDleCislaBezTransformace(int IOdd)
 {
+    if (JeStandard(GetTypDatLHP()))
+        return NactiOddeleniZeStandardu_DleCisla(IOdd);
     if (GetTypDatLHP() != qob98 || !vyzadujeOvr98("OddeleniDleCislaBezTransformace"))
         return nullptr;
     return NactiOddeleniDleCisla_DB98(QString::number(IOdd), *m_ovr98, VcetneBarev);
