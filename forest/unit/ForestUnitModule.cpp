@@ -10,7 +10,7 @@ namespace pluvo {
 void InitForestUnitModule()
 {
     RegisterElementClasses<TLesniCelek, TCreateLesniCelek>();
-    RegisterElementClasses<TPrenasecZeStandarduData, TPrenasecZeStandarduCiselnik>();
+    RegisterElementClasses<TPrenasecZeStandardu, TPrenasecZeStandarduData, TPrenasecZeStandarduCiselnik>();
 }
 
 } // namespace pluvo

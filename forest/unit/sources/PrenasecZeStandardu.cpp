@@ -142,24 +142,57 @@ bool StandardniSoubor::radek(QByteArray &line)
     return true;
 }
 
-// ------------------------------------------------------------ data files
+// ------------------------------------------------------------ both readers
 
-PLUVO_DEFINE_CLASS(TPrenasecZeStandarduData, TOwnerEntity, "PrenasecZeStandardu")
+PLUVO_DEFINE_CLASS(TPrenasecZeStandardu, TOwnerEntity, "PrenasecZeStandardu")
 
-void TPrenasecZeStandarduData::declareProperties(PropertyTable<TPrenasecZeStandarduData> &t)
+void TPrenasecZeStandardu::declareProperties(PropertyTable<TPrenasecZeStandardu> &t)
 {
     t.field("OddelovacPropert", &Self::FOddelovacPropert);
-    t.field("OddelovacMeziNasobnymiHodnotami", &Self::FOddelovacMeziNasobnymiHodnotami);
     t.field("PocetHodnotHlavicky", &Self::FPocetHodnotHlavicky);
     t.field("PocetDatovychRadku", &Self::FPocetDatovychRadku);
     t.field("CisloNactenehoRadku", &Self::FCisloNactenehoRadku);
     t.field("CtenyStr", &Self::FCtenyStr);
     t.field("CtenyChar", &Self::FCtenyChar);
+    t.readOnly("NosicHlavicka", &Self::NosicHlavicka);
+    t.readOnly("Konec", &Self::KonecProp);
+}
+
+TPrenasecZeStandardu::TPrenasecZeStandardu() = default;
+
+TPrenasecZeStandardu::~TPrenasecZeStandardu() = default;
+
+TStringListElement *TPrenasecZeStandardu::NosicHlavicka()
+{
+    return m_nosic.getOrCreate(*this, QStringLiteral("NosicHlavicka"));
+}
+
+bool TPrenasecZeStandardu::otevriSoubor(const QString &path, QByteArray &line)
+{
+    NosicHlavicka()->FreeAll();
+    FPocetHodnotHlavicky = 0;
+    FPocetDatovychRadku = -1;
+    FCisloNactenehoRadku = 0;
+    m_oddelovac = -1;
+    return m_soubor.otevri(path) && m_soubor.radek(line);
+}
+
+void TPrenasecZeStandardu::nastavOddelovac(const QByteArray &line)
+{
+    m_oddelovac = prvniZnak(line);
+    FOddelovacPropert = dekoduj(line.left(1));
+}
+
+// ------------------------------------------------------------ data files
+
+PLUVO_DEFINE_CLASS(TPrenasecZeStandarduData, TPrenasecZeStandardu, "PrenasecZeStandardu")
+
+void TPrenasecZeStandarduData::declareProperties(PropertyTable<TPrenasecZeStandarduData> &t)
+{
+    t.field("OddelovacMeziNasobnymiHodnotami", &Self::FOddelovacMeziNasobnymiHodnotami);
     t.field("cistJenPoODD", &Self::FcistJenPoODD);
     t.field("konecJenDleRadku", &Self::FkonecJenDleRadku);
     t.readOnly("SeekRadku", &Self::SeekRadkuProp);
-    t.readOnly("NosicHlavicka", &Self::NosicHlavicka);
-    t.readOnly("Konec", &Self::KonecProp);
     t.readOnly("CisloOddeleni", &Self::CisloOddeleniProp);
     t.writeOnly("NactiRadek", &Self::SetNactiRadekSkript);
 }
@@ -176,11 +209,6 @@ TPrenasecZeStandarduData::TPrenasecZeStandarduData(const QString &ADirekSoub) : 
 
 TPrenasecZeStandarduData::~TPrenasecZeStandarduData() = default;
 
-TStringListElement *TPrenasecZeStandarduData::NosicHlavicka()
-{
-    return m_nosic.getOrCreate(*this, QStringLiteral("NosicHlavicka"));
-}
-
 int TPrenasecZeStandarduData::PoziceSlotu(int slot) const
 {
     return slot >= 0 && slot < kPocetSlotu ? m_sloty[size_t(slot)] : -1;
@@ -188,20 +216,14 @@ int TPrenasecZeStandarduData::PoziceSlotu(int slot) const
 
 void TPrenasecZeStandarduData::Otevri(const QString &ADirekSoub)
 {
-    TStringListElement *nosic = NosicHlavicka();
-    nosic->FreeAll();
     m_sloty.fill(-1);
-    FPocetHodnotHlavicky = 0;
-    FPocetDatovychRadku = -1;
-    FCisloNactenehoRadku = 0;
     FSeekRadku = 0;
-    m_oddelovac = -1;
     QByteArray line;
-    if (!m_soubor.otevri(ADirekSoub) || !m_soubor.radek(line))
+    if (!otevriSoubor(ADirekSoub, line))
         return;
+    TStringListElement *nosic = NosicHlavicka();
     FCtenyStr = dekoduj(line);
-    m_oddelovac = prvniZnak(line);
-    FOddelovacPropert = FCtenyStr.left(1);
+    nastavOddelovac(line);
     bool uplna = m_soubor.radek(line);
     FOddelovacMeziNasobnymiHodnotami = dekoduj(line.left(1));
     uplna = uplna && m_soubor.radek(line);
@@ -330,19 +352,11 @@ int TPrenasecZeStandarduData::CisloOddeleni()
 
 // ------------------------------------------------------------ code lists
 
-PLUVO_DEFINE_CLASS(TPrenasecZeStandarduCiselnik, TOwnerEntity, "PrenasecZeStandardu")
+PLUVO_DEFINE_CLASS(TPrenasecZeStandarduCiselnik, TPrenasecZeStandardu, "PrenasecZeStandardu")
 
 void TPrenasecZeStandarduCiselnik::declareProperties(PropertyTable<TPrenasecZeStandarduCiselnik> &t)
 {
     t.field("JmenoCiselniku", &Self::FJmenoCiselniku);
-    t.field("OddelovacPropert", &Self::FOddelovacPropert);
-    t.field("PocetHodnotHlavicky", &Self::FPocetHodnotHlavicky);
-    t.field("PocetDatovychRadku", &Self::FPocetDatovychRadku);
-    t.field("CisloNactenehoRadku", &Self::FCisloNactenehoRadku);
-    t.field("CtenyStr", &Self::FCtenyStr);
-    t.field("CtenyChar", &Self::FCtenyChar);
-    t.readOnly("NosicHlavicka", &Self::NosicHlavicka);
-    t.readOnly("Konec", &Self::KonecProp);
 }
 
 TPrenasecZeStandarduCiselnik::TPrenasecZeStandarduCiselnik() = default;
@@ -354,22 +368,12 @@ TPrenasecZeStandarduCiselnik::TPrenasecZeStandarduCiselnik(const QString &ADirek
 
 TPrenasecZeStandarduCiselnik::~TPrenasecZeStandarduCiselnik() = default;
 
-TStringListElement *TPrenasecZeStandarduCiselnik::NosicHlavicka()
-{
-    return m_nosic.getOrCreate(*this, QStringLiteral("NosicHlavicka"));
-}
-
 void TPrenasecZeStandarduCiselnik::Otevri(const QString &ADirekSoub)
 {
-    TStringListElement *nosic = NosicHlavicka();
-    nosic->FreeAll();
-    FPocetHodnotHlavicky = 0;
-    FPocetDatovychRadku = -1;
-    FCisloNactenehoRadku = 0;
-    m_oddelovac = -1;
     QByteArray line;
-    if (!m_soubor.otevri(ADirekSoub) || !m_soubor.radek(line))
+    if (!otevriSoubor(ADirekSoub, line))
         return;
+    TStringListElement *nosic = NosicHlavicka();
     FJmenoCiselniku = dekoduj(line);
     m_soubor.radek(line);
     const int n = celeCislo(line);
@@ -382,8 +386,7 @@ void TPrenasecZeStandarduCiselnik::Otevri(const QString &ADirekSoub)
     FPocetHodnotHlavicky = nosic->GetCount();
     if (!m_soubor.radek(line))
         line.clear();
-    m_oddelovac = prvniZnak(line);
-    FOddelovacPropert = dekoduj(line.left(1));
+    nastavOddelovac(line);
     if (!m_soubor.radek(line))
         line.clear();
     FPocetDatovychRadku = celeCislo(line);

@@ -80,9 +80,43 @@ private:
     qint64 m_pouzito = 0;
 };
 
+// What both readers share: the file, the column separator, the columns with
+// the values of the row last read, and the counts of the header.
+class TPrenasecZeStandardu : public TOwnerEntity {
+    PLUVO_CLASS(TPrenasecZeStandardu, TOwnerEntity)
+public:
+    TPrenasecZeStandardu();
+    ~TPrenasecZeStandardu() override;
+
+    // The columns: one item per column, named by its upper-case name, holding
+    // the value of the current row.
+    TStringListElement *NosicHlavicka();
+
+    QString FOddelovacPropert;
+    int FPocetHodnotHlavicky = 0;
+    int FPocetDatovychRadku = -1;
+    int FCisloNactenehoRadku = 0;
+    QString FCtenyStr;
+    QString FCtenyChar;
+
+    // True once the rows are exhausted (the row counter past the row count).
+    virtual bool Konec() const { return FCisloNactenehoRadku > FPocetDatovychRadku; }
+    bool KonecProp() const { return Konec(); }
+
+protected:
+    // Opens the file and empties the columns; false (0 columns, -1 rows)
+    // when it cannot be opened or its first line read, which goes to `line`.
+    bool otevriSoubor(const QString &path, QByteArray &line);
+    void nastavOddelovac(const QByteArray &line);
+
+    StandardniSoubor m_soubor;
+    ChildField<TStringListElement> m_nosic;
+    int m_oddelovac = -1;
+};
+
 // One data file, its columns found by name.
-class TPrenasecZeStandarduData : public TOwnerEntity {
-    PLUVO_CLASS(TPrenasecZeStandarduData, TOwnerEntity)
+class TPrenasecZeStandarduData : public TPrenasecZeStandardu {
+    PLUVO_CLASS(TPrenasecZeStandarduData, TPrenasecZeStandardu)
 public:
     static constexpr int kMaxDelkaHodnoty = 2000;
     static constexpr int kPocetSlotu = 301;
@@ -97,7 +131,7 @@ public:
     void Otevri(const QString &ADirekSoub);
     // Reads the next row into the values of NosicHlavicka.
     void NactiRadek();
-    bool Konec() const;
+    bool Konec() const override;
     // The current value of the known column of that slot; empty when the
     // file has no such column.
     QString GetStringPodleHodnotyVListu(int aIndex);
@@ -120,24 +154,14 @@ public:
     // row, as the loaders do.
     void PrejdiNaRadek(qint64 seek);
 
-    // The columns: one item per column, named by its upper-case name, holding
-    // the value of the current row.
-    TStringListElement *NosicHlavicka();
     // The header position of a known column's slot, -1 when absent.
     int PoziceSlotu(int slot) const;
 
-    QString FOddelovacPropert;
     QString FOddelovacMeziNasobnymiHodnotami;
-    int FPocetHodnotHlavicky = 0;
-    int FPocetDatovychRadku = -1;
-    int FCisloNactenehoRadku = 0;
-    QString FCtenyStr;
-    QString FCtenyChar;
     qint64 FSeekRadku = 0;
     bool FcistJenPoODD = false;
     bool FkonecJenDleRadku = false;
 
-    bool KonecProp() const { return Konec(); }
     int CisloOddeleniProp() { return CisloOddeleni(); }
     int SeekRadkuProp() const { return int(FSeekRadku); }
     void SetNactiRadekSkript(bool on)
@@ -148,20 +172,16 @@ public:
 
 private:
     char znak();
-    void ctiHlavicku();
 
-    StandardniSoubor m_soubor;
-    ChildField<TStringListElement> m_nosic;
     std::array<int, kPocetSlotu> m_sloty{};
-    int m_oddelovac = -1;
     // Set when, with konecJenDleRadku, a row would start at the end of the
     // file: a row count larger than the rows present ends there.
     bool m_radekZaKoncem = false;
 };
 
 // One code-list file.
-class TPrenasecZeStandarduCiselnik : public TOwnerEntity {
-    PLUVO_CLASS(TPrenasecZeStandarduCiselnik, TOwnerEntity)
+class TPrenasecZeStandarduCiselnik : public TPrenasecZeStandardu {
+    PLUVO_CLASS(TPrenasecZeStandarduCiselnik, TPrenasecZeStandardu)
 public:
     TPrenasecZeStandarduCiselnik();
     // Opens the file and reads its header. A file that cannot be opened or
@@ -172,23 +192,8 @@ public:
 
     void Otevri(const QString &ADirekSoub);
     void NactiRadek();
-    bool Konec() const { return FCisloNactenehoRadku > FPocetDatovychRadku; }
-    TStringListElement *NosicHlavicka();
 
     QString FJmenoCiselniku;
-    QString FOddelovacPropert;
-    int FPocetHodnotHlavicky = 0;
-    int FPocetDatovychRadku = -1;
-    int FCisloNactenehoRadku = 0;
-    QString FCtenyStr;
-    QString FCtenyChar;
-
-    bool KonecProp() const { return Konec(); }
-
-private:
-    StandardniSoubor m_soubor;
-    ChildField<TStringListElement> m_nosic;
-    int m_oddelovac = -1;
 };
 
 } // namespace pluvo

@@ -2,8 +2,10 @@
 // file, read as a data file (whole rows, then only up to the compartment
 // column and ending by the row count) and as a code list. Every row start
 // remembered in the first pass must give the same row when read again from
-// there.
+// there. Then a unit walks a folder whose PP, BZL, JP and LHC files are all
+// the input: the index, the merge of the three files and the imports.
 
+#include "forest/unit/e_LesniCelek.h"
 #include "forest/unit/sources/PrenasecZeStandardu.h"
 
 #include "platform/core/elements/PluvoErrors.h"
@@ -74,6 +76,32 @@ void readCodeList(const QString &path)
     }
 }
 
+void walkUnit(const QTemporaryDir &dir, const uint8_t *data, size_t size)
+{
+    for (const char *name : {"BZL.FST", "JP.FST", "LHC.FST"})
+        if (!pluvo::test::WriteFuzzInput(dir.filePath(QString::fromLatin1(name)), data, size))
+            return;
+    const QByteArray katalog("2000\r\n");
+    pluvo::test::WriteFuzzInput(dir.filePath(QStringLiteral("KATALOG.FST")),
+                                reinterpret_cast<const uint8_t *>(katalog.constData()), size_t(katalog.size()));
+    pluvo::TLesniCelek unit;
+    unit.SetProgramovyAdresar(dir.path());
+    try {
+        unit.NajdiTypDatLHP(false, dir.path(), true, true, false, true);
+        pluvo::test::FuzzCheck(pluvo::TLesniCelek::JeStandard(unit.GetTypDatLHP()), "an exchange-file folder");
+        unit.nactiPrvniOddeleni();
+        int compartments = 0;
+        while (!unit.KonecOddeleni() && compartments < kMaxRows) {
+            unit.nactiOddeleni();
+            ++compartments;
+        }
+        pluvo::test::FuzzCheck(unit.KonecOddeleni(), "the walk ends");
+        pluvo::test::FuzzCheck(unit.NejmensiCisloOddeleniFST() == 30000, "every reader at its end");
+    } catch (const pluvo::EPluvoError &) {
+        // A designation that must be a number and is not.
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -85,5 +113,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     port::ScriptedHost host;
     readData(path);
     readCodeList(path);
+    walkUnit(dir, data, size);
     return 0;
 }

@@ -16,6 +16,7 @@
 #include "forest/stores/paradox/JoqIni.h"
 #include "forest/stores/paradox/Ovr98.h"
 #include "forest/stores/paradox/tests/Gen98Fixture.h"
+#include "forest/unit/tests/Gen98UnitFixture.h"
 #include "forest/unit/tests/FstFixture.h"
 
 #include "platform/port/bde/Table.h"
@@ -58,13 +59,7 @@ protected:
         }
     }
 
-    std::unique_ptr<TLesniCelek> openUnit()
-    {
-        auto unit = std::make_unique<TLesniCelek>();
-        unit->SetProgramovyAdresar(store.program());
-        unit->NajdiTypDatLHP(false, store.source(), true, false, false, true);
-        return unit;
-    }
+    std::unique_ptr<TLesniCelek> openUnit() { return openUnitOn(store); }
 
     static TEtaz *firstStorey(TOddeleni &odd)
     {

@@ -15,6 +15,7 @@
 #include "forest/stores/paradox/Gen98Header.h"
 #include "forest/stores/paradox/Ovr98.h"
 #include "forest/stores/paradox/tests/Gen98Fixture.h"
+#include "forest/unit/tests/Gen98UnitFixture.h"
 
 #include "platform/port/ui/ScriptedHost.h"
 
@@ -57,13 +58,7 @@ protected:
         }
     }
 
-    std::unique_ptr<TLesniCelek> openUnit()
-    {
-        auto unit = std::make_unique<TLesniCelek>();
-        unit->SetProgramovyAdresar(store.program());
-        unit->NajdiTypDatLHP(false, store.source(), true, false, false, true);
-        return unit;
-    }
+    std::unique_ptr<TLesniCelek> openUnit() { return openUnitOn(store); }
 
     // The place of the level's current element in its set; -1 for none.
     static int place(TLesniCelek &unit, TUrovenPlneni level)
