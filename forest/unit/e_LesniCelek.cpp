@@ -71,13 +71,13 @@ QString ChybejiciCteckaZdroje(TTypDatLHP kind)
     switch (kind) {
     case LHP160: return QStringLiteral("čtení záznamů LHP160");
     case qob97: return QStringLiteral("čtení tabulek qobu 97");
-    case IsHul98:
-    case IsHul99a:
-    case isHul2000: return QStringLiteral("čtení výměnných souborů FST");
     case OraIDC: return QStringLiteral("připojení k centrální databázi plánů");
     case OraLCR: return QStringLiteral("připojení k databázi státního podniku");
     case DBlite: return QStringLiteral("čtení úložiště SQLite");
     case qob98:
+    case IsHul98:
+    case IsHul99a:
+    case isHul2000:
     case qob99:
     case NeniLHP: return {};
     }

@@ -5,8 +5,9 @@
 // the unit header (TLHC) with the one compartment in memory, the list of
 // the source's compartments and the data module of its store.
 //
-// Only the generation-98 Paradox store is read so far; every other kind is
-// detected and named, and opening it says which reader is missing.
+// The generation-98 Paradox store and folders of exchange-standard files
+// are read so far; every other kind is detected and named, and opening it
+// says which reader is missing.
 
 #include "forest/codelists/TypDatLHP.h"
 #include "forest/model/e_LHC.h"

@@ -7,6 +7,7 @@
 #include "forest/model/e_LHC.h"
 #include "forest/model/e_NeporostniPrvky.h"
 #include "forest/model/e_Oddeleni.h"
+#include "forest/model/UpravaEtazi.h"
 #include "forest/model/e_PorostniSkupina.h"
 #include "forest/unit/sources/PrenasecZeStandardu.h"
 
@@ -230,6 +231,37 @@ void ImportStandardPP_FST::hodnota(const QString &column, const QString &value, 
     if (column == QLatin1String("ZAL_DR")) {
         if (!value.isEmpty())
             nasobne(lhc.EtazVzdy()->ZalesneniMN(), "ZAL_DR", value, Oddelovac);
+        return;
+    }
+    if (column == QLatin1String("ZAL_DRUH")) {
+        // With afforestation rows the kind would go to each row, which keeps
+        // none of its own: only a storey without rows takes it.
+        TEtaz *storey = lhc.EtazVzdy();
+        if (!value.isEmpty() && storey->ZalesneniMN()->GetCount() == 0)
+            storey->SetPropertyStringByName(column, value);
+        return;
+    }
+    if (column == QLatin1String("ZAL_P")) {
+        TEtaz *storey = lhc.EtazVzdy();
+        const double area = ParseFloatAnySeparator(forest::StripBlanksOrZero(value));
+        if (area <= 0.001)
+            return;
+        QStringList parts = value.split(Oddelovac.isEmpty() ? QString(QChar(0)) : Oddelovac.left(1));
+        for (QString &part : parts)
+            part = preved(Prevod::Realne, part);
+        storey->ZalesneniMN()->SetStringNasobnychHodnot(column, parts.join(Oddelovac.left(1)), Oddelovac);
+        if (!value.isEmpty() && (Oddelovac.isEmpty() || !value.contains(Oddelovac.left(1))) &&
+            storey->ZalesneniMN()->GetCount() > 1)
+            SetPlochaZalesneni(*storey, area);
+        return;
+    }
+    if (column == QLatin1String("ZAL_DR_P")) {
+        TEtaz *storey = lhc.EtazVzdy();
+        const QString shares = forest::StripBlanksOrZero(value);
+        if (shares == QLatin1String("0"))
+            return;
+        storey->ZalesneniMN()->SetStringNasobnychHodnot(column, shares, Oddelovac);
+        SetPlochaZalesneni(*storey, PlochaZalesneni(*storey));
         return;
     }
     if (column == QLatin1String("POSKOZ_D")) {
