@@ -100,12 +100,8 @@ bool TLesniCelek::pripravNacteniZeStandardu99()
 
 bool TLesniCelek::pripravNacteniZeStandardu(bool rok99)
 {
-    if (FAdresarStandardu == QLatin1String("Vyber si sam.")) {
-        QString folder = QStringLiteral("C:\\");
-        FAdresarStandardu = port::host().chooseFolder(QStringLiteral("Vyhledej adresář IS HÚL ."), folder)
-                                ? folder
-                                : QStringLiteral("NicSeNevybralo");
-    }
+    if (FAdresarStandardu == QLatin1String("Vyber si sam."))
+        FAdresarStandardu = VyberAdresarStandardu(ProgramovyAdresar());
     const QDir dir(FAdresarStandardu);
     if (FAdresarStandardu.isEmpty() || !dir.exists()) {
         port::showError(QStringLiteral("Adresář ISHÚL \"") + FAdresarStandardu + QStringLiteral("\" neexistuje."));

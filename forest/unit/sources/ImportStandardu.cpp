@@ -10,10 +10,13 @@
 #include "forest/model/UpravaEtazi.h"
 #include "forest/model/e_PorostniSkupina.h"
 #include "forest/unit/sources/PrenasecZeStandardu.h"
+#include "forest/stores/paradox/JoqIni.h"
 
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/text/TextHelpers.h"
+#include "platform/port/ui/Host.h"
 
+#include <QDir>
 #include <QHash>
 
 namespace pluvo {
@@ -293,6 +296,17 @@ void ImportStandardPP_FST::hodnota(const QString &column, const QString &value, 
     if (target)
         target->SetPropertyStringByName(it->vlastnost ? QString::fromLatin1(it->vlastnost) : column,
                                         preved(it->prevod, value));
+}
+
+QString VyberAdresarStandardu(const QString &programFolder)
+{
+    JoqSettings joq = JoqSettings::read(programFolder);
+    QString folder = QDir(joq.IS_HUL).exists() ? joq.IS_HUL : QStringLiteral("C:\\");
+    if (!port::host().chooseFolder(QStringLiteral("Vyhledej adresář IS HÚL ."), folder))
+        return QStringLiteral("NicSeNevybralo");
+    joq.IS_HUL = folder;
+    joq.write(programFolder);
+    return folder;
 }
 
 } // namespace pluvo

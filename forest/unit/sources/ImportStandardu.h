@@ -39,4 +39,9 @@ private:
     void hodnota(const QString &column, const QString &value, TLHC &lhc, TTypDatLHP kind) const;
 };
 
+// Asks for the folder of exchange-standard files, starting at the one
+// remembered under IS_HUL of joq.ini in the program folder (the chosen one
+// is remembered there); "NicSeNevybralo" when the question was cancelled.
+QString VyberAdresarStandardu(const QString &programFolder);
+
 } // namespace pluvo

@@ -6,6 +6,7 @@
 #include "forest/unit/e_LesniCelek.h"
 #include "forest/unit/sources/StandardniZdroj.h"
 #include "forest/unit/tests/FstFixture.h"
+#include "forest/stores/paradox/JoqIni.h"
 
 #include "forest/model/ForestWalk.h"
 #include "forest/model/e_Drevina.h"
@@ -193,6 +194,25 @@ TEST_F(FstUnitTest, IndexesAreCachedBesideACatalogueEntry)
     EXPECT_EQ(summary(again->OddeleniDleCislaBezTransformace(3).get()), QStringLiteral("3 SM:100@A/2/3/0 JP7:0.4@-/-"));
 }
 
+TEST_F(FstUnitTest, FolderChosenByThePersonIsRemembered)
+{
+    QTemporaryDir program;
+    host.chosenFiles.push_back(dir.path());
+    TLesniCelek unit;
+    unit.SetProgramovyAdresar(program.path());
+    unit.SetTypDatLHP(isHul2000);
+    unit.FAdresarStandardu = QStringLiteral("Vyber si sam.");
+    unit.NactiZeStandardu99JenJednoOddeleni();
+    EXPECT_EQ(unit.FAdresarStandardu, dir.path());
+    EXPECT_EQ(unit.stareOddeleni(), 1);
+    EXPECT_EQ(JoqSettings::read(program.path()).IS_HUL, dir.path());
+    QStringList asked;
+    for (const auto &call : host.calls)
+        if (call.kind == QLatin1String("folder"))
+            asked << call.caption + QLatin1Char('|') + call.text;
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Vyhledej adresář IS HÚL .|C:\\")});
+}
+
 TEST_F(FstUnitTest, FolderThatDoesNotExistLoadsNothing)
 {
     struct Case {
@@ -208,6 +228,7 @@ TEST_F(FstUnitTest, FolderThatDoesNotExistLoadsNothing)
         SCOPED_TRACE(c.name);
         port::ScriptedHost local;
         TLesniCelek unit;
+        unit.SetProgramovyAdresar(dir.path());
         unit.SetTypDatLHP(IsHul98);
         unit.FAdresarStandardu = c.folder;
         EXPECT_FALSE(unit.pripravNacteniZeStandardu98());
@@ -217,6 +238,7 @@ TEST_F(FstUnitTest, FolderThatDoesNotExistLoadsNothing)
         ASSERT_FALSE(local.messages().isEmpty());
         EXPECT_EQ(local.messages().front(), QStringLiteral("Adresář ISHÚL \"") + c.named + QStringLiteral("\" neexistuje."));
     }
+    EXPECT_FALSE(QFile::exists(JoqIniPath(dir.path()))) << "a cancelled question remembers nothing";
 }
 
 } // namespace
