@@ -391,14 +391,19 @@ void TLesniCelek::nactiPredchazejiciOddeleni()
 {
     const QStringList &list = SeznamOddeleni();
     const int at = list.indexOf(CisloOddeleniVSeznamu(stareOddeleni()));
-    if (at > 0)
-        OddeleniDleCisla(list[at - 1]);
+    if (at > 0 && !OddeleniDleCisla(list[at - 1]))
+        port::showMessage(QStringLiteral("Vybrané oddělení neexistuje."));
 }
 
 bool TLesniCelek::PosledniOddeleniRadejiVyhodim()
 {
+    // No list: no; an empty list: yes; no compartment held: no.
     const QStringList &list = SeznamOddeleni();
-    return !list.isEmpty() && list.last() == CisloOddeleniVSeznamu(stareOddeleni());
+    if (!m_seznamNacten)
+        return false;
+    if (list.isEmpty())
+        return true;
+    return AktualniOddeleni() && list.last() == CisloOddeleniVSeznamu(stareOddeleni());
 }
 
 // ------------------------------------------------------------ the list

@@ -194,6 +194,56 @@ TEST_F(UnitWalkTest, CountsOverTheStoreKeepTheWalksPlace)
     EXPECT_TRUE(unit->KonecOddeleni());
 }
 
+TEST_F(UnitWalkTest, PreviousCompartmentGoneFromTheStoreIsSaid)
+{
+    writeUnit({1, 2, 3}, 1, 1);
+    auto unit = openUnit();
+    unit->nactiPrvniOddeleni();
+    while (!unit->KonecOddeleni())
+        unit->nactiOddeleni();
+    ASSERT_EQ(unit->stareOddeleni(), 3);
+    // Another unit deletes compartment 2; this one's list still names it.
+    ASSERT_TRUE(openUnit()->SmazOddeleni(QStringLiteral("2")));
+    unit->nactiPredchazejiciOddeleni();
+    EXPECT_EQ(unit->stareOddeleni(), 3);
+    EXPECT_EQ(host.messages(), QStringList{QStringLiteral("Vybrané oddělení neexistuje.")});
+}
+
+TEST_F(UnitWalkTest, LastCompartmentOfTheList)
+{
+    struct Case {
+        const char *name;
+        std::vector<int> store; // compartments written; empty: no store
+        int held;               // compartment loaded by number; 0: none
+        bool last;
+    };
+    const std::vector<Case> cases = {
+        {"highest number", {5, 7}, 7, true},
+        {"not the highest", {5, 7}, 5, false},
+        {"nothing held", {5, 7}, 0, false},
+        {"empty list", {}, 0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreFolder own;
+        ASSERT_TRUE(own.valid());
+        own.create();
+        {
+            auto m = own.open();
+            for (int n : c.store)
+                ASSERT_TRUE(UlozOddeleni_DB98(*makeCompartment(n, 1, 1), *m, BezBarvy1));
+        }
+        auto unit = openUnitOn(own);
+        if (c.held) {
+            ASSERT_TRUE(unit->OddeleniDleCisla1(c.held));
+        }
+        EXPECT_EQ(unit->PosledniOddeleniRadejiVyhodim(), c.last);
+    }
+    // A kind without a list has no last compartment.
+    TLesniCelek none;
+    EXPECT_FALSE(none.PosledniOddeleniRadejiVyhodim());
+}
+
 TEST_F(UnitWalkTest, CompartmentByNumber)
 {
     writeUnit({1, 2}, 1, 1);
