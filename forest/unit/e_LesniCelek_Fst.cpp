@@ -304,8 +304,8 @@ std::unique_ptr<TOddeleni> TLesniCelek::NactiOddeleniZeStandardu(bool GaugeVisib
         r.NactiRadek();
     };
     TPrenasecZeStandarduData *pp = s.pp, *bzl = s.bzl, *jp = s.jp;
-    const bool kresli = GaugeVisible;
-    Q_UNUSED(kresli);
+    // Progress goes to the progress line whether a gauge was asked for or not.
+    Q_UNUSED(GaugeVisible);
 
     if (!naKonci(pp) && (naKonci(bzl) || pp->CisloOddeleni() <= bzl->CisloOddeleni()) &&
         (naKonci(jp) || pp->CisloOddeleni() <= jp->CisloOddeleni())) {

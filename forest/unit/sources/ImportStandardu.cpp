@@ -2,15 +2,15 @@
 
 #include "forest/codelists/ForestCodes.h"
 #include "forest/codelists/ForestTexts.h"
+#include "forest/model/UpravaEtazi.h"
 #include "forest/model/e_Drevina.h"
 #include "forest/model/e_HierarchieMnoziny.h"
 #include "forest/model/e_LHC.h"
 #include "forest/model/e_NeporostniPrvky.h"
 #include "forest/model/e_Oddeleni.h"
-#include "forest/model/UpravaEtazi.h"
 #include "forest/model/e_PorostniSkupina.h"
-#include "forest/unit/sources/PrenasecZeStandardu.h"
 #include "forest/stores/paradox/JoqIni.h"
+#include "forest/unit/sources/PrenasecZeStandardu.h"
 
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/text/TextHelpers.h"
