@@ -304,8 +304,8 @@ std::unique_ptr<TOddeleni> TLesniCelek::NactiOddeleniZeStandardu(bool GaugeVisib
         r.NactiRadek();
     };
     TPrenasecZeStandarduData *pp = s.pp, *bzl = s.bzl, *jp = s.jp;
-    // Progress goes to the progress line whether a gauge was asked for or not.
-    Q_UNUSED(GaugeVisible);
+    if (GaugeVisible)
+        port::host().progressText(QStringLiteral("Načítám  z ISHUL98 oddělení ") + QString::number(n));
 
     if (!naKonci(pp) && (naKonci(bzl) || pp->CisloOddeleni() <= bzl->CisloOddeleni()) &&
         (naKonci(jp) || pp->CisloOddeleni() <= jp->CisloOddeleni())) {
