@@ -2,6 +2,7 @@
 
 #include "forest/unit/e_LesniCelek.h"
 #include "forest/unit/t_CreateLesniCelek.h"
+#include "forest/unit/sources/PrenasecZeStandardu.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 
 namespace pluvo {
@@ -9,6 +10,7 @@ namespace pluvo {
 void InitForestUnitModule()
 {
     RegisterElementClasses<TLesniCelek, TCreateLesniCelek>();
+    RegisterElementClasses<TPrenasecZeStandardu, TPrenasecZeStandarduData, TPrenasecZeStandarduCiselnik>();
 }
 
 } // namespace pluvo

@@ -6,6 +6,8 @@
 #include "forest/stores/paradox/Gen98Compartment.h"
 #include "forest/stores/paradox/JoqIni.h"
 #include "forest/stores/paradox/Ovr98.h"
+#include "forest/unit/sources/PrenasecZeStandardu.h"
+#include "forest/unit/sources/StandardniZdroj.h"
 
 #include "platform/port/bde/Table.h"
 #include "platform/port/bde/TableFiles.h"
@@ -19,7 +21,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTextStream>
 
 #include <algorithm>
@@ -43,21 +44,6 @@ QString firstLine(const QString &path)
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
         throw std::runtime_error(QStringLiteral("Soubor %1 nelze přečíst.").arg(path).toStdString());
     return QString::fromLatin1(f.readLine()).trimmed();
-}
-
-// The column names of an exchange-standard file: the words of its header
-// line.
-QStringList exchangeColumns(const QString &path)
-{
-    static const QRegularExpression sep(QStringLiteral("[^A-Za-z0-9_]+"));
-    return firstLine(path).toUpper().split(sep, Qt::SkipEmptyParts);
-}
-
-// A file of the folder by its name, whatever its letter case.
-QString fileIn(const QDir &dir, const QString &name)
-{
-    const QStringList found = dir.entryList({name}, QDir::Files);
-    return found.isEmpty() ? QString() : dir.filePath(found.first());
 }
 
 } // namespace
@@ -85,13 +71,13 @@ QString ChybejiciCteckaZdroje(TTypDatLHP kind)
     switch (kind) {
     case LHP160: return QStringLiteral("čtení záznamů LHP160");
     case qob97: return QStringLiteral("čtení tabulek qobu 97");
-    case IsHul98:
-    case IsHul99a:
-    case isHul2000: return QStringLiteral("čtení výměnných souborů FST");
     case OraIDC: return QStringLiteral("připojení k centrální databázi plánů");
     case OraLCR: return QStringLiteral("připojení k databázi státního podniku");
     case DBlite: return QStringLiteral("čtení úložiště SQLite");
     case qob98:
+    case IsHul98:
+    case IsHul99a:
+    case isHul2000:
     case qob99:
     case NeniLHP: return {};
     }
@@ -250,12 +236,14 @@ void TLesniCelek::NajdiTypDatLHP(bool vyrobitNovyZdroj, const QString &VadresarO
     }
 
     // Exchange-standard files.
-    if (isDir && !fileIn(dir, QStringLiteral("PP.FST")).isEmpty()) {
-        const QString jp = fileIn(dir, QStringLiteral("JP.FST"));
-        if (jp.isEmpty() || !exchangeColumns(jp).contains(QLatin1String("POR"))) {
+    if (isDir && !SouborVAdresari(dir, QStringLiteral("PP.FST")).isEmpty()) {
+        const QString jp = SouborVAdresari(dir, QStringLiteral("JP.FST"));
+        // A missing JP.FST reads as a file without columns.
+        const bool jpMaPOR = TPrenasecZeStandarduData(jp).PoziceSlotu(kStdPOR) >= 0;
+        if (!jpMaPOR) {
             SetTypDatLHP(IsHul98);
         } else {
-            QString katalog = fileIn(dir, QStringLiteral("KATALOG.FST"));
+            QString katalog = SouborVAdresari(dir, QStringLiteral("KATALOG.FST"));
             if (katalog.isEmpty())
                 katalog = dir.filePath(QStringLiteral("KATALOG.FST"));
             SetTypDatLHP(firstLine(katalog) == QLatin1String("2000") ? isHul2000 : IsHul99a);
@@ -264,7 +252,7 @@ void TLesniCelek::NajdiTypDatLHP(bool vyrobitNovyZdroj, const QString &VadresarO
     }
 
     // Paradox stores.
-    if (isDir && !fileIn(dir, QStringLiteral("OST_POZ.DB")).isEmpty()) {
+    if (isDir && !SouborVAdresari(dir, QStringLiteral("OST_POZ.DB")).isEmpty()) {
         zjistiParadox(folder, VMoznoNacitatData2010aStarsi);
         if (GetTypDatLHP() != NeniLHP) {
             if (mazatMANAGER)
@@ -302,6 +290,11 @@ void TLesniCelek::NajdiTypDatLHP(bool vyrobitNovyZdroj, const QString &VadresarO
 bool TLesniCelek::nactiSE()
 {
     const TTypDatLHP kind = GetTypDatLHP();
+    if (JeStandard(kind)) {
+        // Binding an exchange-file source loads its first compartment.
+        nactiZeStandarduJenJednoOddeleni(kind != IsHul98);
+        return true;
+    }
     if (kind == qob98)
         return NactiSe_DB98();
     const QString reader = ChybejiciCteckaZdroje(kind);
@@ -350,6 +343,11 @@ int TLesniCelek::stareOddeleni() const
 
 void TLesniCelek::nactiPrvniOddeleni()
 {
+    if (JeStandard(GetTypDatLHP())) {
+        NilujANactiSeznamOddeleni();
+        nactiZeStandarduJenJednoOddeleni(GetTypDatLHP() != IsHul98);
+        return;
+    }
     ObnovNeboVytvorSeznamOddeleni();
     UlozSeznamOddeleni();
     if (!vyzadujeOvr98("nactiPrvniOddeleni"))
@@ -358,18 +356,28 @@ void TLesniCelek::nactiPrvniOddeleni()
     nactiOddeleni();
 }
 
-void TLesniCelek::nactiOddeleni(bool /*GaugeVisible*/)
+void TLesniCelek::nactiOddeleni(bool GaugeVisible)
 {
+    if (JeStandard(GetTypDatLHP())) {
+        auto odd = NactiOddeleniZeStandardu(GaugeVisible);
+        drzOddeleni(std::move(odd));
+        return;
+    }
     if (!vyzadujeOvr98("nactiOddeleni") || m_ovr98->TB_ODD.eof())
         return;
     auto odd = NactiOddeleni_DB98(*m_ovr98, VcetneBarev);
-    if (odd)
+    if (odd) {
         port::host().progressText(QStringLiteral("Z qobu 98 načteno oddělení ") + QString::number(odd->ODD()));
+        // Every set of the new compartment starts at its first element.
+        odd->nastavAktualniNaPrvni();
+    }
     drzOddeleni(std::move(odd));
 }
 
 bool TLesniCelek::KonecOddeleni()
 {
+    if (JeStandard(GetTypDatLHP()))
+        return KonecStandardu();
     if (GetTypDatLHP() != qob98)
         return true;
     return !m_ovr98 || m_ovr98->TB_ODD.eof();
@@ -379,14 +387,19 @@ void TLesniCelek::nactiPredchazejiciOddeleni()
 {
     const QStringList &list = SeznamOddeleni();
     const int at = list.indexOf(CisloOddeleniVSeznamu(stareOddeleni()));
-    if (at > 0)
-        OddeleniDleCisla(list[at - 1]);
+    if (at > 0 && !OddeleniDleCisla(list[at - 1]))
+        port::showMessage(QStringLiteral("Vybrané oddělení neexistuje."));
 }
 
 bool TLesniCelek::PosledniOddeleniRadejiVyhodim()
 {
+    // No list: no; an empty list: yes; no compartment held: no.
     const QStringList &list = SeznamOddeleni();
-    return !list.isEmpty() && list.last() == CisloOddeleniVSeznamu(stareOddeleni());
+    if (!m_seznamNacten)
+        return false;
+    if (list.isEmpty())
+        return true;
+    return AktualniOddeleni() && list.last() == CisloOddeleniVSeznamu(stareOddeleni());
 }
 
 // ------------------------------------------------------------ the list
@@ -526,6 +539,8 @@ void TLesniCelek::ObnovNeboVytvorSeznamOddeleni()
 
 bool TLesniCelek::OddeleniDleCisla(const QString &cislo)
 {
+    if (JeStandard(GetTypDatLHP()))
+        return OddeleniDleCisla1(cislo.trimmed().toInt()) != nullptr;
     if (!vyzadujeOvr98("OddeleniDleCisla"))
         return false;
     auto odd = NactiOddeleniDleCisla_DB98(cislo.trimmed(), *m_ovr98, VcetneBarev);

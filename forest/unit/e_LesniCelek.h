@@ -5,8 +5,9 @@
 // the unit header (TLHC) with the one compartment in memory, the list of
 // the source's compartments and the data module of its store.
 //
-// Only the generation-98 Paradox store is read so far; every other kind is
-// detected and named, and opening it says which reader is missing.
+// The generation-98 Paradox store and folders of exchange-standard files
+// are read so far; every other kind is detected and named, and opening it
+// says which reader is missing.
 
 #include "forest/codelists/TypDatLHP.h"
 #include "forest/model/e_LHC.h"
@@ -16,6 +17,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 namespace pluvo {
@@ -32,6 +34,7 @@ class TCiselPluvo;
 class TPoznNmdDto;
 class TLesniMnozina;
 class TLesniStringListElement;
+struct StandardniZdroj;
 
 // The display name of a source kind; empty for qob99, OraLCR and DBlite.
 QString TypDatLHPNazev(TTypDatLHP kind);
@@ -40,6 +43,26 @@ QString TypDatLHPNazev(TTypDatLHP kind);
 QString ChybejiciCteckaZdroje(TTypDatLHP kind);
 // A compartment number as the list keeps it: padded with blanks to width 3.
 QString CisloOddeleniVSeznamu(int cislo);
+
+// The hierarchy level of a walk step.
+enum TUrovenPlneni : int {
+    poOddeleni = 0,
+    poDilec = 1,
+    poPorost = 2,
+    poSkupinu = 3,
+    PoEtaz = 4,
+    PoNavrh = 5,
+    PoDrevinu = 6,
+    PoEvidenci = 7,
+    PoPoskoz = 8,
+    PoZalesneni = 9,
+    PoJine = 10,
+    PoOstatni = 11,
+    PoBezlesi = 12,
+    poKategorii1 = 13,
+    PoZvlSt = 14,
+    PoNeplnit = 15,
+};
 
 class TLesniCelek : public TObecnyLesniPrvek {
     PLUVO_CLASS(TLesniCelek, TObecnyLesniPrvek)
@@ -137,6 +160,70 @@ public:
     // Deletes the compartment's rows found by the compartment itself.
     bool SmazODD_dleObjektu(const TOddeleni *odd);
 
+    // ---- quick header items, saving the header, whole-source steps and
+    // counts (e_LesniCelek_Walk.cpp)
+    // LHC_KOD, LHC_NAZ, LHP_OD and LHP_DO of the header, read from the
+    // source's folder without opening the source.
+    void NactiRychlePolozkyLHC();
+    // Writes the header back into the store (generation 98 only).
+    void ulozSe();
+    void ulozSE_DB98();
+    // Step to the next compartment, sub-compartment or stand of the whole
+    // source; false at the end (or when the next compartment cannot be read).
+    bool NastavDalsiOddeleniCel();
+    bool NastavDalsiDilecCel();
+    bool NastavDalsiPorostCel();
+    // One step at a level: the next element of the level's set becomes
+    // current; at the end of the set the step is taken at the parent level,
+    // and at the compartment level the next compartment is loaded
+    // (VkonecOddeleni set when there is none).
+    void nastavNaDalsiPodleUrovne1(TUrovenPlneni UrovenNastaveni, bool &VkonecOddeleni);
+    // The current element of a level (through the current elements of the
+    // levels above); none when a level on the way has none.
+    TElement *AktualniPrvekUrovne(TUrovenPlneni uroven);
+    // One compartment by number, belonging to nobody; none when the source
+    // has no such compartment or no reader.
+    std::unique_ptr<TOddeleni> OddeleniDleCislaBezTransformace(int IOdd);
+    // The same, held by the header; none when nothing was read.
+    TOddeleni *OddeleniDleCisla1(int IOdd);
+    // Counts over every compartment of the store.
+    int PocetDrevinAHolin();
+    int PocetSkupin();
+    int PocetBezlesi();
+    int PocetCastParcelyVPsk();
+    int PocetCastParcelyVBzl();
+    int PocetCastParcelyVJp();
+    int PocetJinychPozemku();
+    int PocetOstatnich();
+
+    // ---- exchange-standard sources (e_LesniCelek_Fst.cpp)
+    static bool JeStandard(TTypDatLHP kind) { return kind == IsHul98 || kind == IsHul99a || kind == isHul2000; }
+    // Readers and imports of PP, BZL and JP (and LHC for the 1999 and 2000
+    // variants); false, after a message, when the folder does not exist.
+    bool pripravNacteniZeStandardu98();
+    bool pripravNacteniZeStandardu99();
+    // The compartment list and the three indexes from the cache of the
+    // catalogue entry, and back.
+    void nactiCoMuzes();
+    void ulozCoMuzes();
+    // The index of each file and the compartment list (from the cache when
+    // it holds them).
+    void NactiIndexyStandardu98_99();
+    void NactiZeStandardu98JenJednoOddeleni();
+    void NactiZeStandardu99JenJednoOddeleni();
+    // The next compartment of the three files merged; none when all three
+    // are at their end.
+    std::unique_ptr<TOddeleni> NactiOddeleniZeStandardu(bool GaugeVisible);
+    // The compartment of that number; none when no file holds it.
+    std::unique_ptr<TOddeleni> NactiOddeleniZeStandardu_DleCisla(int CisloOdd);
+    // The smallest compartment number the PP, BZL and JP readers stand on,
+    // a reader at its end counting as 30000.
+    int NejmensiCisloOddeleniFST();
+    bool KonecStandardu() const;
+    const QStringList &SeznamPPFST() const;
+    const QStringList &SeznamBZLFST() const;
+    const QStringList &SeznamJPFST() const;
+
     // ---- the walk for scripts: writing TRUE runs the step
     void SetNactiOddeleniSkript(bool on);
     void SetNactiPredchazejiciSkript(bool on);
@@ -227,9 +314,14 @@ private:
     QString cestaCache(const char *soubor) const;
     bool vyzadujeOvr98(const char *operace);
     void zjistiParadox(const QString &folder, bool VMoznoNacitatData2010aStarsi);
+    int spocitejVeZdroji(const std::function<int(TOddeleni &)> &pocet);
+    StandardniZdroj &standard();
+    void nactiZeStandarduJenJednoOddeleni(bool rok99);
+    bool pripravNacteniZeStandardu(bool rok99);
 
     ChildField<TLHC> m_lhc;
     std::unique_ptr<TOvr98> m_ovr98;
+    std::unique_ptr<StandardniZdroj> m_standard;
     QStringList m_seznamOddeleni;
     bool m_seznamNacten = false;
     bool m_pozadanoUkonceni = false;

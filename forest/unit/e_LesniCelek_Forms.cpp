@@ -3,6 +3,7 @@
 // exchange-standard files.
 
 #include "forest/unit/e_LesniCelek.h"
+#include "forest/unit/sources/CiselnikZeStandardu.h"
 
 #include "forest/codelists/Ciselnik.h"
 #include "forest/codelists/CiselnikTB.h"
@@ -343,16 +344,23 @@ void TLesniCelek::NactiCiselPluvoKvuliKatastru(bool hlasitKdyzNeni)
     case IsHul98:
     case IsHul99a:
     case isHul2000: {
-        // The code-list files of the exchange standard: a missing file is
-        // skipped; one that is there still needs the FST reader.
+        // The code-list files of the exchange standard, each into its list
+        // while the list is empty; a missing file is skipped.
+        TCiselPluvo *lists = CiselPluvo();
+        const struct {
+            const char *file;
+            TLesniMnozina *list;
+        } files[] = {{"Cis_051.FST", lists->cisHsMN()},
+                     {"Cis_052.FST", lists->OrgUr1MN()},
+                     {"Cis_053.FST", lists->OrgUr2MN()},
+                     {"Cis_054.FST", lists->OLHMN()},
+                     {"Cis_055.FST", lists->KatastryMN()}};
         const QDir dir(NativePath(FAdresarStandardu));
-        for (const char *name : {"Cis_051.FST", "Cis_052.FST", "Cis_053.FST", "Cis_054.FST", "Cis_055.FST"})
-            if (!dir.entryList({QString::fromLatin1(name)}, QDir::Files).isEmpty()) {
-                port::showError(QStringLiteral("Číselníky plánu ze souboru ") + QString::fromLatin1(name) +
-                                QStringLiteral(" nelze načíst: chybí ") +
-                                ChybejiciCteckaZdroje(GetTypDatLHP()) + QLatin1Char('.'));
-                return;
-            }
+        for (const auto &f : files) {
+            const QStringList found = dir.entryList({QString::fromLatin1(f.file)}, QDir::Files);
+            if (f.list && f.list->GetCount() == 0 && !found.isEmpty())
+                NactiCiselnikZeStandarduDoMnoziny(dir.filePath(found.front()), *f.list);
+        }
         return;
     }
     default:

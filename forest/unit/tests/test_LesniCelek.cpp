@@ -16,6 +16,8 @@
 #include "forest/stores/paradox/JoqIni.h"
 #include "forest/stores/paradox/Ovr98.h"
 #include "forest/stores/paradox/tests/Gen98Fixture.h"
+#include "forest/unit/tests/Gen98UnitFixture.h"
+#include "forest/unit/tests/FstFixture.h"
 
 #include "platform/port/bde/Table.h"
 #include "platform/port/ui/ScriptedHost.h"
@@ -57,13 +59,7 @@ protected:
         }
     }
 
-    std::unique_ptr<TLesniCelek> openUnit()
-    {
-        auto unit = std::make_unique<TLesniCelek>();
-        unit->SetProgramovyAdresar(store.program());
-        unit->NajdiTypDatLHP(false, store.source(), true, false, false, true);
-        return unit;
-    }
+    std::unique_ptr<TLesniCelek> openUnit() { return openUnitOn(store); }
 
     static TEtaz *firstStorey(TOddeleni &odd)
     {
@@ -266,30 +262,42 @@ TEST_F(UnitTest, StoreWithoutStoreyShareIsRefusedUnlessAllowed)
     EXPECT_FALSE(allowed.PozadanoUkonceni());
 }
 
-// Folders of the kinds that are detected but not read yet: the kind, its
-// name, LHC_KOD where the detection gives one, and the message of opening.
+// Folders of every kind: the kind, its name, LHC_KOD where the detection or
+// the quick header items give one, and the message of opening for the kinds
+// not read yet (the exchange files open).
 TEST(UnitDetectionTest, KindsAreNamedAndOpeningSaysWhichReaderIsMissing)
 {
     struct Case {
         const char *name;
-        std::vector<std::pair<const char *, const char *>> files; // name, content
+        std::vector<std::pair<const char *, QByteArray>> files; // name, content
         const char *folderText;                                   // instead of a folder
         TTypDatLHP kind;
         const char *display;
         int lhcKod;
-        const char *missing; // part of the opening's message
+        const char *missing; // part of the opening's message; nullptr: the kind opens
+        int quickKod = -1;   // LHC_KOD after the quick header items; -1: as detected
+        int firstOdd = -1;   // the first compartment of a kind that opens
     };
+    // Exchange files: JP.FST with or without the column POR, and the unit's
+    // header row (code and name in code page 852) in the first file that has
+    // rows.
+    const QByteArray jp98 = fst::testing::dataFile({"LHC_KOD", "ODD", "DIL"}, {});
+    const QByteArray jp99 = fst::testing::dataFile({"LHC_KOD", "POR", "DIL"}, {});
+    const QByteArray lhcRow = fst::testing::dataFile({"LHC_KOD", "LHC_NAZ", "LHP_OD"}, {"42 17;\xE9st\xA1;2001"});
+    const QByteArray ppRow = fst::testing::dataFile({"ODD", "LHC_KOD"}, {"1;305"});
     const std::vector<Case> cases = {
         {"older records", {{"123.05V", ""}, {"123.07V", ""}}, nullptr, LHP160, "LHP160", 123, "LHP160"},
         {"bad record names", {{"12A.05V", ""}, {"123.V", ""}}, nullptr, NeniLHP, "NeniLHP", 0, "nejsou data LHP"},
-        {"FST 1998", {{"PP.FST", ""}, {"JP.FST", "LHC;ODD;DIL\n"}}, nullptr, IsHul98, "IsHul98", 0, "FST"},
-        {"FST 1999", {{"PP.FST", ""}, {"JP.FST", "LHC;POR;DIL\n"}, {"KATALOG.FST", "2000x\n"}}, nullptr, IsHul99a,
-         "IsHul99", 0, "FST"},
-        {"FST 2000", {{"PP.FST", ""}, {"JP.FST", "LHC;POR;DIL\n"}, {"KATALOG.FST", "  2000 \n"}}, nullptr, isHul2000,
-         "IsHul2000", 0, "FST"},
+        // Exchange files open; a folder without rows has no compartment.
+        {"FST 1998", {{"PP.FST", ppRow}, {"JP.FST", jp98}}, nullptr, IsHul98, "IsHul98", 0, nullptr, 305, 1},
+        {"FST 1998 without JP.FST", {{"PP.FST", ""}}, nullptr, IsHul98, "IsHul98", 0, nullptr, 0},
+        {"FST 1999", {{"PP.FST", ""}, {"JP.FST", jp99}, {"KATALOG.FST", "2000x\n"}, {"LHC.FST", lhcRow}}, nullptr,
+         IsHul99a, "IsHul99", 0, nullptr, 4217},
+        {"FST 2000", {{"PP.FST", ppRow}, {"JP.FST", jp99}, {"KATALOG.FST", "  2000 \n"}, {"LHC.FST", jp99}}, nullptr,
+         isHul2000, "IsHul2000", 0, nullptr, 305, 1},
         // The exchange files win over older records in the same folder.
-        {"FST over records", {{"PP.FST", ""}, {"JP.FST", "POR\n"}, {"KATALOG.FST", "2000\n"}, {"5.01V", ""}}, nullptr,
-         isHul2000, "IsHul2000", 5, "FST"},
+        {"FST over records", {{"PP.FST", ""}, {"JP.FST", jp99}, {"KATALOG.FST", "2000\n"}, {"5.01V", ""}}, nullptr,
+         isHul2000, "IsHul2000", 5, nullptr},
         {"SQLite", {{"plan.s3db", ""}}, nullptr, DBlite, "", 0, "SQLite"},
         {"central database", {}, "ALIAS", OraIDC, "OraIDC", 0, "centrální databázi"},
         {"enterprise database", {}, "x LCR-Oracle x", OraLCR, "", 0, "státního podniku"},
@@ -307,8 +315,22 @@ TEST(UnitDetectionTest, KindsAreNamedAndOpeningSaysWhichReaderIsMissing)
         EXPECT_EQ(unit.GetTypDatLHP(), c.kind);
         EXPECT_EQ(unit.TypDatLHP_nazev(), QString::fromUtf8(c.display));
         EXPECT_EQ(unit.LHC()->FLHC_KOD, c.lhcKod);
+        unit.NactiRychlePolozkyLHC();
+        EXPECT_EQ(unit.LHC()->FLHC_KOD, c.quickKod < 0 ? c.lhcKod : c.quickKod);
+        if (c.quickKod == 4217) {
+            EXPECT_EQ(unit.LHC()->FLHC_NAZ, QStringLiteral("Ústí"));
+            EXPECT_EQ(unit.LHC()->FLHP_OD, QStringLiteral("2001"));
+        }
         if (c.kind == DBlite) {
             EXPECT_EQ(unit.FjmenoLite, QStringLiteral("plan.s3db"));
+        }
+        if (!c.missing) {
+            EXPECT_TRUE(unit.nactiSE());
+            EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join('\n').toStdString();
+            unit.nactiPrvniOddeleni();
+            EXPECT_EQ(unit.stareOddeleni(), c.firstOdd);
+            EXPECT_TRUE(unit.KonecOddeleni());
+            continue;
         }
         EXPECT_FALSE(unit.nactiSE());
         ASSERT_EQ(host.messages().size(), 1) << host.messages().join('\n').toStdString();

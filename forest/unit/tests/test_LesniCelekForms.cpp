@@ -6,6 +6,7 @@
 
 #include "forest/unit/CanvasText.h"
 #include "forest/unit/e_LesniCelek.h"
+#include "forest/unit/tests/FstFixture.h"
 
 #include "forest/codelists/Ciselnik.h"
 #include "forest/codelists/CiselnikTB.h"
@@ -31,6 +32,7 @@ namespace pluvo {
 namespace {
 
 using namespace gen98::testing;
+using namespace pluvo::fst::testing;
 
 void writeFile(const QString &path, const QByteArray &text)
 {
@@ -330,32 +332,51 @@ TEST_F(UnitFoldersTest, SecondUnitTakesTheProgramWideCodeListStoreOver)
     EXPECT_EQ(now->SlotTable(TbSlot::Tb_HS), nullptr);
 }
 
-TEST_F(UnitFoldersTest, PlanCodeListsOfExchangeStandardFilesNeedTheFstReader)
+TEST_F(UnitFoldersTest, PlanCodeListsComeFromTheExchangeStandardsCodeListFiles)
 {
+    // "Žďár" in code page 852.
+    const QByteArray zdar = "\xA6\xD4\xA0r";
     const struct {
         TTypDatLHP kind;
         const char *file; // in the exchange-standard folder; null: none
-        bool says;
+        int katastry;     // elements of the cadastre list afterwards
+        int orgUr2;       // elements of the second organisation level
     } cases[] = {
-        {IsHul98, "CIS_053.fst", true},                                  // any letter case
-        {isHul2000, "Cis_055.FST", true}, {IsHul99a, nullptr, false},    // a missing file is skipped silently
-        {IsHul98, "Cis_056.FST", false},  {qob97, "Cis_051.FST", false}, // other kinds read nothing here
+        {isHul2000, "Cis_055.FST", 2, 0}, // two rows, two elements
+        {IsHul98, "CIS_053.fst", 0, 2},   // any letter case
+        {IsHul99a, nullptr, 0, 0},        // a missing file is skipped silently
+        {IsHul98, "Cis_056.FST", 0, 0},   // not one of the five
+        {qob97, "Cis_055.FST", 0, 0},     // other kinds read nothing here
     };
     for (const auto &c : cases) {
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
-        if (c.file)
-            writeFile(dir.filePath(QString::fromLatin1(c.file)), "051\r\n");
+        if (c.file) {
+            ASSERT_TRUE(writeBytes(dir.filePath(QString::fromLatin1(c.file)),
+                                   codeListFile("Seznam", {"kod", "popis", "xyz"}, {"7;" + zdar + ";1", "8;Les;2"})));
+        }
         TLesniCelek unit;
         unit.SetTypDatLHP(c.kind);
         unit.FAdresarStandardu = dir.path();
         host.clear();
         unit.NactiCiselPluvoKvuliKatastru(true);
-        ASSERT_EQ(host.messages().size(), c.says ? 1 : 0) << (c.file ? c.file : "none");
-        if (c.says) {
-            EXPECT_TRUE(
-                host.messages().front().endsWith(QStringLiteral("chybí čtení výměnných souborů FST.")));
-        }
+        const QString label = QString::fromLatin1(c.file ? c.file : "none");
+        EXPECT_TRUE(host.messages().isEmpty()) << label.toStdString();
+        TCiselPluvo *lists = unit.CiselPluvo();
+        ASSERT_EQ(lists->KatastryMN()->GetCount(), c.katastry) << label.toStdString();
+        ASSERT_EQ(lists->OrgUr2MN()->GetCount(), c.orgUr2) << label.toStdString();
+        TLesniMnozina *filled = c.katastry ? static_cast<TLesniMnozina *>(lists->KatastryMN())
+                                           : static_cast<TLesniMnozina *>(lists->OrgUr2MN());
+        if (filled->GetCount() == 0)
+            continue;
+        // Columns meet the properties without regard to case; the texts are
+        // converted from code page 852; a column without a property is left.
+        EXPECT_EQ(filled->Get(0)->GetPropertyStringByName(QStringLiteral("Kod")), QStringLiteral("7"));
+        EXPECT_EQ(filled->Get(0)->GetPropertyStringByName(QStringLiteral("Popis")), QStringLiteral("Žďár"));
+        EXPECT_EQ(filled->Get(1)->GetPropertyStringByName(QStringLiteral("Popis")), QStringLiteral("Les"));
+        // A second read leaves a list that already holds elements as it is.
+        unit.NactiCiselPluvoKvuliKatastru(true);
+        EXPECT_EQ(filled->GetCount(), 2);
     }
 }
 

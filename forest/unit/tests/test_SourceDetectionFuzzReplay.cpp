@@ -6,6 +6,7 @@
 #include "fuzz_SourceDetection.h"
 
 #include "forest/stores/paradox/tests/Gen98Fixture.h"
+#include "forest/unit/tests/FstFixture.h"
 
 #include "platform/core/testing/Fuzzing.h"
 
@@ -31,7 +32,7 @@ TEST(SourceDetectionFuzzReplay, SeedAndItsMutationsAreDetected)
     const QByteArray lhc = readFile(store.source() + QStringLiteral("/LHC.DB"));
     const QByteArray etaz = readFile(store.source() + QStringLiteral("/ETAZ.DB"));
     ASSERT_GT(lhc.size(), 2048);
-    const QByteArray base = QByteArrayLiteral("LHC;POR;ODD\n") + kDetectionSeparator + QByteArrayLiteral(" 2000 \n") +
+    const QByteArray base = pluvo::fst::testing::dataFile({"LHC_KOD", "POR", "ODD"}, {"1;2;3"}) + kDetectionSeparator + QByteArrayLiteral(" 2000 \n") +
                             kDetectionSeparator + lhc + kDetectionSeparator + etaz;
     QTemporaryDir corpus;
     ASSERT_TRUE(corpus.isValid());

@@ -1,0 +1,34 @@
+#include "forest/unit/sources/CiselnikZeStandardu.h"
+
+#include "forest/codelists/ForestTexts.h"
+#include "forest/unit/sources/PrenasecZeStandardu.h"
+#include "forest/model/e_LesniMnozina.h"
+#include "platform/port/ui/Host.h"
+
+namespace pluvo {
+
+void NactiCiselnikZeStandarduDoMnoziny(const QString &path, TLesniMnozina &set)
+{
+    TPrenasecZeStandarduCiselnik reader(path);
+    if (reader.FPocetHodnotHlavicky <= 0) {
+        port::showError(QStringLiteral("Soubor ") + path + QStringLiteral(" nelze přečíst."));
+        return;
+    }
+    TStringListElement *columns = reader.NosicHlavicka();
+    for (;;) {
+        reader.NactiRadek();
+        if (reader.Konec())
+            break;
+        set.SetNovyPrvekVzdy(QString::number(reader.FCisloNactenehoRadku));
+        TElement *element = set.AktualniPrvek();
+        if (!element)
+            continue;
+        for (int i = 0; i < columns->GetCount(); ++i) {
+            const QString name = columns->GetNameAtIndex(i);
+            if (element->HasPropertyByName(name))
+                element->SetPropertyStringByName(name, forest::ConvertFromCp852(columns->GetString(i)));
+        }
+    }
+}
+
+} // namespace pluvo

@@ -1,0 +1,9 @@
+|
+,
+3
+ODD
+BZL
+BZL_DRUH
+2
+1|A|x,y
+2|B|
