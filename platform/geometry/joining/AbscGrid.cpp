@@ -131,7 +131,8 @@ void AbscGrid::Add(const TTopLinAbscissa *absc)
         unfile(entry);
     entry.absc = absc;
     entry.box = boxOf(*absc);
-    entry.serial = ++m_serial;
+    // Kept in the segment: every step of a scan asks for it.
+    absc->SetGridSerial(++m_serial);
     file(entry);
 }
 
@@ -149,8 +150,7 @@ void AbscGrid::Update(const TTopLinAbscissa *absc)
 
 quint64 AbscGrid::SerialOf(const TTopLinAbscissa *absc) const
 {
-    const auto it = m_entries.find(absc);
-    return it == m_entries.end() ? m_serial + 1 : it->second.serial;
+    return absc->GridSerial();
 }
 
 void AbscGrid::Collect(const TDoubleRect &r, std::vector<const TTopLinAbscissa *> &out)

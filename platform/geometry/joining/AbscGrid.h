@@ -44,6 +44,8 @@ public:
     // The number of segments filed so far: a segment filed after a scan
     // began has a higher serial than the scan's start.
     quint64 Serial() const { return m_serial; }
+    // The serial of a segment of the list (a segment the grid has not
+    // filed answers an old serial of its own).
     quint64 SerialOf(const TTopLinAbscissa *absc) const;
 
     // Lists below this many segments are walked as before: filing them
@@ -56,7 +58,6 @@ private:
     struct Entry {
         const TTopLinAbscissa *absc = nullptr;
         TDoubleRect box;
-        quint64 serial = 0;
         quint64 stamp = 0; // the Collect that last met it
         bool big = false;
     };

@@ -39,8 +39,17 @@ TTopLinAbscissa::TTopLinAbscissa(TPolyLineElement *line, int index) : m_index(in
     SetLine(line);
 }
 
+TTopLinAbscissa::~TTopLinAbscissa()
+{
+    if (m_block)
+        m_block->MemberLeaves();
+}
+
 void TTopLinAbscissa::SetLine(TPolyLineElement *line)
 {
+    // A segment taking another line leaves its line's run.
+    if (m_block && line != m_lineCache)
+        m_block->MemberLeaves();
     m_line = line;
     m_lineCache = line;
 }
@@ -58,7 +67,8 @@ T2DCoordinate *TTopLinAbscissa::Vertex(bool begin) const
     const TPolyLineElement *line = m_lineCache;
     if (!line)
         return nullptr;
-    const int i = begin ? m_index : m_index + 1;
+    const int index = Index();
+    const int i = begin ? index : index + 1;
     if (const std::vector<TElement *> *vertices = line->DirectVertices()) {
         if (i < 0 || i >= int(vertices->size()))
             return nullptr;
@@ -127,7 +137,7 @@ double TTopLinAbscissa::Length() const
 bool TTopLinAbscissa::IsLast() const
 {
     const TPolyLineElement *line = m_lineCache;
-    return line && m_index >= line->GetCoordsCount() - 2;
+    return line && Index() >= line->GetCoordsCount() - 2;
 }
 
 bool TTopLinAbscissa::IsOverRectangle(double tolerance, double xmin, double ymin, double xmax,
@@ -253,10 +263,11 @@ void TTopLinAbscissa::RelationToPoint(const TTopLinAbscissa &other, bool begin, 
         return;
     // The neighbour that follows this segment in its own line touches it
     // by nature.
-    if ((id11 || id21 || id12 || id22) && other.m_lineCache == m_lineCache && other.m_index == m_index + 1)
+    const int index = Index();
+    if ((id11 || id21 || id12 || id22) && other.m_lineCache == m_lineCache && other.Index() == index + 1)
         return;
-    if (m_index > 0 && m_lineCache) {
-        if (const T2DCoordinate *before = m_lineCache->GetCoord(m_index - 1);
+    if (index > 0 && m_lineCache) {
+        if (const T2DCoordinate *before = m_lineCache->GetCoord(index - 1);
             before && IsSamePoint(x, y, before->x(), before->y()))
             return;
     }
@@ -275,8 +286,9 @@ TTopLinAbscissa *TTopLinAbscissa::CreateDividedWith(double x, double y)
     TPolyLineElement *line = m_lineCache;
     if (!line)
         return nullptr;
-    line->InsertXY(m_index + 1, x, y);
-    auto *half = new TTopLinAbscissa(line, m_index + 1);
+    const int index = Index();
+    line->InsertXY(index + 1, x, y);
+    auto *half = new TTopLinAbscissa(line, index + 1);
     half->m_isNew = true;
     return half;
 }
@@ -284,8 +296,9 @@ TTopLinAbscissa *TTopLinAbscissa::CreateDividedWith(double x, double y)
 void TTopLinAbscissa::RemoveFromLine()
 {
     TPolyLineElement *line = m_lineCache;
-    if (line && m_index >= 0 && m_index < line->GetCount())
-        line->FreeElementIndex(m_index);
+    const int index = Index();
+    if (line && index >= 0 && index < line->GetCount())
+        line->FreeElementIndex(index);
 }
 
 } // namespace pluvo
