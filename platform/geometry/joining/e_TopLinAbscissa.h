@@ -100,6 +100,9 @@ public:
     // (AbscGrid::SerialOf); not published.
     quint64 GridSerial() const { return m_gridSerial; }
     void SetGridSerial(quint64 v) const { m_gridSerial = v; }
+    // The segment's entry in that grid (checked by the grid).
+    int GridEntry() const { return m_gridEntry; }
+    void SetGridEntry(int v) const { m_gridEntry = v; }
 
     // The segment's box widened by the tolerance touches or overlaps the
     // rectangle.
@@ -153,6 +156,7 @@ private:
     int m_listPosition = -1;
     quint64 m_listStamp = 0;
     mutable quint64 m_gridSerial = 0;
+    mutable int m_gridEntry = -1;
     bool m_isNew = false;
     bool m_isNewEnd = false;
     bool m_isDeleted = false;
