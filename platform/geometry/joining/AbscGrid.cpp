@@ -21,7 +21,7 @@ constexpr qint64 kNoCell = std::numeric_limits<qint64>::min();
 
 TDoubleRect boxOf(const TTopLinAbscissa &a)
 {
-    return {a.Xmin(), a.Ymin(), a.Xmax(), a.Ymax()};
+    return a.Box();
 }
 
 bool touches(const TDoubleRect &a, const TDoubleRect &r)

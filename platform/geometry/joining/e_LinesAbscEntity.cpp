@@ -45,7 +45,7 @@ void TLinesAbscEntity::noteEntered(int position, TElement *element)
         m_changes.push_back({position, 1});
     if (m_changes.size() > kHeldChanges)
         m_positionsLost = true;
-    if (auto *absc = dynamic_cast<TTopLinAbscissa *>(element))
+    if (auto *absc = ElementAs<TTopLinAbscissa>(element))
         absc->SetListPosition(position, m_changesBefore + m_changes.size());
 }
 
@@ -76,7 +76,7 @@ void TLinesAbscEntity::dropBlocks()
 
 void TLinesAbscEntity::AddElement(TElement *element)
 {
-    auto *absc = dynamic_cast<TTopLinAbscissa *>(element);
+    auto *absc = ElementAs<TTopLinAbscissa>(element);
     if (!absc)
         return;
     if (m_blocks.Holds(absc->CachedLine()))
@@ -98,7 +98,7 @@ void TLinesAbscEntity::AddElement(TElement *element)
 
 void TLinesAbscEntity::InsertElement(int index, TElement *element)
 {
-    auto *absc = dynamic_cast<TTopLinAbscissa *>(element);
+    auto *absc = ElementAs<TTopLinAbscissa>(element);
     if (!absc)
         return;
     dropBlocks();

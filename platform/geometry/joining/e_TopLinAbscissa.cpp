@@ -77,6 +77,44 @@ T2DCoordinate *TTopLinAbscissa::Vertex(bool begin) const
     return line->GetCoord(i);
 }
 
+void TTopLinAbscissa::Ends(double &x1, double &y1, double &x2, double &y2) const
+{
+    x1 = y1 = x2 = y2 = 0.0;
+    const TPolyLineElement *line = m_lineCache;
+    if (!line)
+        return;
+    const int i = Index();
+    if (const std::vector<TElement *> *vertices = line->DirectVertices()) {
+        const int n = int(vertices->size());
+        if (i >= 0 && i < n) {
+            const auto *a = static_cast<const T2DCoordinate *>((*vertices)[size_t(i)]);
+            x1 = a->x();
+            y1 = a->y();
+        }
+        if (i + 1 >= 0 && i + 1 < n) {
+            const auto *b = static_cast<const T2DCoordinate *>((*vertices)[size_t(i + 1)]);
+            x2 = b->x();
+            y2 = b->y();
+        }
+        return;
+    }
+    if (const T2DCoordinate *a = line->GetCoord(i)) {
+        x1 = a->x();
+        y1 = a->y();
+    }
+    if (const T2DCoordinate *b = line->GetCoord(i + 1)) {
+        x2 = b->x();
+        y2 = b->y();
+    }
+}
+
+TDoubleRect TTopLinAbscissa::Box() const
+{
+    double x1, y1, x2, y2;
+    Ends(x1, y1, x2, y2);
+    return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+}
+
 double TTopLinAbscissa::VX(bool begin) const
 {
     const T2DCoordinate *v = Vertex(begin);
@@ -131,7 +169,9 @@ void TTopLinAbscissa::SetY2(double v)
 
 double TTopLinAbscissa::Length() const
 {
-    return GetPointDistance(X1(), Y1(), X2(), Y2());
+    double x1, y1, x2, y2;
+    Ends(x1, y1, x2, y2);
+    return GetPointDistance(x1, y1, x2, y2);
 }
 
 bool TTopLinAbscissa::IsLast() const
@@ -144,10 +184,8 @@ bool TTopLinAbscissa::IsOverRectangle(double tolerance, double xmin, double ymin
                                       double ymax) const
 {
     // Both vertices read once: this runs for every candidate of a scan.
-    const T2DCoordinate *a = Vertex(true);
-    const T2DCoordinate *b = Vertex(false);
-    const double x1 = a ? a->x() : 0.0, y1 = a ? a->y() : 0.0;
-    const double x2 = b ? b->x() : 0.0, y2 = b ? b->y() : 0.0;
+    double x1, y1, x2, y2;
+    Ends(x1, y1, x2, y2);
     return std::min(x1, x2) - tolerance <= xmax && std::max(x1, x2) + tolerance >= xmin &&
            std::min(y1, y2) - tolerance <= ymax && std::max(y1, y2) + tolerance >= ymin;
 }
@@ -155,8 +193,9 @@ bool TTopLinAbscissa::IsOverRectangle(double tolerance, double xmin, double ymin
 void TTopLinAbscissa::IdentTest(const TTopLinAbscissa &other, bool &id11, bool &id21, bool &id12,
                                 bool &id22) const
 {
-    const double ax1 = X1(), ay1 = Y1(), ax2 = X2(), ay2 = Y2();
-    const double bx1 = other.X1(), by1 = other.Y1(), bx2 = other.X2(), by2 = other.Y2();
+    double ax1, ay1, ax2, ay2, bx1, by1, bx2, by2;
+    Ends(ax1, ay1, ax2, ay2);
+    other.Ends(bx1, by1, bx2, by2);
     id11 = IsSamePoint(ax1, ay1, bx1, by1);
     id21 = IsSamePoint(ax2, ay2, bx1, by1);
     id12 = IsSamePoint(ax1, ay1, bx2, by2);
@@ -220,8 +259,10 @@ bool TTopLinAbscissa::IsJoinToAbsc(bool begin, const TTopLinAbscissa &other, dou
     bool useBegin = true;
     if (!chosenVertex(begin, useBegin) || !Vertex(useBegin) || !other.Vertex(true) || !other.Vertex(false))
         return false;
-    const double ox1 = other.X1(), oy1 = other.Y1(), ox2 = other.X2(), oy2 = other.Y2();
-    if (!SegmentBoxesOverlap(X1(), Y1(), X2(), Y2(), ox1, oy1, ox2, oy2, d))
+    double ox1, oy1, ox2, oy2, x1, y1, x2, y2;
+    other.Ends(ox1, oy1, ox2, oy2);
+    Ends(x1, y1, x2, y2);
+    if (!SegmentBoxesOverlap(x1, y1, x2, y2, ox1, oy1, ox2, oy2, d))
         return false;
     const double px = VX(useBegin), py = VY(useBegin);
     if (IsSamePoint(px, py, ox1, oy1) || IsSamePoint(px, py, ox2, oy2))
@@ -256,7 +297,8 @@ void TTopLinAbscissa::RelationToPoint(const TTopLinAbscissa &other, bool begin, 
     IdentTest(other, id11, id21, id12, id22);
     if ((id11 && id22) || (id12 && id21))
         return;
-    const double ax = X1(), ay = Y1(), bx = X2(), by = Y2();
+    double ax, ay, bx, by;
+    Ends(ax, ay, bx, by);
     x = other.VX(begin);
     y = other.VY(begin);
     if (IsSamePoint(x, y, ax, ay) || IsSamePoint(x, y, bx, by))

@@ -10,6 +10,7 @@
 #include "platform/core/elements/WeakRef.h"
 #include "platform/core/elements/e_Element.h"
 #include "platform/geometry/joining/SegmentIndexBlocks.h"
+#include "platform/geometry/plane/e_Coordinate.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
 
 #include <algorithm>
@@ -42,6 +43,10 @@ public:
     void SetY1(double v);
     void SetX2(double v);
     void SetY2(double v);
+    // Both vertices read at once, 0 for a missing one as X1..Y2 read;
+    // the box of the two.
+    void Ends(double &x1, double &y1, double &x2, double &y2) const;
+    TDoubleRect Box() const;
     double Xmin() const { return std::min(X1(), X2()); }
     double Ymin() const { return std::min(Y1(), Y2()); }
     double Xmax() const { return std::max(X1(), X2()); }

@@ -37,7 +37,8 @@ void TDeleteZeroAbscInFirstLine::DoIt()
     while (TTopLinAbscissa *a = list->GetAbsc(position)) {
         if (a->CachedLine() != line)
             break;
-        const double x1 = a->X1(), y1 = a->Y1(), x2 = a->X2(), y2 = a->Y2();
+        double x1, y1, x2, y2;
+        a->Ends(x1, y1, x2, y2);
         if (IsSamePoint(x1, y1, x2, y2) ||
             (m_snapDistance > 0 && IsNearPoint(x1, y1, x2, y2, m_snapDistance)))
             list->DeleteAbsc(position);
@@ -72,7 +73,8 @@ void TPoinPointJoiner::joinVertex(TLinesAbscEntity &list, TTopLinAbscissa &p, in
                                   int to, bool fix)
 {
     const double d = m_snapDistance;
-    const double xmin = p.Xmin() - d, ymin = p.Ymin() - d, xmax = p.Xmax() + d, ymax = p.Ymax() + d;
+    const TDoubleRect box = p.Box();
+    const double xmin = box.MinX - d, ymin = box.MinY - d, xmax = box.MaxX + d, ymax = box.MaxY + d;
     const TDoubleRect near{xmin, ymin, xmax, ymax};
     double best = 1e30, bestX = 0.0, bestY = 0.0;
     CandidateScan scan(list);
@@ -143,12 +145,14 @@ void TNewPointOldAbscJoiner::DoIt()
         if (m_onlyEnds && !p->IsMargin())
             continue;
         // The segment's box as it is now: joining moves its vertices.
-        const auto near = [p] { return TDoubleRect{p->Xmin(), p->Ymin(), p->Xmax(), p->Ymax()}; };
+        const auto near = [p] { return p->Box(); };
         CandidateScan scan(*list);
         for (int k = scan.Start(FirstCandidate(*list, i, m_selfTest), near(), d); k < list->GetCount();
              k = scan.Next(k, near(), d)) {
             TTopLinAbscissa *c = list->GetAbsc(k);
-            if (c == p || !c->IsOverRectangle(d, p->Xmin(), p->Ymin(), p->Xmax(), p->Ymax()))
+            if (c == p)
+                continue;
+            if (const TDoubleRect box = p->Box(); !c->IsOverRectangle(d, box.MinX, box.MinY, box.MaxX, box.MaxY))
                 continue;
             double x, y;
             if (!p->FixedBegin() && (!m_onlyEnds || p->IsFirst()) && p->JoinToAbsc(true, *c, x, y, d)) {
