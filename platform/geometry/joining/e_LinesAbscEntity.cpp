@@ -29,9 +29,8 @@ quint64 TLinesAbscEntity::PositionsCounted()
     return t_positionsCounted;
 }
 
-void TLinesAbscEntity::changedFrom(int position, bool removal)
+void TLinesAbscEntity::changed(bool removal)
 {
-    (void)position;
     m_firstRun = -1;
     if (removal && m_grid) {
         m_grid.reset();
@@ -83,7 +82,7 @@ void TLinesAbscEntity::AddElement(TElement *element)
         dropBlocks();
     noteRun(GetCount(), absc);
     m_lines.insert(absc->CachedLine());
-    changedFrom(GetCount(), false);
+    changed(false);
     const int count = GetCount();
     TEntity::AddElement(element);
     if (GetCount() != count + 1)
@@ -104,7 +103,7 @@ void TLinesAbscEntity::InsertElement(int index, TElement *element)
     dropBlocks();
     noteRun(index, absc);
     m_lines.insert(absc->CachedLine());
-    changedFrom(index, false);
+    changed(false);
     const int count = GetCount();
     TEntity::InsertElement(index, element);
     if (GetCount() != count + 1 || index < 0 || index > count || Get(index) != element)
@@ -126,7 +125,7 @@ void TLinesAbscEntity::Put(int index, TElement *item)
     m_scattered = true;
     m_blocksFollow = false;
     dropBlocks();
-    changedFrom(index, true);
+    changed(true);
     TEntity::Put(index, item);
     m_positionsLost = true;
 }
@@ -134,7 +133,7 @@ void TLinesAbscEntity::Put(int index, TElement *item)
 void TLinesAbscEntity::RemoveElement(TElement *element)
 {
     dropBlocks();
-    changedFrom(0, true);
+    changed(true);
     m_positionsLost = true;
     TEntity::RemoveElement(element);
 }
@@ -142,7 +141,7 @@ void TLinesAbscEntity::RemoveElement(TElement *element)
 void TLinesAbscEntity::RemoveElementIndex(int index)
 {
     dropBlocks();
-    changedFrom(index, true);
+    changed(true);
     const int count = GetCount();
     TEntity::RemoveElementIndex(index);
     if (GetCount() == count - 1)
@@ -154,7 +153,7 @@ void TLinesAbscEntity::RemoveElementIndex(int index)
 void TLinesAbscEntity::FreeElement(TElement *element)
 {
     dropBlocks();
-    changedFrom(0, true);
+    changed(true);
     m_positionsLost = true;
     TEntity::FreeElement(element);
 }
@@ -162,7 +161,7 @@ void TLinesAbscEntity::FreeElement(TElement *element)
 void TLinesAbscEntity::FreeElementIndex(int index)
 {
     dropBlocks();
-    changedFrom(index, true);
+    changed(true);
     const int count = GetCount();
     TEntity::FreeElementIndex(index);
     if (GetCount() == count - 1)
@@ -174,7 +173,7 @@ void TLinesAbscEntity::FreeElementIndex(int index)
 void TLinesAbscEntity::FreeAll()
 {
     m_blocks.Dissolve();
-    changedFrom(0, true);
+    changed(true);
     m_positionsLost = true;
     TEntity::FreeAll();
 }
@@ -376,9 +375,17 @@ void TLinesAbscEntity::DeleteAbsc(int position)
     shiftFollowing(position, -1);
     if (absc->InIndexBlock())
         m_blocks.Remove(absc);
+    const TPolyLineElement *line = absc->CachedLine();
     m_blocksFollow = true;
     FreeElementIndex(position);
     m_blocksFollow = false;
+    // Two stretches of one line that met only now: the blocks hold at most
+    // one of them.
+    const TTopLinAbscissa *before = GetAbsc(position - 1);
+    const TTopLinAbscissa *after = GetAbsc(position);
+    if (before && after && before->CachedLine() == after->CachedLine() && before->CachedLine() != line &&
+        (before->InIndexBlock() || after->InIndexBlock()))
+        m_blocks.Dissolve();
 }
 
 void TLinesAbscEntity::GiveEndProps(int position, bool &entityEnd, bool &logicaly, bool &physicaly) const

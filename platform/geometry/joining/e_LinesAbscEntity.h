@@ -96,8 +96,8 @@ private:
     // The run holding the position is long and kept in blocks (made now
     // when it is long and none are kept yet).
     bool inBlocks(int position);
-    // The list changed from the position on; a removal drops the grid.
-    void changedFrom(int position, bool removal);
+    // The list changed; a removal drops the grid.
+    void changed(bool removal);
     // A segment entered at the position (moving the later ones one up),
     // or the one at the position left (moving them one down): noted for
     // PositionOf.

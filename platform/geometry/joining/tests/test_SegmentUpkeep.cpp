@@ -50,23 +50,30 @@ std::vector<TDoubleCoord> zigzag(int vertices, double y)
 // there split), and one disturbance halfway that the blocks cannot follow.
 TEST_F(SegmentUpkeep, IndexesAndPositionsFollowEveryEditOfLongRuns)
 {
+    // The edits a disturbance may make besides its own, on the list and
+    // the shadow alike.
+    struct Edits {
+        std::function<void(int)> divide;
+        std::function<void(int)> remove;
+    };
     struct Case {
         const char *name;
         // Changes the list and the shadow alike; answers whether the list
         // has scattered runs now.
-        std::function<bool(TLinesAbscEntity &, std::vector<Shadow> &, TPolyLineElement *&old)> disturb;
+        std::function<bool(TLinesAbscEntity &, std::vector<Shadow> &, TPolyLineElement *&old, const Edits &)>
+            disturb;
     };
     const std::vector<Case> cases{
-        {"nothing else", [](TLinesAbscEntity &, std::vector<Shadow> &, TPolyLineElement *&) { return false; }},
+        {"nothing else", [](TLinesAbscEntity &, std::vector<Shadow> &, TPolyLineElement *&, const Edits &) { return false; }},
         {"a segment taken out without its vertex",
-         [](TLinesAbscEntity &list, std::vector<Shadow> &shadow, TPolyLineElement *&) {
+         [](TLinesAbscEntity &list, std::vector<Shadow> &shadow, TPolyLineElement *&, const Edits &) {
              std::unique_ptr<TElement> out(list.GetAbsc(700));
              list.RemoveElementIndex(700);
              shadow.erase(shadow.begin() + 700);
              return false;
          }},
         {"the old line freed and the lines read anew",
-         [](TLinesAbscEntity &list, std::vector<Shadow> &shadow, TPolyLineElement *&old) {
+         [](TLinesAbscEntity &list, std::vector<Shadow> &shadow, TPolyLineElement *&old, const Edits &) {
              for (Shadow &s : shadow)
                  if (s.line == old)
                      s.line = nullptr;
@@ -76,7 +83,7 @@ TEST_F(SegmentUpkeep, IndexesAndPositionsFollowEveryEditOfLongRuns)
              return false;
          }},
         {"a segment of the new line inserted in the middle of the old run",
-         [](TLinesAbscEntity &list, std::vector<Shadow> &shadow, TPolyLineElement *&) {
+         [](TLinesAbscEntity &list, std::vector<Shadow> &shadow, TPolyLineElement *&, const Edits &) {
              const int at = list.FirstRunLength() + 300;
              auto *extra = new TTopLinAbscissa(const_cast<TPolyLineElement *>(shadow[0].line), 5);
              list.InsertElement(at, extra);
@@ -84,10 +91,26 @@ TEST_F(SegmentUpkeep, IndexesAndPositionsFollowEveryEditOfLongRuns)
              return true;
          }},
         {"a segment of the new line moved onto the old line",
-         [](TLinesAbscEntity &list, std::vector<Shadow> &shadow, TPolyLineElement *&old) {
+         [](TLinesAbscEntity &list, std::vector<Shadow> &shadow, TPolyLineElement *&old, const Edits &) {
              list.GetAbsc(10)->SetLine(old);
              shadow[10].line = old;
              return false; // the list does not know: the runs stay one each
+         }},
+        {"two stretches of the new line joined when the segment between them goes",
+         [](TLinesAbscEntity &list, std::vector<Shadow> &shadow, TPolyLineElement *&old, const Edits &edits) {
+             // A line of its own between them, so that its vertex may go.
+             TTopLinAbscissa *a = list.GetAbsc(10);
+             auto *between = lineOf({{a->X1(), a->Y1()}, {a->X2(), a->Y2()}, {a->X2() + 1, a->Y2()}});
+             a->SetLine(between);
+             a->SetIndex(0);
+             shadow[10] = Shadow{between, 0};
+             edits.divide(3); // the stretch before it is kept in blocks
+             edits.remove(11);
+             edits.divide(2); // moves the Index of both stretches
+             delete between;
+             list.RefreshLines();
+             (void)old;
+             return false;
          }},
     };
     for (const Case &c : cases) {
@@ -132,7 +155,7 @@ TEST_F(SegmentUpkeep, IndexesAndPositionsFollowEveryEditOfLongRuns)
         };
         for (int step = 0; step < 400; ++step) {
             if (step == 200)
-                scattered = c.disturb(*list, shadow, old) || scattered;
+                scattered = c.disturb(*list, shadow, old, Edits{divide, remove}) || scattered;
             const int position = int(random() % unsigned(list->GetCount() - 1));
             if (step >= 100 && step < 110) {
                 // A burst: 60 divisions of one segment's first half.
