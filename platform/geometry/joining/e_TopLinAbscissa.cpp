@@ -211,20 +211,25 @@ bool TTopLinAbscissa::IsIdenticalTo(const TTopLinAbscissa &other) const
 
 bool TTopLinAbscissa::JoinToPoint(bool begin, double d, double x, double y)
 {
-    if (!Vertex(begin) || !IsNearPoint(VX(begin), VY(begin), x, y, d))
+    T2DCoordinate *v = Vertex(begin);
+    if (!v || !IsNearPoint(v->x(), v->y(), x, y, d))
         return false;
-    moveVertex(begin, x, y);
+    v->setXY(x, y);
     return true;
 }
 
 bool TTopLinAbscissa::IsJoinedPoint(bool begin, const TTopLinAbscissa &other, double &x, double &y,
                                     double &distance, double d, bool otherBegin) const
 {
-    if (IsFixed(begin) || !Vertex(begin) || !other.Vertex(otherBegin))
+    if (IsFixed(begin))
         return false;
-    x = other.VX(otherBegin);
-    y = other.VY(otherBegin);
-    const double px = VX(begin), py = VY(begin);
+    const T2DCoordinate *v = Vertex(begin);
+    const T2DCoordinate *o = v ? other.Vertex(otherBegin) : nullptr;
+    if (!o)
+        return false;
+    x = o->x();
+    y = o->y();
+    const double px = v->x(), py = v->y();
     if (!IsNearPoint(px, py, x, y, d))
         return false;
     distance = GetPointDistance(px, py, x, y);
@@ -257,14 +262,15 @@ bool TTopLinAbscissa::IsJoinToAbsc(bool begin, const TTopLinAbscissa &other, dou
                                    double d) const
 {
     bool useBegin = true;
-    if (!chosenVertex(begin, useBegin) || !Vertex(useBegin) || !other.Vertex(true) || !other.Vertex(false))
+    const T2DCoordinate *v = chosenVertex(begin, useBegin) ? Vertex(useBegin) : nullptr;
+    if (!v || !other.Vertex(true) || !other.Vertex(false))
         return false;
     double ox1, oy1, ox2, oy2, x1, y1, x2, y2;
     other.Ends(ox1, oy1, ox2, oy2);
     Ends(x1, y1, x2, y2);
     if (!SegmentBoxesOverlap(x1, y1, x2, y2, ox1, oy1, ox2, oy2, d))
         return false;
-    const double px = VX(useBegin), py = VY(useBegin);
+    const double px = v->x(), py = v->y();
     if (IsSamePoint(px, py, ox1, oy1) || IsSamePoint(px, py, ox2, oy2))
         return false;
     const SegmentProjection foot = ProjectPointOnSegment(ox1, oy1, ox2, oy2, px, py);
@@ -291,7 +297,8 @@ void TTopLinAbscissa::RelationToPoint(const TTopLinAbscissa &other, bool begin, 
 {
     danger = false;
     nearPoint = false;
-    if (!Vertex(true) || !Vertex(false) || !other.Vertex(begin))
+    const T2DCoordinate *o = Vertex(true) && Vertex(false) ? other.Vertex(begin) : nullptr;
+    if (!o)
         return;
     bool id11, id21, id12, id22;
     IdentTest(other, id11, id21, id12, id22);
@@ -299,8 +306,8 @@ void TTopLinAbscissa::RelationToPoint(const TTopLinAbscissa &other, bool begin, 
         return;
     double ax, ay, bx, by;
     Ends(ax, ay, bx, by);
-    x = other.VX(begin);
-    y = other.VY(begin);
+    x = o->x();
+    y = o->y();
     if (IsSamePoint(x, y, ax, ay) || IsSamePoint(x, y, bx, by))
         return;
     // The neighbour that follows this segment in its own line touches it
