@@ -145,8 +145,12 @@ AbscGrid::CellRange AbscGrid::cellsOf(const TDoubleRect &box) const
 
 size_t AbscGrid::slotOf(qint64 cellKey) const
 {
+    // Cells of one 4 x 4 tile take neighbouring slots: a scan's cells and
+    // those of the next scan along a line are read from a few cache lines.
     const size_t mask = m_keys.size() - 1;
-    size_t slot = size_t((quint64(cellKey) * 0x9E3779B97F4A7C15ull) >> (64 - m_bits));
+    const quint64 tile = quint64(cellKey) & ~((quint64(3) << 32) | quint64(3));
+    const size_t inTile = size_t(((quint64(cellKey) >> 32) & 3) << 2 | (quint64(cellKey) & 3));
+    size_t slot = ((size_t((tile * 0x9E3779B97F4A7C15ull) >> (64 - m_bits)) & ~size_t(15)) | inTile) & mask;
     while (m_keys[slot] != cellKey && m_keys[slot] != kNoCell)
         slot = (slot + 1) & mask;
     return slot;
