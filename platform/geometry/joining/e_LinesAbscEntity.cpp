@@ -432,10 +432,13 @@ void TLinesAbscEntity::RefreshLinesAfterFree(int first, int last, quint64 releas
     }
     m_firstRun = -1;
     m_linesReadAt = now;
+    const TTopLinAbscissa *previous = nullptr;
     for (int i = std::max(first, 0); i <= last && i < GetCount(); ++i) {
         TTopLinAbscissa *a = GetAbsc(i);
         const TPolyLineElement *was = a->CachedLine();
-        a->RefreshLine();
+        // The pieces' segments stand together: one look-up per piece.
+        a->RefreshLineAfter(previous);
+        previous = a;
         if (a->CachedLine() != was)
             m_blocks.Dissolve();
     }
