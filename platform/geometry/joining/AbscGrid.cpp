@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace pluvo {
 
@@ -15,10 +16,12 @@ thread_local quint64 t_handedOut = 0;
 // A segment over more cells than this is met by every Collect instead.
 constexpr qint64 kMaxCells = 64;
 constexpr double kCellLimit = 1e9;
+// No cell has this key: cell numbers stay within kCellLimit.
+constexpr qint64 kNoCell = std::numeric_limits<qint64>::min();
 
 TDoubleRect boxOf(const TTopLinAbscissa &a)
 {
-    return {a.Xmin(), a.Ymin(), a.Xmax(), a.Ymax()};
+    return a.Box();
 }
 
 bool touches(const TDoubleRect &a, const TDoubleRect &r)
@@ -62,11 +65,16 @@ AbscGrid::AbscGrid(const TLinesAbscEntity &list)
     std::vector<double> sizes;
     sizes.reserve(size_t(count));
     TDoubleRect all{1e300, 1e300, -1e300, -1e300};
+    m_entries.reserve(size_t(count));
     for (int i = 0; i < count; ++i) {
-        const TDoubleRect b = boxOf(*list.GetAbsc(i));
+        const TTopLinAbscissa *absc = list.GetAbsc(i);
+        const TDoubleRect b = boxOf(*absc);
         sizes.push_back(std::max(b.MaxX - b.MinX, b.MaxY - b.MinY));
         all = {std::min(all.MinX, b.MinX), std::min(all.MinY, b.MinY), std::max(all.MaxX, b.MaxX),
                std::max(all.MaxY, b.MaxY)};
+        absc->SetGridEntry(int(m_entries.size()));
+        absc->SetGridSerial(++m_serial);
+        m_entries.push_back({absc, b, 0});
     }
     if (count > 0) {
         std::nth_element(sizes.begin(), sizes.begin() + count / 2, sizes.end());
@@ -80,9 +88,49 @@ AbscGrid::AbscGrid(const TLinesAbscEntity &list)
         m_originX = std::isfinite(all.MinX) ? all.MinX : 0.0;
         m_originY = std::isfinite(all.MinY) ? all.MinY : 0.0;
     }
-    m_entries.reserve(size_t(count));
-    for (int i = 0; i < count; ++i)
-        Add(list.GetAbsc(i));
+
+    // The table of cells, twice as large as the cells could be many; then
+    // each cell's count, its stretch of m_filed, and the entries in it.
+    std::vector<CellRange> ranges;
+    ranges.reserve(m_entries.size());
+    size_t listings = 0;
+    for (const Entry &entry : m_entries) {
+        ranges.push_back(cellsOf(entry.box));
+        if (ranges.back().Count() <= kMaxCells)
+            listings += size_t(ranges.back().Count());
+    }
+    m_bits = 4;
+    while ((size_t(1) << m_bits) < 2 * listings)
+        ++m_bits;
+    m_keys.assign(size_t(1) << m_bits, kNoCell);
+    m_first.assign(m_keys.size(), 0);
+    m_count.assign(m_keys.size(), 0);
+    const auto eachCell = [&](const auto &visit) {
+        for (size_t id = 0; id < ranges.size(); ++id) {
+            const CellRange &c = ranges[id];
+            if (c.Count() > kMaxCells)
+                continue;
+            for (qint64 x = c.x0; x <= c.x1; ++x)
+                for (qint64 y = c.y0; y <= c.y1; ++y)
+                    visit(id, key(x, y));
+        }
+    };
+    eachCell([&](size_t, qint64 k) {
+        const size_t slot = slotOf(k);
+        m_keys[slot] = k;
+        ++m_count[slot];
+    });
+    quint32 next = 0;
+    for (size_t slot = 0; slot < m_keys.size(); ++slot) {
+        m_first[slot] = next;
+        next += m_count[slot];
+    }
+    m_filed.resize(next);
+    std::vector<quint32> fill(m_first);
+    eachCell([&](size_t id, qint64 k) { m_filed[fill[slotOf(k)]++] = quint32(id); });
+    for (size_t id = 0; id < ranges.size(); ++id)
+        if (ranges[id].Count() > kMaxCells)
+            m_big.push_back(quint32(id));
 }
 
 AbscGrid::CellRange AbscGrid::cellsOf(const TDoubleRect &box) const
@@ -95,89 +143,101 @@ AbscGrid::CellRange AbscGrid::cellsOf(const TDoubleRect &box) const
             cell(box.MaxY, m_originY)};
 }
 
-void AbscGrid::file(Entry &entry)
+size_t AbscGrid::slotOf(qint64 cellKey) const
 {
-    const CellRange c = cellsOf(entry.box);
-    entry.big = (c.x1 - c.x0 + 1) * (c.y1 - c.y0 + 1) > kMaxCells;
-    if (entry.big) {
-        m_big.push_back(&entry);
-        return;
-    }
-    for (qint64 x = c.x0; x <= c.x1; ++x)
-        for (qint64 y = c.y0; y <= c.y1; ++y)
-            m_cells[key(x, y)].push_back(&entry);
+    // Cells of one 4 x 4 tile take neighbouring slots: a scan's cells and
+    // those of the next scan along a line are read from a few cache lines.
+    const size_t mask = m_keys.size() - 1;
+    const quint64 tile = quint64(cellKey) & ~((quint64(3) << 32) | quint64(3));
+    const size_t inTile = size_t(((quint64(cellKey) >> 32) & 3) << 2 | (quint64(cellKey) & 3));
+    size_t slot = ((size_t((tile * 0x9E3779B97F4A7C15ull) >> (64 - m_bits)) & ~size_t(15)) | inTile) & mask;
+    while (m_keys[slot] != cellKey && m_keys[slot] != kNoCell)
+        slot = (slot + 1) & mask;
+    return slot;
 }
 
-void AbscGrid::unfile(const Entry &entry)
+int AbscGrid::entryOf(const TTopLinAbscissa *absc) const
 {
-    if (entry.big) {
-        std::erase(m_big, &entry);
+    const int id = absc->GridEntry();
+    return id >= 0 && size_t(id) < m_entries.size() && m_entries[size_t(id)].absc == absc ? id : -1;
+}
+
+void AbscGrid::fileLater(quint32 id)
+{
+    const CellRange c = cellsOf(m_entries[id].box);
+    if (c.Count() > kMaxCells) {
+        m_big.push_back(id);
         return;
     }
-    const CellRange c = cellsOf(entry.box);
     for (qint64 x = c.x0; x <= c.x1; ++x)
         for (qint64 y = c.y0; y <= c.y1; ++y)
-            if (auto it = m_cells.find(key(x, y)); it != m_cells.end())
-                std::erase(it->second, &entry);
+            m_later[key(x, y)].push_back(id);
 }
 
 void AbscGrid::Add(const TTopLinAbscissa *absc)
 {
     if (!absc)
         return;
-    auto [it, made] = m_entries.try_emplace(absc);
-    Entry &entry = it->second;
-    if (!made)
-        unfile(entry);
-    entry.absc = absc;
-    entry.box = boxOf(*absc);
-    entry.serial = ++m_serial;
-    file(entry);
+    int id = entryOf(absc);
+    if (id < 0) {
+        id = int(m_entries.size());
+        m_entries.push_back({absc, {}, 0});
+        absc->SetGridEntry(id);
+    }
+    m_entries[size_t(id)].box = boxOf(*absc);
+    // Kept in the segment: every step of a scan asks for it.
+    absc->SetGridSerial(++m_serial);
+    fileLater(quint32(id));
 }
 
 void AbscGrid::Update(const TTopLinAbscissa *absc)
 {
-    auto it = absc ? m_entries.find(absc) : m_entries.end();
-    if (it == m_entries.end()) {
+    const int id = absc ? entryOf(absc) : -1;
+    if (id < 0) {
         Add(absc);
         return;
     }
-    unfile(it->second);
-    it->second.box = boxOf(*absc);
-    file(it->second);
+    m_entries[size_t(id)].box = boxOf(*absc);
+    fileLater(quint32(id));
 }
 
 quint64 AbscGrid::SerialOf(const TTopLinAbscissa *absc) const
 {
-    const auto it = m_entries.find(absc);
-    return it == m_entries.end() ? m_serial + 1 : it->second.serial;
+    return absc->GridSerial();
 }
 
 void AbscGrid::Collect(const TDoubleRect &r, std::vector<const TTopLinAbscissa *> &out)
 {
     ++m_stamp;
-    const auto meet = [&](Entry *entry) {
-        if (entry->stamp == m_stamp)
+    const auto meet = [&](quint32 id) {
+        Entry &entry = m_entries[id];
+        if (entry.stamp == m_stamp)
             return;
-        entry->stamp = m_stamp;
-        if (touches(entry->box, r))
-            out.push_back(entry->absc);
+        entry.stamp = m_stamp;
+        if (touches(entry.box, r))
+            out.push_back(entry.absc);
     };
     const CellRange c = cellsOf(r);
     const double cells = double(c.x1 - c.x0 + 1) * double(c.y1 - c.y0 + 1);
     if (cells > double(m_entries.size())) {
-        for (const auto &[absc, entry] : m_entries)
+        for (Entry &entry : m_entries)
             if (touches(entry.box, r))
-                out.push_back(absc);
+                out.push_back(entry.absc);
         return;
     }
     for (qint64 x = c.x0; x <= c.x1; ++x)
-        for (qint64 y = c.y0; y <= c.y1; ++y)
-            if (const auto it = m_cells.find(key(x, y)); it != m_cells.end())
-                for (Entry *entry : it->second)
-                    meet(entry);
-    for (Entry *entry : m_big)
-        meet(entry);
+        for (qint64 y = c.y0; y <= c.y1; ++y) {
+            const qint64 k = key(x, y);
+            if (const size_t slot = slotOf(k); m_keys[slot] == k)
+                for (quint32 i = m_first[slot], end = i + m_count[slot]; i < end; ++i)
+                    meet(m_filed[i]);
+            if (!m_later.empty())
+                if (const auto it = m_later.find(k); it != m_later.end())
+                    for (const quint32 id : it->second)
+                        meet(id);
+        }
+    for (const quint32 id : m_big)
+        meet(id);
 }
 
 // ------------------------------------------------------------- CandidateScan
@@ -185,6 +245,35 @@ void AbscGrid::Collect(const TDoubleRect &r, std::vector<const TTopLinAbscissa *
 quint64 CandidateScan::HandedOut()
 {
     return t_handedOut;
+}
+
+namespace {
+
+// Spare buffers of the scans of this thread.
+template <typename Buffers> std::vector<std::unique_ptr<Buffers>> &spareBuffers()
+{
+    thread_local std::vector<std::unique_ptr<Buffers>> spares;
+    return spares;
+}
+
+} // namespace
+
+CandidateScan::CandidateScan(TLinesAbscEntity &list) : m_list(list)
+{
+    auto &spares = spareBuffers<Buffers>();
+    if (spares.empty()) {
+        m_buffers = std::make_unique<Buffers>();
+    } else {
+        m_buffers = std::move(spares.back());
+        spares.pop_back();
+    }
+}
+
+CandidateScan::~CandidateScan()
+{
+    m_buffers->found.clear();
+    m_buffers->candidates.clear();
+    spareBuffers<Buffers>().push_back(std::move(m_buffers));
 }
 
 int CandidateScan::Start(int from, const TDoubleRect &rect, double tolerance)
@@ -202,20 +291,22 @@ int CandidateScan::collect(int from, const TDoubleRect &rect, double tolerance)
 {
     m_rect = widened(rect, tolerance);
     m_startSerial = m_grid->Serial();
-    m_found.clear();
-    m_grid->Collect(m_rect, m_found);
+    std::vector<const TTopLinAbscissa *> &found = m_buffers->found;
+    std::vector<std::pair<int, const TTopLinAbscissa *>> &candidates = m_buffers->candidates;
+    found.clear();
+    m_grid->Collect(m_rect, found);
     // Where most of the rest of the list is near (a tangle of long
     // segments), the rest is walked: ordering it would cost more.
-    if (m_found.size() > size_t(std::max(m_list.GetCount() - from, 0)) / 2 + 16) {
+    if (found.size() > size_t(std::max(m_list.GetCount() - from, 0)) / 2 + 16) {
         m_grid = nullptr;
         ++t_handedOut;
         return from;
     }
-    m_candidates.clear();
-    for (const TTopLinAbscissa *absc : m_found)
+    candidates.clear();
+    for (const TTopLinAbscissa *absc : found)
         if (const int position = m_list.PositionOf(absc); position >= from)
-            m_candidates.emplace_back(position, absc);
-    std::sort(m_candidates.begin(), m_candidates.end(),
+            candidates.emplace_back(position, absc);
+    std::sort(candidates.begin(), candidates.end(),
               [](const auto &a, const auto &b) { return a.first < b.first; });
     m_next = 0;
     return candidateAfter(from - 1);
@@ -223,8 +314,9 @@ int CandidateScan::collect(int from, const TDoubleRect &rect, double tolerance)
 
 int CandidateScan::candidateAfter(int position)
 {
-    for (; m_next < m_candidates.size(); ++m_next) {
-        const int at = m_list.PositionOf(m_candidates[m_next].second);
+    const std::vector<std::pair<int, const TTopLinAbscissa *>> &candidates = m_buffers->candidates;
+    for (; m_next < candidates.size(); ++m_next) {
+        const int at = m_list.PositionOf(candidates[m_next].second);
         if (at > position) {
             ++t_handedOut;
             return at;

@@ -22,6 +22,7 @@
 
 #include <QtGlobal>
 
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -44,6 +45,8 @@ public:
     // The number of segments filed so far: a segment filed after a scan
     // began has a higher serial than the scan's start.
     quint64 Serial() const { return m_serial; }
+    // The serial of a segment of the list (a segment the grid has not
+    // filed answers an old serial of its own).
     quint64 SerialOf(const TTopLinAbscissa *absc) const;
 
     // Lists below this many segments are walked as before: filing them
@@ -56,28 +59,41 @@ private:
     struct Entry {
         const TTopLinAbscissa *absc = nullptr;
         TDoubleRect box;
-        quint64 serial = 0;
         quint64 stamp = 0; // the Collect that last met it
-        bool big = false;
     };
     struct CellRange {
         qint64 x0, y0, x1, y1;
+        qint64 Count() const { return (x1 - x0 + 1) * (y1 - y0 + 1); }
     };
     CellRange cellsOf(const TDoubleRect &box) const;
     static qint64 key(qint64 cx, qint64 cy) { return (cx << 32) ^ (cy & 0xffffffff); }
-    void file(Entry &entry);
-    void unfile(const Entry &entry);
+    // The entry of the segment; -1 when the grid has not filed it.
+    int entryOf(const TTopLinAbscissa *absc) const;
+    // The slot of the cell in the table of cells filled when the grid was
+    // made (an empty slot when the cell was not).
+    size_t slotOf(qint64 cellKey) const;
+    // Files the entry by its present box in the cells filled later. A cell
+    // that held the entry's former box keeps it: Collect tests the present
+    // box.
+    void fileLater(quint32 id);
 
     double m_originX = 0.0;
     double m_originY = 0.0;
     double m_cell = 1.0;
     quint64 m_serial = 0;
     quint64 m_stamp = 0;
-    // The entries stay where they are made (the cells point at them).
-    std::unordered_map<const TTopLinAbscissa *, Entry> m_entries;
-    std::unordered_map<qint64, std::vector<Entry *>> m_cells;
+    std::vector<Entry> m_entries;
+    // The cells filled when the grid was made: an open-addressed table of
+    // cell keys, each with its stretch of m_filed.
+    std::vector<qint64> m_keys;
+    std::vector<quint32> m_first;
+    std::vector<quint32> m_count;
+    int m_bits = 0;
+    std::vector<quint32> m_filed;
+    // Cells filled since.
+    std::unordered_map<qint64, std::vector<quint32>> m_later;
     // Segments over too many cells: met by every Collect.
-    std::vector<Entry *> m_big;
+    std::vector<quint32> m_big;
 };
 
 // One scan of a joiner over the positions from..end of the list, for a
@@ -91,7 +107,10 @@ private:
 // is handed out.
 class CandidateScan {
 public:
-    explicit CandidateScan(TLinesAbscEntity &list) : m_list(list) {}
+    explicit CandidateScan(TLinesAbscEntity &list);
+    ~CandidateScan();
+    CandidateScan(const CandidateScan &) = delete;
+    CandidateScan &operator=(const CandidateScan &) = delete;
     int Start(int from, const TDoubleRect &rect, double tolerance);
     int Next(int position, const TDoubleRect &rect, double tolerance);
 
@@ -111,9 +130,15 @@ private:
     quint64 m_generation = 0;
     TDoubleRect m_rect{};
     quint64 m_startSerial = 0;
-    std::vector<const TTopLinAbscissa *> m_found;
-    // The candidates with their positions when collected, in list order.
-    std::vector<std::pair<int, const TTopLinAbscissa *>> m_candidates;
+    // Buffers taken from the thread's spares for the life of the scan: a
+    // joiner starts a scan for every segment.
+    struct Buffers {
+        std::vector<const TTopLinAbscissa *> found;
+        // The candidates with their positions when collected, in list
+        // order.
+        std::vector<std::pair<int, const TTopLinAbscissa *>> candidates;
+    };
+    std::unique_ptr<Buffers> m_buffers;
     size_t m_next = 0;
 };
 

@@ -14,38 +14,104 @@ TLinesAbscEntity::TLinesAbscEntity() : m_linesReadAt(ElementHandles::releaseCoun
 
 TLinesAbscEntity::~TLinesAbscEntity() = default;
 
-void TLinesAbscEntity::changedFrom(int position, bool removal)
+namespace {
+
+// The changes held for PositionOf before all positions are counted anew:
+// a look-up goes over at most this many.
+constexpr size_t kHeldChanges = 64;
+
+thread_local quint64 t_positionsCounted = 0;
+
+} // namespace
+
+quint64 TLinesAbscEntity::PositionsCounted()
+{
+    return t_positionsCounted;
+}
+
+void TLinesAbscEntity::changed(bool removal)
 {
     m_firstRun = -1;
-    m_positionsKnown = std::min(m_positionsKnown, std::max(position, 0));
     if (removal && m_grid) {
         m_grid.reset();
         ++m_gridGeneration;
     }
 }
 
+void TLinesAbscEntity::noteEntered(int position, TElement *element)
+{
+    if (!m_positionsLost && position < GetCount() - 1)
+        m_changes.push_back({position, 1});
+    if (m_changes.size() > kHeldChanges)
+        m_positionsLost = true;
+    if (auto *absc = ElementAs<TTopLinAbscissa>(element))
+        absc->SetListPosition(position, m_changesBefore + m_changes.size());
+}
+
+void TLinesAbscEntity::noteLeft(int position)
+{
+    if (!m_positionsLost)
+        m_changes.push_back({position, -1});
+    if (m_changes.size() > kHeldChanges)
+        m_positionsLost = true;
+}
+
+void TLinesAbscEntity::countPositions() const
+{
+    const std::vector<TElement *> &c = Children();
+    m_changesBefore += m_changes.size() + 1;
+    m_changes.clear();
+    m_positionsLost = false;
+    for (size_t i = 0; i < c.size(); ++i)
+        static_cast<TTopLinAbscissa *>(c[i])->SetListPosition(int(i), m_changesBefore);
+    t_positionsCounted += c.size();
+}
+
+void TLinesAbscEntity::dropBlocks()
+{
+    if (!m_blocksFollow && !m_blocks.IsEmpty())
+        m_blocks.Dissolve();
+}
+
 void TLinesAbscEntity::AddElement(TElement *element)
 {
-    auto *absc = dynamic_cast<TTopLinAbscissa *>(element);
+    auto *absc = ElementAs<TTopLinAbscissa>(element);
     if (!absc)
         return;
+    if (m_blocks.Holds(absc->CachedLine()))
+        dropBlocks();
     noteRun(GetCount(), absc);
     m_lines.insert(absc->CachedLine());
-    changedFrom(GetCount(), false);
+    changed(false);
+    const int count = GetCount();
     TEntity::AddElement(element);
+    if (GetCount() != count + 1)
+        m_positionsLost = true;
+    else
+        noteEntered(count, absc);
+    if (m_scattered)
+        dropBlocks();
     if (m_grid)
         m_grid->Add(absc);
 }
 
 void TLinesAbscEntity::InsertElement(int index, TElement *element)
 {
-    auto *absc = dynamic_cast<TTopLinAbscissa *>(element);
+    auto *absc = ElementAs<TTopLinAbscissa>(element);
     if (!absc)
         return;
+    dropBlocks();
     noteRun(index, absc);
     m_lines.insert(absc->CachedLine());
-    changedFrom(index, false);
+    changed(false);
+    const int count = GetCount();
     TEntity::InsertElement(index, element);
+    if (GetCount() != count + 1 || index < 0 || index > count || Get(index) != element)
+        m_positionsLost = true;
+    else
+        noteEntered(index, absc);
+    if (m_scattered)
+        dropBlocks();
     if (m_grid)
         m_grid->Add(absc);
 }
@@ -57,37 +123,58 @@ void TLinesAbscEntity::Put(int index, TElement *item)
         return;
     m_lines.insert(absc->CachedLine());
     m_scattered = true;
-    changedFrom(index, true);
+    m_blocksFollow = false;
+    dropBlocks();
+    changed(true);
     TEntity::Put(index, item);
+    m_positionsLost = true;
 }
 
 void TLinesAbscEntity::RemoveElement(TElement *element)
 {
-    changedFrom(0, true);
+    dropBlocks();
+    changed(true);
+    m_positionsLost = true;
     TEntity::RemoveElement(element);
 }
 
 void TLinesAbscEntity::RemoveElementIndex(int index)
 {
-    changedFrom(index, true);
+    dropBlocks();
+    changed(true);
+    const int count = GetCount();
     TEntity::RemoveElementIndex(index);
+    if (GetCount() == count - 1)
+        noteLeft(index);
+    else
+        m_positionsLost = true;
 }
 
 void TLinesAbscEntity::FreeElement(TElement *element)
 {
-    changedFrom(0, true);
+    dropBlocks();
+    changed(true);
+    m_positionsLost = true;
     TEntity::FreeElement(element);
 }
 
 void TLinesAbscEntity::FreeElementIndex(int index)
 {
-    changedFrom(index, true);
+    dropBlocks();
+    changed(true);
+    const int count = GetCount();
     TEntity::FreeElementIndex(index);
+    if (GetCount() == count - 1)
+        noteLeft(index);
+    else
+        m_positionsLost = true;
 }
 
 void TLinesAbscEntity::FreeAll()
 {
-    changedFrom(0, true);
+    m_blocks.Dissolve();
+    changed(true);
+    m_positionsLost = true;
     TEntity::FreeAll();
 }
 
@@ -102,24 +189,34 @@ AbscGrid *TLinesAbscEntity::Grid()
 
 int TLinesAbscEntity::PositionOf(const TTopLinAbscissa *absc) const
 {
+    if (!absc)
+        return -1;
     const std::vector<TElement *> &c = Children();
     const int count = int(c.size());
-    const auto at = [&]() {
-        const int p = absc ? absc->ListPosition() : -1;
-        return p >= 0 && p < count && c[size_t(p)] == absc ? p : -1;
-    };
-    if (const int p = at(); p >= 0)
-        return p;
-    // Counted on only as far as the segment: scans ask near where the
-    // list last changed.
-    for (int i = m_positionsKnown; i < count; ++i) {
-        auto *a = static_cast<TTopLinAbscissa *>(c[size_t(i)]);
-        a->SetListPosition(i);
-        m_positionsKnown = i + 1;
-        if (a == absc)
-            return i;
+    const quint64 now = m_changesBefore + m_changes.size();
+    const auto known = [&](int p) { return p >= 0 && p < count && c[size_t(p)] == absc; };
+    if (!m_positionsLost) {
+        const quint64 stamp = absc->ListStamp();
+        if (stamp >= m_changesBefore && stamp <= now) {
+            int p = absc->ListPosition();
+            const size_t first = size_t(stamp - m_changesBefore);
+            t_positionsCounted += m_changes.size() - first;
+            for (size_t i = first; i < m_changes.size(); ++i) {
+                const Change &change = m_changes[i];
+                if (change.by > 0 ? p >= change.position : p > change.position)
+                    p += change.by;
+            }
+            if (known(p)) {
+                static_cast<TTopLinAbscissa *>(c[size_t(p)])->SetListPosition(p, now);
+                return p;
+            }
+        }
+        // Every segment of the list is up to date when no change is held.
+        if (m_changes.empty())
+            return -1;
     }
-    return -1;
+    countPositions();
+    return known(absc->ListPosition()) ? absc->ListPosition() : -1;
 }
 
 void TLinesAbscEntity::VertexMoved(int position)
@@ -173,16 +270,52 @@ bool TLinesAbscEntity::IsChanged() const
     return false;
 }
 
+bool TLinesAbscEntity::inBlocks(int position)
+{
+    const TTopLinAbscissa *a = GetAbsc(position);
+    const TPolyLineElement *line = a ? a->CachedLine() : nullptr;
+    if (!line || m_scattered)
+        return false;
+    // A segment outside the blocks of its line's run stands beyond a
+    // stretch of the run that another line's segment ends.
+    if (m_blocks.Holds(line))
+        return a->InIndexBlock();
+    // Without a second run of any line the run is one stretch of the
+    // list: it is long when it goes on far enough past the position.
+    if (GetLine(position + SegmentIndexBlocks::kLongRun) != line)
+        return false;
+    int first = position;
+    while (GetLine(first - 1) == line)
+        --first;
+    std::vector<TTopLinAbscissa *> run;
+    for (int i = first; GetLine(i) == line; ++i)
+        run.push_back(GetAbsc(i));
+    m_blocks.Build(line, run);
+    return true;
+}
+
 void TLinesAbscEntity::shiftFollowing(int position, int by)
 {
+    if (inBlocks(position))
+        m_blocks.ShiftAfter(GetAbsc(position), by);
+    else
+        shiftEach(position, by);
+}
+
+void TLinesAbscEntity::shiftEach(int position, int by)
+{
     const TPolyLineElement *line = GetLine(position);
+    quint64 touched = 0;
     for (int i = position + 1; i < GetCount(); ++i) {
         TTopLinAbscissa *a = GetAbsc(i);
-        if (a->CachedLine() == line)
+        if (a->CachedLine() == line) {
             a->SetIndex(a->Index() + by);
-        else if (!m_scattered && line)
+            ++touched;
+        } else if (!m_scattered && line) {
             break; // the line's run ended, and no line has a second run
+        }
     }
+    SegmentIndexBlocks::Touch(touched);
 }
 
 void TLinesAbscEntity::noteRun(int index, const TTopLinAbscissa *absc)
@@ -203,12 +336,32 @@ void TLinesAbscEntity::InsertAbsc(int position, TTopLinAbscissa *absc)
 {
     if (!absc)
         return;
+    const TPolyLineElement *line = absc->CachedLine();
+    const bool held = m_blocks.Holds(line);
+    m_blocksFollow = true;
     if (position >= GetCount()) {
         AddElement(absc);
         position = GetCount() - 1;
     } else {
         InsertElement(std::max(position, 0), absc);
         position = std::max(position, 0);
+    }
+    m_blocksFollow = false;
+    if (m_scattered)
+        m_blocks.Dissolve();
+    TTopLinAbscissa *before = GetAbsc(position - 1);
+    TTopLinAbscissa *after = GetAbsc(position + 1);
+    const auto inRun = [line](const TTopLinAbscissa *a) {
+        return a && a->InIndexBlock() && a->CachedLine() == line;
+    };
+    if (held && m_blocks.Holds(line) && GetAbsc(position) == absc) {
+        before = inRun(before) ? before : nullptr;
+        after = inRun(after) ? after : nullptr;
+        if (before || after)
+            m_blocks.Insert(absc, before, after);
+    } else if (before && after && before->InIndexBlock() && after->InIndexBlock() &&
+               before->CachedLine() == after->CachedLine()) {
+        m_blocks.Dissolve(); // another line's segment parts a run
     }
     shiftFollowing(position, 1);
 }
@@ -220,7 +373,19 @@ void TLinesAbscEntity::DeleteAbsc(int position)
         return;
     absc->RemoveFromLine();
     shiftFollowing(position, -1);
+    if (absc->InIndexBlock())
+        m_blocks.Remove(absc);
+    const TPolyLineElement *line = absc->CachedLine();
+    m_blocksFollow = true;
     FreeElementIndex(position);
+    m_blocksFollow = false;
+    // Two stretches of one line that met only now: the blocks hold at most
+    // one of them.
+    const TTopLinAbscissa *before = GetAbsc(position - 1);
+    const TTopLinAbscissa *after = GetAbsc(position);
+    if (before && after && before->CachedLine() == after->CachedLine() && before->CachedLine() != line &&
+        (before->InIndexBlock() || after->InIndexBlock()))
+        m_blocks.Dissolve();
 }
 
 void TLinesAbscEntity::GiveEndProps(int position, bool &entityEnd, bool &logicaly, bool &physicaly) const
@@ -249,7 +414,11 @@ void TLinesAbscEntity::RefreshLines()
     const TTopLinAbscissa *previous = nullptr;
     for (int i = 0; i < GetCount(); ++i) {
         TTopLinAbscissa *a = GetAbsc(i);
+        const TPolyLineElement *was = a->CachedLine();
         a->RefreshLineAfter(previous);
+        // Runs in blocks are runs of the lines as they were read.
+        if (a->CachedLine() != was)
+            m_blocks.Dissolve();
         previous = a;
     }
 }
@@ -263,8 +432,16 @@ void TLinesAbscEntity::RefreshLinesAfterFree(int first, int last, quint64 releas
     }
     m_firstRun = -1;
     m_linesReadAt = now;
-    for (int i = std::max(first, 0); i <= last && i < GetCount(); ++i)
-        GetAbsc(i)->RefreshLine();
+    const TTopLinAbscissa *previous = nullptr;
+    for (int i = std::max(first, 0); i <= last && i < GetCount(); ++i) {
+        TTopLinAbscissa *a = GetAbsc(i);
+        const TPolyLineElement *was = a->CachedLine();
+        // The pieces' segments stand together: one look-up per piece.
+        a->RefreshLineAfter(previous);
+        previous = a;
+        if (a->CachedLine() != was)
+            m_blocks.Dissolve();
+    }
 }
 
 void TLinesAbscEntity::RefreshLinesIfFreed()

@@ -7,6 +7,7 @@
 // be inserted into one new segment, in the order of their feet along it.
 
 #include "platform/core/elements/e_Entity.h"
+#include "platform/geometry/joining/SegmentIndexBlocks.h"
 #include "platform/geometry/joining/e_TopLinAbscissa.h"
 
 #include <memory>
@@ -69,6 +70,10 @@ public:
     quint64 GridGeneration() const { return m_gridGeneration; }
     // The position of the segment in the list; -1 when it is not in it.
     int PositionOf(const TTopLinAbscissa *absc) const;
+    // The segments whose kept position was counted anew, and the changes
+    // gone over to bring kept positions up to date, so far on this thread
+    // (tests bound the work of long lines with it).
+    static quint64 PositionsCounted();
     // A vertex of the segment at the position moved: it and its
     // neighbours are filed anew in the grid.
     void VertexMoved(int position);
@@ -84,15 +89,44 @@ public:
 
 private:
     bool sameLine(int a, int b) const;
+    // Moves the Index of the segments after the position in its line's
+    // run: through the run's blocks when the run is long, else one by one.
     void shiftFollowing(int position, int by);
-    // The list changed from the position on: kept positions there are
-    // stale; a removal drops the grid.
-    void changedFrom(int position, bool removal);
+    void shiftEach(int position, int by);
+    // The run holding the position is long and kept in blocks (made now
+    // when it is long and none are kept yet).
+    bool inBlocks(int position);
+    // The list changed; a removal drops the grid.
+    void changed(bool removal);
+    // A segment entered at the position (moving the later ones one up),
+    // or the one at the position left (moving them one down): noted for
+    // PositionOf.
+    void noteEntered(int position, TElement *element);
+    void noteLeft(int position);
+    // Counts every position anew.
+    void countPositions() const;
+    // A change of the list that the blocks of runs cannot follow.
+    void dropBlocks();
 
     std::unique_ptr<AbscGrid> m_grid;
     quint64 m_gridGeneration = 0;
-    // Segments before this position know their position (PositionOf).
-    mutable int m_positionsKnown = 0;
+    // The changes of the list since the positions were last counted, in
+    // order: a segment's kept position, stamped with the count of changes
+    // when it was right, is brought up to date by the changes after its
+    // stamp. The list counts all positions anew when the changes grow
+    // many or cannot be told.
+    struct Change {
+        int position;
+        int by;
+    };
+    mutable std::vector<Change> m_changes;
+    // The count of changes before the first one held.
+    mutable quint64 m_changesBefore = 0;
+    mutable bool m_positionsLost = true;
+    // Long runs whose Index is kept in blocks.
+    SegmentIndexBlocks m_blocks;
+    // Inside InsertAbsc or DeleteAbsc: the list changes as the blocks know.
+    bool m_blocksFollow = false;
     // ElementHandles::releaseCount when the lines were last read.
     quint64 m_linesReadAt = 0;
 

@@ -39,8 +39,17 @@ TTopLinAbscissa::TTopLinAbscissa(TPolyLineElement *line, int index) : m_index(in
     SetLine(line);
 }
 
+TTopLinAbscissa::~TTopLinAbscissa()
+{
+    if (m_block)
+        m_block->MemberLeaves();
+}
+
 void TTopLinAbscissa::SetLine(TPolyLineElement *line)
 {
+    // A segment taking another line leaves its line's run.
+    if (m_block && line != m_lineCache)
+        m_block->MemberLeaves();
     m_line = line;
     m_lineCache = line;
 }
@@ -58,13 +67,52 @@ T2DCoordinate *TTopLinAbscissa::Vertex(bool begin) const
     const TPolyLineElement *line = m_lineCache;
     if (!line)
         return nullptr;
-    const int i = begin ? m_index : m_index + 1;
+    const int index = Index();
+    const int i = begin ? index : index + 1;
     if (const std::vector<TElement *> *vertices = line->DirectVertices()) {
         if (i < 0 || i >= int(vertices->size()))
             return nullptr;
         return static_cast<T2DCoordinate *>((*vertices)[size_t(i)]);
     }
     return line->GetCoord(i);
+}
+
+void TTopLinAbscissa::Ends(double &x1, double &y1, double &x2, double &y2) const
+{
+    x1 = y1 = x2 = y2 = 0.0;
+    const TPolyLineElement *line = m_lineCache;
+    if (!line)
+        return;
+    const int i = Index();
+    if (const std::vector<TElement *> *vertices = line->DirectVertices()) {
+        const int n = int(vertices->size());
+        if (i >= 0 && i < n) {
+            const auto *a = static_cast<const T2DCoordinate *>((*vertices)[size_t(i)]);
+            x1 = a->x();
+            y1 = a->y();
+        }
+        if (i + 1 >= 0 && i + 1 < n) {
+            const auto *b = static_cast<const T2DCoordinate *>((*vertices)[size_t(i + 1)]);
+            x2 = b->x();
+            y2 = b->y();
+        }
+        return;
+    }
+    if (const T2DCoordinate *a = line->GetCoord(i)) {
+        x1 = a->x();
+        y1 = a->y();
+    }
+    if (const T2DCoordinate *b = line->GetCoord(i + 1)) {
+        x2 = b->x();
+        y2 = b->y();
+    }
+}
+
+TDoubleRect TTopLinAbscissa::Box() const
+{
+    double x1, y1, x2, y2;
+    Ends(x1, y1, x2, y2);
+    return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
 }
 
 double TTopLinAbscissa::VX(bool begin) const
@@ -121,23 +169,23 @@ void TTopLinAbscissa::SetY2(double v)
 
 double TTopLinAbscissa::Length() const
 {
-    return GetPointDistance(X1(), Y1(), X2(), Y2());
+    double x1, y1, x2, y2;
+    Ends(x1, y1, x2, y2);
+    return GetPointDistance(x1, y1, x2, y2);
 }
 
 bool TTopLinAbscissa::IsLast() const
 {
     const TPolyLineElement *line = m_lineCache;
-    return line && m_index >= line->GetCoordsCount() - 2;
+    return line && Index() >= line->GetCoordsCount() - 2;
 }
 
 bool TTopLinAbscissa::IsOverRectangle(double tolerance, double xmin, double ymin, double xmax,
                                       double ymax) const
 {
     // Both vertices read once: this runs for every candidate of a scan.
-    const T2DCoordinate *a = Vertex(true);
-    const T2DCoordinate *b = Vertex(false);
-    const double x1 = a ? a->x() : 0.0, y1 = a ? a->y() : 0.0;
-    const double x2 = b ? b->x() : 0.0, y2 = b ? b->y() : 0.0;
+    double x1, y1, x2, y2;
+    Ends(x1, y1, x2, y2);
     return std::min(x1, x2) - tolerance <= xmax && std::max(x1, x2) + tolerance >= xmin &&
            std::min(y1, y2) - tolerance <= ymax && std::max(y1, y2) + tolerance >= ymin;
 }
@@ -145,8 +193,9 @@ bool TTopLinAbscissa::IsOverRectangle(double tolerance, double xmin, double ymin
 void TTopLinAbscissa::IdentTest(const TTopLinAbscissa &other, bool &id11, bool &id21, bool &id12,
                                 bool &id22) const
 {
-    const double ax1 = X1(), ay1 = Y1(), ax2 = X2(), ay2 = Y2();
-    const double bx1 = other.X1(), by1 = other.Y1(), bx2 = other.X2(), by2 = other.Y2();
+    double ax1, ay1, ax2, ay2, bx1, by1, bx2, by2;
+    Ends(ax1, ay1, ax2, ay2);
+    other.Ends(bx1, by1, bx2, by2);
     id11 = IsSamePoint(ax1, ay1, bx1, by1);
     id21 = IsSamePoint(ax2, ay2, bx1, by1);
     id12 = IsSamePoint(ax1, ay1, bx2, by2);
@@ -162,20 +211,25 @@ bool TTopLinAbscissa::IsIdenticalTo(const TTopLinAbscissa &other) const
 
 bool TTopLinAbscissa::JoinToPoint(bool begin, double d, double x, double y)
 {
-    if (!Vertex(begin) || !IsNearPoint(VX(begin), VY(begin), x, y, d))
+    T2DCoordinate *v = Vertex(begin);
+    if (!v || !IsNearPoint(v->x(), v->y(), x, y, d))
         return false;
-    moveVertex(begin, x, y);
+    v->setXY(x, y);
     return true;
 }
 
 bool TTopLinAbscissa::IsJoinedPoint(bool begin, const TTopLinAbscissa &other, double &x, double &y,
                                     double &distance, double d, bool otherBegin) const
 {
-    if (IsFixed(begin) || !Vertex(begin) || !other.Vertex(otherBegin))
+    if (IsFixed(begin))
         return false;
-    x = other.VX(otherBegin);
-    y = other.VY(otherBegin);
-    const double px = VX(begin), py = VY(begin);
+    const T2DCoordinate *v = Vertex(begin);
+    const T2DCoordinate *o = v ? other.Vertex(otherBegin) : nullptr;
+    if (!o)
+        return false;
+    x = o->x();
+    y = o->y();
+    const double px = v->x(), py = v->y();
     if (!IsNearPoint(px, py, x, y, d))
         return false;
     distance = GetPointDistance(px, py, x, y);
@@ -208,12 +262,15 @@ bool TTopLinAbscissa::IsJoinToAbsc(bool begin, const TTopLinAbscissa &other, dou
                                    double d) const
 {
     bool useBegin = true;
-    if (!chosenVertex(begin, useBegin) || !Vertex(useBegin) || !other.Vertex(true) || !other.Vertex(false))
+    const T2DCoordinate *v = chosenVertex(begin, useBegin) ? Vertex(useBegin) : nullptr;
+    if (!v || !other.Vertex(true) || !other.Vertex(false))
         return false;
-    const double ox1 = other.X1(), oy1 = other.Y1(), ox2 = other.X2(), oy2 = other.Y2();
-    if (!SegmentBoxesOverlap(X1(), Y1(), X2(), Y2(), ox1, oy1, ox2, oy2, d))
+    double ox1, oy1, ox2, oy2, x1, y1, x2, y2;
+    other.Ends(ox1, oy1, ox2, oy2);
+    Ends(x1, y1, x2, y2);
+    if (!SegmentBoxesOverlap(x1, y1, x2, y2, ox1, oy1, ox2, oy2, d))
         return false;
-    const double px = VX(useBegin), py = VY(useBegin);
+    const double px = v->x(), py = v->y();
     if (IsSamePoint(px, py, ox1, oy1) || IsSamePoint(px, py, ox2, oy2))
         return false;
     const SegmentProjection foot = ProjectPointOnSegment(ox1, oy1, ox2, oy2, px, py);
@@ -240,23 +297,26 @@ void TTopLinAbscissa::RelationToPoint(const TTopLinAbscissa &other, bool begin, 
 {
     danger = false;
     nearPoint = false;
-    if (!Vertex(true) || !Vertex(false) || !other.Vertex(begin))
+    const T2DCoordinate *o = Vertex(true) && Vertex(false) ? other.Vertex(begin) : nullptr;
+    if (!o)
         return;
     bool id11, id21, id12, id22;
     IdentTest(other, id11, id21, id12, id22);
     if ((id11 && id22) || (id12 && id21))
         return;
-    const double ax = X1(), ay = Y1(), bx = X2(), by = Y2();
-    x = other.VX(begin);
-    y = other.VY(begin);
+    double ax, ay, bx, by;
+    Ends(ax, ay, bx, by);
+    x = o->x();
+    y = o->y();
     if (IsSamePoint(x, y, ax, ay) || IsSamePoint(x, y, bx, by))
         return;
     // The neighbour that follows this segment in its own line touches it
     // by nature.
-    if ((id11 || id21 || id12 || id22) && other.m_lineCache == m_lineCache && other.m_index == m_index + 1)
+    const int index = Index();
+    if ((id11 || id21 || id12 || id22) && other.m_lineCache == m_lineCache && other.Index() == index + 1)
         return;
-    if (m_index > 0 && m_lineCache) {
-        if (const T2DCoordinate *before = m_lineCache->GetCoord(m_index - 1);
+    if (index > 0 && m_lineCache) {
+        if (const T2DCoordinate *before = m_lineCache->GetCoord(index - 1);
             before && IsSamePoint(x, y, before->x(), before->y()))
             return;
     }
@@ -275,8 +335,9 @@ TTopLinAbscissa *TTopLinAbscissa::CreateDividedWith(double x, double y)
     TPolyLineElement *line = m_lineCache;
     if (!line)
         return nullptr;
-    line->InsertXY(m_index + 1, x, y);
-    auto *half = new TTopLinAbscissa(line, m_index + 1);
+    const int index = Index();
+    line->InsertXY(index + 1, x, y);
+    auto *half = new TTopLinAbscissa(line, index + 1);
     half->m_isNew = true;
     return half;
 }
@@ -284,8 +345,9 @@ TTopLinAbscissa *TTopLinAbscissa::CreateDividedWith(double x, double y)
 void TTopLinAbscissa::RemoveFromLine()
 {
     TPolyLineElement *line = m_lineCache;
-    if (line && m_index >= 0 && m_index < line->GetCount())
-        line->FreeElementIndex(m_index);
+    const int index = Index();
+    if (line && index >= 0 && index < line->GetCount())
+        line->FreeElementIndex(index);
 }
 
 } // namespace pluvo

@@ -9,6 +9,8 @@
 
 #include "platform/core/elements/WeakRef.h"
 #include "platform/core/elements/e_Element.h"
+#include "platform/geometry/joining/SegmentIndexBlocks.h"
+#include "platform/geometry/plane/e_Coordinate.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
 
 #include <algorithm>
@@ -20,12 +22,16 @@ class TTopLinAbscissa : public TOwnerElement {
 public:
     TTopLinAbscissa() = default;
     TTopLinAbscissa(TPolyLineElement *line, int index);
+    ~TTopLinAbscissa() override;
 
     // Published values.
     TPolyLineElement *Line() const { return m_line.get(); }
     void SetLine(TPolyLineElement *line);
-    int Index() const { return m_index; }
-    void SetIndex(int v) { m_index = v; }
+    // Within a long run of a segment list the Index is kept as an offset
+    // from its block's shift (SegmentIndexBlocks.h).
+    int Index() const { return m_block ? m_index + m_block->Shift() : m_index; }
+    void SetIndex(int v) { m_index = m_block ? v - m_block->Shift() : v; }
+    bool InIndexBlock() const { return m_block != nullptr; }
     // The line's integer property "Cislo"; -1 without a line.
     int LineNo() const;
     double X1() const;
@@ -37,12 +43,16 @@ public:
     void SetY1(double v);
     void SetX2(double v);
     void SetY2(double v);
+    // Both vertices read at once, 0 for a missing one as X1..Y2 read;
+    // the box of the two.
+    void Ends(double &x1, double &y1, double &x2, double &y2) const;
+    TDoubleRect Box() const;
     double Xmin() const { return std::min(X1(), X2()); }
     double Ymin() const { return std::min(Y1(), Y2()); }
     double Xmax() const { return std::max(X1(), X2()); }
     double Ymax() const { return std::max(Y1(), Y2()); }
     double Length() const;
-    bool IsFirst() const { return m_index == 0; }
+    bool IsFirst() const { return Index() == 0; }
     bool IsLast() const;
     bool IsMargin() const { return IsFirst() || IsLast(); }
     bool IsNew() const { return m_isNew; }
@@ -84,7 +94,20 @@ public:
     // The position in its segment list as the list last counted it (see
     // TLinesAbscEntity::PositionOf); not published.
     int ListPosition() const { return m_listPosition; }
-    void SetListPosition(int v) { m_listPosition = v; }
+    // The count of changes of the list when the position was counted.
+    quint64 ListStamp() const { return m_listStamp; }
+    void SetListPosition(int v, quint64 stamp)
+    {
+        m_listPosition = v;
+        m_listStamp = stamp;
+    }
+    // The serial under which the list's grid filed the segment last
+    // (AbscGrid::SerialOf); not published.
+    quint64 GridSerial() const { return m_gridSerial; }
+    void SetGridSerial(quint64 v) const { m_gridSerial = v; }
+    // The segment's entry in that grid (checked by the grid).
+    int GridEntry() const { return m_gridEntry; }
+    void SetGridEntry(int v) const { m_gridEntry = v; }
 
     // The segment's box widened by the tolerance touches or overlaps the
     // rectangle.
@@ -123,6 +146,7 @@ public:
     void RemoveFromLine();
 
 private:
+    friend class SegmentIndexBlocks;
     bool chosenVertex(bool begin, bool &useBegin) const;
     void moveVertex(bool begin, double x, double y);
 
@@ -131,8 +155,13 @@ private:
     // each run of the message loop (RefreshLine).
     TPolyLineElement *m_lineCache = nullptr;
     WeakRef<TTopLinAbscissa> m_newAbscissa;
+    // The Index, less the block's shift while in a block.
     int m_index = 0;
+    SegmentIndexBlock *m_block = nullptr;
     int m_listPosition = -1;
+    quint64 m_listStamp = 0;
+    mutable quint64 m_gridSerial = 0;
+    mutable int m_gridEntry = -1;
     bool m_isNew = false;
     bool m_isNewEnd = false;
     bool m_isDeleted = false;

@@ -13,19 +13,20 @@ PLUVO_DEFINE_CLASS_NOPROPS(TQTreeTopLinAbsc, TQTree, "e_TopLinQTrees")
 void TQTreeTopLinAbsc::GetElementRect(const TElement *element, double &minX, double &minY, double &maxX,
                                       double &maxY) const
 {
-    auto *absc = dynamic_cast<const TTopLinAbscissa *>(element);
+    auto *absc = ElementAs<const TTopLinAbscissa>(element);
     if (!absc)
         return;
-    minX = absc->Xmin();
-    minY = absc->Ymin();
-    maxX = absc->Xmax();
-    maxY = absc->Ymax();
+    const TDoubleRect box = absc->Box();
+    minX = box.MinX;
+    minY = box.MinY;
+    maxX = box.MaxX;
+    maxY = box.MaxY;
 }
 
 bool TQTreeTopLinAbsc::ElementIsOverRectangle(const TElement *element, double minX, double minY, double maxX,
                                               double maxY) const
 {
-    auto *absc = dynamic_cast<const TTopLinAbscissa *>(element);
+    auto *absc = ElementAs<const TTopLinAbscissa>(element);
     return absc && absc->IsOverRectangle(0.0, minX, minY, maxX, maxY);
 }
 

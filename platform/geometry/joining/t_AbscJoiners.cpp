@@ -76,8 +76,8 @@ void TNewAbscOldPointJoiner::DoIt()
         points.FreeAll();
         points.SetStartX(q->X1());
         points.SetStartY(q->Y1());
-        const double xmin = q->Xmin(), ymin = q->Ymin(), xmax = q->Xmax(), ymax = q->Ymax();
-        const TDoubleRect near{xmin, ymin, xmax, ymax};
+        const TDoubleRect near = q->Box();
+        const double xmin = near.MinX, ymin = near.MinY, xmax = near.MaxX, ymax = near.MaxY;
         CandidateScan scan(*list);
         for (int k = scan.Start(FirstCandidate(*list, i, m_selfTest), near, d); k < list->GetCount();
              k = scan.Next(k, near, d)) {
@@ -150,8 +150,10 @@ int TAbscAbscJoiner::compare(TLinesAbscEntity &list, int i, int k)
         if (!followsInLine(*p, *c))
             c->SetIsNewEnd(!c->IsFirst());
     } else if (!id22) {
-        const LineIntersection meet =
-            IntersectLines(p->X1(), p->Y1(), p->X2(), p->Y2(), c->X1(), c->Y1(), c->X2(), c->Y2());
+        double px1, py1, px2, py2, cx1, cy1, cx2, cy2;
+        p->Ends(px1, py1, px2, py2);
+        c->Ends(cx1, cy1, cx2, cy2);
+        const LineIntersection meet = IntersectLines(px1, py1, px2, py2, cx1, cy1, cx2, cy2);
         if (!meet.Parallel && meet.OnBoth()) {
             // A crossing that is in fact one of the four vertices is taken
             // as that vertex, so that both lines hold the same point.
@@ -183,15 +185,16 @@ void TAbscAbscJoiner::DoIt()
         Step(*list, i, QStringLiteral("Porovnávání nových úseček s úsečkami: "));
         // The segment's box as it is now: a cut shortens it.
         const auto near = [list, i] {
-            const TTopLinAbscissa *p = list->GetAbsc(i);
-            return TDoubleRect{p->Xmin(), p->Ymin(), p->Xmax(), p->Ymax()};
+            return list->GetAbsc(i)->Box();
         };
         CandidateScan scan(*list);
         for (int k = scan.Start(FirstCandidate(*list, i, m_selfTest), near(), 0.0); k < list->GetCount();
              k = scan.Next(k, near(), 0.0)) {
             const TTopLinAbscissa *p = list->GetAbsc(i);
             const TTopLinAbscissa *c = list->GetAbsc(k);
-            if (c == p || !c->IsOverRectangle(0.0, p->Xmin(), p->Ymin(), p->Xmax(), p->Ymax()))
+            if (c == p)
+                continue;
+            if (const TDoubleRect box = p->Box(); !c->IsOverRectangle(0.0, box.MinX, box.MinY, box.MaxX, box.MaxY))
                 continue;
             k = compare(*list, i, k);
             if (k < 0)

@@ -22,11 +22,11 @@ TDoubleRect firstRunBox(const TLinesAbscEntity &list)
     TDoubleRect box{1e300, 1e300, -1e300, -1e300};
     const int n = list.FirstRunLength();
     for (int i = 0; i < n; ++i) {
-        const TTopLinAbscissa *a = list.GetAbsc(i);
-        box.MinX = std::min(box.MinX, a->Xmin());
-        box.MinY = std::min(box.MinY, a->Ymin());
-        box.MaxX = std::max(box.MaxX, a->Xmax());
-        box.MaxY = std::max(box.MaxY, a->Ymax());
+        const TDoubleRect a = list.GetAbsc(i)->Box();
+        box.MinX = std::min(box.MinX, a.MinX);
+        box.MinY = std::min(box.MinY, a.MinY);
+        box.MaxX = std::max(box.MaxX, a.MaxX);
+        box.MaxY = std::max(box.MaxY, a.MaxY);
     }
     return box;
 }

@@ -37,7 +37,8 @@ void TDeleteZeroAbscInFirstLine::DoIt()
     while (TTopLinAbscissa *a = list->GetAbsc(position)) {
         if (a->CachedLine() != line)
             break;
-        const double x1 = a->X1(), y1 = a->Y1(), x2 = a->X2(), y2 = a->Y2();
+        double x1, y1, x2, y2;
+        a->Ends(x1, y1, x2, y2);
         if (IsSamePoint(x1, y1, x2, y2) ||
             (m_snapDistance > 0 && IsNearPoint(x1, y1, x2, y2, m_snapDistance)))
             list->DeleteAbsc(position);
@@ -68,35 +69,44 @@ void TPoinPointJoiner::declareProperties(PropertyTable<TPoinPointJoiner> &t)
 // The nearest target vertex of the candidates from..to-1 (a candidate's
 // first vertex only where its line starts) within SnapDistance; ties keep
 // the first. The vertex moves there, fixed in the pass over old lines.
-void TPoinPointJoiner::joinVertex(TLinesAbscEntity &list, TTopLinAbscissa &p, int position, bool begin, int from,
-                                  int to, bool fix)
+void TPoinPointJoiner::nearest(TLinesAbscEntity &list, const TTopLinAbscissa &p, bool begin, int from, int split,
+                               int to, Nearest &before, Nearest &after) const
 {
     const double d = m_snapDistance;
-    const double xmin = p.Xmin() - d, ymin = p.Ymin() - d, xmax = p.Xmax() + d, ymax = p.Ymax() + d;
+    const TDoubleRect box = p.Box();
+    const double xmin = box.MinX - d, ymin = box.MinY - d, xmax = box.MaxX + d, ymax = box.MaxY + d;
     const TDoubleRect near{xmin, ymin, xmax, ymax};
-    double best = 1e30, bestX = 0.0, bestY = 0.0;
     CandidateScan scan(list);
     for (int k = scan.Start(from, near, 0.0); k < to; k = scan.Next(k, near, 0.0)) {
         const TTopLinAbscissa *c = list.GetAbsc(k);
         if (!c->IsOverRectangle(0.0, xmin, ymin, xmax, ymax))
             continue;
+        Nearest &best = k < split ? before : after;
         double x, y, distance;
-        if (c->IsFirst() && p.IsJoinedPoint(begin, *c, x, y, distance, d, true) && distance < best) {
-            best = distance;
-            bestX = x;
-            bestY = y;
-        }
-        if (p.IsJoinedPoint(begin, *c, x, y, distance, d, false) && distance < best) {
-            best = distance;
-            bestX = x;
-            bestY = y;
-        }
+        if (c->IsFirst() && p.IsJoinedPoint(begin, *c, x, y, distance, d, true) && distance < best.distance)
+            best = {distance, x, y};
+        if (p.IsJoinedPoint(begin, *c, x, y, distance, d, false) && distance < best.distance)
+            best = {distance, x, y};
     }
-    if (best < 1e30 && p.JoinToPoint(begin, d, bestX, bestY)) {
-        list.VertexMoved(position);
-        if (fix)
-            p.SetFixed(begin);
-    }
+}
+
+bool TPoinPointJoiner::join(TLinesAbscEntity &list, TTopLinAbscissa &p, int position, bool begin,
+                            const Nearest &target, bool fix) const
+{
+    if (!(target.distance < 1e30) || !p.JoinToPoint(begin, m_snapDistance, target.x, target.y))
+        return false;
+    list.VertexMoved(position);
+    if (fix)
+        p.SetFixed(begin);
+    return true;
+}
+
+void TPoinPointJoiner::joinVertex(TLinesAbscEntity &list, TTopLinAbscissa &p, int position, bool begin, int from,
+                                  int to, bool fix)
+{
+    Nearest found, none;
+    nearest(list, p, begin, from, to, to, found, none);
+    join(list, p, position, begin, found, fix);
 }
 
 void TPoinPointJoiner::DoIt()
@@ -112,9 +122,18 @@ void TPoinPointJoiner::DoIt()
         for (const bool begin : {true, false}) {
             if (begin ? (m_onlyEnds && !p->IsFirst()) : !p->IsLast())
                 continue;
-            if (m_selfTest)
-                joinVertex(*list, *p, i, begin, i + 1, oldFrom, false);
-            joinVertex(*list, *p, i, begin, oldFrom, list->GetCount(), true);
+            if (!m_selfTest) {
+                joinVertex(*list, *p, i, begin, oldFrom, list->GetCount(), true);
+                continue;
+            }
+            // The rest of the new line first, then the old lines: one scan
+            // serves both unless the vertex moved to the new line's vertex.
+            Nearest own, old;
+            nearest(*list, *p, begin, i + 1, oldFrom, list->GetCount(), own, old);
+            if (join(*list, *p, i, begin, own, false))
+                joinVertex(*list, *p, i, begin, oldFrom, list->GetCount(), true);
+            else
+                join(*list, *p, i, begin, old, true);
         }
     }
     EndSteps();
@@ -143,12 +162,14 @@ void TNewPointOldAbscJoiner::DoIt()
         if (m_onlyEnds && !p->IsMargin())
             continue;
         // The segment's box as it is now: joining moves its vertices.
-        const auto near = [p] { return TDoubleRect{p->Xmin(), p->Ymin(), p->Xmax(), p->Ymax()}; };
+        const auto near = [p] { return p->Box(); };
         CandidateScan scan(*list);
         for (int k = scan.Start(FirstCandidate(*list, i, m_selfTest), near(), d); k < list->GetCount();
              k = scan.Next(k, near(), d)) {
             TTopLinAbscissa *c = list->GetAbsc(k);
-            if (c == p || !c->IsOverRectangle(d, p->Xmin(), p->Ymin(), p->Xmax(), p->Ymax()))
+            if (c == p)
+                continue;
+            if (const TDoubleRect box = p->Box(); !c->IsOverRectangle(d, box.MinX, box.MinY, box.MaxX, box.MaxY))
                 continue;
             double x, y;
             if (!p->FixedBegin() && (!m_onlyEnds || p->IsFirst()) && p->JoinToAbsc(true, *c, x, y, d)) {

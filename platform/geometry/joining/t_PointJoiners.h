@@ -48,6 +48,19 @@ public:
     void SetOnlyEnds(bool v) { m_onlyEnds = v; }
 
 private:
+    // The nearest target vertex among the candidates from..to-1, and
+    // (from split on) among those from split..to-1 apart.
+    struct Nearest {
+        double distance = 1e30;
+        double x = 0.0;
+        double y = 0.0;
+    };
+    void nearest(TLinesAbscEntity &list, const TTopLinAbscissa &p, bool begin, int from, int split, int to,
+                 Nearest &before, Nearest &after) const;
+    // Moves the vertex to the target found, if any; answers whether it
+    // moved.
+    bool join(TLinesAbscEntity &list, TTopLinAbscissa &p, int position, bool begin, const Nearest &target,
+              bool fix) const;
     void joinVertex(TLinesAbscEntity &list, TTopLinAbscissa &p, int position, bool begin, int from, int to,
                     bool fix);
     bool m_onlyEnds = false;
