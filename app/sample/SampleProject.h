@@ -17,6 +17,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 class QImage;
 
 namespace pluvo {
@@ -27,6 +29,26 @@ class TInterpretScript;
 } // namespace pluvo
 
 namespace vorem::sample {
+
+// One stand area of the map, as the map and the sample plan both see it:
+// compartment 1 to 12, sub-compartment "A" to "C", stand 1 to 3, what
+// covers it and its age class (0 to 5, young to old).
+struct SampleStandArea {
+    enum class Cover { Forest, Clearing, Plantation, NonForest };
+    int compartment = 0;
+    QChar subCompartment;
+    int stand = 0;
+    Cover cover = Cover::Forest;
+    int ageClass = 0;
+    // A steady number in [0, 1) of the area, for values that vary.
+    double variation = 0;
+    // "7B2": compartment, sub-compartment and stand.
+    QString designation() const;
+};
+// The area of the cell (i, j) of the 12 × 9 grid, (0, 0) the south-west one.
+SampleStandArea SampleStandAt(int i, int j);
+// Every stand area, ordered by compartment, sub-compartment and stand.
+std::vector<SampleStandArea> SampleStandAreas();
 
 // The sample project's name and the file names in its folder.
 inline constexpr const char *kProjectName = "Vzor";
