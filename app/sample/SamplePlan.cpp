@@ -179,22 +179,33 @@ void addStand(TDilec *subCompartment, const SampleStandArea &cell)
     }
 }
 
-const char *const kScript = R"(// The sample plan: opens the gen-98 store of the sample unit as a forest
-// management unit, walks its compartments and writes a few values of each
-// into vzor/Vzor.txt (paths relative to the program's folder).
+const char *const kScript = R"(// Vzorový plán: otevře úložiště vzorového celku (vzor/LHP/DATA) jako lesní
+// celek, projde jeho oddělení a o každém zapíše řádek do vzor/Vzor.txt.
+FUNCTION radekOddeleni()
+  odd:STRING = celek.Oddeleni.ODD
+  dilcu:STRING = celek.Oddeleni.DilecMN.Count
+  porosty:STRING = ''
+  FOR d IN celek.Oddeleni.DilecMN
+    FOR mnozina IN d
+      FOR p IN mnozina
+        porosty = {porosty + ' ' + p.CeleOznaceniKratce}
+      END
+    END
+  END
+  {'Oddělení ' + odd + ': dílců ' + dilcu + ', porosty' + porosty}
+END
 cesta:STRING = TGetAbsoluteFilePath('vzor/LHP/DATA', '')
 celek:TEntity = TCreateLesniCelek(cesta, 'FALSE')
 vypis:TStringListElement = CREATE(TStringListElement, vypis)
 vypis.Simple = 'TRUE'
-vypis.NextName = {'Celek ' + celek.LHC.LHC_KOD + ' ' + celek.LHC.LHC_NAZ + ', ' + celek.TypDatLHP_nazev}
-vypis.NextName = {'Oddělení: ' + celek.PocetOddeleni + ' (' + celek.SeznamOddeleni + ')'}
-REPEAT
-  odd:TEntity = celek.Oddeleni
-  vypis.NextName = {'Oddělení ' + odd.ODD + ': dílců ' + odd.DilecMN.Count + ', první porost ' + odd.Dilec.Porost.CeleOznaceniKratce}
-  IF celek.KonecOddeleni = 'False' THEN
-    celek.nactiOddeleni = 'TRUE'
-  END
-UNTIL celek.KonecOddeleni = 'True'
+kod:STRING = celek.LHC.LHC_KOD
+pocet:STRING = celek.PocetOddeleni
+vypis.NextName = {'Celek ' + kod + ' (' + celek.TypDatLHP_nazev + '), oddělení: ' + pocet}
+vypis.NextName = radekOddeleni()
+WHILE celek.KonecOddeleni = 'False'
+  celek.nactiOddeleni = 'TRUE'
+  vypis.NextName = radekOddeleni()
+END
 vypis.SaveToFile = 'vzor/Vzor.txt'
 )";
 

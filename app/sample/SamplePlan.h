@@ -11,7 +11,8 @@
 // be afforested, a young plantation or non-forest land.
 //
 // Beside the store, the script "Vzor.qex" opens it as a unit, walks its
-// compartments and writes a few values of each into "Vzor.txt".
+// compartments and writes a line of each (its number, how many
+// sub-compartments it has and its stands' designations) into "Vzor.txt".
 
 #include <QString>
 
