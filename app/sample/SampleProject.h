@@ -3,16 +3,17 @@
 // The sample project that comes with VOREM: the map of a small forest unit
 // made by a program of our own when VOREM is built. The unit has twelve
 // compartments in a grid of four by three, each of nine stand areas (three
-// stand groups "A" to "C", each of three stands), 108 stand areas in all,
-// designated by compartment number, stand-group letter and stand code
-// ("7B2"). The compartment lines, a forest road, a stream, point symbols
+// sub-compartments "A" to "C", each of three stands), 108 stand areas in
+// all, designated by compartment number, sub-compartment letter and stand
+// number ("7B2"). The compartment lines, a forest road, a stream, point symbols
 // (survey points and remarkable trees) and the compartment numbers as texts
 // complete it. The symbology it needs (Srafy.txt, linzn.txt, Fonty.txt with
 // its symbol font, PALETA.TXT) is written beside the data: small files in
 // the grammars the symbology readers take.
 //
 // Files of the sample folder: "Vzor.zuk" (the project's map data, a model
-// file whose root is the owner entity "DATA") and the symbology files.
+// file whose root is the owner entity "DATA") and the symbology files; the
+// plan of the same unit and its script are written by SamplePlan.h.
 
 #include <QString>
 #include <QStringList>
