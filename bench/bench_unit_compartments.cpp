@@ -20,6 +20,8 @@
 #include "forest/stores/paradox/tests/Gen98Fixture.h"
 #include "forest/unit/e_LesniCelek.h"
 
+#include "Gen98BenchStore.h"
+
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <benchmark/benchmark.h>
@@ -33,11 +35,9 @@ namespace {
 using namespace pluvo;
 using namespace pluvo::gen98::testing;
 
-constexpr int kCompartments = 300;
-constexpr int kGroups = 5;   // per stand; two stands per compartment
-constexpr int kSpecies = 25; // per storey; two storeys per group
-// 300 x 2 x 5 x 2 x 25 = 150,000 species rows.
-
+using bench::kCompartments;
+using bench::kSpeciesRows;
+using bench::speciesOf;
 using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start)
@@ -45,45 +45,12 @@ double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-struct Store {
-    port::ScriptedHost host;
-    StoreFolder folder;
-    Store()
-    {
-        folder.create();
-        auto m = folder.open();
-        for (int i = 1; i <= kCompartments; ++i) {
-            auto odd = makeCompartment(i, kSpecies, kGroups);
-            if (!UlozOddeleni_DB98(*odd, *m, BezBarvy1)) {
-                std::fprintf(stderr, "%s\n", qPrintable(host.messages().join(QLatin1Char('\n'))));
-                std::abort();
-            }
-        }
-    }
-    std::unique_ptr<TLesniCelek> openUnit() const
-    {
-        auto unit = std::make_unique<TLesniCelek>();
-        unit->SetProgramovyAdresar(folder.program());
-        unit->NajdiTypDatLHP(false, folder.source(), true, false, false, true);
-        return unit;
-    }
-};
-
-Store &store()
+std::unique_ptr<TLesniCelek> openUnit(const StoreFolder &folder)
 {
-    static Store s;
-    return s;
-}
-
-int speciesOf(TOddeleni &odd)
-{
-    int species = 0;
-    for (TDilec *dil : ChildrenOf<TDilec>(odd.DilecMN()))
-        for (TPorost *por : ChildrenOf<TPorost>(dil->PorostMN()))
-            for (TPorostniSkupina *psk : ChildrenOf<TPorostniSkupina>(por->PorostniSkupinaMN()))
-                for (TEtaz *etaz : ChildrenOf<TEtaz>(psk->EtazMN()))
-                    species += etaz->DrevinaMN()->GetCount();
-    return species;
+    auto unit = std::make_unique<TLesniCelek>();
+    unit->SetProgramovyAdresar(folder.program());
+    unit->NajdiTypDatLHP(false, folder.source(), true, false, false, true);
+    return unit;
 }
 
 // Our unit opened and walked, then the store's compartment reader alone,
@@ -92,7 +59,7 @@ int speciesOf(TOddeleni &odd)
 // pxlib's times and the ratios.
 void BM_OpenUnitAndWalkEveryCompartmentBesidePxlib(benchmark::State &state)
 {
-    Store &s = store();
+    bench::Gen98BenchStore &s = bench::benchStore();
     int compartments = 0;
     int species = 0;
     std::size_t rows = 0;
@@ -104,7 +71,7 @@ void BM_OpenUnitAndWalkEveryCompartmentBesidePxlib(benchmark::State &state)
         compartments = 0;
         species = 0;
         {
-            auto unit = s.openUnit();
+            auto unit = openUnit(s.folder);
             unit->nactiPrvniOddeleni();
             for (;;) {
                 if (TOddeleni *odd = unit->AktualniOddeleni()) {
@@ -117,7 +84,8 @@ void BM_OpenUnitAndWalkEveryCompartmentBesidePxlib(benchmark::State &state)
             }
         }
         const double ours = secondsSince(start);
-        // The store's reader alone over the same rows, without the unit.
+        // The store's reader alone over the same rows, without the unit,
+        // from a freshly opened data module as the unit's walk has it.
         const auto readerStart = Clock::now();
         {
             auto m = s.folder.open();
@@ -135,7 +103,7 @@ void BM_OpenUnitAndWalkEveryCompartmentBesidePxlib(benchmark::State &state)
         ourSeconds += ours;
         state.SetIterationTime(ours);
     }
-    if (compartments != kCompartments || species != kCompartments * 2 * kGroups * 2 * kSpecies)
+    if (compartments != kCompartments || species != kSpeciesRows)
         state.SkipWithError("the walk did not deliver every compartment and species row");
     const double passes = double(state.iterations());
     state.counters["compartments"] = compartments;
@@ -160,8 +128,8 @@ BENCHMARK(BM_OpenUnitAndWalkEveryCompartmentBesidePxlib)
 // shares are kept at 100 %, so another species row would change with it.
 void BM_UnitResaveOfOneEditedSpeciesRow(benchmark::State &state)
 {
-    Store &s = store();
-    auto unit = s.openUnit();
+    bench::Gen98BenchStore &s = bench::benchStore();
+    auto unit = openUnit(s.folder);
     unit->nactiPrvniOddeleni();
     int value = 1;
     Gen98SaveCounts counts;
