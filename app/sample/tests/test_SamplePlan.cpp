@@ -23,7 +23,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -82,16 +81,7 @@ Counts countBuilt()
 
 class SamplePlan : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "test_sample_plan";
-            static char *argv[] = {name, nullptr};
-            new QGuiApplication(argc, argv);
-        }
-        RegisterSampleClasses();
-    }
+    static void SetUpTestSuite() { RegisterSampleClasses(); }
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
