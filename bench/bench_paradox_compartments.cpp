@@ -15,6 +15,8 @@
 #include "forest/stores/paradox/Ovr98.h"
 #include "forest/stores/paradox/tests/Gen98Fixture.h"
 
+#include "Gen98BenchStore.h"
+
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <benchmark/benchmark.h>
@@ -27,35 +29,12 @@ namespace {
 using namespace pluvo;
 using namespace pluvo::gen98::testing;
 
-constexpr int kCompartments = 300;
-constexpr int kGroups = 5;     // per stand; two stands per compartment
-constexpr int kSpecies = 25;   // per storey; two storeys per group
-// 300 x 2 x 5 x 2 x 25 = 150,000 species rows.
+using bench::kCompartments;
+using bench::speciesOf;
 
-struct Unit {
-    port::ScriptedHost host;
-    StoreFolder folder;
-    double writeSeconds = 0;
-    Unit()
-    {
-        folder.create();
-        auto m = folder.open();
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 1; i <= kCompartments; ++i) {
-            auto odd = makeCompartment(i, kSpecies, kGroups);
-            if (!UlozOddeleni_DB98(*odd, *m, BezBarvy1)) {
-                std::fprintf(stderr, "%s\n", qPrintable(host.messages().join(QLatin1Char('\n'))));
-                std::abort();
-            }
-        }
-        writeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-};
-
-Unit &unit()
+bench::Gen98BenchStore &unit()
 {
-    static Unit u;
-    return u;
+    return bench::benchStore();
 }
 
 void BM_WriteWholeStore(benchmark::State &state)
@@ -85,13 +64,8 @@ void BM_ReadEveryCompartmentBesidePxlib(benchmark::State &state)
         species = 0;
         m->TB_ODD.first();
         Gen98CompartmentReader reader(*m, BezBarvy1);
-        while (auto odd = reader.next()) {
-            for (TDilec *dil : ChildrenOf<TDilec>(odd->DilecMN()))
-                for (TPorost *por : ChildrenOf<TPorost>(dil->PorostMN()))
-                    for (TPorostniSkupina *psk : ChildrenOf<TPorostniSkupina>(por->PorostniSkupinaMN()))
-                        for (TEtaz *etaz : ChildrenOf<TEtaz>(psk->EtazMN()))
-                            species += etaz->DrevinaMN()->GetCount();
-        }
+        while (auto odd = reader.next())
+            species += speciesOf(*odd);
         const double ours = secondsSince(start);
         const auto pxlibStart = Clock::now();
         rows = 0;

@@ -3,7 +3,11 @@
 // parameter names the program's species symbol table ("KYR/Zn.zuk"): when
 // no such file is there, an empty table is written, so that opening the
 // sample in a fresh build does not stop at the missing table's message.
+// The sample plan (a generation-98 store of the same unit and the script
+// that walks it) goes into the folder too; the program's folder, where the
+// store's code lists are kept, is the one above the sample folder.
 
+#include "app/sample/SamplePlan.h"
 #include "app/sample/SampleProject.h"
 #include "app/shell/core/ShellRegistration.h"
 #include "app/shell/core/e_Project.h"
@@ -29,6 +33,11 @@ int main(int argc, char **argv)
     const QString folder = QString::fromLocal8Bit(argv[1]);
     if (!vorem::sample::WriteSampleProject(folder, &reason)) {
         err << "Vzorový projekt nelze zapsat: " << reason << "\n";
+        return 1;
+    }
+    const QString programFolder = QFileInfo(QDir(folder).absolutePath()).absolutePath();
+    if (!vorem::sample::WriteSamplePlan(folder, programFolder, &reason)) {
+        err << "Vzorový plán nelze zapsat: " << reason << "\n";
         return 1;
     }
     // The project file beside the data, so the sample opens as a project.

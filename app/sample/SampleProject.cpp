@@ -29,9 +29,11 @@
 #include <QDir>
 #include <QImage>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace vorem::sample {
@@ -135,27 +137,28 @@ TTopolAreaElement *standArea(int i, int j)
 
     auto *stand = new TTopolAreaElement;
     stand->SetGeometry(area);
-    const int compartment = (j / 3) * 4 + i / 3 + 1;
-    const QChar group = QChar(u'A' + (2 - j % 3));
-    const int code = i % 3 + 1;
-    stand->SetName(QString::number(compartment) + group + QString::number(code));
-    // The age class by a smooth pattern over the unit; a few clearings,
-    // plantations and non-forest patches.
-    const double pick = jitter(i, j, 7);
-    int colour = cAgeFirst + int(std::floor((std::sin(i * 0.9) + std::cos(j * 1.1) + 2.0) / 4.0 * 5.999));
+    const SampleStandArea cell = SampleStandAt(i, j);
+    stand->SetName(cell.designation());
+    int colour = cAgeFirst + cell.ageClass;
     int symbol = 1;
-    if (pick < 0.08) {
+    switch (cell.cover) {
+    case SampleStandArea::Cover::Clearing:
         colour = cClearing;
         symbol = kClearingHatch;
-    } else if (pick < 0.16) {
+        break;
+    case SampleStandArea::Cover::Plantation:
         colour = cAgeFirst;
         symbol = kPlantationHatch;
-    } else if (pick > 0.96) {
+        break;
+    case SampleStandArea::Cover::NonForest:
         colour = cNonForest;
+        break;
+    case SampleStandArea::Cover::Forest:
+        break;
     }
     stand->SetBarva(qint16(colour));
     stand->SetZnacka(qint16(symbol));
-    stand->SetCislo((compartment * 10 + (2 - j % 3)) * 10 + code);
+    stand->SetCislo((cell.compartment * 10 + (cell.subCompartment.unicode() - u'A')) * 10 + cell.stand);
     // The label point: the middle of the cell's nodes.
     TDoubleCoord c{0, 0};
     for (auto [a, b] : std::array<std::pair<int, int>, 4>{{{i, j}, {i + 1, j}, {i, j + 1}, {i + 1, j + 1}}}) {
@@ -336,6 +339,43 @@ bool writeBytes(const QString &path, const QByteArray &bytes, QString *reason)
 }
 
 } // namespace
+
+QString SampleStandArea::designation() const
+{
+    return QString::number(compartment) + subCompartment + QString::number(stand);
+}
+
+SampleStandArea SampleStandAt(int i, int j)
+{
+    SampleStandArea cell;
+    cell.compartment = (j / 3) * 4 + i / 3 + 1;
+    cell.subCompartment = QChar(u'A' + (2 - j % 3));
+    cell.stand = i % 3 + 1;
+    // The age class by a smooth pattern over the unit; a few clearings,
+    // plantations and non-forest patches.
+    cell.ageClass = int(std::floor((std::sin(i * 0.9) + std::cos(j * 1.1) + 2.0) / 4.0 * 5.999));
+    const double pick = jitter(i, j, 7);
+    if (pick < 0.08)
+        cell.cover = SampleStandArea::Cover::Clearing;
+    else if (pick < 0.16)
+        cell.cover = SampleStandArea::Cover::Plantation;
+    else if (pick > 0.96)
+        cell.cover = SampleStandArea::Cover::NonForest;
+    cell.variation = jitter(i, j, 8);
+    return cell;
+}
+
+std::vector<SampleStandArea> SampleStandAreas()
+{
+    std::vector<SampleStandArea> all;
+    for (int j = kCellsY - 1; j >= 0; --j)
+        for (int i = 0; i < kCellsX; ++i)
+            all.push_back(SampleStandAt(i, j));
+    std::stable_sort(all.begin(), all.end(), [](const SampleStandArea &a, const SampleStandArea &b) {
+        return std::tie(a.compartment, a.subCompartment, a.stand) < std::tie(b.compartment, b.subCompartment, b.stand);
+    });
+    return all;
+}
 
 QString DataFileName(const QString &folder)
 {

@@ -3,19 +3,22 @@
 // The sample project that comes with VOREM: the map of a small forest unit
 // made by a program of our own when VOREM is built. The unit has twelve
 // compartments in a grid of four by three, each of nine stand areas (three
-// stand groups "A" to "C", each of three stands), 108 stand areas in all,
-// designated by compartment number, stand-group letter and stand code
-// ("7B2"). The compartment lines, a forest road, a stream, point symbols
+// sub-compartments "A" to "C", each of three stands), 108 stand areas in
+// all, designated by compartment number, sub-compartment letter and stand
+// number ("7B2"). The compartment lines, a forest road, a stream, point symbols
 // (survey points and remarkable trees) and the compartment numbers as texts
 // complete it. The symbology it needs (Srafy.txt, linzn.txt, Fonty.txt with
 // its symbol font, PALETA.TXT) is written beside the data: small files in
 // the grammars the symbology readers take.
 //
 // Files of the sample folder: "Vzor.zuk" (the project's map data, a model
-// file whose root is the owner entity "DATA") and the symbology files.
+// file whose root is the owner entity "DATA") and the symbology files; the
+// plan of the same unit and its script are written by SamplePlan.h.
 
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 class QImage;
 
@@ -27,6 +30,26 @@ class TInterpretScript;
 } // namespace pluvo
 
 namespace vorem::sample {
+
+// One stand area of the map, as the map and the sample plan both see it:
+// compartment 1 to 12, sub-compartment "A" to "C", stand 1 to 3, what
+// covers it and its age class (0 to 5, young to old).
+struct SampleStandArea {
+    enum class Cover { Forest, Clearing, Plantation, NonForest };
+    int compartment = 0;
+    QChar subCompartment;
+    int stand = 0;
+    Cover cover = Cover::Forest;
+    int ageClass = 0;
+    // A steady number in [0, 1) of the area, for values that vary.
+    double variation = 0;
+    // "7B2": compartment, sub-compartment and stand.
+    QString designation() const;
+};
+// The area of the cell (i, j) of the 12 × 9 grid, (0, 0) the south-west one.
+SampleStandArea SampleStandAt(int i, int j);
+// Every stand area, ordered by compartment, sub-compartment and stand.
+std::vector<SampleStandArea> SampleStandAreas();
 
 // The sample project's name and the file names in its folder.
 inline constexpr const char *kProjectName = "Vzor";

@@ -1,6 +1,7 @@
 #include "platform/core/condition/ConditionOperators.h"
 
 #include "platform/core/elements/PluvoErrors.h"
+#include "platform/core/text/BooleanName.h"
 #include "platform/core/values/e_TypeElements.h"
 
 #include <cmath>
@@ -373,6 +374,10 @@ bool TCondition::Evaluate(CondValue &out)
 
 PLUVO_DEFINE_CLASS_NOPROPS(TCompareOperator, TTwoPtrOperator, "Condition")
 
+namespace {
+constexpr TypeMask kBooleanOrText = typeBit(ctBoolean) | typeBit(ctString);
+} // namespace
+
 TypeMask TCompareOperator::ResultTypes() const
 {
     const TypeMask a = FirstTypes();
@@ -380,7 +385,8 @@ TypeMask TCompareOperator::ResultTypes() const
     const bool fits = ((a & kNumericTypes) && (b & kNumericTypes)) ||
                       ((a & typeBit(ctChar)) && (b & typeBit(ctChar))) ||
                       ((a & typeBit(ctPointer)) && (b & typeBit(ctPointer))) ||
-                      ((a & typeBit(ctString)) && (b & typeBit(ctString)));
+                      ((a & typeBit(ctString)) && (b & typeBit(ctString))) ||
+                      (IsEquality() && (a & kBooleanOrText) && (b & kBooleanOrText));
     return fits ? typeBit(ctBoolean) : TypeMask(0);
 }
 
@@ -412,6 +418,17 @@ bool TCompareOperator::Evaluate(CondValue &out)
 
 bool TCompareOperator::Combine(const CondValue &a, const CondValue &b, CondValue &out)
 {
+    // A Boolean meets a text by the value the text names ("TRUE", "false"
+    // ...), so that a Boolean property compares with its name as scripts
+    // write it; a text naming no Boolean value meets no Boolean.
+    if (IsEquality() && ((a.type == ctBoolean && b.type == ctString) || (a.type == ctString && b.type == ctBoolean))) {
+        const bool flag = a.type == ctBoolean ? a.boolean : b.boolean;
+        bool named = false;
+        if (!BooleanOfName(a.type == ctString ? a.text : b.text, named))
+            return false;
+        out = CondValue::ofBoolean(Accepts(Order::Unordered, flag == named));
+        return true;
+    }
     if (a.type != b.type && !(a.isNumeric() && b.isNumeric()))
         return false;
     Order order = Order::Unordered;

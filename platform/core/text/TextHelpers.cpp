@@ -1,4 +1,5 @@
 #include "platform/core/text/TextHelpers.h"
+#include "platform/core/text/BooleanName.h"
 
 #include <algorithm>
 #include <array>
@@ -347,6 +348,17 @@ double TextToFloat(const QString &text, bool *ok)
 QString BoolToText(bool value)
 {
     return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+}
+
+bool BooleanOfName(const QString &text, bool &value)
+{
+    if (text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0)
+        value = true;
+    else if (text.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0)
+        value = false;
+    else
+        return false;
+    return true;
 }
 
 bool TextToBool(const QString &text)

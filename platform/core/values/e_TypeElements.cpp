@@ -4,6 +4,7 @@
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/PropertyText.h"
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/text/BooleanName.h"
 #include "platform/core/text/CtiRadek.h"
 #include "platform/core/text/TextHelpers.h"
 #include "platform/core/values/e_ListElements.h"
@@ -114,11 +115,7 @@ QString TBooleanElement::GetAsString() const
 
 void TBooleanElement::SetAsString(const QString &text)
 {
-    const QString up = asciiUpper(text);
-    if (up == QLatin1String("TRUE"))
-        m_value = true;
-    else if (up == QLatin1String("FALSE"))
-        m_value = false;
+    BooleanOfName(text, m_value);
 }
 
 // ------------------------------------------------------------- TCharElement

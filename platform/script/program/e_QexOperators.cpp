@@ -1,5 +1,7 @@
 #include "platform/script/program/e_QexOperators.h"
 
+#include "platform/core/text/BooleanName.h"
+
 #include "platform/script/program/QexErrors.h"
 #include "platform/script/program/e_QexVariables.h"
 
@@ -771,6 +773,16 @@ bool isEquality(Relation relation)
 
 bool TQexCompare::compareValues(const QexValue &a, const QexValue &b) const
 {
+    // A Boolean meets a text by the value the text names ("TRUE", "false"
+    // ...), so that a Boolean property compares with its name as scripts
+    // write it; any other text is a type mismatch as before.
+    if (isEquality(m_relation) &&
+        ((a.type == _Boolean && b.type == _String) || (a.type == _String && b.type == _Boolean))) {
+        bool named = false;
+        if (!BooleanOfName(a.type == _String ? a.s : b.s, named))
+            raiseOperatorError(re_TypeMismatch);
+        return relationHolds(m_relation, Order::Unordered, (a.type == _Boolean ? a.b : b.b) == named);
+    }
     if (a.type != b.type && !(a.isNumeric() && b.isNumeric()))
         raiseOperatorError(re_TypeMismatch);
     Order order = Order::Unordered;
@@ -845,7 +857,9 @@ QexTypes TQexCompare::ComputeTypes() const
     const QexTypes a = m_first->ResultTypes();
     const QexTypes b = m_second->ResultTypes();
     const bool comparable = (mayNumeric(a) && mayNumeric(b)) || (may(a, _Char) && may(b, _Char)) ||
-                            (may(a, _Pointer) && may(b, _Pointer)) || (may(a, _String) && may(b, _String));
+                            (may(a, _Pointer) && may(b, _Pointer)) || (may(a, _String) && may(b, _String)) ||
+                            (isEquality(m_relation) && ((may(a, _Boolean) && may(b, _String)) ||
+                                                         (may(a, _String) && may(b, _Boolean))));
     return comparable ? qexBit(_Boolean) : QexTypes(0);
 }
 

@@ -400,5 +400,69 @@ TEST_F(FlowTest, AConditionTheLanguageRejectsEndsTheRun)
     EXPECT_TRUE(written().isEmpty());
 }
 
+// A Boolean compared with the text of a Boolean value: either side, a
+// property or a variable, the text in any case. A text that names no
+// Boolean value still meets no Boolean.
+TEST_F(FlowTest, BooleansCompareWithTheirNamesInAnyCase)
+{
+    struct Case {
+        const char *condition;
+        bool holds;
+    };
+    // OUT.Simple is a Boolean property, set TRUE below; b a BOOLEAN
+    // variable holding false, t a STRING variable holding "True".
+    const Case cases[] = {
+        {"OUT.Simple = 'True'", true},
+        {"OUT.Simple = 'TRUE'", true},
+        {"OUT.Simple = 'true'", true},
+        {"OUT.Simple = 'False'", false},
+        {"OUT.Simple <> 'False'", true},
+        {"OUT.Simple <> 'tRuE'", false},
+        {"'True' = OUT.Simple", true},
+        {"'false' = OUT.Simple", false},
+        {"'FALSE' <> OUT.Simple", true},
+        {"b = 'False'", true},
+        {"b = 'false'", true},
+        {"b = 'True'", false},
+        {"'False' = b", true},
+        {"b <> 'TRUE'", true},
+        {"t = OUT.Simple", true},
+        {"OUT.Simple = t", true},
+        {"b = t", false},
+        {"b <> t", true},
+        {"t = b", false},
+        {"b = OUT.Simple", false},
+        {"OUT.Simple = 'ANO'", false},
+        {"OUT.Simple <> 'ANO'", false},
+        {"b = 'x'", false},
+    };
+    for (const Case &c : cases) {
+        const QString script = QStringLiteral("OUT.Simple = 'TRUE'\n"
+                                              "b:BOOLEAN = 'FALSE'\n"
+                                              "t:STRING = 'True'\n"
+                                              "IF %1 THEN\n"
+                                              "  OUT.NextName = 'then'\n"
+                                              "ELSE\n"
+                                              "  OUT.NextName = 'else'\n"
+                                              "END")
+                                   .arg(QLatin1String(c.condition));
+        errors.clear();
+        EXPECT_EQ(runAndCollect(script), QStringList{QLatin1String(c.holds ? "then" : "else")}) << c.condition;
+        EXPECT_TRUE(errors.empty()) << c.condition << ": " << (errors.empty() ? std::string() : errors.front().text.toStdString());
+    }
+}
+
+// A Boolean property read into a text and compared, the form older
+// scripts use, keeps working.
+TEST_F(FlowTest, ABooleanCopiedIntoATextComparesAsItsName)
+{
+    EXPECT_EQ(runAndCollect(QStringLiteral("OUT.Simple = 'FALSE'\n"
+                                           "konec:STRING = OUT.Simple\n"
+                                           "IF konec = 'False' THEN\n"
+                                           "  OUT.NextName = 'then'\n"
+                                           "END")),
+              QStringList{"then"});
+}
+
 } // namespace
 } // namespace pluvo::test

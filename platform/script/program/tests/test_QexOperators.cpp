@@ -186,6 +186,22 @@ INSTANTIATE_TEST_SUITE_P(
         ArithmeticCase{"1=TRUE", make<TQexRovno>, I(1), B(true), kNoValue, 0, "", 3}),
     pluvo::test::NamedBy<&ArithmeticCase::name>{});
 
+// A Boolean compared with a text naming a Boolean value, in any case and
+// on either side; other texts and the orderings stay type mismatches.
+INSTANTIATE_TEST_SUITE_P(
+    BooleanNames, OperatorValues,
+    ::testing::Values(
+        ArithmeticCase{"FALSE='False'", make<TQexRovno>, B(false), S("False"), _Boolean, 1, "", 0},
+        ArithmeticCase{"TRUE='False'", make<TQexRovno>, B(true), S("False"), _Boolean, 0, "", 0},
+        ArithmeticCase{"TRUE='true'", make<TQexRovno>, B(true), S("true"), _Boolean, 1, "", 0},
+        ArithmeticCase{"TRUE<>'tRuE'", make<TQexRuzne>, B(true), S("tRuE"), _Boolean, 0, "", 0},
+        ArithmeticCase{"'FALSE'=FALSE", make<TQexRovno>, S("FALSE"), B(false), _Boolean, 1, "", 0},
+        ArithmeticCase{"'True'<>FALSE", make<TQexRuzne>, S("True"), B(false), _Boolean, 1, "", 0},
+        ArithmeticCase{"TRUE='ANO'", make<TQexRovno>, B(true), S("ANO"), kNoValue, 0, "", 3},
+        ArithmeticCase{"TRUE=' TRUE'", make<TQexRovno>, B(true), S(" TRUE"), kNoValue, 0, "", 3},
+        ArithmeticCase{"TRUE>'False'", make<TQexVetsi>, B(true), S("False"), kNoValue, 0, "", 3}),
+    pluvo::test::NamedBy<&ArithmeticCase::name>{});
+
 INSTANTIATE_TEST_SUITE_P(
     Logic, OperatorValues,
     ::testing::Values(ArithmeticCase{"TRUE AND FALSE", make<TQexAnd>, B(true), B(false), _Boolean, 0, "", 0},

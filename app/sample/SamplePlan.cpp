@@ -1,0 +1,293 @@
+#include "app/sample/SamplePlan.h"
+
+#include "app/sample/SampleProject.h"
+
+#include "forest/mensuration/ModelDreviny.h"
+#include "forest/model/e_Drevina.h"
+#include "forest/model/e_HierarchieMnoziny.h"
+#include "forest/model/e_LHC.h"
+#include "forest/model/e_NeporostniPrvky.h"
+#include "forest/model/e_Oddeleni.h"
+#include "forest/model/e_PorostniSkupina.h"
+#include "forest/stores/paradox/Gen98Compartment.h"
+#include "forest/stores/paradox/Gen98Header.h"
+#include "forest/stores/paradox/Gen98RowMaps.h"
+#include "forest/stores/paradox/Gen98Schema.h"
+#include "forest/stores/paradox/Ovr98.h"
+
+#include "platform/core/text/TextFile.h"
+
+#include <QDir>
+
+#include <cmath>
+#include <exception>
+#include <initializer_list>
+#include <map>
+#include <utility>
+
+namespace vorem::sample {
+
+using namespace pluvo;
+using forest::drevina;
+
+namespace {
+
+using Values = std::initializer_list<std::pair<const char *, QVariant>>;
+
+template <typename T> T *add(TLesniMnozina *set, const QString &designation, Values values)
+{
+    set->SetNovyPrvek(designation);
+    auto *element = dynamic_cast<T *>(set->AktualniPrvek());
+    for (const auto &[property, value] : values)
+        gen98::setProp(*element, property, value);
+    return element;
+}
+
+double round2(double value)
+{
+    return std::round(value * 100.0) / 100.0;
+}
+
+// A species and its share of the storey, in per cent.
+struct Share {
+    drevina species;
+    int percent;
+};
+
+// The mixtures of the forest stands, chosen by the compartment: spruce with
+// beech and fir in the higher north, pine with spruce and birch in the
+// south-west, beech with oak and ash in the south-east.
+std::vector<Share> mixtureOf(const SampleStandArea &cell)
+{
+    switch (cell.compartment % 4) {
+    case 1:
+        return {{drevina::sm, 70}, {drevina::bk, 20}, {drevina::jd, 10}};
+    case 2:
+        return {{drevina::bo, 60}, {drevina::sm, 30}, {drevina::br, 10}};
+    case 3:
+        return {{drevina::bk, 60}, {drevina::dbz, 30}, {drevina::js, 10}};
+    default:
+        return {{drevina::sm, 50}, {drevina::md, 30}, {drevina::bk, 20}};
+    }
+}
+
+// The site of a compartment: forest-type set and forest type.
+std::pair<QString, QString> siteOf(int compartment)
+{
+    static const char *const sets[] = {"5S", "4K", "3B", "5K"};
+    const QString set = QString::fromLatin1(sets[compartment % 4]);
+    return {set, set + QString::number(1 + compartment % 3)};
+}
+
+void addSpecies(TEtaz *storey, const std::vector<Share> &mixture, int age, double area, bool damaged)
+{
+    for (const Share &share : mixture) {
+        const QString code = forest::ModelSpeciesCode(share.species);
+        const double height = std::min(34.0, 1.0 + age * 0.28);
+        const int perHa = age < 20 ? 0 : int(std::lround(std::min(520.0, age * 3.8) * share.percent / 100.0));
+        auto *species = add<TDrevina>(storey->DrevinaMN(), code,
+                                      {{"DR_ZKR", code},
+                                       {"ZAST", share.percent},
+                                       {"VYSKA", int(std::lround(height))},
+                                       {"TLOUSTKA", int(std::lround(std::min(48.0, age * 0.36)))},
+                                       {"BON_A", 2 + age % 3},
+                                       {"DR_ZAS_HA", perHa},
+                                       {"DR_ZAS_CEL", int(std::lround(perHa * area))},
+                                       {"PLOCHA_DREVINY", round2(area * share.percent / 100.0)}});
+        // Bark stripping by deer on the spruce of a few stands.
+        if (damaged && share.species == drevina::sm)
+            add<TPoskozeni>(species->PoskozeniMN(), QStringLiteral("3"), {{"POSKOZ_D", 3}, {"POSKOZ_R", 2}});
+    }
+}
+
+void addStand(TDilec *subCompartment, const SampleStandArea &cell)
+{
+    const QString por = QString::number(cell.stand);
+    auto *stand = add<TPorost>(subCompartment->PorostMN(), por,
+                               {{"POR", por}, {"MAJ_KOD", "1"}, {"MAJ_DRUH", 1}, {"LES_OBL", "16"}, {"SDR_POR", "1"}});
+    const double area = round2(0.85 + 0.3 * cell.variation);
+    const auto [site, forestType] = siteOf(cell.compartment);
+
+    if (cell.cover == SampleStandArea::Cover::NonForest) {
+        add<TBezlesi>(stand->BezlesiMN(), QStringLiteral("1"),
+                      {{"BZL", 1}, {"Plocha", area}, {"BZL_DRUH", "L"}, {"KU_KOD", 600001}});
+        return;
+    }
+    // A forest road across the middle row of every second compartment.
+    const bool road = cell.compartment % 2 == 0 && cell.subCompartment == QLatin1Char('B');
+    const double roadArea = road ? 0.04 : 0.0;
+    if (road)
+        add<TBezlesi>(stand->BezlesiMN(), QStringLiteral("1"),
+                      {{"BZL", 1}, {"Plocha", roadArea}, {"BZL_DRUH", "C"}, {"KU_KOD", 600001}});
+
+    // Old stands with a regenerated gap get a second stand group.
+    const bool gap = cell.cover == SampleStandArea::Cover::Forest && cell.ageClass >= 4 && cell.variation > 0.6;
+    const double groupArea = round2(area - roadArea - (gap ? 0.2 : 0.0));
+    auto group = [&](const QString &psk, double pskArea) {
+        return add<TPorostniSkupina>(stand->PorostniSkupinaMN(), psk,
+                                     {{"PSK", psk},
+                                      {"PSK_P", pskArea},
+                                      {"PSK_P0", pskArea},
+                                      {"PSK_V", pskArea},
+                                      {"HOSP_TVAR", "V"},
+                                      {"KU_KOD", 600001},
+                                      {"SLT", site},
+                                      {"LT", forestType}});
+    };
+    auto storey = [&](TPorostniSkupina *psk, const QString &etaz, int age, int share, double storeyArea) {
+        return add<TEtaz>(psk->EtazMN(), etaz,
+                          {{"ETAZ", etaz},
+                           {"HS", QStringLiteral("%15").arg(site.left(1))},
+                           {"ETAZ_PP", storeyArea},
+                           {"PODIL_ET", share},
+                           {"OBMYTI", 110},
+                           {"VEK", age},
+                           {"ZAKM", age == 0 ? 0 : 8 + int(cell.variation * 3)}});
+    };
+
+    TPorostniSkupina *first = group(QStringLiteral("1"), groupArea);
+    switch (cell.cover) {
+    case SampleStandArea::Cover::Clearing: {
+        // A clearing: the storey without trees and the afforestation due.
+        TEtaz *bare = storey(first, QStringLiteral("1"), 0, 100, groupArea);
+        gen98::setProp(*bare, "ZAL_DRUH", "1");
+        const QString sm = forest::ModelSpeciesCode(drevina::sm), bk = forest::ModelSpeciesCode(drevina::bk);
+        add<TZalesneni>(bare->ZalesneniMN(), sm, {{"ZAL_P", groupArea}, {"ZAL_DR", sm}, {"ZAL_DR_P", 60}});
+        add<TZalesneni>(bare->ZalesneniMN(), bk, {{"ZAL_P", groupArea}, {"ZAL_DR", bk}, {"ZAL_DR_P", 40}});
+        break;
+    }
+    case SampleStandArea::Cover::Plantation: {
+        const int age = 3 + int(cell.variation * 6);
+        addSpecies(storey(first, QStringLiteral("1"), age, 100, groupArea), {{drevina::sm, 60}, {drevina::bk, 40}},
+                   age, groupArea, false);
+        break;
+    }
+    case SampleStandArea::Cover::Forest:
+    case SampleStandArea::Cover::NonForest: {
+        const int age = 15 + cell.ageClass * 20 + int(cell.variation * 15);
+        const bool underStorey = cell.ageClass >= 4 && cell.variation < 0.4;
+        addSpecies(storey(first, QStringLiteral("1"), age, underStorey ? 80 : 100, groupArea), mixtureOf(cell), age,
+                   groupArea, cell.variation < 0.3);
+        if (underStorey)
+            addSpecies(storey(first, QStringLiteral("2"), 12, 20, groupArea), {{drevina::bk, 80}, {drevina::jd, 20}},
+                       12, round2(groupArea * 0.2), false);
+        if (gap)
+            addSpecies(storey(group(QStringLiteral("2"), 0.2), QStringLiteral("1"), 8, 100, 0.2),
+                       {{drevina::bk, 70}, {drevina::sm, 30}}, 8, 0.2, false);
+        break;
+    }
+    }
+}
+
+const char *const kScript = R"(// Vzorový plán: otevře úložiště vzorového celku (vzor/LHP/DATA) jako lesní
+// celek, projde jeho oddělení a o každém zapíše řádek do vzor/Vzor.txt.
+FUNCTION radekOddeleni()
+  odd:STRING = celek.Oddeleni.ODD
+  dilcu:STRING = celek.Oddeleni.DilecMN.Count
+  porosty:STRING = ''
+  FOR d IN celek.Oddeleni.DilecMN
+    FOR mnozina IN d
+      FOR p IN mnozina
+        porosty = {porosty + ' ' + p.CeleOznaceniKratce}
+      END
+    END
+  END
+  {'Oddělení ' + odd + ': dílců ' + dilcu + ', porosty' + porosty}
+END
+cesta:STRING = TGetAbsoluteFilePath('vzor/LHP/DATA', '')
+celek:TEntity = TCreateLesniCelek(cesta, 'FALSE')
+vypis:TStringListElement = CREATE(TStringListElement, vypis)
+vypis.Simple = 'TRUE'
+kod:STRING = celek.LHC.LHC_KOD
+pocet:STRING = celek.PocetOddeleni
+vypis.NextName = {'Celek ' + kod + ' (' + celek.TypDatLHP_nazev + '), oddělení: ' + pocet}
+vypis.NextName = radekOddeleni()
+WHILE celek.KonecOddeleni = 'False'
+  celek.nactiOddeleni = 'TRUE'
+  vypis.NextName = radekOddeleni()
+END
+vypis.SaveToFile = 'vzor/Vzor.txt'
+)";
+
+} // namespace
+
+QString SamplePlanFolder(const QString &sampleFolder)
+{
+    return QDir(sampleFolder).filePath(QStringLiteral("LHP/DATA"));
+}
+
+QString SamplePlanScript(const QString &sampleFolder)
+{
+    return QDir(sampleFolder).filePath(QString::fromLatin1(kProjectName) + QStringLiteral(".qex"));
+}
+
+QString SamplePlanScriptText()
+{
+    return QString::fromUtf8(kScript);
+}
+
+std::unique_ptr<TLHC> BuildSamplePlanHeader()
+{
+    auto lhc = std::make_unique<TLHC>();
+    lhc->SetRId(1);
+    lhc->FLHC_KOD = kSampleLhcKod;
+    lhc->FLHC_NAZ = QString::fromLatin1(kSampleLhcNazev);
+    lhc->FLHP_OD = QStringLiteral("01.01.2026");
+    lhc->FLHP_DO = QStringLiteral("31.12.2035");
+    lhc->FLHC_PN_PRO = 1;
+    return lhc;
+}
+
+std::vector<std::unique_ptr<TOddeleni>> BuildSamplePlan()
+{
+    std::map<int, std::unique_ptr<TOddeleni>> compartments;
+    for (const SampleStandArea &cell : SampleStandAreas()) {
+        auto &odd = compartments[cell.compartment];
+        if (!odd) {
+            odd = std::make_unique<TOddeleni>();
+            gen98::setProp(*odd, "ODD", cell.compartment);
+        }
+        const QString dil(cell.subCompartment);
+        odd->DilecMN()->SetNovyNeboAktualniPrvek(dil);
+        auto *subCompartment = dynamic_cast<TDilec *>(odd->DilecMN()->AktualniPrvek());
+        gen98::setProp(*subCompartment, "DIL", dil);
+        addStand(subCompartment, cell);
+    }
+    std::vector<std::unique_ptr<TOddeleni>> out;
+    for (auto &[number, odd] : compartments)
+        out.push_back(std::move(odd));
+    return out;
+}
+
+bool WriteSamplePlan(const QString &sampleFolder, const QString &programFolder, QString *reason)
+{
+    auto fail = [reason](const QString &why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
+    const QString codeLists = QDir(programFolder).filePath(QStringLiteral("CISELNIK"));
+    const QString data = SamplePlanFolder(sampleFolder);
+    try {
+        if (!QDir(codeLists).exists())
+            gen98::createCodeLists(codeLists);
+        QDir plan(QDir(sampleFolder).filePath(QStringLiteral("LHP")));
+        if (plan.exists() && !plan.removeRecursively())
+            return fail(QStringLiteral("Složku %1 nelze smazat").arg(plan.path()));
+        TOvr98::createStore(data);
+        TOvr98 store(programFolder);
+        store.openSource(data);
+        std::unique_ptr<TLHC> header = BuildSamplePlanHeader();
+        UlozLHC_DB98(header.get(), &store);
+        store.TB_LHC.first();
+        for (const auto &odd : BuildSamplePlan())
+            if (!UlozOddeleni_DB98(*odd, store, BezBarvy1))
+                return fail(QStringLiteral("Oddělení %1 vzorového plánu nelze zapsat").arg(odd->ODD()));
+    } catch (const std::exception &e) {
+        return fail(QStringLiteral("Vzorový plán nelze zapsat: ") + QString::fromUtf8(e.what()));
+    }
+    return WriteTextLines(SamplePlanScript(sampleFolder), SamplePlanScriptText().split(QLatin1Char('\n')),
+                          TextEncoding::Utf8, QStringLiteral("\n"), reason);
+}
+
+} // namespace vorem::sample

@@ -1,0 +1,243 @@
+// The sample plan as another program sees it: every table of the store read
+// by pxlib, the rows joined by their ID and VAZBA back into designations
+// that must be the map's stand labels, what covers each stand area on the
+// map found again in its rows, and species codes the model knows.
+
+#include "app/sample/SamplePlan.h"
+#include "app/sample/SampleProject.h"
+
+#include "forest/mensuration/ModelDreviny.h"
+#include "forest/model/HierarchyHelpers.h"
+#include "forest/model/e_Drevina.h"
+#include "forest/model/e_HierarchieMnoziny.h"
+#include "forest/model/e_NeporostniPrvky.h"
+#include "forest/model/e_Oddeleni.h"
+#include "forest/model/e_PorostniSkupina.h"
+#include "forest/stores/paradox/Gen98Schema.h"
+
+#include "platform/core/elements/e_Entity.h"
+#include "platform/port/bde/TableFiles.h"
+#include "platform/port/bde/paradox/tests/PxlibReader.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <map>
+
+using namespace pluvo;
+using namespace vorem::sample;
+
+namespace {
+
+// One table as pxlib reads it, with its values by column name.
+struct Rows {
+    bde::paradox::testing::PxTable table;
+    QVariant value(std::size_t row, const char *column) const
+    {
+        int at = -1;
+        for (int i = 0; i < table.fieldNames.size() && at < 0; ++i)
+            if (table.fieldNames.at(i).compare(QLatin1String(column), Qt::CaseInsensitive) == 0)
+                at = i;
+        EXPECT_GE(at, 0) << column;
+        return at < 0 ? QVariant() : table.rows.at(row).value(at);
+    }
+    std::size_t size() const { return table.rows.size(); }
+};
+
+// What the built plan holds, level by level.
+struct Counts {
+    int subCompartments = 0, stands = 0, groups = 0, storeys = 0, species = 0, damage = 0, nonStocked = 0,
+        afforestation = 0;
+};
+
+Counts countBuilt()
+{
+    Counts c;
+    for (const auto &odd : BuildSamplePlan())
+        for (TDilec *dil : ChildrenOf<TDilec>(odd->DilecMN())) {
+            ++c.subCompartments;
+            for (TPorost *por : ChildrenOf<TPorost>(dil->PorostMN())) {
+                ++c.stands;
+                c.nonStocked += por->BezlesiMN()->GetCount();
+                for (TPorostniSkupina *psk : ChildrenOf<TPorostniSkupina>(por->PorostniSkupinaMN())) {
+                    ++c.groups;
+                    for (TEtaz *etaz : ChildrenOf<TEtaz>(psk->EtazMN())) {
+                        ++c.storeys;
+                        c.afforestation += etaz->ZalesneniMN()->GetCount();
+                        for (TDrevina *dr : ChildrenOf<TDrevina>(etaz->DrevinaMN())) {
+                            ++c.species;
+                            c.damage += dr->PoskozeniMN()->GetCount();
+                        }
+                    }
+                }
+            }
+        }
+    return c;
+}
+
+class SamplePlan : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { RegisterSampleClasses(); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        sample = dir.filePath(QStringLiteral("vzor"));
+        QString reason;
+        ASSERT_TRUE(WriteSamplePlan(sample, dir.path(), &reason)) << reason.toStdString();
+    }
+    Rows read(const char *file) const
+    {
+        const QString db = bde::tablePath(SamplePlanFolder(sample), QString::fromLatin1(file));
+        QString px = db;
+        px.replace(px.size() - 3, 3, QStringLiteral(".PX"));
+        return {bde::paradox::testing::readWithPxlib(db, QFile::exists(px) ? px : QString())};
+    }
+    QTemporaryDir dir;
+    QString sample;
+};
+
+TEST_F(SamplePlan, PxlibReadsEveryTableWithTheRowsOfTheUnit)
+{
+    const Counts built = countBuilt();
+    // The map's unit: 12 compartments of 3 sub-compartments of 3 stands.
+    EXPECT_EQ(built.subCompartments, 36);
+    EXPECT_EQ(built.stands, 108);
+    const std::map<const char *, int> expected = {
+        {"ODDELENI.DB", 12},
+        {"DILEC.DB", built.subCompartments},
+        {"POROST.DB", built.stands},
+        {"PS.DB", built.groups},
+        {"ETAZ.DB", built.storeys},
+        {"DREVINA.DB", built.species},
+        {"POSKOZ.DB", built.damage},
+        {"BEZLESI.DB", built.nonStocked},
+    };
+    for (const auto &[file, rows] : expected)
+        EXPECT_EQ(read(file).size(), std::size_t(rows)) << file;
+    // A plausible plan: most stands stocked, a few damage, non-stocked and
+    // afforestation rows.
+    EXPECT_GT(built.groups, 100);
+    EXPECT_GT(built.species, 2 * built.storeys);
+    EXPECT_GT(built.damage, 3);
+    EXPECT_GT(built.nonStocked, 3);
+    EXPECT_GT(built.afforestation, 1);
+    EXPECT_GE(read("NAVRH.DB").size(), std::size_t(built.afforestation));
+    // Every other table of the store is read too, without a complaint.
+    for (const gen98::TableDef &t : gen98::dataTables())
+        read(t.file.toLatin1().constData());
+
+    const Rows lhc = read("LHC.DB");
+    ASSERT_EQ(lhc.size(), 1u);
+    EXPECT_EQ(lhc.value(0, "LHC_KOD").toInt(), kSampleLhcKod);
+    EXPECT_EQ(lhc.value(0, "LHC_NAZ").toString(), QString::fromLatin1(kSampleLhcNazev));
+    EXPECT_EQ(lhc.value(0, "LHC_PN_PRO").toInt(), 1) << "the column that tells a generation-98 store";
+}
+
+TEST_F(SamplePlan, StandDesignationsAreTheMapsLabelsAndTheirRowsFollowTheMap)
+{
+    const Rows odd = read("ODDELENI.DB"), dil = read("DILEC.DB"), por = read("POROST.DB"), ps = read("PS.DB"),
+               etaz = read("ETAZ.DB"), dr = read("DREVINA.DB"), bzl = read("BEZLESI.DB");
+    // Each level's rows by ID, the designation built on the way down.
+    std::map<int, QString> compartment, subCompartment, stand;
+    for (std::size_t r = 0; r < odd.size(); ++r)
+        compartment[odd.value(r, "ID").toInt()] = odd.value(r, "ODD").toString();
+    for (std::size_t r = 0; r < dil.size(); ++r) {
+        ASSERT_TRUE(compartment.count(dil.value(r, "VAZBA").toInt()));
+        subCompartment[dil.value(r, "ID").toInt()] =
+            compartment[dil.value(r, "VAZBA").toInt()] + dil.value(r, "DIL").toString().trimmed();
+    }
+    QSet<QString> designations;
+    for (std::size_t r = 0; r < por.size(); ++r) {
+        ASSERT_TRUE(subCompartment.count(por.value(r, "VAZBA").toInt()));
+        const QString d = subCompartment[por.value(r, "VAZBA").toInt()] + por.value(r, "POR").toString().trimmed();
+        stand[por.value(r, "ID").toInt()] = d;
+        designations.insert(d);
+    }
+    std::unique_ptr<TOwnerEntity> map(BuildSampleData());
+    auto *areas = dynamic_cast<TEntity *>(map->FindElementName(QStringLiteral("Porosty")));
+    ASSERT_TRUE(areas);
+    QSet<QString> labels;
+    for (TElement *area : areas->Children())
+        labels.insert(area->GetName());
+    EXPECT_EQ(designations, labels);
+    EXPECT_EQ(designations.size(), 108);
+
+    // Per stand: its groups, the ages of their storeys, its species codes
+    // and non-stocked rows.
+    struct Seen {
+        int groups = 0, species = 0, nonStocked = 0;
+        QList<int> ages;
+    };
+    std::map<QString, Seen> seen;
+    std::map<int, QString> standOfGroup, standOfStorey;
+    for (std::size_t r = 0; r < ps.size(); ++r) {
+        const QString s = stand.at(ps.value(r, "VAZBA").toInt());
+        standOfGroup[ps.value(r, "ID").toInt()] = s;
+        ++seen[s].groups;
+    }
+    for (std::size_t r = 0; r < etaz.size(); ++r) {
+        const QString s = standOfGroup.at(etaz.value(r, "VAZBA").toInt());
+        standOfStorey[etaz.value(r, "ID").toInt()] = s;
+        seen[s].ages << etaz.value(r, "VEK").toInt();
+    }
+    for (std::size_t r = 0; r < dr.size(); ++r) {
+        const QString code = dr.value(r, "DR_ZKR").toString();
+        EXPECT_NE(forest::ModelSpeciesOfCode(code), forest::drevina::neni) << code.toStdString();
+        ++seen[standOfStorey.at(dr.value(r, "VAZBA").toInt())].species;
+    }
+    for (std::size_t r = 0; r < bzl.size(); ++r)
+        ++seen[stand.at(bzl.value(r, "VAZBA").toInt())].nonStocked;
+
+    int clearings = 0, nonForest = 0, plantations = 0;
+    for (const SampleStandArea &cell : SampleStandAreas()) {
+        const Seen &s = seen[cell.designation()];
+        const std::string name = cell.designation().toStdString();
+        switch (cell.cover) {
+        case SampleStandArea::Cover::NonForest:
+            ++nonForest;
+            EXPECT_EQ(s.groups, 0) << name;
+            EXPECT_EQ(s.nonStocked, 1) << name;
+            break;
+        case SampleStandArea::Cover::Clearing:
+            ++clearings;
+            EXPECT_EQ(s.ages, QList<int>{0}) << name;
+            EXPECT_EQ(s.species, 0) << name;
+            break;
+        case SampleStandArea::Cover::Plantation:
+            ++plantations;
+            ASSERT_EQ(s.ages.size(), 1) << name;
+            EXPECT_LT(s.ages.front(), 10) << name;
+            EXPECT_GT(s.species, 0) << name;
+            break;
+        case SampleStandArea::Cover::Forest:
+            ASSERT_FALSE(s.ages.isEmpty()) << name;
+            // The first storey's age lies in the map's age class.
+            EXPECT_GE(s.ages.front(), 15 + cell.ageClass * 20) << name;
+            EXPECT_LT(s.ages.front(), 35 + cell.ageClass * 20) << name;
+            EXPECT_GT(s.species, 0) << name;
+            break;
+        }
+    }
+    EXPECT_GT(clearings, 0);
+    EXPECT_GT(nonForest, 0);
+    EXPECT_GT(plantations, 0);
+}
+
+TEST_F(SamplePlan, WritingAgainReplacesTheStoreAndKeepsTheScript)
+{
+    QString reason;
+    ASSERT_TRUE(WriteSamplePlan(sample, dir.path(), &reason)) << reason.toStdString();
+    EXPECT_EQ(read("ODDELENI.DB").size(), 12u);
+    EXPECT_EQ(read("POROST.DB").size(), 108u);
+    QFile script(SamplePlanScript(sample));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(script.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("TCreateLesniCelek"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("vzor/LHP/DATA"))) << text.toStdString();
+}
+
+} // namespace
