@@ -283,6 +283,113 @@ TEST_F(Vlastnosti, ScriptPathReachesAColourEntryByName)
     EXPECT_EQ(PathToText(species, entry + QStringLiteral(".barva_cis")), QStringLiteral("5"));
 }
 
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A small unit with a colour list on every level in the shapes a program
+// leaves them: every known colour and an odd one, error marks (never
+// stored), the current entry moved by a colour asked for and by a name
+// that has no entry, the twelve nature-protection entries of the areal
+// rows, a list made twice, a set's own list of all its data properties.
+std::unique_ptr<TOddeleni> pinnedColouredUnit()
+{
+    auto compartment = std::make_unique<TOddeleni>();
+    compartment->VlastnostiMNCreate();
+    compartment->SetBarva(QStringLiteral("Puvodni_oznaceni"), clYellow);
+    compartment->DilecMN()->SetNovyPrvek(QStringLiteral("A"));
+    TDilec *sub = compartment->Dilec();
+    sub->VlastnostiMNCreate();
+    sub->SetBarva(QStringLiteral("DIL"), clAqua);
+    const TColor colours[] = {clInfoBk, clWhite, clYellow, clAqua, clFuchsia, cl3DLight, 0x0000FF};
+    for (int p = 0; p < 3; ++p) {
+        sub->PorostMN()->SetNovyPrvek(QString::number(p + 1));
+        TPorost *stand = sub->Porost();
+        stand->VlastnostiMNCreate();
+        stand->SetBarva(QStringLiteral("POR"), colours[p]);
+        stand->PorostniSkupinaMN()->SetNovyPrvek(QStringLiteral("1"));
+        TPorostniSkupina *group = stand->PorostniSkupina();
+        group->VlastnostiMNCreate();
+        group->SetBarva(QStringLiteral("mng_rezim"), colours[p + 2]);
+        group->SetChyba(QStringLiteral("PSK"), 7);
+        if (p == 1)
+            group->GetBarva(QStringLiteral("NENI")); // no entry: no current entry
+        group->EtazMN()->SetNovyPrvek(QStringLiteral("1"));
+        TEtaz *storey = group->Etaz();
+        storey->VlastnostiMNCreate();
+        if (p == 2)
+            storey->VlastnostiMNCreate(); // made twice: both lists stay
+        storey->SetBarva(QStringLiteral("ETAZ"), colours[p + 3]);
+        for (int r = 0; r < 4; ++r) {
+            storey->DrevinaMN()->SetNovyPrvek(QString::number(r));
+            TDrevina *row = storey->Drevina();
+            row->VlastnostiMNCreate();
+            row->SetBarva(QStringLiteral("ZAST"), colours[(p + r) % 7]);
+            row->SetBarva(QStringLiteral("DR_ZKR"), colours[(p + r + 4) % 7]);
+            if (r == 2)
+                row->GetBarva(QStringLiteral("VYSKA")); // a middle entry current
+        }
+        storey->DrevinaMN()->VlastnostiMNCreate();
+        storey->DrevinaMN()->SetBarva(QStringLiteral("PocetPrvku"), clFuchsia);
+        if (p == 0) {
+            stand->BezlesiMN()->SetNovyPrvek(QStringLiteral("a"));
+            TBezlesi *bare = static_cast<TBezlesi *>(stand->BezlesiMN()->AktualniPrvek());
+            bare->VlastnostiMNCreate();
+            bare->SetBarva(QStringLiteral("EVL_KOD"), clAqua);
+        }
+    }
+    return compartment;
+}
+
+} // namespace
+
+TEST_F(Vlastnosti, ColourListsKeepTheirFileFormAcrossWritesAndReads)
+{
+    // Two files pinned from an earlier program: the unit above as written,
+    // and that file read back and written again (reading makes each list's
+    // last entry current). A unit written now, a pinned file read and
+    // written, and a file read back twice must give these bytes exactly.
+    const QString data = QStringLiteral(VOREM_TEST_DATA);
+    const QByteArray written = fileBytes(data + QStringLiteral("/barvy_zapsane.zuk"));
+    const QByteArray rewritten = fileBytes(data + QStringLiteral("/barvy_prepsane.zuk"));
+    ASSERT_FALSE(written.isEmpty());
+    ASSERT_FALSE(rewritten.isEmpty());
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("barvy.zuk"));
+    {
+        std::unique_ptr<TOddeleni> unit = pinnedColouredUnit();
+        ASSERT_TRUE(UlozDoSouboruSeZalohami(unit.get(), path, 0));
+        EXPECT_EQ(fileBytes(path), written) << "a unit made in memory";
+        // Written twice in a row: the second save sees what the first one
+        // left.
+        ASSERT_TRUE(UlozDoSouboruSeZalohami(unit.get(), path, 0));
+        EXPECT_EQ(fileBytes(path), written) << "the same unit saved again";
+    }
+    struct Case {
+        const char *what;
+        QString source;
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {"the pinned first file read and written", data + QStringLiteral("/barvy_zapsane.zuk"), rewritten},
+        {"the pinned second file read and written", data + QStringLiteral("/barvy_prepsane.zuk"), rewritten},
+    };
+    for (const Case &c : cases) {
+        std::unique_ptr<TElement> read(NactiElementZeSouboru(c.source, true));
+        ASSERT_NE(read, nullptr) << c.what;
+        ASSERT_TRUE(UlozDoSouboruSeZalohami(read.get(), path, 0)) << c.what;
+        EXPECT_EQ(fileBytes(path), c.expected) << c.what;
+        ASSERT_TRUE(UlozDoSouboruSeZalohami(read.get(), path, 0)) << c.what;
+        EXPECT_EQ(fileBytes(path), c.expected) << c.what << ", saved again";
+    }
+    EXPECT_EQ(host.messages(), QStringList{QStringLiteral("Pozor, Vlastnosti už jsou vytvořené")});
+}
+
 TEST_F(Vlastnosti, GridColumnsOfAClass)
 {
     std::unique_ptr<TVlastnostiSloupcuMN> columns(
