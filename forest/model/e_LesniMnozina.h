@@ -38,7 +38,11 @@ public:
     bool PredavaZapisyVys() const override { return true; }
 
     // ---- published fields
-    TElement *AktualniPrvek() const { return m_aktualni.get(); }
+    TElement *AktualniPrvek() const
+    {
+        makeHeldChildren();
+        return m_aktualni.get();
+    }
     void SetAktualniPrvek(TElement *element);
     QString AdresaZuku() const { return m_adresaZuku; }
     void SetAdresaZuku(const QString &path) { m_adresaZuku = path; }
@@ -171,6 +175,8 @@ public:
     void memberLeaving(TElement *member);
 
 protected:
+    // The designation answered when there is no current element.
+    static const QString &NoCurrentName();
     // A new element of the element class, through its virtual constructor;
     // none for a set without a class that can be created.
     TElement *createElement() const;

@@ -123,8 +123,40 @@ void TEntity::declareProperties(PropertyTable<TEntity> &t)
     t.writeOnly("AddAllFromRev", &Self::SetAddAllFromRev);
 }
 
+namespace {
+
+// The entities whose kept children were made, until they keep them again.
+QSet<TEntity *> &wokenEntities()
+{
+    static QSet<TEntity *> entities;
+    return entities;
+}
+
+} // namespace
+
+void TEntity::RememberWoken(TEntity *entity)
+{
+    if (!(entity->raiseFlags(FlagWoken) & FlagWoken))
+        wokenEntities().insert(entity);
+}
+
+void TEntity::KeepWokenChildrenAsValues()
+{
+    QSet<TEntity *> woken;
+    woken.swap(wokenEntities());
+    for (TEntity *entity : std::as_const(woken)) {
+        entity->setFlag(FlagWoken, false);
+        if (!entity->IsBeingFreed())
+            entity->KeepChildrenAsValues();
+        if (!(entity->flags() & FlagHeldChildren))
+            RememberWoken(entity);
+    }
+}
+
 TEntity::~TEntity()
 {
+    if (flags() & FlagWoken)
+        wokenEntities().remove(this);
     {
         InDestructor scope;
         FreeAll();
@@ -185,6 +217,7 @@ void TEntity::forgetAllFields()
 
 TSuperList &TEntity::list()
 {
+    makeHeldChildren();
     if (!m_elements)
         m_elements = new TSuperList;
     return *m_elements;
@@ -193,6 +226,7 @@ TSuperList &TEntity::list()
 const std::vector<TElement *> &TEntity::Children() const
 {
     static const std::vector<TElement *> empty;
+    makeHeldChildren();
     return m_elements ? *m_elements : empty;
 }
 
@@ -203,8 +237,14 @@ void TEntity::eraseAt(int index)
     childLeft(child);
 }
 
+TElement *TEntity::ChildOfTakenRecord(int)
+{
+    return nullptr;
+}
+
 TElement *TEntity::Get(int index)
 {
+    makeHeldChildren();
     if (!m_elements) {
         list();
         return nullptr;
@@ -226,6 +266,7 @@ void TEntity::Put(int index, TElement *item)
 
 int TEntity::IndexOf(const TElement *element) const
 {
+    makeHeldChildren();
     if (!m_elements)
         return -1;
     for (int i = 0; i < m_elements->count(); ++i)
@@ -361,6 +402,7 @@ void TEntity::InsertElement(int index, TElement *element)
 {
     if (!element)
         return;
+    makeHeldChildren();
     if (!m_elements && index != 0)
         return;
     TSuperList &l = list();
@@ -386,6 +428,7 @@ void TEntity::ExchangeElements(TElement *e1, TElement *e2)
 
 void TEntity::ExchangeElementsIndex(int i1, int i2)
 {
+    makeHeldChildren();
     if (!m_elements || i1 < 0 || i2 < 0 || i1 >= m_elements->count() || i2 >= m_elements->count())
         return;
     std::swap((*m_elements)[size_t(i1)], (*m_elements)[size_t(i2)]);
@@ -407,6 +450,7 @@ void TEntity::RemoveElement(TElement *element)
 
 void TEntity::RemoveElementIndex(int index)
 {
+    makeHeldChildren();
     if (!m_elements || index < 0 || index >= m_elements->count())
         return;
     TElement *element = (*m_elements)[size_t(index)];
@@ -442,6 +486,7 @@ void TEntity::FreeElement(TElement *element)
 
 void TEntity::FreeElementIndex(int index)
 {
+    makeHeldChildren();
     if (!m_elements || index < 0 || index >= m_elements->count())
         return;
     TElement *child = (*m_elements)[size_t(index)];
@@ -457,6 +502,7 @@ void TEntity::FreeElementIndex(int index)
 
 void TEntity::FreeAll()
 {
+    dropHeldChildren();
     if (!m_elements || m_elements->empty())
         return;
     pumpBeforeLongFree(m_elements->count());
@@ -479,6 +525,7 @@ void TEntity::FreeAll()
 
 void TEntity::HardFreeAll()
 {
+    dropHeldChildren();
     if (!m_elements)
         return;
     pumpBeforeLongFree(m_elements->count());
@@ -504,6 +551,7 @@ void TEntity::HardFreeAll()
 
 void TEntity::FastFreeAll()
 {
+    dropHeldChildren();
     if (!m_elements)
         return;
     // For trees owned exclusively: no owner bookkeeping. An owner element
@@ -525,6 +573,7 @@ void TEntity::FastFreeAll()
 
 void TEntity::Clear()
 {
+    dropHeldChildren();
     forgetAllFields();
     if (m_elements)
         m_elements->clear();

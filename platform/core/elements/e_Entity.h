@@ -47,14 +47,36 @@ public:
     ChildFieldBase *fields = nullptr;
 };
 
+// One value of a record of a model file (see TEntity::TakeChildRecord):
+// the property it is for and the value in the form of the property's kind.
+struct RecordValue {
+    const PropInfo *prop = nullptr;
+    int kind = 0;
+    qint64 ordinal = 0;
+    double real = 0.0;
+    QString text;
+};
+
+// A child record offered as values: the class it would be made of and the
+// values its properties would be set to, in file order.
+struct HeldRecord {
+    const ClassInfo *cls = nullptr;
+    const RecordValue *values = nullptr;
+    int count = 0;
+};
+
 class TEntity : public TElement {
     PLUVO_CLASS(TEntity, TElement)
 public:
     TEntity() = default;
     ~TEntity() override;
 
-    // Reading.
-    virtual int GetCount() const { return m_elements ? m_elements->count() : 0; }
+    // Reading. Children kept as values (below) are made first.
+    virtual int GetCount() const
+    {
+        makeHeldChildren();
+        return m_elements ? m_elements->count() : 0;
+    }
     virtual int GetLastIndex() const { return GetCount() - 1; }
     // The child at index; an index out of range throws std::out_of_range.
     virtual TElement *Get(int index);
@@ -121,6 +143,27 @@ public:
     // Children as a plain list (empty when none).
     const std::vector<TElement *> &Children() const;
 
+    // Children kept as values. An entity that holds many small children of
+    // one kind may keep them as plain values (FlagHeldChildren) and make the
+    // elements only when its list is looked at by any road: the list and
+    // every reading, search and change by index make them first.
+    //
+    // The model-file reader offers the records of the classes registered
+    // with KeepRecordsAsValues to the entity that lists them: the answer is
+    // the record's slot among the values kept, or -1 when the entity wants
+    // the element made (the base: always).
+    virtual int TakeChildRecord(const HeldRecord &) { return -1; }
+    // The element of a record taken as values (its slot as answered), made
+    // with the rest of the kept children.
+    virtual TElement *ChildOfTakenRecord(int slot);
+    // Puts children made from kept values back into values where nothing
+    // else holds them (after a walk that had them made); the base keeps
+    // none.
+    virtual void KeepChildrenAsValues() {}
+    // Asks every entity whose kept children were made to keep them as
+    // values again; those that cannot yet are asked again next time.
+    static void KeepWokenChildrenAsValues();
+
     // Published write-only actions.
     void SetNextElement(TElement *e) { AddElement(e); }
     void SetElementToFree(TElement *e) { FreeElement(e); }
@@ -129,6 +172,24 @@ public:
     void SetAddAllFromRev(TElement *e);
 
 protected:
+    // Makes the children kept as values (the flag is cleared first).
+    virtual void MakeHeldChildren() {}
+    // Lets go of the children kept as values without making them (the
+    // entity is freed or cleared; the flag is cleared first).
+    virtual void DropHeldChildren() {}
+    void dropHeldChildren()
+    {
+        if (flags() & FlagHeldChildren)
+            DropHeldChildren();
+    }
+    // Called by MakeHeldChildren: the entity is asked by the next
+    // KeepWokenChildrenAsValues.
+    static void RememberWoken(TEntity *entity);
+    void makeHeldChildren() const
+    {
+        if (flags() & FlagHeldChildren)
+            const_cast<TEntity *>(this)->MakeHeldChildren();
+    }
     TSuperList &list();
     // Takes the child out of the list without owner bookkeeping.
     void eraseAt(int index);

@@ -155,10 +155,13 @@ void TPluvoSaver::DoIt()
     } catch (...) {
         m_written.clear();
         m_forward.clear();
+        TEntity::KeepWokenChildrenAsValues();
         endGauge();
         throw;
     }
     m_written.clear();
+    // Children kept as values that the walk had made go back into values.
+    TEntity::KeepWokenChildrenAsValues();
     endGauge();
 }
 
