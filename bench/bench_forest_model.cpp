@@ -20,6 +20,7 @@
 #include "forest/model/e_LHC.h"
 #include "forest/model/e_Oddeleni.h"
 #include "forest/model/e_PorostniSkupina.h"
+#include "forest/model/e_Vlastnosti.h"
 #include "platform/core/startup/CoreRegistration.h"
 
 #include <QFileInfo>
@@ -217,6 +218,7 @@ void BM_ColouredUnitRead(benchmark::State &state)
     malloc_trim(0);
     double heldMb = 0;
     int elements = 0;
+    int entryElements = 0;
     for (auto _ : state) {
         const double before = heapInUseMb();
         const auto start = std::chrono::steady_clock::now();
@@ -227,9 +229,11 @@ void BM_ColouredUnitRead(benchmark::State &state)
             state.SkipWithError("the unit was not read back");
             return;
         }
+        entryElements = TVlastnosti::Zivych();
         if (auto *entity = dynamic_cast<TEntity *>(read.get()))
-            elements = entity->WholeCount() + 1;
+            elements = entity->WholeCount() + 1; // makes the entries kept as values
     }
+    state.counters["entry_elements"] = entryElements;
     state.counters["held_MB"] = heldMb;
     state.counters["elements"] = elements;
     state.counters["file_MB"] = double(QFileInfo(path).size()) / 1e6;

@@ -131,6 +131,8 @@ public:
         next->m_parent = this;
         next->m_name = name;
         next->m_count = m_count + 1;
+        next->m_first = m_parent ? m_first : next.get();
+        next->m_first->m_longest = std::max(next->m_first->m_longest, next->m_count);
         ColourNames *made = next.get();
         m_next.push_back(std::move(next));
         if (m_next.size() > kSearchedInOrder) {
@@ -143,6 +145,9 @@ public:
         return made;
     }
     int count() const { return m_count; }
+    // The most names a chain through this one's first name has had: what
+    // a list starting so will likely have.
+    int expectedCount() const { return m_first ? m_first->m_longest : 0; }
     // The node of the entry at that position (this one is the last).
     const ColourNames *node(int index) const { return chain()[size_t(index)]; }
     const QString &name() const { return m_name; }
@@ -179,8 +184,10 @@ private:
     }
 
     const ColourNames *m_parent = nullptr;
+    ColourNames *m_first = nullptr; // the node of the first name
     QString m_name;
     int m_count = 0;
+    int m_longest = 0; // on the nodes of a first name
     mutable std::vector<std::unique_ptr<ColourNames>> m_next;
     mutable QHash<QString, ColourNames *> m_nextByName; // once there are many
     mutable std::vector<const ColourNames *> m_chain;   // made when asked
@@ -254,6 +261,8 @@ void TVlastnostiMN::setHeldCurrent(int slot)
 void TVlastnostiMN::appendHeld(const ColourNames *names, TColor colour)
 {
     m_names = names;
+    if (m_colours.empty())
+        m_colours.reserve(size_t(names->expectedCount()));
     m_colours.push_back(colour);
     if (!m_errors.empty())
         m_errors.push_back(0);

@@ -31,6 +31,11 @@ bool JeBarvaKPrepoctu(TColor colour);
 class TVlastnosti : public SetMember<TOwnerEntity> {
     PLUVO_CLASS(TVlastnosti, TOwnerEntity)
 public:
+    TVlastnosti() { ++s_zivych; }
+    ~TVlastnosti() override { --s_zivych; }
+    // How many entry elements exist (colour lists keep most entries as
+    // values).
+    static int Zivych() { return s_zivych; }
     TColor UklBarva() const { return m_barva; }
     void SetUklBarva(TColor colour) { m_barva = colour; }
     int Chyba() const { return m_chyba; }
@@ -38,6 +43,7 @@ public:
     int barva_cis() const { return KodZBarvy(m_barva); }
 
 private:
+    static inline int s_zivych = 0;
     TColor m_barva = clInfoBk;
     int m_chyba = 0;
 };

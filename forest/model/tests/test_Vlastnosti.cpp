@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 using namespace pluvo;
@@ -388,6 +389,116 @@ TEST_F(Vlastnosti, ColourListsKeepTheirFileFormAcrossWritesAndReads)
         EXPECT_EQ(fileBytes(path), c.expected) << c.what << ", saved again";
     }
     EXPECT_EQ(host.messages(), QStringList{QStringLiteral("Pozor, Vlastnosti už jsou vytvořené")});
+}
+
+TEST_F(Vlastnosti, EntryElementsAreMadeOnlyWhereTheListIsLookedAt)
+{
+    // Colour lists made, coloured, asked, saved and read back hold no entry
+    // elements; a list looked at as a list (a script path, its children,
+    // its current entry) makes its own and no other's, and a save puts
+    // them back into values.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("barvy.zuk"));
+    const int before = TVlastnosti::Zivych();
+    auto made = [&] { return TVlastnosti::Zivych() - before; };
+    TEtaz storey;
+    storey.VlastnostiMNCreate();
+    for (int r = 0; r < 10; ++r) {
+        storey.DrevinaMN()->SetNovyPrvek(QString::number(r));
+        TDrevina *row = storey.Drevina();
+        row->VlastnostiMNCreate();
+        row->SetBarva(QStringLiteral("ZAST"), clAqua);
+        row->SetChyba(QStringLiteral("VYSKA"), 3);
+        EXPECT_TRUE(row->MaModrouBarvu());
+        EXPECT_EQ(row->GetChyba(QStringLiteral("vyska")), 3);
+    }
+    EXPECT_EQ(made(), 0) << "made and coloured";
+    ASSERT_TRUE(UlozDoSouboruSeZalohami(&storey, path, 0));
+    EXPECT_EQ(made(), 0) << "after a save";
+
+    std::unique_ptr<TElement> read(NactiElementZeSouboru(path, true));
+    auto *readStorey = dynamic_cast<TEtaz *>(read.get());
+    ASSERT_NE(readStorey, nullptr);
+    EXPECT_EQ(made(), 0) << "read back";
+    std::vector<TDrevina *> rows;
+    for (TElement *e : readStorey->DrevinaMN()->Children())
+        if (auto *row = dynamic_cast<TDrevina *>(e))
+            rows.push_back(row);
+    ASSERT_EQ(rows.size(), 10u);
+    for (TDrevina *row : rows) {
+        EXPECT_EQ(row->GetBarva(QStringLiteral("zast")), clAqua);
+        EXPECT_EQ(row->GetBarva(QStringLiteral("VYSKA")), clInfoBk);
+        EXPECT_EQ(row->GetChyba(QStringLiteral("VYSKA")), 0); // error marks are not stored
+        EXPECT_TRUE(row->MaModrouBarvu());
+    }
+    EXPECT_EQ(readStorey->GetBarva(QStringLiteral("ETAZ")), clInfoBk);
+    EXPECT_EQ(made(), 0) << "colours asked by property";
+
+    // Looked at as lists, one at a time: the entries of that list only, in
+    // their order, with the current entry the last one asked for.
+    const int perRow = 24; // the entries of a species row's list
+    struct Case {
+        const char *what;
+        std::function<void(TDrevina &)> look;
+    };
+    const Case cases[] = {
+        {"a script path",
+         [](TDrevina &row) {
+             EXPECT_EQ(PathToText(&row, QStringLiteral("FINDELEMENTBYCLASS(TVlastnostiMN).FINDELEMENTBYNAME(VLAS "
+                                                       "ZAST).barva_cis")),
+                       QStringLiteral("5"));
+         }},
+        {"its children",
+         [](TDrevina &row) {
+             EXPECT_EQ(row.GetVlastnostiMN()->Children().front()->GetName(), QStringLiteral("VLAS DR_ZKR"));
+         }},
+        {"its current entry",
+         [](TDrevina &row) {
+             row.GetBarva(QStringLiteral("ZAST"));
+             auto *entry = dynamic_cast<TVlastnosti *>(row.GetVlastnostiMN()->AktualniPrvek());
+             ASSERT_NE(entry, nullptr);
+             EXPECT_EQ(entry->GetName(), QStringLiteral("VLAS ZAST"));
+             EXPECT_EQ(entry->UklBarva(), clAqua);
+         }},
+        {"its count", [](TDrevina &row) { EXPECT_EQ(row.GetVlastnostiMN()->GetPocetPrvku(), 24); }},
+    };
+    int looked = 0;
+    for (const Case &c : cases) {
+        c.look(*rows[size_t(looked)]);
+        ++looked;
+        EXPECT_EQ(made(), looked * perRow) << c.what;
+        EXPECT_EQ(rows[size_t(looked - 1)]->GetBarva(QStringLiteral("ZAST")), clAqua) << c.what;
+    }
+    // A save leaves the lists as it found them: those looked at keep their
+    // entries (a script may hold one), the others are values again; the
+    // file is the same whether written from values or from entries.
+    TVlastnostiMN *lookedAt = rows[1]->GetVlastnostiMN();
+    WeakRef<TElement> kept = lookedAt->Children()[3];
+    const QString again = dir.filePath(QStringLiteral("znovu.zuk"));
+    ASSERT_TRUE(UlozDoSouboruSeZalohami(read.get(), again, 0));
+    EXPECT_EQ(made(), looked * perRow) << "after a save";
+    EXPECT_EQ(kept.get(), lookedAt->Children()[3]);
+    ASSERT_TRUE(UlozDoSouboruSeZalohami(read.get(), dir.filePath(QStringLiteral("potreti.zuk")), 0));
+    EXPECT_EQ(fileBytes(again), fileBytes(dir.filePath(QStringLiteral("potreti.zuk"))));
+    std::unique_ptr<TElement> second(NactiElementZeSouboru(again, true));
+    EXPECT_EQ(made(), looked * perRow) << "read again";
+    // The lists looked at hold their entries as elements, the file they
+    // were written from values; both give the same bytes.
+    for (TElement *e : dynamic_cast<TEtaz *>(second.get())->DrevinaMN()->Children())
+        if (auto *row = dynamic_cast<TDrevina *>(e))
+            row->GetVlastnostiMN()->GetCount();
+    EXPECT_EQ(made(), (looked + 10) * perRow) << "every list of the second storey looked at";
+    const QString fourth = dir.filePath(QStringLiteral("poctvrte.zuk"));
+    ASSERT_TRUE(UlozDoSouboruSeZalohami(second.get(), fourth, 0));
+    std::unique_ptr<TElement> third(NactiElementZeSouboru(fourth, true));
+    const QString fifth = dir.filePath(QStringLiteral("popate.zuk"));
+    ASSERT_TRUE(UlozDoSouboruSeZalohami(third.get(), fifth, 0));
+    EXPECT_EQ(fileBytes(fourth), fileBytes(fifth)) << "written from entries, then from values";
+    kept.reset();
+    read.reset();
+    second.reset();
+    third.reset();
+    EXPECT_EQ(made(), 0) << "freed";
 }
 
 TEST_F(Vlastnosti, GridColumnsOfAClass)

@@ -125,31 +125,37 @@ void TEntity::declareProperties(PropertyTable<TEntity> &t)
 
 namespace {
 
-// The entities whose kept children were made, until they keep them again.
+// The entities whose kept children were made within the live scopes.
 QSet<TEntity *> &wokenEntities()
 {
     static QSet<TEntity *> entities;
     return entities;
 }
+int keptChildrenScopes = 0;
 
 } // namespace
 
 void TEntity::RememberWoken(TEntity *entity)
 {
-    if (!(entity->raiseFlags(FlagWoken) & FlagWoken))
+    if (keptChildrenScopes > 0 && !(entity->raiseFlags(FlagWoken) & FlagWoken))
         wokenEntities().insert(entity);
 }
 
-void TEntity::KeepWokenChildrenAsValues()
+KeptChildrenScope::KeptChildrenScope()
 {
+    ++keptChildrenScopes;
+}
+
+KeptChildrenScope::~KeptChildrenScope()
+{
+    if (--keptChildrenScopes > 0)
+        return;
     QSet<TEntity *> woken;
     woken.swap(wokenEntities());
     for (TEntity *entity : std::as_const(woken)) {
-        entity->setFlag(FlagWoken, false);
+        entity->setFlag(TElement::FlagWoken, false);
         if (!entity->IsBeingFreed())
             entity->KeepChildrenAsValues();
-        if (!(entity->flags() & FlagHeldChildren))
-            RememberWoken(entity);
     }
 }
 

@@ -160,9 +160,6 @@ public:
     // else holds them (after a walk that had them made); the base keeps
     // none.
     virtual void KeepChildrenAsValues() {}
-    // Asks every entity whose kept children were made to keep them as
-    // values again; those that cannot yet are asked again next time.
-    static void KeepWokenChildrenAsValues();
 
     // Published write-only actions.
     void SetNextElement(TElement *e) { AddElement(e); }
@@ -182,8 +179,8 @@ protected:
         if (flags() & FlagHeldChildren)
             DropHeldChildren();
     }
-    // Called by MakeHeldChildren: the entity is asked by the next
-    // KeepWokenChildrenAsValues.
+    // Called by MakeHeldChildren: within a KeptChildrenScope the entity is
+    // asked to keep its children as values again when the scope ends.
     static void RememberWoken(TEntity *entity);
     void makeHeldChildren() const
     {
@@ -207,6 +204,18 @@ private:
     void unlinkField(ChildFieldBase *field);
     void childLeft(TElement *child);
     void forgetAllFields();
+};
+
+// A walk that makes children kept as values (the model-file writer) leaves
+// them as it found them: the entities whose kept children are made while a
+// scope lives are asked to keep them as values again when the outermost
+// scope ends. Children made before, for a script say, stay made.
+class KeptChildrenScope {
+public:
+    KeptChildrenScope();
+    ~KeptChildrenScope();
+    KeptChildrenScope(const KeptChildrenScope &) = delete;
+    KeptChildrenScope &operator=(const KeptChildrenScope &) = delete;
 };
 
 // An entity with a stored name.

@@ -228,7 +228,7 @@ void TPluvoLoader::DoIt()
         LoadAll();
         // Held records no entity took are elements like any other.
         for (int record = 0; record < int(m_heldOf.size()); ++record)
-            if (m_heldOf[size_t(record)].open >= 0)
+            if (m_heldOf[size_t(record)].isOpen())
                 makeHeld(record);
         resolvePending();
         // The Output is the element of the last record at the top level:
@@ -378,7 +378,7 @@ void TPluvoLoader::NewElement(int classNumber)
         m_container->AddElement(m_heldMark.get());
         m_actualRecord = m_container->GetCount() - 1;
         m_heldOf.resize(size_t(m_actualRecord) + 1);
-        m_heldOf[size_t(m_actualRecord)].open = int(m_open.size());
+        m_heldOf[size_t(m_actualRecord)].index = int(m_open.size());
         m_open.push_back({classNumber, m_heldValues.size(), 0});
         ++m_openCount;
         return;
@@ -389,30 +389,32 @@ void TPluvoLoader::NewElement(int classNumber)
     m_actualRecord = m_container->GetCount() - 1;
 }
 
-bool TPluvoLoader::holdValue(const FileProp &fp, const Value &value)
+void TPluvoLoader::holdValue(const FileProp &fp, const Value &value)
 {
-    // Values the element would not take are dropped here as setting them
-    // would drop them; a reference needs the element.
-    if (fp.fileKind == tkClass)
-        return false;
+    // Values the element would not take are dropped here, as setting them
+    // would drop them.
     if (value.kind == 0 || fp.trueIndex < 0 || !fp.writable || int(fp.prop->kind) != value.kind)
-        return true;
-    RecordValue held;
-    held.prop = fp.prop;
+        return;
+    RecordValue &held = newHeldValue(fp);
     held.kind = value.kind;
     held.ordinal = value.v.ordinal;
     held.real = value.v.real;
     held.text = value.v.text;
-    m_heldValues.push_back(std::move(held));
+}
+
+RecordValue &TPluvoLoader::newHeldValue(const FileProp &fp)
+{
     m_heldProps.push_back(int(&fp - actualFileClass().props.data()));
-    ++m_open[size_t(m_heldOf[size_t(m_actualRecord)].open)].count;
-    return true;
+    ++m_open[size_t(m_heldOf[size_t(m_actualRecord)].index)].count;
+    RecordValue &held = m_heldValues.emplace_back();
+    held.prop = fp.prop;
+    return held;
 }
 
 TElement *TPluvoLoader::makeHeld(int record)
 {
     HeldSlot &slot = m_heldOf[size_t(record)];
-    const OpenRecord open = m_open[size_t(slot.open)];
+    const OpenRecord open = m_open[size_t(slot.index)];
     const FileClass &fc = *m_fileClasses[size_t(open.classNumber)];
     TElement *e = fc.cls->create();
     e->SetID(-1);
@@ -426,13 +428,13 @@ TElement *TPluvoLoader::makeHeld(int record)
         v.v.text = held.text;
         setPropertyOf(e, fc.entry, fc.props[size_t(m_heldProps[open.first + size_t(i)])], v);
     }
-    closeOpen(slot);
+    slot.index = -1;
+    closeOpen();
     return e;
 }
 
-void TPluvoLoader::closeOpen(HeldSlot &slot)
+void TPluvoLoader::closeOpen()
 {
-    slot.open = -1;
     // Records are listed soon after they are read: once none waits, the
     // values kept so far are done with.
     if (--m_openCount == 0) {
@@ -447,10 +449,10 @@ TElement *TPluvoLoader::recordElement(int record)
     if (!isHeld(record))
         return m_container->Get(record);
     const HeldSlot &slot = m_heldOf[size_t(record)];
-    if (slot.open >= 0)
+    if (slot.isOpen())
         return makeHeld(record);
     auto *taker = dynamic_cast<TEntity *>(m_container->Get(slot.taker));
-    return taker ? taker->ChildOfTakenRecord(slot.slot) : nullptr;
+    return taker ? taker->ChildOfTakenRecord(slot.index) : nullptr;
 }
 
 void TPluvoLoader::SetProperty(const FileProp &fp, const Value &value)
@@ -496,19 +498,19 @@ void TPluvoLoader::addChildTo(TEntity *entity, int index)
     if (index >= 0 && index < m_actualRecord) {
         if (isHeld(index)) {
             HeldSlot &held = m_heldOf[size_t(index)];
-            if (held.open >= 0 && entity) {
-                const OpenRecord &open = m_open[size_t(held.open)];
+            if (held.isOpen() && entity) {
+                const OpenRecord &open = m_open[size_t(held.index)];
                 const int slot = entity->TakeChildRecord(
                     {m_fileClasses[size_t(open.classNumber)]->cls, m_heldValues.data() + open.first, open.count});
                 if (slot >= 0) {
                     held.taker = m_actualRecord;
-                    held.slot = slot;
-                    closeOpen(held);
+                    held.index = slot;
+                    closeOpen();
                     return;
                 }
             }
             // Refused, or listed a second time: the element itself.
-            if (held.open >= 0 && !entity)
+            if (held.isOpen() && !entity)
                 child = nullptr;
             else
                 child = recordElement(index);
@@ -779,7 +781,7 @@ TElement *TStreamLoader::readReference(const FileProp &fp, bool &deferred)
         return target;
     }
     if (r >= 0 && r < count) {
-        if (isHeld(r) && m_heldOf[size_t(r)].open >= 0) {
+        if (isHeld(r) && m_heldOf[size_t(r)].isOpen()) {
             // Whoever lists it decides what it becomes: set once
             // everything is read.
             m_pending.push_back({m_actualRecord, &fp, actualFileClass().entry, r});
@@ -800,6 +802,41 @@ TElement *TStreamLoader::readReference(const FileProp &fp, bool &deferred)
     return nullptr;
 }
 
+void TStreamLoader::readHeldValue(const FileProp &fp)
+{
+    const int own = int(fp.prop ? fp.prop->kind : 0);
+    if (!fp.convert && fp.trueIndex >= 0 && fp.writable) {
+        switch (fp.fileKind) {
+        case tkInteger:
+        case tkEnumeration:
+        case tkSet: {
+            const qint32 i = m_reader->ReadInteger();
+            if (own == fp.fileKind) {
+                RecordValue &held = newHeldValue(fp);
+                held.kind = fp.fileKind;
+                held.ordinal = i;
+            }
+            return;
+        }
+        case tkString:
+        case tkLString:
+        case tkUString: {
+            const int kind = own == tkUString ? tkUString : fp.fileKind;
+            QString s = m_reader->ReadString();
+            if (own == kind) {
+                RecordValue &held = newHeldValue(fp);
+                held.kind = kind;
+                held.text = std::move(s);
+            }
+            return;
+        }
+        default:
+            break;
+        }
+    }
+    holdValue(fp, readValue(fp));
+}
+
 void TStreamLoader::LoadProperties()
 {
     m_reader->ReadListBegin();
@@ -812,8 +849,10 @@ void TStreamLoader::LoadProperties()
         const FileProp &fp = fc.props[size_t(q)];
         m_actualPropertyIndex = q;
         if (held) {
-            if (fp.fileKind != tkClass && holdValue(fp, readValue(fp)))
+            if (fp.fileKind != tkClass) {
+                readHeldValue(fp);
                 continue;
+            }
             makeHeld(m_actualRecord); // a reference: the element is needed
             held = false;
         }

@@ -138,9 +138,9 @@ protected:
     // mark at their position until the entity that lists them takes them
     // as values or they are made into elements.
     struct HeldSlot {
-        int open = -1;  // its entry in m_open while nobody took it
         int taker = -1; // the container position of the entity that took it
-        int slot = -1;  // the slot the taker answered
+        int index = -1; // its entry in m_open while open; the slot the taker answered
+        bool isOpen() const { return taker < 0 && index >= 0; }
     };
     struct OpenRecord {
         int classNumber = 0;
@@ -154,13 +154,15 @@ protected:
         return record >= 0 && record < int(m_heldOf.size()) &&
                m_container->Children()[size_t(record)] == m_heldMark.get();
     }
-    // Keeps a value of the actual (held) record; false when the value
-    // needs the element (a reference).
-    bool holdValue(const FileProp &fp, const Value &value);
+    // Keeps a value of the actual (held) record (not a reference: that
+    // needs the element), unless the element would drop it.
+    void holdValue(const FileProp &fp, const Value &value);
+    // A new kept value of the actual record.
+    RecordValue &newHeldValue(const FileProp &fp);
     // Makes the element of a held record nobody took, with the values kept.
     TElement *makeHeld(int record);
     // A held record is no longer open (made or taken).
-    void closeOpen(HeldSlot &slot);
+    void closeOpen();
     // The element at a container position: the taker's element for a
     // record taken as values.
     TElement *recordElement(int record);
@@ -214,6 +216,8 @@ public:
 
 private:
     Value readValue(const FileProp &fp);
+    // A value of a record kept as values; the plain forms are kept as read.
+    void readHeldValue(const FileProp &fp);
     // The element a reference names; `deferred` tells that it names a
     // record still to come and is set once everything is read.
     TElement *readReference(const FileProp &fp, bool &deferred);

@@ -131,6 +131,9 @@ void TPluvoSaver::DoIt()
     m_instance = std::make_unique<TPluvoInstance>();
     if (!Input())
         return;
+    // Children kept as values that the walk makes go back into values
+    // once it is over (m_written no longer refers to them then).
+    KeptChildrenScope keptChildren;
     startGauge();
     try {
         Prepare();
@@ -155,13 +158,10 @@ void TPluvoSaver::DoIt()
     } catch (...) {
         m_written.clear();
         m_forward.clear();
-        TEntity::KeepWokenChildrenAsValues();
         endGauge();
         throw;
     }
     m_written.clear();
-    // Children kept as values that the walk had made go back into values.
-    TEntity::KeepWokenChildrenAsValues();
     endGauge();
 }
 
