@@ -229,6 +229,7 @@ void TVlastnostiMN::DropHeldChildren()
     m_colours = {};
     m_errors = {};
     m_current = -1;
+    m_oldNameIsCurrent = false;
 }
 
 bool TVlastnostiMN::holdValues()
@@ -241,6 +242,7 @@ bool TVlastnostiMN::holdValues()
         return false;
     m_names = ColourNames::root();
     m_current = -1;
+    m_oldNameIsCurrent = false;
     setFlag(FlagHeldChildren, true);
     return true;
 }
@@ -249,12 +251,13 @@ QString TVlastnostiMN::heldDesignation(int slot) const
 {
     if (slot < 0)
         return NoCurrentName();
-    return m_names->node(slot)->designation(PredponaName().size() + 1);
+    return m_names->node(slot)->designation(predpona().size() + 1);
 }
 
 void TVlastnostiMN::setHeldCurrent(int slot)
 {
-    SetJmenoStarehoPrvku(heldDesignation(m_current));
+    jmenoStarehoPrvku() = heldDesignation(m_current);
+    m_oldNameIsCurrent = false;
     m_current = slot;
 }
 
@@ -269,12 +272,12 @@ void TVlastnostiMN::appendHeld(const ColourNames *names, TColor colour)
     // Added to a set, an element becomes current twice over: the old name
     // is then its own designation.
     m_current = names->count() - 1;
-    SetJmenoStarehoPrvku(names->designation(PredponaName().size() + 1));
+    m_oldNameIsCurrent = true;
 }
 
 int TVlastnostiMN::chooseHeld(const QString &property)
 {
-    const int slot = m_names->find(PredponaName() + QLatin1Char(' ') + property.toUpper());
+    const int slot = m_names->find(predpona() + QLatin1Char(' ') + property.toUpper());
     setHeldCurrent(slot);
     return slot;
 }
@@ -285,7 +288,7 @@ void TVlastnostiMN::PridejPolozku(const QString &designation)
         SetNovyPrvek(designation);
         return;
     }
-    const QString name = PredponaName() + QLatin1Char(' ') + designation;
+    const QString name = predpona() + QLatin1Char(' ') + designation;
     if (m_names->find(name) >= 0) {
         setHeldCurrent(-1); // a name the list has: no entry is current
         return;
@@ -299,12 +302,13 @@ int TVlastnostiMN::TakeChildRecord(const HeldRecord &record)
     static const PropInfo *const colourProp = TVlastnosti::staticClass().property(QStringLiteral("UklBarva"));
     if (record.cls != &TVlastnosti::staticClass())
         return -1;
-    QString name;
+    static const QString noName;
+    const QString *name = &noName;
     TColor colour = clInfoBk;
     for (int i = 0; i < record.count; ++i) {
         const RecordValue &v = record.values[i];
         if (v.prop == nameProp)
-            name = v.text;
+            name = &v.text;
         else if (v.prop == colourProp)
             colour = TColor(v.ordinal);
         else
@@ -312,8 +316,8 @@ int TVlastnostiMN::TakeChildRecord(const HeldRecord &record)
     }
     if (!holdValues())
         return -1;
-    const QString &prefix = PredponaName();
-    appendHeld(m_names->with(name.startsWith(prefix) ? name : prefix + QLatin1Char(' ') + name), colour);
+    const QString &prefix = predpona();
+    appendHeld(m_names->with(name->startsWith(prefix) ? *name : prefix + QLatin1Char(' ') + *name), colour);
     return m_names->count() - 1;
 }
 
@@ -326,13 +330,15 @@ TElement *TVlastnostiMN::ChildOfTakenRecord(int slot)
 void TVlastnostiMN::MakeHeldChildren()
 {
     setFlag(FlagHeldChildren, false);
+    if (!m_names)
+        return;
+    const int current = m_current;
+    const QString oldName = m_oldNameIsCurrent ? heldDesignation(current) : jmenoStarehoPrvku();
     const ColourNames *names = std::exchange(m_names, nullptr);
     const std::vector<TColor> colours = std::exchange(m_colours, {});
     const std::vector<int> errors = std::exchange(m_errors, {});
-    const int current = std::exchange(m_current, -1);
-    if (!names)
-        return;
-    const QString oldName = JmenoStarehoPrvku();
+    m_current = -1;
+    m_oldNameIsCurrent = false;
     const int count = names->count();
     for (int i = 0; i < count; ++i) {
         auto *entry = new TVlastnosti;
@@ -343,7 +349,7 @@ void TVlastnostiMN::MakeHeldChildren()
         TLesniMnozina::InsertElement(i, entry);
     }
     SetAktualniPrvek(current >= 0 && current < GetCount() ? Children()[size_t(current)] : nullptr);
-    SetJmenoStarehoPrvku(oldName);
+    jmenoStarehoPrvku() = oldName;
     RememberWoken(this);
 }
 
@@ -379,13 +385,14 @@ void TVlastnostiMN::KeepChildrenAsValues()
         if (!errors.empty())
             errors.push_back(entry->Chyba());
     }
-    const QString oldName = JmenoStarehoPrvku();
+    const QString oldName = jmenoStarehoPrvku();
     TLesniMnozina::FreeAll();
     m_names = names;
     m_colours = std::move(colours);
     m_errors = std::move(errors);
     m_current = currentSlot;
-    SetJmenoStarehoPrvku(oldName);
+    m_oldNameIsCurrent = false;
+    jmenoStarehoPrvku() = oldName;
     setFlag(FlagHeldChildren, true);
 }
 

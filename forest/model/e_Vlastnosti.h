@@ -115,6 +115,9 @@ private:
     std::vector<TColor> m_colours;
     std::vector<int> m_errors; // empty while every mark is 0
     int m_current = -1;        // the current entry among the values
+    // The old name is the current entry's designation (as after adding
+    // an entry), made into text only when it is asked for.
+    bool m_oldNameIsCurrent = false;
 };
 
 // The definition of one column of the element grid.
