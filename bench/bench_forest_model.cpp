@@ -231,7 +231,7 @@ void BM_ColouredUnitRead(benchmark::State &state)
         }
         entryElements = TVlastnosti::Zivych();
         if (auto *entity = dynamic_cast<TEntity *>(read.get()))
-            elements = entity->WholeCount() + 1; // makes the entries kept as values
+            elements = entity->WholeCount() + 1; // entries kept as values counted too
     }
     state.counters["entry_elements"] = entryElements;
     state.counters["held_MB"] = heldMb;

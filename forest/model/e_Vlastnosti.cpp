@@ -321,6 +321,11 @@ int TVlastnostiMN::TakeChildRecord(const HeldRecord &record)
     return m_names->count() - 1;
 }
 
+int TVlastnostiMN::HeldChildCount() const
+{
+    return DrziHodnoty() && m_names ? m_names->count() : 0;
+}
+
 TElement *TVlastnostiMN::ChildOfTakenRecord(int slot)
 {
     makeHeldChildren();

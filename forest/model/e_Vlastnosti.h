@@ -96,6 +96,7 @@ protected:
     bool keepsNameIndex() const override { return false; }
     void MakeHeldChildren() override;
     void DropHeldChildren() override;
+    int HeldChildCount() const override;
     void beforeFree() override;
 
 private:

@@ -419,7 +419,8 @@ TEST_F(Vlastnosti, EntryElementsAreMadeOnlyWhereTheListIsLookedAt)
     std::unique_ptr<TElement> read(NactiElementZeSouboru(path, true));
     auto *readStorey = dynamic_cast<TEtaz *>(read.get());
     ASSERT_NE(readStorey, nullptr);
-    EXPECT_EQ(made(), 0) << "read back";
+    const int counted = readStorey->WholeCount();
+    EXPECT_EQ(made(), 0) << "read back and counted";
     std::vector<TDrevina *> rows;
     for (TElement *e : readStorey->DrevinaMN()->Children())
         if (auto *row = dynamic_cast<TDrevina *>(e))
@@ -488,6 +489,8 @@ TEST_F(Vlastnosti, EntryElementsAreMadeOnlyWhereTheListIsLookedAt)
         if (auto *row = dynamic_cast<TDrevina *>(e))
             row->GetVlastnostiMN()->GetCount();
     EXPECT_EQ(made(), (looked + 10) * perRow) << "every list of the second storey looked at";
+    EXPECT_EQ(static_cast<TEntity *>(second.get())->WholeCount(), counted)
+        << "entries counted the same kept as values and made";
     const QString fourth = dir.filePath(QStringLiteral("poctvrte.zuk"));
     ASSERT_TRUE(UlozDoSouboruSeZalohami(second.get(), fourth, 0));
     std::unique_ptr<TElement> third(NactiElementZeSouboru(fourth, true));

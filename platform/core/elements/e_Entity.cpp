@@ -284,6 +284,8 @@ int TEntity::IndexOf(const TElement *element) const
 int TEntity::countUnvisited(WalkVisits &visits) const
 {
     visits.visit(this);
+    if (flags() & FlagHeldChildren)
+        return HeldChildCount();
     int n = GetCount();
     for (TElement *child : Children()) {
         if (!child || visits.seen(child))

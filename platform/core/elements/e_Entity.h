@@ -174,6 +174,9 @@ protected:
     // Lets go of the children kept as values without making them (the
     // entity is freed or cleared; the flag is cleared first).
     virtual void DropHeldChildren() {}
+    // How many children are kept as values (counted without making them;
+    // they hold nothing themselves).
+    virtual int HeldChildCount() const { return 0; }
     void dropHeldChildren()
     {
         if (flags() & FlagHeldChildren)

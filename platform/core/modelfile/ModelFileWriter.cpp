@@ -514,6 +514,7 @@ void TSaver::DoIt()
     const QString name = GetName();
     requireInput(Input(), name);
     port::host().setBusy(true);
+    KeptChildrenScope keptChildren; // what the walk makes goes back into values
     QSaveFile file;
     try {
         openForSaving(file, name);
