@@ -247,9 +247,11 @@ void TPluvoLoader::DoIt()
     } catch (...) {
         if (m_container) {
             // The marks of held records are no elements to free.
-            for (int i = m_container->GetCount() - 1; i >= 0; --i)
-                if (m_container->Get(i) == m_heldMark.get())
-                    m_container->RemoveElementIndex(i);
+            const std::vector<TElement *> items = m_container->Children();
+            m_container->Clear();
+            for (TElement *e : items)
+                if (e != m_heldMark.get())
+                    m_container->AddElement(e);
             freeElements(*m_container);
         }
         dropHeldBookkeeping();

@@ -843,4 +843,12 @@ TEST_F(ModelFileReaderTest, RecordsKeptAsValuesBecomeElementsWhereverTheElementI
     ASSERT_NE(nested, nullptr);
     EXPECT_EQ(nested->Value(), 8);
     delete nested;
+
+    // Cut anywhere, with values kept and taken along the way, the load
+    // stops and frees what it read.
+    const QByteArray full = readBytes(path("held.zuk"));
+    for (qsizetype n = 0; n < full.size(); ++n) {
+        writeBytes(path("cut.zuk"), full.left(n));
+        EXPECT_EQ(LoadModelFile(path("cut.zuk")), nullptr) << n;
+    }
 }
