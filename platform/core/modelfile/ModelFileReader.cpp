@@ -207,6 +207,7 @@ void TPluvoLoader::dropHeldBookkeeping()
     m_heldOf.clear();
     m_open.clear();
     m_heldValues.clear();
+    m_heldProps.clear();
     m_openCount = 0;
 }
 
