@@ -240,6 +240,26 @@ void BM_ColouredUnitRead(benchmark::State &state)
     state.counters["target_MB"] = 100;
     state.counters["target_s"] = 0.5;
 }
+// Saves the coloured unit built in memory; the time is the save.
+void BM_ColouredUnitSave(benchmark::State &state)
+{
+    registerClasses();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Barvy.zuk"));
+    ColouredUnit unit(true);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const bool saved = UlozDoSouboruSeZalohami(unit.header.Oddeleni(), path, 0);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (!saved) {
+            state.SkipWithError("the unit was not saved");
+            return;
+        }
+    }
+    state.counters["file_MB"] = double(QFileInfo(path).size()) / 1e6;
+}
+BENCHMARK(BM_ColouredUnitSave)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_ColouredUnitRead)->ArgName("colours")->Arg(0)->Arg(1)->Iterations(2)->UseManualTime()->Unit(
     benchmark::kMillisecond);
 
