@@ -20,6 +20,7 @@
 #include "forest/model/e_LHC.h"
 #include "forest/model/e_Oddeleni.h"
 #include "forest/model/e_PorostniSkupina.h"
+#include "forest/model/e_Vlastnosti.h"
 #include "platform/core/startup/CoreRegistration.h"
 
 #include <QFileInfo>
@@ -217,6 +218,7 @@ void BM_ColouredUnitRead(benchmark::State &state)
     malloc_trim(0);
     double heldMb = 0;
     int elements = 0;
+    int entryElements = 0;
     for (auto _ : state) {
         const double before = heapInUseMb();
         const auto start = std::chrono::steady_clock::now();
@@ -227,15 +229,37 @@ void BM_ColouredUnitRead(benchmark::State &state)
             state.SkipWithError("the unit was not read back");
             return;
         }
+        entryElements = TVlastnosti::Zivych();
         if (auto *entity = dynamic_cast<TEntity *>(read.get()))
-            elements = entity->WholeCount() + 1;
+            elements = entity->WholeCount() + 1; // entries kept as values counted too
     }
+    state.counters["entry_elements"] = entryElements;
     state.counters["held_MB"] = heldMb;
     state.counters["elements"] = elements;
     state.counters["file_MB"] = double(QFileInfo(path).size()) / 1e6;
     state.counters["target_MB"] = 100;
     state.counters["target_s"] = 0.5;
 }
+// Saves the coloured unit built in memory; the time is the save.
+void BM_ColouredUnitSave(benchmark::State &state)
+{
+    registerClasses();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Barvy.zuk"));
+    ColouredUnit unit(true);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const bool saved = UlozDoSouboruSeZalohami(unit.header.Oddeleni(), path, 0);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (!saved) {
+            state.SkipWithError("the unit was not saved");
+            return;
+        }
+    }
+    state.counters["file_MB"] = double(QFileInfo(path).size()) / 1e6;
+}
+BENCHMARK(BM_ColouredUnitSave)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_ColouredUnitRead)->ArgName("colours")->Arg(0)->Arg(1)->Iterations(2)->UseManualTime()->Unit(
     benchmark::kMillisecond);
 

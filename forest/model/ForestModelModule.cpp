@@ -11,6 +11,7 @@
 #include "forest/model/e_RadkyPorostu.h"
 #include "forest/model/e_Vlastnosti.h"
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/modelfile/ModelFileReader.h"
 
 namespace pluvo {
 
@@ -19,6 +20,10 @@ void InitForestModelModule()
     // The base unit.
     RegisterElementClasses<TVlastnosti, TVlastnostiMN, TVlastnostiSloupcu, TVlastnostiSloupcuMN,
                            TObecnyLesniPrvek, TLesniMnozina>();
+
+    // Colour entries read from a model file are kept by their lists as
+    // values.
+    KeepRecordsAsValues(TVlastnosti::staticClass());
 
     // The hierarchy unit; five levels are known under their alias names.
     RegisterElementClasses<TEtaz, TDrevina, TDrevinaMN, TPoskozeni, TZalesneniMN, TZalesneni,

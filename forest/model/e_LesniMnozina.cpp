@@ -331,14 +331,21 @@ void TLesniMnozina::FreeAll()
 
 // ------------------------------------------------------------ names and the current element
 
+const QString &TLesniMnozina::NoCurrentName()
+{
+    return kPrvekNeni;
+}
+
 void TLesniMnozina::SetAktualniPrvek(TElement *element)
 {
+    makeHeldChildren();
     m_jmenoStarehoPrvku = GetJmenoAktualnihoPrvku();
     m_aktualni = element;
 }
 
 QString TLesniMnozina::GetJmenoAktualnihoPrvku() const
 {
+    makeHeldChildren();
     TElement *current = m_aktualni.get();
     if (!current || !current->IsMyOwner(this))
         return kPrvekNeni;

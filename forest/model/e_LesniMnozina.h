@@ -38,7 +38,11 @@ public:
     bool PredavaZapisyVys() const override { return true; }
 
     // ---- published fields
-    TElement *AktualniPrvek() const { return m_aktualni.get(); }
+    TElement *AktualniPrvek() const
+    {
+        makeHeldChildren();
+        return m_aktualni.get();
+    }
     void SetAktualniPrvek(TElement *element);
     QString AdresaZuku() const { return m_adresaZuku; }
     void SetAdresaZuku(const QString &path) { m_adresaZuku = path; }
@@ -48,8 +52,16 @@ public:
     // True releases the write lock and makes the set read-only; false takes
     // the lock (asking when another computer holds it).
     void SetPouzeCteni(bool readOnly);
-    QString JmenoStarehoPrvku() const { return m_jmenoStarehoPrvku; }
-    void SetJmenoStarehoPrvku(const QString &name) { m_jmenoStarehoPrvku = name; }
+    QString JmenoStarehoPrvku() const
+    {
+        makeHeldChildren();
+        return m_jmenoStarehoPrvku;
+    }
+    void SetJmenoStarehoPrvku(const QString &name)
+    {
+        makeHeldChildren();
+        m_jmenoStarehoPrvku = name;
+    }
     bool NechavatJenJedenPrvek() const { return m_jenJeden; }
     void SetNechavatJenJedenPrvek(bool on) { m_jenJeden = on; }
     QString Historie() const { return m_historie; }
@@ -171,6 +183,11 @@ public:
     void memberLeaving(TElement *member);
 
 protected:
+    // The designation answered when there is no current element.
+    static const QString &NoCurrentName();
+    // The fields themselves, for a set that keeps its elements as values.
+    const QString &predpona() const { return m_predpona; }
+    QString &jmenoStarehoPrvku() { return m_jmenoStarehoPrvku; }
     // A new element of the element class, through its virtual constructor;
     // none for a set without a class that can be created.
     TElement *createElement() const;

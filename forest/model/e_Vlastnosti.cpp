@@ -2,6 +2,12 @@
 
 #include "platform/port/ui/Host.h"
 
+#include <QHash>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
 namespace pluvo {
 
 bool NeznamaBarvaJakoNula = false;
@@ -97,6 +103,98 @@ void TVlastnosti::declareProperties(PropertyTable<TVlastnosti> &t)
     t.readOnly("barva_cis", &Self::barva_cis);
 }
 
+// ------------------------------------------------------------ ColourNames
+
+// The entry names of colour lists that keep their entries as values. Each
+// node adds one name to the names of its parent, and a list holds the node
+// of its last entry, so lists with the same names in the same order share
+// one chain. Nodes live as long as the program: there are as many as
+// distinct name sequences met (a few per level class).
+class ColourNames {
+public:
+    static const ColourNames *root()
+    {
+        static ColourNames names;
+        return &names;
+    }
+    // The node of these names and one more.
+    const ColourNames *with(const QString &name) const
+    {
+        if (m_next.size() <= kSearchedInOrder) {
+            for (const auto &next : m_next)
+                if (next->m_name == name)
+                    return next.get();
+        } else if (ColourNames *next = m_nextByName.value(name)) {
+            return next;
+        }
+        auto next = std::make_unique<ColourNames>();
+        next->m_parent = this;
+        next->m_name = name;
+        next->m_count = m_count + 1;
+        next->m_first = m_parent ? m_first : next.get();
+        next->m_first->m_longest = std::max(next->m_first->m_longest, next->m_count);
+        ColourNames *made = next.get();
+        m_next.push_back(std::move(next));
+        if (m_next.size() > kSearchedInOrder) {
+            if (m_nextByName.isEmpty())
+                for (const auto &n : m_next)
+                    m_nextByName.insert(n->m_name, n.get());
+            else
+                m_nextByName.insert(name, made);
+        }
+        return made;
+    }
+    int count() const { return m_count; }
+    // The most names a chain through this one's first name has had: what
+    // a list starting so will likely have.
+    int expectedCount() const { return m_first ? m_first->m_longest : 0; }
+    // The node of the entry at that position (this one is the last).
+    const ColourNames *node(int index) const { return chain()[size_t(index)]; }
+    const QString &name() const { return m_name; }
+    // The name from that position on, kept once.
+    const QString &designation(int cut) const
+    {
+        if (m_cut != cut) {
+            m_designation = m_name.mid(cut);
+            m_cut = cut;
+        }
+        return m_designation;
+    }
+    // The first entry of that name, letter case ignored; -1 when none.
+    int find(const QString &name) const
+    {
+        const auto &all = chain();
+        for (int i = 0; i < int(all.size()); ++i)
+            if (all[size_t(i)]->m_name.compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    }
+
+private:
+    static constexpr size_t kSearchedInOrder = 8;
+    const std::vector<const ColourNames *> &chain() const
+    {
+        if (int(m_chain.size()) != m_count) {
+            m_chain.assign(size_t(m_count), nullptr);
+            const ColourNames *n = this;
+            for (int i = m_count - 1; i >= 0; --i, n = n->m_parent)
+                m_chain[size_t(i)] = n;
+        }
+        return m_chain;
+    }
+
+    const ColourNames *m_parent = nullptr;
+    ColourNames *m_first = nullptr; // the node of the first name
+    QString m_name;
+    int m_count = 0;
+    int m_longest = 0; // on the nodes of a first name
+    mutable std::vector<std::unique_ptr<ColourNames>> m_next;
+    mutable QHash<QString, ColourNames *> m_nextByName; // once there are many
+    mutable std::vector<const ColourNames *> m_chain;   // made when asked
+    mutable QString m_designation;
+    mutable int m_cut = -1;
+};
+
 // ------------------------------------------------------------ TVlastnostiMN
 
 PLUVO_DEFINE_CLASS_NOPROPS(TVlastnostiMN, TLesniMnozina, "e_ObecnyLesniPrvek")
@@ -107,8 +205,208 @@ TVlastnostiMN::TVlastnostiMN()
     SetPredponaName(QStringLiteral("VLAS"));
 }
 
+TVlastnostiMN::~TVlastnostiMN()
+{
+    dropHeldChildren();
+}
+
+void TVlastnostiMN::beforeFree()
+{
+    dropHeldChildren();
+    TLesniMnozina::beforeFree();
+}
+
+void TVlastnostiMN::FreeAll()
+{
+    dropHeldChildren();
+    TLesniMnozina::FreeAll();
+}
+
+void TVlastnostiMN::DropHeldChildren()
+{
+    setFlag(FlagHeldChildren, false);
+    m_names = nullptr;
+    m_colours = {};
+    m_errors = {};
+    m_current = -1;
+    m_oldNameIsCurrent = false;
+}
+
+bool TVlastnostiMN::holdValues()
+{
+    if (DrziHodnoty())
+        return true;
+    // Only an empty list with no current element: the values stand for
+    // the whole list.
+    if ((m_elements && !m_elements->empty()) || AktualniPrvek() || NechavatJenJedenPrvek())
+        return false;
+    m_names = ColourNames::root();
+    m_current = -1;
+    m_oldNameIsCurrent = false;
+    setFlag(FlagHeldChildren, true);
+    return true;
+}
+
+QString TVlastnostiMN::heldDesignation(int slot) const
+{
+    if (slot < 0)
+        return NoCurrentName();
+    return m_names->node(slot)->designation(predpona().size() + 1);
+}
+
+void TVlastnostiMN::setHeldCurrent(int slot)
+{
+    jmenoStarehoPrvku() = heldDesignation(m_current);
+    m_oldNameIsCurrent = false;
+    m_current = slot;
+}
+
+void TVlastnostiMN::appendHeld(const ColourNames *names, TColor colour)
+{
+    m_names = names;
+    if (m_colours.empty())
+        m_colours.reserve(size_t(names->expectedCount()));
+    m_colours.push_back(colour);
+    if (!m_errors.empty())
+        m_errors.push_back(0);
+    // Added to a set, an element becomes current twice over: the old name
+    // is then its own designation.
+    m_current = names->count() - 1;
+    m_oldNameIsCurrent = true;
+}
+
+int TVlastnostiMN::chooseHeld(const QString &property)
+{
+    const int slot = m_names->find(predpona() + QLatin1Char(' ') + property.toUpper());
+    setHeldCurrent(slot);
+    return slot;
+}
+
+void TVlastnostiMN::PridejPolozku(const QString &designation)
+{
+    if (!holdValues()) {
+        SetNovyPrvek(designation);
+        return;
+    }
+    const QString name = predpona() + QLatin1Char(' ') + designation;
+    if (m_names->find(name) >= 0) {
+        setHeldCurrent(-1); // a name the list has: no entry is current
+        return;
+    }
+    appendHeld(m_names->with(name), clInfoBk);
+}
+
+int TVlastnostiMN::TakeChildRecord(const HeldRecord &record)
+{
+    static const PropInfo *const nameProp = TVlastnosti::staticClass().property(QStringLiteral("Name"));
+    static const PropInfo *const colourProp = TVlastnosti::staticClass().property(QStringLiteral("UklBarva"));
+    if (record.cls != &TVlastnosti::staticClass())
+        return -1;
+    static const QString noName;
+    const QString *name = &noName;
+    TColor colour = clInfoBk;
+    for (int i = 0; i < record.count; ++i) {
+        const RecordValue &v = record.values[i];
+        if (v.prop == nameProp)
+            name = &v.text;
+        else if (v.prop == colourProp)
+            colour = TColor(v.ordinal);
+        else
+            return -1; // a value an entry kept as values has no place for
+    }
+    if (!holdValues())
+        return -1;
+    const QString &prefix = predpona();
+    appendHeld(m_names->with(name->startsWith(prefix) ? *name : prefix + QLatin1Char(' ') + *name), colour);
+    return m_names->count() - 1;
+}
+
+int TVlastnostiMN::HeldChildCount() const
+{
+    return DrziHodnoty() && m_names ? m_names->count() : 0;
+}
+
+TElement *TVlastnostiMN::ChildOfTakenRecord(int slot)
+{
+    makeHeldChildren();
+    return slot >= 0 && slot < GetCount() ? Get(slot) : nullptr;
+}
+
+void TVlastnostiMN::MakeHeldChildren()
+{
+    setFlag(FlagHeldChildren, false);
+    if (!m_names)
+        return;
+    const int current = m_current;
+    const QString oldName = m_oldNameIsCurrent ? heldDesignation(current) : jmenoStarehoPrvku();
+    const ColourNames *names = std::exchange(m_names, nullptr);
+    const std::vector<TColor> colours = std::exchange(m_colours, {});
+    const std::vector<int> errors = std::exchange(m_errors, {});
+    m_current = -1;
+    m_oldNameIsCurrent = false;
+    const int count = names->count();
+    for (int i = 0; i < count; ++i) {
+        auto *entry = new TVlastnosti;
+        entry->SetName(names->node(i)->name());
+        entry->SetUklBarva(colours[size_t(i)]);
+        if (!errors.empty())
+            entry->SetChyba(errors[size_t(i)]);
+        TLesniMnozina::InsertElement(i, entry);
+    }
+    SetAktualniPrvek(current >= 0 && current < GetCount() ? Children()[size_t(current)] : nullptr);
+    jmenoStarehoPrvku() = oldName;
+    RememberWoken(this);
+}
+
+void TVlastnostiMN::KeepChildrenAsValues()
+{
+    if (DrziHodnoty() || !m_elements || m_elements->empty() || m_elements->fields || NechavatJenJedenPrvek())
+        return;
+    TElement *current = AktualniPrvek();
+    int currentSlot = -1;
+    const std::vector<TElement *> &entries = *m_elements;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        TElement *e = entries[i];
+        // Only entries nothing else holds or refers to (the list's own
+        // current entry aside) and that hold nothing.
+        if (!e || &e->classInfo() != &TVlastnosti::staticClass() || e->GetOwnersCount() != 1 ||
+            static_cast<TEntity *>(e)->GetCount() != 0)
+            return;
+        if (e == current)
+            currentSlot = int(i);
+        else if (e->flags() & FlagHasHandle)
+            return;
+    }
+    const ColourNames *names = ColourNames::root();
+    std::vector<TColor> colours;
+    std::vector<int> errors;
+    colours.reserve(entries.size());
+    for (TElement *e : entries) {
+        auto *entry = static_cast<TVlastnosti *>(e);
+        names = names->with(entry->GetName());
+        colours.push_back(entry->UklBarva());
+        if (entry->Chyba() != 0 && errors.empty())
+            errors.assign(colours.size() - 1, 0);
+        if (!errors.empty())
+            errors.push_back(entry->Chyba());
+    }
+    const QString oldName = jmenoStarehoPrvku();
+    TLesniMnozina::FreeAll();
+    m_names = names;
+    m_colours = std::move(colours);
+    m_errors = std::move(errors);
+    m_current = currentSlot;
+    m_oldNameIsCurrent = false;
+    jmenoStarehoPrvku() = oldName;
+    setFlag(FlagHeldChildren, true);
+}
+
 void TVlastnostiMN::dejVsechyBarvyBile()
 {
+    if (DrziHodnoty()) {
+        std::fill(m_colours.begin(), m_colours.end(), clInfoBk);
+        return;
+    }
     for (TElement *child : Children())
         if (auto *entry = dynamic_cast<TVlastnosti *>(child))
             entry->SetUklBarva(clInfoBk);
@@ -118,6 +416,63 @@ TVlastnosti *TVlastnostiMN::Polozka(const QString &property)
 {
     SetJmenoAktualnihoPrvku(property.toUpper());
     return dynamic_cast<TVlastnosti *>(AktualniPrvek());
+}
+
+TColor TVlastnostiMN::Barva(const QString &property)
+{
+    if (DrziHodnoty()) {
+        const int slot = chooseHeld(property);
+        return slot >= 0 ? m_colours[size_t(slot)] : cl3DLight;
+    }
+    TVlastnosti *entry = Polozka(property);
+    return entry ? entry->UklBarva() : cl3DLight;
+}
+
+void TVlastnostiMN::SetBarva(const QString &property, TColor colour)
+{
+    if (DrziHodnoty()) {
+        if (const int slot = chooseHeld(property); slot >= 0)
+            m_colours[size_t(slot)] = colour;
+        return;
+    }
+    if (TVlastnosti *entry = Polozka(property))
+        entry->SetUklBarva(colour);
+}
+
+int TVlastnostiMN::Chyba(const QString &property)
+{
+    if (DrziHodnoty()) {
+        const int slot = chooseHeld(property);
+        return slot >= 0 && !m_errors.empty() ? m_errors[size_t(slot)] : 0;
+    }
+    TVlastnosti *entry = Polozka(property);
+    return entry ? entry->Chyba() : 0;
+}
+
+void TVlastnostiMN::SetChyba(const QString &property, int error)
+{
+    if (DrziHodnoty()) {
+        const int slot = chooseHeld(property);
+        if (slot < 0)
+            return;
+        if (m_errors.empty() && error != 0)
+            m_errors.assign(m_colours.size(), 0);
+        if (!m_errors.empty())
+            m_errors[size_t(slot)] = error;
+        return;
+    }
+    if (TVlastnosti *entry = Polozka(property))
+        entry->SetChyba(error);
+}
+
+bool TVlastnostiMN::MaModrou()
+{
+    if (DrziHodnoty())
+        return std::any_of(m_colours.begin(), m_colours.end(), [](TColor c) { return JeModraBarva(c); });
+    for (TElement *child : Children())
+        if (auto *entry = dynamic_cast<TVlastnosti *>(child); entry && JeModraBarva(entry->UklBarva()))
+            return true;
+    return false;
 }
 
 // ------------------------------------------------------------ TVlastnostiSloupcu
@@ -212,7 +567,7 @@ void TObecnyLesniPrvek::createColourList(const QStringList &properties)
     // Appended as a plain child: a set takes it beside its elements.
     InsertElement(GetCount(), list);
     for (const QString &name : properties)
-        list->SetNovyPrvek(name);
+        list->PridejPolozku(name);
 }
 
 void TObecnyLesniPrvek::appendNatureProtectionColours()
@@ -224,7 +579,7 @@ void TObecnyLesniPrvek::appendNatureProtectionColours()
     }
     for (const char *name : {"EVL_KOD", "PO_KOD", "CHKO_KOD", "CHKO_Z_KOD", "NP_KOD", "NP_Z_KOD_2020",
                              "NPP_KOD", "NPR_KOD", "PP_KOD", "PR_KOD", "SCHU_KOD", "MNG_REZIM"})
-        list->SetNovyPrvek(QString::fromLatin1(name));
+        list->PridejPolozku(QString::fromLatin1(name));
 }
 
 void TObecnyLesniPrvek::VlastnostiMNCreateKdyzNejsou()
@@ -236,40 +591,31 @@ void TObecnyLesniPrvek::VlastnostiMNCreateKdyzNejsou()
 TColor TObecnyLesniPrvek::GetBarva(const QString &property) const
 {
     TVlastnostiMN *list = GetVlastnostiMN();
-    TVlastnosti *entry = list ? list->Polozka(property) : nullptr;
-    return entry ? entry->UklBarva() : cl3DLight;
+    return list ? list->Barva(property) : cl3DLight;
 }
 
 void TObecnyLesniPrvek::SetBarva(const QString &property, TColor colour)
 {
-    TVlastnostiMN *list = GetVlastnostiMN();
-    if (TVlastnosti *entry = list ? list->Polozka(property) : nullptr)
-        entry->SetUklBarva(colour);
+    if (TVlastnostiMN *list = GetVlastnostiMN())
+        list->SetBarva(property, colour);
 }
 
 int TObecnyLesniPrvek::GetChyba(const QString &property) const
 {
     TVlastnostiMN *list = GetVlastnostiMN();
-    TVlastnosti *entry = list ? list->Polozka(property) : nullptr;
-    return entry ? entry->Chyba() : 0;
+    return list ? list->Chyba(property) : 0;
 }
 
 void TObecnyLesniPrvek::SetChyba(const QString &property, int error)
 {
-    TVlastnostiMN *list = GetVlastnostiMN();
-    if (TVlastnosti *entry = list ? list->Polozka(property) : nullptr)
-        entry->SetChyba(error);
+    if (TVlastnostiMN *list = GetVlastnostiMN())
+        list->SetChyba(property, error);
 }
 
 bool TObecnyLesniPrvek::MaModrouBarvu() const
 {
     TVlastnostiMN *list = GetVlastnostiMN();
-    if (!list)
-        return false;
-    for (TElement *child : list->Children())
-        if (auto *entry = dynamic_cast<TVlastnosti *>(child); entry && JeModraBarva(entry->UklBarva()))
-            return true;
-    return false;
+    return list && list->MaModrou();
 }
 
 void TObecnyLesniPrvek::smazModrouBarvu()

@@ -31,6 +31,11 @@ bool JeBarvaKPrepoctu(TColor colour);
 class TVlastnosti : public SetMember<TOwnerEntity> {
     PLUVO_CLASS(TVlastnosti, TOwnerEntity)
 public:
+    TVlastnosti() { ++s_zivych; }
+    ~TVlastnosti() override { --s_zivych; }
+    // How many entry elements exist (colour lists keep most entries as
+    // values).
+    static int Zivych() { return s_zivych; }
     TColor UklBarva() const { return m_barva; }
     void SetUklBarva(TColor colour) { m_barva = colour; }
     int Chyba() const { return m_chyba; }
@@ -38,24 +43,82 @@ public:
     int barva_cis() const { return KodZBarvy(m_barva); }
 
 private:
+    static inline int s_zivych = 0;
     TColor m_barva = clInfoBk;
     int m_chyba = 0;
 };
 
+class ColourNames;
+
 // An element's colour list; its entries are named "VLAS " and the property
 // name.
+//
+// A list keeps its entries as plain values (a name shared with every list
+// of the same names, a colour and an error mark each) until something asks
+// for the entries as elements: its child list read by any road, a search by
+// name, a script path, the current entry. Colours and error marks asked for
+// by property (the element's GetBarva and its siblings) and the lists made
+// by VlastnostiMNCreate or read from a model file never make them. Made,
+// the entries are what the list would have held all along: the same names,
+// colours, order and current entry. A save, which needs the elements, puts
+// them back into values afterwards when nothing else holds them.
 class TVlastnostiMN : public TLesniMnozina {
     PLUVO_CLASS(TVlastnostiMN, TLesniMnozina)
 public:
     TVlastnostiMN();
+    ~TVlastnostiMN() override;
     bool PredavaZapisyVys() const override { return false; }
     void dejVsechyBarvyBile();
     // The entry of a property, made current; none when there is none.
     TVlastnosti *Polozka(const QString &property);
+    // An entry per designation as SetNovyPrvek adds it, kept as values
+    // while the list keeps its entries so.
+    void PridejPolozku(const QString &designation);
+
+    // By property, as the element's GetBarva, SetBarva, GetChyba and
+    // SetChyba answer (the entry found becomes current; none found, no
+    // entry is current).
+    TColor Barva(const QString &property);
+    void SetBarva(const QString &property, TColor colour);
+    int Chyba(const QString &property);
+    void SetChyba(const QString &property, int error);
+    bool MaModrou();
+    // Whether the entries are kept as values now.
+    bool DrziHodnoty() const { return flags() & FlagHeldChildren; }
+
+    int TakeChildRecord(const HeldRecord &record) override;
+    TElement *ChildOfTakenRecord(int slot) override;
+    void KeepChildrenAsValues() override;
+    void FreeAll() override;
 
 protected:
     // At most one entry per property of the element's class.
     bool keepsNameIndex() const override { return false; }
+    void MakeHeldChildren() override;
+    void DropHeldChildren() override;
+    int HeldChildCount() const override;
+    void beforeFree() override;
+
+private:
+    // Starts keeping values in an empty list.
+    bool holdValues();
+    // The entry of that property kept as values, made current (as
+    // SetJmenoAktualnihoPrvku would); -1 when there is none.
+    int chooseHeld(const QString &property);
+    // Appends an entry kept as values and makes it current, as adding an
+    // element to the set does.
+    void appendHeld(const ColourNames *names, TColor colour);
+    // What GetJmenoAktualnihoPrvku answers of the entry at that slot.
+    QString heldDesignation(int slot) const;
+    void setHeldCurrent(int slot);
+
+    const ColourNames *m_names = nullptr; // the names of the entries kept as values
+    std::vector<TColor> m_colours;
+    std::vector<int> m_errors; // empty while every mark is 0
+    int m_current = -1;        // the current entry among the values
+    // The old name is the current entry's designation (as after adding
+    // an entry), made into text only when it is asked for.
+    bool m_oldNameIsCurrent = false;
 };
 
 // The definition of one column of the element grid.

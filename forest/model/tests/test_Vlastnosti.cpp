@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 using namespace pluvo;
@@ -281,6 +282,226 @@ TEST_F(Vlastnosti, ScriptPathReachesAColourEntryByName)
     AssignByPath(species, entry + QStringLiteral(".UklBarva"), QString::number(clAqua));
     EXPECT_EQ(species->GetBarva(QStringLiteral("ZAST")), clAqua);
     EXPECT_EQ(PathToText(species, entry + QStringLiteral(".barva_cis")), QStringLiteral("5"));
+}
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A small unit with a colour list on every level in the shapes a program
+// leaves them: every known colour and an odd one, error marks (never
+// stored), the current entry moved by a colour asked for and by a name
+// that has no entry, the twelve nature-protection entries of the areal
+// rows, a list made twice, a set's own list of all its data properties.
+std::unique_ptr<TOddeleni> pinnedColouredUnit()
+{
+    auto compartment = std::make_unique<TOddeleni>();
+    compartment->VlastnostiMNCreate();
+    compartment->SetBarva(QStringLiteral("Puvodni_oznaceni"), clYellow);
+    compartment->DilecMN()->SetNovyPrvek(QStringLiteral("A"));
+    TDilec *sub = compartment->Dilec();
+    sub->VlastnostiMNCreate();
+    sub->SetBarva(QStringLiteral("DIL"), clAqua);
+    const TColor colours[] = {clInfoBk, clWhite, clYellow, clAqua, clFuchsia, cl3DLight, 0x0000FF};
+    for (int p = 0; p < 3; ++p) {
+        sub->PorostMN()->SetNovyPrvek(QString::number(p + 1));
+        TPorost *stand = sub->Porost();
+        stand->VlastnostiMNCreate();
+        stand->SetBarva(QStringLiteral("POR"), colours[p]);
+        stand->PorostniSkupinaMN()->SetNovyPrvek(QStringLiteral("1"));
+        TPorostniSkupina *group = stand->PorostniSkupina();
+        group->VlastnostiMNCreate();
+        group->SetBarva(QStringLiteral("mng_rezim"), colours[p + 2]);
+        group->SetChyba(QStringLiteral("PSK"), 7);
+        if (p == 1)
+            group->GetBarva(QStringLiteral("NENI")); // no entry: no current entry
+        group->EtazMN()->SetNovyPrvek(QStringLiteral("1"));
+        TEtaz *storey = group->Etaz();
+        storey->VlastnostiMNCreate();
+        if (p == 2)
+            storey->VlastnostiMNCreate(); // made twice: both lists stay
+        storey->SetBarva(QStringLiteral("ETAZ"), colours[p + 3]);
+        for (int r = 0; r < 4; ++r) {
+            storey->DrevinaMN()->SetNovyPrvek(QString::number(r));
+            TDrevina *row = storey->Drevina();
+            row->VlastnostiMNCreate();
+            row->SetBarva(QStringLiteral("ZAST"), colours[(p + r) % 7]);
+            row->SetBarva(QStringLiteral("DR_ZKR"), colours[(p + r + 4) % 7]);
+            if (r == 2)
+                row->GetBarva(QStringLiteral("VYSKA")); // a middle entry current
+        }
+        storey->DrevinaMN()->VlastnostiMNCreate();
+        storey->DrevinaMN()->SetBarva(QStringLiteral("PocetPrvku"), clFuchsia);
+        if (p == 0) {
+            stand->BezlesiMN()->SetNovyPrvek(QStringLiteral("a"));
+            TBezlesi *bare = static_cast<TBezlesi *>(stand->BezlesiMN()->AktualniPrvek());
+            bare->VlastnostiMNCreate();
+            bare->SetBarva(QStringLiteral("EVL_KOD"), clAqua);
+        }
+    }
+    return compartment;
+}
+
+} // namespace
+
+TEST_F(Vlastnosti, ColourListsKeepTheirFileFormAcrossWritesAndReads)
+{
+    // Two files pinned from an earlier program: the unit above as written,
+    // and that file read back and written again (reading makes each list's
+    // last entry current). A unit written now, a pinned file read and
+    // written, and a file read back twice must give these bytes exactly.
+    const QString data = QStringLiteral(VOREM_TEST_DATA);
+    const QByteArray written = fileBytes(data + QStringLiteral("/barvy_zapsane.zuk"));
+    const QByteArray rewritten = fileBytes(data + QStringLiteral("/barvy_prepsane.zuk"));
+    ASSERT_FALSE(written.isEmpty());
+    ASSERT_FALSE(rewritten.isEmpty());
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("barvy.zuk"));
+    {
+        std::unique_ptr<TOddeleni> unit = pinnedColouredUnit();
+        ASSERT_TRUE(UlozDoSouboruSeZalohami(unit.get(), path, 0));
+        EXPECT_EQ(fileBytes(path), written) << "a unit made in memory";
+        // Written twice in a row: the second save sees what the first one
+        // left.
+        ASSERT_TRUE(UlozDoSouboruSeZalohami(unit.get(), path, 0));
+        EXPECT_EQ(fileBytes(path), written) << "the same unit saved again";
+    }
+    struct Case {
+        const char *what;
+        QString source;
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {"the pinned first file read and written", data + QStringLiteral("/barvy_zapsane.zuk"), rewritten},
+        {"the pinned second file read and written", data + QStringLiteral("/barvy_prepsane.zuk"), rewritten},
+    };
+    for (const Case &c : cases) {
+        std::unique_ptr<TElement> read(NactiElementZeSouboru(c.source, true));
+        ASSERT_NE(read, nullptr) << c.what;
+        ASSERT_TRUE(UlozDoSouboruSeZalohami(read.get(), path, 0)) << c.what;
+        EXPECT_EQ(fileBytes(path), c.expected) << c.what;
+        ASSERT_TRUE(UlozDoSouboruSeZalohami(read.get(), path, 0)) << c.what;
+        EXPECT_EQ(fileBytes(path), c.expected) << c.what << ", saved again";
+    }
+    EXPECT_EQ(host.messages(), QStringList{QStringLiteral("Pozor, Vlastnosti už jsou vytvořené")});
+}
+
+TEST_F(Vlastnosti, EntryElementsAreMadeOnlyWhereTheListIsLookedAt)
+{
+    // Colour lists made, coloured, asked, saved and read back hold no entry
+    // elements; a list looked at as a list (a script path, its children,
+    // its current entry) makes its own and no other's, and a save puts
+    // them back into values.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("barvy.zuk"));
+    const int before = TVlastnosti::Zivych();
+    auto made = [&] { return TVlastnosti::Zivych() - before; };
+    TEtaz storey;
+    storey.VlastnostiMNCreate();
+    for (int r = 0; r < 10; ++r) {
+        storey.DrevinaMN()->SetNovyPrvek(QString::number(r));
+        TDrevina *row = storey.Drevina();
+        row->VlastnostiMNCreate();
+        row->SetBarva(QStringLiteral("ZAST"), clAqua);
+        row->SetChyba(QStringLiteral("VYSKA"), 3);
+        EXPECT_TRUE(row->MaModrouBarvu());
+        EXPECT_EQ(row->GetChyba(QStringLiteral("vyska")), 3);
+    }
+    EXPECT_EQ(made(), 0) << "made and coloured";
+    ASSERT_TRUE(UlozDoSouboruSeZalohami(&storey, path, 0));
+    EXPECT_EQ(made(), 0) << "after a save";
+
+    std::unique_ptr<TElement> read(NactiElementZeSouboru(path, true));
+    auto *readStorey = dynamic_cast<TEtaz *>(read.get());
+    ASSERT_NE(readStorey, nullptr);
+    const int counted = readStorey->WholeCount();
+    EXPECT_EQ(made(), 0) << "read back and counted";
+    std::vector<TDrevina *> rows;
+    for (TElement *e : readStorey->DrevinaMN()->Children())
+        if (auto *row = dynamic_cast<TDrevina *>(e))
+            rows.push_back(row);
+    ASSERT_EQ(rows.size(), 10u);
+    for (TDrevina *row : rows) {
+        EXPECT_EQ(row->GetBarva(QStringLiteral("zast")), clAqua);
+        EXPECT_EQ(row->GetBarva(QStringLiteral("VYSKA")), clInfoBk);
+        EXPECT_EQ(row->GetChyba(QStringLiteral("VYSKA")), 0); // error marks are not stored
+        EXPECT_TRUE(row->MaModrouBarvu());
+    }
+    EXPECT_EQ(readStorey->GetBarva(QStringLiteral("ETAZ")), clInfoBk);
+    EXPECT_EQ(made(), 0) << "colours asked by property";
+
+    // Looked at as lists, one at a time: the entries of that list only, in
+    // their order, with the current entry the last one asked for.
+    const int perRow = 24; // the entries of a species row's list
+    struct Case {
+        const char *what;
+        std::function<void(TDrevina &)> look;
+    };
+    const Case cases[] = {
+        {"a script path",
+         [](TDrevina &row) {
+             EXPECT_EQ(PathToText(&row, QStringLiteral("FINDELEMENTBYCLASS(TVlastnostiMN).FINDELEMENTBYNAME(VLAS "
+                                                       "ZAST).barva_cis")),
+                       QStringLiteral("5"));
+         }},
+        {"its children",
+         [](TDrevina &row) {
+             EXPECT_EQ(row.GetVlastnostiMN()->Children().front()->GetName(), QStringLiteral("VLAS DR_ZKR"));
+         }},
+        {"its current entry",
+         [](TDrevina &row) {
+             row.GetBarva(QStringLiteral("ZAST"));
+             auto *entry = dynamic_cast<TVlastnosti *>(row.GetVlastnostiMN()->AktualniPrvek());
+             ASSERT_NE(entry, nullptr);
+             EXPECT_EQ(entry->GetName(), QStringLiteral("VLAS ZAST"));
+             EXPECT_EQ(entry->UklBarva(), clAqua);
+         }},
+        {"its count", [](TDrevina &row) { EXPECT_EQ(row.GetVlastnostiMN()->GetPocetPrvku(), 24); }},
+    };
+    int looked = 0;
+    for (const Case &c : cases) {
+        c.look(*rows[size_t(looked)]);
+        ++looked;
+        EXPECT_EQ(made(), looked * perRow) << c.what;
+        EXPECT_EQ(rows[size_t(looked - 1)]->GetBarva(QStringLiteral("ZAST")), clAqua) << c.what;
+    }
+    // A save leaves the lists as it found them: those looked at keep their
+    // entries (a script may hold one), the others are values again; the
+    // file is the same whether written from values or from entries.
+    TVlastnostiMN *lookedAt = rows[1]->GetVlastnostiMN();
+    WeakRef<TElement> kept = lookedAt->Children()[3];
+    const QString again = dir.filePath(QStringLiteral("znovu.zuk"));
+    ASSERT_TRUE(UlozDoSouboruSeZalohami(read.get(), again, 0));
+    EXPECT_EQ(made(), looked * perRow) << "after a save";
+    EXPECT_EQ(kept.get(), lookedAt->Children()[3]);
+    ASSERT_TRUE(UlozDoSouboruSeZalohami(read.get(), dir.filePath(QStringLiteral("potreti.zuk")), 0));
+    EXPECT_EQ(fileBytes(again), fileBytes(dir.filePath(QStringLiteral("potreti.zuk"))));
+    std::unique_ptr<TElement> second(NactiElementZeSouboru(again, true));
+    EXPECT_EQ(made(), looked * perRow) << "read again";
+    // The lists looked at hold their entries as elements, the file they
+    // were written from values; both give the same bytes.
+    for (TElement *e : dynamic_cast<TEtaz *>(second.get())->DrevinaMN()->Children())
+        if (auto *row = dynamic_cast<TDrevina *>(e))
+            row->GetVlastnostiMN()->GetCount();
+    EXPECT_EQ(made(), (looked + 10) * perRow) << "every list of the second storey looked at";
+    EXPECT_EQ(static_cast<TEntity *>(second.get())->WholeCount(), counted)
+        << "entries counted the same kept as values and made";
+    const QString fourth = dir.filePath(QStringLiteral("poctvrte.zuk"));
+    ASSERT_TRUE(UlozDoSouboruSeZalohami(second.get(), fourth, 0));
+    std::unique_ptr<TElement> third(NactiElementZeSouboru(fourth, true));
+    const QString fifth = dir.filePath(QStringLiteral("popate.zuk"));
+    ASSERT_TRUE(UlozDoSouboruSeZalohami(third.get(), fifth, 0));
+    EXPECT_EQ(fileBytes(fourth), fileBytes(fifth)) << "written from entries, then from values";
+    kept.reset();
+    read.reset();
+    second.reset();
+    third.reset();
+    EXPECT_EQ(made(), 0) << "freed";
 }
 
 TEST_F(Vlastnosti, GridColumnsOfAClass)

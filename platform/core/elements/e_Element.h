@@ -184,7 +184,17 @@ public:
     // destructor to drop the element's reference number; FlagDying is set
     // when the element lets go of its number, after which no number is given
     // out; FlagFreeing marks an element in the first phase of its free.
-    enum : quint32 { FlagHasHandle = 1u, FlagDying = 2u, FlagFreeing = 4u };
+    // FlagHeldChildren marks an entity that keeps children as plain values
+    // and makes them when its list is first looked at (TEntity).
+    // FlagWoken marks one whose kept children were made since (see
+    // TEntity::KeepWokenChildrenAsValues).
+    enum : quint32 {
+        FlagHasHandle = 1u,
+        FlagDying = 2u,
+        FlagFreeing = 4u,
+        FlagHeldChildren = 8u,
+        FlagWoken = 16u
+    };
     quint32 flags() const { return m_flags.load(std::memory_order_acquire); }
     void setFlag(quint32 f, bool on)
     {

@@ -123,8 +123,46 @@ void TEntity::declareProperties(PropertyTable<TEntity> &t)
     t.writeOnly("AddAllFromRev", &Self::SetAddAllFromRev);
 }
 
+namespace {
+
+// The entities whose kept children were made within the live scopes.
+QSet<TEntity *> &wokenEntities()
+{
+    static QSet<TEntity *> entities;
+    return entities;
+}
+int keptChildrenScopes = 0;
+
+} // namespace
+
+void TEntity::RememberWoken(TEntity *entity)
+{
+    if (keptChildrenScopes > 0 && !(entity->raiseFlags(FlagWoken) & FlagWoken))
+        wokenEntities().insert(entity);
+}
+
+KeptChildrenScope::KeptChildrenScope()
+{
+    ++keptChildrenScopes;
+}
+
+KeptChildrenScope::~KeptChildrenScope()
+{
+    if (--keptChildrenScopes > 0)
+        return;
+    QSet<TEntity *> woken;
+    woken.swap(wokenEntities());
+    for (TEntity *entity : std::as_const(woken)) {
+        entity->setFlag(TElement::FlagWoken, false);
+        if (!entity->IsBeingFreed())
+            entity->KeepChildrenAsValues();
+    }
+}
+
 TEntity::~TEntity()
 {
+    if (flags() & FlagWoken)
+        wokenEntities().remove(this);
     {
         InDestructor scope;
         FreeAll();
@@ -185,6 +223,7 @@ void TEntity::forgetAllFields()
 
 TSuperList &TEntity::list()
 {
+    makeHeldChildren();
     if (!m_elements)
         m_elements = new TSuperList;
     return *m_elements;
@@ -193,6 +232,7 @@ TSuperList &TEntity::list()
 const std::vector<TElement *> &TEntity::Children() const
 {
     static const std::vector<TElement *> empty;
+    makeHeldChildren();
     return m_elements ? *m_elements : empty;
 }
 
@@ -203,8 +243,14 @@ void TEntity::eraseAt(int index)
     childLeft(child);
 }
 
+TElement *TEntity::ChildOfTakenRecord(int)
+{
+    return nullptr;
+}
+
 TElement *TEntity::Get(int index)
 {
+    makeHeldChildren();
     if (!m_elements) {
         list();
         return nullptr;
@@ -226,6 +272,7 @@ void TEntity::Put(int index, TElement *item)
 
 int TEntity::IndexOf(const TElement *element) const
 {
+    makeHeldChildren();
     if (!m_elements)
         return -1;
     for (int i = 0; i < m_elements->count(); ++i)
@@ -237,6 +284,8 @@ int TEntity::IndexOf(const TElement *element) const
 int TEntity::countUnvisited(WalkVisits &visits) const
 {
     visits.visit(this);
+    if (flags() & FlagHeldChildren)
+        return HeldChildCount();
     int n = GetCount();
     for (TElement *child : Children()) {
         if (!child || visits.seen(child))
@@ -361,6 +410,7 @@ void TEntity::InsertElement(int index, TElement *element)
 {
     if (!element)
         return;
+    makeHeldChildren();
     if (!m_elements && index != 0)
         return;
     TSuperList &l = list();
@@ -386,6 +436,7 @@ void TEntity::ExchangeElements(TElement *e1, TElement *e2)
 
 void TEntity::ExchangeElementsIndex(int i1, int i2)
 {
+    makeHeldChildren();
     if (!m_elements || i1 < 0 || i2 < 0 || i1 >= m_elements->count() || i2 >= m_elements->count())
         return;
     std::swap((*m_elements)[size_t(i1)], (*m_elements)[size_t(i2)]);
@@ -407,6 +458,7 @@ void TEntity::RemoveElement(TElement *element)
 
 void TEntity::RemoveElementIndex(int index)
 {
+    makeHeldChildren();
     if (!m_elements || index < 0 || index >= m_elements->count())
         return;
     TElement *element = (*m_elements)[size_t(index)];
@@ -442,6 +494,7 @@ void TEntity::FreeElement(TElement *element)
 
 void TEntity::FreeElementIndex(int index)
 {
+    makeHeldChildren();
     if (!m_elements || index < 0 || index >= m_elements->count())
         return;
     TElement *child = (*m_elements)[size_t(index)];
@@ -457,6 +510,7 @@ void TEntity::FreeElementIndex(int index)
 
 void TEntity::FreeAll()
 {
+    dropHeldChildren();
     if (!m_elements || m_elements->empty())
         return;
     pumpBeforeLongFree(m_elements->count());
@@ -479,6 +533,7 @@ void TEntity::FreeAll()
 
 void TEntity::HardFreeAll()
 {
+    dropHeldChildren();
     if (!m_elements)
         return;
     pumpBeforeLongFree(m_elements->count());
@@ -504,6 +559,7 @@ void TEntity::HardFreeAll()
 
 void TEntity::FastFreeAll()
 {
+    dropHeldChildren();
     if (!m_elements)
         return;
     // For trees owned exclusively: no owner bookkeeping. An owner element
@@ -525,6 +581,7 @@ void TEntity::FastFreeAll()
 
 void TEntity::Clear()
 {
+    dropHeldChildren();
     forgetAllFields();
     if (m_elements)
         m_elements->clear();

@@ -47,14 +47,36 @@ public:
     ChildFieldBase *fields = nullptr;
 };
 
+// One value of a record of a model file (see TEntity::TakeChildRecord):
+// the property it is for and the value in the form of the property's kind.
+struct RecordValue {
+    const PropInfo *prop = nullptr;
+    int kind = 0;
+    qint64 ordinal = 0;
+    double real = 0.0;
+    QString text;
+};
+
+// A child record offered as values: the class it would be made of and the
+// values its properties would be set to, in file order.
+struct HeldRecord {
+    const ClassInfo *cls = nullptr;
+    const RecordValue *values = nullptr;
+    int count = 0;
+};
+
 class TEntity : public TElement {
     PLUVO_CLASS(TEntity, TElement)
 public:
     TEntity() = default;
     ~TEntity() override;
 
-    // Reading.
-    virtual int GetCount() const { return m_elements ? m_elements->count() : 0; }
+    // Reading. Children kept as values (below) are made first.
+    virtual int GetCount() const
+    {
+        makeHeldChildren();
+        return m_elements ? m_elements->count() : 0;
+    }
     virtual int GetLastIndex() const { return GetCount() - 1; }
     // The child at index; an index out of range throws std::out_of_range.
     virtual TElement *Get(int index);
@@ -121,6 +143,24 @@ public:
     // Children as a plain list (empty when none).
     const std::vector<TElement *> &Children() const;
 
+    // Children kept as values. An entity that holds many small children of
+    // one kind may keep them as plain values (FlagHeldChildren) and make the
+    // elements only when its list is looked at by any road: the list and
+    // every reading, search and change by index make them first.
+    //
+    // The model-file reader offers the records of the classes registered
+    // with KeepRecordsAsValues to the entity that lists them: the answer is
+    // the record's slot among the values kept, or -1 when the entity wants
+    // the element made (the base: always).
+    virtual int TakeChildRecord(const HeldRecord &) { return -1; }
+    // The element of a record taken as values (its slot as answered), made
+    // with the rest of the kept children.
+    virtual TElement *ChildOfTakenRecord(int slot);
+    // Puts children made from kept values back into values where nothing
+    // else holds them (after a walk that had them made); the base keeps
+    // none.
+    virtual void KeepChildrenAsValues() {}
+
     // Published write-only actions.
     void SetNextElement(TElement *e) { AddElement(e); }
     void SetElementToFree(TElement *e) { FreeElement(e); }
@@ -129,6 +169,27 @@ public:
     void SetAddAllFromRev(TElement *e);
 
 protected:
+    // Makes the children kept as values (the flag is cleared first).
+    virtual void MakeHeldChildren() {}
+    // Lets go of the children kept as values without making them (the
+    // entity is freed or cleared; the flag is cleared first).
+    virtual void DropHeldChildren() {}
+    // How many children are kept as values (counted without making them;
+    // they hold nothing themselves).
+    virtual int HeldChildCount() const { return 0; }
+    void dropHeldChildren()
+    {
+        if (flags() & FlagHeldChildren)
+            DropHeldChildren();
+    }
+    // Called by MakeHeldChildren: within a KeptChildrenScope the entity is
+    // asked to keep its children as values again when the scope ends.
+    static void RememberWoken(TEntity *entity);
+    void makeHeldChildren() const
+    {
+        if (flags() & FlagHeldChildren)
+            const_cast<TEntity *>(this)->MakeHeldChildren();
+    }
     TSuperList &list();
     // Takes the child out of the list without owner bookkeeping.
     void eraseAt(int index);
@@ -146,6 +207,18 @@ private:
     void unlinkField(ChildFieldBase *field);
     void childLeft(TElement *child);
     void forgetAllFields();
+};
+
+// A walk that makes children kept as values (the model-file writer) leaves
+// them as it found them: the entities whose kept children are made while a
+// scope lives are asked to keep them as values again when the outermost
+// scope ends. Children made before, for a script say, stay made.
+class KeptChildrenScope {
+public:
+    KeptChildrenScope();
+    ~KeptChildrenScope();
+    KeptChildrenScope(const KeptChildrenScope &) = delete;
+    KeptChildrenScope &operator=(const KeptChildrenScope &) = delete;
 };
 
 // An entity with a stored name.

@@ -55,6 +55,13 @@ QString located(const QString &fileName, qsizetype offset)
            QStringLiteral(")");
 }
 
+// The classes whose records are offered as values.
+std::vector<const ClassInfo *> &heldClasses()
+{
+    static std::vector<const ClassInfo *> classes;
+    return classes;
+}
+
 [[noreturn]] void damaged(const char *what)
 {
     throw EInvalidValue(QString::fromUtf8(what));
@@ -190,7 +197,18 @@ void TPluvoLoader::Prepare()
     m_lastTopRecord = -1;
     m_previousTopRecord = -1;
     m_placedWithoutOwners.clear();
+    m_heldMark = std::make_unique<TElement>();
+    dropHeldBookkeeping();
     PrepareClasses();
+}
+
+void TPluvoLoader::dropHeldBookkeeping()
+{
+    m_heldOf.clear();
+    m_open.clear();
+    m_heldValues.clear();
+    m_heldProps.clear();
+    m_openCount = 0;
 }
 
 void TPluvoLoader::PrepareClasses()
@@ -209,6 +227,10 @@ void TPluvoLoader::DoIt()
         LoadInfo();
         LoadClasses();
         LoadAll();
+        // Held records no entity took are elements like any other.
+        for (int record = 0; record < int(m_heldOf.size()); ++record)
+            if (m_heldOf[size_t(record)].isOpen())
+                makeHeld(record);
         resolvePending();
         // The Output is the element of the last record at the top level:
         // elements written nested in a reference come after the record that
@@ -224,8 +246,16 @@ void TPluvoLoader::DoIt()
         SetOutput(outputRecord >= 0 ? m_container->Children()[size_t(outputRecord)] : nullptr);
         Finish();
     } catch (...) {
-        if (m_container)
+        if (m_container) {
+            // The marks of held records are no elements to free.
+            const std::vector<TElement *> items = m_container->Children();
+            m_container->Clear();
+            for (TElement *e : items)
+                if (e != m_heldMark.get())
+                    m_container->AddElement(e);
             freeElements(*m_container);
+        }
+        dropHeldBookkeeping();
         m_container.reset();
         m_pending.clear();
         m_placedWithoutOwners.clear();
@@ -241,8 +271,10 @@ void TPluvoLoader::Finish()
 {
     if (TEntity *target = ContainerEntity())
         for (TElement *e : m_container->Children())
-            target->AddElement(e);
+            if (e != m_heldMark.get())
+                target->AddElement(e);
     m_container->Clear();
+    dropHeldBookkeeping();
     m_container.reset();
     m_placedWithoutOwners.clear();
     m_actualRecord = -1;
@@ -256,6 +288,8 @@ void TPluvoLoader::AddClass(const QString &name)
     if (c && c->create) {
         fc->entry->SetElementClass(c);
         fc->cls = c;
+        const auto &held = heldClasses();
+        fc->held = std::find(held.begin(), held.end(), c) != held.end();
     } else {
         // Elements of a class this program no longer has keep what an owner
         // entity can hold: the name, the children.
@@ -340,11 +374,88 @@ void TPluvoLoader::NewElement(int classNumber)
     if (classNumber < 0 || classNumber >= int(m_fileClasses.size()))
         damaged("Chybné číslo třídy elementu");
     m_actualClass = classNumber;
+    m_actualPropertyIndex = 0;
+    // Records nested in a reference are made at once: the reference wants
+    // the element.
+    if (actualFileClass().held && m_nesting == 0) {
+        m_container->AddElement(m_heldMark.get());
+        m_actualRecord = m_container->GetCount() - 1;
+        m_heldOf.resize(size_t(m_actualRecord) + 1);
+        m_heldOf[size_t(m_actualRecord)].index = int(m_open.size());
+        m_open.push_back({classNumber, m_heldValues.size(), 0});
+        ++m_openCount;
+        return;
+    }
     TElement *e = actualFileClass().cls->create();
     e->SetID(-1);
     m_container->AddElement(e);
     m_actualRecord = m_container->GetCount() - 1;
-    m_actualPropertyIndex = 0;
+}
+
+void TPluvoLoader::holdValue(const FileProp &fp, const Value &value)
+{
+    // Values the element would not take are dropped here, as setting them
+    // would drop them.
+    if (value.kind == 0 || fp.trueIndex < 0 || !fp.writable || int(fp.prop->kind) != value.kind)
+        return;
+    RecordValue &held = newHeldValue(fp);
+    held.kind = value.kind;
+    held.ordinal = value.v.ordinal;
+    held.real = value.v.real;
+    held.text = value.v.text;
+}
+
+RecordValue &TPluvoLoader::newHeldValue(const FileProp &fp)
+{
+    m_heldProps.push_back(int(&fp - actualFileClass().props.data()));
+    ++m_open[size_t(m_heldOf[size_t(m_actualRecord)].index)].count;
+    RecordValue &held = m_heldValues.emplace_back();
+    held.prop = fp.prop;
+    return held;
+}
+
+TElement *TPluvoLoader::makeHeld(int record)
+{
+    HeldSlot &slot = m_heldOf[size_t(record)];
+    const OpenRecord open = m_open[size_t(slot.index)];
+    const FileClass &fc = *m_fileClasses[size_t(open.classNumber)];
+    TElement *e = fc.cls->create();
+    e->SetID(-1);
+    m_container->Put(record, e);
+    for (int i = 0; i < open.count; ++i) {
+        const RecordValue &held = m_heldValues[open.first + size_t(i)];
+        Value v;
+        v.kind = held.kind;
+        v.v.ordinal = held.ordinal;
+        v.v.real = held.real;
+        v.v.text = held.text;
+        setPropertyOf(e, fc.entry, fc.props[size_t(m_heldProps[open.first + size_t(i)])], v);
+    }
+    slot.index = -1;
+    closeOpen();
+    return e;
+}
+
+void TPluvoLoader::closeOpen()
+{
+    // Records are listed soon after they are read: once none waits, the
+    // values kept so far are done with.
+    if (--m_openCount == 0) {
+        m_open.clear();
+        m_heldValues.clear();
+        m_heldProps.clear();
+    }
+}
+
+TElement *TPluvoLoader::recordElement(int record)
+{
+    if (!isHeld(record))
+        return m_container->Get(record);
+    const HeldSlot &slot = m_heldOf[size_t(record)];
+    if (slot.isOpen())
+        return makeHeld(record);
+    auto *taker = dynamic_cast<TEntity *>(m_container->Get(slot.taker));
+    return taker ? taker->ChildOfTakenRecord(slot.index) : nullptr;
 }
 
 void TPluvoLoader::SetProperty(const FileProp &fp, const Value &value)
@@ -386,7 +497,30 @@ void TPluvoLoader::addChildTo(TEntity *entity, int index)
     // is below the entity's own; anything else is a damaged list, and taking
     // it could make an entity hold one of its owners. An element that keeps
     // no owners list can have only one holder, or it would be freed twice.
-    TElement *child = (index >= 0 && index < m_actualRecord) ? m_container->Get(index) : nullptr;
+    TElement *child = nullptr;
+    if (index >= 0 && index < m_actualRecord) {
+        if (isHeld(index)) {
+            HeldSlot &held = m_heldOf[size_t(index)];
+            if (held.isOpen() && entity) {
+                const OpenRecord &open = m_open[size_t(held.index)];
+                const int slot = entity->TakeChildRecord(
+                    {m_fileClasses[size_t(open.classNumber)]->cls, m_heldValues.data() + open.first, open.count});
+                if (slot >= 0) {
+                    held.taker = m_actualRecord;
+                    held.index = slot;
+                    closeOpen();
+                    return;
+                }
+            }
+            // Refused, or listed a second time: the element itself.
+            if (held.isOpen() && !entity)
+                child = nullptr;
+            else
+                child = recordElement(index);
+        } else {
+            child = m_container->Get(index);
+        }
+    }
     bool refused = !entity || !child;
     if (!refused && !keepsOwners(child)) {
         refused = m_placedWithoutOwners.contains(child);
@@ -407,9 +541,14 @@ void TPluvoLoader::resolvePending()
 {
     for (const PendingReference &p : m_pending) {
         if (p.index < m_container->GetCount()) {
+            // A record the referring entity took as values: it answers for
+            // it itself (a set makes the last of them current, as adding
+            // elements would).
+            if (isHeld(p.index) && m_heldOf[size_t(p.index)].taker == p.record)
+                continue;
             Value v;
             v.kind = tkClass;
-            v.v.object = m_container->Get(p.index);
+            v.v.object = recordElement(p.index);
             setPropertyOf(m_container->Get(p.record), p.entry, *p.prop, v);
         } else {
             protocol(QStringLiteral("Loader Error: ") + p.entry->GetName() + QStringLiteral(" ClassProperty ") +
@@ -644,8 +783,16 @@ TElement *TStreamLoader::readReference(const FileProp &fp, bool &deferred)
         target->SetID(-1);
         return target;
     }
-    if (r >= 0 && r < count)
-        return m_container->Get(r);
+    if (r >= 0 && r < count) {
+        if (isHeld(r) && m_heldOf[size_t(r)].isOpen()) {
+            // Whoever lists it decides what it becomes: set once
+            // everything is read.
+            m_pending.push_back({m_actualRecord, &fp, actualFileClass().entry, r});
+            deferred = true;
+            return nullptr;
+        }
+        return recordElement(r);
+    }
     if (r >= count) {
         // A record still to come (an element of the tree that the saver
         // reached after the reference): set once everything is read.
@@ -658,16 +805,60 @@ TElement *TStreamLoader::readReference(const FileProp &fp, bool &deferred)
     return nullptr;
 }
 
+void TStreamLoader::readHeldValue(const FileProp &fp)
+{
+    const int own = int(fp.prop ? fp.prop->kind : 0);
+    if (!fp.convert && fp.trueIndex >= 0 && fp.writable) {
+        switch (fp.fileKind) {
+        case tkInteger:
+        case tkEnumeration:
+        case tkSet: {
+            const qint32 i = m_reader->ReadInteger();
+            if (own == fp.fileKind) {
+                RecordValue &held = newHeldValue(fp);
+                held.kind = fp.fileKind;
+                held.ordinal = i;
+            }
+            return;
+        }
+        case tkString:
+        case tkLString:
+        case tkUString: {
+            const int kind = own == tkUString ? tkUString : fp.fileKind;
+            QString s = m_reader->ReadString();
+            if (own == kind) {
+                RecordValue &held = newHeldValue(fp);
+                held.kind = kind;
+                held.text = std::move(s);
+            }
+            return;
+        }
+        default:
+            break;
+        }
+    }
+    holdValue(fp, readValue(fp));
+}
+
 void TStreamLoader::LoadProperties()
 {
     m_reader->ReadListBegin();
     const FileClass &fc = actualFileClass();
+    bool held = isHeld(m_actualRecord);
     while (!m_reader->EndOfList()) {
         const qint32 q = m_reader->ReadInteger();
         if (q < 0 || q >= int(fc.props.size()))
             damaged("Chybné číslo vlastnosti elementu");
         const FileProp &fp = fc.props[size_t(q)];
         m_actualPropertyIndex = q;
+        if (held) {
+            if (fp.fileKind != tkClass) {
+                readHeldValue(fp);
+                continue;
+            }
+            makeHeld(m_actualRecord); // a reference: the element is needed
+            held = false;
+        }
         if (fp.fileKind == tkClass) {
             // Only this reference's own deferral counts: the records nested
             // in it may defer references of their own.
@@ -690,6 +881,8 @@ void TStreamLoader::LoadElements()
     const qint32 n = m_reader->ReadInteger();
     if ((n & 0xFF) == 0)
         return;
+    if (isHeld(m_actualRecord))
+        makeHeld(m_actualRecord); // a record with children of its own
     m_reader->ReadListBegin();
     // The entity is looked up once for its whole list of children.
     auto *entity = dynamic_cast<TEntity *>(ActualElement());
@@ -766,6 +959,13 @@ void TLoader::DoIt()
 }
 
 // ------------------------------------------------------------------- helpers
+
+void KeepRecordsAsValues(const ClassInfo &c)
+{
+    auto &held = heldClasses();
+    if (std::find(held.begin(), held.end(), &c) == held.end())
+        held.push_back(&c);
+}
 
 TElement *LoadModelFile(const QString &fileName)
 {

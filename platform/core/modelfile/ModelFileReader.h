@@ -102,6 +102,7 @@ protected:
         TPluvoClass *entry = nullptr;
         const ClassInfo *cls = nullptr; // the class elements are created of
         std::vector<FileProp> props;
+        bool held = false; // records kept as values until an entity lists them
     };
     // A value read for one property, in the shape of its kind.
     struct Value {
@@ -133,6 +134,40 @@ protected:
     void resolvePending();
     static bool keepsOwners(const TElement *e);
 
+    // Records kept as values (KeepRecordsAsValues): the container holds a
+    // mark at their position until the entity that lists them takes them
+    // as values or they are made into elements.
+    struct HeldSlot {
+        int taker = -1; // the container position of the entity that took it
+        int index = -1; // its entry in m_open while open; the slot the taker answered
+        bool isOpen() const { return taker < 0 && index >= 0; }
+    };
+    struct OpenRecord {
+        int classNumber = 0;
+        size_t first = 0; // its values in m_heldValues
+        int count = 0;
+    };
+    // The record at that container position is kept as values (taken or
+    // not yet).
+    bool isHeld(int record) const
+    {
+        return record >= 0 && record < int(m_heldOf.size()) &&
+               m_container->Children()[size_t(record)] == m_heldMark.get();
+    }
+    // Keeps a value of the actual (held) record (not a reference: that
+    // needs the element), unless the element would drop it.
+    void holdValue(const FileProp &fp, const Value &value);
+    // A new kept value of the actual record.
+    RecordValue &newHeldValue(const FileProp &fp);
+    // Makes the element of a held record nobody took, with the values kept.
+    TElement *makeHeld(int record);
+    // A held record is no longer open (made or taken).
+    void closeOpen();
+    // The element at a container position: the taker's element for a
+    // record taken as values.
+    TElement *recordElement(int record);
+    void dropHeldBookkeeping();
+
     // The container, the class table and the accessor are the loader's own
     // helpers, not children; the loaded elements are the caller's.
     QString m_fileName;
@@ -154,6 +189,13 @@ protected:
     QSet<const TElement *> m_placedWithoutOwners;
     std::vector<PendingReference> m_pending;
     QStringList m_protocol;
+    std::unique_ptr<TElement> m_heldMark;
+    std::vector<HeldSlot> m_heldOf; // by container position, grown when a held record comes
+    std::vector<OpenRecord> m_open;
+    std::vector<RecordValue> m_heldValues;
+    std::vector<int> m_heldProps; // the file property of each kept value
+    int m_openCount = 0;
+    int m_nesting = 0; // depth of records nested in references
 };
 
 class TStreamLoader : public TPluvoLoader {
@@ -174,13 +216,14 @@ public:
 
 private:
     Value readValue(const FileProp &fp);
+    // A value of a record kept as values; the plain forms are kept as read.
+    void readHeldValue(const FileProp &fp);
     // The element a reference names; `deferred` tells that it names a
     // record still to come and is set once everything is read.
     TElement *readReference(const FileProp &fp, bool &deferred);
 
     TValueReader *m_reader = nullptr;
     qint64 m_lastReported = 0;
-    int m_nesting = 0;
 };
 
 // The loader callers create by name.
@@ -201,6 +244,11 @@ public:
     explicit TLoader(const QString &fileName);
     void DoIt() override;
 };
+
+// The records of the class (not of its descendants) are offered to the
+// entity that lists them as values (TEntity::TakeChildRecord) instead of
+// being made into elements; an entity that refuses gets the element.
+void KeepRecordsAsValues(const ClassInfo &c);
 
 // Loads a model file; none when the load fails in any way.
 TElement *LoadModelFile(const QString &fileName);

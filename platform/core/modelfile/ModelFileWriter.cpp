@@ -131,6 +131,9 @@ void TPluvoSaver::DoIt()
     m_instance = std::make_unique<TPluvoInstance>();
     if (!Input())
         return;
+    // Children kept as values that the walk makes go back into values
+    // once it is over (m_written no longer refers to them then).
+    KeptChildrenScope keptChildren;
     startGauge();
     try {
         Prepare();
@@ -511,6 +514,7 @@ void TSaver::DoIt()
     const QString name = GetName();
     requireInput(Input(), name);
     port::host().setBusy(true);
+    KeptChildrenScope keptChildren; // what the walk makes goes back into values
     QSaveFile file;
     try {
         openForSaving(file, name);

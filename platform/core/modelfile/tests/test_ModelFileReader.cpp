@@ -10,6 +10,7 @@
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 
 using namespace pluvo;
@@ -101,6 +102,69 @@ void TAnsiCharElement::declareProperties(PropertyTable<TAnsiCharElement> &t)
 {
     t.add("Mark", &Self::Mark, &Self::SetMark);
 }
+
+// Records a holder may keep as values: a name, a number and a reference.
+class THeldEntry : public TOwnerEntity {
+    PLUVO_CLASS(THeldEntry, TOwnerEntity)
+public:
+    THeldEntry() { ++s_made; }
+    int Value() const { return m_value; }
+    void SetValue(int v) { m_value = v; }
+    TElement *Link() const { return m_link; }
+    void SetLink(TElement *e) { m_link = e; }
+    static inline int s_made = 0;
+
+private:
+    int m_value = 0;
+    WeakRef<TElement> m_link;
+};
+
+PLUVO_DEFINE_CLASS(THeldEntry, TOwnerEntity, "test")
+
+void THeldEntry::declareProperties(PropertyTable<THeldEntry> &t)
+{
+    t.add("Value", &Self::Value, &Self::SetValue);
+    t.add("Link", &Self::Link, &Self::SetLink);
+}
+
+// Takes entry records of a name and a number as values; makes an entry
+// (once) when one is asked for.
+class TEntryKeeper : public TOwnerEntity {
+    PLUVO_CLASS(TEntryKeeper, TOwnerEntity)
+public:
+    std::vector<std::pair<QString, int>> kept;
+    std::map<int, THeldEntry *> made;
+    int TakeChildRecord(const HeldRecord &record) override
+    {
+        if (record.cls != &THeldEntry::staticClass())
+            return -1;
+        std::pair<QString, int> value;
+        for (int i = 0; i < record.count; ++i) {
+            const RecordValue &v = record.values[i];
+            if (v.prop->name == QStringLiteral("Name"))
+                value.first = v.text;
+            else if (v.prop->name == QStringLiteral("Value"))
+                value.second = int(v.ordinal);
+            else
+                return -1;
+        }
+        kept.push_back(value);
+        return int(kept.size()) - 1;
+    }
+    TElement *ChildOfTakenRecord(int slot) override
+    {
+        THeldEntry *&entry = made[slot];
+        if (!entry) {
+            entry = new THeldEntry;
+            entry->SetName(kept[size_t(slot)].first);
+            entry->SetValue(kept[size_t(slot)].second);
+            AddElement(entry);
+        }
+        return entry;
+    }
+};
+
+PLUVO_DEFINE_CLASS_NOPROPS(TEntryKeeper, TOwnerEntity, "test")
 
 } // namespace
 
@@ -685,5 +749,106 @@ TEST_F(ModelFileReaderTest, RootReferringOutsideTheTreeIsTheOutput)
         std::unique_ptr<TElement> nested(root->Link());
         ASSERT_NE(nested, nullptr) << sentinel;
         EXPECT_EQ(nested->GetName(), QStringLiteral("venku")) << sentinel;
+    }
+}
+
+TEST_F(ModelFileReaderTest, RecordsKeptAsValuesBecomeElementsWhereverTheElementIsNeeded)
+{
+    // A keeper takes plain entry records as values. Every record that needs
+    // its element gets it with the values it was written with: one with a
+    // reference, one with children, one listed by an entity that keeps no
+    // values, one listed twice, one referred to from elsewhere, one written
+    // nested in a reference.
+    RegisterElementClasses<THeldEntry, TEntryKeeper>();
+    KeepRecordsAsValues(THeldEntry::staticClass());
+    {
+        TOwnerEntity root;
+        root.SetName(QStringLiteral("root"));
+        auto entry = [](const char *name, int value) {
+            auto *e = new THeldEntry;
+            e->SetName(QString::fromLatin1(name));
+            e->SetValue(value);
+            return e;
+        };
+        auto *keeper = new TEntryKeeper;
+        keeper->SetName(QStringLiteral("keeper"));
+        auto *plain = new TOwnerEntity;
+        plain->SetName(QStringLiteral("plain"));
+        auto *linker = new TTestElement;
+        linker->SetName(QStringLiteral("linker"));
+        auto *nester = new TTestElement;
+        nester->SetName(QStringLiteral("nester"));
+        THeldEntry *withLink = entry("b", 2);
+        withLink->SetLink(linker);
+        THeldEntry *withChild = entry("e", 5);
+        withChild->AddElement(entry("f", 6));
+        THeldEntry *shared = entry("s", 7);
+        THeldEntry *referred = entry("c", 3);
+        for (TElement *e : std::initializer_list<TElement *>{entry("a", 1), withLink, referred, withChild, shared})
+            keeper->AddElement(e);
+        plain->AddElement(entry("d", 4));
+        plain->AddElement(shared);
+        linker->SetLink(referred);
+        THeldEntry outside;
+        outside.SetName(QStringLiteral("outside"));
+        outside.SetValue(8);
+        nester->SetLink(&outside);
+        for (TElement *e : std::initializer_list<TElement *>{keeper, plain, linker, nester})
+            root.AddElement(e);
+        SaveModelFile(&root, path("held.zuk"));
+    }
+    const int madeBefore = THeldEntry::s_made;
+    QStringList lines;
+    std::unique_ptr<TElement> out(load(path("held.zuk"), &lines));
+    EXPECT_TRUE(lines.isEmpty()) << lines.join(QStringLiteral("; ")).toStdString();
+    auto *root = dynamic_cast<TOwnerEntity *>(out.get());
+    ASSERT_NE(root, nullptr);
+    auto *keeper = dynamic_cast<TEntryKeeper *>(root->FindElementName(QStringLiteral("keeper")));
+    auto *plain = dynamic_cast<TOwnerEntity *>(root->FindElementName(QStringLiteral("plain")));
+    auto *linker = dynamic_cast<TTestElement *>(root->FindElementName(QStringLiteral("linker")));
+    auto *nester = dynamic_cast<TTestElement *>(root->FindElementName(QStringLiteral("nester")));
+    ASSERT_TRUE(keeper && plain && linker && nester);
+
+    const std::vector<std::pair<QString, int>> kept = {{"a", 1}, {"c", 3}, {"s", 7}};
+    EXPECT_EQ(keeper->kept, kept);
+    EXPECT_EQ(THeldEntry::s_made - madeBefore, 7) << "every entry but the one kept only as values";
+
+    struct Case {
+        const char *name;
+        TEntity *holder;
+        int value;
+        int owners;
+    };
+    const Case cases[] = {
+        {"b", keeper, 2, 1},  // with a reference
+        {"e", keeper, 5, 1},  // with a child
+        {"d", plain, 4, 1},   // listed by an entity that keeps no values
+        {"s", plain, 7, 2},   // listed twice: the keeper's own element
+        {"c", keeper, 3, 1},  // referred to by the linker
+    };
+    for (const Case &c : cases) {
+        auto *e = dynamic_cast<THeldEntry *>(c.holder->FindElementName(QString::fromLatin1(c.name)));
+        ASSERT_NE(e, nullptr) << c.name;
+        EXPECT_EQ(e->Value(), c.value) << c.name;
+        EXPECT_EQ(e->GetOwnersCount(), c.owners) << c.name;
+    }
+    auto *withLink = static_cast<THeldEntry *>(keeper->FindElementName(QStringLiteral("b")));
+    EXPECT_EQ(withLink->Link(), linker);
+    auto *withChild = static_cast<THeldEntry *>(keeper->FindElementName(QStringLiteral("e")));
+    ASSERT_EQ(withChild->GetCount(), 1);
+    EXPECT_EQ(static_cast<THeldEntry *>(withChild->Get(0))->Value(), 6);
+    EXPECT_EQ(keeper->FindElementName(QStringLiteral("s")), plain->FindElementName(QStringLiteral("s")));
+    EXPECT_EQ(linker->Link(), keeper->FindElementName(QStringLiteral("c")));
+    auto *nested = dynamic_cast<THeldEntry *>(nester->Link());
+    ASSERT_NE(nested, nullptr);
+    EXPECT_EQ(nested->Value(), 8);
+    delete nested;
+
+    // Cut anywhere, with values kept and taken along the way, the load
+    // stops and frees what it read.
+    const QByteArray full = readBytes(path("held.zuk"));
+    for (qsizetype n = 0; n < full.size(); ++n) {
+        writeBytes(path("cut.zuk"), full.left(n));
+        EXPECT_EQ(LoadModelFile(path("cut.zuk")), nullptr) << n;
     }
 }
