@@ -4,6 +4,8 @@
 #include "platform/port/ui/Host.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 namespace pluvo {
 
@@ -341,23 +343,7 @@ void TPluvoInstance::SetPropertyValue(int index, const PropValue &value)
 
 TElement *TPluvoInstance::CreateInstanceCopy() const
 {
-    if (!m_instance || !m_instance->classInfo().create)
-        return nullptr;
-    TElement *copy = m_instance->classInfo().create();
-    TPluvoInstance target;
-    target.SetInstance(copy);
-    const int n = int(PropList().size());
-    for (int i = 0; i < n; ++i) {
-        if (!GetPropertyStored(i))
-            continue;
-        try {
-            target.SetPropertyValue(i, GetPropertyValue(i));
-        } catch (...) {
-            port::showMessage(QStringLiteral("CHYBA V CreateInstanceCopy properta \"") + GetPropertyName(i) +
-                              QStringLiteral("\""));
-        }
-    }
-    return copy;
+    return CopyElement(m_instance.get());
 }
 
 // ---------------------------------------------------------------- program-wide
@@ -435,13 +421,55 @@ TElement *CreateElementByClassName(const QString &name)
     }
 }
 
+namespace {
+
+// Long 8-bit and wide texts, and values of no known kind, were never
+// written by a copy.
+bool copiedKind(TypeKind kind)
+{
+    return kind != tkLString && kind != tkWString && kind != tkUnknown;
+}
+
+// The properties a copy may take over from its original, per class: stored
+// as declared (whether the element stores them is asked per element),
+// readable and writable, of a kind a copy writes. Read once per class and
+// thread, so that a copy takes no lock; class descriptions live for the
+// whole run.
+const std::vector<const PropInfo *> &copiedProperties(const ClassInfo &c)
+{
+    thread_local std::unordered_map<const ClassInfo *, std::vector<const PropInfo *>> byClass;
+    auto [it, added] = byClass.try_emplace(&c);
+    if (added)
+        for (const PropInfo *p : c.properties())
+            if (p->storedDeclared() && p->hasGetter() && p->hasSetter() && copiedKind(p->kind))
+                it->second.push_back(p);
+    return it->second;
+}
+
+} // namespace
+
 TElement *CopyElement(const TElement *element)
 {
-    if (!element)
+    // An element whose destruction has begun is copied no more.
+    if (!element || (element->flags() & TElement::FlagDying))
         return nullptr;
-    TPluvoInstance source;
-    source.SetInstance(const_cast<TElement *>(element));
-    return source.CreateInstanceCopy();
+    const ClassInfo &c = element->classInfo();
+    if (!c.create)
+        return nullptr;
+    TElement *copy = c.create();
+    // Neither the original nor the copy is given a reference number: the
+    // getters and setters are called on the elements themselves.
+    for (const PropInfo *p : copiedProperties(c)) {
+        if (!p->storedFor(element))
+            continue;
+        try {
+            p->setter(copy, p->getter(element));
+        } catch (...) {
+            port::showMessage(QStringLiteral("CHYBA V CreateInstanceCopy properta \"") + p->name +
+                              QStringLiteral("\""));
+        }
+    }
+    return copy;
 }
 
 } // namespace pluvo
