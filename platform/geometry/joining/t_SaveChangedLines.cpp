@@ -39,6 +39,7 @@ TPolyLineElement *copyPiece(const TPolyLineElement &line, int first, int last)
     if (!piece)
         piece = new TPolyLineElement;
     piece->FreeAll();
+    piece->ReserveVertices(last - first + 1);
     for (int i = first; i <= last; ++i) {
         const T2DCoordinate *v = line.GetCoord(i);
         if (!v)
