@@ -4,8 +4,6 @@
 #include "platform/port/ui/Host.h"
 
 #include <algorithm>
-#include <unordered_map>
-#include <vector>
 
 namespace pluvo {
 
@@ -423,27 +421,14 @@ TElement *CreateElementByClassName(const QString &name)
 
 namespace {
 
-// Long 8-bit and wide texts, and values of no known kind, were never
-// written by a copy.
-bool copiedKind(TypeKind kind)
+// What a copy takes over from its original: a property stored as declared
+// (whether the element stores it is asked per element), readable and
+// writable, of a kind a copy writes (long 8-bit and wide texts, and values
+// of no known kind, never were).
+bool copied(const PropInfo &p)
 {
-    return kind != tkLString && kind != tkWString && kind != tkUnknown;
-}
-
-// The properties a copy may take over from its original, per class: stored
-// as declared (whether the element stores them is asked per element),
-// readable and writable, of a kind a copy writes. Read once per class and
-// thread, so that a copy takes no lock; class descriptions live for the
-// whole run.
-const std::vector<const PropInfo *> &copiedProperties(const ClassInfo &c)
-{
-    thread_local std::unordered_map<const ClassInfo *, std::vector<const PropInfo *>> byClass;
-    auto [it, added] = byClass.try_emplace(&c);
-    if (added)
-        for (const PropInfo *p : c.properties())
-            if (p->storedDeclared() && p->hasGetter() && p->hasSetter() && copiedKind(p->kind))
-                it->second.push_back(p);
-    return it->second;
+    return p.storedDeclared() && p.hasGetter() && p.hasSetter() && p.kind != tkLString &&
+           p.kind != tkWString && p.kind != tkUnknown;
 }
 
 } // namespace
@@ -458,9 +443,10 @@ TElement *CopyElement(const TElement *element)
         return nullptr;
     TElement *copy = c.create();
     // Neither the original nor the copy is given a reference number: the
-    // getters and setters are called on the elements themselves.
-    for (const PropInfo *p : copiedProperties(c)) {
-        if (!p->storedFor(element))
+    // getters and setters are called on the elements themselves, with the
+    // class's property list read once.
+    for (const PropInfo *p : c.properties()) {
+        if (!copied(*p) || !p->storedFor(element))
             continue;
         try {
             p->setter(copy, p->getter(element));

@@ -270,8 +270,8 @@ TEST_F(Elements, AFreeTakesBackANumberOnlyWhenOneWasGiven)
     // that never had one not at all.
     struct Case {
         const char *what;
-        int numbered;         // elements given a number before the free
-        quint64 takenBack;    // how much the count grows
+        int numbered;                                        // elements given a number before the free
+        quint64 takenBack;                                   // how much the count grows
         std::function<void(std::vector<TElement *> &)> make; // the elements it numbers first
         std::function<void()> free;
         bool stays = false; // the root is still there after the free
@@ -279,8 +279,7 @@ TEST_F(Elements, AFreeTakesBackANumberOnlyWhenOneWasGiven)
     TElement *root = nullptr;
     std::vector<TElement *> made;
     const std::vector<Case> cases = {
-        {"without a number", 0, 0,
-         [&](std::vector<TElement *> &) { root = new TOwnerElement; },
+        {"without a number", 0, 0, [&](std::vector<TElement *> &) { root = new TOwnerElement; },
          [&] { delete root; }},
         {"with a number", 1, 1,
          [&](std::vector<TElement *> &numbered) { numbered.push_back(root = new TOwnerElement); },
