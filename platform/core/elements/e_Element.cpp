@@ -130,6 +130,11 @@ TElement::~TElement()
 
 void TElement::EndReferenceNumber()
 {
+    // The flag goes up only here, with the number let go in the same step:
+    // once it is up (a delete raised it before the destructor runs) there
+    // is nothing left to do, and a plain read tells so.
+    if (flags() & FlagDying)
+        return;
     const quint32 before = raiseFlags(FlagDying);
     if ((before & FlagHasHandle) && !(before & FlagDying))
         ElementHandles::release(this);
@@ -138,10 +143,13 @@ void TElement::EndReferenceNumber()
 void TElement::operator delete(TElement *element, std::destroying_delete_t)
 {
     // A second delete of an element already on its way out (a handler that
-    // ran during the first phase) is not a second free.
-    if (element->raiseFlags(FlagFreeing) & FlagFreeing)
+    // ran during the first phase) is not a second free. The first one lets
+    // go of the number in the same step (one atomic write per free).
+    const quint32 before = element->raiseFlags(FlagFreeing | FlagDying);
+    if (before & FlagFreeing)
         return;
-    element->EndReferenceNumber();
+    if ((before & FlagHasHandle) && !(before & FlagDying))
+        ElementHandles::release(element);
     element->beforeFree();
     void *memory = dynamic_cast<void *>(element);
     element->~TElement();

@@ -341,23 +341,7 @@ void TPluvoInstance::SetPropertyValue(int index, const PropValue &value)
 
 TElement *TPluvoInstance::CreateInstanceCopy() const
 {
-    if (!m_instance || !m_instance->classInfo().create)
-        return nullptr;
-    TElement *copy = m_instance->classInfo().create();
-    TPluvoInstance target;
-    target.SetInstance(copy);
-    const int n = int(PropList().size());
-    for (int i = 0; i < n; ++i) {
-        if (!GetPropertyStored(i))
-            continue;
-        try {
-            target.SetPropertyValue(i, GetPropertyValue(i));
-        } catch (...) {
-            port::showMessage(QStringLiteral("CHYBA V CreateInstanceCopy properta \"") + GetPropertyName(i) +
-                              QStringLiteral("\""));
-        }
-    }
-    return copy;
+    return CopyElement(m_instance.get());
 }
 
 // ---------------------------------------------------------------- program-wide
@@ -435,13 +419,43 @@ TElement *CreateElementByClassName(const QString &name)
     }
 }
 
+namespace {
+
+// What a copy takes over from its original: a property stored as declared
+// (whether the element stores it is asked per element), readable and
+// writable, of a kind a copy writes (long 8-bit and wide texts, and values
+// of no known kind, never were).
+bool copied(const PropInfo &p)
+{
+    return p.storedDeclared() && p.hasGetter() && p.hasSetter() && p.kind != tkLString &&
+           p.kind != tkWString && p.kind != tkUnknown;
+}
+
+} // namespace
+
 TElement *CopyElement(const TElement *element)
 {
-    if (!element)
+    // An element whose destruction has begun is copied no more.
+    if (!element || (element->flags() & TElement::FlagDying))
         return nullptr;
-    TPluvoInstance source;
-    source.SetInstance(const_cast<TElement *>(element));
-    return source.CreateInstanceCopy();
+    const ClassInfo &c = element->classInfo();
+    if (!c.create)
+        return nullptr;
+    TElement *copy = c.create();
+    // Neither the original nor the copy is given a reference number: the
+    // getters and setters are called on the elements themselves, with the
+    // class's property list read once.
+    for (const PropInfo *p : c.properties()) {
+        if (!copied(*p) || !p->storedFor(element))
+            continue;
+        try {
+            p->setter(copy, p->getter(element));
+        } catch (...) {
+            port::showMessage(QStringLiteral("CHYBA V CreateInstanceCopy properta \"") + p->name +
+                              QStringLiteral("\""));
+        }
+    }
+    return copy;
 }
 
 } // namespace pluvo

@@ -39,6 +39,12 @@ TTopLinAbscissa::TTopLinAbscissa(TPolyLineElement *line, int index) : m_index(in
     SetLine(line);
 }
 
+TTopLinAbscissa::TTopLinAbscissa(TPolyLineElement *line, const WeakRef<TPolyLineElement> &ref, int index)
+    : m_index(index)
+{
+    SetLineWithRef(line, ref);
+}
+
 TTopLinAbscissa::~TTopLinAbscissa()
 {
     if (m_block)
@@ -47,10 +53,15 @@ TTopLinAbscissa::~TTopLinAbscissa()
 
 void TTopLinAbscissa::SetLine(TPolyLineElement *line)
 {
+    SetLineWithRef(line, WeakRef<TPolyLineElement>(line));
+}
+
+void TTopLinAbscissa::SetLineWithRef(TPolyLineElement *line, const WeakRef<TPolyLineElement> &ref)
+{
     // A segment taking another line leaves its line's run.
     if (m_block && line != m_lineCache)
         m_block->MemberLeaves();
-    m_line = line;
+    m_line = ref;
     m_lineCache = line;
 }
 

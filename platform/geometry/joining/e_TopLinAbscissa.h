@@ -22,11 +22,16 @@ class TTopLinAbscissa : public TOwnerElement {
 public:
     TTopLinAbscissa() = default;
     TTopLinAbscissa(TPolyLineElement *line, int index);
+    // The same with the line's reference made already (ref names line): the
+    // segments of one line are made with one look-up of its number.
+    TTopLinAbscissa(TPolyLineElement *line, const WeakRef<TPolyLineElement> &ref, int index);
     ~TTopLinAbscissa() override;
 
     // Published values.
     TPolyLineElement *Line() const { return m_line.get(); }
     void SetLine(TPolyLineElement *line);
+    // The same with the line's reference made already (ref names line).
+    void SetLineWithRef(TPolyLineElement *line, const WeakRef<TPolyLineElement> &ref);
     // Within a long run of a segment list the Index is kept as an offset
     // from its block's shift (SegmentIndexBlocks.h).
     int Index() const { return m_block ? m_index + m_block->Shift() : m_index; }

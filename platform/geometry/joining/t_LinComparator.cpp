@@ -52,8 +52,9 @@ void TCreateLinesAbscEntity::DoIt()
         return;
     auto *list = new TLinesAbscEntity;
     const int segments = line->GetCoordsCount() - 1;
+    const WeakRef<TPolyLineElement> ref(line);
     for (int i = 0; i < segments; ++i)
-        list->AddElement(new TTopLinAbscissa(line, i));
+        list->AddElement(new TTopLinAbscissa(line, ref, i));
     SetOutput(list);
 }
 
@@ -131,7 +132,7 @@ void TAddLinesIntoLinesAbscEntity::DoIt()
             if (near.MinX > box.MaxX || near.MaxX < box.MinX || near.MinY > box.MaxY || near.MaxY < box.MinY)
                 continue;
             if (segmentTree->HasElementOverRectangle(near))
-                list->AddElement(new TTopLinAbscissa(line, j));
+                list->AddElement(new TTopLinAbscissa(line, ref, j));
         }
     }
 }

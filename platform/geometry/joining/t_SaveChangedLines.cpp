@@ -39,6 +39,7 @@ TPolyLineElement *copyPiece(const TPolyLineElement &line, int first, int last)
     if (!piece)
         piece = new TPolyLineElement;
     piece->FreeAll();
+    piece->ReserveVertices(last - first + 1);
     for (int i = first; i <= last; ++i) {
         const T2DCoordinate *v = line.GetCoord(i);
         if (!v)
@@ -161,10 +162,10 @@ void TSaveChangedLines::cutLine(TLinesAbscEntity &list, const std::vector<Piece>
         // The index holds the piece before it is announced: a holder that
         // takes no copy of its object then frees the copy, not the piece.
         tree->Add(newLine);
-        const qint32 pieceRef = ElementHandles::refOf(newLine);
+        const WeakRef<TPolyLineElement> pieceRef(newLine);
         line->PostMsgToOwners(tm_DivideGeometry, newLine, false);
         ProcessPendingMessages();
-        newLine = dynamic_cast<TPolyLineElement *>(ElementHandles::elementOf(pieceRef));
+        newLine = pieceRef.get();
         if (!ElementHandles::elementOf(lineRef))
             return;
         if (!newLine)
@@ -172,7 +173,7 @@ void TSaveChangedLines::cutLine(TLinesAbscEntity &list, const std::vector<Piece>
         copied = copied || !objectsHolding(*newLine).empty();
         for (int i = piece.firstPosition; i <= piece.lastPosition; ++i) {
             TTopLinAbscissa *a = list.GetAbsc(i);
-            a->SetLine(newLine);
+            a->SetLineWithRef(newLine, pieceRef);
             a->SetIndex(a->Index() - piece.firstVertex);
         }
         if (!ElementHandles::elementOf(lineRef))

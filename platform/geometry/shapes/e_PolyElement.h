@@ -17,6 +17,7 @@
 #include "platform/geometry/shapes/OriginBits.h"
 #include "platform/geometry/shapes/e_Geometry.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace pluvo {
@@ -61,6 +62,9 @@ public:
     bool GetOrientedCoord(int index, bool begin, double &x, double &y) const;
 
     T2DCoordinate *AddXY(double x, double y);
+    // Room for that many vertices in all, so that adding them one by one
+    // does not grow the list step by step.
+    void ReserveVertices(int count) { list().reserve(size_t(std::max(count, 0))); }
     // Raises std::out_of_range for an index outside 0..count.
     T2DCoordinate *InsertXY(int index, double x, double y);
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -247,6 +248,86 @@ TEST_F(Elements, ReferenceAskedOnceDestructionHasBegunGivesNone)
         }
         delete e;
         EXPECT_EQ(ElementHandles::liveCount(), expected) << "had a number: " << hadNumber;
+    }
+}
+
+// Frees itself again from the first phase of its free, as a handler that
+// runs then may do.
+class TFreedAgainWhileFreed : public TOwnerElement {
+protected:
+    void beforeFree() override
+    {
+        delete this;
+        TOwnerElement::beforeFree();
+    }
+};
+
+TEST_F(Elements, AFreeTakesBackANumberOnlyWhenOneWasGiven)
+{
+    // Holders of addresses read through numbers (segment lists) tell by the
+    // count of numbers taken back whether anything they read may be gone,
+    // and by how many: a free must count each number once, and an element
+    // that never had one not at all.
+    struct Case {
+        const char *what;
+        int numbered;                                        // elements given a number before the free
+        quint64 takenBack;                                   // how much the count grows
+        std::function<void(std::vector<TElement *> &)> make; // the elements it numbers first
+        std::function<void()> free;
+        bool stays = false; // the root is still there after the free
+    };
+    TElement *root = nullptr;
+    std::vector<TElement *> made;
+    const std::vector<Case> cases = {
+        {"without a number", 0, 0, [&](std::vector<TElement *> &) { root = new TOwnerElement; },
+         [&] { delete root; }},
+        {"with a number", 1, 1,
+         [&](std::vector<TElement *> &numbered) { numbered.push_back(root = new TOwnerElement); },
+         [&] { delete root; }},
+        {"freed again from its own free", 1, 1,
+         [&](std::vector<TElement *> &numbered) { numbered.push_back(root = new TFreedAgainWhileFreed); },
+         [&] { delete root; }},
+        {"an entity with two of three children numbered", 2, 2,
+         [&](std::vector<TElement *> &numbered) {
+             auto *entity = new TOwnerEntity;
+             root = entity;
+             for (int i = 0; i < 3; ++i) {
+                 auto *child = new TOwnerElement;
+                 entity->AddElement(child);
+                 if (i != 1)
+                     numbered.push_back(child);
+             }
+         },
+         [&] { delete root; }},
+        {"an entity freeing its children, the entity numbered", 2, 1,
+         [&](std::vector<TElement *> &numbered) {
+             auto *entity = new TOwnerEntity;
+             root = entity;
+             numbered.push_back(entity);
+             auto *child = new TOwnerElement;
+             entity->AddElement(child);
+             numbered.push_back(child);
+         },
+         [&] { static_cast<TEntity *>(root)->FreeAll(); }, true},
+    };
+    for (const Case &c : cases) {
+        made.clear();
+        c.make(made);
+        ASSERT_EQ(int(made.size()), c.numbered) << c.what;
+        std::vector<qint32> refs;
+        for (TElement *e : made)
+            refs.push_back(ElementHandles::refOf(e));
+        const int live = ElementHandles::liveCount();
+        const quint64 before = ElementHandles::releaseCount();
+        c.free();
+        EXPECT_EQ(ElementHandles::releaseCount() - before, c.takenBack) << c.what;
+        EXPECT_EQ(ElementHandles::liveCount(), live - int(c.takenBack)) << c.what;
+        int gone = 0;
+        for (qint32 ref : refs)
+            gone += ElementHandles::elementOf(ref) == nullptr ? 1 : 0;
+        EXPECT_EQ(gone, int(c.takenBack)) << c.what;
+        if (c.stays)
+            delete root;
     }
 }
 

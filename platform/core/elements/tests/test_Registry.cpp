@@ -1,12 +1,18 @@
 #include "platform/core/testing/ObjectModelTest.h"
 #include "platform/core/testing/TestClasses.h"
 
+#include "platform/core/elements/ElementHandles.h"
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/PropertyText.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+#include <memory>
+#include <vector>
 
 using namespace pluvo;
 using namespace pluvo::test;
@@ -202,4 +208,103 @@ TEST_F(Registry, CopyTakesStoredPropertiesButNeitherIdNorOwners)
     EXPECT_EQ(c->Extra(), 9);
     EXPECT_TRUE(c->Wide().isEmpty()); // wide texts were never copied
     delete copy;
+}
+
+namespace {
+
+bool sameValue(const PropValue &a, const PropValue &b)
+{
+    return a.ordinal == b.ordinal && a.real == b.real && a.text == b.text && a.object == b.object &&
+           a.method == b.method && a.variant == b.variant;
+}
+
+// A dying element, caught after its destructor's first step.
+class TDyingSource : public TTestChild {
+public:
+    using TElement::EndReferenceNumber;
+};
+
+} // namespace
+
+TEST_F(Registry, CopyReadsLikeItsOriginalInEveryPropertyStoredAndLikeANewElementElsewhere)
+{
+    // Every read-write property of the copy is compared with the original's
+    // (where the original stores it and the kind is one a copy writes) or
+    // with a new element's (everywhere else), so that a property the copy
+    // skips or takes wrongly shows whatever its kind.
+    TElement target;
+    struct Case {
+        const char *what;
+        std::function<void(TTestChild &)> set;
+    };
+    const std::vector<Case> cases = {
+        {"nothing set", [](TTestChild &) {}},
+        {"every kind set",
+         [&](TTestChild &e) {
+             e.SetName("Zdroj");
+             e.SetCount(-7);
+             e.SetFlag(true);
+             e.SetRatio(-0.125);
+             e.SetLabel(QStringLiteral("Borovice lesní"));
+             e.SetLink(&target);
+             e.SetTint(clBlue);
+             e.SetBig(std::numeric_limits<qint64>::min());
+             e.SetLetter(QChar(0x0159));
+             e.SetOnChange(MethodRef{11, 22});
+             e.SetOptional(QStringLiteral("uloženo"));
+             e.SetWide(QStringLiteral("wide"));
+             e.SetExtra(std::numeric_limits<int>::max());
+         }},
+        {"the one stored by its own rule left empty, the rest set",
+         [&](TTestChild &e) {
+             e.SetCount(3);
+             e.SetLink(&target);
+             e.SetOptional(QString());
+         }},
+    };
+    const ClassInfo &c = TTestChild::staticClass();
+    const TTestChild fresh;
+    for (const Case &k : cases) {
+        TTestChild source;
+        k.set(source);
+        std::unique_ptr<TElement> copy(CopyElement(&source));
+        ASSERT_NE(copy, nullptr) << k.what;
+        ASSERT_EQ(&copy->classInfo(), &c) << k.what;
+        for (const PropInfo *p : c.properties()) {
+            // Read-only values follow from the rest (sizes, counts).
+            if (!p->hasGetter() || !p->hasSetter())
+                continue;
+            const bool taken = p->storedFor(&source) && p->hasSetter() && p->kind != tkWString;
+            const TElement &expected = taken ? static_cast<const TElement &>(source) : fresh;
+            EXPECT_TRUE(sameValue(p->getter(copy.get()), p->getter(&expected)))
+                << k.what << ": " << p->name.toStdString() << (taken ? " (stored)" : " (not stored)");
+        }
+    }
+}
+
+TEST_F(Registry, CopyGivesNoReferenceNumbersAndADyingElementNone)
+{
+    // A copy numbers neither its original nor itself: numbers taken back
+    // when the copy goes would tell holders of addresses that something
+    // they read may be gone.
+    auto *source = new TDyingSource;
+    source->SetCount(4);
+    const int live = ElementHandles::liveCount();
+    const quint64 takenBack = ElementHandles::releaseCount();
+    TElement *copy = CopyElement(source);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(ElementHandles::liveCount(), live);
+    EXPECT_FALSE(source->flags() & TElement::FlagHasHandle);
+    EXPECT_FALSE(copy->flags() & TElement::FlagHasHandle);
+    delete copy;
+    EXPECT_EQ(ElementHandles::releaseCount(), takenBack);
+
+    // Once its destruction has begun an element is copied no more, also
+    // through the property accessor.
+    source->EndReferenceNumber();
+    EXPECT_EQ(CopyElement(source), nullptr);
+    TPluvoInstance accessor;
+    accessor.SetInstance(source);
+    EXPECT_EQ(accessor.CreateInstanceCopy(), nullptr);
+    delete source;
 }

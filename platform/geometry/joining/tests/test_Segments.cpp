@@ -6,6 +6,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 using namespace pluvo;
 using namespace pluvo::test;
 
@@ -47,6 +51,47 @@ TEST_F(Segments, SegmentOfAFreedLineReadsAsNone)
     EXPECT_EQ(a.Line(), nullptr);
     EXPECT_EQ(a.Vertex(true), nullptr);
     EXPECT_FALSE(a.JoinToPoint(true, 1.0, 0, 0));
+}
+
+TEST_F(Segments, ASegmentGivenItsLinesNumberReadsTheLineAsOneThatLooksItUp)
+{
+    // The segments of one line are made, or moved to a piece, with the
+    // line's number made once: each must read the line, its cached line and
+    // its number as a segment that looked the number up, and none once the
+    // line is gone.
+    using Make = std::function<std::unique_ptr<TTopLinAbscissa>(TPolyLineElement *,
+                                                                const WeakRef<TPolyLineElement> &)>;
+    struct Case {
+        const char *what;
+        Make make;
+    };
+    const std::vector<Case> cases = {
+        {"made with the number",
+         [](TPolyLineElement *line, const WeakRef<TPolyLineElement> &ref) {
+             return std::make_unique<TTopLinAbscissa>(line, ref, 1);
+         }},
+        {"moved with the number",
+         [](TPolyLineElement *line, const WeakRef<TPolyLineElement> &ref) {
+             std::unique_ptr<TPolyLineElement> other(makeLine({{5, 5}, {6, 6}, {7, 7}}));
+             auto a = std::make_unique<TTopLinAbscissa>(other.get(), 1);
+             a->SetLineWithRef(line, ref);
+             return a;
+         }},
+    };
+    for (const Case &c : cases) {
+        auto *line = makeLine({{0, 0}, {10, 0}, {20, 0}});
+        const WeakRef<TPolyLineElement> ref(line);
+        TTopLinAbscissa looked(line, 1);
+        std::unique_ptr<TTopLinAbscissa> a = c.make(line, ref);
+        EXPECT_EQ(a->Line(), line) << c.what;
+        EXPECT_EQ(a->CachedLine(), line) << c.what;
+        EXPECT_EQ(a->LineNo(), looked.LineNo()) << c.what;
+        EXPECT_EQ(a->X2(), looked.X2()) << c.what;
+        delete line;
+        a->RefreshLine();
+        EXPECT_EQ(a->Line(), nullptr) << c.what;
+        EXPECT_EQ(a->CachedLine(), nullptr) << c.what;
+    }
 }
 
 TEST_F(Segments, DividingAndDeletingKeepTheIndexesOfTheLine)
