@@ -184,6 +184,8 @@ public:
     // destructor to drop the element's reference number; FlagDying is set
     // when the element lets go of its number, after which no number is given
     // out; FlagFreeing marks an element in the first phase of its free.
+    // The bits above the flags belong to the reference numbers (they keep
+    // the element's number there).
     enum : quint32 { FlagHasHandle = 1u, FlagDying = 2u, FlagFreeing = 4u };
     quint32 flags() const { return m_flags.load(std::memory_order_acquire); }
     void setFlag(quint32 f, bool on)
