@@ -165,6 +165,16 @@ quint64 ElementHandles::releaseCount()
     return table().released.load(std::memory_order_relaxed);
 }
 
+qint32 ElementHandles::StartNumberingAt(qint32 next)
+{
+    Table &t = table();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    const qint32 before = t.next;
+    t.next = next;
+    t.left(before);
+    return before;
+}
+
 int ElementHandles::liveCount()
 {
     Table &t = table();
