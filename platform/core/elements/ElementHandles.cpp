@@ -103,6 +103,13 @@ qint32 ElementHandles::refOf(const TElement *element)
 {
     if (!element)
         return 0;
+    // A number kept in the flags is answered without the table: the bits
+    // are set and cleared under the table's lock, and cleared when the
+    // number is taken back, before it can be given to another element.
+    const quint32 flags = element->flags();
+    if ((flags & TElement::FlagHasHandle) && !(flags & TElement::FlagDying))
+        if (const qint32 kept = qint32(flags >> kNumberShift))
+            return kept;
     Table &t = table();
     std::lock_guard<std::mutex> lock(t.mutex);
     // Only an element whose flag is up can have a number: a new element's
@@ -156,7 +163,10 @@ void ElementHandles::release(const TElement *element)
     if (ref == 0)
         return;
     t.take(ref);
-    t.largeNumbers.remove(element);
+    if (ref <= kLargestKeptNumber)
+        const_cast<TElement *>(element)->setFlag(quint32(ref) << kNumberShift, false);
+    else
+        t.largeNumbers.remove(element);
     t.released.fetch_add(1, std::memory_order_relaxed);
 }
 
