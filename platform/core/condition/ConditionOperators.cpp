@@ -397,6 +397,20 @@ template <typename T> int threeWay(const T &a, const T &b)
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
+// Texts of the same 16-bit code units (what an exact compare answers 0 for).
+bool sameText(const QString &a, const QString &b)
+{
+    const qsizetype n = a.size();
+    if (n != b.size())
+        return false;
+    const QChar *x = a.constData();
+    const QChar *y = b.constData();
+    for (qsizetype i = 0; i < n; ++i)
+        if (x[i] != y[i])
+            return false;
+    return true;
+}
+
 } // namespace
 
 bool TCompareOperator::Evaluate(CondValue &out)
@@ -406,8 +420,16 @@ bool TCompareOperator::Evaluate(CondValue &out)
         return false;
     if (a.type == ctString && m_second)
         if (const QString *text = m_second->ConstantText()) {
-            const int c = QString::compare(a.text, *text, Qt::CaseSensitive);
-            out = CondValue::ofBoolean(Accepts(OrderOf(c), c == 0));
+            // Equal texts are found without ordering them; "=" and "<>"
+            // read only whether the texts are equal, so that unequal texts
+            // are ordered only for the other comparisons.
+            if (sameText(a.text, *text)) {
+                out = CondValue::ofBoolean(Accepts(Order::Equal, true));
+                return true;
+            }
+            const Order order = IsEquality() ? Order::Unordered
+                                             : OrderOf(QString::compare(a.text, *text, Qt::CaseSensitive));
+            out = CondValue::ofBoolean(Accepts(order, false));
             return true;
         }
     CondValue b;

@@ -5,6 +5,8 @@
 #include "platform/core/text/TextHelpers.h"
 #include "platform/core/world/e_World.h"
 
+#include <limits>
+
 namespace pluvo {
 
 // ------------------------------------------------------------------ helpers
@@ -17,6 +19,31 @@ bool ClassOrAncestorNamed(const ClassInfo *c, const QString &name)
     return false;
 }
 
+namespace {
+
+// What the getter puts in ordinal and in text, through the quick readers
+// where the property has them.
+qint64 ordinalOf(const TElement *element, const PropInfo &prop)
+{
+    return prop.ordinalGetter ? prop.ordinalGetter(element) : prop.getter(element).ordinal;
+}
+
+QString textOf(const TElement *element, const PropInfo &prop)
+{
+    return prop.textGetter ? prop.textGetter(element) : std::move(prop.getter(element).text);
+}
+
+// CondValue::ofNumber of the number, without the trip through a double
+// for those within 32 bits.
+CondValue wholeNumber(qint64 v)
+{
+    if (v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max())
+        return CondValue::ofInteger(qint32(v));
+    return CondValue::ofNumber(double(v));
+}
+
+} // namespace
+
 bool ReadPropertyValue(const TElement *element, const PropInfo &prop, CondValue &out)
 {
     if (!prop.hasGetter())
@@ -24,19 +51,19 @@ bool ReadPropertyValue(const TElement *element, const PropInfo &prop, CondValue 
     switch (prop.kind) {
     case tkInteger:
         if (prop.isByte)
-            out = CondValue::ofByte(quint8(prop.getter(element).ordinal));
+            out = CondValue::ofByte(quint8(ordinalOf(element, prop)));
         else
-            out = CondValue::ofNumber(double(prop.getter(element).ordinal));
+            out = wholeNumber(ordinalOf(element, prop));
         return true;
     case tkChar:
     case tkWChar:
-        out = CondValue::ofString(QString(QChar(char16_t(prop.getter(element).ordinal))));
+        out = CondValue::ofString(QString(QChar(char16_t(ordinalOf(element, prop)))));
         return true;
     case tkEnumeration:
         if (!prop.enumInfo ||
             prop.enumInfo->typeName.compare(QLatin1String("BOOLEAN"), Qt::CaseInsensitive) != 0)
             return false;
-        out = CondValue::ofBoolean(prop.getter(element).ordinal != 0);
+        out = CondValue::ofBoolean(ordinalOf(element, prop) != 0);
         return true;
     case tkFloat:
         out = CondValue::ofFloat(prop.getter(element).real);
@@ -45,7 +72,7 @@ bool ReadPropertyValue(const TElement *element, const PropInfo &prop, CondValue 
     case tkLString:
     case tkWString:
     case tkUString:
-        out = CondValue::ofString(prop.getter(element).text);
+        out = CondValue::ofString(textOf(element, prop));
         return true;
     case tkClass:
         out = CondValue::ofPointer(prop.getter(element).object);

@@ -29,6 +29,9 @@ public:
     // cached addresses read through numbers sees by a change of it that
     // one of them may be gone.
     static quint64 releaseCount();
+    // For tests: the number the next new one is looked for from (numbers
+    // in use are skipped); answers the one it replaces.
+    static qint32 StartNumberingAt(qint32 next);
 };
 
 } // namespace pluvo

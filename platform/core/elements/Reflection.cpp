@@ -97,12 +97,12 @@ const PropInfo *ClassInfo::property(int index) const
     return (index < 0 || index >= int(all.size())) ? nullptr : all[size_t(index)];
 }
 
-bool ClassInfo::inheritsFrom(const ClassInfo *ancestor) const
+void ClassInfo::SetParent(const ClassInfo *p)
 {
-    for (const ClassInfo *c = this; c; c = c->parent)
-        if (c == ancestor)
-            return true;
-    return false;
+    parent = p;
+    line = p ? p->line : std::vector<const ClassInfo *>();
+    line.push_back(this);
+    depth = line.size() - 1;
 }
 
 namespace {

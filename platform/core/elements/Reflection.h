@@ -152,6 +152,13 @@ struct PropInfo {
     // scripts type it as Byte, not as Integer.
     bool isByte = false;
     std::function<PropValue(const TElement *)> getter;         // empty: write-only
+    // The same read for a property whose C++ type is a whole number, a
+    // Boolean, a character or an enumeration (answering what getter puts
+    // in ordinal), or a text (what it puts in text): readers of one value
+    // (conditions over large layers) skip building a whole PropValue.
+    // Empty for other types.
+    std::function<qint64(const TElement *)> ordinalGetter;
+    std::function<QString(const TElement *)> textGetter;
     std::function<void(TElement *, const PropValue &)> setter; // empty: read-only
     StoredMode storedMode = StoredMode::Always;
     std::function<bool(const TElement *)> storedFn;
@@ -183,8 +190,18 @@ struct ClassInfo {
     const PropInfo *property(QStringView name) const;
     const PropInfo *property(int index) const;
 
-    bool inheritsFrom(const ClassInfo *ancestor) const;
+    // The class is the ancestor or one of its descendants: one look at the
+    // line of ancestors, at the ancestor's depth.
+    bool inheritsFrom(const ClassInfo *ancestor) const
+    {
+        return ancestor && ancestor->depth < line.size() && line[ancestor->depth] == ancestor;
+    }
     bool inheritsFrom(const ClassInfo &ancestor) const { return inheritsFrom(&ancestor); }
+    // The classes from the root down to this one, and this class's place
+    // in that line (the root's is 0). Set when the class is described.
+    std::vector<const ClassInfo *> line;
+    size_t depth = 0;
+    void SetParent(const ClassInfo *p);
 
 private:
     struct Cache {
@@ -239,24 +256,38 @@ template <typename V> constexpr TypeKind defaultKind()
         return tkUnknown;
 }
 
+// The types published through PropValue's ordinal: Booleans, characters,
+// enumerations and whole numbers.
+template <typename V> constexpr bool isOrdinalValue()
+{
+    using P = Plain<V>;
+    return std::is_same_v<P, QChar> || std::is_enum_v<P> || std::is_integral_v<P>;
+}
+
+// The ordinal of such a value.
+template <typename V> qint64 ordinalOf(const V &v)
+{
+    using P = Plain<V>;
+    if constexpr (std::is_same_v<P, bool>)
+        return v ? 1 : 0;
+    else if constexpr (std::is_same_v<P, QChar>)
+        return v.unicode();
+    else if constexpr (std::is_same_v<P, char>)
+        return static_cast<unsigned char>(v);
+    else
+        return static_cast<qint64>(v);
+}
+
 template <typename V> PropValue toValue(const V &v)
 {
     using P = Plain<V>;
     PropValue out;
-    if constexpr (std::is_same_v<P, bool>)
-        out.ordinal = v ? 1 : 0;
+    if constexpr (isOrdinalValue<V>())
+        out.ordinal = ordinalOf<V>(v);
     else if constexpr (std::is_same_v<P, QString>)
         out.text = v;
-    else if constexpr (std::is_same_v<P, QChar>)
-        out.ordinal = v.unicode();
-    else if constexpr (std::is_same_v<P, char>)
-        out.ordinal = static_cast<unsigned char>(v);
     else if constexpr (std::is_floating_point_v<P>)
         out.real = double(v);
-    else if constexpr (std::is_enum_v<P>)
-        out.ordinal = static_cast<qint64>(v);
-    else if constexpr (std::is_integral_v<P>)
-        out.ordinal = static_cast<qint64>(v);
     else if constexpr (IsElementPointer<P>::value)
         out.object = const_cast<TElement *>(static_cast<const TElement *>(v));
     else if constexpr (std::is_same_v<P, MethodRef>)
@@ -452,6 +483,7 @@ public:
         using V = typename detail::GetterTraits<Getter>::Value;
         PropInfo p = makeInfo<V>(name);
         p.getter = getterOf(get);
+        quickGettersOf<V>(p, [get](const TElement *e) -> decltype(auto) { return detail::callGetter<C>(get, e); });
         p.setter = setterOf(set);
         return push(std::move(p));
     }
@@ -462,6 +494,7 @@ public:
         using V = typename detail::GetterTraits<Getter>::Value;
         PropInfo p = makeInfo<V>(name);
         p.getter = getterOf(get);
+        quickGettersOf<V>(p, [get](const TElement *e) -> decltype(auto) { return detail::callGetter<C>(get, e); });
         p.storedMode = StoredMode::Never;
         return push(std::move(p));
     }
@@ -488,6 +521,9 @@ public:
         p.getter = [member](const TElement *e) {
             return detail::toValue<V>(Traits::read(static_cast<const C *>(e)->*member));
         };
+        quickGettersOf<V>(p, [member](const TElement *e) -> decltype(auto) {
+            return Traits::read(static_cast<const C *>(e)->*member);
+        });
         p.setter = [member](TElement *e, const PropValue &v) {
             C *object = static_cast<C *>(e);
             Traits::write(*object, object->*member, v);
@@ -500,6 +536,16 @@ private:
     {
         using V = typename detail::GetterTraits<Getter>::Value;
         return [get](const TElement *e) { return detail::toValue<V>(detail::callGetter<C>(get, e)); };
+    }
+
+    // The ordinal or text reader beside the whole getter, where the type
+    // has one; read(e) gives the C++ value.
+    template <typename V, typename Read> static void quickGettersOf(PropInfo &p, Read read)
+    {
+        if constexpr (detail::isOrdinalValue<V>())
+            p.ordinalGetter = [read](const TElement *e) { return detail::ordinalOf<V>(read(e)); };
+        else if constexpr (std::is_same_v<detail::Plain<V>, QString>)
+            p.textGetter = [read](const TElement *e) { return QString(read(e)); };
     }
 
     template <typename Setter> static auto setterOf(Setter set)
@@ -547,7 +593,7 @@ template <typename C> ClassInfo *describeClass(const char *name, const ClassInfo
 {
     auto *info = new ClassInfo;
     info->name = QString::fromUtf8(name);
-    info->parent = parent;
+    info->SetParent(parent);
     info->unitName = QString::fromUtf8(unit);
     info->create = &detail::construct<C>;
     info->instanceSize = sizeof(C);

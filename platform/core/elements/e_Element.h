@@ -195,6 +195,9 @@ public:
         FlagHeldChildren = 8u,
         FlagWoken = 16u
     };
+    // The bits from kFlagBits up belong to the reference numbers (they keep
+    // the element's number there).
+    static constexpr int kFlagBits = 5;
     quint32 flags() const { return m_flags.load(std::memory_order_acquire); }
     void setFlag(quint32 f, bool on)
     {

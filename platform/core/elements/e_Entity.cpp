@@ -5,6 +5,7 @@
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/port/ui/Host.h"
 
+#include <cstring>
 #include <stdexcept>
 
 namespace pluvo {
@@ -275,9 +276,32 @@ int TEntity::IndexOf(const TElement *element) const
     makeHeldChildren();
     if (!m_elements)
         return -1;
-    for (int i = 0; i < m_elements->count(); ++i)
-        if ((*m_elements)[size_t(i)] == element)
-            return i;
+    // Long lists (a layer's lines, freed one by one) are scanned eight
+    // entries at a time: their 32-bit halves are compared with the
+    // element's in wide registers, and only a group where some half
+    // matches is looked at entry by entry. The first entry found is the
+    // one a plain scan finds.
+    using Halves = quint32 __attribute__((vector_size(16)));
+    TElement *const *entries = m_elements->data();
+    const size_t n = m_elements->size();
+    const quint64 wanted = quint64(quintptr(element));
+    const Halves pattern = {quint32(wanted), quint32(wanted >> 32), quint32(wanted), quint32(wanted >> 32)};
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        Halves group[4];
+        std::memcpy(group, entries + i, sizeof group);
+        const Halves hits = (group[0] == pattern) | (group[1] == pattern) | (group[2] == pattern) |
+                            (group[3] == pattern);
+        quint64 any[2];
+        std::memcpy(any, &hits, sizeof any);
+        if (any[0] | any[1])
+            for (size_t k = i; k < i + 8; ++k)
+                if (entries[k] == element)
+                    return int(k);
+    }
+    for (; i < n; ++i)
+        if (entries[i] == element)
+            return int(i);
     return -1;
 }
 

@@ -107,6 +107,8 @@ template <typename Term> double sumOverSegments(const std::vector<TElement *> &v
     const T2DCoordinate *a = vertexAt(v, 0);
     size_t i = 1;
     for (; i + 1 < n; i += 2) {
+        if (i + 16 < n)
+            __builtin_prefetch(reinterpret_cast<const char *>(vertexAt(v, i + 16)) + 40);
         const T2DCoordinate *b = vertexAt(v, i);
         const T2DCoordinate *c = vertexAt(v, i + 1);
         even += term(a, b);

@@ -201,6 +201,12 @@ TEST_F(ConditionTest, ConditionsHoldOrFail)
         {"DR_ZKR > 'SM'", false},
         {"DR_ZKR <= 'SL'", false},
         {"DR_ZKR <> 'SM'", false},
+        // texts of other lengths: a prefix orders first
+        {"DR_ZKR = 'SMA'", false},
+        {"DR_ZKR <> 'S'", true},
+        {"DR_ZKR < 'SMA'", true},
+        {"DR_ZKR > 'S'", true},
+        {"DR_ZKR >= 'SMA'", false},
         {"DR_ZKR = ''", false},
         {"DR_ZKR = 5", false},
         {"VEK = '120'", false},

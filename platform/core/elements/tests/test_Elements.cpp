@@ -331,6 +331,84 @@ TEST_F(Elements, AFreeTakesBackANumberOnlyWhenOneWasGiven)
     }
 }
 
+
+TEST_F(Elements, ReferenceNumbersReadTheirElementsInEveryRangeOfNumbers)
+{
+    // Numbers sit in pages of consecutive numbers, and an element keeps a
+    // number that fits in its own flags; larger numbers are looked up
+    // apart. Around each border (a page's end, the largest number an
+    // element keeps itself, the highest number, after which the lowest
+    // free ones are used again) every number reads its element, a freed
+    // element's number reads none and the count of numbers in use follows.
+    struct Case {
+        const char *where;
+        qint32 start;
+    };
+    const qint32 kept = qint32(~0u >> TElement::kFlagBits); // the largest number kept in the flags
+    const Case cases[] = {
+        {"a page's end", 3 * (1 << 20) - 3},
+        {"the largest kept number", kept - 2},
+        {"the highest number", std::numeric_limits<qint32>::max() - 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.where);
+        const qint32 before = ElementHandles::StartNumberingAt(c.start);
+        const int live = ElementHandles::liveCount();
+        std::vector<TOwnerElement *> elements;
+        std::vector<qint32> numbers;
+        for (int i = 0; i < 6; ++i) {
+            elements.push_back(new TOwnerElement);
+            numbers.push_back(ElementHandles::refOf(elements.back()));
+        }
+        for (size_t i = 0; i < numbers.size(); ++i) {
+            EXPECT_GT(numbers[i], 0);
+            for (size_t j = 0; j < i; ++j)
+                EXPECT_NE(numbers[i], numbers[j]);
+            EXPECT_EQ(ElementHandles::refOf(elements[i]), numbers[i]) << "a second ask gives the same number";
+            EXPECT_EQ(ElementHandles::elementOf(numbers[i]), elements[i]);
+        }
+        EXPECT_EQ(numbers[0], c.start);
+        EXPECT_EQ(numbers[2], c.start + 2);
+        EXPECT_EQ(ElementHandles::liveCount(), live + 6);
+        for (size_t i = 0; i < elements.size(); i += 2)
+            delete elements[i];
+        for (size_t i = 0; i < elements.size(); ++i) {
+            EXPECT_EQ(ElementHandles::elementOf(numbers[i]), i % 2 ? elements[i] : nullptr) << i;
+            if (i % 2) {
+                EXPECT_EQ(ElementHandles::refOf(elements[i]), numbers[i]) << i;
+            }
+        }
+        EXPECT_EQ(ElementHandles::liveCount(), live + 3);
+        for (size_t i = 1; i < elements.size(); i += 2)
+            delete elements[i];
+        EXPECT_EQ(ElementHandles::liveCount(), live);
+        for (qint32 n : numbers)
+            EXPECT_EQ(ElementHandles::elementOf(n), nullptr) << n;
+        ElementHandles::StartNumberingAt(before);
+    }
+}
+
+TEST_F(Elements, NumbersOfFreedPagesReadNoneAndAreNotGivenAgain)
+{
+    // Two pages' worth of elements numbered and freed: their pages are given
+    // back, their numbers read none, and the numbering goes on above them.
+    const qint32 before = ElementHandles::StartNumberingAt(1 << 22);
+    std::vector<TOwnerElement *> elements(9000);
+    std::vector<qint32> numbers;
+    for (TOwnerElement *&e : elements) {
+        e = new TOwnerElement;
+        numbers.push_back(ElementHandles::refOf(e));
+    }
+    for (TOwnerElement *e : elements)
+        delete e;
+    for (qint32 n : numbers)
+        ASSERT_EQ(ElementHandles::elementOf(n), nullptr) << n;
+    TOwnerElement next;
+    EXPECT_EQ(ElementHandles::refOf(&next), numbers.back() + 1);
+    EXPECT_EQ(ElementHandles::elementOf(numbers.back() + 1), &next);
+    ElementHandles::StartNumberingAt(before);
+}
+
 TEST_F(Elements, OwnerListKeepsOrderThroughGrowthAndShrinking)
 {
     // One owner is kept inline, more go to a list: every step between the

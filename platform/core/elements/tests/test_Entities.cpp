@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <vector>
 
 using namespace pluvo;
 using namespace pluvo::test;
@@ -67,6 +68,44 @@ TEST_F(Entities, OwnerThatAgreesLetsASharedChildBeFreed)
     a.FreeElement(child);
     EXPECT_EQ(deaths, 1);
     EXPECT_EQ(b.GetCount(), 0); // the destroyed child left its other owner too
+}
+
+TEST_F(Entities, IndexOfAndRemoveFindTheFirstEntryInListsOfEveryLength)
+{
+    // Lists are scanned in groups of eight: the lengths around a group's
+    // end, entries at a group's first and last place and in the tail after
+    // the last whole group, an element held twice (the first entry is
+    // found and removed first) and one not held at all.
+    for (int length : {0, 1, 7, 8, 9, 15, 16, 17, 40}) {
+        SCOPED_TRACE(length);
+        TOwnerEntity list;
+        std::vector<TOwnerElement *> children;
+        for (int i = 0; i < length; ++i) {
+            children.push_back(new TOwnerElement);
+            list.AddElement(children.back());
+        }
+        for (int i = 0; i < length; ++i)
+            EXPECT_EQ(list.IndexOf(children[size_t(i)]), i);
+        TOwnerElement stranger;
+        EXPECT_EQ(list.IndexOf(&stranger), -1);
+        if (length == 0)
+            continue;
+        // The last child again at the end: found at its first place.
+        TOwnerElement *twice = children.back();
+        list.AddElement(twice);
+        EXPECT_EQ(list.IndexOf(twice), length - 1);
+        list.RemoveElement(twice);
+        EXPECT_EQ(list.GetCount(), length);
+        EXPECT_EQ(list.IndexOf(twice), length - 1) << "the first entry went, the second moved up";
+        // Removing from the middle keeps the order of the rest.
+        TOwnerElement *middle = children[size_t(length / 2)];
+        list.RemoveElement(middle);
+        EXPECT_EQ(list.IndexOf(middle), -1);
+        delete middle;
+        children.erase(children.begin() + length / 2);
+        for (size_t i = 0; i < children.size(); ++i)
+            EXPECT_EQ(list.Get(int(i)), children[i]) << i;
+    }
 }
 
 TEST_F(Entities, IndexesOutOfRange)

@@ -70,6 +70,43 @@ void TDeclaredSample::declareProperties(PropertyTable<TDeclaredSample> &t)
     t.readOnly("Measured", &Self::Area).afterWrite(&Self::Touched);
 }
 
+// Values of every C++ type a property may have, for the quick readers.
+class TQuickReadSample : public TOwnerElement {
+    PLUVO_CLASS(TQuickReadSample, TOwnerElement)
+public:
+    QString Text() const { return m_text; }
+    void SetText(const QString &v) { m_text = v; }
+    const QString &TextRef() const { return m_text; }
+    int Negative() const { return m_negative; }
+
+    bool m_flag = true;
+    char m_letter = char(-56);
+    QChar m_wide = QChar(0x10D);
+    quint8 m_byte = 255;
+    qint64 m_big = qint64(1) << 40;
+    int m_negative = -7;
+    double m_real = 2.5;
+    QString m_text = QStringLiteral("Smrk");
+    TSampleState m_state = ssCancelled;
+};
+
+PLUVO_DEFINE_CLASS(TQuickReadSample, TOwnerElement, "test")
+
+void TQuickReadSample::declareProperties(PropertyTable<TQuickReadSample> &t)
+{
+    t.field("Flag", &Self::m_flag);
+    t.field("Letter", &Self::m_letter);
+    t.field("Wide", &Self::m_wide);
+    t.field("Byte", &Self::m_byte);
+    t.field("Big", &Self::m_big);
+    t.field("Real", &Self::m_real);
+    t.field("TextField", &Self::m_text);
+    t.field("State", &Self::m_state);
+    t.add("Text", &Self::Text, &Self::SetText);
+    t.readOnly("TextRef", &Self::TextRef);
+    t.readOnly("Negative", &Self::Negative);
+}
+
 namespace {
 
 const PropInfo &prop(const char *name)
@@ -149,6 +186,38 @@ TEST(PropertyDeclarations, NamedOptionsGiveKindAndStoredFlag)
     EXPECT_EQ(e.m_note, "poznámka");
     ASSERT_TRUE(SetPropertyTextByName(&e, "NextTree", "Buk"));
     EXPECT_EQ(e.m_added, QStringList{"Buk"});
+}
+
+TEST(PropertyDeclarations, QuickReadersAnswerWhatTheWholeGetterAnswers)
+{
+    // Conditions read whole numbers (Booleans, characters, enumerations)
+    // and texts through the quick readers: each must answer exactly what
+    // the whole getter puts in ordinal or text, signs and widths included;
+    // other types have none and are read through the whole getter.
+    struct Case {
+        const char *name;
+        bool ordinal;
+        bool text;
+    } cases[] = {
+        {"Flag", true, false},      {"Letter", true, false}, {"Wide", true, false},
+        {"Byte", true, false},      {"Big", true, false},    {"Real", false, false},
+        {"TextField", false, true}, {"State", true, false},  {"Text", false, true},
+        {"TextRef", false, true},   {"Negative", true, false},
+    };
+    TQuickReadSample e;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const PropInfo *p = TQuickReadSample::staticClass().property(QString::fromUtf8(c.name));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(bool(p->ordinalGetter), c.ordinal);
+        EXPECT_EQ(bool(p->textGetter), c.text);
+        if (p->ordinalGetter) {
+            EXPECT_EQ(p->ordinalGetter(&e), p->getter(&e).ordinal);
+        }
+        if (p->textGetter) {
+            EXPECT_EQ(p->textGetter(&e), p->getter(&e).text);
+        }
+    }
 }
 
 TEST(PropertyDeclarations, GetterThatCreatesOnDemandIsReadThroughTheTable)
