@@ -252,6 +252,13 @@ private:
     void refuseSecondDamage(bde::Table &table);
     static bool hasField(const bde::Table &table, const QString &name);
     static void postPending(bde::Table &table);
+    // Read-only cursors of their own on the open data tables: while they are
+    // open, closing and opening the tables again keeps their rows and sorted
+    // orders in memory instead of reading the files anew.
+    void holdDataTables();
+    void releaseHeldTable(const QString &filePath);
+
+    std::vector<std::unique_ptr<bde::Table>> m_heldTables;
 
     QString m_programFolder;
     PhsSettings m_settings;
