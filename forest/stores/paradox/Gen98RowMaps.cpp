@@ -927,10 +927,12 @@ void readRow(const LevelMap &map, TObecnyLesniPrvek &e, bde::Table &t, const Map
     const std::vector<int> &numbers = columnNumbers(map, t);
     const bde::Row &row = t.currentRow();
     // A mandatory column the table lacks raises the engine's error.
-    auto valueAt = [&](std::size_t i, const char *column) {
+    // The row's values are read in place, not copied.
+    static const QVariant none;
+    auto valueAt = [&](std::size_t i, const char *column) -> const QVariant & {
         if (numbers[i] == -2)
             (void)t.fieldByName(QLatin1String(column));
-        return row.value(numbers[i]);
+        return numbers[i] >= 0 && numbers[i] < row.size() ? row.at(numbers[i]) : none;
     };
     const std::vector<Resolved> &resolved = resolvedColumns(map, e);
     std::size_t i = 0;
