@@ -18,6 +18,7 @@
 
 #include "platform/core/text/IniFile.h"
 #include "platform/port/bde/Session.h"
+#include "platform/port/bde/SharedTable.h"
 #include "platform/port/bde/paradox/tests/PxlibReader.h"
 #include "platform/port/ui/ScriptedHost.h"
 
@@ -433,6 +434,42 @@ TEST_F(Ovr98Test, OpeningAnOldStoreAddsEveryMissingColumnOnce)
     const auto before = snapshot();
     openStore().reset();
     EXPECT_EQ(snapshot(), before);
+}
+
+// Opening reads the data tables once and opens them again after the
+// upgrades; nothing of its own may keep a table open afterwards: closed by
+// the module, every data file is free to be replaced, and opened again the
+// tables hold the upgraded columns and their rows.
+TEST_F(Ovr98Test, ClosedDataTablesAreFreeAfterOpeningAnOldStore)
+{
+    TOvr98::createStore(source, gen98::Age::OldTemplate);
+    {
+        bde::Database db(source);
+        Table bzl(&db);
+        bzl.setTableName("BEZLESI.DB");
+        bzl.open();
+        bzl.insert();
+        bzl.setValue("ID", 7);
+        bzl.post();
+    }
+    auto m = openStore();
+    Table *const data[] = {&m->TB_SK,     &m->TB_ETAZ,      &m->TB_DR,      &m->TB_NAVRH,     &m->TB_ODD,
+                           &m->TB_DL,     &m->TB_Porost,    &m->Tb_BZL,     &m->Tb_jine,      &m->Tb_OST,
+                           &m->TB_LHC,    &m->TB_POR_POZN,  &m->TB_PS_POZN, &m->TB_PREKRYV1,  &m->Tb_ZvlSt};
+    QStringList files;
+    for (Table *t : data) {
+        ASSERT_TRUE(t->active()) << t->tableName().toStdString();
+        files << t->filePath();
+    }
+    m->ZavriSoubory1();
+    for (const QString &file : files)
+        EXPECT_FALSE(bde::SharedTable::isOpen(file)) << file.toStdString();
+    m->OtevriSoubory1();
+    EXPECT_GE(m->Tb_BZL.fieldIndex("CIL_HS_BR"), 0);
+    EXPECT_GE(m->TB_ETAZ.fieldIndex("KVAL_HS"), 0);
+    const QList<QVariant> ids = column(m->Tb_BZL, "ID");
+    ASSERT_EQ(ids.size(), 1);
+    EXPECT_EQ(ids[0].toInt(), 7);
 }
 
 // The writers' upgrades add what a table lacks on a working copy, keep the
