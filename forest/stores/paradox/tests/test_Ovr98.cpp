@@ -102,6 +102,21 @@ protected:
         return out;
     }
 
+    // A store of the old column lists with one non-stocked row.
+    void oldStoreWithNonStockedRow(int id, const QVariant &vyuz) const
+    {
+        TOvr98::createStore(source, gen98::Age::OldTemplate);
+        bde::Database db(source);
+        Table bzl(&db);
+        bzl.setTableName("BEZLESI.DB");
+        bzl.open();
+        bzl.insert();
+        bzl.setValue("ID", id);
+        if (vyuz.isValid())
+            bzl.setValue("BZL_VYUZ", vyuz);
+        bzl.post();
+    }
+
     static QList<QVariant> column(Table &t, const QString &name)
     {
         QList<QVariant> out;
@@ -380,18 +395,8 @@ bool writerColumn(const gen98::TableDef &t, const QString &name)
 
 TEST_F(Ovr98Test, OpeningAnOldStoreAddsEveryMissingColumnOnce)
 {
-    TOvr98::createStore(source, gen98::Age::OldTemplate);
-    {
-        // Rows in old tables keep their values through the upgrades.
-        bde::Database db(source);
-        Table bzl(&db);
-        bzl.setTableName("BEZLESI.DB");
-        bzl.open();
-        bzl.insert();
-        bzl.setValue("ID", 1);
-        bzl.setValue("BZL_VYUZ", QString(50, QChar('x')));
-        bzl.post();
-    }
+    // Rows in old tables keep their values through the upgrades.
+    oldStoreWithNonStockedRow(1, QString(50, QChar('x')));
     auto m = openStore();
     EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join('\n').toStdString();
     m.reset();
@@ -442,16 +447,7 @@ TEST_F(Ovr98Test, OpeningAnOldStoreAddsEveryMissingColumnOnce)
 // tables hold the upgraded columns and their rows.
 TEST_F(Ovr98Test, ClosedDataTablesAreFreeAfterOpeningAnOldStore)
 {
-    TOvr98::createStore(source, gen98::Age::OldTemplate);
-    {
-        bde::Database db(source);
-        Table bzl(&db);
-        bzl.setTableName("BEZLESI.DB");
-        bzl.open();
-        bzl.insert();
-        bzl.setValue("ID", 7);
-        bzl.post();
-    }
+    oldStoreWithNonStockedRow(7, QVariant());
     auto m = openStore();
     Table *const data[] = {&m->TB_SK,     &m->TB_ETAZ,      &m->TB_DR,      &m->TB_NAVRH,     &m->TB_ODD,
                            &m->TB_DL,     &m->TB_Porost,    &m->Tb_BZL,     &m->Tb_jine,      &m->Tb_OST,
