@@ -314,6 +314,7 @@ void TOvr98::openOrCreatePlanTable(Table &table)
 
 bool TOvr98::VytvorTabulku(Table &component)
 {
+    m_keptReader.reset();
     const gen98::TableDef *def = gen98::findTable(component.tableName());
     try {
         component.close();
@@ -344,6 +345,7 @@ void TOvr98::openData(Table &table)
 
 void TOvr98::ZavriSoubory1()
 {
+    m_keptReader.reset();
     for (Table *t : {&TB_SK, &TB_ETAZ, &TB_DR, &TB_NAVRH, &Tb_navrh1, &TB_TEZOB, &TB_ZAL, &TB_Pror, &Tb_Poskoz,
                      &TB_LHC, &TB_ODD, &TB_DL, &TB_Porost, &TB_POR_POZN, &TB_PS_POZN, &TB_PREKRYV1, &Tb_ZvlSt,
                      &Tb_BZL, &Tb_jine, &Tb_OST, &TB_ID}) {

@@ -73,6 +73,7 @@ void TOvr98::upgradeTable(Table &component, UpgradeMethod method, const QStringL
     const QString file = bound->file;
     // A table changed on disk is read anew when it opens again.
     releaseHeldTable(db.tablePath(file));
+    m_keptReader.reset();
     ClosedWhileChanging closed(componentsOf(file));
     switch (method) {
     case UpgradeMethod::ByName: {
