@@ -249,7 +249,11 @@ struct ReadCursors {
 
 class Reader {
 public:
-    Reader(TOvr98 &m, TVcetneBarev barvy) : m(m), c(m), ctx(MapContext::from(m.settings(), barvy)) {}
+    Reader(TOvr98 &m, TVcetneBarev barvy) : m(m), c(m), ctx(MapContext::from(m.settings(), barvy)), barvy(barvy) {}
+
+    TVcetneBarev colours() const { return barvy; }
+    // Starts a compartment as a reader made for it would.
+    void restart() { ctx = MapContext::from(m.settings(), barvy); }
 
     std::unique_ptr<TOddeleni> compartment()
     {
@@ -647,7 +651,26 @@ private:
     // view stays as it is while the storey's species are read).
     std::vector<std::pair<QString, int>> m_tendingRows, m_renewalRows;
     QHash<QString, int> m_codeCount;
+    TVcetneBarev barvy;
 };
+
+// The module's reader of single compartments, kept from one compartment
+// to the next: its cursors and the field numbers found for them serve the
+// whole walk. The module drops it whenever its tables close or a table
+// file changes.
+Reader &keptReader(TOvr98 &module, TVcetneBarev barvy)
+{
+    std::shared_ptr<void> &slot = module.keptCompartmentReader();
+    auto *reader = static_cast<Reader *>(slot.get());
+    if (!reader || reader->colours() != barvy) {
+        slot.reset();
+        auto made = std::make_shared<Reader>(module, barvy);
+        reader = made.get();
+        slot = std::move(made);
+    }
+    reader->restart();
+    return *reader;
+}
 
 // ---------------------------------------------------------------- writing
 
@@ -1306,7 +1329,7 @@ std::unique_ptr<TOddeleni> NactiOddeleni_DB98(TOvr98 &module, TVcetneBarev barvy
 {
     if (!module.TB_ODD.active() || module.TB_ODD.eof())
         return nullptr;
-    return Reader(module, barvy).compartment();
+    return keptReader(module, barvy).compartment();
 }
 
 std::unique_ptr<TOddeleni> NactiOddeleniDleCisla_DB98(const QString &cislo, TOvr98 &module, TVcetneBarev barvy)
@@ -1317,7 +1340,7 @@ std::unique_ptr<TOddeleni> NactiOddeleniDleCisla_DB98(const QString &cislo, TOvr
         return nullptr;
     for (t.first(); !t.eof(); t.next())
         if (intOf(t, "ODD") == wanted)
-            return Reader(module, barvy).compartment();
+            return keptReader(module, barvy).compartment();
     return nullptr;
 }
 

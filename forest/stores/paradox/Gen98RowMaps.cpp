@@ -697,6 +697,12 @@ QVariant valueToWrite(const ColumnMap &m, const TObecnyLesniPrvek &e)
 }
 
 // The property value read from the column.
+// A stored number: most number columns come as doubles, taken as they are.
+double numberOf(const QVariant &f)
+{
+    return f.typeId() == QMetaType::Double ? *static_cast<const double *>(f.constData()) : f.toDouble();
+}
+
 QVariant valueRead(const ColumnMap &m, const QVariant &f)
 {
     switch (m.conv) {
@@ -707,7 +713,7 @@ QVariant valueRead(const ColumnMap &m, const QVariant &f)
         return forest::StripBlanks(s) == QLatin1String("0") ? QString() : s;
     }
     case C::Year: {
-        qint64 y = qint64(std::llround(f.toDouble()));
+        qint64 y = qint64(std::llround(numberOf(f)));
         if (y < 50)
             y += 2000;
         else if (y < 100)
@@ -719,9 +725,9 @@ QVariant valueRead(const ColumnMap &m, const QVariant &f)
     }
     switch (m.val) {
     case V::Int:
-        return qint64(std::llround(f.toDouble()));
+        return qint64(std::llround(numberOf(f)));
     case V::Real:
-        return m.conv == C::Rounded ? forest::RoundTo6Decimals(f.toDouble()) : f.toDouble();
+        return m.conv == C::Rounded ? forest::RoundTo6Decimals(numberOf(f)) : numberOf(f);
     case V::Text:
         return f.toString();
     }
@@ -927,10 +933,12 @@ void readRow(const LevelMap &map, TObecnyLesniPrvek &e, bde::Table &t, const Map
     const std::vector<int> &numbers = columnNumbers(map, t);
     const bde::Row &row = t.currentRow();
     // A mandatory column the table lacks raises the engine's error.
-    auto valueAt = [&](std::size_t i, const char *column) {
+    // The row's values are read in place, not copied.
+    static const QVariant none;
+    auto valueAt = [&](std::size_t i, const char *column) -> const QVariant & {
         if (numbers[i] == -2)
             (void)t.fieldByName(QLatin1String(column));
-        return row.value(numbers[i]);
+        return numbers[i] >= 0 && numbers[i] < row.size() ? row.at(numbers[i]) : none;
     };
     const std::vector<Resolved> &resolved = resolvedColumns(map, e);
     std::size_t i = 0;

@@ -268,8 +268,39 @@ void TOvr98::openSource(const QString &sourceFolder)
             t->open();
 
     OtevriSoubory1();
-    ZavriSoubory1();
-    OtevriSoubory1();
+    // The second opening finds the rows the first one read.
+    holdDataTables();
+    try {
+        ZavriSoubory1();
+        OtevriSoubory1();
+    } catch (...) {
+        m_heldTables.clear();
+        throw;
+    }
+    m_heldTables.clear();
+}
+
+void TOvr98::holdDataTables()
+{
+    m_heldTables.clear();
+    for (const Component &c : m_components) {
+        if (!c.table->active() || c.database != &DB_zr98)
+            continue;
+        auto held = std::make_unique<Table>();
+        held->setPassword(gen98::tablePassword());
+        held->setTableName(c.table->filePath());
+        held->setReadOnly(true);
+        held->open();
+        m_heldTables.push_back(std::move(held));
+    }
+}
+
+void TOvr98::releaseHeldTable(const QString &filePath)
+{
+    const QString file = QFileInfo(filePath).absoluteFilePath();
+    std::erase_if(m_heldTables, [&](const std::unique_ptr<Table> &held) {
+        return QFileInfo(held->filePath()).absoluteFilePath().compare(file, Qt::CaseInsensitive) == 0;
+    });
 }
 
 void TOvr98::openOrCreatePlanTable(Table &table)
@@ -283,6 +314,7 @@ void TOvr98::openOrCreatePlanTable(Table &table)
 
 bool TOvr98::VytvorTabulku(Table &component)
 {
+    m_keptReader.reset();
     const gen98::TableDef *def = gen98::findTable(component.tableName());
     try {
         component.close();
@@ -313,6 +345,7 @@ void TOvr98::openData(Table &table)
 
 void TOvr98::ZavriSoubory1()
 {
+    m_keptReader.reset();
     for (Table *t : {&TB_SK, &TB_ETAZ, &TB_DR, &TB_NAVRH, &Tb_navrh1, &TB_TEZOB, &TB_ZAL, &TB_Pror, &Tb_Poskoz,
                      &TB_LHC, &TB_ODD, &TB_DL, &TB_Porost, &TB_POR_POZN, &TB_PS_POZN, &TB_PREKRYV1, &Tb_ZvlSt,
                      &Tb_BZL, &Tb_jine, &Tb_OST, &TB_ID}) {

@@ -73,6 +73,10 @@ public:
     void openSource(const QString &sourceFolder);
     // Opens the data tables in their fixed order with their upgrades.
     void OtevriSoubory1();
+    // The compartment reader a walk keeps between compartments: its cursors
+    // keep the data files open, so the module drops it whenever it closes
+    // its data tables or changes a table file.
+    std::shared_ptr<void> &keptCompartmentReader() { return m_keptReader; }
     // Posts pending edits of the data components and closes them.
     void ZavriSoubory1();
     // Closes the plan-level tables.
@@ -252,6 +256,15 @@ private:
     void refuseSecondDamage(bde::Table &table);
     static bool hasField(const bde::Table &table, const QString &name);
     static void postPending(bde::Table &table);
+    // Read-only cursors of their own on the open data tables: while they are
+    // open, closing and opening the tables again keeps their rows and sorted
+    // orders in memory instead of reading the files anew.
+    void holdDataTables();
+    // The compartment reader kept between compartments (Gen98Compartment.cpp).
+    std::shared_ptr<void> m_keptReader;
+    void releaseHeldTable(const QString &filePath);
+
+    std::vector<std::unique_ptr<bde::Table>> m_heldTables;
 
     QString m_programFolder;
     PhsSettings m_settings;

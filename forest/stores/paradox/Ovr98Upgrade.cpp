@@ -71,6 +71,9 @@ void TOvr98::upgradeTable(Table &component, UpgradeMethod method, const QStringL
             bound = &c;
     const bde::Database &db = *bound->database;
     const QString file = bound->file;
+    // A table changed on disk is read anew when it opens again.
+    releaseHeldTable(db.tablePath(file));
+    m_keptReader.reset();
     ClosedWhileChanging closed(componentsOf(file));
     switch (method) {
     case UpgradeMethod::ByName: {

@@ -208,10 +208,14 @@ const RowOrder &SharedTable::order(const KeySpec &keySpec)
     entries.reserve(natural_order_.ids_.size());
     for (RowId id : natural_order_.ids_)
         entries.emplace_back(&at(id), id);
-    std::sort(entries.begin(), entries.end(), [&](const auto &a, const auto &b) {
+    const auto less = [&](const auto &a, const auto &b) {
         const int c = compareRows(*a.first, *b.first, keySpec);
         return c != 0 ? c < 0 : a.second < b.second;
-    });
+    };
+    // Rows written in key order (child rows appended parent by parent) are
+    // in order already: one pass over them is enough then.
+    if (!std::is_sorted(entries.begin(), entries.end(), less))
+        std::sort(entries.begin(), entries.end(), less);
     order->ids_.reserve(entries.size());
     for (const auto &e : entries)
         order->ids_.push_back(e.second);

@@ -163,6 +163,41 @@ TEST_F(Gen98CompartmentTest, ThreeCompartmentsWrittenWholeReadBackEqual)
     EXPECT_EQ(readNumber(4), nullptr);
 }
 
+// Compartments read one at a time share one reader between them. Its
+// cursors must not keep a table file from being changed between two
+// compartments: an upgrade that replaces a table, a save with colours,
+// and the data files emptied after the module closed its tables.
+TEST_F(Gen98CompartmentTest, TableFilesChangeBetweenCompartmentsReadOneAtATime)
+{
+    writeUnit(3);
+    const QString want2 = dump(*makeCompartment(2));
+    const QString want3 = dump(*makeCompartment(3));
+    m->TB_ODD.first();
+    auto first = NactiOddeleni_DB98(*m, BezBarvy1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->ODD(), 1);
+    ASSERT_NO_THROW(m->upgradeTable(m->TB_DR, TOvr98::UpgradeMethod::WorkingCopy, {QStringLiteral("ADD NOVY INTEGER")}));
+    EXPECT_GE(m->TB_DR.fieldIndex(QStringLiteral("NOVY")), 0);
+    m->TB_ODD.first();
+    m->TB_ODD.next();
+    auto second = NactiOddeleni_DB98(*m, BezBarvy1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(dump(*second), want2);
+    // A reader of colours after one without; then a save that adds the
+    // colour columns to the tables.
+    auto third = NactiOddeleni_DB98(*m, VcetneBarvy1);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(dump(*third), want3);
+    EXPECT_TRUE(UlozZnovuOddeleni_DB98(*third, *m, VcetneBarvy1)) << host.messages().join('\n').toStdString();
+    EXPECT_EQ(dump(*readNumber(3)), want3);
+    m->ZavriSoubory1();
+    for (const char *file : {"DREVINA.DB", "ETAZ.DB", "ODDELENI.DB"})
+        EXPECT_NO_THROW(bde::Database(store.source()).emptyTable(QString::fromLatin1(file))) << file;
+    m->OtevriSoubory1();
+    m->TB_ODD.first();
+    EXPECT_EQ(NactiOddeleni_DB98(*m, BezBarvy1), nullptr);
+}
+
 TEST_F(Gen98CompartmentTest, EditedStoreyIsSavedAndEveryOtherRowStaysByteIdentical)
 {
     writeUnit(3);

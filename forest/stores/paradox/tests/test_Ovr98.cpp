@@ -18,6 +18,7 @@
 
 #include "platform/core/text/IniFile.h"
 #include "platform/port/bde/Session.h"
+#include "platform/port/bde/SharedTable.h"
 #include "platform/port/bde/paradox/tests/PxlibReader.h"
 #include "platform/port/ui/ScriptedHost.h"
 
@@ -99,6 +100,21 @@ protected:
             }
         }
         return out;
+    }
+
+    // A store of the old column lists with one non-stocked row.
+    void oldStoreWithNonStockedRow(int id, const QVariant &vyuz) const
+    {
+        TOvr98::createStore(source, gen98::Age::OldTemplate);
+        bde::Database db(source);
+        Table bzl(&db);
+        bzl.setTableName("BEZLESI.DB");
+        bzl.open();
+        bzl.insert();
+        bzl.setValue("ID", id);
+        if (vyuz.isValid())
+            bzl.setValue("BZL_VYUZ", vyuz);
+        bzl.post();
     }
 
     static QList<QVariant> column(Table &t, const QString &name)
@@ -379,18 +395,8 @@ bool writerColumn(const gen98::TableDef &t, const QString &name)
 
 TEST_F(Ovr98Test, OpeningAnOldStoreAddsEveryMissingColumnOnce)
 {
-    TOvr98::createStore(source, gen98::Age::OldTemplate);
-    {
-        // Rows in old tables keep their values through the upgrades.
-        bde::Database db(source);
-        Table bzl(&db);
-        bzl.setTableName("BEZLESI.DB");
-        bzl.open();
-        bzl.insert();
-        bzl.setValue("ID", 1);
-        bzl.setValue("BZL_VYUZ", QString(50, QChar('x')));
-        bzl.post();
-    }
+    // Rows in old tables keep their values through the upgrades.
+    oldStoreWithNonStockedRow(1, QString(50, QChar('x')));
     auto m = openStore();
     EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join('\n').toStdString();
     m.reset();
@@ -433,6 +439,33 @@ TEST_F(Ovr98Test, OpeningAnOldStoreAddsEveryMissingColumnOnce)
     const auto before = snapshot();
     openStore().reset();
     EXPECT_EQ(snapshot(), before);
+}
+
+// Opening reads the data tables once and opens them again after the
+// upgrades; nothing of its own may keep a table open afterwards: closed by
+// the module, every data file is free to be replaced, and opened again the
+// tables hold the upgraded columns and their rows.
+TEST_F(Ovr98Test, ClosedDataTablesAreFreeAfterOpeningAnOldStore)
+{
+    oldStoreWithNonStockedRow(7, QVariant());
+    auto m = openStore();
+    Table *const data[] = {&m->TB_SK,     &m->TB_ETAZ,      &m->TB_DR,      &m->TB_NAVRH,     &m->TB_ODD,
+                           &m->TB_DL,     &m->TB_Porost,    &m->Tb_BZL,     &m->Tb_jine,      &m->Tb_OST,
+                           &m->TB_LHC,    &m->TB_POR_POZN,  &m->TB_PS_POZN, &m->TB_PREKRYV1,  &m->Tb_ZvlSt};
+    QStringList files;
+    for (Table *t : data) {
+        ASSERT_TRUE(t->active()) << t->tableName().toStdString();
+        files << t->filePath();
+    }
+    m->ZavriSoubory1();
+    for (const QString &file : files)
+        EXPECT_FALSE(bde::SharedTable::isOpen(file)) << file.toStdString();
+    m->OtevriSoubory1();
+    EXPECT_GE(m->Tb_BZL.fieldIndex("CIL_HS_BR"), 0);
+    EXPECT_GE(m->TB_ETAZ.fieldIndex("KVAL_HS"), 0);
+    const QList<QVariant> ids = column(m->Tb_BZL, "ID");
+    ASSERT_EQ(ids.size(), 1);
+    EXPECT_EQ(ids[0].toInt(), 7);
 }
 
 // The writers' upgrades add what a table lacks on a working copy, keep the

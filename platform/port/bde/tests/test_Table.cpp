@@ -549,6 +549,45 @@ TEST_P(TableTest, InMemoryOrderIsMaintainedOnEveryChange)
     EXPECT_EQ(column(byLink, "ID"), (QList<int>{4, 3, 1})); // a blank VAZBA sorts first
 }
 
+// An order made when a table is opened: by its key, ties in the order the
+// rows came in, blanks first, whether the rows came in key order already,
+// reversed, or with one row out of place.
+TEST_P(TableTest, OrderMadeOnOpeningSortsByKeyThenArrivalHoweverTheRowsLie)
+{
+    const QVariant blank;
+    const struct {
+        const char *name;
+        QList<QVariant> areas; // PLOCHA of the rows with ID 1, 2, ...
+        QList<int> ids;        // the rows in the order by PLOCHA
+    } cases[] = {
+        {"in order", {1.0, 2.0, 3.0, 4.0}, {1, 2, 3, 4}},
+        {"reversed", {4.0, 3.0, 2.0, 1.0}, {4, 3, 2, 1}},
+        {"ties keep arrival", {2.0, 2.0, 1.0, 1.0}, {3, 4, 1, 2}},
+        {"all equal", {1.0, 1.0, 1.0, 1.0}, {1, 2, 3, 4}},
+        {"last out of place", {1.0, 2.0, 3.0, 0.5}, {4, 1, 2, 3}},
+        {"blanks first", {blank, 2.0, blank, 1.0}, {1, 3, 4, 2}},
+        {"in order after a blank", {blank, 1.0, 1.0, 2.0}, {1, 2, 3, 4}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            Table clear(&db);
+            bind(clear, "POROSTY");
+            clear.open();
+            clear.emptyTable();
+        }
+        QList<Row> rows;
+        for (int i = 0; i < c.areas.size(); ++i)
+            rows.append(Row{i + 1, 1, QStringLiteral("p"), c.areas[i]});
+        addRows("POROSTY", rows);
+        Table byArea(&db);
+        bind(byArea, "POROSTY");
+        byArea.setIndexFieldNames("PLOCHA");
+        byArea.open();
+        EXPECT_EQ(column(byArea, "ID"), c.ids);
+    }
+}
+
 TEST_P(TableTest, EventsRunInOrderAndCanChangeTheRow)
 {
     Table t(&db);
