@@ -347,6 +347,10 @@ void TVlastnostiMN::MakeHeldChildren()
     const int count = names->count();
     for (int i = 0; i < count; ++i) {
         auto *entry = new TVlastnosti;
+        // Made within a walk that marked the list (ResetIDs), an entry
+        // carries the list's mark as if it had been marked with it.
+        if (GetID() <= -2)
+            entry->SetID(GetID());
         entry->SetName(names->node(i)->name());
         entry->SetUklBarva(colours[size_t(i)]);
         if (!errors.empty())
@@ -399,6 +403,55 @@ void TVlastnostiMN::KeepChildrenAsValues()
     m_oldNameIsCurrent = false;
     jmenoStarehoPrvku() = oldName;
     setFlag(FlagHeldChildren, true);
+}
+
+const ClassInfo *TVlastnostiMN::HeldChildClass() const
+{
+    return &TVlastnosti::staticClass();
+}
+
+void TVlastnostiMN::FillHeldChild(int slot, TElement *standIn) const
+{
+    // What MakeHeldChildren would give the entry; error marks are not
+    // published, so not written.
+    auto *entry = static_cast<TVlastnosti *>(standIn);
+    entry->SetName(m_names->node(slot)->name());
+    entry->SetUklBarva(m_colours[size_t(slot)]);
+}
+
+void TVlastnostiMN::BeginHeldWrite(TElement *standIn, int firstIndex)
+{
+    m_zapisovany = standIn;
+    m_prvniZapsany = firstIndex;
+}
+
+void TVlastnostiMN::EndHeldWrite()
+{
+    m_zapisovany.reset();
+    m_prvniZapsany = -1;
+}
+
+bool TVlastnostiMN::writtenCurrent(TElement *&current) const
+{
+    TElement *standIn = m_zapisovany.get();
+    if (!standIn)
+        return false;
+    // The stand-in was written at the index of every entry: with the
+    // current entry's index it is referred to as that entry.
+    current = nullptr;
+    if (m_current >= 0 && m_current < HeldChildCount()) {
+        standIn->SetID(m_prvniZapsany + m_current);
+        current = standIn;
+    }
+    return true;
+}
+
+bool TVlastnostiMN::writtenOldName(QString &name) const
+{
+    if (!m_zapisovany.get())
+        return false;
+    name = m_oldNameIsCurrent ? heldDesignation(m_current) : jmenoStarehoPrvku();
+    return true;
 }
 
 void TVlastnostiMN::dejVsechyBarvyBile()

@@ -248,6 +248,10 @@ TElement *TEntity::ChildOfTakenRecord(int)
     return nullptr;
 }
 
+void TEntity::FillHeldChild(int, TElement *) const {}
+
+void TEntity::BeginHeldWrite(TElement *, int) {}
+
 TElement *TEntity::Get(int index)
 {
     makeHeldChildren();
@@ -601,6 +605,8 @@ void TEntity::ResetIDs()
 {
     const int mark = CurrentPassMark();
     SetID(mark);
+    if (flags() & FlagHeldChildren)
+        return; // children kept as values carry no mark
     for (TElement *child : Children())
         if (child && child->GetID() != mark)
             child->ResetIDs();
