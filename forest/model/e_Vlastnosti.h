@@ -131,10 +131,6 @@ private:
     // The old name is the current entry's designation (as after adding
     // an entry), made into text only when it is asked for.
     bool m_oldNameIsCurrent = false;
-    // While a save writes the entries from the values: the stand-in it
-    // writes them through and the file index of the first.
-    WeakRef<TElement> m_zapisovany;
-    int m_prvniZapsany = -1;
 };
 
 // The definition of one column of the element grid.
