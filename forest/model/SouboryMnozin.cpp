@@ -245,13 +245,12 @@ TElement *NactiElementZeSouboru(const QString &pathText, bool report)
             port::showMessage(QStringLiteral("Soubor \"") + shown + QStringLiteral("\" neexistuje."));
         return nullptr;
     }
-    // Everything read is held here as well, so that records of a damaged
-    // file that belong to no tree are freed with it.
-    TOwnerEntity loaded;
+    // Records of a damaged file that belong to no tree are freed by the
+    // loader; what it answers is ours.
     TElement *root = nullptr;
     try {
         TLoad loader(path);
-        loader.SetContainerEntity(&loaded);
+        loader.SetFreesUnheld(true);
         loader.DoIt();
         root = loader.Output();
     } catch (...) {
@@ -262,9 +261,9 @@ TElement *NactiElementZeSouboru(const QString &pathText, bool report)
         port::showMessage(QStringLiteral("Soubor \"") + shown +
                           (root ? QStringLiteral("\" neobsahuje TOwnerEntity.")
                                 : QStringLiteral("\" nejde načíst jako Zuk.")));
+        delete root;
         return nullptr;
     }
-    loaded.RemoveElement(container);
     if (container->GetName() != QStringLiteral("BaUKL"))
         return container;
     // The wrapping container goes; its first child is the content.

@@ -40,6 +40,8 @@ public:
     // ---- published fields
     TElement *AktualniPrvek() const
     {
+        if (TElement *written = nullptr; (flags() & FlagHeldChildren) && writtenCurrent(written))
+            return written;
         makeHeldChildren();
         return m_aktualni.get();
     }
@@ -54,6 +56,8 @@ public:
     void SetPouzeCteni(bool readOnly);
     QString JmenoStarehoPrvku() const
     {
+        if (QString written; (flags() & FlagHeldChildren) && writtenOldName(written))
+            return written;
         makeHeldChildren();
         return m_jmenoStarehoPrvku;
     }
@@ -188,6 +192,7 @@ protected:
     // The fields themselves, for a set that keeps its elements as values.
     const QString &predpona() const { return m_predpona; }
     QString &jmenoStarehoPrvku() { return m_jmenoStarehoPrvku; }
+    const QString &jmenoStarehoPrvku() const { return m_jmenoStarehoPrvku; }
     // A new element of the element class, through its virtual constructor;
     // none for a set without a class that can be created.
     TElement *createElement() const;
@@ -195,6 +200,10 @@ protected:
     // whose size is bounded by a small number (one entry per property of a
     // class) is searched in order and spares the index's memory.
     virtual bool keepsNameIndex() const { return true; }
+    // While a save writes the elements kept as values: what the current
+    // element and the old name read as (answered true), from the values.
+    virtual bool writtenCurrent(TElement *&) const { return false; }
+    virtual bool writtenOldName(QString &) const { return false; }
 
 private:
     struct Entry {

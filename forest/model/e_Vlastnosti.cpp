@@ -19,6 +19,41 @@ void reportOddColour()
     port::showMessage(QStringLiteral("To je ale divná barva políčka."));
 }
 
+// The colour lists whose entries a save is writing from the values (marked
+// FlagHeldWrite): the stand-in the entries are written through and the
+// file index of the first. Kept aside rather than in every list; a save
+// has one list, or a few nested, being written at a time.
+struct HeldWriteOfList {
+    const TElement *list = nullptr;
+    WeakRef<TElement> standIn;
+    int first = 0;
+};
+
+std::vector<HeldWriteOfList> &heldWrites()
+{
+    static std::vector<HeldWriteOfList> writes;
+    return writes;
+}
+
+const HeldWriteOfList *heldWriteOf(const TElement *list)
+{
+    if (!(list->flags() & TElement::FlagHeldWrite))
+        return nullptr;
+    const auto &writes = heldWrites();
+    for (auto it = writes.rbegin(); it != writes.rend(); ++it)
+        if (it->list == list)
+            return &*it;
+    return nullptr;
+}
+
+void forgetHeldWrite(const TElement *list)
+{
+    auto &writes = heldWrites();
+    writes.erase(std::remove_if(writes.begin(), writes.end(),
+                                [list](const HeldWriteOfList &w) { return w.list == list; }),
+                 writes.end());
+}
+
 } // namespace
 
 int KodZBarvy(TColor colour)
@@ -207,6 +242,7 @@ TVlastnostiMN::TVlastnostiMN()
 
 TVlastnostiMN::~TVlastnostiMN()
 {
+    EndHeldWrite();
     dropHeldChildren();
 }
 
@@ -347,6 +383,10 @@ void TVlastnostiMN::MakeHeldChildren()
     const int count = names->count();
     for (int i = 0; i < count; ++i) {
         auto *entry = new TVlastnosti;
+        // Made within a walk that marked the list (ResetIDs), an entry
+        // carries the list's mark as if it had been marked with it.
+        if (GetID() <= -2)
+            entry->SetID(GetID());
         entry->SetName(names->node(i)->name());
         entry->SetUklBarva(colours[size_t(i)]);
         if (!errors.empty())
@@ -399,6 +439,59 @@ void TVlastnostiMN::KeepChildrenAsValues()
     m_oldNameIsCurrent = false;
     jmenoStarehoPrvku() = oldName;
     setFlag(FlagHeldChildren, true);
+}
+
+const ClassInfo *TVlastnostiMN::HeldChildClass() const
+{
+    return &TVlastnosti::staticClass();
+}
+
+void TVlastnostiMN::FillHeldChild(int slot, TElement *standIn) const
+{
+    // What MakeHeldChildren would give the entry; error marks are not
+    // published, so not written.
+    auto *entry = static_cast<TVlastnosti *>(standIn);
+    entry->SetName(m_names->node(slot)->name());
+    entry->SetUklBarva(m_colours[size_t(slot)]);
+}
+
+void TVlastnostiMN::BeginHeldWrite(TElement *standIn, int firstIndex)
+{
+    forgetHeldWrite(this);
+    heldWrites().push_back({this, standIn, firstIndex});
+    setFlag(FlagHeldWrite, true);
+}
+
+void TVlastnostiMN::EndHeldWrite()
+{
+    if (!(flags() & FlagHeldWrite))
+        return;
+    setFlag(FlagHeldWrite, false);
+    forgetHeldWrite(this);
+}
+
+bool TVlastnostiMN::writtenCurrent(TElement *&current) const
+{
+    const HeldWriteOfList *write = heldWriteOf(this);
+    TElement *standIn = write ? write->standIn.get() : nullptr;
+    if (!standIn)
+        return false;
+    // The stand-in was written at the index of every entry: with the
+    // current entry's index it is referred to as that entry.
+    current = nullptr;
+    if (m_current >= 0 && m_current < HeldChildCount()) {
+        standIn->SetID(write->first + m_current);
+        current = standIn;
+    }
+    return true;
+}
+
+bool TVlastnostiMN::writtenOldName(QString &name) const
+{
+    if (!heldWriteOf(this))
+        return false;
+    name = m_oldNameIsCurrent ? heldDesignation(m_current) : jmenoStarehoPrvku();
+    return true;
 }
 
 void TVlastnostiMN::dejVsechyBarvyBile()

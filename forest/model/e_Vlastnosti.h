@@ -11,6 +11,8 @@
 
 #include "forest/model/e_LesniMnozina.h"
 
+#include <algorithm>
+
 namespace pluvo {
 
 // Module switch: colours without a code are stored as 0 instead of -1 (the
@@ -31,11 +33,14 @@ bool JeBarvaKPrepoctu(TColor colour);
 class TVlastnosti : public SetMember<TOwnerEntity> {
     PLUVO_CLASS(TVlastnosti, TOwnerEntity)
 public:
-    TVlastnosti() { ++s_zivych; }
+    TVlastnosti() { s_nejvice = std::max(s_nejvice, ++s_zivych); }
     ~TVlastnosti() override { --s_zivych; }
     // How many entry elements exist (colour lists keep most entries as
-    // values).
+    // values), and the most that existed at once since the count was
+    // started again.
     static int Zivych() { return s_zivych; }
+    static int NejviceZivych() { return s_nejvice; }
+    static void ZacniPocitatNejvice() { s_nejvice = s_zivych; }
     TColor UklBarva() const { return m_barva; }
     void SetUklBarva(TColor colour) { m_barva = colour; }
     int Chyba() const { return m_chyba; }
@@ -44,6 +49,7 @@ public:
 
 private:
     static inline int s_zivych = 0;
+    static inline int s_nejvice = 0;
     TColor m_barva = clInfoBk;
     int m_chyba = 0;
 };
@@ -90,6 +96,10 @@ public:
     TElement *ChildOfTakenRecord(int slot) override;
     void KeepChildrenAsValues() override;
     void FreeAll() override;
+    const ClassInfo *HeldChildClass() const override;
+    void FillHeldChild(int slot, TElement *standIn) const override;
+    void BeginHeldWrite(TElement *standIn, int firstIndex) override;
+    void EndHeldWrite() override;
 
 protected:
     // At most one entry per property of the element's class.
@@ -97,6 +107,8 @@ protected:
     void MakeHeldChildren() override;
     void DropHeldChildren() override;
     int HeldChildCount() const override;
+    bool writtenCurrent(TElement *&current) const override;
+    bool writtenOldName(QString &name) const override;
     void beforeFree() override;
 
 private:

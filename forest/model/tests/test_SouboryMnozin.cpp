@@ -4,6 +4,7 @@
 #include "ForestTestSupport.h"
 
 #include "forest/model/SouboryMnozin.h"
+#include "forest/model/e_Vlastnosti.h"
 #include "platform/core/text/IniFile.h"
 #include "platform/core/modelfile/ModelFileWriter.h"
 #include "platform/core/elements/PluvoErrors.h"
@@ -210,6 +211,29 @@ TEST_F(SouboryMnozin, FilesThatCannotBeReadAnswerNone)
     EXPECT_EQ(NactiElementZeSouboru(plain, true), nullptr);
     EXPECT_EQ(host.messages().back(),
               QStringLiteral("Soubor \"") + plain + QStringLiteral("\" neobsahuje TOwnerEntity."));
+}
+
+TEST_F(SouboryMnozin, RecordsNothingHoldsAreFreedByTheRead)
+{
+    // An element a set only refers to is written beside the tree; read
+    // back, nothing holds it and the read frees it, the tree kept whole.
+    const QString file = path(QStringLiteral("odkaz.zuk"));
+    const int before = TVlastnosti::Zivych();
+    {
+        std::unique_ptr<TOddeleniMN> set(CompartmentsNumbered({7}));
+        TVlastnosti loose;
+        loose.SetName(QStringLiteral("VLAS VOLNA"));
+        set->SetAktualniPrvek(&loose);
+        ASSERT_TRUE(UlozDoSouboruSeZalohami(set.get(), file, 0));
+    }
+    ASSERT_EQ(TVlastnosti::Zivych(), before);
+    ASSERT_TRUE(contents(file).contains("VLAS VOLNA"));
+    std::unique_ptr<TElement> read(NactiElementZeSouboru(file, true));
+    auto *set = dynamic_cast<TOddeleniMN *>(read.get());
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(TVlastnosti::Zivych(), before) << "the loose record is freed";
+    ASSERT_EQ(set->GetCount(), 1);
+    EXPECT_EQ(static_cast<TOddeleni *>(set->Get(0))->ODD(), 7);
 }
 
 TEST_F(SouboryMnozin, WrappingContainerIsUnwrapped)

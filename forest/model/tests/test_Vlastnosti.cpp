@@ -5,6 +5,7 @@
 
 #include "forest/model/SouboryMnozin.h"
 #include "platform/core/elements/ElementPath.h"
+#include "platform/core/modelfile/ModelFileWriter.h"
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <gtest/gtest.h>
@@ -413,8 +414,12 @@ TEST_F(Vlastnosti, EntryElementsAreMadeOnlyWhereTheListIsLookedAt)
         EXPECT_EQ(row->GetChyba(QStringLiteral("vyska")), 3);
     }
     EXPECT_EQ(made(), 0) << "made and coloured";
+    // A save writes the entries from the values: at most one stand-in
+    // entry exists while it runs, however many entries there are.
+    TVlastnosti::ZacniPocitatNejvice();
     ASSERT_TRUE(UlozDoSouboruSeZalohami(&storey, path, 0));
     EXPECT_EQ(made(), 0) << "after a save";
+    EXPECT_LE(TVlastnosti::NejviceZivych() - before, 1) << "during a save";
 
     std::unique_ptr<TElement> read(NactiElementZeSouboru(path, true));
     auto *readStorey = dynamic_cast<TEtaz *>(read.get());
@@ -476,8 +481,11 @@ TEST_F(Vlastnosti, EntryElementsAreMadeOnlyWhereTheListIsLookedAt)
     TVlastnostiMN *lookedAt = rows[1]->GetVlastnostiMN();
     WeakRef<TElement> kept = lookedAt->Children()[3];
     const QString again = dir.filePath(QStringLiteral("znovu.zuk"));
+    TVlastnosti::ZacniPocitatNejvice();
     ASSERT_TRUE(UlozDoSouboruSeZalohami(read.get(), again, 0));
     EXPECT_EQ(made(), looked * perRow) << "after a save";
+    EXPECT_LE(TVlastnosti::NejviceZivych() - before, looked * perRow + 1)
+        << "during a save of lists looked at and lists kept as values";
     EXPECT_EQ(kept.get(), lookedAt->Children()[3]);
     ASSERT_TRUE(UlozDoSouboruSeZalohami(read.get(), dir.filePath(QStringLiteral("potreti.zuk")), 0));
     EXPECT_EQ(fileBytes(again), fileBytes(dir.filePath(QStringLiteral("potreti.zuk"))));
@@ -502,6 +510,37 @@ TEST_F(Vlastnosti, EntryElementsAreMadeOnlyWhereTheListIsLookedAt)
     second.reset();
     third.reset();
     EXPECT_EQ(made(), 0) << "freed";
+}
+
+TEST_F(Vlastnosti, ColourListsKeptAsValuesAreWrittenWholeInTheOlderForm)
+{
+    // The older file form walks the marked tree element by element: a list
+    // that keeps its entries as values (and so carries no marks on them)
+    // writes the same bytes as the same list with its entries made, and
+    // is values again afterwards.
+    QTemporaryDir dir;
+    const int before = TVlastnosti::Zivych();
+    auto writeOld = [&](TEtaz &storey, const QString &name) {
+        storey.ResetID();
+        TSaver saver(dir.filePath(name));
+        saver.SetInput(&storey);
+        saver.DoIt();
+        return fileBytes(dir.filePath(name));
+    };
+    auto colouredStorey = [](TEtaz &storey) {
+        storey.VlastnostiMNCreate();
+        storey.SetBarva(QStringLiteral("ETAZ"), clAqua);
+    };
+    TEtaz held;
+    colouredStorey(held);
+    TEtaz made;
+    colouredStorey(made);
+    ASSERT_GT(made.GetVlastnostiMN()->GetCount(), 0);
+    const QByteArray fromValues = writeOld(held, QStringLiteral("hodnoty.zuk"));
+    EXPECT_TRUE(held.GetVlastnostiMN()->DrziHodnoty());
+    EXPECT_EQ(fromValues, writeOld(made, QStringLiteral("prvky.zuk")));
+    EXPECT_TRUE(fromValues.contains("VLAS ETAZ"));
+    EXPECT_EQ(TVlastnosti::Zivych() - before, made.GetVlastnostiMN()->GetCount());
 }
 
 TEST_F(Vlastnosti, GridColumnsOfAClass)

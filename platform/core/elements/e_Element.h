@@ -187,13 +187,15 @@ public:
     // FlagHeldChildren marks an entity that keeps children as plain values
     // and makes them when its list is first looked at (TEntity).
     // FlagWoken marks one whose kept children were made since (see
-    // TEntity::KeepWokenChildrenAsValues).
+    // TEntity::KeepWokenChildrenAsValues). FlagHeldWrite marks one whose
+    // kept children a save is writing (TEntity::BeginHeldWrite).
     enum : quint32 {
         FlagHasHandle = 1u,
         FlagDying = 2u,
         FlagFreeing = 4u,
         FlagHeldChildren = 8u,
-        FlagWoken = 16u
+        FlagWoken = 16u,
+        FlagHeldWrite = 32u
     };
     // The bits from kFlagBits up belong to the reference numbers (they keep
     // the element's number there).

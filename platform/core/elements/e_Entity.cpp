@@ -249,6 +249,10 @@ TElement *TEntity::ChildOfTakenRecord(int)
     return nullptr;
 }
 
+void TEntity::FillHeldChild(int, TElement *) const {}
+
+void TEntity::BeginHeldWrite(TElement *, int) {}
+
 TElement *TEntity::Get(int index)
 {
     makeHeldChildren();
@@ -625,6 +629,8 @@ void TEntity::ResetIDs()
 {
     const int mark = CurrentPassMark();
     SetID(mark);
+    if (flags() & FlagHeldChildren)
+        return; // children kept as values carry no mark
     for (TElement *child : Children())
         if (child && child->GetID() != mark)
             child->ResetIDs();

@@ -161,6 +161,20 @@ public:
     // none.
     virtual void KeepChildrenAsValues() {}
 
+    // Writing children kept as values without making them (the model-file
+    // writer): how many there are (-1 when the children are elements), the
+    // class their elements would be, and the values of one put into a
+    // stand-in element of that class that the writer writes in its place.
+    int HeldChildrenToWrite() const { return flags() & FlagHeldChildren ? HeldChildCount() : -1; }
+    virtual const ClassInfo *HeldChildClass() const { return nullptr; }
+    virtual void FillHeldChild(int slot, TElement *standIn) const;
+    // From BeginHeldWrite to EndHeldWrite the children are being written:
+    // the first at file index firstIndex, each through standIn. The
+    // entity's own published values (its current child, say) read from the
+    // values then, without making the children.
+    virtual void BeginHeldWrite(TElement *standIn, int firstIndex);
+    virtual void EndHeldWrite() {}
+
     // Published write-only actions.
     void SetNextElement(TElement *e) { AddElement(e); }
     void SetElementToFree(TElement *e) { FreeElement(e); }

@@ -269,6 +269,8 @@ void TPluvoLoader::DoIt()
 
 void TPluvoLoader::Finish()
 {
+    if (m_freesUnheld)
+        freeUnheld();
     if (TEntity *target = ContainerEntity())
         for (TElement *e : m_container->Children())
             if (e != m_heldMark.get())
@@ -278,6 +280,42 @@ void TPluvoLoader::Finish()
     m_container.reset();
     m_placedWithoutOwners.clear();
     m_actualRecord = -1;
+}
+
+void TPluvoLoader::freeUnheld()
+{
+    const TElement *output = Output();
+    const std::vector<TElement *> &read = m_container->Children();
+    std::vector<int> unheld;
+    std::vector<int> untracked;
+    for (int i = 0; i < int(read.size()); ++i) {
+        const TElement *e = read[size_t(i)];
+        if (!e || e == m_heldMark.get() || e == output)
+            continue;
+        if (!e->KeptOwners())
+            untracked.push_back(i);
+        else if (e->GetOwnersCount() == 0)
+            unheld.push_back(i);
+    }
+    // An element that keeps no owner list is held when some entity read
+    // lists it (children kept as values are no elements).
+    if (!untracked.empty()) {
+        QSet<const TElement *> listed;
+        for (TElement *e : read)
+            if (auto *entity = dynamic_cast<TEntity *>(e); entity && e != m_heldMark.get() &&
+                                                          entity->HeldChildrenToWrite() < 0)
+                for (const TElement *child : entity->Children())
+                    listed.insert(child);
+        for (int i : untracked)
+            if (!listed.contains(read[size_t(i)]))
+                unheld.push_back(i);
+    }
+    // Freeing one frees what only it holds, never another unheld one.
+    for (int i : unheld) {
+        TElement *e = read[size_t(i)];
+        m_container->Put(i, nullptr);
+        delete e;
+    }
 }
 
 void TPluvoLoader::AddClass(const QString &name)

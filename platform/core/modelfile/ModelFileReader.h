@@ -50,6 +50,10 @@ public:
     // When set, every loaded element is also added to it.
     TEntity *ContainerEntity() const;
     void SetContainerEntity(TEntity *entity);
+    // When set, the elements of records that nothing ends up holding (a
+    // damaged or odd file) are freed as the load ends; the Output stays.
+    bool FreesUnheld() const { return m_freesUnheld; }
+    void SetFreesUnheld(bool on) { m_freesUnheld = on; }
     // The scratch list of every element created from a record, in file
     // order (does not own them). Exists only during a load.
     TQuickEntity *Container() const { return m_container.get(); }
@@ -167,11 +171,14 @@ protected:
     // record taken as values.
     TElement *recordElement(int record);
     void dropHeldBookkeeping();
+    // Frees the elements read that nothing holds (see FreesUnheld).
+    void freeUnheld();
 
     // The container, the class table and the accessor are the loader's own
     // helpers, not children; the loaded elements are the caller's.
     QString m_fileName;
     WeakRef<TEntity> m_containerEntity;
+    bool m_freesUnheld = false;
     std::unique_ptr<TQuickEntity> m_container;
     std::unique_ptr<TPluvoClasses> m_classes;
     std::unique_ptr<TPluvoInstance> m_instance;

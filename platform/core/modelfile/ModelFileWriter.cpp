@@ -158,11 +158,60 @@ void TPluvoSaver::DoIt()
     } catch (...) {
         m_written.clear();
         m_forward.clear();
+        endHeldWrites();
         endGauge();
         throw;
     }
     m_written.clear();
+    endHeldWrites();
     endGauge();
+}
+
+void TPluvoSaver::GoInside(TElement *element)
+{
+    if (auto *entity = dynamic_cast<TEntity *>(element); entity && !NotInside()) {
+        const int held = entity->HeldChildrenToWrite();
+        if (held >= 0 && entity->HeldChildClass()) {
+            writeHeldChildren(entity, held);
+            return;
+        }
+    }
+    TRecursor::GoInside(element);
+}
+
+void TPluvoSaver::writeHeldChildren(TEntity *entity, int count)
+{
+    const ClassInfo *cls = entity->HeldChildClass();
+    TElement *standIn = m_standIns.value(cls);
+    if (!standIn) {
+        m_standInStore.emplace_back(cls->create());
+        standIn = m_standInStore.back().get();
+        m_standIns.insert(cls, standIn);
+    }
+    // The children have no element records of their own between them, so
+    // their file indexes run on from the first.
+    const int first = m_counter;
+    entity->BeginHeldWrite(standIn, first);
+    m_heldWrites.push_back({entity, count, first});
+    for (int i = 0; i < count; ++i) {
+        entity->FillHeldChild(i, standIn);
+        standIn->SetID(m_mark);
+        Process(standIn);
+    }
+}
+
+const TPluvoSaver::HeldWrite *TPluvoSaver::heldWriteOf(const TElement *element) const
+{
+    return !m_heldWrites.empty() && m_heldWrites.back().entity == element ? &m_heldWrites.back() : nullptr;
+}
+
+void TPluvoSaver::endHeldWrites()
+{
+    for (const HeldWrite &held : m_heldWrites)
+        held.entity->EndHeldWrite();
+    m_heldWrites.clear();
+    m_standIns.clear();
+    m_standInStore.clear();
 }
 
 void TPluvoSaver::Prepare()
@@ -211,6 +260,12 @@ void TPluvoSaver::Process(TElement *element)
         SaveClass(m_actualSlot->entry);
     NewElement();
     SaveProperties();
+    if (const HeldWrite *held = heldWriteOf(element)) {
+        SaveElements(held->count > 0);
+        held->entity->EndHeldWrite();
+        m_heldWrites.pop_back();
+        return;
+    }
     auto *entity = dynamic_cast<TEntity *>(element);
     SaveElements(entity && entity->GetCount() > 0);
 }
@@ -421,6 +476,12 @@ void TStreamSaver::SaveElements(bool hasChildren)
     }
     m_writer->WriteInteger(1);
     m_writer->WriteListBegin();
+    if (const HeldWrite *held = heldWriteOf(ActualElement())) {
+        for (int i = 0; i < held->count; ++i)
+            m_writer->WriteInteger(held->first + i);
+        m_writer->WriteListEnd();
+        return;
+    }
     for (TElement *child : static_cast<TEntity *>(ActualElement())->Children()) {
         if (!child)
             continue;

@@ -17,6 +17,7 @@ class QSaveFile;
 
 namespace pluvo {
 
+class TEntity;
 class TPluvoClass;
 class TPluvoClasses;
 class TPluvoInstance;
@@ -54,6 +55,9 @@ public:
     bool QGoInside(TElement *element) override;
     bool QProcessAfter(TElement *) override { return true; }
     void Process(TElement *element) override;
+    // Children kept as values are written from the values (see
+    // writeHeldChildren), the others visited.
+    void GoInside(TElement *element) override;
 
     virtual void Prepare();
     virtual void ResetModelIDs();
@@ -118,10 +122,32 @@ protected:
     RefForm referenceForm(const TElement *target) const;
     // Writes the target and what it holds inside the referring record.
     void saveNested(TElement *target);
+    // An entity whose children are being written from values: how many and
+    // the file index of the first (its own record lists them).
+    struct HeldWrite {
+        TEntity *entity = nullptr;
+        int count = 0;
+        int first = 0;
+    };
+    // The entity whose children were last written from values, when it is
+    // the one written now.
+    const HeldWrite *heldWriteOf(const TElement *element) const;
 
 private:
     void startGauge();
     void endGauge();
+    // Writes the children an entity keeps as values, one record each
+    // through a stand-in element of their class, without making them.
+    void writeHeldChildren(TEntity *entity, int count);
+    void endHeldWrites();
+
+    // Entities between the writing of their children from values and their
+    // own record (nested references may stack them). They belong to the
+    // walked tree, which holds them for the whole save.
+    std::vector<HeldWrite> m_heldWrites;
+    // One stand-in element per class of children written from values.
+    QHash<const ClassInfo *, TElement *> m_standIns;
+    std::vector<std::unique_ptr<TElement>> m_standInStore;
 };
 
 // Writes the model file through a value writer on a temporary file beside
