@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace pluvo {
 
@@ -176,6 +177,21 @@ void TEntity::beforeFree()
 {
     FreeAll();
     TElement::beforeFree();
+}
+
+DeferredRemovals::DeferredRemovals(TEntity *entity) : m_entity(entity)
+{
+    if (entity)
+        ++entity->list().deferring;
+}
+
+DeferredRemovals::~DeferredRemovals()
+{
+    TEntity *entity = m_entity.get();
+    if (!entity || !entity->m_elements)
+        return;
+    if (--entity->m_elements->deferring == 0)
+        entity->settleRemovals();
 }
 
 void TEntity::linkField(ChildFieldBase *field)
@@ -431,7 +447,12 @@ void TEntity::AddElement(TElement *element)
         return;
     CheckNewChild(element);
     element->AddOwner(this);
-    list().push_back(element);
+    // Adding at the end leaves held-back removals where they are: the
+    // places they take out all lie before the new one.
+    if (m_elements && !(flags() & FlagHeldChildren))
+        m_elements->push_back(element);
+    else
+        list().push_back(element);
 }
 
 void TEntity::InsertElement(int index, TElement *element)
@@ -470,14 +491,54 @@ void TEntity::ExchangeElementsIndex(int i1, int i2)
     std::swap((*m_elements)[size_t(i1)], (*m_elements)[size_t(i2)]);
 }
 
+bool TEntity::defersRemovalOf(const TElement *element) const
+{
+    // Only a child the list certainly holds is held back, so that the sweep
+    // takes out exactly the places the removals one by one would have; a
+    // list with child fields is kept exact at once (they let go of a child
+    // when its place goes).
+    return m_elements->deferring > 0 && !m_elements->fields && !(flags() & FlagHeldChildren) &&
+           element->KeepsOwnersList() && element->IsMyOwner(this);
+}
+
+void TEntity::sweepRemovals()
+{
+    TSuperList &l = *m_elements;
+    // Each held-back removal takes out the first place of its child that is
+    // still there, as RemoveElement does one by one: an address is counted
+    // as often as it left.
+    std::unordered_map<const TElement *, int> left;
+    left.reserve(l.pending.size());
+    for (const TElement *child : l.pending)
+        ++left[child];
+    l.pending.clear();
+    ++l.sweeps;
+    auto kept = l.begin();
+    for (auto it = l.begin(); it != l.end(); ++it) {
+        if (!left.empty())
+            if (auto found = left.find(*it); found != left.end()) {
+                if (--found->second == 0)
+                    left.erase(found);
+                continue;
+            }
+        *kept++ = *it;
+    }
+    l.erase(kept, l.end());
+}
+
 void TEntity::RemoveElement(TElement *element)
 {
     if (!element || !m_elements)
         return;
+    const bool defer = defersRemovalOf(element);
     try {
         element->RemoveOwner(this);
     } catch (...) {
         port::host().beep();
+    }
+    if (defer && m_elements) {
+        m_elements->pending.push_back(element);
+        return;
     }
     int i = IndexOf(element);
     if (i >= 0)
@@ -538,6 +599,7 @@ void TEntity::FreeElementIndex(int index)
 
 void TEntity::FreeAll()
 {
+    settleRemovals();
     dropHeldChildren();
     if (!m_elements || m_elements->empty())
         return;
@@ -561,6 +623,7 @@ void TEntity::FreeAll()
 
 void TEntity::HardFreeAll()
 {
+    settleRemovals();
     dropHeldChildren();
     if (!m_elements)
         return;
@@ -587,6 +650,7 @@ void TEntity::HardFreeAll()
 
 void TEntity::FastFreeAll()
 {
+    settleRemovals();
     dropHeldChildren();
     if (!m_elements)
         return;
@@ -609,6 +673,7 @@ void TEntity::FastFreeAll()
 
 void TEntity::Clear()
 {
+    settleRemovals();
     dropHeldChildren();
     forgetAllFields();
     if (m_elements)

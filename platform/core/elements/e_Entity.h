@@ -45,6 +45,13 @@ class TSuperList : public std::vector<TElement *> {
 public:
     int count() const { return int(size()); }
     ChildFieldBase *fields = nullptr;
+    // Removals held back while the entity defers them (DeferredRemovals):
+    // the children that left, in the order they left, still in the list
+    // until its next sweep. Only addresses are kept; a freed child is never
+    // looked at.
+    std::vector<const TElement *> pending;
+    int deferring = 0; // open DeferredRemovals scopes
+    int sweeps = 0;    // sweeps of held-back removals made so far
 };
 
 // One value of a record of a model file (see TEntity::TakeChildRecord):
@@ -115,6 +122,15 @@ public:
     // Fields holding one of the entity's children: see ChildField.h.
 
     // Removing and freeing.
+    //
+    // A child removed while a DeferredRemovals scope is open on the entity
+    // leaves its owners at once, as always, but its place in the list is
+    // taken out later, together with the others, in one sweep of the list:
+    // before anything looks at the list by any road, or when the last scope
+    // closes. Adding at the end does not sweep. The list then reads exactly
+    // as after the same removals one by one.
+    // How many sweeps of held-back removals the list has had.
+    int RemovalSweeps() const { return m_elements ? m_elements->sweeps : 0; }
     virtual void RemoveElement(TElement *element);
     virtual void RemoveElementIndex(int index);
     virtual void FreeElement(TElement *element);
@@ -201,8 +217,15 @@ protected:
     static void RememberWoken(TEntity *entity);
     void makeHeldChildren() const
     {
+        settleRemovals();
         if (flags() & FlagHeldChildren)
             const_cast<TEntity *>(this)->MakeHeldChildren();
+    }
+    // Takes the held-back removals out of the list (see DeferredRemovals).
+    void settleRemovals() const
+    {
+        if (m_elements && !m_elements->pending.empty())
+            const_cast<TEntity *>(this)->sweepRemovals();
     }
     TSuperList &list();
     // Takes the child out of the list without owner bookkeeping.
@@ -213,14 +236,34 @@ protected:
 
 private:
     friend class ChildFieldBase;
+    friend class DeferredRemovals;
     friend QStringList CheckElementTrees();
     int countUnvisited(WalkVisits &visits) const;
+    // Whether RemoveElement may hold back taking the element's place out.
+    bool defersRemovalOf(const TElement *element) const;
+    void sweepRemovals();
     void freeChild(TElement *child);
     // Child fields: linked while they hold a child; emptied when it leaves.
     void linkField(ChildFieldBase *field);
     void unlinkField(ChildFieldBase *field);
     void childLeft(TElement *child);
     void forgetAllFields();
+};
+
+// Holds back the removals from an entity's list while it lives (see
+// TEntity's Removing): for a pass that frees many children of a long list
+// one by one, each free then costs no search and no shift of the list, and
+// the list is swept once. Scopes on one entity may nest; the entity may be
+// freed meanwhile.
+class DeferredRemovals {
+public:
+    explicit DeferredRemovals(TEntity *entity);
+    ~DeferredRemovals();
+    DeferredRemovals(const DeferredRemovals &) = delete;
+    DeferredRemovals &operator=(const DeferredRemovals &) = delete;
+
+private:
+    WeakRef<TEntity> m_entity;
 };
 
 // A walk that makes children kept as values (the model-file writer) leaves

@@ -154,6 +154,9 @@ void TJoinLines::run(TRectEntity &input)
     if (count > 100)
         StartProgress(QStringLiteral("Spojování linií"), 0, count - 1);
     const WeakRef<TQTreeTopLin> heldTree(tree);
+    // Cut lines leave the input one by one; their places in its long list
+    // are taken out together when the run ends (or when the list is read).
+    const DeferredRemovals batch(&input);
     WalkByRefs<TPolyLineElement>(this, lines, 1, [&] { return bool(heldTree); },
                                  [&](TPolyLineElement &line, int taken) {
                                      SetProgressText(lineProgressText(count - 1 - taken, line));

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -453,4 +454,100 @@ TEST_F(Entities, OwnerEntityHoldsWhatItLists)
     EXPECT_FALSE(box.Holds(plain));
     delete keeping;
     delete plain;
+}
+
+// Removals held back by a DeferredRemovals scope: children freed, removed
+// and added again in any mix leave the list exactly as the same steps one
+// by one would (the rest in their order, an element listed twice losing its
+// first place first), every child leaves its owners at once, and the list
+// is swept once for the whole batch unless it is read in between.
+TEST_F(Entities, HeldBackRemovalsLeaveTheListAsRemovalsOneByOne)
+{
+    enum Op { Free, Remove, AddAgain, Read };
+    struct Step {
+        Op op;
+        int child;
+    };
+    struct Case {
+        const char *name;
+        std::vector<Step> steps;
+        int sweeps; // of the list, the scope's closing included
+    };
+    const std::vector<Case> cases = {
+        {"frees from the front, middle and end", {{Free, 0}, {Free, 5}, {Free, 9}, {Free, 4}}, 1},
+        {"every child freed", {{Free, 9}, {Free, 0}, {Free, 1}, {Free, 2}, {Free, 3}, {Free, 4}, {Free, 5},
+                               {Free, 6}, {Free, 7}, {Free, 8}}, 1},
+        {"removed, kept alive and added again", {{Remove, 3}, {AddAgain, 3}, {Free, 7}}, 1},
+        {"removed twice after adding again", {{Remove, 2}, {AddAgain, 2}, {Remove, 2}, {Free, 6}}, 1},
+        {"listed twice loses its first place first", {{AddAgain, 4}, {Remove, 4}, {Free, 1}}, 1},
+        {"a read between frees sweeps at once", {{Free, 8}, {Read, 0}, {Free, 1}, {Free, 2}}, 2},
+        {"nothing removed, nothing swept", {{AddAgain, 1}, {Read, 0}}, 0},
+    };
+    constexpr int kChildren = 10;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        int deaths = 0;
+        TOwnerEntity layer, keeper;
+        std::vector<TOwnerElement *> children;
+        for (int i = 0; i < kChildren; ++i) {
+            children.push_back(new TCounted(&deaths));
+            layer.AddElement(children.back());
+        }
+        // Every third child is held by a second owner as well.
+        for (int i = 0; i < kChildren; i += 3)
+            keeper.AddElement(children[size_t(i)]);
+        std::vector<TOwnerElement *> expected = children;
+        std::vector<bool> freed(kChildren, false);
+        const int sweepsBefore = layer.RemovalSweeps();
+        {
+            const DeferredRemovals batch(&layer);
+            for (const Step &s : c.steps) {
+                TOwnerElement *child = children[size_t(s.child)];
+                const auto first = std::find(expected.begin(), expected.end(), child);
+                switch (s.op) {
+                case Free:
+                    expected.erase(first);
+                    delete child;
+                    freed[size_t(s.child)] = true;
+                    break;
+                case Remove:
+                    expected.erase(first);
+                    layer.RemoveElement(child);
+                    EXPECT_EQ(child->GetOwnersCount(),
+                              (s.child % 3 == 0 ? 1 : 0) + std::count(expected.begin(), expected.end(), child))
+                        << "left the layer at once, once per removal";
+                    break;
+                case AddAgain:
+                    expected.push_back(child);
+                    layer.AddElement(child);
+                    break;
+                case Read:
+                    EXPECT_EQ(layer.GetCount(), int(expected.size()));
+                    break;
+                }
+            }
+        }
+        EXPECT_EQ(layer.RemovalSweeps() - sweepsBefore, c.sweeps);
+        ASSERT_EQ(layer.GetCount(), int(expected.size()));
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(layer.Get(int(i)), expected[i]) << i;
+        // Freed children left every owner; the rest list the layer once per
+        // place they have in it.
+        int keptByKeeper = 0;
+        for (int i = 0; i < kChildren; ++i) {
+            if (freed[size_t(i)])
+                continue;
+            TOwnerElement *child = children[size_t(i)];
+            keptByKeeper += i % 3 == 0 ? 1 : 0;
+            int asOwner = 0;
+            for (int k = 0; k < child->GetOwnersCount(); ++k)
+                asOwner += child->GetOwnerEntity(k) == &layer ? 1 : 0;
+            EXPECT_EQ(asOwner, std::count(expected.begin(), expected.end(), child)) << i;
+        }
+        EXPECT_EQ(keeper.GetCount(), keptByKeeper);
+        EXPECT_EQ(deaths, int(std::count(freed.begin(), freed.end(), true)));
+        for (int i = 0; i < kChildren; ++i)
+            if (!freed[size_t(i)] && children[size_t(i)]->NoOwners())
+                delete children[size_t(i)];
+    }
 }

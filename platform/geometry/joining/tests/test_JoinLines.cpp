@@ -1,3 +1,4 @@
+#include "platform/core/elements/ChildField.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/geometry/spatial/QTreeWalker.h"
@@ -76,6 +77,48 @@ TEST_F(JoinLines, AGridOfCrossingLinesGivesAPieceBetweenEveryTwoCrossings)
     // Every piece is in the index handed out.
     ASSERT_NE(tree, nullptr);
     EXPECT_GE(tree->ElementsCount(), 220);
+}
+
+// The cut lines leave the layer together: its list is swept once for the
+// whole run, and it reads exactly as when each cut line's place is taken
+// out as it is freed (a layer with a child field keeps its list exact at
+// once). Pieces of many cuts, lines along others and whole lines dropped
+// are in the mix.
+TEST_F(JoinLines, CutLinesLeaveTheLayerInOneSweepAndInTheOrderOfFreesOneByOne)
+{
+    const auto run = [this](bool heldBack) {
+        layer = std::make_unique<TPolyLineString>();
+        delete tree;
+        tree = nullptr;
+        for (int k = 1; k <= 6; ++k) {
+            add({{0, 10.0 * k}, {70, 10.0 * k}});
+            add({{10.0 * k, 0}, {10.0 * k, 35}, {10.0 * k, 70}});
+        }
+        add({{0, 20}, {70, 20}});             // digitised twice
+        add({{5, 30}, {65, 30}, {65, 5}});    // along a line, then across
+        TPolyLineElement *aside = add({{500, 500}, {510, 500}});
+        ChildField<TPolyLineElement> exact;
+        if (!heldBack)
+            exact.exchange(*layer, aside);
+        const int sweepsBefore = layer->RemovalSweeps();
+        join();
+        const int sweeps = layer->RemovalSweeps() - sweepsBefore;
+        EXPECT_EQ(sweeps, heldBack ? 1 : 0);
+        std::vector<std::vector<TDoubleCoord>> order;
+        for (TElement *e : layer->Children()) {
+            auto *line = dynamic_cast<TPolyLineElement *>(e);
+            EXPECT_TRUE(line && line->IsMyOwner(layer.get())) << "a listed line is alive and owned";
+            std::vector<TDoubleCoord> points;
+            for (int i = 0; line && i < line->GetCoordsCount(); ++i)
+                points.push_back({line->GetCoord(i)->x(), line->GetCoord(i)->y()});
+            order.push_back(points);
+        }
+        return order;
+    };
+    const auto oneByOne = run(false);
+    const auto swept = run(true);
+    EXPECT_GT(oneByOne.size(), 50u);
+    EXPECT_EQ(swept, oneByOne);
 }
 
 TEST_F(JoinLines, ALineCrossingAnOldLineCutsBothAtTheCrossing)
