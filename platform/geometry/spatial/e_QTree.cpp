@@ -106,6 +106,11 @@ bool TQTree::AddToLeaf(TElement *element)
     return true;
 }
 
+bool TQTree::OfferToLeaf(TElement *element, const TDoubleRect &)
+{
+    return AddToLeaf(element);
+}
+
 bool TQTree::ElementIsOverRectangle(const TElement *element, double minX, double minY, double maxX,
                                     double maxY) const
 {
@@ -359,7 +364,7 @@ void TQTree::insertBelow(TElement *element, const TDoubleRect &box)
         }
         return;
     }
-    AddToLeaf(element);
+    OfferToLeaf(element, box);
     if (m_width >= 2 && GetCount() > LeafCapacity())
         divide();
 }
@@ -383,7 +388,7 @@ void TQTree::divide()
                 continue;
             for (TQTree *q : quarters)
                 if (q->IsOverRectangle(held.box(i)))
-                    q->AddToLeaf(element);
+                    q->OfferToLeaf(element, held.box(i));
         }
     } catch (...) {
         // The leaf stays as it was; the quarters only let go of the
@@ -629,22 +634,35 @@ int TRectEntityQTree::LeafCapacity() const
 
 bool TRectEntityQTree::AddToLeaf(TElement *element)
 {
+    return OfferToLeaf(element, ElementBox(element));
+}
+
+bool TRectEntityQTree::OfferToLeaf(TElement *element, const TDoubleRect &box)
+{
     auto *entity = ElementAs<TRectEntity>(element);
     if (!entity)
         return false;
     const double w = double(Width64());
     const double minX = QXMin(), minY = QYMin(), maxX = minX + w, maxY = minY + w;
-    // A line, or a map object of one, answers through the run boxes of
-    // the build when it is long: the same answer as its IsOverRegionEx.
-    const TRectEntity *shape = entity;
-    if (const auto *object = ElementAs<const TGeometryElement>(entity))
-        if (const TGeometry *geometry = object->Geometry())
-            shape = geometry;
-    const auto *line = ElementAs<const TPolyLineElement>(shape);
-    const LineRunBoxes *runs = line ? QTreeBuildScope::RunBoxesOf(*line) : nullptr;
-    if (runs ? !runs->IsOverRegion(minX, minY, maxX, maxY) : !entity->IsOverRegionEx(minX, minY, maxX, maxY))
+    bool over;
+    if (&entity->classInfo() == &TRectEntity::staticClass() && box.MinX <= box.MaxX) {
+        // A plain rect entity lies over the region by its box, which the
+        // tree has in hand (when it has one).
+        over = box.MinX <= maxX && minX <= box.MaxX && box.MinY <= maxY && minY <= box.MaxY;
+    } else {
+        // A line, or a map object of one, answers through the run boxes of
+        // the build when it is long: the same answer as its IsOverRegionEx.
+        const TRectEntity *shape = entity;
+        if (const auto *object = ElementAs<const TGeometryElement>(entity))
+            if (const TGeometry *geometry = object->Geometry())
+                shape = geometry;
+        const auto *line = ElementAs<const TPolyLineElement>(shape);
+        const LineRunBoxes *runs = line ? QTreeBuildScope::RunBoxesOf(*line) : nullptr;
+        over = runs ? runs->IsOverRegion(minX, minY, maxX, maxY) : entity->IsOverRegionEx(minX, minY, maxX, maxY);
+    }
+    if (!over)
         return false;
-    HoldElement(element, ElementBox(element));
+    HoldElement(element, box);
     return true;
 }
 
