@@ -8,6 +8,7 @@
 #include "platform/geometry/spatial/LineRunBoxes.h"
 #include "platform/geometry/spatial/QTreeWalker.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -18,6 +19,8 @@ namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 // A box that touches nothing, not even another such box.
 constexpr TDoubleRect kNoBox{kInf, kInf, -kInf, -kInf};
+// The most elements a leaf makes room for before it takes its first one.
+constexpr int kRoomAtOnce = 1024;
 
 bool boxIsUsable(const TDoubleRect &r)
 {
@@ -274,6 +277,14 @@ void TQTree::childrenChanged()
 void TQTree::HoldElement(TElement *element, const TDoubleRect &box)
 {
     ++m_heldVersion;
+    if (m_held.entries.capacity() == 0) {
+        // A leaf takes elements until it holds one more than its capacity
+        // and divides: room for them all at once instead of a copy at every
+        // doubling (the last one just before the division).
+        const size_t room = size_t(std::clamp(LeafCapacity(), 0, kRoomAtOnce - 1)) + 1;
+        m_held.entries.reserve(room);
+        list().reserve(room);
+    }
     // The list and the boxes grow together; when they had gone apart the
     // boxes are read anew on the next query anyway.
     TEntity::AddElement(element);
@@ -354,6 +365,11 @@ void TQTree::insertBelow(TElement *element, const TDoubleRect &box)
     if (!IsOverRectangle(box))
         return;
     if (HasQuarters()) {
+        // The squares of all four are asked for at once, before the walk
+        // goes down into the first.
+        for (const auto &q : m_quarters)
+            if (const TQTree *quarter = q.get())
+                quarter->PrefetchForQuery();
         // A failure in one quarter leaves the others their chance.
         for (const auto &q : m_quarters) {
             try {
@@ -399,6 +415,8 @@ void TQTree::divide()
     }
     releaseElements();
     hangQuarters(quarters);
+    // An inner cell keeps no boxes.
+    m_held.entries.shrink_to_fit();
 }
 
 void TQTree::hangQuarters(TQTree *const quarters[4])
