@@ -8,6 +8,7 @@
 #include "platform/geometry/spatial/LineRunBoxes.h"
 #include "platform/geometry/spatial/QTreeWalker.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -18,6 +19,8 @@ namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 // A box that touches nothing, not even another such box.
 constexpr TDoubleRect kNoBox{kInf, kInf, -kInf, -kInf};
+// The most elements a leaf makes room for before it takes its first one.
+constexpr int kRoomAtOnce = 1024;
 
 bool boxIsUsable(const TDoubleRect &r)
 {
@@ -104,6 +107,11 @@ bool TQTree::AddToLeaf(TElement *element)
         return false;
     HoldElement(element, box);
     return true;
+}
+
+bool TQTree::OfferToLeaf(TElement *element, const TDoubleRect &)
+{
+    return AddToLeaf(element);
 }
 
 bool TQTree::ElementIsOverRectangle(const TElement *element, double minX, double minY, double maxX,
@@ -269,6 +277,14 @@ void TQTree::childrenChanged()
 void TQTree::HoldElement(TElement *element, const TDoubleRect &box)
 {
     ++m_heldVersion;
+    if (m_held.entries.capacity() == 0) {
+        // A leaf takes elements until it holds one more than its capacity
+        // and divides: room for them all at once instead of a copy at every
+        // doubling (the last one just before the division).
+        const size_t room = size_t(std::clamp(LeafCapacity(), 0, kRoomAtOnce - 1)) + 1;
+        m_held.entries.reserve(room);
+        list().reserve(room);
+    }
     // The list and the boxes grow together; when they had gone apart the
     // boxes are read anew on the next query anyway.
     TEntity::AddElement(element);
@@ -349,6 +365,11 @@ void TQTree::insertBelow(TElement *element, const TDoubleRect &box)
     if (!IsOverRectangle(box))
         return;
     if (HasQuarters()) {
+        // The squares of all four are asked for at once, before the walk
+        // goes down into the first.
+        for (const auto &q : m_quarters)
+            if (const TQTree *quarter = q.get())
+                quarter->PrefetchForQuery();
         // A failure in one quarter leaves the others their chance.
         for (const auto &q : m_quarters) {
             try {
@@ -359,7 +380,7 @@ void TQTree::insertBelow(TElement *element, const TDoubleRect &box)
         }
         return;
     }
-    AddToLeaf(element);
+    OfferToLeaf(element, box);
     if (m_width >= 2 && GetCount() > LeafCapacity())
         divide();
 }
@@ -383,7 +404,7 @@ void TQTree::divide()
                 continue;
             for (TQTree *q : quarters)
                 if (q->IsOverRectangle(held.box(i)))
-                    q->AddToLeaf(element);
+                    q->OfferToLeaf(element, held.box(i));
         }
     } catch (...) {
         // The leaf stays as it was; the quarters only let go of the
@@ -394,6 +415,8 @@ void TQTree::divide()
     }
     releaseElements();
     hangQuarters(quarters);
+    // An inner cell keeps no boxes.
+    m_held.entries.shrink_to_fit();
 }
 
 void TQTree::hangQuarters(TQTree *const quarters[4])
@@ -629,22 +652,35 @@ int TRectEntityQTree::LeafCapacity() const
 
 bool TRectEntityQTree::AddToLeaf(TElement *element)
 {
+    return OfferToLeaf(element, ElementBox(element));
+}
+
+bool TRectEntityQTree::OfferToLeaf(TElement *element, const TDoubleRect &box)
+{
     auto *entity = ElementAs<TRectEntity>(element);
     if (!entity)
         return false;
     const double w = double(Width64());
     const double minX = QXMin(), minY = QYMin(), maxX = minX + w, maxY = minY + w;
-    // A line, or a map object of one, answers through the run boxes of
-    // the build when it is long: the same answer as its IsOverRegionEx.
-    const TRectEntity *shape = entity;
-    if (const auto *object = ElementAs<const TGeometryElement>(entity))
-        if (const TGeometry *geometry = object->Geometry())
-            shape = geometry;
-    const auto *line = ElementAs<const TPolyLineElement>(shape);
-    const LineRunBoxes *runs = line ? QTreeBuildScope::RunBoxesOf(*line) : nullptr;
-    if (runs ? !runs->IsOverRegion(minX, minY, maxX, maxY) : !entity->IsOverRegionEx(minX, minY, maxX, maxY))
+    bool over;
+    if (&entity->classInfo() == &TRectEntity::staticClass() && box.MinX <= box.MaxX) {
+        // A plain rect entity lies over the region by its box, which the
+        // tree has in hand (when it has one).
+        over = box.MinX <= maxX && minX <= box.MaxX && box.MinY <= maxY && minY <= box.MaxY;
+    } else {
+        // A line, or a map object of one, answers through the run boxes of
+        // the build when it is long: the same answer as its IsOverRegionEx.
+        const TRectEntity *shape = entity;
+        if (const auto *object = ElementAs<const TGeometryElement>(entity))
+            if (const TGeometry *geometry = object->Geometry())
+                shape = geometry;
+        const auto *line = ElementAs<const TPolyLineElement>(shape);
+        const LineRunBoxes *runs = line ? QTreeBuildScope::RunBoxesOf(*line) : nullptr;
+        over = runs ? runs->IsOverRegion(minX, minY, maxX, maxY) : entity->IsOverRegionEx(minX, minY, maxX, maxY);
+    }
+    if (!over)
         return false;
-    HoldElement(element, ElementBox(element));
+    HoldElement(element, box);
     return true;
 }
 

@@ -76,6 +76,11 @@ public:
     // taken by a cell must be taken by every quarter that holds its whole
     // box, as "lies over" rules do.
     virtual bool AddToLeaf(TElement *element);
+    // The same for an element whose box the tree has read already (box is
+    // what ElementBox gives for it): the insertion and the division offer
+    // elements this way, so that the box is read once per insertion and not
+    // again in every cell and division. Here: AddToLeaf.
+    virtual bool OfferToLeaf(TElement *element, const TDoubleRect &box);
     // The element's box; the outputs stay as they were for an element the
     // class does not index.
     virtual void GetElementRect(const TElement *element, double &minX, double &minY, double &maxX,
@@ -283,6 +288,7 @@ public:
     // Rect entities only, by their own IsOverRegionEx against the square (a
     // line tests its segments).
     bool AddToLeaf(TElement *element) override;
+    bool OfferToLeaf(TElement *element, const TDoubleRect &box) override;
     void GetElementRect(const TElement *element, double &minX, double &minY, double &maxX,
                         double &maxY) const override;
 

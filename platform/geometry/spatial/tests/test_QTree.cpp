@@ -9,6 +9,7 @@
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 
+#include <functional>
 #include <random>
 #include <stdexcept>
 
@@ -167,6 +168,70 @@ TEST_F(QTree, ElementOverTheDividingLinesIsHeldByEveryQuarterAndWalkedOncePerLea
     EXPECT_EQ(countsOf(walkAll(&tree, {4.5, 4.5, 4.6, 4.6}, 0)).at(across), 1);
     // The tolerance widens the rectangle on every side.
     EXPECT_EQ(countsOf(walkAll(&tree, {6, 6, 7, 7}, 1)).at(across), 1);
+}
+
+// Divisions offer a leaf's elements to the quarters with the boxes the
+// leaf kept, and a plain rect entity is tested by that box alone: every
+// leaf must still hold exactly the elements that lie over its square by
+// their own test, with the box each had, whatever kind the element is and
+// wherever its box meets the dividing lines.
+TEST_F(QTree, EveryLeafHoldsExactlyTheElementsOverItsSquareWithTheirBoxes)
+{
+    struct Case {
+        const char *what;
+        std::function<TRectEntity *()> make;
+    } cases[] = {
+        {"box ending on the middle line", [] { return makeBox(1, 1, 4, 3); }},
+        {"box starting on the middle line", [] { return makeBox(4, 5, 7, 7); }},
+        {"box of no width on the middle line", [] { return makeBox(4, 1, 4, 2); }},
+        {"box of no size on a corner of four cells", [] { return makeBox(2, 2, 2, 2); }},
+        {"box on the root's lower edge", [] { return makeBox(5, 0, 6, 0); }},
+        {"box over the whole square", [] { return makeBox(0, 0, 8, 8); }},
+        {"box between the lines of the smallest cells", [] { return makeBox(6.25, 6.25, 6.75, 6.75); }},
+        {"point on a dividing line", [] { return makePoint(6, 3); }},
+        {"point on the root's upper corner", [] { return makePoint(8, 8); }},
+        {"line whose box covers cells its segments miss", [] { return makeLine({{0.5, 0.5}, {7.5, 7.5}}); }},
+        {"line along a dividing line", [] { return makeLine({{4, 0.5}, {4, 7.5}}); }},
+    };
+    for (int capacity : {1, 2, 3}) {
+        SCOPED_TRACE(capacity);
+        Layer layer = makeLayer();
+        TRectEntityQTree tree;
+        tree.SetMaxLeafCount(capacity);
+        placeSquare(tree, 0, 0, 8);
+        // Each kind twice, so that leaves over a kind divide because of it.
+        std::vector<std::pair<const char *, TRectEntity *>> elements;
+        for (int round = 0; round < 2; ++round)
+            for (const Case &c : cases) {
+                TRectEntity *e = c.make();
+                layer->AddElement(e);
+                tree.Extend(e);
+                elements.push_back({c.what, e});
+            }
+        ASSERT_GT(tree.LeavesCount(), 16);
+        for (TQTree *cell : cellsOf(&tree)) {
+            if (cell->HasQuarters())
+                continue;
+            const double x = cell->QXMin(), y = cell->QYMin(), w = cell->Side();
+            const LeafContents &held = cell->HeldElements();
+            for (const auto &[what, e] : elements) {
+                SCOPED_TRACE(what);
+                SCOPED_TRACE(QStringLiteral("leaf %1 %2 %3").arg(x).arg(y).arg(w).toStdString());
+                size_t at = held.size();
+                for (size_t i = 0; i < held.size(); ++i)
+                    if (held.element(i) == e)
+                        at = i;
+                EXPECT_EQ(at < held.size(), e->IsOverRegionEx(x, y, x + w, y + w));
+                if (at == held.size())
+                    continue;
+                const TDoubleRect &box = held.box(at);
+                EXPECT_EQ(box.MinX, e->MinX());
+                EXPECT_EQ(box.MinY, e->MinY());
+                EXPECT_EQ(box.MaxX, e->MaxX());
+                EXPECT_EQ(box.MaxY, e->MaxY());
+            }
+        }
+    }
 }
 
 TEST_F(QTree, PointsOnCellEdgesBelongToTheLowerLeftCellAndTheRootKeepsItsOwnEdges)
