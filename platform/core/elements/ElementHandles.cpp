@@ -30,9 +30,7 @@ struct Page {
 // the number fits there: the element finds its number without a search.
 // Larger numbers are found in a hash.
 constexpr int kNumberShift = TElement::kFlagBits;
-static_assert((TElement::FlagHasHandle | TElement::FlagDying | TElement::FlagFreeing | TElement::FlagHeldChildren |
-               TElement::FlagWoken) < (1u << kNumberShift),
-              "the number sits above the flags");
+static_assert(TElement::kAllFlags < (1u << kNumberShift), "the number sits above the flags");
 constexpr qint32 kLargestKeptNumber = qint32((~0u >> kNumberShift));
 
 qint32 keptNumberOf(const TElement *element)

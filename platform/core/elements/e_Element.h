@@ -198,8 +198,11 @@ public:
         FlagHeldWrite = 32u
     };
     // The bits from kFlagBits up belong to the reference numbers (they keep
-    // the element's number there).
-    static constexpr int kFlagBits = 5;
+    // the element's number there): every flag must lie below them.
+    static constexpr int kFlagBits = 6;
+    static constexpr quint32 kAllFlags =
+        FlagHasHandle | FlagDying | FlagFreeing | FlagHeldChildren | FlagWoken | FlagHeldWrite;
+    static_assert(kAllFlags < (1u << kFlagBits), "a flag would overlap the reference number kept above the flags");
     quint32 flags() const { return m_flags.load(std::memory_order_acquire); }
     void setFlag(quint32 f, bool on)
     {

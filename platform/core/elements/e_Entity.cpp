@@ -181,16 +181,20 @@ void TEntity::beforeFree()
 
 DeferredRemovals::DeferredRemovals(TEntity *entity) : m_entity(entity)
 {
-    if (entity)
-        ++entity->list().deferring;
+    if (entity) {
+        TSuperList &l = entity->list();
+        if (!l.held)
+            l.held = std::make_unique<TSuperList::HeldRemovals>();
+        ++l.held->deferring;
+    }
 }
 
 DeferredRemovals::~DeferredRemovals()
 {
     TEntity *entity = m_entity.get();
-    if (!entity || !entity->m_elements)
+    if (!entity || !entity->m_elements || !entity->m_elements->held)
         return;
-    if (--entity->m_elements->deferring == 0)
+    if (--entity->m_elements->held->deferring == 0)
         entity->settleRemovals();
 }
 
@@ -497,22 +501,23 @@ bool TEntity::defersRemovalOf(const TElement *element) const
     // takes out exactly the places the removals one by one would have; a
     // list with child fields is kept exact at once (they let go of a child
     // when its place goes).
-    return m_elements->deferring > 0 && !m_elements->fields && !(flags() & FlagHeldChildren) &&
+    return m_elements->held && m_elements->held->deferring > 0 && !m_elements->fields && !(flags() & FlagHeldChildren) &&
            element->KeepsOwnersList() && element->IsMyOwner(this);
 }
 
 void TEntity::sweepRemovals()
 {
     TSuperList &l = *m_elements;
+    TSuperList::HeldRemovals &h = *l.held;
     // Each held-back removal takes out the first place of its child that is
     // still there, as RemoveElement does one by one: an address is counted
     // as often as it left.
     std::unordered_map<const TElement *, int> left;
-    left.reserve(l.pending.size());
-    for (const TElement *child : l.pending)
+    left.reserve(h.pending.size());
+    for (const TElement *child : h.pending)
         ++left[child];
-    l.pending.clear();
-    ++l.sweeps;
+    h.pending.clear();
+    ++h.sweeps;
     auto kept = l.begin();
     for (auto it = l.begin(); it != l.end(); ++it) {
         if (!left.empty())
@@ -537,7 +542,7 @@ void TEntity::RemoveElement(TElement *element)
         port::host().beep();
     }
     if (defer && m_elements) {
-        m_elements->pending.push_back(element);
+        m_elements->held->pending.push_back(element);
         return;
     }
     int i = IndexOf(element);

@@ -4,6 +4,7 @@
 
 #include "platform/core/elements/e_Element.h"
 
+#include <memory>
 #include <vector>
 
 namespace pluvo {
@@ -49,9 +50,14 @@ public:
     // the children that left, in the order they left, still in the list
     // until its next sweep. Only addresses are kept; a freed child is never
     // looked at.
-    std::vector<const TElement *> pending;
-    int deferring = 0; // open DeferredRemovals scopes
-    int sweeps = 0;    // sweeps of held-back removals made so far
+    struct HeldRemovals {
+        std::vector<const TElement *> pending;
+        int deferring = 0; // open DeferredRemovals scopes
+        int sweeps = 0;    // sweeps of held-back removals made so far
+    };
+    // Made by the first DeferredRemovals on the entity: most lists never
+    // defer, and every list pays only this pointer.
+    std::unique_ptr<HeldRemovals> held;
 };
 
 // One value of a record of a model file (see TEntity::TakeChildRecord):
@@ -130,7 +136,7 @@ public:
     // closes. Adding at the end does not sweep. The list then reads exactly
     // as after the same removals one by one.
     // How many sweeps of held-back removals the list has had.
-    int RemovalSweeps() const { return m_elements ? m_elements->sweeps : 0; }
+    int RemovalSweeps() const { return m_elements && m_elements->held ? m_elements->held->sweeps : 0; }
     virtual void RemoveElement(TElement *element);
     virtual void RemoveElementIndex(int index);
     virtual void FreeElement(TElement *element);
@@ -224,7 +230,7 @@ protected:
     // Takes the held-back removals out of the list (see DeferredRemovals).
     void settleRemovals() const
     {
-        if (m_elements && !m_elements->pending.empty())
+        if (m_elements && m_elements->held && !m_elements->held->pending.empty())
             const_cast<TEntity *>(this)->sweepRemovals();
     }
     TSuperList &list();
