@@ -119,4 +119,13 @@ private:
 // active tool: 66 to 75, 78, 80 and 82.
 bool IsInputMessageCode(int code);
 
+// Hands a message to a tool's handler of its event kind when the message is
+// that event (a tool's message switch dispatches its input through this).
+template <typename Event, typename Tool, typename Handler>
+void DispatchInputEvent(Tool *tool, TPluvoMessage *message, bool &handled, Handler handler)
+{
+    if (auto *event = dynamic_cast<Event *>(message))
+        (tool->*handler)(event, handled);
+}
+
 } // namespace pluvo

@@ -244,17 +244,6 @@ bool TInterfaceTool::IsPossibleToQuit()
 
 // ----------------------------------------------------------- dispatch
 
-namespace {
-
-template <typename Event, typename Handler>
-void dispatchAs(TInterfaceTool *tool, TPluvoMessage *message, bool &handled, Handler handler)
-{
-    if (auto *event = dynamic_cast<Event *>(message))
-        (tool->*handler)(event, handled);
-}
-
-} // namespace
-
 void TInterfaceTool::HandleMessage(TPluvoMessage *&message, bool &handled)
 {
     handled = false;
@@ -278,44 +267,44 @@ void TInterfaceTool::HandleMessage(TPluvoMessage *&message, bool &handled)
         On_tm_Resize(message, handled);
         break;
     case tm_Keydown:
-        dispatchAs<TPluvoKeyEvent>(this, message, handled, &TInterfaceTool::On_tm_Keydown);
+        DispatchInputEvent<TPluvoKeyEvent>(this, message, handled, &TInterfaceTool::On_tm_Keydown);
         break;
     case tm_MouseDown:
-        dispatchAs<TPluvoMouseEvent>(this, message, handled, &TInterfaceTool::On_tm_MouseDown);
+        DispatchInputEvent<TPluvoMouseEvent>(this, message, handled, &TInterfaceTool::On_tm_MouseDown);
         break;
     case tm_MouseUp:
-        dispatchAs<TPluvoMouseEvent>(this, message, handled, &TInterfaceTool::On_tm_MouseUp);
+        DispatchInputEvent<TPluvoMouseEvent>(this, message, handled, &TInterfaceTool::On_tm_MouseUp);
         break;
     case tm_MouseMove:
-        dispatchAs<TPluvoMouseEvent>(this, message, handled, &TInterfaceTool::On_tm_MouseMove);
+        DispatchInputEvent<TPluvoMouseEvent>(this, message, handled, &TInterfaceTool::On_tm_MouseMove);
         break;
     case tm_MouseWheelUp:
-        dispatchAs<TPluvoMouseEvent>(this, message, handled, &TInterfaceTool::On_tm_MouseWheelUp);
+        DispatchInputEvent<TPluvoMouseEvent>(this, message, handled, &TInterfaceTool::On_tm_MouseWheelUp);
         break;
     case tm_MouseWheelDown:
-        dispatchAs<TPluvoMouseEvent>(this, message, handled, &TInterfaceTool::On_tm_MouseWheelDown);
+        DispatchInputEvent<TPluvoMouseEvent>(this, message, handled, &TInterfaceTool::On_tm_MouseWheelDown);
         break;
     case tm_StartDrag:
-        dispatchAs<TPluvoMouseEvent>(this, message, handled, &TInterfaceTool::On_tm_StartDrag);
+        DispatchInputEvent<TPluvoMouseEvent>(this, message, handled, &TInterfaceTool::On_tm_StartDrag);
         break;
     case tm_DragOver:
-        dispatchAs<TPluvoMouseEvent>(this, message, handled, &TInterfaceTool::On_tm_DragOver);
+        DispatchInputEvent<TPluvoMouseEvent>(this, message, handled, &TInterfaceTool::On_tm_DragOver);
         break;
     case tm_DragDrop:
-        dispatchAs<TPluvoMouseEvent>(this, message, handled, &TInterfaceTool::On_tm_DragDrop);
+        DispatchInputEvent<TPluvoMouseEvent>(this, message, handled, &TInterfaceTool::On_tm_DragDrop);
         break;
     case tm_DragEnd:
-        dispatchAs<TPluvoMouseEvent>(this, message, handled, &TInterfaceTool::On_tm_DragEnd);
+        DispatchInputEvent<TPluvoMouseEvent>(this, message, handled, &TInterfaceTool::On_tm_DragEnd);
         break;
     case tm_Cursor:
-        dispatchAs<TPluvoCursorEvent>(this, message, handled, &TInterfaceTool::On_tm_Cursor);
+        DispatchInputEvent<TPluvoCursorEvent>(this, message, handled, &TInterfaceTool::On_tm_Cursor);
         break;
     case tm_ExternalDeviceDown:
-        dispatchAs<TPluvoExternalDeviceEvent>(this, message, handled,
+        DispatchInputEvent<TPluvoExternalDeviceEvent>(this, message, handled,
                                               &TInterfaceTool::On_tm_ExternalDeviceDown);
         break;
     case tm_ExternalDeviceMove:
-        dispatchAs<TPluvoExternalDeviceEvent>(this, message, handled,
+        DispatchInputEvent<TPluvoExternalDeviceEvent>(this, message, handled,
                                               &TInterfaceTool::On_tm_ExternalDeviceMove);
         break;
     default:

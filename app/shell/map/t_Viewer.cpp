@@ -100,17 +100,6 @@ void TInteractiveTool::Select(TElement *)
     PostMsgToOwners(tm_ToolSelected, this, false);
 }
 
-namespace {
-
-template <typename Event, typename Handler>
-void dispatchTo(TInteractiveTool *tool, TPluvoMessage *message, bool &handled, Handler handler)
-{
-    if (auto *event = dynamic_cast<Event *>(message))
-        (tool->*handler)(event, handled);
-}
-
-} // namespace
-
 void TInteractiveTool::HandleMessage(TPluvoMessage *&message, bool &handled)
 {
     handled = false;
@@ -132,34 +121,34 @@ void TInteractiveTool::HandleMessage(TPluvoMessage *&message, bool &handled)
         On_tm_Resize(message, handled);
         break;
     case tm_Keydown:
-        dispatchTo<TPluvoKeyEvent>(this, message, handled, &T::On_tm_Keydown);
+        DispatchInputEvent<TPluvoKeyEvent>(this, message, handled, &T::On_tm_Keydown);
         break;
     case tm_MouseDown:
-        dispatchTo<TPluvoMouseEvent>(this, message, handled, &T::On_tm_MouseDown);
+        DispatchInputEvent<TPluvoMouseEvent>(this, message, handled, &T::On_tm_MouseDown);
         break;
     case tm_MouseUp:
-        dispatchTo<TPluvoMouseEvent>(this, message, handled, &T::On_tm_MouseUp);
+        DispatchInputEvent<TPluvoMouseEvent>(this, message, handled, &T::On_tm_MouseUp);
         break;
     case tm_MouseMove:
-        dispatchTo<TPluvoMouseEvent>(this, message, handled, &T::On_tm_MouseMove);
+        DispatchInputEvent<TPluvoMouseEvent>(this, message, handled, &T::On_tm_MouseMove);
         break;
     case tm_MouseWheelUp:
-        dispatchTo<TPluvoMouseEvent>(this, message, handled, &T::On_tm_MouseWheelUp);
+        DispatchInputEvent<TPluvoMouseEvent>(this, message, handled, &T::On_tm_MouseWheelUp);
         break;
     case tm_MouseWheelDown:
-        dispatchTo<TPluvoMouseEvent>(this, message, handled, &T::On_tm_MouseWheelDown);
+        DispatchInputEvent<TPluvoMouseEvent>(this, message, handled, &T::On_tm_MouseWheelDown);
         break;
     case tm_StartDrag:
-        dispatchTo<TPluvoMouseEvent>(this, message, handled, &T::On_tm_StartDrag);
+        DispatchInputEvent<TPluvoMouseEvent>(this, message, handled, &T::On_tm_StartDrag);
         break;
     case tm_DragOver:
-        dispatchTo<TPluvoMouseEvent>(this, message, handled, &T::On_tm_DragOver);
+        DispatchInputEvent<TPluvoMouseEvent>(this, message, handled, &T::On_tm_DragOver);
         break;
     case tm_DragDrop:
-        dispatchTo<TPluvoMouseEvent>(this, message, handled, &T::On_tm_DragDrop);
+        DispatchInputEvent<TPluvoMouseEvent>(this, message, handled, &T::On_tm_DragDrop);
         break;
     case tm_DragEnd:
-        dispatchTo<TPluvoMouseEvent>(this, message, handled, &T::On_tm_DragEnd);
+        DispatchInputEvent<TPluvoMouseEvent>(this, message, handled, &T::On_tm_DragEnd);
         break;
     default:
         break;
