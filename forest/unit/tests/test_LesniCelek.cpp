@@ -19,6 +19,7 @@
 #include "forest/unit/tests/Gen98UnitFixture.h"
 #include "forest/unit/tests/FstFixture.h"
 
+#include "platform/port/bde/Session.h"
 #include "platform/port/bde/Table.h"
 #include "platform/port/ui/ScriptedHost.h"
 
@@ -26,6 +27,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace pluvo {
@@ -223,6 +225,50 @@ TEST_F(UnitTest, Gen98DetectionRecordsTheFolderInJoqIni)
     EXPECT_EQ(joq.DataNacist, before.DataNacist);
     EXPECT_TRUE(BezDotazuNaZdroj);
     BezDotazuNaZdroj = false;
+}
+
+TEST(UnitDetectionTest, EncryptedStoreIsDetectedWithTheStorePassword)
+{
+    // Detection is the first to open a store's tables: the engine must know
+    // the password by then, whatever opened before.
+    StoreFolder store;
+    ASSERT_TRUE(store.valid());
+    store.create(true);
+    port::ScriptedHost host;
+    bde::session::removeAllPasswords();
+    TLesniCelek unit;
+    unit.SetProgramovyAdresar(store.program());
+    unit.NajdiTypDatLHP(false, store.source(), true, false, false, true);
+    EXPECT_EQ(unit.GetTypDatLHP(), qob98);
+    EXPECT_EQ(unit.LHC()->FLHC_KOD, 123456);
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join('\n').toStdString();
+}
+
+TEST_F(UnitTest, CutSpeciesTableIsNamedAndTheUnitSaysItWasReadInPart)
+{
+    writeUnit(2);
+    // DREVINA.DB ends one byte into the first record of its last block.
+    const QString path = bde::tablePath(store.source(), QStringLiteral("DREVINA.DB"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray head = file.read(6);
+    const qint64 blockSize = qint64(quint8(head[5])) * 1024;
+    const qint64 headerSize = quint8(head[2]) | (qint64(quint8(head[3])) << 8);
+    const qint64 blocks = (file.size() - headerSize) / blockSize;
+    ASSERT_GT(blocks, 0);
+    ASSERT_TRUE(file.resize(headerSize + (blocks - 1) * blockSize + 6 + 1));
+    file.close();
+
+    QStringList protocol;
+    bde::session::setProtocolSink([&](const QString &line) { protocol << line; });
+    auto unit = openUnit();
+    EXPECT_TRUE(unit->nactiSE());
+    bde::session::setProtocolSink({});
+    ASSERT_EQ(protocol.size(), 1) << protocol.join('\n').toStdString();
+    EXPECT_TRUE(protocol[0].contains("DREVINA.DB")) << protocol[0].toStdString();
+    EXPECT_TRUE(protocol[0].contains(QRegularExpression("chybí [1-9][0-9]* bajtů"))) << protocol[0].toStdString();
+    ASSERT_EQ(host.messages().size(), 1) << host.messages().join('\n').toStdString();
+    EXPECT_TRUE(host.messages()[0].contains("načtena jen zčásti")) << host.messages()[0].toStdString();
 }
 
 TEST_F(UnitTest, StoreWithoutStoreyShareIsRefusedUnlessAllowed)
