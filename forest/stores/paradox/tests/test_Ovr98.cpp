@@ -567,6 +567,31 @@ TEST_F(Ovr98Test, FailedUpgradeLeavesTheStoreAsItWas)
     EXPECT_EQ(snapshot(), before);
 }
 
+TEST_F(Ovr98Test, FailedPutBackOfAnUpgradedCopyLeavesTheTable)
+{
+    TOvr98::createStore(source);
+    {
+        bde::Database db(source);
+        bde::TableSchema s = db.tableSchema("POROST.DB");
+        s.fields.removeAt(s.fieldIndex(u"LES_PODOBL_br"));
+        s.fields.removeAt(s.fieldIndex(u"LES_PODOBL"));
+        db.restructureTable("POROST.DB", s);
+    }
+    const auto before = snapshot();
+    // The altered copy cannot take the table's place: entries stand where
+    // its files would go on the way.
+    const QString table = bde::Database(source).tablePath("POROST.DB");
+    for (const char *obstacle : {".old~/x", ".tmp~/x"})
+        ASSERT_TRUE(QDir().mkpath(table + obstacle));
+    EXPECT_THROW(openStore(), BdeError);
+    EXPECT_EQ(snapshot(), before);
+    // With the way clear the upgrade goes through on the next opening.
+    ASSERT_TRUE(QDir(table + ".old~").removeRecursively());
+    ASSERT_TRUE(QDir(table + ".tmp~").removeRecursively());
+    auto m = openStore();
+    EXPECT_GE(m->TB_Porost.schema().fieldIndex(u"LES_PODOBL"), 0);
+}
+
 TEST_F(Ovr98Test, EncryptedStoreOpensWithTheStorePassword)
 {
     TOvr98::createStore(source, gen98::Age::Current, {}, true);

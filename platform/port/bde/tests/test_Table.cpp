@@ -8,7 +8,9 @@
 #include "platform/port/bde/Session.h"
 #include "platform/port/bde/Table.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <QTemporaryDir>
 
@@ -770,6 +772,64 @@ TEST_P(TableTest, DatabaseCreatesCopiesEmptiesAndDeletesWithCompanions)
     bad.fields = {test::field("A", FieldType::Integer), test::field("a", FieldType::Integer)};
     EXPECT_THROW(db.createTable(tn("BAD"), bad), BdeError);
     EXPECT_FALSE(db.tableExists(tn("BAD")));
+}
+
+TEST_P(TableTest, ReplacedTableSurvivesAFailedOrKilledReplacement)
+{
+    addRows("ODDELENI", {{1, 10}, {2, 20}});
+    db.copyTable(tn("ODDELENI"), tn("NOVA"));
+    addRows("NOVA", {{3, 30}});
+    const QString main = db.tablePath(tn("ODDELENI"));
+    const QStringList oldFiles = db.tableFiles(tn("ODDELENI"));
+    const QStringList newFiles = db.tableFiles(tn("NOVA"));
+    const auto ids = [&] {
+        Table t(&db);
+        bind(t, "ODDELENI");
+        t.open();
+        return column(t, "ID");
+    };
+    const auto asideLeft = [&] { return QDir(dir.path()).entryList({"*.old~"}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); };
+    const auto stepAside = [](const QStringList &files) {
+        for (const QString &f : files)
+            ASSERT_TRUE(QFile::rename(f, f + ".old~")) << f.toStdString();
+    };
+    const auto placeNew = [&](const QStringList &files) {
+        for (const QString &f : files)
+            ASSERT_TRUE(QFile::copy(f, QFileInfo(main).dir().filePath("ODDELENI." + QFileInfo(f).suffix())));
+    };
+
+    // An entry in the way of every name a replacement may use: the copy
+    // fails and the table stays as it was.
+    for (const char *obstacle : {".old~/x", ".tmp~/x"})
+        ASSERT_TRUE(QDir().mkpath(main + obstacle));
+    EXPECT_THROW(db.copyTable(tn("NOVA"), tn("ODDELENI")), BdeError);
+    EXPECT_EQ(db.tableFiles(tn("ODDELENI")), oldFiles);
+    EXPECT_EQ(ids(), QList<int>({1, 2}));
+    ASSERT_TRUE(QDir(main + ".old~").removeRecursively());
+    ASSERT_TRUE(QDir(main + ".tmp~").removeRecursively());
+
+    // Killed while the old companions stepped aside: they come back.
+    stepAside(oldFiles.mid(1));
+    EXPECT_EQ(ids(), QList<int>({1, 2}));
+    EXPECT_TRUE(asideLeft().isEmpty()) << asideLeft().join(' ').toStdString();
+    // Killed while the new files took the table's name, its main file not
+    // yet: the old table comes back.
+    stepAside(oldFiles);
+    placeNew(newFiles.mid(1));
+    EXPECT_TRUE(db.tableExists(tn("ODDELENI")));
+    EXPECT_EQ(ids(), QList<int>({1, 2}));
+    EXPECT_EQ(db.tableFiles(tn("ODDELENI")).size(), oldFiles.size());
+    EXPECT_TRUE(asideLeft().isEmpty()) << asideLeft().join(' ').toStdString();
+    // Killed with the new table whole, the old files still aside: the new
+    // table stays.
+    stepAside(oldFiles);
+    placeNew(newFiles);
+    EXPECT_EQ(ids(), QList<int>({1, 2, 3}));
+    EXPECT_TRUE(asideLeft().isEmpty()) << asideLeft().join(' ').toStdString();
+
+    // And an undisturbed replacement leaves nothing beside the table.
+    db.copyTable(tn("ODDELENI"), tn("NOVA"));
+    EXPECT_EQ(QDir(dir.path()).entryList({"*~", "*_C*"}, QDir::Files), QStringList());
 }
 
 TEST_P(TableTest, MissingOrForeignFileFailsToOpen)
