@@ -92,6 +92,14 @@ void Table::checkWritable() const
 // Leaves edit or insert state by posting, as moving away from a row does.
 // A changed row is posted, an untouched one (a new row with only its
 // defaults) is dropped; a key being entered is kept.
+void Table::readAgainIfChanged()
+{
+    // Another program may have written the file since: what is read from
+    // here on is the file as it is now.
+    if (shared_)
+        shared_->refreshFromDisk();
+}
+
 void Table::checkBrowse()
 {
     checkActive();
@@ -524,12 +532,14 @@ void Table::scrollTo(int index, bool bof, bool eof)
 void Table::first()
 {
     checkBrowse();
+    readAgainIfChanged();
     scrollTo(view().lo, true, false);
 }
 
 void Table::last()
 {
     checkBrowse();
+    readAgainIfChanged();
     scrollTo(view().hi - 1, false, true);
 }
 
@@ -624,6 +634,7 @@ void Table::setRecNo(int recNo)
 void Table::refresh()
 {
     checkBrowse();
+    readAgainIfChanged();
     seen_version_ = 0;
     syncPosition();
 }
@@ -753,6 +764,7 @@ void Table::edit()
     syncPosition();
     buffer_ = shared_->row(current_);
     edited_row_ = current_;
+    edited_at_ = nextChangeStamp();
     state_ = DataSetState::Edit;
     modified_ = false;
     touch();
@@ -781,7 +793,7 @@ void Table::post()
         if (!shared_->contains(edited_row_))
             fail(BdeError::Kind::InvalidRequest,
                  QStringLiteral("Upravovaný záznam tabulky %1 mezitím někdo smazal.").arg(displayName()));
-        id = shared_->updateRow(edited_row_, buffer_);
+        id = shared_->updateRow(edited_row_, buffer_, edited_at_);
     }
     state_ = DataSetState::Browse;
     buffer_.clear();
@@ -1128,6 +1140,7 @@ void Table::gotoNearest()
 bool Table::findKey(const Row &values)
 {
     checkBrowse();
+    readAgainIfChanged();
     search_key_ = KeyValues{coercedKey(values), int(values.size())};
     return gotoKey();
 }
@@ -1135,6 +1148,7 @@ bool Table::findKey(const Row &values)
 void Table::findNearest(const Row &values)
 {
     checkBrowse();
+    readAgainIfChanged();
     search_key_ = KeyValues{coercedKey(values), int(values.size())};
     gotoNearest();
 }
@@ -1142,6 +1156,7 @@ void Table::findNearest(const Row &values)
 bool Table::locate(const QString &fieldName, const QVariant &value, bool caseInsensitive)
 {
     checkBrowse();
+    readAgainIfChanged();
     const int f = fieldByName(fieldName).index();
     const RowOrder &order = currentOrder();
     const View v = view();
@@ -1203,6 +1218,7 @@ void Table::cancelRange()
 void Table::setRange(const Row &start, const Row &end)
 {
     checkBrowse();
+    readAgainIfChanged();
     range_start_ = KeyValues{coercedKey(start), int(start.size())};
     range_end_ = KeyValues{coercedKey(end), int(end.size())};
     range_stamp_ = nextChangeStamp();

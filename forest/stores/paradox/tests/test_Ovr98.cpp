@@ -592,6 +592,33 @@ TEST_F(Ovr98Test, FailedPutBackOfAnUpgradedCopyLeavesTheTable)
     EXPECT_GE(m->TB_Porost.schema().fieldIndex(u"LES_PODOBL"), 0);
 }
 
+TEST_F(Ovr98Test, IdCounterIsReadAgainBeforeAnIdIsGivenOut)
+{
+    TOvr98::createStore(source);
+    auto m = openStore();
+    addHeader(*m);
+    m->PridejRadekOdd();
+    m->TB_ODD.setValue("ODD", 1);
+    m->TB_ODD.post();
+    const int first = m->TB_ODD.value("ID").toInt();
+    // Another program on the same store gives out ten identifiers of every
+    // counter meanwhile.
+    {
+        auto other = bde::formatDriver(bde::TableFormat::Paradox)
+                         .open(bde::Database(source).tablePath("ID.DB"), bde::OpenOptions{});
+        const int id = other->schema().fieldIndex(u"ID");
+        for (int p = 0; p < other->rowCount(); ++p) {
+            bde::Row row = other->readRow(p);
+            row[id] = row[id].toDouble() + 10;
+            other->updateRow(p, row);
+        }
+    }
+    m->PridejRadekOdd();
+    m->TB_ODD.setValue("ODD", 2);
+    m->TB_ODD.post();
+    EXPECT_GT(m->TB_ODD.value("ID").toInt(), first + 10);
+}
+
 TEST_F(Ovr98Test, EncryptedStoreOpensWithTheStorePassword)
 {
     TOvr98::createStore(source, gen98::Age::Current, {}, true);

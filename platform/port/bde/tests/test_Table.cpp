@@ -1014,6 +1014,83 @@ TEST_P(TableTest, BeforePostHandlerCanPostItselfAndRecoverFromKeyViolation)
     EXPECT_EQ(damage.value("Stupen_poskozeni").toInt(), 1);
 }
 
+// Another program on the same Paradox file: its own codec object over the
+// file, as a second process has.
+TEST(TableTwoPrograms, ChangedFileIsReadAgainAndOnlyAStaleRowIsRefused)
+{
+    try {
+        formatDriver(TableFormat::Paradox);
+    } catch (const BdeError &) {
+        GTEST_SKIP() << "Paradox codec not built in";
+    }
+    QTemporaryDir dir;
+    Database db(dir.path());
+    TableSchema s;
+    s.fields = {test::field("ID", FieldType::Integer), test::field("ODD", FieldType::Integer)};
+    s.primaryKeyFields = 1;
+    db.createTable("ODDELENI.DB", s);
+    const QString path = db.tablePath("ODDELENI.DB");
+    Table t(&db);
+    t.setTableName("ODDELENI");
+    t.open();
+    test::appendRows(t, {{1, 10}, {2, 20}, {3, 30}});
+    const auto other = [&](const std::function<void(TableBackend &)> &change) {
+        auto backend = formatDriver(TableFormat::Paradox).open(path, OpenOptions{});
+        change(*backend);
+    };
+    const auto odd = [&] {
+        QList<int> out;
+        for (t.first(); !t.eof(); t.next())
+            out.append(t.fieldByName("ODD").asInteger());
+        return out;
+    };
+
+    // The other program changes row 1, removes row 3 and adds row 4: this
+    // one reads the file as it is now.
+    ASSERT_TRUE(t.locate("ID", 2));
+    other([](TableBackend &b) {
+        b.updateRow(0, {1, 11});
+        b.deleteRow(2);
+        b.insertRow({4, 40});
+    });
+    EXPECT_EQ(odd(), QList<int>({11, 20, 40}));
+
+    // A row nobody else changed is written, over the other program's
+    // changes to other rows.
+    ASSERT_TRUE(t.locate("ID", 2));
+    t.edit();
+    other([](TableBackend &b) { b.updateRow(2, {4, 41}); });
+    t.setValue("ODD", 21);
+    t.post();
+    EXPECT_EQ(odd(), QList<int>({11, 21, 41}));
+
+    // A row the other program changed after this one took it into its
+    // buffer is stale: refused, and read as the other program left it.
+    ASSERT_TRUE(t.locate("ID", 1));
+    t.edit();
+    other([](TableBackend &b) { b.updateRow(0, {1, 12}); });
+    t.setValue("ODD", 13);
+    EXPECT_THROW(t.post(), BdeError);
+    t.cancel();
+    EXPECT_EQ(odd(), QList<int>({12, 21, 41}));
+    // So is a row it removed meanwhile.
+    ASSERT_TRUE(t.locate("ID", 4));
+    t.edit();
+    other([](TableBackend &b) { b.deleteRow(2); });
+    t.setValue("ODD", 42);
+    EXPECT_THROW(t.post(), BdeError);
+    t.cancel();
+    EXPECT_EQ(odd(), QList<int>({12, 21}));
+
+    // Both programs' rows are in the file: a fresh reader sees them.
+    Row last;
+    other([&](TableBackend &b) {
+        ASSERT_EQ(b.rowCount(), 2);
+        last = b.readRow(1);
+    });
+    EXPECT_EQ(last.value(1).toInt(), 21);
+}
+
 TEST(TablePasswords, EncryptedParadoxTableOpensWithTheSessionsPassword)
 {
     try {
