@@ -216,7 +216,7 @@ bool TLesniCelek::NactiSe_DB98()
     const quint64 hlaseniPred = bde::session::protocolLineCount();
     TOvr98 *ovr = LOvr98();
     if (bde::session::protocolLineCount() != hlaseniPred)
-        port::showMessage(QStringLiteral("Data lesního celku v adresáři \"") + ZdrojNazev() +
+        port::showMessage(QStringLiteral("Data lesního celku v adresáři \"") + FAdresarObecnychDatLHP +
                               QStringLiteral("\" byla načtena jen zčásti: některé tabulky jsou poškozené "
                                              "(podrobnosti jsou v protokolu)."),
                           port::MsgIcon::Warning);

@@ -30,6 +30,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace pluvo {
 namespace {
 
@@ -205,6 +208,48 @@ TEST_F(UnitTest, StoreyEditedThroughTheModelIsThereAfterReopening)
     EXPECT_EQ(ages[1], 77);
     EXPECT_NE(ages[0], 77);
     EXPECT_NE(ages[2], 77);
+}
+
+// Two programs on one store, the other a second process: each saves its
+// own compartment, and each reads the other's as it was saved.
+TEST_F(UnitTest, TwoProgramsSaveTheirOwnCompartmentsOfOneStore)
+{
+    writeUnit(3);
+    auto unit = openUnit();
+    unit->nactiPrvniOddeleni();
+    ASSERT_EQ(unit->stareOddeleni(), 1);
+
+    const pid_t other = fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        int status = 1;
+        try {
+            auto second = openUnit();
+            second->nactiPrvniOddeleni();
+            setProp(*firstStorey(*second->AktualniOddeleni()), "VEK", 55);
+            status = second->UlozOddeleni() ? 0 : 2;
+        } catch (...) {
+        }
+        _exit(status); // no destructors: the files stay as the save left them
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(other, &status, 0), other);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    unit->nactiOddeleni();
+    ASSERT_EQ(unit->stareOddeleni(), 2);
+    setProp(*firstStorey(*unit->AktualniOddeleni()), "VEK", 77);
+    EXPECT_TRUE(unit->UlozOddeleni()) << host.messages().join('\n').toStdString();
+    ASSERT_TRUE(unit->OddeleniDleCisla("1"));
+    EXPECT_EQ(propInt(*firstStorey(*unit->AktualniOddeleni()), "VEK"), 55);
+    unit.reset();
+
+    auto again = openUnit();
+    again->nactiPrvniOddeleni();
+    EXPECT_EQ(propInt(*firstStorey(*again->AktualniOddeleni()), "VEK"), 55);
+    again->nactiOddeleni();
+    EXPECT_EQ(propInt(*firstStorey(*again->AktualniOddeleni()), "VEK"), 77);
 }
 
 TEST_F(UnitTest, Gen98DetectionRecordsTheFolderInJoqIni)

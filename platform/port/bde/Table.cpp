@@ -94,8 +94,10 @@ void Table::checkWritable() const
 // defaults) is dropped; a key being entered is kept.
 void Table::readAgainIfChanged()
 {
-    // Another program may have written the file since: what is read from
-    // here on is the file as it is now.
+    // Another program may have written the file since: a walk from the
+    // start reads the file as it is now. Searches and edits keep the rows
+    // as this program read them, so that a post can tell a row another
+    // program changed meanwhile.
     if (shared_)
         shared_->refreshFromDisk();
 }
@@ -1140,7 +1142,6 @@ void Table::gotoNearest()
 bool Table::findKey(const Row &values)
 {
     checkBrowse();
-    readAgainIfChanged();
     search_key_ = KeyValues{coercedKey(values), int(values.size())};
     return gotoKey();
 }
@@ -1148,7 +1149,6 @@ bool Table::findKey(const Row &values)
 void Table::findNearest(const Row &values)
 {
     checkBrowse();
-    readAgainIfChanged();
     search_key_ = KeyValues{coercedKey(values), int(values.size())};
     gotoNearest();
 }
@@ -1156,7 +1156,6 @@ void Table::findNearest(const Row &values)
 bool Table::locate(const QString &fieldName, const QVariant &value, bool caseInsensitive)
 {
     checkBrowse();
-    readAgainIfChanged();
     const int f = fieldByName(fieldName).index();
     const RowOrder &order = currentOrder();
     const View v = view();
@@ -1218,7 +1217,6 @@ void Table::cancelRange()
 void Table::setRange(const Row &start, const Row &end)
 {
     checkBrowse();
-    readAgainIfChanged();
     range_start_ = KeyValues{coercedKey(start), int(start.size())};
     range_end_ = KeyValues{coercedKey(end), int(end.size())};
     range_stamp_ = nextChangeStamp();

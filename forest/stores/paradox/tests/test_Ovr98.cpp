@@ -102,6 +102,17 @@ protected:
         return out;
     }
 
+    // A store that lacks only a column added on a working copy.
+    void storeLackingAColumnOfAWorkingCopy() const
+    {
+        TOvr98::createStore(source);
+        bde::Database db(source);
+        bde::TableSchema s = db.tableSchema("POROST.DB");
+        s.fields.removeAt(s.fieldIndex(u"LES_PODOBL_br"));
+        s.fields.removeAt(s.fieldIndex(u"LES_PODOBL"));
+        db.restructureTable("POROST.DB", s);
+    }
+
     // A store of the old column lists with one non-stocked row.
     void oldStoreWithNonStockedRow(int id, const QVariant &vyuz) const
     {
@@ -551,15 +562,7 @@ TEST_F(Ovr98Test, WriterUpgradesAddTheirColumnsOnceAndABlockStopsAtItsFailingTab
 
 TEST_F(Ovr98Test, FailedUpgradeLeavesTheStoreAsItWas)
 {
-    TOvr98::createStore(source);
-    // A store that lacks only a column added on a working copy.
-    {
-        bde::Database db(source);
-        bde::TableSchema s = db.tableSchema("POROST.DB");
-        s.fields.removeAt(s.fieldIndex(u"LES_PODOBL_br"));
-        s.fields.removeAt(s.fieldIndex(u"LES_PODOBL"));
-        db.restructureTable("POROST.DB", s);
-    }
+    storeLackingAColumnOfAWorkingCopy();
     const auto before = snapshot();
     // No working copy can be made: a folder stands where the copy would go.
     ASSERT_TRUE(QDir(program).mkpath(QStringLiteral("POROST.DB")));
@@ -569,14 +572,7 @@ TEST_F(Ovr98Test, FailedUpgradeLeavesTheStoreAsItWas)
 
 TEST_F(Ovr98Test, FailedPutBackOfAnUpgradedCopyLeavesTheTable)
 {
-    TOvr98::createStore(source);
-    {
-        bde::Database db(source);
-        bde::TableSchema s = db.tableSchema("POROST.DB");
-        s.fields.removeAt(s.fieldIndex(u"LES_PODOBL_br"));
-        s.fields.removeAt(s.fieldIndex(u"LES_PODOBL"));
-        db.restructureTable("POROST.DB", s);
-    }
+    storeLackingAColumnOfAWorkingCopy();
     const auto before = snapshot();
     // The altered copy cannot take the table's place: entries stand where
     // its files would go on the way.

@@ -1014,21 +1014,34 @@ TEST_P(TableTest, BeforePostHandlerCanPostItselfAndRecoverFromKeyViolation)
     EXPECT_EQ(damage.value("Stupen_poskozeni").toInt(), 1);
 }
 
+bool paradoxBuiltIn()
+{
+    try {
+        formatDriver(TableFormat::Paradox);
+        return true;
+    } catch (const BdeError &) {
+        return false;
+    }
+}
+
+// ID and ODD, keyed by ID.
+TableSchema idOddSchema()
+{
+    TableSchema s;
+    s.fields = {test::field("ID", FieldType::Integer), test::field("ODD", FieldType::Integer)};
+    s.primaryKeyFields = 1;
+    return s;
+}
+
 // Another program on the same Paradox file: its own codec object over the
 // file, as a second process has.
 TEST(TableTwoPrograms, ChangedFileIsReadAgainAndOnlyAStaleRowIsRefused)
 {
-    try {
-        formatDriver(TableFormat::Paradox);
-    } catch (const BdeError &) {
+    if (!paradoxBuiltIn())
         GTEST_SKIP() << "Paradox codec not built in";
-    }
     QTemporaryDir dir;
     Database db(dir.path());
-    TableSchema s;
-    s.fields = {test::field("ID", FieldType::Integer), test::field("ODD", FieldType::Integer)};
-    s.primaryKeyFields = 1;
-    db.createTable("ODDELENI.DB", s);
+    db.createTable("ODDELENI.DB", idOddSchema());
     const QString path = db.tablePath("ODDELENI.DB");
     Table t(&db);
     t.setTableName("ODDELENI");
@@ -1093,16 +1106,11 @@ TEST(TableTwoPrograms, ChangedFileIsReadAgainAndOnlyAStaleRowIsRefused)
 
 TEST(TablePasswords, EncryptedParadoxTableOpensWithTheSessionsPassword)
 {
-    try {
-        formatDriver(TableFormat::Paradox);
-    } catch (const BdeError &) {
+    if (!paradoxBuiltIn())
         GTEST_SKIP() << "Paradox codec not built in";
-    }
     QTemporaryDir dir;
     Database db(dir.path());
-    TableSchema s;
-    s.fields = {test::field("ID", FieldType::Integer), test::field("ODD", FieldType::Integer)};
-    s.primaryKeyFields = 1;
+    const TableSchema s = idOddSchema();
     CreateOptions secret;
     secret.password = "71K8R20";
     db.createTable("ODDELENI.DB", s, secret);
