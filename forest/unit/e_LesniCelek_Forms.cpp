@@ -15,8 +15,8 @@
 #include "forest/stores/paradox/Ovr98.h"
 #include "forest/stores/paradox/PlanLists.h"
 
-#include "platform/port/bde/Session.h"
 #include "platform/core/text/ProgramPaths.h"
+#include "platform/port/bde/Session.h"
 #include "platform/port/ui/Host.h"
 
 #include <QDir>

@@ -311,7 +311,8 @@ TEST_F(UnitTest, CutSpeciesTableIsNamedAndTheUnitSaysItWasReadInPart)
     bde::session::setProtocolSink({});
     ASSERT_EQ(protocol.size(), 1) << protocol.join('\n').toStdString();
     EXPECT_TRUE(protocol[0].contains("DREVINA.DB")) << protocol[0].toStdString();
-    EXPECT_TRUE(protocol[0].contains(QRegularExpression("chybí [1-9][0-9]* bajtů"))) << protocol[0].toStdString();
+    EXPECT_TRUE(protocol[0].contains(QRegularExpression("chybí [1-9][0-9]* bajtů")))
+        << protocol[0].toStdString();
     ASSERT_EQ(host.messages().size(), 1) << host.messages().join('\n').toStdString();
     EXPECT_TRUE(host.messages()[0].contains("načtena jen zčásti")) << host.messages()[0].toStdString();
 }

@@ -310,8 +310,8 @@ TEST_F(FstReaderTest, CodeListCountBeyondTheFileEndsAtItsEnd)
     }
     EXPECT_TRUE(r.Konec());
     EXPECT_EQ(codes, QStringList({"1", "2"}));
-    EXPECT_EQ(host.messages(),
-              QStringList({"Soubor \"" + path + "\" uvádí 2000000000 řádků číselníku, obsahuje jich jen 2."}));
+    EXPECT_EQ(host.messages(), QStringList({"Soubor \"" + path +
+                                            "\" uvádí 2000000000 řádků číselníku, obsahuje jich jen 2."}));
 }
 
 } // namespace

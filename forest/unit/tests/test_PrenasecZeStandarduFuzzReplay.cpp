@@ -16,7 +16,9 @@ namespace {
 TEST(FstReaderFuzzReplay, SeedsAndTheirMutationsAreRead)
 {
     int runs = 0;
-    EXPECT_EQ(pluvo::test::ReplayFuzzCorpus(QStringLiteral(FST_FUZZ_CORPUS_DIR), &LLVMFuzzerTestOneInput, &runs), 4);
+    EXPECT_EQ(
+        pluvo::test::ReplayFuzzCorpus(QStringLiteral(FST_FUZZ_CORPUS_DIR), &LLVMFuzzerTestOneInput, &runs),
+        4);
     EXPECT_GT(runs, 300);
 }
 

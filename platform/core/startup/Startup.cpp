@@ -2,8 +2,8 @@
 
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/MessagePump.h"
-#include "platform/core/elements/e_PluvoMessage.h"
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/elements/e_PluvoMessage.h"
 #include "platform/core/startup/CoreRegistration.h"
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/core/world/e_World.h"

@@ -1,11 +1,11 @@
 #include "forest/codelists/Ciselnik.h"
-#include "platform/port/bde/Session.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/startup/CoreRegistration.h"
 #include "platform/core/startup/Startup.h"
 #include "platform/core/testing/RegistrationCheck.h"
 #include "platform/core/world/e_World.h"
 #include "platform/core/world/t_OldMainTool.h"
+#include "platform/port/bde/Session.h"
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <QDir>
