@@ -150,10 +150,10 @@ inline BdeError changedMeanwhile(const QString &name, const QString &fileName = 
 // since this one read it; the table holds the row as it is now.
 inline BdeError rowChangedMeanwhile(const QString &name, const QString &fileName = {})
 {
-    return BdeError(BdeError::Kind::Locked,
-                    QStringLiteral("Záznam tabulky \"%1\" mezitím změnil jiný program; načtěte jej znovu.")
-                        .arg(name),
-                    fileName.isEmpty() ? name : fileName);
+    return BdeError(
+        BdeError::Kind::Locked,
+        QStringLiteral("Záznam tabulky \"%1\" mezitím změnil jiný program; načtěte jej znovu.").arg(name),
+        fileName.isEmpty() ? name : fileName);
 }
 
 struct OpenOptions {

@@ -788,7 +788,9 @@ TEST_P(TableTest, ReplacedTableSurvivesAFailedOrKilledReplacement)
         t.open();
         return column(t, "ID");
     };
-    const auto asideLeft = [&] { return QDir(dir.path()).entryList({"*.old~"}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); };
+    const auto asideLeft = [&] {
+        return QDir(dir.path()).entryList({"*.old~"}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    };
     const auto stepAside = [](const QStringList &files) {
         for (const QString &f : files)
             ASSERT_TRUE(QFile::rename(f, f + ".old~")) << f.toStdString();
