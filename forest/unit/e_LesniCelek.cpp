@@ -149,6 +149,9 @@ TLHC *TLesniCelek::LHC()
 
 void TLesniCelek::zjistiParadox(const QString &folder, bool VMoznoNacitatData2010aStarsi)
 {
+    // An encrypted store opens with the stores' password, known to the
+    // engine before the first table is opened.
+    gen98::registerTablePassword();
     // Read-only cursors over the two tables whose columns decide: the store
     // is never written here.
     bde::Table lhc;
@@ -312,7 +315,14 @@ bool TLesniCelek::vyzadujeOvr98(const char *operace)
         return true;
     if (GetTypDatLHP() == qob98)
         return nactiSE();
-    Q_UNUSED(operace);
+    if (JeStandard(GetTypDatLHP())) {
+        // Exchange files are only read. Binding them again would load their
+        // first compartment over the one held and start the walk anew.
+        port::showMessage(QStringLiteral("Zdroj dat typu ") + TypDatLHPEnum().names.value(GetTypDatLHP()) +
+                          QStringLiteral(" se jen čte; ") + QString::fromLatin1(operace) +
+                          QStringLiteral(" se neprovede."));
+        return false;
+    }
     nactiSE();
     return false;
 }

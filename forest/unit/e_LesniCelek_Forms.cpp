@@ -16,6 +16,7 @@
 #include "forest/stores/paradox/PlanLists.h"
 
 #include "platform/core/text/ProgramPaths.h"
+#include "platform/port/bde/Session.h"
 #include "platform/port/ui/Host.h"
 
 #include <QDir>
@@ -209,7 +210,16 @@ bool TLesniCelek::NactiSe_DB()
 bool TLesniCelek::NactiSe_DB98()
 {
     FJakBylNacten = kQob98;
+    // The engine names each table it read other than its file says (a file
+    // cut short, a missing memo file) in the protocol; the unit then says
+    // that its data are not whole.
+    const quint64 hlaseniPred = bde::session::protocolLineCount();
     TOvr98 *ovr = LOvr98();
+    if (bde::session::protocolLineCount() != hlaseniPred)
+        port::showMessage(QStringLiteral("Data lesního celku v adresáři \"") + FAdresarObecnychDatLHP +
+                              QStringLiteral("\" byla načtena jen zčásti: některé tabulky jsou poškozené "
+                                             "(podrobnosti jsou v protokolu)."),
+                          port::MsgIcon::Warning);
     if (!ovr)
         return false;
     TLHC *lhc = LHC();

@@ -279,7 +279,10 @@ void TMainTool::LoadPlugIns()
         return;
     for (int i = 0; i < plugins->GetCount(); ++i) {
         const QString name = plugins->GetString(i);
-        const QString path = DiskPath(name);
+        // A relative name is taken from the program's folder, never from the
+        // current one: a library lying in whatever folder the program was
+        // started from must not run inside it.
+        const QString path = DiskPath(ExpandProgramPath(name));
         if (!QFileInfo(path).isFile()) {
             PostTextMsg(tm_AddToProtocol, QStringLiteral("Plug-In file: ") + name + QStringLiteral(" not found!"));
             continue;

@@ -1,6 +1,7 @@
 #include "forest/stores/paradox/Gen98Schema.h"
 
 #include "platform/port/bde/Database.h"
+#include "platform/port/bde/Session.h"
 
 #include <QDir>
 
@@ -463,6 +464,12 @@ QString missingDeclaredColumn(const bde::TableSchema &have, const CodeListDef &d
 QString tablePassword()
 {
     return QStringLiteral("71K8R20");
+}
+
+void registerTablePassword()
+{
+    bde::session::removePassword(tablePassword());
+    bde::session::addPassword(tablePassword());
 }
 
 const QList<TableDef> &dataTables()

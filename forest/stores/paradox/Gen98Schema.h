@@ -55,6 +55,9 @@ enum class Age { Current, OldTemplate };
 
 // The Paradox password the store's tables may carry.
 QString tablePassword();
+// Puts that password on the engine's list (removed first, then added), so
+// that every table of a store opens without asking.
+void registerTablePassword();
 
 // Every table of the data folder, in creation order (ID.DB last).
 const QList<TableDef> &dataTables();

@@ -218,8 +218,7 @@ bool TOvr98::FormCreate(bool newFolderButton)
 
 void TOvr98::openSource(const QString &sourceFolder)
 {
-    bde::session::removePassword(gen98::tablePassword());
-    bde::session::addPassword(gen98::tablePassword());
+    gen98::registerTablePassword();
     DB_zr98.setFolder(sourceFolder);
     DB_ph98.setFolder(AdresarPHS());
     m_settings = PhsSettings::read(AdresarPHS(), Db_cisel98.folder());

@@ -389,7 +389,11 @@ void TPrenasecZeStandarduCiselnik::Otevri(const QString &ADirekSoub)
     nastavOddelovac(line);
     if (!m_soubor.radek(line))
         line.clear();
-    FPocetDatovychRadku = celeCislo(line);
+    m_uvedenoRadku = celeCislo(line);
+    // A count far beyond what the file holds must not make its reader walk
+    // blank rows for minutes.
+    const qint64 zbyva = m_soubor.velikost() - m_soubor.pozice();
+    FPocetDatovychRadku = int(std::min<qint64>(m_uvedenoRadku, zbyva));
 }
 
 void TPrenasecZeStandarduCiselnik::NactiRadek()
@@ -397,6 +401,15 @@ void TPrenasecZeStandarduCiselnik::NactiRadek()
     ++FCisloNactenehoRadku;
     if (Konec())
         return;
+    if (m_soubor.pozice() >= m_soubor.velikost()) {
+        // The file ends before the rows it announced.
+        FPocetDatovychRadku = FCisloNactenehoRadku - 1;
+        port::showMessage(QStringLiteral("Soubor \"%1\" uvádí %2 řádků číselníku, obsahuje jich jen %3.")
+                              .arg(m_soubor.jmeno())
+                              .arg(m_uvedenoRadku)
+                              .arg(FPocetDatovychRadku));
+        return;
+    }
     TStringListElement *nosic = NosicHlavicka();
     const int n = std::min(FPocetHodnotHlavicky, nosic->GetCount());
     char c = 0;

@@ -58,6 +58,7 @@ public:
     bool otevri(const QString &path);
     bool jeOtevren() const { return m_file.isOpen(); }
     qint64 velikost() const { return m_size; }
+    QString jmeno() const { return m_file.fileName(); }
     // The offset of the next unread byte.
     qint64 pozice() const { return m_blokOd + m_pouzito; }
     // True once a byte past the end of the file was asked for.
@@ -190,10 +191,17 @@ public:
     explicit TPrenasecZeStandarduCiselnik(const QString &ADirekSoub);
     ~TPrenasecZeStandarduCiselnik() override;
 
+    // The row count is bounded by the bytes behind the header (every row
+    // ends with at least one); the rows end at the end of the file too,
+    // with one message when the file holds fewer rows than it says.
     void Otevri(const QString &ADirekSoub);
     void NactiRadek();
 
     QString FJmenoCiselniku;
+
+private:
+    // The row count the file's header gives.
+    int m_uvedenoRadku = 0;
 };
 
 } // namespace pluvo

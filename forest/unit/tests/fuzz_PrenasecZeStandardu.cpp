@@ -62,15 +62,18 @@ void readData(const QString &path)
     }
 }
 
-void readCodeList(const QString &path)
+void readCodeList(const QString &path, size_t size)
 {
     try {
         pluvo::TPrenasecZeStandarduCiselnik r(path);
-        for (int n = 0; n < kMaxRows; ++n) {
+        // Whatever count the file gives, its rows end within its bytes.
+        pluvo::test::FuzzCheck(r.FPocetDatovychRadku <= qint64(size), "no more rows than bytes");
+        for (size_t n = 0; n <= size + 1; ++n) {
             r.NactiRadek();
             if (r.Konec())
                 break;
         }
+        pluvo::test::FuzzCheck(r.Konec(), "a code list ends within its file");
     } catch (const pluvo::EPluvoError &) {
         // A count line that is not a number.
     }
@@ -112,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     port::ScriptedHost host;
     readData(path);
-    readCodeList(path);
+    readCodeList(path, size);
     walkUnit(dir, data, size);
     return 0;
 }

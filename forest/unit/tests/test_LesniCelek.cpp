@@ -19,6 +19,7 @@
 #include "forest/unit/tests/Gen98UnitFixture.h"
 #include "forest/unit/tests/FstFixture.h"
 
+#include "platform/port/bde/Session.h"
 #include "platform/port/bde/Table.h"
 #include "platform/port/ui/ScriptedHost.h"
 
@@ -26,7 +27,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace pluvo {
 namespace {
@@ -205,6 +210,48 @@ TEST_F(UnitTest, StoreyEditedThroughTheModelIsThereAfterReopening)
     EXPECT_NE(ages[2], 77);
 }
 
+// Two programs on one store, the other a second process: each saves its
+// own compartment, and each reads the other's as it was saved.
+TEST_F(UnitTest, TwoProgramsSaveTheirOwnCompartmentsOfOneStore)
+{
+    writeUnit(3);
+    auto unit = openUnit();
+    unit->nactiPrvniOddeleni();
+    ASSERT_EQ(unit->stareOddeleni(), 1);
+
+    const pid_t other = fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        int status = 1;
+        try {
+            auto second = openUnit();
+            second->nactiPrvniOddeleni();
+            setProp(*firstStorey(*second->AktualniOddeleni()), "VEK", 55);
+            status = second->UlozOddeleni() ? 0 : 2;
+        } catch (...) {
+        }
+        _exit(status); // no destructors: the files stay as the save left them
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(other, &status, 0), other);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    unit->nactiOddeleni();
+    ASSERT_EQ(unit->stareOddeleni(), 2);
+    setProp(*firstStorey(*unit->AktualniOddeleni()), "VEK", 77);
+    EXPECT_TRUE(unit->UlozOddeleni()) << host.messages().join('\n').toStdString();
+    ASSERT_TRUE(unit->OddeleniDleCisla("1"));
+    EXPECT_EQ(propInt(*firstStorey(*unit->AktualniOddeleni()), "VEK"), 55);
+    unit.reset();
+
+    auto again = openUnit();
+    again->nactiPrvniOddeleni();
+    EXPECT_EQ(propInt(*firstStorey(*again->AktualniOddeleni()), "VEK"), 55);
+    again->nactiOddeleni();
+    EXPECT_EQ(propInt(*firstStorey(*again->AktualniOddeleni()), "VEK"), 77);
+}
+
 TEST_F(UnitTest, Gen98DetectionRecordsTheFolderInJoqIni)
 {
     // Blanks around and a trailing separator are dropped before the folder
@@ -223,6 +270,51 @@ TEST_F(UnitTest, Gen98DetectionRecordsTheFolderInJoqIni)
     EXPECT_EQ(joq.DataNacist, before.DataNacist);
     EXPECT_TRUE(BezDotazuNaZdroj);
     BezDotazuNaZdroj = false;
+}
+
+TEST(UnitDetectionTest, EncryptedStoreIsDetectedWithTheStorePassword)
+{
+    // Detection is the first to open a store's tables: the engine must know
+    // the password by then, whatever opened before.
+    StoreFolder store;
+    ASSERT_TRUE(store.valid());
+    store.create(true);
+    port::ScriptedHost host;
+    bde::session::removeAllPasswords();
+    TLesniCelek unit;
+    unit.SetProgramovyAdresar(store.program());
+    unit.NajdiTypDatLHP(false, store.source(), true, false, false, true);
+    EXPECT_EQ(unit.GetTypDatLHP(), qob98);
+    EXPECT_EQ(unit.LHC()->FLHC_KOD, 123456);
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join('\n').toStdString();
+}
+
+TEST_F(UnitTest, CutSpeciesTableIsNamedAndTheUnitSaysItWasReadInPart)
+{
+    writeUnit(2);
+    // DREVINA.DB ends one byte into the first record of its last block.
+    const QString path = bde::tablePath(store.source(), QStringLiteral("DREVINA.DB"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray head = file.read(6);
+    const qint64 blockSize = qint64(quint8(head[5])) * 1024;
+    const qint64 headerSize = quint8(head[2]) | (qint64(quint8(head[3])) << 8);
+    const qint64 blocks = (file.size() - headerSize) / blockSize;
+    ASSERT_GT(blocks, 0);
+    ASSERT_TRUE(file.resize(headerSize + (blocks - 1) * blockSize + 6 + 1));
+    file.close();
+
+    QStringList protocol;
+    bde::session::setProtocolSink([&](const QString &line) { protocol << line; });
+    auto unit = openUnit();
+    EXPECT_TRUE(unit->nactiSE());
+    bde::session::setProtocolSink({});
+    ASSERT_EQ(protocol.size(), 1) << protocol.join('\n').toStdString();
+    EXPECT_TRUE(protocol[0].contains("DREVINA.DB")) << protocol[0].toStdString();
+    EXPECT_TRUE(protocol[0].contains(QRegularExpression("chybí [1-9][0-9]* bajtů")))
+        << protocol[0].toStdString();
+    ASSERT_EQ(host.messages().size(), 1) << host.messages().join('\n').toStdString();
+    EXPECT_TRUE(host.messages()[0].contains("načtena jen zčásti")) << host.messages()[0].toStdString();
 }
 
 TEST_F(UnitTest, StoreWithoutStoreyShareIsRefusedUnlessAllowed)

@@ -129,6 +129,32 @@ TEST_F(FstUnitTest, WalkMergesTheThreeFilesCompartmentByCompartment)
     EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join('\n').toStdString();
 }
 
+TEST_F(FstUnitTest, SavingAnExchangeCompartmentKeepsItAndTheWalkEnds)
+{
+    // Edit, save, next: the exchange files are not written, the edited
+    // compartment stays held and the walk goes on to its end.
+    auto unit = openUnit();
+    ASSERT_TRUE(unit->nactiSE());
+    unit->nactiPrvniOddeleni();
+    QList<int> walk;
+    for (int steps = 0; steps < 10; ++steps) {
+        TOddeleni *odd = unit->AktualniOddeleni();
+        ASSERT_NE(odd, nullptr);
+        walk << odd->ODD();
+        odd->FODD_ID = 4242;
+        EXPECT_FALSE(unit->UlozOddeleni());
+        ASSERT_EQ(unit->AktualniOddeleni(), odd);
+        EXPECT_EQ(odd->FODD_ID, 4242);
+        if (unit->KonecOddeleni())
+            break;
+        unit->nactiOddeleni();
+    }
+    EXPECT_EQ(walk, QList<int>({1, 2, 3, 4}));
+    EXPECT_TRUE(unit->KonecOddeleni());
+    ASSERT_EQ(host.messages().size(), 4);
+    EXPECT_EQ(host.messages().front(), "Zdroj dat typu isHul2000 se jen čte; UlozOddeleni se neprovede.");
+}
+
 TEST_F(FstUnitTest, Variant1998TagsTheOriginAndHasNoHeaderFile)
 {
     // JP.FST without the column POR: the 1998 variant, whose LHC.FST is not

@@ -292,5 +292,27 @@ TEST_F(FstReaderTest, CodeListCountsMustBeNumbers)
     }
 }
 
+TEST_F(FstReaderTest, CodeListCountBeyondTheFileEndsAtItsEnd)
+{
+    // Two rows under a count of 2,000,000,000: the reader stops at the end of
+    // the file and says the file is short, instead of walking blank rows.
+    QByteArray bytes = codeListFile("Dřeviny", {"kod", "nazev"}, {"1;smrk", "2;buk"});
+    bytes.replace("\r\n2\r\n1;", "\r\n2000000000\r\n1;");
+    const QString path = put(bytes, "Cis_053.FST");
+    TPrenasecZeStandarduCiselnik r(path);
+    EXPECT_LE(r.FPocetDatovychRadku, bytes.size());
+    QStringList codes;
+    for (int n = 0; n < 100; ++n) {
+        r.NactiRadek();
+        if (r.Konec())
+            break;
+        codes << r.NosicHlavicka()->GetString(0);
+    }
+    EXPECT_TRUE(r.Konec());
+    EXPECT_EQ(codes, QStringList({"1", "2"}));
+    EXPECT_EQ(host.messages(), QStringList({"Soubor \"" + path +
+                                            "\" uvádí 2000000000 řádků číselníku, obsahuje jich jen 2."}));
+}
+
 } // namespace
 } // namespace pluvo

@@ -1,5 +1,5 @@
 // Replays the exchange-standard readers' fuzz entry point over its seed
-// files (a data file and a code list) and the harness's fixed mutations of
+// files (a data file, a code list and one claiming 2,000,000,000 rows) and the harness's fixed mutations of
 // them, so that every run drives the readers over damaged files.
 
 #include "platform/core/testing/Fuzzing.h"
@@ -16,7 +16,9 @@ namespace {
 TEST(FstReaderFuzzReplay, SeedsAndTheirMutationsAreRead)
 {
     int runs = 0;
-    EXPECT_EQ(pluvo::test::ReplayFuzzCorpus(QStringLiteral(FST_FUZZ_CORPUS_DIR), &LLVMFuzzerTestOneInput, &runs), 3);
+    EXPECT_EQ(
+        pluvo::test::ReplayFuzzCorpus(QStringLiteral(FST_FUZZ_CORPUS_DIR), &LLVMFuzzerTestOneInput, &runs),
+        4);
     EXPECT_GT(runs, 300);
 }
 

@@ -1,11 +1,14 @@
 #include "platform/core/startup/Startup.h"
 
+#include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/elements/e_PluvoMessage.h"
 #include "platform/core/startup/CoreRegistration.h"
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/core/world/e_World.h"
 #include "platform/core/world/t_OldMainTool.h"
+#include "platform/port/bde/Session.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -70,6 +73,14 @@ bool StartCompanionProgram(const QString &programPath, QString *note)
     return true;
 }
 
+void ConnectTableProtocol()
+{
+    // Posted, not sent: the engine may read a table on any thread, and the
+    // line reaches the main tool's protocol when the queue delivers it.
+    bde::session::setProtocolSink(
+        [](const QString &line) { PostTextMessageByRefs(tm_AddToProtocol, 0, 0, line); });
+}
+
 int RunProgram(int argc, char **argv, const StartupHooks &hooks)
 {
     RunModuleInitialisations();
@@ -108,6 +119,7 @@ int RunProgram(int argc, char **argv, const StartupHooks &hooks)
     // delivers it (workers included); without an application object the
     // program pumps the queue itself.
     DeliverMessagesFromEventLoop(*world);
+    ConnectTableProtocol();
 
     if (!world->MainToolIfAny())
         return 1; // no main tool: the program ends without a window

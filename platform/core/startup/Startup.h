@@ -49,6 +49,10 @@ struct StartupHooks {
     std::function<int()> runMessageLoop;
 };
 
+// Sends the table engine's protocol lines (a table read other than its file
+// says: cut short, its memo file missing) to the program's protocol.
+void ConnectTableProtocol();
+
 // The main program block: module initialisations, the companion program,
 // the application object and its title, the main tool with its world, the
 // main tool's start-up work and the message loop. Answers the exit code; the

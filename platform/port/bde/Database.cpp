@@ -66,7 +66,10 @@ QString Database::tablePath(const QString &name) const
 
 bool Database::tableExists(const QString &name) const
 {
-    return QFileInfo::exists(tablePath(name));
+    // A table a killed replacement left aside exists: it is put back first.
+    const QString path = tablePath(name);
+    recoverReplacedTable(path);
+    return QFileInfo::exists(path);
 }
 
 QStringList Database::tableFiles(const QString &name) const
@@ -125,25 +128,28 @@ void Database::copyTable(const QString &from, const QString &to) const
                        QStringLiteral("Tabulku %1 nelze kopírovat sama na sebe.").arg(native(source)),
                        source);
     checkNotOpen(target);
-    if (QFileInfo::exists(target))
-        removeFiles(filesOf(target));
-    const QString base = targetInfo.completeBaseName();
+    recoverReplacedTable(target);
+    // The copies go beside the target under a free name first and take the
+    // target's name by renames only: an existing target stays whole until
+    // every copy is written, and whole when a copy fails.
+    QString stem;
+    for (int n = 0;; ++n) {
+        stem = targetInfo.dir().filePath(QStringLiteral("%1_C%2.").arg(targetInfo.completeBaseName()).arg(n));
+        if (!QFileInfo::exists(stem + targetInfo.suffix()))
+            break;
+    }
     QStringList written;
     try {
         for (const QString &f : files) {
-            const QString dest = targetInfo.dir().filePath(base + QLatin1Char('.') + QFileInfo(f).suffix());
-            // Copy beside the target and rename, so no half-written file remains
-            // under the table's name.
-            const QString temp = dest + QStringLiteral(".tmp~");
-            QFile::remove(temp);
-            if (!QFile::copy(f, temp) || !QFile::rename(temp, dest)) {
-                QFile::remove(temp);
+            const QString dest = stem + QFileInfo(f).suffix();
+            QFile::remove(dest);
+            if (!QFile::copy(f, dest))
                 throw BdeError(
                     BdeError::Kind::IoFailure,
                     QStringLiteral("Soubor %1 nelze zkopírovat do %2.").arg(native(f), native(dest)), dest);
-            }
             written.append(dest);
         }
+        replaceTableFiles(target, written);
     } catch (...) {
         for (const QString &w : written)
             QFile::remove(w);
@@ -208,43 +214,7 @@ void Database::restructureTable(const QString &name, const TableSchema &schema) 
     }
     old.reset();
 
-    // Swap: the old files step aside, the new ones take the table's name.
-    const QStringList oldFiles = filesOf(path);
-    const QStringList newFiles = tempFiles();
-    QStringList movedAside, placed;
-    auto restore = [&] {
-        for (const QString &f : placed)
-            QFile::remove(f);
-        for (const QString &f : movedAside)
-            QFile::rename(f + QStringLiteral(".old~"), f);
-        for (const QString &f : newFiles)
-            QFile::remove(f);
-    };
-    for (const QString &f : oldFiles) {
-        QFile::remove(f + QStringLiteral(".old~"));
-        if (!QFile::rename(f, f + QStringLiteral(".old~"))) {
-            restore();
-            throw BdeError(BdeError::Kind::IoFailure,
-                           QStringLiteral("Tabulku %1 nelze přepsat: soubor %2 nelze přejmenovat.")
-                               .arg(native(path), native(f)),
-                           path);
-        }
-        movedAside.append(f);
-    }
-    for (const QString &f : newFiles) {
-        const QString dest =
-            info.dir().filePath(info.completeBaseName() + QLatin1Char('.') + QFileInfo(f).suffix());
-        if (!QFile::rename(f, dest)) {
-            restore();
-            throw BdeError(BdeError::Kind::IoFailure,
-                           QStringLiteral("Tabulku %1 nelze přepsat: soubor %2 nelze přejmenovat.")
-                               .arg(native(path), native(f)),
-                           path);
-        }
-        placed.append(dest);
-    }
-    for (const QString &f : movedAside)
-        QFile::remove(f + QStringLiteral(".old~"));
+    replaceTableFiles(path, tempFiles());
 }
 
 void Database::addIndex(const QString &name, const IndexDef &index) const

@@ -1,5 +1,7 @@
 #include "platform/port/bde/Session.h"
 
+#include <atomic>
+
 namespace bde::session {
 
 namespace {
@@ -13,6 +15,11 @@ ProtocolSink &sink()
     static ProtocolSink current;
     return current;
 }
+std::atomic<quint64> &lineCount()
+{
+    static std::atomic<quint64> count{0};
+    return count;
+}
 } // namespace
 
 void setProtocolSink(ProtocolSink s)
@@ -22,8 +29,14 @@ void setProtocolSink(ProtocolSink s)
 
 void protocol(const QString &line)
 {
+    ++lineCount();
     if (sink())
         sink()(line);
+}
+
+quint64 protocolLineCount()
+{
+    return lineCount();
 }
 
 void addPassword(const QString &password)

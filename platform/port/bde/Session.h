@@ -23,6 +23,10 @@ using ProtocolSink = std::function<void(const QString &line)>;
 void setProtocolSink(ProtocolSink sink);
 // Sends one line to the sink.
 void protocol(const QString &line);
+// How many lines were sent so far, sink or none: a caller compares the
+// count before and after its work to learn whether a table was read other
+// than its file says.
+quint64 protocolLineCount();
 
 void addPassword(const QString &password);
 void removePassword(const QString &password);

@@ -60,12 +60,15 @@ std::shared_ptr<SharedTable> SharedTable::acquire(const QString &path, const Ope
                                    .arg(QDir::toNativeSeparators(path)),
                                path);
             existing->ensureWritable(options);
+            existing->refreshFromDisk();
             return existing;
         }
     }
-    auto backend = openTableFile(path, options);
+    OpenOptions used = options;
+    auto backend = openTableFile(path, options, &used.password);
     const QString opened = backend->filePath().isEmpty() ? path : backend->filePath();
     std::shared_ptr<SharedTable> table(new SharedTable(opened, formatOfPath(path), std::move(backend)));
+    table->options_ = used;
     table->load();
     table->key_ = key;
     open[key] = table;
@@ -121,6 +124,7 @@ void SharedTable::load()
         rows_.emplace_back(backend_->readRow(p));
         natural_order_.ids_.push_back(id);
     }
+    outside_change_.assign(rows_.size(), 0);
     for (const QString &line : backend_->takeNotices())
         session::protocol(line);
 }
@@ -132,7 +136,9 @@ void SharedTable::ensureWritable(const OpenOptions &options)
     // The first handle opened the file read-only; this one wants to write.
     OpenOptions rw = options;
     rw.readOnly = false;
-    backend_ = openTableFile(path_, rw);
+    backend_ = openTableFile(path_, rw, &rw.password);
+    options_.readOnly = false;
+    options_.password = rw.password;
     const QStringList attached = index_files_;
     index_files_.clear();
     attachIndexFiles(attached);
@@ -204,6 +210,13 @@ const RowOrder &SharedTable::order(const KeySpec &keySpec)
         return *it->second;
     auto order = std::make_unique<RowOrder>(keySpec, false);
     // Sorted once with the rows at hand; kept in order by every change after.
+    sortOrder(*order);
+    return *orders_.emplace(key, std::move(order)).first->second;
+}
+
+void SharedTable::sortOrder(RowOrder &order) const
+{
+    const KeySpec &keySpec = order.spec_;
     std::vector<std::pair<const Row *, RowId>> entries;
     entries.reserve(natural_order_.ids_.size());
     for (RowId id : natural_order_.ids_)
@@ -216,10 +229,90 @@ const RowOrder &SharedTable::order(const KeySpec &keySpec)
     // in order already: one pass over them is enough then.
     if (!std::is_sorted(entries.begin(), entries.end(), less))
         std::sort(entries.begin(), entries.end(), less);
-    order->ids_.reserve(entries.size());
+    order.ids_.clear();
+    order.ids_.reserve(entries.size());
     for (const auto &e : entries)
-        order->ids_.push_back(e.second);
-    return *orders_.emplace(key, std::move(order)).first->second;
+        order.ids_.push_back(e.second);
+}
+
+namespace {
+
+// The primary key of a row as one text, for finding the row again.
+QString keyText(const Row &row, const KeySpec &keySpec)
+{
+    QString text;
+    for (const KeyPart &p : keySpec) {
+        const QVariant &v = row.value(p.field);
+        text += QString::number(v.typeId()) + QLatin1Char(':') + v.toString() + QChar(0x1f);
+    }
+    return text;
+}
+
+} // namespace
+
+bool SharedTable::refreshFromDisk()
+{
+    // An exclusive opening keeps every other program out; a query answer
+    // has no file.
+    if (options_.exclusive || key_.isEmpty() || !backend_->changedOnDisk())
+        return false;
+    backend_ = openTableFile(path_, options_, &options_.password);
+    index_files_.clear();
+    const KeySpec &pk = natural_order_.spec_;
+    const bool keyed = natural_order_.unique_ && !pk.isEmpty();
+    const std::vector<RowId> oldIds = std::move(natural_order_.ids_);
+    QHash<QString, RowId> byKey;
+    if (keyed) {
+        byKey.reserve(qsizetype(oldIds.size()));
+        for (RowId id : oldIds)
+            byKey.insert(keyText(at(id), pk), id);
+    }
+    const quint64 stamp = nextChangeStamp();
+    const int count = backend_->rowCount();
+    std::vector<RowId> ids;
+    ids.reserve(size_t(count));
+    std::vector<bool> kept(rows_.size() + 1, false);
+    for (int p = 0; p < count; ++p) {
+        Row row = backend_->readRow(p);
+        RowId id = 0;
+        if (keyed)
+            id = byKey.value(keyText(row, pk), 0);
+        else if (size_t(p) < oldIds.size() && at(oldIds[size_t(p)]) == row)
+            id = oldIds[size_t(p)];
+        if (id != 0 && !kept[size_t(id)]) {
+            if (at(id) != row) {
+                rows_[size_t(id - 1)] = std::move(row);
+                outside_change_[size_t(id - 1)] = stamp;
+            }
+        } else {
+            id = next_id_++;
+            rows_.emplace_back(std::move(row));
+            outside_change_.push_back(stamp);
+            kept.push_back(false);
+        }
+        kept[size_t(id)] = true;
+        ids.push_back(id);
+    }
+    // Rows the other program removed.
+    for (RowId id : oldIds)
+        if (!kept[size_t(id)]) {
+            rows_[size_t(id - 1)].reset();
+            outside_change_[size_t(id - 1)] = stamp;
+        }
+    natural_order_.ids_ = std::move(ids);
+    for (auto &[key, order] : orders_)
+        sortOrder(*order);
+    last_id_ = 0;
+    last_position_ = -1;
+    version_ = nextChangeStamp();
+    for (const QString &line : backend_->takeNotices())
+        session::protocol(line);
+    return true;
+}
+
+quint64 SharedTable::outsideChange(RowId id) const
+{
+    return id >= 1 && id <= RowId(outside_change_.size()) ? outside_change_[size_t(id - 1)] : 0;
 }
 
 namespace {
@@ -329,9 +422,11 @@ void SharedTable::removeFromOrders(RowId id)
 
 RowId SharedTable::insertRow(const Row &values)
 {
+    refreshFromDisk();
     const int pos = backend_->insertRow(values);
     const RowId id = next_id_++;
     rows_.emplace_back(backend_->readRow(pos));
+    outside_change_.push_back(0);
     auto &natural = natural_order_.ids_;
     const int at = std::clamp<int>(pos, 0, int(natural.size()));
     natural.insert(natural.begin() + at, id);
@@ -342,8 +437,11 @@ RowId SharedTable::insertRow(const Row &values)
     return id;
 }
 
-RowId SharedTable::updateRow(RowId id, const Row &values)
+RowId SharedTable::updateRow(RowId id, const Row &values, quint64 readAt)
 {
+    refreshFromDisk();
+    if (readAt != 0 && (!contains(id) || outsideChange(id) > readAt))
+        throw rowChangedMeanwhile(QDir::toNativeSeparators(path_), path_);
     const int oldPos = naturalPosition(id);
     const int newPos = backend_->updateRow(oldPos, values);
     Row stored = backend_->readRow(newPos);
@@ -376,6 +474,9 @@ RowId SharedTable::updateRow(RowId id, const Row &values)
 
 void SharedTable::deleteRow(RowId id)
 {
+    refreshFromDisk();
+    if (!contains(id))
+        throw rowChangedMeanwhile(QDir::toNativeSeparators(path_), path_);
     const int pos = naturalPosition(id);
     backend_->deleteRow(pos);
     removeFromOrders(id);
@@ -386,6 +487,7 @@ void SharedTable::deleteRow(RowId id)
 
 void SharedTable::emptyTable()
 {
+    refreshFromDisk();
     backend_->emptyTable();
     for (auto &row : rows_)
         row.reset();

@@ -83,8 +83,22 @@ public:
     // among the indexes); other formats refuse index files.
     void attachIndexFiles(const QStringList &paths);
 
+    // Reads the rows again when another program wrote the file since this
+    // process read or wrote it; answers whether it did. A row that is still
+    // there keeps its id (keyed tables: the row of the same key; others: the
+    // row of the same place and values), so cursors stay on it; a row whose
+    // values changed remembers when (outsideChange). Every change below
+    // does this first, and so writes over the file as it is now.
+    bool refreshFromDisk();
+    // The change stamp (nextChangeStamp) of the last time another program
+    // was seen to change the row; 0 when never.
+    quint64 outsideChange(RowId id) const;
+
     RowId insertRow(const Row &values);
-    RowId updateRow(RowId id, const Row &values);
+    // `readAt`: the change stamp taken when the values being written were
+    // read; a row another program changed after that, or removed, is stale
+    // and refused (rowChangedMeanwhile). 0 takes the row as it is now.
+    RowId updateRow(RowId id, const Row &values, quint64 readAt = 0);
     void deleteRow(RowId id);
     void emptyTable();
 
@@ -95,6 +109,8 @@ public:
 private:
     SharedTable(QString path, TableFormat format, std::unique_ptr<TableBackend> backend);
     void load();
+    // Sorts an order anew from the rows at hand.
+    void sortOrder(RowOrder &order) const;
     int naturalPosition(RowId id) const;
     void placeInOrders(RowId id);
     void removeFromOrders(RowId id);
@@ -110,6 +126,11 @@ private:
     // The rows by id (id 1 first); ids are handed out in turn and never
     // reused, a deleted row leaves its slot empty.
     std::vector<std::optional<Row>> rows_;
+    // By id as rows_: see outsideChange.
+    std::vector<quint64> outside_change_;
+    // How the file was opened, to open it again when another program
+    // changed it.
+    OpenOptions options_;
     RowOrder natural_order_;
     std::map<QString, std::unique_ptr<RowOrder>> orders_;
     QHash<QString, int> field_by_name_;

@@ -92,6 +92,16 @@ void Table::checkWritable() const
 // Leaves edit or insert state by posting, as moving away from a row does.
 // A changed row is posted, an untouched one (a new row with only its
 // defaults) is dropped; a key being entered is kept.
+void Table::readAgainIfChanged()
+{
+    // Another program may have written the file since: a walk from the
+    // start reads the file as it is now. Searches and edits keep the rows
+    // as this program read them, so that a post can tell a row another
+    // program changed meanwhile.
+    if (shared_)
+        shared_->refreshFromDisk();
+}
+
 void Table::checkBrowse()
 {
     checkActive();
@@ -524,12 +534,14 @@ void Table::scrollTo(int index, bool bof, bool eof)
 void Table::first()
 {
     checkBrowse();
+    readAgainIfChanged();
     scrollTo(view().lo, true, false);
 }
 
 void Table::last()
 {
     checkBrowse();
+    readAgainIfChanged();
     scrollTo(view().hi - 1, false, true);
 }
 
@@ -624,6 +636,7 @@ void Table::setRecNo(int recNo)
 void Table::refresh()
 {
     checkBrowse();
+    readAgainIfChanged();
     seen_version_ = 0;
     syncPosition();
 }
@@ -753,6 +766,7 @@ void Table::edit()
     syncPosition();
     buffer_ = shared_->row(current_);
     edited_row_ = current_;
+    edited_at_ = nextChangeStamp();
     state_ = DataSetState::Edit;
     modified_ = false;
     touch();
@@ -781,7 +795,7 @@ void Table::post()
         if (!shared_->contains(edited_row_))
             fail(BdeError::Kind::InvalidRequest,
                  QStringLiteral("Upravovaný záznam tabulky %1 mezitím někdo smazal.").arg(displayName()));
-        id = shared_->updateRow(edited_row_, buffer_);
+        id = shared_->updateRow(edited_row_, buffer_, edited_at_);
     }
     state_ = DataSetState::Browse;
     buffer_.clear();

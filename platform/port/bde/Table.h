@@ -193,6 +193,7 @@ private:
 
     void checkActive() const;
     void checkBrowse();
+    void readAgainIfChanged();
     void checkWritable() const;
     [[noreturn]] void fail(BdeError::Kind kind, const QString &message) const;
     QString displayName() const;
@@ -291,6 +292,9 @@ private:
     // Buffers.
     Row buffer_;
     qint64 edited_row_ = 0;
+    // When the edited row's values were taken into the buffer: a row another
+    // program changed after that is not written over.
+    quint64 edited_at_ = 0;
     bool modified_ = false;
     KeyBuffer key_buffer_ = KeyBuffer::None;
     DataSetState state_before_key_ = DataSetState::Browse;

@@ -146,6 +146,16 @@ inline BdeError changedMeanwhile(const QString &name, const QString &fileName = 
                     fileName.isEmpty() ? name : fileName);
 }
 
+// The refusal of a change to a row another program changed or removed
+// since this one read it; the table holds the row as it is now.
+inline BdeError rowChangedMeanwhile(const QString &name, const QString &fileName = {})
+{
+    return BdeError(
+        BdeError::Kind::Locked,
+        QStringLiteral("Záznam tabulky \"%1\" mezitím změnil jiný program; načtěte jej znovu.").arg(name),
+        fileName.isEmpty() ? name : fileName);
+}
+
 struct OpenOptions {
     bool readOnly = false;
     bool exclusive = false; // no other program may open the table meanwhile
@@ -184,6 +194,9 @@ public:
     // Protocol lines about what was read differently from what the file
     // says of itself (Czech, naming the file); each line is answered once.
     virtual QStringList takeNotices() { return {}; }
+    // True when another program wrote the file since this backend read or
+    // wrote it last: its rows in memory are no longer those of the file.
+    virtual bool changedOnDisk() const { return false; }
 };
 
 // Entry points each codec defines (paths are actual file paths; the engine

@@ -3,6 +3,7 @@
 #include "platform/port/bde/Session.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -68,6 +69,7 @@ std::unique_ptr<TableBackend> openTableFile(const QString &path, const OpenOptio
                                             QString *usedPassword)
 {
     const FormatDriver &driver = formatDriver(formatOfPath(path));
+    recoverReplacedTable(path);
     if (!QFileInfo::exists(path))
         throw BdeError(BdeError::Kind::FileNotFound,
                        QStringLiteral("Tabulka %1 neexistuje.").arg(QDir::toNativeSeparators(path)), path);
@@ -180,6 +182,106 @@ QStringList companionFiles(const QString &mainPath, TableFormat format)
             out.append(fi.filePath());
     }
     return out;
+}
+
+namespace {
+
+// The suffix of an old table file while it stands aside during a replacement.
+const QString kAside = QStringLiteral(".old~");
+
+[[noreturn]] void cannotReplace(const QString &mainPath, const QString &file)
+{
+    throw BdeError(BdeError::Kind::IoFailure,
+                   QStringLiteral("Tabulku %1 nelze přepsat: soubor %2 nelze přejmenovat.")
+                       .arg(QDir::toNativeSeparators(mainPath), QDir::toNativeSeparators(file)),
+                   mainPath);
+}
+
+// The files of the table at `mainPath` in its folder, the main file missing
+// or not: `aside` those standing aside, otherwise the table's own.
+QStringList filesOfTableName(const QString &mainPath, bool aside)
+{
+    const QFileInfo main(mainPath);
+    const TableFormat format = formatOfPath(mainPath);
+    const QString base = main.completeBaseName();
+    QStringList out;
+    for (const QString &e : main.dir().entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (e.endsWith(kAside) != aside)
+            continue;
+        const QFileInfo fi(aside ? e.chopped(kAside.size()) : e);
+        if (fi.completeBaseName().compare(base, Qt::CaseInsensitive) == 0 &&
+            (isCompanionExtension(fi.suffix(), format) ||
+             fi.suffix().compare(main.suffix(), Qt::CaseInsensitive) == 0))
+            out.append(main.dir().filePath(e));
+    }
+    return out;
+}
+
+} // namespace
+
+void replaceTableFiles(const QString &mainPath, const QStringList &fresh)
+{
+    const QFileInfo info(mainPath);
+    // The main file moves last both ways: while it is aside the table is
+    // being replaced, which tells a later opening what to put back.
+    QStringList old = QFileInfo::exists(mainPath) ? filesOfTableName(mainPath, false) : QStringList();
+    old.removeAll(mainPath);
+    if (QFileInfo::exists(mainPath))
+        old.append(mainPath);
+    QStringList placing = fresh.mid(1);
+    if (!fresh.isEmpty())
+        placing.append(fresh.first());
+
+    QStringList movedAside, placed;
+    auto restore = [&] {
+        for (const QString &f : placed)
+            QFile::remove(f);
+        for (const QString &f : movedAside)
+            QFile::rename(f + kAside, f);
+    };
+    for (const QString &f : old) {
+        QFile::remove(f + kAside);
+        if (!QFile::rename(f, f + kAside)) {
+            restore();
+            cannotReplace(mainPath, f);
+        }
+        movedAside.append(f);
+    }
+    for (const QString &f : placing) {
+        const QString dest =
+            info.dir().filePath(info.completeBaseName() + QLatin1Char('.') + QFileInfo(f).suffix());
+        if (!QFile::rename(f, dest)) {
+            restore();
+            cannotReplace(mainPath, f);
+        }
+        placed.append(dest);
+    }
+    for (const QString &f : movedAside)
+        QFile::remove(f + kAside);
+}
+
+void recoverReplacedTable(const QString &mainPath)
+{
+    const QStringList aside = filesOfTableName(mainPath, true);
+    if (aside.isEmpty())
+        return;
+    const bool mainAside = QFileInfo::exists(mainPath + kAside);
+    if (mainAside && QFileInfo::exists(mainPath)) {
+        // The new table was complete: only the old files were left.
+        for (const QString &f : aside)
+            QFile::remove(f);
+        return;
+    }
+    if (mainAside) {
+        // Every old file was aside and the new ones were being placed: each
+        // file under the table's name is new.
+        for (const QString &f : filesOfTableName(mainPath, false))
+            QFile::remove(f);
+    }
+    // Otherwise the old companions were stepping aside, the old main file
+    // still in place: they come back beside it.
+    for (const QString &f : aside)
+        QFile::rename(f, f.chopped(kAside.size()));
 }
 
 } // namespace bde

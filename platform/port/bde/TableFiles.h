@@ -55,4 +55,16 @@ QString tablePath(const QString &folder, const QString &name);
 // whose extension is one of the format's companions.
 QStringList companionFiles(const QString &mainPath, TableFormat format);
 
+// Puts a complete table, written beside the table at `mainPath` under
+// another name (`fresh`: its main file first, then its companions), in
+// place of that table, by renames only: the old files step aside (the
+// companions first, the main file last), the new ones take the table's name
+// (the main file last), and the old ones are removed. When a rename fails,
+// everything is put back and IoFailure is thrown: the old table stays.
+void replaceTableFiles(const QString &mainPath, const QStringList &fresh);
+// Finishes or undoes a replacement that a killed program left half done:
+// with the new main file in place the old files are dropped, otherwise the
+// old table is put back. Nothing happens when no old file stands aside.
+void recoverReplacedTable(const QString &mainPath);
+
 } // namespace bde

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 namespace pluvo::test {
 namespace {
@@ -105,6 +106,34 @@ TEST_F(MainToolTest, PlugInListFromItsModelFileLoadsTheLibraries)
     EXPECT_EQ(loaded->GetCount(), 2);
     EXPECT_EQ(desktop.protocol, QStringList({"Plug-In file: chybi.so not found!"}));
     EXPECT_EQ(desktop.statusTexts.value(2), "Inicializace Plug - Ins");
+}
+
+TEST_F(MainToolTest, RelativePlugInNameIsLoadedFromTheProgramFolderOnly)
+{
+    writeProgramFile("SysReg.Qex", "");
+    writeProgramFile("Model.Qex", "");
+    // The same library lies in the current folder under one name and in the
+    // program folder under another; only the program folder's is loaded.
+    QTemporaryDir current;
+    ASSERT_TRUE(QFile::copy(VOREM_TEST_PLUGIN, current.filePath("zcwd.so")));
+    ASSERT_TRUE(QFile::copy(VOREM_TEST_PLUGIN, programFolder() + "zprogram.so"));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(current.path()));
+    auto *list = new TStringListElement;
+    list->AddString("zcwd.so");
+    list->SetName("PLUGIN");
+    World()->AddElement(list);
+    qunsetenv("VOREM_TEST_PLUGIN_LOADED");
+    mainTool->DoIt();
+    pump();
+    EXPECT_FALSE(qEnvironmentVariableIsSet("VOREM_TEST_PLUGIN_LOADED"));
+    EXPECT_EQ(desktop.protocol, QStringList({"Plug-In file: zcwd.so not found!"}));
+
+    list->PutString(0, "zprogram.so");
+    mainTool->LoadPlugIns();
+    pump();
+    QDir::setCurrent(before);
+    EXPECT_EQ(qgetenv("VOREM_TEST_PLUGIN_LOADED"), "1");
 }
 
 TEST_F(MainToolTest, UnreadablePlugInListIsNamedAndStartUpGoesOn)

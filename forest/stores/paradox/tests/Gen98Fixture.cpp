@@ -26,10 +26,10 @@ StoreFolder::StoreFolder()
     m_program = m_dir.path() + QStringLiteral("/prog");
 }
 
-void StoreFolder::create()
+void StoreFolder::create(bool encrypted)
 {
     createCodeLists(m_program + QStringLiteral("/CISELNIK"));
-    TOvr98::createStore(m_source);
+    TOvr98::createStore(m_source, gen98::Age::Current, {}, encrypted);
     auto m = open();
     m->TB_LHC.insert();
     m->TB_LHC.setValue(QStringLiteral("ID"), 1);

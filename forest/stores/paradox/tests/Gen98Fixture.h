@@ -29,8 +29,9 @@ class StoreFolder {
 public:
     StoreFolder();
     bool valid() const { return m_dir.isValid(); }
-    // Creates an empty store with the header row of one unit.
-    void create();
+    // Creates an empty store with the header row of one unit; `encrypted`
+    // puts the stores' password on its tables.
+    void create(bool encrypted = false);
     std::unique_ptr<TOvr98> open() const;
     TableRows rowsByPxlib() const;
     // Only through our own engine: quicker, for the benchmark's comparison.

@@ -102,6 +102,17 @@ protected:
         return out;
     }
 
+    // A store that lacks only a column added on a working copy.
+    void storeLackingAColumnOfAWorkingCopy() const
+    {
+        TOvr98::createStore(source);
+        bde::Database db(source);
+        bde::TableSchema s = db.tableSchema("POROST.DB");
+        s.fields.removeAt(s.fieldIndex(u"LES_PODOBL_br"));
+        s.fields.removeAt(s.fieldIndex(u"LES_PODOBL"));
+        db.restructureTable("POROST.DB", s);
+    }
+
     // A store of the old column lists with one non-stocked row.
     void oldStoreWithNonStockedRow(int id, const QVariant &vyuz) const
     {
@@ -551,20 +562,57 @@ TEST_F(Ovr98Test, WriterUpgradesAddTheirColumnsOnceAndABlockStopsAtItsFailingTab
 
 TEST_F(Ovr98Test, FailedUpgradeLeavesTheStoreAsItWas)
 {
-    TOvr98::createStore(source);
-    // A store that lacks only a column added on a working copy.
-    {
-        bde::Database db(source);
-        bde::TableSchema s = db.tableSchema("POROST.DB");
-        s.fields.removeAt(s.fieldIndex(u"LES_PODOBL_br"));
-        s.fields.removeAt(s.fieldIndex(u"LES_PODOBL"));
-        db.restructureTable("POROST.DB", s);
-    }
+    storeLackingAColumnOfAWorkingCopy();
     const auto before = snapshot();
     // No working copy can be made: a folder stands where the copy would go.
     ASSERT_TRUE(QDir(program).mkpath(QStringLiteral("POROST.DB")));
     EXPECT_THROW(openStore(), BdeError);
     EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(Ovr98Test, FailedPutBackOfAnUpgradedCopyLeavesTheTable)
+{
+    storeLackingAColumnOfAWorkingCopy();
+    const auto before = snapshot();
+    // The altered copy cannot take the table's place: entries stand where
+    // its files would go on the way.
+    const QString table = bde::Database(source).tablePath("POROST.DB");
+    for (const char *obstacle : {".old~/x", ".tmp~/x"})
+        ASSERT_TRUE(QDir().mkpath(table + obstacle));
+    EXPECT_THROW(openStore(), BdeError);
+    EXPECT_EQ(snapshot(), before);
+    // With the way clear the upgrade goes through on the next opening.
+    ASSERT_TRUE(QDir(table + ".old~").removeRecursively());
+    ASSERT_TRUE(QDir(table + ".tmp~").removeRecursively());
+    auto m = openStore();
+    EXPECT_GE(m->TB_Porost.schema().fieldIndex(u"LES_PODOBL"), 0);
+}
+
+TEST_F(Ovr98Test, IdCounterIsReadAgainBeforeAnIdIsGivenOut)
+{
+    TOvr98::createStore(source);
+    auto m = openStore();
+    addHeader(*m);
+    m->PridejRadekOdd();
+    m->TB_ODD.setValue("ODD", 1);
+    m->TB_ODD.post();
+    const int first = m->TB_ODD.value("ID").toInt();
+    // Another program on the same store gives out ten identifiers of every
+    // counter meanwhile.
+    {
+        auto other = bde::formatDriver(bde::TableFormat::Paradox)
+                         .open(bde::Database(source).tablePath("ID.DB"), bde::OpenOptions{});
+        const int id = other->schema().fieldIndex(u"ID");
+        for (int p = 0; p < other->rowCount(); ++p) {
+            bde::Row row = other->readRow(p);
+            row[id] = row[id].toDouble() + 10;
+            other->updateRow(p, row);
+        }
+    }
+    m->PridejRadekOdd();
+    m->TB_ODD.setValue("ODD", 2);
+    m->TB_ODD.post();
+    EXPECT_GT(m->TB_ODD.value("ID").toInt(), first + 10);
 }
 
 TEST_F(Ovr98Test, EncryptedStoreOpensWithTheStorePassword)

@@ -5,6 +5,7 @@
 #include "platform/core/testing/RegistrationCheck.h"
 #include "platform/core/world/e_World.h"
 #include "platform/core/world/t_OldMainTool.h"
+#include "platform/port/bde/Session.h"
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <QDir>
@@ -83,6 +84,10 @@ TEST(Startup, StartsWithoutTheCompanionProgram)
     hooks.setTitle = [&](const QString &t) { title = t; };
     hooks.runMessageLoop = [&] {
         loopRan = true;
+        // What the table engine notices of a table it read goes to the
+        // program's protocol.
+        bde::session::protocol("Tabulka Paradoxu \"DREVINA.DB\" je useknutá");
+        ProcessWorldMessages();
         return 0;
     };
     char arg0[] = "vorem";
@@ -96,8 +101,11 @@ TEST(Startup, StartsWithoutTheCompanionProgram)
     EXPECT_EQ(World()->ApplicTitle(), "VOREM");
     auto *mainTool = dynamic_cast<TOldMainTool *>(World()->MainToolIfAny());
     ASSERT_NE(mainTool, nullptr);
-    // The missing companion is only a protocol line.
-    EXPECT_EQ(mainTool->Protocol(), QStringList{"Doprovodný program VevoViroz.exe nebyl nalezen"});
+    // The missing companion is only a protocol line; the engine's notice
+    // follows it.
+    EXPECT_EQ(mainTool->Protocol(), QStringList({"Doprovodný program VevoViroz.exe nebyl nalezen",
+                                                 "Tabulka Paradoxu \"DREVINA.DB\" je useknutá"}));
+    bde::session::setProtocolSink({});
 }
 
 TEST(Startup, CompanionProgramIsStartedWithTheProgramPath)

@@ -44,6 +44,7 @@ public:
     const PrimaryIndex &primaryIndex() const { return px_; }
     // A data file shorter than its header says.
     QStringList takeNotices() override;
+    bool changedOnDisk() const override { return db_.file().isOpen() && db_.changedOnDisk(); }
 
 private:
     struct Change;

@@ -553,15 +553,21 @@ void PdxFile::flush()
     rewriteAll_ = false;
 }
 
-void PdxFile::checkUnchanged()
+bool PdxFile::changedOnDisk() const
 {
+    // Every change of the rows changes the counters of the header's first
+    // bytes (record count, blocks, the change counter).
     constexpr qsizetype kCompared = 0x78;
     const qsizetype n = std::min<qsizetype>(header_.raw.size(), kCompared);
     char onDisk[kCompared];
     const ssize_t got = ::pread(file_.handle(), onDisk, size_t(n), 0);
-    if (got == n && std::memcmp(onDisk, header_.raw.constData(), size_t(n)) == 0)
-        return;
-    throw changedMeanwhile(displayName_);
+    return got != n || std::memcmp(onDisk, header_.raw.constData(), size_t(n)) != 0;
+}
+
+void PdxFile::checkUnchanged()
+{
+    if (changedOnDisk())
+        throw changedMeanwhile(displayName_);
 }
 
 void PdxFile::begin()

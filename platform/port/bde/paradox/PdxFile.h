@@ -65,6 +65,7 @@ public:
     PdxHeader &header() { return header_; }
     const PdxHeader &header() const { return header_; }
     QFile &file() { return file_; }
+    const QFile &file() const { return file_; }
     const QString &displayName() const { return displayName_; }
     quint32 key() const { return key_; }
 
@@ -92,6 +93,9 @@ public:
     // wrote or read last: another program changed the table meanwhile, and
     // writing over its change would break the file.
     void checkUnchanged();
+    // The same test without throwing: true when the header on disk is not
+    // the one this object wrote or read last.
+    bool changedOnDisk() const;
     void begin();
     void commit();
     void rollback(); // best effort on disk, exact in memory

@@ -8,7 +8,9 @@
 #include "platform/port/bde/Session.h"
 #include "platform/port/bde/Table.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <QTemporaryDir>
 
@@ -772,6 +774,66 @@ TEST_P(TableTest, DatabaseCreatesCopiesEmptiesAndDeletesWithCompanions)
     EXPECT_FALSE(db.tableExists(tn("BAD")));
 }
 
+TEST_P(TableTest, ReplacedTableSurvivesAFailedOrKilledReplacement)
+{
+    addRows("ODDELENI", {{1, 10}, {2, 20}});
+    db.copyTable(tn("ODDELENI"), tn("NOVA"));
+    addRows("NOVA", {{3, 30}});
+    const QString main = db.tablePath(tn("ODDELENI"));
+    const QStringList oldFiles = db.tableFiles(tn("ODDELENI"));
+    const QStringList newFiles = db.tableFiles(tn("NOVA"));
+    const auto ids = [&] {
+        Table t(&db);
+        bind(t, "ODDELENI");
+        t.open();
+        return column(t, "ID");
+    };
+    const auto asideLeft = [&] {
+        return QDir(dir.path()).entryList({"*.old~"}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    };
+    const auto stepAside = [](const QStringList &files) {
+        for (const QString &f : files)
+            ASSERT_TRUE(QFile::rename(f, f + ".old~")) << f.toStdString();
+    };
+    const auto placeNew = [&](const QStringList &files) {
+        for (const QString &f : files)
+            ASSERT_TRUE(QFile::copy(f, QFileInfo(main).dir().filePath("ODDELENI." + QFileInfo(f).suffix())));
+    };
+
+    // An entry in the way of every name a replacement may use: the copy
+    // fails and the table stays as it was.
+    for (const char *obstacle : {".old~/x", ".tmp~/x"})
+        ASSERT_TRUE(QDir().mkpath(main + obstacle));
+    EXPECT_THROW(db.copyTable(tn("NOVA"), tn("ODDELENI")), BdeError);
+    EXPECT_EQ(db.tableFiles(tn("ODDELENI")), oldFiles);
+    EXPECT_EQ(ids(), QList<int>({1, 2}));
+    ASSERT_TRUE(QDir(main + ".old~").removeRecursively());
+    ASSERT_TRUE(QDir(main + ".tmp~").removeRecursively());
+
+    // Killed while the old companions stepped aside: they come back.
+    stepAside(oldFiles.mid(1));
+    EXPECT_EQ(ids(), QList<int>({1, 2}));
+    EXPECT_TRUE(asideLeft().isEmpty()) << asideLeft().join(' ').toStdString();
+    // Killed while the new files took the table's name, its main file not
+    // yet: the old table comes back.
+    stepAside(oldFiles);
+    placeNew(newFiles.mid(1));
+    EXPECT_TRUE(db.tableExists(tn("ODDELENI")));
+    EXPECT_EQ(ids(), QList<int>({1, 2}));
+    EXPECT_EQ(db.tableFiles(tn("ODDELENI")).size(), oldFiles.size());
+    EXPECT_TRUE(asideLeft().isEmpty()) << asideLeft().join(' ').toStdString();
+    // Killed with the new table whole, the old files still aside: the new
+    // table stays.
+    stepAside(oldFiles);
+    placeNew(newFiles);
+    EXPECT_EQ(ids(), QList<int>({1, 2, 3}));
+    EXPECT_TRUE(asideLeft().isEmpty()) << asideLeft().join(' ').toStdString();
+
+    // And an undisturbed replacement leaves nothing beside the table.
+    db.copyTable(tn("ODDELENI"), tn("NOVA"));
+    EXPECT_EQ(QDir(dir.path()).entryList({"*~", "*_C*"}, QDir::Files), QStringList());
+}
+
 TEST_P(TableTest, MissingOrForeignFileFailsToOpen)
 {
     Table t(&db);
@@ -954,18 +1016,103 @@ TEST_P(TableTest, BeforePostHandlerCanPostItselfAndRecoverFromKeyViolation)
     EXPECT_EQ(damage.value("Stupen_poskozeni").toInt(), 1);
 }
 
-TEST(TablePasswords, EncryptedParadoxTableOpensWithTheSessionsPassword)
+bool paradoxBuiltIn()
 {
     try {
         formatDriver(TableFormat::Paradox);
+        return true;
     } catch (const BdeError &) {
-        GTEST_SKIP() << "Paradox codec not built in";
+        return false;
     }
-    QTemporaryDir dir;
-    Database db(dir.path());
+}
+
+// ID and ODD, keyed by ID.
+TableSchema idOddSchema()
+{
     TableSchema s;
     s.fields = {test::field("ID", FieldType::Integer), test::field("ODD", FieldType::Integer)};
     s.primaryKeyFields = 1;
+    return s;
+}
+
+// Another program on the same Paradox file: its own codec object over the
+// file, as a second process has.
+TEST(TableTwoPrograms, ChangedFileIsReadAgainAndOnlyAStaleRowIsRefused)
+{
+    if (!paradoxBuiltIn())
+        GTEST_SKIP() << "Paradox codec not built in";
+    QTemporaryDir dir;
+    Database db(dir.path());
+    db.createTable("ODDELENI.DB", idOddSchema());
+    const QString path = db.tablePath("ODDELENI.DB");
+    Table t(&db);
+    t.setTableName("ODDELENI");
+    t.open();
+    test::appendRows(t, {{1, 10}, {2, 20}, {3, 30}});
+    const auto other = [&](const std::function<void(TableBackend &)> &change) {
+        auto backend = formatDriver(TableFormat::Paradox).open(path, OpenOptions{});
+        change(*backend);
+    };
+    const auto odd = [&] {
+        QList<int> out;
+        for (t.first(); !t.eof(); t.next())
+            out.append(t.fieldByName("ODD").asInteger());
+        return out;
+    };
+
+    // The other program changes row 1, removes row 3 and adds row 4: this
+    // one reads the file as it is now.
+    ASSERT_TRUE(t.locate("ID", 2));
+    other([](TableBackend &b) {
+        b.updateRow(0, {1, 11});
+        b.deleteRow(2);
+        b.insertRow({4, 40});
+    });
+    EXPECT_EQ(odd(), QList<int>({11, 20, 40}));
+
+    // A row nobody else changed is written, over the other program's
+    // changes to other rows.
+    ASSERT_TRUE(t.locate("ID", 2));
+    t.edit();
+    other([](TableBackend &b) { b.updateRow(2, {4, 41}); });
+    t.setValue("ODD", 21);
+    t.post();
+    EXPECT_EQ(odd(), QList<int>({11, 21, 41}));
+
+    // A row the other program changed after this one took it into its
+    // buffer is stale: refused, and read as the other program left it.
+    ASSERT_TRUE(t.locate("ID", 1));
+    t.edit();
+    other([](TableBackend &b) { b.updateRow(0, {1, 12}); });
+    t.setValue("ODD", 13);
+    EXPECT_THROW(t.post(), BdeError);
+    t.cancel();
+    EXPECT_EQ(odd(), QList<int>({12, 21, 41}));
+    // So is a row it removed meanwhile.
+    ASSERT_TRUE(t.locate("ID", 4));
+    t.edit();
+    other([](TableBackend &b) { b.deleteRow(2); });
+    t.setValue("ODD", 42);
+    EXPECT_THROW(t.post(), BdeError);
+    t.cancel();
+    EXPECT_EQ(odd(), QList<int>({12, 21}));
+
+    // Both programs' rows are in the file: a fresh reader sees them.
+    Row last;
+    other([&](TableBackend &b) {
+        ASSERT_EQ(b.rowCount(), 2);
+        last = b.readRow(1);
+    });
+    EXPECT_EQ(last.value(1).toInt(), 21);
+}
+
+TEST(TablePasswords, EncryptedParadoxTableOpensWithTheSessionsPassword)
+{
+    if (!paradoxBuiltIn())
+        GTEST_SKIP() << "Paradox codec not built in";
+    QTemporaryDir dir;
+    Database db(dir.path());
+    const TableSchema s = idOddSchema();
     CreateOptions secret;
     secret.password = "71K8R20";
     db.createTable("ODDELENI.DB", s, secret);
