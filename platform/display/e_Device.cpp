@@ -7,7 +7,9 @@
 #include "platform/geometry/shapes/e_PolyElement.h"
 #include "platform/port/ui/Host.h"
 
+#include <QFileInfo>
 #include <QImageWriter>
+#include <QSaveFile>
 
 #include <cmath>
 
@@ -631,25 +633,44 @@ void TBitmapDevice::makeBitmap(int width, int height)
         width = m_pendingWidth;
         height = m_pendingHeight;
     }
-    auto *image = new QImage(width, height, QImage::Format_RGB32);
+    auto image = std::make_unique<QImage>(width, height, QImage::Format_RGB32);
+    // A picture too large for the memory (or for the image library's
+    // limits) comes back empty; the device keeps the picture it had.
+    if (image->isNull())
+        throw EPropertyActionFailed(
+            QStringLiteral("Obrázek %1 × %2 bodů nelze vytvořit: na %3 MB není dost paměti")
+                .arg(width)
+                .arg(height)
+                .arg(qint64(width) * qint64(height) * 4 / (1024 * 1024)));
     image->setDotsPerMeterX(3780);
     image->setDotsPerMeterY(3780);
     image->fill(RGBToQColor(Page()->Color()));
     SetBitmap(nullptr);
     m_killBitmap = true;
-    SetBitmap(image);
+    SetBitmap(image.release());
 }
 
 void TBitmapDevice::SaveToFile(const QString &fileName)
 {
     if (!m_bitmap)
-        throw EPluvoError(QStringLiteral("Zařízení nemá obrázek k uložení"));
+        throw EPropertyActionFailed(QStringLiteral("Zařízení nemá obrázek k uložení"));
     if (Canvas())
         Canvas()->Finish();
-    QImageWriter writer(fileName);
-    if (!writer.write(*m_bitmap))
-        throw EPluvoError(QStringLiteral("Obrázek nelze uložit do souboru %1: %2")
-                              .arg(fileName, writer.errorString()));
+    const auto failed = [&](const QString &reason) {
+        return EPropertyActionFailed(QStringLiteral("Obrázek nelze uložit do souboru %1: %2").arg(fileName, reason));
+    };
+    // Written beside the target and renamed over it: a failed write leaves
+    // the file that was there.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw failed(file.errorString());
+    QImageWriter writer(&file, QFileInfo(fileName).suffix().toLower().toLatin1());
+    if (!writer.write(*m_bitmap)) {
+        file.cancelWriting();
+        throw failed(writer.errorString());
+    }
+    if (!file.commit())
+        throw failed(file.errorString());
 }
 
 void TBitmapDevice::Close()

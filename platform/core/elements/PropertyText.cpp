@@ -159,6 +159,9 @@ void SetPropertyText(TElement *object, const PropInfo &prop, const QString &text
             break;
         }
         case tkFloat:
+            if (prop.requiresNumber && !IsFloatText(text))
+                throw EPropertyActionFailed(QStringLiteral("Vlastnost %1 vyžaduje číslo, \"%2\" není číslo")
+                                                .arg(prop.name, text));
             v.real = text.isEmpty() ? 0.0 : ParseFloatAnySeparator(text);
             break;
         case tkString:

@@ -325,6 +325,11 @@ void TUniversalInterpret::giveMessagesATurn()
             tiles->ReFreshDevice();
     PostMsgToOwners(tm_RePaint, nullptr, false);
     const WeakRef<TElement> input(Input());
+    // The repaint first, then the windows show it and take what the person
+    // did meanwhile, then the input messages that posted run (a view change
+    // breaks this drawing).
+    ProcessPendingMessages();
+    ProcessWindowEvents();
     ProcessPendingMessages();
     // A handler may have freed what the walk stands in: the pass ends, and
     // the whole drawing is made again.

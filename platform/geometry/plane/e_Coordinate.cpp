@@ -16,8 +16,8 @@ PLUVO_DEFINE_CLASS(TCoordinate, TElement, "e_Coordinate")
 void TCoordinate::declareProperties(PropertyTable<TCoordinate> &t)
 {
     t.add("CS", &Self::CS, &Self::SetCS);
-    t.add("X", &Self::GetX, &Self::SetX);
-    t.add("Y", &Self::GetY, &Self::SetY);
+    t.add("X", &Self::GetX, &Self::SetX).requiresNumber();
+    t.add("Y", &Self::GetY, &Self::SetY).requiresNumber();
 }
 
 TCoordinate *TCoordinate::CreateDuplicate() const
@@ -121,7 +121,7 @@ PLUVO_DEFINE_CLASS(T3DCoordinate, T2DCoordinate, "e_Coordinate")
 
 void T3DCoordinate::declareProperties(PropertyTable<T3DCoordinate> &t)
 {
-    t.add("Z", &Self::GetZ, &Self::SetZ);
+    t.add("Z", &Self::GetZ, &Self::SetZ).requiresNumber();
 }
 
 void T3DCoordinate::Save(TValueWriter &writer)
