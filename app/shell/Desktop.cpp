@@ -5,6 +5,7 @@
 #include "app/shell/ProgressWindow.h"
 #include "app/shell/ProtocolWindow.h"
 #include "platform/core/elements/MessagePump.h"
+#include "platform/core/elements/WindowEvents.h"
 #include "platform/core/world/e_World.h"
 #include "platform/script/ui/ScriptEditor.h"
 

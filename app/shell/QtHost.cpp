@@ -1,4 +1,5 @@
 #include "app/shell/QtHost.h"
+#include "platform/port/ui/ButtonCaptions.h"
 
 #include <QApplication>
 #include <QFileDialog>

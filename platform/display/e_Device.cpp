@@ -633,15 +633,22 @@ void TBitmapDevice::makeBitmap(int width, int height)
         width = m_pendingWidth;
         height = m_pendingHeight;
     }
+    // A picture beyond 2 GB is refused before it is asked for; one the
+    // memory cannot hold comes back empty. Either way the device keeps the
+    // picture it had.
+    constexpr qint64 kLargestPictureBytes = qint64(1) << 31;
+    const qint64 bytes = qint64(width) * qint64(height) * 4;
+    const auto refused = [&](const QString &why) {
+        return EPropertyActionFailed(
+            QStringLiteral("Obrázek %1 × %2 bodů nelze vytvořit: %3").arg(width).arg(height).arg(why));
+    };
+    if (bytes >= kLargestPictureBytes)
+        throw refused(QStringLiteral("potřeboval by %1 MB paměti, nejvýše lze %2 MB")
+                          .arg(bytes >> 20)
+                          .arg(kLargestPictureBytes >> 20));
     auto image = std::make_unique<QImage>(width, height, QImage::Format_RGB32);
-    // A picture too large for the memory (or for the image library's
-    // limits) comes back empty; the device keeps the picture it had.
     if (image->isNull())
-        throw EPropertyActionFailed(
-            QStringLiteral("Obrázek %1 × %2 bodů nelze vytvořit: na %3 MB není dost paměti")
-                .arg(width)
-                .arg(height)
-                .arg(qint64(width) * qint64(height) * 4 / (1024 * 1024)));
+        throw refused(QStringLiteral("na %1 MB není dost paměti").arg(bytes >> 20));
     image->setDotsPerMeterX(3780);
     image->setDotsPerMeterY(3780);
     image->fill(RGBToQColor(Page()->Color()));
@@ -650,6 +657,9 @@ void TBitmapDevice::makeBitmap(int width, int height)
     SetBitmap(image.release());
 }
 
+// The reason a picture cannot be written (the file system's or the image
+// writer's) is the script's error: EPropertyActionFailed, which the property
+// layer passes on.
 void TBitmapDevice::SaveToFile(const QString &fileName)
 {
     if (!m_bitmap)

@@ -214,9 +214,7 @@ public:
     void SetBitmapWidth(int w) { makeBitmap(w, BitmapHeight()); }
     void SetBitmapHeight(int h) { makeBitmap(BitmapWidth(), h); }
     // Writes the picture (format by the file's extension); raises
-    // EPropertyActionFailed with the file system's or the image writer's
-    // reason when it cannot be written. Setting a size whose picture cannot
-    // be made raises it too, and the old picture stays.
+    // EPluvoError when it cannot be written.
     void SaveToFile(const QString &fileName);
     void Close() override;
 

@@ -1,4 +1,5 @@
 #include "platform/core/elements/MessagePump.h"
+#include "platform/core/elements/WindowEvents.h"
 
 #include "platform/port/ui/MainThread.h"
 

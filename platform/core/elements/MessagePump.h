@@ -10,14 +10,6 @@ void ProcessPendingMessages();
 using MessagePumpFn = void (*)();
 void SetMessagePump(MessagePumpFn fn);
 
-// Lets the windows take their own events once during a long operation on
-// the main thread: paint what was asked to be shown, take the mouse and
-// the keys (which post their input messages). The desktop installs it;
-// without windows it does nothing. A drawing gives its turn through it, so
-// a redraw shows its picture as it grows and answers input.
-void ProcessWindowEvents();
-void SetWindowEventPump(MessagePumpFn fn);
-
 // True on the program's main thread (the application object's thread, or
 // the thread that started the program when there is no application object).
 // Debug builds check work reserved to it with VOREM_ASSERT_MAIN_THREAD

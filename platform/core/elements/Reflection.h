@@ -151,9 +151,6 @@ struct PropInfo {
     // A whole-number property declared as a byte (0..255): conditions and
     // scripts type it as Byte, not as Integer.
     bool isByte = false;
-    // A real that must be given as a number when written as text (a
-    // coordinate): a text that is not one is refused, not taken as 0.
-    bool requiresNumber = false;
     std::function<PropValue(const TElement *)> getter;         // empty: write-only
     // The same read for a property whose C++ type is a whole number, a
     // Boolean, a character or an enumeration (answering what getter puts
@@ -417,14 +414,6 @@ public:
     {
         PropInfo &p = prop();
         p.storedMode = on && p.hasGetter() && p.hasSetter() ? StoredMode::Always : StoredMode::Never;
-        return *this;
-    }
-
-    // A text written to this real property must be a number (see
-    // PropInfo::requiresNumber).
-    PropertyDecl &requiresNumber()
-    {
-        prop().requiresNumber = true;
         return *this;
     }
 

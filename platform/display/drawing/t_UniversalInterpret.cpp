@@ -2,6 +2,7 @@
 
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/MessagePump.h"
+#include "platform/core/elements/WindowEvents.h"
 #include "platform/core/elements/e_PluvoMessage.h"
 #include "platform/geometry/plane/e_RectEntity.h"
 

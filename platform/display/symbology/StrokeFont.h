@@ -24,10 +24,8 @@
 
 namespace pluvo {
 
-// The folder of the symbology files (Styly.txt, Fonty.txt, Srafy.txt,
-// linzn.txt and the symbol fonts): the program-wide service folder that the
-// option ServiceDirectory sets (ServiceFolder), the program's folder while
-// none is set. Setting it here sets that folder.
+// The folder of the symbology files (Styly.txt, Fonty.txt and the symbol
+// fonts); the program's folder unless set (the option ServiceDirectory).
 QString ServiceDirectory();
 void SetServiceDirectory(const QString &folder);
 

@@ -1,4 +1,5 @@
 #include "platform/port/ui/ConsoleHost.h"
+#include "platform/port/ui/ButtonCaptions.h"
 
 #include <QStringList>
 

@@ -22,10 +22,6 @@ enum class MsgButton {
 };
 inline constexpr int kLastMsgButton = 256;
 
-// The Czech caption of a button ("Ano", "Ne", "Storno", ...), the same in
-// every host; empty for a value that is not one button.
-QString ButtonCaption(MsgButton button);
-
 // What a login form asks for.
 struct LoginData {
     QString userName;
