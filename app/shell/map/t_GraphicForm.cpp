@@ -503,16 +503,11 @@ void TGraphicForm::on_tm_ShowAll()
 
 void TGraphicForm::On_tm_RePaint()
 {
-    // A picture moved by the hand shows in place again once drawing
-    // refreshes it.
     // What the drawing painted so far is in the picture when it is shown.
     if (TImageCanvasDevice *device = ImageDevice(); device && device->Canvas())
         device->Canvas()->Finish();
-    if (TGraphic_Form *form = GraphicForm(); form && form->Image()) {
-        if (!m_panning)
-            form->Image()->SetPictureOffset(QPoint());
+    if (TGraphic_Form *form = GraphicForm(); form && form->Image())
         form->Image()->update();
-    }
 }
 
 void TGraphicForm::RedrawAfterDrawing()
@@ -522,11 +517,15 @@ void TGraphicForm::RedrawAfterDrawing()
 
 void TGraphicForm::review(TPluvoMessage *&message, bool &handled, bool byElement)
 {
-    // A size the image took while the last drawing ran reaches the bitmap
-    // before the next one.
-    if (TGraphic_Form *form = GraphicForm(); !byElement && form && form->Image() && !Drawing())
+    // Before a new drawing: a size the image took while the last one ran
+    // reaches the bitmap, and a picture the hand moved shows in place again
+    // (the drawing shows the moved view).
+    if (TGraphic_Form *form = GraphicForm(); !byElement && form && form->Image() && !Drawing() && !Idle()) {
         if (TImageCanvasDevice *device = ImageDevice())
             device->ResizeBitmap(form->Image()->width(), form->Image()->height());
+        if (!m_panning)
+            form->Image()->SetPictureOffset(QPoint());
+    }
     TTool *active = byElement ? nullptr : GetActiveTool();
     const bool drew = m_view.Redraw().Review(*this, Interpret(), active, handled, [&] {
         if (byElement)
