@@ -10,6 +10,7 @@
 #include "platform/script/ui/ScriptEditor.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QPixmap>
 
 namespace vorem::shell {
