@@ -290,7 +290,8 @@ TEST(HatchFill, ADeviceWithoutPictureGetsTheSameRunsAsPenLines)
 
 // A space far beyond any page (sizes stop at 2^29 − 1 pixels) leaves at most
 // one line of the pattern in a small area, at every angle, also with a
-// shift of the dash phase as large.
+// shift of the dash phase as large; a size written with an exponent is
+// read whole (1e15, not the 1 before the "e").
 TEST(HatchFill, AHugeSpaceLeavesAtMostOneLine)
 {
     struct Case {
@@ -303,6 +304,8 @@ TEST(HatchFill, AHugeSpaceLeavesAtMostOneLine)
         {"45", "SIRKA = 0.25\nVZDALENOST = 1e15\nBARVA = 13"},
         {"135", "SIRKA = 0.25\nVZDALENOST = 1e15\nBARVA = 13"},
         {"0", "SIRKA = 0.25\nVZDALENOST = 1e300\nBARVA = 13"},
+        {"0", "SIRKA = 0.25\nVZDALENOST = 1000000000000000\nBARVA = 13"},
+        {"45", "SIRKA = 0.25\nVZDALENOST = 1.5E+15\nBARVA = 13"},
         {"0", "SIRKA = 0.25\nVZDALENOST = 1e15\nD1 = 1e15\nDELKAVZORU = 1e15\nD2 = 1e15\nDX = 1e15\nBARVA = 13"},
         {"90", "SIRKA = 0.25\nVZDALENOST = 1e15\nD1 = 1e15\nDELKAVZORU = 1\nD2 = 1e15\nDX = 1e15\nBARVA = 13"},
     };
