@@ -251,17 +251,28 @@ void BM_UniversalRedraw(benchmark::State &state)
     state.counters["ours_vs_qpainter"] = ours / plain;
     state.counters["repaints_per_redraw"] = double(window.repaints) / n;
 
-    // A break during the first repaint: the time until pass 0 has ended
-    // and pass 1 begins.
+    // A break at the first repaint: the time until the renderer has let go
+    // of the broken pass. Broken in pass 0, that is when pass 1 begins;
+    // broken in pass 1 (pass 0 took less than a repaint's interval), when
+    // the drawing returns. Without any repaint nothing was broken: 0, and
+    // break_set says so.
     Clock::time_point firstText{};
     g_passOne = &firstText;
     window.repaints = 0;
     window.breakAtFirst = true;
+    window.breakSet = Clock::time_point();
     universal->DoIt();
+    const Clock::time_point ended = Clock::now();
     world()->ProcessMessages();
     g_passOne = nullptr;
+    window.breakAtFirst = false;
+    const bool broken = window.breakSet != Clock::time_point();
+    const bool inPassZero = broken && (firstText == Clock::time_point() || window.breakSet < firstText);
+    const Clock::time_point answered = inPassZero && firstText != Clock::time_point() ? firstText : ended;
+    state.counters["break_set"] = broken ? 1 : 0;
+    state.counters["break_in_pass"] = broken && !inPassZero ? 1 : 0;
     state.counters["break_answered_ms"] =
-        firstText == Clock::time_point() ? -1 : std::chrono::duration<double, std::milli>(firstText - window.breakSet).count();
+        broken ? std::chrono::duration<double, std::milli>(answered - window.breakSet).count() : 0.0;
 }
 BENCHMARK(BM_UniversalRedraw)->Unit(benchmark::kSecond)->Iterations(3);
 

@@ -4,10 +4,13 @@
 #include "app/shell/MainWindow.h"
 #include "app/shell/ProgressWindow.h"
 #include "app/shell/ProtocolWindow.h"
+#include "platform/core/elements/MessagePump.h"
+#include "platform/core/elements/WindowEvents.h"
 #include "platform/core/world/e_World.h"
 #include "platform/script/ui/ScriptEditor.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QPixmap>
 
 namespace vorem::shell {
@@ -23,11 +26,14 @@ Desktop::Desktop(bool useQtHost) : m_useQtHost(useQtHost)
         port::setHost(&m_host);
     m_host.onProgressText = [this](const QString &text) { SetStatusText(text); };
     GeometryListWindow::Install(true);
+    // A long drawing lets the windows paint and take input at its turns.
+    pluvo::SetWindowEventPump([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
 }
 
 Desktop::~Desktop()
 {
     GeometryListWindow::Install(false);
+    pluvo::SetWindowEventPump(nullptr);
     if (m_useQtHost)
         port::setHost(nullptr);
     pluvo::TProgressMonitor::SetViewFactory({});
@@ -127,7 +133,10 @@ const QCursor *Desktop::Cursor(int number) const
 
 void Desktop::QuitApplication()
 {
-    QCoreApplication::quit();
+    // The person has confirmed: the event loop ends now. (A quit request
+    // would first ask every window to close, and the main window answers a
+    // close by asking the main tool again.)
+    QCoreApplication::exit(0);
 }
 
 } // namespace vorem::shell

@@ -1,4 +1,5 @@
 #include "app/shell/QtHost.h"
+#include "platform/port/ui/ButtonCaptions.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -59,6 +60,7 @@ QString QtFileFilter(const QString &filter)
 void QtHost::showMessage(const QString &text, const QString &caption, port::MsgIcon icon)
 {
     QMessageBox box(qtIcon(icon), captionOr(caption), text, QMessageBox::Ok, QApplication::activeWindow());
+    box.button(QMessageBox::Ok)->setText(port::ButtonCaption(port::MsgButton::Ok));
     box.exec();
 }
 
@@ -68,11 +70,9 @@ port::MsgButton QtHost::ask(const QString &text, const QString &caption, int but
     QMessageBox::StandardButton first = QMessageBox::NoButton;
     for (const ButtonPair &pair : kButtons)
         if (buttons & int(pair.ours)) {
-            QPushButton *button = box.addButton(pair.qt);
-            if (pair.ours == port::MsgButton::YesToAll)
-                button->setText(QStringLiteral("Ano všem"));
-            else if (pair.ours == port::MsgButton::NoToAll)
-                button->setText(QStringLiteral("Ne všem"));
+            // Our own captions: Qt's standard buttons speak the language
+            // of the translations installed, and none are.
+            box.addButton(pair.qt)->setText(port::ButtonCaption(pair.ours));
             if (first == QMessageBox::NoButton)
                 first = pair.qt;
         }

@@ -7,7 +7,9 @@
 #include "platform/geometry/shapes/e_PolyElement.h"
 #include "platform/port/ui/Host.h"
 
+#include <QFileInfo>
 #include <QImageWriter>
+#include <QSaveFile>
 
 #include <cmath>
 
@@ -631,25 +633,54 @@ void TBitmapDevice::makeBitmap(int width, int height)
         width = m_pendingWidth;
         height = m_pendingHeight;
     }
-    auto *image = new QImage(width, height, QImage::Format_RGB32);
+    // A picture beyond 2 GB is refused before it is asked for; one the
+    // memory cannot hold comes back empty. Either way the device keeps the
+    // picture it had.
+    constexpr qint64 kLargestPictureBytes = qint64(1) << 31;
+    const qint64 bytes = qint64(width) * qint64(height) * 4;
+    const auto refused = [&](const QString &why) {
+        return EPropertyActionFailed(
+            QStringLiteral("Obrázek %1 × %2 bodů nelze vytvořit: %3").arg(width).arg(height).arg(why));
+    };
+    if (bytes >= kLargestPictureBytes)
+        throw refused(QStringLiteral("potřeboval by %1 MB paměti, nejvýše lze %2 MB")
+                          .arg(bytes >> 20)
+                          .arg(kLargestPictureBytes >> 20));
+    auto image = std::make_unique<QImage>(width, height, QImage::Format_RGB32);
+    if (image->isNull())
+        throw refused(QStringLiteral("na %1 MB není dost paměti").arg(bytes >> 20));
     image->setDotsPerMeterX(3780);
     image->setDotsPerMeterY(3780);
     image->fill(RGBToQColor(Page()->Color()));
     SetBitmap(nullptr);
     m_killBitmap = true;
-    SetBitmap(image);
+    SetBitmap(image.release());
 }
 
+// The reason a picture cannot be written (the file system's or the image
+// writer's) is the script's error: EPropertyActionFailed, which the property
+// layer passes on.
 void TBitmapDevice::SaveToFile(const QString &fileName)
 {
     if (!m_bitmap)
-        throw EPluvoError(QStringLiteral("Zařízení nemá obrázek k uložení"));
+        throw EPropertyActionFailed(QStringLiteral("Zařízení nemá obrázek k uložení"));
     if (Canvas())
         Canvas()->Finish();
-    QImageWriter writer(fileName);
-    if (!writer.write(*m_bitmap))
-        throw EPluvoError(QStringLiteral("Obrázek nelze uložit do souboru %1: %2")
-                              .arg(fileName, writer.errorString()));
+    const auto failed = [&](const QString &reason) {
+        return EPropertyActionFailed(QStringLiteral("Obrázek nelze uložit do souboru %1: %2").arg(fileName, reason));
+    };
+    // Written beside the target and renamed over it: a failed write leaves
+    // the file that was there.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw failed(file.errorString());
+    QImageWriter writer(&file, QFileInfo(fileName).suffix().toLower().toLatin1());
+    if (!writer.write(*m_bitmap)) {
+        file.cancelWriting();
+        throw failed(writer.errorString());
+    }
+    if (!file.commit())
+        throw failed(file.errorString());
 }
 
 void TBitmapDevice::Close()

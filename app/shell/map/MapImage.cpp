@@ -98,10 +98,21 @@ void MapImage::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const QImage *picture = Picture ? Picture() : nullptr;
-    if (picture && !picture->isNull())
-        painter.drawImage(rect(), *picture);
-    else
+    if (!picture || picture->isNull()) {
         painter.fillRect(rect(), Qt::white);
+        return;
+    }
+    if (!m_offset.isNull())
+        painter.fillRect(rect(), Qt::white);
+    painter.drawImage(rect().translated(m_offset), *picture);
+}
+
+void MapImage::SetPictureOffset(const QPoint &offset)
+{
+    if (offset == m_offset)
+        return;
+    m_offset = offset;
+    update();
 }
 
 void MapImage::mousePressEvent(QMouseEvent *event)

@@ -28,6 +28,11 @@ public:
     std::function<void(int key, int shift)> OnKey;
     std::function<void()> OnResized;
 
+    // Shows the picture moved by the offset in pixels (the map dragged by
+    // the hand), the uncovered rest white; (0, 0) shows it in place.
+    void SetPictureOffset(const QPoint &offset);
+    QPoint PictureOffset() const { return m_offset; }
+
     // The shift state of Qt's buttons and modifiers.
     static int ShiftOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
     static int ButtonOf(Qt::MouseButton button);
@@ -42,6 +47,9 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QPoint m_offset;
 };
 
 } // namespace vorem::shell

@@ -16,6 +16,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QScreen>
+#include <QStyle>
 #include <QToolBar>
 
 #include <memory>
@@ -36,6 +38,31 @@ void TMonitorTechnology::HandleMessage(TPluvoMessage *&message, bool &handled)
 namespace vorem::shell {
 
 using namespace pluvo;
+
+void FitOnScreen(QWidget *window)
+{
+    QScreen *screen = window ? window->screen() : nullptr;
+    if (!screen)
+        return;
+    const QRect free = screen->availableGeometry();
+    // The window manager's frame is known once the window is shown; before
+    // that a title bar's height is kept free.
+    QSize frame = window->frameGeometry().size() - window->size();
+    if (!window->isVisible() || frame.isEmpty())
+        frame = QSize(0, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window));
+    const QSize size = window->size().boundedTo(free.size() - frame);
+    window->resize(size);
+    QRect placed(window->pos(), size + frame);
+    if (placed.right() > free.right())
+        placed.moveRight(free.right());
+    if (placed.bottom() > free.bottom())
+        placed.moveBottom(free.bottom());
+    if (placed.left() < free.left())
+        placed.moveLeft(free.left());
+    if (placed.top() < free.top())
+        placed.moveTop(free.top());
+    window->move(placed.topLeft());
+}
 
 TTechnology *AddViewMonitors(TGraphicForm *window, TProjectionInfoModel *history)
 {
@@ -96,6 +123,8 @@ TGraphicForm *OpenProjectMapWindow(TMainTool &mainTool, TInterpretScript *script
     window->SetPageColor(16777215);
     window->SetWidth(1000);
     window->SetHeight(720);
+    if (TGraphic_Form *form = window->GraphicForm())
+        FitOnScreen(form->ExtendedWindow());
     window->SetVisible(true);
     if (TGraphic_Form *form = window->GraphicForm()) {
         // The layout places the image in the shown window first.

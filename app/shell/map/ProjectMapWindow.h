@@ -27,7 +27,13 @@ public:
 
 } // namespace pluvo
 
+class QWidget;
+
 namespace vorem::shell {
+
+// Makes the top-level window fit the free area of its screen with its
+// frame: smaller where it is too large, moved in where it sticks out.
+void FitOnScreen(QWidget *window);
 
 // The tool group "MONITORS" of the window with the projections frame (on
 // the view history given; none keeps the frame without history), the

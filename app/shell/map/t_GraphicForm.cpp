@@ -8,6 +8,7 @@
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/elements/e_PluvoMessage.h"
+#include "platform/display/Canvas.h"
 #include "platform/display/drawing/t_UniversalInterpret.h"
 #include "platform/display/e_InterpretScript.h"
 #include "platform/display/e_Page.h"
@@ -163,6 +164,12 @@ void TGraphic_Form::Panel1Resize()
         auto *tool = dynamic_cast<TGraphicForm *>(Tool());
         if (!tool)
             return;
+        // The picture being drawn stays as it is; the drawing breaks and
+        // the redraw after it takes the new size.
+        if (tool->Drawing()) {
+            tool->RedrawAfterDrawing();
+            return;
+        }
         if (TImageCanvasDevice *device = tool->ImageDevice())
             device->ResizeBitmap(w, h);
         if (SizeMove() || tool->Idle())
@@ -496,12 +503,29 @@ void TGraphicForm::on_tm_ShowAll()
 
 void TGraphicForm::On_tm_RePaint()
 {
+    // What the drawing painted so far is in the picture when it is shown.
+    if (TImageCanvasDevice *device = ImageDevice(); device && device->Canvas())
+        device->Canvas()->Finish();
     if (TGraphic_Form *form = GraphicForm(); form && form->Image())
         form->Image()->update();
 }
 
+void TGraphicForm::RedrawAfterDrawing()
+{
+    m_view.Redraw().BreakIfDrawing(*this, Interpret());
+}
+
 void TGraphicForm::review(TPluvoMessage *&message, bool &handled, bool byElement)
 {
+    // Before a new drawing: a size the image took while the last one ran
+    // reaches the bitmap, and a picture the hand moved shows in place again
+    // (the drawing shows the moved view).
+    if (TGraphic_Form *form = GraphicForm(); !byElement && form && form->Image() && !Drawing() && !Idle()) {
+        if (TImageCanvasDevice *device = ImageDevice())
+            device->ResizeBitmap(form->Image()->width(), form->Image()->height());
+        if (!m_panning)
+            form->Image()->SetPictureOffset(QPoint());
+    }
     TTool *active = byElement ? nullptr : GetActiveTool();
     const bool drew = m_view.Redraw().Review(*this, Interpret(), active, handled, [&] {
         if (byElement)
@@ -608,6 +632,55 @@ void TGraphicForm::On_tm_Cursor(TPluvoCursorEvent *event, bool &)
 {
     if (event)
         SetCursor(event->Cursor());
+}
+
+void TGraphicForm::On_tm_MouseDown(TPluvoMouseEvent *event, bool &)
+{
+    // The drag that may follow begins here (its start message carries no
+    // position).
+    if (event)
+        m_pressAt = QPoint(event->X(), event->Y());
+}
+
+void TGraphicForm::showPan(const QPoint &offset)
+{
+    if (TGraphic_Form *form = GraphicForm(); form && form->Image())
+        form->Image()->SetPictureOffset(offset);
+}
+
+void TGraphicForm::On_tm_StartDrag(TPluvoMouseEvent *, bool &handled)
+{
+    m_panning = !handled && !GetActiveTool() && !Idle() && Device();
+    if (m_panning)
+        handled = true;
+}
+
+void TGraphicForm::On_tm_DragOver(TPluvoMouseEvent *event, bool &handled)
+{
+    if (!m_panning || !event)
+        return;
+    handled = true;
+    showPan(QPoint(event->X(), event->Y()) - m_pressAt);
+}
+
+void TGraphicForm::On_tm_DragEnd(TPluvoMouseEvent *event, bool &handled)
+{
+    if (!m_panning)
+        return;
+    m_panning = false;
+    handled = true;
+    TDevice *device = Device();
+    const QPoint moved = event ? QPoint(event->X(), event->Y()) - m_pressAt : QPoint();
+    if (!device || moved.isNull()) {
+        showPan(QPoint());
+        return;
+    }
+    // The model point under the hand stays under it. The moved picture
+    // stays shown until the redraw replaces it.
+    TPageProjection *projection = device->Projection();
+    projection->SetCenter_X(projection->Center_X() - projection->GetModelLengthHoriz(moved.x()));
+    projection->SetCenter_Y(projection->Center_Y() + projection->GetModelLengthVert(moved.y()));
+    m_view.PostViewChange(true);
 }
 
 void TGraphicForm::On_tm_ChangeThematic(TPluvoMessage *&message, bool &handled)

@@ -133,12 +133,21 @@ public:
     void On_tm_MouseWheelDown(TPluvoMouseEvent *event, bool &handled) override;
     void On_tm_MouseWheelUp(TPluvoMouseEvent *event, bool &handled) override;
     void On_tm_Cursor(TPluvoCursorEvent *event, bool &handled) override;
+    // A drag of the map that no active tool takes moves the view: the
+    // picture follows the hand while it moves, and at the release the view
+    // moves by the distance dragged (36, then 56).
+    void On_tm_MouseDown(TPluvoMouseEvent *event, bool &handled) override;
+    void On_tm_StartDrag(TPluvoMouseEvent *event, bool &handled) override;
+    void On_tm_DragOver(TPluvoMouseEvent *event, bool &handled) override;
+    void On_tm_DragEnd(TPluvoMouseEvent *event, bool &handled) override;
     virtual void On_tm_RePaint();
     virtual void on_tm_ShowAll();
     virtual void On_tm_ChangeThematic(TPluvoMessage *&message, bool &handled);
 
     // Whether a drawing runs now.
     bool Drawing() const;
+    // Breaks a running drawing and draws once more after it.
+    void RedrawAfterDrawing();
     // How many drawings the window started (each review that reached the
     // renderer); what the tests and benchmarks count.
     int Drawings() const { return m_drawings; }
@@ -148,11 +157,15 @@ private:
     void freeTheForm();
     void wheel(TPluvoMouseEvent *event, bool &handled, double factor);
     void selectTool(TTool *tool);
+    void showPan(const QPoint &offset);
 
     MapView m_view{*this};
     int m_updateWidth = 0;
     int m_updateHeight = 0;
     int m_drawings = 0;
+    // The hand's drag: where the button went down, whether it pans.
+    QPoint m_pressAt;
+    bool m_panning = false;
 };
 
 // The first owner of the element, going up, that is a map window.

@@ -5,6 +5,8 @@
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/elements/e_PluvoMessage.h"
+#include "platform/core/elements/PropertyText.h"
+#include "platform/core/text/ProgramPaths.h"
 #include "platform/core/text/TextHelpers.h"
 #include "platform/core/world/e_World.h"
 #include "platform/display/drawing/t_UniversalInterpret.h"
@@ -44,9 +46,29 @@ PLUVO_DEFINE_CLASS(TFormToolManager, TInteractiveTool, "t_Viewer")
 
 namespace {
 constexpr int kDefaultWidth = 400;
+const QString kScriptFolderVariable = QStringLiteral("$SCRIPT");
 constexpr int kDefaultHeight = 300;
 const char kViewerName[] = "Prohlížeč";
 } // namespace
+
+QString InstalledScript(const QString &name)
+{
+    if (!name.startsWith(kScriptFolderVariable, Qt::CaseInsensitive))
+        return name;
+    // The folder of the installation's scripts: the main tool's
+    // (the option ScriptDirectory), else the program's folder.
+    QString folder;
+    if (TElement *main = World() ? World()->MainTool() : nullptr)
+        folder = GetPropertyTextByName(main, QStringLiteral("ScriptDirectory"));
+    if (folder.isEmpty())
+        folder = ProgramFolder();
+    QString rest = name.mid(kScriptFolderVariable.size());
+    while (rest.startsWith(QLatin1Char('\\')) || rest.startsWith(QLatin1Char('/')))
+        rest.remove(0, 1);
+    if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
+        folder += QLatin1Char('/');
+    return DiskPath(folder + rest);
+}
 
 // ------------------------------------------------------ interactive tool
 
@@ -824,7 +846,11 @@ void TFormToolManager::SetInput(TElement *input)
     TInteractiveTool::SetInput(envelope);
     if (TTool *active = GetActiveTool())
         active->SetInput(envelope);
-    PostScriptRun(this, QStringLiteral("$SCRIPT\\FormTool_CheckTransparency.qex"), true);
+    // An installation may check the layers' transparency of what is shown;
+    // without the script nothing runs.
+    const QString check = InstalledScript(QStringLiteral("$SCRIPT\\FormTool_CheckTransparency.qex"));
+    if (QFileInfo(check).isFile())
+        PostScriptRun(this, check, true);
 }
 
 void TFormToolManager::Show()

@@ -25,6 +25,12 @@ namespace pluvo {
 
 class TFormToolManager;
 class TUniversalInterpret;
+
+// The file of a script the installation may supply: a name beginning with
+// "$SCRIPT" is taken from the folder of the installation's scripts (the
+// main tool's ScriptDirectory, else the program's folder); other names are
+// answered unchanged.
+QString InstalledScript(const QString &name);
 class TInterpretScript;
 
 // The base of the viewer's tools: a device tool with a renderer of its own

@@ -7,6 +7,7 @@
 #include "app/shell/MenuBar.h"
 #include "app/shell/ProtocolWindow.h"
 #include "app/shell/ProgressWindow.h"
+#include "app/shell/QtHost.h"
 #include "app/shell/core/t_ProgressMonitor.h"
 #include "app/shell/core/tests/ShellTestSupport.h"
 #include "platform/core/elements/ElementHandles.h"
@@ -21,9 +22,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QAbstractButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QStatusBar>
 
+#include <algorithm>
+#include <functional>
 #include <thread>
 
 namespace pluvo::test {
@@ -167,6 +173,92 @@ TEST_F(ShellWindowsTest, ClosingAsksTheMainToolWhichWritesTheOptions)
     host.answers = {port::MsgButton::Yes};
     window()->Action("a_Exit")->trigger();
     EXPECT_TRUE(waitFor([&] { return host.calls.size() == 2; }));
+}
+
+// Answering "Ano" ends the application: its event loop returns and the
+// question was asked once, from the close button and from the menu alike.
+TEST_F(ShellWindowsTest, AnsweringYesToTheQuitQuestionEndsTheApplication)
+{
+    mainTool->DoIt();
+    struct Case {
+        const char *name;
+        std::function<void()> ask;
+    };
+    const Case cases[] = {
+        {"close button", [&] { window()->close(); }},
+        {"Soubor, Konec aplikace", [&] { window()->Action("a_Exit")->trigger(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        host.clear();
+        host.answers = {port::MsgButton::Yes, port::MsgButton::Yes, port::MsgButton::Yes};
+        QTimer::singleShot(0, c.ask);
+        // A loop that keeps asking is ended from outside, with another code.
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+        guard.start(5000);
+        EXPECT_EQ(QApplication::exec(), 0);
+        const auto asked = std::count_if(host.calls.begin(), host.calls.end(),
+                                         [](const auto &call) { return call.text == "Opravdu ukončit aplikaci ?"; });
+        EXPECT_EQ(asked, 1);
+    }
+}
+
+// The desktop's message boxes show our own Czech captions on their buttons
+// and answer the button clicked.
+TEST_F(ShellWindowsTest, MessageBoxButtonsAreCzech)
+{
+    vorem::shell::QtHost qtHost;
+    struct Case {
+        int buttons; // 0: a message with its one button
+        QStringList captions;
+        const char *click;
+        port::MsgButton answer;
+    };
+    using B = port::MsgButton;
+    const Case cases[] = {
+        {int(B::Yes) | int(B::No) | int(B::Cancel), {"Ano", "Ne", "Storno"}, "Ne", B::No},
+        {int(B::Yes) | int(B::No), {"Ano", "Ne"}, "Ano", B::Yes},
+        {int(B::Ok) | int(B::Cancel), {"OK", "Storno"}, "Storno", B::Cancel},
+        {int(B::Yes) | int(B::YesToAll) | int(B::No) | int(B::NoToAll), {"Ano", "Ano všem", "Ne", "Ne všem"},
+         "Ne všem", B::NoToAll},
+        {0, {"OK"}, "OK", B::Ok},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.captions.join(',').toStdString());
+        QStringList shown;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *box = qobject_cast<QMessageBox *>(w);
+                if (!box || !box->isVisible())
+                    continue;
+                poll.stop();
+                QAbstractButton *chosen = nullptr;
+                for (QAbstractButton *b : box->buttons()) {
+                    shown << b->text();
+                    if (b->text() == QString::fromUtf8(c.click))
+                        chosen = b;
+                }
+                if (chosen)
+                    chosen->click();
+                else
+                    box->reject();
+                return;
+            }
+        });
+        poll.start(10);
+        if (c.buttons == 0) {
+            qtHost.showMessage(QStringLiteral("Hotovo"), QString(), port::MsgIcon::Information);
+        } else {
+            EXPECT_EQ(qtHost.ask(QStringLiteral("Uložit změny ?"), QString(), c.buttons), c.answer);
+        }
+        shown.sort();
+        QStringList expected = c.captions;
+        expected.sort();
+        EXPECT_EQ(shown, expected);
+    }
 }
 
 TEST_F(ShellWindowsTest, WindowReopensWhereItWas)

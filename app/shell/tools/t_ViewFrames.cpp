@@ -363,7 +363,10 @@ void TCoordMonitorFrame::CreateFrame()
         auto *l = new QLabel(QString::fromLatin1(text), frame);
         l->setObjectName(QLatin1String(name));
         if (number) {
-            l->setFixedWidth(70);
+            // Wide enough for a whole S-JTSK coordinate with its sign and
+            // two decimals, in the label's own font: the read-out never
+            // loses a digit or the minus sign.
+            l->setFixedWidth(l->fontMetrics().horizontalAdvance(QStringLiteral("-0000000.00")) + 4);
             l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         }
         layout->addWidget(l);

@@ -1,4 +1,5 @@
 #include "platform/core/elements/MessagePump.h"
+#include "platform/core/elements/WindowEvents.h"
 
 #include "platform/port/ui/MainThread.h"
 
@@ -9,6 +10,7 @@ namespace pluvo {
 namespace {
 // Installed by the main thread, read by whoever lets messages run.
 std::atomic<MessagePumpFn> g_pump{nullptr};
+std::atomic<MessagePumpFn> g_windowPump{nullptr};
 } // namespace
 
 void ProcessPendingMessages()
@@ -20,6 +22,17 @@ void ProcessPendingMessages()
 void SetMessagePump(MessagePumpFn fn)
 {
     g_pump.store(fn);
+}
+
+void ProcessWindowEvents()
+{
+    if (MessagePumpFn pump = g_windowPump.load())
+        pump();
+}
+
+void SetWindowEventPump(MessagePumpFn fn)
+{
+    g_windowPump.store(fn);
 }
 
 bool IsMainThread()

@@ -2,9 +2,12 @@
 
 #include "platform/core/elements/ElementHandles.h"
 #include "platform/core/elements/PluvoErrors.h"
+#include "platform/core/elements/RequiredNumbers.h"
 #include "platform/core/elements/e_Element.h"
 #include "platform/core/text/TextHelpers.h"
 #include "platform/port/ui/Host.h"
+
+#include <QSet>
 
 #include <limits>
 #include <stdexcept>
@@ -123,6 +126,29 @@ QString GetPropertyTextByName(const TElement *object, const QString &name)
     return p ? GetPropertyText(object, *p) : QString();
 }
 
+namespace {
+
+// "Class.Property" of every real property that must be given a number.
+QSet<QString> &requiredNumbers()
+{
+    static QSet<QString> names;
+    return names;
+}
+
+} // namespace
+
+void RequireNumberText(const QString &className, const QStringList &properties)
+{
+    for (const QString &p : properties)
+        requiredNumbers().insert(className + QLatin1Char('.') + p);
+}
+
+bool NumberTextRequired(const PropInfo &prop)
+{
+    return prop.declaringClass && !requiredNumbers().isEmpty() &&
+           requiredNumbers().contains(prop.declaringClass->name + QLatin1Char('.') + prop.name);
+}
+
 void SetPropertyText(TElement *object, const PropInfo &prop, const QString &text)
 {
     if (!object || !prop.hasSetter())
@@ -159,6 +185,9 @@ void SetPropertyText(TElement *object, const PropInfo &prop, const QString &text
             break;
         }
         case tkFloat:
+            if (NumberTextRequired(prop) && !IsFloatText(text))
+                throw EPropertyActionFailed(QStringLiteral("Vlastnost %1 vyžaduje číslo, \"%2\" není číslo")
+                                                .arg(prop.name, text));
             v.real = text.isEmpty() ? 0.0 : ParseFloatAnySeparator(text);
             break;
         case tkString:

@@ -2,6 +2,7 @@
 
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/MessagePump.h"
+#include "platform/core/elements/WindowEvents.h"
 #include "platform/core/elements/e_PluvoMessage.h"
 #include "platform/geometry/plane/e_RectEntity.h"
 
@@ -325,6 +326,11 @@ void TUniversalInterpret::giveMessagesATurn()
             tiles->ReFreshDevice();
     PostMsgToOwners(tm_RePaint, nullptr, false);
     const WeakRef<TElement> input(Input());
+    // The repaint first, then the windows show it and take what the person
+    // did meanwhile, then the input messages that posted run (a view change
+    // breaks this drawing).
+    ProcessPendingMessages();
+    ProcessWindowEvents();
     ProcessPendingMessages();
     // A handler may have freed what the walk stands in: the pass ends, and
     // the whole drawing is made again.

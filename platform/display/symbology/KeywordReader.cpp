@@ -4,6 +4,10 @@
 #include "platform/core/text/TextFile.h"
 #include "platform/core/text/TextHelpers.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
+
 namespace pluvo {
 
 TCteniParametru::TCteniParametru(const QString &JmSouboru, bool &OKej)
@@ -81,20 +85,47 @@ qint32 TCteniParametru::DejLongIntParametr()
     return ChybaParametru ? 0 : v;
 }
 
+namespace {
+
+// A value written with an exponent ("1e15", "2.5E-3"): the line cursor
+// reads only the digits before the "e", so 1e15 mm would be read as 1 mm.
+// Such a value is taken whole; beyond the largest real of the old files
+// (about 1.7e38) it stays at that, a size larger than any page.
+bool exponentValue(const QString &text, double &value)
+{
+    static const QRegularExpression form(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)[eE][+-]?\\d+$"));
+    if (!form.match(text).hasMatch())
+        return false;
+    constexpr double kLargestReal48 = 1.7e38;
+    value = std::clamp(text.toDouble(), -kLargestReal48, kLargestReal48);
+    return true;
+}
+
+// The real of a value, by the line cursor's getter unless written with an
+// exponent; `failed` as the cursor's error flag (0 then).
+double realValue(const QString &text, bool &failed, double (TCtiRadekClass::*read)())
+{
+    double v = 0;
+    if (exponentValue(text, v)) {
+        failed = false;
+        return v;
+    }
+    TCtiRadekClass cursor(text);
+    v = (cursor.*read)();
+    failed = cursor.DosloKChybe();
+    return failed ? 0 : v;
+}
+
+} // namespace
+
 double TCteniParametru::DejRealParametr()
 {
-    TCtiRadekClass cursor(Hodnota);
-    const double v = cursor.DejReal();
-    ChybaParametru = cursor.DosloKChybe();
-    return ChybaParametru ? 0 : v;
+    return realValue(Hodnota, ChybaParametru, &TCtiRadekClass::DejReal);
 }
 
 double TCteniParametru::DejExtendedParametr()
 {
-    TCtiRadekClass cursor(Hodnota);
-    const double v = cursor.DejExtended();
-    ChybaParametru = cursor.DosloKChybe();
-    return ChybaParametru ? 0 : v;
+    return realValue(Hodnota, ChybaParametru, &TCtiRadekClass::DejExtended);
 }
 
 bool TCteniParametru::DejBooleanParametr() const

@@ -2,6 +2,7 @@
 
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/text/ProgramPaths.h"
+#include "platform/core/text/ProgramSwitches.h"
 #include "platform/core/text/TextFile.h"
 #include "platform/core/text/TextHelpers.h"
 #include "platform/port/codepage/CodePage.h"
@@ -48,12 +49,6 @@ void TBGIFont::declareProperties(PropertyTable<TBGIFont> &t)
 
 namespace {
 
-QString &serviceDirectory()
-{
-    static QString folder;
-    return folder;
-}
-
 constexpr double kPi = 3.14159265358979323846;
 
 double radiansNormalised(double degrees)
@@ -85,12 +80,19 @@ int seven(quint8 b)
 
 QString ServiceDirectory()
 {
-    return serviceDirectory().isEmpty() ? ProgramFolder() : serviceDirectory();
+    // One folder for the whole program: the one the option ServiceDirectory
+    // sets. Unset, or still the old installation's fixed default (a
+    // Windows drive), the symbology lies beside the program; a relative
+    // folder is taken from the program's folder.
+    const QString folder = ServiceFolder();
+    if (folder.isEmpty() || folder == QLatin1String(kDefaultServiceFolder))
+        return ProgramFolder();
+    return DiskPath(ExpandProgramPath(folder));
 }
 
 void SetServiceDirectory(const QString &folder)
 {
-    serviceDirectory() = folder;
+    SetServiceFolder(folder);
 }
 
 // ------------------------------------------------------------ styles

@@ -1,6 +1,7 @@
 #include "platform/geometry/plane/e_Coordinate.h"
 
 #include "platform/core/elements/OldStream.h"
+#include "platform/core/elements/RequiredNumbers.h"
 #include "platform/geometry/plane/VertexPool.h"
 
 #include <QtEndian>
@@ -18,6 +19,9 @@ void TCoordinate::declareProperties(PropertyTable<TCoordinate> &t)
     t.add("CS", &Self::CS, &Self::SetCS);
     t.add("X", &Self::GetX, &Self::SetX);
     t.add("Y", &Self::GetY, &Self::SetY);
+    // A coordinate given as text must be a number: "nan" or a misspelt
+    // value taken as 0 would put a vertex at the origin of the system.
+    RequireNumberText(QStringLiteral("TCoordinate"), {QStringLiteral("X"), QStringLiteral("Y")});
 }
 
 TCoordinate *TCoordinate::CreateDuplicate() const
@@ -122,6 +126,7 @@ PLUVO_DEFINE_CLASS(T3DCoordinate, T2DCoordinate, "e_Coordinate")
 void T3DCoordinate::declareProperties(PropertyTable<T3DCoordinate> &t)
 {
     t.add("Z", &Self::GetZ, &Self::SetZ);
+    RequireNumberText(QStringLiteral("T3DCoordinate"), {QStringLiteral("Z")});
 }
 
 void T3DCoordinate::Save(TValueWriter &writer)

@@ -1,4 +1,5 @@
 #include "platform/port/ui/ConsoleHost.h"
+#include "platform/port/ui/ButtonCaptions.h"
 
 #include <QStringList>
 
@@ -12,21 +13,9 @@ namespace {
 
 // The words of the icons in the order of MsgIcon.
 const char *const kIconWords[] = {"Zpráva", "Informace", "Varování", "Chyba", "Dotaz"};
-// The words of the buttons, one for each bit of MsgButton from the lowest.
-const char *const kButtonWords[] = {"OK",       "Storno",    "Ano",      "Ne",     "Přerušit",
-                                    "Opakovat", "Ignorovat", "Ano všem", "Ne všem"};
-
 QString iconWord(MsgIcon icon)
 {
     return QString::fromUtf8(kIconWords[int(icon)]);
-}
-
-QString buttonWord(MsgButton b)
-{
-    for (int bit = 0; bit < int(std::size(kButtonWords)); ++bit)
-        if ((1 << bit) == int(b))
-            return QString::fromUtf8(kButtonWords[bit]);
-    return QString();
 }
 
 // "Chyba: text" or "Chyba (caption): text"; Windows line ends become plain.
@@ -73,14 +62,14 @@ MsgButton ConsoleHost::ask(const QString &text, const QString &caption, int butt
     for (int b = int(MsgButton::Ok); b <= kLastMsgButton; b <<= 1) {
         if (!(buttons & b))
             continue;
-        offered.append(buttonWord(MsgButton(b)));
+        offered.append(ButtonCaption(MsgButton(b)));
         if (!answered) {
             answer = MsgButton(b);
             answered = true;
         }
     }
     write(headed(text, caption, icon) + QStringLiteral(" [") + offered.join(QLatin1Char('/')) +
-          QStringLiteral("] -> ") + buttonWord(answer));
+          QStringLiteral("] -> ") + ButtonCaption(answer));
     return answer;
 }
 

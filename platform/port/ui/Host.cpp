@@ -1,13 +1,29 @@
 #include "platform/port/ui/Host.h"
+#include "platform/port/ui/ButtonCaptions.h"
 
 #include "platform/port/ui/ConsoleHost.h"
 #include "platform/port/ui/MainThread.h"
+
+#include <iterator>
 
 namespace port {
 
 namespace {
 Host *g_host = nullptr;
+
+// The captions of the buttons, one for each bit of MsgButton from the
+// lowest.
+const char *const kButtonCaptions[] = {"OK",       "Storno",    "Ano",      "Ne",     "Přerušit",
+                                       "Opakovat", "Ignorovat", "Ano všem", "Ne všem"};
 } // namespace
+
+QString ButtonCaption(MsgButton button)
+{
+    for (int bit = 0; bit < int(std::size(kButtonCaptions)); ++bit)
+        if ((1 << bit) == int(button))
+            return QString::fromUtf8(kButtonCaptions[bit]);
+    return QString();
+}
 
 Host &host()
 {

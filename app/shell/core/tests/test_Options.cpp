@@ -7,9 +7,11 @@
 #include "platform/core/text/IniFile.h"
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/core/text/ProgramSwitches.h"
+#include "platform/display/symbology/StrokeFont.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 namespace pluvo::test {
 namespace {
@@ -38,6 +40,37 @@ TEST_F(OptionsTest, FortyFourKeysInTheirOrder)
     // Scripts find the options under the main tool by the class name.
     EXPECT_EQ(options->GetName(), "TOptions");
     EXPECT_EQ(mainTool->FindElementName(QStringLiteral("TOptions")), options);
+}
+
+// The symbology (Srafy.txt, linzn.txt, Fonty.txt, Styly.txt) is read from
+// the folder the option names: as given, without its trailing "\\", a
+// relative name below the program's folder; none set, beside the program.
+TEST_F(OptionsTest, ServiceDirectoryIsWhereTheSymbologyIsRead)
+{
+    QTemporaryDir service;
+    const QString program = ProgramFolder();
+    struct Case {
+        QString option;
+        QString folder;
+    };
+    const Case cases[] = {
+        {QString(), program},
+        {service.path() + QStringLiteral("\\"), service.path()},
+        {service.path(), service.path()},
+        {QStringLiteral("Sym"), program + QStringLiteral("Sym")},
+        {QStringLiteral("Sym\\Srafy\\"), program + QStringLiteral("Sym/Srafy")},
+    };
+    for (const Case &c : cases) {
+        QFile::remove(iniPath());
+        QFile file(iniPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("[Options]\nServiceDirectory=%1\n").arg(c.option).toUtf8());
+        file.close();
+        mainTool->LoadOptions();
+        EXPECT_EQ(QDir(pluvo::ServiceDirectory()).filePath(QStringLiteral("Srafy.txt")),
+                  QDir(c.folder).filePath(QStringLiteral("Srafy.txt")))
+            << c.option.toStdString();
+    }
 }
 
 TEST_F(OptionsTest, MissingFileGivesTheDefaults)

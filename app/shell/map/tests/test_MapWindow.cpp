@@ -4,11 +4,13 @@
 // more drawing, also when the broken pass was the last one).
 
 #include "app/shell/controls/tests/ControlsTestSupport.h"
+#include "app/shell/Desktop.h"
 #include "app/shell/map/MapRegistration.h"
 #include "app/shell/map/t_GraphicForm.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/e_PluvoMessage.h"
 #include "platform/core/world/e_World.h"
+#include "platform/display/drawing/e_Timers.h"
 #include "platform/display/drawing/t_UniversalInterpret.h"
 #include "platform/display/e_InterpretScript.h"
 #include "platform/display/e_Page.h"
@@ -19,6 +21,9 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QWheelEvent>
+
+#include <optional>
 
 namespace pluvo::test {
 namespace {
@@ -265,6 +270,55 @@ TEST_F(MapWindowTest, AReviewDuringDrawingLeadsToExactlyOneMoreDrawing)
         for (PokingInterpret *r : renderers)
             EXPECT_GE(r->processed, 4) << "a pass was not drawn again";
     }
+}
+
+// A long drawing gives the desktop's windows their turns: what is drawn
+// so far is painted while the drawing runs, and a wheel turned meanwhile
+// is answered at once (the drawing breaks and the new view is drawn once).
+TEST_F(MapWindowTest, ALongDrawingShowsItsPictureAndAnswersInput)
+{
+    std::optional<vorem::shell::Desktop> shell(std::in_place, false); // the window event pump
+    struct Restore {
+        RecordingDesktop *recording;
+        ~Restore()
+        {
+            SetTickSourceForTests({});
+            TMainTool::SetDesktop(recording);
+        }
+    } restore{&desktop};
+    showWindow();
+    showModel();
+    script(1);
+    pump();
+    // Every reading of the clock is 300 ms on: each element is a turn.
+    qint64 now = 0;
+    SetTickSourceForTests([&now] { return now += 300; });
+    QWidget *image = window->GraphicForm()->Image();
+    struct PaintCounter : QObject {
+        WeakRef<TGraphicForm> window;
+        int whileDrawing = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && window && window->Drawing())
+                ++whileDrawing;
+            return false;
+        }
+    } paints;
+    paints.window = window.get();
+    image->installEventFilter(&paints);
+    const double scale = projection()->Scale();
+    // The wheel waits in the window system's queue as the drawing starts.
+    const QPointF at(200, 150);
+    QCoreApplication::postEvent(image, new QWheelEvent(at, image->mapToGlobal(at), QPoint(), QPoint(0, 120),
+                                                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false));
+    const int before = window->Drawings();
+    window->DoIt();
+    pump();
+    image->removeEventFilter(&paints);
+    EXPECT_GE(paints.whileDrawing, 1) << "nothing was shown during the drawing";
+    EXPECT_NEAR(projection()->Scale(), scale * 0.75, 1e-9 * scale) << "the wheel waited for the drawing's end";
+    EXPECT_EQ(window->Drawings() - before, 2) << "the drawing was not broken and drawn again";
+    EXPECT_FALSE(window->Drawing());
 }
 
 TEST_F(MapWindowTest, QuittingDuringDrawingEndsWhenThePassEnds)

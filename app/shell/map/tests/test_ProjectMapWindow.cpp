@@ -12,6 +12,7 @@
 #include "app/shell/core/MonitorTexts.h"
 #include "app/shell/core/e_Project.h"
 #include "app/shell/map/MapRegistration.h"
+#include "app/shell/map/MapImage.h"
 #include "app/shell/map/ProjectMapWindow.h"
 #include "app/shell/map/t_GraphicForm.h"
 #include "app/shell/map/t_Viewer.h"
@@ -30,6 +31,7 @@
 #include <QDir>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -254,6 +256,54 @@ TEST_F(SampleMapWindow, MonitorsInTheToolBarShowTheCursorAndTheScale)
     window->SetZoom(QStringLiteral("IN"));
     settle(window);
     EXPECT_EQ(scale->ScaleBox()->currentText(), QString::number(qRound(p->Scale())));
+}
+
+// The window is titled after the project, lies wholly on the screen's free
+// area with its frame, and a drag of the map (no tool active) moves the
+// view with the hand: the model point pressed ends under the release.
+TEST_F(SampleMapWindow, TheWindowIsNamedFitsTheScreenAndPansByDragging)
+{
+    TGraphicForm *window = open();
+    ASSERT_TRUE(window);
+    QWidget *top = window->GraphicForm()->ExtendedWindow()->window();
+    EXPECT_EQ(top->windowTitle(), QStringLiteral("Mapa – Vzor"));
+    ASSERT_TRUE(top->screen());
+    const QRect free = top->screen()->availableGeometry();
+    EXPECT_TRUE(free.contains(top->frameGeometry()))
+        << top->frameGeometry().width() << "x" << top->frameGeometry().height() << " on " << free.width() << "x"
+        << free.height();
+
+    ASSERT_EQ(window->GetActiveTool(), nullptr);
+    QWidget *image = window->GraphicForm()->Image();
+    TPageProjection *p = window->Projection();
+    const QPointF from(100, 90), to(160, 130);
+    const double mx = p->GetModelX(int(from.x())), my = p->GetModelY(int(from.y()));
+    const int drawings = window->Drawings();
+    const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, at, image->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(image, &e);
+        pump();
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, from + QPointF(1, 0), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, from + QPointF(5, 3), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(static_cast<vorem::shell::MapImage *>(image)->PictureOffset(), (to - from).toPoint())
+        << "the picture follows the hand";
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    settle(window);
+    EXPECT_NEAR(p->GetModelX(int(to.x())), mx, 1e-6 * p->Scale());
+    EXPECT_NEAR(p->GetModelY(int(to.y())), my, 1e-6 * p->Scale());
+    EXPECT_EQ(window->Drawings(), drawings + 1) << "one redraw after the drag";
+    EXPECT_EQ(static_cast<vorem::shell::MapImage *>(image)->PictureOffset(), QPoint());
+
+    // A click without a drag leaves the view where it is.
+    const double cx = p->Center_X(), cy = p->Center_Y();
+    send(QEvent::MouseButtonPress, to, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    settle(window);
+    EXPECT_EQ(p->Center_X(), cx);
+    EXPECT_EQ(p->Center_Y(), cy);
 }
 
 TEST_F(SampleMapWindow, WithoutTheSampleNothingOpens)

@@ -4,6 +4,7 @@
 
 #include "app/shell/controls/tests/ControlsTestSupport.h"
 #include "app/shell/map/MapRegistration.h"
+#include "app/shell/core/e_Options.h"
 #include "app/shell/map/t_Viewer.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/MessagePump.h"
@@ -17,6 +18,8 @@
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 
@@ -158,6 +161,52 @@ TEST_F(ViewerTest, AScriptShowsAModelAndSavesItsPictureInItsColours)
     // Between the squares the page's white shows.
     const QRgb gap = picture.pixel(int((found[0].sx + found[1].sx) / 2), int(found[0].sy));
     EXPECT_EQ(gap & 0xFFFFFF, 0xFFFFFFu);
+}
+
+// Each input of the viewer asks for the installation's transparency check
+// "$SCRIPT\\FormTool_CheckTransparency.qex": taken from the script folder
+// (the option ScriptDirectory, else the program's folder); an installation
+// without it runs nothing and hears of nothing.
+TEST_F(ViewerTest, TheTransparencyCheckComesFromTheScriptFolderAndIsOptional)
+{
+    modelInObjectModel();
+    TElement *layer = World()->ObjectModel()->FindElementName(QStringLiteral("Porosty"));
+    TFormToolManager *v = viewer();
+    v->SetInput(layer);
+    pump();
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(mainTool->Protocol().filter(QStringLiteral("nenalezen")).isEmpty());
+
+    struct Case {
+        QString option;
+        QString folder;
+    };
+    const Case cases[] = {
+        {QString(), programFolder()},
+        {QStringLiteral("skripty"), programFolder() + QStringLiteral("skripty/")},
+        {QStringLiteral("Skripty\\Mapy\\"), programFolder() + QStringLiteral("Skripty/Mapy/")},
+    };
+    const QString mark = programFolder() + QStringLiteral("zkontrolovano.txt");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.option.toStdString());
+        mainTool->Options()->SetPropertyStringByName(QStringLiteral("ScriptDirectory"), c.option);
+        ASSERT_TRUE(QDir().mkpath(c.folder));
+        const QString script = c.folder + QStringLiteral("FormTool_CheckTransparency.qex");
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("z:TStringListElement = CREATE(TStringListElement, z)\n"
+                                  "z.NextName = 'ano'\n"
+                                  "z.SaveToFile = '%1'\n")
+                       .arg(mark)
+                       .toUtf8());
+        file.close();
+        QFile::remove(mark);
+        v->SetInput(layer);
+        pump();
+        EXPECT_TRUE(QFileInfo::exists(mark)) << "the check did not run";
+        EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(QLatin1Char('\n')).toStdString();
+        QFile::remove(script);
+    }
 }
 
 TEST_F(ViewerTest, EachKeyChangesTheScaleOnce)

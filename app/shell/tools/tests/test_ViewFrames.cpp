@@ -202,6 +202,29 @@ TEST_F(ViewFrames, CoordinateMonitorTextsAndSwitches)
     EXPECT_EQ(bare->Text("l_X"), QStringLiteral("0"));
 }
 
+// The read-outs hold a whole S-JTSK coordinate with its sign: no digit and
+// no minus sign is cut off, in either order of the axes.
+TEST_F(ViewFrames, CoordinateReadOutsShowTheWholeNumber)
+{
+    auto *f = frame<TCoordMonitorFrame>();
+    ASSERT_NE(f->Frame(), nullptr);
+    f->Device()->Projection()->ChangeProjection({-999999.99, -1299999.99}, f->Device()->Page(), 1000);
+    for (bool swapped : {false, true}) {
+        SCOPED_TRACE(swapped);
+        if (swapped)
+            f->ToggleMod2();
+        World()->Queue().Post(TPluvoMouseEvent::Create(tm_MouseMove, f, f, 0, 0, 7, 93, true));
+        pump();
+        for (const char *name : {"l_X", "l_Y"}) {
+            auto *label = f->Frame()->findChild<QLabel *>(QLatin1String(name));
+            ASSERT_NE(label, nullptr);
+            EXPECT_GE(label->text().size(), 10) << label->text().toStdString();
+            EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(label->text()))
+                << name << " " << label->text().toStdString();
+        }
+    }
+}
+
 TEST_F(ViewFrames, ScaleMonitorShowsAndSetsTheScale)
 {
     auto *f = frame<TScaleMonitorFrame>();

@@ -287,3 +287,38 @@ TEST(HatchFill, ADeviceWithoutPictureGetsTheSameRunsAsPenLines)
         EXPECT_GT(recorder.pixels.size(), 100);
     }
 }
+
+// A space far beyond any page (sizes stop at 2^29 − 1 pixels) leaves at most
+// one line of the pattern in a small area, at every angle, also with a
+// shift of the dash phase as large; a size written with an exponent is
+// read whole (1e15, not the 1 before the "e").
+TEST(HatchFill, AHugeSpaceLeavesAtMostOneLine)
+{
+    struct Case {
+        const char *uhel;
+        const char *keys;
+    };
+    const Case cases[] = {
+        {"0", "SIRKA = 0.25\nVZDALENOST = 1e15\nBARVA = 13"},
+        {"90", "SIRKA = 0.25\nVZDALENOST = 1e15\nBARVA = 13"},
+        {"45", "SIRKA = 0.25\nVZDALENOST = 1e15\nBARVA = 13"},
+        {"135", "SIRKA = 0.25\nVZDALENOST = 1e15\nBARVA = 13"},
+        {"0", "SIRKA = 0.25\nVZDALENOST = 1e300\nBARVA = 13"},
+        {"0", "SIRKA = 0.25\nVZDALENOST = 1000000000000000\nBARVA = 13"},
+        {"45", "SIRKA = 0.25\nVZDALENOST = 1.5E+15\nBARVA = 13"},
+        {"0", "SIRKA = 0.25\nVZDALENOST = 1e15\nD1 = 1e15\nDELKAVZORU = 1e15\nD2 = 1e15\nDX = 1e15\nBARVA = 13"},
+        {"90", "SIRKA = 0.25\nVZDALENOST = 1e15\nD1 = 1e15\nDELKAVZORU = 1\nD2 = 1e15\nDX = 1e15\nBARVA = 13"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.uhel) + ": " + c.keys);
+        Fill fill(oneLine(QString::fromLatin1(c.uhel), QString::fromLatin1(c.keys)), 120, 120, 4);
+        fill.area(pixelArea(*fill.device, {{10, 10}, {110, 10}, {110, 110}, {10, 110}}));
+        const QImage p = fill.picture();
+        int drawn = 0;
+        for (int y = 0; y < p.height(); ++y)
+            for (int x = 0; x < p.width(); ++x)
+                drawn += !isWhite(p, x, y);
+        // One line of a pixel (two across a diagonal) through 100 pixels.
+        EXPECT_LE(drawn, 2 * 142) << "more than one line";
+    }
+}
