@@ -821,22 +821,22 @@ int TDrevina::PrumerTloustTV() const
     return pluvo::PrumerTloustTV(*this);
 }
 
-qint64 TEtaz::Etaz_ZAS_CELK() const
+int TEtaz::Etaz_ZAS_CELK() const
 {
-    return pluvo::Etaz_ZAS_CELK(*this);
+    return rowStock(pluvo::Etaz_ZAS_CELK(*this));
 }
 
-qint64 TEtaz::Etaz_ZAS_HA() const
+int TEtaz::Etaz_ZAS_HA() const
 {
-    return pluvo::Etaz_ZAS_HA(*this);
+    return rowStock(pluvo::Etaz_ZAS_HA(*this));
 }
 
-void TEtaz::SetEtaz_ZAS_CELKRozpocit(qint64 total)
+void TEtaz::SetEtaz_ZAS_CELKRozpocit(int total)
 {
     pluvo::Etaz_ZAS_CELKRozpocit(*this, total);
 }
 
-void TEtaz::SetEtaz_ZAS_HARozpocit(qint64 perHectare)
+void TEtaz::SetEtaz_ZAS_HARozpocit(int perHectare)
 {
     pluvo::Etaz_ZAS_HARozpocit(*this, perHectare);
 }

@@ -124,10 +124,12 @@ public:
 
     // The storey sums of the species stocks, and their writes that spread a
     // storey total over the species rows (ZasobyDrevin.cpp).
-    qint64 Etaz_ZAS_CELK() const;
-    qint64 Etaz_ZAS_HA() const;
-    void SetEtaz_ZAS_CELKRozpocit(qint64 total);
-    void SetEtaz_ZAS_HARozpocit(qint64 perHectare);
+    // Published as integers, as the column lists of model files record
+    // them: a sum beyond the integer's range reads at its limit.
+    int Etaz_ZAS_CELK() const;
+    int Etaz_ZAS_HA() const;
+    void SetEtaz_ZAS_CELKRozpocit(int total);
+    void SetEtaz_ZAS_HARozpocit(int perHectare);
     // Merging writes of several records into one storey (HodnotyPrvku.cpp).
     void SetTO_NAL_P0135(const QString &text);
     void SetTO_ZPUSOB_P0135(const QString &text);

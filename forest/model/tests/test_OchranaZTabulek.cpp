@@ -507,7 +507,7 @@ TEST_F(OchranaZTabulek, AWalkOverAUnitReadsEachTableOnceAndSeesItsChanges)
         const TDilec *sub = group->OwnerPorost()->OwnerDilec();
         const int expected = code(sub->OwnerOddeleni()->FODD, sub->FDIL.at(0).unicode() - u'A',
                                   group->OwnerPorost()->FPOR.toInt()) +
-                             (group->FPSK == QStringLiteral("2") ? 50 : 0);
+                             (group->FPSK.trimmed() == QStringLiteral("2") ? 50 : 0);
         EXPECT_EQ(group->FPO_KOD, expected) << group->CeleOznaceni().toStdString();
         ++groups;
     });

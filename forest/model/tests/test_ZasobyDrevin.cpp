@@ -253,10 +253,11 @@ TEST_F(ZasobyDrevin, StoreySumsBeyondTheRangeOfARowAreKeptWhole)
     }
     EXPECT_EQ(Etaz_ZAS_CELK(*storey), Q_INT64_C(4000000000));
     EXPECT_EQ(Etaz_ZAS_HA(*storey), Q_INT64_C(4000000000));
-    EXPECT_EQ(storey->GetPropertyStringByName(QStringLiteral("Etaz_ZAS_CELK")), QStringLiteral("4000000000"));
-    EXPECT_EQ(storey->GetPropertyStringByName(QStringLiteral("Etaz_ZAS_HA")), QStringLiteral("4000000000"));
+    // By name the integers the model files record, never a wrapped sum.
+    EXPECT_EQ(storey->GetPropertyStringByName(QStringLiteral("Etaz_ZAS_CELK")), QStringLiteral("2147483647"));
+    EXPECT_EQ(storey->GetPropertyStringByName(QStringLiteral("Etaz_ZAS_HA")), QStringLiteral("2147483647"));
     // The same total spread again gives each row its half.
-    storey->SetPropertyStringByName(QStringLiteral("Etaz_ZAS_CELKRozpocit"), QStringLiteral("4000000000"));
+    Etaz_ZAS_CELKRozpocit(*storey, Q_INT64_C(4000000000));
     EXPECT_EQ(first->FDR_ZAS_CEL2, 2000000000);
     EXPECT_EQ(second->FDR_ZAS_CEL2, 2000000000);
     // A share beyond what a row holds is held at the row's limit.
