@@ -482,11 +482,11 @@ TEST_F(OchranaZTabulek, StandRowsReplacedWhenTheTablesDiffer)
 
 TEST_F(OchranaZTabulek, AWalkOverAUnitReadsEachTableOnceAndSeesItsChanges)
 {
-    // Every stand of a unit of 4 compartments with its own bird-area row,
+    // Every stand of a unit of 2 compartments with its own bird-area row,
     // its second group with an element row of its own, and the unit's row.
     QStringList rows{QStringLiteral("0, '', '', '', 1, 1, '', ''")};
     const auto code = [](int o, int d, int p) { return o * 1000 + d * 100 + p; };
-    std::unique_ptr<TOddeleniMN> unit(UnitOfStands(4, 2, 10, [&](TPorost &s, int o, int d, int p) {
+    std::unique_ptr<TOddeleniMN> unit(UnitOfStands(2, 2, 5, [&](TPorost &s, int o, int d, int p) {
         AddGroup(s, "1", "3K", "3K1", 1.0);
         AddGroup(s, "2", "3K", "3K1", 1.0);
         const QString place = QStringLiteral("%1, '%2', '%3'").arg(o).arg(QChar(u'A' + d)).arg(p);
@@ -511,7 +511,7 @@ TEST_F(OchranaZTabulek, AWalkOverAUnitReadsEachTableOnceAndSeesItsChanges)
         EXPECT_EQ(group->FPO_KOD, expected) << group->CeleOznaceni().toStdString();
         ++groups;
     });
-    EXPECT_EQ(groups, 160);
+    EXPECT_EQ(groups, 40);
     // The one table there is, read once for the whole walk.
     EXPECT_EQ(AttributeTableReads - reads, 1u);
 

@@ -135,8 +135,11 @@ TEST_F(SampleStocks, ADoubledGroupAreaTakesTheStandTablesStocks)
     int checked = 0;
     forEachGroup([&](TPorostniSkupina &group) {
         std::vector<Stocks> before;
-        for (const TDrevina *row : speciesOf(group))
+        std::vector<double> areasBefore;
+        for (const TDrevina *row : speciesOf(group)) {
             before.push_back(stocksOf(*row));
+            areasBefore.push_back(row->OwnerEtaz()->FETAZ_PS);
+        }
         group.SetPSK_P_QOB(2 * group.Plocha());
         const std::vector<TDrevina *> rows = speciesOf(group);
         for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -148,9 +151,10 @@ TEST_F(SampleStocks, ADoubledGroupAreaTakesTheStandTablesStocks)
             EXPECT_EQ(row.FZAS_TAB_HA2, RoundHalfEvenToInt(net)) << named(row);
             EXPECT_EQ(row.FDR_ZAS_HA2, RoundHalfEvenToInt(perHectare)) << named(row);
             EXPECT_EQ(row.FDR_ZAS_CEL2, RoundHalfEvenToInt(perHectare * storey.FETAZ_PS)) << named(row);
-            // The stock per hectare stays, the total doubles (to a rounding).
+            // The stock per hectare stays, the total follows the storey
+            // area (to the roundings of both totals).
             EXPECT_EQ(row.FDR_ZAS_HA2, before[i].perHectare) << named(row);
-            EXPECT_NEAR(row.FDR_ZAS_CEL2, 2 * before[i].total, 1) << named(row);
+            EXPECT_NEAR(row.FDR_ZAS_CEL2, before[i].total * storey.FETAZ_PS / areasBefore[i], 2) << named(row);
             if (before[i].total > 0) {
                 EXPECT_GT(row.FDR_ZAS_CEL2, 0) << named(row);
                 EXPECT_GT(row.FPOCET_KMENU, before[i].stems) << named(row);
