@@ -1,5 +1,5 @@
 // Recomputing the stocks and then the shares of 150,000 species rows
-// (50,000 storeys of three rows) from yield-table values (target: 0.5 s for
+// (50,000 storeys of three rows) from the stand tables (target: 0.5 s for
 // one round).
 
 #include "forest/codelists/Ciselnik.h"
@@ -18,23 +18,11 @@ using namespace pluvo;
 
 namespace {
 
-// Table values that depend on the row, as the code lists' tables do.
-class ShareTables final : public TabulkyZasob {
-public:
-    HodnotyTabulek hodnoty(const TDrevina &row, bool) const override
-    {
-        const int share = row.FZAST;
-        return {400, 4 * share, 10 * share, 40.0, 12 * share, 0.5};
-    }
-};
-
 void BM_RecomputeStocksAndShares(benchmark::State &state)
 {
     RegisterCoreClasses();
     InitCodeListsModule();
     InitForestModelModule();
-    ShareTables tables;
-    NastavTabulkyZasob(&tables);
     const int storeys = int(state.range(0)) / 3;
     std::vector<std::unique_ptr<TEtaz>> unit;
     unit.reserve(std::size_t(storeys));
@@ -50,6 +38,8 @@ void BM_RecomputeStocksAndShares(benchmark::State &state)
             TDrevina *row = storey->Drevina();
             row->FDR_ZKR = QString::fromLatin1(codes[k]);
             row->FZAST = shares[k] + (i % 3) - 1;
+            row->FVYSKA = 12 + (i + k) % 20;
+            row->FTLOUSTKA = 14 + (i + 2 * k) % 30;
             row->FZPZADZAS = QStringLiteral("0");
         }
         unit.push_back(std::move(storey));
@@ -60,7 +50,6 @@ void BM_RecomputeStocksAndShares(benchmark::State &state)
             VypoctiZastoupeni(*storey);
         }
     }
-    NastavTabulkyZasob(nullptr);
     state.counters["target_s"] = 0.5;
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -3,6 +3,8 @@
 #include "app/sample/SampleProject.h"
 
 #include "forest/mensuration/ModelDreviny.h"
+#include "forest/model/ForestText.h"
+#include "forest/model/ZasobyDrevin.h"
 #include "forest/model/e_Drevina.h"
 #include "forest/model/e_HierarchieMnoziny.h"
 #include "forest/model/e_LHC.h"
@@ -79,21 +81,23 @@ std::pair<QString, QString> siteOf(int compartment)
     return {set, set + QString::number(1 + compartment % 3)};
 }
 
-void addSpecies(TEtaz *storey, const std::vector<Share> &mixture, int age, double area, bool damaged)
+// The species rows of a storey by their shares; their stocks, stems and
+// basal areas are those of the stand tables at the storey's stocking and
+// area, as the plan computes them.
+void addSpecies(TEtaz *storey, const std::vector<Share> &mixture, int age, bool damaged)
 {
+    const double area = storey->FETAZ_PS;
     for (const Share &share : mixture) {
         const QString code = forest::ModelSpeciesCode(share.species);
         const double height = std::min(34.0, 1.0 + age * 0.28);
-        const int perHa = age < 20 ? 0 : int(std::lround(std::min(520.0, age * 3.8) * share.percent / 100.0));
         auto *species = add<TDrevina>(storey->DrevinaMN(), code,
                                       {{"DR_ZKR", code},
                                        {"ZAST", share.percent},
                                        {"VYSKA", int(std::lround(height))},
                                        {"TLOUSTKA", int(std::lround(std::min(48.0, age * 0.36)))},
                                        {"BON_A", 2 + age % 3},
-                                       {"DR_ZAS_HA", perHa},
-                                       {"DR_ZAS_CEL", int(std::lround(perHa * area))},
                                        {"PLOCHA_DREVINY", round2(area * share.percent / 100.0)}});
+        vypoctiZasoby(*species);
         // Bark stripping by deer on the spruce of a few stands.
         if (damaged && share.species == drevina::sm)
             add<TPoskozeni>(species->PoskozeniMN(), QStringLiteral("3"), {{"POSKOZ_D", 3}, {"POSKOZ_R", 2}});
@@ -134,10 +138,14 @@ void addStand(TDilec *subCompartment, const SampleStandArea &cell)
                                       {"SLT", site},
                                       {"LT", forestType}});
     };
+    // A storey's area is its share of the group area, as the plan keeps it
+    // when the group area is written.
     auto storey = [&](TPorostniSkupina *psk, const QString &etaz, int age, int share, double storeyArea) {
+        const double pskArea = psk->Plocha();
         return add<TEtaz>(psk->EtazMN(), etaz,
                           {{"ETAZ", etaz},
                            {"HS", QStringLiteral("%15").arg(site.left(1))},
+                           {"ETAZ_PS", share == 100 ? pskArea : double(RoundHalfEvenToInt(pskArea * share)) / 100.0},
                            {"ETAZ_PP", storeyArea},
                            {"PODIL_ET", share},
                            {"OBMYTI", 110},
@@ -159,7 +167,7 @@ void addStand(TDilec *subCompartment, const SampleStandArea &cell)
     case SampleStandArea::Cover::Plantation: {
         const int age = 3 + int(cell.variation * 6);
         addSpecies(storey(first, QStringLiteral("1"), age, 100, groupArea), {{drevina::sm, 60}, {drevina::bk, 40}},
-                   age, groupArea, false);
+                   age, false);
         break;
     }
     case SampleStandArea::Cover::Forest:
@@ -167,13 +175,13 @@ void addStand(TDilec *subCompartment, const SampleStandArea &cell)
         const int age = 15 + cell.ageClass * 20 + int(cell.variation * 15);
         const bool underStorey = cell.ageClass >= 4 && cell.variation < 0.4;
         addSpecies(storey(first, QStringLiteral("1"), age, underStorey ? 80 : 100, groupArea), mixtureOf(cell), age,
-                   groupArea, cell.variation < 0.3);
+                   cell.variation < 0.3);
         if (underStorey)
             addSpecies(storey(first, QStringLiteral("2"), 12, 20, groupArea), {{drevina::bk, 80}, {drevina::jd, 20}},
-                       12, round2(groupArea * 0.2), false);
+                       12, false);
         if (gap)
             addSpecies(storey(group(QStringLiteral("2"), 0.2), QStringLiteral("1"), 8, 100, 0.2),
-                       {{drevina::bk, 70}, {drevina::sm, 30}}, 8, 0.2, false);
+                       {{drevina::bk, 70}, {drevina::sm, 30}}, 8, false);
         break;
     }
     }

@@ -2,7 +2,9 @@
 
 #include "forest/codelists/ForestNumbers.h"
 #include "forest/codelists/ForestTexts.h"
+#include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/PluvoErrors.h"
+#include "platform/core/elements/e_PluvoMessage.h"
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/core/text/TextFile.h"
 
@@ -152,6 +154,34 @@ void SiteCurveCoefficients::Reset()
     }
     SetRow(D::sm, kSprucePolynomials);
     m_four = kFourVariantPublished;
+    m_fileRead = false;
+    m_fileReported = false;
+    m_speciesReported.fill(false);
+}
+
+bool SiteCurveCoefficients::CurveForStoredValues(drevina species)
+{
+    if (!hasRow(species) || HasCurve(species))
+        return true;
+    const QString file = QString::fromLatin1(kSiteCurveFileName);
+    if (!m_fileRead) {
+        if (!m_fileReported)
+            report(QStringLiteral("Soubor %1 nebyl nalezen: bonitní křivky dřevin kromě smrku chybí, "
+                                  "výšky a bonity těchto dřevin zůstávají, jak byly.")
+                       .arg(file));
+        m_fileReported = true;
+    } else if (!m_speciesReported[std::size_t(species)]) {
+        report(QStringLiteral("Soubor %1 nemá koeficienty bonitní křivky dřeviny %2: "
+                              "její výšky a bonity zůstávají, jak byly.")
+                   .arg(file, ModelSpeciesCode(species).trimmed()));
+        m_speciesReported[std::size_t(species)] = true;
+    }
+    return false;
+}
+
+void SiteCurveCoefficients::report(const QString &line)
+{
+    PostTextMessageByRefs(tm_AddToProtocol, 0, 0, line);
 }
 
 const SiteCurveRow &SiteCurveCoefficients::Row(drevina species) const
@@ -214,6 +244,7 @@ QStringList SiteCurveCoefficients::ReadFile(const QString &path)
 {
     if (!QFileInfo::exists(path))
         return {};
+    m_fileRead = true;
     DecodedText decoded;
     if (!ReadTextFile(path, decoded))
         return {QStringLiteral("Soubor %1 nelze přečíst.").arg(path)};
@@ -224,6 +255,11 @@ SiteCurveCoefficients &SiteCurves()
 {
     static SiteCurveCoefficients curves;
     return curves;
+}
+
+bool SiteCurveForStoredValues(const QString &speciesCode)
+{
+    return SiteCurves().CurveForStoredValues(ModelSpeciesOfCode(speciesCode));
 }
 
 QStringList LoadSiteCurvesOfProgram()

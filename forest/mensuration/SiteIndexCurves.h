@@ -69,9 +69,21 @@ public:
     // ReadText of a file; a missing file reads nothing and reports nothing.
     QStringList ReadFile(const QString &path);
 
+    // Whether a computation that would store a height or a site index of
+    // the species has its curve. A species the coefficient file supplies is
+    // named once as a protocol line when it has none: the whole file once
+    // when it was not found, else each species it lacks once. Shrubs and
+    // unknown species have no curve by nature and are never named.
+    bool CurveForStoredValues(drevina species);
+
 private:
+    void report(const QString &line);
+
     std::array<SiteCurveRow, kSiteCurveSpecies> m_rows;
     FourVariantConstants m_four;
+    bool m_fileRead = false;
+    bool m_fileReported = false;
+    std::array<bool, kSiteCurveSpecies> m_speciesReported{};
 };
 
 // The program-wide coefficients the operations below read.
@@ -80,6 +92,8 @@ SiteCurveCoefficients &SiteCurves();
 inline constexpr const char *kSiteCurveFileName = "KoefBonit.txt";
 // Reads the coefficient file of the program folder into SiteCurves().
 QStringList LoadSiteCurvesOfProgram();
+// SiteCurves().CurveForStoredValues for the model species of the code.
+bool SiteCurveForStoredValues(const QString &speciesCode);
 
 // Even site index whose curve is closest to the height at the age (the
 // first wins a tie); 0 for ker, neni, a species without curve and ages

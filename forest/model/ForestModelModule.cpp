@@ -2,6 +2,7 @@
 
 #include "forest/model/OchranaZTabulek.h"
 #include "forest/model/UpravaEtazi.h"
+#include "forest/model/ZasobyDrevin.h"
 #include "forest/model/e_Drevina.h"
 #include "forest/model/e_HierarchieMnoziny.h"
 #include "forest/model/e_LHC.h"
@@ -46,6 +47,10 @@ void InitForestModelModule()
     NastavOchranuPrirodyZTabulek(&OchranaPrirodyZTabulekFacady());
     // A stand group's new area brings its storeys and their stocks in line.
     NastavUpravuEtaziDlePlochy([](TPorostniSkupina &group) { upravPodlePSK_P(group); });
+    // The stocks are computed with the stand tables, and volumes without
+    // bark by the conifer test of the model species.
+    NastavTabulkyZasob(nullptr);
+    NastavTestJehlicnanu(nullptr);
 }
 
 } // namespace pluvo

@@ -14,10 +14,13 @@
 #include "platform/core/elements/PropertyText.h"
 #include "platform/port/ui/Host.h"
 
+#include "platform/core/elements/WeakRef.h"
+
 #include <QHash>
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -25,6 +28,7 @@ namespace pluvo {
 
 bool CelOddZahrn = false;
 bool OchrPrirAnoVsem = false;
+quint64 AttributeTableReads = 0;
 
 namespace {
 
@@ -35,16 +39,10 @@ using forest::StripBlanks;
 // One row of an attribute table, its values by upper-cased column name.
 struct Radek {
     QHash<QString, QString> pole;
+    int id = 0;
     QString operator[](const char *column) const { return pole.value(QString::fromLatin1(column).toUpper()); }
-    int id() const { return forest::TrimText((*this)["ID"]).toInt(); }
 };
 using Radky = std::vector<const Radek *>;
-
-Radky inIdOrder(Radky rows)
-{
-    std::stable_sort(rows.begin(), rows.end(), [](const Radek *a, const Radek *b) { return a->id() < b->id(); });
-    return rows;
-}
 
 // The place of an element: compartment number, sub-compartment, stand and
 // element key, as the tables hold them (texts compared without blanks).
@@ -58,58 +56,136 @@ struct Misto {
 // compartment, unit.
 enum Uroven { kPrvek = 1, kPorost, kDilec, kOddeleni, kCelek };
 
-// All rows of a table read once; a table the facade does not hand out, or
-// one that cannot be read, has none.
+// One key of the place texts.
+QString klic(std::initializer_list<QString> parts)
+{
+    QString out;
+    for (const QString &part : parts)
+        out += part + QChar(0x1f);
+    return out;
+}
+
+// The rows of one attribute table, read once, with the rows of each place
+// gathered in the order of "ID" (rows of one ID in the table's order), so
+// that a lookup costs the rows of its place, not the whole table.
+class ObsahTabulky {
+public:
+    explicit ObsahTabulky(TMujTFDQueryTTable &table)
+    {
+        try {
+            if (!table.Active())
+                table.Open();
+            sql::DataSet &data = table.DataSet();
+            for (int i = 0; i < data.fieldCount(); ++i)
+                m_columns << data.fieldInfo(i).name.toUpper();
+            const qsizetype idColumn = m_columns.indexOf(QStringLiteral("ID"));
+            m_rows.reserve(std::size_t(std::max(0, data.recordCount())));
+            for (data.first(); !data.eof(); data.next()) {
+                Radek row;
+                for (int i = 0; i < data.fieldCount(); ++i)
+                    row.pole.insert(m_columns[i], data.text(i));
+                if (idColumn >= 0)
+                    row.id = forest::TrimText(data.text(int(idColumn))).toInt();
+                m_rows.push_back(std::move(row));
+            }
+            data.first();
+        } catch (const std::exception &e) {
+            port::showMessage(QStringLiteral("Tabulka :") + table.TableName() + QStringLiteral(" chyba při čtení: ") +
+                              QString::fromUtf8(e.what()));
+            m_rows.clear();
+        }
+        m_withElement = hasColumn("PSKBzlJp");
+        for (const Radek &r : m_rows) {
+            m_places[klic({QString::number(forest::DigitsToInt(r["ODDELENI"])), StripBlanks(r["DILEC"]),
+                           StripBlanks(r["POROST"]), m_withElement ? StripBlanks(r["PSKBzlJp"]) : QString()})]
+                .push_back(&r);
+            const QString odd = StripBlanks(r["ODD"]);
+            m_combinedOdd[odd].push_back(&r);
+            m_combinedPlace[klic({odd, StripBlanks(r["DIL"]), StripBlanks(r["POR"])})].push_back(&r);
+        }
+        for (QHash<QString, Radky> *index : {&m_places, &m_combinedOdd, &m_combinedPlace})
+            for (Radky &rows : *index)
+                std::stable_sort(rows.begin(), rows.end(), [](const Radek *a, const Radek *b) { return a->id < b->id; });
+    }
+
+    bool hasColumn(const char *column) const { return m_columns.contains(QString::fromLatin1(column).toUpper()); }
+    bool withElement() const { return m_withElement; }
+    // The rows of the separate tables' place (element key empty for the
+    // wider places and in a table without element keys).
+    const Radky &place(int odd, const QString &dil, const QString &por, const QString &prvek) const
+    {
+        return rowsOf(m_places, klic({QString::number(odd), dil, por, prvek}));
+    }
+    // The combined table's rows of a compartment text, and of its
+    // sub-compartment and stand.
+    const Radky &combined(const QString &odd) const { return rowsOf(m_combinedOdd, odd); }
+    const Radky &combined(const QString &odd, const QString &dil, const QString &por) const
+    {
+        return rowsOf(m_combinedPlace, klic({odd, dil, por}));
+    }
+
+private:
+    static const Radky &rowsOf(const QHash<QString, Radky> &index, const QString &key)
+    {
+        static const Radky none;
+        const auto it = index.constFind(key);
+        return it == index.cend() ? none : *it;
+    }
+
+    QStringList m_columns;
+    std::vector<Radek> m_rows; // never grows after the indexes point into it
+    bool m_withElement = false;
+    QHash<QString, Radky> m_places, m_combinedOdd, m_combinedPlace;
+};
+
+// The rows of each table read, kept while its data set is unchanged: a
+// walk over every element of a unit reads each table once.
+struct PrecteniTabulky {
+    WeakRef<TMujTFDQueryTTable> table;
+    quint64 changes = 0;
+    std::shared_ptr<const ObsahTabulky> content;
+};
+
+std::shared_ptr<const ObsahTabulky> contentOf(TMujTFDQueryTTable &table)
+{
+    static std::vector<PrecteniTabulky> read;
+    // Tables that are gone leave.
+    std::erase_if(read, [](const PrecteniTabulky &r) { return !r.table.get(); });
+    auto it = std::find_if(read.begin(), read.end(), [&](const PrecteniTabulky &r) { return r.table.get() == &table; });
+    if (it != read.end() && table.Active() && it->changes == table.DataSet().changeCount())
+        return it->content;
+    auto content = std::make_shared<const ObsahTabulky>(table);
+    ++AttributeTableReads;
+    PrecteniTabulky fresh{WeakRef<TMujTFDQueryTTable>(&table), table.DataSet().changeCount(), content};
+    if (it != read.end())
+        *it = std::move(fresh);
+    else
+        read.push_back(std::move(fresh));
+    return content;
+}
+
+// The rows of a table for one operation; a table the facade does not hand
+// out has none.
 class Tabulka {
 public:
     Tabulka(const TLesniPrvek &element, CodeList list)
     {
         tciselnik *facade = CodeListFacadeFor(const_cast<TLesniPrvek *>(&element));
-        TMujTFDQueryTTable *table = facade ? facade->Table(list) : nullptr;
-        if (!table)
-            return;
-        try {
-            if (!table->Active())
-                table->Open();
-            sql::DataSet &data = table->DataSet();
-            for (int i = 0; i < data.fieldCount(); ++i)
-                m_columns << data.fieldInfo(i).name.toUpper();
-            for (data.first(); !data.eof(); data.next()) {
-                Radek row;
-                for (int i = 0; i < data.fieldCount(); ++i)
-                    row.pole.insert(m_columns[i], data.text(i));
-                m_rows.push_back(std::move(row));
-            }
-            data.first();
-        } catch (const std::exception &e) {
-            port::showMessage(QStringLiteral("Tabulka :") + table->TableName() + QStringLiteral(" chyba při čtení: ") +
-                              QString::fromUtf8(e.what()));
-            m_rows.clear();
-        }
+        if (TMujTFDQueryTTable *table = facade ? facade->Table(list) : nullptr)
+            m_content = contentOf(*table);
     }
 
-    bool hasColumn(const char *column) const { return m_columns.contains(QString::fromLatin1(column).toUpper()); }
+    bool hasColumn(const char *column) const { return m_content && m_content->hasColumn(column); }
 
     // The rows of one place of the separate tables, in the order of "ID".
     Radky level(const Misto &m, int uroven) const
     {
-        Radky out;
-        if (!m.known)
-            return out;
-        const bool withElement = hasColumn("PSKBzlJp");
-        if (uroven == kPrvek && !withElement)
-            return out;
-        const int odd = uroven == kCelek ? 0 : m.odd;
-        const QString dil = uroven <= kDilec ? m.dil : QString();
-        const QString por = uroven <= kPorost ? m.por : QString();
-        const QString prvek = uroven == kPrvek ? m.prvek : QString();
-        for (const Radek &r : m_rows) {
-            if (forest::DigitsToInt(r["ODDELENI"]) != odd || StripBlanks(r["DILEC"]) != dil ||
-                StripBlanks(r["POROST"]) != por || (withElement && StripBlanks(r["PSKBzlJp"]) != prvek))
-                continue;
-            out.push_back(&r);
-        }
-        return inIdOrder(std::move(out));
+        if (!m.known || !m_content)
+            return {};
+        if (uroven == kPrvek && !m_content->withElement())
+            return {};
+        return m_content->place(uroven == kCelek ? 0 : m.odd, uroven <= kDilec ? m.dil : QString(),
+                                uroven <= kPorost ? m.por : QString(), uroven == kPrvek ? m.prvek : QString());
     }
 
     // The rows of the first place, from `from` on, that has any.
@@ -134,26 +210,25 @@ public:
         return out;
     }
 
-    // The rows of the combined table with the compartment text, the
-    // sub-compartment and the stand given (empty: not tied to that level).
+    // The rows of the combined table with the compartment text, and the
+    // sub-compartment and the stand given together (or neither: every row
+    // of the compartment).
     Radky combined(const QString &odd, const QString *dil, const QString *por) const
     {
+        if (!m_content)
+            return {};
+        if (dil && por)
+            return m_content->combined(odd, *dil, *por);
         Radky out;
-        for (const Radek &r : m_rows) {
-            if (StripBlanks(r["ODD"]) != odd)
-                continue;
-            if (dil && StripBlanks(r["DIL"]) != *dil)
-                continue;
-            if (por && StripBlanks(r["POR"]) != *por)
-                continue;
-            out.push_back(&r);
+        for (const Radek *r : m_content->combined(odd)) {
+            if ((!dil || StripBlanks((*r)["DIL"]) == *dil) && (!por || StripBlanks((*r)["POR"]) == *por))
+                out.push_back(r);
         }
-        return inIdOrder(std::move(out));
+        return out;
     }
 
 private:
-    QStringList m_columns;
-    std::vector<Radek> m_rows;
+    std::shared_ptr<const ObsahTabulky> m_content;
 };
 
 TPorost *standOf(TLesniPlosnyPrvek &element)

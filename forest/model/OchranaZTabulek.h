@@ -28,6 +28,10 @@ extern bool CelOddZahrn;
 // The "Ano všem" answer of the combined table's question: once given, every
 // later recomputed protection is kept without asking while the program runs.
 extern bool OchrPrirAnoVsem;
+// How many times an attribute table's rows were read. A table is read once
+// and its rows kept, gathered by place, until its data set changes; the
+// count shows how often that happened.
+extern quint64 AttributeTableReads;
 
 // The key of an areal element in the tables: a stand group's PSK without
 // blanks, the number of non-stocked land, other land and other rows; empty

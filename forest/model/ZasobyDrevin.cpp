@@ -4,6 +4,7 @@
 #include "forest/codelists/ForestNumbers.h"
 #include "forest/codelists/ForestTexts.h"
 #include "forest/mensuration/SiteIndexCurves.h"
+#include "forest/mensuration/StandTables.h"
 #include "forest/model/ForestText.h"
 #include "forest/model/HierarchyHelpers.h"
 #include "forest/model/ScopedSwitch.h"
@@ -13,15 +14,18 @@
 #include "forest/model/e_Vlastnosti.h"
 #include "platform/port/ui/Host.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <vector>
 
 namespace pluvo {
 
 namespace {
 
-const TabulkyZasob *g_tables = nullptr;
+const StandTabulkyZasob g_standTables;
+const TabulkyZasob *g_tables = &g_standTables;
 
 // Areas at or below this count as none: nothing is divided by them.
 constexpr double kNoArea = 0.00001;
@@ -29,6 +33,12 @@ constexpr double kNoArea = 0.00001;
 int rounded(double value)
 {
     return int(RoundHalfEvenToInt(value));
+}
+
+// A stock a row can hold: a wide value limited to the range of int.
+int rowStock(qint64 value)
+{
+    return int(std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // The species rows of a storey in set order.
@@ -82,6 +92,12 @@ int basalAreaFromShare(const TDrevina &row, double vzt)
     return rounded(stockingOf(row) / 10.0 * vzt * row.FZAST / 100.0);
 }
 
+// The stems follow the row's total stock: read once the total is in place.
+int stemsOf(const TDrevina &row)
+{
+    return HodnotyTabulekDreviny(row, false).pocetKmenu;
+}
+
 void derive(TDrevina &row, bool ponovu)
 {
     ScopedSwitch<bool> overBark(BezKury, false);
@@ -98,12 +114,12 @@ void derive(TDrevina &row, bool ponovu)
     case dleZastVolne:
         SetDR_ZAS_HAed(row, t.zasobaHa);
         SetDR_ZAS_CELed(row, t.zasobaCelkem);
-        SetPOCET_KMENUed(row, t.pocetKmenu);
+        SetPOCET_KMENUed(row, stemsOf(row));
         SetVYCETNI_ZAKLADNAed(row, basalAreaFromShare(row, t.vzt));
         break;
     case dleVsHA:
         SetDR_ZAS_CELed(row, rounded(row.FDR_ZAS_HA2 * ps));
-        SetPOCET_KMENUed(row, t.pocetKmenu);
+        SetPOCET_KMENUed(row, stemsOf(row));
         ruleB();
         break;
     case dleVsCel:
@@ -111,7 +127,7 @@ void derive(TDrevina &row, bool ponovu)
             SetDR_ZAS_HAed(row, rounded(row.FDR_ZAS_CEL2 / ps));
             ruleB();
         }
-        SetPOCET_KMENUed(row, t.pocetKmenu);
+        SetPOCET_KMENUed(row, stemsOf(row));
         break;
     case DleKmenu:
         SetDR_ZAS_CELed(row, rounded(t.hmot * row.FPOCET_KMENU));
@@ -124,7 +140,7 @@ void derive(TDrevina &row, bool ponovu)
         if (t.vzt > 0.0001) {
             SetDR_ZAS_HAed(row, rounded(row.FVYCETNI_ZAKLADNA / t.vzt * row.FZAS_TAB_HA2));
             SetDR_ZAS_CELed(row, rounded(row.FDR_ZAS_HA2 * ps));
-            SetPOCET_KMENUed(row, t.pocetKmenu);
+            SetPOCET_KMENUed(row, stemsOf(row));
         }
         break;
     case dleVyb_LesDezodo:
@@ -172,14 +188,44 @@ QString joinComposition(const QStringList &items)
 
 } // namespace
 
+HodnotyTabulek StandTabulkyZasob::hodnoty(const TDrevina &row, bool ponovu) const
+{
+    using forest::drevina;
+    const drevina species = forest::ModelSpeciesOfCode(row.FDR_ZKR);
+    const double h = row.FVYSKA;
+    const double d = row.FTLOUSTKA;
+    const forest::StandTableValues table = forest::ComputeStandTableValuesOf(species, h, d);
+    const bool mainSpecies =
+        species == drevina::sm || species == drevina::bo || species == drevina::dbz || species == drevina::bk;
+    HodnotyTabulek out;
+    // The stock per hectare at full stocking: the older tables' net stock as
+    // computed, the newer one as its rounded table stock.
+    double fullStock = table.netStock;
+    if (ponovu) {
+        out.tabulkovaZasoba = rounded(mainSpecies ? forest::VolumeOfMainSpecies(species, d, h) : table.netStock);
+        fullStock = out.tabulkovaZasoba;
+        out.vzt = forest::TableBasalAreaNewOf(species, table, h, d);
+    } else {
+        out.tabulkovaZasoba = rounded(table.netStock);
+        out.vzt = forest::TableBasalAreaOf(table, d);
+    }
+    const double perHectare = stockingOf(row) / 10.0 * (row.FZAST / 100.0 * fullStock);
+    out.zasobaHa = rounded(perHectare);
+    out.zasobaCelkem = rounded(perHectare * areaOf(row));
+    // The stems of the row's total stock over bark, as stored.
+    out.pocetKmenu = table.treeVolume <= 0.0001 ? 0 : rounded(row.FDR_ZAS_CEL2 / table.treeVolume);
+    out.hmot = forest::MeanTreeVolume(row.FDR_ZKR, h, d);
+    return out;
+}
+
 void NastavTabulkyZasob(const TabulkyZasob *tables)
 {
-    g_tables = tables;
+    g_tables = tables ? tables : &g_standTables;
 }
 
 HodnotyTabulek HodnotyTabulekDreviny(const TDrevina &row, bool ponovu)
 {
-    return g_tables ? g_tables->hodnoty(row, ponovu) : HodnotyTabulek{};
+    return g_tables->hodnoty(row, ponovu);
 }
 
 int CtiObjem(const TDrevina &row, int stored)
@@ -292,7 +338,7 @@ void vypoctiZasoby_A_UberTezbuProZamot(TEtaz &storey)
         const HodnotyTabulek t = HodnotyTabulekDreviny(*row, false);
         row->FDR_ZAS_HA2 = t.zasobaHa;
         row->FDR_ZAS_CEL2 = t.zasobaCelkem;
-        row->FPOCET_KMENU = t.pocetKmenu;
+        row->FPOCET_KMENU = stemsOf(*row);
         row->FVYCETNI_ZAKLADNA = basalAreaFromShare(*row, t.vzt);
         const int c1 = row->FDR_ZAS_CEL2;
         if (wholeFelled)
@@ -311,23 +357,23 @@ void vypoctiZasoby_A_UberTezbuProZamot(TEtaz &storey)
     }
 }
 
-int Etaz_ZAS_CELK(const TEtaz &storey)
+qint64 Etaz_ZAS_CELK(const TEtaz &storey)
 {
-    int sum = 0;
+    qint64 sum = 0;
     for (const TDrevina *row : rowsOf(storey))
         sum += row->FDR_ZAS_CEL2;
     return sum;
 }
 
-int Etaz_ZAS_HA(const TEtaz &storey)
+qint64 Etaz_ZAS_HA(const TEtaz &storey)
 {
-    int sum = 0;
+    qint64 sum = 0;
     for (const TDrevina *row : rowsOf(storey))
         sum += row->FDR_ZAS_HA2;
     return sum;
 }
 
-void Etaz_ZAS_CELKRozpocit(TEtaz &storey, int total)
+void Etaz_ZAS_CELKRozpocit(TEtaz &storey, qint64 total)
 {
     const std::vector<TDrevina *> rows = rowsOf(storey);
     if (rows.empty())
@@ -336,35 +382,35 @@ void Etaz_ZAS_CELKRozpocit(TEtaz &storey, int total)
     // Without a storey area the stock per hectare keeps its value.
     const auto perHectare = [ps](TDrevina &row) {
         if (ps > kNoArea)
-            row.FDR_ZAS_HA2 = rounded(row.FDR_ZAS_CEL2 / ps);
+            row.FDR_ZAS_HA2 = rowStock(RoundHalfEvenToInt(row.FDR_ZAS_CEL2 / ps));
     };
     for (TDrevina *row : rows) {
-        row->FDR_ZAS_CEL2 = rounded(double(total) * row->FZAST / 100.0);
+        row->FDR_ZAS_CEL2 = rowStock(RoundHalfEvenToInt(double(total) * row->FZAST / 100.0));
         row->SetBarva(QStringLiteral("DR_ZAS_CEL"), clAqua);
         row->SetBarva(QStringLiteral("DR_ZAS_HA"), clInfoBk);
         perHectare(*row);
     }
     TDrevina *largest = maxRow(rows, [](const TDrevina &r) { return r.FZAST; });
-    largest->FDR_ZAS_CEL2 += total - Etaz_ZAS_CELK(storey);
+    largest->FDR_ZAS_CEL2 = rowStock(largest->FDR_ZAS_CEL2 + total - Etaz_ZAS_CELK(storey));
     perHectare(*largest);
     largest->FDR_ZAS_CEL2 = std::max(0, largest->FDR_ZAS_CEL2);
 }
 
-void Etaz_ZAS_HARozpocit(TEtaz &storey, int perHectare)
+void Etaz_ZAS_HARozpocit(TEtaz &storey, qint64 perHectare)
 {
     const std::vector<TDrevina *> rows = rowsOf(storey);
     if (rows.empty())
         return;
     const double ps = storey.FETAZ_PS;
     for (TDrevina *row : rows) {
-        row->FDR_ZAS_HA2 = rounded(double(perHectare) * row->FZAST / 100.0);
+        row->FDR_ZAS_HA2 = rowStock(RoundHalfEvenToInt(double(perHectare) * row->FZAST / 100.0));
         row->SetBarva(QStringLiteral("DR_ZAS_HA"), clAqua);
         row->SetBarva(QStringLiteral("DR_ZAS_CEL"), clInfoBk);
-        row->FDR_ZAS_CEL2 = rounded(row->FDR_ZAS_HA2 * ps);
+        row->FDR_ZAS_CEL2 = rowStock(RoundHalfEvenToInt(row->FDR_ZAS_HA2 * ps));
     }
     TDrevina *largest = maxRow(rows, [](const TDrevina &r) { return r.FZAST; });
-    largest->FDR_ZAS_HA2 += perHectare - Etaz_ZAS_HA(storey);
-    largest->FDR_ZAS_CEL2 = rounded(largest->FDR_ZAS_HA2 * ps);
+    largest->FDR_ZAS_HA2 = rowStock(largest->FDR_ZAS_HA2 + perHectare - Etaz_ZAS_HA(storey));
+    largest->FDR_ZAS_CEL2 = rowStock(RoundHalfEvenToInt(largest->FDR_ZAS_HA2 * ps));
     largest->FDR_ZAS_HA2 = std::max(0, largest->FDR_ZAS_HA2);
 }
 
@@ -501,7 +547,10 @@ void UpravVysky1(TEtaz &storey)
             row->FVYSKA -= row->FVYSKA > 32 ? 5 : row->FVYSKA > 28 ? 4 : 3;
         if (!VyskaAVekVPoradku(*row))
             UpravVek1(storey);
-        row->FBON_A = BON_AVypoctena(*row);
+        // Without the species' curve the site index would read 0: the
+        // stored one stays.
+        if (forest::SiteCurveForStoredValues(row->FDR_ZKR))
+            row->FBON_A = BON_AVypoctena(*row);
     }
     vypoctiZasoby_A_UberTezbuProZamot(storey);
 }
@@ -511,8 +560,11 @@ void UpravVek1(TEtaz &storey)
     if (storey.FVEK <= 50)
         return;
     storey.FVEK -= 30;
+    // Without the species' curve the height would read 0: the stored one
+    // stays.
     for (TDrevina *row : rowsOf(storey))
-        row->FVYSKA = rounded(forest::HeightAtAgeOfCode(row->FDR_ZKR, row->FBON_A, storey.FVEK));
+        if (forest::SiteCurveForStoredValues(row->FDR_ZKR))
+            row->FVYSKA = rounded(forest::HeightAtAgeOfCode(row->FDR_ZKR, row->FBON_A, storey.FVEK));
     vypoctiZasoby_A_UberTezbuProZamot(storey);
     if (storey.FVEK < 80)
         ZrusTezbu(storey);
@@ -771,12 +823,12 @@ int TDrevina::PrumerTloustTV() const
 
 int TEtaz::Etaz_ZAS_CELK() const
 {
-    return pluvo::Etaz_ZAS_CELK(*this);
+    return rowStock(pluvo::Etaz_ZAS_CELK(*this));
 }
 
 int TEtaz::Etaz_ZAS_HA() const
 {
-    return pluvo::Etaz_ZAS_HA(*this);
+    return rowStock(pluvo::Etaz_ZAS_HA(*this));
 }
 
 void TEtaz::SetEtaz_ZAS_CELKRozpocit(int total)
@@ -812,11 +864,6 @@ double groupAreaOf(const TEtaz &storey)
 {
     const TPorostniSkupina *group = storey.OwnerPorostniSkupina();
     return group ? group->Plocha() : 0.0;
-}
-
-int stemsOf(const TDrevina &row)
-{
-    return HodnotyTabulekDreviny(row, false).pocetKmenu;
 }
 
 // The basal area from the stock per hectare (none without a table stock).

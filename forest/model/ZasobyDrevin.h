@@ -32,13 +32,25 @@ struct HodnotyTabulek {
     double hmot = 0.0;       // mean stem volume
 };
 
-// Source of the yield-table values; the code lists install theirs, tests a
-// fake. Without one every value is 0.
+// Source of the yield-table values. The program computes with the stand
+// tables (StandTabulkyZasob); a test may put another source in their place.
 class TabulkyZasob {
 public:
     virtual ~TabulkyZasob() = default;
     virtual HodnotyTabulek hodnoty(const TDrevina &row, bool ponovu) const = 0;
 };
+// The values of the stand tables for the row's species code, mean height and
+// diameter: the net stock per hectare at full stocking (for ponovu the newer
+// stock of spruce, pine, oak and beech, rounded) as the table stock, scaled
+// by the share and the storey's stocking for the stock per hectare and by
+// the storey area for the total; the table basal area; the stems from the
+// row's total stock and the tree volume; the mean stem volume.
+class StandTabulkyZasob final : public TabulkyZasob {
+public:
+    HodnotyTabulek hodnoty(const TDrevina &row, bool ponovu) const override;
+};
+// Installs the source of the yield-table values; none puts the stand tables
+// back (they are in place from the start).
 void NastavTabulkyZasob(const TabulkyZasob *tables);
 HodnotyTabulek HodnotyTabulekDreviny(const TDrevina &row, bool ponovu);
 
@@ -68,10 +80,12 @@ void vypoctiZasobyEtaze(TEtaz &storey);
 void vypoctiZasoby_A_UberTezbuProZamot(TEtaz &storey);
 
 // ---- storey sums and distribution of a storey total
-int Etaz_ZAS_CELK(const TEtaz &storey);
-int Etaz_ZAS_HA(const TEtaz &storey);
-void Etaz_ZAS_CELKRozpocit(TEtaz &storey, int total);
-void Etaz_ZAS_HARozpocit(TEtaz &storey, int perHectare);
+// The sums are kept wide: a storey's rows may together hold more than an
+// int; a row's share of a total is limited to what a row can hold.
+qint64 Etaz_ZAS_CELK(const TEtaz &storey);
+qint64 Etaz_ZAS_HA(const TEtaz &storey);
+void Etaz_ZAS_CELKRozpocit(TEtaz &storey, qint64 total);
+void Etaz_ZAS_HARozpocit(TEtaz &storey, qint64 perHectare);
 
 // ---- shares
 int ZastoupeniDrevin(const TEtaz &storey);

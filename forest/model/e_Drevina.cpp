@@ -2,6 +2,7 @@
 
 #include "forest/codelists/ForestCodes.h"
 #include "forest/codelists/ForestTexts.h"
+#include "forest/mensuration/BarkAndSiteClass.h"
 #include "forest/model/ForestText.h"
 #include "forest/model/HierarchyHelpers.h"
 #include "forest/model/e_HierarchieMnoziny.h"
@@ -14,7 +15,7 @@ bool BezKury = false;
 namespace {
 
 constexpr const char *kUnit = "e_Drevina";
-ConiferTest g_coniferTest = nullptr;
+ConiferTest g_coniferTest = &forest::IsConiferSpecies;
 
 double barkFactor(const QString &speciesCode)
 {
@@ -25,20 +26,16 @@ double barkFactor(const QString &speciesCode)
 
 void NastavTestJehlicnanu(ConiferTest test)
 {
-    g_coniferTest = test;
+    g_coniferTest = test ? test : &forest::IsConiferSpecies;
 }
 
 int ObjemBezKury(int volume, const QString &speciesCode)
 {
-    if (!g_coniferTest)
-        return volume;
     return int(RoundHalfEvenToInt(volume * barkFactor(speciesCode)));
 }
 
 int ObjemSKurou(int volume, const QString &speciesCode)
 {
-    if (!g_coniferTest)
-        return volume;
     return int(RoundHalfEvenToInt(volume / barkFactor(speciesCode)));
 }
 

@@ -19,12 +19,13 @@ class TPoskozeniMN;
 extern bool BezKury;
 
 // Whether a species code names a conifer (the conversion factors between
-// volumes with and without bark differ); none until the code lists provide
-// the species table, and without it no volume is re-based.
+// volumes with and without bark differ): the model species of the code from
+// the start; a test may put another test in its place, none puts the model
+// species' back.
 using ConiferTest = bool (*)(const QString &speciesCode);
 void NastavTestJehlicnanu(ConiferTest test);
 // Volume over bark to volume without bark and back, rounded (halves to
-// even); the volume unchanged while no conifer test is known.
+// even).
 int ObjemBezKury(int volume, const QString &speciesCode);
 int ObjemSKurou(int volume, const QString &speciesCode);
 

@@ -124,6 +124,8 @@ public:
 
     // The storey sums of the species stocks, and their writes that spread a
     // storey total over the species rows (ZasobyDrevin.cpp).
+    // Published as integers, as the column lists of model files record
+    // them: a sum beyond the integer's range reads at its limit.
     int Etaz_ZAS_CELK() const;
     int Etaz_ZAS_HA() const;
     void SetEtaz_ZAS_CELKRozpocit(int total);

@@ -41,11 +41,18 @@ void BoundCodeLists::pltByType(std::initializer_list<std::array<const char *, 3>
 void BoundCodeLists::table(CodeList list, const char *name, const char *columns,
                            std::initializer_list<const char *> rows)
 {
+    QStringList texts;
+    for (const char *row : rows)
+        texts << QString::fromUtf8(row);
+    table(list, name, columns, texts);
+}
+
+void BoundCodeLists::table(CodeList list, const char *name, const char *columns, const QStringList &rows)
+{
     m_connection->execute(
         QStringLiteral("CREATE TABLE %1 (%2)").arg(QLatin1String(name), QString::fromUtf8(columns)));
-    for (const char *row : rows)
-        m_connection->execute(
-            QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(QLatin1String(name), QString::fromUtf8(row)));
+    for (const QString &row : rows)
+        m_connection->execute(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(QLatin1String(name), row));
     bind(list, name);
 }
 

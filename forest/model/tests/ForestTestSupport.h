@@ -50,6 +50,7 @@ public:
     // A table of the given columns ("NAME TYPE, ..."), each row the SQL
     // values of one row ("1, 'A', ...").
     void table(CodeList list, const char *name, const char *columns, std::initializer_list<const char *> rows);
+    void table(CodeList list, const char *name, const char *columns, const QStringList &rows);
 
 private:
     void bind(CodeList list, const char *name);

@@ -14,7 +14,7 @@ vorem_test(test_forest_model
     tests/test_HodnotyZTabulek.cpp
     tests/test_OchranaZTabulek.cpp
     tests/test_UpravaEtazi.cpp
-  LIBS vorem_forest_model)
+  LIBS vorem_forest_model vorem_core_testing)
 
 # The registration check: the library linked whole, every class seen.
 vorem_test(test_forest_model_registration

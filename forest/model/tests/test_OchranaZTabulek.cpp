@@ -6,6 +6,7 @@
 
 #include "ForestTestSupport.h"
 
+#include "forest/model/ForestWalk.h"
 #include "forest/model/HierarchyHelpers.h"
 #include "forest/model/HodnotyPrvku.h"
 #include "forest/model/HodnotyZTabulek.h"
@@ -14,6 +15,8 @@
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace pluvo;
 using namespace pluvo::test;
@@ -475,4 +478,58 @@ TEST_F(OchranaZTabulek, StandRowsReplacedWhenTheTablesDiffer)
     stand->OwnerDilec()->OwnerOddeleni()->SetODD(8);
     DoplnKTGDlePor(*stand);
     EXPECT_EQ(KategorieVcetnePrekryvu(*stand), QStringLiteral("10"));
+}
+
+TEST_F(OchranaZTabulek, AWalkOverAUnitReadsEachTableOnceAndSeesItsChanges)
+{
+    // Every stand of a unit of 2 compartments with its own bird-area row,
+    // its second group with an element row of its own, and the unit's row.
+    QStringList rows{QStringLiteral("0, '', '', '', 1, 1, '', ''")};
+    const auto code = [](int o, int d, int p) { return o * 1000 + d * 100 + p; };
+    std::unique_ptr<TOddeleniMN> unit(UnitOfStands(2, 2, 5, [&](TPorost &s, int o, int d, int p) {
+        AddGroup(s, "1", "3K", "3K1", 1.0);
+        AddGroup(s, "2", "3K", "3K1", 1.0);
+        const QString place = QStringLiteral("%1, '%2', '%3'").arg(o).arg(QChar(u'A' + d)).arg(p);
+        rows << place + QStringLiteral(", '', 2, %1, '', ''").arg(code(o, d, p))
+             << place + QStringLiteral(", '2', 1, %1, '', ''").arg(code(o, d, p) + 50);
+    }));
+    tables.table(CodeList::TB_PorPO, "PorPO",
+                 "ODDELENI INTEGER, DILEC TEXT, POROST TEXT, PSKBzlJp TEXT, ID INTEGER, PO_KOD INTEGER, NAZEV TEXT, "
+                 "TEXT TEXT",
+                 rows);
+    const quint64 reads = AttributeTableReads;
+    int groups = 0;
+    WalkPreOrder(unit.get(), [&](TElement *element) {
+        auto *group = dynamic_cast<TPorostniSkupina *>(element);
+        if (!group)
+            return;
+        DoplnOchrPrirDleKategPor2(*group);
+        const TDilec *sub = group->OwnerPorost()->OwnerDilec();
+        const int expected = code(sub->OwnerOddeleni()->FODD, sub->FDIL.at(0).unicode() - u'A',
+                                  group->OwnerPorost()->FPOR.toInt()) +
+                             (group->FPSK.trimmed() == QStringLiteral("2") ? 50 : 0);
+        EXPECT_EQ(group->FPO_KOD, expected) << group->CeleOznaceni().toStdString();
+        ++groups;
+    });
+    EXPECT_EQ(groups, 40);
+    // The one table there is, read once for the whole walk.
+    EXPECT_EQ(AttributeTableReads - reads, 1u);
+
+    // A row posted to the table is seen by the next lookup.
+    TMujTFDQueryTTable *table = ProgramCiselnik()->Table(CodeList::TB_PorPO);
+    table->Insert();
+    table->FieldByName(QStringLiteral("ODDELENI")).setValue(1);
+    table->FieldByName(QStringLiteral("DILEC")).setValue(QStringLiteral("A"));
+    table->FieldByName(QStringLiteral("POROST")).setValue(QStringLiteral("1"));
+    table->FieldByName(QStringLiteral("PSKBzlJp")).setValue(QStringLiteral("1"));
+    table->FieldByName(QStringLiteral("ID")).setValue(1);
+    table->FieldByName(QStringLiteral("PO_KOD")).setValue(77);
+    table->Post();
+    auto *first = ChildAt<TPorostniSkupina>(
+        ChildAt<TPorost>(ChildAt<TDilec>(ChildAt<TOddeleni>(unit.get(), 0)->DilecMN(), 0)->PorostMN(), 0)
+            ->PorostniSkupinaMN(),
+        0);
+    DoplnPODlePor(*first);
+    EXPECT_EQ(first->FPO_KOD, 77);
+    EXPECT_EQ(AttributeTableReads - reads, 2u);
 }

@@ -5,12 +5,18 @@
 
 #include "ForestTestSupport.h"
 
+#include "forest/mensuration/SiteIndexCurves.h"
 #include "forest/model/ScopedSwitch.h"
 #include "forest/model/ZasobyDrevin.h"
+#include "platform/core/testing/WorldFixture.h"
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <limits>
 #include <stdexcept>
 
 using namespace pluvo;
@@ -237,6 +243,29 @@ TEST_F(ZasobyDrevin, StoreyTotalIsSpreadOverTheRows)
     EXPECT_EQ(first->FDR_ZAS_HA2, 151);
 }
 
+TEST_F(ZasobyDrevin, StoreySumsBeyondTheRangeOfARowAreKeptWhole)
+{
+    TDrevina *first = addRow("SM", 50);
+    TDrevina *second = addRow("BK", 50);
+    for (TDrevina *row : {first, second}) {
+        row->FDR_ZAS_CEL2 = 2000000000;
+        row->FDR_ZAS_HA2 = 2000000000;
+    }
+    EXPECT_EQ(Etaz_ZAS_CELK(*storey), Q_INT64_C(4000000000));
+    EXPECT_EQ(Etaz_ZAS_HA(*storey), Q_INT64_C(4000000000));
+    // By name the integers the model files record, never a wrapped sum.
+    EXPECT_EQ(storey->GetPropertyStringByName(QStringLiteral("Etaz_ZAS_CELK")), QStringLiteral("2147483647"));
+    EXPECT_EQ(storey->GetPropertyStringByName(QStringLiteral("Etaz_ZAS_HA")), QStringLiteral("2147483647"));
+    // The same total spread again gives each row its half.
+    Etaz_ZAS_CELKRozpocit(*storey, Q_INT64_C(4000000000));
+    EXPECT_EQ(first->FDR_ZAS_CEL2, 2000000000);
+    EXPECT_EQ(second->FDR_ZAS_CEL2, 2000000000);
+    // A share beyond what a row holds is held at the row's limit.
+    Etaz_ZAS_CELKRozpocit(*storey, Q_INT64_C(6000000000));
+    EXPECT_EQ(first->FDR_ZAS_CEL2, std::numeric_limits<int>::max());
+    EXPECT_EQ(second->FDR_ZAS_CEL2, std::numeric_limits<int>::max());
+}
+
 TEST_F(ZasobyDrevin, SharesFollowTheStocksAndAskBeforeTouchingATypedShare)
 {
     TDrevina *sm = addRow("SM", 0);
@@ -423,4 +452,77 @@ TEST_F(ZasobyDrevin, EmptyRowAndStoreyAdjustments)
     EXPECT_EQ(storey->FVEK, 70);
     EXPECT_DOUBLE_EQ(storey->FTO_P, 0.0);
     (void)sm;
+}
+
+namespace {
+
+// A world that collects the protocol, the site-curve coefficients as the
+// program has them without its coefficient file.
+class SiteCurvesOfTheInstallation : public test::WorldTest {
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        EnsureForestClasses();
+        forest::SiteCurves().Reset();
+        storey = header.EtazVzdy();
+        storey->FETAZ_PS = 1.0;
+        storey->FZAKM = 10;
+    }
+    void TearDown() override
+    {
+        forest::SiteCurves().Reset();
+        WorldTest::TearDown();
+    }
+    TDrevina *addRow(const char *code, int height, int siteIndex)
+    {
+        storey->DrevinaMN()->SetNovyPrvek(QString::fromLatin1(code));
+        TDrevina *row = storey->Drevina();
+        row->SetDR_ZKR(QString::fromLatin1(code));
+        row->FZAST = 50;
+        row->FVYSKA = height;
+        row->FTLOUSTKA = 30;
+        row->FBON_A = siteIndex;
+        return row;
+    }
+    QStringList protocolNaming(const QString &text)
+    {
+        pump();
+        return protocol().filter(text);
+    }
+    TLHC header;
+    TEtaz *storey = nullptr;
+};
+
+} // namespace
+
+TEST_F(SiteCurvesOfTheInstallation, WithoutTheCurvesHeightsAndSiteIndicesStayAndTheFileIsNamedOnce)
+{
+    // Spruce has its curve built in; beech takes its from KoefBonit.txt.
+    TDrevina *spruce = addRow("SM", 30, 28);
+    TDrevina *beech = addRow("BK", 30, 28);
+    storey->FVEK = 130;
+    UpravVek1(*storey);
+    EXPECT_EQ(storey->FVEK, 100);
+    EXPECT_EQ(spruce->FVYSKA, 28); // the curve of site index 28 at age 100
+    EXPECT_EQ(beech->FVYSKA, 30);
+    UpravVysky1(*storey);
+    EXPECT_EQ(beech->FVYSKA, 26);
+    EXPECT_EQ(beech->FBON_A, 28);
+    EXPECT_GT(beech->FDR_ZAS_CEL2, 0); // the stocks from the stand tables
+    EXPECT_EQ(protocolNaming(QStringLiteral("KoefBonit.txt")).size(), 1);
+
+    // A file without the beech curve: beech named once, on its own line.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("KoefBonit.txt"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("# jen konstanty\n");
+    out.close();
+    EXPECT_TRUE(forest::SiteCurves().ReadFile(file).isEmpty());
+    UpravVysky1(*storey);
+    UpravVysky1(*storey);
+    EXPECT_EQ(beech->FBON_A, 28);
+    EXPECT_EQ(protocolNaming(QStringLiteral("dřeviny BK")).size(), 1);
+    EXPECT_EQ(protocolNaming(QStringLiteral("KoefBonit.txt")).size(), 2);
 }

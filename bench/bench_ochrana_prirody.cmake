@@ -1,0 +1,1 @@
+vorem_bench(bench_ochrana_prirody SOURCES bench_ochrana_prirody.cpp LIBS vorem_forest_model)
