@@ -15,10 +15,12 @@
 #include "forest/model/e_Vlastnosti.h"
 #include "forest/stores/paradox/Gen98Compartment.h"
 #include "forest/stores/paradox/Gen98RowMaps.h"
+#include "forest/stores/paradox/Gen98Schema.h"
 #include "forest/stores/paradox/Ovr98.h"
 
 #include "platform/port/bde/Database.h"
 #include "platform/port/bde/TableFiles.h"
+#include "platform/port/bde/paradox/WriteJournal.h"
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +95,55 @@ protected:
                 out[file] = {gone, came};
         }
         return out;
+    }
+
+    // Changes every row of one table of the store as another program would
+    // have left it, with the module closed.
+    void rewriteRows(const char *file, const std::function<void(Table &)> &change)
+    {
+        m.reset();
+        {
+            Table t;
+            t.setPassword(tablePassword());
+            t.setTableName(bde::tablePath(store.source(), QString::fromLatin1(file)));
+            t.open();
+            if (change) {
+                for (t.first(); !t.eof(); t.next()) {
+                    t.edit();
+                    change(t);
+                    t.post();
+                }
+            } else {
+                while (!t.isEmpty()) {
+                    t.first();
+                    t.remove();
+                }
+            }
+        }
+        m = store.open();
+    }
+
+    // The last ID a counter of ID.DB gave; -1 without the counter.
+    int counter(const char *name)
+    {
+        Table t;
+        t.setPassword(tablePassword());
+        t.setTableName(bde::tablePath(store.source(), QStringLiteral("ID.DB")));
+        t.setReadOnly(true);
+        t.open();
+        if (!t.locate(QStringLiteral("Tabulka"), QString::fromLatin1(name)))
+            return -1;
+        return int(t.fieldByName(QStringLiteral("ID")).asFloat());
+    }
+
+    // How many fields two pictures of one row differ in.
+    static int fieldsDiffering(const QString &a, const QString &b)
+    {
+        const QStringList x = a.split(QLatin1Char('|')), y = b.split(QLatin1Char('|'));
+        int n = int(std::abs(x.size() - y.size()));
+        for (int i = 0; i < std::min(x.size(), y.size()); ++i)
+            n += x[i] != y[i];
+        return n;
     }
 
     StoreFolder store;
@@ -333,6 +384,190 @@ TEST_F(Gen98CompartmentTest, FailedSaveLeavesEveryTableAsItWas)
     const auto changed = changedRows(before, store.rowsByPxlib());
     for (const auto &[file, diff] : changed)
         ADD_FAILURE() << file.toStdString() << " gone " << diff.first.size() << " came " << diff.second.size();
+}
+
+// A store another program wrote in its own form: species codes without the
+// trailing blank in DREVINA and NAVRH, MZD empty, no note rows for stands
+// and groups without notes. A save after one storey edit writes that one
+// value and leaves every other row, in that form, as it was.
+TEST_F(Gen98CompartmentTest, SaveAfterOneStoreyEditWritesOnlyThatValueInAnotherWritersStore)
+{
+    writeUnit(2);
+    rewriteRows("DREVINA.DB", [](Table &t) {
+        t.setValue(QStringLiteral("DR_ZKR"), t.value(QStringLiteral("DR_ZKR")).toString().trimmed());
+    });
+    rewriteRows("NAVRH.DB", [](Table &t) {
+        t.setValue(QStringLiteral("N_Zkratka_dreviny"),
+                   t.value(QStringLiteral("N_Zkratka_dreviny")).toString().trimmed());
+    });
+    rewriteRows("ETAZ.DB", [](Table &t) { t.setValue(QStringLiteral("MZD"), QString()); });
+    rewriteRows("POR_POZN.DB", {});
+    rewriteRows("PS_POZN.DB", {});
+    const TableRows before = store.rowsByPxlib();
+    ASSERT_TRUE(std::any_of(before.at(QStringLiteral("DREVINA.DB")).begin(), before.at(QStringLiteral("DREVINA.DB")).end(),
+                            [](const QString &row) { return row.contains(QStringLiteral("|BK|")); }));
+    {
+        auto odd = readNumber(2);
+        ASSERT_TRUE(odd);
+        TEtaz *etaz = storeyOf(*odd, 1, 1, 1);
+        setProp(*etaz, "VEK", 77);
+        etaz->SetBylEditovan(true);
+        ASSERT_TRUE(UlozZnovuOddeleni_DB98(*odd, *m, BezBarvy1)) << host.messages().join('\n').toStdString();
+        EXPECT_EQ(PosledniUlozeni_DB98().rewritten, 1);
+        EXPECT_EQ(PosledniUlozeni_DB98().appended, 0);
+    }
+    reopen();
+    const auto changed = changedRows(before, store.rowsByPxlib());
+    ASSERT_EQ(changed.size(), 1u) << changed.begin()->first.toStdString();
+    const auto &diff = changed.at(QStringLiteral("ETAZ.DB"));
+    ASSERT_EQ(diff.first.size(), 1u);
+    ASSERT_EQ(diff.second.size(), 1u);
+    EXPECT_EQ(fieldsDiffering(diff.first.front(), diff.second.front()), 1) << diff.second.front().toStdString();
+    EXPECT_TRUE(diff.second.front().contains(QStringLiteral("|77|")));
+    // Unchanged, the compartment saves nothing again.
+    auto odd = readNumber(2);
+    ASSERT_TRUE(UlozZnovuOddeleni_DB98(*odd, *m, BezBarvy1));
+    EXPECT_EQ(PosledniUlozeni_DB98().rewritten, 0);
+}
+
+// A stand's note rows are numbered by piece (ID 0, 1, ...) under the stand,
+// and take no identifier from ID.DB, written whole or as a change.
+TEST_F(Gen98CompartmentTest, NoteRowsAreNumberedByPieceAndTakeNoIdentifier)
+{
+    writeUnit(1);
+    EXPECT_EQ(counter("POR_POZN"), -1);
+    EXPECT_EQ(counter("PS_POZN"), -1);
+    const int species = counter("DREVINA");
+    EXPECT_GT(species, 0);
+    auto odd = readNumber(1);
+    auto *por = ChildAt<TPorost>(ChildAt<TDilec>(odd->DilecMN(), 0)->PorostMN(), 0);
+    const int w = std::min(255, m->TB_POR_POZN.fieldDef(m->TB_POR_POZN.fieldIndex("POZNAMKA")).size);
+    setProp(*por, "POR_TEXT", QString(2 * w + 3, QLatin1Char('q')));
+    ASSERT_TRUE(UlozZnovuOddeleni_DB98(*odd, *m, BezBarvy1)) << host.messages().join('\n').toStdString();
+    ASSERT_TRUE(m->nastavOddeleniObj(odd.get()));
+    ASSERT_TRUE(m->nastavDilecObj(ChildAt<TDilec>(odd->DilecMN(), 0)));
+    ASSERT_TRUE(m->nastavPorostObj(por));
+    std::vector<int> ids;
+    for (m->TB_POR_POZN.first(); !m->TB_POR_POZN.eof(); m->TB_POR_POZN.next()) {
+        EXPECT_EQ(int(m->TB_POR_POZN.fieldByName("VAZBA").asFloat()), por->RId());
+        ids.push_back(int(m->TB_POR_POZN.fieldByName("ID").asFloat()));
+    }
+    EXPECT_EQ(ids, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(counter("POR_POZN"), -1);
+    EXPECT_EQ(counter("DREVINA"), species);
+}
+
+// A re-save that fails after the rows of deleted elements went: every row
+// and every deleted set stays, and the next save deletes and writes.
+TEST_F(Gen98CompartmentTest, FailedSaveKeepsTheRowsOfDeletedElementsAndTheDeletedSets)
+{
+    writeUnit(1);
+    const TableRows before = store.rowsByPxlib();
+    auto odd = readNumber(1);
+    TEtaz *etaz = storeyOf(*odd, 0, 0, 0);
+    etaz->PresunDoSmazDrevina(ChildAt<TDrevina>(etaz->DrevinaMN(), 0));
+    ASSERT_EQ(etaz->SmazanyDrevinaMN()->GetCount(), 1);
+    auto *dr = ChildAt<TDrevina>(etaz->DrevinaMN(), 0);
+    setProp(*addTo(dr->PoskozeniMN(), QStringLiteral("4")), "POSKOZ_D", 4);
+    const bde::TableEvents saved = m->Tb_Poskoz.events;
+    m->Tb_Poskoz.events.beforePost = [](Table &) { throw std::runtime_error("disk full"); };
+    EXPECT_FALSE(UlozZmenyOddeleni_DB98(*odd, *m, BezBarvy1));
+    EXPECT_EQ(etaz->SmazanyDrevinaMN()->GetCount(), 1);
+    for (const auto &[file, diff] : changedRows(before, store.rowsByPxlib()))
+        ADD_FAILURE() << file.toStdString() << " gone " << diff.first.size() << " came " << diff.second.size();
+    m->Tb_Poskoz.events = saved;
+    ASSERT_TRUE(UlozZmenyOddeleni_DB98(*odd, *m, BezBarvy1)) << host.messages().join('\n').toStdString();
+    EXPECT_EQ(etaz->SmazanyDrevinaMN()->GetCount(), 0);
+    reopen();
+    const TableRows after = store.rowsByPxlib();
+    EXPECT_EQ(after.at(QStringLiteral("DREVINA.DB")).size() + 1, before.at(QStringLiteral("DREVINA.DB")).size());
+}
+
+// A save killed at each of its writes (table files and the journal): on
+// the next opening every table reads whole through pxlib, with its primary
+// index, and holds what it held before the save; the save then goes
+// through. Killed after its last write, the store holds the save.
+TEST_F(Gen98CompartmentTest, SaveKilledAtEachWriteLeavesTheStoreAsBeforeAndTheNextSaveWorks)
+{
+    writeUnit(1);
+    m.reset();
+    // The store as written, to start every kill from.
+    QDir source(store.source());
+    const QString pristine = store.root() + QStringLiteral("/pristine");
+    QDir().mkpath(pristine);
+    for (const QString &f : source.entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(source.filePath(f), pristine + QLatin1Char('/') + f));
+    auto restorePristine = [&] {
+        for (const QString &f : source.entryList(QDir::Files))
+            QFile::remove(source.filePath(f));
+        for (const QString &f : QDir(pristine).entryList(QDir::Files))
+            QFile::copy(pristine + QLatin1Char('/') + f, source.filePath(f));
+    };
+    const TableRows before = store.rowsByPxlib();
+    // One storey edited, a species with a damage row added, one species deleted.
+    auto edit = [](TOddeleni &odd) {
+        TEtaz *etaz = storeyOf(odd, 0, 1, 0);
+        setProp(*etaz, "VEK", 55);
+        etaz->SetBylEditovan(true);
+        etaz->PresunDoSmazDrevina(ChildAt<TDrevina>(etaz->DrevinaMN(), 1));
+        setProp(*addTo(etaz->DrevinaMN(), QStringLiteral("KL ")), "DR_ZKR", "KL ");
+        auto *dr = ChildAt<TDrevina>(etaz->DrevinaMN(), etaz->DrevinaMN()->GetCount() - 1);
+        setProp(*addTo(dr->PoskozeniMN(), QStringLiteral("2")), "POSKOZ_D", 2);
+    };
+    auto saveEdited = [&](TOvr98 &module) {
+        auto odd = NactiOddeleniDleCisla_DB98(QStringLiteral("1"), module, BezBarvy1);
+        if (!odd)
+            return false;
+        edit(*odd);
+        return UlozZmenyOddeleni_DB98(*odd, module, BezBarvy1);
+    };
+    TableRows saved;
+    int killedAt = 0;
+    for (int kill = 1; kill < 2000; ++kill) {
+        restorePristine();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int writes = 0;
+            bde::WriteJournal::setWriteHook([&] {
+                if (++writes == kill)
+                    _exit(77);
+            });
+            int status = 1;
+            try {
+                auto module = store.open();
+                status = saveEdited(*module) ? 0 : 2;
+            } catch (...) {
+            }
+            _exit(status);
+        }
+        int status = -1;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 0) {
+            killedAt = kill;
+            break;
+        }
+        ASSERT_EQ(WEXITSTATUS(status), 77) << "write " << kill;
+        // Opening the store undoes the killed save.
+        auto module = store.open();
+        const auto changed = changedRows(before, store.rowsByPxlib());
+        for (const auto &[file, diff] : changed)
+            ADD_FAILURE() << "killed at write " << kill << ": " << file.toStdString() << " gone " << diff.first.size()
+                          << " came " << diff.second.size();
+        EXPECT_FALSE(QFile::exists(module->DenikUkladani())) << kill;
+        if (kill % 7 == 1) // the next save goes through (a sample of the points)
+            EXPECT_TRUE(saveEdited(*module)) << "after a kill at write " << kill;
+        if (HasFailure())
+            break;
+    }
+    EXPECT_GT(killedAt, 20);
+    // The save that ran to its end holds.
+    auto module = store.open();
+    auto odd = NactiOddeleniDleCisla_DB98(QStringLiteral("1"), *module, BezBarvy1);
+    ASSERT_TRUE(odd);
+    EXPECT_EQ(propInt(*storeyOf(*odd, 0, 1, 0), "VEK"), 55);
+    EXPECT_FALSE(changedRows(before, store.rowsByPxlib()).empty());
 }
 
 // Freeing an element is no deletion: only the deleted sets delete rows.
