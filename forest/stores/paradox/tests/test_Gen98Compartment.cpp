@@ -487,26 +487,28 @@ TEST_F(Gen98CompartmentTest, FailedSaveKeepsTheRowsOfDeletedElementsAndTheDelete
 // the next opening every table reads whole through pxlib, with its primary
 // index, and holds what it held before the save; the save then goes
 // through. Killed after its last write, the store holds the save.
+//
+// A helper process opens the store and edits the compartment once; for
+// each kill point it puts the files back as they were (in place, so that
+// its open tables stay right) and forks the save, which a write hook ends
+// at write N. This process checks what each kill left.
 TEST_F(Gen98CompartmentTest, SaveKilledAtEachWriteLeavesTheStoreAsBeforeAndTheNextSaveWorks)
 {
-    writeUnit(1);
+    // A small compartment keeps the many kills short.
+    ASSERT_TRUE(UlozOddeleni_DB98(*makeCompartment(1, 2, 1), *m, BezBarvy1));
     m.reset();
-    // The store as written, to start every kill from.
     QDir source(store.source());
-    const QString pristine = store.root() + QStringLiteral("/pristine");
-    QDir().mkpath(pristine);
-    for (const QString &f : source.entryList(QDir::Files))
-        ASSERT_TRUE(QFile::copy(source.filePath(f), pristine + QLatin1Char('/') + f));
-    auto restorePristine = [&] {
-        for (const QString &f : source.entryList(QDir::Files))
-            QFile::remove(source.filePath(f));
-        for (const QString &f : QDir(pristine).entryList(QDir::Files))
-            QFile::copy(pristine + QLatin1Char('/') + f, source.filePath(f));
-    };
+    std::map<QString, QByteArray> pristine;
+    for (const QString &f : source.entryList(QDir::Files)) {
+        QFile in(source.filePath(f));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        pristine[f] = in.readAll();
+    }
+    const QString journal = source.filePath(QStringLiteral("ULOZENI.JRN"));
     const TableRows before = store.rowsByPxlib();
-    // One storey edited, a species with a damage row added, one species deleted.
+    // One storey edited, a species deleted, a species with a damage row added.
     auto edit = [](TOddeleni &odd) {
-        TEtaz *etaz = storeyOf(odd, 0, 1, 0);
+        TEtaz *etaz = storeyOf(odd, 0, 0, 0);
         setProp(*etaz, "VEK", 55);
         etaz->SetBylEditovan(true);
         etaz->PresunDoSmazDrevina(ChildAt<TDrevina>(etaz->DrevinaMN(), 1));
@@ -514,60 +516,109 @@ TEST_F(Gen98CompartmentTest, SaveKilledAtEachWriteLeavesTheStoreAsBeforeAndTheNe
         auto *dr = ChildAt<TDrevina>(etaz->DrevinaMN(), etaz->DrevinaMN()->GetCount() - 1);
         setProp(*addTo(dr->PoskozeniMN(), QStringLiteral("2")), "POSKOZ_D", 2);
     };
-    auto saveEdited = [&](TOvr98 &module) {
-        auto odd = NactiOddeleniDleCisla_DB98(QStringLiteral("1"), module, BezBarvy1);
-        if (!odd)
-            return false;
-        edit(*odd);
-        return UlozZmenyOddeleni_DB98(*odd, module, BezBarvy1);
-    };
-    TableRows saved;
-    int killedAt = 0;
-    for (int kill = 1; kill < 2000; ++kill) {
-        restorePristine();
+    // A whole program saving the edit: 0 when the save went through.
+    auto saveInAnotherProgram = [&] {
         const pid_t child = fork();
-        ASSERT_GE(child, 0);
         if (child == 0) {
-            int writes = 0;
-            bde::WriteJournal::setWriteHook([&] {
-                if (++writes == kill)
-                    _exit(77);
-            });
             int status = 1;
             try {
                 auto module = store.open();
-                status = saveEdited(*module) ? 0 : 2;
+                auto odd = NactiOddeleniDleCisla_DB98(QStringLiteral("1"), *module, BezBarvy1);
+                if (odd) {
+                    edit(*odd);
+                    status = UlozZmenyOddeleni_DB98(*odd, *module, BezBarvy1) ? 0 : 2;
+                }
             } catch (...) {
             }
             _exit(status);
         }
         int status = -1;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        if (WEXITSTATUS(status) == 0) {
-            killedAt = kill;
-            break;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    int report[2], ack[2];
+    ASSERT_EQ(pipe(report), 0);
+    ASSERT_EQ(pipe(ack), 0);
+    const pid_t helper = fork();
+    ASSERT_GE(helper, 0);
+    if (helper == 0) {
+        try {
+            auto module = store.open();
+            auto odd = NactiOddeleniDleCisla_DB98(QStringLiteral("1"), *module, BezBarvy1);
+            if (!odd)
+                _exit(3);
+            edit(*odd);
+            for (int kill = 1; kill < 5000; ++kill) {
+                QFile::remove(journal);
+                for (const auto &[name, bytes] : pristine) {
+                    QFile out(source.filePath(name));
+                    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
+                        _exit(4);
+                }
+                const pid_t saver = fork();
+                if (saver == 0) {
+                    int writes = 0;
+                    bde::WriteJournal::setWriteHook([&] {
+                        if (++writes == kill)
+                            _exit(77);
+                    });
+                    bool saved = false;
+                    try {
+                        saved = UlozZmenyOddeleni_DB98(*odd, *module, BezBarvy1);
+                    } catch (...) {
+                    }
+                    _exit(saved ? 0 : 2);
+                }
+                int status = -1;
+                waitpid(saver, &status, 0);
+                const int result[2] = {kill, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+                if (write(report[1], result, sizeof result) != sizeof result || result[1] != 77)
+                    _exit(0);
+                char go = 0;
+                if (read(ack[0], &go, 1) != 1 || go != 'g')
+                    _exit(0);
+            }
+        } catch (...) {
         }
-        ASSERT_EQ(WEXITSTATUS(status), 77) << "write " << kill;
-        // Opening the store undoes the killed save.
-        auto module = store.open();
-        const auto changed = changedRows(before, store.rowsByPxlib());
-        for (const auto &[file, diff] : changed)
-            ADD_FAILURE() << "killed at write " << kill << ": " << file.toStdString() << " gone " << diff.first.size()
-                          << " came " << diff.second.size();
-        EXPECT_FALSE(QFile::exists(module->DenikUkladani())) << kill;
-        if (kill % 7 == 1) // the next save goes through (a sample of the points)
-            EXPECT_TRUE(saveEdited(*module)) << "after a kill at write " << kill;
-        if (HasFailure())
+        _exit(5);
+    }
+    int kills = 0;
+    int last[2] = {0, -1};
+    while (read(report[0], last, sizeof last) == sizeof last && last[1] == 77) {
+        ++kills;
+        // What the next opening does first.
+        bde::WriteJournal::recover(journal);
+        EXPECT_FALSE(QFile::exists(journal)) << "killed at write " << last[0];
+        for (const auto &[file, diff] : changedRows(before, store.rowsByPxlib()))
+            ADD_FAILURE() << "killed at write " << last[0] << ": " << file.toStdString() << " gone "
+                          << diff.first.size() << " came " << diff.second.size();
+        // The next save goes through (a sample of the points).
+        if (last[0] % 10 == 1) {
+            EXPECT_EQ(saveInAnotherProgram(), 0) << "after a kill at write " << last[0];
+        }
+        const char go = HasFailure() ? 's' : 'g';
+        ASSERT_EQ(write(ack[1], &go, 1), 1);
+        if (go != 'g')
             break;
     }
-    EXPECT_GT(killedAt, 20);
+    int status = -1;
+    waitpid(helper, &status, 0);
+    close(report[0]);
+    close(report[1]);
+    close(ack[0]);
+    close(ack[1]);
+    ASSERT_FALSE(HasFailure());
     // The save that ran to its end holds.
+    EXPECT_EQ(last[1], 0);
+    EXPECT_GT(kills, 20);
+    RecordProperty("kill_points", kills);
+    std::fprintf(stderr, "KILLS %d\n", kills);
+    EXPECT_FALSE(QFile::exists(journal));
     auto module = store.open();
     auto odd = NactiOddeleniDleCisla_DB98(QStringLiteral("1"), *module, BezBarvy1);
     ASSERT_TRUE(odd);
-    EXPECT_EQ(propInt(*storeyOf(*odd, 0, 1, 0), "VEK"), 55);
-    EXPECT_FALSE(changedRows(before, store.rowsByPxlib()).empty());
+    EXPECT_EQ(propInt(*storeyOf(*odd, 0, 0, 0), "VEK"), 55);
+    EXPECT_EQ(ChildAt<TDrevina>(storeyOf(*odd, 0, 0, 0)->DrevinaMN(), 1)->DR_ZKR().trimmed(), QStringLiteral("KL"));
 }
 
 // Freeing an element is no deletion: only the deleted sets delete rows.

@@ -9,6 +9,7 @@
 
 #include "platform/port/bde/TableBackend.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -273,7 +274,8 @@ bool WriteJournal::recover(const QString &journalPath)
     // journal names no other file.
     const QString folder = QFileInfo(journalPath).absolutePath();
     for (const auto &[path, state] : files) {
-        if (QFileInfo(path).absolutePath() != folder || state.first < 0)
+        if (path.contains(QChar()) || !QDir::isAbsolutePath(path) || QFileInfo(path).absolutePath() != folder ||
+            state.first < 0)
             continue;
         const QByteArray file = QFile::encodeName(path);
         const int out = ::open(file.constData(), O_RDWR | O_CLOEXEC);

@@ -63,18 +63,26 @@ protected:
     QString file(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
     QString journal() const { return file("ULOZENI.JRN"); }
 
-    // Runs `change` on T.DB (10,000 bytes) under a journal that is left
-    // as a killed save leaves it.
-    void killedSave(const std::function<void(QFile &)> &change)
+    // T.DB anew (10,000 bytes), opened for writing.
+    void freshTable()
     {
         writeFile(file("T.DB"), pattern(10000));
-        QFile f(file("T.DB"));
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        table.close();
+        table.setFileName(file("T.DB"));
+        ASSERT_TRUE(table.open(QIODevice::ReadWrite));
+    }
+
+    // Runs `change` on a fresh T.DB under a journal that is left as a
+    // killed save leaves it.
+    void killedSave(const std::function<void(QFile &)> &change)
+    {
+        freshTable();
         WriteJournal j(journal());
-        change(f);
+        change(table);
     }
 
     QTemporaryDir dir;
+    QFile table;
 };
 
 TEST_F(WriteJournalTest, KilledSaveIsUndoneByRecovery)
@@ -116,9 +124,8 @@ TEST_F(WriteJournalTest, KilledSaveIsUndoneByRecovery)
 
 TEST_F(WriteJournalTest, CommittedSaveStaysAndRollbackPutsBack)
 {
-    writeFile(file("T.DB"), pattern(10000));
-    QFile f(file("T.DB"));
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    freshTable();
+    QFile &f = table;
     {
         WriteJournal j(journal());
         overwrite(f, 10, QByteArray(5, 'Z'));
@@ -145,11 +152,9 @@ TEST_F(WriteJournalTest, CommittedSaveStaysAndRollbackPutsBack)
 // and a second save of the folder is refused meanwhile.
 TEST_F(WriteJournalTest, RunningSaveIsLeftAlone)
 {
-    writeFile(file("T.DB"), pattern(10000));
-    QFile f(file("T.DB"));
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    freshTable();
     WriteJournal j(journal());
-    overwrite(f, 100, QByteArray(10, 'R'));
+    overwrite(table, 100, QByteArray(10, 'R'));
     EXPECT_FALSE(WriteJournal::recover(journal()));
     EXPECT_EQ(contents(file("T.DB")).mid(100, 10), QByteArray(10, 'R'));
     std::optional<bde::BdeError::Kind> refused;
