@@ -47,6 +47,13 @@ inline constexpr TColor clBlack = 0;
 // The designation of an element that has no row in its store yet.
 inline const QString kNovyPrvek = QStringLiteral("+-=+-=");
 
+// What a store read into an element, kept by the store so that a later
+// save can tell which values changed since: the store derives its own
+// record from this and hangs it on the element.
+struct TJakNacteno {
+    virtual ~TJakNacteno() = default;
+};
+
 class TObecnyLesniPrvek : public SetMember<TOwnerEntity> {
     PLUVO_CLASS(TObecnyLesniPrvek, TOwnerEntity)
 public:
@@ -62,6 +69,10 @@ public:
     void SetVazba(int id) { m_vazba = id; }
     bool BylEditovan() const { return m_bylEditovan; }
     void SetBylEditovan(bool edited);
+    // The store's record of the values read (or last saved); none for an
+    // element that never came from a store.
+    TJakNacteno *JakNacteno() const { return m_jakNacteno.get(); }
+    void SetJakNacteno(std::unique_ptr<TJakNacteno> record) { m_jakNacteno = std::move(record); }
     bool Selekt() const { return m_selekt; }
     void SetSelekt(bool on) { m_selekt = on; }
     QString jmenoLite() const { return m_jmenoLite; }
@@ -181,6 +192,7 @@ private:
     // The stored values a placeholder was made with; none for an element
     // that was never one.
     std::unique_ptr<const QStringList> m_zastupny;
+    std::unique_ptr<TJakNacteno> m_jakNacteno;
     QString m_jmenoLite;
     QString m_puvodniOznaceni;
     int m_rid = 0;

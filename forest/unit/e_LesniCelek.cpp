@@ -565,9 +565,10 @@ bool TLesniCelek::UlozOddeleni()
     TOddeleni *odd = AktualniOddeleni();
     if (!odd || !vyzadujeOvr98("UlozOddeleni"))
         return false;
-    // Rows of what the person deleted go first; the compartment is written
-    // only when each of them was found.
-    const bool ok = m_ovr98->SmazPresunDoSmazOddeleni(odd) && UlozZnovuOddeleni_DB98(*odd, *m_ovr98, VcetneBarev);
+    // Rows of what the person deleted go first, in the same save: the
+    // compartment is written only when each of them was found, and a save
+    // that fails keeps every row and the deleted sets.
+    const bool ok = UlozZmenyOddeleni_DB98(*odd, *m_ovr98, VcetneBarev);
     if (ok && m_seznamNacten && !m_seznamOddeleni.contains(CisloOddeleniVSeznamu(odd->ODD()))) {
         m_seznamOddeleni << CisloOddeleniVSeznamu(odd->ODD());
         m_seznamOddeleni.sort();

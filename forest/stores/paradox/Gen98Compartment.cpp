@@ -28,9 +28,12 @@
 
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/port/bde/LocalSql.h"
+#include "platform/port/bde/paradox/WriteJournal.h"
 #include "platform/port/ui/Host.h"
 
 #include <cmath>
+#include <optional>
+#include <unordered_map>
 
 namespace pluvo {
 
@@ -247,6 +250,8 @@ struct ReadCursors {
     }
 };
 
+void rememberCompartment(TOddeleni &odd, const MapContext &ctx);
+
 class Reader {
 public:
     Reader(TOvr98 &m, TVcetneBarev barvy) : m(m), c(m), ctx(MapContext::from(m.settings(), barvy)), barvy(barvy) {}
@@ -270,6 +275,7 @@ public:
             m.TB_Porost.first();
         firstStand(*odd);
         m.TB_ODD.next();
+        rememberCompartment(*odd, ctx);
         return odd;
     }
 
@@ -477,8 +483,8 @@ private:
             etaz->DrevinaMN()->SetAktualniPrvek(etaz->DrevinaMN()->Get(0));
     }
 
-    // The species codes of the storey's tending and renewal-felling rows,
-    // in row order, and no species counted yet.
+    // The places of the storey's tending and renewal-felling rows by
+    // species code, in row order, and no species counted yet.
     void listProposalRows()
     {
         m_codeCount.clear();
@@ -489,7 +495,7 @@ private:
             c.follow(*t);
             const int column = t->fieldIndex(QStringLiteral("N_Zkratka_dreviny"));
             for (t->first(); !t->eof(); t->next())
-                list->emplace_back(t->field(column).asString().trimmed(), t->recNo());
+                (*list)[t->field(column).asString().trimmed()].push_back(t->recNo());
         }
     }
 
@@ -573,16 +579,13 @@ private:
     {
         try {
             const QString code = dr.FDR_ZKR.trimmed();
-            std::vector<std::pair<QString, int>> &list = tending ? m_tendingRows : m_renewalRows;
+            const QHash<QString, std::vector<int>> &list = tending ? m_tendingRows : m_renewalRows;
             const int ordinal = std::max(m_codeCount.value(code), 1);
             bool found = false;
-            int seen = 0;
-            for (const auto &[rowCode, at] : list)
-                if (rowCode == code && ++seen == ordinal) {
-                    t.setRecNo(at);
-                    found = true;
-                    break;
-                }
+            if (const auto it = list.constFind(code); it != list.cend() && int(it->size()) >= ordinal) {
+                t.setRecNo((*it)[std::size_t(ordinal - 1)]);
+                found = true;
+            }
             if (!found) {
                 if (tending) {
                     dr.FId_TV = 0;
@@ -647,9 +650,9 @@ private:
     TOvr98 &m;
     ReadCursors c;
     MapContext ctx;
-    // The rows of the storey's view by code and place in the view (the
-    // view stays as it is while the storey's species are read).
-    std::vector<std::pair<QString, int>> m_tendingRows, m_renewalRows;
+    // The places of the storey's view's rows by code (the view stays as it
+    // is while the storey's species are read).
+    QHash<QString, std::vector<int>> m_tendingRows, m_renewalRows;
     QHash<QString, int> m_codeCount;
     TVcetneBarev barvy;
 };
@@ -674,10 +677,84 @@ Reader &keptReader(TOvr98 &module, TVcetneBarev barvy)
 
 // ---------------------------------------------------------------- writing
 
-// Marks every element read from the store whose row no longer holds what the
-// element would write there, so that the save's walk, which goes only where
-// something is marked, skips nothing. Rows are found by their keys on
-// cursors of its own, without moving the module's linked components.
+// Every stored element of a compartment with the maps and the values kept
+// outside rows that its row (or rows) hold.
+void eachStored(TOddeleni &odd,
+                const std::function<void(TObecnyLesniPrvek &, std::initializer_list<const LevelMap *>,
+                                         std::initializer_list<const char *>)> &visit)
+{
+    visit(odd, {&compartmentMap()}, {});
+    for (TDilec *dil : ChildrenOf<TDilec>(odd.ExistujiciDilecMN())) {
+        visit(*dil, {&subCompartmentMap()}, {});
+        for (TPorost *por : ChildrenOf<TPorost>(dil->ExistujiciPorostMN())) {
+            visit(*por, {&standMap()}, {"POR_TEXT"});
+            for (auto *e : ChildrenOf<TKategorie1>(por->ExistujiciKategorie1Mn()))
+                visit(*e, {&categoryMap()}, {});
+            for (auto *e : ChildrenOf<TZvlSt>(por->ExistujiciZvlStMn()))
+                visit(*e, {&specialStatusMap()}, {});
+            for (auto *e : ChildrenOf<TBezlesi>(por->ExistujiciBezlesiMN()))
+                visit(*e, {&nonStockedMap()}, {});
+            for (auto *e : ChildrenOf<TJinyPozemek>(por->ExistujiciJinyPozemekMN()))
+                visit(*e, {&otherLandMap()}, {});
+            for (auto *e : ChildrenOf<TOstatni>(por->ExistujiciOstatniMN()))
+                visit(*e, {&otherAreaMap()}, {});
+            for (auto *psk : ChildrenOf<TPorostniSkupina>(por->ExistujiciPorostniSkupinaMN())) {
+                visit(*psk, {&standGroupMap()}, {"PSK_TEXT"});
+                for (TEtaz *etaz : ChildrenOf<TEtaz>(psk->ExistujiciEtazMN())) {
+                    visit(*etaz, {&storeyMap(), &storeyCleaningMap(), &storeyTendingMap(), &storeyRenewalMap()},
+                          {"ZAL_DRUH"});
+                    for (TZalesneni *zal : ChildrenOf<TZalesneni>(etaz->ExistujiciZalesneniMN()))
+                        visit(*zal, {&afforestationMap()}, {});
+                    // Species values are kept over bark, as the writer puts them.
+                    ScopedSwitch<bool> bark(BezKury, false);
+                    for (TDrevina *dr : ChildrenOf<TDrevina>(etaz->ExistujiciDrevinaMN())) {
+                        visit(*dr, {&speciesMap(), &speciesTendingMap(), &speciesRenewalMap()}, {});
+                        for (TPoskozeni *p : ChildrenOf<TPoskozeni>(dr->ExistujiciPoskozeniMN()))
+                            visit(*p, {&damageMap()}, {});
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Records what every element of the compartment holds now: after it was
+// read, and after a save wrote it.
+void rememberCompartment(TOddeleni &odd, const MapContext &ctx)
+{
+    eachStored(odd, [&](TObecnyLesniPrvek &e, std::initializer_list<const LevelMap *> maps,
+                        std::initializer_list<const char *> values) {
+        for (const LevelMap *map : maps)
+            rememberRow(e, *map, ctx);
+        for (const char *property : values)
+            rememberValue(e, property, ctx);
+    });
+}
+
+bool isNewElement(const TObecnyLesniPrvek &e)
+{
+    return e.GetBylNoveVytvoren() || e.RId() == -1;
+}
+
+// Marks every stored element whose values changed since they were read
+// (by a setter, a script or the grid, with or without the edit mark), so
+// that the save's walk, which goes only where something is marked, finds
+// it; an element without a record is marked too and written whole.
+void markChangedSinceRead(TOddeleni &odd, const MapContext &ctx)
+{
+    eachStored(odd, [&](TObecnyLesniPrvek &e, std::initializer_list<const LevelMap *>,
+                        std::initializer_list<const char *>) {
+        if (!isNewElement(e) && !e.BylEditovan() && (!hasRemembered(e) || differsFromRemembered(e, ctx)))
+            e.SetBylEditovan(true);
+    });
+}
+
+
+// For a compartment that holds no record of what was read (made in memory
+// with the IDs of stored rows): marks every element whose row no longer
+// holds what the element would write there, so that the save's walk skips
+// nothing. Rows are found by their keys on cursors of its own, without
+// moving the module's linked components.
 class ChangeMarker {
 public:
     ChangeMarker(TOvr98 &m, const MapContext &ctx) : ctx(ctx)
@@ -829,7 +906,10 @@ public:
                               QStringLiteral(" pravděpodobně není vyplněna vazba v tabulce ODDELENI.DB. Změny nebudou uloženy."));
             return false;
         }
-        ChangeMarker(m, ctx).mark(odd);
+        if (hasRemembered(odd))
+            markChangedSinceRead(odd, ctx);
+        else
+            ChangeMarker(m, ctx).mark(odd);
         rewriteWhenChanged(odd, m.TB_ODD, compartmentMap());
         for (TDilec *dil : ChildrenOf<TDilec>(odd.ExistujiciDilecMN())) {
             if (isNew(*dil)) {
@@ -852,6 +932,37 @@ public:
     }
 
 private:
+    // The rows of one storey's species and of its tending and
+    // renewal-felling views by ID, looked up once per storey, so that a
+    // storey of thousands of species is written in linear time.
+    struct StoreyRows {
+        std::unordered_map<int, bde::Bookmark> species, tending, renewal;
+        // Whether some species carries the storey's area of each kind;
+        // unknown until asked.
+        std::optional<bool> carrier[2];
+
+        static std::unordered_map<int, bde::Bookmark> of(Table &t)
+        {
+            std::unordered_map<int, bde::Bookmark> out;
+            if (!t.active())
+                return out;
+            const int id = t.fieldIndex(QStringLiteral("ID"));
+            for (t.first(); !t.eof(); t.next())
+                out.emplace(int(std::llround(t.currentRow().value(id).toDouble())), t.bookmark());
+            return out;
+        }
+    };
+
+    // Positions the table on the row of that ID, when it shows it.
+    static bool goTo(Table &t, const std::unordered_map<int, bde::Bookmark> &rows, int id)
+    {
+        const auto it = rows.find(id);
+        if (it == rows.end() || !t.bookmarkValid(it->second))
+            return false;
+        t.gotoBookmark(it->second);
+        return true;
+    }
+
     static bool isNew(const TObecnyLesniPrvek &e) { return e.GetBylNoveVytvoren() || e.RId() == -1; }
 
     // Whether the element has to be written into its positioned row: it is
@@ -876,13 +987,42 @@ private:
         t.post();
     }
 
+    // Writes into the element's positioned row what changed since the row
+    // was read: only the columns whose values changed, so that the others
+    // keep what is stored. An element without a record is compared with
+    // its row and written whole. True when the row was posted.
     bool rewriteWhenChanged(TObecnyLesniPrvek &e, Table &t, const LevelMap &map, bool extra = false)
     {
-        if (!changed(e, t, map, extra))
+        const RenderedRow *before = rememberedRow(e, map);
+        if (!before) {
+            if (!changed(e, t, map, extra))
+                return false;
+            write(e, t, map);
+            ++g_counts.rewritten;
+            return true;
+        }
+        const RenderedRow now = renderRow(map, e, ctx);
+        if (now == *before)
             return false;
-        write(e, t, map);
+        const bool wasEditing = t.state() == bde::DataSetState::Edit || t.state() == bde::DataSetState::Insert;
+        if (!wasEditing)
+            t.edit();
+        if (writeRowChanges(map, e, t, ctx, now, *before) == 0 && !wasEditing) {
+            t.cancel();
+            return false;
+        }
+        t.post();
         ++g_counts.rewritten;
         return true;
+    }
+
+    // Whether a value kept outside rows (notes) changed since it was read;
+    // without a record, whether the note rows differ from it.
+    bool notesChanged(TObecnyLesniPrvek &e, const char *property, Table &notes)
+    {
+        if (rememberedValue(e, property))
+            return valueChangedSinceRead(property, e, ctx);
+        return notesDiffer(notes, propText(e, property));
     }
 
     // Appends the element's row, takes over its ID and VAZBA, writes it.
@@ -896,17 +1036,28 @@ private:
     }
 
     // Stand and group notes: pieces of 255 characters, one row each in row
-    // order; surplus rows are deleted. Each row keeps the ID the counter
-    // gave it (the ID is the tables' key, so it cannot number the pieces).
-    void writeNotes(Table &t, const QString &text, TColor colour, const std::function<void()> &add)
+    // order, the k-th piece's row with ID k; surplus rows are deleted. A
+    // note table keyed by VAZBA and ID numbers its rows by piece and takes
+    // no identifier from the counters; one keyed by ID alone (written so by
+    // older versions) keeps the counter's IDs, which cannot repeat there.
+    void writeNotes(Table &t, Table &owner, const QString &text, TColor colour, const std::function<void()> &add)
     {
         const QStringList pieces = notePieces(text, t);
+        const bool byPiece = t.schema().primaryKeyFields >= 2;
         t.first();
+        int k = 0;
         for (const QString &piece : pieces) {
-            if (t.eof())
+            if (t.eof() && byPiece) {
+                t.insert();
+                t.setValue(QStringLiteral("VAZBA"), owner.value(QStringLiteral("ID")));
+            } else if (t.eof()) {
                 add();
-            else
+            } else {
                 t.edit();
+            }
+            if (byPiece && (t.state() == bde::DataSetState::Insert || intOf(t, "ID") != k))
+                t.setValue(QStringLiteral("ID"), k);
+            ++k;
             t.setValue(QStringLiteral("POZNAMKA"), piece);
             if (ctx.colours == VcetneBarvy1 && t.fieldIndex(QStringLiteral("Poznamka_br")) >= 0)
                 t.setValue(QStringLiteral("Poznamka_br"), KodZBarvy(colour));
@@ -923,13 +1074,13 @@ private:
 
     void standNotes(TPorost &por)
     {
-        writeNotes(m.TB_POR_POZN, propText(por, "POR_TEXT"), por.GetBarva(QStringLiteral("POR_TEXT")),
+        writeNotes(m.TB_POR_POZN, m.TB_Porost, propText(por, "POR_TEXT"), por.GetBarva(QStringLiteral("POR_TEXT")),
                    [&] { m.PridejRadekPOR_POZN(); });
     }
 
     void groupNotes(TPorostniSkupina &psk)
     {
-        writeNotes(m.TB_PS_POZN, propText(psk, "PSK_TEXT"), psk.GetBarva(QStringLiteral("PSK_TEXT")),
+        writeNotes(m.TB_PS_POZN, m.TB_SK, propText(psk, "PSK_TEXT"), psk.GetBarva(QStringLiteral("PSK_TEXT")),
                    [&] { m.PridejRadekPS_POZN(); });
     }
 
@@ -976,18 +1127,19 @@ private:
         m.nastavSetrange();
         cleaning(etaz);
         VypocitejPlochyDrevin(etaz);
+        StoreyRows rows; // a new storey has no rows yet; only its carriers are kept
         for (TDrevina *dr : ChildrenOf<TDrevina>(etaz.ExistujiciDrevinaMN()))
-            newSpecies(*dr, etaz);
+            newSpecies(*dr, etaz, &rows);
         for (TZalesneni *zal : ChildrenOf<TZalesneni>(etaz.ExistujiciZalesneniMN()))
             newAfforestation(*zal, etaz);
     }
 
-    void newSpecies(TDrevina &dr, TEtaz &etaz)
+    void newSpecies(TDrevina &dr, TEtaz &etaz, StoreyRows *rows = nullptr)
     {
         {
             ScopedSwitch<bool> bark(BezKury, false);
             append(dr, m.TB_DR, [&] { m.PridejRadekDrev(); }, speciesMap());
-            speciesProposals(dr, etaz);
+            speciesProposals(dr, etaz, rows);
         }
         for (TPoskozeni *e : ChildrenOf<TPoskozeni>(dr.ExistujiciPoskozeniMN()))
             newDamage(*e, dr);
@@ -1011,17 +1163,35 @@ private:
         ++g_counts.appended;
     }
 
+    // The afforestation row: whole when new; else only the values that
+    // changed since it was read, and the kind when the storey's changed.
     void writeAfforestation(TZalesneni &zal, TEtaz &etaz)
     {
         Table &t = m.Tb_navrh1;
+        const RenderedRow *before = rememberedRow(zal, afforestationMap());
+        const bool whole = !before || t.state() == bde::DataSetState::Insert;
         if (t.state() != bde::DataSetState::Edit && t.state() != bde::DataSetState::Insert)
             t.edit();
         const QString kind = propText(etaz, "ZAL_DRUH");
-        t.setValue(QStringLiteral("N_Druh_vykonu"), forest::DigitsOrZero(kind).toInt());
-        writeRow(afforestationMap(), zal, t, ctx);
-        if (ctx.colours == VcetneBarvy1 && t.fieldIndex(QStringLiteral("N_Druh_vykonu_br")) >= 0)
-            t.setValue(QStringLiteral("N_Druh_vykonu_br"), KodZBarvy(etaz.GetBarva(QStringLiteral("ZAL_DRUH"))));
-        t.post();
+        int set = 0;
+        if (whole || valueChangedSinceRead("ZAL_DRUH", etaz, ctx)) {
+            t.setValue(QStringLiteral("N_Druh_vykonu"), forest::DigitsOrZero(kind).toInt());
+            if (ctx.colours == VcetneBarvy1 && t.fieldIndex(QStringLiteral("N_Druh_vykonu_br")) >= 0)
+                t.setValue(QStringLiteral("N_Druh_vykonu_br"), KodZBarvy(etaz.GetBarva(QStringLiteral("ZAL_DRUH"))));
+            ++set;
+        }
+        if (whole) {
+            writeRow(afforestationMap(), zal, t, ctx);
+            ++set;
+        } else {
+            set += writeRowChanges(afforestationMap(), zal, t, ctx, renderRow(afforestationMap(), zal, ctx), *before);
+        }
+        if (set == 0) {
+            t.cancel();
+        } else {
+            t.post();
+            ++g_counts.rewritten;
+        }
         zal.SetPuvodni_oznaceni(kind);
     }
 
@@ -1045,6 +1215,16 @@ private:
                     found = true;
                     break;
                 }
+        const RenderedRow *before = rememberedRow(etaz, storeyCleaningMap());
+        if (found && before) {
+            t.edit();
+            if (writeRowChanges(storeyCleaningMap(), etaz, t, ctx, renderRow(storeyCleaningMap(), etaz, ctx),
+                                *before) == 0)
+                t.cancel();
+            else
+                t.post();
+            return;
+        }
         if (found && !rowDiffers(storeyCleaningMap(), etaz, t, ctx))
             return;
         if (!found)
@@ -1057,8 +1237,10 @@ private:
         t.post();
     }
 
-    // Tending and renewal-felling rows of a species after its row.
-    void speciesProposals(TDrevina &dr, TEtaz &etaz)
+    // Tending and renewal-felling rows of a species after its row. A row
+    // already stored takes only the values that changed since it was read
+    // (the species' own, the storey's, the code and the area).
+    void speciesProposals(TDrevina &dr, TEtaz &etaz, StoreyRows *rows = nullptr)
     {
         m.nastavSetrange();
         struct Kind {
@@ -1072,14 +1254,16 @@ private:
             int TDrevina::*id;
             const char *carrier;
             int code;
+            std::unordered_map<int, bde::Bookmark> StoreyRows::*rows;
         };
         const Kind kinds[] = {
             {&m.TB_NAVRH, &speciesTendingMap(), &storeyTendingMap(), "TV_P", "TV_NAL", "TV_POC", "Etaz_TV",
-             &TDrevina::FId_TV, "JedinaProTV_P", 11},
+             &TDrevina::FId_TV, "JedinaProTV_P", 11, &StoreyRows::tending},
             {&m.TB_TEZOB, &speciesRenewalMap(), &storeyRenewalMap(), "TO_P", "TO_NAL", "TO_DUVOD", "Etaz_TO",
-             &TDrevina::FId_TO, "JedinaProTO_P", 10},
+             &TDrevina::FId_TO, "JedinaProTO_P", 10, &StoreyRows::renewal},
         };
-        for (const Kind &k : kinds) {
+        for (std::size_t which = 0; which < std::size(kinds); ++which) {
+            const Kind &k = kinds[which];
             Table &t = *k.view;
             if (!t.active())
                 continue;
@@ -1087,21 +1271,60 @@ private:
                                 !forest::StripBlanks(propText(etaz, k.urgency)).isEmpty() ||
                                 !forest::StripBlanks(propText(etaz, k.count)).remove(QLatin1Char('0')).isEmpty() ||
                                 (hasProp(etaz, k.storeyCount) && propInt(etaz, k.storeyCount) > 0);
-            const bool found = dr.*k.id != 0 && t.locate(QStringLiteral("ID"), dr.*k.id);
+            const bool found = dr.*k.id != 0 && (rows ? goTo(t, rows->*k.rows, dr.*k.id)
+                                                      : t.locate(QStringLiteral("ID"), dr.*k.id));
             if (!active) {
                 if (found)
                     t.remove();
                 continue;
             }
             double area = 0.0;
-            bool someCarrier = false;
-            for (TDrevina *other : ChildrenOf<TDrevina>(etaz.ExistujiciDrevinaMN()))
-                someCarrier |= propInt(*other, k.carrier) != 0;
+            std::optional<bool> known = rows ? rows->carrier[which] : std::nullopt;
+            if (!known) {
+                bool someCarrier = false;
+                for (TDrevina *other : ChildrenOf<TDrevina>(etaz.ExistujiciDrevinaMN()))
+                    someCarrier |= propInt(*other, k.carrier) != 0;
+                known = someCarrier;
+            }
+            const bool someCarrier = *known;
             if (someCarrier && propInt(dr, k.carrier) != 0)
                 area = propReal(etaz, k.area);
             else if (!someCarrier && propReal(etaz, k.area) > 0.001) {
                 area = propReal(etaz, k.area);
                 setProp(dr, k.carrier, 1);
+                known = true;
+            }
+            if (rows)
+                rows->carrier[which] = known;
+            if (k.code == 10 && ctx.colours == VcetneBarvy1) {
+                // How the renewal felling came about: "1" typed, "2" and "3"
+                // proposed (blue) for the storey, with or without the volume.
+                QString how = QStringLiteral("1");
+                if (JeModraBarva(etaz.GetBarva(QStringLiteral("TO_P_QOB"))))
+                    how = JeModraBarva(dr.GetBarva(QStringLiteral("DR_TO"))) ? QStringLiteral("2") : QStringLiteral("3");
+                setProp(dr, "ZpZadTO", how);
+            }
+            const RenderedRow *ownBefore = rememberedRow(dr, *k.own);
+            const RenderedRow *storeyBefore = rememberedRow(etaz, *k.storey);
+            if (found && ownBefore && storeyBefore) {
+                t.edit();
+                int set = writeRowChanges(*k.own, dr, t, ctx, renderRow(*k.own, dr, ctx), *ownBefore);
+                set += writeRowChanges(*k.storey, etaz, t, ctx, renderRow(*k.storey, etaz, ctx), *storeyBefore);
+                if (textOf(t, "N_Zkratka_dreviny").trimmed() != dr.FDR_ZKR.trimmed()) {
+                    t.setValue(QStringLiteral("N_Zkratka_dreviny"), dr.FDR_ZKR);
+                    ++set;
+                }
+                if (!forest::SameToDecimals(6, t.fieldByName(QStringLiteral("N_Plocha")).asFloat(), area)) {
+                    t.setValue(QStringLiteral("N_Plocha"), area);
+                    ++set;
+                }
+                if (set == 0) {
+                    t.cancel();
+                } else {
+                    t.post();
+                    ++g_counts.rewritten;
+                }
+                continue;
             }
             if (found) {
                 t.edit();
@@ -1114,14 +1337,6 @@ private:
             }
             t.setValue(QStringLiteral("N_Zkratka_dreviny"), dr.FDR_ZKR);
             t.setValue(QStringLiteral("N_Druh_vykonu"), k.code);
-            if (k.code == 10 && ctx.colours == VcetneBarvy1) {
-                // How the renewal felling came about: "1" typed, "2" and "3"
-                // proposed (blue) for the storey, with or without the volume.
-                QString how = QStringLiteral("1");
-                if (JeModraBarva(etaz.GetBarva(QStringLiteral("TO_P_QOB"))))
-                    how = JeModraBarva(dr.GetBarva(QStringLiteral("DR_TO"))) ? QStringLiteral("2") : QStringLiteral("3");
-                setProp(dr, "ZpZadTO", how);
-            }
             writeRow(*k.own, dr, t, ctx);
             writeRow(*k.storey, etaz, t, ctx);
             t.setValue(QStringLiteral("N_Plocha"), area);
@@ -1155,8 +1370,9 @@ private:
 
     void standChanges(TPorost &por)
     {
-        const bool notes = notesDiffer(m.TB_POR_POZN, propText(por, "POR_TEXT"));
-        if (rewriteWhenChanged(por, m.TB_Porost, standMap(), notes))
+        const bool notes = notesChanged(por, "POR_TEXT", m.TB_POR_POZN);
+        rewriteWhenChanged(por, m.TB_Porost, standMap(), notes);
+        if (notes)
             standNotes(por);
         landChanges<TBezlesi>(por.ExistujiciBezlesiMN(), m.Tb_BZL, nonStockedMap(), [&] { m.PridejRadekBezlesi(); },
                               [&](TBezlesi *e) { return m.nastavBezlesiObj(e); });
@@ -1173,10 +1389,8 @@ private:
             if (!isNewStatus && !(e->BylEditovan() && m.nastavZvlStObj(e)))
                 continue;
             // The stand's own status column follows its statuses.
-            if (m.nastavPorostObj(&por)) {
-                write(por, m.TB_Porost, standMap());
-                ++g_counts.rewritten;
-            }
+            if (m.nastavPorostObj(&por))
+                rewriteWhenChanged(por, m.TB_Porost, standMap());
             if (isNewStatus) {
                 append(*e, m.Tb_ZvlSt, [&] { m.PridejRadekZvlSt(); }, specialStatusMap());
             } else if (m.nastavZvlStObj(e)) {
@@ -1191,25 +1405,22 @@ private:
             }
             if (!psk->GetBylEditovanNeboNoveVytvorenRekurz() || !m.nastavSkupinuObj(psk))
                 continue;
-            const bool own = changed(*psk, m.TB_SK, standGroupMap(),
-                                     notesDiffer(m.TB_PS_POZN, propText(*psk, "PSK_TEXT")));
-            bool below = false;
+            const bool notes = notesChanged(*psk, "PSK_TEXT", m.TB_PS_POZN);
             for (TEtaz *etaz : ChildrenOf<TEtaz>(psk->ExistujiciEtazMN())) {
-                if (isNew(*etaz)) {
+                if (isNew(*etaz))
                     newStorey(*etaz);
-                    below = true;
-                } else if (etaz->GetBylEditovanNeboNoveVytvorenRekurz() && m.nastavEtazObj(etaz)) {
-                    below |= storeyChanges(*etaz);
-                }
+                else if (etaz->GetBylEditovanNeboNoveVytvorenRekurz() && m.nastavEtazObj(etaz))
+                    storeyChanges(*etaz);
             }
-            // A group is written again whenever it or anything below changed.
-            if ((own || below) && m.nastavSkupinuObj(psk)) {
-                write(*psk, m.TB_SK, standGroupMap());
-                groupNotes(*psk);
-                ++g_counts.rewritten;
+            // The group's own row and notes: only what changed in them.
+            if (m.nastavSkupinuObj(psk)) {
+                rewriteWhenChanged(*psk, m.TB_SK, standGroupMap(), notes);
+                if (notes)
+                    groupNotes(*psk);
             }
         }
     }
+
 
     template <typename T>
     void landChanges(TLesniMnozina *set, Table &t, const LevelMap &map, const std::function<void()> &add,
@@ -1223,58 +1434,97 @@ private:
         }
     }
 
-    // The storey and what hangs below it; true when anything was written.
-    bool storeyChanges(TEtaz &etaz)
+    // The storey and what hangs below it.
+    void storeyChanges(TEtaz &etaz)
     {
         m.nastavSetrange();
-        const bool own = rewriteWhenChanged(etaz, m.TB_ETAZ, storeyMap(), storeyProposalsDiffer(etaz));
-        bool any = own;
+        const bool recorded = hasRemembered(etaz);
+        // The storey's proposal values live in the first rows of its views.
+        const bool tendingOrRenewal = recorded ? rowChangedSinceRead(storeyTendingMap(), etaz, ctx) ||
+                                                     rowChangedSinceRead(storeyRenewalMap(), etaz, ctx)
+                                               : false;
+        const bool cleaningChanged = recorded && rowChangedSinceRead(storeyCleaningMap(), etaz, ctx);
+        const bool own = rewriteWhenChanged(etaz, m.TB_ETAZ, storeyMap(), !recorded && storeyProposalsDiffer(etaz));
         m.nastavSetrange();
-        if (own) {
+        if (recorded ? cleaningChanged : own)
             cleaning(etaz);
-            // The species' proposal rows follow the storey's new values.
+        // The species' proposal rows follow the storey's new values.
+        const bool follow = own || tendingOrRenewal;
+        if (follow && !recorded)
             for (TDrevina *dr : ChildrenOf<TDrevina>(etaz.ExistujiciDrevinaMN()))
                 dr->SetBylEditovan(true);
-        }
+        const bool kindChanged = recorded && valueChangedSinceRead("ZAL_DRUH", etaz, ctx);
         for (TZalesneni *zal : ChildrenOf<TZalesneni>(etaz.ExistujiciZalesneniMN())) {
             if (isNew(*zal)) {
                 newAfforestation(*zal, etaz);
-                any = true;
-            } else if (zal->BylEditovan() && m.nastavZalesneniObj1(zal)) {
-                writeAfforestation(*zal, etaz);
-                ++g_counts.rewritten;
-                any = true;
+                continue;
             }
+            const bool changedRow = hasRemembered(*zal) ? kindChanged || rowChangedSinceRead(afforestationMap(), *zal, ctx)
+                                                        : zal->BylEditovan();
+            if (changedRow && m.nastavZalesneniObj1(zal))
+                writeAfforestation(*zal, etaz);
         }
+        StoreyRows rows;
+        bool listed = false;
+        auto positioned = [&](TDrevina &dr) {
+            if (!listed) {
+                m.nastavSetrange();
+                rows.species = StoreyRows::of(m.TB_DR);
+                rows.tending = StoreyRows::of(m.TB_NAVRH);
+                rows.renewal = StoreyRows::of(m.TB_TEZOB);
+                listed = true;
+            }
+            return goTo(m.TB_DR, rows.species, dr.RId()) && intOf(m.TB_DR, "VAZBA") == dr.Vazba();
+        };
         for (TDrevina *dr : ChildrenOf<TDrevina>(etaz.ExistujiciDrevinaMN())) {
             if (isNew(*dr)) {
-                newSpecies(*dr, etaz);
-                any = true;
+                positioned(*dr); // lists the storey's rows before the new ones come
+                newSpecies(*dr, etaz, &rows);
                 continue;
             }
-            if (!dr->GetBylEditovanNeboNoveVytvorenRekurz() || !m.nastavDrevinuObj(dr))
-                continue;
-            {
-                // The species row stays current while it is written; its
-                // proposal rows are other tables.
-                ScopedSwitch<bool> bark(BezKury, false);
+            ScopedSwitch<bool> bark(BezKury, false);
+            if (!hasRemembered(*dr)) {
+                // Without a record: as marked, compared with its rows.
+                if (!dr->GetBylEditovanNeboNoveVytvorenRekurz() || !m.nastavDrevinuObj(dr))
+                    continue;
                 if (changed(*dr, m.TB_DR, speciesMap(), proposalsDiffer(*dr))) {
                     write(*dr, m.TB_DR, speciesMap());
                     ++g_counts.rewritten;
                     speciesProposals(*dr, etaz);
-                    any = true;
                 }
+                damageChanges(*dr);
+                continue;
             }
-            for (TPoskozeni *e : ChildrenOf<TPoskozeni>(dr->ExistujiciPoskozeniMN())) {
-                if (isNew(*e)) {
-                    newDamage(*e, *dr);
-                    any = true;
-                } else if (e->BylEditovan() && m.nastavPoskozeniObj(e)) {
-                    any |= rewriteWhenChanged(*e, m.Tb_Poskoz, damageMap());
-                }
-            }
+            const bool ownChanged = rowChangedSinceRead(speciesMap(), *dr, ctx);
+            const bool proposalsChanged = follow || ownChanged ||
+                                          rowChangedSinceRead(speciesTendingMap(), *dr, ctx) ||
+                                          rowChangedSinceRead(speciesRenewalMap(), *dr, ctx);
+            bool damage = false;
+            for (TPoskozeni *e : ChildrenOf<TPoskozeni>(dr->ExistujiciPoskozeniMN()))
+                damage |= isNew(*e) || !hasRemembered(*e) || rowChangedSinceRead(damageMap(), *e, ctx);
+            if (!ownChanged && !proposalsChanged && !damage)
+                continue;
+            if (!positioned(*dr))
+                continue;
+            if (ownChanged)
+                rewriteWhenChanged(*dr, m.TB_DR, speciesMap());
+            if (proposalsChanged)
+                speciesProposals(*dr, etaz, &rows);
+            if (damage)
+                damageChanges(*dr);
         }
-        return any;
+    }
+
+    // The damage rows of the positioned species.
+    void damageChanges(TDrevina &dr)
+    {
+        for (TPoskozeni *e : ChildrenOf<TPoskozeni>(dr.ExistujiciPoskozeniMN())) {
+            if (isNew(*e))
+                newDamage(*e, dr);
+            else if ((hasRemembered(*e) ? rowChangedSinceRead(damageMap(), *e, ctx) : e->BylEditovan()) &&
+                     m.nastavPoskozeniObj(e))
+                rewriteWhenChanged(*e, m.Tb_Poskoz, damageMap());
+        }
     }
 
     TOvr98 &m;
@@ -1282,20 +1532,46 @@ private:
 };
 
 // Runs one save under a journal: on any failure every table is put back.
-bool journalled(TOddeleni &odd, TOvr98 &m, const std::function<bool()> &save)
+// The rows are journalled twice: the row journal puts back the rows of a
+// save that failed in this program through the engine; the write journal
+// on disk keeps the files' pieces as they were, so that a save killed half
+// way is undone when the store is opened next, and is the fallback when
+// the rows cannot be put back. The save takes effect when the write
+// journal is committed.
+bool journalled(TOddeleni &odd, TOvr98 &m, TVcetneBarev barvy, const std::function<bool()> &save)
 {
     g_counts = {};
     RowJournal journal(m);
+    std::unique_ptr<bde::WriteJournal> files;
     try {
+        files = std::make_unique<bde::WriteJournal>(m.DenikUkladani());
         const bool done = save();
+        if (!done) {
+            // Nothing of a save that did not go through stays.
+            journal.restore();
+            files->commit();
+            return false;
+        }
+        files->commit();
         journal.commit();
-        return done;
+        // What is stored now is what the next save compares with.
+        rememberCompartment(odd, MapContext::from(m.settings(), barvy));
+        return true;
     } catch (const std::exception &error) {
         QString restored;
         try {
             journal.restore();
+            if (files)
+                files->commit();
         } catch (const std::exception &again) {
-            restored = QStringLiteral(" Tabulky se nepodařilo vrátit: ") + errorText(again);
+            // The files go back as they were; the tables are read again.
+            if (files) {
+                files->rollback();
+                m.ZavriSoubory1();
+                m.OtevriSoubory1();
+            } else {
+                restored = QStringLiteral(" Tabulky se nepodařilo vrátit: ") + errorText(again);
+            }
         }
         port::showError(QStringLiteral("Změny oddělení ") + QString::number(propInt(odd, "ODD")) +
                         QStringLiteral(" nebyly uloženy: ") + errorText(error) + restored);
@@ -1414,7 +1690,7 @@ bool UlozOddeleni_DB98(TOddeleni &odd, TOvr98 &module, TVcetneBarev barvy)
         t->events.afterPost = {};
         t->events.beforeInsert = {};
     }
-    const bool done = journalled(odd, module, [&] {
+    const bool done = journalled(odd, module, barvy, [&] {
         Writer(module, barvy).wholeCompartment(odd);
         return true;
     });
@@ -1427,7 +1703,23 @@ bool UlozZnovuOddeleni_DB98(TOddeleni &odd, TOvr98 &module, TVcetneBarev barvy)
 {
     if (odd.GetBylNoveVytvoren() || odd.RId() == -1)
         return UlozOddeleni_DB98(odd, module, barvy);
-    return journalled(odd, module, [&] { return Writer(module, barvy).changes(odd); });
+    return journalled(odd, module, barvy, [&] { return Writer(module, barvy).changes(odd); });
+}
+
+bool UlozZmenyOddeleni_DB98(TOddeleni &odd, TOvr98 &module, TVcetneBarev barvy)
+{
+    if (odd.GetBylNoveVytvoren() || odd.RId() == -1)
+        return UlozOddeleni_DB98(odd, module, barvy);
+    std::vector<TLesniMnozina *> deletedSets;
+    const bool done = journalled(odd, module, barvy, [&] {
+        deletedSets.clear();
+        return module.SmazRadkySmazanychOddeleni(&odd, deletedSets) && Writer(module, barvy).changes(odd);
+    });
+    // The deleted elements go only with their rows.
+    if (done)
+        for (TLesniMnozina *set : deletedSets)
+            set->SmazVsechnyPrvkyVMnozine();
+    return done;
 }
 
 Gen98SaveCounts PosledniUlozeni_DB98()

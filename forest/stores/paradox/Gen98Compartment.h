@@ -4,17 +4,20 @@
 // model and writing it back: the whole compartment as new rows, or only
 // what changed since it was read.
 //
-// What changed is decided by one rule for every level: an element is
-// written when it is new, marked edited, or when its row no longer holds
-// what the element would write there (the element is then marked edited).
-// A value changed without the edit mark is therefore never skipped.
+// What changed is decided by one rule for every level: the reader records
+// what each element holds (rendered as the writer would put it); a save
+// appends the new elements and writes into a stored row only the columns
+// whose values differ from that record, so that a value nobody changed
+// keeps whatever form another writer gave it, and a value changed by name
+// without the edit mark is still saved. After a save the record follows
+// what was written.
 //
 // A save changes the store only as a whole: the rows it adds, edits and
 // deletes are journalled, and when any of them fails every table is put
 // back as it was before the save ("Změny oddělení ... nebyly uloženy").
 //
 // Rows are deleted only for the elements a compartment lists in its sets of
-// deleted elements (by the data module, before the save). An element that
+// deleted elements (by the data module, inside the save's journal). An element that
 // is merely freed keeps its row: the save never infers a deletion from an
 // element that is missing.
 
@@ -68,6 +71,11 @@ bool UlozOddeleni_DB98(TOddeleni &odd, TOvr98 &module, TVcetneBarev barvy);
 // without a row is written whole). False when its row is not found or the
 // save failed; the store is then as it was.
 bool UlozZnovuOddeleni_DB98(TOddeleni &odd, TOvr98 &module, TVcetneBarev barvy);
+
+// Deletes the rows of the elements the compartment lists in its deleted
+// sets and stores what changed, as one save: when either fails, every
+// table and every deleted set stays as it was.
+bool UlozZmenyOddeleni_DB98(TOddeleni &odd, TOvr98 &module, TVcetneBarev barvy);
 
 // What the last save did, for tests and the benchmark.
 struct Gen98SaveCounts {

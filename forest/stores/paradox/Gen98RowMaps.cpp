@@ -15,6 +15,7 @@
 #include "platform/core/elements/Reflection.h"
 
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <stdexcept>
 
@@ -1005,6 +1006,156 @@ bool rowDiffers(const LevelMap &map, const TObecnyLesniPrvek &e, bde::Table &t, 
         if (!sameValue(it->first, t.value(it.key()), it->second, t.fieldDef(column).size))
             return true;
     }
+    return false;
+}
+
+RenderedRow renderRow(const LevelMap &map, const TObecnyLesniPrvek &e, const MapContext &ctx)
+{
+    RenderedRow out;
+    forColumns(map, [&](const ColumnMap &m, bool areal) {
+        out.push_back(applies(m.flags, ctx, false, areal) ? valueToWrite(m, e) : QVariant());
+    });
+    if (ctx.colours == VcetneBarvy1)
+        forColours(map, [&](const ColourMap &c, bool areal) {
+            const bool written = applies(c.flags, ctx, false, areal) &&
+                                 (!(c.flags & NonEmptyWrite) || !propText(e, c.property).isEmpty());
+            out.push_back(written ? QVariant(KodZBarvy(e.GetBarva(QLatin1String(c.property)))) : QVariant());
+        });
+    return out;
+}
+
+int writeRowChanges(const LevelMap &map, TObecnyLesniPrvek &e, bde::Table &t, const MapContext &ctx,
+                    const RenderedRow &now, const RenderedRow &before)
+{
+    int set = 0;
+    std::size_t i = 0;
+    auto put = [&](const char *column, unsigned flags, Val val, bool designation) {
+        const std::size_t at = i++;
+        if (at >= now.size() || !now[at].isValid() || !present(t, column, flags))
+            return;
+        if (at < before.size() ? now[at] == before[at]
+                               : sameValue(now[at], t.value(QLatin1String(column)), val,
+                                           t.fieldDef(t.fieldIndex(QLatin1String(column))).size))
+            return;
+        t.setValue(QLatin1String(column), now[at]);
+        if (designation)
+            e.SetPuvodni_oznaceni(now[at].toString());
+        ++set;
+    };
+    forColumns(map, [&](const ColumnMap &m, bool) { put(m.column, m.flags, m.val, m.flags & Designation); });
+    if (ctx.colours == VcetneBarvy1)
+        forColours(map, [&](const ColourMap &c, bool) { put(c.column, c.flags, V::Int, false); });
+    return set;
+}
+
+namespace {
+
+// The record hung on an element: one rendered row per map, one value per
+// property kept outside rows.
+struct Remembered : TJakNacteno {
+    std::vector<std::pair<const LevelMap *, RenderedRow>> rows;
+    std::vector<std::pair<const char *, RenderedRow>> values;
+};
+
+Remembered &recordOf(TObecnyLesniPrvek &e)
+{
+    auto *r = dynamic_cast<Remembered *>(e.JakNacteno());
+    if (!r) {
+        auto made = std::make_unique<Remembered>();
+        r = made.get();
+        e.SetJakNacteno(std::move(made));
+    }
+    return *r;
+}
+
+template <typename Key> void putEntry(std::vector<std::pair<Key, RenderedRow>> &list, Key key, RenderedRow values)
+{
+    for (auto &[k, v] : list)
+        if (k == key) {
+            v = std::move(values);
+            return;
+        }
+    list.emplace_back(key, std::move(values));
+}
+
+} // namespace
+
+const RenderedRow *rememberedRow(const TObecnyLesniPrvek &e, const LevelMap &map)
+{
+    if (const auto *r = dynamic_cast<const Remembered *>(e.JakNacteno()))
+        for (const auto &[k, v] : r->rows)
+            if (k == &map)
+                return &v;
+    return nullptr;
+}
+
+const RenderedRow *rememberedValue(const TObecnyLesniPrvek &e, const char *property)
+{
+    if (const auto *r = dynamic_cast<const Remembered *>(e.JakNacteno()))
+        for (const auto &[k, v] : r->values)
+            if (std::strcmp(k, property) == 0)
+                return &v;
+    return nullptr;
+}
+
+void rememberRow(TObecnyLesniPrvek &e, const LevelMap &map, const MapContext &ctx)
+{
+    putEntry(recordOf(e).rows, &map, renderRow(map, e, ctx));
+}
+
+RenderedRow renderValue(const TObecnyLesniPrvek &e, const char *property, const MapContext &ctx)
+{
+    RenderedRow out{propText(e, property)};
+    if (ctx.colours == VcetneBarvy1)
+        out.push_back(KodZBarvy(e.GetBarva(QLatin1String(property))));
+    return out;
+}
+
+void rememberValue(TObecnyLesniPrvek &e, const char *property, const MapContext &ctx)
+{
+    putEntry(recordOf(e).values, property, renderValue(e, property, ctx));
+}
+
+bool hasRemembered(const TObecnyLesniPrvek &e)
+{
+    return dynamic_cast<const Remembered *>(e.JakNacteno()) != nullptr;
+}
+
+namespace {
+
+// A rendering compared with its record: a colour part only one of them
+// holds (read without colours, saved with them) is no change.
+bool sameAsRecorded(const RenderedRow &now, const RenderedRow &before)
+{
+    const std::size_t n = std::min(now.size(), before.size());
+    return std::equal(now.begin(), now.begin() + std::ptrdiff_t(n), before.begin());
+}
+
+} // namespace
+
+bool rowChangedSinceRead(const LevelMap &map, const TObecnyLesniPrvek &e, const MapContext &ctx)
+{
+    const RenderedRow *before = rememberedRow(e, map);
+    return !before || !sameAsRecorded(renderRow(map, e, ctx), *before);
+}
+
+bool valueChangedSinceRead(const char *property, const TObecnyLesniPrvek &e, const MapContext &ctx)
+{
+    const RenderedRow *before = rememberedValue(e, property);
+    return !before || !sameAsRecorded(renderValue(e, property, ctx), *before);
+}
+
+bool differsFromRemembered(const TObecnyLesniPrvek &e, const MapContext &ctx)
+{
+    const auto *r = dynamic_cast<const Remembered *>(e.JakNacteno());
+    if (!r)
+        return false;
+    for (const auto &[map, before] : r->rows)
+        if (!sameAsRecorded(renderRow(*map, e, ctx), before))
+            return true;
+    for (const auto &[property, before] : r->values)
+        if (!sameAsRecorded(renderValue(e, property, ctx), before))
+            return true;
     return false;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/port/bde/Table.h"
 
 #include <span>
+#include <vector>
 
 namespace pluvo {
 
@@ -130,6 +131,40 @@ void readRow(const LevelMap &map, TObecnyLesniPrvek &e, bde::Table &t, const Map
 void writeRow(const LevelMap &map, TObecnyLesniPrvek &e, bde::Table &t, const MapContext &ctx);
 // Whether the current row differs from what writeRow would put into it.
 bool rowDiffers(const LevelMap &map, const TObecnyLesniPrvek &e, bde::Table &t, const MapContext &ctx);
+
+// The values writeRow would put into a level's columns, in the map's order
+// (the colour columns after the others); an invalid value for a column it
+// would not write. Independent of any table.
+using RenderedRow = std::vector<QVariant>;
+RenderedRow renderRow(const LevelMap &map, const TObecnyLesniPrvek &e, const MapContext &ctx);
+// Puts into the current row (in edit or insert state) only the values of
+// `now` that differ from `before`, what the element held when its row was
+// read or last written: a column nobody changed keeps what is stored, in
+// whatever form another writer left it. A column `before` does not reach
+// (colours read without colours) is compared with the row. Answers how
+// many columns were set.
+int writeRowChanges(const LevelMap &map, TObecnyLesniPrvek &e, bde::Table &t, const MapContext &ctx,
+                    const RenderedRow &now, const RenderedRow &before);
+
+// What a compartment's elements held when they were read or last saved:
+// the rendered rows of their maps and a few values kept outside rows
+// (notes, the afforestation kind), hung on each element.
+// The record of one map (or of one property kept outside rows); none when
+// the element holds none.
+const RenderedRow *rememberedRow(const TObecnyLesniPrvek &e, const LevelMap &map);
+const RenderedRow *rememberedValue(const TObecnyLesniPrvek &e, const char *property);
+void rememberRow(TObecnyLesniPrvek &e, const LevelMap &map, const MapContext &ctx);
+// A property kept outside rows, with its colour when colours are carried.
+void rememberValue(TObecnyLesniPrvek &e, const char *property, const MapContext &ctx);
+RenderedRow renderValue(const TObecnyLesniPrvek &e, const char *property, const MapContext &ctx);
+// Whether the element holds a record at all, and whether any map or value
+// it recorded now renders differently.
+bool hasRemembered(const TObecnyLesniPrvek &e);
+bool differsFromRemembered(const TObecnyLesniPrvek &e, const MapContext &ctx);
+// Whether one recorded map (value) now renders differently; true when none
+// is recorded.
+bool rowChangedSinceRead(const LevelMap &map, const TObecnyLesniPrvek &e, const MapContext &ctx);
+bool valueChangedSinceRead(const char *property, const TObecnyLesniPrvek &e, const MapContext &ctx);
 
 // Property values by name, converted from and to the property's kind.
 QString propText(const TObecnyLesniPrvek &e, const char *property);

@@ -255,9 +255,17 @@ QList<TableDef> makeDataTables()
         t.append(child("PREKRYV.DB", std::move(c)));
     }
     for (const char *file : {"POR_POZN.DB", "PS_POZN.DB"}) {
+        // Note rows are keyed by their owner and their piece number (ID
+        // 0, 1, ...); they take no identifier from the counters.
+        Cols head;
+        head.number("VAZBA").number("ID");
+        QList<ColumnDef> all = head.take();
         Cols c;
         c.text("POZNAMKA", 80, true);
-        t.append(child(file, std::move(c)));
+        all += c.take();
+        TableDef notes{QString::fromLatin1(file), false, all, 2, {}};
+        notes.indexes.append(index(kVazbaIndex, {"VAZBA"}));
+        t.append(std::move(notes));
     }
     {
         Cols c;

@@ -10,6 +10,7 @@
 
 #include "platform/core/text/IniFile.h"
 #include "platform/port/bde/Session.h"
+#include "platform/port/bde/paradox/WriteJournal.h"
 #include "platform/port/ui/Host.h"
 
 #include <QDir>
@@ -148,6 +149,11 @@ QString TOvr98::AdresarTabulek() const
     return DB_zr98.folder();
 }
 
+QString TOvr98::DenikUkladani() const
+{
+    return QDir(AdresarTabulek()).filePath(QStringLiteral("ULOZENI.JRN"));
+}
+
 QString TOvr98::AdresarPHS() const
 {
     // The sibling folder PHS; for a folder given with a trailing separator,
@@ -221,6 +227,9 @@ void TOvr98::openSource(const QString &sourceFolder)
     gen98::registerTablePassword();
     DB_zr98.setFolder(sourceFolder);
     DB_ph98.setFolder(AdresarPHS());
+    // A save a killed program left half done is undone before any table
+    // of the folder is read.
+    bde::WriteJournal::recover(DenikUkladani());
     m_settings = PhsSettings::read(AdresarPHS(), Db_cisel98.folder());
     // The settings the value rules and the thinning proposal use hold for
     // the whole program until another source is opened.

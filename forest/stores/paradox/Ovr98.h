@@ -25,6 +25,7 @@
 
 namespace pluvo {
 
+class TLesniMnozina;
 class TObecnyLesniPrvek;
 class TOddeleni;
 class TDilec;
@@ -83,6 +84,9 @@ public:
     void zavriCiselniky();
 
     QString AdresarTabulek() const;
+    // The journal a save keeps beside the data tables while it runs; one
+    // left by a killed program is rolled back when the source is opened.
+    QString DenikUkladani() const;
     QString AdresarPHS() const;
     QString programFolder() const { return m_programFolder; }
     const PhsSettings &settings() const { return m_settings; }
@@ -210,6 +214,9 @@ public:
     // elements and empties those sets; true when every stored element was
     // found.
     bool SmazPresunDoSmazOddeleni(TOddeleni *e);
+    // The same deletions, leaving the deleted sets as they are: each set
+    // walked is listed, for the caller to empty once its save stands.
+    bool SmazRadkySmazanychOddeleni(TOddeleni *e, std::vector<TLesniMnozina *> &deletedSets);
 
     // ---- in-place upgrades (Ovr98Upgrade.cpp) --------------------------------
     enum class UpgradeMethod { ByName, ByPath, WorkingCopy };

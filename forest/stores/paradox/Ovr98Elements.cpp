@@ -16,6 +16,8 @@
 #include "platform/port/ui/Host.h"
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace pluvo {
 
@@ -69,6 +71,10 @@ bool positionOn(Table &t, const TObecnyLesniPrvek &e, const char *column, Design
 // Walks a set of deleted elements: each element found is deleted by
 // `remove`; one not found makes the answer false when it had a stored row
 // (or always, with `strict`). The set is emptied afterwards.
+// The deleted sets walked by one deletion run; emptied by the caller once
+// the run stands (a save that fails keeps them for the next attempt).
+thread_local std::vector<TLesniMnozina *> *g_walkedSets = nullptr;
+
 template <typename T, typename Find, typename Remove>
 bool deleteListed(TLesniMnozina *set, Find find, Remove remove, bool strict = false)
 {
@@ -84,7 +90,10 @@ bool deleteListed(TLesniMnozina *set, Find find, Remove remove, bool strict = fa
         else if (strict || e->RId() != -1)
             all = false;
     }
-    set->SmazVsechnyPrvkyVMnozine();
+    if (g_walkedSets)
+        g_walkedSets->push_back(set);
+    else
+        set->SmazVsechnyPrvkyVMnozine();
     return all;
 }
 
@@ -221,6 +230,19 @@ bool TOvr98::SmazOddeleniDleObjektu(const TOddeleni *e)
         return false;
     SmazOddeleni();
     return true;
+}
+
+bool TOvr98::SmazRadkySmazanychOddeleni(TOddeleni *odd, std::vector<TLesniMnozina *> &deletedSets)
+{
+    std::vector<TLesniMnozina *> *outer = std::exchange(g_walkedSets, &deletedSets);
+    try {
+        const bool done = SmazPresunDoSmazOddeleni(odd);
+        g_walkedSets = outer;
+        return done;
+    } catch (...) {
+        g_walkedSets = outer;
+        throw;
+    }
 }
 
 bool TOvr98::SmazPresunDoSmazOddeleni(TOddeleni *odd)

@@ -15,10 +15,12 @@
 #include "forest/model/e_Vlastnosti.h"
 #include "forest/stores/paradox/Gen98Compartment.h"
 #include "forest/stores/paradox/Gen98RowMaps.h"
+#include "forest/stores/paradox/Gen98Schema.h"
 #include "forest/stores/paradox/Ovr98.h"
 
 #include "platform/port/bde/Database.h"
 #include "platform/port/bde/TableFiles.h"
+#include "platform/port/bde/paradox/WriteJournal.h"
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +95,55 @@ protected:
                 out[file] = {gone, came};
         }
         return out;
+    }
+
+    // Changes every row of one table of the store as another program would
+    // have left it, with the module closed.
+    void rewriteRows(const char *file, const std::function<void(Table &)> &change)
+    {
+        m.reset();
+        {
+            Table t;
+            t.setPassword(tablePassword());
+            t.setTableName(bde::tablePath(store.source(), QString::fromLatin1(file)));
+            t.open();
+            if (change) {
+                for (t.first(); !t.eof(); t.next()) {
+                    t.edit();
+                    change(t);
+                    t.post();
+                }
+            } else {
+                while (!t.isEmpty()) {
+                    t.first();
+                    t.remove();
+                }
+            }
+        }
+        m = store.open();
+    }
+
+    // The last ID a counter of ID.DB gave; -1 without the counter.
+    int counter(const char *name)
+    {
+        Table t;
+        t.setPassword(tablePassword());
+        t.setTableName(bde::tablePath(store.source(), QStringLiteral("ID.DB")));
+        t.setReadOnly(true);
+        t.open();
+        if (!t.locate(QStringLiteral("Tabulka"), QString::fromLatin1(name)))
+            return -1;
+        return int(t.fieldByName(QStringLiteral("ID")).asFloat());
+    }
+
+    // How many fields two pictures of one row differ in.
+    static int fieldsDiffering(const QString &a, const QString &b)
+    {
+        const QStringList x = a.split(QLatin1Char('|')), y = b.split(QLatin1Char('|'));
+        int n = int(std::abs(x.size() - y.size()));
+        for (int i = 0; i < std::min(x.size(), y.size()); ++i)
+            n += x[i] != y[i];
+        return n;
     }
 
     StoreFolder store;
@@ -333,6 +384,241 @@ TEST_F(Gen98CompartmentTest, FailedSaveLeavesEveryTableAsItWas)
     const auto changed = changedRows(before, store.rowsByPxlib());
     for (const auto &[file, diff] : changed)
         ADD_FAILURE() << file.toStdString() << " gone " << diff.first.size() << " came " << diff.second.size();
+}
+
+// A store another program wrote in its own form: species codes without the
+// trailing blank in DREVINA and NAVRH, MZD empty, no note rows for stands
+// and groups without notes. A save after one storey edit writes that one
+// value and leaves every other row, in that form, as it was.
+TEST_F(Gen98CompartmentTest, SaveAfterOneStoreyEditWritesOnlyThatValueInAnotherWritersStore)
+{
+    writeUnit(2);
+    rewriteRows("DREVINA.DB", [](Table &t) {
+        t.setValue(QStringLiteral("DR_ZKR"), t.value(QStringLiteral("DR_ZKR")).toString().trimmed());
+    });
+    rewriteRows("NAVRH.DB", [](Table &t) {
+        t.setValue(QStringLiteral("N_Zkratka_dreviny"),
+                   t.value(QStringLiteral("N_Zkratka_dreviny")).toString().trimmed());
+    });
+    rewriteRows("ETAZ.DB", [](Table &t) { t.setValue(QStringLiteral("MZD"), QString()); });
+    rewriteRows("POR_POZN.DB", {});
+    rewriteRows("PS_POZN.DB", {});
+    const TableRows before = store.rowsByPxlib();
+    ASSERT_TRUE(std::any_of(before.at(QStringLiteral("DREVINA.DB")).begin(), before.at(QStringLiteral("DREVINA.DB")).end(),
+                            [](const QString &row) { return row.contains(QStringLiteral("|BK|")); }));
+    {
+        auto odd = readNumber(2);
+        ASSERT_TRUE(odd);
+        TEtaz *etaz = storeyOf(*odd, 1, 1, 1);
+        setProp(*etaz, "VEK", 77);
+        etaz->SetBylEditovan(true);
+        ASSERT_TRUE(UlozZnovuOddeleni_DB98(*odd, *m, BezBarvy1)) << host.messages().join('\n').toStdString();
+        EXPECT_EQ(PosledniUlozeni_DB98().rewritten, 1);
+        EXPECT_EQ(PosledniUlozeni_DB98().appended, 0);
+    }
+    reopen();
+    const auto changed = changedRows(before, store.rowsByPxlib());
+    ASSERT_EQ(changed.size(), 1u) << changed.begin()->first.toStdString();
+    const auto &diff = changed.at(QStringLiteral("ETAZ.DB"));
+    ASSERT_EQ(diff.first.size(), 1u);
+    ASSERT_EQ(diff.second.size(), 1u);
+    EXPECT_EQ(fieldsDiffering(diff.first.front(), diff.second.front()), 1) << diff.second.front().toStdString();
+    EXPECT_TRUE(diff.second.front().contains(QStringLiteral("|77|")));
+    // Unchanged, the compartment saves nothing again.
+    auto odd = readNumber(2);
+    ASSERT_TRUE(UlozZnovuOddeleni_DB98(*odd, *m, BezBarvy1));
+    EXPECT_EQ(PosledniUlozeni_DB98().rewritten, 0);
+}
+
+// A stand's note rows are numbered by piece (ID 0, 1, ...) under the stand,
+// and take no identifier from ID.DB, written whole or as a change.
+TEST_F(Gen98CompartmentTest, NoteRowsAreNumberedByPieceAndTakeNoIdentifier)
+{
+    writeUnit(1);
+    EXPECT_EQ(counter("POR_POZN"), -1);
+    EXPECT_EQ(counter("PS_POZN"), -1);
+    const int species = counter("DREVINA");
+    EXPECT_GT(species, 0);
+    auto odd = readNumber(1);
+    auto *por = ChildAt<TPorost>(ChildAt<TDilec>(odd->DilecMN(), 0)->PorostMN(), 0);
+    const int w = std::min(255, m->TB_POR_POZN.fieldDef(m->TB_POR_POZN.fieldIndex("POZNAMKA")).size);
+    setProp(*por, "POR_TEXT", QString(2 * w + 3, QLatin1Char('q')));
+    ASSERT_TRUE(UlozZnovuOddeleni_DB98(*odd, *m, BezBarvy1)) << host.messages().join('\n').toStdString();
+    ASSERT_TRUE(m->nastavOddeleniObj(odd.get()));
+    ASSERT_TRUE(m->nastavDilecObj(ChildAt<TDilec>(odd->DilecMN(), 0)));
+    ASSERT_TRUE(m->nastavPorostObj(por));
+    std::vector<int> ids;
+    for (m->TB_POR_POZN.first(); !m->TB_POR_POZN.eof(); m->TB_POR_POZN.next()) {
+        EXPECT_EQ(int(m->TB_POR_POZN.fieldByName("VAZBA").asFloat()), por->RId());
+        ids.push_back(int(m->TB_POR_POZN.fieldByName("ID").asFloat()));
+    }
+    EXPECT_EQ(ids, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(counter("POR_POZN"), -1);
+    EXPECT_EQ(counter("DREVINA"), species);
+}
+
+// A re-save that fails after the rows of deleted elements went: every row
+// and every deleted set stays, and the next save deletes and writes.
+TEST_F(Gen98CompartmentTest, FailedSaveKeepsTheRowsOfDeletedElementsAndTheDeletedSets)
+{
+    writeUnit(1);
+    const TableRows before = store.rowsByPxlib();
+    auto odd = readNumber(1);
+    TEtaz *etaz = storeyOf(*odd, 0, 0, 0);
+    etaz->PresunDoSmazDrevina(ChildAt<TDrevina>(etaz->DrevinaMN(), 0));
+    ASSERT_EQ(etaz->SmazanyDrevinaMN()->GetCount(), 1);
+    auto *dr = ChildAt<TDrevina>(etaz->DrevinaMN(), 0);
+    setProp(*addTo(dr->PoskozeniMN(), QStringLiteral("4")), "POSKOZ_D", 4);
+    const bde::TableEvents saved = m->Tb_Poskoz.events;
+    m->Tb_Poskoz.events.beforePost = [](Table &) { throw std::runtime_error("disk full"); };
+    EXPECT_FALSE(UlozZmenyOddeleni_DB98(*odd, *m, BezBarvy1));
+    EXPECT_EQ(etaz->SmazanyDrevinaMN()->GetCount(), 1);
+    for (const auto &[file, diff] : changedRows(before, store.rowsByPxlib()))
+        ADD_FAILURE() << file.toStdString() << " gone " << diff.first.size() << " came " << diff.second.size();
+    m->Tb_Poskoz.events = saved;
+    ASSERT_TRUE(UlozZmenyOddeleni_DB98(*odd, *m, BezBarvy1)) << host.messages().join('\n').toStdString();
+    EXPECT_EQ(etaz->SmazanyDrevinaMN()->GetCount(), 0);
+    reopen();
+    const TableRows after = store.rowsByPxlib();
+    EXPECT_EQ(after.at(QStringLiteral("DREVINA.DB")).size() + 1, before.at(QStringLiteral("DREVINA.DB")).size());
+}
+
+// A save killed at each of its writes (table files and the journal): on
+// the next opening every table reads whole through pxlib, with its primary
+// index, and holds what it held before the save; the save then goes
+// through. Killed after its last write, the store holds the save.
+//
+// A helper process opens the store and edits the compartment once; for
+// each kill point it puts the files back as they were (in place, so that
+// its open tables stay right) and forks the save, which a write hook ends
+// at write N. This process checks what each kill left.
+TEST_F(Gen98CompartmentTest, SaveKilledAtEachWriteLeavesTheStoreAsBeforeAndTheNextSaveWorks)
+{
+    // A small compartment keeps the many kills short.
+    ASSERT_TRUE(UlozOddeleni_DB98(*makeCompartment(1, 2, 1), *m, BezBarvy1));
+    m.reset();
+    QDir source(store.source());
+    std::map<QString, QByteArray> pristine;
+    for (const QString &f : source.entryList(QDir::Files)) {
+        QFile in(source.filePath(f));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        pristine[f] = in.readAll();
+    }
+    const QString journal = source.filePath(QStringLiteral("ULOZENI.JRN"));
+    const TableRows before = store.rowsByPxlib();
+    // One storey edited, a species deleted, a species with a damage row added.
+    auto edit = [](TOddeleni &odd) {
+        TEtaz *etaz = storeyOf(odd, 0, 0, 0);
+        setProp(*etaz, "VEK", 55);
+        etaz->SetBylEditovan(true);
+        etaz->PresunDoSmazDrevina(ChildAt<TDrevina>(etaz->DrevinaMN(), 1));
+        setProp(*addTo(etaz->DrevinaMN(), QStringLiteral("KL ")), "DR_ZKR", "KL ");
+        auto *dr = ChildAt<TDrevina>(etaz->DrevinaMN(), etaz->DrevinaMN()->GetCount() - 1);
+        setProp(*addTo(dr->PoskozeniMN(), QStringLiteral("2")), "POSKOZ_D", 2);
+    };
+    // A whole program saving the edit: 0 when the save went through.
+    auto saveInAnotherProgram = [&] {
+        const pid_t child = fork();
+        if (child == 0) {
+            int status = 1;
+            try {
+                auto module = store.open();
+                auto odd = NactiOddeleniDleCisla_DB98(QStringLiteral("1"), *module, BezBarvy1);
+                if (odd) {
+                    edit(*odd);
+                    status = UlozZmenyOddeleni_DB98(*odd, *module, BezBarvy1) ? 0 : 2;
+                }
+            } catch (...) {
+            }
+            _exit(status);
+        }
+        int status = -1;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    int report[2], ack[2];
+    ASSERT_EQ(pipe(report), 0);
+    ASSERT_EQ(pipe(ack), 0);
+    const pid_t helper = fork();
+    ASSERT_GE(helper, 0);
+    if (helper == 0) {
+        try {
+            auto module = store.open();
+            auto odd = NactiOddeleniDleCisla_DB98(QStringLiteral("1"), *module, BezBarvy1);
+            if (!odd)
+                _exit(3);
+            edit(*odd);
+            for (int kill = 1; kill < 5000; ++kill) {
+                QFile::remove(journal);
+                for (const auto &[name, bytes] : pristine) {
+                    QFile out(source.filePath(name));
+                    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
+                        _exit(4);
+                }
+                const pid_t saver = fork();
+                if (saver == 0) {
+                    int writes = 0;
+                    bde::WriteJournal::setWriteHook([&] {
+                        if (++writes == kill)
+                            _exit(77);
+                    });
+                    bool saved = false;
+                    try {
+                        saved = UlozZmenyOddeleni_DB98(*odd, *module, BezBarvy1);
+                    } catch (...) {
+                    }
+                    _exit(saved ? 0 : 2);
+                }
+                int status = -1;
+                waitpid(saver, &status, 0);
+                const int result[2] = {kill, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+                if (write(report[1], result, sizeof result) != sizeof result || result[1] != 77)
+                    _exit(0);
+                char go = 0;
+                if (read(ack[0], &go, 1) != 1 || go != 'g')
+                    _exit(0);
+            }
+        } catch (...) {
+        }
+        _exit(5);
+    }
+    int kills = 0;
+    int last[2] = {0, -1};
+    while (read(report[0], last, sizeof last) == sizeof last && last[1] == 77) {
+        ++kills;
+        // What the next opening does first.
+        bde::WriteJournal::recover(journal);
+        EXPECT_FALSE(QFile::exists(journal)) << "killed at write " << last[0];
+        for (const auto &[file, diff] : changedRows(before, store.rowsByPxlib()))
+            ADD_FAILURE() << "killed at write " << last[0] << ": " << file.toStdString() << " gone "
+                          << diff.first.size() << " came " << diff.second.size();
+        // The next save goes through (a sample of the points).
+        if (last[0] % 10 == 1) {
+            EXPECT_EQ(saveInAnotherProgram(), 0) << "after a kill at write " << last[0];
+        }
+        const char go = HasFailure() ? 's' : 'g';
+        ASSERT_EQ(write(ack[1], &go, 1), 1);
+        if (go != 'g')
+            break;
+    }
+    int status = -1;
+    waitpid(helper, &status, 0);
+    close(report[0]);
+    close(report[1]);
+    close(ack[0]);
+    close(ack[1]);
+    ASSERT_FALSE(HasFailure());
+    // The save that ran to its end holds.
+    EXPECT_EQ(last[1], 0);
+    EXPECT_GT(kills, 20);
+    RecordProperty("kill_points", kills);
+    std::fprintf(stderr, "KILLS %d\n", kills);
+    EXPECT_FALSE(QFile::exists(journal));
+    auto module = store.open();
+    auto odd = NactiOddeleniDleCisla_DB98(QStringLiteral("1"), *module, BezBarvy1);
+    ASSERT_TRUE(odd);
+    EXPECT_EQ(propInt(*storeyOf(*odd, 0, 0, 0), "VEK"), 55);
+    EXPECT_EQ(ChildAt<TDrevina>(storeyOf(*odd, 0, 0, 0)->DrevinaMN(), 1)->DR_ZKR().trimmed(), QStringLiteral("KL"));
 }
 
 // Freeing an element is no deletion: only the deleted sets delete rows.

@@ -1,4 +1,5 @@
 #include "platform/port/bde/paradox/BlobFile.h"
+#include "platform/port/bde/paradox/WriteJournal.h"
 
 #include "platform/port/bde/TableBackend.h"
 #include "platform/port/bde/paradox/ParadoxCrypt.h"
@@ -243,6 +244,7 @@ void BlobFile::release(const char *field, int fieldSize)
 void BlobFile::truncate(qint64 oldSize)
 {
     if (oldSize < size_) {
+        WriteJournal::beforeResize(file_, oldSize);
         file_.resize(oldSize);
         size_ = oldSize;
         scanned_ = false;

@@ -1,4 +1,5 @@
 #include "platform/port/bde/paradox/PdxFile.h"
+#include "platform/port/bde/paradox/WriteJournal.h"
 
 #include "platform/port/bde/paradox/ParadoxCrypt.h"
 
@@ -422,6 +423,7 @@ QByteArray PdxFile::freeBlockImage() const
 
 void PdxFile::writeAt(QFile &file, qint64 offset, const QByteArray &bytes, const QString &displayName)
 {
+    WriteJournal::beforeWrite(file, offset, bytes.size());
     const int fd = file.handle();
     qint64 done = 0;
     while (done < bytes.size()) {
@@ -497,6 +499,7 @@ void PdxFile::writeDirtyBlocks()
         // Everything from scratch: trailing blocks beyond the new end go away.
         for (size_t i = 0; i < blocks_.size(); ++i)
             dirty_.insert(blocks_[i].number);
+        WriteJournal::beforeResize(file_, header_.headerSize + qint64(header_.fileBlocks) * bs);
         if (!file_.resize(header_.headerSize + qint64(header_.fileBlocks) * bs))
             ioFailure(QStringLiteral("zkrátit"));
     }
@@ -631,6 +634,7 @@ void PdxFile::rollback()
             dirty_.insert(number);
     rewriteAll_ = rewrote;
     try {
+        WriteJournal::beforeResize(file_, header_.headerSize + qint64(oldFileBlocks) * header_.blockSize());
         file_.resize(header_.headerSize + qint64(oldFileBlocks) * header_.blockSize());
         writeDirtyBlocks();
         headerOnDisk_.clear();

@@ -1,4 +1,5 @@
 #include "platform/port/bde/paradox/PrimaryIndex.h"
+#include "platform/port/bde/paradox/WriteJournal.h"
 
 #include "platform/port/bde/paradox/ParadoxCrypt.h"
 
@@ -98,6 +99,7 @@ void PrimaryIndex::rebuild(const PdxFile &data)
         }
     }
     writeMarked();
+    WriteJournal::beforeResize(file_, header_.headerSize + qint64(fileBlocks_) * header_.blockSize());
     if (!file_.resize(header_.headerSize + qint64(fileBlocks_) * header_.blockSize()))
         ioFailure(QStringLiteral("zkrátit"));
     writeHeader(true);
@@ -293,6 +295,7 @@ void PrimaryIndex::shrinkRoot()
         freed_.clear();
         freeBlocks_.clear();
         fileBlocks_ = 1;
+        WriteJournal::beforeResize(file_, header_.headerSize + header_.blockSize());
         if (!file_.resize(header_.headerSize + header_.blockSize()))
             ioFailure(QStringLiteral("zkrátit"));
     }
