@@ -35,6 +35,54 @@ if(VOREM_USE_PCH)
   endif()
 endif()
 
+# Unity builds: a library's or a test's sources are compiled in batches, one
+# compiler run per batch instead of one per source. Each run pays once for
+# loading the precompiled header, parsing the tree's own headers and
+# generating the inline functions they define. The debug line tables still
+# name each original file and line. A library's batch holds up to 16 of its
+# sources, a test's up to 8 (test sources are larger); UNITY_BATCH n on a
+# library or test sets its own size. Sources of one batch share a
+# translation unit: helpers in anonymous namespaces and static functions
+# need names unique within the library or test. A source that cannot join a
+# batch is excluded with vorem_no_unity and a comment saying why.
+set(VOREM_UNITY_BATCH_LIBRARY 16)
+set(VOREM_UNITY_BATCH_TEST 8)
+
+function(vorem_unity target kind batch)
+  if(NOT VOREM_UNITY)
+    return()
+  endif()
+  if(NOT batch)
+    set(batch ${VOREM_UNITY_BATCH_${kind}})
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
+  # GCC warns of a class with linkage built on a type of an anonymous
+  # namespace when it is defined in an included file, as a header's would
+  # be. In a batch every source is an included file: a test's fixture in an
+  # anonymous namespace would warn for each of its tests. Builds without
+  # batches (VOREM_UNITY=OFF) keep the warning for the headers.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
+# vorem_no_unity(<source> ...): the sources are compiled on their own.
+function(vorem_no_unity)
+  set_source_files_properties(${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
+# Shared libraries (VOREM_SHARED_LIBS, the test builds): an executable
+# loads its libraries when it starts, so it is not linked again when only a
+# library changed; the linker still checks its symbols against the
+# libraries when it is linked for a change of its own sources.
+if(VOREM_SHARED_LIBS)
+  set(VOREM_LIBRARY_TYPE SHARED)
+  set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
+else()
+  set(VOREM_LIBRARY_TYPE STATIC)
+endif()
+
 # vorem_use_pch(<target> LIBRARY|TEST): the target's sources include the
 # flavour's shared precompiled header.
 function(vorem_use_pch target kind)
@@ -63,19 +111,21 @@ function(vorem_check_sources)
   endforeach()
 endfunction()
 
-# vorem_library(<target> SOURCES ... [LIBS ...])
-# One static library per folder; its headers are found by the folder path
-# relative to the tree's root ("platform/core/elements/e_Element.h").
+# vorem_library(<target> [UNITY_BATCH n] SOURCES ... [LIBS ...])
+# One library per folder (static; shared in the test builds); its headers
+# are found by the folder path relative to the tree's root
+# ("platform/core/elements/e_Element.h").
 function(vorem_library target)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "UNITY_BATCH" "SOURCES;LIBS" ${ARGN})
   vorem_check_sources(${ARG_SOURCES})
-  add_library(${target} STATIC ${ARG_SOURCES})
+  add_library(${target} ${VOREM_LIBRARY_TYPE} ${ARG_SOURCES})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})
   vorem_use_pch(${target} LIBRARY)
+  vorem_unity(${target} LIBRARY "${ARG_UNITY_BATCH}")
 endfunction()
 
-# vorem_test(<target> [THREADS] [SHARDS n] SOURCES ... [LIBS ...])
+# vorem_test(<target> [THREADS] [SHARDS n] [UNITY_BATCH n] SOURCES ... [LIBS ...])
 # A GoogleTest executable. The whole executable is one CTest entry (a test
 # case costs its work, not a process start); its output names each failing
 # case. SHARDS n splits a long executable into n entries that run side by
@@ -86,7 +136,7 @@ function(vorem_test target)
   if(NOT VOREM_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "THREADS" "SHARDS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADS" "SHARDS;UNITY_BATCH" "SOURCES;LIBS" ${ARGN})
   vorem_check_sources(${ARG_SOURCES})
   if(VOREM_TSAN AND NOT ARG_THREADS)
     add_executable(${target} EXCLUDE_FROM_ALL ${ARG_SOURCES})
@@ -101,6 +151,7 @@ function(vorem_test target)
   # executable carries no table of load-time relocations (a third of it).
   target_link_options(${target} PRIVATE -no-pie)
   vorem_use_pch(${target} TEST)
+  vorem_unity(${target} TEST "${ARG_UNITY_BATCH}")
   if(NOT ARG_SHARDS)
     set(ARG_SHARDS 1)
   endif()

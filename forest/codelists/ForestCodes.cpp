@@ -4,19 +4,10 @@
 
 namespace pluvo::forest {
 
-namespace {
-
-bool isDigit(QChar c)
-{
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
-} // namespace
-
 void NormalizeRegionCode(QString &code)
 {
     const QString stripped = StripBlanks(code);
-    if (stripped.size() == 1 || (stripped.size() == 2 && !isDigit(stripped[1])))
+    if (stripped.size() == 1 || (stripped.size() == 2 && !IsAsciiDigit(stripped[1])))
         code = QLatin1Char(' ') + stripped;
     if (code != QLatin1String("XXX"))
         code = code.toLower();
@@ -35,7 +26,7 @@ void NormalizeStoreyCode(QString &code)
     if (stripped.size() == 1)
         code = QLatin1Char(' ') + stripped + QLatin1Char(' ');
     else if (stripped.size() == 2)
-        code = isDigit(stripped[1]) ? stripped + QLatin1Char(' ') : QLatin1Char(' ') + stripped;
+        code = IsAsciiDigit(stripped[1]) ? stripped + QLatin1Char(' ') : QLatin1Char(' ') + stripped;
     else
         code = lower;
 }
@@ -83,7 +74,7 @@ bool IsForestTypeCode(const QString &text)
     if (t.size() < 3)
         return false;
     const bool capital = t[1] >= QLatin1Char('A') && t[1] <= QLatin1Char('Z');
-    return isDigit(t[0]) && capital && isDigit(t[2]) && (t.size() == 3 || t[3] == QLatin1Char('e'));
+    return IsAsciiDigit(t[0]) && capital && IsAsciiDigit(t[2]) && (t.size() == 3 || t[3] == QLatin1Char('e'));
 }
 
 bool IsStoreyDesignation(const QString &text)
@@ -91,7 +82,7 @@ bool IsStoreyDesignation(const QString &text)
     if (text.size() != 3)
         return false;
     const QChar a = text[0], b = text[1], c = text[2];
-    return (a == QLatin1Char(' ') || isDigit(a)) && isDigit(b) &&
+    return (a == QLatin1Char(' ') || IsAsciiDigit(a)) && IsAsciiDigit(b) &&
            (c == QLatin1Char(' ') || (c >= QLatin1Char('a') && c <= QLatin1Char('z')));
 }
 

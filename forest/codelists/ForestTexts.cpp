@@ -9,12 +9,12 @@
 
 namespace pluvo::forest {
 
-namespace {
-
-bool isDigit(QChar c)
+bool IsAsciiDigit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
+
+namespace {
 
 bool isAsciiLetter(QChar c)
 {
@@ -26,7 +26,7 @@ QString digitsOf(const QString &text, bool dropZeros)
 {
     QString out;
     for (QChar c : text)
-        if (isDigit(c) && !(dropZeros && c == QLatin1Char('0')))
+        if (IsAsciiDigit(c) && !(dropZeros && c == QLatin1Char('0')))
             out.append(c);
     return out;
 }
@@ -125,14 +125,14 @@ bool IsLettersText(const QString &text)
 bool IsDigitsOnly(const QString &text)
 {
     const QString t = TrimText(text);
-    return !t.isEmpty() && std::all_of(t.begin(), t.end(), isDigit);
+    return !t.isEmpty() && std::all_of(t.begin(), t.end(), IsAsciiDigit);
 }
 
 bool IsDigitsOrSlashText(const QString &text)
 {
     const QString t = TrimText(text);
     return !t.isEmpty() &&
-           std::all_of(t.begin(), t.end(), [](QChar c) { return isDigit(c) || c == QLatin1Char('/'); });
+           std::all_of(t.begin(), t.end(), [](QChar c) { return IsAsciiDigit(c) || c == QLatin1Char('/'); });
 }
 
 QString TrimmedDigits(const QString &text)

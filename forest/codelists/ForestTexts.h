@@ -29,6 +29,8 @@ QString LettersOnly(const QString &text);
 bool IsLettersText(const QString &text);
 // Trimmed text not empty and only 0-9.
 bool IsDigitsOnly(const QString &text);
+// One of the ASCII digits 0 to 9.
+bool IsAsciiDigit(QChar c);
 // Trimmed text not empty and only 0-9 and "/".
 bool IsDigitsOrSlashText(const QString &text);
 // The digits 0-9 of the trimmed text; empty when none.

@@ -6,6 +6,10 @@
 
 namespace pluvo {
 
+// The size of the picture of a map window whose image has no size yet.
+constexpr int kDefaultPictureWidth = 400;
+constexpr int kDefaultPictureHeight = 300;
+
 class TInterpret;
 class TInterpretScript;
 

@@ -28,9 +28,6 @@ PLUVO_DEFINE_CLASS_NOPROPS(TGraphic_Form, TExtendedPLUVO_Form, "t_GraphicForm")
 PLUVO_DEFINE_CLASS(TGraphicForm, TExtendedFormTool, "t_GraphicForm")
 
 namespace {
-// The size of the picture of a window whose image has no size yet.
-constexpr int kDefaultWidth = 400;
-constexpr int kDefaultHeight = 300;
 constexpr int kF7 = 118;
 } // namespace
 
@@ -198,7 +195,7 @@ void TGraphicForm::CreateDevice()
 {
     auto *device = new TImageCanvasDevice;
     SetDevice(device);
-    device->ResizeBitmap(kDefaultWidth, kDefaultHeight);
+    device->ResizeBitmap(kDefaultPictureWidth, kDefaultPictureHeight);
 }
 
 void TGraphicForm::CreateForm()

@@ -19,11 +19,6 @@ using vorem::shell::MapImage;
 PLUVO_DEFINE_CLASS_NOPROPS(TPluvoGraphic_Frame, TPluvo_Frame, "t_GraphicFrame")
 PLUVO_DEFINE_CLASS(TPluvoGraphicFrame, vorem::shell::TPluvoFrame, "t_GraphicFrame")
 
-namespace {
-constexpr int kDefaultWidth = 400;
-constexpr int kDefaultHeight = 300;
-} // namespace
-
 void TPluvoGraphic_Frame::SetTool(TTool *tool)
 {
     if (dynamic_cast<TDeviceTool *>(tool))
@@ -102,7 +97,7 @@ void TPluvoGraphicFrame::CreateDevice()
 {
     auto *device = new TImageCanvasDevice;
     SetDevice(device);
-    device->ResizeBitmap(kDefaultWidth, kDefaultHeight);
+    device->ResizeBitmap(kDefaultPictureWidth, kDefaultPictureHeight);
 }
 
 void TPluvoGraphicFrame::AttachBitmap()

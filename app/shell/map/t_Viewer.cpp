@@ -45,9 +45,7 @@ PLUVO_DEFINE_CLASS_NOPROPS(Tf_SetScale, vorem::shell::TQtForm, "t_Viewer")
 PLUVO_DEFINE_CLASS(TFormToolManager, TInteractiveTool, "t_Viewer")
 
 namespace {
-constexpr int kDefaultWidth = 400;
 const QString kScriptFolderVariable = QStringLiteral("$SCRIPT");
-constexpr int kDefaultHeight = 300;
 const char kViewerName[] = "Prohlížeč";
 } // namespace
 
@@ -344,7 +342,7 @@ TStandardImageForm::TStandardImageForm() : TQtForm(new QWidget(nullptr, Qt::Wind
     };
     m_image->OnResized = [this] { ImageResize(); };
     OnEndSizeMove = [this] { ImageResize(); };
-    window->resize(kDefaultWidth, kDefaultHeight + 60);
+    window->resize(kDefaultPictureWidth, kDefaultPictureHeight + 60);
 }
 
 void TStandardImageForm::post(int code)
@@ -501,7 +499,7 @@ void TFormToolManager::CreateDevice()
 {
     auto *device = new TImageCanvasDevice;
     SetDevice(device);
-    device->ResizeBitmap(kDefaultWidth, kDefaultHeight);
+    device->ResizeBitmap(kDefaultPictureWidth, kDefaultPictureHeight);
 }
 
 void TFormToolManager::AttachBitmap()

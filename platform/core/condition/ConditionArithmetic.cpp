@@ -287,13 +287,13 @@ bool convert(const CondValue &x, TypeMask accepted, CondType to, CondValue &out)
     return out.has();
 }
 
-constexpr TypeMask kToBoolean = typeBit(ctBoolean) | typeBit(ctByte) | typeBit(ctInteger);
-constexpr TypeMask kToChar = typeBit(ctChar) | typeBit(ctByte);
-constexpr TypeMask kToByte = typeBit(ctBoolean) | typeBit(ctChar) | typeBit(ctByte) | typeBit(ctInteger);
-constexpr TypeMask kToInteger =
+constexpr TypeMask kConvertibleToBoolean = typeBit(ctBoolean) | typeBit(ctByte) | typeBit(ctInteger);
+constexpr TypeMask kConvertibleToChar = typeBit(ctChar) | typeBit(ctByte);
+constexpr TypeMask kConvertibleToByte = typeBit(ctBoolean) | typeBit(ctChar) | typeBit(ctByte) | typeBit(ctInteger);
+constexpr TypeMask kConvertibleToInteger =
     typeBit(ctChar) | typeBit(ctByte) | typeBit(ctFloat) | typeBit(ctString) | typeBit(ctInteger);
-constexpr TypeMask kToFloat = typeBit(ctByte) | typeBit(ctFloat) | typeBit(ctString) | typeBit(ctInteger);
-constexpr TypeMask kToString = typeBit(ctBoolean) | typeBit(ctChar) | typeBit(ctByte) | typeBit(ctFloat) |
+constexpr TypeMask kConvertibleToFloat = typeBit(ctByte) | typeBit(ctFloat) | typeBit(ctString) | typeBit(ctInteger);
+constexpr TypeMask kConvertibleToString = typeBit(ctBoolean) | typeBit(ctChar) | typeBit(ctByte) | typeBit(ctFloat) |
                                typeBit(ctString) | typeBit(ctInteger);
 
 // The operand types whose presence makes the static type known. TOINTEGER
@@ -315,11 +315,11 @@ constexpr TypeMask kToFloatStatic = typeBit(ctByte) | typeBit(ctFloat) | typeBit
         return (operand & (staticMask)) ? typeBit(to) : TypeMask(0);                                         \
     }
 
-PLUVO_DEFINE_CONVERSION(TNaBooleanOperator, kToBoolean, kToBoolean, ctBoolean)
-PLUVO_DEFINE_CONVERSION(TNaCharOperator, kToChar, kToChar, ctChar)
-PLUVO_DEFINE_CONVERSION(TNaByteOperator, kToByte, kToByte, ctByte)
-PLUVO_DEFINE_CONVERSION(TNaFloatOperator, kToFloat, kToFloatStatic, ctFloat)
-PLUVO_DEFINE_CONVERSION(TNaIntegerOperator, kToInteger, kToIntegerStatic, ctInteger)
+PLUVO_DEFINE_CONVERSION(TNaBooleanOperator, kConvertibleToBoolean, kConvertibleToBoolean, ctBoolean)
+PLUVO_DEFINE_CONVERSION(TNaCharOperator, kConvertibleToChar, kConvertibleToChar, ctChar)
+PLUVO_DEFINE_CONVERSION(TNaByteOperator, kConvertibleToByte, kConvertibleToByte, ctByte)
+PLUVO_DEFINE_CONVERSION(TNaFloatOperator, kConvertibleToFloat, kToFloatStatic, ctFloat)
+PLUVO_DEFINE_CONVERSION(TNaIntegerOperator, kConvertibleToInteger, kToIntegerStatic, ctInteger)
 #undef PLUVO_DEFINE_CONVERSION
 #undef PLUVO_DEFINE_FUNCTION
 
@@ -328,7 +328,7 @@ PLUVO_DEFINE_CLASS_NOPROPS(TNaStringOperator, TOnePtrOperator, "Condition")
 bool TNaStringOperator::Evaluate(CondValue &out)
 {
     CondValue x;
-    if (EvaluateFirst(x) && (kToString & typeBit(x.type)))
+    if (EvaluateFirst(x) && (kConvertibleToString & typeBit(x.type)))
         out = ConvertValue(x, ctString);
     else
         out = CondValue::ofString(QString());
@@ -337,7 +337,7 @@ bool TNaStringOperator::Evaluate(CondValue &out)
 
 TypeMask TNaStringOperator::ResultTypes() const
 {
-    return (FirstTypes() & kToString) ? typeBit(ctString) : TypeMask(0);
+    return (FirstTypes() & kConvertibleToString) ? typeBit(ctString) : TypeMask(0);
 }
 
 // ---------------------------------------------------------- binary arithmetic

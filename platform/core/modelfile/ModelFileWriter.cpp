@@ -16,7 +16,7 @@ namespace {
 constexpr int kProgressStep = 500;
 // References nested deeper than this are refused rather than risking the
 // stack; no real model comes near.
-constexpr int kMaxNesting = 1000;
+constexpr int kMaxWriteNesting = 1000;
 
 const char kMagic[5] = "ZUK0";
 const char kOldMagic[5] = "TPF0";
@@ -374,7 +374,7 @@ TPluvoSaver::RefForm TPluvoSaver::referenceForm(const TElement *target) const
 
 void TPluvoSaver::saveNested(TElement *target)
 {
-    if (m_nesting >= kMaxNesting)
+    if (m_nesting >= kMaxWriteNesting)
         throw EPluvoError(
             QStringLiteral("Ukládání modelu: odkazy na elementy jsou vnořeny příliš hluboko (") +
             target->GetName() + QStringLiteral(")"));

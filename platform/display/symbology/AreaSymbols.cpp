@@ -36,7 +36,7 @@ void TPlosneZnacky::declareProperties(PropertyTable<TPlosneZnacky> &t)
 
 namespace {
 
-std::atomic<int> g_openCount{0};
+std::atomic<int> g_openHatchFiles{0};
 
 double finite(double v)
 {
@@ -49,13 +49,13 @@ double finite(double v)
 
 TCteniPlosnychZnacek::TCteniPlosnychZnacek(const QString &JmSouboru, bool &OKej) : TCteniParametru(JmSouboru, OKej)
 {
-    ++g_openCount;
+    ++g_openHatchFiles;
     m_last = !OKej;
 }
 
 int TCteniPlosnychZnacek::OpenCount()
 {
-    return g_openCount.load();
+    return g_openHatchFiles.load();
 }
 
 bool TCteniPlosnychZnacek::DalsiRadek()

@@ -78,7 +78,7 @@ void TLinioveZnacky::declareProperties(PropertyTable<TLinioveZnacky> &t)
 
 namespace {
 
-std::atomic<int> g_openCount{0};
+std::atomic<int> g_openSignatureFiles{0};
 
 TDoubleCoord rotated(TDoubleCoord p, double c, double s)
 {
@@ -91,7 +91,7 @@ TDoubleCoord plus(TDoubleCoord a, TDoubleCoord b)
 }
 
 // A signed 7-bit number from the low bits of a stroke byte.
-int seven(quint8 b)
+int signed7(quint8 b)
 {
     const int v = b & 0x7F;
     return v & 0x40 ? v - 128 : v;
@@ -397,7 +397,7 @@ TDefiniceZnacky TPaklicNaPetrklic::VratRealnouDefiniciZnaku(int KodZnaku, double
         const quint8 b1 = quint8(strokes[i]), b2 = quint8(strokes[i + 1]);
         if (b1 == 0 && b2 == 0)
             break;
-        const TDoubleCoord p = rotated({seven(b1) * k, seven(b2) * k}, c, s);
+        const TDoubleCoord p = rotated({signed7(b1) * k, signed7(b2) * k}, c, s);
         def.push_back({(b2 & 0x80) != 0, p, p});
     }
     if (!def.empty())
@@ -425,7 +425,7 @@ TCteniLiniovychZnacek::TCteniLiniovychZnacek(const QString &JmSouboru, bool &OKe
                                              TPaklicNaPetrklic *font)
     : TCteniParametru(JmSouboru, OKej), m_device(device), m_font(font)
 {
-    ++g_openCount;
+    ++g_openSignatureFiles;
     m_konec = !OKej;
 }
 
@@ -438,7 +438,7 @@ TCteniLiniovychZnacek::TCteniLiniovychZnacek(const QStringList &lines, TDevice *
 
 QStringList TCteniLiniovychZnacek::CtiRadky(const QString &JmSouboru)
 {
-    ++g_openCount;
+    ++g_openSignatureFiles;
     DecodedText decoded;
     if (JmSouboru.isEmpty() || !ReadTextFile(JmSouboru, decoded))
         return {};
@@ -447,7 +447,7 @@ QStringList TCteniLiniovychZnacek::CtiRadky(const QString &JmSouboru)
 
 int TCteniLiniovychZnacek::OpenCount()
 {
-    return g_openCount.load();
+    return g_openSignatureFiles.load();
 }
 
 double TCteniLiniovychZnacek::mm_m(double mm) const

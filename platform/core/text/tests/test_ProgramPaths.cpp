@@ -1,5 +1,7 @@
 #include "platform/core/text/ProgramPaths.h"
 
+#include "platform/core/text/tests/PrintQString.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -9,12 +11,6 @@
 #include <QTemporaryDir>
 
 using namespace pluvo;
-
-// Readable QString values in failure messages.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

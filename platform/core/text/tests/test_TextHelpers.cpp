@@ -1,5 +1,7 @@
 #include "platform/core/text/TextHelpers.h"
 
+#include "platform/core/text/tests/PrintQString.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,12 +11,6 @@
 #include <vector>
 
 using namespace pluvo;
-
-// Readable QString values in failure messages.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

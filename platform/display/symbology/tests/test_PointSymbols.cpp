@@ -18,7 +18,7 @@ using namespace pluvo::test;
 
 namespace {
 
-class PenLog : public TDevice {
+class SymbolPenLog : public TDevice {
 public:
     std::vector<std::tuple<char, double, double>> steps;
     void MoveTo(double x, double y) override { steps.emplace_back('M', x, y); }
@@ -89,7 +89,7 @@ TEST_F(Symbols, FontListKeepsLinesWithNumberAndHeight)
 TEST_F(Symbols, CodeNamesFontAndCharacterAndFontsAreReadOnce)
 {
     TTopoLSymbols symbols;
-    PenLog pen;
+    SymbolPenLog pen;
     pen.Projection()->SetVirtualScale(1000);
     symbols.CreateAll(dir.filePath(QStringLiteral("Fonty.txt")));
     symbols.SetDevice(&pen);
@@ -122,7 +122,7 @@ TEST_F(Symbols, CodeNamesFontAndCharacterAndFontsAreReadOnce)
 TEST_F(Symbols, UnusableFontsDrawNothing)
 {
     TTopoLSymbols symbols;
-    PenLog pen;
+    SymbolPenLog pen;
     symbols.CreateAll(dir.filePath(QStringLiteral("Fonty.txt")));
     symbols.SetDevice(&pen);
     symbols.PaintSymbol(0, 0, 0, 0, 5065);

@@ -25,7 +25,7 @@ using namespace pluvo::test;
 namespace {
 
 // Records the pen's moves ("M x y") and draws ("L x y") in model metres.
-class PenLog : public TDevice {
+class StrokePenLog : public TDevice {
 public:
     std::vector<std::tuple<char, double, double>> steps;
     void MoveTo(double x, double y) override { steps.emplace_back('M', x, y); }
@@ -80,7 +80,7 @@ protected:
 TEST_F(StrokeFonts, GlyphsScaleAndSpaceInMetres)
 {
     TBGIFont font;
-    PenLog pen;
+    StrokePenLog pen;
     font.SetDevice(&pen);
     font.SetTextInfo(&text);
     setText("LE", 10, 2); // cap height 10 of 10 units: a metre per unit
@@ -102,7 +102,7 @@ TEST_F(StrokeFonts, GlyphsScaleAndSpaceInMetres)
 TEST_F(StrokeFonts, DirectionTurnsAndSlantShearsTheStrokes)
 {
     TBGIFont font;
-    PenLog pen;
+    StrokePenLog pen;
     font.SetDevice(&pen);
     font.SetTextInfo(&text);
     setText("L", 10);
@@ -160,7 +160,7 @@ TEST_F(StrokeFonts, ModesConvertHeightsAtTheScales)
 TEST_F(StrokeFonts, MissingFontFileShowsItsBoxOnce)
 {
     TBGIFont font;
-    PenLog pen;
+    StrokePenLog pen;
     font.SetDevice(&pen);
     font.SetTextInfo(&text);
     setText("LE", 10);
@@ -198,7 +198,7 @@ TEST_F(StrokeFonts, DamagedFontIsRefusedWithoutReadingOutside)
         c.damage(bytes);
         ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("Simp.LVF")), bytes));
         TBGIFont font;
-        PenLog pen;
+        StrokePenLog pen;
         font.SetDevice(&pen);
         font.SetTextInfo(&text);
         setText("LESOVR", 10);

@@ -728,12 +728,6 @@ QString expressionText(const IndexDef &def)
     return def.caseInsensitive ? QStringLiteral("UPPER(%1)").arg(joined) : joined;
 }
 
-[[noreturn]] void throwSchema(const QString &path, const QString &what)
-{
-    throw BdeError(BdeError::Kind::InvalidSchema,
-                   QStringLiteral("Tabulku %1 nelze vytvořit: %2.").arg(shortName(path), what), path);
-}
-
 void removeFile(const QString &path)
 {
     if (QFileInfo::exists(path) && !QFile::remove(path))

@@ -30,12 +30,6 @@ namespace {
                    fileName);
 }
 
-[[noreturn]] void throwSchema(const QString &fileName, const QString &what)
-{
-    throw BdeError(BdeError::Kind::InvalidSchema,
-                   QStringLiteral("Tabulku %1 nelze vytvořit: %2.").arg(shortName(fileName), what), fileName);
-}
-
 // Largest widths dBASE IV accepts for its field types.
 constexpr int kMaxCharLength = 254;
 constexpr int kMaxNumberLength = 20;
@@ -89,6 +83,12 @@ QVariant decodeNumber(QByteArrayView raw, int decimals, QString *problem)
 constexpr double kCurrencyScale = 10000.0;
 
 } // namespace
+
+[[noreturn]] void throwSchema(const QString &fileName, const QString &what)
+{
+    throw BdeError(BdeError::Kind::InvalidSchema,
+                   QStringLiteral("Tabulku %1 nelze vytvořit: %2.").arg(shortName(fileName), what), fileName);
+}
 
 QString shortName(const QString &path)
 {

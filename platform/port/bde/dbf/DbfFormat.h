@@ -101,6 +101,9 @@ QString shortName(const QString &path);
 // "Tabulka X je poškozená: what." with kind Damaged.
 [[noreturn]] void throwDamaged(const QString &fileName, const QString &what);
 
+// "Tabulku X nelze vytvořit: what." with kind InvalidSchema.
+[[noreturn]] void throwSchema(const QString &fileName, const QString &what);
+
 // Writes bytes at an offset of a file opened unbuffered, with pwrite and no
 // buffer between (a buffered write fails only when flushed, and by then the
 // system's reason is gone). Answers the system's reason for a failure ("No

@@ -10,7 +10,7 @@ constexpr int kHeaderBlockSize = 512;
 constexpr quint32 kMemo4Signature = 0x0008FFFF; // bytes FF FF 08 00
 constexpr int kMemo4BlockHeader = 8;
 
-[[noreturn]] void throwIo(const QString &path, const QString &what)
+[[noreturn]] void throwMemoIo(const QString &path, const QString &what)
 {
     throw BdeError(BdeError::Kind::IoFailure,
                    QStringLiteral("Soubor memo %1: %2.").arg(shortName(path), what), path);
@@ -34,7 +34,7 @@ MemoFile::MemoFile(const QString &path, MemoLayout layout, bool readOnly)
         throw BdeError(BdeError::Kind::FileNotFound,
                        QStringLiteral("Soubor memo %1 tabulky neexistuje.").arg(shortName(path)), path);
     if (!file_.open((readOnly ? QIODevice::ReadOnly : QIODevice::ReadWrite) | QIODevice::Unbuffered))
-        throwIo(path, QStringLiteral("nelze otevřít (%1)").arg(file_.errorString()));
+        throwMemoIo(path, QStringLiteral("nelze otevřít (%1)").arg(file_.errorString()));
     const QByteArray header = file_.read(kHeaderBlockSize);
     if (header.size() < 24)
         throwDamaged(path, QStringLiteral("hlavička souboru memo je zkrácená"));
@@ -77,7 +77,7 @@ void MemoFile::create(const QString &path, MemoLayout layout, const QString &tab
 {
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(emptyHeader(layout, tableBaseName)) < 0 || !out.commit())
-        throwIo(path, QStringLiteral("nelze zapsat (%1)").arg(out.errorString()));
+        throwMemoIo(path, QStringLiteral("nelze zapsat (%1)").arg(out.errorString()));
 }
 
 QByteArray MemoFile::readFrom(QByteArrayView file, MemoLayout layout, quint32 block, const QString &name)
@@ -111,7 +111,7 @@ QByteArray MemoFile::read(quint32 block) const
     if (block == 0 || start >= quint64(size))
         throwDamaged(path_, QStringLiteral("memo odkazuje na blok %1 za koncem souboru").arg(block));
     if (!file_.seek(qint64(start)))
-        throwIo(path_, QStringLiteral("nelze číst (%1)").arg(file_.errorString()));
+        throwMemoIo(path_, QStringLiteral("nelze číst (%1)").arg(file_.errorString()));
     if (layout_ == MemoLayout::DBase4) {
         const QByteArray head = file_.read(kMemo4BlockHeader);
         if (head.size() == kMemo4BlockHeader && readU32(head, 0) == kMemo4Signature) {
@@ -187,7 +187,7 @@ quint32 MemoFile::write(const QByteArray &data, quint32 oldBlock)
         }
     }
     if (quint64(nextFree_) + blocks > 0xFFFFFFFFull)
-        throwIo(path_, QStringLiteral("soubor memo je plný"));
+        throwMemoIo(path_, QStringLiteral("soubor memo je plný"));
     const quint32 block = nextFree_;
     writeAt(qint64(block) * blockSize_, payload);
     QByteArray pointer(4, '\0');
@@ -203,7 +203,7 @@ void MemoFile::clear()
     QString base = QFileInfo(path_).completeBaseName();
     const QByteArray header = emptyHeader(layout_, base, blockSize_);
     if (!file_.resize(0))
-        throwIo(path_, QStringLiteral("nelze zkrátit (%1)").arg(file_.errorString()));
+        throwMemoIo(path_, QStringLiteral("nelze zkrátit (%1)").arg(file_.errorString()));
     writeAt(0, header);
     flush();
     nextFree_ = 1;
@@ -212,13 +212,13 @@ void MemoFile::clear()
 void MemoFile::writeAt(qint64 offset, const QByteArray &bytes)
 {
     if (const QString error = writeAtOffset(file_, offset, bytes); !error.isEmpty())
-        throwIo(path_, QStringLiteral("nelze zapsat (%1)").arg(error));
+        throwMemoIo(path_, QStringLiteral("nelze zapsat (%1)").arg(error));
 }
 
 void MemoFile::flush()
 {
     if (!file_.flush())
-        throwIo(path_, QStringLiteral("nelze zapsat (%1)").arg(file_.errorString()));
+        throwMemoIo(path_, QStringLiteral("nelze zapsat (%1)").arg(file_.errorString()));
 }
 
 } // namespace bde::dbf
