@@ -110,13 +110,6 @@ TGraphicForm *OpenProjectMapWindow(TMainTool &mainTool, TInterpretScript *script
     mainTool.AddTool(window);
     if (owned)
         window->SetInterpretScript(owned.release());
-    if (TGraphic_Form *form = window->GraphicForm()) {
-        if (ExtendedWindow *main = form->ExtendedWindow()) {
-            TVOZIRUVEProject *project = mainTool.Project();
-            main->setWindowTitle(QStringLiteral("Mapa") +
-                                 (project ? QStringLiteral(" – ") + project->GetName() : QString()));
-        }
-    }
     // The picture gets its size when the window shows; the view is fitted
     // to it.
     // White around the map, as on a printed sheet.
@@ -126,6 +119,10 @@ TGraphicForm *OpenProjectMapWindow(TMainTool &mainTool, TInterpretScript *script
     if (TGraphic_Form *form = window->GraphicForm())
         FitOnScreen(form->ExtendedWindow());
     window->SetVisible(true);
+    // Named once its form is shown: the form a window tool shows is the one
+    // its caption must reach.
+    TVOZIRUVEProject *project = mainTool.Project();
+    window->SetCaption(QStringLiteral("Mapa") + (project ? QStringLiteral(" – ") + project->GetName() : QString()));
     if (TGraphic_Form *form = window->GraphicForm()) {
         // The layout places the image in the shown window first.
         QCoreApplication::sendPostedEvents();
@@ -152,6 +149,9 @@ TGraphicForm *OpenProjectMapWindow(TMainTool &mainTool, TInterpretScript *script
     // starts with the whole map, so the first step back returns to it.
     auto *history = model->FindChild<TProjectionInfoModel>();
     AddViewMonitors(window, history);
+    // Once shown with its bars, the window and its frame lie on the screen.
+    if (TGraphic_Form *form = window->GraphicForm())
+        FitOnScreen(form->ExtendedWindow()->window());
     TProjectionInfo *current = history && history->History() ? history->History()->ActualProjectionInfo() : nullptr;
     if (current && (current->X == 0 || current->Y == 0))
         window->PostMsg(tm_ProjectionChanged, window, window->Projection(), false);

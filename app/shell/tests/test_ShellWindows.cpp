@@ -252,7 +252,7 @@ TEST_F(ShellWindowsTest, MessageBoxButtonsAreCzech)
         if (c.buttons == 0) {
             qtHost.showMessage(QStringLiteral("Hotovo"), QString(), port::MsgIcon::Information);
         } else {
-            EXPECT_EQ(qtHost.ask(QStringLiteral("Uložit změny ?"), QString(), c.buttons), c.answer);
+            EXPECT_EQ(qtHost.ask(QStringLiteral("Uložit změny ?"), QString(), c.buttons, port::MsgIcon::Question), c.answer);
         }
         shown.sort();
         QStringList expected = c.captions;

@@ -5,6 +5,7 @@
 
 #include "app/shell/controls/tests/ControlsTestSupport.h"
 #include "app/shell/Desktop.h"
+#include "app/shell/ProtocolWindow.h"
 #include "app/shell/map/MapRegistration.h"
 #include "app/shell/map/t_GraphicForm.h"
 #include "platform/core/elements/MessageCodes.h"

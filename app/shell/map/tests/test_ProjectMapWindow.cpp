@@ -270,8 +270,8 @@ TEST_F(SampleMapWindow, TheWindowIsNamedFitsTheScreenAndPansByDragging)
     ASSERT_TRUE(top->screen());
     const QRect free = top->screen()->availableGeometry();
     EXPECT_TRUE(free.contains(top->frameGeometry()))
-        << top->frameGeometry().width() << "x" << top->frameGeometry().height() << " on " << free.width() << "x"
-        << free.height();
+        << top->frameGeometry().x() << "," << top->frameGeometry().y() << " " << top->frameGeometry().width() << "x"
+        << top->frameGeometry().height() << " on " << free.width() << "x" << free.height();
 
     ASSERT_EQ(window->GetActiveTool(), nullptr);
     QWidget *image = window->GraphicForm()->Image();

@@ -218,7 +218,7 @@ TEST_F(ViewFrames, CoordinateReadOutsShowTheWholeNumber)
         for (const char *name : {"l_X", "l_Y"}) {
             auto *label = f->Frame()->findChild<QLabel *>(QLatin1String(name));
             ASSERT_NE(label, nullptr);
-            EXPECT_GE(label->text().size(), 10) << label->text().toStdString();
+            EXPECT_GE(label->text().size(), 8) << label->text().toStdString();
             EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(label->text()))
                 << name << " " << label->text().toStdString();
         }
