@@ -1325,11 +1325,25 @@ std::unique_ptr<TOddeleni> Gen98CompartmentReader::next()
     return m_impl->reader.compartment();
 }
 
+namespace {
+
+// Reads the compartment the reader stands at and remembers when, so that
+// its save can tell the rows another program changed after the reading.
+std::unique_ptr<TOddeleni> readAndRemember(TOvr98 &module, TVcetneBarev barvy)
+{
+    auto odd = keptReader(module, barvy).compartment();
+    if (odd)
+        module.rememberCompartmentRead(odd->RId(), Table::changeStampNow());
+    return odd;
+}
+
+} // namespace
+
 std::unique_ptr<TOddeleni> NactiOddeleni_DB98(TOvr98 &module, TVcetneBarev barvy)
 {
     if (!module.TB_ODD.active() || module.TB_ODD.eof())
         return nullptr;
-    return keptReader(module, barvy).compartment();
+    return readAndRemember(module, barvy);
 }
 
 std::unique_ptr<TOddeleni> NactiOddeleniDleCisla_DB98(const QString &cislo, TOvr98 &module, TVcetneBarev barvy)
@@ -1340,7 +1354,7 @@ std::unique_ptr<TOddeleni> NactiOddeleniDleCisla_DB98(const QString &cislo, TOvr
         return nullptr;
     for (t.first(); !t.eof(); t.next())
         if (intOf(t, "ODD") == wanted)
-            return keptReader(module, barvy).compartment();
+            return readAndRemember(module, barvy);
     return nullptr;
 }
 
@@ -1427,6 +1441,13 @@ bool UlozZnovuOddeleni_DB98(TOddeleni &odd, TOvr98 &module, TVcetneBarev barvy)
 {
     if (odd.GetBylNoveVytvoren() || odd.RId() == -1)
         return UlozOddeleni_DB98(odd, module, barvy);
+    // Rows another program changed after this one read the compartment are
+    // not written over: the save is refused and undone.
+    module.setStaleAfter(module.compartmentReadAt(odd.RId()));
+    struct Reset {
+        TOvr98 &module;
+        ~Reset() { module.setStaleAfter(0); }
+    } reset{module};
     return journalled(odd, module, [&] { return Writer(module, barvy).changes(odd); });
 }
 
