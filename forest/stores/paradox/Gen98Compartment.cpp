@@ -1531,6 +1531,16 @@ private:
     MapContext ctx;
 };
 
+// While a compartment is saved, a row another program changed after this
+// one read the compartment is stale: the engine refuses to write over it.
+struct StaleGuard {
+    TOvr98 &module;
+    StaleGuard(TOvr98 &m, const TOddeleni &odd) : module(m) { module.setStaleAfter(module.compartmentReadAt(odd.RId())); }
+    ~StaleGuard() { module.setStaleAfter(0); }
+    StaleGuard(const StaleGuard &) = delete;
+    StaleGuard &operator=(const StaleGuard &) = delete;
+};
+
 // Runs one save under a journal: on any failure every table is put back.
 // The rows are journalled twice: the row journal puts back the rows of a
 // save that failed in this program through the engine; the write journal
@@ -1601,11 +1611,25 @@ std::unique_ptr<TOddeleni> Gen98CompartmentReader::next()
     return m_impl->reader.compartment();
 }
 
+namespace {
+
+// Reads the compartment the reader stands at and remembers when, so that
+// its save can tell the rows another program changed after the reading.
+std::unique_ptr<TOddeleni> readAndRemember(TOvr98 &module, TVcetneBarev barvy)
+{
+    auto odd = keptReader(module, barvy).compartment();
+    if (odd)
+        module.rememberCompartmentRead(odd->RId(), Table::changeStampNow());
+    return odd;
+}
+
+} // namespace
+
 std::unique_ptr<TOddeleni> NactiOddeleni_DB98(TOvr98 &module, TVcetneBarev barvy)
 {
     if (!module.TB_ODD.active() || module.TB_ODD.eof())
         return nullptr;
-    return keptReader(module, barvy).compartment();
+    return readAndRemember(module, barvy);
 }
 
 std::unique_ptr<TOddeleni> NactiOddeleniDleCisla_DB98(const QString &cislo, TOvr98 &module, TVcetneBarev barvy)
@@ -1616,7 +1640,7 @@ std::unique_ptr<TOddeleni> NactiOddeleniDleCisla_DB98(const QString &cislo, TOvr
         return nullptr;
     for (t.first(); !t.eof(); t.next())
         if (intOf(t, "ODD") == wanted)
-            return keptReader(module, barvy).compartment();
+            return readAndRemember(module, barvy);
     return nullptr;
 }
 
@@ -1703,6 +1727,9 @@ bool UlozZnovuOddeleni_DB98(TOddeleni &odd, TOvr98 &module, TVcetneBarev barvy)
 {
     if (odd.GetBylNoveVytvoren() || odd.RId() == -1)
         return UlozOddeleni_DB98(odd, module, barvy);
+    // Rows another program changed after this one read the compartment are
+    // not written over: the save is refused and undone.
+    StaleGuard guard(module, odd);
     return journalled(odd, module, barvy, [&] { return Writer(module, barvy).changes(odd); });
 }
 
@@ -1710,6 +1737,7 @@ bool UlozZmenyOddeleni_DB98(TOddeleni &odd, TOvr98 &module, TVcetneBarev barvy)
 {
     if (odd.GetBylNoveVytvoren() || odd.RId() == -1)
         return UlozOddeleni_DB98(odd, module, barvy);
+    StaleGuard guard(module, odd);
     std::vector<TLesniMnozina *> deletedSets;
     const bool done = journalled(odd, module, barvy, [&] {
         deletedSets.clear();

@@ -222,6 +222,12 @@ bool TOvr98::FormCreate(bool newFolderButton)
     return true;
 }
 
+void TOvr98::setStaleAfter(quint64 stamp)
+{
+    for (const Component &c : m_components)
+        c.table->setStaleAfter(stamp);
+}
+
 void TOvr98::openSource(const QString &sourceFolder)
 {
     gen98::registerTablePassword();

@@ -19,6 +19,8 @@
 #include "platform/port/bde/LocalSql.h"
 #include "platform/port/bde/Table.h"
 
+#include <QHash>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -246,7 +248,16 @@ public:
     void doplnPROC_HSdoEtaze();
     void upgradePlanTables();
 
+    // Which change stamp of the table engine a compartment (by its row ID)
+    // was read at, so that its save refuses rows another program changed
+    // since (bde::Table::setStaleAfter); 0 when not known.
+    void rememberCompartmentRead(qint64 id, quint64 stamp) { m_compartmentReadAt[id] = stamp; }
+    quint64 compartmentReadAt(qint64 id) const { return m_compartmentReadAt.value(id, 0); }
+    // Sets the stamp on every table of the store (0: each row as edited).
+    void setStaleAfter(quint64 stamp);
+
 private:
+    QHash<qint64, quint64> m_compartmentReadAt;
     struct Component {
         bde::Table *table;
         const bde::Database *database;

@@ -30,9 +30,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 namespace pluvo {
 namespace {
 
@@ -219,23 +216,13 @@ TEST_F(UnitTest, TwoProgramsSaveTheirOwnCompartmentsOfOneStore)
     unit->nactiPrvniOddeleni();
     ASSERT_EQ(unit->stareOddeleni(), 1);
 
-    const pid_t other = fork();
-    ASSERT_GE(other, 0);
-    if (other == 0) {
-        int status = 1;
-        try {
-            auto second = openUnit();
-            second->nactiPrvniOddeleni();
-            setProp(*firstStorey(*second->AktualniOddeleni()), "VEK", 55);
-            status = second->UlozOddeleni() ? 0 : 2;
-        } catch (...) {
-        }
-        _exit(status); // no destructors: the files stay as the save left them
-    }
-    int status = -1;
-    ASSERT_EQ(waitpid(other, &status, 0), other);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_EQ(runAsOtherProgram([&] {
+                  auto second = openUnit();
+                  second->nactiPrvniOddeleni();
+                  setProp(*firstStorey(*second->AktualniOddeleni()), "VEK", 55);
+                  return second->UlozOddeleni();
+              }),
+              0);
 
     unit->nactiOddeleni();
     ASSERT_EQ(unit->stareOddeleni(), 2);

@@ -472,10 +472,10 @@ RowId SharedTable::updateRow(RowId id, const Row &values, quint64 readAt)
     return id;
 }
 
-void SharedTable::deleteRow(RowId id)
+void SharedTable::deleteRow(RowId id, quint64 readAt)
 {
     refreshFromDisk();
-    if (!contains(id))
+    if (!contains(id) || (readAt != 0 && outsideChange(id) > readAt))
         throw rowChangedMeanwhile(QDir::toNativeSeparators(path_), path_);
     const int pos = naturalPosition(id);
     backend_->deleteRow(pos);

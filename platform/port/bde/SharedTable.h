@@ -99,7 +99,9 @@ public:
     // read; a row another program changed after that, or removed, is stale
     // and refused (rowChangedMeanwhile). 0 takes the row as it is now.
     RowId updateRow(RowId id, const Row &values, quint64 readAt = 0);
-    void deleteRow(RowId id);
+    // A row removed meanwhile is refused; so is, with `readAt`, one changed
+    // after that.
+    void deleteRow(RowId id, quint64 readAt = 0);
     void emptyTable();
 
     // Handles that have the table open.

@@ -92,6 +92,16 @@ void Table::checkWritable() const
 // Leaves edit or insert state by posting, as moving away from a row does.
 // A changed row is posted, an untouched one (a new row with only its
 // defaults) is dropped; a key being entered is kept.
+void Table::setStaleAfter(quint64 stamp)
+{
+    stale_after_ = stamp;
+}
+
+quint64 Table::changeStampNow()
+{
+    return nextChangeStamp();
+}
+
 void Table::readAgainIfChanged()
 {
     // Another program may have written the file since: a walk from the
@@ -795,7 +805,8 @@ void Table::post()
         if (!shared_->contains(edited_row_))
             fail(BdeError::Kind::InvalidRequest,
                  QStringLiteral("Upravovaný záznam tabulky %1 mezitím někdo smazal.").arg(displayName()));
-        id = shared_->updateRow(edited_row_, buffer_, edited_at_);
+        id = shared_->updateRow(edited_row_, buffer_,
+                                stale_after_ != 0 ? std::min(stale_after_, edited_at_) : edited_at_);
     }
     state_ = DataSetState::Browse;
     buffer_.clear();
@@ -854,7 +865,7 @@ void Table::remove()
     if (current_ == 0)
         return;
     const int index = current_index_;
-    shared_->deleteRow(current_);
+    shared_->deleteRow(current_, stale_after_);
     current_ = 0;
     touch();
     const View v = view();

@@ -154,6 +154,14 @@ public:
     void post();
     void cancel();
     void remove(); // Delete
+    // A row another program changed since this program read it is stale: a
+    // post or delete of it is refused (rowChangedMeanwhile). By default a
+    // row counts as read when edit() took it into the buffer; a caller that
+    // read its rows earlier (a whole compartment, then saved) gives the
+    // change stamp of that reading here. 0 goes back to the default.
+    void setStaleAfter(quint64 stamp);
+    // The current change stamp, to be given to setStaleAfter later.
+    static quint64 changeStampNow();
     // Writes are through to disk already; kept for callers that flush.
     void flushBuffers() {}
 
@@ -295,6 +303,7 @@ private:
     // When the edited row's values were taken into the buffer: a row another
     // program changed after that is not written over.
     quint64 edited_at_ = 0;
+    quint64 stale_after_ = 0; // see setStaleAfter
     bool modified_ = false;
     KeyBuffer key_buffer_ = KeyBuffer::None;
     DataSetState state_before_key_ = DataSetState::Browse;

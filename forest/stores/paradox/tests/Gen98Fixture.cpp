@@ -17,6 +17,9 @@
 
 #include <QDir>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace pluvo::gen98::testing {
 
 StoreFolder::StoreFolder()
@@ -36,6 +39,25 @@ void StoreFolder::create(bool encrypted)
     m->TB_LHC.setValue(QStringLiteral("LHC_KOD"), 123456);
     m->TB_LHC.setValue(QStringLiteral("LHC_PN_PRO"), 1);
     m->TB_LHC.post();
+}
+
+int runAsOtherProgram(const std::function<bool()> &work)
+{
+    const pid_t other = fork();
+    if (other < 0)
+        return -1;
+    if (other == 0) {
+        int status = 1;
+        try {
+            status = work() ? 0 : 2;
+        } catch (...) {
+        }
+        _exit(status);
+    }
+    int status = -1;
+    if (waitpid(other, &status, 0) != other || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
 }
 
 std::unique_ptr<TOvr98> StoreFolder::open() const

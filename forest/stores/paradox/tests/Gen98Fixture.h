@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -56,6 +57,12 @@ TObecnyLesniPrvek *addTo(TLesniMnozina *set, const QString &designation);
 // A text listing every element below (and with) the compartment: its
 // class, designation and the values the store keeps, one line each.
 QString dump(const TObecnyLesniPrvek &e);
+
+// Runs `work` in a second process, as another program on the same store,
+// and waits for it; answers its exit code: 0 when the work answered true, 1
+// when it threw. The process ends without destructors, so the files stay as
+// the work left them.
+int runAsOtherProgram(const std::function<bool()> &work);
 
 // Reads every compartment of the store from the first.
 std::vector<std::unique_ptr<TOddeleni>> readAll(TOvr98 &m);
