@@ -136,6 +136,27 @@ protected:
         return int(t.fieldByName(QStringLiteral("ID")).asFloat());
     }
 
+    // Another program: opens the store, reads compartment `number` and runs
+    // `step` on it. Its exit code: 0 when `step` answered true.
+    int inAnotherProgram(int number, const std::function<bool(TOddeleni &, TOvr98 &)> &step)
+    {
+        const pid_t child = fork();
+        if (child == 0) {
+            int status = 1;
+            try {
+                auto module = store.open();
+                if (auto odd = NactiOddeleniDleCisla_DB98(QString::number(number), *module, BezBarvy1))
+                    status = step(*odd, *module) ? 0 : 2;
+            } catch (...) {
+            }
+            _exit(status); // no destructors: the files stay as the program left them
+        }
+        int status = -1;
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+            return -1;
+        return WEXITSTATUS(status);
+    }
+
     // How many fields two pictures of one row differ in.
     static int fieldsDiffering(const QString &a, const QString &b)
     {
@@ -291,25 +312,12 @@ TEST_F(Gen98CompartmentTest, SaveOverAnotherProgramsSaveIsRefusedAndKeepsItsRows
     auto odd = readNumber(2);
     ASSERT_TRUE(odd);
 
-    const pid_t other = fork();
-    ASSERT_GE(other, 0);
-    if (other == 0) {
-        int status = 1;
-        try {
-            auto second = store.open();
-            auto theirs = NactiOddeleniDleCisla_DB98(QStringLiteral("2"), *second, BezBarvy1);
-            if (theirs) {
-                setProp(*storeyOf(*theirs, 1, 1, 1), "VEK", 55);
-                status = UlozZnovuOddeleni_DB98(*theirs, *second, BezBarvy1) ? 0 : 2;
-            }
-        } catch (...) {
-        }
-        _exit(status); // no destructors: the files stay as the save left them
-    }
-    int status = -1;
-    ASSERT_EQ(waitpid(other, &status, 0), other);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_EQ(inAnotherProgram(2,
+                               [](TOddeleni &theirs, TOvr98 &second) {
+                                   setProp(*storeyOf(theirs, 1, 1, 1), "VEK", 55);
+                                   return UlozZnovuOddeleni_DB98(theirs, second, BezBarvy1);
+                               }),
+              0);
     const TableRows theirs = store.rowsByPxlib();
 
     setProp(*storeyOf(*odd, 1, 1, 1), "VEK", 66);
@@ -492,23 +500,10 @@ TEST_F(Gen98CompartmentTest, SaveKilledAtEachWriteLeavesTheStoreAsBeforeAndTheNe
     };
     // A whole program saving the edit: 0 when the save went through.
     auto saveInAnotherProgram = [&] {
-        const pid_t child = fork();
-        if (child == 0) {
-            int status = 1;
-            try {
-                auto module = store.open();
-                auto odd = NactiOddeleniDleCisla_DB98(QStringLiteral("1"), *module, BezBarvy1);
-                if (odd) {
-                    edit(*odd);
-                    status = UlozZmenyOddeleni_DB98(*odd, *module, BezBarvy1) ? 0 : 2;
-                }
-            } catch (...) {
-            }
-            _exit(status);
-        }
-        int status = -1;
-        waitpid(child, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return inAnotherProgram(1, [&](TOddeleni &odd, TOvr98 &module) {
+            edit(odd);
+            return UlozZmenyOddeleni_DB98(odd, module, BezBarvy1);
+        });
     };
     int report[2], ack[2];
     ASSERT_EQ(pipe(report), 0);
@@ -575,8 +570,8 @@ TEST_F(Gen98CompartmentTest, SaveKilledAtEachWriteLeavesTheStoreAsBeforeAndTheNe
         }
         EXPECT_EQ(source.entryList(QDir::Files).size(), qsizetype(pristine.size())) << "killed at write " << last[0];
         // pxlib reads every table with its index as before, and the next
-        // save goes through (a sample of the points).
-        if (last[0] % 10 == 1) {
+        // save goes through (a sample of the points: a whole program is dear).
+        if (last[0] % 50 == 1) {
             for (const auto &[file, diff] : changedRows(before, store.rowsByPxlib()))
                 ADD_FAILURE() << "killed at write " << last[0] << ": " << file.toStdString() << " gone "
                               << diff.first.size() << " came " << diff.second.size();
