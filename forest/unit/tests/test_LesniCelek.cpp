@@ -6,6 +6,7 @@
 #include "forest/unit/e_LesniCelek.h"
 
 #include "forest/model/HierarchyHelpers.h"
+#include "forest/model/e_Drevina.h"
 #include "forest/model/e_HierarchieMnoziny.h"
 #include "forest/model/e_LHC.h"
 #include "forest/model/e_Oddeleni.h"
@@ -237,6 +238,38 @@ TEST_F(UnitTest, TwoProgramsSaveTheirOwnCompartmentsOfOneStore)
     EXPECT_EQ(propInt(*firstStorey(*again->AktualniOddeleni()), "VEK"), 55);
     again->nactiOddeleni();
     EXPECT_EQ(propInt(*firstStorey(*again->AktualniOddeleni()), "VEK"), 77);
+}
+
+// A save that fails after the rows of the deleted elements went keeps every
+// row and the deleted sets; the next save deletes and writes.
+TEST_F(UnitTest, FailedSaveKeepsTheRowsOfDeletedElementsAndTheDeletedSets)
+{
+    writeUnit(1);
+    const TableRows before = store.rowsByPxlib();
+    auto unit = openUnit();
+    unit->nactiPrvniOddeleni();
+    TEtaz *etaz = firstStorey(*unit->AktualniOddeleni());
+    ASSERT_NE(etaz, nullptr);
+    const int species = etaz->DrevinaMN()->GetCount();
+    etaz->PresunDoSmazDrevina(ChildAt<TDrevina>(etaz->DrevinaMN(), 0));
+    ASSERT_EQ(etaz->SmazanyDrevinaMN()->GetCount(), 1);
+    // The damage row of another species is refused: by then the deleted
+    // species' rows went.
+    setProp(*addTo(ChildAt<TDrevina>(etaz->DrevinaMN(), 0)->PoskozeniMN(), QStringLiteral("4")), "POSKOZ_D", 4);
+    TOvr98 *m = unit->LOvr98KdyzJe();
+    ASSERT_NE(m, nullptr);
+    const bde::TableEvents saved = m->Tb_Poskoz.events;
+    m->Tb_Poskoz.events.beforePost = [](bde::Table &) { throw std::runtime_error("disk full"); };
+    EXPECT_FALSE(unit->UlozOddeleni());
+    EXPECT_EQ(etaz->SmazanyDrevinaMN()->GetCount(), 1);
+    EXPECT_TRUE(store.rowsByPxlib() == before);
+    m->Tb_Poskoz.events = saved;
+    ASSERT_TRUE(unit->UlozOddeleni()) << host.messages().join('\n').toStdString();
+    EXPECT_EQ(etaz->SmazanyDrevinaMN()->GetCount(), 0);
+    unit.reset();
+    auto again = openUnit();
+    again->nactiPrvniOddeleni();
+    EXPECT_EQ(firstStorey(*again->AktualniOddeleni())->DrevinaMN()->GetCount(), species - 1);
 }
 
 TEST_F(UnitTest, Gen98DetectionRecordsTheFolderInJoqIni)

@@ -136,6 +136,27 @@ protected:
         return int(t.fieldByName(QStringLiteral("ID")).asFloat());
     }
 
+    // Another program: opens the store, reads compartment `number` and runs
+    // `step` on it. Its exit code: 0 when `step` answered true.
+    int inAnotherProgram(int number, const std::function<bool(TOddeleni &, TOvr98 &)> &step)
+    {
+        const pid_t child = fork();
+        if (child == 0) {
+            int status = 1;
+            try {
+                auto module = store.open();
+                if (auto odd = NactiOddeleniDleCisla_DB98(QString::number(number), *module, BezBarvy1))
+                    status = step(*odd, *module) ? 0 : 2;
+            } catch (...) {
+            }
+            _exit(status); // no destructors: the files stay as the program left them
+        }
+        int status = -1;
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+            return -1;
+        return WEXITSTATUS(status);
+    }
+
     // How many fields two pictures of one row differ in.
     static int fieldsDiffering(const QString &a, const QString &b)
     {
@@ -291,25 +312,12 @@ TEST_F(Gen98CompartmentTest, SaveOverAnotherProgramsSaveIsRefusedAndKeepsItsRows
     auto odd = readNumber(2);
     ASSERT_TRUE(odd);
 
-    const pid_t other = fork();
-    ASSERT_GE(other, 0);
-    if (other == 0) {
-        int status = 1;
-        try {
-            auto second = store.open();
-            auto theirs = NactiOddeleniDleCisla_DB98(QStringLiteral("2"), *second, BezBarvy1);
-            if (theirs) {
-                setProp(*storeyOf(*theirs, 1, 1, 1), "VEK", 55);
-                status = UlozZnovuOddeleni_DB98(*theirs, *second, BezBarvy1) ? 0 : 2;
-            }
-        } catch (...) {
-        }
-        _exit(status); // no destructors: the files stay as the save left them
-    }
-    int status = -1;
-    ASSERT_EQ(waitpid(other, &status, 0), other);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_EQ(inAnotherProgram(2,
+                               [](TOddeleni &theirs, TOvr98 &second) {
+                                   setProp(*storeyOf(theirs, 1, 1, 1), "VEK", 55);
+                                   return UlozZnovuOddeleni_DB98(theirs, second, BezBarvy1);
+                               }),
+              0);
     const TableRows theirs = store.rowsByPxlib();
 
     setProp(*storeyOf(*odd, 1, 1, 1), "VEK", 66);
@@ -457,32 +465,6 @@ TEST_F(Gen98CompartmentTest, NoteRowsAreNumberedByPieceAndTakeNoIdentifier)
     EXPECT_EQ(counter("DREVINA"), species);
 }
 
-// A re-save that fails after the rows of deleted elements went: every row
-// and every deleted set stays, and the next save deletes and writes.
-TEST_F(Gen98CompartmentTest, FailedSaveKeepsTheRowsOfDeletedElementsAndTheDeletedSets)
-{
-    writeUnit(1);
-    const TableRows before = store.rowsByPxlib();
-    auto odd = readNumber(1);
-    TEtaz *etaz = storeyOf(*odd, 0, 0, 0);
-    etaz->PresunDoSmazDrevina(ChildAt<TDrevina>(etaz->DrevinaMN(), 0));
-    ASSERT_EQ(etaz->SmazanyDrevinaMN()->GetCount(), 1);
-    auto *dr = ChildAt<TDrevina>(etaz->DrevinaMN(), 0);
-    setProp(*addTo(dr->PoskozeniMN(), QStringLiteral("4")), "POSKOZ_D", 4);
-    const bde::TableEvents saved = m->Tb_Poskoz.events;
-    m->Tb_Poskoz.events.beforePost = [](Table &) { throw std::runtime_error("disk full"); };
-    EXPECT_FALSE(UlozZmenyOddeleni_DB98(*odd, *m, BezBarvy1));
-    EXPECT_EQ(etaz->SmazanyDrevinaMN()->GetCount(), 1);
-    for (const auto &[file, diff] : changedRows(before, store.rowsByPxlib()))
-        ADD_FAILURE() << file.toStdString() << " gone " << diff.first.size() << " came " << diff.second.size();
-    m->Tb_Poskoz.events = saved;
-    ASSERT_TRUE(UlozZmenyOddeleni_DB98(*odd, *m, BezBarvy1)) << host.messages().join('\n').toStdString();
-    EXPECT_EQ(etaz->SmazanyDrevinaMN()->GetCount(), 0);
-    reopen();
-    const TableRows after = store.rowsByPxlib();
-    EXPECT_EQ(after.at(QStringLiteral("DREVINA.DB")).size() + 1, before.at(QStringLiteral("DREVINA.DB")).size());
-}
-
 // A save killed at each of its writes (table files and the journal): on
 // the next opening every table reads whole through pxlib, with its primary
 // index, and holds what it held before the save; the save then goes
@@ -518,23 +500,10 @@ TEST_F(Gen98CompartmentTest, SaveKilledAtEachWriteLeavesTheStoreAsBeforeAndTheNe
     };
     // A whole program saving the edit: 0 when the save went through.
     auto saveInAnotherProgram = [&] {
-        const pid_t child = fork();
-        if (child == 0) {
-            int status = 1;
-            try {
-                auto module = store.open();
-                auto odd = NactiOddeleniDleCisla_DB98(QStringLiteral("1"), *module, BezBarvy1);
-                if (odd) {
-                    edit(*odd);
-                    status = UlozZmenyOddeleni_DB98(*odd, *module, BezBarvy1) ? 0 : 2;
-                }
-            } catch (...) {
-            }
-            _exit(status);
-        }
-        int status = -1;
-        waitpid(child, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return inAnotherProgram(1, [&](TOddeleni &odd, TOvr98 &module) {
+            edit(odd);
+            return UlozZmenyOddeleni_DB98(odd, module, BezBarvy1);
+        });
     };
     int report[2], ack[2];
     ASSERT_EQ(pipe(report), 0);
@@ -552,7 +521,11 @@ TEST_F(Gen98CompartmentTest, SaveKilledAtEachWriteLeavesTheStoreAsBeforeAndTheNe
                 QFile::remove(journal);
                 for (const auto &[name, bytes] : pristine) {
                     QFile out(source.filePath(name));
-                    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
+                    if (!out.open(QIODevice::ReadWrite))
+                        _exit(4);
+                    if (out.readAll() == bytes)
+                        continue;
+                    if (!out.resize(0) || !out.seek(0) || out.write(bytes) != bytes.size())
                         _exit(4);
                 }
                 const pid_t saver = fork();
@@ -586,14 +559,22 @@ TEST_F(Gen98CompartmentTest, SaveKilledAtEachWriteLeavesTheStoreAsBeforeAndTheNe
     int last[2] = {0, -1};
     while (read(report[0], last, sizeof last) == sizeof last && last[1] == 77) {
         ++kills;
-        // What the next opening does first.
+        // What the next opening does first: every file is then byte for
+        // byte as before the save.
         bde::WriteJournal::recover(journal);
         EXPECT_FALSE(QFile::exists(journal)) << "killed at write " << last[0];
-        for (const auto &[file, diff] : changedRows(before, store.rowsByPxlib()))
-            ADD_FAILURE() << "killed at write " << last[0] << ": " << file.toStdString() << " gone "
-                          << diff.first.size() << " came " << diff.second.size();
-        // The next save goes through (a sample of the points).
-        if (last[0] % 10 == 1) {
+        for (const auto &[name, bytes] : pristine) {
+            QFile in(source.filePath(name));
+            EXPECT_TRUE(in.open(QIODevice::ReadOnly) && in.readAll() == bytes)
+                << "killed at write " << last[0] << ": " << name.toStdString();
+        }
+        EXPECT_EQ(source.entryList(QDir::Files).size(), qsizetype(pristine.size())) << "killed at write " << last[0];
+        // pxlib reads every table with its index as before, and the next
+        // save goes through (a sample of the points: a whole program is dear).
+        if (last[0] % 50 == 1) {
+            for (const auto &[file, diff] : changedRows(before, store.rowsByPxlib()))
+                ADD_FAILURE() << "killed at write " << last[0] << ": " << file.toStdString() << " gone "
+                              << diff.first.size() << " came " << diff.second.size();
             EXPECT_EQ(saveInAnotherProgram(), 0) << "after a kill at write " << last[0];
         }
         const char go = HasFailure() ? 's' : 'g';
@@ -612,7 +593,6 @@ TEST_F(Gen98CompartmentTest, SaveKilledAtEachWriteLeavesTheStoreAsBeforeAndTheNe
     EXPECT_EQ(last[1], 0);
     EXPECT_GT(kills, 20);
     RecordProperty("kill_points", kills);
-    std::fprintf(stderr, "KILLS %d\n", kills);
     EXPECT_FALSE(QFile::exists(journal));
     auto module = store.open();
     auto odd = NactiOddeleniDleCisla_DB98(QStringLiteral("1"), *module, BezBarvy1);
