@@ -85,7 +85,7 @@ template <typename T> T *alwaysCreate(TLesniMnozina *set, const QString &designa
 // The rows of one level under one compartment, grouped by their parent.
 struct LevelRows {
     ColumnIndex cols;
-    std::vector<sql::Row> rows;
+    QList<sql::Row> rows;
     QHash<qint64, std::vector<int>> byParent;
 };
 
@@ -142,7 +142,7 @@ private:
             lr.byParent.clear();
             const int vazba = lr.cols.of("VAZBA");
             for (int i = 0; i < int(lr.rows.size()); ++i)
-                lr.byParent[vazba >= 0 ? lr.rows[std::size_t(i)].at(vazba).toLongLong() : -1].push_back(i);
+                lr.byParent[vazba >= 0 ? lr.rows[i].at(vazba).toLongLong() : -1].push_back(i);
         }
     }
 
@@ -153,7 +153,7 @@ private:
         auto it = lr.byParent.constFind(parentId);
         if (it != lr.byParent.cend())
             for (int i : *it)
-                out.push_back(&lr.rows[std::size_t(i)]);
+                out.push_back(&lr.rows[i]);
         return out;
     }
 
@@ -368,29 +368,38 @@ private:
         }
         for (const sql::Row *r : children(LDr, id))
             species(*etaz, *r);
+        nameDeadWood(*etaz);
         if (etaz->DrevinaMN()->GetCount() > 0)
             etaz->DrevinaMN()->SetAktualniPrvek(etaz->DrevinaMN()->Get(0));
     }
 
-    // The species element of a row. One code may be held twice: once for
-    // living trees and once for dead standing ones (PROC_SOUS 100). A
-    // second living row, or a second dead one beside a dead element that
-    // took the plain name, is a duplicate: none.
+    // The species element of a row. One code may be held twice: for living
+    // trees and for dead standing ones (PROC_SOUS 100). A second living row
+    // of a code is a duplicate: none. Dead rows each get their element.
     TDrevina *speciesElement(TEtaz &etaz, const QString &code, bool dead)
     {
         TDrevinaMN *set = etaz.DrevinaMN();
-        if (auto *e = createIfNew<TDrevina>(set, code))
-            return e;
-        auto *existing = dynamic_cast<TDrevina *>(set->prvekDleJmena(code));
-        if (existing && existing->FPROC_SOUS == 100) {
-            // The dead trees give up the plain code's name.
-            existing->SetName(code + QStringLiteral("s DREV"));
-            if (!dead)
-                return createIfNew<TDrevina>(set, code);
+        if (!dead)
+            for (TDrevina *d : ChildrenOf<TDrevina>(set))
+                if (d->FPROC_SOUS != 100 && d->FDR_ZKR.trimmed() == code.trimmed())
+                    return nullptr;
+        return alwaysCreate<TDrevina>(set, code);
+    }
+
+    // The dead trees of a code that also has living ones give up the plain
+    // code's name.
+    static void nameDeadWood(TEtaz &etaz)
+    {
+        const std::vector<TDrevina *> all = ChildrenOf<TDrevina>(etaz.DrevinaMN());
+        for (TDrevina *dead : all) {
+            if (dead->FPROC_SOUS != 100)
+                continue;
+            for (TDrevina *living : all)
+                if (living->FPROC_SOUS != 100 && living->FDR_ZKR.trimmed() == dead->FDR_ZKR.trimmed()) {
+                    dead->SetName(dead->FDR_ZKR.trimmed() + QStringLiteral("s DREV"));
+                    break;
+                }
         }
-        if (dead)
-            return createIfNew<TDrevina>(set, code + QLatin1Char('s'));
-        return nullptr;
     }
 
     void species(TEtaz &etaz, const sql::Row &row)

@@ -329,7 +329,7 @@ constexpr ColumnMap kEtaz[] = {
     {"Metoda_zjisteni_zasoby", "M_Z_ZASOBY", V::Int},
     {"KVAL_HS", "KVAL_HS", V::Int},
     {"Rok_zjisteni_zasoby", "Rok_zjisteni_zasoby", V::Int, C::Year},
-    {"MZD", "MZDs", V::Text},
+    {"MZD", "MZDi", V::Text},
     {"HOSP_TV", "HOSP_TV", V::Text},
     {"EtVedle", "EtVedle", V::Text},
     {"TO_ZPUSOB", "TO_ZPUSOB", V::Text},

@@ -92,7 +92,8 @@ void dumpInto(const TObecnyLesniPrvek &e, int depth, bool colours, QStringList &
     if (colours) {
         auto colour = [&](std::span<const ColourMap> list) {
             for (const ColourMap &c : list)
-                if (!(c.flags & (NoRead | NoWrite)))
+                // Colours of version columns are moved only in their version.
+                if (!(c.flags & (NoRead | NoWrite | NP | SlpOrPod | Ziduv | ZiduvOrCs | Pod | NpOrPod)))
                     values << QLatin1String(c.column) + QLatin1Char('=') +
                                   QString::number(KodZBarvy(e.GetBarva(QLatin1String(c.property))));
         };

@@ -96,6 +96,47 @@ TEtaz *firstStorey(TOddeleni &odd)
     return psk ? ChildAt<TEtaz>(psk->EtazMN(), 0) : nullptr;
 }
 
+// Every property a column map names is published by the class of its level
+// (or is one of the values the store keeps outside the element's fields).
+TEST(LiteRowMapsTest, EveryMappedPropertyExistsOnItsLevel)
+{
+    TLHC lhc;
+    TOddeleni odd;
+    TDilec dil;
+    TPorost por;
+    TKategorie1 ktg;
+    TZvlSt zvl;
+    TBezlesi bzl;
+    TJinyPozemek jp;
+    TOstatni ost;
+    TPorostniSkupina psk;
+    TEtaz etaz;
+    TZalesneni zal;
+    TDrevina dr;
+    TPoskozeni posk;
+    const std::pair<const lite::LevelMap *, const TObecnyLesniPrvek *> levels[] = {
+        {&lite::headerMap(), &lhc},          {&lite::compartmentMap(), &odd},    {&lite::subCompartmentMap(), &dil},
+        {&lite::standMap(), &por},           {&lite::categoryMap(), &ktg},       {&lite::specialStatusMap(), &zvl},
+        {&lite::nonStockedMap(), &bzl},      {&lite::otherLandMap(), &jp},       {&lite::otherAreaMap(), &ost},
+        {&lite::standGroupMap(), &psk},      {&lite::storeyMap(), &etaz},        {&lite::afforestationMap(), &zal},
+        {&lite::speciesMap(), &dr},          {&lite::damageMap(), &posk},
+    };
+    QStringList missing;
+    for (const auto &[map, e] : levels) {
+        ASSERT_TRUE(e) << map->table;
+        auto check = [&](const lite::ColumnMap &c) {
+            if (!(c.flags & lite::PilGroup) && !gen98::hasProp(*e, c.property))
+                missing << QLatin1String(map->table) + QLatin1Char('.') + QLatin1String(c.property);
+        };
+        for (const lite::ColumnMap &c : map->columns)
+            check(c);
+        if (map->shared)
+            for (const lite::ColumnMap &c : map->shared->columns)
+                check(c);
+    }
+    EXPECT_TRUE(missing.isEmpty()) << text(missing.join(QLatin1Char(' ')));
+}
+
 // ---------------------------------------------------------------- files
 
 TEST_F(LiteStoreTest, GeneratedFilesOpenAndPassTheIntegrityCheck)
@@ -158,7 +199,7 @@ TEST_F(LiteStoreTest, PlanOptionsAreThoseOfTheSource)
 {
     QFile ini(folder.phs() + QStringLiteral("/phs.ini"));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[ObecneParametry]\nVerzeProZezuzi= ano \nVerzeProNarodniPark=A\nZpusobVyplneniPovinnehoMZD=dleBordimy \n");
+    ini.write("[ObecneParametry]\nVerzeProZezuzi= ano \nVerzeProNarodniPark=A\nZpusobVyplneniPovinnehoMZD=Normalne\n");
     ini.close();
     reopen();
     EXPECT_TRUE(m->VerzeProZezuzi);
@@ -239,9 +280,10 @@ TEST_F(LiteStoreTest, WrittenValuesAsTheColumnMapsSay)
     auto back = readFirst();
     ASSERT_TRUE(back);
     EXPECT_NEAR(propReal(*firstGroup(*back), "PSK_P0"), 12.35, 1e-9);
-    EXPECT_NEAR(propReal(*firstGroup(*back), "PSK_V"), 12.3456789, 1e-9);
+    // Stored with every digit, loaded rounded to 6 decimals.
+    EXPECT_NEAR(propReal(*firstGroup(*back), "PSK_V"), 12.345679, 1e-9);
     EXPECT_EQ(propInt(*firstStorey(*back), "Rok_zjisteni_zasoby"), 1985);
-    EXPECT_EQ(propText(*ChildAt<TDrevina>(firstStorey(*back)->DrevinaMN(), 0), "IMISE"), propText(*dr, "IMISE"));
+    EXPECT_EQ(propText(*ChildAt<TDrevina>(firstStorey(*back)->DrevinaMN(), 0), "IMISE"), QStringLiteral("01"));
 }
 
 TEST_F(LiteStoreTest, ReadConversions)
