@@ -79,6 +79,7 @@ QString ChybejiciCteckaZdroje(TTypDatLHP kind)
     case IsHul99a:
     case isHul2000:
     case qob99:
+    case DBlite:
     case NeniLHP: return {};
     }
     return {};

@@ -133,8 +133,9 @@ TEST(UnitLiteConversionTest, Gen98StoreConvertedThroughTheModelReadsBackEqualWit
         EXPECT_EQ(liteDump(*back, true).toStdString(), liteDump(*odd, true).toStdString()) << odd->ODD();
     }
     EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join('\n').toStdString();
-    if (lite::testing::haveSqlite3())
+    if (lite::testing::haveSqlite3()) {
         EXPECT_EQ(lite::testing::sqlite3(lite.source(), QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    }
 }
 
 } // namespace
