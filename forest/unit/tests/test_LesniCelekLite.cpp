@@ -15,11 +15,16 @@
 #include "forest/stores/sqlite/LiteCompartment.h"
 #include "forest/stores/sqlite/Ovr98VCL.h"
 #include "forest/stores/sqlite/tests/LiteFixture.h"
+#include "forest/plan/Owners.h"
+#include "forest/plan/PlanLists.h"
+#include "forest/unit/sources/CiselnikZeStandardu.h"
+#include "forest/unit/tests/FstFixture.h"
 
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -136,6 +141,36 @@ TEST(UnitLiteConversionTest, Gen98StoreConvertedThroughTheModelReadsBackEqualWit
     if (lite::testing::haveSqlite3()) {
         EXPECT_EQ(lite::testing::sqlite3(lite.source(), QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
     }
+}
+
+// Exchange-standard files into plan-level sets by property name: code lists
+// by the column's name, owners by the column's name followed by "_C".
+TEST(StandardIntoSetsTest, CodeListAndOwnersFilesFillTheirSets)
+{
+    port::ScriptedHost host;
+    QTemporaryDir dir;
+    const QString codes = dir.filePath(QStringLiteral("ORGUR1.FST"));
+    const QString owners = dir.filePath(QStringLiteral("MAJETKY.FST"));
+    for (const auto &[path, bytes] :
+         {std::pair{codes, fst::testing::codeListFile("ORGUR1", {"KOD", "POPIS", "XYZ"}, {"1;Prvn\xa1;9", "2;Druh\xec;8"})},
+          std::pair{owners, fst::testing::dataFile({"MAJ_KOD", "MAJ_NAZ", "NIC"}, {"123;Obec;x", "456;Lesy;y"})}}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    TOrgUrMN units;
+    NactiCiselnikZeStandarduDoMnoziny(codes, units);
+    ASSERT_EQ(units.GetCount(), 2);
+    EXPECT_EQ(units.Get(0)->GetName(), units.PredponaName() + QStringLiteral(" 1"));
+    EXPECT_EQ(dynamic_cast<TOrgUr *>(units.Get(1))->FKod, QStringLiteral("2"));
+    TmajetkyMN set;
+    NactiMajetkyZeStandardu(owners, set);
+    ASSERT_EQ(set.GetCount(), 2);
+    auto *second = dynamic_cast<Tmajetky *>(set.Get(1));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->MAJ_KOD_C(), QStringLiteral("456"));
+    EXPECT_EQ(second->GetPropertyStringByName(QStringLiteral("MAJ_NAZ_C")), QStringLiteral("Lesy"));
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join('\n').toStdString();
 }
 
 } // namespace

@@ -16,7 +16,9 @@
 #include "forest/stores/paradox/Gen98RowMaps.h"
 #include "forest/stores/paradox/MelDrVyhl.h"
 #include "forest/stores/paradox/tests/Gen98Fixture.h"
+#include "forest/plan/PlanLists.h"
 #include "forest/stores/sqlite/LiteCompartment.h"
+#include "forest/stores/sqlite/LiteTransfer.h"
 #include "forest/stores/sqlite/Ovr98VCL.h"
 
 #include "platform/port/ui/ScriptedHost.h"
@@ -577,6 +579,33 @@ TEST_F(LiteStoreTest, ValueAColumnCannotHoldIsReportedAndMarksTheCompartment)
             EXPECT_TRUE(message.contains(piece)) << text(message);
         EXPECT_TRUE(m->JeCastecneNacteno(*odd));
     }
+}
+
+// ---------------------------------------------------------------- transfer by name
+
+TEST_F(LiteStoreTest, PlanListsMoveByPropertyName)
+{
+    sql::SqliteConnection &phs = m->FDConPHS();
+    phs.execute(QStringLiteral("CREATE TABLE zkouska (KOD VARCHAR, POPIS VARCHAR, XYZ INTEGER)"));
+    for (const char *row : {"('1', 'první', 5)", "('2', 'druhý', 6)", "('3', NULL, 7)"})
+        phs.execute(QStringLiteral("INSERT INTO zkouska VALUES ") + QString::fromUtf8(row));
+    TOrgUrMN set;
+    nactiZukZLite(set, phs, QStringLiteral("zkouska"));
+    ASSERT_EQ(set.GetCount(), 3);
+    auto *second = dynamic_cast<TOrgUr *>(set.Get(1));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->FKod, QStringLiteral("2"));
+    EXPECT_EQ(second->FPopis, QStringLiteral("druhý"));
+    EXPECT_EQ(set.Get(2)->GetName(), set.PredponaName() + QStringLiteral(" 2"));
+    // Written back into a table of the same columns: every row, XYZ empty.
+    phs.execute(QStringLiteral("CREATE TABLE kopie (KOD VARCHAR, POPIS VARCHAR, XYZ INTEGER)"));
+    ulozZukDoLite(set, phs, QStringLiteral("kopie"));
+    if (haveSqlite3()) {
+        EXPECT_EQ(sqlite3(folder.phs() + QStringLiteral("/PHS.s3db"),
+                          QStringLiteral("SELECT group_concat(KOD || ':' || POPIS || ':' || ifnull(XYZ, '-'), ',') FROM kopie")),
+                  QStringLiteral("1:první:-,2:druhý:-,3::-"));
+    }
+    EXPECT_TRUE(host.messages().isEmpty()) << text(messages());
 }
 
 } // namespace
