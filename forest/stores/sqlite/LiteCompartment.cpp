@@ -202,14 +202,16 @@ private:
               const char *message, const MapContext *own = nullptr)
     {
         const LevelRows &lr = m_levels[l];
+        // The identity is read as strictly as any value: an ID that is no
+        // number is reported, not taken as none.
+        auto key = [&](const char *column) -> qint64 {
+            const int at = lr.cols.of(column);
+            return at < 0 ? -1 : intValue(row.at(at), column);
+        };
         try {
-            if (l != LPosk) {
-                e.SetRId(int(identity(l, row, "ID")));
-            } else {
-                e.SetRId(0);
-            }
+            e.SetRId(l == LPosk ? 0 : int(key("ID")));
             if (l != LOdd)
-                e.SetVazba(int(identity(l, row, "VAZBA")));
+                e.SetVazba(int(key("VAZBA")));
             readRow(mapOf(l), e, lr.cols, row, own ? *own : ctx);
             return true;
         } catch (const LiteValueError &error) {

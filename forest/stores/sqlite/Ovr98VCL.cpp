@@ -14,6 +14,7 @@
 #include "platform/port/ui/Host.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace pluvo {
@@ -226,6 +227,8 @@ TFOVR98VCL::TFOVR98VCL(const QString &sourcePath, const QString &codeLists)
                                                        : sql::SqliteConnection::Mode::ReadOnly);
             // A file that is no database says so at its first statement.
             c->select(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            if (!c->readOnly())
+                c->execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
         } catch (const sql::SqlError &e) {
             throw LiteStoreError(QStringLiteral("Soubor %1 nelze otevřít jako databázi SQLite: %2").arg(path, e.message()));
         }
@@ -308,16 +311,18 @@ void TFOVR98VCL::fillQueries()
 
 void TFOVR98VCL::requireTables(sql::SqliteConnection &c, const QString &file, const QStringList &tables)
 {
-    for (const QString &t : tables) {
-        bool exists = false;
-        try {
-            exists = c.tableExists(t);
-        } catch (const sql::SqlError &e) {
-            throw LiteStoreError(QStringLiteral("Soubor %1 nelze číst: %2").arg(file, e.message()));
-        }
-        if (!exists)
-            throw LiteStoreError(QStringLiteral("V souboru %1 chybí tabulka %2.").arg(file, t));
+    // The file's tables in one statement (names compare without letter case).
+    QSet<QString> present;
+    try {
+        for (const sql::Row &row :
+             c.select(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view')")).rows)
+            present.insert(row.value(0).toString().toLower());
+    } catch (const sql::SqlError &e) {
+        throw LiteStoreError(QStringLiteral("Soubor %1 nelze číst: %2").arg(file, e.message()));
     }
+    for (const QString &t : tables)
+        if (!present.contains(t.toLower()))
+            throw LiteStoreError(QStringLiteral("V souboru %1 chybí tabulka %2.").arg(file, t));
 }
 
 const LiteQuery *TFOVR98VCL::najdiTabulku(const QString &name) const
@@ -511,8 +516,12 @@ void TFOVR98VCL::createStore(const QString &sourcePath, int lhcKod)
     const QString phs = folderOf(sourceFolder) + QStringLiteral("/PHS");
     if (!QDir().mkpath(sourceFolder) || !QDir().mkpath(phs))
         throw LiteStoreError(QStringLiteral("Složku %1 nelze založit.").arg(sourceFolder));
+    // Written beside under another name and renamed when whole, so that an
+    // interrupted run leaves no half-made store.
+    const QString partial = path + QStringLiteral(".part");
+    QFile::remove(partial);
     try {
-        sql::SqliteConnection db(path, sql::SqliteConnection::Mode::Create);
+        sql::SqliteConnection db(partial, sql::SqliteConnection::Mode::Create);
         db.begin();
         for (const lite::LevelMap *map : lite::hierarchyMaps()) {
             const QString table = sql::SqliteConnection::quoteIdentifier(QLatin1String(map->table));
@@ -533,15 +542,20 @@ void TFOVR98VCL::createStore(const QString &sourcePath, int lhcKod)
         db.execute(QStringLiteral("INSERT INTO lhc (ID, LHC_KOD, Puv_Dat) VALUES (1, :K, 'LITE')"),
                    {{QStringLiteral("K"), lhcKod}});
         db.commit();
+        db.close();
+        if (!QFile::rename(partial, path))
+            throw sql::SqlError(QStringLiteral("soubor nelze přejmenovat"));
     } catch (const sql::SqlError &e) {
-        QFile::remove(path);
+        QFile::remove(partial);
         throw LiteStoreError(QStringLiteral("Soubor %1 nelze založit: %2").arg(path, e.message()));
     }
     auto planFile = [&](const QString &file, bool categoryOnly) {
         if (QFileInfo::exists(file))
             return;
+        const QString partial = file + QStringLiteral(".part");
+        QFile::remove(partial);
         try {
-            sql::SqliteConnection db(file, sql::SqliteConnection::Mode::Create);
+            sql::SqliteConnection db(partial, sql::SqliteConnection::Mode::Create);
             db.begin();
             for (const PlanTable &t : kPlanTables) {
                 if (!t.columns)
@@ -552,8 +566,11 @@ void TFOVR98VCL::createStore(const QString &sourcePath, int lhcKod)
                 db.execute(planTableSql(t));
             }
             db.commit();
+            db.close();
+            if (!QFile::rename(partial, file))
+                throw sql::SqlError(QStringLiteral("soubor nelze přejmenovat"));
         } catch (const sql::SqlError &e) {
-            QFile::remove(file);
+            QFile::remove(partial);
             throw LiteStoreError(QStringLiteral("Soubor %1 nelze založit: %2").arg(file, e.message()));
         }
     };
@@ -567,8 +584,10 @@ void TFOVR98VCL::createCodeLists(const QString &path)
     if (QFileInfo::exists(file))
         throw LiteStoreError(QStringLiteral("Soubor %1 už existuje.").arg(file));
     QDir().mkpath(folderOf(file));
+    const QString partial = file + QStringLiteral(".part");
+    QFile::remove(partial);
     try {
-        sql::SqliteConnection db(file, sql::SqliteConnection::Mode::Create);
+        sql::SqliteConnection db(partial, sql::SqliteConnection::Mode::Create);
         db.begin();
         QSet<QString> made;
         auto table = [&](const QString &name, const QString &columns) {
@@ -587,8 +606,11 @@ void TFOVR98VCL::createCodeLists(const QString &path)
             table(tciselnikVCL::TableOf(VclQuery(i)), QStringLiteral("Kod VARCHAR, POPIS VARCHAR"));
         table(QStringLiteral("ZVL_STBzOchr"), QStringLiteral("Kod VARCHAR, POPIS VARCHAR"));
         db.commit();
+        db.close();
+        if (!QFile::rename(partial, file))
+            throw sql::SqlError(QStringLiteral("soubor nelze přejmenovat"));
     } catch (const sql::SqlError &e) {
-        QFile::remove(file);
+        QFile::remove(partial);
         throw LiteStoreError(QStringLiteral("Soubor %1 nelze založit: %2").arg(file, e.message()));
     }
 }

@@ -37,6 +37,7 @@ std::unique_ptr<TFOVR98VCL> LiteFolder::open(QString *error) const
 void LiteFolder::exec(const QString &statement) const
 {
     sql::SqliteConnection db(m_source, sql::SqliteConnection::Mode::ReadWrite);
+    db.execute(QStringLiteral("PRAGMA synchronous = OFF"));
     db.execute(statement);
 }
 
