@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
+
 namespace pluvo {
 
 using lite::ColumnIndex;
@@ -174,6 +176,28 @@ QStringList hierarchyTables()
             tables << QString::fromLatin1(map->table);
     tables << QStringLiteral("id");
     return tables;
+}
+
+// Writes a new database file: made beside under another name in one
+// transaction and renamed when whole, so that an interrupted run leaves no
+// half-made file where the store looks.
+void writeNewDatabase(const QString &file, const std::function<void(sql::SqliteConnection &)> &fill)
+{
+    const QString partial = file + QStringLiteral(".part");
+    QFile::remove(partial);
+    try {
+        {
+            sql::SqliteConnection db(partial, sql::SqliteConnection::Mode::Create);
+            db.begin();
+            fill(db);
+            db.commit();
+        }
+        if (!QFile::rename(partial, file))
+            throw sql::SqlError(QStringLiteral("soubor nelze přejmenovat"));
+    } catch (const sql::SqlError &e) {
+        QFile::remove(partial);
+        throw LiteStoreError(QStringLiteral("Soubor %1 nelze založit: %2").arg(file, e.message()));
+    }
 }
 
 } // namespace
@@ -516,17 +540,11 @@ void TFOVR98VCL::createStore(const QString &sourcePath, int lhcKod)
     const QString phs = folderOf(sourceFolder) + QStringLiteral("/PHS");
     if (!QDir().mkpath(sourceFolder) || !QDir().mkpath(phs))
         throw LiteStoreError(QStringLiteral("Složku %1 nelze založit.").arg(sourceFolder));
-    // Written beside under another name and renamed when whole, so that an
-    // interrupted run leaves no half-made store.
-    const QString partial = path + QStringLiteral(".part");
-    QFile::remove(partial);
-    try {
-        sql::SqliteConnection db(partial, sql::SqliteConnection::Mode::Create);
-        db.begin();
+    writeNewDatabase(path, [lhcKod](sql::SqliteConnection &db) {
         for (const lite::LevelMap *map : lite::hierarchyMaps()) {
             const QString table = sql::SqliteConnection::quoteIdentifier(QLatin1String(map->table));
-            db.execute(QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" (") + levelColumns(*map).join(QStringLiteral(", ")) +
-                       QStringLiteral(")"));
+            db.execute(QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" (") +
+                       levelColumns(*map).join(QStringLiteral(", ")) + QStringLiteral(")"));
             if (qstrcmp(map->table, "lhc") == 0)
                 continue;
             // Children are found through VAZBA; numbers are unique per table.
@@ -541,41 +559,19 @@ void TFOVR98VCL::createStore(const QString &sourcePath, int lhcKod)
         db.execute(QStringLiteral("CREATE TABLE id (TABULKA VARCHAR, ID INTEGER)"));
         db.execute(QStringLiteral("INSERT INTO lhc (ID, LHC_KOD, Puv_Dat) VALUES (1, :K, 'LITE')"),
                    {{QStringLiteral("K"), lhcKod}});
-        db.commit();
-        db.close();
-        if (!QFile::rename(partial, path))
-            throw sql::SqlError(QStringLiteral("soubor nelze přejmenovat"));
-    } catch (const sql::SqlError &e) {
-        QFile::remove(partial);
-        throw LiteStoreError(QStringLiteral("Soubor %1 nelze založit: %2").arg(path, e.message()));
-    }
-    auto planFile = [&](const QString &file, bool categoryOnly) {
+    });
+    // The plan-level database holds the category table too; the category
+    // database only that one.
+    for (const bool categoryOnly : {false, true}) {
+        const QString file = phs + (categoryOnly ? QStringLiteral("/KategPor.s3db") : QStringLiteral("/PHS.s3db"));
         if (QFileInfo::exists(file))
-            return;
-        const QString partial = file + QStringLiteral(".part");
-        QFile::remove(partial);
-        try {
-            sql::SqliteConnection db(partial, sql::SqliteConnection::Mode::Create);
-            db.begin();
-            for (const PlanTable &t : kPlanTables) {
-                if (!t.columns)
-                    continue;
-                const bool category = qstrcmp(t.name, "kategpor") == 0;
-                if (categoryOnly != category && categoryOnly)
-                    continue;
-                db.execute(planTableSql(t));
-            }
-            db.commit();
-            db.close();
-            if (!QFile::rename(partial, file))
-                throw sql::SqlError(QStringLiteral("soubor nelze přejmenovat"));
-        } catch (const sql::SqlError &e) {
-            QFile::remove(partial);
-            throw LiteStoreError(QStringLiteral("Soubor %1 nelze založit: %2").arg(file, e.message()));
-        }
-    };
-    planFile(phs + QStringLiteral("/PHS.s3db"), false);
-    planFile(phs + QStringLiteral("/KategPor.s3db"), true);
+            continue;
+        writeNewDatabase(file, [categoryOnly](sql::SqliteConnection &db) {
+            for (const PlanTable &t : kPlanTables)
+                if (t.columns && (!categoryOnly || qstrcmp(t.name, "kategpor") == 0))
+                    db.execute(planTableSql(t));
+        });
+    }
 }
 
 void TFOVR98VCL::createCodeLists(const QString &path)
@@ -584,11 +580,7 @@ void TFOVR98VCL::createCodeLists(const QString &path)
     if (QFileInfo::exists(file))
         throw LiteStoreError(QStringLiteral("Soubor %1 už existuje.").arg(file));
     QDir().mkpath(folderOf(file));
-    const QString partial = file + QStringLiteral(".part");
-    QFile::remove(partial);
-    try {
-        sql::SqliteConnection db(partial, sql::SqliteConnection::Mode::Create);
-        db.begin();
+    writeNewDatabase(file, [](sql::SqliteConnection &db) {
         QSet<QString> made;
         auto table = [&](const QString &name, const QString &columns) {
             if (name.isEmpty() || made.contains(name.toLower()))
@@ -605,14 +597,7 @@ void TFOVR98VCL::createCodeLists(const QString &path)
         for (int i = 0; i < kVclQueryCount; ++i)
             table(tciselnikVCL::TableOf(VclQuery(i)), QStringLiteral("Kod VARCHAR, POPIS VARCHAR"));
         table(QStringLiteral("ZVL_STBzOchr"), QStringLiteral("Kod VARCHAR, POPIS VARCHAR"));
-        db.commit();
-        db.close();
-        if (!QFile::rename(partial, file))
-            throw sql::SqlError(QStringLiteral("soubor nelze přejmenovat"));
-    } catch (const sql::SqlError &e) {
-        QFile::remove(partial);
-        throw LiteStoreError(QStringLiteral("Soubor %1 nelze založit: %2").arg(file, e.message()));
-    }
+    });
 }
 
 } // namespace pluvo

@@ -12,7 +12,9 @@
 #include "platform/port/sql/SqliteConnection.h"
 #include "platform/port/ui/ScriptedHost.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 namespace pluvo::lite::testing {
 
@@ -95,10 +97,21 @@ int fuzzLiteStore(const uint8_t *data, size_t size)
     if (size == 0)
         return 0;
     const QByteArray &good = goodSource();
+    // The files beside the source come from one store made once: copying
+    // them is what keeps a run short.
+    static const LiteFolder pristine;
     port::ScriptedHost host;
-    LiteFolder folder;
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("data/plan.s3db"));
+    const QString codeLists = dir.filePath(QStringLiteral("program/CiselLITE/ciselniky.s3db"));
+    QDir().mkpath(dir.filePath(QStringLiteral("data")));
+    QDir().mkpath(dir.filePath(QStringLiteral("PHS")));
+    QDir().mkpath(dir.filePath(QStringLiteral("program/CiselLITE")));
+    QFile::copy(pristine.codeLists(), codeLists);
+    for (const char *file : {"/PHS.s3db", "/KategPor.s3db"})
+        QFile::copy(pristine.phs() + QLatin1String(file), dir.filePath(QStringLiteral("PHS")) + QLatin1String(file));
     {
-        QFile f(folder.source());
+        QFile f(source);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return 0;
         if (data[0] == 0)
@@ -107,10 +120,13 @@ int fuzzLiteStore(const uint8_t *data, size_t size)
             f.write(good);
     }
     if (data[0] != 0)
-        applyEdits(folder.source(), data + 1, size - 1);
-    auto m = folder.open();
-    if (!m)
+        applyEdits(source, data + 1, size - 1);
+    std::unique_ptr<TFOVR98VCL> m;
+    try {
+        m = std::make_unique<TFOVR98VCL>(source, codeLists);
+    } catch (const LiteStoreError &) {
         return 0;
+    }
     try {
         TLHC lhc;
         NactiLHC_DBVCL(lhc, *m);

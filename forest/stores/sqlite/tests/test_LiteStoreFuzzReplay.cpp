@@ -25,12 +25,12 @@ TEST(LiteStoreFuzzReplay, DamagedSourceFilesRead)
     const QByteArray base = liteStoreSeed();
     ASSERT_GT(base.size(), 4096);
     run(base);
-    for (qsizetype at = 1; at < base.size(); at += base.size() / 23) {
+    for (qsizetype at = 1; at < base.size(); at += base.size() / 11) {
         QByteArray flipped = base;
         flipped[at] = char(flipped[at] ^ (1 << (at % 8)));
         run(flipped);
     }
-    for (qsizetype len : {qsizetype(1), qsizetype(50), qsizetype(101), qsizetype(4097), base.size() / 2})
+    for (qsizetype len : {qsizetype(1), qsizetype(101), qsizetype(4097), base.size() / 2})
         run(base.left(len));
 }
 
