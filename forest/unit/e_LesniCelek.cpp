@@ -6,6 +6,7 @@
 #include "forest/stores/paradox/Gen98Compartment.h"
 #include "forest/stores/paradox/JoqIni.h"
 #include "forest/stores/paradox/Ovr98.h"
+#include "forest/stores/sqlite/Ovr98VCL.h"
 #include "forest/unit/sources/PrenasecZeStandardu.h"
 #include "forest/unit/sources/StandardniZdroj.h"
 
@@ -73,12 +74,12 @@ QString ChybejiciCteckaZdroje(TTypDatLHP kind)
     case qob97: return QStringLiteral("čtení tabulek qobu 97");
     case OraIDC: return QStringLiteral("připojení k centrální databázi plánů");
     case OraLCR: return QStringLiteral("připojení k databázi státního podniku");
-    case DBlite: return QStringLiteral("čtení úložiště SQLite");
     case qob98:
     case IsHul98:
     case IsHul99a:
     case isHul2000:
     case qob99:
+    case DBlite:
     case NeniLHP: return {};
     }
     return {};
@@ -269,8 +270,11 @@ void TLesniCelek::NajdiTypDatLHP(bool vyrobitNovyZdroj, const QString &VadresarO
     if (GetTypDatLHP() == NeniLHP) {
         const QStringList lite = isDir ? dir.entryList({QStringLiteral("*.s3db")}, QDir::Files, QDir::Name) : QStringList();
         FjmenoLite = lite.isEmpty() ? QString() : lite.first();
-        if (!FjmenoLite.isEmpty())
+        if (!FjmenoLite.isEmpty()) {
             SetTypDatLHP(DBlite);
+            CestaZdrojeLite() = folder + QLatin1Char('/') + FjmenoLite;
+            LHC()->FLHC_KOD = LiteLhcKod(CestaZdrojeLite());
+        }
     }
 
     const TTypDatLHP kind = GetTypDatLHP();
@@ -300,6 +304,8 @@ bool TLesniCelek::nactiSE()
     }
     if (kind == qob98)
         return NactiSe_DB98();
+    if (kind == DBlite)
+        return NactiSe_DB98VCL();
     const QString reader = ChybejiciCteckaZdroje(kind);
     if (reader.isEmpty())
         port::showError(QStringLiteral("V adresáři \"") + FAdresarObecnychDatLHP + QStringLiteral("\" nejsou data LHP"));
@@ -360,6 +366,13 @@ void TLesniCelek::nactiPrvniOddeleni()
     }
     ObnovNeboVytvorSeznamOddeleni();
     UlozSeznamOddeleni();
+    if (GetTypDatLHP() == DBlite) {
+        if (TFOVR98VCL *m = liteModul()) {
+            m->FD_Odd_First();
+            liteNactiOddeleni();
+        }
+        return;
+    }
     if (!vyzadujeOvr98("nactiPrvniOddeleni"))
         return;
     m_ovr98->TB_ODD.first();
@@ -373,6 +386,8 @@ void TLesniCelek::nactiOddeleni(bool GaugeVisible)
         drzOddeleni(std::move(odd));
         return;
     }
+    if (GetTypDatLHP() == DBlite)
+        return liteNactiOddeleni();
     if (!vyzadujeOvr98("nactiOddeleni") || m_ovr98->TB_ODD.eof())
         return;
     auto odd = NactiOddeleni_DB98(*m_ovr98, VcetneBarev);
@@ -388,6 +403,8 @@ bool TLesniCelek::KonecOddeleni()
 {
     if (JeStandard(GetTypDatLHP()))
         return KonecStandardu();
+    if (GetTypDatLHP() == DBlite)
+        return liteKonec();
     if (GetTypDatLHP() != qob98)
         return true;
     return !m_ovr98 || m_ovr98->TB_ODD.eof();
@@ -529,6 +546,8 @@ void TLesniCelek::ObnovNeboVytvorSeznamOddeleni()
         return;
     }
     m_seznamNacten = true;
+    if (kind == DBlite)
+        return liteSeznamOddeleni();
     if (kind != qob98 || !vyzadujeOvr98("ObnovNeboVytvorSeznamOddeleni"))
         return;
     // A cursor of its own, so that the walk's position stays.
@@ -551,6 +570,12 @@ bool TLesniCelek::OddeleniDleCisla(const QString &cislo)
 {
     if (JeStandard(GetTypDatLHP()))
         return OddeleniDleCisla1(cislo.trimmed().toInt()) != nullptr;
+    if (GetTypDatLHP() == DBlite) {
+        auto odd = liteDleCisla(cislo);
+        if (odd)
+            drzOddeleni(std::move(odd));
+        return AktualniOddeleni() && QString::number(stareOddeleni()) == cislo.trimmed();
+    }
     if (!vyzadujeOvr98("OddeleniDleCisla"))
         return false;
     auto odd = NactiOddeleniDleCisla_DB98(cislo.trimmed(), *m_ovr98, VcetneBarev);
@@ -563,6 +588,8 @@ bool TLesniCelek::OddeleniDleCisla(const QString &cislo)
 bool TLesniCelek::UlozOddeleni()
 {
     TOddeleni *odd = AktualniOddeleni();
+    if (odd && GetTypDatLHP() == DBlite)
+        return liteUlozOddeleni(*odd);
     if (!odd || !vyzadujeOvr98("UlozOddeleni"))
         return false;
     // Rows of what the person deleted go first, in the same save: the

@@ -36,6 +36,8 @@ class TLesniMnozina;
 class TLesniStringListElement;
 struct StandardniZdroj;
 
+// LHC_KOD of the lhc row of an SQLite source file; 0 when it has none.
+int LiteLhcKod(const QString &sourcePath);
 // The display name of a source kind; empty for qob99, OraLCR and DBlite.
 QString TypDatLHPNazev(TTypDatLHP kind);
 // The reader a kind still lacks (empty when the kind can be opened, or for
@@ -321,6 +323,16 @@ private:
 
     ChildField<TLHC> m_lhc;
     std::unique_ptr<TOvr98> m_ovr98;
+    // The SQLite module of the source, made on first use (e_LesniCelek_Lite.cpp).
+    std::unique_ptr<TFOVR98VCL> m_ovr98VCL;
+    TFOVR98VCL *liteModul();
+    bool liteKonec();
+    void liteNactiOddeleni();
+    std::unique_ptr<TOddeleni> liteDleCisla(const QString &cislo);
+    void liteSeznamOddeleni();
+    int liteSpocitej(const std::function<int(TOddeleni &)> &pocet);
+    void liteUlozSe();
+    bool liteUlozOddeleni(TOddeleni &odd);
     std::unique_ptr<StandardniZdroj> m_standard;
     QStringList m_seznamOddeleni;
     bool m_seznamNacten = false;

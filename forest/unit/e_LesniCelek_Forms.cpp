@@ -180,13 +180,6 @@ TOvr *TLesniCelek::LOvr()
     return nullptr;
 }
 
-TFOVR98VCL *TLesniCelek::LOvr98VCL()
-{
-    BezDotazuNaZdroj = true;
-    chybiCtecka("TFOVR98VCL", DBlite);
-    return nullptr;
-}
-
 TFU_DTB_LES *TLesniCelek::LU_DTB_LES()
 {
     chybiCtecka("TFU_DTB_LES", OraIDC);
@@ -238,12 +231,6 @@ bool TLesniCelek::NactiSe_DB98()
     return true;
 }
 
-bool TLesniCelek::NactiSe_DB98VCL()
-{
-    FJakBylNacten = kLite;
-    return LOvr98VCL() != nullptr;
-}
-
 void TLesniCelek::NactiSe_LHP160()
 {
     FJakBylNacten = QStringLiteral("LHP160");
@@ -258,7 +245,7 @@ void TLesniCelek::NactiSe_LHP160()
 bool TLesniCelek::tb_oddKonec()
 {
     if (GetTypDatLHP() == DBlite)
-        return LOvr98VCL() == nullptr;
+        return liteKonec();
     TOvr98 *ovr = LOvr98();
     return !ovr || ovr->TB_ODD.eof();
 }

@@ -170,6 +170,8 @@ void TLesniCelek::ulozSe()
 {
     if (GetTypDatLHP() == qob98)
         ulozSE_DB98();
+    if (GetTypDatLHP() == DBlite)
+        liteUlozSe();
 }
 
 void TLesniCelek::ulozSE_DB98()
@@ -252,6 +254,8 @@ std::unique_ptr<TOddeleni> TLesniCelek::OddeleniDleCislaBezTransformace(int IOdd
 {
     if (JeStandard(GetTypDatLHP()))
         return NactiOddeleniZeStandardu_DleCisla(IOdd);
+    if (GetTypDatLHP() == DBlite)
+        return liteDleCisla(QString::number(IOdd));
     if (GetTypDatLHP() != qob98 || !vyzadujeOvr98("OddeleniDleCislaBezTransformace"))
         return nullptr;
     return NactiOddeleniDleCisla_DB98(QString::number(IOdd), *m_ovr98, VcetneBarev);
@@ -271,6 +275,8 @@ TOddeleni *TLesniCelek::OddeleniDleCisla1(int IOdd)
 
 int TLesniCelek::spocitejVeZdroji(const std::function<int(TOddeleni &)> &pocet)
 {
+    if (GetTypDatLHP() == DBlite)
+        return liteSpocitej(pocet);
     if (GetTypDatLHP() != qob98 || !vyzadujeOvr98("pocet"))
         return 0;
     // The walk's row of the compartment table is kept for the walk.

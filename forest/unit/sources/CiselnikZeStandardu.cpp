@@ -7,9 +7,13 @@
 
 namespace pluvo {
 
-void NactiCiselnikZeStandarduDoMnoziny(const QString &path, TLesniMnozina &set)
+namespace {
+
+// One element per data row, named by the row's number; every column whose
+// name followed by `suffix` is a published property fills it.
+template <typename Reader> void rowsIntoSet(const QString &path, TLesniMnozina &set, const QString &suffix)
 {
-    TPrenasecZeStandarduCiselnik reader(path);
+    Reader reader(path);
     if (reader.FPocetHodnotHlavicky <= 0) {
         port::showError(QStringLiteral("Soubor ") + path + QStringLiteral(" nelze přečíst."));
         return;
@@ -24,11 +28,23 @@ void NactiCiselnikZeStandarduDoMnoziny(const QString &path, TLesniMnozina &set)
         if (!element)
             continue;
         for (int i = 0; i < columns->GetCount(); ++i) {
-            const QString name = columns->GetNameAtIndex(i);
+            const QString name = columns->GetNameAtIndex(i) + suffix;
             if (element->HasPropertyByName(name))
                 element->SetPropertyStringByName(name, forest::ConvertFromCp852(columns->GetString(i)));
         }
     }
+}
+
+} // namespace
+
+void NactiCiselnikZeStandarduDoMnoziny(const QString &path, TLesniMnozina &set)
+{
+    rowsIntoSet<TPrenasecZeStandarduCiselnik>(path, set, QString());
+}
+
+void NactiMajetkyZeStandardu(const QString &path, TLesniMnozina &owners)
+{
+    rowsIntoSet<TPrenasecZeStandarduData>(path, owners, QStringLiteral("_C"));
 }
 
 } // namespace pluvo

@@ -14,5 +14,9 @@ class TLesniMnozina;
 // value converted from code page 852. Columns without a property are skipped.
 // A file that cannot be read is reported; the set keeps what it held.
 void NactiCiselnikZeStandarduDoMnoziny(const QString &path, TLesniMnozina &set);
+// The same for an owners' data file: a column MAJ_KOD fills the owner's
+// MAJ_KOD_C, MAJ_NAZ its MAJ_NAZ_C; columns without such a property are
+// skipped.
+void NactiMajetkyZeStandardu(const QString &path, TLesniMnozina &owners);
 
 } // namespace pluvo

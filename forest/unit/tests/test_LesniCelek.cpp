@@ -410,7 +410,8 @@ TEST(UnitDetectionTest, KindsAreNamedAndOpeningSaysWhichReaderIsMissing)
         // The exchange files win over older records in the same folder.
         {"FST over records", {{"PP.FST", ""}, {"JP.FST", jp99}, {"KATALOG.FST", "2000\n"}, {"5.01V", ""}}, nullptr,
          isHul2000, "IsHul2000", 5, nullptr},
-        {"SQLite", {{"plan.s3db", ""}}, nullptr, DBlite, "", 0, "SQLite"},
+        // An empty file is an empty database: it lacks the unit's header table.
+        {"SQLite", {{"plan.s3db", ""}}, nullptr, DBlite, "", 0, "chybí tabulka lhc"},
         {"central database", {}, "ALIAS", OraIDC, "OraIDC", 0, "centrální databázi"},
         {"enterprise database", {}, "x LCR-Oracle x", OraLCR, "", 0, "státního podniku"},
         {"empty folder", {}, nullptr, NeniLHP, "NeniLHP", 0, "nejsou data LHP"},

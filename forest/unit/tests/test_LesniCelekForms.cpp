@@ -17,6 +17,7 @@
 #include "forest/stores/paradox/Gen98Compartment.h"
 #include "forest/stores/paradox/JoqIni.h"
 #include "forest/stores/paradox/Ovr98.h"
+#include "forest/stores/sqlite/Ovr98VCL.h"
 #include "forest/stores/paradox/tests/Gen98Fixture.h"
 
 #include "platform/core/values/e_ListElements.h"
@@ -189,8 +190,9 @@ TEST_F(UnitFormsTest, SqliteUnitGetsNoGeneration98ModuleUnlessAskedWithTheManage
 {
     auto unit = detect();
     unit->SetTypDatLHP(DBlite);
-    const QString missing =
-        QStringLiteral("Datový modul TFOVR98VCL nelze vytvořit: chybí čtení úložiště SQLite.");
+    // The folder holds no SQLite file: the SQLite module names the file it misses.
+    CestaZdrojeLite() = store.source() + QStringLiteral("/zadny.s3db");
+    const QString missing = QStringLiteral("Soubor ") + CestaZdrojeLite() + QStringLiteral(" neexistuje.");
 
     EXPECT_EQ(unit->LOvr98(), nullptr);
     EXPECT_EQ(host.messages(), QStringList{QStringLiteral("volání LOvr98 nemá nastat")});

@@ -1,0 +1,157 @@
+// The plan of the store benchmarks (300 compartments, 150,000 species rows,
+// Gen98BenchStore.h) converted once into an SQLite store through the model
+// (the generation-98 reader, then the SQLite full write, one transaction per
+// compartment), then used through the forest management unit:
+// - opening the unit over the SQLite source and walking every compartment
+//   (goal: at most 1.5 s, and no slower than the same walk over the
+//   generation-98 store, measured in the same run);
+// - the reference: plain SELECTs of the same rows and columns through
+//   libsqlite3 (goal: our walk at most 1.5 times that).
+
+#include "Gen98BenchStore.h"
+
+#include "forest/stores/sqlite/LiteCompartment.h"
+#include "forest/stores/sqlite/LiteRowMaps.h"
+#include "forest/stores/sqlite/Ovr98VCL.h"
+#include "forest/stores/sqlite/tests/LiteFixture.h"
+#include "forest/unit/e_LesniCelek.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace {
+
+using namespace pluvo;
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+struct LiteBenchStore {
+    lite::testing::LiteFolder folder;
+    double convertSeconds = 0;
+    LiteBenchStore()
+    {
+        bench::Gen98BenchStore &gen98 = bench::benchStore();
+        auto source = gen98.folder.open();
+        auto target = folder.open();
+        const auto start = Clock::now();
+        source->TB_ODD.first();
+        Gen98CompartmentReader reader(*source, BezBarvy1);
+        while (auto odd = reader.next())
+            if (!UlozOddeleni_DBVCL(*odd, *target, BezBarvy1)) {
+                std::fprintf(stderr, "%s\n", qPrintable(gen98.host.messages().join(QLatin1Char('\n'))));
+                std::abort();
+            }
+        convertSeconds = secondsSince(start);
+    }
+};
+
+LiteBenchStore &liteStore()
+{
+    static LiteBenchStore store;
+    return store;
+}
+
+int walk(const QString &program, const QString &source, int *species)
+{
+    TLesniCelek unit;
+    unit.SetProgramovyAdresar(program);
+    unit.NajdiTypDatLHP(false, source, true, false, false, true);
+    unit.nactiPrvniOddeleni();
+    int compartments = 0;
+    *species = 0;
+    for (;;) {
+        if (TOddeleni *odd = unit.AktualniOddeleni()) {
+            ++compartments;
+            *species += bench::speciesOf(*odd);
+        }
+        if (unit.KonecOddeleni())
+            break;
+        unit.nactiOddeleni();
+    }
+    return compartments;
+}
+
+// Every row and column of the hierarchy tables through libsqlite3.
+std::size_t plainSelects(const QString &file)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    std::size_t values = 0;
+    for (const lite::LevelMap *map : lite::hierarchyMaps()) {
+        sqlite3_stmt *st = nullptr;
+        const QByteArray sql = QByteArray("SELECT * FROM ") + map->table;
+        sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const int n = sqlite3_column_count(st);
+            for (int i = 0; i < n; ++i) {
+                switch (sqlite3_column_type(st, i)) {
+                case SQLITE_INTEGER:
+                    benchmark::DoNotOptimize(sqlite3_column_int64(st, i));
+                    break;
+                case SQLITE_FLOAT:
+                    benchmark::DoNotOptimize(sqlite3_column_double(st, i));
+                    break;
+                case SQLITE_TEXT:
+                    benchmark::DoNotOptimize(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)),
+                                                               sqlite3_column_bytes(st, i)));
+                    break;
+                default:
+                    break;
+                }
+                ++values;
+            }
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return values;
+}
+
+void BM_OpenUnitAndWalkSqliteBesideGen98AndPlainSelects(benchmark::State &state)
+{
+    LiteBenchStore &lite = liteStore();
+    bench::Gen98BenchStore &gen98 = bench::benchStore();
+    const QString liteFolder = QFileInfo(lite.folder.source()).path();
+    const QString liteProgram = QFileInfo(lite.folder.codeLists()).path() + QStringLiteral("/..");
+    int compartments = 0, species = 0, gen98Species = 0;
+    double ours = 0, gen98Seconds = 0, plainSeconds = 0;
+    std::size_t values = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        compartments = walk(liteProgram, liteFolder, &species);
+        const double pass = secondsSince(start);
+        ours += pass;
+        start = Clock::now();
+        walk(gen98.folder.program(), gen98.folder.source(), &gen98Species);
+        gen98Seconds += secondsSince(start);
+        start = Clock::now();
+        values = plainSelects(lite.folder.source());
+        plainSeconds += secondsSince(start);
+        state.SetIterationTime(pass);
+    }
+    if (compartments != bench::kCompartments || species != bench::kSpeciesRows || gen98Species != species)
+        state.SkipWithError("the walk did not deliver every compartment and species row");
+    const double passes = double(state.iterations());
+    state.counters["compartments"] = compartments;
+    state.counters["species"] = species;
+    state.counters["convert_s"] = lite.convertSeconds;
+    state.counters["gen98_walk_ms"] = gen98Seconds / passes * 1000.0;
+    state.counters["ours_per_gen98"] = ours / gen98Seconds;
+    state.counters["plain_values"] = double(values);
+    state.counters["plain_select_ms"] = plainSeconds / passes * 1000.0;
+    state.counters["ours_per_plain"] = ours / plainSeconds;
+}
+BENCHMARK(BM_OpenUnitAndWalkSqliteBesideGen98AndPlainSelects)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,48 @@
+#pragma once
+
+// Reading the plan of an SQLite store into the forest model and writing it
+// there: the unit header, and one compartment at a time with everything
+// below it.
+//
+// Reading finds the children of a row through VAZBA alone. A value that a
+// column cannot hold is reported with the file, the table, the row's ID and
+// the column, and the compartment is marked half-read in the module.
+//
+// Writing a whole compartment is one BEGIN IMMEDIATE transaction: the
+// numbers of table id and the rows they number are written together or not
+// at all, so two programs never hand out the same ID and a failed save
+// leaves no bare rows.
+
+#include "forest/model/e_ObecnyLesniPrvek.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace pluvo {
+
+class TFOVR98VCL;
+class TLHC;
+class TOddeleni;
+
+// The header from the lhc row; PUVOD_DAT becomes "LITE". Throws
+// LiteStoreError when the table has no row or a value cannot be read.
+void NactiLHC_DBVCL(TLHC &lhc, TFOVR98VCL &module);
+// The compartment on the module's compartment cursor (which stays there);
+// none at the end of the cursor.
+std::unique_ptr<TOddeleni> NactiOddeleni_DBVCL(TFOVR98VCL &module, TVcetneBarev barvy);
+// Positions the cursor on the compartment of that number (blanks ignored)
+// and reads it; none when there is no such compartment.
+std::unique_ptr<TOddeleni> NactiOddeleniDleCisla_DBVCL(const QString &cislo, TFOVR98VCL &module,
+                                                       TVcetneBarev barvy);
+
+// Writes the header into the lhc row (a new row in an empty table).
+// Throws LiteStoreError.
+void UlozLHC_DBVCL(TLHC &lhc, TFOVR98VCL &module);
+// Writes the compartment and everything below it as new rows in one
+// transaction; every element takes its row's ID and VAZBA and no longer
+// counts as new. False, after a message, when the save failed: the file
+// and the elements are then as they were.
+bool UlozOddeleni_DBVCL(TOddeleni &odd, TFOVR98VCL &module, TVcetneBarev barvy);
+
+} // namespace pluvo

@@ -1,0 +1,177 @@
+#pragma once
+
+// The data module of a plan kept in SQLite files: the source file with the
+// stand hierarchy (one table per level, every child row pointing at its
+// parent row through VAZBA), the plan-level database PHS.s3db and the
+// category database KategPor.s3db in the sibling folder PHS, and the
+// program's code-list database CiselLITE/ciselniky.s3db.
+//
+// Unlike the store's original form the module opens all or nothing: a file
+// that cannot be opened or a table that is missing is a LiteStoreError
+// naming the file and the table, and no module exists afterwards, so a unit
+// never walks a half-opened store. The plan options of phs.ini are kept by
+// the module of their source, not shared program-wide.
+
+#include "forest/model/e_LHC.h"
+#include "forest/stores/paradox/PhsSettings.h"
+#include "forest/stores/sqlite/LiteRowMaps.h"
+
+#include "platform/port/sql/SqliteConnection.h"
+
+#include <QSet>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace pluvo {
+
+class CodeListDatabase;
+class TOddeleni;
+class tciselnikVCL;
+
+// A Czech error of the store: the message names the file and what is wrong.
+class LiteStoreError : public std::runtime_error {
+public:
+    explicit LiteStoreError(const QString &message);
+    const QString &message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// The program-wide path of the source file, set by whoever opens a source
+// of the SQLite kind before its module is made.
+QString &CestaZdrojeLite();
+
+// A query of the module: its name and the statement that reads its table.
+struct LiteQuery {
+    QString name;
+    QString statement;
+    enum Connection { Source, Plan, Category, CodeLists } connection = Source;
+    QString table() const;
+};
+
+// One row of the compartment table, as the compartment cursor holds it.
+struct LiteCompartmentRow {
+    qint64 rowid = -1;
+    qint64 id = -1;
+    qint64 vazba = -1;
+    QVariant odd;
+};
+
+class TFOVR98VCL {
+public:
+    // Opens the source file (an existing file, never a new one), the
+    // plan-level and category databases and the code-list database
+    // (`codeLists` empty: the program's), reads phs.ini, fills the
+    // program-wide lite code-list store and the required-species table, and
+    // opens the hierarchy. Throws LiteStoreError.
+    explicit TFOVR98VCL(const QString &sourcePath, const QString &codeLists = QString());
+    ~TFOVR98VCL();
+    TFOVR98VCL(const TFOVR98VCL &) = delete;
+    TFOVR98VCL &operator=(const TFOVR98VCL &) = delete;
+
+    // ---- an empty store
+    // Writes a new source file with every hierarchy table and the counter
+    // table, and beside it PHS/PHS.s3db and PHS/KategPor.s3db with the
+    // plan-level tables, and an empty lhc row with the unit's code. An
+    // existing file is an error.
+    static void createStore(const QString &sourcePath, int lhcKod = 0);
+    // Writes a code-list database with every table the module reads.
+    static void createCodeLists(const QString &path);
+
+    // ---- files, settings and connections
+    QString sourcePath() const { return m_sourcePath; }
+    QString AdresarPHS() const { return m_phsFolder; }
+    const PhsSettings &settings() const { return m_settings; }
+    // The source file's path as the connection's parameters hold it;
+    // "params divný" without them.
+    QString adresarLHPzparams() const;
+    QString adresarPHSzparams() const;
+    const QStringList &FDConLHPParams() const { return m_paramsLHP; }
+    const QStringList &FDConPHSParams() const { return m_paramsPHS; }
+    sql::SqliteConnection &FDConLHP() { return *m_lhp; }
+    sql::SqliteConnection &FDConPHS() { return *m_phs; }
+    sql::SqliteConnection &FDConKategpor() { return *m_kategpor; }
+    CodeListDatabase &codeLists() { return *m_codeLists; }
+
+    bool VerzeProParkV = false;
+    bool VerzeProZezuzi = false;
+    bool VerzeProZURUzezud = false;
+    bool VerzeProZiduv = false;
+    bool VerzeProVovAzor = false;
+    TZpusobVyplneniPovinnehoMZD ZpusobVyplneniPovinnehoMZD = TZpusobVyplneniPovinnehoMZD::normalne;
+
+    lite::MapContext mapContext(TVcetneBarev colours) const;
+
+    // ---- queries
+    const std::vector<LiteQuery> &queries() const { return m_queries; }
+    // The query whose statement reads the table (letter case aside); the
+    // last one when two do; none when none does.
+    const LiteQuery *najdiTabulku(const QString &name) const;
+    // A new lite code-list store over the module's code-list queries, made
+    // the program-wide one.
+    tciselnikVCL *naplnCiselnikVCL();
+    // Reads MelDrVyhl of the plan-level database into the program-wide
+    // table: 116 rows at most, a message per extra row, "PRAZDNY" when empty.
+    void NactiMelDRVyhlDBKdyzJe();
+
+    // ---- the hierarchy
+    // Checks the fifteen hierarchy tables and reads the compartment rows
+    // (VAZBA, ODD, ID order) and the header's ID. Throws LiteStoreError.
+    void OtevriSouboryLHP();
+    void zavriSouboryLHP();
+    bool souboryOtevreny() const { return m_open; }
+    // The columns of a table of the source (letter case aside), read once
+    // while the hierarchy is open.
+    const lite::ColumnIndex &columnsOf(const QString &table);
+    // The ID of the lhc row; none when the table has no row.
+    std::optional<qint64> lhcId() const { return m_lhcId; }
+
+    // The compartment cursor: FD_Odd of the original form.
+    void FD_Odd_First() { m_oddAt = 0; }
+    void FD_Odd_Next();
+    bool FD_Odd_Eof() const { return m_oddAt >= int(m_odd.size()); }
+    const LiteCompartmentRow *FD_Odd_Current() const;
+    const std::vector<LiteCompartmentRow> &compartmentRows() const { return m_odd; }
+    // Puts the cursor on the first row under the lhc row whose ODD, blanks
+    // removed, equals the number; false (cursor at the end) when none does.
+    bool nastavOddeleni_dleCislaVCL(const QString &cislo);
+    // Puts the cursor on the compartment's own row (VAZBA, ODD and ID).
+    bool nastavOddeleniObjVCL(const TOddeleni &odd);
+
+    // Compartments some value of which could not be read: a save must not
+    // write them back with defaults where the file held something else.
+    void oznacCastecneNactene(qint64 rowId) { m_halfRead.insert(rowId); }
+    bool JeCastecneNacteno(const TOddeleni &odd) const;
+
+    // The statements the loader and the writer keep prepared.
+    struct Cache;
+    Cache &cache() { return *m_cache; }
+
+private:
+    void openSource();
+    void requireTables(sql::SqliteConnection &c, const QString &file, const QStringList &tables);
+    void fillQueries();
+
+    QString m_sourcePath;
+    QString m_phsFolder;
+    QString m_categoryPath;
+    QString m_codeListPath;
+    QStringList m_paramsLHP, m_paramsPHS, m_paramsKategpor, m_paramsCisel;
+    std::shared_ptr<sql::SqliteConnection> m_lhp, m_phs, m_kategpor;
+    std::unique_ptr<CodeListDatabase> m_codeLists;
+    PhsSettings m_settings;
+    std::vector<LiteQuery> m_queries;
+    bool m_open = false;
+    std::optional<qint64> m_lhcId;
+    std::vector<LiteCompartmentRow> m_odd;
+    int m_oddAt = 0;
+    QHash<QString, lite::ColumnIndex> m_columns;
+    QSet<qint64> m_halfRead;
+    std::unique_ptr<Cache> m_cache;
+};
+
+} // namespace pluvo
