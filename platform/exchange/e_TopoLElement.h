@@ -14,6 +14,8 @@ namespace pluvo {
 class TTopoLElement : public TRegisteredGeometryElement {
     PLUVO_CLASS(TTopoLElement, TRegisteredGeometryElement)
 public:
+    // The object number, also the number the object is registered under.
+    int GetSpaceID() const override { return m_cislo; }
     int Cislo() const { return m_cislo; }
     void SetCislo(int value) { m_cislo = value; }
     qint16 Druh() const { return m_druh; }

@@ -35,6 +35,7 @@ void TTopoLReader::declareProperties(PropertyTable<TTopoLReader> &t)
     t.add("Barva", &Self::Barva, &Self::SetBarva);
     t.add("Znacka", &Self::Znacka, &Self::SetZnacka);
     t.readOnly("Size", &Self::Size);
+    t.readOnly("Register", &Self::Register);
     t.add("UseMemory", &Self::UseMemory, &Self::SetUseMemory);
 }
 
@@ -154,6 +155,16 @@ void TTopoLReader::OpenStream()
 {
     m_file = RecordFile::Load(m_filePath, m_recordSize);
     m_position = 0;
+}
+
+TTopolBlockRegister *TTopoLReader::GetRegister()
+{
+    if (!m_register) {
+        if (TRegister *reg = ObjectModelRegister(true))
+            m_register = ElementAs<TTopolBlockRegister>(
+                reg->GetAndCreateBlockRegister(BlockName(), QStringLiteral("TTopolBlockRegister")));
+    }
+    return m_register.get();
 }
 
 void TTopoLReader::SeekTo(int index)

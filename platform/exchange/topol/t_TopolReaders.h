@@ -17,6 +17,7 @@
 #include "platform/core/tools/t_Tool.h"
 #include "platform/exchange/topol/TopolBlockFiles.h"
 #include "platform/exchange/topol/e_FiltrDruhuObjektu.h"
+#include "platform/exchange/topol/e_Registers.h"
 #include "platform/geometry/coords/e_WCS.h"
 #include "platform/geometry/plane/e_RectEntity.h"
 
@@ -135,6 +136,11 @@ public:
     // Reads the file at the reader's path; without it the reader has none.
     virtual void OpenStream();
     virtual char ObjectTypeLetter() const { return topol::kTypeNone; }
+    // The block register of BlockName in the object model's register (both
+    // made when missing), found on first use and kept; none without a
+    // world.
+    virtual TTopolBlockRegister *GetRegister();
+    TTopolBlockRegister *Register() { return GetRegister(); }
     virtual void SeekTo(int index);
 
     bool HasStream() const { return m_file.has_value(); }
@@ -166,6 +172,7 @@ private:
     bool m_replaceZnacka = false;
     bool m_useMemory = false;
     ObjectEvent m_onNewObject;
+    WeakRef<TTopolBlockRegister> m_register;
 };
 
 // A reader of one file of a block folder.
