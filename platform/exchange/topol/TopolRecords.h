@@ -10,6 +10,8 @@
 // its deleted mark set; object n lives in record n, and every reference from
 // one record to another is a record index.
 
+#include "platform/exchange/TopolConnections.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -36,27 +38,6 @@ struct TObdelnik {
     static constexpr int kSize = 24;
     TSour PH;
     TSour LD;
-};
-
-// One connection of a line to the next line of an area's boundary.
-struct TKohoZaco {
-    static constexpr int kSize = 5;
-    qint32 Koho = 0;
-    bool Zaruku = false;
-};
-
-// The connections at a line's first vertex (Rukou) and last vertex (Nohou).
-struct TRukouNohou {
-    static constexpr int kSize = 10;
-    TKohoZaco Rukou;
-    TKohoZaco Nohou;
-};
-
-// Connections for the area on the left and on the right side of a line.
-struct TDrziSe {
-    static constexpr int kSize = 20;
-    TRukouNohou Levou;
-    TRukouNohou Pravou;
 };
 
 // A line's symbol point and the angle of the perpendicular there (radians).
