@@ -3,6 +3,7 @@
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/exchange/topol/e_FiltrDruhuObjektu.h"
 #include "platform/exchange/topol/e_Registers.h"
+#include "platform/exchange/topol/t_TopolObjectReaders.h"
 #include "platform/exchange/topol/t_TopolReaders.h"
 
 namespace pluvo {
@@ -15,7 +16,8 @@ void InitTopolModule()
     RegisterElementClasses<TFiltrDruhuObjektu, TTopolManipulator, TTopoLReader, TTopoLObjectReader,
                            TTopoLBlokInfoReader, TRegister, TBlockRegister, TObjectRegister, TObjectOwner,
                            TRegisterObjectSelector, TTopolBlockRegister, TTopolObjectRegister,
-                           TTopolObjectOwner>();
+                           TTopolObjectOwner, TTopolCoordReader, TTopolLinReader, TTopolPointReader,
+                           TTopolTextReader>();
 }
 
 } // namespace pluvo

@@ -135,6 +135,12 @@ public:
     int Size() const { return GetSize(); }
     // Reads the file at the reader's path; without it the reader has none.
     virtual void OpenStream();
+    // Takes the file's content from memory instead (fuzzing and tests).
+    void OpenBytes(const QByteArray &bytes)
+    {
+        m_file = topol::RecordFile(bytes, m_recordSize);
+        m_position = 0;
+    }
     virtual char ObjectTypeLetter() const { return topol::kTypeNone; }
     // The block register of BlockName in the object model's register (both
     // made when missing), found on first use and kept; none without a
@@ -185,6 +191,13 @@ public:
     virtual void CreateBlockWCS(const QString &blockDirectory, TWCS *wcs);
     // Calls OnNewObject with the element.
     virtual void DoNewObject(TElement *element);
+    // Reads records from memory instead of a block folder (fuzzing and
+    // tests).
+    virtual void UseBytes(const QByteArray &bytes)
+    {
+        SetRecordSize();
+        OpenBytes(bytes);
+    }
 
 protected:
     virtual void SetRecordSize() { m_recordSize = 1; }

@@ -167,3 +167,4 @@ TEST_F(TopolElements, ExportElementReadsWhatItLacksFromAnother)
     TTopolExportAreaElement area;
     EXPECT_EQ(area.ObjectType(), QLatin1Char('P'));
 }
+

@@ -8,6 +8,7 @@
 
 #include "platform/exchange/topol/TopolBlockFiles.h"
 #include "platform/exchange/topol/testing/TopolBlockBuilder.h"
+#include "platform/geometry/testing/GeometryTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,9 @@ QList<QByteArray> seeds()
 
 } // namespace
 
-TEST(TopolFuzzReplay, SeedsAndMutationsNeverCrash)
+class TopolFuzzReplay : public pluvo::test::GeometryWorldTest {};
+
+TEST_F(TopolFuzzReplay, SeedsAndMutationsNeverCrash)
 {
     const QList<QByteArray> inputs = seeds();
     ASSERT_EQ(inputs.size(), 7);
