@@ -55,6 +55,30 @@ struct Out {
     }
 };
 
+// Line and point records begin alike: number, kind, precision, attributes,
+// selection, colour and style at the same offsets.
+template <typename Record> void readObjectHead(const In &in, Record &r)
+{
+    r.Cislo = in.i32(0);
+    r.Druh = in.i16(4);
+    r.Presnost = in.u8(6);
+    r.Atributy = in.u8(7);
+    r.Vybrana = in.flag(8);
+    r.Barva = in.i16(9);
+    r.Znacka = in.i16(11);
+}
+
+template <typename Record> void writeObjectHead(Out &o, const Record &r)
+{
+    o.i32(0, r.Cislo);
+    o.i16(4, r.Druh);
+    o.u8(6, r.Presnost);
+    o.u8(7, r.Atributy);
+    o.flag(8, r.Vybrana);
+    o.i16(9, r.Barva);
+    o.i16(11, r.Znacka);
+}
+
 template <typename Record, bool (*Encode)(const Record &, char *)>
 QByteArray encoded(const Record &r, bool *ok)
 {
@@ -99,13 +123,7 @@ TLin DecodeLin(const char *data)
 {
     const In in{data};
     TLin r;
-    r.Cislo = in.i32(0);
-    r.Druh = in.i16(4);
-    r.Presnost = in.u8(6);
-    r.Atributy = in.u8(7);
-    r.Vybrana = in.flag(8);
-    r.Barva = in.i16(9);
-    r.Znacka = in.i16(11);
+    readObjectHead(in, r);
     r.Symbol = in.i16(13);
     r.Cas = in.i32(15);
     r.PrvniSour = in.i32(19);
@@ -125,13 +143,7 @@ bool EncodeLin(const TLin &r, char *data)
 {
     std::memset(data, 0, TLin::kSize);
     Out o{data};
-    o.i32(0, r.Cislo);
-    o.i16(4, r.Druh);
-    o.u8(6, r.Presnost);
-    o.u8(7, r.Atributy);
-    o.flag(8, r.Vybrana);
-    o.i16(9, r.Barva);
-    o.i16(11, r.Znacka);
+    writeObjectHead(o, r);
     o.i16(13, r.Symbol);
     o.i32(15, r.Cas);
     o.i32(19, r.PrvniSour);
@@ -193,13 +205,7 @@ TBod DecodeBod(const char *data)
 {
     const In in{data};
     TBod r;
-    r.Cislo = in.i32(0);
-    r.Druh = in.i16(4);
-    r.Presnost = in.u8(6);
-    r.Atributy = in.u8(7);
-    r.Vybrana = in.flag(8);
-    r.Barva = in.i16(9);
-    r.Znacka = in.i16(11);
+    readObjectHead(in, r);
     r.Sour = in.sour(17);
     r.Uhel = in.real(29);
     return r;
@@ -209,13 +215,7 @@ bool EncodeBod(const TBod &r, char *data)
 {
     std::memset(data, 0, TBod::kSize);
     Out o{data};
-    o.i32(0, r.Cislo);
-    o.i16(4, r.Druh);
-    o.u8(6, r.Presnost);
-    o.u8(7, r.Atributy);
-    o.flag(8, r.Vybrana);
-    o.i16(9, r.Barva);
-    o.i16(11, r.Znacka);
+    writeObjectHead(o, r);
     o.sour(17, r.Sour);
     o.real(29, r.Uhel);
     return o.ok;

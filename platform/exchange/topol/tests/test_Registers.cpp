@@ -15,27 +15,14 @@
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/joining/JoiningRegistration.h"
 #include "platform/geometry/shapes/e_Geometry.h"
-#include "platform/geometry/testing/GeometryTestSupport.h"
+#include "platform/exchange/topol/testing/TopolTestSupport.h"
 
 using namespace pluvo;
 using namespace pluvo::test;
 
 namespace {
 
-class Registers : public GeometryWorldTest {
-protected:
-    void SetUp() override
-    {
-        GeometryWorldTest::SetUp();
-        static bool registered = false;
-        if (!registered) {
-            registered = true;
-            InitJoiningModule();
-            InitExchangeModule();
-            InitTopolModule();
-        }
-    }
-};
+class Registers : public topol::test::TopolWorldTest {};
 
 TTopolLineElement *topolLine(int cislo, qint16 druh = 0)
 {

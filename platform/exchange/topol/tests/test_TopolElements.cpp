@@ -14,27 +14,14 @@
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_Properties.h"
 #include "platform/geometry/shapes/e_Geometry.h"
-#include "platform/geometry/testing/GeometryTestSupport.h"
+#include "platform/exchange/topol/testing/TopolTestSupport.h"
 
 using namespace pluvo;
 using namespace pluvo::test;
 
 namespace {
 
-class TopolElements : public GeometryWorldTest {
-protected:
-    void SetUp() override
-    {
-        GeometryWorldTest::SetUp();
-        static bool registered = false;
-        if (!registered) {
-            registered = true;
-            InitJoiningModule();
-            InitExchangeModule();
-            InitTopolModule();
-        }
-    }
-};
+class TopolElements : public topol::test::TopolWorldTest {};
 
 } // namespace
 

@@ -16,7 +16,7 @@
 #include "platform/geometry/plane/e_Coordinate.h"
 #include "platform/geometry/shapes/e_Geometry.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
-#include "platform/geometry/testing/GeometryTestSupport.h"
+#include "platform/exchange/topol/testing/TopolTestSupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -29,18 +29,11 @@ using topol::test::TopolBlockBuilder;
 
 namespace {
 
-class TopolObjectReaders : public GeometryWorldTest {
+class TopolObjectReaders : public topol::test::TopolWorldTest {
 protected:
     void SetUp() override
     {
-        GeometryWorldTest::SetUp();
-        static bool registered = false;
-        if (!registered) {
-            registered = true;
-            InitJoiningModule();
-            InitExchangeModule();
-            InitTopolModule();
-        }
+        TopolWorldTest::SetUp();
         ASSERT_TRUE(dir.isValid());
         block = dir.filePath(QStringLiteral("A.BLK"));
     }

@@ -14,7 +14,7 @@
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/coords/e_WCS.h"
 #include "platform/geometry/joining/JoiningRegistration.h"
-#include "platform/geometry/testing/GeometryTestSupport.h"
+#include "platform/exchange/topol/testing/TopolTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,20 +25,7 @@ using namespace pluvo::test;
 
 namespace {
 
-class TopolReaders : public GeometryWorldTest {
-protected:
-    void SetUp() override
-    {
-        GeometryWorldTest::SetUp();
-        static bool registered = false;
-        if (!registered) {
-            registered = true;
-            InitJoiningModule();
-            InitExchangeModule();
-            InitTopolModule();
-        }
-    }
-};
+class TopolReaders : public topol::test::TopolWorldTest {};
 
 // A reader of the line file, as the line reader will be.
 class LineFileReader : public TTopoLObjectReader {
