@@ -37,6 +37,7 @@
 #include "platform/geometry/GeometryRegistration.h"
 #include "platform/editing/EditingRegistration.h"
 #include "platform/exchange/ExchangeRegistration.h"
+#include "platform/exchange/topol/TopolRegistration.h"
 #include "platform/forms/FormsRegistration.h"
 #include "platform/geometry/areas/AreasRegistration.h"
 #include "platform/geometry/cleaning/CleaningRegistration.h"
@@ -172,6 +173,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("paradox plan store", &pluvo::InitParadoxStoreModule);
     pluvo::AddModuleInitialisation("forest unit", &pluvo::InitForestUnitModule);
     pluvo::AddModuleInitialisation("exchange", &pluvo::InitExchangeModule);
+    pluvo::AddModuleInitialisation("TopoL blocks", &pluvo::InitTopolModule);
     pluvo::AddModuleInitialisation("TopoL renderers", &pluvo::RegisterDisplayTopoLClasses);
     pluvo::AddModuleInitialisation("line renderers", &pluvo::RegisterDisplayLinesClasses);
     pluvo::AddModuleInitialisation("script controls", &pluvo::RegisterScriptControlClasses);

@@ -7,7 +7,8 @@ namespace pluvo {
 
 void InitExchangeModule()
 {
-    RegisterElementClasses<TTopoLElement, TTopolPointElement, TTopolLineElement, TTopolAreaElement>();
+    RegisterElementClasses<TTopoLElement, TTopolPointElement, TTopolExportPointElement, TTopolTextElement,
+                           TTopolLineElement, TTopolAreaElement, TTopolExportAreaElement>();
 }
 
 } // namespace pluvo

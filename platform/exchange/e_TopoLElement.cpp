@@ -1,8 +1,20 @@
 #include "platform/exchange/e_TopoLElement.h"
 
+#include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/geometry/plane/e_Coordinate.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/shapes/e_Geometry.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
+
 namespace pluvo {
 
 PLUVO_DEFINE_CLASS(TTopoLElement, TRegisteredGeometryElement, "e_TopoLElement")
+PLUVO_DEFINE_CLASS_NOPROPS(TTopolPointElement, TTopoLElement, "e_TopoLElement")
+PLUVO_DEFINE_CLASS(TTopolExportPointElement, TTopolPointElement, "e_TopoLElement")
+PLUVO_DEFINE_CLASS(TTopolTextElement, TTopoLElement, "e_TopoLElement")
+PLUVO_DEFINE_CLASS(TTopolLineElement, TTopoLElement, "e_TopoLElement")
+PLUVO_DEFINE_CLASS(TTopolAreaElement, TTopoLElement, "e_TopoLElement")
+PLUVO_DEFINE_CLASS(TTopolExportAreaElement, TTopolAreaElement, "e_TopoLElement")
 
 void TTopoLElement::declareProperties(PropertyTable<TTopoLElement> &t)
 {
@@ -13,10 +25,148 @@ void TTopoLElement::declareProperties(PropertyTable<TTopoLElement> &t)
     t.add("Vyber", &Self::Vyber, &Self::SetVyber);
     t.add("Presnost", &Self::Presnost, &Self::SetPresnost);
     t.add("Symbol", &Self::Symbol, &Self::SetSymbol);
+    t.readOnly("PhysicalObjectType", &Self::PhysicalObjectType);
+    t.readOnly("ObjectType", &Self::ObjectType);
+    t.readOnly("DBFName", &Self::DBFName);
+    t.readOnly("SourceTopolElement", &Self::SourceTopolElement);
 }
 
-PLUVO_DEFINE_CLASS_NOPROPS(TTopolPointElement, TTopoLElement, "e_TopoLElement")
-PLUVO_DEFINE_CLASS_NOPROPS(TTopolLineElement, TTopoLElement, "e_TopoLElement")
-PLUVO_DEFINE_CLASS_NOPROPS(TTopolAreaElement, TTopoLElement, "e_TopoLElement")
+void TTopolExportPointElement::declareProperties(PropertyTable<TTopolExportPointElement> &t)
+{
+    t.add("ExportProperties", &Self::ExportProperties, &Self::SetExportProperties);
+}
+
+void TTopolExportAreaElement::declareProperties(PropertyTable<TTopolExportAreaElement> &t)
+{
+    t.add("ExportProperties", &Self::ExportProperties, &Self::SetExportProperties);
+}
+
+void TTopolTextElement::declareProperties(PropertyTable<TTopolTextElement> &t)
+{
+    t.add("CodePage", &Self::CodePage, &Self::SetCodePage);
+    t.add("StartPoint", &Self::StartPoint, &Self::SetStartPoint);
+    t.add("TopolFont", &Self::TopolFont, &Self::SetTopolFont);
+    t.add("Height", &Self::Height, &Self::SetHeight);
+    t.add("WidthCoef", &Self::WidthCoef, &Self::SetWidthCoef);
+    t.add("Direction", &Self::Direction, &Self::SetDirection);
+    t.add("Slope", &Self::Slope, &Self::SetSlope);
+    t.add("Distance", &Self::Distance, &Self::SetDistance);
+    t.add("TextAtrib", &Self::TextAtrib, &Self::SetTextAtrib);
+    t.add("TextMode", &Self::TextMode, &Self::SetTextMode);
+    t.add("Text", &Self::Text, &Self::SetText).stored(false);
+}
+
+void TTopolLineElement::declareProperties(PropertyTable<TTopolLineElement> &t)
+{
+    t.add("LeftArea", &Self::LeftArea, &Self::SetLeftArea);
+    t.add("RightArea", &Self::RightArea, &Self::SetRightArea);
+    t.readOnly("Delka", &Self::Delka);
+}
+
+void TTopolAreaElement::declareProperties(PropertyTable<TTopolAreaElement> &t)
+{
+    t.add("LineNo", &Self::LineNo, &Self::SetLineNo);
+    t.add("PaterNo", &Self::PaterNo, &Self::SetPaterNo);
+    t.add("HasChildren", &Self::HasChildren, &Self::SetHasChildren);
+    t.readOnly("Hektars", &Self::Hektars);
+    t.add("FixedArea", &Self::FixedArea, &Self::SetFixedArea).stored(false);
+    t.add("FixedAreaIndex", &Self::FixedAreaIndex, &Self::SetFixedAreaIndex).stored(false);
+}
+
+QString TopolDBFFileName(const QString &blockFolder, QChar typeLetter, int druh)
+{
+    return blockFolder + QLatin1Char('\\') + typeLetter + QStringLiteral("%1").arg(druh, 4, 10, QLatin1Char('0')) +
+           QStringLiteral(".DBF");
+}
+
+QChar TTopoLElement::PhysicalObjectType() const
+{
+    const TGeometry *geometry = Geometry();
+    if (!geometry)
+        return QLatin1Char(' ');
+    if (ElementAs<const TPointElement>(geometry))
+        return QLatin1Char('B');
+    if (ElementAs<const TTextElement>(geometry))
+        return QLatin1Char('T');
+    if (ElementAs<const TAreaElement>(geometry))
+        return QLatin1Char('P');
+    if (ElementAs<const TPolyLineElement>(geometry))
+        return QLatin1Char('L');
+    return QLatin1Char('X');
+}
+
+QString TTopoLElement::GetDBFName() const
+{
+    const auto *first = ElementAs<TTopoLElement>(GetFirstRegisteredElement());
+    const QString block = BlockName();
+    if (!first || block.isEmpty())
+        return QString();
+    return TopolDBFFileName(block, ObjectType(), first->Druh());
+}
+
+TTopolTextElement::~TTopolTextElement()
+{
+    m_startPoint.release(*this);
+}
+
+TCoordinate *TTopolTextElement::StartPoint() const
+{
+    if (!m_startPoint)
+        m_startPoint.hold(const_cast<TTopolTextElement &>(*this), new T2DCoordinate);
+    return m_startPoint.get();
+}
+
+void TTopolTextElement::SetStartPoint(TCoordinate *point)
+{
+    m_startPoint.hold(*this, point);
+}
+
+QString TTopolTextElement::Text() const
+{
+    const auto *text = ElementAs<const TTextElement>(Geometry());
+    return text ? text->Text() : QString();
+}
+
+void TTopolTextElement::SetText(const QString &value)
+{
+    if (auto *text = ElementAs<TTextElement>(Geometry()))
+        text->SetText(value);
+}
+
+double TTopolLineElement::Delka() const
+{
+    const auto *line = ElementAs<const TPolyElement>(Geometry());
+    return line ? line->Length() : 0.0;
+}
+
+double TTopolAreaElement::Hektars() const
+{
+    const auto *area = ElementAs<const TAreaElement>(Geometry());
+    return area ? area->GetArea() / 10000.0 : 0.0;
+}
+
+double TTopolAreaElement::FixedArea() const
+{
+    const auto *area = ElementAs<const TAreaElement>(Geometry());
+    return area ? area->FixedArea() : 0.0;
+}
+
+void TTopolAreaElement::SetFixedArea(double value)
+{
+    if (auto *area = ElementAs<TAreaElement>(Geometry()))
+        area->SetFixedArea(value);
+}
+
+quint8 TTopolAreaElement::FixedAreaIndex() const
+{
+    const auto *area = ElementAs<const TAreaElement>(Geometry());
+    return area ? area->FixedAreaIndex() : 0;
+}
+
+void TTopolAreaElement::SetFixedAreaIndex(quint8 value)
+{
+    if (auto *area = ElementAs<TAreaElement>(Geometry()))
+        area->SetFixedAreaIndex(value);
+}
 
 } // namespace pluvo

@@ -1,5 +1,6 @@
 #include "platform/geometry/joining/e_RegisteredGeometryElement.h"
 
+#include "platform/core/elements/PropertyText.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 
 namespace pluvo {
@@ -9,6 +10,10 @@ PLUVO_DEFINE_CLASS(TRegisteredGeometryElement, TPropertyGeometryElement, "e_Regi
 void TRegisteredGeometryElement::declareProperties(PropertyTable<TRegisteredGeometryElement> &t)
 {
     t.readOnly("ObjectRegister", &Self::ObjectRegister);
+    t.readOnly("BlockRegister", &Self::BlockRegister);
+    t.readOnly("OrigNo", &Self::OrigNo);
+    t.readOnly("BlockName", &Self::BlockName);
+    t.add("IsDone", &Self::IsDone, &Self::SetIsDone);
 }
 
 namespace {
@@ -25,6 +30,116 @@ TElement *TRegisteredGeometryElement::GetObjectRegister() const
 {
     TElement *owner = ownerOfClass(this, kObjectOwnerClass);
     return owner ? ownerOfClass(owner, kObjectRegisterClass) : nullptr;
+}
+
+TEntity *TRegisteredGeometryElement::registerSlot() const
+{
+    TElement *slot = ownerOfClass(this, kObjectOwnerClass);
+    return slot && ownerOfClass(slot, kObjectRegisterClass) ? dynamic_cast<TEntity *>(slot) : nullptr;
+}
+
+TElement *TRegisteredGeometryElement::GetBlockRegister() const
+{
+    TElement *objects = GetObjectRegister();
+    return objects ? ownerOfClass(objects, kBlockRegisterClass) : nullptr;
+}
+
+TRegisteredGeometryElement *TRegisteredGeometryElement::GetFirstRegisteredElement() const
+{
+    const TEntity *slot = registerSlot();
+    if (!slot || slot->Children().empty())
+        return nullptr;
+    if (slot->Children().size() == 1)
+        return const_cast<TRegisteredGeometryElement *>(this);
+    return ElementAs<TRegisteredGeometryElement>(slot->Children().front());
+}
+
+int TRegisteredGeometryElement::GetOrigNo() const
+{
+    // The slot knows the number it stands for.
+    const TEntity *slot = registerSlot();
+    const PropInfo *number = slot ? slot->classInfo().property(u"OrigNo") : nullptr;
+    return number && number->ordinalGetter ? int(number->ordinalGetter(slot)) : -1;
+}
+
+QString TRegisteredGeometryElement::GetBlockName() const
+{
+    const TElement *objects = GetObjectRegister();
+    return objects ? GetPropertyTextByName(objects, QStringLiteral("BlockName")) : QString();
+}
+
+bool TRegisteredGeometryElement::HasDBFItem(const QString &) const
+{
+    return false;
+}
+
+QString TRegisteredGeometryElement::GetDBFFieldAsString(const QString &) const
+{
+    return QString();
+}
+
+void TRegisteredGeometryElement::SetDBFFieldAsString(const QString &, const QString &) {}
+
+bool TRegisteredGeometryElement::SetDBFRecord() const
+{
+    return false;
+}
+
+bool TRegisteredGeometryElement::HasPropertyByName(const QString &name) const
+{
+    if (TPropertyGeometryElement::HasPropertyByName(name))
+        return true;
+    if (!registerSlot())
+        return false;
+    try {
+        return HasDBFItem(name);
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+QString TRegisteredGeometryElement::GetPropertyStringByName(const QString &name) const
+{
+    const QString own = TPropertyGeometryElement::GetPropertyStringByName(name);
+    if (!own.isEmpty() || !registerSlot())
+        return own;
+    try {
+        return SetDBFRecord() ? GetDBFFieldAsString(name) : QString();
+    } catch (const std::exception &) {
+        return QString();
+    }
+}
+
+void TRegisteredGeometryElement::SetPropertyStringByName(const QString &name, const QString &value)
+{
+    if (TPropertyGeometryElement::HasPropertyByName(name)) {
+        TPropertyGeometryElement::SetPropertyStringByName(name, value);
+        return;
+    }
+    if (!registerSlot())
+        return;
+    try {
+        if (SetDBFRecord())
+            SetDBFFieldAsString(name, value);
+    } catch (const std::exception &) {
+    }
+}
+
+TElement *TRegisteredGeometryElement::CreateDuplicate() const
+{
+    const ClassInfo &info = classInfo();
+    TElement *copy = info.create ? info.create() : nullptr;
+    if (!copy)
+        return nullptr;
+    // The element and entity levels (ID, Name, owner and child counts) end
+    // with LastIndex; what follows is copied.
+    const int last = info.propertyIndex(u"LastIndex");
+    for (int i = last + 1; i < info.propertyCount(); ++i) {
+        const PropInfo *p = info.property(i);
+        if (p->hasGetter() && p->hasSetter())
+            SetPropertyText(copy, *p, GetPropertyText(this, *p));
+    }
+    return copy;
 }
 
 TElement *ObjectRegisterOfLine(const TElement *line)

@@ -1,0 +1,291 @@
+#include "platform/exchange/topol/e_Registers.h"
+
+#include "platform/core/elements/PropertyText.h"
+#include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/world/e_World.h"
+#include "platform/exchange/e_TopoLElement.h"
+#include "platform/exchange/topol/TopolRecords.h"
+#include "platform/geometry/shapes/GeometryKinds.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/shapes/e_Geometry.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
+#include "platform/port/ui/Host.h"
+
+#include <algorithm>
+
+namespace pluvo {
+
+PLUVO_DEFINE_CLASS(TObjectOwner, TOwnerEntity, "e_Registers")
+PLUVO_DEFINE_CLASS(TObjectRegister, TRectEntity, "e_Registers")
+PLUVO_DEFINE_CLASS_NOPROPS(TBlockRegister, TRectEntity, "e_Registers")
+PLUVO_DEFINE_CLASS_NOPROPS(TRegister, TRectEntity, "e_Registers")
+PLUVO_DEFINE_CLASS(TRegisterObjectSelector, TTool, "e_Registers")
+PLUVO_DEFINE_CLASS_NOPROPS(TTopolObjectOwner, TObjectOwner, "e_Registers")
+PLUVO_DEFINE_CLASS_NOPROPS(TTopolObjectRegister, TObjectRegister, "e_Registers")
+PLUVO_DEFINE_CLASS_NOPROPS(TTopolBlockRegister, TBlockRegister, "e_Registers")
+
+void TObjectOwner::declareProperties(PropertyTable<TObjectOwner> &t)
+{
+    t.readOnly("OrigNo", &Self::OrigNo);
+}
+
+void TObjectRegister::declareProperties(PropertyTable<TObjectRegister> &t)
+{
+    t.readOnly("BlockName", &Self::BlockName);
+    t.readOnly("DBF", &Self::DBF);
+    t.readOnly("SlotCount", &Self::SlotCount);
+}
+
+void TRegisterObjectSelector::declareProperties(PropertyTable<TRegisterObjectSelector> &t)
+{
+    t.add("BlockName", &Self::BlockName, &Self::SetBlockName);
+    t.add("ObjectType", &Self::ObjectType, &Self::SetObjectType);
+    t.add("ObjectNo", &Self::ObjectNo, &Self::SetObjectNo);
+}
+
+char RegisterTypeLetterOf(const TGeometryElement *element)
+{
+    const TGeometry *geometry = element ? element->Geometry() : nullptr;
+    if (!geometry)
+        return topol::kTypeOther;
+    if (ElementAs<const TPointElement>(geometry))
+        return topol::kTypePoint;
+    if (ElementAs<const TTextElement>(geometry))
+        return topol::kTypeText;
+    if (ElementAs<const TAreaElement>(geometry))
+        return topol::kTypeArea;
+    if (ElementAs<const TPolyLineElement>(geometry))
+        return topol::kTypeLine;
+    return topol::kTypeOther;
+}
+
+// ---------------------------------------------------------------- owners
+
+void TObjectOwner::HandleMessage(TPluvoMessage *&message, bool &handled)
+{
+    handled = false;
+    TOwnerEntity::HandleMessage(message, handled);
+    if (!handled && message && message->Message() == tm_DivideGeometry)
+        TakeInDividedPiece(*this, message);
+}
+
+QString TObjectOwner::GetPropertyStringByName(const QString &name) const
+{
+    QString text = TOwnerEntity::GetPropertyStringByName(name);
+    if (!text.isEmpty() || Children().empty())
+        return text;
+    try {
+        return Children().front()->GetPropertyStringByName(name);
+    } catch (const std::exception &) {
+        port::host().beep();
+        return QString();
+    }
+}
+
+void TTopolObjectOwner::AddElement(TElement *element)
+{
+    TObjectOwner::AddElement(element);
+    if (!StoredName().isEmpty())
+        return;
+    if (auto *object = ElementAs<TTopoLElement>(element))
+        SetName(QStringLiteral("%1%2:%3")
+                    .arg(QLatin1Char(RegisterTypeLetterOf(object)))
+                    .arg(object->Cislo())
+                    .arg(object->Druh()));
+}
+
+// ---------------------------------------------------------------- object registers
+
+QString TObjectRegister::BlockName() const
+{
+    const TElement *block = FindOwnerClass(TBlockRegister::staticClass());
+    return block ? block->GetName() : QString();
+}
+
+namespace {
+// The number of a slot; a child that is no slot counts as below all.
+int numberOf(TElement *child)
+{
+    const auto *slot = ElementAs<TObjectOwner>(child);
+    return slot ? slot->OrigNo() : -1;
+}
+} // namespace
+
+int TObjectRegister::slotIndex(int number) const
+{
+    const std::vector<TElement *> &owners = Children();
+    // Slots are appended in rising order almost always: look at the end
+    // first.
+    if (owners.empty() || numberOf(owners.back()) < number)
+        return int(owners.size());
+    const auto it = std::lower_bound(owners.begin(), owners.end(), number,
+                                     [](TElement *slot, int n) { return numberOf(slot) < n; });
+    return int(it - owners.begin());
+}
+
+TObjectOwner *TObjectRegister::Slot(int number) const
+{
+    if (number <= 0 || number >= m_slotCount)
+        return nullptr;
+    const int index = slotIndex(number);
+    if (index >= int(Children().size()))
+        return nullptr;
+    auto *slot = ElementAs<TObjectOwner>(Children()[size_t(index)]);
+    return slot && slot->OrigNo() == number ? slot : nullptr;
+}
+
+void TObjectRegister::RegisterObject(TGeometryElement *element)
+{
+    if (!element)
+        return;
+    const int number = element->SpaceID();
+    if (number >= 1 && number <= kMaxRegisteredNumber)
+        SetObject(number, element);
+}
+
+void TObjectRegister::SetObject(int number, TGeometryElement *element)
+{
+    if (!element || number < 1 || number > kMaxRegisteredNumber)
+        return;
+    TObjectOwner *slot = Slot(number);
+    if (!slot) {
+        slot = CreateObjectOwner();
+        slot->SetOrigNo(number);
+        const int index = slotIndex(number);
+        if (index >= int(Children().size()))
+            TRectEntity::AddElement(slot);
+        else
+            TRectEntity::InsertElement(index, slot);
+        m_slotCount = std::max(m_slotCount, number + 1);
+    }
+    slot->AddElement(element);
+    UpdateRect(element);
+}
+
+TGeometryElement *TObjectRegister::GetObject(int number) const
+{
+    const TObjectOwner *slot = Slot(number);
+    if (!slot || slot->Children().empty())
+        return nullptr;
+    return ElementAs<TGeometryElement>(slot->Children().front());
+}
+
+void TObjectRegister::RemoveObject(int number)
+{
+    if (TObjectOwner *slot = Slot(number))
+        slot->FreeAll();
+}
+
+// ---------------------------------------------------------------- block registers
+
+TObjectRegister *TBlockRegister::findObjectRegister(char letter) const
+{
+    const QString name(QChar::fromLatin1(letter));
+    for (TElement *child : Children()) {
+        auto *reg = ElementAs<TObjectRegister>(child);
+        if (reg && reg->GetName().compare(name, Qt::CaseInsensitive) == 0)
+            return reg;
+    }
+    return nullptr;
+}
+
+TObjectRegister *TBlockRegister::addObjectRegister(char letter, TObjectRegister *made)
+{
+    made->SetName(QString(QChar::fromLatin1(letter)));
+    AddElement(made);
+    return made;
+}
+
+TObjectRegister *TBlockRegister::GetObjectRegister(char letter)
+{
+    TObjectRegister *reg = findObjectRegister(letter);
+    return reg ? reg : addObjectRegister(letter, new TObjectRegister);
+}
+
+TObjectRegister *TTopolBlockRegister::GetObjectRegister(char letter)
+{
+    TObjectRegister *reg = findObjectRegister(letter);
+    return reg ? reg : addObjectRegister(letter, new TTopolObjectRegister);
+}
+
+void TBlockRegister::RegisterLogicObject(TGeometryElement *element)
+{
+    if (!element)
+        return;
+    GetObjectRegister(RegisterTypeLetterOf(element))->RegisterObject(element);
+    UpdateRect(element);
+}
+
+void TBlockRegister::RegisterObject(TElement *element)
+{
+    if (auto *geometryElement = ElementAs<TGeometryElement>(element))
+        RegisterLogicObject(geometryElement);
+}
+
+TGeometryElement *TBlockRegister::GetObject(char letter, int number)
+{
+    const TObjectRegister *reg = findObjectRegister(letter);
+    return reg ? reg->GetObject(number) : nullptr;
+}
+
+void TBlockRegister::RemoveObject(char letter, int number)
+{
+    if (TObjectRegister *reg = findObjectRegister(letter))
+        reg->RemoveObject(number);
+}
+
+// ---------------------------------------------------------------- the register
+
+TBlockRegister *TRegister::GetBlockRegister(const QString &blockName) const
+{
+    if (blockName.isEmpty())
+        return nullptr;
+    for (TElement *child : Children()) {
+        auto *block = ElementAs<TBlockRegister>(child);
+        if (block && block->GetName().compare(blockName, Qt::CaseInsensitive) == 0)
+            return block;
+    }
+    return nullptr;
+}
+
+TBlockRegister *TRegister::GetAndCreateBlockRegister(const QString &blockName, const QString &className)
+{
+    if (TBlockRegister *found = GetBlockRegister(blockName))
+        return found;
+    TElement *made = CreateElementByClassName(className);
+    auto *block = ElementAs<TBlockRegister>(made);
+    if (!block) {
+        delete made;
+        return nullptr;
+    }
+    block->SetName(blockName);
+    AddElement(block);
+    return block;
+}
+
+TRegister *ObjectModelRegister(bool create)
+{
+    TWorld *world = World();
+    TObjectModel *model = world ? world->ObjectModel() : nullptr;
+    if (!model)
+        return nullptr;
+    if (auto *found = ElementAs<TRegister>(model->FindElementClass(TRegister::staticClass())))
+        return found;
+    if (!create)
+        return nullptr;
+    auto *reg = new TRegister;
+    model->AddElement(reg);
+    return reg;
+}
+
+void TRegisterObjectSelector::DoIt()
+{
+    TRegister *reg = ObjectModelRegister(false);
+    TBlockRegister *block = reg ? reg->GetBlockRegister(m_blockName) : nullptr;
+    if (!block)
+        return;
+    SetOutput(m_objectType.isEmpty() ? nullptr : block->GetObject(m_objectType.at(0).toLatin1(), m_objectNo));
+}
+
+} // namespace pluvo

@@ -1,0 +1,153 @@
+#pragma once
+
+// The register of imported and exported map objects: which element is
+// object number n of type t in block b. One TRegister in the object model
+// holds a block register per block (named by the block folder or file);
+// a block register holds an object register per type letter; an object
+// register holds a slot per object number, and a slot the elements
+// registered under that number: the object first, then the pieces later
+// cut from it, which share its number.
+//
+// Numbers run from 1 to 500,000. Slots are made only for numbers that are
+// used and kept in number order, so a block whose numbers are sparse costs
+// no element per unused number; SlotCount answers the count the numbering
+// implies (the highest number used, plus one).
+
+#include "platform/core/tools/t_Tool.h"
+#include "platform/geometry/plane/e_RectEntity.h"
+
+namespace pluvo {
+
+class TGeometryElement;
+
+// The highest object number a register accepts.
+inline constexpr int kMaxRegisteredNumber = 500000;
+
+// The type letter of a map object by its geometry: B point, T text,
+// P area, L line, X anything else.
+char RegisterTypeLetterOf(const TGeometryElement *element);
+
+// The elements registered under one object number.
+class TObjectOwner : public TOwnerEntity {
+    PLUVO_CLASS(TObjectOwner, TOwnerEntity)
+public:
+    // The number the slot stands for in its register.
+    int OrigNo() const { return m_number; }
+    void SetOrigNo(int number) { m_number = number; }
+
+    // A piece cut from the object (message 64) joins the slot.
+    void HandleMessage(TPluvoMessage *&message, bool &handled) override;
+    // The slot's own property; when empty, the same of its first element.
+    QString GetPropertyStringByName(const QString &name) const override;
+
+private:
+    int m_number = -1;
+};
+
+// The objects of one type in a block.
+class TObjectRegister : public TRectEntity {
+    PLUVO_CLASS(TObjectRegister, TRectEntity)
+public:
+    QString BlockName() const;
+    // The attribute table of the objects; none in the generic register.
+    virtual TElement *GetDBF() { return nullptr; }
+    TElement *DBF() { return GetDBF(); }
+    virtual TObjectOwner *CreateObjectOwner() { return new TObjectOwner; }
+
+    // Registers the element under its SpaceID when that is 1 .. 500,000.
+    void RegisterObject(TGeometryElement *element);
+    void SetObject(int number, TGeometryElement *element);
+    // The first element of the number's slot; none for an unused number.
+    TGeometryElement *GetObject(int number) const;
+    // Frees the slot's elements (those held elsewhere too are only let go);
+    // the slot stays.
+    void RemoveObject(int number);
+
+    int SlotCount() const { return m_slotCount; }
+    // The slot of the number; none when no element was registered there.
+    TObjectOwner *Slot(int number) const;
+
+private:
+    // The index among the children where the slot of the number is, or
+    // would be inserted.
+    int slotIndex(int number) const;
+
+    int m_slotCount = 0;
+};
+
+// The registers of the object types of one block.
+class TBlockRegister : public TRectEntity {
+    PLUVO_CLASS(TBlockRegister, TRectEntity)
+public:
+    virtual void RegisterLogicObject(TGeometryElement *element);
+    // Registers a geometry element under its type letter; other elements
+    // are left alone.
+    virtual void RegisterObject(TElement *element);
+    // The object register of the letter, made when missing; never none.
+    virtual TObjectRegister *GetObjectRegister(char letter);
+    virtual TGeometryElement *GetObject(char letter, int number);
+    virtual void RemoveObject(char letter, int number);
+
+protected:
+    // The object register of the letter among the children; none when
+    // missing.
+    TObjectRegister *findObjectRegister(char letter) const;
+    TObjectRegister *addObjectRegister(char letter, TObjectRegister *made);
+};
+
+// The register of all blocks.
+class TRegister : public TRectEntity {
+    PLUVO_CLASS(TRegister, TRectEntity)
+public:
+    // The block register of the name (letter case ignored); none for an
+    // empty name or an unknown block.
+    virtual TBlockRegister *GetBlockRegister(const QString &blockName) const;
+    // The block register of the name, made of the class when missing; none
+    // when the class makes no block register.
+    virtual TBlockRegister *GetAndCreateBlockRegister(const QString &blockName, const QString &className);
+};
+
+// The register in the world's object model; with `create` one is made and
+// added when there is none. None without a world.
+TRegister *ObjectModelRegister(bool create);
+
+// Output := the object registered as ObjectNo of type ObjectType in block
+// BlockName; none when nothing is registered there.
+class TRegisterObjectSelector : public TTool {
+    PLUVO_CLASS(TRegisterObjectSelector, TTool)
+public:
+    QString BlockName() const { return m_blockName; }
+    void SetBlockName(const QString &v) { m_blockName = v; }
+    QString ObjectType() const { return m_objectType; }
+    void SetObjectType(const QString &v) { m_objectType = v; }
+    int ObjectNo() const { return m_objectNo; }
+    void SetObjectNo(int v) { m_objectNo = v; }
+    void DoIt() override;
+
+private:
+    QString m_blockName;
+    QString m_objectType;
+    int m_objectNo = 0;
+};
+
+// TopoL flavour: slots named after their object ("L17:3"), object
+// registers with the block's attribute table, block registers making them.
+class TTopolObjectOwner : public TObjectOwner {
+    PLUVO_CLASS(TTopolObjectOwner, TObjectOwner)
+public:
+    void AddElement(TElement *element) override;
+};
+
+class TTopolObjectRegister : public TObjectRegister {
+    PLUVO_CLASS(TTopolObjectRegister, TObjectRegister)
+public:
+    TObjectOwner *CreateObjectOwner() override { return new TTopolObjectOwner; }
+};
+
+class TTopolBlockRegister : public TBlockRegister {
+    PLUVO_CLASS(TTopolBlockRegister, TBlockRegister)
+public:
+    TObjectRegister *GetObjectRegister(char letter) override;
+};
+
+} // namespace pluvo

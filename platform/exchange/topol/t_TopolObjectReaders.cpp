@@ -1,0 +1,308 @@
+#include "platform/exchange/topol/t_TopolObjectReaders.h"
+
+#include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/exchange/e_TopoLElement.h"
+#include "platform/geometry/plane/e_Coordinate.h"
+#include "platform/geometry/shapes/e_Geometry.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
+
+#include <QFile>
+
+#include <cmath>
+#include <numbers>
+
+namespace pluvo {
+
+using namespace topol;
+
+PLUVO_DEFINE_CLASS_NOPROPS(TTopolCoordReader, TTopoLObjectReader, "t_TopolObjectReaders")
+PLUVO_DEFINE_CLASS_NOPROPS(TTopolLinReader, TTopoLObjectReader, "t_TopolObjectReaders")
+PLUVO_DEFINE_CLASS_NOPROPS(TTopolPointReader, TTopoLObjectReader, "t_TopolObjectReaders")
+PLUVO_DEFINE_CLASS_NOPROPS(TTopolTextReader, TTopoLObjectReader, "t_TopolObjectReaders")
+
+namespace {
+
+// The element registered as that object of the reader's block; none
+// without a register.
+TGeometryElement *existingObject(TTopoLReader &reader, char letter, int number)
+{
+    TTopolBlockRegister *reg = reader.GetRegister();
+    return reg ? reg->GetObject(letter, number) : nullptr;
+}
+
+// The fields every TopoL object takes from its record, with the reader's
+// colour and style in place of the record's where switched on.
+template <typename Record> void setCommonFields(const TTopoLReader &reader, TTopoLElement &e, const Record &r)
+{
+    e.SetCislo(r.Cislo);
+    e.SetDruh(r.Druh);
+    e.SetBarva(reader.ReplacesBarva() ? reader.Barva() : r.Barva);
+    e.SetZnacka(reader.ReplacesZnacka() ? reader.Znacka() : r.Znacka);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- vertices
+
+void TTopolCoordReader::CoordAt(int index, double &x, double &y)
+{
+    SeekTo(index);
+    SourToICS(DecodeSour(ReadIt()), x, y);
+}
+
+T2DCoordinate *TTopolCoordReader::ReadCoord()
+{
+    double x, y;
+    SourToICS(DecodeSour(ReadIt()), x, y);
+    auto *c = new T2DCoordinate(x, y);
+    c->SetCS(quint8(GetWCS() ? GetWCS()->GetID() : kWcsJtsk));
+    return c;
+}
+
+// ---------------------------------------------------------------- lines
+
+void TTopolLinReader::CreateBlockWCS(const QString &blockDirectory, TWCS *wcs)
+{
+    TTopoLObjectReader::CreateBlockWCS(blockDirectory, wcs);
+    CreateCoordReader(blockDirectory, wcs);
+}
+
+void TTopolLinReader::CreateCoordReader(const QString &blockDirectory, TWCS *wcs)
+{
+    auto *coords = new TTopolCoordReader;
+    coords->CreateBlockWCS(blockDirectory, wcs);
+    m_coordReader.replace(*this, coords);
+}
+
+void TTopolLinReader::UseBytes(const QByteArray &lines, const QByteArray &coordinates)
+{
+    TTopoLObjectReader::UseBytes(lines);
+    auto *coords = new TTopolCoordReader;
+    coords->SetWCS(GetWCS());
+    coords->UseBytes(coordinates);
+    m_coordReader.replace(*this, coords);
+}
+
+TLin TTopolLinReader::ReadTopolLin(int position)
+{
+    SeekTo(position);
+    return DecodeLin(ReadIt());
+}
+
+TTopolLineElement *TTopolLinReader::ReadLin()
+{
+    const TLin r = DecodeLin(ReadIt());
+    if (r.Deleted() || atHeader() || !OKRectLimits(r.OpsanyObdelnik) || r.IsCurve())
+        return nullptr;
+
+    if (auto *existing = ElementAs<TTopolLineElement>(existingObject(*this, kTypeLine, r.Cislo))) {
+        if (!OKFiltr(kTypeLine, existing) || !OKCondition(existing))
+            return nullptr;
+        if (ReplacesBarva())
+            existing->SetBarva(Barva());
+        if (ReplacesZnacka())
+            existing->SetZnacka(Znacka());
+        return existing;
+    }
+
+    TTopolCoordReader *coords = m_coordReader.get();
+    const int last = coords ? coords->Size() - 1 : -1;
+    const double extent = std::max(std::fabs(r.OpsanyObdelnik.PH.Y - r.OpsanyObdelnik.LD.Y),
+                                   std::fabs(r.OpsanyObdelnik.PH.X - r.OpsanyObdelnik.LD.X));
+    // Both ends must lie in the coordinate file; a damaged range would read
+    // other lines' vertices or past the end.
+    if (r.PrvniSour < 0 || r.PrvniSour > last || r.PosledniSour < 0 || r.PosledniSour > last) {
+        SetProtocol(QStringLiteral(" Lin reader error CISLO: %1 invalid Coordinate").arg(r.Cislo));
+        return nullptr;
+    }
+    auto *polyline = new TPolyLineElement;
+    double x, y;
+    if (MinSize() > extent) {
+        for (int index : {r.PrvniSour, r.PosledniSour}) {
+            coords->CoordAt(index, x, y);
+            polyline->AddXY(x, y);
+        }
+    } else if (r.PosledniSour >= r.PrvniSour) {
+        polyline->ReserveVertices(r.PosledniSour - r.PrvniSour + 1);
+        for (int index = r.PrvniSour; index <= r.PosledniSour; ++index) {
+            coords->CoordAt(index, x, y);
+            polyline->AddXY(x, y);
+        }
+    }
+    if (polyline->GetCount() < 2) {
+        delete polyline;
+        return nullptr;
+    }
+    polyline->RecalculateRect();
+
+    auto *line = new TTopolLineElement;
+    line->SetGeometry(polyline);
+    setCommonFields(*this, *line, r);
+    line->SetPresnost(r.Presnost);
+    line->SetSymbol(r.Symbol);
+    line->SetLeftArea(r.LevaPlocha);
+    line->SetRightArea(r.PravaPlocha);
+    line->SetDrziSe(r.DrziSe);
+    SourToICS(r.PolohaSymbolu.Sour, x, y);
+    polyline->SetAbsRefX(x);
+    polyline->SetAbsRefY(y);
+    polyline->SetAngle(r.PolohaSymbolu.UhelKolmice);
+
+    if (TTopolBlockRegister *reg = GetRegister())
+        reg->RegisterLogicObject(line);
+    if (OKFiltr(kTypeLine, line) && OKCondition(line)) {
+        DoNewObject(line);
+        return line;
+    }
+    delete line;
+    return nullptr;
+}
+
+TTopolPointElement *TTopolLinReader::ReadLineSymbol()
+{
+    const TLin r = DecodeLin(ReadIt());
+    if (r.Deleted() || atHeader() || !OKRectLimits(r.OpsanyObdelnik) || r.Symbol <= 999)
+        return nullptr;
+    auto *geometry = new TPointElement;
+    double x, y;
+    SourToICS(r.PolohaSymbolu.Sour, x, y);
+    geometry->SetMinX(x);
+    geometry->SetMinY(y);
+    geometry->SetAngle(r.PolohaSymbolu.UhelKolmice + std::numbers::pi / 2);
+    auto *point = new TTopolPointElement;
+    point->SetGeometry(geometry);
+    point->SetCislo(r.Cislo);
+    point->SetDruh(r.Druh);
+    point->SetBarva(r.Barva);
+    point->SetZnacka(r.Symbol);
+    point->SetPresnost(r.Presnost);
+    if (!OKFiltr(kTypeLine, point)) {
+        delete point;
+        return nullptr;
+    }
+    DoNewObject(point);
+    return point;
+}
+
+bool TTopolLinReader::nextLine(const TKohoZaco &connection, TLin &dalsiLinie, bool &dalsiLevaStrana)
+{
+    dalsiLevaStrana = connection.Zaruku;
+    if (connection.Koho <= 0 || connection.Koho >= Size())
+        return false;
+    dalsiLinie = ReadTopolLin(connection.Koho);
+    return !dalsiLinie.Deleted();
+}
+
+bool TTopolLinReader::OKVratDalsiLiniiVpravo(const TLin &linie, bool levaStrana, TLin &dalsiLinie,
+                                             bool &dalsiLevaStrana)
+{
+    return nextLine(levaStrana ? linie.DrziSe.Levou.Nohou : linie.DrziSe.Pravou.Rukou, dalsiLinie,
+                    dalsiLevaStrana);
+}
+
+bool TTopolLinReader::OKVratDalsiLiniiVlevo(const TLin &linie, bool levaStrana, TLin &dalsiLinie,
+                                            bool &dalsiLevaStrana)
+{
+    return nextLine(levaStrana ? linie.DrziSe.Pravou.Rukou : linie.DrziSe.Levou.Nohou, dalsiLinie,
+                    dalsiLevaStrana);
+}
+
+// ---------------------------------------------------------------- points
+
+TTopolPointElement *TTopolPointReader::ReadPoint()
+{
+    const TBod r = DecodeBod(ReadIt());
+    if (r.Deleted() || m_position == 1)
+        return nullptr;
+    if (!r.InRange()) {
+        SetProtocol(QStringLiteral("Bod.c.%1 je mimo rozsah").arg(r.Cislo));
+        return nullptr;
+    }
+    if (auto *existing = ElementAs<TTopolPointElement>(existingObject(*this, kTypePoint, r.Cislo)))
+        return OKFiltr(kTypePoint, existing) && OKCondition(existing) ? existing : nullptr;
+
+    auto *geometry = new TPointElement;
+    double x, y;
+    SourToICS(r.Sour, x, y);
+    geometry->SetMinX(x);
+    geometry->SetMinY(y);
+    geometry->SetAngle(r.Uhel);
+    auto *point = new TTopolPointElement;
+    point->SetGeometry(geometry);
+    setCommonFields(*this, *point, r);
+    point->SetPresnost(r.Presnost);
+    if (TTopolBlockRegister *reg = GetRegister())
+        reg->RegisterLogicObject(point);
+    if (OKFiltr(kTypePoint, point) && OKCondition(point)) {
+        DoNewObject(point);
+        return point;
+    }
+    delete point;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- texts
+
+void TTopolTextReader::CreateBlockWCS(const QString &blockDirectory, TWCS *wcs)
+{
+    TTopoLObjectReader::CreateBlockWCS(blockDirectory, wcs);
+    if (HasStream())
+        OpenTTX(blockDirectory);
+}
+
+void TTopolTextReader::OpenTTX(const QString &blockDirectory)
+{
+    QFile file(BlockFilePath(blockDirectory, kFileTtx));
+    if (!file.open(QIODevice::ReadOnly))
+        throw ETopolReadError(QStringLiteral("Soubor %1 nelze otevřít").arg(file.fileName()).toStdString());
+    m_lines = SplitTextLines(file.readAll());
+}
+
+TTopolTextElement *TTopolTextReader::ReadText(int &index)
+{
+    const int recordIndex = m_position;
+    TNapis r = DecodeNapis(ReadIt());
+    if (recordIndex >= m_lines.size())
+        throw ETopolReadError(QStringLiteral("Soubor %1: chybí řádek %2").arg(kFileTtx).arg(recordIndex).toStdString());
+    const QString &line = m_lines[recordIndex];
+    if (r.Deleted())
+        return nullptr;
+    if (r.Cislo != index) {
+        r.Cislo = index;
+        index = -1;
+    }
+    if (auto *existing = ElementAs<TTopolTextElement>(existingObject(*this, kTypeText, r.Cislo)))
+        return OKFiltr(kTypeText, existing) && OKCondition(existing) ? existing : nullptr;
+
+    auto *geometry = new TTextElement;
+    auto *text = new TTopolTextElement;
+    text->SetGeometry(geometry);
+    setCommonFields(*this, *text, r);
+    text->SetTextAtrib(r.TextAtrib);
+    text->SetTextMode(r.TextMode);
+    text->SetTopolFont(r.TopolFont);
+    text->SetHeight(r.Height);
+    text->SetWidthCoef(r.WidthCoef);
+    text->SetDirection(r.Direction);
+    text->SetDistance(r.Distance);
+    if (std::fabs(r.Slope) > 1)
+        text->SetSlope(r.Slope * std::numbers::pi / 180);
+    text->SetCodePage(m_codePage);
+    double x, y;
+    SourToICS(r.Sour, x, y);
+    auto *start = new T2DCoordinate(x, y);
+    start->SetCS(quint8(GetWCS() ? GetWCS()->GetID() : kWcsJtsk));
+    text->SetStartPoint(start);
+    geometry->SetMinX(x);
+    geometry->SetMinY(y);
+    geometry->SetText(line);
+    if (TTopolBlockRegister *reg = GetRegister())
+        reg->RegisterLogicObject(text);
+    if (!OKFiltr(kTypeText, text)) {
+        delete text;
+        return nullptr;
+    }
+    return text;
+}
+
+} // namespace pluvo

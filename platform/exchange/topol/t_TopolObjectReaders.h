@@ -1,0 +1,118 @@
+#pragma once
+
+// The object readers: each turns one record of a block file into a map
+// object (a vertex, a TopoL line, point or text, or the symbol point a line
+// carries), with the read's settings applied: rectangle limits, kind
+// filter, condition, colour and style replacement, minimum size. Every new
+// object is entered in the block register, so that reading an object twice,
+// or an area referring to a line, gives the same element. The line reader
+// also answers the steps of an area's boundary walk.
+//
+// Positions are converted by the block's coordinate system, points and
+// symbols included, so that a Gauss-Krüger block is not mirrored.
+
+#include "platform/exchange/topol/t_TopolReaders.h"
+
+#include <QStringList>
+
+namespace pluvo {
+
+class T2DCoordinate;
+class TTopolLineElement;
+class TTopolPointElement;
+class TTopolTextElement;
+
+class TTopolCoordReader : public TTopoLObjectReader {
+    PLUVO_CLASS(TTopolCoordReader, TTopoLObjectReader)
+public:
+    // The next vertex in internal coordinates, with the system's number.
+    T2DCoordinate *ReadCoord();
+    // The vertex of a record without a new element.
+    void CoordAt(int index, double &x, double &y);
+
+protected:
+    void SetRecordSize() override { m_recordSize = topol::TSour::kSize; }
+    const char *GetFileName() const override { return topol::kFileCrd; }
+};
+
+class TTopolLinReader : public TTopoLObjectReader {
+    PLUVO_CLASS(TTopolLinReader, TTopoLObjectReader)
+public:
+    void CreateBlockWCS(const QString &blockDirectory, TWCS *wcs) override;
+    virtual void CreateCoordReader(const QString &blockDirectory, TWCS *wcs);
+    TTopolCoordReader *CoordReader() const { return m_coordReader.get(); }
+    // The lines and their vertices from memory.
+    void UseBytes(const QByteArray &lines, const QByteArray &coordinates);
+    char ObjectTypeLetter() const override { return topol::kTypeLine; }
+
+    // The next line object, or none (deleted, header, outside the limits,
+    // a curve, rejected, or its vertices are damaged).
+    TTopolLineElement *ReadLin();
+    // The symbol point the next line carries, or none.
+    TTopolPointElement *ReadLineSymbol();
+    // The record at the position, without any test.
+    topol::TLin ReadTopolLin(int position);
+
+    // One step of a boundary walk: the next line of the area on the given
+    // side of the line (Levou.Nohou on the left, Pravou.Rukou on the
+    // right). False when there is none or it is deleted.
+    bool OKVratDalsiLiniiVpravo(const topol::TLin &linie, bool levaStrana, topol::TLin &dalsiLinie,
+                                bool &dalsiLevaStrana);
+    // The same for the other direction: Levou.Nohou when levaStrana is
+    // false, Pravou.Rukou when it is true.
+    bool OKVratDalsiLiniiVlevo(const topol::TLin &linie, bool levaStrana, topol::TLin &dalsiLinie,
+                               bool &dalsiLevaStrana);
+
+protected:
+    void SetRecordSize() override { m_recordSize = topol::TLin::kSize; }
+    const char *GetFileName() const override { return topol::kFileLin; }
+
+private:
+    bool nextLine(const topol::TKohoZaco &connection, topol::TLin &dalsiLinie, bool &dalsiLevaStrana);
+    // Whether the record just read is the header record.
+    bool atHeader() const { return m_position == 1; }
+
+    ChildField<TTopolCoordReader> m_coordReader;
+};
+
+class TTopolPointReader : public TTopoLObjectReader {
+    PLUVO_CLASS(TTopolPointReader, TTopoLObjectReader)
+public:
+    char ObjectTypeLetter() const override { return topol::kTypePoint; }
+    // The next point object, or none.
+    TTopolPointElement *ReadPoint();
+
+protected:
+    void SetRecordSize() override { m_recordSize = topol::TBod::kSize; }
+    const char *GetFileName() const override { return topol::kFilePnt; }
+};
+
+class TTopolTextReader : public TTopoLObjectReader {
+    PLUVO_CLASS(TTopolTextReader, TTopoLObjectReader)
+public:
+    // Reads the strings file too when the records were read; a missing
+    // strings file beside the records raises ETopolReadError.
+    void CreateBlockWCS(const QString &blockDirectory, TWCS *wcs) override;
+    virtual void OpenTTX(const QString &blockDirectory);
+    // Takes the strings from memory instead (fuzzing and tests).
+    void SetTextLines(const QStringList &lines) { m_lines = lines; }
+    char ObjectTypeLetter() const override { return topol::kTypeText; }
+    // The next text object, or none. `index` is the record's index; it
+    // becomes -1 when the record's number differed from it (the element
+    // takes the index). The record's string is taken whatever the record
+    // holds, so strings stay in step with records; a missing string
+    // raises ETopolReadError.
+    TTopolTextElement *ReadText(int &index);
+    // The code page the new texts are marked with.
+    void SetCodePage(TCodePage codePage) { m_codePage = codePage; }
+
+protected:
+    void SetRecordSize() override { m_recordSize = topol::TNapis::kSize; }
+    const char *GetFileName() const override { return topol::kFileTbx; }
+
+private:
+    QStringList m_lines;
+    TCodePage m_codePage = cpIBM;
+};
+
+} // namespace pluvo
