@@ -212,7 +212,7 @@ private:
             e.SetRId(l == LPosk ? 0 : int(key("ID")));
             if (l != LOdd)
                 e.SetVazba(int(key("VAZBA")));
-            readRow(mapOf(l), e, lr.cols, row, own ? *own : ctx);
+            readRow(planOf(l, own), e, row);
             return true;
         } catch (const LiteValueError &error) {
             m_halfRead = true;
@@ -225,6 +225,17 @@ private:
                               QStringLiteral(": ") + QString::fromUtf8(error.what()) + QStringLiteral(")"));
         }
         return false;
+    }
+
+    // The level's read plan for the columns of its last fetch, made again
+    // only when they change (they are the same for every compartment).
+    const ReadPlan &planOf(Level l, const MapContext *own)
+    {
+        ReadPlan &plan = m_plans[own ? LevelCount : l];
+        const LevelRows &lr = m_levels[l];
+        if (plan.entries.empty() || plan.columns != lr.cols.names())
+            plan = readPlan(mapOf(l), lr.cols, own ? *own : ctx);
+        return plan;
     }
 
     void duplicate(const TObecnyLesniPrvek *parent, Level l, const sql::Row &row, const QString &designation,
@@ -458,6 +469,7 @@ private:
     qint64 m_oddId = -1;
     bool m_halfRead = false;
     std::array<LevelRows, LevelCount> m_levels;
+    std::array<ReadPlan, LevelCount + 1> m_plans; // the last one for the categories' own context
 };
 
 // ---------------------------------------------------------------- writing

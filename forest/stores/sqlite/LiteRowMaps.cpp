@@ -14,6 +14,7 @@
 #include "forest/stores/paradox/Gen98RowMaps.h"
 
 #include <cmath>
+#include <optional>
 #include <limits>
 
 namespace pluvo::lite {
@@ -766,23 +767,25 @@ QString textValue(const QVariant &v, const char *column)
     throw LiteValueError(QString::fromLatin1(column), kindName(v) + QStringLiteral(" není text"));
 }
 
-void readRow(const LevelMap &map, TObecnyLesniPrvek &e, const ColumnIndex &cols, const sql::Row &row,
-             const MapContext &ctx)
+ReadPlan readPlan(const LevelMap &map, const ColumnIndex &cols, const MapContext &ctx)
 {
-    auto valueAt = [&](int at) -> QVariant { return at >= 0 && at < row.size() ? row.at(at) : QVariant(); };
+    ReadPlan plan;
+    plan.columns = cols.names();
+    auto at = [&](const char *column, unsigned flags) -> std::optional<int> {
+        try {
+            const int i = place(cols, column, flags);
+            if (i < 0)
+                return std::nullopt;
+            return i;
+        } catch (const LiteValueError &) {
+            return -1;
+        }
+    };
     auto column = [&](const ColumnMap &m, bool three) {
         if (!applies(m.flags, ctx, true, three))
             return;
-        const int at = place(cols, m.column, m.flags);
-        if (at < 0)
-            return;
-        if ((m.flags & PilGroup) && !hasProp(e, m.property))
-            return;
-        const QVariant v = valueAt(at);
-        const QVariant value = readValue(m, v);
-        setProp(e, m.property, value);
-        if (m.flags & Designation)
-            e.SetPuvodni_oznaceni(designationText(m, v));
+        if (const auto i = at(m.column, m.flags))
+            plan.entries.push_back({&m, nullptr, *i});
     };
     for (const ColumnMap &m : map.columns)
         column(m, map.threeKinds);
@@ -790,22 +793,47 @@ void readRow(const LevelMap &map, TObecnyLesniPrvek &e, const ColumnIndex &cols,
         for (const ColumnMap &m : map.shared->columns)
             column(m, map.threeKinds);
     if (ctx.colours != VcetneBarvy1)
-        return;
+        return plan;
     auto colour = [&](const ColourMap &c, bool three) {
         if (!applies(c.flags, ctx, true, three))
             return;
-        const int at = place(cols, c.column, c.flags);
-        if (at < 0)
-            return;
-        const qint64 code = intValue(valueAt(at), c.column);
-        e.VlastnostiMNCreateKdyzNejsou();
-        e.SetBarva(QLatin1String(c.property), BarvaZKodu(int(code)));
+        if (const auto i = at(c.column, c.flags))
+            plan.entries.push_back({nullptr, &c, *i});
     };
     if (map.shared)
         for (const ColourMap &c : map.shared->colours)
             colour(c, map.threeKinds);
     for (const ColourMap &c : map.colours)
         colour(c, map.threeKinds);
+    return plan;
+}
+
+void readRow(const ReadPlan &plan, TObecnyLesniPrvek &e, const sql::Row &row)
+{
+    for (const ReadPlan::Entry &entry : plan.entries) {
+        const char *column = entry.value ? entry.value->column : entry.colour->column;
+        if (entry.at < 0)
+            throw LiteValueError(QString::fromLatin1(column), QStringLiteral("sloupec v tabulce chybí"));
+        const QVariant v = entry.at < row.size() ? row.at(entry.at) : QVariant();
+        if (entry.value) {
+            const ColumnMap &m = *entry.value;
+            if ((m.flags & PilGroup) && !hasProp(e, m.property))
+                continue;
+            setProp(e, m.property, readValue(m, v));
+            if (m.flags & Designation)
+                e.SetPuvodni_oznaceni(designationText(m, v));
+        } else {
+            const qint64 code = intValue(v, column);
+            e.VlastnostiMNCreateKdyzNejsou();
+            e.SetBarva(QLatin1String(entry.colour->property), BarvaZKodu(int(code)));
+        }
+    }
+}
+
+void readRow(const LevelMap &map, TObecnyLesniPrvek &e, const ColumnIndex &cols, const sql::Row &row,
+             const MapContext &ctx)
+{
+    readRow(readPlan(map, cols, ctx), e, row);
 }
 
 std::vector<WriteColumn> writeColumns(const LevelMap &map, const ColumnIndex &table, const MapContext &ctx)

@@ -151,6 +151,20 @@ QString textValue(const QVariant &v, const char *column);
 void readRow(const LevelMap &map, TObecnyLesniPrvek &e, const ColumnIndex &cols, const sql::Row &row,
              const MapContext &ctx);
 
+// Where each entry of a level's map is found in a result's columns, worked
+// out once for a column list and used for all its rows.
+struct ReadPlan {
+    struct Entry {
+        const ColumnMap *value = nullptr;
+        const ColourMap *colour = nullptr;
+        int at = -1;          // -1: a missing mandatory column (an error of every row)
+    };
+    QStringList columns;      // the column list the plan was made for
+    std::vector<Entry> entries;
+};
+ReadPlan readPlan(const LevelMap &map, const ColumnIndex &cols, const MapContext &ctx);
+void readRow(const ReadPlan &plan, TObecnyLesniPrvek &e, const sql::Row &row);
+
 // The columns a level writes into a table with these columns, in order:
 // its own, the owners' designations, the shared block, the colours.
 struct WriteColumn {
