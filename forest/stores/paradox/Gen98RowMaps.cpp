@@ -4,11 +4,11 @@
 
 #include "forest/codelists/ForestNumbers.h"
 #include "forest/codelists/ForestTexts.h"
-#include "forest/model/HierarchyHelpers.h"
-#include "forest/model/e_HierarchieMnoziny.h"
-#include "forest/model/e_Oddeleni.h"
-#include "forest/model/e_RadkyPorostu.h"
-#include "forest/model/e_Vlastnosti.h"
+#include "forest/model/levels/HierarchyHelpers.h"
+#include "forest/model/levels/e_HierarchieMnoziny.h"
+#include "forest/model/levels/e_Oddeleni.h"
+#include "forest/model/levels/e_RadkyPorostu.h"
+#include "forest/model/sets/e_Vlastnosti.h"
 #include "forest/stores/paradox/Ovr98.h"
 #include "forest/stores/paradox/PhsSettings.h"
 
