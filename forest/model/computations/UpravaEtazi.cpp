@@ -4,7 +4,6 @@
 #include "forest/codelists/ForestTexts.h"
 #include "forest/model/sets/ForestText.h"
 #include "forest/model/levels/HierarchyHelpers.h"
-#include "forest/model/derived/HodnotyZTabulek.h"
 #include "forest/model/sets/ScopedSwitch.h"
 #include "forest/model/computations/ZasobyDrevin.h"
 #include "forest/model/levels/e_Drevina.h"
@@ -390,6 +389,20 @@ void NastavBarvynaMenitVse(TOddeleni &compartment)
 {
     for (TPorostniSkupina *group : groupsOf(compartment))
         NastavBarvynaMenitVse(*group);
+}
+
+void NastavZdaMenitPodleBarev(TPorostniSkupina &group)
+{
+    for (TEtaz *storey : ChildrenOf<TEtaz>(group.ExistujiciEtazMN())) {
+        const auto follows = [storey](const char *property) {
+            return !JeModraBarva(storey->GetBarva(QString::fromLatin1(property)));
+        };
+        storey->FETAZ_PSMenit = follows("ETAZ_PS");
+        storey->FPRO_PMenit = follows("PRO_P");
+        storey->FTV_PMenit = follows("TV_P_QOB");
+        storey->FTO_PMenit = follows("TO_P_QOB");
+        storey->FPlochaZalesneniMenit = follows("ZAL_P_QOB");
+    }
 }
 
 void NastavZdaMenitPodleBarev(TOddeleni &compartment)

@@ -45,6 +45,9 @@ void SetTO_P_QOB(TEtaz &storey, double area);
 // storey of the group, or of every group of the compartment.
 void NastavBarvynaMenitVse(TPorostniSkupina &group);
 void NastavBarvynaMenitVse(TOddeleni &compartment);
+// The storeys' follow flags from the colours of their areas: a value
+// whose colour is blue was typed and keeps its value.
+void NastavZdaMenitPodleBarev(TPorostniSkupina &group);
 // The follow flags of every storey of the compartment from the colours.
 void NastavZdaMenitPodleBarev(TOddeleni &compartment);
 // The follow flags from the areas: a value follows when it equals the

@@ -7,6 +7,7 @@
 #include "forest/mensuration/TabulkaDrevin.h"
 #include "forest/model/levels/HierarchyHelpers.h"
 #include "forest/model/stored/HodnotyPrvku.h"
+#include "forest/model/computations/UpravaEtazi.h"
 #include "forest/model/computations/ZasobyDrevin.h"
 #include "forest/model/levels/e_Drevina.h"
 #include "forest/model/levels/e_HierarchieMnoziny.h"
@@ -323,20 +324,6 @@ void NastavUpravuEtaziDlePlochy(UpravaEtaziDlePlochyFn fn)
     g_upravaEtazi = std::move(fn);
 }
 
-void NastavZdaMenitPodleBarev(TPorostniSkupina &group)
-{
-    for (TEtaz *storey : ChildrenOf<TEtaz>(group.ExistujiciEtazMN())) {
-        const auto follows = [storey](const char *property) {
-            return !JeModraBarva(storey->GetBarva(QString::fromLatin1(property)));
-        };
-        storey->FETAZ_PSMenit = follows("ETAZ_PS");
-        storey->FPRO_PMenit = follows("PRO_P");
-        storey->FTV_PMenit = follows("TV_P_QOB");
-        storey->FTO_PMenit = follows("TO_P_QOB");
-        storey->FPlochaZalesneniMenit = follows("ZAL_P_QOB");
-    }
-}
-
 void SetPSK_P_QOB(TPorostniSkupina &group, double area)
 {
     if (area <= 0.001)
@@ -393,21 +380,6 @@ int TDrevina::SpocteneN_ProcentoTV() const
 int TDrevina::PrumerTloustTVzeSpoctenehoProcentaTV() const
 {
     return pluvo::PrumerTloustTVzeSpoctenehoProcentaTV(*this);
-}
-
-TZpZadTV TDrevina::ZpZadTVT() const
-{
-    const QString text = FZpZadTV.trimmed();
-    if (text == QStringLiteral("2"))
-        return TVDleHA;
-    if (text == QStringLiteral("3"))
-        return TVDleCEL;
-    return TVDleProc;
-}
-
-void TDrevina::SetZpZadTVT(TZpZadTV mode)
-{
-    FZpZadTV = QString::number(int(mode) + 1);
 }
 
 double TDrevina::PLOCHA_DREVINY()

@@ -110,8 +110,6 @@ int PrumerTloustTVzeSpoctenehoProcentaTV(const TDrevina &row);
 // storey-area computations, none at start.
 using UpravaEtaziDlePlochyFn = std::function<void(TPorostniSkupina &group)>;
 void NastavUpravuEtaziDlePlochy(UpravaEtaziDlePlochyFn fn);
-// The storeys' change flags from the colours of their areas.
-void NastavZdaMenitPodleBarev(TPorostniSkupina &group);
 // Ignored at 0.001 ha or less; else the old area is kept as StaraPlocha,
 // the area set and the storeys brought in line.
 void SetPSK_P_QOB(TPorostniSkupina &group, double area);

@@ -138,6 +138,21 @@ void TDrevina::SetDR_ZKR(const QString &code)
     NameByDesignation(this, value);
 }
 
+TZpZadTV TDrevina::ZpZadTVT() const
+{
+    const QString text = FZpZadTV.trimmed();
+    if (text == QStringLiteral("2"))
+        return TVDleHA;
+    if (text == QStringLiteral("3"))
+        return TVDleCEL;
+    return TVDleProc;
+}
+
+void TDrevina::SetZpZadTVT(TZpZadTV mode)
+{
+    FZpZadTV = QString::number(int(mode) + 1);
+}
+
 TEtaz *TDrevina::OwnerEtaz() const
 {
     return OwnerTypu<TEtaz>();

@@ -1,6 +1,5 @@
 #include "forest/model/sets/e_LesniMnozina.h"
 
-#include "forest/model/sets/e_Vlastnosti.h"
 #include "platform/core/elements/PropertyText.h"
 #include "platform/port/ui/Host.h"
 
@@ -248,7 +247,8 @@ void TLesniMnozina::AddElement(TElement *element)
     if (!element)
         return;
     CheckNewChild(element); // before the set renames the element or frees others
-    if (!JeTypemProMnozinu(element) && dynamic_cast<TVlastnostiMN *>(element)) {
+    const auto *asSet = dynamic_cast<const TLesniMnozina *>(element);
+    if (!JeTypemProMnozinu(element) && asSet && asSet->JeSeznamemBarev()) {
         // The set's own colour list (read back from a model file) is held
         // beside the elements.
         InsertElement(GetCount(), element);

@@ -36,6 +36,9 @@ public:
     // set without an element class takes any element).
     bool JeTypemProMnozinu(const TElement *element) const;
     bool PredavaZapisyVys() const override { return true; }
+    // The colour list of an element's properties answers true: a set
+    // keeps it beside its elements whatever its element class.
+    virtual bool JeSeznamemBarev() const { return false; }
 
     // ---- published fields
     TElement *AktualniPrvek() const

@@ -7,7 +7,6 @@
 #include "forest/model/sets/ForestText.h"
 #include "forest/model/sets/ForestWalk.h"
 #include "forest/model/sets/e_LesniMnozina.h"
-#include "forest/model/sets/e_Vlastnosti.h"
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/PropertyText.h"
 #include "platform/core/elements/e_PluvoClasses.h"
@@ -533,8 +532,7 @@ TObecnyLesniPrvek *TObecnyLesniPrvek::KopieElementu() const
     auto *copy = asForest(CopyElement(this));
     if (!copy)
         return nullptr;
-    if (TVlastnostiMN *colours = GetVlastnostiMN()) {
-        (void)colours;
+    if (GetVlastnostiMN()) {
         copy->VlastnostiMNCreate();
         const auto &props = classInfo().properties();
         for (int i = FirstDataPropertyIndex(classInfo()); i < int(props.size()); ++i)

@@ -74,6 +74,7 @@ public:
     TVlastnostiMN();
     ~TVlastnostiMN() override;
     bool PredavaZapisyVys() const override { return false; }
+    bool JeSeznamemBarev() const override { return true; }
     void dejVsechyBarvyBile();
     // The entry of a property, made current; none when there is none.
     TVlastnosti *Polozka(const QString &property);

@@ -12,3 +12,9 @@ if(TARGET test_forest_model_registration)
   set_property(TARGET test_forest_model_registration PROPERTY LINK_LIBRARY_OVERRIDE
     "WHOLE_ARCHIVE,vorem_forest_model,vorem_forest_derived,vorem_forest_computations,vorem_forest_stored,vorem_forest_levels,vorem_forest_sets")
 endif()
+
+# No room of the model includes a room above it.
+if(VOREM_TESTS AND NOT VOREM_TSAN)
+  add_test(NAME forest_model.layering
+    COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -P ${CMAKE_CURRENT_SOURCE_DIR}/tests/CheckLayering.cmake)
+endif()
