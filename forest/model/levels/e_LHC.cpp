@@ -438,4 +438,12 @@ TOddeleni *TMajitel::Oddeleni()
 
 PLUVO_DEFINE_CLASS_NOPROPS(TLHCMoje, TLHC, kUnit)
 
+TLHC *HlavickaCelku(const TObecnyLesniPrvek &element)
+{
+    auto &asked = const_cast<TObecnyLesniPrvek &>(element);
+    if (auto *header = dynamic_cast<TLHC *>(asked.GetLHCOwnEnt()))
+        return header;
+    return element.OwnerTypu<TLHC>();
+}
+
 } // namespace pluvo

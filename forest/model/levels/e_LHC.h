@@ -194,6 +194,11 @@ private:
     mutable ChildElement<TOddeleniMN> FOddeleniMN;
 };
 
+// The header of the unit an element belongs to: the one its owners hand
+// out (a unit keeps it as a child), else a header among its owners; none
+// outside a unit.
+TLHC *HlavickaCelku(const TObecnyLesniPrvek &element);
+
 // The name under which scripts and model files create a unit header.
 class TLHCMoje : public TLHC {
     PLUVO_CLASS(TLHCMoje, TLHC)

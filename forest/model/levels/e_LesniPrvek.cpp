@@ -82,6 +82,11 @@ TOrg_UrovenMN *TLesniPrvek::SmazanyOrg_UrovenMn()
     return childSet(FSmazanyOrg_UrovenMn, "SmazanyOrg_UrovenMn");
 }
 
+TOrg_UrovenMN *TLesniPrvek::ExistujiciOrg_UrovenMn() const
+{
+    return existingSet(FOrg_UrovenMn);
+}
+
 TKategorie1MN *TLesniPrvek::ExistujiciKategorie1Mn() const
 {
     return existingSet(FKategorie1Mn);

@@ -46,6 +46,7 @@ public:
     // The sets when they exist, never made (reading must not add levels).
     TKategorie1MN *ExistujiciKategorie1Mn() const;
     TZvlStMN *ExistujiciZvlStMn() const;
+    TOrg_UrovenMN *ExistujiciOrg_UrovenMn() const;
 
     bool GetMaSmazany() const override;
 

@@ -1,6 +1,8 @@
 #include "forest/model/levels/e_Oddeleni.h"
 
+#include "forest/codelists/Ciselnik.h"
 #include "forest/codelists/ForestCodes.h"
+#include "forest/codelists/MujTFDQueryTTable.h"
 #include "forest/codelists/ForestTexts.h"
 #include "forest/model/sets/ForestText.h"
 #include "forest/model/levels/HierarchyHelpers.h"
@@ -91,6 +93,110 @@ QString TOddeleni::OwnerLHC_NAZ() const
 {
     const TLHC *header = OwnerLHC();
     return header ? header->FLHC_NAZ : QString();
+}
+
+int TOddeleni::Id_z_Orgur() const
+{
+    const TDilec *sub = ChildAt<TDilec>(ExistujiciDilecMN(), 0);
+    const TPorost *stand = sub ? ChildAt<TPorost>(sub->ExistujiciPorostMN(), 0) : nullptr;
+    if (!stand)
+        return 0;
+    const std::array<int, 3> levels = stand->OrgUrovne();
+    const TLHC *unit = HlavickaCelku(*this);
+    if (unit && unit->FPUVOD_DAT == QStringLiteral("LHP 160"))
+        return levels[0];
+    return levels[0] * 1000000 + levels[1] * 1000 + levels[2];
+}
+
+namespace {
+
+// A new element of the set named after the designation, made current.
+template <typename T> T *newCurrent(TLesniMnozina *set, const QString &designation)
+{
+    if (!set)
+        return nullptr;
+    set->SetNovyPrvek(designation);
+    return dynamic_cast<T *>(set->AktualniPrvek());
+}
+
+// A placeholder sub-compartment "-" with a stand "-", made current.
+TDilec *placeholderSub(TOddeleni &compartment)
+{
+    TDilec *sub = newCurrent<TDilec>(compartment.DilecMN(), QStringLiteral("-"));
+    if (sub)
+        sub->SetDIL(QStringLiteral("-"));
+    return sub;
+}
+
+void placeholderStand(TDilec &sub)
+{
+    if (TPorost *stand = newCurrent<TPorost>(sub.PorostMN(), QStringLiteral("-")))
+        stand->SetPOR(QStringLiteral("-"));
+}
+
+// The first stand made current, or a placeholder "-" where there is none.
+void firstStandOrPlaceholder(TDilec &sub, bool groupsToo)
+{
+    TPorostMN *stands = sub.ExistujiciPorostMN();
+    if (!stands || stands->GetCount() == 0) {
+        placeholderStand(sub);
+        return;
+    }
+    stands->SetAktualniPrvek(stands->Get(0));
+    if (!groupsToo)
+        return;
+    for (TPorost *stand : ChildrenOf<TPorost>(stands))
+        if (TPorostniSkupinaMN *groups = stand->ExistujiciPorostniSkupinaMN(); groups && groups->GetCount() > 0)
+            groups->SetAktualniPrvek(groups->Get(0));
+}
+
+} // namespace
+
+void TOddeleni::NastavNeboVytvorPrvniPorost()
+{
+    TDilecMN *subs = ExistujiciDilecMN();
+    if (!subs || subs->GetCount() == 0) {
+        if (TDilec *sub = placeholderSub(*this))
+            placeholderStand(*sub);
+        return;
+    }
+    subs->SetAktualniPrvek(subs->Get(0));
+    for (TDilec *sub : ChildrenOf<TDilec>(subs))
+        firstStandOrPlaceholder(*sub, true);
+}
+
+void TOddeleni::NastavNeboVytvorPrvniPorost1()
+{
+    TDilecMN *subs = ExistujiciDilecMN();
+    TDilec *sub = nullptr;
+    if (!subs || subs->GetCount() == 0) {
+        sub = placeholderSub(*this);
+    } else {
+        subs->SetAktualniPrvek(subs->Get(0));
+        sub = ChildAt<TDilec>(subs, 0);
+    }
+    if (sub)
+        firstStandOrPlaceholder(*sub, false);
+}
+
+void TPorost::dejOLH_98dleTb_OLH(const QString &managerId, const QString &title)
+{
+    FOLH_98 = QStringLiteral("-1");
+    tciselnik *facade = GetCiselnik();
+    TMujTFDQueryTTable *managers = facade ? facade->Table(CodeList::TB_OLH) : nullptr;
+    if (!managers)
+        return;
+    try {
+        if (!managers->Active())
+            managers->Open();
+        // The last matching row wins, as the list is read to its end.
+        for (managers->First(); !managers->Eof(); managers->Next())
+            if (forest::StripBlanks(managers->FieldByName(QStringLiteral("OLH_ID")).asString()) == managerId &&
+                forest::StripBlanks(managers->FieldByName(QStringLiteral("OLH_PRAV_TIT")).asString()) == title)
+                FOLH_98 = managers->FieldByName(QStringLiteral("KOD")).asString();
+    } catch (const std::exception &e) {
+        ProtokolJednou(QStringLiteral("Tabulku OLH nelze číst: ") + QString::fromUtf8(e.what()));
+    }
 }
 
 TDilecMN *TOddeleni::DilecMN()
@@ -287,6 +393,15 @@ void TPorost::declareProperties(PropertyTable<TPorost> &t)
     t.add("TVL", &Self::POR, &Self::SetPOR);
     t.readOnly("CeleOznaceni", &Self::CeleOznaceni);
     t.readOnly("CeleOznaceniKratce", &Self::CeleOznaceniKratce);
+    // The organisational levels live in their rows: never stored here.
+    t.add("ORG_UROVEN1", &Self::ORG_UROVEN1, &Self::SetORG_UROVEN1).stored(false);
+    t.add("ORG_UROVEN2", &Self::ORG_UROVEN2, &Self::SetORG_UROVEN2).stored(false);
+    t.add("ORG_UROVEN3", &Self::ORG_UROVEN3, &Self::SetORG_UROVEN3).stored(false);
+    t.add("ORG_UROVEN", &Self::ORG_UROVEN, &Self::SetORG_UROVEN).stored(false);
+    t.readOnly("HlavniKATEGORIE", &Self::HlavniKATEGORIE);
+    t.readOnly("HlavniZVL_STATUT", &Self::HlavniZVL_STATUT);
+    t.readOnly("CisHlKATEG", &Self::CisHlKATEG);
+    t.writeOnly("PRIDPOZN", &Self::PRIDPOZN);
 }
 
 void TPorost::SetPOR(const QString &designation)

@@ -6,6 +6,7 @@
 
 #include "forest/model/levels/e_LesniPrvek.h"
 
+#include <array>
 #include <memory>
 
 namespace pluvo {
@@ -44,6 +45,16 @@ public:
     QString Prevladajici_LT() const;
     int Prevladajici_LVS() const;
     QString OwnerLHC_NAZ() const;
+    // The organisational identifier of the compartment from its first
+    // stand: level 1 x 1,000,000 + level 2 x 1,000 + level 3, or the first
+    // level alone in a unit from "LHP 160"; 0 without a stand.
+    int Id_z_Orgur() const;
+    // Every sub-compartment gets a current stand and every stand with
+    // groups its first group current; placeholders "-" are made where a
+    // sub-compartment or a stand is missing.
+    void NastavNeboVytvorPrvniPorost();
+    // The same for the current (first) sub-compartment only.
+    void NastavNeboVytvorPrvniPorost1();
 
     // The sub-compartments (none after a failure while making the set, which
     // is reported) and those removed for the store.
@@ -136,6 +147,39 @@ public:
     QString ZVL_STATUTLom() const;
     QString ZVL_STATUTMezery() const;
     void ZVL_ST_Pridej(const QString &code);
+
+    // ---- organisational levels (e_RadkyPorostu.cpp): the rows' values in
+    // set order joined with "$"; the setter replaces every row, the old ones
+    // moved to the deleted rows. One level by its position from 1: empty
+    // when there are fewer rows; a blank value changes nothing, missing
+    // lower levels are made as rows "0".
+    QString ORG_UROVEN() const;
+    void SetORG_UROVEN(const QString &text);
+    QString ORG_UROVEN1() const { return OrgUrovenNa(1); }
+    void SetORG_UROVEN1(const QString &text) { SetOrgUrovenNa(1, text); }
+    QString ORG_UROVEN2() const { return OrgUrovenNa(2); }
+    void SetORG_UROVEN2(const QString &text) { SetOrgUrovenNa(2, text); }
+    QString ORG_UROVEN3() const { return OrgUrovenNa(3); }
+    void SetORG_UROVEN3(const QString &text) { SetOrgUrovenNa(3, text); }
+    QString OrgUrovenNa(int level) const;
+    void SetOrgUrovenNa(int level, const QString &text);
+    // The values of the first three levels (0 for a missing one).
+    std::array<int, 3> OrgUrovne() const;
+    // OLH_98 from the manager list TB_OLH: the code of the last row whose
+    // id and title (blanks removed) equal the arguments; "-1" without a
+    // match or without code lists.
+    void dejOLH_98dleTb_OLH(const QString &managerId, const QString &title);
+
+    // ---- main category and status (e_RadkyPorostu.cpp)
+    // The first category row's value; a 31a or 31b beside a 31c reads 31c
+    // in a unit of the VOV version.
+    QString HlavniKATEGORIE() const;
+    // Its number: two characters their digits times 10, three characters
+    // plus the letter's order (A 1, B 2); empty for any other length.
+    QString CisHlKATEG() const;
+    QString HlavniZVL_STATUT() const;
+    // Appends " " and the text to POR_TEXT unless it occurs there.
+    void PRIDPOZN(const QString &text);
 
     TPorostniSkupinaMN *PorostniSkupinaMN();
     TBezlesiMN *BezlesiMN();

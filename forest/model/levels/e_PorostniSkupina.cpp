@@ -82,6 +82,13 @@ void TPorostniSkupina::declareProperties(PropertyTable<TPorostniSkupina> &t)
     t.add("PSK_P_QOB", &Self::PSK_P, &Self::SetPSK_P_QOB).stored(false);
     t.readOnly("CeleOznaceni", &Self::CeleOznaceni);
     t.readOnly("CeleOznaceniKratce", &Self::CeleOznaceniKratce);
+    t.readOnly("MAJ_KOD", &Self::MAJ_KOD);
+    t.readOnly("MAJ_DRUH", &Self::MAJ_DRUH);
+    t.readOnly("JePritomenNMD_DTO", &Self::JePritomenNMD_DTO);
+    t.readOnly("Poznamka_Text", &Self::Poznamka_Text);
+    t.readOnly("NMD_Text", &Self::NMD_Text);
+    t.readOnly("DTO_Text", &Self::DTO_Text);
+    t.writeOnly("PRIDPOZN", &Self::PRIDPOZN);
 }
 
 TPorostniSkupina::TPorostniSkupina()
@@ -118,6 +125,79 @@ QString TPorostniSkupina::CeleOznaceniKratce() const
 {
     const TPorost *stand = OwnerPorost();
     return (stand ? stand->CeleOznaceniKratce() : QString()) + forest::StripBlanks(FPSK);
+}
+
+QString TPorostniSkupina::MAJ_KOD() const
+{
+    const TPorost *stand = OwnerPorost();
+    return stand ? stand->FMAJ_KOD : QString();
+}
+
+int TPorostniSkupina::MAJ_DRUH() const
+{
+    const TPorost *stand = OwnerPorost();
+    return stand ? stand->FMAJ_DRUH : 0;
+}
+
+namespace {
+
+const QString kNmd = QStringLiteral("NMD:");
+const QString kDto = QStringLiteral("DTO:");
+
+// The part of the note after the tag, cut before the other tag when that
+// follows; empty without the tag.
+QString taggedPart(const QString &note, const QString &tag, const QString &other)
+{
+    const int at = note.indexOf(tag);
+    if (at < 0)
+        return {};
+    const QString after = note.mid(at + tag.size());
+    const int end = after.indexOf(other);
+    return end < 0 ? after : after.left(end);
+}
+
+} // namespace
+
+bool TPorostniSkupina::JePritomenNMD_DTO() const
+{
+    return FPSK_TEXT.contains(kNmd) || FPSK_TEXT.contains(kDto);
+}
+
+QString TPorostniSkupina::Poznamka_Text() const
+{
+    QString free = FPSK_TEXT;
+    if (const int nmd = free.indexOf(kNmd); nmd >= 0)
+        free = free.left(nmd);
+    if (const int dto = free.indexOf(kDto); dto >= 0)
+        free = free.left(dto);
+    return free;
+}
+
+QString TPorostniSkupina::NMD_Text() const
+{
+    return taggedPart(FPSK_TEXT, kNmd, kDto);
+}
+
+QString TPorostniSkupina::DTO_Text() const
+{
+    return taggedPart(FPSK_TEXT, kDto, kNmd);
+}
+
+void TPorostniSkupina::PRIDPOZN(const QString &text)
+{
+    if (FPSK_TEXT.contains(text))
+        return;
+    QString note = Poznamka_Text() + QLatin1Char(' ') + text;
+    if (const QString nmd = NMD_Text(); !forest::StripBlanks(nmd).isEmpty())
+        note += QLatin1Char(' ') + kNmd + nmd;
+    if (const QString dto = DTO_Text(); !forest::StripBlanks(dto).isEmpty())
+        note += QLatin1Char(' ') + kDto + dto;
+    // The stored note holds fewer than 1024 characters.
+    if (note.size() >= 1024) {
+        ProtokolJednou(QStringLiteral("Do poznámky skupiny ") + CeleOznaceni() + QStringLiteral(" nelze přidat."));
+        return;
+    }
+    FPSK_TEXT = note;
 }
 
 TEtazMN *TPorostniSkupina::EtazMN()

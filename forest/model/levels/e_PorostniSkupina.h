@@ -49,6 +49,21 @@ public:
     QString CeleOznaceni() const;
     QString CeleOznaceniKratce() const;
 
+    // The owner of the stand the group belongs to ("" and 0 outside one).
+    QString MAJ_KOD() const;
+    int MAJ_DRUH() const;
+    // The parts of the note PSK_TEXT: free text, then parts tagged "NMD:"
+    // and "DTO:" in either order, each found at its tag's first occurrence
+    // and returned with its blanks.
+    bool JePritomenNMD_DTO() const;
+    QString Poznamka_Text() const;
+    QString NMD_Text() const;
+    QString DTO_Text() const;
+    // Adds the text to the free part of the note unless the note holds it;
+    // a note that would reach 1024 characters stays as it was, said once in
+    // the protocol.
+    void PRIDPOZN(const QString &text);
+
     TEtazMN *EtazMN();
     TEtazMN *SmazanyEtazMN();
     TEtazMN *ExistujiciEtazMN() const;

@@ -1,7 +1,11 @@
 #include "forest/model/sets/ForestText.h"
 
 #include "forest/codelists/ForestTexts.h"
+#include "platform/core/elements/MessageCodes.h"
+#include "platform/core/elements/e_PluvoMessage.h"
 #include "platform/core/text/TextHelpers.h"
+
+#include <QSet>
 
 #include <cmath>
 
@@ -37,6 +41,17 @@ double ReadRealStrict(const QString &text, bool *ok)
     if (ok)
         *ok = good;
     return good ? v : 0.0;
+}
+
+bool ProtokolJednou(const QString &line)
+{
+    // Value rules run on the main thread only, as the object model does.
+    static QSet<QString> posted;
+    if (posted.contains(line))
+        return false;
+    posted.insert(line);
+    TPluvoTextMessage::CreateText(tm_AddToProtocol, nullptr, nullptr, line)->Post();
+    return true;
 }
 
 } // namespace pluvo

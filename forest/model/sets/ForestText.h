@@ -20,4 +20,9 @@ qint64 RoundHalfEvenToInt(double value);
 // other decimal separator; *ok is false for a text that is no number.
 double ReadRealStrict(const QString &text, bool *ok);
 
+// A message of a value rule that must not stop the user (a getter, a
+// setter run by a walk or an import): posted as a protocol line, each
+// distinct text once per run. True when the text was new and posted.
+bool ProtokolJednou(const QString &line);
+
 } // namespace pluvo
