@@ -2,8 +2,8 @@
 
 #include "forest/codelists/Ciselnik.h"
 #include "forest/codelists/ForestCodes.h"
-#include "forest/codelists/MujTFDQueryTTable.h"
 #include "forest/codelists/ForestTexts.h"
+#include "forest/codelists/MujTFDQueryTTable.h"
 #include "forest/model/sets/ForestText.h"
 #include "forest/model/levels/HierarchyHelpers.h"
 #include "forest/model/levels/e_HierarchieMnoziny.h"

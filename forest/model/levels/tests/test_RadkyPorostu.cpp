@@ -50,15 +50,6 @@ protected:
     }
     int deletedLevelRows() { return stand->SmazanyOrg_UrovenMn()->GetCount(); }
 
-    void categories(std::initializer_list<const char *> codes)
-    {
-        for (const char *code : codes) {
-            stand->Kategorie1Mn()->SetNovyPrvekVzdy(QString::fromLatin1(code));
-            static_cast<TKategorie1 *>(stand->Kategorie1Mn()->AktualniPrvek())->FKATEGORIE =
-                QString::fromLatin1(code);
-        }
-    }
-
     port::ScriptedHost host;
     TLHC header;
     TPorost *stand = nullptr;
