@@ -5,10 +5,10 @@
 // compartment maker and written by the store's own writer, once per
 // benchmark program.
 
-#include "forest/model/HierarchyHelpers.h"
-#include "forest/model/e_HierarchieMnoziny.h"
-#include "forest/model/e_Oddeleni.h"
-#include "forest/model/e_PorostniSkupina.h"
+#include "forest/model/levels/HierarchyHelpers.h"
+#include "forest/model/levels/e_HierarchieMnoziny.h"
+#include "forest/model/levels/e_Oddeleni.h"
+#include "forest/model/levels/e_PorostniSkupina.h"
 #include "forest/stores/paradox/Gen98Compartment.h"
 #include "forest/stores/paradox/Ovr98.h"
 #include "forest/stores/paradox/tests/Gen98Fixture.h"

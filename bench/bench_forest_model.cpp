@@ -14,13 +14,13 @@
 
 #include "forest/codelists/Ciselnik.h"
 #include "forest/model/ForestModelModule.h"
-#include "forest/model/SouboryMnozin.h"
-#include "forest/model/e_Drevina.h"
-#include "forest/model/e_HierarchieMnoziny.h"
-#include "forest/model/e_LHC.h"
-#include "forest/model/e_Oddeleni.h"
-#include "forest/model/e_PorostniSkupina.h"
-#include "forest/model/e_Vlastnosti.h"
+#include "forest/model/sets/SouboryMnozin.h"
+#include "forest/model/levels/e_Drevina.h"
+#include "forest/model/levels/e_HierarchieMnoziny.h"
+#include "forest/model/levels/e_LHC.h"
+#include "forest/model/levels/e_Oddeleni.h"
+#include "forest/model/levels/e_PorostniSkupina.h"
+#include "forest/model/sets/e_Vlastnosti.h"
 #include "platform/core/startup/CoreRegistration.h"
 
 #include <QFileInfo>

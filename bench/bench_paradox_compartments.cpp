@@ -6,11 +6,11 @@
 // only that species' row; and the re-save of a storey of 4,000 species rows
 // beside ones of 1,000 and 2,000 (linear).
 
-#include "forest/model/HierarchyHelpers.h"
-#include "forest/model/e_Drevina.h"
-#include "forest/model/e_HierarchieMnoziny.h"
-#include "forest/model/e_Oddeleni.h"
-#include "forest/model/e_PorostniSkupina.h"
+#include "forest/model/levels/HierarchyHelpers.h"
+#include "forest/model/levels/e_Drevina.h"
+#include "forest/model/levels/e_HierarchieMnoziny.h"
+#include "forest/model/levels/e_Oddeleni.h"
+#include "forest/model/levels/e_PorostniSkupina.h"
 #include "forest/stores/paradox/Gen98Compartment.h"
 #include "forest/stores/paradox/Gen98RowMaps.h"
 #include "forest/stores/paradox/Ovr98.h"

@@ -4,9 +4,9 @@
 
 #include "forest/codelists/Ciselnik.h"
 #include "forest/model/ForestModelModule.h"
-#include "forest/model/ZasobyDrevin.h"
-#include "forest/model/e_HierarchieMnoziny.h"
-#include "forest/model/e_PorostniSkupina.h"
+#include "forest/model/computations/ZasobyDrevin.h"
+#include "forest/model/levels/e_HierarchieMnoziny.h"
+#include "forest/model/levels/e_PorostniSkupina.h"
 #include "platform/core/startup/CoreRegistration.h"
 
 #include <benchmark/benchmark.h>

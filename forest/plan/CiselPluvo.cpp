@@ -2,7 +2,7 @@
 
 #include "forest/codelists/MujTFDQueryTTable.h"
 #include "platform/core/elements/Reflection.h"
-#include "forest/model/SouboryMnozin.h"
+#include "forest/model/sets/SouboryMnozin.h"
 #include "platform/port/ui/Host.h"
 
 #include <QDir>

@@ -12,8 +12,8 @@
 // nearest filled cell at or left of the column (THospSoubPhs::nejblizsiLevyHS).
 
 #include "platform/core/elements/Reflection.h"
-#include "forest/model/e_HierarchieMnoziny.h"
-#include "forest/model/e_ObecnyLesniPrvek.h"
+#include "forest/model/levels/e_HierarchieMnoziny.h"
+#include "forest/model/sets/e_ObecnyLesniPrvek.h"
 
 #include <array>
 

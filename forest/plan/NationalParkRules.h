@@ -6,8 +6,8 @@
 // fits a stand and the bookkeeping of which main species reach 75 % and 50 %
 // of their target share.
 
-#include "forest/model/e_HierarchieMnoziny.h"
-#include "forest/model/e_ObecnyLesniPrvek.h"
+#include "forest/model/levels/e_HierarchieMnoziny.h"
+#include "forest/model/sets/e_ObecnyLesniPrvek.h"
 
 #include <array>
 

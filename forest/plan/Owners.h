@@ -7,8 +7,8 @@
 // the check of a stand or stand-group designation typed into a manager's
 // stand list.
 
-#include "forest/model/e_HierarchieMnoziny.h"
-#include "forest/model/e_ObecnyLesniPrvek.h"
+#include "forest/model/levels/e_HierarchieMnoziny.h"
+#include "forest/model/sets/e_ObecnyLesniPrvek.h"
 
 #include <array>
 

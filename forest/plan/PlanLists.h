@@ -8,8 +8,8 @@
 // national-park rules, forest managers, owners' properties, their stands and
 // parcels, owner transformations).
 
-#include "forest/model/e_HierarchieMnoziny.h"
-#include "forest/model/e_ObecnyLesniPrvek.h"
+#include "forest/model/levels/e_HierarchieMnoziny.h"
+#include "forest/model/sets/e_ObecnyLesniPrvek.h"
 
 namespace pluvo {
 

@@ -1,6 +1,6 @@
 #include "forest/plan/PlanModule.h"
 
-#include "forest/model/HodnotyZTabulek.h"
+#include "forest/model/derived/HodnotyZTabulek.h"
 #include "forest/plan/CiselPluvo.h"
 #include "forest/plan/RecordBook.h"
 #include "platform/core/elements/e_PluvoClasses.h"

@@ -8,8 +8,8 @@
 // over from earlier years, then January to December).
 
 #include "forest/codelists/MujTFDQueryTTable.h"
-#include "forest/model/e_HierarchieMnoziny.h"
-#include "forest/model/e_ObecnyLesniPrvek.h"
+#include "forest/model/levels/e_HierarchieMnoziny.h"
+#include "forest/model/sets/e_ObecnyLesniPrvek.h"
 #include "platform/core/elements/WeakRef.h"
 
 #include <memory>

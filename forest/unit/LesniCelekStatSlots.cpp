@@ -1,6 +1,6 @@
 #include "forest/unit/LesniCelekStatSlots.h"
 
-#include "forest/model/e_LesniMnozina.h"
+#include "forest/model/sets/e_LesniMnozina.h"
 #include "forest/unit/e_LesniCelek.h"
 
 #include "platform/core/elements/e_PluvoClasses.h"

@@ -1,8 +1,8 @@
 #include "forest/unit/e_LesniCelek.h"
 
-#include "forest/model/e_HierarchieMnoziny.h"
-#include "forest/model/e_LHC.h"
-#include "forest/model/e_Oddeleni.h"
+#include "forest/model/levels/e_HierarchieMnoziny.h"
+#include "forest/model/levels/e_LHC.h"
+#include "forest/model/levels/e_Oddeleni.h"
 #include "forest/stores/paradox/Gen98Compartment.h"
 #include "forest/stores/paradox/JoqIni.h"
 #include "forest/stores/paradox/Ovr98.h"

@@ -10,7 +10,7 @@
 // says which reader is missing.
 
 #include "forest/codelists/TypDatLHP.h"
-#include "forest/model/e_LHC.h"
+#include "forest/model/levels/e_LHC.h"
 #include "platform/core/elements/ChildField.h"
 
 #include <QString>

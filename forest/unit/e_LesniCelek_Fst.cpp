@@ -7,9 +7,9 @@
 
 #include "forest/unit/e_LesniCelek.h"
 
-#include "forest/model/e_HierarchieMnoziny.h"
-#include "forest/model/e_LHC.h"
-#include "forest/model/e_Oddeleni.h"
+#include "forest/model/levels/e_HierarchieMnoziny.h"
+#include "forest/model/levels/e_LHC.h"
+#include "forest/model/levels/e_Oddeleni.h"
 #include "forest/unit/sources/StandardniZdroj.h"
 
 #include "platform/port/ui/Host.h"

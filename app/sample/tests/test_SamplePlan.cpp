@@ -7,12 +7,12 @@
 #include "app/sample/SampleProject.h"
 
 #include "forest/mensuration/ModelDreviny.h"
-#include "forest/model/HierarchyHelpers.h"
-#include "forest/model/e_Drevina.h"
-#include "forest/model/e_HierarchieMnoziny.h"
-#include "forest/model/e_NeporostniPrvky.h"
-#include "forest/model/e_Oddeleni.h"
-#include "forest/model/e_PorostniSkupina.h"
+#include "forest/model/levels/HierarchyHelpers.h"
+#include "forest/model/levels/e_Drevina.h"
+#include "forest/model/levels/e_HierarchieMnoziny.h"
+#include "forest/model/levels/e_NeporostniPrvky.h"
+#include "forest/model/levels/e_Oddeleni.h"
+#include "forest/model/levels/e_PorostniSkupina.h"
 #include "forest/stores/paradox/Gen98Schema.h"
 
 #include "platform/core/elements/e_Entity.h"

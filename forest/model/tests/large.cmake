@@ -1,10 +1,10 @@
 # A unit of full size saved to and read back from a set file.
 vorem_test(test_forest_model_large
-  SOURCES tests/ForestTestSupport.cpp tests/test_VelkyCelek.cpp
-  LIBS vorem_forest_model)
+  SOURCES tests/test_VelkyCelek.cpp
+  LIBS vorem_forest_model_testing)
 
 # Every value rule and stock computation on a unit of 3,000 stands, stable
 # across a save and reload of the set file.
 vorem_test(test_forest_model_computations
-  SOURCES tests/ForestTestSupport.cpp tests/test_CelekVypocty.cpp
-  LIBS vorem_forest_model vorem_mensuration)
+  SOURCES tests/test_CelekVypocty.cpp
+  LIBS vorem_forest_model_testing vorem_mensuration)

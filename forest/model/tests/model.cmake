@@ -1,22 +1,20 @@
-# The forest data model: element base, typed sets, colours, set files,
-# hierarchy and the property catalogue.
+# The property catalogue of the model's classes: every published name
+# under its class, once.
 vorem_test(test_forest_model
-  SOURCES
-    tests/ForestTestSupport.cpp
-    tests/test_ObecnyLesniPrvek.cpp
-    tests/test_LesniMnozina.cpp
-    tests/test_Vlastnosti.cpp
-    tests/test_SouboryMnozin.cpp
-    tests/test_Hierarchie.cpp
-    tests/test_Katalog.cpp
-    tests/test_ZasobyDrevin.cpp
-    tests/test_HodnotyPrvku.cpp
-    tests/test_HodnotyZTabulek.cpp
-    tests/test_OchranaZTabulek.cpp
-    tests/test_UpravaEtazi.cpp
-  LIBS vorem_forest_model vorem_core_testing)
+  SOURCES tests/test_Katalog.cpp
+  LIBS vorem_forest_model_testing)
 
-# The registration check: the library linked whole, every class seen.
+# The registration check: the libraries linked whole, every class seen.
 vorem_test(test_forest_model_registration
   SOURCES tests/test_ForestModelRegistration.cpp
-  LIBS "$<LINK_LIBRARY:WHOLE_ARCHIVE,vorem_forest_model>" vorem_core_testing)
+  LIBS vorem_forest_model vorem_core_testing)
+if(TARGET test_forest_model_registration)
+  set_property(TARGET test_forest_model_registration PROPERTY LINK_LIBRARY_OVERRIDE
+    "WHOLE_ARCHIVE,vorem_forest_model,vorem_forest_derived,vorem_forest_computations,vorem_forest_stored,vorem_forest_levels,vorem_forest_sets")
+endif()
+
+# No room of the model includes a room above it.
+if(VOREM_TESTS AND NOT VOREM_TSAN)
+  add_test(NAME forest_model.layering
+    COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -P ${CMAKE_CURRENT_SOURCE_DIR}/tests/CheckLayering.cmake)
+endif()

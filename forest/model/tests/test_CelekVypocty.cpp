@@ -2,16 +2,16 @@
 // species stocks run once: the results read the same from the unit saved to
 // a set file and read back.
 
-#include "ForestTestSupport.h"
+#include "forest/model/testing/ForestTestSupport.h"
 
 #include "forest/mensuration/TabulkaDrevin.h"
-#include "forest/model/ForestWalk.h"
-#include "forest/model/HierarchyHelpers.h"
-#include "forest/model/HodnotyPrvku.h"
-#include "forest/model/HodnotyZTabulek.h"
-#include "forest/model/OchranaZTabulek.h"
-#include "forest/model/SouboryMnozin.h"
-#include "forest/model/ZasobyDrevin.h"
+#include "forest/model/sets/ForestWalk.h"
+#include "forest/model/levels/HierarchyHelpers.h"
+#include "forest/model/stored/HodnotyPrvku.h"
+#include "forest/model/derived/HodnotyZTabulek.h"
+#include "forest/model/derived/OchranaZTabulek.h"
+#include "forest/model/sets/SouboryMnozin.h"
+#include "forest/model/computations/ZasobyDrevin.h"
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // every stored value round-trips by name, and every name of one stored value
 // reads and writes that value.
 
-#include "ForestTestSupport.h"
+#include "forest/model/testing/ForestTestSupport.h"
 
 #include "platform/core/elements/PropertyText.h"
 #include "platform/port/ui/ScriptedHost.h"

@@ -2,9 +2,9 @@
 // and 150,000 species rows are saved and read back equal; a save that fails
 // half-way leaves the previous file and its backups as they were.
 
-#include "ForestTestSupport.h"
+#include "forest/model/testing/ForestTestSupport.h"
 
-#include "forest/model/SouboryMnozin.h"
+#include "forest/model/sets/SouboryMnozin.h"
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/PropertyText.h"
 #include "platform/port/ui/ScriptedHost.h"

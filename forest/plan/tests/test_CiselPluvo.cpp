@@ -5,7 +5,7 @@
 #include "PlanTestSupport.h"
 
 #include "../../codelists/tests/CodeListFixture.h"
-#include "forest/model/SouboryMnozin.h"
+#include "forest/model/sets/SouboryMnozin.h"
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 
 #include "PlanTestSupport.h"
 
-#include "forest/model/HodnotyZTabulek.h"
-#include "forest/model/e_LHC.h"
-#include "forest/model/e_PorostniSkupina.h"
+#include "forest/model/derived/HodnotyZTabulek.h"
+#include "forest/model/levels/e_LHC.h"
+#include "forest/model/levels/e_PorostniSkupina.h"
 #include "platform/core/text/TextHelpers.h"
 #include "platform/port/ui/ScriptedHost.h"
 

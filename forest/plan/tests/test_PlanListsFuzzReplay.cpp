@@ -7,7 +7,7 @@
 
 #include "PlanTestSupport.h"
 
-#include "forest/model/SouboryMnozin.h"
+#include "forest/model/sets/SouboryMnozin.h"
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <gtest/gtest.h>

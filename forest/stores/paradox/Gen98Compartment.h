@@ -21,7 +21,7 @@
 // is merely freed keeps its row: the save never infers a deletion from an
 // element that is missing.
 
-#include "forest/model/e_ObecnyLesniPrvek.h"
+#include "forest/model/sets/e_ObecnyLesniPrvek.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 #include "forest/codelists/ForestNumbers.h"
 #include "forest/codelists/ForestTexts.h"
-#include "forest/model/e_LHC.h"
+#include "forest/model/levels/e_LHC.h"
 #include "forest/stores/paradox/JoqIni.h"
 #include "forest/stores/paradox/Ovr98.h"
 

@@ -4,11 +4,11 @@
 
 #include "forest/codelists/ForestNumbers.h"
 #include "forest/codelists/ForestTexts.h"
-#include "forest/model/HierarchyHelpers.h"
-#include "forest/model/e_HierarchieMnoziny.h"
-#include "forest/model/e_Oddeleni.h"
-#include "forest/model/e_RadkyPorostu.h"
-#include "forest/model/e_Vlastnosti.h"
+#include "forest/model/levels/HierarchyHelpers.h"
+#include "forest/model/levels/e_HierarchieMnoziny.h"
+#include "forest/model/levels/e_Oddeleni.h"
+#include "forest/model/levels/e_RadkyPorostu.h"
+#include "forest/model/sets/e_Vlastnosti.h"
 #include "forest/stores/paradox/Ovr98.h"
 #include "forest/stores/paradox/PhsSettings.h"
 
@@ -50,9 +50,9 @@ constexpr ColumnMap kPorost[] = {
     {"ZVL_STATUS", "ZVL_STATUT", V::Text, C::StripBlanks},
     {"Vyb_Les", "Vyb_Les", V::Text, C::None, Zuru},
     {"BezPrir", "BezPrir", V::Int, C::None, Zuru},
-    {"ORG_UROVEN1", "ORG_UROVEN1", V::Text, C::None, NonEmptyWrite},
-    {"ORG_UROVEN2", "ORG_UROVEN2", V::Text, C::None, NonEmptyWrite},
-    {"ORG_UROVEN3", "ORG_UROVEN3", V::Text, C::None, NonEmptyWrite},
+    {"ORG_UROVEN1", "ORG_UROVEN1", V::Text, C::None},
+    {"ORG_UROVEN2", "ORG_UROVEN2", V::Text, C::None},
+    {"ORG_UROVEN3", "ORG_UROVEN3", V::Text, C::None},
     {"SDR_POR", "SDR_POR", V::Text},
     {"DRUH_POZ", "DRUH_POZ", V::Text},
     {"OLH", "OLH_98n", V::Text},
@@ -469,24 +469,6 @@ TPorost *standOf(const TObecnyLesniPrvek &e)
     return dynamic_cast<TPorost *>(const_cast<TObecnyLesniPrvek *>(&e));
 }
 
-template <int N> QString orgLevel(const TObecnyLesniPrvek &e)
-{
-    TPorost *stand = standOf(e);
-    auto *level = stand ? ChildAt<TOrg_Uroven>(stand->Org_UrovenMn(), N - 1) : nullptr;
-    return level ? QString::number(level->FORG_UROVEN) : QString();
-}
-
-template <int N> void setOrgLevel(TObecnyLesniPrvek &e, const QString &text)
-{
-    TPorost *stand = standOf(e);
-    if (!stand || text.trimmed().isEmpty())
-        return;
-    TOrg_UrovenMN *set = stand->Org_UrovenMn();
-    set->SetNovyPrvekVzdy(text.trimmed());
-    if (auto *level = dynamic_cast<TOrg_Uroven *>(set->AktualniPrvek()))
-        level->FORG_UROVEN = forest::DigitsToInt(text);
-}
-
 QString mainCategory(const TObecnyLesniPrvek &e)
 {
     TPorost *stand = standOf(e);
@@ -530,9 +512,6 @@ bool anyElement(const TObecnyLesniPrvek &) { return true; }
 // Values whose computation the model does not offer yet answer nothing, and
 // their columns are then left as they are.
 constexpr StoreProperty kStoreProperties[] = {
-    {isStand, "ORG_UROVEN1", orgLevel<1>, setOrgLevel<1>},
-    {isStand, "ORG_UROVEN2", orgLevel<2>, setOrgLevel<2>},
-    {isStand, "ORG_UROVEN3", orgLevel<3>, setOrgLevel<3>},
     {isStand, "KATEGORIEint", mainCategory, noWrite},
     {isStand, "LES_OBL", standText<&TPorost::FLES_OBL>, setStandText<&TPorost::FLES_OBL>},
     {isStand, "LES_PODOBL", standText<&TPorost::FLES_PODOBL>, setStandText<&TPorost::FLES_PODOBL>},

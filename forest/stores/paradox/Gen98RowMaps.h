@@ -8,7 +8,7 @@
 // into a row, and tells whether a row still holds what the element would
 // write, so that every level is moved by the same code.
 
-#include "forest/model/e_ObecnyLesniPrvek.h"
+#include "forest/model/sets/e_ObecnyLesniPrvek.h"
 
 #include "platform/port/bde/Table.h"
 

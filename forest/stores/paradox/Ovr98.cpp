@@ -2,9 +2,9 @@
 
 #include "forest/codelists/MujTFDQueryTTable.h"
 #include "forest/mensuration/TabulkaDrevin.h"
-#include "forest/model/HodnotyPrvku.h"
-#include "forest/model/HodnotyZTabulek.h"
-#include "forest/model/OchranaZTabulek.h"
+#include "forest/model/stored/HodnotyPrvku.h"
+#include "forest/model/derived/HodnotyZTabulek.h"
+#include "forest/model/derived/OchranaZTabulek.h"
 #include "forest/stores/paradox/JoqIni.h"
 #include "forest/stores/paradox/MelDrVyhl.h"
 

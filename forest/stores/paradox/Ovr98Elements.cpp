@@ -5,13 +5,13 @@
 #include "forest/stores/paradox/Ovr98.h"
 
 #include "forest/codelists/ForestTexts.h"
-#include "forest/model/HierarchyHelpers.h"
-#include "forest/model/e_Drevina.h"
-#include "forest/model/e_HierarchieMnoziny.h"
-#include "forest/model/e_NeporostniPrvky.h"
-#include "forest/model/e_Oddeleni.h"
-#include "forest/model/e_PorostniSkupina.h"
-#include "forest/model/e_RadkyPorostu.h"
+#include "forest/model/levels/HierarchyHelpers.h"
+#include "forest/model/levels/e_Drevina.h"
+#include "forest/model/levels/e_HierarchieMnoziny.h"
+#include "forest/model/levels/e_NeporostniPrvky.h"
+#include "forest/model/levels/e_Oddeleni.h"
+#include "forest/model/levels/e_PorostniSkupina.h"
+#include "forest/model/levels/e_RadkyPorostu.h"
 
 #include "platform/port/ui/Host.h"
 

@@ -4,7 +4,7 @@
 // of phs.ini: the program's versions and the switches of the plan rules.
 // A flag is on when its value, upper-cased and without blanks, is "ANO".
 
-#include "forest/model/e_LHC.h"
+#include "forest/model/levels/e_LHC.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 #include "forest/stores/paradox/Ovr98.h"
 
 #include "forest/codelists/MujTFDQueryTTable.h"
-#include "forest/model/HierarchyHelpers.h"
+#include "forest/model/levels/HierarchyHelpers.h"
 #include "forest/plan/CiselPluvo.h"
 
 #include "platform/port/ui/Host.h"

@@ -4,7 +4,7 @@
 // Hosp_Kniha of PHS.ini in the plan-level folder. Scripts and report
 // definitions read them by property name.
 
-#include "forest/model/e_ObecnyLesniPrvek.h"
+#include "forest/model/sets/e_ObecnyLesniPrvek.h"
 
 namespace pluvo {
 

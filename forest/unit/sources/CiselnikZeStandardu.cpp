@@ -2,7 +2,7 @@
 
 #include "forest/codelists/ForestTexts.h"
 #include "forest/unit/sources/PrenasecZeStandardu.h"
-#include "forest/model/e_LesniMnozina.h"
+#include "forest/model/sets/e_LesniMnozina.h"
 #include "platform/port/ui/Host.h"
 
 namespace pluvo {

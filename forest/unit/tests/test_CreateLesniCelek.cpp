@@ -2,7 +2,7 @@
 // compartments and prints values, without a window.
 
 #include "forest/model/ForestModelModule.h"
-#include "forest/model/e_Oddeleni.h"
+#include "forest/model/levels/e_Oddeleni.h"
 #include "forest/plan/CiselPluvo.h"
 #include "forest/stores/paradox/Gen98Compartment.h"
 #include "forest/stores/paradox/Ovr98.h"

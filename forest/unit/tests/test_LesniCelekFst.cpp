@@ -8,13 +8,13 @@
 #include "forest/unit/tests/FstFixture.h"
 #include "forest/stores/paradox/JoqIni.h"
 
-#include "forest/model/ForestWalk.h"
-#include "forest/model/e_Drevina.h"
-#include "forest/model/e_HierarchieMnoziny.h"
-#include "forest/model/e_LHC.h"
-#include "forest/model/e_NeporostniPrvky.h"
-#include "forest/model/e_Oddeleni.h"
-#include "forest/model/e_PorostniSkupina.h"
+#include "forest/model/sets/ForestWalk.h"
+#include "forest/model/levels/e_Drevina.h"
+#include "forest/model/levels/e_HierarchieMnoziny.h"
+#include "forest/model/levels/e_LHC.h"
+#include "forest/model/levels/e_NeporostniPrvky.h"
+#include "forest/model/levels/e_Oddeleni.h"
+#include "forest/model/levels/e_PorostniSkupina.h"
 
 #include "platform/port/ui/ScriptedHost.h"
 

@@ -6,7 +6,7 @@
 #include "forest/unit/LesniCelekStatSlots.h"
 #include "forest/unit/e_LesniCelek.h"
 
-#include "forest/model/e_LesniMnozina.h"
+#include "forest/model/sets/e_LesniMnozina.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/port/ui/ScriptedHost.h"
 

@@ -4,7 +4,7 @@
 // the benchmark: compartments built in memory level by level, written by
 // the store's own writer, read back, and every data table as pxlib sees it.
 
-#include "forest/model/e_ObecnyLesniPrvek.h"
+#include "forest/model/sets/e_ObecnyLesniPrvek.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "fuzz_CompartmentRead.h"
 
-#include "forest/model/e_HierarchieMnoziny.h"
-#include "forest/model/e_Oddeleni.h"
+#include "forest/model/levels/e_HierarchieMnoziny.h"
+#include "forest/model/levels/e_Oddeleni.h"
 #include "forest/stores/paradox/Gen98Compartment.h"
 #include "forest/stores/paradox/Ovr98.h"
 #include "forest/stores/paradox/tests/Gen98Fixture.h"

@@ -5,14 +5,14 @@
 
 #include "forest/stores/paradox/tests/Gen98Fixture.h"
 
-#include "forest/model/HierarchyHelpers.h"
-#include "forest/model/e_Drevina.h"
-#include "forest/model/e_HierarchieMnoziny.h"
-#include "forest/model/e_NeporostniPrvky.h"
-#include "forest/model/e_Oddeleni.h"
-#include "forest/model/e_PorostniSkupina.h"
-#include "forest/model/e_RadkyPorostu.h"
-#include "forest/model/e_Vlastnosti.h"
+#include "forest/model/levels/HierarchyHelpers.h"
+#include "forest/model/levels/e_Drevina.h"
+#include "forest/model/levels/e_HierarchieMnoziny.h"
+#include "forest/model/levels/e_NeporostniPrvky.h"
+#include "forest/model/levels/e_Oddeleni.h"
+#include "forest/model/levels/e_PorostniSkupina.h"
+#include "forest/model/levels/e_RadkyPorostu.h"
+#include "forest/model/sets/e_Vlastnosti.h"
 #include "forest/stores/paradox/Gen98Compartment.h"
 #include "forest/stores/paradox/Gen98RowMaps.h"
 #include "forest/stores/paradox/Gen98Schema.h"
@@ -301,6 +301,40 @@ TEST_F(Gen98CompartmentTest, EditedStoreyIsSavedAndEveryOtherRowStaysByteIdentic
     EXPECT_TRUE(diff.second.front().contains(QStringLiteral("|77|"))) << diff.second.front().toStdString();
     auto again = readNumber(2);
     EXPECT_EQ(propInt(*storeyOf(*again, 1, 1, 1), "VEK"), 77);
+}
+
+// The organisational levels written as one text replace the stand's rows:
+// the stand row of the store holds the new levels and no old one.
+TEST_F(Gen98CompartmentTest, ReplacedOrganisationalLevelsLeaveNoStaleValue)
+{
+    writeUnit(2);
+    const auto standOf = [](TOddeleni &odd) {
+        return ChildAt<TPorost>(ChildAt<TDilec>(odd.DilecMN(), 1)->PorostMN(), 0);
+    };
+    const auto writeLevels = [&](const char *levels) {
+        auto odd = readNumber(2);
+        ASSERT_TRUE(odd);
+        TPorost *stand = standOf(*odd);
+        stand->SetPropertyStringByName(QStringLiteral("ORG_UROVEN"), QString::fromLatin1(levels));
+        stand->SetBylEditovan(true); // the callers of the value rule mark the stand
+        ASSERT_TRUE(UlozZnovuOddeleni_DB98(*odd, *m, BezBarvy1)) << host.messages().join('\n').toStdString();
+        reopen();
+    };
+    writeLevels("120$300$450");
+    EXPECT_EQ(standOf(*readNumber(2))->ORG_UROVEN(), QStringLiteral("120$300$450"));
+    const TableRows before = store.rowsByPxlib();
+    writeLevels("777");
+    EXPECT_EQ(standOf(*readNumber(2))->ORG_UROVEN(), QStringLiteral("777"));
+    const auto changed = changedRows(before, store.rowsByPxlib());
+    ASSERT_EQ(changed.size(), 1u);
+    const auto &[file, diff] = *changed.begin();
+    EXPECT_EQ(file, QStringLiteral("POROST.DB"));
+    ASSERT_EQ(diff.first.size(), 1u);
+    ASSERT_EQ(diff.second.size(), 1u);
+    EXPECT_TRUE(diff.first.front().contains(QStringLiteral("|450|"))) << diff.first.front().toStdString();
+    for (const char *stale : {"|300|", "|450|"})
+        EXPECT_FALSE(diff.second.front().contains(QString::fromLatin1(stale))) << diff.second.front().toStdString();
+    EXPECT_TRUE(diff.second.front().contains(QStringLiteral("|777|"))) << diff.second.front().toStdString();
 }
 
 // Two programs on one store: another program saves its edit of a storey

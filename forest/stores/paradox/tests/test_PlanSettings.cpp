@@ -8,7 +8,7 @@
 #include "forest/stores/paradox/PlanLists.h"
 #include "forest/stores/paradox/e_ObsahPhsIni.h"
 
-#include "forest/model/HierarchyHelpers.h"
+#include "forest/model/levels/HierarchyHelpers.h"
 #include "forest/plan/CiselPluvo.h"
 
 #include "platform/core/elements/PropertyText.h"

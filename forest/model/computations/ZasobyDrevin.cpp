@@ -1,0 +1,1163 @@
+#include "forest/model/computations/ZasobyDrevin.h"
+
+#include "forest/codelists/ForestFiles.h"
+#include "forest/codelists/ForestNumbers.h"
+#include "forest/codelists/ForestTexts.h"
+#include "forest/mensuration/SiteIndexCurves.h"
+#include "forest/mensuration/StandTables.h"
+#include "forest/model/levels/HierarchyHelpers.h"
+#include "forest/model/levels/e_HierarchieMnoziny.h"
+#include "forest/model/levels/e_Oddeleni.h"
+#include "forest/model/levels/e_PorostniSkupina.h"
+#include "forest/model/sets/ForestText.h"
+#include "forest/model/sets/ScopedSwitch.h"
+#include "forest/model/sets/e_Vlastnosti.h"
+#include "platform/port/ui/Host.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <vector>
+
+namespace pluvo {
+
+namespace {
+
+const StandTabulkyZasob g_standTables;
+const TabulkyZasob *g_tables = &g_standTables;
+
+// Areas at or below this count as none: nothing is divided by them.
+constexpr double kNoArea = 0.00001;
+
+int rounded(double value)
+{
+    return int(RoundHalfEvenToInt(value));
+}
+
+// A stock a row can hold: a wide value limited to the range of int.
+int rowStock(qint64 value)
+{
+    return int(std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// The species rows of a storey in set order.
+std::vector<TDrevina *> rowsOf(const TEtaz &storey)
+{
+    return ChildrenOf<TDrevina>(storey.ExistujiciDrevinaMN());
+}
+
+double areaOf(const TDrevina &row)
+{
+    const TEtaz *storey = row.OwnerEtaz();
+    return storey ? storey->FETAZ_PS : 0.0;
+}
+
+int stockingOf(const TDrevina &row)
+{
+    const TEtaz *storey = row.OwnerEtaz();
+    return storey ? storey->FZAKM : 0;
+}
+
+// A volume written through the bark switch, marking the row edited when
+// the value read changes.
+void setVolumeEdited(TDrevina &row, int &field, int value)
+{
+    if (CtiObjem(row, field) == value)
+        return;
+    field = ObjemKUlozeni(row, value);
+    row.SetBylEditovan(true);
+}
+
+// The first row with the largest value (the first of equals).
+template <typename Value> TDrevina *maxRow(const std::vector<TDrevina *> &rows, Value value)
+{
+    TDrevina *best = nullptr;
+    for (TDrevina *row : rows) {
+        if (!best || value(*row) > value(*best))
+            best = row;
+    }
+    return best;
+}
+
+bool blueShare(const TDrevina &row)
+{
+    return row.GetVlastnostiMN() && JeModraBarva(row.GetBarva(QStringLiteral("ZAST")));
+}
+
+// Basal area from the share: stocking in tenths times the table basal area
+// times the share.
+int basalAreaFromShare(const TDrevina &row, double vzt)
+{
+    return rounded(stockingOf(row) / 10.0 * vzt * row.FZAST / 100.0);
+}
+
+// The stems follow the row's total stock: read once the total is in place.
+int stemsOf(const TDrevina &row)
+{
+    return HodnotyTabulekDreviny(row, false).pocetKmenu;
+}
+
+void derive(TDrevina &row, bool ponovu)
+{
+    ScopedSwitch<bool> overBark(BezKury, false);
+    const HodnotyTabulek t = HodnotyTabulekDreviny(row, ponovu);
+    const double ps = areaOf(row);
+    const auto ruleB = [&] {
+        SetVYCETNI_ZAKLADNAed(row, row.FZAS_TAB_HA2 <= 0.001
+                                       ? 0.0
+                                       : double(rounded(row.FDR_ZAS_HA2 / double(row.FZAS_TAB_HA2) * t.vzt)));
+    };
+    SetDR_ZAS_TABed(row, t.tabulkovaZasoba);
+    switch (ZpZadZasT(row)) {
+    case dleZast:
+    case dleZastVolne:
+        SetDR_ZAS_HAed(row, t.zasobaHa);
+        SetDR_ZAS_CELed(row, t.zasobaCelkem);
+        SetPOCET_KMENUed(row, stemsOf(row));
+        SetVYCETNI_ZAKLADNAed(row, basalAreaFromShare(row, t.vzt));
+        break;
+    case dleVsHA:
+        SetDR_ZAS_CELed(row, rounded(row.FDR_ZAS_HA2 * ps));
+        SetPOCET_KMENUed(row, stemsOf(row));
+        ruleB();
+        break;
+    case dleVsCel:
+        if (ps > kNoArea) {
+            SetDR_ZAS_HAed(row, rounded(row.FDR_ZAS_CEL2 / ps));
+            ruleB();
+        }
+        SetPOCET_KMENUed(row, stemsOf(row));
+        break;
+    case DleKmenu:
+        SetDR_ZAS_CELed(row, rounded(t.hmot * row.FPOCET_KMENU));
+        if (ps > kNoArea) {
+            SetDR_ZAS_HAed(row, rounded(row.FDR_ZAS_CEL2 / ps));
+            ruleB();
+        }
+        break;
+    case DleKrZak:
+        if (t.vzt > 0.0001) {
+            SetDR_ZAS_HAed(row, rounded(row.FVYCETNI_ZAKLADNA / t.vzt * row.FZAS_TAB_HA2));
+            SetDR_ZAS_CELed(row, rounded(row.FDR_ZAS_HA2 * ps));
+            SetPOCET_KMENUed(row, stemsOf(row));
+        }
+        break;
+    case dleVyb_LesDezodo:
+        SetDR_ZAS_HAed(row, ps <= kNoArea ? row.FDR_ZAS_CEL2 : rounded(row.FDR_ZAS_CEL2 / ps));
+        break;
+    case dleNevim:
+        break;
+    }
+}
+
+// The row whose share takes the correction of the sum: the largest share
+// among rows given from the share freely, else from the share, else all.
+TDrevina *rowForCorrection(const std::vector<TDrevina *> &rows)
+{
+    for (TZpZadZas mode : {dleZastVolne, dleZast}) {
+        std::vector<TDrevina *> given;
+        for (TDrevina *row : rows) {
+            if (ZpZadZasT(*row) == mode)
+                given.push_back(row);
+        }
+        if (!given.empty())
+            return maxRow(given, [](const TDrevina &r) { return r.FZAST; });
+    }
+    return maxRow(rows, [](const TDrevina &r) { return r.FZAST; });
+}
+
+double reducedArea(const TDrevina &row)
+{
+    const TEtaz *storey = row.OwnerEtaz();
+    if (row.FZAS_TAB_HA2 <= 0.1)
+        return row.FZAST * (storey ? storey->FETAZ_PP : 0.0) / 100.0;
+    return row.FDR_ZAS_CEL2 / double(row.FZAS_TAB_HA2);
+}
+
+void resetColours(TObecnyLesniPrvek &element, std::initializer_list<const char *> properties)
+{
+    for (const char *property : properties)
+        element.SetBarva(QString::fromLatin1(property), clInfoBk);
+}
+
+QString joinComposition(const QStringList &items)
+{
+    return items.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+HodnotyTabulek StandTabulkyZasob::hodnoty(const TDrevina &row, bool ponovu) const
+{
+    using forest::drevina;
+    const drevina species = forest::ModelSpeciesOfCode(row.FDR_ZKR);
+    const double h = row.FVYSKA;
+    const double d = row.FTLOUSTKA;
+    const forest::StandTableValues table = forest::ComputeStandTableValuesOf(species, h, d);
+    const bool mainSpecies =
+        species == drevina::sm || species == drevina::bo || species == drevina::dbz || species == drevina::bk;
+    HodnotyTabulek out;
+    // The stock per hectare at full stocking: the older tables' net stock as
+    // computed, the newer one as its rounded table stock.
+    double fullStock = table.netStock;
+    if (ponovu) {
+        out.tabulkovaZasoba = rounded(mainSpecies ? forest::VolumeOfMainSpecies(species, d, h) : table.netStock);
+        fullStock = out.tabulkovaZasoba;
+        out.vzt = forest::TableBasalAreaNewOf(species, table, h, d);
+    } else {
+        out.tabulkovaZasoba = rounded(table.netStock);
+        out.vzt = forest::TableBasalAreaOf(table, d);
+    }
+    const double perHectare = stockingOf(row) / 10.0 * (row.FZAST / 100.0 * fullStock);
+    out.zasobaHa = rounded(perHectare);
+    out.zasobaCelkem = rounded(perHectare * areaOf(row));
+    // The stems of the row's total stock over bark, as stored.
+    out.pocetKmenu = table.treeVolume <= 0.0001 ? 0 : rounded(row.FDR_ZAS_CEL2 / table.treeVolume);
+    out.hmot = forest::MeanTreeVolume(row.FDR_ZKR, h, d);
+    return out;
+}
+
+void NastavTabulkyZasob(const TabulkyZasob *tables)
+{
+    g_tables = tables ? tables : &g_standTables;
+}
+
+HodnotyTabulek HodnotyTabulekDreviny(const TDrevina &row, bool ponovu)
+{
+    return g_tables->hodnoty(row, ponovu);
+}
+
+int CtiObjem(const TDrevina &row, int stored)
+{
+    return BezKury ? ObjemBezKury(stored, row.FDR_ZKR) : stored;
+}
+
+int ObjemKUlozeni(const TDrevina &row, int written)
+{
+    return BezKury ? ObjemSKurou(written, row.FDR_ZKR) : written;
+}
+
+TZpZadZas ZpZadZasT(const TDrevina &row)
+{
+    const auto *stand = row.OwnerTypu<TPorost>();
+    if (stand && forest::TrimText(stand->FVyb_Les) == QStringLiteral("A"))
+        return dleVyb_LesDezodo;
+    if (row.GetVlastnostiMN()) {
+        const std::pair<const char *, TZpZadZas> order[] = {{"VYCETNI_ZAKLADNA", DleKrZak},
+                                                            {"POCET_KMENU", DleKmenu},
+                                                            {"DR_ZAS_CEL", dleVsCel},
+                                                            {"DR_ZAS_HA", dleVsHA},
+                                                            {"ZAST", dleZast}};
+        for (const auto &[property, mode] : order) {
+            if (JeModraBarva(row.GetBarva(QString::fromLatin1(property))))
+                return mode;
+        }
+        return dleNevim;
+    }
+    const int ordinal = forest::DigitsToInt(row.FZPZADZAS);
+    return ordinal >= dleZast && ordinal <= dleNevim ? TZpZadZas(ordinal) : dleNevim;
+}
+
+void SetDR_ZAS_TABed(TDrevina &row, int value)
+{
+    setVolumeEdited(row, row.FZAS_TAB_HA2, value);
+}
+
+void SetDR_ZAS_HAed(TDrevina &row, int value)
+{
+    setVolumeEdited(row, row.FDR_ZAS_HA2, value);
+}
+
+void SetDR_ZAS_CELed(TDrevina &row, int value)
+{
+    setVolumeEdited(row, row.FDR_ZAS_CEL2, value);
+}
+
+void SetPOCET_KMENUed(TDrevina &row, int value)
+{
+    if (row.FPOCET_KMENU == value)
+        return;
+    row.FPOCET_KMENU = value;
+    row.SetBylEditovan(true);
+}
+
+void SetVYCETNI_ZAKLADNAed(TDrevina &row, double value)
+{
+    const double old = row.FVYCETNI_ZAKLADNA;
+    if (!std::isnan(old) && !std::isnan(value) && old == value)
+        return;
+    row.FVYCETNI_ZAKLADNA = value;
+    row.SetBylEditovan(true);
+}
+
+void vypoctiZasoby(TDrevina &row)
+{
+    derive(row, false);
+}
+
+void vypoctiZasobyPonovu(TDrevina &row)
+{
+    derive(row, true);
+}
+
+void Zasoba_z_TL_ST(TDrevina &row)
+{
+    row.FDR_ZAS_CEL2 =
+        row.FTL8_16 + row.FTL16_24 + row.FTL24_36 + row.FTL36_52 + row.FTL52_72 + row.FTL72_plus;
+}
+
+bool VypocetPoImportu_z_XML(TDrevina &row)
+{
+    // Each step stores at once: a failure keeps what the earlier steps stored.
+    try {
+        row.FPOCET_KMENU = HodnotyTabulekDreviny(row, false).pocetKmenu;
+        row.FVYCETNI_ZAKLADNA = basalAreaFromShare(row, HodnotyTabulekDreviny(row, false).vzt);
+        row.FZAS_TAB_HA2 = HodnotyTabulekDreviny(row, false).tabulkovaZasoba;
+        return true;
+    } catch (const std::exception &) {
+        port::showMessage(QStringLiteral("U dreviny \"") + row.CeleOznaceni() +
+                          QStringLiteral("\" nemohu dopočítat tab. zásobu, poč.kmenů a kruhovou základnu."));
+        return false;
+    }
+}
+
+void vypoctiZasobyEtaze(TEtaz &storey)
+{
+    for (TDrevina *row : rowsOf(storey))
+        vypoctiZasoby(*row);
+}
+
+void vypoctiZasoby_A_UberTezbuProZamot(TEtaz &storey)
+{
+    for (TDrevina *row : rowsOf(storey)) {
+        const int c0 = row->FDR_ZAS_CEL2;
+        // The whole stock is felled only when there is a stock: an old total
+        // and a regeneration volume both 0 stay 0.
+        const bool wholeFelled = c0 > 0 && row->FDR_TO2 == c0;
+        const HodnotyTabulek t = HodnotyTabulekDreviny(*row, false);
+        row->FDR_ZAS_HA2 = t.zasobaHa;
+        row->FDR_ZAS_CEL2 = t.zasobaCelkem;
+        row->FPOCET_KMENU = stemsOf(*row);
+        row->FVYCETNI_ZAKLADNA = basalAreaFromShare(*row, t.vzt);
+        const int c1 = row->FDR_ZAS_CEL2;
+        if (wholeFelled)
+            row->FDR_TO2 = c1;
+        else
+            row->FDR_TO2 = c0 > 0 ? rounded(double(row->FDR_TO2) * c1 / c0) : 0;
+        if (c0 > 0) {
+            row->FDR_TV2 = rounded(double(row->FDR_TV2) * c1 / c0);
+            row->FN_ObjemHaTV2 = rounded(double(row->FN_ObjemHaTV2) * c1 / c0);
+        } else {
+            row->FDR_TV2 = 0;
+            row->FN_ObjemHaTV2 = 0;
+        }
+        row->FDR_TV2 = std::max(0, std::min(row->FDR_TV2, c1));
+        row->FDR_TO2 = std::max(0, std::min(row->FDR_TO2, c1));
+    }
+}
+
+qint64 Etaz_ZAS_CELK(const TEtaz &storey)
+{
+    qint64 sum = 0;
+    for (const TDrevina *row : rowsOf(storey))
+        sum += row->FDR_ZAS_CEL2;
+    return sum;
+}
+
+qint64 Etaz_ZAS_HA(const TEtaz &storey)
+{
+    qint64 sum = 0;
+    for (const TDrevina *row : rowsOf(storey))
+        sum += row->FDR_ZAS_HA2;
+    return sum;
+}
+
+void Etaz_ZAS_CELKRozpocit(TEtaz &storey, qint64 total)
+{
+    const std::vector<TDrevina *> rows = rowsOf(storey);
+    if (rows.empty())
+        return;
+    const double ps = storey.FETAZ_PS;
+    // Without a storey area the stock per hectare keeps its value.
+    const auto perHectare = [ps](TDrevina &row) {
+        if (ps > kNoArea)
+            row.FDR_ZAS_HA2 = rowStock(RoundHalfEvenToInt(row.FDR_ZAS_CEL2 / ps));
+    };
+    for (TDrevina *row : rows) {
+        row->FDR_ZAS_CEL2 = rowStock(RoundHalfEvenToInt(double(total) * row->FZAST / 100.0));
+        row->SetBarva(QStringLiteral("DR_ZAS_CEL"), clAqua);
+        row->SetBarva(QStringLiteral("DR_ZAS_HA"), clInfoBk);
+        perHectare(*row);
+    }
+    TDrevina *largest = maxRow(rows, [](const TDrevina &r) { return r.FZAST; });
+    largest->FDR_ZAS_CEL2 = rowStock(largest->FDR_ZAS_CEL2 + total - Etaz_ZAS_CELK(storey));
+    perHectare(*largest);
+    largest->FDR_ZAS_CEL2 = std::max(0, largest->FDR_ZAS_CEL2);
+}
+
+void Etaz_ZAS_HARozpocit(TEtaz &storey, qint64 perHectare)
+{
+    const std::vector<TDrevina *> rows = rowsOf(storey);
+    if (rows.empty())
+        return;
+    const double ps = storey.FETAZ_PS;
+    for (TDrevina *row : rows) {
+        row->FDR_ZAS_HA2 = rowStock(RoundHalfEvenToInt(double(perHectare) * row->FZAST / 100.0));
+        row->SetBarva(QStringLiteral("DR_ZAS_HA"), clAqua);
+        row->SetBarva(QStringLiteral("DR_ZAS_CEL"), clInfoBk);
+        row->FDR_ZAS_CEL2 = rowStock(RoundHalfEvenToInt(row->FDR_ZAS_HA2 * ps));
+    }
+    TDrevina *largest = maxRow(rows, [](const TDrevina &r) { return r.FZAST; });
+    largest->FDR_ZAS_HA2 = rowStock(largest->FDR_ZAS_HA2 + perHectare - Etaz_ZAS_HA(storey));
+    largest->FDR_ZAS_CEL2 = rowStock(RoundHalfEvenToInt(largest->FDR_ZAS_HA2 * ps));
+    largest->FDR_ZAS_HA2 = std::max(0, largest->FDR_ZAS_HA2);
+}
+
+void VypocitejPlochyDrevin(TEtaz &storey)
+{
+    const std::vector<TDrevina *> rows = rowsOf(storey);
+    if (rows.empty())
+        return;
+    double sum = 0.0;
+    for (TDrevina *row : rows) {
+        row->FPLOCHA_DREVINY = rounded(row->FZAST * storey.FETAZ_PP) / 100.0;
+        sum += row->FPLOCHA_DREVINY;
+    }
+    TDrevina *largest = maxRow(rows, [](const TDrevina &r) { return r.FPLOCHA_DREVINY; });
+    largest->FPLOCHA_DREVINY += storey.FETAZ_PP - sum;
+}
+
+int ZastoupeniDrevin(const TEtaz &storey)
+{
+    int sum = 0;
+    for (const TDrevina *row : rowsOf(storey))
+        sum += row->FZAST;
+    return sum;
+}
+
+bool VypoctiZastoupeni(TEtaz &storey)
+{
+    const std::vector<TDrevina *> rows = rowsOf(storey);
+    if (rows.empty() || (rows.size() == 1 && forest::StripBlanks(rows.front()->FDR_ZKR).isEmpty()))
+        return true;
+    double e = 0.0;
+    for (const TDrevina *row : rows)
+        e += reducedArea(*row);
+    for (TDrevina *row : rows) {
+        row->FVolny = row->FZAST;
+        if (!blueShare(*row) && e > kNoArea)
+            row->FZAST = rounded(reducedArea(*row) / e * 100.0);
+    }
+    const int s = ZastoupeniDrevin(storey);
+    if (s != 100) {
+        TDrevina *r = rowForCorrection(rows);
+        const bool blue = blueShare(*r);
+        const bool farOff = std::abs(s - 100) > 50;
+        const bool negative = r->FZAST - s + 100 < 0;
+        if (blue || farOff || negative) {
+            QString first;
+            if (blue)
+                first = QStringLiteral("U dřeviny ") + r->FDR_ZKR +
+                        QStringLiteral(" se bude měnit zastoupení, přestože byla zadána ručně.");
+            if (farOff)
+                first = QStringLiteral("Součet zastoupení jednotlivých dřevin je roven ") +
+                        QString::number(s) + QStringLiteral(", a měl by být 100");
+            if (negative)
+                first = QStringLiteral("Po přepočtu bude zastoupení dřeviny ") + r->FDR_ZKR +
+                        QStringLiteral(" záporné.");
+            const QString text = first + QStringLiteral("\nMá se zastoupení přesto změnit?\n");
+            const port::MsgButton answer =
+                port::host().ask(text, QStringLiteral("Dotaz na změnu zastoupení."),
+                                 int(port::MsgButton::Yes) | int(port::MsgButton::No));
+            if (answer != port::MsgButton::Yes) {
+                for (TDrevina *row : rows)
+                    row->FZAST = row->FVolny;
+                return false;
+            }
+        }
+        r->FZAST += 100 - s;
+        r->SetBylEditovan(true);
+        if (blue)
+            r->SetBarva(QStringLiteral("ZAST"), clYellow);
+    }
+    for (TDrevina *row : rows) {
+        if (row->FZAST == row->FVolny)
+            continue;
+        row->SetBylEditovan(true);
+        if (blueShare(*row))
+            row->SetBarva(QStringLiteral("ZAST"), clYellow);
+    }
+    return true;
+}
+
+bool NabizetZast100 = false;
+
+void pridejDrevinuProKolDotAMaly(TEtaz &storey)
+{
+    TDrevinaMN *set = storey.DrevinaMN();
+    const int before = set->GetCount();
+    const QString empty = QStringLiteral("   ");
+    set->SetNovyNeboAktualniPrvek(empty);
+    if (set->GetCount() <= before) {
+        forest::BeepAndShowMessage(
+            QStringLiteral("Prázdný dřevinný řádek existuje. Zobrazuji existujicí dřevinný řádek."));
+        return;
+    }
+    TDrevina *row = set->Drevina();
+    row->FDR_ZKR = empty;
+    row->SetVazba(storey.RId());
+    if (NabizetZast100) {
+        row->FZAST = 100 - ZastoupeniDrevin(storey);
+        row->VlastnostiMNCreate();
+        row->SetBarva(QStringLiteral("ZAST"), clAqua);
+    }
+}
+
+namespace {
+
+// The site index of the row and the distance of its height from the nearest
+// curve; 0 for both when nothing is computed.
+int siteIndex(const TDrevina &row, double &deviation)
+{
+    const TEtaz *storey = row.OwnerEtaz();
+    deviation = 0.0;
+    return forest::AbsoluteSiteIndex(row.FDR_ZKR, storey ? storey->FVEK : 0, row.FVYSKA, deviation);
+}
+
+} // namespace
+
+int BON_AVypoctena(const TDrevina &row)
+{
+    double deviation = 0.0;
+    return siteIndex(row, deviation);
+}
+
+bool VyskaAVekVPoradku(const TDrevina &row)
+{
+    double deviation = 0.0;
+    siteIndex(row, deviation);
+    return std::abs(deviation) < 2.0;
+}
+
+void UpravVysky1(TEtaz &storey)
+{
+    for (TDrevina *row : rowsOf(storey)) {
+        if (row->FVYSKA > 20)
+            row->FVYSKA -= row->FVYSKA > 32 ? 5 : row->FVYSKA > 28 ? 4 : 3;
+        if (!VyskaAVekVPoradku(*row))
+            UpravVek1(storey);
+        // Without the species' curve the site index would read 0: the
+        // stored one stays.
+        if (forest::SiteCurveForStoredValues(row->FDR_ZKR))
+            row->FBON_A = BON_AVypoctena(*row);
+    }
+    vypoctiZasoby_A_UberTezbuProZamot(storey);
+}
+
+void UpravVek1(TEtaz &storey)
+{
+    if (storey.FVEK <= 50)
+        return;
+    storey.FVEK -= 30;
+    // Without the species' curve the height would read 0: the stored one
+    // stays.
+    for (TDrevina *row : rowsOf(storey))
+        if (forest::SiteCurveForStoredValues(row->FDR_ZKR))
+            row->FVYSKA = rounded(forest::HeightAtAgeOfCode(row->FDR_ZKR, row->FBON_A, storey.FVEK));
+    vypoctiZasoby_A_UberTezbuProZamot(storey);
+    if (storey.FVEK < 80)
+        ZrusTezbu(storey);
+}
+
+void UpravZakm(TEtaz &storey)
+{
+    if (storey.FZAKM < 4)
+        return;
+    storey.FZAKM -= 2;
+    vypoctiZasoby_A_UberTezbuProZamot(storey);
+    if (storey.FVEK < 80)
+        ZrusTezbu(storey);
+}
+
+bool MaNejvyssiZastZEtaze(const TDrevina &row)
+{
+    const TEtaz *storey = row.OwnerEtaz();
+    if (!storey)
+        return true;
+    for (const TDrevina *other : rowsOf(*storey)) {
+        if (other->FDR_ZKR != row.FDR_ZKR && other->FZAST >= row.FZAST)
+            return false;
+    }
+    return true;
+}
+
+int PrumerTloustTV(const TDrevina &row)
+{
+    const int total = CtiObjem(row, row.FDR_ZAS_CEL2);
+    const int tending = CtiObjem(row, row.FDR_TV2);
+    if (total == 0 || tending == 0)
+        return 0;
+    return rounded(row.FTLOUSTKA * (0.3 * tending / total + 0.7));
+}
+
+bool MamodrouBarvuVZasobach(const TDrevina &row)
+{
+    if (!row.GetVlastnostiMN())
+        return false;
+    for (const char *property : {"ZAST", "DR_ZAS_CEL", "DR_ZAS_HA", "POCET_KMENU", "VYCETNI_ZAKLADNA"}) {
+        if (JeModraBarva(row.GetBarva(QString::fromLatin1(property))))
+            return true;
+    }
+    return false;
+}
+
+int PocetPoskozeniVEtazi(const TEtaz &storey)
+{
+    int n = 0;
+    for (const TDrevina *row : rowsOf(storey)) {
+        if (const TPoskozeniMN *damage = row->ExistujiciPoskozeniMN())
+            n += damage->GetCount();
+    }
+    return n;
+}
+
+int PocetRadkuDrevVcetnePoskozeni(const TEtaz &storey)
+{
+    int n = 0;
+    for (const TDrevina *row : rowsOf(storey)) {
+        const TPoskozeniMN *damage = row->ExistujiciPoskozeniMN();
+        n += std::max(1, damage ? damage->GetCount() : 0);
+    }
+    return n;
+}
+
+QString DrevinaSMaxZast(const TEtaz &storey)
+{
+    const std::vector<TDrevina *> rows = rowsOf(storey);
+    if (!rows.empty())
+        return maxRow(rows, [](const TDrevina &r) { return r.FZAST; })->FDR_ZKR;
+    TZalesneniMN *set = storey.ExistujiciZalesneniMN();
+    TZalesneni *best = nullptr;
+    for (int i = 0; set && i < set->GetCount(); ++i) {
+        auto *row = ChildAt<TZalesneni>(set, i);
+        if (row && (!best || row->FZAL_DR_P > best->FZAL_DR_P))
+            best = row;
+    }
+    return best ? best->FZAL_DR : QStringLiteral("xxx");
+}
+
+QString PopisZast(const TEtaz &storey)
+{
+    QStringList items;
+    for (const TDrevina *row : rowsOf(storey))
+        items << row->FDR_ZKR + QString::number(row->FZAST);
+    return joinComposition(items);
+}
+
+QString PopisBonVekZakmZast(TEtaz &storey)
+{
+    // Without species rows there is no current row: the site index reads 0.
+    const TDrevinaMN *set = storey.ExistujiciDrevinaMN();
+    const TDrevina *current = set && set->GetCount() > 0 ? set->Drevina() : nullptr;
+    return QString::number(current ? current->FBON_A : 0) + QLatin1Char(' ') + QString::number(storey.FVEK) +
+           QLatin1Char(' ') + QString::number(storey.FZAKM) + QLatin1Char(' ') + PopisZast(storey);
+}
+
+void navrhniProrezavku1(TEtaz &storey)
+{
+    storey.FPRO_P = storey.FETAZ_PS;
+    storey.FPRO_NAL = QStringLiteral("1");
+    storey.FPRO_POC = 1;
+}
+
+void navrhniProbirku1(TEtaz &storey)
+{
+    // A regeneration felling larger than the storey leaves no thinning area.
+    storey.FTV_P = std::max(0.0, storey.FETAZ_PS - storey.FTO_P);
+    storey.FTV_NAL = QStringLiteral("1");
+    storey.FTV_POC = 1;
+}
+
+void ZrusProrezavku(TEtaz &storey)
+{
+    storey.SetBylEditovan(true);
+    storey.FPRO_P = 0.0;
+    storey.FPRO_NAL.clear();
+    storey.FPRO_POC = 0;
+    resetColours(storey, {"PRO_P", "PRO_POC", "PRO_NAL"});
+}
+
+void ZrusProbirku(TEtaz &storey)
+{
+    storey.SetBylEditovan(true);
+    storey.FTV_P = 0.0;
+    storey.FTV_NAL.clear();
+    storey.FTV_POC = 0;
+    resetColours(storey, {"TV_P", "TV_POC", "TV_NAL"});
+    SmazKubikyVProbirce(storey);
+}
+
+void SmazKubikyVProbirce(TEtaz &storey)
+{
+    storey.SetBylEditovan(true);
+    for (TDrevina *row : rowsOf(storey)) {
+        row->SetBylEditovan(true);
+        row->FDR_TV2 = 0;
+        row->FN_ProcentoTV = 0;
+        row->FN_ObjemHaTV2 = 0;
+        resetColours(*row, {"DR_TV", "N_ProcentoTV", "N_ObjemHaTV"});
+    }
+}
+
+void SmazKubikyVTezbe(TEtaz &storey)
+{
+    storey.SetBylEditovan(true);
+    for (TDrevina *row : rowsOf(storey)) {
+        row->SetBylEditovan(true);
+        row->FDR_TO2 = 0;
+        resetColours(*row, {"DR_TO"});
+    }
+}
+
+void ZrusTezbu(TEtaz &storey)
+{
+    storey.FTO_P = 0.0;
+    storey.FTO_NAL.clear();
+    storey.FTO_DUVOD.clear();
+    storey.FTO_ZPUSOB.clear();
+    resetColours(storey, {"TO_P_QOB", "TO_ZPUSOB", "TO_NAL"});
+    storey.SetBylEditovan(true);
+    for (TDrevina *row : rowsOf(storey)) {
+        if (row->FDR_TO2 != 0)
+            row->SetBylEditovan(true);
+        row->FDR_TO2 = 0;
+        resetColours(*row, {"DR_TO"});
+    }
+}
+
+void ZrusZalesneni(TEtaz &storey)
+{
+    if (TZalesneniMN *set = storey.ExistujiciZalesneniMN()) {
+        for (int i = set->GetCount() - 1; i >= 0; --i) {
+            if (auto *row = ChildAt<TZalesneni>(set, i))
+                storey.PresunDoSmazZalesneni(row);
+        }
+    }
+    storey.FZAL_P_QOB = 0.0;
+    storey.FZAL_DRUH = QStringLiteral("-");
+    resetColours(storey, {"ZAL_P_QOB", "ZAL_DRUH"});
+    storey.SetBylEditovan(true);
+}
+
+void DoplnDR_TOPoTBH(TEtaz &storey)
+{
+    for (TDrevina *row : rowsOf(storey)) {
+        // A row without a colour list has nothing typed: it is recomputed.
+        const TColor colour = row->GetVlastnostiMN() ? row->GetBarva(QStringLiteral("DR_TO")) : clInfoBk;
+        if (JeBarvaKPrepoctu(colour)) {
+            const int perHectare = CtiObjem(*row, row->FDR_ZAS_HA2);
+            const double volume =
+                perHectare * storey.FTO_P + perHectare * storey.FTBH_P * storey.FProcentoTBH / 100.0;
+            row->FDR_TO2 = ObjemKUlozeni(*row, rounded(volume));
+        } else if (!JeModraBarva(colour)) {
+            port::showMessage(QStringLiteral("To je ale divná barva políčka."));
+        }
+        row->SetBylEditovan(true);
+    }
+}
+
+// ------------------------------------------------------------ members by name
+
+void TDrevina::SetDR_ZAS_TABed(int value)
+{
+    pluvo::SetDR_ZAS_TABed(*this, value);
+}
+
+void TDrevina::SetDR_ZAS_HAed(int value)
+{
+    pluvo::SetDR_ZAS_HAed(*this, value);
+}
+
+void TDrevina::SetDR_ZAS_CELed(int value)
+{
+    pluvo::SetDR_ZAS_CELed(*this, value);
+}
+
+void TDrevina::SetPOCET_KMENUed(int value)
+{
+    pluvo::SetPOCET_KMENUed(*this, value);
+}
+
+void TDrevina::SetVYCETNI_ZAKLADNAed(double value)
+{
+    pluvo::SetVYCETNI_ZAKLADNAed(*this, value);
+}
+
+void TDrevina::SetDR_ZAS_HA_QOB(int value)
+{
+    SetObjem<&TDrevina::FDR_ZAS_HA2>(value);
+    // The values that follow from the stock per hectare lose their typed mark.
+    resetColours(*this, {"ZAST_QOB", "DR_ZAS_CEL_QOB", "POCET_KMENU_QOB", "VYCETNI_ZAKLADNA_QOB"});
+}
+
+void TDrevina::SetDR_ZAS_CEL_QOB(int value)
+{
+    SetObjem<&TDrevina::FDR_ZAS_CEL2>(value);
+}
+
+void TDrevina::SetPOCET_KMENU_QOB(int value)
+{
+    FPOCET_KMENU = value;
+}
+
+void TDrevina::SetVYCETNI_ZAKLADNA_QOB(double value)
+{
+    FVYCETNI_ZAKLADNA = value;
+}
+
+int TDrevina::PrumerTloustTV() const
+{
+    return pluvo::PrumerTloustTV(*this);
+}
+
+int TEtaz::Etaz_ZAS_CELK() const
+{
+    return rowStock(pluvo::Etaz_ZAS_CELK(*this));
+}
+
+int TEtaz::Etaz_ZAS_HA() const
+{
+    return rowStock(pluvo::Etaz_ZAS_HA(*this));
+}
+
+void TEtaz::SetEtaz_ZAS_CELKRozpocit(int total)
+{
+    pluvo::Etaz_ZAS_CELKRozpocit(*this, total);
+}
+
+void TEtaz::SetEtaz_ZAS_HARozpocit(int perHectare)
+{
+    pluvo::Etaz_ZAS_HARozpocit(*this, perHectare);
+}
+
+// ------------------------------------------------------------ edit marks
+
+// ------------------------------------------------------------ stocks following the storey area
+
+int TOVolumeQuestionState[3] = {0, 0, 0};
+
+namespace {
+
+bool isByShare(const TDrevina &row)
+{
+    const TZpZadZas mode = ZpZadZasT(row);
+    return mode == dleZast || mode == dleZastVolne;
+}
+
+bool blueValue(const TDrevina &row, const char *property)
+{
+    return row.GetVlastnostiMN() && JeModraBarva(row.GetBarva(QString::fromLatin1(property)));
+}
+
+double groupAreaOf(const TEtaz &storey)
+{
+    const TPorostniSkupina *group = storey.OwnerPorostniSkupina();
+    return group ? group->Plocha() : 0.0;
+}
+
+// The basal area from the stock per hectare (none without a table stock).
+double basalAreaFromStock(const TDrevina &row, const HodnotyTabulek &t)
+{
+    return row.FZAS_TAB_HA2 <= 0 ? 0.0 : double(rounded(row.FDR_ZAS_HA2 / double(row.FZAS_TAB_HA2) * t.vzt));
+}
+
+void stocksByShare(TDrevina &row)
+{
+    const HodnotyTabulek t = HodnotyTabulekDreviny(row, false);
+    row.FDR_ZAS_HA2 = t.zasobaHa;
+    row.FDR_ZAS_CEL2 = t.zasobaCelkem;
+    row.FPOCET_KMENU = stemsOf(row);
+    row.FVYCETNI_ZAKLADNA = basalAreaFromShare(row, t.vzt);
+}
+
+void stocksForArea(TDrevina &row, double ps)
+{
+    const TPorost *stand = row.OwnerTypu<TPorost>();
+    if (stand && forest::TrimText(stand->FVyb_Les) == QStringLiteral("A"))
+        row.FDR_ZAS_HA2 = ps > kNoArea ? rounded(row.FDR_ZAS_CEL2 / ps) : row.FDR_ZAS_CEL2;
+    const HodnotyTabulek t = HodnotyTabulekDreviny(row, false);
+    switch (ZpZadZasT(row)) {
+    case dleZast:
+    case dleZastVolne:
+        stocksByShare(row);
+        break;
+    case dleVsHA:
+    case dleNevim:
+        row.FDR_ZAS_CEL2 = rounded(row.FDR_ZAS_HA2 * ps);
+        row.FPOCET_KMENU = stemsOf(row);
+        row.FVYCETNI_ZAKLADNA = basalAreaFromStock(row, t);
+        break;
+    case dleVsCel:
+        row.FDR_ZAS_HA2 = rounded(row.FDR_ZAS_CEL2 / ps);
+        row.FPOCET_KMENU = stemsOf(row);
+        row.FVYCETNI_ZAKLADNA = basalAreaFromStock(row, t);
+        break;
+    case DleKmenu:
+        row.FDR_ZAS_CEL2 = rounded(t.hmot * row.FPOCET_KMENU);
+        row.FDR_ZAS_HA2 = rounded(row.FDR_ZAS_CEL2 / ps);
+        row.FVYCETNI_ZAKLADNA = basalAreaFromStock(row, t);
+        break;
+    case DleKrZak:
+        row.FDR_ZAS_HA2 = t.vzt <= 0 ? 0 : rounded(row.FZAS_TAB_HA2 * (row.FVYCETNI_ZAKLADNA / t.vzt));
+        row.FDR_ZAS_CEL2 = rounded(row.FDR_ZAS_HA2 * ps);
+        row.FPOCET_KMENU = stemsOf(row);
+        break;
+    case dleVyb_LesDezodo:
+        break;
+    }
+}
+
+int shareSum(const std::vector<TDrevina *> &rows)
+{
+    int sum = 0;
+    for (const TDrevina *row : rows)
+        sum += row->FZAST;
+    return sum;
+}
+
+} // namespace
+
+TZpZadZasEt ZpZadZasEt(const TEtaz &storey)
+{
+    bool byShare = false;
+    bool direct = false;
+    for (const TDrevina *row : rowsOf(storey))
+        (isByShare(*row) ? byShare : direct) = true;
+    if (!direct)
+        return jenZast;
+    return byShare ? ZastIPrimo : JenPrimo;
+}
+
+void upravZpZadZasDleM_Z_ZASOBY(TEtaz &storey)
+{
+    TZpZadZas mode;
+    switch (storey.FM_Z_ZASOBY) {
+    case 1:
+        mode = dleVsCel;
+        break;
+    case 2:
+    case 6:
+        mode = dleVsHA;
+        break;
+    case 3:
+        mode = DleKrZak;
+        break;
+    case 4:
+        mode = dleZast;
+        break;
+    case 5:
+        mode = DleKmenu;
+        break;
+    default:
+        return; // no mode name: nothing written
+    }
+    for (TDrevina *row : rowsOf(storey))
+        row->FZPZADZAS = QString::number(int(mode));
+}
+
+TDrevina *drevinaVeKtereSeMuzeOpravovatZastoupeni(const TEtaz &storey)
+{
+    return rowForCorrection(rowsOf(storey));
+}
+
+void vypoctiTVDleZpZadTV(TDrevina &row)
+{
+    ScopedSwitch<bool> overBark(BezKury, false);
+    TZpZadTV mode = TVDleProc;
+    if (blueValue(row, "N_ObjemHaTV"))
+        mode = TVDleHA;
+    if (blueValue(row, "DR_TV"))
+        mode = TVDleCEL;
+    row.SetZpZadTVT(mode);
+    const TEtaz *storey = row.OwnerEtaz();
+    const double tvArea = storey ? storey->FTV_P : 0.0;
+    const int perHectare = row.FN_ObjemHaTV2;
+    const int percent = row.FN_ProcentoTV;
+    const auto percentFromPerHectare = [&row] {
+        row.FN_ProcentoTV =
+            row.FDR_ZAS_HA2 <= 0 ? 0 : rounded(row.FN_ObjemHaTV2 / double(row.FDR_ZAS_HA2) * 100.0);
+    };
+    switch (mode) {
+    case TVDleProc:
+        row.FN_ObjemHaTV2 = rounded(row.FDR_ZAS_HA2 * row.FN_ProcentoTV / 100.0);
+        row.FDR_TV2 = rounded(row.FN_ObjemHaTV2 * tvArea);
+        break;
+    case TVDleHA:
+        percentFromPerHectare();
+        row.FDR_TV2 = rounded(row.FN_ObjemHaTV2 * tvArea);
+        break;
+    case TVDleCEL:
+        row.FN_ObjemHaTV2 = tvArea <= 0.001 ? 0 : rounded(row.FDR_TV2 / tvArea);
+        percentFromPerHectare();
+        break;
+    }
+    if (row.FN_ObjemHaTV2 != perHectare || row.FN_ProcentoTV != percent)
+        row.SetBylEditovan(true);
+}
+
+void DR_TVPodlePlochy(TEtaz &storey)
+{
+    for (TDrevina *row : rowsOf(storey))
+        vypoctiTVDleZpZadTV(*row);
+}
+
+void dopoctiTO(TDrevina &row)
+{
+    ScopedSwitch<bool> overBark(BezKury, false);
+    const QString how = forest::TrimText(row.FZpZadTO);
+    const bool recomputable = JeBarvaKPrepoctu(row.GetBarva(QStringLiteral("DR_TO")));
+    if (how != QStringLiteral("3") && how != QStringLiteral("1") && !recomputable)
+        return;
+    const TEtaz *storey = row.OwnerEtaz();
+    const double groupArea = storey ? groupAreaOf(*storey) : 0.0;
+    // Nothing is divided by a group without area.
+    if (!storey || groupArea <= kNoArea)
+        return;
+    const int volume = rounded(row.FDR_ZAS_CEL2 / groupArea * storey->FTO_P);
+    if (volume != row.FDR_TO2 && !blueValue(row, "DR_TO")) {
+        row.FDR_TO2 = volume;
+        row.SetBylEditovan(true);
+    }
+}
+
+void DR_TOPodlePlochy(TEtaz &storey)
+{
+    ScopedSwitch<bool> overBark(BezKury, false);
+    const QString method = forest::StripBlanks(storey.FTO_ZPUSOB);
+    for (int i = 0; i < 3; ++i) {
+        const QString code = QString::number(4 + i);
+        int &state = TOVolumeQuestionState[i];
+        if (method != code || state > 1)
+            continue;
+        const QString text = QStringLiteral("Etaž :") + storey.CeleOznaceni() +
+                             QStringLiteral("\nMají se vypočítat kubíky těžby je-li způsob těžby ") + code +
+                             QStringLiteral("?");
+        const port::MsgButton answer = port::host().ask(
+            text, QStringLiteral("Dotaz na výpočet kubíků těžby ."),
+            int(port::MsgButton::Yes) | int(port::MsgButton::No) | int(port::MsgButton::YesToAll) |
+                int(port::MsgButton::NoToAll));
+        state = answer == port::MsgButton::YesToAll ? 2
+                : answer == port::MsgButton::Yes    ? 0
+                : answer == port::MsgButton::NoToAll ? 3
+                                                     : 1;
+    }
+    for (int i = 0; i < 3; ++i) {
+        const int state = TOVolumeQuestionState[i];
+        if (method == QString::number(4 + i) && (state == 1 || state == 3))
+            return;
+    }
+    const std::vector<TDrevina *> rows = rowsOf(storey);
+    if (forest::SameToDecimals(2, storey.FTO_P, groupAreaOf(storey))) {
+        for (TDrevina *row : rows) {
+            if (!blueValue(*row, "DR_TO"))
+                row->FDR_TO2 = row->FDR_ZAS_CEL2;
+        }
+    }
+    if (storey.FTO_P > 0.004) {
+        for (TDrevina *row : rows)
+            dopoctiTO(*row);
+    }
+}
+
+void upravZasobyZakmZastDleetaz_PS(TEtaz &storey)
+{
+    ScopedSwitch<bool> overBark(BezKury, false);
+    const double ps = storey.FETAZ_PS;
+    if (ps < 0.001)
+        return;
+    TZpZadZasEt entered = ZpZadZasEt(storey);
+    if (entered == ZastIPrimo && storey.FM_Z_ZASOBY != 4) {
+        upravZpZadZasDleM_Z_ZASOBY(storey);
+        entered = JenPrimo;
+    }
+    const std::vector<TDrevina *> rows = rowsOf(storey);
+    for (TDrevina *row : rows) {
+        row->SetBylEditovan(true);
+        stocksForArea(*row, ps);
+    }
+    double reduced = 0.0;
+    for (const TDrevina *row : rows)
+        reduced += reducedArea(*row);
+    if (entered == JenPrimo) {
+        if (reduced >= 0.003) {
+            storey.FZAKM = rounded(reduced / ps * 10.0);
+            for (TDrevina *row : rows)
+                row->FZAST = rounded(reducedArea(*row) / reduced * 100.0);
+        }
+        if (TDrevina *largest = maxRow(rows, [](const TDrevina &r) { return r.FZAST; }))
+            largest->FZAST += 100 - shareSum(rows);
+    } else if (entered == ZastIPrimo) {
+        for (TDrevina *row : rows) {
+            if (isByShare(*row))
+                continue;
+            if (reduced > 0.001)
+                row->FZAST = rounded(reducedArea(*row) / reduced * 100.0);
+            else
+                port::showMessage(QStringLiteral("V etáži ") + row->CeleOznaceni() +
+                                  QStringLiteral(" je zpusob zjištění zasob různý od 0, ale SumaZasoby =0"));
+        }
+        const int sum = shareSum(rows);
+        if (sum != 100) {
+            if (TDrevina *row = drevinaVeKtereSeMuzeOpravovatZastoupeni(storey)) {
+                row->FZAST += 100 - sum;
+                stocksByShare(*row);
+            }
+        }
+    }
+    DR_TVPodlePlochy(storey);
+    DR_TOPodlePlochy(storey);
+}
+
+
+void NastavBylEditovan(TPorostniSkupina &group)
+{
+    group.SetBylEditovan(true);
+    for (TEtaz *storey : ChildrenOf<TEtaz>(group.ExistujiciEtazMN())) {
+        storey->SetBylEditovan(true);
+        for (TDrevina *row : rowsOf(*storey)) {
+            row->SetBylEditovan(true);
+            for (TPoskozeni *damage : ChildrenOf<TPoskozeni>(row->ExistujiciPoskozeniMN()))
+                damage->SetBylEditovan(true);
+        }
+        for (TZalesneni *row : ChildrenOf<TZalesneni>(storey->ExistujiciZalesneniMN()))
+            row->SetBylEditovan(true);
+    }
+}
+
+void NastavBylEditovan(TPorost &stand)
+{
+    stand.SetBylEditovan(true);
+    for (TPorostniSkupina *group : ChildrenOf<TPorostniSkupina>(stand.ExistujiciPorostniSkupinaMN()))
+        NastavBylEditovan(*group);
+    for (TLesniMnozina *set : std::initializer_list<TLesniMnozina *>{
+             stand.ExistujiciBezlesiMN(), stand.ExistujiciJinyPozemekMN(), stand.ExistujiciOstatniMN()})
+        for (TObecnyLesniPrvek *element : ChildrenOf<TObecnyLesniPrvek>(set))
+            element->SetBylEditovan(true);
+}
+
+void NastavBylEditovan(TDilec &sub)
+{
+    sub.SetBylEditovan(true);
+    for (TPorost *stand : ChildrenOf<TPorost>(sub.ExistujiciPorostMN()))
+        NastavBylEditovan(*stand);
+}
+
+void NastavBylEditovan(TOddeleni &compartment)
+{
+    compartment.SetBylEditovan(true);
+    for (TDilec *sub : ChildrenOf<TDilec>(compartment.ExistujiciDilecMN()))
+        NastavBylEditovan(*sub);
+}
+
+} // namespace pluvo

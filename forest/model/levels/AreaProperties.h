@@ -1,0 +1,22 @@
+#pragma once
+
+// The area names each kind of areal element publishes: its area (rounded
+// to 0.01 ha on reading) and the exchange texts of the area, the original
+// area and the measured area, which are derived and never stored.
+
+#include "forest/model/levels/e_LesniPrvek.h"
+#include "platform/core/elements/Reflection.h"
+
+namespace pluvo {
+
+template <typename C>
+void DeclareAreaProperties(PropertyTable<C> &t, const char *area, const char *areaXml, const char *area0Xml,
+                           const char *measuredXml)
+{
+    t.add(area, &TLesniPlosnyPrvek::Plocha, &TLesniPlosnyPrvek::SetPlocha);
+    t.add(areaXml, &TLesniPlosnyPrvek::Plocha_XML, &TLesniPlosnyPrvek::SetPlocha_XML).stored(false);
+    t.add(area0Xml, &TLesniPlosnyPrvek::Plocha0_XML, &TLesniPlosnyPrvek::SetPlocha0_XML).stored(false);
+    t.add(measuredXml, &TLesniPlosnyPrvek::Vymera_XML, &TLesniPlosnyPrvek::SetVymera_XML).stored(false);
+}
+
+} // namespace pluvo

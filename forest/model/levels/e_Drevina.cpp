@@ -1,0 +1,300 @@
+#include "forest/model/levels/e_Drevina.h"
+
+#include "forest/codelists/ForestCodes.h"
+#include "forest/codelists/ForestTexts.h"
+#include "forest/mensuration/BarkAndSiteClass.h"
+#include "forest/model/levels/HierarchyHelpers.h"
+#include "forest/model/levels/e_HierarchieMnoziny.h"
+#include "forest/model/levels/e_PorostniSkupina.h"
+#include "forest/model/sets/ForestText.h"
+
+namespace pluvo {
+
+bool BezKury = false;
+
+namespace {
+
+constexpr const char *kUnit = "e_Drevina";
+ConiferTest g_coniferTest = &forest::IsConiferSpecies;
+
+double barkFactor(const QString &speciesCode)
+{
+    return g_coniferTest(speciesCode) ? 0.90909 : 0.86956;
+}
+
+} // namespace
+
+void NastavTestJehlicnanu(ConiferTest test)
+{
+    g_coniferTest = test ? test : &forest::IsConiferSpecies;
+}
+
+int ObjemBezKury(int volume, const QString &speciesCode)
+{
+    return int(RoundHalfEvenToInt(volume * barkFactor(speciesCode)));
+}
+
+int ObjemSKurou(int volume, const QString &speciesCode)
+{
+    return int(RoundHalfEvenToInt(volume / barkFactor(speciesCode)));
+}
+
+// ------------------------------------------------------------ TDrevina
+
+PLUVO_DEFINE_CLASS(TDrevina, TLesniPrvek, kUnit)
+
+void TDrevina::declareProperties(PropertyTable<TDrevina> &t)
+{
+    t.add("DR_ZKR", &Self::DR_ZKR, &Self::SetDR_ZKR);
+    t.field("ZAST", &Self::FZAST);
+    t.field("TLOUSTKA", &Self::FTLOUSTKA);
+    t.field("VYSKA", &Self::FVYSKA);
+    t.field("BON_A", &Self::FBON_A);
+    t.add("ZAS_TAB_HA", &Self::Objem<&Self::FZAS_TAB_HA2>, &Self::SetObjem<&Self::FZAS_TAB_HA2>);
+    t.add("DR_ZAS_HA", &Self::Objem<&Self::FDR_ZAS_HA2>, &Self::SetObjem<&Self::FDR_ZAS_HA2>);
+    t.add("DR_ZAS_CEL", &Self::Objem<&Self::FDR_ZAS_CEL2>, &Self::SetObjem<&Self::FDR_ZAS_CEL2>);
+    t.field("POCET_KMENU", &Self::FPOCET_KMENU);
+    t.field("VYCETNI_ZAKLADNA", &Self::FVYCETNI_ZAKLADNA);
+    t.field("GEN_KLAS", &Self::FGEN_KLAS);
+    t.field("VYB_STR", &Self::FVYB_STR);
+    t.field("DR_PUVOD", &Self::FDR_PUVOD);
+    t.field("IMISE", &Self::FIMISE);
+    t.field("PROC_SOUS", &Self::FPROC_SOUS);
+    t.field("DR_KVAL", &Self::FDR_KVAL);
+    t.field("BON_R", &Self::FBON_R);
+    t.field("Vi", &Self::FVi);
+    t.field("METODA_ZJISTENI_PRIRUSTU", &Self::FMETODA_ZJISTENI_PRIRUSTU);
+    t.add("PLOCHA_DREVINY", &Self::PLOCHA_DREVINYProp, &Self::SetPLOCHA_DREVINY).stored(false);
+    t.field("FFPLOCHA_DREVINY", &Self::FPLOCHA_DREVINY);
+    t.field("POC_JEHL", &Self::FPOC_JEHL);
+    t.field("ZPZADZAS", &Self::FZPZADZAS);
+    t.field("DR_STAV_ZPRAC", &Self::FDR_STAV_ZPRAC);
+    t.field("N_ProcentoTV", &Self::FN_ProcentoTV);
+    t.add("N_ObjemHaTV", &Self::Objem<&Self::FN_ObjemHaTV2>, &Self::SetObjem<&Self::FN_ObjemHaTV2>);
+    t.add("DR_TV", &Self::Objem<&Self::FDR_TV2>, &Self::SetObjem<&Self::FDR_TV2>);
+    t.field("ZpZadTV", &Self::FZpZadTV);
+    t.field("TV_STAV_ZPRAC", &Self::FTV_STAV_ZPRAC);
+    t.add("DR_TO", &Self::Objem<&Self::FDR_TO2>, &Self::SetObjem<&Self::FDR_TO2>);
+    t.field("ZpZadTO", &Self::FZpZadTO);
+    t.field("TO_STAV_ZPRAC", &Self::FTO_STAV_ZPRAC);
+    t.field("DR_TVYB", &Self::FDR_TVYB);
+    t.field("DR_CBP", &Self::FDR_CBP);
+    t.field("ffDR_CBP", &Self::FDR_CBP);
+    t.field("Volny", &Self::FVolny);
+    t.field("ZDR_REP", &Self::FZDR_REP);
+    t.field("HK", &Self::FHK);
+    t.field("JedinaProTO_P", &Self::FJedinaProTO_P);
+    t.field("JedinaProTV_P", &Self::FJedinaProTV_P);
+    t.add("TVyb", &Self::Objem<&Self::FTVyb>, &Self::SetObjem<&Self::FTVyb>);
+    t.add("TL8_16", &Self::Objem<&Self::FTL8_16>, &Self::SetObjem<&Self::FTL8_16>);
+    t.add("TL16_24", &Self::Objem<&Self::FTL16_24>, &Self::SetObjem<&Self::FTL16_24>);
+    t.add("TL24_36", &Self::Objem<&Self::FTL24_36>, &Self::SetObjem<&Self::FTL24_36>);
+    t.add("TL36_52", &Self::Objem<&Self::FTL36_52>, &Self::SetObjem<&Self::FTL36_52>);
+    t.add("TL52_72", &Self::Objem<&Self::FTL52_72>, &Self::SetObjem<&Self::FTL52_72>);
+    t.add("TL72_plus", &Self::Objem<&Self::FTL72_plus>, &Self::SetObjem<&Self::FTL72_plus>);
+    t.field("GEN_PUVOD", &Self::FGEN_PUVOD);
+    t.field("GEN_PUVOD_OBLAST", &Self::FGEN_PUVOD_OBLAST);
+    t.field("RS_KLON", &Self::FRS_KLON);
+    t.field("Id_TV", &Self::FId_TV);
+    t.field("Id_TO", &Self::FId_TO);
+    // second names
+    t.add("DR_ZAS_TAB", &Self::Objem<&Self::FZAS_TAB_HA2>, &Self::SetObjem<&Self::FZAS_TAB_HA2>);
+    t.field("ROCNIKY_JEHLIC", &Self::FPOC_JEHL);
+    t.readOnly("PoskozeniMN", &Self::PoskozeniMNProp);
+    t.readOnly("SmazanyPoskozeniMN", &Self::SmazanyPoskozeniMNProp);
+    t.readOnly("Poskozeni", &Self::PoskozeniProp);
+    t.readOnly("CeleOznaceni", &Self::CeleOznaceni);
+    // write forms of the stocks; they read the plain values
+    t.add("DR_ZAS_TABed", &Self::Objem<&Self::FZAS_TAB_HA2>, &Self::SetDR_ZAS_TABed).stored(false);
+    t.add("DR_ZAS_HAed", &Self::Objem<&Self::FDR_ZAS_HA2>, &Self::SetDR_ZAS_HAed).stored(false);
+    t.add("DR_ZAS_CELed", &Self::Objem<&Self::FDR_ZAS_CEL2>, &Self::SetDR_ZAS_CELed).stored(false);
+    t.add("POCET_KMENUed", &Self::POCET_KMENU, &Self::SetPOCET_KMENUed).stored(false);
+    t.add("VYCETNI_ZAKLADNAed", &Self::VYCETNI_ZAKLADNA, &Self::SetVYCETNI_ZAKLADNAed).stored(false);
+    t.add("DR_ZAS_HA_QOB", &Self::Objem<&Self::FDR_ZAS_HA2>, &Self::SetDR_ZAS_HA_QOB).stored(false);
+    t.add("DR_ZAS_CEL_QOB", &Self::Objem<&Self::FDR_ZAS_CEL2>, &Self::SetDR_ZAS_CEL_QOB).stored(false);
+    t.add("POCET_KMENU_QOB", &Self::POCET_KMENU, &Self::SetPOCET_KMENU_QOB).stored(false);
+    t.add("VYCETNI_ZAKLADNA_QOB", &Self::VYCETNI_ZAKLADNA, &Self::SetVYCETNI_ZAKLADNA_QOB).stored(false);
+    t.readOnly("PrumerTloustTV", &Self::PrumerTloustTV);
+    t.readOnly("PrumerTloustTVzeSpoctenehoProcentaTV", &Self::PrumerTloustTVzeSpoctenehoProcentaTV);
+    t.readOnly("SpocteneN_ProcentoTV", &Self::SpocteneN_ProcentoTV);
+    t.add("ZpZadTVT", &Self::ZpZadTVT, &Self::SetZpZadTVT).stored(false);
+}
+
+void TDrevina::SetDR_ZKR(const QString &code)
+{
+    const QString value = forest::NormalizedSpeciesCode(code);
+    // Stocks typed without bark before the species was known were turned
+    // over bark by the factor of no species; they are re-based on the new
+    // species.
+    if (BezKury && forest::TrimText(FDR_ZKR).isEmpty() && FDR_ZAS_CEL2 > 0) {
+        const QString none = forest::NormalizedSpeciesCode(QString());
+        for (int *stock : {&FDR_ZAS_CEL2, &FZAS_TAB_HA2, &FDR_ZAS_HA2, &FDR_TV2, &FDR_TO2})
+            *stock = ObjemSKurou(ObjemBezKury(*stock, none), value);
+    }
+    FDR_ZKR = value;
+    NameByDesignation(this, value);
+}
+
+TZpZadTV TDrevina::ZpZadTVT() const
+{
+    const QString text = FZpZadTV.trimmed();
+    if (text == QStringLiteral("2"))
+        return TVDleHA;
+    if (text == QStringLiteral("3"))
+        return TVDleCEL;
+    return TVDleProc;
+}
+
+void TDrevina::SetZpZadTVT(TZpZadTV mode)
+{
+    FZpZadTV = QString::number(int(mode) + 1);
+}
+
+TEtaz *TDrevina::OwnerEtaz() const
+{
+    return OwnerTypu<TEtaz>();
+}
+
+QString TDrevina::CeleOznaceni() const
+{
+    const TEtaz *storey = OwnerEtaz();
+    return (storey ? storey->CeleOznaceni() : QString()) + QStringLiteral(" Drev: ") + FDR_ZKR;
+}
+
+TPoskozeniMN *TDrevina::PoskozeniMN()
+{
+    return childSet(FPoskozeniMN);
+}
+
+TPoskozeniMN *TDrevina::ExistujiciPoskozeniMN() const
+{
+    return existingSet(FPoskozeniMN);
+}
+
+TPoskozeniMN *TDrevina::SmazanyPoskozeniMN()
+{
+    return childSet(FSmazanyPoskozeniMN, "SmazanyPoskozeniMN");
+}
+
+TPoskozeni *TDrevina::Poskozeni()
+{
+    return PoskozeniMN()->Poskozeni();
+}
+
+TPoskozeni *TDrevina::GetIPoskozeni(int index)
+{
+    return ChildAt<TPoskozeni>(PoskozeniMN(), index);
+}
+
+void TDrevina::PresunDoSmazPoskozeni(TPoskozeni *child)
+{
+    moveToDeleted(
+        ExistujiciPoskozeniMN(), [this] { return SmazanyPoskozeniMN(); }, child);
+}
+
+bool TDrevina::GetMaSmazany() const
+{
+    return TLesniPrvek::GetMaSmazany() || holdsElements(FSmazanyPoskozeniMN, "SmazanyPoskozeniMN");
+}
+
+void TDrevina::VlastnostiMNCreate()
+{
+    createColourList(PropertyNames({"DR_ZKR",
+                                    "ZAST",
+                                    "TLOUSTKA",
+                                    "VYSKA",
+                                    "BON_A",
+                                    "ZAS_TAB_HA",
+                                    "DR_ZAS_HA",
+                                    "DR_ZAS_CEL",
+                                    "POCET_KMENU",
+                                    "VYCETNI_ZAKLADNA",
+                                    "GEN_KLAS",
+                                    "DR_PUVOD",
+                                    "IMISE",
+                                    "PROC_SOUS",
+                                    "DR_KVAL",
+                                    "VYB_STR",
+                                    "N_ProcentoTV",
+                                    "N_ObjemHaTV",
+                                    "DR_TV",
+                                    "DR_TO",
+                                    "Poskozeni_Ciselne_Prelamane",
+                                    "GEN_PUVOD",
+                                    "GEN_PUVOD_OBLAST",
+                                    "RS_KLON"}));
+}
+
+// ------------------------------------------------------------ TPoskozeni
+
+PLUVO_DEFINE_CLASS(TPoskozeni, TLesniPrvek, kUnit)
+
+void TPoskozeni::declareProperties(PropertyTable<TPoskozeni> &t)
+{
+    t.add("POSKOZ_D", &Self::POSKOZ_D, &Self::SetPOSKOZ_D);
+    t.field("POSKOZ_R", &Self::FPOSKOZ_R);
+    t.field("POSKOZ_ST", &Self::FPOSKOZ_ST);
+    t.readOnly("CeleOznaceni", &Self::CeleOznaceni);
+}
+
+void TPoskozeni::SetPOSKOZ_D(int code)
+{
+    FPOSKOZ_D = code;
+    NameByDesignation(this, QString::number(code));
+}
+
+TDrevina *TPoskozeni::OwnerDrevina() const
+{
+    return OwnerTypu<TDrevina>();
+}
+
+QString TPoskozeni::CeleOznaceni() const
+{
+    const TDrevina *species = OwnerDrevina();
+    return (species ? species->CeleOznaceni() : QString()) + QStringLiteral(" Posk: ") +
+           QString::number(FPOSKOZ_D);
+}
+
+void TPoskozeni::VlastnostiMNCreate()
+{
+    createColourList(PropertyNames({"POSKOZ_D", "POSKOZ_R"}));
+}
+
+// ------------------------------------------------------------ TZalesneni
+
+PLUVO_DEFINE_CLASS(TZalesneni, TLesniPrvek, kUnit)
+
+void TZalesneni::declareProperties(PropertyTable<TZalesneni> &t)
+{
+    t.field("ZAL_P", &Self::FZAL_P);
+    t.add("ZAL_DR", &Self::ZAL_DR, &Self::SetZAL_DR);
+    t.field("ZAL_DR_P", &Self::FZAL_DR_P);
+    t.field("ZpZadZal", &Self::FZpZadZal);
+    // second names
+    t.field("ZAL_P_DREV", &Self::FZAL_P);
+    t.readOnly("CeleOznaceni", &Self::CeleOznaceni);
+}
+
+void TZalesneni::SetZAL_DR(const QString &code)
+{
+    FZAL_DR = forest::NormalizedSpeciesCode(code);
+    NameByDesignation(this, FZAL_DR);
+}
+
+TEtaz *TZalesneni::OwnerEtaz() const
+{
+    return OwnerTypu<TEtaz>();
+}
+
+QString TZalesneni::CeleOznaceni() const
+{
+    const TEtaz *storey = OwnerEtaz();
+    return (storey ? storey->CeleOznaceni() : QString()) + QStringLiteral(" Zales: ") + FZAL_DR;
+}
+
+void TZalesneni::VlastnostiMNCreate()
+{
+    createColourList(PropertyNames({"ZAL_DR", "ZAL_DR_P", "ZAL_P_st"}));
+}
+
+} // namespace pluvo

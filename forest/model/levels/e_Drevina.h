@@ -1,0 +1,205 @@
+#pragma once
+
+// Tree-species rows of a storey (TDrevina), their damage rows (TPoskozeni)
+// and the afforestation rows of a storey (TZalesneni).
+
+#include "forest/model/levels/e_LesniPrvek.h"
+
+#include <memory>
+
+namespace pluvo {
+
+class TEtaz;
+class TPoskozeni;
+class TPoskozeniMN;
+
+// Module switch: stock and felling volumes of species are given without
+// bark. Off at start; computations that need volumes over bark turn it off
+// for their duration and restore it.
+extern bool BezKury;
+
+// Whether a species code names a conifer (the conversion factors between
+// volumes with and without bark differ): the model species of the code from
+// the start; a test may put another test in its place, none puts the model
+// species' back.
+using ConiferTest = bool (*)(const QString &speciesCode);
+void NastavTestJehlicnanu(ConiferTest test);
+// Volume over bark to volume without bark and back, rounded (halves to
+// even).
+int ObjemBezKury(int volume, const QString &speciesCode);
+int ObjemSKurou(int volume, const QString &speciesCode);
+
+// How the tending-felling volume was given: as a percentage, per hectare
+// or as a total (stored in ZpZadTV as the ordinal plus one).
+PLUVO_ENUM(TZpZadTV, TVDleProc, TVDleHA, TVDleCEL)
+
+class TDrevina : public TLesniPrvek {
+    PLUVO_CLASS(TDrevina, TLesniPrvek)
+public:
+    // The species code in its normal form; names the row in its set. Stocks
+    // typed while the code was missing and values were given without bark
+    // are re-based on the new species.
+    QString DR_ZKR() const { return FDR_ZKR; }
+    void SetDR_ZKR(const QString &code);
+
+    // Stored volumes over bark.
+    int ZAS_TAB_HA() const { return FZAS_TAB_HA2; }
+    void SetZAS_TAB_HA(int v) { FZAS_TAB_HA2 = v; }
+    int DR_ZAS_HA() const { return FDR_ZAS_HA2; }
+    void SetDR_ZAS_HA(int v) { FDR_ZAS_HA2 = v; }
+    int DR_ZAS_CEL() const { return FDR_ZAS_CEL2; }
+    void SetDR_ZAS_CEL(int v) { FDR_ZAS_CEL2 = v; }
+
+    // A volume read and written by name passes the bark switch: while it is
+    // on, reads give the stored volume under bark and writes store the
+    // written volume over bark.
+    template <int TDrevina::*Field> int Objem() const
+    {
+        return BezKury ? ObjemBezKury(this->*Field, FDR_ZKR) : this->*Field;
+    }
+    template <int TDrevina::*Field> void SetObjem(int volume)
+    {
+        this->*Field = BezKury ? ObjemSKurou(volume, FDR_ZKR) : volume;
+    }
+    int POCET_KMENU() const { return FPOCET_KMENU; }
+    double VYCETNI_ZAKLADNA() const { return FVYCETNI_ZAKLADNA; }
+
+    // Write forms of the stocks (ZasobyDrevin.cpp): the "ed" forms store and
+    // mark the row edited only on a change; the "_QOB" forms store without
+    // the mark.
+    void SetDR_ZAS_TABed(int value);
+    void SetDR_ZAS_HAed(int value);
+    void SetDR_ZAS_CELed(int value);
+    void SetPOCET_KMENUed(int value);
+    void SetVYCETNI_ZAKLADNAed(double value);
+    void SetDR_ZAS_HA_QOB(int value);
+    void SetDR_ZAS_CEL_QOB(int value);
+    void SetPOCET_KMENU_QOB(int value);
+    void SetVYCETNI_ZAKLADNA_QOB(double value);
+    int PrumerTloustTV() const;
+    // The computed tending percentage and the mean diameter at it
+    // (HodnotyZTabulek.cpp).
+    int SpocteneN_ProcentoTV() const;
+    int PrumerTloustTVzeSpoctenehoProcentaTV() const;
+    // "2" reads TVDleHA, "3" TVDleCEL, anything else TVDleProc.
+    TZpZadTV ZpZadTVT() const;
+    void SetZpZadTVT(TZpZadTV mode);
+    // Reading recomputes the species areas of the storey first.
+    double PLOCHA_DREVINY();
+    double PLOCHA_DREVINYProp() const { return const_cast<TDrevina *>(this)->PLOCHA_DREVINY(); }
+    void SetPLOCHA_DREVINY(double area) { FPLOCHA_DREVINY = area; }
+
+    TEtaz *OwnerEtaz() const;
+    QString CeleOznaceni() const;
+
+    TPoskozeniMN *PoskozeniMN();
+    TPoskozeniMN *SmazanyPoskozeniMN();
+    TPoskozeniMN *ExistujiciPoskozeniMN() const;
+    TPoskozeni *Poskozeni();
+    TPoskozeni *GetIPoskozeni(int index);
+    void PresunDoSmazPoskozeni(TPoskozeni *child);
+    bool GetMaSmazany() const override;
+    void VlastnostiMNCreate() override;
+    // The species row with its damage rows (e_Kopie.cpp).
+    std::unique_ptr<TDrevina> KopieDreviny() const;
+
+    // Published read-only sets.
+    TPoskozeniMN *PoskozeniMNProp() const { return const_cast<TDrevina *>(this)->PoskozeniMN(); }
+    TPoskozeniMN *SmazanyPoskozeniMNProp() const
+    {
+        return const_cast<TDrevina *>(this)->SmazanyPoskozeniMN();
+    }
+    TPoskozeni *PoskozeniProp() const { return const_cast<TDrevina *>(this)->Poskozeni(); }
+
+    QString FDR_ZKR;
+    int FZAST = 0;
+    int FTLOUSTKA = 0;
+    int FVYSKA = 0;
+    int FBON_A = 0;
+    int FZAS_TAB_HA2 = 0;
+    int FDR_ZAS_HA2 = 0;
+    int FDR_ZAS_CEL2 = 0;
+    int FPOCET_KMENU = 0;
+    double FVYCETNI_ZAKLADNA = 0.0;
+    QString FGEN_KLAS;
+    QString FVYB_STR;
+    QString FDR_PUVOD;
+    QString FIMISE;
+    int FPROC_SOUS = 0;
+    QString FDR_KVAL;
+    int FBON_R = 0;
+    double FVi = 0.0;
+    int FMETODA_ZJISTENI_PRIRUSTU = 0;
+    int FDR_CBP = 0;
+    double FPLOCHA_DREVINY = 0.0;
+    int FPOC_JEHL = 0;
+    QString FZPZADZAS;
+    QString FDR_STAV_ZPRAC;
+    int FDR_TV2 = 0;
+    int FN_ProcentoTV = 0;
+    int FN_ObjemHaTV2 = 0;
+    QString FZpZadTV;
+    QString FTV_STAV_ZPRAC;
+    int FDR_TO2 = 0;
+    QString FZpZadTO;
+    QString FTO_STAV_ZPRAC;
+    int FDR_TVYB = 0;
+    QString FZDR_REP;
+    int FTVyb = 0;
+    int FTL8_16 = 0;
+    int FTL16_24 = 0;
+    int FTL24_36 = 0;
+    int FTL36_52 = 0;
+    int FTL52_72 = 0;
+    int FTL72_plus = 0;
+    int FGEN_PUVOD = 0;
+    QString FGEN_PUVOD_OBLAST;
+    int FRS_KLON = 0;
+    int FHK = 0;
+    int FVolny = 0;
+    bool FJedinaProTO_P = false;
+    bool FJedinaProTV_P = false;
+    int FId_TV = 0;
+    int FId_TO = 0;
+    // The computed tending-felling percentage; -99 while not computed.
+    int FSpocteneN_ProcentoTVVyhled = -99;
+
+private:
+    mutable ChildElement<TPoskozeniMN> FPoskozeniMN;
+    mutable ChildElement<TPoskozeniMN> FSmazanyPoskozeniMN;
+};
+
+class TPoskozeni : public TLesniPrvek {
+    PLUVO_CLASS(TPoskozeni, TLesniPrvek)
+public:
+    int POSKOZ_D() const { return FPOSKOZ_D; }
+    void SetPOSKOZ_D(int code);
+
+    TDrevina *OwnerDrevina() const;
+    QString CeleOznaceni() const;
+    void VlastnostiMNCreate() override;
+    std::unique_ptr<TPoskozeni> KopiePoskozeni() const;
+
+    int FPOSKOZ_D = 0;
+    int FPOSKOZ_R = 0;
+    int FPOSKOZ_ST = 0;
+};
+
+class TZalesneni : public TLesniPrvek {
+    PLUVO_CLASS(TZalesneni, TLesniPrvek)
+public:
+    QString ZAL_DR() const { return FZAL_DR; }
+    void SetZAL_DR(const QString &code);
+
+    TEtaz *OwnerEtaz() const;
+    QString CeleOznaceni() const;
+    void VlastnostiMNCreate() override;
+    std::unique_ptr<TZalesneni> KopieZalesneni() const;
+
+    double FZAL_P = 0.0;
+    QString FZAL_DR;
+    int FZAL_DR_P = 0;
+    int FZpZadZal = 0;
+};
+
+} // namespace pluvo

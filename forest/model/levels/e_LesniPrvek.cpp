@@ -1,0 +1,264 @@
+#include "forest/model/levels/e_LesniPrvek.h"
+
+#include "forest/model/levels/HierarchyHelpers.h"
+#include "forest/model/levels/e_HierarchieMnoziny.h"
+#include "forest/model/levels/e_NeporostniPrvky.h"
+#include "forest/model/levels/e_Oddeleni.h"
+#include "forest/model/levels/e_RadkyPorostu.h"
+
+namespace pluvo {
+
+namespace {
+constexpr const char *kUnit = "e_LesniPrvek";
+}
+
+TLesniMnozina *DirectSet(const TElement *element)
+{
+    for (int i = 0; i < element->GetOwnersCount(); ++i)
+        if (auto *set = dynamic_cast<TLesniMnozina *>(element->GetOwnerEntity(i)))
+            return set;
+    return nullptr;
+}
+
+QStringList PropertyNames(std::initializer_list<const char *> names)
+{
+    QStringList out;
+    for (const char *name : names)
+        out << QString::fromLatin1(name);
+    return out;
+}
+
+void NameByDesignation(TObecnyLesniPrvek *element, const QString &designation, const QString &fallbackPrefix)
+{
+    if (TLesniMnozina *set = DirectSet(element))
+        element->SetName(set->PredponaName() + QLatin1Char(' ') + designation);
+    else if (!fallbackPrefix.isEmpty())
+        element->SetName(fallbackPrefix + QLatin1Char(' ') + designation);
+}
+
+// ------------------------------------------------------------ TLesniPrvek
+
+PLUVO_DEFINE_CLASS(TLesniPrvek, TObecnyLesniPrvek, kUnit)
+
+void TLesniPrvek::declareProperties(PropertyTable<TLesniPrvek> &t)
+{
+    t.field("KontrolaP0110", &Self::FKontrolaP0110);
+    t.field("JeNactenCely", &Self::FJeNactenCely);
+}
+
+TLesniPrvek::TLesniPrvek()
+{
+    SetRId(-1);
+    SetPuvodni_oznaceni(kNovyPrvek);
+}
+
+TKategorie1MN *TLesniPrvek::Kategorie1Mn()
+{
+    return childSet(FKategorie1Mn);
+}
+
+TZvlStMN *TLesniPrvek::ZvlStMn()
+{
+    return childSet(FZvlStMn);
+}
+
+TOrg_UrovenMN *TLesniPrvek::Org_UrovenMn()
+{
+    return childSet(FOrg_UrovenMn);
+}
+
+TKategorie1MN *TLesniPrvek::SmazanyKategorie1Mn()
+{
+    return childSet(FSmazanyKategorie1Mn, "SmazanyKategorie1Mn");
+}
+
+TZvlStMN *TLesniPrvek::SmazanyZvlStMn()
+{
+    return childSet(FSmazanyZvlStMn, "SmazanyZvlStMn");
+}
+
+TOrg_UrovenMN *TLesniPrvek::SmazanyOrg_UrovenMn()
+{
+    return childSet(FSmazanyOrg_UrovenMn, "SmazanyOrg_UrovenMn");
+}
+
+TOrg_UrovenMN *TLesniPrvek::ExistujiciOrg_UrovenMn() const
+{
+    return existingSet(FOrg_UrovenMn);
+}
+
+TKategorie1MN *TLesniPrvek::ExistujiciKategorie1Mn() const
+{
+    return existingSet(FKategorie1Mn);
+}
+
+TZvlStMN *TLesniPrvek::ExistujiciZvlStMn() const
+{
+    return existingSet(FZvlStMn);
+}
+
+bool TLesniPrvek::GetMaSmazany() const
+{
+    return holdsElements(FSmazanyKategorie1Mn, "SmazanyKategorie1Mn") ||
+           holdsElements(FSmazanyZvlStMn, "SmazanyZvlStMn") ||
+           holdsElements(FSmazanyOrg_UrovenMn, "SmazanyOrg_UrovenMn");
+}
+
+void TLesniPrvek::moveToDeleted(TLesniMnozina *live, const std::function<TLesniMnozina *()> &deleted,
+                                TElement *child)
+{
+    if (!live || !child || !live->PrvekJeVMnozine(child))
+        return;
+    // A row that was never stored has no row of its children either.
+    if (GetBylNoveVytvoren()) {
+        live->FreeElement(child);
+        return;
+    }
+    live->RemoveElement(child);
+    if (TLesniMnozina *target = deleted())
+        target->AddElement(child);
+}
+
+// ------------------------------------------------------------ TLesniSlozenyPrvek
+
+PLUVO_DEFINE_CLASS(TLesniSlozenyPrvek, TLesniPrvek, kUnit)
+
+void TLesniSlozenyPrvek::declareProperties(PropertyTable<TLesniSlozenyPrvek> &t)
+{
+    t.readOnly("PlochaPUPFL", &Self::PlochaPUPFL);
+    t.readOnly("VymeraPUPFL", &Self::VymeraPUPFL);
+}
+
+// ------------------------------------------------------------ TLesniPlosnyPrvek
+
+PLUVO_DEFINE_CLASS(TLesniPlosnyPrvek, TLesniPrvek, kUnit)
+
+void TLesniPlosnyPrvek::declareProperties(PropertyTable<TLesniPlosnyPrvek> &t)
+{
+    t.field("PouzivatPlochuJakoVymeru", &Self::FPouzivatPlochuJakoVymeru);
+    t.field("PlochaDleP0110", &Self::FPlochaDleP0110);
+    t.field("VymeraDleP0110", &Self::FVymeraDleP0110);
+    t.field("Plocha0", &Self::FPlocha0);
+    t.field("StaraPlocha", &Self::FStaraPlocha);
+    t.field("Vymera", &Self::FVymera);
+    t.add("Plocha", &Self::Plocha, &Self::SetPlocha);
+    t.field("KVAL_P", &Self::FKVAL_P);
+    t.field("POT_VLAST", &Self::FPOT_VLAST);
+    t.field("SKUPPARC", &Self::FSKUPPARC);
+    t.add("LES_URAD", &Self::LES_URAD, &Self::SetLES_URADDleRezimu);
+    t.field("LLES_URAD", &Self::FLES_URAD);
+    t.field("KU_KOD", &Self::FKU_KOD1);
+    t.field("MAJ_KODtransf", &Self::FMAJ_KODtransf);
+    t.field("MAJ_DRUHtransf", &Self::FMAJ_DRUHtransf);
+    t.field("Zona1", &Self::FZona);
+    t.add("LT", &Self::LT, &Self::SetLT);
+    t.add("SLT", &Self::SLT, &Self::SetSLT);
+    t.field("PLT", &Self::FPLT);
+    t.add("PLT_XML", &Self::PLT_XML, &Self::SetPLT).stored(false);
+    t.field("CIL_HS", &Self::FCIL_HS);
+    t.field("PO_KOD", &Self::FPO_KOD);
+    t.field("CHKO_KOD", &Self::FCHKO_KOD);
+    t.field("CHKO_Z_KOD", &Self::FCHKO_Z_KOD);
+    t.field("NP_KOD", &Self::FNP_KOD);
+    t.field("NP_Z_KOD1", &Self::FNP_Z_KOD1);
+    t.field("NP_Z_KOD_2020", &Self::FNP_Z_KOD_2020);
+    t.field("PP_KOD", &Self::FPP_KOD);
+    t.field("PR_KOD", &Self::FPR_KOD);
+    t.field("SCHU_KOD", &Self::FSCHU_KOD);
+    t.field("MNG_REZIM", &Self::FMNG_REZIM);
+    t.field("LVS", &Self::FLVS);
+    t.add("LVS_XML", &Self::LVS_XML, &Self::SetLVS).stored(false);
+    // second names
+    t.field("KAT_PAR_KOD", &Self::FPOT_VLAST);
+    t.field("MNG_REZ", &Self::FMNG_REZIM);
+    t.field("NPS_KOD_1", &Self::FMNG_REZIM);
+    // value rules; the code sets are stored as the element's children
+    t.add("ORP", &Self::LES_URAD, &Self::SetORP).stored(false);
+    t.add("CHS", &Self::CHS, &Self::SetCHS).stored(false);
+    t.add("OCHR_PRIR", &Self::OCHR_PRIR, &Self::SetOCHR_PRIR).stored(false);
+    t.add("LT_XML", &Self::LT_XML, &Self::SetLT).stored(false);
+    t.readOnly("ChybaVOchrPrir", &Self::ChybaVOchrPrir);
+    t.readOnly("OCHR_PRIR_sumava", &Self::OCHR_PRIR_sumava);
+    t.readOnly("CHKO_KOD_Z_KOD", &Self::CHKO_KOD_Z_KOD);
+    t.readOnly("NP_KOD_Z_KOD", &Self::NP_KOD_Z_KOD);
+    t.add("EVL_KOD", &Self::EVL_KOD, &Self::SetEVL_KOD).stored(false);
+    t.add("EVL_KODLom", &Self::EVL_KODLom, &Self::SetEVL_KODLom).stored(false);
+    t.add("EVL_KOD_XML", &Self::EVL_KOD_XML, &Self::SetEVL_KOD_XML).stored(false);
+    t.add("NPP_KOD", &Self::NPP_KOD, &Self::SetNPP_KOD).stored(false);
+    t.add("NPP_KODLom", &Self::NPP_KODLom, &Self::SetNPP_KODLom).stored(false);
+    t.add("NPP_KOD_XML", &Self::NPP_KOD_XML, &Self::SetNPP_KOD_XML).stored(false);
+    t.add("NPR_KOD", &Self::NPR_KOD, &Self::SetNPR_KOD).stored(false);
+    t.add("NPR_KODLom", &Self::NPR_KODLom, &Self::SetNPR_KODLom).stored(false);
+    t.add("NPR_KOD_XML", &Self::NPR_KOD_XML, &Self::SetNPR_KOD_XML).stored(false);
+    t.add("CISLO_TEL_Lom", &Self::CISLO_TEL_Lom, &Self::SetCISLO_TEL_Lom).stored(false);
+    t.add("CISLO_TEL_XML", &Self::CISLO_TEL_XML, &Self::SetCISLO_TEL_XML).stored(false);
+    t.writeOnly("PridejCislo_TEL", &Self::PridejCislo_TEL);
+}
+
+TPorost *TLesniPlosnyPrvek::OwnerPorost() const
+{
+    return OwnerTypu<TPorost>();
+}
+
+TNasobny_LongIntMN *TLesniPlosnyPrvek::ExistujiciEVL_KODmn() const
+{
+    return existingSet(FEVL_KODmn, "EVL_KODmn");
+}
+
+TNasobny_LongIntMN *TLesniPlosnyPrvek::ExistujiciNPP_KODmn() const
+{
+    return existingSet(FNPP_KODmn, "NPP_KODmn");
+}
+
+TNasobny_LongIntMN *TLesniPlosnyPrvek::ExistujiciNPR_KODmn() const
+{
+    return existingSet(FNPR_KODmn, "NPR_KODmn");
+}
+
+TNasobny_LongIntMN *TLesniPlosnyPrvek::EVL_KODmn()
+{
+    return childSet(FEVL_KODmn, "EVL_KODmn");
+}
+
+TNasobny_LongIntMN *TLesniPlosnyPrvek::NPP_KODmn()
+{
+    return childSet(FNPP_KODmn, "NPP_KODmn");
+}
+
+TNasobny_LongIntMN *TLesniPlosnyPrvek::NPR_KODmn()
+{
+    return childSet(FNPR_KODmn, "NPR_KODmn");
+}
+
+TNasobny_VlastnikMN *TLesniPlosnyPrvek::Nasobny_VlastnikMN()
+{
+    return childSet(FNasobny_VlastnikMN);
+}
+
+// ------------------------------------------------------------ TLesniPlosnyNeporostniPrvek
+
+PLUVO_DEFINE_CLASS(TLesniPlosnyNeporostniPrvek, TLesniPlosnyPrvek, kUnit)
+
+void TLesniPlosnyNeporostniPrvek::declareProperties(PropertyTable<TLesniPlosnyNeporostniPrvek> &t)
+{
+    t.field("VYUZITI", &Self::FVYUZITI);
+    t.field("INV_CIS", &Self::FINV_CIS);
+}
+
+TCastParcelyMN *TLesniPlosnyNeporostniPrvek::CastParcelyMN()
+{
+    return childSet(FCastParcelyMN);
+}
+
+TCastParcely *TLesniPlosnyNeporostniPrvek::CastParcely()
+{
+    return CastParcelyMN()->CastParcely();
+}
+
+void TLesniPlosnyNeporostniPrvek::createArealColourList(const QStringList &properties)
+{
+    createColourList(properties);
+    appendNatureProtectionColours();
+}
+
+} // namespace pluvo

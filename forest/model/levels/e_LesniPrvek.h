@@ -1,0 +1,310 @@
+#pragma once
+
+// The bases of the forest hierarchy: every inventory element
+// (TLesniPrvek), the composite levels (TLesniSlozenyPrvek), the areal
+// elements (TLesniPlosnyPrvek) and the areal rows that are not stand groups
+// (TLesniPlosnyNeporostniPrvek).
+//
+// The children of a level are held in typed sets, one set per kind of
+// child, each made on first use and kept as one of the level's children.
+// Removed children wait in "deleted" twins of those sets until a store
+// deletes their rows.
+
+#include "forest/model/sets/e_ObecnyLesniPrvek.h"
+
+#include <functional>
+#include <vector>
+
+namespace pluvo {
+
+class TCastParcely;
+class TCastParcelyMN;
+class TKategorie1MN;
+class TNasobny_LongIntMN;
+class TNasobny_VlastnikMN;
+class TOrg_UrovenMN;
+class TPorost;
+class TZvlStMN;
+
+class TLesniPrvek : public TObecnyLesniPrvek {
+    PLUVO_CLASS(TLesniPrvek, TObecnyLesniPrvek)
+public:
+    TLesniPrvek();
+
+    int KontrolaP0110() const { return FKontrolaP0110; }
+    bool JeNactenCely() const { return FJeNactenCely; }
+
+    // The category, special-status and organisational-level rows of the
+    // element (published on stands and on other land) and their deleted
+    // twins.
+    TKategorie1MN *Kategorie1Mn();
+    TZvlStMN *ZvlStMn();
+    TOrg_UrovenMN *Org_UrovenMn();
+    TKategorie1MN *SmazanyKategorie1Mn();
+    TZvlStMN *SmazanyZvlStMn();
+    TOrg_UrovenMN *SmazanyOrg_UrovenMn();
+    // The sets when they exist, never made (reading must not add levels).
+    TKategorie1MN *ExistujiciKategorie1Mn() const;
+    TZvlStMN *ExistujiciZvlStMn() const;
+    TOrg_UrovenMN *ExistujiciOrg_UrovenMn() const;
+
+    bool GetMaSmazany() const override;
+
+    int FKontrolaP0110 = 0;
+    bool FJeNactenCely = true;
+
+protected:
+    // The set held in the field: made on first use and added to the
+    // children; a set of that name among the children (read back from a
+    // model file) is taken over. Deleted twins carry their property name.
+    template <typename S> S *childSet(ChildElement<S> &field, const char *name = nullptr);
+    // The set when it exists (or can be taken over), never made.
+    template <typename S> S *existingSet(ChildElement<S> &field, const char *name = nullptr) const;
+    // Whether the set exists and holds an element.
+    template <typename S> bool holdsElements(ChildElement<S> &field, const char *name = nullptr) const;
+    // Removes a child for the store: freed at once when this element was
+    // never stored, else moved from the live set into the deleted one.
+    // The deleted set is made only when it is needed.
+    void moveToDeleted(TLesniMnozina *live, const std::function<TLesniMnozina *()> &deleted, TElement *child);
+
+private:
+    mutable ChildElement<TKategorie1MN> FKategorie1Mn;
+    mutable ChildElement<TZvlStMN> FZvlStMn;
+    mutable ChildElement<TOrg_UrovenMN> FOrg_UrovenMn;
+    mutable ChildElement<TKategorie1MN> FSmazanyKategorie1Mn;
+    mutable ChildElement<TZvlStMN> FSmazanyZvlStMn;
+    mutable ChildElement<TOrg_UrovenMN> FSmazanyOrg_UrovenMn;
+};
+
+// Composite levels: the unit header, owners, compartments, sub-compartments
+// and stands.
+class TLesniSlozenyPrvek : public TLesniPrvek {
+    PLUVO_CLASS(TLesniSlozenyPrvek, TLesniPrvek)
+public:
+    // Area sums over every areal element below, in hectares (e_Plochy.cpp).
+    // Removed children waiting in the deleted twins of the sets count in
+    // none of them.
+    // Stand soil: the stand groups' areas, the running sum rounded to 0.01
+    // before each addition (and the same walk over their measured areas).
+    double PorostniPuda() const;
+    double PorostniPuda_V() const;
+    double PlochaBEZLESI() const;
+    double PlochaOSTATNI() const;
+    // Land designated for forest: stand groups, non-stocked and other land.
+    double PlochaPUPFL() const;
+    double VymeraPUPFL() const;
+    double PlochaLesnichPozemku() const;
+    double PlochaJinychPozemku() const;
+
+    // One row of an area breakdown: its key (land-use code, cadastre
+    // number) and its area.
+    struct RadekPole {
+        QString Klasifikator;
+        double ProPlocha = 0.0;
+    };
+    // The land-use codes of the use breakdown, rows 1 to 18 in order.
+    static const QStringList &KodyVyuziti();
+    // The use breakdown recomputed: the non-stocked and other-land rows
+    // below by their use code.
+    const std::vector<RadekPole> &PrepocitejVyuziti();
+    // The area of the row PoradiAktualnihoVyuziti (from 1) after
+    // recomputing; 0 outside the rows.
+    double PlochaVyuziti();
+    int PoradiAktualnihoVyuziti() const { return FAktualniVPoli; }
+    void SetPoradiAktualnihoVyuziti(int row) { FAktualniVPoli = row; }
+    const std::vector<RadekPole> &Pole() const { return FPole; }
+
+    int FPocetVPoli = 0;
+    int FAktualniVPoli = 0;
+
+protected:
+    // The row FAktualniVPoli of the breakdown last computed; none outside.
+    const RadekPole *aktualniRadek() const;
+    std::vector<RadekPole> FPole;
+};
+
+// Areal elements: area, cadastre, site and nature-protection values.
+class TLesniPlosnyPrvek : public TLesniPrvek {
+    PLUVO_CLASS(TLesniPlosnyPrvek, TLesniPrvek)
+public:
+    TPorost *OwnerPorost() const;
+
+    // The area (e_Plochy.cpp): the measured area when it is to be used as
+    // the area, else the stored area, rounded to 0.01 ha.
+    double Plocha() const;
+    void SetPlocha(double area) { FPlocha = area; }
+    // The exchange texts of the area, the measured area and the original
+    // area: two or four decimals with a full stop, empty below 0.00005.
+    // Their setters read either decimal separator (0 for no number).
+    QString Plocha_XML() const;
+    QString Vymera_XML() const;
+    QString Plocha0_XML() const;
+    void SetPlocha_XML(const QString &text);
+    void SetVymera_XML(const QString &text);
+    void SetPlocha0_XML(const QString &text);
+
+    // The forest-office code, stored by its setter; a stored value above
+    // 199999 reads less 200000.
+    int LES_URAD() const { return FLES_URAD > 199999 ? FLES_URAD - 200000 : FLES_URAD; }
+    void SetLES_URAD(int code) { FLES_URAD = code; }
+
+    // ---- value rules by name (HodnotyPrvku.cpp)
+    // LES_URAD written by the cadastre-code mode; ORP written with the marker.
+    void SetLES_URADDleRezimu(int code);
+    void SetORP(int code);
+    QString LT() const { return FLT; }
+    void SetLT(const QString &text);
+    QString SLT() const;
+    void SetSLT(const QString &text) { FSLT = text; }
+    QString CHS() const;
+    void SetCHS(const QString &text);
+    QString OCHR_PRIR() const;
+    void SetOCHR_PRIR(const QString &text);
+    QString OCHR_PRIR_sumava() const;
+    // Exchange forms with their fallbacks and the code-list checks
+    // (HodnotyZTabulek.cpp): the own value, else the value prevailing in the
+    // stand, else in the compartment; a PLT derived from the forest type
+    // when none is stored.
+    QString LT_XML() const;
+    QString SLT_XML() const;
+    int LVS_XML() const;
+    void SetLVS(int zone) { FLVS = zone; }
+    QString PLT_XML() const;
+    void SetPLT(const QString &text) { FPLT = text; }
+    QString ChybaVOchrPrir() const;
+    QString CHKO_KOD_Z_KOD() const;
+    QString NP_KOD_Z_KOD() const;
+    QString EVL_KOD() const;
+    void SetEVL_KOD(const QString &text);
+    QString EVL_KODLom() const;
+    void SetEVL_KODLom(const QString &text);
+    QString EVL_KOD_XML() const;
+    void SetEVL_KOD_XML(const QString &text);
+    QString NPP_KOD() const;
+    void SetNPP_KOD(const QString &text);
+    QString NPP_KODLom() const;
+    void SetNPP_KODLom(const QString &text);
+    QString NPP_KOD_XML() const;
+    void SetNPP_KOD_XML(const QString &text);
+    QString NPR_KOD() const;
+    void SetNPR_KOD(const QString &text);
+    QString NPR_KODLom() const;
+    void SetNPR_KODLom(const QString &text);
+    QString NPR_KOD_XML() const;
+    void SetNPR_KOD_XML(const QString &text);
+    QString CISLO_TEL_Lom() const;
+    void SetCISLO_TEL_Lom(const QString &text);
+    QString CISLO_TEL_XML() const;
+    void SetCISLO_TEL_XML(const QString &text);
+    void PridejCislo_TEL(const QString &text);
+
+    // The multi-value code sets and the owners' set, made on first read.
+    TNasobny_LongIntMN *EVL_KODmn();
+    TNasobny_LongIntMN *NPP_KODmn();
+    TNasobny_LongIntMN *NPR_KODmn();
+    TNasobny_VlastnikMN *Nasobny_VlastnikMN();
+    // The owners' set when it exists, never made (e_Kopie.cpp).
+    TNasobny_VlastnikMN *ExistujiciNasobny_VlastnikMN() const;
+    // The code sets when they exist, never made.
+    TNasobny_LongIntMN *ExistujiciEVL_KODmn() const;
+    TNasobny_LongIntMN *ExistujiciNPP_KODmn() const;
+    TNasobny_LongIntMN *ExistujiciNPR_KODmn() const;
+
+    double FStaraPlocha = 0.0;
+    double FPlocha0 = 0.0;
+    double FVymera = 0.0;
+    double FPlocha = 0.0;
+    double FPlochaDleP0110 = 0.0;
+    double FVymeraDleP0110 = 0.0;
+    int FKVAL_P = 0;
+    int FPOT_VLAST = 0;
+    QString FSKUPPARC;
+    int FLES_URAD = 0;
+    int FKU_KOD1 = 0;
+    bool FPouzivatPlochuJakoVymeru = false;
+    QString FZona;
+    QString FNP_ZONA_2020;
+    QString FPLT;
+    QString FLT;
+    QString FSLT;
+    int FCIL_HS = 0;
+    int FPO_KOD = 0;
+    int FCHKO_KOD = 0;
+    int FCHKO_Z_KOD = 0;
+    int FNP_KOD = 0;
+    int FNP_Z_KOD1 = 0;
+    QString FNP_Z_KOD_2020;
+    int FPP_KOD = 0;
+    int FPR_KOD = 0;
+    int FSCHU_KOD = 0;
+    int FLVS = 0;
+    QString FMAJ_KODtransf;
+    int FMAJ_DRUHtransf = 0;
+    QString FMNG_REZIM;
+
+private:
+    mutable ChildElement<TNasobny_LongIntMN> FEVL_KODmn;
+    mutable ChildElement<TNasobny_LongIntMN> FNPP_KODmn;
+    mutable ChildElement<TNasobny_LongIntMN> FNPR_KODmn;
+    mutable ChildElement<TNasobny_VlastnikMN> FNasobny_VlastnikMN;
+};
+
+// Areal rows that are not stand groups: non-stocked land, other land,
+// other areal rows.
+class TLesniPlosnyNeporostniPrvek : public TLesniPlosnyPrvek {
+    PLUVO_CLASS(TLesniPlosnyNeporostniPrvek, TLesniPlosnyPrvek)
+public:
+    TCastParcelyMN *CastParcelyMN();
+    // The current parcel part, made to exist.
+    TCastParcely *CastParcely();
+
+    QString FVYUZITI;
+    QString FINV_CIS;
+
+protected:
+    // The colour list of the areal rows: the class's own entries, then the
+    // nature-protection ones.
+    void createArealColourList(const QStringList &properties);
+
+private:
+    mutable ChildElement<TCastParcelyMN> FCastParcelyMN;
+};
+
+// ------------------------------------------------------------ templates
+
+template <typename S> S *TLesniPrvek::existingSet(ChildElement<S> &field, const char *name) const
+{
+    if (S *set = field.get())
+        return set;
+    const QString wanted = name ? QString::fromLatin1(name) : S::staticClass().name;
+    auto *found = dynamic_cast<S *>(FindElementName(wanted));
+    if (found)
+        field.adopt(found);
+    return found;
+}
+
+template <typename S> S *TLesniPrvek::childSet(ChildElement<S> &field, const char *name)
+{
+    if (S *set = existingSet(field, name))
+        return set;
+    return field.getOrCreate(*this, [name] {
+        auto *set = new S;
+        if (name)
+            set->SetName(QString::fromLatin1(name));
+        return set;
+    });
+}
+
+template <typename S> bool TLesniPrvek::holdsElements(ChildElement<S> &field, const char *name) const
+{
+    const S *set = existingSet(field, name);
+    return set && set->GetCount() > 0;
+}
+
+// Writes the element's name after a designation: in a set, the set's
+// prefix, a blank and the designation; outside one, the fallback name when
+// there is one, else the name stays.
+void NameByDesignation(TObecnyLesniPrvek *element, const QString &designation,
+                       const QString &fallbackPrefix = {});
+
+} // namespace pluvo

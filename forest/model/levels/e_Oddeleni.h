@@ -1,0 +1,288 @@
+#pragma once
+
+// Compartments (TOddeleni), sub-compartments (TDilec) and stands
+// (TPorost): the composite levels between the unit header and the stand
+// groups.
+
+#include "forest/model/levels/e_LesniPrvek.h"
+
+#include <array>
+#include <memory>
+
+namespace pluvo {
+
+class TBezlesi;
+class TBezlesiMN;
+class TDilec;
+class TDilecMN;
+class TEtaz;
+class TJinyPozemek;
+class TJinyPozemekMN;
+class TKategorie1;
+class TLHC;
+class TOrg_Uroven;
+class TOstatni;
+class TOstatniMN;
+class TPorostMN;
+class TPorostniSkupina;
+class TPorostniSkupinaMN;
+class TZvlSt;
+
+class TOddeleni : public TLesniSlozenyPrvek {
+    PLUVO_CLASS(TOddeleni, TLesniSlozenyPrvek)
+public:
+    TOddeleni();
+
+    // The compartment number; names the compartment in its set.
+    int ODD() const { return FODD; }
+    void SetODD(int number);
+
+    TLHC *OwnerLHC() const;
+    int OwnerLHC_KOD() const;
+    // The SLT, LT and LVS prevailing by area among the stand groups below
+    // (HodnotyPrvku.cpp); empty, or 0, without a counted group.
+    QString Prevladajici_SLT() const;
+    QString Prevladajici_LT() const;
+    int Prevladajici_LVS() const;
+    QString OwnerLHC_NAZ() const;
+    // The organisational identifier of the compartment from its first
+    // stand: level 1 x 1,000,000 + level 2 x 1,000 + level 3, or the first
+    // level alone in a unit from "LHP 160"; 0 without a stand.
+    int Id_z_Orgur() const;
+    // Every sub-compartment gets a current stand and every stand with
+    // groups its first group current; placeholders "-" are made where a
+    // sub-compartment or a stand is missing.
+    void NastavNeboVytvorPrvniPorost();
+    // The same for the current (first) sub-compartment only.
+    void NastavNeboVytvorPrvniPorost1();
+
+    // The sub-compartments (none after a failure while making the set, which
+    // is reported) and those removed for the store.
+    TDilecMN *DilecMN();
+    TDilecMN *SmazanyDilecMN();
+    TDilecMN *ExistujiciDilecMN() const;
+    TDilec *Dilec();
+    TDilec *GetIDilec(int index);
+    // The sub-compartment of that designation, the current one left as it was.
+    TDilec *DilecJmenem(const QString &designation);
+    TPorost *PosledniPorostVOddeleni();
+    void PresunDoSmazDilec(TDilec *child);
+    bool GetMaSmazany() const override;
+    // A deep copy down to the damage rows (e_Kopie.cpp); the caller owns it.
+    std::unique_ptr<TOddeleni> KopieOddeleni() const;
+    // Frees the multiple-owner rows of every areal element of every stand.
+    void smazCisloTel();
+
+    // Published read-only sets.
+    TDilecMN *DilecMNProp() const { return const_cast<TOddeleni *>(this)->DilecMN(); }
+    TDilecMN *SmazanyDilecMNProp() const { return const_cast<TOddeleni *>(this)->SmazanyDilecMN(); }
+    TDilec *DilecProp() const { return const_cast<TOddeleni *>(this)->Dilec(); }
+
+    bool FchybaVTransformaci = false;
+    bool FUlozeno = false;
+    int FODD = 0;
+    int FODD_ID = 0;
+
+private:
+    mutable ChildElement<TDilecMN> FDilecMN;
+    mutable ChildElement<TDilecMN> FSmazanyDilecMN;
+};
+
+class TDilec : public TLesniSlozenyPrvek {
+    PLUVO_CLASS(TDilec, TLesniSlozenyPrvek)
+public:
+    QString DIL() const { return FDIL; }
+    void SetDIL(const QString &designation);
+
+    TOddeleni *OwnerOddeleni() const;
+    QString CeleOznaceni() const;
+    QString CeleOznaceniKratce() const;
+
+    TPorostMN *PorostMN();
+    TPorostMN *SmazanyPorostMN();
+    TPorostMN *ExistujiciPorostMN() const;
+    TPorost *Porost();
+    TPorost *GetIPorost(int index);
+    TPorost *PorostJmenem(const QString &designation);
+    void PresunDoSmazPorost(TPorost *child);
+    bool GetMaSmazany() const override;
+    void VlastnostiMNCreate() override;
+    std::unique_ptr<TDilec> KopieDilce() const;
+
+    QString FDIL;
+
+private:
+    mutable ChildElement<TPorostMN> FPorostMN;
+    mutable ChildElement<TPorostMN> FSmazanyPorostMN;
+};
+
+class TPorost : public TLesniSlozenyPrvek {
+    PLUVO_CLASS(TPorost, TLesniSlozenyPrvek)
+public:
+    QString POR() const { return FPOR; }
+    // A designation blank after trimming is ignored.
+    void SetPOR(const QString &designation);
+
+    TDilec *OwnerDilec() const;
+    QString CeleOznaceni() const;
+    QString CeleOznaceniKratce() const;
+    // The SLT, LT and LVS prevailing by area among the stand groups below
+    // (HodnotyPrvku.cpp); empty, or 0, without a counted group.
+    QString Prevladajici_SLT() const;
+    QString Prevladajici_LT() const;
+    int Prevladajici_LVS() const;
+
+    // ---- value rules by name (HodnotyPrvku.cpp): the owner code of kind
+    // and code, the special statuses by position and as joined texts.
+    QString VLASTNIK() const;
+    void SetVLASTNIK(const QString &text);
+    QString ZVL_STATUT() const;
+    void SetZVL_STATUT(const QString &code);
+    QString ZVL_STATUT2() const;
+    void SetZVL_STATUT2(const QString &code);
+    QString ZVL_STATUT3() const;
+    void SetZVL_STATUT3(const QString &code);
+    QString ZVL_STATUT_XML() const;
+    void SetZVL_STATUT_XML(const QString &text);
+    QString ZVL_STATUTLom() const;
+    QString ZVL_STATUTMezery() const;
+    void ZVL_ST_Pridej(const QString &code);
+
+    // ---- organisational levels (e_RadkyPorostu.cpp): the rows' values in
+    // set order joined with "$"; the setter replaces every row, the old ones
+    // moved to the deleted rows. One level by its position from 1: empty
+    // when there are fewer rows; a blank value changes nothing, missing
+    // lower levels are made as rows "0".
+    QString ORG_UROVEN() const;
+    void SetORG_UROVEN(const QString &text);
+    QString ORG_UROVEN1() const { return OrgUrovenNa(1); }
+    void SetORG_UROVEN1(const QString &text) { SetOrgUrovenNa(1, text); }
+    QString ORG_UROVEN2() const { return OrgUrovenNa(2); }
+    void SetORG_UROVEN2(const QString &text) { SetOrgUrovenNa(2, text); }
+    QString ORG_UROVEN3() const { return OrgUrovenNa(3); }
+    void SetORG_UROVEN3(const QString &text) { SetOrgUrovenNa(3, text); }
+    QString OrgUrovenNa(int level) const;
+    void SetOrgUrovenNa(int level, const QString &text);
+    // The values of the first three levels (0 for a missing one).
+    std::array<int, 3> OrgUrovne() const;
+    // OLH_98 from the manager list TB_OLH: the code of the last row whose
+    // id and title (blanks removed) equal the arguments; "-1" without a
+    // match or without code lists.
+    void dejOLH_98dleTb_OLH(const QString &managerId, const QString &title);
+
+    // ---- main category and status (e_RadkyPorostu.cpp)
+    // The first category row's value; a 31a or 31b beside a 31c reads 31c
+    // in a unit of the VOV version.
+    QString HlavniKATEGORIE() const;
+    // Its number: two characters their digits times 10, three characters
+    // plus the letter's order (A 1, B 2); empty for any other length.
+    QString CisHlKATEG() const;
+    QString HlavniZVL_STATUT() const;
+    // Appends " " and the text to POR_TEXT unless it occurs there.
+    void PRIDPOZN(const QString &text);
+
+    TPorostniSkupinaMN *PorostniSkupinaMN();
+    TBezlesiMN *BezlesiMN();
+    TJinyPozemekMN *JinyPozemekMN();
+    TOstatniMN *OstatniMN();
+    TPorostniSkupinaMN *SmazanyPorostniSkupinaMN();
+    TBezlesiMN *SmazanyBezlesiMN();
+    TJinyPozemekMN *SmazanyJinyPozemekMN();
+    TOstatniMN *SmazanyOstatniMN();
+    TPorostniSkupinaMN *ExistujiciPorostniSkupinaMN() const;
+    TBezlesiMN *ExistujiciBezlesiMN() const;
+    TJinyPozemekMN *ExistujiciJinyPozemekMN() const;
+    TOstatniMN *ExistujiciOstatniMN() const;
+    TPorostniSkupina *PorostniSkupina();
+    TBezlesi *Bezlesi();
+    TJinyPozemek *JinyPozemek();
+    TOstatni *Ostatni();
+
+    TPorostniSkupina *GetIPorostniSkupina(int index);
+    TBezlesi *GetIBezlesi(int index);
+    TJinyPozemek *GetIJinyPozemek(int index);
+    TOstatni *GetIOstatni(int index);
+    TKategorie1 *GetIKategorie1(int index);
+    TZvlSt *GetIZvlSt(int index);
+    // The first areal element: a stand group, else a non-stocked land row,
+    // else an other-land row, else an other areal row.
+    TLesniPlosnyPrvek *PrvniLesniPrvek();
+
+    void PresunDoSmazPorostniSkupinu(TPorostniSkupina *child);
+    void PresunDoSmazBezlesi(TBezlesi *child);
+    void PresunDoSmazJinyPozemek(TJinyPozemek *child);
+    void PresunDoSmazOstatni(TOstatni *child);
+    void PresunDoSmazKategorie1(TKategorie1 *child);
+    void PresunDoSmazZvlSt(TZvlSt *child);
+    void PresunDoSmazOrg_Uroven(TOrg_Uroven *child);
+    bool GetMaSmazany() const override;
+    void VlastnostiMNCreate() override;
+
+    // Copies (e_Kopie.cpp): the stand with its special statuses and
+    // categories, then its stand groups (down to the damage rows) and its
+    // non-stocked, other-land and other areal rows; or only the first two.
+    std::unique_ptr<TPorost> KopiePorostu() const;
+    std::unique_ptr<TPorost> KopiePorostuBezPskJpBzl() const;
+    // The storey of that designation among the stand's groups (blanks
+    // removed on both sides); the last match, onlyOne false when several.
+    TEtaz *HledanaEtazvPorostu(const QString &designation, bool &onlyOne);
+    int PocetSkupinBezlaJPaOst() const;
+    int NejvyssiPocetzBzlJPOst() const;
+    void smazCisloTel();
+
+    // The stand's groups by cadastral area (e_Plochy.cpp), recomputed on
+    // every read: the number of areas, and the number, name and area of the
+    // row PoradiAktualnihoVyuziti.
+    const std::vector<RadekPole> &PrepocitejKatastryZeSkupin();
+    int PocetKatastruZeSkupin();
+    QString CisloAktualnihoKatastruZeSkupin();
+    QString NazevAktualnihoKatastruZeSkupin();
+    double PlochaAktualnihoKatastruZeSkupin();
+    int PocetKatastruZeSkupinProp() const { return const_cast<TPorost *>(this)->PocetKatastruZeSkupin(); }
+
+    QString FPOR;
+    QString FPAS_OHR;
+    QString FLES_OBL;
+    QString FLES_PODOBL;
+    int FKAT_SPEC = 0;
+    QString FMAJ_KOD;
+    int FMAJ_DRUH = 0;
+    QString FSDR_POR;
+    QString FDRUH_POZ;
+    QString FOLH_98;
+    QString FPOR_TEXT;
+    QString FHIST_ROZD;
+    int FHIST_LHC = 0;
+    QString FHIST_LHPOD;
+    QString FKATEG_ST;
+    int FDRUH_UZIV_ST = 0;
+    QString FTER_SK_POR_St;
+    QString FZONACE;
+    int FCISLO_ZONY = 0;
+    QString FVyb_Les;
+    int FBezPrir = 0;
+    QString FHOS;
+
+private:
+    mutable ChildElement<TPorostniSkupinaMN> FPorostniSkupinaMN;
+    mutable ChildElement<TBezlesiMN> FBezlesiMN;
+    mutable ChildElement<TJinyPozemekMN> FJinyPozemekMN;
+    mutable ChildElement<TOstatniMN> FOstatniMN;
+    mutable ChildElement<TPorostniSkupinaMN> FSmazanyPorostniSkupinaMN;
+    mutable ChildElement<TBezlesiMN> FSmazanyBezlesiMN;
+    mutable ChildElement<TJinyPozemekMN> FSmazanyJinyPozemekMN;
+    mutable ChildElement<TOstatniMN> FSmazanyOstatniMN;
+};
+
+// The names under which scripts and model files create these levels.
+class TOddeleniMoje : public TOddeleni {
+    PLUVO_CLASS(TOddeleniMoje, TOddeleni)
+};
+class TDilecMoje : public TDilec {
+    PLUVO_CLASS(TDilecMoje, TDilec)
+};
+class TPorostMoje : public TPorost {
+    PLUVO_CLASS(TPorostMoje, TPorost)
+};
+
+} // namespace pluvo

@@ -1,0 +1,475 @@
+#include "forest/model/levels/e_PorostniSkupina.h"
+
+#include "forest/codelists/ForestCodes.h"
+#include "forest/codelists/ForestTexts.h"
+#include "forest/model/sets/ForestText.h"
+#include "forest/model/levels/HierarchyHelpers.h"
+#include "forest/model/levels/e_Drevina.h"
+#include "forest/model/levels/e_HierarchieMnoziny.h"
+#include "forest/model/levels/e_NeporostniPrvky.h"
+#include "forest/model/levels/e_Oddeleni.h"
+#include "platform/port/ui/Host.h"
+
+namespace pluvo {
+
+namespace {
+
+constexpr const char *kUnit = "e_PorostniSkupina";
+
+// The warning of a designation that would name two elements alike: the
+// beep sounds 32 times before the message.
+void beepAndShowMessage(const QString &text)
+{
+    for (int i = 0; i < 32; ++i)
+        port::host().beep();
+    port::showMessage(text);
+}
+
+} // namespace
+
+// ------------------------------------------------------------ TPorostniSkupina
+
+PLUVO_DEFINE_CLASS(TPorostniSkupina, TLesniPlosnyPrvek, kUnit)
+
+void TPorostniSkupina::declareProperties(PropertyTable<TPorostniSkupina> &t)
+{
+    t.field("PSK_Nactene", &Self::FPSK_Nactene);
+    t.add("PSK", &Self::PSK, &Self::SetPSK);
+    t.add("PSK_XML", &Self::PSK, &Self::SetPSK);
+    t.field("PRIB_VZD", &Self::FPRIB_VZD);
+    t.field("HOSP_TVAR", &Self::FHOSP_TVAR);
+    t.field("TER_TYP", &Self::FTER_TYP);
+    t.field("Terenni_skupina", &Self::FTerenni_skupina);
+    t.field("Uzivatel", &Self::FUzivatel);
+    t.field("HOSP_ZP", &Self::FHOSP_ZP);
+    t.add("PSK_P", &Self::PSK_P, &Self::SetPSK_P);
+    t.writeOnly("PSK_KVAL_Vypocet", &Self::SetPSK_KVAL_Vypocet);
+    t.writeOnly("PSK_KVAL_BezVypoctu", &Self::SetPSK_KVAL_BezVypoctu);
+    t.readOnly("CelZakmZEtazi", &Self::CelZakmZEtazi);
+    t.readOnly("Zakm_PSK", &Self::Zakm_PSK);
+    t.readOnly("Zakm_PSK_XML", &Self::Zakm_PSK);
+    t.add("PSK_P_XML", &Self::Plocha_XML, &Self::SetPlocha_XML).stored(false);
+    t.add("PSK_P0_XML", &Self::Plocha0_XML, &Self::SetPlocha0_XML).stored(false);
+    t.add("PSK_V_XML", &Self::Vymera_XML, &Self::SetVymera_XML).stored(false);
+    t.field("PSK_P0", &Self::FPlocha0);
+    t.field("PSK_V", &Self::FVymera);
+    t.add("DAN", &Self::DAN, &Self::SetDAN);
+    t.field("PSK_TEXT", &Self::FPSK_TEXT);
+    t.field("SRAFA", &Self::FSRAFA);
+    t.field("ZPUSOB_P0135", &Self::FZPUSOB_P0135);
+    t.field("Proc_P0135", &Self::FProc_P0135);
+    t.field("ProcTO_P0135", &Self::FProcTO_P0135);
+    t.field("StareOzn", &Self::FStareOzn);
+    t.field("Face", &Self::FFace);
+    t.field("BotanLok", &Self::FBotanLok);
+    t.field("ZoolLok", &Self::FZoolLok);
+    t.field("StupPrir", &Self::FStupPrir);
+    t.field("TypManag", &Self::FTypManag);
+    t.field("TO_P_P0135", &Self::FTO_P_P0135);
+    t.field("PomRek_DomVyst_P0135", &Self::FPomRek_DomVyst_P0135);
+    t.field("PLT_PSK", &Self::FPLT);
+    t.field("TxtNepis", &Self::FTxtNepis);
+    t.field("KodLokDruh", &Self::FKodLokDruh);
+    t.field("DIL_PLO", &Self::fDIL_PLO);
+    t.field("ST_PR", &Self::fST_PR);
+    t.field("SP_MNG", &Self::fSP_MNG);
+    t.field("NPS_Z_CIS", &Self::fNPS_Z_CIS);
+    t.field("STR_VRS", &Self::FSTR_VRS);
+    t.field("PocetCastiTezby", &Self::FPocetCastiTezby);
+    t.field("PocetCasti", &Self::FPocetCasti);
+    // written through a setter of its own
+    t.add("PSKnatvrdo", &Self::PSK, &Self::SetPSKnatvrdo);
+    t.add("PSK_P_QOB", &Self::PSK_P, &Self::SetPSK_P_QOB).stored(false);
+    t.readOnly("CeleOznaceni", &Self::CeleOznaceni);
+    t.readOnly("CeleOznaceniKratce", &Self::CeleOznaceniKratce);
+    t.readOnly("MAJ_KOD", &Self::MAJ_KOD);
+    t.readOnly("MAJ_DRUH", &Self::MAJ_DRUH);
+    t.readOnly("JePritomenNMD_DTO", &Self::JePritomenNMD_DTO);
+    t.readOnly("Poznamka_Text", &Self::Poznamka_Text);
+    t.readOnly("NMD_Text", &Self::NMD_Text);
+    t.readOnly("DTO_Text", &Self::DTO_Text);
+    t.writeOnly("PRIDPOZN", &Self::PRIDPOZN);
+}
+
+TPorostniSkupina::TPorostniSkupina()
+{
+    FPlocha = 1.0;
+}
+
+void TPorostniSkupina::SetPSK(const QString &designation)
+{
+    const QString value = forest::NormalizeDesignation(designation);
+    TLesniMnozina *set = DirectSet(this);
+    if (set && value != FPSK && set->HodnotaPropertyExistuje(QStringLiteral("PSK"), value)) {
+        beepAndShowMessage(QStringLiteral("Porostní skupina \"") + value +
+                           QStringLiteral("\" už existuje. Stávající skupina nebude přejmenována."));
+        return;
+    }
+    FPSK = value;
+    NameByDesignation(this, value, QStringLiteral("SKUP"));
+}
+
+void TPorostniSkupina::SetPSK_P(double area)
+{
+    if (area > 0.001)
+        FPlocha = area;
+}
+
+QString TPorostniSkupina::CeleOznaceni() const
+{
+    const TPorost *stand = OwnerPorost();
+    return (stand ? stand->CeleOznaceni() : QString()) + QStringLiteral(" Skup: ") + FPSK;
+}
+
+QString TPorostniSkupina::CeleOznaceniKratce() const
+{
+    const TPorost *stand = OwnerPorost();
+    return (stand ? stand->CeleOznaceniKratce() : QString()) + forest::StripBlanks(FPSK);
+}
+
+QString TPorostniSkupina::MAJ_KOD() const
+{
+    const TPorost *stand = OwnerPorost();
+    return stand ? stand->FMAJ_KOD : QString();
+}
+
+int TPorostniSkupina::MAJ_DRUH() const
+{
+    const TPorost *stand = OwnerPorost();
+    return stand ? stand->FMAJ_DRUH : 0;
+}
+
+namespace {
+
+const QString kNmd = QStringLiteral("NMD:");
+const QString kDto = QStringLiteral("DTO:");
+
+// The part of the note after the tag, cut before the other tag when that
+// follows; empty without the tag.
+QString taggedPart(const QString &note, const QString &tag, const QString &other)
+{
+    const int at = note.indexOf(tag);
+    if (at < 0)
+        return {};
+    const QString after = note.mid(at + tag.size());
+    const int end = after.indexOf(other);
+    return end < 0 ? after : after.left(end);
+}
+
+} // namespace
+
+bool TPorostniSkupina::JePritomenNMD_DTO() const
+{
+    return FPSK_TEXT.contains(kNmd) || FPSK_TEXT.contains(kDto);
+}
+
+QString TPorostniSkupina::Poznamka_Text() const
+{
+    QString free = FPSK_TEXT;
+    if (const int nmd = free.indexOf(kNmd); nmd >= 0)
+        free = free.left(nmd);
+    if (const int dto = free.indexOf(kDto); dto >= 0)
+        free = free.left(dto);
+    return free;
+}
+
+QString TPorostniSkupina::NMD_Text() const
+{
+    return taggedPart(FPSK_TEXT, kNmd, kDto);
+}
+
+QString TPorostniSkupina::DTO_Text() const
+{
+    return taggedPart(FPSK_TEXT, kDto, kNmd);
+}
+
+void TPorostniSkupina::PRIDPOZN(const QString &text)
+{
+    if (FPSK_TEXT.contains(text))
+        return;
+    QString note = Poznamka_Text() + QLatin1Char(' ') + text;
+    if (const QString nmd = NMD_Text(); !forest::StripBlanks(nmd).isEmpty())
+        note += QLatin1Char(' ') + kNmd + nmd;
+    if (const QString dto = DTO_Text(); !forest::StripBlanks(dto).isEmpty())
+        note += QLatin1Char(' ') + kDto + dto;
+    // The stored note holds fewer than 1024 characters.
+    if (note.size() >= 1024) {
+        ProtokolJednou(QStringLiteral("Do poznámky skupiny ") + CeleOznaceni() + QStringLiteral(" nelze přidat."));
+        return;
+    }
+    FPSK_TEXT = note;
+}
+
+TEtazMN *TPorostniSkupina::EtazMN()
+{
+    return childSet(FEtazMN);
+}
+
+TEtazMN *TPorostniSkupina::ExistujiciEtazMN() const
+{
+    return existingSet(FEtazMN);
+}
+
+TEtazMN *TPorostniSkupina::SmazanyEtazMN()
+{
+    return childSet(FSmazanyEtazMN, "SmazanyEtazMN");
+}
+
+TEtaz *TPorostniSkupina::Etaz()
+{
+    return EtazMN()->Etaz();
+}
+
+TEtaz *TPorostniSkupina::GetIEtaz(int index)
+{
+    return ChildAt<TEtaz>(EtazMN(), index);
+}
+
+TCastParcelyMN *TPorostniSkupina::CastParcelyMN()
+{
+    return childSet(FCastParcelyMN);
+}
+
+TCastParcely *TPorostniSkupina::CastParcely()
+{
+    return CastParcelyMN()->CastParcely();
+}
+
+void TPorostniSkupina::PresunDoSmazEtaz(TEtaz *child)
+{
+    moveToDeleted(
+        ExistujiciEtazMN(), [this] { return SmazanyEtazMN(); }, child);
+}
+
+bool TPorostniSkupina::GetMaSmazany() const
+{
+    return TLesniPlosnyPrvek::GetMaSmazany() || holdsElements(FSmazanyEtazMN, "SmazanyEtazMN");
+}
+
+void TPorostniSkupina::VlastnostiMNCreate()
+{
+    createColourList(PropertyNames(
+        {"PSK",      "PSK_P",     "PSK_P_QOB", "KU_KOD",          "KVAL_P",   "SKUPPARC", "LES_URAD",
+         "HOSP_ZP",  "TER_TYP",   "LT",        "PSK_V",           "PRIB_VZD", "CIL_HS",   "StareOzn",
+         "DAN",      "POT_VLAST", "Uzivatel",  "Terenni_skupina", "SLT",      "PSK_TEXT", "Face",
+         "BotanLok", "ZoolLok",   "StupPrir",  "TypManag",        "PLT",      "TxtNepis", "LVS"}));
+    appendNatureProtectionColours();
+}
+
+// ------------------------------------------------------------ TEtaz
+
+PLUVO_DEFINE_CLASS(TEtaz, TLesniPrvek, kUnit)
+
+void TEtaz::declareProperties(PropertyTable<TEtaz> &t)
+{
+    t.add("ETAZ", &Self::ETAZ, &Self::SetETAZ);
+    t.field("ETAZ_nactene", &Self::FETAZ_nactene);
+    t.field("HS", &Self::FHS);
+    t.field("ETAZ_PP", &Self::FETAZ_PP);
+    t.field("ETAZ_PS", &Self::FETAZ_PS);
+    t.field("PODIL_ET", &Self::FPODIL_ET);
+    t.field("ETAZ_PSMenit", &Self::FETAZ_PSMenit);
+    t.field("OBMYTI", &Self::FOBMYTI);
+    t.field("OBN_DOBA", &Self::FOBN_DOBA);
+    t.field("POC_OBNOVY", &Self::FPOC_OBNOVY);
+    t.field("VEK", &Self::FVEK);
+    t.field("ZAKM", &Self::FZAKM);
+    t.field("ZAKM_XML", &Self::FZAKM);
+    t.field("M_Z_ZASOBY", &Self::FM_Z_ZASOBY);
+    t.field("M_TEZ_PROC", &Self::FM_TEZ_PROC);
+    t.field("ODVOZ_TEZ", &Self::FODVOZ_TEZ);
+    t.field("KVAL_HS", &Self::FKVAL_HS);
+    t.field("OMEZ_TEZ", &Self::FOMEZ_TEZ);
+    t.field("Rok_zjisteni_zasoby", &Self::FRok_zjisteni_zasoby);
+    t.field("MZDi", &Self::FMZD);
+    t.field("HOSP_TV", &Self::FHOSP_TV);
+    t.field("EtVedle", &Self::FEtVedle);
+    t.field("PRO_P", &Self::FPRO_P);
+    t.field("PRO_PMenit", &Self::FPRO_PMenit);
+    t.field("PRO_NAL", &Self::FPRO_NAL);
+    t.field("PRO_NAL_XML", &Self::FPRO_NAL);
+    t.field("PRO_POC", &Self::FPRO_POC);
+    t.field("TV_P", &Self::FTV_P);
+    t.field("TV_PMenit", &Self::FTV_PMenit);
+    t.field("TV_NAL", &Self::FTV_NAL);
+    t.field("TV_NAL_XML", &Self::FTV_NAL);
+    t.field("TV_POC", &Self::FTV_POC);
+    t.field("TO_P", &Self::FTO_P);
+    t.field("TO_PMenit", &Self::FTO_PMenit);
+    t.field("TO_NAL", &Self::FTO_NAL);
+    t.field("TO_NAL_XML", &Self::FTO_NAL);
+    t.field("TO_DUVOD", &Self::FTO_DUVOD);
+    t.field("TO_ZPUSOB", &Self::FTO_ZPUSOB);
+    t.field("TBH_P", &Self::FTBH_P);
+    t.field("ProcentoTBH", &Self::FProcentoTBH);
+    t.field("EKOL_HOD", &Self::FEKOL_HOD);
+    t.field("TVYB_P", &Self::FTVYB_P);
+    t.field("TVYB_NAL", &Self::FTVYB_NAL);
+    t.field("TVYB_NAL_XML", &Self::FTVYB_NAL);
+    t.field("ZP_TEZ_ST", &Self::FZP_TEZ_ST);
+    t.field("TER_TYP_ST", &Self::FTER_TYP_ST);
+    t.field("NALEH_ST", &Self::FNALEH_ST);
+    t.field("PlochaZalesneniMenit", &Self::FPlochaZalesneniMenit);
+    t.field("ZAL_DRUH", &Self::FZAL_DRUH);
+    t.field("ChybaHSDlePhs", &Self::FChybaHSDlePhs);
+    t.field("Podil_TO_P", &Self::FPodil_TO_P);
+    t.field("bylZapocitan", &Self::fbylZapocitan);
+    // written through a setter of its own
+    t.add("ETAZNatvrdo", &Self::ETAZ, &Self::SetETAZNatvrdo);
+    t.add("TV_P_QOB", &Self::TV_P_QOB, &Self::SetTV_P_QOB).stored(false);
+    t.add("TO_P_QOB", &Self::TO_P_QOB, &Self::SetTO_P_QOB).stored(false);
+    t.add("ZAL_P_QOB", &Self::ZAL_P_QOB, &Self::SetZAL_P_QOB);
+    t.readOnly("ZAL_P_ETAZ", &Self::ZAL_P_ETAZ);
+    t.readOnly("ZAL_DRUH_ETAZ", &Self::ZAL_DRUH_ETAZ);
+    t.writeOnly("TO_P_ZAL", &Self::SetTO_P_ZAL);
+    // second names
+    t.field("TBH_P_QOB", &Self::FTBH_P);
+    t.readOnly("MZD", &Self::MZDProp);
+    t.readOnly("CeleOznaceni", &Self::CeleOznaceni);
+    t.readOnly("Etaz_ZAS_CELK", &Self::Etaz_ZAS_CELK);
+    t.readOnly("Etaz_ZAS_HA", &Self::Etaz_ZAS_HA);
+    t.add("Etaz_ZAS_CELKRozpocit", &Self::Etaz_ZAS_CELK, &Self::SetEtaz_ZAS_CELKRozpocit).stored(false);
+    t.add("Etaz_ZAS_HARozpocit", &Self::Etaz_ZAS_HA, &Self::SetEtaz_ZAS_HARozpocit).stored(false);
+    t.writeOnly("TO_NAL_P0135", &Self::SetTO_NAL_P0135);
+    t.writeOnly("TO_ZPUSOB_P0135", &Self::SetTO_ZPUSOB_P0135);
+    t.readOnly("zasahDlePHS", &Self::zasahDlePHS);
+}
+
+TEtaz::TEtaz() = default;
+
+void TEtaz::SetETAZ(const QString &code)
+{
+    FETAZ = forest::NormalizedStoreyCode(code);
+    NameByDesignation(this, FETAZ);
+}
+
+TPorostniSkupina *TEtaz::OwnerPorostniSkupina() const
+{
+    return OwnerTypu<TPorostniSkupina>();
+}
+
+QString TEtaz::CeleOznaceni() const
+{
+    const TPorostniSkupina *group = OwnerPorostniSkupina();
+    return (group ? group->CeleOznaceni() : QString()) + QStringLiteral(" Etáž: ") + FETAZ;
+}
+
+TDrevinaMN *TEtaz::DrevinaMN()
+{
+    return childSet(FDrevinaMN);
+}
+
+TDrevinaMN *TEtaz::ExistujiciDrevinaMN() const
+{
+    return existingSet(FDrevinaMN);
+}
+
+TDrevinaMN *TEtaz::SmazanyDrevinaMN()
+{
+    return childSet(FSmazanyDrevinaMN, "SmazanyDrevinaMN");
+}
+
+TDrevina *TEtaz::Drevina()
+{
+    return DrevinaMN()->Drevina();
+}
+
+TZalesneniMN *TEtaz::ZalesneniMN()
+{
+    return childSet(FZalesneniMN);
+}
+
+TZalesneniMN *TEtaz::ExistujiciZalesneniMN() const
+{
+    return existingSet(FZalesneniMN);
+}
+
+TZalesneniMN *TEtaz::SmazanyZalesneniMN()
+{
+    return childSet(FSmazanyZalesneniMN, "SmazanyZalesneniMN");
+}
+
+TZalesneni *TEtaz::Zalesneni()
+{
+    return ZalesneniMN()->Zalesneni();
+}
+
+TDrevina *TEtaz::GetIDrevina(int index)
+{
+    return ChildAt<TDrevina>(DrevinaMN(), index);
+}
+
+TZalesneni *TEtaz::GetIZalesneni(int index)
+{
+    return ChildAt<TZalesneni>(ZalesneniMN(), index);
+}
+
+void TEtaz::PresunDoSmazDrevina(TDrevina *child)
+{
+    TDrevinaMN *live = ExistujiciDrevinaMN();
+    if (!live || !live->PrvekJeVMnozine(child))
+        return;
+    // A storey never stored frees the row and has nothing to save.
+    const bool stored = !GetBylNoveVytvoren();
+    moveToDeleted(
+        live, [this] { return SmazanyDrevinaMN(); }, child);
+    if (stored)
+        SetBylEditovan(true);
+}
+
+void TEtaz::PresunDoSmazZalesneni(TZalesneni *child)
+{
+    moveToDeleted(
+        ExistujiciZalesneniMN(), [this] { return SmazanyZalesneniMN(); }, child);
+}
+
+bool TEtaz::GetMaSmazany() const
+{
+    return TLesniPrvek::GetMaSmazany() || holdsElements(FSmazanyZalesneniMN, "SmazanyZalesneniMN") ||
+           holdsElements(FSmazanyDrevinaMN, "SmazanyDrevinaMN");
+}
+
+void TEtaz::VlastnostiMNCreate()
+{
+    createColourList(PropertyNames({"ETAZ",
+                                    "ETAZ_PS",
+                                    "MZDi",
+                                    "ZAL_DRUH",
+                                    "TO_DUVOD",
+                                    "TO_ZPUSOB",
+                                    "OMEZ_TEZ",
+                                    "TO_NAL",
+                                    "TV_NAL",
+                                    "TV_POC",
+                                    "PRO_NAL",
+                                    "PRO_POC",
+                                    "Rok_zjisteni_zasoby",
+                                    "M_Z_ZASOBY",
+                                    "KVAL_HS",
+                                    "ZAKM",
+                                    "VEK",
+                                    "HS",
+                                    "ETAZ_PP",
+                                    "PODIL_ET",
+                                    "OBMYTI",
+                                    "OBN_DOBA",
+                                    "Etaz_ZAS_HA",
+                                    "Etaz_ZAS_CELK",
+                                    "PRO_P",
+                                    "TV_P_QOB",
+                                    "TO_P_QOB",
+                                    "TBH_P_QOB",
+                                    "ProcentoTBH",
+                                    "EtazN_ObjemHaTV",
+                                    "Etaz_TV",
+                                    "Etaz_TO",
+                                    "ZAL_P",
+                                    "HOSP_TV",
+                                    "EtVedle",
+                                    "ZAL_P_QOB",
+                                    "MZDs"}));
+}
+
+PLUVO_DEFINE_CLASS_NOPROPS(TPorostniSkupinaMoje, TPorostniSkupina, kUnit)
+
+} // namespace pluvo

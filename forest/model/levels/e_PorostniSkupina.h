@@ -1,0 +1,250 @@
+#pragma once
+
+// Stand groups (TPorostniSkupina) and their storeys (TEtaz).
+
+#include "forest/model/levels/e_LesniPrvek.h"
+
+#include <memory>
+
+namespace pluvo {
+
+class TCastParcely;
+class TCastParcelyMN;
+class TDrevina;
+class TDrevinaMN;
+class TEtaz;
+class TEtazMN;
+class TZalesneni;
+class TZalesneniMN;
+
+class TPorostniSkupina : public TLesniPlosnyPrvek {
+    PLUVO_CLASS(TPorostniSkupina, TLesniPlosnyPrvek)
+public:
+    TPorostniSkupina();
+
+    // The designation in its normal form; a designation a sibling already
+    // carries is refused with a warning.
+    QString PSK() const { return FPSK; }
+    void SetPSK(const QString &designation);
+    // The stored designation as given: no normal form, no renaming.
+    void SetPSKnatvrdo(const QString &designation) { FPSK = designation; }
+    // The area of the group (rounded as Plocha); a value not above
+    // 0.001 ha is not taken.
+    double PSK_P() const { return Plocha(); }
+    void SetPSK_P(double area);
+    // The area-quality code with the area it selects, then the storeys with
+    // or without their stocks (UpravaEtazi.cpp).
+    void SetPSK_KVAL_Vypocet(int code);
+    void SetPSK_KVAL_BezVypoctu(int code);
+    // The stocking of the group: the storeys' stockings summed, and
+    // weighted by their areas over the group area (UpravaEtazi.cpp).
+    int CelZakmZEtazi() const;
+    int Zakm_PSK() const;
+    // The area written with the storeys brought in line (HodnotyZTabulek.cpp).
+    void SetPSK_P_QOB(double area);
+    QString DAN() const { return FDAN; }
+    // The fiscal class is stored in upper case.
+    void SetDAN(const QString &text) { FDAN = text.toUpper(); }
+
+    QString CeleOznaceni() const;
+    QString CeleOznaceniKratce() const;
+
+    // The owner of the stand the group belongs to ("" and 0 outside one).
+    QString MAJ_KOD() const;
+    int MAJ_DRUH() const;
+    // The parts of the note PSK_TEXT: free text, then parts tagged "NMD:"
+    // and "DTO:" in either order, each found at its tag's first occurrence
+    // and returned with its blanks.
+    bool JePritomenNMD_DTO() const;
+    QString Poznamka_Text() const;
+    QString NMD_Text() const;
+    QString DTO_Text() const;
+    // Adds the text to the free part of the note unless the note holds it;
+    // a note that would reach 1024 characters stays as it was, said once in
+    // the protocol.
+    void PRIDPOZN(const QString &text);
+
+    TEtazMN *EtazMN();
+    TEtazMN *SmazanyEtazMN();
+    TEtazMN *ExistujiciEtazMN() const;
+    TEtaz *Etaz();
+    TEtaz *GetIEtaz(int index);
+    TCastParcelyMN *CastParcelyMN();
+    TCastParcely *CastParcely();
+    void PresunDoSmazEtaz(TEtaz *child);
+    bool GetMaSmazany() const override;
+    void VlastnostiMNCreate() override;
+    // The group with its storeys, down to the damage rows (e_Kopie.cpp).
+    std::unique_ptr<TPorostniSkupina> KopiePorostniSkupiny() const;
+    // Whether the group's text names the designation after "také::" (or
+    // "take::"), the list closed by ";"; a malformed text is reported and
+    // sets error.
+    bool JeVzoremPro(const QString &designation, bool &error) const;
+
+    QString FPSK;
+    int FPRIB_VZD = 0;
+    QString FHOSP_TVAR;
+    QString FTER_TYP;
+    QString FTerenni_skupina;
+    int FUzivatel = 0;
+    int FHOSP_ZP = 0;
+    QString FDAN;
+    QString FPSK_TEXT;
+    int FSRAFA = 0;
+    int FZPUSOB_P0135 = 0;
+    double FTO_P_P0135 = 0.0;
+    double FTV_P_P0135 = 0.0;
+    double FPRO_P_P0135 = 0.0;
+    double FTV_PRO_P_P0135 = 0.0;
+    double FPomRek_DomVyst_P0135 = 0.0;
+    double FProc_P0135 = 0.0;
+    double FProcTO_P0135 = 0.0;
+    QString FPSK_Nactene;
+    QString FStareOzn;
+    QString FFace;
+    QString FBotanLok;
+    QString FZoolLok;
+    QString FStupPrir;
+    QString FTypManag;
+    QString FTxtNepis;
+    QString FSTR_VRS;
+    QString FKodLokDruh;
+    QString fDIL_PLO;
+    QString fST_PR;
+    QString fSP_MNG;
+    QString fNPS_Z_CIS;
+    int FPocetCasti = 0;
+    int FPocetCastiTezby = 0;
+
+private:
+    mutable ChildElement<TEtazMN> FEtazMN;
+    mutable ChildElement<TEtazMN> FSmazanyEtazMN;
+    mutable ChildElement<TCastParcelyMN> FCastParcelyMN;
+};
+
+class TEtaz : public TLesniPrvek {
+    PLUVO_CLASS(TEtaz, TLesniPrvek)
+public:
+    TEtaz();
+
+    // The storey code in its normal form; names the storey in its set.
+    QString ETAZ() const { return FETAZ; }
+    void SetETAZ(const QString &code);
+    // The stored code as given: no normal form, no renaming.
+    void SetETAZNatvrdo(const QString &code) { FETAZ = code; }
+
+    TPorostniSkupina *OwnerPorostniSkupina() const;
+    QString CeleOznaceni() const;
+    int MZDProp() const { return FMZD; }
+
+    // The storey sums of the species stocks, and their writes that spread a
+    // storey total over the species rows (ZasobyDrevin.cpp).
+    // Published as integers, as the column lists of model files record
+    // them: a sum beyond the integer's range reads at its limit.
+    int Etaz_ZAS_CELK() const;
+    int Etaz_ZAS_HA() const;
+    void SetEtaz_ZAS_CELKRozpocit(int total);
+    void SetEtaz_ZAS_HARozpocit(int perHectare);
+    // Merging writes of several records into one storey (HodnotyPrvku.cpp).
+    void SetTO_NAL_P0135(const QString &text);
+    void SetTO_ZPUSOB_P0135(const QString &text);
+    // The intervention by the plan's PHS tables (HodnotyZTabulek.cpp).
+    QString zasahDlePHS() const;
+    // The tending, regeneration and afforestation areas written with their
+    // side effects (UpravaEtazi.cpp).
+    double TV_P_QOB() const { return FTV_P; }
+    void SetTV_P_QOB(double area);
+    double TO_P_QOB() const { return FTO_P; }
+    void SetTO_P_QOB(double area);
+    double ZAL_P_QOB() const;
+    void SetZAL_P_QOB(double area);
+    double ZAL_P_ETAZ() const;
+    QString ZAL_DRUH_ETAZ() const { return FZAL_DRUH; }
+    // The afforestation area follows the regeneration area when they were
+    // equal; then the regeneration area is set.
+    void SetTO_P_ZAL(double area);
+
+    // The species rows (a species set read back from a model file is taken
+    // over), the afforestation rows and those removed for the store.
+    TDrevinaMN *DrevinaMN();
+    TDrevinaMN *SmazanyDrevinaMN();
+    TDrevina *Drevina();
+    TZalesneniMN *ZalesneniMN();
+    TZalesneniMN *SmazanyZalesneniMN();
+    TDrevinaMN *ExistujiciDrevinaMN() const;
+    TZalesneniMN *ExistujiciZalesneniMN() const;
+    TZalesneni *Zalesneni();
+    TDrevina *GetIDrevina(int index);
+    TZalesneni *GetIZalesneni(int index);
+    // Removing a species row marks the storey edited.
+    void PresunDoSmazDrevina(TDrevina *child);
+    void PresunDoSmazZalesneni(TZalesneni *child);
+    bool GetMaSmazany() const override;
+    void VlastnostiMNCreate() override;
+    // The storey with its species (and their damage rows), then its
+    // afforestation rows (e_Kopie.cpp).
+    std::unique_ptr<TEtaz> KopieEtaze() const;
+
+    QString FETAZ;
+    QString FETAZ_nactene;
+    QString FHS;
+    double FETAZ_PP = 0.0;
+    double FETAZ_PS = 0.0;
+    bool FETAZ_PSMenit = false;
+    int FPODIL_ET = 100;
+    int FOBMYTI = 0;
+    int FOBN_DOBA = 0;
+    int FPOC_OBNOVY = 0;
+    int FVEK = 0;
+    int FZAKM = 0;
+    int FKVAL_HS = 0;
+    int FM_Z_ZASOBY = 0;
+    int FM_TEZ_PROC = -1;
+    QString FODVOZ_TEZ;
+    int FRok_zjisteni_zasoby = 0;
+    int FMZD = 0;
+    QString FHOSP_TV;
+    QString FEtVedle;
+    QString FEKOL_HOD;
+    double FPRO_P = 0.0;
+    bool FPRO_PMenit = false;
+    QString FPRO_NAL;
+    int FPRO_POC = 0;
+    double FTV_P = 0.0;
+    bool FTV_PMenit = false;
+    QString FTV_NAL;
+    int FTV_POC = 0;
+    double FTO_P = 0.0;
+    bool FTO_PMenit = false;
+    QString FTO_NAL;
+    QString FTO_DUVOD;
+    QString FTO_ZPUSOB;
+    double FTBH_P = 0.0;
+    int FProcentoTBH = 0;
+    double FTVYB_P = 0.0;
+    QString FTVYB_NAL;
+    int FZP_TEZ_ST = 0;
+    int FTER_TYP_ST = 0;
+    int FNALEH_ST = 0;
+    double FZAL_P_QOB = 0.0;
+    QString FZAL_DRUH = QStringLiteral("-");
+    QString FChybaHSDlePhs;
+    bool fbylZapocitan = false;
+    bool FPlochaZalesneniMenit = false;
+    double FPodil_TO_P = 0.0;
+    int FOMEZ_TEZ = 0;
+    int FcisRadku_DrKtgPhs = -1;
+
+private:
+    mutable ChildElement<TDrevinaMN> FDrevinaMN;
+    mutable ChildElement<TDrevinaMN> FSmazanyDrevinaMN;
+    mutable ChildElement<TZalesneniMN> FZalesneniMN;
+    mutable ChildElement<TZalesneniMN> FSmazanyZalesneniMN;
+};
+
+// The name under which scripts and model files create a stand group.
+class TPorostniSkupinaMoje : public TPorostniSkupina {
+    PLUVO_CLASS(TPorostniSkupinaMoje, TPorostniSkupina)
+};
+
+} // namespace pluvo

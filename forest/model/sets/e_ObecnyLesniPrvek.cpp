@@ -1,0 +1,655 @@
+#include "forest/model/sets/e_ObecnyLesniPrvek.h"
+
+#include "forest/codelists/Ciselnik.h"
+#include "forest/codelists/LesniStringList.h"
+#include "forest/codelists/ForestCodes.h"
+#include "forest/codelists/ForestTexts.h"
+#include "forest/model/sets/ForestText.h"
+#include "forest/model/sets/ForestWalk.h"
+#include "forest/model/sets/e_LesniMnozina.h"
+#include "platform/core/elements/PluvoErrors.h"
+#include "platform/core/elements/PropertyText.h"
+#include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/text/TextHelpers.h"
+#include "platform/core/values/e_ListElements.h"
+#include "platform/port/codepage/CodePage.h"
+#include "platform/port/ui/Host.h"
+
+#include <limits>
+
+namespace pluvo {
+
+namespace {
+
+// The recursive walks of the tree, up the owners and down the children,
+// count their depth on this thread. Owner chains are short (a species sits
+// some twenty owners below the unit header) and so is the tree below a
+// unit; a walk deeper than this has met a cycle and ends with an error
+// instead of overflowing the stack.
+constexpr int kMaxWalkDepth = 512;
+thread_local int t_ownerDepth = 0;
+thread_local int t_childDepth = 0;
+// A search upwards failed somewhere below the outermost call.
+thread_local bool t_ownerSearchFailed = false;
+
+// The error of a walk that met a cycle.
+class TreeCycle : public EPluvoError {
+public:
+    using EPluvoError::EPluvoError;
+};
+
+class WalkDepth {
+public:
+    WalkDepth(int &depth, const char *cycle) : m_depth(depth)
+    {
+        if (++m_depth > kMaxWalkDepth) {
+            --m_depth;
+            throw TreeCycle(QString::fromUtf8(cycle));
+        }
+    }
+    ~WalkDepth() { --m_depth; }
+    WalkDepth(const WalkDepth &) = delete;
+    WalkDepth &operator=(const WalkDepth &) = delete;
+
+private:
+    int &m_depth;
+};
+
+struct OwnerDepth : WalkDepth {
+    OwnerDepth() : WalkDepth(t_ownerDepth, "Vlastníci prvku tvoří kruh.") {}
+};
+
+struct ChildDepth : WalkDepth {
+    ChildDepth() : WalkDepth(t_childDepth, "Prvky tvoří kruh: prvek je součástí sám sebe.") {}
+};
+
+// One step of a walk down the children: walk() answers, guarded by the
+// depth. The outermost step of the walk reports a cycle met below it, with
+// the element it started from, and answers onCycle.
+template <typename R, typename Walk> R walkDown(const TElement *start, R onCycle, Walk walk)
+{
+    const bool outermost = t_childDepth == 0;
+    try {
+        ChildDepth depth;
+        return walk();
+    } catch (const TreeCycle &cycle) {
+        if (!outermost)
+            throw;
+        port::showError(cycle.message() + QStringLiteral(" (\"") + start->GetName() + QStringLiteral("\")"));
+        return onCycle;
+    }
+}
+
+TObecnyLesniPrvek *asForest(TElement *e)
+{
+    return dynamic_cast<TObecnyLesniPrvek *>(e);
+}
+
+// Whether a text can be stored in the property without a conversion
+// failure.
+bool textFitsProperty(const PropInfo &p, const QString &text)
+{
+    if (!p.hasSetter())
+        return false;
+    switch (p.kind) {
+    case tkInteger: {
+        bool ok = false;
+        const qint64 n = WholeNumberOf(text, &ok);
+        return ok && n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max();
+    }
+    case tkInt64: {
+        bool ok = false;
+        WholeNumberOf(text, &ok);
+        return ok;
+    }
+    case tkFloat: {
+        if (forest::TrimText(text).isEmpty())
+            return true;
+        bool ok = false;
+        ReadRealStrict(text, &ok);
+        return ok;
+    }
+    case tkEnumeration: {
+        bool complete = false;
+        qint64 v = TextToInt64(text, &complete);
+        if (!complete)
+            v = p.enumInfo ? p.enumInfo->valueOf(text) : -1;
+        return !p.enumInfo || (v >= 0 && v < p.enumInfo->names.size());
+    }
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+int FirstDataPropertyIndex(const ClassInfo &c)
+{
+    static const int first = TOwnerEntity::staticClass().propertyCount();
+    return c.inheritsFrom(TObecnyLesniPrvek::staticClass()) ? first : c.propertyCount();
+}
+
+// ------------------------------------------------------------ the class
+
+PLUVO_DEFINE_CLASS(TObecnyLesniPrvek, TOwnerEntity, "e_ObecnyLesniPrvek")
+
+void TObecnyLesniPrvek::declareProperties(PropertyTable<TObecnyLesniPrvek> &t)
+{
+    t.add("Puvodni_oznaceni", &Self::Puvodni_oznaceni, &Self::SetPuvodni_oznaceni);
+    t.add("RId", &Self::RId, &Self::SetRId);
+    t.add("Vazba", &Self::Vazba, &Self::SetVazba);
+    t.add("BylEditovan", &Self::BylEditovan, &Self::SetBylEditovan);
+    t.add("FFBylEditovan", &Self::BylEditovan, &Self::SetBylEditovan);
+    t.readOnly("Ciselnik", &Self::CiselnikProp);
+    t.readOnly("ciselPluvoOwnEnt", &Self::ciselPluvoProp);
+    t.readOnly("BylNoveVytvoren", &Self::GetBylNoveVytvoren);
+    t.readOnly("BylEditovanNeboNoveVytvorenRekurz", &Self::GetBylEditovanNeboNoveVytvorenRekurz);
+    t.readOnly("MaSmazany", &Self::GetMaSmazany);
+    t.readOnly("MaSmazanyRekurz", &Self::GetMaSmazanyRekurz);
+    t.readOnly("LHCOwnEnt", &Self::LHCOwnEntProp);
+    t.readOnly("LHC_KODOwnEnt", &Self::LHC_KODProp);
+}
+
+TObecnyLesniPrvek::TObecnyLesniPrvek() = default;
+
+TObecnyLesniPrvek::~TObecnyLesniPrvek() = default;
+
+void TObecnyLesniPrvek::SetBylEditovan(bool edited)
+{
+    m_bylEditovan = edited;
+}
+
+// ------------------------------------------------------------ placeholders
+
+QStringList TObecnyLesniPrvek::ulozeneHodnoty() const
+{
+    const ClassInfo &c = classInfo();
+    QStringList values;
+    for (int i = FirstDataPropertyIndex(c); i < c.propertyCount(); ++i) {
+        const PropInfo &p = *c.property(i);
+        if (p.hasGetter() && p.hasSetter() && p.storedDeclared() && p.kind != tkClass)
+            values.append(GetPropertyText(this, p));
+    }
+    return values;
+}
+
+void TObecnyLesniPrvek::OznacJakoZastupny()
+{
+    m_zastupny = std::make_unique<const QStringList>(ulozeneHodnoty());
+}
+
+bool TObecnyLesniPrvek::JeZastupny() const
+{
+    if (!m_zastupny)
+        return false;
+    return walkDown(this, false, [this] { return *m_zastupny == ulozeneHodnoty() && !drziSkutecnyPrvek(); });
+}
+
+bool TObecnyLesniPrvek::drziSkutecnyPrvek() const
+{
+    // The levels below hang in the sets among the children (a colour list or
+    // another service child is no element of the plan).
+    for (TElement *child : Children()) {
+        auto *set = dynamic_cast<const TLesniMnozina *>(child);
+        if (!set || !set->PredavaZapisyVys())
+            continue;
+        for (TElement *member : set->Children())
+            if (auto *forest = asForest(member); forest && set->JeTypemProMnozinu(member) && !forest->JeZastupny())
+                return true;
+    }
+    return false;
+}
+
+// ------------------------------------------------------------ data-source kind
+
+TTypDatLHP TObecnyLesniPrvek::GetTypDatLHP()
+{
+    if (m_typDatLHP != NeniLHP)
+        return m_typDatLHP;
+    const OwnerList &owners = m_owners;
+    if (!owners.count())
+        return NeniLHP;
+    // The kinds the owners store come first, then what the owners find.
+    for (TElement *owner : owners)
+        if (auto *forest = asForest(owner); forest && forest->m_typDatLHP != NeniLHP)
+            return m_typDatLHP = forest->m_typDatLHP;
+    try {
+        OwnerDepth depth;
+        for (TElement *owner : owners)
+            if (auto *forest = asForest(owner))
+                if (const TTypDatLHP kind = forest->GetTypDatLHP(); kind != NeniLHP)
+                    return m_typDatLHP = kind;
+    } catch (...) {
+        // A cycle of owners knows no kind.
+    }
+    return NeniLHP;
+}
+
+// ------------------------------------------------------------ new, edited, deleted
+
+bool TObecnyLesniPrvek::GetBylEditovanNeboNoveVytvorenRekurz() const
+{
+    try {
+        ChildDepth depth;
+        if ((m_bylEditovan || GetBylNoveVytvoren()) && !JeZastupny())
+            return true;
+        for (TElement *child : Children())
+            if (auto *forest = asForest(child); forest && forest->GetBylEditovanNeboNoveVytvorenRekurz())
+                return true;
+        return false;
+    } catch (const std::exception &e) {
+        port::showError(QStringLiteral("Nepodařilo se zjistit, zda byl prvek \"") + GetName() +
+                        QStringLiteral("\" změněn; uloží se celý. ") + ExceptionText(e));
+        return true;
+    }
+}
+
+void TObecnyLesniPrvek::NastavNebylEditovanVytvorRekurz()
+{
+    WalkPreOrder(this, [](TElement *e) {
+        if (auto *forest = asForest(e))
+            forest->m_bylEditovan = false;
+    });
+}
+
+bool TObecnyLesniPrvek::GetMaSmazanyRekurz() const
+{
+    return walkDown(this, false, [this] {
+        if (GetBylNoveVytvoren())
+            return false;
+        if (GetMaSmazany())
+            return true;
+        for (TElement *child : Children())
+            if (auto *forest = asForest(child); forest && forest->GetMaSmazanyRekurz())
+                return true;
+        return false;
+    });
+}
+
+// ------------------------------------------------------------ services
+
+template <typename Ask> TElement *TObecnyLesniPrvek::askOwners(Ask ask) const
+{
+    const OwnerList &owners = m_owners;
+    if (!owners.count())
+        return nullptr;
+    try {
+        OwnerDepth depth;
+        for (TElement *owner : owners)
+            if (auto *forest = asForest(owner))
+                if (TElement *answer = ask(forest))
+                    return answer;
+    } catch (...) {
+        // A cycle of owners answers nothing.
+    }
+    return nullptr;
+}
+
+namespace {
+
+// The last direct child of the class (none of the children of a set are of
+// a service class, so a set looks only at what it holds beside its elements).
+TElement *lastChildOfClass(const TEntity &entity, const ClassInfo &c)
+{
+    if (auto *set = dynamic_cast<const TLesniMnozina *>(&entity))
+        return set->LastChildOfClass(c);
+    const auto &children = entity.Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (*it && (*it)->InheritsFrom(c))
+            return *it;
+    return nullptr;
+}
+
+TElement *lastChildNamed(const TEntity &entity, const QString &name)
+{
+    // The name lookup of a set is an index; the scan runs only when there is
+    // a child of that name.
+    if (!entity.FindElementName(name))
+        return nullptr;
+    const auto &children = entity.Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (*it && (*it)->GetName().compare(name, Qt::CaseInsensitive) == 0)
+            return *it;
+    return nullptr;
+}
+
+} // namespace
+
+tciselnik *TObecnyLesniPrvek::GetCiselnik()
+{
+    tciselnik *program = ProgramCiselnik();
+    if (auto *own = static_cast<tciselnik *>(lastChildOfClass(*this, tciselnik::staticClass())))
+        return own;
+    // An owner that knows no facade of its own answers the program-wide one;
+    // the next owner may know better.
+    TElement *found = askOwners([program](TObecnyLesniPrvek *owner) -> TElement * {
+        tciselnik *answer = owner->GetCiselnik();
+        return answer == program ? nullptr : answer;
+    });
+    return found ? static_cast<tciselnik *>(found) : program;
+}
+
+TOwnerEntity *TObecnyLesniPrvek::GetciselPluvoOwnEnt()
+{
+    if (auto *own = dynamic_cast<TOwnerEntity *>(lastChildNamed(*this, QStringLiteral("CiselPluvo"))))
+        return own;
+    return static_cast<TOwnerEntity *>(
+        askOwners([](TObecnyLesniPrvek *owner) { return owner->GetciselPluvoOwnEnt(); }));
+}
+
+TOwnerEntity *TObecnyLesniPrvek::GetLHCOwnEnt()
+{
+    if (auto *own = dynamic_cast<TOwnerEntity *>(lastChildNamed(*this, QStringLiteral("TLHC"))))
+        return own;
+    // The first owner that knows a header answers (a later owner that knows
+    // none does not hide it).
+    return static_cast<TOwnerEntity *>(
+        askOwners([](TObecnyLesniPrvek *owner) { return owner->GetLHCOwnEnt(); }));
+}
+
+TLesniStringListElement *TObecnyLesniPrvek::GetSeznamExportStandard()
+{
+    if (auto *own = dynamic_cast<TLesniStringListElement *>(lastChildNamed(*this, QStringLiteral("SeznamExportStandard"))))
+        return own;
+    return static_cast<TLesniStringListElement *>(
+        askOwners([](TObecnyLesniPrvek *owner) { return owner->GetSeznamExportStandard(); }));
+}
+
+int TObecnyLesniPrvek::GetLHC_KOD()
+{
+    TOwnerEntity *header = GetLHCOwnEnt();
+    if (!header || !header->HasPropertyByName(QStringLiteral("LHC_KOD")))
+        return -1;
+    return header->GetPropertyIntByName(QStringLiteral("LHC_KOD"));
+}
+
+// ------------------------------------------------------------ searching by class
+
+TElement *TObecnyLesniPrvek::OwnerTypu(const ClassInfo &c) const
+{
+    const bool outermost = t_ownerDepth == 0;
+    TElement *found = nullptr;
+    try {
+        found = ownerOfClass(c);
+    } catch (...) {
+        t_ownerSearchFailed = true;
+    }
+    if (outermost && t_ownerSearchFailed) {
+        t_ownerSearchFailed = false;
+        port::showMessage(QStringLiteral("cau LesniPrvek.OwnerTypu je divny"));
+        return nullptr;
+    }
+    return found;
+}
+
+TElement *TObecnyLesniPrvek::ownerOfClass(const ClassInfo &c) const
+{
+    const OwnerList &owners = m_owners;
+    if (!owners.count())
+        return nullptr;
+    for (TElement *owner : owners)
+        if (owner && owner->InheritsFrom(c))
+            return owner;
+    OwnerDepth depth;
+    for (TElement *owner : owners)
+        if (auto *forest = asForest(owner))
+            if (TElement *found = forest->OwnerTypu(c))
+                return found;
+    return nullptr;
+}
+
+TLesniMnozina *TObecnyLesniPrvek::OwnerLesniMnozina() const
+{
+    return OwnerTypu<TLesniMnozina>();
+}
+
+TElement *TObecnyLesniPrvek::prvniPrvekTypu(const ClassInfo &c) const
+{
+    return walkDown(this, static_cast<TElement *>(nullptr), [this, &c]() -> TElement * {
+        for (TElement *child : Children())
+            if (child && child->InheritsFrom(c))
+                return child;
+        for (TElement *child : Children())
+            if (auto *forest = asForest(child))
+                if (TElement *found = forest->prvniPrvekTypu(c))
+                    return found;
+        return nullptr;
+    });
+}
+
+// ------------------------------------------------------------ freeing
+
+void TObecnyLesniPrvek::SmazEntityTridy(const ClassInfo &c)
+{
+    for (int i = GetCount() - 1; i >= 0; --i)
+        if (i < GetCount() && Children()[size_t(i)] && Children()[size_t(i)]->InheritsFrom(c))
+            FreeElementIndex(i);
+}
+
+namespace {
+
+void freeClassBelow(TEntity *entity, const ClassInfo &c, QSet<const TEntity *> &path)
+{
+    if (path.contains(entity))
+        return;
+    path.insert(entity);
+    for (int i = entity->GetCount() - 1; i >= 0; --i)
+        if (i < entity->GetCount() && entity->Children()[size_t(i)] &&
+            entity->Children()[size_t(i)]->InheritsFrom(c))
+            entity->FreeElementIndex(i);
+    for (int i = 0; i < entity->GetCount(); ++i)
+        if (auto *sub = dynamic_cast<TEntity *>(entity->Children()[size_t(i)]))
+            freeClassBelow(sub, c, path);
+    path.remove(entity);
+}
+
+} // namespace
+
+void TObecnyLesniPrvek::SmazEntityTridyRekursivne(const ClassInfo &c)
+{
+    QSet<const TEntity *> path;
+    freeClassBelow(this, c, path);
+}
+
+void TObecnyLesniPrvek::VsechnoSmaz()
+{
+    walkDown(this, 0, [this] {
+        while (GetCount() > 0) {
+            const int last = GetCount() - 1;
+            if (auto *forest = asForest(Children()[size_t(last)]))
+                forest->VsechnoSmaz();
+            FreeElementIndex(last);
+        }
+        return 0;
+    });
+}
+
+// ------------------------------------------------------------ walks by property name
+
+int TObecnyLesniPrvek::SumaPodleProperty(const QString &property)
+{
+    double sum = 0.0;
+    WalkPreOrder(this, [&](TElement *e) {
+        if (!e->HasPropertyByName(property))
+            return;
+        const QString text = e->GetPropertyStringByName(property);
+        bool ok = false;
+        const double value = ReadRealStrict(text, &ok);
+        if (!ok)
+            throw EPluvoError(QStringLiteral("\"") + text + QStringLiteral("\" není platné číslo."));
+        sum += value;
+    });
+    return int(RoundHalfEvenToInt(sum));
+}
+
+QString TObecnyLesniPrvek::SumRetezecPodleProperty(const QString &property, const QString &separator)
+{
+    QString collected;
+    bool first = true;
+    WalkPreOrder(this, [&](TElement *e) {
+        if (!e->HasPropertyByName(property))
+            return;
+        const QString value = e->GetPropertyStringByName(property);
+        if (first) {
+            collected = value;
+            first = false;
+            return;
+        }
+        if (!(separator + collected + separator).contains(separator + value + separator))
+            collected += separator + value;
+    });
+    return collected;
+}
+
+TIntegerListElement *TObecnyLesniPrvek::SeznamHodnotTypu(const QString &property)
+{
+    auto *list = new TIntegerListElement;
+    WalkPreOrder(this, [&](TElement *e) {
+        if (e == list || !e->HasPropertyByName(property))
+            return;
+        const qint32 value = qint32(e->GetPropertyLongIntByName(property));
+        if (list->ValueExists(value))
+            return;
+        list->AddInteger(value);
+        list->Children().back()->SetName(e->GetPropertyStringByName(property));
+    });
+    AddElement(list);
+    return list;
+}
+
+void TObecnyLesniPrvek::nastavAktualniNaPrvni()
+{
+    WalkPreOrder(this, [](TElement *e) {
+        if (auto *set = dynamic_cast<TLesniMnozina *>(e); set && set->GetCount() > 0)
+            set->SetAktualniPrvek(set->Get(0));
+    });
+}
+
+// ------------------------------------------------------------ copying and filling
+
+TObecnyLesniPrvek *TObecnyLesniPrvek::KopieElementu() const
+{
+    auto *copy = asForest(CopyElement(this));
+    if (!copy)
+        return nullptr;
+    if (GetVlastnostiMN()) {
+        copy->VlastnostiMNCreate();
+        const auto &props = classInfo().properties();
+        for (int i = FirstDataPropertyIndex(classInfo()); i < int(props.size()); ++i)
+            copy->SetBarva(props[size_t(i)]->name, GetBarva(props[size_t(i)]->name));
+    }
+    copy->SetRId(-1);
+    copy->SetVazba(-1);
+    copy->SetPuvodni_oznaceni(kNovyPrvek);
+    return copy;
+}
+
+void TObecnyLesniPrvek::NactiProperty(TStringListElement *list, Tcestin encoding)
+{
+    if (!list)
+        return;
+    const bool designated = HasPropertyByName(QStringLiteral("CeleOznaceni"));
+    for (int i = 0; i < list->GetCount(); ++i) {
+        const QString name = list->GetNameAtIndex(i);
+        QString target = name + QStringLiteral("_XML");
+        if (!HasPropertyByName(target)) {
+            target = name;
+            if (!HasPropertyByName(target))
+                continue;
+        }
+        QString value = list->GetString(i);
+        if (encoding == mojeUTF8)
+            value = QString::fromUtf8(bde::codepage::encode(value, bde::codepage::kWindows1250));
+        else if (encoding != mojeAnsi)
+            continue;
+        const PropInfo *prop = classInfo().property(target);
+        if (prop && textFitsProperty(*prop, value)) {
+            SetPropertyText(this, *prop, value);
+            continue;
+        }
+        const QString where = designated ? QStringLiteral(" prvku označení \"") +
+                                               GetPropertyStringByName(QStringLiteral("CeleOznaceni"))
+                                         : QStringLiteral(" prvku jménem \"") + GetName();
+        port::showMessage(QStringLiteral("Do vlastnosti \"") + target + QStringLiteral("\"") + where +
+                          QStringLiteral("\" nejde načíst hodnota \"") + value + QStringLiteral("\"."));
+    }
+}
+
+// ------------------------------------------------------------ module helpers
+
+void PridejDoSeznamuKdyzNeni(QStringList &list, const QString &text)
+{
+    if (!list.contains(text))
+        list << text;
+}
+
+void PridejJmenoAHodnotuKdyzNeni(QStringList &list, const QString &name, const QString &value)
+{
+    const QString padded = name.rightJustified(3, QLatin1Char(' '));
+    for (const QString &line : list)
+        if (line.section(QLatin1Char('='), 0, 0) == padded)
+            return;
+    list << padded + QLatin1Char('=') + value;
+}
+
+void NazvyNaVelkaPismenaRekurz(TEntity *entity)
+{
+    if (!entity)
+        return;
+    WalkPreOrder(entity, [entity](TElement *e) {
+        if (e != entity)
+            e->SetName(e->GetName().toUpper());
+    });
+}
+
+TStringListElement *StringListNaElement(const QStringList *list)
+{
+    if (!list)
+        return nullptr;
+    auto *element = new TStringListElement;
+    for (const QString &text : *list)
+        element->AddNameString(text, text);
+    return element;
+}
+
+QString TypZmenyNaText(TTypZmeny change)
+{
+    switch (change) {
+    case bylNoveZaveden:
+        return QStringLiteral("bylNoveZaveden");
+    case BudeSmazan1:
+        return QStringLiteral("BudeSmazan");
+    default:
+        return QStringLiteral("nezmenilse");
+    }
+}
+
+TTypZmeny TextNaTypZmeny(const QString &text)
+{
+    const QString lower = text.toLower();
+    if (lower == QStringLiteral("nezmenilse"))
+        return nezmenilse;
+    if (lower == QStringLiteral("bylnovezaveden"))
+        return bylNoveZaveden;
+    if (lower == QStringLiteral("budesmazan"))
+        return BudeSmazan1;
+    port::showMessage(QStringLiteral("Neznám typZmeny =\"") + text + QStringLiteral("\""));
+    return nezmenilse;
+}
+
+TJazyk TextNaJazyk(const QString &text)
+{
+    const QString upper = text.toUpper();
+    if (upper == QStringLiteral("CESKY"))
+        return cesky;
+    if (upper == QStringLiteral("NEMECKY"))
+        return nemecky;
+    if (upper == QStringLiteral("ANGLICKY"))
+        return anglicky1;
+    if (upper == QStringLiteral("RAKOUSKO"))
+        return Rakousko;
+    port::showMessage(QStringLiteral("String \"") + text + QStringLiteral("\" není názvem jazyka."));
+    return cesky;
+}
+
+} // namespace pluvo

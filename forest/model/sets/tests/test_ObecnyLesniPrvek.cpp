@@ -1,0 +1,294 @@
+// The forest element base: new-element marker, services found through the
+// owners, searches by class, walks by property name, copying and filling.
+
+#include "forest/model/testing/ForestTestSupport.h"
+
+#include "forest/codelists/Ciselnik.h"
+#include "platform/core/elements/PluvoErrors.h"
+#include "platform/core/elements/PropertyText.h"
+#include "platform/core/values/e_ListElements.h"
+#include "platform/port/ui/ScriptedHost.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace pluvo;
+using namespace pluvo::test;
+
+namespace {
+
+class ObecnyLesniPrvek : public ::testing::Test {
+protected:
+    void SetUp() override { EnsureForestClasses(); }
+    port::ScriptedHost host;
+};
+
+} // namespace
+
+TEST_F(ObecnyLesniPrvek, NewElementMarkerOfTheLevels)
+{
+    TOddeleni compartment;
+    EXPECT_FALSE(compartment.GetBylNoveVytvoren());
+    EXPECT_EQ(compartment.Puvodni_oznaceni(), QStringLiteral("-1"));
+    EXPECT_EQ(compartment.RId(), -1);
+    TPorost stand;
+    EXPECT_TRUE(stand.GetBylNoveVytvoren());
+    stand.SetPuvodni_oznaceni(QStringLiteral("3"));
+    EXPECT_FALSE(stand.GetBylNoveVytvoren());
+    TObecnyLesniPrvek base;
+    EXPECT_EQ(base.RId(), 0);
+    EXPECT_TRUE(base.Selekt());
+    EXPECT_EQ(base.FFTypDatLHP(), NeniLHP);
+}
+
+TEST_F(ObecnyLesniPrvek, CodeListFacadeComesFromTheFirstOwnerThatHasOne)
+{
+    TPorost lone;
+    EXPECT_EQ(lone.GetCiselnik(), ProgramCiselnik());
+
+    // The first owner knows none of its own, the second brings one.
+    TOddeleni first;
+    TOddeleni second;
+    auto *own = new tciselnik;
+    second.AddElement(own);
+    auto *stand = new TPorost;
+    first.AddElement(stand);
+    second.AddElement(stand);
+    EXPECT_EQ(stand->GetCiselnik(), own);
+    EXPECT_EQ(GetObjectPropertyByName(stand, QStringLiteral("Ciselnik")), own);
+    first.RemoveElement(stand);
+}
+
+TEST_F(ObecnyLesniPrvek, UnitHeaderComesFromTheFirstOwnerThatKnowsOne)
+{
+    // Owned by two forest elements: the first knows a header, the second
+    // none; a later owner knowing nothing does not hide the first answer.
+    TObecnyLesniPrvek unit;
+    auto *header = new TLHC; // unnamed: answers its class name "TLHC"
+    header->FLHC_KOD = 42;
+    unit.AddElement(header);
+    TObecnyLesniPrvek elsewhere;
+    auto *element = new TObecnyLesniPrvek;
+    unit.AddElement(element);
+    elsewhere.AddElement(element);
+    EXPECT_EQ(element->GetLHCOwnEnt(), header);
+    EXPECT_EQ(element->GetLHC_KOD(), 42);
+    elsewhere.RemoveElement(element);
+    TPorost lone;
+    EXPECT_EQ(lone.GetLHC_KOD(), -1);
+    EXPECT_EQ(lone.GetLHCOwnEnt(), nullptr);
+}
+
+TEST_F(ObecnyLesniPrvek, DataSourceKindIsAskedOnceThroughTheOwners)
+{
+    TLHC header;
+    header.SetTypDatLHP(qob98);
+    TDrevina *species = header.DrevinaVzdy();
+    ASSERT_NE(species, nullptr);
+    EXPECT_EQ(species->GetTypDatLHP(), qob98);
+    EXPECT_EQ(species->FFTypDatLHP(), qob98); // remembered
+    header.SetTypDatLHP(DBlite);
+    EXPECT_EQ(species->GetTypDatLHP(), qob98);
+    TPorost lone;
+    EXPECT_EQ(lone.GetTypDatLHP(), NeniLHP);
+}
+
+TEST_F(ObecnyLesniPrvek, OwnerSearchPassesThroughSetsAndSurvivesCycles)
+{
+    TLHC header;
+    TDrevina *species = header.DrevinaVzdy();
+    EXPECT_EQ(species->OwnerEtaz(), header.EtazVzdy());
+    EXPECT_EQ(species->OwnerTypu<TLHC>(), &header);
+    EXPECT_EQ(species->OwnerLesniMnozina(), header.EtazVzdy()->DrevinaMN());
+    TPorost lone;
+    EXPECT_EQ(lone.OwnerDilec(), nullptr);
+
+    // Two elements owning each other (adding refuses it; a raw slot write
+    // with its owner written in makes it): the search ends with a report.
+    TObecnyLesniPrvek a;
+    TObecnyLesniPrvek b;
+    a.AddElement(&b);
+    b.Put(0, &a);
+    a.AddOwner(&b);
+    EXPECT_EQ(a.OwnerTypu<TLHC>(), nullptr);
+    EXPECT_EQ(host.messages().count(QStringLiteral("cau LesniPrvek.OwnerTypu je divny")), 1);
+    EXPECT_EQ(a.GetCiselnik(), ProgramCiselnik());
+    b.RemoveElement(&a);
+    a.RemoveElement(&b);
+}
+
+TEST_F(ObecnyLesniPrvek, FirstChildOfAClassDepthFirst)
+{
+    TLHC header;
+    TPorostniSkupina *group = header.PorostniSkupinaVzdy();
+    EXPECT_EQ(header.prvniPrvekTypu(TPorostniSkupina::staticClass()), group);
+    EXPECT_EQ(header.prvniPrvekTypu(TDrevina::staticClass()), nullptr);
+}
+
+TEST_F(ObecnyLesniPrvek, SumsOfValuesRoundHalvesToEven)
+{
+    struct Case {
+        std::vector<double> areas;
+        int sum;
+    };
+    for (const Case &c : {Case{{1.5, 1.0}, 2}, Case{{3.5}, 4}, Case{{2.5}, 2}, Case{{}, 0}}) {
+        TPorostniSkupina group;
+        for (double area : c.areas) {
+            auto *storey = new TEtaz;
+            group.EtazMN()->AddElement(storey);
+            storey->FETAZ_PS = area;
+        }
+        EXPECT_EQ(group.SumaPodleProperty(QStringLiteral("ETAZ_PS")), c.sum);
+    }
+    TEtaz storey;
+    storey.FHS = QStringLiteral("x");
+    EXPECT_THROW(storey.SumaPodleProperty(QStringLiteral("HS")), EPluvoError);
+}
+
+TEST_F(ObecnyLesniPrvek, DistinctValuesJoinedAndListed)
+{
+    TPorostniSkupina group;
+    for (const char *hs : {"A", "B", "A"}) {
+        auto *storey = new TEtaz;
+        group.EtazMN()->AddElement(storey);
+        storey->FHS = QString::fromLatin1(hs);
+        storey->FVEK = hs[0] == 'A' ? 30 : 50;
+    }
+    EXPECT_EQ(group.SumRetezecPodleProperty(QStringLiteral("HS"), QStringLiteral(";")),
+              QStringLiteral("A;B"));
+    TIntegerListElement *list = group.SeznamHodnotTypu(QStringLiteral("VEK"));
+    ASSERT_EQ(list->GetCount(), 2);
+    EXPECT_EQ(list->GetInteger(0), 30);
+    EXPECT_EQ(list->Get(1)->GetName(), QStringLiteral("50"));
+    EXPECT_EQ(group.IndexOf(list), group.GetCount() - 1);
+}
+
+TEST_F(ObecnyLesniPrvek, CopyIsANewElementWithValuesAndColours)
+{
+    TDilec sub;
+    sub.SetDIL(QStringLiteral("A"));
+    auto *stand = new TPorost;
+    sub.PorostMN()->AddElement(stand);
+    stand->SetPOR(QStringLiteral("3"));
+    stand->SetRId(7);
+    stand->SetVazba(3);
+    stand->SetPuvodni_oznaceni(QStringLiteral("3"));
+    stand->FHOS = QStringLiteral("hos");
+    stand->VlastnostiMNCreate();
+    stand->SetBarva(QStringLiteral("POR"), clAqua);
+
+    std::unique_ptr<TObecnyLesniPrvek> copy(stand->KopieElementu());
+    auto *standCopy = dynamic_cast<TPorost *>(copy.get());
+    ASSERT_NE(standCopy, nullptr);
+    EXPECT_EQ(standCopy->RId(), -1);
+    EXPECT_EQ(standCopy->Vazba(), -1);
+    EXPECT_TRUE(standCopy->GetBylNoveVytvoren());
+    EXPECT_EQ(standCopy->POR(), QStringLiteral("3"));
+    EXPECT_EQ(standCopy->FHOS, QStringLiteral("hos"));
+    EXPECT_EQ(standCopy->GetBarva(QStringLiteral("POR")), clAqua);
+    EXPECT_NE(standCopy->GetVlastnostiMN(), stand->GetVlastnostiMN());
+}
+
+TEST_F(ObecnyLesniPrvek, FillingFromNameValueLines)
+{
+    TStringListElement list;
+    list.AddNameString(QStringLiteral("PSK"), QStringLiteral("2"));
+    list.AddNameString(QStringLiteral("PRIB_VZD"), QStringLiteral("abc"));
+    list.AddNameString(QStringLiteral("NENI"), QStringLiteral("x"));
+    list.AddNameString(QStringLiteral("TER_TYP"), QStringLiteral("ÄŤ")); // "č" read as Windows-1250
+    TPorostniSkupina group;
+    group.NactiProperty(&list, mojeUTF8);
+    EXPECT_EQ(group.PSK(), QStringLiteral(" 2 "));
+    EXPECT_EQ(group.FTER_TYP, QStringLiteral("č"));
+    EXPECT_EQ(group.FPRIB_VZD, 0);
+    ASSERT_EQ(host.messages().size(), 1);
+    EXPECT_EQ(host.messages().front(),
+              QStringLiteral(
+                  "Do vlastnosti \"PRIB_VZD\" prvku označení \" Skup:  2 \" nejde načíst hodnota \"abc\"."));
+
+    host.clear();
+    TStringListElement numbers;
+    numbers.AddNameString(QStringLiteral("ODD"), QStringLiteral("1x"));
+    TOddeleni compartment;
+    compartment.SetName(QStringLiteral("ODD 4"));
+    compartment.NactiProperty(&numbers, mojeAnsi);
+    EXPECT_EQ(host.messages().front(),
+              QStringLiteral("Do vlastnosti \"ODD\" prvku jménem \"ODD 4\" nejde načíst hodnota \"1x\"."));
+}
+
+TEST_F(ObecnyLesniPrvek, FreeingByClassAndEverything)
+{
+    TLHC header;
+    header.DrevinaVzdy();
+    TPorost *stand = header.PorostVzdy();
+    stand->SmazEntityTridyRekursivne(TDrevina::staticClass());
+    EXPECT_EQ(stand->prvniPrvekTypu(TDrevina::staticClass()), nullptr);
+    EXPECT_NE(stand->prvniPrvekTypu(TEtaz::staticClass()), nullptr);
+
+    stand->VsechnoSmaz();
+    EXPECT_EQ(stand->GetCount(), 0);
+    // The freed child sets read as none and are made again.
+    EXPECT_EQ(stand->PorostniSkupinaMN()->GetCount(), 0);
+    EXPECT_EQ(stand->GetCount(), 1);
+
+    TDilec *sub = header.DilecVzdy();
+    sub->SmazEntityTridy(TPorostMN::staticClass());
+    EXPECT_EQ(sub->ExistujiciPorostMN(), nullptr);
+}
+
+TEST_F(ObecnyLesniPrvek, EditedOrNewAskedOverTheSubtree)
+{
+    TDilec sub;
+    sub.SetPuvodni_oznaceni(QStringLiteral("A"));
+    auto *stand = new TPorost;
+    sub.PorostMN()->AddElement(stand);
+    stand->SetPuvodni_oznaceni(QStringLiteral("1"));
+    EXPECT_FALSE(sub.GetBylEditovanNeboNoveVytvorenRekurz());
+    stand->SetBylEditovan(true);
+    EXPECT_TRUE(sub.GetBylEditovanNeboNoveVytvorenRekurz());
+    sub.NastavNebylEditovanVytvorRekurz();
+    EXPECT_FALSE(stand->BylEditovan());
+    sub.PorostMN()->SetNovyPrvek(QStringLiteral("2"));
+    EXPECT_TRUE(sub.GetBylEditovanNeboNoveVytvorenRekurz());
+}
+
+TEST_F(ObecnyLesniPrvek, ModuleHelpers)
+{
+    struct Change {
+        const char *text;
+        TTypZmeny value;
+        bool reported;
+    };
+    for (const Change &c :
+         {Change{"NezmenilSe", nezmenilse, false}, Change{"BYLNOVEZAVEDEN", bylNoveZaveden, false},
+          Change{"budesmazan", BudeSmazan1, false}, Change{"jiny", nezmenilse, true}}) {
+        host.clear();
+        EXPECT_EQ(TextNaTypZmeny(QString::fromLatin1(c.text)), c.value);
+        EXPECT_EQ(!host.messages().isEmpty(), c.reported) << c.text;
+    }
+    EXPECT_EQ(TypZmenyNaText(BudeSmazan1), QStringLiteral("BudeSmazan"));
+    EXPECT_EQ(TextNaJazyk(QStringLiteral("Anglicky")), anglicky1);
+    host.clear();
+    EXPECT_EQ(TextNaJazyk(QStringLiteral("latina")), cesky);
+    EXPECT_EQ(host.messages().front(), QStringLiteral("String \"latina\" není názvem jazyka."));
+
+    QStringList lines;
+    PridejJmenoAHodnotuKdyzNeni(lines, QStringLiteral("5"), QStringLiteral("a"));
+    PridejJmenoAHodnotuKdyzNeni(lines, QStringLiteral("5"), QStringLiteral("b"));
+    EXPECT_EQ(lines, QStringList{QStringLiteral("  5=a")});
+    PridejDoSeznamuKdyzNeni(lines, QStringLiteral("  5=a"));
+    EXPECT_EQ(lines.size(), 1);
+
+    const QStringList texts{QStringLiteral("x"), QStringLiteral("y")};
+    std::unique_ptr<TStringListElement> element(StringListNaElement(&texts));
+    ASSERT_EQ(element->GetCount(), 2);
+    EXPECT_EQ(element->GetNameAtIndex(1), QStringLiteral("y"));
+    EXPECT_EQ(StringListNaElement(nullptr), nullptr);
+
+    TPorostMN set;
+    set.SetNovyPrvek(QStringLiteral("ab"));
+    NazvyNaVelkaPismenaRekurz(&set);
+    EXPECT_EQ(set.Get(0)->GetName(), QStringLiteral("POR AB"));
+    EXPECT_EQ(set.prvekDleJmena(QStringLiteral("AB")), set.Get(0));
+}
