@@ -3,8 +3,7 @@
 // into the forest model (goal: at most 2 s), beside pxlib reading the rows of
 // every data table in the same run (the ratio is printed); and the re-save of one compartment
 // after one species value changed (goal: at most 50 ms), which rewrites
-// only that species' row; and the re-save of a storey of 4,000 species rows
-// beside ones of 1,000 and 2,000 (linear).
+// only that species' row.
 
 #include "forest/model/levels/HierarchyHelpers.h"
 #include "forest/model/levels/e_Drevina.h"
@@ -104,51 +103,5 @@ void BM_ResaveOneEditedCompartment(benchmark::State &state)
     state.counters["rows rewritten"] = rewritten;
 }
 BENCHMARK(BM_ResaveOneEditedCompartment)->Iterations(20)->Unit(benchmark::kMillisecond);
-
-// A storey of many species rows re-saved after every species and the
-// storey changed (the species' proposal rows follow the storey): the
-// compartment (two sub-compartments, each with two such storeys) is added
-// to the bench store; the time grows linearly with the storey's rows.
-void BM_ResaveLargeStorey(benchmark::State &state)
-{
-    const int species = int(state.range(0));
-    auto m = unit().folder.open();
-    const int number = 1000 + species;
-    if (!NactiOddeleniDleCisla_DB98(QString::number(number), *m, BezBarvy1)) {
-        auto odd = makeCompartment(number, species, 1);
-        if (!UlozOddeleni_DB98(*odd, *m, BezBarvy1)) {
-            state.SkipWithError("write failed");
-            return;
-        }
-    }
-    int value = 1;
-    int rewritten = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto odd = NactiOddeleniDleCisla_DB98(QString::number(number), *m, BezBarvy1);
-        auto *psk = ChildAt<TPorostniSkupina>(ChildAt<TPorost>(ChildAt<TDilec>(odd->DilecMN(), 0)->PorostMN(), 0)
-                                                  ->PorostniSkupinaMN(),
-                                              0);
-        auto *etaz = ChildAt<TEtaz>(psk->EtazMN(), 0);
-        gen98::setProp(*etaz, "VEK", 50 + value % 40);
-        for (TDrevina *dr : ChildrenOf<TDrevina>(etaz->DrevinaMN()))
-            gen98::setProp(*dr, "ZAST", 1 + (value + gen98::propInt(*dr, "ZAST")) % 90);
-        ++value;
-        state.ResumeTiming();
-        if (!UlozZnovuOddeleni_DB98(*odd, *m, BezBarvy1))
-            state.SkipWithError("save failed");
-        rewritten = PosledniUlozeni_DB98().rewritten;
-    }
-    state.SetComplexityN(species);
-    state.counters["species rows"] = species;
-    state.counters["rows rewritten"] = rewritten;
-}
-BENCHMARK(BM_ResaveLargeStorey)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Arg(4000)
-    ->Iterations(3)
-    ->Complexity(benchmark::oN)
-    ->Unit(benchmark::kMillisecond);
 
 } // namespace

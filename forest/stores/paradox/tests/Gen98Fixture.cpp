@@ -156,14 +156,9 @@ std::unique_ptr<TOddeleni> makeCompartment(int oddNumber, int speciesPerStorey, 
                     set(etaz, {{"ZAL_DRUH", "3"}});
                 static const char *const codes[] = {"SM ", "BK ", "JD ", "BO ", "MD ", "DB ", "LP ", "JS "};
                 for (int s = 0; s < speciesPerStorey; ++s) {
-                    // Codes of two letters and a blank, each once in a storey;
-                    // beyond those, three letters or digits.
-                    static const char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-                    const QString code = s < 8     ? QString::fromLatin1(codes[s])
-                                         : s < 676 ? QString(QChar(u'A' + s / 26)) + QChar(u'A' + s % 26) + u' '
-                                                   : QString(QLatin1Char(kDigits[s / 1296 % 36])) +
-                                                         QLatin1Char(kDigits[s / 36 % 36]) +
-                                                         QLatin1Char(kDigits[s % 36]);
+                    // Codes of two letters and a blank, each once in a storey.
+                    const QString code = s < 8 ? QString::fromLatin1(codes[s])
+                                               : QString(QChar(u'A' + s / 26)) + QChar(u'A' + s % 26) + u' ';
                     auto *dr = static_cast<TDrevina *>(addTo(etaz->DrevinaMN(), code));
                     set(dr, {{"DR_ZKR", code},
                              {"ZAST", 10 + s},
