@@ -4,7 +4,7 @@
 
 #include "forest/unit/e_LesniCelek.h"
 
-#include "forest/model/e_Oddeleni.h"
+#include "forest/model/levels/e_Oddeleni.h"
 #include "forest/stores/paradox/JoqIni.h"
 #include "forest/stores/sqlite/LiteCompartment.h"
 #include "forest/stores/sqlite/Ovr98VCL.h"

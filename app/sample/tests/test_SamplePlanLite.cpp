@@ -5,8 +5,8 @@
 
 #include "app/sample/SamplePlan.h"
 
-#include "forest/model/e_LHC.h"
-#include "forest/model/e_Oddeleni.h"
+#include "forest/model/levels/e_LHC.h"
+#include "forest/model/levels/e_Oddeleni.h"
 #include "forest/stores/paradox/Gen98Compartment.h"
 #include "forest/stores/paradox/Ovr98.h"
 #include "forest/stores/sqlite/LiteCompartment.h"

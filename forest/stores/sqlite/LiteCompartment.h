@@ -13,7 +13,7 @@
 // at all, so two programs never hand out the same ID and a failed save
 // leaves no bare rows.
 
-#include "forest/model/e_ObecnyLesniPrvek.h"
+#include "forest/model/sets/e_ObecnyLesniPrvek.h"
 
 #include <QString>
 

@@ -6,11 +6,11 @@
 
 #include "forest/codelists/ForestNumbers.h"
 #include "forest/codelists/ForestTexts.h"
-#include "forest/model/e_Drevina.h"
-#include "forest/model/e_Oddeleni.h"
-#include "forest/model/e_PorostniSkupina.h"
-#include "forest/model/e_RadkyPorostu.h"
-#include "forest/model/e_Vlastnosti.h"
+#include "forest/model/levels/e_Drevina.h"
+#include "forest/model/levels/e_Oddeleni.h"
+#include "forest/model/levels/e_PorostniSkupina.h"
+#include "forest/model/levels/e_RadkyPorostu.h"
+#include "forest/model/sets/e_Vlastnosti.h"
 #include "forest/stores/paradox/Gen98RowMaps.h"
 
 #include <cmath>

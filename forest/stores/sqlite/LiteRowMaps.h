@@ -10,7 +10,7 @@
 // column's kind cannot hold ("abc" where a whole number belongs, a blob
 // anywhere) raises LiteValueError naming the column, never a silent 0.
 
-#include "forest/model/e_ObecnyLesniPrvek.h"
+#include "forest/model/sets/e_ObecnyLesniPrvek.h"
 
 #include "platform/port/sql/Connection.h"
 

@@ -2,7 +2,7 @@
 
 #include "forest/stores/sqlite/LiteTransfer.h"
 
-#include "forest/model/e_LesniMnozina.h"
+#include "forest/model/sets/e_LesniMnozina.h"
 
 #include "platform/core/elements/Reflection.h"
 #include "platform/port/ui/Host.h"

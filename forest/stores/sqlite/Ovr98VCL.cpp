@@ -5,7 +5,7 @@
 
 #include "forest/codelists/CiselnikVCL.h"
 #include "forest/codelists/CodeListDatabase.h"
-#include "forest/model/e_Oddeleni.h"
+#include "forest/model/levels/e_Oddeleni.h"
 #include "forest/stores/paradox/MelDrVyhl.h"
 #include "forest/stores/sqlite/LiteStoreCache.h"
 

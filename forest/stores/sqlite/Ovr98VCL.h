@@ -12,7 +12,7 @@
 // never walks a half-opened store. The plan options of phs.ini are kept by
 // the module of their source, not shared program-wide.
 
-#include "forest/model/e_LHC.h"
+#include "forest/model/levels/e_LHC.h"
 #include "forest/stores/paradox/PhsSettings.h"
 #include "forest/stores/sqlite/LiteRowMaps.h"
 

@@ -5,10 +5,10 @@
 
 #include "forest/unit/e_LesniCelek.h"
 
-#include "forest/model/HierarchyHelpers.h"
-#include "forest/model/e_HierarchieMnoziny.h"
-#include "forest/model/e_LHC.h"
-#include "forest/model/e_Oddeleni.h"
+#include "forest/model/levels/HierarchyHelpers.h"
+#include "forest/model/levels/e_HierarchieMnoziny.h"
+#include "forest/model/levels/e_LHC.h"
+#include "forest/model/levels/e_Oddeleni.h"
 #include "forest/stores/paradox/Gen98Compartment.h"
 #include "forest/stores/paradox/Ovr98.h"
 #include "forest/stores/paradox/tests/Gen98Fixture.h"

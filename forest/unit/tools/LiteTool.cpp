@@ -10,9 +10,9 @@
 // of this program.
 
 #include "forest/codelists/TypDatLHP.h"
-#include "forest/model/e_HierarchieMnoziny.h"
-#include "forest/model/e_LesniMnozina.h"
-#include "forest/model/e_Oddeleni.h"
+#include "forest/model/levels/e_HierarchieMnoziny.h"
+#include "forest/model/sets/e_LesniMnozina.h"
+#include "forest/model/levels/e_Oddeleni.h"
 #include "forest/stores/sqlite/Ovr98VCL.h"
 #include "forest/unit/e_LesniCelek.h"
 

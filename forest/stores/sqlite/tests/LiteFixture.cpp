@@ -1,7 +1,7 @@
 #include "forest/stores/sqlite/tests/LiteFixture.h"
 
-#include "forest/model/e_LesniMnozina.h"
-#include "forest/model/e_Vlastnosti.h"
+#include "forest/model/sets/e_LesniMnozina.h"
+#include "forest/model/sets/e_Vlastnosti.h"
 #include "forest/stores/paradox/Gen98RowMaps.h"
 #include "forest/stores/sqlite/LiteRowMaps.h"
 #include "forest/stores/sqlite/Ovr98VCL.h"

@@ -6,7 +6,7 @@
 // reader of what the store writes; and a text of a compartment that lists
 // every value and colour the column maps move.
 
-#include "forest/model/e_ObecnyLesniPrvek.h"
+#include "forest/model/sets/e_ObecnyLesniPrvek.h"
 
 #include <QString>
 #include <QStringList>

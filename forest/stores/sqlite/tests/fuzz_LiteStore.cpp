@@ -6,8 +6,8 @@
 #include "forest/stores/sqlite/Ovr98VCL.h"
 #include "forest/stores/sqlite/tests/LiteFixture.h"
 
-#include "forest/model/e_LHC.h"
-#include "forest/model/e_Oddeleni.h"
+#include "forest/model/levels/e_LHC.h"
+#include "forest/model/levels/e_Oddeleni.h"
 
 #include "platform/port/sql/SqliteConnection.h"
 #include "platform/port/ui/ScriptedHost.h"
