@@ -17,18 +17,18 @@ namespace {
 
 // The element a control's item stands for travels as its reference
 // number, so an element freed meanwhile reads as none.
-constexpr int kElementRole = Qt::UserRole;
+constexpr int kTreeElementRole = Qt::UserRole;
 // The check state an item had when the list last saw it.
 constexpr int kCheckRole = Qt::UserRole + 1;
 
 void setItemElement(QTreeWidgetItem *item, TElement *element)
 {
-    item->setData(0, kElementRole, ElementHandles::refOf(element));
+    item->setData(0, kTreeElementRole, ElementHandles::refOf(element));
 }
 
 TElement *itemElement(const QTreeWidgetItem *item)
 {
-    return item ? ElementHandles::elementOf(item->data(0, kElementRole).toInt()) : nullptr;
+    return item ? ElementHandles::elementOf(item->data(0, kTreeElementRole).toInt()) : nullptr;
 }
 
 } // namespace
