@@ -17,7 +17,7 @@
 namespace pluvo {
 
 namespace {
-const QString kLite = QStringLiteral("LITE");
+const QString kLiteSource = QStringLiteral("LITE");
 } // namespace
 
 int LiteLhcKod(const QString &sourcePath)
@@ -48,13 +48,13 @@ TFOVR98VCL *TLesniCelek::LOvr98VCL()
         port::showError(e.message());
         return nullptr;
     }
-    FJakBylNacten = kLite;
+    FJakBylNacten = kLiteSource;
     return m_ovr98VCL.get();
 }
 
 bool TLesniCelek::NactiSe_DB98VCL()
 {
-    FJakBylNacten = kLite;
+    FJakBylNacten = kLiteSource;
     TFOVR98VCL *m = LOvr98VCL();
     if (!m)
         return false;

@@ -70,8 +70,8 @@ void runReaders(const char *name, const QByteArray &content)
     using namespace pluvo;
     if (name == kFileLin || name == kFileCrd) {
         TTopolLinReader lines;
-        lines.UseBytes(name == kFileLin ? content : test::FuzzBlockFile(kFileLin),
-                       name == kFileCrd ? content : test::FuzzBlockFile(kFileCrd));
+        lines.UseBytes(name == kFileLin ? content : pluvo::topol::test::FuzzBlockFile(kFileLin),
+                       name == kFileCrd ? content : pluvo::topol::test::FuzzBlockFile(kFileCrd));
         readAll(lines, [](TTopolLinReader &r, int) { return r.ReadLin(); });
         readAll(lines, [](TTopolLinReader &r, int) { return r.ReadLineSymbol(); });
         TLin next;
@@ -84,8 +84,8 @@ void runReaders(const char *name, const QByteArray &content)
         readAll(points, [](TTopolPointReader &r, int) { return r.ReadPoint(); });
     } else if (name == kFileTbx || name == kFileTtx) {
         TTopolTextReader texts;
-        texts.UseBytes(name == kFileTbx ? content : test::FuzzBlockFile(kFileTbx));
-        texts.SetTextLines(SplitTextLines(name == kFileTtx ? content : test::FuzzBlockFile(kFileTtx)));
+        texts.UseBytes(name == kFileTbx ? content : pluvo::topol::test::FuzzBlockFile(kFileTbx));
+        texts.SetTextLines(SplitTextLines(name == kFileTtx ? content : pluvo::topol::test::FuzzBlockFile(kFileTtx)));
         readAll(texts, [](TTopolTextReader &r, int i) {
             int index = i;
             return r.ReadText(index);

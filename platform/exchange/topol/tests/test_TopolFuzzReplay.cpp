@@ -26,7 +26,7 @@ void run(const QByteArray &input)
 
 QList<QByteArray> seeds()
 {
-    test::TopolBlockBuilder builder;
+    pluvo::topol::test::TopolBlockBuilder builder;
     QString error;
     const bool ok = builder.Parse(QStringLiteral(
         "info SOURADNYSYSTEM=GAUSS-KRUGER\n"
@@ -45,7 +45,7 @@ QList<QByteArray> seeds()
     EXPECT_TRUE(ok) << error.toStdString();
     QList<QByteArray> inputs;
     for (const char *name : {kFileCrd, kFileLin, kFileAre, kFilePnt, kFileTbx, kFileTtx, kFileInfo})
-        inputs << test::TopolFuzzInput(name, builder.FileBytes(name));
+        inputs << pluvo::topol::test::TopolFuzzInput(name, builder.FileBytes(name));
     return inputs;
 }
 
