@@ -508,8 +508,17 @@ TEST_F(Gen98CompartmentTest, NoteRowsAreNumberedByPieceAndTakeNoIdentifier)
 // each kill point it puts the files back as they were (in place, so that
 // its open tables stay right) and forks the save, which a write hook ends
 // at write N. This process checks what each kill left.
-TEST_F(Gen98CompartmentTest, SaveKilledAtEachWriteLeavesTheStoreAsBeforeAndTheNextSaveWorks)
+// The kill points are shared out by their number among four runs of the
+// test (kill points offset, offset + 4, ...), which the test executable's
+// shards run side by side: every write is still a kill point of one run.
+class Gen98KilledSaveTest : public Gen98CompartmentTest, public ::testing::WithParamInterface<int> {
+public:
+    static constexpr int kStride = 4;
+};
+
+TEST_P(Gen98KilledSaveTest, SaveKilledAtEachWriteLeavesTheStoreAsBeforeAndTheNextSaveWorks)
 {
+    const int firstKill = 1 + GetParam();
     // A small compartment keeps the many kills short.
     ASSERT_TRUE(UlozOddeleni_DB98(*makeCompartment(1, 2, 1), *m, BezBarvy1));
     m.reset();
@@ -551,7 +560,7 @@ TEST_F(Gen98CompartmentTest, SaveKilledAtEachWriteLeavesTheStoreAsBeforeAndTheNe
             if (!odd)
                 _exit(3);
             edit(*odd);
-            for (int kill = 1; kill < 5000; ++kill) {
+            for (int kill = firstKill; kill < 5000; kill += kStride) {
                 QFile::remove(journal);
                 for (const auto &[name, bytes] : pristine) {
                     QFile out(source.filePath(name));
@@ -625,7 +634,7 @@ TEST_F(Gen98CompartmentTest, SaveKilledAtEachWriteLeavesTheStoreAsBeforeAndTheNe
     ASSERT_FALSE(HasFailure());
     // The save that ran to its end holds.
     EXPECT_EQ(last[1], 0);
-    EXPECT_GT(kills, 20);
+    EXPECT_GT(kills, 20 / kStride);
     RecordProperty("kill_points", kills);
     EXPECT_FALSE(QFile::exists(journal));
     auto module = store.open();
@@ -634,6 +643,8 @@ TEST_F(Gen98CompartmentTest, SaveKilledAtEachWriteLeavesTheStoreAsBeforeAndTheNe
     EXPECT_EQ(propInt(*storeyOf(*odd, 0, 0, 0), "VEK"), 55);
     EXPECT_EQ(ChildAt<TDrevina>(storeyOf(*odd, 0, 0, 0)->DrevinaMN(), 1)->DR_ZKR().trimmed(), QStringLiteral("KL"));
 }
+
+INSTANTIATE_TEST_SUITE_P(KillPoints, Gen98KilledSaveTest, ::testing::Range(0, Gen98KilledSaveTest::kStride));
 
 // Freeing an element is no deletion: only the deleted sets delete rows.
 TEST_F(Gen98CompartmentTest, FreedSpeciesKeepsItsRows)
