@@ -104,4 +104,42 @@ void BM_ResaveOneEditedCompartment(benchmark::State &state)
 }
 BENCHMARK(BM_ResaveOneEditedCompartment)->Iterations(20)->Unit(benchmark::kMillisecond);
 
+// The re-save of a compartment whose storeys hold thousands of species rows
+// each, after one species value changed: finding each species' stored row
+// goes through the storey's index, so the time grows with the rows and not
+// with their square (compare the time per row of the three sizes).
+void BM_ResaveStoreyOfManySpecies(benchmark::State &state)
+{
+    const int speciesPerStorey = int(state.range(0));
+    port::ScriptedHost host;
+    StoreFolder folder;
+    folder.create();
+    auto m = folder.open();
+    if (!UlozOddeleni_DB98(*makeCompartment(1, speciesPerStorey, 1), *m, BezBarvy1)) {
+        state.SkipWithError("write failed");
+        return;
+    }
+    int value = 1;
+    int rewritten = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto odd = NactiOddeleniDleCisla_DB98(QStringLiteral("1"), *m, BezBarvy1);
+        auto *dil = ChildAt<TDilec>(odd->DilecMN(), 0);
+        auto *psk = ChildAt<TPorostniSkupina>(ChildAt<TPorost>(dil->PorostMN(), 0)->PorostniSkupinaMN(), 0);
+        auto *etaz = ChildAt<TEtaz>(psk->EtazMN(), 0);
+        auto *dr = ChildAt<TDrevina>(etaz->DrevinaMN(), speciesPerStorey / 2);
+        gen98::setProp(*dr, "ZAST", 30 + (value++ % 50));
+        state.ResumeTiming();
+        if (!UlozZnovuOddeleni_DB98(*odd, *m, BezBarvy1))
+            state.SkipWithError("save failed");
+        rewritten = PosledniUlozeni_DB98().rewritten;
+    }
+    const int rows = speciesPerStorey * 4; // two sub-compartments, two storeys each
+    state.counters["species rows"] = rows;
+    state.counters["rows rewritten"] = rewritten;
+    state.counters["per_row"] = benchmark::Counter(double(rows), benchmark::Counter::kIsIterationInvariantRate |
+                                                                      benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ResaveStoreyOfManySpecies)->Arg(1000)->Arg(2000)->Arg(4000)->Iterations(5)->Unit(benchmark::kMillisecond);
+
 } // namespace

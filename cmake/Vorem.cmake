@@ -21,6 +21,16 @@ set(VOREM_TEST_COMPILE_OPTIONS)
 if(CMAKE_BUILD_TYPE STREQUAL "Debug")
   set(VOREM_TEST_COMPILE_OPTIONS -O0)
 endif()
+# In the sanitized build the tests' own sources leave out the undefined-
+# behaviour checker's three pointer checks (null, alignment, vptr): an
+# assertion macro dereferences and compares pointers on every line, and
+# those checks made up more than a third of a test file's compile time.
+# The libraries under test keep every check; a test's null dereference is
+# still caught, as a segmentation fault that AddressSanitizer reports with
+# file and line, and its arithmetic, bounds and conversion checks stay.
+if(VOREM_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND VOREM_TEST_COMPILE_OPTIONS -fno-sanitize=alignment,null,vptr)
+endif()
 
 if(VOREM_USE_PCH)
   file(WRITE ${CMAKE_BINARY_DIR}/vorem_pch_anchor.cpp "// anchors the shared precompiled headers\n")

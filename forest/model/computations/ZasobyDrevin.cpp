@@ -428,6 +428,26 @@ void VypocitejPlochyDrevin(TEtaz &storey)
     largest->FPLOCHA_DREVINY += storey.FETAZ_PP - sum;
 }
 
+namespace {
+thread_local const TEtaz *t_plochySpocteny = nullptr;
+} // namespace
+
+PlochyDrevinSpocteny::PlochyDrevinSpocteny(TEtaz &storey) : m_previous(t_plochySpocteny)
+{
+    VypocitejPlochyDrevin(storey);
+    t_plochySpocteny = &storey;
+}
+
+PlochyDrevinSpocteny::~PlochyDrevinSpocteny()
+{
+    t_plochySpocteny = m_previous;
+}
+
+const TEtaz *PlochyDrevinSpocteny::storey()
+{
+    return t_plochySpocteny;
+}
+
 int ZastoupeniDrevin(const TEtaz &storey)
 {
     int sum = 0;

@@ -105,6 +105,24 @@ void pridejDrevinuProKolDotAMaly(TEtaz &storey);
 // rounded, divided by 100); the row with the largest area takes the
 // difference to ETAZ_PP.
 void VypocitejPlochyDrevin(TEtaz &storey);
+// While it lives, the species areas of one storey count as computed: it
+// computes them once, and a species' `PLOCHA_DREVINY` read by name does not
+// compute its whole storey again. A store that writes or compares every
+// species row of a storey holds one around the storey's rows, so the work
+// grows with the rows and not with their square. Nothing may change the
+// storey's shares or area while it lives.
+class PlochyDrevinSpocteny {
+public:
+    explicit PlochyDrevinSpocteny(TEtaz &storey);
+    ~PlochyDrevinSpocteny();
+    PlochyDrevinSpocteny(const PlochyDrevinSpocteny &) = delete;
+    PlochyDrevinSpocteny &operator=(const PlochyDrevinSpocteny &) = delete;
+    // The storey whose areas are held computed now, or null.
+    static const TEtaz *storey();
+
+private:
+    const TEtaz *m_previous;
+};
 
 // ---- site index and storey adjustments
 // The absolute site index from the species, the storey's age and the height.

@@ -384,7 +384,7 @@ int TDrevina::PrumerTloustTVzeSpoctenehoProcentaTV() const
 
 double TDrevina::PLOCHA_DREVINY()
 {
-    if (TEtaz *storey = OwnerEtaz())
+    if (TEtaz *storey = OwnerEtaz(); storey && storey != PlochyDrevinSpocteny::storey())
         VypocitejPlochyDrevin(*storey);
     return FPLOCHA_DREVINY;
 }

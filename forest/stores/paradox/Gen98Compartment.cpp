@@ -707,6 +707,7 @@ void eachStored(TOddeleni &odd,
                         visit(*zal, {&afforestationMap()}, {});
                     // Species values are kept over bark, as the writer puts them.
                     ScopedSwitch<bool> bark(BezKury, false);
+                    const PlochyDrevinSpocteny areas(*etaz);
                     for (TDrevina *dr : ChildrenOf<TDrevina>(etaz->ExistujiciDrevinaMN())) {
                         visit(*dr, {&speciesMap(), &speciesTendingMap(), &speciesRenewalMap()}, {});
                         for (TPoskozeni *p : ChildrenOf<TPoskozeni>(dr->ExistujiciPoskozeniMN()))
@@ -1126,7 +1127,7 @@ private:
         append(etaz, m.TB_ETAZ, [&] { m.PridejRadekEtaz(); }, storeyMap());
         m.nastavSetrange();
         cleaning(etaz);
-        VypocitejPlochyDrevin(etaz);
+        const PlochyDrevinSpocteny areas(etaz);
         StoreyRows rows; // a new storey has no rows yet; only its carriers are kept
         for (TDrevina *dr : ChildrenOf<TDrevina>(etaz.ExistujiciDrevinaMN()))
             newSpecies(*dr, etaz, &rows);
@@ -1464,6 +1465,7 @@ private:
             if (changedRow && m.nastavZalesneniObj1(zal))
                 writeAfforestation(*zal, etaz);
         }
+        const PlochyDrevinSpocteny areas(etaz);
         StoreyRows rows;
         bool listed = false;
         auto positioned = [&](TDrevina &dr) {

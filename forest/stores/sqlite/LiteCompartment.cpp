@@ -549,7 +549,7 @@ private:
     void storey(TEtaz &etaz, int vazba)
     {
         append(LEtaz, etaz, vazba);
-        VypocitejPlochyDrevin(etaz);
+        const PlochyDrevinSpocteny areas(etaz);
         for (TDrevina *dr : ChildrenOf<TDrevina>(etaz.ExistujiciDrevinaMN())) {
             {
                 ScopedSwitch<bool> bark(BezKury, false);

@@ -101,6 +101,25 @@ void set(TObecnyLesniPrvek *e, std::initializer_list<std::pair<const char *, QVa
         setProp(*e, property, value);
 }
 
+// The code of a storey's s-th species, each once in a storey: eight real
+// codes first, then two letters and a blank, beyond the 676 pairs three
+// letters (storeys of thousands of rows for the benchmarks). A pair equal
+// to one of the eight takes an "A" in front, which no other code has.
+QString speciesCode(int s)
+{
+    static const QStringList named = {QStringLiteral("SM "), QStringLiteral("BK "), QStringLiteral("JD "),
+                                      QStringLiteral("BO "), QStringLiteral("MD "), QStringLiteral("DB "),
+                                      QStringLiteral("LP "), QStringLiteral("JS ")};
+    if (s < named.size())
+        return named[s];
+    const auto letter = [](int i) { return QChar(u'A' + i % 26); };
+    if (s < 676) {
+        const QString pair = QString(letter(s / 26)) + letter(s);
+        return named.contains(pair + u' ') ? u'A' + pair : pair + u' ';
+    }
+    return QString(letter(s / 676)) + letter(s / 26) + letter(s);
+}
+
 } // namespace
 
 std::unique_ptr<TOddeleni> makeCompartment(int oddNumber, int speciesPerStorey, int groupsPerStand)
@@ -154,11 +173,8 @@ std::unique_ptr<TOddeleni> makeCompartment(int oddNumber, int speciesPerStorey, 
                            {"PRO_P", etazName[0] == '2' ? 0.3 : 0.0}});
                 if (etazName[0] == '2')
                     set(etaz, {{"ZAL_DRUH", "3"}});
-                static const char *const codes[] = {"SM ", "BK ", "JD ", "BO ", "MD ", "DB ", "LP ", "JS "};
                 for (int s = 0; s < speciesPerStorey; ++s) {
-                    // Codes of two letters and a blank, each once in a storey.
-                    const QString code = s < 8 ? QString::fromLatin1(codes[s])
-                                               : QString(QChar(u'A' + s / 26)) + QChar(u'A' + s % 26) + u' ';
+                    const QString code = speciesCode(s);
                     auto *dr = static_cast<TDrevina *>(addTo(etaz->DrevinaMN(), code));
                     set(dr, {{"DR_ZKR", code},
                              {"ZAST", 10 + s},

@@ -72,6 +72,29 @@ bool writeAll(int fd, const char *data, qint64 size, qint64 offset)
     return true;
 }
 
+// Puts what was written to the file at `path` on the disk.
+bool syncFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fdatasync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Puts the folder's entries on the disk: a journal made or removed there
+// stays made or removed after a power cut.
+void syncFolder(const QString &filePath)
+{
+    const int fd = ::open(QFile::encodeName(QFileInfo(filePath).absolutePath()).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 } // namespace
 
 WriteJournal::WriteJournal(const QString &journalPath) : m_path(journalPath)
@@ -105,6 +128,7 @@ WriteJournal::WriteJournal(const QString &journalPath) : m_path(journalPath)
     callWriteHook();
     if (!writeAll(m_fd, kMark, sizeof kMark, 0))
         ioFailure(journalPath, "zapsat");
+    syncFolder(journalPath);
     m_end = sizeof kMark;
     g_active = this;
 }
@@ -130,7 +154,15 @@ void WriteJournal::finish()
 
 void WriteJournal::commit()
 {
+    // The tables' new bytes reach the disk before the journal goes: after
+    // a power cut either the journal is there to undo the save, or the
+    // whole save is on the disk. A table that cannot be synced keeps the
+    // journal, and the next opening undoes the save.
+    for (const auto &[path, state] : m_files)
+        if (!syncFile(path))
+            ioFailure(path, "uložit na disk");
     finish();
+    syncFolder(m_path);
 }
 
 void WriteJournal::rollback()
@@ -154,6 +186,7 @@ void WriteJournal::append(const QByteArray &record)
     if (!writeAll(m_fd, framed.constData(), framed.size(), m_end))
         ioFailure(m_path, "zapsat");
     m_end += framed.size();
+    m_unsynced = true;
 }
 
 WriteJournal::FileState &WriteJournal::stateOf(QFile &file, const QString &path)
@@ -204,6 +237,13 @@ void WriteJournal::keep(QFile &file, qint64 from, qint64 to)
         putLe(record, quint64(page), 8);
         record += bytes;
         append(record);
+    }
+    // What the journal keeps of a file (its size, its pages) is on the disk
+    // before the write that changes the file.
+    if (m_unsynced) {
+        if (::fdatasync(m_fd) != 0)
+            ioFailure(m_path, "uložit na disk");
+        m_unsynced = false;
     }
 }
 
@@ -288,12 +328,15 @@ bool WriteJournal::recover(const QString &journalPath)
                 ok &= writeAll(out, p.bytes.constData(), std::min<qint64>(p.bytes.size(), state.first - p.offset),
                                p.offset);
         ok &= ::ftruncate(out, off_t(state.first)) == 0;
+        ok &= ::fdatasync(out) == 0;
         ::close(out);
     }
-    // The journal goes only when every file is back; else the next opening
-    // tries again.
-    if (ok)
+    // The journal goes only when every file is back on the disk; else the
+    // next opening tries again.
+    if (ok) {
         QFile::remove(journalPath);
+        syncFolder(journalPath);
+    }
     ::close(fd);
     return ok;
 }

@@ -66,6 +66,7 @@ private:
     QString m_path;
     int m_fd = -1;
     qint64 m_end = 0;
+    bool m_unsynced = false; // records appended since the last sync
     std::map<QString, FileState> m_files;
 };
 
