@@ -65,6 +65,7 @@ struct SharedState {
     std::atomic<bool> stripNulls{false};
     std::atomic<int> eventChar{0};
     std::atomic<bool> sendInProgress{false};
+    std::atomic<bool> sentSinceCheck{false};
 
     // The rest of a write the line did not take at once.
     std::mutex writeMutex;
@@ -79,6 +80,13 @@ struct SharedState {
 
     std::mutex wakeMutex;
     std::condition_variable wake;
+
+    // The line's state of the last status check, read by the port's
+    // properties; a change is handed on as an item only while the port has
+    // a status handler, so that the queue fill changing with every byte
+    // does not wake the main thread for nothing.
+    std::atomic<quint32> commError{0}, inQueue{0}, outQueue{0};
+    std::atomic<bool> commStatWanted{false};
 
     void push(WorkItem item)
     {
@@ -182,17 +190,18 @@ void Reader::activeRound(int fd)
     if (m_failed)
         return;
     // Wait at most 75 ms, so that a closed port, a new write or the end is
-    // seen soon. While a burst is pausing only the line's hang-up wakes us.
-    int timeout = 75;
-    if (pausing) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count() + 1;
-        timeout = int(std::clamp<long long>(left, 1, 75));
-    }
+    // seen soon. While a burst is pausing only the line's hang-up wakes us,
+    // at the end of the pause to the microsecond.
+    auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::milliseconds(75));
+    if (pausing)
+        wait = std::clamp(std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now()) +
+                              std::chrono::microseconds(50),
+                          std::chrono::nanoseconds(std::chrono::microseconds(50)), wait);
+    const timespec timeout{time_t(wait.count() / 1000000000), long(wait.count() % 1000000000)};
     pollfd p{fd, short(pausing ? 0 : POLLIN), 0};
     if (m_s->sendInProgress.load())
         p.events |= POLLOUT;
-    const int r = ::poll(&p, 1, timeout);
+    const int r = ::ppoll(&p, 1, &timeout, nullptr);
     if (r < 0) {
         if (errno == EINTR)
             return;
@@ -227,7 +236,9 @@ void Reader::lineLost(int, int error)
 void Reader::statusCheck(int fd)
 {
     quint32 modem = 0;
-    if (serial::ReadModemStatus(fd, &modem) == 0) {
+    if (m_modemFailed) {
+        // A line without modem lines is not asked again until it reopens.
+    } else if (serial::ReadModemStatus(fd, &modem) == 0) {
         if (m_modemKnown && modem != m_modem) {
             const quint32 changed = modem ^ m_modem;
             quint32 mask = 0;
@@ -247,7 +258,7 @@ void Reader::statusCheck(int fd)
         }
         m_modem = modem;
         m_modemKnown = true;
-    } else if (!m_modemFailed) {
+    } else {
         // A line without modem lines (a pseudo-terminal) says so once, as
         // a message: the port works without them.
         m_modemFailed = true;
@@ -283,7 +294,9 @@ void Reader::statusCheck(int fd)
         m_waiting = 0;
         return;
     }
-    if (serial::OutputWaiting(fd, &out) != 0)
+    // The output queue is only asked while something was sent and has
+    // not yet left.
+    if ((m_lastOut > 0 || m_s->sentSinceCheck.exchange(false)) && serial::OutputWaiting(fd, &out) != 0)
         out = 0;
     m_waiting = in;
     if (m_statKnown && flags == m_lastFlags && quint32(in) == m_lastIn && quint32(out) == m_lastOut)
@@ -299,6 +312,11 @@ void Reader::statusCheck(int fd)
     m_lastFlags = flags;
     m_lastIn = quint32(in);
     m_lastOut = quint32(out);
+    m_s->commError.store(flags);
+    m_s->inQueue.store(quint32(in));
+    m_s->outQueue.store(quint32(out));
+    if (!m_s->commStatWanted.load())
+        return;
     WorkItem stat;
     stat.kind = WorkItem::CommStat;
     stat.ccError = flags;
@@ -511,6 +529,21 @@ TSerialPort::~TSerialPort()
         m_reader.detach();
 }
 
+quint32 TSerialPort::CommError() const
+{
+    return m_state->commError.load();
+}
+
+quint32 TSerialPort::CommStateInQueue() const
+{
+    return m_state->inQueue.load();
+}
+
+quint32 TSerialPort::CommStateOutQueue() const
+{
+    return m_state->outQueue.load();
+}
+
 int TSerialPort::ComHandle() const
 {
     return m_state->fd.load();
@@ -587,6 +620,7 @@ void TSerialPort::openLine()
         return;
     }
     m_state->fd.store(fd);
+    m_state->commStatWanted.store(bool(OnCommStat));
     m_active = true;
     applySettings();
     // Modem lines a pseudo-terminal lacks are no fault here.
@@ -822,6 +856,7 @@ void TSerialPort::SendData(const char *data, int size)
     if (size <= 0 || !data)
         return;
     const int fd = m_state->fd.load();
+    m_state->sentSinceCheck.store(true);
     qint64 done = 0;
     int error = 0;
     while (done < size) {
@@ -956,6 +991,7 @@ void TSerialPort::deliverInbox()
             std::lock_guard lock(s.inboxMutex);
             if (s.inbox.empty()) {
                 s.postPending = false;
+                s.commStatWanted.store(bool(OnCommStat));
                 return;
             }
             if (clock.elapsed() >= 10) {
@@ -977,9 +1013,6 @@ void TSerialPort::deliverInbox()
                 OnRxClusterEvent(this);
             break;
         case WorkItem::CommStat:
-            m_commError = item.ccError;
-            m_inQueue = item.inQueue;
-            m_outQueue = item.outQueue;
             if (OnCommStat)
                 OnCommStat(this);
             break;

@@ -131,10 +131,11 @@ public:
     bool ReadRequest() const;
     void SetReadRequest(bool on);
     bool SendInProgress() const;
-    quint32 CommError() const { return m_commError; }
+    // The line's state at the reader's last status check.
+    quint32 CommError() const;
     quint32 CommStateFlags() const { return 0; } // the tty reports no hold states
-    quint32 CommStateInQueue() const { return m_inQueue; }
-    quint32 CommStateOutQueue() const { return m_outQueue; }
+    quint32 CommStateInQueue() const;
+    quint32 CommStateOutQueue() const;
     quint32 ModemState() const { return m_modemState; }
     quint32 CommEvent() const { return m_commEvent; }
     quint32 WrittenBytes() const { return m_writtenBytes; }
@@ -209,7 +210,7 @@ private:
     bool m_breakState = false;
     bool m_ctsState = false, m_dsrState = false, m_rlsdState = false, m_ringState = false;
     quint8 m_errorNoise = 255;
-    quint32 m_commError = 0, m_inQueue = 0, m_outQueue = 0, m_modemState = 0, m_commEvent = 0;
+    quint32 m_modemState = 0, m_commEvent = 0;
     quint32 m_writtenBytes = 0;
     int m_scanTime = 0;
     int m_lastErr = 0;

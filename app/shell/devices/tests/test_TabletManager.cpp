@@ -105,18 +105,20 @@ protected:
         pump();
     }
     // A text tablet on a pseudo-terminal, switched on by the frame.
-    void tabletOn(PtyPair &pty)
+    // The text tablet's configuration with the pair's line as its port.
+    QString configFor(const PtyPair &pty)
     {
-        QFile in(QStringLiteral(VOREM_DEVICE_DATA "/text.tot"));
-        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-        QByteArray text = in.readAll();
+        QByteArray text = ReadFixture(QStringLiteral("text.tot"));
         text.replace("@PORT@", pty.linePath().toLocal8Bit());
         const QString path = configFolder() + QStringLiteral("tablet.tot");
         QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(text);
-        out.close();
-        frame->SetConfigFile(path);
+        return path;
+    }
+    void tabletOn(PtyPair &pty)
+    {
+        frame->SetConfigFile(configFor(pty));
         frame->SetAction_Run(true);
         ASSERT_TRUE(frame->Tablet()->Active());
         frame->Tablet()->SetRTOExtraDelayTime(2);
@@ -304,15 +306,7 @@ TEST_F(TabletManagerTest, CrossIsDrawnInXorAndGoneWhenDrawnTwice)
 TEST_F(TabletManagerTest, SettingsDialogTestsTheTabletAndTakesTheValues)
 {
     PtyPair pty;
-    QFile in(QStringLiteral(VOREM_DEVICE_DATA "/text.tot"));
-    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-    QByteArray text = in.readAll();
-    text.replace("@PORT@", pty.linePath().toLocal8Bit());
-    const QString path = configFolder() + QStringLiteral("t.tot");
-    QFile out(path);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(text);
-    out.close();
+    const QString path = configFor(pty);
     QString shown;
     QString xShown;
     TTabletManagerFrame::SetModalAnswerer([&](QDialog &d) {
