@@ -5,7 +5,8 @@
 // pseudo-terminal, the reference. Counters: records lost by each, the
 // median latency from a record's last byte to its callback (the port's
 // less its configured pause), CPU time per record of each (the whole
-// process less the writer's thread), and the share of a core an open
+// process less the writer's thread; of it the main thread's delivery and
+// decoding), and the share of a core an open
 // port takes while its line is quiet. Goals: nothing lost; latency within
 // 10 ms of the reference's; CPU per record at most the reference's; idle
 // under 1 %.
@@ -209,6 +210,7 @@ void BM_TabletAt9600Baud(benchmark::State &state)
             woken = true;
             wake.notify_one();
         });
+        const double main0 = threadCpuSeconds();
         while (!done.load()) {
             {
                 std::unique_lock lock(wakeMutex);
@@ -219,6 +221,7 @@ void BM_TabletAt9600Baud(benchmark::State &state)
         }
         writer.join();
         world->ProcessMessages();
+        const double mainCpu = threadCpuSeconds() - main0;
         const double portCpu = processCpuSeconds() - cpu0 - writerCpu;
         const double pauseMs = tablet->RTOExtraDelayTime() + kRecordBytes * tablet->RTOCharDelayTime() / 1000.0;
         std::vector<double> latency;
@@ -232,6 +235,7 @@ void BM_TabletAt9600Baud(benchmark::State &state)
         state.counters["latency_less_pause_ms"] = medianMs(latency);
         state.counters["ref_latency_ms"] = medianMs(refLatency);
         state.counters["cpu_us_per_record"] = portCpu / count * 1e6;
+        state.counters["main_thread_cpu_us_per_record"] = mainCpu / count * 1e6;
         state.counters["ref_cpu_us_per_record"] = refCpu / count * 1e6;
         state.counters["idle_core_percent"] = idleShare * 100;
     }
