@@ -1,0 +1,16 @@
+#include "platform/exchange/devices/DevicesRegistration.h"
+
+#include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/exchange/devices/e_GPSTool.h"
+#include "platform/exchange/devices/e_Tablet.h"
+#include "platform/exchange/devices/e_Transformation.h"
+
+namespace pluvo {
+
+void InitDevicesModule()
+{
+    RegisterElementClasses<TSerialPort, TTablet, TGPSTool, TIDBod, TTransformationTable, TTransformation,
+                           TTransformation2D, TTransformation_Afinni2D>();
+}
+
+} // namespace pluvo
