@@ -19,6 +19,7 @@
 #include "app/shell/controls/t_TreeListControls.h"
 #include "app/shell/core/ShellRegistration.h"
 #include "app/shell/core/t_MainTool.h"
+#include "app/shell/devices/t_TabletManager.h"
 #include "app/shell/map/MapRegistration.h"
 #include "app/shell/map/ProjectMapWindow.h"
 #include "app/shell/tools/ShellToolsRegistration.h"
@@ -37,6 +38,7 @@
 #include "platform/geometry/GeometryRegistration.h"
 #include "platform/editing/EditingRegistration.h"
 #include "platform/exchange/ExchangeRegistration.h"
+#include "platform/exchange/devices/DevicesRegistration.h"
 #include "platform/exchange/topol/TopolRegistration.h"
 #include "platform/forms/FormsRegistration.h"
 #include "platform/geometry/areas/AreasRegistration.h"
@@ -174,6 +176,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("forest unit", &pluvo::InitForestUnitModule);
     pluvo::AddModuleInitialisation("exchange", &pluvo::InitExchangeModule);
     pluvo::AddModuleInitialisation("TopoL blocks", &pluvo::InitTopolModule);
+    pluvo::AddModuleInitialisation("serial devices", &pluvo::InitDevicesModule);
     pluvo::AddModuleInitialisation("TopoL renderers", &pluvo::RegisterDisplayTopoLClasses);
     pluvo::AddModuleInitialisation("line renderers", &pluvo::RegisterDisplayLinesClasses);
     pluvo::AddModuleInitialisation("script controls", &pluvo::RegisterScriptControlClasses);
@@ -181,6 +184,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("shell tools", &pluvo::InitShellToolsModule);
     pluvo::AddModuleInitialisation("shell controls", &pluvo::InitShellControlsModule);
     pluvo::AddModuleInitialisation("map window and viewer", &pluvo::InitShellMapModule);
+    pluvo::AddModuleInitialisation("tablet manager", &vorem::shell::RegisterTabletManagerClasses);
     // Listing the registry or running one script is not the application's
     // start-up: no settings, start scripts or windows.
     pluvo::TMainTool::SetStartUpWork(desktopRun);
