@@ -45,6 +45,7 @@ public:
     QString Prevladajici_LT() const;
     int Prevladajici_LVS() const;
     QString OwnerLHC_NAZ() const;
+    int pocetSkupBzlJpOst() const;
     // The organisational identifier of the compartment from its first
     // stand: level 1 x 1,000,000 + level 2 x 1,000 + level 3, or the first
     // level alone in a unit from "LHP 160"; 0 without a stand.
@@ -108,6 +109,7 @@ public:
     bool GetMaSmazany() const override;
     void VlastnostiMNCreate() override;
     std::unique_ptr<TDilec> KopieDilce() const;
+    int pocetSkupBzlJpOst() const;
 
     QString FDIL;
 
@@ -147,6 +149,31 @@ public:
     QString ZVL_STATUTLom() const;
     QString ZVL_STATUTMezery() const;
     void ZVL_ST_Pridej(const QString &code);
+
+    // ---- print and exchange forms (TiskoveHodnoty.cpp, TextoveHodnoty.cpp)
+    // The second and third organisational levels joined by "_".
+    QString Revir_usek() const;
+    // The belt code upper-cased without blanks; "D" for none in the
+    // exchange form.
+    QString PAS_OHR() const;
+    QString PAS_OHR_XML() const;
+    // The natural forest region and subregion; the exchange forms without
+    // blanks.
+    QString LES_OBL() const;
+    QString LES_PODOBL() const { return FLES_PODOBL; }
+    void SetPAS_OHR(const QString &code) { FPAS_OHR = code; }
+    void SetLES_OBL(const QString &code) { FLES_OBL = code; }
+    void SetLES_PODOBL(const QString &code) { FLES_PODOBL = code; }
+    QString LES_OBL_XML() const;
+    QString LES_PODOBL_XML() const;
+    // The stand's protection columns: what is alike in all its areal
+    // elements (or in its stand groups, with `groupsOnly`), printed once.
+    QString OchrCHKO_NP_Nazvy(bool groupsOnly) const;
+    QString OchrMChU_Nazvy(bool groupsOnly) const;
+    QString OchrNatura_Nazvy(bool groupsOnly) const;
+    int OCHR_PRIR_pocet_RadkuProTisk(bool groupsOnly) const;
+    // Stand groups, non-stocked, other land and other areal rows.
+    int pocetSkupBzlJpOst() const;
 
     // ---- organisational levels (e_RadkyPorostu.cpp): the rows' values in
     // set order joined with "$"; the setter replaces every row, the old ones
