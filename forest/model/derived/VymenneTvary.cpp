@@ -42,7 +42,8 @@ int cislice(const QString &text)
 
 // The unit code looked up in a mapping table of the installation; the
 // stored code, and one protocol line per run and table, when the table
-// cannot be read or (for `mustFind`) does not list the unit.
+// cannot be read, lists the unit without a partner code or (for
+// `mustFind`) does not list it.
 int kodZMapovaciTabulky(const QString &table, const QString &keyField, const QString &resultField, int code,
                         bool mustFind)
 {
@@ -71,6 +72,9 @@ int kodZMapovaciTabulky(const QString &table, const QString &keyField, const QSt
         return nelze();
     if (result.size() > 2 && result.startsWith(QStringLiteral("*zz")))
         return code;
+    // A listed unit without a partner code would go out as unit 0.
+    if (forest::TrimmedDigits(result).isEmpty())
+        return nelze();
     return cislice(result);
 }
 

@@ -82,6 +82,7 @@ public:
     QString OchrCHKO_NP_Nazvy(bool groupsOnly) const;
     QString OchrMChU_Nazvy(bool groupsOnly) const;
     QString OchrNatura_Nazvy(bool groupsOnly) const;
+    using TLesniPlosnyPrvek::OCHR_PRIR_pocet_RadkuProTisk;
     int OCHR_PRIR_pocet_RadkuProTisk(bool groupsOnly) const;
 
     TEtazMN *EtazMN();

@@ -277,10 +277,10 @@ TEST_F(OchranaProTisk, ParkWithoutZonesPrintsTheZeroZone)
     EXPECT_EQ(group->GetPropertyStringByName(QStringLiteral("OCHR_PRIR_Nazvy")),
               QStringLiteral("Národní park: nazev 3  0 zóna @$&"));
     // The park and its 2020 zone line.
-    EXPECT_EQ(group->TLesniPlosnyPrvek::OCHR_PRIR_pocet_RadkuProTisk(), 2);
+    EXPECT_EQ(group->OCHR_PRIR_pocet_RadkuProTisk(), 2);
     group->FNP_Z_KOD1 = 1;
     EXPECT_EQ(group->OCHR_PRIR_Nazvy(), QStringLiteral("Národní park: nazev 3  1.zóna @$&A zóna @$&"));
-    EXPECT_EQ(group->TLesniPlosnyPrvek::OCHR_PRIR_pocet_RadkuProTisk(), 3);
+    EXPECT_EQ(group->OCHR_PRIR_pocet_RadkuProTisk(), 3);
 }
 
 TEST(OchranaProTiskBezPrvku, StandWithoutArealElementsPrintsNothing)
