@@ -14,10 +14,12 @@
 #include "forest/model/levels/e_Oddeleni.h"
 #include "forest/model/levels/e_PorostniSkupina.h"
 #include "forest/model/levels/e_RadkyPorostu.h"
+#include "forest/model/sets/ForestText.h"
 #include "forest/model/stored/HodnotyPrvku.h"
 
 #include <algorithm>
 #include <array>
+#include <exception>
 
 namespace pluvo {
 
@@ -34,9 +36,23 @@ QList<int> kodySadyTisk(const TNasobny_LongIntMN *set)
     return codes;
 }
 
+// A code list that cannot be read (a database without the table) answers
+// like a missing list, with one protocol line: a getter never stops the
+// report or the script that reads it.
+template <typename Lookup> QString nazevBezVyjimky(const QString &code, Lookup lookup)
+{
+    try {
+        return lookup();
+    } catch (const std::exception &e) {
+        ProtokolJednou(QStringLiteral("Číselník nelze číst: ") + QString::fromUtf8(e.what()));
+        return QLatin1String(kMissingTableMarker) + code;
+    }
+}
+
 QString nazevKodu(const TLesniPlosnyPrvek &element, const char *kind, int code)
 {
-    return NazevOchrPrir(element, kind, QString::number(code));
+    const QString text = QString::number(code);
+    return nazevBezVyjimky(text, [&] { return NazevOchrPrir(element, kind, text); });
 }
 
 // The names of a set's codes, joined by the print line marker.
@@ -374,8 +390,16 @@ int TEtaz::CIL_HSzHS_TVL() const
 QString TDrevina::GEN_PUVOD_NAZEV() const
 {
     tciselnik *facade = CodeListFacadeFor(const_cast<TDrevina *>(this));
-    return LookupCodeText(facade ? facade->Table(CodeList::TB_Gen_PUV) : nullptr, QStringLiteral("Kod"),
-                          QString::number(FGEN_PUVOD), QStringLiteral("POPIS"));
+    const QString code = QString::number(FGEN_PUVOD);
+    return nazevBezVyjimky(code, [&] {
+        return LookupCodeText(facade ? facade->Table(CodeList::TB_Gen_PUV) : nullptr, QStringLiteral("Kod"), code,
+                              QStringLiteral("POPIS"));
+    });
+}
+
+forest::drevina drevTaxTab(const TDrevina &row)
+{
+    return forest::ModelSpeciesOfCode(row.FDR_ZKR);
 }
 
 QString TDrevina::GEN_PUVOD_OBLAST_ZKR() const
@@ -489,9 +513,10 @@ QString TLesniPlosnyPrvek::OCHR_PRIR_Nazvy() const
 
 int TLesniPlosnyPrvek::OCHR_PRIR_pocet_RadkuProTisk() const
 {
-    // The 2020 zone always takes a line: its text is never empty.
+    // The 2020 zone takes a line of its own only where it is printed, after
+    // a national park.
     int lines = pocetKodu(ExistujiciEVL_KODmn()) + pocetKodu(ExistujiciNPP_KODmn()) +
-                pocetKodu(ExistujiciNPR_KODmn()) + 1;
+                pocetKodu(ExistujiciNPR_KODmn()) + (FNP_KOD != 0 ? 1 : 0);
     for (int code : {FPO_KOD, FCHKO_KOD, FCHKO_Z_KOD, FNP_KOD, FNP_Z_KOD1, FPP_KOD, FPR_KOD, FSCHU_KOD})
         lines += code != 0 ? 1 : 0;
     return lines;

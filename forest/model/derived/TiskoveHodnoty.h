@@ -6,11 +6,13 @@
 // site type, the protection forms for the other forestry data system and
 // the protection columns of the printed stand descriptions.
 
+#include "forest/mensuration/ModelDreviny.h"
+
 #include <QString>
 
 namespace pluvo {
 
-class TLesniPlosnyPrvek;
+class TDrevina;
 
 // The end of one printed line inside a names text; the report breaks the
 // line there.
@@ -25,5 +27,9 @@ QString PorostZeSLT(const QString &slt);
 QString PocetCastiSlovne(int parts);
 QString PocetCastiSlovneDleDobrevana(int parts);
 QString PocetCastiTezbySlovne(int areas);
+
+// The model species of a species row's code (the volume and yield tables
+// of that species serve the row).
+forest::drevina drevTaxTab(const TDrevina &row);
 
 } // namespace pluvo

@@ -107,7 +107,7 @@ QString TPorost::PAS_OHR_XML() const
     return belt.isEmpty() || belt == QStringLiteral("-") ? QStringLiteral("D") : belt;
 }
 
-QString TPorost::LES_OBL() const
+QString TPorost::LES_OBLVystup() const
 {
     // Plans of the 1999 old format keep the region in two characters and a
     // blank, whatever follows them in the stored text.
@@ -116,12 +116,12 @@ QString TPorost::LES_OBL() const
     return FLES_OBL;
 }
 
-QString TPorost::LES_OBL_XML() const
+QString TPorost::LES_OBL_XMLVystup() const
 {
-    return forest::StripBlanks(LES_OBL());
+    return forest::StripBlanks(LES_OBLVystup());
 }
 
-QString TPorost::LES_PODOBL_XML() const
+QString TPorost::LES_PODOBL_XMLVystup() const
 {
     return forest::StripBlanks(FLES_PODOBL);
 }

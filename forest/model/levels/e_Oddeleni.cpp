@@ -356,10 +356,6 @@ void TPorost::declareProperties(PropertyTable<TPorost> &t)
     t.add("POR", &Self::POR, &Self::SetPOR);
     t.add("PAS_OHR", &Self::PAS_OHR, &Self::SetPAS_OHR);
     t.add("PAS_OHR_XML", &Self::PAS_OHR_XML, &Self::SetPAS_OHR).stored(false);
-    t.add("LES_OBL", &Self::LES_OBL, &Self::SetLES_OBL);
-    t.add("LES_PODOBL", &Self::LES_PODOBL, &Self::SetLES_PODOBL);
-    t.add("LES_OBL_XML", &Self::LES_OBL_XML, &Self::SetLES_OBL).stored(false);
-    t.add("LES_PODOBL_XML", &Self::LES_PODOBL_XML, &Self::SetLES_PODOBL).stored(false);
     t.readOnly("Revir_usek", &Self::Revir_usek);
     t.field("KAT_SPEC", &Self::FKAT_SPEC);
     t.field("MAJ_KOD", &Self::FMAJ_KOD);

@@ -157,15 +157,14 @@ public:
     // exchange form.
     QString PAS_OHR() const;
     QString PAS_OHR_XML() const;
-    // The natural forest region and subregion; the exchange forms without
-    // blanks.
-    QString LES_OBL() const;
-    QString LES_PODOBL() const { return FLES_PODOBL; }
     void SetPAS_OHR(const QString &code) { FPAS_OHR = code; }
-    void SetLES_OBL(const QString &code) { FLES_OBL = code; }
-    void SetLES_PODOBL(const QString &code) { FLES_PODOBL = code; }
-    QString LES_OBL_XML() const;
-    QString LES_PODOBL_XML() const;
+    // The natural forest region as output (two characters and a blank in a
+    // plan of the 1999 old format) and the exchange forms of the region and
+    // subregion without blanks: the read forms of LES_OBL, LES_OBL_XML and
+    // LES_PODOBL_XML, whose writes store the normal form.
+    QString LES_OBLVystup() const;
+    QString LES_OBL_XMLVystup() const;
+    QString LES_PODOBL_XMLVystup() const;
     // The stand's protection columns: what is alike in all its areal
     // elements (or in its stand groups, with `groupsOnly`), printed once.
     QString OchrCHKO_NP_Nazvy(bool groupsOnly) const;

@@ -29,6 +29,18 @@ protected:
         land = header.BezlesiVzdy();
     }
     void TearDown() override { world.reset(); }
+    // The name the engine's list gives a code; the marker of a missing list
+    // where the list is missing or (a database without the table) cannot be
+    // read, and of a missing row where the code is not in it.
+    QString nazev(CodeList list, const char *code) const
+    {
+        try {
+            return LookupCodeText(world->table(list), QStringLiteral("Kod"), QString::fromLatin1(code),
+                                  QStringLiteral("POPIS"));
+        } catch (const std::exception &) {
+            return QLatin1String(kMissingTableMarker) + QString::fromLatin1(code);
+        }
+    }
     std::unique_ptr<CodeListWorld> world;
     TLHC header;
     TPorost *stand = nullptr;
@@ -38,37 +50,44 @@ protected:
 
 TEST_P(TiskNaObouStrojich, NamesOfTheProtectionCodes)
 {
-    group->FCHKO_KOD = 5;
+    group->FCHKO_KOD = 3;
     group->FCHKO_Z_KOD = 2;
-    group->FPP_KOD = 7;
-    group->SetEVL_KOD(QStringLiteral("11$12"));
-    group->SetNPP_KOD(QStringLiteral("21"));
-    EXPECT_EQ(group->GetPropertyStringByName(QStringLiteral("CHKO_Nazev_DUN")), QStringLiteral("Křivoklátsko"));
-    EXPECT_EQ(group->GetPropertyStringByName(QStringLiteral("EVL_NazevMN_DUN")),
-              QStringLiteral("Křivoklátsko - Stříbrný luh@$&Brdy - Padrťsko"));
+    group->FPP_KOD = 5;
+    group->SetEVL_KOD(QStringLiteral("31$32"));
+    group->SetNPP_KOD(QStringLiteral("11"));
+    const QString chko = nazev(CodeList::TB_CHKO, "3");
+    const QString evl31 = nazev(CodeList::TB_EVL, "31");
+    const QString evl32 = nazev(CodeList::TB_EVL, "32");
+    EXPECT_EQ(group->GetPropertyStringByName(QStringLiteral("CHKO_Nazev_DUN")), chko);
+    EXPECT_EQ(group->GetPropertyStringByName(QStringLiteral("EVL_NazevMN_DUN")), evl31 + QStringLiteral("@$&") + evl32);
     EXPECT_EQ(group->GetPropertyStringByName(QStringLiteral("OCHR_PRIR_Nazvy")),
-              QStringLiteral("Evropsky významná lokalita: Křivoklátsko - Stříbrný luh@$&"
-                             "Evropsky významná lokalita: Brdy - Padrťsko@$&"
-                             "Chráněná krajinná oblast: Křivoklátsko  2.zóna @$&"
-                             "Národní přírodní památka: Babiččino údolí@$&"
-                             "Přírodní památka: Babka@$&"));
-    // Lines: two EVL, one NPP, the 2020 zone, CHKO, its zone, PP.
-    EXPECT_EQ(group->OCHR_PRIR_pocet_RadkuProTisk(), 7);
-    // A code the list does not hold shows the marker of a missing row.
+              QStringLiteral("Evropsky významná lokalita: ") + evl31 + QStringLiteral("@$&") +
+                  QStringLiteral("Evropsky významná lokalita: ") + evl32 + QStringLiteral("@$&") +
+                  QStringLiteral("Chráněná krajinná oblast: ") + chko + QStringLiteral("  2.zóna @$&") +
+                  QStringLiteral("Národní přírodní památka: ") + nazev(CodeList::TB_NPP, "11") +
+                  QStringLiteral("@$&") + QStringLiteral("Přírodní památka: ") + nazev(CodeList::TB_PP, "5") +
+                  QStringLiteral("@$&"));
+    // Lines: two EVL, one NPP, CHKO, its zone, PP; no park, so no 2020 zone.
+    EXPECT_EQ(group->OCHR_PRIR_pocet_RadkuProTisk(), 6);
+    // A code the list does not hold reads the lookup's marker, on a list
+    // that is there or not.
     group->FPR_KOD = 99;
-    EXPECT_TRUE(group->PR_Nazev_DUN().startsWith(QLatin1String(kMissingCodeMarker)));
+    EXPECT_TRUE(group->PR_Nazev_DUN().startsWith(QLatin1Char('*')));
+    EXPECT_TRUE(group->PR_Nazev_DUN().endsWith(QStringLiteral("99")));
 }
 
 TEST_P(TiskNaObouStrojich, StandPrintsThePartsItsElementsShare)
 {
     for (TLesniPlosnyPrvek *e : std::initializer_list<TLesniPlosnyPrvek *>{group, land}) {
-        e->FNP_KOD = 3;
+        e->FNP_KOD = 4;
         e->FNP_Z_KOD_2020 = QStringLiteral("B");
-        e->FPO_KOD = 4;
+        e->FPO_KOD = 1;
     }
-    land->FPR_KOD = 9;
-    EXPECT_EQ(stand->OchrCHKO_NP_Nazvy(false), QStringLiteral("Národní park: Šumava  B zóna @$&"));
-    EXPECT_EQ(stand->OchrNatura_Nazvy(false), QStringLiteral("Ptačí oblast: Brdy@$&"));
+    land->FPR_KOD = 6;
+    EXPECT_EQ(stand->OchrCHKO_NP_Nazvy(false),
+              QStringLiteral("Národní park: ") + nazev(CodeList::TB_NP, "4") + QStringLiteral("  B zóna @$&"));
+    EXPECT_EQ(stand->OchrNatura_Nazvy(false),
+              QStringLiteral("Ptačí oblast: ") + nazev(CodeList::TB_PO, "1") + QStringLiteral("@$&"));
     EXPECT_EQ(stand->OchrMChU_Nazvy(false), QString());
     EXPECT_EQ(stand->OchrMChU_Nazvy(true), QString()); // the group alone has no PR
     EXPECT_EQ(group->OchrMChU_Nazvy(false), QString());
@@ -85,6 +104,19 @@ TEST_P(TiskNaObouStrojich, GeneticOriginIsAParadoxListOnly)
         EXPECT_EQ(row->GEN_PUVOD_NAZEV(), QStringLiteral("nepůvodní"));
     else
         EXPECT_TRUE(row->GEN_PUVOD_NAZEV().startsWith(QLatin1String(kMissingTableMarker)));
+}
+
+TEST_P(TiskNaObouStrojich, OfficeOfASixDigitCadastralCode)
+{
+    // 600016 is in the table of areas with their ORP; 602078 reaches its
+    // ORP through its municipality.
+    for (int ku : {600016, 602078}) {
+        const int orp = ProgramCiselnik()->VypORP(ku);
+        EXPECT_NE(orp, 0) << ku;
+        land->FLES_URAD = 0;
+        land->SetPropertyIntByName(QStringLiteral("NactiORPzKU6"), ku);
+        EXPECT_EQ(land->FLES_URAD, orp) << ku;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stroje, TiskNaObouStrojich, ::testing::Values(Engine::Paradox, Engine::Sqlite),

@@ -72,14 +72,16 @@ TEST_F(TextoveHodnoty, BeltAndRegionCodesForOutput)
     }
     stand->FPAS_OHR = QStringLiteral(" a b ");
     EXPECT_EQ(stand->GetPropertyStringByName(QStringLiteral("PAS_OHR")), QStringLiteral("AB"));
-    stand->SetPropertyStringByName(QStringLiteral("LES_OBL"), QStringLiteral("3 1"));
-    stand->SetPropertyStringByName(QStringLiteral("LES_PODOBL"), QStringLiteral(" b"));
-    EXPECT_EQ(stand->GetPropertyStringByName(QStringLiteral("LES_OBL")), QStringLiteral("3 1"));
-    EXPECT_EQ(stand->GetPropertyStringByName(QStringLiteral("LES_OBL_XML")), QStringLiteral("31"));
-    EXPECT_EQ(stand->GetPropertyStringByName(QStringLiteral("LES_PODOBL_XML")), QStringLiteral("b"));
+    stand->FLES_OBL = QStringLiteral("3 1");
+    stand->FLES_PODOBL = QStringLiteral(" b");
+    EXPECT_EQ(stand->LES_OBLVystup(), QStringLiteral("3 1"));
+    EXPECT_EQ(stand->LES_OBL_XMLVystup(), QStringLiteral("31"));
+    EXPECT_EQ(stand->LES_PODOBL_XMLVystup(), QStringLiteral("b"));
+    // A plan of the 1999 old format keeps two characters and a blank.
     stand->SetTypDatLHP(TTypDatLHP::qob99);
     stand->FLES_OBL = QStringLiteral("31x");
-    EXPECT_EQ(stand->LES_OBL(), QStringLiteral("31 "));
+    EXPECT_EQ(stand->LES_OBLVystup(), QStringLiteral("31 "));
+    EXPECT_EQ(stand->LES_OBL_XMLVystup(), QStringLiteral("31"));
 }
 
 TEST_F(TextoveHodnoty, ParcelPartsInSquareMetresAndTheOfficeFromACadastralCode)
