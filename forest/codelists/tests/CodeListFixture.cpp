@@ -51,6 +51,35 @@ QString sqliteType(const sql::FieldInfo &f)
     }
 }
 
+// The genetic origins (a Paradox list only) and the installation's mapping
+// tables of unit codes (Paradox only) that the print and exchange forms of
+// the forest elements read.
+void appendExchangeTables(QList<Table> &out)
+{
+    out.append(codeList("ciselnik", "CIS_Gen_PUV.DB", "", 3, {{"1", "autochtonní"}, {"2", "nepůvodní"}}));
+    // Unit codes of the state administration with those of the state
+    // enterprise, both ways; the empty rows stand for a unit whose partner
+    // code is missing.
+    Table toEnterprise{QStringLiteral("ciselnik"),
+                       QStringLiteral("LHC_LCR.DB"),
+                       QString(),
+                       {text("LHC_KOD", 6), text("LHC_KOD_LCR", 6)},
+                       1,
+                       {}};
+    for (const auto &[state, enterprise] : {std::pair{"901001", "1001"}, {"903003", ""}})
+        toEnterprise.rows.append({QString::fromLatin1(state), QString::fromLatin1(enterprise)});
+    out.append(toEnterprise);
+    Table toState{QStringLiteral("ciselnik"),
+                  QStringLiteral("LHC_SSL_LCR.DB"),
+                  QString(),
+                  {text("LHC_KOD_LCR", 6), text("LHC_KOD", 6)},
+                  1,
+                  {}};
+    for (const auto &[enterprise, state] : {std::pair{"1001", "901001"}, {"1002", "12"}, {"1003", ""}})
+        toState.rows.append({QString::fromLatin1(enterprise), QString::fromLatin1(state)});
+    out.append(toState);
+}
+
 } // namespace
 
 void WriteParadoxTable(const QString &programFolder, const Table &t)
@@ -143,6 +172,7 @@ QList<Table> CodeListTables(int extraCadastralAreas)
     out.append(codeList("", "", "ZVL_ST_zkr", 3, {{"15", "PHO"}, {"55", "EVL"}, {"56", "PO"}}));
     out.append(codeList("ciselnik", "Cis_Bezl.db", "CIS_BEZL", 3,
                         {{"1", "holina"}, {"2", "světlina"}, {"3", "lesní cesta"}, {"4", "průsek"}}));
+    appendExchangeTables(out);
 
     // Cadastral areas, their municipalities and ORP. Some areas are missing
     // from the ORP table, so that their ORP comes through the municipality.

@@ -55,7 +55,7 @@ TEST_P(LookupOnEngines, CodesTurnIntoTexts)
         {CodeList::TB_DrevCis, "CKOD", "XX", "POPIS_CS", false, "*zz2*XX"},
         {CodeList::TB_DrevCis, "NENI", "SM", "POPIS_CS", false, "*zz2*SM"},
         {CodeList::TB_DrevCis, "CKOD", "SM", "NENI", false, "i2*zz3*SM"},
-        {CodeList::TB_Gen_PUV, "Kod", "1", "POPIS", false, "*zz1*1"},
+        {CodeList::TB_TechTyp, "Kod", "1", "POPIS", false, "*zz1*1"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(LookupCodeText(world.table(c.list), QString::fromLatin1(c.key), QString::fromUtf8(c.code),

@@ -19,4 +19,17 @@ void DeclareAreaProperties(PropertyTable<C> &t, const char *area, const char *ar
     t.add(measuredXml, &TLesniPlosnyPrvek::Vymera_XML, &TLesniPlosnyPrvek::SetVymera_XML).stored(false);
 }
 
+// The values every non-stand row publishes under its own suffix: the area
+// texts of width 6 and the cadastral, office and parcel-number codes.
+template <typename C>
+void DeclareRowTextProperties(PropertyTable<C> &t, const char *areaText, const char *measuredText,
+                              const char *cadastre, const char *office, const char *parcels)
+{
+    t.add(areaText, &TLesniPlosnyPrvek::Plocha_st, &TLesniPlosnyPrvek::SetPlocha_st).stored(false);
+    t.add(measuredText, &TLesniPlosnyPrvek::Vymera_st, &TLesniPlosnyPrvek::SetVymera_st).stored(false);
+    t.field(cadastre, &TLesniPlosnyPrvek::FKU_KOD1).stored(false);
+    t.add(office, &TLesniPlosnyPrvek::LES_URAD, &TLesniPlosnyPrvek::SetLES_URADDleRezimu).stored(false);
+    t.add(parcels, &TLesniPlosnyPrvek::CISLO_TEL_Lom, &TLesniPlosnyPrvek::SetCISLO_TEL_Lom).stored(false);
+}
+
 } // namespace pluvo

@@ -50,6 +50,7 @@ void TDrevina::declareProperties(PropertyTable<TDrevina> &t)
     t.field("TLOUSTKA", &Self::FTLOUSTKA);
     t.field("VYSKA", &Self::FVYSKA);
     t.field("BON_A", &Self::FBON_A);
+    t.add("BON_A_XML", &Self::BON_A_XML, &Self::SetBON_A_XML).stored(false);
     t.add("ZAS_TAB_HA", &Self::Objem<&Self::FZAS_TAB_HA2>, &Self::SetObjem<&Self::FZAS_TAB_HA2>);
     t.add("DR_ZAS_HA", &Self::Objem<&Self::FDR_ZAS_HA2>, &Self::SetObjem<&Self::FDR_ZAS_HA2>);
     t.add("DR_ZAS_CEL", &Self::Objem<&Self::FDR_ZAS_CEL2>, &Self::SetObjem<&Self::FDR_ZAS_CEL2>);
@@ -62,9 +63,11 @@ void TDrevina::declareProperties(PropertyTable<TDrevina> &t)
     t.field("PROC_SOUS", &Self::FPROC_SOUS);
     t.field("DR_KVAL", &Self::FDR_KVAL);
     t.field("BON_R", &Self::FBON_R);
+    t.add("BON_R_XML", &Self::BON_R_XML, &Self::SetBON_R_XML).stored(false);
     t.field("Vi", &Self::FVi);
     t.field("METODA_ZJISTENI_PRIRUSTU", &Self::FMETODA_ZJISTENI_PRIRUSTU);
     t.add("PLOCHA_DREVINY", &Self::PLOCHA_DREVINYProp, &Self::SetPLOCHA_DREVINY).stored(false);
+    t.add("PLOCHA_DREVINY_XML", &Self::PLOCHA_DREVINY_XML, &Self::SetPLOCHA_DREVINY_XML).stored(false);
     t.field("FFPLOCHA_DREVINY", &Self::FPLOCHA_DREVINY);
     t.field("POC_JEHL", &Self::FPOC_JEHL);
     t.field("ZPZADZAS", &Self::FZPZADZAS);
@@ -94,6 +97,11 @@ void TDrevina::declareProperties(PropertyTable<TDrevina> &t)
     t.add("TL72_plus", &Self::Objem<&Self::FTL72_plus>, &Self::SetObjem<&Self::FTL72_plus>);
     t.field("GEN_PUVOD", &Self::FGEN_PUVOD);
     t.field("GEN_PUVOD_OBLAST", &Self::FGEN_PUVOD_OBLAST);
+    t.readOnly("GEN_PUVOD_OBLAST_ZKR", &Self::GEN_PUVOD_OBLAST_ZKR);
+    t.readOnly("GEN_PUVOD_NAZEV", &Self::GEN_PUVOD_NAZEV);
+    t.readOnly("Poskozeni_Slovne_Prelamane", &Self::Poskozeni_Slovne_Prelamane);
+    t.readOnly("Poskozeni_Ciselne_Prelamane", &Self::Poskozeni_Ciselne_Prelamane);
+    t.readOnly("Poskozeni_Ciselne_sMezerou", &Self::Poskozeni_Ciselne_sMezerou);
     t.field("RS_KLON", &Self::FRS_KLON);
     t.field("Id_TV", &Self::FId_TV);
     t.field("Id_TO", &Self::FId_TO);
@@ -233,6 +241,8 @@ void TPoskozeni::declareProperties(PropertyTable<TPoskozeni> &t)
 {
     t.add("POSKOZ_D", &Self::POSKOZ_D, &Self::SetPOSKOZ_D);
     t.field("POSKOZ_R", &Self::FPOSKOZ_R);
+    t.add("POSKOZ_D_xml", &Self::POSKOZ_D_xml, &Self::SetPOSKOZ_D_xml).stored(false);
+    t.add("POSKOZ_R_xml", &Self::POSKOZ_R_xml, &Self::SetPOSKOZ_R_xml).stored(false);
     t.field("POSKOZ_ST", &Self::FPOSKOZ_ST);
     t.readOnly("CeleOznaceni", &Self::CeleOznaceni);
 }
@@ -272,6 +282,7 @@ void TZalesneni::declareProperties(PropertyTable<TZalesneni> &t)
     t.field("ZpZadZal", &Self::FZpZadZal);
     // second names
     t.field("ZAL_P_DREV", &Self::FZAL_P);
+    t.add("ZAL_P_st", &Self::ZAL_P_st, &Self::SetZAL_P_st).stored(false);
     t.readOnly("CeleOznaceni", &Self::CeleOznaceni);
 }
 

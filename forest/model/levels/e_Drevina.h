@@ -89,6 +89,20 @@ public:
     double PLOCHA_DREVINYProp() const { return const_cast<TDrevina *>(this)->PLOCHA_DREVINY(); }
     void SetPLOCHA_DREVINY(double area) { FPLOCHA_DREVINY = area; }
 
+    // ---- print and exchange forms (TiskoveHodnoty.cpp, VymenneTvary.cpp)
+    QString GEN_PUVOD_NAZEV() const;
+    QString GEN_PUVOD_OBLAST_ZKR() const;
+    QString PLOCHA_DREVINY_XML() const;
+    void SetPLOCHA_DREVINY_XML(const QString &text);
+    QString BON_A_XML() const;
+    void SetBON_A_XML(const QString &text);
+    QString BON_R_XML() const;
+    void SetBON_R_XML(const QString &text);
+    // The texts of the damage rows joined (print line marker or a blank).
+    QString Poskozeni_Slovne_Prelamane() const;
+    QString Poskozeni_Ciselne_Prelamane() const;
+    QString Poskozeni_Ciselne_sMezerou() const;
+
     TEtaz *OwnerEtaz() const;
     QString CeleOznaceni() const;
 
@@ -174,6 +188,12 @@ class TPoskozeni : public TLesniPrvek {
 public:
     int POSKOZ_D() const { return FPOSKOZ_D; }
     void SetPOSKOZ_D(int code);
+    // Exchange forms (VymenneTvary.cpp): the kind empty for 0; the extent
+    // in tens of percent, empty for 0 and at least 1 otherwise.
+    QString POSKOZ_D_xml() const;
+    void SetPOSKOZ_D_xml(const QString &text);
+    QString POSKOZ_R_xml() const;
+    void SetPOSKOZ_R_xml(const QString &text);
 
     TDrevina *OwnerDrevina() const;
     QString CeleOznaceni() const;
@@ -189,6 +209,9 @@ class TZalesneni : public TLesniPrvek {
     PLUVO_CLASS(TZalesneni, TLesniPrvek)
 public:
     QString ZAL_DR() const { return FZAL_DR; }
+    // The area as a text of width 6 (TextoveHodnoty.cpp).
+    QString ZAL_P_st() const;
+    void SetZAL_P_st(const QString &text);
     void SetZAL_DR(const QString &code);
 
     TEtaz *OwnerEtaz() const;

@@ -40,7 +40,7 @@ PLUVO_DEFINE_CLASS(TLHC, TLesniSlozenyPrvek, kUnit)
 void TLHC::declareProperties(PropertyTable<TLHC> &t)
 {
     t.field("LHC_KOD", &Self::FLHC_KOD);
-    t.field("LHC_KOD_XML", &Self::FLHC_KOD);
+    t.add("LHC_KOD_XML", &Self::LHC_KOD_XML, &Self::SetLHC_KOD_XML).stored(false);
     t.field("LHC_KOD_ID", &Self::FLHC_KOD_ID);
     t.field("LHC_NAZ", &Self::FLHC_NAZ);
     t.field("LHP_OD", &Self::FLHP_OD);
@@ -49,8 +49,8 @@ void TLHC::declareProperties(PropertyTable<TLHC> &t)
     t.field("PUVOD_DAT", &Self::FPUVOD_DAT);
     t.field("ETAT_TO", &Self::FETAT_TO);
     t.field("ETAT_TV", &Self::FETAT_TV);
-    t.field("ETAT_TO_XML", &Self::FETAT_TO);
-    t.field("ETAT_TV_XML", &Self::FETAT_TV);
+    t.add("ETAT_TO_XML", &Self::ETAT_TO_XML, &Self::SetETAT_TO_XML).stored(false);
+    t.add("ETAT_TV_XML", &Self::ETAT_TV_XML, &Self::SetETAT_TV_XML).stored(false);
     t.field("ETAT", &Self::FETAT);
     t.field("ETAT_TVYB", &Self::FETAT_TVYB);
     t.field("LHP_Z_OD", &Self::FLHP_Z_OD);
@@ -61,6 +61,8 @@ void TLHC::declareProperties(PropertyTable<TLHC> &t)
     t.field("LHP_Z_LIC", &Self::FLHP_Z_LIC);
     t.field("MVYCH_DO40", &Self::FMVYCH_DO40);
     t.field("VYCH_DO40", &Self::FVYCH_DO40);
+    t.add("MVYCH_DO40_XML", &Self::MVYCH_DO40_XML, &Self::SetMVYCH_DO40_XML).stored(false);
+    t.add("VYCH_DO40_XML", &Self::VYCH_DO40_XML, &Self::SetVYCH_DO40_XML).stored(false);
     t.field("TEZ_PROC", &Self::FTEZ_PROC);
     t.field("NOR_PAS", &Self::FNOR_PAS);
     t.field("LHC_PN_PRO", &Self::FLHC_PN_PRO);

@@ -46,6 +46,22 @@ public:
     QString LHO() const { return FLHO; }
     void SetLHO(const QString &text);
 
+    // ---- exchange forms (VymenneTvary.cpp)
+    // The unit code for the receiver of the exchange file, through the
+    // installation's mapping tables; writing stores LHC_KOD.
+    int LHC_KOD_XML() const;
+    void SetLHC_KOD_XML(int code) { FLHC_KOD = code; }
+    // The felling quotas, less the index parts while an export corrects
+    // them; writing stores the quota.
+    int ETAT_TO_XML() const;
+    void SetETAT_TO_XML(int volume) { FETAT_TO = volume; }
+    int ETAT_TV_XML() const;
+    void SetETAT_TV_XML(int volume) { FETAT_TV = volume; }
+    QString MVYCH_DO40_XML() const;
+    void SetMVYCH_DO40_XML(const QString &text);
+    QString VYCH_DO40_XML() const;
+    void SetVYCH_DO40_XML(const QString &text);
+
     // ---- child sets (one element at a time) and their current elements
     TOddeleniMN *OddeleniMN();
     TMajitelMN *MajitelMN();

@@ -148,6 +148,7 @@ void TLesniPlosnyPrvek::declareProperties(PropertyTable<TLesniPlosnyPrvek> &t)
     t.add("LES_URAD", &Self::LES_URAD, &Self::SetLES_URADDleRezimu);
     t.field("LLES_URAD", &Self::FLES_URAD);
     t.field("KU_KOD", &Self::FKU_KOD1);
+    t.add("KU_KOD_xml", &Self::KU_KOD_xml, &Self::SetKU_KOD_xml).stored(false);
     t.field("MAJ_KODtransf", &Self::FMAJ_KODtransf);
     t.field("MAJ_DRUHtransf", &Self::FMAJ_DRUHtransf);
     t.field("Zona1", &Self::FZona);
@@ -165,6 +166,7 @@ void TLesniPlosnyPrvek::declareProperties(PropertyTable<TLesniPlosnyPrvek> &t)
     t.field("PP_KOD", &Self::FPP_KOD);
     t.field("PR_KOD", &Self::FPR_KOD);
     t.field("SCHU_KOD", &Self::FSCHU_KOD);
+    t.add("SCHU_KOD_XML", &Self::SCHU_KOD_XML, &Self::SetSCHU_KOD_XML).stored(false);
     t.field("MNG_REZIM", &Self::FMNG_REZIM);
     t.field("LVS", &Self::FLVS);
     t.add("LVS_XML", &Self::LVS_XML, &Self::SetLVS).stored(false);
@@ -172,6 +174,7 @@ void TLesniPlosnyPrvek::declareProperties(PropertyTable<TLesniPlosnyPrvek> &t)
     t.field("KAT_PAR_KOD", &Self::FPOT_VLAST);
     t.field("MNG_REZ", &Self::FMNG_REZIM);
     t.field("NPS_KOD_1", &Self::FMNG_REZIM);
+    t.add("KATUZE_KOD", &Self::KU_KOD_xml, &Self::SetKU_KOD_xml).stored(false);
     // value rules; the code sets are stored as the element's children
     t.add("ORP", &Self::LES_URAD, &Self::SetORP).stored(false);
     t.add("CHS", &Self::CHS, &Self::SetCHS).stored(false);
@@ -181,6 +184,22 @@ void TLesniPlosnyPrvek::declareProperties(PropertyTable<TLesniPlosnyPrvek> &t)
     t.readOnly("OCHR_PRIR_sumava", &Self::OCHR_PRIR_sumava);
     t.readOnly("CHKO_KOD_Z_KOD", &Self::CHKO_KOD_Z_KOD);
     t.readOnly("NP_KOD_Z_KOD", &Self::NP_KOD_Z_KOD);
+    // print forms
+    t.readOnly("OCHR_PRIR_Nazvy", &Self::OCHR_PRIR_Nazvy);
+    t.readOnly("PO_Nazev_DUN", &Self::PO_Nazev_DUN);
+    t.readOnly("CHKO_Nazev_DUN", &Self::CHKO_Nazev_DUN);
+    t.readOnly("CHKO_Z_KOD_DUN", &Self::CHKO_Z_KOD_DUN);
+    t.readOnly("NP_Nazev_DUN", &Self::NP_Nazev_DUN);
+    t.readOnly("NP_Z_KOD1_DUN", &Self::NP_Z_KOD1_DUN);
+    t.readOnly("NP_Z_KOD2020_DUN", &Self::NP_Z_KOD2020_DUN);
+    t.readOnly("PP_Nazev_DUN", &Self::PP_Nazev_DUN);
+    t.readOnly("PR_Nazev_DUN", &Self::PR_Nazev_DUN);
+    t.readOnly("SCHU_Nazev_DUN", &Self::SCHU_Nazev_DUN);
+    t.readOnly("EVL_NazevMN_DUN", &Self::EVL_NazevMN_DUN);
+    t.readOnly("NPP_NazevMN_DUN", &Self::NPP_NazevMN_DUN);
+    t.readOnly("NPR_NazevMN_DUN", &Self::NPR_NazevMN_DUN);
+    t.writeOnly("LES_URAD_Z_KU_KOD", &Self::SetLES_URAD_Z_KU_KOD);
+    t.writeOnly("NactiORPzKU6", &Self::SetNactiORPzKU6);
     t.add("EVL_KOD", &Self::EVL_KOD, &Self::SetEVL_KOD).stored(false);
     t.add("EVL_KODLom", &Self::EVL_KODLom, &Self::SetEVL_KODLom).stored(false);
     t.add("EVL_KOD_XML", &Self::EVL_KOD_XML, &Self::SetEVL_KOD_XML).stored(false);
@@ -243,6 +262,8 @@ void TLesniPlosnyNeporostniPrvek::declareProperties(PropertyTable<TLesniPlosnyNe
 {
     t.field("VYUZITI", &Self::FVYUZITI);
     t.field("INV_CIS", &Self::FINV_CIS);
+    t.readOnly("MAJ_KOD", &Self::MAJ_KOD);
+    t.readOnly("MAJ_DRUH", &Self::MAJ_DRUH);
 }
 
 TCastParcelyMN *TLesniPlosnyNeporostniPrvek::CastParcelyMN()

@@ -142,6 +142,43 @@ public:
     void SetPlocha_XML(const QString &text);
     void SetVymera_XML(const QString &text);
     void SetPlocha0_XML(const QString &text);
+    // The area texts of the non-stand rows (TextoveHodnoty.cpp): width 6
+    // with 2 decimals; written with every blank removed, either decimal
+    // separator, 0 for no number.
+    QString Plocha_st() const;
+    void SetPlocha_st(const QString &text);
+    QString Vymera_st() const;
+    void SetVymera_st(const QString &text);
+    // LES_URAD from a cadastral code: its part above the five lower digits,
+    // or the ORP of the six-digit code through the code lists.
+    void SetLES_URAD_Z_KU_KOD(int code);
+    void SetNactiORPzKU6(int code);
+
+    // ---- print and exchange forms (TiskoveHodnoty.cpp, VymenneTvary.cpp)
+    // The protection values for the other forestry data system: empty for
+    // a zero code, else the code's name (or the zone number); the code-set
+    // names joined by the print line marker.
+    QString PO_Nazev_DUN() const;
+    QString CHKO_Nazev_DUN() const;
+    QString CHKO_Z_KOD_DUN() const;
+    QString NP_Nazev_DUN() const;
+    QString NP_Z_KOD1_DUN() const;
+    QString NP_Z_KOD2020_DUN() const;
+    QString PP_Nazev_DUN() const;
+    QString PR_Nazev_DUN() const;
+    QString SCHU_Nazev_DUN() const;
+    QString EVL_NazevMN_DUN() const;
+    QString NPP_NazevMN_DUN() const;
+    QString NPR_NazevMN_DUN() const;
+    // The protection names of the element, one print line each, and their
+    // line count.
+    QString OCHR_PRIR_Nazvy() const;
+    int OCHR_PRIR_pocet_RadkuProTisk() const;
+    // The cadastral code and the small protected area as exchange texts.
+    QString KU_KOD_xml() const;
+    void SetKU_KOD_xml(const QString &text);
+    QString SCHU_KOD_XML() const;
+    void SetSCHU_KOD_XML(const QString &text);
 
     // The forest-office code, stored by its setter; a stored value above
     // 199999 reads less 200000.
@@ -257,6 +294,9 @@ public:
     TCastParcelyMN *CastParcelyMN();
     // The current parcel part, made to exist.
     TCastParcely *CastParcely();
+    // The owner of the owning stand ("0" and 0 without one).
+    QString MAJ_KOD() const;
+    int MAJ_DRUH() const;
 
     QString FVYUZITI;
     QString FINV_CIS;

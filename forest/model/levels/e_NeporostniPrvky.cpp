@@ -31,6 +31,7 @@ void TBezlesi::declareProperties(PropertyTable<TBezlesi> &t)
     t.writeOnly("BZL_KVAL_Vypocet", &Self::SetBZL_KVAL_Vypocet);
     t.field("BZL_P0", &Self::FPlocha0);
     DeclareAreaProperties(t, "BZL_P", "BZL_P_XML", "BZL_P0_XML", "BZL_V_XML");
+    DeclareRowTextProperties(t, "BZL_P_st", "BZL_V_st", "KU_KOD_BZL", "LES_URAD_BZL", "CISLO_TEL_BZL");
     t.field("BZL_V", &Self::FVymera);
     t.field("BZL_VYUZ", &Self::FBZL_VYUZ);
     t.add("BZL_VYUZ1", &Self::BZL_VYUZ1, &Self::SetBZL_VYUZ1).stored(false);
@@ -89,6 +90,7 @@ void TJinyPozemek::declareProperties(PropertyTable<TJinyPozemek> &t)
     t.field("JP_PUPFL", &Self::FJP_PUPFL);
     t.field("JP_P0", &Self::FPlocha0);
     DeclareAreaProperties(t, "JP_P", "JP_P_XML", "JP_P0_XML", "JP_V_XML");
+    DeclareRowTextProperties(t, "JP_P_st", "JP_V_st", "KU_KOD_JP", "LES_URAD_JP", "CISLO_TEL_JP");
     t.field("JP_V", &Self::FVymera);
     t.field("JP_VYUZ", &Self::FJP_VYUZ);
     t.field("JP_MNG_REZIM", &Self::FMNG_REZIM);
@@ -107,6 +109,8 @@ void TJinyPozemek::declareProperties(PropertyTable<TJinyPozemek> &t)
     t.field("CIL_HS_JP", &Self::FCIL_HS);
     // second names
     t.field("DRUH_POZ_JP", &Self::FDRUH_POZ);
+    t.readOnly("MAJ_KOD_JP", &Self::MAJ_KOD);
+    t.readOnly("MAJ_DRUH_JP", &Self::MAJ_DRUH);
     t.field("KAT_PAR_KOD_JP", &Self::FPOT_VLAST);
     t.add("SLT_JP", &Self::SLT_XML, &Self::SetSLT).stored(false);
     t.readOnly("CeleOznaceni", &Self::CeleOznaceni);
@@ -147,6 +151,7 @@ void TOstatni::declareProperties(PropertyTable<TOstatni> &t)
     t.writeOnly("OST_KVAL_Vypocet", &Self::SetOST_KVAL_Vypocet);
     t.field("OST_P0", &Self::FPlocha0);
     DeclareAreaProperties(t, "OST_P", "OST_P_XML", "OST_P0_XML", "OST_V_XML");
+    DeclareRowTextProperties(t, "OST_P_st", "OST_V_st", "KU_KOD_OST", "LES_URAD_OST", "CISLO_TEL_OST");
     t.field("OST_V", &Self::FVymera);
     t.field("OST_VYUZ", &Self::FOST_VYUZ);
     t.field("OP_DRUH", &Self::FVYUZITI);
@@ -163,6 +168,8 @@ void TOstatni::declareProperties(PropertyTable<TOstatni> &t)
     t.field("OP_V", &Self::FVymera);
     t.field("OP_P0", &Self::FPlocha0);
     t.field("DRUH_POZ_OST", &Self::FDRUH_POZ);
+    t.readOnly("MAJ_KOD_OST", &Self::MAJ_KOD);
+    t.readOnly("MAJ_DRUH_OST", &Self::MAJ_DRUH);
     t.field("KAT_PAR_KOD_OST", &Self::FPOT_VLAST);
     t.readOnly("CeleOznaceni", &Self::CeleOznaceni);
     t.readOnly("CeleOznaceniKratce", &Self::CeleOznaceniKratce);
@@ -210,6 +217,9 @@ void TCastParcely::declareProperties(PropertyTable<TCastParcely> &t)
     t.field("CP_CAST", &Self::FCP_CAST);
     t.field("PAR_P0r", &Self::FPlocha0);
     t.field("PAR_Vr", &Self::FVymera);
+    t.readOnly("CP_P0", &Self::CP_P0);
+    t.readOnly("PAR_P0", &Self::PAR_P0);
+    t.readOnly("PAR_V", &Self::PAR_V);
     t.field("DRUH_POZ", &Self::FDRUH_POZ);
 }
 

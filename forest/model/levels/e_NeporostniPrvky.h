@@ -77,6 +77,10 @@ public:
 class TCastParcely : public TLesniPlosnyPrvek {
     PLUVO_CLASS(TCastParcely, TLesniPlosnyPrvek)
 public:
+    // The part's areas in square metres (TextoveHodnoty.cpp).
+    int CP_P0() const;
+    int PAR_P0() const;
+    int PAR_V() const;
     QString FPAR_SKU_KN;
     QString FPAR_CIS;
     QString FPAR_POD;

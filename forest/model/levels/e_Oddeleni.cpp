@@ -354,8 +354,9 @@ PLUVO_DEFINE_CLASS(TPorost, TLesniSlozenyPrvek, kUnit)
 void TPorost::declareProperties(PropertyTable<TPorost> &t)
 {
     t.add("POR", &Self::POR, &Self::SetPOR);
-    t.field("PAS_OHR", &Self::FPAS_OHR);
-    t.field("PAS_OHR_XML", &Self::FPAS_OHR);
+    t.add("PAS_OHR", &Self::PAS_OHR, &Self::SetPAS_OHR);
+    t.add("PAS_OHR_XML", &Self::PAS_OHR_XML, &Self::SetPAS_OHR).stored(false);
+    t.readOnly("Revir_usek", &Self::Revir_usek);
     t.field("KAT_SPEC", &Self::FKAT_SPEC);
     t.field("MAJ_KOD", &Self::FMAJ_KOD);
     t.field("MAJ_DRUH", &Self::FMAJ_DRUH);

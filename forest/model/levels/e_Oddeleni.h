@@ -45,6 +45,7 @@ public:
     QString Prevladajici_LT() const;
     int Prevladajici_LVS() const;
     QString OwnerLHC_NAZ() const;
+    int pocetSkupBzlJpOst() const;
     // The organisational identifier of the compartment from its first
     // stand: level 1 x 1,000,000 + level 2 x 1,000 + level 3, or the first
     // level alone in a unit from "LHP 160"; 0 without a stand.
@@ -108,6 +109,7 @@ public:
     bool GetMaSmazany() const override;
     void VlastnostiMNCreate() override;
     std::unique_ptr<TDilec> KopieDilce() const;
+    int pocetSkupBzlJpOst() const;
 
     QString FDIL;
 
@@ -147,6 +149,30 @@ public:
     QString ZVL_STATUTLom() const;
     QString ZVL_STATUTMezery() const;
     void ZVL_ST_Pridej(const QString &code);
+
+    // ---- print and exchange forms (TiskoveHodnoty.cpp, TextoveHodnoty.cpp)
+    // The second and third organisational levels joined by "_".
+    QString Revir_usek() const;
+    // The belt code upper-cased without blanks; "D" for none in the
+    // exchange form.
+    QString PAS_OHR() const;
+    QString PAS_OHR_XML() const;
+    void SetPAS_OHR(const QString &code) { FPAS_OHR = code; }
+    // The natural forest region as output (two characters and a blank in a
+    // plan of the 1999 old format) and the exchange forms of the region and
+    // subregion without blanks: the read forms of LES_OBL, LES_OBL_XML and
+    // LES_PODOBL_XML, whose writes store the normal form.
+    QString LES_OBLVystup() const;
+    QString LES_OBL_XMLVystup() const;
+    QString LES_PODOBL_XMLVystup() const;
+    // The stand's protection columns: what is alike in all its areal
+    // elements (or in its stand groups, with `groupsOnly`), printed once.
+    QString OchrCHKO_NP_Nazvy(bool groupsOnly) const;
+    QString OchrMChU_Nazvy(bool groupsOnly) const;
+    QString OchrNatura_Nazvy(bool groupsOnly) const;
+    int OCHR_PRIR_pocet_RadkuProTisk(bool groupsOnly) const;
+    // Stand groups, non-stocked, other land and other areal rows.
+    int pocetSkupBzlJpOst() const;
 
     // ---- organisational levels (e_RadkyPorostu.cpp): the rows' values in
     // set order joined with "$"; the setter replaces every row, the old ones

@@ -77,6 +77,14 @@ void TPorostniSkupina::declareProperties(PropertyTable<TPorostniSkupina> &t)
     t.field("STR_VRS", &Self::FSTR_VRS);
     t.field("PocetCastiTezby", &Self::FPocetCastiTezby);
     t.field("PocetCasti", &Self::FPocetCasti);
+    t.readOnly("PocetCastiSlovne", &Self::PocetCastiSlovne);
+    t.readOnly("PocetCastiSlovneDleDobrevana", &Self::PocetCastiSlovneDleDobrevana);
+    t.readOnly("PocetCastiTezbySlovne", &Self::PocetCastiTezbySlovne);
+    t.readOnly("PocetRadkuProPlanPece", &Self::PocetRadkuProPlanPece);
+    t.readOnly("TYP_POR", &Self::TYP_POR);
+    t.readOnly("STP", &Self::STP);
+    t.readOnly("TVL", &Self::TVL);
+    t.readOnly("PorostZeSLT", &Self::PorostZeSLT);
     // written through a setter of its own
     t.add("PSKnatvrdo", &Self::PSK, &Self::SetPSKnatvrdo);
     t.add("PSK_P_QOB", &Self::PSK_P, &Self::SetPSK_P_QOB).stored(false);
@@ -263,10 +271,18 @@ PLUVO_DEFINE_CLASS(TEtaz, TLesniPrvek, kUnit)
 void TEtaz::declareProperties(PropertyTable<TEtaz> &t)
 {
     t.add("ETAZ", &Self::ETAZ, &Self::SetETAZ);
+    t.add("ETAZ_XML", &Self::ETAZ_XML, &Self::SetETAZ_XML).stored(false);
     t.field("ETAZ_nactene", &Self::FETAZ_nactene);
     t.field("HS", &Self::FHS);
+    t.readOnly("HSi", &Self::HSi);
+    t.readOnly("CIL_HSzHS", &Self::CIL_HSzHS);
+    t.readOnly("CIL_HSzHS_TVL", &Self::CIL_HSzHS_TVL);
+    t.readOnly("ETAZzkrPopis", &Self::ETAZzkrPopis);
+    t.readOnly("TAG_NPS", &Self::TAG_NPS);
     t.field("ETAZ_PP", &Self::FETAZ_PP);
     t.field("ETAZ_PS", &Self::FETAZ_PS);
+    t.add("ETAZ_PP_XML", &Self::ETAZ_PP_XML, &Self::SetETAZ_PP_XML).stored(false);
+    t.add("ETAZ_PS_XML", &Self::ETAZ_PS_XML, &Self::SetETAZ_PS_XML).stored(false);
     t.field("PODIL_ET", &Self::FPODIL_ET);
     t.field("ETAZ_PSMenit", &Self::FETAZ_PSMenit);
     t.field("OBMYTI", &Self::FOBMYTI);
@@ -285,16 +301,19 @@ void TEtaz::declareProperties(PropertyTable<TEtaz> &t)
     t.field("HOSP_TV", &Self::FHOSP_TV);
     t.field("EtVedle", &Self::FEtVedle);
     t.field("PRO_P", &Self::FPRO_P);
+    t.add("PRO_P_XML", &Self::PRO_P_XML, &Self::SetPRO_P_XML).stored(false);
     t.field("PRO_PMenit", &Self::FPRO_PMenit);
     t.field("PRO_NAL", &Self::FPRO_NAL);
     t.field("PRO_NAL_XML", &Self::FPRO_NAL);
     t.field("PRO_POC", &Self::FPRO_POC);
     t.field("TV_P", &Self::FTV_P);
+    t.add("TV_P_XML", &Self::TV_P_XML, &Self::SetTV_P_XML).stored(false);
     t.field("TV_PMenit", &Self::FTV_PMenit);
     t.field("TV_NAL", &Self::FTV_NAL);
     t.field("TV_NAL_XML", &Self::FTV_NAL);
     t.field("TV_POC", &Self::FTV_POC);
     t.field("TO_P", &Self::FTO_P);
+    t.add("TO_P_XML", &Self::TO_P_XML, &Self::SetTO_P_XML).stored(false);
     t.field("TO_PMenit", &Self::FTO_PMenit);
     t.field("TO_NAL", &Self::FTO_NAL);
     t.field("TO_NAL_XML", &Self::FTO_NAL);
@@ -304,6 +323,7 @@ void TEtaz::declareProperties(PropertyTable<TEtaz> &t)
     t.field("ProcentoTBH", &Self::FProcentoTBH);
     t.field("EKOL_HOD", &Self::FEKOL_HOD);
     t.field("TVYB_P", &Self::FTVYB_P);
+    t.add("TVYB_P_XML", &Self::TVYB_P_XML, &Self::SetTVYB_P_XML).stored(false);
     t.field("TVYB_NAL", &Self::FTVYB_NAL);
     t.field("TVYB_NAL_XML", &Self::FTVYB_NAL);
     t.field("ZP_TEZ_ST", &Self::FZP_TEZ_ST);

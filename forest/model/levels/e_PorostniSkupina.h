@@ -64,6 +64,27 @@ public:
     // the protocol.
     void PRIDPOZN(const QString &text);
 
+    // ---- print forms (TiskoveHodnoty.cpp)
+    // Care-plan lines: per storey its species rows + 1, or 2 without rows.
+    int PocetRadkuProPlanPece() const;
+    // The number of parts and of felling areas as Czech phrases.
+    QString PocetCastiSlovne() const;
+    QString PocetCastiSlovneDleDobrevana() const;
+    QString PocetCastiTezbySlovne() const;
+    // Codes cut from the designation; the stand's designation; the stand
+    // type letter of the forest site type ("*" when the table has none).
+    QString TYP_POR() const;
+    QString STP() const;
+    QString TVL() const;
+    QString PorostZeSLT() const;
+    // The protection columns printed with this group: what differs within
+    // its stand (the tests with `groupsOnly` over stand groups alone).
+    QString OchrCHKO_NP_Nazvy(bool groupsOnly) const;
+    QString OchrMChU_Nazvy(bool groupsOnly) const;
+    QString OchrNatura_Nazvy(bool groupsOnly) const;
+    using TLesniPlosnyPrvek::OCHR_PRIR_pocet_RadkuProTisk;
+    int OCHR_PRIR_pocet_RadkuProTisk(bool groupsOnly) const;
+
     TEtazMN *EtazMN();
     TEtazMN *SmazanyEtazMN();
     TEtazMN *ExistujiciEtazMN() const;
@@ -163,6 +184,33 @@ public:
     // The afforestation area follows the regeneration area when they were
     // equal; then the regeneration area is set.
     void SetTO_P_ZAL(double area);
+
+    // ---- print forms (TiskoveHodnoty.cpp)
+    // "V" age "Z" stocking, then each species row's code, share, diameter
+    // and height.
+    QString ETAZzkrPopis() const;
+    // The storey's key for the national-park tables: unit_designation_storey.
+    QString TAG_NPS() const;
+    // Numbers of the management set's digits.
+    int HSi() const;
+    int CIL_HSzHS() const;
+    int CIL_HSzHS_TVL() const;
+
+    // ---- exchange forms (VymenneTvary.cpp)
+    QString ETAZ_XML() const;
+    void SetETAZ_XML(const QString &text);
+    QString ETAZ_PP_XML() const;
+    void SetETAZ_PP_XML(const QString &text);
+    QString ETAZ_PS_XML() const;
+    void SetETAZ_PS_XML(const QString &text);
+    QString PRO_P_XML() const;
+    void SetPRO_P_XML(const QString &text);
+    QString TV_P_XML() const;
+    void SetTV_P_XML(const QString &text);
+    QString TO_P_XML() const;
+    void SetTO_P_XML(const QString &text);
+    QString TVYB_P_XML() const;
+    void SetTVYB_P_XML(const QString &text);
 
     // The species rows (a species set read back from a model file is taken
     // over), the afforestation rows and those removed for the store.
