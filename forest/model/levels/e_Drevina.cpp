@@ -45,6 +45,7 @@ PLUVO_DEFINE_CLASS(TDrevina, TLesniPrvek, kUnit)
 
 void TDrevina::declareProperties(PropertyTable<TDrevina> &t)
 {
+    declareCodeListNames(t);
     t.add("DR_ZKR", &Self::DR_ZKR, &Self::SetDR_ZKR);
     t.field("ZAST", &Self::FZAST);
     t.field("TLOUSTKA", &Self::FTLOUSTKA);
@@ -231,6 +232,7 @@ PLUVO_DEFINE_CLASS(TPoskozeni, TLesniPrvek, kUnit)
 
 void TPoskozeni::declareProperties(PropertyTable<TPoskozeni> &t)
 {
+    declareCodeListNames(t);
     t.add("POSKOZ_D", &Self::POSKOZ_D, &Self::SetPOSKOZ_D);
     t.field("POSKOZ_R", &Self::FPOSKOZ_R);
     t.field("POSKOZ_ST", &Self::FPOSKOZ_ST);
@@ -266,6 +268,7 @@ PLUVO_DEFINE_CLASS(TZalesneni, TLesniPrvek, kUnit)
 
 void TZalesneni::declareProperties(PropertyTable<TZalesneni> &t)
 {
+    declareCodeListNames(t);
     t.field("ZAL_P", &Self::FZAL_P);
     t.add("ZAL_DR", &Self::ZAL_DR, &Self::SetZAL_DR);
     t.field("ZAL_DR_P", &Self::FZAL_DR_P);

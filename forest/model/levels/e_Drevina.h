@@ -36,6 +36,18 @@ PLUVO_ENUM(TZpZadTV, TVDleProc, TVDleHA, TVDleCEL)
 class TDrevina : public TLesniPrvek {
     PLUVO_CLASS(TDrevina, TLesniPrvek)
 public:
+    // ---- names of its codes from the code lists (NazvyZCiselniku.cpp)
+    static void declareCodeListNames(PropertyTable<Self> &t);
+    QString DR_PUVOD_nazev() const;
+    QString DR_NAZ() const;
+    QString Nazev_nemecky() const;
+    QString Zkratka_nebo_Nazev_nemecky() const;
+    int Cislo_SLHP96() const;
+    int Cislo_SLHP186() const;
+    QString IMISE_nazev() const;
+    QString GEN_KLAS_nazev() const;
+    int DR_TObarva() const;
+
     // The species code in its normal form; names the row in its set. Stocks
     // typed while the code was missing and values were given without bark
     // are re-based on the new species.
@@ -172,6 +184,12 @@ private:
 class TPoskozeni : public TLesniPrvek {
     PLUVO_CLASS(TPoskozeni, TLesniPrvek)
 public:
+    // ---- texts of its damage code (NazvyZCiselniku.cpp)
+    static void declareCodeListNames(PropertyTable<Self> &t);
+    QString POSKOZ_D_nazev() const;
+    QString POSKOZ_Slovne() const;
+    QString POSKOZ_ciselne() const;
+
     int POSKOZ_D() const { return FPOSKOZ_D; }
     void SetPOSKOZ_D(int code);
 
@@ -188,6 +206,10 @@ public:
 class TZalesneni : public TLesniPrvek {
     PLUVO_CLASS(TZalesneni, TLesniPrvek)
 public:
+    // ---- names of its codes from the code lists (NazvyZCiselniku.cpp)
+    static void declareCodeListNames(PropertyTable<Self> &t);
+    QString ZAL_DR_zkratka_nebo_nazev_nemecky() const;
+
     QString ZAL_DR() const { return FZAL_DR; }
     void SetZAL_DR(const QString &code);
 

@@ -135,6 +135,7 @@ PLUVO_DEFINE_CLASS(TLesniPlosnyPrvek, TLesniPrvek, kUnit)
 
 void TLesniPlosnyPrvek::declareProperties(PropertyTable<TLesniPlosnyPrvek> &t)
 {
+    declareCodeListNames(t);
     t.field("PouzivatPlochuJakoVymeru", &Self::FPouzivatPlochuJakoVymeru);
     t.field("PlochaDleP0110", &Self::FPlochaDleP0110);
     t.field("VymeraDleP0110", &Self::FVymeraDleP0110);

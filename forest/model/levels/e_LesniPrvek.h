@@ -127,6 +127,28 @@ protected:
 class TLesniPlosnyPrvek : public TLesniPrvek {
     PLUVO_CLASS(TLesniPlosnyPrvek, TLesniPrvek)
 public:
+    // ---- names of its codes from the code lists (NazvyZCiselniku.cpp)
+    static void declareCodeListNames(PropertyTable<Self> &t);
+    QString KVAL_P_nazev() const;
+    QString PLT_nazev() const;
+    QString LT_nazev() const;
+    QString SLT_nazev() const;
+    QString PO_Nazev() const;
+    QString CHKO_Nazev() const;
+    QString CHKO_Z_Nazev() const;
+    QString NP_Nazev() const;
+    QString NP_Z_Nazev1() const;
+    QString NP_Z_Nazev_2020() const;
+    QString PP_Nazev() const;
+    QString PR_Nazev() const;
+    QString SCHU_Nazev() const;
+    QString LVS_Nazev() const;
+    // The names of the index-th code (from 0, below the set's count) of the
+    // multi-value nature-protection sets.
+    QString GetINPP_Nazev(int index);
+    QString GetINPR_Nazev(int index);
+    QString GetIEVL_Nazev(int index);
+
     TPorost *OwnerPorost() const;
 
     // The area (e_Plochy.cpp): the measured area when it is to be used as

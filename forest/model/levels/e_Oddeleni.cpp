@@ -353,6 +353,7 @@ PLUVO_DEFINE_CLASS(TPorost, TLesniSlozenyPrvek, kUnit)
 
 void TPorost::declareProperties(PropertyTable<TPorost> &t)
 {
+    declareCodeListNames(t);
     t.add("POR", &Self::POR, &Self::SetPOR);
     t.field("PAS_OHR", &Self::FPAS_OHR);
     t.field("PAS_OHR_XML", &Self::FPAS_OHR);

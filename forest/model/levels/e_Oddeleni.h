@@ -119,6 +119,25 @@ private:
 class TPorost : public TLesniSlozenyPrvek {
     PLUVO_CLASS(TPorost, TLesniSlozenyPrvek)
 public:
+    // ---- names of its codes from the code lists (NazvyZCiselniku.cpp)
+    static void declareCodeListNames(PropertyTable<Self> &t);
+    QString DRUH_POZ_nazev() const;
+    QString LES_OBL_nazev() const;
+    QString LES_PODOBL_nazev() const;
+    QString ORG_UROVEN1_nazev() const { return OrgUrovenNazev(1); }
+    QString ORG_UROVEN2_nazev() const { return OrgUrovenNazev(2); }
+    QString ORG_UROVEN3_nazev() const { return OrgUrovenNazev(3); }
+    QString OrgUrovenNazev(int level) const;
+    QString OLH_nazev() const;
+    QString OLH_LIC() const;
+    QString OLH_PRAV_TIT() const;
+    QString OLH_ID() const;
+    // The manager's official number when the code list knows it, else the
+    // stored code; writing stores the code and makes or updates its row of
+    // the plan's manager list.
+    QString OLH_XML() const;
+    void SetOLH_XML(const QString &code);
+
     QString POR() const { return FPOR; }
     // A designation blank after trimming is ignored.
     void SetPOR(const QString &designation);

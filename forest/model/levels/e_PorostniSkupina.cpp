@@ -33,6 +33,7 @@ PLUVO_DEFINE_CLASS(TPorostniSkupina, TLesniPlosnyPrvek, kUnit)
 
 void TPorostniSkupina::declareProperties(PropertyTable<TPorostniSkupina> &t)
 {
+    declareCodeListNames(t);
     t.field("PSK_Nactene", &Self::FPSK_Nactene);
     t.add("PSK", &Self::PSK, &Self::SetPSK);
     t.add("PSK_XML", &Self::PSK, &Self::SetPSK);
@@ -262,6 +263,7 @@ PLUVO_DEFINE_CLASS(TEtaz, TLesniPrvek, kUnit)
 
 void TEtaz::declareProperties(PropertyTable<TEtaz> &t)
 {
+    declareCodeListNames(t);
     t.add("ETAZ", &Self::ETAZ, &Self::SetETAZ);
     t.field("ETAZ_nactene", &Self::FETAZ_nactene);
     t.field("HS", &Self::FHS);

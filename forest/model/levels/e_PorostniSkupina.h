@@ -20,6 +20,14 @@ class TZalesneniMN;
 class TPorostniSkupina : public TLesniPlosnyPrvek {
     PLUVO_CLASS(TPorostniSkupina, TLesniPlosnyPrvek)
 public:
+    // ---- names of its codes from the code lists (NazvyZCiselniku.cpp)
+    static void declareCodeListNames(PropertyTable<Self> &t);
+    QString HOSP_ZP_Nazev() const;
+    QString TER_TYP_Nazev() const;
+    QString DAN_Nazev() const;
+    QString POT_VLAST_Nazev() const;
+    QString TypManag_Nazev() const;
+
     TPorostniSkupina();
 
     // The designation in its normal form; a designation a sibling already
@@ -125,6 +133,21 @@ private:
 class TEtaz : public TLesniPrvek {
     PLUVO_CLASS(TEtaz, TLesniPrvek)
 public:
+    // ---- names of its codes from the code lists (NazvyZCiselniku.cpp)
+    static void declareCodeListNames(PropertyTable<Self> &t);
+    QString HOSP_TV_nazev() const;
+    QString M_Z_ZASOBY_nazev() const;
+    QString PRO_NAL_nazev() const;
+    QString TV_NAL_nazev() const;
+    QString TO_NAL_nazev() const;
+    QString TVYB_NAL_nazev() const;
+    QString TO_DUVOD_nazev() const;
+    QString TO_ZPUSOB_nazev() const;
+    QString ZAL_DRUH_nazev() const;
+    // The name alone of a list text made of the code, "-" and the name.
+    QString TO_ZPUSOB_JenomNazev() const;
+    QString ZAL_DRUH_JenomNazev() const;
+
     TEtaz();
 
     // The storey code in its normal form; names the storey in its set.
