@@ -40,11 +40,19 @@ TMujTFDQueryTTable *listOfElement(const TObecnyLesniPrvek &element, CodeList lis
     return facade ? facade->Table(list) : nullptr;
 }
 
-// The plain lookup by "Kod" answering "POPIS", or the fields given.
+// The plain lookup by "Kod" answering "POPIS", or the fields given. A list
+// that cannot be opened (an SQLite table missing from the database) reads
+// as no list, said once in the protocol.
 QString nazevKodu(const TObecnyLesniPrvek &element, CodeList list, const QString &code,
                   const QString &field = kNazvyPopis, const QString &key = kNazvyKod)
 {
-    return LookupCodeText(listOfElement(element, list), key, code, field);
+    try {
+        return LookupCodeText(listOfElement(element, list), key, code, field);
+    } catch (const std::exception &e) {
+        ProtokolJednou(QStringLiteral("Číselník ") + tciselnik::ListName(list) +
+                       QStringLiteral(" nelze otevřít: ") + QString::fromUtf8(e.what()));
+        return QLatin1String(kMissingTableMarker) + code;
+    }
 }
 
 QString nazevCisla(const TObecnyLesniPrvek &element, CodeList list, int code)
@@ -60,10 +68,11 @@ QString trimmed(const QString &text)
 // A field of the species list for a species code; empty for an empty code.
 QString speciesField(const TObecnyLesniPrvek &element, const QString &code, const char *field)
 {
+    // The stored code is padded to three characters, the list's is not.
     const QString c = trimmed(code);
     if (c.isEmpty())
         return {};
-    return nazevKodu(element, CodeList::TB_DrevCis, code, QString::fromLatin1(field), kNazvyCkod);
+    return nazevKodu(element, CodeList::TB_DrevCis, c, QString::fromLatin1(field), kNazvyCkod);
 }
 
 // The German abbreviation, else (the row has none) the German name.
@@ -179,7 +188,9 @@ int TDrevina::Cislo_SLHP186() const
 {
     if (trimmed(FDR_ZKR).isEmpty())
         return 0;
-    return forest::DigitsToInt(speciesField(*this, FDR_ZKR, "Cislo_Slhp186"));
+    // A marker has digits of its own ("*zz2*"): a missing species is 0.
+    const QString text = speciesField(*this, FDR_ZKR, "Cislo_Slhp186");
+    return text.startsWith(QLatin1Char('*')) ? 0 : forest::DigitsToInt(text);
 }
 
 QString TDrevina::IMISE_nazev() const
@@ -362,6 +373,13 @@ bool kindInOrder(const QString &name)
     return name.isEmpty() || !name.startsWith(QLatin1Char('*'));
 }
 
+// The name of a land kind; an empty kind has no name (and is in order).
+QString nameOfKind(const TObecnyLesniPrvek &element, CodeList list, const QString &kind)
+{
+    const QString k = trimmed(kind);
+    return k.isEmpty() ? QString() : nazevKodu(element, list, k);
+}
+
 } // namespace
 
 void TBezlesi::declareCodeListNames(PropertyTable<Self> &t)
@@ -373,7 +391,7 @@ void TBezlesi::declareCodeListNames(PropertyTable<Self> &t)
 
 QString TBezlesi::BZL_DRUH_nazev() const
 {
-    return nazevKodu(*this, CodeList::TB_Cis_Bezl, trimmed(FVYUZITI));
+    return nameOfKind(*this, CodeList::TB_Cis_Bezl, FVYUZITI);
 }
 
 bool TBezlesi::BZL_DRUHVPoradku() const
@@ -391,7 +409,7 @@ void TJinyPozemek::declareCodeListNames(PropertyTable<Self> &t)
 
 QString TJinyPozemek::JP_DRUH_nazev() const
 {
-    return nazevKodu(*this, CodeList::TB_Cis_Jine, trimmed(FVYUZITI));
+    return nameOfKind(*this, CodeList::TB_Cis_Jine, FVYUZITI);
 }
 
 bool TJinyPozemek::JP_DRUHVPoradku() const
@@ -412,7 +430,7 @@ void TOstatni::declareCodeListNames(PropertyTable<Self> &t)
 
 QString TOstatni::OP_DRUH_nazev() const
 {
-    return nazevKodu(*this, CodeList::TB_Cis_Ost, trimmed(FVYUZITI));
+    return nameOfKind(*this, CodeList::TB_Cis_Ost, FVYUZITI);
 }
 
 bool TOstatni::OP_DRUHVPoradku() const
