@@ -140,6 +140,7 @@ void TDrevina::declareCodeListNames(PropertyTable<Self> &t)
     t.readOnly("IMISE_nazev", &Self::IMISE_nazev);
     t.readOnly("GEN_KLAS_nazev", &Self::GEN_KLAS_nazev);
     t.readOnly("DR_TObarva", &Self::DR_TObarva);
+    t.readOnly("DR_KOD", &Self::DR_KOD);
 }
 
 QString TDrevina::DR_PUVOD_nazev() const
@@ -266,6 +267,14 @@ void TLesniPlosnyPrvek::declareCodeListNames(PropertyTable<Self> &t)
     t.readOnly("PR_Nazev", &Self::PR_Nazev);
     t.readOnly("SCHU_Nazev", &Self::SCHU_Nazev);
     t.readOnly("LVS_Nazev", &Self::LVS_Nazev);
+    t.readOnly("NazevKatastru", &Self::NazevKatastru);
+    t.readOnly("KU_NAZ", &Self::NazevKatastru);
+    t.readOnly("LES_URAD_Nazev", &Self::LES_URAD_Nazev);
+    t.readOnly("LES_URAD_NazevBezCisla", &Self::LES_URAD_NazevBezCisla);
+    t.readOnly("KRAJ", &Self::KRAJ);
+    t.readOnly("KRAJ_nazev", &Self::KRAJ_nazev);
+    t.add("NP_ZONA_2020", &Self::NP_ZONA_2020, &Self::SetNP_ZONA_2020);
+    t.add("NP_ZONA_2020_XML", &Self::NP_ZONA_2020_XML, &Self::SetNP_ZONA_2020).stored(false);
 }
 
 QString TLesniPlosnyPrvek::KVAL_P_nazev() const
@@ -387,6 +396,9 @@ void TBezlesi::declareCodeListNames(PropertyTable<Self> &t)
     t.readOnly("KVAL_P_BZL_nazev", &Self::KVAL_P_nazev);
     t.readOnly("BZL_DRUH_nazev", &Self::BZL_DRUH_nazev);
     t.readOnly("BZL_DRUHVPoradku", &Self::BZL_DRUHVPoradku);
+    t.readOnly("NazevKatastru_BZL", &Self::NazevKatastru);
+    t.readOnly("KU_NAZ_BZL", &Self::NazevKatastru);
+    t.readOnly("LES_URAD_BZL_nazev", &Self::LES_URAD_Nazev);
 }
 
 QString TBezlesi::BZL_DRUH_nazev() const
@@ -405,6 +417,10 @@ void TJinyPozemek::declareCodeListNames(PropertyTable<Self> &t)
     t.readOnly("JP_DRUH_nazev", &Self::JP_DRUH_nazev);
     t.readOnly("JP_DRUHVPoradku", &Self::JP_DRUHVPoradku);
     t.readOnly("DRUH_POZ_JP_nazev", &Self::DRUH_POZ_JP_nazev);
+    t.readOnly("NazevKatastru_JP", &Self::NazevKatastru);
+    t.readOnly("KU_NAZ_JP", &Self::NazevKatastru);
+    t.readOnly("LES_URAD_JP_nazev", &Self::LES_URAD_Nazev);
+    t.readOnly("MAJ_NAZ_JP", &Self::MAJ_NAZ);
 }
 
 QString TJinyPozemek::JP_DRUH_nazev() const
@@ -426,6 +442,7 @@ void TOstatni::declareCodeListNames(PropertyTable<Self> &t)
 {
     t.readOnly("OP_DRUH_nazev", &Self::OP_DRUH_nazev);
     t.readOnly("OP_DRUHVPoradku", &Self::OP_DRUHVPoradku);
+    t.readOnly("MAJ_NAZ_OST", &Self::MAJ_NAZ);
 }
 
 QString TOstatni::OP_DRUH_nazev() const
@@ -489,6 +506,8 @@ void TEtaz::declareCodeListNames(PropertyTable<Self> &t)
     t.readOnly("ZAL_DRUH_nazev", &Self::ZAL_DRUH_nazev);
     t.readOnly("TO_ZPUSOB_JenomNazev", &Self::TO_ZPUSOB_JenomNazev);
     t.readOnly("ZAL_DRUH_JenomNazev", &Self::ZAL_DRUH_JenomNazev);
+    t.readOnly("HS_nazev", &Self::HS_nazev);
+    t.readOnly("HS_JdeDoSestavDTO", &Self::HS_JdeDoSestavDTO);
 }
 
 QString TEtaz::HOSP_TV_nazev() const
@@ -575,6 +594,21 @@ void TPorost::declareCodeListNames(PropertyTable<Self> &t)
     t.readOnly("OLH_PRAV_TIT", &Self::OLH_PRAV_TIT);
     t.readOnly("OLH_ID", &Self::OLH_ID);
     t.add("OLH_XML", &Self::OLH_XML, &Self::SetOLH_XML).stored(false);
+    t.add("LES_OBL", &Self::LES_OBL, &Self::SetLES_OBL);
+    t.add("LES_OBL_XML", &Self::LES_OBL, &Self::SetLES_OBL).stored(false);
+    t.add("LES_PODOBL", &Self::LES_PODOBL, &Self::SetLES_PODOBL);
+    t.add("LES_PODOBL_XML", &Self::LES_PODOBL, &Self::SetLES_PODOBL).stored(false);
+    t.field("OLH_98", &Self::FOLH_98);
+    t.readOnly("MAJ_NAZ", &Self::MAJ_NAZ);
+    t.add("MAJ_NAZ_xml", &Self::MAJ_NAZ, &Self::SetMAJ_NAZ_xml).stored(false);
+    t.readOnly("MAJ_DR_NAZ", &Self::MAJ_DR_NAZ);
+    t.readOnly("OlH_DleTb_Majetky", &Self::OlH_DleTb_Majetky);
+    t.readOnly("SDR_POR_nazev", &Self::SDR_POR_nazev);
+    t.readOnly("PAS_OHR_nazev", &Self::PAS_OHR_nazev);
+    t.readOnly("ZVL_STATUT_nazev", &Self::ZVL_STATUT_nazev);
+    t.readOnly("KategorieVcetnePrekryvu_zTabulkyPorostu", &Self::KategorieVcetnePrekryvu_zTabulkyPorostu);
+    t.readOnly("ZvlStVcetnePrekryvu_zTabulkyPorostu", &Self::ZvlStVcetnePrekryvu_zTabulkyPorostu);
+    t.readOnly("Texty_Z_KategPor", &Self::Texty_Z_KategPor);
 }
 
 QString TPorost::DRUH_POZ_nazev() const

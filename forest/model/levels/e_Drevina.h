@@ -38,6 +38,8 @@ class TDrevina : public TLesniPrvek {
 public:
     // ---- names of its codes from the code lists (NazvyZCiselniku.cpp)
     static void declareCodeListNames(PropertyTable<Self> &t);
+    // The numeric species code; -1 when the list does not give one.
+    int DR_KOD() const;
     QString DR_PUVOD_nazev() const;
     QString DR_NAZ() const;
     QString Nazev_nemecky() const;

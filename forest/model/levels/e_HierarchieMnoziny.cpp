@@ -168,6 +168,7 @@ TKategorie1 *TKategorie1MN::Kategorie1() const
 
 void TKategorie1MN::declareProperties(PropertyTable<TKategorie1MN> &t)
 {
+    declareOverlapTexts(t);
     t.readOnly("Kategorie1", &Self::Kategorie1);
 }
 
@@ -186,6 +187,7 @@ TZvlSt *TZvlStMN::ZvlSt() const
 
 void TZvlStMN::declareProperties(PropertyTable<TZvlStMN> &t)
 {
+    declareOverlapTexts(t);
     t.readOnly("ZvlSt", &Self::ZvlSt);
 }
 

@@ -242,6 +242,7 @@ PLUVO_DEFINE_CLASS(TLesniPlosnyNeporostniPrvek, TLesniPlosnyPrvek, kUnit)
 
 void TLesniPlosnyNeporostniPrvek::declareProperties(PropertyTable<TLesniPlosnyNeporostniPrvek> &t)
 {
+    declareCodeListNames(t);
     t.field("VYUZITI", &Self::FVYUZITI);
     t.field("INV_CIS", &Self::FINV_CIS);
 }

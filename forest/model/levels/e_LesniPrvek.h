@@ -129,6 +129,16 @@ class TLesniPlosnyPrvek : public TLesniPrvek {
 public:
     // ---- names of its codes from the code lists (NazvyZCiselniku.cpp)
     static void declareCodeListNames(PropertyTable<Self> &t);
+    // Cadastral area, forest office and region names (NazvyAOdvozeneKody.cpp).
+    QString NazevKatastru() const;
+    QString LES_URAD_Nazev() const;
+    QString LES_URAD_NazevBezCisla() const;
+    QString KRAJ() const;
+    QString KRAJ_nazev() const;
+    // The 2020 national-park zone, shared with the owning stand's ZONACE.
+    QString NP_ZONA_2020() const;
+    void SetNP_ZONA_2020(const QString &zone);
+    QString NP_ZONA_2020_XML() const;
     QString KVAL_P_nazev() const;
     QString PLT_nazev() const;
     QString LT_nazev() const;
@@ -276,6 +286,11 @@ private:
 class TLesniPlosnyNeporostniPrvek : public TLesniPlosnyPrvek {
     PLUVO_CLASS(TLesniPlosnyNeporostniPrvek, TLesniPlosnyPrvek)
 public:
+    // The owner's name by the element's owner code and kind
+    // (NazvyAOdvozeneKody.cpp).
+    static void declareCodeListNames(PropertyTable<Self> &t);
+    QString MAJ_NAZ() const;
+
     TCastParcelyMN *CastParcelyMN();
     // The current parcel part, made to exist.
     TCastParcely *CastParcely();

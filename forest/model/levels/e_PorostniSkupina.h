@@ -135,6 +135,9 @@ class TEtaz : public TLesniPrvek {
 public:
     // ---- names of its codes from the code lists (NazvyZCiselniku.cpp)
     static void declareCodeListNames(PropertyTable<Self> &t);
+    // The management set's name and whether it goes to the DTO reports.
+    QString HS_nazev() const;
+    bool HS_JdeDoSestavDTO() const;
     QString HOSP_TV_nazev() const;
     QString M_Z_ZASOBY_nazev() const;
     QString PRO_NAL_nazev() const;
