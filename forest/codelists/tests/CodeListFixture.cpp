@@ -151,6 +151,8 @@ QList<Table> NameListTables()
         {"Cis_LeOb.db", "cis_LEOB", {{"16", "Českomoravská vrchovina"}}},
         {"Cis_Podob.db", "CIS_Podob", {{"16a", "Jihlavské vrchy"}}},
         {"Cis_Posk.DB", "CISPOSK1", {{"3", "ohryz"}, {"5", "loupání"}}},
+        {"SDR_POR.DB", "SDR_POR", {{"1", "stejnověký"}}},
+        {"CIS_PAOH.DB", "cis_PAOH", {{"1", "ochranné pásmo"}}},
     };
     for (const NameList &l : lists)
         out.append(codeList("ciselnik", l.paradox, l.sqlite, 8, l.rows));
@@ -162,6 +164,23 @@ QList<Table> NameListTables()
     out.append(codeList("zdroj", "ORGUR1.DB", "orgur1", 8, {{"0", "nula"}, {"1", "Polesí Boubín"}}));
     out.append(codeList("zdroj", "ORGUR2.DB", "orgur2", 8, {{"0", "nula"}, {"2", "Úsek Kubova Huť"}}));
     out.append(codeList("zdroj", "ORGUR3.DB", "orgur3", 8, {{"3", "Revír Zátoň"}}));
+    Table ownerKinds{QStringLiteral("ciselnik"), QStringLiteral("DRUH_VLA.DB"), QStringLiteral("DRUH_VLA"),
+                     {text("KOD", 3), text("POPIS", 40)}, 1, {}};
+    ownerKinds.rows.append({QStringLiteral("1"), QStringLiteral("státní")});
+    ownerKinds.rows.append({QStringLiteral("4"), QStringLiteral("obecní")});
+    out.append(ownerKinds);
+    // A source's owners, with a kind that is no number.
+    Table owners{QStringLiteral("zdroj"), QStringLiteral("MAJETKY.DB"), QStringLiteral("MAJETKY"),
+                 {text("MAJ_KOD", 8), text("MAJ_NAZ", 40), text("MAJ_DRUH", 4), text("OLH", 8)}, 1, {}};
+    owners.rows.append({QStringLiteral("M1"), QStringLiteral("Obec Lhota"), QStringLiteral("4"), QStringLiteral("7")});
+    owners.rows.append({QStringLiteral("M2"), QStringLiteral("Jan Novák"), QStringLiteral("x"), QString()});
+    out.append(owners);
+    // A source's management sets.
+    Table sets{QStringLiteral("zdroj"), QStringLiteral("TAB_HS.DB"), QStringLiteral("TAB_HS"),
+               {text("CISLO_HS", 4), text("NAZEV_HS", 40), text("SEST_DTO", 1)}, 1, {}};
+    sets.rows.append({QStringLiteral("21"), QStringLiteral("exponovaná stanoviště"), QStringLiteral("A")});
+    sets.rows.append({QStringLiteral("45"), QStringLiteral("kyselá stanoviště"), QStringLiteral("N")});
+    out.append(sets);
     // The manager list lacks the field OLH_PRAV_TIT: reading it fails.
     Table olh{QStringLiteral("zdroj"),
               QStringLiteral("OLH.DB"),
@@ -184,7 +203,7 @@ QList<Table> CodeListTables(int extraCadastralAreas)
                   QStringLiteral("CIS_DREV.DB"),
                   QStringLiteral("CIS_DREV"),
                   {text("CKOD", 3), text("POPIS_CS", 40), text("KOD_NEM", 3), text("POP_NEMEC", 40),
-                   integer("Cislo_SLHP"), integer("Cislo_Slhp186")},
+                   integer("Cislo_SLHP"), integer("Cislo_Slhp186"), text("NKOD", 4)},
                   1,
                   {}};
     const QList<std::tuple<const char *, const char *, const char *, const char *, int>> trees = {
@@ -198,8 +217,10 @@ QList<Table> CodeListTables(int extraCadastralAreas)
         // No German abbreviation: the German name stands in for it.
         {"TS", "tis červený", " ", "Eibe", 30}};
     for (const auto &[code, name, de, deName, n] : trees)
+        // The numeric code; the yew's is no number.
         species.rows.append({QString::fromUtf8(code), QString::fromUtf8(name), QString::fromUtf8(de),
-                             QString::fromUtf8(deName), n, n + 100});
+                             QString::fromUtf8(deName), n, n + 100,
+                             n == 30 ? QStringLiteral("x1") : QStringLiteral(" %1").arg(n)});
     out.append(species);
 
     out.append(codeList("ciselnik", "Cis_LT.db", "CisLT", 4,
@@ -291,6 +312,11 @@ QList<Table> CodeListTables(int extraCadastralAreas)
         obce.rows.append({m.kodob, QString::fromUtf8(m.name), m.orp});
         orp.rows.append({m.orp, QString::fromUtf8(m.name), QStringLiteral("KN%1").arg(m.orp)});
     }
+    // Forest offices as the ORP list keys them (plus 200000), with regions
+    // of the older numbering.
+    orp.rows.append({205111, QStringLiteral("5111 - Benešov"), QStringLiteral("CZ021")});
+    orp.rows.append({206101, QStringLiteral("6101 - Jihlava"), QStringLiteral("CZ061")});
+    orp.rows.append({201000, QStringLiteral("Praha"), QStringLiteral("CZ010")});
     for (const Area &a : areas) {
         int orpCode = 0;
         for (const Municipality &m : municipalities)

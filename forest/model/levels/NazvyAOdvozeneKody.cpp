@@ -314,7 +314,10 @@ void TPorost::Texty_Z_KategPor_do_Poznamky()
     while (!notes.isEmpty()) {
         auto [piece, rest] = forest::SplitAtFirst(notes, QStringLiteral(";"));
         notes = rest;
-        if (piece.isEmpty() || text.contains(QLatin1Char(';') + piece + QLatin1Char(';')))
+        // The last note of the description counts as closed by ";" too, so
+        // that a note already there is never repeated.
+        const QString closed = text.endsWith(QLatin1Char(';')) ? text : text + QLatin1Char(';');
+        if (piece.isEmpty() || closed.contains(QLatin1Char(';') + piece + QLatin1Char(';')))
             continue;
         if (text.isEmpty())
             text = QStringLiteral(";");

@@ -5,71 +5,13 @@
 // the plan-level lists, the enterprise's form or the code lists, and the
 // markers of a missing list, a missing code and a failed read.
 
-#include "../../../codelists/tests/CodeListTestSupport.h"
+#include "CodeListNamesFixture.h"
 #include "forest/codelists/LoginForms.h"
-#include "forest/model/testing/ForestTestSupport.h"
 #include "forest/plan/CiselPluvo.h"
 #include "forest/plan/Owners.h"
 #include "forest/plan/PlanLists.h"
-#include "platform/core/elements/MessageCodes.h"
-#include "platform/core/elements/e_PluvoMessage.h"
-
-#include <gtest/gtest.h>
-
-#include <functional>
-
-using namespace pluvo;
-using pluvo::testing::CodeListWorld;
-using pluvo::testing::Engine;
 
 namespace {
-
-QStringList g_namesProtocol;
-
-void captureNamesProtocol(TPluvoMessage *message)
-{
-    if (auto *text = dynamic_cast<TPluvoTextMessage *>(message); text && text->Message() == tm_AddToProtocol)
-        g_namesProtocol << text->Text();
-    delete message;
-}
-
-// A source's tables the Paradox store takes from the source's folder.
-struct SourceTable {
-    TbSlot slot;
-    const char *file;
-};
-constexpr SourceTable kSourceTables[] = {{TbSlot::Tb_OrgUr1, "ORGUR1.DB"},
-                                         {TbSlot::Tb_OrgUr2, "ORGUR2.DB"},
-                                         {TbSlot::Tb_OrgUr3, "ORGUR3.DB"},
-                                         {TbSlot::tb_OLH, "OLH.DB"}};
-
-class NamesOnEngines : public ::testing::TestWithParam<Engine> {
-protected:
-    void SetUp() override
-    {
-        test::EnsureForestClasses();
-        g_namesProtocol.clear();
-        SetMessageRoutes(&captureNamesProtocol, nullptr);
-        world = std::make_unique<CodeListWorld>(GetParam());
-        if (GetParam() == Engine::Paradox)
-            for (const SourceTable &t : kSourceTables) {
-                sourceTables.emplace_back(TMujTFDQueryTTable::CreateParadoxTable(
-                    pluvo::testing::FixtureFolder() + QStringLiteral("/zdroj"), QString::fromLatin1(t.file)));
-                world->store->SetTable(t.slot, sourceTables.back().get());
-            }
-        stand = header.PorostVzdy();
-    }
-    void TearDown() override
-    {
-        world.reset();
-        SetMessageRoutes(nullptr, nullptr);
-    }
-
-    std::unique_ptr<CodeListWorld> world;
-    std::vector<std::unique_ptr<TMujTFDQueryTTable>> sourceTables;
-    TLHC header;
-    TPorost *stand = nullptr;
-};
 
 // One name read: the element, the stored values written by name first, the
 // name read and what it reads.
