@@ -123,6 +123,15 @@ TEST_P(LookupOnEngines, AWriteDropsTheKeyIndex)
     EXPECT_EQ(t->DataSet().recNo(), 1);
 }
 
+TEST(CodeListNumbers, LeadingCharactersAndStocksOfTypes)
+{
+    const std::pair<const char *, int> leading[] = {{"21a", 21}, {" 5x", 5}, {"", 0}, {"  ", 0}, {"a1", -2}};
+    for (const auto &[text, number] : leading)
+        EXPECT_EQ(LeadingTwoCharsNumber(QString::fromLatin1(text)), number) << text;
+    // No table: the marker is no number.
+    EXPECT_EQ(StockOfTypeCode(nullptr, QStringLiteral("1")), -1);
+}
+
 TEST_P(LookupOnEngines, NearestKeyOnCompositeKey)
 {
     TMujTFDQueryTTable *t = world.table(CodeList::TB_RustTab);
