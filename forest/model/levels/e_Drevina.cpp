@@ -45,6 +45,7 @@ PLUVO_DEFINE_CLASS(TDrevina, TLesniPrvek, kUnit)
 
 void TDrevina::declareProperties(PropertyTable<TDrevina> &t)
 {
+    declareAggregates(t);
     declareCodeListNames(t);
     t.add("DR_ZKR", &Self::DR_ZKR, &Self::SetDR_ZKR);
     t.field("ZAST", &Self::FZAST);
@@ -232,6 +233,7 @@ PLUVO_DEFINE_CLASS(TPoskozeni, TLesniPrvek, kUnit)
 
 void TPoskozeni::declareProperties(PropertyTable<TPoskozeni> &t)
 {
+    declareAggregates(t);
     declareCodeListNames(t);
     t.add("POSKOZ_D", &Self::POSKOZ_D, &Self::SetPOSKOZ_D);
     t.field("POSKOZ_R", &Self::FPOSKOZ_R);
@@ -268,6 +270,7 @@ PLUVO_DEFINE_CLASS(TZalesneni, TLesniPrvek, kUnit)
 
 void TZalesneni::declareProperties(PropertyTable<TZalesneni> &t)
 {
+    declareAggregates(t);
     declareCodeListNames(t);
     t.field("ZAL_P", &Self::FZAL_P);
     t.add("ZAL_DR", &Self::ZAL_DR, &Self::SetZAL_DR);

@@ -36,6 +36,19 @@ PLUVO_ENUM(TZpZadTV, TVDleProc, TVDleHA, TVDleCEL)
 class TDrevina : public TLesniPrvek {
     PLUVO_CLASS(TDrevina, TLesniPrvek)
 public:
+    // ---- values derived from the storey and the tables
+    // (computations/SoucetyZasob.cpp)
+    static void declareAggregates(PropertyTable<Self> &t);
+    double RedukovanaPlochaDrDleZasoby() const;
+    double RedukovanaPlochaDrevT0() const;
+    int ZastoupenizRedukPl() const;
+    double StihlKoef() const;
+    int DR_ZAS_CELzeZASTaZAKM() const;
+    int SpocteneDR_TO() const;
+    bool Jehlicnaty() const;
+    bool DR_ZKRvPoradku() const;
+    bool BON_AvPoradku() const;
+
     // ---- names of its codes from the code lists (NazvyZCiselniku.cpp)
     static void declareCodeListNames(PropertyTable<Self> &t);
     // The numeric species code; -1 when the list does not give one.
@@ -186,6 +199,11 @@ private:
 class TPoskozeni : public TLesniPrvek {
     PLUVO_CLASS(TPoskozeni, TLesniPrvek)
 public:
+    // The damage share in tens of percent (computations/SoucetyZasob.cpp).
+    static void declareAggregates(PropertyTable<Self> &t);
+    int POSKOZ_R10() const;
+    void SetPOSKOZ_R10(int tens);
+
     // ---- texts of its damage code (NazvyZCiselniku.cpp)
     static void declareCodeListNames(PropertyTable<Self> &t);
     QString POSKOZ_D_nazev() const;
@@ -208,6 +226,12 @@ public:
 class TZalesneni : public TLesniPrvek {
     PLUVO_CLASS(TZalesneni, TLesniPrvek)
 public:
+    // The row's species as a conifer and in the species list
+    // (computations/SoucetyZasob.cpp).
+    static void declareAggregates(PropertyTable<Self> &t);
+    bool Jehlicnaty() const;
+    bool ZAL_DRvPoradku() const;
+
     // ---- names of its codes from the code lists (NazvyZCiselniku.cpp)
     static void declareCodeListNames(PropertyTable<Self> &t);
     QString ZAL_DR_zkratka_nebo_nazev_nemecky() const;

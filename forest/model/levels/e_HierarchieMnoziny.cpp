@@ -100,8 +100,13 @@ void TEtazMN::SetJmenoAktualnihoPrvku(const QString &designation)
     TLesniMnozina::SetJmenoAktualnihoPrvku(forest::NormalizedStoreyCode(designation));
 }
 
-PLUVO_DEFINE_CLASS_NOPROPS(TDrevinaMN, TLesniMnozina, kUnit)
+PLUVO_DEFINE_CLASS(TDrevinaMN, TLesniMnozina, kUnit)
 TDrevinaMN::TDrevinaMN() : TypedSet("DREV") {}
+
+void TDrevinaMN::declareProperties(PropertyTable<TDrevinaMN> &t)
+{
+    declareAggregates(t);
+}
 
 TDrevina *TDrevinaMN::Drevina() const
 {
@@ -126,6 +131,7 @@ TZalesneni *TZalesneniMN::Zalesneni() const
 
 void TZalesneniMN::declareProperties(PropertyTable<TZalesneniMN> &t)
 {
+    declareAggregates(t);
     t.readOnly("Zalesneni", &Self::Zalesneni);
 }
 

@@ -105,6 +105,13 @@ public:
 class TDrevinaMN : public TypedSet<TDrevina> {
     PLUVO_CLASS(TDrevinaMN, TLesniMnozina)
 public:
+    // Fellings of conifers and broadleaves (computations/SoucetyZasob.cpp).
+    static void declareAggregates(PropertyTable<Self> &t);
+    int TV_jehlicnata() const;
+    int TO_jehlicnata() const;
+    int TV_listnata() const;
+    int TO_listnata() const;
+
     TDrevinaMN();
     TDrevina *Drevina() const;
 };
@@ -119,6 +126,14 @@ public:
 class TZalesneniMN : public TypedSet<TZalesneni> {
     PLUVO_CLASS(TZalesneniMN, TLesniMnozina)
 public:
+    // Shares and areas of the rows (computations/SoucetyZasob.cpp).
+    static void declareAggregates(PropertyTable<Self> &t);
+    int ProcentoZalesneni() const;
+    double Pl_Jehlicnata() const;
+    double Pl_Listnata() const;
+    double PlochaZalesneniProp() const;
+    void SetPlochaZalesneniProp(double area);
+
     TZalesneniMN();
     TZalesneni *Zalesneni() const;
 };

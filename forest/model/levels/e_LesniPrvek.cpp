@@ -42,6 +42,7 @@ PLUVO_DEFINE_CLASS(TLesniPrvek, TObecnyLesniPrvek, kUnit)
 
 void TLesniPrvek::declareProperties(PropertyTable<TLesniPrvek> &t)
 {
+    declareAggregates(t);
     t.field("KontrolaP0110", &Self::FKontrolaP0110);
     t.field("JeNactenCely", &Self::FJeNactenCely);
 }

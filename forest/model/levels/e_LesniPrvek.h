@@ -29,6 +29,15 @@ class TZvlStMN;
 class TLesniPrvek : public TObecnyLesniPrvek {
     PLUVO_CLASS(TLesniPrvek, TObecnyLesniPrvek)
 public:
+    // ---- totals over the subtree (computations/SoucetyZasob.cpp)
+    static void declareAggregates(PropertyTable<Self> &t);
+    template <const char *Property> int CelkemPodle() const
+    {
+        return const_cast<TLesniPrvek *>(this)->SumaPodleProperty(QString::fromLatin1(Property));
+    }
+    int TezbyCelkem() const;
+    QString Cisla_Tel() const;
+
     TLesniPrvek();
 
     int KontrolaP0110() const { return FKontrolaP0110; }

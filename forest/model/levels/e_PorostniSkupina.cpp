@@ -33,6 +33,7 @@ PLUVO_DEFINE_CLASS(TPorostniSkupina, TLesniPlosnyPrvek, kUnit)
 
 void TPorostniSkupina::declareProperties(PropertyTable<TPorostniSkupina> &t)
 {
+    declareAggregates(t);
     declareCodeListNames(t);
     t.field("PSK_Nactene", &Self::FPSK_Nactene);
     t.add("PSK", &Self::PSK, &Self::SetPSK);
@@ -263,6 +264,7 @@ PLUVO_DEFINE_CLASS(TEtaz, TLesniPrvek, kUnit)
 
 void TEtaz::declareProperties(PropertyTable<TEtaz> &t)
 {
+    declareAggregates(t);
     declareCodeListNames(t);
     t.add("ETAZ", &Self::ETAZ, &Self::SetETAZ);
     t.field("ETAZ_nactene", &Self::FETAZ_nactene);

@@ -20,6 +20,12 @@ class TZalesneniMN;
 class TPorostniSkupina : public TLesniPlosnyPrvek {
     PLUVO_CLASS(TPorostniSkupina, TLesniPlosnyPrvek)
 public:
+    // ---- texts and sums of its storeys (computations/SoucetyZasob.cpp)
+    static void declareAggregates(PropertyTable<Self> &t);
+    QString PSKzEtaziProKont1() const;
+    QString PSKzEtazi3() const;
+    double PSK_PzEtaz_PP() const;
+
     // ---- names of its codes from the code lists (NazvyZCiselniku.cpp)
     static void declareCodeListNames(PropertyTable<Self> &t);
     QString HOSP_ZP_Nazev() const;
@@ -133,6 +139,25 @@ private:
 class TEtaz : public TLesniPrvek {
     PLUVO_CLASS(TEtaz, TLesniPrvek)
 public:
+    // ---- totals over the species and values derived from them
+    // (computations/SoucetyZasob.cpp)
+    static void declareAggregates(PropertyTable<Self> &t);
+    template <const char *Property> int EtazSoucet() const { return SoucetDrevin(Property); }
+    int SoucetDrevin(const char *property) const;
+    int ZastoupeniDrevinProp() const;
+    int ZastoupeniDrevinZal() const;
+    double RedukovanaPlochaT0() const;
+    double RedukovanaPlochaEtDleZasoby() const;
+    double PocitaneZakmeneniFlo() const;
+    int PocitaneZakmeneniInt() const;
+    int ZAST_SOUSI_VETAZI() const;
+    int VekovyStupen() const;
+    QString EtazPodleVeku() const;
+    int NejmensiTabulkovaZasoba() const;
+    int PROC_HS() const;
+    int DruhVykonu() const;
+    QString VsechnyMZDr1() const { return {}; }
+
     // ---- names of its codes from the code lists (NazvyZCiselniku.cpp)
     static void declareCodeListNames(PropertyTable<Self> &t);
     // The management set's name and whether it goes to the DTO reports.
