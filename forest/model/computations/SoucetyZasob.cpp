@@ -266,10 +266,16 @@ QString TPorostniSkupina::PSKzEtaziProKont1() const
 
 QString TPorostniSkupina::PSKzEtazi3() const
 {
+    // The codes between three blanks and "ZZZ" (ordinal order), greatest
+    // first, each once.
+    const QString blank = QStringLiteral("   ");
+    const QString top = QStringLiteral("ZZZ");
     QStringList codes;
-    for (const TEtaz *storey : ChildrenOf<TEtaz>(ExistujiciEtazMN()))
-        if (!codes.contains(storey->FETAZ))
-            codes << storey->FETAZ;
+    for (const TEtaz *storey : ChildrenOf<TEtaz>(ExistujiciEtazMN())) {
+        const QString &code = storey->FETAZ;
+        if (code > blank && code < top && !codes.contains(code))
+            codes << code;
+    }
     std::sort(codes.begin(), codes.end(), [](const QString &a, const QString &b) { return a > b; });
     return codes.join(QLatin1Char('/'));
 }
@@ -366,6 +372,28 @@ bool TDrevina::BON_AvPoradku() const
             return FBON_A >= b.low && FBON_A <= b.high;
     // Shrubs and species of no model species have no site index.
     return FBON_A == 0;
+}
+
+QString TDrevina::IMISE() const
+{
+    const QString zone = forest::StripBlanks(FIMISE);
+    if (zone == QStringLiteral("01"))
+        return QStringLiteral("0/1");
+    if (zone.isEmpty())
+        return QStringLiteral("0");
+    // The older plan records knew zones 4a and 4b and bare land.
+    if (const_cast<TDrevina *>(this)->GetTypDatLHP() == qob99) {
+        if (zone == QStringLiteral("4a") || zone == QStringLiteral("4b"))
+            return QStringLiteral("4");
+        if (zone == QStringLiteral("hol"))
+            return QStringLiteral("0");
+    }
+    return zone;
+}
+
+void TDrevina::SetIMISE(const QString &zone)
+{
+    FIMISE = forest::StripBlanks(zone) == QStringLiteral("0/1") ? QStringLiteral("01") : zone;
 }
 
 // ------------------------------------------------------------ damage and afforestation rows

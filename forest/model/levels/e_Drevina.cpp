@@ -60,7 +60,7 @@ void TDrevina::declareProperties(PropertyTable<TDrevina> &t)
     t.field("GEN_KLAS", &Self::FGEN_KLAS);
     t.field("VYB_STR", &Self::FVYB_STR);
     t.field("DR_PUVOD", &Self::FDR_PUVOD);
-    t.field("IMISE", &Self::FIMISE);
+    t.add("IMISE", &Self::IMISE, &Self::SetIMISE);
     t.field("PROC_SOUS", &Self::FPROC_SOUS);
     t.field("DR_KVAL", &Self::FDR_KVAL);
     t.field("BON_R", &Self::FBON_R);

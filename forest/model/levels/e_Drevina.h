@@ -48,6 +48,9 @@ public:
     bool Jehlicnaty() const;
     bool DR_ZKRvPoradku() const;
     bool BON_AvPoradku() const;
+    // The imission zone: "01" reads "0/1", empty reads "0".
+    QString IMISE() const;
+    void SetIMISE(const QString &zone);
 
     // ---- names of its codes from the code lists (NazvyZCiselniku.cpp)
     static void declareCodeListNames(PropertyTable<Self> &t);
