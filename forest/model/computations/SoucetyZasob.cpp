@@ -6,7 +6,7 @@
 // name and computed on every read; stocks are read through their named
 // accessors, so they follow the bark switch.
 
-#include "forest/codelists/Ciselnik.h"
+#include "forest/model/levels/CodeListAccess.h"
 #include "forest/codelists/CodeListLookup.h"
 #include "forest/codelists/ForestCodes.h"
 #include "forest/codelists/ForestTexts.h"
@@ -79,11 +79,10 @@ bool isConifer(const QString &code)
 // without a code list.
 bool inSpeciesList(const TObecnyLesniPrvek &element, const QString &code)
 {
-    tciselnik *facade = const_cast<TObecnyLesniPrvek &>(element).GetCiselnik();
-    if (!facade)
+    if (!FacadeOfElement(element))
         return true;
     try {
-        return CodeExistsInTable(facade->Table(CodeList::TB_DrevCis), QStringLiteral("CKOD"),
+        return CodeExistsInTable(ListOfElement(element, CodeList::TB_DrevCis), QStringLiteral("CKOD"),
                                  forest::TrimText(code), true, false);
     } catch (const std::exception &e) {
         ProtokolJednou(QStringLiteral("Číselník dřevin nelze otevřít: ") + QString::fromUtf8(e.what()));

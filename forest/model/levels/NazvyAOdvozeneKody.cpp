@@ -6,7 +6,7 @@
 // shared between a stand and its areal elements. Getters never block: what
 // they have to say goes to the protocol, once per distinct text and run.
 
-#include "forest/codelists/Ciselnik.h"
+#include "forest/model/levels/CodeListAccess.h"
 #include "forest/codelists/CodeListLookup.h"
 #include "forest/codelists/ForestCodes.h"
 #include "forest/codelists/ForestTexts.h"
@@ -33,49 +33,6 @@ namespace {
 const QString kOdvKod = QStringLiteral("Kod");
 const QString kOdvPopis = QStringLiteral("POPIS");
 
-tciselnik *odvFacade(const TObecnyLesniPrvek &element)
-{
-    return const_cast<TObecnyLesniPrvek &>(element).GetCiselnik();
-}
-
-TMujTFDQueryTTable *odvList(const TObecnyLesniPrvek &element, CodeList list)
-{
-    tciselnik *facade = odvFacade(element);
-    return facade ? facade->Table(list) : nullptr;
-}
-
-// A lookup that answers the missing-list marker for a list that cannot be
-// opened (said once in the protocol) rather than raising from a getter.
-QString odvLookup(const TObecnyLesniPrvek &element, CodeList list, const QString &key, const QString &code,
-                  const QString &field)
-{
-    try {
-        return LookupCodeText(odvList(element, list), key, code, field);
-    } catch (const std::exception &e) {
-        ProtokolJednou(QStringLiteral("Číselník ") + tciselnik::ListName(list) +
-                       QStringLiteral(" nelze otevřít: ") + QString::fromUtf8(e.what()));
-        return QLatin1String(kMissingTableMarker) + code;
-    }
-}
-
-// The same, empty without a code list.
-QString odvLookupWithList(const TObecnyLesniPrvek &element, CodeList list, const QString &key,
-                          const QString &code, const QString &field)
-{
-    return odvFacade(element) ? odvLookup(element, list, key, code, field) : QString();
-}
-
-TOwnerEntity *odvPlanLists(const TObecnyLesniPrvek &element)
-{
-    return const_cast<TObecnyLesniPrvek &>(element).GetciselPluvoOwnEnt();
-}
-
-TLesniMnozina *odvPlanList(TOwnerEntity *plan, const char *name)
-{
-    return plan ? dynamic_cast<TLesniMnozina *>(GetObjectPropertyByName(plan, QString::fromLatin1(name)))
-                : nullptr;
-}
-
 // The office code as the ORP list keys it.
 int officeKey(const TLesniPlosnyPrvek &element)
 {
@@ -88,21 +45,21 @@ int officeKey(const TLesniPlosnyPrvek &element)
 QString ownerName(const TObecnyLesniPrvek &element, const QString &code, int kind, bool &found)
 {
     found = true;
-    if (TOwnerEntity *plan = odvPlanLists(element)) {
+    if (TOwnerEntity *plan = PlanListsOf(element)) {
         if (TElement *link = GetObjectPropertyByName(plan, QStringLiteral("LOraLCR"))) {
             if (auto *holder = dynamic_cast<OraLCRHolder *>(link))
                 return holder->OraLCR().MAJ_NAZ(code, QString::number(kind));
             return QLatin1Char('-') + code + QLatin1Char('-');
         }
-        TLesniMnozina *owners = odvPlanList(plan, "majetkyMN");
+        TLesniMnozina *owners = PlanListOf(plan, "majetkyMN");
         if (owners && owners->GetCount() > 0)
             return owners->jakoPodleCiselniku(QStringLiteral("MAJ_KOD_C"), code, QStringLiteral("MAJ_NAZ_C"));
     }
-    if (!odvFacade(element)) {
+    if (!FacadeOfElement(element)) {
         found = false;
         return {};
     }
-    return odvLookup(element, CodeList::TB_Majetky, QStringLiteral("MAJ_KOD"), code, QStringLiteral("MAJ_NAZ"));
+    return LookupForElement(element, CodeList::TB_Majetky, QStringLiteral("MAJ_KOD"), code, QStringLiteral("MAJ_NAZ"));
 }
 
 } // namespace
@@ -111,14 +68,14 @@ QString ownerName(const TObecnyLesniPrvek &element, const QString &code, int kin
 
 QString TLesniPlosnyPrvek::NazevKatastru() const
 {
-    if (!odvFacade(*this))
+    if (!FacadeOfElement(*this))
         return QStringLiteral("xx");
-    return odvLookup(*this, CodeList::TB_KU6a, kOdvKod, QString::number(FKU_KOD1), kOdvPopis);
+    return LookupForElement(*this, CodeList::TB_KU6a, kOdvKod, QString::number(FKU_KOD1), kOdvPopis);
 }
 
 QString TLesniPlosnyPrvek::LES_URAD_Nazev() const
 {
-    return odvLookup(*this, CodeList::TB_ORP, kOdvKod, QString::number(officeKey(*this)), kOdvPopis);
+    return LookupForElement(*this, CodeList::TB_ORP, kOdvKod, QString::number(officeKey(*this)), kOdvPopis);
 }
 
 QString TLesniPlosnyPrvek::LES_URAD_NazevBezCisla() const
@@ -129,7 +86,7 @@ QString TLesniPlosnyPrvek::LES_URAD_NazevBezCisla() const
 
 QString TLesniPlosnyPrvek::KRAJ() const
 {
-    QString region = odvLookup(*this, CodeList::TB_ORP, kOdvKod, QString::number(officeKey(*this)),
+    QString region = LookupForElement(*this, CodeList::TB_ORP, kOdvKod, QString::number(officeKey(*this)),
                                QStringLiteral("KN"));
     if (region.startsWith(QLatin1Char('*')))
         return QStringLiteral("*++");
@@ -215,7 +172,7 @@ QString TPorost::MAJ_NAZ() const
 
 void TPorost::SetMAJ_NAZ_xml(const QString &name)
 {
-    TLesniMnozina *owners = odvPlanList(odvPlanLists(*this), "majetkyMN");
+    TLesniMnozina *owners = PlanListOf(PlanListsOf(*this), "majetkyMN");
     if (!owners)
         return;
     // A row of that owner code is made; one there already keeps its name
@@ -231,24 +188,24 @@ void TPorost::SetMAJ_NAZ_xml(const QString &name)
 
 QString TPorost::MAJ_DR_NAZ() const
 {
-    return odvLookupWithList(*this, CodeList::TB_Druh_vla, QStringLiteral("KOD"), QString::number(FMAJ_DRUH),
+    return LookupIfFacade(*this, CodeList::TB_Druh_vla, QStringLiteral("KOD"), QString::number(FMAJ_DRUH),
                              kOdvPopis);
 }
 
 QString TPorost::OlH_DleTb_Majetky() const
 {
-    return odvLookupWithList(*this, CodeList::TB_Majetky, QStringLiteral("MAJ_KOD"), FMAJ_KOD,
+    return LookupIfFacade(*this, CodeList::TB_Majetky, QStringLiteral("MAJ_KOD"), FMAJ_KOD,
                              QStringLiteral("OLH"));
 }
 
 QString TPorost::SDR_POR_nazev() const
 {
-    return odvLookupWithList(*this, CodeList::TB_sdr_por, kOdvKod, FSDR_POR, kOdvPopis);
+    return LookupIfFacade(*this, CodeList::TB_sdr_por, kOdvKod, FSDR_POR, kOdvPopis);
 }
 
 QString TPorost::PAS_OHR_nazev() const
 {
-    return odvLookupWithList(*this, CodeList::TB_PaOh, kOdvKod, FPAS_OHR, kOdvPopis);
+    return LookupIfFacade(*this, CodeList::TB_PaOh, kOdvKod, FPAS_OHR, kOdvPopis);
 }
 
 QString TPorost::ZVL_STATUT_nazev() const
@@ -274,7 +231,7 @@ StandKey standKeyOf(const TPorost &stand)
 template <typename Read>
 QString fromCategoryTable(const TPorost &stand, Read read)
 {
-    TMujTFDQueryTTable *table = odvList(stand, CodeList::TB_PorKtg1);
+    TMujTFDQueryTTable *table = ListOfElement(stand, CodeList::TB_PorKtg1);
     if (!table)
         return {};
     const StandKey key = standKeyOf(stand);
@@ -335,7 +292,7 @@ void TPorost::Texty_Z_KategPor_do_Poznamky()
 
 int TPorost::GetMAJ_DRUHdleTab() const
 {
-    const QString kind = odvLookup(*this, CodeList::TB_Majetky, QStringLiteral("MAJ_KOD"), FMAJ_KOD,
+    const QString kind = LookupForElement(*this, CodeList::TB_Majetky, QStringLiteral("MAJ_KOD"), FMAJ_KOD,
                                    QStringLiteral("MAJ_DRUH"))
                              .trimmed();
     bool digits = !kind.isEmpty() && kind.size() < 3;
@@ -374,12 +331,12 @@ void TZvlSt::declareCodeListNames(PropertyTable<Self> &t)
 
 QString TZvlSt::ZVL_STATUT_nazevZkr() const
 {
-    return odvLookupWithList(*this, CodeList::TB_ZVL_StatZkr, kOdvKod, FZVL_STATUT, kOdvPopis);
+    return LookupIfFacade(*this, CodeList::TB_ZVL_StatZkr, kOdvKod, FZVL_STATUT, kOdvPopis);
 }
 
 QString TZvlSt::ZVL_STATUT_nazev() const
 {
-    return odvLookupWithList(*this, CodeList::TB_ZVL_Stat, kOdvKod, FZVL_STATUT, kOdvPopis);
+    return LookupIfFacade(*this, CodeList::TB_ZVL_Stat, kOdvKod, FZVL_STATUT, kOdvPopis);
 }
 
 namespace {
@@ -388,10 +345,10 @@ namespace {
 // from the management-set table.
 QString managementSetField(const TEtaz &storey, const char *planField, const char *tableField)
 {
-    TLesniMnozina *sets = odvPlanList(odvPlanLists(storey), "cisHsMN");
+    TLesniMnozina *sets = PlanListOf(PlanListsOf(storey), "cisHsMN");
     if (sets && sets->GetCount() > 0)
         return sets->jakoPodleCiselniku(QStringLiteral("CISLO_HS"), storey.FHS, QString::fromLatin1(planField));
-    return odvLookup(storey, CodeList::TB_HS, QStringLiteral("CISLO_HS"), storey.FHS,
+    return LookupForElement(storey, CodeList::TB_HS, QStringLiteral("CISLO_HS"), storey.FHS,
                      QString::fromLatin1(tableField));
 }
 
@@ -410,7 +367,7 @@ bool TEtaz::HS_JdeDoSestavDTO() const
 int TDrevina::DR_KOD() const
 {
     const QString code = forest::TrimText(FDR_ZKR);
-    const QString number = odvLookup(*this, CodeList::TB_DrevCis, QStringLiteral("CKOD"), code, QStringLiteral("NKOD"));
+    const QString number = LookupForElement(*this, CodeList::TB_DrevCis, QStringLiteral("CKOD"), code, QStringLiteral("NKOD"));
     // A marker (no list, no species, no field) is a failure like a text
     // that is no number: -1, never a valid-looking code.
     if (number.startsWith(QLatin1Char('*')) || number.contains(QStringLiteral("*zz")))

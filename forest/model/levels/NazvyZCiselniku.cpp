@@ -4,7 +4,7 @@
 // raises: a missing list, code or field answers its marker text (beginning
 // with "*"), which the getters pass on as the name.
 
-#include "forest/codelists/Ciselnik.h"
+#include "forest/model/levels/CodeListAccess.h"
 #include "forest/codelists/CodeListLookup.h"
 #include "forest/codelists/ForestTexts.h"
 #include "forest/codelists/LoginForms.h"
@@ -27,32 +27,11 @@ const QString kNazvyKod = QStringLiteral("Kod");
 const QString kNazvyPopis = QStringLiteral("POPIS");
 const QString kNazvyCkod = QStringLiteral("CKOD");
 
-tciselnik *facadeOfElement(const TObecnyLesniPrvek &element)
-{
-    return const_cast<TObecnyLesniPrvek &>(element).GetCiselnik();
-}
-
-// The list from the element's facade; none without a facade (the lookup
-// then answers "*zz1*").
-TMujTFDQueryTTable *listOfElement(const TObecnyLesniPrvek &element, CodeList list)
-{
-    tciselnik *facade = facadeOfElement(element);
-    return facade ? facade->Table(list) : nullptr;
-}
-
-// The plain lookup by "Kod" answering "POPIS", or the fields given. A list
-// that cannot be opened (an SQLite table missing from the database) reads
-// as no list, said once in the protocol.
+// The plain lookup by "Kod" answering "POPIS", or the fields given.
 QString nazevKodu(const TObecnyLesniPrvek &element, CodeList list, const QString &code,
                   const QString &field = kNazvyPopis, const QString &key = kNazvyKod)
 {
-    try {
-        return LookupCodeText(listOfElement(element, list), key, code, field);
-    } catch (const std::exception &e) {
-        ProtokolJednou(QStringLiteral("Číselník ") + tciselnik::ListName(list) +
-                       QStringLiteral(" nelze otevřít: ") + QString::fromUtf8(e.what()));
-        return QLatin1String(kMissingTableMarker) + code;
-    }
+    return LookupForElement(element, list, key, code, field);
 }
 
 QString nazevCisla(const TObecnyLesniPrvek &element, CodeList list, int code)
@@ -84,18 +63,6 @@ QString germanShortOrName(const TObecnyLesniPrvek &element, const QString &code)
     if (!shortName.isEmpty())
         return shortName;
     return speciesField(element, code, "POP_NEMEC");
-}
-
-// The plan-level code lists of the element, with a list of theirs by name.
-TOwnerEntity *planListsOf(const TObecnyLesniPrvek &element)
-{
-    return const_cast<TObecnyLesniPrvek &>(element).GetciselPluvoOwnEnt();
-}
-
-TLesniMnozina *planList(TOwnerEntity *plan, const char *name)
-{
-    return plan ? dynamic_cast<TLesniMnozina *>(GetObjectPropertyByName(plan, QString::fromLatin1(name)))
-                : nullptr;
 }
 
 bool hasRows(const TLesniMnozina *set)
@@ -154,7 +121,7 @@ QString TDrevina::DR_NAZ() const
 {
     if (trimmed(FDR_ZKR).isEmpty())
         return {};
-    if (!facadeOfElement(*this))
+    if (!FacadeOfElement(*this))
         return FDR_ZKR;
     return speciesField(*this, FDR_ZKR, "POPIS_CS");
 }
@@ -632,7 +599,7 @@ QString TPorost::OrgUrovenNazev(int level) const
     const QString bare = forest::StripBlanks(value);
     if (bare.isEmpty() || bare == QStringLiteral("0"))
         return {};
-    if (TOwnerEntity *plan = planListsOf(*this)) {
+    if (TOwnerEntity *plan = PlanListsOf(*this)) {
         if (TElement *link = enterpriseLink(plan)) {
             if (level == 3)
                 return QStringLiteral("ORG_UROVEN3 neumím");
@@ -640,8 +607,8 @@ QString TPorost::OrgUrovenNazev(int level) const
                 return form.ORG_UROVEN_nazev(QString::number(level), value);
             });
         }
-        TLesniMnozina *first = planList(plan, "OrgUr1MN");
-        TLesniMnozina *second = planList(plan, "OrgUr2MN");
+        TLesniMnozina *first = PlanListOf(plan, "OrgUr1MN");
+        TLesniMnozina *second = PlanListOf(plan, "OrgUr2MN");
         // The second and third lists count only beside the first (the third
         // beside the first two).
         const bool listed = level == 1   ? hasRows(first)
@@ -649,13 +616,13 @@ QString TPorost::OrgUrovenNazev(int level) const
                                          : hasRows(first) && hasRows(second);
         if (listed) {
             const char *names[] = {"OrgUr1MN", "OrgUr2MN", "OrgUr3MN"};
-            TLesniMnozina *list = planList(plan, names[level - 1]);
+            TLesniMnozina *list = PlanListOf(plan, names[level - 1]);
             if (!list)
                 return QStringLiteral("*0");
             return list->jakoPodleCiselniku(QStringLiteral("KOD"), value, QStringLiteral("POPIS"));
         }
     }
-    if (!facadeOfElement(*this))
+    if (!FacadeOfElement(*this))
         return {};
     const CodeList lists[] = {CodeList::TB_OrgUr1, CodeList::TB_OrgUr2, CodeList::TB_OrgUr3};
     return nazevKodu(*this, lists[level - 1], value);
@@ -663,14 +630,14 @@ QString TPorost::OrgUrovenNazev(int level) const
 
 QString TPorost::OLH_nazev() const
 {
-    if (TOwnerEntity *plan = planListsOf(*this)) {
+    if (TOwnerEntity *plan = PlanListsOf(*this)) {
         if (TElement *link = enterpriseLink(plan))
             return askEnterprise(link, FOLH_98, [&](TFOraLCR &form) { return form.OLH_NAZEV(FOLH_98); });
     }
-    TLesniMnozina *managers = planList(planListsOf(*this), "OLHMN");
+    TLesniMnozina *managers = PlanListOf(PlanListsOf(*this), "OLHMN");
     if (hasRows(managers))
         return managers->jakoPodleCiselniku(QStringLiteral("KOD"), FOLH_98, QStringLiteral("JMENO"));
-    if (!facadeOfElement(*this))
+    if (!FacadeOfElement(*this))
         return {};
     return nazevKodu(*this, CodeList::TB_OLH, FOLH_98);
 }
@@ -679,9 +646,7 @@ namespace {
 
 QString managerField(const TPorost &stand, const QString &code, const char *field)
 {
-    if (!facadeOfElement(stand))
-        return {};
-    return nazevKodu(stand, CodeList::TB_OLH, code, QString::fromLatin1(field));
+    return LookupIfFacade(stand, CodeList::TB_OLH, kNazvyKod, code, QString::fromLatin1(field));
 }
 
 } // namespace
@@ -713,12 +678,54 @@ void TPorost::SetOLH_XML(const QString &code)
 {
     FOLH_98 = code;
     // The plan's manager list gets a row of the code (or keeps the one it has).
-    TLesniMnozina *managers = planList(planListsOf(*this), "OLHMN");
+    TLesniMnozina *managers = PlanListOf(PlanListsOf(*this), "OLHMN");
     if (!managers || trimmed(code).isEmpty())
         return;
     managers->SetNovyNeboAktualniPrvek(code);
     if (TElement *row = managers->AktualniPrvek())
         row->SetPropertyStringByName(QStringLiteral("KOD"), code);
+}
+
+// ------------------------------------------------------------ reaching the code lists
+
+tciselnik *FacadeOfElement(const TObecnyLesniPrvek &element)
+{
+    return const_cast<TObecnyLesniPrvek &>(element).GetCiselnik();
+}
+
+TMujTFDQueryTTable *ListOfElement(const TObecnyLesniPrvek &element, CodeList list)
+{
+    tciselnik *facade = FacadeOfElement(element);
+    return facade ? facade->Table(list) : nullptr;
+}
+
+QString LookupForElement(const TObecnyLesniPrvek &element, CodeList list, const QString &key, const QString &code,
+                         const QString &field)
+{
+    try {
+        return LookupCodeText(ListOfElement(element, list), key, code, field);
+    } catch (const std::exception &e) {
+        ProtokolJednou(QStringLiteral("Číselník ") + tciselnik::ListName(list) +
+                       QStringLiteral(" nelze otevřít: ") + QString::fromUtf8(e.what()));
+        return QLatin1String(kMissingTableMarker) + code;
+    }
+}
+
+QString LookupIfFacade(const TObecnyLesniPrvek &element, CodeList list, const QString &key, const QString &code,
+                       const QString &field)
+{
+    return FacadeOfElement(element) ? LookupForElement(element, list, key, code, field) : QString();
+}
+
+TOwnerEntity *PlanListsOf(const TObecnyLesniPrvek &element)
+{
+    return const_cast<TObecnyLesniPrvek &>(element).GetciselPluvoOwnEnt();
+}
+
+TLesniMnozina *PlanListOf(TOwnerEntity *plan, const char *name)
+{
+    return plan ? dynamic_cast<TLesniMnozina *>(GetObjectPropertyByName(plan, QString::fromLatin1(name)))
+                : nullptr;
 }
 
 } // namespace pluvo
