@@ -316,7 +316,7 @@ QList<Table> CodeListTables(int extraCadastralAreas)
     // of the older numbering.
     orp.rows.append({205111, QStringLiteral("5111 - Benešov"), QStringLiteral("CZ021")});
     orp.rows.append({206101, QStringLiteral("6101 - Jihlava"), QStringLiteral("CZ061")});
-    orp.rows.append({201000, QStringLiteral("Praha"), QStringLiteral("CZ010")});
+    orp.rows.append({201000, QStringLiteral("Zbiroh"), QStringLiteral("CZ010")});
     for (const Area &a : areas) {
         int orpCode = 0;
         for (const Municipality &m : municipalities)

@@ -206,9 +206,11 @@ TEST_P(LookupOnEngines, NamesOrderTheCzechWay)
     ASSERT_NE(t, nullptr);
     t->Open();
     t->DataSet().setIndexFieldNames("POPIS");
+    // The forest offices' names begin with their numbers: digits first.
     EXPECT_EQ(column(t, "POPIS"),
-              (QStringList{"Adamov", QString::fromUtf8("Čáslav"), QString::fromUtf8("Hradec Králové"), "Cheb",
-                           "Chrudim", QString::fromUtf8("Ústí nad Labem"), QString::fromUtf8("Zlín"),
+              (QStringList{QString::fromUtf8("5111 - Benešov"), "6101 - Jihlava", "Adamov",
+                           QString::fromUtf8("Čáslav"), QString::fromUtf8("Hradec Králové"), "Cheb", "Chrudim",
+                           QString::fromUtf8("Ústí nad Labem"), "Zbiroh", QString::fromUtf8("Zlín"),
                            QString::fromUtf8("Žatec")}));
     t->FindNearest({"Ch"});
     EXPECT_EQ(t->FieldByName("POPIS").asString(), "Cheb");

@@ -25,7 +25,7 @@ TEST_P(DerivedOnEngines, OfficeRegionAndCadastre)
         {5111, "5111 - Benešov", " Benešov", "CZ020", "Středočeský"}, // looked up as 205111
         {205111, "5111 - Benešov", " Benešov", "CZ020", "Středočeský"},
         {6101, "6101 - Jihlava", " Jihlava", "CZ063", "Vysočina"}, // CZ061 renumbered
-        {1000, "Praha", "Praha", "CZ010", ""},                      // no name for CZ010
+        {1000, "Zbiroh", "Zbiroh", "CZ010", ""},                    // no name for CZ010
         {4444, "*zz2*204444", "*zz2*204444", "*++", ""},
     };
     for (const auto &c : cases) {
