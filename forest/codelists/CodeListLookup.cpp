@@ -49,6 +49,27 @@ QString LookupCodeText(TMujTFDQueryTTable *table, const QString &keyField, const
     return result;
 }
 
+namespace {
+
+int wholeNumberOr(const QString &text, int failure)
+{
+    bool ok = false;
+    const int n = forest::StripBlanksOrZero(text).toInt(&ok);
+    return ok ? n : failure;
+}
+
+} // namespace
+
+int LeadingTwoCharsNumber(const QString &text)
+{
+    return wholeNumberOr(forest::StripBlanks(text.left(2)), -2);
+}
+
+int StockOfTypeCode(TMujTFDQueryTTable *table, const QString &code)
+{
+    return wholeNumberOr(LookupCodeText(table, QStringLiteral("TVL"), code, QStringLiteral("ZASOBA")), -1);
+}
+
 bool CodeExistsInTable(TMujTFDQueryTTable *table, const QString &field, const QString &value,
                        bool caseSensitive, bool resultForEmpty)
 {

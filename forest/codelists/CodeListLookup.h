@@ -27,6 +27,13 @@ QString LookupCodeText(TMujTFDQueryTTable *table, const QString &keyField, const
 bool CodeExistsInTable(TMujTFDQueryTTable *table, const QString &field, const QString &value,
                        bool caseSensitive, bool resultForEmpty);
 
+// The first two characters of the text without blanks as a number ("0"
+// when nothing is left); -2 when they are no number.
+int LeadingTwoCharsNumber(const QString &text);
+// The "ZASOBA" of the row whose "TVL" is the code, without blanks ("0" when
+// nothing is left), as a number; -1 when that is no number (a marker too).
+int StockOfTypeCode(TMujTFDQueryTTable *table, const QString &code);
+
 // The marker texts.
 inline constexpr char kMissingTableMarker[] = "*zz1*";
 inline constexpr char kMissingCodeMarker[] = "*zz2*";

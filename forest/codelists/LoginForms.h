@@ -74,4 +74,13 @@ private:
     sql::Connection *m_codeTables; // not owned
 };
 
+// What an element holding the enterprise's data form offers: the plan-level
+// code lists refer to such an element when the plan is linked to the
+// enterprise's database, and the forest elements ask it for names.
+class OraLCRHolder {
+public:
+    virtual ~OraLCRHolder() = default;
+    virtual TFOraLCR &OraLCR() = 0;
+};
+
 } // namespace pluvo

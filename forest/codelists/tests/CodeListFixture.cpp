@@ -134,6 +134,97 @@ int GeneratedCadastralArea(int n)
     return 900000 + n * 7;
 }
 
+QList<Table> NameListTables()
+{
+    QList<Table> out;
+    // The plain code lists of the names of stored codes, "Kod" -> "POPIS".
+    struct NameList {
+        const char *paradox;
+        const char *sqlite;
+        QList<std::pair<const char *, const char *>> rows;
+    };
+    const QList<NameList> lists = {
+        {"PUVOD_DR.DB", "Puvod_Dr", {{"A", "autochtonní"}, {"N", "nepůvodní"}}},
+        {"Gen_Klas.db", "GEN_KLAS", {{"A", "identifikovaný"}, {"B", "selektovaný"}}},
+        {"Kval_P.db", "KVAL_P", {{"1", "zaměřená plocha"}, {"2", "odhad"}}},
+        {"CIS_PLT.DB", "cis_PLT", {{"3Kp", "kyselá bučina"}, {"5Sx", "svěží bučina"}}},
+        {"Cis_SLT.db", "Cis_SLT", {{"3K", "kyselá dubová bučina"}, {"5S", "svěží jedlová bučina"}}},
+        // No code "0": a zero code reads the not-found marker.
+        {"C_OCHR_PO.DB", "c_ochr_po", {{"1", "Šumava"}, {"2", "Krušné hory"}}},
+        {"C_OCHR_CHKO.DB", "c_ochr_chko", {{"3", "Jizerské hory"}}},
+        {"C_OCHR_ZONY.DB", "c_ochr_zony", {{"0", "bez zóny"}, {"1", "I. zóna"}, {"2", "II. zóna"}}},
+        {"C_OCHR_NP.DB", "c_ochr_np", {{"4", "NP Šumava"}}},
+        {"C_OCHR_ZONYNP2022.DB", "C_OCHR_ZONYNP2022", {{"0", "bez zóny"}, {"A", "zóna přírodní"}}},
+        {"C_OCHR_PP.DB", "c_ochr_pp", {{"5", "Pod Hrází"}}},
+        {"C_OCHR_PR.DB", "c_ochr_pr", {{"6", "Ve Studeném"}}},
+        {"C_OCHR_SCHU.DB", "c_ochr_schu", {{"7", "Boubínský prales"}}},
+        {"CIS_LVS.DB", "CIS_LVS", {{"3", "dubobukový"}, {"5", "jedlobukový"}}},
+        {"C_OCHR_NPP.DB", "c_ochr_npp", {{"11", "Boubín"}, {"12", "Žofín"}}},
+        {"C_OCHR_NPR.DB", "c_ochr_npr", {{"21", "Žofínský prales"}}},
+        {"C_OCHR_EVL.DB", "c_ochr_evl", {{"31", "Blanský les"}}},
+        {"Cis_Jine.db", "Cis_jine", {{"1", "vodní plocha"}, {"2", "skládka"}}},
+        {"Cis_ost.db", "cis_ost", {{"1", "pastvina"}}},
+        {"DRUH_POZ.DB", "DRUH_POZ", {{"10", "lesní pozemek"}, {"14", "vodní plocha"}}},
+        {"Zpusob.db", "zpusob", {{"1", "podrostní"}, {"3", "holosečný"}}},
+        {"CIS_TETY.DB", "CIS_TETY", {{"A", "rovina"}, {"B", "svah"}}},
+        {"Cis_Dan.db", "CIS_DAN", {{"A", "první třída"}, {"B", "druhá třída"}}},
+        {"POT_VLA.DB", "Pot_VLA", {{"1", "zamokření"}}},
+        {"CISManag.DB", "cismanag", {{"M1", "management jedna"}}},
+        {"tvar.db", "tvar", {{"V", "les vysoký"}, {"N", "les nízký"}}},
+        {"CIS_ZJZ.DB", "cis_ZJZ", {{"1", "odhadem"}, {"2", "relaskopem"}}},
+        {"Cis_nale.db", "cis_nalekomb", {{"1", "naléhavý"}, {"2", "odložitelný"}}},
+        {"Duv_Tezb.db", "DUV_TEZB", {{"1", "kalamita"}}},
+        // A method text of code, hyphen and name, and one without a hyphen.
+        {"Zp_TEZBY.db", "ZP_TEZBY", {{"1", "1-násečný"}, {"2", "clonný"}}},
+        {"Druh_Zal.db", "DRUH_ZAL", {{"-", "-bez zalesnění"}, {"S", "S-síje"}, {"U", "umělá obnova"}}},
+        {"Cis_LeOb.db", "cis_LEOB", {{"16", "Českomoravská vrchovina"}}},
+        {"Cis_Podob.db", "CIS_Podob", {{"16a", "Jihlavské vrchy"}}},
+        {"Cis_Posk.DB", "CISPOSK1", {{"3", "ohryz"}, {"5", "loupání"}}},
+        {"SDR_POR.DB", "SDR_POR", {{"1", "stejnověký"}}},
+        {"CIS_PAOH.DB", "cis_PAOH", {{"1", "ochranné pásmo"}}},
+    };
+    for (const NameList &l : lists)
+        out.append(codeList("ciselnik", l.paradox, l.sqlite, 8, l.rows));
+    // The imission zones: the Paradox list keeps the zone "0/1" as "01".
+    out.append(codeList("ciselnik", "Imise.db", "", 3, {{"0", "bez imisí"}, {"01", "zóna nula až jedna"}}));
+    out.append(codeList("", "", "IMISE", 3, {{"0", "bez imisí"}, {"0/1", "zóna nula až jedna"}}));
+    // Organisational levels and forest managers come with a source (the
+    // Paradox tables are bound from its folder).
+    out.append(codeList("zdroj", "ORGUR1.DB", "orgur1", 8, {{"0", "nula"}, {"1", "Polesí Boubín"}}));
+    out.append(codeList("zdroj", "ORGUR2.DB", "orgur2", 8, {{"0", "nula"}, {"2", "Úsek Kubova Huť"}}));
+    out.append(codeList("zdroj", "ORGUR3.DB", "orgur3", 8, {{"3", "Revír Zátoň"}}));
+    Table ownerKinds{QStringLiteral("ciselnik"), QStringLiteral("DRUH_VLA.DB"), QStringLiteral("DRUH_VLA"),
+                     {text("KOD", 3), text("POPIS", 40)}, 1, {}};
+    ownerKinds.rows.append({QStringLiteral("1"), QStringLiteral("státní")});
+    ownerKinds.rows.append({QStringLiteral("4"), QStringLiteral("obecní")});
+    out.append(ownerKinds);
+    // A source's owners, with a kind that is no number.
+    Table owners{QStringLiteral("zdroj"), QStringLiteral("MAJETKY.DB"), QStringLiteral("MAJETKY"),
+                 {text("MAJ_KOD", 8), text("MAJ_NAZ", 40), text("MAJ_DRUH", 4), text("OLH", 8)}, 1, {}};
+    owners.rows.append({QStringLiteral("M1"), QStringLiteral("Obec Lhota"), QStringLiteral("4"), QStringLiteral("7")});
+    owners.rows.append({QStringLiteral("M2"), QStringLiteral("Jan Novák"), QStringLiteral("x"), QString()});
+    out.append(owners);
+    // A source's management sets.
+    Table sets{QStringLiteral("zdroj"), QStringLiteral("TAB_HS.DB"), QStringLiteral("TAB_HS"),
+               {text("CISLO_HS", 4), text("NAZEV_HS", 40), text("SEST_DTO", 1)}, 1, {}};
+    sets.rows.append({QStringLiteral("21"), QStringLiteral("exponovaná stanoviště"), QStringLiteral("A")});
+    sets.rows.append({QStringLiteral("45"), QStringLiteral("kyselá stanoviště"), QStringLiteral("N")});
+    out.append(sets);
+    // The manager list lacks the field OLH_PRAV_TIT: reading it fails.
+    Table olh{QStringLiteral("zdroj"),
+              QStringLiteral("OLH.DB"),
+              QStringLiteral("OLH"),
+              {text("Kod", 8), text("POPIS", 40), text("OLH_LIC", 10), text("OLH_ID", 10), text("OLH", 10)},
+              1,
+              {}};
+    olh.rows.append({QStringLiteral("7"), QStringLiteral("Ing. Jan Lesník"), QStringLiteral("L-123"),
+                     QStringLiteral("ID7"), QStringLiteral("OLH0007")});
+    olh.rows.append({QStringLiteral("8"), QStringLiteral("Bc. Eva Hajná"), QStringLiteral("L-456"),
+                     QStringLiteral("ID8"), QString()});
+    out.append(olh);
+    return out;
+}
+
 QList<Table> CodeListTables(int extraCadastralAreas)
 {
     QList<Table> out;
@@ -141,7 +232,7 @@ QList<Table> CodeListTables(int extraCadastralAreas)
                   QStringLiteral("CIS_DREV.DB"),
                   QStringLiteral("CIS_DREV"),
                   {text("CKOD", 3), text("POPIS_CS", 40), text("KOD_NEM", 3), text("POP_NEMEC", 40),
-                   integer("Cislo_SLHP"), integer("Cislo_Slhp186")},
+                   integer("Cislo_SLHP"), integer("Cislo_Slhp186"), text("NKOD", 4)},
                   1,
                   {}};
     const QList<std::tuple<const char *, const char *, const char *, const char *, int>> trees = {
@@ -151,10 +242,14 @@ QList<Table> CodeListTables(int extraCadastralAreas)
         {"JD", "jedle bělokorá", "TA", "Weißtanne", 2},
         {"LP", "lípa srdčitá", "WLI", "Winterlinde", 33},
         {"MD", "modřín opadavý", "ELA", "Europäische Lärche", 4},
-        {"SM", "smrk ztepilý", "FI", "Gemeine Fichte", 1}};
+        {"SM", "smrk ztepilý", "FI", "Gemeine Fichte", 1},
+        // No German abbreviation: the German name stands in for it.
+        {"TS", "tis červený", " ", "Eibe", 30}};
     for (const auto &[code, name, de, deName, n] : trees)
+        // The numeric code; the yew's is no number.
         species.rows.append({QString::fromUtf8(code), QString::fromUtf8(name), QString::fromUtf8(de),
-                             QString::fromUtf8(deName), n, n + 100});
+                             QString::fromUtf8(deName), n, n + 100,
+                             n == 30 ? QStringLiteral("x1") : QStringLiteral(" %1").arg(n)});
     out.append(species);
 
     out.append(codeList("ciselnik", "Cis_LT.db", "CisLT", 4,
@@ -247,6 +342,11 @@ QList<Table> CodeListTables(int extraCadastralAreas)
         obce.rows.append({m.kodob, QString::fromUtf8(m.name), m.orp});
         orp.rows.append({m.orp, QString::fromUtf8(m.name), QStringLiteral("KN%1").arg(m.orp)});
     }
+    // Forest offices as the ORP list keys them (plus 200000), with regions
+    // of the older numbering.
+    orp.rows.append({205111, QStringLiteral("5111 - Benešov"), QStringLiteral("CZ021")});
+    orp.rows.append({206101, QStringLiteral("6101 - Jihlava"), QStringLiteral("CZ061")});
+    orp.rows.append({201000, QStringLiteral("Zbiroh"), QStringLiteral("CZ010")});
     for (const Area &a : areas) {
         int orpCode = 0;
         for (const Municipality &m : municipalities)
@@ -318,6 +418,7 @@ QList<Table> CodeListTables(int extraCadastralAreas)
                  .arg(QString::fromUtf8(odd), QString::fromUtf8(dil), QString::fromUtf8(por)),
              QString()});
     out.append(kategpor);
+    out.append(NameListTables());
     return out;
 }
 

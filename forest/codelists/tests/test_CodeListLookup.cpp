@@ -6,6 +6,8 @@
 #include "forest/codelists/CodeListLookup.h"
 #include "forest/codelists/KSekvenFind.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 using namespace pluvo;
@@ -82,6 +84,54 @@ TEST_P(LookupOnEngines, FoundRowStaysCurrentAndMissLeavesTheFirst)
     EXPECT_FALSE(CodeExistsInTable(nullptr, "CKOD", "SM", false, true));
 }
 
+// The lookups search a key index of the table built on first use; every
+// write drops it, so a lookup after a change answers as a scan of the rows
+// as they are now (on a copy of the fixture: the writes reach the files).
+TEST_P(LookupOnEngines, AWriteDropsTheKeyIndex)
+{
+    // Only the species list is copied, on both engines.
+    QTemporaryDir copy;
+    const fixture::Table species = fixture::CodeListTables().front();
+    fixture::WriteParadoxTable(copy.path(), species);
+    QDir().mkpath(copy.path() + QStringLiteral("/CiselLITE"));
+    {
+        sql::SqliteConnection c(copy.path() + QStringLiteral("/CiselLITE/ciselniky.s3db"),
+                                sql::SqliteConnection::Mode::Create);
+        fixture::WriteSqliteTable(c, species);
+    }
+    CodeListWorld own(GetParam(), copy.path());
+    TMujTFDQueryTTable *t = own.table(CodeList::TB_DrevCis);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(LookupCodeText(t, "CKOD", "SM", "POPIS_CS"), QString::fromUtf8("smrk ztepilý"));
+
+    // The found row stays current: its code is changed in place.
+    t->Edit();
+    t->FieldByName("CKOD").setValue(QStringLiteral("SX"));
+    t->Post();
+    EXPECT_EQ(LookupCodeText(t, "CKOD", "SM", "POPIS_CS"), "*zz2*SM");
+    EXPECT_EQ(LookupCodeText(t, "CKOD", "SX", "POPIS_CS"), QString::fromUtf8("smrk ztepilý"));
+
+    t->Insert();
+    t->FieldByName("CKOD").setValue(QStringLiteral("SM"));
+    t->FieldByName("POPIS_CS").setValue(QStringLiteral("smrk nový"));
+    t->Post();
+    EXPECT_EQ(LookupCodeText(t, "CKOD", "SM", "POPIS_CS"), QString::fromUtf8("smrk nový"));
+    EXPECT_EQ(t->FieldByName("CKOD").asString(), "SM"); // the cursor on the row found
+
+    t->Delete();
+    EXPECT_EQ(LookupCodeText(t, "CKOD", "SM", "POPIS_CS"), "*zz2*SM");
+    EXPECT_EQ(t->DataSet().recNo(), 1);
+}
+
+TEST(CodeListNumbers, LeadingCharactersAndStocksOfTypes)
+{
+    const std::pair<const char *, int> leading[] = {{"21a", 21}, {" 5x", 5}, {"", 0}, {"  ", 0}, {"a1", -2}};
+    for (const auto &[text, number] : leading)
+        EXPECT_EQ(LeadingTwoCharsNumber(QString::fromLatin1(text)), number) << text;
+    // No table: the marker is no number.
+    EXPECT_EQ(StockOfTypeCode(nullptr, QStringLiteral("1")), -1);
+}
+
 TEST_P(LookupOnEngines, NearestKeyOnCompositeKey)
 {
     TMujTFDQueryTTable *t = world.table(CodeList::TB_RustTab);
@@ -156,9 +206,11 @@ TEST_P(LookupOnEngines, NamesOrderTheCzechWay)
     ASSERT_NE(t, nullptr);
     t->Open();
     t->DataSet().setIndexFieldNames("POPIS");
+    // The forest offices' names begin with their numbers: digits first.
     EXPECT_EQ(column(t, "POPIS"),
-              (QStringList{"Adamov", QString::fromUtf8("Čáslav"), QString::fromUtf8("Hradec Králové"), "Cheb",
-                           "Chrudim", QString::fromUtf8("Ústí nad Labem"), QString::fromUtf8("Zlín"),
+              (QStringList{QString::fromUtf8("5111 - Benešov"), "6101 - Jihlava", "Adamov",
+                           QString::fromUtf8("Čáslav"), QString::fromUtf8("Hradec Králové"), "Cheb", "Chrudim",
+                           QString::fromUtf8("Ústí nad Labem"), "Zbiroh", QString::fromUtf8("Zlín"),
                            QString::fromUtf8("Žatec")}));
     t->FindNearest({"Ch"});
     EXPECT_EQ(t->FieldByName("POPIS").asString(), "Cheb");

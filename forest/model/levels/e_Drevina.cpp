@@ -45,6 +45,8 @@ PLUVO_DEFINE_CLASS(TDrevina, TLesniPrvek, kUnit)
 
 void TDrevina::declareProperties(PropertyTable<TDrevina> &t)
 {
+    declareAggregates(t);
+    declareCodeListNames(t);
     t.add("DR_ZKR", &Self::DR_ZKR, &Self::SetDR_ZKR);
     t.field("ZAST", &Self::FZAST);
     t.field("TLOUSTKA", &Self::FTLOUSTKA);
@@ -59,7 +61,7 @@ void TDrevina::declareProperties(PropertyTable<TDrevina> &t)
     t.field("GEN_KLAS", &Self::FGEN_KLAS);
     t.field("VYB_STR", &Self::FVYB_STR);
     t.field("DR_PUVOD", &Self::FDR_PUVOD);
-    t.field("IMISE", &Self::FIMISE);
+    t.add("IMISE", &Self::IMISE, &Self::SetIMISE);
     t.field("PROC_SOUS", &Self::FPROC_SOUS);
     t.field("DR_KVAL", &Self::FDR_KVAL);
     t.field("BON_R", &Self::FBON_R);
@@ -239,6 +241,8 @@ PLUVO_DEFINE_CLASS(TPoskozeni, TLesniPrvek, kUnit)
 
 void TPoskozeni::declareProperties(PropertyTable<TPoskozeni> &t)
 {
+    declareAggregates(t);
+    declareCodeListNames(t);
     t.add("POSKOZ_D", &Self::POSKOZ_D, &Self::SetPOSKOZ_D);
     t.field("POSKOZ_R", &Self::FPOSKOZ_R);
     t.add("POSKOZ_D_xml", &Self::POSKOZ_D_xml, &Self::SetPOSKOZ_D_xml).stored(false);
@@ -276,6 +280,8 @@ PLUVO_DEFINE_CLASS(TZalesneni, TLesniPrvek, kUnit)
 
 void TZalesneni::declareProperties(PropertyTable<TZalesneni> &t)
 {
+    declareAggregates(t);
+    declareCodeListNames(t);
     t.field("ZAL_P", &Self::FZAL_P);
     t.add("ZAL_DR", &Self::ZAL_DR, &Self::SetZAL_DR);
     t.field("ZAL_DR_P", &Self::FZAL_DR_P);

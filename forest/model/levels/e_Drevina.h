@@ -36,6 +36,36 @@ PLUVO_ENUM(TZpZadTV, TVDleProc, TVDleHA, TVDleCEL)
 class TDrevina : public TLesniPrvek {
     PLUVO_CLASS(TDrevina, TLesniPrvek)
 public:
+    // ---- values derived from the storey and the tables
+    // (computations/SoucetyZasob.cpp)
+    static void declareAggregates(PropertyTable<Self> &t);
+    double RedukovanaPlochaDrDleZasoby() const;
+    double RedukovanaPlochaDrevT0() const;
+    int ZastoupenizRedukPl() const;
+    double StihlKoef() const;
+    int DR_ZAS_CELzeZASTaZAKM() const;
+    int SpocteneDR_TO() const;
+    bool Jehlicnaty() const;
+    bool DR_ZKRvPoradku() const;
+    bool BON_AvPoradku() const;
+    // The imission zone: "01" reads "0/1", empty reads "0".
+    QString IMISE() const;
+    void SetIMISE(const QString &zone);
+
+    // ---- names of its codes from the code lists (NazvyZCiselniku.cpp)
+    static void declareCodeListNames(PropertyTable<Self> &t);
+    // The numeric species code; -1 when the list does not give one.
+    int DR_KOD() const;
+    QString DR_PUVOD_nazev() const;
+    QString DR_NAZ() const;
+    QString Nazev_nemecky() const;
+    QString Zkratka_nebo_Nazev_nemecky() const;
+    int Cislo_SLHP96() const;
+    int Cislo_SLHP186() const;
+    QString IMISE_nazev() const;
+    QString GEN_KLAS_nazev() const;
+    int DR_TObarva() const;
+
     // The species code in its normal form; names the row in its set. Stocks
     // typed while the code was missing and values were given without bark
     // are re-based on the new species.
@@ -186,6 +216,17 @@ private:
 class TPoskozeni : public TLesniPrvek {
     PLUVO_CLASS(TPoskozeni, TLesniPrvek)
 public:
+    // The damage share in tens of percent (computations/SoucetyZasob.cpp).
+    static void declareAggregates(PropertyTable<Self> &t);
+    int POSKOZ_R10() const;
+    void SetPOSKOZ_R10(int tens);
+
+    // ---- texts of its damage code (NazvyZCiselniku.cpp)
+    static void declareCodeListNames(PropertyTable<Self> &t);
+    QString POSKOZ_D_nazev() const;
+    QString POSKOZ_Slovne() const;
+    QString POSKOZ_ciselne() const;
+
     int POSKOZ_D() const { return FPOSKOZ_D; }
     void SetPOSKOZ_D(int code);
     // Exchange forms (VymenneTvary.cpp): the kind empty for 0; the extent
@@ -208,6 +249,16 @@ public:
 class TZalesneni : public TLesniPrvek {
     PLUVO_CLASS(TZalesneni, TLesniPrvek)
 public:
+    // The row's species as a conifer and in the species list
+    // (computations/SoucetyZasob.cpp).
+    static void declareAggregates(PropertyTable<Self> &t);
+    bool Jehlicnaty() const;
+    bool ZAL_DRvPoradku() const;
+
+    // ---- names of its codes from the code lists (NazvyZCiselniku.cpp)
+    static void declareCodeListNames(PropertyTable<Self> &t);
+    QString ZAL_DR_zkratka_nebo_nazev_nemecky() const;
+
     QString ZAL_DR() const { return FZAL_DR; }
     // The area as a text of width 6 (TextoveHodnoty.cpp).
     QString ZAL_P_st() const;

@@ -100,8 +100,13 @@ void TEtazMN::SetJmenoAktualnihoPrvku(const QString &designation)
     TLesniMnozina::SetJmenoAktualnihoPrvku(forest::NormalizedStoreyCode(designation));
 }
 
-PLUVO_DEFINE_CLASS_NOPROPS(TDrevinaMN, TLesniMnozina, kUnit)
+PLUVO_DEFINE_CLASS(TDrevinaMN, TLesniMnozina, kUnit)
 TDrevinaMN::TDrevinaMN() : TypedSet("DREV") {}
+
+void TDrevinaMN::declareProperties(PropertyTable<TDrevinaMN> &t)
+{
+    declareAggregates(t);
+}
 
 TDrevina *TDrevinaMN::Drevina() const
 {
@@ -126,6 +131,7 @@ TZalesneni *TZalesneniMN::Zalesneni() const
 
 void TZalesneniMN::declareProperties(PropertyTable<TZalesneniMN> &t)
 {
+    declareAggregates(t);
     t.readOnly("Zalesneni", &Self::Zalesneni);
 }
 
@@ -168,6 +174,7 @@ TKategorie1 *TKategorie1MN::Kategorie1() const
 
 void TKategorie1MN::declareProperties(PropertyTable<TKategorie1MN> &t)
 {
+    declareOverlapTexts(t);
     t.readOnly("Kategorie1", &Self::Kategorie1);
 }
 
@@ -186,6 +193,7 @@ TZvlSt *TZvlStMN::ZvlSt() const
 
 void TZvlStMN::declareProperties(PropertyTable<TZvlStMN> &t)
 {
+    declareOverlapTexts(t);
     t.readOnly("ZvlSt", &Self::ZvlSt);
 }
 

@@ -105,6 +105,13 @@ public:
 class TDrevinaMN : public TypedSet<TDrevina> {
     PLUVO_CLASS(TDrevinaMN, TLesniMnozina)
 public:
+    // Fellings of conifers and broadleaves (computations/SoucetyZasob.cpp).
+    static void declareAggregates(PropertyTable<Self> &t);
+    int TV_jehlicnata() const;
+    int TO_jehlicnata() const;
+    int TV_listnata() const;
+    int TO_listnata() const;
+
     TDrevinaMN();
     TDrevina *Drevina() const;
 };
@@ -119,6 +126,14 @@ public:
 class TZalesneniMN : public TypedSet<TZalesneni> {
     PLUVO_CLASS(TZalesneniMN, TLesniMnozina)
 public:
+    // Shares and areas of the rows (computations/SoucetyZasob.cpp).
+    static void declareAggregates(PropertyTable<Self> &t);
+    int ProcentoZalesneni() const;
+    double Pl_Jehlicnata() const;
+    double Pl_Listnata() const;
+    double PlochaZalesneniProp() const;
+    void SetPlochaZalesneniProp(double area);
+
     TZalesneniMN();
     TZalesneni *Zalesneni() const;
 };
@@ -147,6 +162,15 @@ public:
 class TKategorie1MN : public TypedSet<TKategorie1> {
     PLUVO_CLASS(TKategorie1MN, TLesniMnozina)
 public:
+    // The rows read and written as one separated text (NazvyAOdvozeneKody.cpp):
+    // the replacing writes move the old rows to the owner's deleted rows.
+    static void declareOverlapTexts(PropertyTable<Self> &t);
+    QString KategorieVcetnePrekryvu() const;
+    QString KategorieVcetnePrekryvuSMezerama() const;
+    void SetNovaKategorieVcetnePrekryvu(const QString &text);
+    void SetNovaKategorieVcetnePrekryvuSCarkama(const QString &text);
+    int KATEGORIEint() const;
+
     TKategorie1MN();
     // Whether some row holds the category (the set's value search).
     bool ObsahujeKategorii(const QString &code) const;
@@ -156,6 +180,14 @@ public:
 class TZvlStMN : public TypedSet<TZvlSt> {
     PLUVO_CLASS(TZvlStMN, TLesniMnozina)
 public:
+    // The rows read and written as one separated text (NazvyAOdvozeneKody.cpp).
+    static void declareOverlapTexts(PropertyTable<Self> &t);
+    QString ZvlStVcetnePrekryvu() const;
+    void SetNovaZvlStVcetnePrekryvu(const QString &text);
+    void SetNovaZvlStVcetnePrekryvuSCarkama(const QString &text);
+    // Adds the listed statuses, keeping the rows there are.
+    void SetZvlStVcetnePrekryvuBezMazani(const QString &text);
+
     TZvlStMN();
     // Whether some row holds the status (the set's value search).
     bool ObsahujeZvlSt(const QString &code) const;

@@ -42,6 +42,7 @@ PLUVO_DEFINE_CLASS(TLesniPrvek, TObecnyLesniPrvek, kUnit)
 
 void TLesniPrvek::declareProperties(PropertyTable<TLesniPrvek> &t)
 {
+    declareAggregates(t);
     t.field("KontrolaP0110", &Self::FKontrolaP0110);
     t.field("JeNactenCely", &Self::FJeNactenCely);
 }
@@ -135,6 +136,7 @@ PLUVO_DEFINE_CLASS(TLesniPlosnyPrvek, TLesniPrvek, kUnit)
 
 void TLesniPlosnyPrvek::declareProperties(PropertyTable<TLesniPlosnyPrvek> &t)
 {
+    declareCodeListNames(t);
     t.field("PouzivatPlochuJakoVymeru", &Self::FPouzivatPlochuJakoVymeru);
     t.field("PlochaDleP0110", &Self::FPlochaDleP0110);
     t.field("VymeraDleP0110", &Self::FVymeraDleP0110);
@@ -260,6 +262,7 @@ PLUVO_DEFINE_CLASS(TLesniPlosnyNeporostniPrvek, TLesniPlosnyPrvek, kUnit)
 
 void TLesniPlosnyNeporostniPrvek::declareProperties(PropertyTable<TLesniPlosnyNeporostniPrvek> &t)
 {
+    declareCodeListNames(t);
     t.field("VYUZITI", &Self::FVYUZITI);
     t.field("INV_CIS", &Self::FINV_CIS);
     t.readOnly("MAJ_KOD", &Self::MAJ_KOD);

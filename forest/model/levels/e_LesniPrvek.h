@@ -29,6 +29,15 @@ class TZvlStMN;
 class TLesniPrvek : public TObecnyLesniPrvek {
     PLUVO_CLASS(TLesniPrvek, TObecnyLesniPrvek)
 public:
+    // ---- totals over the subtree (computations/SoucetyZasob.cpp)
+    static void declareAggregates(PropertyTable<Self> &t);
+    template <const char *Property> int CelkemPodle() const
+    {
+        return const_cast<TLesniPrvek *>(this)->SumaPodleProperty(QString::fromLatin1(Property));
+    }
+    int TezbyCelkem() const;
+    QString Cisla_Tel() const;
+
     TLesniPrvek();
 
     int KontrolaP0110() const { return FKontrolaP0110; }
@@ -127,6 +136,38 @@ protected:
 class TLesniPlosnyPrvek : public TLesniPrvek {
     PLUVO_CLASS(TLesniPlosnyPrvek, TLesniPrvek)
 public:
+    // ---- names of its codes from the code lists (NazvyZCiselniku.cpp)
+    static void declareCodeListNames(PropertyTable<Self> &t);
+    // Cadastral area, forest office and region names (NazvyAOdvozeneKody.cpp).
+    QString NazevKatastru() const;
+    QString LES_URAD_Nazev() const;
+    QString LES_URAD_NazevBezCisla() const;
+    QString KRAJ() const;
+    QString KRAJ_nazev() const;
+    // The 2020 national-park zone, shared with the owning stand's ZONACE.
+    QString NP_ZONA_2020() const;
+    void SetNP_ZONA_2020(const QString &zone);
+    QString NP_ZONA_2020_XML() const;
+    QString KVAL_P_nazev() const;
+    QString PLT_nazev() const;
+    QString LT_nazev() const;
+    QString SLT_nazev() const;
+    QString PO_Nazev() const;
+    QString CHKO_Nazev() const;
+    QString CHKO_Z_Nazev() const;
+    QString NP_Nazev() const;
+    QString NP_Z_Nazev1() const;
+    QString NP_Z_Nazev_2020() const;
+    QString PP_Nazev() const;
+    QString PR_Nazev() const;
+    QString SCHU_Nazev() const;
+    QString LVS_Nazev() const;
+    // The names of the index-th code (from 0, below the set's count) of the
+    // multi-value nature-protection sets.
+    QString GetINPP_Nazev(int index);
+    QString GetINPR_Nazev(int index);
+    QString GetIEVL_Nazev(int index);
+
     TPorost *OwnerPorost() const;
 
     // The area (e_Plochy.cpp): the measured area when it is to be used as
@@ -291,6 +332,11 @@ private:
 class TLesniPlosnyNeporostniPrvek : public TLesniPlosnyPrvek {
     PLUVO_CLASS(TLesniPlosnyNeporostniPrvek, TLesniPlosnyPrvek)
 public:
+    // The owner's name by the element's owner code and kind
+    // (NazvyAOdvozeneKody.cpp).
+    static void declareCodeListNames(PropertyTable<Self> &t);
+    QString MAJ_NAZ() const;
+
     TCastParcelyMN *CastParcelyMN();
     // The current parcel part, made to exist.
     TCastParcely *CastParcely();

@@ -27,6 +27,7 @@ PLUVO_DEFINE_CLASS(TBezlesi, TLesniPlosnyNeporostniPrvek, kUnit)
 
 void TBezlesi::declareProperties(PropertyTable<TBezlesi> &t)
 {
+    declareCodeListNames(t);
     t.add("BZL", &Self::BZL, &Self::SetBZL);
     t.writeOnly("BZL_KVAL_Vypocet", &Self::SetBZL_KVAL_Vypocet);
     t.field("BZL_P0", &Self::FPlocha0);
@@ -85,6 +86,7 @@ PLUVO_DEFINE_CLASS(TJinyPozemek, TLesniPlosnyNeporostniPrvek, kUnit)
 
 void TJinyPozemek::declareProperties(PropertyTable<TJinyPozemek> &t)
 {
+    declareCodeListNames(t);
     t.add("JP", &Self::JP, &Self::SetJP);
     t.writeOnly("JP_KVAL_Vypocet", &Self::SetJP_KVAL_Vypocet);
     t.field("JP_PUPFL", &Self::FJP_PUPFL);
@@ -147,6 +149,7 @@ PLUVO_DEFINE_CLASS(TOstatni, TLesniPlosnyNeporostniPrvek, kUnit)
 
 void TOstatni::declareProperties(PropertyTable<TOstatni> &t)
 {
+    declareCodeListNames(t);
     t.add("OST", &Self::OST, &Self::SetOST);
     t.writeOnly("OST_KVAL_Vypocet", &Self::SetOST_KVAL_Vypocet);
     t.field("OST_P0", &Self::FPlocha0);

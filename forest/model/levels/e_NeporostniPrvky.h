@@ -15,6 +15,12 @@ class TZvlStMN;
 class TBezlesi : public TLesniPlosnyNeporostniPrvek {
     PLUVO_CLASS(TBezlesi, TLesniPlosnyNeporostniPrvek)
 public:
+    // ---- names of its codes from the code lists (NazvyZCiselniku.cpp)
+    static void declareCodeListNames(PropertyTable<Self> &t);
+    QString BZL_DRUH_nazev() const;
+    // Whether the kind is empty or in its code list.
+    bool BZL_DRUHVPoradku() const;
+
     int BZL() const { return FBZL; }
     void SetBZL(int number);
     // The area-quality code with the area it selects (UpravaEtazi.cpp).
@@ -36,6 +42,12 @@ public:
 class TJinyPozemek : public TLesniPlosnyNeporostniPrvek {
     PLUVO_CLASS(TJinyPozemek, TLesniPlosnyNeporostniPrvek)
 public:
+    // ---- names of its codes from the code lists (NazvyZCiselniku.cpp)
+    static void declareCodeListNames(PropertyTable<Self> &t);
+    QString JP_DRUH_nazev() const;
+    bool JP_DRUHVPoradku() const;
+    QString DRUH_POZ_JP_nazev() const;
+
     int JP() const { return FJP; }
     void SetJP(int number);
     void SetJP_KVAL_Vypocet(int code);
@@ -59,6 +71,11 @@ public:
 class TOstatni : public TLesniPlosnyNeporostniPrvek {
     PLUVO_CLASS(TOstatni, TLesniPlosnyNeporostniPrvek)
 public:
+    // ---- names of its codes from the code lists (NazvyZCiselniku.cpp)
+    static void declareCodeListNames(PropertyTable<Self> &t);
+    QString OP_DRUH_nazev() const;
+    bool OP_DRUHVPoradku() const;
+
     TOstatni();
 
     int OST() const { return FOST; }

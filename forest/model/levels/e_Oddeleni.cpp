@@ -353,6 +353,7 @@ PLUVO_DEFINE_CLASS(TPorost, TLesniSlozenyPrvek, kUnit)
 
 void TPorost::declareProperties(PropertyTable<TPorost> &t)
 {
+    declareCodeListNames(t);
     t.add("POR", &Self::POR, &Self::SetPOR);
     t.add("PAS_OHR", &Self::PAS_OHR, &Self::SetPAS_OHR);
     t.add("PAS_OHR_XML", &Self::PAS_OHR_XML, &Self::SetPAS_OHR).stored(false);

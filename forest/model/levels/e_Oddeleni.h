@@ -121,6 +121,46 @@ private:
 class TPorost : public TLesniSlozenyPrvek {
     PLUVO_CLASS(TPorost, TLesniSlozenyPrvek)
 public:
+    // ---- names of its codes from the code lists (NazvyZCiselniku.cpp)
+    static void declareCodeListNames(PropertyTable<Self> &t);
+    // Owner, status and category texts (NazvyAOdvozeneKody.cpp).
+    QString MAJ_NAZ() const;
+    void SetMAJ_NAZ_xml(const QString &name);
+    QString MAJ_DR_NAZ() const;
+    QString OlH_DleTb_Majetky() const;
+    QString SDR_POR_nazev() const;
+    QString PAS_OHR_nazev() const;
+    QString ZVL_STATUT_nazev() const;
+    QString KategorieVcetnePrekryvu_zTabulkyPorostu() const;
+    QString Texty_Z_KategPor() const;
+    QString ZvlStVcetnePrekryvu_zTabulkyPorostu() const;
+    // Appends the notes of the stand-category table to POR_TEXT, each once.
+    void Texty_Z_KategPor_do_Poznamky();
+    // The owner kind of the owner code by the owners' table; 0 (said in the
+    // protocol) when the table does not give one.
+    int GetMAJ_DRUHdleTab() const;
+    // The natural forest region and subregion in their normal form.
+    QString LES_OBL() const { return FLES_OBL; }
+    void SetLES_OBL(const QString &code);
+    QString LES_PODOBL() const { return FLES_PODOBL; }
+    void SetLES_PODOBL(const QString &code);
+    QString DRUH_POZ_nazev() const;
+    QString LES_OBL_nazev() const;
+    QString LES_PODOBL_nazev() const;
+    QString ORG_UROVEN1_nazev() const { return OrgUrovenNazev(1); }
+    QString ORG_UROVEN2_nazev() const { return OrgUrovenNazev(2); }
+    QString ORG_UROVEN3_nazev() const { return OrgUrovenNazev(3); }
+    QString OrgUrovenNazev(int level) const;
+    QString OLH_nazev() const;
+    QString OLH_LIC() const;
+    QString OLH_PRAV_TIT() const;
+    QString OLH_ID() const;
+    // The manager's official number when the code list knows it, else the
+    // stored code; writing stores the code and makes or updates its row of
+    // the plan's manager list.
+    QString OLH_XML() const;
+    void SetOLH_XML(const QString &code);
+
     QString POR() const { return FPOR; }
     // A designation blank after trimming is ignored.
     void SetPOR(const QString &designation);

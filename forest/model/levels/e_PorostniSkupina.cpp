@@ -33,6 +33,8 @@ PLUVO_DEFINE_CLASS(TPorostniSkupina, TLesniPlosnyPrvek, kUnit)
 
 void TPorostniSkupina::declareProperties(PropertyTable<TPorostniSkupina> &t)
 {
+    declareAggregates(t);
+    declareCodeListNames(t);
     t.field("PSK_Nactene", &Self::FPSK_Nactene);
     t.add("PSK", &Self::PSK, &Self::SetPSK);
     t.add("PSK_XML", &Self::PSK, &Self::SetPSK);
@@ -270,6 +272,8 @@ PLUVO_DEFINE_CLASS(TEtaz, TLesniPrvek, kUnit)
 
 void TEtaz::declareProperties(PropertyTable<TEtaz> &t)
 {
+    declareAggregates(t);
+    declareCodeListNames(t);
     t.add("ETAZ", &Self::ETAZ, &Self::SetETAZ);
     t.add("ETAZ_XML", &Self::ETAZ_XML, &Self::SetETAZ_XML).stored(false);
     t.field("ETAZ_nactene", &Self::FETAZ_nactene);

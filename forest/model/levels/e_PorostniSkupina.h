@@ -20,6 +20,20 @@ class TZalesneniMN;
 class TPorostniSkupina : public TLesniPlosnyPrvek {
     PLUVO_CLASS(TPorostniSkupina, TLesniPlosnyPrvek)
 public:
+    // ---- texts and sums of its storeys (computations/SoucetyZasob.cpp)
+    static void declareAggregates(PropertyTable<Self> &t);
+    QString PSKzEtaziProKont1() const;
+    QString PSKzEtazi3() const;
+    double PSK_PzEtaz_PP() const;
+
+    // ---- names of its codes from the code lists (NazvyZCiselniku.cpp)
+    static void declareCodeListNames(PropertyTable<Self> &t);
+    QString HOSP_ZP_Nazev() const;
+    QString TER_TYP_Nazev() const;
+    QString DAN_Nazev() const;
+    QString POT_VLAST_Nazev() const;
+    QString TypManag_Nazev() const;
+
     TPorostniSkupina();
 
     // The designation in its normal form; a designation a sibling already
@@ -146,6 +160,43 @@ private:
 class TEtaz : public TLesniPrvek {
     PLUVO_CLASS(TEtaz, TLesniPrvek)
 public:
+    // ---- totals over the species and values derived from them
+    // (computations/SoucetyZasob.cpp)
+    static void declareAggregates(PropertyTable<Self> &t);
+    template <const char *Property> int EtazSoucet() const { return SoucetDrevin(Property); }
+    int SoucetDrevin(const char *property) const;
+    int ZastoupeniDrevinProp() const;
+    int ZastoupeniDrevinZal() const;
+    double RedukovanaPlochaT0() const;
+    double RedukovanaPlochaEtDleZasoby() const;
+    double PocitaneZakmeneniFlo() const;
+    int PocitaneZakmeneniInt() const;
+    int ZAST_SOUSI_VETAZI() const;
+    int VekovyStupen() const;
+    QString EtazPodleVeku() const;
+    int NejmensiTabulkovaZasoba() const;
+    int PROC_HS() const;
+    int DruhVykonu() const;
+    QString VsechnyMZDr1() const { return {}; }
+
+    // ---- names of its codes from the code lists (NazvyZCiselniku.cpp)
+    static void declareCodeListNames(PropertyTable<Self> &t);
+    // The management set's name and whether it goes to the DTO reports.
+    QString HS_nazev() const;
+    bool HS_JdeDoSestavDTO() const;
+    QString HOSP_TV_nazev() const;
+    QString M_Z_ZASOBY_nazev() const;
+    QString PRO_NAL_nazev() const;
+    QString TV_NAL_nazev() const;
+    QString TO_NAL_nazev() const;
+    QString TVYB_NAL_nazev() const;
+    QString TO_DUVOD_nazev() const;
+    QString TO_ZPUSOB_nazev() const;
+    QString ZAL_DRUH_nazev() const;
+    // The name alone of a list text made of the code, "-" and the name.
+    QString TO_ZPUSOB_JenomNazev() const;
+    QString ZAL_DRUH_JenomNazev() const;
+
     TEtaz();
 
     // The storey code in its normal form; names the storey in its set.

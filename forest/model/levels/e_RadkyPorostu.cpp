@@ -51,6 +51,7 @@ PLUVO_DEFINE_CLASS(TZvlSt, TLesniPrvek, kUnit)
 
 void TZvlSt::declareProperties(PropertyTable<TZvlSt> &t)
 {
+    declareCodeListNames(t);
     t.add("ZVL_STATUT", &Self::ZVL_STATUT, &Self::SetZVL_STATUT);
     t.field("Z_Porostu", &Self::FZ_porostu);
     t.readOnly("CeleOznaceni", &Self::CeleOznaceni);

@@ -23,6 +23,11 @@ public:
 class TZvlSt : public TLesniPrvek {
     PLUVO_CLASS(TZvlSt, TLesniPrvek)
 public:
+    // The status's short and full names (NazvyAOdvozeneKody.cpp).
+    static void declareCodeListNames(PropertyTable<Self> &t);
+    QString ZVL_STATUT_nazevZkr() const;
+    QString ZVL_STATUT_nazev() const;
+
     TPorost *OwnerPorost() const;
     QString CeleOznaceni() const;
     void VlastnostiMNCreate() override;

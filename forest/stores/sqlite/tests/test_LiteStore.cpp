@@ -285,7 +285,9 @@ TEST_F(LiteStoreTest, WrittenValuesAsTheColumnMapsSay)
     // Stored with every digit, loaded rounded to 6 decimals.
     EXPECT_NEAR(propReal(*firstGroup(*back), "PSK_V"), 12.345679, 1e-9);
     EXPECT_EQ(propInt(*firstStorey(*back), "Rok_zjisteni_zasoby"), 1985);
-    EXPECT_EQ(propText(*ChildAt<TDrevina>(firstStorey(*back)->DrevinaMN(), 0), "IMISE"), QStringLiteral("01"));
+    // The zone is kept as "01" and reads "0/1" by name.
+    EXPECT_EQ(ChildAt<TDrevina>(firstStorey(*back)->DrevinaMN(), 0)->FIMISE, QStringLiteral("01"));
+    EXPECT_EQ(propText(*ChildAt<TDrevina>(firstStorey(*back)->DrevinaMN(), 0), "IMISE"), QStringLiteral("0/1"));
 }
 
 TEST_F(LiteStoreTest, ReadConversions)
