@@ -816,6 +816,11 @@ void Table::post()
     current_values_ = shared_->row(id);
     touch();
     seen_version_ = 0;
+    // The posted row stays the current one: a move of the master since this
+    // table last looked is no reason to go to the first row of its rows
+    // (the next edit would land on that row instead of the posted one).
+    seen_master_key_ = masterKey();
+    seen_master_stamp_ = master_key_stamp_;
     syncPosition();
     bof_ = eof_ = false;
     syncPosition();

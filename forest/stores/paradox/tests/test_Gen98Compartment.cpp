@@ -403,6 +403,37 @@ TEST_F(Gen98CompartmentTest, NewDamageRowIsTheOnlyRowAppended)
     EXPECT_EQ(changed.at(QStringLiteral("POSKOZ.DB")).second.size(), 1u);
 }
 
+// Category rows added to a stand that was read: each is a row of its own
+// after the stored ones, bound to its stand, and no stored row changes.
+TEST_F(Gen98CompartmentTest, NewCategoryRowsOfAStandThatWasReadAreAppended)
+{
+    writeUnit(1);
+    writeUnit(2);
+    const TableRows before = store.rowsByPxlib();
+    auto odd = readNumber(1);
+    auto *stand = ChildAt<TPorost>(ChildAt<TDilec>(odd->DilecMN(), 1)->PorostMN(), 0);
+    for (const char *code : {"32a", "21c"})
+        setProp(*addTo(stand->Kategorie1Mn(), QString::fromLatin1(code)), "KATEGORIE", code);
+    ASSERT_TRUE(UlozZnovuOddeleni_DB98(*odd, *m, BezBarvy1));
+    EXPECT_EQ(PosledniUlozeni_DB98().appended, 2);
+    reopen();
+    const auto changed = changedRows(before, store.rowsByPxlib());
+    ASSERT_EQ(changed.count(QStringLiteral("PREKRYV.DB")), 1u);
+    const auto &[gone, came] = changed.at(QStringLiteral("PREKRYV.DB"));
+    EXPECT_TRUE(gone.empty()) << gone.front().toStdString();
+    ASSERT_EQ(came.size(), 2u);
+    for (const QString &row : came)
+        EXPECT_TRUE(row.contains(QStringLiteral("|32a")) || row.contains(QStringLiteral("|21c"))) << row.toStdString();
+    // Read again, the stand holds its stored category and the two new ones.
+    auto again = readNumber(1);
+    auto *standAgain = ChildAt<TPorost>(ChildAt<TDilec>(again->DilecMN(), 1)->PorostMN(), 0);
+    QStringList codes;
+    for (TKategorie1 *k : ChildrenOf<TKategorie1>(standAgain->Kategorie1Mn()))
+        codes << propText(*k, "KATEGORIE").trimmed();
+    codes.sort();
+    EXPECT_EQ(codes, (QStringList{QStringLiteral("10a"), QStringLiteral("21c"), QStringLiteral("32a")}));
+}
+
 TEST_F(Gen98CompartmentTest, FailedSaveLeavesEveryTableAsItWas)
 {
     writeUnit(2);

@@ -268,6 +268,37 @@ TEST_P(TableTest, MasterDetailFollowsMasterAndFillsLink)
     EXPECT_EQ(por.recordCount(), 6);
 }
 
+// A row posted in a detail right after its master moved, before the detail
+// was looked at, stays the current row: the next edit changes it and not
+// the first row under the new master.
+TEST_P(TableTest, RowPostedAfterTheMasterMovedStaysCurrent)
+{
+    addRows("ODDELENI", {{1, 10}, {2, 20}});
+    addRows("POROSTY", {{100, 1, "1a"}, {101, 2, "2a"}, {103, 2, "2b"}});
+    Table odd(&db), por(&db);
+    bind(odd, "ODDELENI");
+    bind(por, "POROSTY");
+    por.setIndexFieldNames("VAZBA");
+    por.setMasterSource(&odd, "ID");
+    odd.open();
+    por.open();
+    EXPECT_EQ(por.value("POR").toString(), "1a");
+    odd.next();
+    por.insert();
+    por.setValue("ID", 106);
+    por.setValue("POR", "2c");
+    por.post();
+    EXPECT_EQ(por.value("ID").toInt(), 106);
+    por.edit();
+    por.setValue("POR", "2d");
+    por.post();
+    EXPECT_EQ(por.recordCount(), 3);
+    QStringList names;
+    for (por.first(); !por.eof(); por.next())
+        names << por.value("POR").toString();
+    EXPECT_EQ(names, (QStringList{"2a", "2b", "2d"}));
+}
+
 // A detail's rows under each master row stay right through inserts, moves
 // between masters and deletes made by another handle, whichever master row
 // the detail looks at next (the bounds are searched from where they were).
