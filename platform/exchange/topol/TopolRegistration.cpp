@@ -3,6 +3,7 @@
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/exchange/topol/e_FiltrDruhuObjektu.h"
 #include "platform/exchange/topol/e_Registers.h"
+#include "platform/exchange/topol/t_TopolBlokReader.h"
 #include "platform/exchange/topol/t_TopolObjectReaders.h"
 #include "platform/exchange/topol/t_TopolReaders.h"
 
@@ -17,7 +18,8 @@ void InitTopolModule()
                            TTopoLBlokInfoReader, TRegister, TBlockRegister, TObjectRegister, TObjectOwner,
                            TRegisterObjectSelector, TTopolBlockRegister, TTopolObjectRegister,
                            TTopolObjectOwner, TTopolCoordReader, TTopolLinReader, TTopolPointReader,
-                           TTopolTextReader>();
+                           TTopolTextReader, TTopolAreaBoundaryReader, TTopolAreaReader,
+                           TTopoLBlokReader, TGetTopolPathExts>();
 }
 
 } // namespace pluvo
