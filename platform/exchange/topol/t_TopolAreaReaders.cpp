@@ -7,6 +7,7 @@
 #include "platform/port/ui/Host.h"
 
 #include <memory>
+#include <unordered_set>
 
 namespace pluvo {
 
@@ -17,16 +18,36 @@ PLUVO_DEFINE_CLASS_NOPROPS(TTopolAreaReader, TTopolAreaBoundaryReader, "t_TopolA
 
 namespace {
 
-// The polyline of the line element of record `number`; none when the line
-// reader gives no element for it (deleted, a curve, damaged vertices).
-TPolyLineElement *boundaryPolyline(TTopolLinReader &lines, int number)
+// Appends the polyline of the line element of record `number` to the
+// border and answers it; none when the line reader gives no element for it
+// (deleted, a curve, damaged vertices). Without a block register to keep
+// the line element, the border alone keeps its polyline.
+TPolyLineElement *appendBoundaryLine(TTopolLinReader &lines, TPolyLineAreaElement &border, int number, bool begin)
 {
     if (number <= 0 || number >= lines.Size())
         return nullptr;
     lines.SeekTo(number);
     TTopolLineElement *line = lines.ReadLin();
-    return line ? ElementAs<TPolyLineElement>(line->Geometry()) : nullptr;
+    auto *polyline = line ? ElementAs<TPolyLineElement>(line->Geometry()) : nullptr;
+    if (polyline)
+        border.AddPolyLine(polyline, begin);
+    if (line && line->NoOwners())
+        delete line;
+    return polyline;
 }
+
+// The states a boundary walk has been in. A walk is determined by its line
+// and side, so one that comes back to a state other than where it may
+// close runs in a circle for ever: it fails at once instead of after the
+// full count of steps.
+class AreaWalkStates {
+public:
+    // False when the walk was in this state before.
+    bool enter(int line, bool levaStrana) { return m_seen.insert(qint64(line) * 2 + (levaStrana ? 1 : 0)).second; }
+
+private:
+    std::unordered_set<qint64> m_seen;
+};
 
 } // namespace
 
@@ -132,6 +153,8 @@ TTopolAreaElement *TTopolAreaBoundaryReader::ReadBoundary(const TPlocha &plo)
 
     const int start = linie.Cislo;
     auto ring = std::make_unique<TAreaElement>();
+    AreaWalkStates states;
+    states.enter(start, levaStrana);
     bool ok = true;
     int steps = 0;
     do {
@@ -156,7 +179,8 @@ TTopolAreaElement *TTopolAreaBoundaryReader::ReadBoundary(const TPlocha &plo)
         }
         TLin next;
         bool nextLeva = levaStrana;
-        if (steps >= kMaxWalkSteps || !lines.OKVratDalsiLiniiVpravo(linie, levaStrana, next, nextLeva)) {
+        if (steps >= kMaxWalkSteps || !lines.OKVratDalsiLiniiVpravo(linie, levaStrana, next, nextLeva) ||
+            (next.Cislo != start && !states.enter(next.Cislo, nextLeva))) {
             ok = false;
             break;
         }
@@ -226,19 +250,20 @@ TTopolAreaElement *TTopolAreaReader::ReadAreaFromLines(const TPlocha &plo)
     const int start = linie.Cislo;
     const bool startSide = levaStrana;
     int current = start;
+    AreaWalkStates states;
+    states.enter(start, startSide);
     bool ok = true;
     int i = 0;
     do {
-        if (TPolyLineElement *polyline = boundaryPolyline(lines, current)) {
-            border->AddPolyLine(polyline, levaStrana);
-        } else {
+        if (!appendBoundaryLine(lines, *border, current, levaStrana)) {
             SetProtocol(QStringLiteral("Pro plochu č.%1 se nepodařilo nalézt linii č.%2").arg(plo.Cislo).arg(current));
             ok = false;
         }
         TLin next;
         bool nextLeva = levaStrana;
         if (ok)
-            ok = lines.OKVratDalsiLiniiVpravo(linie, levaStrana, next, nextLeva) && i < kMaxWalkSteps;
+            ok = lines.OKVratDalsiLiniiVpravo(linie, levaStrana, next, nextLeva) && i < kMaxWalkSteps &&
+                ((next.Cislo == start && nextLeva == startSide) || states.enter(next.Cislo, nextLeva));
         if (ok) {
             linie = next;
             levaStrana = nextLeva;
@@ -282,6 +307,8 @@ TPolyLineAreaElement *TTopolAreaReader::ReadHoleBoundary(const TPlocha &plo)
     // Along the enclave's own boundary to a line whose other side is the
     // father or no area at all.
     const int first = linie.Cislo;
+    AreaWalkStates searched;
+    searched.enter(first, levaStrana);
     int count = 0;
     while (found) {
         if (linie.LevaPlocha == plo.CisloOtce || IsOutsideArea(linie.LevaPlocha) ||
@@ -296,6 +323,7 @@ TPolyLineAreaElement *TTopolAreaReader::ReadHoleBoundary(const TPlocha &plo)
             levaStrana = nextLeva;
             if (linie.Cislo == first)
                 return nullptr;
+            found = searched.enter(linie.Cislo, levaStrana);
         }
     }
     if (!found) {
@@ -310,13 +338,14 @@ TPolyLineAreaElement *TTopolAreaReader::ReadHoleBoundary(const TPlocha &plo)
     auto border = std::make_unique<TPolyLineAreaElement>();
     const int start = linie.Cislo;
     levaStrana = !levaStrana;
+    AreaWalkStates states;
+    states.enter(start, levaStrana);
     bool ok = true;
     int i = 0;
     double firstX = 0, firstY = 0, endX = 0, endY = 0;
     bool closed = false;
     do {
-        if (TPolyLineElement *polyline = boundaryPolyline(lines, linie.Cislo)) {
-            border->AddPolyLine(polyline, levaStrana);
+        if (TPolyLineElement *polyline = appendBoundaryLine(lines, *border, linie.Cislo, levaStrana)) {
             if (i == 0)
                 polyline->GetOrientedCoord(0, levaStrana, firstX, firstY);
             polyline->GetOrientedCoord(0, !levaStrana, endX, endY);
@@ -328,8 +357,11 @@ TPolyLineAreaElement *TTopolAreaReader::ReadHoleBoundary(const TPlocha &plo)
         }
         TLin next;
         bool nextLeva = levaStrana;
-        if (ok)
+        if (ok) {
             ok = lines.OKVratDalsiLiniiVpravo(linie, levaStrana, next, nextLeva) && i < kMaxWalkSteps;
+            closed = ok && endX == firstX && endY == firstY && next.Cislo == start;
+            ok = ok && (closed || states.enter(next.Cislo, nextLeva));
+        }
         if (ok) {
             linie = next;
             levaStrana = nextLeva;
@@ -340,7 +372,6 @@ TPolyLineAreaElement *TTopolAreaReader::ReadHoleBoundary(const TPlocha &plo)
                             .arg(linie.Cislo));
         }
         ++i;
-        closed = endX == firstX && endY == firstY && linie.Cislo == start;
     } while (ok && !closed);
     if (border->GetCount() == 0 || !ok) {
         SetProtocol(

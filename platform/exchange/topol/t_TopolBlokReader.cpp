@@ -208,11 +208,16 @@ TAreaCollection *TTopoLBlokReader::ReadAreas()
         SetProtocol(QStringLiteral("Chybný nebo neexistující soubor Ploch -") + BlockName());
         return nullptr;
     }
-    PassSettings(*reader);
+    return ReadAreasOf(*reader);
+}
+
+TAreaCollection *TTopoLBlokReader::ReadAreasOf(TTopolAreaReader &reader)
+{
+    PassSettings(reader);
     auto *collection = newLayer<TAreaCollection>(*this, QStringLiteral("ARE"));
-    m_areaReader = reader.get();
+    m_areaReader = &reader;
     m_areasInProgress.clear();
-    readLayerRecords(*this, *reader, 1, QStringLiteral("Chyba čtení Ploch - "),
+    readLayerRecords(*this, reader, 1, QStringLiteral("Chyba čtení Ploch - "),
                      [&](int index) { ReadAreaRecord(collection, index); });
     m_areaReader = nullptr;
     return collection;

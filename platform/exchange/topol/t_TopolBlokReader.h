@@ -42,6 +42,9 @@ public:
     TPointCollection *ReadLineSymbols();
     TAreaCollection *ReadAreas();
     TTextCollection *ReadTexts();
+    // ReadAreas over an area reader the caller set up (from memory, for
+    // fuzzing).
+    TAreaCollection *ReadAreasOf(TTopolAreaReader &reader);
     // An entity "BLOK: " + BlockName holding the area, line, point and text
     // collections in this order (areas only when read-areas is set).
     TRectEntity *ReadBlock();

@@ -7,7 +7,10 @@
 #include "platform/exchange/topol/TopolRegistration.h"
 #include "platform/geometry/GeometryRegistration.h"
 #include "platform/geometry/joining/JoiningRegistration.h"
+#include "platform/exchange/topol/t_TopolBlokReader.h"
 #include "platform/exchange/topol/t_TopolObjectReaders.h"
+#include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/geometry/shapes/e_PolyLineAreaElement.h"
 #include "platform/exchange/topol/testing/TopolBlockBuilder.h"
 
 #include <memory>
@@ -78,7 +81,24 @@ void runReaders(const char *name, const QByteArray &content)
         bool left = false;
         for (int i = 0; i < lines.Size(); ++i)
             lines.OKVratDalsiLiniiVpravo(lines.ReadTopolLin(i), i % 2 == 0, next, left);
-    } else if (name == kFilePnt) {
+    }
+    if (name == kFileLin || name == kFileCrd || name == kFileAre) {
+        // Areas in both modes, with their fathers and holes.
+        auto fileOr = [&](const char *file) { return name == file ? content : pluvo::topol::test::FuzzBlockFile(file); };
+        for (bool asBoundary : {false, true}) {
+            TTopolAreaReader areas;
+            areas.UseBytes(fileOr(kFileAre), fileOr(kFileLin), fileOr(kFileCrd));
+            TTopoLBlokReader block;
+            block.SetReadAreaAsBoundary(asBoundary);
+            delete block.ReadAreasOf(areas);
+        }
+        TTopolAreaReader areas;
+        areas.UseBytes(fileOr(kFileAre), fileOr(kFileLin), fileOr(kFileCrd));
+        readAll(areas, [](TTopolAreaReader &r, int) { return r.ReadAreaBoundary(); });
+        for (int i = 1; i < areas.Size(); ++i)
+            delete areas.ReadHoleBoundary(areas.ReadTopolPlocha(i));
+    }
+    if (name == kFilePnt) {
         TTopolPointReader points;
         points.UseBytes(content);
         readAll(points, [](TTopolPointReader &r, int) { return r.ReadPoint(); });
@@ -102,6 +122,10 @@ QByteArray FuzzBlockFile(const char *fileName)
         auto b = std::make_unique<TopolBlockBuilder>();
         b->Parse(QStringLiteral("lin 1 0,0 0,10 10,10 left=1 right=2 ln+=2 pr-=2 symbol=1002\n"
                                 "lin 2 10,10 10,0 0,0 left=1 ln+=1\n"
+                                "lin 3 2,2 2,4 4,4 left=2 right=1 ln+=4 pr-=4\n"
+                                "lin 4 4,4 4,2 2,2 left=2 right=1 ln+=3 pr-=3\n"
+                                "are 1 1,1 prvni=1 enklava=1\n"
+                                "are 2 3,3 prvni=3 otec=1\n"
                                 "txt 1 3,4 Hájovna | slope=30\n"
                                 "txt 2 5,6 smazaný | attr=1\n"));
         return b;

@@ -2,7 +2,7 @@
 // forwards and backwards in both modes, two areas sharing a line, an
 // enclave that becomes its father's hole, damaged records (no first line,
 // a self-father, a father loop, a curve on the border, a connection to a
-// deleted line).
+// deleted line, a walk that circles without coming back to its start).
 
 #include "platform/exchange/topol/t_TopolBlokReader.h"
 
@@ -195,6 +195,9 @@ TEST_F(TopolAreaAssembly, DamagedRecordsAreProtocolLines)
         {"connection to a deleted line",
          QString::fromLatin1(kSquare).replace("ln+=4", "ln+=9") + "lin 9 0,10 0,0 attr=1\nare 5 5,5 prvni=1\n", false, 0,
          QStringLiteral(":Pro plochu č.5 a linii č.3 nelze načíst další linii vlevo")},
+        {"walk circling without its start", QString::fromLatin1(kSquare).replace("0,10 0,0 left=5 ln+=1", "0,10 0,0 left=5 ln+=2") +
+                                                "are 5 5,5 prvni=1\n",
+         false, 0, QStringLiteral(":Pro plochu č.5 a linii č.4 nelze načíst další linii vlevo")},
         {"no line has the area", QString::fromLatin1(kSquare) + "are 7 5,5 prvni=1\n", false, 0,
          QStringLiteral(": Nelze načíst pro plochu č.7 linii č.1")},
     };
