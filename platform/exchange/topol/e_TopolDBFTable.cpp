@@ -8,8 +8,9 @@
 #include "platform/port/ui/Host.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
+
+#include <filesystem>
 
 namespace pluvo {
 
@@ -215,8 +216,19 @@ bool TTopolDBFTable::OKCreateIndexFile()
         qToLittleEndian<qint32>(record, entries.data() + offset);
     }
     table->close();
-    QSaveFile file(DiskPath(path));
-    if (!file.open(QIODevice::WriteOnly) || file.write(entries) != entries.size() || !file.commit()) {
+    // Written beside and renamed over the old index, so that a failed
+    // write leaves the old one. Not synced to disk: an index that comes out
+    // wrong after a crash is only rebuilt at its first miss.
+    const QString target = DiskPath(path);
+    const QString aside = target + QStringLiteral("~");
+    QFile file(aside);
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(entries) == entries.size();
+    file.close();
+    std::error_code error;
+    if (written)
+        std::filesystem::rename(aside.toStdString(), target.toStdString(), error);
+    if (!written || error) {
+        QFile::remove(aside);
         warn(QStringLiteral("Index %1 nelze vytvořit: soubor nelze zapsat").arg(path));
         return false;
     }

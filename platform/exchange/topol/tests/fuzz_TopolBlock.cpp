@@ -5,6 +5,8 @@
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/exchange/topol/TopolBlockFiles.h"
 #include "platform/exchange/topol/TopolRegistration.h"
+#include "platform/exchange/topol/e_TopolDBFTable.h"
+#include "platform/port/bde/Database.h"
 #include "platform/geometry/GeometryRegistration.h"
 #include "platform/geometry/joining/JoiningRegistration.h"
 #include "platform/exchange/topol/t_TopolBlokReader.h"
@@ -12,6 +14,10 @@
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_PolyLineAreaElement.h"
 #include "platform/exchange/topol/testing/TopolBlockBuilder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -21,7 +27,11 @@ using namespace pluvo::topol;
 
 namespace {
 
-const char *const kFiles[] = {kFileCrd, kFileLin, kFileAre, kFilePnt, kFileTbx, kFileTtx, kFileInfo};
+// Beside the block files: the record-number index of an attribute table and
+// a transfer script.
+constexpr const char *kFileInd = "P0001.IND";
+constexpr const char *kFileTds = "PRENOS.TDS";
+const char *const kFiles[] = {kFileCrd, kFileLin, kFileAre, kFilePnt, kFileTbx, kFileTtx, kFileInfo, kFileInd, kFileTds};
 constexpr int kFileCount = int(sizeof(kFiles) / sizeof(kFiles[0]));
 
 int recordSizeOf(const char *name)
@@ -113,6 +123,49 @@ void runReaders(const char *name, const QByteArray &content)
     }
 }
 
+// Look-ups through a damaged index of a small attribute table (CISLO 1, a
+// deleted record, CISLO 3): whatever the index says, a look-up finds the
+// record of its number or nothing, rebuilding the index at most once.
+void runIndex(const QByteArray &content)
+{
+    static QTemporaryDir dir;
+    static const QString table = [] {
+        const QString path = dir.filePath(QStringLiteral("P0001.DBF"));
+        bde::TableSchema s;
+        s.fields << bde::FieldDef{QStringLiteral("CISLO"), bde::FieldType::Float, 6, 0};
+        bde::Database().createTable(path, s);
+        bde::Table t;
+        t.setTableName(path);
+        t.open();
+        for (int cislo : {1, 2, 3}) {
+            t.append();
+            t.setValue(QStringLiteral("CISLO"), cislo);
+            t.post();
+        }
+        t.first();
+        t.next();
+        t.remove();
+        return path;
+    }();
+    {
+        QFile index(dir.filePath(QLatin1String(kFileInd)));
+        if (!index.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return;
+        index.write(content);
+    }
+    pluvo::TTopolDBFTable attributes;
+    attributes.SetWrongDB(true); // no questions
+    if (!attributes.SetForName(table))
+        return;
+    for (int cislo : {0, 1, 2, 3, 4, 1000, -5}) {
+        const bool found = attributes.LocateCislo(cislo);
+        if (found && attributes.GetRecordCislo() != cislo)
+            __builtin_trap();
+        if ((cislo == 1 || cislo == 3) && !found)
+            __builtin_trap();
+    }
+}
+
 } // namespace
 
 namespace pluvo::topol::test {
@@ -162,6 +215,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (const QString &line : SplitTextLines(content))
             (void)TextLineBytes(line);
         runReaders(name, content);
+        return 0;
+    }
+    if (name == kFileInd) {
+        runIndex(content);
+        return 0;
+    }
+    if (name == kFileTds) {
+        pluvo::TMovedItemContainer script;
+        script.ReadItemsFrom(content);
+        for (int i = 0; i < script.GetCount(); ++i)
+            if (script.GetSourceItem(i).isEmpty() || script.GetTargetItem(i).isEmpty())
+                __builtin_trap();
         return 0;
     }
     if (name == kFileInfo) {

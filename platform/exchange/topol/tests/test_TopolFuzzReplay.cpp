@@ -49,6 +49,11 @@ QList<QByteArray> seeds()
     QList<QByteArray> inputs;
     for (const char *name : {kFileCrd, kFileLin, kFileAre, kFilePnt, kFileTbx, kFileTtx, kFileInfo})
         inputs << pluvo::topol::test::TopolFuzzInput(name, builder.FileBytes(name));
+    // The index of CISLO 1 (record 1) and 3 (record 3), and a script.
+    inputs << pluvo::topol::test::TopolFuzzInput(
+        "P0001.IND", QByteArray::fromHex("ffffffff01000000ffffffff03000000"));
+    inputs << pluvo::topol::test::TopolFuzzInput("PRENOS.TDS",
+                                                 QByteArray("*Druh DRUH\r\n  NAZEV  JMENO\r\n;x Y\r\nJEDNO\r\n"));
     return inputs;
 }
 
@@ -59,7 +64,7 @@ class TopolFuzzReplay : public pluvo::test::GeometryWorldTest {};
 TEST_F(TopolFuzzReplay, SeedsAndMutationsNeverCrash)
 {
     const QList<QByteArray> inputs = seeds();
-    ASSERT_EQ(inputs.size(), 7);
+    ASSERT_EQ(inputs.size(), 9);
     if (const QString out = qEnvironmentVariable("VOREM_WRITE_TOPOL_SEEDS"); !out.isEmpty()) {
         for (qsizetype i = 0; i < inputs.size(); ++i) {
             QFile f(QDir(out).filePath(QStringLiteral("seed%1").arg(i)));
