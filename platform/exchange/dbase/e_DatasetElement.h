@@ -53,6 +53,15 @@ public:
     // Error codes.
     enum : int { NoError = 0, EngineError = 1, NoRecord = 2 };
 
+protected:
+    // Puts another data set in place of the one held, which the caller
+    // gets back (descendants that keep several files open switch so).
+    std::unique_ptr<bde::Table> exchangeTable(std::unique_ptr<bde::Table> table)
+    {
+        std::swap(table, m_table);
+        return table;
+    }
+
 private:
     std::unique_ptr<bde::Table> m_table;
     bool m_noBde = false;

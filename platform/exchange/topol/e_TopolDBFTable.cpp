@@ -128,23 +128,40 @@ void TTopolDBFTable::closeIndex()
     m_index.reset();
 }
 
+void TTopolDBFTable::switchTo(const QString &path)
+{
+    if (path == m_current)
+        return;
+    ParkedFile next;
+    if (auto it = m_parked.find(path); it != m_parked.end()) {
+        next = std::move(it->second);
+        m_parked.erase(it);
+    } else {
+        next.table = std::make_unique<bde::Table>();
+        next.table->setReadOnly(true);
+        next.table->setTableName(DiskPath(path));
+    }
+    std::unique_ptr<bde::Table> previous = exchangeTable(std::move(next.table));
+    if (!m_current.isEmpty())
+        m_parked[m_current] = ParkedFile{std::move(previous), std::move(m_index)};
+    m_index = std::move(next.index);
+    m_current = path;
+}
+
 bool TTopolDBFTable::SetForName(const QString &path)
 {
-    bde::Table *table = Table();
     if (path == m_current && !m_current.isEmpty()) {
-        if (!table->active())
-            table->open();
+        if (!Table()->active())
+            Table()->open();
         return true;
     }
     if (!QFileInfo::exists(DiskPath(path)))
         return false;
-    table->close();
+    switchTo(path);
+    bde::Table *table = Table();
+    if (table->active())
+        return true;
     table->setReadOnly(true);
-    m_current = path;
-    table->setTableName(DiskPath(path));
-    closeIndex();
-    if (!QFileInfo::exists(DiskPath(path)))
-        return false;
     table->open();
     return true;
 }
@@ -292,12 +309,10 @@ bool TTopolDBFTable::AddForTopolObject(const QString &blockFolder, QChar typeLet
     try {
         const QString path = TopolDBFFileName(blockFolder, typeLetter, druh);
         if (path != m_current) {
-            table->close();
             if (!QFileInfo::exists(DiskPath(path)) && !OKCreateTableFromCreateFile(path))
                 return false;
-            m_current = path;
-            table->setTableName(DiskPath(path));
-            closeIndex();
+            switchTo(path);
+            table = Table();
         }
         if (table->active() && table->readOnly())
             table->close();

@@ -16,6 +16,7 @@
 
 #include <QFile>
 
+#include <map>
 #include <memory>
 
 namespace pluvo {
@@ -127,6 +128,10 @@ public:
     void TransferFieldsFromDynamicProperties(const TElement *element, const TEntity *properties);
 
 private:
+    // Makes the file current: the table and index of the file before stay
+    // open beside it, so that look-ups that go from kind to kind and back
+    // open each file once.
+    void switchTo(const QString &path);
     void closeIndex();
     // The field of that name of the open table; -1 when none.
     int fieldOf(const QString &name) const;
@@ -135,6 +140,12 @@ private:
     QString m_current;
     QString m_createFileName;
     std::unique_ptr<QFile> m_index;
+    // The files switched away from, by path, with their data set and index.
+    struct ParkedFile {
+        std::unique_ptr<bde::Table> table;
+        std::unique_ptr<QFile> index;
+    };
+    std::map<QString, ParkedFile> m_parked;
     ChildField<TMovedItemContainer> m_transfer;
     bool m_newIndexFile = false;
     bool m_wrongDB = false;

@@ -149,6 +149,9 @@ TEST_F(TopolAttributeTables, QualifiedFieldNamesNameTheirTable)
     EXPECT_EQ(table.GetFieldAsString(QStringLiteral("NENI")), QString());
     EXPECT_FALSE(table.SetForName(block + QStringLiteral("/P0099.DBF")));
     EXPECT_EQ(table.CurrentTable(), p13);
+    // Back to the first file, kept open beside the second.
+    ASSERT_TRUE(table.SetForNameCislo(p12, 1));
+    EXPECT_EQ(table.GetFieldAsString(QStringLiteral("P0012.NAZEV")), QStringLiteral("objekt 1"));
 }
 
 TEST_F(TopolAttributeTables, TransferScriptCopiesFieldsAndProperties)
