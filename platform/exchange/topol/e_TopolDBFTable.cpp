@@ -155,7 +155,8 @@ bool TTopolDBFTable::SetForName(const QString &path)
             Table()->open();
         return true;
     }
-    if (!QFileInfo::exists(DiskPath(path)))
+    // A file kept open is there; any other must exist.
+    if (!m_parked.count(path) && !QFileInfo::exists(DiskPath(path)))
         return false;
     switchTo(path);
     bde::Table *table = Table();
@@ -188,12 +189,12 @@ bool TTopolDBFTable::OKIndexFile()
     const QString path = IndexPath();
     if (!QFileInfo::exists(DiskPath(path)) && !OKCreateIndexFile())
         return false;
-    auto file = std::make_unique<QFile>(DiskPath(path));
-    if (!file->open(QIODevice::ReadOnly)) {
+    QFile file(DiskPath(path));
+    if (!file.open(QIODevice::ReadOnly)) {
         warn(QStringLiteral("Index %1 je nepřístupný").arg(path));
         return false;
     }
-    m_index = std::move(file);
+    m_index = file.readAll();
     return true;
 }
 
@@ -260,11 +261,8 @@ bool TTopolDBFTable::LocateCislo(int cislo)
     if (!table->active())
         table->open();
     qint32 record = -1;
-    if (cislo >= 0 && m_index->seek(qint64(cislo) * 4)) {
-        char bytes[4];
-        if (m_index->read(bytes, 4) == 4)
-            record = qFromLittleEndian<qint32>(bytes);
-    }
+    if (cislo >= 0 && qint64(cislo) * 4 + 4 <= m_index->size())
+        record = qFromLittleEndian<qint32>(m_index->constData() + qsizetype(cislo) * 4);
     if (record > 0 && table->setPhysicalRecNo(quint32(record)) && GetRecordCislo() == cislo)
         return true;
     if (m_newIndexFile) {

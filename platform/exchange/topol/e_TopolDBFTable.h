@@ -18,6 +18,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace pluvo {
 
@@ -139,11 +140,12 @@ private:
 
     QString m_current;
     QString m_createFileName;
-    std::unique_ptr<QFile> m_index;
+    // The index of the current table, read whole; none until read.
+    std::optional<QByteArray> m_index;
     // The files switched away from, by path, with their data set and index.
     struct ParkedFile {
         std::unique_ptr<bde::Table> table;
-        std::unique_ptr<QFile> index;
+        std::optional<QByteArray> index;
     };
     std::map<QString, ParkedFile> m_parked;
     ChildField<TMovedItemContainer> m_transfer;

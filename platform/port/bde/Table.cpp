@@ -675,7 +675,6 @@ quint32 Table::physicalRecNo() const
 bool Table::setPhysicalRecNo(quint32 record)
 {
     checkBrowse();
-    readAgainIfChanged();
     const RowId id = shared_->rowOfRecord(record);
     const int index = id == 0 ? -1 : shared_->indexOf(currentOrder(), id);
     const View v = view();
