@@ -1,6 +1,8 @@
 #include "platform/exchange/topol/t_TopolBlokReader.h"
 
+#include "platform/core/elements/ElementHandles.h"
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/tools/PositionalParameters.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
@@ -26,6 +28,35 @@ void TTopoLBlokReader::declareProperties(PropertyTable<TTopoLBlokReader> &t)
 {
     t.readOnly("CodePage", &Self::CodePage);
     t.add("ReadAreaAsBoundary", &Self::ReadAreaAsBoundary, &Self::SetReadAreaAsBoundary);
+    t.writeOnly("Block", &Self::SetBlock);
+    t.add("Layer", &Self::Layer, &Self::SetLayer);
+}
+
+QString TTopoLBlokReader::NumberToPropertyName(int number)
+{
+    return script::parameterAt(number, {"Block", "Layer"});
+}
+
+void TTopoLBlokReader::DoIt()
+{
+    TTool::DoIt();
+    const QString layer = m_layer.trimmed().toUpper();
+    TRectEntity *read = nullptr;
+    if (layer.isEmpty())
+        read = ReadBlock();
+    else if (layer == QLatin1String("ARE"))
+        read = ReadAreas();
+    else if (layer == QLatin1String("LIN"))
+        read = ReadLines();
+    else if (layer == QLatin1String("PNT"))
+        read = ReadPoints();
+    else if (layer == QLatin1String("TXT"))
+        read = ReadTexts();
+    else if (layer == QLatin1String("LINSYM"))
+        read = ReadLineSymbols();
+    if (read)
+        ElementHandles::refOf(read);
+    SetOutput(read);
 }
 
 namespace {

@@ -33,6 +33,16 @@ public:
     void SetReadAreaAsBoundary(bool value) { m_readAreaAsBoundary = value; }
     TTopoLBlokInfoReader *InfoReader() const { return m_infoReader.get(); }
 
+    // For scripts: Block names the folder (CreateBlock), Layer the layer
+    // type to read ("ARE", "LIN", "PNT", "TXT", "LINSYM"; empty for the
+    // whole block), and DoIt leaves what was read in Output, reachable by
+    // its reference number until the script adds it somewhere.
+    void SetBlock(const QString &blockDirectory) { CreateBlock(blockDirectory); }
+    QString Layer() const { return m_layer; }
+    void SetLayer(const QString &layer) { m_layer = layer; }
+    QString NumberToPropertyName(int number) override;
+    void DoIt() override;
+
     // One layer each, as a new collection named BlockName + " " + its type;
     // none when the object reader cannot be made (a protocol line says so).
     // A reading error is a protocol line too; the collection then holds
@@ -81,6 +91,7 @@ private:
     // to one of them is damage, not recursion.
     std::set<int> m_areasInProgress;
     TCodePage m_codePage = cpIBM;
+    QString m_layer;
     bool m_readAreaAsBoundary = false;
     bool m_readAreas = true;
 };
