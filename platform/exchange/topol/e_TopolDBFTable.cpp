@@ -312,12 +312,7 @@ bool TTopolDBFTable::AddForTopolObject(const QString &blockFolder, QChar typeLet
             switchTo(path);
             table = Table();
         }
-        if (table->active() && table->readOnly())
-            table->close();
-        table->setReadOnly(false);
-        if (!table->active())
-            table->open();
-        table->append();
+        appendRecord();
         (void)cislo; // the caller sets it (SetObjectNo) with the other fields
         return true;
     } catch (const std::exception &) {
@@ -334,6 +329,12 @@ void TTopolDBFTable::CreateAndAppend()
         if (!OKCreateTableFromCreateFile(m_current))
             return;
     }
+    appendRecord();
+}
+
+void TTopolDBFTable::appendRecord()
+{
+    bde::Table *table = Table();
     if (table->active() && table->readOnly())
         table->close();
     table->setReadOnly(false);

@@ -133,6 +133,8 @@ private:
     // open beside it, so that look-ups that go from kind to kind and back
     // open each file once.
     void switchTo(const QString &path);
+    // Opens the current table writable and appends a record.
+    void appendRecord();
     void closeIndex();
     // The field of that name of the open table; -1 when none.
     int fieldOf(const QString &name) const;

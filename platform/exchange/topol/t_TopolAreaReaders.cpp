@@ -269,10 +269,7 @@ TTopolAreaElement *TTopolAreaReader::ReadAreaFromLines(const TPlocha &plo)
             levaStrana = nextLeva;
             current = linie.Cislo;
         } else {
-            SetProtocol(QStringLiteral("%1:Pro plochu č.%2 a linii č.%3 nelze načíst další linii vlevo")
-                            .arg(BlockName())
-                            .arg(plo.Cislo)
-                            .arg(linie.Cislo));
+            reportNoNextLine(plo, linie);
         }
         ++i;
     } while (ok && !(current == start && levaStrana == startSide));
@@ -288,6 +285,14 @@ TTopolAreaElement *TTopolAreaReader::ReadAreaFromLines(const TPlocha &plo)
     area->SetGeometry(border.release());
     setAreaFields(*area, plo);
     return area.release();
+}
+
+void TTopolAreaReader::reportNoNextLine(const TPlocha &plo, const TLin &linie)
+{
+    SetProtocol(QStringLiteral("%1:Pro plochu č.%2 a linii č.%3 nelze načíst další linii vlevo")
+                    .arg(BlockName())
+                    .arg(plo.Cislo)
+                    .arg(linie.Cislo));
 }
 
 bool TTopolAreaReader::IsOutsideArea(int number)
@@ -366,10 +371,7 @@ TPolyLineAreaElement *TTopolAreaReader::ReadHoleBoundary(const TPlocha &plo)
             linie = next;
             levaStrana = nextLeva;
         } else {
-            SetProtocol(QStringLiteral("%1:Pro plochu č.%2 a linii č.%3 nelze načíst další linii vlevo")
-                            .arg(BlockName())
-                            .arg(plo.Cislo)
-                            .arg(linie.Cislo));
+            reportNoNextLine(plo, linie);
         }
         ++i;
     } while (ok && !closed);

@@ -85,6 +85,10 @@ public:
     // The outline of an enclave seen from its father, for the father's
     // hole; none, with protocol lines, when it does not close.
     TPolyLineAreaElement *ReadHoleBoundary(const topol::TPlocha &plo);
+
+private:
+    // The protocol line of a walk that found no next line.
+    void reportNoNextLine(const topol::TPlocha &plo, const topol::TLin &linie);
 };
 
 } // namespace pluvo

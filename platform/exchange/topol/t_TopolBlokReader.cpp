@@ -80,6 +80,16 @@ template <typename Reader> std::unique_ptr<Reader> makeBlockObjectReader(const Q
     return reader;
 }
 
+// The object reader of a layer for the block reader's folder; none, with
+// the layer's protocol line, when it cannot be made.
+template <typename Reader> std::unique_ptr<Reader> makeLayerReader(TTopoLBlokReader &block, const QString &failText)
+{
+    auto reader = makeBlockObjectReader<Reader>(block.BlockName(), block.GetWCS());
+    if (!reader)
+        block.SetProtocol(failText + block.BlockName());
+    return reader;
+}
+
 // Frees a map object no layer or slot keeps beside the one letting it go.
 void freeUnlessShared(TElement *element)
 {
@@ -185,11 +195,9 @@ bool TTopoLBlokReader::OKInRectLimits(const TElement *element) const
 
 TPointCollection *TTopoLBlokReader::ReadPoints()
 {
-    auto reader = makeBlockObjectReader<TTopolPointReader>(BlockName(), GetWCS());
-    if (!reader) {
-        SetProtocol(QStringLiteral("Chybný nebo neexistující soubor Bodů -") + BlockName());
+    auto reader = makeLayerReader<TTopolPointReader>(*this, QStringLiteral("Chybný nebo neexistující soubor Bodů -"));
+    if (!reader)
         return nullptr;
-    }
     PassSettings(*reader);
     auto *collection = newLayer<TPointCollection>(*this, QStringLiteral("PNT"));
     readLayerRecords(*this, *reader, 0, QStringLiteral("Chyba čtení Bodů -"), [&](int) {
@@ -201,11 +209,9 @@ TPointCollection *TTopoLBlokReader::ReadPoints()
 
 TPolyLineCollection *TTopoLBlokReader::ReadLines()
 {
-    auto reader = makeBlockObjectReader<TTopolLinReader>(BlockName(), GetWCS());
-    if (!reader) {
-        SetProtocol(QStringLiteral("Chybný nebo neexistující soubor Linií -") + BlockName());
+    auto reader = makeLayerReader<TTopolLinReader>(*this, QStringLiteral("Chybný nebo neexistující soubor Linií -"));
+    if (!reader)
         return nullptr;
-    }
     PassSettings(*reader);
     auto *collection = newLayer<TPolyLineCollection>(*this, QStringLiteral("LIN"));
     readLayerRecords(*this, *reader, 0, QStringLiteral("Chyba čtení Linií -"), [&](int) {
@@ -217,11 +223,9 @@ TPolyLineCollection *TTopoLBlokReader::ReadLines()
 
 TPointCollection *TTopoLBlokReader::ReadLineSymbols()
 {
-    auto reader = makeBlockObjectReader<TTopolLinReader>(BlockName(), GetWCS());
-    if (!reader) {
-        SetProtocol(QStringLiteral("Chybný soubor Linií -") + BlockName());
+    auto reader = makeLayerReader<TTopolLinReader>(*this, QStringLiteral("Chybný soubor Linií -"));
+    if (!reader)
         return nullptr;
-    }
     reader->SetFiltrDruhu(FiltrDruhu());
     reader->SetRectLimits(RectLimits());
     auto *collection = newLayer<TPointCollection>(*this, QStringLiteral("LINSYM"));
@@ -234,11 +238,9 @@ TPointCollection *TTopoLBlokReader::ReadLineSymbols()
 
 TAreaCollection *TTopoLBlokReader::ReadAreas()
 {
-    auto reader = makeBlockObjectReader<TTopolAreaReader>(BlockName(), GetWCS());
-    if (!reader) {
-        SetProtocol(QStringLiteral("Chybný nebo neexistující soubor Ploch -") + BlockName());
+    auto reader = makeLayerReader<TTopolAreaReader>(*this, QStringLiteral("Chybný nebo neexistující soubor Ploch -"));
+    if (!reader)
         return nullptr;
-    }
     return ReadAreasOf(*reader);
 }
 
@@ -256,11 +258,9 @@ TAreaCollection *TTopoLBlokReader::ReadAreasOf(TTopolAreaReader &reader)
 
 TTextCollection *TTopoLBlokReader::ReadTexts()
 {
-    auto reader = makeBlockObjectReader<TTopolTextReader>(BlockName(), GetWCS());
-    if (!reader) {
-        SetProtocol(QStringLiteral("Chybný nebo neexistující soubor Textů -") + BlockName());
+    auto reader = makeLayerReader<TTopolTextReader>(*this, QStringLiteral("Chybný nebo neexistující soubor Textů -"));
+    if (!reader)
         return nullptr;
-    }
     PassSettings(*reader);
     reader->SetCodePage(m_codePage);
     auto *collection = newLayer<TTextCollection>(*this, QStringLiteral("TXT"));
