@@ -39,6 +39,7 @@
 #include "platform/editing/EditingRegistration.h"
 #include "platform/exchange/ExchangeRegistration.h"
 #include "platform/exchange/devices/DevicesRegistration.h"
+#include "platform/exchange/dbase/DbaseRegistration.h"
 #include "platform/exchange/topol/TopolRegistration.h"
 #include "platform/forms/FormsRegistration.h"
 #include "platform/geometry/areas/AreasRegistration.h"
@@ -175,6 +176,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("paradox plan store", &pluvo::InitParadoxStoreModule);
     pluvo::AddModuleInitialisation("forest unit", &pluvo::InitForestUnitModule);
     pluvo::AddModuleInitialisation("exchange", &pluvo::InitExchangeModule);
+    pluvo::AddModuleInitialisation("dBASE tables", &pluvo::InitDbaseModule);
     pluvo::AddModuleInitialisation("TopoL blocks", &pluvo::InitTopolModule);
     pluvo::AddModuleInitialisation("serial devices", &pluvo::InitDevicesModule);
     pluvo::AddModuleInitialisation("TopoL renderers", &pluvo::RegisterDisplayTopoLClasses);

@@ -1,6 +1,7 @@
 #include "platform/exchange/e_TopoLElement.h"
 
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/exchange/TopolAttributes.h"
 #include "platform/geometry/plane/e_Coordinate.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_Geometry.h"
@@ -28,6 +29,7 @@ void TTopoLElement::declareProperties(PropertyTable<TTopoLElement> &t)
     t.readOnly("PhysicalObjectType", &Self::PhysicalObjectType);
     t.readOnly("ObjectType", &Self::ObjectType);
     t.readOnly("DBFName", &Self::DBFName);
+    t.readOnly("DBFTable", &Self::DBFTable);
     t.readOnly("SourceTopolElement", &Self::SourceTopolElement);
 }
 
@@ -102,6 +104,62 @@ QString TTopoLElement::GetDBFName() const
     if (!first || block.isEmpty())
         return QString();
     return TopolDBFFileName(block, ObjectType(), first->Druh());
+}
+
+namespace {
+
+TopolAttributeTable *attributeTableOf(const TTopoLElement &element)
+{
+    auto *owner = dynamic_cast<TopolAttributeTableOwner *>(element.GetObjectRegister());
+    return owner ? owner->AttributeTable() : nullptr;
+}
+
+} // namespace
+
+TElement *TTopoLElement::GetDBFTable() const
+{
+    TopolAttributeTable *table = attributeTableOf(*this);
+    return table ? table->TableElement() : nullptr;
+}
+
+bool TTopoLElement::HasDBFItem(const QString &name) const
+{
+    TopolAttributeTable *table = attributeTableOf(*this);
+    if (!table || !table->SetForName(DBFName()))
+        return false;
+    QString field = name;
+    return table->FieldExists(field);
+}
+
+QString TTopoLElement::GetDBFFieldAsString(const QString &name) const
+{
+    TopolAttributeTable *table = attributeTableOf(*this);
+    return table ? table->GetFieldAsString(name) : QString();
+}
+
+void TTopoLElement::SetDBFFieldAsString(const QString &name, const QString &value)
+{
+    if (TopolAttributeTable *table = attributeTableOf(*this))
+        table->WriteRecordField(DBFName(), OrigNo(), name, value);
+}
+
+bool TTopoLElement::SetDBFRecord() const
+{
+    TopolAttributeTable *table = attributeTableOf(*this);
+    return table && table->SetForNameCislo(DBFName(), OrigNo());
+}
+
+void TTopoLElement::SetPropertyStringByName(const QString &name, const QString &value)
+{
+    if (TPropertyGeometryElement::HasPropertyByName(name)) {
+        TRegisteredGeometryElement::SetPropertyStringByName(name, value);
+        return;
+    }
+    try {
+        if (HasDBFItem(name))
+            SetDBFFieldAsString(name, value);
+    } catch (const std::exception &) {
+    }
 }
 
 TTopolTextElement::~TTopolTextElement()

@@ -60,6 +60,21 @@ public:
     // of a divided object take the kind of the object's first element.
     virtual QString GetDBFName() const;
     QString DBFName() const { return GetDBFName(); }
+    // The attribute table of the object register; none when the element is
+    // not registered in a TopoL register.
+    virtual TElement *GetDBFTable() const;
+    TElement *DBFTable() const { return GetDBFTable(); }
+    // The attribute hooks over the register's table: the record is the one
+    // of OrigNo in the file DBFName, for reads and writes alike.
+    bool HasDBFItem(const QString &name) const override;
+    QString GetDBFFieldAsString(const QString &name) const override;
+    void SetDBFFieldAsString(const QString &name, const QString &value) override;
+    bool SetDBFRecord() const override;
+    // An own or attached property first; else a field of the attribute
+    // record, written into that record alone (a failed write leaves it as
+    // it was).
+    void SetPropertyStringByName(const QString &name, const QString &value) override;
+
     // The element whose properties an export writes: this one here.
     virtual TTopoLElement *GetSourceTopolElement() const { return const_cast<TTopoLElement *>(this); }
     TTopoLElement *SourceTopolElement() const { return GetSourceTopolElement(); }

@@ -3,6 +3,8 @@
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/exchange/topol/e_FiltrDruhuObjektu.h"
 #include "platform/exchange/topol/e_Registers.h"
+#include "platform/exchange/topol/e_TopolDBFTable.h"
+#include "platform/exchange/topol/t_TopolBlokReader.h"
 #include "platform/exchange/topol/t_TopolObjectReaders.h"
 #include "platform/exchange/topol/t_TopolReaders.h"
 
@@ -17,7 +19,10 @@ void InitTopolModule()
                            TTopoLBlokInfoReader, TRegister, TBlockRegister, TObjectRegister, TObjectOwner,
                            TRegisterObjectSelector, TTopolBlockRegister, TTopolObjectRegister,
                            TTopolObjectOwner, TTopolCoordReader, TTopolLinReader, TTopolPointReader,
-                           TTopolTextReader>();
+                           TTopolTextReader, TTopolAreaBoundaryReader, TTopolAreaReader,
+                           TTopoLBlokReader, TGetTopolPathExts, TMovedItemContainer, TSourTarNames>();
+    // Made by the TopoL object registers and the exports, never by name.
+    LeaveUnregistered<TTopolDBFTable>();
 }
 
 } // namespace pluvo

@@ -1,5 +1,7 @@
 #include "platform/exchange/topol/e_Registers.h"
 
+#include "platform/exchange/topol/e_TopolDBFTable.h"
+
 #include "platform/core/elements/PropertyText.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/world/e_World.h"
@@ -286,6 +288,29 @@ void TRegisterObjectSelector::DoIt()
     if (!block)
         return;
     SetOutput(m_objectType.isEmpty() ? nullptr : block->GetObject(m_objectType.at(0).toLatin1(), m_objectNo));
+}
+
+TTopolObjectRegister::TTopolObjectRegister() = default;
+
+TTopolObjectRegister::~TTopolObjectRegister()
+{
+    m_dbf.release(*this);
+}
+
+TElement *TTopolObjectRegister::GetDBF()
+{
+    if (!m_dbf) {
+        auto *table = new TTopolDBFTable;
+        table->SetReadOnly(true);
+        m_dbf.hold(*this, table);
+    }
+    return m_dbf.get();
+}
+
+TopolAttributeTable *TTopolObjectRegister::AttributeTable()
+{
+    GetDBF();
+    return m_dbf.get();
 }
 
 } // namespace pluvo

@@ -13,7 +13,9 @@
 // no element per unused number; SlotCount answers the count the numbering
 // implies (the highest number used, plus one).
 
+#include "platform/geometry/shapes/OwnedElement.h"
 #include "platform/core/tools/t_Tool.h"
+#include "platform/exchange/TopolAttributes.h"
 #include "platform/geometry/plane/e_RectEntity.h"
 
 namespace pluvo {
@@ -138,10 +140,22 @@ public:
     void AddElement(TElement *element) override;
 };
 
-class TTopolObjectRegister : public TObjectRegister {
+class TTopolDBFTable;
+
+// The objects of one type in a TopoL block with their attribute table,
+// made read-only on first use and owned by the register without being one
+// of its children (the children are the slots in number order).
+class TTopolObjectRegister : public TObjectRegister, public TopolAttributeTableOwner {
     PLUVO_CLASS(TTopolObjectRegister, TObjectRegister)
 public:
+    TTopolObjectRegister();
+    ~TTopolObjectRegister() override;
     TObjectOwner *CreateObjectOwner() override { return new TTopolObjectOwner; }
+    TElement *GetDBF() override;
+    TopolAttributeTable *AttributeTable() override;
+
+private:
+    OwnedElement<TTopolDBFTable> m_dbf;
 };
 
 class TTopolBlockRegister : public TBlockRegister {

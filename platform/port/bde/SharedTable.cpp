@@ -382,6 +382,30 @@ int SharedTable::lowerBound(const RowOrder &order, const Row &key, int count, bo
     }));
 }
 
+quint32 SharedTable::recordNumber(RowId id) const
+{
+#ifdef VOREM_BDE_WITH_DBF
+    if (auto *table = dynamic_cast<const dbf::DbfBackend *>(backend_.get())) {
+        const int position = contains(id) ? indexOf(natural_order_, id) : -1;
+        return position < 0 ? 0 : table->recordNumber(position);
+    }
+#endif
+    (void)id;
+    return 0;
+}
+
+RowId SharedTable::rowOfRecord(quint32 record) const
+{
+#ifdef VOREM_BDE_WITH_DBF
+    if (auto *table = dynamic_cast<const dbf::DbfBackend *>(backend_.get())) {
+        const int position = table->positionOfRecord(record);
+        return position < 0 || position >= rowCount() ? 0 : natural_order_.ids_[size_t(position)];
+    }
+#endif
+    (void)record;
+    return 0;
+}
+
 int SharedTable::naturalPosition(RowId id) const
 {
     const int p = indexOf(natural_order_, id, id == last_id_ ? last_position_ : -1);

@@ -83,6 +83,13 @@ public:
     // among the indexes); other formats refuse index files.
     void attachIndexFiles(const QStringList &paths);
 
+    // dBASE: the physical record number of the row (1-based, deleted
+    // records counted, as dBASE programs and index files number them); 0
+    // for other formats and for a row that is gone.
+    quint32 recordNumber(RowId id) const;
+    // The row of a physical record number; 0 for a deleted or unknown
+    // record and for other formats.
+    RowId rowOfRecord(quint32 record) const;
     // Reads the rows again when another program wrote the file since this
     // process read or wrote it; answers whether it did. A row that is still
     // there keeps its id (keyed tables: the row of the same key; others: the

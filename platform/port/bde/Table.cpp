@@ -664,6 +664,26 @@ bool Table::bookmarkValid(const Bookmark &bookmark) const
     return active() && !bookmark.isNull() && shared_->contains(bookmark.row);
 }
 
+quint32 Table::physicalRecNo() const
+{
+    if (!active() || state_ == DataSetState::Insert)
+        return 0;
+    syncPosition();
+    return current_ == 0 ? 0 : shared_->recordNumber(current_);
+}
+
+bool Table::setPhysicalRecNo(quint32 record)
+{
+    checkBrowse();
+    const RowId id = shared_->rowOfRecord(record);
+    const int index = id == 0 ? -1 : shared_->indexOf(currentOrder(), id);
+    const View v = view();
+    if (index < v.lo || index >= v.hi)
+        return false;
+    scrollTo(index, false, false);
+    return true;
+}
+
 void Table::gotoBookmark(const Bookmark &bookmark)
 {
     checkBrowse();

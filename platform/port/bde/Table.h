@@ -142,6 +142,13 @@ public:
     int recNo() const; // 1-based within the visible rows, 0 when none
     void setRecNo(int recNo);
     void refresh();
+    // dBASE: the physical record number of the current row (deleted records
+    // counted); 0 without a current row and for other formats.
+    quint32 physicalRecNo() const;
+    // Moves to the row of that physical record number among the rows as
+    // last read (a walk from the first row reads them anew); false, staying
+    // where it was, when the record is deleted, unknown or not visible.
+    bool setPhysicalRecNo(quint32 record);
 
     Bookmark bookmark() const;
     bool bookmarkValid(const Bookmark &bookmark) const;

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <filesystem>
 #include <memory>
 
 namespace pluvo {
@@ -185,20 +186,34 @@ bde::FieldDef columnOf(const TFieldDefElement &f)
     return d;
 }
 
-// Creates the table, replacing a file of that name; the engine's error is
-// shown.
-bool createTable(const QString &tableName, const TEntity &definitions)
+} // namespace
+
+bool CreateTableBySQL(const QString &tableName, const TEntity *definitions)
 {
+    if (!definitions)
+        return false;
     const QString path = DiskPath(tableName);
+    const QFileInfo target(path);
+    // Made beside the table under a name of the same extension, so that the
+    // engine writes the same format, then renamed over it.
+    const QString aside = target.dir().filePath(QStringLiteral("~new~") + target.fileName());
     try {
-        QFile::remove(path);
+        QFile::remove(aside);
         bde::TableSchema schema;
-        for (TElement *child : definitions.Children())
+        for (TElement *child : definitions->Children())
             if (auto *f = dynamic_cast<TFieldDefElement *>(child))
                 schema.fields << columnOf(*f);
-        bde::Database().createTable(path, schema);
+        bde::Database().createTable(aside, schema);
+        std::error_code error;
+        std::filesystem::rename(aside.toStdString(), path.toStdString(), error);
+        if (error)
+            throw bde::BdeError(bde::BdeError::Kind::InvalidRequest,
+                                QStringLiteral("Soubor %1 nelze nahradit: %2")
+                                    .arg(path, QString::fromStdString(error.message())),
+                                path);
         return true;
     } catch (const bde::BdeError &e) {
+        QFile::remove(aside);
         port::host().showMessage(QStringLiteral("Nemohu vytvořit tabulku ") + tableName +
                                      QStringLiteral("\nChybové hlášení: \n") + e.message(),
                                  QString(), port::MsgIcon::Error);
@@ -206,39 +221,55 @@ bool createTable(const QString &tableName, const TEntity &definitions)
     }
 }
 
-} // namespace
-
-TOwnerEntity *ReadDbfDefinition(const QString &fileName)
+TOwnerEntity *ReadFieldDefs(const QString &fileName)
 {
     const QString ext = ExtractFileExt(fileName).toUpper();
     bool anyField = false;
     if (ext == QLatin1String(".DBF"))
-        return readDbfHeader(fileName, anyField).release();
+        return ReadDBFFieldDefs(fileName, anyField);
     if (ext == QLatin1String(".CRT"))
-        return readCrt(fileName, 8, anyField).release();
+        return ReadCRTFieldDefs(fileName, anyField);
     return nullptr;
 }
 
-void CreateDbfFromDefinitionFile(const QString &definitionFile, const QString &tableName, bool &ok)
+TOwnerEntity *ReadCRTFieldDefs(const QString &fileName, bool &anyField)
 {
-    ok = false;
-    if (definitionFile.isEmpty() || tableName.isEmpty())
-        return;
-    const QString ext = ExtractFileExt(definitionFile);
-    std::unique_ptr<TOwnerEntity> fields;
-    if (ext == QLatin1String(".CRT")) {
-        fields = readCrt(definitionFile, 6, ok);
-    } else if (ext == QLatin1String(".DBF")) {
-        QFile::remove(DiskPath(tableName));
-        fields = readDbfHeader(definitionFile, ok);
-    }
-    if (fields && fields->GetCount() > 1)
-        createTable(tableName, *fields);
+    return readCrt(fileName, 8, anyField).release();
 }
 
-bool CreateDbfFromFieldDefs(const QString &tableName, const TEntity *definitions)
+TOwnerEntity *ReadDBFFieldDefs(const QString &fileName, bool &anyField)
 {
-    return definitions && createTable(tableName, *definitions);
+    return readDbfHeader(fileName, anyField).release();
+}
+
+void CreateTableFromCRT(const QString &crtFile, const QString &tableName, bool &ok)
+{
+    ok = false;
+    if (crtFile.isEmpty() || tableName.isEmpty())
+        return;
+    const std::unique_ptr<TOwnerEntity> fields = readCrt(crtFile, 6, ok);
+    if (fields && fields->GetCount() > 1)
+        CreateTableBySQL(tableName, fields.get());
+}
+
+void CreateTableFromDBF(const QString &templateFile, const QString &tableName, bool &ok)
+{
+    ok = false;
+    if (templateFile.isEmpty() || tableName.isEmpty())
+        return;
+    const std::unique_ptr<TOwnerEntity> fields = readDbfHeader(templateFile, ok);
+    if (fields && fields->GetCount() > 1)
+        CreateTableBySQL(tableName, fields.get());
+}
+
+void CreateTableFromDefinitionFile(const QString &definitionFile, const QString &tableName, bool &ok)
+{
+    ok = false;
+    const QString ext = ExtractFileExt(definitionFile);
+    if (ext == QLatin1String(".CRT"))
+        CreateTableFromCRT(definitionFile, tableName, ok);
+    else if (ext == QLatin1String(".DBF"))
+        CreateTableFromDBF(definitionFile, tableName, ok);
 }
 
 } // namespace pluvo

@@ -47,18 +47,31 @@ private:
 
 // The field definitions of a ".DBF" or ".CRT" file (the extension compared
 // in upper case); none for other files, an empty name or a file that cannot
-// be read. The caller owns the answer. Bad ".CRT" lines are shown one by
-// one and skipped.
-TOwnerEntity *ReadDbfDefinition(const QString &fileName);
-
-// Creates the empty dBASE table `tableName` from a ".DBF" template or a
-// ".CRT" file (the extension as written, in capitals); any other file does
-// nothing. `ok` tells whether the definition had a field.
-void CreateDbfFromDefinitionFile(const QString &definitionFile, const QString &tableName, bool &ok);
+// be read. The caller owns the answer.
+TOwnerEntity *ReadFieldDefs(const QString &fileName);
+// The fields of a ".CRT" file, CISLO N 8,0 added when it has fields and
+// none of them is CISLO; none for an empty name or a file that cannot be
+// read. Bad lines are shown one by one and skipped. `anyField` tells
+// whether a field was read.
+TOwnerEntity *ReadCRTFieldDefs(const QString &fileName, bool &anyField);
+// The fields of a ".DBF" file's header (no CISLO added); none for an empty
+// name or a missing file.
+TOwnerEntity *ReadDBFFieldDefs(const QString &fileName, bool &anyField);
 
 // Replaces the table `tableName` by an empty one with these fields (the
-// TFieldDefElement children of the entity); false when it failed (the
-// error was shown).
-bool CreateDbfFromFieldDefs(const QString &tableName, const TEntity *definitions);
+// TFieldDefElement children of the entity): the new table is made beside
+// it and takes its place only when whole, so a failure leaves the old
+// table. False when it failed (the error was shown).
+bool CreateTableBySQL(const QString &tableName, const TEntity *definitions);
+// An empty table from a ".CRT" file (CISLO N 6,0 added when missing), made
+// only when the file gives more than one field. `ok`: a field was read.
+void CreateTableFromCRT(const QString &crtFile, const QString &tableName, bool &ok);
+// An empty table of the fields of a ".DBF" template, made only when the
+// template has more than one field; the template is read before the table
+// is touched, so the template may be the table itself.
+void CreateTableFromDBF(const QString &templateFile, const QString &tableName, bool &ok);
+// By the definition file's extension as written in capitals: ".DBF" or
+// ".CRT"; any other file does nothing and leaves `ok` false.
+void CreateTableFromDefinitionFile(const QString &definitionFile, const QString &tableName, bool &ok);
 
 } // namespace pluvo

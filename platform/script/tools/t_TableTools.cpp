@@ -61,7 +61,7 @@ void TCreateTable::DoIt()
     }
     if (!m_definitionFile.isEmpty()) {
         bool ok = false;
-        CreateDbfFromDefinitionFile(ExpandProgramPath(m_definitionFile), m_tableName, ok);
+        CreateTableFromDefinitionFile(ExpandProgramPath(m_definitionFile), m_tableName, ok);
         SetResult(ok ? QStringLiteral("0") : QStringLiteral("2"));
         return;
     }
@@ -69,7 +69,7 @@ void TCreateTable::DoIt()
         SetResult(QStringLiteral("1"));
         return;
     }
-    SetResult(CreateDbfFromFieldDefs(m_tableName, Definitions()) ? QStringLiteral("0") : QStringLiteral("2"));
+    SetResult(CreateTableBySQL(m_tableName, Definitions()) ? QStringLiteral("0") : QStringLiteral("2"));
 }
 
 // ---------------------------------------------- TDBTableDefinitionFromFile
@@ -89,7 +89,7 @@ QString TDBTableDefinitionFromFile::NumberToPropertyName(int number)
 void TDBTableDefinitionFromFile::DoIt()
 {
     TTool::DoIt();
-    TOwnerEntity *definitions = ReadDbfDefinition(m_fileName);
+    TOwnerEntity *definitions = ReadFieldDefs(m_fileName);
     // Without an owner the list stays reachable by its reference number
     // until a script adds it somewhere or frees it.
     if (definitions)

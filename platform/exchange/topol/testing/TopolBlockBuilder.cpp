@@ -224,6 +224,12 @@ bool TopolBlockBuilder::Parse(const QString &description, QString *error)
             r.Vymera = num("vymera", 1);
             if (!vertices.isEmpty())
                 r.Sour = vertices.first();
+            if (keys.contains(QLatin1String("obd"))) {
+                const QStringList c = keys.value(QLatin1String("obd")).split(QLatin1Char(','));
+                if (c.size() != 4)
+                    return fail(QStringLiteral("obdélník %1").arg(keys.value(QLatin1String("obd"))));
+                r.OpsanyObdelnik = {{c[0].toDouble(), c[1].toDouble()}, {c[2].toDouble(), c[3].toDouble()}};
+            }
             AddArea(r);
         } else if (kind == QLatin1String("pnt")) {
             TBod r;

@@ -14,6 +14,7 @@
 //          (ln/pr: Levou.Nohou / Pravou.Rukou, "+" Zaruku true)
 //   are N  Y,X  [key=value ...]           an area with its label point; keys:
 //          druh barva znacka prvni otec vymera attr enklava
+//          obd=PH.Y,PH.X,LD.Y,LD.X (its rectangle)
 //   pnt N  Y,X  [key=value ...]           a point; keys: druh barva znacka uhel attr
 //   txt N  Y,X  text... [| key=value ...] a text; keys: druh height slope attr
 

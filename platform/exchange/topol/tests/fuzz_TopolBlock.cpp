@@ -5,10 +5,19 @@
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/exchange/topol/TopolBlockFiles.h"
 #include "platform/exchange/topol/TopolRegistration.h"
+#include "platform/exchange/topol/e_TopolDBFTable.h"
+#include "platform/port/bde/Database.h"
 #include "platform/geometry/GeometryRegistration.h"
 #include "platform/geometry/joining/JoiningRegistration.h"
+#include "platform/exchange/topol/t_TopolBlokReader.h"
 #include "platform/exchange/topol/t_TopolObjectReaders.h"
+#include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/geometry/shapes/e_PolyLineAreaElement.h"
 #include "platform/exchange/topol/testing/TopolBlockBuilder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -18,7 +27,11 @@ using namespace pluvo::topol;
 
 namespace {
 
-const char *const kFiles[] = {kFileCrd, kFileLin, kFileAre, kFilePnt, kFileTbx, kFileTtx, kFileInfo};
+// Beside the block files: the record-number index of an attribute table and
+// a transfer script.
+constexpr const char *kFileInd = "P0001.IND";
+constexpr const char *kFileTds = "PRENOS.TDS";
+const char *const kFiles[] = {kFileCrd, kFileLin, kFileAre, kFilePnt, kFileTbx, kFileTtx, kFileInfo, kFileInd, kFileTds};
 constexpr int kFileCount = int(sizeof(kFiles) / sizeof(kFiles[0]));
 
 int recordSizeOf(const char *name)
@@ -78,7 +91,24 @@ void runReaders(const char *name, const QByteArray &content)
         bool left = false;
         for (int i = 0; i < lines.Size(); ++i)
             lines.OKVratDalsiLiniiVpravo(lines.ReadTopolLin(i), i % 2 == 0, next, left);
-    } else if (name == kFilePnt) {
+    }
+    if (name == kFileLin || name == kFileCrd || name == kFileAre) {
+        // Areas in both modes, with their fathers and holes.
+        auto fileOr = [&](const char *file) { return name == file ? content : pluvo::topol::test::FuzzBlockFile(file); };
+        for (bool asBoundary : {false, true}) {
+            TTopolAreaReader areas;
+            areas.UseBytes(fileOr(kFileAre), fileOr(kFileLin), fileOr(kFileCrd));
+            TTopoLBlokReader block;
+            block.SetReadAreaAsBoundary(asBoundary);
+            delete block.ReadAreasOf(areas);
+        }
+        TTopolAreaReader areas;
+        areas.UseBytes(fileOr(kFileAre), fileOr(kFileLin), fileOr(kFileCrd));
+        readAll(areas, [](TTopolAreaReader &r, int) { return r.ReadAreaBoundary(); });
+        for (int i = 1; i < areas.Size(); ++i)
+            delete areas.ReadHoleBoundary(areas.ReadTopolPlocha(i));
+    }
+    if (name == kFilePnt) {
         TTopolPointReader points;
         points.UseBytes(content);
         readAll(points, [](TTopolPointReader &r, int) { return r.ReadPoint(); });
@@ -93,6 +123,49 @@ void runReaders(const char *name, const QByteArray &content)
     }
 }
 
+// Look-ups through a damaged index of a small attribute table (CISLO 1, a
+// deleted record, CISLO 3): whatever the index says, a look-up finds the
+// record of its number or nothing, rebuilding the index at most once.
+void runIndex(const QByteArray &content)
+{
+    static QTemporaryDir dir;
+    static const QString table = [] {
+        const QString path = dir.filePath(QStringLiteral("P0001.DBF"));
+        bde::TableSchema s;
+        s.fields << bde::FieldDef{QStringLiteral("CISLO"), bde::FieldType::Float, 6, 0};
+        bde::Database().createTable(path, s);
+        bde::Table t;
+        t.setTableName(path);
+        t.open();
+        for (int cislo : {1, 2, 3}) {
+            t.append();
+            t.setValue(QStringLiteral("CISLO"), cislo);
+            t.post();
+        }
+        t.first();
+        t.next();
+        t.remove();
+        return path;
+    }();
+    {
+        QFile index(dir.filePath(QLatin1String(kFileInd)));
+        if (!index.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return;
+        index.write(content);
+    }
+    pluvo::TTopolDBFTable attributes;
+    attributes.SetWrongDB(true); // no questions
+    if (!attributes.SetForName(table))
+        return;
+    for (int cislo : {0, 1, 2, 3, 4, 1000, -5}) {
+        const bool found = attributes.LocateCislo(cislo);
+        if (found && attributes.GetRecordCislo() != cislo)
+            __builtin_trap();
+        if ((cislo == 1 || cislo == 3) && !found)
+            __builtin_trap();
+    }
+}
+
 } // namespace
 
 namespace pluvo::topol::test {
@@ -102,6 +175,10 @@ QByteArray FuzzBlockFile(const char *fileName)
         auto b = std::make_unique<TopolBlockBuilder>();
         b->Parse(QStringLiteral("lin 1 0,0 0,10 10,10 left=1 right=2 ln+=2 pr-=2 symbol=1002\n"
                                 "lin 2 10,10 10,0 0,0 left=1 ln+=1\n"
+                                "lin 3 2,2 2,4 4,4 left=2 right=1 ln+=4 pr-=4\n"
+                                "lin 4 4,4 4,2 2,2 left=2 right=1 ln+=3 pr-=3\n"
+                                "are 1 1,1 prvni=1 enklava=1\n"
+                                "are 2 3,3 prvni=3 otec=1\n"
                                 "txt 1 3,4 Hájovna | slope=30\n"
                                 "txt 2 5,6 smazaný | attr=1\n"));
         return b;
@@ -138,6 +215,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (const QString &line : SplitTextLines(content))
             (void)TextLineBytes(line);
         runReaders(name, content);
+        return 0;
+    }
+    if (name == kFileInd) {
+        runIndex(content);
+        return 0;
+    }
+    if (name == kFileTds) {
+        pluvo::TMovedItemContainer script;
+        script.ReadItemsFrom(content);
+        for (int i = 0; i < script.GetCount(); ++i)
+            if (script.GetSourceItem(i).isEmpty() || script.GetTargetItem(i).isEmpty())
+                __builtin_trap();
         return 0;
     }
     if (name == kFileInfo) {

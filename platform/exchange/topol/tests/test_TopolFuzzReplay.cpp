@@ -37,6 +37,9 @@ QList<QByteArray> seeds()
         "lin 4 1,1 2,2 attr=4\n"
         "are 1 5,5 prvni=1 vymera=100 enklava=1\n"
         "are 2 1,1 prvni=1 vymera=0.001 otec=1\n"
+        "lin 5 2,2 2,4 4,4 left=3 right=1 ln+=6 pr-=6\n"
+        "lin 6 4,4 4,2 2,2 left=3 right=1 ln+=5 pr-=5\n"
+        "are 3 3,3 prvni=5 otec=1\n"
         "pnt 1 600000,1100000 znacka=1004 uhel=0.5\n"
         "pnt 3 -1,2000001\n"
         "txt 1 3,4 Hájovna | slope=30\n"
@@ -46,6 +49,11 @@ QList<QByteArray> seeds()
     QList<QByteArray> inputs;
     for (const char *name : {kFileCrd, kFileLin, kFileAre, kFilePnt, kFileTbx, kFileTtx, kFileInfo})
         inputs << pluvo::topol::test::TopolFuzzInput(name, builder.FileBytes(name));
+    // The index of CISLO 1 (record 1) and 3 (record 3), and a script.
+    inputs << pluvo::topol::test::TopolFuzzInput(
+        "P0001.IND", QByteArray::fromHex("ffffffff01000000ffffffff03000000"));
+    inputs << pluvo::topol::test::TopolFuzzInput("PRENOS.TDS",
+                                                 QByteArray("*Druh DRUH\r\n  NAZEV  JMENO\r\n;x Y\r\nJEDNO\r\n"));
     return inputs;
 }
 
@@ -56,7 +64,7 @@ class TopolFuzzReplay : public pluvo::test::GeometryWorldTest {};
 TEST_F(TopolFuzzReplay, SeedsAndMutationsNeverCrash)
 {
     const QList<QByteArray> inputs = seeds();
-    ASSERT_EQ(inputs.size(), 7);
+    ASSERT_EQ(inputs.size(), 9);
     if (const QString out = qEnvironmentVariable("VOREM_WRITE_TOPOL_SEEDS"); !out.isEmpty()) {
         for (qsizetype i = 0; i < inputs.size(); ++i) {
             QFile f(QDir(out).filePath(QStringLiteral("seed%1").arg(i)));

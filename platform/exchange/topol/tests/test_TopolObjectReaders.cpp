@@ -29,39 +29,7 @@ using topol::test::TopolBlockBuilder;
 
 namespace {
 
-class TopolObjectReaders : public topol::test::TopolWorldTest {
-protected:
-    void SetUp() override
-    {
-        TopolWorldTest::SetUp();
-        ASSERT_TRUE(dir.isValid());
-        block = dir.filePath(QStringLiteral("A.BLK"));
-    }
-
-    void write(const QString &description)
-    {
-        TopolBlockBuilder builder;
-        QString error;
-        ASSERT_TRUE(builder.Parse(description, &error)) << error.toStdString();
-        ASSERT_TRUE(builder.Write(block));
-    }
-
-    template <typename Reader> std::unique_ptr<Reader> reader(int wcsId = 1)
-    {
-        auto r = std::make_unique<Reader>();
-        r->CreateBlockWCS(block, dynamic_cast<TWCSWorld *>(world)->GetIDWCS(wcsId));
-        return r;
-    }
-
-    QStringList protocol()
-    {
-        pump();
-        return dynamic_cast<TOldMainTool *>(world->MainTool())->Protocol();
-    }
-
-    QTemporaryDir dir;
-    QString block;
-};
+class TopolObjectReaders : public topol::test::TopolBlockTest {};
 
 std::vector<TDoubleCoord> verticesOf(const TGeometryElement *e)
 {

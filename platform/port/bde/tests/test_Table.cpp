@@ -911,6 +911,56 @@ INSTANTIATE_TEST_SUITE_P(Codecs, TableTest, ::testing::Values(Codec::StandIn, Co
 
 namespace {
 
+TEST(TablePhysicalRecords, DeletedRecordsKeepTheirNumbers)
+{
+    try {
+        formatDriver(TableFormat::DBase);
+    } catch (const BdeError &) {
+        GTEST_SKIP() << "dBASE codec not built in";
+    }
+    QTemporaryDir dir;
+    Database db(dir.path());
+    TableSchema s;
+    s.fields = {test::field("CISLO", FieldType::Integer)};
+    db.createTable("P0001.DBF", s);
+    Table t(&db);
+    t.setTableName("P0001.DBF");
+    t.open();
+    for (int cislo : {10, 20, 30}) {
+        t.append();
+        t.setValue("CISLO", cislo);
+        t.post();
+    }
+    t.first();
+    t.next();
+    t.remove(); // record 2 stays in the file, marked deleted
+    std::vector<quint32> records;
+    for (t.first(); !t.eof(); t.next())
+        records.push_back(t.physicalRecNo());
+    EXPECT_EQ(records, (std::vector<quint32>{1, 3}));
+    EXPECT_FALSE(t.setPhysicalRecNo(2));
+    EXPECT_FALSE(t.setPhysicalRecNo(4));
+    ASSERT_TRUE(t.setPhysicalRecNo(3));
+    EXPECT_EQ(t.value("CISLO").toInt(), 30);
+    t.append();
+    EXPECT_EQ(t.physicalRecNo(), 0u); // a row being inserted has none yet
+    t.setValue("CISLO", 40);
+    t.post();
+    EXPECT_EQ(t.physicalRecNo(), 4u);
+
+    TableSchema p;
+    p.fields = {test::field("ID", FieldType::Integer)};
+    db.createTable("PDX.DB", p);
+    Table paradox(&db);
+    paradox.setTableName("PDX");
+    paradox.open();
+    paradox.append();
+    paradox.setValue("ID", 1);
+    paradox.post();
+    EXPECT_EQ(paradox.physicalRecNo(), 0u);
+    EXPECT_FALSE(paradox.setPhysicalRecNo(1));
+}
+
 TEST(TableIndexFiles, NdxFilesOfADbaseTableServeAsIndexes)
 {
     try {

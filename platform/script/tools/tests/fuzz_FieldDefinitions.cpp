@@ -24,9 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         f.write(reinterpret_cast<const char *>(data + 1), qint64(size - 1));
     }
     try {
-        std::unique_ptr<pluvo::TOwnerEntity> fields(pluvo::ReadDbfDefinition(file));
+        std::unique_ptr<pluvo::TOwnerEntity> fields(pluvo::ReadFieldDefs(file));
         bool ok = false;
-        pluvo::CreateDbfFromDefinitionFile(file, dir.filePath(QStringLiteral("tabulka.dbf")), ok);
+        pluvo::CreateTableFromDefinitionFile(file, dir.filePath(QStringLiteral("tabulka.dbf")), ok);
     } catch (const std::exception &) {
         // Errors of the table engine reach the caller by design.
     }

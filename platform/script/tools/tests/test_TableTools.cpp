@@ -3,6 +3,7 @@
 #include "platform/script/testing/ScriptFixture.h"
 
 #include "platform/port/bde/Database.h"
+#include "platform/port/bde/Table.h"
 #include "platform/script/tools/e_FieldDefElement.h"
 #include "platform/script/tools/t_TableTools.h"
 
@@ -48,7 +49,7 @@ TEST_F(TableToolsTest, CrtFileMakesATableWithItsObjectNumber)
 {
     const QString crt =
         write(QStringLiteral("pudy.crt"), "; pole tabulky\n\nNAZEV C 30 0\n  plocha n 12 2\n");
-    std::unique_ptr<TOwnerEntity> read(ReadDbfDefinition(crt));
+    std::unique_ptr<TOwnerEntity> read(ReadFieldDefs(crt));
     ASSERT_TRUE(read);
     EXPECT_EQ(definitions(read.get()),
               (QStringList{"NAZEV char(30)", "plocha decimal(12,2)", "CISLO decimal(8,0)"}));
@@ -68,7 +69,7 @@ TEST_F(TableToolsTest, BadCrtLinesAreShownAndSkipped)
     const QString crt =
         write(QStringLiteral("spatny.CRT"), "(komentar)\nNAZEV C 10 0\nDRUH x 3 0\n\nCISLO N 5 0\n");
     bool ok = false;
-    CreateDbfFromDefinitionFile(crt, dir.filePath(QStringLiteral("t.dbf")), ok);
+    CreateTableFromDefinitionFile(crt, dir.filePath(QStringLiteral("t.dbf")), ok);
     EXPECT_TRUE(ok);
     // Lines count comments and empty lines too.
     EXPECT_EQ(host.messages(), QStringList{QStringLiteral("spatny.CRT: Spatny typ polozky, radek c.3")});
@@ -77,12 +78,47 @@ TEST_F(TableToolsTest, BadCrtLinesAreShownAndSkipped)
     // A file of one field makes no table; names in small letters are no
     // definition files.
     const QString only = write(QStringLiteral("jen.CRT"), "cislo N 5 0\n");
-    CreateDbfFromDefinitionFile(only, dir.filePath(QStringLiteral("jen.dbf")), ok);
+    CreateTableFromDefinitionFile(only, dir.filePath(QStringLiteral("jen.dbf")), ok);
     EXPECT_TRUE(ok);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("jen.dbf"))));
-    CreateDbfFromDefinitionFile(dir.filePath(QStringLiteral("t.dbf")), dir.filePath(QStringLiteral("x.dbf")),
-                                ok);
+    CreateTableFromDefinitionFile(dir.filePath(QStringLiteral("t.dbf")), dir.filePath(QStringLiteral("x.dbf")), ok);
     EXPECT_FALSE(ok);
+}
+
+TEST_F(TableToolsTest, TemplateIsReadBeforeTheTableIsReplaced)
+{
+    const QString table = dir.filePath(QStringLiteral("T.DBF"));
+    bde::TableSchema schema;
+    schema.fields << bde::FieldDef{QStringLiteral("NAZEV"), bde::FieldType::String, 12}
+                  << bde::FieldDef{QStringLiteral("CISLO"), bde::FieldType::Float, 6};
+    bde::Database().createTable(table, schema);
+    {
+        bde::Table t;
+        t.setTableName(table);
+        t.open();
+        t.append();
+        t.setValue(QStringLiteral("NAZEV"), QStringLiteral("Hájovna"));
+        t.post();
+    }
+    // The table as its own template: the same fields, the rows gone.
+    bool ok = false;
+    CreateTableFromDefinitionFile(table, table, ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(columns(QStringLiteral("T.DBF")).size(), 2);
+    EXPECT_EQ(bde::Database().tableSchema(table).fields.size(), 2);
+    {
+        bde::Table t;
+        t.setTableName(table);
+        t.open();
+        EXPECT_EQ(t.recordCount(), 0);
+    }
+    // A missing template leaves the table as it was.
+    const QString other = dir.filePath(QStringLiteral("O.DBF"));
+    ASSERT_TRUE(QFile::copy(table, other));
+    CreateTableFromDefinitionFile(dir.filePath(QStringLiteral("NENI.DBF")), other, ok);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(QFile::exists(other));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("~new~O.DBF"))));
 }
 
 TEST_F(TableToolsTest, FieldTextsMakeATableAndDefinitionsReadBack)

@@ -1,0 +1,254 @@
+// The attribute tables of TopoL blocks: the exact bytes of small index
+// files, look-ups that rebuild the index once and then ask, a record
+// another program added, table-qualified field names, transfer scripts,
+// and the attributes of registered objects read and written by name.
+
+#include "platform/exchange/topol/e_TopolDBFTable.h"
+
+#include "platform/core/values/e_TypeElements.h"
+#include "platform/exchange/e_TopoLElement.h"
+#include "platform/exchange/topol/t_TopolBlokReader.h"
+#include "platform/exchange/topol/testing/TopolTestSupport.h"
+#include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/port/bde/Database.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+using namespace pluvo;
+
+namespace {
+
+class TopolAttributeTables : public topol::test::TopolBlockTest {
+protected:
+    // A table of CISLO and NAZEV in the block folder with the rows given;
+    // a row of CISLO -1 is written and then deleted.
+    QString makeTable(const QString &name, const std::vector<int> &numbers)
+    {
+        QDir().mkpath(block);
+        const QString path = block + QLatin1Char('/') + name;
+        bde::TableSchema s;
+        s.fields << bde::FieldDef{QStringLiteral("CISLO"), bde::FieldType::Float, 6, 0}
+                 << bde::FieldDef{QStringLiteral("NAZEV"), bde::FieldType::String, 20};
+        bde::Database().createTable(path, s);
+        appendRows(path, numbers);
+        return path;
+    }
+
+    static void appendRows(const QString &path, const std::vector<int> &numbers)
+    {
+        bde::Table t;
+        t.setTableName(path);
+        t.open();
+        for (int cislo : numbers) {
+            t.append();
+            t.setValue(QStringLiteral("CISLO"), cislo);
+            t.setValue(QStringLiteral("NAZEV"), QStringLiteral("objekt %1").arg(cislo));
+            t.post();
+            if (cislo == -1)
+                t.remove();
+        }
+    }
+
+    static QByteArray fileBytes(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    static QByteArray entries(std::initializer_list<qint32> values)
+    {
+        QByteArray bytes;
+        for (qint32 v : values)
+            for (int i = 0; i < 4; ++i)
+                bytes.append(char((quint32(v) >> (8 * i)) & 0xFF));
+        return bytes;
+    }
+
+    int questions() const
+    {
+        return int(std::count_if(host.calls.begin(), host.calls.end(),
+                                 [](const port::ScriptedHost::Call &c) { return c.kind == "ask"; }));
+    }
+};
+
+} // namespace
+
+TEST_F(TopolAttributeTables, IndexHoldsPhysicalRecordNumbers)
+{
+    struct Case {
+        const char *name;
+        std::vector<int> rows;
+        QByteArray index;
+    } const cases[] = {
+        {"P0001.DBF", {1, 3}, entries({-1, 1, -1, 2})},
+        {"P0002.DBF", {0}, entries({1})},
+        // The deleted record keeps its number: CISLO 3 is record 3.
+        {"P0003.DBF", {1, -1, 3}, entries({-1, 1, -1, 3})},
+        // Two records of one number: the later wins.
+        {"P0004.DBF", {2, 2}, entries({-1, -1, 2})},
+        {"P0005.DBF", {}, QByteArray()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = makeTable(QString::fromLatin1(c.name), c.rows);
+        TTopolDBFTable table;
+        ASSERT_TRUE(table.SetForName(path));
+        ASSERT_TRUE(table.OKCreateIndexFile());
+        EXPECT_EQ(fileBytes(table.IndexPath()), c.index);
+    }
+}
+
+TEST_F(TopolAttributeTables, MissIsRebuiltOnceThenAsked)
+{
+    const QString path = makeTable(QStringLiteral("P0012.DBF"), {1, 3});
+    TTopolDBFTable table;
+    EXPECT_TRUE(table.SetForNameCislo(path, 3));
+    EXPECT_EQ(table.GetFieldAsString(QStringLiteral("NAZEV")), QStringLiteral("objekt 3"));
+    EXPECT_FALSE(table.NewIndexFile());
+
+    // Another program adds CISLO 4: the first miss rebuilds and finds it.
+    appendRows(path, {4});
+    EXPECT_TRUE(table.SetForNameCislo(path, 4));
+    EXPECT_TRUE(table.NewIndexFile());
+    EXPECT_EQ(questions(), 0);
+
+    // After that rebuild a miss asks; "No" silences the rest.
+    host.answers.push_back(port::MsgButton::No);
+    EXPECT_FALSE(table.SetForNameCislo(path, 2));
+    EXPECT_EQ(questions(), 1);
+    EXPECT_TRUE(host.calls.back().text.startsWith(QStringLiteral("Pro objekt č. 2 nenalezen odpovídající záznam v\r(")));
+    EXPECT_FALSE(table.SetForNameCislo(path, 7));
+    EXPECT_EQ(questions(), 1);
+    EXPECT_TRUE(table.WrongDB());
+}
+
+TEST_F(TopolAttributeTables, DamagedNumbersAreRefusedByName)
+{
+    const QString path = makeTable(QStringLiteral("L0000.DBF"), {1, 600000});
+    TTopolDBFTable table;
+    ASSERT_TRUE(table.SetForName(path));
+    EXPECT_FALSE(table.LocateCislo(1));
+    ASSERT_FALSE(host.messages().isEmpty());
+    EXPECT_TRUE(host.messages().front().contains(QStringLiteral("CISLO = 600000")));
+    EXPECT_TRUE(host.messages().front().contains(path));
+    EXPECT_FALSE(QFile::exists(table.IndexPath()));
+}
+
+TEST_F(TopolAttributeTables, QualifiedFieldNamesNameTheirTable)
+{
+    const QString p12 = makeTable(QStringLiteral("P0012.DBF"), {1});
+    const QString p13 = makeTable(QStringLiteral("P0013.DBF"), {1});
+    TTopolDBFTable table;
+    ASSERT_TRUE(table.SetForNameCislo(p12, 1));
+    EXPECT_EQ(table.ShortTableName(), QStringLiteral("P0012"));
+    EXPECT_EQ(table.GetFieldAsString(QStringLiteral("p0012.NAZEV")), QStringLiteral("objekt 1"));
+    ASSERT_TRUE(table.SetForNameCislo(p13, 1));
+    EXPECT_EQ(table.GetFieldAsString(QStringLiteral("P0012.NAZEV")), QString());
+    EXPECT_EQ(table.GetFieldAsString(QStringLiteral("NENI")), QString());
+    EXPECT_FALSE(table.SetForName(block + QStringLiteral("/P0099.DBF")));
+    EXPECT_EQ(table.CurrentTable(), p13);
+    // Back to the first file, kept open beside the second.
+    ASSERT_TRUE(table.SetForNameCislo(p12, 1));
+    EXPECT_EQ(table.GetFieldAsString(QStringLiteral("P0012.NAZEV")), QStringLiteral("objekt 1"));
+}
+
+TEST_F(TopolAttributeTables, TransferScriptCopiesFieldsAndProperties)
+{
+    const QString tds = dir.filePath(QStringLiteral("PRENOS.TDS"));
+    {
+        QFile f(tds);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("*Druh  DRUH\r\n  nazev JMENO \r\n;komentar NAZEV\r\nSAMOTNE\r\n");
+    }
+    TMovedItemContainer script;
+    script.ReadItems(tds);
+    ASSERT_EQ(script.GetCount(), 3);
+    EXPECT_EQ(script.GetSourceItem(0), QStringLiteral("*DRUH"));
+    EXPECT_EQ(script.GetTargetItem(1), QStringLiteral("JMENO"));
+    EXPECT_EQ(script.GetSourceItem(3), QString());
+
+    const QString source = makeTable(QStringLiteral("P0001.DBF"), {5});
+    bde::TableSchema s;
+    s.fields << bde::FieldDef{QStringLiteral("CISLO"), bde::FieldType::Float, 6, 0}
+             << bde::FieldDef{QStringLiteral("DRUH"), bde::FieldType::Float, 4, 0}
+             << bde::FieldDef{QStringLiteral("JMENO"), bde::FieldType::String, 20};
+    const QString export_ = dir.filePath(QStringLiteral("EXPORT"));
+    QDir().mkpath(export_);
+    const QString crt = dir.filePath(QStringLiteral("vzor.DBF"));
+    bde::Database().createTable(crt, s);
+
+    TTopolDBFTable from;
+    ASSERT_TRUE(from.SetForNameCislo(source, 5));
+    TTopolDBFTable to;
+    to.SetCreateFileName(crt);
+    to.SetTransferScript(tds);
+    to.SetTransferScript(tds); // the same path: read once
+    ASSERT_TRUE(to.TransferScript());
+    ASSERT_TRUE(to.AddForTopolObject(export_, QLatin1Char('P'), 5, 3));
+    TTopolAreaElement area;
+    area.SetDruh(3);
+    to.SetObjectNo(5);
+    to.TransferFieldsFromDBF(from);
+    to.TransferFieldsFromProperties(&area);
+    to.Table()->post();
+    EXPECT_EQ(to.Table()->value(QStringLiteral("JMENO")).toString(), QStringLiteral("objekt 5"));
+    EXPECT_EQ(to.Table()->value(QStringLiteral("DRUH")).toInt(), 3);
+    to.SetTransferScript(QString());
+    EXPECT_FALSE(to.TransferScript());
+}
+
+TEST_F(TopolAttributeTables, RegisteredObjectsReadAndWriteTheirRecord)
+{
+    write(QStringLiteral("lin 1 0,0 10,0 left=5 ln+=2 druh=3\n"
+                         "lin 2 10,0 10,10 left=5 ln+=3 druh=3\n"
+                         "lin 3 10,10 0,0 left=5 ln+=1 druh=3\n"
+                         "are 5 6,3 prvni=1 druh=12\n"));
+    const QString areas = makeTable(QStringLiteral("P0012.DBF"), {4, -1, 5});
+    const QString lines = makeTable(QStringLiteral("L0003.DBF"), {1, 2, 3});
+    TTopoLBlokReader reader;
+    reader.CreateBlock(block);
+    std::unique_ptr<TAreaCollection> are(reader.ReadAreas());
+    ASSERT_EQ(are->GetCount(), 1);
+    auto *area = ElementAs<TTopolAreaElement>(are->Get(0));
+    EXPECT_EQ(area->DBFName(), block + QStringLiteral("\\P0012.DBF"));
+    EXPECT_EQ(area->GetPropertyStringByName(QStringLiteral("NAZEV")), QStringLiteral("objekt 5"));
+    EXPECT_EQ(area->GetPropertyStringByName(QStringLiteral("NENI")), QString());
+    ASSERT_TRUE(area->DBFTable());
+
+    // Druh is the element's own property, not the record's field.
+    area->SetPropertyStringByName(QStringLiteral("Druh"), QStringLiteral("12"));
+    // A write changes that record alone.
+    area->SetPropertyStringByName(QStringLiteral("NAZEV"), QStringLiteral("Hájovna"));
+    EXPECT_EQ(area->GetPropertyStringByName(QStringLiteral("NAZEV")), QStringLiteral("Hájovna"));
+    auto *table = ElementAs<TTopolDBFTable>(area->DBFTable());
+    // An object without a record writes nothing; the table is left closed
+    // and read-only.
+    EXPECT_FALSE(table->WriteRecordField(areas, 6, QStringLiteral("NAZEV"), QStringLiteral("x")));
+    EXPECT_FALSE(table->Table()->active());
+    EXPECT_TRUE(table->ReadOnly());
+
+    // A piece of a divided line reads the line's record under the line's
+    // kind, whatever its own.
+    std::unique_ptr<TPolyLineCollection> lin(reader.ReadLines());
+    auto *line = ElementAs<TTopolLineElement>(lin->Get(1));
+    auto *piece = new TTopolLineElement;
+    piece->SetCislo(9);
+    piece->SetDruh(5);
+    ElementAs<TTopolObjectRegister>(line->GetObjectRegister())->Slot(2)->AddElement(piece);
+    EXPECT_EQ(piece->DBFName(), block + QStringLiteral("\\L0003.DBF"));
+    EXPECT_EQ(piece->GetPropertyStringByName(QStringLiteral("NAZEV")), QStringLiteral("objekt 2"));
+    (void)lines;
+
+    if (QStandardPaths::findExecutable(QStringLiteral("ogrinfo")).isEmpty())
+        GTEST_SKIP() << "ogrinfo is not on PATH";
+    QProcess p;
+    p.start(QStringLiteral("ogrinfo"), {QStringLiteral("-ro"), QStringLiteral("-al"), areas});
+    p.waitForFinished(60000);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    SCOPED_TRACE(out.toStdString());
+    EXPECT_TRUE(out.contains(QStringLiteral("NAZEV (String) = Hájovna")));
+    EXPECT_TRUE(out.contains(QStringLiteral("NAZEV (String) = objekt 4")));
+    EXPECT_EQ(out.count(QStringLiteral("NAZEV (String)")), 2);
+}
