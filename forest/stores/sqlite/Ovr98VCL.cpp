@@ -500,6 +500,7 @@ const LiteCompartmentRow *TFOVR98VCL::FD_Odd_Current() const
 
 bool TFOVR98VCL::nastavOddeleni_dleCislaVCL(const QString &cislo)
 {
+    zapomenRadkyPod(lite::compartmentMap());
     QString want = cislo;
     want.remove(QLatin1Char(' '));
     for (m_oddAt = 0; m_oddAt < int(m_odd.size()); ++m_oddAt) {
@@ -516,6 +517,7 @@ bool TFOVR98VCL::nastavOddeleni_dleCislaVCL(const QString &cislo)
 
 bool TFOVR98VCL::nastavOddeleniObjVCL(const TOddeleni &odd)
 {
+    zapomenRadkyPod(lite::compartmentMap());
     if (odd.RId() == -1)
         return false;
     for (m_oddAt = 0; m_oddAt < int(m_odd.size()); ++m_oddAt) {
