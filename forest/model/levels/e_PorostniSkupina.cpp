@@ -10,6 +10,8 @@
 #include "forest/model/levels/e_Oddeleni.h"
 #include "platform/port/ui/Host.h"
 
+#include <algorithm>
+
 namespace pluvo {
 
 namespace {
@@ -372,6 +374,30 @@ TDrevinaMN *TEtaz::SmazanyDrevinaMN()
 TDrevina *TEtaz::Drevina()
 {
     return DrevinaMN()->Drevina();
+}
+
+void TEtaz::SrovnejDrevinyPodleZastoupeni()
+{
+    TDrevinaMN *set = ExistujiciDrevinaMN();
+    if (!set || set->GetCount() == 0)
+        return;
+    const std::vector<TDrevina *> rows = ChildrenOf<TDrevina>(set);
+    const bool renewal = std::any_of(rows.begin(), rows.end(), [](const TDrevina *d) { return d->FJedinaProTO_P; });
+    const bool tending = std::any_of(rows.begin(), rows.end(), [](const TDrevina *d) { return d->FJedinaProTV_P; });
+    set->setridPodlePropertyLongInt(QStringLiteral("ZAST"), false);
+    for (TDrevina *d : rows) {
+        d->FJedinaProTO_P = d->FJedinaProTO_P && !renewal;
+        d->FJedinaProTV_P = d->FJedinaProTV_P && !tending;
+    }
+    auto *first = ChildAt<TDrevina>(set, 0);
+    first->FJedinaProTO_P = renewal;
+    first->FJedinaProTV_P = tending;
+}
+
+void TEtaz::SrovnejZalesneniPodleZastoupeni()
+{
+    if (TZalesneniMN *set = ExistujiciZalesneniMN(); set && set->GetCount() > 0)
+        set->setridPodlePropertyLongInt(QStringLiteral("ZAL_DR_P"), false);
 }
 
 TZalesneniMN *TEtaz::ZalesneniMN()

@@ -379,8 +379,12 @@ private:
             }
             read(LZal, *e, *r, etaz, "Chyba při načítání zalesnění : ");
         }
+        etaz->SrovnejZalesneniPodleZastoupeni();
         for (const sql::Row *r : children(LDr, id))
             species(*etaz, *r);
+        // Sorting puts the rows back into their set, which names them anew:
+        // the dead wood takes its own name after it.
+        etaz->SrovnejDrevinyPodleZastoupeni();
         nameDeadWood(*etaz);
         if (etaz->DrevinaMN()->GetCount() > 0)
             etaz->DrevinaMN()->SetAktualniPrvek(etaz->DrevinaMN()->Get(0));
@@ -550,6 +554,7 @@ private:
     {
         append(LEtaz, etaz, vazba);
         VypocitejPlochyDrevin(etaz);
+        etaz.SrovnejDrevinyPodleZastoupeni();
         for (TDrevina *dr : ChildrenOf<TDrevina>(etaz.ExistujiciDrevinaMN())) {
             {
                 ScopedSwitch<bool> bark(BezKury, false);
