@@ -117,6 +117,13 @@ public:
     bool VerzeProVovAzor = false;
     TZpusobVyplneniPovinnehoMZD ZpusobVyplneniPovinnehoMZD = TZpusobVyplneniPovinnehoMZD::normalne;
 
+    // Reads the plan options of the source's phs.ini into this module: the
+    // settings, the five version flags and the MZD filling mode. They stay
+    // the module's own (two sources open side by side keep theirs), and the
+    // process's current folder is left alone: every file is named by its
+    // full path.
+    void spolecnesSP_Ovr98();
+
     lite::MapContext mapContext(TVcetneBarev colours) const;
 
     // ---- queries

@@ -23,6 +23,7 @@
 
 #include "platform/port/ui/ScriptedHost.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -215,6 +216,15 @@ TEST_F(LiteStoreTest, PlanOptionsAreThoseOfTheSource)
     EXPECT_TRUE(m->VerzeProZezuzi);
     EXPECT_FALSE(second->VerzeProZezuzi);
     EXPECT_EQ(second->ZpusobVyplneniPovinnehoMZD, TZpusobVyplneniPovinnehoMZD::dleTramveky2011);
+    // Read again, the options follow the file; the current folder stays.
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write("[ObecneParametry]\nVerzeProZezuzi=NE\nZpusobVyplneniPovinnehoMZD=dleBordimy\n");
+    ini.close();
+    m->spolecnesSP_Ovr98();
+    EXPECT_FALSE(m->VerzeProZezuzi);
+    EXPECT_EQ(m->ZpusobVyplneniPovinnehoMZD, TZpusobVyplneniPovinnehoMZD::dleBordimy);
+    EXPECT_EQ(QDir::currentPath(), cwd);
 }
 
 TEST_F(LiteStoreTest, MelDrVyhlFillsAtMost116RowsAndSaysSoForEachExtraRow)
