@@ -179,82 +179,38 @@ bool TFOVR98VCL::nastavRadek(const RowLevel &level, const TObecnyLesniPrvek &e)
     return false;
 }
 
-bool TFOVR98VCL::nastavDilecObjVCL(const TDilec &e)
+// How each level is positioned, in the order of the operations below.
+const TFOVR98VCL::RowLevel &TFOVR98VCL::rowLevel(int which)
 {
-    static const RowLevel l{lite::subCompartmentMap, "DIL", RowLevel::Exact, true, false, "nepovedlo se nastavit dilec "};
-    return nastavRadek(l, e);
+    static const RowLevel levels[] = {
+        {lite::subCompartmentMap, "DIL", RowLevel::Exact, true, false, "nepovedlo se nastavit dilec "},
+        {lite::standMap, "POR", RowLevel::Exact, true, false, "nepovedlo se nastavit porost "},
+        {lite::standGroupMap, "PSK", RowLevel::Trimmed, true, true, "nepovedlo se nastavit skupinu"},
+        {lite::storeyMap, "ETAZ", RowLevel::Trimmed, true, true, "nepovedlo se nastavit etáž"},
+        {lite::speciesMap, nullptr, RowLevel::Any, true, false, "nepovedlo se nastavit drevinu"},
+        {lite::afforestationMap, nullptr, RowLevel::Any, true, false, "nepovedlo se nastavit drevinu zalesneni "},
+        {lite::damageMap, "Druh_poskozeni", RowLevel::Number, false, false, "nepovedlo se nastavit poškození "},
+        {lite::nonStockedMap, "BZL", RowLevel::Number, true, false, "nepovedlo se nastavit bezlesí "},
+        {lite::otherLandMap, "JP", RowLevel::Number, true, false, "nepovedlo se nastavit jiný pozemek "},
+        {lite::otherAreaMap, "OST", RowLevel::Number, true, false, "nepovedlo se nastavit ostatní poz "},
+        {lite::categoryMap, nullptr, RowLevel::Any, true, false, "nepovedlo se nastavit kategorii "},
+        {lite::specialStatusMap, nullptr, RowLevel::Any, true, false, "nepovedlo se nastavit zvl.statut "},
+    };
+    return levels[which];
 }
 
-bool TFOVR98VCL::nastavPorostObjVCL(const TPorost &e)
-{
-    static const RowLevel l{lite::standMap, "POR", RowLevel::Exact, true, false, "nepovedlo se nastavit porost "};
-    return nastavRadek(l, e);
-}
-
-bool TFOVR98VCL::nastavSkupinuObjVCL(const TPorostniSkupina &e)
-{
-    static const RowLevel l{lite::standGroupMap, "PSK", RowLevel::Trimmed, true, true, "nepovedlo se nastavit skupinu"};
-    return nastavRadek(l, e);
-}
-
-bool TFOVR98VCL::nastavEtazObjVCL(const TEtaz &e)
-{
-    static const RowLevel l{lite::storeyMap, "ETAZ", RowLevel::Trimmed, true, true, "nepovedlo se nastavit etáž"};
-    return nastavRadek(l, e);
-}
-
-bool TFOVR98VCL::nastavDrevinuObjVCL(const TDrevina &e)
-{
-    static const RowLevel l{lite::speciesMap, nullptr, RowLevel::Any, true, false, "nepovedlo se nastavit drevinu"};
-    return nastavRadek(l, e);
-}
-
-bool TFOVR98VCL::nastavZalesneniObjVCL(const TZalesneni &e)
-{
-    static const RowLevel l{lite::afforestationMap, nullptr, RowLevel::Any, true, false,
-                            "nepovedlo se nastavit drevinu zalesneni "};
-    return nastavRadek(l, e);
-}
-
-bool TFOVR98VCL::nastavPoskozeniObjVCL(const TPoskozeni &e)
-{
-    static const RowLevel l{lite::damageMap, "Druh_poskozeni", RowLevel::Number, false, false,
-                            "nepovedlo se nastavit poškození "};
-    return nastavRadek(l, e);
-}
-
-bool TFOVR98VCL::nastavBezlesiObjVCL(const TBezlesi &e)
-{
-    static const RowLevel l{lite::nonStockedMap, "BZL", RowLevel::Number, true, false, "nepovedlo se nastavit bezlesí "};
-    return nastavRadek(l, e);
-}
-
-bool TFOVR98VCL::nastavJinyPozemekObjVCL(const TJinyPozemek &e)
-{
-    static const RowLevel l{lite::otherLandMap, "JP", RowLevel::Number, true, false,
-                            "nepovedlo se nastavit jiný pozemek "};
-    return nastavRadek(l, e);
-}
-
-bool TFOVR98VCL::nastavOstatniObjVCL(const TOstatni &e)
-{
-    static const RowLevel l{lite::otherAreaMap, "OST", RowLevel::Number, true, false,
-                            "nepovedlo se nastavit ostatní poz "};
-    return nastavRadek(l, e);
-}
-
-bool TFOVR98VCL::nastavKategorieObjVCL(const TKategorie1 &e)
-{
-    static const RowLevel l{lite::categoryMap, nullptr, RowLevel::Any, true, false, "nepovedlo se nastavit kategorii "};
-    return nastavRadek(l, e);
-}
-
-bool TFOVR98VCL::nastavZvlStObjVCL(const TZvlSt &e)
-{
-    static const RowLevel l{lite::specialStatusMap, nullptr, RowLevel::Any, true, false,
-                            "nepovedlo se nastavit zvl.statut "};
-    return m_open && nastavRadek(l, e);
-}
+bool TFOVR98VCL::nastavDilecObjVCL(const TDilec &e) { return nastavRadek(rowLevel(0), e); }
+bool TFOVR98VCL::nastavPorostObjVCL(const TPorost &e) { return nastavRadek(rowLevel(1), e); }
+bool TFOVR98VCL::nastavSkupinuObjVCL(const TPorostniSkupina &e) { return nastavRadek(rowLevel(2), e); }
+bool TFOVR98VCL::nastavEtazObjVCL(const TEtaz &e) { return nastavRadek(rowLevel(3), e); }
+bool TFOVR98VCL::nastavDrevinuObjVCL(const TDrevina &e) { return nastavRadek(rowLevel(4), e); }
+bool TFOVR98VCL::nastavZalesneniObjVCL(const TZalesneni &e) { return nastavRadek(rowLevel(5), e); }
+bool TFOVR98VCL::nastavPoskozeniObjVCL(const TPoskozeni &e) { return nastavRadek(rowLevel(6), e); }
+bool TFOVR98VCL::nastavBezlesiObjVCL(const TBezlesi &e) { return nastavRadek(rowLevel(7), e); }
+bool TFOVR98VCL::nastavJinyPozemekObjVCL(const TJinyPozemek &e) { return nastavRadek(rowLevel(8), e); }
+bool TFOVR98VCL::nastavOstatniObjVCL(const TOstatni &e) { return nastavRadek(rowLevel(9), e); }
+bool TFOVR98VCL::nastavKategorieObjVCL(const TKategorie1 &e) { return nastavRadek(rowLevel(10), e); }
+bool TFOVR98VCL::nastavZvlStObjVCL(const TZvlSt &e) { return m_open && nastavRadek(rowLevel(11), e); }
 
 qint64 TFOVR98VCL::nextId(const QString &counter)
 {

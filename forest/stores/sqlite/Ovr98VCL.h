@@ -227,6 +227,7 @@ private:
     void requireTables(sql::SqliteConnection &c, const QString &file, const QStringList &tables);
     void fillQueries();
     struct RowLevel;
+    static const RowLevel &rowLevel(int which);
     bool nastavRadek(const RowLevel &level, const TObecnyLesniPrvek &e);
     qint64 pridejRadek(const lite::LevelMap &level, TObecnyLesniPrvek *e);
     qint64 nextId(const QString &counter);
