@@ -265,6 +265,14 @@ ColumnIndex::ColumnIndex(const QStringList &columns) : m_names(columns)
         m_index.insert(columns.at(i).toLower(), i);
 }
 
+int ColumnIndex::of(const char *column) const
+{
+    auto it = m_literals.constFind(column);
+    if (it == m_literals.cend())
+        it = m_literals.insert(column, of(QLatin1String(column)));
+    return *it;
+}
+
 const LevelMap &headerMap() { return kHeader; }
 const LevelMap &compartmentMap() { return kLevels[0]; }
 const LevelMap &subCompartmentMap() { return kLevels[1]; }

@@ -69,13 +69,16 @@ public:
     ColumnIndex() = default;
     explicit ColumnIndex(const QStringList &columns);
     int of(const QString &column) const { return m_index.value(column.toLower(), -1); }
-    int of(const char *column) const { return of(QLatin1String(column)); }
+    // A column named by a literal: looked up by the literal's address after
+    // the first time, not lower-cased again for every row.
+    int of(const char *column) const;
     bool has(const char *column) const { return of(column) >= 0; }
     const QStringList &names() const { return m_names; }
 
 private:
     QStringList m_names;
     QHash<QString, int> m_index;
+    mutable QHash<const char *, int> m_literals;
 };
 
 const LevelMap &headerMap();
