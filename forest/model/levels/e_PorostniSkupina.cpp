@@ -10,6 +10,8 @@
 #include "forest/model/levels/e_Oddeleni.h"
 #include "platform/port/ui/Host.h"
 
+#include <algorithm>
+
 namespace pluvo {
 
 namespace {
@@ -396,6 +398,39 @@ TDrevinaMN *TEtaz::SmazanyDrevinaMN()
 TDrevina *TEtaz::Drevina()
 {
     return DrevinaMN()->Drevina();
+}
+
+void TEtaz::SrovnejDrevinyPodleZastoupeni()
+{
+    TDrevinaMN *set = ExistujiciDrevinaMN();
+    if (!set || set->GetCount() == 0)
+        return;
+    const std::vector<TDrevina *> rows = ChildrenOf<TDrevina>(set);
+    const bool renewal = std::any_of(rows.begin(), rows.end(), [](const TDrevina *d) { return d->FJedinaProTO_P; });
+    const bool tending = std::any_of(rows.begin(), rows.end(), [](const TDrevina *d) { return d->FJedinaProTV_P; });
+    // Most storeys hold their species by share already: no reordering then.
+    const bool sorted = std::is_sorted(rows.begin(), rows.end(),
+                                       [](const TDrevina *a, const TDrevina *b) { return a->FZAST > b->FZAST; });
+    if (!sorted)
+        set->setridPodlePropertyLongInt(QStringLiteral("ZAST"), false);
+    for (TDrevina *d : rows) {
+        d->FJedinaProTO_P = d->FJedinaProTO_P && !renewal;
+        d->FJedinaProTV_P = d->FJedinaProTV_P && !tending;
+    }
+    auto *first = ChildAt<TDrevina>(set, 0);
+    first->FJedinaProTO_P = renewal;
+    first->FJedinaProTV_P = tending;
+}
+
+void TEtaz::SrovnejZalesneniPodleZastoupeni()
+{
+    TZalesneniMN *set = ExistujiciZalesneniMN();
+    if (!set || set->GetCount() == 0)
+        return;
+    const std::vector<TZalesneni *> rows = ChildrenOf<TZalesneni>(set);
+    if (!std::is_sorted(rows.begin(), rows.end(),
+                        [](const TZalesneni *a, const TZalesneni *b) { return a->FZAL_DR_P > b->FZAL_DR_P; }))
+        set->setridPodlePropertyLongInt(QStringLiteral("ZAL_DR_P"), false);
 }
 
 TZalesneniMN *TEtaz::ZalesneniMN()

@@ -235,6 +235,12 @@ public:
     // The afforestation area follows the regeneration area when they were
     // equal; then the regeneration area is set.
     void SetTO_P_ZAL(double area);
+    // Sorts the species rows by share (ZAST), the largest first, equal
+    // shares in their order; a single-species mark for renewal or tending
+    // felling that any row carried moves to the new first row.
+    void SrovnejDrevinyPodleZastoupeni();
+    // Sorts the afforestation rows by share (ZAL_DR_P), the largest first.
+    void SrovnejZalesneniPodleZastoupeni();
 
     // ---- print forms (TiskoveHodnoty.cpp)
     // "V" age "Z" stocking, then each species row's code, share, diameter

@@ -25,261 +25,9 @@ namespace {
 
 using V = Val;
 using C = Conv;
+using L = plancols::ParadoxLists;
 
 // ---------------------------------------------------------------- the maps
-
-constexpr ColumnMap kOddeleni[] = {
-    {"ODD", "ODD", V::Int, C::None, Designation},
-};
-constexpr ColourMap kOddeleniBr[] = {{"ODD_br", "ODD"}};
-
-constexpr ColumnMap kDilec[] = {
-    {"DIL", "DIL", V::Text, C::None, Designation},
-};
-constexpr ColourMap kDilecBr[] = {{"DIL_br", "DIL"}};
-
-constexpr ColumnMap kPorost[] = {
-    {"POR", "POR", V::Text, C::None, Designation},
-    {"MAJ_KOD", "MAJ_KOD", V::Text},
-    {"MAJ_DRUH", "MAJ_DRUH", V::Int},
-    {"KATEGORIE", "KATEGORIEint", V::Text, C::None, NoRead},
-    {"PAS_OHR", "PAS_OHR", V::Text},
-    {"LES_OBL", "LES_OBL", V::Text},
-    {"LES_PODOBL", "LES_PODOBL", V::Text},
-    {"KAT_SPEC", "KAT_SPEC", V::Int},
-    {"ZVL_STATUS", "ZVL_STATUT", V::Text, C::StripBlanks},
-    {"Vyb_Les", "Vyb_Les", V::Text, C::None, Zuru},
-    {"BezPrir", "BezPrir", V::Int, C::None, Zuru},
-    {"ORG_UROVEN1", "ORG_UROVEN1", V::Text, C::None},
-    {"ORG_UROVEN2", "ORG_UROVEN2", V::Text, C::None},
-    {"ORG_UROVEN3", "ORG_UROVEN3", V::Text, C::None},
-    {"SDR_POR", "SDR_POR", V::Text},
-    {"DRUH_POZ", "DRUH_POZ", V::Text},
-    {"OLH", "OLH_98n", V::Text},
-    {"ZONACE", "ZONACE", V::Text, C::None, Park},
-    {"CISLO_ZONY", "CISLO_ZONY", V::Int, C::None, Park},
-};
-constexpr ColourMap kPorostBr[] = {
-    {"POR_br", "POR"},           {"KATEGORIE_br", "KATEGORIE"},     {"PAS_OHR_br", "PAS_OHR"},
-    {"LES_OBL_br", "LES_OBL"},   {"LES_PODOBL_br", "LES_PODOBL"},   {"KAT_SPEC_br", "KAT_SPEC"},
-    {"ZVL_STATUT_br", "ZVL_STATUT"}, {"MAJ_KOD_br", "MAJ_KOD"},     {"OLH_br", "OLH"},
-    {"MAJ_DRUH_br", "MAJ_DRUH"}, {"KTG_STR_br", "KTG_STR"},         {"ORG_UROVEN1_br", "ORG_UROVEN1"},
-    {"ORG_UROVEN2_br", "ORG_UROVEN2"}, {"ORG_UROVEN3_br", "ORG_UROVEN3"}, {"SDR_POR_br", "SDR_POR"},
-    {"DRUH_POZ_br", "DRUH_POZ"},
-};
-
-constexpr ColumnMap kSkupina[] = {
-    {"PSK", "PSK", V::Text, C::None, Designation},
-    {"LES_URAD", "LLES_URAD", V::Int, C::LesUrad},
-    {"KU_KOD", "KU_KOD", V::Int},
-    {"PRIB_VZD", "PRIB_VZD", V::Int},
-    {"CIL_HS", "CIL_HS", V::Int, C::None, NoRead | Optional},
-    {"HOSP_TVAR", "HOSP_TVAR", V::Text},
-    {"TER_TYP", "TER_TYP", V::Text, C::TerTyp},
-    {"Terenni_skupina", "Terenni_skupina", V::Text},
-    {"Uzivatel", "Uzivatel", V::Int},
-    {"HOSP_ZP", "HOSP_ZP", V::Int},
-    {"PSK_P", "PSK_P", V::Real, C::Rounded, NoWrite},
-    {"PSK_P", "Plocha", V::Real, C::None, NoRead | PostRounds},
-    {"PSK_P0", "PSK_P0", V::Real, C::Rounded, NoWrite},
-    {"PSK_P0", "PSK_P0", V::Real, C::HalfAwayCents, NoRead | PostRounds},
-    {"PSK_V", "PSK_V", V::Real, C::Rounded, PostRounds},
-    {"KVAL_P", "KVAL_P", V::Int},
-    {"POT_VLAST", "POT_VLAST", V::Int},
-    {"SKUPPARC", "SKUPPARC", V::Text},
-    {"DAN", "DAN", V::Text},
-    {"TXTNEPIS", "TxtNepis", V::Text},
-    {"PocCasti", "PocetCasti", V::Int},
-    {"StareOzn", "StareOzn", V::Text, C::None, Optional},
-    {"CISLO_TEL", "CISLO_TEL_XML", V::Text, C::None, Optional},
-    {"Face", "Face", V::Text, C::None, Optional | Ziduv},
-    {"BotanLok", "BotanLok", V::Text, C::None, Optional | Ziduv},
-    {"ZoolLok", "ZoolLok", V::Text, C::None, Optional | Ziduv},
-    {"StupPrir", "StupPrir", V::Text, C::None, Optional | Ziduv},
-    {"TypManag", "TypManag", V::Text, C::None, Optional | ZiduvOrAzor},
-    {"DIL_PLO", "DIL_PLO", V::Text, C::None, Optional | Park},
-    {"ST_PR", "ST_PR", V::Text, C::None, Optional | Park},
-    {"SP_MNG", "SP_MNG", V::Text, C::None, Optional | Park},
-    {"NPS_Z_CIS", "NPS_Z_CIS", V::Text, C::None, Optional | Park},
-    {"KodLokDruh", "KodLokDruh", V::Text, C::None, Optional | ParkWrite},
-    {"STP", "STP", V::Text, C::None, Optional | Park | NoRead | NonEmptyWrite},
-};
-constexpr ColourMap kSkupinaBr[] = {
-    {"StareOzn_br", "StareOzn", Optional},
-    {"PSK_br", "PSK"},
-    {"LES_URAD_br", "LES_URAD"},
-    {"KU_KOD_br", "KU_KOD"},
-    {"LT_br", "LT"},
-    {"SLT_br", "SLT"},
-    {"PRIB_VZD_br", "PRIB_VZD"},
-    {"CIL_HS_br", "CIL_HS", Optional},
-    {"HOSP_TVAR_br", "HOSP_TVAR"},
-    {"TER_TYP_br", "TER_TYP"},
-    {"Terenni_skupina_br", "Terenni_skupina"},
-    {"Uzivatel_br", "Uzivatel"},
-    {"HOSP_ZP_br", "HOSP_ZP"},
-    {"PSK_P_br", "PSK_P", NoWrite},
-    {"PSK_P_br", "PSK_P_QOB"},
-    {"PSK_P0_br", "PSK_P0"},
-    {"PSK_V_br", "PSK_V"},
-    {"KVAL_P_br", "KVAL_P"},
-    {"POT_VLAST_br", "POT_VLAST"},
-    {"SKUPPARC_br", "SKUPPARC"},
-    {"DAN_br", "DAN"},
-    {"TXTNEPIS_br", "TxtNepis"},
-};
-
-constexpr ColumnMap kSdilene[] = {
-    {"LVS", "LVS", V::Int, C::DigitsToInt, Optional | ArealWrite},
-    {"LT", "LT", V::Text, C::None, Optional | ArealOnly},
-    {"SLT", "SLT", V::Text, C::None, Optional | ArealOnly},
-    {"PLT", "PLT", V::Text, C::None, Optional | ArealOnly},
-    {"CIL_HS", "CIL_HS", V::Int, C::None, Optional | ArealOnly},
-    {"EVL_KOD", "EVL_KOD", V::Text, C::None, Protection},
-    {"NPP_KOD", "NPP_KOD", V::Text, C::None, Protection},
-    {"NPR_KOD", "NPR_KOD", V::Text, C::None, Protection},
-    {"PO_KOD", "PO_KOD", V::Int, C::None, Protection},
-    {"CHKO_KOD", "CHKO_KOD", V::Int, C::None, Protection},
-    {"CHKO_Z_KOD", "CHKO_Z_KOD", V::Int, C::None, Protection},
-    {"NP_KOD", "NP_KOD", V::Int, C::None, Protection},
-    {"NP_Z_KOD", "NP_Z_KOD1", V::Int, C::None, Protection},
-    {"NP_Z_KOD_2020", "NP_Z_KOD_2020", V::Text, C::None, Protection | Optional | NonEmptyWrite},
-    {"PP_KOD", "PP_KOD", V::Int, C::None, Protection},
-    {"PR_KOD", "PR_KOD", V::Int, C::None, Protection},
-    {"SCHU_KOD", "SCHU_KOD", V::Int, C::None, Protection},
-    {"MNG_REZIM", "MNG_REZIM", V::Text, C::None, Protection | Optional},
-};
-constexpr ColourMap kSdileneBr[] = {
-    {"LVS_br", "LVS", Optional | ArealOnly},
-    {"LT_br", "LT", Optional | ArealOnly},
-    {"PLT_br", "PLT", Optional | ArealOnly},
-    {"SLT_br", "SLT", Optional | ArealOnly | NoRead},
-    {"EVL_KOD_br", "EVL_KOD", ProtColour},
-    {"PO_KOD_br", "PO_KOD", ProtColour},
-    {"CHKO_KOD_br", "CHKO_KOD", ProtColour},
-    {"CHKO_Z_KOD_br", "CHKO_Z_KOD", ProtColour},
-    {"NP_KOD_br", "NP_KOD", ProtColour},
-    {"NP_Z_KOD_br", "NP_Z_KOD1", ProtColour},
-    {"NP_Z_KOD_2020_br", "NP_Z_KOD_2020", ProtColour | Optional | NonEmptyWrite},
-    {"NPP_KOD_br", "NPP_KOD", ProtColour},
-    {"NPR_KOD_br", "NPR_KOD", ProtColour},
-    {"PP_KOD_br", "PP_KOD", ProtColour},
-    {"PR_KOD_br", "PR_KOD", ProtColour},
-    {"SCHU_KOD_br", "SCHU_KOD", ProtColour},
-    {"MNG_REZIM_br", "MNG_REZIM", ProtColour | Optional},
-};
-
-constexpr ColumnMap kEtaz[] = {
-    {"ETAZ", "ETAZ", V::Text, C::None, Designation},
-    {"HS", "HS", V::Text},
-    {"ETAZ_PP", "ETAZ_PP", V::Real, C::Rounded, PostRounds},
-    {"ETAZ_PS", "ETAZ_PS", V::Real, C::Rounded, PostRounds},
-    {"PODIL_ET", "PODIL_ET", V::Int, C::None, NotOld | Optional},
-    {"OBMYTI", "OBMYTI", V::Int},
-    {"OBN_DOBA", "OBN_DOBA", V::Int},
-    {"POC_OBNOVY", "POC_OBNOVY", V::Int},
-    {"VEK", "VEK", V::Int},
-    {"PROC_HS", "PROC_HS", V::Int, C::None, NoRead | NonEmptyWrite},
-    {"ZAKM_ET", "ZAKM", V::Int, C::None, CurrentOnly | Optional},
-    {"ZAKM", "ZAKM", V::Int, C::None, OldOnly | Optional},
-    {"Metoda_zjisteni_zasoby", "M_Z_ZASOBY", V::Int},
-    {"KVAL_HS", "KVAL_HS", V::Int},
-    {"Rok_zjisteni_zasoby", "Rok_zjisteni_zasoby", V::Int, C::Year},
-    {"MZD", "MZDi", V::Text},
-    {"HOSP_TV", "HOSP_TV", V::Text},
-    {"EtVedle", "EtVedle", V::Text, C::None, NotOld},
-    {"OMEZ_TEZ", "OMEZ_TEZ", V::Int, C::None, Optional},
-    {"TO_ZPUSOB", "TO_ZPUSOB", V::Text},
-    {"TBH_P", "TBH_P", V::Real, C::None, Optional},
-    {"ProcentoTBH", "ProcentoTBH", V::Int, C::None, Optional},
-};
-constexpr ColourMap kEtazBr[] = {
-    {"ETAZ_br", "ETAZ"},
-    {"HS_br", "HS"},
-    {"ETAZ_PP_br", "ETAZ_PP"},
-    {"ETAZ_PS_br", "ETAZ_PS"},
-    {"PODIL_ET_br", "PODIL_ET", NotOld | Optional},
-    {"OBMYTI_br", "OBMYTI"},
-    {"OBN_DOBA_br", "OBN_DOBA"},
-    {"POC_OBNOVY_br", "POC_OBNOVY"},
-    {"PROC_HS_br", "PROC_HS", NoRead | Optional},
-    {"VEK_br", "VEK"},
-    {"ZAKM_ET_br", "ZAKM", CurrentOnly | Optional},
-    {"ZAKM_br", "ZAKM", OldOnly | Optional},
-    {"Metoda_zjisteni_zasoby_br", "M_Z_ZASOBY"},
-    {"KVAL_HS_br", "KVAL_HS"},
-    {"Rok_zjisteni_zasoby_br", "Rok_zjisteni_zasoby"},
-    {"MZD_br", "MZDs"},
-    {"HOSP_TV_br", "HOSP_TV"},
-    {"EtVedle_br", "EtVedle", NotOld},
-    {"OMEZ_TEZ_br", "OMEZ_TEZ", Optional},
-    {"TO_ZPUSOB_br", "TO_ZPUSOB"},
-    {"EKOL_HOD_br", "EKOL_HOD"},
-    {"ZAL_P_QOB_br", "ZAL_P_QOB"},
-    {"ProcentoTBH_br", "ProcentoTBH", Optional},
-    {"TBH_P_br", "TBH_P_QOB", Optional},
-};
-
-constexpr ColumnMap kDrevina[] = {
-    {"DR_ZKR", "DR_ZKR", V::Text, C::None, Designation},
-    {"ZAST", "ZAST", V::Int},
-    {"TLOUSTKA", "TLOUSTKA", V::Int},
-    {"VYSKA", "VYSKA", V::Int},
-    {"BON_A", "BON_A", V::Int},
-    {"ZAS_TAB_HA", "ZAS_TAB_HA", V::Int},
-    {"DR_ZAS_HA", "DR_ZAS_HA", V::Int},
-    {"DR_ZAS_CELK", "DR_ZAS_CEL", V::Int},
-    {"HMOT", "HMOT", V::Real, C::None, NoRead | Optional | NonEmptyWrite},
-    {"POCET_KMENU", "POCET_KMENU", V::Int},
-    {"VYCETNI_ZAKLADNA", "VYCETNI_ZAKLADNA", V::Real, C::Rounded},
-    {"GEN_KLAS", "GEN_KLAS", V::Text},
-    {"VYB_STR", "VYB_STR", V::Text},
-    {"PUVOD_DR", "DR_PUVOD", V::Text},
-    {"IMISE", "IMISE", V::Text, C::Imise},
-    {"PROC_SOUS", "PROC_SOUS", V::Int},
-    {"DR_KVAL", "DR_KVAL", V::Text},
-    {"BON_R", "BON_R", V::Int},
-    {"Vi", "Vi", V::Real, C::Rounded},
-    {"METODA_ZJISTENI_PRIRUSTU", "METODA_ZJISTENI_PRIRUSTU", V::Int},
-    {"DR_CBP", "DR_CBP", V::Int},
-    {"PLOCHA_DREVINY", "PLOCHA_DREVINY", V::Real, C::Rounded},
-    {"ZPZADZAS", "ZPZADZAS", V::Text},
-    {"STAV_ZPRAC", "DR_STAV_ZPRAC", V::Text, C::Empty},
-    {"GEN_PUVOD", "GEN_PUVOD", V::Int},
-    {"GEN_PUVOD_OBLAST", "GEN_PUVOD_OBLAST", V::Text},
-    {"RS_KLON", "RS_KLON", V::Int},
-    {"TVyb", "TVyb", V::Int, C::None, Zuru},
-    {"TL8_16", "TL8_16", V::Int, C::None, Zuru},
-    {"TL16_24", "TL16_24", V::Int, C::None, Zuru},
-    {"TL24_36", "TL24_36", V::Int, C::None, Zuru},
-    {"TL36_52", "TL36_52", V::Int, C::None, Zuru},
-    {"TL52_72", "TL52_72", V::Int, C::None, Zuru},
-    {"TL72_plus", "TL72_plus", V::Int, C::None, Zuru},
-    {"POC_JEHL", "POC_JEHL", V::Int},
-};
-constexpr ColourMap kDrevinaBr[] = {
-    {"DR_ZKR_br", "DR_ZKR"},         {"ZAST_br", "ZAST"},
-    {"TLOUSTKA_br", "TLOUSTKA"},     {"VYSKA_br", "VYSKA"},
-    {"BON_A_br", "BON_A"},           {"ZAS_TAB_HA_br", "ZAS_TAB_HA"},
-    {"DR_ZAS_HA_br", "DR_ZAS_HA"},   {"DR_ZAS_CELK_br", "DR_ZAS_CEL"},
-    {"POCET_KMENU_br", "POCET_KMENU"}, {"VYCETNI_ZAKLADNA_br", "VYCETNI_ZAKLADNA"},
-    {"GEN_KLAS_br", "GEN_KLAS"},     {"VYB_STR_br", "VYB_STR"},
-    {"PUVOD_DR_br", "DR_PUVOD"},     {"IMISE_br", "IMISE"},
-    {"PROC_SOUS_br", "PROC_SOUS"},   {"DR_KVAL_br", "DR_KVAL"},
-    {"BON_R_br", "BON_R"},           {"Vi_br", "Vi"},
-    {"PLOCHA_DREVINY_br", "PLOCHA_DREVINY"}, {"POC_JEHL_br", "POC_JEHL"},
-    {"GEN_PUVOD_br", "GEN_PUVOD"},   {"GEN_PUVOD_OBLAST_br", "GEN_PUVOD_OBLAST"},
-    {"RS_KLON_br", "RS_KLON"},
-};
-
-constexpr ColumnMap kPoskozeni[] = {
-    {"Druh_poskozeni", "POSKOZ_D", V::Int, C::None, Designation},
-    {"Stupen_poskozeni", "POSKOZ_R", V::Int},
-};
-constexpr ColourMap kPoskozeniBr[] = {
-    {"Druh_poskozeni_br", "POSKOZ_D"},
-    {"Stupen_poskozeni_br", "POSKOZ_R"},
-};
 
 // The kind column of an afforestation row belongs to the owning storey and
 // is moved by the traversal.
@@ -294,90 +42,6 @@ constexpr ColourMap kZalesneniBr[] = {
     {"N_Zkratka_dreviny_br", "ZAL_DR"},
     {"N_Procento_br", "ZAL_DR_P"},
 };
-
-#define VOREM_LAND_COMMON(P)                                                                                 \
-    {"MAJ_KOD", "MAJ_KOD", V::Text, C::None, NoRead}, {"MAJ_DRUH", "MAJ_DRUH", V::Int, C::None, NoRead},       \
-        {"KU_KOD", "KU_KOD", V::Int}, {"LES_URAD", "LLES_URAD", V::Int, C::LesUrad},                           \
-        {P "_P0", "Plocha0", V::Real, C::Rounded}, {P "_P", "Plocha", V::Real, C::Rounded},                    \
-        {P "_V", "Vymera", V::Real, C::Rounded}, {"KVAL_P", "KVAL_P", V::Int}, {"POT_VLAST", "POT_VLAST", V::Int}, \
-        {"SKUPPARC", "SKUPPARC", V::Text}, {"INV_CIS", "INV_CIS", V::Text},                                    \
-    {                                                                                                          \
-        "CISLO_TEL", "CISLO_TEL_Lom", V::Text, C::None, Optional                                               \
-    }
-#define VOREM_LAND_COLOURS(P)                                                                                \
-    {P "_br", P}, {"MAJ_KOD_br", "MAJ_KOD_" P}, {"MAJ_DRUH_br", "MAJ_DRUH_" P}, {"KU_KOD_br", "KU_KOD_" P},    \
-        {"LES_URAD_br", "LES_URAD_" P}, {P "_P0_br", P "_P0"}, {P "_P_br", P "_P_st"}, {P "_V_br", P "_V_st"},   \
-        {"KVAL_P_br", "KVAL_P_" P}, {"POT_VLAST_br", "POT_VLAST_" P}, {"SKUPPARC_br", "SKUPPARC_" P},          \
-    {                                                                                                          \
-        "INV_CIS_BR", "INV_CIS_" P                                                                             \
-    }
-
-constexpr ColumnMap kBezlesi[] = {
-    {"BZL", "BZL", V::Int, C::None, Designation},
-    VOREM_LAND_COMMON("BZL"),
-    {"BZL_VYUZ", "BZL_VYUZ", V::Text},
-    {"BZL_DRUH", "BZL_DRUH", V::Text},
-};
-constexpr ColourMap kBezlesiBr[] = {
-    VOREM_LAND_COLOURS("BZL"),
-    {"BZL_VYUZ_br", "BZL_VYUZ"},
-    {"BZL_DRUH_br", "BZL_DRUH"},
-    {"LVS_br", "LVS_BZL", Optional},
-    {"LT_br", "LT_BZL", Optional},
-    {"PLT_br", "PLT_BZL", Optional},
-    {"SLT_br", "SLT_BZL", Optional},
-    {"CIL_HS_br", "CIL_HS_BZL", Optional},
-};
-
-constexpr ColumnMap kJinyPozemek[] = {
-    {"JP", "JP", V::Int, C::None, Designation},
-    VOREM_LAND_COMMON("JP"),
-    {"JP_PUPFL", "JP_PUPFL", V::Text},
-    {"DRUH_POZ", "DRUH_POZ", V::Text, C::DigitsOrZero},
-    {"JP_VYUZ", "JP_VYUZ", V::Text},
-    {"JP_DRUH", "JP_DRUH", V::Text},
-};
-constexpr ColourMap kJinyPozemekBr[] = {
-    VOREM_LAND_COLOURS("JP"),
-    {"JP_PUPFL_br", "JP_PUPFL"},
-    {"DRUH_POZ_br", "DRUH_POZ_JP"},
-    {"JP_VYUZ_br", "JP_VYUZ"},
-    {"JP_DRUH_br", "JP_DRUH"},
-    {"LVS_br", "LVS_JP", Optional},
-    {"LT_br", "LT_JP", Optional},
-    {"PLT_br", "PLT_JP", Optional},
-    {"SLT_br", "SLT_JP", Optional},
-    {"CIL_HS_br", "CIL_HS_JP", Optional},
-    {"LVS_BR", "LVS_JP", NoRead | Optional},
-};
-
-constexpr ColumnMap kOstatni[] = {
-    {"OST", "OST", V::Int, C::None, Designation},
-    VOREM_LAND_COMMON("OST"),
-    {"DRUH_POZ", "DRUH_POZ", V::Text},
-    {"OST_VYUZ", "OST_VYUZ", V::Text},
-    {"VYUZITI", "OP_DRUH", V::Text},
-};
-constexpr ColourMap kOstatniBr[] = {
-    VOREM_LAND_COLOURS("OST"),
-    {"DRUH_POZ_br", "DRUH_POZ_OST"},
-    {"OST_VYUZ_br", "OST_VYUZ"},
-    {"VYUZITI_br", "OP_DRUH"},
-};
-
-#undef VOREM_LAND_COMMON
-#undef VOREM_LAND_COLOURS
-
-constexpr ColumnMap kKategorie[] = {
-    {"KTG_STR", "KATEGORIE", V::Text, C::None, Designation},
-};
-constexpr ColourMap kKategorieBr[] = {{"KTG_STR_br", "KATEGORIE", NoRead}};
-
-constexpr ColumnMap kZvlSt[] = {
-    {"ZVL_STATUT", "ZVL_STATUT", V::Text, C::None, Designation},
-    {"IZVL_STAT", "ZVL_STATUT", V::Int, C::DigitsToInt, NoRead | Optional},
-};
-constexpr ColourMap kZvlStBr[] = {{"ZVL_STATUT_br", "ZVL_STATUT", Optional}};
 
 constexpr ColumnMap kProrezavka[] = {
     {"N_Plocha", "PRO_P", V::Real, C::Rounded},
@@ -432,20 +96,20 @@ constexpr ColourMap kDrevinaTOBr[] = {
 };
 
 const LevelMap kMaps[] = {
-    {"ODDELENI", kOddeleni, kOddeleniBr},
-    {"DILEC", kDilec, kDilecBr},
-    {"POROST", kPorost, kPorostBr},
-    {"PS", kSkupina, kSkupinaBr, Identity::IdAndVazba, &kMaps[4], true},
-    {"sdílené sloupce", kSdilene, kSdileneBr},
-    {"ETAZ", kEtaz, kEtazBr},
-    {"DREVINA", kDrevina, kDrevinaBr},
-    {"POSKOZ", kPoskozeni, kPoskozeniBr, Identity::VazbaOnly},
+    {"ODDELENI", L::kOddeleni, L::kOddeleniBr},
+    {"DILEC", L::kDilec, L::kDilecBr},
+    {"POROST", L::kPorost, L::kPorostBr},
+    {"PS", L::kSkupina, L::kSkupinaBr, Identity::IdAndVazba, &kMaps[4], true},
+    {"sdílené sloupce", L::kSdilene, L::kSdileneBr},
+    {"ETAZ", L::kEtaz, L::kEtazBr},
+    {"DREVINA", L::kDrevina, L::kDrevinaBr},
+    {"POSKOZ", L::kPoskozeni, L::kPoskozeniBr, Identity::VazbaOnly},
     {"NAVRH", kZalesneni, kZalesneniBr},
-    {"BEZLESI", kBezlesi, kBezlesiBr, Identity::IdAndVazba, &kMaps[4], true},
-    {"JINE_POZ", kJinyPozemek, kJinyPozemekBr, Identity::IdAndVazba, &kMaps[4], true},
-    {"OST_POZ", kOstatni, kOstatniBr, Identity::IdAndVazba, &kMaps[4], false},
-    {"PREKRYV", kKategorie, kKategorieBr},
-    {"ZvlSt", kZvlSt, kZvlStBr},
+    {"BEZLESI", L::kBezlesi, L::kBezlesiBr, Identity::IdAndVazba, &kMaps[4], true},
+    {"JINE_POZ", L::kJinyPozemek, L::kJinyPozemekBr, Identity::IdAndVazba, &kMaps[4], true},
+    {"OST_POZ", L::kOstatni, L::kOstatniBr, Identity::IdAndVazba, &kMaps[4], false},
+    {"PREKRYV", L::kKategorie, L::kKategorieBr},
+    {"ZvlSt", L::kZvlSt, L::kZvlStBr},
     {"NAVRH prořezávka", kProrezavka, kProrezavkaBr, Identity::None},
     {"NAVRH výchova", kEtazTV, kEtazTVBr, Identity::None},
     {"NAVRH obnova", kEtazTO, kEtazTOBr, Identity::None},
@@ -641,7 +305,7 @@ QVariant valueToWrite(const ColumnMap &m, const TObecnyLesniPrvek &e)
         return forest::StripBlanks(propText(e, m.property));
     case C::Trim:
         return propText(e, m.property).trimmed();
-    case C::HalfAwayCents:
+    case C::Cents:
         return forest::RoundToPowerOf10(-2, propReal(e, m.property));
     case C::Year: {
         const qint64 y = propInt(e, m.property);
@@ -657,6 +321,7 @@ QVariant valueToWrite(const ColumnMap &m, const TObecnyLesniPrvek &e)
     }
     case C::None:
     case C::Rounded:
+    case C::Lho:
         break;
     }
     if (m.flags & NonEmptyWrite) {

@@ -9,6 +9,7 @@
 // write, so that every level is moved by the same code.
 
 #include "forest/model/sets/e_ObecnyLesniPrvek.h"
+#include "forest/stores/columns/PlanColumns.h"
 
 #include "platform/port/bde/Table.h"
 
@@ -21,61 +22,13 @@ struct PhsSettings;
 
 namespace gen98 {
 
-// How a column's value is held in the table.
-enum class Val { Int, Real, Text };
-
-// Conversions between a column and its property.
-enum class Conv {
-    None,
-    Rounded,        // reals read rounded to 6 decimals
-    LesUrad,        // written with 200000 added below 200000
-    TerTyp,         // "0" reads as empty; written as its digits, "0" without
-    DigitsOrZero,   // written as the digits of the text, "0" without
-    DigitsToInt,    // read as the integer of the text's digits
-    StripBlanks,    // written with every blank removed
-    Trim,           // written without leading and trailing blanks
-    HalfAwayCents,  // written rounded to hundredths, halves away from zero
-    Year,           // two-digit years of the store
-    Imise,          // "0/1" written as "01"
-    Empty,          // always written empty
-};
-
-// Conditions and directions of a column.
-enum Flag : unsigned {
-    Optional = 1u << 0,   // read and written only when the table has it
-    NoRead = 1u << 1,
-    NoWrite = 1u << 2,
-    Designation = 1u << 3, // the element's designation (its loaded designation follows it)
-    Park = 1u << 4,        // only in the national-park version
-    Zuru = 1u << 5,        // only in the ZURU version
-    ZiduvOrAzor = 1u << 6, // only in the versions with the nature-locality columns
-    Ziduv = 1u << 7,
-    ParkWrite = 1u << 8,   // read in every version, written only in the national-park version
-    ArealOnly = 1u << 9,   // only for stand groups, non-stocked land and other land
-    ArealWrite = 1u << 10, // read for every areal element, written only for those three
-    Protection = 1u << 11, // only when the table has EVL_KOD (the protection block)
-    ProtColour = 1u << 12, // only when the table has EVL_KOD_br
-    NotOld = 1u << 13,     // not for storeys of data of 2010 and older
-    OldOnly = 1u << 14,    // only for storeys of data of 2010 and older
-    CurrentOnly = 1u << 15, // only for storeys of the current generation
-    NonEmptyWrite = 1u << 16, // written only when the property's text is not empty
-    PostRounds = 1u << 17,    // the table's post handler rounds the real to hundredths
-};
-
-struct ColumnMap {
-    const char *column;
-    const char *property;
-    Val val;
-    Conv conv = Conv::None;
-    unsigned flags = 0;
-};
-
-// A colour column and the property whose colour it carries.
-struct ColourMap {
-    const char *column;
-    const char *property;
-    unsigned flags = 0;
-};
+// The column description both plan stores share.
+using plancols::ColourMap;
+using plancols::ColumnMap;
+using plancols::Conv;
+using plancols::Flag;
+using plancols::Val;
+using enum plancols::Flag;
 
 // Which identity columns a row carries.
 enum class Identity { IdAndVazba, VazbaOnly, None };

@@ -57,7 +57,7 @@ QString tableName(Level l)
 QString underCompartment(Level l)
 {
     if (l == LDil)
-        return QStringLiteral("VAZBA = :P");
+        return QStringLiteral("VAZBA = ?");
     const Level parent = kParentOf[l];
     return QStringLiteral("VAZBA IN (SELECT ID FROM ") + tableName(parent) + QStringLiteral(" WHERE ") +
            underCompartment(parent) + QLatin1Char(')');
@@ -132,11 +132,13 @@ private:
         for (int l = LDil; l < LevelCount; ++l) {
             const Level level = Level(l);
             LevelRows &lr = m_levels[l];
-            const sql::ResultSet rs = m.FDConLHP().select(QStringLiteral("SELECT * FROM ") + tableName(level) +
-                                                              QStringLiteral(" WHERE ") + underCompartment(level) +
-                                                              QStringLiteral(" ORDER BY ") +
-                                                              QLatin1String(mapOf(level).order),
-                                                          {{QStringLiteral("P"), m_oddId}});
+            // Prepared once per module: the same statement serves every compartment.
+            std::shared_ptr<sql::PreparedStatement> &st = m.cache().levelRows[l];
+            if (!st)
+                st = std::make_shared<sql::PreparedStatement>(m.FDConLHP().prepare(
+                    QStringLiteral("SELECT * FROM ") + tableName(level) + QStringLiteral(" WHERE ") +
+                    underCompartment(level) + QStringLiteral(" ORDER BY ") + QLatin1String(mapOf(level).order)));
+            const sql::ResultSet rs = st->select({m_oddId});
             lr.cols = ColumnIndex(rs.columns);
             lr.rows = rs.rows;
             lr.byParent.clear();
@@ -379,8 +381,12 @@ private:
             }
             read(LZal, *e, *r, etaz, "Chyba při načítání zalesnění : ");
         }
+        etaz->SrovnejZalesneniPodleZastoupeni();
         for (const sql::Row *r : children(LDr, id))
             species(*etaz, *r);
+        // Sorting puts the rows back into their set, which names them anew:
+        // the dead wood takes its own name after it.
+        etaz->SrovnejDrevinyPodleZastoupeni();
         nameDeadWood(*etaz);
         if (etaz->DrevinaMN()->GetCount() > 0)
             etaz->DrevinaMN()->SetAktualniPrvek(etaz->DrevinaMN()->Get(0));
@@ -549,6 +555,7 @@ private:
     void storey(TEtaz &etaz, int vazba)
     {
         append(LEtaz, etaz, vazba);
+        etaz.SrovnejDrevinyPodleZastoupeni();
         const PlochyDrevinSpocteny areas(etaz);
         for (TDrevina *dr : ChildrenOf<TDrevina>(etaz.ExistujiciDrevinaMN())) {
             {

@@ -29,6 +29,7 @@ namespace {
 
 using V = Val;
 using C = Conv;
+using L = plancols::SqliteLists;
 
 // ---------------------------------------------------------------- the maps
 
@@ -55,7 +56,7 @@ constexpr ColumnMap kLhc[] = {
     {"LHP_LIC", "LHP_LIC", V::Text},
     {"LHP_Z_LIC", "LHP_Z_LIC", V::Text},
     {"LHP_NEZDAR", "LHP_NEZDAR", V::Int, C::None, NoRead},
-    {"MVYCH_DO40", "MVYCH_DO40", V::Real, C::R6},
+    {"MVYCH_DO40", "MVYCH_DO40", V::Real, C::Rounded},
     {"LHC_IND_TV", "LHC_IND_TV", V::Int},
     {"LHC_IND_TO", "LHC_IND_TO", V::Int},
     {"KU_DATUM", "KU_DATUM", V::Text},
@@ -72,324 +73,9 @@ constexpr ColumnMap kLhc[] = {
     {"PLOCHA_PIL", "PLOCHA_PIL", V::Real, C::None, PilGroup},
 };
 
-constexpr ColumnMap kOddeleni[] = {{"ODD", "ODD", V::Int, C::None, Designation}};
-constexpr ColourMap kOddeleniBr[] = {{"ODD_br", "ODD"}};
-
-constexpr ColumnMap kDilec[] = {{"DIL", "DIL", V::Text, C::None, Designation}};
-constexpr ColourMap kDilecBr[] = {{"DIL_br", "DIL"}};
-
-constexpr ColumnMap kPorost[] = {
-    {"MAJ_KOD", "MAJ_KOD", V::Text},
-    {"MAJ_DRUH", "MAJ_DRUH", V::Int},
-    {"POR", "POR", V::Text, C::None, Designation},
-    {"KATEGORIE", "KATEGORIEint", V::Int, C::None, NoRead},
-    {"PAS_OHR", "PAS_OHR", V::Text},
-    {"LES_OBL", "LES_OBL", V::Text},
-    {"LES_PODOBL", "LES_PODOBL", V::Text},
-    {"KAT_SPEC", "KAT_SPEC", V::Int},
-    {"ZVL_STATUS", "ZVL_STATUT", V::Text, C::StripBlanks},
-    {"POR_TEXT", "POR_TEXT", V::Text},
-    {"Vyb_Les", "Vyb_Les", V::Text, C::None, SlpOrPod},
-    {"BezPrir", "BezPrir", V::Int, C::None, SlpOrPod},
-    {"HOS", "HOS", V::Text, C::None, SlpOrPod},
-    {"ORG_UROVEN1", "ORG_UROVEN1", V::Text, C::None, NonEmptyWrite},
-    {"ORG_UROVEN2", "ORG_UROVEN2", V::Text, C::None, NonEmptyWrite},
-    {"ORG_UROVEN3", "ORG_UROVEN3", V::Text, C::None, NonEmptyWrite},
-    {"SDR_POR", "SDR_POR", V::Text},
-    {"DRUH_POZ", "DRUH_POZ", V::Text},
-    {"OLH", "OLH_98n", V::Text},
-    {"ZONACE", "ZONACE", V::Text, C::None, NP},
-    {"CISLO_ZONY", "CISLO_ZONY", V::Int, C::None, NP},
-};
-constexpr ColourMap kPorostBr[] = {
-    {"POR_br", "POR"},
-    {"KATEGORIE_br", "KATEGORIE"},
-    {"PAS_OHR_br", "PAS_OHR"},
-    {"LES_OBL_br", "LES_OBL"},
-    {"LES_PODOBL_br", "LES_PODOBL"},
-    {"KAT_SPEC_br", "KAT_SPEC"},
-    {"ZVL_STATUT_br", "ZVL_STATUT"},
-    {"MAJ_KOD_br", "MAJ_KOD"},
-    {"OLH_br", "OLH"},
-    {"MAJ_DRUH_br", "MAJ_DRUH"},
-    {"KTG_STR_br", "KTG_STR"},
-    {"ORG_UROVEN1_br", "ORG_UROVEN1"},
-    {"ORG_UROVEN2_br", "ORG_UROVEN2"},
-    {"ORG_UROVEN3_br", "ORG_UROVEN3"},
-    {"SDR_POR_br", "SDR_POR"},
-    {"DRUH_POZ_br", "DRUH_POZ"},
-    {"POR_TEXT_br", "POR_TEXT"},
-    {"Vyb_Les_br", "Vyb_Les", SlpOrPod},
-    {"BezPrir_br", "BezPrir", SlpOrPod},
-    {"HOS_br", "HOS", SlpOrPod},
-};
-
-constexpr ColumnMap kKategorie[] = {{"KTG_STR", "KATEGORIE", V::Text, C::None, Designation}};
-constexpr ColourMap kKategorieBr[] = {{"KTG_STR_br", "KATEGORIE", NoRead}};
-
-constexpr ColumnMap kZvlSt[] = {
-    {"ZVL_STATUT", "ZVL_STATUT", V::Text, C::None, Designation},
-    {"IZVL_STAT", "ZVL_STATUT", V::Int, C::DigitsToInt, NoRead | Optional},
-};
-constexpr ColourMap kZvlStBr[] = {{"ZVL_STATUT_br", "ZVL_STATUT"}};
-
-constexpr ColumnMap kSdilene[] = {
-    {"LVS", "LVS", V::Int, C::None, Optional | ThreeWrite},
-    {"LT", "LT", V::Text, C::None, Optional | ThreeKinds},
-    {"SLT", "SLT", V::Text, C::None, Optional | ThreeKinds},
-    {"PLT", "PLT", V::Text, C::None, Optional | ThreeKinds},
-    {"CIL_HS", "CIL_HS", V::Int, C::None, Optional | ThreeKinds},
-    {"CHS", "CIL_HS", V::Int, C::None, Optional | ThreeKinds},
-    {"EVL_KOD", "EVL_KOD", V::Text, C::None, Protection},
-    {"NPP_KOD", "NPP_KOD", V::Text, C::None, Protection},
-    {"NPR_KOD", "NPR_KOD", V::Text, C::None, Protection},
-    {"PO_KOD", "PO_KOD", V::Int, C::None, Protection},
-    {"CHKO_KOD", "CHKO_KOD", V::Int, C::None, Protection},
-    {"CHKO_Z_KOD", "CHKO_Z_KOD", V::Int, C::None, Protection},
-    {"NP_KOD", "NP_KOD", V::Int, C::None, Protection},
-    {"NP_Z_KOD", "NP_Z_KOD1", V::Int, C::None, Protection},
-    {"NP_Z_KOD_2020", "NP_Z_KOD_2020", V::Text, C::None, Protection | Optional},
-    {"PP_KOD", "PP_KOD", V::Int, C::None, Protection},
-    {"PR_KOD", "PR_KOD", V::Int, C::None, Protection},
-    {"SCHU_KOD", "SCHU_KOD", V::Int, C::None, Protection},
-    {"MNG_REZIM", "MNG_REZIM", V::Text, C::None, Protection | Optional},
-};
-constexpr ColourMap kSdileneBr[] = {
-    {"LVS_br", "LVS", Optional | ThreeKinds},
-    {"LT_br", "LT", Optional | ThreeKinds},
-    {"PLT_br", "PLT", Optional | ThreeKinds},
-    {"SLT_br", "SLT", Optional | ThreeKinds | NoRead},
-    {"EVL_KOD_br", "EVL_KOD", ProtColour},
-    {"PO_KOD_br", "PO_KOD", ProtColour},
-    {"CHKO_KOD_br", "CHKO_KOD", ProtColour},
-    {"CHKO_Z_KOD_br", "CHKO_Z_KOD", ProtColour},
-    {"NP_KOD_br", "NP_KOD", ProtColour},
-    {"NP_Z_KOD_br", "NP_Z_KOD1", ProtColour},
-    {"NP_Z_KOD_2020_br", "NP_Z_KOD_2020", ProtColour | Optional},
-    {"NPP_KOD_br", "NPP_KOD", ProtColour},
-    {"NPR_KOD_br", "NPR_KOD", ProtColour},
-    {"PP_KOD_br", "PP_KOD", ProtColour},
-    {"PR_KOD_br", "PR_KOD", ProtColour},
-    {"SCHU_KOD_br", "SCHU_KOD", ProtColour},
-    {"MNG_REZIM_br", "MNG_REZIM", ProtColour | Optional},
-};
-
-constexpr ColumnMap kSkupina[] = {
-    {"PSK", "PSK", V::Text, C::None, Designation},
-    {"LES_URAD", "LES_URAD", V::Int, C::LesUrad},
-    {"KU_KOD", "KU_KOD", V::Int},
-    {"PRIB_VZD", "PRIB_VZD", V::Int},
-    {"CIL_HS", "CIL_HS", V::Int, C::None, NoRead | Optional},
-    {"CHS", "CIL_HS", V::Int, C::None, NoRead | Optional},
-    {"HOSP_TVAR", "HOSP_TVAR", V::Text},
-    {"TER_TYP", "TER_TYP", V::Text, C::TerTyp},
-    {"Terenni_skupina", "Terenni_skupina", V::Text},
-    {"Uzivatel", "Uzivatel", V::Int},
-    {"HOSP_ZP", "HOSP_ZP", V::Int},
-    {"PSK_P", "PSK_P", V::Real, C::R6, NoWrite},
-    {"PSK_P", "Plocha", V::Real, C::None, NoRead},
-    {"PSK_P0", "PSK_P0", V::Real, C::R6, NoWrite},
-    {"PSK_P0", "PSK_P0", V::Real, C::Cents, NoRead},
-    {"PSK_V", "PSK_V", V::Real, C::R6},
-    {"KVAL_P", "KVAL_P", V::Int},
-    {"POT_VLAST", "POT_VLAST", V::Int},
-    {"SKUPPARC", "SKUPPARC", V::Text},
-    {"DAN", "DAN", V::Text},
-    {"TXTNEPIS", "TxtNepis", V::Text},
-    {"PocCasti", "PocetCasti", V::Int},
-    {"PSK_TEXT", "PSK_TEXT", V::Text},
-    {"StareOzn", "StareOzn", V::Text, C::None, Optional},
-    {"CISLO_TEL", "CISLO_TEL_XML", V::Text, C::None, Optional},
-    {"Face", "Face", V::Text, C::None, Optional | Ziduv},
-    {"BotanLok", "BotanLok", V::Text, C::None, Optional | Ziduv},
-    {"ZoolLok", "ZoolLok", V::Text, C::None, Optional | Ziduv},
-    {"StupPrir", "StupPrir", V::Text, C::None, Optional | Ziduv},
-    {"TypManag", "TypManag", V::Text, C::None, Optional | ZiduvOrCs},
-    {"KodLokDruh", "KodLokDruh", V::Text, C::None, Optional | Pod},
-    {"STR_VRS", "STR_VRS", V::Text, C::None, Optional | Pod},
-    {"DIL_PLO", "DIL_PLO", V::Text, C::None, Optional | NP},
-    {"ST_PR", "ST_PR", V::Text, C::None, Optional | NP},
-    {"SP_MNG", "SP_MNG", V::Text, C::None, Optional | NP},
-    {"NPS_Z_CIS", "NPS_Z_CIS", V::Text, C::None, Optional | NP},
-};
-constexpr ColourMap kSkupinaBr[] = {
-    {"StareOzn_br", "StareOzn", Optional},
-    {"PSK_br", "PSK"},
-    {"LES_URAD_br", "LES_URAD"},
-    {"KU_KOD_br", "KU_KOD"},
-    {"LT_br", "LT"},
-    {"SLT_br", "SLT"},
-    {"PRIB_VZD_br", "PRIB_VZD"},
-    {"CIL_HS_br", "CIL_HS", Optional | NoRead},
-    {"CHS_br", "CIL_HS", Optional | NoRead},
-    {"HOSP_TVAR_br", "HOSP_TVAR"},
-    {"TER_TYP_br", "TER_TYP"},
-    {"Terenni_skupina_br", "Terenni_skupina"},
-    {"Uzivatel_br", "Uzivatel"},
-    {"HOSP_ZP_br", "HOSP_ZP"},
-    {"PSK_P_br", "PSK_P", NoWrite},
-    {"PSK_P_br", "PSK_P_QOB"},
-    {"PSK_P0_br", "PSK_P0"},
-    {"PSK_V_br", "PSK_V"},
-    {"KVAL_P_br", "KVAL_P"},
-    {"POT_VLAST_br", "POT_VLAST"},
-    {"SKUPPARC_br", "SKUPPARC"},
-    {"DAN_br", "DAN"},
-    {"PSK_TEXT_br", "PSK_TEXT"},
-    {"TXTNEPIS_br", "TxtNepis"},
-};
-
-#define VOREM_LITE_LAND(P)                                                                                      \
-    {"MAJ_KOD", "MAJ_KOD", V::Text, C::None, NoRead}, {"MAJ_DRUH", "MAJ_DRUH", V::Int, C::None, NoRead},          \
-        {"KU_KOD", "KU_KOD", V::Int}, {"LES_URAD", "LES_URAD", V::Int, C::LesUrad},                               \
-        {P "_P0", "Plocha0", V::Real, C::R6}, {P "_P", "Plocha", V::Real, C::R6}, {P "_V", "Vymera", V::Real, C::R6}, \
-        {"KVAL_P", "KVAL_P", V::Int}, {"POT_VLAST", "POT_VLAST", V::Int}, {"SKUPPARC", "SKUPPARC", V::Text},       \
-        {"INV_CIS", "INV_CIS", V::Text},                                                                          \
-    {                                                                                                             \
-        "CISLO_TEL", "CISLO_TEL_Lom", V::Text, C::None, Optional                                                  \
-    }
-#define VOREM_LITE_LAND_BR(P)                                                                                   \
-    {P "_br", P}, {"MAJ_KOD_br", "MAJ_KOD_" P}, {"MAJ_DRUH_br", "MAJ_DRUH_" P}, {"KU_KOD_br", "KU_KOD_" P},       \
-        {"LES_URAD_br", "LES_URAD_" P}, {P "_P0_br", P "_P0"}, {P "_P_br", P "_P_st"}, {P "_V_br", P "_V_st"},      \
-        {"KVAL_P_br", "KVAL_P_" P}, {"POT_VLAST_br", "POT_VLAST_" P}, {"SKUPPARC_br", "SKUPPARC_" P},             \
-    {                                                                                                             \
-        "INV_CIS_BR", "INV_CIS_" P                                                                                \
-    }
-
-constexpr ColumnMap kBezlesi[] = {
-    {"BZL", "BZL", V::Int, C::None, Designation},
-    VOREM_LITE_LAND("BZL"),
-    {"BZL_VYUZ", "BZL_VYUZ", V::Text},
-    {"BZL_DRUH", "BZL_DRUH", V::Text},
-};
-constexpr ColourMap kBezlesiBr[] = {
-    VOREM_LITE_LAND_BR("BZL"),
-    {"BZL_VYUZ_br", "BZL_VYUZ"},
-    {"BZL_DRUH_br", "BZL_DRUH"},
-    {"LVS_br", "LVS_BZL", Optional},
-    {"LT_br", "LT_BZL", Optional},
-    {"PLT_br", "PLT_BZL", Optional},
-    {"SLT_br", "SLT_BZL", Optional},
-    {"CIL_HS_br", "CIL_HS_BZL", Optional},
-    {"CHS_br", "CIL_HS_BZL", Optional},
-};
-
-constexpr ColumnMap kJinyPozemek[] = {
-    {"JP", "JP", V::Int, C::None, Designation},
-    {"JP_PUPFL", "JP_PUPFL", V::Text},
-    VOREM_LITE_LAND("JP"),
-    {"DRUH_POZ", "DRUH_POZ", V::Text, C::DigitsOrZero},
-    {"JP_VYUZ", "JP_VYUZ", V::Text},
-    {"JP_DRUH", "JP_DRUH", V::Text},
-};
-constexpr ColourMap kJinyPozemekBr[] = {
-    VOREM_LITE_LAND_BR("JP"),
-    {"JP_PUPFL_br", "JP_PUPFL"},
-    {"DRUH_POZ_br", "DRUH_POZ_JP"},
-    {"JP_VYUZ_br", "JP_VYUZ"},
-    {"JP_DRUH_br", "JP_DRUH"},
-    {"LVS_br", "LVS_JP", Optional},
-    {"LT_br", "LT_JP", Optional},
-    {"PLT_br", "PLT_JP", Optional},
-    {"SLT_br", "SLT_JP", Optional},
-    {"CIL_HS_br", "CIL_HS_JP", Optional},
-    {"CHS_br", "CIL_HS_JP", Optional},
-    {"LVS_BR", "LVS_JP", Optional | NoRead},
-};
-
-constexpr ColumnMap kOstatni[] = {
-    {"OST", "OST", V::Int, C::None, Designation},
-    VOREM_LITE_LAND("OST"),
-    {"DRUH_POZ", "DRUH_POZ", V::Text},
-    {"OST_VYUZ", "OST_VYUZ", V::Text},
-    {"VYUZITI", "OP_DRUH", V::Text},
-};
-constexpr ColourMap kOstatniBr[] = {
-    VOREM_LITE_LAND_BR("OST"),
-    {"DRUH_POZ_br", "DRUH_POZ_OST"},
-    {"OST_VYUZ_br", "OST_VYUZ"},
-    {"VYUZITI_br", "OP_DRUH"},
-};
-
-#undef VOREM_LITE_LAND
-#undef VOREM_LITE_LAND_BR
-
-constexpr ColumnMap kEtaz[] = {
-    {"ETAZ", "ETAZ", V::Text, C::None, Designation},
-    {"HS", "HS", V::Text},
-    {"ETAZ_PP", "ETAZ_PP", V::Real, C::R6},
-    {"ETAZ_PS", "ETAZ_PS", V::Real, C::R6},
-    {"PODIL_ET", "PODIL_ET", V::Int, C::None, Optional},
-    {"OBMYTI", "OBMYTI", V::Int},
-    {"OBN_DOBA", "OBN_DOBA", V::Int},
-    {"POC_OBNOVY", "POC_OBNOVY", V::Int},
-    {"PROC_HS", "PROC_HS", V::Int, C::None, NoRead | Optional | NonEmptyWrite},
-    {"VEK", "VEK", V::Int},
-    {"ZAKM", "ZAKM", V::Int, C::None, Optional},
-    {"ZAKM_ET", "ZAKM", V::Int, C::None, NoRead | Optional},
-    {"Metoda_zjisteni_zasoby", "M_Z_ZASOBY", V::Int},
-    {"KVAL_HS", "KVAL_HS", V::Int},
-    {"Rok_zjisteni_zasoby", "Rok_zjisteni_zasoby", V::Int, C::Year},
-    {"MZD", "MZDi", V::Text},
-    {"HOSP_TV", "HOSP_TV", V::Text},
-    {"EtVedle", "EtVedle", V::Text},
-    {"TO_ZPUSOB", "TO_ZPUSOB", V::Text},
-    {"TO_DUVOD", "TO_DUVOD", V::Text},
-    {"OMEZ_TEZ", "OMEZ_TEZ", V::Int},
-    {"TBH_P", "TBH_P", V::Real, C::None, Optional},
-    {"ProcentoTBH", "ProcentoTBH", V::Int, C::None, Optional},
-    {"PRO_P", "PRO_P", V::Real},
-    {"TV_P", "TV_P", V::Real},
-    {"TO_P", "TO_P", V::Real},
-    {"TO_NAL", "TO_NAL", V::Text},
-    {"TV_NAL", "TV_NAL", V::Text},
-    {"PRO_NAL", "PRO_NAL", V::Text},
-    {"PRO_POC", "PRO_POC", V::Int},
-    {"TV_POC", "TV_POC", V::Int},
-    {"ZAL_DRUH", "ZAL_DRUH", V::Text},
-    {"ZAL_P", "ZAL_P_QOB", V::Real},
-};
-constexpr ColourMap kEtazBr[] = {
-    {"ETAZ_br", "ETAZ"},
-    {"HS_br", "HS"},
-    {"ETAZ_PP_br", "ETAZ_PP"},
-    {"ETAZ_PS_br", "ETAZ_PS"},
-    {"PODIL_ET_br", "PODIL_ET", Optional},
-    {"OBMYTI_br", "OBMYTI"},
-    {"OBN_DOBA_br", "OBN_DOBA"},
-    {"POC_OBNOVY_br", "POC_OBNOVY"},
-    {"PROC_HS_br", "PROC_HS", NoRead | Optional},
-    {"VEK_br", "VEK"},
-    {"ZAKM_ET_br", "ZAKM", NoRead | Optional},
-    {"ZAKM_br", "ZAKM", Optional},
-    {"Metoda_zjisteni_zasoby_br", "M_Z_ZASOBY"},
-    {"KVAL_HS_br", "KVAL_HS"},
-    {"Rok_zjisteni_zasoby_br", "Rok_zjisteni_zasoby"},
-    {"MZD_br", "MZDs"},
-    {"HOSP_TV_br", "HOSP_TV"},
-    {"EtVedle_br", "EtVedle"},
-    {"TO_ZPUSOB_br", "TO_ZPUSOB"},
-    {"TO_DUVOD_br", "TO_DUVOD"},
-    {"OMEZ_TEZ_br", "OMEZ_TEZ"},
-    {"EKOL_HOD_br", "EKOL_HOD"},
-    {"ZAL_P_QOB_br", "ZAL_P_QOB"},
-    {"TBH_P_br", "TBH_P_QOB", Optional},
-    {"ProcentoTBH_br", "ProcentoTBH", Optional},
-    {"PRO_P_br", "PRO_P"},
-    {"TV_P_br", "TV_P_QOB"},
-    {"TO_P_br", "TO_P_QOB"},
-    {"PRO_NAL_br", "PRO_NAL"},
-    {"TV_NAL_br", "TV_NAL"},
-    {"TO_NAL_br", "TO_NAL"},
-    {"PRO_POC_br", "PRO_POC"},
-    {"TV_POC_br", "TV_POC"},
-    {"ZAL_DRUH_br", "ZAL_DRUH"},
-    {"ZAL_P_br", "ZAL_P_QOB"},
-};
-
 constexpr ColumnMap kZalesneni[] = {
     {"ZAL_DR", "ZAL_DR", V::Text, C::Trim, Designation},
-    {"ZAL_P", "ZAL_P", V::Real, C::R6},
+    {"ZAL_P", "ZAL_P", V::Real, C::Rounded},
     {"ZAL_DR_P", "ZAL_DR_P", V::Int},
     {"ZpZadZal", "ZpZadZal", V::Int, C::DigitsToInt},
 };
@@ -399,106 +85,22 @@ constexpr ColourMap kZalesneniBr[] = {
     {"ZAL_DR_P_br", "ZAL_DR_P"},
 };
 
-constexpr ColumnMap kDrevina[] = {
-    {"DR_ZKR", "DR_ZKR", V::Text, C::None, Designation},
-    {"ZAST", "ZAST", V::Int},
-    {"TLOUSTKA", "TLOUSTKA", V::Int},
-    {"VYSKA", "VYSKA", V::Int},
-    {"BON_A", "BON_A", V::Int},
-    {"ZAS_TAB_HA", "ZAS_TAB_HA", V::Int},
-    {"DR_ZAS_HA", "DR_ZAS_HA", V::Int},
-    {"DR_ZAS_CELK", "DR_ZAS_CEL", V::Int},
-    {"POCET_KMENU", "POCET_KMENU", V::Int},
-    {"VYCETNI_ZAKLADNA", "VYCETNI_ZAKLADNA", V::Real, C::R6},
-    {"GEN_KLAS", "GEN_KLAS", V::Text},
-    {"VYB_STR", "VYB_STR", V::Text},
-    {"PUVOD_DR", "DR_PUVOD", V::Text},
-    {"IMISE", "IMISE", V::Text, C::Imise},
-    {"PROC_SOUS", "PROC_SOUS", V::Int},
-    {"DR_KVAL", "DR_KVAL", V::Text},
-    {"BON_R", "BON_R", V::Int},
-    {"Vi", "Vi", V::Real, C::R6},
-    {"METODA_ZJISTENI_PRIRUSTU", "METODA_ZJISTENI_PRIRUSTU", V::Int},
-    {"DR_CBP", "DR_CBP", V::Int},
-    {"PLOCHA_DREVINY", "PLOCHA_DREVINY", V::Real, C::R6},
-    {"ZPZADZAS", "ZPZADZAS", V::Text},
-    {"ZpZadTV", "ZpZadTV", V::Text},
-    {"ZpZadTO", "ZpZadTO", V::Text},
-    {"STAV_ZPRAC", "DR_STAV_ZPRAC", V::Text, C::Empty},
-    {"TV_STAV_ZPRAC", "TV_STAV_ZPRAC", V::Text, C::Empty},
-    {"TO_STAV_ZPRAC", "TO_STAV_ZPRAC", V::Text, C::Empty},
-    {"GEN_PUVOD", "GEN_PUVOD", V::Int},
-    {"GEN_PUVOD_OBLAST", "GEN_PUVOD_OBLAST", V::Text},
-    {"RS_KLON", "RS_KLON", V::Int},
-    {"TVyb", "TVyb", V::Int, C::None, SlpOrPod},
-    {"TL8_16", "TL8_16", V::Int, C::None, SlpOrPod},
-    {"TL16_24", "TL16_24", V::Int, C::None, SlpOrPod},
-    {"TL24_36", "TL24_36", V::Int, C::None, SlpOrPod},
-    {"TL36_52", "TL36_52", V::Int, C::None, SlpOrPod},
-    {"TL52_72", "TL52_72", V::Int, C::None, SlpOrPod},
-    {"TL72_plus", "TL72_plus", V::Int, C::None, SlpOrPod},
-    {"DR_TV", "DR_TV", V::Int},
-    {"N_ProcentoTV", "N_ProcentoTV", V::Int},
-    {"N_ObjemHaTV", "N_ObjemHaTV", V::Int},
-    {"DR_TO", "DR_TO", V::Int},
-    {"HMOT", "HMOT", V::Real, C::None, NoRead | Optional | NonEmptyWrite},
-    {"POC_JEHL", "POC_JEHL", V::Int},
-};
-constexpr ColourMap kDrevinaBr[] = {
-    {"DR_ZKR_br", "DR_ZKR"},
-    {"ZAST_br", "ZAST"},
-    {"TLOUSTKA_br", "TLOUSTKA"},
-    {"VYSKA_br", "VYSKA"},
-    {"BON_A_br", "BON_A"},
-    {"ZAS_TAB_HA_br", "ZAS_TAB_HA"},
-    {"DR_ZAS_HA_br", "DR_ZAS_HA"},
-    {"DR_ZAS_CELK_br", "DR_ZAS_CEL"},
-    {"POCET_KMENU_br", "POCET_KMENU"},
-    {"VYCETNI_ZAKLADNA_br", "VYCETNI_ZAKLADNA"},
-    {"GEN_KLAS_br", "GEN_KLAS"},
-    {"VYB_STR_br", "VYB_STR"},
-    {"PUVOD_DR_br", "DR_PUVOD"},
-    {"IMISE_br", "IMISE"},
-    {"PROC_SOUS_br", "PROC_SOUS"},
-    {"DR_KVAL_br", "DR_KVAL"},
-    {"BON_R_br", "BON_R"},
-    {"Vi_br", "Vi"},
-    {"PLOCHA_DREVINY_br", "PLOCHA_DREVINY"},
-    {"POC_JEHL_br", "POC_JEHL"},
-    {"GEN_PUVOD_br", "GEN_PUVOD"},
-    {"GEN_PUVOD_OBLAST_br", "GEN_PUVOD_OBLAST"},
-    {"RS_KLON_br", "RS_KLON"},
-    {"N_ObjemHaTV_br", "N_ObjemHaTV"},
-    {"DR_TV_br", "DR_TV"},
-    {"DR_TO_br", "DR_TO"},
-    {"N_ProcentoTV_br", "N_ProcentoTV"},
-};
-
-constexpr ColumnMap kPoskozeni[] = {
-    {"Druh_poskozeni", "POSKOZ_D", V::Int, C::None, Designation},
-    {"Stupen_poskozeni", "POSKOZ_R", V::Int},
-};
-constexpr ColourMap kPoskozeniBr[] = {
-    {"Druh_poskozeni_br", "POSKOZ_D"},
-    {"Stupen_poskozeni_br", "POSKOZ_R"},
-};
-
 const LevelMap kHeader{"lhc", nullptr, kLhc, {}, Parents::None, nullptr, false, "ID"};
-const LevelMap kShared{"", nullptr, kSdilene, kSdileneBr};
+const LevelMap kShared{"", nullptr, L::kSdilene, L::kSdileneBr};
 const LevelMap kLevels[] = {
-    {"Oddeleni", "ODDELENI", kOddeleni, kOddeleniBr, Parents::None, nullptr, false, "VAZBA, ODD, ID"},
-    {"dilec", "DILEC", kDilec, kDilecBr, Parents::Odd, nullptr, false, "VAZBA, DIL, ID"},
-    {"porost", "POROST", kPorost, kPorostBr, Parents::Dil, nullptr, false, "VAZBA, POR, ID"},
-    {"prekryv", "PREKRYV", kKategorie, kKategorieBr, Parents::Por, nullptr, false, "VAZBA, ID"},
-    {"ZvlSt", "ZVL_STATUT", kZvlSt, kZvlStBr, Parents::Por, nullptr, false, "VAZBA, ID"},
-    {"bezlesi", "BEZLESI", kBezlesi, kBezlesiBr, Parents::Por, &kShared, true, "VAZBA, BZL, ID"},
-    {"jine_poz", "JINE_POZ", kJinyPozemek, kJinyPozemekBr, Parents::Por, &kShared, true, "VAZBA, JP, ID"},
-    {"ost_poz", "OST_POZ", kOstatni, kOstatniBr, Parents::Por, &kShared, false, "VAZBA, OST, ID"},
-    {"ps", "PS", kSkupina, kSkupinaBr, Parents::Por, &kShared, true, "VAZBA, PSK, ID"},
-    {"etaz", "ETAZ", kEtaz, kEtazBr, Parents::Psk, nullptr, false, "VAZBA, ETAZ, ID"},
+    {"Oddeleni", "ODDELENI", L::kOddeleni, L::kOddeleniBr, Parents::None, nullptr, false, "VAZBA, ODD, ID"},
+    {"dilec", "DILEC", L::kDilec, L::kDilecBr, Parents::Odd, nullptr, false, "VAZBA, DIL, ID"},
+    {"porost", "POROST", L::kPorost, L::kPorostBr, Parents::Dil, nullptr, false, "VAZBA, POR, ID"},
+    {"prekryv", "PREKRYV", L::kKategorie, L::kKategorieBr, Parents::Por, nullptr, false, "VAZBA, ID"},
+    {"ZvlSt", "ZVL_STATUT", L::kZvlSt, L::kZvlStBr, Parents::Por, nullptr, false, "VAZBA, ID"},
+    {"bezlesi", "BEZLESI", L::kBezlesi, L::kBezlesiBr, Parents::Por, &kShared, true, "VAZBA, BZL, ID"},
+    {"jine_poz", "JINE_POZ", L::kJinyPozemek, L::kJinyPozemekBr, Parents::Por, &kShared, true, "VAZBA, JP, ID"},
+    {"ost_poz", "OST_POZ", L::kOstatni, L::kOstatniBr, Parents::Por, &kShared, false, "VAZBA, OST, ID"},
+    {"ps", "PS", L::kSkupina, L::kSkupinaBr, Parents::Por, &kShared, true, "VAZBA, PSK, ID"},
+    {"etaz", "ETAZ", L::kEtaz, L::kEtazBr, Parents::Psk, nullptr, false, "VAZBA, ETAZ, ID"},
     {"zalesneni", "ZALESNENI", kZalesneni, kZalesneniBr, Parents::Etaz, nullptr, false, "VAZBA, ID"},
-    {"drevina", "DREVINA", kDrevina, kDrevinaBr, Parents::Etaz, nullptr, false, "VAZBA, ID"},
-    {"poskoz", nullptr, kPoskozeni, kPoskozeniBr, Parents::Dr, nullptr, false, "VAZBA, Druh_poskozeni"},
+    {"drevina", "DREVINA", L::kDrevina, L::kDrevinaBr, Parents::Etaz, nullptr, false, "VAZBA, ID"},
+    {"poskoz", nullptr, L::kPoskozeni, L::kPoskozeniBr, Parents::Dr, nullptr, false, "VAZBA, Druh_poskozeni"},
 };
 const LevelMap *const kAll[] = {&kLevels[0], &kLevels[1], &kLevels[2], &kLevels[3], &kLevels[4],
                                 &kLevels[5], &kLevels[6], &kLevels[7], &kLevels[8], &kLevels[9],
@@ -523,9 +125,9 @@ bool applies(unsigned flags, const MapContext &ctx, bool reading, bool threeKind
 {
     if (flags & (reading ? NoRead : NoWrite))
         return false;
-    if ((flags & NP) && !ctx.np)
+    if ((flags & Park) && !ctx.np)
         return false;
-    if ((flags & SlpOrPod) && !ctx.slp && !ctx.pod)
+    if ((flags & Zuru) && !ctx.slp && !ctx.pod)
         return false;
     if ((flags & Ziduv) && !ctx.ziduv)
         return false;
@@ -535,9 +137,9 @@ bool applies(unsigned flags, const MapContext &ctx, bool reading, bool threeKind
         return false;
     if ((flags & NpOrPod) && !ctx.np && !ctx.pod)
         return false;
-    if ((flags & ThreeKinds) && !threeKinds)
+    if ((flags & ArealOnly) && !threeKinds)
         return false;
-    if ((flags & ThreeWrite) && !reading && !threeKinds)
+    if ((flags & ArealWrite) && !reading && !threeKinds)
         return false;
     return true;
 }
@@ -592,7 +194,7 @@ QVariant readValue(const ColumnMap &m, const QVariant &v)
         return intValue(v, m.column);
     case V::Real: {
         const double r = realValue(v, m.column);
-        return m.conv == C::R6 ? forest::RoundTo6Decimals(r) : r;
+        return m.conv == C::Rounded ? forest::RoundTo6Decimals(r) : r;
     }
     case V::Text:
         return textValue(v, m.column);
@@ -661,6 +263,14 @@ ColumnIndex::ColumnIndex(const QStringList &columns) : m_names(columns)
 {
     for (int i = int(columns.size()) - 1; i >= 0; --i)
         m_index.insert(columns.at(i).toLower(), i);
+}
+
+int ColumnIndex::of(const char *column) const
+{
+    auto it = m_literals.constFind(column);
+    if (it == m_literals.cend())
+        it = m_literals.insert(column, of(QLatin1String(column)));
+    return *it;
 }
 
 const LevelMap &headerMap() { return kHeader; }
@@ -917,7 +527,7 @@ QVariant writeValue(const WriteColumn &c, const TObecnyLesniPrvek &e)
         return forest::StripBlanks(propText(e, m.property)).toUpper() == QLatin1String("A") ? QStringLiteral("A")
                                                                                             : QStringLiteral("N");
     case C::None:
-    case C::R6:
+    case C::Rounded:
         break;
     }
     if (m.flags & NonEmptyWrite) {

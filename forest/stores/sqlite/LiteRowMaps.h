@@ -11,6 +11,7 @@
 // anywhere) raises LiteValueError naming the column, never a silent 0.
 
 #include "forest/model/sets/e_ObecnyLesniPrvek.h"
+#include "forest/stores/columns/PlanColumns.h"
 
 #include "platform/port/sql/Connection.h"
 
@@ -21,57 +22,13 @@
 
 namespace pluvo::lite {
 
-enum class Val { Int, Real, Text };
-
-enum class Conv {
-    None,
-    R6,           // reals read rounded to 6 decimals
-    LesUrad,      // written less 200000 when above 199999
-    TerTyp,       // "0" (blanks aside) reads as empty; written as its digits, "0" without
-    DigitsOrZero, // written as the digits of the text, "0" without
-    DigitsToInt,  // read or written as the integer of the text's digits
-    StripBlanks,  // written with every blank removed
-    Trim,         // written without leading and trailing blanks
-    Cents,        // written rounded to hundredths
-    Year,         // four-digit years; two-digit years of older files still load
-    Imise,        // "0/1" kept as "01"
-    Empty,        // always written empty
-    Lho,          // "A" when the text (blanks aside, upper case) is "A", else "N"
-};
-
-enum Flag : unsigned {
-    Optional = 1u << 0,     // used only when the table has the column
-    NoRead = 1u << 1,
-    NoWrite = 1u << 2,
-    Designation = 1u << 3,  // the element's designation: Puvodni_oznaceni follows it
-    NP = 1u << 4,           // national-park version
-    SlpOrPod = 1u << 5,     // ZURU or Zezuzi version
-    Ziduv = 1u << 6,
-    ZiduvOrCs = 1u << 7,
-    Pod = 1u << 8,          // Zezuzi version
-    NpOrPod = 1u << 9,
-    ThreeKinds = 1u << 10,  // stand groups, non-stocked land and other land only
-    ThreeWrite = 1u << 11,  // read for all four areal kinds, written for the three
-    Protection = 1u << 12,  // only when the table has EVL_KOD
-    ProtColour = 1u << 13,  // only when the table has EVL_KOD_br
-    NonEmptyWrite = 1u << 14, // not written when the property's text is empty
-    PilGroup = 1u << 15,    // header: only when the table has LHC_PIL
-    KeepWhenNone = 1u << 16, // not written when the property answers nothing
-};
-
-struct ColumnMap {
-    const char *column;
-    const char *property;
-    Val val;
-    Conv conv = Conv::None;
-    unsigned flags = 0;
-};
-
-struct ColourMap {
-    const char *column;
-    const char *property;
-    unsigned flags = 0;
-};
+// The column description both plan stores share.
+using plancols::ColourMap;
+using plancols::ColumnMap;
+using plancols::Conv;
+using plancols::Flag;
+using plancols::Val;
+using enum plancols::Flag;
 
 // Which designations of its owners a child row repeats, from the top:
 // ODD, DIL, POR, PSK, ETAZ, DR_ZKR.
@@ -84,7 +41,7 @@ struct LevelMap {
     std::span<const ColourMap> colours;
     Parents parents = Parents::None;
     const LevelMap *shared = nullptr; // the shared columns of areal rows
-    bool threeKinds = false;          // the shared block's ThreeKinds entries apply
+    bool threeKinds = false;          // the shared block's ArealOnly entries apply
     const char *order = "";           // ORDER BY of the rows under one parent
 };
 
@@ -112,13 +69,16 @@ public:
     ColumnIndex() = default;
     explicit ColumnIndex(const QStringList &columns);
     int of(const QString &column) const { return m_index.value(column.toLower(), -1); }
-    int of(const char *column) const { return of(QLatin1String(column)); }
+    // A column named by a literal: looked up by the literal's address after
+    // the first time, not lower-cased again for every row.
+    int of(const char *column) const;
     bool has(const char *column) const { return of(column) >= 0; }
     const QStringList &names() const { return m_names; }
 
 private:
     QStringList m_names;
     QHash<QString, int> m_index;
+    mutable QHash<const char *, int> m_literals;
 };
 
 const LevelMap &headerMap();

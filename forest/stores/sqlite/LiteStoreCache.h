@@ -18,7 +18,13 @@ struct TFOVR98VCL::Cache {
         std::optional<sql::PreparedStatement> statement;
     };
     QHash<QPair<const void *, int>, std::shared_ptr<Insert>> inserts;
-    void clear() { inserts.clear(); }
+    // The statements that read one level's rows under a compartment.
+    QHash<int, std::shared_ptr<sql::PreparedStatement>> levelRows;
+    void clear()
+    {
+        inserts.clear();
+        levelRows.clear();
+    }
 };
 
 } // namespace pluvo

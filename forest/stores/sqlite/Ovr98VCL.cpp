@@ -263,28 +263,7 @@ TFOVR98VCL::TFOVR98VCL(const QString &sourcePath, const QString &codeLists)
     m_phs = open(planPath);
     m_kategpor = m_categoryPath == planPath ? m_phs : open(m_categoryPath);
 
-    // Plan options of this source: the Paradox store's reader, with the key
-    // of the Zezuzi version that only this store keeps.
-    m_settings = PhsSettings::read(m_phsFolder, QString());
-    {
-        IniFile ini(m_phsFolder + QStringLiteral("/phs.ini"));
-        const QString section = QStringLiteral("ObecneParametry");
-        m_settings.CiselnikZvlStBezOchrPrir =
-            phsFlag(ini.ReadString(section, QStringLiteral("CiselnikZvlStBezOchrPrir"), QStringLiteral("ANO")));
-        VerzeProZezuzi = phsFlag(ini.ReadString(section, QStringLiteral("VerzeProZezuzi"), QStringLiteral("NE")));
-        const QString mzd = ini.ReadString(section, QStringLiteral("ZpusobVyplneniPovinnehoMZD"),
-                                           QStringLiteral("dleTramveky2011"));
-        if (mzd == QLatin1String("normalne"))
-            ZpusobVyplneniPovinnehoMZD = TZpusobVyplneniPovinnehoMZD::normalne;
-        else if (mzd == QLatin1String("dleBordimy"))
-            ZpusobVyplneniPovinnehoMZD = TZpusobVyplneniPovinnehoMZD::dleBordimy;
-        else if (mzd == QLatin1String("dleTramveky2011"))
-            ZpusobVyplneniPovinnehoMZD = TZpusobVyplneniPovinnehoMZD::dleTramveky2011;
-    }
-    VerzeProParkV = m_settings.VerzeProPark;
-    VerzeProZURUzezud = m_settings.VerzeProZURUzezud;
-    VerzeProZiduv = m_settings.VerzeProZiduv;
-    VerzeProVovAzor = m_settings.VerzeProVovAzor;
+    spolecnesSP_Ovr98();
 
     fillQueries();
 
@@ -372,6 +351,32 @@ QString TFOVR98VCL::adresarPHSzparams() const
 {
     const QString path = paramPath(m_paramsPHS);
     return m_paramsPHS.size() < 2 ? path : folderOf(path);
+}
+
+void TFOVR98VCL::spolecnesSP_Ovr98()
+{
+    // Plan options of this source: the Paradox store's reader, with the key
+    // of the Zezuzi version that only this store keeps.
+    m_settings = PhsSettings::read(m_phsFolder, QString());
+    {
+        IniFile ini(m_phsFolder + QStringLiteral("/phs.ini"));
+        const QString section = QStringLiteral("ObecneParametry");
+        m_settings.CiselnikZvlStBezOchrPrir =
+            phsFlag(ini.ReadString(section, QStringLiteral("CiselnikZvlStBezOchrPrir"), QStringLiteral("ANO")));
+        VerzeProZezuzi = phsFlag(ini.ReadString(section, QStringLiteral("VerzeProZezuzi"), QStringLiteral("NE")));
+        const QString mzd = ini.ReadString(section, QStringLiteral("ZpusobVyplneniPovinnehoMZD"),
+                                           QStringLiteral("dleTramveky2011"));
+        if (mzd == QLatin1String("normalne"))
+            ZpusobVyplneniPovinnehoMZD = TZpusobVyplneniPovinnehoMZD::normalne;
+        else if (mzd == QLatin1String("dleBordimy"))
+            ZpusobVyplneniPovinnehoMZD = TZpusobVyplneniPovinnehoMZD::dleBordimy;
+        else if (mzd == QLatin1String("dleTramveky2011"))
+            ZpusobVyplneniPovinnehoMZD = TZpusobVyplneniPovinnehoMZD::dleTramveky2011;
+    }
+    VerzeProParkV = m_settings.VerzeProPark;
+    VerzeProZURUzezud = m_settings.VerzeProZURUzezud;
+    VerzeProZiduv = m_settings.VerzeProZiduv;
+    VerzeProVovAzor = m_settings.VerzeProVovAzor;
 }
 
 lite::MapContext TFOVR98VCL::mapContext(TVcetneBarev colours) const
@@ -500,6 +505,7 @@ const LiteCompartmentRow *TFOVR98VCL::FD_Odd_Current() const
 
 bool TFOVR98VCL::nastavOddeleni_dleCislaVCL(const QString &cislo)
 {
+    zapomenRadkyPod(lite::compartmentMap());
     QString want = cislo;
     want.remove(QLatin1Char(' '));
     for (m_oddAt = 0; m_oddAt < int(m_odd.size()); ++m_oddAt) {
@@ -516,6 +522,7 @@ bool TFOVR98VCL::nastavOddeleni_dleCislaVCL(const QString &cislo)
 
 bool TFOVR98VCL::nastavOddeleniObjVCL(const TOddeleni &odd)
 {
+    zapomenRadkyPod(lite::compartmentMap());
     if (odd.RId() == -1)
         return false;
     for (m_oddAt = 0; m_oddAt < int(m_odd.size()); ++m_oddAt) {

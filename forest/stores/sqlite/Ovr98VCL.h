@@ -28,7 +28,20 @@
 namespace pluvo {
 
 class CodeListDatabase;
+class TBezlesi;
+class TDilec;
+class TDrevina;
+class TEtaz;
+class TJinyPozemek;
+class TKategorie1;
+class TObecnyLesniPrvek;
 class TOddeleni;
+class TOstatni;
+class TPorost;
+class TPorostniSkupina;
+class TPoskozeni;
+class TZalesneni;
+class TZvlSt;
 class tciselnikVCL;
 
 // A Czech error of the store: the message names the file and what is wrong.
@@ -104,6 +117,13 @@ public:
     bool VerzeProVovAzor = false;
     TZpusobVyplneniPovinnehoMZD ZpusobVyplneniPovinnehoMZD = TZpusobVyplneniPovinnehoMZD::normalne;
 
+    // Reads the plan options of the source's phs.ini into this module: the
+    // settings, the five version flags and the MZD filling mode. They stay
+    // the module's own (two sources open side by side keep theirs), and the
+    // process's current folder is left alone: every file is named by its
+    // full path.
+    void spolecnesSP_Ovr98();
+
     lite::MapContext mapContext(TVcetneBarev colours) const;
 
     // ---- queries
@@ -142,6 +162,57 @@ public:
     // Puts the cursor on the compartment's own row (VAZBA, ODD and ID).
     bool nastavOddeleniObjVCL(const TOddeleni &odd);
 
+    // ---- rows: positioning, insertion and numbering
+    // Positioning: whether the element's row is in its table (VAZBA, the
+    // designation as the level compares it, and ID); the level's current
+    // row is then that row. An element never stored gives false at once; a
+    // row not found gives false after a message naming the row the key
+    // search reached and the element. Rows are looked up by their key, so a
+    // row is found wherever it lies in the table.
+    bool nastavDilecObjVCL(const TDilec &e);
+    bool nastavPorostObjVCL(const TPorost &e);
+    bool nastavSkupinuObjVCL(const TPorostniSkupina &e);
+    bool nastavEtazObjVCL(const TEtaz &e);
+    bool nastavDrevinuObjVCL(const TDrevina &e);
+    bool nastavZalesneniObjVCL(const TZalesneni &e);
+    bool nastavPoskozeniObjVCL(const TPoskozeni &e);
+    bool nastavBezlesiObjVCL(const TBezlesi &e);
+    bool nastavJinyPozemekObjVCL(const TJinyPozemek &e);
+    bool nastavOstatniObjVCL(const TOstatni &e);
+    bool nastavKategorieObjVCL(const TKategorie1 &e);
+    // False at once, without a message, while the hierarchy is closed.
+    bool nastavZvlStObjVCL(const TZvlSt &e);
+    // The ID of the row a level stands on (the lhc row for the header, the
+    // compartment cursor's row for compartments); -1 when none.
+    qint64 aktualniRadek(const lite::LevelMap &level) const;
+
+    // Insertion: a new row under the current row of the level's parent,
+    // numbered from table id under the level's name (damage rows get no
+    // ID), becomes the level's current row; its ID is the result. With an
+    // element, the row holds the element's values, and the element takes
+    // the row's ID, VAZBA and designation. The number and the row are
+    // written in one transaction: both or neither. A compartment row gets
+    // ODD 0 until its element says otherwise. Throws LiteStoreError when
+    // the parent stands on no row or the row cannot be written.
+    qint64 PridejRadekOddVCL(TObecnyLesniPrvek *e = nullptr);
+    qint64 PridejRadekDilVCL(TObecnyLesniPrvek *e = nullptr);
+    qint64 PridejRadekPorVCL(TObecnyLesniPrvek *e = nullptr);
+    qint64 PridejRadekPSVCL(TObecnyLesniPrvek *e = nullptr);
+    qint64 PridejRadekEtazVCL(TObecnyLesniPrvek *e = nullptr);
+    qint64 PridejRadekDrevVCL(TObecnyLesniPrvek *e = nullptr);
+    qint64 PridejRadekZalesneniVCL(TObecnyLesniPrvek *e = nullptr);
+    qint64 PridejRadekPoskVCL(TObecnyLesniPrvek *e = nullptr);
+    qint64 PridejRadekJinyPozemekVCL(TObecnyLesniPrvek *e = nullptr);
+    qint64 PridejRadekOstatniVCL(TObecnyLesniPrvek *e = nullptr);
+    qint64 PridejRadekBezlesiVCL(TObecnyLesniPrvek *e = nullptr);
+    qint64 PridejRadekPrekryvVCL(TObecnyLesniPrvek *e = nullptr);
+    qint64 PridejRadekZvlStVCL(TObecnyLesniPrvek *e = nullptr);
+    // Numbering: the next ID of the named counter of table id (a name
+    // without a row starts at 0), written back at once in its own
+    // transaction. Never below the highest ID its table already holds, so a
+    // damaged counter cannot hand out a number twice.
+    qint64 IDPridejVCL(const QString &tabulka);
+
     // Compartments some value of which could not be read: a save must not
     // write them back with defaults where the file held something else.
     void oznacCastecneNactene(qint64 rowId) { m_halfRead.insert(rowId); }
@@ -155,6 +226,13 @@ private:
     void openSource();
     void requireTables(sql::SqliteConnection &c, const QString &file, const QStringList &tables);
     void fillQueries();
+    struct RowLevel;
+    static const RowLevel &rowLevel(int which);
+    bool nastavRadek(const RowLevel &level, const TObecnyLesniPrvek &e);
+    qint64 pridejRadek(const lite::LevelMap &level, TObecnyLesniPrvek *e);
+    qint64 nextId(const QString &counter);
+    // The rows below a level stand nowhere once the level moves.
+    void zapomenRadkyPod(const lite::LevelMap &level);
 
     QString m_sourcePath;
     QString m_phsFolder;
@@ -171,6 +249,7 @@ private:
     int m_oddAt = 0;
     QHash<QString, lite::ColumnIndex> m_columns;
     QSet<qint64> m_halfRead;
+    QHash<const lite::LevelMap *, qint64> m_current; // rows below the compartments
     std::unique_ptr<Cache> m_cache;
 };
 

@@ -370,6 +370,26 @@ int PreparedStatement::execute(const QList<QVariant> &values)
     return sqlite3_changes(impl_->db);
 }
 
+ResultSet PreparedStatement::select(const QList<QVariant> &values)
+{
+    SqliteConnection::Statement &s = impl_->statement;
+    s.bindPositional(values);
+    ResultSet rs;
+    const int n = s.columnCount();
+    for (int i = 0; i < n; ++i) {
+        rs.columns.append(s.columnName(i));
+        rs.declaredTypes.append(s.declaredType(i));
+    }
+    while (s.step()) {
+        Row row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row.append(s.column(i));
+        rs.rows.append(std::move(row));
+    }
+    return rs;
+}
+
 PreparedStatement SqliteConnection::prepare(const QString &statement)
 {
     return PreparedStatement(std::make_unique<PreparedStatement::Impl>(*this, statement));

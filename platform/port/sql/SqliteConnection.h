@@ -43,6 +43,9 @@ public:
     // Runs the statement once with the values (as many as it has
     // parameters); answers the number of rows it changed. Throws SqlError.
     int execute(const QList<QVariant> &values);
+    // Runs the statement once with the values and answers its rows, with
+    // the names of its columns. Throws SqlError.
+    ResultSet select(const QList<QVariant> &values);
 
 private:
     friend class SqliteConnection;

@@ -5,6 +5,7 @@
 #include "forest/model/testing/ForestTestSupport.h"
 
 #include "forest/codelists/ForestCodes.h"
+#include "forest/model/levels/HierarchyHelpers.h"
 #include "platform/core/elements/PropertyText.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/port/ui/ScriptedHost.h"
@@ -570,4 +571,59 @@ TEST_F(Hierarchie, RegistryOrderAndAliasNames)
     auto *header = dynamic_cast<TLHC *>(unit.get());
     ASSERT_NE(header, nullptr);
     EXPECT_NE(header->DrevinaVzdy(), nullptr);
+}
+
+// A storey's species by share, the largest first: equal shares keep their
+// order, and a single-species felling mark moves to the new first row.
+TEST_F(Hierarchie, StoreySpeciesAndAfforestationSortByShare)
+{
+    struct Row {
+        const char *code;
+        int share;
+        bool renewal = false, tending = false;
+    };
+    struct Case {
+        const char *name;
+        std::vector<Row> rows;
+        const char *order;     // codes after sorting, the marked ones with "!" (renewal) or "?" (tending)
+    };
+    const Case cases[] = {
+        {"no rows", {}, ""},
+        {"already sorted", {{"SM", 60}, {"BK", 40}}, "SM BK"},
+        {"largest first", {{"BK", 10}, {"SM", 70}, {"JD", 20}}, "SM JD BK"},
+        {"equal shares keep their order", {{"BK", 30}, {"SM", 40}, {"JD", 30}, {"DB", 0}}, "SM BK JD DB"},
+        {"renewal mark of the third row moves to the first", {{"BK", 10}, {"JD", 20}, {"SM", 70, true}},
+         "SM! JD BK"},
+        {"marks of rows that stay behind move too", {{"SM", 70}, {"BK", 10, true, true}, {"JD", 20, false, true}},
+         "SM!? JD BK"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TEtaz storey;
+        for (const Row &r : c.rows) {
+            storey.DrevinaMN()->SetNovyPrvekVzdy(QString::fromLatin1(r.code));
+            auto *d = dynamic_cast<TDrevina *>(storey.DrevinaMN()->AktualniPrvek());
+            ASSERT_NE(d, nullptr);
+            d->FZAST = r.share;
+            d->FJedinaProTO_P = r.renewal;
+            d->FJedinaProTV_P = r.tending;
+            // Afforestation rows of the same shares sort the same way.
+            storey.ZalesneniMN()->SetNovyPrvekVzdy(QString::fromLatin1(r.code));
+            auto *z = dynamic_cast<TZalesneni *>(storey.ZalesneniMN()->AktualniPrvek());
+            ASSERT_NE(z, nullptr);
+            z->FZAL_DR_P = r.share;
+        }
+        storey.SrovnejDrevinyPodleZastoupeni();
+        storey.SrovnejZalesneniPodleZastoupeni();
+        QStringList species, afforestation;
+        for (TDrevina *d : ChildrenOf<TDrevina>(storey.DrevinaMN()))
+            species << d->GetName().section(QLatin1Char(' '), 1).trimmed() + (d->FJedinaProTO_P ? QStringLiteral("!") : QString()) +
+                           (d->FJedinaProTV_P ? QStringLiteral("?") : QString());
+        for (TZalesneni *z : ChildrenOf<TZalesneni>(storey.ZalesneniMN()))
+            afforestation << z->GetName().section(QLatin1Char(' '), 1).trimmed();
+        EXPECT_EQ(species.join(QLatin1Char(' ')).toStdString(), c.order);
+        QString plain = QString::fromLatin1(c.order);
+        plain.remove(QLatin1Char('!')).remove(QLatin1Char('?'));
+        EXPECT_EQ(afforestation.join(QLatin1Char(' ')), plain);
+    }
 }

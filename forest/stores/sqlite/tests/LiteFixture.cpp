@@ -94,7 +94,7 @@ void dumpInto(const TObecnyLesniPrvek &e, int depth, bool colours, QStringList &
         auto colour = [&](std::span<const ColourMap> list) {
             for (const ColourMap &c : list)
                 // Colours of version columns are moved only in their version.
-                if (!(c.flags & (NoRead | NoWrite | NP | SlpOrPod | Ziduv | ZiduvOrCs | Pod | NpOrPod)))
+                if (!(c.flags & (NoRead | NoWrite | Park | Zuru | Ziduv | ZiduvOrCs | Pod | NpOrPod)))
                     values << QLatin1String(c.column) + QLatin1Char('=') +
                                   QString::number(KodZBarvy(e.GetBarva(QLatin1String(c.property))));
         };

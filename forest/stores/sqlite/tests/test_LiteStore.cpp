@@ -23,6 +23,7 @@
 
 #include "platform/port/ui/ScriptedHost.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -215,6 +216,15 @@ TEST_F(LiteStoreTest, PlanOptionsAreThoseOfTheSource)
     EXPECT_TRUE(m->VerzeProZezuzi);
     EXPECT_FALSE(second->VerzeProZezuzi);
     EXPECT_EQ(second->ZpusobVyplneniPovinnehoMZD, TZpusobVyplneniPovinnehoMZD::dleTramveky2011);
+    // Read again, the options follow the file; the current folder stays.
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write("[ObecneParametry]\nVerzeProZezuzi=NE\nZpusobVyplneniPovinnehoMZD=dleBordimy\n");
+    ini.close();
+    m->spolecnesSP_Ovr98();
+    EXPECT_FALSE(m->VerzeProZezuzi);
+    EXPECT_EQ(m->ZpusobVyplneniPovinnehoMZD, TZpusobVyplneniPovinnehoMZD::dleBordimy);
+    EXPECT_EQ(QDir::currentPath(), cwd);
 }
 
 TEST_F(LiteStoreTest, MelDrVyhlFillsAtMost116RowsAndSaysSoForEachExtraRow)
@@ -285,9 +295,39 @@ TEST_F(LiteStoreTest, WrittenValuesAsTheColumnMapsSay)
     // Stored with every digit, loaded rounded to 6 decimals.
     EXPECT_NEAR(propReal(*firstGroup(*back), "PSK_V"), 12.345679, 1e-9);
     EXPECT_EQ(propInt(*firstStorey(*back), "Rok_zjisteni_zasoby"), 1985);
+    // Species come back by share: the one changed is found by its name.
+    TDrevina *backDr = nullptr;
+    for (TDrevina *d : ChildrenOf<TDrevina>(firstStorey(*back)->DrevinaMN()))
+        if (d->GetName() == dr->GetName())
+            backDr = d;
+    ASSERT_TRUE(backDr);
     // The zone is kept as "01" and reads "0/1" by name.
-    EXPECT_EQ(ChildAt<TDrevina>(firstStorey(*back)->DrevinaMN(), 0)->FIMISE, QStringLiteral("01"));
-    EXPECT_EQ(propText(*ChildAt<TDrevina>(firstStorey(*back)->DrevinaMN(), 0), "IMISE"), QStringLiteral("0/1"));
+    EXPECT_EQ(backDr->FIMISE, QStringLiteral("01"));
+    EXPECT_EQ(propText(*backDr, "IMISE"), QStringLiteral("0/1"));
+}
+
+// A storey's species and afforestation rows load by share, the largest
+// first, whatever order the table keeps them in.
+TEST_F(LiteStoreTest, SpeciesAndAfforestationLoadByShare)
+{
+    seedStand();
+    folder.exec(QStringLiteral("INSERT INTO etaz (ID, VAZBA, ETAZ) VALUES (1, 1, '1')"));
+    folder.exec(QStringLiteral("INSERT INTO drevina (ID, VAZBA, DR_ZKR, ZAST) VALUES (1, 1, 'BK', 10), (2, 1, 'SM', 70), "
+                               "(3, 1, 'JD', 20)"));
+    folder.exec(QStringLiteral("INSERT INTO zalesneni (ID, VAZBA, ZAL_DR, ZAL_DR_P) VALUES (1, 1, 'DB', 30), "
+                               "(2, 1, 'LP', 70)"));
+    auto odd = readFirst();
+    ASSERT_TRUE(odd);
+    TEtaz *etaz = firstStorey(*odd);
+    ASSERT_TRUE(etaz);
+    QStringList species, afforestation;
+    for (TDrevina *d : ChildrenOf<TDrevina>(etaz->DrevinaMN()))
+        species << propText(*d, "DR_ZKR").trimmed();
+    for (TZalesneni *z : ChildrenOf<TZalesneni>(etaz->ZalesneniMN()))
+        afforestation << propText(*z, "ZAL_DR").trimmed();
+    EXPECT_EQ(species.join(QLatin1Char(' ')), QStringLiteral("SM JD BK"));
+    EXPECT_EQ(afforestation.join(QLatin1Char(' ')), QStringLiteral("LP DB"));
+    EXPECT_EQ(etaz->DrevinaMN()->AktualniPrvek(), ChildAt<TDrevina>(etaz->DrevinaMN(), 0));
 }
 
 TEST_F(LiteStoreTest, ReadConversions)
@@ -485,9 +525,11 @@ TEST_F(LiteStoreTest, DuplicateRowsFollowTheRulesAndAreReported)
           "INSERT INTO drevina (ID, VAZBA, DR_ZKR, ZAST) VALUES (2, 1, 'BK', 40)"},
          nullptr,
          [](TOddeleni &odd) {
+             // By share: the living row first, the dead one under its own name.
              TDrevinaMN *set = firstStorey(odd)->DrevinaMN();
              ASSERT_EQ(set->GetCount(), 2);
-             EXPECT_EQ(ChildAt<TDrevina>(set, 0)->GetName(), QStringLiteral("BKs DREV"));
+             EXPECT_EQ(propInt(*ChildAt<TDrevina>(set, 0), "ZAST"), 40);
+             EXPECT_EQ(ChildAt<TDrevina>(set, 1)->GetName(), QStringLiteral("BKs DREV"));
          }},
         {"dead twice",
          {"INSERT INTO etaz (ID, VAZBA, ETAZ) VALUES (1, 1, '1')",
