@@ -142,3 +142,30 @@ TEST(SerialLine, ErrorFlagsOfGrownCounters)
     EXPECT_EQ(ErrorFlagsBetween(before, after), 0x04u | 0x10u);
     EXPECT_EQ(ErrorFlagsBetween(after, after), 0u);
 }
+
+TEST(SerialLine, ParityMarksOnlyWhereParityIsChecked)
+{
+    struct Case {
+        int parity;
+        bool checkParity, markErrors;
+        bool inpck, parmrk;
+    } cases[] = {
+        {2, true, true, true, true},
+        {3, true, true, true, true},
+        {1, true, false, true, false},
+        {0, false, true, false, false}, // no parity, nothing to mark
+        {2, false, true, false, false},
+    };
+    Pty pty;
+    for (const Case &c : cases) {
+        LineSettings s;
+        s.parity = c.parity;
+        s.checkParity = c.checkParity;
+        s.markErrors = c.markErrors;
+        ASSERT_EQ(ApplyLineSettings(pty.line, s), 0);
+        const termios t = pty.attributes();
+        EXPECT_EQ(bool(t.c_iflag & INPCK), c.inpck) << c.parity << c.markErrors;
+        EXPECT_EQ(bool(t.c_iflag & PARMRK), c.parmrk) << c.parity << c.markErrors;
+        EXPECT_EQ(t.c_iflag & (IGNPAR | ISTRIP), 0u); // marked bytes are neither dropped nor cut
+    }
+}
