@@ -131,15 +131,21 @@ void BM_TabletAt9600Baud(benchmark::State &state)
     pluvo::TOldMainTool::NewWithWorld();
     pluvo::TWorld *world = pluvo::World();
     pluvo::InitDevicesModule();
-    // The main thread sleeps until a post wakes it, as the event loop does.
+    // The main thread sleeps until a post wakes it, as the event loop does
+    // (one wake-up call, like the event dispatcher's). The notification
+    // goes out after the lock is let go, so that the woken thread does not
+    // at once block on it again.
     std::mutex wakeMutex;
     std::condition_variable wake;
     bool woken = false;
-    world->Queue().SetNotifier([&] {
-        std::lock_guard lock(wakeMutex);
-        woken = true;
+    const auto wakeMain = [&] {
+        {
+            std::lock_guard lock(wakeMutex);
+            woken = true;
+        }
         wake.notify_one();
-    });
+    };
+    world->Queue().SetNotifier(wakeMain);
     const int count = benchSeconds() * kRecordsPerSecond;
     for (auto _ : state) {
         // ---- the reference: a blocking read loop
@@ -206,9 +212,7 @@ void BM_TabletAt9600Baud(benchmark::State &state)
             sent = sendRecords(line.master, count, writerCpu);
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             done = true;
-            std::lock_guard lock(wakeMutex);
-            woken = true;
-            wake.notify_one();
+            wakeMain();
         });
         const double main0 = threadCpuSeconds();
         while (!done.load()) {

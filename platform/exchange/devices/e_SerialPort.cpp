@@ -150,6 +150,9 @@ private:
     quint32 m_lastFlags = 0, m_lastIn = 0, m_lastOut = 0;
     bool m_statKnown = false;
     int m_waiting = 0;
+    // The round left no byte waiting: the line is quiet until the wait
+    // ends with new bytes.
+    bool m_drained = false;
     Clock::time_point m_lastRead;
     serial::ParityMarkDecoder m_marks;
 };
@@ -210,6 +213,10 @@ void Reader::activeRound(int fd)
     if (m_s->sendInProgress.load())
         p.events |= POLLOUT;
     const int r = ::ppoll(&p, 1, &timeout, nullptr);
+    // A burst on a quiet line starts its pause at its first byte, not at
+    // the round before the wait.
+    if (r > 0 && m_drained && (p.revents & POLLIN))
+        m_lastRead = Clock::now();
     if (r < 0) {
         if (errno == EINTR)
             return;
@@ -388,8 +395,10 @@ bool Reader::inputCheck(int fd, Clock::time_point &deadline)
 {
     const auto now = Clock::now();
     const int waiting = m_waiting;
+    m_drained = false;
     if (waiting <= 0 && !m_s->readRequest.load()) {
         m_lastRead = now;
+        m_drained = true;
         return false;
     }
     if (!m_s->readRequest.load() && waiting < int(m_s->clusterSize.load()) && (m_errorFlags & 0x1F) == 0) {
@@ -413,6 +422,7 @@ bool Reader::inputCheck(int fd, Clock::time_point &deadline)
     }
     buffer.truncate(n);
     m_lastRead = Clock::now();
+    m_drained = true;
     if (m_s->markErrors.load()) {
         m_marks.SetReplacement(char(m_s->errorChar.load()));
         buffer = m_marks.Decode(std::move(buffer));

@@ -10,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <termios.h>
+#include <thread>
+#include <vector>
 
 using namespace pluvo;
 using namespace pluvo::test;
@@ -212,6 +215,28 @@ TEST_F(SerialPortTest, RealFFBytesPassWhileErrorsAreMarked)
         ASSERT_EQ(tcgetattr(port->ComHandle(), &t), 0);
         EXPECT_FALSE(t.c_iflag & PARMRK);
     }
+}
+
+TEST_F(SerialPortTest, BurstOnAQuietLineArrivesWhole)
+{
+    // The pause of a burst counts from its first byte, however long the
+    // line was quiet before: bursts starting at every point of the reader's
+    // 75 ms wait each arrive as one cluster.
+    PtyPair pty;
+    auto port = makePort(pty);
+    port->SetRTOExtraDelayTime(40);
+    port->SetActive(true);
+    ASSERT_TRUE(port->Active());
+    std::vector<QByteArray> clusters;
+    port->OnRxClusterEvent = [&](TSerialPort *p) { clusters.push_back(p->ReadNextClusterAsString().toLatin1()); };
+    for (int burst = 0; burst < 5; ++burst) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50 + 15 * burst));
+        PacedWriter(pty.master(), "ABCDEFGH", 9600).join();
+        ASSERT_TRUE(pumpUntil([&] { return clusters.size() >= size_t(burst + 1); }));
+        // A cut-off rest would follow within its pause.
+        pumpUntil([&] { return clusters.size() > size_t(burst + 1); }, 60);
+    }
+    EXPECT_EQ(clusters, std::vector<QByteArray>(5, "ABCDEFGH"));
 }
 
 TEST_F(SerialPortTest, ClusterSizeAndReadRequestCutThePauseShort)
