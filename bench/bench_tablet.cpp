@@ -6,8 +6,10 @@
 // median latency from a record's last byte to its callback (the port's
 // less its configured pause), CPU time per record of each (the whole
 // process less the writer's thread; of it the main thread's delivery and
-// decoding), and the share of a core an open
-// port takes while its line is quiet. Goals: nothing lost; latency within
+// decoding), the times a thread of each went to sleep per record (the
+// context switches of the process less the writer's: a figure that the
+// machine's load hardly moves, unlike the CPU time), and the share of a
+// core an open port takes while its line is quiet. Goals: nothing lost; latency within
 // 10 ms of the reference's; CPU per record at most the reference's; idle
 // under 1 %.
 
@@ -31,6 +33,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <pty.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -84,6 +87,15 @@ struct Line {
     }
 };
 
+// Context switches, voluntary or not, of the process or of the calling
+// thread.
+long contextSwitches(int who)
+{
+    rusage u{};
+    getrusage(who, &u);
+    return u.ru_nvcsw + u.ru_nivcsw;
+}
+
 double threadCpuSeconds()
 {
     timespec t{};
@@ -93,10 +105,11 @@ double threadCpuSeconds()
 
 // Writes the records byte by byte at the line's pace; the time each
 // record's last byte went out is kept, and the CPU time the writing took
-// (which is no part of either reader's cost).
-std::vector<Clock::time_point> sendRecords(int fd, int count, double &writerCpu)
+// (which is no part of either reader's cost) with its context switches.
+std::vector<Clock::time_point> sendRecords(int fd, int count, double &writerCpu, long &writerSwitches)
 {
     const double cpu0 = threadCpuSeconds();
+    const long switches0 = contextSwitches(RUSAGE_THREAD);
     std::vector<Clock::time_point> lastByte(static_cast<size_t>(count), Clock::time_point{});
     const auto start = Clock::now();
     const double byteSeconds = 10.0 / kBaud;
@@ -113,6 +126,7 @@ std::vector<Clock::time_point> sendRecords(int fd, int count, double &writerCpu)
         lastByte[size_t(i)] = Clock::now();
     }
     writerCpu = threadCpuSeconds() - cpu0;
+    writerSwitches = contextSwitches(RUSAGE_THREAD) - switches0;
     return lastByte;
 }
 
@@ -131,19 +145,26 @@ void BM_TabletAt9600Baud(benchmark::State &state)
     pluvo::TOldMainTool::NewWithWorld();
     pluvo::TWorld *world = pluvo::World();
     pluvo::InitDevicesModule();
-    // The main thread sleeps until a post wakes it, as the event loop does.
+    // The main thread sleeps until a post wakes it, as the event loop does
+    // (one wake-up call, like the event dispatcher's). The notification
+    // goes out after the lock is let go, so that the woken thread does not
+    // at once block on it again.
     std::mutex wakeMutex;
     std::condition_variable wake;
     bool woken = false;
-    world->Queue().SetNotifier([&] {
-        std::lock_guard lock(wakeMutex);
-        woken = true;
+    const auto wakeMain = [&] {
+        {
+            std::lock_guard lock(wakeMutex);
+            woken = true;
+        }
         wake.notify_one();
-    });
+    };
+    world->Queue().SetNotifier(wakeMain);
     const int count = benchSeconds() * kRecordsPerSecond;
     for (auto _ : state) {
         // ---- the reference: a blocking read loop
         double refCpu = 0;
+        long refSwitches = 0;
         std::vector<double> refLatency;
         int refRecords = 0;
         {
@@ -162,10 +183,13 @@ void BM_TabletAt9600Baud(benchmark::State &state)
                 }
             });
             const double cpu0 = processCpuSeconds();
+            const long switches0 = contextSwitches(RUSAGE_SELF);
             double writerCpu = 0;
-            const std::vector<Clock::time_point> sent = sendRecords(line.master, count, writerCpu);
+            long writerSwitches = 0;
+            const std::vector<Clock::time_point> sent = sendRecords(line.master, count, writerCpu, writerSwitches);
             reader.join();
             refCpu = processCpuSeconds() - cpu0 - writerCpu;
+            refSwitches = contextSwitches(RUSAGE_SELF) - switches0 - writerSwitches;
             refRecords = int(seen.size());
             for (int i = 0; i < refRecords; ++i)
                 refLatency.push_back(std::chrono::duration<double, std::milli>(seen[size_t(i)] - sent[size_t(i)]).count());
@@ -201,14 +225,14 @@ void BM_TabletAt9600Baud(benchmark::State &state)
         std::atomic<bool> done{false};
         std::vector<Clock::time_point> sent;
         double writerCpu = 0;
+        long writerSwitches = 0;
         const double cpu0 = processCpuSeconds();
+        const long switches0 = contextSwitches(RUSAGE_SELF);
         std::thread writer([&] {
-            sent = sendRecords(line.master, count, writerCpu);
+            sent = sendRecords(line.master, count, writerCpu, writerSwitches);
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             done = true;
-            std::lock_guard lock(wakeMutex);
-            woken = true;
-            wake.notify_one();
+            wakeMain();
         });
         const double main0 = threadCpuSeconds();
         while (!done.load()) {
@@ -223,6 +247,9 @@ void BM_TabletAt9600Baud(benchmark::State &state)
         world->ProcessMessages();
         const double mainCpu = threadCpuSeconds() - main0;
         const double portCpu = processCpuSeconds() - cpu0 - writerCpu;
+        // The writer's sleep after the last record and its ending are a
+        // handful of switches more, no part of the port's.
+        const long portSwitches = contextSwitches(RUSAGE_SELF) - switches0 - writerSwitches;
         const double pauseMs = tablet->RTOExtraDelayTime() + kRecordBytes * tablet->RTOCharDelayTime() / 1000.0;
         std::vector<double> latency;
         for (size_t i = 0; i < std::min(seen.size(), sent.size()); ++i)
@@ -237,6 +264,8 @@ void BM_TabletAt9600Baud(benchmark::State &state)
         state.counters["cpu_us_per_record"] = portCpu / count * 1e6;
         state.counters["main_thread_cpu_us_per_record"] = mainCpu / count * 1e6;
         state.counters["ref_cpu_us_per_record"] = refCpu / count * 1e6;
+        state.counters["sleeps_per_record"] = double(portSwitches) / count;
+        state.counters["ref_sleeps_per_record"] = double(refSwitches) / count;
         state.counters["idle_core_percent"] = idleShare * 100;
     }
     delete world;

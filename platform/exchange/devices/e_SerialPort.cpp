@@ -6,6 +6,7 @@
 #include "platform/core/text/IniFile.h"
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/exchange/devices/DeviceMessages.h"
+#include "platform/port/serial/ParityMarks.h"
 #include "platform/port/serial/SerialLine.h"
 
 #include <QDir>
@@ -64,6 +65,10 @@ struct SharedState {
     std::atomic<quint16> wtoExtra{250};
     std::atomic<bool> stripNulls{false};
     std::atomic<int> eventChar{0};
+    // The line marks bytes with errors (set with the line's settings) and
+    // the character that replaces them.
+    std::atomic<bool> markErrors{false};
+    std::atomic<int> errorChar{0};
     std::atomic<bool> sendInProgress{false};
     std::atomic<bool> sentSinceCheck{false};
 
@@ -145,7 +150,11 @@ private:
     quint32 m_lastFlags = 0, m_lastIn = 0, m_lastOut = 0;
     bool m_statKnown = false;
     int m_waiting = 0;
+    // The round left no byte waiting: the line is quiet until the wait
+    // ends with new bytes.
+    bool m_drained = false;
     Clock::time_point m_lastRead;
+    serial::ParityMarkDecoder m_marks;
 };
 
 void Reader::run()
@@ -166,6 +175,8 @@ void Reader::run()
             m_countsWork = true;
             m_counts = {};
             m_lastRead = Clock::now();
+            m_marks.TakePending(); // a sequence cut by the last close is gone
+
         }
         activeRound(fd);
     }
@@ -202,6 +213,10 @@ void Reader::activeRound(int fd)
     if (m_s->sendInProgress.load())
         p.events |= POLLOUT;
     const int r = ::ppoll(&p, 1, &timeout, nullptr);
+    // A burst on a quiet line starts its pause at its first byte, not at
+    // the round before the wait.
+    if (r > 0 && m_drained && (p.revents & POLLIN))
+        m_lastRead = Clock::now();
     if (r < 0) {
         if (errno == EINTR)
             return;
@@ -380,8 +395,10 @@ bool Reader::inputCheck(int fd, Clock::time_point &deadline)
 {
     const auto now = Clock::now();
     const int waiting = m_waiting;
+    m_drained = false;
     if (waiting <= 0 && !m_s->readRequest.load()) {
         m_lastRead = now;
+        m_drained = true;
         return false;
     }
     if (!m_s->readRequest.load() && waiting < int(m_s->clusterSize.load()) && (m_errorFlags & 0x1F) == 0) {
@@ -405,6 +422,17 @@ bool Reader::inputCheck(int fd, Clock::time_point &deadline)
     }
     buffer.truncate(n);
     m_lastRead = Clock::now();
+    m_drained = true;
+    if (m_s->markErrors.load()) {
+        m_marks.SetReplacement(char(m_s->errorChar.load()));
+        buffer = m_marks.Decode(std::move(buffer));
+        // Only the start of a cut mark arrived: the rest comes with the
+        // next read.
+        if (n > 0 && buffer.isEmpty())
+            return false;
+    } else if (m_marks.HasPending()) {
+        buffer.prepend(m_marks.TakePending());
+    }
     if (m_s->stripNulls.load())
         buffer.replace(QByteArray(1, '\0'), QByteArray());
     if (n == 0 && waiting > 0) {
@@ -660,6 +688,7 @@ void TSerialPort::applySettings()
     s.stopBits = m_stopBits;
     s.dataBits = m_dataBits;
     s.checkParity = m_parityType != 0;
+    s.markErrors = m_parityErrorReplacement;
     // The flow-control bits of the Windows line settings: CTS output flow
     // (0x04) or RTS handshake (0x2000) is RTS/CTS, 0x100 and 0x200 are
     // XON/XOFF for output and input.
@@ -680,8 +709,12 @@ void TSerialPort::applySettings()
         return;
     case serial::LineSettingsFault::None: break;
     }
-    if (int e = serial::ApplyLineSettings(fd, s))
+    if (int e = serial::ApplyLineSettings(fd, s)) {
         ProcessError(801, quint32(e), kError, QStringLiteral("Error getting DCB from CommState"));
+        return;
+    }
+    m_state->errorChar.store(m_parityErrorChar);
+    m_state->markErrors.store(s.checkParity && s.markErrors);
 }
 
 void TSerialPort::applyIfActive()

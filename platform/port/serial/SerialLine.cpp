@@ -100,8 +100,11 @@ int ApplyLineSettings(int fd, const LineSettings &s)
     case 4: t.c_cflag |= PARENB | CMSPAR; break;
     default: break;
     }
-    if (s.parity != 0 && s.checkParity)
+    if (s.parity != 0 && s.checkParity) {
         t.c_iflag |= INPCK; // a byte with a parity error reads as NUL
+        if (s.markErrors)
+            t.c_iflag |= PARMRK; // ... or marked, for a replacement
+    }
     if (s.stopBits == 2)
         t.c_cflag |= CSTOPB;
     if (s.hardwareFlow)

@@ -21,6 +21,10 @@ struct LineSettings {
     int stopBits = 0;
     int dataBits = 8;
     bool checkParity = false;
+    // With parity checked, a byte with a parity or framing error reads as
+    // 0xFF 0x00 and the byte, a real 0xFF as 0xFF 0xFF (ParityMarkDecoder
+    // undoes it); without, such a byte reads as NUL.
+    bool markErrors = false;
     bool hardwareFlow = false; // RTS/CTS
     bool softwareFlowOut = false; // XON/XOFF the other side sends
     bool softwareFlowIn = false;  // XON/XOFF we send

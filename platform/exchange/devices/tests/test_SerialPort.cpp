@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <termios.h>
+#include <thread>
+#include <vector>
 
 using namespace pluvo;
 using namespace pluvo::test;
@@ -177,6 +181,62 @@ TEST_F(SerialPortTest, ClusterArrivesAfterThePauseWithItsBytes)
     ASSERT_TRUE(pumpUntil([&] { return clusters > 0; }));
     EXPECT_EQ(got, QByteArray("A\r"));
     EXPECT_EQ(port->NextClusterSize(), -1);
+}
+
+TEST_F(SerialPortTest, RealFFBytesPassWhileErrorsAreMarked)
+{
+    // With replacement on the line doubles every real 0xFF byte (a
+    // pseudo-terminal does too); the port delivers each once, and the
+    // terminal holds the marking exactly while replacement and parity are on.
+    struct Case {
+        quint8 parity;
+        bool replacement;
+        bool marked;
+    } cases[] = {{2, true, true}, {2, false, false}, {0, true, false}};
+    const QByteArray sent("a\xFF" "b\xFF\xFF\r", 6);
+    for (const Case &c : cases) {
+        PtyPair pty;
+        auto port = makePort(pty);
+        port->SetParityType(c.parity);
+        port->SetParityErrorChar('?');
+        port->SetParityErrorReplacement(c.replacement);
+        port->SetActive(true);
+        ASSERT_TRUE(port->Active());
+        termios t{};
+        ASSERT_EQ(tcgetattr(port->ComHandle(), &t), 0);
+        EXPECT_EQ(bool(t.c_iflag & PARMRK), c.marked) << int(c.parity) << c.replacement;
+        QByteArray got;
+        port->OnRxClusterEvent = [&](TSerialPort *p) { got += p->ReadNextClusterAsString().toLatin1(); };
+        ASSERT_EQ(::write(pty.master(), sent.constData(), size_t(sent.size())), sent.size());
+        ASSERT_TRUE(pumpUntil([&] { return got.size() >= sent.size(); })) << got.toHex().constData();
+        EXPECT_EQ(got, sent) << int(c.parity) << c.replacement;
+        // Turning replacement off on the open port takes the marking away.
+        port->SetParityErrorReplacement(false);
+        ASSERT_EQ(tcgetattr(port->ComHandle(), &t), 0);
+        EXPECT_FALSE(t.c_iflag & PARMRK);
+    }
+}
+
+TEST_F(SerialPortTest, BurstOnAQuietLineArrivesWhole)
+{
+    // The pause of a burst counts from its first byte, however long the
+    // line was quiet before: bursts starting at every point of the reader's
+    // 75 ms wait each arrive as one cluster.
+    PtyPair pty;
+    auto port = makePort(pty);
+    port->SetRTOExtraDelayTime(40);
+    port->SetActive(true);
+    ASSERT_TRUE(port->Active());
+    std::vector<QByteArray> clusters;
+    port->OnRxClusterEvent = [&](TSerialPort *p) { clusters.push_back(p->ReadNextClusterAsString().toLatin1()); };
+    for (int burst = 0; burst < 5; ++burst) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50 + 15 * burst));
+        PacedWriter(pty.master(), "ABCDEFGH", 9600).join();
+        ASSERT_TRUE(pumpUntil([&] { return clusters.size() >= size_t(burst + 1); }));
+        // A cut-off rest would follow within its pause.
+        pumpUntil([&] { return clusters.size() > size_t(burst + 1); }, 60);
+    }
+    EXPECT_EQ(clusters, std::vector<QByteArray>(5, "ABCDEFGH"));
 }
 
 TEST_F(SerialPortTest, ClusterSizeAndReadRequestCutThePauseShort)

@@ -52,12 +52,13 @@ TEST(SerialLine, SettingsReachTheTerminal)
         int parity, stopBits, dataBits;
         tcflag_t expectedParity;
         bool twoStop;
+        bool markErrors; // marks only where parity is checked
     } cases[] = {
-        {0, 0, 8, 0, false},
-        {1, 0, 7, PARENB | PARODD, false},
-        {2, 2, 7, PARENB, true},
-        {3, 0, 8, PARENB | PARODD | CMSPAR, false}, // mark
-        {4, 0, 5, PARENB | CMSPAR, false},          // space
+        {0, 0, 8, 0, false, true},
+        {1, 0, 7, PARENB | PARODD, false, false},
+        {2, 2, 7, PARENB, true, true},
+        {3, 0, 8, PARENB | PARODD | CMSPAR, false, true}, // mark
+        {4, 0, 5, PARENB | CMSPAR, false, false},         // space
     };
     Pty pty;
     for (const Case &c : cases) {
@@ -68,6 +69,7 @@ TEST(SerialLine, SettingsReachTheTerminal)
         s.checkParity = c.parity != 0;
         s.softwareFlowOut = c.parity == 1;
         s.hardwareFlow = c.parity == 2;
+        s.markErrors = c.markErrors;
         ASSERT_EQ(ApplyLineSettings(pty.line, s), 0) << c.parity;
         const termios t = pty.attributes();
         // A pseudo-terminal keeps eight bits without parity whatever it is
@@ -77,6 +79,8 @@ TEST(SerialLine, SettingsReachTheTerminal)
         EXPECT_EQ(bool(t.c_iflag & IXON), c.parity == 1) << c.parity;
         EXPECT_EQ(bool(t.c_cflag & CRTSCTS), c.parity == 2) << c.parity;
         EXPECT_EQ(bool(t.c_iflag & INPCK), c.parity != 0) << c.parity;
+        EXPECT_EQ(bool(t.c_iflag & PARMRK), c.markErrors && c.parity != 0) << c.parity;
+        EXPECT_EQ(t.c_iflag & (IGNPAR | ISTRIP), 0u); // marked bytes are neither dropped nor cut
         EXPECT_EQ(t.c_lflag & ICANON, 0u);
         EXPECT_EQ(t.c_cc[VMIN], 0);
     }
