@@ -337,6 +337,42 @@ TEST_F(Gen98CompartmentTest, ReplacedOrganisationalLevelsLeaveNoStaleValue)
     EXPECT_TRUE(diff.second.front().contains(QStringLiteral("|777|"))) << diff.second.front().toStdString();
 }
 
+// The stand's categories written as one text replace its category rows:
+// the store keeps the new ones and no old one, also when it is done twice.
+TEST_F(Gen98CompartmentTest, ReplacedCategoriesLeaveNoStaleRow)
+{
+    writeUnit(2);
+    const auto standOf = [](TOddeleni &odd) {
+        return ChildAt<TPorost>(ChildAt<TDilec>(odd.DilecMN(), 1)->PorostMN(), 0);
+    };
+    const auto categoriesOfTheStand = [&] {
+        QStringList codes;
+        const int standId = standOf(*readNumber(2))->RId();
+        const TableRows rows = store.rowsByPxlib();
+        for (const QString &row : rows.at(QStringLiteral("PREKRYV.DB"))) {
+            const QStringList values = row.split(QLatin1Char('|'));
+            if (values.value(1).toInt() == standId)
+                codes << values.value(2).trimmed();
+        }
+        codes.sort();
+        return codes;
+    };
+    const auto writeCategories = [&](const char *text) {
+        auto odd = readNumber(2);
+        ASSERT_TRUE(odd);
+        standOf(*odd)->Kategorie1Mn()->SetPropertyStringByName(QStringLiteral("NovaKategorieVcetnePrekryvu"),
+                                                               QString::fromLatin1(text));
+        ASSERT_TRUE(UlozZmenyOddeleni_DB98(*odd, *m, BezBarvy1)) << host.messages().join('\n').toStdString();
+        reopen();
+    };
+    const qsizetype rowsOfOthers = store.rowsByPxlib().at(QStringLiteral("PREKRYV.DB")).size() - 1;
+    writeCategories("32a/21c");
+    EXPECT_EQ(categoriesOfTheStand(), (QStringList{QStringLiteral("21c"), QStringLiteral("32a")}));
+    writeCategories("10a");
+    EXPECT_EQ(categoriesOfTheStand(), QStringList{QStringLiteral("10a")});
+    EXPECT_EQ(store.rowsByPxlib().at(QStringLiteral("PREKRYV.DB")).size(), rowsOfOthers + 1);
+}
+
 // Two programs on one store: another program saves its edit of a storey
 // after this one read the compartment; this one's save of the same storey
 // is refused and leaves the other program's value and every other row.
