@@ -911,13 +911,21 @@ INSTANTIATE_TEST_SUITE_P(Codecs, TableTest, ::testing::Values(Codec::StandIn, Co
 
 namespace {
 
-TEST(TablePhysicalRecords, DeletedRecordsKeepTheirNumbers)
+// Whether this build has the dBASE codec.
+bool dbaseBuiltIn()
 {
     try {
         formatDriver(TableFormat::DBase);
+        return true;
     } catch (const BdeError &) {
-        GTEST_SKIP() << "dBASE codec not built in";
+        return false;
     }
+}
+
+TEST(TablePhysicalRecords, DeletedRecordsKeepTheirNumbers)
+{
+    if (!dbaseBuiltIn())
+        GTEST_SKIP() << "dBASE codec not built in";
     QTemporaryDir dir;
     Database db(dir.path());
     TableSchema s;
@@ -963,11 +971,8 @@ TEST(TablePhysicalRecords, DeletedRecordsKeepTheirNumbers)
 
 TEST(TableIndexFiles, NdxFilesOfADbaseTableServeAsIndexes)
 {
-    try {
-        formatDriver(TableFormat::DBase);
-    } catch (const BdeError &) {
+    if (!dbaseBuiltIn())
         GTEST_SKIP() << "dBASE codec not built in";
-    }
     QTemporaryDir dir;
     Database db(dir.path());
     TableSchema s;
