@@ -31,7 +31,7 @@ TabletConfiguration parsed(const QStringList &lines)
     return c.value_or(TabletConfiguration{});
 }
 
-// The binary layout of the spec's example: X in bytes 2 and 3, seven bits
+// A binary layout of a common tablet: X in bytes 2 and 3, seven bits
 // each, the lower byte first, no masks.
 TabletConfiguration exampleBinary()
 {
