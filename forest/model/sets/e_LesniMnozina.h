@@ -252,4 +252,19 @@ private:
     mutable int m_classEntries = 0;
 };
 
+// The element a store makes in a set while it reads a compartment: only
+// when the set has none of that designation (none for a duplicate) ...
+template <typename T> T *CreateIfNew(TLesniMnozina *set, const QString &designation)
+{
+    set->SetNovyPrvek(designation);
+    return dynamic_cast<T *>(set->AktualniPrvek());
+}
+
+// ... or always, beside one of the same designation.
+template <typename T> T *AlwaysCreate(TLesniMnozina *set, const QString &designation)
+{
+    set->SetNovyPrvekVzdy(designation);
+    return dynamic_cast<T *>(set->AktualniPrvek());
+}
+
 } // namespace pluvo

@@ -76,20 +76,6 @@ void rows(Table &t, const std::function<void()> &each)
         each();
 }
 
-// Creates the element in the set only when the set has none of that
-// designation; none for a duplicate.
-template <typename T> T *createIfNew(TLesniMnozina *set, const QString &designation)
-{
-    set->SetNovyPrvek(designation);
-    return dynamic_cast<T *>(set->AktualniPrvek());
-}
-
-template <typename T> T *alwaysCreate(TLesniMnozina *set, const QString &designation)
-{
-    set->SetNovyPrvekVzdy(designation);
-    return dynamic_cast<T *>(set->AktualniPrvek());
-}
-
 void reportDuplicate(const TObecnyLesniPrvek *parent, const QString &designation, const char *text,
                      const char *beforeVazba, Table &t)
 {
@@ -266,7 +252,7 @@ public:
         odd->SetName(textOf(m.TB_ODD, "ODD"));
         readRow(compartmentMap(), *odd, m.TB_ODD, ctx);
         rows(c.TB_DL, [&] {
-            auto *dil = alwaysCreate<TDilec>(odd->DilecMN(), textOf(c.TB_DL, "DIL"));
+            auto *dil = AlwaysCreate<TDilec>(odd->DilecMN(), textOf(c.TB_DL, "DIL"));
             guarded("Chyba při načítání dílce : ", dil, [&] { readRow(subCompartmentMap(), *dil, c.TB_DL, ctx); });
             rows(c.TB_Porost, [&] { stand(dil); });
         });
@@ -314,7 +300,7 @@ private:
     {
         Table &t = c.TB_Porost;
         const QString designation = textOf(t, "POR");
-        auto *por = createIfNew<TPorost>(dil->PorostMN(), designation);
+        auto *por = CreateIfNew<TPorost>(dil->PorostMN(), designation);
         if (!por) {
             reportDuplicate(dil, designation, " vyskytuje se duplicitní označení porostu.", "vazba=", t);
             return;
@@ -331,7 +317,7 @@ private:
         notes(c.TB_POR_POZN, *por, "POR_TEXT");
         rows(c.TB_PREKRYV1, [&] {
             const QString ktg = textOf(c.TB_PREKRYV1, "KTG_STR");
-            auto *e = createIfNew<TKategorie1>(por->Kategorie1Mn(), ktg);
+            auto *e = CreateIfNew<TKategorie1>(por->Kategorie1Mn(), ktg);
             if (!e)
                 return reportDuplicate(por, ktg, " vyskytuje se duplicitní označení kategorie v překryvu.", "vazba=",
                                        c.TB_PREKRYV1);
@@ -341,7 +327,7 @@ private:
         specialStatuses(*por);
         rows(c.Tb_BZL, [&] { nonStocked(*por); });
         rows(c.Tb_jine, [&] {
-            auto *e = alwaysCreate<TJinyPozemek>(por->JinyPozemekMN(), textOf(c.Tb_jine, "JP"));
+            auto *e = AlwaysCreate<TJinyPozemek>(por->JinyPozemekMN(), textOf(c.Tb_jine, "JP"));
             guarded("Chyba při načítání jiného pozemku : ", e, [&] {
                 readRow(otherLandMap(), *e, c.Tb_jine, ctx);
                 forestOfficeRule(*e);
@@ -349,7 +335,7 @@ private:
             });
         });
         rows(c.Tb_OST, [&] {
-            auto *e = alwaysCreate<TOstatni>(por->OstatniMN(), textOf(c.Tb_OST, "OST"));
+            auto *e = AlwaysCreate<TOstatni>(por->OstatniMN(), textOf(c.Tb_OST, "OST"));
             guarded("Chyba při načítání ostatní plochy : ", e, [&] {
                 readRow(otherAreaMap(), *e, c.Tb_OST, ctx);
                 forestOfficeRule(*e);
@@ -381,7 +367,7 @@ private:
             TZvlStMN *set = por.ZvlStMn();
             rows(t, [&] {
                 const QString code = textOf(t, "ZVL_STATUT");
-                auto *e = createIfNew<TZvlSt>(set, code);
+                auto *e = CreateIfNew<TZvlSt>(set, code);
                 if (!e) {
                     auto *existing = dynamic_cast<TZvlSt *>(set->prvekDleJmena(code));
                     if (!existing || !existing->GetBylNoveVytvoren()) {
@@ -422,9 +408,9 @@ private:
             return;
         }
         const QString base = QString::number(bzl);
-        auto *e = createIfNew<TBezlesi>(por.BezlesiMN(), base);
+        auto *e = CreateIfNew<TBezlesi>(por.BezlesiMN(), base);
         for (char suffix = 'a'; !e && suffix <= 'z'; ++suffix)
-            e = createIfNew<TBezlesi>(por.BezlesiMN(), base + QLatin1Char(suffix));
+            e = CreateIfNew<TBezlesi>(por.BezlesiMN(), base + QLatin1Char(suffix));
         if (!e)
             return;
         guarded("Chyba při načítání bezlesí : ", e, [&] {
@@ -438,7 +424,7 @@ private:
     {
         Table &t = c.TB_SK;
         const QString psk = textOf(t, "PSK");
-        auto *psk_e = createIfNew<TPorostniSkupina>(por.PorostniSkupinaMN(), psk);
+        auto *psk_e = CreateIfNew<TPorostniSkupina>(por.PorostniSkupinaMN(), psk);
         if (!psk_e) {
             reportDuplicate(&por, psk, " vyskytuje se duplicitní označení porostní skupiny.", "vazba=", t);
             return;
@@ -460,7 +446,7 @@ private:
     {
         Table &t = c.TB_ETAZ;
         const QString designation = textOf(t, "ETAZ");
-        auto *etaz = createIfNew<TEtaz>(psk.EtazMN(), designation);
+        auto *etaz = CreateIfNew<TEtaz>(psk.EtazMN(), designation);
         if (!etaz) {
             reportDuplicate(&psk, designation, " vyskytuje se duplicitní označení etáže.", "vazba=", t);
             return;
@@ -503,7 +489,7 @@ private:
     {
         Table &t = c.TB_ZAL;
         const QString code = textOf(t, "N_Zkratka_dreviny");
-        auto *e = createIfNew<TZalesneni>(etaz.ZalesneniMN(), code);
+        auto *e = CreateIfNew<TZalesneni>(etaz.ZalesneniMN(), code);
         if (!e)
             return reportDuplicate(&etaz, code, " vyskytuje se duplicitní drevina k zalesnění.", " vazba=", t);
         try {
@@ -525,17 +511,17 @@ private:
     TDrevina *speciesElement(TEtaz &etaz, const QString &code)
     {
         TDrevinaMN *set = etaz.DrevinaMN();
-        if (auto *e = createIfNew<TDrevina>(set, code))
+        if (auto *e = CreateIfNew<TDrevina>(set, code))
             return e;
         auto *existing = dynamic_cast<TDrevina *>(set->prvekDleJmena(code));
         TDrevina *result = nullptr;
         if (existing && existing->FPROC_SOUS == 100) {
             // The dead standing trees give up the plain code's name.
             existing->SetName(set->PredponaName() + QLatin1Char(' ') + code + QLatin1Char('s'));
-            result = createIfNew<TDrevina>(set, code);
+            result = CreateIfNew<TDrevina>(set, code);
         }
         if (intOf(c.TB_DR, "PROC_SOUS") == 100)
-            result = createIfNew<TDrevina>(set, code + QLatin1Char('s'));
+            result = CreateIfNew<TDrevina>(set, code + QLatin1Char('s'));
         return result;
     }
 
@@ -565,7 +551,7 @@ private:
             if (intOf(p, "Druh_poskozeni") == 0 && intOf(p, "Stupen_poskozeni") == 0)
                 return;
             const QString kind = QString::number(intOf(p, "Druh_poskozeni"));
-            auto *e = createIfNew<TPoskozeni>(dr->PoskozeniMN(), kind);
+            auto *e = CreateIfNew<TPoskozeni>(dr->PoskozeniMN(), kind);
             if (!e)
                 return reportDuplicate(dr, kind, " vyskytuje se duplicitní označení poškození.", " vazba=", p);
             guarded("Chyba při načítání poškození : ", e, [&] { readRow(damageMap(), *e, p, ctx); });

@@ -70,18 +70,6 @@ QString fullName(const TObecnyLesniPrvek *e)
     return hasProp(*e, "CeleOznaceni") ? propText(*e, "CeleOznaceni") : e->GetName();
 }
 
-template <typename T> T *createIfNew(TLesniMnozina *set, const QString &designation)
-{
-    set->SetNovyPrvek(designation);
-    return dynamic_cast<T *>(set->AktualniPrvek());
-}
-
-template <typename T> T *alwaysCreate(TLesniMnozina *set, const QString &designation)
-{
-    set->SetNovyPrvekVzdy(designation);
-    return dynamic_cast<T *>(set->AktualniPrvek());
-}
-
 // The rows of one level under one compartment, grouped by their parent.
 struct LevelRows {
     ColumnIndex cols;
@@ -111,7 +99,7 @@ public:
         odd->SetVazba(int(row.vazba));
         read(LOdd, *odd, r, nullptr, "Chyba při načítání oddělení : ");
         for (const sql::Row *d : children(LDil, row.id)) {
-            auto *dil = alwaysCreate<TDilec>(odd->DilecMN(), textOr(*d, m_levels[LDil].cols, "DIL"));
+            auto *dil = AlwaysCreate<TDilec>(odd->DilecMN(), textOr(*d, m_levels[LDil].cols, "DIL"));
             read(LDil, *dil, *d, nullptr, "Chyba při načítání dílce : ");
             for (const sql::Row *p : children(LPor, idOf(LDil, *d)))
                 stand(*dil, *p);
@@ -257,7 +245,7 @@ private:
     void stand(TDilec &dil, const sql::Row &row)
     {
         const QString designation = textOr(row, m_levels[LPor].cols, "POR");
-        auto *por = createIfNew<TPorost>(dil.PorostMN(), designation);
+        auto *por = CreateIfNew<TPorost>(dil.PorostMN(), designation);
         if (!por) {
             // The original skipped the second row in silence.
             duplicate(&dil, LPor, row, designation, " vyskytuje se duplicitní označení porostu.", "vazba=");
@@ -272,7 +260,7 @@ private:
         const qint64 id = idOf(LPor, row);
         for (const sql::Row *r : children(LKtg, id)) {
             const QString ktg = textOr(*r, m_levels[LKtg].cols, "KTG_STR");
-            auto *e = createIfNew<TKategorie1>(por->Kategorie1Mn(), ktg);
+            auto *e = CreateIfNew<TKategorie1>(por->Kategorie1Mn(), ktg);
             if (!e) {
                 duplicate(por, LKtg, *r, ktg, " vyskytuje se duplicitní označení kategorie v překryvu.", "vazba=");
                 continue;
@@ -284,12 +272,12 @@ private:
         for (const sql::Row *r : children(LBzl, id))
             nonStocked(*por, *r);
         for (const sql::Row *r : children(LJp, id)) {
-            auto *e = alwaysCreate<TJinyPozemek>(por->JinyPozemekMN(), textOr(*r, m_levels[LJp].cols, "JP"));
+            auto *e = AlwaysCreate<TJinyPozemek>(por->JinyPozemekMN(), textOr(*r, m_levels[LJp].cols, "JP"));
             ownerTransfer(*e, *por);
             read(LJp, *e, *r, por, "Chyba při načítání jiného pozemku : ");
         }
         for (const sql::Row *r : children(LOst, id)) {
-            auto *e = alwaysCreate<TOstatni>(por->OstatniMN(), textOr(*r, m_levels[LOst].cols, "OST"));
+            auto *e = AlwaysCreate<TOstatni>(por->OstatniMN(), textOr(*r, m_levels[LOst].cols, "OST"));
             ownerTransfer(*e, *por);
             read(LOst, *e, *r, por, "Chyba při načítání ostatní plochy : ");
         }
@@ -304,7 +292,7 @@ private:
         TZvlStMN *set = por.ZvlStMn();
         for (const sql::Row *r : children(LZvl, id)) {
             const QString code = textOr(*r, m_levels[LZvl].cols, "ZVL_STATUT");
-            auto *e = createIfNew<TZvlSt>(set, code);
+            auto *e = CreateIfNew<TZvlSt>(set, code);
             if (!e) {
                 auto *existing = dynamic_cast<TZvlSt *>(set->prvekDleJmena(code));
                 if (!existing || !existing->GetBylNoveVytvoren()) {
@@ -334,9 +322,9 @@ private:
             return;
         }
         const QString base = QString::number(bzl);
-        auto *e = createIfNew<TBezlesi>(por.BezlesiMN(), base);
+        auto *e = CreateIfNew<TBezlesi>(por.BezlesiMN(), base);
         for (char suffix = 'a'; !e && suffix <= 'z'; ++suffix)
-            e = createIfNew<TBezlesi>(por.BezlesiMN(), base + QLatin1Char(suffix));
+            e = CreateIfNew<TBezlesi>(por.BezlesiMN(), base + QLatin1Char(suffix));
         if (!e)
             return;
         ownerTransfer(*e, por);
@@ -347,7 +335,7 @@ private:
     {
         const ColumnIndex &cols = m_levels[LPsk].cols;
         const QString psk = textOr(row, cols, "PSK");
-        auto *e = createIfNew<TPorostniSkupina>(por.PorostniSkupinaMN(), psk);
+        auto *e = CreateIfNew<TPorostniSkupina>(por.PorostniSkupinaMN(), psk);
         if (!e) {
             duplicate(&por, LPsk, row, psk, " vyskytuje se duplicitní označení porostní skupiny.", "vazba=");
             return;
@@ -362,7 +350,7 @@ private:
     {
         const ColumnIndex &cols = m_levels[LEtaz].cols;
         const QString designation = textOr(row, cols, "ETAZ");
-        auto *etaz = createIfNew<TEtaz>(psk.EtazMN(), designation);
+        auto *etaz = CreateIfNew<TEtaz>(psk.EtazMN(), designation);
         if (!etaz) {
             duplicate(&psk, LEtaz, row, designation, " vyskytuje se duplicitní označení etáže.", "vazba=");
             return;
@@ -374,7 +362,7 @@ private:
         const qint64 id = idOf(LEtaz, row);
         for (const sql::Row *r : children(LZal, id)) {
             const QString code = textOr(*r, m_levels[LZal].cols, "ZAL_DR");
-            auto *e = createIfNew<TZalesneni>(etaz->ZalesneniMN(), code);
+            auto *e = CreateIfNew<TZalesneni>(etaz->ZalesneniMN(), code);
             if (!e) {
                 duplicate(etaz, LZal, *r, code, " vyskytuje se duplicitní drevina k zalesnění.", " vazba=");
                 continue;
@@ -402,7 +390,7 @@ private:
             for (TDrevina *d : ChildrenOf<TDrevina>(set))
                 if (d->FPROC_SOUS != 100 && d->FDR_ZKR.trimmed() == code.trimmed())
                     return nullptr;
-        return alwaysCreate<TDrevina>(set, code);
+        return AlwaysCreate<TDrevina>(set, code);
     }
 
     // The dead trees of a code that also has living ones give up the plain
@@ -442,7 +430,7 @@ private:
             if (kind == 0 && numberOr(*p, pc, "Stupen_poskozeni") == 0)
                 continue;
             const QString name = QString::number(kind);
-            auto *e = createIfNew<TPoskozeni>(dr->PoskozeniMN(), name);
+            auto *e = CreateIfNew<TPoskozeni>(dr->PoskozeniMN(), name);
             if (!e) {
                 duplicate(dr, LPosk, *p, name, " vyskytuje se duplicitní označení poškození.", " vazba=");
                 continue;
