@@ -12,7 +12,7 @@ namespace pluvo {
 
 namespace {
 
-constexpr const char *kUnit = "CiselPluvo";
+constexpr const char *kCiselPluvoUnit = "CiselPluvo";
 
 struct FileKeptList {
     const char *preferred;
@@ -46,7 +46,7 @@ TLesniMnozina *loadList(const QString &path, bool report, const ClassInfo &listC
 
 } // namespace
 
-PLUVO_DEFINE_CLASS(TCiselPluvo, TObecnyLesniPrvek, kUnit)
+PLUVO_DEFINE_CLASS(TCiselPluvo, TObecnyLesniPrvek, kCiselPluvoUnit)
 
 void TCiselPluvo::declareProperties(PropertyTable<TCiselPluvo> &t)
 {
@@ -241,7 +241,7 @@ void TCiselPluvo::SetmajetkyMN(TmajetkyMN *list)
 
 // ------------------------------------------------------------ TPoznNmdDto
 
-PLUVO_DEFINE_CLASS(TPoznNmdDto, TObecnyLesniPrvek, kUnit)
+PLUVO_DEFINE_CLASS(TPoznNmdDto, TObecnyLesniPrvek, kCiselPluvoUnit)
 
 void TPoznNmdDto::declareProperties(PropertyTable<TPoznNmdDto> &table)
 {

@@ -8,7 +8,7 @@ namespace pluvo {
 
 namespace {
 
-constexpr const char *kUnit = "ManagementSets";
+constexpr const char *kManagementSetsUnit = "ManagementSets";
 
 constexpr const char *kHospSoubNames[] = {"SlHospSoub0", "SlHospSoub1", "SlHospSoub2", "SlHospSoub3", "SlHospSoub4", "SlHospSoub5", "SlHospSoub6", "SlHospSoub7", "SlHospSoub8", "SlHospSoub9", "SlHospSoub10", "SlHospSoub11", "SlHospSoub12", "SlHospSoub13", "SlHospSoub14", "SlHospSoub15", "SlHospSoub16", "SlHospSoub17", "SlHospSoub18", "SlHospSoub19", "SlHospSoub20", "SlHospSoub21", "SlHospSoub22", "SlHospSoub23", "SlHospSoub24", "SlHospSoub25", "SlHospSoub26", "SlHospSoub27", "SlHospSoub28", "SlHospSoub29", "SlHospSoub30", "SlHospSoub31", "SlHospSoub32", "SlHospSoub33", "SlHospSoub34", "SlHospSoub35"};
 constexpr const char *kLesTypNames[] = {"SlLesTyp0", "SlLesTyp1", "SlLesTyp2", "SlLesTyp3", "SlLesTyp4", "SlLesTyp5", "SlLesTyp6", "SlLesTyp7", "SlLesTyp8", "SlLesTyp9", "SlLesTyp10", "SlLesTyp11", "SlLesTyp12", "SlLesTyp13", "SlLesTyp14", "SlLesTyp15", "SlLesTyp16", "SlLesTyp17", "SlLesTyp18", "SlLesTyp19", "SlLesTyp20", "SlLesTyp21", "SlLesTyp22", "SlLesTyp23", "SlLesTyp24", "SlLesTyp25", "SlLesTyp26", "SlLesTyp27", "SlLesTyp28", "SlLesTyp29", "SlLesTyp30", "SlLesTyp31", "SlLesTyp32", "SlLesTyp33", "SlLesTyp34", "SlLesTyp35"};
@@ -30,7 +30,7 @@ int codeNumber(const QString &code)
 
 // ------------------------------------------------------------ THospSoubPhs
 
-PLUVO_DEFINE_CLASS(THospSoubPhs, TObecnyLesniPrvek, kUnit)
+PLUVO_DEFINE_CLASS(THospSoubPhs, TObecnyLesniPrvek, kManagementSetsUnit)
 
 void THospSoubPhs::declareProperties(PropertyTable<THospSoubPhs> &t)
 {
@@ -46,7 +46,7 @@ QString THospSoubPhs::nejblizsiLevyHS(int column) const
     return FSloupce[size_t(c)];
 }
 
-PLUVO_DEFINE_CLASS_NOPROPS(THospSoubPhsMN, TLesniMnozina, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(THospSoubPhsMN, TLesniMnozina, kManagementSetsUnit)
 THospSoubPhsMN::THospSoubPhsMN() : TypedSet("HospSoubPhs") {}
 
 int THospSoubPhsMN::radekDleCisRadku(int rowNumber) const
@@ -62,14 +62,14 @@ int THospSoubPhsMN::radekDleCisRadku(int rowNumber) const
 
 // ------------------------------------------------------------ TLesTypPhs
 
-PLUVO_DEFINE_CLASS(TLesTypPhs, TObecnyLesniPrvek, kUnit)
+PLUVO_DEFINE_CLASS(TLesTypPhs, TObecnyLesniPrvek, kManagementSetsUnit)
 
 void TLesTypPhs::declareProperties(PropertyTable<TLesTypPhs> &t)
 {
     declareCells(t, kLesTypNames, std::make_integer_sequence<int, kGridColumns>());
 }
 
-PLUVO_DEFINE_CLASS_NOPROPS(TLesTypPhsMN, TLesniMnozina, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TLesTypPhsMN, TLesniMnozina, kManagementSetsUnit)
 TLesTypPhsMN::TLesTypPhsMN() : TypedSet("LesTypPhs") {}
 
 int TLesTypPhsMN::CisloSloupeckuDleLT(const QString &forestType) const
@@ -96,7 +96,7 @@ int TLesTypPhsMN::CisloSloupeckuDleLT(const QString &forestType) const
 
 // ------------------------------------------------------------ TSpecPodHSPhs
 
-PLUVO_DEFINE_CLASS(TSpecPodHSPhs, TObecnyLesniPrvek, kUnit)
+PLUVO_DEFINE_CLASS(TSpecPodHSPhs, TObecnyLesniPrvek, kManagementSetsUnit)
 
 void TSpecPodHSPhs::declareProperties(PropertyTable<TSpecPodHSPhs> &t)
 {
@@ -106,7 +106,7 @@ void TSpecPodHSPhs::declareProperties(PropertyTable<TSpecPodHSPhs> &t)
     t.field("PodminHS", &Self::FPodminHS);
 }
 
-PLUVO_DEFINE_CLASS_NOPROPS(TSpecPodHSPhsMN, TLesniMnozina, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TSpecPodHSPhsMN, TLesniMnozina, kManagementSetsUnit)
 TSpecPodHSPhsMN::TSpecPodHSPhsMN() : TypedSet("SpecPodHSPhs") {}
 
 bool TSpecPodHSPhsMN::jeVUrciHS(const QString &managementSet) const
@@ -119,7 +119,7 @@ bool TSpecPodHSPhsMN::jeVUrciHS(const QString &managementSet) const
 
 // ------------------------------------------------------------ TProbirkaPhs
 
-PLUVO_DEFINE_CLASS(TProbirkaPhs, TObecnyLesniPrvek, kUnit)
+PLUVO_DEFINE_CLASS(TProbirkaPhs, TObecnyLesniPrvek, kManagementSetsUnit)
 
 template <int... N>
 void TProbirkaPhs::declarePercents(PropertyTable<TProbirkaPhs> &t, std::integer_sequence<int, N...>)
@@ -156,12 +156,12 @@ int TProbirkaPhs::ProcTVPodleVekuPostaru(int age) const
     return int(RoundHalfEven((GetProcTV(i) * (r + 5) - GetProcTV(i - 1) * r) / 5.0));
 }
 
-PLUVO_DEFINE_CLASS_NOPROPS(TProbirkaPhsMN, TLesniMnozina, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TProbirkaPhsMN, TLesniMnozina, kManagementSetsUnit)
 TProbirkaPhsMN::TProbirkaPhsMN() : TypedSet("ProbirkaPhs") {}
 
 // ------------------------------------------------------------ TCisHs
 
-PLUVO_DEFINE_CLASS(TCisHs, TObecnyLesniPrvek, kUnit)
+PLUVO_DEFINE_CLASS(TCisHs, TObecnyLesniPrvek, kManagementSetsUnit)
 
 void TCisHs::declareProperties(PropertyTable<TCisHs> &t)
 {
@@ -210,7 +210,7 @@ QString TCisHs::zasahDlePHS(int age) const
     return QStringLiteral("p1");
 }
 
-PLUVO_DEFINE_CLASS(TCisHsMN, TLesniMnozina, kUnit)
+PLUVO_DEFINE_CLASS(TCisHsMN, TLesniMnozina, kManagementSetsUnit)
 TCisHsMN::TCisHsMN() : TypedSet("CiHS") {}
 
 void TCisHsMN::declareProperties(PropertyTable<TCisHsMN> &table)

@@ -12,7 +12,7 @@ namespace pluvo {
 
 namespace {
 
-constexpr const char *kUnit = "MzdRows";
+constexpr const char *kMzdRowsUnit = "MzdRows";
 
 // The items of a "$"-separated text; a text without "$" (also the empty
 // one) is one item.
@@ -56,7 +56,7 @@ int lastRowContaining(const QString &text)
 
 } // namespace
 
-PLUVO_DEFINE_CLASS_NOPROPS(TMZDHospSoubMN, TLesniMnozina, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TMZDHospSoubMN, TLesniMnozina, kMzdRowsUnit)
 TMZDHospSoubMN::TMZDHospSoubMN() : TypedSet("MzdHS") {}
 
 QString MzdSpeciesGroupOfSet(const QString &managementSet)

@@ -7,7 +7,7 @@ namespace pluvo {
 
 namespace {
 
-constexpr const char *kUnit = "NationalParkRules";
+constexpr const char *kNationalParkRulesUnit = "NationalParkRules";
 
 bool sameCode(const QString &a, const QString &b)
 {
@@ -16,7 +16,7 @@ bool sameCode(const QString &a, const QString &b)
 
 } // namespace
 
-PLUVO_DEFINE_CLASS_NOPROPS(TZiduvRSH, TObecnyLesniPrvek, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TZiduvRSH, TObecnyLesniPrvek, kNationalParkRulesUnit)
 
 void TZiduvRSH::ZaradDoHL_DR(const QString &species, double share)
 {
@@ -81,7 +81,7 @@ int TZiduvRSH::SumZASTHl_DR() const
     return sum;
 }
 
-PLUVO_DEFINE_CLASS_NOPROPS(TZiduvRSHMN, TLesniMnozina, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TZiduvRSHMN, TLesniMnozina, kNationalParkRulesUnit)
 TZiduvRSHMN::TZiduvRSHMN() : TypedSet("ZiduvRSH") {}
 
 void TZiduvRSHMN::Nactise(TMujTFDQueryTTable *table)

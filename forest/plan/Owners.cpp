@@ -12,7 +12,7 @@ namespace pluvo {
 
 namespace {
 
-constexpr const char *kUnit = "Owners";
+constexpr const char *kOwnersUnit = "Owners";
 
 constexpr const char *kTextNames[] = {"CISJEDN_C", "DATVYDANI_C", "UZIVATEL_C", "ZADATEL_C", "CISORG_C", "NAJDATE_C", "NAJPLAT_C", "CJ_ROZHOD_C", "NAHRADA_C", "POZN_C", "UZIV_C", "DOHODA_C", "CjOU_C", "LES_URAD_nazev_C1", "ZastOU_C", "JmePrijmZpln_C", "PSCZpln_C", "EMailZpln_C", "ObecZpln_C", "TelefonZpln_C", "UliceZpln_C", "CDomuZpln_C", "FaxZpln_C", "VPred_C", "DnePred_C", "PrilohyPred_C", "PoznamkaDoMapy_C", "RodneCis_C", "JmePrijm_C", "ICO_C", "ObchodJm_C", "Zastupce_C", "AdrObec_C", "AdrUlice_C", "AdrCDomu_C", "Obec_C", "OSTATNI_C", "LV_C", "PARCIS_C", "PARPOD_C", "PARDIL_C", "PARVYM_C", "DRUH_POZ_C", "PUPFL_C", "KU_KOD_C", "MAJ_DRUH_C", "OLH1_C", "OLH2_C", "OLH3_C"};
 constexpr const char *kNumberNames[] = {"TEZB_VYP_C", "TEZB_MAX_C", "TEZB_VYCH_C", "ZAS_CEL_C", "KOD_C", "DOPLKOD_C", "PSC_C"};
@@ -48,7 +48,7 @@ QString designationsOf(const TMajPoPorostechMN *list)
 
 // ------------------------------------------------------------ stand rows
 
-PLUVO_DEFINE_CLASS(TMajPoPorostech, TObecnyLesniPrvek, kUnit)
+PLUVO_DEFINE_CLASS(TMajPoPorostech, TObecnyLesniPrvek, kOwnersUnit)
 
 void TMajPoPorostech::declareProperties(PropertyTable<TMajPoPorostech> &t)
 {
@@ -75,7 +75,7 @@ QString TMajPoPorostech::ODD_DIL_PORtr() const
     return forest::PadLeft(QString::number(FODD), 4, QLatin1Char('0')) + FDIL + FPOR;
 }
 
-PLUVO_DEFINE_CLASS_NOPROPS(TMajPoPorostechMN, TLesniMnozina, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TMajPoPorostechMN, TLesniMnozina, kOwnersUnit)
 TMajPoPorostechMN::TMajPoPorostechMN() : TypedSet("MajPoPor") {}
 
 TMajPoPorostech *TMajPoPorostechMN::NajdiMAJ_DRUH_MAJ_KOD_ODD_DIL_POR_JP_KU_KOD(int majDruh, const QString &majKod,
@@ -106,7 +106,7 @@ TMajPoPorostech *FindStandRowByDesignation(int odd, const QString &dil, const QS
 
 // ------------------------------------------------------------ parcels
 
-PLUVO_DEFINE_CLASS(TParcely, TObecnyLesniPrvek, kUnit)
+PLUVO_DEFINE_CLASS(TParcely, TObecnyLesniPrvek, kOwnersUnit)
 
 void TParcely::declareProperties(PropertyTable<TParcely> &t)
 {
@@ -120,7 +120,7 @@ void TParcely::declareProperties(PropertyTable<TParcely> &t)
     t.field("PkParPodl", &Self::FPkParPodl);
 }
 
-PLUVO_DEFINE_CLASS_NOPROPS(TParcelyMN, TLesniMnozina, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TParcelyMN, TLesniMnozina, kOwnersUnit)
 TParcelyMN::TParcelyMN() : TypedSet("Parcely") {}
 
 TParcely *TParcelyMN::NajdiNeboVytvorParcelu(const QString &parCis, const QString &parPodl, int parSkuKn,
@@ -146,7 +146,7 @@ TParcely *TParcelyMN::NajdiNeboVytvorParcelu(const QString &parCis, const QStrin
 
 // ------------------------------------------------------------ properties
 
-PLUVO_DEFINE_CLASS(Tmajetky, TObecnyLesniPrvek, kUnit)
+PLUVO_DEFINE_CLASS(Tmajetky, TObecnyLesniPrvek, kOwnersUnit)
 
 template <int... N>
 void Tmajetky::declareTexts(PropertyTable<Tmajetky> &t, std::integer_sequence<int, N...>)
@@ -339,7 +339,7 @@ bool Tmajetky::SetNamePorostuOLH(int k, const QString &value)
     return true;
 }
 
-PLUVO_DEFINE_CLASS(TmajetkyMN, TLesniMnozina, kUnit)
+PLUVO_DEFINE_CLASS(TmajetkyMN, TLesniMnozina, kOwnersUnit)
 TmajetkyMN::TmajetkyMN() : TypedSet("CiMaj") {}
 
 void TmajetkyMN::declareProperties(PropertyTable<TmajetkyMN> &table)
@@ -407,7 +407,7 @@ TMajPoPorostech *FindOwnerStandRow(const TmajetkyMN *list, int odd, const QStrin
 
 // ------------------------------------------------------------ managers and transformations
 
-PLUVO_DEFINE_CLASS(TOLH, TObecnyLesniPrvek, kUnit)
+PLUVO_DEFINE_CLASS(TOLH, TObecnyLesniPrvek, kOwnersUnit)
 
 void TOLH::declareProperties(PropertyTable<TOLH> &t)
 {
@@ -418,10 +418,10 @@ void TOLH::declareProperties(PropertyTable<TOLH> &t)
     t.field("CIS_LIC", &Self::FCIS_LIC);
 }
 
-PLUVO_DEFINE_CLASS_NOPROPS(TOLHMN, TLesniMnozina, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TOLHMN, TLesniMnozina, kOwnersUnit)
 TOLHMN::TOLHMN() : TypedSet("CiOLH") {}
 
-PLUVO_DEFINE_CLASS(TTransforDleMajitele, TObecnyLesniPrvek, kUnit)
+PLUVO_DEFINE_CLASS(TTransforDleMajitele, TObecnyLesniPrvek, kOwnersUnit)
 
 void TTransforDleMajitele::declareProperties(PropertyTable<TTransforDleMajitele> &t)
 {
@@ -456,7 +456,7 @@ QString TTransforDleMajitele::OddDilPor() const
     return QString::number(FODD + 10000) + FDIL + FPOR;
 }
 
-PLUVO_DEFINE_CLASS_NOPROPS(TTransforDleMajiteleMN, TLesniMnozina, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TTransforDleMajiteleMN, TLesniMnozina, kOwnersUnit)
 TTransforDleMajiteleMN::TTransforDleMajiteleMN() : TypedSet("Transf") {}
 
 void TTransforDleMajiteleMN::vypisSeDoMema(QStringList &memo) const

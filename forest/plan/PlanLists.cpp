@@ -8,12 +8,12 @@
 namespace pluvo {
 
 namespace {
-constexpr const char *kUnit = "PlanLists";
+constexpr const char *kPlanListsUnit = "PlanLists";
 } // namespace
 
 // ------------------------------------------------------------ codes
 
-PLUVO_DEFINE_CLASS(TKodPopis, TObecnyLesniPrvek, kUnit)
+PLUVO_DEFINE_CLASS(TKodPopis, TObecnyLesniPrvek, kPlanListsUnit)
 
 void TKodPopis::declareProperties(PropertyTable<TKodPopis> &t)
 {
@@ -21,14 +21,14 @@ void TKodPopis::declareProperties(PropertyTable<TKodPopis> &t)
     t.field("Popis", &Self::FPopis);
 }
 
-PLUVO_DEFINE_CLASS(TOrgUr, TKodPopis, kUnit)
+PLUVO_DEFINE_CLASS(TOrgUr, TKodPopis, kPlanListsUnit)
 
 void TOrgUr::declareProperties(PropertyTable<TOrgUr> &table)
 {
     table.readOnly("LHC_KOD", &Self::LHC_KODProp);
 }
 
-PLUVO_DEFINE_CLASS(TKodPlocha, TObecnyLesniPrvek, kUnit)
+PLUVO_DEFINE_CLASS(TKodPlocha, TObecnyLesniPrvek, kPlanListsUnit)
 
 void TKodPlocha::declareProperties(PropertyTable<TKodPlocha> &t)
 {
@@ -36,14 +36,14 @@ void TKodPlocha::declareProperties(PropertyTable<TKodPlocha> &t)
     t.field("Plocha", &Self::FPlocha);
 }
 
-PLUVO_DEFINE_CLASS(TKodPlochaZAST, TKodPlocha, kUnit)
+PLUVO_DEFINE_CLASS(TKodPlochaZAST, TKodPlocha, kPlanListsUnit)
 
 void TKodPlochaZAST::declareProperties(PropertyTable<TKodPlochaZAST> &t)
 {
     t.field("ZastPl", &Self::FZastPl);
 }
 
-PLUVO_DEFINE_CLASS(TCisSCHU, TObecnyLesniPrvek, kUnit)
+PLUVO_DEFINE_CLASS(TCisSCHU, TObecnyLesniPrvek, kPlanListsUnit)
 
 void TCisSCHU::declareProperties(PropertyTable<TCisSCHU> &t)
 {
@@ -54,7 +54,7 @@ void TCisSCHU::declareProperties(PropertyTable<TCisSCHU> &t)
     t.readOnly("LHC_KOD", &Self::LHC_KODProp);
 }
 
-PLUVO_DEFINE_CLASS(TTypRozhodnuti, TObecnyLesniPrvek, kUnit)
+PLUVO_DEFINE_CLASS(TTypRozhodnuti, TObecnyLesniPrvek, kPlanListsUnit)
 
 void TTypRozhodnuti::declareProperties(PropertyTable<TTypRozhodnuti> &t)
 {
@@ -69,7 +69,7 @@ QString TTypRozhodnuti::JedinecnyTyp() const
     return forest::StripBlanks(FTyp_Dokum + FKod);
 }
 
-PLUVO_DEFINE_CLASS(TVybText, TObecnyLesniPrvek, kUnit)
+PLUVO_DEFINE_CLASS(TVybText, TObecnyLesniPrvek, kPlanListsUnit)
 
 void TVybText::declareProperties(PropertyTable<TVybText> &t)
 {
@@ -78,7 +78,7 @@ void TVybText::declareProperties(PropertyTable<TVybText> &t)
 
 // ------------------------------------------------------------ species rules
 
-PLUVO_DEFINE_CLASS(TDrKtgPhs, TObecnyLesniPrvek, kUnit)
+PLUVO_DEFINE_CLASS(TDrKtgPhs, TObecnyLesniPrvek, kPlanListsUnit)
 
 void TDrKtgPhs::declareProperties(PropertyTable<TDrKtgPhs> &t)
 {
@@ -144,7 +144,7 @@ bool TDrKtgPhs::SetOblast(Column c, const QString &value)
 
 // ------------------------------------------------------------ rows of other lists
 
-PLUVO_DEFINE_CLASS(TMZDHospSoub, TObecnyLesniPrvek, kUnit)
+PLUVO_DEFINE_CLASS(TMZDHospSoub, TObecnyLesniPrvek, kPlanListsUnit)
 
 void TMZDHospSoub::declareProperties(PropertyTable<TMZDHospSoub> &t)
 {
@@ -164,7 +164,7 @@ QString TMZDHospSoub::CISLOHS_LTSLT() const
 // ------------------------------------------------------------ the lists
 
 #define PLUVO_PLAN_LIST_DEFINE(Set, Prefix)                                                                  \
-    PLUVO_DEFINE_CLASS_NOPROPS(Set, TLesniMnozina, kUnit)                                                    \
+    PLUVO_DEFINE_CLASS_NOPROPS(Set, TLesniMnozina, kPlanListsUnit)                                                    \
     Set::Set() : TypedSet(Prefix) {}
 
 PLUVO_PLAN_LIST_DEFINE(TKodPopisMN, "KodPop")
@@ -176,7 +176,7 @@ PLUVO_PLAN_LIST_DEFINE(TVybTextMN, "VybTxt")
 
 #undef PLUVO_PLAN_LIST_DEFINE
 
-PLUVO_DEFINE_CLASS_NOPROPS(TOrgUrMN, TKodPopisMN, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TOrgUrMN, TKodPopisMN, kPlanListsUnit)
 
 TOrgUrMN::TOrgUrMN()
 {
@@ -184,7 +184,7 @@ TOrgUrMN::TOrgUrMN()
     SetPredponaName(QStringLiteral("OrgUr"));
 }
 
-PLUVO_DEFINE_CLASS(TDrKtgPhsMN, TLesniMnozina, kUnit)
+PLUVO_DEFINE_CLASS(TDrKtgPhsMN, TLesniMnozina, kPlanListsUnit)
 
 void TDrKtgPhsMN::declareProperties(PropertyTable<TDrKtgPhsMN> &table)
 {

@@ -13,7 +13,7 @@ namespace pluvo {
 
 namespace {
 
-constexpr const char *kUnit = "RecordBook";
+constexpr const char *kRecordBookUnit = "RecordBook";
 
 QString padded(int number, int width, QChar fill = QLatin1Char('0'))
 {
@@ -36,7 +36,7 @@ int rounded(double quantity)
 
 // ------------------------------------------------------------ rows
 
-PLUVO_DEFINE_CLASS(TRadekLHEvidence, TObecnyLesniPrvek, kUnit)
+PLUVO_DEFINE_CLASS(TRadekLHEvidence, TObecnyLesniPrvek, kRecordBookUnit)
 
 void TRadekLHEvidence::declareProperties(PropertyTable<TRadekLHEvidence> &t)
 {
@@ -140,7 +140,7 @@ QString TRadekLHEvidence::Srafa() const
 
 // ------------------------------------------------------------ annual report
 
-PLUVO_DEFINE_CLASS(TSloupecRocniVykaz, TObecnyLesniPrvek, kUnit)
+PLUVO_DEFINE_CLASS(TSloupecRocniVykaz, TObecnyLesniPrvek, kRecordBookUnit)
 
 void TSloupecRocniVykaz::declareProperties(PropertyTable<TSloupecRocniVykaz> &t)
 {
@@ -195,12 +195,12 @@ void TSloupecRocniVykaz::Pricti(const TSloupecRocniVykaz &o)
     FKurovec += o.FKurovec;
 }
 
-PLUVO_DEFINE_CLASS_NOPROPS(TSloupecRocniVykazMN, TLesniMnozina, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TSloupecRocniVykazMN, TLesniMnozina, kRecordBookUnit)
 TSloupecRocniVykazMN::TSloupecRocniVykazMN() : TypedSet("RocniVyk") {}
 
 // ------------------------------------------------------------ bark-beetle months
 
-PLUVO_DEFINE_CLASS(TMesicKurovce, TObecnyLesniPrvek, kUnit)
+PLUVO_DEFINE_CLASS(TMesicKurovce, TObecnyLesniPrvek, kRecordBookUnit)
 
 void TMesicKurovce::declareProperties(PropertyTable<TMesicKurovce> &t)
 {
@@ -209,7 +209,7 @@ void TMesicKurovce::declareProperties(PropertyTable<TMesicKurovce> &t)
     t.field("Ubytek", &Self::FUbytek);
 }
 
-PLUVO_DEFINE_CLASS_NOPROPS(TMesicKurovceMN, TLesniMnozina, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TMesicKurovceMN, TLesniMnozina, kRecordBookUnit)
 
 TMesicKurovceMN::TMesicKurovceMN() : TypedSet("Kurovec")
 {
@@ -219,7 +219,7 @@ TMesicKurovceMN::TMesicKurovceMN() : TypedSet("Kurovec")
 
 // ------------------------------------------------------------ the book
 
-PLUVO_DEFINE_CLASS(TRadekLHEvidenceMN, TLesniMnozina, kUnit)
+PLUVO_DEFINE_CLASS(TRadekLHEvidenceMN, TLesniMnozina, kRecordBookUnit)
 
 void TRadekLHEvidenceMN::declareProperties(PropertyTable<TRadekLHEvidenceMN> &table)
 {

@@ -14,7 +14,7 @@ bool BezKury = false;
 
 namespace {
 
-constexpr const char *kUnit = "e_Drevina";
+constexpr const char *kDrevinaUnit = "e_Drevina";
 ConiferTest g_coniferTest = &forest::IsConiferSpecies;
 
 double barkFactor(const QString &speciesCode)
@@ -41,7 +41,7 @@ int ObjemSKurou(int volume, const QString &speciesCode)
 
 // ------------------------------------------------------------ TDrevina
 
-PLUVO_DEFINE_CLASS(TDrevina, TLesniPrvek, kUnit)
+PLUVO_DEFINE_CLASS(TDrevina, TLesniPrvek, kDrevinaUnit)
 
 void TDrevina::declareProperties(PropertyTable<TDrevina> &t)
 {
@@ -237,7 +237,7 @@ void TDrevina::VlastnostiMNCreate()
 
 // ------------------------------------------------------------ TPoskozeni
 
-PLUVO_DEFINE_CLASS(TPoskozeni, TLesniPrvek, kUnit)
+PLUVO_DEFINE_CLASS(TPoskozeni, TLesniPrvek, kDrevinaUnit)
 
 void TPoskozeni::declareProperties(PropertyTable<TPoskozeni> &t)
 {
@@ -276,7 +276,7 @@ void TPoskozeni::VlastnostiMNCreate()
 
 // ------------------------------------------------------------ TZalesneni
 
-PLUVO_DEFINE_CLASS(TZalesneni, TLesniPrvek, kUnit)
+PLUVO_DEFINE_CLASS(TZalesneni, TLesniPrvek, kDrevinaUnit)
 
 void TZalesneni::declareProperties(PropertyTable<TZalesneni> &t)
 {

@@ -13,10 +13,10 @@
 namespace pluvo {
 
 namespace {
-constexpr const char *kUnit = "e_HierarchieMnoziny";
+constexpr const char *kHierarchieMnozinyUnit = "e_HierarchieMnoziny";
 }
 
-PLUVO_DEFINE_CLASS_NOPROPS(TOddeleniMN, TLesniMnozina, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TOddeleniMN, TLesniMnozina, kHierarchieMnozinyUnit)
 TOddeleniMN::TOddeleniMN() : TypedSet("ODD") {}
 
 TOddeleni *TOddeleniMN::Oddeleni() const
@@ -24,7 +24,7 @@ TOddeleni *TOddeleniMN::Oddeleni() const
     return Aktualni();
 }
 
-PLUVO_DEFINE_CLASS_NOPROPS(TMajitelMN, TLesniMnozina, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TMajitelMN, TLesniMnozina, kHierarchieMnozinyUnit)
 TMajitelMN::TMajitelMN() : TypedSet("MAJ") {}
 
 TMajitel *TMajitelMN::Majitel() const
@@ -32,7 +32,7 @@ TMajitel *TMajitelMN::Majitel() const
     return Aktualni();
 }
 
-PLUVO_DEFINE_CLASS_NOPROPS(TDilecMN, TLesniMnozina, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TDilecMN, TLesniMnozina, kHierarchieMnozinyUnit)
 TDilecMN::TDilecMN() : TypedSet("DIL") {}
 
 TDilec *TDilecMN::Dilec() const
@@ -40,7 +40,7 @@ TDilec *TDilecMN::Dilec() const
     return Aktualni();
 }
 
-PLUVO_DEFINE_CLASS_NOPROPS(TPorostMN, TLesniMnozina, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TPorostMN, TLesniMnozina, kHierarchieMnozinyUnit)
 TPorostMN::TPorostMN() : TypedSet("POR") {}
 
 TPorost *TPorostMN::Porost() const
@@ -64,7 +64,7 @@ QString TPorostMN::PrvniVolneOznPorostu() const
     return QString();
 }
 
-PLUVO_DEFINE_CLASS_NOPROPS(TPorostniSkupinaMN, TLesniMnozina, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TPorostniSkupinaMN, TLesniMnozina, kHierarchieMnozinyUnit)
 TPorostniSkupinaMN::TPorostniSkupinaMN() : TypedSet("SKUP") {}
 
 TPorostniSkupina *TPorostniSkupinaMN::PorostniSkupina() const
@@ -82,7 +82,7 @@ void TPorostniSkupinaMN::SetJmenoAktualnihoPrvku(const QString &designation)
     TLesniMnozina::SetJmenoAktualnihoPrvku(forest::NormalizeDesignation(designation));
 }
 
-PLUVO_DEFINE_CLASS_NOPROPS(TEtazMN, TLesniMnozina, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TEtazMN, TLesniMnozina, kHierarchieMnozinyUnit)
 TEtazMN::TEtazMN() : TypedSet("ETAZ") {}
 
 TEtaz *TEtazMN::Etaz() const
@@ -100,7 +100,7 @@ void TEtazMN::SetJmenoAktualnihoPrvku(const QString &designation)
     TLesniMnozina::SetJmenoAktualnihoPrvku(forest::NormalizedStoreyCode(designation));
 }
 
-PLUVO_DEFINE_CLASS(TDrevinaMN, TLesniMnozina, kUnit)
+PLUVO_DEFINE_CLASS(TDrevinaMN, TLesniMnozina, kHierarchieMnozinyUnit)
 TDrevinaMN::TDrevinaMN() : TypedSet("DREV") {}
 
 void TDrevinaMN::declareProperties(PropertyTable<TDrevinaMN> &t)
@@ -113,7 +113,7 @@ TDrevina *TDrevinaMN::Drevina() const
     return Aktualni();
 }
 
-PLUVO_DEFINE_CLASS_NOPROPS(TPoskozeniMN, TLesniMnozina, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TPoskozeniMN, TLesniMnozina, kHierarchieMnozinyUnit)
 TPoskozeniMN::TPoskozeniMN() : TypedSet("POSK") {}
 
 TPoskozeni *TPoskozeniMN::Poskozeni() const
@@ -121,7 +121,7 @@ TPoskozeni *TPoskozeniMN::Poskozeni() const
     return Aktualni();
 }
 
-PLUVO_DEFINE_CLASS(TZalesneniMN, TLesniMnozina, kUnit)
+PLUVO_DEFINE_CLASS(TZalesneniMN, TLesniMnozina, kHierarchieMnozinyUnit)
 TZalesneniMN::TZalesneniMN() : TypedSet("ZAL") {}
 
 TZalesneni *TZalesneniMN::Zalesneni() const
@@ -135,7 +135,7 @@ void TZalesneniMN::declareProperties(PropertyTable<TZalesneniMN> &t)
     t.readOnly("Zalesneni", &Self::Zalesneni);
 }
 
-PLUVO_DEFINE_CLASS_NOPROPS(TBezlesiMN, TLesniMnozina, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TBezlesiMN, TLesniMnozina, kHierarchieMnozinyUnit)
 TBezlesiMN::TBezlesiMN() : TypedSet("BZL") {}
 
 TBezlesi *TBezlesiMN::Bezlesi() const
@@ -143,7 +143,7 @@ TBezlesi *TBezlesiMN::Bezlesi() const
     return Aktualni();
 }
 
-PLUVO_DEFINE_CLASS_NOPROPS(TJinyPozemekMN, TLesniMnozina, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TJinyPozemekMN, TLesniMnozina, kHierarchieMnozinyUnit)
 TJinyPozemekMN::TJinyPozemekMN() : TypedSet("JINE") {}
 
 TJinyPozemek *TJinyPozemekMN::JinyPozemek() const
@@ -151,7 +151,7 @@ TJinyPozemek *TJinyPozemekMN::JinyPozemek() const
     return Aktualni();
 }
 
-PLUVO_DEFINE_CLASS_NOPROPS(TOstatniMN, TLesniMnozina, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TOstatniMN, TLesniMnozina, kHierarchieMnozinyUnit)
 TOstatniMN::TOstatniMN() : TypedSet("OST") {}
 
 TOstatni *TOstatniMN::Ostatni() const
@@ -159,7 +159,7 @@ TOstatni *TOstatniMN::Ostatni() const
     return Aktualni();
 }
 
-PLUVO_DEFINE_CLASS(TKategorie1MN, TLesniMnozina, kUnit)
+PLUVO_DEFINE_CLASS(TKategorie1MN, TLesniMnozina, kHierarchieMnozinyUnit)
 TKategorie1MN::TKategorie1MN() : TypedSet("KTG") {}
 
 bool TKategorie1MN::ObsahujeKategorii(const QString &code) const
@@ -178,7 +178,7 @@ void TKategorie1MN::declareProperties(PropertyTable<TKategorie1MN> &t)
     t.readOnly("Kategorie1", &Self::Kategorie1);
 }
 
-PLUVO_DEFINE_CLASS(TZvlStMN, TLesniMnozina, kUnit)
+PLUVO_DEFINE_CLASS(TZvlStMN, TLesniMnozina, kHierarchieMnozinyUnit)
 TZvlStMN::TZvlStMN() : TypedSet("ZVLST") {}
 
 bool TZvlStMN::ObsahujeZvlSt(const QString &code) const
@@ -197,7 +197,7 @@ void TZvlStMN::declareProperties(PropertyTable<TZvlStMN> &t)
     t.readOnly("ZvlSt", &Self::ZvlSt);
 }
 
-PLUVO_DEFINE_CLASS_NOPROPS(TOrg_UrovenMN, TLesniMnozina, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TOrg_UrovenMN, TLesniMnozina, kHierarchieMnozinyUnit)
 TOrg_UrovenMN::TOrg_UrovenMN() : TypedSet("ORGU") {}
 
 TOrg_Uroven *TOrg_UrovenMN::Org_Uroven() const
@@ -215,7 +215,7 @@ void TOrg_UrovenMN::SetNovyPrvek(const QString &designation)
     AddElement(row);
 }
 
-PLUVO_DEFINE_CLASS_NOPROPS(TCastParcelyMN, TLesniMnozina, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TCastParcelyMN, TLesniMnozina, kHierarchieMnozinyUnit)
 TCastParcelyMN::TCastParcelyMN() : TypedSet("CParc") {}
 
 TCastParcely *TCastParcelyMN::CastParcely()
@@ -223,10 +223,10 @@ TCastParcely *TCastParcelyMN::CastParcely()
     return dynamic_cast<TCastParcely *>(GetAktualniPrvekVzdyN());
 }
 
-PLUVO_DEFINE_CLASS_NOPROPS(TNasobny_VlastnikMN, TLesniMnozina, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TNasobny_VlastnikMN, TLesniMnozina, kHierarchieMnozinyUnit)
 TNasobny_VlastnikMN::TNasobny_VlastnikMN() : TypedSet("NasVlast") {}
 
-PLUVO_DEFINE_CLASS_NOPROPS(TNasobny_LongIntMN, TLesniMnozina, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TNasobny_LongIntMN, TLesniMnozina, kHierarchieMnozinyUnit)
 TNasobny_LongIntMN::TNasobny_LongIntMN() : TypedSet("NasLongInt") {}
 
 bool TNasobny_LongIntMN::jeVSeznamu(const QString &code) const

@@ -11,7 +11,7 @@ namespace pluvo {
 
 namespace {
 
-constexpr const char *kUnit = "e_LHC";
+constexpr const char *kLHCUnit = "e_LHC";
 
 // The current element of a set, made to exist, when it is of the level's
 // class; none when the set is missing or its current element is of another
@@ -35,7 +35,7 @@ template <typename T> T *kdyzJe(TLesniMnozina *set)
 
 // ------------------------------------------------------------ TLHC
 
-PLUVO_DEFINE_CLASS(TLHC, TLesniSlozenyPrvek, kUnit)
+PLUVO_DEFINE_CLASS(TLHC, TLesniSlozenyPrvek, kLHCUnit)
 
 void TLHC::declareProperties(PropertyTable<TLHC> &t)
 {
@@ -387,7 +387,7 @@ TPorostniSkupina *TLHC::PosledniPorostniSkupina1()
 
 // ------------------------------------------------------------ TMajitel
 
-PLUVO_DEFINE_CLASS(TMajitel, TLesniSlozenyPrvek, kUnit)
+PLUVO_DEFINE_CLASS(TMajitel, TLesniSlozenyPrvek, kLHCUnit)
 
 void TMajitel::declareProperties(PropertyTable<TMajitel> &t)
 {
@@ -438,7 +438,7 @@ TOddeleni *TMajitel::Oddeleni()
     return OddeleniMN()->Oddeleni();
 }
 
-PLUVO_DEFINE_CLASS_NOPROPS(TLHCMoje, TLHC, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TLHCMoje, TLHC, kLHCUnit)
 
 TLHC *HlavickaCelku(const TObecnyLesniPrvek &element)
 {

@@ -9,7 +9,7 @@
 namespace pluvo {
 
 namespace {
-constexpr const char *kUnit = "e_LesniPrvek";
+constexpr const char *kLesniPrvekUnit = "e_LesniPrvek";
 }
 
 TLesniMnozina *DirectSet(const TElement *element)
@@ -38,7 +38,7 @@ void NameByDesignation(TObecnyLesniPrvek *element, const QString &designation, c
 
 // ------------------------------------------------------------ TLesniPrvek
 
-PLUVO_DEFINE_CLASS(TLesniPrvek, TObecnyLesniPrvek, kUnit)
+PLUVO_DEFINE_CLASS(TLesniPrvek, TObecnyLesniPrvek, kLesniPrvekUnit)
 
 void TLesniPrvek::declareProperties(PropertyTable<TLesniPrvek> &t)
 {
@@ -122,7 +122,7 @@ void TLesniPrvek::moveToDeleted(TLesniMnozina *live, const std::function<TLesniM
 
 // ------------------------------------------------------------ TLesniSlozenyPrvek
 
-PLUVO_DEFINE_CLASS(TLesniSlozenyPrvek, TLesniPrvek, kUnit)
+PLUVO_DEFINE_CLASS(TLesniSlozenyPrvek, TLesniPrvek, kLesniPrvekUnit)
 
 void TLesniSlozenyPrvek::declareProperties(PropertyTable<TLesniSlozenyPrvek> &t)
 {
@@ -132,7 +132,7 @@ void TLesniSlozenyPrvek::declareProperties(PropertyTable<TLesniSlozenyPrvek> &t)
 
 // ------------------------------------------------------------ TLesniPlosnyPrvek
 
-PLUVO_DEFINE_CLASS(TLesniPlosnyPrvek, TLesniPrvek, kUnit)
+PLUVO_DEFINE_CLASS(TLesniPlosnyPrvek, TLesniPrvek, kLesniPrvekUnit)
 
 void TLesniPlosnyPrvek::declareProperties(PropertyTable<TLesniPlosnyPrvek> &t)
 {
@@ -258,7 +258,7 @@ TNasobny_VlastnikMN *TLesniPlosnyPrvek::Nasobny_VlastnikMN()
 
 // ------------------------------------------------------------ TLesniPlosnyNeporostniPrvek
 
-PLUVO_DEFINE_CLASS(TLesniPlosnyNeporostniPrvek, TLesniPlosnyPrvek, kUnit)
+PLUVO_DEFINE_CLASS(TLesniPlosnyNeporostniPrvek, TLesniPlosnyPrvek, kLesniPrvekUnit)
 
 void TLesniPlosnyNeporostniPrvek::declareProperties(PropertyTable<TLesniPlosnyNeporostniPrvek> &t)
 {

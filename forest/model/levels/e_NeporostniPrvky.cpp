@@ -9,7 +9,7 @@ namespace pluvo {
 
 namespace {
 
-constexpr const char *kUnit = "e_NeporostniPrvky";
+constexpr const char *kNeporostniPrvkyUnit = "e_NeporostniPrvky";
 
 // "<stand> <tag><number>": the full designation of an areal row beside the
 // stand groups; the short form leaves out the tag.
@@ -23,7 +23,7 @@ QString rowDesignation(const TLesniPlosnyPrvek &row, const QString &tag, int num
 
 // ------------------------------------------------------------ TBezlesi
 
-PLUVO_DEFINE_CLASS(TBezlesi, TLesniPlosnyNeporostniPrvek, kUnit)
+PLUVO_DEFINE_CLASS(TBezlesi, TLesniPlosnyNeporostniPrvek, kNeporostniPrvkyUnit)
 
 void TBezlesi::declareProperties(PropertyTable<TBezlesi> &t)
 {
@@ -82,7 +82,7 @@ void TBezlesi::VlastnostiMNCreate()
 
 // ------------------------------------------------------------ TJinyPozemek
 
-PLUVO_DEFINE_CLASS(TJinyPozemek, TLesniPlosnyNeporostniPrvek, kUnit)
+PLUVO_DEFINE_CLASS(TJinyPozemek, TLesniPlosnyNeporostniPrvek, kNeporostniPrvkyUnit)
 
 void TJinyPozemek::declareProperties(PropertyTable<TJinyPozemek> &t)
 {
@@ -145,7 +145,7 @@ void TJinyPozemek::VlastnostiMNCreate()
 
 // ------------------------------------------------------------ TOstatni
 
-PLUVO_DEFINE_CLASS(TOstatni, TLesniPlosnyNeporostniPrvek, kUnit)
+PLUVO_DEFINE_CLASS(TOstatni, TLesniPlosnyNeporostniPrvek, kNeporostniPrvkyUnit)
 
 void TOstatni::declareProperties(PropertyTable<TOstatni> &t)
 {
@@ -208,7 +208,7 @@ void TOstatni::VlastnostiMNCreate()
 
 // ------------------------------------------------------------ TCastParcely
 
-PLUVO_DEFINE_CLASS(TCastParcely, TLesniPlosnyPrvek, kUnit)
+PLUVO_DEFINE_CLASS(TCastParcely, TLesniPlosnyPrvek, kNeporostniPrvkyUnit)
 
 void TCastParcely::declareProperties(PropertyTable<TCastParcely> &t)
 {

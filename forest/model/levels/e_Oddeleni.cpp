@@ -17,7 +17,7 @@ namespace pluvo {
 
 namespace {
 
-constexpr const char *kUnit = "e_Oddeleni";
+constexpr const char *kOddeleniUnit = "e_Oddeleni";
 
 // The element of a designation, the set's current element left as it was.
 template <typename T> T *byDesignation(TLesniMnozina *set, const QString &designation)
@@ -52,7 +52,7 @@ template <typename T> T *firstOf(TLesniMnozina *set)
 
 // ------------------------------------------------------------ TOddeleni
 
-PLUVO_DEFINE_CLASS(TOddeleni, TLesniSlozenyPrvek, kUnit)
+PLUVO_DEFINE_CLASS(TOddeleni, TLesniSlozenyPrvek, kOddeleniUnit)
 
 void TOddeleni::declareProperties(PropertyTable<TOddeleni> &t)
 {
@@ -269,7 +269,7 @@ bool TOddeleni::GetMaSmazany() const
 
 // ------------------------------------------------------------ TDilec
 
-PLUVO_DEFINE_CLASS(TDilec, TLesniSlozenyPrvek, kUnit)
+PLUVO_DEFINE_CLASS(TDilec, TLesniSlozenyPrvek, kOddeleniUnit)
 
 void TDilec::declareProperties(PropertyTable<TDilec> &t)
 {
@@ -349,7 +349,7 @@ void TDilec::VlastnostiMNCreate()
 
 // ------------------------------------------------------------ TPorost
 
-PLUVO_DEFINE_CLASS(TPorost, TLesniSlozenyPrvek, kUnit)
+PLUVO_DEFINE_CLASS(TPorost, TLesniSlozenyPrvek, kOddeleniUnit)
 
 void TPorost::declareProperties(PropertyTable<TPorost> &t)
 {
@@ -614,8 +614,8 @@ void TPorost::VlastnostiMNCreate()
                       QStringLiteral("HOS")});
 }
 
-PLUVO_DEFINE_CLASS_NOPROPS(TOddeleniMoje, TOddeleni, kUnit)
-PLUVO_DEFINE_CLASS_NOPROPS(TDilecMoje, TDilec, kUnit)
-PLUVO_DEFINE_CLASS_NOPROPS(TPorostMoje, TPorost, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TOddeleniMoje, TOddeleni, kOddeleniUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TDilecMoje, TDilec, kOddeleniUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TPorostMoje, TPorost, kOddeleniUnit)
 
 } // namespace pluvo

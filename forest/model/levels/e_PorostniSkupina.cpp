@@ -16,7 +16,7 @@ namespace pluvo {
 
 namespace {
 
-constexpr const char *kUnit = "e_PorostniSkupina";
+constexpr const char *kPorostniSkupinaUnit = "e_PorostniSkupina";
 
 // The warning of a designation that would name two elements alike: the
 // beep sounds 32 times before the message.
@@ -31,7 +31,7 @@ void beepAndShowMessage(const QString &text)
 
 // ------------------------------------------------------------ TPorostniSkupina
 
-PLUVO_DEFINE_CLASS(TPorostniSkupina, TLesniPlosnyPrvek, kUnit)
+PLUVO_DEFINE_CLASS(TPorostniSkupina, TLesniPlosnyPrvek, kPorostniSkupinaUnit)
 
 void TPorostniSkupina::declareProperties(PropertyTable<TPorostniSkupina> &t)
 {
@@ -270,7 +270,7 @@ void TPorostniSkupina::VlastnostiMNCreate()
 
 // ------------------------------------------------------------ TEtaz
 
-PLUVO_DEFINE_CLASS(TEtaz, TLesniPrvek, kUnit)
+PLUVO_DEFINE_CLASS(TEtaz, TLesniPrvek, kPorostniSkupinaUnit)
 
 void TEtaz::declareProperties(PropertyTable<TEtaz> &t)
 {
@@ -529,6 +529,6 @@ void TEtaz::VlastnostiMNCreate()
                                     "MZDs"}));
 }
 
-PLUVO_DEFINE_CLASS_NOPROPS(TPorostniSkupinaMoje, TPorostniSkupina, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TPorostniSkupinaMoje, TPorostniSkupina, kPorostniSkupinaUnit)
 
 } // namespace pluvo

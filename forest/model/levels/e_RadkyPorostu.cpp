@@ -10,7 +10,7 @@ namespace pluvo {
 
 namespace {
 
-constexpr const char *kUnit = "e_RadkyPorostu";
+constexpr const char *kRadkyPorostuUnit = "e_RadkyPorostu";
 
 // "<stand> <tag><value>" of a row of a stand; the tag alone outside one.
 QString standRowDesignation(const TPorost *stand, const QString &tag, const QString &value)
@@ -22,7 +22,7 @@ QString standRowDesignation(const TPorost *stand, const QString &tag, const QStr
 
 // ------------------------------------------------------------ TKategorie1
 
-PLUVO_DEFINE_CLASS(TKategorie1, TLesniPrvek, kUnit)
+PLUVO_DEFINE_CLASS(TKategorie1, TLesniPrvek, kRadkyPorostuUnit)
 
 void TKategorie1::declareProperties(PropertyTable<TKategorie1> &t)
 {
@@ -47,7 +47,7 @@ void TKategorie1::VlastnostiMNCreate()
 
 // ------------------------------------------------------------ TZvlSt
 
-PLUVO_DEFINE_CLASS(TZvlSt, TLesniPrvek, kUnit)
+PLUVO_DEFINE_CLASS(TZvlSt, TLesniPrvek, kRadkyPorostuUnit)
 
 void TZvlSt::declareProperties(PropertyTable<TZvlSt> &t)
 {
@@ -77,7 +77,7 @@ void TZvlSt::VlastnostiMNCreate()
 
 // ------------------------------------------------------------ TOrg_Uroven
 
-PLUVO_DEFINE_CLASS(TOrg_Uroven, TLesniPrvek, kUnit)
+PLUVO_DEFINE_CLASS(TOrg_Uroven, TLesniPrvek, kRadkyPorostuUnit)
 
 void TOrg_Uroven::declareProperties(PropertyTable<TOrg_Uroven> &t)
 {
@@ -219,7 +219,7 @@ void TPorost::PRIDPOZN(const QString &text)
 
 // ------------------------------------------------------------ multi-value rows
 
-PLUVO_DEFINE_CLASS(TNasobny_Vlastnik, TObecnyLesniPrvek, kUnit)
+PLUVO_DEFINE_CLASS(TNasobny_Vlastnik, TObecnyLesniPrvek, kRadkyPorostuUnit)
 
 void TNasobny_Vlastnik::declareProperties(PropertyTable<TNasobny_Vlastnik> &t)
 {
@@ -232,7 +232,7 @@ void TNasobny_Vlastnik::SetCISLO_TEL(int number)
     NameByDesignation(this, QString::number(number));
 }
 
-PLUVO_DEFINE_CLASS(TNasobny_LongInt, TObecnyLesniPrvek, kUnit)
+PLUVO_DEFINE_CLASS(TNasobny_LongInt, TObecnyLesniPrvek, kRadkyPorostuUnit)
 
 void TNasobny_LongInt::declareProperties(PropertyTable<TNasobny_LongInt> &t)
 {

@@ -188,8 +188,10 @@ void TValueReader::fill(qsizetype n)
     const qsizetype keepFrom = std::min(m_valueStart, m_pos);
     const qsizetype kept = m_base + m_window - keepFrom;
     const qsizetype wanted = std::min(m_size - keepFrom, std::max(kStep, m_pos + n - keepFrom));
+    // The buffer grows in large steps but never past what is left of the
+    // source: a small file is read into a buffer of its own size.
     if (m_keep.size() < wanted)
-        m_keep.resize(std::max(wanted, kept + kStep));
+        m_keep.resize(std::max(wanted, std::min(kept + kStep, m_size - keepFrom)));
     char *buffer = m_keep.data();
     if (kept > 0 && keepFrom > m_base)
         std::memmove(buffer, buffer + (keepFrom - m_base), size_t(kept));

@@ -11,7 +11,7 @@ namespace pluvo {
 
 namespace {
 
-constexpr const char *kUnit = "QexOperators";
+constexpr const char *kQexOperatorsUnit = "QexOperators";
 
 [[noreturn]] void raiseOperatorError(int number)
 {
@@ -82,7 +82,7 @@ int arithmeticStaticType(const TQexOperator *a, const TQexOperator *b, bool inte
 
 // --------------------------------------------------------------- TQexOperator
 
-PLUVO_DEFINE_CLASS_NOPROPS(TQexOperator, TTechnology, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TQexOperator, TTechnology, kQexOperatorsUnit)
 
 bool TQexOperator::GetTypeItem(int type) const
 {
@@ -158,7 +158,7 @@ void TQexOperator::CleanData()
 
 // ------------------------------------------------------------ TQexPtrOperator
 
-PLUVO_DEFINE_CLASS(TQexPtrOperator, TQexOperator, kUnit)
+PLUVO_DEFINE_CLASS(TQexPtrOperator, TQexOperator, kQexOperatorsUnit)
 
 void TQexPtrOperator::declareProperties(PropertyTable<TQexPtrOperator> &t)
 {
@@ -188,7 +188,7 @@ void TQexPtrOperator::CleanOperandData()
 
 // --------------------------------------------------------- TQexTwoPtrOperator
 
-PLUVO_DEFINE_CLASS(TQexTwoPtrOperator, TQexPtrOperator, kUnit)
+PLUVO_DEFINE_CLASS(TQexTwoPtrOperator, TQexPtrOperator, kQexOperatorsUnit)
 
 void TQexTwoPtrOperator::declareProperties(PropertyTable<TQexTwoPtrOperator> &t)
 {
@@ -249,7 +249,7 @@ void TQexTwoPtrOperator::evaluateBoth(QexValue &a, QexValue &b)
 
 // ------------------------------------------------------------------ TQexConst
 
-PLUVO_DEFINE_CLASS(TQexConst, TQexOperator, kUnit)
+PLUVO_DEFINE_CLASS(TQexConst, TQexOperator, kQexOperatorsUnit)
 
 void TQexConst::declareProperties(PropertyTable<TQexConst> &t)
 {
@@ -279,7 +279,7 @@ QexTypes TQexConst::ComputeTypes() const
 
 // ---------------------------------------------------------------- TQexUnMinus
 
-PLUVO_DEFINE_CLASS_NOPROPS(TQexUnMinus, TQexPtrOperator, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TQexUnMinus, TQexPtrOperator, kQexOperatorsUnit)
 
 void TQexUnMinus::Evaluate(QexValue &out)
 {
@@ -323,7 +323,7 @@ int TQexUnMinus::ComputeStaticType() const
 
 // -------------------------------------------------------------------- TQexNot
 
-PLUVO_DEFINE_CLASS_NOPROPS(TQexNot, TQexPtrOperator, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TQexNot, TQexPtrOperator, kQexOperatorsUnit)
 
 void TQexNot::Evaluate(QexValue &out)
 {
@@ -355,12 +355,12 @@ QexTypes TQexNot::ComputeTypes() const
 
 // --------------------------------------------------------------- arithmetic
 
-PLUVO_DEFINE_CLASS_NOPROPS(TQexPlus, TQexTwoPtrOperator, kUnit)
-PLUVO_DEFINE_CLASS_NOPROPS(TQexMinus, TQexTwoPtrOperator, kUnit)
-PLUVO_DEFINE_CLASS_NOPROPS(TQexKrat, TQexTwoPtrOperator, kUnit)
-PLUVO_DEFINE_CLASS_NOPROPS(TQexDeleno, TQexTwoPtrOperator, kUnit)
-PLUVO_DEFINE_CLASS_NOPROPS(TQexMod, TQexTwoPtrOperator, kUnit)
-PLUVO_DEFINE_CLASS_NOPROPS(TQexDiv, TQexTwoPtrOperator, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TQexPlus, TQexTwoPtrOperator, kQexOperatorsUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TQexMinus, TQexTwoPtrOperator, kQexOperatorsUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TQexKrat, TQexTwoPtrOperator, kQexOperatorsUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TQexDeleno, TQexTwoPtrOperator, kQexOperatorsUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TQexMod, TQexTwoPtrOperator, kQexOperatorsUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TQexDiv, TQexTwoPtrOperator, kQexOperatorsUnit)
 
 namespace {
 
@@ -622,8 +622,8 @@ int TQexDiv::ComputeStaticType() const
 
 // --------------------------------------------------------------- AND and OR
 
-PLUVO_DEFINE_CLASS_NOPROPS(TQexAnd, TQexTwoPtrOperator, kUnit)
-PLUVO_DEFINE_CLASS_NOPROPS(TQexOr, TQexTwoPtrOperator, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TQexAnd, TQexTwoPtrOperator, kQexOperatorsUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TQexOr, TQexTwoPtrOperator, kQexOperatorsUnit)
 
 namespace {
 
@@ -723,13 +723,13 @@ int TQexOr::ComputeStaticType() const
 
 // ---------------------------------------------------------------- comparisons
 
-PLUVO_DEFINE_CLASS_NOPROPS(TQexCompare, TQexTwoPtrOperator, kUnit)
-PLUVO_DEFINE_CLASS_NOPROPS(TQexVetsi, TQexCompare, kUnit)
-PLUVO_DEFINE_CLASS_NOPROPS(TQexMensi, TQexCompare, kUnit)
-PLUVO_DEFINE_CLASS_NOPROPS(TQexVetsiRovno, TQexCompare, kUnit)
-PLUVO_DEFINE_CLASS_NOPROPS(TQexMensiRovno, TQexCompare, kUnit)
-PLUVO_DEFINE_CLASS_NOPROPS(TQexRovno, TQexCompare, kUnit)
-PLUVO_DEFINE_CLASS_NOPROPS(TQexRuzne, TQexCompare, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TQexCompare, TQexTwoPtrOperator, kQexOperatorsUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TQexVetsi, TQexCompare, kQexOperatorsUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TQexMensi, TQexCompare, kQexOperatorsUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TQexVetsiRovno, TQexCompare, kQexOperatorsUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TQexMensiRovno, TQexCompare, kQexOperatorsUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TQexRovno, TQexCompare, kQexOperatorsUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TQexRuzne, TQexCompare, kQexOperatorsUnit)
 
 namespace {
 

@@ -13,7 +13,7 @@ namespace pluvo {
 
 namespace {
 
-constexpr const char *kUnit = "QexProgram";
+constexpr const char *kQexProgramUnit = "QexProgram";
 constexpr int kTypeNameLength = 30;
 
 ProgramErrorSink &programErrorSink()
@@ -132,7 +132,7 @@ void ClearRunningStatementPlace()
     detail::t_runningPlace = StatementPlace();
 }
 
-PLUVO_DEFINE_CLASS(TQexLine, TOwnerEntity, kUnit)
+PLUVO_DEFINE_CLASS(TQexLine, TOwnerEntity, kQexProgramUnit)
 
 void TQexLine::declareProperties(PropertyTable<TQexLine> &t)
 {
@@ -142,7 +142,7 @@ void TQexLine::declareProperties(PropertyTable<TQexLine> &t)
 
 // ------------------------------------------------------------------- TVarInfo
 
-PLUVO_DEFINE_CLASS(TVarInfo, TElement, kUnit)
+PLUVO_DEFINE_CLASS(TVarInfo, TElement, kQexProgramUnit)
 
 void TVarInfo::declareProperties(PropertyTable<TVarInfo> &t)
 {
@@ -158,7 +158,7 @@ void TVarInfo::SetTypeName(const QString &name)
 
 // ------------------------------------------------------------------ TQexBlock
 
-PLUVO_DEFINE_CLASS(TQexBlock, TQexLine, kUnit)
+PLUVO_DEFINE_CLASS(TQexBlock, TQexLine, kQexProgramUnit)
 
 void TQexBlock::declareProperties(PropertyTable<TQexBlock> &t)
 {
@@ -365,7 +365,7 @@ BlockActivation::~BlockActivation()
 
 // ------------------------------------------------------------------ TParametr
 
-PLUVO_DEFINE_CLASS(TParametr, TEntity, kUnit)
+PLUVO_DEFINE_CLASS(TParametr, TEntity, kQexProgramUnit)
 
 void TParametr::declareProperties(PropertyTable<TParametr> &t)
 {
@@ -394,7 +394,7 @@ TQexOperator *TParametr::ReferencedVariable() const
 
 // -------------------------------------------------------------------- TCaller
 
-PLUVO_DEFINE_CLASS(TCaller, TQexOperator, kUnit)
+PLUVO_DEFINE_CLASS(TCaller, TQexOperator, kQexProgramUnit)
 
 void TCaller::declareProperties(PropertyTable<TCaller> &t)
 {
@@ -425,7 +425,7 @@ TParametr *TCaller::Parameter(int index) const
 
 // ---------------------------------------------------------------- TProcCaller
 
-PLUVO_DEFINE_CLASS(TProcCaller, TCaller, kUnit)
+PLUVO_DEFINE_CLASS(TProcCaller, TCaller, kQexProgramUnit)
 
 void TProcCaller::declareProperties(PropertyTable<TProcCaller> &t)
 {
@@ -470,7 +470,7 @@ int TProcCaller::ComputeStaticType() const
 
 // ------------------------------------------------------------------- TQexProc
 
-PLUVO_DEFINE_CLASS(TQexProc, TQexBlock, kUnit)
+PLUVO_DEFINE_CLASS(TQexProc, TQexBlock, kQexProgramUnit)
 
 void TQexProc::declareProperties(PropertyTable<TQexProc> &t)
 {
@@ -614,9 +614,9 @@ void TQexProc::DoIt()
 
 // ------------------------------------------------------------ TQexFunc, program
 
-PLUVO_DEFINE_CLASS_NOPROPS(TQexFunc, TQexProc, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TQexFunc, TQexProc, kQexProgramUnit)
 
-PLUVO_DEFINE_CLASS(TQexProgram, TQexProc, kUnit)
+PLUVO_DEFINE_CLASS(TQexProgram, TQexProc, kQexProgramUnit)
 
 void TQexProgram::declareProperties(PropertyTable<TQexProgram> &t)
 {

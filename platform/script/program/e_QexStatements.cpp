@@ -6,27 +6,22 @@ namespace pluvo {
 
 namespace {
 
-constexpr const char *kUnit = "QexStatements";
-
-[[noreturn]] void raise(int number)
-{
-    throw TRunTimeError(number);
-}
+constexpr const char *kQexStatementsUnit = "QexStatements";
 
 // The value of a condition: error 2 when it yields nothing, 10 when it is
 // not Boolean.
 bool conditionOf(TQexOperator *expression)
 {
     if (!expression)
-        raise(re_NotExpressible);
+        throw TRunTimeError(re_NotExpressible);
     if (expression->IsStatically(_Boolean))
         return expression->EvaluateBoolean();
     QexValue v;
     expression->Evaluate(v);
     if (!v.has())
-        raise(re_NotExpressible);
+        throw TRunTimeError(re_NotExpressible);
     if (v.type != _Boolean)
-        raise(re_NotBoolean);
+        throw TRunTimeError(re_NotBoolean);
     return v.b;
 }
 
@@ -56,7 +51,7 @@ bool QexCondition::general(TQexOperator *expression)
 
 // ---------------------------------------------------------------- TAssignLine
 
-PLUVO_DEFINE_CLASS(TAssignLine, TQexLine, kUnit)
+PLUVO_DEFINE_CLASS(TAssignLine, TQexLine, kQexStatementsUnit)
 
 void TAssignLine::declareProperties(PropertyTable<TAssignLine> &t)
 {
@@ -117,21 +112,21 @@ void TAssignLine::assignValue()
         }
     }
     if (!m_expression)
-        raise(re_NotEvaluable);
+        throw TRunTimeError(re_NotEvaluable);
     QexValue v;
     m_expression->Evaluate(v);
     if (!v.has())
-        raise(re_NotEvaluable);
+        throw TRunTimeError(re_NotEvaluable);
     if (!m_leftVar)
-        raise(re_NotExpressible);
+        throw TRunTimeError(re_NotExpressible);
     if (!AssignCompatible(m_leftVar->GetTyp(), v.type))
-        raise(re_TypeMismatch);
+        throw TRunTimeError(re_TypeMismatch);
     m_leftVar->Assign(v);
 }
 
 // ------------------------------------------------------------------ TExprLine
 
-PLUVO_DEFINE_CLASS(TExprLine, TQexLine, kUnit)
+PLUVO_DEFINE_CLASS(TExprLine, TQexLine, kQexStatementsUnit)
 
 void TExprLine::declareProperties(PropertyTable<TExprLine> &t)
 {
@@ -153,7 +148,7 @@ void TExprLine::DoIt()
 
 // -------------------------------------------------------------------- TIfLine
 
-PLUVO_DEFINE_CLASS(TIfLine, TQexLine, kUnit)
+PLUVO_DEFINE_CLASS(TIfLine, TQexLine, kQexStatementsUnit)
 
 void TIfLine::declareProperties(PropertyTable<TIfLine> &t)
 {
@@ -188,7 +183,7 @@ void TIfLine::DoIt()
 
 // ------------------------------------------------------------------- TForLine
 
-PLUVO_DEFINE_CLASS(TForLine, TQexLine, kUnit)
+PLUVO_DEFINE_CLASS(TForLine, TQexLine, kQexStatementsUnit)
 
 void TForLine::declareProperties(PropertyTable<TForLine> &t)
 {
@@ -222,21 +217,21 @@ void TForLine::SetBlock(TQexLine *line)
 qint64 TForLine::boundOf(TQexOperator *expression, int variableType, QexValue &value)
 {
     if (!expression)
-        raise(re_TypeMismatch);
+        throw TRunTimeError(re_TypeMismatch);
     expression->Evaluate(value);
     const bool fits = variableType == _Char ? value.type == _Char : value.isIntegral();
     if (!fits)
-        raise(re_TypeMismatch);
+        throw TRunTimeError(re_TypeMismatch);
     return value.asInteger();
 }
 
 void TForLine::DoIt()
 {
     if (!m_variable)
-        raise(re_NotExpressible);
+        throw TRunTimeError(re_NotExpressible);
     const int type = m_variable->GetTyp();
     if (type != _Char && type != _Byte && type != _Integer)
-        raise(re_NotExpressible);
+        throw TRunTimeError(re_NotExpressible);
     QexValue start;
     const qint64 first = boundOf(m_startValue, type, start);
     m_variable->Assign(start);
@@ -282,7 +277,7 @@ void TForLine::DoIt()
 
 // ----------------------------------------------------------------- TWhileLine
 
-PLUVO_DEFINE_CLASS(TWhileLine, TQexLine, kUnit)
+PLUVO_DEFINE_CLASS(TWhileLine, TQexLine, kQexStatementsUnit)
 
 void TWhileLine::declareProperties(PropertyTable<TWhileLine> &t)
 {
@@ -313,7 +308,7 @@ void TWhileLine::DoIt()
 
 // ---------------------------------------------------------------- TRepeatline
 
-PLUVO_DEFINE_CLASS(TRepeatline, TQexBlock, kUnit)
+PLUVO_DEFINE_CLASS(TRepeatline, TQexBlock, kQexStatementsUnit)
 
 void TRepeatline::declareProperties(PropertyTable<TRepeatline> &t)
 {
@@ -336,7 +331,7 @@ void TRepeatline::DoIt()
 
 // ------------------------------------------------------------------ TCaseLine
 
-PLUVO_DEFINE_CLASS(TCaseLine, TQexLine, kUnit)
+PLUVO_DEFINE_CLASS(TCaseLine, TQexLine, kQexStatementsUnit)
 
 void TCaseLine::declareProperties(PropertyTable<TCaseLine> &t)
 {
@@ -379,11 +374,11 @@ void TCaseLine::SetElseBlock(TQexLine *line)
 void TCaseLine::DoIt()
 {
     if (!m_expression)
-        raise(re_BadCaseType);
+        throw TRunTimeError(re_BadCaseType);
     QexValue selector;
     m_expression->Evaluate(selector);
     if (!selector.has() || selector.type == _Pointer || selector.type == _Other)
-        raise(re_BadCaseType);
+        throw TRunTimeError(re_BadCaseType);
     const bool numeric = selector.type == _Float || selector.type == _Integer;
     const bool text = selector.type == _Char || selector.type == _String;
     for (const Arm &arm : m_arms) {
@@ -398,7 +393,7 @@ void TCaseLine::DoIt()
         if (!match)
             continue;
         if (!arm.statement)
-            raise(re_Internal);
+            throw TRunTimeError(re_Internal);
         arm.statement->Run();
         return;
     }
@@ -407,7 +402,7 @@ void TCaseLine::DoIt()
 
 // -------------------------------------------------------------- TProtectBlock
 
-PLUVO_DEFINE_CLASS_NOPROPS(TProtectBlock, TQexBlock, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TProtectBlock, TQexBlock, kQexStatementsUnit)
 
 void TProtectBlock::DoIt()
 {

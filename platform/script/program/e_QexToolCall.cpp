@@ -9,12 +9,7 @@ namespace pluvo {
 
 namespace {
 
-constexpr const char *kUnit = "QexToolCall";
-
-[[noreturn]] void raise(int number)
-{
-    throw TRunTimeError(number);
-}
+constexpr const char *kQexToolCallUnit = "QexToolCall";
 
 } // namespace
 
@@ -44,7 +39,7 @@ bool PropertyKindAccepts(TypeKind kind, int valueType)
 
 // ------------------------------------------------------------- TToolInputInfo
 
-PLUVO_DEFINE_CLASS(TToolInputInfo, TEntity, kUnit)
+PLUVO_DEFINE_CLASS(TToolInputInfo, TEntity, kQexToolCallUnit)
 
 void TToolInputInfo::declareProperties(PropertyTable<TToolInputInfo> &t)
 {
@@ -59,7 +54,7 @@ void TToolInputInfo::SetInputExpr(TQexOperator *expression)
 
 // -------------------------------------------------------------- TToolOperator
 
-PLUVO_DEFINE_CLASS(TToolOperator, TQexPtrOperator, kUnit)
+PLUVO_DEFINE_CLASS(TToolOperator, TQexPtrOperator, kQexToolCallUnit)
 
 void TToolOperator::declareProperties(PropertyTable<TToolOperator> &t)
 {
@@ -95,17 +90,17 @@ void TToolOperator::Evaluate(QexValue &out)
         m_first->Evaluate(in);
         if (in.has()) {
             if (in.type != _Pointer)
-                raise(re_InputNotElement);
+                throw TRunTimeError(re_InputNotElement);
             input = in.element();
         }
     }
     if (!m_toolClass || !m_toolClass->create)
-        raise(re_NoTool);
+        throw TRunTimeError(re_NoTool);
     TElement *created = m_toolClass->create();
     auto *tool = dynamic_cast<TTool *>(created);
     if (!tool) {
         delete created;
-        raise(re_NoTool);
+        throw TRunTimeError(re_NoTool);
     }
     FreeAfterCall freeTool(tool);
     WeakRef<TTool> alive = tool;
@@ -117,22 +112,22 @@ void TToolOperator::Evaluate(QexValue &out)
         if (TQexOperator *expression = info->InputExpr())
             expression->Evaluate(v);
         if (!v.has())
-            raise(re_NotEvaluable);
+            throw TRunTimeError(re_NotEvaluable);
         const int index = info->PropIndex() - 1;
         if (index < 0 || index >= int(properties.size()))
-            raise(re_Internal);
+            throw TRunTimeError(re_Internal);
         const PropInfo &p = *properties[size_t(index)];
         if (!PropertyKindAccepts(p.kind, v.type))
-            raise(re_TypeMismatch);
+            throw TRunTimeError(re_TypeMismatch);
         if (!p.hasSetter())
-            raise(re_CannotAssign);
+            throw TRunTimeError(re_CannotAssign);
         // An argument's evaluation may have freed the tool.
         if (!alive)
-            raise(re_Internal);
+            throw TRunTimeError(re_Internal);
         p.setter(tool, PropertyValueOf(p.kind, v));
     }
     if (!alive)
-        raise(re_Internal);
+        throw TRunTimeError(re_Internal);
     tool->DoIt();
     TTool *done = alive.get();
     out = QexValue::ofElement(done ? done->Output() : nullptr);

@@ -6,7 +6,7 @@ namespace pluvo {
 
 namespace {
 
-constexpr const char *kUnit = "QexVariables";
+constexpr const char *kQexVariablesUnit = "QexVariables";
 
 [[noreturn]] void raise(int number)
 {
@@ -45,7 +45,7 @@ TElement *referencedElement(TQexOperator *expression)
 
 // ------------------------------------------------------------------ TVariable
 
-PLUVO_DEFINE_CLASS(TVariable, TQexOperator, kUnit)
+PLUVO_DEFINE_CLASS(TVariable, TQexOperator, kQexVariablesUnit)
 
 void TVariable::declareProperties(PropertyTable<TVariable> &t)
 {
@@ -77,7 +77,7 @@ QexTypes TVariable::ComputeTypes() const
 
 // ------------------------------------------------------------ TNormalVariable
 
-PLUVO_DEFINE_CLASS(TNormalVariable, TVariable, kUnit)
+PLUVO_DEFINE_CLASS(TNormalVariable, TVariable, kQexVariablesUnit)
 
 void TNormalVariable::declareProperties(PropertyTable<TNormalVariable> &t)
 {
@@ -124,7 +124,7 @@ void TNormalVariable::Assign(const QexValue &value)
 
 // ------------------------------------------------------------ TCalledVariable
 
-PLUVO_DEFINE_CLASS_NOPROPS(TCalledVariable, TNormalVariable, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TCalledVariable, TNormalVariable, kQexVariablesUnit)
 
 qsizetype TCalledVariable::AbsolutePosition() const
 {
@@ -195,7 +195,7 @@ IntegerExpression IntegerExpressionOf(TQexOperator *op)
 
 // -------------------------------------------------------------- TPropVariable
 
-PLUVO_DEFINE_CLASS(TPropVariable, TVariable, kUnit)
+PLUVO_DEFINE_CLASS(TPropVariable, TVariable, kQexVariablesUnit)
 
 void TPropVariable::declareProperties(PropertyTable<TPropVariable> &t)
 {
@@ -308,7 +308,7 @@ void TPropVariable::Assign(const QexValue &value)
 
 // ----------------------------------------------------------------- path steps
 
-PLUVO_DEFINE_CLASS(TElementOperator, TQexPtrOperator, kUnit)
+PLUVO_DEFINE_CLASS(TElementOperator, TQexPtrOperator, kQexVariablesUnit)
 
 void TElementOperator::declareProperties(PropertyTable<TElementOperator> &t)
 {
@@ -328,7 +328,7 @@ void TElementOperator::Evaluate(QexValue &out)
     out = QexValue::ofElement(entity->FindElementName(m_elementName));
 }
 
-PLUVO_DEFINE_CLASS_NOPROPS(TOwnerOperator, TElementOperator, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TOwnerOperator, TElementOperator, kQexVariablesUnit)
 
 void TOwnerOperator::Evaluate(QexValue &out)
 {
@@ -338,7 +338,7 @@ void TOwnerOperator::Evaluate(QexValue &out)
     out = QexValue::ofElement(e->FindOwnerName(m_elementName));
 }
 
-PLUVO_DEFINE_CLASS(TElementByNumberOperator, TQexPtrOperator, kUnit)
+PLUVO_DEFINE_CLASS(TElementByNumberOperator, TQexPtrOperator, kQexVariablesUnit)
 
 void TElementByNumberOperator::declareProperties(PropertyTable<TElementByNumberOperator> &t)
 {
@@ -382,7 +382,7 @@ void TElementByNumberOperator::Evaluate(QexValue &out)
     out = QexValue::ofElement(child);
 }
 
-PLUVO_DEFINE_CLASS_NOPROPS(TOwnerByNumberOperator, TElementByNumberOperator, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TOwnerByNumberOperator, TElementByNumberOperator, kQexVariablesUnit)
 
 void TOwnerByNumberOperator::Evaluate(QexValue &out)
 {

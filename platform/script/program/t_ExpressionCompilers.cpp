@@ -12,7 +12,7 @@ namespace pluvo {
 
 namespace {
 
-constexpr const char *kUnit = "QexCompiler";
+constexpr const char *kExpressionCompilersUnit = "QexCompiler";
 
 const QString kPropertyName = QStringLiteral("název property");
 const QString kElementName = QStringLiteral("jméno prvku");
@@ -144,12 +144,12 @@ qint32 IntegerLiteralValue(const QString &text)
     return qint32(quint32(low));
 }
 
-PLUVO_DEFINE_CLASS_NOPROPS(TWithExprCompiler, TCompiler, kUnit)
-PLUVO_DEFINE_CLASS_NOPROPS(TLineCompiler, TWithExprCompiler, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TWithExprCompiler, TCompiler, kExpressionCompilersUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TLineCompiler, TWithExprCompiler, kExpressionCompilersUnit)
 
 // ---------------------------------------------------------------- Expression
 
-PLUVO_DEFINE_CLASS_NOPROPS(TExpressionCompiler, TCompiler, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TExpressionCompiler, TCompiler, kExpressionCompilersUnit)
 
 void TExpressionCompiler::Compile()
 {
@@ -171,7 +171,7 @@ void TExpressionCompiler::Compile()
 
 // ----------------------------------------------------------------- SimpleExp
 
-PLUVO_DEFINE_CLASS_NOPROPS(TSimpleExpCompiler, TCompiler, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TSimpleExpCompiler, TCompiler, kExpressionCompilersUnit)
 
 void TSimpleExpCompiler::Compile()
 {
@@ -208,7 +208,7 @@ void TSimpleExpCompiler::Compile()
 
 // ---------------------------------------------------------------------- Term
 
-PLUVO_DEFINE_CLASS_NOPROPS(TTermCompiler, TCompiler, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TTermCompiler, TCompiler, kExpressionCompilersUnit)
 
 void TTermCompiler::Compile()
 {
@@ -232,7 +232,7 @@ void TTermCompiler::Compile()
 
 // -------------------------------------------------------------------- Factor
 
-PLUVO_DEFINE_CLASS_NOPROPS(TFactorCompiler, TCompiler, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TFactorCompiler, TCompiler, kExpressionCompilersUnit)
 
 void TFactorCompiler::Compile()
 {
@@ -297,7 +297,7 @@ void TFactorCompiler::Compile()
 
 // ---------------------------------------------------------------------- Path
 
-PLUVO_DEFINE_CLASS_NOPROPS(TPathCompiler, TCompiler, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TPathCompiler, TCompiler, kExpressionCompilersUnit)
 
 namespace {
 
@@ -445,7 +445,7 @@ void TPathCompiler::Compile()
 
 // --------------------------------------------------------------- RoutineCall
 
-PLUVO_DEFINE_CLASS_NOPROPS(TFuncCallerCompiler, TWithExprCompiler, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TFuncCallerCompiler, TWithExprCompiler, kExpressionCompilersUnit)
 
 void TFuncCallerCompiler::Compile()
 {
@@ -504,7 +504,7 @@ void TFuncCallerCompiler::Compile()
 
 // ------------------------------------------------------------------ ToolCall
 
-PLUVO_DEFINE_CLASS_NOPROPS(TToolCompiler, TWithExprCompiler, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TToolCompiler, TWithExprCompiler, kExpressionCompilersUnit)
 
 namespace {
 

@@ -7,7 +7,7 @@ namespace pluvo {
 
 namespace {
 
-constexpr const char *kUnit = "QexCompiler";
+constexpr const char *kProgramCompilerUnit = "QexCompiler";
 constexpr int kMaxRoutineVariables = 50;
 const QString kResultName = QStringLiteral("RESULT");
 
@@ -50,7 +50,7 @@ private:
 
 // ------------------------------------------------------------- RoutineDecl
 
-PLUVO_DEFINE_CLASS_NOPROPS(TFuncDeclarationCompiler, TWithExprCompiler, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TFuncDeclarationCompiler, TWithExprCompiler, kProgramCompilerUnit)
 
 void TFuncDeclarationCompiler::compileRoutinesAndBody(TQexProc &owner)
 {
@@ -219,7 +219,7 @@ void TFuncDeclarationCompiler::Compile()
 
 // ------------------------------------------------------------------ Program
 
-PLUVO_DEFINE_CLASS(TProgramCompiler, TFuncDeclarationCompiler, kUnit)
+PLUVO_DEFINE_CLASS(TProgramCompiler, TFuncDeclarationCompiler, kProgramCompilerUnit)
 
 void TProgramCompiler::declareProperties(PropertyTable<TProgramCompiler> &t)
 {

@@ -10,7 +10,7 @@ namespace pluvo {
 
 namespace {
 
-constexpr const char *kUnit = "QexCompiler";
+constexpr const char *kStatementCompilersUnit = "QexCompiler";
 constexpr int kMaxBlockVariables = 50;
 
 const QString kBooleanExpression = QStringLiteral("logický výraz");
@@ -46,7 +46,7 @@ template <typename Block> Block *newBlock(const CompileContext &context)
 
 // ------------------------------------------------------------------ Statement
 
-PLUVO_DEFINE_CLASS_NOPROPS(TCommandCompiler, TCompiler, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TCommandCompiler, TCompiler, kStatementCompilersUnit)
 
 void TCommandCompiler::Compile()
 {
@@ -88,7 +88,7 @@ void TCommandCompiler::Compile()
 
 // ---------------------------------------------------------------------- BEGIN
 
-PLUVO_DEFINE_CLASS_NOPROPS(TBeginCompiler, TLineCompiler, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TBeginCompiler, TLineCompiler, kStatementCompilersUnit)
 
 void TBeginCompiler::Compile()
 {
@@ -105,7 +105,7 @@ void TBeginCompiler::Compile()
 
 // ------------------------------------------------------------------------- IF
 
-PLUVO_DEFINE_CLASS_NOPROPS(TIfCompiler, TLineCompiler, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TIfCompiler, TLineCompiler, kStatementCompilersUnit)
 
 void TIfCompiler::Compile()
 {
@@ -129,7 +129,7 @@ void TIfCompiler::Compile()
 
 // ----------------------------------------------------------------------- CASE
 
-PLUVO_DEFINE_CLASS_NOPROPS(TCaseCompiler, TLineCompiler, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TCaseCompiler, TLineCompiler, kStatementCompilersUnit)
 
 void TCaseCompiler::Compile()
 {
@@ -166,7 +166,7 @@ void TCaseCompiler::Compile()
 
 // ---------------------------------------------------------------------- WHILE
 
-PLUVO_DEFINE_CLASS_NOPROPS(TWhileCompiler, TLineCompiler, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TWhileCompiler, TLineCompiler, kStatementCompilersUnit)
 
 void TWhileCompiler::Compile()
 {
@@ -183,7 +183,7 @@ void TWhileCompiler::Compile()
 
 // --------------------------------------------------------------------- REPEAT
 
-PLUVO_DEFINE_CLASS_NOPROPS(TRepeatCompiler, TLineCompiler, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TRepeatCompiler, TLineCompiler, kStatementCompilersUnit)
 
 void TRepeatCompiler::Compile()
 {
@@ -198,7 +198,7 @@ void TRepeatCompiler::Compile()
 
 // ------------------------------------------------------------------------ FOR
 
-PLUVO_DEFINE_CLASS_NOPROPS(TForCompiler, TLineCompiler, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TForCompiler, TLineCompiler, kStatementCompilersUnit)
 
 void TForCompiler::Compile()
 {
@@ -233,7 +233,7 @@ void TForCompiler::Compile()
 
 // ------------------------------------------------------------------------ TRY
 
-PLUVO_DEFINE_CLASS_NOPROPS(TTryCompiler, TLineCompiler, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TTryCompiler, TLineCompiler, kStatementCompilersUnit)
 
 void TTryCompiler::Compile()
 {
@@ -245,7 +245,7 @@ void TTryCompiler::Compile()
 
 // ----------------------------------------------------------- simple statements
 
-PLUVO_DEFINE_CLASS_NOPROPS(TOtherCompiler, TWithExprCompiler, kUnit)
+PLUVO_DEFINE_CLASS_NOPROPS(TOtherCompiler, TWithExprCompiler, kStatementCompilersUnit)
 
 void TOtherCompiler::Compile()
 {
