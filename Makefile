@@ -48,10 +48,14 @@ test: build-test build-tsan
 # The tests of both builds, without building: each test executable is one
 # CTest entry (long ones a few shards), so a case costs its work and not a
 # process start; a failing entry prints its output with the failing cases.
+# The tests' temporary folders lie in memory (/dev/shm) where the machine
+# has it: the stores' tests make, sync and delete thousands of small files,
+# which on a disk cost a sixth of the tests' CPU time and most of their wait.
 run-tests:
-	cd $(TEST_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
-	cd $(TSAN_DIR) && QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-	  ctest --output-on-failure -j $(JOBS)
+	@tmp=$$(mktemp -d /dev/shm/vorem-tests.XXXXXX 2>/dev/null || mktemp -d) && trap 'rm -rf "$$tmp"' EXIT && \
+	export TMPDIR="$$tmp" QT_QPA_PLATFORM=offscreen && \
+	(cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)) && \
+	(cd $(TSAN_DIR) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --output-on-failure -j $(JOBS))
 
 # The figures of the build and test budget on a fresh clone (see the script).
 check-budget:
