@@ -51,9 +51,14 @@ test: build-test build-tsan
 # The tests' temporary folders lie in memory (/dev/shm) where the machine
 # has it: the stores' tests make, sync and delete thousands of small files,
 # which on a disk cost a sixth of the tests' CPU time and most of their wait.
+# AddressSanitizer keeps freed memory out of use for a while to catch a use
+# after free, by default up to 256 MB per process: each test process keeps
+# touching fresh memory until it holds that much, and on a virtual machine a
+# fresh page is dear. At 64 MB the tests take a fifth less CPU time; a use
+# after free in a test falls within the last 64 MB freed, every check stays.
 run-tests:
 	@tmp=$$(mktemp -d /dev/shm/vorem-tests.XXXXXX 2>/dev/null || mktemp -d) && trap 'rm -rf "$$tmp"' EXIT && \
-	export TMPDIR="$$tmp" QT_QPA_PLATFORM=offscreen && \
+	export TMPDIR="$$tmp" QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="quarantine_size_mb=64 $$ASAN_OPTIONS" && \
 	(cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)) && \
 	(cd $(TSAN_DIR) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --output-on-failure -j $(JOBS))
 
