@@ -90,6 +90,9 @@ private:
 class TLesniSlozenyPrvek : public TLesniPrvek {
     PLUVO_CLASS(TLesniSlozenyPrvek, TLesniPrvek)
 public:
+    // The tending and cleaning areas of the storeys of age 40 and less in
+    // the subtree (computations/SoucetyZasob.cpp).
+    double VychovaDo40let() const;
     // Area sums over every areal element below, in hectares (e_Plochy.cpp).
     // Removed children waiting in the deleted twins of the sets count in
     // none of them.
