@@ -10,6 +10,7 @@
 #include "forest/codelists/CodeListLookup.h"
 #include "forest/codelists/ForestCodes.h"
 #include "forest/codelists/ForestTexts.h"
+#include "forest/codelists/MzdDecree.h"
 #include "forest/mensuration/BarkAndSiteClass.h"
 #include "forest/mensuration/ModelDreviny.h"
 #include "forest/mensuration/StandTables.h"
@@ -20,6 +21,7 @@
 #include "forest/model/levels/e_HierarchieMnoziny.h"
 #include "forest/model/levels/e_PorostniSkupina.h"
 #include "forest/model/sets/ForestText.h"
+#include "forest/model/sets/ForestWalk.h"
 #include "forest/model/sets/ScopedSwitch.h"
 
 #include <algorithm>
@@ -124,6 +126,16 @@ QString TLesniPrvek::Cisla_Tel() const
                                                                     QStringLiteral(", "));
 }
 
+double TLesniSlozenyPrvek::VychovaDo40let() const
+{
+    double area = 0.0;
+    WalkPreOrder(const_cast<TLesniSlozenyPrvek *>(this), [&area](TElement *e) {
+        if (const auto *storey = dynamic_cast<const TEtaz *>(e); storey && storey->FVEK <= 40)
+            area += storey->FTV_P + storey->FPRO_P;
+    });
+    return area;
+}
+
 // ------------------------------------------------------------ storeys
 
 void TEtaz::declareAggregates(PropertyTable<Self> &t)
@@ -156,6 +168,8 @@ void TEtaz::declareAggregates(PropertyTable<Self> &t)
     t.readOnly("ProcentoTODleObmObn", &Self::PROC_HS);
     t.readOnly("DruhVykonu", &Self::DruhVykonu);
     t.readOnly("VsechnyMZDr1", &Self::VsechnyMZDr1);
+    t.readOnly("MZDDleHS", &Self::MZDDleHS);
+    t.readOnly("MZDzeZales", &Self::MZDzeZales);
 }
 
 int TEtaz::SoucetDrevin(const char *property) const
@@ -241,6 +255,52 @@ int TEtaz::DruhVykonu() const
     return 0;
 }
 
+namespace {
+
+// The forest type and the vegetation zone of the storey's stand group.
+struct DecreeSite {
+    QString forestType;
+    int zone = 0;
+};
+
+DecreeSite decreeSiteOf(const TEtaz *storey)
+{
+    const TPorostniSkupina *group = storey ? storey->OwnerPorostniSkupina() : nullptr;
+    return group ? DecreeSite{group->LT(), group->FLVS} : DecreeSite{};
+}
+
+// The storey's main species as the decree table lists species: without
+// blanks ("xxx" for a storey of no rows).
+QString decreeMainSpecies(const TEtaz *storey)
+{
+    return storey ? forest::StripBlanks(DrevinaSMaxZast(*storey)) : QStringLiteral("xxx");
+}
+
+} // namespace
+
+int TEtaz::MZDDleHS() const
+{
+    const QString mainSpecies = decreeMainSpecies(this);
+    const QString set = forest::StripBlanks(FHS);
+    if (mainSpecies == QStringLiteral("xxx") && (set.isEmpty() || set == QStringLiteral("0")))
+        return 0;
+    const DecreeSite site = decreeSiteOf(this);
+    int targetSet = 0;
+    return MZDShareByDecree(site.forestType, mainSpecies, site.zone, targetSet).share;
+}
+
+int TEtaz::MZDzeZales() const
+{
+    const std::vector<TZalesneni *> rows = ChildrenOf<TZalesneni>(ExistujiciZalesneniMN());
+    if (rows.empty())
+        return 100;
+    int share = 0;
+    for (const TZalesneni *row : rows)
+        if (row->ZAL_DRjeMelioracni())
+            share += row->FZAL_DR_P;
+    return share;
+}
+
 // ------------------------------------------------------------ stand groups
 
 void TPorostniSkupina::declareAggregates(PropertyTable<Self> &t)
@@ -297,6 +357,32 @@ void TDrevina::declareAggregates(PropertyTable<Self> &t)
     t.readOnly("SpocteneDR_TO", &Self::SpocteneDR_TO);
     t.readOnly("Jehlicnaty", &Self::Jehlicnaty);
     t.readOnly("DR_ZKRvPoradku", &Self::DR_ZKRvPoradku);
+    t.readOnly("HMOT", &Self::HMOT);
+    t.readOnly("HMOT_vratTab1", &Self::HMOT_vratTab1);
+    t.readOnly("VypoctenaTabulkovaZasoba", &Self::VypoctenaTabulkovaZasoba);
+    t.readOnly("VypoctenaTabulkovaZasobaPoNovu", &Self::VypoctenaTabulkovaZasobaPoNovu);
+}
+
+// The stand-table values read the row as it is; they compute no stock of
+// the row and leave the bark switch alone.
+double TDrevina::HMOT() const
+{
+    return HodnotyTabulekDreviny(*this, false).hmot;
+}
+
+double TDrevina::HMOT_vratTab1() const
+{
+    return forest::ComputeStandTableValues(FDR_ZKR, FVYSKA, FTLOUSTKA).treeVolume;
+}
+
+int TDrevina::VypoctenaTabulkovaZasoba() const
+{
+    return HodnotyTabulekDreviny(*this, false).tabulkovaZasoba;
+}
+
+int TDrevina::VypoctenaTabulkovaZasobaPoNovu() const
+{
+    return HodnotyTabulekDreviny(*this, true).tabulkovaZasoba;
 }
 
 // The reduced areas use the stored volumes over bark, whatever the switch.
@@ -418,6 +504,7 @@ void TZalesneni::declareAggregates(PropertyTable<Self> &t)
     t.readOnly("Jehlicnaty", &Self::Jehlicnaty);
     t.readOnly("Jehlicnaty_ZAL", &Self::Jehlicnaty);
     t.readOnly("ZAL_DRvPoradku", &Self::ZAL_DRvPoradku);
+    t.readOnly("ZAL_DRjeMelioracni", &Self::ZAL_DRjeMelioracni);
 }
 
 bool TZalesneni::Jehlicnaty() const
@@ -428,6 +515,13 @@ bool TZalesneni::Jehlicnaty() const
 bool TZalesneni::ZAL_DRvPoradku() const
 {
     return inSpeciesList(*this, FZAL_DR);
+}
+
+bool TZalesneni::ZAL_DRjeMelioracni() const
+{
+    const TEtaz *storey = OwnerEtaz();
+    const DecreeSite site = decreeSiteOf(storey);
+    return IsMZDSpeciesByDecree(FZAL_DR, site.forestType, decreeMainSpecies(storey), site.zone);
 }
 
 // ------------------------------------------------------------ sets of rows

@@ -206,6 +206,91 @@ void SetPlochaZalesneni(TEtaz &storey, double area)
     }
 }
 
+namespace {
+
+// The first row with the largest value of the measure.
+template <typename Measure> TZalesneni *largestRow(const std::vector<TZalesneni *> &rows, Measure measure)
+{
+    TZalesneni *best = nullptr;
+    for (TZalesneni *row : rows)
+        if (!best || measure(*row) > measure(*best))
+            best = row;
+    return best;
+}
+
+int sharesOf(const std::vector<TZalesneni *> &rows)
+{
+    int sum = 0;
+    for (const TZalesneni *row : rows)
+        sum += row->FZAL_DR_P;
+    return sum;
+}
+
+double areasOf(const std::vector<TZalesneni *> &rows)
+{
+    double sum = 0.0;
+    for (const TZalesneni *row : rows)
+        sum += row->FZAL_P;
+    return sum;
+}
+
+void storeShare(TZalesneni &row, int share)
+{
+    if (row.FZAL_DR_P == share)
+        return;
+    row.FZAL_DR_P = share;
+    row.SetBylEditovan(true);
+}
+
+} // namespace
+
+void TZalesneniMN::ProcentaZalesneniDlePlochyZalesneni()
+{
+    const std::vector<TZalesneni *> rows = ChildrenOf<TZalesneni>(this);
+    const double total = areasOf(rows);
+    if (total <= 0.001 || forest::SameToDecimals(3, total, 0.0))
+        return;
+    std::vector<int> shares;
+    int given = 0;
+    for (const TZalesneni *row : rows) {
+        shares.push_back(rounded(row->FZAL_P / total * 100.0));
+        given += shares.back();
+    }
+    // The first of the largest new shares (the first row when all are 0)
+    // takes the rounding difference.
+    size_t largest = 0;
+    for (size_t i = 1; i < shares.size(); ++i)
+        if (shares[i] > shares[largest])
+            largest = i;
+    shares[largest] += 100 - given;
+    for (size_t i = 0; i < rows.size(); ++i)
+        storeShare(*rows[i], shares[i]);
+}
+
+void TEtaz::upravProcentoZalesneni()
+{
+    const std::vector<TZalesneni *> rows = afforestationOf(*this);
+    if (rows.empty() || !forest::SameToDecimals(3, ZAL_P_QOB(), areasOf(rows)))
+        return;
+    TZalesneni *largest = largestRow(rows, [](const TZalesneni &r) { return r.FZAL_DR_P; });
+    storeShare(*largest, largest->FZAL_DR_P + 100 - sharesOf(rows));
+}
+
+void TEtaz::upravPlochuZalesneni()
+{
+    const std::vector<TZalesneni *> rows = afforestationOf(*this);
+    if (rows.empty() || sharesOf(rows) != 100)
+        return;
+    TZalesneni *largest = largestRow(rows, [](const TZalesneni &r) { return r.FZAL_P; });
+    // Kept to hundredths: the difference of sums of reals carries noise
+    // below them.
+    const double area = toCents(ZAL_P_QOB() - areasOf(rows) + largest->FZAL_P);
+    if (forest::SameToDecimals(3, area, largest->FZAL_P))
+        return;
+    largest->FZAL_P = area;
+    largest->SetBylEditovan(true);
+}
+
 double ZAL_P_QOB(const TEtaz &storey)
 {
     return storey.FZAL_P_QOB > 0.001 ? storey.FZAL_P_QOB : PlochaZalesneni(storey);
@@ -492,6 +577,11 @@ int TPorostniSkupina::Zakm_PSK() const
 double TEtaz::ZAL_P_ETAZ() const
 {
     return PlochaZalesneni(*this);
+}
+
+void TEtaz::SetZAL_P(double area)
+{
+    SetPlochaZalesneni(*this, area);
 }
 
 void TEtaz::SetTO_P_ZAL(double area)

@@ -171,6 +171,19 @@ void TLesniPlosnyPrvek::SetSCHU_KOD_XML(const QString &text)
 
 // ------------------------------------------------------------ storeys
 
+QString TEtaz::ZAL_P_xml() const
+{
+    const double area = ZAL_P();
+    if (area == 0.0)
+        return {};
+    return forest::StripBlanks(FormatFloatWidth(6, 2, area)).replace(QLatin1Char(','), QLatin1Char('.'));
+}
+
+void TEtaz::SetZAL_P_xml(const QString &text)
+{
+    SetZAL_P_QOB(cisloSMezerami(text));
+}
+
 QString TEtaz::ETAZ_XML() const
 {
     return forest::StripBlanks(FETAZ);
@@ -264,6 +277,11 @@ void TDrevina::SetBON_A_XML(const QString &text)
 {
     // Through the published setter, which takes 1 to 9 as relative classes.
     SetPropertyIntByName(QStringLiteral("BON_A"), cislice(text));
+}
+
+QString TDrevina::HMOT_XML() const
+{
+    return DvaDesetinnaMista(HMOT());
 }
 
 QString TDrevina::BON_R_XML() const

@@ -561,10 +561,10 @@ void TPorost::declareCodeListNames(PropertyTable<Self> &t)
     t.readOnly("OLH_PRAV_TIT", &Self::OLH_PRAV_TIT);
     t.readOnly("OLH_ID", &Self::OLH_ID);
     t.add("OLH_XML", &Self::OLH_XML, &Self::SetOLH_XML).stored(false);
-    t.add("LES_OBL", &Self::LES_OBL, &Self::SetLES_OBL);
-    t.add("LES_OBL_XML", &Self::LES_OBL, &Self::SetLES_OBL).stored(false);
+    t.add("LES_OBL", &Self::LES_OBLVystup, &Self::SetLES_OBL);
+    t.add("LES_OBL_XML", &Self::LES_OBL_XMLVystup, &Self::SetLES_OBL).stored(false);
     t.add("LES_PODOBL", &Self::LES_PODOBL, &Self::SetLES_PODOBL);
-    t.add("LES_PODOBL_XML", &Self::LES_PODOBL, &Self::SetLES_PODOBL).stored(false);
+    t.add("LES_PODOBL_XML", &Self::LES_PODOBL_XMLVystup, &Self::SetLES_PODOBL).stored(false);
     t.field("OLH_98", &Self::FOLH_98);
     t.readOnly("MAJ_NAZ", &Self::MAJ_NAZ);
     t.add("MAJ_NAZ_xml", &Self::MAJ_NAZ, &Self::SetMAJ_NAZ_xml).stored(false);

@@ -96,6 +96,12 @@ int TCastParcely::PAR_V() const
 
 // ------------------------------------------------------------ stand codes
 
+QString TLesniPlosnyPrvek::NP_Z_KOD_2020() const
+{
+    const QString zone = forest::StripBlanks(FNP_Z_KOD_2020);
+    return zone.isEmpty() ? QStringLiteral("0") : zone;
+}
+
 QString TPorost::PAS_OHR() const
 {
     return forest::StripBlanks(FPAS_OHR).toUpper();

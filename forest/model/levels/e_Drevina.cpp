@@ -3,6 +3,8 @@
 #include "forest/codelists/ForestCodes.h"
 #include "forest/codelists/ForestTexts.h"
 #include "forest/mensuration/BarkAndSiteClass.h"
+#include "forest/mensuration/ModelDreviny.h"
+#include "forest/mensuration/SiteIndexCurves.h"
 #include "forest/model/levels/HierarchyHelpers.h"
 #include "forest/model/levels/e_HierarchieMnoziny.h"
 #include "forest/model/levels/e_PorostniSkupina.h"
@@ -47,11 +49,11 @@ void TDrevina::declareProperties(PropertyTable<TDrevina> &t)
 {
     declareAggregates(t);
     declareCodeListNames(t);
-    t.add("DR_ZKR", &Self::DR_ZKR, &Self::SetDR_ZKR);
+    t.add("DR_ZKR", &Self::DR_ZKRVystup, &Self::SetDR_ZKR);
     t.field("ZAST", &Self::FZAST);
     t.field("TLOUSTKA", &Self::FTLOUSTKA);
     t.field("VYSKA", &Self::FVYSKA);
-    t.field("BON_A", &Self::FBON_A);
+    t.add("BON_A", &Self::BON_A, &Self::SetBON_A);
     t.add("BON_A_XML", &Self::BON_A_XML, &Self::SetBON_A_XML).stored(false);
     t.add("ZAS_TAB_HA", &Self::Objem<&Self::FZAS_TAB_HA2>, &Self::SetObjem<&Self::FZAS_TAB_HA2>);
     t.add("DR_ZAS_HA", &Self::Objem<&Self::FDR_ZAS_HA2>, &Self::SetObjem<&Self::FDR_ZAS_HA2>);
@@ -64,8 +66,11 @@ void TDrevina::declareProperties(PropertyTable<TDrevina> &t)
     t.add("IMISE", &Self::IMISE, &Self::SetIMISE);
     t.field("PROC_SOUS", &Self::FPROC_SOUS);
     t.field("DR_KVAL", &Self::FDR_KVAL);
-    t.field("BON_R", &Self::FBON_R);
+    // Read from the tables of relative classes: no stored value of its own.
+    t.add("BON_R", &Self::BON_R, &Self::SetBON_R).stored(false);
     t.add("BON_R_XML", &Self::BON_R_XML, &Self::SetBON_R_XML).stored(false);
+    t.add("BON_RVyhl", &Self::BON_RVyhl, &Self::SetBON_RVyhl).stored(false);
+    t.readOnly("HMOT_XML", &Self::HMOT_XML);
     t.field("Vi", &Self::FVi);
     t.field("METODA_ZJISTENI_PRIRUSTU", &Self::FMETODA_ZJISTENI_PRIRUSTU);
     t.add("PLOCHA_DREVINY", &Self::PLOCHA_DREVINYProp, &Self::SetPLOCHA_DREVINY).stored(false);
@@ -143,6 +148,58 @@ void TDrevina::SetDR_ZKR(const QString &code)
     }
     FDR_ZKR = value;
     NameByDesignation(this, value);
+}
+
+QString TDrevina::DR_ZKRVystup() const
+{
+    const QString code = forest::TrimText(FDR_ZKR);
+    if (FPROC_SOUS != 100)
+        return code;
+    return forest::IsConiferSpecies(code) ? QStringLiteral("SOJ") : QStringLiteral("SOL");
+}
+
+void TDrevina::SetBON_A(int index)
+{
+    if (index >= 1 && index <= 9)
+        SetBON_RVyhl(index);
+    else
+        FBON_A = index;
+}
+
+namespace {
+
+// The model species of a code short enough to be a species code; neni for
+// a longer text, which names no species.
+forest::drevina decreeSpecies(const QString &code)
+{
+    const QString trimmed = forest::TrimText(code);
+    return trimmed.size() < 5 ? forest::ModelSpeciesOfCode(trimmed) : forest::drevina::neni;
+}
+
+} // namespace
+
+int TDrevina::BON_RVyhl() const
+{
+    const forest::drevina species = decreeSpecies(FDR_ZKR);
+    if (species == forest::drevina::ker || species == forest::drevina::neni || FBON_A > 50 || FBON_A < 10)
+        return 0;
+    return int(RoundHalfEvenToInt(forest::RelativeSiteClassOf(species, FBON_A)));
+}
+
+void TDrevina::SetBON_RVyhl(int relativeClass)
+{
+    if (relativeClass < 0 || relativeClass > 9) {
+        FBON_A = 0;
+        return;
+    }
+    // A species without decree curve (shrubs, unknown codes) answers 0.
+    FBON_A = int(RoundHalfEvenToInt(forest::AbsoluteIndexOfRelativeClass(decreeSpecies(FDR_ZKR), relativeClass)));
+}
+
+int TDrevina::BON_R() const
+{
+    const TEtaz *storey = OwnerEtaz();
+    return forest::RelativeSiteClassFromTable(forest::TrimText(FDR_ZKR), storey ? storey->FVEK : 0, FBON_A);
 }
 
 TZpZadTV TDrevina::ZpZadTVT() const
@@ -283,7 +340,7 @@ void TZalesneni::declareProperties(PropertyTable<TZalesneni> &t)
     declareAggregates(t);
     declareCodeListNames(t);
     t.field("ZAL_P", &Self::FZAL_P);
-    t.add("ZAL_DR", &Self::ZAL_DR, &Self::SetZAL_DR);
+    t.add("ZAL_DR", &Self::ZAL_DRVystup, &Self::SetZAL_DR);
     t.field("ZAL_DR_P", &Self::FZAL_DR_P);
     t.field("ZpZadZal", &Self::FZpZadZal);
     // second names
@@ -296,6 +353,11 @@ void TZalesneni::SetZAL_DR(const QString &code)
 {
     FZAL_DR = forest::NormalizedSpeciesCode(code);
     NameByDesignation(this, FZAL_DR);
+}
+
+QString TZalesneni::ZAL_DRVystup() const
+{
+    return forest::TrimText(FZAL_DR);
 }
 
 TEtaz *TZalesneni::OwnerEtaz() const

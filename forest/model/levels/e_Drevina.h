@@ -51,6 +51,13 @@ public:
     // The imission zone: "01" reads "0/1", empty reads "0".
     QString IMISE() const;
     void SetIMISE(const QString &zone);
+    // Values of the stand tables at the row's height and diameter: the mean
+    // stem volume, the tree volume, the net stock per hectare at full
+    // stocking by the older tables and by the newer stock equations.
+    double HMOT() const;
+    double HMOT_vratTab1() const;
+    int VypoctenaTabulkovaZasoba() const;
+    int VypoctenaTabulkovaZasobaPoNovu() const;
 
     // ---- names of its codes from the code lists (NazvyZCiselniku.cpp)
     static void declareCodeListNames(PropertyTable<Self> &t);
@@ -94,6 +101,23 @@ public:
     int POCET_KMENU() const { return FPOCET_KMENU; }
     double VYCETNI_ZAKLADNA() const { return FVYCETNI_ZAKLADNA; }
 
+    // The species code as read: trimmed, and "SOJ" (a conifer) or "SOL"
+    // (another species) for a row of dead standing trees only (PROC_SOUS
+    // 100). The stored code stays in FDR_ZKR.
+    QString DR_ZKRVystup() const;
+    // The absolute site index; a value 1 to 9 written is a relative site
+    // class and stores the absolute index of that class.
+    int BON_A() const { return FBON_A; }
+    void SetBON_A(int index);
+    // The relative site class by the decree curves: read from BON_A, written
+    // as the absolute index of the class; 0 where the species has none.
+    int BON_RVyhl() const;
+    void SetBON_RVyhl(int relativeClass);
+    // The relative site class of the species at the storey's age and BON_A
+    // (table of relative classes); the stored value stays in FBON_R.
+    int BON_R() const;
+    void SetBON_R(int relativeClass) { FBON_R = relativeClass; }
+
     // Write forms of the stocks (ZasobyDrevin.cpp): the "ed" forms store and
     // mark the row edited only on a change; the "_QOB" forms store without
     // the mark.
@@ -128,6 +152,8 @@ public:
     void SetBON_A_XML(const QString &text);
     QString BON_R_XML() const;
     void SetBON_R_XML(const QString &text);
+    // The mean stem volume with two decimals and a full stop.
+    QString HMOT_XML() const;
     // The texts of the damage rows joined (print line marker or a blank).
     QString Poskozeni_Slovne_Prelamane() const;
     QString Poskozeni_Ciselne_Prelamane() const;
@@ -259,7 +285,12 @@ public:
     static void declareCodeListNames(PropertyTable<Self> &t);
     QString ZAL_DR_zkratka_nebo_nazev_nemecky() const;
 
+    // The code as read is trimmed; the stored code stays in FZAL_DR.
     QString ZAL_DR() const { return FZAL_DR; }
+    QString ZAL_DRVystup() const;
+    // The row's species counts as soil-improving under the decree table for
+    // the stand group's forest type and zone and the storey's main species.
+    bool ZAL_DRjeMelioracni() const;
     // The area as a text of width 6 (TextoveHodnoty.cpp).
     QString ZAL_P_st() const;
     void SetZAL_P_st(const QString &text);

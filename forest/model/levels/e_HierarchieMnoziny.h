@@ -133,6 +133,10 @@ public:
     double Pl_Listnata() const;
     double PlochaZalesneniProp() const;
     void SetPlochaZalesneniProp(double area);
+    // Each row's share from its part of the rows' area, the row of the
+    // largest new share taking what the shares miss of 100; nothing when the
+    // rows have no area (computations/UpravaEtazi.cpp).
+    void ProcentaZalesneniDlePlochyZalesneni();
 
     TZalesneniMN();
     TZalesneni *Zalesneni() const;

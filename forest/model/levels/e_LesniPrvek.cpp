@@ -164,7 +164,7 @@ void TLesniPlosnyPrvek::declareProperties(PropertyTable<TLesniPlosnyPrvek> &t)
     t.field("CHKO_Z_KOD", &Self::FCHKO_Z_KOD);
     t.field("NP_KOD", &Self::FNP_KOD);
     t.field("NP_Z_KOD1", &Self::FNP_Z_KOD1);
-    t.field("NP_Z_KOD_2020", &Self::FNP_Z_KOD_2020);
+    t.add("NP_Z_KOD_2020", &Self::NP_Z_KOD_2020, &Self::SetNP_Z_KOD_2020);
     t.field("PP_KOD", &Self::FPP_KOD);
     t.field("PR_KOD", &Self::FPR_KOD);
     t.field("SCHU_KOD", &Self::FSCHU_KOD);

@@ -90,6 +90,9 @@ private:
 class TLesniSlozenyPrvek : public TLesniPrvek {
     PLUVO_CLASS(TLesniSlozenyPrvek, TLesniPrvek)
 public:
+    // The tending and cleaning areas of the storeys of age 40 and less in
+    // the subtree (computations/SoucetyZasob.cpp).
+    double VychovaDo40let() const;
     // Area sums over every areal element below, in hectares (e_Plochy.cpp).
     // Removed children waiting in the deleted twins of the sets count in
     // none of them.
@@ -158,6 +161,10 @@ public:
     QString NP_Nazev() const;
     QString NP_Z_Nazev1() const;
     QString NP_Z_Nazev_2020() const;
+    // The 2020 national-park zone as read: the stored letter without blanks,
+    // "0" for none. The stored text stays in FNP_Z_KOD_2020.
+    QString NP_Z_KOD_2020() const;
+    void SetNP_Z_KOD_2020(const QString &zone) { FNP_Z_KOD_2020 = zone; }
     QString PP_Nazev() const;
     QString PR_Nazev() const;
     QString SCHU_Nazev() const;

@@ -337,6 +337,8 @@ void TEtaz::declareProperties(PropertyTable<TEtaz> &t)
     t.field("NALEH_ST", &Self::FNALEH_ST);
     t.field("PlochaZalesneniMenit", &Self::FPlochaZalesneniMenit);
     t.field("ZAL_DRUH", &Self::FZAL_DRUH);
+    t.add("ZAL_P_xml", &Self::ZAL_P_xml, &Self::SetZAL_P_xml).stored(false);
+    t.add("ZAL_P", &Self::ZAL_P, &Self::SetZAL_P).stored(false);
     t.field("ChybaHSDlePhs", &Self::FChybaHSDlePhs);
     t.field("Podil_TO_P", &Self::FPodil_TO_P);
     t.field("bylZapocitan", &Self::fbylZapocitan);

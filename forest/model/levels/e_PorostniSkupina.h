@@ -178,6 +178,19 @@ public:
     int PROC_HS() const;
     int DruhVykonu() const;
     QString VsechnyMZDr1() const { return {}; }
+    // The share of soil-improving species the decree table requires for the
+    // stand group's forest type and zone and the storey's main species (-1
+    // where no row matches; 0 for a storey of no species without a
+    // management set), and the share the afforestation rows give them (100
+    // without rows).
+    int MZDDleHS() const;
+    int MZDzeZales() const;
+    // The afforestation shares and areas brought to their totals: the row
+    // of the largest share takes what the shares miss of 100 when the
+    // storey's afforestation area is the rows' area; the row of the largest
+    // area takes what the rows miss of that area when the shares make 100.
+    void upravProcentoZalesneni();
+    void upravPlochuZalesneni();
 
     // ---- names of its codes from the code lists (NazvyZCiselniku.cpp)
     static void declareCodeListNames(PropertyTable<Self> &t);
@@ -231,6 +244,10 @@ public:
     double ZAL_P_QOB() const;
     void SetZAL_P_QOB(double area);
     double ZAL_P_ETAZ() const;
+    // The afforestation area: the rows' areas summed, written spread over
+    // the rows by their shares.
+    double ZAL_P() const { return ZAL_P_ETAZ(); }
+    void SetZAL_P(double area);
     QString ZAL_DRUH_ETAZ() const { return FZAL_DRUH; }
     // The afforestation area follows the regeneration area when they were
     // equal; then the regeneration area is set.
@@ -268,6 +285,10 @@ public:
     void SetTO_P_XML(const QString &text);
     QString TVYB_P_XML() const;
     void SetTVYB_P_XML(const QString &text);
+    // The afforestation area with two decimals and a full stop, empty for
+    // none; written, it becomes the storey's afforestation area (ZAL_P_QOB).
+    QString ZAL_P_xml() const;
+    void SetZAL_P_xml(const QString &text);
 
     // The species rows (a species set read back from a model file is taken
     // over), the afforestation rows and those removed for the store.

@@ -5,6 +5,7 @@
 #include "forest/codelists/ForestNumbers.h"
 #include "forest/codelists/ForestTexts.h"
 #include "forest/model/levels/HierarchyHelpers.h"
+#include "forest/model/levels/e_Drevina.h"
 #include "forest/model/levels/e_HierarchieMnoziny.h"
 #include "forest/model/levels/e_Oddeleni.h"
 #include "forest/model/levels/e_RadkyPorostu.h"
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <deque>
 #include <stdexcept>
+#include <type_traits>
 
 namespace pluvo::gen98 {
 
@@ -119,13 +121,19 @@ const LevelMap kMaps[] = {
 
 // ---------------------------------------------------------------- properties
 
-// Values of a stand that live in its rows rather than in its own fields:
-// the organisation levels by position and the main category as a number.
+// Values the stores move under a name the element does not publish (a
+// stand's main category as a number, the owner of a land row), and the
+// stored values of published names whose read form is not the value kept:
+// a code trimmed or replaced for output, a class computed from the tables.
+// Those are written as stored and read back as they were (through the
+// published setter where `set` is none), so a row read and saved again
+// keeps its values byte for byte.
 struct StoreProperty {
     bool (*holds)(const TObecnyLesniPrvek &e);
     const char *name;
     QString (*get)(const TObecnyLesniPrvek &e);
     void (*set)(TObecnyLesniPrvek &e, const QString &text);
+    bool storedForm = false; // the name is published; the stores take the stored value
 };
 
 TPorost *standOf(const TObecnyLesniPrvek &e)
@@ -142,15 +150,6 @@ QString mainCategory(const TObecnyLesniPrvek &e)
 
 void noWrite(TObecnyLesniPrvek &, const QString &) {}
 QString nothing(const TObecnyLesniPrvek &) { return {}; }
-
-template <QString TPorost::*Field> QString standText(const TObecnyLesniPrvek &e)
-{
-    return standOf(e)->*Field;
-}
-template <QString TPorost::*Field> void setStandText(TObecnyLesniPrvek &e, const QString &text)
-{
-    standOf(e)->*Field = text;
-}
 
 bool isStand(const TObecnyLesniPrvek &e) { return standOf(e) != nullptr; }
 
@@ -173,25 +172,62 @@ constexpr char kMajKodTransf[] = "MAJ_KODtransf";
 constexpr char kMajDruhTransf[] = "MAJ_DRUHtransf";
 bool anyElement(const TObecnyLesniPrvek &) { return true; }
 
+template <typename T> bool isA(const TObecnyLesniPrvek &e)
+{
+    return dynamic_cast<const T *>(&e) != nullptr;
+}
+template <typename T, auto Field> QString storedText(const TObecnyLesniPrvek &e)
+{
+    const auto &value = static_cast<const T &>(e).*Field;
+    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(value)>, QString>)
+        return value;
+    else
+        return QString::number(value);
+}
+template <typename T, int T::*Field> void setStoredNumber(TObecnyLesniPrvek &e, const QString &text)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    static_cast<T &>(e).*Field = ok ? n : int(forest::DigitsToInt(text));
+}
+// A stored value of a published name, read back through the published
+// setter; a stored number read back as it is.
+template <typename T, auto Field> constexpr StoreProperty storedForm(const char *name)
+{
+    return {isA<T>, name, storedText<T, Field>, nullptr, true};
+}
+template <typename T, int T::*Field> constexpr StoreProperty storedNumber(const char *name)
+{
+    return {isA<T>, name, storedText<T, Field>, setStoredNumber<T, Field>, true};
+}
+
 // Values whose computation the model does not offer yet answer nothing, and
 // their columns are then left as they are.
 constexpr StoreProperty kStoreProperties[] = {
     {isStand, "KATEGORIEint", mainCategory, noWrite},
-    {isStand, "LES_OBL", standText<&TPorost::FLES_OBL>, setStandText<&TPorost::FLES_OBL>},
-    {isStand, "LES_PODOBL", standText<&TPorost::FLES_PODOBL>, setStandText<&TPorost::FLES_PODOBL>},
     {takesOwner, "MAJ_KOD", ownerValue<kMajKod, kMajKodTransf>, noWrite},
     {takesOwner, "MAJ_DRUH", ownerValue<kMajDruh, kMajDruhTransf>, noWrite},
     {anyElement, "PROC_HS", nothing, noWrite},
-    {anyElement, "HMOT", nothing, noWrite},
     {anyElement, "STP", nothing, noWrite},
+    // The region written two characters wide in old plans, the codes
+    // trimmed or named "SOJ"/"SOL" for dead standing trees, the zone "0"
+    // for none: the stores keep what was given.
+    storedForm<TPorost, &TPorost::FLES_OBL>("LES_OBL"),
+    storedForm<TPorost, &TPorost::FLES_PODOBL>("LES_PODOBL"),
+    storedForm<TDrevina, &TDrevina::FDR_ZKR>("DR_ZKR"),
+    storedForm<TZalesneni, &TZalesneni::FZAL_DR>("ZAL_DR"),
+    storedForm<TLesniPlosnyPrvek, &TLesniPlosnyPrvek::FNP_Z_KOD_2020>("NP_Z_KOD_2020"),
+    // The site index as stored: a relative class 1 to 9 written to BON_A by
+    // name becomes an absolute index, BON_R reads from the tables.
+    storedNumber<TDrevina, &TDrevina::FBON_A>("BON_A"),
+    storedNumber<TDrevina, &TDrevina::FBON_R>("BON_R"),
 };
 
 const StoreProperty *storeProperty(const TObecnyLesniPrvek &e, const char *property)
 {
-    if (e.classInfo().property(QString::fromLatin1(property)))
-        return nullptr;
+    const bool published = e.classInfo().property(QString::fromLatin1(property)) != nullptr;
     for (const StoreProperty &p : kStoreProperties)
-        if (qstrcmp(p.name, property) == 0 && p.holds(e))
+        if (p.storedForm == published && qstrcmp(p.name, property) == 0 && p.holds(e))
             return &p;
     return nullptr;
 }
@@ -212,8 +248,7 @@ const Resolved &resolve(const TObecnyLesniPrvek &e, const char *property)
         return *it;
     Resolved r;
     r.store = storeProperty(e, property);
-    if (!r.store)
-        r.info = e.classInfo().property(QString::fromLatin1(property));
+    r.info = e.classInfo().property(QString::fromLatin1(property));
     return *cache.insert(key, r);
 }
 
@@ -497,8 +532,12 @@ QString propText(const TObecnyLesniPrvek &e, const char *property)
 
 qint64 propInt(const TObecnyLesniPrvek &e, const char *property)
 {
-    if (const StoreProperty *sp = resolve(e, property).store)
-        return forest::DigitsToInt(sp->get(e));
+    if (const StoreProperty *sp = resolve(e, property).store) {
+        const QString text = sp->get(e);
+        bool ok = false;
+        const qint64 n = text.trimmed().toLongLong(&ok);
+        return ok ? n : forest::DigitsToInt(text);
+    }
     const PropInfo &p = prop(e, property);
     const PropValue v = p.getter(&e);
     if (isWhole(p.kind))
@@ -527,7 +566,7 @@ namespace {
 
 void setResolved(TObecnyLesniPrvek &e, const Resolved &r, const char *property, const QVariant &value)
 {
-    if (const StoreProperty *sp = r.store) {
+    if (const StoreProperty *sp = r.store; sp && sp->set) {
         sp->set(e, value.toString());
         return;
     }

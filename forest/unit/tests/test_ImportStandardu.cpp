@@ -86,7 +86,8 @@ TEST_F(FstImportTest, RowsLandOnTheElementsTheyDesignate)
                                  prop(l.DrevinaVzdy(), "BON_A")})
                  .join(QLatin1Char('|'));
          },
-         "3|B|2| 1 | 2 |SM |60|24"},
+         // The species code reads trimmed (stored "SM ").
+         "3|B|2| 1 | 2 |SM|60|24"},
         // The second row names no species: its species values change nothing.
         {"row without species", "PP.FST", with(chain, {"ZAST"}), {"1;A;1;1;1;SM ;60", "1;A;1;1;1;;99"}, isHul2000,
          [](TLHC &l) {

@@ -6,6 +6,9 @@
 
 #include "forest/model/testing/ForestTestSupport.h"
 
+#include "forest/mensuration/StandTables.h"
+#include "forest/model/computations/UpravaEtazi.h"
+#include "forest/model/computations/ZasobyDrevin.h"
 #include "forest/model/levels/HierarchyHelpers.h"
 
 #include <gtest/gtest.h>
@@ -193,6 +196,236 @@ TEST_F(SoucetyZasob, DamageTensAndAfforestationRows)
     EXPECT_DOUBLE_EQ(rows->Pl_Jehlicnata(), 0.67);
     EXPECT_DOUBLE_EQ(rows->Pl_Listnata(), 0.33);
     EXPECT_EQ(read(storey, "ZastoupeniDrevinZal"), QStringLiteral("100"));
+}
+
+TEST_F(SoucetyZasob, SiteIndexWrittenAsRelativeClassAndReadByTheDecreeCurves)
+{
+    TDrevina *spruce = addSpecies("SM", 100, 0, 0);
+    TDrevina *shrub = addSpecies("KR", 0, 0, 0);
+    // Spruce's decree curves: the absolute index of class C is 36 - 2C.
+    const struct {
+        TDrevina *row;
+        const char *name;
+        const char *written;
+        int stored;
+    } writes[] = {
+        {spruce, "BON_A", "5", 26},      {spruce, "BON_A", "1", 34},  {spruce, "BON_A", "9", 18},
+        {spruce, "BON_A", "12", 12},     {spruce, "BON_A", "0", 0},   {spruce, "BON_A", "-3", -3},
+        {spruce, "BON_A_XML", "4", 28},  {spruce, "BON_RVyhl", "0", 36}, {spruce, "BON_RVyhl", "10", 0},
+        {spruce, "BON_RVyhl", "-1", 0},  {shrub, "BON_A", "5", 0},    {shrub, "BON_RVyhl", "3", 0},
+    };
+    for (const auto &w : writes) {
+        w.row->FBON_A = 77;
+        w.row->SetPropertyStringByName(QString::fromLatin1(w.name), QString::fromLatin1(w.written));
+        EXPECT_EQ(w.row->FBON_A, w.stored) << w.row->FDR_ZKR.toStdString() << " " << w.name << " := " << w.written;
+    }
+
+    const std::pair<int, int> reads[] = {{26, 5}, {27, 4} /* 4.5, halves to even */, {9, 0}, {10, 9},
+                                         {50, 1},  {51, 0}, {30, 3}};
+    for (const auto &[index, relative] : reads) {
+        spruce->FBON_A = index;
+        EXPECT_EQ(read(spruce, "BON_RVyhl").toInt(), relative) << index;
+    }
+    shrub->FBON_A = 26;
+    EXPECT_EQ(read(shrub, "BON_RVyhl"), QStringLiteral("0"));
+}
+
+TEST_F(SoucetyZasob, RelativeSiteClassFollowsTheStoreyAgeNotTheStoredValue)
+{
+    TDrevina *spruce = addSpecies("SM", 100, 0, 0);
+    spruce->SetPropertyStringByName(QStringLiteral("BON_R"), QStringLiteral("7"));
+    EXPECT_EQ(spruce->FBON_R, 7);
+    // Spruce with the absolute index 24 is class 4 up to age 60 and class 5
+    // above; an index outside the table's columns has no class.
+    const struct {
+        int age, index, relative;
+    } cases[] = {{50, 24, 4}, {60, 24, 4}, {61, 24, 5}, {100, 24, 5}, {50, 30, 2}, {50, 9, 0}, {50, 42, 0}};
+    for (const auto &c : cases) {
+        storey->FVEK = c.age;
+        spruce->FBON_A = c.index;
+        EXPECT_EQ(read(spruce, "BON_R").toInt(), c.relative) << c.age << "/" << c.index;
+    }
+}
+
+TEST_F(SoucetyZasob, StandTableValuesOfTheRowsHeightAndDiameter)
+{
+    TDrevina *spruce = addSpecies("SM", 60, 0, 0);
+    TDrevina *larch = addSpecies("MD", 40, 0, 0);
+    for (TDrevina *row : {spruce, larch}) {
+        row->FVYSKA = 24;
+        row->FTLOUSTKA = 30;
+    }
+    // Height and diameter in this order: swapped, the volumes differ.
+    const forest::StandTableValues spruceTable = forest::ComputeStandTableValues(QStringLiteral("SM"), 24, 30);
+    EXPECT_DOUBLE_EQ(read(spruce, "HMOT_vratTab1").toDouble(), spruceTable.treeVolume);
+    EXPECT_DOUBLE_EQ(read(spruce, "HMOT").toDouble(), forest::MeanTreeVolume(QStringLiteral("SM"), 24, 30));
+    EXPECT_EQ(read(spruce, "VypoctenaTabulkovaZasoba").toInt(), int(std::lround(spruceTable.netStock)));
+    // The newer stock: spruce by its equation, larch as by the older tables.
+    EXPECT_EQ(read(spruce, "VypoctenaTabulkovaZasobaPoNovu").toInt(),
+              int(std::lround(forest::VolumeOfMainSpecies(forest::drevina::sm, 30, 24))));
+    EXPECT_NE(read(spruce, "VypoctenaTabulkovaZasobaPoNovu"), read(spruce, "VypoctenaTabulkovaZasoba"));
+    EXPECT_EQ(read(larch, "VypoctenaTabulkovaZasobaPoNovu"), read(larch, "VypoctenaTabulkovaZasoba"));
+    EXPECT_GT(read(larch, "VypoctenaTabulkovaZasoba").toInt(), 0);
+    // Reading computes nothing into the row.
+    EXPECT_EQ(spruce->FZAS_TAB_HA2, 0);
+
+    // A row without height or diameter has no volume and no stock.
+    larch->FVYSKA = 0;
+    for (const char *name : {"HMOT", "HMOT_vratTab1", "VypoctenaTabulkovaZasoba", "VypoctenaTabulkovaZasobaPoNovu"})
+        EXPECT_EQ(read(larch, name).toDouble(), 0.0) << name;
+}
+
+TEST_F(SoucetyZasob, SoilImprovingSharesByTheDecreeTable)
+{
+    TPorostniSkupina *group = header.PorostniSkupinaVzdy();
+    ASSERT_EQ(storey->OwnerPorostniSkupina(), group);
+    auto afforest = [&](const char *code, int share) {
+        storey->ZalesneniMN()->SetNovyPrvek(QString::fromLatin1(code));
+        auto *row = dynamic_cast<TZalesneni *>(storey->ZalesneniMN()->AktualniPrvek());
+        row->SetZAL_DR(QString::fromLatin1(code));
+        row->FZAL_DR_P = share;
+        return row;
+    };
+    // Forest types of the 0M complex want 5 % of species that include fir
+    // in any zone but the first; the 1M complex 30 % without fir in every
+    // zone. A storey of no rows at all has the main species "xxx".
+    const struct {
+        const char *forestType;
+        int zone;
+        const char *managementSet;
+        bool species, afforested;
+        int required;
+        bool firCounts;
+        int fromAfforestation;
+    } cases[] = {
+        {"0M1", 0, "", false, false, 0, false, 100},
+        {"0M1", 0, " 0 ", false, false, 0, false, 100},
+        {"0M1", 0, "245", false, false, 5, false, 100}, // with a set the decree answers
+        {"0M1", 0, "", false, true, 5, true, 30},       // the main species from the afforestation
+        {"0M1", 1, "", true, true, 5, false, 0},
+        {"1M1", 1, "", true, true, 30, false, 0},
+        {"ZZ1", 0, "", true, true, -1, false, 0},       // no row of the table: no share, nothing counts
+    };
+    for (const auto &c : cases) {
+        storey->DrevinaMN()->VsechnoSmaz();
+        storey->ZalesneniMN()->VsechnoSmaz();
+        if (c.species)
+            addSpecies("BK", 100, 0, 0);
+        TZalesneni *fir = c.afforested ? afforest("JD", 30) : nullptr;
+        TZalesneni *spruce = c.afforested ? afforest("SM", 70) : nullptr;
+        group->SetPropertyStringByName(QStringLiteral("LT"), QString::fromLatin1(c.forestType));
+        group->FLVS = c.zone;
+        storey->FHS = QString::fromLatin1(c.managementSet);
+        const std::string label = std::string(c.forestType) + "/" + std::to_string(c.zone) + "/" + c.managementSet;
+        EXPECT_EQ(read(storey, "MZDDleHS").toInt(), c.required) << label;
+        EXPECT_EQ(read(storey, "MZDzeZales").toInt(), c.fromAfforestation) << label;
+        if (!c.afforested)
+            continue;
+        EXPECT_EQ(read(fir, "ZAL_DRjeMelioracni"), c.firCounts ? QStringLiteral("True") : QStringLiteral("False"))
+            << label;
+        EXPECT_EQ(read(spruce, "ZAL_DRjeMelioracni"), QStringLiteral("False")) << label;
+    }
+}
+
+TEST_F(SoucetyZasob, TendingOfStoreysUpToForty)
+{
+    TLHC unit;
+    TPorostniSkupina *group = unit.PorostniSkupinaVzdy();
+    const struct {
+        int age;
+        double tending, cleaning;
+    } storeys[] = {{40, 1.0, 0.5}, {41, 2.0, 0.25}, {0, 0.125, 0.0}, {-1, 0.0, 0.0}};
+    for (const auto &s : storeys) {
+        group->EtazMN()->SetNovyPrvek(QString::number(group->EtazMN()->GetCount() + 1));
+        auto *e = dynamic_cast<TEtaz *>(group->EtazMN()->AktualniPrvek());
+        e->FVEK = s.age;
+        e->FTV_P = s.tending;
+        e->FPRO_P = s.cleaning;
+    }
+    EXPECT_DOUBLE_EQ(unit.PorostVzdy()->VychovaDo40let(), 1.625);
+    EXPECT_DOUBLE_EQ(unit.OddeleniVzdy()->VychovaDo40let(), 1.625);
+    TLHC empty;
+    EXPECT_DOUBLE_EQ(empty.VychovaDo40let(), 0.0);
+}
+
+TEST_F(SoucetyZasob, AfforestationSharesAndAreasBroughtToTheirTotals)
+{
+    auto rowsWith = [&](std::initializer_list<std::pair<int, double>> rows) {
+        TZalesneniMN *set = storey->ZalesneniMN();
+        set->VsechnoSmaz();
+        int n = 0;
+        for (const auto &[share, area] : rows) {
+            set->SetNovyPrvek(QString::number(++n));
+            auto *row = dynamic_cast<TZalesneni *>(set->AktualniPrvek());
+            row->FZAL_DR_P = share;
+            row->FZAL_P = area;
+            row->SetBylEditovan(false);
+        }
+        return set;
+    };
+    auto shares = [&] {
+        QList<int> out;
+        for (const TZalesneni *row : ChildrenOf<TZalesneni>(storey->ZalesneniMN()))
+            out << row->FZAL_DR_P;
+        return out;
+    };
+    auto areas = [&] {
+        QList<double> out;
+        for (const TZalesneni *row : ChildrenOf<TZalesneni>(storey->ZalesneniMN()))
+            out << row->FZAL_P;
+        return out;
+    };
+
+    // Shares from the areas.
+    const struct {
+        std::initializer_list<std::pair<int, double>> rows;
+        QList<int> shares;
+    } byArea[] = {
+        {{{0, 0.2}, {0, 0.3}, {0, 0.5}}, {20, 30, 50}},
+        {{{0, 0.1}, {0, 0.1}, {0, 0.1}}, {34, 33, 33}},  // the first of equal shares takes the rest
+        {{{40, 0.0}, {60, 0.0}}, {40, 60}},              // no area: nothing changes
+        {{{40, 0.0005}, {60, 0.0}}, {40, 60}},
+        {{{10, 0.004}, {90, 0.0}}, {100, 0}},
+    };
+    for (const auto &c : byArea) {
+        rowsWith(c.rows)->ProcentaZalesneniDlePlochyZalesneni();
+        EXPECT_EQ(shares(), c.shares);
+    }
+    TZalesneniMN *set = rowsWith({{50, 0.2}, {50, 0.2}});
+    set->ProcentaZalesneniDlePlochyZalesneni();
+    for (const TZalesneni *row : ChildrenOf<TZalesneni>(set))
+        EXPECT_FALSE(row->BylEditovan()) << "an unchanged share marks nothing";
+
+    // The shares completed to 100 while the storey's area is the rows' area.
+    storey->FZAL_P_QOB = 0.0; // none entered: the rows' area
+    rowsWith({{30, 0.3}, {30, 0.3}, {30, 0.3}});
+    storey->upravProcentoZalesneni();
+    EXPECT_EQ(shares(), (QList<int>{40, 30, 30}));
+    EXPECT_TRUE(ChildAt<TZalesneni>(storey->ZalesneniMN(), 0)->BylEditovan());
+    storey->FZAL_P_QOB = 1.0; // entered and other than the rows' area
+    rowsWith({{30, 0.3}, {30, 0.3}, {30, 0.3}});
+    storey->upravProcentoZalesneni();
+    EXPECT_EQ(shares(), (QList<int>{30, 30, 30}));
+
+    // The row of the largest area takes what the rows miss of the storey's
+    // area, while the shares make 100.
+    storey->FZAL_P_QOB = 1.0;
+    rowsWith({{40, 0.3}, {60, 0.6}});
+    storey->upravPlochuZalesneni();
+    EXPECT_EQ(areas(), (QList<double>{0.3, 0.7}));
+    EXPECT_TRUE(ChildAt<TZalesneni>(storey->ZalesneniMN(), 1)->BylEditovan());
+    rowsWith({{40, 0.3}, {50, 0.6}});
+    storey->upravPlochuZalesneni();
+    EXPECT_EQ(areas(), (QList<double>{0.3, 0.6}));
+    rowsWith({{40, 0.4}, {60, 0.6}});
+    storey->upravPlochuZalesneni();
+    EXPECT_FALSE(ChildAt<TZalesneni>(storey->ZalesneniMN(), 1)->BylEditovan()) << "nothing missing, nothing marked";
+
+    // The storey's afforestation area by name: the rows' sum, written spread.
+    rowsWith({{33, 0.0}, {33, 0.0}, {34, 0.0}});
+    storey->SetPropertyStringByName(QStringLiteral("ZAL_P"), QStringLiteral("1"));
+    EXPECT_EQ(areas(), (QList<double>{0.33, 0.33, 0.34}));
+    EXPECT_DOUBLE_EQ(read(storey, "ZAL_P").toDouble(), 1.0);
 }
 
 } // namespace

@@ -74,6 +74,39 @@ TEST_F(VymenneTvary, AreaTextsReadEitherSeparator)
     EXPECT_DOUBLE_EQ(header.FVYCH_DO40, 3.25);
 }
 
+TEST_F(VymenneTvary, AfforestationAreaAndStemVolume)
+{
+    EXPECT_EQ(storey->GetPropertyStringByName(QStringLiteral("ZAL_P_xml")), QString()); // no rows: no area
+    for (const auto &[code, share] : {std::pair{"SM", 60}, std::pair{"BK", 40}}) {
+        storey->ZalesneniMN()->SetNovyPrvek(QString::fromLatin1(code));
+        auto *r = dynamic_cast<TZalesneni *>(storey->ZalesneniMN()->AktualniPrvek());
+        r->SetZAL_DR(QString::fromLatin1(code));
+        r->FZAL_DR_P = share;
+    }
+    // Written, the text is the storey's afforestation area spread over the
+    // rows; read, the rows' area with two decimals and a full stop.
+    const struct {
+        const char *written;
+        double entered;
+        const char *read;
+    } cases[] = {{"0,5", 0.5, "0.50"}, {"0.5", 0.5, "0.50"}, {"1234.5", 1234.5, "1234.50"}, {"x", 0.0, ""}};
+    for (const auto &c : cases) {
+        storey->SetPropertyStringByName(QStringLiteral("ZAL_P_xml"), QString::fromLatin1(c.written));
+        EXPECT_DOUBLE_EQ(storey->FZAL_P_QOB, c.entered) << c.written;
+        EXPECT_EQ(storey->GetPropertyStringByName(QStringLiteral("ZAL_P_xml")), QString::fromLatin1(c.read))
+            << c.written;
+    }
+
+    row->SetDR_ZKR(QStringLiteral("SM"));
+    row->FVYSKA = 24;
+    row->FTLOUSTKA = 30;
+    EXPECT_EQ(row->GetPropertyStringByName(QStringLiteral("HMOT_XML")),
+              DvaDesetinnaMista(row->GetPropertyStringByName(QStringLiteral("HMOT")).toDouble()));
+    EXPECT_NE(row->HMOT_XML(), QStringLiteral("0.00"));
+    row->FVYSKA = 0;
+    EXPECT_EQ(row->HMOT_XML(), QStringLiteral("0.00"));
+}
+
 TEST_F(VymenneTvary, StoreyCodeWithoutBlanksAndNormalisedOnWrite)
 {
     storey->SetPropertyStringByName(QStringLiteral("ETAZ_XML"), QStringLiteral("2"));
@@ -90,7 +123,12 @@ TEST_F(VymenneTvary, MissingCodesReadEmpty)
     EXPECT_EQ(group->GetPropertyStringByName(QStringLiteral("KU_KOD_xml")), QString());
     row->SetPropertyStringByName(QStringLiteral("BON_R_XML"), QStringLiteral("x3"));
     EXPECT_EQ(row->FBON_R, 3);
-    EXPECT_EQ(row->BON_R_XML(), QStringLiteral("3"));
+    // Read, it is the relative class of the table at the storey's age and
+    // the absolute index, not the value written.
+    EXPECT_EQ(row->BON_R_XML(), QString());
+    storey->FVEK = 50;
+    row->FBON_A = 30;
+    EXPECT_EQ(row->BON_R_XML(), QStringLiteral("2"));
     group->SetPropertyStringByName(QStringLiteral("KATUZE_KOD"), QStringLiteral("712345"));
     EXPECT_EQ(group->FKU_KOD1, 712345);
     EXPECT_EQ(group->GetPropertyStringByName(QStringLiteral("KU_KOD_xml")), QStringLiteral("712345"));

@@ -363,9 +363,10 @@ TEST_F(Hierarchie, DesignationSettersNormaliseAndName)
         {&looseStorey, nullptr, "ETAZ", "2", " 2 ", "e"},
         {storey, &storeys, "ETAZ", "z1", "z1 ", "ETAZ z1 "},
         {storey, &storeys, "ETAZ", " m a ", " ma", "ETAZ  ma"},
-        {row, &species, "DR_ZKR", "bk", "BK ", "DREV BK "},
-        {row, &species, "DR_ZKR", "", "   ", "DREV    "},
-        {afforestation, &afforestations, "ZAL_DR", "s m", "SM ", "ZAL SM "},
+        // Species codes read trimmed; their stored normal form names the row.
+        {row, &species, "DR_ZKR", "bk", "BK", "DREV BK "},
+        {row, &species, "DR_ZKR", "", "", "DREV    "},
+        {afforestation, &afforestations, "ZAL_DR", "s m", "SM", "ZAL SM "},
         {damage, &damages, "POSKOZ_D", "34", "34", "POSK 34"},
         {rest, &rests, "OP", "9", "9", "OST 9"},
         {code, &codes, "CISLO_LongInt", "55", "55", "NasLongInt 55"},

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace pluvo;
 using namespace pluvo::test;
 
@@ -82,6 +84,52 @@ TEST_F(TextoveHodnoty, BeltAndRegionCodesForOutput)
     stand->FLES_OBL = QStringLiteral("31x");
     EXPECT_EQ(stand->LES_OBLVystup(), QStringLiteral("31 "));
     EXPECT_EQ(stand->LES_OBL_XMLVystup(), QStringLiteral("31"));
+}
+
+// Codes read by name in their output forms while the stored values stay:
+// species codes trimmed (a row of dead standing trees only reads "SOJ" or
+// "SOL"), the 2020 zone "0" for none, the region in the exchange forms
+// without blanks.
+TEST_F(TextoveHodnoty, CodesReadInTheirOutputFormsKeepTheStoredValue)
+{
+    TDrevina *species = header.DrevinaVzdy();
+    TZalesneni *afforestation = header.ZalesneniVzdy();
+    TPorostniSkupina *group = header.PorostniSkupinaVzdy();
+    TPorost *stand = header.PorostVzdy();
+    const struct {
+        std::function<void()> store;
+        TObecnyLesniPrvek *element;
+        const char *property;
+        const char *read;
+    } cases[] = {
+        {[&] { species->SetDR_ZKR(QStringLiteral("sm")), species->FPROC_SOUS = 100; }, species, "DR_ZKR", "SOJ"},
+        {[&] { species->FPROC_SOUS = 99; }, species, "DR_ZKR", "SM"},
+        {[&] { species->FPROC_SOUS = 101; }, species, "DR_ZKR", "SM"},
+        {[&] { species->SetDR_ZKR(QStringLiteral("BK")), species->FPROC_SOUS = 100; }, species, "DR_ZKR", "SOL"},
+        {[&] { species->SetDR_ZKR(QString()); }, species, "DR_ZKR", "SOL"},
+        {[&] { species->FPROC_SOUS = 0; }, species, "DR_ZKR", ""},
+        {[&] { afforestation->SetZAL_DR(QStringLiteral("s m")); }, afforestation, "ZAL_DR", "SM"},
+        {[&] { group->FNP_Z_KOD_2020 = QString(); }, group, "NP_Z_KOD_2020", "0"},
+        {[&] { group->FNP_Z_KOD_2020 = QStringLiteral("   "); }, group, "NP_Z_KOD_2020", "0"},
+        {[&] { group->FNP_Z_KOD_2020 = QStringLiteral(" B "); }, group, "NP_Z_KOD_2020", "B"},
+        {[&] { stand->FLES_OBL = QStringLiteral("3 1"); }, stand, "LES_OBL", "3 1"},
+        {[] {}, stand, "LES_OBL_XML", "31"},
+        {[&] { stand->FLES_PODOBL = QStringLiteral(" b"); }, stand, "LES_PODOBL", " b"},
+        {[] {}, stand, "LES_PODOBL_XML", "b"},
+        {[&] { stand->SetTypDatLHP(TTypDatLHP::qob99), stand->FLES_OBL = QStringLiteral("31x"); }, stand, "LES_OBL",
+         "31 "},
+        {[] {}, stand, "LES_OBL_XML", "31"},
+    };
+    for (const auto &c : cases) {
+        c.store();
+        EXPECT_EQ(c.element->GetPropertyStringByName(QString::fromLatin1(c.property)), QString::fromLatin1(c.read))
+            << c.property << " " << c.read;
+    }
+    // The stored values stay as they were given.
+    EXPECT_EQ(species->FDR_ZKR, QStringLiteral("   "));
+    EXPECT_EQ(afforestation->FZAL_DR, QStringLiteral("SM "));
+    EXPECT_EQ(group->FNP_Z_KOD_2020, QStringLiteral(" B "));
+    EXPECT_EQ(stand->FLES_OBL, QStringLiteral("31x"));
 }
 
 TEST_F(TextoveHodnoty, ParcelPartsInSquareMetresAndTheOfficeFromACadastralCode)

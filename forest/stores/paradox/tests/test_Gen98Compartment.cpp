@@ -846,6 +846,72 @@ TEST_F(Gen98CompartmentTest, ConvertedColumnsRoundTrip)
     }
 }
 
+// Names whose read form differs from the value kept (a code trimmed, a
+// species of dead standing trees read "SOJ", a zone read "0", a relative
+// class computed from the tables, a site index 1 to 9 taken as a relative
+// class when written by name) go to the tables as stored, read back as
+// stored, and a save of what was read changes no row.
+TEST_F(Gen98CompartmentTest, StoredValuesBehindReadFormsRoundTripByteForByte)
+{
+    auto odd = makeCompartment(1, 1, 1);
+    TEtaz *etaz = storeyOf(*odd, 0, 0, 1);
+    auto *dr = ChildAt<TDrevina>(etaz->DrevinaMN(), 0);
+    auto *zal = ChildAt<TZalesneni>(etaz->ZalesneniMN(), 0);
+    auto *por = ChildAt<TPorost>(ChildAt<TDilec>(odd->DilecMN(), 0)->PorostMN(), 0);
+    auto *psk = ChildAt<TPorostniSkupina>(por->PorostniSkupinaMN(), 0);
+    ASSERT_TRUE(dr && zal && por && psk);
+    dr->FPROC_SOUS = 100;
+    dr->FBON_A = 5;
+    dr->FBON_R = 7;
+    psk->FNP_Z_KOD_2020 = QString();
+    ASSERT_EQ(dr->GetPropertyStringByName(QStringLiteral("DR_ZKR")), QStringLiteral("SOJ"));
+    ASSERT_EQ(zal->GetPropertyStringByName(QStringLiteral("ZAL_DR")), QStringLiteral("SM"));
+    ASSERT_EQ(psk->GetPropertyStringByName(QStringLiteral("NP_Z_KOD_2020")), QStringLiteral("0"));
+    ASSERT_NE(dr->GetPropertyStringByName(QStringLiteral("BON_R")), QStringLiteral("7"));
+    const QString storedSpecies = dr->FDR_ZKR;
+    ASSERT_TRUE(UlozOddeleni_DB98(*odd, *m, BezBarvy1)) << host.messages().join('\n').toStdString();
+    reopen();
+
+    const struct {
+        const char *file;
+        qint64 id;
+        const char *column;
+        QString stored;
+    } columns[] = {
+        {"DREVINA.DB", dr->RId(), "DR_ZKR", storedSpecies},
+        {"DREVINA.DB", dr->RId(), "BON_A", QStringLiteral("5")},
+        {"DREVINA.DB", dr->RId(), "BON_R", QStringLiteral("7")},
+        {"NAVRH.DB", zal->RId(), "N_Zkratka_dreviny", zal->FZAL_DR},
+    };
+    for (const auto &c : columns) {
+        Table t;
+        t.setPassword(tablePassword());
+        t.setTableName(bde::tablePath(store.source(), QString::fromLatin1(c.file)));
+        t.open();
+        ASSERT_TRUE(t.locate("ID", c.id)) << c.file;
+        EXPECT_EQ(t.value(QLatin1String(c.column)).toString(), c.stored) << c.column;
+    }
+
+    const TableRows before = store.rowsByPxlib();
+    {
+        auto back = readNumber(1);
+        ASSERT_TRUE(back);
+        TEtaz *e = storeyOf(*back, 0, 0, 1);
+        auto *d = ChildAt<TDrevina>(e->DrevinaMN(), 0);
+        auto *z = ChildAt<TZalesneni>(e->ZalesneniMN(), 0);
+        EXPECT_EQ(d->FDR_ZKR, storedSpecies);
+        EXPECT_EQ(d->FBON_A, 5);
+        EXPECT_EQ(d->FBON_R, 7);
+        EXPECT_EQ(z->FZAL_DR, QStringLiteral("SM "));
+        // A species edited elsewhere in the storey makes the store write the
+        // storey's rows again: still the stored values.
+        d->SetBylEditovan(true);
+        ASSERT_TRUE(UlozZnovuOddeleni_DB98(*back, *m, BezBarvy1)) << host.messages().join('\n').toStdString();
+    }
+    reopen();
+    EXPECT_TRUE(changedRows(before, store.rowsByPxlib()).empty());
+}
+
 // Colour codes travel in the "_br" columns with colours, and a save without
 // colours leaves them as they are.
 TEST_F(Gen98CompartmentTest, ColoursRoundTripAndASaveWithoutColoursKeepsThem)

@@ -306,6 +306,51 @@ TEST_F(LiteStoreTest, WrittenValuesAsTheColumnMapsSay)
     EXPECT_EQ(propText(*backDr, "IMISE"), QStringLiteral("0/1"));
 }
 
+// Names whose read form differs from the value kept (a species of dead
+// standing trees read "SOJ", a relative class computed from the tables, a
+// site index 1 to 9 taken as a relative class when written by name) go to
+// the tables as stored and come back as stored; saving what was read
+// leaves every row as it was.
+TEST_F(LiteStoreTest, StoredValuesBehindReadFormsRoundTrip)
+{
+    auto odd = gen98::testing::makeCompartment(7);
+    TEtaz *etaz = firstStorey(*odd);
+    ASSERT_TRUE(etaz);
+    auto *dr = ChildAt<TDrevina>(etaz->DrevinaMN(), 0);
+    ASSERT_TRUE(dr);
+    dr->FPROC_SOUS = 100;
+    dr->FBON_A = 5;
+    dr->FBON_R = 7;
+    ASSERT_EQ(dr->GetPropertyStringByName(QStringLiteral("DR_ZKR")), QStringLiteral("SOJ"));
+    const QString code = dr->FDR_ZKR;
+    ASSERT_TRUE(UlozOddeleni_DBVCL(*odd, *m, BezBarvy1)) << text(messages());
+    if (haveSqlite3()) {
+        EXPECT_EQ(sqlite3(folder.source(),
+                          QStringLiteral("SELECT DR_ZKR, BON_A, BON_R FROM drevina WHERE ID = %1").arg(dr->RId())),
+                  code + QStringLiteral("|5|7"));
+    }
+    auto back = readFirst();
+    ASSERT_TRUE(back && firstStorey(*back));
+    TDrevina *backDr = nullptr;
+    for (TDrevina *d : ChildrenOf<TDrevina>(firstStorey(*back)->DrevinaMN()))
+        if (d->RId() == dr->RId())
+            backDr = d;
+    ASSERT_TRUE(backDr);
+    EXPECT_EQ(backDr->FDR_ZKR, code);
+    EXPECT_EQ(backDr->FBON_A, 5);
+    EXPECT_EQ(backDr->FBON_R, 7);
+    // Written again as a compartment of its own, the rows read hold what
+    // the first write stored.
+    const QString values = QStringLiteral("SELECT DR_ZKR, ZAST, BON_A, BON_R, PROC_SOUS FROM drevina WHERE ID %1 %2 ORDER BY ID");
+    const QString firstMax = haveSqlite3() ? sqlite3(folder.source(), QStringLiteral("SELECT max(ID) FROM drevina")) : QString();
+    back->SetPropertyIntByName(QStringLiteral("ODD"), 8);
+    ASSERT_TRUE(UlozOddeleni_DBVCL(*back, *m, BezBarvy1)) << text(messages());
+    if (haveSqlite3()) {
+        EXPECT_EQ(text(sqlite3(folder.source(), values.arg(QStringLiteral(">"), firstMax))),
+                  text(sqlite3(folder.source(), values.arg(QStringLiteral("<="), firstMax))));
+    }
+}
+
 // A storey's species and afforestation rows load by share, the largest
 // first, whatever order the table keeps them in.
 TEST_F(LiteStoreTest, SpeciesAndAfforestationLoadByShare)
