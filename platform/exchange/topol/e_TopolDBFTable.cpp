@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <climits>
+#include <cmath>
 #include <filesystem>
 
 namespace pluvo {
@@ -143,8 +145,9 @@ void TTopolDBFTable::switchTo(const QString &path)
     }
     std::unique_ptr<bde::Table> previous = exchangeTable(std::move(next.table));
     if (!m_current.isEmpty())
-        m_parked[m_current] = ParkedFile{std::move(previous), std::move(m_index)};
+        m_parked[m_current] = ParkedFile{std::move(previous), std::move(m_index), m_diskCheckedAt};
     m_index = std::move(next.index);
+    m_diskCheckedAt = next.diskCheckedAt;
     m_current = path;
 }
 
@@ -253,6 +256,24 @@ bool TTopolDBFTable::OKCreateIndexFile()
     return true;
 }
 
+std::chrono::milliseconds TTopolDBFTable::s_diskCheckInterval{10};
+
+void TTopolDBFTable::SetDiskCheckInterval(std::chrono::milliseconds interval)
+{
+    s_diskCheckInterval = interval;
+}
+
+void TTopolDBFTable::readAgainIfWritten()
+{
+    // Asking the file system costs a system call, as much as the look-up
+    // itself: look-ups that follow each other closely share one question.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_diskCheckedAt < s_diskCheckInterval)
+        return;
+    m_diskCheckedAt = now;
+    Table()->refresh();
+}
+
 bool TTopolDBFTable::LocateCislo(int cislo)
 {
     if (!OKIndexFile())
@@ -260,6 +281,8 @@ bool TTopolDBFTable::LocateCislo(int cislo)
     bde::Table *table = Table();
     if (!table->active())
         table->open();
+    else
+        readAgainIfWritten();
     qint32 record = -1;
     if (cislo >= 0 && qint64(cislo) * 4 + 4 <= m_index->size())
         record = qFromLittleEndian<qint32>(m_index->constData() + qsizetype(cislo) * 4);
@@ -411,6 +434,15 @@ int TTopolDBFTable::GetRecordCislo()
     const int index = fieldOf(QLatin1String(kCisloField));
     if (index < 0)
         return 0;
+    const QVariant value = Table()->field(index).value();
+    if (value.typeId() == QMetaType::Double) {
+        // A number field: integral to the ten decimals its text would show.
+        const double number = value.toDouble();
+        const double whole = std::round(number);
+        if (!std::isfinite(number) || std::fabs(number - whole) >= 0.5e-10 || whole < INT_MIN || whole > INT_MAX)
+            return 0;
+        return int(whole);
+    }
     bool ok = false;
     const int cislo = Table()->field(index).asString().trimmed().toInt(&ok);
     return ok ? cislo : 0;

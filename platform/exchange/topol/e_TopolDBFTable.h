@@ -16,6 +16,7 @@
 
 #include <QFile>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -94,6 +95,10 @@ public:
     // rebuilt once for the life of the element when it misses. Engine
     // errors are raised (bde::BdeError).
     bool LocateCislo(int cislo);
+    // How long a look-up trusts the rows read before without asking whether
+    // another program wrote the file (10 ms; a test sets 0 to ask every
+    // time).
+    static void SetDiskCheckInterval(std::chrono::milliseconds interval);
     bool OKIndexFile();
     // Writes the index of the current table anew (beside the old one,
     // which it replaces when whole); false, with a message naming the
@@ -139,6 +144,9 @@ private:
     // The field of that name of the open table; -1 when none.
     int fieldOf(const QString &name) const;
     void warn(const QString &text) const;
+    // Reads the current table again when another program wrote it since,
+    // asking at most once per check interval.
+    void readAgainIfWritten();
 
     QString m_current;
     QString m_createFileName;
@@ -148,9 +156,13 @@ private:
     struct ParkedFile {
         std::unique_ptr<bde::Table> table;
         std::optional<QByteArray> index;
+        std::chrono::steady_clock::time_point diskCheckedAt;
     };
     std::map<QString, ParkedFile> m_parked;
     ChildField<TMovedItemContainer> m_transfer;
+    // When the current table last asked whether its file was written.
+    std::chrono::steady_clock::time_point m_diskCheckedAt;
+    static std::chrono::milliseconds s_diskCheckInterval;
     bool m_newIndexFile = false;
     bool m_wrongDB = false;
 };
