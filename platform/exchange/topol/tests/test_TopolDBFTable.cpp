@@ -124,6 +124,43 @@ TEST_F(TopolAttributeTables, MissIsRebuiltOnceThenAsked)
     EXPECT_TRUE(table.WrongDB());
 }
 
+TEST_F(TopolAttributeTables, LookUpReadsWhatAnotherProgramWroteSince)
+{
+    const QString p1 = makeTable(QStringLiteral("P0001.DBF"), {1, 2});
+    const QString p2 = makeTable(QStringLiteral("P0002.DBF"), {1});
+    TTopolDBFTable::SetDiskCheckInterval(std::chrono::milliseconds(0));
+    struct RestoreInterval {
+        ~RestoreInterval() { TTopolDBFTable::SetDiskCheckInterval(std::chrono::milliseconds(10)); }
+    } restore;
+    TTopolDBFTable table;
+    ASSERT_TRUE(table.SetForNameCislo(p1, 1));
+    ASSERT_TRUE(table.SetForNameCislo(p1, 2));
+    EXPECT_EQ(table.GetFieldAsString(QStringLiteral("NAZEV")), QStringLiteral("objekt 2"));
+    ASSERT_TRUE(table.SetForNameCislo(p2, 1));
+
+    // Another program changes the text of CISLO 2 in place, bytes of the
+    // same length, while the first file waits open beside the second.
+    QByteArray bytes = fileBytes(p1);
+    const qsizetype at = bytes.indexOf("objekt 2");
+    ASSERT_GE(at, 0);
+    bytes.replace(at, 8, "zmeneno2");
+    {
+        QFile f(p1);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(at));
+        ASSERT_EQ(f.write(bytes.mid(at, 8)), 8);
+    }
+    // The file's time may not move within the file system's clock tick:
+    // the size does, with a byte past the end marker.
+    {
+        QFile f(p1);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("\x1a");
+    }
+    ASSERT_TRUE(table.SetForNameCislo(p1, 2));
+    EXPECT_EQ(table.GetFieldAsString(QStringLiteral("NAZEV")), QStringLiteral("zmeneno2"));
+}
+
 TEST_F(TopolAttributeTables, DamagedNumbersAreRefusedByName)
 {
     const QString path = makeTable(QStringLiteral("L0000.DBF"), {1, 600000});
