@@ -151,13 +151,28 @@ void TTopolDBFTable::switchTo(const QString &path)
     m_current = path;
 }
 
+bool TTopolDBFTable::openCurrent()
+{
+    m_vanished = false;
+    try {
+        Table()->open();
+        return true;
+    } catch (const bde::BdeError &) {
+        if (QFileInfo::exists(DiskPath(m_current)))
+            throw;
+    }
+    // The file went away since it was found: nothing of it stays in use.
+    m_vanished = true;
+    Table()->setSchema(bde::TableSchema{});
+    closeIndex();
+    return false;
+}
+
 bool TTopolDBFTable::SetForName(const QString &path)
 {
-    if (path == m_current && !m_current.isEmpty()) {
-        if (!Table()->active())
-            Table()->open();
-        return true;
-    }
+    m_vanished = false;
+    if (path == m_current && !m_current.isEmpty())
+        return Table()->active() || openCurrent();
     // A file kept open is there; any other must exist.
     if (!m_parked.count(path) && !QFileInfo::exists(DiskPath(path)))
         return false;
@@ -166,15 +181,32 @@ bool TTopolDBFTable::SetForName(const QString &path)
     if (table->active())
         return true;
     table->setReadOnly(true);
-    table->open();
-    return true;
+    return openCurrent();
 }
 
 bool TTopolDBFTable::SetForNameCislo(const QString &path, int cislo)
 {
-    if (!SetForName(path))
+    if (!SetForName(path)) {
+        if (m_vanished) {
+            Table()->setTableName(QString());
+            m_current.clear();
+        }
         return false;
+    }
     return LocateCislo(cislo);
+}
+
+bool TTopolDBFTable::SetForTopolEntity(TElement *element)
+{
+    auto *object = ElementAs<TTopoLElement>(element);
+    return object && SetForNameCislo(object->DBFName(), object->Cislo());
+}
+
+bool TTopolDBFTable::AddForTopolEntity(TElement *element)
+{
+    auto *object = ElementAs<TTopoLElement>(element);
+    // An object outside any block names no file to add to.
+    return object && !object->DBFName().isEmpty() && addForPath(object->DBFName());
 }
 
 bool TTopolDBFTable::SetForTopolObject(const QString &blockFolder, QChar typeLetter, int cislo, int druh)
@@ -326,9 +358,14 @@ bool TTopolDBFTable::OKCreateTableFromCreateFile(const QString &path)
 
 bool TTopolDBFTable::AddForTopolObject(const QString &blockFolder, QChar typeLetter, int cislo, int druh)
 {
+    (void)cislo; // the caller sets it (SetObjectNo) with the other fields
+    return addForPath(TopolDBFFileName(blockFolder, typeLetter, druh));
+}
+
+bool TTopolDBFTable::addForPath(const QString &path)
+{
     bde::Table *table = Table();
     try {
-        const QString path = TopolDBFFileName(blockFolder, typeLetter, druh);
         if (path != m_current) {
             if (!QFileInfo::exists(DiskPath(path)) && !OKCreateTableFromCreateFile(path))
                 return false;
@@ -336,7 +373,6 @@ bool TTopolDBFTable::AddForTopolObject(const QString &blockFolder, QChar typeLet
             table = Table();
         }
         appendRecord();
-        (void)cislo; // the caller sets it (SetObjectNo) with the other fields
         return true;
     } catch (const std::exception &) {
         table->close();
@@ -395,7 +431,7 @@ QString TTopolDBFTable::GetFieldAsString(const QString &name)
     if (!FieldExists(field))
         return QString();
     try {
-        return Table()->field(fieldOf(field)).asString();
+        return textField(fieldOf(field)).asString();
     } catch (const std::exception &) {
         return QString();
     }
@@ -407,13 +443,14 @@ void TTopolDBFTable::SetFieldAsString(const QString &name, const QString &text)
     if (!FieldExists(field))
         return;
     try {
-        Table()->field(fieldOf(field)).setValue(text);
+        textField(fieldOf(field)).setValue(text);
     } catch (const std::exception &) {
     }
 }
 
 void TTopolDBFTable::FieldAsStringAndInteger(const QString &name, QString &text, bool &isInteger, int &value)
 {
+    TakeTransliterationSwitch(*Table());
     text = Table()->fieldByName(name).asString();
     value = text.trimmed().toInt(&isInteger);
     if (!isInteger)
@@ -460,7 +497,7 @@ bool TTopolDBFTable::WriteRecordField(const QString &path, int cislo, const QStr
         QString field = name;
         if (LocateCislo(cislo) && FieldExists(field)) {
             table->edit();
-            table->field(fieldOf(field)).setValue(text);
+            textField(fieldOf(field)).setValue(text);
             table->post();
             written = true;
         }
@@ -472,6 +509,12 @@ bool TTopolDBFTable::WriteRecordField(const QString &path, int cislo, const QStr
     table->close();
     table->setReadOnly(true);
     return written;
+}
+
+bde::Field TTopolDBFTable::textField(int index)
+{
+    TakeTransliterationSwitch(*Table());
+    return Table()->field(index);
 }
 
 // ---------------------------------------------------------------- transfer
@@ -499,7 +542,7 @@ void TTopolDBFTable::TransferFieldsFromDBF(TTopolDBFTable &source)
             const int sourceField = source.fieldOf(from);
             const int targetField = fieldOf(script->GetTargetItem(i));
             if (sourceField >= 0 && targetField >= 0)
-                table->field(targetField).setValue(source.Table()->field(sourceField).asString());
+                textField(targetField).setValue(source.textField(sourceField).asString());
         }
         return;
     }
@@ -508,7 +551,7 @@ void TTopolDBFTable::TransferFieldsFromDBF(TTopolDBFTable &source)
         if (name.compare(QLatin1String(kCisloField), Qt::CaseInsensitive) == 0)
             continue;
         if (const int sourceField = source.fieldOf(name); sourceField >= 0)
-            table->field(i).setValue(source.Table()->field(sourceField).asString());
+            textField(i).setValue(source.textField(sourceField).asString());
     }
 }
 
@@ -522,7 +565,7 @@ void TTopolDBFTable::TransferFieldsFromProperties(const TElement *element)
         if (!from.startsWith(QLatin1Char('*')))
             continue;
         if (const int target = fieldOf(script->GetTargetItem(i)); target >= 0)
-            Table()->field(target).setValue(element->GetPropertyStringByName(from.mid(1)));
+            textField(target).setValue(element->GetPropertyStringByName(from.mid(1)));
     }
 }
 
@@ -535,7 +578,7 @@ void TTopolDBFTable::TransferFieldsFromDynamicProperties(const TElement *, const
         if (!value || value->GetName().isEmpty())
             continue;
         if (const int target = fieldOf(value->GetName().toUpper()); target >= 0)
-            Table()->field(target).setValue(value->GetAsString());
+            textField(target).setValue(value->GetAsString());
     }
 }
 
