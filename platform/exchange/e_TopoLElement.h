@@ -79,6 +79,14 @@ public:
     virtual TTopoLElement *GetSourceTopolElement() const { return const_cast<TTopoLElement *>(this); }
     TTopoLElement *SourceTopolElement() const { return GetSourceTopolElement(); }
 
+    // The processing mark of the TopoL level, a flag of its own beside the
+    // registered element's: tools of the TopoL level mark objects without
+    // touching the mark the joining tools keep. Published as IsDone.
+    bool IsDone() const { return m_isDone; }
+    void SetIsDone(bool value) { m_isDone = value; }
+    bool GetPublishedIsDone() const override { return m_isDone; }
+    void SetPublishedIsDone(bool value) override { m_isDone = value; }
+
 private:
     int m_cislo = 0;
     qint16 m_druh = 0;
@@ -87,6 +95,7 @@ private:
     bool m_vyber = false;
     quint8 m_presnost = 0;
     qint16 m_symbol = 0;
+    bool m_isDone = false;
 };
 
 class TTopolPointElement : public TTopoLElement {

@@ -1,5 +1,6 @@
 #include "platform/core/text/Real48.h"
 
+#include <bit>
 #include <cmath>
 
 namespace pluvo {
@@ -17,9 +18,11 @@ double Real48ToDouble(const Real48Bytes &b)
     quint64 fraction = quint64(b[5] & 0x7F);
     for (int i = 4; i >= 1; --i)
         fraction = (fraction << 8) | b[size_t(i)];
-    const double mantissa = 1.0 + double(fraction) / kFractionScale;
-    const double value = std::ldexp(mantissa, exponent - kBias);
-    return (b[5] & 0x80) ? -value : value;
+    // Every value of the format is a normal double: its bits are put
+    // together directly (the 39 fraction bits on top of the 52, the
+    // exponent rebiased), which is exact and far quicker than scaling.
+    const quint64 bits = (quint64(b[5] & 0x80) << 56) | (quint64(exponent - kBias + 1023) << 52) | (fraction << 13);
+    return std::bit_cast<double>(bits);
 }
 
 bool DoubleToReal48(double value, Real48Bytes &bytes)

@@ -157,6 +157,11 @@ QVariant fieldValueOf(const TTypeElement &element, const bde::FieldDef &def)
 
 } // namespace
 
+void TakeTransliterationSwitch(bde::Table &table)
+{
+    table.setTransliterate(BDETransLiterateSwitch());
+}
+
 // ---------------------------------------------------------------- data set
 
 TDatasetElement::TDatasetElement() : m_table(std::make_unique<bde::Table>()), m_noBde(NoBDESwitch()) {}
@@ -341,6 +346,7 @@ void TDBTableElement::SetActive(bool active)
 void TDBTableElement::fillFieldElements()
 {
     bde::Table *tab = Tab();
+    TakeTransliterationSwitch(*tab);
     const bool hasRecord = !tab->eof() || !tab->bof();
     for (int i = 0; i < tab->fieldCount(); ++i)
         Fields()->AddElement(newFieldValue(tab->fieldDef(i), hasRecord ? tab->field(i).value() : QVariant()));
@@ -409,6 +415,7 @@ void TDBTableElement::SetStoreFields(bool)
     if (!Active())
         return;
     TDBFieldsCollection *fields = Fields();
+    TakeTransliterationSwitch(*m_tab);
     guarded([&] {
         const int count = std::min(fields->GetCount(), m_tab->fieldCount());
         for (int i = 0; i < count; ++i)
@@ -428,6 +435,7 @@ void TDBTableElement::RestoreFields()
     if (!Active())
         return;
     TDBFieldsCollection *fields = Fields();
+    TakeTransliterationSwitch(*m_tab);
     const bool hasRecord = m_tab->state() == bde::DataSetState::Insert || !m_tab->eof() || !m_tab->bof();
     const int count = std::min(fields->GetCount(), m_tab->fieldCount());
     for (int i = 0; i < count; ++i)

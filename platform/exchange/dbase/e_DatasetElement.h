@@ -23,6 +23,10 @@
 
 namespace pluvo {
 
+// Gives the table the program's transliteration switch (the option
+// BDETransLiterate): called before string fields are read or written.
+void TakeTransliterationSwitch(bde::Table &table);
+
 class TDatasetElement : public TOwnerEntity {
     PLUVO_CLASS(TDatasetElement, TOwnerEntity)
 public:

@@ -15,6 +15,7 @@
 #include "platform/port/ui/Host.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace pluvo {
 
@@ -90,11 +91,13 @@ void TTopolObjectOwner::AddElement(TElement *element)
     TObjectOwner::AddElement(element);
     if (!StoredName().isEmpty())
         return;
-    if (auto *object = ElementAs<TTopoLElement>(element))
-        SetName(QStringLiteral("%1%2:%3")
-                    .arg(QLatin1Char(RegisterTypeLetterOf(object)))
-                    .arg(object->Cislo())
-                    .arg(object->Druh()));
+    // Made for every object read: written straight into one buffer.
+    if (auto *object = ElementAs<TTopoLElement>(element)) {
+        char text[32];
+        const int length = std::snprintf(text, sizeof text, "%c%d:%d", RegisterTypeLetterOf(object),
+                                         int(object->Cislo()), int(object->Druh()));
+        SetName(QString::fromLatin1(text, length));
+    }
 }
 
 // ---------------------------------------------------------------- object registers
@@ -117,13 +120,32 @@ int numberOf(TElement *child)
 int TObjectRegister::slotIndex(int number) const
 {
     const std::vector<TElement *> &owners = Children();
+    // Where the number's slot was last seen: right unless slots were put
+    // in front of it or taken away since.
+    if (number >= 0 && size_t(number) < m_slotPlaces.size()) {
+        const int place = m_slotPlaces[size_t(number)];
+        if (place >= 0 && size_t(place) < owners.size() && numberOf(owners[size_t(place)]) == number)
+            return place;
+    }
     // Slots are appended in rising order almost always: look at the end
     // first.
     if (owners.empty() || numberOf(owners.back()) < number)
         return int(owners.size());
     const auto it = std::lower_bound(owners.begin(), owners.end(), number,
                                      [](TElement *slot, int n) { return numberOf(slot) < n; });
-    return int(it - owners.begin());
+    const int place = int(it - owners.begin());
+    if (place < int(owners.size()) && numberOf(*it) == number)
+        rememberSlotPlace(number, place);
+    return place;
+}
+
+void TObjectRegister::rememberSlotPlace(int number, int place) const
+{
+    if (number < 0 || number > kMaxRegisteredNumber)
+        return;
+    if (m_slotPlaces.size() <= size_t(number))
+        m_slotPlaces.resize(size_t(number) + 1, -1);
+    m_slotPlaces[size_t(number)] = place;
 }
 
 TObjectOwner *TObjectRegister::Slot(int number) const
@@ -159,6 +181,7 @@ void TObjectRegister::SetObject(int number, TGeometryElement *element)
             TRectEntity::AddElement(slot);
         else
             TRectEntity::InsertElement(index, slot);
+        rememberSlotPlace(number, index);
         m_slotCount = std::max(m_slotCount, number + 1);
     }
     slot->AddElement(element);
@@ -183,10 +206,14 @@ void TObjectRegister::RemoveObject(int number)
 
 TObjectRegister *TBlockRegister::findObjectRegister(char letter) const
 {
-    const QString name(QChar::fromLatin1(letter));
+    // Asked for every object read: compared without making a text.
+    const QChar wanted = QChar::fromLatin1(letter).toUpper();
     for (TElement *child : Children()) {
         auto *reg = ElementAs<TObjectRegister>(child);
-        if (reg && reg->GetName().compare(name, Qt::CaseInsensitive) == 0)
+        if (!reg)
+            continue;
+        const QString name = reg->GetName();
+        if (name.size() == 1 && name.front().toUpper() == wanted)
             return reg;
     }
     return nullptr;

@@ -18,6 +18,8 @@
 #include "platform/exchange/TopolAttributes.h"
 #include "platform/geometry/plane/e_RectEntity.h"
 
+#include <vector>
+
 namespace pluvo {
 
 class TGeometryElement;
@@ -73,8 +75,13 @@ private:
     // The index among the children where the slot of the number is, or
     // would be inserted.
     int slotIndex(int number) const;
+    void rememberSlotPlace(int number, int place) const;
 
     int m_slotCount = 0;
+    // Per number, the index among the children where its slot was last
+    // found (-1: not known); checked before it is used, so a stale entry
+    // only costs the search. An int per number, not an element.
+    mutable std::vector<int> m_slotPlaces;
 };
 
 // The registers of the object types of one block.

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <climits>
+#include <cmath>
 #include <filesystem>
 
 namespace pluvo {
@@ -143,18 +145,34 @@ void TTopolDBFTable::switchTo(const QString &path)
     }
     std::unique_ptr<bde::Table> previous = exchangeTable(std::move(next.table));
     if (!m_current.isEmpty())
-        m_parked[m_current] = ParkedFile{std::move(previous), std::move(m_index)};
+        m_parked[m_current] = ParkedFile{std::move(previous), std::move(m_index), m_diskCheckedAt};
     m_index = std::move(next.index);
+    m_diskCheckedAt = next.diskCheckedAt;
     m_current = path;
+}
+
+bool TTopolDBFTable::openCurrent()
+{
+    m_vanished = false;
+    try {
+        Table()->open();
+        return true;
+    } catch (const bde::BdeError &) {
+        if (QFileInfo::exists(DiskPath(m_current)))
+            throw;
+    }
+    // The file went away since it was found: nothing of it stays in use.
+    m_vanished = true;
+    Table()->setSchema(bde::TableSchema{});
+    closeIndex();
+    return false;
 }
 
 bool TTopolDBFTable::SetForName(const QString &path)
 {
-    if (path == m_current && !m_current.isEmpty()) {
-        if (!Table()->active())
-            Table()->open();
-        return true;
-    }
+    m_vanished = false;
+    if (path == m_current && !m_current.isEmpty())
+        return Table()->active() || openCurrent();
     // A file kept open is there; any other must exist.
     if (!m_parked.count(path) && !QFileInfo::exists(DiskPath(path)))
         return false;
@@ -163,15 +181,32 @@ bool TTopolDBFTable::SetForName(const QString &path)
     if (table->active())
         return true;
     table->setReadOnly(true);
-    table->open();
-    return true;
+    return openCurrent();
 }
 
 bool TTopolDBFTable::SetForNameCislo(const QString &path, int cislo)
 {
-    if (!SetForName(path))
+    if (!SetForName(path)) {
+        if (m_vanished) {
+            Table()->setTableName(QString());
+            m_current.clear();
+        }
         return false;
+    }
     return LocateCislo(cislo);
+}
+
+bool TTopolDBFTable::SetForTopolEntity(TElement *element)
+{
+    auto *object = ElementAs<TTopoLElement>(element);
+    return object && SetForNameCislo(object->DBFName(), object->Cislo());
+}
+
+bool TTopolDBFTable::AddForTopolEntity(TElement *element)
+{
+    auto *object = ElementAs<TTopoLElement>(element);
+    // An object outside any block names no file to add to.
+    return object && !object->DBFName().isEmpty() && addForPath(object->DBFName());
 }
 
 bool TTopolDBFTable::SetForTopolObject(const QString &blockFolder, QChar typeLetter, int cislo, int druh)
@@ -253,6 +288,24 @@ bool TTopolDBFTable::OKCreateIndexFile()
     return true;
 }
 
+std::chrono::milliseconds TTopolDBFTable::s_diskCheckInterval{10};
+
+void TTopolDBFTable::SetDiskCheckInterval(std::chrono::milliseconds interval)
+{
+    s_diskCheckInterval = interval;
+}
+
+void TTopolDBFTable::readAgainIfWritten()
+{
+    // Asking the file system costs a system call, as much as the look-up
+    // itself: look-ups that follow each other closely share one question.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_diskCheckedAt < s_diskCheckInterval)
+        return;
+    m_diskCheckedAt = now;
+    Table()->refresh();
+}
+
 bool TTopolDBFTable::LocateCislo(int cislo)
 {
     if (!OKIndexFile())
@@ -260,6 +313,8 @@ bool TTopolDBFTable::LocateCislo(int cislo)
     bde::Table *table = Table();
     if (!table->active())
         table->open();
+    else
+        readAgainIfWritten();
     qint32 record = -1;
     if (cislo >= 0 && qint64(cislo) * 4 + 4 <= m_index->size())
         record = qFromLittleEndian<qint32>(m_index->constData() + qsizetype(cislo) * 4);
@@ -303,9 +358,14 @@ bool TTopolDBFTable::OKCreateTableFromCreateFile(const QString &path)
 
 bool TTopolDBFTable::AddForTopolObject(const QString &blockFolder, QChar typeLetter, int cislo, int druh)
 {
+    (void)cislo; // the caller sets it (SetObjectNo) with the other fields
+    return addForPath(TopolDBFFileName(blockFolder, typeLetter, druh));
+}
+
+bool TTopolDBFTable::addForPath(const QString &path)
+{
     bde::Table *table = Table();
     try {
-        const QString path = TopolDBFFileName(blockFolder, typeLetter, druh);
         if (path != m_current) {
             if (!QFileInfo::exists(DiskPath(path)) && !OKCreateTableFromCreateFile(path))
                 return false;
@@ -313,7 +373,6 @@ bool TTopolDBFTable::AddForTopolObject(const QString &blockFolder, QChar typeLet
             table = Table();
         }
         appendRecord();
-        (void)cislo; // the caller sets it (SetObjectNo) with the other fields
         return true;
     } catch (const std::exception &) {
         table->close();
@@ -372,7 +431,7 @@ QString TTopolDBFTable::GetFieldAsString(const QString &name)
     if (!FieldExists(field))
         return QString();
     try {
-        return Table()->field(fieldOf(field)).asString();
+        return textField(fieldOf(field)).asString();
     } catch (const std::exception &) {
         return QString();
     }
@@ -384,13 +443,14 @@ void TTopolDBFTable::SetFieldAsString(const QString &name, const QString &text)
     if (!FieldExists(field))
         return;
     try {
-        Table()->field(fieldOf(field)).setValue(text);
+        textField(fieldOf(field)).setValue(text);
     } catch (const std::exception &) {
     }
 }
 
 void TTopolDBFTable::FieldAsStringAndInteger(const QString &name, QString &text, bool &isInteger, int &value)
 {
+    TakeTransliterationSwitch(*Table());
     text = Table()->fieldByName(name).asString();
     value = text.trimmed().toInt(&isInteger);
     if (!isInteger)
@@ -411,6 +471,15 @@ int TTopolDBFTable::GetRecordCislo()
     const int index = fieldOf(QLatin1String(kCisloField));
     if (index < 0)
         return 0;
+    const QVariant value = Table()->field(index).value();
+    if (value.typeId() == QMetaType::Double) {
+        // A number field: integral to the ten decimals its text would show.
+        const double number = value.toDouble();
+        const double whole = std::round(number);
+        if (!std::isfinite(number) || std::fabs(number - whole) >= 0.5e-10 || whole < INT_MIN || whole > INT_MAX)
+            return 0;
+        return int(whole);
+    }
     bool ok = false;
     const int cislo = Table()->field(index).asString().trimmed().toInt(&ok);
     return ok ? cislo : 0;
@@ -428,7 +497,7 @@ bool TTopolDBFTable::WriteRecordField(const QString &path, int cislo, const QStr
         QString field = name;
         if (LocateCislo(cislo) && FieldExists(field)) {
             table->edit();
-            table->field(fieldOf(field)).setValue(text);
+            textField(fieldOf(field)).setValue(text);
             table->post();
             written = true;
         }
@@ -440,6 +509,12 @@ bool TTopolDBFTable::WriteRecordField(const QString &path, int cislo, const QStr
     table->close();
     table->setReadOnly(true);
     return written;
+}
+
+bde::Field TTopolDBFTable::textField(int index)
+{
+    TakeTransliterationSwitch(*Table());
+    return Table()->field(index);
 }
 
 // ---------------------------------------------------------------- transfer
@@ -467,7 +542,7 @@ void TTopolDBFTable::TransferFieldsFromDBF(TTopolDBFTable &source)
             const int sourceField = source.fieldOf(from);
             const int targetField = fieldOf(script->GetTargetItem(i));
             if (sourceField >= 0 && targetField >= 0)
-                table->field(targetField).setValue(source.Table()->field(sourceField).asString());
+                textField(targetField).setValue(source.textField(sourceField).asString());
         }
         return;
     }
@@ -476,7 +551,7 @@ void TTopolDBFTable::TransferFieldsFromDBF(TTopolDBFTable &source)
         if (name.compare(QLatin1String(kCisloField), Qt::CaseInsensitive) == 0)
             continue;
         if (const int sourceField = source.fieldOf(name); sourceField >= 0)
-            table->field(i).setValue(source.Table()->field(sourceField).asString());
+            textField(i).setValue(source.textField(sourceField).asString());
     }
 }
 
@@ -490,7 +565,7 @@ void TTopolDBFTable::TransferFieldsFromProperties(const TElement *element)
         if (!from.startsWith(QLatin1Char('*')))
             continue;
         if (const int target = fieldOf(script->GetTargetItem(i)); target >= 0)
-            Table()->field(target).setValue(element->GetPropertyStringByName(from.mid(1)));
+            textField(target).setValue(element->GetPropertyStringByName(from.mid(1)));
     }
 }
 
@@ -503,7 +578,7 @@ void TTopolDBFTable::TransferFieldsFromDynamicProperties(const TElement *, const
         if (!value || value->GetName().isEmpty())
             continue;
         if (const int target = fieldOf(value->GetName().toUpper()); target >= 0)
-            Table()->field(target).setValue(value->GetAsString());
+            textField(target).setValue(value->GetAsString());
     }
 }
 

@@ -16,6 +16,7 @@
 
 #include <QFile>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -84,9 +85,14 @@ public:
     // The index file of the current table.
     QString IndexPath() const;
 
-    // Switching files: the table is left open on success.
+    // Switching files: the table is left open on success. A file that
+    // went away after it was found is false, with the table's field
+    // definitions cleared (SetForNameCislo clears its name as well).
     bool SetForName(const QString &path) override;
     bool SetForNameCislo(const QString &path, int cislo) override;
+    // The same for a TopoL object: its file (DBFName) and number; false
+    // for an element of another class.
+    bool SetForTopolEntity(TElement *element);
     bool SetForTopolObject(const QString &blockFolder, QChar typeLetter, int cislo, int druh);
     void SetCislo(int cislo) { LocateCislo(cislo); }
 
@@ -94,6 +100,10 @@ public:
     // rebuilt once for the life of the element when it misses. Engine
     // errors are raised (bde::BdeError).
     bool LocateCislo(int cislo);
+    // How long a look-up trusts the rows read before without asking whether
+    // another program wrote the file (10 ms; a test sets 0 to ask every
+    // time).
+    static void SetDiskCheckInterval(std::chrono::milliseconds interval);
     bool OKIndexFile();
     // Writes the index of the current table anew (beside the old one,
     // which it replaces when whole); false, with a message naming the
@@ -104,6 +114,9 @@ public:
     // Appending: the table of the object's type and kind (made from the
     // definition file when missing) gets a new record in insert state.
     bool AddForTopolObject(const QString &blockFolder, QChar typeLetter, int cislo, int druh);
+    // The same with the file a TopoL object names (DBFName); false for an
+    // element of another class or one registered in no block.
+    bool AddForTopolEntity(TElement *element);
     void CreateAndAppend();
     // False unless the definition file exists and the table was made.
     bool OKCreateTableFromCreateFile(const QString &path);
@@ -135,10 +148,22 @@ private:
     void switchTo(const QString &path);
     // Opens the current table writable and appends a record.
     void appendRecord();
+    // Makes the file current (created from the definition file when
+    // missing) and appends a record; false when that fails.
+    bool addForPath(const QString &path);
+    // Opens the current table; false, with its field definitions and index
+    // let go, when its file went away (other engine errors are raised).
+    bool openCurrent();
     void closeIndex();
     // The field of that name of the open table; -1 when none.
     int fieldOf(const QString &name) const;
+    // A field of the current table with the program's transliteration
+    // switch given to the table, for reading or writing its text.
+    bde::Field textField(int index);
     void warn(const QString &text) const;
+    // Reads the current table again when another program wrote it since,
+    // asking at most once per check interval.
+    void readAgainIfWritten();
 
     QString m_current;
     QString m_createFileName;
@@ -148,9 +173,15 @@ private:
     struct ParkedFile {
         std::unique_ptr<bde::Table> table;
         std::optional<QByteArray> index;
+        std::chrono::steady_clock::time_point diskCheckedAt;
     };
     std::map<QString, ParkedFile> m_parked;
     ChildField<TMovedItemContainer> m_transfer;
+    // When the current table last asked whether its file was written.
+    std::chrono::steady_clock::time_point m_diskCheckedAt;
+    static std::chrono::milliseconds s_diskCheckInterval;
+    // The last switch failed because the file went away.
+    bool m_vanished = false;
     bool m_newIndexFile = false;
     bool m_wrongDB = false;
 };

@@ -6,8 +6,11 @@
 #include "platform/geometry/shapes/e_PolyLineAreaElement.h"
 #include "platform/port/ui/Host.h"
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <unordered_set>
+#include <vector>
 
 namespace pluvo {
 
@@ -43,9 +46,26 @@ TPolyLineElement *appendBoundaryLine(TTopolLinReader &lines, TPolyLineAreaElemen
 class AreaWalkStates {
 public:
     // False when the walk was in this state before.
-    bool enter(int line, bool levaStrana) { return m_seen.insert(qint64(line) * 2 + (levaStrana ? 1 : 0)).second; }
+    bool enter(int line, bool levaStrana)
+    {
+        const qint64 state = qint64(line) * 2 + (levaStrana ? 1 : 0);
+        // Most areas have a handful of lines: a short list searched through
+        // costs less than a hash set's allocations.
+        if (m_seen.empty()) {
+            if (std::find(m_few.begin(), m_few.begin() + m_fewCount, state) != m_few.begin() + m_fewCount)
+                return false;
+            if (m_fewCount < m_few.size()) {
+                m_few[m_fewCount++] = state;
+                return true;
+            }
+            m_seen.insert(m_few.begin(), m_few.end());
+        }
+        return m_seen.insert(state).second;
+    }
 
 private:
+    std::array<qint64, 32> m_few;
+    size_t m_fewCount = 0;
     std::unordered_set<qint64> m_seen;
 };
 
@@ -155,6 +175,7 @@ TTopolAreaElement *TTopolAreaBoundaryReader::ReadBoundary(const TPlocha &plo)
     auto ring = std::make_unique<TAreaElement>();
     AreaWalkStates states;
     states.enter(start, levaStrana);
+    std::vector<double> vertices;
     bool ok = true;
     int steps = 0;
     do {
@@ -165,17 +186,16 @@ TTopolAreaElement *TTopolAreaBoundaryReader::ReadBoundary(const TPlocha &plo)
             ok = false;
             break;
         }
-        double x, y;
-        if (levaStrana) {
-            for (int k = linie.PrvniSour + 1; k <= linie.PosledniSour; ++k) {
-                coords->CoordAt(k, x, y);
-                ring->AddXY(x, y);
-            }
-        } else {
-            for (int k = linie.PosledniSour - 1; k >= linie.PrvniSour; --k) {
-                coords->CoordAt(k, x, y);
-                ring->AddXY(x, y);
-            }
+        // Each line's first vertex along the walk is the last one of the
+        // line before it.
+        if (linie.PosledniSour > linie.PrvniSour) {
+            vertices.clear();
+            if (levaStrana)
+                coords->CoordsBetween(linie.PrvniSour + 1, linie.PosledniSour, vertices);
+            else
+                coords->CoordsBetween(linie.PosledniSour - 1, linie.PrvniSour, vertices);
+            for (size_t k = 0; k + 1 < vertices.size(); k += 2)
+                ring->AddXY(vertices[k], vertices[k + 1]);
         }
         TLin next;
         bool nextLeva = levaStrana;

@@ -50,6 +50,28 @@ void TTopolCoordReader::CoordAt(int index, double &x, double &y)
     SourToICS(DecodeSour(ReadIt()), x, y);
 }
 
+void TTopolCoordReader::CoordsBetween(int from, int to, std::vector<double> &xy)
+{
+    const int step = to >= from ? 1 : -1;
+    xy.reserve(xy.size() + 2 * size_t(std::abs(to - from) + 1));
+    TWCS *wcs = GetWCS();
+    for (int index = from;; index += step) {
+        SeekTo(index);
+        const TSour sour = DecodeSour(ReadIt());
+        double x, y, z = 0;
+        if (wcs) {
+            wcs->GiveICS(sour.Y, sour.X, 0, x, y, z);
+        } else {
+            x = -sour.Y;
+            y = -sour.X;
+        }
+        xy.push_back(x);
+        xy.push_back(y);
+        if (index == to)
+            break;
+    }
+}
+
 T2DCoordinate *TTopolCoordReader::ReadCoord()
 {
     double x, y;
@@ -123,11 +145,11 @@ TTopolLineElement *TTopolLinReader::ReadLin()
             polyline->AddXY(x, y);
         }
     } else if (r.PosledniSour >= r.PrvniSour) {
-        polyline->ReserveVertices(r.PosledniSour - r.PrvniSour + 1);
-        for (int index = r.PrvniSour; index <= r.PosledniSour; ++index) {
-            coords->CoordAt(index, x, y);
-            polyline->AddXY(x, y);
-        }
+        m_vertices.clear();
+        coords->CoordsBetween(r.PrvniSour, r.PosledniSour, m_vertices);
+        polyline->ReserveVertices(int(m_vertices.size() / 2));
+        for (size_t k = 0; k + 1 < m_vertices.size(); k += 2)
+            polyline->AddXY(m_vertices[k], m_vertices[k + 1]);
     }
     if (polyline->GetCount() < 2) {
         delete polyline;

@@ -15,6 +15,8 @@
 
 #include <QStringList>
 
+#include <vector>
+
 namespace pluvo {
 
 class T2DCoordinate;
@@ -29,6 +31,11 @@ public:
     T2DCoordinate *ReadCoord();
     // The vertex of a record without a new element.
     void CoordAt(int index, double &x, double &y);
+    // The vertices of records `from` to `to`, backwards when `to` is the
+    // smaller, appended to `xy` as x, y pairs in internal coordinates; the
+    // coordinate system is looked up once for the run. Both must be
+    // records of the file.
+    void CoordsBetween(int from, int to, std::vector<double> &xy);
 
 protected:
     void SetRecordSize() override { m_recordSize = topol::TSour::kSize; }
@@ -73,6 +80,8 @@ private:
     bool atHeader() const { return m_position == 1; }
 
     ChildField<TTopolCoordReader> m_coordReader;
+    // The vertices of the line being read, kept for the next line.
+    std::vector<double> m_vertices;
 };
 
 class TTopolPointReader : public TTopoLObjectReader {

@@ -13,7 +13,7 @@ void TRegisteredGeometryElement::declareProperties(PropertyTable<TRegisteredGeom
     t.readOnly("BlockRegister", &Self::BlockRegister);
     t.readOnly("OrigNo", &Self::OrigNo);
     t.readOnly("BlockName", &Self::BlockName);
-    t.add("IsDone", &Self::IsDone, &Self::SetIsDone);
+    t.add("IsDone", &Self::GetPublishedIsDone, &Self::SetPublishedIsDone);
 }
 
 namespace {

@@ -52,6 +52,10 @@ public:
 
     bool IsDone() const { return m_isDone; }
     void SetIsDone(bool value) { m_isDone = value; }
+    // The processing mark published as IsDone: this one here; a class with
+    // a mark of its own beside it publishes that one under the name.
+    virtual bool GetPublishedIsDone() const { return m_isDone; }
+    virtual void SetPublishedIsDone(bool value) { m_isDone = value; }
 
     // An own or attached property first; else, for a registered object,
     // the field of its attribute record.

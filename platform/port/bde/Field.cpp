@@ -1,6 +1,7 @@
 #include "platform/port/bde/Field.h"
 
 #include "platform/port/bde/Table.h"
+#include "platform/port/codepage/CodePage.h"
 
 #include <cmath>
 
@@ -11,9 +12,30 @@ const FieldDef &Field::def() const
     return table_->fieldDef(index_);
 }
 
+namespace {
+
+// The code page a string field's text is converted from when the table
+// transliterates, or 0 when switching it off changes nothing.
+int untransliteratedCodePage(const Table &table, const FieldDef &def)
+{
+    if (table.transliterate() || def.type != FieldType::String)
+        return 0;
+    const int codePage = table.schema().codePage;
+    if (codePage == 0 || codePage == codepage::kWindows1250 || codePage == kUtf8CodePage ||
+        !codepage::isSupported(codePage))
+        return 0;
+    return codePage;
+}
+
+} // namespace
+
 QVariant Field::value() const
 {
-    return table_->fieldValue(index_);
+    QVariant v = table_->fieldValue(index_);
+    if (v.typeId() == QMetaType::QString)
+        if (const int codePage = untransliteratedCodePage(*table_, def()))
+            return codepage::decode(codepage::encode(v.toString(), codePage), codepage::kWindows1250);
+    return v;
 }
 
 bool Field::isNull() const
@@ -108,6 +130,12 @@ QDateTime Field::asDateTime() const
 
 void Field::setValue(const QVariant &value)
 {
+    if (value.typeId() == QMetaType::QString)
+        if (const int codePage = untransliteratedCodePage(*table_, def())) {
+            table_->setFieldValue(
+                index_, codepage::decode(codepage::encode(value.toString(), codepage::kWindows1250), codePage));
+            return;
+        }
     table_->setFieldValue(index_, value);
 }
 

@@ -116,12 +116,12 @@ void SharedTable::load()
         if (!field_by_name_.contains(upper))
             field_by_name_.insert(upper, int(i));
     }
-    const int count = backend_->rowCount();
-    rows_.reserve(size_t(count));
-    natural_order_.ids_.reserve(size_t(count));
-    for (int p = 0; p < count; ++p) {
+    std::vector<Row> read = backend_->readAllRows();
+    rows_.reserve(read.size());
+    natural_order_.ids_.reserve(read.size());
+    for (Row &row : read) {
         const RowId id = next_id_++;
-        rows_.emplace_back(backend_->readRow(p));
+        rows_.emplace_back(std::move(row));
         natural_order_.ids_.push_back(id);
     }
     outside_change_.assign(rows_.size(), 0);
@@ -268,12 +268,13 @@ bool SharedTable::refreshFromDisk()
             byKey.insert(keyText(at(id), pk), id);
     }
     const quint64 stamp = nextChangeStamp();
-    const int count = backend_->rowCount();
+    std::vector<Row> read = backend_->readAllRows();
+    const int count = int(read.size());
     std::vector<RowId> ids;
     ids.reserve(size_t(count));
     std::vector<bool> kept(rows_.size() + 1, false);
     for (int p = 0; p < count; ++p) {
-        Row row = backend_->readRow(p);
+        Row row = std::move(read[size_t(p)]);
         RowId id = 0;
         if (keyed)
             id = byKey.value(keyText(row, pk), 0);
@@ -394,15 +395,20 @@ quint32 SharedTable::recordNumber(RowId id) const
     return 0;
 }
 
-RowId SharedTable::rowOfRecord(quint32 record) const
+RowId SharedTable::rowOfRecord(quint32 record, int *position) const
 {
 #ifdef VOREM_BDE_WITH_DBF
     if (auto *table = dynamic_cast<const dbf::DbfBackend *>(backend_.get())) {
-        const int position = table->positionOfRecord(record);
-        return position < 0 || position >= rowCount() ? 0 : natural_order_.ids_[size_t(position)];
+        const int at = table->positionOfRecord(record);
+        if (at < 0 || at >= rowCount())
+            return 0;
+        if (position)
+            *position = at;
+        return natural_order_.ids_[size_t(at)];
     }
 #endif
     (void)record;
+    (void)position;
     return 0;
 }
 

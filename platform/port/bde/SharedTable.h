@@ -89,7 +89,8 @@ public:
     quint32 recordNumber(RowId id) const;
     // The row of a physical record number; 0 for a deleted or unknown
     // record and for other formats.
-    RowId rowOfRecord(quint32 record) const;
+    // `position`, when given, gets the row's place in the natural order.
+    RowId rowOfRecord(quint32 record, int *position = nullptr) const;
     // Reads the rows again when another program wrote the file since this
     // process read or wrote it; answers whether it did. A row that is still
     // there keeps its id (keyed tables: the row of the same key; others: the

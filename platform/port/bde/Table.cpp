@@ -675,8 +675,10 @@ quint32 Table::physicalRecNo() const
 bool Table::setPhysicalRecNo(quint32 record)
 {
     checkBrowse();
-    const RowId id = shared_->rowOfRecord(record);
-    const int index = id == 0 ? -1 : shared_->indexOf(currentOrder(), id);
+    int natural = -1;
+    const RowId id = shared_->rowOfRecord(record, &natural);
+    // In the natural order the row's place is known already.
+    const int index = id == 0 ? -1 : shared_->indexOf(currentOrder(), id, natural);
     const View v = view();
     if (index < v.lo || index >= v.hi)
         return false;

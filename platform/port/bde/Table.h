@@ -121,6 +121,13 @@ public:
     std::optional<Field> findField(const QString &name);
     Field fieldByName(const QString &name); // throws for an unknown field
     Field field(int index);
+    // Transliteration of string fields (on by default): texts are converted
+    // between the table's code page and the program's. Off, a field's text
+    // is its stored bytes read as Windows-1250 and a text written is stored
+    // as its Windows-1250 bytes, whatever the table's code page; tables in
+    // Windows-1250 or UTF-8 read the same either way.
+    void setTransliterate(bool on) { transliterate_ = on; }
+    bool transliterate() const { return transliterate_; }
     QVariant value(const QString &name) { return fieldByName(name).value(); }
     void setValue(const QString &name, const QVariant &v) { fieldByName(name).setValue(v); }
     Row currentValues() const;
@@ -196,6 +203,7 @@ public:
     TableEvents events;
 
 private:
+    bool transliterate_ = true;
     friend class Field;
     enum class KeyBuffer { None, Search, RangeStart, RangeEnd };
     struct KeyValues {

@@ -34,6 +34,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace bde {
 
@@ -179,6 +180,17 @@ public:
 
     virtual int rowCount() const = 0;
     virtual Row readRow(int position) const = 0;
+    // Every row in natural order, as readRow gives them one by one; a codec
+    // that can read its file in large runs answers this faster.
+    virtual std::vector<Row> readAllRows() const
+    {
+        std::vector<Row> rows;
+        const int count = rowCount();
+        rows.reserve(size_t(count));
+        for (int p = 0; p < count; ++p)
+            rows.push_back(readRow(p));
+        return rows;
+    }
 
     // Inserts a row (keyed tables at its key's place, others at the end) and
     // answers its position. AutoInc fields are assigned by the codec; the

@@ -205,6 +205,25 @@ TEST(CtiRadek, DecodedReal)
     EXPECT_TRUE(bad.DosloKChybe());
 }
 
+TEST(Real48, EveryExponentAndTheFullFractionDecodeExactly)
+{
+    // The value is (1 + f / 2^39) * 2^(e - 129), also at the ends of the
+    // exponent's range and with every fraction bit set.
+    struct Case {
+        Real48Bytes bytes;
+        double value;
+    } const cases[] = {
+        {{0x01, 0, 0, 0, 0, 0}, std::ldexp(1.0, -128)},
+        {{0xFF, 0, 0, 0, 0, 0}, std::ldexp(1.0, 126)},
+        {{0x81, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}, 2.0 - std::ldexp(1.0, -39)},
+        {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, -(2.0 - std::ldexp(1.0, -39)) * std::ldexp(1.0, 126)},
+        {{0x81, 0x01, 0, 0, 0, 0}, 1.0 + std::ldexp(1.0, -39)},
+        {{0x80, 0, 0, 0, 0, 0x20}, 0.625},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Real48ToDouble(c.bytes), c.value) << c.value;
+}
+
 TEST(Real48, KnownBytesAndRounding)
 {
     EXPECT_EQ(Real48ToDouble({0x81, 0, 0, 0, 0, 0}), 1.0);

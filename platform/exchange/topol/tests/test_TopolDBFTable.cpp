@@ -5,12 +5,14 @@
 
 #include "platform/exchange/topol/e_TopolDBFTable.h"
 
+#include "platform/core/text/ProgramSwitches.h"
 #include "platform/core/values/e_TypeElements.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/exchange/topol/t_TopolBlokReader.h"
 #include "platform/exchange/topol/testing/TopolTestSupport.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/port/bde/Database.h"
+#include "platform/port/codepage/CodePage.h"
 
 #include <QFile>
 #include <QProcess>
@@ -24,13 +26,14 @@ class TopolAttributeTables : public topol::test::TopolBlockTest {
 protected:
     // A table of CISLO and NAZEV in the block folder with the rows given;
     // a row of CISLO -1 is written and then deleted.
-    QString makeTable(const QString &name, const std::vector<int> &numbers)
+    QString makeTable(const QString &name, const std::vector<int> &numbers, int codePage = 0)
     {
         QDir().mkpath(block);
         const QString path = block + QLatin1Char('/') + name;
         bde::TableSchema s;
         s.fields << bde::FieldDef{QStringLiteral("CISLO"), bde::FieldType::Float, 6, 0}
                  << bde::FieldDef{QStringLiteral("NAZEV"), bde::FieldType::String, 20};
+        s.codePage = codePage;
         bde::Database().createTable(path, s);
         appendRows(path, numbers);
         return path;
@@ -122,6 +125,163 @@ TEST_F(TopolAttributeTables, MissIsRebuiltOnceThenAsked)
     EXPECT_FALSE(table.SetForNameCislo(path, 7));
     EXPECT_EQ(questions(), 1);
     EXPECT_TRUE(table.WrongDB());
+}
+
+TEST_F(TopolAttributeTables, LookUpReadsWhatAnotherProgramWroteSince)
+{
+    const QString p1 = makeTable(QStringLiteral("P0001.DBF"), {1, 2});
+    const QString p2 = makeTable(QStringLiteral("P0002.DBF"), {1});
+    TTopolDBFTable::SetDiskCheckInterval(std::chrono::milliseconds(0));
+    struct RestoreInterval {
+        ~RestoreInterval() { TTopolDBFTable::SetDiskCheckInterval(std::chrono::milliseconds(10)); }
+    } restore;
+    TTopolDBFTable table;
+    ASSERT_TRUE(table.SetForNameCislo(p1, 1));
+    ASSERT_TRUE(table.SetForNameCislo(p1, 2));
+    EXPECT_EQ(table.GetFieldAsString(QStringLiteral("NAZEV")), QStringLiteral("objekt 2"));
+    ASSERT_TRUE(table.SetForNameCislo(p2, 1));
+
+    // Another program changes the text of CISLO 2 in place, bytes of the
+    // same length, while the first file waits open beside the second.
+    QByteArray bytes = fileBytes(p1);
+    const qsizetype at = bytes.indexOf("objekt 2");
+    ASSERT_GE(at, 0);
+    bytes.replace(at, 8, "zmeneno2");
+    {
+        QFile f(p1);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(at));
+        ASSERT_EQ(f.write(bytes.mid(at, 8)), 8);
+    }
+    // The file's time may not move within the file system's clock tick:
+    // the size does, with a byte past the end marker.
+    {
+        QFile f(p1);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("\x1a");
+    }
+    ASSERT_TRUE(table.SetForNameCislo(p1, 2));
+    EXPECT_EQ(table.GetFieldAsString(QStringLiteral("NAZEV")), QStringLiteral("zmeneno2"));
+}
+
+TEST_F(TopolAttributeTables, FileThatWentAwayLeavesNothingInUse)
+{
+    struct Case {
+        const char *name;
+        bool withCislo;
+    } const cases[] = {{"SetForName", false}, {"SetForNameCislo", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = makeTable(QStringLiteral("P0007.DBF"), {1});
+        TTopolDBFTable table;
+        // A write leaves the table closed on its file.
+        ASSERT_TRUE(table.WriteRecordField(path, 1, QStringLiteral("NAZEV"), QStringLiteral("zapsáno")));
+        ASSERT_TRUE(QFile::remove(path));
+        EXPECT_FALSE(c.withCislo ? table.SetForNameCislo(path, 1) : table.SetForName(path));
+        EXPECT_EQ(table.Table()->fieldCount(), 0);
+        QString field = QStringLiteral("NAZEV");
+        EXPECT_FALSE(table.FieldExists(field));
+        EXPECT_EQ(table.GetFieldAsString(QStringLiteral("NAZEV")), QString());
+        EXPECT_EQ(table.CurrentTable(), c.withCislo ? QString() : path);
+        EXPECT_EQ(table.Table()->tableName().isEmpty(), c.withCislo);
+        // The file back, the table finds its record again.
+        makeTable(QStringLiteral("P0007.DBF"), {1});
+        EXPECT_TRUE(table.SetForNameCislo(path, 1));
+        EXPECT_EQ(table.GetFieldAsString(QStringLiteral("NAZEV")), QStringLiteral("objekt 1"));
+        QFile::remove(path);
+        QFile::remove(table.IndexPath());
+    }
+}
+
+TEST_F(TopolAttributeTables, StringFieldsFollowTheTransliterationOption)
+{
+    // A table in code page 852 holding "Hájovna" as 852 bytes. With the
+    // option on, texts are converted; off, the stored bytes are read and
+    // written as Windows-1250 text.
+    const QString path = makeTable(QStringLiteral("P0003.DBF"), {});
+    QFile::remove(path);
+    makeTable(QStringLiteral("P0003.DBF"), {}, bde::codepage::kCp852);
+    {
+        bde::Table t;
+        t.setTableName(path);
+        t.open();
+        t.append();
+        t.setValue(QStringLiteral("CISLO"), 1);
+        t.setValue(QStringLiteral("NAZEV"), QStringLiteral("Hájovna"));
+        t.post();
+    }
+    const QString raw = bde::codepage::decode(bde::codepage::encode(u"Hájovna", bde::codepage::kCp852),
+                                              bde::codepage::kWindows1250);
+    ASSERT_NE(raw, QStringLiteral("Hájovna"));
+    struct RestoreSwitch {
+        ~RestoreSwitch() { SetBDETransLiterateSwitch(false); }
+    } restore;
+    struct Case {
+        bool on;
+        QString read;
+    } const cases[] = {{true, QStringLiteral("Hájovna")}, {false, raw}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.on);
+        SetBDETransLiterateSwitch(c.on);
+        TTopolDBFTable table;
+        ASSERT_TRUE(table.SetForNameCislo(path, 1));
+        EXPECT_EQ(table.GetFieldAsString(QStringLiteral("NAZEV")), c.read);
+    }
+    // Written with the option off, the text's Windows-1250 bytes are stored.
+    SetBDETransLiterateSwitch(false);
+    TTopolDBFTable table;
+    ASSERT_TRUE(table.WriteRecordField(path, 1, QStringLiteral("NAZEV"), QStringLiteral("Dvůr")));
+    EXPECT_TRUE(fileBytes(path).contains(bde::codepage::encode(u"Dvůr", bde::codepage::kWindows1250)));
+    ASSERT_TRUE(table.SetForNameCislo(path, 1));
+    EXPECT_EQ(table.GetFieldAsString(QStringLiteral("NAZEV")), QStringLiteral("Dvůr"));
+}
+
+TEST_F(TopolAttributeTables, TopolObjectsFindAndAddTheirRecords)
+{
+    write(QStringLiteral("lin 1 0,0 10,0 left=5 ln+=2 druh=3\n"
+                         "lin 2 10,0 10,10 left=5 ln+=3 druh=3\n"
+                         "lin 3 10,10 0,0 left=5 ln+=1 druh=3\n"
+                         "are 5 6,3 prvni=1 druh=12\n"));
+    const QString areas = makeTable(QStringLiteral("P0012.DBF"), {4, 5});
+    TTopoLBlokReader reader;
+    reader.CreateBlock(block);
+    std::unique_ptr<TAreaCollection> are(reader.ReadAreas());
+    ASSERT_EQ(are->GetCount(), 1);
+    TElement *area = are->Get(0);
+    TTopolAreaElement loose; // registered in no block: no file
+    loose.SetCislo(5);
+    loose.SetDruh(12);
+    TStringElement other;
+
+    struct Case {
+        const char *name;
+        TElement *element;
+        bool found;
+    } const cases[] = {
+        {"registered area", area, true},
+        {"unregistered area", &loose, false},
+        {"not a TopoL object", &other, false},
+        {"none", nullptr, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TTopolDBFTable table;
+        EXPECT_EQ(table.SetForTopolEntity(c.element), c.found);
+        if (c.found) {
+            EXPECT_EQ(table.GetFieldAsString(QStringLiteral("NAZEV")), QStringLiteral("objekt 5"));
+        }
+        EXPECT_EQ(table.AddForTopolEntity(c.element), c.found);
+        if (c.found) {
+            // The record added goes to the area's file.
+            table.SetObjectNo(9);
+            table.SetFieldAsString(QStringLiteral("NAZEV"), QStringLiteral("nová"));
+            table.Table()->post();
+        }
+    }
+    EXPECT_FALSE(QFile::exists(TopolDBFFileName(QString(), QLatin1Char('P'), 12)));
+    TTopolDBFTable check;
+    ASSERT_TRUE(check.SetForNameCislo(areas, 9));
+    EXPECT_EQ(check.GetFieldAsString(QStringLiteral("NAZEV")), QStringLiteral("nová"));
 }
 
 TEST_F(TopolAttributeTables, DamagedNumbersAreRefusedByName)

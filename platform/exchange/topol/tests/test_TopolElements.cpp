@@ -104,6 +104,39 @@ TEST_F(TopolElements, OwnPropertiesAndTheGroup)
     EXPECT_EQ(line.GetRightAreaNoForBegin(false), 6);
 }
 
+TEST_F(TopolElements, TopolProcessingMarkIsItsOwnBesideTheRegisteredOne)
+{
+    // By name a TopoL object's IsDone is the mark of the TopoL level; the
+    // joining tools' mark of the registered element stays apart.
+    struct Case {
+        const char *name;
+        bool byName;
+        bool registered;
+        bool expectTopol, expectRegistered;
+    } const cases[] = {
+        {"set by name", true, false, true, false},
+        {"set on the registered element", false, true, false, true},
+        {"both", true, true, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TTopolAreaElement area;
+        if (c.byName)
+            area.SetPropertyStringByName(QStringLiteral("IsDone"), QStringLiteral("True"));
+        if (c.registered)
+            static_cast<TRegisteredGeometryElement &>(area).SetIsDone(true);
+        EXPECT_EQ(area.IsDone(), c.expectTopol);
+        EXPECT_EQ(static_cast<TRegisteredGeometryElement &>(area).IsDone(), c.expectRegistered);
+        EXPECT_EQ(area.GetPropertyStringByName(QStringLiteral("IsDone")),
+                  c.expectTopol ? QStringLiteral("True") : QStringLiteral("False"));
+    }
+    // Published once: a model file writes the mark once.
+    const auto &properties = TTopolAreaElement::staticClass().properties();
+    EXPECT_EQ(std::count_if(properties.begin(), properties.end(),
+                            [](const PropInfo *p) { return p->name == QLatin1String("IsDone"); }),
+              1);
+}
+
 TEST_F(TopolElements, TextStartPointAndText)
 {
     TTopolTextElement text;

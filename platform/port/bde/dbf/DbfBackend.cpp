@@ -217,6 +217,9 @@ std::unique_ptr<DbfBackend> DbfBackend::open(const QString &path, const OpenOpti
     // reports its reason at once.
     if (!t->file_.open((t->readOnly_ ? QIODevice::ReadOnly : QIODevice::ReadWrite) | QIODevice::Unbuffered))
         throwIo(path, QStringLiteral("nelze otevřít (%1)").arg(t->file_.errorString()));
+    // Taken before the records are read: a change made while they are read
+    // shows as a change at the next look.
+    t->diskStamp_ = t->diskStampNow();
     // Another program that holds the table exclusively keeps us out, and an
     // exclusive open keeps others out.
     if (::flock(t->file_.handle(), (options.exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0)
@@ -397,6 +400,26 @@ Row DbfBackend::readRow(int position) const
     return row;
 }
 
+std::vector<Row> DbfBackend::readAllRows() const
+{
+    std::vector<Row> rows;
+    rows.reserve(live_.size());
+    auto next = live_.begin();
+    forEachRecord([&](quint32 number, QByteArrayView record) {
+        if (next == live_.end() || *next != number)
+            return;
+        ++next;
+        const QByteArray bytes = record.toByteArray();
+        Row row = decodeRecord(bytes, true, number);
+        stamps_[number - 1] = stampOf(bytes, row);
+        rows.push_back(std::move(row));
+    });
+    // The file lost live records since it was opened.
+    if (rows.size() != live_.size())
+        throwDamaged(path_, QStringLiteral("záznamy nelze přečíst"));
+    return rows;
+}
+
 size_t DbfBackend::stampOf(const QByteArray &record, const Row &withMemos) const
 {
     size_t stamp = qHash(record, 0x5eed);
@@ -504,8 +527,27 @@ void DbfBackend::requireMaintainableIndexes() const
 
 void DbfBackend::writeAt(qint64 offset, const QByteArray &bytes)
 {
-    if (const QString error = writeAtOffset(file_, offset, bytes); !error.isEmpty())
+    // Our own write moves the stamp along, unless another writer changed
+    // the file before it: that change must still show.
+    const bool current = !changedOnDisk();
+    const QString error = writeAtOffset(file_, offset, bytes);
+    if (current)
+        diskStamp_ = diskStampNow();
+    if (!error.isEmpty())
         throwIo(path_, QStringLiteral("nelze zapsat (%1)").arg(error));
+}
+
+DbfBackend::DiskStamp DbfBackend::diskStampNow() const
+{
+    struct stat st {};
+    if (::fstat(file_.handle(), &st) != 0)
+        return DiskStamp{};
+    return DiskStamp{qint64(st.st_size), qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec)};
+}
+
+bool DbfBackend::changedOnDisk() const
+{
+    return file_.isOpen() && !(diskStampNow() == diskStamp_);
 }
 
 void DbfBackend::writeCount(quint32 count)

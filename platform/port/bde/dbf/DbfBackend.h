@@ -55,6 +55,8 @@ public:
 
     int rowCount() const override { return int(live_.size()); }
     Row readRow(int position) const override;
+    // The live records read in runs of about a megabyte.
+    std::vector<Row> readAllRows() const override;
     int insertRow(const Row &row) override;
     int updateRow(int position, const Row &row) override;
     void deleteRow(int position) override;
@@ -66,6 +68,9 @@ public:
     int positionOfRecord(quint32 record) const;
     // Code page the texts are decoded with.
     int codePage() const { return codePage_; }
+    // The table file's size or modification time differs from what this
+    // opening read or wrote last.
+    bool changedOnDisk() const override;
     // Protocol lines: a memo file that is missing, numbers that are none, a
     // file cut inside its last record (opened read only).
     QStringList takeNotices() override;
@@ -114,8 +119,19 @@ private:
     void requireNoProductionIndex(const QString &what) const;
     qint64 recordOffset(quint32 record) const;
 
+    // What the file's status says of its content: compared to tell another
+    // writer's change.
+    struct DiskStamp {
+        qint64 size = -1;
+        qint64 seconds = 0;
+        qint64 nanoseconds = 0;
+        bool operator==(const DiskStamp &) const = default;
+    };
+    DiskStamp diskStampNow() const;
+
     QString path_;
     mutable QFile file_;
+    DiskStamp diskStamp_;
     DbfHeader header_;
     TableSchema schema_;
     int codePage_ = kDefaultCodePage;

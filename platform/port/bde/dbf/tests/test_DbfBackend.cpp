@@ -533,3 +533,51 @@ TEST_F(DbfBackendTest, TwoOpeningsOfOneTableNeverLoseTheOthersChanges)
     EXPECT_EQ(t->readRow(0)[5].toString(), QString(700, QChar(u'a')));
     EXPECT_EQ(t->readRow(1)[5].toString(), QString(700, QChar(u'b')));
 }
+
+TEST_F(DbfBackendTest, RowsReadInRunsAreTheRowsReadOneByOne)
+{
+    // Records of about a kilobyte, more of them than one run of reading
+    // holds, with deleted ones at the start, across a run's end and last.
+    TableSchema s;
+    for (const char *name : {"A", "B", "C", "D"})
+        s.fields.append(field(QString::fromLatin1(name), FieldType::String, 254));
+    s.fields.append(field("N", FieldType::Integer, 6));
+    createTable(path(), s, {});
+    auto t = open();
+    constexpr int kRows = 1100;
+    for (int i = 0; i < kRows; ++i)
+        t->insertRow({QString(254, QChar(u'a' + i % 26)), QStringLiteral("č%1").arg(i), {}, QStringLiteral("x"), i});
+    const int deleted[] = {kRows - 1, 1031, 1030, 1029, 0};
+    for (int position : deleted)
+        t->deleteRow(position);
+    t = open(true);
+    const std::vector<Row> rows = t->readAllRows();
+    ASSERT_EQ(int(rows.size()), kRows - 5);
+    ASSERT_EQ(t->rowCount(), kRows - 5);
+    for (int p = 0; p < t->rowCount(); ++p)
+        ASSERT_EQ(rows[size_t(p)], t->readRow(p)) << p;
+    EXPECT_EQ(rows.front()[4].toInt(), 1);
+    EXPECT_EQ(rows[1027][4].toInt(), 1028);
+    EXPECT_EQ(rows[1028][4].toInt(), 1032);
+}
+
+TEST_F(DbfBackendTest, ChangedOnDiskTellsAnotherWritersChangeNotOwn)
+{
+    createTable(path(), allTypes(), {});
+    auto a = open(), b = open();
+    EXPECT_FALSE(a->changedOnDisk());
+    EXPECT_FALSE(b->changedOnDisk());
+    a->insertRow(row("A", 1, {}, {}, {}, {}));
+    EXPECT_FALSE(a->changedOnDisk());
+    EXPECT_TRUE(b->changedOnDisk());
+
+    b = open();
+    EXPECT_FALSE(b->changedOnDisk());
+    b->insertRow(row("B", 2, {}, {}, {}, {}));
+    b->updateRow(1, row("B2", 2, {}, {}, {}, {}));
+    EXPECT_FALSE(b->changedOnDisk());
+    EXPECT_TRUE(a->changedOnDisk());
+    // A write of its own does not hide the other's change it has not read.
+    EXPECT_EQ(kindOf([&] { a->insertRow(row("C", 3, {}, {}, {}, {})); }), BdeError::Kind::Locked);
+    EXPECT_TRUE(a->changedOnDisk());
+}
