@@ -21,6 +21,7 @@
 #include "forest/model/levels/e_PorostniSkupina.h"
 #include "forest/model/sets/ForestText.h"
 #include "forest/model/sets/ScopedSwitch.h"
+#include "forest/model/stored/HodnotyPrvku.h"
 
 #include <algorithm>
 #include <cmath>
@@ -156,6 +157,48 @@ void TEtaz::declareAggregates(PropertyTable<Self> &t)
     t.readOnly("ProcentoTODleObmObn", &Self::PROC_HS);
     t.readOnly("DruhVykonu", &Self::DruhVykonu);
     t.readOnly("VsechnyMZDr1", &Self::VsechnyMZDr1);
+    t.readOnly("IEtaze", &Self::IEtazeProp);
+    t.readOnly("PopisZast", &Self::PopisZastProp);
+    t.readOnly("PopisBonVekZakmZast", &Self::PopisBonVekZakmZastProp);
+    t.readOnly("DrevinaSMaxZast", &Self::DrevinaSMaxZastProp);
+    t.readOnly("PocetRadkuDrevVcetnePoskozeni", &Self::PocetRadkuDrevVcetnePoskozeniProp);
+    t.readOnly("PocetPoskozeniVEtazi", &Self::PocetPoskozeniVEtaziProp);
+    t.add("ZAL_P", &Self::ZAL_P_ETAZ, &Self::SetZAL_PProp);
+}
+
+void TEtaz::SetZAL_PProp(double area)
+{
+    SetPlochaZalesneni(*this, area);
+}
+
+int TEtaz::IEtazeProp() const
+{
+    return IEtaze(*this);
+}
+
+QString TEtaz::PopisZastProp() const
+{
+    return PopisZast(*this);
+}
+
+QString TEtaz::PopisBonVekZakmZastProp()
+{
+    return PopisBonVekZakmZast(*this);
+}
+
+QString TEtaz::DrevinaSMaxZastProp() const
+{
+    return DrevinaSMaxZast(*this);
+}
+
+int TEtaz::PocetRadkuDrevVcetnePoskozeniProp() const
+{
+    return PocetRadkuDrevVcetnePoskozeni(*this);
+}
+
+int TEtaz::PocetPoskozeniVEtaziProp() const
+{
+    return PocetPoskozeniVEtazi(*this);
 }
 
 int TEtaz::SoucetDrevin(const char *property) const
@@ -248,6 +291,12 @@ void TPorostniSkupina::declareAggregates(PropertyTable<Self> &t)
     t.readOnly("PSKzEtaziProKont1", &Self::PSKzEtaziProKont1);
     t.readOnly("PSKzEtazi3", &Self::PSKzEtazi3);
     t.readOnly("PSK_PzEtaz_PP", &Self::PSK_PzEtaz_PP);
+    t.readOnly("STAN_RADA", &Self::STAN_RADAProp);
+}
+
+QString TPorostniSkupina::STAN_RADAProp() const
+{
+    return STAN_RADA(*this);
 }
 
 QString TPorostniSkupina::PSKzEtaziProKont1() const
@@ -297,6 +346,25 @@ void TDrevina::declareAggregates(PropertyTable<Self> &t)
     t.readOnly("SpocteneDR_TO", &Self::SpocteneDR_TO);
     t.readOnly("Jehlicnaty", &Self::Jehlicnaty);
     t.readOnly("DR_ZKRvPoradku", &Self::DR_ZKRvPoradku);
+    t.readOnly("BON_AVypoctena", &Self::BON_AVypoctenaProp);
+    t.readOnly("VyskaAVekVPoradku", &Self::VyskaAVekVPoradkuProp);
+    t.readOnly("MamodrouBarvuVZasobach", &Self::MamodrouBarvuVZasobachProp);
+    t.readOnly("MamodrouBarvuVProbirkach", &Self::MamodrouBarvuVProbirkach);
+}
+
+int TDrevina::BON_AVypoctenaProp() const
+{
+    return BON_AVypoctena(*this);
+}
+
+bool TDrevina::VyskaAVekVPoradkuProp() const
+{
+    return VyskaAVekVPoradku(*this);
+}
+
+bool TDrevina::MamodrouBarvuVZasobachProp() const
+{
+    return MamodrouBarvuVZasobach(*this);
 }
 
 // The reduced areas use the stored volumes over bark, whatever the switch.
