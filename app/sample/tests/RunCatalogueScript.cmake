@@ -50,6 +50,18 @@ function(read_lines path var)
   set(${var} "${text}" PARENT_SCOPE)
 endfunction()
 
+# The text of a file made by this run and of its kept copy in DATA; with
+# REGENERATE the kept copy is written first.
+function(made_and_kept made_path kept_name made_var kept_var)
+  read_lines("${made_path}" made)
+  if(REGENERATE)
+    file(WRITE "${DATA}/${kept_name}" "${made}")
+  endif()
+  read_lines("${DATA}/${kept_name}" kept)
+  set(${made_var} "${made}" PARENT_SCOPE)
+  set(${kept_var} "${kept}" PARENT_SCOPE)
+endfunction()
+
 # Each protocol text of a run comes once.
 function(check_protocol_once what)
   string(STRIP "${run_out}" text)
@@ -70,11 +82,7 @@ run_checked("vorem_sample" "${GENERATOR}" "${WORK_DIR}/vzor" "${WORK_DIR}/KYR/Zn
 
 # The kept script is the one the lists make.
 run_checked("vorem_catalogue_script script" "${MAKER}" script "${WORK_DIR}/Jmena.made.qex")
-read_lines("${WORK_DIR}/Jmena.made.qex" made)
-if(REGENERATE)
-  file(WRITE "${DATA}/Jmena.qex" "${made}")
-endif()
-read_lines("${DATA}/Jmena.qex" kept)
+made_and_kept("${WORK_DIR}/Jmena.made.qex" Jmena.qex made kept)
 if(NOT made STREQUAL kept)
   message(FATAL_ERROR "data/Jmena.qex is not what the catalogue lists make now: make it again "
                       "(see the head of RunCatalogueScript.cmake)")
@@ -94,11 +102,7 @@ run_checked("vorem_catalogue_script codelists" "${MAKER}" codelists "${WORK_DIR}
 run_checked("vorem vzor/Jmena.qex" "${WORK_DIR}/vorem" vzor/Jmena.qex)
 check_protocol_once("vorem vzor/Jmena.qex")
 foreach(name Jmena JmenaPorostu)
-  read_lines("${WORK_DIR}/vzor/${name}.txt" written)
-  if(REGENERATE)
-    file(WRITE "${DATA}/expected.${name}.txt" "${written}")
-  endif()
-  read_lines("${DATA}/expected.${name}.txt" expected)
+  made_and_kept("${WORK_DIR}/vzor/${name}.txt" expected.${name}.txt written expected)
   if(NOT written STREQUAL expected)
     # The first line that differs, with the header of its class.
     string(REPLACE "\n" ";" w "${written}")
