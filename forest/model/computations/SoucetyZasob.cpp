@@ -163,7 +163,8 @@ void TEtaz::declareAggregates(PropertyTable<Self> &t)
     t.readOnly("DrevinaSMaxZast", &Self::DrevinaSMaxZastProp);
     t.readOnly("PocetRadkuDrevVcetnePoskozeni", &Self::PocetRadkuDrevVcetnePoskozeniProp);
     t.readOnly("PocetPoskozeniVEtazi", &Self::PocetPoskozeniVEtaziProp);
-    t.add("ZAL_P", &Self::ZAL_P_ETAZ, &Self::SetZAL_PProp);
+    // The rows keep the afforestation area; files keep the rows.
+    t.add("ZAL_P", &Self::ZAL_P_ETAZ, &Self::SetZAL_PProp).stored(false);
 }
 
 void TEtaz::SetZAL_PProp(double area)

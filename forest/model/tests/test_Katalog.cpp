@@ -427,12 +427,10 @@ TEST_F(Katalog, EveryStoredValueRoundTripsByName)
         // Derived forms that are never stored (the exchange texts of the
         // areas) are not stored values; the switch that makes the area read
         // the measured area stays off here (the area tests cover it).
-        auto roundTrips = [c](const PropInfo &p) {
+        auto roundTrips = [](const PropInfo &p) {
             return p.hasGetter() && p.hasSetter() && p.kind != tkClass && p.storedDeclared() &&
                    p.name != QStringLiteral("PouzivatPlochuJakoVymeru") &&
-                   p.name != QStringLiteral("LHO") && // a yes/no flag: its write keeps "A" or "N"
-                   // the afforestation area of a storey lives in its rows
-                   !(c->inheritsFrom(TEtaz::staticClass()) && p.name == QStringLiteral("ZAL_P"));
+                   p.name != QStringLiteral("LHO"); // a yes/no flag: its write keeps "A" or "N"
         };
         for (int i = FirstDataPropertyIndex(*c); i < int(props.size()); ++i) {
             const PropInfo &p = *props[size_t(i)];
