@@ -23,6 +23,7 @@
 #include "forest/model/sets/ForestText.h"
 #include "forest/model/sets/ForestWalk.h"
 #include "forest/model/sets/ScopedSwitch.h"
+#include "forest/model/stored/HodnotyPrvku.h"
 
 #include <algorithm>
 #include <cmath>
@@ -170,6 +171,42 @@ void TEtaz::declareAggregates(PropertyTable<Self> &t)
     t.readOnly("VsechnyMZDr1", &Self::VsechnyMZDr1);
     t.readOnly("MZDDleHS", &Self::MZDDleHS);
     t.readOnly("MZDzeZales", &Self::MZDzeZales);
+    t.readOnly("IEtaze", &Self::IEtazeProp);
+    t.readOnly("PopisZast", &Self::PopisZastProp);
+    t.readOnly("PopisBonVekZakmZast", &Self::PopisBonVekZakmZastProp);
+    t.readOnly("DrevinaSMaxZast", &Self::DrevinaSMaxZastProp);
+    t.readOnly("PocetRadkuDrevVcetnePoskozeni", &Self::PocetRadkuDrevVcetnePoskozeniProp);
+    t.readOnly("PocetPoskozeniVEtazi", &Self::PocetPoskozeniVEtaziProp);
+}
+
+int TEtaz::IEtazeProp() const
+{
+    return IEtaze(*this);
+}
+
+QString TEtaz::PopisZastProp() const
+{
+    return PopisZast(*this);
+}
+
+QString TEtaz::PopisBonVekZakmZastProp()
+{
+    return PopisBonVekZakmZast(*this);
+}
+
+QString TEtaz::DrevinaSMaxZastProp() const
+{
+    return DrevinaSMaxZast(*this);
+}
+
+int TEtaz::PocetRadkuDrevVcetnePoskozeniProp() const
+{
+    return PocetRadkuDrevVcetnePoskozeni(*this);
+}
+
+int TEtaz::PocetPoskozeniVEtaziProp() const
+{
+    return PocetPoskozeniVEtazi(*this);
 }
 
 int TEtaz::SoucetDrevin(const char *property) const
@@ -308,6 +345,12 @@ void TPorostniSkupina::declareAggregates(PropertyTable<Self> &t)
     t.readOnly("PSKzEtaziProKont1", &Self::PSKzEtaziProKont1);
     t.readOnly("PSKzEtazi3", &Self::PSKzEtazi3);
     t.readOnly("PSK_PzEtaz_PP", &Self::PSK_PzEtaz_PP);
+    t.readOnly("STAN_RADA", &Self::STAN_RADAProp);
+}
+
+QString TPorostniSkupina::STAN_RADAProp() const
+{
+    return STAN_RADA(*this);
 }
 
 QString TPorostniSkupina::PSKzEtaziProKont1() const
@@ -361,6 +404,10 @@ void TDrevina::declareAggregates(PropertyTable<Self> &t)
     t.readOnly("HMOT_vratTab1", &Self::HMOT_vratTab1);
     t.readOnly("VypoctenaTabulkovaZasoba", &Self::VypoctenaTabulkovaZasoba);
     t.readOnly("VypoctenaTabulkovaZasobaPoNovu", &Self::VypoctenaTabulkovaZasobaPoNovu);
+    t.readOnly("BON_AVypoctena", &Self::BON_AVypoctenaProp);
+    t.readOnly("VyskaAVekVPoradku", &Self::VyskaAVekVPoradkuProp);
+    t.readOnly("MamodrouBarvuVZasobach", &Self::MamodrouBarvuVZasobachProp);
+    t.readOnly("MamodrouBarvuVProbirkach", &Self::MamodrouBarvuVProbirkach);
 }
 
 // The stand-table values read the row as it is; they compute no stock of
@@ -383,6 +430,21 @@ int TDrevina::VypoctenaTabulkovaZasoba() const
 int TDrevina::VypoctenaTabulkovaZasobaPoNovu() const
 {
     return HodnotyTabulekDreviny(*this, true).tabulkovaZasoba;
+}
+
+int TDrevina::BON_AVypoctenaProp() const
+{
+    return BON_AVypoctena(*this);
+}
+
+bool TDrevina::VyskaAVekVPoradkuProp() const
+{
+    return VyskaAVekVPoradku(*this);
+}
+
+bool TDrevina::MamodrouBarvuVZasobachProp() const
+{
+    return MamodrouBarvuVZasobach(*this);
 }
 
 // The reduced areas use the stored volumes over bark, whatever the switch.

@@ -48,6 +48,13 @@ public:
     bool Jehlicnaty() const;
     bool DR_ZKRvPoradku() const;
     bool BON_AvPoradku() const;
+    // The site index from the height and age, whether the height fits a
+    // growth curve at that age, whether a stock value was typed (blue).
+    int BON_AVypoctenaProp() const;
+    bool VyskaAVekVPoradkuProp() const;
+    bool MamodrouBarvuVZasobachProp() const;
+    // Thinning values never carry a typed colour.
+    bool MamodrouBarvuVProbirkach() const { return false; }
     // The imission zone: "01" reads "0/1", empty reads "0".
     QString IMISE() const;
     void SetIMISE(const QString &zone);

@@ -45,6 +45,8 @@ void TLesniPrvek::declareProperties(PropertyTable<TLesniPrvek> &t)
     declareAggregates(t);
     t.field("KontrolaP0110", &Self::FKontrolaP0110);
     t.field("JeNactenCely", &Self::FJeNactenCely);
+    // The plan's code lists found through the owners; none without them.
+    t.readOnly("ciselPluvo", &Self::ciselPluvoProp);
 }
 
 TLesniPrvek::TLesniPrvek()
@@ -137,6 +139,11 @@ PLUVO_DEFINE_CLASS(TLesniPlosnyPrvek, TLesniPrvek, kLesniPrvekUnit)
 void TLesniPlosnyPrvek::declareProperties(PropertyTable<TLesniPlosnyPrvek> &t)
 {
     declareCodeListNames(t);
+    // The nature-protection code sets: a read makes the empty set when
+    // the element has none yet.
+    t.readOnly("EVL_KODmn", &Self::EVL_KODmn);
+    t.readOnly("NPP_KODmn", &Self::NPP_KODmn);
+    t.readOnly("NPR_KODmn", &Self::NPR_KODmn);
     t.field("PouzivatPlochuJakoVymeru", &Self::FPouzivatPlochuJakoVymeru);
     t.field("PlochaDleP0110", &Self::FPlochaDleP0110);
     t.field("VymeraDleP0110", &Self::FVymeraDleP0110);

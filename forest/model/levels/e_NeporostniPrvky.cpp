@@ -53,6 +53,7 @@ void TBezlesi::declareProperties(PropertyTable<TBezlesi> &t)
     t.field("KAT_PAR_KOD_BZL", &Self::FPOT_VLAST);
     t.add("SLT_XML", &Self::SLT_XML, &Self::SetSLT).stored(false);
     t.readOnly("CeleOznaceni", &Self::CeleOznaceni);
+    t.readOnly("Ozn", &Self::Ozn);
     t.readOnly("CeleOznaceniKratce", &Self::CeleOznaceniKratce);
 }
 
@@ -60,6 +61,11 @@ void TBezlesi::SetBZL(int number)
 {
     FBZL = number;
     NameByDesignation(this, QString::number(number));
+}
+
+QString TBezlesi::Ozn() const
+{
+    return QString::number(FBZL);
 }
 
 QString TBezlesi::CeleOznaceni() const
@@ -116,6 +122,7 @@ void TJinyPozemek::declareProperties(PropertyTable<TJinyPozemek> &t)
     t.field("KAT_PAR_KOD_JP", &Self::FPOT_VLAST);
     t.add("SLT_JP", &Self::SLT_XML, &Self::SetSLT).stored(false);
     t.readOnly("CeleOznaceni", &Self::CeleOznaceni);
+    t.readOnly("Ozn", &Self::Ozn);
     t.readOnly("CeleOznaceniKratce", &Self::CeleOznaceniKratce);
 }
 
@@ -123,6 +130,11 @@ void TJinyPozemek::SetJP(int number)
 {
     FJP = number;
     NameByDesignation(this, QString::number(number));
+}
+
+QString TJinyPozemek::Ozn() const
+{
+    return QString::number(FJP);
 }
 
 QString TJinyPozemek::CeleOznaceni() const
@@ -175,6 +187,7 @@ void TOstatni::declareProperties(PropertyTable<TOstatni> &t)
     t.readOnly("MAJ_DRUH_OST", &Self::MAJ_DRUH);
     t.field("KAT_PAR_KOD_OST", &Self::FPOT_VLAST);
     t.readOnly("CeleOznaceni", &Self::CeleOznaceni);
+    t.readOnly("Ozn", &Self::Ozn);
     t.readOnly("CeleOznaceniKratce", &Self::CeleOznaceniKratce);
 }
 
@@ -187,6 +200,11 @@ void TOstatni::SetOST(int number)
 {
     FOST = number;
     NameByDesignation(this, QString::number(number));
+}
+
+QString TOstatni::Ozn() const
+{
+    return QString::number(FOST);
 }
 
 QString TOstatni::CeleOznaceni() const

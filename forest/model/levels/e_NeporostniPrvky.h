@@ -27,6 +27,8 @@ public:
     void SetBZL_KVAL_Vypocet(int code);
 
     QString CeleOznaceni() const;
+    // The short designation: the row's number.
+    QString Ozn() const;
     QString CeleOznaceniKratce() const;
     void VlastnostiMNCreate() override;
 
@@ -53,6 +55,8 @@ public:
     void SetJP_KVAL_Vypocet(int code);
 
     QString CeleOznaceni() const;
+    // The short designation: the row's number.
+    QString Ozn() const;
     QString CeleOznaceniKratce() const;
     void VlastnostiMNCreate() override;
 
@@ -83,6 +87,8 @@ public:
     void SetOST_KVAL_Vypocet(int code);
 
     QString CeleOznaceni() const;
+    // The short designation: the row's number.
+    QString Ozn() const;
     QString CeleOznaceniKratce() const;
     void VlastnostiMNCreate() override;
 

@@ -93,6 +93,7 @@ void TPorostniSkupina::declareProperties(PropertyTable<TPorostniSkupina> &t)
     t.add("PSKnatvrdo", &Self::PSK, &Self::SetPSKnatvrdo);
     t.add("PSK_P_QOB", &Self::PSK_P, &Self::SetPSK_P_QOB).stored(false);
     t.readOnly("CeleOznaceni", &Self::CeleOznaceni);
+    t.readOnly("Ozn", &Self::Ozn);
     t.readOnly("CeleOznaceniKratce", &Self::CeleOznaceniKratce);
     t.readOnly("MAJ_KOD", &Self::MAJ_KOD);
     t.readOnly("MAJ_DRUH", &Self::MAJ_DRUH);

@@ -25,6 +25,8 @@ public:
     QString PSKzEtaziProKont1() const;
     QString PSKzEtazi3() const;
     double PSK_PzEtaz_PP() const;
+    // The letter of the ecological series (the second of SLT as read).
+    QString STAN_RADAProp() const;
 
     // ---- names of its codes from the code lists (NazvyZCiselniku.cpp)
     static void declareCodeListNames(PropertyTable<Self> &t);
@@ -60,6 +62,8 @@ public:
     // The fiscal class is stored in upper case.
     void SetDAN(const QString &text) { FDAN = text.toUpper(); }
 
+    // The short designation: the stored designation as it is.
+    QString Ozn() const { return FPSK; }
     QString CeleOznaceni() const;
     QString CeleOznaceniKratce() const;
 
@@ -191,6 +195,14 @@ public:
     // area takes what the rows miss of that area when the shares make 100.
     void upravProcentoZalesneni();
     void upravPlochuZalesneni();
+    // The storey's place among its group's storeys (-1 without a group),
+    // its species described, its damage rows counted.
+    int IEtazeProp() const;
+    QString PopisZastProp() const;
+    QString PopisBonVekZakmZastProp();
+    QString DrevinaSMaxZastProp() const;
+    int PocetRadkuDrevVcetnePoskozeniProp() const;
+    int PocetPoskozeniVEtaziProp() const;
 
     // ---- names of its codes from the code lists (NazvyZCiselniku.cpp)
     static void declareCodeListNames(PropertyTable<Self> &t);

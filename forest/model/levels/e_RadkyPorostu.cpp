@@ -28,6 +28,7 @@ void TKategorie1::declareProperties(PropertyTable<TKategorie1> &t)
 {
     t.field("KATEGORIE", &Self::FKATEGORIE);
     t.readOnly("CeleOznaceni", &Self::CeleOznaceni);
+    t.readOnly("KAT_SPEC", &Self::KAT_SPEC);
 }
 
 TPorost *TKategorie1::OwnerPorost() const
@@ -38,6 +39,12 @@ TPorost *TKategorie1::OwnerPorost() const
 QString TKategorie1::CeleOznaceni() const
 {
     return standRowDesignation(OwnerPorost(), QStringLiteral(" Ktg: "), FKATEGORIE);
+}
+
+int TKategorie1::KAT_SPEC() const
+{
+    const TPorost *stand = OwnerPorost();
+    return stand ? stand->FKAT_SPEC : 0;
 }
 
 void TKategorie1::VlastnostiMNCreate()

@@ -15,6 +15,8 @@ public:
     TPorost *OwnerPorost() const;
     QString CeleOznaceni() const;
     void VlastnostiMNCreate() override;
+    // The owning stand's code of special categories; 0 without a stand.
+    int KAT_SPEC() const;
 
     QString FKATEGORIE;
     QString FKAT_SPEC;

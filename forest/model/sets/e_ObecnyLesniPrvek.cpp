@@ -7,6 +7,7 @@
 #include "forest/model/sets/ForestText.h"
 #include "forest/model/sets/ForestWalk.h"
 #include "forest/model/sets/e_LesniMnozina.h"
+#include "platform/core/elements/OwnershipEpoch.h"
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/PropertyText.h"
 #include "platform/core/elements/e_PluvoClasses.h"
@@ -14,6 +15,8 @@
 #include "platform/core/values/e_ListElements.h"
 #include "platform/port/codepage/CodePage.h"
 #include "platform/port/ui/Host.h"
+
+#include <QHash>
 
 #include <limits>
 
@@ -315,18 +318,53 @@ TElement *lastChildNamed(const TEntity &entity, const QString &name)
 
 } // namespace
 
+namespace {
+
+// The facades elements found, kept while no element's owners changed (a
+// facade is an element's child or an owner's, so only a change of owners
+// changes the answer); the whole store is given up at the first change.
+struct FoundFacades {
+    quint64 epoch = 0;
+    tciselnik *program = nullptr;
+    QHash<const TObecnyLesniPrvek *, tciselnik *> byElement;
+};
+
+FoundFacades &foundFacades()
+{
+    static FoundFacades found;
+    const quint64 epoch = OwnershipEpoch();
+    tciselnik *program = ProgramCiselnik();
+    if (found.epoch != epoch || found.program != program) {
+        found.byElement.clear();
+        found.epoch = epoch;
+        found.program = program;
+    }
+    return found;
+}
+
+} // namespace
+
 tciselnik *TObecnyLesniPrvek::GetCiselnik()
 {
+    const quint64 epoch = OwnershipEpoch();
+    if (auto it = foundFacades().byElement.constFind(this); it != foundFacades().byElement.cend())
+        return it.value();
     tciselnik *program = ProgramCiselnik();
-    if (auto *own = static_cast<tciselnik *>(lastChildOfClass(*this, tciselnik::staticClass())))
-        return own;
-    // An owner that knows no facade of its own answers the program-wide one;
-    // the next owner may know better.
-    TElement *found = askOwners([program](TObecnyLesniPrvek *owner) -> TElement * {
-        tciselnik *answer = owner->GetCiselnik();
-        return answer == program ? nullptr : answer;
-    });
-    return found ? static_cast<tciselnik *>(found) : program;
+    tciselnik *answer = static_cast<tciselnik *>(lastChildOfClass(*this, tciselnik::staticClass()));
+    if (!answer) {
+        // An owner that knows no facade of its own answers the program-wide
+        // one; the next owner may know better.
+        TElement *found = askOwners([program](TObecnyLesniPrvek *owner) -> TElement * {
+            tciselnik *ownerAnswer = owner->GetCiselnik();
+            return ownerAnswer == program ? nullptr : ownerAnswer;
+        });
+        answer = found ? static_cast<tciselnik *>(found) : program;
+    }
+    // Finding it may have made elements (a unit makes its facade on first
+    // use): the answer is kept only when nothing moved meanwhile.
+    if (OwnershipEpoch() == epoch)
+        foundFacades().byElement.insert(this, answer);
+    return answer;
 }
 
 TOwnerEntity *TObecnyLesniPrvek::GetciselPluvoOwnEnt()
@@ -470,9 +508,16 @@ int TObecnyLesniPrvek::SumaPodleProperty(const QString &property)
 {
     double sum = 0.0;
     WalkPreOrder(this, [&](TElement *e) {
-        if (!e->HasPropertyByName(property))
+        const PropInfo *p = e->classInfo().property(property);
+        if (!p)
             return;
-        const QString text = e->GetPropertyStringByName(property);
+        // A whole number is added as it is: its text would read back the
+        // same number.
+        if ((p->kind == tkInteger || p->kind == tkInt64) && p->ordinalGetter) {
+            sum += double(p->ordinalGetter(e));
+            return;
+        }
+        const QString text = GetPropertyText(e, *p);
         bool ok = false;
         const double value = ReadRealStrict(text, &ok);
         if (!ok)

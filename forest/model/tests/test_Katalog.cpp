@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -151,9 +152,72 @@ bool isReachedInCodeOnly(const QString &className, const QString &name)
     return false;
 }
 
-const PropInfo *published(const ClassInfo &c, const QString &name)
+// The property the class itself declares under the name (letter case
+// ignored); one its base declares does not count.
+const PropInfo *declaredBy(const ClassInfo &c, const QString &name)
 {
-    return c.property(name);
+    for (const PropInfo &own : c.ownProperties)
+        if (own.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &own;
+    return nullptr;
+}
+
+// What is wrong with the class's published list against the listed one:
+// a listed name the class itself does not declare (published under another
+// class, or not at all), a name it declares twice or does not list, a name
+// listed as not published yet that it publishes, a read or write kind that
+// differs. `notYet` answers the names listed as not published yet,
+// `listedByBase` the names a base's list holds as well (the base's
+// declaration serves both).
+QStringList faultsOfClassList(const ListedClass &listed, const ClassInfo &c,
+                              const std::function<bool(const QString &)> &notYet,
+                              const std::function<bool(const QString &)> &listedByBase)
+{
+    QStringList faults;
+    const QString where = QString::fromLatin1(listed.name) + QLatin1Char('.');
+    QSet<QString> listedNames;
+    for (const ListedProperty &p : listed.properties) {
+        const QString name = QString::fromLatin1(p.name);
+        const QString kind = QString::fromLatin1(p.kind);
+        listedNames.insert(asciiUpper(name));
+        if (kind == QStringLiteral("code")) {
+            if (c.property(name))
+                faults << where + name + QStringLiteral(" is reached in code only");
+            continue;
+        }
+        if (notYet(name)) {
+            if (c.property(name))
+                faults << where + name + QStringLiteral(" is published: take it off the list");
+            continue;
+        }
+        const PropInfo *prop = declaredBy(c, name);
+        if (!prop && listedByBase(name))
+            prop = c.property(name);
+        if (!prop) {
+            faults << where + name +
+                          (c.property(name) ? QStringLiteral(" is published under another class")
+                                            : QStringLiteral(" is not published"));
+            continue;
+        }
+        bool right = prop->hasGetter() && prop->hasSetter();
+        if (kind == QStringLiteral("ro"))
+            right = prop->hasGetter() && !prop->hasSetter();
+        else if (kind == QStringLiteral("wo"))
+            right = !prop->hasGetter() && prop->hasSetter();
+        if (!right)
+            faults << where + name + QStringLiteral(" is not ") + kind;
+    }
+    // Nothing published beyond the list, nothing twice.
+    QSet<QString> seen;
+    for (const PropInfo &own : c.ownProperties) {
+        const QString key = asciiUpper(own.name);
+        if (!listedNames.contains(key))
+            faults << where + own.name + QStringLiteral(" is not listed");
+        if (seen.contains(key))
+            faults << where + own.name + QStringLiteral(" is published twice");
+        seen.insert(key);
+    }
+    return faults;
 }
 
 void checkClassList(const ListedClass &listed)
@@ -161,33 +225,18 @@ void checkClassList(const ListedClass &listed)
     const QString className = QString::fromLatin1(listed.name);
     const ClassInfo *c = classesByName().value(className);
     ASSERT_NE(c, nullptr) << listed.name;
-    QSet<QString> listedNames;
-    for (const ListedProperty &p : listed.properties) {
-        const QString name = QString::fromLatin1(p.name);
-        const QString kind = QString::fromLatin1(p.kind);
-        listedNames.insert(asciiUpper(name));
-        const PropInfo *prop = published(*c, name);
-        if (kind == QStringLiteral("code")) {
-            EXPECT_EQ(prop, nullptr) << listed.name << "." << p.name << " is reached in code only";
-            continue;
-        }
-        if (isNotPublishedYet(className, name)) {
-            EXPECT_EQ(prop, nullptr) << listed.name << "." << p.name << " is published: take it off the list";
-            continue;
-        }
-        ASSERT_NE(prop, nullptr) << listed.name << "." << p.name;
-        if (kind == QStringLiteral("ro")) {
-            EXPECT_TRUE(prop->hasGetter() && !prop->hasSetter()) << listed.name << "." << p.name;
-        } else if (kind == QStringLiteral("wo")) {
-            EXPECT_TRUE(!prop->hasGetter() && prop->hasSetter()) << listed.name << "." << p.name;
-        } else {
-            EXPECT_TRUE(prop->hasGetter() && prop->hasSetter()) << listed.name << "." << p.name;
-        }
-    }
-    // Nothing published beyond the list.
-    for (const PropInfo &own : c->ownProperties)
-        EXPECT_TRUE(listedNames.contains(asciiUpper(own.name)))
-            << listed.name << "." << own.name.toStdString();
+    auto listedByBase = [&](const QString &name) {
+        for (const ClassInfo *k = c->parent; k; k = k->parent)
+            for (const ListedClass &other : listedClasses())
+                if (k->name == QString::fromLatin1(other.name))
+                    for (const ListedProperty &p : other.properties)
+                        if (name == QString::fromLatin1(p.name) && QString::fromLatin1(p.kind) != QStringLiteral("code"))
+                            return true;
+        return false;
+    };
+    const QStringList faults = faultsOfClassList(
+        listed, *c, [&](const QString &name) { return isNotPublishedYet(className, name); }, listedByBase);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
 // A value that every setter keeps as written: digits survive the normal
@@ -265,6 +314,85 @@ TEST_F(Katalog, PublishedListsEqualTheDataModel)
         checkClassList(listed);
     for (const ListedClass &listed : listedClasses())
         checkClassList(listed);
+}
+
+TEST_F(Katalog, EveryNameNotPublishedYetIsListedUnderItsClass)
+{
+    for (const auto &[className, names] : notPublishedYet()) {
+        const ListedClass *listed = nullptr;
+        for (const ListedClass &l : listedClasses())
+            if (className == QString::fromLatin1(l.name))
+                listed = &l;
+        ASSERT_NE(listed, nullptr) << className.toStdString();
+        for (const QString &name : names) {
+            bool found = false;
+            for (const ListedProperty &p : listed->properties)
+                found = found || name == QString::fromLatin1(p.name);
+            EXPECT_TRUE(found) << className.toStdString() << "." << name.toStdString();
+        }
+    }
+}
+
+namespace {
+
+// A small class pair for the checks themselves: a base publishing A, a
+// class below it publishing what each case gives.
+PropInfo fakeProperty(const char *name, bool readOnly)
+{
+    PropInfo p;
+    p.name = QString::fromLatin1(name);
+    p.kind = tkInteger;
+    p.getter = [](const TElement *) { return PropValue{}; };
+    if (!readOnly)
+        p.setter = [](TElement *, const PropValue &) {};
+    return p;
+}
+
+} // namespace
+
+TEST_F(Katalog, ANameTwiceOrUnderAWrongClassIsAFault)
+{
+    struct Case {
+        const char *what;
+        std::vector<const char *> declared; // by the lower class, read only
+        std::vector<ListedProperty> listed; // for the lower class
+        QStringList notYet;
+        QString fault; // empty: none
+        QStringList baseLists = {}; // names the base's list holds too
+    };
+    const std::vector<Case> cases = {
+        {"as listed", {"B"}, {{"B", "ro", nullptr}}, {}, {}},
+        {"twice in one class", {"B", "B"}, {{"B", "ro", nullptr}}, {}, QStringLiteral("T2.B is published twice")},
+        {"listed below, published by the base", {}, {{"A", "rw", nullptr}}, {},
+         QStringLiteral("T2.A is published under another class")},
+        {"listed by both, published by the base", {}, {{"A", "rw", nullptr}}, {}, {}, {QStringLiteral("A")}},
+        {"published and not listed", {"B", "C"}, {{"B", "ro", nullptr}}, {}, QStringLiteral("T2.C is not listed")},
+        {"listed, not published", {}, {{"B", "ro", nullptr}}, {}, QStringLiteral("T2.B is not published")},
+        {"published though listed as not yet", {"B"}, {{"B", "ro", nullptr}}, {QStringLiteral("B")},
+         QStringLiteral("T2.B is published: take it off the list")},
+        {"not yet, published by the base", {}, {{"A", "ro", nullptr}}, {QStringLiteral("A")},
+         QStringLiteral("T2.A is published: take it off the list")},
+        {"read only listed as read and written", {"B"}, {{"B", "rw", nullptr}}, {}, QStringLiteral("T2.B is not rw")},
+        {"code only, published", {"B"}, {{"B", "code", nullptr}}, {}, QStringLiteral("T2.B is reached in code only")},
+    };
+    for (const Case &k : cases) {
+        ClassInfo base;
+        base.name = QStringLiteral("T1");
+        base.ownProperties.push_back(fakeProperty("A", false));
+        ClassInfo lower;
+        lower.name = QStringLiteral("T2");
+        lower.SetParent(&base);
+        for (const char *name : k.declared)
+            lower.ownProperties.push_back(fakeProperty(name, true));
+        const ListedClass listed{"T2", k.listed};
+        const QStringList faults = faultsOfClassList(
+            listed, lower, [&](const QString &name) { return k.notYet.contains(name); },
+            [&](const QString &name) { return k.baseLists.contains(name); });
+        if (k.fault.isEmpty())
+            EXPECT_TRUE(faults.isEmpty()) << k.what << ": " << faults.join(QLatin1Char(';')).toStdString();
+        else
+            EXPECT_TRUE(faults.contains(k.fault)) << k.what << ": " << faults.join(QLatin1Char(';')).toStdString();
+    }
 }
 
 TEST_F(Katalog, SomeChildSetsArePublishedOthersReachedInCodeOnly)

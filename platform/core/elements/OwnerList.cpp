@@ -1,11 +1,30 @@
 #include "platform/core/elements/OwnerList.h"
 
+#include "platform/core/elements/OwnershipEpoch.h"
 #include "platform/core/elements/e_Entity.h"
 
+#include <atomic>
 #include <cstring>
 #include <new>
 
 namespace pluvo {
+
+namespace {
+
+// Elements are freed on other threads too (a tree nothing else reaches).
+std::atomic<quint64> g_ownershipEpoch{1};
+
+void ownershipMoved()
+{
+    g_ownershipEpoch.fetch_add(1, std::memory_order_relaxed);
+}
+
+} // namespace
+
+quint64 OwnershipEpoch()
+{
+    return g_ownershipEpoch.load(std::memory_order_relaxed);
+}
 
 OwnerList::Block *OwnerList::newBlock(int capacity)
 {
@@ -18,6 +37,8 @@ OwnerList::Block *OwnerList::newBlock(int capacity)
 
 OwnerList::~OwnerList()
 {
+    if (m_word != 0)
+        ownershipMoved();
     if (isBlock())
         ::operator delete(block());
 }
@@ -42,6 +63,7 @@ void OwnerList::insert(int index, TElement *owner)
 
 void OwnerList::insertAt(int index, TElement *owner)
 {
+    ownershipMoved();
     // The first owner is kept in the word itself, unless it is an empty
     // slot, which the word could not tell from "no owners".
     if (m_word == 0 && owner) {
@@ -70,6 +92,7 @@ void OwnerList::insertAt(int index, TElement *owner)
 
 void OwnerList::removeAt(int index)
 {
+    ownershipMoved();
     if (!isBlock()) {
         m_word = 0;
         return;

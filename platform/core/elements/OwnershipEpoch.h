@@ -1,0 +1,14 @@
+#pragma once
+
+// A count that moves whenever any element gains or loses an owner, or an
+// element that had owners ends. An answer worked out from the owners of
+// elements (what an element finds among its owners) holds as long as the
+// count has not moved, so it can be kept and asked again cheaply.
+
+#include <QtGlobal>
+
+namespace pluvo {
+
+quint64 OwnershipEpoch();
+
+} // namespace pluvo
