@@ -21,6 +21,13 @@
 
 namespace pluvo::gen98 {
 
+struct StoreProperty {
+    bool (*holds)(const TObecnyLesniPrvek &e);
+    const char *name;
+    QString (*get)(const TObecnyLesniPrvek &e);
+    void (*set)(TObecnyLesniPrvek &e, const QString &text);
+};
+
 namespace {
 
 using V = Val;
@@ -121,12 +128,6 @@ const LevelMap kMaps[] = {
 
 // Values of a stand that live in its rows rather than in its own fields:
 // the organisation levels by position and the main category as a number.
-struct StoreProperty {
-    bool (*holds)(const TObecnyLesniPrvek &e);
-    const char *name;
-    QString (*get)(const TObecnyLesniPrvek &e);
-    void (*set)(TObecnyLesniPrvek &e, const QString &text);
-};
 
 TPorost *standOf(const TObecnyLesniPrvek &e)
 {
@@ -198,10 +199,7 @@ const StoreProperty *storeProperty(const TObecnyLesniPrvek &e, const char *prope
 
 // A property of a class by name, looked up once: the names are the maps'
 // literals, so their addresses key the answers.
-struct Resolved {
-    const PropInfo *info = nullptr;
-    const StoreProperty *store = nullptr;
-};
+using Resolved = ResolvedProperty;
 
 const Resolved &resolve(const TObecnyLesniPrvek &e, const char *property)
 {
@@ -565,7 +563,21 @@ void setProp(TObecnyLesniPrvek &e, const char *property, const QVariant &value)
 
 bool hasProp(const TObecnyLesniPrvek &e, const char *property)
 {
-    const Resolved &r = resolve(e, property);
+    return hasProp(resolve(e, property));
+}
+
+ResolvedProperty resolveProperty(const TObecnyLesniPrvek &e, const char *property)
+{
+    return resolve(e, property);
+}
+
+void setProp(TObecnyLesniPrvek &e, const ResolvedProperty &r, const char *property, const QVariant &value)
+{
+    setResolved(e, r, property, value);
+}
+
+bool hasProp(const ResolvedProperty &r)
+{
     return r.store || (r.info && r.info->hasGetter());
 }
 
