@@ -223,17 +223,22 @@ private:
 };
 
 // A savepoint held while a compartment is fetched; it nests in a
-// transaction the caller may have open.
+// transaction the caller may have open. Its two statements are prepared
+// once per module.
 class ReadTransaction {
 public:
-    explicit ReadTransaction(sql::SqliteConnection &db) : m_db(db)
+    explicit ReadTransaction(TFOVR98VCL &m) : m_cache(m.cache())
     {
-        m_db.execute(QStringLiteral("SAVEPOINT lite_read"));
+        if (!m_cache.savepoint) {
+            m_cache.savepoint.emplace(m.FDConLHP().prepare(QStringLiteral("SAVEPOINT lite_read")));
+            m_cache.release.emplace(m.FDConLHP().prepare(QStringLiteral("RELEASE lite_read")));
+        }
+        m_cache.savepoint->execute({});
     }
     ~ReadTransaction()
     {
         try {
-            m_db.execute(QStringLiteral("RELEASE lite_read"));
+            m_cache.release->execute({});
         } catch (const sql::SqlError &) {
             // Nothing was written under it: a failed release leaves nothing behind.
         }
@@ -242,7 +247,7 @@ public:
     ReadTransaction &operator=(const ReadTransaction &) = delete;
 
 private:
-    sql::SqliteConnection &m_db;
+    TFOVR98VCL::Cache &m_cache;
 };
 
 class Reader {
@@ -260,7 +265,7 @@ public:
         {
             // One read transaction for the compartment's statements: the
             // file is locked and checked for changes once, not per level.
-            ReadTransaction transaction(m.FDConLHP());
+            ReadTransaction transaction(m);
             fill(top, {row.rowid});
             if (top.rows.rows() == 0)
                 return nullptr;

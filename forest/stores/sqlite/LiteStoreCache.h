@@ -44,9 +44,13 @@ struct TFOVR98VCL::Cache {
     QHash<QPair<const void *, int>, std::shared_ptr<Insert>> inserts;
     // The compartment reader's levels, from the compartments down.
     std::array<LiteLevelRows, 13> levels;
+    // The read transaction around one compartment's statements.
+    std::optional<sql::PreparedStatement> savepoint, release;
     void clear()
     {
         inserts.clear();
+        savepoint.reset();
+        release.reset();
         for (LiteLevelRows &l : levels) {
             l.statement.reset();
             l.planContexts = {};
