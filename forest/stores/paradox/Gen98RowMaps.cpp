@@ -23,6 +23,21 @@
 
 namespace pluvo::gen98 {
 
+// Values the stores move under a name the element does not publish (a
+// stand's main category as a number, the owner of a land row), and the
+// stored values of published names whose read form is not the value kept:
+// a code trimmed or replaced for output, a class computed from the tables.
+// Those are written as stored and read back as they were (through the
+// published setter where `set` is none), so a row read and saved again
+// keeps its values byte for byte.
+struct StoreProperty {
+    bool (*holds)(const TObecnyLesniPrvek &e);
+    const char *name;
+    QString (*get)(const TObecnyLesniPrvek &e);
+    void (*set)(TObecnyLesniPrvek &e, const QString &text);
+    bool storedForm = false; // the name is published; the stores take the stored value
+};
+
 namespace {
 
 using V = Val;
@@ -120,21 +135,6 @@ const LevelMap kMaps[] = {
 };
 
 // ---------------------------------------------------------------- properties
-
-// Values the stores move under a name the element does not publish (a
-// stand's main category as a number, the owner of a land row), and the
-// stored values of published names whose read form is not the value kept:
-// a code trimmed or replaced for output, a class computed from the tables.
-// Those are written as stored and read back as they were (through the
-// published setter where `set` is none), so a row read and saved again
-// keeps its values byte for byte.
-struct StoreProperty {
-    bool (*holds)(const TObecnyLesniPrvek &e);
-    const char *name;
-    QString (*get)(const TObecnyLesniPrvek &e);
-    void (*set)(TObecnyLesniPrvek &e, const QString &text);
-    bool storedForm = false; // the name is published; the stores take the stored value
-};
 
 TPorost *standOf(const TObecnyLesniPrvek &e)
 {
@@ -234,10 +234,7 @@ const StoreProperty *storeProperty(const TObecnyLesniPrvek &e, const char *prope
 
 // A property of a class by name, looked up once: the names are the maps'
 // literals, so their addresses key the answers.
-struct Resolved {
-    const PropInfo *info = nullptr;
-    const StoreProperty *store = nullptr;
-};
+using Resolved = ResolvedProperty;
 
 const Resolved &resolve(const TObecnyLesniPrvek &e, const char *property)
 {
@@ -604,7 +601,21 @@ void setProp(TObecnyLesniPrvek &e, const char *property, const QVariant &value)
 
 bool hasProp(const TObecnyLesniPrvek &e, const char *property)
 {
-    const Resolved &r = resolve(e, property);
+    return hasProp(resolve(e, property));
+}
+
+ResolvedProperty resolveProperty(const TObecnyLesniPrvek &e, const char *property)
+{
+    return resolve(e, property);
+}
+
+void setProp(TObecnyLesniPrvek &e, const ResolvedProperty &r, const char *property, const QVariant &value)
+{
+    setResolved(e, r, property, value);
+}
+
+bool hasProp(const ResolvedProperty &r)
+{
     return r.store || (r.info && r.info->hasGetter());
 }
 

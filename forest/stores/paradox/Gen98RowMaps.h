@@ -127,5 +127,16 @@ void setProp(TObecnyLesniPrvek &e, const char *property, const QVariant &value);
 // Whether the element's class publishes the property.
 bool hasProp(const TObecnyLesniPrvek &e, const char *property);
 
+// A property of one class looked up by name once, for a reader that sets
+// it on many elements of that class: no lookup per value.
+struct StoreProperty;
+struct ResolvedProperty {
+    const PropInfo *info = nullptr;
+    const StoreProperty *store = nullptr; // a value the store computes
+};
+ResolvedProperty resolveProperty(const TObecnyLesniPrvek &e, const char *property);
+void setProp(TObecnyLesniPrvek &e, const ResolvedProperty &r, const char *property, const QVariant &value);
+bool hasProp(const ResolvedProperty &r);
+
 } // namespace gen98
 } // namespace pluvo

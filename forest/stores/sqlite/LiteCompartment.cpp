@@ -24,6 +24,7 @@
 
 #include "platform/port/ui/Host.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -52,15 +53,118 @@ QString tableName(Level l)
     return sql::SqliteConnection::quoteIdentifier(QLatin1String(mapOf(l).table));
 }
 
-// "VAZBA = :P" for the sub-compartments; for a deeper level the IDs of its
-// parents' rows under the same compartment.
-QString underCompartment(Level l)
+// The statement that fetches a level's rows under one compartment: the
+// level's table joined to the chain of its parents from the sub-compartments
+// down, each found through its VAZBA (the tables' VAZBA indexes serve every
+// step, and no temporary table is built). It answers the row's rowid, the
+// columns of the level's order, then the table's own columns. The rows are
+// put in order in memory (sortRows).
+QString levelStatement(Level l, const QStringList &orderColumns)
 {
-    if (l == LDil)
-        return QStringLiteral("VAZBA = ?");
-    const Level parent = kParentOf[l];
-    return QStringLiteral("VAZBA IN (SELECT ID FROM ") + tableName(parent) + QStringLiteral(" WHERE ") +
-           underCompartment(parent) + QLatin1Char(')');
+    std::vector<Level> chain;
+    for (Level x = l; x != LOdd; x = kParentOf[x])
+        chain.insert(chain.begin(), x);
+    const QString last = QStringLiteral("t") + QString::number(chain.size() - 1);
+    QString sql = QStringLiteral("SELECT ") + last + QStringLiteral(".rowid");
+    for (const QString &c : orderColumns)
+        sql += QStringLiteral(", ") + last + QLatin1Char('.') + c;
+    sql += QStringLiteral(", ") + last + QStringLiteral(".* FROM ") + tableName(chain.front()) + QStringLiteral(" t0");
+    // CROSS JOIN keeps the order of the chain: parent before child.
+    for (std::size_t i = 1; i < chain.size(); ++i)
+        sql += QStringLiteral(" CROSS JOIN %1 t%2 ON t%2.VAZBA = t%3.ID")
+                   .arg(tableName(chain[i]))
+                   .arg(i)
+                   .arg(i - 1);
+    return sql + QStringLiteral(" WHERE t0.VAZBA = ?");
+}
+
+QStringList orderColumnsOf(Level l)
+{
+    QStringList out;
+    for (const QString &c : QString::fromLatin1(mapOf(l).order).split(QLatin1Char(',')))
+        out << c.trimmed();
+    return out;
+}
+
+// SQLite's order of two values (the BINARY collation of ORDER BY): NULL,
+// then numbers by value, then texts and then blobs byte by byte.
+int storageRank(Cell::Kind k)
+{
+    switch (k) {
+    case Cell::Kind::Null:
+        return 0;
+    case Cell::Kind::Integer:
+    case Cell::Kind::Real:
+        return 1;
+    case Cell::Kind::Text:
+        return 2;
+    case Cell::Kind::Blob:
+        return 3;
+    }
+    return 0;
+}
+
+int compareCells(const Cell &a, const Cell &b)
+{
+    const int ra = storageRank(a.kind), rb = storageRank(b.kind);
+    if (ra != rb)
+        return ra < rb ? -1 : 1;
+    switch (ra) {
+    case 1: {
+        if (a.kind == Cell::Kind::Integer && b.kind == Cell::Kind::Integer)
+            return a.integer < b.integer ? -1 : a.integer > b.integer ? 1 : 0;
+        // long double holds every 64-bit integer exactly.
+        const long double x = a.kind == Cell::Kind::Integer ? (long double)a.integer : (long double)a.real;
+        const long double y = b.kind == Cell::Kind::Integer ? (long double)b.integer : (long double)b.real;
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    case 2:
+    case 3: {
+        const qsizetype n = std::min(a.bytes.size(), b.bytes.size());
+        if (const int c = n ? std::memcmp(a.bytes.data(), b.bytes.data(), std::size_t(n)) : 0)
+            return c;
+        return a.bytes.size() < b.bytes.size() ? -1 : a.bytes.size() > b.bytes.size() ? 1 : 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+// The parent a row is found under: its VAZBA as a whole number (a value
+// that is none counts as 0).
+qint64 parentKey(const Cell &vazba)
+{
+    return vazba.kind == Cell::Kind::Integer ? vazba.integer : variantOf(vazba).toLongLong();
+}
+
+// Puts the fetched rows of a level in the order the reader walks them: by
+// parent, then by the level's order columns, rows equal in all of them in
+// the order of the table. A row reached through two parents of one ID
+// (a damaged store) is kept once.
+void sortRows(LiteLevelRows &lr)
+{
+    const int n = lr.rows.rows();
+    lr.parent.resize(std::size_t(n));
+    lr.order.resize(std::size_t(n));
+    for (int r = 0; r < n; ++r) {
+        lr.parent[std::size_t(r)] = parentKey(lr.rows.row(r)[1]);
+        lr.order[std::size_t(r)] = r;
+    }
+    const int keys = lr.lead;
+    std::sort(lr.order.begin(), lr.order.end(), [&lr, keys](int a, int b) {
+        const qint64 pa = lr.parent[std::size_t(a)], pb = lr.parent[std::size_t(b)];
+        if (pa != pb)
+            return pa < pb;
+        const Cell *x = lr.rows.row(a);
+        const Cell *y = lr.rows.row(b);
+        for (int k = 1; k < keys; ++k)
+            if (const int c = compareCells(x[k], y[k]))
+                return c < 0;
+        return x[0].integer < y[0].integer;
+    });
+    lr.order.erase(std::unique(lr.order.begin(), lr.order.end(),
+                               [&lr](int a, int b) { return lr.rows.row(a)[0].integer == lr.rows.row(b)[0].integer; }),
+                   lr.order.end());
 }
 
 QString fullName(const TObecnyLesniPrvek *e)
@@ -70,39 +174,115 @@ QString fullName(const TObecnyLesniPrvek *e)
     return hasProp(*e, "CeleOznaceni") ? propText(*e, "CeleOznaceni") : e->GetName();
 }
 
-// The rows of one level under one compartment, grouped by their parent.
-struct LevelRows {
-    ColumnIndex cols;
-    QList<sql::Row> rows;
-    QHash<qint64, std::vector<int>> byParent;
+// One fetched row of a level: its cells after the leading ones, and which
+// of them were taken from the statement.
+struct RowRef {
+    const Cell *cells = nullptr;
+    int width = 0;
+    const char *wanted = nullptr;
+};
+
+// The columns the reader looks at beside those of the maps.
+constexpr const char *kReaderColumns[] = {
+    "ID",  "VAZBA", "ODD", "DIL", "POR", "KTG_STR", "ZVL_STATUT", "BZL", "JP", "OST", "PSK", "ETAZ", "STR_VRS",
+    "ZAL_DR", "DR_ZKR", "PROC_SOUS", "STAV_ZPRAC", "TV_STAV_ZPRAC", "TO_STAV_ZPRAC", "Druh_poskozeni",
+    "Stupen_poskozeni"};
+
+RowRef rowOf(const LiteLevelRows &lr, int r)
+{
+    return {lr.rows.row(r) + lr.lead, lr.rows.width() - lr.lead,
+            lr.wanted.empty() ? nullptr : lr.wanted.data() + lr.lead};
+}
+
+// The rows of one level under one parent, in the reader's order.
+class RowRange {
+public:
+    RowRange(const LiteLevelRows &lr, const int *begin, const int *end) : m_lr(lr), m_begin(begin), m_end(end) {}
+    class iterator {
+    public:
+        iterator(const LiteLevelRows &lr, const int *at) : m_lr(lr), m_at(at) {}
+        RowRef operator*() const { return rowOf(m_lr, *m_at); }
+        iterator &operator++()
+        {
+            ++m_at;
+            return *this;
+        }
+        bool operator!=(const iterator &o) const { return m_at != o.m_at; }
+
+    private:
+        const LiteLevelRows &m_lr;
+        const int *m_at;
+    };
+    iterator begin() const { return {m_lr, m_begin}; }
+    iterator end() const { return {m_lr, m_end}; }
+
+private:
+    const LiteLevelRows &m_lr;
+    const int *m_begin;
+    const int *m_end;
+};
+
+// A savepoint held while a compartment is fetched; it nests in a
+// transaction the caller may have open. Its two statements are prepared
+// once per module.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(TFOVR98VCL &m) : m_cache(m.cache())
+    {
+        if (!m_cache.savepoint) {
+            m_cache.savepoint.emplace(m.FDConLHP().prepare(QStringLiteral("SAVEPOINT lite_read")));
+            m_cache.release.emplace(m.FDConLHP().prepare(QStringLiteral("RELEASE lite_read")));
+        }
+        m_cache.savepoint->execute({});
+    }
+    ~ReadTransaction()
+    {
+        try {
+            m_cache.release->execute({});
+        } catch (const sql::SqlError &) {
+            // Nothing was written under it: a failed release leaves nothing behind.
+        }
+    }
+    ReadTransaction(const ReadTransaction &) = delete;
+    ReadTransaction &operator=(const ReadTransaction &) = delete;
+
+private:
+    TFOVR98VCL::Cache &m_cache;
 };
 
 class Reader {
 public:
-    Reader(TFOVR98VCL &m, TVcetneBarev barvy) : m(m), ctx(m.mapContext(barvy)) {}
+    Reader(TFOVR98VCL &m, TVcetneBarev barvy) : m(m), ctx(m.mapContext(barvy)), m_levels(m.cache().levels) {}
 
     std::unique_ptr<TOddeleni> compartment(const LiteCompartmentRow &row)
     {
         m_oddId = row.id;
+        LiteLevelRows &top = m_levels[LOdd];
+        if (!top.statement) {
+            top.statement.emplace(m.FDConLHP().prepare(QStringLiteral("SELECT rowid, * FROM Oddeleni WHERE rowid = ?")));
+            prepared(top, 1);
+        }
+        {
+            // One read transaction for the compartment's statements: the
+            // file is locked and checked for changes once, not per level.
+            ReadTransaction transaction(m);
+            fill(top, {row.rowid});
+            if (top.rows.rows() == 0)
+                return nullptr;
+            top.order.assign(1, 0);
+            fetch();
+        }
         auto odd = std::make_unique<TOddeleni>();
-        const sql::ResultSet rs = m.FDConLHP().select(QStringLiteral("SELECT * FROM Oddeleni WHERE rowid = :R"),
-                                                      {{QStringLiteral("R"), row.rowid}});
-        if (rs.rows.isEmpty())
-            return nullptr;
-        LevelRows &top = m_levels[LOdd];
-        top.cols = ColumnIndex(rs.columns);
-        top.rows = rs.rows;
-        fetch();
-        const sql::Row &r = top.rows.front();
+        const RowRef r = rowOf(top, 0);
         odd->SetName(textOr(r, top.cols, "ODD"));
         odd->SetRId(int(row.id));
         odd->SetVazba(int(row.vazba));
         read(LOdd, *odd, r, nullptr, "Chyba při načítání oddělení : ");
-        for (const sql::Row *d : children(LDil, row.id)) {
-            auto *dil = AlwaysCreate<TDilec>(odd->DilecMN(), textOr(*d, m_levels[LDil].cols, "DIL"));
-            read(LDil, *dil, *d, nullptr, "Chyba při načítání dílce : ");
-            for (const sql::Row *p : children(LPor, idOf(LDil, *d)))
-                stand(*dil, *p);
+        for (const RowRef d : children(LDil, row.id)) {
+            auto *dil = AlwaysCreate<TDilec>(odd->DilecMN(), textOr(d, m_levels[LDil].cols, "DIL"));
+            read(LDil, *dil, d, nullptr, "Chyba při načítání dílce : ");
+            for (const RowRef p : children(LPor, idOf(LDil, d)))
+                stand(*dil, p);
             if (dil->PorostMN()->GetCount() > 0)
                 dil->PorostMN()->SetAktualniPrvek(dil->PorostMN()->Get(0));
         }
@@ -114,73 +294,136 @@ public:
     }
 
 private:
+    // The statement's columns after the `lead` first ones are the table's.
+    static void prepared(LiteLevelRows &lr, int lead)
+    {
+        lr.lead = lead;
+        QStringList names;
+        for (int i = lead; i < lr.statement->columnCount(); ++i)
+            names << lr.statement->columnName(i);
+        lr.cols = ColumnIndex(names);
+        lr.planContexts = {};
+        lr.wantedFor.reset();
+        lr.wanted.clear();
+    }
+
+    static void fill(LiteLevelRows &lr, const QList<QVariant> &values)
+    {
+        sql::PreparedStatement &st = *lr.statement;
+        lr.rows.reset(st.columnCount());
+        st.start(values);
+        const char *wanted = lr.wanted.empty() ? nullptr : lr.wanted.data();
+        while (st.next())
+            lr.rows.append(st, wanted);
+    }
+
+    // Marks the cells a level's fetch takes: the leading ones, the
+    // reader's columns and the columns of its plans under this context.
+    void markWanted(Level l)
+    {
+        LiteLevelRows &lr = m_levels[l];
+        if (lr.wantedFor && *lr.wantedFor == ctx)
+            return;
+        lr.wanted.assign(std::size_t(lr.statement->columnCount()), 0);
+        auto mark = [&lr](int at) {
+            if (at >= 0 && lr.lead + at < int(lr.wanted.size()))
+                lr.wanted[std::size_t(lr.lead + at)] = 1;
+        };
+        for (int i = 0; i < lr.lead; ++i)
+            lr.wanted[std::size_t(i)] = 1;
+        for (const char *column : kReaderColumns)
+            mark(lr.cols.of(column));
+        for (const ReadPlan::Entry &e : planOf(l, nullptr).entries)
+            mark(e.at);
+        const MapContext plain{BezBarvy1};
+        for (const ReadPlan::Entry &e : planOf(l, &plain).entries)
+            mark(e.at);
+        lr.wantedFor = ctx;
+    }
+
     // Every level's rows under the compartment, one statement per level.
     void fetch()
     {
         for (int l = LDil; l < LevelCount; ++l) {
-            const Level level = Level(l);
-            LevelRows &lr = m_levels[l];
+            LiteLevelRows &lr = m_levels[l];
             // Prepared once per module: the same statement serves every compartment.
-            std::shared_ptr<sql::PreparedStatement> &st = m.cache().levelRows[l];
-            if (!st)
-                st = std::make_shared<sql::PreparedStatement>(m.FDConLHP().prepare(
-                    QStringLiteral("SELECT * FROM ") + tableName(level) + QStringLiteral(" WHERE ") +
-                    underCompartment(level) + QStringLiteral(" ORDER BY ") + QLatin1String(mapOf(level).order)));
-            const sql::ResultSet rs = st->select({m_oddId});
-            lr.cols = ColumnIndex(rs.columns);
-            lr.rows = rs.rows;
-            lr.byParent.clear();
-            const int vazba = lr.cols.of("VAZBA");
-            for (int i = 0; i < int(lr.rows.size()); ++i)
-                lr.byParent[vazba >= 0 ? lr.rows[i].at(vazba).toLongLong() : -1].push_back(i);
+            if (!lr.statement) {
+                const QStringList order = orderColumnsOf(Level(l));
+                lr.statement.emplace(m.FDConLHP().prepare(levelStatement(Level(l), order)));
+                prepared(lr, 1 + int(order.size()));
+            }
+            markWanted(Level(l));
+            fill(lr, {m_oddId});
+            sortRows(lr);
         }
     }
 
-    std::vector<const sql::Row *> children(Level l, qint64 parentId) const
+    RowRange children(Level l, qint64 parentId) const
     {
-        std::vector<const sql::Row *> out;
-        const LevelRows &lr = m_levels[l];
-        auto it = lr.byParent.constFind(parentId);
-        if (it != lr.byParent.cend())
-            for (int i : *it)
-                out.push_back(&lr.rows[i]);
-        return out;
+        const LiteLevelRows &lr = m_levels[l];
+        const auto range = std::equal_range(lr.order.begin(), lr.order.end(), parentId, ParentLess{lr});
+        return RowRange(lr, lr.order.data() + (range.first - lr.order.begin()),
+                        lr.order.data() + (range.second - lr.order.begin()));
     }
+    struct ParentLess {
+        const LiteLevelRows &lr;
+        bool operator()(int row, qint64 id) const { return lr.parent[std::size_t(row)] < id; }
+        bool operator()(qint64 id, int row) const { return id < lr.parent[std::size_t(row)]; }
+    };
+
+    static const Cell *cellOf(const RowRef &row, const ColumnIndex &cols, const char *column)
+    {
+        const int at = cols.of(column);
+        // Only the cells a fetch took can be looked at (kReaderColumns).
+        Q_ASSERT(at < 0 || at >= row.width || !row.wanted || row.wanted[at]);
+        return at < 0 ? nullptr : at < row.width ? row.cells + at : &kNone;
+    }
+    static inline const Cell kNone{};
 
     // An identity column; -1 for a value that is no number (reported with
     // the row's other values).
-    qint64 identity(Level l, const sql::Row &row, const char *column) const
+    qint64 identity(Level l, const RowRef &row, const char *column) const
     {
-        const int at = m_levels[l].cols.of(column);
-        if (at < 0)
+        const Cell *c = cellOf(row, m_levels[l].cols, column);
+        if (!c)
             return -1;
         try {
-            return intValue(row.at(at), column);
+            return intValue(*c, column);
         } catch (const LiteValueError &) {
             return -1;
         }
     }
-    qint64 idOf(Level l, const sql::Row &row) const { return identity(l, row, "ID"); }
+    qint64 idOf(Level l, const RowRef &row) const { return identity(l, row, "ID"); }
 
-    QString textOr(const sql::Row &row, const ColumnIndex &cols, const char *column) const
+    static QString textOr(const RowRef &row, const ColumnIndex &cols, const char *column)
     {
-        const int at = cols.of(column);
-        if (at < 0)
+        const Cell *c = cellOf(row, cols, column);
+        if (!c)
             return {};
-        const QVariant &v = row.at(at);
-        return v.typeId() == QMetaType::QByteArray ? QString() : v.toString();
+        switch (c->kind) {
+        case Cell::Kind::Blob:
+        case Cell::Kind::Null:
+            return QString();
+        case Cell::Kind::Text:
+            return QString::fromUtf8(c->bytes);
+        case Cell::Kind::Integer:
+            return QString::number(c->integer);
+        case Cell::Kind::Real:
+            break;
+        }
+        return variantOf(*c).toString();
     }
-    qint64 numberOr(const sql::Row &row, const ColumnIndex &cols, const char *column) const
+    static qint64 numberOr(const RowRef &row, const ColumnIndex &cols, const char *column)
     {
         try {
-            const int at = cols.of(column);
-            return at < 0 ? 0 : intValue(row.at(at), column);
+            const Cell *c = cellOf(row, cols, column);
+            return c ? intValue(*c, column) : 0;
         } catch (const LiteValueError &) {
             return 0;
         }
     }
 
-    QString where(Level l, const sql::Row &row) const
+    QString where(Level l, const RowRef &row) const
     {
         return QStringLiteral("soubor %1, tabulka %2, ID %3")
             .arg(m.sourcePath(), QLatin1String(mapOf(l).table), textOr(row, m_levels[l].cols, "ID"));
@@ -188,21 +431,21 @@ private:
 
     // Reads the row into the element; a value that cannot be read is
     // reported with its place, and the compartment counts as half-read.
-    bool read(Level l, TObecnyLesniPrvek &e, const sql::Row &row, const TObecnyLesniPrvek *,
-              const char *message, const MapContext *own = nullptr)
+    bool read(Level l, TObecnyLesniPrvek &e, const RowRef &row, const TObecnyLesniPrvek *, const char *message,
+              const MapContext *own = nullptr)
     {
-        const LevelRows &lr = m_levels[l];
+        const LiteLevelRows &lr = m_levels[l];
         // The identity is read as strictly as any value: an ID that is no
         // number is reported, not taken as none.
         auto key = [&](const char *column) -> qint64 {
-            const int at = lr.cols.of(column);
-            return at < 0 ? -1 : intValue(row.at(at), column);
+            const Cell *c = cellOf(row, lr.cols, column);
+            return c ? intValue(*c, column) : -1;
         };
         try {
             e.SetRId(l == LPosk ? 0 : int(key("ID")));
             if (l != LOdd)
                 e.SetVazba(int(key("VAZBA")));
-            readRow(planOf(l, own), e, row);
+            readRow(planOf(l, own), e, row.cells, row.width);
             return true;
         } catch (const LiteValueError &error) {
             m_halfRead = true;
@@ -217,18 +460,21 @@ private:
         return false;
     }
 
-    // The level's read plan for the columns of its last fetch, made again
-    // only when they change (they are the same for every compartment).
-    const ReadPlan &planOf(Level l, const MapContext *own)
+    // The level's read plan for its statement's columns, made once per
+    // statement and context.
+    ReadPlan &planOf(Level l, const MapContext *own)
     {
-        ReadPlan &plan = m_plans[own ? LevelCount : l];
-        const LevelRows &lr = m_levels[l];
-        if (plan.entries.empty() || plan.columns != lr.cols.names())
-            plan = readPlan(mapOf(l), lr.cols, own ? *own : ctx);
-        return plan;
+        LiteLevelRows &lr = m_levels[l];
+        const MapContext &wanted = own ? *own : ctx;
+        const std::size_t which = own ? 1 : 0;
+        if (!lr.planContexts[which] || !(*lr.planContexts[which] == wanted)) {
+            lr.plans[which] = readPlan(mapOf(l), lr.cols, wanted);
+            lr.planContexts[which] = wanted;
+        }
+        return lr.plans[which];
     }
 
-    void duplicate(const TObecnyLesniPrvek *parent, Level l, const sql::Row &row, const QString &designation,
+    void duplicate(const TObecnyLesniPrvek *parent, Level l, const RowRef &row, const QString &designation,
                    const char *text, const char *beforeVazba)
     {
         const ColumnIndex &cols = m_levels[l].cols;
@@ -242,7 +488,7 @@ private:
         setProp(e, "MAJ_DRUHtransf", propInt(por, "MAJ_DRUH"));
     }
 
-    void stand(TDilec &dil, const sql::Row &row)
+    void stand(TDilec &dil, const RowRef &row)
     {
         const QString designation = textOr(row, m_levels[LPor].cols, "POR");
         auto *por = CreateIfNew<TPorost>(dil.PorostMN(), designation);
@@ -258,31 +504,31 @@ private:
         else if (statuses->GetCount() > 1)
             port::showMessage(QStringLiteral(" V porostu ") + fullName(por) + QStringLiteral(" už jsou zvláštní statuty."));
         const qint64 id = idOf(LPor, row);
-        for (const sql::Row *r : children(LKtg, id)) {
-            const QString ktg = textOr(*r, m_levels[LKtg].cols, "KTG_STR");
+        for (const RowRef r : children(LKtg, id)) {
+            const QString ktg = textOr(r, m_levels[LKtg].cols, "KTG_STR");
             auto *e = CreateIfNew<TKategorie1>(por->Kategorie1Mn(), ktg);
             if (!e) {
-                duplicate(por, LKtg, *r, ktg, " vyskytuje se duplicitní označení kategorie v překryvu.", "vazba=");
+                duplicate(por, LKtg, r, ktg, " vyskytuje se duplicitní označení kategorie v překryvu.", "vazba=");
                 continue;
             }
             const MapContext plain{BezBarvy1};
-            read(LKtg, *e, *r, por, "Chyba při načítání kategorie : ", &plain);
+            read(LKtg, *e, r, por, "Chyba při načítání kategorie : ", &plain);
         }
         specialStatuses(*por, id);
-        for (const sql::Row *r : children(LBzl, id))
-            nonStocked(*por, *r);
-        for (const sql::Row *r : children(LJp, id)) {
-            auto *e = AlwaysCreate<TJinyPozemek>(por->JinyPozemekMN(), textOr(*r, m_levels[LJp].cols, "JP"));
+        for (const RowRef r : children(LBzl, id))
+            nonStocked(*por, r);
+        for (const RowRef r : children(LJp, id)) {
+            auto *e = AlwaysCreate<TJinyPozemek>(por->JinyPozemekMN(), textOr(r, m_levels[LJp].cols, "JP"));
             ownerTransfer(*e, *por);
-            read(LJp, *e, *r, por, "Chyba při načítání jiného pozemku : ");
+            read(LJp, *e, r, por, "Chyba při načítání jiného pozemku : ");
         }
-        for (const sql::Row *r : children(LOst, id)) {
-            auto *e = AlwaysCreate<TOstatni>(por->OstatniMN(), textOr(*r, m_levels[LOst].cols, "OST"));
+        for (const RowRef r : children(LOst, id)) {
+            auto *e = AlwaysCreate<TOstatni>(por->OstatniMN(), textOr(r, m_levels[LOst].cols, "OST"));
             ownerTransfer(*e, *por);
-            read(LOst, *e, *r, por, "Chyba při načítání ostatní plochy : ");
+            read(LOst, *e, r, por, "Chyba při načítání ostatní plochy : ");
         }
-        for (const sql::Row *r : children(LPsk, id))
-            group(*por, *r);
+        for (const RowRef r : children(LPsk, id))
+            group(*por, r);
         if (por->PorostniSkupinaMN()->GetCount() > 0)
             por->PorostniSkupinaMN()->SetAktualniPrvek(por->PorostniSkupinaMN()->Get(0));
     }
@@ -290,19 +536,19 @@ private:
     void specialStatuses(TPorost &por, qint64 id)
     {
         TZvlStMN *set = por.ZvlStMn();
-        for (const sql::Row *r : children(LZvl, id)) {
-            const QString code = textOr(*r, m_levels[LZvl].cols, "ZVL_STATUT");
+        for (const RowRef r : children(LZvl, id)) {
+            const QString code = textOr(r, m_levels[LZvl].cols, "ZVL_STATUT");
             auto *e = CreateIfNew<TZvlSt>(set, code);
             if (!e) {
                 auto *existing = dynamic_cast<TZvlSt *>(set->prvekDleJmena(code));
                 if (!existing || !existing->GetBylNoveVytvoren()) {
-                    duplicate(&por, LZvl, *r, code, " vyskytuje se duplicitní označení zvláštního statutu.", "vazba=");
+                    duplicate(&por, LZvl, r, code, " vyskytuje se duplicitní označení zvláštního statutu.", "vazba=");
                     continue;
                 }
                 set->SetAktualniPrvek(existing);
                 e = existing;
             }
-            read(LZvl, *e, *r, &por, "Chyba při načítání ZvlSt : ");
+            read(LZvl, *e, r, &por, "Chyba při načítání ZvlSt : ");
         }
         auto *first = ChildAt<TZvlSt>(set, 0);
         auto *second = ChildAt<TZvlSt>(set, 1);
@@ -314,7 +560,7 @@ private:
         }
     }
 
-    void nonStocked(TPorost &por, const sql::Row &row)
+    void nonStocked(TPorost &por, const RowRef &row)
     {
         const qint64 bzl = numberOr(row, m_levels[LBzl].cols, "BZL");
         if (bzl == 0) {
@@ -331,7 +577,7 @@ private:
         read(LBzl, *e, row, &por, "Chyba při načítání bezlesí : ");
     }
 
-    void group(TPorost &por, const sql::Row &row)
+    void group(TPorost &por, const RowRef &row)
     {
         const ColumnIndex &cols = m_levels[LPsk].cols;
         const QString psk = textOr(row, cols, "PSK");
@@ -342,11 +588,11 @@ private:
         }
         ownerTransfer(*e, por);
         read(LPsk, *e, row, &por, "Nemohu nacist polozky skupiny ");
-        for (const sql::Row *r : children(LEtaz, idOf(LPsk, row)))
-            storey(*e, *r);
+        for (const RowRef r : children(LEtaz, idOf(LPsk, row)))
+            storey(*e, r);
     }
 
-    void storey(TPorostniSkupina &psk, const sql::Row &row)
+    void storey(TPorostniSkupina &psk, const RowRef &row)
     {
         const ColumnIndex &cols = m_levels[LEtaz].cols;
         const QString designation = textOr(row, cols, "ETAZ");
@@ -360,18 +606,18 @@ private:
         if ((ctx.np || ctx.pod) && cols.has("STR_VRS"))
             setProp(psk, "STR_VRS", textOr(row, cols, "STR_VRS"));
         const qint64 id = idOf(LEtaz, row);
-        for (const sql::Row *r : children(LZal, id)) {
-            const QString code = textOr(*r, m_levels[LZal].cols, "ZAL_DR");
+        for (const RowRef r : children(LZal, id)) {
+            const QString code = textOr(r, m_levels[LZal].cols, "ZAL_DR");
             auto *e = CreateIfNew<TZalesneni>(etaz->ZalesneniMN(), code);
             if (!e) {
-                duplicate(etaz, LZal, *r, code, " vyskytuje se duplicitní drevina k zalesnění.", " vazba=");
+                duplicate(etaz, LZal, r, code, " vyskytuje se duplicitní drevina k zalesnění.", " vazba=");
                 continue;
             }
-            read(LZal, *e, *r, etaz, "Chyba při načítání zalesnění : ");
+            read(LZal, *e, r, etaz, "Chyba při načítání zalesnění : ");
         }
         etaz->SrovnejZalesneniPodleZastoupeni();
-        for (const sql::Row *r : children(LDr, id))
-            species(*etaz, *r);
+        for (const RowRef r : children(LDr, id))
+            species(*etaz, r);
         // Sorting puts the rows back into their set, which names them anew:
         // the dead wood takes its own name after it.
         etaz->SrovnejDrevinyPodleZastoupeni();
@@ -386,10 +632,14 @@ private:
     TDrevina *speciesElement(TEtaz &etaz, const QString &code, bool dead)
     {
         TDrevinaMN *set = etaz.DrevinaMN();
-        if (!dead)
-            for (TDrevina *d : ChildrenOf<TDrevina>(set))
-                if (d->FPROC_SOUS != 100 && d->FDR_ZKR.trimmed() == code.trimmed())
-                    return nullptr;
+        if (!dead) {
+            // Compared in place: no trimmed copies for every pair of rows.
+            const QStringView wanted = QStringView(code).trimmed();
+            for (int i = 0, n = set->GetCount(); i < n; ++i)
+                if (const TDrevina *d = ChildAt<TDrevina>(set, i))
+                    if (d->FPROC_SOUS != 100 && QStringView(d->FDR_ZKR).trimmed() == wanted)
+                        return nullptr;
+        }
         return AlwaysCreate<TDrevina>(set, code);
     }
 
@@ -409,7 +659,7 @@ private:
         }
     }
 
-    void species(TEtaz &etaz, const sql::Row &row)
+    void species(TEtaz &etaz, const RowRef &row)
     {
         const ColumnIndex &cols = m_levels[LDr].cols;
         const QString code = textOr(row, cols, "DR_ZKR");
@@ -424,24 +674,24 @@ private:
             if (read(LDr, *dr, row, &etaz, "Chyba při načítání dřeviny : "))
                 barkCorrections(*dr, row, code);
         }
-        for (const sql::Row *p : children(LPosk, idOf(LDr, row))) {
+        for (const RowRef p : children(LPosk, idOf(LDr, row))) {
             const ColumnIndex &pc = m_levels[LPosk].cols;
-            const qint64 kind = numberOr(*p, pc, "Druh_poskozeni");
-            if (kind == 0 && numberOr(*p, pc, "Stupen_poskozeni") == 0)
+            const qint64 kind = numberOr(p, pc, "Druh_poskozeni");
+            if (kind == 0 && numberOr(p, pc, "Stupen_poskozeni") == 0)
                 continue;
             const QString name = QString::number(kind);
             auto *e = CreateIfNew<TPoskozeni>(dr->PoskozeniMN(), name);
             if (!e) {
-                duplicate(dr, LPosk, *p, name, " vyskytuje se duplicitní označení poškození.", " vazba=");
+                duplicate(dr, LPosk, p, name, " vyskytuje se duplicitní označení poškození.", " vazba=");
                 continue;
             }
-            read(LPosk, *e, *p, dr, "Chyba při načítání poškození : ");
+            read(LPosk, *e, p, dr, "Chyba při načítání poškození : ");
         }
     }
 
     // Volumes a correction code marks as stored without bark are turned
     // back into volumes with bark; the code is 5 plus the difference.
-    void barkCorrections(TDrevina &dr, const sql::Row &row, const QString &code)
+    void barkCorrections(TDrevina &dr, const RowRef &row, const QString &code)
     {
         const ColumnIndex &cols = m_levels[LDr].cols;
         auto correction = [&](const char *column) { return forest::DigitsToInt(textOr(row, cols, column)); };
@@ -462,8 +712,7 @@ private:
     MapContext ctx;
     qint64 m_oddId = -1;
     bool m_halfRead = false;
-    std::array<LevelRows, LevelCount> m_levels;
-    std::array<ReadPlan, LevelCount + 1> m_plans; // the last one for the categories' own context
+    std::array<LiteLevelRows, LevelCount> &m_levels;
 };
 
 // ---------------------------------------------------------------- writing

@@ -13,9 +13,11 @@
 #include "forest/model/sets/e_Vlastnosti.h"
 #include "forest/stores/paradox/Gen98RowMaps.h"
 
+#include <algorithm>
 #include <cmath>
-#include <optional>
+#include <cstring>
 #include <limits>
+#include <optional>
 
 namespace pluvo::lite {
 
@@ -160,7 +162,9 @@ int place(const ColumnIndex &cols, const char *column, unsigned flags)
     throw LiteValueError(QString::fromLatin1(column), QStringLiteral("sloupec v tabulce chybí"));
 }
 
-QVariant readValue(const ColumnMap &m, const QVariant &v)
+// The value of the column as its property takes it; the same for a
+// QVariant and for a cell.
+template <typename Value> QVariant readValue(const ColumnMap &m, const Value &v)
 {
     switch (m.conv) {
     case C::DigitsToInt:
@@ -202,7 +206,7 @@ QVariant readValue(const ColumnMap &m, const QVariant &v)
     return {};
 }
 
-QString designationText(const ColumnMap &m, const QVariant &v)
+template <typename Value> QString designationText(const ColumnMap &m, const Value &v)
 {
     if (m.val == V::Int)
         return QString::number(intValue(v, m.column));
@@ -377,6 +381,151 @@ QString textValue(const QVariant &v, const char *column)
     throw LiteValueError(QString::fromLatin1(column), kindName(v) + QStringLiteral(" není text"));
 }
 
+qint64 intValue(const Cell &v, const char *column)
+{
+    switch (v.kind) {
+    case Cell::Kind::Null:
+        return 0;
+    case Cell::Kind::Integer:
+        return v.integer;
+    case Cell::Kind::Real:
+        if (std::isfinite(v.real) && v.real == std::floor(v.real) && std::fabs(v.real) < 9.0e15)
+            return qint64(v.real);
+        break;
+    default:
+        break;
+    }
+    // Texts, blobs and numbers that are not whole: the same answer and the
+    // same message as for the value a select gives.
+    return intValue(variantOf(v), column);
+}
+
+double realValue(const Cell &v, const char *column)
+{
+    switch (v.kind) {
+    case Cell::Kind::Null:
+        return 0.0;
+    case Cell::Kind::Integer:
+        return double(v.integer);
+    case Cell::Kind::Real:
+        if (std::isfinite(v.real))
+            return v.real;
+        break;
+    default:
+        break;
+    }
+    return realValue(variantOf(v), column);
+}
+
+QString textValue(const Cell &v, const char *column)
+{
+    switch (v.kind) {
+    case Cell::Kind::Null:
+        return {};
+    case Cell::Kind::Text:
+        return QString::fromUtf8(v.bytes);
+    case Cell::Kind::Integer:
+        return QString::number(v.integer);
+    default:
+        break;
+    }
+    return textValue(variantOf(v), column);
+}
+
+QVariant variantOf(const Cell &v)
+{
+    switch (v.kind) {
+    case Cell::Kind::Integer:
+        return QVariant(qlonglong(v.integer));
+    case Cell::Kind::Real:
+        return QVariant(v.real);
+    case Cell::Kind::Text:
+        return QVariant(QString::fromUtf8(v.bytes));
+    case Cell::Kind::Blob:
+        return QVariant(v.bytes.toByteArray());
+    case Cell::Kind::Null:
+        break;
+    }
+    return {};
+}
+
+void RowBuffer::reset(int width)
+{
+    m_width = width;
+    m_rows = 0;
+    m_cells.clear();
+    m_chunk = 0;
+    m_used = 0;
+}
+
+QByteArrayView RowBuffer::keep(QByteArrayView bytes)
+{
+    static const char empty[1] = {};
+    const std::size_t n = std::size_t(bytes.size());
+    if (n == 0)
+        return QByteArrayView(empty, 0);
+    while (m_chunk < m_chunks.size() && m_chunks[m_chunk].size - m_used < n) {
+        ++m_chunk;
+        m_used = 0;
+    }
+    if (m_chunk == m_chunks.size()) {
+        constexpr std::size_t kChunk = 64 * 1024;
+        const std::size_t size = std::max(kChunk, n);
+        m_chunks.push_back({std::make_unique<char[]>(size), size});
+    }
+    char *at = m_chunks[m_chunk].data.get() + m_used;
+    std::memcpy(at, bytes.data(), n);
+    m_used += n;
+    return QByteArrayView(at, qsizetype(n));
+}
+
+void RowBuffer::append(const sql::PreparedStatement &st, const char *wanted)
+{
+    for (int i = 0; i < m_width; ++i) {
+        if (wanted && !wanted[i]) {
+            m_cells.emplace_back();
+            continue;
+        }
+        Cell c = st.value(i);
+        if (!c.bytes.isNull())
+            c.bytes = keep(c.bytes);
+        m_cells.push_back(c);
+    }
+    ++m_rows;
+}
+
+void RowBuffer::append(const sql::Row &row)
+{
+    for (int i = 0; i < m_width; ++i) {
+        const QVariant &v = i < row.size() ? row.at(i) : QVariant();
+        Cell c;
+        switch (v.typeId()) {
+        case QMetaType::UnknownType:
+            break;
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+        case QMetaType::Bool:
+            c.kind = Cell::Kind::Integer;
+            c.integer = v.toLongLong();
+            break;
+        case QMetaType::Double:
+            c.kind = Cell::Kind::Real;
+            c.real = v.toDouble();
+            break;
+        case QMetaType::QByteArray:
+            c.kind = Cell::Kind::Blob;
+            c.bytes = keep(v.toByteArray());
+            break;
+        default:
+            c.kind = Cell::Kind::Text;
+            c.bytes = keep(v.toString().toUtf8());
+            break;
+        }
+        m_cells.push_back(c);
+    }
+    ++m_rows;
+}
+
 ReadPlan readPlan(const LevelMap &map, const ColumnIndex &cols, const MapContext &ctx)
 {
     ReadPlan plan;
@@ -395,7 +544,7 @@ ReadPlan readPlan(const LevelMap &map, const ColumnIndex &cols, const MapContext
         if (!applies(m.flags, ctx, true, three))
             return;
         if (const auto i = at(m.column, m.flags))
-            plan.entries.push_back({&m, nullptr, *i});
+            plan.entries.push_back({&m, nullptr, *i, {}});
     };
     for (const ColumnMap &m : map.columns)
         column(m, map.threeKinds);
@@ -408,7 +557,7 @@ ReadPlan readPlan(const LevelMap &map, const ColumnIndex &cols, const MapContext
         if (!applies(c.flags, ctx, true, three))
             return;
         if (const auto i = at(c.column, c.flags))
-            plan.entries.push_back({nullptr, &c, *i});
+            plan.entries.push_back({nullptr, &c, *i, {}});
     };
     if (map.shared)
         for (const ColourMap &c : map.shared->colours)
@@ -418,18 +567,28 @@ ReadPlan readPlan(const LevelMap &map, const ColumnIndex &cols, const MapContext
     return plan;
 }
 
-void readRow(const ReadPlan &plan, TObecnyLesniPrvek &e, const sql::Row &row)
+void readRow(ReadPlan &plan, TObecnyLesniPrvek &e, const Cell *row, int width)
 {
+    // Every element of a level is of one class: its properties are looked
+    // up once, not by name for every value.
+    const void *cls = &e.classInfo();
+    if (plan.resolvedFor != cls) {
+        for (ReadPlan::Entry &entry : plan.entries)
+            if (entry.value)
+                entry.property = gen98::resolveProperty(e, entry.value->property);
+        plan.resolvedFor = cls;
+    }
+    static const Cell none;
     for (const ReadPlan::Entry &entry : plan.entries) {
         const char *column = entry.value ? entry.value->column : entry.colour->column;
         if (entry.at < 0)
             throw LiteValueError(QString::fromLatin1(column), QStringLiteral("sloupec v tabulce chybí"));
-        const QVariant v = entry.at < row.size() ? row.at(entry.at) : QVariant();
+        const Cell &v = entry.at < width ? row[entry.at] : none;
         if (entry.value) {
             const ColumnMap &m = *entry.value;
-            if ((m.flags & PilGroup) && !hasProp(e, m.property))
+            if ((m.flags & PilGroup) && !gen98::hasProp(entry.property))
                 continue;
-            setProp(e, m.property, readValue(m, v));
+            gen98::setProp(e, entry.property, m.property, readValue(m, v));
             if (m.flags & Designation)
                 e.SetPuvodni_oznaceni(designationText(m, v));
         } else {
@@ -443,7 +602,11 @@ void readRow(const ReadPlan &plan, TObecnyLesniPrvek &e, const sql::Row &row)
 void readRow(const LevelMap &map, TObecnyLesniPrvek &e, const ColumnIndex &cols, const sql::Row &row,
              const MapContext &ctx)
 {
-    readRow(readPlan(map, cols, ctx), e, row);
+    RowBuffer cells;
+    cells.reset(int(row.size()));
+    cells.append(row);
+    ReadPlan plan = readPlan(map, cols, ctx);
+    readRow(plan, e, cells.row(0), cells.width());
 }
 
 std::vector<WriteColumn> writeColumns(const LevelMap &map, const ColumnIndex &table, const MapContext &ctx)

@@ -13,12 +13,17 @@
 #include "forest/model/sets/e_ObecnyLesniPrvek.h"
 #include "forest/stores/columns/PlanColumns.h"
 
+#include "forest/stores/paradox/Gen98RowMaps.h"
+
 #include "platform/port/sql/Connection.h"
+#include "platform/port/sql/SqliteConnection.h"
 
 #include <QHash>
 
+#include <memory>
 #include <span>
 #include <stdexcept>
+#include <vector>
 
 namespace pluvo::lite {
 
@@ -49,6 +54,7 @@ struct LevelMap {
 struct MapContext {
     TVcetneBarev colours = BezBarvy1;
     bool np = false, pod = false, slp = false, ziduv = false, cs = false;
+    bool operator==(const MapContext &) const = default;
 };
 
 // A value the column's kind cannot hold.
@@ -99,11 +105,49 @@ const LevelMap &damageMap();
 // The fourteen hierarchy tables from the compartments down, then lhc.
 std::span<const LevelMap *const> hierarchyMaps();
 
+// One value of a fetched row as SQLite kept it, held without a QVariant: a
+// number in place, a text (UTF-8) or a blob as bytes of its RowBuffer.
+using Cell = sql::Value;
+// The value as a select answers it (a NULL is an invalid QVariant).
+QVariant variantOf(const Cell &v);
+
+// Rows of one statement, cell after cell; texts and blobs are copied into
+// chunks that stay where they are while the buffer fills. Reset for the
+// next fetch, it keeps its memory, so reading compartment after
+// compartment allocates nothing per row.
+class RowBuffer {
+public:
+    void reset(int width);
+    // The statement's current row; with `wanted`, only the cells marked
+    // there are taken (the others are NULL).
+    void append(const sql::PreparedStatement &st, const char *wanted = nullptr);
+    void append(const sql::Row &row);
+    int rows() const { return m_rows; }
+    int width() const { return m_width; }
+    const Cell *row(int r) const { return m_cells.data() + std::size_t(r) * std::size_t(m_width); }
+
+private:
+    QByteArrayView keep(QByteArrayView bytes);
+    struct Chunk {
+        std::unique_ptr<char[]> data;
+        std::size_t size = 0;
+    };
+    int m_width = 0;
+    int m_rows = 0;
+    std::vector<Cell> m_cells;
+    std::vector<Chunk> m_chunks;
+    std::size_t m_chunk = 0, m_used = 0;
+};
+
 // Strict readers of one value: NULL is 0 or empty; a value of another kind
 // is taken when it means the same (12.0 or "12" for a whole number).
 qint64 intValue(const QVariant &v, const char *column);
 double realValue(const QVariant &v, const char *column);
 QString textValue(const QVariant &v, const char *column);
+// The same on a cell, with the same answers and messages.
+qint64 intValue(const Cell &v, const char *column);
+double realValue(const Cell &v, const char *column);
+QString textValue(const Cell &v, const char *column);
 
 // Fills the element from the row (the identity columns are the caller's).
 // Raises LiteValueError at the first value that cannot be read; the
@@ -112,18 +156,22 @@ void readRow(const LevelMap &map, TObecnyLesniPrvek &e, const ColumnIndex &cols,
              const MapContext &ctx);
 
 // Where each entry of a level's map is found in a result's columns, worked
-// out once for a column list and used for all its rows.
+// out once for a column list and used for all its rows, and which property
+// of the element's class each entry sets, looked up once per class.
 struct ReadPlan {
     struct Entry {
         const ColumnMap *value = nullptr;
         const ColourMap *colour = nullptr;
         int at = -1;          // -1: a missing mandatory column (an error of every row)
+        gen98::ResolvedProperty property;
     };
     QStringList columns;      // the column list the plan was made for
     std::vector<Entry> entries;
+    const void *resolvedFor = nullptr; // the class the properties were looked up in
 };
 ReadPlan readPlan(const LevelMap &map, const ColumnIndex &cols, const MapContext &ctx);
-void readRow(const ReadPlan &plan, TObecnyLesniPrvek &e, const sql::Row &row);
+// The row's cells, `width` of them, into the element.
+void readRow(ReadPlan &plan, TObecnyLesniPrvek &e, const Cell *row, int width);
 
 // The columns a level writes into a table with these columns, in order:
 // its own, the owners' designations, the shared block, the colours.

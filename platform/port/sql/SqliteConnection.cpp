@@ -101,6 +101,7 @@ public:
     }
 
     int columnCount() const { return sqlite3_column_count(stmt_); }
+    sqlite3_stmt *handle() const { return stmt_; }
     QString columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(stmt_, i)); }
     QString declaredType(int i) const
     {
@@ -389,6 +390,61 @@ ResultSet PreparedStatement::select(const QList<QVariant> &values)
     }
     return rs;
 }
+
+void PreparedStatement::start(const QList<QVariant> &values)
+{
+    impl_->statement.bindPositional(values);
+}
+
+bool PreparedStatement::next()
+{
+    return impl_->statement.step();
+}
+
+int PreparedStatement::columnCount() const
+{
+    return impl_->statement.columnCount();
+}
+
+QString PreparedStatement::columnName(int i) const
+{
+    return impl_->statement.columnName(i);
+}
+
+Value PreparedStatement::value(int i) const
+{
+    // One call into the connection (one turn of its lock) for the value,
+    // then the value's own readers; the statement is used by one thread.
+    sqlite3_value *v = sqlite3_column_value(impl_->statement.handle(), i);
+    Value out;
+    out.kind = Value::Kind(sqlite3_value_type(v));
+    switch (out.kind) {
+    case Value::Kind::Integer:
+        out.integer = sqlite3_value_int64(v);
+        break;
+    case Value::Kind::Real:
+        out.real = sqlite3_value_double(v);
+        break;
+    case Value::Kind::Text: {
+        // The pointer first, then the size: the order SQLite asks for.
+        const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+        out.bytes = QByteArrayView(p, sqlite3_value_bytes(v));
+        break;
+    }
+    case Value::Kind::Blob: {
+        const auto *p = static_cast<const char *>(sqlite3_value_blob(v));
+        out.bytes = QByteArrayView(p, sqlite3_value_bytes(v));
+        break;
+    }
+    case Value::Kind::Null:
+        break;
+    }
+    return out;
+}
+
+static_assert(int(Value::Kind::Integer) == SQLITE_INTEGER && int(Value::Kind::Real) == SQLITE_FLOAT &&
+              int(Value::Kind::Text) == SQLITE_TEXT && int(Value::Kind::Blob) == SQLITE_BLOB &&
+              int(Value::Kind::Null) == SQLITE_NULL);
 
 PreparedStatement SqliteConnection::prepare(const QString &statement)
 {

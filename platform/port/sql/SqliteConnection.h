@@ -5,6 +5,8 @@
 #include "platform/port/sql/Connection.h"
 #include "platform/port/sql/SqlError.h"
 
+#include <QByteArrayView>
+
 #include <functional>
 #include <memory>
 
@@ -29,6 +31,17 @@ struct SqliteIndex {
 
 class SqliteConnection;
 
+// One value of a statement's current row as SQLite keeps it: its storage
+// class, a number in place, a text (UTF-8) or a blob as bytes that stay
+// valid until the statement steps on.
+struct Value {
+    enum class Kind { Integer = 1, Real = 2, Text = 3, Blob = 4, Null = 5 };
+    Kind kind = Kind::Null;
+    qint64 integer = 0;
+    double real = 0.0;
+    QByteArrayView bytes;
+};
+
 // A statement prepared once and run many times with new values, for bulk
 // work such as inserting the rows of a whole table. Values are bound to the
 // "?" parameters by position, from 0; they are never pasted into the text.
@@ -46,6 +59,18 @@ public:
     // Runs the statement once with the values and answers its rows, with
     // the names of its columns. Throws SqlError.
     ResultSet select(const QList<QVariant> &values);
+
+    // The same run read row by row in place, for readers of many rows that
+    // keep only what they need: start() binds the values, each next()
+    // steps to the following row (false after the last), and the column
+    // readers below answer the current row's values, valid until the next
+    // step. Throws SqlError.
+    void start(const QList<QVariant> &values);
+    bool next();
+    int columnCount() const;
+    QString columnName(int i) const;
+    // A value of the current row, taken from SQLite in one call.
+    Value value(int i) const;
 
 private:
     friend class SqliteConnection;

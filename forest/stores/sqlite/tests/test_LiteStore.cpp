@@ -599,6 +599,37 @@ TEST_F(LiteStoreTest, DuplicateRowsFollowTheRulesAndAreReported)
              ASSERT_EQ(dr->PoskozeniMN()->GetCount(), 1);
              EXPECT_EQ(propInt(*ChildAt<TPoskozeni>(dr->PoskozeniMN(), 0), "POSKOZ_R"), 2);
          }},
+        {"species rows in ID order, not in the table's",
+         {"INSERT INTO etaz (ID, VAZBA, ETAZ) VALUES (1, 1, '1')",
+          "INSERT INTO drevina (ID, VAZBA, DR_ZKR, ZAST) VALUES (2, 1, 'BK', 60)",
+          "INSERT INTO drevina (ID, VAZBA, DR_ZKR, ZAST) VALUES (1, 1, 'BK', 40)"},
+         "duplicitní drevina. vazba=1  id=2",
+         [](TOddeleni &odd) {
+             TDrevinaMN *set = firstStorey(odd)->DrevinaMN();
+             ASSERT_EQ(set->GetCount(), 1);
+             EXPECT_EQ(propInt(*ChildAt<TDrevina>(set, 0), "ZAST"), 40);
+         }},
+        {"damage rows of one code in the table's order",
+         {"INSERT INTO etaz (ID, VAZBA, ETAZ) VALUES (1, 1, '1')", "INSERT INTO drevina (ID, VAZBA, DR_ZKR) VALUES (1, 1, 'SM')",
+          "INSERT INTO poskoz (VAZBA, Druh_poskozeni, Stupen_poskozeni) VALUES (1, 5, 1)",
+          "INSERT INTO poskoz (VAZBA, Druh_poskozeni, Stupen_poskozeni) VALUES (1, 3, 4)",
+          "INSERT INTO poskoz (VAZBA, Druh_poskozeni, Stupen_poskozeni) VALUES (1, 3, 2)"},
+         "duplicitní označení poškození",
+         [](TOddeleni &odd) {
+             auto *dr = ChildAt<TDrevina>(firstStorey(odd)->DrevinaMN(), 0);
+             ASSERT_EQ(dr->PoskozeniMN()->GetCount(), 2);
+             EXPECT_EQ(propInt(*ChildAt<TPoskozeni>(dr->PoskozeniMN(), 0), "POSKOZ_R"), 4);
+         }},
+        {"two storeys of one ID (a file without the unique index) share their species rows once each",
+         {"DROP INDEX IF EXISTS etaz_ID", "INSERT INTO etaz (ID, VAZBA, ETAZ) VALUES (1, 1, '1')",
+          "INSERT INTO etaz (ID, VAZBA, ETAZ) VALUES (1, 1, '2')", "INSERT INTO drevina (ID, VAZBA, DR_ZKR) VALUES (1, 1, 'SM')"},
+         nullptr,
+         [](TOddeleni &odd) {
+             TEtazMN *storeys = firstGroup(odd)->EtazMN();
+             ASSERT_EQ(storeys->GetCount(), 2);
+             for (TEtaz *etaz : ChildrenOf<TEtaz>(storeys))
+                 EXPECT_EQ(etaz->DrevinaMN()->GetCount(), 1);
+         }},
         {"status X on the stand, rows X and Y",
          {"UPDATE porost SET ZVL_STATUS = 'X'", "INSERT INTO ZvlSt (ID, VAZBA, ZVL_STATUT) VALUES (7, 1, 'X')",
           "INSERT INTO ZvlSt (ID, VAZBA, ZVL_STATUT) VALUES (8, 1, 'Y')"},
