@@ -833,13 +833,18 @@ int TLHCPrezCele::JeToHolina() const
 
 int TLHCPrezCele::MusiBytMZDi() const
 {
-    return HodnotaCele(Uroven::Etaz, QStringLiteral("MusiBytMZD")) != 0 ? 1 : 0;
+    const TElement *storey = PrvekKdyzJe(Uroven::Etaz);
+    return storey && storey->HasPropertyByName(QStringLiteral("MusiBytMZD")) &&
+                   storey->GetPropertyBooleanByName(QStringLiteral("MusiBytMZD"))
+               ? 1
+               : 0;
 }
 
 int TLHCPrezCele::MusiBytDTOi() const
 {
-    return HodnotaCele(Uroven::Etaz, QStringLiteral("MusiBytDTO")) != 0 &&
-                   HodnotaCele(Uroven::Etaz, QStringLiteral("HS_JdeDoSestavDTO")) != 0
+    const TElement *storey = PrvekKdyzJe(Uroven::Etaz);
+    return storey && storey->GetPropertyBooleanByName(QStringLiteral("MusiBytDTO")) &&
+                   storey->GetPropertyBooleanByName(QStringLiteral("HS_JdeDoSestavDTO"))
                ? 1
                : 0;
 }
@@ -1010,8 +1015,10 @@ int TLHCPrezCele::KontrolaCiselniku(int index) const
         if (HodnotaCele(Uroven::Poskozeni, QStringLiteral("POSKOZ_D")) == 0)
             return 1;
         return nameInOrder(HodnotaText(check.level, property)) ? 1 : 0;
-    case CheckRule::OwnCheck:
-        return HodnotaCele(check.level, property) != 0 ? 1 : 0;
+    case CheckRule::OwnCheck: {
+        const TElement *row = PrvekKdyzJe(check.level);
+        return row && row->GetPropertyBooleanByName(property) ? 1 : 0;
+    }
     }
     return 0;
 }

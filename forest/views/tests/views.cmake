@@ -3,3 +3,8 @@
 vorem_test(test_forest_views
   SOURCES tests/test_LHCPrezCele.cpp tests/test_Sloupce.cpp
   LIBS vorem_forest_views vorem_forest_model_testing)
+
+# The code checks and code texts over the code-list fixture on both engines.
+vorem_test(test_forest_views_codes
+  SOURCES tests/test_KontrolyCiselniku.cpp
+  LIBS vorem_forest_views vorem_forest_model_testing vorem_codelists_fixture vorem_plan)
