@@ -1,7 +1,9 @@
 #include "forest/views/e_KolonkaDotazu.h"
 
 #include "forest/views/e_LHCPrezCele.h"
+#include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/Reflection.h"
+#include "platform/core/modelfile/ModelFileReader.h"
 
 #include <QHash>
 
@@ -99,6 +101,9 @@ void TKolonkaDotazuMN::pridej(const QString &VKolonka, const QString &VObjekt, c
     column->SetExportovat(VExportovat);
     column->FTypeKind = VTypeKind;
     column->FDelkaFtString = VDelkaFtString;
+    // The set names an element by its prefix, a blank and its former name;
+    // a new column has none, so every column is named the same.
+    column->SetName(QStringLiteral("KOL_DOT "));
     AddElement(column);
 }
 
@@ -117,6 +122,30 @@ void TKolonkaDotazuMN::NovyDotaz()
         pridej(name, QString::fromLatin1(row.objekt), QString(), kinds.value(name.toUpper(), tkUnknown), row.delka,
                row.exportovat ? QStringLiteral("ANO") : QStringLiteral("NE"));
     }
+}
+
+std::unique_ptr<TKolonkaDotazuMN> NactiKolonkyDotazu(const QString &path, QString &chyba)
+{
+    const QString failed = QStringLiteral("Sadu kolonek dotazu ze souboru ") + path + QStringLiteral(" nelze načíst: ");
+    TLoad loader(path);
+    try {
+        loader.DoIt();
+    } catch (const EPluvoError &e) {
+        chyba = failed + e.message();
+        return {};
+    } catch (const std::exception &e) {
+        chyba = failed + QString::fromLocal8Bit(e.what());
+        return {};
+    }
+    std::unique_ptr<TElement> loaded(loader.Output());
+    auto *set = dynamic_cast<TKolonkaDotazuMN *>(loaded.get());
+    if (!set) {
+        chyba = failed + (loaded ? QStringLiteral("soubor obsahuje ") + loaded->ClassName()
+                                 : QStringLiteral("soubor nic neobsahuje"));
+        return {};
+    }
+    loaded.release();
+    return std::unique_ptr<TKolonkaDotazuMN>(set);
 }
 
 } // namespace pluvo

@@ -10,6 +10,8 @@
 #include "forest/model/sets/e_LesniMnozina.h"
 #include "forest/model/sets/e_ObecnyLesniPrvek.h"
 
+#include <memory>
+
 namespace pluvo {
 
 class TKolonkaDotazu : public TObecnyLesniPrvek {
@@ -49,6 +51,10 @@ public:
     QString FNazev;
     QString FOdkudPochazi;
 };
+
+// Reads a set of query columns from a model file; none, with the reason in
+// Czech in `chyba`, when the file cannot be read or holds something else.
+std::unique_ptr<TKolonkaDotazuMN> NactiKolonkyDotazu(const QString &path, QString &chyba);
 
 // The default catalogue's rows.
 struct RadekKatalogu {

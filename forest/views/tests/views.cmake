@@ -1,7 +1,7 @@
 # The flat view over small units built in the test: the walks, the value
 # columns, the computed columns and the query columns.
 vorem_test(test_forest_views
-  SOURCES tests/test_LHCPrezCele.cpp tests/test_Sloupce.cpp
+  SOURCES tests/test_LHCPrezCele.cpp tests/test_Sloupce.cpp tests/test_KolonkaDotazu.cpp
   LIBS vorem_forest_views vorem_forest_model_testing)
 
 # The code checks and code texts over the code-list fixture on both engines.
