@@ -8,3 +8,9 @@ vorem_test(test_forest_views
 vorem_test(test_forest_views_codes
   SOURCES tests/test_KontrolyCiselniku.cpp
   LIBS vorem_forest_views vorem_forest_model_testing vorem_codelists_fixture vorem_plan)
+
+# The sample plan VOREM ships: the command's output for one stand, and
+# reads that leave the store as it was after a save.
+vorem_test(test_forest_views_sample
+  SOURCES tests/test_VzorovyPlan.cpp
+  LIBS vorem_forest_views vorem_sample_plan)
