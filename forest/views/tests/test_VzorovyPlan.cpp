@@ -14,6 +14,7 @@
 #include "forest/views/VypisPohledu.h"
 #include "forest/views/e_LHCPrezCele.h"
 #include "platform/core/elements/PropertyText.h"
+#include "platform/core/elements/e_Entity.h"
 #include "platform/core/elements/Reflection.h"
 #include "platform/port/ui/ScriptedHost.h"
 
@@ -28,6 +29,16 @@
 
 namespace pluvo {
 namespace {
+
+// The number of elements below an element, itself included.
+int elementsBelow(TElement *e)
+{
+    int count = 1;
+    if (auto *entity = dynamic_cast<TEntity *>(e))
+        for (TElement *child : entity->Children())
+            count += elementsBelow(child);
+    return count;
+}
 
 // Every file below a folder with the digest of its bytes.
 QMap<QString, QByteArray> filesOf(const QString &folder)
@@ -126,6 +137,7 @@ TEST_F(SamplePlanView, ReadsChangeNothingASaveWouldStore)
         TOddeleni *odd = unit.LHC()->OddeleniKdyzJe();
         TLHCPrezCele view;
         view.LHCpc = unit.LHC();
+        const int elements = elementsBelow(odd);
         int reads = 0;
         for (TDilec *dil : ChildrenOf<TDilec>(odd->DilecMN())) {
             odd->DilecMN()->SetAktualniPrvek(dil);
@@ -139,6 +151,7 @@ TEST_F(SamplePlanView, ReadsChangeNothingASaveWouldStore)
             }
         }
         EXPECT_GT(reads, 5000);
+        EXPECT_EQ(elementsBelow(odd), elements) << "a read added an element";
         ASSERT_TRUE(unit.UlozOddeleni()) << host.messages().join(QLatin1Char('\n')).toStdString();
     }
     EXPECT_EQ(filesOf(plan), before);
