@@ -14,6 +14,7 @@
 #include "platform/core/elements/PropertyText.h"
 #include "platform/core/elements/Reflection.h"
 
+#include <QDir>
 #include <QRegularExpression>
 
 namespace pluvo {
@@ -100,6 +101,11 @@ bool viewOfFolder(const QString &slozka, const QString &oznaceni, QStringList &r
     if (!programovyAdresar.isEmpty())
         unit.SetProgramovyAdresar(programovyAdresar);
     unit.NajdiTypDatLHP(false, slozka, false, false, true, true);
+    // A plan's folder keeps its data in DATA beside PHS: given the plan's
+    // folder, its data folder is read.
+    const QString data = QDir(slozka).filePath(QStringLiteral("DATA"));
+    if (unit.GetTypDatLHP() == NeniLHP && QDir(data).exists())
+        unit.NajdiTypDatLHP(false, data, false, false, true, true);
     if (unit.GetTypDatLHP() == NeniLHP) {
         chyba = QStringLiteral("V adresáři \"") + slozka + QStringLiteral("\" nejsou data LHP");
         return false;

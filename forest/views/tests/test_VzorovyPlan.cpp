@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
 
@@ -101,6 +102,11 @@ TEST_F(SamplePlanView, TheCommandWritesEveryReadableColumnOfTheStandAndTheCatalo
     EXPECT_TRUE(value("POR_P").startsWith(QLatin1String("Float\t")));
     EXPECT_EQ(value("ZVL_ST_Pridej"), QStringLiteral("(none)"));
     EXPECT_EQ(lines.last(), QStringLiteral("Oddeleni\tLHO_DO\tUString\t15\tNE"));
+    // The plan's folder above its data folder gives the same.
+    QStringList again;
+    ASSERT_TRUE(VypisPlochehoPohledu(QFileInfo(plan).path(), QStringLiteral("1A1"), again, error, dir.path()))
+        << error.toStdString();
+    EXPECT_EQ(again, lines);
 }
 
 TEST_F(SamplePlanView, AStandTheUnitDoesNotHaveIsNamedInTheError)
