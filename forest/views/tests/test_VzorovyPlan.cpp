@@ -13,8 +13,11 @@
 #include "forest/views/ForestViewsModule.h"
 #include "forest/views/VypisPohledu.h"
 #include "forest/views/e_LHCPrezCele.h"
+#include "forest/views/t_VypisPlochehoPohledu.h"
+#include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/PropertyText.h"
 #include "platform/core/elements/e_Entity.h"
+#include "platform/core/text/ProgramPaths.h"
 #include "platform/core/elements/Reflection.h"
 #include "platform/port/ui/ScriptedHost.h"
 
@@ -125,6 +128,33 @@ TEST_F(SamplePlanView, AStandTheUnitDoesNotHaveIsNamedInTheError)
     QString error;
     EXPECT_FALSE(VypisPlochehoPohledu(dir.filePath(QStringLiteral("nic")), QStringLiteral("1A1"), lines, error, dir.path()));
     EXPECT_TRUE(error.startsWith(QStringLiteral("V adresáři"))) << error.toStdString();
+}
+
+TEST_F(SamplePlanView, TheScriptToolWritesTheSameLinesIntoItsFile)
+{
+    // The store's code-list tables are the program's.
+    SetProgramFolder(dir.path());
+    QStringList lines;
+    QString error;
+    ASSERT_TRUE(VypisPlochehoPohledu(plan, QStringLiteral("1B2"), lines, error)) << error.toStdString();
+    TVypisPlochehoPohledu tool;
+    tool.SetDirectory(plan);
+    tool.SetPorost(QStringLiteral("1B2"));
+    tool.SetSoubor(dir.filePath(QStringLiteral("pohled.txt")));
+    tool.DoIt();
+    QFile file(tool.Soubor());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    // A stand the plan lacks is the tool's error, and the file stays.
+    tool.SetPorost(QStringLiteral("1Z9"));
+    try {
+        tool.DoIt();
+        ADD_FAILURE() << "no error";
+    } catch (const EPluvoError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Porost 1Z9 v oddělení 1 není."));
+    }
+    EXPECT_TRUE(QFile::exists(tool.Soubor()));
+    SetProgramFolder(QString());
 }
 
 // Reading every column of every stand of a compartment, where many levels
