@@ -562,6 +562,30 @@ PropValue TLHCPrezCele::CtiSloupec(int index) const
     return valueAs(e, *p, p->getter(e), valueColumnKinds()[index]);
 }
 
+qint64 TLHCPrezCele::cteniCisla(int index) const
+{
+    const SloupecHodnoty &c = kValueColumns[index];
+    const TElement *e = PrvekKdyzJe(c.uroven);
+    const PropInfo *p = e ? modelPropertyOf(index, e, false) : nullptr;
+    if (p && p->ordinalGetter && (p->kind == tkInteger || p->kind == tkInt64))
+        return p->ordinalGetter(e);
+    if (!p || !p->hasGetter())
+        return blankOf(c).ordinal;
+    return valueAs(e, *p, p->getter(e), valueColumnKinds()[index]).ordinal;
+}
+
+QString TLHCPrezCele::cteniTextu(int index) const
+{
+    const SloupecHodnoty &c = kValueColumns[index];
+    const TElement *e = PrvekKdyzJe(c.uroven);
+    const PropInfo *p = e ? modelPropertyOf(index, e, false) : nullptr;
+    if (p && p->textGetter)
+        return p->textGetter(e);
+    if (!p || !p->hasGetter())
+        return blankOf(c).text;
+    return valueAs(e, *p, p->getter(e), valueColumnKinds()[index]).text;
+}
+
 void TLHCPrezCele::ZapisSloupec(int index, const PropValue &value)
 {
     const SloupecHodnoty &c = kValueColumns[index];
@@ -593,11 +617,15 @@ qint64 TLHCPrezCele::HodnotaCele(Uroven level, const QString &property) const
 Tmajetky *TLHCPrezCele::MajetekPorostu() const
 {
     auto *stand = asLevel<TPorost>(PrvekKdyzJe(Uroven::Porost));
-    auto *plan = stand ? dynamic_cast<TCiselPluvo *>(stand->GetciselPluvoOwnEnt()) : nullptr;
-    TmajetkyMN *owners = plan ? plan->majetkyMN() : nullptr;
-    if (!owners)
+    if (!stand)
         return nullptr;
-    return owners->NajdiMAJ_DRUH_MAJ_KOD(QString::number(intOf(stand, "MAJ_DRUH")), textOf(stand, "MAJ_KOD"));
+    // The plan-level lists are the unit's; asked of the unit, the stand's
+    // owners up to it need not be asked first.
+    auto *plan = dynamic_cast<TCiselPluvo *>(LHCpc->GetciselPluvoOwnEnt());
+    TmajetkyMN *owners = plan ? plan->majetkyMN() : nullptr;
+    if (!owners || owners->GetCount() == 0)
+        return nullptr;
+    return owners->NajdiMAJ_DRUH_MAJ_KOD(QString::number(stand->FMAJ_DRUH), stand->FMAJ_KOD);
 }
 
 QString TLHCPrezCele::ownerNamePart(int part) const

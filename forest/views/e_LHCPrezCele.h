@@ -165,9 +165,9 @@ public:
 private:
     // The published accessors of the table-driven columns; the template's
     // number picks the column of its table.
-    template <int I> qint32 celeSloupec() const { return qint32(CtiSloupec(I).ordinal); }
+    template <int I> qint32 celeSloupec() const { return qint32(cteniCisla(I)); }
     template <int I> void setCeleSloupec(qint32 v);
-    template <int I> QString textSloupec() const { return CtiSloupec(I).text; }
+    template <int I> QString textSloupec() const { return cteniTextu(I); }
     template <int I> void setTextSloupec(const QString &v);
     template <int I> double realnySloupec() const { return CtiSloupec(I).real; }
     template <int I> void setRealnySloupec(double v);
@@ -184,6 +184,10 @@ private:
     template <size_t... N> static void declareStatusFlags(PropertyTable<TLHCPrezCele> &t, std::index_sequence<N...>);
     template <size_t... M> static void declareBarkBeetle(PropertyTable<TLHCPrezCele> &t, std::index_sequence<M...>);
 
+    // A value column read as a number or a text, through the model
+    // property's own reader of that type where it has one.
+    qint64 cteniCisla(int index) const;
+    QString cteniTextu(int index) const;
     QString ownerNamePart(int part) const;
     int damageOverStorey(int kind, int otherKind) const;
     TDrevina *currentOrFirstSpecies(TEtaz *storey) const;
