@@ -8,8 +8,20 @@ ProgramArguments ParseProgramArguments(const QStringList &parameters)
     bool help = false;
     bool version = false;
     QString unknown;
-    for (const QString &parameter : parameters) {
-        if (parameter == QLatin1String("--help") || parameter == QLatin1String("-h"))
+    QString missing;
+    for (qsizetype i = 0; i < parameters.size(); ++i) {
+        const QString &parameter = parameters[i];
+        if (parameter == QLatin1String("--flat-view")) {
+            // The folder and the stand follow.
+            if (i + 2 < parameters.size()) {
+                result.flatViewFolder = parameters[i + 1];
+                result.flatViewStand = parameters[i + 2];
+                i += 2;
+            } else {
+                missing = parameter;
+                break;
+            }
+        } else if (parameter == QLatin1String("--help") || parameter == QLatin1String("-h"))
             help = true;
         else if (parameter == QLatin1String("--version") || parameter == QLatin1String("-V"))
             version = true;
@@ -30,6 +42,9 @@ ProgramArguments ParseProgramArguments(const QStringList &parameters)
     else if (!unknown.isEmpty()) {
         result.action = ProgramArguments::Action::Error;
         result.error = QStringLiteral("unknown option '%1'").arg(unknown);
+    } else if (!missing.isEmpty()) {
+        result.action = ProgramArguments::Action::Error;
+        result.error = QStringLiteral("option '%1' needs a folder and a stand").arg(missing);
     }
     return result;
 }
@@ -39,6 +54,7 @@ QString UsageText()
     return QStringLiteral(
         "Usage: vorem [--headless] [SCRIPT.qex]\n"
         "       vorem --classes\n"
+        "       vorem --flat-view FOLDER STAND\n"
         "\n"
         "VOREM, forest management planning.\n"
         "\n"
@@ -55,6 +71,11 @@ QString UsageText()
         "Options:\n"
         "  --classes        list the class registry (name, number, ancestor,\n"
         "                   number of published properties) and stop\n"
+        "  --flat-view FOLDER STAND\n"
+        "                   open the plan of FOLDER, put it on the stand STAND\n"
+        "                   (for example 1A1), print every column of its flat\n"
+        "                   view with kind and value, then the default query\n"
+        "                   columns, and stop\n"
         "  --headless       start without windows (the default without a display)\n"
         "  -h, --help       print this text and stop\n"
         "  -V, --version    print the version and stop\n");

@@ -20,6 +20,8 @@ struct ProgramArguments {
     bool listClasses = false; // --classes
     bool headless = false;    // --headless: the desktop starts off screen
     QString script;           // the first parameter ending in ".qex"
+    QString flatViewFolder;   // --flat-view FOLDER STAND: the plan's source folder
+    QString flatViewStand;    // ... and the stand's designation
     QString error;            // for Action::Error: the message, without program name
 };
 

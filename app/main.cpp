@@ -1,7 +1,8 @@
 // The VOREM program: module initialisations, the main tool with its world,
 // the start-up and the desktop's main window.
 // --help and --version answer before anything starts (ProgramArguments.h).
-// Given --classes, the class registry is listed. Given a script file (a
+// Given --classes, the class registry is listed. Given --flat-view FOLDER
+// STAND, the flat view of that stand of the plan is printed. Given a script file (a
 // parameter ending in ".qex", any case), the script runs headless against
 // the fresh world: its protocol lines go to standard output, errors to
 // standard error, and the exit code tells whether it ran to its end without
@@ -29,6 +30,8 @@
 #include "forest/plan/PlanModule.h"
 #include "forest/stores/paradox/StoreModule.h"
 #include "forest/unit/ForestUnitModule.h"
+#include "forest/views/ForestViewsModule.h"
+#include "forest/views/VypisPohledu.h"
 #include "platform/core/startup/Startup.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/world/e_World.h"
@@ -121,7 +124,9 @@ int main(int argc, char **argv)
     }
     const bool listClasses = arguments.listClasses;
     const QString script = arguments.script;
-    const bool desktopRun = !listClasses && script.isEmpty();
+    const QString flatViewFolder = arguments.flatViewFolder;
+    const QString flatViewStand = arguments.flatViewStand;
+    const bool desktopRun = !listClasses && script.isEmpty() && flatViewFolder.isEmpty();
     const bool noDisplay = qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     // The display measures and draws texts, which needs the graphical
     // application; without a desktop it draws off screen.
@@ -175,6 +180,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("plan code lists", &pluvo::InitPlanModule);
     pluvo::AddModuleInitialisation("paradox plan store", &pluvo::InitParadoxStoreModule);
     pluvo::AddModuleInitialisation("forest unit", &pluvo::InitForestUnitModule);
+    pluvo::AddModuleInitialisation("stand views", &pluvo::InitForestViewsModule);
     pluvo::AddModuleInitialisation("exchange", &pluvo::InitExchangeModule);
     pluvo::AddModuleInitialisation("dBASE tables", &pluvo::InitDbaseModule);
     pluvo::AddModuleInitialisation("TopoL blocks", &pluvo::InitTopolModule);
@@ -212,6 +218,17 @@ int main(int argc, char **argv)
         if (!script.isEmpty()) {
             QTextStream err(stderr);
             return pluvo::RunScriptHeadless(script, out, err);
+        }
+        if (!flatViewFolder.isEmpty()) {
+            QStringList lines;
+            QString error;
+            if (!pluvo::VypisPlochehoPohledu(flatViewFolder, flatViewStand, lines, error)) {
+                QTextStream(stderr) << "vorem: " << error << "\n";
+                return 1;
+            }
+            for (const QString &line : lines)
+                out << line << "\n";
+            return 0;
         }
         auto *mainTool = dynamic_cast<pluvo::TMainTool *>(pluvo::World()->MainToolIfAny());
         if (offscreen) {

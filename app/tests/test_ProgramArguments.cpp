@@ -45,6 +45,9 @@ TEST(ProgramArguments, ActionScriptAndErrorForEachCommandLine)
         {"unknown option", {"--helpp", "a.qex"}, Action::Error, "a.qex", false, "unknown option '--helpp'"},
         {"first unknown option named", {"-x", "--y"}, Action::Error, {}, false, "unknown option '-x'"},
         {"a lone dash is no option", {"-"}, Action::Start, {}, false, {}},
+        {"flat view without its stand", {"--flat-view", "vzor/LHP"}, Action::Error, {}, false,
+         "option '--flat-view' needs a folder and a stand"},
+        {"flat view's folder is not a script", {"--flat-view", "a.qex", "1A1"}, Action::Start, {}, false, {}},
     };
     for (const Case &c : cases) {
         const ProgramArguments a = ParseProgramArguments(c.parameters);
@@ -55,10 +58,19 @@ TEST(ProgramArguments, ActionScriptAndErrorForEachCommandLine)
     }
 }
 
+TEST(ProgramArguments, FlatViewTakesTheFolderAndTheStand)
+{
+    const ProgramArguments a = ParseProgramArguments({"--headless", "--flat-view", "vzor/LHP", "1A1"});
+    EXPECT_EQ(a.action, Action::Start);
+    EXPECT_EQ(a.flatViewFolder, QStringLiteral("vzor/LHP"));
+    EXPECT_EQ(a.flatViewStand, QStringLiteral("1A1"));
+    EXPECT_TRUE(a.headless);
+}
+
 TEST(ProgramArguments, UsageNamesEveryOptionAndVersionNamesTheProgram)
 {
     const QString usage = vorem::UsageText();
-    for (const char *option : {"--classes", "--headless", "--help", "--version", ".qex"})
+    for (const char *option : {"--classes", "--flat-view", "--headless", "--help", "--version", ".qex"})
         EXPECT_TRUE(usage.contains(QLatin1String(option))) << option;
     EXPECT_TRUE(vorem::VersionText().startsWith(QLatin1String("vorem ")));
     EXPECT_TRUE(vorem::VersionText().endsWith(QLatin1Char('\n')));

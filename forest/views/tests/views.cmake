@@ -1,0 +1,16 @@
+# The flat view over small units built in the test: the walks, the value
+# columns, the computed columns and the query columns.
+vorem_test(test_forest_views
+  SOURCES tests/test_LHCPrezCele.cpp tests/test_Sloupce.cpp tests/test_KolonkaDotazu.cpp
+  LIBS vorem_forest_views vorem_forest_model_testing)
+
+# The code checks and code texts over the code-list fixture on both engines.
+vorem_test(test_forest_views_codes
+  SOURCES tests/test_KontrolyCiselniku.cpp
+  LIBS vorem_forest_views vorem_forest_model_testing vorem_codelists_fixture vorem_plan)
+
+# The sample plan VOREM ships: the command's output for one stand, and
+# reads that leave the store as it was after a save.
+vorem_test(test_forest_views_sample
+  SOURCES tests/test_VzorovyPlan.cpp
+  LIBS vorem_forest_views vorem_sample_plan)
