@@ -1,13 +1,3 @@
-# The plan store's fixture reports through googletest and reads with pxlib.
-if(NOT TARGET GTest::gtest)
-  find_package(GTest REQUIRED)
-endif()
-if(NOT TARGET PkgConfig::PXLIB)
-  find_package(PkgConfig REQUIRED)
-  pkg_check_modules(PXLIB REQUIRED IMPORTED_TARGET pxlib)
-endif()
-vorem_bench(bench_forest_names
+vorem_store_bench(bench_forest_names
   SOURCES bench_forest_names.cpp
-          ${PROJECT_SOURCE_DIR}/forest/stores/paradox/tests/Gen98Fixture.cpp
-          ${PROJECT_SOURCE_DIR}/platform/port/bde/paradox/tests/PxlibReader.cpp
-  LIBS vorem_forest_model vorem_stores_paradox vorem_codelists_fixture PkgConfig::PXLIB GTest::gtest)
+  LIBS vorem_forest_model vorem_stores_paradox vorem_codelists_fixture)
