@@ -61,7 +61,7 @@ TEST_F(FlatView, SpeciesWithNoneCurrentReadTheLastAndMakeItCurrent)
     storey->DrevinaMN()->SetAktualniPrvek(nullptr);
     EXPECT_EQ(read("ZAST"), QStringLiteral("40"));
     EXPECT_EQ(storey->DrevinaMN()->AktualniPrvek(), bk);
-    EXPECT_EQ(read("DR_ZKR"), QStringLiteral("BK "));
+    EXPECT_EQ(read("DR_ZKR"), QStringLiteral("BK"));
 }
 
 TEST_F(FlatView, AStoreyWithoutSpeciesReadsBlanksUntilAWriteCreatesTheRow)
