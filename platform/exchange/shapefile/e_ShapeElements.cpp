@@ -1,0 +1,309 @@
+#include "platform/exchange/shapefile/e_ShapeElements.h"
+
+#include "platform/core/elements/e_PluvoClasses.h"
+
+#include <QFileInfo>
+
+#include <stdexcept>
+
+namespace pluvo {
+
+PLUVO_DEFINE_CLASS(TShapeDBFTable, TDatasetElement, "e_ShapeElements")
+PLUVO_DEFINE_CLASS(TSHPFileElement, TRegisteredGeometryElement, "e_ShapeElements")
+PLUVO_DEFINE_CLASS_NOPROPS(TSHPAreaElement, TSHPFileElement, "e_ShapeElements")
+PLUVO_DEFINE_CLASS_NOPROPS(TSHPLineElement, TSHPFileElement, "e_ShapeElements")
+PLUVO_DEFINE_CLASS_NOPROPS(TSHPPointElement, TSHPFileElement, "e_ShapeElements")
+PLUVO_DEFINE_CLASS(TSHPExportElement, TSHPFileElement, "e_ShapeElements")
+PLUVO_DEFINE_CLASS_NOPROPS(TShapeObjectOwner, TObjectOwner, "e_ShapeElements")
+PLUVO_DEFINE_CLASS_NOPROPS(TShapeObjectRegister, TObjectRegister, "e_ShapeElements")
+PLUVO_DEFINE_CLASS_NOPROPS(TShapeBlockRegister, TBlockRegister, "e_ShapeElements")
+
+void TShapeDBFTable::declareProperties(PropertyTable<TShapeDBFTable> &t)
+{
+    t.add("ActualRecNo", &Self::ActualRecNo, &Self::SetActualRecNo);
+}
+
+void TSHPFileElement::declareProperties(PropertyTable<TSHPFileElement> &t)
+{
+    t.add("ShapeType", &Self::ShapeType, &Self::SetShapeType);
+    t.add("RecNo", &Self::RecNo, &Self::SetRecNo);
+    t.add("Barva", &Self::Barva, &Self::SetBarva);
+    t.add("Znacka", &Self::Znacka, &Self::SetZnacka);
+    t.readOnly("DBFName", &Self::DBFName);
+    t.readOnly("DBFTable", &Self::DBFTable);
+}
+
+void TSHPExportElement::declareProperties(PropertyTable<TSHPExportElement> &t)
+{
+    t.add("ExportProperties", &Self::ExportProperties, &Self::SetExportProperties);
+}
+
+// ---------------------------------------------------------------- table
+
+TShapeDBFTable::TShapeDBFTable() = default;
+
+int TShapeDBFTable::fieldIndexOf(const QString &name)
+{
+    bde::Table *table = Table();
+    if (!table || !table->active())
+        return -1;
+    const int n = table->fieldCount();
+    for (int i = 0; i < n; ++i)
+        if (table->field(i).fieldName().compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+bool TShapeDBFTable::FieldExists(const QString &name)
+{
+    return fieldIndexOf(name) >= 0;
+}
+
+QString TShapeDBFTable::GetFieldAsString(const QString &name)
+{
+    const int index = fieldIndexOf(name);
+    if (index < 0)
+        return {};
+    try {
+        TakeTransliterationSwitch(*Table());
+        return Table()->field(index).asString();
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
+void TShapeDBFTable::SetFieldAsString(const QString &name, const QString &value)
+{
+    const int index = fieldIndexOf(name);
+    if (index < 0)
+        return;
+    try {
+        TakeTransliterationSwitch(*Table());
+        Table()->field(index).setValue(value);
+    } catch (const std::exception &) {
+    }
+}
+
+void TShapeDBFTable::FieldAsStringAndInteger(const QString &name, QString &strResult, int &intResult,
+                                             bool &intOk)
+{
+    const int index = fieldIndexOf(name);
+    if (index < 0)
+        throw std::runtime_error(QStringLiteral("Pole %1 v tabulce %2 neexistuje")
+                                     .arg(name, TableName())
+                                     .toStdString());
+    strResult = Table()->field(index).asString();
+    QString trimmed = strResult;
+    while (!trimmed.isEmpty() && (trimmed.front() == u' ' || trimmed.front() == QChar(0)))
+        trimmed.remove(0, 1);
+    while (!trimmed.isEmpty() && (trimmed.back() == u' ' || trimmed.back() == QChar(0)))
+        trimmed.chop(1);
+    intResult = trimmed.toInt(&intOk);
+    if (!intOk)
+        intResult = 0;
+}
+
+QString TShapeDBFTable::IntegerFieldAsFormatedString(const QString &name, const QString &format)
+{
+    QString text;
+    int value = 0;
+    bool ok = false;
+    FieldAsStringAndInteger(name, text, value, ok);
+    QString result = format;
+    // The format's one argument: %d (optionally with a width) or %1.
+    const qsizetype d = result.indexOf(u'%');
+    if (d < 0)
+        return result;
+    qsizetype end = d + 1;
+    while (end < result.size() && (result[end].isDigit() || result[end] == u'.'))
+        ++end;
+    if (end < result.size() && (result[end] == u'd' || result[end] == u'D')) {
+        const int width = result.mid(d + 1, end - d - 1).toInt();
+        return result.replace(d, end - d + 1, QStringLiteral("%1").arg(value, width, 10, QLatin1Char(' ')));
+    }
+    return result.arg(value);
+}
+
+bool TShapeDBFTable::switchTo(const QString &name)
+{
+    if (bde::Table *table = Table())
+        table->close();
+    m_actualRecNo = -1;
+    SetReadOnly(true);
+    SetTableName(name);
+    if (!QFileInfo::exists(name))
+        return false;
+    try {
+        Table()->open();
+    } catch (const std::exception &) {
+        return false;
+    }
+    return Table()->active();
+}
+
+bool TShapeDBFTable::SetForName(const QString &name)
+{
+    if (name == TableName() && Table()) {
+        if (!Table()->active()) {
+            if (!QFileInfo::exists(name))
+                return false;
+            Table()->open();
+        }
+        return true;
+    }
+    return switchTo(name);
+}
+
+bool TShapeDBFTable::SetForNameRecNo(const QString &name, int recNo)
+{
+    return SetForName(name) && GoToRecord(recNo);
+}
+
+bool TShapeDBFTable::GoToRecord(int recNo)
+{
+    if (recNo == m_actualRecNo && recNo > 0)
+        return true;
+    bde::Table *table = Table();
+    if (!table)
+        return false;
+    if (!table->active())
+        table->open();
+    const int count = table->recordCount();
+    if (count <= 0 || recNo <= 0 || recNo > count)
+        return false;
+    if (m_actualRecNo < 0) {
+        table->first();
+        m_actualRecNo = 1;
+    }
+    const int distance = recNo - m_actualRecNo;
+    if (table->moveBy(distance) != distance) {
+        m_actualRecNo = -1;
+        throw std::runtime_error(QStringLiteral("Tabulka %1: nelze přejít na záznam %2")
+                                     .arg(TableName())
+                                     .arg(recNo)
+                                     .toStdString());
+    }
+    m_actualRecNo = recNo;
+    return true;
+}
+
+// ---------------------------------------------------------------- elements
+
+namespace {
+TShapeObjectRegister *shapeRegisterOf(const TRegisteredGeometryElement &element)
+{
+    return ElementAs<TShapeObjectRegister>(element.GetObjectRegister());
+}
+} // namespace
+
+QString TSHPFileElement::GetDBFName() const
+{
+    const TRegisteredGeometryElement *first = GetFirstRegisteredElement();
+    if (!first)
+        return {};
+    const QString block = first->BlockName();
+    const QFileInfo info(block);
+    const QString suffix = info.suffix();
+    const QString stem = suffix.isEmpty() ? block : block.left(block.size() - suffix.size() - 1);
+    return stem + QStringLiteral(".DBF");
+}
+
+TShapeDBFTable *TSHPFileElement::GetDBFTable() const
+{
+    TShapeObjectRegister *objects = shapeRegisterOf(*this);
+    return objects ? objects->Table() : nullptr;
+}
+
+namespace {
+// The attribute table of a shapefile when the file beside it is named in
+// another letter case (".dbf" beside ".shp").
+QString existingTableName(const QString &name)
+{
+    if (name.isEmpty() || QFileInfo::exists(name))
+        return name;
+    const QString lower = name.left(name.size() - 4) + QStringLiteral(".dbf");
+    return QFileInfo::exists(lower) ? lower : name;
+}
+} // namespace
+
+bool TSHPFileElement::HasDBFItem(const QString &name) const
+{
+    TShapeDBFTable *table = GetDBFTable();
+    return table && table->SetForName(existingTableName(DBFName())) && table->FieldExists(name);
+}
+
+bool TSHPFileElement::SetDBFRecord() const
+{
+    TShapeDBFTable *table = GetDBFTable();
+    return table && table->SetForNameRecNo(existingTableName(DBFName()), m_recNo);
+}
+
+QString TSHPFileElement::GetDBFFieldAsString(const QString &name) const
+{
+    TShapeDBFTable *table = GetDBFTable();
+    return table ? table->GetFieldAsString(name) : QString();
+}
+
+void TSHPFileElement::SetDBFFieldAsString(const QString &name, const QString &value)
+{
+    // The table is read-only: the file never changes.
+    if (TShapeDBFTable *table = GetDBFTable())
+        table->SetFieldAsString(name, value);
+}
+
+void TSHPFileElement::SetPropertyStringByName(const QString &name, const QString &value)
+{
+    if (classInfo().property(name)) {
+        TRegisteredGeometryElement::SetPropertyStringByName(name, value);
+        return;
+    }
+    try {
+        (void)SetDBFRecord();
+    } catch (const std::exception &) {
+    }
+}
+
+QString TSHPExportElement::GetPropertyStringByName(const QString &name) const
+{
+    const QString own = TSHPFileElement::GetPropertyStringByName(name);
+    TElement *source = m_exportProperties.get();
+    return own.isEmpty() && source ? source->GetPropertyStringByName(name) : own;
+}
+
+// ---------------------------------------------------------------- registers
+
+QString TShapeObjectOwner::GetName() const
+{
+    return GetPropertyStringByName(QStringLiteral("RecNo"));
+}
+
+TShapeObjectRegister::TShapeObjectRegister() = default;
+
+TShapeObjectRegister::~TShapeObjectRegister()
+{
+    m_dbf.release(*this);
+}
+
+TShapeDBFTable *TShapeObjectRegister::Table()
+{
+    if (!m_dbf) {
+        auto *table = new TShapeDBFTable;
+        table->SetReadOnly(true);
+        m_dbf.hold(*this, table);
+    }
+    return m_dbf.get();
+}
+
+TElement *TShapeObjectRegister::GetDBF()
+{
+    return Table();
+}
+
+TObjectRegister *TShapeBlockRegister::GetObjectRegister(char letter)
+{
+    if (TObjectRegister *found = findObjectRegister(letter))
+        return found;
+    return addObjectRegister(letter, new TShapeObjectRegister);
+}
+
+} // namespace pluvo

@@ -1,0 +1,146 @@
+#pragma once
+
+// The elements of shapefiles: a shape element carries the geometry of one
+// record and reaches its row of the attribute table (row n belongs to
+// record n) through the shapefile's register; the register flavour files
+// elements by record number under the shapefile's path; TShapeDBFTable is
+// the attribute table an object register keeps open on its last file and
+// row.
+
+#include "platform/exchange/dbase/e_DatasetElement.h"
+#include "platform/exchange/topol/e_Registers.h"
+#include "platform/geometry/joining/e_RegisteredGeometryElement.h"
+#include "platform/geometry/shapes/OwnedElement.h"
+
+namespace pluvo {
+
+class TShapeDBFTable : public TDatasetElement {
+    PLUVO_CLASS(TShapeDBFTable, TDatasetElement)
+public:
+    TShapeDBFTable();
+
+    // The row (from 1) the table stands on; -1 when it cannot be told.
+    int ActualRecNo() const { return m_actualRecNo; }
+    void SetActualRecNo(int v) { m_actualRecNo = v; }
+
+    // The open table has a field of that name; letter case is ignored.
+    bool FieldExists(const QString &name);
+    // The field's text in the current row; empty when there is no such
+    // field or it cannot be read.
+    QString GetFieldAsString(const QString &name);
+    // Sets the field in the current row; failures are swallowed.
+    void SetFieldAsString(const QString &name, const QString &value);
+    // The text, and the text trimmed of blanks and NULs as an integer.
+    // An unknown field raises the data set's error.
+    void FieldAsStringAndInteger(const QString &name, QString &strResult, int &intResult, bool &intOk);
+    QString IntegerFieldAsFormatedString(const QString &name, const QString &format);
+
+    // Opens the file of that name (switching files when another is open);
+    // false when it does not exist.
+    bool SetForName(const QString &name);
+    // The same, positioned on the row.
+    bool SetForNameRecNo(const QString &name, int recNo);
+    // Moves to the row (from 1); false for 0, a negative number or a row
+    // beyond the table's.
+    bool GoToRecord(int recNo);
+
+private:
+    // The field's index by name, letter case ignored; -1 when none.
+    int fieldIndexOf(const QString &name);
+    // Closes and takes the file name, read-only; true when it then opened.
+    bool switchTo(const QString &name);
+
+    int m_actualRecNo = -1;
+};
+
+class TSHPFileElement : public TRegisteredGeometryElement {
+    PLUVO_CLASS(TSHPFileElement, TRegisteredGeometryElement)
+public:
+    int ShapeType() const { return m_shapeType; }
+    void SetShapeType(int v) { m_shapeType = v; }
+    int RecNo() const { return m_recNo; }
+    void SetRecNo(int v) { m_recNo = v; }
+    qint16 Barva() const { return m_barva; }
+    void SetBarva(qint16 v) { m_barva = v; }
+    qint16 Znacka() const { return m_znacka; }
+    void SetZnacka(qint16 v) { m_znacka = v; }
+
+    // The register files the element under its record number.
+    int GetSpaceID() const override { return m_recNo; }
+
+    // The main file's path with ".DBF"; empty when not registered.
+    virtual QString GetDBFName() const;
+    QString DBFName() const { return GetDBFName(); }
+    // The object register's table; none when not registered.
+    virtual TShapeDBFTable *GetDBFTable() const;
+    TElement *DBFTable() const { return GetDBFTable(); }
+
+    bool HasDBFItem(const QString &name) const override;
+    QString GetDBFFieldAsString(const QString &name) const override;
+    void SetDBFFieldAsString(const QString &name, const QString &value) override;
+    bool SetDBFRecord() const override;
+    // A published property is set; any other name only positions the
+    // table (the attribute table is read-only).
+    void SetPropertyStringByName(const QString &name, const QString &value) override;
+
+private:
+    int m_shapeType = 0;
+    int m_recNo = 0;
+    qint16 m_barva = 0;
+    qint16 m_znacka = 0;
+};
+
+// The class tells the kind of record the element was read from.
+class TSHPAreaElement : public TSHPFileElement {
+    PLUVO_CLASS(TSHPAreaElement, TSHPFileElement)
+};
+class TSHPLineElement : public TSHPFileElement {
+    PLUVO_CLASS(TSHPLineElement, TSHPFileElement)
+};
+class TSHPPointElement : public TSHPFileElement {
+    PLUVO_CLASS(TSHPPointElement, TSHPFileElement)
+};
+
+// One record an export writes: properties it lacks are read from the
+// layer element it stands for.
+class TSHPExportElement : public TSHPFileElement {
+    PLUVO_CLASS(TSHPExportElement, TSHPFileElement)
+public:
+    TElement *ExportProperties() const { return m_exportProperties.get(); }
+    void SetExportProperties(TElement *element) { m_exportProperties = element; }
+    QString GetPropertyStringByName(const QString &name) const override;
+
+private:
+    // The layer element, not owned.
+    WeakRef<TElement> m_exportProperties;
+};
+
+// A slot named by the record number of the element it holds.
+class TShapeObjectOwner : public TObjectOwner {
+    PLUVO_CLASS(TShapeObjectOwner, TObjectOwner)
+public:
+    QString GetName() const override;
+};
+
+// The elements of one kind of a shapefile with the register's own
+// attribute table, made read-only on first use.
+class TShapeObjectRegister : public TObjectRegister {
+    PLUVO_CLASS(TShapeObjectRegister, TObjectRegister)
+public:
+    TShapeObjectRegister();
+    ~TShapeObjectRegister() override;
+    TObjectOwner *CreateObjectOwner() override { return new TShapeObjectOwner; }
+    TElement *GetDBF() override;
+    TShapeDBFTable *Table();
+
+private:
+    OwnedElement<TShapeDBFTable> m_dbf;
+};
+
+class TShapeBlockRegister : public TBlockRegister {
+    PLUVO_CLASS(TShapeBlockRegister, TBlockRegister)
+public:
+    TObjectRegister *GetObjectRegister(char letter) override;
+};
+
+} // namespace pluvo

@@ -1,0 +1,99 @@
+#pragma once
+
+// TExportSHPFile: writes one layer as a shapefile (".shp", ".shx" and, on
+// request, ".dbf"). The layer's first element decides whether points,
+// polylines or polygons are written; every element of that kind becomes a
+// record (a multi-area one record per part), numbered 1 … n without gaps,
+// and every record gets its row in the table. Outer rings are written
+// clockwise and holes anti-clockwise, closed, as readers expect them. The
+// three files are written into a folder beside the target and moved into
+// place only when all are whole, so a failed export leaves the old files.
+//
+// The table is made empty from a field-definition file or from the
+// definitions given one by one (NextFieldDef) and filled row by row through
+// the transfer model: each item maps a source ("RecNo", "G_" and a property
+// of the geometry, or a property of the layer element) to a field.
+
+#include "platform/core/elements/ChildField.h"
+#include "platform/core/elements/WeakRef.h"
+#include "platform/core/tools/t_Tool.h"
+#include "platform/core/values/e_ListElements.h"
+#include "platform/exchange/shapefile/ShapeRecords.h"
+#include "platform/geometry/shapes/e_GECollections.h"
+
+#include <vector>
+
+#include <QByteArray>
+
+namespace pluvo {
+
+class TAreaElement;
+class TSHPExportElement;
+class TShapeDBFTable;
+
+class TExportSHPFile : public TTool {
+    PLUVO_CLASS(TExportSHPFile, TTool)
+public:
+    TExportSHPFile();
+    ~TExportSHPFile() override;
+
+    QString FileName() const { return m_fileName; }
+    void SetFileName(const QString &v) { m_fileName = v; }
+    TEntity *Layer() const { return m_layer.get(); }
+    void SetLayer(TEntity *layer) { m_layer = layer; }
+    QString Comment() const { return m_comment; }
+    void SetComment(const QString &v) { m_comment = v; }
+    TStringListElement *TransferModel();
+    // Appends a field definition "name,type,length[,decimals]".
+    void SetNextFieldDef(const QString &text);
+    bool ExportDBF() const { return m_exportDBF; }
+    void SetExportDBF(bool v) { m_exportDBF = v; }
+    QString CRTFileName() const { return m_crtFileName; }
+    void SetCRTFileName(const QString &v) { m_crtFileName = v; }
+    TEntity *ExportLayer();
+    void SetExportLayer(TEntity *layer);
+    int ShapeType() const { return m_shapeType; }
+    void SetShapeType(int v) { m_shapeType = v; }
+    TEntity *DBFDefinition();
+
+    void DoIt() override;
+
+    // The steps of DoIt.
+    void FindShapeType();
+    void CreateExportElements();
+    // False when a file could not be written (the message was shown and
+    // the files that were there are left as they were).
+    bool ExportToFile();
+    void ExportPoint(TSHPExportElement *element);
+    void ExportLine(TSHPExportElement *element);
+    void ExportArea(TSHPExportElement *element);
+    void ExportDBFRec(TSHPExportElement *element);
+    void CreateDBF(const QString &tablePath);
+    void CloseDBF();
+
+private:
+    // Appends the record header and its index entry.
+    void beginRecord(const TSHPExportElement *element, qint64 contentWords);
+    // Appends a polyline or polygon content of the rings.
+    struct Ring;
+    void writePoly(const TSHPExportElement *element, const std::vector<Ring> &rings, const TRectEntity &box);
+    void appendDouble(double v);
+    void appendLittle(qint32 v);
+
+    QString m_fileName;
+    WeakRef<TEntity> m_layer;
+    QString m_comment;
+    bool m_exportDBF = false;
+    QString m_crtFileName;
+    int m_shapeType = 0;
+    ChildField<TStringListElement> m_transferModel;
+    ChildField<TStringListElement> m_dbfDefinition;
+    ChildField<TGeometryElementCollection> m_exportLayer;
+
+    // During a run: the files' bytes and the table.
+    QByteArray m_shp;
+    QByteArray m_shx;
+    TShapeDBFTable *m_table = nullptr;
+};
+
+} // namespace pluvo

@@ -1,0 +1,453 @@
+#include "platform/exchange/shapefile/t_ShapeFileImport.h"
+
+#include "platform/core/condition/ConditionParser.h"
+#include "platform/core/elements/MessagePump.h"
+#include "platform/core/elements/PluvoErrors.h"
+#include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/world/e_World.h"
+#include "platform/exchange/shapefile/e_ShapeElements.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/geometry/plane/e_Rectangle.h"
+#include "platform/geometry/shapes/e_MultiPolyLine.h"
+#include "platform/port/ui/Host.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace pluvo {
+
+PLUVO_DEFINE_CLASS(TShapeFileImport, TTool, "t_ShapeFileImport")
+
+void TShapeFileImport::declareProperties(PropertyTable<TShapeFileImport> &t)
+{
+    t.add("FileName", &Self::FileName, &Self::SetFileName);
+    t.add("SType", &Self::SType, &Self::SetSType);
+    t.add("iType", &Self::iType, &Self::SetiType);
+    t.add("Condition", &Self::Condition, &Self::SetCondition);
+    t.readOnly("FileLength", &Self::FileLength);
+    t.readOnly("Register", &Self::Register);
+}
+
+char shp::KindOfShapeType(int shapeType)
+{
+    switch (shapeType) {
+    case kPolygon:
+    case kPolygonZ:
+        return 'A';
+    case kPolyLine:
+    case kPolyLineZ:
+    case kPolyLineM:
+        return 'L';
+    case kPoint:
+        return 'P';
+    default:
+        return 'N';
+    }
+}
+
+TShapeFileImport::TShapeFileImport() = default;
+
+TShapeFileImport::~TShapeFileImport()
+{
+    port::host().setBusy(false);
+}
+
+QString TShapeFileImport::NumberToPropertyName(int number)
+{
+    return number == 0 ? QStringLiteral("FileName") : QStringLiteral("Output");
+}
+
+void TShapeFileImport::SetCondition(const QString &text)
+{
+    m_condition = text;
+    m_compiled.reset();
+    m_conditionCompiled = false;
+    m_conditionFailed = false;
+}
+
+void TShapeFileImport::SetFileName(const QString &name)
+{
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly)) {
+        LoadData(name, QByteArray());
+        throw EPropertyActionFailed(QStringLiteral("Soubor %1 nelze otevřít: %2").arg(name, file.errorString()));
+    }
+    if (!LoadData(name, file.readAll()))
+        throw EPropertyActionFailed(QStringLiteral("Soubor %1 není shapefile: chybí hlavička").arg(name));
+}
+
+bool TShapeFileImport::LoadData(const QString &name, const QByteArray &content)
+{
+    m_fileName = name;
+    m_register = nullptr;
+    m_data.clear();
+    m_fileLength = 0;
+    m_position = 0;
+    m_sType = QStringLiteral("N");
+    m_iType = 0;
+    if (content.size() < shp::kHeaderSize)
+        return false;
+    m_data = content;
+    m_header.assign(m_data.constData());
+    // Reading stops at the header's length or at the end of the data,
+    // whichever comes first.
+    m_fileLength = std::clamp<qint64>(m_header.FileLength(), 0, m_data.size());
+    m_position = shp::kHeaderSize;
+    m_iType = m_header.ShapeType();
+    m_sType = QString(QChar::fromLatin1(shp::KindOfShapeType(m_iType)));
+    return true;
+}
+
+TBlockRegister *TShapeFileImport::GetRegister() const
+{
+    if (!m_register) {
+        if (TRegister *reg = ObjectModelRegister(true))
+            m_register = reg->GetAndCreateBlockRegister(m_fileName, QStringLiteral("TShapeBlockRegister"));
+    }
+    return m_register.get();
+}
+
+void TShapeFileImport::protocol(const QString &text)
+{
+    PostTextMsg(tm_AddToProtocol, text);
+}
+
+void TShapeFileImport::recordError(const QString &what)
+{
+    m_failed = true;
+    port::showError(QStringLiteral("Import SHP: soubor %1, záznam %2 (pozice %3): %4")
+                        .arg(m_fileName)
+                        .arg(m_recHeader.RecNo())
+                        .arg(m_afterRecHeader - shp::kRecordHeaderSize)
+                        .arg(what));
+}
+
+// ---------------------------------------------------------------- records
+
+void TShapeFileImport::SkipNextRec()
+{
+    // The content length counts from after the first 8 bytes; the shape
+    // type (4 bytes) was read with the header.
+    m_position = m_afterRecHeader + m_recHeader.RecLength() - 4;
+}
+
+struct TShapeFileImport::Rings {
+    TShpPolygonRec head;
+    // Start and end (exclusive) of every part in the point array.
+    std::vector<std::pair<qint32, qint32>> parts;
+    const char *points = nullptr;
+
+    double x(qint32 i) const { return readDouble(points + 16 * qsizetype(i)); }
+    double y(qint32 i) const { return readDouble(points + 16 * qsizetype(i) + 8); }
+    static double readDouble(const char *p)
+    {
+        const quint64 bits = qFromLittleEndian<quint64>(p);
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        return v;
+    }
+};
+
+bool TShapeFileImport::readRings(Rings &rings)
+{
+    // The record's content after the shape type.
+    const qint64 start = m_afterRecHeader;
+    const qint64 end = m_afterRecHeader + m_recHeader.RecLength() - 4;
+    if (end - start < TShpPolygonRec::Size) {
+        recordError(QStringLiteral("záznam je kratší než jeho hlavička"));
+        return false;
+    }
+    rings.head.assign(m_data.constData() + start);
+    const qint64 numParts = rings.head.NumParts();
+    const qint64 numPoints = rings.head.NumPoints();
+    const qint64 room = end - start - TShpPolygonRec::Size;
+    if (numParts < 1 || numPoints < 1 || numParts > room / 4 || numPoints > (room - 4 * numParts) / 16) {
+        recordError(QStringLiteral("počet částí %1 nebo bodů %2 neodpovídá délce záznamu").arg(numParts).arg(numPoints));
+        return false;
+    }
+    const char *indexes = m_data.constData() + start + TShpPolygonRec::Size;
+    rings.points = indexes + 4 * numParts;
+    rings.parts.clear();
+    rings.parts.reserve(size_t(numParts));
+    qint32 previous = 0;
+    for (qint64 i = 0; i < numParts; ++i) {
+        const qint32 first = qFromLittleEndian<qint32>(indexes + 4 * i);
+        if ((i == 0 && first != 0) || first < previous || first >= numPoints) {
+            recordError(QStringLiteral("chybný začátek části %1: %2").arg(i + 1).arg(first));
+            return false;
+        }
+        if (i > 0)
+            rings.parts.back().second = first;
+        rings.parts.emplace_back(first, qint32(numPoints));
+        previous = first;
+    }
+    return true;
+}
+
+namespace {
+template <typename Poly> Poly *polyOfPart(const auto &rings, qint32 from, qint32 to)
+{
+    auto *poly = new Poly;
+    poly->ReserveVertices(to - from);
+    for (qint32 i = from; i < to; ++i)
+        poly->AddXY(rings.x(i), rings.y(i));
+    return poly;
+}
+
+void setRecordBox(TRectEntity &entity, const TShpArcRec &head)
+{
+    TRectangle *r = entity.GetRect();
+    r->SetMinX(head.Xmin());
+    r->SetMinY(head.Ymin());
+    r->SetMaxX(head.Xmax());
+    r->SetMaxY(head.Ymax());
+}
+
+// Whether a later part is too short to keep: none of one point or none;
+// parts of two or three points are kept and reported.
+bool shapePartIsEmpty(qint32 from, qint32 to)
+{
+    return to - from < 2;
+}
+} // namespace
+
+TSHPAreaElement *TShapeFileImport::ReadArea(int recNo, int shpType)
+{
+    Rings rings;
+    if (!readRings(rings))
+        return nullptr;
+    TAreaElement *first = polyOfPart<TAreaElement>(rings, rings.parts[0].first, rings.parts[0].second);
+    setRecordBox(*first, rings.head);
+    TAreaElement *result = first;
+    TAreaElement *current = first;
+    TMultiAreaElement *multi = nullptr;
+    for (size_t p = 1; p < rings.parts.size(); ++p) {
+        const auto [from, to] = rings.parts[p];
+        if (shapePartIsEmpty(from, to)) {
+            protocol(QStringLiteral("Import SHP: %1, záznam %2: část %3 bez bodů vynechána").arg(m_fileName).arg(recNo).arg(p + 1));
+            continue;
+        }
+        if (to - from < 4)
+            protocol(QStringLiteral("Import SHP: %1, záznam %2: část %3 má jen %4 body").arg(m_fileName).arg(recNo).arg(p + 1).arg(to - from));
+        TAreaElement *ring = polyOfPart<TAreaElement>(rings, from, to);
+        ring->RecalculateRect();
+        const double area = ring->RealWholeArea();
+        if (area < 0 || std::isnan(area)) {
+            current->AddHole(ring);
+            continue;
+        }
+        if (!multi) {
+            multi = new TMultiAreaElement;
+            multi->AddAndUpdateRect(first);
+            result = multi;
+        }
+        multi->AddAndUpdateRect(ring);
+        multi->SetAbsRefX(ring->AbsRefX());
+        multi->SetAbsRefY(ring->AbsRefY());
+        current = ring;
+    }
+    auto *element = new TSHPAreaElement;
+    element->SetShapeType(shpType);
+    element->SetRecNo(recNo);
+    element->SetBarva(10);
+    element->SetZnacka(1);
+    element->SetGeometry(result);
+    return static_cast<TSHPAreaElement *>(finish(element));
+}
+
+TSHPLineElement *TShapeFileImport::ReadLine(int recNo, int shpType)
+{
+    Rings rings;
+    if (!readRings(rings))
+        return nullptr;
+    auto *first = polyOfPart<TPolyLineElement>(rings, rings.parts[0].first, rings.parts[0].second);
+    setRecordBox(*first, rings.head);
+    TPolyLineElement *result = first;
+    TMultiPolyLineElement *multi = nullptr;
+    for (size_t p = 1; p < rings.parts.size(); ++p) {
+        const auto [from, to] = rings.parts[p];
+        if (shapePartIsEmpty(from, to)) {
+            protocol(QStringLiteral("Import SHP: %1, záznam %2: část %3 bez bodů vynechána").arg(m_fileName).arg(recNo).arg(p + 1));
+            continue;
+        }
+        if (to - from < 4)
+            protocol(QStringLiteral("Import SHP: %1, záznam %2: část %3 má jen %4 body").arg(m_fileName).arg(recNo).arg(p + 1).arg(to - from));
+        auto *part = polyOfPart<TPolyLineElement>(rings, from, to);
+        part->RecalculateRect();
+        if (!multi) {
+            multi = new TMultiPolyLineElement;
+            multi->AddPolyLine(first, true);
+            result = multi;
+        }
+        multi->AddPolyLine(part, true);
+    }
+    if (multi)
+        multi->RecalculateRect();
+    auto *element = new TSHPLineElement;
+    element->SetShapeType(shpType);
+    element->SetRecNo(recNo);
+    element->SetBarva(13);
+    element->SetZnacka(0);
+    element->SetGeometry(result);
+    return static_cast<TSHPLineElement *>(finish(element));
+}
+
+TSHPPointElement *TShapeFileImport::ReadPoint(int recNo, int shpType)
+{
+    if (m_recHeader.RecLength() - 4 < TShpPointRec::Size) {
+        recordError(QStringLiteral("bod je kratší než 16 bajtů"));
+        return nullptr;
+    }
+    TShpPointRec rec;
+    rec.assign(m_data.constData() + m_afterRecHeader);
+    auto *point = new TPointElement;
+    point->SetMinX(rec.X());
+    point->SetMinY(rec.Y());
+    auto *element = new TSHPPointElement;
+    element->SetShapeType(shpType);
+    element->SetRecNo(recNo);
+    element->SetBarva(13);
+    element->SetZnacka(0);
+    element->SetGeometry(point);
+    return static_cast<TSHPPointElement *>(finish(element));
+}
+
+bool TShapeFileImport::passesCondition(TElement *element)
+{
+    if (m_condition.isEmpty() || m_conditionFailed)
+        return true;
+    try {
+        if (!m_conditionCompiled) {
+            m_compiled.reset(CreateConditionFromText(m_condition));
+            m_conditionCompiled = true;
+        }
+        return !m_compiled || IsConditionTrue(element, m_compiled.get());
+    } catch (const std::exception &) {
+        // Reported once; from then on every element passes.
+        m_conditionFailed = true;
+        m_compiled.reset();
+        port::showError(QStringLiteral("Condition processing Error\r\n") + m_condition);
+        return true;
+    }
+}
+
+TGeometryElement *TShapeFileImport::finish(TSHPFileElement *element)
+{
+    if (TBlockRegister *reg = GetRegister())
+        reg->RegisterObject(element);
+    if (!passesCondition(element)) {
+        delete element;
+        return nullptr;
+    }
+    return element;
+}
+
+// ---------------------------------------------------------------- loop
+
+void TShapeFileImport::readRecords(TEntity *output, Kinds kinds, bool updateRect)
+{
+    port::host().setBusy(true);
+    StartProgress(QStringLiteral("SHP import: ") + m_fileName, 0, int(m_fileLength));
+    const qint64 step = std::max<qint64>(m_fileLength / 100, 1);
+    qint64 mark = 0;
+    m_failed = false;
+    auto *rectOutput = ElementAs<TRectEntity>(output);
+    while (m_position < m_fileLength) {
+        if (m_fileLength - m_position < shp::kRecordHeaderSize) {
+            m_recHeader = TShpFileRecHeader();
+            m_afterRecHeader = m_position + shp::kRecordHeaderSize;
+            recordError(QStringLiteral("soubor končí uprostřed hlavičky záznamu"));
+            break;
+        }
+        m_recHeader.assign(m_data.constData() + m_position);
+        m_afterRecHeader = m_position + shp::kRecordHeaderSize;
+        const qint64 contentEnd = m_position + 8 + m_recHeader.RecLength();
+        if (m_recHeader.RecLength() < 4 || contentEnd > m_fileLength) {
+            recordError(QStringLiteral("délka obsahu %1 bajtů přesahuje konec dat").arg(m_recHeader.RecLength()));
+            break;
+        }
+        if (m_position > mark) {
+            SetProgress(int(m_position));
+            SetProgressText(QStringLiteral("Čtení: %1; %2(%3)").arg(m_fileName).arg(m_position).arg(m_fileLength));
+            ProcessPendingMessages();
+            mark += step;
+        }
+        const int type = m_recHeader.ShapeType();
+        const char kind = shp::KindOfShapeType(type);
+        const int recNo = m_recHeader.RecNo();
+        TGeometryElement *element = nullptr;
+        if (kind == 'A' && (kinds == Kinds::All || kinds == Kinds::Areas))
+            element = ReadArea(recNo, type);
+        else if (kind == 'L' && (kinds == Kinds::All || kinds == Kinds::Lines))
+            element = ReadLine(recNo, type);
+        else if (kind == 'P' && (kinds == Kinds::All || kinds == Kinds::Points))
+            element = ReadPoint(recNo, type);
+        if (m_failed)
+            break;
+        if (element) {
+            if (updateRect && rectOutput)
+                rectOutput->AddAndUpdateRect(element);
+            else
+                output->AddElement(element);
+        }
+        SkipNextRec();
+    }
+    if (m_failed)
+        m_position = m_fileLength;
+    EndProgress();
+}
+
+void TShapeFileImport::DoIt()
+{
+    SetError(0);
+    if (m_data.isEmpty())
+        return;
+    TElement *out = Output();
+    if (!out) {
+        out = new TGeometryElementCollection;
+        SetOutput(out);
+    }
+    auto *entity = ElementAs<TEntity>(out);
+    if (!entity)
+        return;
+    readRecords(entity, Kinds::All, false);
+    if (auto *rect = ElementAs<TRectEntity>(entity))
+        rect->Update();
+}
+
+TAreaCollection *TShapeFileImport::ReadAreas()
+{
+    if (m_data.isEmpty())
+        return nullptr;
+    auto *collection = new TAreaCollection;
+    collection->SetName(m_fileName);
+    readRecords(collection, Kinds::Areas, true);
+    return collection;
+}
+
+TPolyLineCollection *TShapeFileImport::ReadLines()
+{
+    if (m_data.isEmpty())
+        return nullptr;
+    auto *collection = new TPolyLineCollection;
+    collection->SetName(m_fileName);
+    readRecords(collection, Kinds::Lines, true);
+    return collection;
+}
+
+TPointCollection *TShapeFileImport::ReadPoints()
+{
+    if (m_data.isEmpty())
+        return nullptr;
+    auto *collection = new TPointCollection;
+    collection->SetName(m_fileName);
+    readRecords(collection, Kinds::Points, true);
+    return collection;
+}
+
+} // namespace pluvo

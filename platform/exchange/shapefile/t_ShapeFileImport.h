@@ -1,0 +1,114 @@
+#pragma once
+
+// TShapeFileImport: reads a shapefile into the system's geometry. Polygon
+// records become areas (a ring running anti-clockwise is a hole of the
+// outer ring before it, a clockwise one another outer ring), polyline
+// records lines, point records points. Every element is a shape element
+// registered under its record number in the shapefile's register, through
+// which it reads its row of the ".DBF" table. A condition filters the
+// elements, compiled once per run; the option SHP_AsTopol hands TopoL
+// elements on instead, with the shape element as their property list.
+//
+// The whole file is read into memory once and decoded from there; every
+// count and length is checked against the record's content and the data
+// read, so a damaged file ends in one message naming the file and the
+// record, never in reading past the data.
+
+#include "platform/core/condition/ConditionOperators.h"
+#include "platform/core/tools/t_Tool.h"
+#include "platform/exchange/shapefile/ShapeRecords.h"
+#include "platform/exchange/topol/e_Registers.h"
+
+#include <QByteArray>
+
+#include <memory>
+
+namespace pluvo {
+
+class TAreaCollection;
+class TCondition;
+class TGeometryElement;
+class TGeometryElementCollection;
+class TPointCollection;
+class TPolyLineCollection;
+class TSHPAreaElement;
+class TSHPFileElement;
+class TSHPLineElement;
+class TSHPPointElement;
+
+class TShapeFileImport : public TTool {
+    PLUVO_CLASS(TShapeFileImport, TTool)
+public:
+    TShapeFileImport();
+    ~TShapeFileImport() override;
+
+    QString FileName() const { return m_fileName; }
+    // Loads the file; an unreadable file raises EPropertyActionFailed.
+    void SetFileName(const QString &name);
+    // Takes the file's content as read from the named file (the fuzz
+    // harness and tests); false when it has no whole header.
+    bool LoadData(const QString &name, const QByteArray &content);
+    QString SType() const { return m_sType; }
+    void SetSType(const QString &v) { m_sType = v; }
+    int iType() const { return m_iType; }
+    void SetiType(int v) { m_iType = v; }
+    QString Condition() const { return m_condition; }
+    void SetCondition(const QString &text);
+    // The header's file length in bytes, bounded by the bytes read; 0
+    // before a file is loaded.
+    int FileLength() const { return int(m_fileLength); }
+    // The shapefile's block register in the object model's register, found
+    // or made on first use and kept.
+    virtual TBlockRegister *GetRegister() const;
+    TElement *Register() const { return GetRegister(); }
+
+    void DoIt() override;
+    QString NumberToPropertyName(int number) override;
+
+    // The records of one kind into a new collection named by the file (the
+    // caller owns it); none when no file is loaded.
+    TAreaCollection *ReadAreas();
+    TPolyLineCollection *ReadLines();
+    TPointCollection *ReadPoints();
+
+    // The record whose header was just read; none when the condition
+    // rejects it or the record is damaged (then `m_failed` tells).
+    TSHPAreaElement *ReadArea(int recNo, int shpType);
+    TSHPLineElement *ReadLine(int recNo, int shpType);
+    TSHPPointElement *ReadPoint(int recNo, int shpType);
+    // To the record after the one whose header was just read.
+    void SkipNextRec();
+
+private:
+    enum class Kinds { All, Areas, Lines, Points };
+    // The record loop: every record of the kinds into the collection.
+    void readRecords(TEntity *output, Kinds kinds, bool updateRect);
+    // Registration, the condition and the TopoL hand-over of one element.
+    TGeometryElement *finish(TSHPFileElement *element);
+    bool passesCondition(TElement *element);
+    // The parts of a polyline or polygon record; false (with the message
+    // given) when the record is damaged.
+    struct Rings;
+    bool readRings(Rings &rings);
+    void recordError(const QString &what);
+    void protocol(const QString &text);
+
+    QString m_fileName;
+    QString m_sType = QStringLiteral("N");
+    int m_iType = 0;
+    QString m_condition;
+    QByteArray m_data;
+    TShpFileHeader m_header;
+    TShpFileRecHeader m_recHeader;
+    qint64 m_fileLength = 0;
+    // Stream position; the position just after the last record header.
+    qint64 m_position = 0;
+    qint64 m_afterRecHeader = 0;
+    bool m_failed = false;
+    mutable WeakRef<TBlockRegister> m_register;
+    std::unique_ptr<TCondition> m_compiled;
+    bool m_conditionCompiled = false;
+    bool m_conditionFailed = false;
+};
+
+} // namespace pluvo

@@ -1,0 +1,223 @@
+// The shapefile import: rings into areas, holes and multi-areas by ring
+// orientation, parts of lines, the kinds of records read, the condition,
+// the register and damaged files.
+
+#include "ShapeTestSupport.h"
+
+#include "platform/core/elements/PluvoErrors.h"
+#include "platform/exchange/shapefile/e_ShapeElements.h"
+#include "platform/exchange/shapefile/t_ShapeFileImport.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/shapes/e_GECollections.h"
+
+#include <memory>
+
+using namespace pluvo;
+using namespace pluvo::shp::test;
+
+namespace {
+
+class ShapeImport : public ShapeWorldTest {
+protected:
+    // Imports the bytes by DoIt into a new collection.
+    std::unique_ptr<TGeometryElementCollection> import(const QByteArray &bytes, const QString &condition = {})
+    {
+        tool = std::make_unique<TShapeFileImport>();
+        tool->SetFileName(writeFile(QStringLiteral("a.shp"), bytes));
+        tool->SetCondition(condition);
+        auto out = std::make_unique<TGeometryElementCollection>();
+        tool->SetOutput(out.get());
+        tool->DoIt();
+        return out;
+    }
+    std::unique_ptr<TShapeFileImport> tool;
+};
+
+int holesOf(const TAreaElement *area)
+{
+    int n = 0;
+    area->ForEachHole([&](TAreaElement *) { ++n; });
+    return n;
+}
+
+} // namespace
+
+TEST_F(ShapeImport, RingOrientationDecidesHolesAndOuterRings)
+{
+    // Each case: the rings after the first (outer) square; the expected
+    // parts and the holes of each part.
+    const struct {
+        const char *name;
+        std::vector<Ring> rings;
+        std::vector<int> holesPerPart;
+    } cases[] = {
+        {"one hole", {squareCW(0, 0, 10), squareCCW(2, 2, 2)}, {1}},
+        {"second outer ring", {squareCW(0, 0, 10), squareCW(20, 0, 10)}, {0, 0}},
+        {"hole of the second ring",
+         {squareCW(0, 0, 10), squareCW(20, 0, 10), squareCCW(22, 2, 2)},
+         {0, 1}},
+        {"two holes of one ring", {squareCW(0, 0, 10), squareCCW(1, 1, 2), squareCCW(5, 5, 2)}, {2}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto out = import(ShpBytes(shp::kPolygon).poly(shp::kPolygon, c.rings).bytes());
+        ASSERT_EQ(out->GetCount(), 1);
+        auto *element = ElementAs<TSHPAreaElement>(out->Get(0));
+        ASSERT_TRUE(element);
+        EXPECT_EQ(element->RecNo(), 1);
+        EXPECT_EQ(element->Barva(), 10);
+        auto *geometry = element->Geometry();
+        if (c.holesPerPart.size() == 1) {
+            auto *area = ElementAs<TAreaElement>(geometry);
+            ASSERT_TRUE(area && !area->Is<TMultiAreaElement>());
+            EXPECT_EQ(holesOf(area), c.holesPerPart[0]);
+            EXPECT_EQ(area->CoordsCount(), 5);
+            continue;
+        }
+        auto *multi = ElementAs<TMultiAreaElement>(geometry);
+        ASSERT_TRUE(multi);
+        ASSERT_EQ(multi->GetCount(), int(c.holesPerPart.size()));
+        for (size_t i = 0; i < c.holesPerPart.size(); ++i)
+            EXPECT_EQ(holesOf(ElementAs<TAreaElement>(multi->Get(int(i)))), c.holesPerPart[i]) << i;
+        EXPECT_DOUBLE_EQ(multi->MaxX(), 30);
+    }
+}
+
+TEST_F(ShapeImport, ShortPartsAreKeptWithAProtocolLine)
+{
+    const Ring line = {{0, 0}, {1, 1}, {2, 0}, {3, 1}};
+    auto out = import(ShpBytes(shp::kPolyLine)
+                          .poly(shp::kPolyLine, {line, {{5, 5}, {6, 6}, {7, 5}}})
+                          .poly(shp::kPolyLine, {{{0, 0}, {1, 0}}})
+                          .bytes());
+    ASSERT_EQ(out->GetCount(), 2);
+    auto *multi = ElementAs<TMultiPolyLineElement>(ElementAs<TGeometryElement>(out->Get(0))->Geometry());
+    ASSERT_TRUE(multi);
+    EXPECT_EQ(multi->GetCount(), 2);
+    // A first part of two points is a line of its own.
+    EXPECT_EQ(ElementAs<TPolyLineElement>(ElementAs<TGeometryElement>(out->Get(1))->Geometry())->CoordsCount(), 2);
+    const QStringList lines = protocol();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("záznam 1: část 2 má jen 3 body"))) << lines[0].toStdString();
+}
+
+TEST_F(ShapeImport, LongLineIsReadWholeAndTheNextRecordFound)
+{
+    Ring line;
+    for (int i = 0; i < 40000; ++i)
+        line.push_back({double(i), double(i % 7)});
+    auto out = import(ShpBytes(shp::kPolyLine).poly(shp::kPolyLine, {line}).point(1, 2).bytes());
+    ASSERT_EQ(out->GetCount(), 2);
+    EXPECT_EQ(ElementAs<TPolyLineElement>(ElementAs<TGeometryElement>(out->Get(0))->Geometry())->CoordsCount(), 40000);
+    EXPECT_TRUE(out->Get(1)->Is<TSHPPointElement>());
+}
+
+TEST_F(ShapeImport, RecordTypesReadAsTheirKindFromXAndY)
+{
+    const Ring line = {{0, 0}, {1, 1}, {2, 0}};
+    QByteArray zTail(16 + 8 * 3, '\0');
+    ShpBytes bytes(shp::kPolyLine);
+    for (int skipped : {0, 8, 11, 21, 25, 31})
+        bytes.raw(skipped, QByteArray(16, '\0'));
+    bytes.poly(shp::kPolyLineZ, {line}).poly(shp::kPolyLineM, {line}).poly(shp::kPolygonZ, {squareCW(0, 0, 1)});
+    auto out = import(bytes.bytes());
+    ASSERT_EQ(out->GetCount(), 3);
+    EXPECT_TRUE(out->Get(0)->Is<TSHPLineElement>());
+    EXPECT_TRUE(out->Get(1)->Is<TSHPLineElement>());
+    EXPECT_TRUE(out->Get(2)->Is<TSHPAreaElement>());
+    EXPECT_EQ(ElementAs<TSHPFileElement>(out->Get(0))->RecNo(), 7);
+    EXPECT_EQ(ElementAs<TSHPFileElement>(out->Get(2))->ShapeType(), shp::kPolygonZ);
+}
+
+TEST_F(ShapeImport, HeaderTypeGivesTheKindWhileRecordsGiveTheElements)
+{
+    const QByteArray bytes = ShpBytes(shp::kPolygon).point(1, 2).point(3, 4).bytes();
+    auto out = import(bytes);
+    EXPECT_EQ(tool->SType(), QStringLiteral("A"));
+    EXPECT_EQ(tool->iType(), 5);
+    EXPECT_EQ(tool->FileLength(), bytes.size());
+    ASSERT_EQ(out->GetCount(), 2);
+    EXPECT_DOUBLE_EQ(ElementAs<TGeometryElement>(out->Get(1))->Geometry()->GetX(), 3);
+    tool->SetFileName(tool->FileName());
+    std::unique_ptr<TAreaCollection> areas(tool->ReadAreas());
+    ASSERT_TRUE(areas);
+    EXPECT_EQ(areas->GetCount(), 0);
+    tool->SetFileName(tool->FileName());
+    std::unique_ptr<TPointCollection> points(tool->ReadPoints());
+    EXPECT_EQ(points->GetCount(), 2);
+    EXPECT_EQ(points->GetName(), tool->FileName());
+    EXPECT_DOUBLE_EQ(points->MaxY(), 4);
+}
+
+TEST_F(ShapeImport, RejectedElementsKeepTheirRegisterSlots)
+{
+    auto out = import(ShpBytes(shp::kPoint).point(1, 2).point(3, 4).point(5, 6).bytes(), QStringLiteral("RecNo > 2"));
+    ASSERT_EQ(out->GetCount(), 1);
+    EXPECT_EQ(ElementAs<TSHPFileElement>(out->Get(0))->RecNo(), 3);
+    auto *points = tool->GetRegister()->GetObjectRegister('B');
+    EXPECT_EQ(points->SlotCount(), 4);
+    EXPECT_TRUE(points->Slot(1));
+    EXPECT_EQ(points->Slot(3)->GetName(), QStringLiteral("3"));
+
+    out = import(ShpBytes(shp::kPoint).point(1, 2).point(3, 4).bytes(), QStringLiteral("RecNo > 9"));
+    EXPECT_EQ(out->GetCount(), 0);
+}
+
+TEST_F(ShapeImport, DamagedRecordsEndReadingWithAMessageNamingFileAndRecord)
+{
+    const QByteArray good = ShpBytes(shp::kPolygon).poly(shp::kPolygon, {squareCW(0, 0, 1)}).bytes();
+    const int firstEnd = int(good.size());
+    auto withSecond = [&](const QByteArray &content, int type = shp::kPolygon) {
+        QByteArray b = ShpBytes(shp::kPolygon)
+                           .poly(shp::kPolygon, {squareCW(0, 0, 1)})
+                           .raw(type, content)
+                           .bytes();
+        return b;
+    };
+    QByteArray hugeParts(40, '\0');
+    qToLittleEndian<qint32>(1 << 29, hugeParts.data() + 32);
+    qToLittleEndian<qint32>(1, hugeParts.data() + 36);
+    QByteArray badIndex(40 + 4 + 16, '\0');
+    qToLittleEndian<qint32>(1, badIndex.data() + 32);
+    qToLittleEndian<qint32>(1, badIndex.data() + 36);
+    qToLittleEndian<qint32>(7, badIndex.data() + 40);
+    QByteArray cut = withSecond(QByteArray(60, '\0'));
+    cut.chop(20);
+    QByteArray longer = good;
+    // The header claims more than the data holds.
+    qToBigEndian<qint32>(qint32(firstEnd / 2 + 500), longer.data() + 24);
+    longer.append(QByteArray(6, '\x01'));
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        const char *says;
+    } cases[] = {
+        {"parts beyond the content", withSecond(hugeParts), "počet částí"},
+        {"part start beyond the points", withSecond(badIndex), "chybný začátek části 1"},
+        {"record cut by the end of the file", cut, "přesahuje konec dat"},
+        {"header cut by the end of the data", longer, "uprostřed hlavičky"},
+        {"point too short", withSecond(QByteArray(8, '\0'), shp::kPoint), "bod je kratší"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        host.calls.clear();
+        auto out = import(c.bytes);
+        EXPECT_EQ(out->GetCount(), 1);
+        const QStringList messages = host.messages();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].contains(tool->FileName())) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains(QString::fromUtf8(c.says))) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains(QStringLiteral("záznam 2")) || messages[0].contains(QStringLiteral("záznam 0")))
+            << messages[0].toStdString();
+    }
+}
+
+TEST_F(ShapeImport, MissingOrHeaderlessFileIsRefusedByName)
+{
+    TShapeFileImport tool;
+    EXPECT_THROW(tool.SetFileName(dir.filePath(QStringLiteral("none.shp"))), EPropertyActionFailed);
+    EXPECT_THROW(tool.SetFileName(writeFile(QStringLiteral("short.shp"), QByteArray(40, '\0'))), EPropertyActionFailed);
+    EXPECT_EQ(tool.FileLength(), 0);
+    tool.DoIt();
+    EXPECT_FALSE(tool.Output());
+}
