@@ -523,6 +523,14 @@ bool TExportSHPFile::ExportToFile()
         port::showError(m_comment + QStringLiteral(": soubor %1 nelze nahradit").arg(to));
         return false;
     };
+    // A target that cannot be replaced by a file stops the export before
+    // any file is moved.
+    for (const QString &to : {m_fileName, shxPath, withTable ? dbfPath : QString()}) {
+        if (!to.isEmpty() && QFileInfo(to).isDir()) {
+            port::showError(m_comment + QStringLiteral(": soubor %1 nelze nahradit, je to složka").arg(to));
+            return false;
+        }
+    }
     if (!moveInto(newShp, m_fileName) || !moveInto(newShx, shxPath))
         return false;
     if (withTable)
