@@ -7,6 +7,7 @@
 #include "platform/exchange/topol/t_TopolBlokReader.h"
 #include "platform/exchange/topol/t_TopolObjectReaders.h"
 #include "platform/exchange/topol/t_TopolReaders.h"
+#include "platform/exchange/topol/t_TopolWriters.h"
 
 namespace pluvo {
 
@@ -20,7 +21,9 @@ void InitTopolModule()
                            TRegisterObjectSelector, TTopolBlockRegister, TTopolObjectRegister,
                            TTopolObjectOwner, TTopolCoordReader, TTopolLinReader, TTopolPointReader,
                            TTopolTextReader, TTopolAreaBoundaryReader, TTopolAreaReader,
-                           TTopoLBlokReader, TGetTopolPathExts, TMovedItemContainer, TSourTarNames>();
+                           TTopoLBlokReader, TGetTopolPathExts, TMovedItemContainer, TSourTarNames,
+                           TTopolCoordWriter, TTopolLinWriter, TTopolObjectWriter, TTopolAreaWriter,
+                           TTopolPointWriter, TTopolTextWriter>();
     // Made by the TopoL object registers and the exports, never by name.
     LeaveUnregistered<TTopolDBFTable>();
 }

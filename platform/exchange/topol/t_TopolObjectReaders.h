@@ -74,12 +74,14 @@ protected:
     void SetRecordSize() override { m_recordSize = topol::TLin::kSize; }
     const char *GetFileName() const override { return topol::kFileLin; }
 
+    // A writer of the block puts a vertex writer here.
+    ChildField<TTopolCoordReader> m_coordReader;
+
 private:
     bool nextLine(const topol::TKohoZaco &connection, topol::TLin &dalsiLinie, bool &dalsiLevaStrana);
     // Whether the record just read is the header record.
     bool atHeader() const { return m_position == 1; }
 
-    ChildField<TTopolCoordReader> m_coordReader;
     // The vertices of the line being read, kept for the next line.
     std::vector<double> m_vertices;
 };
