@@ -1,0 +1,206 @@
+// Shapefile export and import of 100,000 polygons of 10 vertices each
+// (1,000,000 vertices, closing vertices included) with one numeric field,
+// ours and GDAL/OGR's alternating in the same run; the ratio is printed as
+// the counter ours_vs_ogr (goal ≤ 1.0, each side ≤ 1 s).
+
+#include "platform/core/startup/CoreRegistration.h"
+#include "platform/core/world/e_World.h"
+#include "platform/exchange/ExchangeRegistration.h"
+#include "platform/exchange/dbase/DbaseRegistration.h"
+#include "platform/exchange/shapefile/ShapefileRegistration.h"
+#include "platform/exchange/shapefile/t_ExportSHPFile.h"
+#include "platform/exchange/shapefile/t_ShapeFileImport.h"
+#include "platform/exchange/topol/TopolRegistration.h"
+#include "platform/geometry/GeometryRegistration.h"
+#include "platform/geometry/joining/JoiningRegistration.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <ogr_api.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+using namespace pluvo;
+
+namespace {
+
+constexpr int kPolygons = 100000;
+constexpr int kRing = 9; // plus the closing vertex
+
+// The ring of polygon i: a nonagon in its own cell, clockwise.
+void shapeBenchRing(int i, double *x, double *y)
+{
+    const double cx = (i % 400) * 100.0, cy = (i / 400) * 100.0;
+    for (int k = 0; k < kRing; ++k) {
+        const double a = -2 * M_PI * k / kRing;
+        x[k] = cx + 40 * std::cos(a);
+        y[k] = cy + 40 * std::sin(a);
+    }
+    x[kRing] = x[0];
+    y[kRing] = y[0];
+}
+
+std::unique_ptr<TGeometryElementCollection> shapeBenchLayer()
+{
+    static const bool registered = [] {
+        RegisterCoreClasses();
+        InitGeometryModule();
+        InitJoiningModule();
+        InitExchangeModule();
+        InitDbaseModule();
+        InitTopolModule();
+        InitShapefileModule();
+        return true;
+    }();
+    (void)registered;
+    auto layer = std::make_unique<TGeometryElementCollection>();
+    double x[kRing + 1], y[kRing + 1];
+    for (int i = 0; i < kPolygons; ++i) {
+        shapeBenchRing(i, x, y);
+        auto *area = new TAreaElement;
+        area->ReserveVertices(kRing + 1);
+        for (int k = 0; k <= kRing; ++k)
+            area->AddXY(x[k], y[k]);
+        area->RecalculateRect();
+        auto *element = new TGeometryElement;
+        element->SetGeometry(area);
+        layer->AddAndUpdateRect(element);
+    }
+    return layer;
+}
+
+double shapeBenchSeconds(std::chrono::steady_clock::time_point from)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+void ogrWrite(const QString &path)
+{
+    OGRSFDriverH driver = OGRGetDriverByName("ESRI Shapefile");
+    OGRDataSourceH ds = OGR_Dr_CreateDataSource(driver, path.toLocal8Bit().constData(), nullptr);
+    OGRLayerH layer = OGR_DS_CreateLayer(ds, "ogr", nullptr, wkbPolygon, nullptr);
+    OGRFieldDefnH field = OGR_Fld_Create("CISLO", OFTInteger);
+    OGR_Fld_SetWidth(field, 8);
+    OGR_L_CreateField(layer, field, 1);
+    OGR_Fld_Destroy(field);
+    double x[kRing + 1], y[kRing + 1];
+    for (int i = 0; i < kPolygons; ++i) {
+        shapeBenchRing(i, x, y);
+        OGRGeometryH ring = OGR_G_CreateGeometry(wkbLinearRing);
+        for (int k = 0; k <= kRing; ++k)
+            OGR_G_AddPoint_2D(ring, x[k], y[k]);
+        OGRGeometryH polygon = OGR_G_CreateGeometry(wkbPolygon);
+        OGR_G_AddGeometryDirectly(polygon, ring);
+        OGRFeatureH feature = OGR_F_Create(OGR_L_GetLayerDefn(layer));
+        OGR_F_SetFieldInteger(feature, 0, i + 1);
+        OGR_F_SetGeometryDirectly(feature, polygon);
+        if (OGR_L_CreateFeature(layer, feature) != OGRERR_NONE)
+            std::abort();
+        OGR_F_Destroy(feature);
+    }
+    OGR_DS_Destroy(ds);
+}
+
+// Every feature with its geometry's vertices; the vertex count.
+long ogrRead(const QString &path)
+{
+    OGRDataSourceH ds = OGROpen(path.toLocal8Bit().constData(), 0, nullptr);
+    OGRLayerH layer = OGR_DS_GetLayer(ds, 0);
+    long vertices = 0;
+    while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) {
+        if (OGRGeometryH g = OGR_F_GetGeometryRef(feature))
+            vertices += OGR_G_GetPointCount(OGR_G_GetGeometryRef(g, 0));
+        OGR_F_Destroy(feature);
+    }
+    OGR_DS_Destroy(ds);
+    return vertices;
+}
+
+void oursWrite(TGeometryElementCollection &layer, const QString &path)
+{
+    TExportSHPFile tool;
+    tool.SetLayer(&layer);
+    tool.SetFileName(path);
+    tool.SetExportDBF(true);
+    tool.SetNextFieldDef(QStringLiteral("CISLO,N,8"));
+    tool.TransferModel()->AddNameString(QStringLiteral("RecNo"), QStringLiteral("CISLO"));
+    tool.DoIt();
+}
+
+long oursRead(const QString &path)
+{
+    TShapeFileImport tool;
+    tool.SetFileName(path);
+    TGeometryElementCollection out;
+    tool.SetOutput(&out);
+    tool.DoIt();
+    long vertices = 0;
+    for (TElement *e : out.Children())
+        if (auto *g = ElementAs<TGeometryElement>(e))
+            if (auto *area = ElementAs<TAreaElement>(g->Geometry()))
+                vertices += area->CoordsCount();
+    return vertices;
+}
+
+void BM_ShapefileExportRatio(benchmark::State &state)
+{
+    OGRRegisterAll();
+    std::unique_ptr<TGeometryElementCollection> layer = shapeBenchLayer();
+    QTemporaryDir dir;
+    double ours = 0, theirs = 0;
+    for (auto _ : state) {
+        auto t = std::chrono::steady_clock::now();
+        oursWrite(*layer, dir.filePath(QStringLiteral("nase.shp")));
+        ours += shapeBenchSeconds(t);
+        t = std::chrono::steady_clock::now();
+        ogrWrite(dir.filePath(QStringLiteral("ogr.shp")));
+        theirs += shapeBenchSeconds(t);
+    }
+    // Both files hold the same records.
+    if (oursRead(dir.filePath(QStringLiteral("nase.shp"))) != ogrRead(dir.filePath(QStringLiteral("ogr.shp")))) {
+        std::fprintf(stderr, "the two exports differ\n");
+        std::abort();
+    }
+    const double n = double(state.iterations());
+    state.counters["ours_s"] = ours / n;
+    state.counters["ogr_s"] = theirs / n;
+    state.counters["ours_vs_ogr"] = ours / theirs;
+}
+BENCHMARK(BM_ShapefileExportRatio)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ShapefileImportRatio(benchmark::State &state)
+{
+    OGRRegisterAll();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ogr.shp"));
+    ogrWrite(path);
+    double ours = 0, theirs = 0;
+    for (auto _ : state) {
+        auto t = std::chrono::steady_clock::now();
+        const long ourVertices = oursRead(path);
+        ours += shapeBenchSeconds(t);
+        t = std::chrono::steady_clock::now();
+        const long ogrVertices = ogrRead(path);
+        theirs += shapeBenchSeconds(t);
+        if (ourVertices != ogrVertices || ourVertices != long(kPolygons) * (kRing + 1)) {
+            std::fprintf(stderr, "vertices: ours %ld, OGR %ld\n", ourVertices, ogrVertices);
+            std::abort();
+        }
+    }
+    const double n = double(state.iterations());
+    state.counters["ours_s"] = ours / n;
+    state.counters["ogr_s"] = theirs / n;
+    state.counters["ours_vs_ogr"] = ours / theirs;
+}
+BENCHMARK(BM_ShapefileImportRatio)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
