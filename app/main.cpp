@@ -44,6 +44,8 @@
 #include "platform/exchange/devices/DevicesRegistration.h"
 #include "platform/exchange/dbase/DbaseRegistration.h"
 #include "platform/exchange/topol/TopolRegistration.h"
+#include "platform/exchange/shapefile/ShapefileRegistration.h"
+#include "platform/exchange/cad/CadRegistration.h"
 #include "platform/forms/FormsRegistration.h"
 #include "platform/geometry/areas/AreasRegistration.h"
 #include "platform/geometry/cleaning/CleaningRegistration.h"
@@ -184,6 +186,8 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("exchange", &pluvo::InitExchangeModule);
     pluvo::AddModuleInitialisation("dBASE tables", &pluvo::InitDbaseModule);
     pluvo::AddModuleInitialisation("TopoL blocks", &pluvo::InitTopolModule);
+    pluvo::AddModuleInitialisation("shapefiles", &pluvo::InitShapefileModule);
+    pluvo::AddModuleInitialisation("DGN and DXF drawings", &pluvo::InitCadModule);
     pluvo::AddModuleInitialisation("serial devices", &pluvo::InitDevicesModule);
     pluvo::AddModuleInitialisation("TopoL renderers", &pluvo::RegisterDisplayTopoLClasses);
     pluvo::AddModuleInitialisation("line renderers", &pluvo::RegisterDisplayLinesClasses);

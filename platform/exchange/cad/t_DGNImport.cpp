@@ -1,5 +1,7 @@
 #include "platform/exchange/cad/t_DGNImport.h"
 
+#include "platform/exchange/cad/CadAngles.h"
+
 #include "platform/core/condition/e_TextModel.h"
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/e_PluvoClasses.h"
@@ -101,14 +103,6 @@ double dgnHeightDivisor(int topolFont)
     case 9: return 40;
     default: return 6;
     }
-}
-
-double dgnRadians(double degrees)
-{
-    if (!std::isfinite(degrees))
-        return 0;
-    double r = std::fmod(degrees * std::numbers::pi / 180, kDgnTwoPi);
-    return r < 0 ? r + kDgnTwoPi : r;
 }
 
 // A negative angle gets one turn, one above a turn loses its whole turns.
@@ -484,8 +478,8 @@ void TDGNImport::readArc(const Element &e)
         return;
     double a = std::fabs(e.real(44)) / m_scale;
     double b = std::fabs(e.real(52)) / m_scale;
-    double rotation = m_is3d ? 0 : dgnRadians(double(e.i32(60)) / 360000);
-    const double start = dgnRadians(double(e.i32(36)) / 360000);
+    double rotation = m_is3d ? 0 : CadRadians(double(e.i32(60)) / 360000);
+    const double start = CadRadians(double(e.i32(36)) / 360000);
     const quint32 sweepRaw = quint32(e.i32(40));
     const double sweepSize = double(sweepRaw & 0x7FFFFFFFu) / 360000;
     double sweep = (!m_is3d && sweepSize == 360) ? 0 : sweepSize * std::numbers::pi / 180;
@@ -586,7 +580,7 @@ void TDGNImport::readTextNode(const Element &e)
     dgnRangeBox(*this, *text, e, m_scale, m_originX, m_originY);
     text->SetAbsRefX(x);
     text->SetAbsRefY(y);
-    text->SetTextAngle(dgnRadians(double(e.i32(58)) / 360000));
+    text->SetTextAngle(CadRadians(double(e.i32(58)) / 360000));
     text->SetTextHeight(double(e.i32(54)) * 6 / 1000000);
     addToLevel(e, text);
 }
@@ -611,7 +605,7 @@ void TDGNImport::readText(const Element &e)
     const int font = quint8(e.bytes[36]);
     const double lengthMult = double(e.i32(38));
     const double heightMult = double(e.i32(42));
-    const double rotation = m_is3d ? 0 : dgnRadians(double(e.i32(46)) / 360000);
+    const double rotation = m_is3d ? 0 : CadRadians(double(e.i32(46)) / 360000);
     double x, y;
     if (!pointAt(e, originAt, x, y))
         return;

@@ -1,5 +1,7 @@
 #include "platform/exchange/cad/t_DxfImport.h"
 
+#include "platform/exchange/cad/CadAngles.h"
+
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/text/TextHelpers.h"
@@ -32,15 +34,6 @@ void TDxfImport::declareProperties(PropertyTable<TDxfImport> &t)
 
 namespace {
 constexpr double kTwoPi = 2 * std::numbers::pi;
-
-// Degrees into radians within 0 to 2π.
-double dxfRadians(double degrees)
-{
-    if (!std::isfinite(degrees))
-        return 0;
-    double r = std::fmod(degrees * std::numbers::pi / 180, kTwoPi);
-    return r < 0 ? r + kTwoPi : r;
-}
 
 // Blanks and NUL characters off both ends.
 QString dxfTrimmed(const QByteArray &line)
@@ -456,27 +449,36 @@ void TDxfImport::arcPoints(TPolyLineElement &poly, double cx, double cy, double 
     poly.AddXY(cx + r * std::cos(end), cy + r * std::sin(end));
 }
 
-void TDxfImport::ReadArc()
+bool TDxfImport::readCircleGroups(const QString &zeroRadius, double &cx, double &cy, double &r, double &start,
+                                  double &end)
 {
     QString handle = QStringLiteral("nil");
-    double cx = 0, cy = 0, r = 0, start = 0, end = 0;
+    cx = cy = r = start = end = 0;
     while (ReadGroupValue() && m_code != 0) {
         switch (m_code) {
         case 5: handle = m_value; break;
         case 10: cx = number(); break;
         case 20: cy = number(); break;
         case 40: r = number(); break;
-        case 50: start = dxfRadians(number()); break;
-        case 51: end = dxfRadians(number()); break;
+        case 50: start = CadRadians(number()); break;
+        case 51: end = CadRadians(number()); break;
         default: break;
         }
     }
     m_nextEntityReady = !m_eof;
     if (r == 0 || !std::isfinite(r) || !std::isfinite(cx) || !std::isfinite(cy)) {
-        protocol(QStringLiteral("     ARC R=0 H:") + handle);
-        return;
+        protocol(zeroRadius + handle);
+        return false;
     }
     r = std::fabs(r);
+    return true;
+}
+
+void TDxfImport::ReadArc()
+{
+    double cx, cy, r, start, end;
+    if (!readCircleGroups(QStringLiteral("     ARC R=0 H:"), cx, cy, r, start, end))
+        return;
     if (end == 0)
         end = kTwoPi;
     TPolyLineElement *poly = nullptr;
@@ -487,23 +489,9 @@ void TDxfImport::ReadArc()
 
 void TDxfImport::ReadCircle()
 {
-    QString handle = QStringLiteral("nil");
-    double cx = 0, cy = 0, r = 0;
-    while (ReadGroupValue() && m_code != 0) {
-        switch (m_code) {
-        case 5: handle = m_value; break;
-        case 10: cx = number(); break;
-        case 20: cy = number(); break;
-        case 40: r = number(); break;
-        default: break;
-        }
-    }
-    m_nextEntityReady = !m_eof;
-    if (r == 0 || !std::isfinite(r) || !std::isfinite(cx) || !std::isfinite(cy)) {
-        protocol(QStringLiteral("     CIR R=0 H:") + handle);
+    double cx, cy, r, start, end;
+    if (!readCircleGroups(QStringLiteral("     CIR R=0 H:"), cx, cy, r, start, end))
         return;
-    }
-    r = std::fabs(r);
     TPolyLineElement *poly = nullptr;
     newLine(3, 8, poly);
     arcPoints(*poly, cx, cy, r, 0, kTwoPi);
@@ -524,7 +512,7 @@ void TDxfImport::ReadInsert()
         case 20: y = number(); break;
         case 41: sx = number(); break;
         case 42: sy = number(); break;
-        case 50: rotation = number() == 0 ? 0 : dxfRadians(number()); break;
+        case 50: rotation = number() == 0 ? 0 : CadRadians(number()); break;
         default: break;
         }
     }

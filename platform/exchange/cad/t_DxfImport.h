@@ -75,6 +75,9 @@ private:
     // The arc's points from start to end (radians) into the polyline.
     void arcPoints(TPolyLineElement &poly, double cx, double cy, double r, double start, double end);
     void finishLine(TPolyLineElement &poly);
+    // The groups of an arc or circle up to the next entity; false (with
+    // the protocol line and the handle) for a radius of 0.
+    bool readCircleGroups(const QString &zeroRadius, double &cx, double &cy, double &r, double &start, double &end);
     double number() const;
     void protocol(const QString &text);
 

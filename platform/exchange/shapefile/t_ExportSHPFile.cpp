@@ -7,6 +7,11 @@
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_Geometry.h"
 #include "platform/geometry/shapes/e_PolyLineAreaElement.h"
+#include "platform/core/text/ProgramSwitches.h"
+#include "platform/port/bde/Value.h"
+#include "platform/port/bde/dbf/DbfBackend.h"
+#include "platform/port/bde/dbf/DbfFormat.h"
+#include "platform/port/codepage/CodePage.h"
 #include "platform/port/ui/Host.h"
 #include "platform/script/tools/e_FieldDefElement.h"
 
@@ -19,6 +24,81 @@
 #include <filesystem>
 
 namespace pluvo {
+
+
+// The rows of the new attribute table, encoded by the dBASE codec into
+// memory and written with the table's header once at the end; a row per
+// record, the fields found whatever their letter case.
+class ShapeDbfRows {
+public:
+    // The empty table the engine made at the path; false when it does not
+    // read as a dBASE table.
+    bool Open(const QString &path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray bytes = file.readAll();
+        try {
+            m_header = bde::dbf::parseHeader(bytes, path);
+            int codePage = bde::codepage::codePageFromLanguageDriver(m_header.languageDriver);
+            if (codePage == 0)
+                codePage = bde::dbf::kDefaultCodePage;
+            bde::dbf::decodeFieldNames(m_header, bytes, codePage);
+            // Without transliteration texts keep the bytes of the system's
+            // code page, as the table engine stores them.
+            m_codePage = BDETransLiterateSwitch() ? codePage : bde::codepage::kWindows1250;
+        } catch (const std::exception &) {
+            return false;
+        }
+        m_path = path;
+        m_headerBytes = bytes.left(m_header.headerLength);
+        return m_headerBytes.size() == m_header.headerLength && m_header.recordLength > 0;
+    }
+    void Append() { m_row = QByteArray(m_header.recordLength, ' '); }
+    // Failures (an unknown field, a value the field cannot hold) leave the
+    // field blank.
+    void SetFieldAsString(const QString &name, const QString &value)
+    {
+        for (const bde::dbf::DbfField &field : m_header.fields) {
+            if (field.name.compare(name, Qt::CaseInsensitive) != 0)
+                continue;
+            try {
+                const QVariant v = bde::coerceToField(value, bde::dbf::fieldDefFor(field), m_path);
+                const QByteArray bytes = bde::dbf::encodeValue(field, v, m_codePage, m_path);
+                std::memcpy(m_row.data() + field.offset, bytes.constData(), size_t(field.length));
+            } catch (const std::exception &) {
+            }
+            return;
+        }
+    }
+    void Post()
+    {
+        m_rows += m_row;
+        ++m_count;
+    }
+    bool Save(QString *error)
+    {
+        QByteArray header = m_headerBytes;
+        const QByteArray stamp = bde::dbf::updateStamp(QDate::currentDate(), m_count);
+        std::memcpy(header.data() + 1, stamp.constData(), size_t(std::min<qsizetype>(stamp.size(), 7)));
+        QFile file(m_path);
+        if (file.open(QIODevice::WriteOnly) && file.write(header) == header.size() &&
+            file.write(m_rows) == m_rows.size() && file.putChar(bde::dbf::kEndOfFile) && file.flush())
+            return true;
+        *error = file.errorString();
+        return false;
+    }
+
+private:
+    QString m_path;
+    bde::dbf::DbfHeader m_header;
+    QByteArray m_headerBytes;
+    QByteArray m_rows;
+    QByteArray m_row;
+    quint32 m_count = 0;
+    int m_codePage = bde::codepage::kWindows1250;
+};
 
 PLUVO_DEFINE_CLASS(TExportSHPFile, TTool, "t_ExportSHPFile")
 
@@ -372,37 +452,21 @@ void TExportSHPFile::CreateDBF(const QString &tablePath)
     } else if (!CreateTableBySQL(tablePath, m_dbfDefinition.get())) {
         return;
     }
-    auto *table = new TShapeDBFTable;
-    table->SetTableName(tablePath);
-    try {
-        table->Table()->open();
-    } catch (const std::exception &) {
-    }
-    if (!table->Table() || !table->Table()->active()) {
-        delete table;
-        return;
-    }
-    m_table = table;
+    auto table = std::make_unique<ShapeDbfRows>();
+    if (table->Open(tablePath))
+        m_table = std::move(table);
 }
 
 void TExportSHPFile::CloseDBF()
 {
-    if (!m_table)
-        return;
-    try {
-        m_table->Table()->close();
-    } catch (const std::exception &) {
-    }
-    delete m_table;
-    m_table = nullptr;
+    m_table.reset();
 }
 
 void TExportSHPFile::ExportDBFRec(TSHPExportElement *element)
 {
     if (!m_table)
         return;
-    bde::Table *table = m_table->Table();
-    table->append();
+    m_table->Append();
     TStringListElement *model = m_transferModel.get();
     const int items = model ? model->GetCount() : 0;
     if (items > 0) {
@@ -421,7 +485,7 @@ void TExportSHPFile::ExportDBFRec(TSHPExportElement *element)
         }
     }
     // Every record has its row, filled or not, so that row n stays record n.
-    table->post();
+    m_table->Post();
 }
 
 bool TExportSHPFile::ExportToFile()
@@ -492,10 +556,18 @@ bool TExportSHPFile::ExportToFile()
         }
     } catch (const std::exception &e) {
         CloseDBF();
-        port::showError(m_comment + QStringLiteral(": zápis tabulky %1 selhal: %2").arg(dbfPath, QString::fromUtf8(e.what())));
+        port::showError(m_comment + QStringLiteral(": export selhal: %1").arg(QString::fromUtf8(e.what())));
         return false;
     }
     const bool withTable = m_table != nullptr;
+    if (withTable) {
+        QString error;
+        if (!m_table->Save(&error)) {
+            CloseDBF();
+            port::showError(m_comment + QStringLiteral(": soubor %1 nelze zapsat: %2").arg(newDbf, error));
+            return false;
+        }
+    }
     CloseDBF();
 
     header.SetFileLength(qint32(m_shp.size() / 2));

@@ -11,7 +11,8 @@
 //
 // The table is made empty from a field-definition file or from the
 // definitions given one by one (NextFieldDef) and filled row by row through
-// the transfer model: each item maps a source ("RecNo", "G_" and a property
+// the transfer model (the rows are encoded by the dBASE codec in memory and
+// the file written once): each item maps a source ("RecNo", "G_" and a property
 // of the geometry, or a property of the layer element) to a field.
 
 #include "platform/core/elements/ChildField.h"
@@ -21,6 +22,7 @@
 #include "platform/exchange/shapefile/ShapeRecords.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 
+#include <memory>
 #include <vector>
 
 #include <QByteArray>
@@ -29,7 +31,7 @@ namespace pluvo {
 
 class TAreaElement;
 class TSHPExportElement;
-class TShapeDBFTable;
+class ShapeDbfRows;
 
 class TExportSHPFile : public TTool {
     PLUVO_CLASS(TExportSHPFile, TTool)
@@ -93,7 +95,7 @@ private:
     // During a run: the files' bytes and the table.
     QByteArray m_shp;
     QByteArray m_shx;
-    TShapeDBFTable *m_table = nullptr;
+    std::unique_ptr<ShapeDbfRows> m_table;
 };
 
 } // namespace pluvo

@@ -208,13 +208,24 @@ void setRecordBox(TRectEntity &entity, const TShpArcRec &head)
     r->SetMaxY(head.Ymax());
 }
 
-// Whether a later part is too short to keep: none of one point or none;
-// parts of two or three points are kept and reported.
-bool shapePartIsEmpty(qint32 from, qint32 to)
-{
-    return to - from < 2;
-}
 } // namespace
+
+bool TShapeFileImport::keepPart(int recNo, int part, qint32 from, qint32 to)
+{
+    // A later part of one point or none is left out; parts of two or
+    // three points are kept and reported.
+    if (to - from < 2) {
+        protocol(QStringLiteral("Import SHP: %1, záznam %2: část %3 bez bodů vynechána").arg(m_fileName).arg(recNo).arg(part + 1));
+        return false;
+    }
+    if (to - from < 4)
+        protocol(QStringLiteral("Import SHP: %1, záznam %2: část %3 má jen %4 body")
+                     .arg(m_fileName)
+                     .arg(recNo)
+                     .arg(part + 1)
+                     .arg(to - from));
+    return true;
+}
 
 TSHPAreaElement *TShapeFileImport::ReadArea(int recNo, int shpType)
 {
@@ -228,12 +239,8 @@ TSHPAreaElement *TShapeFileImport::ReadArea(int recNo, int shpType)
     TMultiAreaElement *multi = nullptr;
     for (size_t p = 1; p < rings.parts.size(); ++p) {
         const auto [from, to] = rings.parts[p];
-        if (shapePartIsEmpty(from, to)) {
-            protocol(QStringLiteral("Import SHP: %1, záznam %2: část %3 bez bodů vynechána").arg(m_fileName).arg(recNo).arg(p + 1));
+        if (!keepPart(recNo, int(p), from, to))
             continue;
-        }
-        if (to - from < 4)
-            protocol(QStringLiteral("Import SHP: %1, záznam %2: část %3 má jen %4 body").arg(m_fileName).arg(recNo).arg(p + 1).arg(to - from));
         TAreaElement *ring = polyOfPart<TAreaElement>(rings, from, to);
         ring->RecalculateRect();
         const double area = ring->RealWholeArea();
@@ -271,12 +278,8 @@ TSHPLineElement *TShapeFileImport::ReadLine(int recNo, int shpType)
     TMultiPolyLineElement *multi = nullptr;
     for (size_t p = 1; p < rings.parts.size(); ++p) {
         const auto [from, to] = rings.parts[p];
-        if (shapePartIsEmpty(from, to)) {
-            protocol(QStringLiteral("Import SHP: %1, záznam %2: část %3 bez bodů vynechána").arg(m_fileName).arg(recNo).arg(p + 1));
+        if (!keepPart(recNo, int(p), from, to))
             continue;
-        }
-        if (to - from < 4)
-            protocol(QStringLiteral("Import SHP: %1, záznam %2: část %3 má jen %4 body").arg(m_fileName).arg(recNo).arg(p + 1).arg(to - from));
         auto *part = polyOfPart<TPolyLineElement>(rings, from, to);
         part->RecalculateRect();
         if (!multi) {

@@ -91,6 +91,8 @@ private:
     struct Rings;
     bool readRings(Rings &rings);
     void recordError(const QString &what);
+    // Whether a later part of a record is read; short parts are reported.
+    bool keepPart(int recNo, int part, qint32 from, qint32 to);
     void protocol(const QString &text);
 
     QString m_fileName;
