@@ -2,6 +2,7 @@
 
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/exchange/topol/e_FiltrDruhuObjektu.h"
+#include "platform/exchange/topol/e_ImportSources.h"
 #include "platform/exchange/topol/e_Registers.h"
 #include "platform/exchange/topol/e_TopolDBFTable.h"
 #include "platform/exchange/topol/t_TopolBlokReader.h"
@@ -23,7 +24,9 @@ void InitTopolModule()
                            TTopolTextReader, TTopolAreaBoundaryReader, TTopolAreaReader,
                            TTopoLBlokReader, TGetTopolPathExts, TMovedItemContainer, TSourTarNames,
                            TTopolCoordWriter, TTopolLinWriter, TTopolObjectWriter, TTopolAreaWriter,
-                           TTopolPointWriter, TTopolTextWriter>();
+                           TTopolPointWriter, TTopolTextWriter, TImportSourceNode, TImportSource,
+                           TTopoLImportBlocks, TTopoLImportLibraries, TTopoLImportRasters,
+                           TTopoLImportSource, TFindBlockLayer, TBlockLayersTool>();
     // Made by the TopoL object registers and the exports, never by name.
     LeaveUnregistered<TTopolDBFTable>();
 }
