@@ -299,6 +299,28 @@ TElement *TShapeObjectRegister::GetDBF()
     return Table();
 }
 
+QString TShapeObjectRegister::TablePath() const
+{
+    const QString block = BlockName();
+    const QString suffix = QFileInfo(block).suffix();
+    const QString stem = suffix.isEmpty() ? block : block.left(block.size() - suffix.size() - 1);
+    return existingTableName(stem + QStringLiteral(".DBF"));
+}
+
+bool TShapeObjectRegister::SetForName(const QString &)
+{
+    return Table()->SetForName(TablePath());
+}
+
+bool TShapeObjectRegister::SetForNameCislo(const QString &, int cislo)
+{
+    try {
+        return Table()->SetForNameRecNo(TablePath(), cislo);
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
 TObjectRegister *TShapeBlockRegister::GetObjectRegister(char letter)
 {
     if (TObjectRegister *found = findObjectRegister(letter))

@@ -7,6 +7,7 @@
 // the attribute table an object register keeps open on its last file and
 // row.
 
+#include "platform/exchange/TopolAttributes.h"
 #include "platform/exchange/dbase/e_DatasetElement.h"
 #include "platform/exchange/topol/e_Registers.h"
 #include "platform/geometry/joining/e_RegisteredGeometryElement.h"
@@ -124,7 +125,12 @@ public:
 
 // The elements of one kind of a shapefile with the register's own
 // attribute table, made read-only on first use.
-class TShapeObjectRegister : public TObjectRegister {
+//
+// TopoL elements made from shape elements (the option SHP_AsTopol) share
+// the slot of their shape element and read the same row through the
+// register's TopoL face: whatever table path they ask for, the shapefile's
+// own table answers, read-only.
+class TShapeObjectRegister : public TObjectRegister, public TopolAttributeTableOwner, private TopolAttributeTable {
     PLUVO_CLASS(TShapeObjectRegister, TObjectRegister)
 public:
     TShapeObjectRegister();
@@ -132,8 +138,18 @@ public:
     TObjectOwner *CreateObjectOwner() override { return new TShapeObjectOwner; }
     TElement *GetDBF() override;
     TShapeDBFTable *Table();
+    // The attribute table beside the shapefile, ".DBF" or ".dbf".
+    QString TablePath() const;
+    TopolAttributeTable *AttributeTable() override { return this; }
 
 private:
+    TElement *TableElement() override { return Table(); }
+    bool SetForName(const QString &) override;
+    bool SetForNameCislo(const QString &, int cislo) override;
+    bool FieldExists(QString &name) override { return Table()->FieldExists(name); }
+    QString GetFieldAsString(const QString &name) override { return Table()->GetFieldAsString(name); }
+    bool WriteRecordField(const QString &, int, const QString &, const QString &) override { return false; }
+
     OwnedElement<TShapeDBFTable> m_dbf;
 };
 

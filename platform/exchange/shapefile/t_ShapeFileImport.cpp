@@ -5,6 +5,8 @@
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/world/e_World.h"
+#include "platform/core/text/ProgramSwitches.h"
+#include "platform/exchange/e_TopoLElement.h"
 #include "platform/exchange/shapefile/e_ShapeElements.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
@@ -350,6 +352,31 @@ TGeometryElement *TShapeFileImport::finish(TSHPFileElement *element)
     return element;
 }
 
+TGeometryElement *TShapeFileImport::asTopol(TSHPFileElement *shape)
+{
+    TGeometry *geometry = shape->Geometry();
+    TTopoLElement *topol = nullptr;
+    if (shape->Is<TSHPAreaElement>()) {
+        auto *area = new TTopolAreaElement;
+        area->SetDruh(1);
+        topol = area;
+    } else if (shape->Is<TSHPLineElement>()) {
+        topol = new TTopolLineElement;
+    } else {
+        topol = new TTopolPointElement;
+    }
+    topol->SetBarva(shape->Barva());
+    topol->SetZnacka(shape->Znacka());
+    topol->SetCislo(shape->RecNo());
+    // The geometry moves; the shape element stays in its slot without one,
+    // and the TopoL element joins the slot to read the same row.
+    topol->SetGeometry(geometry);
+    shape->SetGeometry(nullptr);
+    if (TBlockRegister *reg = GetRegister())
+        reg->GetObjectRegister(RegisterTypeLetterOf(topol))->SetObject(shape->RecNo(), topol);
+    return topol;
+}
+
 // ---------------------------------------------------------------- loop
 
 void TShapeFileImport::readRecords(TEntity *output, Kinds kinds, bool updateRect)
@@ -392,6 +419,8 @@ void TShapeFileImport::readRecords(TEntity *output, Kinds kinds, bool updateRect
             element = ReadPoint(recNo, type);
         if (m_failed)
             break;
+        if (element && SHPAsTopolSwitch())
+            element = asTopol(static_cast<TSHPFileElement *>(element));
         if (element) {
             if (updateRect && rectOutput)
                 rectOutput->AddAndUpdateRect(element);

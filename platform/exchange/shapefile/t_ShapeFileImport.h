@@ -86,6 +86,8 @@ private:
     // Registration, the condition and the TopoL hand-over of one element.
     TGeometryElement *finish(TSHPFileElement *element);
     bool passesCondition(TElement *element);
+    // The TopoL element in place of the shape element (SHP_AsTopol).
+    TGeometryElement *asTopol(TSHPFileElement *shape);
     // The parts of a polyline or polygon record; false (with the message
     // given) when the record is damaged.
     struct Rings;

@@ -4,7 +4,10 @@
 
 #include "ShapeTestSupport.h"
 
+#include "platform/core/text/ProgramSwitches.h"
+#include "platform/exchange/e_TopoLElement.h"
 #include "platform/exchange/shapefile/e_ShapeElements.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/exchange/shapefile/t_ShapeFileImport.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 
@@ -137,4 +140,32 @@ TEST_F(ShapeTable, UnregisteredElementHasNoTableAndWritesNeverReachTheFile)
     e->GetDBFTable()->Table()->close();
     ASSERT_TRUE(dbf.open(QIODevice::ReadOnly));
     EXPECT_EQ(dbf.readAll(), before);
+}
+
+TEST_F(ShapeTable, TopolElementsInPlaceOfShapeElementsReadTheSameRows)
+{
+    writePoints(QStringLiteral("body"), {"p1", "p2"});
+    const QString areas = writeFile(QStringLiteral("plochy.shp"), ShpBytes(shp::kPolygon)
+                                                                    .poly(shp::kPolygon, {squareCW(0, 0, 1)})
+                                                                    .poly(shp::kPolygon, {squareCW(5, 5, 1)})
+                                                                    .bytes());
+    ASSERT_TRUE(QFile::copy(dir.filePath(QStringLiteral("body.dbf")), dir.filePath(QStringLiteral("plochy.dbf"))));
+    SetSHPAsTopolSwitch(true);
+    auto *points = import(dir.filePath(QStringLiteral("body.shp")));
+    auto *plochy = import(areas);
+    SetSHPAsTopolSwitch(false);
+    ASSERT_EQ(points->GetCount(), 2);
+    ASSERT_EQ(plochy->GetCount(), 2);
+    auto *point = ElementAs<TTopolPointElement>(points->Get(1));
+    ASSERT_TRUE(point);
+    EXPECT_EQ(point->Barva(), 13);
+    EXPECT_EQ(point->GetPropertyStringByName(QStringLiteral("kod")), QStringLiteral("p2"));
+    auto *area = ElementAs<TTopolAreaElement>(plochy->Get(0));
+    ASSERT_TRUE(area);
+    EXPECT_EQ(area->Druh(), 1);
+    EXPECT_EQ(area->Barva(), 10);
+    EXPECT_TRUE(area->Geometry()->Is<TAreaElement>());
+    EXPECT_EQ(area->GetPropertyStringByName(QStringLiteral("KOD")), QStringLiteral("p1"));
+    EXPECT_EQ(ElementAs<TTopolAreaElement>(plochy->Get(1))->GetPropertyStringByName(QStringLiteral("KOD")),
+              QStringLiteral("p2"));
 }
