@@ -46,6 +46,7 @@
 #include "platform/exchange/topol/TopolRegistration.h"
 #include "platform/exchange/shapefile/ShapefileRegistration.h"
 #include "platform/exchange/cad/CadRegistration.h"
+#include "platform/exchange/export/ExportRegistration.h"
 #include "platform/forms/FormsRegistration.h"
 #include "platform/geometry/areas/AreasRegistration.h"
 #include "platform/geometry/cleaning/CleaningRegistration.h"
@@ -188,6 +189,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("TopoL blocks", &pluvo::InitTopolModule);
     pluvo::AddModuleInitialisation("shapefiles", &pluvo::InitShapefileModule);
     pluvo::AddModuleInitialisation("DGN and DXF drawings", &pluvo::InitCadModule);
+    pluvo::AddModuleInitialisation("TopoL exports", &pluvo::InitExportModule);
     pluvo::AddModuleInitialisation("serial devices", &pluvo::InitDevicesModule);
     pluvo::AddModuleInitialisation("TopoL renderers", &pluvo::RegisterDisplayTopoLClasses);
     pluvo::AddModuleInitialisation("line renderers", &pluvo::RegisterDisplayLinesClasses);

@@ -396,9 +396,12 @@ void TTopolDBFTable::appendRecord()
     bde::Table *table = Table();
     if (table->active() && table->readOnly())
         table->close();
-    table->setReadOnly(false);
-    if (!table->active())
+    // The mode of an open table cannot be set, not even to what it is: a
+    // table left open writable takes the next record as it is.
+    if (!table->active()) {
+        table->setReadOnly(false);
         table->open();
+    }
     table->append();
 }
 

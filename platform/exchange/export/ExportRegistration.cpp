@@ -1,0 +1,16 @@
+#include "platform/exchange/export/ExportRegistration.h"
+
+#include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/exchange/export/t_ExportTopolElements.h"
+
+namespace pluvo {
+
+void InitExportModule()
+{
+    RegisterElementClasses<TExpBlockName>();
+    // Bases of the export tools and the tools they make themselves.
+    LeaveUnregistered<TExportElements, TExportTopolElements, TExportDBFClass, TExtractAnyLines,
+                      TExtractAnyLinesForArea, TExtractBoundaryLinesForArea, TExtractLinesForAreas>();
+}
+
+} // namespace pluvo

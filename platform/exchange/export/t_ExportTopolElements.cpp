@@ -1,0 +1,360 @@
+#include "platform/exchange/export/t_ExportTopolElements.h"
+
+#include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/text/ProgramPaths.h"
+#include "platform/core/world/e_World.h"
+#include "platform/exchange/e_TopoLElement.h"
+#include "platform/exchange/topol/e_Registers.h"
+#include "platform/exchange/topol/e_TopolDBFTable.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/geometry/shapes/e_PolyLineAreaElement.h"
+#include "platform/port/ui/Host.h"
+#include "platform/script/tools/t_NumberTools.h"
+
+#include <QFileInfo>
+
+namespace pluvo {
+
+PLUVO_DEFINE_CLASS(TExportElements, TTool, "t_ExportTopolElements")
+PLUVO_DEFINE_CLASS(TExportDBFClass, TTool, "t_ExportTopolElements")
+PLUVO_DEFINE_CLASS(TExportTopolElements, TExportElements, "t_ExportTopolElements")
+PLUVO_DEFINE_CLASS(TExpBlockName, TNameElement, "t_ExportTopolElements")
+PLUVO_DEFINE_CLASS(TExtractAnyLines, TTool, "t_ExportTopolElements")
+PLUVO_DEFINE_CLASS_NOPROPS(TExtractAnyLinesForArea, TExtractAnyLines, "t_ExportTopolElements")
+PLUVO_DEFINE_CLASS_NOPROPS(TExtractBoundaryLinesForArea, TExtractAnyLinesForArea, "t_ExportTopolElements")
+PLUVO_DEFINE_CLASS_NOPROPS(TExtractLinesForAreas, TExtractAnyLines, "t_ExportTopolElements")
+
+void TExportElements::declareProperties(PropertyTable<TExportElements> &t)
+{
+    t.readOnly("ExpProps", &Self::ExpProps);
+    t.writeOnly("NextPropName", &Self::SetNextPropName);
+    t.writeOnly("Delimiter", &Self::SetDelimiter);
+}
+
+void TExportDBFClass::declareProperties(PropertyTable<TExportDBFClass> &t)
+{
+    t.add("ExpBlockName", &Self::ExpBlockName, &Self::SetExpBlockName);
+    t.add("ControlDir", &Self::ControlDir, &Self::SetControlDir);
+    t.add("ObjectType", &Self::ObjectType, &Self::SetObjectType);
+    t.add("Druh", &Self::Druh, &Self::SetDruh);
+    t.add("DynamicProps", &Self::DynamicProps, &Self::SetDynamicProps);
+    t.add("CreateFromSource", &Self::CreateFromSource, &Self::SetCreateFromSource);
+    t.add("PlochyVHa", &Self::PlochyVHa, &Self::SetPlochyVHa);
+    t.add("BothSources", &Self::BothSources, &Self::SetBothSources);
+    t.add("RoundArea", &Self::RoundArea, &Self::SetRoundArea);
+    t.readOnly("DBFName", &Self::DBFName);
+}
+
+void TExportTopolElements::declareProperties(PropertyTable<TExportTopolElements> &t)
+{
+    t.add("BlockName", &Self::BlockName, &Self::SetBlockName);
+    t.add("ControlDir", &Self::ControlDir, &Self::SetControlDir);
+    t.add("ExportDBF", &Self::ExportDBF, &Self::SetExportDBF);
+    t.add("CreateFromSource", &Self::CreateFromSource, &Self::SetCreateFromSource);
+    t.add("JedenDruh", &Self::JedenDruh, &Self::SetJedenDruh);
+    t.add("RegisterObject", &Self::RegisterObject, &Self::SetRegisterObject);
+    t.add("DynamicProps", &Self::DynamicProps, &Self::SetDynamicProps);
+    t.add("PlochyVHa", &Self::PlochyVHa, &Self::SetPlochyVHa);
+    t.add("RoundArea", &Self::RoundArea, &Self::SetRoundArea);
+    t.add("BothSources", &Self::BothSources, &Self::SetBothSources);
+}
+
+void TExpBlockName::declareProperties(PropertyTable<TExpBlockName> &t)
+{
+    t.add("BlockDir", &Self::BlockDir, &Self::SetBlockDir);
+    t.add("BlockName", &Self::BlockName, &Self::SetBlockName);
+    t.readOnly("FullBlockName", &Self::FullBlockName);
+}
+
+void TExtractAnyLines::declareProperties(PropertyTable<TExtractAnyLines> &t)
+{
+    t.add("Lines", &Self::Lines, &Self::SetLines);
+}
+
+namespace {
+QString exportWithBackslash(const QString &folder)
+{
+    return folder.endsWith(u'\\') || folder.endsWith(u'/') ? folder : folder + QLatin1Char('\\');
+}
+QString exportKindName(QChar letter, int druh)
+{
+    return letter + QStringLiteral("%1").arg(druh, 4, 10, QLatin1Char('0'));
+}
+} // namespace
+
+void TExportElements::SetNextPropName(const QString &name)
+{
+    if (!name.isEmpty())
+        ExpProps()->AddString(name);
+}
+
+QString TExpBlockName::FullBlockName() const
+{
+    return exportWithBackslash(m_blockDir) + m_blockName + QStringLiteral(".BLK");
+}
+
+// ---------------------------------------------------------------- one table
+
+TExportDBFClass::TExportDBFClass() = default;
+
+TExportDBFClass::~TExportDBFClass()
+{
+    if (m_table)
+        m_table->Table()->close();
+}
+
+QString TExportDBFClass::DBFName() const
+{
+    const QChar letter = m_objectType.isEmpty() ? QLatin1Char(' ') : m_objectType[0];
+    return exportWithBackslash(m_block) + exportKindName(letter, m_druh) + QStringLiteral(".DBF");
+}
+
+bool TExportDBFClass::createTargetTable(TTopoLElement *element)
+{
+    const QString path = DBFName();
+    if (!m_createFromSource) {
+        const QChar letter = m_objectType.isEmpty() ? QLatin1Char(' ') : m_objectType[0];
+        m_table->SetCreateFileName(exportWithBackslash(m_controlDir) + exportKindName(letter, m_druh) +
+                                   QStringLiteral(".CRT"));
+        if (m_table->OKCreateTableFromCreateFile(path))
+            return true;
+    }
+    TTopoLElement *source = element->SourceTopolElement();
+    const QString sourceTable = source ? source->DBFName() : QString();
+    if (sourceTable.isEmpty())
+        return false;
+    m_table->SetCreateFileName(sourceTable);
+    return m_table->OKCreateTableFromCreateFile(path);
+}
+
+void TExportDBFClass::DoIt()
+{
+    auto *element = ElementAs<TTopoLElement>(Input());
+    if (!element || !element->Geometry())
+        return;
+    const QString path = DBFName();
+    if (!m_table || m_tableName.compare(path, Qt::CaseInsensitive) != 0) {
+        // The first object of a table makes its file anew; after a change of
+        // folder an existing file is taken over and appended to.
+        const bool first = !m_table;
+        if (m_table)
+            m_table->Table()->close();
+        m_table = std::make_unique<TTopolDBFTable>();
+        if ((first || !QFileInfo::exists(DiskPath(path))) && !createTargetTable(element)) {
+            m_table.reset();
+            m_tableName.clear();
+            return;
+        }
+        m_tableName = path;
+    }
+    const QChar letter = m_objectType.isEmpty() ? QLatin1Char(' ') : m_objectType[0];
+    // The first record opens the file; later ones append to it as it is.
+    try {
+        if (m_table->CurrentTable().isEmpty()) {
+            if (!m_table->AddForTopolObject(m_block, letter, element->GetID(), m_druh))
+                return;
+        } else {
+            m_table->CreateAndAppend();
+        }
+    } catch (const std::exception &) {
+        return;
+    }
+    TEntity *values = DynamicProps();
+    const bool hasValues = values && !values->Children().empty();
+    if (hasValues)
+        m_table->TransferFieldsFromDynamicProperties(element, values);
+    if (!hasValues || m_bothSources) {
+        m_table->SetTransferScript(m_createFromSource ? QString()
+                                                      : exportWithBackslash(m_controlDir) +
+                                                            exportKindName(letter, m_druh) + QStringLiteral(".TDS"));
+        TTopoLElement *source = element->SourceTopolElement();
+        const QString sourceTable = source ? source->DBFName() : QString();
+        auto *sourceDbf = source ? ElementAs<TTopolDBFTable>(source->DBFTable()) : nullptr;
+        if (sourceDbf && !sourceTable.isEmpty() && QFileInfo::exists(DiskPath(sourceTable))) {
+            if (sourceDbf->SetForNameCislo(sourceTable, source->OrigNo()))
+                m_table->TransferFieldsFromDBF(*sourceDbf);
+            else
+                port::showError(QStringLiteral("Není nalezen záznam c.%1\n%2").arg(element->OrigNo()).arg(element->DBFName()));
+        }
+    } else {
+        m_table->SetTransferScript(QString());
+    }
+    if (m_table->TransferScript())
+        m_table->TransferFieldsFromProperties(element);
+    WriteStandardFields(element);
+    m_table->Table()->post();
+
+
+}
+
+void TExportDBFClass::WriteStandardFields(TTopoLElement *element)
+{
+    if (!m_table || !element)
+        return;
+    auto set = [&](const char *field, const QString &text) {
+        QString name = QString::fromLatin1(field);
+        try {
+            if (m_table->FieldExists(name))
+                m_table->SetFieldAsString(name, text);
+        } catch (const std::exception &) {
+        }
+    };
+    set("CISLO", QString::number(element->GetID()));
+    set("DRUH", QString::number(element->Druh()));
+    set("DISP_BARVA", QString::number(element->Barva()));
+    set("DISP_ZNAC", QString::number(element->Znacka()));
+    TGeometry *geometry = element->Geometry();
+    if (!geometry)
+        return;
+    set("X", QString::number(-geometry->GetY(), 'f', 6));
+    set("Y", QString::number(-geometry->GetX(), 'f', 6));
+    if (auto *poly = ElementAs<TPolyElement>(geometry))
+        set("DELKA", QString::number(poly->Length(), 'f', 6));
+    if (element->Is<TTopolAreaElement>()) {
+        if (auto *area = ElementAs<TAreaElement>(geometry)) {
+            double value = area->GetArea();
+            if (m_plochyVHa)
+                value /= 10000;
+            if (m_roundArea != 0)
+                value = RoundToPowerOfTen(m_roundArea, value);
+            set("PLOCHA", QString::number(value, 'f', 6));
+        }
+    }
+}
+
+// ---------------------------------------------------------------- export base
+
+TTopolBlockRegister *TExportTopolElements::Register()
+{
+    if (!m_register) {
+        if (TRegister *reg = ObjectModelRegister(true))
+            m_register = ElementAs<TTopolBlockRegister>(
+                reg->GetAndCreateBlockRegister(m_blockName, QStringLiteral("TTopolBlockRegister")));
+    }
+    return m_register.get();
+}
+
+void TExportTopolElements::ExportObject(TTopoLElement *element)
+{
+    if (!m_exportDBF || !element)
+        return;
+    try {
+        UseExportDBFClass(element);
+        if (m_registerObject)
+            if (TTopolBlockRegister *reg = Register())
+                reg->RegisterObject(element);
+    } catch (const std::exception &e) {
+        TGeometry *g = element->Geometry();
+        port::showError(QStringLiteral("Chyba exportu objektu%1 %2\n%3 %4\n%5")
+                            .arg(element->GetName())
+                            .arg(element->GetID())
+                            .arg(g ? g->GetX() : 0)
+                            .arg(g ? g->GetY() : 0)
+                            .arg(QString::fromUtf8(e.what())));
+        port::host().setBusy(false);
+    }
+}
+
+void TExportTopolElements::UseExportDBFClass(TTopoLElement *element)
+{
+    if (!element)
+        return;
+    const int kind = m_jedenDruh > 0 ? m_jedenDruh : element->Druh();
+    const QString name = exportKindName(element->ObjectType(), kind);
+    TExportDBFClass *exporter = nullptr;
+    for (TElement *child : Children())
+        if (auto *e = ElementAs<TExportDBFClass>(child); e && e->GetName().compare(name, Qt::CaseInsensitive) == 0) {
+            exporter = e;
+            break;
+        }
+    if (!exporter) {
+        exporter = new TExportDBFClass;
+        exporter->SetName(name);
+        exporter->SetCreateFromSource(m_createFromSource);
+        AddElement(exporter);
+    }
+    exporter->SetDruh(qint16(kind));
+    exporter->SetObjectType(QString(element->PhysicalObjectType()));
+    exporter->SetDynamicProps(DynamicProps());
+    exporter->SetControlDir(m_controlDir);
+    exporter->SetExpBlockName(m_blockName);
+    exporter->SetPlochyVHa(m_plochyVHa);
+    exporter->SetRoundArea(m_roundArea);
+    exporter->SetBothSources(m_bothSources);
+    exporter->SetInput(element);
+    exporter->DoIt();
+}
+
+void TExportTopolElements::DoBeforeExport(TTopoLElement *element)
+{
+    if (!m_onExportObject)
+        return;
+    TDynamicProperties *values = DynamicProps();
+    try {
+        m_onExportObject(element, values);
+    } catch (const std::exception &) {
+    }
+    if (values != m_dynamicProps.get())
+        SetDynamicProps(values);
+}
+
+// ---------------------------------------------------------------- border lines
+
+TEntity *TExtractAnyLines::Lines()
+{
+    if (!m_lines)
+        m_lines = new TPolyLineCollection;
+    return m_lines.get();
+}
+
+void TExtractAnyLines::AddExtractedLine(TElement *line)
+{
+    TEntity *lines = Lines();
+    if (!line || lines->IndexOf(line) >= 0)
+        return;
+    if (auto *rect = ElementAs<TRectEntity>(lines))
+        rect->AddAndUpdateRect(line);
+    else
+        lines->AddElement(line);
+}
+
+void TExtractBoundaryLinesForArea::DoIt()
+{
+    auto *area = ElementAs<TTopolAreaElement>(Input());
+    auto *border = area ? ElementAs<TPolyLineAreaElement>(area->Geometry()) : nullptr;
+    if (!border)
+        return;
+    for (TElement *part : border->Children()) {
+        if (!part || !part->Is<TPolyLineElement>())
+            continue;
+        // The TopoL line that holds the polyline as its geometry.
+        TElement *line = part->FindOwnerClass(TTopolLineElement::staticClass());
+        if (!line)
+            return;
+        AddExtractedLine(line);
+    }
+    SetOutput(Lines());
+}
+
+void TExtractLinesForAreas::ExtractLinesForArea(TElement *area)
+{
+    TExtractBoundaryLinesForArea one;
+    one.SetInput(area);
+    one.SetLines(Lines());
+    one.DoIt();
+}
+
+void TExtractLinesForAreas::DoIt()
+{
+    auto *input = ElementAs<TEntity>(Input());
+    if (!input)
+        return;
+    TEntity *lines = Lines();
+    for (TElement *child : input->Children())
+        if (child && child->Is<TTopolAreaElement>())
+            ExtractLinesForArea(child);
+    SetOutput(lines);
+}
+
+} // namespace pluvo
