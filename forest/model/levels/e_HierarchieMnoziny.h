@@ -114,6 +114,10 @@ public:
 
     TDrevinaMN();
     TDrevina *Drevina() const;
+    // Every row of share 0 gets 1 taken from the row of the largest share
+    // (the last of equal ones); refused, and false, when that row would
+    // fall below 1 (computations/PravidlaEtazi.cpp).
+    bool Dopln1procentoDoRadkuBezZastoupeni();
 };
 
 class TPoskozeniMN : public TypedSet<TPoskozeni> {
@@ -121,6 +125,9 @@ class TPoskozeniMN : public TypedSet<TPoskozeni> {
 public:
     TPoskozeniMN();
     TPoskozeni *Poskozeni() const;
+    // Frees every row whose damage code an earlier row has
+    // (computations/PravidlaEtazi.cpp).
+    void ZrusDuplicitniPoskozeni();
 };
 
 class TZalesneniMN : public TypedSet<TZalesneni> {
@@ -140,6 +147,8 @@ public:
 
     TZalesneniMN();
     TZalesneni *Zalesneni() const;
+    // As for the species rows, by ZAL_DR_P.
+    bool Dopln1procentoDoRadkuBezZastoupeni();
 };
 
 class TBezlesiMN : public TypedSet<TBezlesi> {

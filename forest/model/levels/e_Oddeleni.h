@@ -168,6 +168,27 @@ public:
     TDilec *OwnerDilec() const;
     QString CeleOznaceni() const;
     QString CeleOznaceniKratce() const;
+    // ---- checks of the storey designations over all stand groups
+    // (computations/PravidlaEtazi.cpp); a storey's number is the first two
+    // characters of its designation, the third its index letter or a blank.
+    // Storeys of the number without an index letter (one whose designation
+    // is too short is named by a protocol line and not counted), with one.
+    int PocetEtaziBezIndexu(const QString &designation) const;
+    bool ObsahujeEtazBezIndexu(const QString &designation) const { return PocetEtaziBezIndexu(designation) > 0; }
+    int PocetEtaziSIndexem(const QString &designation) const;
+    bool ObsahujeEtazSIndexem(const QString &designation) const { return PocetEtaziSIndexem(designation) > 0; }
+    // Storeys whose designation without blanks is the argument's.
+    int PocetEtaziStejnehoOzn(const QString &designation) const;
+    // Another storey of the designation exists (the storey itself is
+    // counted once); none at all is odd, named by a protocol line, and true.
+    bool ObsahujeShodnouEtaz(const QString &designation) const;
+    // The storey of the number one lower exists (always true for storeys
+    // 0, 1 and beyond 10).
+    bool ObsahujeOJednoMensiEtaz(const QString &designation) const;
+    // The first storey of the same number with a higher index letter and
+    // an age below `age`; its full designation into `found`.
+    bool ObsahujeMladsiEtazSVyssimIndexem(const QString &designation, int age, QString &found) const;
+
     // The SLT, LT and LVS prevailing by area among the stand groups below
     // (HodnotyPrvku.cpp); empty, or 0, without a counted group.
     QString Prevladajici_SLT() const;

@@ -270,6 +270,31 @@ public:
     void SrovnejDrevinyPodleZastoupeni();
     // Sorts the afforestation rows by share (ZAL_DR_P), the largest first.
     void SrovnejZalesneniPodleZastoupeni();
+    void SrovnejDrevinyZalesneniPodleZastoupeni() { SrovnejZalesneniPodleZastoupeni(); }
+    // Clears the tending single-species mark on every species row but the
+    // first.
+    void SmazVicenezJednuJedinouProTV_P();
+
+    // ---- storey rules (computations/PravidlaEtazi.cpp)
+    // The required share of soil-improving species: MZD stores -1 for "not
+    // given"; MZDi reads that as 0, MZDs as an empty text. Writing MZDs (or
+    // MZD_xml) stores -1 for an empty text, else the whole text as an
+    // integer (a text that is none raises a conversion error).
+    int MZDi() const { return FMZD < 0 ? 0 : FMZD; }
+    void SetMZDi(int percent) { FMZD = percent; }
+    QString MZDs() const;
+    void SetMZDs(const QString &text);
+    // Empty unless MZD is required; then the value, or for none "0" (empty
+    // while the plan asks not to export a gap as 0).
+    QString MZD_xml() const;
+    // Whether the storey must carry MZD under the unit's rule, and a reason
+    // of the regeneration felling.
+    bool MusiBytMZD() const;
+    bool MusiBytDTO() const;
+    // Bare land: age 0, no species rows, afforestation kind "1", "4", "-".
+    bool JeHolinaProp() const;
+    // The designation holds an index letter "v", "x", "y" or "z".
+    bool JeIndex_vxyz() const;
 
     // ---- print forms (TiskoveHodnoty.cpp)
     // "V" age "Z" stocking, then each species row's code, share, diameter
