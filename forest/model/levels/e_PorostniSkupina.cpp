@@ -368,6 +368,12 @@ void TEtaz::declareProperties(PropertyTable<TEtaz> &t)
     t.writeOnly("TO_NAL_P0135", &Self::SetTO_NAL_P0135);
     t.writeOnly("TO_ZPUSOB_P0135", &Self::SetTO_ZPUSOB_P0135);
     t.readOnly("zasahDlePHS", &Self::zasahDlePHS);
+    t.readOnly("HSdleVOROveNas", &Self::HSdleVOROveNas);
+    t.readOnly("HSdleVOROveNasStary", &Self::HSdleVOROveNasStary);
+    t.readOnly("ProcPodpurDrKtgPhs", &Self::ProcPodpurDrKtgPhs);
+    t.readOnly("ProcHlavDrKtgPhs", &Self::ProcHlavDrKtgPhs);
+    t.readOnly("ExistujeJedinaProTO_P", &Self::ExistujeJedinaProTO_P);
+    t.readOnly("ExistujeJedinaProTV_P", &Self::ExistujeJedinaProTV_P);
 }
 
 TEtaz::TEtaz() = default;

@@ -247,6 +247,20 @@ public:
     void SetTO_ZPUSOB_P0135(const QString &text);
     // The intervention by the plan's PHS tables (HodnotyZTabulek.cpp).
     QString zasahDlePHS() const;
+    // ---- planning proposals (NavrhyEtaze.cpp)
+    // The management set proposed by the plan's PHS tables (current and old
+    // method), the shares of the species the last tested species rule
+    // lists, the single-species marks of the rows.
+    QString HSdleVOROveNas() const;
+    QString HSdleVOROveNasStary() const;
+    int ProcPodpurDrKtgPhs() const;
+    int ProcHlavDrKtgPhs() const;
+    // Some species row carries the mark; every further one is named by a
+    // protocol line.
+    bool ExistujeJedinaProTO_P() const;
+    bool ExistujeJedinaProTV_P() const;
+    // The tending felling proposed by the plan's thinning rules.
+    void navrhniNavrhniTVpuvProEtaz();
     // The tending, regeneration and afforestation areas written with their
     // side effects (UpravaEtazi.cpp).
     double TV_P_QOB() const { return FTV_P; }
