@@ -18,6 +18,9 @@
 
 #include <cmath>
 #include <functional>
+#include <QHash>
+#include <QSet>
+
 #include <unordered_map>
 #include <vector>
 
@@ -51,6 +54,107 @@ const QString kNoRuleForGroup =
     QStringLiteral("V VOROVE jsem nenašel odpovídající řádek pro kategorii, zvl.st. a ochranu přírody.");
 const QString kNoSet = QStringLiteral("-1");
 
+QStringList slashEntries(const QString &list)
+{
+    return forest::StripBlanks(list).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+}
+
+// The species rules parsed once for as long as their texts stay: the
+// items of each rule's lists and, per species code, the rules that list it
+// as main or as supporting species. A proposal asks for the rules of one
+// species many times (every species row, main and supporting, every
+// category text of the old method); the index spares splitting the same
+// texts each time. It is checked against the rules' texts before every
+// proposal and made again when any text changed.
+class RuleIndex {
+public:
+    struct Parsed {
+        QString ktgZvlSt, zkrDrev, drevPodpur; // the texts parsed
+        QSet<QString> categoryItems;           // Ktg_ZvlSt items (old method)
+        QStringList combinedCategories;        // combined layout: every category listed
+        QStringList combinedStatuses;          // and every status listed
+    };
+
+    const RuleIndex &fresh(const TDrKtgPhsMN *list)
+    {
+        if (!matches(list))
+            rebuild(list);
+        return *this;
+    }
+    const std::vector<int> &rulesOf(const QString &species, bool supporting) const
+    {
+        static const std::vector<int> none;
+        const auto &map = m_bySpecies[supporting ? 1 : 0];
+        auto it = map.constFind(species);
+        return it == map.constEnd() ? none : *it;
+    }
+    const Parsed &parsed(int index) const { return m_rules[size_t(index)]; }
+
+private:
+    static QStringList commaItems(const QString &list)
+    {
+        const QString items = forest::StripBlanks(list);
+        return items.isEmpty() ? QStringList() : items.split(QLatin1Char(','));
+    }
+    bool matches(const TDrKtgPhsMN *list) const
+    {
+        const int n = list ? list->GetCount() : 0;
+        if (n != int(m_rules.size()))
+            return false;
+        for (int i = 0; i < n; ++i) {
+            const auto *rule = ElementAs<TDrKtgPhs>(list->Children()[size_t(i)]);
+            const Parsed &p = m_rules[size_t(i)];
+            if (!rule || rule->FKtg_ZvlSt != p.ktgZvlSt || rule->FZkrDrev != p.zkrDrev ||
+                rule->FDrevPodpur != p.drevPodpur)
+                return false;
+        }
+        return true;
+    }
+    void rebuild(const TDrKtgPhsMN *list)
+    {
+        m_rules.clear();
+        m_bySpecies[0].clear();
+        m_bySpecies[1].clear();
+        const int n = list ? list->GetCount() : 0;
+        for (int i = 0; i < n; ++i) {
+            const auto *rule = ElementAs<TDrKtgPhs>(list->Children()[size_t(i)]);
+            Parsed p;
+            if (rule) {
+                p.ktgZvlSt = rule->FKtg_ZvlSt;
+                p.zkrDrev = rule->FZkrDrev;
+                p.drevPodpur = rule->FDrevPodpur;
+                for (const QString &item : commaItems(p.ktgZvlSt))
+                    p.categoryItems.insert(item);
+                for (const QString &part : p.ktgZvlSt.split(QLatin1Char(','))) {
+                    const auto [categories, statuses] = forest::SplitAtFirst(part, QStringLiteral(":"));
+                    p.combinedCategories << slashEntries(categories);
+                    p.combinedStatuses << slashEntries(statuses);
+                }
+                QSet<QString> main, supporting;
+                for (const QString &code : commaItems(p.zkrDrev))
+                    main.insert(code);
+                for (const QString &code : commaItems(p.drevPodpur))
+                    supporting.insert(code);
+                for (const QString &code : main)
+                    m_bySpecies[0][code].push_back(i);
+                for (const QString &code : supporting)
+                    m_bySpecies[1][code].push_back(i);
+            }
+            m_rules.push_back(std::move(p));
+        }
+    }
+
+    std::vector<Parsed> m_rules;
+    QHash<QString, std::vector<int>> m_bySpecies[2];
+};
+
+// The index of the list the last proposal used.
+const RuleIndex &ruleIndexOf(const TDrKtgPhsMN *list)
+{
+    static RuleIndex index;
+    return index.fresh(list);
+}
+
 // The input of one proposal for one storey: what the rules ask of its
 // stand and stand group, read once, and the results of the rules'
 // conditions, each evaluated at most once.
@@ -65,6 +169,14 @@ public:
             statuses = ChildrenOf<TZvlSt>(stand->ExistujiciZvlStMn());
         }
         forestType = group ? group->FLT : QString();
+    }
+
+    // The parsed rules of the plan, checked once per proposal.
+    const RuleIndex &rules(const TDrKtgPhsMN *list)
+    {
+        if (!m_rules)
+            m_rules = &ruleIndexOf(list);
+        return *m_rules;
     }
 
     bool hasCategory(const QString &code) const
@@ -106,6 +218,7 @@ public:
 
 private:
     std::unordered_map<const PrelozenaPodminka *, bool> m_conditionResults;
+    const RuleIndex *m_rules = nullptr;
 };
 
 // The set of a grid row at the forest type's column, or the reason none
@@ -138,22 +251,18 @@ void setFromGrid(const TCiselPluvo &plan, const StoreyInput &input, int rowNumbe
     out.hs = set;
 }
 
-QStringList slashEntries(const QString &list)
-{
-    return forest::StripBlanks(list).split(QLatin1Char('/'), Qt::SkipEmptyParts);
-}
-
 // ---------------------------------------------------------------- the old method's lookup
 
 int findRuleForCategory(const TCiselPluvo &plan, StoreyInput &input, bool supporting, const QString &species,
                         const QString &category, int &minProcento)
 {
-    const TDrKtgPhsMN *rules = plan.DrKtgPhsMN();
+    const TDrKtgPhsMN *list = plan.DrKtgPhsMN();
+    const RuleIndex &index = input.rules(list);
     int found = -1;
-    const int n = rules ? rules->GetCount() : 0;
-    for (int i = 0; i < n; ++i) {
-        const auto *rule = ElementAs<TDrKtgPhs>(rules->Children()[size_t(i)]);
-        if (!rule || !rule->obsahujeKategorii(category) || !rule->obsahujeDrevinu(species, supporting))
+    // The rules listing the species, in list order: the last that applies wins.
+    for (int i : index.rulesOf(species, supporting)) {
+        const auto *rule = ElementAs<TDrKtgPhs>(list->Children()[size_t(i)]);
+        if (!rule || !index.parsed(i).categoryItems.contains(category))
             continue;
         if (!input.conditionHolds(rule->FSpecPodminkaPrelozena, rule->FSpecPodminka, i))
             continue;
@@ -196,18 +305,15 @@ VysledekHS setForCategory(const TCiselPluvo &plan, StoreyInput &input, bool supp
 
 // ---------------------------------------------------------------- the current method's lookup
 
-bool combinedRulePasses(const TDrKtgPhs &rule, const StoreyInput &input)
+bool combinedRulePasses(const RuleIndex::Parsed &rule, const StoreyInput &input)
 {
-    bool anyCategory = false;
-    for (const QString &part : rule.FKtg_ZvlSt.split(QLatin1Char(','))) {
-        const auto [categories, statuses] = forest::SplitAtFirst(part, QStringLiteral(":"));
-        for (const QString &category : slashEntries(categories))
-            anyCategory = anyCategory || input.hasCategory(category);
-        for (const QString &status : slashEntries(statuses))
-            if (!input.hasStatus(status))
-                return false;
-    }
-    return anyCategory;
+    for (const QString &status : rule.combinedStatuses)
+        if (!input.hasStatus(status))
+            return false;
+    for (const QString &category : rule.combinedCategories)
+        if (input.hasCategory(category))
+            return true;
+    return false;
 }
 
 bool separateRulePasses(const TDrKtgPhs &rule, const StoreyInput &input)
@@ -256,20 +362,26 @@ VysledekHS setForStand(const TCiselPluvo &plan, StoreyInput &input, bool support
     const TDrKtgPhsMN *rules = plan.DrKtgPhsMN();
     const bool combined = rules && rules->KTGaZvlStDohromady();
     const TDrKtgPhs *passing = nullptr;
-    for (int i = rules ? rules->GetCount() - 1 : -1; i >= 0 && !passing; --i) {
+    // The rules are tested from the last; only those listing the species
+    // can pass, so the others are passed over. In the combined layout the
+    // storey's rule field names the rule under test, and the first rule
+    // when none passes, as a test of every rule down to the first leaves it.
+    const RuleIndex &index = input.rules(rules);
+    const std::vector<int> &candidates = index.rulesOf(species, supporting);
+    for (auto it = candidates.rbegin(); it != candidates.rend() && !passing; ++it) {
+        const int i = *it;
         const auto *rule = ElementAs<TDrKtgPhs>(rules->Children()[size_t(i)]);
         if (!rule)
             continue;
         if (combined)
             input.storey.FcisRadku_DrKtgPhs = i;
-        // The species first: the cheapest test and the most selective.
-        if (!rule->obsahujeDrevinu(species, supporting))
-            continue;
-        if (!(combined ? combinedRulePasses(*rule, input) : separateRulePasses(*rule, input)))
+        if (!(combined ? combinedRulePasses(index.parsed(i), input) : separateRulePasses(*rule, input)))
             continue;
         if (input.conditionHolds(rule->FSpecPodminkaPrelozena, rule->FSpecPodminka, i))
             passing = rule;
     }
+    if (combined && !passing && rules->GetCount() > 0)
+        input.storey.FcisRadku_DrKtgPhs = 0;
     if (!passing) {
         out.message = kNoRuleForGroup;
         return out;
