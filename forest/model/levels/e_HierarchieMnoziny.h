@@ -65,6 +65,13 @@ class TPorostMN : public TypedSet<TPorost> {
 public:
     TPorostMN();
     TPorost *Porost() const;
+    // Moves the stand designated "-" before `previous` and shifts the
+    // designations from there on by one stand, the last taking the next
+    // letter (asked whether to skip "i" after "h" and "l" after "k"); the
+    // moved stand becomes current. False, with a protocol line and nothing
+    // changed, without a stand "-" or when it is `previous` itself
+    // (computations/SlouceniSkupin.cpp).
+    bool VsunPorMinusZaPorostPosunOznaceni(TPorost *previous);
     // The first lower-case letter from "a" on that no stand of the set
     // carries as its designation.
     QString PrvniVolneOznPorostu() const;

@@ -23,6 +23,7 @@ class TLHC;
 class TOrg_Uroven;
 class TOstatni;
 class TOstatniMN;
+class TOwPopisTextMN;
 class TPorostMN;
 class TPorostniSkupina;
 class TPorostniSkupinaMN;
@@ -67,6 +68,10 @@ public:
     // The sub-compartment of that designation, the current one left as it was.
     TDilec *DilecJmenem(const QString &designation);
     TPorost *PosledniPorostVOddeleni();
+    // Appends to every stand the description of the older plan's record of
+    // its compartment and sub-compartment (the first of several; the others
+    // named by a protocol line per stand) (computations/SlouceniSkupin.cpp).
+    void doplnTLHPopisyPorostu(const TOwPopisTextMN &records);
     void PresunDoSmazDilec(TDilec *child);
     bool GetMaSmazany() const override;
     // A deep copy down to the damage rows (e_Kopie.cpp); the caller owns it.
