@@ -68,6 +68,16 @@ public:
     // The sub-compartment of that designation, the current one left as it was.
     TDilec *DilecJmenem(const QString &designation);
     TPorost *PosledniPorostVOddeleni();
+    // Completes the compartment with what a designation from the map names
+    // and it lacks (derived/DoplneniRadku.cpp): the sub-compartment DIL
+    // (the first when empty), its stand POR (the first when empty; a copy
+    // of a stand of the compartment, or a new one) and, for a non-stocked,
+    // other-land or other-area number, the row of that number. The first
+    // form does nothing for a stand-group number; the second adds a stand
+    // group of that number too, its new stand copied from the
+    // sub-compartment's first stand and bound to the sub-compartment.
+    void DoplnBezlJinOSTKdyzNeni(const QString &DIL, const QString &POR, const QString &vPskBzlJpO);
+    void DoplnPorSkupBezlJinOSTKdyzNeni(const QString &DIL, const QString &POR, const QString &vPskBzlJpO);
     // Appends to every stand the description of the older plan's record of
     // its compartment and sub-compartment (the first of several; the others
     // named by a protocol line per stand) (computations/SlouceniSkupin.cpp).
@@ -173,6 +183,17 @@ public:
     TDilec *OwnerDilec() const;
     QString CeleOznaceni() const;
     QString CeleOznaceniKratce() const;
+    // ---- values over the stand's rows (derived/DoplneniRadku.cpp)
+    // A special-status row carries the status (trimmed, any letter case).
+    bool EZvl_st(const QString &status) const;
+    // The zone of the protected landscape area common to the stand's areal
+    // rows: -1 without rows, 9 where they differ; written to every row.
+    int CHKO_Z_POR() const;
+    void SetCHKO_Z_POR(int zone);
+    // Land-register numbers and the cadastral area written to every areal row.
+    void SetCIS_TELpor(const QString &numbers);
+    void SetKU_KODpor(const QString &code);
+
     // ---- checks of the storey designations over all stand groups
     // (computations/PravidlaEtazi.cpp); a storey's number is the first two
     // characters of its designation, the third its index letter or a blank.

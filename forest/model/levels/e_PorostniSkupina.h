@@ -289,6 +289,11 @@ public:
     // first.
     void SmazVicenezJednuJedinouProTV_P();
 
+    // The last species (afforestation) row of the code, codes compared
+    // without blanks and in upper case; none without (derived/DoplneniRadku.cpp).
+    TDrevina *DrevinaDleDR_ZKR(const QString &code) const;
+    TZalesneni *ZalesneniDleDR_ZKR(const QString &code) const;
+
     // ---- storey rules (computations/PravidlaEtazi.cpp)
     // The required share of soil-improving species: MZD stores -1 for "not
     // given"; MZDi reads that as 0, MZDs as an empty text. Writing MZDs (or
