@@ -24,6 +24,7 @@
 #include "forest/views/ForestViewsModule.h"
 
 #include "Gen98BenchStore.h"
+#include "UnitCompartments.h"
 
 #include <benchmark/benchmark.h>
 
@@ -86,28 +87,15 @@ void fillPlan(TCiselPluvo &plan, const QStringList &species)
 // Every storey of every compartment; the loading goes to `loading`.
 void forEveryStorey(const std::function<void(TLHC &, TEtaz &)> &visit, double &loading)
 {
-    bench::Gen98BenchStore &s = bench::benchStore();
-    auto unit = std::make_unique<TLesniCelek>();
-    unit->SetProgramovyAdresar(s.folder.program());
-    unit->NajdiTypDatLHP(false, s.folder.source(), true, false, false, true);
-    auto start = Clock::now();
-    unit->nactiPrvniOddeleni();
-    loading += secondsSince(start);
-    for (;;) {
-        TOddeleni *odd = unit->AktualniOddeleni();
-        if (!odd)
-            break;
-        for (TDilec *dil : ChildrenOf<TDilec>(odd->DilecMN()))
-            for (TPorost *por : ChildrenOf<TPorost>(dil->PorostMN()))
-                for (TPorostniSkupina *psk : ChildrenOf<TPorostniSkupina>(por->PorostniSkupinaMN()))
-                    for (TEtaz *etaz : ChildrenOf<TEtaz>(psk->EtazMN()))
-                        visit(*unit->LHC(), *etaz);
-        if (unit->KonecOddeleni())
-            break;
-        start = Clock::now();
-        unit->nactiOddeleni();
-        loading += secondsSince(start);
-    }
+    bench::forEveryCompartment(
+        [&](TLesniCelek &unit, TOddeleni &odd) {
+            for (TDilec *dil : ChildrenOf<TDilec>(odd.DilecMN()))
+                for (TPorost *por : ChildrenOf<TPorost>(dil->PorostMN()))
+                    for (TPorostniSkupina *psk : ChildrenOf<TPorostniSkupina>(por->PorostniSkupinaMN()))
+                        for (TEtaz *etaz : ChildrenOf<TEtaz>(psk->EtazMN()))
+                            visit(*unit.LHC(), *etaz);
+        },
+        loading);
 }
 
 struct Run {

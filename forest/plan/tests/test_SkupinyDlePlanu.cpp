@@ -3,6 +3,9 @@
 
 #include "PlanTestSupport.h"
 
+#include "platform/core/testing/CapturedProtocol.h"
+
+
 #include "forest/model/levels/HierarchyHelpers.h"
 #include "forest/model/levels/e_Drevina.h"
 #include "forest/model/levels/e_HierarchieMnoziny.h"
@@ -12,8 +15,6 @@
 #include "forest/plan/NationalParkRules.h"
 #include "forest/plan/Owners.h"
 #include "forest/plan/SkupinyDlePlanu.h"
-#include "platform/core/elements/MessageCodes.h"
-#include "platform/core/elements/e_PluvoMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -21,28 +22,11 @@ using namespace pluvo;
 
 namespace {
 
-QStringList g_groupsProtocol;
-
-void captureGroupsProtocol(TPluvoMessage *message)
-{
-    if (auto *text = dynamic_cast<TPluvoTextMessage *>(message); text && text->Message() == tm_AddToProtocol)
-        g_groupsProtocol << text->Text();
-    delete message;
-}
-
 class SkupinyDlePlanu : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        test::EnsurePlanClasses();
-        g_groupsProtocol.clear();
-        SetMessageRoutes(&captureGroupsProtocol, nullptr);
-    }
-    void TearDown() override
-    {
-        SetMessageRoutes(nullptr, nullptr);
-        OwnerTransformationsOn = true;
-    }
+    void SetUp() override { test::EnsurePlanClasses(); }
+    void TearDown() override { OwnerTransformationsOn = true; }
+    pluvo::testing::CapturedProtocol protocol;
     TLHC header;
 };
 
@@ -113,7 +97,7 @@ TEST_F(SkupinyDlePlanu, ClassEntryOfTheNote)
     group->FTxtNepis = QStringLiteral("x");
     PrvniMistoPSKDleZiduvDoPozn(*group);
     EXPECT_EQ(group->FTxtNepis, QStringLiteral("ZnakPSKDleZiduv=0;x"));
-    EXPECT_EQ(g_groupsProtocol, QStringList{QStringLiteral("nenasel Radek RSH")});
+    EXPECT_EQ(protocol.lines, QStringList{QStringLiteral("nenasel Radek RSH")});
 }
 
 TEST_F(SkupinyDlePlanu, OwnerTransformationsStampTheNamedStands)
@@ -163,16 +147,16 @@ TEST_F(SkupinyDlePlanu, OwnerTransformationsStampTheNamedStands)
         EXPECT_EQ(group->FMAJ_KODtransf, QString());
     // The row without a stand twice, the missing stand once; the rows stay
     // the plan's.
-    ASSERT_EQ(g_groupsProtocol.size(), 3);
-    EXPECT_TRUE(g_groupsProtocol[0].endsWith(QStringLiteral(" chybí označení porostu.")));
-    EXPECT_TRUE(g_groupsProtocol[1].endsWith(QStringLiteral(" chybí porost \"9\"")));
-    EXPECT_EQ(g_groupsProtocol[2], g_groupsProtocol[0]);
+    ASSERT_EQ(protocol.lines.size(), 3);
+    EXPECT_TRUE(protocol.lines[0].endsWith(QStringLiteral(" chybí označení porostu.")));
+    EXPECT_TRUE(protocol.lines[1].endsWith(QStringLiteral(" chybí porost \"9\"")));
+    EXPECT_EQ(protocol.lines[2], protocol.lines[0]);
     EXPECT_EQ(rows.GetCount(), 4);
     EXPECT_EQ(sub->PorostMN()->AktualniPrvek(), sub->PorostJmenem(QStringLiteral("1")));
 
     // A row naming a missing sub-compartment stops before any stamp.
     addRow(12, "Q", "1", 5, "K1");
-    g_groupsProtocol.clear();
+    protocol.lines.clear();
     stamped->GetIPorostniSkupina(0)->FMAJ_KODtransf.clear();
     auto *first = ChildAt<TTransforDleMajitele>(&rows, 0);
     rows.RemoveElement(first);
@@ -180,5 +164,5 @@ TEST_F(SkupinyDlePlanu, OwnerTransformationsStampTheNamedStands)
     RozdelTransforDleMajiteleDoDilcu(*compartment, &rows);
     EXPECT_TRUE(compartment->FchybaVTransformaci);
     EXPECT_EQ(stamped->GetIPorostniSkupina(0)->FMAJ_KODtransf, QString());
-    EXPECT_EQ(g_groupsProtocol, QStringList{QStringLiteral("V oddělení 12neexistuje dílec \"Q\"")});
+    EXPECT_EQ(protocol.lines, QStringList{QStringLiteral("V oddělení 12neexistuje dílec \"Q\"")});
 }

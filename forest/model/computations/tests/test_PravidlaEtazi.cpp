@@ -4,11 +4,10 @@
 // species, afforestation and damage rows.
 
 #include "forest/model/testing/ForestTestSupport.h"
+#include "platform/core/testing/CapturedProtocol.h"
 
 #include "forest/model/computations/PravidlaEtazi.h"
-#include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/PluvoErrors.h"
-#include "platform/core/elements/e_PluvoMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -17,31 +16,16 @@ using namespace pluvo::test;
 
 namespace {
 
-QStringList g_rulesProtocol;
-
-void captureRulesProtocol(TPluvoMessage *message)
-{
-    if (auto *text = dynamic_cast<TPluvoTextMessage *>(message); text && text->Message() == tm_AddToProtocol)
-        g_rulesProtocol << text->Text();
-    delete message;
-}
-
 class PravidlaEtazi : public ::testing::Test {
 protected:
     void SetUp() override
     {
         EnsureForestClasses();
-        g_rulesProtocol.clear();
-        SetMessageRoutes(&captureRulesProtocol, nullptr);
         stand = header.PorostVzdy();
         stand->SetPOR(QStringLiteral("a"));
         group = AddGroup(*stand, "1", "3K", "3K1", 2.0);
     }
-    void TearDown() override
-    {
-        SetMessageRoutes(nullptr, nullptr);
-        VMzdNeexportovatMezeruJakoNuluAniKdyzMZDMusiByt = false;
-    }
+    void TearDown() override { VMzdNeexportovatMezeruJakoNuluAniKdyzMZDMusiByt = false; }
     TEtaz *addStorey(TPorostniSkupina &g, const char *designation, int age = 40)
     {
         g.EtazMN()->SetNovyPrvekVzdy(QString::fromLatin1(designation));
@@ -58,6 +42,7 @@ protected:
         row->FZAST = share;
         return row;
     }
+    pluvo::testing::CapturedProtocol protocol;
     TLHC header;
     TPorost *stand = nullptr;
     TPorostniSkupina *group = nullptr;
@@ -190,11 +175,11 @@ TEST_F(PravidlaEtazi, StoreyDesignationChecksOverAllGroupsOfTheStand)
     addStorey(*third, "1")->SetETAZNatvrdo(QStringLiteral(" 1a"));
     EXPECT_TRUE(stand->ObsahujeShodnouEtaz(QStringLiteral(" 1a")));
     EXPECT_FALSE(stand->ObsahujeShodnouEtaz(QStringLiteral(" 3b")));
-    EXPECT_TRUE(g_rulesProtocol.isEmpty());
+    EXPECT_TRUE(protocol.lines.isEmpty());
     // Asked for a storey the stand lacks: odd, reported and answered true.
     EXPECT_TRUE(stand->ObsahujeShodnouEtaz(QStringLiteral(" 5c")));
-    ASSERT_EQ(g_rulesProtocol.size(), 1);
-    EXPECT_TRUE(g_rulesProtocol[0].endsWith(QStringLiteral(" podivná chyba při kontrole jedinečnosti etáže.")));
+    ASSERT_EQ(protocol.lines.size(), 1);
+    EXPECT_TRUE(protocol.lines[0].endsWith(QStringLiteral(" podivná chyba při kontrole jedinečnosti etáže.")));
 
     EXPECT_EQ(stand->PocetEtaziSIndexem(QStringLiteral(" 1")), 3);
     EXPECT_EQ(stand->PocetEtaziBezIndexu(QStringLiteral(" 3")), 1);
@@ -207,11 +192,11 @@ TEST_F(PravidlaEtazi, StoreyDesignationChecksOverAllGroupsOfTheStand)
     EXPECT_TRUE(stand->ObsahujeOJednoMensiEtaz(QStringLiteral("11")));
 
     // A short designation is named in the protocol and not counted.
-    g_rulesProtocol.clear();
+    protocol.lines.clear();
     addStorey(*second, "3")->SetETAZNatvrdo(QStringLiteral(" 3"));
     EXPECT_EQ(stand->PocetEtaziBezIndexu(QStringLiteral(" 3")), 1);
-    ASSERT_EQ(g_rulesProtocol.size(), 1);
-    EXPECT_TRUE(g_rulesProtocol[0].contains(QStringLiteral(" krátké označení etáže.* 3*")));
+    ASSERT_EQ(protocol.lines.size(), 1);
+    EXPECT_TRUE(protocol.lines[0].contains(QStringLiteral(" krátké označení etáže.* 3*")));
 }
 
 TEST_F(PravidlaEtazi, YoungerStoreyWithAHigherIndex)

@@ -4,11 +4,10 @@
 // appended to the stands.
 
 #include "forest/model/testing/ForestTestSupport.h"
+#include "platform/core/testing/CapturedProtocol.h"
 
 #include "forest/model/computations/SlouceniSkupin.h"
-#include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/PluvoErrors.h"
-#include "platform/core/elements/e_PluvoMessage.h"
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <gtest/gtest.h>
@@ -18,28 +17,16 @@ using namespace pluvo::test;
 
 namespace {
 
-QStringList g_mergeProtocol;
-
-void captureMergeProtocol(TPluvoMessage *message)
-{
-    if (auto *text = dynamic_cast<TPluvoTextMessage *>(message); text && text->Message() == tm_AddToProtocol)
-        g_mergeProtocol << text->Text();
-    delete message;
-}
-
 class SlouceniSkupin : public ::testing::Test {
 protected:
     void SetUp() override
     {
         EnsureForestClasses();
-        g_mergeProtocol.clear();
-        SetMessageRoutes(&captureMergeProtocol, nullptr);
         compartment = header.OddeleniVzdy();
         compartment->FODD = 12;
         sub = header.DilecVzdy();
         sub->FDIL = QStringLiteral("A");
     }
-    void TearDown() override { SetMessageRoutes(nullptr, nullptr); }
 
     TPorost *addStand(const char *designation)
     {
@@ -74,6 +61,7 @@ protected:
     }
 
     port::ScriptedHost host;
+    pluvo::testing::CapturedProtocol protocol;
     TLHC header;
     TOddeleni *compartment = nullptr;
     TDilec *sub = nullptr;
@@ -185,7 +173,7 @@ TEST_F(SlouceniSkupin, InsertingTheStandMinusShiftsTheDesignations)
     addStand("b");
     EXPECT_FALSE(sub->PorostMN()->VsunPorMinusZaPorostPosunOznaceni(only));
     EXPECT_EQ(Designations(*sub->PorostMN()), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
-    EXPECT_EQ(g_mergeProtocol.size(), 1);
+    EXPECT_EQ(protocol.lines.size(), 1);
 }
 
 TEST_F(SlouceniSkupin, OldPlanTextsGoToEveryStandOfTheirSubCompartment)
@@ -215,6 +203,6 @@ TEST_F(SlouceniSkupin, OldPlanTextsGoToEveryStandOfTheirSubCompartment)
     EXPECT_EQ(a->FPOR_TEXT, QStringLiteral("X") + appended);
     EXPECT_EQ(b->FPOR_TEXT, appended);
     // The second record of the sub-compartment is reported once per stand.
-    ASSERT_EQ(g_mergeProtocol.size(), 2);
-    EXPECT_TRUE(g_mergeProtocol[0].endsWith(QStringLiteral(" se vyskytuje více textů.")));
+    ASSERT_EQ(protocol.lines.size(), 2);
+    EXPECT_TRUE(protocol.lines[0].endsWith(QStringLiteral(" se vyskytuje více textů.")));
 }
