@@ -23,6 +23,7 @@
 #include "platform/core/elements/Reflection.h"
 
 #include "Gen98BenchStore.h"
+#include "UnitCompartments.h"
 
 #include <benchmark/benchmark.h>
 
@@ -51,36 +52,23 @@ void firstCurrent(TLesniMnozina *set)
 // loading is added to `loading`.
 void forEveryStand(const std::function<void(TLHC &, TPorost &)> &visit, double &loading)
 {
-    bench::Gen98BenchStore &s = bench::benchStore();
-    auto unit = std::make_unique<TLesniCelek>();
-    unit->SetProgramovyAdresar(s.folder.program());
-    unit->NajdiTypDatLHP(false, s.folder.source(), true, false, false, true);
-    auto start = Clock::now();
-    unit->nactiPrvniOddeleni();
-    loading += secondsSince(start);
-    for (;;) {
-        TOddeleni *odd = unit->AktualniOddeleni();
-        if (!odd)
-            break;
-        for (TDilec *dil : ChildrenOf<TDilec>(odd->DilecMN())) {
-            odd->DilecMN()->SetAktualniPrvek(dil);
-            for (TPorost *por : ChildrenOf<TPorost>(dil->PorostMN())) {
-                dil->PorostMN()->SetAktualniPrvek(por);
-                firstCurrent(por->ExistujiciPorostniSkupinaMN());
-                if (auto *group = dynamic_cast<TPorostniSkupina *>(por->PorostniSkupinaMN()->AktualniPrvek())) {
-                    firstCurrent(group->ExistujiciEtazMN());
-                    if (auto *storey = dynamic_cast<TEtaz *>(group->EtazMN()->AktualniPrvek()))
-                        firstCurrent(storey->ExistujiciDrevinaMN());
+    bench::forEveryCompartment(
+        [&](TLesniCelek &unit, TOddeleni &odd) {
+            for (TDilec *dil : ChildrenOf<TDilec>(odd.DilecMN())) {
+                odd.DilecMN()->SetAktualniPrvek(dil);
+                for (TPorost *por : ChildrenOf<TPorost>(dil->PorostMN())) {
+                    dil->PorostMN()->SetAktualniPrvek(por);
+                    firstCurrent(por->ExistujiciPorostniSkupinaMN());
+                    if (auto *group = dynamic_cast<TPorostniSkupina *>(por->PorostniSkupinaMN()->AktualniPrvek())) {
+                        firstCurrent(group->ExistujiciEtazMN());
+                        if (auto *storey = dynamic_cast<TEtaz *>(group->EtazMN()->AktualniPrvek()))
+                            firstCurrent(storey->ExistujiciDrevinaMN());
+                    }
+                    visit(*unit.LHC(), *por);
                 }
-                visit(*unit->LHC(), *por);
             }
-        }
-        if (unit->KonecOddeleni())
-            break;
-        start = Clock::now();
-        unit->nactiOddeleni();
-        loading += secondsSince(start);
-    }
+        },
+        loading);
 }
 
 QStringList readableColumns()

@@ -1,5 +1,6 @@
 #include "forest/model/ForestModelModule.h"
 
+#include "forest/model/computations/SlouceniSkupin.h"
 #include "forest/model/computations/UpravaEtazi.h"
 #include "forest/model/computations/ZasobyDrevin.h"
 #include "forest/model/derived/OchranaZTabulek.h"
@@ -38,6 +39,9 @@ void InitForestModelModule()
                            TDilecMN, TPorostMN, TPorostniSkupinaMN, TEtazMN, TPoskozeniMN, TBezlesiMN,
                            TJinyPozemekMN, TOstatniMN, TKategorie1MN, TZvlStMN, TOrg_UrovenMN, TCastParcelyMN,
                            TNasobny_VlastnikMN, TNasobny_LongIntMN>();
+
+    // The description records of an older plan format and their set.
+    RegisterElementClasses<TOwPopisText, TOwPopisTextMN>();
 
     // The common bases of the levels: never made themselves.
     LeaveUnregistered<TLesniPrvek, TLesniSlozenyPrvek, TLesniPlosnyPrvek, TLesniPlosnyNeporostniPrvek>();

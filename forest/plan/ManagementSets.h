@@ -14,6 +14,7 @@
 #include "platform/core/elements/Reflection.h"
 #include "forest/model/levels/e_HierarchieMnoziny.h"
 #include "forest/model/sets/e_ObecnyLesniPrvek.h"
+#include "forest/plan/NavrhHS.h"
 
 #include <array>
 
@@ -109,6 +110,8 @@ public:
 
     QString FDrevina;
     QString FPodminka;
+    // Podminka compiled, for the tending proposal.
+    PrelozenaPodminka FPodminkaPrelozena;
     std::array<int, kThinningClasses> FProcTV{};
 
 private:

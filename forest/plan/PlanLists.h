@@ -10,6 +10,7 @@
 
 #include "forest/model/levels/e_HierarchieMnoziny.h"
 #include "forest/model/sets/e_ObecnyLesniPrvek.h"
+#include "forest/plan/NavrhHS.h"
 
 namespace pluvo {
 
@@ -94,6 +95,8 @@ public:
     QString FZvlStPHS;
     std::array<QString, ColumnCount> FOblasti;
     QString FSpecPodminka;
+    // SpecPodminka compiled, for the proposals.
+    PrelozenaPodminka FSpecPodminkaPrelozena;
     QString FZkrDrev;
     QString FDrevPodpur;
     int FPriorita = 0;

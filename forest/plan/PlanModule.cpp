@@ -2,6 +2,7 @@
 
 #include "forest/model/derived/HodnotyZTabulek.h"
 #include "forest/plan/CiselPluvo.h"
+#include "forest/plan/NavrhHS.h"
 #include "forest/plan/RecordBook.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 
@@ -24,6 +25,8 @@ void InitPlanModule()
         const auto *plan = dynamic_cast<const TCiselPluvo *>(ciselPluvo);
         return plan ? plan->zasahDlePHS(managementSet, age) : QStringLiteral("neni CiselPluvo");
     });
+    // A storey's management-set and tending proposals by the plan's tables.
+    InstallStoreyProposals();
 }
 
 } // namespace pluvo

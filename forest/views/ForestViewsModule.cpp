@@ -11,6 +11,7 @@ void InitForestViewsModule()
 {
     RegisterElementClasses<TKolonkaDotazu, TKolonkaDotazuMN, TVypisPlochehoPohledu>();
     LeaveUnregistered<TLHCPrezCele>();
+    InstallStoreyConditions();
 }
 
 } // namespace pluvo

@@ -7,5 +7,8 @@
 namespace pluvo {
 
 void InitForestViewsModule();
+// Installs the evaluation of the plan rules' conditions on the flat view of
+// a storey's unit (done by InitForestViewsModule).
+void InstallStoreyConditions();
 
 } // namespace pluvo

@@ -65,6 +65,13 @@ class TPorostMN : public TypedSet<TPorost> {
 public:
     TPorostMN();
     TPorost *Porost() const;
+    // Moves the stand designated "-" before `previous` and shifts the
+    // designations from there on by one stand, the last taking the next
+    // letter (asked whether to skip "i" after "h" and "l" after "k"); the
+    // moved stand becomes current. False, with a protocol line and nothing
+    // changed, without a stand "-" or when it is `previous` itself
+    // (computations/SlouceniSkupin.cpp).
+    bool VsunPorMinusZaPorostPosunOznaceni(TPorost *previous);
     // The first lower-case letter from "a" on that no stand of the set
     // carries as its designation.
     QString PrvniVolneOznPorostu() const;
@@ -114,6 +121,10 @@ public:
 
     TDrevinaMN();
     TDrevina *Drevina() const;
+    // Every row of share 0 gets 1 taken from the row of the largest share
+    // (the last of equal ones); refused, and false, when that row would
+    // fall below 1 (computations/PravidlaEtazi.cpp).
+    bool Dopln1procentoDoRadkuBezZastoupeni();
 };
 
 class TPoskozeniMN : public TypedSet<TPoskozeni> {
@@ -121,6 +132,9 @@ class TPoskozeniMN : public TypedSet<TPoskozeni> {
 public:
     TPoskozeniMN();
     TPoskozeni *Poskozeni() const;
+    // Frees every row whose damage code an earlier row has
+    // (computations/PravidlaEtazi.cpp).
+    void ZrusDuplicitniPoskozeni();
 };
 
 class TZalesneniMN : public TypedSet<TZalesneni> {
@@ -140,6 +154,8 @@ public:
 
     TZalesneniMN();
     TZalesneni *Zalesneni() const;
+    // As for the species rows, by ZAL_DR_P.
+    bool Dopln1procentoDoRadkuBezZastoupeni();
 };
 
 class TBezlesiMN : public TypedSet<TBezlesi> {

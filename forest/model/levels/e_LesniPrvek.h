@@ -141,6 +141,9 @@ class TLesniPlosnyPrvek : public TLesniPrvek {
 public:
     // ---- names of its codes from the code lists (NazvyZCiselniku.cpp)
     static void declareCodeListNames(PropertyTable<Self> &t);
+    // The stand has status 55 or 56, or the element lies in a habitat site
+    // or a bird area (derived/DoplneniRadku.cpp).
+    bool MaEVL_PO_Zvlst55_56() const;
     // Cadastral area, forest office and region names (NazvyAOdvozeneKody.cpp).
     QString NazevKatastru() const;
     QString LES_URAD_Nazev() const;

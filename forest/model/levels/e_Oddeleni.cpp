@@ -373,6 +373,9 @@ void TPorost::declareProperties(PropertyTable<TPorost> &t)
     t.field("DRUH_POZ", &Self::FDRUH_POZ);
     t.field("OLH_98n", &Self::FOLH_98);
     t.field("POR_TEXT", &Self::FPOR_TEXT);
+    t.add("CHKO_Z_POR", &Self::CHKO_Z_POR, &Self::SetCHKO_Z_POR).stored(false);
+    t.writeOnly("CIS_TELpor", &Self::SetCIS_TELpor);
+    t.writeOnly("KU_KODpor", &Self::SetKU_KODpor);
     t.field("HIST_ROZD", &Self::FHIST_ROZD);
     t.field("HIST_LHC", &Self::FHIST_LHC);
     t.field("HIST_LHPOD", &Self::FHIST_LHPOD);

@@ -23,6 +23,7 @@ class TLHC;
 class TOrg_Uroven;
 class TOstatni;
 class TOstatniMN;
+class TOwPopisTextMN;
 class TPorostMN;
 class TPorostniSkupina;
 class TPorostniSkupinaMN;
@@ -67,6 +68,20 @@ public:
     // The sub-compartment of that designation, the current one left as it was.
     TDilec *DilecJmenem(const QString &designation);
     TPorost *PosledniPorostVOddeleni();
+    // Completes the compartment with what a designation from the map names
+    // and it lacks (derived/DoplneniRadku.cpp): the sub-compartment DIL
+    // (the first when empty), its stand POR (the first when empty; a copy
+    // of a stand of the compartment, or a new one) and, for a non-stocked,
+    // other-land or other-area number, the row of that number. The first
+    // form does nothing for a stand-group number; the second adds a stand
+    // group of that number too, its new stand copied from the
+    // sub-compartment's first stand and bound to the sub-compartment.
+    void DoplnBezlJinOSTKdyzNeni(const QString &DIL, const QString &POR, const QString &vPskBzlJpO);
+    void DoplnPorSkupBezlJinOSTKdyzNeni(const QString &DIL, const QString &POR, const QString &vPskBzlJpO);
+    // Appends to every stand the description of the older plan's record of
+    // its compartment and sub-compartment (the first of several; the others
+    // named by a protocol line per stand) (computations/SlouceniSkupin.cpp).
+    void doplnTLHPopisyPorostu(const TOwPopisTextMN &records);
     void PresunDoSmazDilec(TDilec *child);
     bool GetMaSmazany() const override;
     // A deep copy down to the damage rows (e_Kopie.cpp); the caller owns it.
@@ -168,6 +183,38 @@ public:
     TDilec *OwnerDilec() const;
     QString CeleOznaceni() const;
     QString CeleOznaceniKratce() const;
+    // ---- values over the stand's rows (derived/DoplneniRadku.cpp)
+    // A special-status row carries the status (trimmed, any letter case).
+    bool EZvl_st(const QString &status) const;
+    // The zone of the protected landscape area common to the stand's areal
+    // rows: -1 without rows, 9 where they differ; written to every row.
+    int CHKO_Z_POR() const;
+    void SetCHKO_Z_POR(int zone);
+    // Land-register numbers and the cadastral area written to every areal row.
+    void SetCIS_TELpor(const QString &numbers);
+    void SetKU_KODpor(const QString &code);
+
+    // ---- checks of the storey designations over all stand groups
+    // (computations/PravidlaEtazi.cpp); a storey's number is the first two
+    // characters of its designation, the third its index letter or a blank.
+    // Storeys of the number without an index letter (one whose designation
+    // is too short is named by a protocol line and not counted), with one.
+    int PocetEtaziBezIndexu(const QString &designation) const;
+    bool ObsahujeEtazBezIndexu(const QString &designation) const { return PocetEtaziBezIndexu(designation) > 0; }
+    int PocetEtaziSIndexem(const QString &designation) const;
+    bool ObsahujeEtazSIndexem(const QString &designation) const { return PocetEtaziSIndexem(designation) > 0; }
+    // Storeys whose designation without blanks is the argument's.
+    int PocetEtaziStejnehoOzn(const QString &designation) const;
+    // Another storey of the designation exists (the storey itself is
+    // counted once); none at all is odd, named by a protocol line, and true.
+    bool ObsahujeShodnouEtaz(const QString &designation) const;
+    // The storey of the number one lower exists (always true for storeys
+    // 0, 1 and beyond 10).
+    bool ObsahujeOJednoMensiEtaz(const QString &designation) const;
+    // The first storey of the same number with a higher index letter and
+    // an age below `age`; its full designation into `found`.
+    bool ObsahujeMladsiEtazSVyssimIndexem(const QString &designation, int age, QString &found) const;
+
     // The SLT, LT and LVS prevailing by area among the stand groups below
     // (HodnotyPrvku.cpp); empty, or 0, without a counted group.
     QString Prevladajici_SLT() const;

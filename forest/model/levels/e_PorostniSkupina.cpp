@@ -304,7 +304,13 @@ void TEtaz::declareProperties(PropertyTable<TEtaz> &t)
     t.field("KVAL_HS", &Self::FKVAL_HS);
     t.field("OMEZ_TEZ", &Self::FOMEZ_TEZ);
     t.field("Rok_zjisteni_zasoby", &Self::FRok_zjisteni_zasoby);
-    t.field("MZDi", &Self::FMZD);
+    t.add("MZDi", &Self::MZDi, &Self::SetMZDi);
+    t.add("MZDs", &Self::MZDs, &Self::SetMZDs).stored(false);
+    t.add("MZD_xml", &Self::MZD_xml, &Self::SetMZDs).stored(false);
+    t.readOnly("MusiBytMZD", &Self::MusiBytMZD);
+    t.readOnly("MusiBytDTO", &Self::MusiBytDTO);
+    t.readOnly("JeHolina", &Self::JeHolinaProp);
+    t.readOnly("JeIndex_vxyz", &Self::JeIndex_vxyz);
     t.field("HOSP_TV", &Self::FHOSP_TV);
     t.field("EtVedle", &Self::FEtVedle);
     t.field("PRO_P", &Self::FPRO_P);
@@ -362,6 +368,12 @@ void TEtaz::declareProperties(PropertyTable<TEtaz> &t)
     t.writeOnly("TO_NAL_P0135", &Self::SetTO_NAL_P0135);
     t.writeOnly("TO_ZPUSOB_P0135", &Self::SetTO_ZPUSOB_P0135);
     t.readOnly("zasahDlePHS", &Self::zasahDlePHS);
+    t.readOnly("HSdleVOROveNas", &Self::HSdleVOROveNas);
+    t.readOnly("HSdleVOROveNasStary", &Self::HSdleVOROveNasStary);
+    t.readOnly("ProcPodpurDrKtgPhs", &Self::ProcPodpurDrKtgPhs);
+    t.readOnly("ProcHlavDrKtgPhs", &Self::ProcHlavDrKtgPhs);
+    t.readOnly("ExistujeJedinaProTO_P", &Self::ExistujeJedinaProTO_P);
+    t.readOnly("ExistujeJedinaProTV_P", &Self::ExistujeJedinaProTV_P);
 }
 
 TEtaz::TEtaz() = default;

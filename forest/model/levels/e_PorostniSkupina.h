@@ -247,6 +247,20 @@ public:
     void SetTO_ZPUSOB_P0135(const QString &text);
     // The intervention by the plan's PHS tables (HodnotyZTabulek.cpp).
     QString zasahDlePHS() const;
+    // ---- planning proposals (NavrhyEtaze.cpp)
+    // The management set proposed by the plan's PHS tables (current and old
+    // method), the shares of the species the last tested species rule
+    // lists, the single-species marks of the rows.
+    QString HSdleVOROveNas() const;
+    QString HSdleVOROveNasStary() const;
+    int ProcPodpurDrKtgPhs() const;
+    int ProcHlavDrKtgPhs() const;
+    // Some species row carries the mark; every further one is named by a
+    // protocol line.
+    bool ExistujeJedinaProTO_P() const;
+    bool ExistujeJedinaProTV_P() const;
+    // The tending felling proposed by the plan's thinning rules.
+    void navrhniNavrhniTVpuvProEtaz();
     // The tending, regeneration and afforestation areas written with their
     // side effects (UpravaEtazi.cpp).
     double TV_P_QOB() const { return FTV_P; }
@@ -270,6 +284,36 @@ public:
     void SrovnejDrevinyPodleZastoupeni();
     // Sorts the afforestation rows by share (ZAL_DR_P), the largest first.
     void SrovnejZalesneniPodleZastoupeni();
+    void SrovnejDrevinyZalesneniPodleZastoupeni() { SrovnejZalesneniPodleZastoupeni(); }
+    // Clears the tending single-species mark on every species row but the
+    // first.
+    void SmazVicenezJednuJedinouProTV_P();
+
+    // The last species (afforestation) row of the code, codes compared
+    // without blanks and in upper case; none without (derived/DoplneniRadku.cpp).
+    TDrevina *DrevinaDleDR_ZKR(const QString &code) const;
+    TZalesneni *ZalesneniDleDR_ZKR(const QString &code) const;
+
+    // ---- storey rules (computations/PravidlaEtazi.cpp)
+    // The required share of soil-improving species: MZD stores -1 for "not
+    // given"; MZDi reads that as 0, MZDs as an empty text. Writing MZDs (or
+    // MZD_xml) stores -1 for an empty text, else the whole text as an
+    // integer (a text that is none raises a conversion error).
+    int MZDi() const { return FMZD < 0 ? 0 : FMZD; }
+    void SetMZDi(int percent) { FMZD = percent; }
+    QString MZDs() const;
+    void SetMZDs(const QString &text);
+    // Empty unless MZD is required; then the value, or for none "0" (empty
+    // while the plan asks not to export a gap as 0).
+    QString MZD_xml() const;
+    // Whether the storey must carry MZD under the unit's rule, and a reason
+    // of the regeneration felling.
+    bool MusiBytMZD() const;
+    bool MusiBytDTO() const;
+    // Bare land: age 0, no species rows, afforestation kind "1", "4", "-".
+    bool JeHolinaProp() const;
+    // The designation holds an index letter "v", "x", "y" or "z".
+    bool JeIndex_vxyz() const;
 
     // ---- print forms (TiskoveHodnoty.cpp)
     // "V" age "Z" stocking, then each species row's code, share, diameter

@@ -50,8 +50,13 @@ bool ProtokolJednou(const QString &line)
     if (posted.contains(line))
         return false;
     posted.insert(line);
-    TPluvoTextMessage::CreateText(tm_AddToProtocol, nullptr, nullptr, line)->Post();
+    ProtokolRadek(line);
     return true;
+}
+
+void ProtokolRadek(const QString &line)
+{
+    TPluvoTextMessage::CreateText(tm_AddToProtocol, nullptr, nullptr, line)->Post();
 }
 
 } // namespace pluvo

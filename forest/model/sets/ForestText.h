@@ -24,5 +24,7 @@ double ReadRealStrict(const QString &text, bool *ok);
 // setter run by a walk or an import): posted as a protocol line, each
 // distinct text once per run. True when the text was new and posted.
 bool ProtokolJednou(const QString &line);
+// A report of a check or an operation: posted as a protocol line every time.
+void ProtokolRadek(const QString &line);
 
 } // namespace pluvo

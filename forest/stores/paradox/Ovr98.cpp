@@ -5,6 +5,8 @@
 #include "forest/model/stored/HodnotyPrvku.h"
 #include "forest/model/derived/HodnotyZTabulek.h"
 #include "forest/model/derived/OchranaZTabulek.h"
+#include "forest/model/computations/PravidlaEtazi.h"
+#include "forest/plan/NavrhHS.h"
 #include "forest/stores/paradox/JoqIni.h"
 #include "forest/stores/paradox/MelDrVyhl.h"
 
@@ -243,6 +245,10 @@ void TOvr98::openSource(const QString &sourceFolder)
     forest::ZasetrovatHodnotnePrimesy = m_settings.ZasetrovatHodnotnePrimesy;
     DoplnovatKtgZvlOchrZeSamostTabulek = m_settings.DoplnovatKtgZvlOchrZeSamostTabulek;
     CelOddZahrn = m_settings.CelOddZahrn;
+    VMzdNeexportovatMezeruJakoNuluAniKdyzMZDMusiByt = m_settings.VMzdNeexportovatMezeruJakoNuluAniKdyzMZDMusiByt;
+    PocitatHSdleVOROvePostaru = m_settings.PocitatHSdleVOROvePostaru;
+    triditKategoriePredHSdleVOROVE = m_settings.triditKategoriePredHSdleVOROVE;
+    DlePravalekaASluvarinaUpozadovaniSmrku = m_settings.DlePravalekaASluvarinaUpozadovaniSmrku;
     NactiMelDRVyhlDBKdyzJe(AdresarPHS());
 
     // Organisation levels: a missing table is made empty, for the user to fill.

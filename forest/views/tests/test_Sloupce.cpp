@@ -71,8 +71,7 @@ TEST(FlatViewColumns, ForwardedPropertiesExistOnTheirLevels)
     test::EnsureForestClasses();
     // Stock and storey values the model computes in later work.
     const std::set<QString> notYet = {
-        "MZDs", "MZD_xml", "PRO_NALi", "TV_NALi", "ZAL_P_TAX", "MusiBytMZD", "JeIndex_vxyz", "ProcPodpurDrKtgPhs",
-        "ProcHlavDrKtgPhs", "POCET_KMENUVypocteny", "VYCETNI_ZAKLADNATabul", "VYB_STRInt", "OBJ_SOUS",
+        "PRO_NALi", "TV_NALi", "ZAL_P_TAX", "POCET_KMENUVypocteny", "VYCETNI_ZAKLADNATabul", "VYB_STRInt", "OBJ_SOUS",
         "KontrolniN_ObjemHaTV", "VypoctenaDR_ZAS_HAzTabulek", "KontrolniDR_ZAS_HADleETAZ_PS",
         "VypoctenaDR_ZAS_CELzTabulekDleETAZ_PS", "KontrolniDR_ZAS_CEL"};
     std::set<QString> missing, readOnlyInModel;

@@ -14,3 +14,8 @@ vorem_test(test_forest_views_codes
 vorem_test(test_forest_views_sample
   SOURCES tests/test_VzorovyPlan.cpp
   LIBS vorem_forest_views vorem_sample_plan)
+
+# The conditions of plan rules evaluated on the flat view of a storey's unit.
+vorem_test(test_forest_views_conditions
+  SOURCES tests/test_PodminkyEtazi.cpp
+  LIBS vorem_forest_views vorem_forest_model_testing vorem_plan)
