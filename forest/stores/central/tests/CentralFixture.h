@@ -1,0 +1,47 @@
+#pragma once
+
+// Central databases for the tests: an empty database with the schema on
+// the test program's own PostgreSQL server, or in an SQLite file, and a
+// text of a compartment's values as the central tables keep them.
+
+#include "forest/stores/central/CentralTables.h"
+
+#include "platform/port/sql/Connection.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace pluvo {
+class TOddeleni;
+}
+
+namespace pluvo::central::testing {
+
+enum class Engine { Postgres, Sqlite };
+const char *engineName(Engine e);
+
+// A new empty central database with the tables of the schema script.
+class CentralDb {
+public:
+    explicit CentralDb(Engine engine);
+    sql::Connection &db() { return *m_db; }
+    // A second connection to the same database (PostgreSQL only).
+    std::unique_ptr<sql::Connection> connectAgain() const;
+    Engine engine() const { return m_engine; }
+    // Whether the database could be made (the server's error otherwise).
+    QString error() const { return m_error; }
+    qint64 count(const QString &table, qint64 kod, qint64 kodId);
+
+private:
+    Engine m_engine;
+    QString m_name, m_error;
+    QTemporaryDir m_dir;
+    std::unique_ptr<sql::Connection> m_db;
+};
+
+// Every element below (and with) the compartment, one line each: class,
+// designation and the values of the properties the central tables map.
+QString centralDump(TOddeleni &odd);
+
+} // namespace pluvo::central::testing
