@@ -1,5 +1,7 @@
 #include "forest/stores/central/tests/CentralFixture.h"
 
+#include "forest/stores/central/CentralCopy.h"
+
 #include "forest/model/levels/HierarchyHelpers.h"
 #include "forest/model/levels/e_Drevina.h"
 #include "forest/model/levels/e_HierarchieMnoziny.h"
@@ -57,6 +59,71 @@ qint64 CentralDb::count(const QString &table, qint64 kod, qint64 kodId)
                         unitParams(kod, kodId))
         .rows[0][0]
         .toLongLong();
+}
+
+void addSmallUnit(sql::Connection &db, qint64 kod, qint64 kodId, qint64 odd, qint64 oddId, const QString &dil,
+                  const QString &psk)
+{
+    QVariantMap p = unitParams(kod, kodId);
+    p.insert(QStringLiteral("ODD"), odd);
+    p.insert(QStringLiteral("ODD_ID"), oddId);
+    p.insert(QStringLiteral("DIL"), dil);
+    p.insert(QStringLiteral("PSK"), psk);
+    const QString unit = QStringLiteral(":LHC_KOD, :LHC_KOD_ID, :ODD, :ODD_ID, :DIL, '1'");
+    const QString cols = QStringLiteral("LHC_KOD, LHC_KOD_ID, ODD, ODD_ID, DIL, POR");
+    if (!lhcExistuje(db, kod, kodId))
+        db.execute(QStringLiteral("INSERT INTO LHC (LHC_KOD, LHC_KOD_ID, LHC_NAZ) VALUES (:LHC_KOD, :LHC_KOD_ID, "
+                                  "'O''Neil')"),
+                   p);
+    db.execute(QStringLiteral("INSERT INTO POROST (%1, POR_TEXT) VALUES (%2, 'O''Neil')").arg(cols, unit), p);
+    db.execute(QStringLiteral("INSERT INTO POROST_SKUP (%1, PSK, PSK_P) VALUES (%2, :PSK, 1.5)").arg(cols, unit), p);
+    db.execute(QStringLiteral("INSERT INTO ETAZ (%1, PSK, ETAZ) VALUES (%2, :PSK, '1')").arg(cols, unit), p);
+    db.execute(QStringLiteral("INSERT INTO DREVINA (%1, PSK, ETAZ, DR_ZKR, ZAST) VALUES (%2, :PSK, '1', 'SM', 100)")
+                   .arg(cols, unit),
+               p);
+    db.execute(QStringLiteral("INSERT INTO JINE_POZ (%1, JP, JP_ID, MAJ_KOD) VALUES (%2, 1, 0, 'M')").arg(cols, unit),
+               p);
+    db.execute(QStringLiteral("INSERT INTO PARC_PL_JP (%1, JP, JP_ID, MAJ_KOD, PAR_SKU_KN, PAR_CIS, PAR_POD, "
+                              "PAR_DIL) VALUES (%2, 1, 0, 'M', 600001, 12, 3, 0)")
+                   .arg(cols, unit),
+               p);
+}
+
+bool ScriptedCentralDialogs::zadejLHC(QString &kod, QString &kodId)
+{
+    shown << QStringLiteral("Zadej LHC %1 %2").arg(kod, kodId);
+    if (pairs.empty() || !pairs.front()) {
+        if (!pairs.empty())
+            pairs.pop_front();
+        return false;
+    }
+    kod = pairs.front()->first;
+    kodId = pairs.front()->second;
+    pairs.pop_front();
+    return true;
+}
+
+void ScriptedCentralDialogs::vyberOddId(qint64 odd, const QList<qint64> &found, QString &oddIdNove)
+{
+    QStringList ids;
+    for (qint64 id : found)
+        ids << QString::number(id);
+    shown << QStringLiteral("Výběr ODD_ID %1: %2 (%3)").arg(odd).arg(ids.join(u',')).arg(oddIdNove);
+    if (!oddIds.empty()) {
+        if (!oddIds.front().isEmpty())
+            oddIdNove = oddIds.front();
+        oddIds.pop_front();
+    }
+}
+
+KonecTransakce ScriptedCentralDialogs::ukonceniTransakce()
+{
+    shown << QStringLiteral("Ukončení transakce");
+    if (endings.empty())
+        return KonecTransakce::Zpet;
+    const KonecTransakce k = endings.front();
+    endings.pop_front();
+    return k;
 }
 
 namespace {

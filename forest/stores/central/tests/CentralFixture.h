@@ -4,13 +4,16 @@
 // the test program's own PostgreSQL server, or in an SQLite file, and a
 // text of a compartment's values as the central tables keep them.
 
+#include "forest/stores/central/CentralDialogs.h"
 #include "forest/stores/central/CentralTables.h"
 
 #include "platform/port/sql/Connection.h"
 
 #include <QTemporaryDir>
 
+#include <deque>
 #include <memory>
+#include <optional>
 
 namespace pluvo {
 class TOddeleni;
@@ -39,6 +42,30 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<sql::Connection> m_db;
 };
+
+// The central forms' dialogs answered from queues (installed for the
+// object's life); an empty queue cancels, and ending a transaction answers
+// "Zpět".
+class ScriptedCentralDialogs : public CentralDialogs {
+public:
+    ScriptedCentralDialogs() { setCentralDialogs(this); }
+    ~ScriptedCentralDialogs() override { setCentralDialogs(nullptr); }
+    bool zadejLHC(QString &kod, QString &kodId) override;
+    void vyberOddId(qint64 odd, const QList<qint64> &found, QString &oddIdNove) override;
+    KonecTransakce ukonceniTransakce() override;
+
+    std::deque<std::optional<std::pair<QString, QString>>> pairs;
+    std::deque<QString> oddIds; // empty text: keep the preset
+    std::deque<KonecTransakce> endings;
+    // What the dialogs were shown with.
+    QStringList shown;
+};
+
+// A small unit: one stand "1" of sub-compartment `dil` in compartment
+// `odd`, a group `psk` with a storey and a species, other land with a
+// parcel row; the unit's LHC row (named O'Neil) when it has none.
+void addSmallUnit(sql::Connection &db, qint64 kod, qint64 kodId, qint64 odd, qint64 oddId, const QString &dil,
+                  const QString &psk);
 
 // Every element below (and with) the compartment, one line each: class,
 // designation and the values of the properties the central tables map.

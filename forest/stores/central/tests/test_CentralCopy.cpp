@@ -19,37 +19,6 @@ using namespace pluvo;
 using namespace pluvo::central;
 using namespace pluvo::central::testing;
 
-// A small unit: one stand "1" of sub-compartment `dil` in compartment
-// `odd`, a group `psk` with a storey and a species, other land with a
-// parcel row.
-void addSmallUnit(sql::Connection &db, qint64 kod, qint64 kodId, qint64 odd, qint64 oddId, const QString &dil,
-                  const QString &psk)
-{
-    QVariantMap p = unitParams(kod, kodId);
-    p.insert(QStringLiteral("ODD"), odd);
-    p.insert(QStringLiteral("ODD_ID"), oddId);
-    p.insert(QStringLiteral("DIL"), dil);
-    p.insert(QStringLiteral("PSK"), psk);
-    const QString unit = QStringLiteral(":LHC_KOD, :LHC_KOD_ID, :ODD, :ODD_ID, :DIL, '1'");
-    const QString cols = QStringLiteral("LHC_KOD, LHC_KOD_ID, ODD, ODD_ID, DIL, POR");
-    if (!lhcExistuje(db, kod, kodId))
-        db.execute(QStringLiteral("INSERT INTO LHC (LHC_KOD, LHC_KOD_ID, LHC_NAZ) VALUES (:LHC_KOD, :LHC_KOD_ID, "
-                                  "'O''Neil')"),
-                   p);
-    db.execute(QStringLiteral("INSERT INTO POROST (%1, POR_TEXT) VALUES (%2, 'O''Neil')").arg(cols, unit), p);
-    db.execute(QStringLiteral("INSERT INTO POROST_SKUP (%1, PSK, PSK_P) VALUES (%2, :PSK, 1.5)").arg(cols, unit), p);
-    db.execute(QStringLiteral("INSERT INTO ETAZ (%1, PSK, ETAZ) VALUES (%2, :PSK, '1')").arg(cols, unit), p);
-    db.execute(QStringLiteral("INSERT INTO DREVINA (%1, PSK, ETAZ, DR_ZKR, ZAST) VALUES (%2, :PSK, '1', 'SM', 100)")
-                   .arg(cols, unit),
-               p);
-    db.execute(QStringLiteral("INSERT INTO JINE_POZ (%1, JP, JP_ID, MAJ_KOD) VALUES (%2, 1, 0, 'M')").arg(cols, unit),
-               p);
-    db.execute(QStringLiteral("INSERT INTO PARC_PL_JP (%1, JP, JP_ID, MAJ_KOD, PAR_SKU_KN, PAR_CIS, PAR_POD, "
-                              "PAR_DIL) VALUES (%2, 1, 0, 'M', 600001, 12, 3, 0)")
-                   .arg(cols, unit),
-               p);
-}
-
 qint64 rowsOfUnit(CentralDb &c, qint64 kod, qint64 kodId)
 {
     qint64 n = 0;
