@@ -132,6 +132,16 @@ void PgConnection::open(const PgAddress &address, const QString &password)
     address_ = address;
 }
 
+std::unique_ptr<PgConnection> PgConnection::another() const
+{
+    if (!conn_)
+        throw SqlError(QStringLiteral("Databáze %1 není připojena.").arg(displayName()));
+    auto other = std::make_unique<PgConnection>();
+    const char *password = PQpass(conn_);
+    other->open(address_, password ? QString::fromUtf8(password) : QString());
+    return other;
+}
+
 void PgConnection::close()
 {
     if (conn_)

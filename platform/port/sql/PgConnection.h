@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 struct pg_conn;
 
@@ -39,6 +40,10 @@ public:
     void open(const PgAddress &address, const QString &password = QString());
     void close();
     bool isOpen() const { return conn_ != nullptr; }
+    // A second connection to the same database with the same login (the
+    // password is taken from the open connection, not kept here). Throws
+    // SqlError when this one is closed or the server refuses.
+    std::unique_ptr<PgConnection> another() const;
     const PgAddress &address() const { return address_; }
 
     QString displayName() const override;

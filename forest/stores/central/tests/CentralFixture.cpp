@@ -126,6 +126,14 @@ KonecTransakce ScriptedCentralDialogs::ukonceniTransakce()
     return k;
 }
 
+qint64 CentralDb::rowsOfUnit(qint64 kod, qint64 kodId)
+{
+    qint64 n = count(QStringLiteral("LHC"), kod, kodId);
+    for (const QString &t : tablesChildrenFirst())
+        n += count(t, kod, kodId);
+    return n;
+}
+
 namespace {
 
 void dumpElement(QStringList &out, const char *table, const TObecnyLesniPrvek &e, QStringList extra = {})

@@ -35,6 +35,8 @@ public:
     // Whether the database could be made (the server's error otherwise).
     QString error() const { return m_error; }
     qint64 count(const QString &table, qint64 kod, qint64 kodId);
+    // The unit's rows in all thirteen tables.
+    qint64 rowsOfUnit(qint64 kod, qint64 kodId);
 
 private:
     Engine m_engine;

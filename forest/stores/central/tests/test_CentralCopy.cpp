@@ -19,13 +19,6 @@ using namespace pluvo;
 using namespace pluvo::central;
 using namespace pluvo::central::testing;
 
-qint64 rowsOfUnit(CentralDb &c, qint64 kod, qint64 kodId)
-{
-    qint64 n = 0;
-    for (const QString &t : tablesChildrenFirst())
-        n += c.count(t, kod, kodId);
-    return n + c.count(QStringLiteral("LHC"), kod, kodId);
-}
 
 class CentralCopyTest : public ::testing::TestWithParam<Engine> {
 protected:
@@ -116,7 +109,7 @@ TEST_P(CentralCopyTest, WholeUnitIsOneTransactionWithParcels)
     const WholeUnitCopy done = ButCopyLHCClick(db(), 1, 0, db(), 3, 1, &log);
     EXPECT_TRUE(done.done) << done.message.toStdString();
     EXPECT_EQ(done.count.failed, 0);
-    EXPECT_EQ(rowsOfUnit(*central, 3, 1), rowsOfUnit(*central, 1, 0));
+    EXPECT_EQ(central->rowsOfUnit(3, 1), central->rowsOfUnit(1, 0));
     EXPECT_EQ(central->count(QStringLiteral("PARC_PL_JP"), 3, 1), 2);
     EXPECT_FALSE(db().inTransaction()) << "the copy commits";
     EXPECT_TRUE(log.contains(QStringLiteral("V tabulce DREVINA začínám kopírovat.")));

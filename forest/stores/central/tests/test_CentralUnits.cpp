@@ -22,13 +22,6 @@ using namespace pluvo;
 using namespace pluvo::central;
 using namespace pluvo::central::testing;
 
-qint64 unitRows(CentralDb &c, qint64 kod, qint64 kodId)
-{
-    qint64 n = c.count(QStringLiteral("LHC"), kod, kodId);
-    for (const QString &t : tablesChildrenFirst())
-        n += c.count(t, kod, kodId);
-    return n;
-}
 
 class CentralUnitsTest : public ::testing::TestWithParam<Engine> {
 protected:
@@ -73,24 +66,24 @@ TEST_P(CentralUnitsTest, DeletingUnitTakesParcelRowsAndKeepsOthers)
     form.nastavQuLHC(200, 0);
     host.answers = {port::MsgButton::No};
     EXPECT_FALSE(form.Button5Click());
-    EXPECT_GT(unitRows(*central, 200, 0), 0);
+    EXPECT_GT(central->rowsOfUnit(200, 0), 0);
     host.answers = {port::MsgButton::Yes};
     EXPECT_TRUE(form.Button5Click());
-    EXPECT_EQ(unitRows(*central, 200, 0), 0) << "PARC_PL_JP and the LHC row too";
-    EXPECT_EQ(unitRows(*central, 100, 0), unitRows(*central, 100, 2));
-    EXPECT_GT(unitRows(*central, 100, 0), 0);
+    EXPECT_EQ(central->rowsOfUnit(200, 0), 0) << "PARC_PL_JP and the LHC row too";
+    EXPECT_EQ(central->rowsOfUnit(100, 0), central->rowsOfUnit(100, 2));
+    EXPECT_GT(central->rowsOfUnit(100, 0), 0);
     EXPECT_EQ(form.QuLHC().size(), 2);
     EXPECT_EQ(form.radek(), 1) << "back on the last unit";
     EXPECT_FALSE(db().inTransaction());
 
     form.nastavQuLHC(100, 0);
     form.VyprazdniTabulkyProLHC();
-    EXPECT_EQ(unitRows(*central, 100, 0), 1) << "only the LHC row stays";
+    EXPECT_EQ(central->rowsOfUnit(100, 0), 1) << "only the LHC row stays";
 }
 
 TEST_P(CentralUnitsTest, RenumberingRefusesExistingPairAndMovesEveryTable)
 {
-    const qint64 before = unitRows(*central, 100, 2);
+    const qint64 before = central->rowsOfUnit(100, 2);
     TFU_DTB_LES form(db());
     form.nastavQuLHC(100, 2);
     dialogs.pairs = {std::pair(QStringLiteral("x1"), QStringLiteral("0")),
@@ -101,8 +94,8 @@ TEST_P(CentralUnitsTest, RenumberingRefusesExistingPairAndMovesEveryTable)
               QStringList({QStringLiteral("Zadání není v pořádku."),
                            QStringLiteral("Nelze přejmenovat. LHC_KOD \"200\", LHC_KOD_ID \"0\" již existuje. Zadej znovu.")}));
     EXPECT_EQ(dialogs.shown.last(), QStringLiteral("Zadej LHC 200 0")) << "the dialog comes back with the entries";
-    EXPECT_EQ(unitRows(*central, 100, 2), 0);
-    EXPECT_EQ(unitRows(*central, 300, 5), before);
+    EXPECT_EQ(central->rowsOfUnit(100, 2), 0);
+    EXPECT_EQ(central->rowsOfUnit(300, 5), before);
     EXPECT_EQ(central->count(QStringLiteral("PARC_PL_JP"), 300, 5), 1);
     ASSERT_TRUE(form.aktualni());
     EXPECT_EQ(form.aktualni()->kod, 300);
@@ -136,7 +129,7 @@ TEST_P(CentralUnitsTest, CopyOfUnitAsksAgainForExistingPair)
     EXPECT_TRUE(copy.done);
     EXPECT_EQ(host.messages(),
               QStringList({QStringLiteral("Nelze zkopírovat. LHC_KOD \"100\", LHC_KOD_ID \"0\" již existuje. Zadej znovu.")}));
-    EXPECT_EQ(unitRows(*central, 201, 0), unitRows(*central, 200, 0));
+    EXPECT_EQ(central->rowsOfUnit(201, 0), central->rowsOfUnit(200, 0));
     EXPECT_EQ(form.aktualni()->kod, 201);
 }
 

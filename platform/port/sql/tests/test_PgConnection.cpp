@@ -115,4 +115,14 @@ TEST_F(PgConnectionTest, PairLockHeldByOneSessionUntilItEnds)
     EXPECT_TRUE(other->tryLock(100, 0)) << "a closed session's lock is gone";
 }
 
+TEST_F(PgConnectionTest, AnotherConnectionIsItsOwnSession)
+{
+    auto second = db->another();
+    EXPECT_EQ(second->address().database, db->address().database);
+    EXPECT_TRUE(db->tryLock(7, 7));
+    EXPECT_FALSE(second->tryLock(7, 7));
+    db->close();
+    EXPECT_THROW(db->another(), sql::SqlError);
+}
+
 } // namespace
