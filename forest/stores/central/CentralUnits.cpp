@@ -8,8 +8,6 @@
 
 #include <QFileInfo>
 
-#include <optional>
-
 namespace pluvo::central {
 
 sql::PgAddress adresaAliasu(const QString &settingsFile, const QString &alias)
@@ -61,8 +59,8 @@ void TFU_DTB_LES::setInfo(const QString &text)
 void TFU_DTB_LES::OtevriLHC()
 {
     const LhcRow *was = aktualni();
-    const std::optional<std::pair<qint64, qint64>> keep =
-        was ? std::optional(std::pair(was->kod, was->kodId)) : std::nullopt;
+    const bool keep = was != nullptr;
+    const qint64 keepKod = was ? was->kod : 0, keepId = was ? was->kodId : 0;
     setInfo(QStringLiteral("Otvírám tabulku QuLHC"));
     const sql::ResultSet rs =
         m_db.select(QStringLiteral("SELECT LHC_KOD, LHC_KOD_ID, LHC_NAZ FROM LHC ORDER BY LHC_KOD, LHC_KOD_ID"));
@@ -72,7 +70,7 @@ void TFU_DTB_LES::OtevriLHC()
     m_row = m_list.isEmpty() ? -1 : 0;
     if (keep)
         for (int i = 0; i < m_list.size(); ++i)
-            if (m_list[i].kod == keep->first && m_list[i].kodId == keep->second)
+            if (m_list[i].kod == keepKod && m_list[i].kodId == keepId)
                 m_row = i;
     setInfo(QStringLiteral("Tabulka LHC nastavena."));
 }

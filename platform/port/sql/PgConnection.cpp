@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 
 #include <libpq-fe.h>
 
@@ -157,6 +158,9 @@ QString PgConnection::displayName() const
 QString PgConnection::numberParameters(const QString &statement, QStringList &names)
 {
     names.clear();
+    // A statement of many rows has thousands of names: each is found again
+    // through a table, not by a walk over the names so far.
+    QHash<QString, qsizetype> numbers;
     QString out;
     out.reserve(statement.size());
     const qsizetype n = statement.size();
@@ -187,13 +191,12 @@ QString PgConnection::numberParameters(const QString &statement, QStringList &na
             while (j < n && (statement[j].isLetterOrNumber() || statement[j] == u'_'))
                 ++j;
             const QString name = statement.mid(i + 1, j - i - 1);
-            qsizetype k = -1;
-            for (qsizetype m = 0; m < names.size(); ++m)
-                if (names[m].compare(name, Qt::CaseInsensitive) == 0)
-                    k = m;
+            const QString folded = name.toUpper();
+            qsizetype k = numbers.value(folded, -1);
             if (k < 0) {
                 names << name;
                 k = names.size() - 1;
+                numbers.insert(folded, k);
             }
             out += u'$' + QString::number(k + 1);
             i = j - 1;
