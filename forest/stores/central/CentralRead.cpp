@@ -94,24 +94,43 @@ int needColumn(const CentralTable &t, const sql::ResultSet &rs, const QString &c
     return c;
 }
 
-qint64 keyInteger(const CentralTable &t, const sql::ResultSet &rs, const sql::Row &row, const QString &column)
-{
-    const QVariant v = row.value(needColumn(t, rs, column));
-    qint64 out = 0;
-    if (isNull(v))
-        badRow(t, rs, row, QStringLiteral("klíčový sloupec %1 je prázdný.").arg(column));
-    if (!toInteger(v, out))
-        badRow(t, rs, row, QStringLiteral("ve sloupci %1 je „%2“ místo celého čísla.").arg(column, v.toString()));
-    return out;
-}
+// The key columns of one answer, each found once by its name.
+class RowAccess {
+public:
+    RowAccess(const CentralTable &t, const sql::ResultSet &rs) : table(t), rows(rs) {}
+    int index(const QString &column)
+    {
+        const auto it = m_index.constFind(column);
+        if (it != m_index.constEnd())
+            return it.value();
+        const int c = needColumn(table, rows, column);
+        m_index.insert(column, c);
+        return c;
+    }
+    qint64 integer(const sql::Row &row, const QString &column)
+    {
+        const QVariant v = row.value(index(column));
+        qint64 out = 0;
+        if (isNull(v))
+            badRow(table, rows, row, QStringLiteral("klíčový sloupec %1 je prázdný.").arg(column));
+        if (!toInteger(v, out))
+            badRow(table, rows, row,
+                   QStringLiteral("ve sloupci %1 je „%2“ místo celého čísla.").arg(column, v.toString()));
+        return out;
+    }
+    QString text(const sql::Row &row, const QString &column)
+    {
+        const QVariant v = row.value(index(column));
+        if (isNull(v))
+            badRow(table, rows, row, QStringLiteral("klíčový sloupec %1 je prázdný.").arg(column));
+        return v.toString();
+    }
+    const CentralTable &table;
+    const sql::ResultSet &rows;
 
-QString keyText(const CentralTable &t, const sql::ResultSet &rs, const sql::Row &row, const QString &column)
-{
-    const QVariant v = row.value(needColumn(t, rs, column));
-    if (isNull(v))
-        badRow(t, rs, row, QStringLiteral("klíčový sloupec %1 je prázdný.").arg(column));
-    return v.toString();
-}
+private:
+    QHash<QString, int> m_index;
+};
 
 // The mapped columns of one table resolved once for the class of its
 // elements: where each is in the answer and which property it feeds.
@@ -200,16 +219,15 @@ const sql::ResultSet &rowsOf(const CompartmentRows &rows, const QString &table)
 }
 
 // Checks that a row belongs to the compartment being read.
-void checkCompartment(const CentralTable &t, const sql::ResultSet &rs, const sql::Row &row, const CompartmentRef &odd)
+void checkCompartment(RowAccess &acc, const sql::Row &row, const CompartmentRef &odd)
 {
-    if (keyInteger(t, rs, row, QStringLiteral("ODD")) != odd.odd ||
-        keyInteger(t, rs, row, QStringLiteral("ODD_ID")) != odd.oddId)
-        badRow(t, rs, row,
+    if (acc.integer(row, QStringLiteral("ODD")) != odd.odd || acc.integer(row, QStringLiteral("ODD_ID")) != odd.oddId)
+        badRow(acc.table, acc.rows, row,
                QStringLiteral("řádek nepatří oddělení %1 (ODD_ID %2); oddělení nejdou po sobě.")
                    .arg(odd.odd)
                    .arg(odd.oddId));
-    keyInteger(t, rs, row, QStringLiteral("LHC_KOD"));
-    keyInteger(t, rs, row, QStringLiteral("LHC_KOD_ID"));
+    acc.integer(row, QStringLiteral("LHC_KOD"));
+    acc.integer(row, QStringLiteral("LHC_KOD_ID"));
 }
 
 // Walks the rows of a table below a parent level found by `parentKey`.
@@ -220,17 +238,19 @@ void forRows(const CompartmentRows &rows, const char *tableName, const QHash<QSt
     const CentralTable &t = centralTable(QLatin1String(tableName));
     const sql::ResultSet &rs = rowsOf(rows, QLatin1String(tableName));
     TableMapper mapper(t, rs);
+    RowAccess acc(t, rs);
+    QString key;
     for (const sql::Row &row : rs.rows) {
-        checkCompartment(t, rs, row, odd);
-        QString key;
+        checkCompartment(acc, row, odd);
+        key.clear();
         for (const QString &c : parentColumns) {
-            key += keyText(t, rs, row, c);
+            key += acc.text(row, c);
             key += QChar(0x1f);
         }
         Parent *parent = parents.value(key);
         if (!parent)
             badRow(t, rs, row, QStringLiteral("chybí jeho nadřízený řádek."));
-        fn(t, rs, row, *parent, key, mapper);
+        fn(acc, row, *parent, key, mapper);
     }
 }
 
@@ -256,8 +276,9 @@ void NactiLHCZCentralniDatabaze(TLHC &lhc, sql::Connection &db, const QString &k
         throw CentralDbError(
             QStringLiteral("Centrální databáze: LHC_KOD %1, LHC_KOD_ID %2 v tabulce LHC není.").arg(k).arg(i));
     const sql::Row &row = rs.rows.first();
-    setProp(lhc, "LHC_KOD", keyInteger(t, rs, row, QStringLiteral("LHC_KOD")));
-    setProp(lhc, "LHC_KOD_ID", keyInteger(t, rs, row, QStringLiteral("LHC_KOD_ID")));
+    RowAccess acc(t, rs);
+    setProp(lhc, "LHC_KOD", acc.integer(row, QStringLiteral("LHC_KOD")));
+    setProp(lhc, "LHC_KOD_ID", acc.integer(row, QStringLiteral("LHC_KOD_ID")));
     TableMapper(t, rs).map(lhc, row);
     const int tc = rs.columnIndex(QStringLiteral("ETAT_TC"));
     if (tc >= 0 && !isNull(row.value(tc))) {
@@ -277,8 +298,9 @@ QList<CompartmentRef> seznamOddeleni(sql::Connection &db, qint64 kod, qint64 kod
         unitParams(kod, kodId));
     QList<CompartmentRef> out;
     out.reserve(rs.rows.size());
+    RowAccess acc(t, rs);
     for (const sql::Row &row : rs.rows)
-        out.append({keyInteger(t, rs, row, QStringLiteral("ODD")), keyInteger(t, rs, row, QStringLiteral("ODD_ID"))});
+        out.append({acc.integer(row, QStringLiteral("ODD")), acc.integer(row, QStringLiteral("ODD_ID"))});
     return out;
 }
 
@@ -316,10 +338,11 @@ std::unique_ptr<TOddeleni> sestavOddeleni(const CompartmentRows &rows, const Com
         const CentralTable &t = centralTable(QStringLiteral("POROST"));
         const sql::ResultSet &rs = rowsOf(rows, QStringLiteral("POROST"));
         TableMapper mapper(t, rs);
+        RowAccess acc(t, rs);
         for (const sql::Row &row : rs.rows) {
-            checkCompartment(t, rs, row, ref);
-            const QString dilText = keyText(t, rs, row, QStringLiteral("DIL"));
-            const QString porText = keyText(t, rs, row, QStringLiteral("POR"));
+            checkCompartment(acc, row, ref);
+            const QString dilText = acc.text(row, QStringLiteral("DIL"));
+            const QString porText = acc.text(row, QStringLiteral("POR"));
             auto *dil = findOrCreate<TDilec>(odd->DilecMN(), dilText);
             setProp(*dil, "DIL", dilText);
             auto *por = findOrCreate<TPorost>(dil->PorostMN(), porText);
@@ -330,15 +353,13 @@ std::unique_ptr<TOddeleni> sestavOddeleni(const CompartmentRows &rows, const Com
     }
     QHash<QString, TPorostniSkupina *> groups;
     forRows(rows, "PREKRYV", stands, ref, standKey,
-            [](const CentralTable &t, const sql::ResultSet &rs, const sql::Row &row, TPorost &por, const QString &,
-               TableMapper &) {
-                const QString k = keyText(t, rs, row, QStringLiteral("KATEGORIE"));
+            [](RowAccess &acc, const sql::Row &row, TPorost &por, const QString &, TableMapper &) {
+                const QString k = acc.text(row, QStringLiteral("KATEGORIE"));
                 setProp(*findOrCreate<TKategorie1>(por.Kategorie1Mn(), k), "KATEGORIE", k);
             });
     forRows(rows, "POROST_SKUP", stands, ref, standKey,
-            [&groups](const CentralTable &t, const sql::ResultSet &rs, const sql::Row &row, TPorost &por,
-                      const QString &key, TableMapper &mapper) {
-                const QString psk = keyText(t, rs, row, QStringLiteral("PSK"));
+            [&groups](RowAccess &acc, const sql::Row &row, TPorost &por, const QString &key, TableMapper &mapper) {
+                const QString psk = acc.text(row, QStringLiteral("PSK"));
                 auto *g = findOrCreate<TPorostniSkupina>(por.PorostniSkupinaMN(), psk);
                 setProp(*g, "PSK", psk);
                 mapper.map(*g, row);
@@ -346,9 +367,8 @@ std::unique_ptr<TOddeleni> sestavOddeleni(const CompartmentRows &rows, const Com
             });
     QHash<QString, TEtaz *> storeys;
     forRows(rows, "ETAZ", groups, ref, groupKey,
-            [&storeys](const CentralTable &t, const sql::ResultSet &rs, const sql::Row &row, TPorostniSkupina &g,
-                       const QString &key, TableMapper &mapper) {
-                const QString etaz = keyText(t, rs, row, QStringLiteral("ETAZ"));
+            [&storeys](RowAccess &acc, const sql::Row &row, TPorostniSkupina &g, const QString &key, TableMapper &mapper) {
+                const QString etaz = acc.text(row, QStringLiteral("ETAZ"));
                 auto *e = findOrCreate<TEtaz>(g.EtazMN(), etaz);
                 setProp(*e, "ETAZ", etaz);
                 mapper.map(*e, row);
@@ -356,48 +376,43 @@ std::unique_ptr<TOddeleni> sestavOddeleni(const CompartmentRows &rows, const Com
             });
     QHash<QString, TDrevina *> species;
     forRows(rows, "DREVINA", storeys, ref, storeyKey,
-            [&species](const CentralTable &t, const sql::ResultSet &rs, const sql::Row &row, TEtaz &e,
-                       const QString &key, TableMapper &mapper) {
-                const QString code = keyText(t, rs, row, QStringLiteral("DR_ZKR"));
+            [&species](RowAccess &acc, const sql::Row &row, TEtaz &e, const QString &key, TableMapper &mapper) {
+                const QString code = acc.text(row, QStringLiteral("DR_ZKR"));
                 auto *d = findOrCreate<TDrevina>(e.DrevinaMN(), code);
                 setProp(*d, "DR_ZKR", code);
                 mapper.map(*d, row);
                 species.insert(key + code + QChar(0x1f), d);
             });
     forRows(rows, "SKODY", species, ref, speciesKey,
-            [](const CentralTable &t, const sql::ResultSet &rs, const sql::Row &row, TDrevina &d, const QString &,
-               TableMapper &mapper) {
-                const qint64 kind = keyInteger(t, rs, row, QStringLiteral("POSKOZ_D"));
+            [](RowAccess &acc, const sql::Row &row, TDrevina &d, const QString &, TableMapper &mapper) {
+                const qint64 kind = acc.integer(row, QStringLiteral("POSKOZ_D"));
                 auto *p = findOrCreate<TPoskozeni>(d.PoskozeniMN(), QString::number(kind));
                 setProp(*p, "POSKOZ_D", kind);
                 mapper.map(*p, row);
             });
     forRows(rows, "DREV_ZALES", storeys, ref, storeyKey,
-            [](const CentralTable &t, const sql::ResultSet &rs, const sql::Row &row, TEtaz &e, const QString &,
-               TableMapper &mapper) {
-                const QString code = keyText(t, rs, row, QStringLiteral("ZAL_DR"));
+            [](RowAccess &acc, const sql::Row &row, TEtaz &e, const QString &, TableMapper &mapper) {
+                const QString code = acc.text(row, QStringLiteral("ZAL_DR"));
                 auto *z = findOrCreate<TZalesneni>(e.ZalesneniMN(), code);
                 setProp(*z, "ZAL_DR", code);
                 mapper.map(*z, row);
                 // The kind of afforestation is the storey's own value.
-                const int kind = rs.columnIndex(QStringLiteral("ZAL_DRUH"));
+                const int kind = acc.rows.columnIndex(QStringLiteral("ZAL_DRUH"));
                 if (kind >= 0 && !isNull(row.value(kind)))
                     setProp(e, "ZAL_DRUH", row.value(kind).toString());
             });
     forRows(rows, "BEZLESI", stands, ref, standKey,
-            [](const CentralTable &t, const sql::ResultSet &rs, const sql::Row &row, TPorost &por, const QString &,
-               TableMapper &mapper) {
-                const qint64 bzl = keyInteger(t, rs, row, QStringLiteral("BZL"));
-                keyInteger(t, rs, row, QStringLiteral("BZL_ID"));
+            [](RowAccess &acc, const sql::Row &row, TPorost &por, const QString &, TableMapper &mapper) {
+                const qint64 bzl = acc.integer(row, QStringLiteral("BZL"));
+                acc.integer(row, QStringLiteral("BZL_ID"));
                 auto *b = findOrCreate<TBezlesi>(por.BezlesiMN(), QString::number(bzl));
                 setProp(*b, "BZL", bzl);
                 mapper.map(*b, row);
             });
     forRows(rows, "JINE_POZ", stands, ref, standKey,
-            [](const CentralTable &t, const sql::ResultSet &rs, const sql::Row &row, TPorost &por, const QString &,
-               TableMapper &mapper) {
-                const qint64 jp = keyInteger(t, rs, row, QStringLiteral("JP"));
-                keyInteger(t, rs, row, QStringLiteral("JP_ID"));
+            [](RowAccess &acc, const sql::Row &row, TPorost &por, const QString &, TableMapper &mapper) {
+                const qint64 jp = acc.integer(row, QStringLiteral("JP"));
+                acc.integer(row, QStringLiteral("JP_ID"));
                 auto *j = findOrCreate<TJinyPozemek>(por.JinyPozemekMN(), QString::number(jp));
                 setProp(*j, "JP", jp);
                 mapper.map(*j, row);
