@@ -17,9 +17,25 @@ enum class KonecTransakce {
     Zpet // "Zpět": back to the form, the transaction stays open
 };
 
+// A row of the unit list.
+struct LhcRow {
+    qint64 kod = 0;
+    qint64 kodId = 0;
+    QString naz;
+};
+
 class CentralDialogs {
 public:
     virtual ~CentralDialogs() = default;
+    // "Seznam LHC": the person picks a unit of the list; `row` is preset to
+    // the current one and answers the chosen one. False when closed
+    // without a choice.
+    virtual bool vyberLHC(const QList<LhcRow> &units, int &row)
+    {
+        (void)units;
+        (void)row;
+        return false;
+    }
     // "Zadej LHC": the two entries, preset; false after "Storno".
     virtual bool zadejLHC(QString &lhcKod, QString &lhcKodId)
     {

@@ -45,7 +45,13 @@ bool prihlasCentralniDatabazi(CentralConnection &connection, const QString &alia
     if (connection.Connected())
         return true;
     EnterpriseLogin login;
-    login.userName = QStringLiteral("LHP");
+    // The user of the alias's section is offered first, else "LHP".
+    QString user;
+    try {
+        user = adresaAliasu(connection.settingsFile(), alias).user;
+    } catch (const CentralDbError &) {
+    }
+    login.userName = user.isEmpty() ? QStringLiteral("LHP") : user;
     login.alias = alias;
     return ConnectDatabaseNaAno(connection, login);
 }

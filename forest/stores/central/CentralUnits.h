@@ -9,6 +9,7 @@
 // whole or gone, never half of it.
 
 #include "forest/stores/central/CentralCopy.h"
+#include "forest/stores/central/CentralDialogs.h"
 
 #include "forest/codelists/LoginForms.h"
 #include "platform/port/sql/PgConnection.h"
@@ -39,22 +40,16 @@ public:
     void Connect(const QString &alias, const QStringList &params) override;
     void Disconnect() { m_db.close(); }
     sql::PgConnection &db() { return m_db; }
+    const QString &settingsFile() const { return m_settings; }
 
 private:
     QString m_settings;
     sql::PgConnection m_db;
 };
 
-// Logs in under the alias with the user "LHP" (the login form asks again
-// after each failure). True at once when already connected.
+// Logs in under the alias with the user of its section (else "LHP"); the
+// login form asks again after each failure. True at once when already connected.
 bool prihlasCentralniDatabazi(CentralConnection &connection, const QString &alias = QStringLiteral("LHP"));
-
-// A row of the unit list.
-struct LhcRow {
-    qint64 kod = 0;
-    qint64 kodId = 0;
-    QString naz;
-};
 
 class TFU_DTB_LES {
 public:

@@ -89,6 +89,16 @@ void addSmallUnit(sql::Connection &db, qint64 kod, qint64 kodId, qint64 odd, qin
                p);
 }
 
+bool ScriptedCentralDialogs::vyberLHC(const QList<LhcRow> &units, int &row)
+{
+    shown << QStringLiteral("Seznam LHC %1 (%2)").arg(units.size()).arg(row);
+    if (unitRows.empty())
+        return false;
+    row = unitRows.front();
+    unitRows.pop_front();
+    return true;
+}
+
 bool ScriptedCentralDialogs::zadejLHC(QString &kod, QString &kodId)
 {
     shown << QStringLiteral("Zadej LHC %1 %2").arg(kod, kodId);

@@ -52,10 +52,12 @@ class ScriptedCentralDialogs : public CentralDialogs {
 public:
     ScriptedCentralDialogs() { setCentralDialogs(this); }
     ~ScriptedCentralDialogs() override { setCentralDialogs(nullptr); }
+    bool vyberLHC(const QList<LhcRow> &units, int &row) override;
     bool zadejLHC(QString &kod, QString &kodId) override;
     void vyberOddId(qint64 odd, const QList<qint64> &found, QString &oddIdNove) override;
     KonecTransakce ukonceniTransakce() override;
 
+    std::deque<int> unitRows; // the row picked in "Seznam LHC"
     std::deque<std::optional<std::pair<QString, QString>>> pairs;
     std::deque<QString> oddIds; // empty text: keep the preset
     std::deque<KonecTransakce> endings;

@@ -148,7 +148,6 @@ TEST(CentralLogin, AliasLeadsToServerAndPasswordIsNotKept)
         IniFile f(ini);
         f.WriteString(QStringLiteral("LHP"), QStringLiteral("Host"), server.address().host);
         f.WriteString(QStringLiteral("LHP"), QStringLiteral("Database"), QStringLiteral("postgres"));
-        f.WriteString(QStringLiteral("LHP"), QStringLiteral("User"), server.address().user);
         ASSERT_TRUE(f.save());
     }
     port::ScriptedHost host;
@@ -170,6 +169,18 @@ TEST(CentralLogin, AliasLeadsToServerAndPasswordIsNotKept)
     EXPECT_EQ(host.loginsShown.size(), 1u);
 
     EXPECT_THROW(adresaAliasu(dir.filePath(QStringLiteral("chybi.INI")), QStringLiteral("LHP_NOVA")), CentralDbError);
+
+    // With the user in the alias's section the login goes through at once.
+    {
+        IniFile f(ini);
+        f.WriteString(QStringLiteral("LHP_NOVA"), QStringLiteral("Host"), server.address().host);
+        f.WriteString(QStringLiteral("LHP_NOVA"), QStringLiteral("Database"), QStringLiteral("postgres"));
+        f.WriteString(QStringLiteral("LHP_NOVA"), QStringLiteral("User"), server.address().user);
+        ASSERT_TRUE(f.save());
+    }
+    CentralConnection nova(ini);
+    ASSERT_TRUE(prihlasCentralniDatabazi(nova, QStringLiteral("LHP_NOVA")));
+    EXPECT_EQ(host.loginsShown.size(), 1u) << "no second form";
 }
 
 } // namespace
