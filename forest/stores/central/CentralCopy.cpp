@@ -197,19 +197,12 @@ WholeUnitCopy ButCopyLHCClick(sql::Connection &source, qint64 kod, qint64 kodId,
     const CopyTarget to{newKod, newKodId, QString()};
     // One transaction of the target: the other planners see the copied
     // unit whole or not at all.
-    if (target.inTransaction())
-        target.commit();
-    target.begin();
-    try {
+    inOneTransaction(target, [&] {
         port::host().progressText(QStringLiteral("Kopíruju řádek LHC"));
         out.count += zkopirujTabulkuLHC(QStringLiteral("LHC"), to, source, target, nullptr, kod, kodId);
         for (const QString &table : tablesParentsFirst())
             out.count += zkopirujTabulkuLHC(table, to, source, target, log, kod, kodId);
-        target.commit();
-    } catch (...) {
-        target.rollback();
-        throw;
-    }
+    });
     out.done = true;
     out.message = out.count.failed == 0
                       ? QStringLiteral("Hotovo - zkopírováno LHC (%1 řádků).").arg(out.count.copied)

@@ -53,9 +53,7 @@ TFDtbVyb::~TFDtbVyb()
         // What the person did not confirm is not kept.
         if (m_db.inTransaction())
             m_db.rollback();
-        if (m_locked)
-            if (auto *pg = dynamic_cast<sql::PgConnection *>(&m_db))
-                pg->unlock(int(LLHC_KOD), int(LLHC_KOD_ID));
+        releaseUnit();
     } catch (...) {
         // The connection is gone; so are its transaction and its lock.
     }
@@ -88,7 +86,7 @@ bool TFDtbVyb::lzePripojit()
     return true;
 }
 
-void TFDtbVyb::FormShow()
+void TFDtbVyb::clearTarget()
 {
     LLHC_KODcopy.clear();
     LLHC_KOD_IDCopy.clear();
@@ -96,6 +94,11 @@ void TFDtbVyb::FormShow()
     LOdd.clear();
     LODD_ID.clear();
     LMazano = false;
+}
+
+void TFDtbVyb::FormShow()
+{
+    clearTarget();
     beginIfNone(m_db);
     ButODDClick();
 }
@@ -104,11 +107,16 @@ bool TFDtbVyb::FormClose()
 {
     if (!ZaridUkonceniTransAkce())
         return false;
+    releaseUnit();
+    return true;
+}
+
+void TFDtbVyb::releaseUnit()
+{
     if (m_locked)
         if (auto *pg = dynamic_cast<sql::PgConnection *>(&m_db))
             pg->unlock(int(LLHC_KOD), int(LLHC_KOD_ID));
     m_locked = false;
-    return true;
 }
 
 // ---- selections
@@ -549,12 +557,7 @@ bool TFDtbVyb::ZaridUkonceniTransAkce()
     } else if (m_db.inTransaction()) {
         m_db.commit();
     }
-    LLHC_KODcopy.clear();
-    LLHC_KOD_IDCopy.clear();
-    LLHC_NAZcopy.clear();
-    LOdd.clear();
-    LODD_ID.clear();
-    LMazano = false;
+    clearTarget();
     RichEdit1.clear();
     return true;
 }

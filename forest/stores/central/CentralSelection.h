@@ -100,6 +100,8 @@ public:
 
 private:
     void setInfo(const QString &text);
+    void clearTarget();
+    void releaseUnit();
     void select(const QString &columns, const QString &table);
     QVariant value(const char *column) const;
     QString text(const char *column) const;

@@ -180,6 +180,20 @@ void beginIfNone(sql::Connection &db)
         db.begin();
 }
 
+void inOneTransaction(sql::Connection &db, const std::function<void()> &work)
+{
+    if (db.inTransaction())
+        db.commit();
+    db.begin();
+    try {
+        work();
+        db.commit();
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+}
+
 Savepoint::Savepoint(sql::Connection &db, const QString &name) : m_db(db), m_name(name)
 {
     m_db.execute(QStringLiteral("SAVEPOINT ") + m_name);

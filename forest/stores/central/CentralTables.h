@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -72,6 +73,9 @@ QStringList tableColumns(sql::Connection &db, const QString &table);
 
 // Starts a transaction when none is open.
 void beginIfNone(sql::Connection &db);
+// Runs the work as one transaction of its own (an open one is committed
+// first): committed when it returns, rolled back when it throws.
+void inOneTransaction(sql::Connection &db, const std::function<void()> &work);
 
 // A named savepoint inside the open transaction: what runs after it can be
 // undone alone (a failed row of a copy) without losing the rest.

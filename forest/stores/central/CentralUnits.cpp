@@ -4,9 +4,11 @@
 
 #include "forest/codelists/DotazF1.h"
 #include "platform/core/text/IniFile.h"
+#include "platform/port/bde/Table.h"
 #include "platform/port/ui/Host.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 namespace pluvo::central {
 
@@ -104,10 +106,7 @@ void TFU_DTB_LES::nastavQuLHC(qint64 kod, qint64 kodId)
 
 void TFU_DTB_LES::deleteUnitRows(qint64 kod, qint64 kodId, bool withLhcRow)
 {
-    if (m_db.inTransaction())
-        m_db.commit();
-    m_db.begin();
-    try {
+    inOneTransaction(m_db, [&] {
         QStringList tables = tablesChildrenFirst();
         if (withLhcRow)
             tables << QStringLiteral("LHC");
@@ -115,11 +114,7 @@ void TFU_DTB_LES::deleteUnitRows(qint64 kod, qint64 kodId, bool withLhcRow)
             setInfo(QStringLiteral("Mazání řádků LHC %1 v tabulce  %2").arg(kod).arg(t));
             m_db.execute(QStringLiteral("DELETE FROM %1 WHERE ").arg(t) + unitCondition(), unitParams(kod, kodId));
         }
-        m_db.commit();
-    } catch (...) {
-        m_db.rollback();
-        throw;
-    }
+    });
 }
 
 void TFU_DTB_LES::VyprazdniTabulkyProLHC()
@@ -171,10 +166,7 @@ bool TFU_DTB_LES::Button3Click()
         port::showMessage(QStringLiteral("Nelze přejmenovat. LHC_KOD \"%1\", LHC_KOD_ID \"%2\" již existuje. Zadej znovu.")
                               .arg(dialog.ELHC_KOD, dialog.ELHC_KOD_ID));
     }
-    if (m_db.inTransaction())
-        m_db.commit();
-    m_db.begin();
-    try {
+    inOneTransaction(m_db, [&] {
         // The unit's row first: another program renumbering to the same
         // pair at the same time is stopped by the key of LHC.
         QStringList tables{QStringLiteral("LHC")};
@@ -188,11 +180,7 @@ bool TFU_DTB_LES::Button3Click()
                              unitCondition(),
                          p);
         }
-        m_db.commit();
-    } catch (...) {
-        m_db.rollback();
-        throw;
-    }
+    });
     setInfo(QStringLiteral("Nastavuju přečíslované LHC "));
     nastavQuLHC(dialog.kod(), dialog.kodId());
     setInfo(QStringLiteral("Přečíslování LHC provedeno "));
@@ -213,6 +201,72 @@ QStringList TFU_DTB_LES::Button4Click()
                         r.value(5).toString());
     setInfo(QStringLiteral("Nalezeno skupin s apostrofem: %1").arg(out.size()));
     return out;
+}
+
+int TFU_DTB_LES::TabulkaDrevinychRad1(const QString &path)
+{
+    const LhcRow *r = aktualni();
+    if (!r)
+        return 0;
+    setInfo(QStringLiteral("Tvořím tabulku TbKoIDC1"));
+    const QVariantMap unit = unitParams(r->kod, r->kodId);
+    const QString keys = QStringLiteral("ODD, DIL, POR, PSK, ETAZ");
+    const sql::ResultSet storeys = m_db.select(
+        QStringLiteral("SELECT %1 FROM ETAZ WHERE %2 ORDER BY ODD, ODD_ID, DIL, POR, PSK, ETAZ").arg(keys, unitCondition()),
+        unit);
+    const sql::ResultSet species = m_db.select(
+        QStringLiteral("SELECT %1, DR_ZKR FROM DREVINA WHERE %2 ORDER BY ODD, ODD_ID, DIL, POR, PSK, ETAZ, DR_ZKR")
+            .arg(keys, unitCondition()),
+        unit);
+    // The species of each storey, found by the storey's designation (a
+    // species row of no storey does not hold up the others).
+    const auto keyOf = [](const sql::Row &row) {
+        QStringList parts;
+        for (int c = 0; c < 5; ++c)
+            parts << row.value(c).toString();
+        return parts.join(QChar(0x1f));
+    };
+    QHash<QString, QStringList> speciesOf;
+    for (const sql::Row &row : species.rows)
+        speciesOf[keyOf(row)] << row.value(5).toString();
+    const auto noBlanks = [](const QVariant &v) { return v.toString().remove(QLatin1Char(' ')); };
+
+    bde::TableSchema schema;
+    schema.fields = {{QStringLiteral("ODD"), bde::FieldType::Integer},  {QStringLiteral("DIL"), bde::FieldType::String, 1},
+                     {QStringLiteral("POR"), bde::FieldType::String, 1}, {QStringLiteral("PSK"), bde::FieldType::String, 20},
+                     {QStringLiteral("ETAZ"), bde::FieldType::String, 3}, {QStringLiteral("DR_ZKR"), bde::FieldType::String, 3},
+                     {QStringLiteral("ID"), bde::FieldType::Float}};
+    schema.primaryKeyFields = 7;
+    bde::Table table;
+    table.setTableName(path);
+    if (table.exists())
+        table.deleteTable();
+    table.setSchema(schema);
+    table.createTable();
+    table.open();
+    int i = 0;
+    const auto write = [&](const sql::Row &storey, const QString &code) {
+        ++i;
+        table.append();
+        table.setValue(QStringLiteral("ODD"), storey.value(0));
+        table.setValue(QStringLiteral("DIL"), storey.value(1));
+        table.setValue(QStringLiteral("POR"), storey.value(2));
+        table.setValue(QStringLiteral("PSK"), noBlanks(storey.value(3)));
+        table.setValue(QStringLiteral("ETAZ"), noBlanks(storey.value(4)));
+        table.setValue(QStringLiteral("DR_ZKR"), noBlanks(code));
+        table.setValue(QStringLiteral("ID"), double(i));
+        table.post();
+    };
+    for (const sql::Row &storey : storeys.rows) {
+        const QStringList codes = speciesOf.value(keyOf(storey));
+        if (codes.isEmpty())
+            write(storey, QString());
+        for (const QString &code : codes)
+            write(storey, code);
+        setInfo(QStringLiteral("Do tbKonIDC %1").arg(i));
+    }
+    table.close();
+    return i;
 }
 
 WholeUnitCopy TFU_DTB_LES::ButCopyLHCClick(sql::Connection &target, QStringList *log)

@@ -85,6 +85,12 @@ public:
     // again). Answers the copy (not done after "Storno").
     WholeUnitCopy ButCopyLHCClick(sql::Connection &target, QStringList *log);
 
+    // The species rows of the current unit into a new Paradox table at
+    // `path` (ODD, DIL, POR, PSK, ETAZ, DR_ZKR, ID; a storey without species
+    // as one row with an empty DR_ZKR), replacing the file. Answers how many
+    // rows it wrote.
+    int TabulkaDrevinychRad1(const QString &path);
+
     // The info line of the last step.
     QString info() const { return m_info; }
 

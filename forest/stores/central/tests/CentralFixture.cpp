@@ -3,6 +3,7 @@
 #include "forest/stores/central/CentralCopy.h"
 
 #include "forest/model/levels/HierarchyHelpers.h"
+#include "forest/model/testing/ForestTestSupport.h"
 #include "forest/model/levels/e_Drevina.h"
 #include "forest/model/levels/e_HierarchieMnoziny.h"
 #include "forest/model/levels/e_NeporostniPrvky.h"
@@ -134,6 +135,18 @@ KonecTransakce ScriptedCentralDialogs::ukonceniTransakce()
     const KonecTransakce k = endings.front();
     endings.pop_front();
     return k;
+}
+
+void CentralDbTest::SetUp()
+{
+    pluvo::test::EnsureForestClasses();
+    central = std::make_unique<CentralDb>(GetParam());
+    ASSERT_TRUE(central->error().isEmpty()) << central->error().toStdString();
+}
+
+std::string engineTestName(const ::testing::TestParamInfo<Engine> &info)
+{
+    return engineName(info.param);
 }
 
 qint64 CentralDb::rowsOfUnit(qint64 kod, qint64 kodId)

@@ -8,6 +8,9 @@
 #include "forest/stores/central/CentralTables.h"
 
 #include "platform/port/sql/Connection.h"
+#include "platform/port/ui/ScriptedHost.h"
+
+#include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
@@ -64,6 +67,19 @@ public:
     // What the dialogs were shown with.
     QStringList shown;
 };
+
+// A test on a new empty central database of each engine, with the host and
+// the dialogs scripted.
+class CentralDbTest : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override;
+    sql::Connection &db() { return central->db(); }
+    port::ScriptedHost host;
+    ScriptedCentralDialogs dialogs;
+    std::unique_ptr<CentralDb> central;
+};
+// The engine's name for the instantiated tests.
+std::string engineTestName(const ::testing::TestParamInfo<Engine> &info);
 
 // A small unit: one stand "1" of sub-compartment `dil` in compartment
 // `odd`, a group `psk` with a storey and a species, other land with a

@@ -19,21 +19,7 @@ using namespace pluvo;
 using namespace pluvo::central;
 using namespace pluvo::central::testing;
 
-
-class CentralCopyTest : public ::testing::TestWithParam<Engine> {
-protected:
-    void SetUp() override
-    {
-        pluvo::test::EnsureForestClasses();
-        port::setHost(&host);
-        central = std::make_unique<CentralDb>(GetParam());
-        ASSERT_TRUE(central->error().isEmpty()) << central->error().toStdString();
-    }
-    void TearDown() override { port::setHost(nullptr); }
-    sql::Connection &db() { return central->db(); }
-    port::ScriptedHost host;
-    std::unique_ptr<CentralDb> central;
-};
+class CentralCopyTest : public CentralDbTest {};
 
 TEST_P(CentralCopyTest, QuotedNamesAreCopiedAsWritten)
 {
@@ -141,7 +127,7 @@ TEST_P(CentralCopyTest, WholeUnitIntoSecondDatabaseCountsFailedRows)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CentralCopyTest, ::testing::Values(Engine::Postgres, Engine::Sqlite),
-                         [](const auto &info) { return std::string(engineName(info.param)); });
+                         engineTestName);
 
 // ---- two planners on one server
 

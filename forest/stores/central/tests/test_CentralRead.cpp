@@ -27,20 +27,7 @@ using namespace pluvo;
 using namespace pluvo::central;
 using namespace pluvo::central::testing;
 
-class CentralReadTest : public ::testing::TestWithParam<Engine> {
-protected:
-    void SetUp() override
-    {
-        pluvo::test::EnsureForestClasses();
-        port::setHost(&host);
-        central = std::make_unique<CentralDb>(GetParam());
-        ASSERT_TRUE(central->error().isEmpty()) << central->error().toStdString();
-    }
-    void TearDown() override { port::setHost(nullptr); }
-    sql::Connection &db() { return central->db(); }
-    port::ScriptedHost host;
-    std::unique_ptr<CentralDb> central;
-};
+class CentralReadTest : public CentralDbTest {};
 
 TEST_P(CentralReadTest, Gen98UnitReadsEqualFromCentralTables)
 {
@@ -110,7 +97,7 @@ TEST_P(CentralReadTest, QuotesInDesignationsAreStoredAndFound)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CentralReadTest, ::testing::Values(Engine::Postgres, Engine::Sqlite),
-                         [](const auto &info) { return std::string(engineName(info.param)); });
+                         engineTestName);
 
 // ---- rows fed to the builder as the server would answer them
 

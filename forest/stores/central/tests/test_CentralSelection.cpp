@@ -20,21 +20,19 @@ using namespace pluvo;
 using namespace pluvo::central;
 using namespace pluvo::central::testing;
 
-
-class CentralSelectionTest : public ::testing::TestWithParam<Engine> {
+class CentralSelectionTest : public CentralDbTest {
 protected:
     void SetUp() override
     {
-        pluvo::test::EnsureForestClasses();
-        central = std::make_unique<CentralDb>(GetParam());
-        ASSERT_TRUE(central->error().isEmpty()) << central->error().toStdString();
+        CentralDbTest::SetUp();
+        if (HasFatalFailure())
+            return;
         // Unit 1: compartment 1 with stands A1 and B1; unit 2: compartment 1
         // with stand A1 only.
         addSmallUnit(db(), 1, 0, 1, 0, QStringLiteral("A"), QStringLiteral("1"));
         addSmallUnit(db(), 1, 0, 1, 0, QStringLiteral("B"), QStringLiteral("2"));
         addSmallUnit(db(), 2, 0, 1, 0, QStringLiteral("A"), QStringLiteral("1"));
     }
-    sql::Connection &db() { return central->db(); }
     // A form on unit 1 with unit 2 chosen as the target.
     std::unique_ptr<TFDtbVyb> formWithTarget()
     {
@@ -54,9 +52,6 @@ protected:
             if (form.QuVyber().rows[r].value(c).toString() == dil)
                 form.setRadek(r);
     }
-    port::ScriptedHost host;
-    ScriptedCentralDialogs dialogs;
-    std::unique_ptr<CentralDb> central;
 };
 
 TEST_P(CentralSelectionTest, SelectionsGiveStatesAndBoundConditions)
@@ -202,7 +197,7 @@ TEST_P(CentralSelectionTest, OddIdOfCompartmentAskedOncePerNumber)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CentralSelectionTest, ::testing::Values(Engine::Postgres, Engine::Sqlite),
-                         [](const auto &info) { return std::string(engineName(info.param)); });
+                         engineTestName);
 
 TEST(CentralSelectionServer, SecondFormOnUnitIsRefusedAndOthersSeeOnlyAno)
 {

@@ -8,6 +8,7 @@
 #include "forest/model/testing/ForestTestSupport.h"
 
 #include "platform/core/text/IniFile.h"
+#include "platform/port/bde/Table.h"
 #include "platform/port/sql/testing/PgTestServer.h"
 #include "platform/port/ui/ScriptedHost.h"
 
@@ -22,23 +23,18 @@ using namespace pluvo;
 using namespace pluvo::central;
 using namespace pluvo::central::testing;
 
-
-class CentralUnitsTest : public ::testing::TestWithParam<Engine> {
+class CentralUnitsTest : public CentralDbTest {
 protected:
     void SetUp() override
     {
-        pluvo::test::EnsureForestClasses();
-        central = std::make_unique<CentralDb>(GetParam());
-        ASSERT_TRUE(central->error().isEmpty()) << central->error().toStdString();
+        CentralDbTest::SetUp();
+        if (HasFatalFailure())
+            return;
         addSmallUnit(db(), 100, 0, 1, 0, QStringLiteral("A"), QStringLiteral("1"));
         addSmallUnit(db(), 100, 2, 1, 0, QStringLiteral("A"), QStringLiteral("1"));
         addSmallUnit(db(), 200, 0, 1, 0, QStringLiteral("A"), QStringLiteral("1"));
         addSmallUnit(db(), 200, 0, 2, 0, QStringLiteral("B"), QStringLiteral("1"));
     }
-    sql::Connection &db() { return central->db(); }
-    port::ScriptedHost host;
-    ScriptedCentralDialogs dialogs;
-    std::unique_ptr<CentralDb> central;
 };
 
 TEST_P(CentralUnitsTest, ListIsOrderedAndFindsUnits)
@@ -133,8 +129,38 @@ TEST_P(CentralUnitsTest, CopyOfUnitAsksAgainForExistingPair)
     EXPECT_EQ(form.aktualni()->kod, 201);
 }
 
+TEST_P(CentralUnitsTest, SpeciesTableHasRowPerSpeciesAndStoreyWithout)
+{
+    // A second storey of unit 200 without species, and a species row of a
+    // storey that does not exist.
+    db().execute(QStringLiteral("INSERT INTO ETAZ (LHC_KOD, LHC_KOD_ID, ODD, ODD_ID, DIL, POR, PSK, ETAZ) "
+                                "VALUES (200, 0, 1, 0, 'A', '1', '1', ' 2 ')"));
+    db().execute(QStringLiteral("INSERT INTO DREVINA (LHC_KOD, LHC_KOD_ID, ODD, ODD_ID, DIL, POR, PSK, ETAZ, DR_ZKR) "
+                                "VALUES (200, 0, 1, 0, 'A', '1', '1', '0', 'BK')"));
+    QTemporaryDir dir;
+    TFU_DTB_LES form(db());
+    form.nastavQuLHC(200, 0);
+    const QString path = dir.filePath(QStringLiteral("TBKoIDC1.DB"));
+    EXPECT_EQ(form.TabulkaDrevinychRad1(path), 3);
+    bde::Table t;
+    t.setTableName(path);
+    t.open();
+    QStringList rows;
+    for (t.first(); !t.eof(); t.next())
+        rows << QStringList{t.value(QStringLiteral("ODD")).toString(), t.value(QStringLiteral("DIL")).toString(),
+                            t.value(QStringLiteral("PSK")).toString(), t.value(QStringLiteral("ETAZ")).toString(),
+                            t.value(QStringLiteral("DR_ZKR")).toString(), t.value(QStringLiteral("ID")).toString()}
+                    .join(u'|');
+    t.close();
+    // The rows come in the order of the stored designations (" 2 " before
+    // "1"); the table keeps them by its key, blanks removed.
+    EXPECT_EQ(rows, QStringList({QStringLiteral("1|A|1|1|SM|2"), QStringLiteral("1|A|1|2||1"),
+                                 QStringLiteral("2|B|1|1|SM|3")}));
+    EXPECT_EQ(form.TabulkaDrevinychRad1(path), 3) << "the file is made anew";
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, CentralUnitsTest, ::testing::Values(Engine::Postgres, Engine::Sqlite),
-                         [](const auto &info) { return std::string(engineName(info.param)); });
+                         engineTestName);
 
 // ---- the alias and the login on the server
 
