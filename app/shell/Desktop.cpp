@@ -22,10 +22,8 @@ Desktop::Desktop(bool useQtHost) : m_useQtHost(useQtHost)
         [](pluvo::TProgressMonitor &) -> std::unique_ptr<pluvo::ProgressMonitorView> {
             return std::make_unique<ProgressWindow>();
         });
-    if (m_useQtHost) {
+    if (m_useQtHost)
         port::setHost(&m_host);
-        pluvo::central::setCentralDialogs(&m_centralDialogs);
-    }
     m_host.onProgressText = [this](const QString &text) { SetStatusText(text); };
     GeometryListWindow::Install(true);
     // A long drawing lets the windows paint and take input at its turns.
@@ -36,10 +34,8 @@ Desktop::~Desktop()
 {
     GeometryListWindow::Install(false);
     pluvo::SetWindowEventPump(nullptr);
-    if (m_useQtHost) {
+    if (m_useQtHost)
         port::setHost(nullptr);
-        pluvo::central::setCentralDialogs(nullptr);
-    }
     pluvo::TProgressMonitor::SetViewFactory({});
     if (pluvo::TMainTool::Desktop() == this)
         pluvo::TMainTool::SetDesktop(nullptr);

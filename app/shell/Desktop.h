@@ -6,7 +6,6 @@
 // the progress monitor's window factory and the current host, and takes
 // them back when it goes.
 
-#include "app/shell/CentralDialogsWindow.h"
 #include "app/shell/QtHost.h"
 #include "app/shell/core/t_MainTool.h"
 
@@ -50,7 +49,6 @@ public:
 
 private:
     QtHost m_host;
-    CentralDialogsWindow m_centralDialogs;
     bool m_useQtHost;
     std::unique_ptr<MainWindow> m_window;
     QPointer<ProtocolWindow> m_protocol;
