@@ -13,6 +13,7 @@
 
 #include "app/ProgramArguments.h"
 #include "app/sample/SampleProject.h"
+#include "app/shell/CentralDialogsWindow.h"
 #include "app/shell/Desktop.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/ProtocolWindow.h"
@@ -213,6 +214,11 @@ int main(int argc, char **argv)
         offscreen = offscreen || QGuiApplication::platformName() == QLatin1String("offscreen");
         // Off screen nobody could answer a dialog: the console answers.
         desktop = std::make_unique<vorem::shell::Desktop>(!offscreen);
+        // The central plan database's dialogs as windows, as the desktop's
+        // host answers the others.
+        static vorem::shell::CentralDialogsWindow centralDialogs;
+        if (!offscreen)
+            pluvo::central::setCentralDialogs(&centralDialogs);
     };
     hooks.runMessageLoop = [&] {
         QTextStream out(stdout);

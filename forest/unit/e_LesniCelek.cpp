@@ -6,6 +6,7 @@
 #include "forest/stores/paradox/Gen98Compartment.h"
 #include "forest/stores/paradox/JoqIni.h"
 #include "forest/stores/paradox/Ovr98.h"
+#include "forest/stores/central/CentralUnits.h"
 #include "forest/stores/sqlite/Ovr98VCL.h"
 #include "forest/unit/sources/PrenasecZeStandardu.h"
 #include "forest/unit/sources/StandardniZdroj.h"
@@ -364,6 +365,8 @@ void TLesniCelek::nactiPrvniOddeleni()
         nactiZeStandarduJenJednoOddeleni(GetTypDatLHP() != IsHul98);
         return;
     }
+    if (GetTypDatLHP() == OraIDC)
+        return centralNactiPrvniOddeleni();
     ObnovNeboVytvorSeznamOddeleni();
     UlozSeznamOddeleni();
     if (GetTypDatLHP() == DBlite) {
@@ -548,6 +551,8 @@ void TLesniCelek::ObnovNeboVytvorSeznamOddeleni()
     m_seznamNacten = true;
     if (kind == DBlite)
         return liteSeznamOddeleni();
+    if (kind == OraIDC)
+        return centralSeznamOddeleni();
     if (kind != qob98 || !vyzadujeOvr98("ObnovNeboVytvorSeznamOddeleni"))
         return;
     // A cursor of its own, so that the walk's position stays.
@@ -570,8 +575,8 @@ bool TLesniCelek::OddeleniDleCisla(const QString &cislo)
 {
     if (JeStandard(GetTypDatLHP()))
         return OddeleniDleCisla1(cislo.trimmed().toInt()) != nullptr;
-    if (GetTypDatLHP() == DBlite) {
-        auto odd = liteDleCisla(cislo);
+    if (GetTypDatLHP() == DBlite || GetTypDatLHP() == OraIDC) {
+        auto odd = GetTypDatLHP() == DBlite ? liteDleCisla(cislo) : centralDleCisla(cislo);
         if (odd)
             drzOddeleni(std::move(odd));
         return AktualniOddeleni() && QString::number(stareOddeleni()) == cislo.trimmed();

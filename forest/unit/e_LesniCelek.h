@@ -26,7 +26,10 @@ class TOddeleni;
 class TOvr98;
 class TOvr;
 class TFOVR98VCL;
+namespace central {
+class CentralConnection;
 class TFU_DTB_LES;
+} // namespace central
 class TFOraLCR;
 class tciselnik;
 class tciselnik_TB;
@@ -256,7 +259,10 @@ public:
     // says which reader is missing and answers none.
     TOvr *LOvr();
     TFOVR98VCL *LOvr98VCL();
-    TFU_DTB_LES *LU_DTB_LES();
+    // The unit list of the central plan database, logged in under the
+    // alias "LHP" of the settings file on first use; none when the login
+    // was given up (e_LesniCelek_Central.cpp).
+    central::TFU_DTB_LES *LU_DTB_LES();
     TFOraLCR *LOraLCR();
 
     // Binding the unit to its store: header, code-list tables, version
@@ -333,6 +339,12 @@ private:
     int liteSpocitej(const std::function<int(TOddeleni &)> &pocet);
     void liteUlozSe();
     bool liteUlozOddeleni(TOddeleni &odd);
+    // The central plan database (e_LesniCelek_Central.cpp).
+    std::unique_ptr<central::CentralConnection> m_central;
+    std::unique_ptr<central::TFU_DTB_LES> m_dtbLes;
+    void centralNactiPrvniOddeleni();
+    void centralSeznamOddeleni();
+    std::unique_ptr<TOddeleni> centralDleCisla(const QString &cislo);
     std::unique_ptr<StandardniZdroj> m_standard;
     QStringList m_seznamOddeleni;
     bool m_seznamNacten = false;

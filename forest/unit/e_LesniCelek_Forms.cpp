@@ -180,12 +180,6 @@ TOvr *TLesniCelek::LOvr()
     return nullptr;
 }
 
-TFU_DTB_LES *TLesniCelek::LU_DTB_LES()
-{
-    chybiCtecka("TFU_DTB_LES", OraIDC);
-    return nullptr;
-}
-
 TFOraLCR *TLesniCelek::LOraLCR()
 {
     chybiCtecka("TFOraLCR", OraLCR);

@@ -256,6 +256,8 @@ std::unique_ptr<TOddeleni> TLesniCelek::OddeleniDleCislaBezTransformace(int IOdd
         return NactiOddeleniZeStandardu_DleCisla(IOdd);
     if (GetTypDatLHP() == DBlite)
         return liteDleCisla(QString::number(IOdd));
+    if (GetTypDatLHP() == OraIDC)
+        return centralDleCisla(QString::number(IOdd));
     if (GetTypDatLHP() != qob98 || !vyzadujeOvr98("OddeleniDleCislaBezTransformace"))
         return nullptr;
     return NactiOddeleniDleCisla_DB98(QString::number(IOdd), *m_ovr98, VcetneBarev);

@@ -32,6 +32,13 @@ public:
     virtual ResultSet select(const QString &statement, const QVariantMap &params = {}) = 0;
     // Answers the number of rows the statement changed.
     virtual int execute(const QString &statement, const QVariantMap &params = {}) = 0;
+
+    // Explicit transactions: what runs between begin() and commit() is seen
+    // by other connections all at once, and rollback() undoes all of it.
+    virtual void begin() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+    virtual bool inTransaction() const = 0;
 };
 
 } // namespace sql

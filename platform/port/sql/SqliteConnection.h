@@ -113,9 +113,10 @@ public:
     QList<SqliteColumn> columns(const QString &table);
     QList<SqliteIndex> indexes(const QString &table);
 
-    void begin();
-    void commit();
-    void rollback();
+    void begin() override;
+    void commit() override;
+    void rollback() override;
+    bool inTransaction() const override;
 
     // One statement prepared for many runs (see PreparedStatement).
     PreparedStatement prepare(const QString &statement);

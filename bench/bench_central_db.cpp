@@ -1,0 +1,187 @@
+// The central plan database on a PostgreSQL server of the benchmark's own,
+// holding the unit of the store benchmarks (300 compartments, 150,000
+// species rows, about 170,000 rows in all; Gen98BenchStore.h), loaded once
+// through the model:
+// - copying the whole unit within the database (one transaction, every
+//   table, the server copying the rows): goal at most 3 s and at most 1.5
+//   times the reference, one INSERT ... SELECT per table written by hand
+//   and run in the same way;
+// - reading every compartment of the unit into the model: goal at most
+//   3 s and at most 1.5 times the reference, plain SELECTs of the same
+//   rows through the same connection.
+
+#include "Gen98BenchStore.h"
+
+#include "forest/stores/central/CentralCopy.h"
+#include "forest/stores/central/CentralRead.h"
+#include "forest/stores/paradox/Gen98Compartment.h"
+
+#include "platform/port/sql/testing/PgTestServer.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace pluvo;
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+struct CentralBenchDb {
+    sql::testing::PgTestServer &server = sql::testing::PgTestServer::shared();
+    std::unique_ptr<sql::PgConnection> db;
+    qint64 rows = 0;
+    double loadSeconds = 0;
+    CentralBenchDb()
+    {
+        if (!server.running()) {
+            std::fprintf(stderr, "%s\n", qPrintable(server.error()));
+            std::abort();
+        }
+        server.createDatabase(QStringLiteral("lhp_bench"));
+        db = server.connect(QStringLiteral("lhp_bench"));
+        central::createSchema(*db);
+        bench::Gen98BenchStore &gen98 = bench::benchStore();
+        auto source = gen98.folder.open();
+        const auto start = Clock::now();
+        db->begin();
+        db->execute(QStringLiteral("INSERT INTO LHC (LHC_KOD, LHC_KOD_ID, LHC_NAZ) VALUES (1, 0, 'Bench')"));
+        source->TB_ODD.first();
+        Gen98CompartmentReader reader(*source, BezBarvy1);
+        while (auto odd = reader.next())
+            central::zapisOddeleni(*db, *odd, 1, 0, 0);
+        db->commit();
+        db->execute(QStringLiteral("ANALYZE"));
+        loadSeconds = secondsSince(start);
+        rows = unitRows(1, 0);
+    }
+    qint64 unitRows(qint64 kod, qint64 kodId)
+    {
+        qint64 n = 0;
+        for (const QString &t : central::tablesChildrenFirst() + QStringList{QStringLiteral("LHC")})
+            n += db->select(QStringLiteral("SELECT count(*) FROM %1 WHERE ").arg(t) + central::unitCondition(),
+                            central::unitParams(kod, kodId))
+                     .rows[0][0]
+                     .toLongLong();
+        return n;
+    }
+    void dropUnit(qint64 kod, qint64 kodId)
+    {
+        for (const QString &t : central::tablesChildrenFirst() + QStringList{QStringLiteral("LHC")})
+            db->execute(QStringLiteral("DELETE FROM %1 WHERE ").arg(t) + central::unitCondition(),
+                        central::unitParams(kod, kodId));
+    }
+};
+
+CentralBenchDb &benchDb()
+{
+    static CentralBenchDb db;
+    return db;
+}
+
+// The reference copy: per table one INSERT ... SELECT with the new pair,
+// in one transaction.
+void plainCopy(sql::Connection &db, qint64 newKod)
+{
+    db.begin();
+    for (const QString &t : QStringList{QStringLiteral("LHC")} + central::tablesParentsFirst()) {
+        QStringList columns = central::tableColumns(db, t);
+        QStringList select = columns;
+        select[columns.indexOf(QStringLiteral("LHC_KOD"))] = QString::number(newKod);
+        db.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE LHC_KOD = 1 AND LHC_KOD_ID = 0")
+                       .arg(t, columns.join(QStringLiteral(", ")), select.join(QStringLiteral(", "))));
+    }
+    db.commit();
+}
+
+void BM_CopyWholeUnitBesidePlainInsertSelect(benchmark::State &state)
+{
+    CentralBenchDb &c = benchDb();
+    double ours = 0, plain = 0;
+    qint64 copied = 0, newKod = 100;
+    int failed = 0;
+    for (auto _ : state) {
+        ++newKod;
+        auto start = Clock::now();
+        const central::WholeUnitCopy copy = central::ButCopyLHCClick(*c.db, 1, 0, *c.db, newKod, 0, nullptr);
+        const double pass = secondsSince(start);
+        ours += pass;
+        copied = copy.count.copied;
+        failed += copy.count.failed;
+        start = Clock::now();
+        plainCopy(*c.db, newKod + 1000);
+        plain += secondsSince(start);
+        state.PauseTiming();
+        if (c.unitRows(newKod, 0) != c.rows || c.unitRows(newKod + 1000, 0) != c.rows)
+            state.SkipWithError("a copy lost rows");
+        c.dropUnit(newKod, 0);
+        c.dropUnit(newKod + 1000, 0);
+        state.ResumeTiming();
+        state.SetIterationTime(pass);
+    }
+    const double passes = double(state.iterations());
+    state.counters["rows"] = double(c.rows);
+    state.counters["copied"] = double(copied);
+    state.counters["failed"] = failed;
+    state.counters["load_s"] = c.loadSeconds;
+    state.counters["plain_ms"] = plain / passes * 1000.0;
+    state.counters["ours_per_plain"] = ours / plain;
+}
+BENCHMARK(BM_CopyWholeUnitBesidePlainInsertSelect)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+// The reference read: the same rows, compartment by compartment and table
+// by table, through the same connection, without building the model.
+std::size_t plainSelects(sql::Connection &db, const QList<central::CompartmentRef> &list)
+{
+    std::size_t values = 0;
+    for (const central::CompartmentRef &ref : list)
+        for (const QString &t : central::compartmentTables()) {
+            const sql::ResultSet rs =
+                db.select(QStringLiteral("SELECT * FROM %1 WHERE LHC_KOD = 1 AND LHC_KOD_ID = 0 AND ODD = :O AND "
+                                         "ODD_ID = :I")
+                              .arg(t),
+                          {{QStringLiteral("O"), ref.odd}, {QStringLiteral("I"), ref.oddId}});
+            for (const sql::Row &r : rs.rows)
+                values += std::size_t(r.size());
+        }
+    return values;
+}
+
+void BM_ReadEveryCompartmentBesidePlainSelects(benchmark::State &state)
+{
+    CentralBenchDb &c = benchDb();
+    double ours = 0, plain = 0;
+    int compartments = 0, species = 0;
+    std::size_t values = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        const QList<central::CompartmentRef> list = central::seznamOddeleni(*c.db, 1, 0);
+        compartments = 0;
+        species = 0;
+        for (const central::CompartmentRef &ref : list) {
+            auto odd = central::NactiOddeleniZCentralniDatabaze(*c.db, 1, 0, ref);
+            ++compartments;
+            species += bench::speciesOf(*odd);
+        }
+        const double pass = secondsSince(start);
+        ours += pass;
+        start = Clock::now();
+        values = plainSelects(*c.db, list);
+        plain += secondsSince(start);
+        state.SetIterationTime(pass);
+    }
+    if (compartments != bench::kCompartments || species != bench::kSpeciesRows)
+        state.SkipWithError("the read did not deliver every compartment and species row");
+    const double passes = double(state.iterations());
+    state.counters["compartments"] = compartments;
+    state.counters["species"] = species;
+    state.counters["plain_values"] = double(values);
+    state.counters["plain_ms"] = plain / passes * 1000.0;
+    state.counters["ours_per_plain"] = ours / plain;
+}
+BENCHMARK(BM_ReadEveryCompartmentBesidePlainSelects)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,128 @@
+// The PostgreSQL connection against a server of the test's own: parameters
+// turned into "$n" outside quotes, values bound (never pasted), types read
+// back, transactions seen by a second connection, the pair lock.
+
+#include "platform/port/sql/PgConnection.h"
+#include "platform/port/sql/testing/PgTestServer.h"
+
+#include <QDate>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using sql::PgConnection;
+using sql::testing::PgTestServer;
+
+struct NumberingCase {
+    const char *statement;
+    const char *expected;
+    QStringList names;
+};
+
+TEST(PgConnectionParameters, NumberedOutsideQuotesAndCasts)
+{
+    const NumberingCase cases[] = {
+        {"SELECT * FROM T WHERE A = :A AND B = :b", "SELECT * FROM T WHERE A = $1 AND B = $2", {"A", "b"}},
+        {"WHERE A = :x OR B = :X", "WHERE A = $1 OR B = $1", {"x"}},
+        {"SELECT ':A', \"x:B\" FROM T", "SELECT ':A', \"x:B\" FROM T", {}},
+        {"SELECT 'O''Neil :A' || :B", "SELECT 'O''Neil :A' || $1", {"B"}},
+        {"SELECT :A::integer", "SELECT $1::integer", {"A"}},
+        {"SELECT 1 :", "SELECT 1 :", {}},
+    };
+    for (const auto &c : cases) {
+        QStringList names;
+        EXPECT_EQ(PgConnection::numberParameters(QString::fromUtf8(c.statement), names),
+                  QString::fromUtf8(c.expected))
+            << c.statement;
+        EXPECT_EQ(names, c.names) << c.statement;
+    }
+}
+
+class PgConnectionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server().running()) << server().error().toStdString();
+        db = server().connect();
+        db->execute(QStringLiteral("DROP TABLE IF EXISTS T"));
+        db->execute(QStringLiteral("CREATE TABLE T (K INTEGER PRIMARY KEY, S VARCHAR(40), F DOUBLE PRECISION, "
+                                   "D DATE, N NUMERIC(10,2))"));
+    }
+    static PgTestServer &server() { return PgTestServer::shared(); }
+    std::unique_ptr<PgConnection> db;
+};
+
+TEST_F(PgConnectionTest, ValuesTravelBoundAndReadBackByType)
+{
+    const QString nasty = QStringLiteral("a'); DROP TABLE T;--");
+    EXPECT_EQ(db->execute(QStringLiteral("INSERT INTO T (K, S, F, D, N) VALUES (:K, :S, :F, :D, :N)"),
+                          {{"K", 1}, {"S", nasty}, {"F", 12.5}, {"D", QDate(2001, 3, 5)}, {"N", 3.25}}),
+              1);
+    db->execute(QStringLiteral("INSERT INTO T (K, S) VALUES (:K, :S)"), {{"K", 2}, {"S", QVariant()}});
+    const sql::ResultSet r = db->select(QStringLiteral("SELECT k, s, f, d, n FROM T ORDER BY K"));
+    ASSERT_EQ(r.rows.size(), 2);
+    EXPECT_EQ(r.columns, QStringList({"K", "S", "F", "D", "N"}));
+    EXPECT_EQ(r.rows[0][0].toLongLong(), 1);
+    EXPECT_EQ(r.rows[0][1].toString(), nasty);
+    EXPECT_DOUBLE_EQ(r.rows[0][2].toDouble(), 12.5);
+    EXPECT_EQ(r.rows[0][3].toDate(), QDate(2001, 3, 5));
+    EXPECT_DOUBLE_EQ(r.rows[0][4].toDouble(), 3.25);
+    EXPECT_FALSE(r.rows[1][1].isValid()) << "NULL reads as an invalid value";
+    EXPECT_EQ(r.declaredTypes[0], QStringLiteral("INTEGER"));
+}
+
+TEST_F(PgConnectionTest, ErrorsNameTheDatabaseAndStatement)
+{
+    try {
+        db->execute(QStringLiteral("INSERT INTO CHYBI (A) VALUES (1)"));
+        FAIL() << "no error";
+    } catch (const sql::SqlError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("CHYBI"))) << e.what();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("selhal"))) << e.what();
+    }
+    EXPECT_THROW(db->select(QStringLiteral("SELECT :A")), sql::SqlError) << "a parameter without a value";
+    PgConnection closed;
+    EXPECT_THROW(closed.select(QStringLiteral("SELECT 1")), sql::SqlError);
+    sql::PgAddress wrong = server().address(QStringLiteral("neni_takova"));
+    EXPECT_THROW(closed.open(wrong), sql::SqlError);
+}
+
+TEST_F(PgConnectionTest, OtherConnectionSeesCommittedRowsOnly)
+{
+    auto other = server().connect();
+    const QString count = QStringLiteral("SELECT count(*) FROM T");
+    db->begin();
+    EXPECT_TRUE(db->inTransaction());
+    db->execute(QStringLiteral("INSERT INTO T (K) VALUES (1)"));
+    EXPECT_EQ(other->select(count).rows[0][0].toInt(), 0);
+    db->rollback();
+    EXPECT_FALSE(db->inTransaction());
+    EXPECT_EQ(other->select(count).rows[0][0].toInt(), 0);
+    db->begin();
+    db->execute(QStringLiteral("INSERT INTO T (K) VALUES (2)"));
+    db->commit();
+    EXPECT_EQ(other->select(count).rows[0][0].toInt(), 1);
+}
+
+TEST_F(PgConnectionTest, PairLockHeldByOneSessionUntilItEnds)
+{
+    auto other = server().connect();
+    EXPECT_TRUE(db->tryLock(100, 0));
+    EXPECT_FALSE(other->tryLock(100, 0));
+    EXPECT_TRUE(other->tryLock(100, 1)) << "another pair is free";
+    db->close();
+    EXPECT_TRUE(other->tryLock(100, 0)) << "a closed session's lock is gone";
+}
+
+TEST_F(PgConnectionTest, AnotherConnectionIsItsOwnSession)
+{
+    auto second = db->another();
+    EXPECT_EQ(second->address().database, db->address().database);
+    EXPECT_TRUE(db->tryLock(7, 7));
+    EXPECT_FALSE(second->tryLock(7, 7));
+    db->close();
+    EXPECT_THROW(db->another(), sql::SqlError);
+}
+
+} // namespace
