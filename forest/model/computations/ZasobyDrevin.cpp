@@ -108,10 +108,17 @@ void derive(TDrevina &row, bool ponovu)
                                        ? 0.0
                                        : double(rounded(row.FDR_ZAS_HA2 / double(row.FZAS_TAB_HA2) * t.vzt)));
     };
-    SetDR_ZAS_TABed(row, t.tabulkovaZasoba);
+    if (t.known)
+        SetDR_ZAS_TABed(row, t.tabulkovaZasoba);
     switch (ZpZadZasT(row)) {
     case dleZast:
     case dleZastVolne:
+        // Without table values the stored stock per hectare stays; the
+        // total follows it over the storey area.
+        if (!t.known) {
+            SetDR_ZAS_CELed(row, rounded(row.FDR_ZAS_HA2 * ps));
+            break;
+        }
         SetDR_ZAS_HAed(row, t.zasobaHa);
         SetDR_ZAS_CELed(row, t.zasobaCelkem);
         SetPOCET_KMENUed(row, stemsOf(row));
@@ -192,12 +199,20 @@ HodnotyTabulek StandTabulkyZasob::hodnoty(const TDrevina &row, bool ponovu) cons
 {
     using forest::drevina;
     const drevina species = forest::ModelSpeciesOfCode(row.FDR_ZKR);
+    HodnotyTabulek out;
+    if (species == drevina::neni) {
+        // A code the tables do not know: its values read 0, and the
+        // protocol names the code once per run.
+        out.known = false;
+        ProtokolJednou(QStringLiteral("Dřevina \"") + forest::TrimText(row.FDR_ZKR) +
+                       QStringLiteral("\" není v tabulkách zásob: její zásoba se z tabulek nepočítá."));
+        return out;
+    }
     const double h = row.FVYSKA;
     const double d = row.FTLOUSTKA;
     const forest::StandTableValues table = forest::ComputeStandTableValuesOf(species, h, d);
     const bool mainSpecies =
         species == drevina::sm || species == drevina::bo || species == drevina::dbz || species == drevina::bk;
-    HodnotyTabulek out;
     // The stock per hectare at full stocking: the older tables' net stock as
     // computed, the newer one as its rounded table stock.
     double fullStock = table.netStock;
@@ -895,6 +910,12 @@ double basalAreaFromStock(const TDrevina &row, const HodnotyTabulek &t)
 void stocksByShare(TDrevina &row)
 {
     const HodnotyTabulek t = HodnotyTabulekDreviny(row, false);
+    // Without table values the stored stock per hectare stays and the
+    // total follows it over the storey area.
+    if (!t.known) {
+        row.FDR_ZAS_CEL2 = rounded(row.FDR_ZAS_HA2 * areaOf(row));
+        return;
+    }
     row.FDR_ZAS_HA2 = t.zasobaHa;
     row.FDR_ZAS_CEL2 = t.zasobaCelkem;
     row.FPOCET_KMENU = stemsOf(row);

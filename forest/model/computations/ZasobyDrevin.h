@@ -19,9 +19,6 @@ class TOddeleni;
 class TPorost;
 class TPorostniSkupina;
 
-// How the stock of a row was given (ordinals as stored in ZPZADZAS).
-enum TZpZadZas { dleZast, dleVsHA, dleVsCel, DleKmenu, DleKrZak, dleZastVolne, dleVyb_LesDezodo, dleNevim };
-
 // The yield-table values of one species row, older or newer tables.
 struct HodnotyTabulek {
     int tabulkovaZasoba = 0; // table stock per hectare
@@ -30,6 +27,9 @@ struct HodnotyTabulek {
     double vzt = 0.0;        // table basal area per hectare at full stocking
     int pocetKmenu = 0;      // number of stems
     double hmot = 0.0;       // mean stem volume
+    // False for a species code the stand tables do not know: every value
+    // above is 0 then, and no recomputation takes it for a stock.
+    bool known = true;
 };
 
 // Source of the yield-table values. The program computes with the stand

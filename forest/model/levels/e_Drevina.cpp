@@ -49,6 +49,9 @@ void TDrevina::declareProperties(PropertyTable<TDrevina> &t)
 {
     declareAggregates(t);
     declareCodeListNames(t);
+    declareStocks(t);
+    declareIncrements(t);
+    declareCarePlan(t);
     t.add("DR_ZKR", &Self::DR_ZKRVystup, &Self::SetDR_ZKR);
     t.field("ZAST", &Self::FZAST);
     t.field("TLOUSTKA", &Self::FTLOUSTKA);
@@ -60,7 +63,6 @@ void TDrevina::declareProperties(PropertyTable<TDrevina> &t)
     t.add("DR_ZAS_CEL", &Self::Objem<&Self::FDR_ZAS_CEL2>, &Self::SetObjem<&Self::FDR_ZAS_CEL2>);
     t.field("POCET_KMENU", &Self::FPOCET_KMENU);
     t.field("VYCETNI_ZAKLADNA", &Self::FVYCETNI_ZAKLADNA);
-    t.field("GEN_KLAS", &Self::FGEN_KLAS);
     t.field("VYB_STR", &Self::FVYB_STR);
     t.field("DR_PUVOD", &Self::FDR_PUVOD);
     t.add("IMISE", &Self::IMISE, &Self::SetIMISE);
@@ -88,7 +90,7 @@ void TDrevina::declareProperties(PropertyTable<TDrevina> &t)
     t.field("ZpZadTO", &Self::FZpZadTO);
     t.field("TO_STAV_ZPRAC", &Self::FTO_STAV_ZPRAC);
     t.field("DR_TVYB", &Self::FDR_TVYB);
-    t.field("DR_CBP", &Self::FDR_CBP);
+    t.add("DR_CBP", &Self::DR_CBP, &Self::SetDR_CBP).stored(false);
     t.field("ffDR_CBP", &Self::FDR_CBP);
     t.field("Volny", &Self::FVolny);
     t.field("ZDR_REP", &Self::FZDR_REP);

@@ -373,6 +373,8 @@ void TPorost::declareProperties(PropertyTable<TPorost> &t)
     t.field("DRUH_POZ", &Self::FDRUH_POZ);
     t.field("OLH_98n", &Self::FOLH_98);
     t.field("POR_TEXT", &Self::FPOR_TEXT);
+    // The care plan reads the description as it is stored.
+    t.readOnly("POR_TEXT_Vse_BezZavin", &Self::POR_TEXT_Vse_BezZavin);
     t.field("HIST_ROZD", &Self::FHIST_ROZD);
     t.field("HIST_LHC", &Self::FHIST_LHC);
     t.field("HIST_LHPOD", &Self::FHIST_LHPOD);
