@@ -271,7 +271,9 @@ TZpZadZas ZpZadZasT(const TDrevina &row)
         return dleNevim;
     }
     const int ordinal = forest::DigitsToInt(row.FZPZADZAS);
-    return ordinal >= dleZast && ordinal <= dleNevim ? TZpZadZas(ordinal) : dleNevim;
+    // Only the codes "0" to "5" are stored entry modes; a selection forest
+    // is known from its stand, not from the code.
+    return ordinal >= dleZast && ordinal <= dleZastVolne ? TZpZadZas(ordinal) : dleNevim;
 }
 
 void SetDR_ZAS_TABed(TDrevina &row, int value)
