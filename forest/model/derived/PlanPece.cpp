@@ -209,7 +209,6 @@ double TEtaz::PL_VYCH_DO_40() const
 
 void TDrevina::declareCarePlan(PropertyTable<Self> &t)
 {
-    t.add("GEN_KLAS", &Self::GEN_KLAS, &Self::SetGEN_KLAS).stored(false);
     t.add("VYB_STRInt", &Self::VYB_STRInt, &Self::SetVYB_STRInt).stored(false);
     t.add("VYB_STR_XML", &Self::VYB_STRInt, &Self::SetVYB_STRInt).stored(false);
     t.add("OBJ_SOUS", &Self::OBJ_SOUS, &Self::SetOBJ_SOUS).stored(false);
@@ -219,7 +218,7 @@ void TDrevina::declareCarePlan(PropertyTable<Self> &t)
 
 // A stored class A, B, S or D stands; otherwise a row older than its
 // species' age limit is of class C.
-QString TDrevina::GEN_KLAS() const
+QString TDrevina::GEN_KLASVypoctena() const
 {
     const QString stored = FGEN_KLAS.toUpper();
     if (stored == QStringLiteral("A") || stored == QStringLiteral("B") || stored == QStringLiteral("S") ||

@@ -63,6 +63,7 @@ void TDrevina::declareProperties(PropertyTable<TDrevina> &t)
     t.add("DR_ZAS_CEL", &Self::Objem<&Self::FDR_ZAS_CEL2>, &Self::SetObjem<&Self::FDR_ZAS_CEL2>);
     t.field("POCET_KMENU", &Self::FPOCET_KMENU);
     t.field("VYCETNI_ZAKLADNA", &Self::FVYCETNI_ZAKLADNA);
+    t.field("GEN_KLAS", &Self::FGEN_KLAS);
     t.field("VYB_STR", &Self::FVYB_STR);
     t.field("DR_PUVOD", &Self::FDR_PUVOD);
     t.add("IMISE", &Self::IMISE, &Self::SetIMISE);

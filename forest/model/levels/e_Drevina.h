@@ -177,8 +177,10 @@ public:
     double RedukovanaPlocha() const;
     // ---- care-plan and exchange values (derived/PlanPece.cpp)
     static void declareCarePlan(PropertyTable<Self> &t);
-    QString GEN_KLAS() const;
-    void SetGEN_KLAS(const QString &klass) { FGEN_KLAS = klass; }
+    // The genetic class the exports give: the stored one, or "C" for a row
+    // older than its species' age limit. GEN_KLAS itself reads and writes
+    // the stored class, which the stores move.
+    QString GEN_KLASVypoctena() const;
     int VYB_STRInt() const;
     void SetVYB_STRInt(int value);
     int OBJ_SOUS() const;

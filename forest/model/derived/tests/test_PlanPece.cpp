@@ -156,7 +156,7 @@ TEST_F(PlanPece, GeneticClassByStoredClassSpeciesAndAge)
         TDrevina *row = addRow(c.code, 100, 10);
         row->FGEN_KLAS = QString::fromLatin1(c.stored);
         storey->FVEK = c.age;
-        EXPECT_EQ(row->GetPropertyStringByName(QStringLiteral("GEN_KLAS")), QString::fromLatin1(c.expected))
+        EXPECT_EQ(row->GEN_KLASVypoctena(), QString::fromLatin1(c.expected))
             << c.code << " " << c.stored << " " << c.age;
     }
 }
