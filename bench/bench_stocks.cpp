@@ -3,7 +3,8 @@
 // compartment loaded through the unit (its loading not timed):
 // - every storey's area changed and the storey recomputed by
 //   upravZasobyZakmZastDleetaz_PS, then every computed and control stock
-//   of every species row read by name (goal: at most 2 s);
+//   of every species row read through its published property, found by
+//   name once (goal: at most 2 s);
 // - the reference in the same run: the stand-table functions called
 //   directly for the same rows, the same four values computed from them
 //   (goal: the model at most 2 times the reference). The ratio is printed.
@@ -16,11 +17,13 @@
 #include "forest/model/levels/e_PorostniSkupina.h"
 #include "forest/model/sets/ForestText.h"
 #include "forest/unit/e_LesniCelek.h"
+#include "platform/core/elements/Reflection.h"
 
 #include "Gen98BenchStore.h"
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -40,11 +43,31 @@ const QString kStockNames[] = {QStringLiteral("VypoctenaDR_ZAS_HAzTabulek"),
                                QStringLiteral("VypoctenaDR_ZAS_CELzTabulekDleETAZ_PS"),
                                QStringLiteral("KontrolniDR_ZAS_HADleETAZ_PS"), QStringLiteral("KontrolniDR_ZAS_CEL")};
 
+// The four published stocks, found by name once as a view finds its
+// columns; each read goes through the property table's getter.
+const std::array<const PropInfo *, 4> &stockProperties()
+{
+    static const std::array<const PropInfo *, 4> found = [] {
+        std::array<const PropInfo *, 4> out{};
+        for (size_t i = 0; i < out.size(); ++i) {
+            out[i] = TDrevina::staticClass().property(kStockNames[i]);
+            if (!out[i]) {
+                std::fprintf(stderr, "%s is not published\n", qPrintable(kStockNames[i]));
+                std::abort();
+            }
+        }
+        return out;
+    }();
+    return found;
+}
+
 struct Figures {
     double model = 0;     // recomputation and reads by name
     double reference = 0; // the stand tables called directly
+    double recomputation = 0; // of it the storeys recomputed
     long rows = 0;
     long storeys = 0;
+    long spread = 0; // rows given their height and diameter
     qint64 modelSum = 0;
     qint64 referenceSum = 0;
 };
@@ -69,18 +92,27 @@ void measureCompartment(TOddeleni &odd, Figures &f)
                 for (TEtaz *etaz : ChildrenOf<TEtaz>(psk->EtazMN()))
                     storeys.push_back(etaz);
     // Every row counts as given by share, so that every stock follows the
-    // tables after the area change.
+    // tables after the area change; the bench store's rows all have one
+    // height and diameter, so each row gets its own, spread as in a plan
+    // (heights 8 to 35 m, diameters 8 to 57 cm), for no row to borrow the
+    // table values of another.
     for (TEtaz *etaz : storeys)
-        for (TDrevina *row : ChildrenOf<TDrevina>(etaz->DrevinaMN()))
+        for (TDrevina *row : ChildrenOf<TDrevina>(etaz->DrevinaMN())) {
             row->FZPZADZAS = QStringLiteral("0");
+            const quint32 h = quint32(f.rows + ++f.spread) * 2654435761u;
+            row->FVYSKA = 8 + int(h >> 8) % 28;
+            row->FTLOUSTKA = 8 + int(h >> 16) % 50;
+        }
 
     auto start = Clock::now();
     for (TEtaz *etaz : storeys) {
+        const auto storeyStart = Clock::now();
         etaz->FETAZ_PS = etaz->FETAZ_PS * 1.1 + 0.01;
         upravZasobyZakmZastDleetaz_PS(*etaz);
+        f.recomputation += secondsSince(storeyStart);
         for (TDrevina *row : ChildrenOf<TDrevina>(etaz->DrevinaMN()))
-            for (const QString &name : kStockNames)
-                f.modelSum += row->GetPropertyIntByName(name);
+            for (const PropInfo *stock : stockProperties())
+                f.modelSum += stock->getter(row).ordinal;
     }
     f.model += secondsSince(start);
 
@@ -132,11 +164,13 @@ void BM_StocksAfterAnAreaChange(benchmark::State &state)
         state.counters["storeys"] = double(f.storeys);
         state.counters["model_ms"] = f.model * 1000.0;
         state.counters["reference_ms"] = f.reference * 1000.0;
+        state.counters["recomputation_ms"] = f.recomputation * 1000.0;
         state.counters["ratio"] = f.model / f.reference;
         state.counters["loading_ms"] = loading * 1000.0;
-        std::printf("stocks after an area change: %ld rows of %ld storeys, model %.0f ms, stand tables %.0f ms, "
-                    "ratio %.2f (goals: <= 2 s, <= 2x)\n",
-                    f.rows, f.storeys, f.model * 1000.0, f.reference * 1000.0, f.model / f.reference);
+        std::printf("stocks after an area change: %ld rows of %ld storeys, model %.0f ms (storeys recomputed "
+                    "%.0f ms), stand tables %.0f ms, ratio %.2f (goals: <= 2 s, <= 2x)\n",
+                    f.rows, f.storeys, f.model * 1000.0, f.recomputation * 1000.0, f.reference * 1000.0,
+                    f.model / f.reference);
     }
 }
 BENCHMARK(BM_StocksAfterAnAreaChange)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

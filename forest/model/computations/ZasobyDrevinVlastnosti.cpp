@@ -29,7 +29,10 @@ double storeyAreaOf(const TDrevina &row)
 // that a code of blanks only counts as "0".
 QString controlCodeOf(const TDrevina &row)
 {
-    return forest::StripBlanks(row.FZPZADZAS).isEmpty() ? QStringLiteral("0") : row.FZPZADZAS;
+    for (QChar c : row.FZPZADZAS)
+        if (c != QLatin1Char(' '))
+            return row.FZPZADZAS;
+    return QStringLiteral("0");
 }
 
 // The control value of a code the rows do not know, or of a computation

@@ -217,7 +217,11 @@ TZpZadTV TDrevina::ZpZadTVT() const
 
 void TDrevina::SetZpZadTVT(TZpZadTV mode)
 {
-    FZpZadTV = QString::number(int(mode) + 1);
+    // A storey's recomputation writes the mode of every row: the code that
+    // is already there stays without a new text.
+    const QChar code(u'1' + int(mode));
+    if (FZpZadTV.size() != 1 || FZpZadTV[0] != code)
+        FZpZadTV = QString(code);
 }
 
 TEtaz *TDrevina::OwnerEtaz() const
