@@ -6,7 +6,7 @@
 //                                              into the program folder
 //
 // The script is made from the catalogue lists of the model's tests (the
-// names each class publishes, less those computed later): for every class
+// names each class publishes): for every class
 // it writes a header line "#class|name|name…", then walks the plan's
 // compartments one by one, and for every element one line "class|value|…"
 // with the values in the header's order. It ends by writing the first stand
@@ -44,17 +44,9 @@ namespace {
 
 #include "forest/model/tests/PropertyLists.inc"
 
-const std::map<QString, QStringList> &laterNames()
-{
-    static const std::map<QString, QStringList> names = {
-#include "forest/model/tests/NotPublishedYet.inc"
-    };
-    return names;
-}
-
 // The names the class and its bases publish as values, bases first: the
-// listed names less those reached in code only, write-only ones, those
-// computed later and elements (sets and rows, walked instead).
+// listed names less those reached in code only, write-only ones and
+// elements (sets and rows, walked instead).
 QStringList valueNames(const ClassInfo &c)
 {
     std::vector<const ClassInfo *> line;
@@ -65,12 +57,10 @@ QStringList valueNames(const ClassInfo &c)
         for (const ListedClass &listed : listedClasses()) {
             if (k->name != QString::fromLatin1(listed.name))
                 continue;
-            const auto later = laterNames().find(k->name);
             for (const ListedProperty &p : listed.properties) {
                 const QString name = QString::fromLatin1(p.name);
                 const QString kind = QString::fromLatin1(p.kind);
-                if (kind == QStringLiteral("code") || kind == QStringLiteral("wo") ||
-                    (later != laterNames().end() && later->second.contains(name)) || names.contains(name))
+                if (kind == QStringLiteral("code") || kind == QStringLiteral("wo") || names.contains(name))
                     continue;
                 const PropInfo *prop = c.property(name);
                 if (prop && prop->kind == tkClass)

@@ -414,7 +414,7 @@ void TDrevina::declareAggregates(PropertyTable<Self> &t)
 // the row and leave the bark switch alone.
 double TDrevina::HMOT() const
 {
-    return HodnotyTabulekDreviny(*this, false).hmot;
+    return StredniObjemKmene(*this);
 }
 
 double TDrevina::HMOT_vratTab1() const

@@ -15,6 +15,7 @@
 #include "platform/port/ui/Host.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -108,10 +109,17 @@ void derive(TDrevina &row, bool ponovu)
                                        ? 0.0
                                        : double(rounded(row.FDR_ZAS_HA2 / double(row.FZAS_TAB_HA2) * t.vzt)));
     };
-    SetDR_ZAS_TABed(row, t.tabulkovaZasoba);
+    if (t.known)
+        SetDR_ZAS_TABed(row, t.tabulkovaZasoba);
     switch (ZpZadZasT(row)) {
     case dleZast:
     case dleZastVolne:
+        // Without table values the stored stock per hectare stays; the
+        // total follows it over the storey area.
+        if (!t.known) {
+            SetDR_ZAS_CELed(row, rounded(row.FDR_ZAS_HA2 * ps));
+            break;
+        }
         SetDR_ZAS_HAed(row, t.zasobaHa);
         SetDR_ZAS_CELed(row, t.zasobaCelkem);
         SetPOCET_KMENUed(row, stemsOf(row));
@@ -130,7 +138,7 @@ void derive(TDrevina &row, bool ponovu)
         SetPOCET_KMENUed(row, stemsOf(row));
         break;
     case DleKmenu:
-        SetDR_ZAS_CELed(row, rounded(t.hmot * row.FPOCET_KMENU));
+        SetDR_ZAS_CELed(row, rounded(StredniObjemKmene(row) * row.FPOCET_KMENU));
         if (ps > kNoArea) {
             SetDR_ZAS_HAed(row, rounded(row.FDR_ZAS_CEL2 / ps));
             ruleB();
@@ -188,34 +196,91 @@ QString joinComposition(const QStringList &items)
 
 } // namespace
 
+namespace {
+
+// The values of the stand tables that depend only on the species, the
+// height, the diameter and the table generation: remembered for the last
+// keys asked, so that a row's stocks, stems and basal area read one after
+// another (and the reads of a storey just recomputed) compute the tables
+// once.
+struct StandTableMemo {
+    quint64 key = ~quint64(0);
+    double fullStock = 0.0; // stock per hectare at full stocking
+    int tableStock = 0;
+    double basalArea = 0.0;
+    double treeVolume = 0.0;
+};
+
+// A key of the species, the height, the diameter and the generation; none
+// (0) for heights or diameters outside what a key holds.
+quint64 standTableKey(forest::drevina species, int h, int d, bool ponovu)
+{
+    if (h < 0 || h > 0xFFFF || d < 0 || d > 0xFFFF)
+        return 0;
+    return (quint64(species) << 34) | (quint64(ponovu) << 33) | (quint64(1) << 32) | (quint64(h) << 16) | quint64(d);
+}
+
+const StandTableMemo &standTableValues(forest::drevina species, int hi, int di, bool ponovu)
+{
+    using forest::drevina;
+    // The object model belongs to the main thread; each thread keeps its own.
+    thread_local std::array<StandTableMemo, 256> memo;
+    thread_local StandTableMemo unkeyed;
+    const quint64 key = standTableKey(species, hi, di, ponovu);
+    StandTableMemo &slot = key ? memo[size_t((key * 0x9E3779B97F4A7C15ull) >> 56)] : unkeyed;
+    if (key && slot.key == key)
+        return slot;
+    const double h = hi;
+    const double d = di;
+    const forest::StandTableValues table = forest::ComputeStandTableValuesOf(species, h, d);
+    const bool mainSpecies =
+        species == drevina::sm || species == drevina::bo || species == drevina::dbz || species == drevina::bk;
+    // The stock per hectare at full stocking: the older tables' net stock as
+    // computed, the newer one as its rounded table stock.
+    slot.key = key;
+    slot.fullStock = table.netStock;
+    slot.treeVolume = table.treeVolume;
+    if (ponovu) {
+        slot.tableStock = rounded(mainSpecies ? forest::VolumeOfMainSpecies(species, d, h) : table.netStock);
+        slot.fullStock = slot.tableStock;
+        slot.basalArea = forest::TableBasalAreaNewOf(species, table, h, d);
+    } else {
+        slot.tableStock = rounded(table.netStock);
+        slot.basalArea = forest::TableBasalAreaOf(table, d);
+    }
+    return slot;
+}
+
+} // namespace
+
 HodnotyTabulek StandTabulkyZasob::hodnoty(const TDrevina &row, bool ponovu) const
 {
     using forest::drevina;
     const drevina species = forest::ModelSpeciesOfCode(row.FDR_ZKR);
-    const double h = row.FVYSKA;
-    const double d = row.FTLOUSTKA;
-    const forest::StandTableValues table = forest::ComputeStandTableValuesOf(species, h, d);
-    const bool mainSpecies =
-        species == drevina::sm || species == drevina::bo || species == drevina::dbz || species == drevina::bk;
     HodnotyTabulek out;
-    // The stock per hectare at full stocking: the older tables' net stock as
-    // computed, the newer one as its rounded table stock.
-    double fullStock = table.netStock;
-    if (ponovu) {
-        out.tabulkovaZasoba = rounded(mainSpecies ? forest::VolumeOfMainSpecies(species, d, h) : table.netStock);
-        fullStock = out.tabulkovaZasoba;
-        out.vzt = forest::TableBasalAreaNewOf(species, table, h, d);
-    } else {
-        out.tabulkovaZasoba = rounded(table.netStock);
-        out.vzt = forest::TableBasalAreaOf(table, d);
+    if (species == drevina::neni) {
+        // A code the tables do not know: its values read 0, and the
+        // protocol names the code once per run.
+        out.known = false;
+        ProtokolJednou(QStringLiteral("Dřevina \"") + forest::TrimText(row.FDR_ZKR) +
+                       QStringLiteral("\" není v tabulkách zásob: její zásoba se z tabulek nepočítá."));
+        return out;
     }
-    const double perHectare = stockingOf(row) / 10.0 * (row.FZAST / 100.0 * fullStock);
+    const StandTableMemo &table = standTableValues(species, row.FVYSKA, row.FTLOUSTKA, ponovu);
+    out.tabulkovaZasoba = table.tableStock;
+    out.vzt = table.basalArea;
+    const double perHectare = stockingOf(row) / 10.0 * (row.FZAST / 100.0 * table.fullStock);
     out.zasobaHa = rounded(perHectare);
     out.zasobaCelkem = rounded(perHectare * areaOf(row));
     // The stems of the row's total stock over bark, as stored.
     out.pocetKmenu = table.treeVolume <= 0.0001 ? 0 : rounded(row.FDR_ZAS_CEL2 / table.treeVolume);
-    out.hmot = forest::MeanTreeVolume(row.FDR_ZKR, h, d);
+    out.objemStromu = table.treeVolume;
     return out;
+}
+
+double StandTabulkyZasob::stredniObjemKmene(const TDrevina &row) const
+{
+    return forest::MeanTreeVolume(row.FDR_ZKR, row.FVYSKA, row.FTLOUSTKA);
 }
 
 void NastavTabulkyZasob(const TabulkyZasob *tables)
@@ -228,6 +293,11 @@ HodnotyTabulek HodnotyTabulekDreviny(const TDrevina &row, bool ponovu)
     return g_tables->hodnoty(row, ponovu);
 }
 
+double StredniObjemKmene(const TDrevina &row)
+{
+    return g_tables->stredniObjemKmene(row);
+}
+
 int CtiObjem(const TDrevina &row, int stored)
 {
     return BezKury ? ObjemBezKury(stored, row.FDR_ZKR) : stored;
@@ -238,10 +308,28 @@ int ObjemKUlozeni(const TDrevina &row, int written)
     return BezKury ? ObjemSKurou(written, row.FDR_ZKR) : written;
 }
 
-TZpZadZas ZpZadZasT(const TDrevina &row)
+namespace {
+
+// Whether the element lies in a selection-forest stand (Vyb_Les "A").
+bool inSelectionForest(const TObecnyLesniPrvek &element)
 {
-    const auto *stand = row.OwnerTypu<TPorost>();
-    if (stand && forest::TrimText(stand->FVyb_Les) == QStringLiteral("A"))
+    const auto *stand = element.OwnerTypu<TPorost>();
+    if (!stand)
+        return false;
+    const QString &mark = stand->FVyb_Les;
+    qsizetype b = 0, e = mark.size();
+    while (b < e && mark[b].unicode() <= 32)
+        ++b;
+    while (e > b && mark[e - 1].unicode() <= 32)
+        --e;
+    return e - b == 1 && mark[b] == QLatin1Char('A');
+}
+
+// The entry mode of a row whose stand is known to be a selection forest
+// or not.
+TZpZadZas entryModeOf(const TDrevina &row, bool selectionForest)
+{
+    if (selectionForest)
         return dleVyb_LesDezodo;
     if (row.GetVlastnostiMN()) {
         const std::pair<const char *, TZpZadZas> order[] = {{"VYCETNI_ZAKLADNA", DleKrZak},
@@ -255,8 +343,25 @@ TZpZadZas ZpZadZasT(const TDrevina &row)
         }
         return dleNevim;
     }
-    const int ordinal = forest::DigitsToInt(row.FZPZADZAS);
-    return ordinal >= dleZast && ordinal <= dleNevim ? TZpZadZas(ordinal) : dleNevim;
+    // Only the codes "0" to "5" are stored entry modes; a selection forest
+    // is known from its stand, not from the code. The common one-digit code
+    // is read without a new text.
+    const QString &code = row.FZPZADZAS;
+    int ordinal = 0;
+    if (code.isEmpty())
+        ordinal = 0;
+    else if (code.size() == 1 && code[0].isDigit())
+        ordinal = code[0].unicode() - '0';
+    else
+        ordinal = forest::DigitsToInt(code);
+    return ordinal >= dleZast && ordinal <= dleZastVolne ? TZpZadZas(ordinal) : dleNevim;
+}
+
+} // namespace
+
+TZpZadZas ZpZadZasT(const TDrevina &row)
+{
+    return entryModeOf(row, inSelectionForest(row));
 }
 
 void SetDR_ZAS_TABed(TDrevina &row, int value)
@@ -895,19 +1000,24 @@ double basalAreaFromStock(const TDrevina &row, const HodnotyTabulek &t)
 void stocksByShare(TDrevina &row)
 {
     const HodnotyTabulek t = HodnotyTabulekDreviny(row, false);
+    // Without table values the stored stock per hectare stays and the
+    // total follows it over the storey area.
+    if (!t.known) {
+        row.FDR_ZAS_CEL2 = rounded(row.FDR_ZAS_HA2 * areaOf(row));
+        return;
+    }
     row.FDR_ZAS_HA2 = t.zasobaHa;
     row.FDR_ZAS_CEL2 = t.zasobaCelkem;
     row.FPOCET_KMENU = stemsOf(row);
     row.FVYCETNI_ZAKLADNA = basalAreaFromShare(row, t.vzt);
 }
 
-void stocksForArea(TDrevina &row, double ps)
+void stocksForArea(TDrevina &row, double ps, bool selectionForest)
 {
-    const TPorost *stand = row.OwnerTypu<TPorost>();
-    if (stand && forest::TrimText(stand->FVyb_Les) == QStringLiteral("A"))
+    if (selectionForest)
         row.FDR_ZAS_HA2 = ps > kNoArea ? rounded(row.FDR_ZAS_CEL2 / ps) : row.FDR_ZAS_CEL2;
     const HodnotyTabulek t = HodnotyTabulekDreviny(row, false);
-    switch (ZpZadZasT(row)) {
+    switch (entryModeOf(row, selectionForest)) {
     case dleZast:
     case dleZastVolne:
         stocksByShare(row);
@@ -924,7 +1034,7 @@ void stocksForArea(TDrevina &row, double ps)
         row.FVYCETNI_ZAKLADNA = basalAreaFromStock(row, t);
         break;
     case DleKmenu:
-        row.FDR_ZAS_CEL2 = rounded(t.hmot * row.FPOCET_KMENU);
+        row.FDR_ZAS_CEL2 = rounded(StredniObjemKmene(row) * row.FPOCET_KMENU);
         row.FDR_ZAS_HA2 = rounded(row.FDR_ZAS_CEL2 / ps);
         row.FVYCETNI_ZAKLADNA = basalAreaFromStock(row, t);
         break;
@@ -952,8 +1062,11 @@ TZpZadZasEt ZpZadZasEt(const TEtaz &storey)
 {
     bool byShare = false;
     bool direct = false;
-    for (const TDrevina *row : rowsOf(storey))
-        (isByShare(*row) ? byShare : direct) = true;
+    const bool selectionForest = inSelectionForest(storey);
+    for (const TDrevina *row : rowsOf(storey)) {
+        const TZpZadZas mode = entryModeOf(*row, selectionForest);
+        (mode == dleZast || mode == dleZastVolne ? byShare : direct) = true;
+    }
     if (!direct)
         return jenZast;
     return byShare ? ZastIPrimo : JenPrimo;
@@ -1054,12 +1167,26 @@ void dopoctiTO(TDrevina &row)
 void DR_TOPodlePlochy(TEtaz &storey)
 {
     ScopedSwitch<bool> overBark(BezKury, false);
-    const QString method = forest::StripBlanks(storey.FTO_ZPUSOB);
+    // The method code "4", "5" or "6" (blanks aside) asks; any other does not.
+    int asked = -1;
+    {
+        const QString &stored = storey.FTO_ZPUSOB;
+        QChar digit;
+        int digits = 0;
+        for (QChar c : stored) {
+            if (c == QLatin1Char(' '))
+                continue;
+            digit = c;
+            ++digits;
+        }
+        if (digits == 1 && digit >= QLatin1Char('4') && digit <= QLatin1Char('6'))
+            asked = digit.unicode() - '4';
+    }
     for (int i = 0; i < 3; ++i) {
-        const QString code = QString::number(4 + i);
         int &state = TOVolumeQuestionState[i];
-        if (method != code || state > 1)
+        if (asked != i || state > 1)
             continue;
+        const QString code = QString::number(4 + i);
         const QString text = QStringLiteral("Etaž :") + storey.CeleOznaceni() +
                              QStringLiteral("\nMají se vypočítat kubíky těžby je-li způsob těžby ") + code +
                              QStringLiteral("?");
@@ -1072,11 +1199,8 @@ void DR_TOPodlePlochy(TEtaz &storey)
                 : answer == port::MsgButton::NoToAll ? 3
                                                      : 1;
     }
-    for (int i = 0; i < 3; ++i) {
-        const int state = TOVolumeQuestionState[i];
-        if (method == QString::number(4 + i) && (state == 1 || state == 3))
-            return;
-    }
+    if (asked >= 0 && (TOVolumeQuestionState[asked] == 1 || TOVolumeQuestionState[asked] == 3))
+        return;
     const std::vector<TDrevina *> rows = rowsOf(storey);
     if (forest::SameToDecimals(2, storey.FTO_P, groupAreaOf(storey))) {
         for (TDrevina *row : rows) {
@@ -1102,9 +1226,10 @@ void upravZasobyZakmZastDleetaz_PS(TEtaz &storey)
         entered = JenPrimo;
     }
     const std::vector<TDrevina *> rows = rowsOf(storey);
+    const bool selectionForest = inSelectionForest(storey);
     for (TDrevina *row : rows) {
         row->SetBylEditovan(true);
-        stocksForArea(*row, ps);
+        stocksForArea(*row, ps, selectionForest);
     }
     double reduced = 0.0;
     for (const TDrevina *row : rows)

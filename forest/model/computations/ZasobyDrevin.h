@@ -19,9 +19,6 @@ class TOddeleni;
 class TPorost;
 class TPorostniSkupina;
 
-// How the stock of a row was given (ordinals as stored in ZPZADZAS).
-enum TZpZadZas { dleZast, dleVsHA, dleVsCel, DleKmenu, DleKrZak, dleZastVolne, dleVyb_LesDezodo, dleNevim };
-
 // The yield-table values of one species row, older or newer tables.
 struct HodnotyTabulek {
     int tabulkovaZasoba = 0; // table stock per hectare
@@ -29,7 +26,11 @@ struct HodnotyTabulek {
     int zasobaCelkem = 0;    // total over the storey area
     double vzt = 0.0;        // table basal area per hectare at full stocking
     int pocetKmenu = 0;      // number of stems
-    double hmot = 0.0;       // mean stem volume
+    double hmot = 0.0;       // mean stem volume (see stredniObjemKmene)
+    double objemStromu = 0.0; // tree volume of the tables, which the stems divide
+    // False for a species code the stand tables do not know: every value
+    // above is 0 then, and no recomputation takes it for a stock.
+    bool known = true;
 };
 
 // Source of the yield-table values. The program computes with the stand
@@ -38,6 +39,8 @@ class TabulkyZasob {
 public:
     virtual ~TabulkyZasob() = default;
     virtual HodnotyTabulek hodnoty(const TDrevina &row, bool ponovu) const = 0;
+    // The mean stem volume, asked apart: only stocks given by stems need it.
+    virtual double stredniObjemKmene(const TDrevina &row) const { return hodnoty(row, false).hmot; }
 };
 // The values of the stand tables for the row's species code, mean height and
 // diameter: the net stock per hectare at full stocking (for ponovu the newer
@@ -48,11 +51,13 @@ public:
 class StandTabulkyZasob final : public TabulkyZasob {
 public:
     HodnotyTabulek hodnoty(const TDrevina &row, bool ponovu) const override;
+    double stredniObjemKmene(const TDrevina &row) const override;
 };
 // Installs the source of the yield-table values; none puts the stand tables
 // back (they are in place from the start).
 void NastavTabulkyZasob(const TabulkyZasob *tables);
 HodnotyTabulek HodnotyTabulekDreviny(const TDrevina &row, bool ponovu);
+double StredniObjemKmene(const TDrevina &row);
 
 // ---- volumes through the bark switch
 int CtiObjem(const TDrevina &row, int stored);

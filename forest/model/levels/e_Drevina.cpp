@@ -49,6 +49,9 @@ void TDrevina::declareProperties(PropertyTable<TDrevina> &t)
 {
     declareAggregates(t);
     declareCodeListNames(t);
+    declareStocks(t);
+    declareIncrements(t);
+    declareCarePlan(t);
     t.add("DR_ZKR", &Self::DR_ZKRVystup, &Self::SetDR_ZKR);
     t.field("ZAST", &Self::FZAST);
     t.field("TLOUSTKA", &Self::FTLOUSTKA);
@@ -88,7 +91,7 @@ void TDrevina::declareProperties(PropertyTable<TDrevina> &t)
     t.field("ZpZadTO", &Self::FZpZadTO);
     t.field("TO_STAV_ZPRAC", &Self::FTO_STAV_ZPRAC);
     t.field("DR_TVYB", &Self::FDR_TVYB);
-    t.field("DR_CBP", &Self::FDR_CBP);
+    t.add("DR_CBP", &Self::DR_CBP, &Self::SetDR_CBP).stored(false);
     t.field("ffDR_CBP", &Self::FDR_CBP);
     t.field("Volny", &Self::FVolny);
     t.field("ZDR_REP", &Self::FZDR_REP);
@@ -214,7 +217,11 @@ TZpZadTV TDrevina::ZpZadTVT() const
 
 void TDrevina::SetZpZadTVT(TZpZadTV mode)
 {
-    FZpZadTV = QString::number(int(mode) + 1);
+    // A storey's recomputation writes the mode of every row: the code that
+    // is already there stays without a new text.
+    const QChar code(u'1' + int(mode));
+    if (FZpZadTV.size() != 1 || FZpZadTV[0] != code)
+        FZpZadTV = QString(code);
 }
 
 TEtaz *TDrevina::OwnerEtaz() const

@@ -32,6 +32,10 @@ int ObjemSKurou(int volume, const QString &speciesCode);
 // How the tending-felling volume was given: as a percentage, per hectare
 // or as a total (stored in ZpZadTV as the ordinal plus one).
 PLUVO_ENUM(TZpZadTV, TVDleProc, TVDleHA, TVDleCEL)
+// How the stock of a row was given (ordinals as stored in ZPZADZAS): by
+// share, per hectare, as a total, by stems, by basal area, by share free to
+// take corrections, as a selection forest (nothing derived), unknown.
+PLUVO_ENUM(TZpZadZas, dleZast, dleVsHA, dleVsCel, DleKmenu, DleKrZak, dleZastVolne, dleVyb_LesDezodo, dleNevim)
 
 class TDrevina : public TLesniPrvek {
     PLUVO_CLASS(TDrevina, TLesniPrvek)
@@ -138,6 +142,49 @@ public:
     void SetPOCET_KMENU_QOB(int value);
     void SetVYCETNI_ZAKLADNA_QOB(double value);
     int PrumerTloustTV() const;
+    // ---- stocks from the stand tables and the control stocks
+    // (computations/ZasobyDrevinVlastnosti.cpp)
+    static void declareStocks(PropertyTable<Self> &t);
+    int VypoctenaDR_ZAS_HAzTabulek() const;
+    int VypoctenaDR_ZAS_HAzTabulekPoNovu() const;
+    int VypoctenaDR_ZAS_CELzTabulekDleETAZ_PS() const;
+    int VypoctenaDR_ZAS_CELzTabulekDleETAZ_PSponovu() const;
+    // The stock per hectare and the total the checks compare with: by the
+    // stored entry code, the table values for a code they do not know.
+    int KontrolniDR_ZAS_HADleETAZ_PS() const;
+    int KontrolniDR_ZAS_CEL() const;
+    int SpocteneN_ObjemHaTV() const;
+    int SpocteneDR_TV() const;
+    int KontrolniN_ObjemHaTV() const;
+    int POCET_KMENUVypocteny() const;
+    double VYCETNI_ZAKLADNATabul() const;
+    double VYCETNI_ZAKLADNATabulPoNovu() const;
+    TZpZadZas ZpZadZasTProp() const;
+    void SetZpZadZasT(TZpZadZas mode);
+    // ---- increments from the growth table (computations/Prirusty.cpp)
+    static void declareIncrements(PropertyTable<Self> &t);
+    int BeznyPrirTab() const;
+    int CPPTab() const;
+    int PMPTab() const;
+    int BeznyPrirSkut() const;
+    int CPPSkut() const;
+    int PMPSkut() const;
+    // The current increment of the row; one above 999 reads 999, said once
+    // per row in the protocol.
+    int DR_CBP() const;
+    void SetDR_CBP(int value) { FDR_CBP = value; }
+    // Stocking x real storey area x share, unrounded.
+    double RedukovanaPlocha() const;
+    // ---- care-plan and exchange values (derived/PlanPece.cpp)
+    static void declareCarePlan(PropertyTable<Self> &t);
+    // The genetic class the exports give: the stored one, or "C" for a row
+    // older than its species' age limit. GEN_KLAS itself reads and writes
+    // the stored class, which the stores move.
+    QString GEN_KLASVypoctena() const;
+    int VYB_STRInt() const;
+    void SetVYB_STRInt(int value);
+    int OBJ_SOUS() const;
+    void SetOBJ_SOUS(int volume);
     // The computed tending percentage and the mean diameter at it
     // (HodnotyZTabulek.cpp).
     int SpocteneN_ProcentoTV() const;

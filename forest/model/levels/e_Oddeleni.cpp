@@ -376,6 +376,8 @@ void TPorost::declareProperties(PropertyTable<TPorost> &t)
     t.add("CHKO_Z_POR", &Self::CHKO_Z_POR, &Self::SetCHKO_Z_POR).stored(false);
     t.writeOnly("CIS_TELpor", &Self::SetCIS_TELpor);
     t.writeOnly("KU_KODpor", &Self::SetKU_KODpor);
+    // The care plan reads the description as it is stored.
+    t.readOnly("POR_TEXT_Vse_BezZavin", &Self::POR_TEXT_Vse_BezZavin);
     t.field("HIST_ROZD", &Self::FHIST_ROZD);
     t.field("HIST_LHC", &Self::FHIST_LHC);
     t.field("HIST_LHPOD", &Self::FHIST_LHPOD);

@@ -363,6 +363,7 @@ public:
     QString FSDR_POR;
     QString FDRUH_POZ;
     QString FOLH_98;
+    QString POR_TEXT_Vse_BezZavin() const { return FPOR_TEXT; }
     QString FPOR_TEXT;
     QString FHIST_ROZD;
     int FHIST_LHC = 0;

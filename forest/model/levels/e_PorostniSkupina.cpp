@@ -37,6 +37,8 @@ void TPorostniSkupina::declareProperties(PropertyTable<TPorostniSkupina> &t)
 {
     declareAggregates(t);
     declareCodeListNames(t);
+    declareIncrements(t);
+    declareCarePlan(t);
     t.field("PSK_Nactene", &Self::FPSK_Nactene);
     t.add("PSK", &Self::PSK, &Self::SetPSK);
     t.add("PSK_XML", &Self::PSK, &Self::SetPSK);
@@ -277,6 +279,8 @@ void TEtaz::declareProperties(PropertyTable<TEtaz> &t)
 {
     declareAggregates(t);
     declareCodeListNames(t);
+    declareIncrements(t);
+    declareCarePlan(t);
     t.add("ETAZ", &Self::ETAZ, &Self::SetETAZ);
     t.add("ETAZ_XML", &Self::ETAZ_XML, &Self::SetETAZ_XML).stored(false);
     t.field("ETAZ_nactene", &Self::FETAZ_nactene);
@@ -300,7 +304,7 @@ void TEtaz::declareProperties(PropertyTable<TEtaz> &t)
     t.field("ZAKM_XML", &Self::FZAKM);
     t.field("M_Z_ZASOBY", &Self::FM_Z_ZASOBY);
     t.field("M_TEZ_PROC", &Self::FM_TEZ_PROC);
-    t.field("ODVOZ_TEZ", &Self::FODVOZ_TEZ);
+    t.add("ODVOZ_TEZ", &Self::ODVOZ_TEZ, &Self::SetODVOZ_TEZ).stored(false);
     t.field("KVAL_HS", &Self::FKVAL_HS);
     t.field("OMEZ_TEZ", &Self::FOMEZ_TEZ);
     t.field("Rok_zjisteni_zasoby", &Self::FRok_zjisteni_zasoby);
@@ -317,19 +321,16 @@ void TEtaz::declareProperties(PropertyTable<TEtaz> &t)
     t.add("PRO_P_XML", &Self::PRO_P_XML, &Self::SetPRO_P_XML).stored(false);
     t.field("PRO_PMenit", &Self::FPRO_PMenit);
     t.field("PRO_NAL", &Self::FPRO_NAL);
-    t.field("PRO_NAL_XML", &Self::FPRO_NAL);
     t.field("PRO_POC", &Self::FPRO_POC);
     t.field("TV_P", &Self::FTV_P);
     t.add("TV_P_XML", &Self::TV_P_XML, &Self::SetTV_P_XML).stored(false);
     t.field("TV_PMenit", &Self::FTV_PMenit);
     t.field("TV_NAL", &Self::FTV_NAL);
-    t.field("TV_NAL_XML", &Self::FTV_NAL);
     t.field("TV_POC", &Self::FTV_POC);
     t.field("TO_P", &Self::FTO_P);
     t.add("TO_P_XML", &Self::TO_P_XML, &Self::SetTO_P_XML).stored(false);
     t.field("TO_PMenit", &Self::FTO_PMenit);
     t.field("TO_NAL", &Self::FTO_NAL);
-    t.field("TO_NAL_XML", &Self::FTO_NAL);
     t.field("TO_DUVOD", &Self::FTO_DUVOD);
     t.field("TO_ZPUSOB", &Self::FTO_ZPUSOB);
     t.field("TBH_P", &Self::FTBH_P);
@@ -338,7 +339,6 @@ void TEtaz::declareProperties(PropertyTable<TEtaz> &t)
     t.field("TVYB_P", &Self::FTVYB_P);
     t.add("TVYB_P_XML", &Self::TVYB_P_XML, &Self::SetTVYB_P_XML).stored(false);
     t.field("TVYB_NAL", &Self::FTVYB_NAL);
-    t.field("TVYB_NAL_XML", &Self::FTVYB_NAL);
     t.field("ZP_TEZ_ST", &Self::FZP_TEZ_ST);
     t.field("TER_TYP_ST", &Self::FTER_TYP_ST);
     t.field("NALEH_ST", &Self::FNALEH_ST);

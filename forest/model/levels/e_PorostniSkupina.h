@@ -28,6 +28,27 @@ public:
     // The letter of the ecological series (the second of SLT as read).
     QString STAN_RADAProp() const;
 
+    // ---- intervention areas over its storeys and from the felling map
+    // (computations/Prirusty.cpp)
+    static void declareIncrements(PropertyTable<Self> &t);
+    double Skup_TO_P() const;
+    void SetSkup_TO_P(double area);
+    double Skup_TV_P() const;
+    void SetSkup_TV_P(double area);
+    double Skup_PRO_P() const;
+    void SetSkup_PRO_P(double area);
+    double Skup_TV_PRO_P() const;
+    void SetSkup_TV_PRO_P(double area);
+    double Skup_PomRek_DomVyst() const { return 0.0; }
+    void SetSkup_PomRek_DomVyst(double area);
+    // The felling-map accumulator the hatch code SRAFA chooses; none reads
+    // 0 and takes no write.
+    double Pl_Zasahu_P0135() const;
+    void SetPl_Zasahu_P0135(double area);
+    void SetPripocti_Pl_P0135(double area);
+    // ---- care-plan values (derived/PlanPece.cpp)
+    static void declareCarePlan(PropertyTable<Self> &t);
+    QString DAN_Vypoctena() const;
     // ---- names of its codes from the code lists (NazvyZCiselniku.cpp)
     static void declareCodeListNames(PropertyTable<Self> &t);
     QString HOSP_ZP_Nazev() const;
@@ -204,6 +225,43 @@ public:
     int PocetRadkuDrevVcetnePoskozeniProp() const;
     int PocetPoskozeniVEtaziProp() const;
 
+    // ---- intervention codes (computations/Prirusty.cpp)
+    static void declareIncrements(PropertyTable<Self> &t);
+    // The urgency texts as integers (0 for a text of blanks); a text that is
+    // no integer raises a conversion error.
+    int PRO_NALi() const;
+    int TV_NALi() const;
+    // The transport code: by the management set or by the stand's
+    // categories and protection (ODVOZ_TEZzHS); written, it is stored.
+    QString ODVOZ_TEZ() const;
+    void SetODVOZ_TEZ(const QString &code) { FODVOZ_TEZ = code; }
+    // From the management set's row of the plan's list: its transport code
+    // ("D" when the set is not listed), and whether it allows regeneration
+    // felling below 80 % of the rotation.
+    QString ODVOZ_TEZzHS() const;
+    bool PovolenaTezbaDleObmytiHS() const;
+    // ---- care-plan and exchange values (derived/PlanPece.cpp)
+    static void declareCarePlan(PropertyTable<Self> &t);
+    int PrumernaVyskaProPlanPece() const;
+    QString NalehavostProPlanPece() const;
+    QString PlanovanyZasah() const;
+    QString ZalesneniDoPece() const;
+    QString PRO_NAL_XML() const;
+    QString TV_NAL_XML() const;
+    QString TO_NAL_XML() const;
+    QString TVYB_NAL_XML() const;
+    void SetPRO_NAL_XML(const QString &code) { FPRO_NAL = code; }
+    void SetTV_NAL_XML(const QString &code) { FTV_NAL = code; }
+    void SetTO_NAL_XML(const QString &code) { FTO_NAL = code; }
+    void SetTVYB_NAL_XML(const QString &code) { FTVYB_NAL = code; }
+    QString PRO_NAL_HOSP() const;
+    QString TV_NAL_HOSP() const;
+    QString TO_NAL_HOSP() const;
+    QString TVYB_NAL_HOSP() const;
+    QString ZAL_DRUH_Sumav() const;
+    QString ZAL_DRUH_xml() const;
+    void SetZAL_DRUH_xml(const QString &kind);
+    double PL_VYCH_DO_40() const;
     // ---- names of its codes from the code lists (NazvyZCiselniku.cpp)
     static void declareCodeListNames(PropertyTable<Self> &t);
     // The management set's name and whether it goes to the DTO reports.

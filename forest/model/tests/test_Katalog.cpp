@@ -116,30 +116,6 @@ const std::vector<ListedClass> &baseClasses()
     return classes;
 }
 
-// Values the data model lists that are derived (computed on every read, or
-// converted between forms by setters that depend on other values, code
-// lists or the exchange forms) and come with the computations of the model.
-// None of them is published yet; each listed name is checked to be absent.
-const std::map<QString, QStringList> &notPublishedYet()
-{
-    static const std::map<QString, QStringList> names = {
-#include "NotPublishedYet.inc"
-    };
-    return names;
-}
-
-// Whether the class or one of its bases lists the name as not published
-// yet (or, with `code`, as reached in code only).
-bool isNotPublishedYet(const QString &className, const QString &name)
-{
-    for (const ClassInfo *c = classesByName().value(className); c; c = c->parent) {
-        auto it = notPublishedYet().find(c->name);
-        if (it != notPublishedYet().end() && it->second.contains(name))
-            return true;
-    }
-    return false;
-}
-
 bool isReachedInCodeOnly(const QString &className, const QString &name)
 {
     for (const ClassInfo *c = classesByName().value(className); c; c = c->parent)
@@ -164,13 +140,10 @@ const PropInfo *declaredBy(const ClassInfo &c, const QString &name)
 
 // What is wrong with the class's published list against the listed one:
 // a listed name the class itself does not declare (published under another
-// class, or not at all), a name it declares twice or does not list, a name
-// listed as not published yet that it publishes, a read or write kind that
-// differs. `notYet` answers the names listed as not published yet,
-// `listedByBase` the names a base's list holds as well (the base's
-// declaration serves both).
+// class, or not at all), a name it declares twice or does not list, a read
+// or write kind that differs. `listedByBase` answers the names a base's list
+// holds as well (the base's declaration serves both).
 QStringList faultsOfClassList(const ListedClass &listed, const ClassInfo &c,
-                              const std::function<bool(const QString &)> &notYet,
                               const std::function<bool(const QString &)> &listedByBase)
 {
     QStringList faults;
@@ -183,11 +156,6 @@ QStringList faultsOfClassList(const ListedClass &listed, const ClassInfo &c,
         if (kind == QStringLiteral("code")) {
             if (c.property(name))
                 faults << where + name + QStringLiteral(" is reached in code only");
-            continue;
-        }
-        if (notYet(name)) {
-            if (c.property(name))
-                faults << where + name + QStringLiteral(" is published: take it off the list");
             continue;
         }
         const PropInfo *prop = declaredBy(c, name);
@@ -234,8 +202,7 @@ void checkClassList(const ListedClass &listed)
                             return true;
         return false;
     };
-    const QStringList faults = faultsOfClassList(
-        listed, *c, [&](const QString &name) { return isNotPublishedYet(className, name); }, listedByBase);
+    const QStringList faults = faultsOfClassList(listed, *c, listedByBase);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -316,23 +283,6 @@ TEST_F(Katalog, PublishedListsEqualTheDataModel)
         checkClassList(listed);
 }
 
-TEST_F(Katalog, EveryNameNotPublishedYetIsListedUnderItsClass)
-{
-    for (const auto &[className, names] : notPublishedYet()) {
-        const ListedClass *listed = nullptr;
-        for (const ListedClass &l : listedClasses())
-            if (className == QString::fromLatin1(l.name))
-                listed = &l;
-        ASSERT_NE(listed, nullptr) << className.toStdString();
-        for (const QString &name : names) {
-            bool found = false;
-            for (const ListedProperty &p : listed->properties)
-                found = found || name == QString::fromLatin1(p.name);
-            EXPECT_TRUE(found) << className.toStdString() << "." << name.toStdString();
-        }
-    }
-}
-
 namespace {
 
 // A small class pair for the checks themselves: a base publishing A, a
@@ -356,24 +306,19 @@ TEST_F(Katalog, ANameTwiceOrUnderAWrongClassIsAFault)
         const char *what;
         std::vector<const char *> declared; // by the lower class, read only
         std::vector<ListedProperty> listed; // for the lower class
-        QStringList notYet;
         QString fault; // empty: none
         QStringList baseLists = {}; // names the base's list holds too
     };
     const std::vector<Case> cases = {
-        {"as listed", {"B"}, {{"B", "ro", nullptr}}, {}, {}},
-        {"twice in one class", {"B", "B"}, {{"B", "ro", nullptr}}, {}, QStringLiteral("T2.B is published twice")},
-        {"listed below, published by the base", {}, {{"A", "rw", nullptr}}, {},
+        {"as listed", {"B"}, {{"B", "ro", nullptr}}, {}},
+        {"twice in one class", {"B", "B"}, {{"B", "ro", nullptr}}, QStringLiteral("T2.B is published twice")},
+        {"listed below, published by the base", {}, {{"A", "rw", nullptr}},
          QStringLiteral("T2.A is published under another class")},
-        {"listed by both, published by the base", {}, {{"A", "rw", nullptr}}, {}, {}, {QStringLiteral("A")}},
-        {"published and not listed", {"B", "C"}, {{"B", "ro", nullptr}}, {}, QStringLiteral("T2.C is not listed")},
-        {"listed, not published", {}, {{"B", "ro", nullptr}}, {}, QStringLiteral("T2.B is not published")},
-        {"published though listed as not yet", {"B"}, {{"B", "ro", nullptr}}, {QStringLiteral("B")},
-         QStringLiteral("T2.B is published: take it off the list")},
-        {"not yet, published by the base", {}, {{"A", "ro", nullptr}}, {QStringLiteral("A")},
-         QStringLiteral("T2.A is published: take it off the list")},
-        {"read only listed as read and written", {"B"}, {{"B", "rw", nullptr}}, {}, QStringLiteral("T2.B is not rw")},
-        {"code only, published", {"B"}, {{"B", "code", nullptr}}, {}, QStringLiteral("T2.B is reached in code only")},
+        {"listed by both, published by the base", {}, {{"A", "rw", nullptr}}, {}, {QStringLiteral("A")}},
+        {"published and not listed", {"B", "C"}, {{"B", "ro", nullptr}}, QStringLiteral("T2.C is not listed")},
+        {"listed, not published", {}, {{"B", "ro", nullptr}}, QStringLiteral("T2.B is not published")},
+        {"read only listed as read and written", {"B"}, {{"B", "rw", nullptr}}, QStringLiteral("T2.B is not rw")},
+        {"code only, published", {"B"}, {{"B", "code", nullptr}}, QStringLiteral("T2.B is reached in code only")},
     };
     for (const Case &k : cases) {
         ClassInfo base;
@@ -385,9 +330,8 @@ TEST_F(Katalog, ANameTwiceOrUnderAWrongClassIsAFault)
         for (const char *name : k.declared)
             lower.ownProperties.push_back(fakeProperty(name, true));
         const ListedClass listed{"T2", k.listed};
-        const QStringList faults = faultsOfClassList(
-            listed, lower, [&](const QString &name) { return k.notYet.contains(name); },
-            [&](const QString &name) { return k.baseLists.contains(name); });
+        const QStringList faults =
+            faultsOfClassList(listed, lower, [&](const QString &name) { return k.baseLists.contains(name); });
         if (k.fault.isEmpty())
             EXPECT_TRUE(faults.isEmpty()) << k.what << ": " << faults.join(QLatin1Char(';')).toStdString();
         else
@@ -466,7 +410,7 @@ TEST_F(Katalog, EveryNameOfAStoredValueReadsAndWritesIt)
                 if (p)
                     members.push_back(p);
                 else
-                    EXPECT_TRUE(isNotPublishedYet(c->name, name) || isReachedInCodeOnly(c->name, name))
+                    EXPECT_TRUE(isReachedInCodeOnly(c->name, name))
                         << c->name.toStdString() << "." << name.toStdString();
             }
             for (const PropInfo *writer : members) {

@@ -480,7 +480,7 @@ inline constexpr ColumnMap kDrevina[] = {
     {"BON_R", "BON_R", Val::Int},
     {"Vi", "Vi", Val::Real, Conv::Rounded},
     {"METODA_ZJISTENI_PRIRUSTU", "METODA_ZJISTENI_PRIRUSTU", Val::Int},
-    {"DR_CBP", "DR_CBP", Val::Int},
+    {"DR_CBP", "ffDR_CBP", Val::Int},
     {"PLOCHA_DREVINY", "PLOCHA_DREVINY", Val::Real, Conv::Rounded},
     {"ZPZADZAS", "ZPZADZAS", Val::Text},
     {"ZpZadTV", "ZpZadTV", Val::Text, Conv::None, OnlySqlite},

@@ -2,6 +2,7 @@
 
 #include "forest/codelists/MujTFDQueryTTable.h"
 #include "forest/mensuration/TabulkaDrevin.h"
+#include "forest/model/computations/Prirusty.h"
 #include "forest/model/stored/HodnotyPrvku.h"
 #include "forest/model/derived/HodnotyZTabulek.h"
 #include "forest/model/derived/OchranaZTabulek.h"
@@ -243,6 +244,7 @@ void TOvr98::openSource(const QString &sourceFolder)
     // the whole program until another source is opened.
     Katastr6mist9Mist = m_settings.Katastr6mist9Mist;
     forest::ZasetrovatHodnotnePrimesy = m_settings.ZasetrovatHodnotnePrimesy;
+    ODVOZ_TEZzHS = m_settings.ODVOZ_TEZzHS;
     DoplnovatKtgZvlOchrZeSamostTabulek = m_settings.DoplnovatKtgZvlOchrZeSamostTabulek;
     CelOddZahrn = m_settings.CelOddZahrn;
     VMzdNeexportovatMezeruJakoNuluAniKdyzMZDMusiByt = m_settings.VMzdNeexportovatMezeruJakoNuluAniKdyzMZDMusiByt;

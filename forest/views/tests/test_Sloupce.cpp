@@ -70,10 +70,7 @@ TEST(FlatViewColumns, ForwardedPropertiesExistOnTheirLevels)
 {
     test::EnsureForestClasses();
     // Stock and storey values the model computes in later work.
-    const std::set<QString> notYet = {
-        "PRO_NALi", "TV_NALi", "ZAL_P_TAX", "POCET_KMENUVypocteny", "VYCETNI_ZAKLADNATabul", "VYB_STRInt", "OBJ_SOUS",
-        "KontrolniN_ObjemHaTV", "VypoctenaDR_ZAS_HAzTabulek", "KontrolniDR_ZAS_HADleETAZ_PS",
-        "VypoctenaDR_ZAS_CELzTabulekDleETAZ_PS", "KontrolniDR_ZAS_CEL"};
+    const std::set<QString> notYet = {"ZAL_P_TAX"};
     std::set<QString> missing, readOnlyInModel;
     for (int i = 0; i < flatview::PocetSloupcuHodnot(); ++i) {
         const flatview::SloupecHodnoty &c = flatview::SloupceHodnot()[i];

@@ -5,6 +5,7 @@
 
 #include "forest/stores/paradox/tests/Gen98Fixture.h"
 
+#include "forest/model/ForestModelModule.h"
 #include "forest/model/levels/HierarchyHelpers.h"
 #include "forest/model/levels/e_Drevina.h"
 #include "forest/model/levels/e_HierarchieMnoziny.h"
@@ -301,6 +302,60 @@ TEST_F(Gen98CompartmentTest, EditedStoreyIsSavedAndEveryOtherRowStaysByteIdentic
     EXPECT_TRUE(diff.second.front().contains(QStringLiteral("|77|"))) << diff.second.front().toStdString();
     auto again = readNumber(2);
     EXPECT_EQ(propInt(*storeyOf(*again, 1, 1, 1), "VEK"), 77);
+}
+
+// A stand group's area written as the user writes it: the stocks of its
+// species given by share follow the stand tables for the new storey area,
+// are saved, and read back equal, by pxlib and by the reader.
+TEST_F(Gen98CompartmentTest, GroupAreaWrittenSavedAndReopenedKeepsTheStocksOfTheTables)
+{
+    // The program's start-up of the model: a group's area brings its
+    // storeys and their stocks in line.
+    InitForestModelModule();
+    writeUnit(1);
+    std::map<QString, std::pair<int, int>> stocks; // per storey and species
+    {
+        auto odd = readNumber(1);
+        ASSERT_TRUE(odd);
+        TPorostniSkupina *group = storeyOf(*odd, 0, 0, 0)->OwnerPorostniSkupina();
+        // Both storeys cover half the group and follow its area.
+        for (TEtaz *etaz : ChildrenOf<TEtaz>(group->EtazMN())) {
+            etaz->FETAZ_PS = group->PSK_P() / 2;
+            etaz->FETAZ_PSMenit = true;
+        }
+        group->SetPropertyStringByName(QStringLiteral("PSK_P_QOB"), QStringLiteral("1.88"));
+        int fromTables = 0;
+        for (TEtaz *etaz : ChildrenOf<TEtaz>(group->EtazMN()))
+            for (TDrevina *dr : ChildrenOf<TDrevina>(etaz->DrevinaMN())) {
+                const int cel = dr->GetPropertyIntByName(QStringLiteral("DR_ZAS_CEL"));
+                if (dr->VypoctenaDR_ZAS_HAzTabulek() > 0) {
+                    ++fromTables;
+                    EXPECT_EQ(cel, dr->VypoctenaDR_ZAS_CELzTabulekDleETAZ_PS()) << dr->CeleOznaceni().toStdString();
+                }
+                EXPECT_GT(cel, 0) << dr->CeleOznaceni().toStdString();
+                stocks[etaz->ETAZ() + QLatin1Char('/') + dr->DR_ZKR()] = {dr->FDR_ZAS_HA2, cel};
+            }
+        EXPECT_GT(fromTables, 0);
+        ASSERT_TRUE(UlozZnovuOddeleni_DB98(*odd, *m, BezBarvy1)) << host.messages().join('\n').toStdString();
+    }
+    reopen();
+    const TableRows rows = store.rowsByPxlib();
+    const std::vector<QString> &species = rows.at(QStringLiteral("DREVINA.DB"));
+    for (const auto &[key, stock] : stocks) {
+        // pxlib's picture of a row: every field followed by "|" and its
+        // colour column's place.
+        const QString fields = QStringLiteral("|%1||%2|").arg(stock.first).arg(stock.second);
+        EXPECT_TRUE(std::any_of(species.begin(), species.end(), [&](const QString &r) { return r.contains(fields); }))
+            << key.toStdString() << " " << fields.toStdString();
+    }
+    auto again = readNumber(1);
+    TPorostniSkupina *group = storeyOf(*again, 0, 0, 0)->OwnerPorostniSkupina();
+    for (TEtaz *etaz : ChildrenOf<TEtaz>(group->EtazMN()))
+        for (TDrevina *dr : ChildrenOf<TDrevina>(etaz->DrevinaMN())) {
+            const auto want = stocks.at(etaz->ETAZ() + QLatin1Char('/') + dr->DR_ZKR());
+            EXPECT_EQ(dr->FDR_ZAS_HA2, want.first);
+            EXPECT_EQ(dr->FDR_ZAS_CEL2, want.second);
+        }
 }
 
 // The organisational levels written as one text replace the stand's rows:
