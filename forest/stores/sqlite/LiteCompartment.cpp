@@ -30,6 +30,11 @@
 
 namespace pluvo {
 
+QString lite::tableOf(Level l)
+{
+    return sql::SqliteConnection::quoteIdentifier(QLatin1String(mapOf(l).table));
+}
+
 using namespace lite;
 using gen98::hasProp;
 using gen98::propInt;
@@ -38,19 +43,9 @@ using gen98::setProp;
 
 namespace {
 
-// The levels in the order of hierarchyMaps().
-enum Level { LOdd, LDil, LPor, LKtg, LZvl, LBzl, LJp, LOst, LPsk, LEtaz, LZal, LDr, LPosk, LevelCount };
-
-constexpr Level kParentOf[LevelCount] = {LOdd, LOdd, LDil, LPor, LPor, LPor, LPor, LPor, LPor, LPsk, LEtaz, LEtaz, LDr};
-
-const LevelMap &mapOf(Level l)
-{
-    return *hierarchyMaps()[std::size_t(l)];
-}
-
 QString tableName(Level l)
 {
-    return sql::SqliteConnection::quoteIdentifier(QLatin1String(mapOf(l).table));
+    return tableOf(l);
 }
 
 // The statement that fetches a level's rows under one compartment: the
@@ -174,12 +169,55 @@ QString fullName(const TObecnyLesniPrvek *e)
     return hasProp(*e, "CeleOznaceni") ? propText(*e, "CeleOznaceni") : e->GetName();
 }
 
+// Every element of the compartment from the top down, each with its
+// parent (none for the compartment): a parent before its children, so a
+// new parent has its row before its children need its ID. Species are
+// visited with their storey's areas computed and volumes as stored.
+void eachElement(TOddeleni &odd, const std::function<void(Level, TObecnyLesniPrvek &, TObecnyLesniPrvek *)> &f)
+{
+    f(LOdd, odd, nullptr);
+    for (TDilec *dil : ChildrenOf<TDilec>(odd.ExistujiciDilecMN())) {
+        f(LDil, *dil, &odd);
+        for (TPorost *por : ChildrenOf<TPorost>(dil->ExistujiciPorostMN())) {
+            f(LPor, *por, dil);
+            for (auto *e : ChildrenOf<TKategorie1>(por->ExistujiciKategorie1Mn()))
+                f(LKtg, *e, por);
+            for (auto *e : ChildrenOf<TZvlSt>(por->ExistujiciZvlStMn()))
+                f(LZvl, *e, por);
+            for (auto *e : ChildrenOf<TBezlesi>(por->ExistujiciBezlesiMN()))
+                f(LBzl, *e, por);
+            for (auto *psk : ChildrenOf<TPorostniSkupina>(por->ExistujiciPorostniSkupinaMN())) {
+                f(LPsk, *psk, por);
+                for (TEtaz *etaz : ChildrenOf<TEtaz>(psk->ExistujiciEtazMN())) {
+                    f(LEtaz, *etaz, psk);
+                    {
+                        const PlochyDrevinSpocteny areas(*etaz);
+                        ScopedSwitch<bool> bark(BezKury, false);
+                        for (TDrevina *dr : ChildrenOf<TDrevina>(etaz->ExistujiciDrevinaMN())) {
+                            f(LDr, *dr, etaz);
+                            for (TPoskozeni *p : ChildrenOf<TPoskozeni>(dr->ExistujiciPoskozeniMN()))
+                                f(LPosk, *p, dr);
+                        }
+                    }
+                    for (TZalesneni *zal : ChildrenOf<TZalesneni>(etaz->ExistujiciZalesneniMN()))
+                        f(LZal, *zal, etaz);
+                }
+            }
+            for (auto *e : ChildrenOf<TJinyPozemek>(por->ExistujiciJinyPozemekMN()))
+                f(LJp, *e, por);
+            for (auto *e : ChildrenOf<TOstatni>(por->ExistujiciOstatniMN()))
+                f(LOst, *e, por);
+        }
+    }
+}
+
 // One fetched row of a level: its cells after the leading ones, and which
 // of them were taken from the statement.
 struct RowRef {
     const Cell *cells = nullptr;
     int width = 0;
     const char *wanted = nullptr;
+    qint64 rowid = -1;
 };
 
 // The columns the reader looks at beside those of the maps.
@@ -191,7 +229,7 @@ constexpr const char *kReaderColumns[] = {
 RowRef rowOf(const LiteLevelRows &lr, int r)
 {
     return {lr.rows.row(r) + lr.lead, lr.rows.width() - lr.lead,
-            lr.wanted.empty() ? nullptr : lr.wanted.data() + lr.lead};
+            lr.wanted.empty() ? nullptr : lr.wanted.data() + lr.lead, lr.rows.row(r)[0].integer};
 }
 
 // The rows of one level under one parent, in the reader's order.
@@ -290,6 +328,7 @@ public:
             odd->DilecMN()->SetAktualniPrvek(odd->DilecMN()->Get(0));
         if (m_halfRead)
             m.oznacCastecneNactene(row.id);
+        rememberRendered(*odd);
         return odd;
     }
 
@@ -446,6 +485,7 @@ private:
             if (l != LOdd)
                 e.SetVazba(int(key("VAZBA")));
             readRow(planOf(l, own), e, row.cells, row.width);
+            remember(l, e, row);
             return true;
         } catch (const LiteValueError &error) {
             m_halfRead = true;
@@ -458,6 +498,37 @@ private:
                               QStringLiteral(": ") + QString::fromUtf8(error.what()) + QStringLiteral(")"));
         }
         return false;
+    }
+
+    // What the row holds in the level's write columns, hung on the element
+    // with the row's rowid (the rendering follows once the compartment is
+    // built: rememberRendered).
+    void remember(Level l, TObecnyLesniPrvek &e, const RowRef &row)
+    {
+        const TFOVR98VCL::Cache::Insert &ins = insertOf(m, l, ctx);
+        const ColumnIndex &cols = m_levels[l].cols;
+        auto rec = std::make_unique<LiteRecord>();
+        rec->level = l;
+        rec->rowid = row.rowid;
+        rec->stored.resize(ins.columns.size());
+        rec->known.assign(ins.columns.size(), 0);
+        for (std::size_t i = 0; i < ins.columns.size(); ++i) {
+            const int at = cols.of(ins.columns[i].column);
+            if (at >= 0 && at < row.width && (!row.wanted || row.wanted[at])) {
+                rec->stored[i] = variantOf(row.cells[at]);
+                rec->known[i] = 1;
+            }
+        }
+        e.SetJakNacteno(std::move(rec));
+    }
+
+    // What the writer would put into each row now, for every element read.
+    void rememberRendered(TOddeleni &odd)
+    {
+        eachElement(odd, [&](Level l, TObecnyLesniPrvek &e, TObecnyLesniPrvek *) {
+            if (LiteRecord *rec = liteRecordOf(e); rec && rec->level == l)
+                rec->before = renderRow(insertOf(m, l, ctx), e);
+        });
     }
 
     // The level's read plan for its statement's columns, made once per
@@ -767,7 +838,198 @@ public:
         }
     }
 
+    // ---- saving what changed
+
+    // Writes what changed in a compartment read from the store: new
+    // elements as new rows under their parents, stored ones only where
+    // their rendering differs from what was read, into rows that still hold
+    // what was read. Throws LiteStaleError when a row changed meanwhile.
+    void changes(TOddeleni &odd)
+    {
+        eachElement(odd, [&](Level l, TObecnyLesniPrvek &e, TObecnyLesniPrvek *parent) {
+            if (l == LOdd)
+                rewrite(l, e, nullptr);
+            else if (isNewElement(e))
+                append(l, e, parent->RId());
+            else
+                rewrite(l, e, parent);
+        });
+    }
+
+    // Deletes the rows of the elements the compartment lists as removed,
+    // each with every row below it; the sets walked are listed in `sets`
+    // (emptied by the caller after the commit).
+    void removed(TOddeleni &odd, std::vector<TLesniMnozina *> &sets)
+    {
+        if (!odd.GetMaSmazanyRekurz())
+            return;
+        auto list = [&](Level l, TLesniMnozina *set) {
+            if (!set || set->GetCount() == 0)
+                return;
+            for (int i = 0; i < set->GetCount(); ++i)
+                if (auto *e = ChildAt<TObecnyLesniPrvek>(set, i))
+                    removeRow(l, *e);
+            sets.push_back(set);
+        };
+        list(LDil, odd.SmazanyDilecMN());
+        for (TDilec *dil : ChildrenOf<TDilec>(odd.ExistujiciDilecMN())) {
+            if (!dil->GetMaSmazanyRekurz())
+                continue;
+            list(LPor, dil->SmazanyPorostMN());
+            for (TPorost *por : ChildrenOf<TPorost>(dil->ExistujiciPorostMN())) {
+                if (!por->GetMaSmazanyRekurz())
+                    continue;
+                list(LBzl, por->SmazanyBezlesiMN());
+                list(LJp, por->SmazanyJinyPozemekMN());
+                list(LOst, por->SmazanyOstatniMN());
+                list(LKtg, por->SmazanyKategorie1Mn());
+                if (por->SmazanyZvlStMn()->GetCount() > 0)
+                    por->SetBylEditovan(true); // ZVL_STATUS follows the first status left
+                list(LZvl, por->SmazanyZvlStMn());
+                list(LPsk, por->SmazanyPorostniSkupinaMN());
+                for (auto *psk : ChildrenOf<TPorostniSkupina>(por->ExistujiciPorostniSkupinaMN())) {
+                    if (!psk->GetMaSmazanyRekurz())
+                        continue;
+                    list(LEtaz, psk->SmazanyEtazMN());
+                    for (TEtaz *etaz : ChildrenOf<TEtaz>(psk->ExistujiciEtazMN())) {
+                        if (!etaz->GetMaSmazanyRekurz())
+                            continue;
+                        list(LDr, etaz->SmazanyDrevinaMN());
+                        list(LZal, etaz->SmazanyZalesneniMN());
+                        for (TDrevina *dr : ChildrenOf<TDrevina>(etaz->ExistujiciDrevinaMN()))
+                            list(LPosk, dr->SmazanyPoskozeniMN());
+                    }
+                }
+            }
+        }
+    }
+
+    int appendedCount() const { return m_appended; }
+    int rewrittenCount() const { return m_rewritten; }
+    int deletedCount() const { return m_deleted; }
+
 private:
+    static bool isNewElement(const TObecnyLesniPrvek &e) { return e.GetBylNoveVytvoren() || e.RId() == -1; }
+
+    // The element's record when it belongs to this level.
+    static LiteRecord *recordAt(Level l, const TObecnyLesniPrvek &e)
+    {
+        LiteRecord *rec = liteRecordOf(e);
+        return rec && rec->level == l ? rec : nullptr;
+    }
+
+    // The condition that finds the element's row as it was read: its rowid,
+    // ID and VAZBA and every value the reader fetched; without a record, its
+    // ID and VAZBA. Throws when a row without an ID has no record.
+    QString rowAsRead(Level l, const TObecnyLesniPrvek &e, const LiteRecord *rec,
+                      const TFOVR98VCL::Cache::Insert &ins, QList<QVariant> &values) const
+    {
+        const bool numbered = mapOf(l).counter != nullptr;
+        QString where;
+        if (rec) {
+            where = QStringLiteral("rowid = ?");
+            values << rec->rowid;
+        } else if (!numbered) {
+            throw LiteStoreError(QStringLiteral("Řádek ") + fullName(&e) + QStringLiteral(" tabulky ") +
+                                 QLatin1String(mapOf(l).table) + QStringLiteral(" nelze najít."));
+        }
+        if (numbered) {
+            where += where.isEmpty() ? QStringLiteral("ID = ?") : QStringLiteral(" AND ID IS ?");
+            values << e.RId();
+        }
+        if (l != LOdd || rec) {
+            where += QStringLiteral(" AND VAZBA IS ?");
+            values << e.Vazba();
+        }
+        if (rec)
+            for (std::size_t i = 0; i < ins.columns.size() && i < rec->known.size(); ++i)
+                if (rec->known[i]) {
+                    where += QStringLiteral(" AND ") + sql::SqliteConnection::quoteIdentifier(QLatin1String(ins.columns[i].column)) +
+                             QStringLiteral(" IS ?");
+                    values << rec->stored[i];
+                }
+        return where;
+    }
+
+    [[noreturn]] void stale(Level l, const TObecnyLesniPrvek &e) const
+    {
+        throw LiteStoreError(QStringLiteral("Řádek ") + fullName(&e) + QStringLiteral(" tabulky ") +
+                             QLatin1String(mapOf(l).table) +
+                             QStringLiteral(" mezitím změnil jiný program; oddělení načtěte znovu."));
+    }
+
+    // Rewrites the columns whose rendering changed since the row was read.
+    void rewrite(Level l, TObecnyLesniPrvek &e, TObecnyLesniPrvek *parent)
+    {
+        TFOVR98VCL::Cache::Insert &ins = insert(l);
+        std::vector<QVariant> now = renderRow(ins, e);
+        LiteRecord *rec = recordAt(l, e);
+        std::vector<int> changed;
+        for (std::size_t i = 0; i < now.size(); ++i)
+            if (!rec || i >= rec->before.size() || !(now[i] == rec->before[i]))
+                changed.push_back(int(i));
+        const bool moved = parent && parent->RId() != e.Vazba();
+        if (changed.empty() && !moved)
+            return;
+        QStringList sets;
+        QList<QVariant> values;
+        for (int i : changed) {
+            sets << sql::SqliteConnection::quoteIdentifier(QLatin1String(ins.columns[std::size_t(i)].column)) +
+                        QStringLiteral(" = ?");
+            values << now[std::size_t(i)];
+        }
+        if (moved) {
+            sets << QStringLiteral("VAZBA = ?");
+            values << parent->RId();
+        }
+        const QString where = rowAsRead(l, e, rec, ins, values);
+        const int n = m.FDConLHP()
+                          .prepare(QStringLiteral("UPDATE ") + tableOf(l) + QStringLiteral(" SET ") +
+                                   sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + where)
+                          .execute(values);
+        if (n == 0)
+            stale(l, e);
+        ++m_rewritten;
+        m_identities.push_back({&e, e.RId(), e.Vazba(), e.Puvodni_oznaceni()});
+        if (moved)
+            e.SetVazba(parent->RId());
+        e.SetPuvodni_oznaceni(designationOf(ins, now));
+        m_written.push_back({&e, l, rec ? rec->rowid : -1, std::move(now), rec ? std::move(changed) : std::vector<int>{}});
+        if (!rec) {
+            // The row's rowid for the record.
+            const sql::ResultSet r = m.FDConLHP().select(
+                QStringLiteral("SELECT rowid FROM ") + tableOf(l) + QStringLiteral(" WHERE ID = :I AND VAZBA = :V"),
+                {{QStringLiteral("I"), e.RId()}, {QStringLiteral("V"), e.Vazba()}});
+            m_written.back().rowid = r.rows.isEmpty() ? -1 : r.rows.first().value(0).toLongLong();
+        }
+    }
+
+    // Deletes a removed element's row and every row below it. A row already
+    // gone is no error; a row another program changed is.
+    void removeRow(Level l, const TObecnyLesniPrvek &e)
+    {
+        LiteRecord *rec = recordAt(l, e);
+        if (e.RId() == -1 || (!rec && !mapOf(l).counter))
+            return; // never stored, or no way to tell its row
+        if (mapOf(l).counter)
+            deleteBelow(l, e.RId());
+        TFOVR98VCL::Cache::Insert &ins = insert(l);
+        QList<QVariant> values;
+        const QString where = rowAsRead(l, e, rec, ins, values);
+        const int n = m.FDConLHP()
+                          .prepare(QStringLiteral("DELETE FROM ") + tableOf(l) + QStringLiteral(" WHERE ") + where)
+                          .execute(values);
+        m_deleted += n;
+        if (n == 0 && rec) {
+            const sql::ResultSet still = m.FDConLHP().select(
+                QStringLiteral("SELECT count(*) FROM ") + tableOf(l) + QStringLiteral(" WHERE rowid = :R"),
+                {{QStringLiteral("R"), rec->rowid}});
+            if (!still.rows.isEmpty() && still.rows.first().value(0).toLongLong() > 0)
+                stale(l, e);
+        }
+    }
+
+    void deleteBelow(Level l, qint64 id) { m_deleted += deleteRowsBelow(m.FDConLHP(), l, id); }
     void stand(TPorost &por, int vazba)
     {
         append(LPor, por, vazba);
@@ -806,27 +1068,7 @@ private:
             append(LZal, *zal, etaz.RId());
     }
 
-    TFOVR98VCL::Cache::Insert &insert(Level l)
-    {
-        const QPair<const void *, int> key{&mapOf(l), int(ctx.colours)};
-        auto it = m.cache().inserts.find(key);
-        if (it != m.cache().inserts.end())
-            return **it;
-        auto ins = std::make_shared<TFOVR98VCL::Cache::Insert>();
-        const QString table = QLatin1String(mapOf(l).table);
-        ins->columns = writeColumns(mapOf(l), m.columnsOf(table), ctx);
-        QStringList names{QStringLiteral("ID"), QStringLiteral("VAZBA")};
-        for (const WriteColumn &c : ins->columns)
-            names << sql::SqliteConnection::quoteIdentifier(QLatin1String(c.column));
-        QStringList marks;
-        for (int i = 0; i < names.size(); ++i)
-            marks << QStringLiteral("?");
-        ins->statement.emplace(m.FDConLHP().prepare(QStringLiteral("INSERT INTO ") + tableName(l) +
-                                                    QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
-                                                    QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) +
-                                                    QLatin1Char(')')));
-        return **m.cache().inserts.insert(key, ins);
-    }
+    TFOVR98VCL::Cache::Insert &insert(Level l) { return insertOf(m, l, ctx); }
 
     qint64 nextId(Level l)
     {
@@ -857,26 +1099,131 @@ private:
         QList<QVariant> values;
         values.reserve(qsizetype(ins.columns.size() + 2));
         values << (numbered ? QVariant(id) : QVariant()) << vazba;
-        QString designation;
-        for (const WriteColumn &c : ins.columns) {
-            QVariant v = writeValue(c, e);
-            if (c.value && (c.value->flags & Designation))
-                designation = v.toString();
+        std::vector<QVariant> row = renderRow(ins, e);
+        for (const QVariant &v : row)
             values << v;
-        }
         ins.statement->execute(values);
         e.SetRId(int(id));
         e.SetVazba(int(vazba));
-        e.SetPuvodni_oznaceni(designation);
+        e.SetPuvodni_oznaceni(designationOf(ins, row));
+        m_written.push_back({&e, l, m.FDConLHP().lastInsertRowId(), std::move(row), {}});
+        ++m_appended;
     }
+
+public:
+    // After the commit: what each written row holds now is what the next
+    // save compares with.
+    void keepRecords()
+    {
+        for (Written &w : m_written) {
+            LiteRecord *rec = liteRecordOf(*w.e);
+            if (!rec || w.columns.empty()) {
+                auto made = std::make_unique<LiteRecord>();
+                made->level = w.level;
+                made->rowid = w.rowid;
+                made->stored = w.values;
+                made->known.assign(w.values.size(), 1);
+                made->before = std::move(w.values);
+                w.e->SetJakNacteno(std::move(made));
+                continue;
+            }
+            for (int i : w.columns) {
+                rec->stored[std::size_t(i)] = w.values[std::size_t(i)];
+                rec->known[std::size_t(i)] = 1;
+            }
+            rec->before = std::move(w.values);
+        }
+        m_written.clear();
+    }
+
+private:
+    static QString designationOf(const TFOVR98VCL::Cache::Insert &ins, const std::vector<QVariant> &row)
+    {
+        QString designation;
+        for (std::size_t i = 0; i < ins.columns.size(); ++i)
+            if (ins.columns[i].value && (ins.columns[i].value->flags & Designation))
+                designation = row[i].toString();
+        return designation;
+    }
+
+    // A row written by this save: its element, rowid, the rendered values
+    // and which of them went into the row (all when none are listed).
+    struct Written {
+        TObecnyLesniPrvek *e;
+        Level level;
+        qint64 rowid;
+        std::vector<QVariant> values;
+        std::vector<int> columns;
+    };
 
     TFOVR98VCL &m;
     MapContext ctx;
     QHash<QString, qint64> m_next;
     std::vector<Identity> m_identities;
+    std::vector<Written> m_written;
+    int m_appended = 0;
+    int m_rewritten = 0;
+    int m_deleted = 0;
 };
 
 } // namespace
+
+TFOVR98VCL::Cache::Insert &lite::insertOf(TFOVR98VCL &m, Level l, const MapContext &ctx)
+{
+    const QPair<const void *, int> key{&mapOf(l), int(ctx.colours)};
+    auto it = m.cache().inserts.find(key);
+    if (it != m.cache().inserts.end())
+        return **it;
+    auto ins = std::make_shared<TFOVR98VCL::Cache::Insert>();
+    const QString table = QLatin1String(mapOf(l).table);
+    ins->columns = writeColumns(mapOf(l), m.columnsOf(table), ctx);
+    QStringList names{QStringLiteral("ID"), QStringLiteral("VAZBA")};
+    for (const WriteColumn &c : ins->columns)
+        names << sql::SqliteConnection::quoteIdentifier(QLatin1String(c.column));
+    QStringList marks;
+    for (int i = 0; i < names.size(); ++i)
+        marks << QStringLiteral("?");
+    ins->statement.emplace(m.FDConLHP().prepare(QStringLiteral("INSERT INTO ") + tableOf(l) + QStringLiteral(" (") +
+                                                names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                                                marks.join(QStringLiteral(", ")) + QLatin1Char(')')));
+    return **m.cache().inserts.insert(key, ins);
+}
+
+std::vector<QVariant> lite::renderRow(const TFOVR98VCL::Cache::Insert &ins, const TObecnyLesniPrvek &e)
+{
+    std::vector<QVariant> out;
+    out.reserve(ins.columns.size());
+    for (const WriteColumn &c : ins.columns)
+        out.push_back(writeValue(c, e));
+    return out;
+}
+
+lite::LiteTransaction::LiteTransaction(sql::SqliteConnection &db) : m_db(db), m_outer(!db.inTransaction())
+{
+    m_db.execute(m_outer ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT lite_write"));
+}
+
+lite::LiteTransaction::~LiteTransaction()
+{
+    if (m_done)
+        return;
+    try {
+        if (m_outer) {
+            m_db.execute(QStringLiteral("ROLLBACK"));
+        } else {
+            m_db.execute(QStringLiteral("ROLLBACK TO lite_write"));
+            m_db.execute(QStringLiteral("RELEASE lite_write"));
+        }
+    } catch (const sql::SqlError &) {
+        // A transaction SQLite already ended by itself leaves nothing to undo.
+    }
+}
+
+void lite::LiteTransaction::commit()
+{
+    m_db.execute(m_outer ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE lite_write"));
+    m_done = true;
+}
 
 void NactiLHC_DBVCL(TLHC &lhc, TFOVR98VCL &module)
 {
@@ -958,31 +1305,141 @@ void UlozLHC_DBVCL(TLHC &lhc, TFOVR98VCL &module)
     module.OtevriSouboryLHP();
 }
 
-bool UlozOddeleni_DBVCL(TOddeleni &odd, TFOVR98VCL &module, TVcetneBarev barvy)
+namespace {
+
+LiteSaveCounts g_liteCounts;
+
+QString liteErrorText(const std::exception &e)
 {
-    sql::SqliteConnection &db = module.FDConLHP();
-    Writer w(module, barvy);
+    if (const auto *s = dynamic_cast<const sql::SqlError *>(&e))
+        return s->message();
+    if (const auto *l = dynamic_cast<const LiteStoreError *>(&e))
+        return l->message();
+    return QString::fromUtf8(e.what());
+}
+
+// Runs one save of a compartment as one transaction: on any failure
+// nothing of it stays in the file and the elements keep their identities.
+bool liteSave(TOddeleni &odd, TFOVR98VCL &module, Writer &w, const QString &failure,
+              const std::function<bool()> &save)
+{
+    g_liteCounts = {};
     try {
-        db.execute(QStringLiteral("BEGIN IMMEDIATE"));
-        w.compartment(odd);
+        LiteTransaction transaction(module.FDConLHP());
+        if (!save())
+            return false;
         w.saveCounters();
-        db.execute(QStringLiteral("COMMIT"));
+        transaction.commit();
     } catch (const std::exception &e) {
-        try {
-            db.execute(QStringLiteral("ROLLBACK"));
-        } catch (const sql::SqlError &) {
-        }
         w.restore();
-        const QString reason = dynamic_cast<const sql::SqlError *>(&e)
-                                   ? static_cast<const sql::SqlError &>(e).message()
-                                   : QString::fromUtf8(e.what());
-        port::showMessage(QStringLiteral("Oddělení ") + QString::number(odd.ODD()) +
-                          QStringLiteral(" nebylo uloženo do ") + module.sourcePath() + QStringLiteral(": ") + reason);
+        port::showMessage(failure + QString::number(odd.ODD()) + QStringLiteral(" nebylo uloženo do ") +
+                          module.sourcePath() + QStringLiteral(": ") + liteErrorText(e));
         return false;
     }
+    w.keepRecords();
+    g_liteCounts = {w.appendedCount(), w.rewrittenCount(), w.deletedCount()};
+    return true;
+}
+
+// Whether the compartment's own row is still in the file (its ID and VAZBA).
+bool compartmentRowThere(TOddeleni &odd, TFOVR98VCL &module)
+{
+    const sql::ResultSet r = module.FDConLHP().select(
+        QStringLiteral("SELECT count(*) FROM Oddeleni WHERE ID = :I AND VAZBA = :V"),
+        {{QStringLiteral("I"), odd.RId()}, {QStringLiteral("V"), odd.Vazba()}});
+    return !r.rows.isEmpty() && r.rows.first().value(0).toLongLong() > 0;
+}
+
+// A compartment that cannot be saved by changes: half-read, or its row gone.
+bool refusedForChanges(TOddeleni &odd, TFOVR98VCL &module)
+{
+    if (module.JeCastecneNacteno(odd)) {
+        port::showError(QStringLiteral("Oddělení ") + QString::number(odd.ODD()) +
+                        QStringLiteral(" bylo načteno jen zčásti; jeho změny se neuloží, aby nepřepsaly údaje v souboru."));
+        return true;
+    }
+    if (!compartmentRowThere(odd, module)) {
+        port::showMessage(QStringLiteral(" Nepodařilo se mi nastavit oddělení ") + QString::number(odd.ODD()) +
+                          QStringLiteral(" pravděpodobně není vyplněna vazba v tabulce ODDELENI.DB. Změny nebudou uloženy."));
+        return true;
+    }
+    return false;
+}
+
+void emptySets(const std::vector<TLesniMnozina *> &sets)
+{
+    for (TLesniMnozina *set : sets)
+        set->SmazVsechnyPrvkyVMnozine();
+}
+
+} // namespace
+
+bool UlozOddeleni_DBVCL(TOddeleni &odd, TFOVR98VCL &module, TVcetneBarev barvy)
+{
+    Writer w(module, barvy);
+    if (!liteSave(odd, module, w, QStringLiteral("Oddělení "), [&] {
+            w.compartment(odd);
+            return true;
+        }))
+        return false;
     module.zavriSouboryLHP();
     module.OtevriSouboryLHP();
     return true;
+}
+
+bool UlozZnovuOddeleni_DBVCL(TOddeleni &odd, TFOVR98VCL &module, TVcetneBarev barvy)
+{
+    if (odd.RId() == -1 || odd.GetBylNoveVytvoren())
+        return UlozOddeleni_DBVCL(odd, module, barvy);
+    if (refusedForChanges(odd, module))
+        return false;
+    Writer w(module, barvy);
+    return liteSave(odd, module, w, QStringLiteral("Změny oddělení "), [&] {
+        w.changes(odd);
+        return true;
+    });
+}
+
+bool UlozZmenyOddeleni_DBVCL(TOddeleni &odd, TFOVR98VCL &module, TVcetneBarev barvy)
+{
+    if (odd.RId() == -1 || odd.GetBylNoveVytvoren())
+        return UlozOddeleni_DBVCL(odd, module, barvy);
+    if (refusedForChanges(odd, module))
+        return false;
+    Writer w(module, barvy);
+    std::vector<TLesniMnozina *> sets;
+    const bool done = liteSave(odd, module, w, QStringLiteral("Změny oddělení "), [&] {
+        sets.clear();
+        w.removed(odd, sets);
+        w.changes(odd);
+        return true;
+    });
+    if (done)
+        emptySets(sets);
+    return done;
+}
+
+bool TFOVR98VCL::SmazPresunDoSmazOddeleniVCL(TOddeleni &odd)
+{
+    if (!odd.GetMaSmazanyRekurz())
+        return true;
+    if (odd.RId() == -1 || refusedForChanges(odd, *this))
+        return false;
+    Writer w(*this, BezBarvy1);
+    std::vector<TLesniMnozina *> sets;
+    const bool done = liteSave(odd, *this, w, QStringLiteral("Smazané prvky oddělení "), [&] {
+        sets.clear();
+        w.removed(odd, sets);
+        return true;
+    });
+    if (done)
+        emptySets(sets);
+    return done;
+}
+
+LiteSaveCounts PosledniUlozeni_DBVCL()
+{
+    return g_liteCounts;
 }
 
 } // namespace pluvo

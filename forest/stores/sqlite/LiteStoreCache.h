@@ -5,6 +5,7 @@
 // statements with the rows of the last compartment read, kept so that the
 // next compartment reuses their memory.
 
+#include "forest/model/sets/e_ObecnyLesniPrvek.h"
 #include "forest/stores/sqlite/Ovr98VCL.h"
 
 #include <QHash>
@@ -58,5 +59,68 @@ struct TFOVR98VCL::Cache {
         }
     }
 };
+
+namespace lite {
+
+// The levels of the hierarchy in the order of hierarchyMaps(), each with
+// the level its rows point at through VAZBA.
+enum Level { LOdd, LDil, LPor, LKtg, LZvl, LBzl, LJp, LOst, LPsk, LEtaz, LZal, LDr, LPosk, LevelCount };
+inline constexpr Level kParentOf[LevelCount] = {LOdd, LOdd, LDil, LPor, LPor, LPor, LPor,
+                                                 LPor, LPor, LPsk, LEtaz, LEtaz, LDr};
+inline const LevelMap &mapOf(Level l)
+{
+    return *hierarchyMaps()[std::size_t(l)];
+}
+// The level's table as an SQL identifier.
+QString tableOf(Level l);
+
+// What an element's row held when the compartment was read or last saved,
+// hung on the element: the row's rowid, the values the writer would have
+// put into the level's write columns then (`before`), and the values the
+// row held in those columns (`stored`, `known` false where the reader did
+// not fetch a column). A save writes only the columns whose rendering
+// differs from `before`, and only into a row that still holds `stored`:
+// a row another program changed since is not written over.
+struct LiteRecord : TJakNacteno {
+    Level level = LOdd;
+    qint64 rowid = -1;
+    std::vector<QVariant> before;
+    std::vector<QVariant> stored;
+    std::vector<char> known;
+};
+inline LiteRecord *liteRecordOf(const TObecnyLesniPrvek &e)
+{
+    return dynamic_cast<LiteRecord *>(e.JakNacteno());
+}
+
+// The INSERT of a level for a context, with the columns it writes (made
+// once per module).
+TFOVR98VCL::Cache::Insert &insertOf(TFOVR98VCL &m, Level l, const MapContext &ctx);
+// What the writer puts into the level's write columns for the element.
+std::vector<QVariant> renderRow(const TFOVR98VCL::Cache::Insert &ins, const TObecnyLesniPrvek &e);
+
+// Deletes every row below the row of that ID at level l, level by level
+// through VAZBA; answers how many rows went.
+int deleteRowsBelow(sql::SqliteConnection &db, Level l, qint64 id);
+
+// A write of the module's source as one transaction: BEGIN IMMEDIATE (the
+// file's write lock taken at once, so numbers read under it stay unique),
+// or a savepoint inside a transaction already open. Rolled back unless
+// committed.
+class LiteTransaction {
+public:
+    explicit LiteTransaction(sql::SqliteConnection &db);
+    ~LiteTransaction();
+    LiteTransaction(const LiteTransaction &) = delete;
+    LiteTransaction &operator=(const LiteTransaction &) = delete;
+    void commit();
+
+private:
+    sql::SqliteConnection &m_db;
+    bool m_outer;
+    bool m_done = false;
+};
+
+} // namespace lite
 
 } // namespace pluvo

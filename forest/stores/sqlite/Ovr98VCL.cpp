@@ -251,8 +251,13 @@ TFOVR98VCL::TFOVR98VCL(const QString &sourcePath, const QString &codeLists)
                                                        : sql::SqliteConnection::Mode::ReadOnly);
             // A file that is no database says so at its first statement.
             c->select(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-            if (!c->readOnly())
+            if (!c->readOnly()) {
+                // Readers never wait for a writer and a save killed half
+                // way leaves the last committed state; synchronous NORMAL
+                // is safe in this mode (a commit is never half there).
+                c->select(QStringLiteral("PRAGMA journal_mode = WAL"));
                 c->execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
+            }
         } catch (const sql::SqlError &e) {
             throw LiteStoreError(QStringLiteral("Soubor %1 nelze otevřít jako databázi SQLite: %2").arg(path, e.message()));
         }

@@ -346,6 +346,11 @@ void SqliteConnection::rollback()
     execute(QStringLiteral("ROLLBACK"));
 }
 
+bool SqliteConnection::inTransaction() const
+{
+    return db_ && sqlite3_get_autocommit(db_) == 0;
+}
+
 class PreparedStatement::Impl {
 public:
     Impl(const SqliteConnection &c, const QString &text) : statement(c, text), db(c.db_) {}

@@ -116,6 +116,9 @@ public:
     void begin();
     void commit();
     void rollback();
+    // Whether a transaction is open on the connection (BEGIN or SAVEPOINT
+    // not yet ended).
+    bool inTransaction() const;
 
     // One statement prepared for many runs (see PreparedStatement).
     PreparedStatement prepare(const QString &statement);
