@@ -6,10 +6,17 @@
 //   (goal: at most 1.5 s, and no slower than the same walk over the
 //   generation-98 store, measured in the same run);
 // - the reference: plain SELECTs of the same rows and columns through
-//   libsqlite3 (goal: our walk at most 1.5 times that).
+//   libsqlite3 (goal: our walk at most 1.5 times that);
+// - re-saving one compartment after one species edit (goal: at most 20 ms,
+//   and no slower than the generation-98 re-save of the same edit, measured
+//   in the same run).
 
 #include "Gen98BenchStore.h"
 
+#include "forest/model/levels/e_Drevina.h"
+#include "forest/model/levels/e_Oddeleni.h"
+#include "forest/model/levels/e_PorostniSkupina.h"
+#include "forest/stores/paradox/Gen98RowMaps.h"
 #include "forest/stores/sqlite/LiteCompartment.h"
 #include "forest/stores/sqlite/LiteRowMaps.h"
 #include "forest/stores/sqlite/Ovr98VCL.h"
@@ -153,5 +160,50 @@ BENCHMARK(BM_OpenUnitAndWalkSqliteBesideGen98AndPlainSelects)
     ->Iterations(1)
     ->Repetitions(3)
     ->Unit(benchmark::kMillisecond);
+
+// The first species of a compartment, edited to a new height.
+void editFirstSpecies(TOddeleni &odd, int value)
+{
+    auto *dil = ChildAt<TDilec>(odd.DilecMN(), 0);
+    auto *por = ChildAt<TPorost>(dil->PorostMN(), 0);
+    auto *psk = ChildAt<TPorostniSkupina>(por->PorostniSkupinaMN(), 0);
+    auto *etaz = ChildAt<TEtaz>(psk->EtazMN(), 0);
+    gen98::setProp(*ChildAt<TDrevina>(etaz->DrevinaMN(), 0), "VYSKA", value);
+}
+
+void BM_ResaveOneSpeciesEditBesideGen98(benchmark::State &state)
+{
+    LiteBenchStore &lite = liteStore();
+    bench::Gen98BenchStore &gen98 = bench::benchStore();
+    auto liteModule = lite.folder.open();
+    auto gen98Module = gen98.folder.open();
+    auto ours = NactiOddeleniDleCisla_DBVCL(QStringLiteral("150"), *liteModule, BezBarvy1);
+    auto theirs = NactiOddeleniDleCisla_DB98(QStringLiteral("150"), *gen98Module, BezBarvy1);
+    if (!ours || !theirs) {
+        state.SkipWithError("compartment 150 not read");
+        return;
+    }
+    double gen98Seconds = 0, oursSeconds = 0;
+    int value = 10;
+    for (auto _ : state) {
+        editFirstSpecies(*ours, ++value);
+        auto start = Clock::now();
+        const bool saved = UlozZnovuOddeleni_DBVCL(*ours, *liteModule, BezBarvy1);
+        const double pass = secondsSince(start);
+        oursSeconds += pass;
+        editFirstSpecies(*theirs, value);
+        start = Clock::now();
+        const bool saved98 = UlozZnovuOddeleni_DB98(*theirs, *gen98Module, BezBarvy1);
+        gen98Seconds += secondsSince(start);
+        if (!saved || !saved98 || PosledniUlozeni_DBVCL().rewritten != 1)
+            state.SkipWithError("the re-save did not write exactly the edited row");
+        state.SetIterationTime(pass);
+    }
+    const double passes = double(state.iterations());
+    state.counters["ours_ms"] = oursSeconds / passes * 1000.0;
+    state.counters["gen98_ms"] = gen98Seconds / passes * 1000.0;
+    state.counters["ours_per_gen98"] = oursSeconds / gen98Seconds;
+}
+BENCHMARK(BM_ResaveOneSpeciesEditBesideGen98)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 } // namespace
