@@ -226,6 +226,41 @@ constexpr const char *kReaderColumns[] = {
     "ZAL_DR", "DR_ZKR", "PROC_SOUS", "STAV_ZPRAC", "TV_STAV_ZPRAC", "TO_STAV_ZPRAC", "Druh_poskozeni",
     "Stupen_poskozeni"};
 
+// A digest of a fetched row's values (FNV-1a over kind and value of every
+// cell): equal rows give equal digests.
+quint64 rowDigest(const Cell *cells, int width)
+{
+    quint64 h = 14695981039346656037ull;
+    auto mix = [&h](const void *data, std::size_t n) {
+        const auto *p = static_cast<const unsigned char *>(data);
+        for (std::size_t i = 0; i < n; ++i) {
+            h ^= p[i];
+            h *= 1099511628211ull;
+        }
+    };
+    for (int i = 0; i < width; ++i) {
+        const Cell &c = cells[i];
+        const int kind = int(c.kind);
+        mix(&kind, sizeof kind);
+        switch (c.kind) {
+        case Cell::Kind::Integer:
+            mix(&c.integer, sizeof c.integer);
+            break;
+        case Cell::Kind::Real:
+            mix(&c.real, sizeof c.real);
+            break;
+        case Cell::Kind::Text:
+        case Cell::Kind::Blob:
+            mix(c.bytes.data(), std::size_t(c.bytes.size()));
+            mix("\0", 1);
+            break;
+        case Cell::Kind::Null:
+            break;
+        }
+    }
+    return h;
+}
+
 RowRef rowOf(const LiteLevelRows &lr, int r)
 {
     return {lr.rows.row(r) + lr.lead, lr.rows.width() - lr.lead,
@@ -292,6 +327,12 @@ class Reader {
 public:
     Reader(TFOVR98VCL &m, TVcetneBarev barvy) : m(m), ctx(m.mapContext(barvy)), m_levels(m.cache().levels) {}
 
+    // A reader for a save's comparison: it shows nothing and marks nothing
+    // in the module (the person saw its messages when the compartment was
+    // read); halfRead() tells whether a value could not be read.
+    void setQuiet() { m_quiet = true; }
+    bool halfRead() const { return m_halfRead; }
+
     std::unique_ptr<TOddeleni> compartment(const LiteCompartmentRow &row)
     {
         m_oddId = row.id;
@@ -326,9 +367,8 @@ public:
         }
         if (odd->DilecMN()->GetCount() > 0)
             odd->DilecMN()->SetAktualniPrvek(odd->DilecMN()->Get(0));
-        if (m_halfRead)
+        if (m_halfRead && !m_quiet)
             m.oznacCastecneNactene(row.id);
-        rememberRendered(*odd);
         return odd;
     }
 
@@ -489,46 +529,26 @@ private:
             return true;
         } catch (const LiteValueError &error) {
             m_halfRead = true;
-            port::showMessage(QString::fromUtf8(message) + fullName(&e) + QStringLiteral(" (") + where(l, row) +
+            say(QString::fromUtf8(message) + fullName(&e) + QStringLiteral(" (") + where(l, row) +
                               QStringLiteral(", sloupec ") + error.column() + QStringLiteral(": ") + error.detail() +
                               QStringLiteral(")"));
         } catch (const std::exception &error) {
             m_halfRead = true;
-            port::showMessage(QString::fromUtf8(message) + fullName(&e) + QStringLiteral(" (") + where(l, row) +
+            say(QString::fromUtf8(message) + fullName(&e) + QStringLiteral(" (") + where(l, row) +
                               QStringLiteral(": ") + QString::fromUtf8(error.what()) + QStringLiteral(")"));
         }
         return false;
     }
 
-    // What the row holds in the level's write columns, hung on the element
-    // with the row's rowid (the rendering follows once the compartment is
-    // built: rememberRendered).
-    void remember(Level l, TObecnyLesniPrvek &e, const RowRef &row)
+    // The row the element was read from and a digest of its values.
+    static void remember(Level l, TObecnyLesniPrvek &e, const RowRef &row)
     {
-        const TFOVR98VCL::Cache::Insert &ins = insertOf(m, l, ctx);
-        const ColumnIndex &cols = m_levels[l].cols;
         auto rec = std::make_unique<LiteRecord>();
         rec->level = l;
         rec->rowid = row.rowid;
-        rec->stored.resize(ins.columns.size());
-        rec->known.assign(ins.columns.size(), 0);
-        for (std::size_t i = 0; i < ins.columns.size(); ++i) {
-            const int at = cols.of(ins.columns[i].column);
-            if (at >= 0 && at < row.width && (!row.wanted || row.wanted[at])) {
-                rec->stored[i] = variantOf(row.cells[at]);
-                rec->known[i] = 1;
-            }
-        }
+        rec->digest = rowDigest(row.cells, row.width);
+        rec->digestKnown = true;
         e.SetJakNacteno(std::move(rec));
-    }
-
-    // What the writer would put into each row now, for every element read.
-    void rememberRendered(TOddeleni &odd)
-    {
-        eachElement(odd, [&](Level l, TObecnyLesniPrvek &e, TObecnyLesniPrvek *) {
-            if (LiteRecord *rec = liteRecordOf(e); rec && rec->level == l)
-                rec->before = renderRow(insertOf(m, l, ctx), e);
-        });
     }
 
     // The level's read plan for its statement's columns, made once per
@@ -549,7 +569,7 @@ private:
                    const char *text, const char *beforeVazba)
     {
         const ColumnIndex &cols = m_levels[l].cols;
-        port::showMessage(fullName(parent) + designation + QString::fromUtf8(text) + QLatin1String(beforeVazba) +
+        say(fullName(parent) + designation + QString::fromUtf8(text) + QLatin1String(beforeVazba) +
                           textOr(row, cols, "VAZBA") + QStringLiteral("  id=") + textOr(row, cols, "ID"));
     }
 
@@ -573,7 +593,7 @@ private:
         if (statuses->GetCount() == 1)
             setProp(*ChildAt<TObecnyLesniPrvek>(statuses, 0), "Z_Porostu", 1);
         else if (statuses->GetCount() > 1)
-            port::showMessage(QStringLiteral(" V porostu ") + fullName(por) + QStringLiteral(" už jsou zvláštní statuty."));
+            say(QStringLiteral(" V porostu ") + fullName(por) + QStringLiteral(" už jsou zvláštní statuty."));
         const qint64 id = idOf(LPor, row);
         for (const RowRef r : children(LKtg, id)) {
             const QString ktg = textOr(r, m_levels[LKtg].cols, "KTG_STR");
@@ -635,7 +655,7 @@ private:
     {
         const qint64 bzl = numberOr(row, m_levels[LBzl].cols, "BZL");
         if (bzl == 0) {
-            port::showMessage(fullName(&por) + QStringLiteral(" vyskytuje se chybné označení bezlesi."));
+            say(fullName(&por) + QStringLiteral(" vyskytuje se chybné označení bezlesi."));
             return;
         }
         const QString base = QString::number(bzl);
@@ -779,10 +799,17 @@ private:
             setProp(dr, "DR_TO", withBark("DR_TO") - (c - 5));
     }
 
+    void say(const QString &text) const
+    {
+        if (!m_quiet)
+            port::showMessage(text);
+    }
+
     TFOVR98VCL &m;
     MapContext ctx;
     qint64 m_oddId = -1;
     bool m_halfRead = false;
+    bool m_quiet = false;
     std::array<LiteLevelRows, LevelCount> &m_levels;
 };
 
@@ -840,16 +867,41 @@ public:
 
     // ---- saving what changed
 
+    // Reads the compartment as the file holds it now (inside the save's
+    // transaction) and renders every row of it: what each element is
+    // compared with. Throws when the compartment's row is gone or a value
+    // of it cannot be read.
+    void readCurrent(TOddeleni &odd)
+    {
+        m_current.clear();
+        const LiteRecord *top = recordAt(LOdd, odd);
+        LiteCompartmentRow row;
+        row.rowid = top ? top->rowid : rowidOf(odd);
+        row.id = odd.RId();
+        row.vazba = odd.Vazba();
+        Reader reader(m, ctx.colours);
+        reader.setQuiet();
+        m_currentTree = reader.compartment(row);
+        if (!m_currentTree || m_currentTree->RId() != odd.RId())
+            stale(LOdd, odd);
+        if (reader.halfRead())
+            throw LiteStoreError(QStringLiteral("Oddělení ") + QString::number(odd.ODD()) +
+                                 QStringLiteral(" obsahuje v souboru hodnoty, které nelze přečíst; změny se neuloží."));
+        eachElement(*m_currentTree, [&](Level l, TObecnyLesniPrvek &e, TObecnyLesniPrvek *) {
+            if (const LiteRecord *rec = recordAt(l, e))
+                m_current.insert({int(l), rec->rowid}, {renderRow(insert(l), e), rec->digest});
+        });
+    }
+
     // Writes what changed in a compartment read from the store: new
-    // elements as new rows under their parents, stored ones only where
-    // their rendering differs from what was read, into rows that still hold
-    // what was read. Throws LiteStaleError when a row changed meanwhile.
+    // elements as new rows under their parents, stored ones only in the
+    // columns whose values differ from their rows as the file holds them,
+    // and only into rows nobody changed since they were read. Throws
+    // LiteStoreError ("mezitím změnil jiný program") otherwise.
     void changes(TOddeleni &odd)
     {
         eachElement(odd, [&](Level l, TObecnyLesniPrvek &e, TObecnyLesniPrvek *parent) {
-            if (l == LOdd)
-                rewrite(l, e, nullptr);
-            else if (isNewElement(e))
+            if (l != LOdd && isNewElement(e))
                 append(l, e, parent->RId());
             else
                 rewrite(l, e, parent);
@@ -883,8 +935,6 @@ public:
                 list(LJp, por->SmazanyJinyPozemekMN());
                 list(LOst, por->SmazanyOstatniMN());
                 list(LKtg, por->SmazanyKategorie1Mn());
-                if (por->SmazanyZvlStMn()->GetCount() > 0)
-                    por->SetBylEditovan(true); // ZVL_STATUS follows the first status left
                 list(LZvl, por->SmazanyZvlStMn());
                 list(LPsk, por->SmazanyPorostniSkupinaMN());
                 for (auto *psk : ChildrenOf<TPorostniSkupina>(por->ExistujiciPorostniSkupinaMN())) {
@@ -904,6 +954,23 @@ public:
         }
     }
 
+    // After a save that went through: the digests of the rows as the file
+    // holds them now, for the next save's comparison.
+    void rememberDigests(TOddeleni &odd)
+    {
+        readCurrent(odd);
+        eachElement(odd, [&](Level l, TObecnyLesniPrvek &e, TObecnyLesniPrvek *) {
+            if (LiteRecord *rec = recordAt(l, e)) {
+                const auto it = m_current.find({int(l), rec->rowid});
+                rec->digestKnown = it != m_current.end();
+                if (rec->digestKnown)
+                    rec->digest = it->digest;
+            }
+        });
+        m_current.clear();
+        m_currentTree.reset();
+    }
+
     int appendedCount() const { return m_appended; }
     int rewrittenCount() const { return m_rewritten; }
     int deletedCount() const { return m_deleted; }
@@ -918,37 +985,12 @@ private:
         return rec && rec->level == l ? rec : nullptr;
     }
 
-    // The condition that finds the element's row as it was read: its rowid,
-    // ID and VAZBA and every value the reader fetched; without a record, its
-    // ID and VAZBA. Throws when a row without an ID has no record.
-    QString rowAsRead(Level l, const TObecnyLesniPrvek &e, const LiteRecord *rec,
-                      const TFOVR98VCL::Cache::Insert &ins, QList<QVariant> &values) const
+    qint64 rowidOf(const TOddeleni &odd) const
     {
-        const bool numbered = mapOf(l).counter != nullptr;
-        QString where;
-        if (rec) {
-            where = QStringLiteral("rowid = ?");
-            values << rec->rowid;
-        } else if (!numbered) {
-            throw LiteStoreError(QStringLiteral("Řádek ") + fullName(&e) + QStringLiteral(" tabulky ") +
-                                 QLatin1String(mapOf(l).table) + QStringLiteral(" nelze najít."));
-        }
-        if (numbered) {
-            where += where.isEmpty() ? QStringLiteral("ID = ?") : QStringLiteral(" AND ID IS ?");
-            values << e.RId();
-        }
-        if (l != LOdd || rec) {
-            where += QStringLiteral(" AND VAZBA IS ?");
-            values << e.Vazba();
-        }
-        if (rec)
-            for (std::size_t i = 0; i < ins.columns.size() && i < rec->known.size(); ++i)
-                if (rec->known[i]) {
-                    where += QStringLiteral(" AND ") + sql::SqliteConnection::quoteIdentifier(QLatin1String(ins.columns[i].column)) +
-                             QStringLiteral(" IS ?");
-                    values << rec->stored[i];
-                }
-        return where;
+        const sql::ResultSet r = m.FDConLHP().select(
+            QStringLiteral("SELECT rowid FROM Oddeleni WHERE ID = :I AND VAZBA = :V"),
+            {{QStringLiteral("I"), odd.RId()}, {QStringLiteral("V"), odd.Vazba()}});
+        return r.rows.isEmpty() ? -1 : r.rows.first().value(0).toLongLong();
     }
 
     [[noreturn]] void stale(Level l, const TObecnyLesniPrvek &e) const
@@ -958,19 +1000,41 @@ private:
                              QStringLiteral(" mezitím změnil jiný program; oddělení načtěte znovu."));
     }
 
-    // Rewrites the columns whose rendering changed since the row was read.
+    // The element's row as the file holds it now; none for an element
+    // without a record. Throws when the row is gone or another program
+    // changed it since it was read.
+    struct Current {
+        std::vector<QVariant> rendered;
+        quint64 digest = 0;
+    };
+    const Current *currentOf(Level l, const TObecnyLesniPrvek &e, const LiteRecord *rec) const
+    {
+        if (!rec)
+            return nullptr;
+        const auto it = m_current.find({int(l), rec->rowid});
+        if (it == m_current.end())
+            return nullptr;
+        return &*it;
+    }
+
+    // Rewrites the columns whose values differ from the row in the file.
     void rewrite(Level l, TObecnyLesniPrvek &e, TObecnyLesniPrvek *parent)
     {
         TFOVR98VCL::Cache::Insert &ins = insert(l);
         std::vector<QVariant> now = renderRow(ins, e);
         LiteRecord *rec = recordAt(l, e);
+        const Current *cur = currentOf(l, e, rec);
+        if (rec && !cur)
+            stale(l, e); // its row is gone
         std::vector<int> changed;
         for (std::size_t i = 0; i < now.size(); ++i)
-            if (!rec || i >= rec->before.size() || !(now[i] == rec->before[i]))
+            if (!cur || !(now[i] == cur->rendered[i]))
                 changed.push_back(int(i));
         const bool moved = parent && parent->RId() != e.Vazba();
         if (changed.empty() && !moved)
             return;
+        if (cur && rec->digestKnown && cur->digest != rec->digest)
+            stale(l, e);
         QStringList sets;
         QList<QVariant> values;
         for (int i : changed) {
@@ -982,7 +1046,20 @@ private:
             sets << QStringLiteral("VAZBA = ?");
             values << parent->RId();
         }
-        const QString where = rowAsRead(l, e, rec, ins, values);
+        QString where;
+        if (rec) {
+            where = QStringLiteral("rowid = ?");
+            values << rec->rowid;
+        } else if (mapOf(l).counter) {
+            // Built in memory with the IDs of stored rows: found by them.
+            where = l == LOdd ? QStringLiteral("ID = ?") : QStringLiteral("ID = ? AND VAZBA = ?");
+            values << e.RId();
+            if (l != LOdd)
+                values << e.Vazba();
+        } else {
+            throw LiteStoreError(QStringLiteral("Řádek ") + fullName(&e) + QStringLiteral(" tabulky ") +
+                                 QLatin1String(mapOf(l).table) + QStringLiteral(" nelze najít."));
+        }
         const int n = m.FDConLHP()
                           .prepare(QStringLiteral("UPDATE ") + tableOf(l) + QStringLiteral(" SET ") +
                                    sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + where)
@@ -994,14 +1071,6 @@ private:
         if (moved)
             e.SetVazba(parent->RId());
         e.SetPuvodni_oznaceni(designationOf(ins, now));
-        m_written.push_back({&e, l, rec ? rec->rowid : -1, std::move(now), rec ? std::move(changed) : std::vector<int>{}});
-        if (!rec) {
-            // The row's rowid for the record.
-            const sql::ResultSet r = m.FDConLHP().select(
-                QStringLiteral("SELECT rowid FROM ") + tableOf(l) + QStringLiteral(" WHERE ID = :I AND VAZBA = :V"),
-                {{QStringLiteral("I"), e.RId()}, {QStringLiteral("V"), e.Vazba()}});
-            m_written.back().rowid = r.rows.isEmpty() ? -1 : r.rows.first().value(0).toLongLong();
-        }
     }
 
     // Deletes a removed element's row and every row below it. A row already
@@ -1011,22 +1080,25 @@ private:
         LiteRecord *rec = recordAt(l, e);
         if (e.RId() == -1 || (!rec && !mapOf(l).counter))
             return; // never stored, or no way to tell its row
+        const Current *cur = currentOf(l, e, rec);
+        if (rec && !cur)
+            return; // gone already
+        if (cur && rec->digestKnown && cur->digest != rec->digest)
+            stale(l, e);
         if (mapOf(l).counter)
             deleteBelow(l, e.RId());
-        TFOVR98VCL::Cache::Insert &ins = insert(l);
         QList<QVariant> values;
-        const QString where = rowAsRead(l, e, rec, ins, values);
-        const int n = m.FDConLHP()
-                          .prepare(QStringLiteral("DELETE FROM ") + tableOf(l) + QStringLiteral(" WHERE ") + where)
-                          .execute(values);
-        m_deleted += n;
-        if (n == 0 && rec) {
-            const sql::ResultSet still = m.FDConLHP().select(
-                QStringLiteral("SELECT count(*) FROM ") + tableOf(l) + QStringLiteral(" WHERE rowid = :R"),
-                {{QStringLiteral("R"), rec->rowid}});
-            if (!still.rows.isEmpty() && still.rows.first().value(0).toLongLong() > 0)
-                stale(l, e);
+        QString where;
+        if (rec) {
+            where = QStringLiteral("rowid = ?");
+            values << rec->rowid;
+        } else {
+            where = QStringLiteral("ID = ? AND VAZBA = ?");
+            values << e.RId() << e.Vazba();
         }
+        m_deleted += m.FDConLHP()
+                         .prepare(QStringLiteral("DELETE FROM ") + tableOf(l) + QStringLiteral(" WHERE ") + where)
+                         .execute(values);
     }
 
     void deleteBelow(Level l, qint64 id) { m_deleted += deleteRowsBelow(m.FDConLHP(), l, id); }
@@ -1106,32 +1178,19 @@ private:
         e.SetRId(int(id));
         e.SetVazba(int(vazba));
         e.SetPuvodni_oznaceni(designationOf(ins, row));
-        m_written.push_back({&e, l, m.FDConLHP().lastInsertRowId(), std::move(row), {}});
+        m_written.push_back({&e, l, m.FDConLHP().lastInsertRowId()});
         ++m_appended;
     }
 
 public:
-    // After the commit: what each written row holds now is what the next
-    // save compares with.
+    // After the commit: each appended element holds a record of its row.
     void keepRecords()
     {
         for (Written &w : m_written) {
-            LiteRecord *rec = liteRecordOf(*w.e);
-            if (!rec || w.columns.empty()) {
-                auto made = std::make_unique<LiteRecord>();
-                made->level = w.level;
-                made->rowid = w.rowid;
-                made->stored = w.values;
-                made->known.assign(w.values.size(), 1);
-                made->before = std::move(w.values);
-                w.e->SetJakNacteno(std::move(made));
-                continue;
-            }
-            for (int i : w.columns) {
-                rec->stored[std::size_t(i)] = w.values[std::size_t(i)];
-                rec->known[std::size_t(i)] = 1;
-            }
-            rec->before = std::move(w.values);
+            auto made = std::make_unique<LiteRecord>();
+            made->level = w.level;
+            made->rowid = w.rowid;
+            w.e->SetJakNacteno(std::move(made));
         }
         m_written.clear();
     }
@@ -1146,14 +1205,11 @@ private:
         return designation;
     }
 
-    // A row written by this save: its element, rowid, the rendered values
-    // and which of them went into the row (all when none are listed).
+    // A row appended by this save: its element and rowid.
     struct Written {
         TObecnyLesniPrvek *e;
         Level level;
         qint64 rowid;
-        std::vector<QVariant> values;
-        std::vector<int> columns;
     };
 
     TFOVR98VCL &m;
@@ -1164,6 +1220,10 @@ private:
     int m_appended = 0;
     int m_rewritten = 0;
     int m_deleted = 0;
+    // The compartment as the file held it when the save began: each row's
+    // rendering and digest by level and rowid.
+    QHash<QPair<int, qint64>, Current> m_current;
+    std::unique_ptr<TOddeleni> m_currentTree;
 };
 
 } // namespace
@@ -1394,10 +1454,14 @@ bool UlozZnovuOddeleni_DBVCL(TOddeleni &odd, TFOVR98VCL &module, TVcetneBarev ba
     if (refusedForChanges(odd, module))
         return false;
     Writer w(module, barvy);
-    return liteSave(odd, module, w, QStringLiteral("Změny oddělení "), [&] {
+    const bool done = liteSave(odd, module, w, QStringLiteral("Změny oddělení "), [&] {
+        w.readCurrent(odd);
         w.changes(odd);
         return true;
     });
+    if (done)
+        w.rememberDigests(odd);
+    return done;
 }
 
 bool UlozZmenyOddeleni_DBVCL(TOddeleni &odd, TFOVR98VCL &module, TVcetneBarev barvy)
@@ -1410,12 +1474,15 @@ bool UlozZmenyOddeleni_DBVCL(TOddeleni &odd, TFOVR98VCL &module, TVcetneBarev ba
     std::vector<TLesniMnozina *> sets;
     const bool done = liteSave(odd, module, w, QStringLiteral("Změny oddělení "), [&] {
         sets.clear();
+        w.readCurrent(odd);
         w.removed(odd, sets);
         w.changes(odd);
         return true;
     });
-    if (done)
+    if (done) {
         emptySets(sets);
+        w.rememberDigests(odd);
+    }
     return done;
 }
 
@@ -1429,6 +1496,7 @@ bool TFOVR98VCL::SmazPresunDoSmazOddeleniVCL(TOddeleni &odd)
     std::vector<TLesniMnozina *> sets;
     const bool done = liteSave(odd, *this, w, QStringLiteral("Smazané prvky oddělení "), [&] {
         sets.clear();
+        w.readCurrent(odd);
         w.removed(odd, sets);
         return true;
     });

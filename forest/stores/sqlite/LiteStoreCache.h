@@ -74,19 +74,17 @@ inline const LevelMap &mapOf(Level l)
 // The level's table as an SQL identifier.
 QString tableOf(Level l);
 
-// What an element's row held when the compartment was read or last saved,
-// hung on the element: the row's rowid, the values the writer would have
-// put into the level's write columns then (`before`), and the values the
-// row held in those columns (`stored`, `known` false where the reader did
-// not fetch a column). A save writes only the columns whose rendering
-// differs from `before`, and only into a row that still holds `stored`:
-// a row another program changed since is not written over.
+// Which row an element was read from or last written to, hung on the
+// element: the row's rowid and a digest of the row's values as read (not
+// known for a row this program only wrote). A save compares each element
+// with its row as the file holds it then and writes only what differs; a
+// row whose digest changed since it was read was changed by another
+// program, and the save does not write over it.
 struct LiteRecord : TJakNacteno {
     Level level = LOdd;
     qint64 rowid = -1;
-    std::vector<QVariant> before;
-    std::vector<QVariant> stored;
-    std::vector<char> known;
+    quint64 digest = 0;
+    bool digestKnown = false;
 };
 inline LiteRecord *liteRecordOf(const TObecnyLesniPrvek &e)
 {

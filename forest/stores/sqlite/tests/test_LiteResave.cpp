@@ -18,6 +18,7 @@
 
 #include "platform/port/ui/ScriptedHost.h"
 
+#include <QFile>
 #include <QSet>
 
 #include <csignal>
@@ -339,7 +340,8 @@ TEST_F(LiteResaveTest, SaveKilledAtSeveralPointsLeavesTheOldStateWhole)
 }
 
 // Two programs save different compartments and the same one, many times
-// over: every save goes through or is refused whole, and no row is lost.
+// over: a save of a compartment the other changed since it was read is
+// refused whole; every other save goes through, and no row is lost.
 TEST_F(LiteResaveTest, TwoProcessesSavingSideBySideLoseNoRow)
 {
     if (!haveSqlite3())
@@ -350,31 +352,47 @@ TEST_F(LiteResaveTest, TwoProcessesSavingSideBySideLoseNoRow)
     const QString counts = QStringLiteral("SELECT (SELECT count(*) FROM Oddeleni), (SELECT count(*) FROM etaz), "
                                           "(SELECT count(*) FROM drevina), (SELECT count(*) FROM poskoz)");
     const QString countsBefore = sqlite3(folder.source(), counts);
+    int heightBefore[2] = {};
+    {
+        reopen();
+        auto o = read(1);
+        for (int i : {0, 1})
+            heightBefore[i] = int(propInt(*species(*o, 0, i), "VYSKA"));
+    }
+    m.reset();
     constexpr int kRounds = 15;
-    auto worker = [&](int own, int speciesIndex) {
+    // Each program edits species `index` of compartment 1 and the first
+    // species of its own compartment; it writes the last height it saved
+    // into compartment 1 to a file (none: no save of it went through).
+    auto worker = [&](int own, int index) {
         const pid_t child = fork();
         if (child != 0)
             return child;
-        int failures = 0;
+        int ownFailures = 0, lastShared = -1;
         try {
             auto module = folder.open();
             for (int i = 1; i <= kRounds; ++i) {
                 for (int odd : {own, 1}) {
                     auto o = NactiOddeleniDleCisla_DBVCL(QString::number(odd), *module, BezBarvy1);
-                    if (!o) {
-                        ++failures;
-                        continue;
-                    }
-                    setProp(*ChildAt<TDrevina>(storey(*o)->DrevinaMN(), odd == 1 ? speciesIndex : 0), "VYSKA",
-                            own * 100 + i);
-                    if (!UlozZnovuOddeleni_DBVCL(*o, *module, BezBarvy1))
-                        ++failures;
+                    if (!o)
+                        _exit(4);
+                    const int value = own * 100 + i;
+                    setProp(*species(*o, 0, odd == 1 ? index : 0), "VYSKA", value);
+                    const bool saved = UlozZnovuOddeleni_DBVCL(*o, *module, BezBarvy1);
+                    if (odd == 1 && saved)
+                        lastShared = value;
+                    else if (odd != 1 && !saved)
+                        ++ownFailures;
                 }
             }
         } catch (...) {
             _exit(3);
         }
-        _exit(failures == 0 ? 0 : 2);
+        QFile out(folder.root() + QStringLiteral("/last") + QString::number(own));
+        if (!out.open(QIODevice::WriteOnly) || out.write(QByteArray::number(lastShared)) <= 0)
+            _exit(5);
+        out.close();
+        _exit(ownFailures == 0 ? 0 : 2);
     };
     const pid_t a = worker(2, 0);
     const pid_t b = worker(3, 1);
@@ -383,17 +401,24 @@ TEST_F(LiteResaveTest, TwoProcessesSavingSideBySideLoseNoRow)
     int sa = 0, sb = 0;
     waitpid(a, &sa, 0);
     waitpid(b, &sb, 0);
-    // Each program edits its own species row of compartment 1: none is stale.
-    EXPECT_TRUE(WIFEXITED(sa) && WEXITSTATUS(sa) == 0);
-    EXPECT_TRUE(WIFEXITED(sb) && WEXITSTATUS(sb) == 0);
+    EXPECT_TRUE(WIFEXITED(sa) && WEXITSTATUS(sa) == 0) << sa;
+    EXPECT_TRUE(WIFEXITED(sb) && WEXITSTATUS(sb) == 0) << sb;
     EXPECT_EQ(sqlite3(folder.source(), QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
     EXPECT_EQ(sqlite3(folder.source(), counts), countsBefore);
+    auto lastOf = [&](int own) {
+        QFile in(folder.root() + QStringLiteral("/last") + QString::number(own));
+        return in.open(QIODevice::ReadOnly) ? in.readAll().toInt() : -2;
+    };
+    const int lastA = lastOf(2), lastB = lastOf(3);
+    EXPECT_TRUE(lastA > 0 || lastB > 0) << "no save of the shared compartment went through";
     reopen();
-    for (const auto &[odd, index, value] : {std::tuple{1, 0, 200 + kRounds}, std::tuple{1, 1, 300 + kRounds},
-                                            std::tuple{2, 0, 200 + kRounds}, std::tuple{3, 0, 300 + kRounds}}) {
+    // What each program saved last is there: no save wrote over the other's.
+    for (const auto &[odd, index, value] :
+         {std::tuple{1, 0, lastA > 0 ? lastA : heightBefore[0]}, std::tuple{1, 1, lastB > 0 ? lastB : heightBefore[1]},
+          std::tuple{2, 0, 200 + kRounds}, std::tuple{3, 0, 300 + kRounds}}) {
         auto o = read(odd);
         ASSERT_TRUE(o);
-        EXPECT_EQ(propInt(*ChildAt<TDrevina>(storey(*o)->DrevinaMN(), index), "VYSKA"), value) << odd << "/" << index;
+        EXPECT_EQ(propInt(*species(*o, 0, index), "VYSKA"), value) << odd << "/" << index;
     }
 }
 
