@@ -333,24 +333,28 @@ public:
     void setQuiet() { m_quiet = true; }
     bool halfRead() const { return m_halfRead; }
 
+    // The digest of every row of the compartment by level and rowid, as a
+    // read records them, without building the elements.
+    QHash<QPair<int, qint64>, quint64> digests(const LiteCompartmentRow &row)
+    {
+        QHash<QPair<int, qint64>, quint64> out;
+        if (!fetchAll(row))
+            return out;
+        for (int l = LOdd; l < LevelCount; ++l) {
+            const LiteLevelRows &lr = m_levels[l];
+            for (int r = 0; r < lr.rows.rows(); ++r) {
+                const RowRef ref = rowOf(lr, r);
+                out.insert({l, ref.rowid}, rowDigest(ref.cells, ref.width));
+            }
+        }
+        return out;
+    }
+
     std::unique_ptr<TOddeleni> compartment(const LiteCompartmentRow &row)
     {
-        m_oddId = row.id;
+        if (!fetchAll(row))
+            return nullptr;
         LiteLevelRows &top = m_levels[LOdd];
-        if (!top.statement) {
-            top.statement.emplace(m.FDConLHP().prepare(QStringLiteral("SELECT rowid, * FROM Oddeleni WHERE rowid = ?")));
-            prepared(top, 1);
-        }
-        {
-            // One read transaction for the compartment's statements: the
-            // file is locked and checked for changes once, not per level.
-            ReadTransaction transaction(m);
-            fill(top, {row.rowid});
-            if (top.rows.rows() == 0)
-                return nullptr;
-            top.order.assign(1, 0);
-            fetch();
-        }
         auto odd = std::make_unique<TOddeleni>();
         const RowRef r = rowOf(top, 0);
         odd->SetName(textOr(r, top.cols, "ODD"));
@@ -373,6 +377,27 @@ public:
     }
 
 private:
+    // Fetches the rows of every level under the compartment's row; false
+    // when the row is not there.
+    bool fetchAll(const LiteCompartmentRow &row)
+    {
+        m_oddId = row.id;
+        LiteLevelRows &top = m_levels[LOdd];
+        if (!top.statement) {
+            top.statement.emplace(m.FDConLHP().prepare(QStringLiteral("SELECT rowid, * FROM Oddeleni WHERE rowid = ?")));
+            prepared(top, 1);
+        }
+        // One read transaction for the compartment's statements: the file
+        // is locked and checked for changes once, not per level.
+        ReadTransaction transaction(m);
+        fill(top, {row.rowid});
+        if (top.rows.rows() == 0)
+            return false;
+        top.order.assign(1, 0);
+        fetch();
+        return true;
+    }
+
     // The statement's columns after the `lead` first ones are the table's.
     static void prepared(LiteLevelRows &lr, int lead)
     {
@@ -958,17 +983,28 @@ public:
     // holds them now, for the next save's comparison.
     void rememberDigests(TOddeleni &odd)
     {
-        readCurrent(odd);
-        eachElement(odd, [&](Level l, TObecnyLesniPrvek &e, TObecnyLesniPrvek *) {
-            if (LiteRecord *rec = recordAt(l, e)) {
-                const auto it = m_current.find({int(l), rec->rowid});
-                rec->digestKnown = it != m_current.end();
-                if (rec->digestKnown)
-                    rec->digest = it->digest;
-            }
-        });
         m_current.clear();
         m_currentTree.reset();
+        const LiteRecord *top = recordAt(LOdd, odd);
+        LiteCompartmentRow row;
+        row.rowid = top ? top->rowid : rowidOf(odd);
+        row.id = odd.RId();
+        row.vazba = odd.Vazba();
+        QHash<QPair<int, qint64>, quint64> now;
+        try {
+            Reader reader(m, ctx.colours);
+            now = reader.digests(row);
+        } catch (const std::exception &) {
+            // The save went through; its rows are compared without digests.
+        }
+        eachElement(odd, [&](Level l, TObecnyLesniPrvek &e, TObecnyLesniPrvek *) {
+            if (LiteRecord *rec = recordAt(l, e)) {
+                const auto it = now.find({int(l), rec->rowid});
+                rec->digestKnown = it != now.end();
+                if (rec->digestKnown)
+                    rec->digest = *it;
+            }
+        });
     }
 
     int appendedCount() const { return m_appended; }
