@@ -1478,8 +1478,7 @@ bool UlozOddeleni_DBVCL(TOddeleni &odd, TFOVR98VCL &module, TVcetneBarev barvy)
             return true;
         }))
         return false;
-    module.zavriSouboryLHP();
-    module.OtevriSouboryLHP();
+    module.obnovRadkyOddeleni();
     return true;
 }
 

@@ -143,6 +143,9 @@ public:
     // (VAZBA, ODD, ID order) and the header's ID. Throws LiteStoreError.
     void OtevriSouboryLHP();
     void zavriSouboryLHP();
+    // Reads the compartment rows again (after a save added or renumbered
+    // one); the cursor stays on its row, at the end when that row is gone.
+    void obnovRadkyOddeleni();
     bool souboryOtevreny() const { return m_open; }
     // The columns of a table of the source (letter case aside), read once
     // while the hierarchy is open.
@@ -253,6 +256,7 @@ public:
 
 private:
     void openSource();
+    void readCompartmentRows();
     void requireTables(sql::SqliteConnection &c, const QString &file, const QStringList &tables);
     void fillQueries();
     struct RowLevel;
