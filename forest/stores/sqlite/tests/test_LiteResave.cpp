@@ -422,5 +422,81 @@ TEST_F(LiteResaveTest, TwoProcessesSavingSideBySideLoseNoRow)
     }
 }
 
+// Emptying the source: the question's lines and its answers, as cases.
+struct EmptyCase {
+    const char *name;
+    int compartments;         // saved before
+    bool ask;
+    port::MsgButton answer;
+    bool asked;               // whether the question came
+    int compartmentsLeft;
+};
+
+TEST_F(LiteResaveTest, EmptyingTheSourceAsksAndKeepsHeaderAndNumbering)
+{
+    if (!haveSqlite3())
+        GTEST_SKIP() << "sqlite3 missing";
+    const EmptyCase cases[] = {
+        {"Ano empties", 12, true, port::MsgButton::Yes, true, 0},
+        {"Ne keeps all", 12, true, port::MsgButton::No, true, 12},
+        {"ukončit keeps all", 12, true, port::MsgButton::Abort, true, 12},
+        {"no question when not asked", 3, false, port::MsgButton::No, false, 0},
+        {"no question on an empty source", 0, true, port::MsgButton::No, false, 0},
+    };
+    for (const EmptyCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.exec(QStringLiteral("DELETE FROM Oddeleni"));
+        reopen();
+        for (int n = 1; n <= c.compartments; ++n)
+            ASSERT_TRUE(UlozOddeleni_DBVCL(*gen98::testing::makeCompartment(n, 1, 1), *m, BezBarvy1));
+        const QString counters = sqlite3(folder.source(), QStringLiteral("SELECT group_concat(TABULKA || ID) FROM id"));
+        host.clear();
+        host.answers.push_back(c.answer);
+        EXPECT_EQ(m->SmazVseVCL(c.ask), c.compartmentsLeft == 0);
+        QStringList asked;
+        for (const auto &call : host.calls)
+            if (call.kind == QLatin1String("ask"))
+                asked << call.caption + QLatin1Char('|') + call.text;
+        ASSERT_EQ(asked.size(), c.asked ? 1 : 0);
+        if (c.asked) {
+            EXPECT_TRUE(asked.first().startsWith(QStringLiteral("Dotaz na úplné vymazání zdroje|")));
+            EXPECT_TRUE(asked.first().contains(QStringLiteral("Data obsahují 12 různých oddělení.")));
+            EXPECT_TRUE(asked.first().contains(QStringLiteral("Vymazat všechna data ze zdroje ?")));
+        }
+        EXPECT_EQ(sqlite3(folder.source(), QStringLiteral("SELECT count(*) FROM Oddeleni")),
+                  QString::number(c.compartmentsLeft));
+        if (c.compartmentsLeft == 0) {
+            EXPECT_EQ(sqlite3(folder.source(), QStringLiteral("SELECT (SELECT count(*) FROM drevina) + (SELECT count(*) "
+                                                              "FROM etaz) + (SELECT count(*) FROM poskoz)")),
+                      QStringLiteral("0"));
+        }
+        EXPECT_EQ(sqlite3(folder.source(), QStringLiteral("SELECT count(*) FROM lhc")), QStringLiteral("1"));
+        EXPECT_EQ(sqlite3(folder.source(), QStringLiteral("SELECT group_concat(TABULKA || ID) FROM id")), counters);
+        EXPECT_EQ(int(m->compartmentRows().size()), c.compartmentsLeft);
+    }
+}
+
+// The plan-level tables are emptied in one transaction; a table the file
+// lacks is skipped with one warning line and the others are still emptied.
+TEST_F(LiteResaveTest, PlanTablesEmptiedAndAMissingOneSkippedWithOneLine)
+{
+    if (!haveSqlite3())
+        GTEST_SKIP() << "sqlite3 missing";
+    const QString plan = folder.phs() + QStringLiteral("/PHS.s3db");
+    sqlite3(plan, QStringLiteral("INSERT INTO majetky (KOD) VALUES ('123')"));
+    sqlite3(plan, QStringLiteral("INSERT INTO orgur1 (KOD) VALUES ('1')"));
+    sqlite3(plan, QStringLiteral("DROP TABLE IF EXISTS cisschu"));
+    host.clear();
+    m->SmazTabulkyPHSVCL();
+    EXPECT_EQ(sqlite3(plan, QStringLiteral("SELECT (SELECT count(*) FROM majetky) + (SELECT count(*) FROM orgur1)")),
+              QStringLiteral("0"));
+    QStringList warnings;
+    for (const auto &call : host.calls)
+        if (call.text.contains(QStringLiteral("chybí tabulky")))
+            warnings << call.text;
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings.first().contains(QStringLiteral("cisschu"))) << txt(warnings.first());
+}
+
 } // namespace
 } // namespace pluvo
