@@ -1482,36 +1482,25 @@ bool UlozOddeleni_DBVCL(TOddeleni &odd, TFOVR98VCL &module, TVcetneBarev barvy)
     return true;
 }
 
-bool UlozZnovuOddeleni_DBVCL(TOddeleni &odd, TFOVR98VCL &module, TVcetneBarev barvy)
-{
-    if (odd.RId() == -1 || odd.GetBylNoveVytvoren())
-        return UlozOddeleni_DBVCL(odd, module, barvy);
-    if (refusedForChanges(odd, module))
-        return false;
-    Writer w(module, barvy);
-    const bool done = liteSave(odd, module, w, QStringLiteral("Změny oddělení "), [&] {
-        w.readCurrent(odd);
-        w.changes(odd);
-        return true;
-    });
-    if (done)
-        w.rememberDigests(odd);
-    return done;
-}
+namespace {
 
-bool UlozZmenyOddeleni_DBVCL(TOddeleni &odd, TFOVR98VCL &module, TVcetneBarev barvy)
+// One save of a stored compartment: the rows of its removed elements
+// deleted and/or what changed written, against the compartment as the file
+// holds it at the save; the removed sets are emptied when it went through.
+bool saveStoredCompartment(TOddeleni &odd, TFOVR98VCL &module, TVcetneBarev barvy, bool removed, bool changes,
+                           const QString &failure)
 {
-    if (odd.RId() == -1 || odd.GetBylNoveVytvoren())
-        return UlozOddeleni_DBVCL(odd, module, barvy);
     if (refusedForChanges(odd, module))
         return false;
     Writer w(module, barvy);
     std::vector<TLesniMnozina *> sets;
-    const bool done = liteSave(odd, module, w, QStringLiteral("Změny oddělení "), [&] {
+    const bool done = liteSave(odd, module, w, failure, [&] {
         sets.clear();
         w.readCurrent(odd);
-        w.removed(odd, sets);
-        w.changes(odd);
+        if (removed)
+            w.removed(odd, sets);
+        if (changes)
+            w.changes(odd);
         return true;
     });
     if (done) {
@@ -1521,23 +1510,29 @@ bool UlozZmenyOddeleni_DBVCL(TOddeleni &odd, TFOVR98VCL &module, TVcetneBarev ba
     return done;
 }
 
+} // namespace
+
+bool UlozZnovuOddeleni_DBVCL(TOddeleni &odd, TFOVR98VCL &module, TVcetneBarev barvy)
+{
+    if (odd.RId() == -1 || odd.GetBylNoveVytvoren())
+        return UlozOddeleni_DBVCL(odd, module, barvy);
+    return saveStoredCompartment(odd, module, barvy, false, true, QStringLiteral("Změny oddělení "));
+}
+
+bool UlozZmenyOddeleni_DBVCL(TOddeleni &odd, TFOVR98VCL &module, TVcetneBarev barvy)
+{
+    if (odd.RId() == -1 || odd.GetBylNoveVytvoren())
+        return UlozOddeleni_DBVCL(odd, module, barvy);
+    return saveStoredCompartment(odd, module, barvy, true, true, QStringLiteral("Změny oddělení "));
+}
+
 bool TFOVR98VCL::SmazPresunDoSmazOddeleniVCL(TOddeleni &odd)
 {
     if (!odd.GetMaSmazanyRekurz())
         return true;
-    if (odd.RId() == -1 || refusedForChanges(odd, *this))
+    if (odd.RId() == -1)
         return false;
-    Writer w(*this, BezBarvy1);
-    std::vector<TLesniMnozina *> sets;
-    const bool done = liteSave(odd, *this, w, QStringLiteral("Smazané prvky oddělení "), [&] {
-        sets.clear();
-        w.readCurrent(odd);
-        w.removed(odd, sets);
-        return true;
-    });
-    if (done)
-        emptySets(sets);
-    return done;
+    return saveStoredCompartment(odd, *this, BezBarvy1, true, false, QStringLiteral("Smazané prvky oddělení "));
 }
 
 LiteSaveCounts PosledniUlozeni_DBVCL()

@@ -91,20 +91,30 @@ constexpr const char *kEmptiedCategoryTables[] = {"KategPor"};
 
 } // namespace
 
+namespace {
+
+// Deletes the row of that ID and VAZBA with every row below it, in one
+// transaction; false (nothing deleted) when the row is not there.
+bool deleteSubtree(sql::SqliteConnection &db, Level l, qint64 id, qint64 vazba)
+{
+    if (id == -1)
+        return false;
+    LiteTransaction transaction(db);
+    deleteRowsBelow(db, l, id);
+    const int n = db.execute(QStringLiteral("DELETE FROM ") + tableOf(l) + QStringLiteral(" WHERE ID = :I AND VAZBA = :V"),
+                             {{QStringLiteral("I"), id}, {QStringLiteral("V"), vazba}});
+    if (n == 0)
+        return false; // the transaction rolls back the rows below
+    transaction.commit();
+    return true;
+}
+
+} // namespace
+
 bool TFOVR98VCL::SmazOddeleniDleObjektuVCL(const TOddeleni &odd)
 {
-    if (odd.RId() == -1)
+    if (!deleteSubtree(*m_lhp, LOdd, odd.RId(), odd.Vazba()))
         return false;
-    sql::SqliteConnection &db = *m_lhp;
-    LiteTransaction transaction(db);
-    const QVariantMap key{{QStringLiteral("I"), odd.RId()}, {QStringLiteral("V"), odd.Vazba()}};
-    const sql::ResultSet there =
-        db.select(QStringLiteral("SELECT count(*) FROM Oddeleni WHERE ID = :I AND VAZBA = :V"), key);
-    if (there.rows.isEmpty() || there.rows.first().value(0).toLongLong() == 0)
-        return false;
-    deleteRowsBelow(db, LOdd, odd.RId());
-    db.execute(QStringLiteral("DELETE FROM Oddeleni WHERE ID = :I AND VAZBA = :V"), key);
-    transaction.commit();
     zavriSouboryLHP();
     OtevriSouboryLHP();
     return true;
@@ -112,17 +122,7 @@ bool TFOVR98VCL::SmazOddeleniDleObjektuVCL(const TOddeleni &odd)
 
 bool TFOVR98VCL::SmazDrevinaVCL(const TDrevina &dr)
 {
-    if (dr.RId() == -1)
-        return false;
-    sql::SqliteConnection &db = *m_lhp;
-    LiteTransaction transaction(db);
-    const QVariantMap key{{QStringLiteral("I"), dr.RId()}, {QStringLiteral("V"), dr.Vazba()}};
-    deleteRowsBelow(db, LDr, dr.RId());
-    const int n = db.execute(QStringLiteral("DELETE FROM ") + tableOf(LDr) + QStringLiteral(" WHERE ID = :I AND VAZBA = :V"), key);
-    if (n == 0)
-        return false; // the transaction rolls back the damage rows
-    transaction.commit();
-    return true;
+    return deleteSubtree(*m_lhp, LDr, dr.RId(), dr.Vazba());
 }
 
 void TFOVR98VCL::SmazVsechnyRadkyVCL(const QString &table)

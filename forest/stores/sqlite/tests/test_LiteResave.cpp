@@ -422,6 +422,37 @@ TEST_F(LiteResaveTest, TwoProcessesSavingSideBySideLoseNoRow)
     }
 }
 
+// A compartment deleted by its object goes with every row below it, the
+// other compartment stays; a species deleted by its object goes by its own
+// row with its damage rows. Elements without a row delete nothing.
+TEST_F(LiteResaveTest, DeletingACompartmentOrASpeciesByObject)
+{
+    if (!haveSqlite3())
+        GTEST_SKIP() << "sqlite3 missing";
+    auto one = gen98::testing::makeCompartment(1, 2, 1);
+    auto two = gen98::testing::makeCompartment(2, 2, 1);
+    ASSERT_TRUE(UlozOddeleni_DBVCL(*one, *m, BezBarvy1));
+    ASSERT_TRUE(UlozOddeleni_DBVCL(*two, *m, BezBarvy1));
+    const QString rowsOfTwo = sqlite3(folder.source(), QStringLiteral("SELECT count(*) FROM drevina WHERE ODD = 2"));
+    TDrevina *dr = species(*two, 0, 1);
+    EXPECT_TRUE(m->SmazDrevinaVCL(*dr));
+    EXPECT_FALSE(m->SmazDrevinaVCL(*dr)) << "its row is gone";
+    EXPECT_EQ(sqlite3(folder.source(), QStringLiteral("SELECT count(*) FROM poskoz WHERE VAZBA = %1").arg(dr->RId())),
+              QStringLiteral("0"));
+    EXPECT_EQ(sqlite3(folder.source(), QStringLiteral("SELECT count(*) FROM drevina WHERE ODD = 2")).toInt(),
+              rowsOfTwo.toInt() - 1);
+    EXPECT_TRUE(m->SmazOddeleniDleObjektuVCL(*one));
+    EXPECT_FALSE(m->SmazOddeleniDleObjektuVCL(*gen98::testing::makeCompartment(5)));
+    for (const char *t : {"Oddeleni", "dilec", "porost", "ps", "etaz", "drevina"})
+        EXPECT_EQ(sqlite3(folder.source(), QStringLiteral("SELECT count(*) FROM %1 WHERE ODD = 1").arg(QLatin1String(t))),
+                  QStringLiteral("0"))
+            << t;
+    EXPECT_EQ(sqlite3(folder.source(), QStringLiteral("SELECT count(*) FROM poskoz WHERE VAZBA NOT IN (SELECT ID FROM drevina)")),
+              QStringLiteral("0"));
+    ASSERT_EQ(m->compartmentRows().size(), 1u);
+    EXPECT_EQ(m->compartmentRows().front().odd.toInt(), 2);
+}
+
 // Emptying the source: the question's lines and its answers, as cases.
 struct EmptyCase {
     const char *name;
