@@ -174,10 +174,11 @@ bool TLesniCelek::liteUlozOddeleni(TOddeleni &odd)
     }
     // Rows of what the person deleted go first, in the same transaction as
     // the changes: both or neither.
+    // The compartment rows are read again (a number may have changed); the
+    // walk's cursor stays on its compartment.
     if (!UlozZmenyOddeleni_DBVCL(odd, *m, VcetneBarev))
         return false;
-    m->zavriSouboryLHP();
-    m->OtevriSouboryLHP();
+    m->obnovRadkyOddeleni();
     return true;
 }
 
