@@ -6,10 +6,22 @@
 //   (goal: at most 1.5 s, and no slower than the same walk over the
 //   generation-98 store, measured in the same run);
 // - the reference: plain SELECTs of the same rows and columns through
-//   libsqlite3 (goal: our walk at most 1.5 times that).
+//   libsqlite3 (goal: our walk at most 1.5 times that);
+// - the full save of all 300 compartments into a new store (one
+//   transaction per compartment; goal: at most 2 s), beside the reference:
+//   the same rows copied into a new store through libsqlite3 with prepared
+//   INSERTs in one transaction (goal: ours at most 1.5 times that; the
+//   same copy in autocommit is printed too);
+// - re-saving one compartment after one species edit (goal: at most 20 ms,
+//   and no slower than the generation-98 re-save of the same edit, measured
+//   in the same run).
 
 #include "Gen98BenchStore.h"
 
+#include "forest/model/levels/e_Drevina.h"
+#include "forest/model/levels/e_Oddeleni.h"
+#include "forest/model/levels/e_PorostniSkupina.h"
+#include "forest/stores/paradox/Gen98RowMaps.h"
 #include "forest/stores/sqlite/LiteCompartment.h"
 #include "forest/stores/sqlite/LiteRowMaps.h"
 #include "forest/stores/sqlite/Ovr98VCL.h"
@@ -153,5 +165,132 @@ BENCHMARK(BM_OpenUnitAndWalkSqliteBesideGen98AndPlainSelects)
     ->Iterations(1)
     ->Repetitions(3)
     ->Unit(benchmark::kMillisecond);
+
+// Copies every row of the hierarchy tables from one file into another
+// through prepared INSERTs, in one transaction or in autocommit; answers
+// the seconds the inserts took (the reading of the source measured alone
+// and taken off).
+double copyRows(const QString &from, const QString &to, bool oneTransaction)
+{
+    sqlite3 *src = nullptr, *dst = nullptr;
+    sqlite3_open_v2(from.toUtf8().constData(), &src, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(to.toUtf8().constData(), &dst, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(dst, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    auto pass = [&](bool insert) {
+        const auto start = Clock::now();
+        if (insert && oneTransaction)
+            sqlite3_exec(dst, "BEGIN", nullptr, nullptr, nullptr);
+        for (const lite::LevelMap *map : lite::hierarchyMaps()) {
+            sqlite3_stmt *sel = nullptr, *ins = nullptr;
+            sqlite3_prepare_v2(src, (QByteArray("SELECT * FROM ") + map->table).constData(), -1, &sel, nullptr);
+            const int n = sqlite3_column_count(sel);
+            QByteArray marks;
+            for (int i = 0; i < n; ++i)
+                marks += i ? ",?" : "?";
+            if (insert)
+                sqlite3_prepare_v2(dst, (QByteArray("INSERT INTO ") + map->table + " VALUES (" + marks + ")").constData(),
+                                   -1, &ins, nullptr);
+            while (sqlite3_step(sel) == SQLITE_ROW) {
+                if (!insert)
+                    continue;
+                for (int i = 0; i < n; ++i)
+                    sqlite3_bind_value(ins, i + 1, sqlite3_column_value(sel, i));
+                sqlite3_step(ins);
+                sqlite3_reset(ins);
+            }
+            sqlite3_finalize(sel);
+            sqlite3_finalize(ins);
+        }
+        if (insert && oneTransaction)
+            sqlite3_exec(dst, "COMMIT", nullptr, nullptr, nullptr);
+        return secondsSince(start);
+    };
+    const double reading = pass(false);
+    const double both = pass(true);
+    sqlite3_close(src);
+    sqlite3_close(dst);
+    return std::max(0.0, both - reading);
+}
+
+void BM_FullSaveOfEveryCompartmentBesideOneInsertTransaction(benchmark::State &state)
+{
+    LiteBenchStore &lite = liteStore();
+    bench::Gen98BenchStore &gen98 = bench::benchStore();
+    double ours = 0, reference = 0, autocommit = 0;
+    for (auto _ : state) {
+        lite::testing::LiteFolder target;
+        auto module = target.open();
+        auto source = gen98.folder.open();
+        source->TB_ODD.first();
+        Gen98CompartmentReader reader(*source, BezBarvy1);
+        double pass = 0;
+        while (auto odd = reader.next()) {
+            const auto start = Clock::now();
+            const bool saved = UlozOddeleni_DBVCL(*odd, *module, BezBarvy1);
+            pass += secondsSince(start);
+            if (!saved)
+                state.SkipWithError("a compartment was not saved");
+        }
+        ours += pass;
+        state.SetIterationTime(pass);
+        lite::testing::LiteFolder copy, copyAutocommit;
+        reference += copyRows(lite.folder.source(), copy.source(), true);
+        autocommit += copyRows(lite.folder.source(), copyAutocommit.source(), false);
+    }
+    const double passes = double(state.iterations());
+    state.counters["ours_s"] = ours / passes;
+    state.counters["one_insert_transaction_s"] = reference / passes;
+    state.counters["autocommit_s"] = autocommit / passes;
+    state.counters["ours_per_reference"] = ours / reference;
+}
+BENCHMARK(BM_FullSaveOfEveryCompartmentBesideOneInsertTransaction)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The first species of a compartment, edited to a new height.
+void editFirstSpecies(TOddeleni &odd, int value)
+{
+    auto *dil = ChildAt<TDilec>(odd.DilecMN(), 0);
+    auto *por = ChildAt<TPorost>(dil->PorostMN(), 0);
+    auto *psk = ChildAt<TPorostniSkupina>(por->PorostniSkupinaMN(), 0);
+    auto *etaz = ChildAt<TEtaz>(psk->EtazMN(), 0);
+    gen98::setProp(*ChildAt<TDrevina>(etaz->DrevinaMN(), 0), "VYSKA", value);
+}
+
+void BM_ResaveOneSpeciesEditBesideGen98(benchmark::State &state)
+{
+    LiteBenchStore &lite = liteStore();
+    bench::Gen98BenchStore &gen98 = bench::benchStore();
+    auto liteModule = lite.folder.open();
+    auto gen98Module = gen98.folder.open();
+    auto ours = NactiOddeleniDleCisla_DBVCL(QStringLiteral("150"), *liteModule, BezBarvy1);
+    auto theirs = NactiOddeleniDleCisla_DB98(QStringLiteral("150"), *gen98Module, BezBarvy1);
+    if (!ours || !theirs) {
+        state.SkipWithError("compartment 150 not read");
+        return;
+    }
+    double gen98Seconds = 0, oursSeconds = 0;
+    int value = 10;
+    for (auto _ : state) {
+        editFirstSpecies(*ours, ++value);
+        auto start = Clock::now();
+        const bool saved = UlozZnovuOddeleni_DBVCL(*ours, *liteModule, BezBarvy1);
+        const double pass = secondsSince(start);
+        oursSeconds += pass;
+        editFirstSpecies(*theirs, value);
+        start = Clock::now();
+        const bool saved98 = UlozZnovuOddeleni_DB98(*theirs, *gen98Module, BezBarvy1);
+        gen98Seconds += secondsSince(start);
+        if (!saved || !saved98 || PosledniUlozeni_DBVCL().rewritten != 1)
+            state.SkipWithError("the re-save did not write exactly the edited row");
+        state.SetIterationTime(pass);
+    }
+    const double passes = double(state.iterations());
+    state.counters["ours_ms"] = oursSeconds / passes * 1000.0;
+    state.counters["gen98_ms"] = gen98Seconds / passes * 1000.0;
+    state.counters["ours_per_gen98"] = oursSeconds / gen98Seconds;
+}
+BENCHMARK(BM_ResaveOneSpeciesEditBesideGen98)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -626,6 +626,10 @@ bool TLesniCelek::SmazOddeleni(const QString &cislo)
 
 bool TLesniCelek::SmazODD_dleObjektu(const TOddeleni *odd)
 {
+    if (odd && GetTypDatLHP() == DBlite) {
+        TFOVR98VCL *m = liteModul();
+        return m && m->SmazOddeleniDleObjektuVCL(*odd);
+    }
     if (!odd || GetTypDatLHP() != qob98 || !vyzadujeOvr98("SmazODD_dleObjektu"))
         return false;
     return m_ovr98->SmazOddeleniDleObjektu(odd);

@@ -172,14 +172,14 @@ bool TLesniCelek::liteUlozOddeleni(TOddeleni &odd)
         }
         return ok;
     }
-    if (m->JeCastecneNacteno(odd)) {
-        port::showError(QStringLiteral("Oddělení ") + QString::number(odd.ODD()) +
-                        QStringLiteral(" bylo načteno jen zčásti; jeho změny se neuloží, aby nepřepsaly údaje v souboru."));
+    // Rows of what the person deleted go first, in the same transaction as
+    // the changes: both or neither.
+    // The compartment rows are read again (a number may have changed); the
+    // walk's cursor stays on its compartment.
+    if (!UlozZmenyOddeleni_DBVCL(odd, *m, VcetneBarev))
         return false;
-    }
-    port::showError(QStringLiteral("Změny oddělení ") + QString::number(odd.ODD()) +
-                    QStringLiteral(" zatím nelze do úložiště SQLite uložit."));
-    return false;
+    m->obnovRadkyOddeleni();
+    return true;
 }
 
 } // namespace pluvo

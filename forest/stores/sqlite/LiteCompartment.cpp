@@ -30,6 +30,11 @@
 
 namespace pluvo {
 
+QString lite::tableOf(Level l)
+{
+    return sql::SqliteConnection::quoteIdentifier(QLatin1String(mapOf(l).table));
+}
+
 using namespace lite;
 using gen98::hasProp;
 using gen98::propInt;
@@ -38,19 +43,9 @@ using gen98::setProp;
 
 namespace {
 
-// The levels in the order of hierarchyMaps().
-enum Level { LOdd, LDil, LPor, LKtg, LZvl, LBzl, LJp, LOst, LPsk, LEtaz, LZal, LDr, LPosk, LevelCount };
-
-constexpr Level kParentOf[LevelCount] = {LOdd, LOdd, LDil, LPor, LPor, LPor, LPor, LPor, LPor, LPsk, LEtaz, LEtaz, LDr};
-
-const LevelMap &mapOf(Level l)
-{
-    return *hierarchyMaps()[std::size_t(l)];
-}
-
 QString tableName(Level l)
 {
-    return sql::SqliteConnection::quoteIdentifier(QLatin1String(mapOf(l).table));
+    return tableOf(l);
 }
 
 // The statement that fetches a level's rows under one compartment: the
@@ -174,12 +169,55 @@ QString fullName(const TObecnyLesniPrvek *e)
     return hasProp(*e, "CeleOznaceni") ? propText(*e, "CeleOznaceni") : e->GetName();
 }
 
+// Every element of the compartment from the top down, each with its
+// parent (none for the compartment): a parent before its children, so a
+// new parent has its row before its children need its ID. Species are
+// visited with their storey's areas computed and volumes as stored.
+void eachElement(TOddeleni &odd, const std::function<void(Level, TObecnyLesniPrvek &, TObecnyLesniPrvek *)> &f)
+{
+    f(LOdd, odd, nullptr);
+    for (TDilec *dil : ChildrenOf<TDilec>(odd.ExistujiciDilecMN())) {
+        f(LDil, *dil, &odd);
+        for (TPorost *por : ChildrenOf<TPorost>(dil->ExistujiciPorostMN())) {
+            f(LPor, *por, dil);
+            for (auto *e : ChildrenOf<TKategorie1>(por->ExistujiciKategorie1Mn()))
+                f(LKtg, *e, por);
+            for (auto *e : ChildrenOf<TZvlSt>(por->ExistujiciZvlStMn()))
+                f(LZvl, *e, por);
+            for (auto *e : ChildrenOf<TBezlesi>(por->ExistujiciBezlesiMN()))
+                f(LBzl, *e, por);
+            for (auto *psk : ChildrenOf<TPorostniSkupina>(por->ExistujiciPorostniSkupinaMN())) {
+                f(LPsk, *psk, por);
+                for (TEtaz *etaz : ChildrenOf<TEtaz>(psk->ExistujiciEtazMN())) {
+                    f(LEtaz, *etaz, psk);
+                    {
+                        const PlochyDrevinSpocteny areas(*etaz);
+                        ScopedSwitch<bool> bark(BezKury, false);
+                        for (TDrevina *dr : ChildrenOf<TDrevina>(etaz->ExistujiciDrevinaMN())) {
+                            f(LDr, *dr, etaz);
+                            for (TPoskozeni *p : ChildrenOf<TPoskozeni>(dr->ExistujiciPoskozeniMN()))
+                                f(LPosk, *p, dr);
+                        }
+                    }
+                    for (TZalesneni *zal : ChildrenOf<TZalesneni>(etaz->ExistujiciZalesneniMN()))
+                        f(LZal, *zal, etaz);
+                }
+            }
+            for (auto *e : ChildrenOf<TJinyPozemek>(por->ExistujiciJinyPozemekMN()))
+                f(LJp, *e, por);
+            for (auto *e : ChildrenOf<TOstatni>(por->ExistujiciOstatniMN()))
+                f(LOst, *e, por);
+        }
+    }
+}
+
 // One fetched row of a level: its cells after the leading ones, and which
 // of them were taken from the statement.
 struct RowRef {
     const Cell *cells = nullptr;
     int width = 0;
     const char *wanted = nullptr;
+    qint64 rowid = -1;
 };
 
 // The columns the reader looks at beside those of the maps.
@@ -188,10 +226,45 @@ constexpr const char *kReaderColumns[] = {
     "ZAL_DR", "DR_ZKR", "PROC_SOUS", "STAV_ZPRAC", "TV_STAV_ZPRAC", "TO_STAV_ZPRAC", "Druh_poskozeni",
     "Stupen_poskozeni"};
 
+// A digest of a fetched row's values (FNV-1a over kind and value of every
+// cell): equal rows give equal digests.
+quint64 rowDigest(const Cell *cells, int width)
+{
+    quint64 h = 14695981039346656037ull;
+    auto mix = [&h](const void *data, std::size_t n) {
+        const auto *p = static_cast<const unsigned char *>(data);
+        for (std::size_t i = 0; i < n; ++i) {
+            h ^= p[i];
+            h *= 1099511628211ull;
+        }
+    };
+    for (int i = 0; i < width; ++i) {
+        const Cell &c = cells[i];
+        const int kind = int(c.kind);
+        mix(&kind, sizeof kind);
+        switch (c.kind) {
+        case Cell::Kind::Integer:
+            mix(&c.integer, sizeof c.integer);
+            break;
+        case Cell::Kind::Real:
+            mix(&c.real, sizeof c.real);
+            break;
+        case Cell::Kind::Text:
+        case Cell::Kind::Blob:
+            mix(c.bytes.data(), std::size_t(c.bytes.size()));
+            mix("\0", 1);
+            break;
+        case Cell::Kind::Null:
+            break;
+        }
+    }
+    return h;
+}
+
 RowRef rowOf(const LiteLevelRows &lr, int r)
 {
     return {lr.rows.row(r) + lr.lead, lr.rows.width() - lr.lead,
-            lr.wanted.empty() ? nullptr : lr.wanted.data() + lr.lead};
+            lr.wanted.empty() ? nullptr : lr.wanted.data() + lr.lead, lr.rows.row(r)[0].integer};
 }
 
 // The rows of one level under one parent, in the reader's order.
@@ -254,24 +327,34 @@ class Reader {
 public:
     Reader(TFOVR98VCL &m, TVcetneBarev barvy) : m(m), ctx(m.mapContext(barvy)), m_levels(m.cache().levels) {}
 
+    // A reader for a save's comparison: it shows nothing and marks nothing
+    // in the module (the person saw its messages when the compartment was
+    // read); halfRead() tells whether a value could not be read.
+    void setQuiet() { m_quiet = true; }
+    bool halfRead() const { return m_halfRead; }
+
+    // The digest of every row of the compartment by level and rowid, as a
+    // read records them, without building the elements.
+    QHash<QPair<int, qint64>, quint64> digests(const LiteCompartmentRow &row)
+    {
+        QHash<QPair<int, qint64>, quint64> out;
+        if (!fetchAll(row))
+            return out;
+        for (int l = LOdd; l < LevelCount; ++l) {
+            const LiteLevelRows &lr = m_levels[l];
+            for (int r = 0; r < lr.rows.rows(); ++r) {
+                const RowRef ref = rowOf(lr, r);
+                out.insert({l, ref.rowid}, rowDigest(ref.cells, ref.width));
+            }
+        }
+        return out;
+    }
+
     std::unique_ptr<TOddeleni> compartment(const LiteCompartmentRow &row)
     {
-        m_oddId = row.id;
+        if (!fetchAll(row))
+            return nullptr;
         LiteLevelRows &top = m_levels[LOdd];
-        if (!top.statement) {
-            top.statement.emplace(m.FDConLHP().prepare(QStringLiteral("SELECT rowid, * FROM Oddeleni WHERE rowid = ?")));
-            prepared(top, 1);
-        }
-        {
-            // One read transaction for the compartment's statements: the
-            // file is locked and checked for changes once, not per level.
-            ReadTransaction transaction(m);
-            fill(top, {row.rowid});
-            if (top.rows.rows() == 0)
-                return nullptr;
-            top.order.assign(1, 0);
-            fetch();
-        }
         auto odd = std::make_unique<TOddeleni>();
         const RowRef r = rowOf(top, 0);
         odd->SetName(textOr(r, top.cols, "ODD"));
@@ -288,12 +371,33 @@ public:
         }
         if (odd->DilecMN()->GetCount() > 0)
             odd->DilecMN()->SetAktualniPrvek(odd->DilecMN()->Get(0));
-        if (m_halfRead)
+        if (m_halfRead && !m_quiet)
             m.oznacCastecneNactene(row.id);
         return odd;
     }
 
 private:
+    // Fetches the rows of every level under the compartment's row; false
+    // when the row is not there.
+    bool fetchAll(const LiteCompartmentRow &row)
+    {
+        m_oddId = row.id;
+        LiteLevelRows &top = m_levels[LOdd];
+        if (!top.statement) {
+            top.statement.emplace(m.FDConLHP().prepare(QStringLiteral("SELECT rowid, * FROM Oddeleni WHERE rowid = ?")));
+            prepared(top, 1);
+        }
+        // One read transaction for the compartment's statements: the file
+        // is locked and checked for changes once, not per level.
+        ReadTransaction transaction(m);
+        fill(top, {row.rowid});
+        if (top.rows.rows() == 0)
+            return false;
+        top.order.assign(1, 0);
+        fetch();
+        return true;
+    }
+
     // The statement's columns after the `lead` first ones are the table's.
     static void prepared(LiteLevelRows &lr, int lead)
     {
@@ -446,18 +550,30 @@ private:
             if (l != LOdd)
                 e.SetVazba(int(key("VAZBA")));
             readRow(planOf(l, own), e, row.cells, row.width);
+            remember(l, e, row);
             return true;
         } catch (const LiteValueError &error) {
             m_halfRead = true;
-            port::showMessage(QString::fromUtf8(message) + fullName(&e) + QStringLiteral(" (") + where(l, row) +
+            say(QString::fromUtf8(message) + fullName(&e) + QStringLiteral(" (") + where(l, row) +
                               QStringLiteral(", sloupec ") + error.column() + QStringLiteral(": ") + error.detail() +
                               QStringLiteral(")"));
         } catch (const std::exception &error) {
             m_halfRead = true;
-            port::showMessage(QString::fromUtf8(message) + fullName(&e) + QStringLiteral(" (") + where(l, row) +
+            say(QString::fromUtf8(message) + fullName(&e) + QStringLiteral(" (") + where(l, row) +
                               QStringLiteral(": ") + QString::fromUtf8(error.what()) + QStringLiteral(")"));
         }
         return false;
+    }
+
+    // The row the element was read from and a digest of its values.
+    static void remember(Level l, TObecnyLesniPrvek &e, const RowRef &row)
+    {
+        auto rec = std::make_unique<LiteRecord>();
+        rec->level = l;
+        rec->rowid = row.rowid;
+        rec->digest = rowDigest(row.cells, row.width);
+        rec->digestKnown = true;
+        e.SetJakNacteno(std::move(rec));
     }
 
     // The level's read plan for its statement's columns, made once per
@@ -478,7 +594,7 @@ private:
                    const char *text, const char *beforeVazba)
     {
         const ColumnIndex &cols = m_levels[l].cols;
-        port::showMessage(fullName(parent) + designation + QString::fromUtf8(text) + QLatin1String(beforeVazba) +
+        say(fullName(parent) + designation + QString::fromUtf8(text) + QLatin1String(beforeVazba) +
                           textOr(row, cols, "VAZBA") + QStringLiteral("  id=") + textOr(row, cols, "ID"));
     }
 
@@ -502,7 +618,7 @@ private:
         if (statuses->GetCount() == 1)
             setProp(*ChildAt<TObecnyLesniPrvek>(statuses, 0), "Z_Porostu", 1);
         else if (statuses->GetCount() > 1)
-            port::showMessage(QStringLiteral(" V porostu ") + fullName(por) + QStringLiteral(" už jsou zvláštní statuty."));
+            say(QStringLiteral(" V porostu ") + fullName(por) + QStringLiteral(" už jsou zvláštní statuty."));
         const qint64 id = idOf(LPor, row);
         for (const RowRef r : children(LKtg, id)) {
             const QString ktg = textOr(r, m_levels[LKtg].cols, "KTG_STR");
@@ -564,7 +680,7 @@ private:
     {
         const qint64 bzl = numberOr(row, m_levels[LBzl].cols, "BZL");
         if (bzl == 0) {
-            port::showMessage(fullName(&por) + QStringLiteral(" vyskytuje se chybné označení bezlesi."));
+            say(fullName(&por) + QStringLiteral(" vyskytuje se chybné označení bezlesi."));
             return;
         }
         const QString base = QString::number(bzl);
@@ -708,10 +824,17 @@ private:
             setProp(dr, "DR_TO", withBark("DR_TO") - (c - 5));
     }
 
+    void say(const QString &text) const
+    {
+        if (!m_quiet)
+            port::showMessage(text);
+    }
+
     TFOVR98VCL &m;
     MapContext ctx;
     qint64 m_oddId = -1;
     bool m_halfRead = false;
+    bool m_quiet = false;
     std::array<LiteLevelRows, LevelCount> &m_levels;
 };
 
@@ -767,7 +890,254 @@ public:
         }
     }
 
+    // ---- saving what changed
+
+    // Reads the compartment as the file holds it now (inside the save's
+    // transaction) and renders every row of it: what each element is
+    // compared with. Throws when the compartment's row is gone or a value
+    // of it cannot be read.
+    void readCurrent(TOddeleni &odd)
+    {
+        m_current.clear();
+        const LiteRecord *top = recordAt(LOdd, odd);
+        LiteCompartmentRow row;
+        row.rowid = top ? top->rowid : rowidOf(odd);
+        row.id = odd.RId();
+        row.vazba = odd.Vazba();
+        Reader reader(m, ctx.colours);
+        reader.setQuiet();
+        m_currentTree = reader.compartment(row);
+        if (!m_currentTree || m_currentTree->RId() != odd.RId())
+            stale(LOdd, odd);
+        if (reader.halfRead())
+            throw LiteStoreError(QStringLiteral("Oddělení ") + QString::number(odd.ODD()) +
+                                 QStringLiteral(" obsahuje v souboru hodnoty, které nelze přečíst; změny se neuloží."));
+        eachElement(*m_currentTree, [&](Level l, TObecnyLesniPrvek &e, TObecnyLesniPrvek *) {
+            if (const LiteRecord *rec = recordAt(l, e))
+                m_current.insert({int(l), rec->rowid}, {renderRow(insert(l), e), rec->digest});
+        });
+    }
+
+    // Writes what changed in a compartment read from the store: new
+    // elements as new rows under their parents, stored ones only in the
+    // columns whose values differ from their rows as the file holds them,
+    // and only into rows nobody changed since they were read. Throws
+    // LiteStoreError ("mezitím změnil jiný program") otherwise.
+    void changes(TOddeleni &odd)
+    {
+        eachElement(odd, [&](Level l, TObecnyLesniPrvek &e, TObecnyLesniPrvek *parent) {
+            if (l != LOdd && isNewElement(e))
+                append(l, e, parent->RId());
+            else
+                rewrite(l, e, parent);
+        });
+    }
+
+    // Deletes the rows of the elements the compartment lists as removed,
+    // each with every row below it; the sets walked are listed in `sets`
+    // (emptied by the caller after the commit).
+    void removed(TOddeleni &odd, std::vector<TLesniMnozina *> &sets)
+    {
+        if (!odd.GetMaSmazanyRekurz())
+            return;
+        auto list = [&](Level l, TLesniMnozina *set) {
+            if (!set || set->GetCount() == 0)
+                return;
+            for (int i = 0; i < set->GetCount(); ++i)
+                if (auto *e = ChildAt<TObecnyLesniPrvek>(set, i))
+                    removeRow(l, *e);
+            sets.push_back(set);
+        };
+        list(LDil, odd.SmazanyDilecMN());
+        for (TDilec *dil : ChildrenOf<TDilec>(odd.ExistujiciDilecMN())) {
+            if (!dil->GetMaSmazanyRekurz())
+                continue;
+            list(LPor, dil->SmazanyPorostMN());
+            for (TPorost *por : ChildrenOf<TPorost>(dil->ExistujiciPorostMN())) {
+                if (!por->GetMaSmazanyRekurz())
+                    continue;
+                list(LBzl, por->SmazanyBezlesiMN());
+                list(LJp, por->SmazanyJinyPozemekMN());
+                list(LOst, por->SmazanyOstatniMN());
+                list(LKtg, por->SmazanyKategorie1Mn());
+                list(LZvl, por->SmazanyZvlStMn());
+                list(LPsk, por->SmazanyPorostniSkupinaMN());
+                for (auto *psk : ChildrenOf<TPorostniSkupina>(por->ExistujiciPorostniSkupinaMN())) {
+                    if (!psk->GetMaSmazanyRekurz())
+                        continue;
+                    list(LEtaz, psk->SmazanyEtazMN());
+                    for (TEtaz *etaz : ChildrenOf<TEtaz>(psk->ExistujiciEtazMN())) {
+                        if (!etaz->GetMaSmazanyRekurz())
+                            continue;
+                        list(LDr, etaz->SmazanyDrevinaMN());
+                        list(LZal, etaz->SmazanyZalesneniMN());
+                        for (TDrevina *dr : ChildrenOf<TDrevina>(etaz->ExistujiciDrevinaMN()))
+                            list(LPosk, dr->SmazanyPoskozeniMN());
+                    }
+                }
+            }
+        }
+    }
+
+    // After a save that went through: the digests of the rows as the file
+    // holds them now, for the next save's comparison.
+    void rememberDigests(TOddeleni &odd)
+    {
+        m_current.clear();
+        m_currentTree.reset();
+        const LiteRecord *top = recordAt(LOdd, odd);
+        LiteCompartmentRow row;
+        row.rowid = top ? top->rowid : rowidOf(odd);
+        row.id = odd.RId();
+        row.vazba = odd.Vazba();
+        QHash<QPair<int, qint64>, quint64> now;
+        try {
+            Reader reader(m, ctx.colours);
+            now = reader.digests(row);
+        } catch (const std::exception &) {
+            // The save went through; its rows are compared without digests.
+        }
+        eachElement(odd, [&](Level l, TObecnyLesniPrvek &e, TObecnyLesniPrvek *) {
+            if (LiteRecord *rec = recordAt(l, e)) {
+                const auto it = now.find({int(l), rec->rowid});
+                rec->digestKnown = it != now.end();
+                if (rec->digestKnown)
+                    rec->digest = *it;
+            }
+        });
+    }
+
+    int appendedCount() const { return m_appended; }
+    int rewrittenCount() const { return m_rewritten; }
+    int deletedCount() const { return m_deleted; }
+
 private:
+    static bool isNewElement(const TObecnyLesniPrvek &e) { return e.GetBylNoveVytvoren() || e.RId() == -1; }
+
+    // The element's record when it belongs to this level.
+    static LiteRecord *recordAt(Level l, const TObecnyLesniPrvek &e)
+    {
+        LiteRecord *rec = liteRecordOf(e);
+        return rec && rec->level == l ? rec : nullptr;
+    }
+
+    qint64 rowidOf(const TOddeleni &odd) const
+    {
+        const sql::ResultSet r = m.FDConLHP().select(
+            QStringLiteral("SELECT rowid FROM Oddeleni WHERE ID = :I AND VAZBA = :V"),
+            {{QStringLiteral("I"), odd.RId()}, {QStringLiteral("V"), odd.Vazba()}});
+        return r.rows.isEmpty() ? -1 : r.rows.first().value(0).toLongLong();
+    }
+
+    [[noreturn]] void stale(Level l, const TObecnyLesniPrvek &e) const
+    {
+        throw LiteStoreError(QStringLiteral("Řádek ") + fullName(&e) + QStringLiteral(" tabulky ") +
+                             QLatin1String(mapOf(l).table) +
+                             QStringLiteral(" mezitím změnil jiný program; oddělení načtěte znovu."));
+    }
+
+    // The element's row as the file holds it now; none for an element
+    // without a record. Throws when the row is gone or another program
+    // changed it since it was read.
+    struct Current {
+        std::vector<QVariant> rendered;
+        quint64 digest = 0;
+    };
+    const Current *currentOf(Level l, const TObecnyLesniPrvek &e, const LiteRecord *rec) const
+    {
+        if (!rec)
+            return nullptr;
+        const auto it = m_current.find({int(l), rec->rowid});
+        if (it == m_current.end())
+            return nullptr;
+        return &*it;
+    }
+
+    // Rewrites the columns whose values differ from the row in the file.
+    void rewrite(Level l, TObecnyLesniPrvek &e, TObecnyLesniPrvek *parent)
+    {
+        TFOVR98VCL::Cache::Insert &ins = insert(l);
+        std::vector<QVariant> now = renderRow(ins, e);
+        LiteRecord *rec = recordAt(l, e);
+        const Current *cur = currentOf(l, e, rec);
+        if (rec && !cur)
+            stale(l, e); // its row is gone
+        std::vector<int> changed;
+        for (std::size_t i = 0; i < now.size(); ++i)
+            if (!cur || !(now[i] == cur->rendered[i]))
+                changed.push_back(int(i));
+        const bool moved = parent && parent->RId() != e.Vazba();
+        if (changed.empty() && !moved)
+            return;
+        if (cur && rec->digestKnown && cur->digest != rec->digest)
+            stale(l, e);
+        QStringList sets;
+        QList<QVariant> values;
+        for (int i : changed) {
+            sets << sql::SqliteConnection::quoteIdentifier(QLatin1String(ins.columns[std::size_t(i)].column)) +
+                        QStringLiteral(" = ?");
+            values << now[std::size_t(i)];
+        }
+        if (moved) {
+            sets << QStringLiteral("VAZBA = ?");
+            values << parent->RId();
+        }
+        QString where;
+        if (rec) {
+            where = QStringLiteral("rowid = ?");
+            values << rec->rowid;
+        } else if (mapOf(l).counter) {
+            // Built in memory with the IDs of stored rows: found by them.
+            where = l == LOdd ? QStringLiteral("ID = ?") : QStringLiteral("ID = ? AND VAZBA = ?");
+            values << e.RId();
+            if (l != LOdd)
+                values << e.Vazba();
+        } else {
+            throw LiteStoreError(QStringLiteral("Řádek ") + fullName(&e) + QStringLiteral(" tabulky ") +
+                                 QLatin1String(mapOf(l).table) + QStringLiteral(" nelze najít."));
+        }
+        const int n = m.FDConLHP()
+                          .prepare(QStringLiteral("UPDATE ") + tableOf(l) + QStringLiteral(" SET ") +
+                                   sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + where)
+                          .execute(values);
+        if (n == 0)
+            stale(l, e);
+        ++m_rewritten;
+        m_identities.push_back({&e, e.RId(), e.Vazba(), e.Puvodni_oznaceni()});
+        if (moved)
+            e.SetVazba(parent->RId());
+        e.SetPuvodni_oznaceni(designationOf(ins, now));
+    }
+
+    // Deletes a removed element's row and every row below it. A row already
+    // gone is no error; a row another program changed is.
+    void removeRow(Level l, const TObecnyLesniPrvek &e)
+    {
+        LiteRecord *rec = recordAt(l, e);
+        if (e.RId() == -1 || (!rec && !mapOf(l).counter))
+            return; // never stored, or no way to tell its row
+        const Current *cur = currentOf(l, e, rec);
+        if (rec && !cur)
+            return; // gone already
+        if (cur && rec->digestKnown && cur->digest != rec->digest)
+            stale(l, e);
+        if (mapOf(l).counter)
+            deleteBelow(l, e.RId());
+        QList<QVariant> values;
+        QString where;
+        if (rec) {
+            where = QStringLiteral("rowid = ?");
+            values << rec->rowid;
+        } else {
+            where = QStringLiteral("ID = ? AND VAZBA = ?");
+            values << e.RId() << e.Vazba();
+        }
+        m_deleted += m.FDConLHP()
+                         .prepare(QStringLiteral("DELETE FROM ") + tableOf(l) + QStringLiteral(" WHERE ") + where)
+                         .execute(values);
+    }
+
+    void deleteBelow(Level l, qint64 id) { m_deleted += deleteRowsBelow(m.FDConLHP(), l, id); }
     void stand(TPorost &por, int vazba)
     {
         append(LPor, por, vazba);
@@ -806,27 +1176,7 @@ private:
             append(LZal, *zal, etaz.RId());
     }
 
-    TFOVR98VCL::Cache::Insert &insert(Level l)
-    {
-        const QPair<const void *, int> key{&mapOf(l), int(ctx.colours)};
-        auto it = m.cache().inserts.find(key);
-        if (it != m.cache().inserts.end())
-            return **it;
-        auto ins = std::make_shared<TFOVR98VCL::Cache::Insert>();
-        const QString table = QLatin1String(mapOf(l).table);
-        ins->columns = writeColumns(mapOf(l), m.columnsOf(table), ctx);
-        QStringList names{QStringLiteral("ID"), QStringLiteral("VAZBA")};
-        for (const WriteColumn &c : ins->columns)
-            names << sql::SqliteConnection::quoteIdentifier(QLatin1String(c.column));
-        QStringList marks;
-        for (int i = 0; i < names.size(); ++i)
-            marks << QStringLiteral("?");
-        ins->statement.emplace(m.FDConLHP().prepare(QStringLiteral("INSERT INTO ") + tableName(l) +
-                                                    QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
-                                                    QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) +
-                                                    QLatin1Char(')')));
-        return **m.cache().inserts.insert(key, ins);
-    }
+    TFOVR98VCL::Cache::Insert &insert(Level l) { return insertOf(m, l, ctx); }
 
     qint64 nextId(Level l)
     {
@@ -857,26 +1207,119 @@ private:
         QList<QVariant> values;
         values.reserve(qsizetype(ins.columns.size() + 2));
         values << (numbered ? QVariant(id) : QVariant()) << vazba;
-        QString designation;
-        for (const WriteColumn &c : ins.columns) {
-            QVariant v = writeValue(c, e);
-            if (c.value && (c.value->flags & Designation))
-                designation = v.toString();
+        std::vector<QVariant> row = renderRow(ins, e);
+        for (const QVariant &v : row)
             values << v;
-        }
         ins.statement->execute(values);
         e.SetRId(int(id));
         e.SetVazba(int(vazba));
-        e.SetPuvodni_oznaceni(designation);
+        e.SetPuvodni_oznaceni(designationOf(ins, row));
+        m_written.push_back({&e, l, m.FDConLHP().lastInsertRowId()});
+        ++m_appended;
     }
+
+public:
+    // After the commit: each appended element holds a record of its row.
+    void keepRecords()
+    {
+        for (Written &w : m_written) {
+            auto made = std::make_unique<LiteRecord>();
+            made->level = w.level;
+            made->rowid = w.rowid;
+            w.e->SetJakNacteno(std::move(made));
+        }
+        m_written.clear();
+    }
+
+private:
+    static QString designationOf(const TFOVR98VCL::Cache::Insert &ins, const std::vector<QVariant> &row)
+    {
+        QString designation;
+        for (std::size_t i = 0; i < ins.columns.size(); ++i)
+            if (ins.columns[i].value && (ins.columns[i].value->flags & Designation))
+                designation = row[i].toString();
+        return designation;
+    }
+
+    // A row appended by this save: its element and rowid.
+    struct Written {
+        TObecnyLesniPrvek *e;
+        Level level;
+        qint64 rowid;
+    };
 
     TFOVR98VCL &m;
     MapContext ctx;
     QHash<QString, qint64> m_next;
     std::vector<Identity> m_identities;
+    std::vector<Written> m_written;
+    int m_appended = 0;
+    int m_rewritten = 0;
+    int m_deleted = 0;
+    // The compartment as the file held it when the save began: each row's
+    // rendering and digest by level and rowid.
+    QHash<QPair<int, qint64>, Current> m_current;
+    std::unique_ptr<TOddeleni> m_currentTree;
 };
 
 } // namespace
+
+TFOVR98VCL::Cache::Insert &lite::insertOf(TFOVR98VCL &m, Level l, const MapContext &ctx)
+{
+    const QPair<const void *, int> key{&mapOf(l), int(ctx.colours)};
+    auto it = m.cache().inserts.find(key);
+    if (it != m.cache().inserts.end())
+        return **it;
+    auto ins = std::make_shared<TFOVR98VCL::Cache::Insert>();
+    const QString table = QLatin1String(mapOf(l).table);
+    ins->columns = writeColumns(mapOf(l), m.columnsOf(table), ctx);
+    QStringList names{QStringLiteral("ID"), QStringLiteral("VAZBA")};
+    for (const WriteColumn &c : ins->columns)
+        names << sql::SqliteConnection::quoteIdentifier(QLatin1String(c.column));
+    QStringList marks;
+    for (int i = 0; i < names.size(); ++i)
+        marks << QStringLiteral("?");
+    ins->statement.emplace(m.FDConLHP().prepare(QStringLiteral("INSERT INTO ") + tableOf(l) + QStringLiteral(" (") +
+                                                names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                                                marks.join(QStringLiteral(", ")) + QLatin1Char(')')));
+    return **m.cache().inserts.insert(key, ins);
+}
+
+std::vector<QVariant> lite::renderRow(const TFOVR98VCL::Cache::Insert &ins, const TObecnyLesniPrvek &e)
+{
+    std::vector<QVariant> out;
+    out.reserve(ins.columns.size());
+    for (const WriteColumn &c : ins.columns)
+        out.push_back(writeValue(c, e));
+    return out;
+}
+
+lite::LiteTransaction::LiteTransaction(sql::SqliteConnection &db) : m_db(db), m_outer(!db.inTransaction())
+{
+    m_db.execute(m_outer ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT lite_write"));
+}
+
+lite::LiteTransaction::~LiteTransaction()
+{
+    if (m_done)
+        return;
+    try {
+        if (m_outer) {
+            m_db.execute(QStringLiteral("ROLLBACK"));
+        } else {
+            m_db.execute(QStringLiteral("ROLLBACK TO lite_write"));
+            m_db.execute(QStringLiteral("RELEASE lite_write"));
+        }
+    } catch (const sql::SqlError &) {
+        // A transaction SQLite already ended by itself leaves nothing to undo.
+    }
+}
+
+void lite::LiteTransaction::commit()
+{
+    m_db.execute(m_outer ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE lite_write"));
+    m_done = true;
+}
 
 void NactiLHC_DBVCL(TLHC &lhc, TFOVR98VCL &module)
 {
@@ -958,31 +1401,143 @@ void UlozLHC_DBVCL(TLHC &lhc, TFOVR98VCL &module)
     module.OtevriSouboryLHP();
 }
 
-bool UlozOddeleni_DBVCL(TOddeleni &odd, TFOVR98VCL &module, TVcetneBarev barvy)
+namespace {
+
+LiteSaveCounts g_liteCounts;
+
+QString liteErrorText(const std::exception &e)
 {
-    sql::SqliteConnection &db = module.FDConLHP();
-    Writer w(module, barvy);
+    if (const auto *s = dynamic_cast<const sql::SqlError *>(&e))
+        return s->message();
+    if (const auto *l = dynamic_cast<const LiteStoreError *>(&e))
+        return l->message();
+    return QString::fromUtf8(e.what());
+}
+
+// Runs one save of a compartment as one transaction: on any failure
+// nothing of it stays in the file and the elements keep their identities.
+bool liteSave(TOddeleni &odd, TFOVR98VCL &module, Writer &w, const QString &failure,
+              const std::function<bool()> &save)
+{
+    g_liteCounts = {};
     try {
-        db.execute(QStringLiteral("BEGIN IMMEDIATE"));
-        w.compartment(odd);
+        LiteTransaction transaction(module.FDConLHP());
+        if (!save())
+            return false;
         w.saveCounters();
-        db.execute(QStringLiteral("COMMIT"));
+        transaction.commit();
     } catch (const std::exception &e) {
-        try {
-            db.execute(QStringLiteral("ROLLBACK"));
-        } catch (const sql::SqlError &) {
-        }
         w.restore();
-        const QString reason = dynamic_cast<const sql::SqlError *>(&e)
-                                   ? static_cast<const sql::SqlError &>(e).message()
-                                   : QString::fromUtf8(e.what());
-        port::showMessage(QStringLiteral("Oddělení ") + QString::number(odd.ODD()) +
-                          QStringLiteral(" nebylo uloženo do ") + module.sourcePath() + QStringLiteral(": ") + reason);
+        port::showMessage(failure + QString::number(odd.ODD()) + QStringLiteral(" nebylo uloženo do ") +
+                          module.sourcePath() + QStringLiteral(": ") + liteErrorText(e));
         return false;
     }
-    module.zavriSouboryLHP();
-    module.OtevriSouboryLHP();
+    w.keepRecords();
+    g_liteCounts = {w.appendedCount(), w.rewrittenCount(), w.deletedCount()};
     return true;
+}
+
+// Whether the compartment's own row is still in the file (its ID and VAZBA).
+bool compartmentRowThere(TOddeleni &odd, TFOVR98VCL &module)
+{
+    const sql::ResultSet r = module.FDConLHP().select(
+        QStringLiteral("SELECT count(*) FROM Oddeleni WHERE ID = :I AND VAZBA = :V"),
+        {{QStringLiteral("I"), odd.RId()}, {QStringLiteral("V"), odd.Vazba()}});
+    return !r.rows.isEmpty() && r.rows.first().value(0).toLongLong() > 0;
+}
+
+// A compartment that cannot be saved by changes: half-read, or its row gone.
+bool refusedForChanges(TOddeleni &odd, TFOVR98VCL &module)
+{
+    if (module.JeCastecneNacteno(odd)) {
+        port::showError(QStringLiteral("Oddělení ") + QString::number(odd.ODD()) +
+                        QStringLiteral(" bylo načteno jen zčásti; jeho změny se neuloží, aby nepřepsaly údaje v souboru."));
+        return true;
+    }
+    if (!compartmentRowThere(odd, module)) {
+        port::showMessage(QStringLiteral(" Nepodařilo se mi nastavit oddělení ") + QString::number(odd.ODD()) +
+                          QStringLiteral(" pravděpodobně není vyplněna vazba v tabulce ODDELENI.DB. Změny nebudou uloženy."));
+        return true;
+    }
+    return false;
+}
+
+void emptySets(const std::vector<TLesniMnozina *> &sets)
+{
+    for (TLesniMnozina *set : sets)
+        set->SmazVsechnyPrvkyVMnozine();
+}
+
+} // namespace
+
+bool UlozOddeleni_DBVCL(TOddeleni &odd, TFOVR98VCL &module, TVcetneBarev barvy)
+{
+    Writer w(module, barvy);
+    if (!liteSave(odd, module, w, QStringLiteral("Oddělení "), [&] {
+            w.compartment(odd);
+            return true;
+        }))
+        return false;
+    module.obnovRadkyOddeleni();
+    return true;
+}
+
+namespace {
+
+// One save of a stored compartment: the rows of its removed elements
+// deleted and/or what changed written, against the compartment as the file
+// holds it at the save; the removed sets are emptied when it went through.
+bool saveStoredCompartment(TOddeleni &odd, TFOVR98VCL &module, TVcetneBarev barvy, bool removed, bool changes,
+                           const QString &failure)
+{
+    if (refusedForChanges(odd, module))
+        return false;
+    Writer w(module, barvy);
+    std::vector<TLesniMnozina *> sets;
+    const bool done = liteSave(odd, module, w, failure, [&] {
+        sets.clear();
+        w.readCurrent(odd);
+        if (removed)
+            w.removed(odd, sets);
+        if (changes)
+            w.changes(odd);
+        return true;
+    });
+    if (done) {
+        emptySets(sets);
+        w.rememberDigests(odd);
+    }
+    return done;
+}
+
+} // namespace
+
+bool UlozZnovuOddeleni_DBVCL(TOddeleni &odd, TFOVR98VCL &module, TVcetneBarev barvy)
+{
+    if (odd.RId() == -1 || odd.GetBylNoveVytvoren())
+        return UlozOddeleni_DBVCL(odd, module, barvy);
+    return saveStoredCompartment(odd, module, barvy, false, true, QStringLiteral("Změny oddělení "));
+}
+
+bool UlozZmenyOddeleni_DBVCL(TOddeleni &odd, TFOVR98VCL &module, TVcetneBarev barvy)
+{
+    if (odd.RId() == -1 || odd.GetBylNoveVytvoren())
+        return UlozOddeleni_DBVCL(odd, module, barvy);
+    return saveStoredCompartment(odd, module, barvy, true, true, QStringLiteral("Změny oddělení "));
+}
+
+bool TFOVR98VCL::SmazPresunDoSmazOddeleniVCL(TOddeleni &odd)
+{
+    if (!odd.GetMaSmazanyRekurz())
+        return true;
+    if (odd.RId() == -1)
+        return false;
+    return saveStoredCompartment(odd, *this, BezBarvy1, true, false, QStringLiteral("Smazané prvky oddělení "));
+}
+
+LiteSaveCounts PosledniUlozeni_DBVCL()
+{
+    return g_liteCounts;
 }
 
 } // namespace pluvo

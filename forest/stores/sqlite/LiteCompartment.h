@@ -45,4 +45,28 @@ void UlozLHC_DBVCL(TLHC &lhc, TFOVR98VCL &module);
 // and the elements are then as they were.
 bool UlozOddeleni_DBVCL(TOddeleni &odd, TFOVR98VCL &module, TVcetneBarev barvy);
 
+// Stores what changed in a compartment read from the store, as one
+// transaction (a compartment without a row is written whole): new elements
+// become rows under their parents at once, each taking its row's ID and
+// VAZBA; a stored element's row is rewritten only in the columns whose
+// values changed since it was read or last saved, and only while the row
+// still holds what was read, so a row another program changed meanwhile is
+// not written over ("mezitím změnil jiný program"; the whole save is then
+// refused). A half-read compartment or one whose row is gone is refused
+// with a message. False when nothing was saved: the file and the elements
+// are then as they were.
+bool UlozZnovuOddeleni_DBVCL(TOddeleni &odd, TFOVR98VCL &module, TVcetneBarev barvy);
+// Deletes the rows of the elements the compartment lists as removed (each
+// with every row below it) and stores what changed, in one transaction;
+// the removed sets are emptied only when it went through.
+bool UlozZmenyOddeleni_DBVCL(TOddeleni &odd, TFOVR98VCL &module, TVcetneBarev barvy);
+
+// What the last save did, for tests and the benchmark.
+struct LiteSaveCounts {
+    int appended = 0;
+    int rewritten = 0;
+    int deleted = 0;
+};
+LiteSaveCounts PosledniUlozeni_DBVCL();
+
 } // namespace pluvo

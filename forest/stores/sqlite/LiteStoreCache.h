@@ -5,6 +5,7 @@
 // statements with the rows of the last compartment read, kept so that the
 // next compartment reuses their memory.
 
+#include "forest/model/sets/e_ObecnyLesniPrvek.h"
 #include "forest/stores/sqlite/Ovr98VCL.h"
 
 #include <QHash>
@@ -58,5 +59,66 @@ struct TFOVR98VCL::Cache {
         }
     }
 };
+
+namespace lite {
+
+// The levels of the hierarchy in the order of hierarchyMaps(), each with
+// the level its rows point at through VAZBA.
+enum Level { LOdd, LDil, LPor, LKtg, LZvl, LBzl, LJp, LOst, LPsk, LEtaz, LZal, LDr, LPosk, LevelCount };
+inline constexpr Level kParentOf[LevelCount] = {LOdd, LOdd, LDil, LPor, LPor, LPor, LPor,
+                                                 LPor, LPor, LPsk, LEtaz, LEtaz, LDr};
+inline const LevelMap &mapOf(Level l)
+{
+    return *hierarchyMaps()[std::size_t(l)];
+}
+// The level's table as an SQL identifier.
+QString tableOf(Level l);
+
+// Which row an element was read from or last written to, hung on the
+// element: the row's rowid and a digest of the row's values as read (not
+// known for a row this program only wrote). A save compares each element
+// with its row as the file holds it then and writes only what differs; a
+// row whose digest changed since it was read was changed by another
+// program, and the save does not write over it.
+struct LiteRecord : TJakNacteno {
+    Level level = LOdd;
+    qint64 rowid = -1;
+    quint64 digest = 0;
+    bool digestKnown = false;
+};
+inline LiteRecord *liteRecordOf(const TObecnyLesniPrvek &e)
+{
+    return dynamic_cast<LiteRecord *>(e.JakNacteno());
+}
+
+// The INSERT of a level for a context, with the columns it writes (made
+// once per module).
+TFOVR98VCL::Cache::Insert &insertOf(TFOVR98VCL &m, Level l, const MapContext &ctx);
+// What the writer puts into the level's write columns for the element.
+std::vector<QVariant> renderRow(const TFOVR98VCL::Cache::Insert &ins, const TObecnyLesniPrvek &e);
+
+// Deletes every row below the row of that ID at level l, level by level
+// through VAZBA; answers how many rows went.
+int deleteRowsBelow(sql::SqliteConnection &db, Level l, qint64 id);
+
+// A write of the module's source as one transaction: BEGIN IMMEDIATE (the
+// file's write lock taken at once, so numbers read under it stay unique),
+// or a savepoint inside a transaction already open. Rolled back unless
+// committed.
+class LiteTransaction {
+public:
+    explicit LiteTransaction(sql::SqliteConnection &db);
+    ~LiteTransaction();
+    LiteTransaction(const LiteTransaction &) = delete;
+    LiteTransaction &operator=(const LiteTransaction &) = delete;
+    void commit();
+
+private:
+    sql::SqliteConnection &m_db;
+    bool m_outer;
+    bool m_done = false;
+};
+
+} // namespace lite
 
 } // namespace pluvo

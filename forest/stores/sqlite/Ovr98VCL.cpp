@@ -251,8 +251,13 @@ TFOVR98VCL::TFOVR98VCL(const QString &sourcePath, const QString &codeLists)
                                                        : sql::SqliteConnection::Mode::ReadOnly);
             // A file that is no database says so at its first statement.
             c->select(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-            if (!c->readOnly())
+            if (!c->readOnly()) {
+                // Readers never wait for a writer and a save killed half
+                // way leaves the last committed state; synchronous NORMAL
+                // is safe in this mode (a commit is never half there).
+                c->select(QStringLiteral("PRAGMA journal_mode = WAL"));
                 c->execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
+            }
         } catch (const sql::SqlError &e) {
             throw LiteStoreError(QStringLiteral("Soubor %1 nelze otevřít jako databázi SQLite: %2").arg(path, e.message()));
         }
@@ -446,6 +451,23 @@ void TFOVR98VCL::OtevriSouboryLHP()
         return;
     requireTables(*m_lhp, m_sourcePath, hierarchyTables());
     m_columns.clear();
+    readCompartmentRows();
+    m_oddAt = 0;
+    m_open = true;
+}
+
+void TFOVR98VCL::obnovRadkyOddeleni()
+{
+    const qint64 at = FD_Odd_Eof() ? -1 : m_odd[std::size_t(m_oddAt)].rowid;
+    readCompartmentRows();
+    m_oddAt = int(m_odd.size());
+    for (std::size_t i = 0; i < m_odd.size(); ++i)
+        if (m_odd[i].rowid == at)
+            m_oddAt = int(i);
+}
+
+void TFOVR98VCL::readCompartmentRows()
+{
     try {
         const sql::ResultSet lhc = m_lhp->select(QStringLiteral("SELECT ID FROM lhc ORDER BY rowid LIMIT 1"));
         m_lhcId.reset();
@@ -468,8 +490,6 @@ void TFOVR98VCL::OtevriSouboryLHP()
         throw LiteStoreError(QStringLiteral("Soubor %1, tabulka Oddeleni: %2 v sloupci %3.")
                                  .arg(m_sourcePath, e.detail(), e.column()));
     }
-    m_oddAt = 0;
-    m_open = true;
 }
 
 void TFOVR98VCL::zavriSouboryLHP()

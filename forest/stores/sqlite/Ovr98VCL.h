@@ -143,6 +143,9 @@ public:
     // (VAZBA, ODD, ID order) and the header's ID. Throws LiteStoreError.
     void OtevriSouboryLHP();
     void zavriSouboryLHP();
+    // Reads the compartment rows again (after a save added or renumbered
+    // one); the cursor stays on its row, at the end when that row is gone.
+    void obnovRadkyOddeleni();
     bool souboryOtevreny() const { return m_open; }
     // The columns of a table of the source (letter case aside), read once
     // while the hierarchy is open.
@@ -213,6 +216,35 @@ public:
     // damaged counter cannot hand out a number twice.
     qint64 IDPridejVCL(const QString &tabulka);
 
+    // ---- deleting
+    // Deletes, in one transaction, the rows of the elements the compartment
+    // lists as removed, each with every row below it (a stand with its
+    // categories, special statuses, other land and areas; a species by its
+    // own row, never by its code), then empties those sets. True when there
+    // was nothing to delete; false after a message when the save was
+    // refused (a row changed by another program, a half-read compartment):
+    // the file and the sets are then as they were.
+    bool SmazPresunDoSmazOddeleniVCL(TOddeleni &odd);
+    // Deletes the compartment's row with everything below it, in one
+    // transaction; false when its row is not in the file.
+    bool SmazOddeleniDleObjektuVCL(const TOddeleni &odd);
+    // Deletes one species row (found by its ID under its storey) with its
+    // damage rows; false when it is not there.
+    bool SmazDrevinaVCL(const TDrevina &dr);
+    // Empties one table of the source in one transaction.
+    void SmazVsechnyRadkyVCL(const QString &table);
+    // Empties the source's data tables (the header and the numbering stay),
+    // after the question "Dotaz na úplné vymazání zdroje" when asked and the
+    // source holds compartments: "Ne" leaves all, "ukončit" makes the
+    // program's quit request. One transaction; true when emptied.
+    bool SmazVseVCL(bool dotazatSe);
+    // Empties the plan-level tables (and KategPor of the category database
+    // when its file exists), after the question when asked; each database
+    // in one transaction, a missing table skipped with one warning line.
+    bool SmazVsePHSvcl(bool dotazatSe);
+    // The same without a question, as the first step of a conversion.
+    void SmazTabulkyPHSVCL();
+
     // Compartments some value of which could not be read: a save must not
     // write them back with defaults where the file held something else.
     void oznacCastecneNactene(qint64 rowId) { m_halfRead.insert(rowId); }
@@ -224,6 +256,7 @@ public:
 
 private:
     void openSource();
+    void readCompartmentRows();
     void requireTables(sql::SqliteConnection &c, const QString &file, const QStringList &tables);
     void fillQueries();
     struct RowLevel;

@@ -9,6 +9,8 @@
 #include "forest/model/levels/e_HierarchieMnoziny.h"
 #include "forest/model/levels/e_LHC.h"
 #include "forest/model/levels/e_Oddeleni.h"
+#include "forest/model/levels/e_PorostniSkupina.h"
+#include "forest/stores/paradox/Gen98RowMaps.h"
 #include "forest/stores/paradox/Gen98Compartment.h"
 #include "forest/stores/paradox/Ovr98.h"
 #include "forest/stores/paradox/tests/Gen98Fixture.h"
@@ -103,6 +105,35 @@ TEST_F(UnitLiteTest, HeaderSavedThroughTheUnit)
     auto again = unit();
     ASSERT_TRUE(again->nactiSE());
     EXPECT_EQ(again->LHC()->FLHC_NAZ, QStringLiteral("Zkušební celek"));
+}
+
+// The unit saves what changed in its compartment (the removed stand group's
+// rows go in the same save) and deletes a compartment through the store.
+TEST_F(UnitLiteTest, CompartmentSavedAndDeletedThroughTheUnit)
+{
+    auto u = unit();
+    ASSERT_TRUE(u->nactiSE());
+    ASSERT_TRUE(u->OddeleniDleCisla(QStringLiteral("2")));
+    TOddeleni *odd = u->AktualniOddeleni();
+    auto *por = ChildAt<TPorost>(ChildAt<TDilec>(odd->DilecMN(), 0)->PorostMN(), 0);
+    auto *psk = ChildAt<TPorostniSkupina>(por->PorostniSkupinaMN(), 0);
+    gen98::setProp(*ChildAt<TEtaz>(psk->EtazMN(), 0), "VEK", 77);
+    por->PresunDoSmazPorostniSkupinu(ChildAt<TPorostniSkupina>(por->PorostniSkupinaMN(), 1));
+    ASSERT_TRUE(u->UlozOddeleni()) << host.messages().join('\n').toStdString();
+    EXPECT_EQ(por->SmazanyPorostniSkupinaMN()->GetCount(), 0);
+
+    auto again = unit();
+    ASSERT_TRUE(again->nactiSE());
+    ASSERT_TRUE(again->OddeleniDleCisla(QStringLiteral("2")));
+    TOddeleni *back = again->AktualniOddeleni();
+    auto *backPor = ChildAt<TPorost>(ChildAt<TDilec>(back->DilecMN(), 0)->PorostMN(), 0);
+    EXPECT_EQ(backPor->PorostniSkupinaMN()->GetCount(), 1);
+    EXPECT_EQ(gen98::propInt(*ChildAt<TEtaz>(ChildAt<TPorostniSkupina>(backPor->PorostniSkupinaMN(), 0)->EtazMN(), 0), "VEK"), 77);
+    EXPECT_TRUE(again->SmazODD_dleObjektu(back));
+    auto third = unit();
+    ASSERT_TRUE(third->nactiSE());
+    EXPECT_FALSE(third->OddeleniDleCisla(QStringLiteral("2")));
+    EXPECT_TRUE(third->OddeleniDleCisla(QStringLiteral("3")));
 }
 
 TEST(UnitLiteConversionTest, Gen98StoreConvertedThroughTheModelReadsBackEqualWithColours)

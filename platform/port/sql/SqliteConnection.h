@@ -116,6 +116,8 @@ public:
     void begin() override;
     void commit() override;
     void rollback() override;
+    // Whether a transaction is open on the connection (BEGIN or SAVEPOINT
+    // not yet ended).
     bool inTransaction() const override;
 
     // One statement prepared for many runs (see PreparedStatement).

@@ -92,6 +92,39 @@ QByteArray liteStoreSeed()
     return QByteArray(1, '\0') + goodSource();
 }
 
+namespace {
+
+const LiteFolder &pristineFolder()
+{
+    static const LiteFolder pristine;
+    return pristine;
+}
+
+QString &openError()
+{
+    static QString error;
+    return error;
+}
+
+const char *planFileOf(int mode)
+{
+    return mode == 2 ? "/PHS.s3db" : "/KategPor.s3db";
+}
+
+} // namespace
+
+QByteArray litePlanFileSeed(int mode)
+{
+    QFile f(pristineFolder().phs() + QLatin1String(planFileOf(mode)));
+    f.open(QIODevice::ReadOnly);
+    return QByteArray(1, char(mode)) + f.readAll();
+}
+
+QString lastLiteOpenError()
+{
+    return openError();
+}
+
 int fuzzLiteStore(const uint8_t *data, size_t size)
 {
     if (size == 0)
@@ -99,7 +132,8 @@ int fuzzLiteStore(const uint8_t *data, size_t size)
     const QByteArray &good = goodSource();
     // The files beside the source come from one store made once: copying
     // them is what keeps a run short.
-    static const LiteFolder pristine;
+    const LiteFolder &pristine = pristineFolder();
+    openError().clear();
     port::ScriptedHost host;
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("data/plan.s3db"));
@@ -108,23 +142,34 @@ int fuzzLiteStore(const uint8_t *data, size_t size)
     QDir().mkpath(dir.filePath(QStringLiteral("PHS")));
     QDir().mkpath(dir.filePath(QStringLiteral("program/CiselLITE")));
     QFile::copy(pristine.codeLists(), codeLists);
-    for (const char *file : {"/PHS.s3db", "/KategPor.s3db"})
-        QFile::copy(pristine.phs() + QLatin1String(file), dir.filePath(QStringLiteral("PHS")) + QLatin1String(file));
+    const int mode = data[0];
+    for (int m : {2, 3}) {
+        const QString target = dir.filePath(QStringLiteral("PHS")) + QLatin1String(planFileOf(m));
+        if (mode == m) {
+            QFile f(target);
+            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                return 0;
+            f.write(reinterpret_cast<const char *>(data + 1), qint64(size - 1));
+        } else {
+            QFile::copy(pristine.phs() + QLatin1String(planFileOf(m)), target);
+        }
+    }
     {
         QFile f(source);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return 0;
-        if (data[0] == 0)
+        if (mode == 0)
             f.write(reinterpret_cast<const char *>(data + 1), qint64(size - 1));
         else
             f.write(good);
     }
-    if (data[0] != 0)
+    if (mode == 1)
         applyEdits(source, data + 1, size - 1);
     std::unique_ptr<TFOVR98VCL> m;
     try {
         m = std::make_unique<TFOVR98VCL>(source, codeLists);
-    } catch (const LiteStoreError &) {
+    } catch (const LiteStoreError &e) {
+        openError() = e.message();
         return 0;
     }
     try {
@@ -132,11 +177,18 @@ int fuzzLiteStore(const uint8_t *data, size_t size)
         NactiLHC_DBVCL(lhc, *m);
     } catch (const LiteStoreError &) {
     }
+    std::vector<std::unique_ptr<TOddeleni>> read;
     for (m->FD_Odd_First(); !m->FD_Odd_Eof(); m->FD_Odd_Next()) {
         try {
-            auto odd = NactiOddeleni_DBVCL(*m, VcetneBarvy1);
+            if (auto odd = NactiOddeleni_DBVCL(*m, VcetneBarvy1))
+                read.push_back(std::move(odd));
         } catch (const LiteStoreError &) {
         }
+    }
+    // Saved again with one value changed: the writer over what was read.
+    for (auto &odd : read) {
+        odd->SetODD(odd->ODD() + 1);
+        UlozZnovuOddeleni_DBVCL(*odd, *m, VcetneBarvy1);
     }
     return 0;
 }

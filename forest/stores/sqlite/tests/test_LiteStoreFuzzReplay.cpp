@@ -34,6 +34,31 @@ TEST(LiteStoreFuzzReplay, DamagedSourceFilesRead)
         run(base.left(len));
 }
 
+// Damaged plan-level and category files: the module opens, or refuses with
+// a message naming the file; nothing crashes.
+TEST(LiteStoreFuzzReplay, DamagedPlanLevelFilesOpenOrNameTheFile)
+{
+    for (int mode : {2, 3}) {
+        const QByteArray base = litePlanFileSeed(mode);
+        ASSERT_GT(base.size(), 1024) << mode;
+        const QString name = QLatin1String(mode == 2 ? "PHS.s3db" : "KategPor.s3db");
+        run(base);
+        EXPECT_TRUE(lastLiteOpenError().isEmpty()) << lastLiteOpenError().toStdString();
+        for (qsizetype at = 1; at < base.size(); at += base.size() / 7) {
+            QByteArray flipped = base;
+            flipped[at] = char(flipped[at] ^ 0x5a);
+            run(flipped);
+            if (!lastLiteOpenError().isEmpty()) {
+                EXPECT_TRUE(lastLiteOpenError().contains(name)) << lastLiteOpenError().toStdString();
+            }
+        }
+        for (qsizetype len : {qsizetype(1), qsizetype(100), base.size() / 2}) {
+            run(base.left(len));
+            EXPECT_TRUE(lastLiteOpenError().contains(name)) << len << " " << lastLiteOpenError().toStdString();
+        }
+    }
+}
+
 TEST(LiteStoreFuzzReplay, EditSeedsRead)
 {
     const QDir dir(QStringLiteral(VOREM_TEST_DATA "/fuzz_lite"));

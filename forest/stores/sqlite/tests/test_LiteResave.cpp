@@ -1,0 +1,533 @@
+// Saving what changed in a compartment of an SQLite store and deleting in
+// it: rows compared before they are written, removed elements deleted with
+// everything below them, each save one transaction that a killed process
+// leaves undone, and two programs saving one file side by side.
+
+#include "forest/stores/sqlite/tests/LiteFixture.h"
+
+#include "forest/model/levels/HierarchyHelpers.h"
+#include "forest/model/levels/e_Drevina.h"
+#include "forest/model/levels/e_HierarchieMnoziny.h"
+#include "forest/model/levels/e_Oddeleni.h"
+#include "forest/model/levels/e_PorostniSkupina.h"
+#include "forest/model/levels/e_RadkyPorostu.h"
+#include "forest/stores/paradox/Gen98RowMaps.h"
+#include "forest/stores/paradox/tests/Gen98Fixture.h"
+#include "forest/stores/sqlite/LiteCompartment.h"
+#include "forest/stores/sqlite/Ovr98VCL.h"
+
+#include "platform/port/ui/ScriptedHost.h"
+
+#include <QFile>
+#include <QSet>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace pluvo {
+namespace {
+
+using namespace lite::testing;
+using gen98::propInt;
+using gen98::setProp;
+
+std::string txt(const QString &s) { return s.toStdString(); }
+
+constexpr const char *kResaveTables[] = {"Oddeleni", "dilec", "porost", "prekryv", "zvlst", "bezlesi", "jine_poz",
+                                         "ost_poz", "ps", "etaz", "zalesneni", "drevina", "poskoz", "id", "lhc"};
+
+// Every row of every table as the sqlite3 command shows it, tagged with its
+// table and rowid.
+QSet<QString> rowsBySqlite3(const QString &file)
+{
+    QSet<QString> out;
+    for (const char *t : kResaveTables)
+        for (const QString &line : sqlite3(file, QStringLiteral("SELECT '%1', rowid, * FROM %1 ORDER BY rowid")
+                                                     .arg(QLatin1String(t)))
+                                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            out.insert(line);
+    return out;
+}
+
+QSet<QString> rowsOf(const QSet<QString> &rows, const QString &table)
+{
+    QSet<QString> out;
+    for (const QString &r : rows)
+        if (r.startsWith(table + QLatin1Char('|')))
+            out.insert(r);
+    return out;
+}
+
+class LiteResaveTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.valid());
+        reopen();
+    }
+    void reopen()
+    {
+        m.reset();
+        QString error;
+        m = folder.open(&error);
+        ASSERT_TRUE(m) << txt(error);
+    }
+    std::unique_ptr<TOddeleni> read(int odd, TFOVR98VCL *module = nullptr)
+    {
+        return NactiOddeleniDleCisla_DBVCL(QString::number(odd), module ? *module : *m, BezBarvy1);
+    }
+    static TPorost *stand(TOddeleni &odd, int dil = 0, int por = 0)
+    {
+        return ChildAt<TPorost>(ChildAt<TDilec>(odd.DilecMN(), dil)->PorostMN(), por);
+    }
+    static TEtaz *storey(TOddeleni &odd, int psk = 0, int etaz = 0)
+    {
+        return ChildAt<TEtaz>(ChildAt<TPorostniSkupina>(stand(odd)->PorostniSkupinaMN(), psk)->EtazMN(), etaz);
+    }
+    static TDrevina *species(TOddeleni &odd, int psk, int dr)
+    {
+        return ChildAt<TDrevina>(storey(odd, psk)->DrevinaMN(), dr);
+    }
+    QString messages() const { return host.messages().join(QLatin1Char('\n')); }
+
+    LiteFolder folder;
+    port::ScriptedHost host;
+    std::unique_ptr<TFOVR98VCL> m;
+};
+
+// Load, edit a species, delete a stand group, add a storey, save, reload:
+// equal, and every row nobody touched is what it was, byte for byte.
+TEST_F(LiteResaveTest, EditDeleteAndAddRoundTripAndLeaveEveryOtherRowAlone)
+{
+    if (!haveSqlite3())
+        GTEST_SKIP() << "sqlite3 missing";
+    ASSERT_TRUE(UlozOddeleni_DBVCL(*gen98::testing::makeCompartment(1, 3, 2), *m, BezBarvy1));
+    ASSERT_TRUE(UlozOddeleni_DBVCL(*gen98::testing::makeCompartment(2, 2, 2), *m, BezBarvy1));
+    reopen();
+    const QSet<QString> before = rowsBySqlite3(folder.source());
+    auto odd = read(1);
+    ASSERT_TRUE(odd);
+    TDrevina *dr = species(*odd, 0, 1);
+    const int edited = dr->RId();
+    setProp(*dr, "VYSKA", propInt(*dr, "VYSKA") + 7);
+    auto *psk = ChildAt<TPorostniSkupina>(stand(*odd)->PorostniSkupinaMN(), 1);
+    const int gone = psk->RId();
+    stand(*odd)->PresunDoSmazPorostniSkupinu(psk);
+    auto *added = AlwaysCreate<TEtaz>(ChildAt<TPorostniSkupina>(stand(*odd)->PorostniSkupinaMN(), 0)->EtazMN(),
+                                      QStringLiteral("2"));
+    setProp(*added, "ETAZ", " 3 ");
+    setProp(*added, "VEK", 12);
+    ASSERT_TRUE(UlozZmenyOddeleni_DBVCL(*odd, *m, BezBarvy1)) << txt(messages());
+    EXPECT_EQ(PosledniUlozeni_DBVCL().rewritten, 1) << "only the edited species row";
+    EXPECT_EQ(PosledniUlozeni_DBVCL().appended, 1);
+    EXPECT_GT(added->RId(), 0);
+    EXPECT_EQ(stand(*odd)->SmazanyPorostniSkupinaMN()->GetCount(), 0);
+    const QString expected = liteDump(*odd, false);
+    reopen();
+    auto back = read(1);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(txt(liteDump(*back, false)), txt(expected));
+
+    const QSet<QString> after = rowsBySqlite3(folder.source());
+    EXPECT_EQ(sqlite3(folder.source(), QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    // What left: the group, its storeys, their species and damage rows, and
+    // the edited species' old row.
+    const QString below = QStringLiteral(
+        "SELECT count(*) FROM %1 WHERE VAZBA IN (SELECT ID FROM etaz WHERE VAZBA = %2)");
+    EXPECT_EQ(sqlite3(folder.source(), QStringLiteral("SELECT count(*) FROM ps WHERE ID = %1").arg(gone)),
+              QStringLiteral("0"));
+    EXPECT_EQ(sqlite3(folder.source(), below.arg(QStringLiteral("drevina")).arg(gone)), QStringLiteral("0"));
+    const QSet<QString> left = before - after;
+    for (const QString &r : left)
+        EXPECT_TRUE(r.startsWith(QStringLiteral("ps|")) || r.startsWith(QStringLiteral("etaz|")) ||
+                    r.startsWith(QStringLiteral("drevina|")) || r.startsWith(QStringLiteral("poskoz|")) ||
+                    r.startsWith(QStringLiteral("zalesneni|")) || r.startsWith(QStringLiteral("id|")))
+            << txt(r);
+    EXPECT_EQ(rowsOf(left, QStringLiteral("ps")).size(), 1);
+    // Every row of compartment 2 and every other level is untouched.
+    for (const char *t : {"Oddeleni", "dilec", "porost", "prekryv", "bezlesi", "jine_poz", "ost_poz", "lhc"})
+        EXPECT_EQ(rowsOf(before, QLatin1String(t)), rowsOf(after, QLatin1String(t))) << t;
+    // The species row edited is the only one of the rows kept that differs.
+    int changedKept = 0;
+    for (const QString &r : rowsOf(after, QStringLiteral("drevina")) - rowsOf(before, QStringLiteral("drevina"))) {
+        ++changedKept;
+        EXPECT_EQ(r.section(QLatin1Char('|'), 2, 2), QString::number(edited)) << txt(r);
+    }
+    EXPECT_EQ(changedKept, 1);
+    // A second save of the same objects writes nothing.
+    ASSERT_TRUE(UlozZmenyOddeleni_DBVCL(*back, *m, BezBarvy1));
+    EXPECT_EQ(PosledniUlozeni_DBVCL().rewritten + PosledniUlozeni_DBVCL().appended, 0);
+    EXPECT_EQ(rowsBySqlite3(folder.source()), after);
+}
+
+// Right after a full write every element has its row: a re-save of the same
+// objects finds them all, and a new species below writes under its storey.
+TEST_F(LiteResaveTest, ResaveRightAfterAFullWriteFindsEveryRow)
+{
+    auto odd = gen98::testing::makeCompartment(1, 2, 1);
+    ASSERT_TRUE(UlozOddeleni_DBVCL(*odd, *m, BezBarvy1));
+    setProp(*storey(*odd), "VEK", 71);
+    auto *dr = AlwaysCreate<TDrevina>(storey(*odd)->DrevinaMN(), QStringLiteral("KL "));
+    setProp(*dr, "DR_ZKR", "KL ");
+    ASSERT_TRUE(UlozZnovuOddeleni_DBVCL(*odd, *m, BezBarvy1)) << txt(messages());
+    EXPECT_EQ(PosledniUlozeni_DBVCL().rewritten, 1);
+    EXPECT_EQ(PosledniUlozeni_DBVCL().appended, 1);
+    EXPECT_EQ(dr->Vazba(), storey(*odd)->RId());
+    reopen();
+    auto back = read(1);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(txt(liteDump(*back, false)), txt(liteDump(*odd, false)));
+}
+
+// Removed elements go with every row below them and nothing else: a
+// species by its own row, a stand without groups
+// with its other land, other areas, categories and special statuses.
+TEST_F(LiteResaveTest, RemovedElementsGoWithEverythingBelowThemAndNothingElse)
+{
+    if (!haveSqlite3())
+        GTEST_SKIP() << "sqlite3 missing";
+    // A species removed: its own row and its damage rows go, its neighbour stays.
+    auto odd = gen98::testing::makeCompartment(1, 2, 1);
+    ASSERT_TRUE(UlozOddeleni_DBVCL(*odd, *m, BezBarvy1));
+    reopen();
+    auto back = read(1);
+    ASSERT_TRUE(back);
+    TEtaz *be = storey(*back);
+    ASSERT_EQ(be->DrevinaMN()->GetCount(), 2);
+    TDrevina *second = ChildAt<TDrevina>(be->DrevinaMN(), 1);
+    const int keptId = ChildAt<TDrevina>(be->DrevinaMN(), 0)->RId();
+    const int goneId = second->RId();
+    be->PresunDoSmazDrevina(second);
+    ASSERT_TRUE(m->SmazPresunDoSmazOddeleniVCL(*back)) << txt(messages());
+    EXPECT_EQ(sqlite3(folder.source(), QStringLiteral("SELECT group_concat(ID) FROM drevina WHERE VAZBA = %1").arg(be->RId())),
+              QString::number(keptId));
+    EXPECT_EQ(sqlite3(folder.source(), QStringLiteral("SELECT count(*) FROM poskoz WHERE VAZBA = %1").arg(goneId)),
+              QStringLiteral("0"));
+    EXPECT_EQ(be->SmazanyDrevinaMN()->GetCount(), 0);
+
+    // A stand without groups, deleted: its other land, areas, categories
+    // and special statuses go too.
+    folder.exec(QStringLiteral("INSERT INTO jine_poz (ID, VAZBA, JP) VALUES (9001, %1, 1)").arg(stand(*back)->RId()));
+    folder.exec(QStringLiteral("INSERT INTO ost_poz (ID, VAZBA, OST) VALUES (9002, %1, 1)").arg(stand(*back)->RId()));
+    folder.exec(QStringLiteral("INSERT INTO prekryv (ID, VAZBA, KTG_STR) VALUES (9003, %1, 'L')").arg(stand(*back)->RId()));
+    folder.exec(QStringLiteral("INSERT INTO zvlst (ID, VAZBA, ZVL_STATUT) VALUES (9004, %1, 'X')").arg(stand(*back)->RId()));
+    folder.exec(QStringLiteral("DELETE FROM ps WHERE VAZBA = %1").arg(stand(*back)->RId()));
+    reopen();
+    auto third = read(1);
+    ASSERT_TRUE(third);
+    TPorost *p = stand(*third);
+    ASSERT_EQ(p->PorostniSkupinaMN()->GetCount(), 0);
+    const int standId = p->RId();
+    ChildAt<TDilec>(third->DilecMN(), 0)->PresunDoSmazPorost(p);
+    ASSERT_TRUE(UlozZmenyOddeleni_DBVCL(*third, *m, BezBarvy1)) << txt(messages());
+    for (const char *t : {"porost", "jine_poz", "ost_poz", "prekryv", "zvlst", "bezlesi"})
+        EXPECT_EQ(sqlite3(folder.source(), QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = %3")
+                                               .arg(QLatin1String(t), QLatin1String(t == std::string("porost") ? "ID" : "VAZBA"))
+                                               .arg(standId)),
+                  QStringLiteral("0"))
+            << t;
+    EXPECT_GT(sqlite3(folder.source(), QStringLiteral("SELECT count(*) FROM porost")).toInt(), 0);
+}
+
+// A row another program changed after this one read the compartment is not
+// written over: the whole save is refused with the message and writes nothing.
+TEST_F(LiteResaveTest, StaleEditIsRefusedAndWritesNothing)
+{
+    ASSERT_TRUE(UlozOddeleni_DBVCL(*gen98::testing::makeCompartment(1, 2, 1), *m, BezBarvy1));
+    reopen();
+    auto mine = read(1);
+    auto other = folder.open();
+    ASSERT_TRUE(other);
+    auto theirs = read(1, other.get());
+    ASSERT_TRUE(mine && theirs);
+    setProp(*storey(*theirs), "VEK", 88);
+    ASSERT_TRUE(UlozZnovuOddeleni_DBVCL(*theirs, *other, BezBarvy1));
+    // The same storey edited here, and a new species: neither is written.
+    setProp(*storey(*mine), "VEK", 99);
+    auto *dr = AlwaysCreate<TDrevina>(storey(*mine)->DrevinaMN(), QStringLiteral("KL "));
+    setProp(*dr, "DR_ZKR", "KL ");
+    const QString species = haveSqlite3() ? sqlite3(folder.source(), QStringLiteral("SELECT count(*) FROM drevina")) : QString();
+    EXPECT_FALSE(UlozZnovuOddeleni_DBVCL(*mine, *m, BezBarvy1));
+    EXPECT_TRUE(messages().contains(QStringLiteral("mezitím změnil jiný program"))) << txt(messages());
+    EXPECT_EQ(dr->RId(), -1);
+    if (haveSqlite3()) {
+        EXPECT_EQ(sqlite3(folder.source(), QStringLiteral("SELECT count(*) FROM drevina")), species);
+        EXPECT_EQ(sqlite3(folder.source(), QStringLiteral("SELECT VEK FROM etaz WHERE ID = %1").arg(storey(*mine)->RId())),
+                  QStringLiteral("88"));
+    }
+    // A different row of the same compartment still saves.
+    auto fresh = read(1);
+    setProp(*storey(*fresh), "VEK", 99);
+    EXPECT_TRUE(UlozZnovuOddeleni_DBVCL(*fresh, *m, BezBarvy1)) << txt(messages());
+}
+
+// A half-read compartment is refused; a compartment without a row is written
+// whole.
+TEST_F(LiteResaveTest, HalfReadRefusedAndUnstoredWrittenWhole)
+{
+    auto odd = gen98::testing::makeCompartment(3, 1, 1);
+    EXPECT_TRUE(UlozZnovuOddeleni_DBVCL(*odd, *m, BezBarvy1));
+    EXPECT_GT(odd->RId(), 0);
+    folder.exec(QStringLiteral("UPDATE etaz SET VEK = 'abc'"));
+    reopen();
+    auto half = read(3);
+    ASSERT_TRUE(half);
+    host.clear();
+    EXPECT_FALSE(UlozZnovuOddeleni_DBVCL(*half, *m, BezBarvy1));
+    EXPECT_TRUE(messages().contains(QStringLiteral("jen zčásti"))) << txt(messages());
+}
+
+// Where a save is killed (kill -9) while it writes a large compartment, the
+// file passes the integrity check and holds exactly what it held before;
+// the next open and save work.
+// Ends its own process with SIGKILL at the n-th progress line of a save.
+class KillingHost : public port::Host {
+public:
+    explicit KillingHost(int at) : m_at(at) {}
+    void progressText(const QString &) override
+    {
+        if (++m_seen == m_at)
+            ::kill(::getpid(), SIGKILL);
+    }
+    void showMessage(const QString &, const QString &, port::MsgIcon) override {}
+    port::MsgButton ask(const QString &, const QString &, int, port::MsgIcon) override { return port::MsgButton::No; }
+    bool chooseFile(const QString &, const QString &, const QString &, bool, QString &) override { return false; }
+    bool chooseFolder(const QString &, QString &) override { return false; }
+    void setBusy(bool) override {}
+    void beep() override {}
+
+private:
+    int m_at;
+    int m_seen = 0;
+};
+
+TEST_F(LiteResaveTest, SaveKilledAtSeveralPointsLeavesTheOldStateWhole)
+{
+    if (!haveSqlite3())
+        GTEST_SKIP() << "sqlite3 missing";
+    ASSERT_TRUE(UlozOddeleni_DBVCL(*gen98::testing::makeCompartment(1, 2, 1), *m, BezBarvy1));
+    m.reset();
+    const QSet<QString> before = rowsBySqlite3(folder.source());
+    for (int at : {1, 3, 5, 8}) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            KillingHost killer(at);
+            port::setHost(&killer);
+            try {
+                auto module = folder.open();
+                if (module) {
+                    UlozOddeleni_DBVCL(*gen98::testing::makeCompartment(7, 6, 3), *module, BezBarvy1);
+                    // A save that ended before the kill point: a re-save of
+                    // a large edit of another compartment.
+                }
+            } catch (...) {
+            }
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "kill point " << at;
+        EXPECT_EQ(sqlite3(folder.source(), QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok")) << at;
+        EXPECT_EQ(rowsBySqlite3(folder.source()), before) << "kill point " << at;
+    }
+    reopen();
+    ASSERT_TRUE(UlozOddeleni_DBVCL(*gen98::testing::makeCompartment(7, 6, 3), *m, BezBarvy1));
+    EXPECT_EQ(m->compartmentRows().size(), 2u);
+}
+
+// Two programs save different compartments and the same one, many times
+// over: a save of a compartment the other changed since it was read is
+// refused whole; every other save goes through, and no row is lost.
+TEST_F(LiteResaveTest, TwoProcessesSavingSideBySideLoseNoRow)
+{
+    if (!haveSqlite3())
+        GTEST_SKIP() << "sqlite3 missing";
+    for (int n : {1, 2, 3})
+        ASSERT_TRUE(UlozOddeleni_DBVCL(*gen98::testing::makeCompartment(n, 2, 1), *m, BezBarvy1));
+    m.reset();
+    const QString counts = QStringLiteral("SELECT (SELECT count(*) FROM Oddeleni), (SELECT count(*) FROM etaz), "
+                                          "(SELECT count(*) FROM drevina), (SELECT count(*) FROM poskoz)");
+    const QString countsBefore = sqlite3(folder.source(), counts);
+    int heightBefore[2] = {};
+    {
+        reopen();
+        auto o = read(1);
+        for (int i : {0, 1})
+            heightBefore[i] = int(propInt(*species(*o, 0, i), "VYSKA"));
+    }
+    m.reset();
+    constexpr int kRounds = 15;
+    // Each program edits species `index` of compartment 1 and the first
+    // species of its own compartment; it writes the last height it saved
+    // into compartment 1 to a file (none: no save of it went through).
+    auto worker = [&](int own, int index) {
+        const pid_t child = fork();
+        if (child != 0)
+            return child;
+        int ownFailures = 0, lastShared = -1;
+        try {
+            auto module = folder.open();
+            for (int i = 1; i <= kRounds; ++i) {
+                for (int odd : {own, 1}) {
+                    auto o = NactiOddeleniDleCisla_DBVCL(QString::number(odd), *module, BezBarvy1);
+                    if (!o)
+                        _exit(4);
+                    const int value = own * 100 + i;
+                    setProp(*species(*o, 0, odd == 1 ? index : 0), "VYSKA", value);
+                    const bool saved = UlozZnovuOddeleni_DBVCL(*o, *module, BezBarvy1);
+                    if (odd == 1 && saved)
+                        lastShared = value;
+                    else if (odd != 1 && !saved)
+                        ++ownFailures;
+                }
+            }
+        } catch (...) {
+            _exit(3);
+        }
+        QFile out(folder.root() + QStringLiteral("/last") + QString::number(own));
+        if (!out.open(QIODevice::WriteOnly) || out.write(QByteArray::number(lastShared)) <= 0)
+            _exit(5);
+        out.close();
+        _exit(ownFailures == 0 ? 0 : 2);
+    };
+    const pid_t a = worker(2, 0);
+    const pid_t b = worker(3, 1);
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    int sa = 0, sb = 0;
+    waitpid(a, &sa, 0);
+    waitpid(b, &sb, 0);
+    EXPECT_TRUE(WIFEXITED(sa) && WEXITSTATUS(sa) == 0) << sa;
+    EXPECT_TRUE(WIFEXITED(sb) && WEXITSTATUS(sb) == 0) << sb;
+    EXPECT_EQ(sqlite3(folder.source(), QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    EXPECT_EQ(sqlite3(folder.source(), counts), countsBefore);
+    auto lastOf = [&](int own) {
+        QFile in(folder.root() + QStringLiteral("/last") + QString::number(own));
+        return in.open(QIODevice::ReadOnly) ? in.readAll().toInt() : -2;
+    };
+    const int lastA = lastOf(2), lastB = lastOf(3);
+    EXPECT_TRUE(lastA > 0 || lastB > 0) << "no save of the shared compartment went through";
+    reopen();
+    // What each program saved last is there: no save wrote over the other's.
+    for (const auto &[odd, index, value] :
+         {std::tuple{1, 0, lastA > 0 ? lastA : heightBefore[0]}, std::tuple{1, 1, lastB > 0 ? lastB : heightBefore[1]},
+          std::tuple{2, 0, 200 + kRounds}, std::tuple{3, 0, 300 + kRounds}}) {
+        auto o = read(odd);
+        ASSERT_TRUE(o);
+        EXPECT_EQ(propInt(*species(*o, 0, index), "VYSKA"), value) << odd << "/" << index;
+    }
+}
+
+// A compartment deleted by its object goes with every row below it, the
+// other compartment stays; a species deleted by its object goes by its own
+// row with its damage rows. Elements without a row delete nothing.
+TEST_F(LiteResaveTest, DeletingACompartmentOrASpeciesByObject)
+{
+    if (!haveSqlite3())
+        GTEST_SKIP() << "sqlite3 missing";
+    auto one = gen98::testing::makeCompartment(1, 2, 1);
+    auto two = gen98::testing::makeCompartment(2, 2, 1);
+    ASSERT_TRUE(UlozOddeleni_DBVCL(*one, *m, BezBarvy1));
+    ASSERT_TRUE(UlozOddeleni_DBVCL(*two, *m, BezBarvy1));
+    const QString rowsOfTwo = sqlite3(folder.source(), QStringLiteral("SELECT count(*) FROM drevina WHERE ODD = 2"));
+    TDrevina *dr = species(*two, 0, 1);
+    EXPECT_TRUE(m->SmazDrevinaVCL(*dr));
+    EXPECT_FALSE(m->SmazDrevinaVCL(*dr)) << "its row is gone";
+    EXPECT_EQ(sqlite3(folder.source(), QStringLiteral("SELECT count(*) FROM poskoz WHERE VAZBA = %1").arg(dr->RId())),
+              QStringLiteral("0"));
+    EXPECT_EQ(sqlite3(folder.source(), QStringLiteral("SELECT count(*) FROM drevina WHERE ODD = 2")).toInt(),
+              rowsOfTwo.toInt() - 1);
+    EXPECT_TRUE(m->SmazOddeleniDleObjektuVCL(*one));
+    EXPECT_FALSE(m->SmazOddeleniDleObjektuVCL(*gen98::testing::makeCompartment(5)));
+    for (const char *t : {"Oddeleni", "dilec", "porost", "ps", "etaz", "drevina"})
+        EXPECT_EQ(sqlite3(folder.source(), QStringLiteral("SELECT count(*) FROM %1 WHERE ODD = 1").arg(QLatin1String(t))),
+                  QStringLiteral("0"))
+            << t;
+    EXPECT_EQ(sqlite3(folder.source(), QStringLiteral("SELECT count(*) FROM poskoz WHERE VAZBA NOT IN (SELECT ID FROM drevina)")),
+              QStringLiteral("0"));
+    ASSERT_EQ(m->compartmentRows().size(), 1u);
+    EXPECT_EQ(m->compartmentRows().front().odd.toInt(), 2);
+}
+
+// Emptying the source: the question's lines and its answers, as cases.
+struct EmptyCase {
+    const char *name;
+    int compartments;         // saved before
+    bool ask;
+    port::MsgButton answer;
+    bool asked;               // whether the question came
+    int compartmentsLeft;
+};
+
+TEST_F(LiteResaveTest, EmptyingTheSourceAsksAndKeepsHeaderAndNumbering)
+{
+    if (!haveSqlite3())
+        GTEST_SKIP() << "sqlite3 missing";
+    const EmptyCase cases[] = {
+        {"Ano empties", 12, true, port::MsgButton::Yes, true, 0},
+        {"Ne keeps all", 12, true, port::MsgButton::No, true, 12},
+        {"ukončit keeps all", 12, true, port::MsgButton::Abort, true, 12},
+        {"no question when not asked", 3, false, port::MsgButton::No, false, 0},
+        {"no question on an empty source", 0, true, port::MsgButton::No, false, 0},
+    };
+    for (const EmptyCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.exec(QStringLiteral("DELETE FROM Oddeleni"));
+        reopen();
+        for (int n = 1; n <= c.compartments; ++n)
+            ASSERT_TRUE(UlozOddeleni_DBVCL(*gen98::testing::makeCompartment(n, 1, 1), *m, BezBarvy1));
+        const QString counters = sqlite3(folder.source(), QStringLiteral("SELECT group_concat(TABULKA || ID) FROM id"));
+        host.clear();
+        host.answers.push_back(c.answer);
+        EXPECT_EQ(m->SmazVseVCL(c.ask), c.compartmentsLeft == 0);
+        QStringList asked;
+        for (const auto &call : host.calls)
+            if (call.kind == QLatin1String("ask"))
+                asked << call.caption + QLatin1Char('|') + call.text;
+        ASSERT_EQ(asked.size(), c.asked ? 1 : 0);
+        if (c.asked) {
+            EXPECT_TRUE(asked.first().startsWith(QStringLiteral("Dotaz na úplné vymazání zdroje|")));
+            EXPECT_TRUE(asked.first().contains(QStringLiteral("Data obsahují 12 různých oddělení.")));
+            EXPECT_TRUE(asked.first().contains(QStringLiteral("Vymazat všechna data ze zdroje ?")));
+        }
+        EXPECT_EQ(sqlite3(folder.source(), QStringLiteral("SELECT count(*) FROM Oddeleni")),
+                  QString::number(c.compartmentsLeft));
+        if (c.compartmentsLeft == 0) {
+            EXPECT_EQ(sqlite3(folder.source(), QStringLiteral("SELECT (SELECT count(*) FROM drevina) + (SELECT count(*) "
+                                                              "FROM etaz) + (SELECT count(*) FROM poskoz)")),
+                      QStringLiteral("0"));
+        }
+        EXPECT_EQ(sqlite3(folder.source(), QStringLiteral("SELECT count(*) FROM lhc")), QStringLiteral("1"));
+        EXPECT_EQ(sqlite3(folder.source(), QStringLiteral("SELECT group_concat(TABULKA || ID) FROM id")), counters);
+        EXPECT_EQ(int(m->compartmentRows().size()), c.compartmentsLeft);
+    }
+}
+
+// The plan-level tables are emptied in one transaction; a table the file
+// lacks is skipped with one warning line and the others are still emptied.
+TEST_F(LiteResaveTest, PlanTablesEmptiedAndAMissingOneSkippedWithOneLine)
+{
+    if (!haveSqlite3())
+        GTEST_SKIP() << "sqlite3 missing";
+    const QString plan = folder.phs() + QStringLiteral("/PHS.s3db");
+    sqlite3(plan, QStringLiteral("INSERT INTO majetky (KOD) VALUES ('123')"));
+    sqlite3(plan, QStringLiteral("INSERT INTO orgur1 (KOD) VALUES ('1')"));
+    sqlite3(plan, QStringLiteral("DROP TABLE IF EXISTS cisschu"));
+    host.clear();
+    m->SmazTabulkyPHSVCL();
+    EXPECT_EQ(sqlite3(plan, QStringLiteral("SELECT (SELECT count(*) FROM majetky) + (SELECT count(*) FROM orgur1)")),
+              QStringLiteral("0"));
+    QStringList warnings;
+    for (const auto &call : host.calls)
+        if (call.text.contains(QStringLiteral("chybí tabulky")))
+            warnings << call.text;
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings.first().contains(QStringLiteral("cisschu"))) << txt(warnings.first());
+}
+
+} // namespace
+} // namespace pluvo
