@@ -6,6 +6,7 @@
 #include "forest/stores/paradox/Gen97Compartment.h"
 
 #include "forest/codelists/CiselnikTB.h"
+#include "forest/codelists/ForestCodes.h"
 #include "forest/codelists/MujTFDQueryTTable.h"
 #include "forest/model/levels/HierarchyHelpers.h"
 #include "forest/model/levels/e_Drevina.h"
@@ -85,7 +86,7 @@ constexpr ColumnMap kEtaz97[] = {
     {"ZAKM", "ZAKM", V::Int},
     {"Metoda_zjisteni_zasoby", "M_Z_ZASOBY", V::Int},
     {"Rok_zjisteni_zasoby", "Rok_zjisteni_zasoby", V::Int},
-    {"MZD", "MZDs", V::Text},
+    {"MZD", "MZDi", V::Text},
     {"HOSP_TV", "HOSP_TV", V::Text},
 };
 constexpr ColumnMap kZalesneni97[] = {
@@ -244,8 +245,9 @@ private:
     {
         try {
             step();
-        } catch (const std::exception &) {
-            port::showMessage(QString::fromUtf8(message) + designation97(e));
+        } catch (const std::exception &error) {
+            port::showMessage(QString::fromUtf8(message) + designation97(e) + QLatin1Char(' ') +
+                              QString::fromLocal8Bit(error.what()));
         }
     }
 
@@ -399,20 +401,23 @@ private:
     // The element a species row goes into. Dead standing trees (PROC_SOUS
     // 100) of a code held already get the designation with "s"; a second
     // row of the same code without them is loaded as its own element.
-    TDrevina *speciesElement(TEtaz &etaz, const QString &code)
+    // Species are designated by their code as the species setter writes it
+    // (three characters); the dead-tree designation is the bare code with "s".
+    TDrevina *speciesElement(TEtaz &etaz, const QString &rowCode)
     {
         TDrevinaMN *set = etaz.DrevinaMN();
+        const QString code = forest::NormalizedSpeciesCode(rowCode);
+        const QString dead = rowCode.trimmed() + QLatin1Char('s');
         if (auto *e = CreateIfNew<TDrevina>(set, code))
             return e;
         auto *existing = dynamic_cast<TDrevina *>(set->prvekDleJmena(code));
         TDrevina *result = nullptr;
-        const bool rowDead = int97(m.TB_DR, "PROC_SOUS") == 100;
         if (existing && existing->FPROC_SOUS == 100) {
-            existing->SetName(set->PredponaName() + QLatin1Char(' ') + code + QLatin1Char('s'));
+            existing->SetName(set->PredponaName() + QLatin1Char(' ') + dead);
             result = CreateIfNew<TDrevina>(set, code);
         }
-        if (rowDead)
-            return CreateIfNew<TDrevina>(set, code + QLatin1Char('s'));
+        if (int97(m.TB_DR, "PROC_SOUS") == 100)
+            return CreateIfNew<TDrevina>(set, dead);
         if (!result)
             result = AlwaysCreate<TDrevina>(set, set->PredponaName() + QLatin1Char(' ') + code);
         return result;
@@ -424,7 +429,7 @@ private:
         if (IsEmptyDataset(view))
             return false;
         for (view.first(); !view.eof(); view.next())
-            if (text97(view, "N_Zkratka_dreviny") == code)
+            if (text97(view, "N_Zkratka_dreviny").trimmed() == code.trimmed())
                 return true;
         return false;
     }
@@ -438,7 +443,11 @@ private:
             port::showMessage(designation97(&etaz) + QStringLiteral(" vyskytuje se duplicitní drevina."));
             return;
         }
+        // The code read renames the element by it; the designation chosen
+        // above stays.
+        const QString name = dr->GetName();
         guarded("Chyba při načítání dřeviny : ", dr, [&] { gen98::readRow(kDrevinaMap97, *dr, t, ctx); });
+        dr->SetName(name);
         guarded("Chyba při načítání těžby výchovné : ", dr, [&] {
             if (findSpeciesRow(m.TB_NAVRH, dr->FDR_ZKR)) {
                 gen98::readRow(kDrevinaTVMap97, *dr, m.TB_NAVRH, ctx);
