@@ -49,14 +49,14 @@ constexpr ColumnMap kPorost97[] = {
 };
 constexpr ColumnMap kKategorie97[] = {{"Ktg_str", "KATEGORIE", V::Text}};
 constexpr ColumnMap kBezlesi97[] = {
-    {"BZL", "BZL", V::Int},           {"KU_KOD", "KU_KOD", V::Int},       {"LES_URAD", "LES_URAD", V::Int},
+    {"BZL", "BZL", V::Int},           {"KU_KOD", "KU_KOD", V::Int},       {"LES_URAD", "LLES_URAD", V::Int, Conv::LesUrad},
     {"BZL_P0", "BZL_P0", V::Real, Conv::Rounded}, {"BZL_P", "BZL_P", V::Real, Conv::Rounded},
     {"BZL_V", "BZL_V", V::Real, Conv::Rounded},   {"KVAL_P", "KVAL_P", V::Int}, {"POT_VLAST", "POT_VLAST", V::Int},
     {"BZL_VYUZ", "BZL_VYUZ", V::Text}, {"SKUPPARC", "SKUPPARC", V::Text},  {"Vyuziti", "BZL_DRUH", V::Text},
 };
 constexpr ColumnMap kSkupina97[] = {
     {"PSK", "PSK", V::Text},
-    {"LES_URAD", "LES_URAD", V::Int},
+    {"LES_URAD", "LLES_URAD", V::Int, Conv::LesUrad},
     {"KU_KOD", "KU_KOD", V::Int},
     {"LT", "LT", V::Text},
     {"SLT", "SLT", V::Text},
@@ -139,7 +139,7 @@ constexpr ColumnMap kJine97[] = {
     {"JP_VYUZ", "JP_VYUZ", V::Text},
     {"SKUPPARC", "SKUPPARC", V::Text},
     {"KU_KOD", "KU_KOD", V::Int},
-    {"LES_URAD", "LES_URAD", V::Int},
+    {"LES_URAD", "LLES_URAD", V::Int, Conv::LesUrad},
     {"KVAL_P", "KVAL_P", V::Int},
     {"POT_VLAST", "POT_VLAST", V::Int},
     {"JP_P0", "JP_P0", V::Real, Conv::Rounded},
@@ -151,7 +151,7 @@ constexpr ColumnMap kJine97[] = {
 constexpr ColumnMap kOstatni97[] = {
     {"OST", "OST", V::Int},
     {"KU_KOD", "KU_KOD", V::Int},
-    {"LES_URAD", "LES_URAD", V::Int},
+    {"LES_URAD", "LLES_URAD", V::Int, Conv::LesUrad},
     {"KVAL_P", "KVAL_P", V::Int},
     {"POT_VLAST", "POT_VLAST", V::Int},
     {"OST_P0", "OST_P0", V::Real, Conv::Rounded},

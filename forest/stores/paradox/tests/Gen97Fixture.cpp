@@ -72,6 +72,7 @@ double Store97::addCompartment(int odd)
     add(QStringLiteral("PREKRYV.DB"), {{"VAZBA", p1}, {"Ktg_str", QStringLiteral("32a")}});
     add(QStringLiteral("BEZLESI.DB"), {{"VAZBA", p1},
                                        {"BZL", 5},
+                                       {"LES_URAD", 3101},
                                        {"KU_KOD", 612345},
                                        {"BZL_P", 0.25},
                                        {"BZL_VYUZ", QStringLiteral("průsek")},
@@ -79,6 +80,7 @@ double Store97::addCompartment(int odd)
     const double s1 = add(QStringLiteral("PS.DB"), {{"VAZBA", p1},
                                                     {"PSK", QStringLiteral("1")},
                                                     {"KU_KOD", 612345},
+                                                    {"LES_URAD", 3101},
                                                     {"LT", QStringLiteral("5S1")},
                                                     {"SLT", QStringLiteral("5S")},
                                                     {"HOSP_TVAR", QStringLiteral("V")},
@@ -91,6 +93,7 @@ double Store97::addCompartment(int odd)
                                                       {"HS", 45},
                                                       {"ETAZ_PP", 2.5},
                                                       {"VEK", 85},
+                                                      {"Rok_zjisteni_zasoby", 1996},
                                                       {"ZAKM", 9},
                                                       {"OBMYTI", 110},
                                                       {"MZD", 20},
@@ -132,8 +135,17 @@ double Store97::addCompartment(int odd)
                                      {"N_Zkratka_dreviny", QStringLiteral("BK")},
                                      {"N_Plocha", 0.3},
                                      {"N_Procento", 100}});
-    add(QStringLiteral("JINE_POZ.DB"), {{"VAZBA", o}, {"JP", 1}, {"JP_P", 0.4}, {"Vyuziti", QStringLiteral("LO")}});
-    add(QStringLiteral("OST_POZ.DB"), {{"VAZBA", o}, {"OST", 2}, {"OST_P", 0.1}, {"Vyuziti", QStringLiteral("CE")}});
+    add(QStringLiteral("JINE_POZ.DB"), {{"VAZBA", o},
+                                        {"JP", 1},
+                                        {"JP_P", 0.4},
+                                        {"LES_URAD", 3101},
+                                        {"DRUH_POZ", 3},
+                                        {"Vyuziti", QStringLiteral("LO")}});
+    add(QStringLiteral("OST_POZ.DB"), {{"VAZBA", o},
+                                       {"OST", 2},
+                                       {"OST_P", 0.1},
+                                       {"LES_URAD", 3101},
+                                       {"Vyuziti", QStringLiteral("CE")}});
     return o;
 }
 

@@ -26,6 +26,7 @@
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -390,6 +391,48 @@ TEST(Gen97Store, TablesReadBackByPxlib)
     const auto lhc = bde::paradox::testing::readWithPxlib(bde::tablePath(store.source(), QStringLiteral("LHC.DB")));
     ASSERT_EQ(lhc.rows.size(), 1u);
     EXPECT_EQ(lhc.rows[0][int(lhc.fieldNames.indexOf(QStringLiteral("LHC_NAZ")))].toString(), QStringLiteral("Horní Les"));
+}
+
+} // namespace
+} // namespace pluvo
+
+namespace pluvo {
+namespace {
+
+TEST(Gen97Convert, CompartmentsWrittenAsGeneration98ReadBackTheSame)
+{
+    port::ScriptedHost host;
+    Store97 store;
+    for (int odd : {1, 2, 5})
+        store.addCompartment(odd);
+    auto m = store.open();
+    gen98::testing::StoreFolder target;
+    target.create();
+    auto m98 = target.open();
+    QStringList written;
+    for (m->TB_ODD.first(); !m->TB_ODD.eof(); m->TB_ODD.next()) {
+        auto odd = NactiOddeleni_db(*m);
+        ASSERT_TRUE(odd);
+        ASSERT_TRUE(UlozOddeleni_DB98(*odd, *m98, BezBarvy1)) << host.messages().join(QLatin1Char('\n')).toStdString();
+        // The generation-98 store keeps forest offices in the 200000 range.
+        QString text = gen98::testing::dump(*odd);
+        static const QRegularExpression office(QStringLiteral("LLES_URAD=(\\d+)"));
+        for (auto it = office.globalMatch(text); it.hasNext();) {
+            const auto match = it.next();
+            const qint64 code = match.captured(1).toLongLong();
+            if (code > 0 && code < 200000)
+                text.replace(match.captured(0), QStringLiteral("LLES_URAD=") + QString::number(code + 200000));
+        }
+        written << text;
+    }
+    m98.reset();
+    auto reopened = target.open();
+    QStringList read;
+    for (const auto &odd : gen98::testing::readAll(*reopened))
+        read << gen98::testing::dump(*odd);
+    ASSERT_EQ(read.size(), written.size());
+    for (qsizetype i = 0; i < read.size(); ++i)
+        EXPECT_EQ(read[i].toStdString(), written[i].toStdString());
 }
 
 } // namespace
