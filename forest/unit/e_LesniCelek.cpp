@@ -5,6 +5,8 @@
 #include "forest/model/levels/e_Oddeleni.h"
 #include "forest/stores/paradox/Gen98Compartment.h"
 #include "forest/stores/paradox/JoqIni.h"
+#include "forest/stores/paradox/Gen97Compartment.h"
+#include "forest/stores/paradox/Ovr97.h"
 #include "forest/stores/paradox/Ovr98.h"
 #include "forest/stores/sqlite/Ovr98VCL.h"
 #include "forest/unit/sources/PrenasecZeStandardu.h"
@@ -71,9 +73,9 @@ QString ChybejiciCteckaZdroje(TTypDatLHP kind)
 {
     switch (kind) {
     case LHP160: return QStringLiteral("čtení záznamů LHP160");
-    case qob97: return QStringLiteral("čtení tabulek qobu 97");
     case OraIDC: return QStringLiteral("připojení k centrální databázi plánů");
     case OraLCR: return QStringLiteral("připojení k databázi státního podniku");
+    case qob97:
     case qob98:
     case IsHul98:
     case IsHul99a:
@@ -304,6 +306,8 @@ bool TLesniCelek::nactiSE()
     }
     if (kind == qob98)
         return NactiSe_DB98();
+    if (kind == qob97)
+        return NactiSe_DB();
     if (kind == DBlite)
         return NactiSe_DB98VCL();
     const QString reader = ChybejiciCteckaZdroje(kind);
@@ -373,6 +377,13 @@ void TLesniCelek::nactiPrvniOddeleni()
         }
         return;
     }
+    if (GetTypDatLHP() == qob97) {
+        if (TOvr *m = LOvr()) {
+            m->TB_ODD.first();
+            nactiOddeleni();
+        }
+        return;
+    }
     if (!vyzadujeOvr98("nactiPrvniOddeleni"))
         return;
     m_ovr98->TB_ODD.first();
@@ -388,6 +399,19 @@ void TLesniCelek::nactiOddeleni(bool GaugeVisible)
     }
     if (GetTypDatLHP() == DBlite)
         return liteNactiOddeleni();
+    if (GetTypDatLHP() == qob97) {
+        TOvr *m = LOvr();
+        if (!m || m->TB_ODD.eof())
+            return;
+        auto odd = NactiOddeleni_db(*m);
+        m->TB_ODD.next();
+        if (odd) {
+            port::host().progressText(QStringLiteral("Z qobu 97 načteno oddělení ") + QString::number(odd->ODD()));
+            odd->nastavAktualniNaPrvni();
+        }
+        drzOddeleni(std::move(odd));
+        return;
+    }
     if (!vyzadujeOvr98("nactiOddeleni") || m_ovr98->TB_ODD.eof())
         return;
     auto odd = NactiOddeleni_DB98(*m_ovr98, VcetneBarev);
@@ -405,6 +429,8 @@ bool TLesniCelek::KonecOddeleni()
         return KonecStandardu();
     if (GetTypDatLHP() == DBlite)
         return liteKonec();
+    if (GetTypDatLHP() == qob97)
+        return !m_ovr || m_ovr->TB_ODD.eof();
     if (GetTypDatLHP() != qob98)
         return true;
     return !m_ovr98 || m_ovr98->TB_ODD.eof();
@@ -548,11 +574,20 @@ void TLesniCelek::ObnovNeboVytvorSeznamOddeleni()
     m_seznamNacten = true;
     if (kind == DBlite)
         return liteSeznamOddeleni();
-    if (kind != qob98 || !vyzadujeOvr98("ObnovNeboVytvorSeznamOddeleni"))
-        return;
+    QString folder;
+    if (kind == qob97) {
+        TOvr *m = LOvr();
+        if (!m)
+            return;
+        folder = m->AdresarTabulek();
+    } else {
+        if (kind != qob98 || !vyzadujeOvr98("ObnovNeboVytvorSeznamOddeleni"))
+            return;
+        folder = m_ovr98->AdresarTabulek();
+    }
     // A cursor of its own, so that the walk's position stays.
     bde::Table odd;
-    odd.setTableName(bde::tablePath(m_ovr98->AdresarTabulek(), m_ovr98->TB_ODD.tableName()));
+    odd.setTableName(bde::tablePath(folder, QStringLiteral("ODDELENI.DB")));
     odd.setReadOnly(true);
     odd.open();
     port::host().progressText(QStringLiteral("Načítám  seznam oddělení z qobu98"));
@@ -575,6 +610,15 @@ bool TLesniCelek::OddeleniDleCisla(const QString &cislo)
         if (odd)
             drzOddeleni(std::move(odd));
         return AktualniOddeleni() && QString::number(stareOddeleni()) == cislo.trimmed();
+    }
+    if (GetTypDatLHP() == qob97) {
+        TOvr *m = LOvr();
+        auto odd = m ? NactiOddeleniDleCisla_db(cislo.trimmed(), *m) : nullptr;
+        if (!odd)
+            return false;
+        odd->nastavAktualniNaPrvni();
+        drzOddeleni(std::move(odd));
+        return true;
     }
     if (!vyzadujeOvr98("OddeleniDleCisla"))
         return false;

@@ -323,6 +323,8 @@ private:
 
     ChildField<TLHC> m_lhc;
     std::unique_ptr<TOvr98> m_ovr98;
+    std::unique_ptr<TOvr> m_ovr;
+    std::unique_ptr<TOvr> vytvorOvr(bool folderOfUnit);
     // The SQLite module of the source, made on first use (e_LesniCelek_Lite.cpp).
     std::unique_ptr<TFOVR98VCL> m_ovr98VCL;
     TFOVR98VCL *liteModul();
