@@ -174,6 +174,10 @@ void TLesniCelek::zjistiParadox(const QString &folder, bool VMoznoNacitatData201
     LHC()->FLHC_KOD = kod;
     lhc.close();
 
+    // The storey layout of 2011 concerns generation-98 stores only: a
+    // generation-97 store never had it and is read by its own reader.
+    if (GetTypDatLHP() != qob98)
+        return;
     bde::Table etaz;
     etaz.setTableName(folder + QStringLiteral("/ETAZ.DB"));
     etaz.setReadOnly(true);
