@@ -10,6 +10,7 @@
 #include "forest/stores/paradox/Ovr98.h"
 #include "forest/stores/sqlite/Ovr98VCL.h"
 #include "forest/unit/sources/PrenasecZeStandardu.h"
+#include "forest/unit/sources/StareLHP.h"
 #include "forest/unit/sources/StandardniZdroj.h"
 
 #include "platform/port/bde/Table.h"
@@ -72,9 +73,9 @@ QString TypDatLHPNazev(TTypDatLHP kind)
 QString ChybejiciCteckaZdroje(TTypDatLHP kind)
 {
     switch (kind) {
-    case LHP160: return QStringLiteral("čtení záznamů LHP160");
     case OraIDC: return QStringLiteral("připojení k centrální databázi plánů");
     case OraLCR: return QStringLiteral("připojení k databázi státního podniku");
+    case LHP160:
     case qob97:
     case qob98:
     case IsHul98:
@@ -312,6 +313,10 @@ bool TLesniCelek::nactiSE()
         return NactiSe_DB98();
     if (kind == qob97)
         return NactiSe_DB();
+    if (kind == LHP160) {
+        NactiSe_LHP160();
+        return true;
+    }
     if (kind == DBlite)
         return NactiSe_DB98VCL();
     const QString reader = ChybejiciCteckaZdroje(kind);
@@ -372,6 +377,10 @@ void TLesniCelek::nactiPrvniOddeleni()
         nactiZeStandarduJenJednoOddeleni(GetTypDatLHP() != IsHul98);
         return;
     }
+    if (GetTypDatLHP() == LHP160) {
+        NactiZVetyLHPJenJednoOddeleni();
+        return;
+    }
     ObnovNeboVytvorSeznamOddeleni();
     UlozSeznamOddeleni();
     if (GetTypDatLHP() == DBlite) {
@@ -403,6 +412,13 @@ void TLesniCelek::nactiOddeleni(bool GaugeVisible)
     }
     if (GetTypDatLHP() == DBlite)
         return liteNactiOddeleni();
+    if (GetTypDatLHP() == LHP160) {
+        auto odd = NactiOddeleniZVetyLHP();
+        if (odd)
+            odd->nastavAktualniNaPrvni();
+        drzOddeleni(std::move(odd));
+        return;
+    }
     if (GetTypDatLHP() == qob97) {
         TOvr *m = LOvr();
         if (!m || m->TB_ODD.eof())
@@ -435,6 +451,8 @@ bool TLesniCelek::KonecOddeleni()
         return liteKonec();
     if (GetTypDatLHP() == qob97)
         return !m_ovr || m_ovr->TB_ODD.eof();
+    if (GetTypDatLHP() == LHP160)
+        return lhp160Konec();
     if (GetTypDatLHP() != qob98)
         return true;
     return !m_ovr98 || m_ovr98->TB_ODD.eof();
@@ -578,6 +596,8 @@ void TLesniCelek::ObnovNeboVytvorSeznamOddeleni()
     m_seznamNacten = true;
     if (kind == DBlite)
         return liteSeznamOddeleni();
+    if (kind == LHP160)
+        return NactiIndexyZVetyLHP();
     QString folder;
     if (kind == qob97) {
         TOvr *m = LOvr();
@@ -614,6 +634,14 @@ bool TLesniCelek::OddeleniDleCisla(const QString &cislo)
         if (odd)
             drzOddeleni(std::move(odd));
         return AktualniOddeleni() && QString::number(stareOddeleni()) == cislo.trimmed();
+    }
+    if (GetTypDatLHP() == LHP160) {
+        auto odd = NactiOddeleniZVetyLHP_DleCisla(cislo.trimmed().toInt());
+        if (!odd)
+            return false;
+        odd->nastavAktualniNaPrvni();
+        drzOddeleni(std::move(odd));
+        return true;
     }
     if (GetTypDatLHP() == qob97) {
         TOvr *m = LOvr();

@@ -262,6 +262,8 @@ std::unique_ptr<TOddeleni> TLesniCelek::OddeleniDleCislaBezTransformace(int IOdd
         TOvr *m = LOvr();
         return m ? NactiOddeleniDleCisla_db(QString::number(IOdd), *m) : nullptr;
     }
+    if (GetTypDatLHP() == LHP160)
+        return NactiOddeleniZVetyLHP_DleCisla(IOdd);
     if (GetTypDatLHP() != qob98 || !vyzadujeOvr98("OddeleniDleCislaBezTransformace"))
         return nullptr;
     return NactiOddeleniDleCisla_DB98(QString::number(IOdd), *m_ovr98, VcetneBarev);
@@ -283,6 +285,8 @@ int TLesniCelek::spocitejVeZdroji(const std::function<int(TOddeleni &)> &pocet)
 {
     if (GetTypDatLHP() == DBlite)
         return liteSpocitej(pocet);
+    if (GetTypDatLHP() == LHP160)
+        return lhp160Spocitej(pocet);
     if (GetTypDatLHP() == qob97) {
         // Counts read the unit's own kind, on its module's compartment table.
         TOvr *m = LOvr();
