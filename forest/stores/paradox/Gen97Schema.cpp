@@ -220,8 +220,22 @@ void createCodeLists(const QString &folder)
 {
     QDir().mkpath(folder);
     const bde::Database db(folder);
-    for (const TableDef &t : codeLists())
-        db.createTable(t.file, schemaWithout(t));
+    for (const TableDef &t : codeLists()) {
+        // One folder serves both generations: a list the generation-98
+        // store declares too gets its columns first.
+        bde::TableSchema s;
+        for (const gen98::CodeListDef &c : gen98::codeLists())
+            if (c.file.compare(t.file, Qt::CaseInsensitive) == 0)
+                for (const ColumnDef &col : c.declared)
+                    if (s.fieldIndex(col.name) < 0)
+                        s.fields.append(bde::FieldDef{col.name, col.type, col.size, 0, false});
+        for (const bde::FieldDef &f : schemaWithout(t).fields)
+            if (s.fieldIndex(f.name) < 0)
+                s.fields.append(f);
+        if (db.tableExists(t.file))
+            db.deleteTable(t.file);
+        db.createTable(t.file, s);
+    }
 }
 
 } // namespace pluvo::gen97

@@ -44,7 +44,8 @@ struct Omissions {
     QStringList omittedOf(const QString &file) const;
 };
 void createStore(const QString &sourceFolder, const Omissions &omissions = {});
-// Writes every code list into the folder, empty.
+// Writes every code list into the folder, empty; a list the generation-98
+// store declares too carries its columns as well.
 void createCodeLists(const QString &folder);
 
 } // namespace pluvo::gen97

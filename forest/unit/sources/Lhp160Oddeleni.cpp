@@ -236,7 +236,7 @@ private:
             setProp(*psk, "LT", r.D(21));
             setProp(*psk, "SLT", propText(*psk, "LT").left(2));
             setProp(*psk, "PRIB_VZD", digits160(r, 60));
-            setProp(*psk, "TER_TYP", r.D(38));
+            setProp(*psk, "TER_TYP", r.D(38).trimmed());
             setProp(*psk, "Terenni_skupina", r.D(13));
             for (const char *p : {"PSK_P", "PSK_P0", "PSK_V"})
                 setProp(*psk, p, hundredths160(r, 17));
@@ -245,7 +245,8 @@ private:
             if (etaz) {
                 setProp(*etaz, "ETAZ", designation);
                 setProp(*etaz, "VEK", digits160(r, 18));
-                setProp(*etaz, "HS", r.D(59) + r.D(19));
+                // The two parts of the management set form its code, blanks aside.
+                setProp(*etaz, "HS", withoutBlanks(r.D(59) + r.D(19)));
                 setProp(*etaz, "ETAZ_PP", hundredths160(r, 17));
                 setProp(*etaz, "ETAZ_PS", hundredths160(r, 17));
                 setProp(*etaz, "OBMYTI", digits160(r, 20) / 100);
@@ -319,7 +320,7 @@ private:
             setProp(*dr, "POCET_KMENU", 0);
             setProp(*dr, "VYCETNI_ZAKLADNA", 0.0);
             setProp(*dr, "IMISE", r.D(61));
-            setProp(*dr, "DR_KVAL", r.D(45));
+            setProp(*dr, "DR_KVAL", r.D(45).trimmed());
             setProp(*dr, "PLOCHA_DREVINY", hundredths160(r, 25));
             setProp(*dr, "ZPZADZAS", QStringLiteral("8"));
             step = 5;

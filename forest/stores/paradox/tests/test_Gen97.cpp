@@ -2,6 +2,7 @@
 // with its duplicate rules, access by number, the header, and a store read
 // and written again as a generation-98 store.
 
+#include "forest/stores/paradox/tests/Gen97Compare.h"
 #include "forest/stores/paradox/tests/Gen97Fixture.h"
 #include "forest/stores/paradox/tests/Gen98Fixture.h"
 
@@ -26,7 +27,6 @@
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -414,16 +414,7 @@ TEST(Gen97Convert, CompartmentsWrittenAsGeneration98ReadBackTheSame)
         auto odd = NactiOddeleni_db(*m);
         ASSERT_TRUE(odd);
         ASSERT_TRUE(UlozOddeleni_DB98(*odd, *m98, BezBarvy1)) << host.messages().join(QLatin1Char('\n')).toStdString();
-        // The generation-98 store keeps forest offices in the 200000 range.
-        QString text = gen98::testing::dump(*odd);
-        static const QRegularExpression office(QStringLiteral("LLES_URAD=(\\d+)"));
-        for (auto it = office.globalMatch(text); it.hasNext();) {
-            const auto match = it.next();
-            const qint64 code = match.captured(1).toLongLong();
-            if (code > 0 && code < 200000)
-                text.replace(match.captured(0), QStringLiteral("LLES_URAD=") + QString::number(code + 200000));
-        }
-        written << text;
+        written << gen97::testing::dumpAsStoredBy98(*odd);
     }
     m98.reset();
     auto reopened = target.open();
