@@ -4,6 +4,7 @@
 #include "forest/unit/t_ConvertLesniCelek.h"
 #include "forest/unit/t_CreateLesniCelek.h"
 #include "forest/unit/sources/PrenasecZeStandardu.h"
+#include "forest/unit/sources/Zdroje.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 
 namespace pluvo {
@@ -11,6 +12,7 @@ namespace pluvo {
 void InitForestUnitModule()
 {
     RegisterElementClasses<TLesniCelek, TCreateLesniCelek, TConvertLesniCelek, TConvert_DB_to_DBF_InDirectory>();
+    RegisterElementClasses<TZdroje, TZdrojeMN>();
     RegisterElementClasses<TPrenasecZeStandardu, TPrenasecZeStandarduData, TPrenasecZeStandarduCiselnik>();
 }
 

@@ -1,0 +1,83 @@
+#pragma once
+
+// The sources a user chose recently and what the source chooser does
+// without its window: remembering a choice (at most nine, the one chosen
+// longest ago gives way), the set file "ZdrojeAdr.Zuk" in the user's
+// configuration folder, new sources filled from the template folders
+// beside the program, and the file helpers of the stores.
+
+#include "forest/model/sets/e_LesniMnozina.h"
+#include "forest/model/sets/e_ObecnyLesniPrvek.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace pluvo {
+
+// One remembered source.
+class TZdroje : public TObecnyLesniPrvek {
+    PLUVO_CLASS(TZdroje, TObecnyLesniPrvek)
+public:
+    int FLHC_KOD = 0;
+    QString FLHC_NAZ;
+    QString FZDROJ_ADR;
+    // When it was chosen last, in days since 30 December 1899.
+    double FMDateTime = 0;
+
+    QDateTime mDateTime() const;
+    void setMDateTime(const QDateTime &when);
+    QString SDateTime() const;
+    double DateTimeJakoMinusFloat() const { return -FMDateTime; }
+};
+
+class TZdrojeMN : public TypedSet<TZdroje> {
+    PLUVO_CLASS(TZdrojeMN, TLesniMnozina)
+public:
+    static constexpr int kNejvyse = 9;
+    TZdrojeMN();
+    // Remembers a choice: the entry of that folder, else a new one while
+    // fewer than nine are kept, else the one chosen longest ago. Its time
+    // becomes `when`, its code and name those of the folder's LHC.DB when it
+    // has one (empty otherwise).
+    TZdroje *zapamatuj(const QString &zdroj, const QDateTime &when = QDateTime::currentDateTime());
+    TZdroje *podleAdresare(const QString &zdroj);
+};
+
+// The cancel answer of every chooser.
+inline constexpr const char *kNicSeNevybralo = "NicSeNevybralo";
+
+// The program-wide switch: while on, choosers read and write the set file.
+extern bool PamatovatZdroje;
+
+// The set file in the user's configuration folder.
+QString SouborZdroju();
+// The remembered sources of the set file (an empty set without the file
+// or with the switch off). An unreadable file raises.
+std::unique_ptr<TZdrojeMN> NactiZdroje();
+// Writes the set file while the switch is on.
+void UlozZdroje(TZdrojeMN &set);
+
+// ---- new sources from templates
+// Fills the folder as a new Paradox source from the template folder
+// PRAZDDATA beside the program (its ZDROJ and, when the sibling PHS of the
+// folder is missing, its PHS). The files are copied into a temporary
+// folder first and moved into place, so a failed copy leaves nothing half
+// made. A folder that holds oddeleni.db is overwritten only after "Ano" to
+// the question. False after a message naming the fault.
+bool ZalozZdrojParadox(const QString &folder);
+// The same for an SQLite source from PrazdDatLite; without that template
+// folder the answer names it and nothing is created.
+bool ZalozZdrojLite(const QString &folder);
+
+// ---- file helpers
+void KopirujVsechnySoubory(const QString &from, const QString &to);
+void SmazVsechnySoubory(const QString &folder);
+bool AdresarObsahujeSoubory(const QString &folder);
+QString NajdiPrvniSouborSPriponou(const QString &extension, const QString &folder);
+QString PrvniVolnyCislovanyNazev(const QString &name);
+// A table's working copy: every file of the table copied into a temporary
+// folder of the program, and put back over the table later.
+QString KopirujTabulkuDoProgramovehoAdresare(const QString &tableFile);
+void VratTabulkuZProgramovehoAdresare(const QString &tableFile);
+
+} // namespace pluvo
