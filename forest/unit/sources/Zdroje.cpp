@@ -72,7 +72,10 @@ bool fillFromTemplate(const QString &folder, const QString &templates)
     const QDir templ(zdroj);
     for (const QString &name : templ.entryList(QDir::Files)) {
         const QString to = QDir(work.path()).filePath(name);
-        QFile::remove(to);
+        // A table of the same name in another letter case is replaced too.
+        for (const QString &held : QDir(work.path()).entryList(QDir::Files))
+            if (held.compare(name, Qt::CaseInsensitive) == 0)
+                QFile::remove(QDir(work.path()).filePath(held));
         if (!QFile::copy(templ.filePath(name), to)) {
             port::showError(QStringLiteral("Soubor \"") + templ.filePath(name) +
                             QStringLiteral("\" nelze zkopírovat; zdroj nebyl založen."));
@@ -223,7 +226,7 @@ void UlozZdroje(TZdrojeMN &set)
 
 bool ZalozZdrojParadox(const QString &folder)
 {
-    if (QFileInfo::exists(QDir(folder).filePath(QStringLiteral("oddeleni.db"))) &&
+    if (bde::Database(folder).tableExists(QStringLiteral("oddeleni.db")) &&
         !isYes(port::host().ask(QStringLiteral("Adresář ") + folder +
                                     QStringLiteral(" už obsahuje .DB soubory.\nMám je přepsat ?"),
                                 QStringLiteral("Dotaz na přepsání zdroje"),
@@ -287,7 +290,7 @@ QString KopirujTabulkuDoProgramovehoAdresare(const QString &tableFile)
 {
     const QFileInfo info(tableFile);
     const bde::Database from(info.absolutePath());
-    const QString copy = QDir(workingCopies()).filePath(info.completeBaseName() + QStringLiteral(".db"));
+    const QString copy = QDir(workingCopies()).filePath(info.fileName());
     const bde::Database work(workingCopies());
     if (work.tableExists(copy))
         work.deleteTable(copy);
@@ -299,7 +302,7 @@ void VratTabulkuZProgramovehoAdresare(const QString &tableFile)
 {
     const QFileInfo info(tableFile);
     const bde::Database work(workingCopies());
-    const QString copy = QDir(workingCopies()).filePath(info.completeBaseName() + QStringLiteral(".db"));
+    const QString copy = QDir(workingCopies()).filePath(info.fileName());
     work.copyTable(copy, tableFile);
     work.deleteTable(copy);
 }

@@ -6,7 +6,7 @@
 // configuration folder, new sources filled from the template folders
 // beside the program, and the file helpers of the stores.
 
-#include "forest/model/sets/e_LesniMnozina.h"
+#include "forest/model/levels/e_HierarchieMnoziny.h"
 #include "forest/model/sets/e_ObecnyLesniPrvek.h"
 
 #include <QDateTime>
