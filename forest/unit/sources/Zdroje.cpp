@@ -308,3 +308,75 @@ void VratTabulkuZProgramovehoAdresare(const QString &tableFile)
 }
 
 } // namespace pluvo
+
+// ---------------------------------------------------------------- dialog functions
+
+namespace pluvo {
+
+namespace {
+
+QString chooseSource(port::SourceChoice &choice)
+{
+    if (choice.folder.isEmpty() || !QFileInfo(choice.folder).exists())
+        choice.folder = QDir::homePath();
+    if (!port::host().chooseSource(choice))
+        return QString::fromLatin1(kNicSeNevybralo);
+    if (choice.alias)
+        return QStringLiteral("ALIAS");
+    if (choice.newFolderMade) {
+        const bool lite = port::host().ask(QStringLiteral("Mám založit databázi SQLite ?\nPokud zvolíte Ne, vytvoří se "
+                                                          "původní paradoxová."),
+                                           QStringLiteral("Dotaz na typ databáze"),
+                                           int(port::MsgButton::Yes) | int(port::MsgButton::No),
+                                           port::MsgIcon::Question) == port::MsgButton::Yes;
+        if (lite)
+            ZalozZdrojLite(choice.folder);
+        else
+            ZalozZdrojParadox(choice.folder);
+    }
+    if (PamatovatZdroje) {
+        auto set = NactiZdroje();
+        set->zapamatuj(choice.folder);
+        UlozZdroje(*set);
+    }
+    return choice.folder;
+}
+
+} // namespace
+
+QString VyberAdresar(bool novyAdresar, const QString &start, const QString &caption, TUkazstGrmZdr ukaz, bool alias,
+                     const QString &maska)
+{
+    port::SourceChoice c;
+    c.caption = caption;
+    c.folder = start;
+    c.mask = maska;
+    c.showRemembered = ukaz == ukazZdroje;
+    c.newFolderButton = novyAdresar;
+    c.aliasButton = alias;
+    return chooseSource(c);
+}
+
+QString VyberAdresarDB(bool novyAdresar, const QString &start, const QString &caption, TUkazstGrmZdr ukaz)
+{
+    return VyberAdresar(novyAdresar, start, caption, ukaz, false, QStringLiteral("*.DB"));
+}
+
+QString VyberSoubor(const QString &start, const QString &caption, const QString &maska, TUkazstGrmZdr ukaz)
+{
+    PamatovatZdroje = ukaz == ukazZdroje;
+    port::SourceChoice c;
+    c.caption = caption;
+    c.folder = start;
+    c.mask = maska;
+    c.chooseFile = true;
+    c.showRemembered = ukaz == ukazZdroje;
+    return chooseSource(c);
+}
+
+QString VyhledejAdresar(const QString &start, const QString &caption, const QString &maska, TUkazstGrmZdr ukaz)
+{
+    return VyberAdresar(false, start, caption, ukaz, false, maska);
+}
+
+} // namespace pluvo

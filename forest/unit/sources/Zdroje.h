@@ -81,3 +81,23 @@ QString KopirujTabulkuDoProgramovehoAdresare(const QString &tableFile);
 void VratTabulkuZProgramovehoAdresare(const QString &tableFile);
 
 } // namespace pluvo
+
+namespace pluvo {
+
+// Whether the chooser shows the remembered sources.
+enum TUkazstGrmZdr { ukazZdroje = 0, neukazZdroje = 1 };
+
+// The dialog functions of the source chooser (the host's window). Each
+// answers the choice, "ALIAS" after the ALIAS button, or "NicSeNevybralo"
+// when the person left. A start folder that does not exist becomes the
+// home folder. After a choice the source is remembered (while the switch
+// is on), and a folder made in the window is filled as a new source: SQLite
+// after "Ano" to "Mám založit databázi SQLite ?", Paradox otherwise.
+QString VyberAdresar(bool novyAdresar, const QString &start, const QString &caption, TUkazstGrmZdr ukaz,
+                     bool alias = false, const QString &maska = QStringLiteral("*.db"));
+QString VyberAdresarDB(bool novyAdresar, const QString &start, const QString &caption, TUkazstGrmZdr ukaz);
+// A file of the mask; sets the switch first (on with ukazZdroje).
+QString VyberSoubor(const QString &start, const QString &caption, const QString &maska, TUkazstGrmZdr ukaz);
+QString VyhledejAdresar(const QString &start, const QString &caption, const QString &maska, TUkazstGrmZdr ukaz);
+
+} // namespace pluvo

@@ -182,3 +182,55 @@ TEST_F(ZdrojeTest, ATablesWorkingCopyGoesBackWithEveryFile)
 
 } // namespace
 } // namespace pluvo
+
+namespace pluvo {
+namespace {
+
+class ChooserTest : public ZdrojeTest {};
+
+TEST_F(ChooserTest, DialogFunctionsAnswerAndRemember)
+{
+    gen97::testing::Store97 store;
+    const struct {
+        const char *name;
+        bool answer;
+        QString expected;
+        int remembered;
+    } cases[] = {
+        {"chosen", true, store.source(), 1},
+        {"left", false, QString::fromLatin1(kNicSeNevybralo), 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.answer)
+            host.chosenFiles.push_back(store.source());
+        EXPECT_EQ(VyberAdresarDB(false, store.root(), QStringLiteral("Vyber"), ukazZdroje), c.expected);
+        auto set = NactiZdroje();
+        EXPECT_EQ(set->GetCount(), c.remembered);
+        EXPECT_EQ(set->podleAdresare(store.source())->FLHC_KOD, 654321);
+    }
+}
+
+TEST_F(ChooserTest, AMissingStartFolderOpensTheHomeFolder)
+{
+    VyhledejAdresar(path(QStringLiteral("neni")), QStringLiteral("Vyber"), QStringLiteral("*.*"), neukazZdroje);
+    ASSERT_FALSE(host.calls.empty());
+    EXPECT_EQ(host.calls.back().kind, QStringLiteral("folder"));
+    EXPECT_EQ(host.calls.back().text, QDir::homePath());
+}
+
+TEST_F(ChooserTest, AFileChoiceWithoutTheListStopsRemembering)
+{
+    host.chosenFiles.push_back(path(QStringLiteral("a.xml")));
+    EXPECT_EQ(VyberSoubor(dir.path(), QStringLiteral("Soubor"), QStringLiteral("*.xml"), neukazZdroje),
+              path(QStringLiteral("a.xml")));
+    EXPECT_FALSE(PamatovatZdroje);
+    EXPECT_FALSE(QFile::exists(SouborZdroju()));
+    host.chosenFiles.push_back(path(QStringLiteral("b.xml")));
+    VyberSoubor(dir.path(), QStringLiteral("Soubor"), QStringLiteral("*.xml"), ukazZdroje);
+    EXPECT_TRUE(PamatovatZdroje);
+    EXPECT_EQ(NactiZdroje()->GetCount(), 1);
+}
+
+} // namespace
+} // namespace pluvo
