@@ -1,4 +1,5 @@
 #include "app/shell/QtHost.h"
+#include "app/shell/VyhlSoub.h"
 #include "platform/port/ui/ButtonCaptions.h"
 
 #include <QApplication>
@@ -121,6 +122,12 @@ bool QtHost::chooseFolder(const QString &caption, QString &folder)
         return false;
     folder = chosen;
     return true;
+}
+
+bool QtHost::chooseSource(port::SourceChoice &choice)
+{
+    TS_VyhlSoub1 window(choice, QApplication::activeWindow());
+    return window.exec() == QDialog::Accepted;
 }
 
 void QtHost::setBusy(bool busy)
