@@ -273,16 +273,21 @@ private:
             etaz->ZalesneniMN()->ProcentaZalesneniDlePlochyZalesneni();
     }
 
-    void thinning(TEtaz &etaz)
+    // Adds the record's area of a kind of felling to the storey; once the
+    // storey has an area, its urgency and number of interventions follow
+    // the record (urgency 3 means urgency 1 twice).
+    void fellingArea(TEtaz &etaz, int field, const char *area, const char *urgency, const char *count)
     {
-        const double area = propReal(etaz, "PRO_P") + hundredths160(r, 47);
-        setProp(etaz, "PRO_P", area);
-        if (notZero3(area)) {
+        const double total = propReal(etaz, area) + hundredths160(r, field);
+        setProp(etaz, area, total);
+        if (notZero3(total)) {
             const bool urgent3 = withoutBlanks(r.D(46)) == QLatin1String("3");
-            setProp(etaz, "PRO_NAL", urgent3 ? QStringLiteral("1") : r.D(46));
-            setProp(etaz, "PRO_POC", urgent3 ? 2 : 1);
+            setProp(etaz, urgency, urgent3 ? QStringLiteral("1") : r.D(46));
+            setProp(etaz, count, urgent3 ? 2 : 1);
         }
     }
+
+    void thinning(TEtaz &etaz) { fellingArea(etaz, 47, "PRO_P", "PRO_NAL", "PRO_POC"); }
 
     void record(TEtaz &etaz, const TDilec &dil, const QString &psk)
     {
@@ -334,13 +339,7 @@ private:
             progress160("Z lhp načítám drevinu  ", dr);
             step = 6;
             thinning(etaz);
-            const double tv = propReal(etaz, "TV_P") + hundredths160(r, 42);
-            setProp(etaz, "TV_P", tv);
-            if (notZero3(tv)) {
-                const bool urgent3 = withoutBlanks(r.D(46)) == QLatin1String("3");
-                setProp(etaz, "TV_NAL", urgent3 ? QStringLiteral("1") : r.D(46));
-                setProp(etaz, "TV_POC", urgent3 ? 2 : 1);
-            }
+            fellingArea(etaz, 42, "TV_P", "TV_NAL", "TV_POC");
             const double to = propReal(etaz, "TO_P") + hundredths160(r, 39);
             setProp(etaz, "TO_P", to);
             if (notZero3(to)) {

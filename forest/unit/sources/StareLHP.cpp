@@ -15,19 +15,6 @@ namespace pluvo {
 
 namespace {
 
-// First position (from 1) and width of each field.
-struct Lhp160Field {
-    int from, width;
-};
-constexpr std::array<Lhp160Field, TUnivStareLHP::kFieldCount> kLhp160Fields = {{
-    {1, 5},    {6, 1},    {7, 2},    {9, 2},    {11, 1},   {12, 2},   {14, 3},   {17, 1},   {18, 2},   {20, 3},
-    {23, 2},   {25, 2},   {27, 1},   {28, 1},   {29, 5},   {34, 3},   {37, 4},   {41, 3},   {44, 3},   {47, 5},
-    {52, 3},   {55, 2},   {57, 3},   {60, 3},   {63, 4},   {67, 2},   {69, 2},   {71, 2},   {73, 1},   {74, 4},
-    {78, 3},   {81, 5},   {86, 2},   {88, 2},   {90, 2},   {92, 2},   {94, 1},   {95, 2},   {97, 4},   {101, 5},
-    {106, 3},  {109, 4},  {113, 2},  {115, 4},  {119, 2},  {121, 1},  {122, 4},  {126, 2},  {128, 1},  {129, 4},
-    {133, 2},  {135, 1},  {136, 4},  {140, 2},  {142, 1},  {143, 4},  {147, 2},  {149, 2},  {151, 1},  {152, 2},
-    {154, 1},  {155, 1},  {156, 2},  {158, 2},  {160, 1},
-}};
 
 constexpr int kRecordsCodePage = 1250;
 constexpr int kDescriptionLineSize = 89;
@@ -47,6 +34,17 @@ bool readWhole(const QString &path, QByteArray &into)
 }
 
 } // namespace
+
+const std::array<Lhp160Field, 65> kLhp160Layout = {{
+    {1, 5},    {6, 1},    {7, 2},    {9, 2},    {11, 1},   {12, 2},   {14, 3},   {17, 1},   {18, 2},   {20, 3},
+    {23, 2},   {25, 2},   {27, 1},   {28, 1},   {29, 5},   {34, 3},   {37, 4},   {41, 3},   {44, 3},   {47, 5},
+    {52, 3},   {55, 2},   {57, 3},   {60, 3},   {63, 4},   {67, 2},   {69, 2},   {71, 2},   {73, 1},   {74, 4},
+    {78, 3},   {81, 5},   {86, 2},   {88, 2},   {90, 2},   {92, 2},   {94, 1},   {95, 2},   {97, 4},   {101, 5},
+    {106, 3},  {109, 4},  {113, 2},  {115, 4},  {119, 2},  {121, 1},  {122, 4},  {126, 2},  {128, 1},  {129, 4},
+    {133, 2},  {135, 1},  {136, 4},  {140, 2},  {142, 1},  {143, 4},  {147, 2},  {149, 2},  {151, 1},  {152, 2},
+    {154, 1},  {155, 1},  {156, 2},  {158, 2},  {160, 1},
+}};
+
 
 TUnivStareLHP::TUnivStareLHP() = default;
 TUnivStareLHP::~TUnivStareLHP() = default;
@@ -191,7 +189,7 @@ QString TUnivStareLHP::D(int n) const
             return {};
         return m_table->value(column).toString();
     }
-    const Lhp160Field &f = kLhp160Fields[std::size_t(n - 1)];
+    const Lhp160Field &f = kLhp160Layout[std::size_t(n - 1)];
     if (f.from - 1 >= m_line.size())
         return {};
     return bde::codepage::decode(m_line.mid(f.from - 1, f.width), kRecordsCodePage);

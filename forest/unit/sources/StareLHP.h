@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <memory>
 
 namespace bde {
@@ -17,6 +18,12 @@ class Table;
 }
 
 namespace pluvo {
+
+// First position (from 1) and width of the fields D1 to D65 of a record.
+struct Lhp160Field {
+    int from, width;
+};
+extern const std::array<Lhp160Field, 65> kLhp160Layout;
 
 class TUnivStareLHP {
 public:

@@ -4,6 +4,7 @@
 // 160 characters from the fields given (the others blank), record files,
 // description files of 801-byte records and district folders of a unit.
 
+#include "forest/unit/sources/StareLHP.h"
 #include "platform/port/codepage/CodePage.h"
 
 #include <QByteArray>
@@ -19,16 +20,7 @@
 
 namespace pluvo::lhp160::testing {
 
-// First position (from 1) and width of the fields D1 to D65.
-inline constexpr std::array<std::pair<int, int>, 65> kLayout = {{
-    {1, 5},   {6, 1},   {7, 2},   {9, 2},   {11, 1},  {12, 2},  {14, 3},  {17, 1},  {18, 2},  {20, 3},
-    {23, 2},  {25, 2},  {27, 1},  {28, 1},  {29, 5},  {34, 3},  {37, 4},  {41, 3},  {44, 3},  {47, 5},
-    {52, 3},  {55, 2},  {57, 3},  {60, 3},  {63, 4},  {67, 2},  {69, 2},  {71, 2},  {73, 1},  {74, 4},
-    {78, 3},  {81, 5},  {86, 2},  {88, 2},  {90, 2},  {92, 2},  {94, 1},  {95, 2},  {97, 4},  {101, 5},
-    {106, 3}, {109, 4}, {113, 2}, {115, 4}, {119, 2}, {121, 1}, {122, 4}, {126, 2}, {128, 1}, {129, 4},
-    {133, 2}, {135, 1}, {136, 4}, {140, 2}, {142, 1}, {143, 4}, {147, 2}, {149, 2}, {151, 1}, {152, 2},
-    {154, 1}, {155, 1}, {156, 2}, {158, 2}, {160, 1},
-}};
+using pluvo::kLhp160Layout;
 
 using Fields = std::map<int, QString>;
 
@@ -42,7 +34,7 @@ inline QByteArray record(const Fields &fields)
     for (const auto &[n, v] : fields)
         all[n] = v;
     for (const auto &[n, v] : all) {
-        const auto [from, width] = kLayout[std::size_t(n - 1)];
+        const auto [from, width] = kLhp160Layout[std::size_t(n - 1)];
         const QByteArray bytes = bde::codepage::encode(v, 1250).right(width).rightJustified(width, ' ');
         line.replace(from - 1, width, bytes);
     }

@@ -62,17 +62,26 @@ QMap<QString, QByteArray> folderDigest(const QString &folder)
     return out;
 }
 
-TEST(ConvertUnit, Generation97StoreBecomesAGeneration98StoreWithTheSameTree)
-{
+// A generation-97 store of three compartments opened as a unit, with the
+// code lists of both generations in its program folder.
+class Convert97Test : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (int odd : {1, 2, 5})
+            store.addCompartment(odd);
+        gen98::createCodeLists(store.program() + QStringLiteral("/CISELNIK"));
+        unit.SetProgramovyAdresar(store.program());
+        unit.NajdiTypDatLHP(false, store.source(), false, true, true, false);
+        ASSERT_EQ(unit.GetTypDatLHP(), qob97);
+    }
     port::ScriptedHost host;
     gen97::testing::Store97 store;
-    for (int odd : {1, 2, 5})
-        store.addCompartment(odd);
-    gen98::createCodeLists(store.program() + QStringLiteral("/CISELNIK"));
     TLesniCelek unit;
-    unit.SetProgramovyAdresar(store.program());
-    unit.NajdiTypDatLHP(false, store.source(), false, true, true, false);
-    ASSERT_EQ(unit.GetTypDatLHP(), qob97);
+};
+
+TEST_F(Convert97Test, Generation97StoreBecomesAGeneration98StoreWithTheSameTree)
+{
     const QStringList expected = walkedListings(unit);
     ASSERT_EQ(expected.size(), 3);
 
@@ -88,16 +97,8 @@ TEST(ConvertUnit, Generation97StoreBecomesAGeneration98StoreWithTheSameTree)
               (QStringList{QStringLiteral("DATA"), QStringLiteral("PHS")}));
 }
 
-TEST(ConvertUnit, AConversionStoppedHalfWayLeavesTheTargetAsItWas)
+TEST_F(Convert97Test, AConversionStoppedHalfWayLeavesTheTargetAsItWas)
 {
-    port::ScriptedHost host;
-    gen97::testing::Store97 store;
-    for (int odd : {1, 2, 5})
-        store.addCompartment(odd);
-    gen98::createCodeLists(store.program() + QStringLiteral("/CISELNIK"));
-    TLesniCelek unit;
-    unit.SetProgramovyAdresar(store.program());
-    unit.NajdiTypDatLHP(false, store.source(), false, true, true, false);
     const QString target = store.root() + QStringLiteral("/cil/DATA");
     // A first conversion makes the target; the second stops at compartment 2.
     unit.nactiPrvniOddeleni();

@@ -57,7 +57,7 @@ TEST_F(Lhp160Test, EveryFieldAtItsPositions)
 {
     Fields fields;
     for (int n = 1; n <= 65; ++n)
-        fields[n] = QString::number(n % 10).repeated(kLayout[std::size_t(n - 1)].second);
+        fields[n] = QString::number(n % 10).repeated(kLhp160Layout[std::size_t(n - 1)].width);
     auto r = readerOn({record(fields)});
     ASSERT_FALSE(r->Eof1());
     for (int n = 1; n <= 65; ++n)
