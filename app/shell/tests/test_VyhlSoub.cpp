@@ -115,3 +115,10 @@ TEST_F(ChooserWindowTest, ANewFolderAndAlias)
 
 } // namespace
 } // namespace vorem::shell
+
+// fontconfig keeps a few bytes of its configuration that no call of its API
+// frees; the window's texts load it.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so";
+}
