@@ -1,5 +1,8 @@
 #include "forest/unit/sources/Zdroje.h"
 
+#include "forest/stores/paradox/Ovr98.h"
+#include "forest/stores/sqlite/Ovr98VCL.h"
+
 #include "platform/core/modelfile/ModelFileReader.h"
 #include "platform/core/modelfile/ModelFileWriter.h"
 #include "platform/core/text/ProgramPaths.h"
@@ -223,6 +226,18 @@ void UlozZdroje(TZdrojeMN &set)
 }
 
 // ---------------------------------------------------------------- new sources
+
+void VytvorSablonyZdroju(const QString &programFolder)
+{
+    const QDir program(programFolder);
+    const QString paradox = program.filePath(QStringLiteral("PRAZDDATA"));
+    QDir(paradox).removeRecursively();
+    TOvr98::createStore(QDir(paradox).filePath(QStringLiteral("ZDROJ")));
+    const QString lite = program.filePath(QStringLiteral("PrazdDatLite"));
+    QDir(lite).removeRecursively();
+    QDir().mkpath(QDir(lite).filePath(QStringLiteral("ZDROJ")));
+    TFOVR98VCL::createStore(QDir(lite).filePath(QStringLiteral("ZDROJ/zdroj.s3db")));
+}
 
 bool ZalozZdrojParadox(const QString &folder)
 {

@@ -58,6 +58,12 @@ std::unique_ptr<TZdrojeMN> NactiZdroje();
 void UlozZdroje(TZdrojeMN &set);
 
 // ---- new sources from templates
+// Writes the template folders beside the program: PRAZDDATA (ZDROJ with
+// every data table of a generation-98 store, PHS with its plan-level
+// tables) and PrazdDatLite (ZDROJ with an empty SQLite source file, PHS
+// with its plan-level databases), all empty, from the stores' own table
+// definitions; earlier templates are replaced.
+void VytvorSablonyZdroju(const QString &programFolder);
 // Fills the folder as a new Paradox source from the template folder
 // PRAZDDATA beside the program (its ZDROJ and, when the sibling PHS of the
 // folder is missing, its PHS). The files are copied into a temporary

@@ -99,7 +99,7 @@ TEST_F(ZdrojeTest, TheSetFileKeepsTheSourcesWhileTheSwitchIsOn)
 
 TEST_F(ZdrojeTest, ANewParadoxSourceFromTheTemplates)
 {
-    TOvr98::createStore(path(QStringLiteral("prog/PRAZDDATA/ZDROJ")));
+    VytvorSablonyZdroju(path(QStringLiteral("prog")));
     const QString folder = path(QStringLiteral("lhc/DATA"));
     host.chosenFiles.push_back(path(QStringLiteral("prog/PRAZDDATA/PHS")));
     ASSERT_TRUE(ZalozZdrojParadox(folder)) << host.messages().join('\n').toStdString();
@@ -125,6 +125,22 @@ TEST_F(ZdrojeTest, ANewParadoxSourceFromTheTemplates)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll() == "stara data", !c.written);
     }
+}
+
+TEST_F(ZdrojeTest, ANewSqliteSourceFromTheTemplates)
+{
+    VytvorSablonyZdroju(path(QStringLiteral("prog")));
+    const QString folder = path(QStringLiteral("lite/DATA"));
+    QDir().mkpath(folder);
+    QFile old(QDir(folder).filePath(QStringLiteral("stary.txt")));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.close();
+    host.chosenFiles.push_back(path(QStringLiteral("prog/PrazdDatLite/PHS")));
+    // "Ano" to deleting what the folder holds.
+    host.answers.push_back(port::MsgButton::Yes);
+    ASSERT_TRUE(ZalozZdrojLite(folder)) << host.messages().join('\n').toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("zdroj.s3db")});
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("lite/PHS/PHS.s3db"))));
 }
 
 TEST_F(ZdrojeTest, AMissingTemplateIsNamedAndNothingIsMade)

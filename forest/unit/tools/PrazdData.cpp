@@ -1,9 +1,9 @@
-// vorem-prazddata FOLDER: writes the templates of new Paradox sources into
-// FOLDER/PRAZDDATA: ZDROJ with every data table of a generation-98 store
-// and PHS with its plan-level tables, all empty, from the store's own
-// table definitions. Run when VOREM is built, into the program's folder.
+// vorem-prazddata FOLDER: writes the templates of new sources into FOLDER:
+// PRAZDDATA for Paradox sources and PrazdDatLite for SQLite sources, empty,
+// from the stores' own table definitions. Run when VOREM is built, into
+// the program's folder.
 
-#include "forest/stores/paradox/Ovr98.h"
+#include "forest/unit/sources/Zdroje.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,10 +18,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "použití: vorem-prazddata ADRESÁŘ\n");
         return 2;
     }
-    const QString templates = QDir(args[1]).filePath(QStringLiteral("PRAZDDATA"));
     try {
-        QDir(templates).removeRecursively();
-        pluvo::TOvr98::createStore(QDir(templates).filePath(QStringLiteral("ZDROJ")));
+        pluvo::VytvorSablonyZdroju(args[1]);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "vorem-prazddata: %s\n", e.what());
         return 1;
