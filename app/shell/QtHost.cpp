@@ -1,5 +1,4 @@
 #include "app/shell/QtHost.h"
-#include "app/shell/VyhlSoub.h"
 #include "platform/port/ui/ButtonCaptions.h"
 
 #include <QApplication>
@@ -122,12 +121,6 @@ bool QtHost::chooseFolder(const QString &caption, QString &folder)
         return false;
     folder = chosen;
     return true;
-}
-
-bool QtHost::chooseSource(port::SourceChoice &choice)
-{
-    TS_VyhlSoub1 window(choice, QApplication::activeWindow());
-    return window.exec() == QDialog::Accepted;
 }
 
 void QtHost::setBusy(bool busy)

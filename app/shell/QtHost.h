@@ -20,8 +20,6 @@ public:
     bool chooseFiles(const QString &caption, const QString &folder, const QString &filter,
                      QStringList &fileNames) override;
     bool chooseFolder(const QString &caption, QString &folder) override;
-    // The source chooser window TS_VyhlSoub1.
-    bool chooseSource(port::SourceChoice &choice) override;
     void setBusy(bool busy) override;
     void beep() override;
 
