@@ -1,15 +1,18 @@
 #include "forest/unit/ForestUnitModule.h"
 
 #include "forest/unit/e_LesniCelek.h"
+#include "forest/unit/t_ConvertLesniCelek.h"
 #include "forest/unit/t_CreateLesniCelek.h"
 #include "forest/unit/sources/PrenasecZeStandardu.h"
+#include "forest/unit/sources/Zdroje.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 
 namespace pluvo {
 
 void InitForestUnitModule()
 {
-    RegisterElementClasses<TLesniCelek, TCreateLesniCelek>();
+    RegisterElementClasses<TLesniCelek, TCreateLesniCelek, TConvertLesniCelek, TConvert_DB_to_DBF_InDirectory>();
+    RegisterElementClasses<TZdroje, TZdrojeMN>();
     RegisterElementClasses<TPrenasecZeStandardu, TPrenasecZeStandarduData, TPrenasecZeStandarduCiselnik>();
 }
 

@@ -5,10 +5,13 @@
 #include "forest/model/levels/e_Oddeleni.h"
 #include "forest/stores/paradox/Gen98Compartment.h"
 #include "forest/stores/paradox/JoqIni.h"
+#include "forest/stores/paradox/Gen97Compartment.h"
+#include "forest/stores/paradox/Ovr97.h"
 #include "forest/stores/paradox/Ovr98.h"
 #include "forest/stores/central/CentralUnits.h"
 #include "forest/stores/sqlite/Ovr98VCL.h"
 #include "forest/unit/sources/PrenasecZeStandardu.h"
+#include "forest/unit/sources/StareLHP.h"
 #include "forest/unit/sources/StandardniZdroj.h"
 
 #include "platform/port/bde/Table.h"
@@ -71,10 +74,10 @@ QString TypDatLHPNazev(TTypDatLHP kind)
 QString ChybejiciCteckaZdroje(TTypDatLHP kind)
 {
     switch (kind) {
-    case LHP160: return QStringLiteral("čtení záznamů LHP160");
-    case qob97: return QStringLiteral("čtení tabulek qobu 97");
     case OraIDC: return QStringLiteral("připojení k centrální databázi plánů");
     case OraLCR: return QStringLiteral("připojení k databázi státního podniku");
+    case LHP160:
+    case qob97:
     case qob98:
     case IsHul98:
     case IsHul99a:
@@ -173,6 +176,10 @@ void TLesniCelek::zjistiParadox(const QString &folder, bool VMoznoNacitatData201
     LHC()->FLHC_KOD = kod;
     lhc.close();
 
+    // The storey layout of 2011 concerns generation-98 stores only: a
+    // generation-97 store never had it and is read by its own reader.
+    if (GetTypDatLHP() != qob98)
+        return;
     bde::Table etaz;
     etaz.setTableName(folder + QStringLiteral("/ETAZ.DB"));
     etaz.setReadOnly(true);
@@ -305,6 +312,12 @@ bool TLesniCelek::nactiSE()
     }
     if (kind == qob98)
         return NactiSe_DB98();
+    if (kind == qob97)
+        return NactiSe_DB();
+    if (kind == LHP160) {
+        NactiSe_LHP160();
+        return true;
+    }
     if (kind == DBlite)
         return NactiSe_DB98VCL();
     const QString reader = ChybejiciCteckaZdroje(kind);
@@ -367,12 +380,23 @@ void TLesniCelek::nactiPrvniOddeleni()
     }
     if (GetTypDatLHP() == OraIDC)
         return centralNactiPrvniOddeleni();
+    if (GetTypDatLHP() == LHP160) {
+        NactiZVetyLHPJenJednoOddeleni();
+        return;
+    }
     ObnovNeboVytvorSeznamOddeleni();
     UlozSeznamOddeleni();
     if (GetTypDatLHP() == DBlite) {
         if (TFOVR98VCL *m = liteModul()) {
             m->FD_Odd_First();
             liteNactiOddeleni();
+        }
+        return;
+    }
+    if (GetTypDatLHP() == qob97) {
+        if (TOvr *m = LOvr()) {
+            m->TB_ODD.first();
+            nactiOddeleni();
         }
         return;
     }
@@ -391,6 +415,26 @@ void TLesniCelek::nactiOddeleni(bool GaugeVisible)
     }
     if (GetTypDatLHP() == DBlite)
         return liteNactiOddeleni();
+    if (GetTypDatLHP() == LHP160) {
+        auto odd = NactiOddeleniZVetyLHP();
+        if (odd)
+            odd->nastavAktualniNaPrvni();
+        drzOddeleni(std::move(odd));
+        return;
+    }
+    if (GetTypDatLHP() == qob97) {
+        TOvr *m = LOvr();
+        if (!m || m->TB_ODD.eof())
+            return;
+        auto odd = NactiOddeleni_db(*m);
+        m->TB_ODD.next();
+        if (odd) {
+            port::host().progressText(QStringLiteral("Z qobu 97 načteno oddělení ") + QString::number(odd->ODD()));
+            odd->nastavAktualniNaPrvni();
+        }
+        drzOddeleni(std::move(odd));
+        return;
+    }
     if (!vyzadujeOvr98("nactiOddeleni") || m_ovr98->TB_ODD.eof())
         return;
     auto odd = NactiOddeleni_DB98(*m_ovr98, VcetneBarev);
@@ -408,6 +452,10 @@ bool TLesniCelek::KonecOddeleni()
         return KonecStandardu();
     if (GetTypDatLHP() == DBlite)
         return liteKonec();
+    if (GetTypDatLHP() == qob97)
+        return !m_ovr || m_ovr->TB_ODD.eof();
+    if (GetTypDatLHP() == LHP160)
+        return lhp160Konec();
     if (GetTypDatLHP() != qob98)
         return true;
     return !m_ovr98 || m_ovr98->TB_ODD.eof();
@@ -553,11 +601,22 @@ void TLesniCelek::ObnovNeboVytvorSeznamOddeleni()
         return liteSeznamOddeleni();
     if (kind == OraIDC)
         return centralSeznamOddeleni();
-    if (kind != qob98 || !vyzadujeOvr98("ObnovNeboVytvorSeznamOddeleni"))
-        return;
+    if (kind == LHP160)
+        return NactiIndexyZVetyLHP();
+    QString folder;
+    if (kind == qob97) {
+        TOvr *m = LOvr();
+        if (!m)
+            return;
+        folder = m->AdresarTabulek();
+    } else {
+        if (kind != qob98 || !vyzadujeOvr98("ObnovNeboVytvorSeznamOddeleni"))
+            return;
+        folder = m_ovr98->AdresarTabulek();
+    }
     // A cursor of its own, so that the walk's position stays.
     bde::Table odd;
-    odd.setTableName(bde::tablePath(m_ovr98->AdresarTabulek(), m_ovr98->TB_ODD.tableName()));
+    odd.setTableName(bde::tablePath(folder, QStringLiteral("ODDELENI.DB")));
     odd.setReadOnly(true);
     odd.open();
     port::host().progressText(QStringLiteral("Načítám  seznam oddělení z qobu98"));
@@ -580,6 +639,23 @@ bool TLesniCelek::OddeleniDleCisla(const QString &cislo)
         if (odd)
             drzOddeleni(std::move(odd));
         return AktualniOddeleni() && QString::number(stareOddeleni()) == cislo.trimmed();
+    }
+    if (GetTypDatLHP() == LHP160) {
+        auto odd = NactiOddeleniZVetyLHP_DleCisla(cislo.trimmed().toInt());
+        if (!odd)
+            return false;
+        odd->nastavAktualniNaPrvni();
+        drzOddeleni(std::move(odd));
+        return true;
+    }
+    if (GetTypDatLHP() == qob97) {
+        TOvr *m = LOvr();
+        auto odd = m ? NactiOddeleniDleCisla_db(cislo.trimmed(), *m) : nullptr;
+        if (!odd)
+            return false;
+        odd->nastavAktualniNaPrvni();
+        drzOddeleni(std::move(odd));
+        return true;
     }
     if (!vyzadujeOvr98("OddeleniDleCisla"))
         return false;

@@ -19,6 +19,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace pluvo {
 
@@ -37,6 +38,8 @@ class TCiselPluvo;
 class TPoznNmdDto;
 class TLesniMnozina;
 class TLesniStringListElement;
+class TStringListElement;
+class TUnivStareLHP;
 struct StandardniZdroj;
 
 // LHC_KOD of the lhc row of an SQLite source file; 0 when it has none.
@@ -140,6 +143,27 @@ public:
     // Builds the list from the source; "Neumím načíst seznam oddělení." for
     // a kind without one.
     void ObnovNeboVytvorSeznamOddeleni();
+
+    // ---- older plan records (e_LesniCelek_Lhp160.cpp)
+    // The compartments of the district files: lines "  7=05" of the
+    // compartment padded to width 3 and the district of the first file
+    // that holds it.
+    QStringList FSeznamLHP160;
+    void NactiIndexyZVetyLHP();
+    // The header from the first record of the lowest district, then the
+    // first compartment of the list.
+    void NactiZVetyLHPJenJednoOddeleni();
+    std::unique_ptr<TOddeleni> NactiOddeleniZVetyLHP_DleCisla(int CisloOdd);
+    // The compartment at the reader, from the next district file when the
+    // open one is read to its end.
+    std::unique_ptr<TOddeleni> NactiOddeleniZVetyLHP();
+    // Smallest and largest district among the unit's files (1000 and -1
+    // when there is none).
+    int MinCisloPolesi160();
+    int maxCisloPolesi160();
+    // The bare name of the district file after the open one; empty at the last.
+    QString DalsiSouborLHP160();
+    bool souborLHPJePosledni();
     // The auxiliary-data folder of the unit's catalogue entry, where the
     // compartment list is cached; empty: the unit has no entry and nothing
     // is cached.
@@ -329,6 +353,8 @@ private:
 
     ChildField<TLHC> m_lhc;
     std::unique_ptr<TOvr98> m_ovr98;
+    std::unique_ptr<TOvr> m_ovr;
+    std::unique_ptr<TOvr> vytvorOvr(bool folderOfUnit);
     // The SQLite module of the source, made on first use (e_LesniCelek_Lite.cpp).
     std::unique_ptr<TFOVR98VCL> m_ovr98VCL;
     TFOVR98VCL *liteModul();
@@ -346,6 +372,13 @@ private:
     void centralSeznamOddeleni();
     std::unique_ptr<TOddeleni> centralDleCisla(const QString &cislo);
     std::unique_ptr<StandardniZdroj> m_standard;
+    std::unique_ptr<TUnivStareLHP> m_univStareLHP;
+    ChildField<TStringListElement> m_seznamLHP160Elem;
+    // The unit's district files with their districts, by district.
+    std::vector<std::pair<int, QString>> lhp160Soubory();
+    void otevriSouborLHP160(const QString &name);
+    bool lhp160Konec();
+    int lhp160Spocitej(const std::function<int(TOddeleni &)> &pocet);
     QStringList m_seznamOddeleni;
     bool m_seznamNacten = false;
     bool m_pozadanoUkonceni = false;

@@ -10,6 +10,8 @@
 #include "forest/codelists/LesniStringList.h"
 #include "forest/plan/CiselPluvo.h"
 #include "forest/stores/paradox/CodeListBinding.h"
+#include "forest/stores/paradox/Gen97Compartment.h"
+#include "forest/stores/paradox/Ovr97.h"
 #include "forest/stores/paradox/Gen98Header.h"
 #include "forest/stores/paradox/JoqIni.h"
 #include "forest/stores/paradox/Ovr98.h"
@@ -174,10 +176,32 @@ TOvr98 *TLesniCelek::LOvr98vd()
     return LOvr98();
 }
 
+// Opens a generation-97 module; an engine error (a missing or damaged
+// table) is shown naming the table, and no module is kept.
+std::unique_ptr<TOvr> TLesniCelek::vytvorOvr(bool folderOfUnit)
+{
+    auto module = std::make_unique<TOvr>(ProgramovyAdresar());
+    try {
+        // A unit whose detection found the store opens that folder;
+        // otherwise the module takes its folder from joq.ini.
+        if (folderOfUnit && GetTypDatLHP() == qob97 && !FAdresarObecnychDatLHP.isEmpty())
+            module->openSource(FAdresarObecnychDatLHP);
+        else if (!module->FormCreate())
+            return nullptr;
+    } catch (const std::exception &e) {
+        port::showError(QStringLiteral("Data qobu 97 nelze otevřít: ") + QString::fromUtf8(e.what()));
+        return nullptr;
+    }
+    return module;
+}
+
 TOvr *TLesniCelek::LOvr()
 {
-    chybiCtecka("TOvr", qob97);
-    return nullptr;
+    if (!m_ovr)
+        m_ovr = vytvorOvr(true);
+    if (m_ovr)
+        FJakBylNacten = kQob97;
+    return m_ovr.get();
 }
 
 TFOraLCR *TLesniCelek::LOraLCR()
@@ -191,7 +215,13 @@ TFOraLCR *TLesniCelek::LOraLCR()
 bool TLesniCelek::NactiSe_DB()
 {
     FJakBylNacten = kQob97;
-    return LOvr() != nullptr;
+    TOvr *ovr = LOvr();
+    if (!ovr)
+        return false;
+    NactiLHC_db(*LHC(), *ovr);
+    PriradCiselnik_DB(*Ciselnik_TB(), *ovr);
+    FAdresarStandardu = ZdrojNazev();
+    return true;
 }
 
 bool TLesniCelek::NactiSe_DB98()
@@ -268,6 +298,8 @@ QString TLesniCelek::ZdrojNazev()
     if (FJakBylNacten == kQob98)
         if (TOvr98 *ovr = LOvr98())
             folder = ovr->DB_zr98.folder();
+    if (FJakBylNacten == kQob97 && m_ovr)
+        folder = m_ovr->DB_zr.folder();
     if (FJakBylNacten == kLite)
         folder = FAdresarObecnychDatLHP;
     return folder;
@@ -370,8 +402,12 @@ void TLesniCelek::vytvor_OVR_dle_adresare(const QString &AdrO)
     joq.DATA = QStringLiteral("path=") + AdrO;
     joq.MANAGER = QStringLiteral("NE");
     joq.write(ProgramovyAdresar());
+    // The module held so far goes; the new one opens the folder of DATA.
+    m_ovr.reset();
+    m_ovr = vytvorOvr(false);
     // MANAGER goes back to "ANO" only once a module was made.
-    if (LOvr()) {
+    if (m_ovr) {
+        FJakBylNacten = kQob97;
         joq.MANAGER = QStringLiteral("ANO");
         joq.write(ProgramovyAdresar());
     }

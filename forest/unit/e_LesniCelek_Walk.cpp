@@ -12,7 +12,9 @@
 #include "forest/model/levels/e_NeporostniPrvky.h"
 #include "forest/model/levels/e_Oddeleni.h"
 #include "forest/model/levels/e_PorostniSkupina.h"
+#include "forest/stores/paradox/Gen97Compartment.h"
 #include "forest/stores/paradox/Gen98Compartment.h"
+#include "forest/stores/paradox/Ovr97.h"
 #include "forest/stores/paradox/Gen98Header.h"
 #include "forest/stores/paradox/Ovr98.h"
 #include "forest/unit/sources/PrenasecZeStandardu.h"
@@ -258,6 +260,12 @@ std::unique_ptr<TOddeleni> TLesniCelek::OddeleniDleCislaBezTransformace(int IOdd
         return liteDleCisla(QString::number(IOdd));
     if (GetTypDatLHP() == OraIDC)
         return centralDleCisla(QString::number(IOdd));
+    if (GetTypDatLHP() == qob97) {
+        TOvr *m = LOvr();
+        return m ? NactiOddeleniDleCisla_db(QString::number(IOdd), *m) : nullptr;
+    }
+    if (GetTypDatLHP() == LHP160)
+        return NactiOddeleniZVetyLHP_DleCisla(IOdd);
     if (GetTypDatLHP() != qob98 || !vyzadujeOvr98("OddeleniDleCislaBezTransformace"))
         return nullptr;
     return NactiOddeleniDleCisla_DB98(QString::number(IOdd), *m_ovr98, VcetneBarev);
@@ -279,6 +287,28 @@ int TLesniCelek::spocitejVeZdroji(const std::function<int(TOddeleni &)> &pocet)
 {
     if (GetTypDatLHP() == DBlite)
         return liteSpocitej(pocet);
+    if (GetTypDatLHP() == LHP160)
+        return lhp160Spocitej(pocet);
+    if (GetTypDatLHP() == qob97) {
+        // Counts read the unit's own kind, on its module's compartment table.
+        TOvr *m = LOvr();
+        if (!m)
+            return 0;
+        bde::Table &t = m->TB_ODD;
+        const bool naKonci = t.eof();
+        const int radek = t.recNo();
+        int n = 0;
+        for (t.first(); !t.eof(); t.next())
+            if (auto odd = NactiOddeleni_db(*m))
+                n += pocet(*odd);
+        if (naKonci) {
+            t.last();
+            t.next();
+        } else if (radek > 0) {
+            t.setRecNo(radek);
+        }
+        return n;
+    }
     if (GetTypDatLHP() != qob98 || !vyzadujeOvr98("pocet"))
         return 0;
     // The walk's row of the compartment table is kept for the walk.

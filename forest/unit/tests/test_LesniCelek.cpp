@@ -398,7 +398,8 @@ TEST(UnitDetectionTest, KindsAreNamedAndOpeningSaysWhichReaderIsMissing)
     const QByteArray lhcRow = fst::testing::dataFile({"LHC_KOD", "LHC_NAZ", "LHP_OD"}, {"42 17;\xE9st\xA1;2001"});
     const QByteArray ppRow = fst::testing::dataFile({"ODD", "LHC_KOD"}, {"1;305"});
     const std::vector<Case> cases = {
-        {"older records", {{"123.05V", ""}, {"123.07V", ""}}, nullptr, LHP160, "LHP160", 123, "LHP160"},
+        // Older records open now; files without records hold no compartment.
+        {"older records", {{"123.05V", ""}, {"123.07V", ""}}, nullptr, LHP160, "LHP160", 123, nullptr},
         {"bad record names", {{"12A.05V", ""}, {"123.V", ""}}, nullptr, NeniLHP, "NeniLHP", 0, "nejsou data LHP"},
         // Exchange files open; a folder without rows has no compartment.
         {"FST 1998", {{"PP.FST", ppRow}, {"JP.FST", jp98}}, nullptr, IsHul98, "IsHul98", 0, nullptr, 305, 1},

@@ -382,7 +382,7 @@ TEST_F(UnitFoldersTest, PlanCodeListsComeFromTheExchangeStandardsCodeListFiles)
     }
 }
 
-TEST_F(UnitFoldersTest, RebindingTheGeneration97ModuleRecordsTheFolderAndSaysWhatIsMissing)
+TEST_F(UnitFoldersTest, RebindingTheGeneration97ModuleRecordsTheFolderAndNamesTheTableItCannotOpen)
 {
     QTemporaryDir prog;
     ASSERT_TRUE(prog.isValid());
@@ -392,8 +392,9 @@ TEST_F(UnitFoldersTest, RebindingTheGeneration97ModuleRecordsTheFolderAndSaysWha
     const JoqSettings joq = JoqSettings::read(prog.path() + QLatin1Char('/'));
     EXPECT_EQ(joq.DATA, QStringLiteral("path=/data/qob97"));
     EXPECT_EQ(joq.MANAGER, QStringLiteral("NE")) << "set back only once a module was made";
-    EXPECT_EQ(host.messages(),
-              QStringList{QStringLiteral("Datový modul TOvr nelze vytvořit: chybí čtení tabulek qobu 97.")});
+    ASSERT_EQ(host.messages().size(), 1);
+    EXPECT_TRUE(host.messages().first().startsWith(QStringLiteral("Data qobu 97 nelze otevřít: ")));
+    EXPECT_TRUE(host.messages().first().contains(QStringLiteral("PS.DB"))) << host.messages().first().toStdString();
 }
 
 // ------------------------------------------------------------ item lists

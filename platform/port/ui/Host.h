@@ -29,6 +29,22 @@ struct LoginData {
     QString alias;
 };
 
+// What the source chooser asks for and what it answers: a folder (or a
+// file of the mask) of plan data, with the list of the sources chosen
+// recently when asked, and the buttons for a new folder and for ALIAS.
+struct SourceChoice {
+    QString caption;
+    QString folder;          // where it starts; the choice on return
+    QString mask = QStringLiteral("*.db");
+    bool chooseFile = false; // a file of the mask instead of a folder
+    bool showRemembered = false;
+    bool newFolderButton = false;
+    bool aliasButton = false;
+    // Answers: ALIAS was pressed; a new folder was made in this showing.
+    bool alias = false;
+    bool newFolderMade = false;
+};
+
 // What the logic needs of a person. The core never includes a window
 // library: it calls the current host, which the desktop sets to its Qt
 // implementation and tests to a scripted fake. The host is used on the main
@@ -61,6 +77,18 @@ public:
     }
     // A folder chooser; answers false when the person cancelled.
     virtual bool chooseFolder(const QString &caption, QString &folder) = 0;
+    // The source chooser; answers false when the person left it. A host
+    // without one offers its folder or file chooser.
+    virtual bool chooseSource(SourceChoice &choice)
+    {
+        if (!choice.chooseFile)
+            return chooseFolder(choice.caption, choice.folder);
+        QString file;
+        if (!chooseFile(choice.caption, choice.folder, choice.mask, false, file))
+            return false;
+        choice.folder = file;
+        return true;
+    }
     // The hourglass cursor on (busy) or off.
     virtual void setBusy(bool busy) = 0;
     virtual void beep() = 0;

@@ -1,0 +1,64 @@
+#pragma once
+
+// The source chooser window: a drive box, a folder tree, a file list of the
+// mask, the current choice, and the grid of the sources chosen recently,
+// with buttons for a new folder, choosing, leaving, ALIAS and removing a
+// remembered source. What it answers goes back in the SourceChoice; the
+// dialog functions remember the choice and fill a new folder.
+
+#include "platform/port/ui/Host.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class QComboBox;
+class QFileSystemModel;
+class QLineEdit;
+class QListView;
+class QPushButton;
+class QTableWidget;
+class QTreeView;
+
+namespace pluvo {
+class TZdrojeMN;
+}
+
+namespace vorem::shell {
+
+class TS_VyhlSoub1 : public QDialog {
+public:
+    // The remembered sources are read from their file while the switch is on.
+    TS_VyhlSoub1(port::SourceChoice &choice, QWidget *parent = nullptr);
+    ~TS_VyhlSoub1() override;
+
+    // The parts a test drives.
+    QLineEdit *Edit1 = nullptr;
+    QTableWidget *stGrmZdroje = nullptr;
+    QPushButton *novyAdresar = nullptr, *vybrat = nullptr, *opustit = nullptr, *alias = nullptr,
+                *uberRadek = nullptr;
+    QTreeView *stromAdresaru = nullptr;
+    pluvo::TZdrojeMN &ZdrojeMN() { return *m_set; }
+
+    // The grid filled again from the set.
+    void naplnMrizku();
+    // Moves the folder tree (and the file list and the choice) to a folder.
+    void jdiNaAdresar(const QString &folder);
+    // Creates a folder of that name in the current one and goes there.
+    bool vytvorAdresar(const QString &name);
+
+private:
+    void zvolRadek(int row);
+    void odeberRadek();
+    void potvrd();
+
+    port::SourceChoice &m_choice;
+    std::unique_ptr<pluvo::TZdrojeMN> m_set;
+    QComboBox *m_drives = nullptr;
+    QFileSystemModel *m_folders = nullptr;
+    QFileSystemModel *m_files = nullptr;
+    QListView *m_fileList = nullptr;
+    bool m_setChanged = false;
+};
+
+} // namespace vorem::shell

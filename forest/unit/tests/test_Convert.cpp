@@ -1,0 +1,260 @@
+// Converting units into a generation-98 store (from a generation-97 store
+// and from older plan records) and Paradox tables into dBASE tables read
+// back by ogrinfo.
+
+#include "forest/unit/t_ConvertLesniCelek.h"
+
+#include "forest/model/levels/e_Oddeleni.h"
+#include "forest/stores/paradox/Gen98Schema.h"
+#include "forest/stores/paradox/Ovr98.h"
+#include "forest/stores/paradox/tests/Gen97Compare.h"
+#include "forest/stores/paradox/tests/Gen97Fixture.h"
+#include "forest/stores/paradox/tests/Gen98Fixture.h"
+#include "forest/unit/e_LesniCelek.h"
+#include "forest/unit/tests/Lhp160Fixture.h"
+
+#include "platform/port/ui/ScriptedHost.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace pluvo {
+namespace {
+
+// Every compartment of a unit, walked from the first, as listings.
+QStringList walkedListings(TLesniCelek &unit)
+{
+    QStringList out;
+    unit.nactiPrvniOddeleni();
+    while (TOddeleni *odd = unit.AktualniOddeleni()) {
+        out << gen97::testing::dumpAsStoredBy98(*odd);
+        if (unit.KonecOddeleni())
+            break;
+        unit.nactiOddeleni();
+    }
+    return out;
+}
+
+QStringList readBack98(const QString &program, const QString &folder)
+{
+    TOvr98 m(program);
+    m.openSource(folder);
+    QStringList out;
+    for (const auto &odd : gen98::testing::readAll(m))
+        out << gen98::testing::dump(*odd);
+    return out;
+}
+
+// A digest of every file below a folder, by relative name.
+QMap<QString, QByteArray> folderDigest(const QString &folder)
+{
+    QMap<QString, QByteArray> out;
+    for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString path = it.next();
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            out[QDir(folder).relativeFilePath(path)] = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
+    }
+    return out;
+}
+
+// A generation-97 store of three compartments opened as a unit, with the
+// code lists of both generations in its program folder.
+class Convert97Test : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (int odd : {1, 2, 5})
+            store.addCompartment(odd);
+        gen98::createCodeLists(store.program() + QStringLiteral("/CISELNIK"));
+        unit.SetProgramovyAdresar(store.program());
+        unit.NajdiTypDatLHP(false, store.source(), false, true, true, false);
+        ASSERT_EQ(unit.GetTypDatLHP(), qob97);
+    }
+    port::ScriptedHost host;
+    gen97::testing::Store97 store;
+    TLesniCelek unit;
+};
+
+TEST_F(Convert97Test, Generation97StoreBecomesAGeneration98StoreWithTheSameTree)
+{
+    const QStringList expected = walkedListings(unit);
+    ASSERT_EQ(expected.size(), 3);
+
+    const QString target = store.root() + QStringLiteral("/cil/DATA");
+    unit.nactiPrvniOddeleni();
+    ASSERT_TRUE(PrevedLesniCelekDoQob98(unit, target)) << host.messages().join('\n').toStdString();
+    const QStringList read = readBack98(store.program(), target);
+    ASSERT_EQ(read.size(), expected.size());
+    for (qsizetype i = 0; i < read.size(); ++i)
+        EXPECT_EQ(read[i].toStdString(), expected[i].toStdString());
+    // No working folder is left beside the target.
+    EXPECT_EQ(QDir(store.root() + QStringLiteral("/cil")).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{QStringLiteral("DATA"), QStringLiteral("PHS")}));
+}
+
+TEST_F(Convert97Test, AConversionStoppedHalfWayLeavesTheTargetAsItWas)
+{
+    const QString target = store.root() + QStringLiteral("/cil/DATA");
+    // A first conversion makes the target; the second stops at compartment 2.
+    unit.nactiPrvniOddeleni();
+    ASSERT_TRUE(PrevedLesniCelekDoQob98(unit, target));
+    const auto before = folderDigest(store.root() + QStringLiteral("/cil"));
+    unit.nactiPrvniOddeleni();
+    host.clear();
+    EXPECT_FALSE(PrevedLesniCelekDoQob98(unit, target, [](int, int odd) { return odd != 2; }));
+    EXPECT_EQ(host.messages(), QStringList{QStringLiteral("Konverze byla přerušena; cíl zůstal beze změny.")});
+    EXPECT_EQ(folderDigest(store.root() + QStringLiteral("/cil")), before);
+    EXPECT_EQ(QDir(store.root() + QStringLiteral("/cil")).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{QStringLiteral("DATA"), QStringLiteral("PHS")}));
+}
+
+TEST(ConvertUnit, OlderPlanRecordsBecomeAGeneration98Store)
+{
+    using namespace lhp160::testing;
+    port::ScriptedHost host;
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("lhp"));
+    QDir().mkpath(source);
+    ASSERT_TRUE(writeRecords(source + QStringLiteral("/123456.01V"),
+                             {speciesRecord(1, "A", 101, "1", 50, "SM", 70, {{33, QStringLiteral("3")}}),
+                              speciesRecord(1, "A", 101, "1", 50, "BK", 30), speciesRecord(1, "A", 205, "1", 0, "", 0,
+                                                                                           {{48, QStringLiteral("10")},
+                                                                                            {49, QStringLiteral("1")},
+                                                                                            {50, QStringLiteral("40")}})}));
+    ASSERT_TRUE(writeRecords(source + QStringLiteral("/123456.03V"), {speciesRecord(4, "B", 101, "2", 80, "DB", 100)}));
+    const QString program = dir.filePath(QStringLiteral("prog"));
+    gen98::createCodeLists(program + QStringLiteral("/CISELNIK"));
+    TLesniCelek unit;
+    unit.SetProgramovyAdresar(program);
+    unit.NajdiTypDatLHP(false, source, false, true, true, false);
+    ASSERT_EQ(unit.GetTypDatLHP(), LHP160);
+    const QStringList expected = walkedListings(unit);
+    ASSERT_EQ(expected.size(), 2);
+    unit.nactiPrvniOddeleni();
+    const QString target = dir.filePath(QStringLiteral("cil/DATA"));
+    ASSERT_TRUE(PrevedLesniCelekDoQob98(unit, target)) << host.messages().join('\n').toStdString();
+    const QStringList read = readBack98(program, target);
+    ASSERT_EQ(read.size(), expected.size());
+    for (qsizetype i = 0; i < read.size(); ++i)
+        EXPECT_EQ(read[i].toStdString(), expected[i].toStdString());
+}
+
+TEST(ConvertUnit, SameOrNestedFoldersAreRefused)
+{
+    const struct {
+        const char *from, *to;
+        bool overlap;
+    } cases[] = {
+        {"/d/zdroj", "/d/zdroj", true},  {"/d/zdroj", "/d/zdroj/DATA", true}, {"/d/zdroj/DATA", "/d/zdroj", true},
+        {"/d/zdroj/", "/d/zdroj", true}, {"/d/zdroj", "/d/zdroj2", false},    {"/d/a", "/d/b", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(AdresarePrekryvaji(QString::fromLatin1(c.from), QString::fromLatin1(c.to)), c.overlap)
+            << c.from << " " << c.to;
+    port::ScriptedHost host;
+    gen97::testing::Store97 store;
+    TConvertLesniCelek tool;
+    tool.SetQOBDirectory(store.source());
+    tool.SetQOBOutputDirectory(store.source() + QStringLiteral("/novy"));
+    tool.DoIt();
+    EXPECT_EQ(tool.Error(), 1);
+    ASSERT_EQ(host.messages().size(), 1);
+    EXPECT_TRUE(host.messages().first().contains(store.source()));
+    EXPECT_FALSE(QDir(store.source() + QStringLiteral("/novy")).exists());
+}
+
+// ---------------------------------------------------------------- dBASE
+
+// ogrinfo's values of one column, row by row.
+QStringList ogrValues(const QString &file, const QString &column)
+{
+    // ogrinfo takes a dBASE table by the extension ".dbf" only.
+    QTemporaryDir copy;
+    const QString dbf = copy.filePath(QStringLiteral("tabulka.dbf"));
+    QFile::copy(file, dbf);
+    QProcess p;
+    p.start(QStringLiteral("ogrinfo"), {QStringLiteral("-ro"), QStringLiteral("-al"), QStringLiteral("-q"), dbf});
+    if (!p.waitForFinished(60000))
+        return {QStringLiteral("ogrinfo did not finish")};
+    QStringList out;
+    const QString prefix = QStringLiteral("  ") + column + QStringLiteral(" (");
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        if (line.startsWith(prefix))
+            out << line.mid(line.indexOf(QStringLiteral(") = ")) + 4).trimmed();
+    // Nothing found: what ogrinfo said shows in the failure.
+    if (out.isEmpty())
+        out << text + QString::fromUtf8(p.readAllStandardError());
+    return out;
+}
+
+TEST(ConvertTables, ParadoxTablesReadBackByOgrinfo)
+{
+    port::ScriptedHost host;
+    gen97::testing::Store97 store;
+    store.addCompartment(1);
+    store.addCompartment(2);
+    TConvert_DB_to_DBF_InDirectory tool;
+    tool.SetDirectory(store.source());
+    tool.SetComment(QStringLiteral("Převod"));
+    tool.DoIt();
+    ASSERT_EQ(tool.Error(), 0) << host.messages().join('\n').toStdString();
+    EXPECT_EQ(tool.OutDirectory(), store.source() + QStringLiteral("/DBF/"));
+    const QString drevina = store.source() + QStringLiteral("/DBF/DREVINA.DBf");
+    ASSERT_TRUE(QFile::exists(drevina));
+    EXPECT_EQ(ogrValues(drevina, QStringLiteral("DR_ZKR")),
+              (QStringList{QStringLiteral("SM"), QStringLiteral("BK"), QStringLiteral("SM"), QStringLiteral("BK")}));
+    EXPECT_EQ(ogrValues(store.source() + QStringLiteral("/DBF/LHC.DBf"), QStringLiteral("LHC_NAZ")),
+              QStringList{QStringLiteral("Horní Les")});
+    const QStringList zast = ogrValues(drevina, QStringLiteral("ZAST"));
+    ASSERT_EQ(zast.size(), 4);
+    EXPECT_EQ(zast.first().toDouble(), 70.0);
+    // A second run writes the tables again.
+    tool.DoIt();
+    EXPECT_EQ(ogrValues(drevina, QStringLiteral("DR_ZKR")).size(), 4);
+}
+
+TEST(ConvertTables, ADamagedTableIsNamedAndLeavesItsEarlierResult)
+{
+    port::ScriptedHost host;
+    gen97::testing::Store97 store;
+    store.addCompartment(1);
+    TConvert_DB_to_DBF_InDirectory tool;
+    tool.SetDirectory(store.source());
+    tool.DoIt();
+    ASSERT_EQ(tool.Error(), 0);
+    const QString earlier = store.source() + QStringLiteral("/DBF/ETAZ.DBf");
+    QFile e(earlier);
+    ASSERT_TRUE(e.open(QIODevice::ReadOnly));
+    const QByteArray was = e.readAll();
+    e.close();
+    QFile damaged(store.source() + QStringLiteral("/ETAZ.DB"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("nejde o tabulku");
+    damaged.close();
+    tool.SetDirectory(store.source());
+    tool.SetOutDirectory(QString());
+    tool.DoIt();
+    EXPECT_EQ(tool.Error(), 2);
+    ASSERT_FALSE(host.messages().isEmpty());
+    EXPECT_TRUE(host.messages().last().contains(QStringLiteral("ETAZ.DB")));
+    ASSERT_TRUE(e.open(QIODevice::ReadOnly));
+    EXPECT_EQ(e.readAll(), was);
+    EXPECT_FALSE(QFile::exists(store.source() + QStringLiteral("/DBF/~ETAZ.DBf")));
+}
+
+TEST(ConvertTables, AMissingFolderIsError1)
+{
+    TConvert_DB_to_DBF_InDirectory tool;
+    tool.SetDirectory(QStringLiteral("/nonexistent/folder"));
+    tool.DoIt();
+    EXPECT_EQ(tool.Error(), 1);
+}
+
+} // namespace
+} // namespace pluvo
