@@ -8,7 +8,7 @@ namespace pluvo {
 void InitExportModule()
 {
     RegisterElementClasses<TExpBlockName, TPrepareExportLinesToTopol, TExportLinesToTopol, TPrepareExportAreasToTopol,
-                           TExportAreasToTopol, TExportPointsToTopol>();
+                           TExportAreasToTopol, TExportAreasToTopolPropsFromAreaQTree, TExportPointsToTopol>();
     // Bases of the export tools and the tools they make themselves.
     LeaveUnregistered<TExportElements, TExportTopolElements, TExportDBFClass, TExtractAnyLines,
                       TExtractAnyLinesForArea, TExtractBoundaryLinesForArea, TExtractLinesForAreas>();

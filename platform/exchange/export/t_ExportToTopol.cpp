@@ -1,14 +1,20 @@
 #include "platform/exchange/export/t_ExportToTopol.h"
 
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/text/ProgramPaths.h"
+#include "platform/core/values/e_TypeElements.h"
 #include "platform/core/world/e_World.h"
 #include "platform/exchange/e_TopoLElement.h"
+#include "platform/exchange/topol/e_Registers.h"
 #include "platform/exchange/topol/t_TopolWriters.h"
 #include "platform/geometry/coords/e_WCS.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_PolyLineAreaElement.h"
+#include "platform/geometry/spatial/QTreeWalker.h"
 #include "platform/geometry/topology/e_Node.h"
 #include "platform/port/ui/Host.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -18,6 +24,7 @@ PLUVO_DEFINE_CLASS(TPrepareExportLinesToTopol, TTool, "t_ExportToTopol")
 PLUVO_DEFINE_CLASS(TExportLinesToTopol, TExportTopolElements, "t_ExportToTopol")
 PLUVO_DEFINE_CLASS(TPrepareExportAreasToTopol, TTool, "t_ExportToTopol")
 PLUVO_DEFINE_CLASS(TExportAreasToTopol, TExportTopolElements, "t_ExportToTopol")
+PLUVO_DEFINE_CLASS(TExportAreasToTopolPropsFromAreaQTree, TExportAreasToTopol, "t_ExportToTopol")
 PLUVO_DEFINE_CLASS_NOPROPS(TExportPointsToTopol, TExportTopolElements, "t_ExportToTopol")
 
 void TPrepareExportLinesToTopol::declareProperties(PropertyTable<TPrepareExportLinesToTopol> &t)
@@ -44,6 +51,12 @@ void TExportAreasToTopol::declareProperties(PropertyTable<TExportAreasToTopol> &
     t.add("DruhPloch", &Self::DruhPloch, &Self::SetDruhPloch);
     t.add("AreaExportComment", &Self::AreaExportComment, &Self::SetAreaExportComment);
     t.add("LinesExportComment", &Self::LinesExportComment, &Self::SetLinesExportComment);
+}
+
+void TExportAreasToTopolPropsFromAreaQTree::declareProperties(
+    PropertyTable<TExportAreasToTopolPropsFromAreaQTree> &t)
+{
+    t.add("AreaQTree", &Self::AreaQTree, &Self::SetAreaQTree);
 }
 
 namespace {
@@ -365,6 +378,63 @@ void TExportAreasToTopol::ExportAreas()
         ExportObject(area);
     }
     SetProgressText(QStringLiteral("OK"));
+}
+
+// ---------------------------------------------------------------- values from covering areas
+
+void TExportAreasToTopolPropsFromAreaQTree::transferValues(TElement *area, int druh, TEntity *values)
+{
+    QString folder = ControlDir();
+    if (!folder.isEmpty() && !folder.endsWith(u'\\') && !folder.endsWith(u'/'))
+        folder += QLatin1Char('\\');
+    const QString script = DiskPath((folder + QStringLiteral("P%1.TDS").arg(druh, 4, 10, QLatin1Char('0'))).toUpper());
+    if (!QFileInfo::exists(script))
+        return;
+    TMovedItemContainer *items = m_transferScript.getOrCreate(*this, QStringLiteral("TransferScript"));
+    if (items->FileName() != script)
+        items->ReadItems(script);
+    for (int i = 0; i < items->GetCount(); ++i) {
+        const QString source = items->GetSourceItem(i);
+        if (source.startsWith(u'*') || !area->HasPropertyByName(source))
+            continue;
+        auto *value = new TStringElement;
+        value->SetName(items->GetTargetItem(i));
+        value->SetValue(area->GetPropertyStringByName(source));
+        values->AddElement(value);
+    }
+}
+
+void TExportAreasToTopolPropsFromAreaQTree::ExportObject(TTopoLElement *element)
+{
+    TRectEntityQTree *tree = m_areaQTree.get();
+    if (!tree || !element)
+        return;
+    const int druh = element->Druh();
+    TDynamicProperties *values = DynamicProps();
+    values->FreeAll();
+    if (TGeometry *geometry = element->Geometry()) {
+        const double x = geometry->GetX();
+        const double y = geometry->GetY();
+        TQTreeWalker walker;
+        for (TElement *found = walker.GetFirstElementForRectangle(tree, x, y, x, y, 0); found;
+             found = walker.GetNextElement()) {
+            // Whatever else the tree holds is passed over.
+            auto *area = ElementAs<TTopolAreaElement>(found);
+            auto *shape = area ? ElementAs<TAreaElement>(area->Geometry()) : nullptr;
+            if (shape && shape->XYIsInside(x, y))
+                transferValues(area, druh, values);
+        }
+    }
+    if (ExportDBF()) {
+        UseExportDBFClass(element);
+        if (RegisterObject())
+            if (TTopolBlockRegister *reg = Register())
+                reg->RegisterObject(element);
+        return;
+    }
+    for (TElement *value : values->Children())
+        if (value && !value->GetName().isEmpty())
+            element->SetPropertyStringByName(value->GetName().toUpper(), static_cast<TStringElement *>(value)->Value());
 }
 
 // ---------------------------------------------------------------- points

@@ -11,6 +11,8 @@
 #include "platform/core/elements/WeakRef.h"
 #include "platform/exchange/TopolConnections.h"
 #include "platform/exchange/export/t_ExportTopolElements.h"
+#include "platform/exchange/topol/e_TopolDBFTable.h"
+#include "platform/geometry/spatial/e_QTree.h"
 
 namespace pluvo {
 
@@ -97,6 +99,26 @@ private:
     qint16 m_druhPloch = 0;
     QString m_areaComment;
     QString m_linesComment;
+};
+
+// The area export whose objects take their attribute values from the areas
+// of a quadtree that cover their reference point, renamed by the control
+// folder's transfer script of the object's kind ("P0007.TDS": source and
+// target name a line).
+class TExportAreasToTopolPropsFromAreaQTree : public TExportAreasToTopol {
+    PLUVO_CLASS(TExportAreasToTopolPropsFromAreaQTree, TExportAreasToTopol)
+public:
+    TRectEntityQTree *AreaQTree() const { return m_areaQTree.get(); }
+    void SetAreaQTree(TRectEntityQTree *v) { m_areaQTree = v; }
+    void ExportObject(TTopoLElement *element) override;
+
+private:
+    // Appends the area's values the script of the kind names; a kind
+    // without a script transfers nothing.
+    void transferValues(TElement *area, int druh, TEntity *values);
+
+    WeakRef<TRectEntityQTree> m_areaQTree;
+    ChildField<TMovedItemContainer> m_transferScript;
 };
 
 class TExportPointsToTopol : public TExportTopolElements {

@@ -252,3 +252,63 @@ TEST_F(ExportToTopol, WithoutABlockNothingIsWritten)
     EXPECT_NE(line(1)->GetID(), 2);
     EXPECT_FALSE(QFile::exists(QDir(block).filePath(QStringLiteral("TN.LIN"))));
 }
+
+TEST_F(ExportToTopol, ValuesComeFromTheCoveringAreaByTheScriptOfTheKind)
+{
+    {
+        QFile crt(dir.filePath(QStringLiteral("ctl/B0002.CRT")));
+        ASSERT_TRUE(crt.open(QIODevice::WriteOnly));
+        crt.write("(definice)\nCISLO N 8 0\nSTARI C 10 0\n");
+        QFile tds(dir.filePath(QStringLiteral("ctl/P0001.TDS")));
+        ASSERT_TRUE(tds.open(QIODevice::WriteOnly));
+        tds.write("*VEK NIC\nVEK STARI\nCHYBI JINE\n");
+        QFile one(dir.filePath(QStringLiteral("ctl/B0001.CRT")));
+        ASSERT_TRUE(one.open(QIODevice::WriteOnly));
+        one.write("(definice)\nCISLO N 8 0\nSTARI C 10 0\n");
+        ASSERT_TRUE(QDir().mkpath(block));
+    }
+    // A square of age 85 over the point, and a line through the point ahead
+    // of it in the tree.
+    auto *covering = new TTopolAreaElement;
+    covering->SetGeometry(makeArea({{0, 0}, {0, 40}, {40, 40}, {40, 0}}));
+    auto *values = new TDynamicProperties;
+    values->SetPropertyIntByName(QStringLiteral("VEK"), 85);
+    covering->SetProperties(values);
+    auto *across = new TTopolLineElement;
+    across->SetGeometry(makeLine({{0, 20}, {40, 20}}));
+    TRectEntityQTree tree;
+    tree.Extend(across);
+    tree.Extend(covering);
+
+    const struct {
+        int druh;
+        const char *table;
+        const char *stari;
+    } cases[] = {{1, "B0001.DBF", "85"}, {2, "B0002.DBF", ""}};
+    TExportAreasToTopolPropsFromAreaQTree tool;
+    tool.SetAreaQTree(&tree);
+    tool.SetBlockName(block);
+    tool.SetControlDir(dir.filePath(QStringLiteral("ctl")));
+    tool.SetExportDBF(true);
+    std::vector<std::unique_ptr<TTopolPointElement>> points;
+    for (const auto &c : cases) {
+        auto *point = new TTopolPointElement;
+        auto *g = new TPointElement;
+        g->SetMinX(20);
+        g->SetMinY(20);
+        point->SetGeometry(g);
+        point->SetDruh(qint16(c.druh));
+        point->SetID(c.druh);
+        points.emplace_back(point);
+        tool.ExportObject(point);
+    }
+    for (TElement *child : std::vector<TElement *>(tool.Children()))
+        if (child->Is<TExportDBFClass>())
+            tool.FreeElement(child);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.druh);
+        // A kind without a script takes nothing, not the script read last.
+        EXPECT_EQ(column(c.table, "STARI"), QStringList{QString::fromLatin1(c.stari)});
+    }
+    tree.FreeAll();
+}
