@@ -10,7 +10,7 @@ void InitExportModule()
 {
     RegisterElementClasses<TExpBlockName, TPrepareExportLinesToTopol, TExportLinesToTopol, TPrepareExportAreasToTopol,
                            TExportAreasToTopol, TExportAreasToTopolPropsFromAreaQTree, TExportPointsToTopol,
-                           TExportLHCLines, TExportLHCPoints, TExportLHCTexts>();
+                           TExportLHCLines, TExportLHCLinesAndAreas, TExportLHCPoints, TExportLHCTexts>();
     // Bases of the export tools and the tools they make themselves.
     LeaveUnregistered<TExportLHCBasic, TExportElements, TExportTopolElements, TExportDBFClass, TExtractAnyLines,
                       TExtractAnyLinesForArea, TExtractBoundaryLinesForArea, TExtractLinesForAreas>();

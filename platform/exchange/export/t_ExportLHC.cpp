@@ -10,7 +10,14 @@
 #include "platform/exchange/export/t_ExportToTopol.h"
 #include "platform/exchange/topol/e_Registers.h"
 #include "platform/exchange/topol/t_TopolWriters.h"
+#include "platform/geometry/areas/t_AreasFromLines.h"
 #include "platform/geometry/plane/e_Coordinate.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
+#include "platform/geometry/spatial/QTreeWalker.h"
+#include "platform/geometry/spatial/e_QTree.h"
+#include "platform/geometry/spatial/t_LineExtractor.h"
+#include "platform/geometry/spatial/t_QTreeTools.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
 #include "platform/geometry/topology/e_Node.h"
@@ -30,6 +37,7 @@ namespace pluvo {
 
 PLUVO_DEFINE_CLASS(TExportLHCBasic, TTool, "t_ExportLHC")
 PLUVO_DEFINE_CLASS(TExportLHCLines, TExportLHCBasic, "t_ExportLHC")
+PLUVO_DEFINE_CLASS(TExportLHCLinesAndAreas, TExportLHCLines, "t_ExportLHC")
 PLUVO_DEFINE_CLASS(TExportLHCPoints, TExportLHCBasic, "t_ExportLHC")
 PLUVO_DEFINE_CLASS(TExportLHCTexts, TExportLHCBasic, "t_ExportLHC")
 
@@ -57,6 +65,31 @@ void TExportLHCLines::declareProperties(PropertyTable<TExportLHCLines> &t)
     t.add("Join_SameDirection", &Self::Join_SameDirection, &Self::SetJoin_SameDirection);
     t.add("GeneralizeLines", &Self::GeneralizeLines, &Self::SetGeneralizeLines);
     t.add("GenerTolerance", &Self::GenerTolerance, &Self::SetGenerTolerance);
+}
+
+void TExportLHCLinesAndAreas::declareProperties(PropertyTable<TExportLHCLinesAndAreas> &t)
+{
+    t.add("AreasEntity", &Self::AreasEntity, &Self::SetAreasEntity);
+    t.add("FindLinesInAreas", &Self::FindLinesInAreas, &Self::SetFindLinesInAreas);
+    t.add("MaxLineLevel", &Self::MaxLineLevel, &Self::SetMaxLineLevel);
+    t.add("LineGroup", &Self::LineGroup, &Self::SetLineGroup);
+    t.add("LineColor", &Self::LineColor, &Self::SetLineColor);
+    t.add("LineSymbol", &Self::LineSymbol, &Self::SetLineSymbol);
+    t.add("AreaGroup", &Self::AreaGroup, &Self::SetAreaGroup);
+    t.add("ChangeAreaColorAndSymbol", &Self::ChangeAreaColorAndSymbol, &Self::SetChangeAreaColorAndSymbol);
+    t.add("AreaColor", &Self::AreaColor, &Self::SetAreaColor);
+    t.add("AreaSymbol", &Self::AreaSymbol, &Self::SetAreaSymbol);
+    t.add("AreaColorPropertyName", &Self::AreaColorPropertyName, &Self::SetAreaColorPropertyName);
+    t.add("AreaSymbolPropertyName", &Self::AreaSymbolPropertyName, &Self::SetAreaSymbolPropertyName);
+    t.add("HolesGroup", &Self::HolesGroup, &Self::SetHolesGroup);
+    t.add("HolesColor", &Self::HolesColor, &Self::SetHolesColor);
+    t.add("HolesSymbol", &Self::HolesSymbol, &Self::SetHolesSymbol);
+    t.add("AreaInHa", &Self::AreaInHa, &Self::SetAreaInHa);
+    t.add("RoundArea", &Self::RoundArea, &Self::SetRoundArea);
+    t.add("AreaElementClassName", &Self::AreaElementClassName, &Self::SetAreaElementClassName);
+    t.readOnly("NewAreasString", &Self::NewAreasString);
+    t.readOnly("ExportAreas", &Self::ExportAreas);
+    t.readOnly("ExportLines", &Self::ExportLines);
 }
 
 void TExportLHCPoints::declareProperties(PropertyTable<TExportLHCPoints> &t)
@@ -435,6 +468,172 @@ void TExportLHCLines::PrepareLines()
         release.SetInput(tree);
         release.DoIt();
     }
+}
+
+// ---------------------------------------------------------------- lines and areas
+
+TExportLHCLinesAndAreas::TExportLHCLinesAndAreas() = default;
+TExportLHCLinesAndAreas::~TExportLHCLinesAndAreas() = default;
+
+void TExportLHCLinesAndAreas::SetAreaElementClassName(const QString &v)
+{
+    // Only a registered class name is kept; the export makes its own areas.
+    m_areaElementClassName = GetRegisteredClass(v) ? v : QString();
+}
+
+TEntity *TExportLHCLinesAndAreas::NewAreasString() const { return m_newAreas.get(); }
+TEntity *TExportLHCLinesAndAreas::ExportAreas() const { return m_exportAreas.get(); }
+TEntity *TExportLHCLinesAndAreas::ExportLines() const { return m_exportLines.get(); }
+
+void TExportLHCLinesAndAreas::DoIt()
+{
+    if (!hasBlock() || !m_areasEntity || m_areasEntity->Children().empty() ||
+        (!LinesEntity() && !m_findLinesInAreas))
+        return;
+    StartProgress(QStringLiteral("Export do bloku: ") + BlockName(), 0, 0);
+    if (m_findLinesInAreas) {
+        SetProgressText(QStringLiteral("Extrakce linií"));
+        lhcPumpMessages();
+        CreateExportLines();
+    }
+    if (AllInOriginal()) {
+        SetCreateTopology(true);
+        PrepareLines();
+    } else {
+        prepareLineGeometry();
+        SetProgressText(QStringLiteral("Tvorba neploch"));
+        lhcPumpMessages();
+        CreateNewAreas();
+        SetProgressText(QStringLiteral("Příprava ploch na export"));
+        lhcPumpMessages();
+        CreateExportAreas();
+    }
+    SetProgressText(QStringLiteral("Vlastní export..."));
+    lhcPumpMessages();
+    DoExport();
+    SetProgressText(QStringLiteral("Hotovo!"));
+    lhcPumpMessages();
+    EndProgress();
+    ReleaseRegister();
+}
+
+void TExportLHCLinesAndAreas::CreateExportLines()
+{
+    auto *lines = new TPolyLineCollection;
+    m_exportLines.replace(*this, lines);
+    auto *extractor = new TLineExtractor;
+    m_lineExtractor.replace(*this, extractor);
+    extractor->SetNoDuplicates(true);
+    extractor->SetMaxLevel(m_maxLineLevel);
+    extractor->SetInput(m_areasEntity.get());
+    extractor->DoIt();
+    if (TEntity *found = extractor->Lines())
+        for (TElement *poly : std::vector<TElement *>(found->Children())) {
+            if (!poly || !poly->Is<TPolyLineElement>())
+                continue;
+            auto *line = new TTopolLineElement;
+            line->SetGeometry(static_cast<TGeometry *>(poly));
+            line->SetDruh(qint16(m_lineGroup));
+            line->SetBarva(qint16(m_lineColor));
+            line->SetZnacka(qint16(m_lineSymbol));
+            lines->AddAndUpdateRect(line);
+        }
+    SetLinesEntity(lines);
+    m_lineExtractor.replace(*this, nullptr);
+}
+
+void TExportLHCLinesAndAreas::CreateNewAreas()
+{
+    m_newAreas = nullptr;
+    // The builder keeps its nodes and its tree for the line export.
+    auto *builder = new TAreasFromClearLines;
+    m_areaBuilder.replace(*this, builder);
+    builder->SetInput(LinesEntity());
+    builder->DoIt();
+    m_newAreas = ElementAs<TEntity>(builder->Output());
+}
+
+void TExportLHCLinesAndAreas::CreateExportAreas()
+{
+    TEntity *newAreas = m_newAreas.get();
+    if (!newAreas)
+        return;
+    auto *areas = new TAreaCollection;
+    m_exportAreas.replace(*this, areas);
+    auto *tree = new TRectEntityQTree;
+    m_sourceTree.replace(*this, tree);
+    {
+        TAddEntityToQTree add;
+        add.SetNoProgress(true);
+        add.SetInput(m_areasEntity.get());
+        add.SetOutput(tree);
+        add.DoIt();
+    }
+    const std::vector<TElement *> shapes(newAreas->Children());
+    const int last = int(shapes.size()) - 1;
+    if (last > 50) {
+        SetMaxProgress(last);
+        lhcPumpMessages();
+    }
+    for (int i = 0; i <= last; ++i) {
+        if (i % 50 == 0)
+            SetProgress(i);
+        auto *shape = ElementAs<TAreaElement>(shapes[size_t(i)]);
+        if (!shape)
+            continue;
+        const double x = shape->GetX(), y = shape->GetY();
+        // The source area whose own outline holds the new area's point.
+        TGeometryElement *source = nullptr;
+        TQTreeWalker walker;
+        for (TElement *found = walker.GetFirstElementForRectangle(tree, x, y, x, y, 0); found && !source;
+             found = walker.GetNextElement())
+            if (auto *candidate = ElementAs<TGeometryElement>(found))
+                if (auto *g = ElementAs<TAreaElement>(candidate->Geometry()); g && g->XYIsInside(x, y))
+                    source = candidate;
+        auto *area = new TTopolExportAreaElement;
+        if (source) {
+            if (auto *simple = ElementAs<TAreaElement>(source->GetSimpleGeometryByXY(x, y, 0))) {
+                shape->SetFixedArea(simple->FixedArea());
+                shape->SetFixedAreaIndex(simple->GetFixedAreaIndex());
+            }
+            area->SetGeometry(shape);
+            area->SetExportProperties(source);
+            area->SetDruh(qint16(m_areaGroup != 0 ? m_areaGroup
+                                                  : source->GetPropertyStringByName(QStringLiteral("Group")).toInt()));
+            if (m_changeAreaColorAndSymbol) {
+                area->SetBarva(qint16(m_areaColor));
+                area->SetZnacka(qint16(m_areaSymbol));
+            } else {
+                area->SetBarva(qint16(source->GetPropertyStringByName(m_areaColorProperty).toInt()));
+                area->SetZnacka(qint16(source->GetPropertyStringByName(m_areaSymbolProperty).toInt()));
+            }
+        } else {
+            area->SetGeometry(shape);
+            area->SetDruh(qint16(m_holesGroup));
+            area->SetBarva(qint16(m_holesColor));
+            area->SetZnacka(qint16(m_holesSymbol));
+        }
+        areas->AddAndUpdateRect(area);
+    }
+    SetMaxProgress(0);
+    lhcPumpMessages();
+}
+
+void TExportLHCLinesAndAreas::DoExport()
+{
+    TExportAreasToTopol exporter;
+    exporter.SetName(QStringLiteral("Export ploch a tak do bloku ") + BlockName());
+    exporter.SetInput(AllInOriginal() ? m_areasEntity.get() : m_exportAreas.get());
+    exporter.SetLines(LinesEntity());
+    exporter.SetBlockName(BlockName());
+    exporter.SetControlDir(ControlDIR());
+    exporter.SetRegisterObject(true);
+    exporter.SetExportDBF(true);
+    exporter.SetDBFLinii(true);
+    exporter.SetCreateFromSource(DBFromSource());
+    exporter.SetPlochyVHa(m_areaInHa);
+    exporter.SetRoundArea(m_roundArea);
+    exporter.DoIt();
 }
 
 // ---------------------------------------------------------------- points

@@ -117,6 +117,88 @@ private:
     double m_generTolerance = 0.0;
 };
 
+// Lines and the areas rebuilt from them: every part of the map the lines
+// enclose becomes an area with the values of the source area it lies in,
+// or a non-area where no source area lies.
+class TExportLHCLinesAndAreas : public TExportLHCLines {
+    PLUVO_CLASS(TExportLHCLinesAndAreas, TExportLHCLines)
+public:
+    TExportLHCLinesAndAreas();
+    ~TExportLHCLinesAndAreas() override;
+
+    TEntity *AreasEntity() const { return m_areasEntity.get(); }
+    void SetAreasEntity(TEntity *v) { m_areasEntity = v; }
+    bool FindLinesInAreas() const { return m_findLinesInAreas; }
+    void SetFindLinesInAreas(bool v) { m_findLinesInAreas = v; }
+    int MaxLineLevel() const { return m_maxLineLevel; }
+    void SetMaxLineLevel(int v) { m_maxLineLevel = v; }
+    int LineGroup() const { return m_lineGroup; }
+    void SetLineGroup(int v) { m_lineGroup = v; }
+    int LineColor() const { return m_lineColor; }
+    void SetLineColor(int v) { m_lineColor = v; }
+    int LineSymbol() const { return m_lineSymbol; }
+    void SetLineSymbol(int v) { m_lineSymbol = v; }
+    int AreaGroup() const { return m_areaGroup; }
+    void SetAreaGroup(int v) { m_areaGroup = v; }
+    bool ChangeAreaColorAndSymbol() const { return m_changeAreaColorAndSymbol; }
+    void SetChangeAreaColorAndSymbol(bool v) { m_changeAreaColorAndSymbol = v; }
+    int AreaColor() const { return m_areaColor; }
+    void SetAreaColor(int v) { m_areaColor = v; }
+    int AreaSymbol() const { return m_areaSymbol; }
+    void SetAreaSymbol(int v) { m_areaSymbol = v; }
+    QString AreaColorPropertyName() const { return m_areaColorProperty; }
+    void SetAreaColorPropertyName(const QString &v) { m_areaColorProperty = v; }
+    QString AreaSymbolPropertyName() const { return m_areaSymbolProperty; }
+    void SetAreaSymbolPropertyName(const QString &v) { m_areaSymbolProperty = v; }
+    int HolesGroup() const { return m_holesGroup; }
+    void SetHolesGroup(int v) { m_holesGroup = v; }
+    int HolesColor() const { return m_holesColor; }
+    void SetHolesColor(int v) { m_holesColor = v; }
+    int HolesSymbol() const { return m_holesSymbol; }
+    void SetHolesSymbol(int v) { m_holesSymbol = v; }
+    bool AreaInHa() const { return m_areaInHa; }
+    void SetAreaInHa(bool v) { m_areaInHa = v; }
+    int RoundArea() const { return m_roundArea; }
+    void SetRoundArea(int v) { m_roundArea = v; }
+    QString AreaElementClassName() const { return m_areaElementClassName; }
+    void SetAreaElementClassName(const QString &v);
+    TEntity *NewAreasString() const;
+    TEntity *ExportAreas() const;
+    TEntity *ExportLines() const;
+
+    void DoIt() override;
+    void CreateExportLines();
+    void CreateNewAreas();
+    void CreateExportAreas();
+    void DoExport();
+
+private:
+    WeakRef<TEntity> m_areasEntity;
+    ChildField<TTool> m_lineExtractor;
+    ChildField<TTool> m_areaBuilder;
+    ChildField<TEntity> m_exportAreas;
+    ChildField<TEntity> m_exportLines;
+    ChildField<TEntity> m_sourceTree;
+    WeakRef<TEntity> m_newAreas;
+    bool m_findLinesInAreas = false;
+    int m_maxLineLevel = 0;
+    int m_lineGroup = 0;
+    int m_lineColor = 0;
+    int m_lineSymbol = 0;
+    int m_areaGroup = 0;
+    bool m_changeAreaColorAndSymbol = false;
+    int m_areaColor = 0;
+    int m_areaSymbol = 0;
+    QString m_areaColorProperty;
+    QString m_areaSymbolProperty;
+    int m_holesGroup = 0;
+    int m_holesColor = 0;
+    int m_holesSymbol = 0;
+    bool m_areaInHa = false;
+    int m_roundArea = 0;
+    QString m_areaElementClassName;
+};
+
 class TExportLHCPoints : public TExportLHCBasic {
     PLUVO_CLASS(TExportLHCPoints, TExportLHCBasic)
 public:

@@ -7,7 +7,10 @@
 #include "platform/core/text/ProgramSwitches.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/exchange/topol/TopolBlockFiles.h"
+#include "platform/exchange/topol/t_TopolAreaReaders.h"
 #include "platform/exchange/topol/t_TopolObjectReaders.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/shapes/e_Properties.h"
 #include "platform/exchange/topol/testing/TopolTestSupport.h"
 #include "platform/geometry/plane/e_Coordinate.h"
 #include "platform/geometry/shapes/e_BGIText.h"
@@ -18,6 +21,7 @@
 #include <QFile>
 
 #include <cmath>
+#include <map>
 #include <random>
 
 using namespace pluvo;
@@ -272,4 +276,105 @@ TEST_F(ExportLHC, UnitLinesExportWithTheirConnectionsAfterJoiningAndThinning)
             EXPECT_GT(k.Koho, 0);
     }
     EXPECT_EQ(back[0], (std::vector<TDoubleCoord>{{0, 0}, {20, 0}, {20, 10}}));
+}
+
+namespace {
+
+// A unit of 3 x 3 stands of 100 m whose middle stand is missing, its stand
+// lines cut at every corner and once more in the middle of one edge, with
+// vertices a tenth of a millimetre off the straight line.
+struct GeneratedUnit {
+    TPolyLineCollection lines;
+    TAreaCollection stands;
+    GeneratedUnit()
+    {
+        auto edge = [&](double x0, double y0, double x1, double y1) {
+            auto *line = new TTopolLineElement;
+            auto *poly = new TPolyLineElement;
+            poly->AddXY(x0, y0);
+            poly->AddXY((2 * x0 + x1) / 3 + 0.0001, (2 * y0 + y1) / 3 + 0.0001);
+            poly->AddXY(x1, y1);
+            poly->RecalculateRect();
+            line->SetGeometry(poly);
+            line->SetDruh(3);
+            lines.AddAndUpdateRect(line);
+        };
+        for (int j = 0; j <= 3; ++j)
+            for (int i = 0; i < 3; ++i) {
+                if (j == 1 && i == 0) {
+                    edge(0, 100, 50, 100);
+                    edge(50, 100, 100, 100);
+                } else {
+                    edge(i * 100.0, j * 100.0, (i + 1) * 100.0, j * 100.0);
+                }
+                edge(j * 100.0, i * 100.0, j * 100.0, (i + 1) * 100.0);
+            }
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i) {
+                if (i == 1 && j == 1)
+                    continue;
+                auto *stand = new TTopolAreaElement;
+                const double x = i * 100.0, y = j * 100.0;
+                stand->SetGeometry(makeArea({{x, y}, {x, y + 100}, {x + 100, y + 100}, {x + 100, y}}));
+                stand->SetDruh(12); // published as "Group" too
+                stands.AddAndUpdateRect(stand);
+            }
+    }
+};
+
+} // namespace
+
+TEST_F(ExportLHC, GeneratedUnitExportsAndEveryAreaReadsBackWithItsBorderAndNeighbours)
+{
+    GeneratedUnit unit;
+    TExportLHCLinesAndAreas tool;
+    tool.SetLinesEntity(&unit.lines);
+    tool.SetAreasEntity(&unit.stands);
+    tool.SetBlockName(block);
+    tool.SetJoinLines(true);
+    tool.SetGeneralizeLines(true);
+    tool.SetHolesGroup(99);
+    tool.DoIt();
+    // The four corners and the cut edge are nodes of two lines.
+    EXPECT_EQ(unit.lines.GetCount(), 24 + 1 - 5);
+    ASSERT_TRUE(tool.ExportAreas());
+    ASSERT_EQ(tool.ExportAreas()->GetCount(), 9);
+
+    // Every area: a square of 100 m, the middle one a non-area.
+    auto areas = this->reader<TTopolAreaBoundaryReader>(1);
+    std::map<int, std::unique_ptr<TTopolAreaElement>> back;
+    for (int number = 1; number <= 9; ++number) {
+        areas->SeekTo(number);
+        std::unique_ptr<TTopolAreaElement> area(areas->ReadArea());
+        ASSERT_TRUE(area) << number;
+        auto *ring = ElementAs<TAreaElement>(area->Geometry());
+        ASSERT_TRUE(ring);
+        EXPECT_NEAR(std::abs(ring->GetArea()), 10000, 0.01) << number;
+        const bool middle = ring->XYIsInside(150, 150);
+        EXPECT_EQ(area->Druh(), middle ? 99 : 12) << number;
+        back[number] = std::move(area);
+    }
+    // Every line: the areas its record names lie on its two sides (the
+    // block's left is the internal right), nothing where it says -1.
+    auto numberAt = [&](double x, double y) {
+        for (const auto &[number, area] : back)
+            if (ElementAs<TAreaElement>(area->Geometry())->XYIsInside(x, y))
+                return number;
+        return -1;
+    };
+    auto lines = this->reader<TTopolLinReader>(1);
+    for (int number = 1; number <= unit.lines.GetCount(); ++number) {
+        SCOPED_TRACE(number);
+        lines->SeekTo(number);
+        std::unique_ptr<TTopolLineElement> line(lines->ReadLin());
+        ASSERT_TRUE(line);
+        const std::vector<TDoubleCoord> p = pointsOf(*ElementAs<TPolyElement>(line->Geometry()));
+        ASSERT_GE(p.size(), 2u);
+        EXPECT_LE(p.size(), 3u); // thinned: at most the corner of a joined outline
+        const double mx = (p[0].X + p[1].X) / 2, my = (p[0].Y + p[1].Y) / 2;
+        const double len = std::hypot(p[1].X - p[0].X, p[1].Y - p[0].Y);
+        const double nx = (p[1].Y - p[0].Y) / len, ny = -(p[1].X - p[0].X) / len;
+        EXPECT_EQ(line->LeftArea(), numberAt(mx + nx, my + ny));
+        EXPECT_EQ(line->RightArea(), numberAt(mx - nx, my - ny));
+    }
 }
