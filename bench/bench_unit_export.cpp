@@ -13,6 +13,7 @@
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/exchange/export/ExportRegistration.h"
 #include "platform/exchange/export/t_ExportLHC.h"
+#include "platform/exchange/export/t_ExportToTopol.h"
 #include "platform/exchange/topol/TopolRegistration.h"
 #include "platform/geometry/GeometryRegistration.h"
 #include "platform/geometry/joining/JoiningRegistration.h"
@@ -104,6 +105,13 @@ void BM_UnitExportOfLines(benchmark::State &state)
         std::unique_ptr<TPolyLineCollection> lines(unitExportNetwork());
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
+        auto lap = start;
+        // The steps DoIt takes, each timed.
+        auto phase = [&](const char *name) {
+            const auto now = std::chrono::steady_clock::now();
+            std::printf("  %-10s %.2f s\n", name, std::chrono::duration<double>(now - lap).count());
+            lap = now;
+        };
         {
             TExportLHCLines tool;
             tool.SetLinesEntity(lines.get());
@@ -114,8 +122,24 @@ void BM_UnitExportOfLines(benchmark::State &state)
             tool.SetGeneralizeLines(true);
             tool.SetGenerTolerance(0.001);
             tool.SetCreateTopology(true);
-            tool.DoIt();
+            tool.DoCreateLinesCopy();
+            phase("copy");
+            tool.DoJoinLines();
+            phase("join");
+            tool.DoGeneralizeLines();
+            phase("thin");
+            tool.PrepareLines();
+            phase("nodes");
+            TExportLinesToTopol exporter;
+            exporter.SetInput(tool.LinesEntity());
+            exporter.SetBlockName(tool.BlockName());
+            exporter.SetControlDir(tool.ControlDIR());
+            exporter.SetRegisterObject(true);
+            exporter.SetExportDBF(true);
+            exporter.DoIt();
+            phase("write");
         }
+        phase("free");
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::printf("unit export of %d lines (%d vertices): %.2f s (goal <= 10 s)\n", lines->GetCount(),
                     lines->GetCount() * kVertices, seconds);

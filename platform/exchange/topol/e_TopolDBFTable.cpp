@@ -526,6 +526,10 @@ void TTopolDBFTable::SetTransferScript(const QString &path)
 {
     if (m_transfer && m_transfer->FileName() == path)
         return;
+    if (!m_transfer && m_transferAskedOnce && m_transferAsked == path)
+        return;
+    m_transferAsked = path;
+    m_transferAskedOnce = true;
     m_transfer.replace(*this, nullptr);
     if (path.isEmpty() || !QFileInfo::exists(DiskPath(path)))
         return;
