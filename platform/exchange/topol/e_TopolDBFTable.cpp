@@ -383,7 +383,10 @@ bool TTopolDBFTable::addForPath(const QString &path)
 void TTopolDBFTable::CreateAndAppend()
 {
     bde::Table *table = Table();
-    if (!QFileInfo::exists(DiskPath(m_current))) {
+    // A table open for writing has its file; an export appends record after
+    // record and need not look for it each time.
+    const bool openForWriting = table->active() && !table->readOnly();
+    if (!openForWriting && !QFileInfo::exists(DiskPath(m_current))) {
         table->close();
         if (!OKCreateTableFromCreateFile(m_current))
             return;
@@ -526,6 +529,10 @@ void TTopolDBFTable::SetTransferScript(const QString &path)
 {
     if (m_transfer && m_transfer->FileName() == path)
         return;
+    if (!m_transfer && m_transferAskedOnce && m_transferAsked == path)
+        return;
+    m_transferAsked = path;
+    m_transferAskedOnce = true;
     m_transfer.replace(*this, nullptr);
     if (path.isEmpty() || !QFileInfo::exists(DiskPath(path)))
         return;

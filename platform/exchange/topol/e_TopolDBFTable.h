@@ -177,6 +177,10 @@ private:
     };
     std::map<QString, ParkedFile> m_parked;
     ChildField<TMovedItemContainer> m_transfer;
+    // The script last asked for, also when it was missing: an export asks
+    // for the same one at every record.
+    QString m_transferAsked;
+    bool m_transferAskedOnce = false;
     // When the current table last asked whether its file was written.
     std::chrono::steady_clock::time_point m_diskCheckedAt;
     static std::chrono::milliseconds s_diskCheckInterval;

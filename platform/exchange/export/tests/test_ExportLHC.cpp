@@ -1,0 +1,380 @@
+// The unit export tools: thinning against the plain walk it shortens, the
+// joining of lines at nodes of two lines, texts with their "INFO.TXT" and
+// the blocks that mean "export nothing".
+
+#include "platform/exchange/export/t_ExportLHC.h"
+
+#include "platform/core/text/ProgramSwitches.h"
+#include "platform/exchange/e_TopoLElement.h"
+#include "platform/exchange/topol/TopolBlockFiles.h"
+#include "platform/exchange/topol/t_TopolAreaReaders.h"
+#include "platform/exchange/topol/t_TopolObjectReaders.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/shapes/e_Properties.h"
+#include "platform/exchange/topol/testing/TopolTestSupport.h"
+#include "platform/geometry/plane/e_Coordinate.h"
+#include "platform/geometry/shapes/e_BGIText.h"
+#include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/geometry/shapes/e_Geometry.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cmath>
+#include <map>
+#include <random>
+
+using namespace pluvo;
+using namespace pluvo::test;
+using namespace pluvo::topol;
+
+namespace {
+
+// The thinning walk vertex by vertex, every candidate checked against every
+// vertex in between: what the fast walk must give.
+std::vector<TDoubleCoord> thinnedPlainly(std::vector<TDoubleCoord> v, double tol)
+{
+    auto within = [&](int b, int a) {
+        const double len = std::hypot(v[a].X - v[b].X, v[a].Y - v[b].Y);
+        for (int i = b + 1; i < a; ++i) {
+            const double d = std::abs((v[a].X - v[b].X) * (v[i].Y - v[b].Y) - (v[a].Y - v[b].Y) * (v[i].X - v[b].X)) / len;
+            if (d > tol)
+                return false;
+        }
+        return true;
+    };
+    int a = int(v.size()) - 1, c = a - 1;
+    while (c >= 0) {
+        const int b = c - 1;
+        if (b >= 0 && a - b >= 2 && within(b, a)) {
+            c = b;
+            continue;
+        }
+        v.erase(v.begin() + c + 1, v.begin() + a);
+        a = c;
+        c = c - 1;
+    }
+    return v;
+}
+
+class ExportLHC : public topol::test::TopolBlockTest {
+protected:
+    void TearDown() override
+    {
+        SetProgramCodePage(1);
+        owned.clear();
+        TopolBlockTest::TearDown();
+    }
+    TTopolLineElement *topolLine(std::initializer_list<TDoubleCoord> points, int druh = 3, int symbol = 0)
+    {
+        auto *line = new TTopolLineElement;
+        line->SetGeometry(makeLine(points));
+        line->SetDruh(qint16(druh));
+        line->SetSymbol(qint16(symbol));
+        return line;
+    }
+    std::vector<std::unique_ptr<TElement>> owned;
+};
+
+} // namespace
+
+TEST_F(ExportLHC, ThinningDropsOnlyVerticesWithinTheTolerance)
+{
+    const struct {
+        const char *what;
+        std::initializer_list<TDoubleCoord> points;
+        double tolerance;
+        int left;
+    } cases[] = {
+        {"half a millimetre off with the default tolerance", {{0, 0}, {5, 0.0005}, {10, 0}}, 0.0, 2},
+        {"two millimetres off", {{0, 0}, {5, 0.002}, {10, 0}}, 0.0, 3},
+        {"two vertices", {{0, 0}, {10, 0}}, 5.0, 2},
+        {"a straight run", {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}, 0.01, 2},
+        {"a corner", {{0, 0}, {5, 0}, {10, 0}, {10, 5}, {10, 10}}, 0.01, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TEntity lines;
+        lines.AddElement(topolLine(c.points));
+        TExportLHCLines tool;
+        tool.SetLinesEntity(&lines);
+        tool.SetGenerTolerance(c.tolerance);
+        tool.DoGeneralizeLines();
+        auto *poly = ElementAs<TPolyElement>(static_cast<TTopolLineElement *>(lines.Get(0))->Geometry());
+        EXPECT_EQ(poly->GetCoordsCount(), c.left);
+        EXPECT_EQ(pointsOf(*poly).front(), *c.points.begin());
+        EXPECT_EQ(pointsOf(*poly).back(), *(c.points.end() - 1));
+    }
+}
+
+TEST_F(ExportLHC, ThinningAWigglyLineKeepsWhatThePlainWalkKeeps)
+{
+    std::mt19937 random(7);
+    std::normal_distribution<double> step(0.0, 0.02);
+    for (double tolerance : {0.005, 0.02, 0.1}) {
+        SCOPED_TRACE(tolerance);
+        std::vector<TDoubleCoord> points;
+        double y = 0;
+        for (int i = 0; i < 2000; ++i) {
+            y += step(random);
+            points.push_back({i * 0.05 + (i % 7 == 0 ? 0.01 : 0), y});
+        }
+        TPolyLineElement *line = makeLine({});
+        owned.emplace_back(line);
+        for (const TDoubleCoord &p : points)
+            line->AddXY(p.X, p.Y);
+        ThinLineVertices(*line, tolerance);
+        const std::vector<TDoubleCoord> expected = thinnedPlainly(points, tolerance);
+        EXPECT_LT(expected.size(), points.size());
+        EXPECT_EQ(pointsOf(*line), expected);
+    }
+}
+
+TEST_F(ExportLHC, LinesMeetingAtANodeOfTwoJoinUnlessBothCarryASymbol)
+{
+    const struct {
+        const char *what;
+        int symbolA;
+        int symbolB;
+        bool sameDirection;
+        bool bothStart;
+        int linesLeft;
+    } cases[] = {
+        {"head to tail", 0, 0, false, false, 1},
+        {"both symbols", 4, 5, false, false, 2},
+        {"both start at the node, same direction asked", 0, 0, true, true, 2},
+        {"both start at the node", 0, 0, false, true, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TPolyLineCollection lines;
+        // b starts at (20, 0); a ends there, or starts there too.
+        TTopolLineElement *a = c.bothStart ? topolLine({{20, 0}, {10, 0}, {0, 0}}, 3, c.symbolA)
+                                           : topolLine({{0, 0}, {10, 0}, {20, 0}}, 3, c.symbolA);
+        TTopolLineElement *b = topolLine({{20, 0}, {20, 10}, {30, 10}}, 3, c.symbolB);
+        lines.AddAndUpdateRect(a);
+        lines.AddAndUpdateRect(b);
+        TExportLHCLines tool;
+        tool.SetLinesEntity(&lines);
+        tool.SetJoin_SameDirection(c.sameDirection);
+        tool.DoJoinLines();
+        ASSERT_EQ(lines.GetCount(), c.linesLeft);
+        if (c.linesLeft == 1) {
+            auto *joined = ElementAs<TPolyElement>(static_cast<TTopolLineElement *>(lines.Get(0))->Geometry());
+            EXPECT_EQ(joined->GetCoordsCount(), 5); // the shared vertex once
+        }
+    }
+}
+
+TEST_F(ExportLHC, TheJoinedLineIsTheOneWithTheSymbol)
+{
+    TPolyLineCollection lines;
+    TTopolLineElement *a = topolLine({{0, 0}, {10, 0}});
+    TTopolLineElement *b = topolLine({{10, 0}, {10, 10}}, 3, 6);
+    lines.AddAndUpdateRect(a);
+    lines.AddAndUpdateRect(b);
+    TExportLHCLines tool;
+    tool.SetLinesEntity(&lines);
+    tool.DoJoinLines();
+    ASSERT_EQ(lines.GetCount(), 1);
+    EXPECT_EQ(lines.Get(0), b);
+    EXPECT_EQ(pointsOf(*ElementAs<TPolyElement>(b->Geometry())),
+              (std::vector<TDoubleCoord>{{0, 0}, {10, 0}, {10, 10}}));
+}
+
+TEST_F(ExportLHC, TextsGoWithInfoNamingTheCodePageByNumber)
+{
+    const struct {
+        QString given;
+        int option;
+        const char *line;
+        TCodePage readBack;
+    } cases[] = {
+        {QString(), 3, "CODEPAGE=1250", cpWindows},
+        {QString(), 0, "CODEPAGE=437", cpIBM},
+        {QString(), 2, "CODEPAGE=867", cpKamenickych},
+        {QString(), 1, "CODEPAGE=852", cpLatin2},
+        {QStringLiteral("1250"), 1, "CODEPAGE=1250", cpWindows},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        SetProgramCodePage(c.option);
+        TEntity input;
+        auto *text = new TTopolTextElement;
+        text->SetGeometry(new TTextElement);
+        text->SetText(QStringLiteral("Les"));
+        text->SetStartPoint(new T2DCoordinate(-100, -200));
+        input.AddElement(text);
+        input.AddElement(new TTopolLineElement); // not a text: skipped
+        input.AddElement(new TTopolTextElement);
+        const qsizetype before = protocol().size();
+        TExportLHCTexts tool;
+        tool.SetInput(&input);
+        tool.SetBlockName(block);
+        tool.SetCodePageStr(c.given);
+        tool.DoIt();
+        QFile info(QDir(block).filePath(QStringLiteral("INFO.TXT")));
+        ASSERT_TRUE(info.open(QIODevice::ReadOnly));
+        EXPECT_EQ(info.readAll(), QByteArray("SOURADNYSYSTEM=JTSK\r\n") + c.line + "\r\n");
+        EXPECT_EQ(ReadBlockInfo(block).CodePage, c.readBack);
+        EXPECT_EQ(static_cast<TTopolTextElement *>(input.Get(2))->Cislo(), 3);
+        const QStringList lines = protocol().mid(before);
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_TRUE(lines[0].contains(QStringLiteral("není text"))) << lines[0].toStdString();
+    }
+}
+
+TEST_F(ExportLHC, BlockZeroOrEmptyWritesNothing)
+{
+    for (const char *name : {"", "0"}) {
+        SCOPED_TRACE(name);
+        TPolyLineCollection lines;
+        lines.AddAndUpdateRect(topolLine({{0, 0}, {10, 0}}));
+        TExportLHCLines tool;
+        tool.SetLinesEntity(&lines);
+        tool.SetBlockName(QLatin1String(name));
+        tool.DoIt();
+        TEntity texts;
+        texts.AddElement(new TTopolTextElement);
+        TExportLHCTexts textTool;
+        textTool.SetInput(&texts);
+        textTool.SetBlockName(QLatin1String(name));
+        textTool.DoIt();
+        EXPECT_FALSE(QFile::exists(QDir(block).filePath(QStringLiteral("INFO.TXT"))));
+        EXPECT_FALSE(QFile::exists(QStringLiteral("0")));
+        EXPECT_EQ(static_cast<TTopolLineElement *>(lines.Get(0))->GetID() > 0, false);
+    }
+}
+
+TEST_F(ExportLHC, UnitLinesExportWithTheirConnectionsAfterJoiningAndThinning)
+{
+    // Three lines in a chain through two nodes of two lines and a spur: the
+    // chain becomes one line, the spur stays.
+    TPolyLineCollection lines;
+    lines.AddAndUpdateRect(topolLine({{0, 0}, {5, 0.0001}, {10, 0}}));
+    lines.AddAndUpdateRect(topolLine({{10, 0}, {20, 0}}));
+    lines.AddAndUpdateRect(topolLine({{20, 0}, {20, 10}}));
+    lines.AddAndUpdateRect(topolLine({{20, 10}, {30, 10}}));
+    lines.AddAndUpdateRect(topolLine({{20, 10}, {20, 20}}));
+    TExportLHCLines tool;
+    tool.SetLinesEntity(&lines);
+    tool.SetBlockName(block);
+    tool.SetJoinLines(true);
+    tool.SetGeneralizeLines(true);
+    tool.SetCreateTopology(true);
+    tool.DoIt();
+    ASSERT_EQ(lines.GetCount(), 3);
+    auto reader = this->reader<TTopolLinReader>(1);
+    std::vector<std::vector<TDoubleCoord>> back;
+    for (int number = 1; number <= 3; ++number) {
+        reader->SeekTo(number);
+        std::unique_ptr<TTopolLineElement> line(reader->ReadLin());
+        ASSERT_TRUE(line);
+        back.push_back(pointsOf(*ElementAs<TPolyElement>(line->Geometry())));
+        // Every end meets a node of three: no connection is left at -1.
+        for (const TKohoZaco &k : {line->DrziSe().Levou.Rukou, line->DrziSe().Levou.Nohou})
+            EXPECT_GT(k.Koho, 0);
+    }
+    EXPECT_EQ(back[0], (std::vector<TDoubleCoord>{{0, 0}, {20, 0}, {20, 10}}));
+}
+
+namespace {
+
+// A unit of 3 x 3 stands of 100 m whose middle stand is missing, its stand
+// lines cut at every corner and once more in the middle of one edge, with
+// vertices a tenth of a millimetre off the straight line.
+struct GeneratedUnit {
+    TPolyLineCollection lines;
+    TAreaCollection stands;
+    GeneratedUnit()
+    {
+        auto edge = [&](double x0, double y0, double x1, double y1) {
+            auto *line = new TTopolLineElement;
+            auto *poly = new TPolyLineElement;
+            poly->AddXY(x0, y0);
+            poly->AddXY((2 * x0 + x1) / 3 + 0.0001, (2 * y0 + y1) / 3 + 0.0001);
+            poly->AddXY(x1, y1);
+            poly->RecalculateRect();
+            line->SetGeometry(poly);
+            line->SetDruh(3);
+            lines.AddAndUpdateRect(line);
+        };
+        for (int j = 0; j <= 3; ++j)
+            for (int i = 0; i < 3; ++i) {
+                if (j == 1 && i == 0) {
+                    edge(0, 100, 50, 100);
+                    edge(50, 100, 100, 100);
+                } else {
+                    edge(i * 100.0, j * 100.0, (i + 1) * 100.0, j * 100.0);
+                }
+                edge(j * 100.0, i * 100.0, j * 100.0, (i + 1) * 100.0);
+            }
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i) {
+                if (i == 1 && j == 1)
+                    continue;
+                auto *stand = new TTopolAreaElement;
+                const double x = i * 100.0, y = j * 100.0;
+                stand->SetGeometry(makeArea({{x, y}, {x, y + 100}, {x + 100, y + 100}, {x + 100, y}}));
+                stand->SetDruh(12); // published as "Group" too
+                stands.AddAndUpdateRect(stand);
+            }
+    }
+};
+
+} // namespace
+
+TEST_F(ExportLHC, GeneratedUnitExportsAndEveryAreaReadsBackWithItsBorderAndNeighbours)
+{
+    GeneratedUnit unit;
+    TExportLHCLinesAndAreas tool;
+    tool.SetLinesEntity(&unit.lines);
+    tool.SetAreasEntity(&unit.stands);
+    tool.SetBlockName(block);
+    tool.SetJoinLines(true);
+    tool.SetGeneralizeLines(true);
+    tool.SetHolesGroup(99);
+    tool.DoIt();
+    // The four corners and the cut edge are nodes of two lines.
+    EXPECT_EQ(unit.lines.GetCount(), 24 + 1 - 5);
+    ASSERT_TRUE(tool.ExportAreas());
+    ASSERT_EQ(tool.ExportAreas()->GetCount(), 9);
+
+    // Every area: a square of 100 m, the middle one a non-area.
+    auto areas = this->reader<TTopolAreaBoundaryReader>(1);
+    std::map<int, std::unique_ptr<TTopolAreaElement>> back;
+    for (int number = 1; number <= 9; ++number) {
+        areas->SeekTo(number);
+        std::unique_ptr<TTopolAreaElement> area(areas->ReadArea());
+        ASSERT_TRUE(area) << number;
+        auto *ring = ElementAs<TAreaElement>(area->Geometry());
+        ASSERT_TRUE(ring);
+        EXPECT_NEAR(std::abs(ring->GetArea()), 10000, 0.01) << number;
+        const bool middle = ring->XYIsInside(150, 150);
+        EXPECT_EQ(area->Druh(), middle ? 99 : 12) << number;
+        back[number] = std::move(area);
+    }
+    // Every line: the areas its record names lie on its two sides (the
+    // block's left is the internal right), nothing where it says -1.
+    auto numberAt = [&](double x, double y) {
+        for (const auto &[number, area] : back)
+            if (ElementAs<TAreaElement>(area->Geometry())->XYIsInside(x, y))
+                return number;
+        return -1;
+    };
+    auto lines = this->reader<TTopolLinReader>(1);
+    for (int number = 1; number <= unit.lines.GetCount(); ++number) {
+        SCOPED_TRACE(number);
+        lines->SeekTo(number);
+        std::unique_ptr<TTopolLineElement> line(lines->ReadLin());
+        ASSERT_TRUE(line);
+        const std::vector<TDoubleCoord> p = pointsOf(*ElementAs<TPolyElement>(line->Geometry()));
+        ASSERT_GE(p.size(), 2u);
+        EXPECT_LE(p.size(), 3u); // thinned: at most the corner of a joined outline
+        const double mx = (p[0].X + p[1].X) / 2, my = (p[0].Y + p[1].Y) / 2;
+        const double len = std::hypot(p[1].X - p[0].X, p[1].Y - p[0].Y);
+        const double nx = (p[1].Y - p[0].Y) / len, ny = -(p[1].X - p[0].X) / len;
+        EXPECT_EQ(line->LeftArea(), numberAt(mx + nx, my + ny));
+        EXPECT_EQ(line->RightArea(), numberAt(mx - nx, my - ny));
+    }
+}
