@@ -303,10 +303,7 @@ private:
             port::showMessage(designation97(&por) + QStringLiteral(" vyskytuje se chybné označení bezlesi."));
             return;
         }
-        const QString base = QString::number(bzl);
-        auto *e = CreateIfNew<TBezlesi>(por.BezlesiMN(), base);
-        for (char suffix = 'a'; !e && suffix <= 'z'; ++suffix)
-            e = CreateIfNew<TBezlesi>(por.BezlesiMN(), base + QLatin1Char(suffix));
+        auto *e = gen98::NoveBezlesiSVolnymOznacenim(por, bzl);
         if (!e)
             return;
         const QString name = e->GetName();

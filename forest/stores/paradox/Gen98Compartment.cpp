@@ -407,10 +407,7 @@ private:
             port::showMessage(fullName(&por) + QStringLiteral(" vyskytuje se chybné označení bezlesi."));
             return;
         }
-        const QString base = QString::number(bzl);
-        auto *e = CreateIfNew<TBezlesi>(por.BezlesiMN(), base);
-        for (char suffix = 'a'; !e && suffix <= 'z'; ++suffix)
-            e = CreateIfNew<TBezlesi>(por.BezlesiMN(), base + QLatin1Char(suffix));
+        auto *e = NoveBezlesiSVolnymOznacenim(por, bzl);
         if (!e)
             return;
         guarded("Chyba při načítání bezlesí : ", e, [&] {

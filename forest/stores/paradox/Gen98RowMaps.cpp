@@ -7,6 +7,7 @@
 #include "forest/model/levels/HierarchyHelpers.h"
 #include "forest/model/levels/e_Drevina.h"
 #include "forest/model/levels/e_HierarchieMnoziny.h"
+#include "forest/model/levels/e_NeporostniPrvky.h"
 #include "forest/model/levels/e_Oddeleni.h"
 #include "forest/model/levels/e_RadkyPorostu.h"
 #include "forest/model/sets/e_Vlastnosti.h"
@@ -911,5 +912,14 @@ const std::vector<int> &columnNumbers(const LevelMap &map, bde::Table &t)
 }
 
 } // namespace
+
+TBezlesi *NoveBezlesiSVolnymOznacenim(TPorost &por, int bzl)
+{
+    const QString base = QString::number(bzl);
+    auto *e = CreateIfNew<TBezlesi>(por.BezlesiMN(), base);
+    for (char suffix = 'a'; !e && suffix <= 'z'; ++suffix)
+        e = CreateIfNew<TBezlesi>(por.BezlesiMN(), base + QLatin1Char(suffix));
+    return e;
+}
 
 } // namespace pluvo::gen98

@@ -19,6 +19,8 @@
 namespace pluvo {
 
 struct PhsSettings;
+class TBezlesi;
+class TPorost;
 
 namespace gen98 {
 
@@ -137,6 +139,12 @@ struct ResolvedProperty {
 ResolvedProperty resolveProperty(const TObecnyLesniPrvek &e, const char *property);
 void setProp(TObecnyLesniPrvek &e, const ResolvedProperty &r, const char *property, const QVariant &value);
 bool hasProp(const ResolvedProperty &r);
+
+// A new non-stocked row of the stand for the row numbered `bzl`: named by
+// the number, or by the number and the first free letter "a" … "z" when a
+// row of that number is there already (both generations keep two rows of
+// one number apart that way); none when every name is taken.
+TBezlesi *NoveBezlesiSVolnymOznacenim(TPorost &por, int bzl);
 
 } // namespace gen98
 } // namespace pluvo
