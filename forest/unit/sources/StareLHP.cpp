@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <array>
 
 namespace pluvo {
@@ -51,7 +53,11 @@ TUnivStareLHP::~TUnivStareLHP() = default;
 
 QString TUnivStareLHP::cestaPopisu(const QString &recordFile)
 {
-    const qsizetype dot = recordFile.indexOf(QLatin1Char('.'));
+    // The cut is at the first full stop of the file's own name: a full stop
+    // in a folder's name would name a file in no folder at all.
+    const qsizetype nameStart = std::max(recordFile.lastIndexOf(QLatin1Char('/')),
+                                         recordFile.lastIndexOf(QLatin1Char('\\'))) + 1;
+    const qsizetype dot = recordFile.indexOf(QLatin1Char('.'), nameStart);
     if (dot < 0)
         return recordFile + QStringLiteral(".tlh");
     return recordFile.left(dot) + recordFile.mid(dot + 1, 2) + QStringLiteral(".tlh");

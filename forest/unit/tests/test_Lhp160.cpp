@@ -112,7 +112,10 @@ TEST_F(Lhp160Test, DescriptionPath)
         const char *records, *description;
     } cases[] = {
         {"/d/123456.05V", "/d/12345605.tlh"},
-        {"/d.x/123456.05V", "/dx/.tlh"},
+        // A folder with a full stop in its name (a temporary folder, a
+        // user's "Plány.2005") keeps the description beside the records.
+        {"/d.x/123456.05V", "/d.x/12345605.tlh"},
+        {"/d.x/123456", "/d.x/123456.tlh"},
         {"/d/123456", "/d/123456.tlh"},
     };
     for (const auto &c : cases)
