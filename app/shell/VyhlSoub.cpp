@@ -16,6 +16,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vorem::shell {
 
 namespace {
@@ -56,6 +58,7 @@ TS_VyhlSoub1::TS_VyhlSoub1(port::SourceChoice &choice, QWidget *parent)
     stromAdresaru->setModel(m_folders);
     for (int c = 1; c < m_folders->columnCount(); ++c)
         stromAdresaru->hideColumn(c);
+    stromAdresaru->setHeaderHidden(true);
     m_files = new QFileSystemModel(this);
     m_files->setOption(QFileSystemModel::DontUseCustomDirectoryIcons);
     m_files->setFilter(QDir::Files);
@@ -72,7 +75,9 @@ TS_VyhlSoub1::TS_VyhlSoub1(port::SourceChoice &choice, QWidget *parent)
         auto *title = new QTableWidgetItem(QString::fromUtf8(kGridColumns[c].title));
         title->setTextAlignment(kGridColumns[c].align);
         stGrmZdroje->setHorizontalHeaderItem(c, title);
-        stGrmZdroje->setColumnWidth(c, kGridColumns[c].width);
+        // At least as wide as its title in the screen's font.
+        stGrmZdroje->setColumnWidth(
+            c, std::max(kGridColumns[c].width, stGrmZdroje->horizontalHeader()->sectionSizeHint(c)));
     }
     layout->addWidget(middle, 1);
 
