@@ -17,6 +17,7 @@
 #include "app/shell/Desktop.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/ProtocolWindow.h"
+#include "app/shell/VyhlSoub.h"
 #include "app/shell/controls/ControlsRegistration.h"
 #include "app/shell/controls/t_TreeListControls.h"
 #include "app/shell/core/ShellRegistration.h"
@@ -217,8 +218,15 @@ int main(int argc, char **argv)
         // The central plan database's dialogs as windows, as the desktop's
         // host answers the others.
         static vorem::shell::CentralDialogsWindow centralDialogs;
-        if (!offscreen)
+        if (!offscreen) {
             pluvo::central::setCentralDialogs(&centralDialogs);
+            // A plan source is chosen in the source chooser window, with
+            // the sources chosen recently.
+            desktop->Host().onChooseSource = [](port::SourceChoice &choice) {
+                vorem::shell::TS_VyhlSoub1 window(choice, QApplication::activeWindow());
+                return window.exec() == QDialog::Accepted;
+            };
+        }
     };
     hooks.runMessageLoop = [&] {
         QTextStream out(stdout);

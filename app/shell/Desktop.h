@@ -39,6 +39,8 @@ public:
     void OpenScriptEditor(pluvo::TElement *element) override;
 
     MainWindow *Window() const { return m_window.get(); }
+    // The host that answers through Qt dialogs.
+    QtHost &Host() { return m_host; }
     ProtocolWindow *Protocol() const { return m_protocol; }
     // The screen cursor of that number, when one was loaded.
     const QCursor *Cursor(int number) const;

@@ -2,7 +2,11 @@
 #include "platform/port/ui/ButtonCaptions.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFormLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -120,6 +124,46 @@ bool QtHost::chooseFolder(const QString &caption, QString &folder)
     if (chosen.isEmpty())
         return false;
     folder = chosen;
+    return true;
+}
+
+bool QtHost::chooseSource(port::SourceChoice &choice)
+{
+    return onChooseSource ? onChooseSource(choice) : port::Host::chooseSource(choice);
+}
+
+bool QtHost::askLogin(const QString &caption, port::LoginData &login)
+{
+    QDialog form(QApplication::activeWindow());
+    form.setObjectName(QStringLiteral("TFVybBase"));
+    form.setWindowTitle(caption);
+    auto *alias = new QLineEdit(login.alias, &form);
+    alias->setObjectName(QStringLiteral("EAlias"));
+    auto *user = new QLineEdit(login.userName, &form);
+    user->setObjectName(QStringLiteral("EUserName"));
+    // The password is never preset and never shown.
+    auto *password = new QLineEdit(&form);
+    password->setObjectName(QStringLiteral("EPassword"));
+    password->setEchoMode(QLineEdit::Password);
+    auto *layout = new QFormLayout(&form);
+    layout->addRow(QStringLiteral("ALIAS :"), alias);
+    layout->addRow(QStringLiteral("USER NAME :"), user);
+    layout->addRow(QStringLiteral("PASSWORD :"), password);
+    auto *buttons = new QDialogButtonBox(&form);
+    QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("ButOK"));
+    ok->setDefault(true);
+    buttons->addButton(QStringLiteral("Storno"), QDialogButtonBox::RejectRole)
+        ->setObjectName(QStringLiteral("ButStorno"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &form, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &form, &QDialog::reject);
+    layout->addRow(buttons);
+    (user->text().isEmpty() ? user : password)->setFocus();
+    if (form.exec() != QDialog::Accepted)
+        return false;
+    login.alias = alias->text();
+    login.userName = user->text();
+    login.password = password->text();
     return true;
 }
 

@@ -20,11 +20,19 @@ public:
     bool chooseFiles(const QString &caption, const QString &folder, const QString &filter,
                      QStringList &fileNames) override;
     bool chooseFolder(const QString &caption, QString &folder) override;
+    // The source chooser window when the program has one (onChooseSource),
+    // else the folder or file dialog.
+    bool chooseSource(port::SourceChoice &choice) override;
+    // The login form: alias, user name and a masked password, "OK" and
+    // "Storno"; the values are changed only by "OK".
+    bool askLogin(const QString &caption, port::LoginData &login) override;
     void setBusy(bool busy) override;
     void beep() override;
 
     // Where progress texts go (the status bar); none: nowhere.
     std::function<void(const QString &)> onProgressText;
+    // The source chooser window; none: the folder or file dialog.
+    std::function<bool(port::SourceChoice &)> onChooseSource;
 
 private:
     int m_busy = 0;

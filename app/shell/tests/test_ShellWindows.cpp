@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QFile>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -258,6 +259,60 @@ TEST_F(ShellWindowsTest, MessageBoxButtonsAreCzech)
         QStringList expected = c.captions;
         expected.sort();
         EXPECT_EQ(shown, expected);
+    }
+}
+
+// The login form shows the preset alias and user name, never a password,
+// masks what is typed, and changes the values only by "OK".
+TEST_F(ShellWindowsTest, LoginFormChangesTheValuesOnlyByOk)
+{
+    vorem::shell::QtHost qtHost;
+    struct Case {
+        const char *button;
+        bool answer;
+    };
+    const Case cases[] = {{"ButOK", true}, {"ButStorno", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.button);
+        port::LoginData login{QStringLiteral("O'Neil"), QStringLiteral("staré"), QStringLiteral("LHP")};
+        QString presetAlias, presetUser, presetPassword;
+        QLineEdit::EchoMode echo = QLineEdit::Normal;
+        QString title;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget *form = QApplication::activeModalWidget();
+            if (!form || form->objectName() != QLatin1String("TFVybBase"))
+                return;
+            poll.stop();
+            title = form->windowTitle();
+            auto *alias = form->findChild<QLineEdit *>("EAlias");
+            auto *user = form->findChild<QLineEdit *>("EUserName");
+            auto *password = form->findChild<QLineEdit *>("EPassword");
+            presetAlias = alias->text();
+            presetUser = user->text();
+            presetPassword = password->text();
+            echo = password->echoMode();
+            alias->setText(QStringLiteral("LHP_NOVA"));
+            user->setText(QStringLiteral("novák"));
+            password->setText(QStringLiteral("tajné"));
+            form->findChild<QAbstractButton *>(c.button)->click();
+        });
+        poll.start(10);
+        EXPECT_EQ(qtHost.askLogin(QStringLiteral("Vyběr database LHP :"), login), c.answer);
+        EXPECT_EQ(title, "Vyběr database LHP :");
+        EXPECT_EQ(presetAlias, "LHP");
+        EXPECT_EQ(presetUser, "O'Neil");
+        EXPECT_EQ(presetPassword, "") << "a password is never preset";
+        EXPECT_EQ(echo, QLineEdit::Password);
+        if (c.answer) {
+            EXPECT_EQ(login.alias, "LHP_NOVA");
+            EXPECT_EQ(login.userName, "novák");
+            EXPECT_EQ(login.password, "tajné");
+        } else {
+            EXPECT_EQ(login.alias, "LHP");
+            EXPECT_EQ(login.userName, "O'Neil");
+            EXPECT_EQ(login.password, "staré");
+        }
     }
 }
 
