@@ -1478,6 +1478,9 @@ bool UlozOddeleni_DBVCL(TOddeleni &odd, TFOVR98VCL &module, TVcetneBarev barvy)
             return true;
         }))
         return false;
+    // What the next re-save compares with: the rows as written, so that
+    // another program's change in between is seen.
+    w.rememberDigests(odd);
     module.obnovRadkyOddeleni();
     return true;
 }

@@ -264,6 +264,27 @@ TEST_F(LiteResaveTest, StaleEditIsRefusedAndWritesNothing)
     EXPECT_TRUE(UlozZnovuOddeleni_DBVCL(*fresh, *m, BezBarvy1)) << txt(messages());
 }
 
+// A re-save right after a full write compares with the rows as written:
+// another program's change in between is refused, nothing is written over.
+TEST_F(LiteResaveTest, StaleEditRightAfterAFullWriteIsRefused)
+{
+    auto mine = gen98::testing::makeCompartment(1, 2, 1);
+    ASSERT_TRUE(UlozOddeleni_DBVCL(*mine, *m, BezBarvy1));
+    auto other = folder.open();
+    ASSERT_TRUE(other);
+    auto theirs = read(1, other.get());
+    ASSERT_TRUE(theirs);
+    setProp(*storey(*theirs), "VEK", 88);
+    ASSERT_TRUE(UlozZnovuOddeleni_DBVCL(*theirs, *other, BezBarvy1));
+    setProp(*storey(*mine), "VEK", 99);
+    EXPECT_FALSE(UlozZnovuOddeleni_DBVCL(*mine, *m, BezBarvy1));
+    EXPECT_TRUE(messages().contains(QStringLiteral("mezitím změnil jiný program"))) << txt(messages());
+    reopen();
+    auto back = read(1);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(propInt(*storey(*back), "VEK"), 88);
+}
+
 // A half-read compartment is refused; a compartment without a row is written
 // whole.
 TEST_F(LiteResaveTest, HalfReadRefusedAndUnstoredWrittenWhole)
