@@ -1096,6 +1096,7 @@ private:
             throw LiteStoreError(QStringLiteral("Řádek ") + fullName(&e) + QStringLiteral(" tabulky ") +
                                  QLatin1String(mapOf(l).table) + QStringLiteral(" nelze najít."));
         }
+        lite::callRowWriteHook();
         const int n = m.FDConLHP()
                           .prepare(QStringLiteral("UPDATE ") + tableOf(l) + QStringLiteral(" SET ") +
                                    sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + where)
@@ -1132,6 +1133,7 @@ private:
             where = QStringLiteral("ID = ? AND VAZBA = ?");
             values << e.RId() << e.Vazba();
         }
+        lite::callRowWriteHook();
         m_deleted += m.FDConLHP()
                          .prepare(QStringLiteral("DELETE FROM ") + tableOf(l) + QStringLiteral(" WHERE ") + where)
                          .execute(values);
@@ -1210,6 +1212,7 @@ private:
         std::vector<QVariant> row = renderRow(ins, e);
         for (const QVariant &v : row)
             values << v;
+        lite::callRowWriteHook();
         ins.statement->execute(values);
         e.SetRId(int(id));
         e.SetVazba(int(vazba));
@@ -1315,8 +1318,29 @@ lite::LiteTransaction::~LiteTransaction()
     }
 }
 
+namespace {
+std::function<void()> &liteRowWriteHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+} // namespace
+
+void lite::setRowWriteHook(std::function<void()> hook)
+{
+    liteRowWriteHook() = std::move(hook);
+}
+
+void lite::callRowWriteHook()
+{
+    if (liteRowWriteHook())
+        liteRowWriteHook()();
+}
+
 void lite::LiteTransaction::commit()
 {
+    if (m_outer)
+        callRowWriteHook();
     m_db.execute(m_outer ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE lite_write"));
     m_done = true;
 }

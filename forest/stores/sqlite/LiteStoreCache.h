@@ -11,6 +11,7 @@
 #include <QHash>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -100,6 +101,12 @@ std::vector<QVariant> renderRow(const TFOVR98VCL::Cache::Insert &ins, const TObe
 // Deletes every row below the row of that ID at level l, level by level
 // through VAZBA; answers how many rows went.
 int deleteRowsBelow(sql::SqliteConnection &db, Level l, qint64 id);
+
+// For tests: a function called before every row a save writes (insert,
+// update, delete) and before its commit; a test ends the program there to
+// see what a killed save leaves. Empty: nothing is called.
+void setRowWriteHook(std::function<void()> hook);
+void callRowWriteHook();
 
 // A write of the module's source as one transaction: BEGIN IMMEDIATE (the
 // file's write lock taken at once, so numbers read under it stay unique),
