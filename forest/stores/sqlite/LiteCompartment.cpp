@@ -881,6 +881,21 @@ public:
         }
     }
 
+    // After the commit: the numbers the next save of this module starts from.
+    void keepNextIds()
+    {
+        if (m_version < 0)
+            return;
+        m.cache().nextIds = m_next;
+        m.cache().idsVersion = m_version;
+    }
+
+    qint64 dataVersion() const
+    {
+        const sql::ResultSet r = m.FDConLHP().select(QStringLiteral("PRAGMA data_version"));
+        return r.rows.isEmpty() ? -1 : r.rows.first().value(0).toLongLong();
+    }
+
     void restore()
     {
         for (const Identity &i : m_identities) {
@@ -1183,6 +1198,12 @@ private:
     qint64 nextId(Level l)
     {
         const QString counter = QLatin1String(mapOf(l).counter);
+        if (m_version < 0) {
+            // Inside the save's transaction: nobody else writes until it ends.
+            m_version = dataVersion();
+            if (m_version == m.cache().idsVersion)
+                m_next = m.cache().nextIds;
+        }
         auto it = m_next.find(counter);
         if (it == m_next.end()) {
             qint64 last = 0;
@@ -1254,6 +1275,7 @@ private:
     TFOVR98VCL &m;
     MapContext ctx;
     QHash<QString, qint64> m_next;
+    qint64 m_version = -1; // the file's data version when the numbers were taken
     std::vector<Identity> m_identities;
     std::vector<Written> m_written;
     int m_appended = 0;
@@ -1457,6 +1479,7 @@ bool liteSave(TOddeleni &odd, TFOVR98VCL &module, Writer &w, const QString &fail
         return false;
     }
     w.keepRecords();
+    w.keepNextIds();
     g_liteCounts = {w.appendedCount(), w.rewrittenCount(), w.deletedCount()};
     return true;
 }

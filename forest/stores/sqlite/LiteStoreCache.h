@@ -48,8 +48,17 @@ struct TFOVR98VCL::Cache {
     std::array<LiteLevelRows, 13> levels;
     // The read transaction around one compartment's statements.
     std::optional<sql::PreparedStatement> savepoint, release;
+    // The next IDs the last save of this module left, with the file's
+    // data version read inside that save's transaction: while no other
+    // connection has written the file since (the version is the same), the
+    // next save takes them instead of looking for the highest ID of every
+    // table again. Any other numbering of the module forgets them.
+    QHash<QString, qint64> nextIds;
+    qint64 idsVersion = -1;
     void clear()
     {
+        nextIds.clear();
+        idsVersion = -1;
         inserts.clear();
         savepoint.reset();
         release.reset();

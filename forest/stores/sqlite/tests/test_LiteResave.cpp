@@ -287,6 +287,28 @@ TEST_F(LiteResaveTest, StaleEditRightAfterAFullWriteIsRefused)
     EXPECT_EQ(propInt(*storey(*back), "VEK"), 88);
 }
 
+// The numbers a save kept for the next one are taken only while no other
+// program wrote the file in between: saves here and there alternating
+// give every row its own ID, and the counters stay above them.
+TEST_F(LiteResaveTest, IdsStayUniqueWhenTwoModulesSaveInTurn)
+{
+    if (!haveSqlite3())
+        GTEST_SKIP() << "sqlite3 missing";
+    auto other = folder.open();
+    ASSERT_TRUE(other);
+    for (int n : {1, 2, 3, 4, 5})
+        ASSERT_TRUE(UlozOddeleni_DBVCL(*gen98::testing::makeCompartment(n, 2, 1), n % 2 ? *m : *other, BezBarvy1));
+    // A number handed out alone by the other module in between.
+    const qint64 single = other->IDPridejVCL(QStringLiteral("ETAZ"));
+    ASSERT_TRUE(UlozOddeleni_DBVCL(*gen98::testing::makeCompartment(6, 2, 1), *m, BezBarvy1));
+    for (const char *t : {"Oddeleni", "dilec", "porost", "ps", "etaz", "drevina"})
+        EXPECT_EQ(sqlite3(folder.source(), QStringLiteral("SELECT count(*) = count(DISTINCT ID) FROM %1").arg(QLatin1String(t))),
+                  QStringLiteral("1"))
+            << t;
+    EXPECT_EQ(sqlite3(folder.source(), QStringLiteral("SELECT count(*) FROM etaz WHERE ID = %1").arg(single)),
+              QStringLiteral("0"));
+}
+
 // A half-read compartment is refused; a compartment without a row is written
 // whole.
 TEST_F(LiteResaveTest, HalfReadRefusedAndUnstoredWrittenWhole)
