@@ -152,8 +152,9 @@ void readThinningRules(TProbirkaPhsMN &list, Table &t)
     t.close();
 }
 
-// Areas outside any contractual protection have a row of their own, once.
-void addNoContractRow(TCisSCHUMN &list)
+} // namespace
+
+void DoplnNeniSCHU(TCisSCHUMN &list)
 {
     const auto rows = ChildrenOf<TCisSCHU>(&list);
     if (std::any_of(rows.begin(), rows.end(), [](const TCisSCHU *c) { return c->FSCHU_KOD == 0; }))
@@ -166,8 +167,6 @@ void addNoContractRow(TCisSCHUMN &list)
     none->FSCHU_POPIS = QStringLiteral("Plocha není součástí žádného smluvně chráněného území");
     list.AddElement(none);
 }
-
-} // namespace
 
 void NactiCiselPluvo_DB98(TCiselPluvo &pluvo, TOvr98 &ovr)
 {
@@ -188,7 +187,7 @@ void NactiCiselPluvo_DB98(TCiselPluvo &pluvo, TOvr98 &ovr)
     if (TMZDHospSoubMN *mzd = pluvo.MZDHospSoubMN())
         mzd->TransformujSe1();
     if (TCisSCHUMN *schu = pluvo.CisSCHUMN())
-        addNoContractRow(*schu);
+        DoplnNeniSCHU(*schu);
     readOrgLevel(ovr.TB_OrgUr1, *pluvo.OrgUr1MN());
     readOrgLevel(ovr.TB_OrgUr2, *pluvo.OrgUr2MN());
     if (ovr.DB_ph98.tableExists(QStringLiteral("ORGUR3.DB"))) {

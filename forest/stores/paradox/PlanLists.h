@@ -12,6 +12,7 @@ namespace pluvo {
 
 class TOvr98;
 class TCiselPluvo;
+class TCisSCHUMN;
 
 // Reads the lists: managers and management sets only into empty lists (a
 // missing list is made and owned by the container), the organisation levels
@@ -19,6 +20,9 @@ class TCiselPluvo;
 // rows of the container are split into one row per species and forest type,
 // and the row of areas outside any contractual protection is added once.
 void NactiCiselPluvo_DB98(TCiselPluvo &pluvo, TOvr98 &ovr);
+// Areas outside any contractual protection have a row of their own: adds
+// "Není SCHU" with code 0 when the list has no row of code 0.
+void DoplnNeniSCHU(TCisSCHUMN &list);
 // Empties and refills TAB_HS, ORGUR1-3, KATASTRY, OLH and MAJETKY. The
 // managers' codes go to ICO_RC and their position becomes KOD; an owner
 // code already stored is written once.

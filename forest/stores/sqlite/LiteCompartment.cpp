@@ -881,6 +881,21 @@ public:
         }
     }
 
+    // After the commit: the numbers the next save of this module starts from.
+    void keepNextIds()
+    {
+        if (m_version < 0)
+            return;
+        m.cache().nextIds = m_next;
+        m.cache().idsVersion = m_version;
+    }
+
+    qint64 dataVersion() const
+    {
+        const sql::ResultSet r = m.FDConLHP().select(QStringLiteral("PRAGMA data_version"));
+        return r.rows.isEmpty() ? -1 : r.rows.first().value(0).toLongLong();
+    }
+
     void restore()
     {
         for (const Identity &i : m_identities) {
@@ -1096,6 +1111,7 @@ private:
             throw LiteStoreError(QStringLiteral("Řádek ") + fullName(&e) + QStringLiteral(" tabulky ") +
                                  QLatin1String(mapOf(l).table) + QStringLiteral(" nelze najít."));
         }
+        lite::callRowWriteHook();
         const int n = m.FDConLHP()
                           .prepare(QStringLiteral("UPDATE ") + tableOf(l) + QStringLiteral(" SET ") +
                                    sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + where)
@@ -1132,6 +1148,7 @@ private:
             where = QStringLiteral("ID = ? AND VAZBA = ?");
             values << e.RId() << e.Vazba();
         }
+        lite::callRowWriteHook();
         m_deleted += m.FDConLHP()
                          .prepare(QStringLiteral("DELETE FROM ") + tableOf(l) + QStringLiteral(" WHERE ") + where)
                          .execute(values);
@@ -1181,6 +1198,12 @@ private:
     qint64 nextId(Level l)
     {
         const QString counter = QLatin1String(mapOf(l).counter);
+        if (m_version < 0) {
+            // Inside the save's transaction: nobody else writes until it ends.
+            m_version = dataVersion();
+            if (m_version == m.cache().idsVersion)
+                m_next = m.cache().nextIds;
+        }
         auto it = m_next.find(counter);
         if (it == m_next.end()) {
             qint64 last = 0;
@@ -1210,6 +1233,7 @@ private:
         std::vector<QVariant> row = renderRow(ins, e);
         for (const QVariant &v : row)
             values << v;
+        lite::callRowWriteHook();
         ins.statement->execute(values);
         e.SetRId(int(id));
         e.SetVazba(int(vazba));
@@ -1251,6 +1275,7 @@ private:
     TFOVR98VCL &m;
     MapContext ctx;
     QHash<QString, qint64> m_next;
+    qint64 m_version = -1; // the file's data version when the numbers were taken
     std::vector<Identity> m_identities;
     std::vector<Written> m_written;
     int m_appended = 0;
@@ -1315,8 +1340,29 @@ lite::LiteTransaction::~LiteTransaction()
     }
 }
 
+namespace {
+std::function<void()> &liteRowWriteHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+} // namespace
+
+void lite::setRowWriteHook(std::function<void()> hook)
+{
+    liteRowWriteHook() = std::move(hook);
+}
+
+void lite::callRowWriteHook()
+{
+    if (liteRowWriteHook())
+        liteRowWriteHook()();
+}
+
 void lite::LiteTransaction::commit()
 {
+    if (m_outer)
+        callRowWriteHook();
     m_db.execute(m_outer ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE lite_write"));
     m_done = true;
 }
@@ -1433,6 +1479,7 @@ bool liteSave(TOddeleni &odd, TFOVR98VCL &module, Writer &w, const QString &fail
         return false;
     }
     w.keepRecords();
+    w.keepNextIds();
     g_liteCounts = {w.appendedCount(), w.rewrittenCount(), w.deletedCount()};
     return true;
 }
@@ -1478,6 +1525,9 @@ bool UlozOddeleni_DBVCL(TOddeleni &odd, TFOVR98VCL &module, TVcetneBarev barvy)
             return true;
         }))
         return false;
+    // What the next re-save compares with: the rows as written, so that
+    // another program's change in between is seen.
+    w.rememberDigests(odd);
     module.obnovRadkyOddeleni();
     return true;
 }

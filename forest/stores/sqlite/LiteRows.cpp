@@ -11,6 +11,7 @@
 #include "forest/model/levels/e_RadkyPorostu.h"
 #include "forest/stores/paradox/Gen98RowMaps.h"
 #include "forest/stores/sqlite/Ovr98VCL.h"
+#include "forest/stores/sqlite/LiteStoreCache.h"
 
 #include "platform/port/ui/Host.h"
 
@@ -214,6 +215,9 @@ bool TFOVR98VCL::nastavZvlStObjVCL(const TZvlSt &e) { return m_open && nastavRad
 
 qint64 TFOVR98VCL::nextId(const QString &counter)
 {
+    // The numbers a save kept are no longer the highest.
+    m_cache->nextIds.clear();
+    m_cache->idsVersion = -1;
     qint64 last = 0;
     const sql::ResultSet held = m_lhp->select(QStringLiteral("SELECT ID FROM id WHERE TABULKA = :T"),
                                               {{QStringLiteral("T"), counter}});

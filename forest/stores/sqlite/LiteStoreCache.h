@@ -11,6 +11,7 @@
 #include <QHash>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -47,8 +48,17 @@ struct TFOVR98VCL::Cache {
     std::array<LiteLevelRows, 13> levels;
     // The read transaction around one compartment's statements.
     std::optional<sql::PreparedStatement> savepoint, release;
+    // The next IDs the last save of this module left, with the file's
+    // data version read inside that save's transaction: while no other
+    // connection has written the file since (the version is the same), the
+    // next save takes them instead of looking for the highest ID of every
+    // table again. Any other numbering of the module forgets them.
+    QHash<QString, qint64> nextIds;
+    qint64 idsVersion = -1;
     void clear()
     {
+        nextIds.clear();
+        idsVersion = -1;
         inserts.clear();
         savepoint.reset();
         release.reset();
@@ -100,6 +110,12 @@ std::vector<QVariant> renderRow(const TFOVR98VCL::Cache::Insert &ins, const TObe
 // Deletes every row below the row of that ID at level l, level by level
 // through VAZBA; answers how many rows went.
 int deleteRowsBelow(sql::SqliteConnection &db, Level l, qint64 id);
+
+// For tests: a function called before every row a save writes (insert,
+// update, delete) and before its commit; a test ends the program there to
+// see what a killed save leaves. Empty: nothing is called.
+void setRowWriteHook(std::function<void()> hook);
+void callRowWriteHook();
 
 // A write of the module's source as one transaction: BEGIN IMMEDIATE (the
 // file's write lock taken at once, so numbers read under it stay unique),

@@ -3,6 +3,7 @@
 #include "forest/stores/sqlite/LiteTransfer.h"
 
 #include "forest/model/sets/e_LesniMnozina.h"
+#include "forest/stores/sqlite/LiteStoreCache.h"
 
 #include "platform/core/elements/Reflection.h"
 #include "platform/port/ui/Host.h"
@@ -80,20 +81,15 @@ void ulozZukDoLite(TLesniMnozina &set, sql::SqliteConnection &db, const QString 
         names << sql::SqliteConnection::quoteIdentifier(c);
         marks << QStringLiteral("?");
     }
-    db.execute(QStringLiteral("BEGIN IMMEDIATE"));
-    try {
-        sql::PreparedStatement insert = db.prepare(QStringLiteral("INSERT INTO ") + sql::SqliteConnection::quoteIdentifier(table) +
-                                                   QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
-                                                   QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) +
-                                                   QLatin1Char(')'));
-        for (int i = 0; i < set.GetCount(); ++i)
-            if (TElement *e = set.Get(i))
-                insert.execute(ulozRadekDoLite(*e, columns));
-        db.execute(QStringLiteral("COMMIT"));
-    } catch (...) {
-        db.execute(QStringLiteral("ROLLBACK"));
-        throw;
-    }
+    lite::LiteTransaction transaction(db);
+    sql::PreparedStatement insert = db.prepare(QStringLiteral("INSERT INTO ") + sql::SqliteConnection::quoteIdentifier(table) +
+                                               QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
+                                               QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) +
+                                               QLatin1Char(')'));
+    for (int i = 0; i < set.GetCount(); ++i)
+        if (TElement *e = set.Get(i))
+            insert.execute(ulozRadekDoLite(*e, columns));
+    transaction.commit();
 }
 
 } // namespace pluvo

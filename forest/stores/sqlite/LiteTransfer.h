@@ -24,7 +24,8 @@ void nactiRadekZLiteZuku(TElement &e, const lite::ColumnIndex &columns, const sq
 // One new element per row, named by the row's count from 0 after the
 // elements the set holds; a name the set already has skips its row.
 void nactiZukZLite(TLesniMnozina &set, sql::SqliteConnection &db, const QString &table);
-// One row per element of the set, appended in one transaction (all or none).
+// One row per element of the set, appended in one transaction (all or none;
+// a savepoint of the transaction already open).
 // Throws sql::SqlError.
 void ulozZukDoLite(TLesniMnozina &set, sql::SqliteConnection &db, const QString &table);
 

@@ -2,11 +2,13 @@
 
 #include "forest/stores/paradox/tests/Gen98Fixture.h"
 #include "forest/stores/sqlite/LiteCompartment.h"
+#include "forest/stores/sqlite/LitePlanLists.h"
 #include "forest/stores/sqlite/LiteRowMaps.h"
 #include "forest/stores/sqlite/Ovr98VCL.h"
 #include "forest/stores/sqlite/tests/LiteFixture.h"
 
 #include "forest/model/levels/e_LHC.h"
+#include "forest/plan/CiselPluvo.h"
 #include "forest/model/levels/e_Oddeleni.h"
 
 #include "platform/port/sql/SqliteConnection.h"
@@ -82,6 +84,66 @@ void applyEdits(const QString &path, const uint8_t *data, size_t size)
         }
     } catch (const std::exception &) {
         // An edit the database refuses (a unique index) leaves the row.
+    }
+}
+
+// The code-list tables of the plan-level file with a few rows each (the
+// thinning table in the older layout when the first byte is odd), then
+// the edits of the rest, four bytes each: table, column, row, value.
+void fillCodeLists(const QString &path, const uint8_t *data, size_t size)
+{
+    try {
+        sql::SqliteConnection db(path, sql::SqliteConnection::Mode::ReadWrite);
+        if (size > 0 && (data[0] & 1)) {
+            QStringList older;
+            for (int i = 0; i < 19; ++i)
+                older << QStringLiteral("Proc%1_%2 INTEGER").arg(6 + 5 * i, 2, 10, QLatin1Char('0')).arg(10 + 5 * i);
+            db.execute(QStringLiteral("DROP TABLE Probir"));
+            db.execute(QStringLiteral("CREATE TABLE Probir (DREVINA TEXT, PODMINKA TEXT, ") +
+                       older.join(QStringLiteral(", ")) + QLatin1Char(')'));
+            db.execute(QStringLiteral("INSERT INTO Probir (DREVINA, PODMINKA, Proc06_10, Proc96_100) "
+                                      "VALUES ('SM', '', 10, 2), ('BK', 'x', 5, 1)"));
+        } else {
+            db.execute(QStringLiteral("INSERT INTO Probir (DREVINA, PODMINKA, ProcTV1, ProcTV19) "
+                                      "VALUES ('SM', '', 10, 2), ('BK', 'x', 5, 1)"));
+        }
+        db.execute(QStringLiteral("INSERT INTO orgur1 (KOD, POPIS) VALUES ('1', 'A'), ('2', '')"));
+        db.execute(QStringLiteral("INSERT INTO orgur3 (KOD, POPIS) VALUES ('3', 'C')"));
+        db.execute(QStringLiteral("INSERT INTO OLH (Kod, POPIS, ICO_RC, CIS_LIC) VALUES ('0', 'N', '123', 'L'), "
+                                  "('1', 'M', NULL, NULL)"));
+        db.execute(QStringLiteral("INSERT INTO TAB_HS (CISLO_HS, NAZEV_HS, OBMYTI) VALUES (1, 'a', 100), (41, 'b', 120)"));
+        db.execute(QStringLiteral("INSERT INTO DrKtgPhs (Kod, POPIS) VALUES ('SM', 'smrk')"));
+        constexpr const char *tables[] = {"Probir", "orgur1", "orgur3", "OLH", "TAB_HS", "DrKtgPhs"};
+        for (size_t at = 1; at + 4 <= size && at < 256; at += 4) {
+            const QString table = QLatin1String(tables[data[at] % std::size(tables)]);
+            const QList<sql::SqliteColumn> columns = db.columns(table);
+            if (columns.isEmpty())
+                continue;
+            const uint8_t v = data[at + 3];
+            const QVariant value = v % 4 == 0   ? QVariant()
+                                   : v % 4 == 1 ? QVariant(qint64(v) - 128)
+                                   : v % 4 == 2 ? QVariant(QStringLiteral("abc"))
+                                                : QVariant(QByteArray(1 + v % 5, char(v)));
+            db.execute(QStringLiteral("UPDATE %1 SET %2 = :V WHERE rowid = :R")
+                           .arg(sql::SqliteConnection::quoteIdentifier(table),
+                                sql::SqliteConnection::quoteIdentifier(columns[data[at + 1] % columns.size()].name)),
+                       {{QStringLiteral("V"), value}, {QStringLiteral("R"), data[at + 2] % 3 + 1}});
+        }
+    } catch (const std::exception &) {
+        // A table the edits broke stays as it is.
+    }
+}
+
+// The plan's code lists read, written back and read again.
+void readAndWriteCodeLists(TFOVR98VCL &m)
+{
+    try {
+        TCiselPluvo pluvo;
+        NactiCiselPluvo_DBVCL(pluvo, m);
+        UlozCiselPluvo_DBVCL(pluvo, m);
+        NactiCiselPluvo_DBVCL(pluvo, m);
+    } catch (const std::exception &) {
+        // A value of the wrong kind is an error of the reading, never a crash.
     }
 }
 
@@ -165,6 +227,8 @@ int fuzzLiteStore(const uint8_t *data, size_t size)
     }
     if (mode == 1)
         applyEdits(source, data + 1, size - 1);
+    if (mode == 4)
+        fillCodeLists(dir.filePath(QStringLiteral("PHS/PHS.s3db")), data + 1, size - 1);
     std::unique_ptr<TFOVR98VCL> m;
     try {
         m = std::make_unique<TFOVR98VCL>(source, codeLists);
@@ -172,6 +236,7 @@ int fuzzLiteStore(const uint8_t *data, size_t size)
         openError() = e.message();
         return 0;
     }
+    readAndWriteCodeLists(*m);
     try {
         TLHC lhc;
         NactiLHC_DBVCL(lhc, *m);

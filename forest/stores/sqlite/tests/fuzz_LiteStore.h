@@ -8,7 +8,11 @@
 //      kind (NULL, a number, a text, a blob, a copy of another row's ID)
 //      into a column of a row of a hierarchy table;
 //   2: the rest is the whole plan-level file PHS/PHS.s3db;
-//   3: the rest is the whole category file PHS/KategPor.s3db.
+//   3: the rest is the whole category file PHS/KategPor.s3db;
+//   4: the code-list tables of PHS/PHS.s3db get a few rows (the thinning
+//      table in its older layout when the next byte is odd) and the rest
+//      is a list of four-byte edits of those rows.
+// The plan's code lists are read, written back and read again.
 // The store is then opened, every compartment read and saved again with
 // one value changed; nothing may crash. A module that cannot be opened says
 // why in a LiteStoreError naming the file.

@@ -14,11 +14,13 @@
 #include "forest/stores/paradox/Gen98RowMaps.h"
 #include "forest/stores/paradox/tests/Gen98Fixture.h"
 #include "forest/stores/sqlite/LiteCompartment.h"
+#include "forest/stores/sqlite/LiteStoreCache.h"
 #include "forest/stores/sqlite/Ovr98VCL.h"
 
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QSet>
 
 #include <csignal>
@@ -264,6 +266,49 @@ TEST_F(LiteResaveTest, StaleEditIsRefusedAndWritesNothing)
     EXPECT_TRUE(UlozZnovuOddeleni_DBVCL(*fresh, *m, BezBarvy1)) << txt(messages());
 }
 
+// A re-save right after a full write compares with the rows as written:
+// another program's change in between is refused, nothing is written over.
+TEST_F(LiteResaveTest, StaleEditRightAfterAFullWriteIsRefused)
+{
+    auto mine = gen98::testing::makeCompartment(1, 2, 1);
+    ASSERT_TRUE(UlozOddeleni_DBVCL(*mine, *m, BezBarvy1));
+    auto other = folder.open();
+    ASSERT_TRUE(other);
+    auto theirs = read(1, other.get());
+    ASSERT_TRUE(theirs);
+    setProp(*storey(*theirs), "VEK", 88);
+    ASSERT_TRUE(UlozZnovuOddeleni_DBVCL(*theirs, *other, BezBarvy1));
+    setProp(*storey(*mine), "VEK", 99);
+    EXPECT_FALSE(UlozZnovuOddeleni_DBVCL(*mine, *m, BezBarvy1));
+    EXPECT_TRUE(messages().contains(QStringLiteral("mezitím změnil jiný program"))) << txt(messages());
+    reopen();
+    auto back = read(1);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(propInt(*storey(*back), "VEK"), 88);
+}
+
+// The numbers a save kept for the next one are taken only while no other
+// program wrote the file in between: saves here and there alternating
+// give every row its own ID, and the counters stay above them.
+TEST_F(LiteResaveTest, IdsStayUniqueWhenTwoModulesSaveInTurn)
+{
+    if (!haveSqlite3())
+        GTEST_SKIP() << "sqlite3 missing";
+    auto other = folder.open();
+    ASSERT_TRUE(other);
+    for (int n : {1, 2, 3, 4, 5})
+        ASSERT_TRUE(UlozOddeleni_DBVCL(*gen98::testing::makeCompartment(n, 2, 1), n % 2 ? *m : *other, BezBarvy1));
+    // A number handed out alone by the other module in between.
+    const qint64 single = other->IDPridejVCL(QStringLiteral("ETAZ"));
+    ASSERT_TRUE(UlozOddeleni_DBVCL(*gen98::testing::makeCompartment(6, 2, 1), *m, BezBarvy1));
+    for (const char *t : {"Oddeleni", "dilec", "porost", "ps", "etaz", "drevina"})
+        EXPECT_EQ(sqlite3(folder.source(), QStringLiteral("SELECT count(*) = count(DISTINCT ID) FROM %1").arg(QLatin1String(t))),
+                  QStringLiteral("1"))
+            << t;
+    EXPECT_EQ(sqlite3(folder.source(), QStringLiteral("SELECT count(*) FROM etaz WHERE ID = %1").arg(single)),
+              QStringLiteral("0"));
+}
+
 // A half-read compartment is refused; a compartment without a row is written
 // whole.
 TEST_F(LiteResaveTest, HalfReadRefusedAndUnstoredWrittenWhole)
@@ -337,6 +382,100 @@ TEST_F(LiteResaveTest, SaveKilledAtSeveralPointsLeavesTheOldStateWhole)
     reopen();
     ASSERT_TRUE(UlozOddeleni_DBVCL(*gen98::testing::makeCompartment(7, 6, 3), *m, BezBarvy1));
     EXPECT_EQ(m->compartmentRows().size(), 2u);
+}
+
+// A re-save of a large edit (every storey's age, a stand group removed, a
+// new storey) killed before its first, second and later row writes and
+// just before its commit: the file passes the integrity check and holds
+// exactly the old rows; the edit, saved again afterwards, goes through.
+TEST_F(LiteResaveTest, ResaveKilledAtEveryKindOfRowWriteLeavesTheOldState)
+{
+    if (!haveSqlite3())
+        GTEST_SKIP() << "sqlite3 missing";
+    ASSERT_TRUE(UlozOddeleni_DBVCL(*gen98::testing::makeCompartment(7, 6, 3), *m, BezBarvy1));
+    m.reset();
+    const QSet<QString> before = rowsBySqlite3(folder.source());
+    QByteArray saved;
+    {
+        QFile f(folder.source());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        saved = f.readAll();
+    }
+    // The edit, made the same way in every process.
+    auto resave = [this](TFOVR98VCL &module) {
+        auto odd = NactiOddeleniDleCisla_DBVCL(QStringLiteral("7"), module, BezBarvy1);
+        if (!odd)
+            return false;
+        for (TDilec *dil : ChildrenOf<TDilec>(odd->DilecMN()))
+            for (TPorost *por : ChildrenOf<TPorost>(dil->PorostMN()))
+                for (TPorostniSkupina *psk : ChildrenOf<TPorostniSkupina>(por->PorostniSkupinaMN()))
+                    for (TEtaz *e : ChildrenOf<TEtaz>(psk->EtazMN())) {
+                        setProp(*e, "VEK", propInt(*e, "VEK") + 1);
+                        for (TDrevina *dr : ChildrenOf<TDrevina>(e->DrevinaMN()))
+                            setProp(*dr, "VYSKA", propInt(*dr, "VYSKA") + 1);
+                    }
+        stand(*odd)->PresunDoSmazPorostniSkupinu(ChildAt<TPorostniSkupina>(stand(*odd)->PorostniSkupinaMN(), 2));
+        auto *added = AlwaysCreate<TEtaz>(ChildAt<TPorostniSkupina>(stand(*odd)->PorostniSkupinaMN(), 0)->EtazMN(),
+                                          QStringLiteral("9"));
+        setProp(*added, "ETAZ", " 9 ");
+        return UlozZmenyOddeleni_DBVCL(*odd, module, BezBarvy1);
+    };
+    // How many row writes the re-save makes, its commit last.
+    QTemporaryDir countDir;
+    const QString countFile = countDir.filePath(QStringLiteral("writes"));
+    const pid_t counter = fork();
+    ASSERT_GE(counter, 0);
+    if (counter == 0) {
+        int writes = 0;
+        lite::setRowWriteHook([&] { ++writes; });
+        auto module = folder.open();
+        const bool saved = module && resave(*module);
+        QFile f(countFile);
+        if (saved && f.open(QIODevice::WriteOnly)) {
+            f.write(QByteArray::number(writes));
+            f.close(); // _exit runs no destructor
+        }
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(counter, &status, 0), counter);
+    QFile counted(countFile);
+    ASSERT_TRUE(counted.open(QIODevice::ReadOnly)) << "the re-save did not go through";
+    const int writes = counted.readAll().toInt();
+    ASSERT_GT(writes, 20);
+    // The counting run saved; the file is put back as it was.
+    for (const char *suffix : {"-wal", "-shm"})
+        QFile::remove(folder.source() + QLatin1String(suffix));
+    {
+        QFile f(folder.source());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(saved);
+    }
+    ASSERT_EQ(rowsBySqlite3(folder.source()), before);
+
+    for (int at : {1, 2, writes / 3, writes - 1, writes}) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int seen = 0;
+            lite::setRowWriteHook([&] {
+                if (++seen == at)
+                    ::kill(::getpid(), SIGKILL);
+            });
+            try {
+                if (auto module = folder.open())
+                    resave(*module);
+            } catch (...) {
+            }
+            _exit(0);
+        }
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "kill point " << at;
+        EXPECT_EQ(sqlite3(folder.source(), QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok")) << at;
+        EXPECT_EQ(rowsBySqlite3(folder.source()), before) << "kill point " << at << " of " << writes;
+    }
+    reopen();
+    EXPECT_TRUE(resave(*m)) << txt(messages());
 }
 
 // Two programs save different compartments and the same one, many times
