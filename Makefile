@@ -54,11 +54,17 @@ test: build-test build-tsan
 # AddressSanitizer keeps freed memory out of use for a while to catch a use
 # after free, by default up to 256 MB per process: each test process keeps
 # touching fresh memory until it holds that much, and on a virtual machine a
-# fresh page is dear. At 64 MB the tests take a fifth less CPU time; a use
-# after free in a test falls within the last 64 MB freed, every check stays.
+# fresh page is dear, dearer still in a forked process (the killed-save
+# tests fork one per write), where every page written is copied first. At
+# 16 MB instead of 64 the compartment tests take a seventh less CPU time
+# and two fifths fewer page faults: a use
+# after free in a test is caught while fewer than 16 MB were freed after
+# the block (a test's dangling pointer is used within a few calls, far
+# below that); every other check stays. The stacks of allocation and free
+# in a report keep their default depth.
 run-tests:
 	@tmp=$$(mktemp -d /dev/shm/vorem-tests.XXXXXX 2>/dev/null || mktemp -d) && trap 'rm -rf "$$tmp"' EXIT && \
-	export TMPDIR="$$tmp" QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="quarantine_size_mb=64 $$ASAN_OPTIONS" && \
+	export TMPDIR="$$tmp" QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="quarantine_size_mb=16 $$ASAN_OPTIONS" && \
 	(cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)) && \
 	(cd $(TSAN_DIR) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --output-on-failure -j $(JOBS))
 

@@ -135,18 +135,23 @@ function(vorem_library target)
   vorem_unity(${target} LIBRARY "${ARG_UNITY_BATCH}")
 endfunction()
 
-# vorem_test(<target> [THREADS] [SHARDS n] [UNITY_BATCH n] SOURCES ... [LIBS ...])
+# vorem_test(<target> [THREADS] [SHARDS n] [COST s] [UNITY_BATCH n] SOURCES ... [LIBS ...])
 # A GoogleTest executable. The whole executable is one CTest entry (a test
 # case costs its work, not a process start); its output names each failing
 # case. SHARDS n splits a long executable into n entries that run side by
-# side, each a share of its cases (GoogleTest's sharding).
+# side, each a share of its cases (GoogleTest's sharding). COST s gives the
+# seconds the executable takes in the sanitized build (shared out among its
+# shards): CTest starts the dearest entries first, so that a long one does
+# not start last and hold up the whole run. After a run CTest keeps the
+# times it measured and orders by those; COST orders the first run of a
+# fresh build folder.
 # THREADS marks the tests of worker threads: a ThreadSanitizer build
 # (VOREM_TSAN) registers only those; the others stay out of its build.
 function(vorem_test target)
   if(NOT VOREM_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "THREADS" "SHARDS;UNITY_BATCH" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADS" "SHARDS;COST;UNITY_BATCH" "SOURCES;LIBS" ${ARGN})
   vorem_check_sources(${ARG_SOURCES})
   if(VOREM_TSAN AND NOT ARG_THREADS)
     add_executable(${target} EXCLUDE_FROM_ALL ${ARG_SOURCES})
@@ -166,15 +171,19 @@ function(vorem_test target)
     set(ARG_SHARDS 1)
   endif()
   set(env "QT_QPA_PLATFORM=offscreen" "GTEST_COLOR=no" "GTEST_BRIEF=1")
+  set(cost 0)
+  if(ARG_COST)
+    math(EXPR cost "${ARG_COST} / ${ARG_SHARDS}")
+  endif()
   if(ARG_SHARDS EQUAL 1)
     add_test(NAME ${target} COMMAND ${target})
-    set_tests_properties(${target} PROPERTIES ENVIRONMENT "${env}")
+    set_tests_properties(${target} PROPERTIES ENVIRONMENT "${env}" COST ${cost})
   else()
     math(EXPR last "${ARG_SHARDS} - 1")
     foreach(i RANGE ${last})
       add_test(NAME ${target}.${i} COMMAND ${target})
       set_tests_properties(${target}.${i} PROPERTIES ENVIRONMENT
-        "${env};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${i}")
+        "${env};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${i}" COST ${cost})
     endforeach()
   endif()
 endfunction()

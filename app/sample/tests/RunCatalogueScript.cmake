@@ -26,7 +26,10 @@
 #         -DDATA=app/sample/tests/data -P app/sample/tests/RunCatalogueScript.cmake
 #
 # cmake -DVOREM=<exe> -DGENERATOR=<vorem_sample> -DMAKER=<vorem_catalogue_script>
-#       -DWORK_DIR=<scratch> -DDATA=<tests/data> [-DREGENERATE=ON] -P RunCatalogueScript.cmake
+#       -DWORK_DIR=<scratch> -DDATA=<tests/data> [-DREGENERATE=ON]
+#       [-DPASS=bare|codelists] -P RunCatalogueScript.cmake
+# PASS runs one of the two runs of vorem (each in its own work folder, so
+# that the test's two CTest entries run side by side); without it both run.
 
 foreach(path VOREM GENERATOR MAKER WORK_DIR DATA)
   get_filename_component(${path} "${${path}}" ABSOLUTE)
@@ -80,6 +83,10 @@ file(MAKE_DIRECTORY "${WORK_DIR}")
 file(CREATE_LINK "${VOREM}" "${WORK_DIR}/vorem" SYMBOLIC)
 run_checked("vorem_sample" "${GENERATOR}" "${WORK_DIR}/vzor" "${WORK_DIR}/KYR/Zn.zuk")
 
+if(NOT DEFINED PASS OR PASS STREQUAL "")
+  set(PASS bare codelists)
+endif()
+
 # The kept script is the one the lists make.
 run_checked("vorem_catalogue_script script" "${MAKER}" script "${WORK_DIR}/Jmena.made.qex")
 made_and_kept("${WORK_DIR}/Jmena.made.qex" Jmena.qex made kept)
@@ -90,11 +97,16 @@ endif()
 file(COPY_FILE "${DATA}/Jmena.qex" "${WORK_DIR}/vzor/Jmena.qex")
 
 # Without code-list rows: markers, no error.
-run_checked("vorem vzor/Jmena.qex without code lists" "${WORK_DIR}/vorem" vzor/Jmena.qex)
-check_protocol_once("vorem vzor/Jmena.qex without code lists")
-read_lines("${WORK_DIR}/vzor/JmenaPorostu.txt" bare)
-if(NOT bare MATCHES "\n  MAJ_NAZ = \\*zz")
-  message(FATAL_ERROR "without code lists the owner's name reads no marker:\n${bare}")
+if("bare" IN_LIST PASS)
+  run_checked("vorem vzor/Jmena.qex without code lists" "${WORK_DIR}/vorem" vzor/Jmena.qex)
+  check_protocol_once("vorem vzor/Jmena.qex without code lists")
+  read_lines("${WORK_DIR}/vzor/JmenaPorostu.txt" bare)
+  if(NOT bare MATCHES "\n  MAJ_NAZ = \\*zz")
+    message(FATAL_ERROR "without code lists the owner's name reads no marker:\n${bare}")
+  endif()
+endif()
+if(NOT "codelists" IN_LIST PASS)
+  return()
 endif()
 
 # With the fixture code lists: the pinned values.

@@ -16,6 +16,8 @@
 #include "platform/port/bde/paradox/tests/PxlibReader.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,7 +31,61 @@ StoreFolder::StoreFolder()
     m_program = m_dir.path() + QStringLiteral("/prog");
 }
 
+void copyTree(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = to + path.mid(from.size());
+        if (it.fileInfo().isDir()) {
+            QDir().mkpath(target);
+            continue;
+        }
+        QDir().mkpath(QFileInfo(target).path());
+        QFile::copy(path, target);
+    }
+}
+
+namespace {
+
+// The store create() makes, made once per process (for each encryption)
+// and copied into every test's folder: the code lists and the tables of an
+// empty store are the same for every test, and making them again cost a
+// large share of a short test. The folder goes when the process that made
+// it ends normally; the tests' forked processes end without destructors.
+class StoreTemplate {
+public:
+    explicit StoreTemplate(bool encrypted)
+        : m_maker(getpid())
+    {
+        m_store.createAnew(encrypted);
+    }
+    ~StoreTemplate()
+    {
+        if (getpid() != m_maker)
+            m_store.keep();
+    }
+    const StoreFolder &store() const { return m_store; }
+
+private:
+    pid_t m_maker;
+    StoreFolder m_store;
+};
+
+} // namespace
+
 void StoreFolder::create(bool encrypted)
+{
+    if (encrypted) {
+        static const StoreTemplate withPassword(true);
+        copyTree(withPassword.store().root(), root());
+    } else {
+        static const StoreTemplate plain(false);
+        copyTree(plain.store().root(), root());
+    }
+}
+
+void StoreFolder::createAnew(bool encrypted)
 {
     createCodeLists(m_program + QStringLiteral("/CISELNIK"));
     TOvr98::createStore(m_source, gen98::Age::Current, {}, encrypted);

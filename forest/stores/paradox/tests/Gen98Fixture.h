@@ -31,8 +31,12 @@ public:
     StoreFolder();
     bool valid() const { return m_dir.isValid(); }
     // Creates an empty store with the header row of one unit; `encrypted`
-    // puts the stores' password on its tables.
+    // puts the stores' password on its tables. A copy of the store made
+    // once per process; createAnew makes it table by table.
     void create(bool encrypted = false);
+    void createAnew(bool encrypted = false);
+    // The folder stays when this object goes.
+    void keep() { m_dir.setAutoRemove(false); }
     std::unique_ptr<TOvr98> open() const;
     TableRows rowsByPxlib() const;
     // Only through our own engine: quicker, for the benchmark's comparison.
@@ -63,6 +67,9 @@ QString dump(const TObecnyLesniPrvek &e);
 // when it threw. The process ends without destructors, so the files stay as
 // the work left them.
 int runAsOtherProgram(const std::function<bool()> &work);
+
+// Copies every file below `from` to the same place below `to`.
+void copyTree(const QString &from, const QString &to);
 
 // Reads every compartment of the store from the first.
 std::vector<std::unique_ptr<TOddeleni>> readAll(TOvr98 &m);

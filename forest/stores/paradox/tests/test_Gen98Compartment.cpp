@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 
 #include <sys/wait.h>
@@ -630,12 +631,26 @@ TEST_F(Gen98CompartmentTest, NoteRowsAreNumberedByPieceAndTakeNoIdentifier)
 // each kill point it puts the files back as they were (in place, so that
 // its open tables stay right) and forks the save, which a write hook ends
 // at write N. This process checks what each kill left.
-// The kill points are shared out by their number among four runs of the
-// test (kill points offset, offset + 4, ...), which the test executable's
+// The kill points are shared out by their number among eight runs of the
+// test (kill points offset, offset + 8, ...), which the test executable's
 // shards run side by side: every write is still a kill point of one run.
 class Gen98KilledSaveTest : public Gen98CompartmentTest, public ::testing::WithParamInterface<int> {
 public:
-    static constexpr int kStride = 4;
+    static constexpr int kStride = 8;
+
+    // Whether the open file holds `bytes`, read into `scratch`: one buffer
+    // for every file and kill point. Each kill point forks a process of the
+    // helper, and a buffer allocated anew each time would keep growing the
+    // helper's touched memory (freed memory waits in the sanitizer's
+    // quarantine), which every later fork copies and writes again.
+    static bool holds(QFile &file, const QByteArray &bytes, QByteArray &scratch)
+    {
+        if (file.size() != bytes.size())
+            return false;
+        scratch.resize(bytes.size());
+        return file.read(scratch.data(), bytes.size()) == bytes.size() &&
+               std::memcmp(scratch.constData(), bytes.constData(), size_t(bytes.size())) == 0;
+    }
 };
 
 TEST_P(Gen98KilledSaveTest, SaveKilledAtEachWriteLeavesTheStoreAsBeforeAndTheNextSaveWorks)
@@ -646,10 +661,12 @@ TEST_P(Gen98KilledSaveTest, SaveKilledAtEachWriteLeavesTheStoreAsBeforeAndTheNex
     m.reset();
     QDir source(store.source());
     std::map<QString, QByteArray> pristine;
+    qsizetype largest = 0;
     for (const QString &f : source.entryList(QDir::Files)) {
         QFile in(source.filePath(f));
         ASSERT_TRUE(in.open(QIODevice::ReadOnly));
         pristine[f] = in.readAll();
+        largest = std::max(largest, pristine[f].size());
     }
     const QString journal = source.filePath(QStringLiteral("ULOZENI.JRN"));
     const TableRows before = store.rowsByPxlib();
@@ -682,13 +699,15 @@ TEST_P(Gen98KilledSaveTest, SaveKilledAtEachWriteLeavesTheStoreAsBeforeAndTheNex
             if (!odd)
                 _exit(3);
             edit(*odd);
+            QByteArray scratch;
+            scratch.reserve(largest);
             for (int kill = firstKill; kill < 5000; kill += kStride) {
                 QFile::remove(journal);
                 for (const auto &[name, bytes] : pristine) {
                     QFile out(source.filePath(name));
                     if (!out.open(QIODevice::ReadWrite))
                         _exit(4);
-                    if (out.readAll() == bytes)
+                    if (holds(out, bytes, scratch))
                         continue;
                     if (!out.resize(0) || !out.seek(0) || out.write(bytes) != bytes.size())
                         _exit(4);
@@ -722,6 +741,8 @@ TEST_P(Gen98KilledSaveTest, SaveKilledAtEachWriteLeavesTheStoreAsBeforeAndTheNex
     }
     int kills = 0;
     int last[2] = {0, -1};
+    QByteArray scratch;
+    scratch.reserve(largest);
     while (read(report[0], last, sizeof last) == sizeof last && last[1] == 77) {
         ++kills;
         // What the next opening does first: every file is then byte for
@@ -730,7 +751,7 @@ TEST_P(Gen98KilledSaveTest, SaveKilledAtEachWriteLeavesTheStoreAsBeforeAndTheNex
         EXPECT_FALSE(QFile::exists(journal)) << "killed at write " << last[0];
         for (const auto &[name, bytes] : pristine) {
             QFile in(source.filePath(name));
-            EXPECT_TRUE(in.open(QIODevice::ReadOnly) && in.readAll() == bytes)
+            EXPECT_TRUE(in.open(QIODevice::ReadOnly) && holds(in, bytes, scratch))
                 << "killed at write " << last[0] << ": " << name.toStdString();
         }
         EXPECT_EQ(source.entryList(QDir::Files).size(), qsizetype(pristine.size())) << "killed at write " << last[0];
@@ -756,7 +777,7 @@ TEST_P(Gen98KilledSaveTest, SaveKilledAtEachWriteLeavesTheStoreAsBeforeAndTheNex
     ASSERT_FALSE(HasFailure());
     // The save that ran to its end holds.
     EXPECT_EQ(last[1], 0);
-    EXPECT_GT(kills, 20 / kStride);
+    EXPECT_GT(kills, 5);
     RecordProperty("kill_points", kills);
     EXPECT_FALSE(QFile::exists(journal));
     auto module = store.open();
