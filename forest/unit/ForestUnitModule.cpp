@@ -1,5 +1,6 @@
 #include "forest/unit/ForestUnitModule.h"
 
+#include "forest/unit/MajiteleZPorostu.h"
 #include "forest/unit/e_LesniCelek.h"
 #include "forest/unit/t_ConvertLesniCelek.h"
 #include "forest/unit/t_CreateLesniCelek.h"
@@ -13,6 +14,7 @@ void InitForestUnitModule()
 {
     RegisterElementClasses<TLesniCelek, TCreateLesniCelek, TConvertLesniCelek, TConvert_DB_to_DBF_InDirectory>();
     RegisterElementClasses<TZdroje, TZdrojeMN>();
+    RegisterOwnerWalkerClasses();
     RegisterElementClasses<TPrenasecZeStandardu, TPrenasecZeStandarduData, TPrenasecZeStandarduCiselnik>();
 }
 

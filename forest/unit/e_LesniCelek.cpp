@@ -3,6 +3,8 @@
 #include "forest/model/levels/e_HierarchieMnoziny.h"
 #include "forest/model/levels/e_LHC.h"
 #include "forest/model/levels/e_Oddeleni.h"
+#include "forest/plan/Owners.h"
+#include "forest/plan/SkupinyDlePlanu.h"
 #include "forest/stores/paradox/Gen98Compartment.h"
 #include "forest/stores/paradox/JoqIni.h"
 #include "forest/stores/paradox/Gen97Compartment.h"
@@ -116,6 +118,7 @@ void TLesniCelek::declareProperties(PropertyTable<TLesniCelek> &t)
     t.writeOnly("UlozOddeleni", &Self::SetUlozOddeleniSkript);
     declareFormProperties(t);
     declareStatisticSlots(t);
+    declareOwnerProperties(t);
 }
 
 void TLesniCelek::SetNactiOddeleniSkript(bool on)
@@ -353,6 +356,11 @@ void TLesniCelek::drzOddeleni(std::unique_ptr<TOddeleni> odd)
 {
     if (!odd)
         return;
+    // Stands that changed hands since the plan was made are stamped with
+    // their new owner on every load.
+    TTransforDleMajiteleMN *transformace = TransforDleMajiteleMN();
+    if (transformace && transformace->GetCount() > 0)
+        RozdelTransforDleMajiteleDoDilcu(*odd, transformace);
     TOddeleniMN *set = LHC()->OddeleniMN();
     TOddeleni *held = odd.release();
     set->AddElement(held);
@@ -669,6 +677,12 @@ bool TLesniCelek::OddeleniDleCisla(const QString &cislo)
 bool TLesniCelek::UlozOddeleni()
 {
     TOddeleni *odd = AktualniOddeleni();
+    if (odd && !odd->JeNactenCely()) {
+        // A compartment cut down to one owner's part would lose the rest.
+        port::showMessage(QStringLiteral("Oddělení ") + QString::number(odd->ODD()) +
+                          QStringLiteral(" je načteno jen zčásti a neuloží se."));
+        return false;
+    }
     if (odd && GetTypDatLHP() == DBlite)
         return liteUlozOddeleni(*odd);
     if (!odd || !vyzadujeOvr98("UlozOddeleni"))

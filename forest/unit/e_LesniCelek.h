@@ -21,6 +21,10 @@
 #include <memory>
 #include <vector>
 
+namespace bde {
+class Table;
+}
+
 namespace pluvo {
 
 class TOddeleni;
@@ -39,6 +43,8 @@ class TPoznNmdDto;
 class TLesniMnozina;
 class TLesniStringListElement;
 class TStringListElement;
+class TTransforDleMajiteleMN;
+class Tmajetky;
 class TUnivStareLHP;
 struct StandardniZdroj;
 
@@ -329,6 +335,39 @@ public:
     QString FAdrStandardIniFile;
     QString FAdresarMapy;
 
+    // ---- owners and their transformations (e_LesniCelek_Majitele.cpp)
+    // Rebuilds the plan's owner list from the stands of every compartment
+    // (one owner per kind and code), sorts it by code and completes it
+    // from the source's owner table.
+    void NactiSeznamMajitelu();
+    // The owner table of a Paradox source; empty for every other kind.
+    QString AdresarTabulky_TBSepMaj();
+    // Fills the owners the table's rows name (by kind and code) from its
+    // columns; a missing or unreadable table reads nothing.
+    void NactiZTabulky_TBSepMaj();
+    // Asks for a table and for the INI file mapping its columns to the
+    // owners' properties, and fills the owners whose key matches a row.
+    void NactiZTabulky_Navrat();
+    // The element's property := the column's value as text, when the table
+    // has the column (and the element the property).
+    static void PrevezmiPoleTabulky(TElement *element, bde::Table &table, const QString &property,
+                                    const QString &column);
+    // The folder of the files shared beside the plan (transformations,
+    // decisions, the record book); empty without a catalogue entry.
+    QString AdresarSpolecnychPomDat_SC() const { return FAdresarPomDat_SC; }
+    // The owner transformations: loaded on first read, else an empty set.
+    TTransforDleMajiteleMN *TransforDleMajiteleMN();
+    void NactiTransforDleMajitele();
+    void UlozTransforDleMajitele();
+    void vyhazZTransformceStejne();
+    // Repairs the owners' stand lists from the transformations; the owners
+    // touched come in `OvlivneneMajetky`. False when an owner was missing.
+    bool opravPorMajitelePodlePorTransformace(std::vector<Tmajetky *> &OvlivneneMajetky, QStringList *Memo);
+    bool opravPorMajitelePodlePorTransformaceN(std::vector<Tmajetky *> &OvlivneneMajetky, QStringList *Memo)
+    {
+        return opravPorMajitelePodlePorTransformace(OvlivneneMajetky, Memo);
+    }
+
     // ---- statistic sets (LesniCelekStatSlots.cpp)
     static constexpr int kStatistickychSad = 63;
     // The set of a slot (its index in the slot table), made on first read
@@ -387,6 +426,8 @@ private:
     // Data forms, bindings and plan-level lists.
     static void declareFormProperties(PropertyTable<TLesniCelek> &t);
     static void declareStatisticSlots(PropertyTable<TLesniCelek> &t);
+    static void declareOwnerProperties(PropertyTable<TLesniCelek> &t);
+    ChildField<TTransforDleMajiteleMN> m_transformace;
     std::unique_ptr<TOvr98> vytvorOvr98(bool folderOfUnit);
     // The module held, made when there is none: without asking (from the
     // unit's own folder) or letting it ask.
