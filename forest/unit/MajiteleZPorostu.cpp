@@ -117,6 +117,29 @@ bool holdsAny(const TLesniMnozina *set)
     return set && set->GetCount() > 0;
 }
 
+// Sorts the rows by stand designation; rows of one stand keep the order
+// they were entered in, so that "the later row" means the later entry.
+void sortTransformationsStably(TTransforDleMajiteleMN &set)
+{
+    std::vector<std::pair<QString, TElement *>> order;
+    for (TElement *e : set.Children())
+        if (auto *t = ElementAs<TTransforDleMajitele>(e))
+            order.emplace_back(t->OddDilPor(), e);
+    std::stable_sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QHash<const TElement *, int> at;
+    for (int i = 0; i < set.GetCount(); ++i)
+        at.insert(set.Get(i), i);
+    for (int i = 0; i < int(order.size()); ++i) {
+        const int j = at.value(order[size_t(i)].second);
+        if (j == i)
+            continue;
+        TElement *displaced = set.Get(i);
+        set.ExchangeElementsIndex(i, j);
+        at.insert(displaced, j);
+        at.insert(order[size_t(i)].second, i);
+    }
+}
+
 } // namespace
 
 // ------------------------------------------------------------ TVyberMajitelePl
@@ -300,7 +323,7 @@ void PonechVOddeleniJenMajitele(int majDruh, const QString &majKod, TOddeleni &c
 
 void VyhodTransformaceStejne(TTransforDleMajiteleMN &transformations, const TmajetkyMN *owners)
 {
-    transformations.setridPodlePropertyString(QStringLiteral("OddDilPor"), true);
+    sortTransformationsStably(transformations);
     const OwnerStandIndex index(owners);
     int i = 0;
     while (i + 1 < transformations.GetCount()) {
