@@ -9,6 +9,7 @@
 #include "forest/plan/CiselPluvo.h"
 #include "forest/plan/Owners.h"
 #include "forest/unit/MajiteleZPorostu.h"
+#include "forest/unit/MajiteleZTabulky.h"
 #include "platform/core/elements/Reflection.h"
 #include "platform/core/modelfile/ModelFileReader.h"
 #include "platform/core/modelfile/ModelFileWriter.h"
@@ -40,22 +41,6 @@ QString ownerTableKey(const QString &kind, const QString &code)
     return kind.trimmed() + QLatin1Char('\x1f') + code.trimmed();
 }
 
-// Opens a table read-only; none (with the engine's reason in `error`)
-// when it cannot be opened.
-std::unique_ptr<bde::Table> openOwnerTable(const QString &path, QString &error)
-{
-    auto table = std::make_unique<bde::Table>();
-    try {
-        table->setTableName(path);
-        table->setReadOnly(true);
-        table->open();
-    } catch (const std::exception &e) {
-        error = QString::fromUtf8(e.what());
-        return nullptr;
-    }
-    return table;
-}
-
 QString chooseOwnerFile(const QString &caption, const QString &mask)
 {
     port::SourceChoice choice;
@@ -69,6 +54,85 @@ QString chooseOwnerFile(const QString &caption, const QString &mask)
 }
 
 } // namespace
+
+std::unique_ptr<bde::Table> OtevriTabulkuMajitelu(const QString &path, QString &error)
+{
+    auto table = std::make_unique<bde::Table>();
+    try {
+        table->setTableName(path);
+        table->setReadOnly(true);
+        table->open();
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+        return nullptr;
+    }
+    return table;
+}
+
+void NactiMajetkyZTabulky(TmajetkyMN &owners, bde::Table &table, const QString &path)
+{
+    if (table.fieldIndex(QStringLiteral("MAJ_KOD")) < 0 || table.fieldIndex(QStringLiteral("MAJ_DRUH")) < 0)
+        return;
+    // The owners by kind and code, the last of several as a scan finds it.
+    QHash<QString, Tmajetky *> byKey;
+    for (TElement *e : owners.Children())
+        if (auto *p = ElementAs<Tmajetky>(e))
+            byKey.insert(ownerTableKey(p->TextValue(Tmajetky::MAJ_DRUH_C), p->MAJ_KOD_C()), p);
+    try {
+        for (; !table.eof(); table.next()) {
+            Tmajetky *p = byKey.value(ownerTableKey(table.fieldByName(QStringLiteral("MAJ_DRUH")).asString(),
+                                                    table.fieldByName(QStringLiteral("MAJ_KOD")).asString()),
+                                      nullptr);
+            if (!p)
+                continue;
+            for (const char *column : kOwnerTableColumns)
+                TLesniCelek::PrevezmiPoleTabulky(p, table, QString::fromLatin1(column) + QStringLiteral("_C"),
+                                                 QString::fromLatin1(column));
+        }
+    } catch (const std::exception &e) {
+        port::showError(QStringLiteral("Tabulku majitelů ") + path + QStringLiteral(" nelze přečíst: ") +
+                        QString::fromUtf8(e.what()));
+    }
+}
+
+bool NactiMajetkyZTabulkyDleIni(TmajetkyMN &owners, bde::Table &table, const QString &path, const IniFile &ini)
+{
+    const QStringList keys = ini.ReadSectionValues(QStringLiteral("Z_tabulky_do_Majetku_indexy"));
+    const QStringList values = ini.ReadSectionValues(QStringLiteral("Z_tabulky_do_Majetku_Hodnoty"));
+    if (!ini.exists() || keys.isEmpty()) {
+        port::showMessage(QStringLiteral("V souboru ") + ini.path() +
+                          QStringLiteral(" chybí sekce Z_tabulky_do_Majetku_indexy."));
+        return false;
+    }
+    const QString keyColumn = keys.first().section(QLatin1Char('='), 0, 0).trimmed();
+    const QString keyProperty = keys.first().section(QLatin1Char('='), 1).trimmed();
+    if (table.fieldIndex(keyColumn) < 0) {
+        port::showMessage(QStringLiteral("Tabulka ") + path + QStringLiteral(" nemá sloupec ") + keyColumn +
+                          QStringLiteral(" ze souboru ") + ini.path() + QLatin1Char('.'));
+        return false;
+    }
+    // A row fills the owner whose key property reads, trimmed, as the
+    // row's key: "0012" does not fill the owner "12".
+    QHash<QString, Tmajetky *> byKey;
+    for (TElement *e : owners.Children())
+        if (auto *p = ElementAs<Tmajetky>(e); p && p->HasPropertyByName(keyProperty))
+            byKey.insert(p->GetPropertyStringByName(keyProperty).trimmed(), p);
+    try {
+        for (; !table.eof(); table.next()) {
+            Tmajetky *p = byKey.value(table.fieldByName(keyColumn).asString().trimmed(), nullptr);
+            if (!p)
+                continue;
+            for (const QString &line : values)
+                TLesniCelek::PrevezmiPoleTabulky(p, table, line.section(QLatin1Char('='), 1).trimmed(),
+                                                 line.section(QLatin1Char('='), 0, 0).trimmed());
+        }
+    } catch (const std::exception &e) {
+        port::showError(QStringLiteral("Tabulku ") + path + QStringLiteral(" nelze přečíst: ") +
+                        QString::fromUtf8(e.what()));
+        return false;
+    }
+    return true;
+}
 
 void TLesniCelek::declareOwnerProperties(PropertyTable<TLesniCelek> &t)
 {
@@ -162,32 +226,13 @@ void TLesniCelek::NactiZTabulky_TBSepMaj()
     if (path.isEmpty() || !QFileInfo::exists(path))
         return;
     QString error;
-    std::unique_ptr<bde::Table> table = openOwnerTable(path, error);
+    std::unique_ptr<bde::Table> table = OtevriTabulkuMajitelu(path, error);
     TmajetkyMN *owners = CiselPluvo()->majetkyMN();
     if (!table || !owners)
         return;
     if (table->fieldIndex(QStringLiteral("MAJ_KOD")) < 0 || table->fieldIndex(QStringLiteral("MAJ_DRUH")) < 0)
         return;
-    // The owners by kind and code, the last of several as a scan finds it.
-    QHash<QString, Tmajetky *> byKey;
-    for (TElement *e : owners->Children())
-        if (auto *p = ElementAs<Tmajetky>(e))
-            byKey.insert(ownerTableKey(p->TextValue(Tmajetky::MAJ_DRUH_C), p->MAJ_KOD_C()), p);
-    try {
-        for (; !table->eof(); table->next()) {
-            Tmajetky *p = byKey.value(ownerTableKey(table->fieldByName(QStringLiteral("MAJ_DRUH")).asString(),
-                                                    table->fieldByName(QStringLiteral("MAJ_KOD")).asString()),
-                                      nullptr);
-            if (!p)
-                continue;
-            for (const char *column : kOwnerTableColumns)
-                PrevezmiPoleTabulky(p, *table, QString::fromLatin1(column) + QStringLiteral("_C"),
-                                    QString::fromLatin1(column));
-        }
-    } catch (const std::exception &e) {
-        port::showError(QStringLiteral("Tabulku majitelů ") + path + QStringLiteral(" nelze přečíst: ") +
-                        QString::fromUtf8(e.what()));
-    }
+    NactiMajetkyZTabulky(*owners, *table, path);
 }
 
 void TLesniCelek::NactiZTabulky_Navrat()
@@ -196,7 +241,7 @@ void TLesniCelek::NactiZTabulky_Navrat()
     if (path.isEmpty())
         return;
     QString error;
-    std::unique_ptr<bde::Table> table = openOwnerTable(path, error);
+    std::unique_ptr<bde::Table> table = OtevriTabulkuMajitelu(path, error);
     if (!table) {
         port::showMessage(QStringLiteral("Tabulka \"") + path + QStringLiteral("\"nejde otevřít."));
         return;
@@ -206,38 +251,9 @@ void TLesniCelek::NactiZTabulky_Navrat()
     if (iniPath.isEmpty())
         return;
     const IniFile ini(iniPath);
-    const QStringList keys = ini.ReadSectionValues(QStringLiteral("Z_tabulky_do_Majetku_indexy"));
-    const QStringList values = ini.ReadSectionValues(QStringLiteral("Z_tabulky_do_Majetku_Hodnoty"));
-    if (!ini.exists() || keys.isEmpty()) {
-        port::showMessage(QStringLiteral("V souboru ") + iniPath +
-                          QStringLiteral(" chybí sekce Z_tabulky_do_Majetku_indexy."));
-        return;
-    }
-    const QString keyColumn = keys.first().section(QLatin1Char('='), 0, 0).trimmed();
-    const QString keyProperty = keys.first().section(QLatin1Char('='), 1).trimmed();
     TmajetkyMN *owners = CiselPluvo()->majetkyMN();
-    if (!owners || table->fieldIndex(keyColumn) < 0)
+    if (!owners || !NactiMajetkyZTabulkyDleIni(*owners, *table, path, ini))
         return;
-    // A row fills the owner whose key property reads, trimmed, as the
-    // row's key: "0012" does not fill the owner "12".
-    QHash<QString, Tmajetky *> byKey;
-    for (TElement *e : owners->Children())
-        if (auto *p = ElementAs<Tmajetky>(e); p && p->HasPropertyByName(keyProperty))
-            byKey.insert(p->GetPropertyStringByName(keyProperty).trimmed(), p);
-    try {
-        for (; !table->eof(); table->next()) {
-            Tmajetky *p = byKey.value(table->fieldByName(keyColumn).asString().trimmed(), nullptr);
-            if (!p)
-                continue;
-            for (const QString &line : values)
-                PrevezmiPoleTabulky(p, *table, line.section(QLatin1Char('='), 1).trimmed(),
-                                    line.section(QLatin1Char('='), 0, 0).trimmed());
-        }
-    } catch (const std::exception &e) {
-        port::showError(QStringLiteral("Tabulku ") + path + QStringLiteral(" nelze přečíst: ") +
-                        QString::fromUtf8(e.what()));
-        return;
-    }
     port::showMessage(QStringLiteral("Načtení do majetků provedeno."));
 }
 

@@ -484,3 +484,41 @@ TEST_F(UnitOwners, NoOwnerTableOutsideParadoxSources)
     EXPECT_TRUE(unit.AdresarTabulky_TBSepMaj().isEmpty());
     EXPECT_EQ(unit.TransforDleMajiteleMN()->GetCount(), 0);
 }
+
+TEST_F(UnitOwners, MappedTableFillsOwnersWhoseKeyReadsTheSame)
+{
+    QTemporaryDir dir;
+    const QString table = dir.filePath(QStringLiteral("NAVRAT.DBF"));
+    writeOwnerTable(table, {{{"0012", "1", "Nula dvanáct", "LV 8"}}, {{" 13 ", "1", "Třináctka", "LV 13"}}});
+    const QString ini = dir.filePath(QStringLiteral("navrat.ini"));
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Z_tabulky_do_Majetku_indexy]\r\nMAJ_KOD=MAJ_KOD_C\r\n"
+                "[Z_tabulky_do_Majetku_Hodnoty]\r\nMAJ_NAZ=MAJ_NAZ_C\r\nLV=LV_C\r\nCHYBI=PARVYM_C\r\n");
+    }
+    TLesniCelek unit;
+    TmajetkyMN *owners = unit.CiselPluvo()->majetkyMN();
+    ASSERT_NE(owners, nullptr);
+    Tmajetky *twelve = ownerWith(*owners, "1", "12", {});
+    Tmajetky *thirteen = ownerWith(*owners, "1", "13", {});
+    thirteen->SetTextValue(Tmajetky::PARVYM_C, QStringLiteral("ponecháno"));
+    host.chosenFiles = {table, ini};
+    unit.NactiZTabulky_Navrat();
+    // "0012" is 12 as a number but another text: nothing is filled.
+    EXPECT_TRUE(twelve->FMAJ_NAZ_C.isEmpty());
+    EXPECT_EQ(thirteen->FMAJ_NAZ_C, QStringLiteral("Třináctka"));
+    EXPECT_EQ(thirteen->TextValue(Tmajetky::LV_C), QStringLiteral("LV 13"));
+    EXPECT_EQ(thirteen->TextValue(Tmajetky::PARVYM_C), QStringLiteral("ponecháno"));
+    EXPECT_EQ(host.messages().value(host.messages().size() - 1), QStringLiteral("Načtení do majetků provedeno."));
+}
+
+TEST_F(UnitOwners, MappedTableThatCannotBeOpenedIsNamed)
+{
+    QTemporaryDir dir;
+    const QString table = dir.filePath(QStringLiteral("NENI.DBF"));
+    TLesniCelek unit;
+    host.chosenFiles = {table};
+    unit.NactiZTabulky_Navrat();
+    EXPECT_EQ(host.messages(), QStringList{QStringLiteral("Tabulka \"") + table + QStringLiteral("\"nejde otevřít.")});
+}
