@@ -77,7 +77,7 @@ QString ChybejiciCteckaZdroje(TTypDatLHP kind)
 {
     switch (kind) {
     case OraIDC: return QStringLiteral("připojení k centrální databázi plánů");
-    case OraLCR: return QStringLiteral("připojení k databázi státního podniku");
+    case OraLCR:
     case LHP160:
     case qob97:
     case qob98:
@@ -323,6 +323,8 @@ bool TLesniCelek::nactiSE()
     }
     if (kind == DBlite)
         return NactiSe_DB98VCL();
+    if (kind == OraLCR)
+        return podnikPripojen();
     const QString reader = ChybejiciCteckaZdroje(kind);
     if (reader.isEmpty())
         port::showError(QStringLiteral("V adresáři \"") + FAdresarObecnychDatLHP + QStringLiteral("\" nejsou data LHP"));
@@ -388,6 +390,8 @@ void TLesniCelek::nactiPrvniOddeleni()
     }
     if (GetTypDatLHP() == OraIDC)
         return centralNactiPrvniOddeleni();
+    if (GetTypDatLHP() == OraLCR)
+        return podnikNactiPrvniOddeleni();
     if (GetTypDatLHP() == LHP160) {
         NactiZVetyLHPJenJednoOddeleni();
         return;
@@ -609,6 +613,8 @@ void TLesniCelek::ObnovNeboVytvorSeznamOddeleni()
         return liteSeznamOddeleni();
     if (kind == OraIDC)
         return centralSeznamOddeleni();
+    if (kind == OraLCR)
+        return podnikSeznamOddeleni();
     if (kind == LHP160)
         return NactiIndexyZVetyLHP();
     QString folder;
@@ -642,8 +648,10 @@ bool TLesniCelek::OddeleniDleCisla(const QString &cislo)
 {
     if (JeStandard(GetTypDatLHP()))
         return OddeleniDleCisla1(cislo.trimmed().toInt()) != nullptr;
-    if (GetTypDatLHP() == DBlite || GetTypDatLHP() == OraIDC) {
-        auto odd = GetTypDatLHP() == DBlite ? liteDleCisla(cislo) : centralDleCisla(cislo);
+    if (GetTypDatLHP() == DBlite || GetTypDatLHP() == OraIDC || GetTypDatLHP() == OraLCR) {
+        auto odd = GetTypDatLHP() == DBlite   ? liteDleCisla(cislo)
+                   : GetTypDatLHP() == OraIDC ? centralDleCisla(cislo)
+                                              : podnikDleCisla(cislo);
         if (odd)
             drzOddeleni(std::move(odd));
         return AktualniOddeleni() && QString::number(stareOddeleni()) == cislo.trimmed();

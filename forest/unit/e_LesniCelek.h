@@ -36,6 +36,7 @@ class CentralConnection;
 class TFU_DTB_LES;
 } // namespace central
 class TFOraLCR;
+class TPodnikovaDatabaze;
 class tciselnik;
 class tciselnik_TB;
 class TCiselPluvo;
@@ -410,6 +411,12 @@ private:
     void centralNactiPrvniOddeleni();
     void centralSeznamOddeleni();
     std::unique_ptr<TOddeleni> centralDleCisla(const QString &cislo);
+    // The state enterprise's database (e_LesniCelek_Podnik.cpp).
+    ChildField<TPodnikovaDatabaze> m_podnik;
+    bool podnikPripojen();
+    void podnikNactiPrvniOddeleni();
+    void podnikSeznamOddeleni();
+    std::unique_ptr<TOddeleni> podnikDleCisla(const QString &cislo);
     std::unique_ptr<StandardniZdroj> m_standard;
     std::unique_ptr<TUnivStareLHP> m_univStareLHP;
     ChildField<TStringListElement> m_seznamLHP160Elem;
