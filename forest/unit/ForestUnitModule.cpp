@@ -1,6 +1,7 @@
 #include "forest/unit/ForestUnitModule.h"
 
 #include "forest/unit/MajiteleZPorostu.h"
+#include "forest/unit/Rozhodnuti.h"
 #include "forest/unit/e_LesniCelek.h"
 #include "forest/unit/t_ConvertLesniCelek.h"
 #include "forest/unit/t_CreateLesniCelek.h"
@@ -17,6 +18,7 @@ void InitForestUnitModule()
     RegisterElementClasses<TZdroje, TZdrojeMN>();
     RegisterOwnerWalkerClasses();
     RegisterElementClasses<TPodnikovaDatabaze>();
+    RegisterDecisionClasses();
     RegisterElementClasses<TPrenasecZeStandardu, TPrenasecZeStandarduData, TPrenasecZeStandarduCiselnik>();
 }
 

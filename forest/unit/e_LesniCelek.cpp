@@ -3,7 +3,10 @@
 #include "forest/model/levels/e_HierarchieMnoziny.h"
 #include "forest/model/levels/e_LHC.h"
 #include "forest/model/levels/e_Oddeleni.h"
+#include "forest/codelists/MujTFDQueryTTable.h"
 #include "forest/plan/Owners.h"
+#include "forest/plan/RecordBook.h"
+#include "forest/unit/Rozhodnuti.h"
 #include "forest/plan/SkupinyDlePlanu.h"
 #include "forest/stores/paradox/Gen98Compartment.h"
 #include "forest/stores/paradox/JoqIni.h"
@@ -119,6 +122,7 @@ void TLesniCelek::declareProperties(PropertyTable<TLesniCelek> &t)
     declareFormProperties(t);
     declareStatisticSlots(t);
     declareOwnerProperties(t);
+    declarePlanRowProperties(t);
 }
 
 void TLesniCelek::SetNactiOddeleniSkript(bool on)

@@ -37,6 +37,9 @@ class TFU_DTB_LES;
 } // namespace central
 class TFOraLCR;
 class TPodnikovaDatabaze;
+class TRadekRozhodnutiMN;
+class TRadekLHEvidenceMN;
+class TMujTFDQueryTTable;
 class tciselnik;
 class tciselnik_TB;
 class TCiselPluvo;
@@ -369,6 +372,24 @@ public:
         return opravPorMajitelePodlePorTransformace(OvlivneneMajetky, Memo);
     }
 
+    // ---- decisions and the record book beside the plan
+    // (e_LesniCelek_Rozhodnuti.cpp)
+    // The decisions: read on first use, else a new set to be saved as
+    // "Rozhodnu.ZUK" of the shared folder.
+    TRadekRozhodnutiMN *RadekRozhodnutiMN();
+    void NactiRadekRozhodnuti();
+    // Saves with three backups under the write lock; false when nothing
+    // was written (read only, refused, no shared folder, or another
+    // program saved the file since it was read here).
+    bool UlozRadekRozhodnuti();
+    // The record book, a child of the header, read on first use with its
+    // code list of operations "CisEvid.DB".
+    TRadekLHEvidenceMN *RadekLHEvidenceMN();
+    // Refers to another set (not made a child, the one held is kept).
+    void SetRadekLHEvidenceMN(TRadekLHEvidenceMN *set);
+    void NactiRadekLHEvidence();
+    bool UlozRadekLHEvidence();
+
     // ---- statistic sets (LesniCelekStatSlots.cpp)
     static constexpr int kStatistickychSad = 63;
     // The set of a slot (its index in the slot table), made on first read
@@ -434,6 +455,14 @@ private:
     static void declareFormProperties(PropertyTable<TLesniCelek> &t);
     static void declareStatisticSlots(PropertyTable<TLesniCelek> &t);
     static void declareOwnerProperties(PropertyTable<TLesniCelek> &t);
+    static void declarePlanRowProperties(PropertyTable<TLesniCelek> &t);
+    ChildField<TRadekRozhodnutiMN> m_rozhodnuti;
+    WeakRef<TRadekLHEvidenceMN> m_evidence;
+    std::unique_ptr<TMujTFDQueryTTable> m_cisEvid;
+    // The hashes of the two files as last read or written here.
+    QByteArray m_rozhodnutiOtisk;
+    QByteArray m_evidenceOtisk;
+    void otevriCiselnikVykonu(TRadekLHEvidenceMN &set);
     ChildField<TTransforDleMajiteleMN> m_transformace;
     std::unique_ptr<TOvr98> vytvorOvr98(bool folderOfUnit);
     // The module held, made when there is none: without asking (from the
