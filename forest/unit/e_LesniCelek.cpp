@@ -123,6 +123,7 @@ void TLesniCelek::declareProperties(PropertyTable<TLesniCelek> &t)
     declareStatisticSlots(t);
     declareOwnerProperties(t);
     declarePlanRowProperties(t);
+    declareOwnerCompartmentProperties(t);
 }
 
 void TLesniCelek::SetNactiOddeleniSkript(bool on)

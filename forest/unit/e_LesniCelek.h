@@ -372,6 +372,24 @@ public:
         return opravPorMajitelePodlePorTransformace(OvlivneneMajetky, Memo);
     }
 
+    // ---- one owner's compartments and the owners' cadastral areas
+    // (e_LesniCelek_MajiteleOddeleni.cpp)
+    // One new owner of the header, named after the table's first row, with
+    // the compartment of every row cut to that row's owner. A compartment
+    // the source lacks is said and skipped.
+    void NactiMajitele(bde::Table &SepMajOdd);
+    // One new owner of the header from an owner record, with the
+    // compartments of its stand list (each read once) cut to the owner.
+    void NactiJednohoMajitelePl(Tmajetky *VMajetky, bool mistoPlochyVymera, QStringList *Memo1);
+    // The groups of the whole source by owner code, owner kind and
+    // cadastral area ("___" where an element has no value), built on first
+    // read; the compartments walked for it are not kept.
+    TEntity *KatastryPodleMajitelu();
+    void ObnovKatastryPodleMajitelu();
+    // The owner code, kind and cadastral area combinations that have a kind
+    // and an area (area 0 is none).
+    int PocetRadkuVMajFstProOsnovy();
+
     // ---- decisions and the record book beside the plan
     // (e_LesniCelek_Rozhodnuti.cpp)
     // The decisions: read on first use, else a new set to be saved as
@@ -456,6 +474,9 @@ private:
     static void declareStatisticSlots(PropertyTable<TLesniCelek> &t);
     static void declareOwnerProperties(PropertyTable<TLesniCelek> &t);
     static void declarePlanRowProperties(PropertyTable<TLesniCelek> &t);
+    static void declareOwnerCompartmentProperties(PropertyTable<TLesniCelek> &t);
+    ChildField<TOwnerEntity> m_katastry;
+    void pouzivatPlochuJakoVymeru(bool on);
     ChildField<TRadekRozhodnutiMN> m_rozhodnuti;
     WeakRef<TRadekLHEvidenceMN> m_evidence;
     std::unique_ptr<TMujTFDQueryTTable> m_cisEvid;

@@ -5,6 +5,7 @@
 
 #include "forest/model/levels/HierarchyHelpers.h"
 #include "forest/model/testing/ForestTestSupport.h"
+#include "forest/model/levels/e_LHC.h"
 #include "forest/plan/CiselPluvo.h"
 #include "forest/plan/Owners.h"
 #include "forest/plan/PlanModule.h"
@@ -258,6 +259,8 @@ Tmajetky *ownerWith(TmajetkyMN &owners, const char *kind, const char *code,
     owners.AddElement(p);
     for (const auto &[odd, dil, por] : stands) {
         auto *row = new TMajPoPorostech;
+        row->FMAJ_DRUH = QString::fromLatin1(kind).toInt();
+        row->FMAJ_KOD = QString::fromLatin1(code);
         row->FODD = odd;
         row->FDIL = QString::fromLatin1(dil);
         row->FPOR = QString::fromLatin1(por);
@@ -521,4 +524,99 @@ TEST_F(UnitOwners, MappedTableThatCannotBeOpenedIsNamed)
     host.chosenFiles = {table};
     unit.NactiZTabulky_Navrat();
     EXPECT_EQ(host.messages(), QStringList{QStringLiteral("Tabulka \"") + table + QStringLiteral("\"nejde otevřít.")});
+}
+
+// ------------------------------------------------------------ one owner's compartments
+
+TEST_F(UnitOwners, OwnerRecordReadsEachListedCompartmentOnce)
+{
+    auto unit = gen98::testing::openUnitOn(store);
+    ASSERT_TRUE(unit->nactiSE());
+    TmajetkyMN owners;
+    Tmajetky *record = ownerWith(owners, "2", "M2", {{2, "A", "1"}, {2, "B", "1"}, {2, "A", "1"}, {7, "A", "1"}});
+    record->FMAJ_NAZ_C = QStringLiteral("Obec Lhota");
+    QStringList memo;
+    unit->NactiJednohoMajitelePl(record, true, &memo);
+    TMajitel *owner = unit->LHC()->MajitelMN()->Majitel();
+    ASSERT_NE(owner, nullptr);
+    EXPECT_EQ(test::Designations(*unit->LHC()->MajitelMN()), QStringList{"2*M2"});
+    EXPECT_EQ(owner->FMAJ_DRUH, 2);
+    EXPECT_EQ(owner->FJmePrijm, QStringLiteral("Obec Lhota"));
+    ASSERT_EQ(owner->OddeleniMN()->GetCount(), 1);
+    EXPECT_EQ(owner->Oddeleni()->DilecMN()->GetCount(), 2);
+    EXPECT_EQ(memo.filter(QStringLiteral("nact ")), QStringList{"nact 2"});
+    EXPECT_EQ(memo.filter(QStringLiteral("hleda ")).size(), 4);
+    EXPECT_EQ(host.messages(),
+              QStringList{QStringLiteral("V NactiJednohoMajitelePl nemohu načíst oddělení \"7\".")});
+    // The areas of an owner's plan are printed as measured areas.
+    TDilec *sub = ChildAt<TDilec>(owner->Oddeleni()->DilecMN(), 0);
+    TPorostniSkupina *group =
+        ChildAt<TPorostniSkupina>(ChildAt<TPorost>(sub->PorostMN(), 0)->PorostniSkupinaMN(), 0);
+    EXPECT_TRUE(group->FPouzivatPlochuJakoVymeru);
+
+    std::unique_ptr<Tmajetky> none;
+    unit->NactiJednohoMajitelePl(none.get(), false, nullptr);
+    EXPECT_EQ(host.messages().last(), QStringLiteral("Pozor nulové majetky"));
+    EXPECT_EQ(unit->LHC()->MajitelMN()->GetCount(), 1);
+}
+
+TEST_F(UnitOwners, OwnerTableMakesOneOwnerAfterItsFirstRow)
+{
+    QTemporaryDir dir;
+    bde::TableSchema schema;
+    schema.fields = {{QStringLiteral("MAJ_DRUH"), bde::FieldType::Integer},
+                     {QStringLiteral("MAJ_KOD"), bde::FieldType::Integer},
+                     {QStringLiteral("ODD"), bde::FieldType::String, 4}};
+    bde::Table table;
+    table.setTableName(dir.filePath(QStringLiteral("SEPMAJ.DB")));
+    table.setSchema(schema);
+    table.createTable();
+    table.open();
+    for (const auto &[kind, code, odd] : {std::tuple{2, 1, "1"}, std::tuple{3, 5, "2"}, std::tuple{2, 1, "9"}}) {
+        table.append();
+        table.setValue(QStringLiteral("MAJ_DRUH"), kind);
+        table.setValue(QStringLiteral("MAJ_KOD"), code);
+        table.setValue(QStringLiteral("ODD"), QString::fromLatin1(odd));
+        table.post();
+    }
+    auto unit = gen98::testing::openUnitOn(store);
+    ASSERT_TRUE(unit->nactiSE());
+    unit->NactiMajitele(table);
+    ASSERT_EQ(unit->LHC()->MajitelMN()->GetCount(), 1);
+    TMajitel *owner = unit->LHC()->MajitelMN()->Majitel();
+    EXPECT_EQ(test::Designations(*unit->LHC()->MajitelMN()), QStringList{"200001"});
+    // The store's stands belong to "M1", "M2": neither row's owner keeps any.
+    ASSERT_EQ(owner->OddeleniMN()->GetCount(), 2);
+    for (TOddeleni *odd : ChildrenOf<TOddeleni>(owner->OddeleniMN()))
+        EXPECT_EQ(odd->DilecMN()->GetCount(), 0) << odd->ODD();
+    EXPECT_EQ(host.messages(), QStringList{QStringLiteral("Nemohu načíst oddělení \"9\". Po dokončení výpočtu "
+                                                          "stiskni tlačítko \"Obnov seznam majitelů\" a zopakuj "
+                                                          "výpočet.")});
+}
+
+TEST_F(UnitOwners, CadastralAreasByOwnerCountTheirCombinations)
+{
+    auto unit = gen98::testing::openUnitOn(store);
+    ASSERT_TRUE(unit->nactiSE());
+    TEntity *groups = unit->KatastryPodleMajitelu();
+    ASSERT_NE(groups, nullptr);
+    EXPECT_EQ(groups->GetName(), QStringLiteral("KatDleMaj"));
+    EXPECT_EQ(unit->KatastryPodleMajitelu(), groups);
+    QStringList codes;
+    for (TElement *e : groups->Children())
+        codes << e->GetName();
+    codes.sort();
+    EXPECT_EQ(codes, (QStringList{"M1", "M2", "M3", "___"}));
+    QStringList tree;
+    for (TElement *c : groups->Children())
+        for (TElement *k : dynamic_cast<TEntity *>(c)->Children())
+            for (TElement *a : dynamic_cast<TEntity *>(k)->Children())
+                tree << c->GetName() + "/" + k->GetName() + "/" + a->GetName();
+    // Stands read area 0 (none of their own), their groups 600001; the
+    // compartments and the sets have no owner.
+    EXPECT_EQ(tree, (QStringList{"___/___/___", "M1/2/___", "M1/2/600001", "M1/2/0", "M2/2/___", "M2/2/600001",
+                                 "M2/2/0", "M3/2/___", "M3/2/600001", "M3/2/0"}));
+    EXPECT_EQ(unit->PocetRadkuVMajFstProOsnovy(), 3);
+    // Nothing of the compartments walked is kept.
+    EXPECT_EQ(unit->AktualniOddeleni(), nullptr);
 }
