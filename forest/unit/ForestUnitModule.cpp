@@ -1,5 +1,6 @@
 #include "forest/unit/ForestUnitModule.h"
 
+#include "forest/unit/BlokyMapy.h"
 #include "forest/unit/MajiteleZPorostu.h"
 #include "forest/unit/Rozhodnuti.h"
 #include "forest/unit/e_LesniCelek.h"
@@ -19,6 +20,7 @@ void InitForestUnitModule()
     RegisterOwnerWalkerClasses();
     RegisterElementClasses<TPodnikovaDatabaze>();
     RegisterDecisionClasses();
+    RegisterMapBlockClasses();
     RegisterElementClasses<TPrenasecZeStandardu, TPrenasecZeStandarduData, TPrenasecZeStandarduCiselnik>();
 }
 

@@ -6,6 +6,7 @@
 #include "forest/codelists/MujTFDQueryTTable.h"
 #include "forest/plan/Owners.h"
 #include "forest/plan/RecordBook.h"
+#include "forest/unit/BlokyMapy.h"
 #include "forest/unit/Rozhodnuti.h"
 #include "forest/plan/SkupinyDlePlanu.h"
 #include "forest/stores/paradox/Gen98Compartment.h"
@@ -108,6 +109,7 @@ void TLesniCelek::declareProperties(PropertyTable<TLesniCelek> &t)
     t.field("adresarObecnychDatLHP", &Self::FAdresarObecnychDatLHP);
     t.field("jmenoLite", &Self::FjmenoLite);
     t.field("AdresarPomDat_SC", &Self::FAdresarPomDat_SC);
+    t.field("TypMapyLHP_St_SC", &Self::FTypMapyLHP_St_SC);
     t.readOnly("LHC", &Self::LHC);
     t.readOnly("Oddeleni", &Self::AktualniOddeleni);
     t.readOnly("TypDatLHP_nazev", &Self::TypDatLHP_nazev);
@@ -124,6 +126,7 @@ void TLesniCelek::declareProperties(PropertyTable<TLesniCelek> &t)
     declareOwnerProperties(t);
     declarePlanRowProperties(t);
     declareOwnerCompartmentProperties(t);
+    declareMapBlockProperties(t);
 }
 
 void TLesniCelek::SetNactiOddeleniSkript(bool on)

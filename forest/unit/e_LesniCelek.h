@@ -40,6 +40,7 @@ class TPodnikovaDatabaze;
 class TRadekRozhodnutiMN;
 class TRadekLHEvidenceMN;
 class TMujTFDQueryTTable;
+class TOddDilPorSkABlokMapyMN;
 class tciselnik;
 class tciselnik_TB;
 class TCiselPluvo;
@@ -390,6 +391,27 @@ public:
     // and an area (area 0 is none).
     int PocetRadkuVMajFstProOsnovy();
 
+    // ---- the map-block indexes (e_LesniCelek_BlokyMapy.cpp)
+    // The map type of the unit's catalogue entry ("Topol" or "Pluvo").
+    QString FTypMapyLHP_St_SC;
+    // Compartment to block folder, lines "  5=<block>": from the cache
+    // "OddBlMap.ZUK" of the auxiliary folder, else built by a scan of the
+    // map folder (and cached).
+    const QStringList &OddeleniABlokMapy();
+    void nactiOddeleniABlokMapy();
+    void vytvorOddeleniABlokMapy();
+    // The block folder of a compartment; empty when the index has none.
+    QString BlokMapyDleOddeleni(int Odd);
+    // The stand-group index: from its cache for the map type, else built
+    // (and cached as "OddSkBlMapTP.ZUK").
+    TOddDilPorSkABlokMapyMN *OddDilPorSkABlokMapy();
+    bool OddDilPorSkABlokMapyExistuje() const;
+    void NactiOddDilPorSkABlokMapy();
+    void vytvorOddDilPorSkABlokMapy();
+    void smrskniOddDilPorSkABlokMapy();
+    // The block of a stand group: the whole compartment's entry first.
+    QString BlokMapyDleOddDilPorSk(int Odd, const QString &DIL, const QString &POR, const QString &PSK);
+
     // ---- decisions and the record book beside the plan
     // (e_LesniCelek_Rozhodnuti.cpp)
     // The decisions: read on first use, else a new set to be saved as
@@ -475,6 +497,12 @@ private:
     static void declareOwnerProperties(PropertyTable<TLesniCelek> &t);
     static void declarePlanRowProperties(PropertyTable<TLesniCelek> &t);
     static void declareOwnerCompartmentProperties(PropertyTable<TLesniCelek> &t);
+    static void declareMapBlockProperties(PropertyTable<TLesniCelek> &t);
+    QStringList m_oddeleniABlokMapy;
+    bool m_blokyOddeleniNacteny = false;
+    ChildField<TOddDilPorSkABlokMapyMN> m_blokySkupin;
+    std::unique_ptr<TOddDilPorSkABlokMapyMN> m_blokySkupinPrazdne;
+    void drzSeznamBlokuJakoPrvek();
     ChildField<TOwnerEntity> m_katastry;
     void pouzivatPlochuJakoVymeru(bool on);
     ChildField<TRadekRozhodnutiMN> m_rozhodnuti;
