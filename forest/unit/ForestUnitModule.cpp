@@ -1,8 +1,12 @@
 #include "forest/unit/ForestUnitModule.h"
 
+#include "forest/unit/BlokyMapy.h"
+#include "forest/unit/MajiteleZPorostu.h"
+#include "forest/unit/Rozhodnuti.h"
 #include "forest/unit/e_LesniCelek.h"
 #include "forest/unit/t_ConvertLesniCelek.h"
 #include "forest/unit/t_CreateLesniCelek.h"
+#include "forest/unit/sources/PodnikovaDatabaze.h"
 #include "forest/unit/sources/PrenasecZeStandardu.h"
 #include "forest/unit/sources/Zdroje.h"
 #include "platform/core/elements/e_PluvoClasses.h"
@@ -13,6 +17,10 @@ void InitForestUnitModule()
 {
     RegisterElementClasses<TLesniCelek, TCreateLesniCelek, TConvertLesniCelek, TConvert_DB_to_DBF_InDirectory>();
     RegisterElementClasses<TZdroje, TZdrojeMN>();
+    RegisterOwnerWalkerClasses();
+    RegisterElementClasses<TPodnikovaDatabaze>();
+    RegisterDecisionClasses();
+    RegisterMapBlockClasses();
     RegisterElementClasses<TPrenasecZeStandardu, TPrenasecZeStandarduData, TPrenasecZeStandarduCiselnik>();
 }
 

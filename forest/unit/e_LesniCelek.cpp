@@ -3,6 +3,12 @@
 #include "forest/model/levels/e_HierarchieMnoziny.h"
 #include "forest/model/levels/e_LHC.h"
 #include "forest/model/levels/e_Oddeleni.h"
+#include "forest/codelists/MujTFDQueryTTable.h"
+#include "forest/plan/Owners.h"
+#include "forest/plan/RecordBook.h"
+#include "forest/unit/BlokyMapy.h"
+#include "forest/unit/Rozhodnuti.h"
+#include "forest/plan/SkupinyDlePlanu.h"
 #include "forest/stores/paradox/Gen98Compartment.h"
 #include "forest/stores/paradox/JoqIni.h"
 #include "forest/stores/paradox/Gen97Compartment.h"
@@ -75,7 +81,7 @@ QString ChybejiciCteckaZdroje(TTypDatLHP kind)
 {
     switch (kind) {
     case OraIDC: return QStringLiteral("připojení k centrální databázi plánů");
-    case OraLCR: return QStringLiteral("připojení k databázi státního podniku");
+    case OraLCR:
     case LHP160:
     case qob97:
     case qob98:
@@ -103,6 +109,7 @@ void TLesniCelek::declareProperties(PropertyTable<TLesniCelek> &t)
     t.field("adresarObecnychDatLHP", &Self::FAdresarObecnychDatLHP);
     t.field("jmenoLite", &Self::FjmenoLite);
     t.field("AdresarPomDat_SC", &Self::FAdresarPomDat_SC);
+    t.field("TypMapyLHP_St_SC", &Self::FTypMapyLHP_St_SC);
     t.readOnly("LHC", &Self::LHC);
     t.readOnly("Oddeleni", &Self::AktualniOddeleni);
     t.readOnly("TypDatLHP_nazev", &Self::TypDatLHP_nazev);
@@ -116,6 +123,10 @@ void TLesniCelek::declareProperties(PropertyTable<TLesniCelek> &t)
     t.writeOnly("UlozOddeleni", &Self::SetUlozOddeleniSkript);
     declareFormProperties(t);
     declareStatisticSlots(t);
+    declareOwnerProperties(t);
+    declarePlanRowProperties(t);
+    declareOwnerCompartmentProperties(t);
+    declareMapBlockProperties(t);
 }
 
 void TLesniCelek::SetNactiOddeleniSkript(bool on)
@@ -320,6 +331,8 @@ bool TLesniCelek::nactiSE()
     }
     if (kind == DBlite)
         return NactiSe_DB98VCL();
+    if (kind == OraLCR)
+        return podnikPripojen();
     const QString reader = ChybejiciCteckaZdroje(kind);
     if (reader.isEmpty())
         port::showError(QStringLiteral("V adresáři \"") + FAdresarObecnychDatLHP + QStringLiteral("\" nejsou data LHP"));
@@ -353,6 +366,11 @@ void TLesniCelek::drzOddeleni(std::unique_ptr<TOddeleni> odd)
 {
     if (!odd)
         return;
+    // Stands that changed hands since the plan was made are stamped with
+    // their new owner on every load.
+    TTransforDleMajiteleMN *transformace = TransforDleMajiteleMN();
+    if (transformace && transformace->GetCount() > 0)
+        RozdelTransforDleMajiteleDoDilcu(*odd, transformace);
     TOddeleniMN *set = LHC()->OddeleniMN();
     TOddeleni *held = odd.release();
     set->AddElement(held);
@@ -380,6 +398,8 @@ void TLesniCelek::nactiPrvniOddeleni()
     }
     if (GetTypDatLHP() == OraIDC)
         return centralNactiPrvniOddeleni();
+    if (GetTypDatLHP() == OraLCR)
+        return podnikNactiPrvniOddeleni();
     if (GetTypDatLHP() == LHP160) {
         NactiZVetyLHPJenJednoOddeleni();
         return;
@@ -601,6 +621,8 @@ void TLesniCelek::ObnovNeboVytvorSeznamOddeleni()
         return liteSeznamOddeleni();
     if (kind == OraIDC)
         return centralSeznamOddeleni();
+    if (kind == OraLCR)
+        return podnikSeznamOddeleni();
     if (kind == LHP160)
         return NactiIndexyZVetyLHP();
     QString folder;
@@ -634,8 +656,10 @@ bool TLesniCelek::OddeleniDleCisla(const QString &cislo)
 {
     if (JeStandard(GetTypDatLHP()))
         return OddeleniDleCisla1(cislo.trimmed().toInt()) != nullptr;
-    if (GetTypDatLHP() == DBlite || GetTypDatLHP() == OraIDC) {
-        auto odd = GetTypDatLHP() == DBlite ? liteDleCisla(cislo) : centralDleCisla(cislo);
+    if (GetTypDatLHP() == DBlite || GetTypDatLHP() == OraIDC || GetTypDatLHP() == OraLCR) {
+        auto odd = GetTypDatLHP() == DBlite   ? liteDleCisla(cislo)
+                   : GetTypDatLHP() == OraIDC ? centralDleCisla(cislo)
+                                              : podnikDleCisla(cislo);
         if (odd)
             drzOddeleni(std::move(odd));
         return AktualniOddeleni() && QString::number(stareOddeleni()) == cislo.trimmed();
@@ -669,6 +693,12 @@ bool TLesniCelek::OddeleniDleCisla(const QString &cislo)
 bool TLesniCelek::UlozOddeleni()
 {
     TOddeleni *odd = AktualniOddeleni();
+    if (odd && !odd->JeNactenCely()) {
+        // A compartment cut down to one owner's part would lose the rest.
+        port::showMessage(QStringLiteral("Oddělení ") + QString::number(odd->ODD()) +
+                          QStringLiteral(" je načteno jen zčásti a neuloží se."));
+        return false;
+    }
     if (odd && GetTypDatLHP() == DBlite)
         return liteUlozOddeleni(*odd);
     if (!odd || !vyzadujeOvr98("UlozOddeleni"))

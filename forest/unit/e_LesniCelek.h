@@ -21,6 +21,10 @@
 #include <memory>
 #include <vector>
 
+namespace bde {
+class Table;
+}
+
 namespace pluvo {
 
 class TOddeleni;
@@ -32,6 +36,11 @@ class CentralConnection;
 class TFU_DTB_LES;
 } // namespace central
 class TFOraLCR;
+class TPodnikovaDatabaze;
+class TRadekRozhodnutiMN;
+class TRadekLHEvidenceMN;
+class TMujTFDQueryTTable;
+class TOddDilPorSkABlokMapyMN;
 class tciselnik;
 class tciselnik_TB;
 class TCiselPluvo;
@@ -39,6 +48,8 @@ class TPoznNmdDto;
 class TLesniMnozina;
 class TLesniStringListElement;
 class TStringListElement;
+class TTransforDleMajiteleMN;
+class Tmajetky;
 class TUnivStareLHP;
 struct StandardniZdroj;
 
@@ -329,6 +340,96 @@ public:
     QString FAdrStandardIniFile;
     QString FAdresarMapy;
 
+    // ---- owners and their transformations (e_LesniCelek_Majitele.cpp)
+    // Rebuilds the plan's owner list from the stands of every compartment
+    // (one owner per kind and code), sorts it by code and completes it
+    // from the source's owner table.
+    void NactiSeznamMajitelu();
+    // The owner table of a Paradox source; empty for every other kind.
+    QString AdresarTabulky_TBSepMaj();
+    // Fills the owners the table's rows name (by kind and code) from its
+    // columns; a missing or unreadable table reads nothing.
+    void NactiZTabulky_TBSepMaj();
+    // Asks for a table and for the INI file mapping its columns to the
+    // owners' properties, and fills the owners whose key matches a row.
+    void NactiZTabulky_Navrat();
+    // The element's property := the column's value as text, when the table
+    // has the column (and the element the property).
+    static void PrevezmiPoleTabulky(TElement *element, bde::Table &table, const QString &property,
+                                    const QString &column);
+    // The folder of the files shared beside the plan (transformations,
+    // decisions, the record book); empty without a catalogue entry.
+    QString AdresarSpolecnychPomDat_SC() const { return FAdresarPomDat_SC; }
+    // The owner transformations: loaded on first read, else an empty set.
+    TTransforDleMajiteleMN *TransforDleMajiteleMN();
+    void NactiTransforDleMajitele();
+    void UlozTransforDleMajitele();
+    void vyhazZTransformceStejne();
+    // Repairs the owners' stand lists from the transformations; the owners
+    // touched come in `OvlivneneMajetky`. False when an owner was missing.
+    bool opravPorMajitelePodlePorTransformace(std::vector<Tmajetky *> &OvlivneneMajetky, QStringList *Memo);
+    bool opravPorMajitelePodlePorTransformaceN(std::vector<Tmajetky *> &OvlivneneMajetky, QStringList *Memo)
+    {
+        return opravPorMajitelePodlePorTransformace(OvlivneneMajetky, Memo);
+    }
+
+    // ---- one owner's compartments and the owners' cadastral areas
+    // (e_LesniCelek_MajiteleOddeleni.cpp)
+    // One new owner of the header, named after the table's first row, with
+    // the compartment of every row cut to that row's owner. A compartment
+    // the source lacks is said and skipped.
+    void NactiMajitele(bde::Table &SepMajOdd);
+    // One new owner of the header from an owner record, with the
+    // compartments of its stand list (each read once) cut to the owner.
+    void NactiJednohoMajitelePl(Tmajetky *VMajetky, bool mistoPlochyVymera, QStringList *Memo1);
+    // The groups of the whole source by owner code, owner kind and
+    // cadastral area ("___" where an element has no value), built on first
+    // read; the compartments walked for it are not kept.
+    TEntity *KatastryPodleMajitelu();
+    void ObnovKatastryPodleMajitelu();
+    // The owner code, kind and cadastral area combinations that have a kind
+    // and an area (area 0 is none).
+    int PocetRadkuVMajFstProOsnovy();
+
+    // ---- the map-block indexes (e_LesniCelek_BlokyMapy.cpp)
+    // The map type of the unit's catalogue entry ("Topol" or "Pluvo").
+    QString FTypMapyLHP_St_SC;
+    // Compartment to block folder, lines "  5=<block>": from the cache
+    // "OddBlMap.ZUK" of the auxiliary folder, else built by a scan of the
+    // map folder (and cached).
+    const QStringList &OddeleniABlokMapy();
+    void nactiOddeleniABlokMapy();
+    void vytvorOddeleniABlokMapy();
+    // The block folder of a compartment; empty when the index has none.
+    QString BlokMapyDleOddeleni(int Odd);
+    // The stand-group index: from its cache for the map type, else built
+    // (and cached as "OddSkBlMapTP.ZUK").
+    TOddDilPorSkABlokMapyMN *OddDilPorSkABlokMapy();
+    bool OddDilPorSkABlokMapyExistuje() const;
+    void NactiOddDilPorSkABlokMapy();
+    void vytvorOddDilPorSkABlokMapy();
+    void smrskniOddDilPorSkABlokMapy();
+    // The block of a stand group: the whole compartment's entry first.
+    QString BlokMapyDleOddDilPorSk(int Odd, const QString &DIL, const QString &POR, const QString &PSK);
+
+    // ---- decisions and the record book beside the plan
+    // (e_LesniCelek_Rozhodnuti.cpp)
+    // The decisions: read on first use, else a new set to be saved as
+    // "Rozhodnu.ZUK" of the shared folder.
+    TRadekRozhodnutiMN *RadekRozhodnutiMN();
+    void NactiRadekRozhodnuti();
+    // Saves with three backups under the write lock; false when nothing
+    // was written (read only, refused, no shared folder, or another
+    // program saved the file since it was read here).
+    bool UlozRadekRozhodnuti();
+    // The record book, a child of the header, read on first use with its
+    // code list of operations "CisEvid.DB".
+    TRadekLHEvidenceMN *RadekLHEvidenceMN();
+    // Refers to another set (not made a child, the one held is kept).
+    void SetRadekLHEvidenceMN(TRadekLHEvidenceMN *set);
+    void NactiRadekLHEvidence();
+    bool UlozRadekLHEvidence();
+
     // ---- statistic sets (LesniCelekStatSlots.cpp)
     static constexpr int kStatistickychSad = 63;
     // The set of a slot (its index in the slot table), made on first read
@@ -371,6 +472,12 @@ private:
     void centralNactiPrvniOddeleni();
     void centralSeznamOddeleni();
     std::unique_ptr<TOddeleni> centralDleCisla(const QString &cislo);
+    // The state enterprise's database (e_LesniCelek_Podnik.cpp).
+    ChildField<TPodnikovaDatabaze> m_podnik;
+    bool podnikPripojen();
+    void podnikNactiPrvniOddeleni();
+    void podnikSeznamOddeleni();
+    std::unique_ptr<TOddeleni> podnikDleCisla(const QString &cislo);
     std::unique_ptr<StandardniZdroj> m_standard;
     std::unique_ptr<TUnivStareLHP> m_univStareLHP;
     ChildField<TStringListElement> m_seznamLHP160Elem;
@@ -387,6 +494,25 @@ private:
     // Data forms, bindings and plan-level lists.
     static void declareFormProperties(PropertyTable<TLesniCelek> &t);
     static void declareStatisticSlots(PropertyTable<TLesniCelek> &t);
+    static void declareOwnerProperties(PropertyTable<TLesniCelek> &t);
+    static void declarePlanRowProperties(PropertyTable<TLesniCelek> &t);
+    static void declareOwnerCompartmentProperties(PropertyTable<TLesniCelek> &t);
+    static void declareMapBlockProperties(PropertyTable<TLesniCelek> &t);
+    QStringList m_oddeleniABlokMapy;
+    bool m_blokyOddeleniNacteny = false;
+    ChildField<TOddDilPorSkABlokMapyMN> m_blokySkupin;
+    std::unique_ptr<TOddDilPorSkABlokMapyMN> m_blokySkupinPrazdne;
+    void drzSeznamBlokuJakoPrvek();
+    ChildField<TOwnerEntity> m_katastry;
+    void pouzivatPlochuJakoVymeru(bool on);
+    ChildField<TRadekRozhodnutiMN> m_rozhodnuti;
+    WeakRef<TRadekLHEvidenceMN> m_evidence;
+    std::unique_ptr<TMujTFDQueryTTable> m_cisEvid;
+    // The hashes of the two files as last read or written here.
+    QByteArray m_rozhodnutiOtisk;
+    QByteArray m_evidenceOtisk;
+    void otevriCiselnikVykonu(TRadekLHEvidenceMN &set);
+    ChildField<TTransforDleMajiteleMN> m_transformace;
     std::unique_ptr<TOvr98> vytvorOvr98(bool folderOfUnit);
     // The module held, made when there is none: without asking (from the
     // unit's own folder) or letting it ask.

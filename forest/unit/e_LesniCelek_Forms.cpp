@@ -96,14 +96,6 @@ bool isLcrIni(const QString &file)
     return file.contains(QLatin1String("\\LCR.INI")) || file.contains(QLatin1String("/LCR.INI"));
 }
 
-// The message of a store form whose reader the program does not have yet.
-void chybiCtecka(const char *form, TTypDatLHP kind)
-{
-    port::showError(QStringLiteral("Datový modul ") + QString::fromLatin1(form) +
-                    QStringLiteral(" nelze vytvořit: chybí ") + ChybejiciCteckaZdroje(kind) +
-                    QLatin1Char('.'));
-}
-
 } // namespace
 
 void TLesniCelek::declareFormProperties(PropertyTable<TLesniCelek> &t)
@@ -202,12 +194,6 @@ TOvr *TLesniCelek::LOvr()
     if (m_ovr)
         FJakBylNacten = kQob97;
     return m_ovr.get();
-}
-
-TFOraLCR *TLesniCelek::LOraLCR()
-{
-    chybiCtecka("TFOraLCR", OraLCR);
-    return nullptr;
 }
 
 // ------------------------------------------------------------ binding
@@ -389,11 +375,6 @@ void TLesniCelek::NactiCiselPluvoKvuliKatastru(bool hlasitKdyzNeni)
     default:
         return;
     }
-}
-
-void TLesniCelek::NactiCiselPluvoZOraclu()
-{
-    LOraLCR();
 }
 
 void TLesniCelek::vytvor_OVR_dle_adresare(const QString &AdrO)

@@ -260,6 +260,8 @@ std::unique_ptr<TOddeleni> TLesniCelek::OddeleniDleCislaBezTransformace(int IOdd
         return liteDleCisla(QString::number(IOdd));
     if (GetTypDatLHP() == OraIDC)
         return centralDleCisla(QString::number(IOdd));
+    if (GetTypDatLHP() == OraLCR)
+        return podnikDleCisla(QString::number(IOdd));
     if (GetTypDatLHP() == qob97) {
         TOvr *m = LOvr();
         return m ? NactiOddeleniDleCisla_db(QString::number(IOdd), *m) : nullptr;

@@ -414,7 +414,6 @@ TEST(UnitDetectionTest, KindsAreNamedAndOpeningSaysWhichReaderIsMissing)
         // An empty file is an empty database: it lacks the unit's header table.
         {"SQLite", {{"plan.s3db", ""}}, nullptr, DBlite, "", 0, "chybí tabulka lhc"},
         {"central database", {}, "ALIAS", OraIDC, "OraIDC", 0, "centrální databázi"},
-        {"enterprise database", {}, "x LCR-Oracle x", OraLCR, "", 0, "státního podniku"},
         {"empty folder", {}, nullptr, NeniLHP, "NeniLHP", 0, "nejsou data LHP"},
     };
     for (const Case &c : cases) {

@@ -1,0 +1,285 @@
+#include "forest/unit/BlokyMapy.h"
+
+#include "platform/core/elements/Reflection.h"
+#include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/port/bde/Table.h"
+#include "platform/port/ui/Host.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QHash>
+
+#include <algorithm>
+#include <set>
+#include <tuple>
+#include <vector>
+
+namespace pluvo {
+
+namespace {
+
+constexpr const char *kMapBlocksUnit = "BlokyMapy";
+const QString kWholeCompartment = QStringLiteral("*");
+
+QString blockEntryName(int odd, const QString &rest)
+{
+    return QStringLiteral("OddSkBlMap ") + QString::number(odd).rightJustified(4, QLatin1Char('0')) + rest;
+}
+
+// One distinct row of a stand table with its block and its place in the
+// scan (rows of one key keep the order they were met in).
+struct BlockRow {
+    int odd = 0;
+    QString dil, por, psk, block;
+    int id = 0;
+    bool operator<(const BlockRow &o) const
+    {
+        return std::tie(odd, dil, por, psk, block, id) < std::tie(o.odd, o.dil, o.por, o.psk, o.block, o.id);
+    }
+};
+
+// The distinct (compartment, sub-compartment, stand, group) rows of one
+// stand table; a table without DILEC gives its POROST as sub-compartment
+// and "-" as stand. False when the table cannot be read.
+bool readStandTable(const QString &path, std::vector<BlockRow> &rows, int &id)
+{
+    bde::Table table;
+    try {
+        table.setTableName(path);
+        table.setReadOnly(true);
+        table.open();
+        const bool withDil = table.fieldIndex(QStringLiteral("DILEC")) >= 0;
+        for (const char *c : {"ODDELENI", "POROST", "SKUPINA"})
+            if (table.fieldIndex(QString::fromLatin1(c)) < 0)
+                return false;
+        const QString block = BlokTabulkyP0110(path);
+        std::set<std::tuple<QString, QString, QString, QString>> seen;
+        for (table.first(); !table.eof(); table.next()) {
+            const QString odd = table.fieldByName(QStringLiteral("ODDELENI")).asString().trimmed();
+            const QString por = table.fieldByName(QStringLiteral("POROST")).asString().trimmed();
+            const QString dil =
+                withDil ? table.fieldByName(QStringLiteral("DILEC")).asString().trimmed() : QString();
+            const QString psk = table.fieldByName(QStringLiteral("SKUPINA")).asString();
+            if (!seen.insert({odd, dil, por, psk}).second)
+                continue;
+            BlockRow row;
+            row.odd = odd.toInt();
+            row.dil = withDil ? dil : por;
+            row.por = withDil ? por : QStringLiteral("-");
+            row.psk = QString(psk).remove(QLatin1Char(' '));
+            row.block = block;
+            row.id = ++id;
+            rows.push_back(row);
+        }
+    } catch (const std::exception &) {
+        return false;
+    }
+    return true;
+}
+
+const TOddDilPorSkABlokMapy *entryNamed(const TOddDilPorSkABlokMapyMN &index, const QString &name)
+{
+    // The entries are sorted by name after a build; a set read from another
+    // tool's file may not be, so a miss of the halving search looks on.
+    const auto &children = index.Children();
+    auto it = std::lower_bound(children.begin(), children.end(), name,
+                               [](const TElement *e, const QString &n) { return e->GetName() < n; });
+    if (it != children.end() && (*it)->GetName() == name)
+        return ElementAs<const TOddDilPorSkABlokMapy>(*it);
+    for (const TElement *e : children)
+        if (e->GetName() == name)
+            return ElementAs<const TOddDilPorSkABlokMapy>(e);
+    return nullptr;
+}
+
+} // namespace
+
+// ------------------------------------------------------------ the entries
+
+PLUVO_DEFINE_CLASS(TOddDilPorSkABlokMapy, TObecnyLesniPrvek, kMapBlocksUnit)
+
+void TOddDilPorSkABlokMapy::declareProperties(PropertyTable<TOddDilPorSkABlokMapy> &t)
+{
+    t.field("SOdd", &Self::FSOdd);
+    t.field("SDil", &Self::FSDil);
+    t.field("SPor", &Self::FSPor);
+    t.field("SPsk", &Self::FSPsk);
+    t.field("SDirTopolu", &Self::FSDirTopolu);
+    t.field("SDirZuku", &Self::FSDirZuku);
+}
+
+QString TOddDilPorSkABlokMapy::JmenoDleKlice() const
+{
+    return blockEntryName(FSOdd, FSDil + FSPor + FSPsk);
+}
+
+PLUVO_DEFINE_CLASS_NOPROPS(TOddDilPorSkABlokMapyMN, TLesniMnozina, kMapBlocksUnit)
+
+TOddDilPorSkABlokMapyMN::TOddDilPorSkABlokMapyMN() : TypedSet("OddSkBlMap") {}
+
+// ------------------------------------------------------------ the scan
+
+void NajdiTabulkyP0110(const QString &mapFolder, const std::function<void(const QString &tablePath)> &visit)
+{
+    if (mapFolder.isEmpty())
+        return;
+    QDirIterator it(mapFolder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        if (it.fileName().compare(QLatin1String("P0110.DBF"), Qt::CaseInsensitive) == 0)
+            visit(it.filePath());
+    }
+}
+
+QString BlokTabulkyP0110(const QString &tablePath)
+{
+    return QFileInfo(QFileInfo(tablePath).absolutePath()).absolutePath();
+}
+
+// ------------------------------------------------------------ the compartment index
+
+QStringList VytvorSeznamOddeleniABloku(const QString &mapFolder)
+{
+    QHash<QString, QString> blockOf;
+    NajdiTabulkyP0110(mapFolder, [&](const QString &path) {
+        bde::Table table;
+        try {
+            table.setTableName(path);
+            table.setReadOnly(true);
+            table.open();
+            const QString block = BlokTabulkyP0110(path);
+            for (table.first(); !table.eof(); table.next()) {
+                const QString odd = table.fieldByName(QStringLiteral("ODDELENI")).asString().trimmed();
+                const QString key = odd.rightJustified(3, QLatin1Char(' '));
+                auto held = blockOf.constFind(key);
+                if (held == blockOf.cend())
+                    blockOf.insert(key, block);
+                else if (held.value() != block)
+                    port::showMessage(QStringLiteral("Oddeleni ") + odd + QStringLiteral(" je zároveň v bloku ") +
+                                      block + QStringLiteral(" i v bloku ") + held.value());
+            }
+        } catch (const std::exception &e) {
+            port::showMessage(QStringLiteral("Nelze otevrit P0110. ") + path + QStringLiteral(": ") +
+                              QString::fromUtf8(e.what()));
+        }
+    });
+    QStringList lines;
+    for (auto it = blockOf.cbegin(); it != blockOf.cend(); ++it)
+        lines << it.key() + QLatin1Char('=') + it.value();
+    lines.sort();
+    return lines;
+}
+
+QString BlokMapyDleOddeleni(const QStringList &index, int odd)
+{
+    const auto valueOf = [&](const QString &name) {
+        for (const QString &line : index)
+            if (line.section(QLatin1Char('='), 0, 0) == name)
+                return line.section(QLatin1Char('='), 1);
+        return QString();
+    };
+    const QString plain = valueOf(QString::number(odd));
+    return plain.isEmpty() ? valueOf(QString::number(odd).rightJustified(3, QLatin1Char(' '))) : plain;
+}
+
+// ------------------------------------------------------------ the stand-group index
+
+TOddDilPorSkABlokMapyMN *VytvorOddDilPorSkABlokMapy(const QString &mapFolder)
+{
+    auto *index = new TOddDilPorSkABlokMapyMN;
+    index->SetName(QStringLiteral("OddDilPorSkABlokMapy"));
+    std::vector<BlockRow> rows;
+    int id = 0;
+    NajdiTabulkyP0110(mapFolder, [&](const QString &path) {
+        if (!readStandTable(path, rows, id))
+            port::showMessage(QStringLiteral("Nelze otevrit P0110."));
+    });
+    std::sort(rows.begin(), rows.end());
+    for (const BlockRow &r : rows) {
+        auto *entry = new TOddDilPorSkABlokMapy;
+        entry->FSOdd = r.odd;
+        entry->FSDil = r.dil;
+        entry->FSPor = r.por;
+        entry->FSPsk = r.psk;
+        entry->FSDirTopolu = r.block;
+        index->AddElement(entry);
+    }
+    SmrskniOddDilPorSkABlokMapy(*index);
+    return index;
+}
+
+void SmrskniOddDilPorSkABlokMapy(TOddDilPorSkABlokMapyMN &index)
+{
+    std::vector<TOddDilPorSkABlokMapy *> entries;
+    for (TElement *e : index.Children())
+        if (auto *entry = ElementAs<TOddDilPorSkABlokMapy>(e))
+            entries.push_back(entry);
+    std::vector<TOddDilPorSkABlokMapy *> freed;
+    for (size_t start = 0; start < entries.size();) {
+        size_t end = start + 1;
+        bool oneBlock = true;
+        while (end < entries.size() && entries[end]->FSOdd == entries[start]->FSOdd) {
+            oneBlock = oneBlock && entries[end]->FSDirTopolu == entries[start]->FSDirTopolu;
+            ++end;
+        }
+        if (oneBlock) {
+            entries[start]->FSDil = entries[start]->FSPor = entries[start]->FSPsk = kWholeCompartment;
+            for (size_t i = start + 1; i < end; ++i)
+                freed.push_back(entries[i]);
+        }
+        start = end;
+    }
+    for (TOddDilPorSkABlokMapy *entry : freed)
+        index.FreeElement(entry);
+    // Named once the set is final, then ordered by name for the look-ups.
+    std::vector<std::pair<QString, TElement *>> named;
+    for (TElement *e : index.Children())
+        if (auto *entry = ElementAs<TOddDilPorSkABlokMapy>(e)) {
+            entry->Pojmenuj();
+            named.emplace_back(entry->GetName(), entry);
+        }
+    if (!std::is_sorted(named.begin(), named.end(),
+                        [](const auto &a, const auto &b) { return a.first < b.first; })) {
+        std::stable_sort(named.begin(), named.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (const auto &n : named)
+            index.RemoveElement(n.second);
+        for (const auto &n : named)
+            index.AddElement(n.second);
+    }
+}
+
+QString BlokMapyZIndexu(const TOddDilPorSkABlokMapyMN &index, bool pluvo, int odd, const QString &dil,
+                        const QString &por, const QString &psk, const QString &mapFolder)
+{
+    const TOddDilPorSkABlokMapy *entry = entryNamed(index, blockEntryName(odd, dil + por + psk));
+    if (!entry) {
+        QString key2 = QString::number(odd).rightJustified(4, QLatin1Char('0')) + dil + QLatin1Char('-') + psk;
+        key2.remove(QLatin1Char(' '));
+        entry = entryNamed(index, QStringLiteral("OddSkBlMap ") + key2);
+    }
+    if (!entry)
+        return {};
+    if (!pluvo)
+        return entry->FSDirTopolu;
+    QString folder = entry->FSDirZuku;
+    if (folder.startsWith(QLatin1Char('*')))
+        folder = mapFolder + folder.mid(1);
+    return folder;
+}
+
+QString BlokMapyDleOddDilPorSk(const TOddDilPorSkABlokMapyMN &index, const QString &mapType, int odd,
+                               const QString &dil, const QString &por, const QString &psk,
+                               const QString &mapFolder)
+{
+    const bool pluvo = mapType == QStringLiteral("Pluvo");
+    const QString whole =
+        BlokMapyZIndexu(index, pluvo, odd, kWholeCompartment, kWholeCompartment, kWholeCompartment, mapFolder);
+    return whole.isEmpty() ? BlokMapyZIndexu(index, pluvo, odd, dil, por, psk, mapFolder) : whole;
+}
+
+void RegisterMapBlockClasses()
+{
+    RegisterElementClasses<TOddDilPorSkABlokMapy, TOddDilPorSkABlokMapyMN>();
+}
+
+} // namespace pluvo
