@@ -65,6 +65,7 @@
 #include "platform/display/areas/DisplayAreasRegistration.h"
 #include "platform/display/topol/t_TopoLInterprets.h"
 #include "platform/display/lines/LineInterprets.h"
+#include "platform/display/scripts/ScriptsRegistration.h"
 
 #include <QApplication>
 #include <QDir>
@@ -194,6 +195,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("serial devices", &pluvo::InitDevicesModule);
     pluvo::AddModuleInitialisation("TopoL renderers", &pluvo::RegisterDisplayTopoLClasses);
     pluvo::AddModuleInitialisation("line renderers", &pluvo::RegisterDisplayLinesClasses);
+    pluvo::AddModuleInitialisation("layer scripts", &pluvo::InitDisplayScriptsModule);
     pluvo::AddModuleInitialisation("script controls", &pluvo::RegisterScriptControlClasses);
     pluvo::AddModuleInitialisation("shell", &pluvo::InitShellModule);
     pluvo::AddModuleInitialisation("shell tools", &pluvo::InitShellToolsModule);
