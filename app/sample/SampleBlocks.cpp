@@ -130,6 +130,7 @@ bool WriteSampleBlocks(const QString &folder, const QString &programFolder, QStr
     const QStringList script{
         QStringLiteral("; Mapa vzorového lesního celku: porosty, linie, body a čísla oddělení"),
         QStringLiteral("ARE=MAPA\\POROSTY.BLK"),
+        QStringLiteral("LIN=MAPA\\POROSTY.BLK"),
         QStringLiteral("LIN=MAPA\\LINIE.BLK"),
         QStringLiteral("PNT=MAPA\\BODY.BLK"),
         QStringLiteral("TXT=MAPA\\POPISY.BLK"),

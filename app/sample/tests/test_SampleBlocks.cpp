@@ -73,14 +73,19 @@ TEST_F(SampleBlocks, TheLayerScriptGivesEveryObjectOfTheSampleWithItsCodes)
     std::unique_ptr<TRectEntity> model(BuildLayerScriptProject(QDir(folder()).filePath(QLatin1String(kLayerScriptName))));
     ASSERT_TRUE(model);
     EXPECT_EQ(model->GetName(), QStringLiteral("DATA"));
-    ASSERT_EQ(model->GetCount(), 4);
+    // Stand areas, stand borders, compartment lines, points, texts.
+    ASSERT_EQ(model->GetCount(), 5);
     std::unique_ptr<TOwnerEntity> data(BuildSampleData());
     auto sampleLayer = [&data](const char *name) { return dynamic_cast<TEntity *>(data->FindElementName(QLatin1String(name))); };
 
     auto *areas = first<TAreaCollection>(*model);
     ASSERT_TRUE(areas);
     EXPECT_EQ(codesOf(areas), codesOf(sampleLayer("Porosty")));
-    auto *lines = first<TPolyLineCollection>(*model);
+    auto *borders = dynamic_cast<TPolyLineCollection *>(model->Get(1));
+    ASSERT_TRUE(borders);
+    std::unique_ptr<TPolyLineCollection> sampleBorders(BuildSampleStandBorders());
+    EXPECT_EQ(borders->GetCount(), sampleBorders->GetCount());
+    auto *lines = dynamic_cast<TPolyLineCollection *>(model->Get(2));
     ASSERT_TRUE(lines);
     EXPECT_EQ(codesOf(lines), codesOf(sampleLayer("Linie")));
     auto *points = first<TPointCollection>(*model);
@@ -106,7 +111,7 @@ TEST_F(SampleBlocks, TheProjectDrawsStandsInTheirColoursAndTheCompartmentNumbers
 {
     std::unique_ptr<TRectEntity> model(BuildLayerScriptProject(QDir(folder()).filePath(QLatin1String(kLayerScriptName))));
     ASSERT_TRUE(model);
-    UseSampleSymbology(folder());
+    UseLayerScriptSymbology(QDir(folder()).filePath(QLatin1String(kLayerScriptName)));
     const QSize size(1320, 990);
     const QImage picture = RenderLayerScriptProject(model.get(), size.width(), size.height(), kSampleVirtualScale);
     ASSERT_FALSE(picture.isNull());

@@ -5,10 +5,13 @@
 #include "platform/display/drawing/t_UniversalInterpret.h"
 #include "platform/display/e_Device.h"
 #include "platform/display/e_InterpretScript.h"
+#include "platform/display/Colors.h"
 #include "platform/display/e_Page.h"
 #include "platform/display/scripts/e_LayerScript.h"
 #include "platform/display/scripts/t_ModelByScript.h"
+#include "platform/display/symbology/StrokeFont.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 
@@ -31,6 +34,15 @@ TRectEntity *BuildLayerScriptProject(const QString &scriptFile)
     if (model)
         model->SetName(QStringLiteral("DATA"));
     return model;
+}
+
+void UseLayerScriptSymbology(const QString &scriptFile)
+{
+    const QString folder = QFileInfo(DiskPath(scriptFile)).absolutePath();
+    const QString palette = QDir(folder).filePath(QStringLiteral("PALETA.TXT"));
+    if (QFileInfo(palette).isFile())
+        LoadGlobalPalette(palette);
+    SetServiceDirectory(folder);
 }
 
 QImage RenderLayerScriptProject(TElement *model, int width, int height, double virtualScale)

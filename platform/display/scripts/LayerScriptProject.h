@@ -18,6 +18,11 @@ class TRectEntity;
 // cannot be read. Lines the script drops are protocol lines too.
 TRectEntity *BuildLayerScriptProject(const QString &scriptFile);
 
+// The script's folder holds the project's symbology: its palette
+// (PALETA.TXT) is loaded when there is one, and the folder becomes the
+// service directory of Srafy.txt, linzn.txt, Fonty.txt and Styly.txt.
+void UseLayerScriptSymbology(const QString &scriptFile);
+
 // The model drawn whole, with a margin of a twentieth of its size, into a
 // white picture of the size, texts and symbols at the reference scale
 // (none when 0); a null picture for a model without extent.

@@ -13,6 +13,7 @@
 #include "platform/core/elements/ChildField.h"
 #include "platform/core/elements/WeakRef.h"
 #include "platform/core/tools/t_Tool.h"
+#include "platform/display/scripts/e_LayerScript.h"
 #include "platform/geometry/shapes/OwnedElement.h"
 
 #include <functional>
@@ -20,8 +21,6 @@
 namespace pluvo {
 
 class TInterpretLayer;
-class TLayerScript;
-class TModelScript;
 class TPropertyList;
 class TRectEntity;
 class TStringListElement;
