@@ -67,6 +67,7 @@
 #include "platform/display/lines/LineInterprets.h"
 #include "platform/display/scripts/LayerScriptProject.h"
 #include "platform/geometry/plane/e_RectEntity.h"
+#include "platform/layout/views/e_View.h"
 #include "platform/display/scripts/ScriptsRegistration.h"
 
 #include <QApplication>
@@ -201,6 +202,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("TopoL renderers", &pluvo::RegisterDisplayTopoLClasses);
     pluvo::AddModuleInitialisation("line renderers", &pluvo::RegisterDisplayLinesClasses);
     pluvo::AddModuleInitialisation("layer scripts", &pluvo::InitDisplayScriptsModule);
+    pluvo::AddModuleInitialisation("views and page layouts", &pluvo::RegisterLayoutViewsClasses);
     pluvo::AddModuleInitialisation("script controls", &pluvo::RegisterScriptControlClasses);
     pluvo::AddModuleInitialisation("shell", &pluvo::InitShellModule);
     pluvo::AddModuleInitialisation("shell tools", &pluvo::InitShellToolsModule);
