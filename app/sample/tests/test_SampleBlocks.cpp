@@ -4,6 +4,7 @@
 // in the colours the model-file sample shows.
 
 #include "app/sample/SampleProject.h"
+#include "app/sample/tests/SampleTestSupport.h"
 
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/display/Colors.h"
@@ -31,13 +32,7 @@ class SampleBlocks : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "test_sample";
-            static char *argv[] = {name, nullptr};
-            new QGuiApplication(argc, argv);
-        }
-        RegisterSampleClasses();
+        vorem::sample::test::StartSampleTests();
         InitDisplayScriptsModule();
     }
     void SetUp() override

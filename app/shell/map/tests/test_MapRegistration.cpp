@@ -12,6 +12,7 @@
 #include "platform/display/output/OutputRegistration.h"
 #include "platform/display/print/PrintRegistration.h"
 #include "platform/display/renderers/RenderersRegistration.h"
+#include "platform/display/scripts/ScriptsRegistration.h"
 #include "platform/forms/FormsRegistration.h"
 #include "platform/geometry/GeometryRegistration.h"
 #include "platform/geometry/topology/TopologyRegistration.h"
@@ -42,6 +43,8 @@ TEST(ShellMapRegistration, EveryClassIsRegisteredOrListedAsLeftOut)
     // The sample project the map window opens draws with its own modules.
     vorem::sample::RegisterSampleClasses();
     RegisterDisplayAreasClasses();
+    // Layer-script projects the map window opens.
+    InitDisplayScriptsModule();
     test::ExpectRegistrationStepComplete(&InitShellMapModule);
     for (const char *name : {"TGraphicForm", "TFormToolManager", "TViewer", "TInteractiveTool", "TPluvoGraphicFrame",
                              "TImageCanvasDevice"})
