@@ -21,6 +21,14 @@ ProgramArguments ParseProgramArguments(const QStringList &parameters)
                 missing = parameter;
                 break;
             }
+        } else if (parameter == QLatin1String("--map")) {
+            // The layer script follows.
+            if (i + 1 < parameters.size()) {
+                result.mapScript = parameters[++i];
+            } else {
+                missing = parameter;
+                break;
+            }
         } else if (parameter == QLatin1String("--help") || parameter == QLatin1String("-h"))
             help = true;
         else if (parameter == QLatin1String("--version") || parameter == QLatin1String("-V"))
@@ -44,7 +52,9 @@ ProgramArguments ParseProgramArguments(const QStringList &parameters)
         result.error = QStringLiteral("unknown option '%1'").arg(unknown);
     } else if (!missing.isEmpty()) {
         result.action = ProgramArguments::Action::Error;
-        result.error = QStringLiteral("option '%1' needs a folder and a stand").arg(missing);
+        result.error = missing == QLatin1String("--map")
+                           ? QStringLiteral("option '%1' needs a layer script").arg(missing)
+                           : QStringLiteral("option '%1' needs a folder and a stand").arg(missing);
     }
     return result;
 }
@@ -52,7 +62,7 @@ ProgramArguments ParseProgramArguments(const QStringList &parameters)
 QString UsageText()
 {
     return QStringLiteral(
-        "Usage: vorem [--headless] [SCRIPT.qex]\n"
+        "Usage: vorem [--headless] [--map LAYERSCRIPT] [SCRIPT.qex]\n"
         "       vorem --classes\n"
         "       vorem --flat-view FOLDER STAND\n"
         "\n"
@@ -77,6 +87,11 @@ QString UsageText()
         "                   view with kind and value, then the default query\n"
         "                   columns, and stop\n"
         "  --headless       start without windows (the default without a display)\n"
+        "  --map LAYERSCRIPT\n"
+        "                   open the map project of the layer script (lines\n"
+        "                   KEYWORD=SOURCE such as LIN=MAPA\\LINIE.BLK) in a map\n"
+        "                   window; without a display it is drawn to a PNG\n"
+        "                   beside the script\n"
         "  -h, --help       print this text and stop\n"
         "  -V, --version    print the version and stop\n");
 }

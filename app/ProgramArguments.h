@@ -22,6 +22,7 @@ struct ProgramArguments {
     QString script;           // the first parameter ending in ".qex"
     QString flatViewFolder;   // --flat-view FOLDER STAND: the plan's source folder
     QString flatViewStand;    // ... and the stand's designation
+    QString mapScript;        // --map LAYERSCRIPT: the map project of a layer script
     QString error;            // for Action::Error: the message, without program name
 };
 

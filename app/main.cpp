@@ -66,9 +66,15 @@
 #include "platform/display/areas/DisplayAreasRegistration.h"
 #include "platform/display/topol/t_TopoLInterprets.h"
 #include "platform/display/lines/LineInterprets.h"
+#include "platform/display/scripts/LayerScriptProject.h"
+#include "platform/geometry/plane/e_RectEntity.h"
+#include "platform/layout/views/e_View.h"
+#include "platform/display/scripts/ScriptsRegistration.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QTextStream>
 
 #include <memory>
@@ -131,6 +137,7 @@ int main(int argc, char **argv)
     const QString script = arguments.script;
     const QString flatViewFolder = arguments.flatViewFolder;
     const QString flatViewStand = arguments.flatViewStand;
+    const QString mapScript = arguments.mapScript;
     const bool desktopRun = !listClasses && script.isEmpty() && flatViewFolder.isEmpty();
     const bool noDisplay = qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     // The display measures and draws texts, which needs the graphical
@@ -195,6 +202,8 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("serial devices", &pluvo::InitDevicesModule);
     pluvo::AddModuleInitialisation("TopoL renderers", &pluvo::RegisterDisplayTopoLClasses);
     pluvo::AddModuleInitialisation("line renderers", &pluvo::RegisterDisplayLinesClasses);
+    pluvo::AddModuleInitialisation("layer scripts", &pluvo::InitDisplayScriptsModule);
+    pluvo::AddModuleInitialisation("views and page layouts", &pluvo::RegisterLayoutViewsClasses);
     pluvo::AddModuleInitialisation("script controls", &pluvo::RegisterScriptControlClasses);
     pluvo::AddModuleInitialisation("shell", &pluvo::InitShellModule);
     pluvo::AddModuleInitialisation("shell tools", &pluvo::InitShellToolsModule);
@@ -255,6 +264,19 @@ int main(int argc, char **argv)
             printProtocol(out);
             out << "VOREM: started, " << pluvo::PluvoClasses()->GetCount() << " classes registered; "
                 << (mainTool ? mainTool->Text() : QString()) << "\n";
+            // A layer script's map project drawn once beside the script.
+            if (!mapScript.isEmpty()) {
+                const QString png = QFileInfo(mapScript).absoluteFilePath() + QStringLiteral(".png");
+                std::unique_ptr<pluvo::TRectEntity> model(pluvo::BuildLayerScriptProject(mapScript));
+                pluvo::UseLayerScriptSymbology(mapScript);
+                const QImage picture =
+                    model ? pluvo::RenderLayerScriptProject(model.get(), 1300, 1000, vorem::sample::kSampleVirtualScale)
+                          : QImage();
+                if (!picture.isNull() && picture.save(png, "PNG"))
+                    out << "VOREM: map of " << mapScript << " drawn to " << QDir::cleanPath(png) << "\n";
+                else
+                    out << "VOREM: map of " << mapScript << " not drawn\n";
+            }
             // The sample map drawn once through the bitmap device, so a run
             // without a display shows what the program draws.
             const QString sampleFolder = vorem::sample::SampleFolderBesideProgram();
@@ -274,7 +296,9 @@ int main(int argc, char **argv)
         }
         // Without a project opened at the start, the sample project beside
         // the program is opened and its map shown.
-        if (mainTool && !mainTool->Project())
+        if (mainTool && !mapScript.isEmpty())
+            vorem::shell::OpenLayerScriptProject(*mainTool, mapScript, vorem::sample::kSampleVirtualScale);
+        else if (mainTool && !mainTool->Project())
             vorem::shell::OpenSampleProject(*mainTool, vorem::sample::SampleFolderBesideProgram());
         const int code = app->exec();
         // The main window goes when the loop has ended (it writes its place).

@@ -36,6 +36,10 @@ int main(int argc, char **argv)
         return 1;
     }
     const QString programFolder = QFileInfo(QDir(folder).absolutePath()).absolutePath();
+    if (!vorem::sample::WriteSampleBlocks(folder, programFolder, &reason)) {
+        err << "Bloky vzorové mapy nelze zapsat: " << reason << "\n";
+        return 1;
+    }
     if (!vorem::sample::WriteSamplePlan(folder, programFolder, &reason)) {
         err << "Vzorový plán nelze zapsat: " << reason << "\n";
         return 1;

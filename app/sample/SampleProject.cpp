@@ -1,11 +1,16 @@
 #include "app/sample/SampleProject.h"
 
+#include "platform/exchange/export/ExportRegistration.h"
+#include "platform/exchange/topol/TopolRegistration.h"
+
 #include "platform/core/modelfile/ModelFileReader.h"
 #include "platform/core/startup/CoreRegistration.h"
 #include "platform/display/DisplayRegistration.h"
 #include "platform/display/renderers/RenderersRegistration.h"
 #include "platform/display/symbology/SymbologyRegistration.h"
 #include "platform/exchange/ExchangeRegistration.h"
+#include "platform/exchange/export/ExportRegistration.h"
+#include "platform/exchange/topol/TopolRegistration.h"
 #include "platform/geometry/GeometryRegistration.h"
 #include "platform/geometry/joining/JoiningRegistration.h"
 #include "platform/core/modelfile/ModelFileWriter.h"
@@ -437,6 +442,19 @@ TOwnerEntity *BuildSampleData()
     return data;
 }
 
+TPolyLineCollection *BuildSampleStandBorders()
+{
+    auto *borders = new TPolyLineCollection;
+    borders->SetName(QStringLiteral("Hranice"));
+    for (int j = 0; j <= kCellsY; ++j)
+        for (int i = 0; i < kCellsX; ++i)
+            borders->AddAndUpdateRect(lineObject(gridPath(i, j, 1, 0, 1), 0, cLine));
+    for (int i = 0; i <= kCellsX; ++i)
+        for (int j = 0; j < kCellsY; ++j)
+            borders->AddAndUpdateRect(lineObject(gridPath(i, j, 0, 1, 1), 0, cLine));
+    return borders;
+}
+
 bool WriteSampleSymbology(const QString &folder, QString *reason)
 {
     QDir dir(folder);
@@ -650,6 +668,8 @@ void RegisterSampleClasses()
     RegisterDisplayTopoLClasses();
     RegisterDisplayLinesClasses();
     RegisterSmallRendererClasses();
+    InitTopolModule();
+    InitExportModule();
 }
 
 QString SampleFolderBesideProgram()

@@ -24,6 +24,7 @@ class QImage;
 
 namespace pluvo {
 class TElement;
+class TPolyLineCollection;
 class TOwnerEntity;
 class TDevice;
 class TInterpretScript;
@@ -61,6 +62,19 @@ QString DataFileName(const QString &folder);
 // (compartment numbers as point objects named by the number). The same
 // seed-free arithmetic gives the same map on every build.
 pluvo::TOwnerEntity *BuildSampleData();
+
+// Every stand border: the edges of the 12 × 9 grid, each a line object
+// from one grid node to the next, shared by the two stands beside it.
+pluvo::TPolyLineCollection *BuildSampleStandBorders();
+
+// The sample map as TopoL blocks in the folder "MAPA" of the sample folder
+// (POROSTY.BLK: the stand borders and the stand areas; LINIE.BLK: the
+// compartment lines, the road and the stream; BODY.BLK: the point
+// symbols; POPISY.BLK: the compartment numbers as texts in code page
+// 1250), the layer script "Vzor.lay" naming them, and the stroke font of
+// the texts' digits ("Simp.LVF") in the program folder given.
+inline constexpr const char *kLayerScriptName = "Vzor.lay";
+bool WriteSampleBlocks(const QString &folder, const QString &programFolder, QString *reason = nullptr);
 
 // The symbology files in the folder; false when one could not be written.
 bool WriteSampleSymbology(const QString &folder, QString *reason = nullptr);

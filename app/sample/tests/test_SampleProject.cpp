@@ -5,6 +5,7 @@
 // puts them.
 
 #include "app/sample/SampleProject.h"
+#include "app/sample/tests/SampleTestSupport.h"
 
 #include "platform/core/elements/e_Entity.h"
 #include "platform/display/Colors.h"
@@ -33,13 +34,7 @@ class SampleProject : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "test_sample";
-            static char *argv[] = {name, nullptr};
-            new QGuiApplication(argc, argv);
-        }
-        RegisterSampleClasses();
+        vorem::sample::test::StartSampleTests();
     }
     static TEntity *layer(TOwnerEntity &data, const char *name)
     {

@@ -1,5 +1,6 @@
 #include "app/shell/map/MapRegistration.h"
 
+#include "app/shell/map/LayerImportDialog.h"
 #include "app/shell/map/ProjectMapWindow.h"
 #include "app/shell/map/t_GraphicForm.h"
 #include "app/shell/map/t_GraphicFrame.h"
@@ -11,7 +12,7 @@ namespace pluvo {
 void InitShellMapModule()
 {
     RegisterElementClasses<TGraphicForm, TInteractiveTool, TViewer, TFormToolManager, TPluvoGraphicFrame,
-                           TMonitorTechnology>();
+                           TMonitorTechnology, TLayerImportDialog>();
     // The form is made by its window.
     LeaveUnregistered<TGraphic_Form, TStandardImageForm, Tf_SetScale, TPluvoGraphic_Frame>();
 }

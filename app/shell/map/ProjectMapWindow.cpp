@@ -12,6 +12,8 @@
 #include "platform/core/world/e_World.h"
 #include "platform/display/e_InterpretScript.h"
 #include "platform/display/e_Page.h"
+#include "platform/display/scripts/LayerScriptProject.h"
+#include "platform/display/scripts/t_ModelByScript.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -169,6 +171,23 @@ TGraphicForm *OpenSampleProject(TMainTool &mainTool, const QString &folder)
     if (!mainTool.LoadProjectFromFile(file))
         return nullptr;
     return OpenProjectMapWindow(mainTool, sample::BuildSampleInterpretScript(), sample::kSampleVirtualScale);
+}
+
+TGraphicForm *OpenLayerScriptProject(TMainTool &mainTool, const QString &scriptFile, double virtualScale)
+{
+    TObjectModel *objectModel = World() ? World()->ObjectModel() : nullptr;
+    if (!objectModel)
+        return nullptr;
+    TRectEntity *model = BuildLayerScriptProject(scriptFile);
+    if (!model)
+        return nullptr;
+    UseLayerScriptSymbology(scriptFile);
+    if (TElement *old = objectModel->FindElementName(QStringLiteral("DATA")))
+        objectModel->FreeElement(old);
+    objectModel->AddElement(model);
+    TUniversalTopolScriptCreator creator;
+    creator.DoIt();
+    return OpenProjectMapWindow(mainTool, ElementAs<TInterpretScript>(creator.Output()), virtualScale);
 }
 
 } // namespace vorem::shell

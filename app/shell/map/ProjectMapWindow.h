@@ -56,4 +56,13 @@ pluvo::TGraphicForm *OpenProjectMapWindow(pluvo::TMainTool &mainTool, pluvo::TIn
 // the folder holds no sample project or its map data could not be read.
 pluvo::TGraphicForm *OpenSampleProject(pluvo::TMainTool &mainTool, const QString &folder);
 
+// Opens the map project of a layer script file (its layers read from the
+// blocks and shapefiles it names below its own folder) as the object
+// model's "DATA" in a map window drawn with the default interpret script
+// at the reference scale. The script's folder holds the project's
+// symbology: its palette (PALETA.TXT) is loaded when there is one and the
+// folder becomes the service directory. None when the file cannot be read.
+pluvo::TGraphicForm *OpenLayerScriptProject(pluvo::TMainTool &mainTool, const QString &scriptFile,
+                                            double virtualScale);
+
 } // namespace vorem::shell

@@ -1,11 +1,13 @@
 #!/bin/sh
-# Starts vorem on a virtual X screen, waits for its main window, takes a
-# picture of the screen and checks that it is not blank; then ends vorem.
-#   SmokeUnderXvfb.sh <vorem> <vorem_screen_grab> <picture.png>
+# Starts vorem on a virtual X screen, waits for its window, takes a picture
+# of the screen and checks that it is not blank; then ends vorem. The
+# parameters after the picture go to vorem.
+#   SmokeUnderXvfb.sh <vorem> <vorem_screen_grab> <picture.png> [vorem parameters...]
 set -u
 VOREM=$1
 GRAB=$2
 PICTURE=$3
+shift 3
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 # A home of its own: the settings file and the daily log go there.
@@ -13,14 +15,16 @@ export HOME="$WORK"
 export XDG_CONFIG_HOME="$WORK/.config"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 exec xvfb-run -a -s "-screen 0 1280x900x24 -br" sh -c '
-  "$0" > "$3/vorem.out" 2>&1 &
+  vorem=$1 grab=$2 picture=$3 work=$4
+  shift 4
+  "$vorem" "$@" > "$work/vorem.out" 2>&1 &
   pid=$!
-  "$1" "$2" 30
+  "$grab" "$picture" 30
   rc=$?
   if ! kill -0 "$pid" 2>/dev/null; then
-    echo "vorem ended early:"; cat "$3/vorem.out"; rc=1
+    echo "vorem ended early:"; cat "$work/vorem.out"; rc=1
   fi
   kill "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
   exit $rc
-' "$VOREM" "$GRAB" "$PICTURE" "$WORK"
+' sh "$VOREM" "$GRAB" "$PICTURE" "$WORK" "$@"

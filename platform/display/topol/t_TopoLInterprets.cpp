@@ -3,6 +3,9 @@
 #include "platform/display/Colors.h"
 #include "platform/display/areas/AreaInterprets.h"
 #include "platform/display/e_Page.h"
+#include "platform/display/output/CzechCodePages.h"
+#include "platform/core/elements/MessageCodes.h"
+#include "platform/port/codepage/CodePage.h"
 
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/exchange/e_TopoLElement.h"
@@ -21,6 +24,7 @@ Q_LOGGING_CATEGORY(lcTopoL, "vorem.display.topol")
 PLUVO_DEFINE_CLASS(TInterpretTopObject, TRectInterpret, "t_TopoLInterprets")
 PLUVO_DEFINE_CLASS(TInterpretTopBodu, TInterpretTopObject, "t_TopoLInterprets")
 PLUVO_DEFINE_CLASS_NOPROPS(TInterpretTopPloch, TInterpretTopObject, "t_TopoLInterprets")
+PLUVO_DEFINE_CLASS_NOPROPS(TInterpretTopTextu, TInterpretTopObject, "t_TopoLInterprets")
 
 void TInterpretTopObject::declareProperties(PropertyTable<TInterpretTopObject> &t)
 {
@@ -225,9 +229,119 @@ void TInterpretTopPloch::Close()
     TInterpretTopObject::Close();
 }
 
+// ------------------------------------------------------------ texts
+
+QByteArray TopolTextBytes(const QString &text, TCodePage codePage, TCodePage &fontCodePage)
+{
+    namespace cp = bde::codepage;
+    fontCodePage = codePage;
+    switch (codePage) {
+    case TCodePage::cpWindows:
+        fontCodePage = TCodePage::cpLatin2;
+        return Convert1250To852(cp::encode(text, cp::kWindows1250));
+    case TCodePage::cpLatin2:
+        return cp::encode(text, cp::kCp852);
+    case TCodePage::cpKamenickych:
+        return cp::encode(text, cp::kKamenicky);
+    case TCodePage::cpIBM:
+        break;
+    }
+    return cp::encode(text, cp::kCp437);
+}
+
+bool TInterpretTopTextu::IsItsClass(TElement *element)
+{
+    return dynamic_cast<TTopolTextElement *>(element) != nullptr;
+}
+
+bool TInterpretTopTextu::QGoInside(TElement *element)
+{
+    return dynamic_cast<TTextCollection *>(element) != nullptr;
+}
+
+bool TInterpretTopTextu::QProcessBefore(TElement *element)
+{
+    if (auto *collection = dynamic_cast<TTextCollection *>(element)) {
+        TakeOverrides(*collection);
+        return false;
+    }
+    return element && &element->classInfo() == &TTopolTextElement::staticClass();
+}
+
+void TInterpretTopTextu::DoIt()
+{
+    if (dynamic_cast<TTopolTextElement *>(Input()))
+        Process(Input());
+    else
+        TRectInterpret::DoIt();
+}
+
+void TInterpretTopTextu::Reset(TDevice *device)
+{
+    TInterpretTopObject::Reset(device);
+    if (!m_font.get()) {
+        TBGIFont *font = m_font.getOrCreate(*this, QStringLiteral("BGIF"));
+        font->SetFreeTextInfo(false);
+        m_text.getOrCreate(*this, QStringLiteral("TextInfo"));
+    }
+    m_font->SetDevice(device);
+}
+
+void TInterpretTopTextu::Close()
+{
+    m_font.replace(*this, nullptr);
+    m_text.replace(*this, nullptr);
+    TInterpretTopObject::Close();
+}
+
+void TInterpretTopTextu::Process(TElement *element)
+{
+    auto *object = dynamic_cast<TTopolTextElement *>(element);
+    TBGIFont *font = m_font.get();
+    TBGIText *text = m_text.get();
+    TDevice *device = Device();
+    if (!object || !font || !text || !device)
+        return;
+    if (font->ChybaFontu()) {
+        PostTextMsg(tm_AddToProtocol, QStringLiteral("TopoL Text interpret - FontError !"));
+        return;
+    }
+    try {
+        text->SetDruh(object->Druh());
+        text->SetBarva(object->Barva());
+        text->SetZnacka(object->Znacka());
+        text->Font = object->TopolFont();
+        text->Vyska = object->Height();
+        text->KoefSirky = object->WidthCoef();
+        text->Smer = object->Direction();
+        text->Sklon = object->Slope();
+        text->Rozestupy = object->Distance();
+        text->Atributy = object->TextAtrib();
+        text->RezimTextu = object->TextMode();
+        const TCoordinate *start = object->StartPoint();
+        text->SetVychoziBod(new T2DCoordinate(start->GetX(), start->GetY()));
+        TCodePage fontCodePage = object->CodePage();
+        text->SetVetaBytes(TopolTextBytes(object->Text(), object->CodePage(), fontCodePage));
+        text->SetCodePage(fontCodePage);
+        font->SetTextInfo(text);
+        font->CalculateOpsanyObdelnik();
+        const TDoubleRect box = text->GetRect()->DoubleRect();
+        if (!NoRect() && !touchesBox(box, Rect()))
+            return;
+        QPen pen(RGBToQColor(UseColor() ? Color() : ColorCodeToColor(object->Barva())));
+        if (UseColor())
+            object->SetTextAtrib(TTextAtrib(object->TextAtrib() & ~(1u << txtZmena)));
+        pen.setStyle(Qt::SolidLine);
+        device->SetPen(pen);
+        font->ZobrazText();
+    } catch (const std::exception &e) {
+        qCDebug(lcTopoL) << "text not drawn:" << e.what();
+    }
+}
+
 void RegisterDisplayTopoLClasses()
 {
-    RegisterElementClasses<TInterpretTopObject, TInterpretTopBodu, TInterpretTopPloch>();
+    RegisterElementClasses<TInterpretTopObject, TInterpretTopBodu, TInterpretTopPloch, TInterpretTopTextu>();
 }
 
 } // namespace pluvo

@@ -8,6 +8,7 @@
 
 #include "platform/display/symbology/AreaSymbols.h"
 #include "platform/display/symbology/PointSymbols.h"
+#include "platform/display/symbology/StrokeFont.h"
 #include "platform/display/t_Interpret.h"
 
 #include "platform/geometry/shapes/e_GECollections.h"
@@ -78,6 +79,34 @@ public:
 private:
     ChildField<TPlosneZnacky> m_plosneZnacky;
 };
+
+// The text renderer: TopoL text objects drawn with the stroke fonts, in
+// their text style of Styly.txt when they have one. A text in the Windows
+// code page is drawn from the font of code page 852, its characters
+// converted to match.
+class TInterpretTopTextu : public TInterpretTopObject {
+    PLUVO_CLASS(TInterpretTopTextu, TInterpretTopObject)
+public:
+    TBGIFont *BGIF() const { return m_font.get(); }
+    TBGIText *TextInfo() const { return m_text.get(); }
+
+    bool IsItsClass(TElement *element) override;
+    bool QGoInside(TElement *element) override;
+    bool QProcessBefore(TElement *element) override;
+    void Process(TElement *element) override;
+    void DoIt() override;
+    // The font and its text record are made on the first reset and kept.
+    void Reset(TDevice *device) override;
+    void Close() override;
+
+private:
+    ChildField<TBGIFont> m_font;
+    ChildField<TBGIText> m_text;
+};
+
+// The bytes a text object is drawn with and the code page of the font
+// they need: a Windows text in code page 852, any other in its own.
+QByteArray TopolTextBytes(const QString &text, TCodePage codePage, TCodePage &fontCodePage);
 
 void RegisterDisplayTopoLClasses();
 

@@ -12,8 +12,12 @@
 #include "platform/display/output/OutputRegistration.h"
 #include "platform/display/print/PrintRegistration.h"
 #include "platform/display/renderers/RenderersRegistration.h"
+#include "platform/display/scripts/ScriptsRegistration.h"
+#include "platform/exchange/dbase/e_DatasetElement.h"
+#include "platform/exchange/shapefile/ShapefileRegistration.h"
 #include "platform/forms/FormsRegistration.h"
 #include "platform/geometry/GeometryRegistration.h"
+#include "platform/geometry/areas/AreasRegistration.h"
 #include "platform/geometry/topology/TopologyRegistration.h"
 #include "platform/script/run/ScriptRegistration.h"
 
@@ -42,6 +46,15 @@ TEST(ShellMapRegistration, EveryClassIsRegisteredOrListedAsLeftOut)
     // The sample project the map window opens draws with its own modules.
     vorem::sample::RegisterSampleClasses();
     RegisterDisplayAreasClasses();
+    // Layer-script projects the map window opens, over blocks and
+    // shapefiles; the sample's blocks are written by the block exports.
+    InitAreasModule();
+    // The dBASE step without the field definition of the script tools,
+    // which the script language's step lists as left out.
+    RegisterElementClasses<TDBTableElement, TDBFieldsCollection, TDBFieldDefsCollection, TDBFieldDefElement>();
+    LeaveUnregistered<TDatasetElement>();
+    InitShapefileModule();
+    InitDisplayScriptsModule();
     test::ExpectRegistrationStepComplete(&InitShellMapModule);
     for (const char *name : {"TGraphicForm", "TFormToolManager", "TViewer", "TInteractiveTool", "TPluvoGraphicFrame",
                              "TImageCanvasDevice"})

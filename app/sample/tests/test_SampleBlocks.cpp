@@ -1,0 +1,150 @@
+// The sample map written as TopoL blocks with its layer script: the
+// project built from the script holds every stand, line, point and
+// compartment number of the sample, with their codes, and draws the stands
+// in the colours the model-file sample shows.
+
+#include "app/sample/SampleProject.h"
+#include "app/sample/tests/SampleTestSupport.h"
+
+#include "platform/core/text/ProgramPaths.h"
+#include "platform/display/Colors.h"
+#include "platform/display/scripts/LayerScriptProject.h"
+#include "platform/display/scripts/ScriptsRegistration.h"
+#include "platform/exchange/e_TopoLElement.h"
+#include "platform/geometry/shapes/e_GECollections.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <map>
+#include <memory>
+
+using namespace pluvo;
+using namespace vorem::sample;
+
+namespace {
+
+class SampleBlocks : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        vorem::sample::test::StartSampleTests();
+        InitDisplayScriptsModule();
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkpath(folder()));
+        ASSERT_TRUE(WriteSampleProject(folder()));
+        QString reason;
+        ASSERT_TRUE(WriteSampleBlocks(folder(), dir.path(), &reason)) << reason.toStdString();
+        SetProgramFolder(dir.path() + QLatin1Char('/'));
+    }
+    void TearDown() override { SetProgramFolder(QString()); }
+    QString folder() const { return dir.filePath(QStringLiteral("vzor")); }
+    template <typename T> static T *first(TEntity &model)
+    {
+        for (TElement *e : model.Children())
+            if (auto *t = dynamic_cast<T *>(e))
+                return t;
+        return nullptr;
+    }
+    static std::map<std::pair<int, int>, int> codesOf(TEntity *layer)
+    {
+        std::map<std::pair<int, int>, int> codes;
+        for (TElement *e : layer->Children())
+            if (auto *o = dynamic_cast<TTopoLElement *>(e))
+                ++codes[{o->Barva(), o->Znacka()}];
+        return codes;
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(SampleBlocks, TheLayerScriptGivesEveryObjectOfTheSampleWithItsCodes)
+{
+    std::unique_ptr<TRectEntity> model(BuildLayerScriptProject(QDir(folder()).filePath(QLatin1String(kLayerScriptName))));
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->GetName(), QStringLiteral("DATA"));
+    // Stand areas, stand borders, compartment lines, points, texts.
+    ASSERT_EQ(model->GetCount(), 5);
+    std::unique_ptr<TOwnerEntity> data(BuildSampleData());
+    auto sampleLayer = [&data](const char *name) { return dynamic_cast<TEntity *>(data->FindElementName(QLatin1String(name))); };
+
+    auto *areas = first<TAreaCollection>(*model);
+    ASSERT_TRUE(areas);
+    EXPECT_EQ(codesOf(areas), codesOf(sampleLayer("Porosty")));
+    auto *borders = dynamic_cast<TPolyLineCollection *>(model->Get(1));
+    ASSERT_TRUE(borders);
+    std::unique_ptr<TPolyLineCollection> sampleBorders(BuildSampleStandBorders());
+    EXPECT_EQ(borders->GetCount(), sampleBorders->GetCount());
+    auto *lines = dynamic_cast<TPolyLineCollection *>(model->Get(2));
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(codesOf(lines), codesOf(sampleLayer("Linie")));
+    auto *points = first<TPointCollection>(*model);
+    ASSERT_TRUE(points);
+    EXPECT_EQ(codesOf(points), codesOf(sampleLayer("Body")));
+    auto *texts = first<TTextCollection>(*model);
+    ASSERT_TRUE(texts);
+    QStringList numbers;
+    for (TElement *e : texts->Children()) {
+        auto *text = dynamic_cast<TTopolTextElement *>(e);
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->CodePage(), TCodePage::cpWindows);
+        numbers << text->Text();
+    }
+    numbers.sort();
+    EXPECT_EQ(numbers, (QStringList{"1", "10", "11", "12", "2", "3", "4", "5", "6", "7", "8", "9"}));
+    // The unit's extent: 1200 m by 900 m.
+    EXPECT_NEAR(model->MaxX() - model->MinX(), 1200, 1);
+    EXPECT_NEAR(model->MaxY() - model->MinY(), 900, 1);
+}
+
+TEST_F(SampleBlocks, TheProjectDrawsStandsInTheirColoursAndTheCompartmentNumbers)
+{
+    std::unique_ptr<TRectEntity> model(BuildLayerScriptProject(QDir(folder()).filePath(QLatin1String(kLayerScriptName))));
+    ASSERT_TRUE(model);
+    UseLayerScriptSymbology(QDir(folder()).filePath(QLatin1String(kLayerScriptName)));
+    const QSize size(1320, 990);
+    const QImage picture = RenderLayerScriptProject(model.get(), size.width(), size.height(), kSampleVirtualScale);
+    ASSERT_FALSE(picture.isNull());
+    // The unit with a twentieth of margin fills the picture: 1 px per metre.
+    const double minX = model->MinX() - 60, maxY = model->MaxY() + 45;
+    auto pixelOf = [&](double x, double y) { return QPoint(int(x - minX), int(maxY - y)); };
+    std::unique_ptr<TOwnerEntity> data(BuildSampleData());
+    int checked = 0, matching = 0;
+    for (TElement *e : dynamic_cast<TEntity *>(data->FindElementName(QStringLiteral("Porosty")))->Children()) {
+        auto *stand = static_cast<TTopolAreaElement *>(e);
+        if (stand->Znacka() != 1)
+            continue;
+        const quint32 expected = ColorCodeToColor(stand->Barva());
+        const QRgb got = picture.pixel(pixelOf(stand->AbsRefX(), stand->AbsRefY() - 25));
+        ++checked;
+        matching += qRed(got) == int(expected & 0xFF) && qGreen(got) == int((expected >> 8) & 0xFF) &&
+                    qBlue(got) == int((expected >> 16) & 0xFF);
+    }
+    ASSERT_GT(checked, 80);
+    EXPECT_GE(matching, checked - 3); // a stream or road may cross a probe
+    // Each compartment number: red strokes of its digits around its point.
+    const quint32 red = ColorCodeToColor(3);
+    int numbersSeen = 0;
+    for (TElement *e : dynamic_cast<TEntity *>(data->FindElementName(QStringLiteral("Popisy")))->Children()) {
+        auto *number = static_cast<TTopolPointElement *>(e);
+        const QPoint c = pixelOf(number->AbsRefX(), number->AbsRefY());
+        int strokes = 0;
+        for (int y = c.y() - 16; y <= c.y() + 16; ++y)
+            for (int x = c.x() - 30; x <= c.x() + 30; ++x) {
+                const QRgb p = picture.pixel(x, y);
+                strokes += qRed(p) == int(red & 0xFF) && qGreen(p) == int((red >> 8) & 0xFF) &&
+                           qBlue(p) == int((red >> 16) & 0xFF);
+            }
+        numbersSeen += strokes > 20;
+    }
+    EXPECT_EQ(numbersSeen, 12);
+    picture.save(dir.filePath(QStringLiteral("blocks.png")));
+    ResetGlobalPalette();
+}
+
+} // namespace

@@ -1,0 +1,119 @@
+#pragma once
+
+// The layer import dialog: files picked on the left become layer lines
+// keyword=path in a one-column grid on the right; the lines can be moved,
+// shortened to wildcard patterns, marked for the search of sub-folders and
+// given property lines (filters, colour, symbol, condition) with buttons
+// and a context menu. The tool TLayerImportDialog shows it modally; its
+// output, a string list of lines name=value, is what TModelScriptCreator
+// makes a layer script of.
+//
+// On Linux the drive box lists the mount points; the folder tree shows
+// the folders of the chosen one.
+
+#include "platform/core/tools/t_Tool.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QFileSystemModel;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QTableWidget;
+class QToolButton;
+class QTreeView;
+
+namespace vorem::shell {
+
+// The edits of one layer line, name=value (a line without "=" is all
+// name); each answers the new line.
+namespace layerline {
+QString Name(const QString &line);
+QString Value(const QString &line);
+QString WithName(const QString &line, const QString &name);
+QString WithValue(const QString &line, const QString &value);
+// name=["+"]file name of the value, its folders dropped.
+QString ShortenPath(const QString &line);
+// A leading "+" on the value put or taken away.
+QString TogglePlus(const QString &line);
+// The value becomes "*" and its extension.
+QString StarExtension(const QString &line);
+// "!" (or "-" with minus) on an empty name; "!" and "-" swapped; any
+// other name stays.
+QString ToggleFilter(const QString &line, bool minus);
+// The name given, the value "TRUE" unless it was "TRUE" (any case), then
+// "FALSE".
+QString ToggleSwitch(const QString &line, const QString &name);
+// The line a double click on the file adds: keyword=path, a block member
+// standing for its block folder.
+QString LineOfFile(const QString &filePath);
+} // namespace layerline
+
+class TF_layimpForm : public QDialog {
+public:
+    explicit TF_layimpForm(QWidget *parent = nullptr);
+
+    // The grid's rows, from the top (empty ones included).
+    QStringList Rows() const;
+    void SetRows(const QStringList &rows);
+    int CurrentRow() const;
+    void SetCurrentRow(int row);
+    // The folder shown in the file list.
+    void SetFolder(const QString &folder);
+    QString Folder() const { return m_folder; }
+
+    // The colour chosen for "@COLOR": none when cancelled; the default asks
+    // the colour dialog. Tests replace it.
+    std::function<std::optional<int>(int)> chooseColour;
+
+    // Actions of the buttons and the menu.
+    void AddFileLine(const QString &filePath);
+    void InsertRow();
+    void DeleteRow();
+    void MoveUp();
+    void MoveDown();
+    void EditCurrent(const std::function<QString(const QString &)> &edit);
+    void ChooseColour();
+
+    QComboBox *InDrive = nullptr;
+    QTreeView *InDir = nullptr;
+    QListWidget *InFile = nullptr;
+    QComboBox *InFilter = nullptr;
+    QLabel *lbSize = nullptr;
+    QTableWidget *OutLayers = nullptr;
+    QToolButton *SB_Up = nullptr;
+    QToolButton *SB_Down = nullptr;
+    QMenu *LayMenu = nullptr;
+    QPushButton *BitBtn1 = nullptr; // OK
+    QPushButton *BitBtn2 = nullptr; // Storno
+
+private:
+    void fillFiles();
+    QString rowText(int row) const;
+    void setRowText(int row, const QString &text);
+
+    QFileSystemModel *m_folders = nullptr;
+    QString m_folder;
+};
+
+} // namespace vorem::shell
+
+namespace pluvo {
+
+class TLayerImportDialog : public TTool {
+    PLUVO_CLASS(TLayerImportDialog, TTool)
+public:
+    QString InitialDir() const { return m_initialDir; }
+    void SetInitialDir(const QString &v) { m_initialDir = v; }
+    void DoIt() override;
+
+private:
+    QString m_initialDir;
+};
+
+} // namespace pluvo

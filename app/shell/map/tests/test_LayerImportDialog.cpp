@@ -1,0 +1,195 @@
+// The layer import dialog as a new user tries it: a double click on a
+// block's lines file adds the line LIN=<block folder>, the buttons and the
+// menu edit the current line, OK hands the lines over and they become a
+// map project; Cancel gives the input back.
+
+#include "app/shell/controls/tests/ControlsTestSupport.h"
+#include "app/shell/map/LayerImportDialog.h"
+#include "platform/core/values/e_ListElements.h"
+#include "platform/display/scripts/ScriptsRegistration.h"
+#include "platform/display/scripts/e_LayerScript.h"
+#include "platform/display/scripts/t_ModelByScript.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace pluvo::test {
+namespace {
+
+using namespace vorem::shell;
+
+class LayerImport : public ControlsTest {
+protected:
+    void SetUp() override
+    {
+        ControlsTest::SetUp();
+        InitDisplayScriptsModule();
+        ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("MAPA/A.BLK"))));
+        for (const char *name : {"MAPA/A.BLK/TN.LIN", "MAPA/A.BLK/TN.ARE", "MAPA/A.BLK/TN.CRD", "MAPA/les.shp", "MAPA/zprava.doc"}) {
+            QFile f(dir.filePath(QLatin1String(name)));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("12345");
+        }
+    }
+    // Runs the tool with the dialog driven by `drive` once it shows.
+    TElement *run(TLayerImportDialog &tool, const std::function<void(TF_layimpForm &)> &drive)
+    {
+        QTimer::singleShot(0, [drive] {
+            auto *form = dynamic_cast<TF_layimpForm *>(QApplication::activeModalWidget());
+            ASSERT_TRUE(form);
+            drive(*form);
+        });
+        tool.DoIt();
+        return tool.Output();
+    }
+    static QPushButton *button(TF_layimpForm &form, const char *name)
+    {
+        return form.findChild<QPushButton *>(QLatin1String(name));
+    }
+    static void doubleClick(TF_layimpForm &form, const QString &name)
+    {
+        const QList<QListWidgetItem *> items = form.InFile->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << name.toStdString();
+        emit form.InFile->itemDoubleClicked(items[0]);
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(LayerImport, DoubleClicksMakeLayerLinesAndOkMakesAProject)
+{
+    TLayerImportDialog tool;
+    tool.SetInitialDir(dir.filePath(QStringLiteral("MAPA/A.BLK")));
+    const QString block = QDir(dir.filePath(QStringLiteral("MAPA/A.BLK"))).absolutePath();
+    std::unique_ptr<TElement> output(run(tool, [&](TF_layimpForm &form) {
+        // The TopoL filter shows the block's member files only.
+        QStringList shown;
+        for (int i = 0; i < form.InFile->count(); ++i)
+            shown << form.InFile->item(i)->text();
+        EXPECT_EQ(shown, (QStringList{"TN.ARE", "TN.LIN"}));
+        doubleClick(form, QStringLiteral("TN.LIN"));
+        form.InFile->setCurrentRow(1);
+        EXPECT_EQ(form.lbSize->text(), QStringLiteral("5"));
+        // All files of the folder above: a shapefile and a document.
+        form.SetFolder(dir.filePath(QStringLiteral("MAPA")));
+        form.InFilter->setCurrentIndex(form.InFilter->count() - 1);
+        doubleClick(form, QStringLiteral("les.shp"));
+        doubleClick(form, QStringLiteral("zprava.doc"));
+        // A filter line below the first layer.
+        form.SetCurrentRow(1);
+        form.InsertRow();
+        form.findChild<QMenu *>(QStringLiteral("LayMenu"))->actions()[10]->trigger(); // "@DRUH="
+        form.EditCurrent([](const QString &l) { return layerline::WithValue(l, QStringLiteral("1 5")); });
+        EXPECT_EQ(form.Rows().mid(0, 5), (QStringList{QStringLiteral("LIN=") + block, "!DRUH=1 5",
+                                                      QStringLiteral("ARE=") + dir.filePath(QStringLiteral("MAPA/les.shp")),
+                                                      QStringLiteral("FILE=") + dir.filePath(QStringLiteral("MAPA/zprava.doc")),
+                                                      ""}));
+        button(form, "BitBtn1")->click();
+    }));
+    auto *lines = dynamic_cast<TStringListElement *>(output.get());
+    ASSERT_TRUE(lines);
+    ASSERT_EQ(lines->GetCount(), 4);
+    EXPECT_EQ(lines->GetNameAtIndex(0), QStringLiteral("LIN"));
+    EXPECT_EQ(lines->GetString(0), block);
+
+    TModelScriptCreator creator;
+    creator.SetInput(lines);
+    creator.DoIt();
+    std::unique_ptr<TModelScript> script(ElementAs<TModelScript>(creator.Output()));
+    ASSERT_TRUE(script);
+    ASSERT_EQ(script->LayerScripts().size(), 3u);
+    EXPECT_EQ(script->LayerScripts()[0]->Paths(), QStringList{block});
+    EXPECT_EQ(script->LayerScripts()[0]->GetProperties()->GetStringByName(QStringLiteral("!DRUH")), QStringLiteral("1 5"));
+}
+
+TEST_F(LayerImport, LineEditsOfTheButtonsAndTheMenu)
+{
+    struct Case {
+        const char *what;
+        std::function<QString(const QString &)> edit;
+        const char *line;
+        const char *after;
+    };
+    using namespace layerline;
+    const std::vector<Case> cases{
+        {"! on a keep filter", [](const QString &l) { return ToggleFilter(l, false); }, "!DRUH=1", "-DRUH=1"},
+        {"! on a drop filter", [](const QString &l) { return ToggleFilter(l, false); }, "-DRUH=1", "!DRUH=1"},
+        {"! on a property", [](const QString &l) { return ToggleFilter(l, false); }, "@COLOR=1", "@COLOR=1"},
+        {"- on an empty name", [](const QString &l) { return ToggleFilter(l, true); }, "=1 2", "-=1 2"},
+        {"@USECOLOR on true", [](const QString &l) { return ToggleSwitch(l, QStringLiteral("@USECOLOR")); }, "x=true", "@USECOLOR=FALSE"},
+        {"@USECOLOR on false", [](const QString &l) { return ToggleSwitch(l, QStringLiteral("@USECOLOR")); }, "@USECOLOR=FALSE", "@USECOLOR=TRUE"},
+        {"+ on", &TogglePlus, "LIN=MAPY\\A.BLK", "LIN=+MAPY\\A.BLK"},
+        {"+ off", &TogglePlus, "LIN=+MAPY\\A.BLK", "LIN=MAPY\\A.BLK"},
+        {"*", &StarExtension, "LIN=+D:\\MAPY\\A.BLK", "LIN=*.BLK"},
+        {"shorten keeps the plus", &ShortenPath, "LIN=+/data/MAPY/A.BLK", "LIN=+A.BLK"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.edit(QLatin1String(c.line)), QLatin1String(c.after)) << c.what;
+    const std::vector<std::pair<const char *, const char *>> files{
+        {"/d/M/A.BLK/TN.LIN", "LIN=/d/M/A.BLK"}, {"/d/M/A.BLK/tn.ttx", "TXT=/d/M/A.BLK"}, {"/d/zprava.doc", "FILE=/d/zprava.doc"},
+        {"/d/M/A.BLK/TN.TTX", "TXT=/d/M/A.BLK"}, {"/d/les.SHP", "ARE=/d/les.SHP"}, {"/d/o.tif", "RAS=/d/o.tif"}};
+    for (const auto &[file, line] : files)
+        EXPECT_EQ(LineOfFile(QLatin1String(file)), QLatin1String(line)) << file;
+}
+
+TEST_F(LayerImport, RowsMoveInsertDeleteAndTheColourComesFromTheChooser)
+{
+    TLayerImportDialog tool;
+    std::unique_ptr<TElement> output(run(tool, [](TF_layimpForm &form) {
+        form.SetRows({"A=1", "B=2", "C=3"});
+        form.SetCurrentRow(0);
+        form.MoveUp(); // nothing at the first row
+        form.MoveDown();
+        EXPECT_EQ(form.CurrentRow(), 1);
+        EXPECT_EQ(form.Rows().mid(0, 3), (QStringList{"B=2", "A=1", "C=3"}));
+        form.DeleteRow();
+        EXPECT_EQ(form.Rows().mid(0, 2), (QStringList{"B=2", "C=3"}));
+        EXPECT_EQ(form.OutLayers->rowCount(), 49);
+        form.chooseColour = [](int initial) -> std::optional<int> { return initial + 1; };
+        form.EditCurrent([](const QString &) { return QStringLiteral("@COLOR=41"); });
+        button(form, "BitBtn8")->click();
+        EXPECT_EQ(form.Rows()[1], QStringLiteral("@COLOR=42"));
+        form.chooseColour = [](int) -> std::optional<int> { return std::nullopt; };
+        button(form, "BitBtn8")->click();
+        EXPECT_EQ(form.Rows()[1], QStringLiteral("@COLOR=0"));
+        button(form, "BitBtn1")->click();
+    }));
+    auto *lines = dynamic_cast<TStringListElement *>(output.get());
+    ASSERT_TRUE(lines);
+    ASSERT_EQ(lines->GetCount(), 2);
+    EXPECT_EQ(lines->GetNameAtIndex(0) + QLatin1Char('=') + lines->GetString(0), QStringLiteral("B=2"));
+    EXPECT_EQ(lines->GetNameAtIndex(1) + QLatin1Char('=') + lines->GetString(1), QStringLiteral("@COLOR=0"));
+}
+
+TEST_F(LayerImport, CancelGivesTheInputBackSplitAndOkOnAnEmptyGridAnEmptyList)
+{
+    TStringListElement input;
+    input.AddString(QStringLiteral("LIN=a.blk"));
+    input.AddString(QStringLiteral("@COLOR=3"));
+    TLayerImportDialog tool;
+    tool.SetInput(&input);
+    TElement *output = run(tool, [](TF_layimpForm &form) {
+        EXPECT_EQ(form.Rows().mid(0, 2), (QStringList{"LIN=a.blk", "@COLOR=3"}));
+        button(form, "BitBtn2")->click();
+    });
+    EXPECT_EQ(output, &input);
+    EXPECT_EQ(input.GetNameAtIndex(1), QStringLiteral("@COLOR"));
+    EXPECT_EQ(input.GetString(1), QStringLiteral("3"));
+
+    TLayerImportDialog empty;
+    std::unique_ptr<TElement> list(run(empty, [](TF_layimpForm &form) { button(form, "BitBtn1")->click(); }));
+    ASSERT_TRUE(dynamic_cast<TStringListElement *>(list.get()));
+    EXPECT_EQ(dynamic_cast<TStringListElement *>(list.get())->GetCount(), 0);
+}
+
+} // namespace
+} // namespace pluvo::test
