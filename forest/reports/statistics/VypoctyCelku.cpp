@@ -32,6 +32,7 @@ namespace {
 
 const QString kGenerace97 = QStringLiteral("Qob97-Paradox");
 const QString kGenerace98 = QStringLiteral("Qob98-Paradox");
+const QString kLite = QStringLiteral("LITE");
 
 // One step of the run: the slot and the suffix of its info line (none: no
 // info line); `cilHS` counts the compartment the second way.
@@ -224,8 +225,38 @@ QString odmitnutiBehu(const QString &slozka)
            QStringLiteral("\" už běží výpočet statistik; další výpočet se nespustí, dokud ten první neskončí.");
 }
 
-// Walks every compartment of the unit's store; `pripocti` gets each while
-// the unit holds it. An error text (Czech) when the store or a compartment
+// Binds the unit to its store (header, code lists, folders); an error
+// text (Czech) when the store cannot be had or its tables are damaged.
+std::optional<QString> navazUloziste(TLesniCelek &unit)
+{
+    const QString slozka = QDir::toNativeSeparators(unit.FAdresarObecnychDatLHP);
+    const QString neotevreno = QStringLiteral("Zdroj dat \"") + slozka + QStringLiteral("\" nelze otevřít.");
+    const quint64 hlaseniPred = bde::session::protocolLineCount();
+    try {
+        if (unit.GetTypDatLHP() == qob97) {
+            if (!unit.NactiSe_DB() || !unit.LOvr())
+                return neotevreno;
+        } else if (unit.GetTypDatLHP() == qob98) {
+            if (!unit.NactiSe_DB98() || !unit.LOvr98())
+                return neotevreno;
+        } else if (unit.GetTypDatLHP() == DBlite) {
+            if (!unit.NactiSe_DB98VCL() || !unit.LOvr98VCL())
+                return neotevreno;
+        } else {
+            return QStringLiteral("Zdroj dat \"") + slozka +
+                   QStringLiteral("\" není úložiště plánu, ze kterého lze počítat statistiky.");
+        }
+    } catch (const bde::BdeError &e) {
+        return e.message() + QStringLiteral(" Výpočet statistik byl ukončen.");
+    }
+    if (bde::session::protocolLineCount() != hlaseniPred)
+        return QStringLiteral("Data lesního celku v adresáři \"") + slozka +
+               QStringLiteral("\" jsou poškozená (podrobnosti jsou v protokolu); statistiky se nepočítají.");
+    return std::nullopt;
+}
+
+// Walks every compartment of the bound store; `pripocti` gets each while
+// the unit holds it. An error text (Czech) naming the compartment that
 // cannot be read; none when the walk went through.
 std::optional<QString> projdiOddeleni(TLesniCelek &unit, const std::function<void(TOddeleni &)> &pripocti)
 {
@@ -238,76 +269,53 @@ std::optional<QString> projdiOddeleni(TLesniCelek &unit, const std::function<voi
         drzene->FreeElement(held);
     };
     auto chybaOddeleni = [](const QString &cislo, const QString &duvod) {
-        return QStringLiteral("Oddělení ") + cislo + QStringLiteral(" nelze načíst: ") + duvod +
+        return QStringLiteral("Oddělení ") + cislo.trimmed() + QStringLiteral(" nelze načíst: ") + duvod +
                QStringLiteral(" Výpočet statistik byl ukončen.");
     };
+    const QString neuplne = QStringLiteral("záznam oddělení je neúplný.");
     const quint64 hlaseniPred = bde::session::protocolLineCount();
-    const QString slozka = QDir::toNativeSeparators(unit.ZdrojNazev());
-    const QString poskozena = QStringLiteral("Data lesního celku v adresáři \"") + slozka +
-                              QStringLiteral("\" jsou poškozená (podrobnosti jsou v protokolu); "
-                                             "statistiky se nepočítají.");
     QString cislo;
     try {
         if (unit.GetTypDatLHP() == qob97) {
-            if (!unit.NactiSe_DB())
-                return QStringLiteral("Zdroj dat \"") + slozka + QStringLiteral("\" nelze otevřít.");
             TOvr *m = unit.LOvr();
-            if (!m)
-                return QStringLiteral("Zdroj dat \"") + slozka + QStringLiteral("\" nelze otevřít.");
-            if (bde::session::protocolLineCount() != hlaseniPred)
-                return poskozena;
             for (m->TB_ODD.first(); !m->TB_ODD.eof(); m->TB_ODD.next()) {
                 cislo = m->TB_ODD.value(QStringLiteral("ODD")).toString();
-                if (auto odd = NactiOddeleni_db(*m))
-                    zpracuj(std::move(odd));
-                else
-                    return chybaOddeleni(cislo, QStringLiteral("záznam oddělení je neúplný."));
+                auto odd = NactiOddeleni_db(*m);
+                if (!odd)
+                    return chybaOddeleni(cislo, neuplne);
+                zpracuj(std::move(odd));
             }
         } else if (unit.GetTypDatLHP() == qob98) {
-            if (!unit.NactiSe_DB98())
-                return QStringLiteral("Zdroj dat \"") + slozka + QStringLiteral("\" nelze otevřít.");
             TOvr98 *m = unit.LOvr98();
-            if (!m)
-                return QStringLiteral("Zdroj dat \"") + slozka + QStringLiteral("\" nelze otevřít.");
-            if (bde::session::protocolLineCount() != hlaseniPred)
-                return poskozena;
             m->TB_ODD.first();
             Gen98CompartmentReader reader(*m, unit.VcetneBarev);
             while (!m->TB_ODD.eof()) {
                 cislo = m->TB_ODD.value(QStringLiteral("ODD")).toString();
                 auto odd = reader.next();
                 if (!odd)
-                    return chybaOddeleni(cislo, QStringLiteral("záznam oddělení je neúplný."));
+                    return chybaOddeleni(cislo, neuplne);
                 zpracuj(std::move(odd));
             }
         } else if (unit.GetTypDatLHP() == DBlite) {
-            if (!unit.NactiSe_DB98VCL())
-                return QStringLiteral("Zdroj dat \"") + slozka + QStringLiteral("\" nelze otevřít.");
             TFOVR98VCL *m = unit.LOvr98VCL();
-            if (!m)
-                return QStringLiteral("Zdroj dat \"") + slozka + QStringLiteral("\" nelze otevřít.");
             for (m->FD_Odd_First(); !m->FD_Odd_Eof(); m->FD_Odd_Next()) {
                 const LiteCompartmentRow *row = m->FD_Odd_Current();
-                cislo = row ? row->odd.toString().trimmed() : QString();
+                cislo = row ? row->odd.toString() : QString();
                 try {
                     auto odd = NactiOddeleni_DBVCL(*m, unit.VcetneBarev);
                     if (!odd)
-                        return chybaOddeleni(cislo, QStringLiteral("záznam oddělení je neúplný."));
+                        return chybaOddeleni(cislo, neuplne);
                     zpracuj(std::move(odd));
                 } catch (const LiteStoreError &e) {
                     return chybaOddeleni(cislo, e.message());
                 }
             }
-        } else {
-            return QStringLiteral("Zdroj dat \"") + slozka +
-                   QStringLiteral("\" není úložiště plánu, ze kterého lze počítat statistiky.");
         }
     } catch (const bde::BdeError &e) {
-        return cislo.isEmpty() ? e.message() + QStringLiteral(" Výpočet statistik byl ukončen.")
-                               : chybaOddeleni(cislo.trimmed(), e.message());
+        return chybaOddeleni(cislo, e.message());
     }
     if (bde::session::protocolLineCount() != hlaseniPred)
-        return poskozena;
+        return chybaOddeleni(cislo, QStringLiteral("tabulky zdroje jsou poškozené (podrobnosti jsou v protokolu)."));
     return std::nullopt;
 }
 
@@ -344,6 +352,10 @@ void smazVypocty(TLesniCelek &unit)
 
 bool ProvedVypocty(TLesniCelek &unit)
 {
+    if (const std::optional<QString> chyba = navazUloziste(unit)) {
+        port::showError(*chyba);
+        return false;
+    }
     ZamekVypoctu zamek(SlozkaVypoctu(unit));
     if (!zamek.drzen()) {
         port::showError(odmitnutiBehu(SlozkaVypoctu(unit)));
@@ -362,20 +374,15 @@ bool ProvedVypocty(TLesniCelek &unit)
             continue;
         }
         auto *set = dynamic_cast<TStatistickaMnozina *>(unit.StatistickaSada(index));
-        if (set && set->GetCount() > 0) {
-            const bool gate = set->ProvadetVypocet();
-            unit.FreeElement(set);
-            set = dynamic_cast<TStatistickaMnozina *>(unit.StatistickaSada(index));
-            if (set)
-                set->SetProvadetVypocet(gate);
-        }
+        if (set)
+            set->vyprazdni();
         sady.push_back(set);
     }
     if (!chybejici.isEmpty())
         ProtokolRadek(QStringLiteral("Statistiky, které tento program zatím nepočítá, se přeskakují: ") +
                       chybejici.join(QStringLiteral(", ")));
 
-    const std::optional<QString> chyba = projdiOddeleni(unit, [&](TOddeleni &odd) {
+    std::optional<QString> chyba = projdiOddeleni(unit, [&](TOddeleni &odd) {
         const QString cislo = QString::number(odd.ODD());
         for (size_t i = 0; i < sady.size(); ++i) {
             TStatistickaMnozina *set = sady[i];
@@ -403,15 +410,19 @@ UlozeneVypocty UlozVypocty(TLesniCelek &unit)
 {
     UlozeneVypocty vysledek;
     forest::ShowProgressText(QStringLiteral("Vytvářím TbOddeleniPoOrgUrovnich "));
-    const bool gen97 = unit.FJakBylNacten == kGenerace97 || unit.GetTypDatLHP() == qob97;
-    const bool gen98 = unit.FJakBylNacten == kGenerace98 || unit.GetTypDatLHP() == qob98;
+    const bool gen97 = unit.GetTypDatLHP() == qob97;
     const bool lite = unit.GetTypDatLHP() == DBlite;
-    if (!gen97 && !gen98 && !lite) {
-        port::showError(QStringLiteral("Zdroj dat \"") + QDir::toNativeSeparators(unit.ZdrojNazev()) +
-                        QStringLiteral("\" není úložiště plánu; tabulky výpočtů se neukládají."));
-        vysledek.odmitnuto = true;
-        return vysledek;
-    }
+    // The results folder is the bound store's: a unit not bound yet is
+    // bound first.
+    const bool navazano = (gen97 && unit.FJakBylNacten == kGenerace97) ||
+                          (unit.GetTypDatLHP() == qob98 && unit.FJakBylNacten == kGenerace98) ||
+                          (lite && unit.FJakBylNacten == kLite);
+    if (!navazano)
+        if (const std::optional<QString> chyba = navazUloziste(unit)) {
+            port::showError(*chyba + QStringLiteral(" Tabulky výpočtů se neukládají."));
+            vysledek.odmitnuto = true;
+            return vysledek;
+        }
     const QString slozka = SlozkaVypoctu(unit);
     ZamekVypoctu zamek(slozka);
     if (!zamek.drzen()) {

@@ -60,6 +60,11 @@ TPlochyZAl_DRUHMN::TPlochyZAl_DRUHMN()
 {
     SetElementClass(&TPlochyZAl_DRUH::staticClass());
     SetPredponaName(QStringLiteral("ZAl_DRUH"));
+    TPlochyZAl_DRUHMN::pripravRadky();
+}
+
+void TPlochyZAl_DRUHMN::pripravRadky()
+{
     static const char *const kDruhy[][2] = {
         {"1", "Zalesnění na holině z těžby"},
         {"2", "Opakované zalesnění (vylepšení)"},

@@ -40,6 +40,7 @@ public:
     TPlochyZAl_DRUHMN();
 
 protected:
+    void pripravRadky() override;
     void pripocti(TOddeleni &odd) override;
     PopisTabulky popisTabulky() const override;
     bde::Row zaznam(TElement &row) const override;

@@ -45,6 +45,13 @@ void TStatistickaMnozina::PripoctiOddeleni()
         pripocti(*odd);
 }
 
+void TStatistickaMnozina::vyprazdni()
+{
+    FreeAll();
+    m_radkyDleJmena.clear();
+    pripravRadky();
+}
+
 TElement *TStatistickaMnozina::radek(const QString &key)
 {
     const QString name = PredponaName() + QLatin1Char(' ') + key;

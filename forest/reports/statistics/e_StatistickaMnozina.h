@@ -50,6 +50,9 @@ public:
 
     // Adds inputOddeleni when the gate is on.
     void PripoctiOddeleni();
+    // Frees every row and makes the preset rows anew: the set as created,
+    // its gate kept.
+    void vyprazdni();
 
     // Whether the set has a summary table at all.
     virtual bool MaTabulku() const { return true; }
@@ -74,7 +77,15 @@ public:
     TElement *radek(const QString &key);
     template <typename R> R *radekTypu(const QString &key) { return static_cast<R *>(radek(key)); }
 
+    // Every storey of a compartment in set order, sub-compartment by
+    // sub-compartment down through stands and stand groups.
+    static void proKazdouEtaz(TOddeleni &odd, const std::function<void(TEtaz &)> &visit);
+    // Every species row of a storey in set order.
+    static void proKazdouDrevinu(TEtaz &etaz, const std::function<void(TDrevina &)> &visit);
+
 protected:
+    // The rows a new set starts with; each constructor calls its own.
+    virtual void pripravRadky() {}
     // What one compartment adds; called only with the gate on.
     virtual void pripocti(TOddeleni &odd) { (void)odd; }
     virtual PopisTabulky popisTabulky() const { return {}; }
@@ -90,11 +101,6 @@ protected:
     // The rows in set order, of the set's element class.
     std::vector<TElement *> radky() const;
 
-    // Every storey of a compartment in set order, sub-compartment by
-    // sub-compartment down through stands and stand groups.
-    static void proKazdouEtaz(TOddeleni &odd, const std::function<void(TEtaz &)> &visit);
-    // Every species row of a storey in set order.
-    static void proKazdouDrevinu(TEtaz &etaz, const std::function<void(TDrevina &)> &visit);
     static void info(const QString &text);
 
 private:

@@ -159,6 +159,11 @@ TPlochyVEK_STMN::TPlochyVEK_STMN()
 {
     SetElementClass(&TPlochyVEK_ST::staticClass());
     SetPredponaName(QStringLiteral("VEK_ST"));
+    TPlochyVEK_STMN::pripravRadky();
+}
+
+void TPlochyVEK_STMN::pripravRadky()
+{
     for (int a = 1; a <= kStupnu; ++a)
         radekTypu<TPlochyVEK_ST>(QString::number(a))->nVEK_ST = a;
 }
@@ -258,8 +263,15 @@ void TPlochyObmytObnDobaMN::DoplnNormalituDoPlochyVEK_ST(TPlochyVEK_STMN &V) con
     for (int i = 0; i < TPlochyVEK_STMN::kStupnu; ++i)
         if (TPlochyVEK_ST *row = V.stupen(i))
             row->NormalniPlocha = 0.0;
+    // Rotation rows in the order of their key, whatever order the set is
+    // in: the sums then come out the same to the last bit every time.
+    std::vector<const TPlochyObmytObnDoba *> obmyti;
     for (TElement *e : radky())
-        pripoctiNormalniPlochu(V, static_cast<const TPlochyObmytObnDoba &>(*e));
+        obmyti.push_back(static_cast<const TPlochyObmytObnDoba *>(e));
+    std::stable_sort(obmyti.begin(), obmyti.end(),
+                     [](auto *a, auto *b) { return a->ObmytObnDoba() < b->ObmytObnDoba(); });
+    for (const TPlochyObmytObnDoba *r : obmyti)
+        pripoctiNormalniPlochu(V, *r);
 
     // Degrees 18 and above go into degree 17, with their spruce sums, so
     // that its means stand for all storeys of 161 years and more.

@@ -95,6 +95,7 @@ public:
     std::unique_ptr<TPlochyVEK_STMN> sNormalitou(const TPlochyObmytObnDobaMN &obmyti) const;
 
 protected:
+    void pripravRadky() override;
     void pripocti(TOddeleni &odd) override;
     PopisTabulky popisTabulky() const override;
     bde::Row zaznam(TElement &row) const override;

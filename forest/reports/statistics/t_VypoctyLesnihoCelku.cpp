@@ -7,9 +7,58 @@
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/tools/PositionalParameters.h"
 
+#include "platform/port/bde/TableBackend.h"
+
 #include <QDir>
 
 namespace pluvo {
+
+namespace {
+
+bool vypoctyZeSlozky(const QString &slozka, const QStringList &sady, bool tabulky, QStringList &soubory,
+                     QString &chyba, const QString &programovyAdresar)
+{
+    TLesniCelek unit;
+    if (!programovyAdresar.isEmpty())
+        unit.SetProgramovyAdresar(programovyAdresar);
+    unit.NajdiTypDatLHP(false, slozka, false, false, true, true);
+    // A plan's folder keeps its data in DATA beside PHS.
+    const QString data = QDir(slozka).filePath(QStringLiteral("DATA"));
+    if (unit.GetTypDatLHP() == NeniLHP && QDir(data).exists())
+        unit.NajdiTypDatLHP(false, data, false, false, true, true);
+    if (unit.GetTypDatLHP() == NeniLHP) {
+        chyba = QStringLiteral("V adresáři \"") + slozka + QStringLiteral("\" nejsou data LHP");
+        return false;
+    }
+    const QStringList chtene = sady.isEmpty() ? SlotyVypoctu() : sady;
+    for (const QString &slot : chtene) {
+        if (TStatistickaMnozina *set = StatistickaSadaCelku(unit, slot)) {
+            set->SetProvadetVypocet(true);
+        } else if (!SlotyVypoctu().contains(slot, Qt::CaseInsensitive)) {
+            chyba = QStringLiteral("Statistika \"") + slot + QStringLiteral("\" neexistuje.");
+            return false;
+        }
+    }
+    if (!ProvedVypocty(unit)) {
+        chyba = QStringLiteral("Výpočet statistik zdroje \"") + slozka + QStringLiteral("\" neproběhl.");
+        return false;
+    }
+    if (!tabulky)
+        return true;
+    const UlozeneVypocty ulozene = UlozVypocty(unit);
+    soubory = ulozene.soubory;
+    if (!ulozene.chyby.isEmpty()) {
+        chyba = ulozene.chyby.join(QLatin1Char('\n'));
+        return false;
+    }
+    if (ulozene.odmitnuto) {
+        chyba = QStringLiteral("Tabulky výpočtů zdroje \"") + slozka + QStringLiteral("\" nebyly uloženy.");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 PLUVO_DEFINE_CLASS(TVypoctyLesnihoCelku, TTool, "t_VypoctyLesnihoCelku")
 
@@ -43,51 +92,17 @@ void TVypoctyLesnihoCelku::DoIt()
 bool VypoctyZeSlozky(const QString &slozka, const QStringList &sady, bool tabulky, QStringList &soubory,
                      QString &chyba, const QString &programovyAdresar)
 {
-    TLesniCelek unit;
-    if (!programovyAdresar.isEmpty())
-        unit.SetProgramovyAdresar(programovyAdresar);
-    unit.NajdiTypDatLHP(false, slozka, false, false, true, true);
-    // A plan's folder keeps its data in DATA beside PHS.
-    const QString data = QDir(slozka).filePath(QStringLiteral("DATA"));
-    if (unit.GetTypDatLHP() == NeniLHP && QDir(data).exists())
-        unit.NajdiTypDatLHP(false, data, false, false, true, true);
-    if (unit.GetTypDatLHP() == NeniLHP) {
-        chyba = QStringLiteral("V adresáři \"") + slozka + QStringLiteral("\" nejsou data LHP");
-        return false;
-    }
-    const QStringList chtene = sady.isEmpty() ? SlotyVypoctu() : sady;
-    for (const QString &slot : chtene) {
-        TStatistickaMnozina *set = StatistickaSadaCelku(unit, slot);
-        if (set)
-            set->SetProvadetVypocet(true);
-        else if (!sady.isEmpty() && !SlotyVypoctu().contains(slot, Qt::CaseInsensitive)) {
-            chyba = QStringLiteral("Statistika \"") + slot + QStringLiteral("\" neexistuje.");
-            return false;
-        }
-    }
+    // A table that cannot be read ends the statistics with its reason.
     try {
-        if (!ProvedVypocty(unit)) {
-            chyba = QStringLiteral("Výpočet statistik zdroje \"") + slozka + QStringLiteral("\" neproběhl.");
-            return false;
-        }
-        if (!tabulky)
-            return true;
-        const UlozeneVypocty ulozene = UlozVypocty(unit);
-        soubory = ulozene.soubory;
-        if (ulozene.odmitnuto || !ulozene.chyby.isEmpty()) {
-            chyba = ulozene.chyby.isEmpty()
-                        ? QStringLiteral("Tabulky výpočtů zdroje \"") + slozka + QStringLiteral("\" nebyly uloženy.")
-                        : ulozene.chyby.join(QLatin1Char('\n'));
-            return false;
-        }
+        return vypoctyZeSlozky(slozka, sady, tabulky, soubory, chyba, programovyAdresar);
     } catch (const EPluvoError &e) {
         chyba = e.message();
-        return false;
+    } catch (const bde::BdeError &e) {
+        chyba = e.message();
     } catch (const std::exception &e) {
         chyba = QString::fromLocal8Bit(e.what());
-        return false;
     }
-    return true;
+    return false;
 }
 
 } // namespace pluvo

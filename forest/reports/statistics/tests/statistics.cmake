@@ -1,0 +1,11 @@
+if(VOREM_TESTS)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(PXLIB REQUIRED IMPORTED_TARGET pxlib)
+  # The statistic sets on compartments built in memory, and the run over
+  # stores written by the store's own writer with the tables read by pxlib.
+  vorem_test(test_forest_statistics
+    SOURCES tests/test_StatistickeSady.cpp tests/test_VypoctyCelku.cpp
+            ${PROJECT_SOURCE_DIR}/forest/stores/paradox/tests/Gen98Fixture.cpp
+            ${PROJECT_SOURCE_DIR}/platform/port/bde/paradox/tests/PxlibReader.cpp
+    LIBS vorem_forest_statistics PkgConfig::PXLIB)
+endif()
