@@ -22,6 +22,8 @@ struct ProgramArguments {
     QString script;           // the first parameter ending in ".qex"
     QString flatViewFolder;   // --flat-view FOLDER STAND: the plan's source folder
     QString flatViewStand;    // ... and the stand's designation
+    QString statisticsFolder; // --statistics FOLDER: the plan's source folder
+    QStringList statisticsSets; // --sets A,B: the statistic slots (all when none)
     QString error;            // for Action::Error: the message, without program name
 };
 
