@@ -30,10 +30,6 @@ namespace pluvo {
 
 namespace {
 
-const QString kGenerace97 = QStringLiteral("Qob97-Paradox");
-const QString kGenerace98 = QStringLiteral("Qob98-Paradox");
-const QString kLite = QStringLiteral("LITE");
-
 // One step of the run: the slot and the suffix of its info line (none: no
 // info line); `cilHS` counts the compartment the second way.
 struct KrokVypoctu {
@@ -389,8 +385,9 @@ bool ProvedVypocty(TLesniCelek &unit)
             if (!set)
                 continue;
             if (kKroky[i].pripona)
-                forest::ShowProgressText(QStringLiteral("Zpracovávám oddělení ") + cislo +
-                                 QString::fromLatin1(kKroky[i].pripona));
+                TStatistickaMnozina::infoPrubehu([&] {
+                    return QStringLiteral("Zpracovávám oddělení ") + cislo + QString::fromLatin1(kKroky[i].pripona);
+                });
             set->SetinputOddeleni(&odd);
             if (kKroky[i].cilHS)
                 set->PripoctiOddeleniCIL_HS();
@@ -414,9 +411,8 @@ UlozeneVypocty UlozVypocty(TLesniCelek &unit)
     const bool lite = unit.GetTypDatLHP() == DBlite;
     // The results folder is the bound store's: a unit not bound yet is
     // bound first.
-    const bool navazano = (gen97 && unit.FJakBylNacten == kGenerace97) ||
-                          (unit.GetTypDatLHP() == qob98 && unit.FJakBylNacten == kGenerace98) ||
-                          (lite && unit.FJakBylNacten == kLite);
+    const bool navazano =
+        !unit.FJakBylNacten.isEmpty() && (gen97 || lite || unit.GetTypDatLHP() == qob98);
     if (!navazano)
         if (const std::optional<QString> chyba = navazUloziste(unit)) {
             port::showError(*chyba + QStringLiteral(" Tabulky výpočtů se neukládají."));

@@ -85,7 +85,7 @@ void TPlochyZAl_DRUHMN::pripocti(TOddeleni &odd)
         const double plocha = etaz.ZAL_P();
         if (!(plocha > 0.001))
             return;
-        info(etaz.CeleOznaceni());
+        infoPrubehu([&] { return etaz.CeleOznaceni(); });
         const QString druh = etaz.ZAL_DRUH_ETAZ();
         auto *row = radekTypu<TPlochyZAl_DRUH>(druh);
         row->nZAl_DRUH = druh;
@@ -137,7 +137,7 @@ void TPlochyVychZasahMN::pripocti(TOddeleni &odd)
             row->nPlochaNaleh += plocha;
     };
     proKazdouEtaz(odd, [&](TEtaz &etaz) {
-        info(etaz.CeleOznaceni());
+        infoPrubehu([&] { return etaz.CeleOznaceni(); });
         const double prorezavka = realnaHodnotaEtaze(etaz, "PRO_P");
         if (prorezavka > 0) {
             const bool nal = cteni(TEtaz::staticClass(), "PRO_NAL").text(etaz) == QLatin1String("1");

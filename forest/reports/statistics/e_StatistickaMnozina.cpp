@@ -7,6 +7,7 @@
 #include "forest/model/levels/e_PorostniSkupina.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -128,6 +129,15 @@ void TStatistickaMnozina::proKazdouDrevinu(TEtaz &etaz, const std::function<void
 void TStatistickaMnozina::info(const QString &text)
 {
     forest::ShowProgressText(text);
+}
+
+bool TStatistickaMnozina::infoNaRade()
+{
+    static QElapsedTimer posledni;
+    if (posledni.isValid() && posledni.elapsed() < 100)
+        return false;
+    posledni.start();
+    return true;
 }
 
 namespace {

@@ -82,6 +82,17 @@ public:
     static void proKazdouEtaz(TOddeleni &odd, const std::function<void(TEtaz &)> &visit);
     // Every species row of a storey in set order.
     static void proKazdouDrevinu(TEtaz &etaz, const std::function<void(TDrevina &)> &visit);
+    // An info line of the work in progress. Lines of single storeys and
+    // species come by the hundred thousand in a run: `infoPrubehu` shows
+    // one at most every 100 ms (the text is made only then), which keeps
+    // the window answering at a fraction of the cost.
+    static void info(const QString &text);
+    template <typename Text> static void infoPrubehu(Text &&text)
+    {
+        if (infoNaRade())
+            info(text());
+    }
+    static bool infoNaRade();
 
 protected:
     // The rows a new set starts with; each constructor calls its own.
@@ -101,7 +112,6 @@ protected:
     // The rows in set order, of the set's element class.
     std::vector<TElement *> radky() const;
 
-    static void info(const QString &text);
 
 private:
     bool m_provadetVypocet = false;

@@ -178,7 +178,7 @@ TPlochyVEK_ST *TPlochyVEK_STMN::stupen(int index) const
 void TPlochyVEK_STMN::pripocti(TOddeleni &odd)
 {
     proKazdouEtaz(odd, [&](TEtaz &etaz) {
-        info(etaz.CeleOznaceni());
+        infoPrubehu([&] { return etaz.CeleOznaceni(); });
         int a = etaz.VekovyStupen();
         if (a <= 0)
             return;
@@ -248,7 +248,7 @@ void TPlochyObmytObnDobaMN::pripocti(TOddeleni &odd)
     static const CteniHodnoty &obmyti = cteni(TEtaz::staticClass(), "OBMYTI");
     static const CteniHodnoty &obnDoba = cteni(TEtaz::staticClass(), "OBN_DOBA");
     proKazdouEtaz(odd, [&](TEtaz &etaz) {
-        info(etaz.CeleOznaceni());
+        infoPrubehu([&] { return etaz.CeleOznaceni(); });
         const int u = int(obmyti.cele(etaz));
         const int o = int(obnDoba.cele(etaz));
         auto *row = radekTypu<TPlochyObmytObnDoba>(QString::number(u) + QLatin1Char('_') + QString::number(o));
@@ -331,7 +331,7 @@ TPlochyVEK_VyskaMN::TPlochyVEK_VyskaMN()
 void TPlochyVEK_VyskaMN::pripocti(TOddeleni &odd)
 {
     proKazdouEtaz(odd, [&](TEtaz &etaz) {
-        info(etaz.CeleOznaceni());
+        infoPrubehu([&] { return etaz.CeleOznaceni(); });
         const int vek = int(vekEtaze().cele(etaz));
         if (vek <= 19)
             return;
@@ -416,7 +416,7 @@ TKubikyVEK_STdrevMN::TKubikyVEK_STdrevMN()
 void TKubikyVEK_STdrevMN::pripocti(TOddeleni &odd)
 {
     proKazdouEtaz(odd, [&](TEtaz &etaz) {
-        info(etaz.CeleOznaceni());
+        infoPrubehu([&] { return etaz.CeleOznaceni(); });
         const int d = etaz.VekovyStupen();
         if (d <= 0)
             return;
@@ -457,7 +457,7 @@ void TKubikySousiMN::pripocti(TOddeleni &odd)
         const int vek = int(vekEtaze().cele(etaz));
         const size_t trida = size_t(std::clamp(vek / 10 + 1, 1, ObjemyVekovychStupnu::kStupnu) - 1);
         proKazdouDrevinu(etaz, [&](TDrevina &dr) {
-            info(dr.CeleOznaceni());
+            infoPrubehu([&] { return dr.CeleOznaceni(); });
             const QString kod = bezMezer(dr.DR_ZKRVystup());
             const int objem = kod == QLatin1String("SOJ") ? int(zasobaDreviny().cele(dr)) : dr.OBJ_SOUS();
             if (objem <= 0)

@@ -2,6 +2,7 @@
 
 #include "forest/reports/statistics/VypoctyCelku.h"
 #include "forest/reports/statistics/e_StatistickaMnozina.h"
+#include "forest/unit/CelekZeSlozky.h"
 #include "forest/unit/e_LesniCelek.h"
 
 #include "platform/core/elements/PluvoErrors.h"
@@ -21,15 +22,8 @@ bool vypoctyZeSlozky(const QString &slozka, const QStringList &sady, bool tabulk
     TLesniCelek unit;
     if (!programovyAdresar.isEmpty())
         unit.SetProgramovyAdresar(programovyAdresar);
-    unit.NajdiTypDatLHP(false, slozka, false, false, true, true);
-    // A plan's folder keeps its data in DATA beside PHS.
-    const QString data = QDir(slozka).filePath(QStringLiteral("DATA"));
-    if (unit.GetTypDatLHP() == NeniLHP && QDir(data).exists())
-        unit.NajdiTypDatLHP(false, data, false, false, true, true);
-    if (unit.GetTypDatLHP() == NeniLHP) {
-        chyba = QStringLiteral("V adresáři \"") + slozka + QStringLiteral("\" nejsou data LHP");
+    if (!NajdiZdrojVeSlozce(unit, slozka, chyba))
         return false;
-    }
     const QStringList chtene = sady.isEmpty() ? SlotyVypoctu() : sady;
     for (const QString &slot : chtene) {
         if (TStatistickaMnozina *set = StatistickaSadaCelku(unit, slot)) {
