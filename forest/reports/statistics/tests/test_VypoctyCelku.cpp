@@ -251,6 +251,41 @@ TEST_F(StatisticsRunTest, SecondRunOverARunningSourceIsRefused)
     EXPECT_TRUE(ProvedVypocty(*unit));
 }
 
+TEST_F(StatisticsRunTest, SlotsOfTheUnitMakeTheRealSets)
+{
+    const struct {
+        const char *slot;
+        const char *trida;
+        int radku; // preset rows
+    } cases[] = {
+        {"PlochyVEK_STMN", "TPlochyVEK_STMN", 30},
+        {"PlochyVEK_VyskaMN", "TPlochyVEK_VyskaMN", 0},
+        {"KubikyVEK_STdrevMN", "TKubikyVEK_STdrevMN", 0},
+        {"KubikySousiMN", "TKubikySousiMN", 0},
+        {"PlochyObmytObnDobaMN", "TPlochyObmytObnDobaMN", 0},
+        {"PlochyZAl_DRUHMN", "TPlochyZAl_DRUHMN", 5},
+        {"PlochyAPocetJPRLMN", "TPlochyAPocetJPRLMN", 0},
+        {"PlochyVychZasahMN", "TPlochyVychZasahMN", 0},
+    };
+    TLesniCelek unit;
+    for (const auto &c : cases) {
+        const PropInfo *p = TLesniCelek::staticClass().property(QString::fromLatin1(c.slot));
+        ASSERT_NE(p, nullptr) << c.slot;
+        auto *set = dynamic_cast<TStatistickaMnozina *>(p->getter(&unit).object);
+        ASSERT_NE(set, nullptr) << c.slot;
+        EXPECT_EQ(set->classInfo().name, QString::fromLatin1(c.trida));
+        EXPECT_EQ(set->GetCount(), c.radku) << c.slot;
+        EXPECT_FALSE(set->ProvadetVypocet()) << c.slot;
+        // Scripts gate a set by its published property.
+        set->SetPropertyStringByName(QStringLiteral("ProvadetVypocet"), QStringLiteral("True"));
+        EXPECT_TRUE(set->ProvadetVypocet()) << c.slot;
+    }
+    // A slot whose set this program does not have yet is no set, and says
+    // nothing when the run asks for it.
+    EXPECT_EQ(StatistickaSadaCelku(unit, QStringLiteral("PlochyOLHMN")), nullptr);
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join('\n').toStdString();
+}
+
 TEST_F(StatisticsRunTest, FreedSetsStartEmptyWithTheirGatesOff)
 {
     auto unit = openUnitOn(store);
