@@ -24,7 +24,7 @@ inline void nastav(TElement *e, const Hodnoty &values)
         e->SetPropertyStringByName(QString::fromLatin1(name), value);
 }
 
-struct EtazSpec {
+struct EtazPopis {
     Hodnoty hodnoty;
     std::vector<Hodnoty> dreviny = {};
     std::vector<Hodnoty> zalesneni = {}; // afforestation rows
@@ -32,7 +32,7 @@ struct EtazSpec {
 
 // Compartment `odd` with one sub-compartment, stand and stand group holding
 // the storeys.
-inline std::unique_ptr<TOddeleni> oddeleniSEtazemi(int odd, const std::vector<EtazSpec> &etaze)
+inline std::unique_ptr<TOddeleni> oddeleniSEtazemi(int odd, const std::vector<EtazPopis> &etaze)
 {
     using gen98::testing::addTo;
     auto o = std::make_unique<TOddeleni>();
@@ -44,7 +44,7 @@ inline std::unique_ptr<TOddeleni> oddeleniSEtazemi(int odd, const std::vector<Et
     auto *psk = static_cast<TPorostniSkupina *>(addTo(por->PorostniSkupinaMN(), QStringLiteral("1")));
     nastav(psk, {{"PSK", "1"}});
     int n = 0;
-    for (const EtazSpec &e : etaze) {
+    for (const EtazPopis &e : etaze) {
         const QString name = QString::number(++n);
         auto *etaz = static_cast<TEtaz *>(addTo(psk->EtazMN(), name));
         nastav(etaz, {{"ETAZ", name}});
