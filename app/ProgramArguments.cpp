@@ -29,6 +29,18 @@ ProgramArguments ParseProgramArguments(const QStringList &parameters)
                 missing = parameter;
                 break;
             }
+        } else if (parameter == QLatin1String("--statistics") || parameter == QLatin1String("--sets")) {
+            // The folder, or the slot names separated by commas, follow.
+            if (i + 1 >= parameters.size()) {
+                missing = parameter;
+                break;
+            }
+            if (parameter == QLatin1String("--statistics"))
+                result.statisticsFolder = parameters[i + 1];
+            else
+                for (const QString &set : parameters[i + 1].split(QLatin1Char(','), Qt::SkipEmptyParts))
+                    result.statisticsSets << set.trimmed();
+            ++i;
         } else if (parameter == QLatin1String("--help") || parameter == QLatin1String("-h"))
             help = true;
         else if (parameter == QLatin1String("--version") || parameter == QLatin1String("-V"))
@@ -52,9 +64,16 @@ ProgramArguments ParseProgramArguments(const QStringList &parameters)
         result.error = QStringLiteral("unknown option '%1'").arg(unknown);
     } else if (!missing.isEmpty()) {
         result.action = ProgramArguments::Action::Error;
-        result.error = missing == QLatin1String("--map")
+        result.error = missing == QLatin1String("--flat-view")
+                           ? QStringLiteral("option '%1' needs a folder and a stand").arg(missing)
+                       : missing == QLatin1String("--map")
                            ? QStringLiteral("option '%1' needs a layer script").arg(missing)
-                           : QStringLiteral("option '%1' needs a folder and a stand").arg(missing);
+                       : missing == QLatin1String("--sets")
+                           ? QStringLiteral("option '%1' needs the names of the statistics").arg(missing)
+                           : QStringLiteral("option '%1' needs a folder").arg(missing);
+    } else if (!result.statisticsSets.isEmpty() && result.statisticsFolder.isEmpty()) {
+        result.action = ProgramArguments::Action::Error;
+        result.error = QStringLiteral("option '--sets' needs '--statistics FOLDER'");
     }
     return result;
 }
@@ -65,6 +84,7 @@ QString UsageText()
         "Usage: vorem [--headless] [--map LAYERSCRIPT] [SCRIPT.qex]\n"
         "       vorem --classes\n"
         "       vorem --flat-view FOLDER STAND\n"
+        "       vorem --statistics FOLDER [--sets NAME,...]\n"
         "\n"
         "VOREM, forest management planning.\n"
         "\n"
@@ -92,6 +112,13 @@ QString UsageText()
         "                   KEYWORD=SOURCE such as LIN=MAPA\\LINIE.BLK) in a map\n"
         "                   window; without a display it is drawn to a PNG\n"
         "                   beside the script\n"
+        "  --statistics FOLDER\n"
+        "                   run the statistics of the plan of FOLDER over all its\n"
+        "                   compartments, write their tables into FOLDER's\n"
+        "                   \"vypocty\", print the files written and stop (exit\n"
+        "                   code 1 after an error)\n"
+        "  --sets NAME,...  with --statistics: only these statistics (the unit's\n"
+        "                   slot names, for example PlochyVEK_STMN)\n"
         "  -h, --help       print this text and stop\n"
         "  -V, --version    print the version and stop\n");
 }

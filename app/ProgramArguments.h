@@ -23,6 +23,8 @@ struct ProgramArguments {
     QString flatViewFolder;   // --flat-view FOLDER STAND: the plan's source folder
     QString flatViewStand;    // ... and the stand's designation
     QString mapScript;        // --map LAYERSCRIPT: the map project of a layer script
+    QString statisticsFolder; // --statistics FOLDER: the plan's source folder
+    QStringList statisticsSets; // --sets A,B: the statistic slots (all when none)
     QString error;            // for Action::Error: the message, without program name
 };
 

@@ -2,7 +2,9 @@
 // the start-up and the desktop's main window.
 // --help and --version answer before anything starts (ProgramArguments.h).
 // Given --classes, the class registry is listed. Given --flat-view FOLDER
-// STAND, the flat view of that stand of the plan is printed. Given a script file (a
+// STAND, the flat view of that stand of the plan is printed. Given
+// --statistics FOLDER, the plan's statistics are run and their tables
+// written. Given a script file (a
 // parameter ending in ".qex", any case), the script runs headless against
 // the fresh world: its protocol lines go to standard output, errors to
 // standard error, and the exit code tells whether it ran to its end without
@@ -30,6 +32,8 @@
 #include "forest/mensuration/MensurationModule.h"
 #include "forest/model/ForestModelModule.h"
 #include "forest/plan/PlanModule.h"
+#include "forest/reports/statistics/StatisticsModule.h"
+#include "forest/reports/statistics/t_VypoctyLesnihoCelku.h"
 #include "forest/stores/paradox/StoreModule.h"
 #include "forest/unit/ForestUnitModule.h"
 #include "forest/views/ForestViewsModule.h"
@@ -138,7 +142,9 @@ int main(int argc, char **argv)
     const QString flatViewFolder = arguments.flatViewFolder;
     const QString flatViewStand = arguments.flatViewStand;
     const QString mapScript = arguments.mapScript;
-    const bool desktopRun = !listClasses && script.isEmpty() && flatViewFolder.isEmpty();
+    const QString statisticsFolder = arguments.statisticsFolder;
+    const QStringList statisticsSets = arguments.statisticsSets;
+    const bool desktopRun = !listClasses && script.isEmpty() && flatViewFolder.isEmpty() && statisticsFolder.isEmpty();
     const bool noDisplay = qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     // The display measures and draws texts, which needs the graphical
     // application; without a desktop it draws off screen.
@@ -193,6 +199,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("paradox plan store", &pluvo::InitParadoxStoreModule);
     pluvo::AddModuleInitialisation("forest unit", &pluvo::InitForestUnitModule);
     pluvo::AddModuleInitialisation("stand views", &pluvo::InitForestViewsModule);
+    pluvo::AddModuleInitialisation("statistics", &pluvo::InitStatisticsModule);
     pluvo::AddModuleInitialisation("exchange", &pluvo::InitExchangeModule);
     pluvo::AddModuleInitialisation("dBASE tables", &pluvo::InitDbaseModule);
     pluvo::AddModuleInitialisation("TopoL blocks", &pluvo::InitTopolModule);
@@ -257,6 +264,17 @@ int main(int argc, char **argv)
             }
             for (const QString &line : lines)
                 out << line << "\n";
+            return 0;
+        }
+        if (!statisticsFolder.isEmpty()) {
+            QStringList files;
+            QString error;
+            if (!pluvo::VypoctyZeSlozky(statisticsFolder, statisticsSets, true, files, error)) {
+                QTextStream(stderr) << "vorem: " << error << "\n";
+                return 1;
+            }
+            for (const QString &file : files)
+                out << QDir::toNativeSeparators(file) << "\n";
             return 0;
         }
         auto *mainTool = dynamic_cast<pluvo::TMainTool *>(pluvo::World()->MainToolIfAny());

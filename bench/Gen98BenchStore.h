@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 namespace bench {
 
@@ -31,13 +32,17 @@ struct Gen98BenchStore {
     port::ScriptedHost host;
     pluvo::gen98::testing::StoreFolder folder;
     double writeSeconds = 0;
-    Gen98BenchStore()
+    // `change` (when given) alters each compartment the fixture made before
+    // it is written: a variant of the store with other values.
+    explicit Gen98BenchStore(const std::function<void(pluvo::TOddeleni &)> &change = {})
     {
         folder.create();
         auto m = folder.open();
         const auto start = std::chrono::steady_clock::now();
         for (int i = 1; i <= kCompartments; ++i) {
             auto odd = pluvo::gen98::testing::makeCompartment(i, kSpecies, kGroups);
+            if (change)
+                change(*odd);
             if (!pluvo::UlozOddeleni_DB98(*odd, *m, pluvo::BezBarvy1)) {
                 std::fprintf(stderr, "%s\n", qPrintable(host.messages().join(QLatin1Char('\n'))));
                 std::abort();

@@ -48,6 +48,12 @@ TEST(ProgramArguments, ActionScriptAndErrorForEachCommandLine)
         {"flat view without its stand", {"--flat-view", "vzor/LHP"}, Action::Error, {}, false,
          "option '--flat-view' needs a folder and a stand"},
         {"flat view's folder is not a script", {"--flat-view", "a.qex", "1A1"}, Action::Start, {}, false, {}},
+        {"statistics without a folder", {"--statistics"}, Action::Error, {}, false,
+         "option '--statistics' needs a folder"},
+        {"sets without their names", {"--statistics", "vzor/LHP", "--sets"}, Action::Error, {}, false,
+         "option '--sets' needs the names of the statistics"},
+        {"sets without statistics", {"--sets", "PlochyVEK_STMN"}, Action::Error, {}, false,
+         "option '--sets' needs '--statistics FOLDER'"},
     };
     for (const Case &c : cases) {
         const ProgramArguments a = ParseProgramArguments(c.parameters);
@@ -67,10 +73,31 @@ TEST(ProgramArguments, FlatViewTakesTheFolderAndTheStand)
     EXPECT_TRUE(a.headless);
 }
 
+TEST(ProgramArguments, StatisticsTakeTheFolderAndTheSets)
+{
+    const struct {
+        QStringList parameters;
+        QString folder;
+        QStringList sets;
+    } cases[] = {
+        {{"--statistics", "vzor/LHP"}, "vzor/LHP", {}},
+        {{"--sets", "PlochyVEK_STMN, KubikySousiMN", "--statistics", "a.qex"}, "a.qex",
+         {"PlochyVEK_STMN", "KubikySousiMN"}},
+        {{"--statistics", "x", "--sets", "A", "--sets", "B,,C"}, "x", {"A", "B", "C"}},
+    };
+    for (const auto &c : cases) {
+        const ProgramArguments a = ParseProgramArguments(c.parameters);
+        EXPECT_EQ(a.action, Action::Start) << a.error.toStdString();
+        EXPECT_EQ(a.statisticsFolder, c.folder);
+        EXPECT_EQ(a.statisticsSets, c.sets);
+        EXPECT_TRUE(a.script.isEmpty()) << "the folder is no script";
+    }
+}
+
 TEST(ProgramArguments, UsageNamesEveryOptionAndVersionNamesTheProgram)
 {
     const QString usage = vorem::UsageText();
-    for (const char *option : {"--classes", "--flat-view", "--headless", "--help", "--version", ".qex"})
+    for (const char *option : {"--classes", "--flat-view", "--statistics", "--sets", "--headless", "--help", "--version", ".qex"})
         EXPECT_TRUE(usage.contains(QLatin1String(option))) << option;
     EXPECT_TRUE(vorem::VersionText().startsWith(QLatin1String("vorem ")));
     EXPECT_TRUE(vorem::VersionText().endsWith(QLatin1Char('\n')));

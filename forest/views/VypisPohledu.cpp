@@ -7,6 +7,7 @@
 #include "forest/plan/CiselPluvo.h"
 #include "forest/stores/paradox/Ovr98.h"
 #include "forest/stores/paradox/PlanLists.h"
+#include "forest/unit/CelekZeSlozky.h"
 #include "forest/unit/e_LesniCelek.h"
 #include "forest/views/e_KolonkaDotazu.h"
 #include "forest/views/e_LHCPrezCele.h"
@@ -100,16 +101,8 @@ bool viewOfFolder(const QString &slozka, const QString &oznaceni, QStringList &r
     TLesniCelek unit;
     if (!programovyAdresar.isEmpty())
         unit.SetProgramovyAdresar(programovyAdresar);
-    unit.NajdiTypDatLHP(false, slozka, false, false, true, true);
-    // A plan's folder keeps its data in DATA beside PHS: given the plan's
-    // folder, its data folder is read.
-    const QString data = QDir(slozka).filePath(QStringLiteral("DATA"));
-    if (unit.GetTypDatLHP() == NeniLHP && QDir(data).exists())
-        unit.NajdiTypDatLHP(false, data, false, false, true, true);
-    if (unit.GetTypDatLHP() == NeniLHP) {
-        chyba = QStringLiteral("V adresáři \"") + slozka + QStringLiteral("\" nejsou data LHP");
+    if (!NajdiZdrojVeSlozce(unit, slozka, chyba))
         return false;
-    }
     // The plan-level lists: the owners and managers the columns name.
     TCiselPluvo *plan = unit.CiselPluvo();
     plan->nactiSeZZuku(unit.PHSNazev(), false);

@@ -42,10 +42,10 @@ STAND_IN_SET(TEtazStup1MN)
 STAND_IN_SET(TUkolyTezbyMN)
 
 // Registered under a set's name but not a set of forest elements.
-class TKubikySousiMN : public TObecnyLesniPrvek {
-    PLUVO_CLASS(TKubikySousiMN, TObecnyLesniPrvek)
+class TPlochyOLHMN : public TObecnyLesniPrvek {
+    PLUVO_CLASS(TPlochyOLHMN, TObecnyLesniPrvek)
 };
-PLUVO_DEFINE_CLASS_NOPROPS(TKubikySousiMN, TObecnyLesniPrvek, "test")
+PLUVO_DEFINE_CLASS_NOPROPS(TPlochyOLHMN, TObecnyLesniPrvek, "test")
 
 namespace {
 
@@ -54,7 +54,7 @@ protected:
     static void SetUpTestSuite()
     {
         RegisterElementClasses<TLesniCelek, TProbirkyVEtazichMN, TPlochyLesnichTypuMN, TUkolyTVMN,
-                               TEtazStup1MN, TKubikySousiMN>();
+                               TEtazStup1MN, TPlochyOLHMN>();
     }
 
     // A slot read by its published name, as scripts and reports read it.
@@ -179,8 +179,8 @@ TEST_F(StatSlotsTest, SlotWhoseClassCannotMakeASetSaysSoAndMakesNothing)
     } cases[] = {
         {"LZpusobZjZasobMN",
          "Statistiku LZpusobZjZasobMN nelze vytvořit: třída TZpusobZjZasobMN není registrována."},
-        {"KubikySousiMN",
-         "Statistiku KubikySousiMN nelze vytvořit: třída TKubikySousiMN není množinou lesních prvků."},
+        {"PlochyOLHMN",
+         "Statistiku PlochyOLHMN nelze vytvořit: třída TPlochyOLHMN není množinou lesních prvků."},
     };
     for (const auto &c : cases) {
         TLesniCelek unit;

@@ -1,0 +1,262 @@
+// The statistics of a plan over the bench store in its variant with spread
+// values (300 compartments, 150,000 species rows):
+// - the whole run as a user starts it: the unit opened, every compartment
+//   read and added to the age-class, stock, dead-tree, rotation,
+//   afforestation, tending and count sets, their tables written (goal: at
+//   most 3 s);
+// - the accumulation and the tables alone over compartments read before,
+//   beside the same sums formed by SQL: the same rows of the read
+//   compartments loaded into an in-memory SQLite database in one
+//   transaction and summed by GROUP BY (goal: ours at or below SQL's, the
+//   ratio is printed).
+
+#include "forest/model/levels/HierarchyHelpers.h"
+#include "forest/model/levels/e_Drevina.h"
+#include "forest/model/levels/e_HierarchieMnoziny.h"
+#include "forest/model/levels/e_Oddeleni.h"
+#include "forest/model/levels/e_PorostniSkupina.h"
+#include "forest/reports/statistics/StatisticsModule.h"
+#include "forest/reports/statistics/VypoctyCelku.h"
+#include "forest/reports/statistics/e_PevneRadky.h"
+#include "forest/reports/statistics/e_VekoveStupne.h"
+#include "forest/stores/paradox/Gen98Compartment.h"
+#include "forest/stores/paradox/Ovr98.h"
+#include "forest/unit/e_LesniCelek.h"
+
+#include "Gen98SpreadBenchStore.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+using namespace pluvo;
+using Clock = std::chrono::steady_clock;
+
+double sekundyOd(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+const QStringList &sadyBehu()
+{
+    static const QStringList sady{"PlochyVEK_STMN",     "PlochyObmytObnDobaMN", "PlochyVEK_VyskaMN",
+                                  "KubikyVEK_STdrevMN", "KubikySousiMN",        "PlochyZAl_DRUHMN",
+                                  "PlochyVychZasahMN",  "PlochyAPocetJPRLMN"};
+    return sady;
+}
+
+bench::Gen98BenchStore &store()
+{
+    static const bool registered = [] {
+        InitStatisticsModule();
+        return true;
+    }();
+    (void)registered;
+    return bench::spreadBenchStore();
+}
+
+// The store written once, before anything is timed.
+void BM_WriteSpreadStore(benchmark::State &state)
+{
+    for (auto _ : state)
+        state.SetIterationTime(store().writeSeconds);
+    state.counters["compartments"] = bench::kCompartments;
+}
+BENCHMARK(BM_WriteSpreadStore)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_StatisticsRunWithReading(benchmark::State &state)
+{
+    store();
+    int tabulek = 0;
+    for (auto _ : state) {
+        TLesniCelek unit;
+        unit.SetProgramovyAdresar(store().folder.program());
+        unit.NajdiTypDatLHP(false, store().folder.source(), true, false, false, true);
+        for (const QString &s : sadyBehu())
+            StatistickaSadaCelku(unit, s)->SetProvadetVypocet(true);
+        if (!ProvedVypocty(unit)) {
+            std::fprintf(stderr, "%s\n", qPrintable(store().host.messages().join(QLatin1Char('\n'))));
+            std::abort();
+        }
+        tabulek = int(UlozVypocty(unit).soubory.size());
+    }
+    state.counters["tables"] = tabulek;
+    state.counters["compartments"] = bench::kCompartments;
+}
+BENCHMARK(BM_StatisticsRunWithReading)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The compartments of the store, read once.
+std::vector<std::unique_ptr<TOddeleni>> &nacteneOddeleni()
+{
+    static std::vector<std::unique_ptr<TOddeleni>> all = [] {
+        std::vector<std::unique_ptr<TOddeleni>> out;
+        auto m = store().folder.open();
+        m->TB_ODD.first();
+        Gen98CompartmentReader reader(*m, BezBarvy1);
+        while (auto odd = reader.next())
+            out.push_back(std::move(odd));
+        return out;
+    }();
+    return all;
+}
+
+// Our sets over the read compartments and their tables.
+double nasePocitani(const QString &slozka)
+{
+    const auto start = Clock::now();
+    TPlochyVEK_STMN vek;
+    TPlochyObmytObnDobaMN obmyti;
+    TPlochyVEK_VyskaMN vyska;
+    TKubikyVEK_STdrevMN zasoby;
+    TKubikySousiMN sous;
+    TPlochyZAl_DRUHMN zalesneni;
+    TPlochyVychZasahMN vychova;
+    TPlochyAPocetJPRLMN pocty;
+    TStatistickaMnozina *sady[] = {&vychova, &pocty, &vek, &vyska, &zasoby, &obmyti, &zalesneni, &sous};
+    for (TStatistickaMnozina *s : sady)
+        s->SetProvadetVypocet(true);
+    for (auto &odd : nacteneOddeleni())
+        for (TStatistickaMnozina *s : sady) {
+            s->SetinputOddeleni(odd.get());
+            s->PripoctiOddeleni();
+            s->SetinputOddeleni(nullptr);
+        }
+    vychova.DoTabulky(slozka + QStringLiteral("/PlVychZas.db"));
+    pocty.DoTabulky(slozka + QStringLiteral("/PocJPRL.db"));
+    vek.sNormalitou(obmyti)->DoTabulky(slozka + QStringLiteral("/plVek.db"));
+    zasoby.DoTabulky(slozka + QStringLiteral("/KubVekDr.db"));
+    sous.DoTabulky(slozka + QStringLiteral("/KubSOUSI.db"));
+    obmyti.DoTabulky(slozka + QStringLiteral("/ObmObnD.db"));
+    zalesneni.DoTabulky(slozka + QStringLiteral("/plZAl_DR.db"));
+    return sekundyOd(start);
+}
+
+void sqlExec(sqlite3 *db, const char *sql)
+{
+    char *error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        std::fprintf(stderr, "%s: %s\n", sql, error ? error : "");
+        std::abort();
+    }
+}
+
+// The same rows into SQLite in one transaction, summed by GROUP BY.
+double sqlPocitani(long &radku)
+{
+    const auto start = Clock::now();
+    sqlite3 *db = nullptr;
+    sqlite3_open(":memory:", &db);
+    sqlExec(db, "CREATE TABLE etaz (id INTEGER, vek INTEGER, plocha REAL, obmyti INTEGER, obn_doba INTEGER, "
+                "zal_druh TEXT, zal_p REAL, pro_p REAL, pro_nal TEXT, tv_p REAL, tv_nal TEXT, druhu INTEGER)");
+    sqlExec(db, "CREATE TABLE drevina (etaz INTEGER, kod TEXT, zasoba INTEGER, sous INTEGER, vyska INTEGER, "
+                "plocha REAL)");
+    sqlExec(db, "BEGIN");
+    sqlite3_stmt *e = nullptr, *d = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO etaz VALUES (?,?,?,?,?,?,?,?,?,?,?,?)", -1, &e, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO drevina VALUES (?,?,?,?,?,?)", -1, &d, nullptr);
+    const CteniHodnoty &vek = cteni(TEtaz::staticClass(), "VEK");
+    const CteniHodnoty &plocha = cteni(TEtaz::staticClass(), "ETAZ_PP");
+    const CteniHodnoty &obmyti = cteni(TEtaz::staticClass(), "OBMYTI");
+    const CteniHodnoty &obnDoba = cteni(TEtaz::staticClass(), "OBN_DOBA");
+    const CteniHodnoty &proP = cteni(TEtaz::staticClass(), "PRO_P");
+    const CteniHodnoty &proNal = cteni(TEtaz::staticClass(), "PRO_NAL");
+    const CteniHodnoty &tvP = cteni(TEtaz::staticClass(), "TV_P");
+    const CteniHodnoty &tvNal = cteni(TEtaz::staticClass(), "TV_NAL");
+    const CteniHodnoty &vyska = cteni(TDrevina::staticClass(), "VYSKA");
+    const CteniHodnoty &zasoba = cteni(TDrevina::staticClass(), "DR_ZAS_CEL");
+    auto text = [](sqlite3_stmt *st, int i, const QString &t) {
+        const QByteArray b = t.toUtf8();
+        sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    };
+    int id = 0;
+    radku = 0;
+    for (auto &odd : nacteneOddeleni())
+        TStatistickaMnozina::proKazdouEtaz(*odd, [&](TEtaz &etaz) {
+            ++id;
+            int druhu = 0;
+            TStatistickaMnozina::proKazdouDrevinu(etaz, [&](TDrevina &dr) {
+                ++druhu;
+                sqlite3_bind_int(d, 1, id);
+                text(d, 2, dr.DR_ZKRVystup());
+                sqlite3_bind_int64(d, 3, zasoba.cele(dr));
+                sqlite3_bind_int(d, 4, dr.OBJ_SOUS());
+                sqlite3_bind_int64(d, 5, vyska.cele(dr));
+                sqlite3_bind_double(d, 6, dr.PLOCHA_DREVINY());
+                sqlite3_step(d);
+                sqlite3_reset(d);
+                ++radku;
+            });
+            sqlite3_bind_int(e, 1, id);
+            sqlite3_bind_int64(e, 2, vek.cele(etaz));
+            sqlite3_bind_double(e, 3, plocha.realne(etaz));
+            sqlite3_bind_int64(e, 4, obmyti.cele(etaz));
+            sqlite3_bind_int64(e, 5, obnDoba.cele(etaz));
+            text(e, 6, etaz.ZAL_DRUH_ETAZ());
+            sqlite3_bind_double(e, 7, etaz.ZAL_P());
+            sqlite3_bind_double(e, 8, proP.realne(etaz));
+            text(e, 9, proNal.text(etaz));
+            sqlite3_bind_double(e, 10, tvP.realne(etaz));
+            text(e, 11, tvNal.text(etaz));
+            sqlite3_bind_int(e, 12, druhu);
+            sqlite3_step(e);
+            sqlite3_reset(e);
+            ++radku;
+        });
+    sqlite3_finalize(e);
+    sqlite3_finalize(d);
+    sqlExec(db, "COMMIT");
+    static const char *const dotazy[] = {
+        "SELECT MIN((vek + 9) / 10, 30), SUM(plocha) FROM etaz WHERE vek > 0 GROUP BY 1",
+        "SELECT obmyti, obn_doba, SUM(plocha) FROM etaz GROUP BY 1, 2 ORDER BY obmyti * 1000 + obn_doba",
+        "SELECT e.vek, d.vyska, SUM(d.plocha) FROM drevina d JOIN etaz e ON d.etaz = e.id "
+        "WHERE e.vek >= 20 AND d.vyska >= 2 AND REPLACE(d.kod, ' ', '') = 'SM' GROUP BY 1, 2",
+        "SELECT d.kod, MIN((e.vek + 9) / 10, 17), SUM(d.zasoba) FROM drevina d JOIN etaz e ON d.etaz = e.id "
+        "WHERE e.vek > 0 GROUP BY 1, 2",
+        "SELECT REPLACE(d.kod, ' ', ''), MIN(e.vek / 10 + 1, 17), SUM(d.sous) FROM drevina d "
+        "JOIN etaz e ON d.etaz = e.id WHERE d.sous > 0 GROUP BY 1, 2",
+        "SELECT zal_druh, SUM(zal_p) FROM etaz WHERE zal_p > 0.001 GROUP BY 1",
+        "SELECT SUM(pro_p), SUM(CASE WHEN pro_nal = '1' THEN pro_p END), "
+        "SUM(CASE WHEN vek <= 40 THEN tv_p END), SUM(CASE WHEN vek > 40 THEN tv_p END) FROM etaz",
+        "SELECT COUNT(*), SUM(plocha), SUM(MAX(druhu, 1)) FROM etaz",
+    };
+    for (const char *sql : dotazy) {
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return sekundyOd(start);
+}
+
+void BM_AccumulationAndTablesBesideSql(benchmark::State &state)
+{
+    nacteneOddeleni();
+    QTemporaryDir dir;
+    double nase = 0, sql = 0;
+    long radku = 0;
+    for (auto _ : state) {
+        const double n = nasePocitani(dir.path());
+        sql += sqlPocitani(radku);
+        nase += n;
+        state.SetIterationTime(n);
+    }
+    const double passes = double(state.iterations());
+    state.counters["sql_ms"] = sql / passes * 1000.0;
+    state.counters["ratio_ours_to_sql"] = nase / sql;
+    state.counters["sql_rows"] = double(radku);
+    std::printf("statistics: ours %.3f s, SQLite GROUP BY %.3f s, ratio %.2f (goal <= 1.0)\n", nase / passes,
+                sql / passes, nase / sql);
+}
+BENCHMARK(BM_AccumulationAndTablesBesideSql)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace

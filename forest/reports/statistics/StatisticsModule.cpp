@@ -1,0 +1,20 @@
+#include "forest/reports/statistics/StatisticsModule.h"
+
+#include "forest/reports/statistics/e_PevneRadky.h"
+#include "forest/reports/statistics/e_VekoveStupne.h"
+#include "forest/reports/statistics/t_VypoctyLesnihoCelku.h"
+
+#include "platform/core/elements/e_PluvoClasses.h"
+
+namespace pluvo {
+
+void InitStatisticsModule()
+{
+    RegisterElementClasses<TStatistickaMnozina, TSeznEtazi, TPlochyVEK_ST, TPlochyObmytObnDoba, TPlochyVEK_Vyska,
+                           TKubikyVEK_STdrev, TKubikySousi, TPlochyZAl_DRUH, TPlochyVychZasah, TPlochyAPocetJPRL,
+                           TPlochyVEK_STMN, TPlochyObmytObnDobaMN, TPlochyVEK_VyskaMN, TKubikyVEK_STdrevMN,
+                           TKubikySousiMN, TPlochyZAl_DRUHMN, TPlochyVychZasahMN, TPlochyAPocetJPRLMN,
+                           TVypoctyLesnihoCelku>();
+}
+
+} // namespace pluvo

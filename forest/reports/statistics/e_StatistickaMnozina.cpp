@@ -1,0 +1,239 @@
+#include "forest/reports/statistics/e_StatistickaMnozina.h"
+
+#include "forest/codelists/ForestFiles.h"
+#include "forest/model/levels/e_Drevina.h"
+#include "forest/model/levels/e_HierarchieMnoziny.h"
+#include "forest/model/levels/e_Oddeleni.h"
+#include "forest/model/levels/e_PorostniSkupina.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <map>
+
+namespace pluvo {
+
+PLUVO_DEFINE_CLASS(TStatistickaMnozina, TLesniMnozina, "LesVypoc")
+
+void TStatistickaMnozina::declareProperties(PropertyTable<TStatistickaMnozina> &t)
+{
+    t.add("ProvadetVypocet", &Self::ProvadetVypocet, &Self::SetProvadetVypocet).stored(false);
+}
+
+PLUVO_DEFINE_CLASS(TSeznEtazi, TOwnerEntity, "LesVypoc")
+
+void TSeznEtazi::declareProperties(PropertyTable<TSeznEtazi> &t)
+{
+    t.field("NOdd", &Self::NOdd);
+    t.field("NDil", &Self::NDil);
+    t.field("NPor", &Self::NPor);
+    t.field("NPSK", &Self::NPSK);
+    t.field("NEtaz", &Self::NEtaz);
+    t.field("NPSK_P", &Self::NPSK_P);
+    t.field("NEtaz_PS1", &Self::NEtaz_PS1);
+    t.field("NEtaz_PP1", &Self::NEtaz_PP1);
+    t.field("NStareOzn", &Self::NStareOzn);
+    t.field("NVek", &Self::NVek);
+}
+
+void TStatistickaMnozina::PripoctiOddeleni()
+{
+    if (!m_provadetVypocet)
+        return;
+    if (TOddeleni *odd = m_input.get())
+        pripocti(*odd);
+}
+
+void TStatistickaMnozina::vyprazdni()
+{
+    FreeAll();
+    m_radkyDleJmena.clear();
+    pripravRadky();
+}
+
+TElement *TStatistickaMnozina::radek(const QString &key)
+{
+    const QString name = PredponaName() + QLatin1Char(' ') + key;
+    const QString folded = name.toUpper();
+    auto it = m_radkyDleJmena.constFind(folded);
+    if (it != m_radkyDleJmena.constEnd()) {
+        // A row freed or renamed since it was found is looked up anew.
+        TElement *row = it.value().get();
+        if (row && row->GetOwnerEntity(0) == this && row->GetName().toUpper() == folded) {
+            SetAktualniPrvek(row);
+            return row;
+        }
+    }
+    TElement *row = createElement();
+    row->SetName(name);
+    AddElement(row);
+    m_radkyDleJmena.insert(folded, row);
+    SetAktualniPrvek(row);
+    return row;
+}
+
+std::vector<TElement *> TStatistickaMnozina::radky() const
+{
+    std::vector<TElement *> out;
+    const int n = GetCount();
+    out.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        TElement *e = const_cast<TStatistickaMnozina *>(this)->Get(i);
+        if (JeTypemProMnozinu(e))
+            out.push_back(e);
+    }
+    return out;
+}
+
+void TStatistickaMnozina::proKazdouEtaz(TOddeleni &odd, const std::function<void(TEtaz &)> &visit)
+{
+    auto each = [](TLesniMnozina *set, auto &&fn) {
+        if (!set)
+            return;
+        for (int i = 0; i < set->GetCount(); ++i)
+            fn(set->Get(i));
+    };
+    each(odd.ExistujiciDilecMN(), [&](TElement *d) {
+        auto *dil = dynamic_cast<TDilec *>(d);
+        if (!dil)
+            return;
+        each(dil->ExistujiciPorostMN(), [&](TElement *p) {
+            auto *por = dynamic_cast<TPorost *>(p);
+            if (!por)
+                return;
+            each(por->ExistujiciPorostniSkupinaMN(), [&](TElement *s) {
+                auto *psk = dynamic_cast<TPorostniSkupina *>(s);
+                if (!psk)
+                    return;
+                each(psk->ExistujiciEtazMN(), [&](TElement *e) {
+                    if (auto *etaz = dynamic_cast<TEtaz *>(e))
+                        visit(*etaz);
+                });
+            });
+        });
+    });
+}
+
+void TStatistickaMnozina::proKazdouDrevinu(TEtaz &etaz, const std::function<void(TDrevina &)> &visit)
+{
+    TDrevinaMN *set = etaz.ExistujiciDrevinaMN();
+    if (!set)
+        return;
+    for (int i = 0; i < set->GetCount(); ++i)
+        if (auto *dr = dynamic_cast<TDrevina *>(set->Get(i)))
+            visit(*dr);
+}
+
+void TStatistickaMnozina::info(const QString &text)
+{
+    forest::ShowProgressText(text);
+}
+
+bool TStatistickaMnozina::infoNaRade()
+{
+    static QElapsedTimer posledni;
+    if (posledni.isValid() && posledni.elapsed() < 100)
+        return false;
+    posledni.start();
+    return true;
+}
+
+namespace {
+
+// The files of a table written under a working name, main file first.
+QStringList souboryTabulky(const QString &path)
+{
+    const bde::TableFormat format = bde::formatOfPath(path);
+    const bde::FormatDriver &driver = bde::formatDriver(format);
+    return driver.files ? driver.files(path) : bde::companionFiles(path, format);
+}
+
+} // namespace
+
+bool TStatistickaMnozina::DoTabulky(const QString &path)
+{
+    if (!m_provadetVypocet)
+        return false;
+    const PopisTabulky popis = popisTabulky();
+    const bde::TableFormat format = bde::formatOfPath(path);
+    const bool paradox = format == bde::TableFormat::Paradox;
+    info(QStringLiteral("Tvořím ") + popis.stitek + QLatin1Char(' '));
+    bde::TableSchema schema;
+    schema.fields = popis.pole;
+    if (!paradox) {
+        // dBASE keeps numbers as text of a fixed width: ten decimals keep
+        // the sums as exact as a reader of the Paradox tables gets them.
+        for (bde::FieldDef &f : schema.fields)
+            if (f.type == bde::FieldType::Float) {
+                f.size = 20;
+                f.decimals = 10;
+            }
+    }
+    if (paradox)
+        schema.primaryKeyFields = popis.klicovaPole;
+
+    const QFileInfo target(path);
+    QString working;
+    for (int n = 0;; ++n) {
+        working = target.dir().filePath(
+            QStringLiteral("%1_V%2.%3").arg(target.completeBaseName()).arg(n).arg(target.suffix()));
+        if (!QFileInfo::exists(working))
+            break;
+    }
+    const bde::FormatDriver &driver = bde::formatDriver(format);
+    try {
+        driver.create(working, schema, {});
+        predZaznamy();
+        info(QStringLiteral("Otvírám ") + popis.stitek + QLatin1Char(' '));
+        {
+            auto table = driver.open(working, {});
+            for (TElement *row : radky())
+                table->insertRow(zaznam(*row));
+            info(QStringLiteral("Pred close ") + popis.stitek + QLatin1Char(' '));
+        }
+        bde::replaceTableFiles(bde::resolveCaseInsensitive(path), souboryTabulky(working));
+    } catch (...) {
+        for (const QString &f : souboryTabulky(working))
+            QFile::remove(f);
+        throw;
+    }
+    info(QStringLiteral("Za close ") + popis.stitek + QLatin1Char(' '));
+    return true;
+}
+
+CteniHodnoty::CteniHodnoty(const ClassInfo &c, const char *property) : m_prop(c.property(QString::fromLatin1(property)))
+{
+    Q_ASSERT(m_prop && m_prop->hasGetter());
+}
+
+qint64 CteniHodnoty::cele(const TElement &e) const
+{
+    if (m_prop->ordinalGetter)
+        return m_prop->ordinalGetter(&e);
+    return m_prop->getter(&e).ordinal;
+}
+
+double CteniHodnoty::realne(const TElement &e) const
+{
+    return m_prop->getter(&e).real;
+}
+
+QString CteniHodnoty::text(const TElement &e) const
+{
+    if (m_prop->textGetter)
+        return m_prop->textGetter(&e);
+    return m_prop->getter(&e).text;
+}
+
+const CteniHodnoty &cteni(const ClassInfo &c, const char *property)
+{
+    static std::map<std::pair<const ClassInfo *, QString>, std::unique_ptr<CteniHodnoty>> readers;
+    auto &slot = readers[{&c, QString::fromLatin1(property)}];
+    if (!slot)
+        slot = std::make_unique<CteniHodnoty>(c, property);
+    return *slot;
+}
+
+} // namespace pluvo

@@ -1,0 +1,156 @@
+#pragma once
+
+// The statistic set: a typed set whose elements are aggregated result rows
+// of one management unit (areas, volumes, counts by a key) instead of plan
+// data. The statistics run hands it one compartment at a time; the set adds
+// what it counts when its gate is on and writes itself as a summary table.
+//
+// Rows are named by the set's prefix, a blank and the row's key, and are
+// found through a hash of the upper-cased name: a per-storey set grows with
+// the plan, and a search through it for every storey would be quadratic.
+
+#include "forest/model/sets/e_LesniMnozina.h"
+#include "platform/core/elements/WeakRef.h"
+#include "platform/core/elements/e_Entity.h"
+#include "platform/port/bde/TableFiles.h"
+#include "platform/port/bde/TableBackend.h"
+
+#include <QHash>
+
+#include <functional>
+
+namespace pluvo {
+
+class TOddeleni;
+class TEtaz;
+class TDrevina;
+
+// What a set's summary table holds: its label in the info lines, its fields
+// and, for Paradox tables, how many leading fields form the primary key
+// (whose index the tables call by a name, "AAA" for most).
+struct PopisTabulky {
+    QString stitek;
+    QList<bde::FieldDef> pole;
+    int klicovaPole = 0;
+    QString jmenoIndexu;
+};
+
+class TStatistickaMnozina : public TLesniMnozina {
+    PLUVO_CLASS(TStatistickaMnozina, TLesniMnozina)
+public:
+    TStatistickaMnozina() = default;
+
+    // The gate: the set accumulates and writes its table only when on.
+    bool ProvadetVypocet() const { return m_provadetVypocet; }
+    void SetProvadetVypocet(bool on) { m_provadetVypocet = on; }
+
+    // The compartment the next PripoctiOddeleni adds; borrowed.
+    TOddeleni *inputOddeleni() const { return m_input.get(); }
+    void SetinputOddeleni(TOddeleni *odd) { m_input = odd; }
+
+    // Adds inputOddeleni when the gate is on.
+    void PripoctiOddeleni();
+    // Frees every row and makes the preset rows anew: the set as created,
+    // its gate kept.
+    void vyprazdni();
+
+    // Whether the set has a summary table at all.
+    virtual bool MaTabulku() const { return true; }
+    // Writes the set as a summary table at `path` (".db": Paradox with its
+    // primary key, ".dbf": dBASE) when the gate is on; false with the gate
+    // off, the file untouched. The table is written beside the target under
+    // a working name and renamed over it only when whole: a failure throws
+    // the table engine's error and leaves an older file as it was.
+    bool DoTabulky(const QString &path);
+    // The second table of a set that writes two; false when it has none.
+    virtual bool DoTabulkyJenHS(const QString &path)
+    {
+        (void)path;
+        return false;
+    }
+    // What the run adds for a set that counts a compartment in a second way;
+    // nothing when it has none.
+    virtual void PripoctiOddeleniCIL_HS() {}
+
+    // The row of that key, made (named prefix + blank + key, appended) when
+    // the set has none; it becomes the current element.
+    TElement *radek(const QString &key);
+    template <typename R> R *radekTypu(const QString &key) { return static_cast<R *>(radek(key)); }
+
+    // Every storey of a compartment in set order, sub-compartment by
+    // sub-compartment down through stands and stand groups.
+    static void proKazdouEtaz(TOddeleni &odd, const std::function<void(TEtaz &)> &visit);
+    // Every species row of a storey in set order.
+    static void proKazdouDrevinu(TEtaz &etaz, const std::function<void(TDrevina &)> &visit);
+    // An info line of the work in progress. Lines of single storeys and
+    // species come by the hundred thousand in a run: `infoPrubehu` shows
+    // one at most every 100 ms (the text is made only then), which keeps
+    // the window answering at a fraction of the cost.
+    static void info(const QString &text);
+    template <typename Text> static void infoPrubehu(Text &&text)
+    {
+        if (infoNaRade())
+            info(text());
+    }
+    static bool infoNaRade();
+
+protected:
+    // The rows a new set starts with; each constructor calls its own.
+    virtual void pripravRadky() {}
+    // What one compartment adds; called only with the gate on.
+    virtual void pripocti(TOddeleni &odd) { (void)odd; }
+    virtual PopisTabulky popisTabulky() const { return {}; }
+    // One record of the table, values in the order of the fields.
+    virtual bde::Row zaznam(TElement &row) const
+    {
+        (void)row;
+        return {};
+    }
+    // Called after the table file is made, before the records (a sort).
+    virtual void predZaznamy() {}
+
+    // The rows in set order, of the set's element class.
+    std::vector<TElement *> radky() const;
+
+
+private:
+    bool m_provadetVypocet = false;
+    WeakRef<TOddeleni> m_input;
+    QHash<QString, WeakRef<TElement>> m_radkyDleJmena;
+};
+
+// The row base of the sets that list storeys: the storey's designation,
+// areas, old designation and age.
+class TSeznEtazi : public TOwnerEntity {
+    PLUVO_CLASS(TSeznEtazi, TOwnerEntity)
+public:
+    int NOdd = 0;
+    QString NDil;
+    QString NPor;
+    QString NPSK;
+    QString NEtaz;
+    double NPSK_P = 0.0;
+    double NEtaz_PS1 = 0.0;
+    double NEtaz_PP1 = 0.0;
+    QString NStareOzn;
+    int NVek = 0;
+};
+
+// Reads of published values by name, looked up once per class: the sets
+// read the plan's values as every other reader does, through the property
+// table, without a search per read.
+class CteniHodnoty {
+public:
+    CteniHodnoty(const ClassInfo &c, const char *property);
+    qint64 cele(const TElement &e) const;
+    double realne(const TElement &e) const;
+    QString text(const TElement &e) const;
+
+private:
+    const PropInfo *m_prop = nullptr;
+};
+
+// The reader of a published value of a class, made on first use and kept.
+const CteniHodnoty &cteni(const ClassInfo &c, const char *property);
+
+} // namespace pluvo

@@ -1,0 +1,102 @@
+#include "forest/reports/statistics/t_VypoctyLesnihoCelku.h"
+
+#include "forest/reports/statistics/VypoctyCelku.h"
+#include "forest/reports/statistics/e_StatistickaMnozina.h"
+#include "forest/unit/CelekZeSlozky.h"
+#include "forest/unit/e_LesniCelek.h"
+
+#include "platform/core/elements/PluvoErrors.h"
+#include "platform/core/tools/PositionalParameters.h"
+
+#include "platform/port/bde/TableBackend.h"
+
+#include <QDir>
+
+namespace pluvo {
+
+namespace {
+
+bool vypoctyZeSlozky(const QString &slozka, const QStringList &sady, bool tabulky, QStringList &soubory,
+                     QString &chyba, const QString &programovyAdresar)
+{
+    TLesniCelek unit;
+    if (!programovyAdresar.isEmpty())
+        unit.SetProgramovyAdresar(programovyAdresar);
+    if (!NajdiZdrojVeSlozce(unit, slozka, chyba))
+        return false;
+    const QStringList chtene = sady.isEmpty() ? SlotyVypoctu() : sady;
+    for (const QString &slot : chtene) {
+        if (TStatistickaMnozina *set = StatistickaSadaCelku(unit, slot)) {
+            set->SetProvadetVypocet(true);
+        } else if (!SlotyVypoctu().contains(slot, Qt::CaseInsensitive)) {
+            chyba = QStringLiteral("Statistika \"") + slot + QStringLiteral("\" neexistuje.");
+            return false;
+        }
+    }
+    if (!ProvedVypocty(unit)) {
+        chyba = QStringLiteral("Výpočet statistik zdroje \"") + slozka + QStringLiteral("\" neproběhl.");
+        return false;
+    }
+    if (!tabulky)
+        return true;
+    const UlozeneVypocty ulozene = UlozVypocty(unit);
+    soubory = ulozene.soubory;
+    if (!ulozene.chyby.isEmpty()) {
+        chyba = ulozene.chyby.join(QLatin1Char('\n'));
+        return false;
+    }
+    if (ulozene.odmitnuto) {
+        chyba = QStringLiteral("Tabulky výpočtů zdroje \"") + slozka + QStringLiteral("\" nebyly uloženy.");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+PLUVO_DEFINE_CLASS(TVypoctyLesnihoCelku, TTool, "t_VypoctyLesnihoCelku")
+
+void TVypoctyLesnihoCelku::declareProperties(PropertyTable<TVypoctyLesnihoCelku> &t)
+{
+    t.add("Directory", &Self::Directory, &Self::SetDirectory);
+    t.add("Sady", &Self::Sady, &Self::SetSady);
+    t.add("Tabulky", &Self::Tabulky, &Self::SetTabulky);
+    t.readOnly("Soubory", &Self::Soubory);
+}
+
+QString TVypoctyLesnihoCelku::NumberToPropertyName(int number)
+{
+    return script::parameterAt(number, {"Directory", "Sady", "Tabulky"});
+}
+
+void TVypoctyLesnihoCelku::DoIt()
+{
+    QStringList sady;
+    for (const QString &name : m_sady.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (!name.trimmed().isEmpty())
+            sady << name.trimmed();
+    QStringList soubory;
+    QString chyba;
+    const bool ok = VypoctyZeSlozky(m_directory, sady, m_tabulky, soubory, chyba);
+    m_soubory = soubory.join(QLatin1Char('\n'));
+    if (!ok)
+        throw EPluvoError(chyba);
+}
+
+bool VypoctyZeSlozky(const QString &slozka, const QStringList &sady, bool tabulky, QStringList &soubory,
+                     QString &chyba, const QString &programovyAdresar)
+{
+    // A table that cannot be read ends the statistics with its reason.
+    try {
+        return vypoctyZeSlozky(slozka, sady, tabulky, soubory, chyba, programovyAdresar);
+    } catch (const EPluvoError &e) {
+        chyba = e.message();
+    } catch (const bde::BdeError &e) {
+        chyba = e.message();
+    } catch (const std::exception &e) {
+        chyba = QString::fromLocal8Bit(e.what());
+    }
+    return false;
+}
+
+} // namespace pluvo

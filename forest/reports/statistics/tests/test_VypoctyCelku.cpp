@@ -1,0 +1,310 @@
+// The statistics run over generation-98 stores written by the store's own
+// writer: the summary tables on disk read back by pxlib, repeated runs,
+// the failure of one table, a damaged store and a run refused while another
+// holds the source.
+
+#include "forest/reports/statistics/VypoctyCelku.h"
+#include "forest/reports/statistics/e_StatistickaMnozina.h"
+#include "forest/reports/statistics/e_VekoveStupne.h"
+#include "forest/reports/statistics/t_VypoctyLesnihoCelku.h"
+#include "forest/reports/statistics/tests/StatFixture.h"
+
+#include "forest/stores/paradox/Gen98Compartment.h"
+#include "forest/stores/paradox/Ovr98.h"
+#include "forest/stores/paradox/tests/Gen98Fixture.h"
+#include "forest/unit/e_LesniCelek.h"
+#include "forest/unit/tests/Gen98UnitFixture.h"
+
+#include "platform/port/bde/TableFiles.h"
+#include "platform/port/bde/paradox/tests/PxlibReader.h"
+#include "platform/port/ui/ScriptedHost.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+
+#include <map>
+
+namespace pluvo {
+namespace {
+
+using namespace gen98::testing;
+using bde::paradox::testing::readWithPxlib;
+
+// Storeys of a compartment given spread ages, rotations, periods and
+// afforestation, so that the sets see many keys.
+void rozmanitaEtaze(TOddeleni &odd, int cislo)
+{
+    int k = 0;
+    TStatistickaMnozina::proKazdouEtaz(odd, [&](TEtaz &etaz) {
+        ++k;
+        const int vek = (cislo * 37 + k * 53) % 310;
+        stattest::nastav(&etaz, {{"VEK", QString::number(k == 1 ? 0 : vek)},
+                                 {"OBMYTI", QString::number(80 + 10 * (k % 5))},
+                                 {"OBN_DOBA", QString::number(10 * (k % 7))},
+                                 {"ETAZ_PP", QString::number(0.25 * (1 + (cislo + k) % 9))}});
+    });
+}
+
+class StatisticsRunTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { stattest::registruj(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(store.valid());
+        store.create();
+        auto m = store.open();
+        for (int i = 1; i <= 4; ++i) {
+            auto odd = makeCompartment(i);
+            rozmanitaEtaze(*odd, i);
+            ASSERT_TRUE(UlozOddeleni_DB98(*odd, *m, BezBarvy1)) << host.messages().join('\n').toStdString();
+        }
+    }
+
+    QString vypocty() const { return store.source() + QStringLiteral("/vypocty"); }
+
+    // Files of the results folder, the lock aside.
+    QStringList soubory() const
+    {
+        QStringList out = QDir(vypocty()).entryList(QDir::Files, QDir::Name);
+        out.removeAll(QStringLiteral("vypocty.lck"));
+        return out;
+    }
+
+    // A run with the named sets gated and the tables written.
+    UlozeneVypocty spust(const QStringList &sady)
+    {
+        auto unit = openUnitOn(store);
+        for (const QString &s : sady) {
+            TStatistickaMnozina *set = StatistickaSadaCelku(*unit, s);
+            EXPECT_NE(set, nullptr) << s.toStdString();
+            if (set)
+                set->SetProvadetVypocet(true);
+        }
+        EXPECT_TRUE(ProvedVypocty(*unit)) << host.messages().join('\n').toStdString();
+        return UlozVypocty(*unit);
+    }
+
+    QByteArray obsah(const QString &file) const
+    {
+        QFile f(vypocty() + QLatin1Char('/') + file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    port::ScriptedHost host;
+    StoreFolder store;
+};
+
+TEST_F(StatisticsRunTest, OnlyTheAgeClassesGatedGiveTheAgeClassTableWithItsIndex)
+{
+    const UlozeneVypocty u = spust({QStringLiteral("PlochyVEK_STMN")});
+    EXPECT_EQ(u.soubory, QStringList{vypocty() + QStringLiteral("/plVek.db")});
+    EXPECT_TRUE(u.chyby.isEmpty()) << u.chyby.join('\n').toStdString();
+    ASSERT_EQ(soubory(), (QStringList{QStringLiteral("plVek.db"), QStringLiteral("plVek.px")}))
+        << soubory().join(' ').toStdString();
+    const auto t = readWithPxlib(vypocty() + QStringLiteral("/plVek.db"), vypocty() + QStringLiteral("/plVek.px"));
+    EXPECT_EQ(t.fieldNames, (QStringList{"VEK_ST", "PLOCHA", "NORPLOCH", "PODKNOR"}));
+    ASSERT_EQ(t.rows.size(), 17u);
+
+    // The areas by degree, as the plan's storeys give them.
+    auto unit = openUnitOn(store);
+    std::map<int, double> plochy;
+    double celkem = 0;
+    auto m = store.open();
+    for (auto &odd : readAll(*m))
+        TStatistickaMnozina::proKazdouEtaz(*odd, [&](TEtaz &etaz) {
+            const int d = std::min(etaz.VekovyStupen(), 17);
+            const double p = etaz.GetPropertyStringByName(QStringLiteral("ETAZ_PP")).replace(',', '.').toDouble();
+            if (d > 0) {
+                plochy[d] += p;
+                celkem += p;
+            }
+        });
+    double vTabulce = 0;
+    for (size_t i = 0; i < t.rows.size(); ++i) {
+        EXPECT_EQ(t.rows[i].value(0).toInt(), int(i) + 1) << "key order";
+        EXPECT_NEAR(t.rows[i].value(1).toDouble(), plochy[int(i) + 1], 1e-9) << "degree " << i + 1;
+        vTabulce += t.rows[i].value(1).toDouble();
+    }
+    EXPECT_NEAR(vTabulce, celkem, 1e-9);
+    EXPECT_GT(celkem, 0.0);
+}
+
+TEST_F(StatisticsRunTest, TwoRunsWriteTheSameTables)
+{
+    const QStringList sady{QStringLiteral("PlochyVEK_STMN"), QStringLiteral("PlochyObmytObnDobaMN"),
+                           QStringLiteral("KubikyVEK_STdrevMN"), QStringLiteral("PlochyAPocetJPRLMN")};
+    const UlozeneVypocty prvni = spust(sady);
+    ASSERT_EQ(prvni.soubory.size(), 4) << prvni.soubory.join(' ').toStdString();
+    std::map<QString, std::vector<QList<QVariant>>> zapsane;
+    for (const QString &f : prvni.soubory)
+        zapsane[f] = readWithPxlib(f).rows;
+    // The same unit writes again, and a second unit runs again.
+    auto unit = openUnitOn(store);
+    TStatistickaMnozina *vek = StatistickaSadaCelku(*unit, QStringLiteral("PlochyVEK_STMN"));
+    vek->SetProvadetVypocet(true);
+    StatistickaSadaCelku(*unit, QStringLiteral("PlochyObmytObnDobaMN"))->SetProvadetVypocet(true);
+    ASSERT_TRUE(ProvedVypocty(*unit));
+    ASSERT_TRUE(ProvedVypocty(*unit)) << "a second run starts from empty sets";
+    for (int round = 0; round < 2; ++round) {
+        const UlozeneVypocty u = UlozVypocty(*unit);
+        ASSERT_EQ(u.soubory.size(), 2);
+        for (const QString &f : u.soubory)
+            EXPECT_EQ(readWithPxlib(f).rows, zapsane[f]) << f.toStdString() << " round " << round;
+    }
+    EXPECT_EQ(vek->GetCount(), 30) << "the unit's set keeps its degrees";
+    const UlozeneVypocty druhy = spust(sady);
+    for (const QString &f : druhy.soubory)
+        EXPECT_EQ(readWithPxlib(f).rows, zapsane[f]) << f.toStdString();
+}
+
+TEST_F(StatisticsRunTest, NoGateCreatesTheFolderAndNoFile)
+{
+    const UlozeneVypocty u = spust({});
+    EXPECT_TRUE(u.soubory.isEmpty());
+    EXPECT_TRUE(QDir(vypocty()).exists());
+    EXPECT_TRUE(soubory().isEmpty()) << soubory().join(' ').toStdString();
+}
+
+TEST_F(StatisticsRunTest, TableThatCannotBeWrittenKeepsItsOldFileAndTheOthersAreWritten)
+{
+    ASSERT_TRUE(QDir().mkpath(vypocty()));
+    {
+        QFile old(vypocty() + QStringLiteral("/ObmObnD.db"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("stary soubor");
+    }
+    // The disk refuses the stock table when it is made, and the rotation
+    // table when its records go in.
+    const bde::FormatDriver vestaveny = bde::formatDriver(bde::TableFormat::Paradox);
+    bde::FormatDriver vadny = vestaveny;
+    vadny.create = [&](const QString &path, const bde::TableSchema &schema, const bde::CreateOptions &o) {
+        if (path.contains(QStringLiteral("KubVekDr")))
+            throw bde::BdeError(bde::BdeError::Kind::IoFailure, QStringLiteral("Disk je plný."), path);
+        vestaveny.create(path, schema, o);
+    };
+    vadny.open = [&](const QString &path, const bde::OpenOptions &o) {
+        if (path.contains(QStringLiteral("ObmObnD")) && !o.readOnly)
+            throw bde::BdeError(bde::BdeError::Kind::IoFailure, QStringLiteral("Zápis selhal."), path);
+        return vestaveny.open(path, o);
+    };
+    bde::setFormatDriver(bde::TableFormat::Paradox, vadny);
+    const UlozeneVypocty u =
+        spust({QStringLiteral("PlochyVEK_STMN"), QStringLiteral("KubikyVEK_STdrevMN"),
+               QStringLiteral("PlochyObmytObnDobaMN"), QStringLiteral("PlochyZAl_DRUHMN")});
+    bde::setFormatDriver(bde::TableFormat::Paradox, {});
+    EXPECT_EQ(u.soubory, (QStringList{vypocty() + "/plVek.db", vypocty() + "/plZAl_DR.db"}));
+    ASSERT_EQ(u.chyby.size(), 2) << u.chyby.join('\n').toStdString();
+    EXPECT_EQ(u.chyby[0], QStringLiteral("Tabulku ") + QDir::toNativeSeparators(vypocty() + "/KubVekDr.db") +
+                              QStringLiteral(" se nepodařilo uložit: Disk je plný."));
+    EXPECT_TRUE(u.chyby[1].contains("ObmObnD.db") && u.chyby[1].endsWith(QStringLiteral("Zápis selhal.")))
+        << u.chyby[1].toStdString();
+    EXPECT_EQ(obsah(QStringLiteral("ObmObnD.db")), QByteArray("stary soubor"));
+    EXPECT_EQ(soubory(), (QStringList{"ObmObnD.db", "plVek.db", "plVek.px", "plZAl_DR.db", "plZAl_DR.px"}))
+        << "no working file is left: " << soubory().join(' ').toStdString();
+    ASSERT_FALSE(host.messages().isEmpty());
+    EXPECT_TRUE(host.messages().last().contains(QStringLiteral("Ostatní tabulky byly uloženy.")));
+}
+
+TEST_F(StatisticsRunTest, BrokenStoreyHeaderIsNamedAndNoTableIsWritten)
+{
+    spust({QStringLiteral("PlochyVEK_STMN")});
+    const QByteArray stary = obsah(QStringLiteral("plVek.db"));
+    ASSERT_FALSE(stary.isEmpty());
+    {
+        QFile f(bde::tablePath(store.source(), QStringLiteral("ETAZ.DB")));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(2);
+        f.write(QByteArray("\xff\xff\x7f", 3)); // header size and kind past any sense
+    }
+    host.clear();
+    QStringList zapsane;
+    QString chyba;
+    EXPECT_FALSE(VypoctyZeSlozky(store.source(), {QStringLiteral("PlochyVEK_STMN")}, true, zapsane, chyba,
+                                 store.program()));
+    EXPECT_TRUE(chyba.contains(QStringLiteral("ETAZ.DB"), Qt::CaseInsensitive)) << chyba.toStdString();
+    EXPECT_TRUE(zapsane.isEmpty());
+    EXPECT_EQ(obsah(QStringLiteral("plVek.db")), stary);
+    EXPECT_EQ(soubory(), (QStringList{"plVek.db", "plVek.px"}));
+}
+
+TEST_F(StatisticsRunTest, SecondRunOverARunningSourceIsRefused)
+{
+    ASSERT_TRUE(QDir().mkpath(vypocty()));
+    QLockFile other(vypocty() + QStringLiteral("/vypocty.lck"));
+    other.setStaleLockTime(0);
+    ASSERT_TRUE(other.tryLock(0));
+    auto unit = openUnitOn(store);
+    StatistickaSadaCelku(*unit, QStringLiteral("PlochyVEK_STMN"))->SetProvadetVypocet(true);
+    EXPECT_FALSE(ProvedVypocty(*unit));
+    const UlozeneVypocty u = UlozVypocty(*unit);
+    EXPECT_TRUE(u.odmitnuto);
+    EXPECT_TRUE(soubory().isEmpty());
+    ASSERT_EQ(host.messages().size(), 2);
+    EXPECT_TRUE(host.messages()[0].contains(QStringLiteral("už běží výpočet statistik")))
+        << host.messages()[0].toStdString();
+    other.unlock();
+    EXPECT_TRUE(ProvedVypocty(*unit));
+}
+
+TEST_F(StatisticsRunTest, SlotsOfTheUnitMakeTheRealSets)
+{
+    const struct {
+        const char *slot;
+        const char *trida;
+        int radku; // preset rows
+    } cases[] = {
+        {"PlochyVEK_STMN", "TPlochyVEK_STMN", 30},
+        {"PlochyVEK_VyskaMN", "TPlochyVEK_VyskaMN", 0},
+        {"KubikyVEK_STdrevMN", "TKubikyVEK_STdrevMN", 0},
+        {"KubikySousiMN", "TKubikySousiMN", 0},
+        {"PlochyObmytObnDobaMN", "TPlochyObmytObnDobaMN", 0},
+        {"PlochyZAl_DRUHMN", "TPlochyZAl_DRUHMN", 5},
+        {"PlochyAPocetJPRLMN", "TPlochyAPocetJPRLMN", 0},
+        {"PlochyVychZasahMN", "TPlochyVychZasahMN", 0},
+    };
+    TLesniCelek unit;
+    for (const auto &c : cases) {
+        const PropInfo *p = TLesniCelek::staticClass().property(QString::fromLatin1(c.slot));
+        ASSERT_NE(p, nullptr) << c.slot;
+        auto *set = dynamic_cast<TStatistickaMnozina *>(p->getter(&unit).object);
+        ASSERT_NE(set, nullptr) << c.slot;
+        EXPECT_EQ(set->classInfo().name, QString::fromLatin1(c.trida));
+        EXPECT_EQ(set->GetCount(), c.radku) << c.slot;
+        EXPECT_FALSE(set->ProvadetVypocet()) << c.slot;
+        // Scripts gate a set by its published property.
+        set->SetPropertyStringByName(QStringLiteral("ProvadetVypocet"), QStringLiteral("True"));
+        EXPECT_TRUE(set->ProvadetVypocet()) << c.slot;
+    }
+    // A slot whose set this program does not have yet is no set, and says
+    // nothing when the run asks for it.
+    EXPECT_EQ(StatistickaSadaCelku(unit, QStringLiteral("PlochyOLHMN")), nullptr);
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join('\n').toStdString();
+}
+
+TEST_F(StatisticsRunTest, FreedSetsStartEmptyWithTheirGatesOff)
+{
+    auto unit = openUnitOn(store);
+    TStatistickaMnozina *vek = StatistickaSadaCelku(*unit, QStringLiteral("PlochyZAl_DRUHMN"));
+    vek->SetProvadetVypocet(true);
+    ASSERT_TRUE(ProvedVypocty(*unit));
+    const int sad = unit->GetCount();
+    smazVypocty(*unit);
+    EXPECT_LT(unit->GetCount(), sad);
+    TStatistickaMnozina *nova = StatistickaSadaCelku(*unit, QStringLiteral("PlochyZAl_DRUHMN"));
+    ASSERT_NE(nova, nullptr);
+    EXPECT_FALSE(nova->ProvadetVypocet());
+    EXPECT_EQ(nova->GetCount(), 5) << "only the preset kinds";
+    for (int i = 0; i < unit->GetCount(); ++i) {
+        if (auto *s = dynamic_cast<TStatistickaMnozina *>(unit->Get(i))) {
+            EXPECT_EQ(s->inputOddeleni(), nullptr) << "no set keeps a compartment after the run";
+        }
+    }
+}
+
+} // namespace
+} // namespace pluvo
