@@ -193,6 +193,22 @@ QList<CentralSelectionWindow *> CentralUnitsWindow::selectionWindows() const
     return out;
 }
 
+bool CentralUnitsWindow::closeSelectionWindows()
+{
+    for (CentralSelectionWindow *w : selectionWindows())
+        if (!w->close())
+            return false;
+    return true;
+}
+
+void CentralUnitsWindow::closeEvent(QCloseEvent *event)
+{
+    if (closeSelectionWindows())
+        event->accept();
+    else
+        event->ignore();
+}
+
 // ---- the selection form and its check window
 
 CentralSelectionWindow::CentralSelectionWindow(std::unique_ptr<TFDtbVyb> form,

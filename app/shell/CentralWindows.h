@@ -43,7 +43,13 @@ public:
     CentralSelectionWindow *ButLHCVyberyClick();
     // The selection forms open now.
     QList<CentralSelectionWindow *> selectionWindows() const;
+    // Closes every selection form (each asks how its transaction ends);
+    // false when one stays open ("Zpět").
+    bool closeSelectionWindows();
     void refresh();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void run(const std::function<void()> &work);

@@ -8,6 +8,7 @@
 
 #include "platform/script/ui/tests/EditorTestApplication.h"
 
+#include "app/shell/CentralDialogsWindow.h"
 #include "app/shell/CentralWindows.h"
 
 #include "forest/stores/central/tests/CentralFixture.h"
@@ -21,8 +22,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -70,6 +74,16 @@ void grabInto(QWidget &w, const char *file)
         return;
     QApplication::processEvents();
     EXPECT_TRUE(w.grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(QLatin1String(file)))) << file;
+}
+
+// Runs `work` on the modal dialog once it is shown.
+void onModalDialog(const std::function<void(QWidget &)> &work)
+{
+    QTimer::singleShot(0, [work] {
+        QWidget *d = QApplication::activeModalWidget();
+        ASSERT_NE(d, nullptr);
+        work(*d);
+    });
 }
 
 class CentralWindowsTest : public ::testing::Test {
@@ -205,6 +219,42 @@ TEST_F(CentralWindowsTest, ClosingAsksAndZpetKeepsTheForm)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window->selectionWindows().isEmpty()) << "closed and freed";
     EXPECT_EQ(central->count(QStringLiteral("POROST_SKUP"), 1, 0), 2) << "NE undid the deletion";
+}
+
+TEST_F(CentralWindowsTest, ListDialogPicksUnit)
+{
+    window.reset();
+    vorem::shell::CentralDialogsWindow desktop;
+    int row = 0;
+    // An SQLite list has no server to give its forms connections: the
+    // list works, the selection button opens nothing.
+    onModalDialog([](QWidget &d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Seznam LHC"));
+        QTableWidget &grid = gridOf(d, "GU_LHC");
+        EXPECT_EQ(grid.rowCount(), 3);
+        grid.selectRow(1);
+        clickOn(d, "ButLHCVybery");
+        clickOn(d, "ButOK");
+    });
+    ASSERT_TRUE(desktop.seznamLHC(*list, row));
+    EXPECT_EQ(row, 1);
+    onModalDialog([](QWidget &d) { clickOn(d, "ButStorno"); });
+    EXPECT_FALSE(desktop.seznamLHC(*list, row));
+}
+
+TEST_F(CentralWindowsTest, ListWindowKeepsFormsWhoseTransactionIsNotEnded)
+{
+    CentralSelectionWindow *w = openSelection(1);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Výběry 2-0 O'Neil"));
+    clickOn(*w, "ButPOR");
+    clickOn(*w, "ButDelete");
+    dialogs.endings = {KonecTransakce::Zpet};
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(window->selectionWindows().size(), 1) << "Zpět keeps the form and the list";
+    dialogs.endings = {KonecTransakce::Ano};
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(central->count(QStringLiteral("POROST"), 2, 0), 0);
 }
 
 } // namespace
