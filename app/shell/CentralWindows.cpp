@@ -57,21 +57,19 @@ QPushButton *centralButton(QWidget *parent, QLayout *layout, const char *name, c
     return b;
 }
 
-QLineEdit *centralInfoLine(QWidget *parent, const char *name)
+// The log ("RichEdit1") and the info line at the bottom of a window.
+void addLogAndInfoLine(QWidget *parent, QVBoxLayout *layout, const char *infoName, QPlainTextEdit *&log,
+                       QLineEdit *&info)
 {
-    auto *info = new QLineEdit(parent);
-    info->setObjectName(QLatin1String(name));
-    info->setReadOnly(true);
-    return info;
-}
-
-QPlainTextEdit *centralLog(QWidget *parent)
-{
-    auto *log = new QPlainTextEdit(parent);
+    log = new QPlainTextEdit(parent);
     log->setObjectName(QStringLiteral("RichEdit1"));
     log->setReadOnly(true);
     log->setMaximumHeight(120);
-    return log;
+    layout->addWidget(log);
+    info = new QLineEdit(parent);
+    info->setObjectName(QLatin1String(infoName));
+    info->setReadOnly(true);
+    layout->addWidget(info);
 }
 
 } // namespace
@@ -113,10 +111,7 @@ CentralUnitsWindow::CentralUnitsWindow(TFU_DTB_LES &form, CentralConnectionFacto
             m_form.setRadek(row);
     });
     layout->addWidget(m_grid, 1);
-    m_log = centralLog(this);
-    layout->addWidget(m_log);
-    m_info = centralInfoLine(this, "Edit1");
-    layout->addWidget(m_info);
+    addLogAndInfoLine(this, layout, "Edit1", m_log, m_info);
     resize(760, 520);
     Button6Click();
 }
@@ -302,10 +297,7 @@ void CentralSelectionWindow::build()
                   [this] { run([this] { m_form->ZaridUkonceniTransAkce(); }); });
     actions->addStretch();
     layout->addLayout(actions);
-    m_log = centralLog(this);
-    layout->addWidget(m_log);
-    m_info = centralInfoLine(this, "InfoEdit");
-    layout->addWidget(m_info);
+    addLogAndInfoLine(this, layout, "InfoEdit", m_log, m_info);
     resize(720, 560);
     refresh();
 }
