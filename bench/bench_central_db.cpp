@@ -8,7 +8,8 @@
 //   and run in the same way;
 // - reading every compartment of the unit into the model: goal at most
 //   3 s and at most 1.5 times the reference, plain SELECTs of the same
-//   rows through the same connection.
+//   rows through the same connection; fetching and building are timed
+//   apart as well, and the ratio is printed.
 
 #include "Gen98BenchStore.h"
 
@@ -153,7 +154,7 @@ std::size_t plainSelects(sql::Connection &db, const QList<central::CompartmentRe
 void BM_ReadEveryCompartmentBesidePlainSelects(benchmark::State &state)
 {
     CentralBenchDb &c = benchDb();
-    double ours = 0, plain = 0;
+    double ours = 0, plain = 0, fetch = 0, build = 0;
     int compartments = 0, species = 0;
     std::size_t values = 0;
     for (auto _ : state) {
@@ -162,9 +163,19 @@ void BM_ReadEveryCompartmentBesidePlainSelects(benchmark::State &state)
         compartments = 0;
         species = 0;
         for (const central::CompartmentRef &ref : list) {
-            auto odd = central::NactiOddeleniZCentralniDatabaze(*c.db, 1, 0, ref);
-            ++compartments;
-            species += bench::speciesOf(*odd);
+            // The same as NactiOddeleniZCentralniDatabaze, its two steps
+            // timed apart: fetching the rows and building the elements
+            // (with freeing them).
+            const auto fetched = Clock::now();
+            const central::CompartmentRows rows = central::nactiRadkyOddeleni(*c.db, 1, 0, ref);
+            const auto built = Clock::now();
+            fetch += std::chrono::duration<double>(built - fetched).count();
+            {
+                auto odd = central::sestavOddeleni(rows, ref);
+                ++compartments;
+                species += bench::speciesOf(*odd);
+            }
+            build += secondsSince(built);
         }
         const double pass = secondsSince(start);
         ours += pass;
@@ -180,7 +191,12 @@ void BM_ReadEveryCompartmentBesidePlainSelects(benchmark::State &state)
     state.counters["species"] = species;
     state.counters["plain_values"] = double(values);
     state.counters["plain_ms"] = plain / passes * 1000.0;
+    state.counters["fetch_ms"] = fetch / passes * 1000.0;
+    state.counters["build_ms"] = build / passes * 1000.0;
     state.counters["ours_per_plain"] = ours / plain;
+    std::printf("read: ours %.0f ms (fetch %.0f, build %.0f), plain SELECTs %.0f ms, ratio %.2f (goal <= 1.5)\n",
+                ours / passes * 1000.0, fetch / passes * 1000.0, build / passes * 1000.0, plain / passes * 1000.0,
+                ours / plain);
 }
 BENCHMARK(BM_ReadEveryCompartmentBesidePlainSelects)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,11 @@
 #include "app/shell/CentralDialogsWindow.h"
 
+#include "app/shell/CentralWindows.h"
+
+#include "forest/stores/central/CentralUnits.h"
+
+#include "platform/core/text/ProgramPaths.h"
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -27,7 +33,58 @@ QDialogButtonBox *okAndStorno(QDialog &d)
     return buttons;
 }
 
+// The unit list as a dialog: it closes only when every selection form
+// opened from it has ended its transaction.
+class UnitListDialog final : public QDialog {
+public:
+    using QDialog::QDialog;
+    CentralUnitsWindow *units = nullptr;
+    void done(int result) override
+    {
+        if (units->closeSelectionWindows()) // else "Zpět" in one of them
+            QDialog::done(result);
+    }
+};
+
 } // namespace
+
+CentralDialogsWindow::CentralDialogsWindow(QWidget *parent) : m_parent(parent) {}
+
+CentralDialogsWindow::~CentralDialogsWindow() = default;
+
+bool CentralDialogsWindow::seznamLHC(pluvo::central::TFU_DTB_LES &form, int &row)
+{
+    using namespace pluvo::central;
+    UnitListDialog d(m_parent);
+    d.setWindowTitle(QStringLiteral("Seznam LHC"));
+    // Each selection form on a connection of its own, with the login of the list.
+    const auto newConnection = [&form]() -> std::unique_ptr<sql::Connection> {
+        if (auto *pg = dynamic_cast<sql::PgConnection *>(&form.connection()))
+            return pg->another();
+        return nullptr;
+    };
+    const auto copyTarget = [this]() -> sql::Connection * {
+        if (!m_nova)
+            m_nova = std::make_unique<CentralConnection>(pluvo::UserConfigFolder() + QStringLiteral("vorem.INI"));
+        if (!prihlasCentralniDatabazi(*m_nova, QStringLiteral("LHP_NOVA")))
+            return nullptr;
+        return &m_nova->db();
+    };
+    auto *units = new CentralUnitsWindow(form, newConnection, copyTarget, &d);
+    units->setWindowFlags(Qt::Widget);
+    d.units = units;
+    auto *layout = new QVBoxLayout(&d);
+    layout->addWidget(units);
+    layout->addWidget(okAndStorno(d));
+    d.resize(units->size() + QSize(20, 60));
+    if (row >= 0)
+        form.setRadek(row);
+    units->refresh();
+    if (d.exec() != QDialog::Accepted || !form.aktualni())
+        return false;
+    row = form.radek();
+    return true;
+}
 
 bool CentralDialogsWindow::vyberLHC(const QList<pluvo::central::LhcRow> &units, int &row)
 {

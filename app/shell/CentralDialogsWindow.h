@@ -1,19 +1,31 @@
 #pragma once
 
-// The windows of the central plan database's dialogs: "Seznam LHC" (pick a
-// unit), "Zadej LHC" (a unit's pair), "Výběr ODD_ID" and "Ukončení
+// The windows of the central plan database's dialogs: "Seznam LHC" (the
+// unit list window, or a plain choice of a unit), "Zadej LHC" (a unit's pair), "Výběr ODD_ID" and "Ukončení
 // transakce" with its three answers. The desktop installs them for the
 // logic of forest/stores/central while it runs.
 
 #include "forest/stores/central/CentralDialogs.h"
 
+#include <memory>
+
 class QWidget;
+
+namespace pluvo::central {
+class CentralConnection;
+}
 
 namespace vorem::shell {
 
 class CentralDialogsWindow final : public pluvo::central::CentralDialogs {
 public:
-    explicit CentralDialogsWindow(QWidget *parent = nullptr) : m_parent(parent) {}
+    explicit CentralDialogsWindow(QWidget *parent = nullptr);
+    ~CentralDialogsWindow() override;
+    // The list window with its buttons and "OK"/"Storno"; its selection
+    // forms get connections of their own from a server connection, and a
+    // whole unit is copied into the database of the alias "LHP_NOVA"
+    // (logged in on first use).
+    bool seznamLHC(pluvo::central::TFU_DTB_LES &form, int &row) override;
     bool vyberLHC(const QList<pluvo::central::LhcRow> &units, int &row) override;
     bool zadejLHC(QString &lhcKod, QString &lhcKodId) override;
     void vyberOddId(qint64 odd, const QList<qint64> &found, QString &oddIdNove) override;
@@ -21,6 +33,7 @@ public:
 
 private:
     QWidget *m_parent;
+    std::unique_ptr<pluvo::central::CentralConnection> m_nova;
 };
 
 } // namespace vorem::shell

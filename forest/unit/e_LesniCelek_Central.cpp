@@ -40,9 +40,11 @@ void TLesniCelek::centralNactiPrvniOddeleni()
     try {
         form->OtevriLHC();
         int row = std::max(form->radek(), 0);
-        if (form->QuLHC().isEmpty() || !central::centralDialogs().vyberLHC(form->QuLHC(), row))
+        if (form->QuLHC().isEmpty() || !central::centralDialogs().seznamLHC(*form, row))
             return;
         form->setRadek(row);
+        if (!form->aktualni())
+            return; // the list was emptied meanwhile
         const central::LhcRow unit = *form->aktualni();
         port::host().progressText(QStringLiteral("Před nastavením vazeb"));
         central::NactiLHCZCentralniDatabaze(*LHC(), m_central->db(), QString::number(unit.kod),

@@ -1,5 +1,7 @@
 #include "forest/stores/central/CentralDialogs.h"
 
+#include "forest/stores/central/CentralUnits.h"
+
 #include "platform/port/ui/Host.h"
 
 namespace pluvo::central {
@@ -8,6 +10,11 @@ namespace {
 CentralDialogs defaultDialogs;
 CentralDialogs *installedDialogs = nullptr;
 } // namespace
+
+bool CentralDialogs::seznamLHC(TFU_DTB_LES &form, int &row)
+{
+    return vyberLHC(form.QuLHC(), row);
+}
 
 CentralDialogs &centralDialogs()
 {

@@ -24,9 +24,16 @@ struct LhcRow {
     QString naz;
 };
 
+class TFU_DTB_LES;
+
 class CentralDialogs {
 public:
     virtual ~CentralDialogs() = default;
+    // "Seznam LHC" with its buttons (delete, renumber, copy a unit, the
+    // selection forms): the person works on the list and picks a unit;
+    // `row` answers the chosen row of the form's list. By default the
+    // plain choice of `vyberLHC`.
+    virtual bool seznamLHC(TFU_DTB_LES &form, int &row);
     // "Seznam LHC": the person picks a unit of the list; `row` is preset to
     // the current one and answers the chosen one. False when closed
     // without a choice.

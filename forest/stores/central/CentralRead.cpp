@@ -12,6 +12,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <array>
 
 namespace pluvo::central {
@@ -28,6 +29,13 @@ namespace {
 bool isNull(const QVariant &v)
 {
     return !v.isValid() || v.isNull();
+}
+
+// A value of a row in place; none for a row shorter than its answer.
+const QVariant &cell(const sql::Row &row, int c)
+{
+    static const QVariant none;
+    return c >= 0 && c < row.size() ? row.at(c) : none;
 }
 
 // The key of a row for messages: its key columns with their values.
@@ -107,22 +115,25 @@ public:
         m_index.insert(column, c);
         return c;
     }
-    qint64 integer(const sql::Row &row, const QString &column)
+    qint64 integer(const sql::Row &row, const QString &column) { return integerAt(row, index(column)); }
+    QString text(const sql::Row &row, const QString &column) { return textAt(row, index(column)); }
+    // By the column's place (from index()), for the values read on every row.
+    qint64 integerAt(const sql::Row &row, int c)
     {
-        const QVariant v = row.value(index(column));
+        const QVariant &v = cell(row, c);
         qint64 out = 0;
         if (isNull(v))
-            badRow(table, rows, row, QStringLiteral("klíčový sloupec %1 je prázdný.").arg(column));
+            badRow(table, rows, row, QStringLiteral("klíčový sloupec %1 je prázdný.").arg(rows.columns.value(c)));
         if (!toInteger(v, out))
             badRow(table, rows, row,
-                   QStringLiteral("ve sloupci %1 je „%2“ místo celého čísla.").arg(column, v.toString()));
+                   QStringLiteral("ve sloupci %1 je „%2“ místo celého čísla.").arg(rows.columns.value(c), v.toString()));
         return out;
     }
-    QString text(const sql::Row &row, const QString &column)
+    QString textAt(const sql::Row &row, int c)
     {
-        const QVariant v = row.value(index(column));
+        const QVariant &v = cell(row, c);
         if (isNull(v))
-            badRow(table, rows, row, QStringLiteral("klíčový sloupec %1 je prázdný.").arg(column));
+            badRow(table, rows, row, QStringLiteral("klíčový sloupec %1 je prázdný.").arg(rows.columns.value(c)));
         return v.toString();
     }
     const CentralTable &table;
@@ -155,9 +166,17 @@ public:
             m_resolved = true;
         }
         for (const ResolvedColumn &c : m_columns) {
-            const QVariant v = row.value(c.index);
+            const QVariant &v = cell(row, c.index);
             if (isNull(v))
                 continue;
+            // A value of the column's own kind goes to the property as it is.
+            if ((c.column->kind == ColumnKind::Integer && v.typeId() == QMetaType::LongLong) ||
+                (c.column->kind == ColumnKind::Real && v.typeId() == QMetaType::Double &&
+                 std::isfinite(v.toDouble())) ||
+                (c.column->kind == ColumnKind::Text && v.typeId() == QMetaType::QString)) {
+                setProp(e, c.property, c.column->property, v);
+                continue;
+            }
             switch (c.column->kind) {
             case ColumnKind::Integer: {
                 qint64 n = 0;
@@ -218,16 +237,54 @@ const sql::ResultSet &rowsOf(const CompartmentRows &rows, const QString &table)
     return it == rows.constEnd() ? none : it.value();
 }
 
-// Checks that a row belongs to the compartment being read.
-void checkCompartment(RowAccess &acc, const sql::Row &row, const CompartmentRef &odd)
+// Checks that a row belongs to the compartment being read; the columns'
+// places are found once per answer.
+class CompartmentCheck {
+public:
+    // An answer without those columns was asked for the compartment's rows
+    // only: there is nothing to check.
+    CompartmentCheck(RowAccess &acc, const CompartmentRef &odd)
+        : m_acc(acc), m_ref(odd), m_odd(acc.rows.columnIndex(QStringLiteral("ODD"))),
+          m_oddId(acc.rows.columnIndex(QStringLiteral("ODD_ID"))), m_kod(acc.rows.columnIndex(QStringLiteral("LHC_KOD"))),
+          m_kodId(acc.rows.columnIndex(QStringLiteral("LHC_KOD_ID")))
+    {}
+    void operator()(const sql::Row &row)
+    {
+        if ((m_odd >= 0 && m_acc.integerAt(row, m_odd) != m_ref.odd) ||
+            (m_oddId >= 0 && m_acc.integerAt(row, m_oddId) != m_ref.oddId))
+            badRow(m_acc.table, m_acc.rows, row,
+                   QStringLiteral("řádek nepatří oddělení %1 (ODD_ID %2); oddělení nejdou po sobě.")
+                       .arg(m_ref.odd)
+                       .arg(m_ref.oddId));
+        if (m_kod >= 0)
+            m_acc.integerAt(row, m_kod);
+        if (m_kodId >= 0)
+            m_acc.integerAt(row, m_kodId);
+    }
+
+private:
+    RowAccess &m_acc;
+    CompartmentRef m_ref;
+    int m_odd, m_oddId, m_kod, m_kodId;
+};
+
+// The element of a designation under its parent: the one this read made
+// for the same key (rows of equal designations merge), else a new one. A
+// designation the set already holds under another spelling (one the set
+// normalises) is found by the set itself.
+template <typename T>
+T *elementFor(TLesniMnozina *set, QHash<QString, T *> &made, const QString &key, const QString &designation)
 {
-    if (acc.integer(row, QStringLiteral("ODD")) != odd.odd || acc.integer(row, QStringLiteral("ODD_ID")) != odd.oddId)
-        badRow(acc.table, acc.rows, row,
-               QStringLiteral("řádek nepatří oddělení %1 (ODD_ID %2); oddělení nejdou po sobě.")
-                   .arg(odd.odd)
-                   .arg(odd.oddId));
-    acc.integer(row, QStringLiteral("LHC_KOD"));
-    acc.integer(row, QStringLiteral("LHC_KOD_ID"));
+    if (T *known = made.value(key)) {
+        set->SetAktualniPrvek(known);
+        return known;
+    }
+    set->SetNovyPrvek(designation);
+    T *e = dynamic_cast<T *>(set->AktualniPrvek());
+    if (!e)
+        e = findOrCreate<T>(set, designation);
+    made.insert(key, e);
+    return e;
 }
 
 // Walks the rows of a table below a parent level found by `parentKey`.
@@ -237,21 +294,60 @@ void forRows(const CompartmentRows &rows, const char *tableName, const QHash<QSt
 {
     const CentralTable &t = centralTable(QLatin1String(tableName));
     const sql::ResultSet &rs = rowsOf(rows, QLatin1String(tableName));
+    if (rs.rows.isEmpty())
+        return;
     TableMapper mapper(t, rs);
     RowAccess acc(t, rs);
+    CompartmentCheck check(acc, odd);
+    std::vector<int> places;
+    for (const QString &c : parentColumns)
+        places.push_back(acc.index(c));
     QString key;
+    Parent *parent = nullptr;
+    const sql::Row *previous = nullptr;
     for (const sql::Row &row : rs.rows) {
-        checkCompartment(acc, row, odd);
-        key.clear();
-        for (const QString &c : parentColumns) {
-            key += acc.text(row, c);
-            key += QChar(0x1f);
+        check(row);
+        // The rows come in the order of their keys: most share the parent
+        // of the row before, and its key is not made again.
+        const bool sameParent = previous && std::all_of(places.begin(), places.end(), [&](int c) {
+                                    return !isNull(cell(row, c)) && cell(row, c) == cell(*previous, c);
+                                });
+        if (!sameParent) {
+            key.clear();
+            for (const int c : places) {
+                key += acc.textAt(row, c);
+                key += QChar(0x1f);
+            }
+            parent = parents.value(key);
+            if (!parent)
+                badRow(t, rs, row, QStringLiteral("chybí jeho nadřízený řádek."));
         }
-        Parent *parent = parents.value(key);
-        if (!parent)
-            badRow(t, rs, row, QStringLiteral("chybí jeho nadřízený řádek."));
+        previous = &row;
         fn(acc, row, *parent, key, mapper);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The columns of a table the builder reads: the keys but the unit's pair
+// (the statement's condition) and the mapped columns. Columns an
+// installation adds are not fetched.
+QString readColumns(const CentralTable &t)
+{
+    static const QStringList fixed{QStringLiteral("LHC_KOD"), QStringLiteral("LHC_KOD_ID")};
+    QStringList columns;
+    for (const QString &k : t.keys)
+        if (!fixed.contains(k))
+            columns << k;
+    for (const MappedColumn &c : t.mapped)
+        if (!columns.contains(QLatin1String(c.column)))
+            columns << QLatin1String(c.column);
+    // The kind of afforestation goes to the storey.
+    if (QLatin1String(t.name) == QLatin1String("DREV_ZALES") && !columns.contains(QStringLiteral("ZAL_DRUH")))
+        columns << QStringLiteral("ZAL_DRUH");
+    return columns.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -312,9 +408,9 @@ CompartmentRows nactiRadkyOddeleni(sql::Connection &db, qint64 kod, qint64 kodId
     CompartmentRows out;
     for (const QString &table : compartmentTables()) {
         const CentralTable &t = centralTable(table);
-        out.insert(table, db.select(QStringLiteral("SELECT * FROM %1 WHERE %2 AND ODD = :ODD AND ODD_ID = :ODD_ID "
-                                                   "ORDER BY %3")
-                                        .arg(table, unitCondition(), t.keys.join(QStringLiteral(", "))),
+        out.insert(table, db.select(QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND ODD = :ODD AND ODD_ID = :ODD_ID "
+                                                   "ORDER BY %4")
+                                        .arg(readColumns(t), table, unitCondition(), t.keys.join(QStringLiteral(", "))),
                                     params));
     }
     return out;
@@ -339,16 +435,18 @@ std::unique_ptr<TOddeleni> sestavOddeleni(const CompartmentRows &rows, const Com
         const sql::ResultSet &rs = rowsOf(rows, QStringLiteral("POROST"));
         TableMapper mapper(t, rs);
         RowAccess acc(t, rs);
+        CompartmentCheck check(acc, ref);
+        QHash<QString, TDilec *> dils;
         for (const sql::Row &row : rs.rows) {
-            checkCompartment(acc, row, ref);
+            check(row);
             const QString dilText = acc.text(row, QStringLiteral("DIL"));
             const QString porText = acc.text(row, QStringLiteral("POR"));
-            auto *dil = findOrCreate<TDilec>(odd->DilecMN(), dilText);
+            auto *dil = elementFor<TDilec>(odd->DilecMN(), dils, dilText, dilText);
             setProp(*dil, "DIL", dilText);
-            auto *por = findOrCreate<TPorost>(dil->PorostMN(), porText);
+            const QString key = joinKey({dilText, porText});
+            auto *por = elementFor<TPorost>(dil->PorostMN(), stands, key, porText);
             setProp(*por, "POR", porText);
             mapper.map(*por, row);
-            stands.insert(joinKey({dilText, porText}), por);
         }
     }
     QHash<QString, TPorostniSkupina *> groups;
@@ -360,28 +458,25 @@ std::unique_ptr<TOddeleni> sestavOddeleni(const CompartmentRows &rows, const Com
     forRows(rows, "POROST_SKUP", stands, ref, standKey,
             [&groups](RowAccess &acc, const sql::Row &row, TPorost &por, const QString &key, TableMapper &mapper) {
                 const QString psk = acc.text(row, QStringLiteral("PSK"));
-                auto *g = findOrCreate<TPorostniSkupina>(por.PorostniSkupinaMN(), psk);
+                auto *g = elementFor<TPorostniSkupina>(por.PorostniSkupinaMN(), groups, key + psk + QChar(0x1f), psk);
                 setProp(*g, "PSK", psk);
                 mapper.map(*g, row);
-                groups.insert(key + psk + QChar(0x1f), g);
             });
     QHash<QString, TEtaz *> storeys;
     forRows(rows, "ETAZ", groups, ref, groupKey,
             [&storeys](RowAccess &acc, const sql::Row &row, TPorostniSkupina &g, const QString &key, TableMapper &mapper) {
                 const QString etaz = acc.text(row, QStringLiteral("ETAZ"));
-                auto *e = findOrCreate<TEtaz>(g.EtazMN(), etaz);
+                auto *e = elementFor<TEtaz>(g.EtazMN(), storeys, key + etaz + QChar(0x1f), etaz);
                 setProp(*e, "ETAZ", etaz);
                 mapper.map(*e, row);
-                storeys.insert(key + etaz + QChar(0x1f), e);
             });
     QHash<QString, TDrevina *> species;
     forRows(rows, "DREVINA", storeys, ref, storeyKey,
             [&species](RowAccess &acc, const sql::Row &row, TEtaz &e, const QString &key, TableMapper &mapper) {
                 const QString code = acc.text(row, QStringLiteral("DR_ZKR"));
-                auto *d = findOrCreate<TDrevina>(e.DrevinaMN(), code);
+                auto *d = elementFor<TDrevina>(e.DrevinaMN(), species, key + code + QChar(0x1f), code);
                 setProp(*d, "DR_ZKR", code);
                 mapper.map(*d, row);
-                species.insert(key + code + QChar(0x1f), d);
             });
     forRows(rows, "SKODY", species, ref, speciesKey,
             [](RowAccess &acc, const sql::Row &row, TDrevina &d, const QString &, TableMapper &mapper) {

@@ -44,11 +44,15 @@ int selectionSavepoint = 0;
 } // namespace
 
 TFDtbVyb::TFDtbVyb(sql::Connection &db, qint64 kod, qint64 kodId, const QString &naz)
-    : LLHC_KOD(kod), LLHC_KOD_ID(kodId), LLHC_NAZ(naz), m_db(db)
+    : Caption(QStringLiteral("Výběry %1-%2 %3").arg(kod).arg(kodId).arg(naz)), LLHC_KOD(kod), LLHC_KOD_ID(kodId),
+      LLHC_NAZ(naz), m_db(db)
 {}
 
 TFDtbVyb::~TFDtbVyb()
 {
+    freeCheck();
+    if (m_opener)
+        return; // the transaction is the opener's
     try {
         // What the person did not confirm is not kept.
         if (m_db.inTransaction())
@@ -67,7 +71,7 @@ void TFDtbVyb::setInfo(const QString &text)
 
 bool TFDtbVyb::lzePripojit()
 {
-    if (m_locked)
+    if (m_locked || m_opener)
         return true;
     if (auto *pg = dynamic_cast<sql::PgConnection *>(&m_db)) {
         bool locked = false;
@@ -105,6 +109,8 @@ void TFDtbVyb::FormShow()
 
 bool TFDtbVyb::FormClose()
 {
+    if (m_opener)
+        return true;
     if (!ZaridUkonceniTransAkce())
         return false;
     releaseUnit();
@@ -285,6 +291,7 @@ bool TFDtbVyb::VyberLHCdoKterehoBudesKopirovat()
             LLHC_KODcopy = dialog.ELHC_KOD;
             LLHC_KOD_IDCopy = dialog.ELHC_KOD_ID;
             LLHC_NAZcopy = r.rows[0].value(0).toString();
+            freeCheck();
             beginIfNone(m_db);
             return true;
         }
@@ -337,6 +344,8 @@ CopyCount TFDtbVyb::copyTables(const QStringList &tables, TStavVyberu stav)
 
 VysledekKopie TFDtbVyb::copySelected()
 {
+    if (m_opener)
+        return VysledekKopie::Nic;
     if (LLHC_KODcopy.isEmpty() && !VyberLHCdoKterehoBudesKopirovat())
         return VysledekKopie::Nic;
     beginIfNone(m_db);
@@ -396,6 +405,8 @@ VysledekKopie TFDtbVyb::ButCopyClick()
 
 VysledekKopie TFDtbVyb::ButMoveClick()
 {
+    if (m_opener)
+        return VysledekKopie::Nic;
     if (LLHC_KODcopy.isEmpty() && !VyberLHCdoKterehoBudesKopirovat())
         return VysledekKopie::Nic;
     beginIfNone(m_db);
@@ -492,6 +503,9 @@ void TFDtbVyb::Smaz(bool vcetneBZLaJP)
     }
     beginIfNone(m_db);
     LMazano = true;
+    // A deletion in the check window is a change of its opener's transaction.
+    if (m_opener)
+        m_opener->LMazano = true;
     const Podminka w = SWhere(stav);
     // The row's designation, kept before the selection is read again.
     const QVariant odd = value("ODD"), oddId = value("ODD_ID");
@@ -538,6 +552,8 @@ void TFDtbVyb::Smaz(bool vcetneBZLaJP)
 
 bool TFDtbVyb::ZaridUkonceniTransAkce()
 {
+    if (m_opener)
+        return true; // the opener ends the transaction
     if (!LLHC_KODcopy.isEmpty() || LMazano) {
         switch (centralDialogs().ukonceniTransakce()) {
         case KonecTransakce::Zpet:
@@ -558,8 +574,35 @@ bool TFDtbVyb::ZaridUkonceniTransAkce()
         m_db.commit();
     }
     clearTarget();
+    freeCheck();
     RichEdit1.clear();
     return true;
+}
+
+// ---- the check window
+
+void TFDtbVyb::freeCheck()
+{
+    if (!m_check)
+        return;
+    if (kontrolaKonci)
+        kontrolaKonci(*m_check);
+    m_check.reset();
+}
+
+TFDtbVyb *TFDtbVyb::ButDestinLHCClick()
+{
+    if (m_opener)
+        return nullptr;
+    if (m_check)
+        return m_check.get();
+    if (LLHC_KODcopy.isEmpty() && !VyberLHCdoKterehoBudesKopirovat())
+        return nullptr;
+    m_check = std::make_unique<TFDtbVyb>(m_db, targetKod(), targetId(), LLHC_NAZcopy);
+    m_check->m_opener = this;
+    m_check->Caption = QStringLiteral("Kontrola %1-%2 %3").arg(LLHC_KODcopy, LLHC_KOD_IDCopy, LLHC_NAZcopy);
+    m_check->ButODDClick();
+    return m_check.get();
 }
 
 } // namespace pluvo::central

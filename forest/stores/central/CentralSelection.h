@@ -17,6 +17,9 @@
 
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
 namespace pluvo::central {
 
 enum TStavVyberu { vybranoNic, vybranoODD, vybranoPOR, vybranoPSK, vybranoBZL, vybranoJP };
@@ -87,6 +90,24 @@ public:
     // "Ukonči transakci": false when the person chose "Zpět".
     bool ZaridUkonceniTransAkce();
 
+    // ---- the check window
+    // "LHC do něhož se kopíruje": the target unit in a second form of its
+    // own (caption "Kontrola …") on this form's connection, so that it
+    // shows the target with this transaction's changes before they are
+    // decided. It only lists and deletes (a deletion there counts as this
+    // form's change); it is freed when the transaction ends or another
+    // target is chosen. Asks for the target when none is chosen; none
+    // after "Storno". An existing check window is answered again.
+    TFDtbVyb *ButDestinLHCClick();
+    TFDtbVyb *FDtbVyb1() const { return m_check.get(); }
+    TFDtbVyb *FDtbVybPuvodni() const { return m_opener; }
+    bool jeKontrola() const { return m_opener != nullptr; }
+    // Told before the check window is freed (its window closes).
+    std::function<void(TFDtbVyb &)> kontrolaKonci;
+
+    // "Výběry 100-0 name", "Kontrola 200-0 name" for a check window.
+    QString Caption;
+
     // The labels and the log of the form.
     qint64 LLHC_KOD, LLHC_KOD_ID;
     QString LLHC_NAZ;
@@ -101,6 +122,7 @@ public:
 private:
     void setInfo(const QString &text);
     void clearTarget();
+    void freeCheck();
     void releaseUnit();
     void select(const QString &columns, const QString &table);
     QVariant value(const char *column) const;
@@ -123,6 +145,8 @@ private:
     bool m_locked = false;
     QString m_info;
     CopyCount m_lastCopy;
+    std::unique_ptr<TFDtbVyb> m_check;
+    TFDtbVyb *m_opener = nullptr;
 };
 
 } // namespace pluvo::central

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <optional>
+
 namespace pluvo::central {
 
 sql::PgAddress adresaAliasu(const QString &settingsFile, const QString &alias)
@@ -57,6 +59,44 @@ bool prihlasCentralniDatabazi(CentralConnection &connection, const QString &alia
     login.alias = alias;
     return ConnectDatabaseNaAno(connection, login);
 }
+
+namespace {
+
+QStringList unitKeyFields()
+{
+    return {QStringLiteral("LHC_KOD"), QStringLiteral("LHC_KOD_ID")};
+}
+
+// The tables of the unit list's hidden grids, in the order they are opened.
+const QStringList &gridTables()
+{
+    static const QStringList t{QStringLiteral("MAJETEK"),     QStringLiteral("POROST"),  QStringLiteral("PREKRYV"),
+                               QStringLiteral("POROST_SKUP"), QStringLiteral("ETAZ"),    QStringLiteral("DREVINA"),
+                               QStringLiteral("SKODY"),       QStringLiteral("DREV_ZALES"), QStringLiteral("BEZLESI"),
+                               QStringLiteral("JINE_POZ"),    QStringLiteral("PARC_PL_JP")};
+    return t;
+}
+
+// Each table below its parent's current row: the parent and its key
+// columns.
+VazbaTabulky hierarchyLink(const QString &table)
+{
+    static const QHash<QString, QString> parent{
+        {QStringLiteral("POROST"), QStringLiteral("LHC")},          {QStringLiteral("MAJETEK"), QStringLiteral("LHC")},
+        {QStringLiteral("PREKRYV"), QStringLiteral("POROST")},      {QStringLiteral("POROST_SKUP"), QStringLiteral("POROST")},
+        {QStringLiteral("ETAZ"), QStringLiteral("POROST_SKUP")},    {QStringLiteral("DREVINA"), QStringLiteral("ETAZ")},
+        {QStringLiteral("SKODY"), QStringLiteral("DREVINA")},       {QStringLiteral("DREV_ZALES"), QStringLiteral("ETAZ")},
+        {QStringLiteral("BEZLESI"), QStringLiteral("POROST")},      {QStringLiteral("JINE_POZ"), QStringLiteral("POROST")},
+        {QStringLiteral("PARC_PL_JP"), QStringLiteral("JINE_POZ")}};
+    const QString master = parent.value(table);
+    if (master.isEmpty())
+        return {};
+    return {master, centralTable(master).keys, centralTable(table).keys};
+}
+
+} // namespace
+
+TFU_DTB_LES::TFU_DTB_LES(sql::Connection &db) : m_db(db) {}
 
 void TFU_DTB_LES::setInfo(const QString &text)
 {
@@ -267,6 +307,175 @@ int TFU_DTB_LES::TabulkaDrevinychRad1(const QString &path)
     }
     table.close();
     return i;
+}
+
+// ---- the tables beside the list
+
+bool TFU_DTB_LES::login()
+{
+    return !prihlaseni || prihlaseni();
+}
+
+bool TFU_DTB_LES::OtevriTabulky()
+{
+    setInfo(QStringLiteral("Přihašení do databáze"));
+    if (!login()) {
+        port::showMessage(QStringLiteral("V datbázi LHC nebudou tabulky otevřeny."));
+        return false;
+    }
+    setInfo(QStringLiteral("Otvírání tabulek "));
+    beginIfNone(m_db);
+    OtevriLHC();
+    m_tableRow.clear();
+    m_tablesOpen = true;
+    setInfo(QStringLiteral("Tabulky otevřeny "));
+    return true;
+}
+
+void TFU_DTB_LES::ZavriTabulky()
+{
+    m_tablesOpen = false;
+    if (m_db.inTransaction()) {
+        setInfo(QStringLiteral("Zavíráni tabulky commit"));
+        m_db.commit();
+    }
+    setInfo(QStringLiteral("Tabulky zavřeny"));
+}
+
+VazbaTabulky TFU_DTB_LES::vazba(const QString &table) const
+{
+    switch (m_mode) {
+    case RezimVazeb::Zadne:
+        return {};
+    case RezimVazeb::Hierarchie:
+        return hierarchyLink(table);
+    case RezimVazeb::ProDreviny:
+        if (table == QLatin1String("DREVINA") || table == QLatin1String("SKODY") ||
+            table == QLatin1String("DREV_ZALES"))
+            return hierarchyLink(table);
+        [[fallthrough]];
+    case RezimVazeb::ProLHC:
+        // Every row of the current unit; the parcels stay below their land.
+        if (table == QLatin1String("PARC_PL_JP"))
+            return hierarchyLink(table);
+        if (!gridTables().contains(table))
+            return {};
+        return {QStringLiteral("LHC"), unitKeyFields(), unitKeyFields()};
+    }
+    return {};
+}
+
+void TFU_DTB_LES::setLinks(RezimVazeb mode, const QString &before, const QString &after)
+{
+    setInfo(before);
+    const LhcRow *was = aktualni();
+    const std::optional<LhcRow> keep = was ? std::optional<LhcRow>(*was) : std::nullopt;
+    ZavriTabulky();
+    m_mode = mode;
+    if (!OtevriTabulky())
+        return;
+    if (keep)
+        nastavQuLHC(keep->kod, keep->kodId);
+    setInfo(after);
+}
+
+void TFU_DTB_LES::NastavVazbyVTabulkach()
+{
+    setLinks(RezimVazeb::Hierarchie, QStringLiteral("Probíhá nastavení vazeb"), QStringLiteral("Vazby nastaveny"));
+}
+
+void TFU_DTB_LES::NastavVazbyVTabulkachProLHC()
+{
+    setLinks(RezimVazeb::ProLHC, QStringLiteral("Probíhá nastavení vazeb pro LHC"),
+             QStringLiteral("Vazby pro LHC nastaveny"));
+}
+
+void TFU_DTB_LES::NastavVazbyVTabulkachProDreviny()
+{
+    setLinks(RezimVazeb::ProDreviny, QStringLiteral("Probíhá nastavení vazeb pro LHC"),
+             QStringLiteral("Vazby pro Dreviny nastaveny"));
+}
+
+void TFU_DTB_LES::ZrusVazbyVTabulkach()
+{
+    setLinks(RezimVazeb::Zadne, QStringLiteral("Probíhá rušení vazeb"), QStringLiteral("Vazby zruseny"));
+}
+
+sql::ResultSet TFU_DTB_LES::radkyTabulky(const QString &table)
+{
+    const CentralTable &t = centralTable(table);
+    if (!m_tablesOpen)
+        return {};
+    const VazbaTabulky link = vazba(table);
+    QStringList where;
+    QVariantMap params;
+    if (!link.master.isEmpty()) {
+        // The values of the master's current row.
+        QVariantList values;
+        if (link.master == QLatin1String("LHC")) {
+            const LhcRow *r = aktualni();
+            if (!r)
+                return {};
+            values << r->kod << r->kodId;
+        } else {
+            const sql::ResultSet master = radkyTabulky(link.master);
+            const int row = radekTabulky(link.master);
+            if (row >= master.rows.size())
+                return {};
+            for (const QString &f : link.masterFields)
+                values << master.rows[row].value(master.columnIndex(f));
+        }
+        for (int i = 0; i < link.masterFields.size(); ++i) {
+            const QString name = QStringLiteral("M%1").arg(i);
+            where << link.masterFields[i] + QStringLiteral(" = :") + name;
+            params.insert(name, values.value(i));
+        }
+    }
+    // The index fields first, then the table's keys for a stable order.
+    QStringList order = link.indexFieldNames;
+    for (const QString &k : t.keys)
+        if (!order.contains(k))
+            order << k;
+    QString statement = QStringLiteral("SELECT * FROM ") + table;
+    if (!where.isEmpty())
+        statement += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    statement += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    return m_db.select(statement, params);
+}
+
+bool TFU_DTB_LES::VyprazdniTabulky()
+{
+    ZavriTabulky();
+    setInfo(QStringLiteral("Zajišťění exkluzivního přístupu "));
+    if (!login()) {
+        port::showMessage(QStringLiteral("Tabulky nebudou vyprázdněny."));
+        return false;
+    }
+    QStringList tables = tablesChildrenFirst();
+    inOneTransaction(m_db, [&] {
+        // Nobody else writes into the tables while they are emptied.
+        if (dynamic_cast<sql::PgConnection *>(&m_db))
+            m_db.execute(QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(tables.join(QStringLiteral(", "))));
+        for (const QString &t : tables) {
+            setInfo(QStringLiteral("Probíhá vyprázdnění tabulky ") + t);
+            m_db.execute(QStringLiteral("DELETE FROM ") + t);
+        }
+    });
+    setInfo(QStringLiteral("Rušení exkluzivního nastavení"));
+    setInfo(QStringLiteral("Tabulky jsou prázdné"));
+    return OtevriTabulky();
+}
+
+void TFU_DTB_LES::Button7Click()
+{
+    const LhcRow *r = aktualni();
+    if (!r)
+        return;
+    const sql::ResultSet groups = m_db.select(
+        QStringLiteral("SELECT ODD, DIL, POR, PSK FROM POROST_SKUP WHERE %1 ORDER BY ODD, ODD_ID, DIL, POR, PSK")
+            .arg(unitCondition()),
+        unitParams(r->kod, r->kodId));
+    (void)groups;
 }
 
 WholeUnitCopy TFU_DTB_LES::ButCopyLHCClick(sql::Connection &target, QStringList *log)

@@ -14,10 +14,11 @@
 #include "forest/codelists/LoginForms.h"
 #include "platform/port/sql/PgConnection.h"
 
+#include <QHash>
 #include <QList>
 
 #include <algorithm>
-
+#include <functional>
 #include <memory>
 
 namespace pluvo::central {
@@ -51,9 +52,27 @@ private:
 // login form asks again after each failure. True at once when already connected.
 bool prihlasCentralniDatabazi(CentralConnection &connection, const QString &alias = QStringLiteral("LHP"));
 
+// How the hidden table grids of the unit list follow each other.
+enum class RezimVazeb {
+    Hierarchie, // each table below its parent's current row
+    ProLHC,     // every table shows all rows of the current unit
+    ProDreviny, // as ProLHC, but species, damage and afforestation below their storey
+    Zadne       // no links: every table shows all rows of the database
+};
+
+// The link of one table's grid: the table whose current row it follows
+// ("LHC" is the unit list; empty: none), the columns that must equal that
+// row's, and the columns its rows are ordered by.
+struct VazbaTabulky {
+    QString master;
+    QStringList masterFields;
+    QStringList indexFieldNames;
+};
+
 class TFU_DTB_LES {
 public:
-    explicit TFU_DTB_LES(sql::Connection &db) : m_db(db) {}
+    explicit TFU_DTB_LES(sql::Connection &db);
+    sql::Connection &connection() { return m_db; }
 
     // "Zobraz jen LHC": the list in the order of LHC_KOD and LHC_KOD_ID,
     // staying on the unit it was on.
@@ -91,17 +110,63 @@ public:
     // rows it wrote.
     int TabulkaDrevinychRad1(const QString &path);
 
+    // ---- the tables of the database beside the list
+    // Logs in (see `prihlaseni`), starts a transaction and opens the list
+    // and the tables; refused with "V datbázi LHC nebudou tabulky
+    // otevřeny." when the login fails.
+    bool OtevriTabulky();
+    // Closes the tables and commits an open transaction.
+    void ZavriTabulky();
+    bool tabulkyOtevreny() const { return m_tablesOpen; }
+
+    // The four link modes: each closes the tables, sets the links, opens
+    // the tables again and stays on the unit of the list.
+    void NastavVazbyVTabulkach();
+    void NastavVazbyVTabulkachProLHC();
+    void NastavVazbyVTabulkachProDreviny();
+    void ZrusVazbyVTabulkach();
+    RezimVazeb rezimVazeb() const { return m_mode; }
+    VazbaTabulky vazba(const QString &table) const;
+
+    // The rows a table's grid shows under its link: those whose master
+    // fields equal the current row of its master (none when the master has
+    // none), ordered by its index fields; no rows while the tables are
+    // closed.
+    sql::ResultSet radkyTabulky(const QString &table);
+    // The current row of a table's grid (first row when not set).
+    int radekTabulky(const QString &table) const { return m_tableRow.value(table, 0); }
+    void setRadekTabulky(const QString &table, int row) { m_tableRow.insert(table, std::max(row, 0)); }
+
+    // Empties every table of the whole database but LHC (all units lose
+    // their rows, the units stay listed), as one transaction; on a server
+    // the tables are locked against the others meanwhile. Refused with
+    // "Tabulky nebudou vyprázdněny." when the login fails.
+    bool VyprazdniTabulky();
+
+    // Reads the stand groups of the current unit and lets them go:
+    // changes neither the data nor the list.
+    void Button7Click();
+
+    // The login the tables' operations run first; none: the connection
+    // given is open already.
+    std::function<bool()> prihlaseni;
+
     // The info line of the last step.
     QString info() const { return m_info; }
 
 private:
     void setInfo(const QString &text);
     void deleteUnitRows(qint64 kod, qint64 kodId, bool withLhcRow);
+    bool login();
+    void setLinks(RezimVazeb mode, const QString &before, const QString &after);
 
     sql::Connection &m_db;
     QList<LhcRow> m_list;
     int m_row = -1;
     QString m_info;
+    bool m_tablesOpen = false;
+    RezimVazeb m_mode = RezimVazeb::Hierarchie;
+    QHash<QString, int> m_tableRow;
 };
 
 } // namespace pluvo::central

@@ -6,6 +6,7 @@
 #include "forest/stores/central/CentralRead.h"
 #include "forest/stores/central/tests/CentralFixture.h"
 
+#include "forest/model/levels/HierarchyHelpers.h"
 #include "forest/model/levels/e_Drevina.h"
 #include "forest/model/levels/e_HierarchieMnoziny.h"
 #include "forest/model/levels/e_LHC.h"
@@ -129,6 +130,11 @@ TEST(CentralBuild, BadRowsAreMessagesNamingTableAndKey)
         {"row of another compartment", {{1, 0, 5, 0, "A", "1", 3}, {1, 0, 6, 0, "A", "2", 3}}, {}, "nepatří oddělení 5"},
         {"group without its stand", {{1, 0, 5, 0, "A", "1", 3}}, {{1, 0, 5, 0, "B", "1", "1", 1.5}}, "POROST_SKUP, řádek"},
         {"text in a real column", {{1, 0, 5, 0, "A", "1", 3}}, {{1, 0, 5, 0, "A", "1", "1", "hodně"}}, "sloupci PSK_P je „hodně“"},
+        {"NULL key after a row of the same stand",
+         {{1, 0, 5, 0, "A", "1", 3}},
+         {{1, 0, 5, 0, "A", "1", "1", 1.5}, {1, 0, 5, 0, "A", QVariant(), "2", 1.5}},
+         "POROST_SKUP, řádek LHC_KOD=1, LHC_KOD_ID=0, ODD=5, ODD_ID=0, DIL=A, POR=NULL"},
+        {"short row", {{1, 0, 5, 0, "A", "1", 3}}, {{1, 0, 5, 0, "A"}}, "klíčový sloupec POR je prázdný"},
     };
     for (const BadRowsCase &c : cases) {
         CompartmentRows rows;
@@ -168,6 +174,31 @@ TEST(CentralBuild, StoreyWithAfforestationOnlyAndRepeatedStandMerge)
     EXPECT_EQ(e->DrevinaMN()->GetCount(), 0);
     EXPECT_EQ(e->ZalesneniMN()->GetCount(), 1);
     EXPECT_EQ(gen98::propText(*e, "ZAL_DRUH"), QStringLiteral("3"));
+}
+
+TEST(CentralBuild, RowsOutOfParentOrderFindTheirParents)
+{
+    // Groups of stand A1, then B1, then A1 again: the parent of the row
+    // before is not taken for a row of another stand.
+    pluvo::test::EnsureForestClasses();
+    CompartmentRows rows;
+    rows.insert(QStringLiteral("POROST"),
+                resultOf(kStandColumns, {{1, 0, 5, 0, "A", "1", 3}, {1, 0, 5, 0, "B", "1", 4}}));
+    rows.insert(QStringLiteral("POROST_SKUP"),
+                resultOf(kGroupColumns, {{1, 0, 5, 0, "A", "1", "1", 1.0},
+                                         {1, 0, 5, 0, "B", "1", "1", 2.0},
+                                         {1, 0, 5, 0, "A", "1", "2", 3.0},
+                                         {1, 0, 5, 0, "A", "1", "2", 4.0}}));
+    auto odd = sestavOddeleni(rows, {5, 0});
+    QStringList groups;
+    for (TDilec *dil : ChildrenOf<TDilec>(odd->DilecMN()))
+        for (TPorost *por : ChildrenOf<TPorost>(dil->PorostMN()))
+            for (TPorostniSkupina *g : ChildrenOf<TPorostniSkupina>(por->PorostniSkupinaMN()))
+                groups << QStringLiteral("%1%2/%3=%4")
+                              .arg(gen98::propText(*dil, "DIL"), gen98::propText(*por, "POR"),
+                                   gen98::propText(*g, "PSK").trimmed())
+                              .arg(gen98::propReal(*g, "PSK_P"));
+    EXPECT_EQ(groups, QStringList({"A1/1=1", "A1/2=4", "B1/1=2"})) << groups.join(u' ').toStdString();
 }
 
 } // namespace

@@ -196,6 +196,61 @@ TEST_P(CentralSelectionTest, OddIdOfCompartmentAskedOncePerNumber)
     EXPECT_EQ(dialogs.shown.size(), shown) << "the decision holds for the number";
 }
 
+TEST_P(CentralSelectionTest, CheckWindowShowsTargetWithUndecidedChanges)
+{
+    const qint64 target = central->rowsOfUnit(2, 0);
+    auto form = formWithTarget();
+    int freed = 0;
+    form->kontrolaKonci = [&freed, &form](TFDtbVyb &check) {
+        EXPECT_EQ(&check, form->FDtbVyb1());
+        ++freed;
+    };
+    selectRow(*form, &TFDtbVyb::ButPORClick, QStringLiteral("B"));
+    ASSERT_EQ(form->ButCopyClick(), VysledekKopie::Hotovo);
+    TFDtbVyb *check = form->ButDestinLHCClick();
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(form->ButDestinLHCClick(), check) << "one check window";
+    EXPECT_EQ(check->Caption, QStringLiteral("Kontrola 2-0 O'Neil"));
+    EXPECT_EQ(form->Caption, QStringLiteral("Výběry 1-0 O'Neil"));
+    EXPECT_EQ(check->FDtbVybPuvodni(), form.get());
+    EXPECT_EQ(check->StavVyberu(), vybranoODD);
+    check->ButPORClick();
+    EXPECT_EQ(check->QuVyber().rows.size(), 2) << "the copied stand is seen before it is decided";
+
+    // The check window neither copies nor ends the transaction; what it
+    // deletes is a change of its opener.
+    EXPECT_EQ(check->ButCopyClick(), VysledekKopie::Nic);
+    EXPECT_EQ(check->ButMoveClick(), VysledekKopie::Nic);
+    EXPECT_EQ(check->ButDestinLHCClick(), nullptr);
+    EXPECT_TRUE(check->ZaridUkonceniTransAkce());
+    EXPECT_TRUE(check->FormClose());
+    EXPECT_TRUE(db().inTransaction());
+    form->LMazano = false;
+    selectRow(*check, &TFDtbVyb::ButPORClick, QStringLiteral("A"));
+    check->ButDeleteClick();
+    EXPECT_TRUE(form->LMazano);
+    EXPECT_EQ(freed, 0);
+
+    // "NE" undoes the copy and the check window's deletion, and frees it.
+    dialogs.endings = {KonecTransakce::Ne};
+    EXPECT_TRUE(form->ZaridUkonceniTransAkce());
+    EXPECT_EQ(freed, 1);
+    EXPECT_EQ(form->FDtbVyb1(), nullptr);
+    EXPECT_EQ(central->rowsOfUnit(2, 0), target);
+
+    // Without a target the person is asked; "Storno" opens none. A new
+    // target frees the old check window.
+    dialogs.pairs = {std::nullopt};
+    EXPECT_EQ(form->ButDestinLHCClick(), nullptr);
+    dialogs.pairs = {std::pair(QStringLiteral("2"), QStringLiteral("0"))};
+    ASSERT_NE(form->ButDestinLHCClick(), nullptr);
+    dialogs.endings = {KonecTransakce::Ano};
+    dialogs.pairs = {std::pair(QStringLiteral("1"), QStringLiteral("0"))};
+    EXPECT_TRUE(form->VyberLHCdoKterehoBudesKopirovat());
+    EXPECT_EQ(form->FDtbVyb1(), nullptr);
+    EXPECT_EQ(freed, 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, CentralSelectionTest, ::testing::Values(Engine::Postgres, Engine::Sqlite),
                          engineTestName);
 

@@ -159,6 +159,95 @@ TEST_P(CentralUnitsTest, SpeciesTableHasRowPerSpeciesAndStoreyWithout)
     EXPECT_EQ(form.TabulkaDrevinychRad1(path), 3) << "the file is made anew";
 }
 
+TEST_P(CentralUnitsTest, LinkModesDecideWhatEachGridShows)
+{
+    // Unit 200/0 has two stands (1A1 and 2B1), each with one group, storey,
+    // species, other land and parcel; the other two units one stand each.
+    TFU_DTB_LES form(db());
+    form.nastavQuLHC(200, 0);
+    EXPECT_TRUE(form.radkyTabulky(QStringLiteral("POROST")).rows.isEmpty()) << "closed tables show nothing";
+    ASSERT_TRUE(form.OtevriTabulky());
+    EXPECT_TRUE(db().inTransaction());
+    struct Case {
+        void (TFU_DTB_LES::*mode)();
+        RezimVazeb rezim;
+        const char *info;
+        int porost, skupiny, drevina, parcely, majetek;
+    } cases[] = {
+        {&TFU_DTB_LES::NastavVazbyVTabulkachProLHC, RezimVazeb::ProLHC, "Vazby pro LHC nastaveny", 2, 2, 2, 1, 0},
+        {&TFU_DTB_LES::NastavVazbyVTabulkachProDreviny, RezimVazeb::ProDreviny, "Vazby pro Dreviny nastaveny", 2, 2, 1,
+         1, 0},
+        {&TFU_DTB_LES::ZrusVazbyVTabulkach, RezimVazeb::Zadne, "Vazby zruseny", 4, 4, 4, 4, 0},
+        {&TFU_DTB_LES::NastavVazbyVTabulkach, RezimVazeb::Hierarchie, "Vazby nastaveny", 2, 1, 1, 1, 0},
+    };
+    for (const Case &c : cases) {
+        (form.*c.mode)();
+        SCOPED_TRACE(c.info);
+        EXPECT_EQ(form.rezimVazeb(), c.rezim);
+        EXPECT_EQ(form.info(), QString::fromUtf8(c.info));
+        ASSERT_TRUE(form.aktualni());
+        EXPECT_EQ(form.aktualni()->kod, 200) << "the list stays on the unit";
+        EXPECT_EQ(form.radkyTabulky(QStringLiteral("POROST")).rows.size(), c.porost);
+        EXPECT_EQ(form.radkyTabulky(QStringLiteral("POROST_SKUP")).rows.size(), c.skupiny);
+        EXPECT_EQ(form.radkyTabulky(QStringLiteral("DREVINA")).rows.size(), c.drevina);
+        EXPECT_EQ(form.radkyTabulky(QStringLiteral("PARC_PL_JP")).rows.size(), c.parcely);
+        EXPECT_EQ(form.radkyTabulky(QStringLiteral("MAJETEK")).rows.size(), c.majetek);
+    }
+    // Below the second stand: its own group only.
+    form.setRadekTabulky(QStringLiteral("POROST"), 1);
+    const sql::ResultSet groups = form.radkyTabulky(QStringLiteral("POROST_SKUP"));
+    ASSERT_EQ(groups.rows.size(), 1);
+    EXPECT_EQ(groups.rows[0].value(groups.columnIndex(QStringLiteral("DIL"))).toString(), QStringLiteral("B"));
+    form.setRadekTabulky(QStringLiteral("POROST"), 5);
+    EXPECT_TRUE(form.radkyTabulky(QStringLiteral("DREVINA")).rows.isEmpty()) << "a master past its end has no row";
+
+    form.ZavriTabulky();
+    EXPECT_FALSE(db().inTransaction());
+    EXPECT_EQ(form.info(), QStringLiteral("Tabulky zavřeny"));
+}
+
+TEST_P(CentralUnitsTest, TablesNeedTheLogin)
+{
+    TFU_DTB_LES form(db());
+    form.prihlaseni = [] { return false; };
+    struct Case {
+        bool (TFU_DTB_LES::*operation)();
+        const char *message;
+    } cases[] = {{&TFU_DTB_LES::OtevriTabulky, "V datbázi LHC nebudou tabulky otevřeny."},
+                 {&TFU_DTB_LES::VyprazdniTabulky, "Tabulky nebudou vyprázdněny."}};
+    for (const Case &c : cases) {
+        host.clear();
+        EXPECT_FALSE((form.*c.operation)());
+        EXPECT_EQ(host.messages(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_FALSE(form.tabulkyOtevreny());
+    }
+    EXPECT_EQ(central->rowsOfUnit(200, 0), 13) << "nothing emptied";
+}
+
+TEST_P(CentralUnitsTest, EmptyingTheDatabaseKeepsTheUnitsListed)
+{
+    TFU_DTB_LES form(db());
+    form.nastavQuLHC(100, 2);
+    ASSERT_TRUE(form.VyprazdniTabulky());
+    for (const auto &[kod, kodId] : {std::pair(100, 0), std::pair(100, 2), std::pair(200, 0)})
+        EXPECT_EQ(central->rowsOfUnit(kod, kodId), 1) << kod << "/" << kodId << ": the LHC row alone";
+    EXPECT_EQ(form.QuLHC().size(), 3);
+    EXPECT_TRUE(form.tabulkyOtevreny());
+    EXPECT_EQ(form.info(), QStringLiteral("Tabulky otevřeny "));
+}
+
+TEST_P(CentralUnitsTest, Button7ChangesNothing)
+{
+    TFU_DTB_LES form(db());
+    form.nastavQuLHC(200, 0);
+    const qint64 rows = central->rowsOfUnit(200, 0);
+    form.Button7Click();
+    EXPECT_EQ(central->rowsOfUnit(200, 0), rows);
+    EXPECT_EQ(form.radek(), 2);
+    EXPECT_EQ(form.QuLHC().size(), 3);
+    EXPECT_FALSE(db().inTransaction());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, CentralUnitsTest, ::testing::Values(Engine::Postgres, Engine::Sqlite),
                          engineTestName);
 
