@@ -3,6 +3,7 @@
 #include "forest/unit/e_LesniCelek.h"
 #include "forest/unit/t_ConvertLesniCelek.h"
 #include "forest/unit/t_CreateLesniCelek.h"
+#include "forest/unit/t_OpravaOddeleni.h"
 #include "forest/unit/sources/PrenasecZeStandardu.h"
 #include "forest/unit/sources/Zdroje.h"
 #include "platform/core/elements/e_PluvoClasses.h"
@@ -13,6 +14,7 @@ void InitForestUnitModule()
 {
     RegisterElementClasses<TLesniCelek, TCreateLesniCelek, TConvertLesniCelek, TConvert_DB_to_DBF_InDirectory>();
     RegisterElementClasses<TZdroje, TZdrojeMN>();
+    RegisterElementClasses<TOpravaOddeleni>();
     RegisterElementClasses<TPrenasecZeStandardu, TPrenasecZeStandarduData, TPrenasecZeStandarduCiselnik>();
 }
 
