@@ -23,6 +23,7 @@ const std::vector<OperaceOddeleni> &TabulkaOperaci()
         PridejStarnuti(t);
         PridejPrepoctyZasob(t);
         PridejCisteniTezeb(t);
+        PridejTezbyAZasoby(t);
         return t;
     }();
     return table;
@@ -74,7 +75,7 @@ OtevreneArgumenty::OtevreneArgumenty(const OperaceOddeleni &operace, const QStri
 {
     int given = 0;
     for (const ParametrOperace &p : operace.parametry)
-        if (p.typ != TypParametru::LogickaVystup)
+        if (!JeVystup(p.typ))
             ++given;
     if (texty.size() != given)
         throw EPluvoError(QStringLiteral("Operace %1 má %2 parametrů, zadáno %3")
@@ -84,7 +85,7 @@ OtevreneArgumenty::OtevreneArgumenty(const OperaceOddeleni &operace, const QStri
     int next = 0;
     for (const ParametrOperace &p : operace.parametry) {
         ArgumentyOperace::Hodnota h;
-        if (p.typ == TypParametru::LogickaVystup) {
+        if (JeVystup(p.typ)) {
             m_argumenty.hodnoty.push_back(h);
             continue;
         }
@@ -132,6 +133,7 @@ OtevreneArgumenty::OtevreneArgumenty(const OperaceOddeleni &operace, const QStri
             break;
         }
         case TypParametru::LogickaVystup:
+        case TypParametru::CeleVystup:
             break;
         }
         m_argumenty.hodnoty.push_back(std::move(h));
@@ -168,6 +170,15 @@ VysledekOperace SpustOperaci(TOddeleni &odd, const OperaceOddeleni &operace, Arg
     out.uspech = true;
     out.filtrovano = ctx.filtrovano;
     out.protokol = zurnal.protokol();
+    // The outputs of the run close its protocol, "name = value".
+    for (size_t i = 0; i < operace.parametry.size() && i < argumenty.hodnoty.size(); ++i) {
+        const ParametrOperace &p = operace.parametry[i];
+        if (p.typ == TypParametru::CeleVystup)
+            out.protokol << QStringLiteral("%1 = %2").arg(p.jmeno).arg(argumenty.hodnoty[i].cele);
+        else if (p.typ == TypParametru::LogickaVystup)
+            out.protokol << QStringLiteral("%1 = %2").arg(p.jmeno, argumenty.hodnoty[i].logicka ? QStringLiteral("ANO")
+                                                                                               : QStringLiteral("NE"));
+    }
     out.pocetZmen = zurnal.pocetZmen();
     zurnal.dokonci();
 

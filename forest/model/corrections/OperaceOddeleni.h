@@ -31,10 +31,17 @@ enum class TypParametru {
     Text,          // text
     Logicka,       // Boolean
     LogickaVystup, // Boolean, output
+    CeleVystup,    // integer, output (a total the run reports)
     Tabulka,       // a table opened from its path
     Dotaz,         // a query: a table opened from its path, read row by row
     KodPlochaMN,   // a set of selected codes and their areas (a list of codes)
 };
+
+// Outputs take no text: the run sets them and reports them.
+inline bool JeVystup(TypParametru typ)
+{
+    return typ == TypParametru::LogickaVystup || typ == TypParametru::CeleVystup;
+}
 
 struct ParametrOperace {
     QString jmeno;
@@ -89,7 +96,7 @@ const OperaceOddeleni *NajdiOperaci(const QString &jmeno);
 // "FALSE", "ANO", "NE", "1", "0", letter case ignored; an output Boolean
 // takes no text), texts as given, tables and queries opened read-only from
 // their paths through the table engine, code sets as texts separated by
-// commas. Raises EPluvoError with a Czech text for a missing or unreadable
+// commas; outputs take no text. Raises EPluvoError with a Czech text for a missing or unreadable
 // argument.
 class OtevreneArgumenty {
 public:

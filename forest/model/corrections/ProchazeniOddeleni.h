@@ -83,5 +83,6 @@ int ZaokrouhliOpravu(double value);
 void PridejStarnuti(std::vector<OperaceOddeleni> &tabulka);
 void PridejPrepoctyZasob(std::vector<OperaceOddeleni> &tabulka);
 void PridejCisteniTezeb(std::vector<OperaceOddeleni> &tabulka);
+void PridejTezbyAZasoby(std::vector<OperaceOddeleni> &tabulka);
 
 } // namespace pluvo

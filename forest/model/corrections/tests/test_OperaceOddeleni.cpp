@@ -4,12 +4,15 @@
 
 #include "forest/model/corrections/tests/MaleOddeleni.h"
 
+#include "forest/model/levels/HierarchyHelpers.h"
 #include "forest/model/sets/e_Vlastnosti.h"
 #include "platform/core/elements/PluvoErrors.h"
 
 #include <gtest/gtest.h>
 
 #include <QSet>
+
+#include <algorithm>
 
 using namespace pluvo;
 using namespace pluvo::test;
@@ -178,18 +181,23 @@ TEST_F(BehOperace, RemovedRowsGoToTheDeletedSetAndComeBackWhenTheRunFails)
 
 TEST(ProchazeniOddeleni, AWalkMakesNoEmptyChildSets)
 {
-    MaleOddeleni m;
-    TPorost *bare = m.porost("A", "1");
-    TPorostniSkupina *psk = m.skupina(*m.porost("A", "2"), "1", 1.0);
-    TEtaz *storey = m.etaz(*psk, "1", 30, 1.0);
     for (const OperaceOddeleni &op : TabulkaOperaci()) {
-        if (!op.parametry.empty())
+        if (std::any_of(op.parametry.begin(), op.parametry.end(), [](const ParametrOperace &p) { return !JeVystup(p.typ); }))
             continue;
+        SCOPED_TRACE(op.jmeno.toStdString());
+        MaleOddeleni m;
+        TPorost *bare = m.porost("A", "1");
+        TPorost *stand = m.porost("A", "2");
+        TPorostniSkupina *psk = m.skupina(*stand, "1", 1.0);
+        TEtaz *storey = m.etaz(*psk, "1", 30, 1.0);
         const VysledekOperace r = m.spust(op.jmeno);
-        EXPECT_TRUE(r.uspech) << op.jmeno.toStdString() << ": " << r.chyba.toStdString();
-        EXPECT_EQ(bare->ExistujiciPorostniSkupinaMN(), nullptr) << op.jmeno.toStdString();
-        EXPECT_EQ(storey->ExistujiciDrevinaMN(), nullptr) << op.jmeno.toStdString();
-        EXPECT_EQ(storey->ExistujiciZalesneniMN(), nullptr) << op.jmeno.toStdString();
+        EXPECT_TRUE(r.uspech) << r.chyba.toStdString();
+        EXPECT_EQ(bare->ExistujiciPorostniSkupinaMN(), nullptr);
+        // An operation removing storeys without fellings frees this one.
+        if (ChildrenOf<TPorostniSkupina>(stand->ExistujiciPorostniSkupinaMN()) == std::vector{psk}) {
+            EXPECT_EQ(storey->ExistujiciDrevinaMN(), nullptr);
+            EXPECT_EQ(storey->ExistujiciZalesneniMN(), nullptr);
+        }
     }
 }
 
@@ -198,11 +206,11 @@ TEST(ProchazeniOddeleni, ACompartmentWithoutSubCompartmentsIsLeftAlone)
     MaleOddeleni m;
     const Snimek before = Vyfot(*m.odd);
     for (const OperaceOddeleni &op : TabulkaOperaci()) {
-        if (!op.parametry.empty())
+        if (std::any_of(op.parametry.begin(), op.parametry.end(), [](const ParametrOperace &p) { return !JeVystup(p.typ); }))
             continue;
         const VysledekOperace r = m.spust(op.jmeno);
         EXPECT_TRUE(r.uspech) << op.jmeno.toStdString();
-        EXPECT_TRUE(r.protokol.isEmpty()) << op.jmeno.toStdString();
+        EXPECT_TRUE(r.protokol.filter(QStringLiteral("→")).isEmpty()) << op.jmeno.toStdString();
     }
     EXPECT_EQ(Rozdil(before, Vyfot(*m.odd)), QStringList());
 }
