@@ -24,6 +24,7 @@ const std::vector<OperaceOddeleni> &TabulkaOperaci()
         PridejPrepoctyZasob(t);
         PridejCisteniTezeb(t);
         PridejTezbyAZasoby(t);
+        PridejFiltry(t);
         return t;
     }();
     return table;

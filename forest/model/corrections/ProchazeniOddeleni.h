@@ -84,5 +84,6 @@ void PridejStarnuti(std::vector<OperaceOddeleni> &tabulka);
 void PridejPrepoctyZasob(std::vector<OperaceOddeleni> &tabulka);
 void PridejCisteniTezeb(std::vector<OperaceOddeleni> &tabulka);
 void PridejTezbyAZasoby(std::vector<OperaceOddeleni> &tabulka);
+void PridejFiltry(std::vector<OperaceOddeleni> &tabulka);
 
 } // namespace pluvo

@@ -136,6 +136,19 @@ void ZurnalOprav::doSmazanych(TObecnyLesniPrvek &owner, TLesniMnozina &live, std
     m_protokol << QStringLiteral("%1: odstraněno").arg(name);
 }
 
+void ZurnalOprav::uvolni(TObecnyLesniPrvek &owner, TLesniMnozina &set, TObecnyLesniPrvek &child)
+{
+    const int index = set.IndexOf(&child);
+    if (index < 0)
+        return;
+    const QString name = OznaceniVProtokolu(child);
+    krok(
+        owner, [&set, &child] { set.RemoveElement(&child); },
+        [&set, &child, index] { set.InsertElement(index, &child); });
+    m_uvolnit.push_back(&child);
+    m_protokol << QStringLiteral("%1: vyřazeno").arg(name);
+}
+
 void ZurnalOprav::dokonci()
 {
     for (TObecnyLesniPrvek *child : m_uvolnit)

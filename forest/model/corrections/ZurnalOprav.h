@@ -74,6 +74,10 @@ public:
     void doSmazanych(TObecnyLesniPrvek &owner, TLesniMnozina &live, std::function<TLesniMnozina *()> deleted,
                      TObecnyLesniPrvek &child);
 
+    // The child leaves the set for good, without a trace in the deleted
+    // sets: what a filter drops for a report. Freed once the run stands.
+    void uvolni(TObecnyLesniPrvek &owner, TLesniMnozina &set, TObecnyLesniPrvek &child);
+
     // A message of the correction (what the original showed in a box):
     // kept as a protocol line.
     void zprava(const QString &text) { m_protokol << text; }

@@ -181,8 +181,9 @@ TEST_F(BehOperace, RemovedRowsGoToTheDeletedSetAndComeBackWhenTheRunFails)
 
 TEST(ProchazeniOddeleni, AWalkMakesNoEmptyChildSets)
 {
+    // Every correction without arguments; filters drop elements by design.
     for (const OperaceOddeleni &op : TabulkaOperaci()) {
-        if (std::any_of(op.parametry.begin(), op.parametry.end(), [](const ParametrOperace &p) { return !JeVystup(p.typ); }))
+        if (op.filtr || std::any_of(op.parametry.begin(), op.parametry.end(), [](const ParametrOperace &p) { return !JeVystup(p.typ); }))
             continue;
         SCOPED_TRACE(op.jmeno.toStdString());
         MaleOddeleni m;
