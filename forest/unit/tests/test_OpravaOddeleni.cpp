@@ -234,5 +234,19 @@ TEST_F(OpravaOddeleni, AnUnknownOperationOrBadArgumentChangesNothing)
     EXPECT_EQ(obsahSlozky(plan), before);
 }
 
+TEST_F(OpravaOddeleni, AFilteredCompartmentIsNeverSaved)
+{
+    const QMap<QString, QByteArray> before = obsahSlozky(plan);
+    pluvo::testing::CapturedProtocol protocol;
+    run(QStringLiteral("celek:TEntity = TCreateLesniCelek('%1', 'TRUE')\n"
+                       "a:TEntity = TOpravaOddeleni(celek, 'SmazPodleHS', '999', 'TRUE', 'FALSE')\n")
+            .arg(plan));
+    pump();
+    EXPECT_EQ(protocol.lines.filter(QStringLiteral("bylo filtrováno operací SmazPodleHS a neukládá se")).size(), 1)
+        << protocol.lines.join('\n').toStdString();
+    EXPECT_FALSE(protocol.lines.filter(QStringLiteral(": vyřazeno")).isEmpty());
+    EXPECT_EQ(obsahSlozky(plan), before);
+}
+
 } // namespace
 } // namespace pluvo::test
