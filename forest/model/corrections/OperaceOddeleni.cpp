@@ -21,9 +21,11 @@ const std::vector<OperaceOddeleni> &TabulkaOperaci()
     static const std::vector<OperaceOddeleni> table = [] {
         std::vector<OperaceOddeleni> t;
         PridejStarnuti(t);
+        PridejImisniZony(t);
         PridejPrepoctyZasob(t);
         PridejCisteniTezeb(t);
         PridejTezbyAZasoby(t);
+        PridejTextyAStrukturu(t);
         PridejFiltry(t);
         return t;
     }();

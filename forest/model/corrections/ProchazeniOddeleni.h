@@ -85,5 +85,7 @@ void PridejPrepoctyZasob(std::vector<OperaceOddeleni> &tabulka);
 void PridejCisteniTezeb(std::vector<OperaceOddeleni> &tabulka);
 void PridejTezbyAZasoby(std::vector<OperaceOddeleni> &tabulka);
 void PridejFiltry(std::vector<OperaceOddeleni> &tabulka);
+void PridejImisniZony(std::vector<OperaceOddeleni> &tabulka);
+void PridejTextyAStrukturu(std::vector<OperaceOddeleni> &tabulka);
 
 } // namespace pluvo
