@@ -234,6 +234,42 @@ TEST_F(OpravaOddeleni, AnUnknownOperationOrBadArgumentChangesNothing)
     EXPECT_EQ(obsahSlozky(plan), before);
 }
 
+TEST_F(OpravaOddeleni, ASplitSubCompartmentLeavesNoRowOfTheOldOneInTheStore)
+{
+    QStringList standsBefore;
+    {
+        auto unit = otevri(false);
+        TDilec *first = ChildAt<TDilec>(unit->AktualniOddeleni()->ExistujiciDilecMN(), 0);
+        ASSERT_NE(first, nullptr);
+        ASSERT_EQ(first->DIL().trimmed(), QStringLiteral("A"));
+        for (TPorost *por : ChildrenOf<TPorost>(first->ExistujiciPorostMN()))
+            standsBefore << por->POR().trimmed();
+    }
+    ASSERT_FALSE(standsBefore.isEmpty());
+    pluvo::testing::CapturedProtocol protocol;
+    run(QStringLiteral("celek:TEntity = TCreateLesniCelek('%1', 'TRUE')\n"
+                       "a:TEntity = TOpravaOddeleni(celek, 'doplnDilceKPorostum', '', 'TRUE', 'FALSE')\n")
+            .arg(plan));
+    pump();
+    EXPECT_TRUE(protocol.lines.filter(QStringLiteral("nepodařilo")).isEmpty()) << protocol.lines.join('\n').toStdString();
+
+    auto unit = otevri(false);
+    TOddeleni *odd = unit->AktualniOddeleni();
+    ASSERT_EQ(odd->ODD(), 1);
+    QStringList designations;
+    for (TDilec *dil : ChildrenOf<TDilec>(odd->ExistujiciDilecMN()))
+        designations << dil->DIL().trimmed();
+    EXPECT_FALSE(designations.contains(QStringLiteral("A"))) << designations.join(' ').toStdString();
+    for (const QString &stand : standsBefore) {
+        TDilec *dil = odd->DilecJmenem(stand.toUpper());
+        ASSERT_NE(dil, nullptr) << stand.toStdString() << " in " << designations.join(' ').toStdString();
+        QStringList stands;
+        for (TPorost *por : ChildrenOf<TPorost>(dil->ExistujiciPorostMN()))
+            stands << por->POR().trimmed();
+        EXPECT_EQ(stands, QStringList{stand});
+    }
+}
+
 TEST_F(OpravaOddeleni, AFilteredCompartmentIsNeverSaved)
 {
     const QMap<QString, QByteArray> before = obsahSlozky(plan);
