@@ -26,6 +26,7 @@ const std::vector<OperaceOddeleni> &TabulkaOperaci()
         PridejCisteniTezeb(t);
         PridejTezbyAZasoby(t);
         PridejTextyAStrukturu(t);
+        PridejHospodarskeSoubory(t);
         PridejFiltry(t);
         return t;
     }();

@@ -7,6 +7,7 @@
 #include "forest/codelists/ForestNumbers.h"
 #include "forest/codelists/ForestTexts.h"
 #include "forest/mensuration/BarkAndSiteClass.h"
+#include "forest/mensuration/StandTables.h"
 #include "forest/model/computations/ZasobyDrevin.h"
 #include "forest/model/sets/e_Vlastnosti.h"
 #include "platform/port/bde/Table.h"
@@ -159,6 +160,25 @@ void opravBonity(TOddeleni &odd, KontextOpravy &ctx)
     });
 }
 
+// Coppice oak: the table stock by age and height, stocks from it.
+void doplnVymlDub(TOddeleni &odd, KontextOpravy &ctx)
+{
+    ProjdiEtaze(odd, [&](TPorost &, TPorostniSkupina &, TEtaz &etaz) {
+        if (etaz.FHOSP_TV != QLatin1String("N"))
+            return;
+        for (TDrevina *row : DrevinyEtaze(etaz)) {
+            const QString code = StripBlanks(row->DR_ZKR());
+            if (code != QLatin1String("DB") && code != QLatin1String("DBZ"))
+                continue;
+            const int table = forest::OakStockByAgeAndHeight(etaz.FVEK, row->FVYSKA);
+            ctx.zurnal.objem(*row, "ZAS_TAB_HA", &TDrevina::FZAS_TAB_HA2, table);
+            const double perHectare = table * row->FZAST / 100.0 * etaz.FZAKM / 10.0;
+            ctx.zurnal.objem(*row, "DR_ZAS_HA", &TDrevina::FDR_ZAS_HA2, ZaokrouhliOpravu(perHectare));
+            ctx.zurnal.objem(*row, "DR_ZAS_CEL", &TDrevina::FDR_ZAS_CEL2, ZaokrouhliOpravu(perHectare * etaz.FETAZ_PS));
+        }
+    });
+}
+
 void smazIdTOaIdTV(TOddeleni &odd, KontextOpravy &ctx)
 {
     ProjdiDreviny(odd, [&](TEtaz &, TDrevina &row) {
@@ -218,6 +238,7 @@ void PridejPrepoctyZasob(std::vector<OperaceOddeleni> &t)
     t.push_back({QStringLiteral("OdectiTezby"), {}, &odectiTezby});
     t.push_back({QStringLiteral("UberZasobyvZone2AB"), {}, &uberZasobyVZone2AB});
     t.push_back({QStringLiteral("OpravBonity"), {}, &opravBonity});
+    t.push_back({QStringLiteral("DoplnVymlDub"), {}, &doplnVymlDub});
     t.push_back({QStringLiteral("SmazID_TOaID_TV"), {}, &smazIdTOaIdTV});
     t.push_back({QStringLiteral("VypZasobaDleTVL"), {{QStringLiteral("VTB_ZasTVL"), TypParametru::Tabulka}},
                  &vypZasobaDleTVL});

@@ -87,5 +87,6 @@ void PridejTezbyAZasoby(std::vector<OperaceOddeleni> &tabulka);
 void PridejFiltry(std::vector<OperaceOddeleni> &tabulka);
 void PridejImisniZony(std::vector<OperaceOddeleni> &tabulka);
 void PridejTextyAStrukturu(std::vector<OperaceOddeleni> &tabulka);
+void PridejHospodarskeSoubory(std::vector<OperaceOddeleni> &tabulka);
 
 } // namespace pluvo

@@ -4,6 +4,8 @@
 #include "forest/model/corrections/tests/MaleOddeleni.h"
 
 #include "forest/mensuration/BarkAndSiteClass.h"
+#include "forest/mensuration/StandTables.h"
+#include "platform/core/text/TextHelpers.h"
 #include "forest/model/computations/ZasobyDrevin.h"
 #include "forest/model/sets/e_Vlastnosti.h"
 #include "platform/port/bde/Database.h"
@@ -184,6 +186,32 @@ TEST_F(PrepoctyZasob, FellingsSubtractedOnlyFromStoreysWithARegenerationVolume)
     EXPECT_EQ(row->FDR_ZAS_CEL2, 140);
     EXPECT_EQ(row->FDR_ZAS_HA2, 280);
     EXPECT_EQ(felled->FZAKM, felled->PocitaneZakmeneniInt());
+}
+
+TEST_F(PrepoctyZasob, CoppiceOakStocksOnlyUnderTheCoppiceForm)
+{
+    struct Case {
+        const char *form, *code;
+        int height;
+        bool computed;
+    };
+    const Case cases[] = {{"N", "DB", 12, true}, {"N", "DBZ", 7, true}, {"n", "DB", 12, false}, {"N", "BK", 12, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.form) + " " + c.code + " " + std::to_string(c.height));
+        MaleOddeleni local;
+        TEtaz *storey = local.etaz(*local.skupina(*local.porost("A", "1"), "1", 1.0), "1", 40, 0.8, 9);
+        storey->FHOSP_TV = QString::fromLatin1(c.form);
+        TDrevina *row = local.drevina(*storey, c.code, 60);
+        row->FVYSKA = c.height;
+        row->FZAS_TAB_HA2 = 1;
+        ASSERT_TRUE(local.spust(QStringLiteral("DoplnVymlDub")).uspech);
+        const int table = forest::OakStockByAgeAndHeight(40, c.height);
+        EXPECT_EQ(row->FZAS_TAB_HA2, c.computed ? table : 1);
+        if (c.computed) {
+            EXPECT_EQ(row->FDR_ZAS_HA2, int(RoundHalfEven(table * 0.6 * 0.9)));
+            EXPECT_EQ(row->FDR_ZAS_CEL2, int(RoundHalfEven(table * 0.6 * 0.9 * 0.8)));
+        }
+    }
 }
 
 // The table's "TVL" column holds forest-type groups; a group is looked up

@@ -293,4 +293,28 @@ TEST(TezbyAZasoby, StocksEnteredWithBarkAreResetWhenMostOfTheStoreyShowsIt)
     }
 }
 
+TEST(TezbyAZasoby, RegenerationStartMadeOdd)
+{
+    struct Case {
+        int start, expected;
+    };
+    const Case cases[] = {{0, 0}, {60, 61}, {61, 61}, {100, 101}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.start);
+        Skupina s;
+        s.etaz->FPOC_OBNOVY = c.start;
+        ASSERT_TRUE(s.m.spust(QStringLiteral("UpravPOC_OBNOVYna1")).uspech);
+        EXPECT_EQ(s.etaz->FPOC_OBNOVY, c.expected);
+    }
+}
+
+TEST(TezbyAZasoby, MzdClearedWhereNoneIsRequired)
+{
+    Skupina s(1.0, 20);
+    s.etaz->FMZD = 25;
+    ASSERT_FALSE(s.etaz->MusiBytMZD());
+    ASSERT_TRUE(s.m.spust(QStringLiteral("SmazMZD")).uspech);
+    EXPECT_EQ(s.etaz->MZDs(), QString());
+}
+
 } // namespace
