@@ -6,7 +6,7 @@
 //   its change journal and protocol (goal: at most 5 s for the slowest over
 //   the whole store);
 // - each filter on a copy of each compartment, with a selection taken from
-//   the compartment's first element of its level (the kept share printed);
+//   the compartment's first element of its level;
 // - beside them, in the same run, the reference: a plain loop over the same
 //   species rows and storeys writing their stock, height and age values by
 //   name, without journal or protocol; the ratio of each correction to the
@@ -72,8 +72,9 @@ QString selectionFor(const OperaceOddeleni &op, TOddeleni &odd)
     TDilec *dil = ChildAt<TDilec>(odd.ExistujiciDilecMN(), 0);
     TPorost *por = dil ? ChildAt<TPorost>(dil->ExistujiciPorostMN(), 0) : nullptr;
     TPorostniSkupina *psk = por ? ChildAt<TPorostniSkupina>(por->ExistujiciPorostniSkupinaMN(), 0) : nullptr;
+    const bool whole = op.parametry.front().typ == TypParametru::Cele;
     if (!psk)
-        return QStringLiteral("*");
+        return whole ? QStringLiteral("0") : QStringLiteral("*");
     const QString name = op.parametry.front().jmeno;
     if (name == QLatin1String("VLES_URAD"))
         return QString::number(psk->LES_URAD());
@@ -93,7 +94,7 @@ QString selectionFor(const OperaceOddeleni &op, TOddeleni &odd)
         return QString::number(psk->FUzivatel);
     if (name == QLatin1String("sKAT_PAR_KOD"))
         return QString::number(psk->FPOT_VLAST);
-    return QStringLiteral("*");
+    return whole ? QStringLiteral("0") : QStringLiteral("*");
 }
 
 struct Mereni {
@@ -102,6 +103,21 @@ struct Mereni {
     int failures = 0;
     long before = 0, after = 0; // species rows, for filters
 };
+
+// The corrections in an order in which each finds the compartment's values
+// as read: those that clear fellings or remove storeys and sub-compartments
+// come last, the filters (on copies) after them.
+std::vector<const OperaceOddeleni *> poradi()
+{
+    static const QStringList last = {QStringLiteral("SmazTezbyObnovniKomplet"), QStringLiteral("SmazKubikyVTezbeObnovni"),
+                                     QStringLiteral("SmazTezbyDedukNad80"), QStringLiteral("SmazEtazeKdeNejsouKubikyTezby"),
+                                     QStringLiteral("doplnDilceKPorostum"), QStringLiteral("vytvorDilceDlePorostu")};
+    std::vector<const OperaceOddeleni *> first, then;
+    for (const OperaceOddeleni &op : TabulkaOperaci())
+        (op.filtr || last.contains(op.jmeno) ? then : first).push_back(&op);
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
+}
 
 int speciesRows(TOddeleni &odd)
 {
@@ -119,7 +135,8 @@ void BM_CorrectionsAndFiltersByName(benchmark::State &state)
                 auto start = Clock::now();
                 referenceWrites += referenceLoop(odd);
                 reference += secondsSince(start);
-                for (const OperaceOddeleni &op : TabulkaOperaci()) {
+                for (const OperaceOddeleni *opp : poradi()) {
+                    const OperaceOddeleni &op = *opp;
                     const bool plain = std::none_of(op.parametry.begin(), op.parametry.end(),
                                                     [](const ParametrOperace &p) { return !JeVystup(p.typ); });
                     if (op.filtr) {

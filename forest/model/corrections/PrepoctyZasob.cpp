@@ -102,29 +102,36 @@ void plVychEtaz(TOddeleni &odd, KontextOpravy &ctx)
     });
 }
 
-// The part of its stock a species keeps in imission zone 2 A or B.
-double podilZasobyVZone2(const QString &code)
+// The part of its stock a species keeps in an imission zone; species not
+// listed keep all of it.
+struct PodilZasoby {
+    const char *code;
+    double kept;
+};
+constexpr PodilZasoby kZona2AB[] = {{"SM", 0.6}, {"JD", 0.1}, {"BO", 0.4}, {"BK", 0.2}};
+constexpr PodilZasoby kZona2C[] = {{"SM", 0.8}, {"JD", 0.1}, {"BO", 0.4}, {"BK", 0.3}};
+
+template <size_t N> void uberZasoby(TOddeleni &odd, KontextOpravy &ctx, const PodilZasoby (&table)[N])
 {
-    if (code == QLatin1String("SM"))
-        return 0.6;
-    if (code == QLatin1String("JD"))
-        return 0.1;
-    if (code == QLatin1String("BO"))
-        return 0.4;
-    if (code == QLatin1String("BK"))
-        return 0.2;
-    return 1.0;
+    ProjdiDreviny(odd, [&](TEtaz &, TDrevina &row) {
+        const QString code = StripBlanks(row.DR_ZKR());
+        for (const PodilZasoby &p : table) {
+            if (code != QLatin1String(p.code))
+                continue;
+            ctx.zurnal.objem(row, "DR_ZAS_HA", &TDrevina::FDR_ZAS_HA2, ZaokrouhliOpravu(zasobaNaHektar(row) * p.kept));
+            ctx.zurnal.objem(row, "DR_ZAS_CEL", &TDrevina::FDR_ZAS_CEL2, ZaokrouhliOpravu(zasobaCelkem(row) * p.kept));
+        }
+    });
 }
 
 void uberZasobyVZone2AB(TOddeleni &odd, KontextOpravy &ctx)
 {
-    ProjdiDreviny(odd, [&](TEtaz &, TDrevina &row) {
-        const double k = podilZasobyVZone2(StripBlanks(row.DR_ZKR()));
-        if (k == 1.0)
-            return;
-        ctx.zurnal.objem(row, "DR_ZAS_HA", &TDrevina::FDR_ZAS_HA2, ZaokrouhliOpravu(zasobaNaHektar(row) * k));
-        ctx.zurnal.objem(row, "DR_ZAS_CEL", &TDrevina::FDR_ZAS_CEL2, ZaokrouhliOpravu(zasobaCelkem(row) * k));
-    });
+    uberZasoby(odd, ctx, kZona2AB);
+}
+
+void uberZasobyVZone2C(TOddeleni &odd, KontextOpravy &ctx)
+{
+    uberZasoby(odd, ctx, kZona2C);
 }
 
 void odectiTezby(TOddeleni &odd, KontextOpravy &ctx)
@@ -237,6 +244,7 @@ void PridejPrepoctyZasob(std::vector<OperaceOddeleni> &t)
     t.push_back({QStringLiteral("PlVychEtaz"), {}, &plVychEtaz});
     t.push_back({QStringLiteral("OdectiTezby"), {}, &odectiTezby});
     t.push_back({QStringLiteral("UberZasobyvZone2AB"), {}, &uberZasobyVZone2AB});
+    t.push_back({QStringLiteral("UberZasobyvZone2C"), {}, &uberZasobyVZone2C});
     t.push_back({QStringLiteral("OpravBonity"), {}, &opravBonity});
     t.push_back({QStringLiteral("DoplnVymlDub"), {}, &doplnVymlDub});
     t.push_back({QStringLiteral("SmazID_TOaID_TV"), {}, &smazIdTOaIdTV});

@@ -254,32 +254,6 @@ void odkorneni(TOddeleni &odd, KontextOpravy &ctx)
     });
 }
 
-double podilZasobyVZone2C(const QString &code)
-{
-    if (code == QLatin1String("SM"))
-        return 0.8;
-    if (code == QLatin1String("JD"))
-        return 0.1;
-    if (code == QLatin1String("BO"))
-        return 0.4;
-    if (code == QLatin1String("BK"))
-        return 0.3;
-    return 1.0;
-}
-
-void uberZasobyVZone2C(TOddeleni &odd, KontextOpravy &ctx)
-{
-    ProjdiDreviny(odd, [&](TEtaz &, TDrevina &row) {
-        const double k = podilZasobyVZone2C(StripBlanks(row.DR_ZKR()));
-        if (k == 1.0)
-            return;
-        ctx.zurnal.objem(row, "DR_ZAS_HA", &TDrevina::FDR_ZAS_HA2,
-                         ZaokrouhliOpravu(row.Objem<&TDrevina::FDR_ZAS_HA2>() * k));
-        ctx.zurnal.objem(row, "DR_ZAS_CEL", &TDrevina::FDR_ZAS_CEL2,
-                         ZaokrouhliOpravu(row.Objem<&TDrevina::FDR_ZAS_CEL2>() * k));
-    });
-}
-
 void srovnejKontrolniZasoby(TOddeleni &odd, KontextOpravy &ctx)
 {
     ProjdiDreviny(odd, [&](TEtaz &, TDrevina &row) {
@@ -332,7 +306,6 @@ void PridejTezbyAZasoby(std::vector<OperaceOddeleni> &t)
                              "spravneZAS_CEL"})
         totals.push_back({QString::fromLatin1(name), TypParametru::CeleVystup});
     t.push_back({QStringLiteral("Odkorneni"), totals, &odkorneni});
-    t.push_back({QStringLiteral("UberZasobyvZone2C"), {}, &uberZasobyVZone2C});
     t.push_back({QStringLiteral("SrovnejDR_ZAS_HAaN_ObjemHaTVDreviny"), {}, &srovnejKontrolniZasoby});
     t.push_back({QStringLiteral("SnizZakmProPirmu1"), {}, &snizZakmProPirmu});
 }
