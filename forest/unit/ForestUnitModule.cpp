@@ -7,6 +7,7 @@
 #include "forest/unit/t_ConvertLesniCelek.h"
 #include "forest/unit/t_CreateLesniCelek.h"
 #include "forest/unit/sources/PodnikovaDatabaze.h"
+#include "forest/unit/t_OpravaOddeleni.h"
 #include "forest/unit/sources/PrenasecZeStandardu.h"
 #include "forest/unit/sources/Zdroje.h"
 #include "platform/core/elements/e_PluvoClasses.h"
@@ -21,6 +22,7 @@ void InitForestUnitModule()
     RegisterElementClasses<TPodnikovaDatabaze>();
     RegisterDecisionClasses();
     RegisterMapBlockClasses();
+    RegisterElementClasses<TOpravaOddeleni>();
     RegisterElementClasses<TPrenasecZeStandardu, TPrenasecZeStandarduData, TPrenasecZeStandarduCiselnik>();
 }
 

@@ -505,6 +505,34 @@ void TVlastnostiMN::dejVsechyBarvyBile()
             entry->SetUklBarva(clInfoBk);
 }
 
+std::vector<TColor> TVlastnostiMN::VsechnyBarvy() const
+{
+    if (DrziHodnoty())
+        return m_colours;
+    std::vector<TColor> out;
+    for (TElement *child : Children())
+        if (auto *entry = dynamic_cast<TVlastnosti *>(child))
+            out.push_back(entry->UklBarva());
+    return out;
+}
+
+void TVlastnostiMN::NastavVsechnyBarvy(const std::vector<TColor> &colours)
+{
+    if (DrziHodnoty()) {
+        if (colours.size() == m_colours.size())
+            m_colours = colours;
+        return;
+    }
+    std::vector<TVlastnosti *> entries;
+    for (TElement *child : Children())
+        if (auto *entry = dynamic_cast<TVlastnosti *>(child))
+            entries.push_back(entry);
+    if (entries.size() != colours.size())
+        return;
+    for (size_t i = 0; i < entries.size(); ++i)
+        entries[i]->SetUklBarva(colours[i]);
+}
+
 TVlastnosti *TVlastnostiMN::Polozka(const QString &property)
 {
     SetJmenoAktualnihoPrvku(property.toUpper());

@@ -76,6 +76,11 @@ public:
     bool PredavaZapisyVys() const override { return false; }
     bool JeSeznamemBarev() const override { return true; }
     void dejVsechyBarvyBile();
+    // Every entry's colour in list order, and the same colours put back (a
+    // list of another length changes nothing): what a correction keeps to
+    // restore the colours it reset.
+    std::vector<TColor> VsechnyBarvy() const;
+    void NastavVsechnyBarvy(const std::vector<TColor> &colours);
     // The entry of a property, made current; none when there is none.
     TVlastnosti *Polozka(const QString &property);
     // An entry per designation as SetNovyPrvek adds it, kept as values

@@ -3,7 +3,7 @@
 # forest module above the model; and when the element base or the typed
 # sets include the colour lists, which build on them.
 #   cmake -DROOT=<tree> -P CheckLayering.cmake
-set(rooms sets levels stored computations derived)
+set(rooms sets levels stored computations derived corrections)
 set(found "")
 list(LENGTH rooms count)
 math(EXPR last "${count} - 1")

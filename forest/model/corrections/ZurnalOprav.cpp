@@ -1,0 +1,172 @@
+#include "forest/model/corrections/ZurnalOprav.h"
+
+#include "forest/model/sets/e_LesniMnozina.h"
+#include "forest/model/sets/e_ObecnyLesniPrvek.h"
+#include "forest/model/sets/e_Vlastnosti.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace pluvo {
+
+QString OznaceniVProtokolu(const TElement &element)
+{
+    static const QString full = QStringLiteral("CeleOznaceni");
+    if (element.HasPropertyByName(full))
+        return element.GetPropertyStringByName(full).trimmed();
+    return element.GetName();
+}
+
+namespace {
+
+QString hodnotaVProtokolu(const TElement &element, const QString &property)
+{
+    return element.HasPropertyByName(property) ? element.GetPropertyStringByName(property) : QString();
+}
+
+} // namespace
+
+void ZurnalOprav::oznacEditovany(TObecnyLesniPrvek &element)
+{
+    if (!m_editovan.contains(&element))
+        m_editovan.insert(&element, element.BylEditovan());
+    element.SetBylEditovan(true);
+}
+
+void ZurnalOprav::predKrokem(TObecnyLesniPrvek &element)
+{
+    if (predZapisem)
+        predZapisem(element);
+}
+
+void ZurnalOprav::zapis(TObecnyLesniPrvek &element, const char *property, const std::function<void()> &apply,
+                        std::function<void()> undo)
+{
+    predKrokem(element);
+    const QString name = QString::fromLatin1(property);
+    const QString before = hodnotaVProtokolu(element, name);
+    // The undo step goes in first: a setter that refuses the value may have
+    // changed part of the element already.
+    m_kroky.push_back(std::move(undo));
+    try {
+        apply();
+    } catch (const std::exception &e) {
+        throw ChybaZapisu(QStringLiteral("%1: hodnotu %2 nelze zapsat (%3)")
+                              .arg(OznaceniVProtokolu(element), name, QString::fromStdString(e.what())));
+    }
+    oznacEditovany(element);
+    const QString after = hodnotaVProtokolu(element, name);
+    if (before != after)
+        m_protokol << QStringLiteral("%1: %2 %3 → %4").arg(OznaceniVProtokolu(element), name, before, after);
+}
+
+void ZurnalOprav::objem(TDrevina &row, const char *property, int TDrevina::*field, int volume)
+{
+    pole(row, property, field, BezKury ? ObjemSKurou(volume, row.FDR_ZKR) : volume);
+}
+
+void ZurnalOprav::setterem(TObecnyLesniPrvek &element, const char *property, std::function<void()> apply,
+                           std::function<void()> undo)
+{
+    zapis(element, property, apply, std::move(undo));
+}
+
+void ZurnalOprav::krok(TObecnyLesniPrvek &element, std::function<void()> apply, std::function<void()> undo)
+{
+    predKrokem(element);
+    m_kroky.push_back(std::move(undo));
+    try {
+        apply();
+    } catch (const std::exception &e) {
+        throw ChybaZapisu(
+            QStringLiteral("%1: změnu nelze provést (%2)").arg(OznaceniVProtokolu(element), QString::fromStdString(e.what())));
+    }
+    oznacEditovany(element);
+}
+
+void ZurnalOprav::barvyBile(TObecnyLesniPrvek &element)
+{
+    TVlastnostiMN *list = element.GetVlastnostiMN();
+    if (!list)
+        return;
+    std::vector<TColor> before = list->VsechnyBarvy();
+    if (std::all_of(before.begin(), before.end(), [](TColor c) { return c == clInfoBk; }))
+        return;
+    krok(
+        element, [list] { list->dejVsechyBarvyBile(); },
+        [list, before = std::move(before)] { list->NastavVsechnyBarvy(before); });
+}
+
+void ZurnalOprav::barva(TObecnyLesniPrvek &element, const QString &property, qint32 colour)
+{
+    const TColor before = element.GetBarva(property);
+    if (before == colour)
+        return;
+    krok(
+        element, [&element, property, colour] { element.SetBarva(property, colour); },
+        [&element, property, before] { element.SetBarva(property, before); });
+}
+
+void ZurnalOprav::doSmazanych(TObecnyLesniPrvek &owner, TLesniMnozina &live, std::function<TLesniMnozina *()> deleted,
+                              TObecnyLesniPrvek &child)
+{
+    const int index = live.IndexOf(&child);
+    if (index < 0)
+        return;
+    const bool novy = child.GetBylNoveVytvoren();
+    const QString name = OznaceniVProtokolu(child);
+    auto target = std::make_shared<TLesniMnozina *>(nullptr);
+    krok(
+        owner,
+        [&live, &child, novy, target, deleted = std::move(deleted)] {
+            live.RemoveElement(&child);
+            if (!novy) {
+                *target = deleted();
+                if (*target)
+                    (*target)->AddElement(&child);
+            }
+        },
+        [&live, &child, index, target] {
+            if (*target)
+                (*target)->RemoveElement(&child);
+            live.InsertElement(index, &child);
+        });
+    if (novy)
+        m_uvolnit.push_back(&child);
+    m_protokol << QStringLiteral("%1: odstraněno").arg(name);
+}
+
+void ZurnalOprav::uvolni(TObecnyLesniPrvek &owner, TLesniMnozina &set, TObecnyLesniPrvek &child)
+{
+    const int index = set.IndexOf(&child);
+    if (index < 0)
+        return;
+    const QString name = OznaceniVProtokolu(child);
+    krok(
+        owner, [&set, &child] { set.RemoveElement(&child); },
+        [&set, &child, index] { set.InsertElement(index, &child); });
+    m_uvolnit.push_back(&child);
+    m_protokol << QStringLiteral("%1: vyřazeno").arg(name);
+}
+
+void ZurnalOprav::dokonci()
+{
+    for (TObecnyLesniPrvek *child : m_uvolnit)
+        delete child;
+    m_uvolnit.clear();
+    m_kroky.clear();
+    m_editovan.clear();
+}
+
+void ZurnalOprav::vratZpet()
+{
+    for (auto it = m_kroky.rbegin(); it != m_kroky.rend(); ++it)
+        (*it)();
+    m_kroky.clear();
+    for (auto it = m_editovan.begin(); it != m_editovan.end(); ++it)
+        it.key()->SetBylEditovan(it.value());
+    m_editovan.clear();
+    m_uvolnit.clear();
+}
+
+} // namespace pluvo
