@@ -385,7 +385,7 @@ void TExportLHCLines::DoJoinLines()
         auto *gone = ElementAs<TPolyElement>(merged->Geometry());
         const bool survivorBegins = survivorBranch->LineBegin();
         const bool mergedBegins = mergedBranch->LineBegin();
-        const double refX = keep->GetX(), refY = keep->GetY();
+        const double refX = keep->AbsRefX(), refY = keep->AbsRefY();
         // The merged line's vertices walking away from the node, without the
         // vertex at the node.
         std::vector<std::pair<double, double>> away;
@@ -399,9 +399,11 @@ void TExportLHCLines::DoJoinLines()
             else
                 keep->AddXY(away[k].first, away[k].second);
         }
+        // The box grows over the new vertices and the reference point stays
+        // where it was (moving the box would part it from the line).
         keep->RecalculateRect();
-        keep->SetX(refX);
-        keep->SetY(refY);
+        keep->SetAbsRefX(refX);
+        keep->SetAbsRefY(refY);
         // The far node of the merged line now holds the survivor's new end.
         TNode *farNode = nullptr;
         TNodeBranch *farBranch = nullptr;

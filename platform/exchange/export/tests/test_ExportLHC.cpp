@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <random>
@@ -180,6 +181,46 @@ TEST_F(ExportLHC, TheJoinedLineIsTheOneWithTheSymbol)
     EXPECT_EQ(lines.Get(0), b);
     EXPECT_EQ(pointsOf(*ElementAs<TPolyElement>(b->Geometry())),
               (std::vector<TDoubleCoord>{{0, 0}, {10, 0}, {10, 10}}));
+}
+
+// The joined line keeps its reference point, and its box is the box of
+// its vertices also when the merged part lies below or left of it: a box
+// moved off the line would put it in the wrong cell of the line tree.
+TEST_F(ExportLHC, TheJoinedLineKeepsItsReferencePointAndItsBoxCoversItsVertices)
+{
+    const auto check = [](const char *what, TTopolLineElement *a, TTopolLineElement *b) {
+        SCOPED_TRACE(what);
+        TPolyLineCollection lines;
+        lines.AddAndUpdateRect(a);
+        lines.AddAndUpdateRect(b);
+        auto *geometry = ElementAs<TPolyElement>(a->Geometry());
+        const double refX = geometry->AbsRefX(), refY = geometry->AbsRefY();
+        TExportLHCLines tool;
+        tool.SetLinesEntity(&lines);
+        tool.DoJoinLines();
+        ASSERT_EQ(lines.GetCount(), 1);
+        ASSERT_EQ(lines.Get(0), a);
+        const std::vector<TDoubleCoord> points = pointsOf(*geometry);
+        ASSERT_EQ(points.size(), 5u);
+        double minX = points[0].X, maxX = minX, minY = points[0].Y, maxY = minY;
+        for (const TDoubleCoord &p : points) {
+            minX = std::min(minX, p.X);
+            maxX = std::max(maxX, p.X);
+            minY = std::min(minY, p.Y);
+            maxY = std::max(maxY, p.Y);
+        }
+        EXPECT_DOUBLE_EQ(geometry->MinX(), minX);
+        EXPECT_DOUBLE_EQ(geometry->MaxX(), maxX);
+        EXPECT_DOUBLE_EQ(geometry->MinY(), minY);
+        EXPECT_DOUBLE_EQ(geometry->MaxY(), maxY);
+        EXPECT_NEAR(geometry->AbsRefX(), refX, 1e-9);
+        EXPECT_NEAR(geometry->AbsRefY(), refY, 1e-9);
+    };
+    // The line with the symbol survives whichever branch the node lists first.
+    check("merged part below, survivor ends at the node", topolLine({{0, 0}, {10, 0}, {20, 0}}, 3, 6),
+          topolLine({{20, 0}, {20, -10}, {30, -10}}));
+    check("merged part left, survivor begins at the node", topolLine({{20, 0}, {30, 0}, {30, 10}}, 3, 6),
+          topolLine({{20, 0}, {10, 5}, {-5, 5}}));
 }
 
 TEST_F(ExportLHC, TextsGoWithInfoNamingTheCodePageByNumber)
