@@ -287,6 +287,22 @@ T *elementFor(TLesniMnozina *set, QHash<QString, T *> &made, const QString &key,
     return e;
 }
 
+// The rows of a level keyed by one text column under its parent (groups,
+// storeys, species): the element of the column's value under the parent,
+// merged with the one of an earlier row of the same keys, its designation
+// set and the row's values mapped onto it.
+template <typename Child, typename Parent, typename SetOf>
+auto keyedChildRows(const char *column, QHash<QString, Child *> &made, SetOf setOf)
+{
+    return [&made, column, setOf](RowAccess &acc, const sql::Row &row, Parent &parent, const QString &key,
+                                  TableMapper &mapper) {
+        const QString value = acc.text(row, QLatin1String(column));
+        auto *child = elementFor<Child>(setOf(parent), made, key + value + QChar(0x1f), value);
+        setProp(*child, column, value);
+        mapper.map(*child, row);
+    };
+}
+
 // Walks the rows of a table below a parent level found by `parentKey`.
 template <typename Parent, typename Fn>
 void forRows(const CompartmentRows &rows, const char *tableName, const QHash<QString, Parent *> &parents,
@@ -456,28 +472,14 @@ std::unique_ptr<TOddeleni> sestavOddeleni(const CompartmentRows &rows, const Com
                 setProp(*findOrCreate<TKategorie1>(por.Kategorie1Mn(), k), "KATEGORIE", k);
             });
     forRows(rows, "POROST_SKUP", stands, ref, standKey,
-            [&groups](RowAccess &acc, const sql::Row &row, TPorost &por, const QString &key, TableMapper &mapper) {
-                const QString psk = acc.text(row, QStringLiteral("PSK"));
-                auto *g = elementFor<TPorostniSkupina>(por.PorostniSkupinaMN(), groups, key + psk + QChar(0x1f), psk);
-                setProp(*g, "PSK", psk);
-                mapper.map(*g, row);
-            });
+            keyedChildRows<TPorostniSkupina, TPorost>("PSK", groups,
+                                                      [](TPorost &p) { return p.PorostniSkupinaMN(); }));
     QHash<QString, TEtaz *> storeys;
     forRows(rows, "ETAZ", groups, ref, groupKey,
-            [&storeys](RowAccess &acc, const sql::Row &row, TPorostniSkupina &g, const QString &key, TableMapper &mapper) {
-                const QString etaz = acc.text(row, QStringLiteral("ETAZ"));
-                auto *e = elementFor<TEtaz>(g.EtazMN(), storeys, key + etaz + QChar(0x1f), etaz);
-                setProp(*e, "ETAZ", etaz);
-                mapper.map(*e, row);
-            });
+            keyedChildRows<TEtaz, TPorostniSkupina>("ETAZ", storeys, [](TPorostniSkupina &g) { return g.EtazMN(); }));
     QHash<QString, TDrevina *> species;
     forRows(rows, "DREVINA", storeys, ref, storeyKey,
-            [&species](RowAccess &acc, const sql::Row &row, TEtaz &e, const QString &key, TableMapper &mapper) {
-                const QString code = acc.text(row, QStringLiteral("DR_ZKR"));
-                auto *d = elementFor<TDrevina>(e.DrevinaMN(), species, key + code + QChar(0x1f), code);
-                setProp(*d, "DR_ZKR", code);
-                mapper.map(*d, row);
-            });
+            keyedChildRows<TDrevina, TEtaz>("DR_ZKR", species, [](TEtaz &e) { return e.DrevinaMN(); }));
     forRows(rows, "SKODY", species, ref, speciesKey,
             [](RowAccess &acc, const sql::Row &row, TDrevina &d, const QString &, TableMapper &mapper) {
                 const qint64 kind = acc.integer(row, QStringLiteral("POSKOZ_D"));
