@@ -145,9 +145,18 @@ std::unique_ptr<PgConnection> PgConnection::another() const
 
 void PgConnection::close()
 {
-    if (conn_)
+    if (conn_) {
+        // The server lets a session's locks go only once its process has
+        // ended, a moment after the connection is gone: they are given
+        // back first, so that whoever asks next finds them free. In a
+        // failed transaction the statement is refused and ending the
+        // session frees them.
+        if (tookLocks_ && PQstatus(conn_) == CONNECTION_OK)
+            PQclear(PQexec(conn_, "SELECT pg_advisory_unlock_all()"));
         PQfinish(conn_);
+    }
     conn_ = nullptr;
+    tookLocks_ = false;
 }
 
 QString PgConnection::displayName() const
@@ -314,6 +323,7 @@ bool PgConnection::inTransaction() const
 
 bool PgConnection::tryLock(int key1, int key2)
 {
+    tookLocks_ = true;
     const ResultSet r = select(QStringLiteral("SELECT pg_try_advisory_lock(:A, :B)"),
                                {{QStringLiteral("A"), key1}, {QStringLiteral("B"), key2}});
     return !r.rows.isEmpty() && r.rows.first().value(0).toBool();

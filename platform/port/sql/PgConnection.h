@@ -77,6 +77,9 @@ private:
     [[noreturn]] void fail(const QString &statement, const QString &reason) const;
 
     pg_conn *conn_ = nullptr;
+    // A lock was taken in this session: closing gives the session's locks
+    // back before it ends.
+    bool tookLocks_ = false;
     PgAddress address_;
 };
 
