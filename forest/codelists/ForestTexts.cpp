@@ -164,6 +164,24 @@ int DigitsToInt(const QString &text)
     return ok && n <= std::numeric_limits<int>::max() ? int(n) : 0;
 }
 
+int ManagementSetFamily(const QString &code)
+{
+    int n = DigitsToInt(TrimmedDigits(code)) % 1000 / 10;
+    if (n % 2 == 0)
+        ++n;
+    return n;
+}
+
+int CodeWithoutLastDigit(const QString &code)
+{
+    return DigitsToInt(TrimmedDigits(code)) / 10;
+}
+
+int LastDigitOfCode(const QString &code)
+{
+    return DigitsToInt(TrimmedDigits(code)) % 10;
+}
+
 // ---------------------------------------------------------------- splitting
 
 std::pair<QString, QString> SplitAtFirst(const QString &text, const QString &separator)

@@ -44,6 +44,12 @@ QString TrimmedDigitsOrZero(const QString &text);
 QString DigitsOrZero(const QString &text);
 // The integer value of DigitsOrZero; 0 when it does not fit 32 bits.
 int DigitsToInt(const QString &text);
+// Of the number of a management-set code's digits: the family ((n mod 1000)
+// div 10, even raised by one), the code without its last digit, the last
+// digit.
+int ManagementSetFamily(const QString &code);
+int CodeWithoutLastDigit(const QString &code);
+int LastDigitOfCode(const QString &code);
 
 // --- splitting, joining and lists ------------------------------------------
 // The parts before and after the first occurrence; without it the whole text

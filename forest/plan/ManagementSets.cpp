@@ -21,11 +21,6 @@ constexpr int kRegenerationFelling[8][6] = {
     {12, 25, 30, 29, 25, 22},    {86, 67, 50, 40, 33, 29},    {100, 100, 88, 67, 50, 40},
     {100, 100, 100, 100, 88, 67}, {100, 100, 100, 100, 100, 100}};
 
-int codeNumber(const QString &code)
-{
-    return forest::DigitsToInt(forest::TrimmedDigits(code));
-}
-
 } // namespace
 
 // ------------------------------------------------------------ THospSoubPhs
@@ -244,24 +239,6 @@ double RemainingStockPercent(int age, int rotation, int regenerationPeriod)
     for (int a = 1; a <= age - 10; a += 10)
         x *= 1 - RegenerationFellingPercent(a, rotation, regenerationPeriod) / 100.0;
     return x * 100;
-}
-
-int ManagementSetFamily(const QString &code)
-{
-    int n = codeNumber(code) % 1000 / 10;
-    if (n % 2 == 0)
-        ++n;
-    return n;
-}
-
-int CodeWithoutLastDigit(const QString &code)
-{
-    return codeNumber(code) / 10;
-}
-
-int LastDigitOfCode(const QString &code)
-{
-    return codeNumber(code) % 10;
 }
 
 bool CommaListContains(const QString &list, const QString &value)

@@ -12,6 +12,7 @@
 // nearest filled cell at or left of the column (THospSoubPhs::nejblizsiLevyHS).
 
 #include "platform/core/elements/Reflection.h"
+#include "forest/codelists/ForestTexts.h"
 #include "forest/model/levels/e_HierarchieMnoziny.h"
 #include "forest/model/sets/e_ObecnyLesniPrvek.h"
 #include "forest/plan/NavrhHS.h"
@@ -167,11 +168,9 @@ int RegenerationFellingPercent(int age, int rotation, int regenerationPeriod);
 // The percentage of the stock left after the fellings of the decades before
 // the age.
 double RemainingStockPercent(int age, int rotation, int regenerationPeriod);
-// Of the number of a code's digits: the family ((n mod 1000) div 10, even
-// raised by one), the code without its last digit, the last digit.
-int ManagementSetFamily(const QString &code);
-int CodeWithoutLastDigit(const QString &code);
-int LastDigitOfCode(const QString &code);
+using forest::CodeWithoutLastDigit;
+using forest::LastDigitOfCode;
+using forest::ManagementSetFamily;
 // An item of the list (blanks removed, split at ",") equals the value exactly.
 bool CommaListContains(const QString &list, const QString &value);
 

@@ -171,6 +171,8 @@ void TEtaz::declareAggregates(PropertyTable<Self> &t)
     t.readOnly("VsechnyMZDr1", &Self::VsechnyMZDr1);
     t.readOnly("MZDDleHS", &Self::MZDDleHS);
     t.readOnly("MZDzeZales", &Self::MZDzeZales);
+    t.readOnly("ZakladniMZDDleCilHS", &Self::ZakladniMZDDleCilHS);
+    t.readOnly("procentoMZDProVladNariz", &Self::procentoMZDProVladNariz);
     t.readOnly("IEtaze", &Self::IEtazeProp);
     t.readOnly("PopisZast", &Self::PopisZastProp);
     t.readOnly("PopisBonVekZakmZast", &Self::PopisBonVekZakmZastProp);

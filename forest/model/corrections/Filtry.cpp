@@ -4,7 +4,7 @@
 // never moves anything into the deleted sets: a dropped element leaves the
 // loaded hierarchy, and the runner never saves a filtered compartment.
 
-#include "forest/model/corrections/ProchazeniOddeleni.h"
+#include "forest/model/corrections/Protrideni.h"
 
 #include "forest/codelists/ForestTexts.h"
 #include "forest/model/levels/e_NeporostniPrvky.h"
@@ -47,53 +47,6 @@ int celeCislo(const QString &text, const char *parameter)
 bool vseVybrano(const QString &selection, bool emptyToo)
 {
     return selection == QLatin1String("*") || (emptyToo && selection.isEmpty());
-}
-
-// Drops from the set every element the test refuses.
-template <typename T, typename Keep> void protrid(ZurnalOprav &z, TObecnyLesniPrvek &owner, TLesniMnozina *set, Keep &&keep)
-{
-    if (!set)
-        return;
-    for (T *e : ChildrenOf<T>(set))
-        if (!keep(*e))
-            z.uvolni(owner, *set, *e);
-}
-
-// The four areal sets of a stand, thinned by one test of the areal
-// element.
-template <typename Keep> void protridPlosne(TOddeleni &odd, KontextOpravy &ctx, Keep &&keep)
-{
-    ctx.filtrovano = true;
-    ProjdiPorosty(odd, [&](TPorost &por) {
-        protrid<TLesniPlosnyPrvek>(ctx.zurnal, por, por.ExistujiciPorostniSkupinaMN(), keep);
-        protrid<TLesniPlosnyPrvek>(ctx.zurnal, por, por.ExistujiciBezlesiMN(), keep);
-        protrid<TLesniPlosnyPrvek>(ctx.zurnal, por, por.ExistujiciJinyPozemekMN(), keep);
-        protrid<TLesniPlosnyPrvek>(ctx.zurnal, por, por.ExistujiciOstatniMN(), keep);
-    });
-}
-
-// The stands of every sub-compartment, thinned by one test of the stand.
-template <typename Keep> void protridPorosty(TOddeleni &odd, KontextOpravy &ctx, Keep &&keep)
-{
-    ctx.filtrovano = true;
-    for (TDilec *dil : ChildrenOf<TDilec>(odd.ExistujiciDilecMN()))
-        protrid<TPorost>(ctx.zurnal, *dil, dil->ExistujiciPorostMN(), keep);
-}
-
-// The stand groups of every stand, thinned by one test; with `clears`, the
-// other areal rows of every stand go as well.
-template <typename Keep> void protridSkupiny(TOddeleni &odd, KontextOpravy &ctx, bool clears, Keep &&keep)
-{
-    ctx.filtrovano = true;
-    ProjdiPorosty(odd, [&](TPorost &por) {
-        protrid<TPorostniSkupina>(ctx.zurnal, por, por.ExistujiciPorostniSkupinaMN(), keep);
-        if (!clears)
-            return;
-        auto none = [](const TLesniPlosnyPrvek &) { return false; };
-        protrid<TLesniPlosnyPrvek>(ctx.zurnal, por, por.ExistujiciBezlesiMN(), none);
-        protrid<TLesniPlosnyPrvek>(ctx.zurnal, por, por.ExistujiciJinyPozemekMN(), none);
-        protrid<TLesniPlosnyPrvek>(ctx.zurnal, por, por.ExistujiciOstatniMN(), none);
-    });
 }
 
 // ---- areal filters

@@ -23,6 +23,9 @@ const std::vector<OperaceOddeleni> &TabulkaOperaci()
         PridejStarnuti(t);
         PridejImisniZony(t);
         PridejPrepoctyZasob(t);
+        PridejPrepoctyEtazi(t);
+        PridejVladNarizeni(t);
+        PridejFiltryOchrany(t);
         PridejCisteniTezeb(t);
         PridejTezbyAZasoby(t);
         PridejTextyAStrukturu(t);

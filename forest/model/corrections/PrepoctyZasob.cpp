@@ -2,7 +2,7 @@
 // depend on, after a change of rules or an import that brought only part
 // of them.
 
-#include "forest/model/corrections/ProchazeniOddeleni.h"
+#include "forest/model/corrections/PlochyEtazi.h"
 
 #include "forest/codelists/ForestNumbers.h"
 #include "forest/codelists/ForestTexts.h"
@@ -19,30 +19,12 @@ using forest::StripBlanks;
 
 namespace {
 
-// A storey covering its whole group (area equal to 3 decimals) is left out
-// of the area-dividing recomputations.
-bool pokryvaSkupinu(const TEtaz &etaz, const TPorostniSkupina &psk)
-{
-    return SameToDecimals(3, etaz.FETAZ_PS, psk.Plocha());
-}
-
-// The storeys that do not cover their group and have an area to divide by:
-// a storey of area 0 in a group of some area has no per-hectare value to
-// derive, so it is left as it is.
-template <typename Visit> void etazeCastiSkupiny(TOddeleni &odd, Visit &&visit)
-{
-    ProjdiEtaze(odd, [&](TPorost &, TPorostniSkupina &psk, TEtaz &etaz) {
-        if (!pokryvaSkupinu(etaz, psk) && etaz.FETAZ_PS > 0.0)
-            visit(psk, etaz);
-    });
-}
-
 int zasobaNaHektar(const TDrevina &row) { return row.Objem<&TDrevina::FDR_ZAS_HA2>(); }
 int zasobaCelkem(const TDrevina &row) { return row.Objem<&TDrevina::FDR_ZAS_CEL2>(); }
 
 void prepoctiDR_ZAS_HA(TOddeleni &odd, KontextOpravy &ctx)
 {
-    etazeCastiSkupiny(odd, [&](TPorostniSkupina &, TEtaz &etaz) {
+    EtazeCastiSkupiny(odd, [&](TPorostniSkupina &, TEtaz &etaz) {
         for (TDrevina *row : DrevinyEtaze(etaz))
             ctx.zurnal.objem(*row, "DR_ZAS_HA", &TDrevina::FDR_ZAS_HA2,
                              ZaokrouhliOpravu(zasobaCelkem(*row) / etaz.FETAZ_PS));
@@ -51,7 +33,7 @@ void prepoctiDR_ZAS_HA(TOddeleni &odd, KontextOpravy &ctx)
 
 void prepoctiDR_ZAS_CEL(TOddeleni &odd, KontextOpravy &ctx)
 {
-    etazeCastiSkupiny(odd, [&](TPorostniSkupina &, TEtaz &etaz) {
+    EtazeCastiSkupiny(odd, [&](TPorostniSkupina &, TEtaz &etaz) {
         for (TDrevina *row : DrevinyEtaze(etaz))
             ctx.zurnal.objem(*row, "DR_ZAS_CEL", &TDrevina::FDR_ZAS_CEL2,
                              ZaokrouhliOpravu(zasobaNaHektar(*row) * etaz.FETAZ_PS));
@@ -61,7 +43,7 @@ void prepoctiDR_ZAS_CEL(TOddeleni &odd, KontextOpravy &ctx)
 void prepoctiPodil_EtAEtaz_PS(TOddeleni &odd, KontextOpravy &ctx)
 {
     ProjdiEtaze(odd, [&](TPorost &, TPorostniSkupina &psk, TEtaz &etaz) {
-        if (pokryvaSkupinu(etaz, psk))
+        if (PokryvaSkupinu(etaz, psk))
             return;
         const double plocha = psk.Plocha();
         if (!JeModraBarva(etaz.GetBarva(QStringLiteral("PODIL_ET")))) {

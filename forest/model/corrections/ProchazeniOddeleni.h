@@ -82,6 +82,9 @@ int ZaokrouhliOpravu(double value);
 // The themes of the table of operations; each enters its members.
 void PridejStarnuti(std::vector<OperaceOddeleni> &tabulka);
 void PridejPrepoctyZasob(std::vector<OperaceOddeleni> &tabulka);
+void PridejPrepoctyEtazi(std::vector<OperaceOddeleni> &tabulka);
+void PridejVladNarizeni(std::vector<OperaceOddeleni> &tabulka);
+void PridejFiltryOchrany(std::vector<OperaceOddeleni> &tabulka);
 void PridejCisteniTezeb(std::vector<OperaceOddeleni> &tabulka);
 void PridejTezbyAZasoby(std::vector<OperaceOddeleni> &tabulka);
 void PridejFiltry(std::vector<OperaceOddeleni> &tabulka);

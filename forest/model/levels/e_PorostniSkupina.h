@@ -210,6 +210,11 @@ public:
     // without rows).
     int MZDDleHS() const;
     int MZDzeZales() const;
+    // The basic MZD percentage of the storey's management-set family, and
+    // the MZD percentage the government regulation counts above it
+    // (computations/MzdVladNariz.cpp).
+    int ZakladniMZDDleCilHS() const;
+    int procentoMZDProVladNariz() const;
     // The afforestation shares and areas brought to their totals: the row
     // of the largest share takes what the shares miss of 100 when the
     // storey's afforestation area is the rows' area; the row of the largest

@@ -128,4 +128,13 @@ QStringList RozdilHodnot(const Snimek &before, const Snimek &after)
     return out;
 }
 
+QStringList RozdilKromeVyrazenych(const Snimek &before, const Snimek &after)
+{
+    QStringList out;
+    for (const QString &line : RozdilHodnot(before, after))
+        if (!line.endsWith(QStringLiteral("→ <none>")) && !line.contains(QLatin1String(".count:")))
+            out << line;
+    return out;
+}
+
 } // namespace pluvo::test

@@ -35,5 +35,9 @@ Snimek Vyfot(TElement &root);
 QStringList Rozdil(const Snimek &before, const Snimek &after);
 // The differences of the values, without edit marks and colours.
 QStringList RozdilHodnot(const Snimek &before, const Snimek &after);
+// The differences a filter leaves beside the elements it dropped, the set
+// sizes and the edit marks of their owners: none when it kept what it kept
+// as it was.
+QStringList RozdilKromeVyrazenych(const Snimek &before, const Snimek &after);
 
 } // namespace pluvo::test
