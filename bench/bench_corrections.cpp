@@ -28,6 +28,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -65,17 +66,24 @@ int referenceLoop(TOddeleni &odd)
     return writes;
 }
 
-// A selection for a filter from the compartment: the value its first
-// element of the filtered level holds, so that a part is kept.
-QString selectionFor(const OperaceOddeleni &op, TOddeleni &odd)
+// A selection for one parameter of a filter from the compartment: the
+// value its first element of the filtered level holds, so that a part is
+// kept. Empty when the bench gives no value for the parameter (a table).
+std::optional<QString> selectionFor(const ParametrOperace &p, TOddeleni &odd)
 {
     TDilec *dil = ChildAt<TDilec>(odd.ExistujiciDilecMN(), 0);
     TPorost *por = dil ? ChildAt<TPorost>(dil->ExistujiciPorostMN(), 0) : nullptr;
     TPorostniSkupina *psk = por ? ChildAt<TPorostniSkupina>(por->ExistujiciPorostniSkupinaMN(), 0) : nullptr;
-    const bool whole = op.parametry.front().typ == TypParametru::Cele;
+    if (p.typ == TypParametru::Tabulka || p.typ == TypParametru::Dotaz)
+        return std::nullopt;
+    const bool whole = p.typ == TypParametru::Cele;
+    const QString &name = p.jmeno;
+    if (name == QLatin1String("CisloPodminky"))
+        return QStringLiteral("3");
+    if (name == QLatin1String("stariPlanu"))
+        return QStringLiteral("0");
     if (!psk)
         return whole ? QStringLiteral("0") : QStringLiteral("*");
-    const QString name = op.parametry.front().jmeno;
     if (name == QLatin1String("VLES_URAD"))
         return QString::number(psk->LES_URAD());
     if (name == QLatin1String("VKU_KOD"))
@@ -86,15 +94,39 @@ QString selectionFor(const OperaceOddeleni &op, TOddeleni &odd)
     }
     if (name == QLatin1String("druhyZnak"))
         return psk->PSK().trimmed().mid(1, 1);
-    if (name == QLatin1String("CisloPodminky"))
-        return QStringLiteral("3");
     if (name == QLatin1String("VybMAJ_KOD"))
         return por->FMAJ_KOD;
     if (name == QLatin1String("sUzivatel"))
         return QString::number(psk->FUzivatel);
     if (name == QLatin1String("sKAT_PAR_KOD"))
         return QString::number(psk->FPOT_VLAST);
+    if (name == QLatin1String("sOchrPrir"))
+        return QStringLiteral("CHKO");
+    if (name == QLatin1String("sSpecOchr"))
+        return QString::number(psk->FCHKO_KOD);
+    if (name == QLatin1String("sZona"))
+        return QString::number(psk->FCHKO_Z_KOD);
+    if (name == QLatin1String("majitele3ha"))
+        return QStringLiteral("Nad3ha");
+    // The owner of the first stand above 3 ha, the others unknown.
+    if (name == QLatin1String("KodPlochaMN"))
+        return por->FMAJ_KOD.trimmed() + QStringLiteral("=5");
     return whole ? QStringLiteral("0") : QStringLiteral("*");
+}
+
+// The arguments of a run, or none when the bench cannot give one.
+std::optional<QStringList> selectionsFor(const OperaceOddeleni &op, TOddeleni &odd)
+{
+    QStringList texts;
+    for (const ParametrOperace &p : op.parametry) {
+        if (JeVystup(p.typ))
+            continue;
+        const std::optional<QString> text = selectionFor(p, odd);
+        if (!text)
+            return std::nullopt;
+        texts << *text;
+    }
+    return texts;
 }
 
 struct Mereni {
@@ -112,9 +144,13 @@ std::vector<const OperaceOddeleni *> poradi()
     static const QStringList last = {QStringLiteral("SmazTezbyObnovniKomplet"), QStringLiteral("SmazKubikyVTezbeObnovni"),
                                      QStringLiteral("SmazTezbyDedukNad80"), QStringLiteral("SmazEtazeKdeNejsouKubikyTezby"),
                                      QStringLiteral("doplnDilceKPorostum"), QStringLiteral("vytvorDilceDlePorostu")};
+    // VOREM_BENCH_OPERACE (names separated by commas) runs only those, for
+    // profiling one operation.
+    const QStringList only = qEnvironmentVariable("VOREM_BENCH_OPERACE").split(QLatin1Char(','), Qt::SkipEmptyParts);
     std::vector<const OperaceOddeleni *> first, then;
     for (const OperaceOddeleni &op : TabulkaOperaci())
-        (op.filtr || last.contains(op.jmeno) ? then : first).push_back(&op);
+        if (only.isEmpty() || only.contains(op.jmeno))
+            (op.filtr || last.contains(op.jmeno) ? then : first).push_back(&op);
     first.insert(first.end(), then.begin(), then.end());
     return first;
 }
@@ -140,15 +176,13 @@ void BM_CorrectionsAndFiltersByName(benchmark::State &state)
                     const bool plain = std::none_of(op.parametry.begin(), op.parametry.end(),
                                                     [](const ParametrOperace &p) { return !JeVystup(p.typ); });
                     if (op.filtr) {
-                        if (!plain && (op.parametry.size() != 1 || op.parametry.front().typ == TypParametru::Tabulka))
-                            continue;
                         std::unique_ptr<TOddeleni> copy = odd.KopieOddeleni();
-                        QStringList texts;
-                        if (!plain)
-                            texts << selectionFor(op, *copy);
+                        const std::optional<QStringList> texts = selectionsFor(op, *copy);
+                        if (!texts)
+                            continue;
                         Mereni &m = runs[op.jmeno];
                         m.before += speciesRows(*copy);
-                        OtevreneArgumenty args(op, texts);
+                        OtevreneArgumenty args(op, *texts);
                         start = Clock::now();
                         const VysledekOperace r = SpustOperaci(*copy, op, args.argumenty());
                         m.seconds += secondsSince(start);

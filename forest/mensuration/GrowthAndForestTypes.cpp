@@ -27,18 +27,25 @@ GrowthIncrements LookupGrowthTable(TMujTFDQueryTTable *table, const QString &spe
         return out;
     try {
         sql::DataSet &d = table->DataSet();
+        const int rotationKey = std::min(rotation / 5 * 5, 130);
+        // A table without the fields tells nothing; it is found out before
+        // the search rather than by a failed read of every row.
+        const int fCurrent = d.fieldIndex(u"BEZNPRIR");
+        const int fStock = d.fieldIndex(u"Z_HR_H");
+        const int fProduction = d.fieldIndex(u"CELKPROD");
+        if (fCurrent < 0 || (rotationKey > 0 && (fStock < 0 || fProduction < 0)))
+            return out;
         if (d.hasRange())
             d.cancelRange();
         const QString key = GrowthTableSpeciesKey(speciesCode);
         int decade = std::min(age / 10 * 10, 120);
-        const int rotationKey = std::min(rotation / 5 * 5, 130);
         d.findNearest({key, absoluteSiteIndex, decade, decade + 5});
-        out.current = d.fieldByName(QStringLiteral("BEZNPRIR")).asInteger();
+        out.current = sql::Field(&d, fCurrent).asInteger();
         decade = std::max(decade, 40);
         d.findNearest({key, absoluteSiteIndex, decade, rotationKey});
         if (rotationKey > 0) {
-            out.stock = int(RoundHalfEven(d.fieldByName(QStringLiteral("Z_HR_H")).asFloat() / rotationKey));
-            out.production = int(RoundHalfEven(d.fieldByName(QStringLiteral("CELKPROD")).asFloat() / rotationKey));
+            out.stock = int(RoundHalfEven(sql::Field(&d, fStock).asFloat() / rotationKey));
+            out.production = int(RoundHalfEven(sql::Field(&d, fProduction).asFloat() / rotationKey));
         }
     } catch (const std::exception &) {
         return GrowthIncrements{}; // a table without the fields tells nothing

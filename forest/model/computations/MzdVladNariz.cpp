@@ -35,11 +35,14 @@ struct MzdDrevinyRodiny {
 
 // Families not listed count no species.
 const MzdDrevinyRodiny kMzdDreviny[] = {
-    {{1}, {"BK", "DB", "DBZ", "LP", "HB", "JV", "KL", "JS", "JL", "JD", "BRK", "MK", "BB", "TS", "JR", "OL", "OLS", "KOS"}},
+    {{1},
+     {"BK", "DB", "DBZ", "LP", "HB", "JV", "KL", "JS", "JL", "JD", "BRK", "MK", "BB", "TS", "JR", "OL", "OLS",
+      "KOS"}},
     {{2}, {"BK", "JR", "JV", "KL"}},
     {{3}, {"JR"}},
     {{13}, {"BK", "DB", "DBZ", "JR", "JD", "HB", "LP"}},
-    {{19}, {"LP", "JV", "KL", "HB", "BB", "BRK", "DB", "DBZ", "BK", "JL", "JLH", "JLV", "OL", "VR", "OS", "JD"}},
+    {{19},
+     {"LP", "JV", "KL", "HB", "BB", "BRK", "DB", "DBZ", "BK", "JL", "JLH", "JLV", "OL", "VR", "OS", "JD"}},
     {{21}, {"BK", "DB", "DBZ", "LP", "HB", "JS", "JL", "JLH", "JLV", "JD", "JV", "KL", "BRK", "BB", "TS"}},
     {{23}, {"BK", "DB", "DBZ", "LP", "HB", "JD"}},
     {{25}, {"BK", "LP", "HB", "JV", "KL", "JS", "JL", "JLH", "JLV", "JD", "TR", "BRK", "BB", "DB", "DBZ"}},

@@ -39,7 +39,8 @@ void smazJinouOchrPrir(TOddeleni &odd, KontextOpravy &ctx)
     if (vseVybranoOchrana(kind))
         return;
     const QString code = normalniOchrana(ctx.argumenty.text(1));
-    protridPlosne(odd, ctx, [&](const TLesniPlosnyPrvek &e) { return KodVybraneOchrPrirOdpovida(e, kind, code); });
+    protridPlosne(odd, ctx,
+                  [&](const TLesniPlosnyPrvek &e) { return KodVybraneOchrPrirOdpovida(e, kind, code); });
 }
 
 void smazJinouZonu1(TOddeleni &odd, KontextOpravy &ctx)
@@ -48,7 +49,8 @@ void smazJinouZonu1(TOddeleni &odd, KontextOpravy &ctx)
     if (vseVybranoOchrana(kind))
         return;
     const QString zone = StripBlanks(ctx.argumenty.text(1));
-    protridPlosne(odd, ctx, [&](const TLesniPlosnyPrvek &e) { return KodVybraneZonyOdpovida1(e, kind, zone); });
+    protridPlosne(odd, ctx,
+                  [&](const TLesniPlosnyPrvek &e) { return KodVybraneZonyOdpovida1(e, kind, zone); });
 }
 
 void smazJinouZonu2020(TOddeleni &odd, KontextOpravy &ctx)
@@ -57,7 +59,8 @@ void smazJinouZonu2020(TOddeleni &odd, KontextOpravy &ctx)
     if (vseVybranoOchrana(kind))
         return;
     const QString zone = StripBlanks(ctx.argumenty.text(1));
-    protridPlosne(odd, ctx, [&](const TLesniPlosnyPrvek &e) { return KodVybraneZonyOdpovida2020(e, kind, zone); });
+    protridPlosne(odd, ctx,
+                  [&](const TLesniPlosnyPrvek &e) { return KodVybraneZonyOdpovida2020(e, kind, zone); });
 }
 
 // The report of the Brdy military area leaves out the stands of the

@@ -176,6 +176,8 @@ VysledekOperace SpustOperaci(TOddeleni &odd, const OperaceOddeleni &operace, Arg
     }
     out.uspech = true;
     out.filtrovano = ctx.filtrovano;
+    out.pocetZmen = zurnal.pocetZmen();
+    zurnal.dokonci();
     out.protokol = zurnal.protokol();
     // The outputs of the run close its protocol, "name = value".
     for (size_t i = 0; i < operace.parametry.size() && i < argumenty.hodnoty.size(); ++i) {
@@ -186,9 +188,6 @@ VysledekOperace SpustOperaci(TOddeleni &odd, const OperaceOddeleni &operace, Arg
             out.protokol << QStringLiteral("%1 = %2").arg(p.jmeno, argumenty.hodnoty[i].logicka ? QStringLiteral("ANO")
                                                                                                : QStringLiteral("NE"));
     }
-    out.pocetZmen = zurnal.pocetZmen();
-    zurnal.dokonci();
-
     return out;
 }
 

@@ -48,24 +48,22 @@ void podilEtazeZPlochy(ZurnalOprav &z, const TPorostniSkupina &psk, TEtaz &etaz)
 // were taken from the parcel areas; the real areas follow per group.
 void prepoctiPodilZakmNaPsEt(TOddeleni &odd, KontextOpravy &ctx)
 {
-    ProjdiSkupiny(
-        odd,
-        [&](TPorost &, TPorostniSkupina &psk) {
-            for (TEtaz *etaz : EtazeSkupiny(psk)) {
-                if (PokryvaSkupinu(*etaz, psk) || etaz->FETAZ_PS <= 0.0)
-                    continue;
-                podilEtazeZPlochy(ctx.zurnal, psk, *etaz);
-                ctx.zurnal.pole(*etaz, "ZAKM", &TEtaz::FZAKM,
-                                ZaokrouhliOpravu(psk.Plocha() * etaz->FZAKM / etaz->FETAZ_PS));
-                for (TDrevina *row : DrevinyEtaze(*etaz))
-                    ctx.zurnal.objem(*row, "DR_ZAS_HA", &TDrevina::FDR_ZAS_HA2,
-                                     ZaokrouhliOpravu(row->Objem<&TDrevina::FDR_ZAS_CEL2>() / etaz->FETAZ_PS));
-                // A storey without stock has no stocking to show above full.
-                if (etaz->Etaz_ZAS_CELK() == 0 && etaz->FZAKM > 10)
-                    ctx.zurnal.pole(*etaz, "ZAKM", &TEtaz::FZAKM, 10);
-            }
-            realnePlochySkupiny(ctx.zurnal, psk);
-        });
+    ProjdiSkupiny(odd, [&](TPorost &, TPorostniSkupina &psk) {
+        for (TEtaz *etaz : EtazeSkupiny(psk)) {
+            if (PokryvaSkupinu(*etaz, psk) || etaz->FETAZ_PS <= 0.0)
+                continue;
+            podilEtazeZPlochy(ctx.zurnal, psk, *etaz);
+            ctx.zurnal.pole(*etaz, "ZAKM", &TEtaz::FZAKM,
+                            ZaokrouhliOpravu(psk.Plocha() * etaz->FZAKM / etaz->FETAZ_PS));
+            for (TDrevina *row : DrevinyEtaze(*etaz))
+                ctx.zurnal.objem(*row, "DR_ZAS_HA", &TDrevina::FDR_ZAS_HA2,
+                                 ZaokrouhliOpravu(row->Objem<&TDrevina::FDR_ZAS_CEL2>() / etaz->FETAZ_PS));
+            // A storey without stock has no stocking to show above full.
+            if (etaz->Etaz_ZAS_CELK() == 0 && etaz->FZAKM > 10)
+                ctx.zurnal.pole(*etaz, "ZAKM", &TEtaz::FZAKM, 10);
+        }
+        realnePlochySkupiny(ctx.zurnal, psk);
+    });
 }
 
 void prepoctiPodilZasCelNaPsEt(TOddeleni &odd, KontextOpravy &ctx)
@@ -104,7 +102,8 @@ void opravProbirky100(TOddeleni &odd, KontextOpravy &ctx)
                                  ZaokrouhliOpravu(total * row->FN_ProcentoTV / 100.0));
                 if (row->FN_ProcentoTV != 100)
                     continue;
-                ctx.zurnal.objem(*row, "N_ObjemHaTV", &TDrevina::FN_ObjemHaTV2, row->Objem<&TDrevina::FDR_ZAS_HA2>());
+                ctx.zurnal.objem(*row, "N_ObjemHaTV", &TDrevina::FN_ObjemHaTV2,
+                                 row->Objem<&TDrevina::FDR_ZAS_HA2>());
                 ctx.zurnal.objem(*row, "DR_TV", &TDrevina::FDR_TV2, total);
             }
         }
@@ -138,54 +137,77 @@ std::vector<TElement *> radkyMnoziny(TLesniMnozina &set)
     return out;
 }
 
-// Runs the storey's sort of one set and, when the order changed, makes the
-// new order a journal step of the storey: the sort is undone with the run.
-template <typename Sort> void seradPresZurnal(ZurnalOprav &z, TEtaz &etaz, TLesniMnozina *set, Sort &&sort)
+// Whether the rows stand by share already, the largest first (rows of
+// equal shares in any order), as the storey's sorts find it.
+template <typename Row, int Row::*Share> bool seradeno(TLesniMnozina *set)
 {
-    if (!set || set->GetCount() < 2)
-        return;
-    const std::vector<TElement *> before = radkyMnoziny(*set);
-    sort();
-    const std::vector<TElement *> after = radkyMnoziny(*set);
-    if (after == before)
-        return;
-    poradiRadku(*set, before);
-    z.krok(
-        etaz, [set, after] { poradiRadku(*set, after); }, [set, before] { poradiRadku(*set, before); });
-    z.zprava(QStringLiteral("%1: %2 seřazeno podle zastoupení").arg(OznaceniVProtokolu(etaz), set->ClassName()));
+    const std::vector<Row *> rows = ChildrenOf<Row>(set);
+    for (size_t i = 1; i < rows.size(); ++i)
+        if (rows[i]->*Share > rows[i - 1]->*Share)
+            return false;
+    return true;
+}
+
+// The storey's sort of one set as a journal step of the storey, when the
+// rows are out of order: undone with the run.
+template <typename Sort> void seradPresZurnal(ZurnalOprav &z, TEtaz &etaz, TLesniMnozina &set, Sort &&sort)
+{
+    const std::vector<TElement *> before = radkyMnoziny(set);
+    TLesniMnozina *s = &set;
+    z.krok(etaz, std::forward<Sort>(sort), [s, before] { poradiRadku(*s, before); });
+    z.zprava(
+        QStringLiteral("%1: %2 seřazeno podle zastoupení").arg(OznaceniVProtokolu(etaz), set.ClassName()));
+}
+
+void seradZalesneni(ZurnalOprav &z, TEtaz &etaz)
+{
+    TZalesneniMN *set = etaz.ExistujiciZalesneniMN();
+    if (set && !seradeno<TZalesneni, &TZalesneni::FZAL_DR_P>(set))
+        seradPresZurnal(z, etaz, *set, [&etaz] { etaz.SrovnejDrevinyZalesneniPodleZastoupeni(); });
+}
+
+// The species rows by share; the single-species felling marks go with the
+// first row.
+void seradDreviny(ZurnalOprav &z, TEtaz &etaz, TDrevinaMN &set)
+{
+    const double toP = etaz.FTO_P;
+    // The sort also moves the single-species felling marks to the new
+    // first row: those are taken from it and written as changes.
+    const std::vector<TDrevina *> rows = DrevinyEtaze(etaz);
+    std::vector<std::pair<bool, bool>> marks;
+    marks.reserve(rows.size());
+    for (const TDrevina *row : rows)
+        marks.emplace_back(row->FJedinaProTO_P, row->FJedinaProTV_P);
+    if (!seradeno<TDrevina, &TDrevina::FZAST>(&set))
+        seradPresZurnal(z, etaz, set, [&etaz] { etaz.SrovnejDrevinyPodleZastoupeni(); });
+    else
+        etaz.SrovnejDrevinyPodleZastoupeni();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const std::pair<bool, bool> now{rows[i]->FJedinaProTO_P, rows[i]->FJedinaProTV_P};
+        if (now == marks[i])
+            continue;
+        rows[i]->FJedinaProTO_P = marks[i].first;
+        rows[i]->FJedinaProTV_P = marks[i].second;
+        z.pole(*rows[i], "JedinaProTO_P", &TDrevina::FJedinaProTO_P, now.first);
+        z.pole(*rows[i], "JedinaProTV_P", &TDrevina::FJedinaProTV_P, now.second);
+    }
+    if (!SameToDecimals(2, etaz.FTO_P, toP))
+        z.zprava(etaz.CeleOznaceni() + QStringLiteral(" fakt se to mění"));
 }
 
 void srovnejDrevinyPodleZastoupeni(TOddeleni &odd, KontextOpravy &ctx)
 {
     ProjdiEtaze(odd, [&](TPorost &, TPorostniSkupina &, TEtaz &etaz) {
-        const double toP = etaz.FTO_P;
-        // The sort also moves the single-species felling marks to the new
-        // first row: those are taken from it and written as changes.
-        const std::vector<TDrevina *> rows = DrevinyEtaze(etaz);
-        std::vector<std::pair<bool, bool>> marks;
-        for (const TDrevina *row : rows)
-            marks.emplace_back(row->FJedinaProTO_P, row->FJedinaProTV_P);
-        seradPresZurnal(ctx.zurnal, etaz, etaz.ExistujiciDrevinaMN(), [&etaz] { etaz.SrovnejDrevinyPodleZastoupeni(); });
-        for (size_t i = 0; i < rows.size(); ++i) {
-            const std::pair<bool, bool> now{rows[i]->FJedinaProTO_P, rows[i]->FJedinaProTV_P};
-            rows[i]->FJedinaProTO_P = marks[i].first;
-            rows[i]->FJedinaProTV_P = marks[i].second;
-            ctx.zurnal.pole(*rows[i], "JedinaProTO_P", &TDrevina::FJedinaProTO_P, now.first);
-            ctx.zurnal.pole(*rows[i], "JedinaProTV_P", &TDrevina::FJedinaProTV_P, now.second);
-        }
-        if (!SameToDecimals(2, etaz.FTO_P, toP))
-            ctx.zurnal.zprava(etaz.CeleOznaceni() + QStringLiteral(" fakt se to mění"));
-        seradPresZurnal(ctx.zurnal, etaz, etaz.ExistujiciZalesneniMN(),
-                        [&etaz] { etaz.SrovnejDrevinyZalesneniPodleZastoupeni(); });
+        TDrevinaMN *set = etaz.ExistujiciDrevinaMN();
+        if (set && set->GetCount() > 0)
+            seradDreviny(ctx.zurnal, etaz, *set);
+        seradZalesneni(ctx.zurnal, etaz);
     });
 }
 
 void srovnejZalesneniPodleZastoupeni(TOddeleni &odd, KontextOpravy &ctx)
 {
-    ProjdiEtaze(odd, [&](TPorost &, TPorostniSkupina &, TEtaz &etaz) {
-        seradPresZurnal(ctx.zurnal, etaz, etaz.ExistujiciZalesneniMN(),
-                        [&etaz] { etaz.SrovnejZalesneniPodleZastoupeni(); });
-    });
+    ProjdiEtaze(odd, [&](TPorost &, TPorostniSkupina &, TEtaz &etaz) { seradZalesneni(ctx.zurnal, etaz); });
 }
 
 } // namespace

@@ -11,7 +11,8 @@
 namespace pluvo {
 
 // Drops from the set every element the test refuses.
-template <typename T, typename Keep> void protrid(ZurnalOprav &z, TObecnyLesniPrvek &owner, TLesniMnozina *set, Keep &&keep)
+template <typename T, typename Keep>
+void protrid(ZurnalOprav &z, TObecnyLesniPrvek &owner, TLesniMnozina *set, Keep &&keep)
 {
     if (!set)
         return;

@@ -117,7 +117,10 @@ void PridejVladNarizeni(std::vector<OperaceOddeleni> &t)
                  {celeVladNariz("CisloPodminky"), celeVladNariz("stariPlanu")},
                  &smazPodleMzdDleVladNariz,
                  true});
-    t.push_back({QStringLiteral("SmazPodleMZDDleDrevin"), {celeVladNariz("CisloPodminky")}, &smazPodleMzdDleDrevin, true});
+    t.push_back({QStringLiteral("SmazPodleMZDDleDrevin"),
+                 {celeVladNariz("CisloPodminky")},
+                 &smazPodleMzdDleDrevin,
+                 true});
     t.push_back({QStringLiteral("Smaz_PonechJenEVL_PO_Zvlst55_56"),
                  {celeVladNariz("stariPlanu")},
                  &ponechJenEvlPoZvlst55a56,

@@ -3,6 +3,8 @@
 #include "forest/model/sets/e_LesniMnozina.h"
 #include "forest/model/sets/e_ObecnyLesniPrvek.h"
 #include "forest/model/sets/e_Vlastnosti.h"
+#include "platform/core/elements/PropertyText.h"
+#include "platform/core/elements/Reflection.h"
 
 #include <algorithm>
 #include <memory>
@@ -16,15 +18,6 @@ QString OznaceniVProtokolu(const TElement &element)
         return element.GetPropertyStringByName(full).trimmed();
     return element.GetName();
 }
-
-namespace {
-
-QString hodnotaVProtokolu(const TElement &element, const QString &property)
-{
-    return element.HasPropertyByName(property) ? element.GetPropertyStringByName(property) : QString();
-}
-
-} // namespace
 
 void ZurnalOprav::oznacEditovany(TObecnyLesniPrvek &element)
 {
@@ -43,21 +36,45 @@ void ZurnalOprav::zapis(TObecnyLesniPrvek &element, const char *property, const 
                         std::function<void()> undo)
 {
     predKrokem(element);
-    const QString name = QString::fromLatin1(property);
-    const QString before = hodnotaVProtokolu(element, name);
+    // The value before the run is kept at the first change of the property;
+    // the protocol compares it with the value after the run.
+    const std::pair<const TElement *, QLatin1String> key(&element, QLatin1String(property));
+    if (!m_zmenene.contains(key)) {
+        const PropInfo *info = element.classInfo().property(QString::fromLatin1(property));
+        m_zmenene.insert(key, m_zaznamy.size());
+        m_zaznamy.push_back({&element, property, info, info ? GetPropertyText(&element, *info) : QString()});
+    }
     // The undo step goes in first: a setter that refuses the value may have
     // changed part of the element already.
     m_kroky.push_back(std::move(undo));
     try {
         apply();
     } catch (const std::exception &e) {
-        throw ChybaZapisu(QStringLiteral("%1: hodnotu %2 nelze zapsat (%3)")
-                              .arg(OznaceniVProtokolu(element), name, QString::fromStdString(e.what())));
+        throw ChybaZapisu(
+            QStringLiteral("%1: hodnotu %2 nelze zapsat (%3)")
+                .arg(OznaceniVProtokolu(element), QLatin1String(property), QString::fromStdString(e.what())));
     }
     oznacEditovany(element);
-    const QString after = hodnotaVProtokolu(element, name);
-    if (before != after)
-        m_protokol << QStringLiteral("%1: %2 %3 → %4").arg(OznaceniVProtokolu(element), name, before, after);
+}
+
+QStringList ZurnalOprav::protokol() const
+{
+    QStringList out = m_hotovyProtokol;
+    QHash<const TElement *, QString> designations;
+    for (const Zaznam &z : m_zaznamy) {
+        if (!z.element) {
+            out << z.text;
+            continue;
+        }
+        const QString after = z.info ? GetPropertyText(z.element, *z.info) : QString();
+        if (after == z.text)
+            continue;
+        auto it = designations.find(z.element);
+        if (it == designations.end())
+            it = designations.insert(z.element, OznaceniVProtokolu(*z.element));
+        out << QStringLiteral("%1: %2 %3 → %4").arg(*it, QLatin1String(z.property), z.text, after);
+    }
+    return out;
 }
 
 void ZurnalOprav::objem(TDrevina &row, const char *property, int TDrevina::*field, int volume)
@@ -78,8 +95,8 @@ void ZurnalOprav::krok(TObecnyLesniPrvek &element, std::function<void()> apply, 
     try {
         apply();
     } catch (const std::exception &e) {
-        throw ChybaZapisu(
-            QStringLiteral("%1: změnu nelze provést (%2)").arg(OznaceniVProtokolu(element), QString::fromStdString(e.what())));
+        throw ChybaZapisu(QStringLiteral("%1: změnu nelze provést (%2)")
+                              .arg(OznaceniVProtokolu(element), QString::fromStdString(e.what())));
     }
     oznacEditovany(element);
 }
@@ -107,8 +124,8 @@ void ZurnalOprav::barva(TObecnyLesniPrvek &element, const QString &property, qin
         [&element, property, before] { element.SetBarva(property, before); });
 }
 
-void ZurnalOprav::doSmazanych(TObecnyLesniPrvek &owner, TLesniMnozina &live, std::function<TLesniMnozina *()> deleted,
-                              TObecnyLesniPrvek &child)
+void ZurnalOprav::doSmazanych(TObecnyLesniPrvek &owner, TLesniMnozina &live,
+                              std::function<TLesniMnozina *()> deleted, TObecnyLesniPrvek &child)
 {
     const int index = live.IndexOf(&child);
     if (index < 0)
@@ -133,7 +150,7 @@ void ZurnalOprav::doSmazanych(TObecnyLesniPrvek &owner, TLesniMnozina &live, std
         });
     if (novy)
         m_uvolnit.push_back(&child);
-    m_protokol << QStringLiteral("%1: odstraněno").arg(name);
+    zprava(QStringLiteral("%1: odstraněno").arg(name));
 }
 
 void ZurnalOprav::uvolni(TObecnyLesniPrvek &owner, TLesniMnozina &set, TObecnyLesniPrvek &child)
@@ -146,11 +163,14 @@ void ZurnalOprav::uvolni(TObecnyLesniPrvek &owner, TLesniMnozina &set, TObecnyLe
         owner, [&set, &child] { set.RemoveElement(&child); },
         [&set, &child, index] { set.InsertElement(index, &child); });
     m_uvolnit.push_back(&child);
-    m_protokol << QStringLiteral("%1: vyřazeno").arg(name);
+    zprava(QStringLiteral("%1: vyřazeno").arg(name));
 }
 
 void ZurnalOprav::dokonci()
 {
+    m_hotovyProtokol = protokol();
+    m_zaznamy.clear();
+    m_zmenene.clear();
     for (TObecnyLesniPrvek *child : m_uvolnit)
         delete child;
     m_uvolnit.clear();

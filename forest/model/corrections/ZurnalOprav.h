@@ -25,6 +25,7 @@ namespace pluvo {
 
 class TLesniMnozina;
 class TObecnyLesniPrvek;
+struct PropInfo;
 
 // A write the journal could not make; the run is undone.
 class ChybaZapisu : public std::runtime_error {
@@ -80,15 +81,18 @@ public:
 
     // A message of the correction (what the original showed in a box):
     // kept as a protocol line.
-    void zprava(const QString &text) { m_protokol << text; }
+    void zprava(const QString &text) { m_zaznamy.push_back({nullptr, nullptr, nullptr, text}); }
 
     // Every element back as before the run, newest change first; the
     // protocol is kept. Safe to call once after a failure.
     void vratZpet();
     // The run stands: what waited for it (freeing removed new rows) is done.
     void dokonci();
-    // The protocol lines in the order of the changes and messages.
-    const QStringList &protokol() const { return m_protokol; }
+    // The protocol lines in the order of the changes and messages: one
+    // line per element and property whose value differs from the one before
+    // the run ("designation: property old → new", the element designated
+    // as it stands after the run), written out once when asked.
+    QStringList protokol() const;
     int pocetZmen() const { return int(m_kroky.size()); }
 
     // Called before every write with the element written; a test raises
@@ -101,10 +105,23 @@ private:
     void oznacEditovany(TObecnyLesniPrvek &element);
     void predKrokem(TObecnyLesniPrvek &element);
 
+    // A protocol entry: a message (no element), or the value of a
+    // property before its first change in the run.
+    struct Zaznam {
+        const TElement *element;
+        const char *property;
+        const PropInfo *info;
+        QString text; // the message, or the value before
+    };
+
     std::vector<std::function<void()>> m_kroky; // undo steps, oldest first
     std::vector<TObecnyLesniPrvek *> m_uvolnit;  // removed new rows, freed when the run stands
     QHash<TObecnyLesniPrvek *, bool> m_editovan; // edit marks before the run
-    QStringList m_protokol;
+    std::vector<Zaznam> m_zaznamy;
+    // The entry of each element and property changed so far.
+    QHash<std::pair<const TElement *, QLatin1String>, size_t> m_zmenene;
+    // The lines of a run that stands, written before removed rows are freed.
+    QStringList m_hotovyProtokol;
 };
 
 // The designation of an element in protocol lines: its full designation
