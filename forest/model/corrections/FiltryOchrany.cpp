@@ -33,34 +33,18 @@ bool vseVybranoOchrana(const QString &kind)
     return kind.isEmpty() || kind == QLatin1String("*");
 }
 
-void smazJinouOchrPrir(TOddeleni &odd, KontextOpravy &ctx)
-{
-    const QString kind = normalniOchrana(ctx.argumenty.text(0));
-    if (vseVybranoOchrana(kind))
-        return;
-    const QString code = normalniOchrana(ctx.argumenty.text(1));
-    protridPlosne(odd, ctx,
-                  [&](const TLesniPlosnyPrvek &e) { return KodVybraneOchrPrirOdpovida(e, kind, code); });
-}
+// An areal element of the selected protected area (or zone); the code is
+// normalised for the areas, stripped of blanks for the zones.
+using ShodaOchrany = bool (*)(const TLesniPlosnyPrvek &, const QString &, const QString &);
 
-void smazJinouZonu1(TOddeleni &odd, KontextOpravy &ctx)
+template <ShodaOchrany Shoda, bool NormalniKod> void smazJinouOchranu(TOddeleni &odd, KontextOpravy &ctx)
 {
     const QString kind = normalniOchrana(ctx.argumenty.text(0));
     if (vseVybranoOchrana(kind))
         return;
-    const QString zone = StripBlanks(ctx.argumenty.text(1));
-    protridPlosne(odd, ctx,
-                  [&](const TLesniPlosnyPrvek &e) { return KodVybraneZonyOdpovida1(e, kind, zone); });
-}
-
-void smazJinouZonu2020(TOddeleni &odd, KontextOpravy &ctx)
-{
-    const QString kind = normalniOchrana(ctx.argumenty.text(0));
-    if (vseVybranoOchrana(kind))
-        return;
-    const QString zone = StripBlanks(ctx.argumenty.text(1));
-    protridPlosne(odd, ctx,
-                  [&](const TLesniPlosnyPrvek &e) { return KodVybraneZonyOdpovida2020(e, kind, zone); });
+    const QString code =
+        NormalniKod ? normalniOchrana(ctx.argumenty.text(1)) : StripBlanks(ctx.argumenty.text(1));
+    protridPlosne(odd, ctx, [&](const TLesniPlosnyPrvek &e) { return Shoda(e, kind, code); });
 }
 
 // The report of the Brdy military area leaves out the stands of the
@@ -222,9 +206,12 @@ void PridejFiltryOchrany(std::vector<OperaceOddeleni> &t)
         t.push_back({QString::fromLatin1(name), std::move(parameters), f, true});
     };
     filtr("smazCoNejsouVQuery", {{QStringLiteral("Que1"), TypParametru::Dotaz}}, &smazCoNejsouVQuery);
-    filtr("smazJinouOchrPrir", {textOchrany("sOchrPrir"), textOchrany("sSpecOchr")}, &smazJinouOchrPrir);
-    filtr("smazJinouZonu1", {textOchrany("sOchrPrir"), textOchrany("sZona")}, &smazJinouZonu1);
-    filtr("smazJinouZonu2020", {textOchrany("sOchrPrir"), textOchrany("sZona")}, &smazJinouZonu2020);
+    filtr("smazJinouOchrPrir", {textOchrany("sOchrPrir"), textOchrany("sSpecOchr")},
+          &smazJinouOchranu<&KodVybraneOchrPrirOdpovida, true>);
+    filtr("smazJinouZonu1", {textOchrany("sOchrPrir"), textOchrany("sZona")},
+          &smazJinouOchranu<&KodVybraneZonyOdpovida1, false>);
+    filtr("smazJinouZonu2020", {textOchrany("sOchrPrir"), textOchrany("sZona")},
+          &smazJinouOchranu<&KodVybraneZonyOdpovida2020, false>);
     filtr("SmazProBrovesk", {}, &smazProBrovesk);
     filtr("smazDlePlochyMajitelu",
           {textOchrany("majitele3ha"), {QStringLiteral("KodPlochaMN"), TypParametru::KodPlochaMN}},

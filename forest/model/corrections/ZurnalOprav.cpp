@@ -1,5 +1,6 @@
 #include "forest/model/corrections/ZurnalOprav.h"
 
+#include "forest/model/levels/e_PorostniSkupina.h"
 #include "forest/model/sets/e_LesniMnozina.h"
 #include "forest/model/sets/e_ObecnyLesniPrvek.h"
 #include "forest/model/sets/e_Vlastnosti.h"
@@ -57,10 +58,39 @@ void ZurnalOprav::zapis(TObecnyLesniPrvek &element, const char *property, const 
     oznacEditovany(element);
 }
 
+namespace {
+
+// Designations of the elements of one protocol, each made once. A species
+// row is designated by its storey (TDrevina::CeleOznaceni): the storey's
+// designation is made once for all its rows.
+class OznaceniProtokolu {
+public:
+    const QString &operator()(const TElement &element)
+    {
+        auto it = m_hotova.constFind(&element);
+        if (it != m_hotova.constEnd())
+            return *it;
+        const auto *row = dynamic_cast<const TDrevina *>(&element);
+        const TEtaz *storey = row ? row->OwnerEtaz() : nullptr;
+        if (!storey)
+            return *m_hotova.insert(&element, OznaceniVProtokolu(element));
+        auto st = m_etaze.constFind(storey);
+        if (st == m_etaze.constEnd())
+            st = m_etaze.insert(storey, storey->CeleOznaceni());
+        return *m_hotova.insert(&element, (*st + QStringLiteral(" Drev: ") + row->FDR_ZKR).trimmed());
+    }
+
+private:
+    QHash<const TElement *, QString> m_hotova;
+    QHash<const TEtaz *, QString> m_etaze; // as the storey gives it, untrimmed
+};
+
+} // namespace
+
 QStringList ZurnalOprav::protokol() const
 {
     QStringList out = m_hotovyProtokol;
-    QHash<const TElement *, QString> designations;
+    OznaceniProtokolu oznaceni;
     for (const Zaznam &z : m_zaznamy) {
         if (!z.element) {
             out << z.text;
@@ -69,10 +99,8 @@ QStringList ZurnalOprav::protokol() const
         const QString after = z.info ? GetPropertyText(z.element, *z.info) : QString();
         if (after == z.text)
             continue;
-        auto it = designations.find(z.element);
-        if (it == designations.end())
-            it = designations.insert(z.element, OznaceniVProtokolu(*z.element));
-        out << QStringLiteral("%1: %2 %3 → %4").arg(*it, QLatin1String(z.property), z.text, after);
+        out << QStringLiteral("%1: %2 %3 → %4")
+                   .arg(oznaceni(*z.element), QLatin1String(z.property), z.text, after);
     }
     return out;
 }
