@@ -74,6 +74,7 @@
 #include "platform/display/scripts/LayerScriptProject.h"
 #include "platform/geometry/plane/e_RectEntity.h"
 #include "platform/layout/views/e_View.h"
+#include "platform/layout/legend/e_ElementTable.h"
 #include "platform/display/scripts/ScriptsRegistration.h"
 
 #include <QApplication>
@@ -213,6 +214,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("layer scripts", &pluvo::InitDisplayScriptsModule);
     pluvo::AddModuleInitialisation("annotations and notes", &pluvo::InitDisplayAnnotationsModule);
     pluvo::AddModuleInitialisation("views and page layouts", &pluvo::RegisterLayoutViewsClasses);
+    pluvo::AddModuleInitialisation("legends", &pluvo::RegisterLayoutLegendClasses);
     pluvo::AddModuleInitialisation("script controls", &pluvo::RegisterScriptControlClasses);
     pluvo::AddModuleInitialisation("shell", &pluvo::InitShellModule);
     pluvo::AddModuleInitialisation("shell tools", &pluvo::InitShellToolsModule);
