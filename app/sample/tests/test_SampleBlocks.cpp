@@ -10,7 +10,11 @@
 #include "platform/display/Colors.h"
 #include "platform/display/scripts/LayerScriptProject.h"
 #include "platform/display/scripts/ScriptsRegistration.h"
+#include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/world/e_World.h"
+#include "platform/core/world/t_OldMainTool.h"
 #include "platform/exchange/e_TopoLElement.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +22,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <map>
@@ -145,6 +150,55 @@ TEST_F(SampleBlocks, TheProjectDrawsStandsInTheirColoursAndTheCompartmentNumbers
     EXPECT_EQ(numbersSeen, 12);
     picture.save(dir.filePath(QStringLiteral("blocks.png")));
     ResetGlobalPalette();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SampleBlocks, StandAreasCarryTheirAttributesFromTheBlocksTable)
+{
+    // Objects find their records through the world's register of blocks,
+    // as in the program.
+    auto *mainTool = new TOldMainTool;
+    std::unique_ptr<TWorld> world(mainTool->CreateWorld(GetRegisteredClass(QStringLiteral("TWCSWorld"))));
+    ASSERT_EQ(World(), world.get());
+    std::unique_ptr<TRectEntity> model(BuildLayerScriptProject(QDir(folder()).filePath(QLatin1String(kLayerScriptName))));
+    ASSERT_TRUE(model);
+    auto *areas = first<TAreaCollection>(*model);
+    ASSERT_TRUE(areas);
+    QHash<QString, SampleStandArea> expected;
+    for (const SampleStandArea &a : SampleStandAreas())
+        expected.insert(a.designation(), a);
+    const QString cover[] = {"porost", "holina", "kultura", "bezlesí"};
+    int checked = 0;
+    double total = 0;
+    QSet<QString> seen;
+    for (TElement *e : areas->Children()) {
+        auto *area = dynamic_cast<TTopolAreaElement *>(e);
+        ASSERT_TRUE(area);
+        EXPECT_EQ(area->Druh(), kStandAreaKind);
+        const QString designation = area->GetPropertyStringByName(QStringLiteral("OZNACENI")).trimmed();
+        ASSERT_TRUE(expected.contains(designation)) << '"' << designation.toStdString() << '"';
+        const SampleStandArea &a = expected.value(designation);
+        EXPECT_EQ(area->GetPropertyStringByName(QStringLiteral("ODD")).trimmed().toInt(), a.compartment);
+        EXPECT_EQ(area->GetPropertyStringByName(QStringLiteral("DIL")).trimmed(), QString(a.subCompartment));
+        EXPECT_EQ(area->GetPropertyStringByName(QStringLiteral("POR")).trimmed().toInt(), a.stand);
+        EXPECT_EQ(area->GetPropertyStringByName(QStringLiteral("VEKTR")).trimmed().toInt(), a.ageClass);
+        EXPECT_EQ(area->GetPropertyStringByName(QStringLiteral("POKRYV")).trimmed(), cover[int(a.cover)]);
+        // The recorded area is the area's own, in square metres.
+        auto *shape = dynamic_cast<TAreaElement *>(area->Geometry());
+        ASSERT_TRUE(shape);
+        const double recorded = area->GetPropertyStringByName(QStringLiteral("PLOCHA")).trimmed().toDouble();
+        EXPECT_NEAR(recorded, shape->GetArea(), 0.01) << designation.toStdString();
+        total += recorded;
+        seen.insert(designation);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 108);
+    EXPECT_EQ(seen.size(), 108) << "every stand once";
+    EXPECT_NEAR(total, 1200.0 * 900.0, 1.0) << "the stands cover the unit";
+    model.reset();
 }
 
 } // namespace
