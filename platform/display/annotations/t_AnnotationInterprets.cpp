@@ -136,7 +136,7 @@ void TGis_NoteInterpret::Reset(TDevice *device)
     m_pictureTried = true;
     const QString file = QDir(ProgramFolder()).filePath(QLatin1String(kNotePinFileName));
     if (!m_picture.load(file))
-        qCDebug(lcAnnotations) << "no note pin picture at" << file;
+        m_picture = QImage(); // remembered: not tried again
 }
 
 bool TGis_NoteInterpret::QProcessBefore(TElement *element)
