@@ -149,6 +149,13 @@ void BM_LayerScriptProjectBuiltAndDrawn(benchmark::State &state)
     Blocks &b = blocks();
     double build = 0, draw = 0, direct = 0;
     int layers = 0, lines = 0, areas = 0;
+    // One build and read first, untimed: the heap and the vertex pool
+    // then stand as a running program has them, for both sides alike.
+    {
+        std::unique_ptr<TRectEntity> warm(BuildLayerScriptProject(b.script));
+        warm.reset();
+        forgetRegister();
+    }
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         std::unique_ptr<TRectEntity> model(BuildLayerScriptProject(b.script));
