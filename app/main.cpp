@@ -70,9 +70,11 @@
 #include "platform/display/areas/DisplayAreasRegistration.h"
 #include "platform/display/topol/t_TopoLInterprets.h"
 #include "platform/display/lines/LineInterprets.h"
+#include "platform/display/annotations/t_AnnotationInterprets.h"
 #include "platform/display/scripts/LayerScriptProject.h"
 #include "platform/geometry/plane/e_RectEntity.h"
 #include "platform/layout/views/e_View.h"
+#include "platform/layout/legend/e_ElementTable.h"
 #include "platform/display/scripts/ScriptsRegistration.h"
 
 #include <QApplication>
@@ -210,7 +212,9 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("TopoL renderers", &pluvo::RegisterDisplayTopoLClasses);
     pluvo::AddModuleInitialisation("line renderers", &pluvo::RegisterDisplayLinesClasses);
     pluvo::AddModuleInitialisation("layer scripts", &pluvo::InitDisplayScriptsModule);
+    pluvo::AddModuleInitialisation("annotations and notes", &pluvo::InitDisplayAnnotationsModule);
     pluvo::AddModuleInitialisation("views and page layouts", &pluvo::RegisterLayoutViewsClasses);
+    pluvo::AddModuleInitialisation("legends", &pluvo::RegisterLayoutLegendClasses);
     pluvo::AddModuleInitialisation("script controls", &pluvo::RegisterScriptControlClasses);
     pluvo::AddModuleInitialisation("shell", &pluvo::InitShellModule);
     pluvo::AddModuleInitialisation("shell tools", &pluvo::InitShellToolsModule);

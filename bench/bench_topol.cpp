@@ -5,6 +5,8 @@
 // The same lines are written as a shapefile, which GDAL's ogrinfo reads in
 // the same run (every geometry read, a summary printed) as the reference.
 
+#include "TopolGridBlock.h"
+
 #include "platform/core/startup/CoreRegistration.h"
 #include "platform/core/world/t_OldMainTool.h"
 #include "platform/core/elements/e_PluvoClasses.h"
@@ -45,26 +47,12 @@ constexpr int kCellsX = 200;
 constexpr int kVerticesPerLine = 10;
 constexpr double kCell = 90; // metres
 
-int horizontalLine(int i, int j) { return 1 + j * kCellsY + i; }
-int verticalLine(int i, int j) { return 1 + (kCellsX + 1) * kCellsY + j * (kCellsY + 1) + i; }
-int cellNumber(int i, int j) { return 1 + j * kCellsY + i; }
-
 struct GridBlock {
     QTemporaryDir dir;
     QString block;
     QString shapefile;
     int lines = 0;
 };
-
-QList<TSour> lineVertices(double y0, double x0, double y1, double x1)
-{
-    QList<TSour> vertices;
-    for (int k = 0; k < kVerticesPerLine; ++k) {
-        const double t = double(k) / (kVerticesPerLine - 1);
-        vertices << TSour{y0 + (y1 - y0) * t, x0 + (x1 - x0) * t};
-    }
-    return vertices;
-}
 
 // A polyline shapefile of the lines (one part each) with a dBASE table of
 // their numbers.
@@ -154,58 +142,14 @@ GridBlock &grid()
         auto *g = new GridBlock;
         g->block = g->dir.filePath(QStringLiteral("GRID.BLK"));
         test::TopolBlockBuilder builder;
-        std::vector<QList<TSour>> shapes;
-        auto connect = [](TKohoZaco &k, int line, bool left) {
-            k.Koho = line;
-            k.Zaruku = left;
-        };
-        const double y0 = 600000, x0 = 1100000;
-        for (int j = 0; j <= kCellsX; ++j)
-            for (int i = 0; i < kCellsY; ++i) {
-                TLin r;
-                r.Cislo = horizontalLine(i, j);
-                r.DrziSe.Levou.Rukou.Koho = r.DrziSe.Levou.Nohou.Koho = -1;
-                r.DrziSe.Pravou.Rukou.Koho = r.DrziSe.Pravou.Nohou.Koho = -1;
-                if (j < kCellsX) {
-                    r.LevaPlocha = cellNumber(i, j);
-                    connect(r.DrziSe.Levou.Nohou, verticalLine(i + 1, j), true);
-                }
-                if (j > 0) {
-                    r.PravaPlocha = cellNumber(i, j - 1);
-                    connect(r.DrziSe.Pravou.Rukou, verticalLine(i, j - 1), false);
-                }
-                const auto v = lineVertices(y0 + i * kCell, x0 + j * kCell, y0 + (i + 1) * kCell, x0 + j * kCell);
-                builder.AddLine(r, v);
-                shapes.push_back(v);
-            }
-        for (int j = 0; j < kCellsX; ++j)
-            for (int i = 0; i <= kCellsY; ++i) {
-                TLin r;
-                r.Cislo = verticalLine(i, j);
-                r.DrziSe.Levou.Rukou.Koho = r.DrziSe.Levou.Nohou.Koho = -1;
-                r.DrziSe.Pravou.Rukou.Koho = r.DrziSe.Pravou.Nohou.Koho = -1;
-                if (i > 0) {
-                    r.LevaPlocha = cellNumber(i - 1, j);
-                    connect(r.DrziSe.Levou.Nohou, horizontalLine(i - 1, j + 1), false);
-                }
-                if (i < kCellsY) {
-                    r.PravaPlocha = cellNumber(i, j);
-                    connect(r.DrziSe.Pravou.Rukou, horizontalLine(i, j), true);
-                }
-                const auto v = lineVertices(y0 + i * kCell, x0 + j * kCell, y0 + i * kCell, x0 + (j + 1) * kCell);
-                builder.AddLine(r, v);
-                shapes.push_back(v);
-            }
-        for (int j = 0; j < kCellsX; ++j)
-            for (int i = 0; i < kCellsY; ++i) {
-                TPlocha a;
-                a.Cislo = cellNumber(i, j);
-                a.PrvniLinie = horizontalLine(i, j);
-                a.Sour = {y0 + (i + 0.5) * kCell, x0 + (j + 0.5) * kCell};
-                a.OpsanyObdelnik = {{y0 + i * kCell, x0 + j * kCell}, {y0 + (i + 1) * kCell, x0 + (j + 1) * kCell}};
-                a.Vymera = kCell * kCell;
-                builder.AddArea(a);
-            }
+        bench::TopolGrid layout;
+        layout.cellsY = kCellsY;
+        layout.cellsX = kCellsX;
+        layout.verticesPerLine = kVerticesPerLine;
+        layout.cell = kCell;
+        layout.y0 = 600000;
+        layout.x0 = 1100000;
+        const std::vector<QList<TSour>> shapes = layout.AddTo(builder);
         builder.Write(g->block);
         g->lines = int(shapes.size());
         g->shapefile = g->dir.filePath(QStringLiteral("grid"));

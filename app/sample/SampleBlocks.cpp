@@ -9,9 +9,11 @@
 #include "platform/exchange/export/t_ExportLHC.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_Geometry.h"
+#include "platform/geometry/shapes/e_Properties.h"
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 
 #include <memory>
 
@@ -86,6 +88,62 @@ TTextCollection *compartmentTexts(TEntity *numbers)
     return texts;
 }
 
+// The stands' attribute table (kind 1 of the area objects, "P0001.DBF"):
+// the table's fields and the script that fills them from the properties
+// the export hands over.
+const char kStandTableDefinition[] = "(definice)\r\n"
+                                     "CISLO N 8 0\r\n"
+                                     "DRUH N 4 0\r\n"
+                                     "DISP_BARVA N 4 0\r\n"
+                                     "DISP_ZNAC N 4 0\r\n"
+                                     "PLOCHA N 14 4\r\n"
+                                     "OZNACENI C 8 0\r\n"
+                                     "ODD N 4 0\r\n"
+                                     "DIL C 1 0\r\n"
+                                     "POR N 2 0\r\n"
+                                     "VEKTR N 2 0\r\n"
+                                     "POKRYV C 10 0\r\n";
+const char kStandTransferScript[] = "*OZNACENI OZNACENI\r\n"
+                                    "*ODD ODD\r\n"
+                                    "*DIL DIL\r\n"
+                                    "*POR POR\r\n"
+                                    "*VEKTR VEKTR\r\n"
+                                    "*POKRYV POKRYV\r\n";
+
+QString coverName(SampleStandArea::Cover cover)
+{
+    switch (cover) {
+    case SampleStandArea::Cover::Clearing: return QStringLiteral("holina");
+    case SampleStandArea::Cover::Plantation: return QStringLiteral("kultura");
+    case SampleStandArea::Cover::NonForest: return QStringLiteral("bezlesí");
+    case SampleStandArea::Cover::Forest: break;
+    }
+    return QStringLiteral("porost");
+}
+
+// Each stand area gets the values of its attribute record as a property
+// list, which the export copies into the table.
+void giveStandsTheirAttributes(TEntity *stands)
+{
+    QHash<QString, SampleStandArea> byDesignation;
+    for (const SampleStandArea &a : SampleStandAreas())
+        byDesignation.insert(a.designation(), a);
+    for (TElement *e : stands->Children()) {
+        auto *stand = dynamic_cast<TTopolAreaElement *>(e);
+        if (!stand || !byDesignation.contains(stand->GetName()))
+            continue;
+        const SampleStandArea &a = byDesignation.value(stand->GetName());
+        auto *values = new TDynamicProperties;
+        values->SetPropertyStringByName(QStringLiteral("OZNACENI"), a.designation());
+        values->SetPropertyIntByName(QStringLiteral("ODD"), a.compartment);
+        values->SetPropertyStringByName(QStringLiteral("DIL"), QString(a.subCompartment));
+        values->SetPropertyIntByName(QStringLiteral("POR"), a.stand);
+        values->SetPropertyIntByName(QStringLiteral("VEKTR"), a.ageClass);
+        values->SetPropertyStringByName(QStringLiteral("POKRYV"), coverName(a.cover));
+        stand->SetProperties(values);
+    }
+}
+
 } // namespace
 
 bool WriteSampleBlocks(const QString &folder, const QString &programFolder, QString *reason)
@@ -96,10 +154,22 @@ bool WriteSampleBlocks(const QString &folder, const QString &programFolder, QStr
             *reason = QStringLiteral("Složku %1 nelze vytvořit").arg(maps.path());
         return false;
     }
+    const QDir definitions(QDir(folder).filePath(QLatin1String(kAttributeDefinitionsFolder)));
+    if (!QDir().mkpath(definitions.path())) {
+        if (reason)
+            *reason = QStringLiteral("Složku %1 nelze vytvořit").arg(definitions.path());
+        return false;
+    }
+    if (!WriteFileSafely(definitions.filePath(QStringLiteral("P0001.CRT")), QByteArray(kStandTableDefinition), reason) ||
+        !WriteFileSafely(definitions.filePath(QStringLiteral("P0001.TDS")), QByteArray(kStandTransferScript), reason))
+        return false;
     std::unique_ptr<TOwnerEntity> data(BuildSampleData());
+    giveStandsTheirAttributes(layerOf(*data, "Porosty"));
     std::unique_ptr<TPolyLineCollection> borders(BuildSampleStandBorders());
     {
         TExportLHCLinesAndAreas stands;
+        stands.SetControlDIR(definitions.path());
+        stands.SetAreaGroup(kStandAreaKind);
         stands.SetLinesEntity(borders.get());
         stands.SetAreasEntity(layerOf(*data, "Porosty"));
         stands.SetBlockName(maps.filePath(QStringLiteral("POROSTY.BLK")));

@@ -72,8 +72,14 @@ pluvo::TPolyLineCollection *BuildSampleStandBorders();
 // compartment lines, the road and the stream; BODY.BLK: the point
 // symbols; POPISY.BLK: the compartment numbers as texts in code page
 // 1250), the layer script "Vzor.lay" naming them, and the stroke font of
-// the texts' digits ("Simp.LVF") in the program folder given.
+// the texts' digits ("Simp.LVF") in the program folder given. The stand
+// areas are objects of kind 1 with their attribute table "P0001.DBF"
+// (designation OZNACENI, compartment ODD, sub-compartment DIL, stand POR,
+// age class VEKTR, cover POKRYV, area PLOCHA), made from the definitions
+// the generator writes into the folder "Atributy" of the sample.
 inline constexpr const char *kLayerScriptName = "Vzor.lay";
+inline constexpr const char *kAttributeDefinitionsFolder = "Atributy";
+inline constexpr int kStandAreaKind = 1;
 bool WriteSampleBlocks(const QString &folder, const QString &programFolder, QString *reason = nullptr);
 
 // The symbology files in the folder; false when one could not be written.

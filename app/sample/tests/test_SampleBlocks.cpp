@@ -8,9 +8,14 @@
 
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/display/Colors.h"
+#include "platform/display/lines/SignatureDrawing.h"
 #include "platform/display/scripts/LayerScriptProject.h"
 #include "platform/display/scripts/ScriptsRegistration.h"
+#include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/world/e_World.h"
+#include "platform/core/world/t_OldMainTool.h"
 #include "platform/exchange/e_TopoLElement.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +23,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <map>
@@ -144,6 +150,113 @@ TEST_F(SampleBlocks, TheProjectDrawsStandsInTheirColoursAndTheCompartmentNumbers
     }
     EXPECT_EQ(numbersSeen, 12);
     picture.save(dir.filePath(QStringLiteral("blocks.png")));
+    ResetGlobalPalette();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SampleBlocks, StandAreasCarryTheirAttributesFromTheBlocksTable)
+{
+    // Objects find their records through the world's register of blocks,
+    // as in the program.
+    auto *mainTool = new TOldMainTool;
+    std::unique_ptr<TWorld> world(mainTool->CreateWorld(GetRegisteredClass(QStringLiteral("TWCSWorld"))));
+    ASSERT_EQ(World(), world.get());
+    std::unique_ptr<TRectEntity> model(BuildLayerScriptProject(QDir(folder()).filePath(QLatin1String(kLayerScriptName))));
+    ASSERT_TRUE(model);
+    auto *areas = first<TAreaCollection>(*model);
+    ASSERT_TRUE(areas);
+    QHash<QString, SampleStandArea> expected;
+    for (const SampleStandArea &a : SampleStandAreas())
+        expected.insert(a.designation(), a);
+    const QString cover[] = {"porost", "holina", "kultura", "bezlesí"};
+    int checked = 0;
+    double total = 0;
+    QSet<QString> seen;
+    for (TElement *e : areas->Children()) {
+        auto *area = dynamic_cast<TTopolAreaElement *>(e);
+        ASSERT_TRUE(area);
+        EXPECT_EQ(area->Druh(), kStandAreaKind);
+        const QString designation = area->GetPropertyStringByName(QStringLiteral("OZNACENI")).trimmed();
+        ASSERT_TRUE(expected.contains(designation)) << '"' << designation.toStdString() << '"';
+        const SampleStandArea &a = expected.value(designation);
+        EXPECT_EQ(area->GetPropertyStringByName(QStringLiteral("ODD")).trimmed().toInt(), a.compartment);
+        EXPECT_EQ(area->GetPropertyStringByName(QStringLiteral("DIL")).trimmed(), QString(a.subCompartment));
+        EXPECT_EQ(area->GetPropertyStringByName(QStringLiteral("POR")).trimmed().toInt(), a.stand);
+        EXPECT_EQ(area->GetPropertyStringByName(QStringLiteral("VEKTR")).trimmed().toInt(), a.ageClass);
+        EXPECT_EQ(area->GetPropertyStringByName(QStringLiteral("POKRYV")).trimmed(), cover[int(a.cover)]);
+        // The recorded area is the area's own, in square metres.
+        auto *shape = dynamic_cast<TAreaElement *>(area->Geometry());
+        ASSERT_TRUE(shape);
+        const double recorded = area->GetPropertyStringByName(QStringLiteral("PLOCHA")).trimmed().toDouble();
+        EXPECT_NEAR(recorded, shape->GetArea(), 0.01) << designation.toStdString();
+        total += recorded;
+        seen.insert(designation);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 108);
+    EXPECT_EQ(seen.size(), 108) << "every stand once";
+    EXPECT_NEAR(total, 1200.0 * 900.0, 1.0) << "the stands cover the unit";
+    model.reset();
+}
+
+} // namespace
+
+namespace {
+
+// Every stand border of POROSTY.BLK is a thin line of its colour over the
+// stand fills: the whole map, a window zoomed in on the middle (drawn as a
+// map window draws, only what touches the view) and one zoomed out.
+TEST_F(SampleBlocks, TheThinStandBordersAreDrawnOverTheStandsAtEveryZoom)
+{
+    std::unique_ptr<TRectEntity> model(BuildLayerScriptProject(QDir(folder()).filePath(QLatin1String(kLayerScriptName))));
+    ASSERT_TRUE(model);
+    UseLayerScriptSymbology(QDir(folder()).filePath(QLatin1String(kLayerScriptName)));
+    std::unique_ptr<TPolyLineCollection> borders(BuildSampleStandBorders());
+    const quint32 rgb = ColorCodeToColor(dynamic_cast<TTopoLElement *>(borders->Get(0))->Barva());
+    const QRgb borderColour = qRgb(int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF));
+    const double cx = (model->MinX() + model->MaxX()) / 2, cy = (model->MinY() + model->MaxY()) / 2;
+    struct Case {
+        const char *what;
+        TDoubleRect view;
+        QSize size;
+    };
+    const std::vector<Case> cases{
+        {"the whole map, 1 px a metre", {cx - 660, cy - 495, cx + 660, cy + 495}, {1320, 990}},
+        {"zoomed in, 3 px a metre", {cx - 200, cy - 150, cx + 200, cy + 150}, {1200, 900}},
+        {"zoomed out, a pixel for 4 m", {cx - 660, cy - 495, cx + 660, cy + 495}, {330, 248}},
+    };
+    for (const Case &c : cases) {
+        const QImage picture = RenderLayerScriptProjectView(model.get(), c.view, c.size.width(), c.size.height(),
+                                                            kSampleVirtualScale);
+        ASSERT_FALSE(picture.isNull()) << c.what;
+        const double metresPerPixel = std::max((c.view.MaxX - c.view.MinX) / c.size.width(),
+                                               (c.view.MaxY - c.view.MinY) / c.size.height());
+        int inView = 0, drawn = 0;
+        for (TElement *e : borders->Children()) {
+            auto *line = dynamic_cast<TTopoLElement *>(e);
+            auto *poly = line ? dynamic_cast<TPolyElement *>(line->Geometry()) : nullptr;
+            ASSERT_TRUE(poly);
+            const std::vector<TDoubleCoord> v = PolylineVertices(*poly);
+            ASSERT_GE(v.size(), 2u);
+            const double x = (v[0].X + v[1].X) / 2, y = (v[0].Y + v[1].Y) / 2;
+            const int px = int(c.size.width() / 2.0 + (x - (c.view.MinX + c.view.MaxX) / 2) / metresPerPixel);
+            const int py = int(c.size.height() / 2.0 - (y - (c.view.MinY + c.view.MaxY) / 2) / metresPerPixel);
+            if (px < 2 || py < 2 || px >= c.size.width() - 2 || py >= c.size.height() - 2)
+                continue;
+            ++inView;
+            bool found = false;
+            for (int dy = -1; dy <= 1 && !found; ++dy)
+                for (int dx = -1; dx <= 1 && !found; ++dx)
+                    found = picture.pixel(px + dx, py + dy) == borderColour;
+            drawn += found;
+        }
+        EXPECT_GE(inView, 20) << c.what;
+        // A road, a stream, a symbol or a number may cover a few.
+        EXPECT_GE(drawn, inView * 95 / 100) << c.what << ": " << drawn << " of " << inView;
+    }
     ResetGlobalPalette();
 }
 

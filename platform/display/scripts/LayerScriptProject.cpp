@@ -45,11 +45,11 @@ void UseLayerScriptSymbology(const QString &scriptFile)
     SetServiceDirectory(folder);
 }
 
-QImage RenderLayerScriptProject(TElement *model, int width, int height, double virtualScale)
+namespace {
+
+QImage renderLayerScriptModel(TElement *model, const TDoubleRect &view, bool wholeModel, int width, int height,
+                              double virtualScale)
 {
-    auto *rect = ElementAs<TRectEntity>(model);
-    if (!rect || !(rect->MaxX() > rect->MinX()) || !(rect->MaxY() > rect->MinY()))
-        return QImage();
     // The renderer and its device live in one entity, as in a map window.
     TOwnerEntity holder;
     auto *device = new TBitmapDevice;
@@ -57,15 +57,13 @@ QImage RenderLayerScriptProject(TElement *model, int width, int height, double v
     device->Page()->SetColor(0xFFFFFF);
     device->SetBitmapWidth(width);
     device->SetBitmapHeight(height);
-    const double mx = (rect->MaxX() - rect->MinX()) / 20, my = (rect->MaxY() - rect->MinY()) / 20;
-    device->Projection()->ChangeProjectionByRect(
-        {rect->MinX() - mx, rect->MinY() - my, rect->MaxX() + mx, rect->MaxY() + my}, device->Page());
+    device->Projection()->ChangeProjectionByRect(view, device->Page());
     if (virtualScale > 0)
         device->Projection()->SetVirtualScale(virtualScale);
     auto *universal = new TUniversalInterpret;
     holder.AddElement(universal);
     TUniversalTopolScriptCreator scriptCreator;
-    scriptCreator.SetNoRect(true);
+    scriptCreator.SetNoRect(wholeModel);
     scriptCreator.DoIt();
     universal->SetDevice(device);
     universal->SetScript(ElementAs<TInterpretScript>(scriptCreator.Output()));
@@ -76,6 +74,26 @@ QImage RenderLayerScriptProject(TElement *model, int width, int height, double v
     if (World())
         World()->ProcessMessages();
     return device->Bitmap()->copy();
+}
+
+} // namespace
+
+QImage RenderLayerScriptProject(TElement *model, int width, int height, double virtualScale)
+{
+    auto *rect = ElementAs<TRectEntity>(model);
+    if (!rect || !(rect->MaxX() > rect->MinX()) || !(rect->MaxY() > rect->MinY()))
+        return QImage();
+    const double mx = (rect->MaxX() - rect->MinX()) / 20, my = (rect->MaxY() - rect->MinY()) / 20;
+    return renderLayerScriptModel(model, {rect->MinX() - mx, rect->MinY() - my, rect->MaxX() + mx, rect->MaxY() + my},
+                                  true, width, height, virtualScale);
+}
+
+QImage RenderLayerScriptProjectView(TElement *model, const TDoubleRect &view, int width, int height,
+                                    double virtualScale)
+{
+    if (!ElementAs<TRectEntity>(model) || !(view.MaxX > view.MinX) || !(view.MaxY > view.MinY))
+        return QImage();
+    return renderLayerScriptModel(model, view, false, width, height, virtualScale);
 }
 
 } // namespace pluvo

@@ -11,6 +11,7 @@ class QImage;
 
 namespace pluvo {
 
+struct TDoubleRect;
 class TElement;
 class TRectEntity;
 
@@ -27,5 +28,9 @@ void UseLayerScriptSymbology(const QString &scriptFile);
 // white picture of the size, texts and symbols at the reference scale
 // (none when 0); a null picture for a model without extent.
 QImage RenderLayerScriptProject(TElement *model, int width, int height, double virtualScale);
+// The part of the model in the rectangle drawn into the picture as a map
+// window draws it: the renderers take only what touches the view.
+QImage RenderLayerScriptProjectView(TElement *model, const TDoubleRect &view, int width, int height,
+                                    double virtualScale);
 
 } // namespace pluvo

@@ -11,6 +11,7 @@
 
 #include <QCollator>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -310,8 +311,27 @@ void TLayerScript::fillFromDisk(const QString &dataDirectory)
         found = ListFiles(searchFolder(folderPart, dataDirectory), mask, attr);
     }
     if (found)
-        for (const QString &path : *found)
-            addPathInFront(path);
+        addPathsInFront(*found);
+}
+
+void TLayerScript::addPathsInFront(const QStringList &paths)
+{
+    // As addPathInFront one after the other (the last path first), without
+    // moving the whole list for each path: the new paths are appended and
+    // the children there before are rotated behind them.
+    const int before = GetCount();
+    for (qsizetype i = paths.size() - 1; i >= 0; --i)
+        AddElement(TPathElement::CreateAll(QStringLiteral("PATH"), paths[i]));
+    const int total = GetCount();
+    auto reverse = [this](int from, int to) {
+        for (; from < to; ++from, --to)
+            ExchangeElementsIndex(from, to);
+    };
+    if (before > 0 && total > before) {
+        reverse(0, before - 1);
+        reverse(before, total - 1);
+        reverse(0, total - 1);
+    }
 }
 
 void TLayerScript::fillFromCatalogue(TEntity *catalogue, const QString &extension)
@@ -434,9 +454,19 @@ TModelScript *ReadLayerScriptFile(const QString &fileName)
 
 TDirSurfer::TDirSurfer(const QString &basicDir, const QString &mask, quint16 attr)
     : m_basicDir(IsAbsolutePath(basicDir) ? basicDir : QDir::current().absoluteFilePath(NativePath(basicDir))),
-      m_mask(mask), m_attr(attr)
+      m_mask(mask), m_attr(attr), m_collator(std::make_unique<QCollator>())
 {
+    m_collator->setCaseSensitivity(Qt::CaseInsensitive);
+    for (const QString &filter : nameFiltersOfMask(mask)) {
+        if (filter == QLatin1String("*"))
+            m_anyName = true;
+        else
+            m_maskPatterns.emplace_back(QRegularExpression::wildcardToRegularExpression(filter),
+                                        QRegularExpression::CaseInsensitiveOption);
+    }
 }
+
+TDirSurfer::~TDirSurfer() = default;
 
 void TDirSurfer::Walk()
 {
@@ -456,8 +486,7 @@ void TDirSurfer::AddToList(QStringList &list, const QString &path) const
 
 void TDirSurfer::AddDirToPaths(QStringList &list)
 {
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const QCollator &collator = *m_collator;
     std::stable_sort(list.begin(), list.end(),
                      [&collator](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
     if (list.isEmpty())
@@ -467,14 +496,39 @@ void TDirSurfer::AddDirToPaths(QStringList &list)
     *m_paths += list;
 }
 
+bool TDirSurfer::maskTakes(const QString &name) const
+{
+    if (m_anyName)
+        return true;
+    return std::any_of(m_maskPatterns.begin(), m_maskPatterns.end(),
+                       [&name](const QRegularExpression &re) { return re.match(name).hasMatch(); });
+}
+
 void TDirSurfer::walk(const QString &folder)
 {
     const QString base = withTrailingSeparator(folder);
+    // One reading of the folder gives both its matches and its
+    // sub-folders, each in name order.
+    QStringList matches, folders;
+    QDirIterator entries(DiskPath(base), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    while (entries.hasNext()) {
+        entries.next();
+        const QFileInfo info = entries.fileInfo();
+        const QString name = info.fileName();
+        const bool isFolder = info.isDir();
+        if (isFolder)
+            folders << name;
+        const bool kindTaken = isFolder ? (m_attr & kAttrDirectory) != 0 : (m_attr & ~kAttrDirectory) != 0;
+        if (kindTaken && maskTakes(name))
+            matches << name;
+    }
+    matches.sort();
+    folders.sort();
     QStringList list;
-    for (const QString &name : listFolder(base, m_mask, m_attr))
+    for (const QString &name : matches)
         AddToList(list, base + name);
     AddDirToPaths(list);
-    for (const QString &name : listFolder(base, QStringLiteral("*.*"), kAttrDirectory))
+    for (const QString &name : folders)
         walk(base + name);
 }
 

@@ -18,9 +18,13 @@
 #include "platform/core/elements/WeakRef.h"
 #include "platform/geometry/plane/e_RectEntity.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <memory>
+#include <vector>
+
+class QCollator;
 
 namespace pluvo {
 
@@ -84,6 +88,7 @@ private:
     void fillFromDisk(const QString &dataDirectory);
     void fillFromCatalogue(TEntity *catalogue, const QString &extension);
     void addPathInFront(const QString &path);
+    void addPathsInFront(const QStringList &paths);
 
     QString m_description;
     ChildField<TPropertyList> m_properties;
@@ -123,7 +128,7 @@ TModelScript *ReadLayerScriptFile(const QString &fileName);
 class TDirSurfer {
 public:
     TDirSurfer(const QString &basicDir, const QString &mask, quint16 attr);
-    virtual ~TDirSurfer() = default;
+    virtual ~TDirSurfer();
 
     QString BasicDir() const { return m_basicDir; }
     QString FMask() const { return m_mask; }
@@ -138,11 +143,18 @@ public:
 
 private:
     void walk(const QString &folder);
+    // Whether an entry name is one the mask takes (without regard to case).
+    bool maskTakes(const QString &name) const;
 
     QString m_basicDir;
     QString m_mask;
     quint16 m_attr;
     std::unique_ptr<QStringList> m_paths;
+    // Made once for the whole walk: each folder's listing is read once
+    // and sorted with them.
+    std::vector<QRegularExpression> m_maskPatterns;
+    bool m_anyName = false;
+    std::unique_ptr<QCollator> m_collator;
 };
 
 // Attribute bits of a listing: folders, and every other kind of entry.

@@ -55,7 +55,7 @@ QString transferName(const QString &text)
 
 void TMovedItemContainer::ReadItems(const QString &path)
 {
-    QFile file(path);
+    QFile file(DiskPath(path));
     if (!file.open(QIODevice::ReadOnly))
         return;
     m_fileName = path;

@@ -328,6 +328,11 @@ TEST_F(TopolAttributeTables, TransferScriptCopiesFieldsAndProperties)
     EXPECT_EQ(script.GetSourceItem(0), QStringLiteral("*DRUH"));
     EXPECT_EQ(script.GetTargetItem(1), QStringLiteral("JMENO"));
     EXPECT_EQ(script.GetSourceItem(3), QString());
+    // The exports name the script with the old separator and in another
+    // letter case: the same file.
+    TMovedItemContainer byOldName;
+    byOldName.ReadItems(dir.path() + QStringLiteral("\\prenos.tds"));
+    EXPECT_EQ(byOldName.GetCount(), 3);
 
     const QString source = makeTable(QStringLiteral("P0001.DBF"), {5});
     bde::TableSchema s;
