@@ -342,7 +342,15 @@ void zmen9KuDle3q2002(TOddeleni &odd, KontextOpravy &ctx)
 {
     const std::unique_ptr<TMujTFDQueryTTable> table = tabulkaArgumentu(ctx, 0);
     projdiPlosnePrvky(odd, [&](TLesniPlosnyPrvek &e) {
-        ctx.zurnal.pole(e, "KU_KOD", &TLesniPlosnyPrvek::FKU_KOD1, KatuzByNewNumber(e.FKU_KOD1, table.get()));
+        const int code = KatuzByNewNumber(e.FKU_KOD1, table.get());
+        // A code the table lacks stays: -1 would lose the only trace of it.
+        if (code == -1) {
+            ctx.zurnal.zprava(QStringLiteral("%1: katastrální území %2 v tabulce není, zůstává")
+                                  .arg(OznaceniVProtokolu(e))
+                                  .arg(e.FKU_KOD1));
+            return;
+        }
+        ctx.zurnal.pole(e, "KU_KOD", &TLesniPlosnyPrvek::FKU_KOD1, code);
     });
 }
 
