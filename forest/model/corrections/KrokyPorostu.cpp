@@ -203,6 +203,7 @@ void PridejDoplneni(std::vector<OperaceOddeleni> &t)
     PridejOchranuAKategorie(t);
     PridejStanovisteAUrady(t);
     PridejBarvy(t);
+    PridejHospodarskeSouboryPlanu(t);
 }
 
 } // namespace pluvo

@@ -44,5 +44,6 @@ void OchranaPorostuOperaci(ZurnalOprav &z, TPorost &stand, const std::function<v
 void PridejOchranuAKategorie(std::vector<OperaceOddeleni> &tabulka);
 void PridejStanovisteAUrady(std::vector<OperaceOddeleni> &tabulka);
 void PridejBarvy(std::vector<OperaceOddeleni> &tabulka);
+void PridejHospodarskeSouboryPlanu(std::vector<OperaceOddeleni> &tabulka);
 
 } // namespace pluvo

@@ -131,6 +131,12 @@ QString statutyZTabulek(const TPorost &por)
                                               : por.ZvlStVcetnePrekryvu_zTabulkyPorostu();
 }
 
+// A text of rows that lists none: no set is made for it.
+bool bezRadku(const QString &text)
+{
+    return text.split(QLatin1Char('/'), Qt::SkipEmptyParts).isEmpty();
+}
+
 // The rows listed by the text ("/"-separated) that the set lacks are
 // added, each piece once; with `sort` the set is then ordered by the
 // property.
@@ -142,7 +148,7 @@ void pridejRadky(ZurnalOprav &z, TPorost &por, TLesniMnozina &set, const char *p
     ZmenaMnoziny(z, por, set, [&set, name, text, sort] {
         const int from = set.GetCount();
         QStringList missing;
-        for (const QString &piece : text.split(QLatin1Char('/'))) {
+        for (const QString &piece : text.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
             bool found = false;
             for (int i = 0; i < set.GetCount() && !found; ++i)
                 found = TrimText(set.Get(i)->GetPropertyStringByName(name)) == TrimText(piece);
@@ -175,9 +181,11 @@ void doplnKateg(TOddeleni &odd, KontextOpravy &ctx)
 {
     ProjdiPorosty(odd, [&](TPorost &por) {
         const QString text = kategorieZTabulek(por);
-        TKategorie1MN *set = por.Kategorie1Mn();
-        VsechnyDoSmazanych(ctx.zurnal, por, *set, [&por]() -> TLesniMnozina * { return por.SmazanyKategorie1Mn(); });
-        pridejRadky(ctx.zurnal, por, *set, "KATEGORIE", text, false);
+        if (TKategorie1MN *set = por.ExistujiciKategorie1Mn())
+            VsechnyDoSmazanych(ctx.zurnal, por, *set,
+                               [&por]() -> TLesniMnozina * { return por.SmazanyKategorie1Mn(); });
+        if (!bezRadku(text))
+            pridejRadky(ctx.zurnal, por, *por.Kategorie1Mn(), "KATEGORIE", text, false);
     });
 }
 
@@ -185,9 +193,10 @@ void doplnZvlSt(TOddeleni &odd, KontextOpravy &ctx)
 {
     ProjdiPorosty(odd, [&](TPorost &por) {
         const QString text = statutyZTabulek(por);
-        TZvlStMN *set = por.ZvlStMn();
-        VsechnyDoSmazanych(ctx.zurnal, por, *set, [&por]() -> TLesniMnozina * { return por.SmazanyZvlStMn(); });
-        pridejRadky(ctx.zurnal, por, *set, "ZVL_STATUT", text, false);
+        if (TZvlStMN *set = por.ExistujiciZvlStMn())
+            VsechnyDoSmazanych(ctx.zurnal, por, *set, [&por]() -> TLesniMnozina * { return por.SmazanyZvlStMn(); });
+        if (!bezRadku(text))
+            pridejRadky(ctx.zurnal, por, *por.ZvlStMn(), "ZVL_STATUT", text, false);
     });
 }
 
@@ -195,20 +204,23 @@ void doplnZvlStBezSmazaniModrych(TOddeleni &odd, KontextOpravy &ctx)
 {
     ProjdiPorosty(odd, [&](TPorost &por) {
         const QString text = statutyZTabulek(por);
-        TZvlStMN *set = por.ZvlStMn();
+        TZvlStMN *set = por.ExistujiciZvlStMn();
         const std::vector<TZvlSt *> rows = ChildrenOf<TZvlSt>(set);
         for (auto it = rows.rbegin(); it != rows.rend(); ++it)
             if (!JeModraBarva((*it)->GetBarva(QStringLiteral("ZVL_STATUT"))))
                 ctx.zurnal.doSmazanych(
                     por, *set, [&por]() -> TLesniMnozina * { return por.SmazanyZvlStMn(); }, **it);
-        pridejRadky(ctx.zurnal, por, *set, "ZVL_STATUT", text, true);
+        if (!bezRadku(text))
+            pridejRadky(ctx.zurnal, por, *por.ZvlStMn(), "ZVL_STATUT", text, true);
     });
 }
 
 void doplnZvlStBezSmazaniVsech(TOddeleni &odd, KontextOpravy &ctx)
 {
     ProjdiPorosty(odd, [&](TPorost &por) {
-        pridejRadky(ctx.zurnal, por, *por.ZvlStMn(), "ZVL_STATUT", statutyZTabulek(por), true);
+        const QString text = statutyZTabulek(por);
+        if (!bezRadku(text))
+            pridejRadky(ctx.zurnal, por, *por.ZvlStMn(), "ZVL_STATUT", text, true);
     });
 }
 
