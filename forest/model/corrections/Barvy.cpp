@@ -10,6 +10,7 @@
 
 #include "forest/model/computations/ZasobyDrevin.h"
 #include "forest/model/levels/e_HierarchieMnoziny.h"
+#include "forest/model/levels/e_RadkyPorostu.h"
 #include "forest/model/sets/e_Vlastnosti.h"
 
 #include <array>
@@ -49,7 +50,8 @@ void barvyEtaze(ZurnalOprav &z, TPorostniSkupina &psk, TEtaz &etaz)
     const auto given = [&](double value) {
         return value != etaz.FETAZ_PS && value != area && value >= 0.001 ? clAqua : clInfoBk;
     };
-    z.barva(etaz, QStringLiteral("TV_P"), given(etaz.FTV_P));
+    // The storey's colour list names the tending area "TV_P_QOB".
+    z.barva(etaz, QStringLiteral("TV_P_QOB"), given(etaz.FTV_P));
     z.barva(etaz, QStringLiteral("PRO_P"), given(etaz.FPRO_P));
     z.barva(etaz, QStringLiteral("ETAZ_PS"), etaz.FETAZ_PS != area ? clAqua : clInfoBk);
 }
@@ -115,6 +117,70 @@ void doplnPodleZjistZasob(TOddeleni &odd, KontextOpravy &ctx)
     });
 }
 
+// The entry modes from the colours: each blue value found later in the
+// order of the tests wins.
+void doplnZpZdPodleBarev(TOddeleni &odd, KontextOpravy &ctx)
+{
+    ProjdiEtaze(odd, [&](TPorost &, TPorostniSkupina &, TEtaz &etaz) {
+        const std::vector<TDrevina *> rows = DrevinyEtaze(etaz);
+        if (!rows.empty() && jeModra(etaz, "TO_P_Qob"))
+            ctx.zurnal.pole(*rows.front(), "ZpZadTO", &TDrevina::FZpZadTO, QStringLiteral("2"));
+        for (TZalesneni *row : ChildrenOf<TZalesneni>(etaz.ExistujiciZalesneniMN())) {
+            int mode = row->FZpZadZal;
+            if (jeModra(*row, "ZAL_DR_P"))
+                mode = 1;
+            if (jeModra(*row, "ZAL_P_st"))
+                mode = 2;
+            ctx.zurnal.pole(*row, "ZpZadZal", &TZalesneni::FZpZadZal, mode);
+        }
+        for (TDrevina *row : rows) {
+            int stock = -1;
+            for (int mode : {1, 2, 3, 4, 0})
+                if (jeModra(*row, kZasobovaPole[size_t(mode)]))
+                    stock = mode;
+            if (stock >= 0)
+                ctx.zurnal.pole(*row, "ZPZADZAS", &TDrevina::FZPZADZAS, QString::number(stock));
+            int tending = -1;
+            const char *tendingFields[] = {"N_ProcentoTV", "N_ObjemHaTV", "DR_TV"};
+            for (int mode = 0; mode < 3; ++mode)
+                if (jeModra(*row, tendingFields[mode]))
+                    tending = mode;
+            // The stored code of a mode is its order from 1.
+            const QChar code(u'1' + tending);
+            if (tending >= 0 && !(row->FZpZadTV.size() == 1 && row->FZpZadTV.front() == code))
+                ctx.zurnal.pole(*row, "ZpZadTV", &TDrevina::FZpZadTV, QString(code));
+        }
+    });
+}
+
+// Data of a field tablet: every storey described on one hectare, its age,
+// stocking and the species' measured values marked as entered.
+void upravZTabletu(TOddeleni &odd, KontextOpravy &ctx)
+{
+    ZurnalOprav &z = ctx.zurnal;
+    ProjdiPorosty(odd, [&](TPorost &por) {
+        if (TKategorie1MN *set = por.ExistujiciKategorie1Mn())
+            VsechnyDoSmazanych(z, por, *set, [&por]() -> TLesniMnozina * { return por.SmazanyKategorie1Mn(); });
+        PridejChybejiciRadky(z, por, *por.Kategorie1Mn(), "KATEGORIE", QStringLiteral("10"), false);
+    });
+    ProjdiEtaze(odd, [&](TPorost &, TPorostniSkupina &, TEtaz &etaz) {
+        z.pole(etaz, "ETAZ_PS", &TEtaz::FETAZ_PS, 1.0);
+        z.barva(etaz, QStringLiteral("etaz_PS"), clInfoBk);
+        z.barva(etaz, QStringLiteral("VEK"), clAqua);
+        z.barva(etaz, QStringLiteral("ZAKM"), clAqua);
+        if (etaz.FTV_POC > 0 && etaz.FTV_P < 0.0001)
+            z.pole(etaz, "TV_P", &TEtaz::FTV_P, 1.0);
+        if (etaz.FPRO_POC > 0 && etaz.FPRO_P < 0.0001)
+            z.pole(etaz, "PRO_P", &TEtaz::FPRO_P, 1.0);
+        for (TDrevina *row : DrevinyEtaze(etaz)) {
+            for (const char *name : {"DR_ZKR", "ZAST", "VYSKA", "TLOUSTKA"})
+                z.barva(*row, QString::fromLatin1(name), clAqua);
+            const double perHectare = row->Objem<&TDrevina::FZAS_TAB_HA2>() * row->FZAST / 100.0 * etaz.FZAKM / 10.0;
+            z.objem(*row, "DR_ZAS_HA", &TDrevina::FDR_ZAS_HA2, ZaokrouhliOpravu(perHectare));
+        }
+    });
+}
+
 } // namespace
 
 bool DoplnBarvy(TOddeleni &odd, ZurnalOprav &z)
@@ -148,7 +214,9 @@ void PridejBarvy(std::vector<OperaceOddeleni> &t)
     t.push_back({QStringLiteral("DoplnBarvy"),
                  {{QStringLiteral("konfliktVBarvach"), TypParametru::LogickaVystup}},
                  &doplnBarvyOperace});
+    t.push_back({QStringLiteral("DoplnZpZdPodleBarev"), {}, &doplnZpZdPodleBarev});
     t.push_back({QStringLiteral("DoplnPodleZjistZasob"), {}, &doplnPodleZjistZasob});
+    t.push_back({QStringLiteral("UpravZTabletuProZap_ro"), {}, &upravZTabletu});
 }
 
 } // namespace pluvo

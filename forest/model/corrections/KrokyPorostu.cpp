@@ -2,6 +2,7 @@
 
 #include "forest/model/corrections/OperaceOddeleni.h"
 
+#include "forest/codelists/ForestTexts.h"
 #include "forest/model/derived/HodnotyZTabulek.h"
 #include "forest/model/levels/HierarchyHelpers.h"
 #include "forest/model/levels/e_HierarchieMnoziny.h"
@@ -59,6 +60,49 @@ QString RadkyMnoziny(const TLesniMnozina *set, const char *property)
 {
     return set ? set->ZaSebouStr(QString::fromLatin1(property), QStringLiteral("/")) : QString();
 }
+
+bool BezRadku(const QString &text)
+{
+    return text.split(QLatin1Char('/'), Qt::SkipEmptyParts).isEmpty();
+}
+
+void PridejChybejiciRadky(ZurnalOprav &z, TObecnyLesniPrvek &owner, TLesniMnozina &set, const char *property,
+                          const QString &text, bool sort)
+{
+    const QString name = QString::fromLatin1(property);
+    const QString before = RadkyMnoziny(&set, property);
+    ZmenaMnoziny(z, owner, set, [&set, name, text, sort] {
+        const int from = set.GetCount();
+        QStringList missing;
+        for (const QString &piece : text.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+            bool found = false;
+            for (int i = 0; i < set.GetCount() && !found; ++i)
+                found = forest::TrimText(set.Get(i)->GetPropertyStringByName(name)) == forest::TrimText(piece);
+            if (!found && !missing.contains(piece))
+                missing << piece;
+        }
+        const QString added = missing.join(QLatin1Char('/'));
+        if (added.isEmpty())
+            return;
+        // The set's text setters fill from its first row: the kept rows
+        // wait aside while the new ones are made, then go back in front.
+        std::vector<TElement *> kept;
+        for (int i = 0; i < from; ++i)
+            kept.push_back(set.Get(i));
+        for (TElement *row : kept)
+            set.RemoveElement(row);
+        set.SetStringNasobnychPrvku(added, QStringLiteral("/"));
+        set.SetStringNasobnychHodnot(name, added, QStringLiteral("/"));
+        for (int i = 0; i < int(kept.size()); ++i)
+            set.InsertElement(i, kept[size_t(i)]);
+        if (sort)
+            set.setridPodlePropertyString(name, true);
+    });
+    const QString after = RadkyMnoziny(&set, property);
+    if (after != before)
+        z.zprava(QStringLiteral("%1: %2 %3 → %4").arg(OznaceniVProtokolu(owner), name, before, after));
+}
+
 
 namespace {
 

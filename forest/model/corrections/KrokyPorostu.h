@@ -28,6 +28,15 @@ void ZmenaMnoziny(ZurnalOprav &z, TObecnyLesniPrvek &owner, TLesniMnozina &set, 
 void VsechnyDoSmazanych(ZurnalOprav &z, TObecnyLesniPrvek &owner, TLesniMnozina &set,
                         const std::function<TLesniMnozina *()> &deleted);
 
+// Whether a "/"-separated text of rows lists none (no set is made for it).
+bool BezRadku(const QString &text);
+// The rows listed by the text ("/"-separated) that the set lacks are added
+// through the set's text setters, each piece once, after the kept rows;
+// with `sort` the set is then ordered by the property. One protocol line
+// names the rows before and after.
+void PridejChybejiciRadky(ZurnalOprav &z, TObecnyLesniPrvek &owner, TLesniMnozina &set, const char *property,
+                          const QString &text, bool sort);
+
 // The rows of a set joined by "/" by one property, as the protocol shows
 // them.
 QString RadkyMnoziny(const TLesniMnozina *set, const char *property);

@@ -19,8 +19,6 @@
 
 namespace pluvo {
 
-using forest::StripBlanks;
-using forest::TrimText;
 
 namespace {
 
@@ -131,52 +129,6 @@ QString statutyZTabulek(const TPorost &por)
                                               : por.ZvlStVcetnePrekryvu_zTabulkyPorostu();
 }
 
-// A text of rows that lists none: no set is made for it.
-bool bezRadku(const QString &text)
-{
-    return text.split(QLatin1Char('/'), Qt::SkipEmptyParts).isEmpty();
-}
-
-// The rows listed by the text ("/"-separated) that the set lacks are
-// added, each piece once; with `sort` the set is then ordered by the
-// property.
-void pridejRadky(ZurnalOprav &z, TPorost &por, TLesniMnozina &set, const char *property, const QString &text,
-                 bool sort)
-{
-    const QString name = QString::fromLatin1(property);
-    const QString before = RadkyMnoziny(&set, property);
-    ZmenaMnoziny(z, por, set, [&set, name, text, sort] {
-        const int from = set.GetCount();
-        QStringList missing;
-        for (const QString &piece : text.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-            bool found = false;
-            for (int i = 0; i < set.GetCount() && !found; ++i)
-                found = TrimText(set.Get(i)->GetPropertyStringByName(name)) == TrimText(piece);
-            if (!found && !missing.contains(piece))
-                missing << piece;
-        }
-        const QString added = missing.join(QLatin1Char('/'));
-        if (added.isEmpty())
-            return;
-        // The set's text setters fill from its first row: the kept rows
-        // wait aside while the new ones are made, then go back in front.
-        std::vector<TElement *> kept;
-        for (int i = 0; i < from; ++i)
-            kept.push_back(set.Get(i));
-        for (TElement *row : kept)
-            set.RemoveElement(row);
-        set.SetStringNasobnychPrvku(added, QStringLiteral("/"));
-        set.SetStringNasobnychHodnot(name, added, QStringLiteral("/"));
-        for (int i = 0; i < int(kept.size()); ++i)
-            set.InsertElement(i, kept[size_t(i)]);
-        if (sort)
-            set.setridPodlePropertyString(name, true);
-    });
-    const QString after = RadkyMnoziny(&set, property);
-    if (after != before)
-        z.zprava(QStringLiteral("%1: %2 %3 → %4").arg(OznaceniVProtokolu(por), name, before, after));
-}
-
 void doplnKateg(TOddeleni &odd, KontextOpravy &ctx)
 {
     ProjdiPorosty(odd, [&](TPorost &por) {
@@ -184,8 +136,8 @@ void doplnKateg(TOddeleni &odd, KontextOpravy &ctx)
         if (TKategorie1MN *set = por.ExistujiciKategorie1Mn())
             VsechnyDoSmazanych(ctx.zurnal, por, *set,
                                [&por]() -> TLesniMnozina * { return por.SmazanyKategorie1Mn(); });
-        if (!bezRadku(text))
-            pridejRadky(ctx.zurnal, por, *por.Kategorie1Mn(), "KATEGORIE", text, false);
+        if (!BezRadku(text))
+            PridejChybejiciRadky(ctx.zurnal, por, *por.Kategorie1Mn(), "KATEGORIE", text, false);
     });
 }
 
@@ -195,8 +147,8 @@ void doplnZvlSt(TOddeleni &odd, KontextOpravy &ctx)
         const QString text = statutyZTabulek(por);
         if (TZvlStMN *set = por.ExistujiciZvlStMn())
             VsechnyDoSmazanych(ctx.zurnal, por, *set, [&por]() -> TLesniMnozina * { return por.SmazanyZvlStMn(); });
-        if (!bezRadku(text))
-            pridejRadky(ctx.zurnal, por, *por.ZvlStMn(), "ZVL_STATUT", text, false);
+        if (!BezRadku(text))
+            PridejChybejiciRadky(ctx.zurnal, por, *por.ZvlStMn(), "ZVL_STATUT", text, false);
     });
 }
 
@@ -210,8 +162,8 @@ void doplnZvlStBezSmazaniModrych(TOddeleni &odd, KontextOpravy &ctx)
             if (!JeModraBarva((*it)->GetBarva(QStringLiteral("ZVL_STATUT"))))
                 ctx.zurnal.doSmazanych(
                     por, *set, [&por]() -> TLesniMnozina * { return por.SmazanyZvlStMn(); }, **it);
-        if (!bezRadku(text))
-            pridejRadky(ctx.zurnal, por, *por.ZvlStMn(), "ZVL_STATUT", text, true);
+        if (!BezRadku(text))
+            PridejChybejiciRadky(ctx.zurnal, por, *por.ZvlStMn(), "ZVL_STATUT", text, true);
     });
 }
 
@@ -219,8 +171,8 @@ void doplnZvlStBezSmazaniVsech(TOddeleni &odd, KontextOpravy &ctx)
 {
     ProjdiPorosty(odd, [&](TPorost &por) {
         const QString text = statutyZTabulek(por);
-        if (!bezRadku(text))
-            pridejRadky(ctx.zurnal, por, *por.ZvlStMn(), "ZVL_STATUT", text, true);
+        if (!BezRadku(text))
+            PridejChybejiciRadky(ctx.zurnal, por, *por.ZvlStMn(), "ZVL_STATUT", text, true);
     });
 }
 
