@@ -17,24 +17,18 @@ using namespace pluvo::test;
 
 namespace {
 
-struct MalaEtaz {
-    MaleOddeleni m;
-    TPorost *por = nullptr;
-    TPorostniSkupina *psk = nullptr;
-    TEtaz *etaz = nullptr;
-    TDrevina *drevina = nullptr;
-
+// One storey of age 50 on half of its group's hectare, with one spruce row.
+struct MalaEtaz : JednaEtaz {
     MalaEtaz()
     {
-        por = m.porost("A", "1");
-        psk = m.skupina(*por, "1", 1.0);
-        etaz = m.etaz(*psk, "1", 50, 0.5);
+        etaz->FETAZ_PS = 0.5;
         drevina = m.drevina(*etaz, "SM", 100);
     }
     bool modra(const TObecnyLesniPrvek &e, const char *name) const
     {
         return JeModraBarva(e.GetBarva(QString::fromLatin1(name)));
     }
+    TDrevina *drevina = nullptr;
 };
 
 TEST(Barvy, StoreyAreasMarkedWhenTheyDifferFromTheGroup)

@@ -20,15 +20,9 @@ using namespace pluvo::test;
 namespace {
 
 // A storey over 80 years old, so that it must carry MZD.
-struct EtazSMzd {
-    MaleOddeleni m;
-    TPorostniSkupina *psk = nullptr;
-    TEtaz *etaz = nullptr;
-
-    EtazSMzd(const char *hs, int mzd)
+struct EtazSMzd : JednaEtaz {
+    EtazSMzd(const char *hs, int mzd) : JednaEtaz(100)
     {
-        psk = m.skupina(*m.porost("A", "1"), "1", 1.0);
-        etaz = m.etaz(*psk, "1", 100, 1.0);
         etaz->FHS = QString::fromLatin1(hs);
         etaz->FMZD = mzd;
     }
@@ -234,6 +228,20 @@ TEST_F(StatutyZTabulek, CategoriesFromTheTablesAndUndoneOnFailure)
     EXPECT_EQ(ChildrenOf<TKategorie1>(por->SmazanyKategorie1Mn()), std::vector{old});
     EXPECT_TRUE(r.protokol.contains(QStringLiteral("%1: KATEGORIE  → 32a").arg(OznaceniVProtokolu(*por))))
         << r.protokol.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(OchranaAKategorie, NoStatusesListedMakeNoStatusSet)
+{
+    // Without status tables the stand's statuses read none.
+    for (const char *operation : {"DoplnZvlST", "DoplnZvlSTBezSmazaniModrych", "DoplnZvlSTBezSmazaniVsech"}) {
+        SCOPED_TRACE(operation);
+        MaleOddeleni m;
+        TPorost *por = m.porost("A", "1");
+        const Snimek before = Vyfot(*m.odd);
+        ASSERT_TRUE(m.spust(QString::fromLatin1(operation)).uspech);
+        EXPECT_EQ(por->ExistujiciZvlStMn(), nullptr);
+        EXPECT_EQ(Rozdil(before, Vyfot(*m.odd)), QStringList());
+    }
 }
 
 TEST(OchranaAKategorie, NationalParkZonesFromTheStatuses)
