@@ -158,11 +158,7 @@ void doplnZpZdPodleBarev(TOddeleni &odd, KontextOpravy &ctx)
 void upravZTabletu(TOddeleni &odd, KontextOpravy &ctx)
 {
     ZurnalOprav &z = ctx.zurnal;
-    ProjdiPorosty(odd, [&](TPorost &por) {
-        if (TKategorie1MN *set = por.ExistujiciKategorie1Mn())
-            VsechnyDoSmazanych(z, por, *set, [&por]() -> TLesniMnozina * { return por.SmazanyKategorie1Mn(); });
-        PridejChybejiciRadky(z, por, *por.Kategorie1Mn(), "KATEGORIE", QStringLiteral("10"), false);
-    });
+    ProjdiPorosty(odd, [&](TPorost &por) { NahradKategorie(z, por, QStringLiteral("10")); });
     ProjdiEtaze(odd, [&](TPorost &, TPorostniSkupina &, TEtaz &etaz) {
         z.pole(etaz, "ETAZ_PS", &TEtaz::FETAZ_PS, 1.0);
         z.barva(etaz, QStringLiteral("etaz_PS"), clInfoBk);

@@ -106,6 +106,45 @@ void PridejChybejiciRadky(ZurnalOprav &z, TObecnyLesniPrvek &owner, TLesniMnozin
 
 namespace {
 
+QStringList kusyRadku(const QString &text)
+{
+    QStringList out;
+    for (const QString &piece : text.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+        out << forest::TrimText(piece);
+    out.removeDuplicates();
+    return out;
+}
+
+void nahradRadky(ZurnalOprav &z, TPorost &stand, TLesniMnozina *existing, const std::function<TLesniMnozina *()> &make,
+                 const std::function<TLesniMnozina *()> &deleted, const char *property, const QString &text)
+{
+    const QStringList wanted = kusyRadku(text);
+    if (kusyRadku(RadkyMnoziny(existing, property)) == wanted)
+        return;
+    if (existing)
+        VsechnyDoSmazanych(z, stand, *existing, deleted);
+    if (!wanted.isEmpty())
+        PridejChybejiciRadky(z, stand, *make(), property, text, false);
+}
+
+} // namespace
+
+void NahradKategorie(ZurnalOprav &z, TPorost &stand, const QString &text)
+{
+    nahradRadky(
+        z, stand, stand.ExistujiciKategorie1Mn(), [&stand]() -> TLesniMnozina * { return stand.Kategorie1Mn(); },
+        [&stand]() -> TLesniMnozina * { return stand.SmazanyKategorie1Mn(); }, "KATEGORIE", text);
+}
+
+void NahradZvlStatuty(ZurnalOprav &z, TPorost &stand, const QString &text)
+{
+    nahradRadky(
+        z, stand, stand.ExistujiciZvlStMn(), [&stand]() -> TLesniMnozina * { return stand.ZvlStMn(); },
+        [&stand]() -> TLesniMnozina * { return stand.SmazanyZvlStMn(); }, "ZVL_STATUT", text);
+}
+
+namespace {
+
 // The values of one areal element (or the note of the stand) that the
 // stand-level operations of the model write: nature protection, notes, the
 // PLT and the target management set.

@@ -37,6 +37,13 @@ bool BezRadku(const QString &text);
 void PridejChybejiciRadky(ZurnalOprav &z, TObecnyLesniPrvek &owner, TLesniMnozina &set, const char *property,
                           const QString &text, bool sort);
 
+// The stand's category or special-status rows made those the text lists
+// ("/"-separated): the old rows to the deleted set, the listed ones added.
+// Rows that list the same already stay as they are, so that a store has
+// nothing to rewrite.
+void NahradKategorie(ZurnalOprav &z, TPorost &stand, const QString &text);
+void NahradZvlStatuty(ZurnalOprav &z, TPorost &stand, const QString &text);
+
 // The rows of a set joined by "/" by one property, as the protocol shows
 // them.
 QString RadkyMnoziny(const TLesniMnozina *set, const char *property);

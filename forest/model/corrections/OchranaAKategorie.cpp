@@ -131,25 +131,12 @@ QString statutyZTabulek(const TPorost &por)
 
 void doplnKateg(TOddeleni &odd, KontextOpravy &ctx)
 {
-    ProjdiPorosty(odd, [&](TPorost &por) {
-        const QString text = kategorieZTabulek(por);
-        if (TKategorie1MN *set = por.ExistujiciKategorie1Mn())
-            VsechnyDoSmazanych(ctx.zurnal, por, *set,
-                               [&por]() -> TLesniMnozina * { return por.SmazanyKategorie1Mn(); });
-        if (!BezRadku(text))
-            PridejChybejiciRadky(ctx.zurnal, por, *por.Kategorie1Mn(), "KATEGORIE", text, false);
-    });
+    ProjdiPorosty(odd, [&](TPorost &por) { NahradKategorie(ctx.zurnal, por, kategorieZTabulek(por)); });
 }
 
 void doplnZvlSt(TOddeleni &odd, KontextOpravy &ctx)
 {
-    ProjdiPorosty(odd, [&](TPorost &por) {
-        const QString text = statutyZTabulek(por);
-        if (TZvlStMN *set = por.ExistujiciZvlStMn())
-            VsechnyDoSmazanych(ctx.zurnal, por, *set, [&por]() -> TLesniMnozina * { return por.SmazanyZvlStMn(); });
-        if (!BezRadku(text))
-            PridejChybejiciRadky(ctx.zurnal, por, *por.ZvlStMn(), "ZVL_STATUT", text, false);
-    });
+    ProjdiPorosty(odd, [&](TPorost &por) { NahradZvlStatuty(ctx.zurnal, por, statutyZTabulek(por)); });
 }
 
 void doplnZvlStBezSmazaniModrych(TOddeleni &odd, KontextOpravy &ctx)

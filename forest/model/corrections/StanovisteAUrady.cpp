@@ -325,8 +325,16 @@ void zapisLesUrad(ZurnalOprav &z, TLesniPlosnyPrvek &e, int code)
 void doplnOrpDleKu6(TOddeleni &odd, KontextOpravy &ctx)
 {
     projdiPlosnePrvky(odd, [&](TLesniPlosnyPrvek &e) {
-        if (tciselnik *lists = CodeListFacadeFor(&e))
-            zapisLesUrad(ctx.zurnal, e, lists->VypORP(e.FKU_KOD1));
+        tciselnik *lists = CodeListFacadeFor(&e);
+        const int orp = lists ? lists->VypORP(e.FKU_KOD1) : 0;
+        // 0: the code lists know no office for the area; the old one stays.
+        if (orp == 0) {
+            ctx.zurnal.zprava(QStringLiteral("%1: ORP katastrálního území %2 v číselnících není, LES_URAD zůstává")
+                                  .arg(OznaceniVProtokolu(e))
+                                  .arg(e.FKU_KOD1));
+            return;
+        }
+        zapisLesUrad(ctx.zurnal, e, orp);
     });
 }
 

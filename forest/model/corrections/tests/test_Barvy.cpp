@@ -144,8 +144,9 @@ TEST(Barvy, EntryModesFromTheColours)
         ASSERT_TRUE(f.m.spust(QStringLiteral("DoplnZpZdPodleBarev")).uspech);
         EXPECT_EQ(f.drevina->FZPZADZAS, QString::fromLatin1(c.zpZadZas));
         EXPECT_EQ(f.drevina->FZpZadTV, QString::fromLatin1(c.zpZadTV));
-        if (c.blue.empty())
+        if (c.blue.empty()) {
             EXPECT_EQ(Rozdil(before, Vyfot(*f.m.odd)), QStringList());
+        }
     }
 }
 
@@ -170,8 +171,9 @@ TEST(Barvy, StockDeterminationMethodGivesTheModeAndItsColour)
         for (const char *field : {"ZAST", "DR_ZAS_HA", "DR_ZAS_CEL", "POCET_KMENU", "VYCETNI_ZAKLADNA"})
             EXPECT_EQ(f.modra(*f.drevina, field), *c.blue ? qstrcmp(field, c.blue) == 0 : qstrcmp(field, "ZAST") == 0)
                 << field;
-        if (!*c.blue)
+        if (!*c.blue) {
             EXPECT_EQ(Rozdil(before, Vyfot(*f.m.odd)), QStringList());
+        }
     }
 }
 

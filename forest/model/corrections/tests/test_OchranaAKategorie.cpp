@@ -184,6 +184,8 @@ TEST_F(StatutyZTabulek, StatusesReplacedKeptOrAdded)
         {"DoplnZvlSTBezSmazaniVsech", "56b/99", "12/45/56/99", ""},
         {"DoplnZvlST", "56b/99", "12/45", "99/56"},
         {"DoplnZvlSTBezSmazaniVsech", "12/45", "12/45", ""},
+        // Rows listing the table's statuses already stay, not rewritten.
+        {"DoplnZvlST", "12/45", "12/45", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.operation) + " " + c.statuses);

@@ -179,8 +179,9 @@ protected:
         table(db, "KU3Q", {"N_KATUZ", "KATUZ"}, {{600123456, 654321}, {600200000, 700001}});
         const auto read = bde::paradox::testing::readWithPxlib(dir.filePath(QStringLiteral("KU9_6.DB")));
         EXPECT_EQ(read.rows.size(), 2u);
-        if (read.rows.size() == 2u)
+        if (read.rows.size() == 2u) {
             EXPECT_EQ(read.rows[0].at(1).toInt(), 654321);
+        }
     }
     void table(bde::Database &db, const char *name, std::array<const char *, 2> fields,
                std::initializer_list<std::array<int, 2>> rows)
@@ -286,6 +287,17 @@ TEST(StanovisteAUrady, TargetSetsOfTheGroupsAndManagementSetsWithoutTables)
             m.etaz(*psk, std::to_string(++i).c_str(), 40, 1.0)->FHS = QString::fromLatin1(set);
         ASSERT_TRUE(m.spust(QString::fromLatin1(c.operation)).uspech);
         EXPECT_EQ(psk->FCIL_HS, c.expected);
+    }
+    // Without the code lists no row loses its forest office.
+    {
+        MaleOddeleni m;
+        TPorostniSkupina *psk = m.skupina(*m.porost("A", "1"), "1", 1.0);
+        psk->FKU_KOD1 = 712345;
+        psk->FLES_URAD = 204102;
+        const VysledekOperace r = m.spust(QStringLiteral("DoplnORPdleKU6"));
+        ASSERT_TRUE(r.uspech);
+        EXPECT_EQ(psk->FLES_URAD, 204102);
+        EXPECT_EQ(r.protokol.filter(QStringLiteral("LES_URAD zůstává")).size(), 1);
     }
     // Without the plan's management-set tables no storey loses its set.
     MaleOddeleni m;
