@@ -30,6 +30,7 @@ const std::vector<OperaceOddeleni> &TabulkaOperaci()
         PridejTezbyAZasoby(t);
         PridejTextyAStrukturu(t);
         PridejHospodarskeSoubory(t);
+        PridejDoplneni(t);
         PridejFiltry(t);
         return t;
     }();

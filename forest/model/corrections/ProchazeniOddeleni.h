@@ -91,5 +91,6 @@ void PridejFiltry(std::vector<OperaceOddeleni> &tabulka);
 void PridejImisniZony(std::vector<OperaceOddeleni> &tabulka);
 void PridejTextyAStrukturu(std::vector<OperaceOddeleni> &tabulka);
 void PridejHospodarskeSoubory(std::vector<OperaceOddeleni> &tabulka);
+void PridejDoplneni(std::vector<OperaceOddeleni> &tabulka);
 
 } // namespace pluvo

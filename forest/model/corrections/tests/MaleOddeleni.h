@@ -27,6 +27,21 @@ public:
     TOddeleni *odd = nullptr;
 };
 
+// A compartment of one stand "A 1" with one stand group "1" of the area
+// and one storey "1" of the age on the whole group area.
+struct JednaEtaz {
+    explicit JednaEtaz(int vek = 50, double plocha = 1.0)
+    {
+        por = m.porost("A", "1");
+        psk = m.skupina(*por, "1", plocha);
+        etaz = m.etaz(*psk, "1", vek, plocha);
+    }
+    MaleOddeleni m;
+    TPorost *por = nullptr;
+    TPorostniSkupina *psk = nullptr;
+    TEtaz *etaz = nullptr;
+};
+
 // Every stored value, colour, edit mark and set size of the subtree, keyed
 // by the element's designation, class and property.
 using Snimek = QMap<QString, QString>;
