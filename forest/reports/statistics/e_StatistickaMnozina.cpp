@@ -87,32 +87,38 @@ std::vector<TElement *> TStatistickaMnozina::radky() const
     return out;
 }
 
+namespace {
+
+template <typename T, typename Fn> void proKazdyPrvekTypu(TLesniMnozina *set, Fn &&fn)
+{
+    if (!set)
+        return;
+    for (int i = 0; i < set->GetCount(); ++i)
+        if (auto *e = dynamic_cast<T *>(set->Get(i)))
+            fn(*e);
+}
+
+} // namespace
+
+void TStatistickaMnozina::proKazdyPorost(TOddeleni &odd, const std::function<void(TDilec &, TPorost &)> &visit)
+{
+    proKazdyPrvekTypu<TDilec>(odd.ExistujiciDilecMN(), [&](TDilec &dil) {
+        proKazdyPrvekTypu<TPorost>(dil.ExistujiciPorostMN(), [&](TPorost &por) { visit(dil, por); });
+    });
+}
+
+void TStatistickaMnozina::proKazdouEtazPorostu(TPorost &por,
+                                              const std::function<void(TPorostniSkupina &, TEtaz &)> &visit)
+{
+    proKazdyPrvekTypu<TPorostniSkupina>(por.ExistujiciPorostniSkupinaMN(), [&](TPorostniSkupina &psk) {
+        proKazdyPrvekTypu<TEtaz>(psk.ExistujiciEtazMN(), [&](TEtaz &etaz) { visit(psk, etaz); });
+    });
+}
+
 void TStatistickaMnozina::proKazdouEtaz(TOddeleni &odd, const std::function<void(TEtaz &)> &visit)
 {
-    auto each = [](TLesniMnozina *set, auto &&fn) {
-        if (!set)
-            return;
-        for (int i = 0; i < set->GetCount(); ++i)
-            fn(set->Get(i));
-    };
-    each(odd.ExistujiciDilecMN(), [&](TElement *d) {
-        auto *dil = dynamic_cast<TDilec *>(d);
-        if (!dil)
-            return;
-        each(dil->ExistujiciPorostMN(), [&](TElement *p) {
-            auto *por = dynamic_cast<TPorost *>(p);
-            if (!por)
-                return;
-            each(por->ExistujiciPorostniSkupinaMN(), [&](TElement *s) {
-                auto *psk = dynamic_cast<TPorostniSkupina *>(s);
-                if (!psk)
-                    return;
-                each(psk->ExistujiciEtazMN(), [&](TElement *e) {
-                    if (auto *etaz = dynamic_cast<TEtaz *>(e))
-                        visit(*etaz);
-                });
-            });
-        });
+    proKazdyPorost(odd, [&](TDilec &, TPorost &por) {
+        proKazdouEtazPorostu(por, [&](TPorostniSkupina &, TEtaz &etaz) { visit(etaz); });
     });
 }
 
@@ -190,7 +196,8 @@ bool TStatistickaMnozina::DoTabulky(const QString &path)
         {
             auto table = driver.open(working, {});
             for (TElement *row : radky())
-                table->insertRow(zaznam(*row));
+                for (const bde::Row &zaznamRadku : zaznamy(*row))
+                    table->insertRow(zaznamRadku);
             info(QStringLiteral("Pred close ") + popis.stitek + QLatin1Char(' '));
         }
         bde::replaceTableFiles(bde::resolveCaseInsensitive(path), souboryTabulky(working));

@@ -22,6 +22,9 @@
 namespace pluvo {
 
 class TOddeleni;
+class TDilec;
+class TPorost;
+class TPorostniSkupina;
 class TEtaz;
 class TDrevina;
 
@@ -80,6 +83,10 @@ public:
     // Every storey of a compartment in set order, sub-compartment by
     // sub-compartment down through stands and stand groups.
     static void proKazdouEtaz(TOddeleni &odd, const std::function<void(TEtaz &)> &visit);
+    // Every stand of a compartment in set order, with its sub-compartment.
+    static void proKazdyPorost(TOddeleni &odd, const std::function<void(TDilec &, TPorost &)> &visit);
+    // Every storey of a stand in set order, with its stand group.
+    static void proKazdouEtazPorostu(TPorost &por, const std::function<void(TPorostniSkupina &, TEtaz &)> &visit);
     // Every species row of a storey in set order.
     static void proKazdouDrevinu(TEtaz &etaz, const std::function<void(TDrevina &)> &visit);
     // An info line of the work in progress. Lines of single storeys and
@@ -106,6 +113,9 @@ protected:
         (void)row;
         return {};
     }
+    // The records of one row: one (`zaznam`) unless a set writes a row as
+    // several records or none.
+    virtual std::vector<bde::Row> zaznamy(TElement &row) const { return {zaznam(row)}; }
     // Called after the table file is made, before the records (a sort).
     virtual void predZaznamy() {}
 

@@ -4,11 +4,12 @@ if(VOREM_TESTS)
   # The statistic sets on compartments built in memory, and the run over
   # stores written by the store's own writer with the tables read by pxlib.
   vorem_test(test_forest_statistics
-    SOURCES tests/test_StatistickeSady.cpp tests/test_VypoctyCelku.cpp tests/test_VypoctyLite.cpp
+    SOURCES tests/test_StatistickeSady.cpp tests/test_SkodyUradyVypisy.cpp tests/test_VypoctyCelku.cpp
+            tests/test_VypoctyLite.cpp
             ${PROJECT_SOURCE_DIR}/forest/stores/sqlite/tests/LiteFixture.cpp
             ${PROJECT_SOURCE_DIR}/forest/stores/paradox/tests/Gen98Fixture.cpp
             ${PROJECT_SOURCE_DIR}/platform/port/bde/paradox/tests/PxlibReader.cpp
-    LIBS vorem_forest_statistics PkgConfig::PXLIB)
+    LIBS vorem_forest_statistics vorem_core_testing PkgConfig::PXLIB)
 endif()
 
 if(VOREM_TESTS)
