@@ -171,11 +171,15 @@ bool TStatistickaMnozina::DoTabulky(const QString &path)
     if (!paradox) {
         // dBASE keeps numbers as text of a fixed width: ten decimals keep
         // the sums as exact as a reader of the Paradox tables gets them.
-        for (bde::FieldDef &f : schema.fields)
+        for (bde::FieldDef &f : schema.fields) {
             if (f.type == bde::FieldType::Float) {
                 f.size = 20;
                 f.decimals = 10;
             }
+            // dBASE names a field by at most ten characters: a longer
+            // name keeps its first ten, as dBASE tools shorten it.
+            f.name.truncate(10);
+        }
     }
     if (paradox)
         schema.primaryKeyFields = popis.klicovaPole;
