@@ -36,16 +36,6 @@ void deklarujTridy(PropertyTable<C> &t, const char *const *plochy, const char *c
      ...);
 }
 
-const CteniHodnoty &poskozD()
-{
-    static const CteniHodnoty &r = cteni(TPoskozeni::staticClass(), "POSKOZ_D");
-    return r;
-}
-const CteniHodnoty &poskozR()
-{
-    static const CteniHodnoty &r = cteni(TPoskozeni::staticClass(), "POSKOZ_R");
-    return r;
-}
 const CteniHodnoty &redukovanaPlocha()
 {
     static const CteniHodnoty &r = cteni(TDrevina::staticClass(), "RedukovanaPlochaDrDleZasoby");
@@ -108,13 +98,9 @@ void TPlochyDR_LoupaniMN::pripocti(TOddeleni &odd)
         const int trida = std::min(etaz.VekovyStupen(), int(TPlochyDR_Loupani::kTrid));
         bool hlaseno = false;
         proKazdouDrevinu(etaz, [&](TDrevina &dr) {
-            TPoskozeniMN *poskozeni = dr.ExistujiciPoskozeniMN();
-            if (!poskozeni)
-                return;
-            for (int i = 0; i < poskozeni->GetCount(); ++i) {
-                TElement *p = poskozeni->Get(i);
-                if (!dynamic_cast<TPoskozeni *>(p) || poskozD().cele(*p) != kPoskozeniLoupanim)
-                    continue;
+            proKazdePoskozeni(dr, [&](int druh, int rozsah) {
+                if (druh != kPoskozeniLoupanim)
+                    return;
                 // A storey of age 0 has no age class: its peeling is named,
                 // once per storey, and counted nowhere.
                 if (trida <= 0) {
@@ -122,17 +108,16 @@ void TPlochyDR_LoupaniMN::pripocti(TOddeleni &odd)
                         ProtokolRadek(QStringLiteral("Etáž ") + etaz.CeleOznaceni() +
                                       QStringLiteral(" nemá věk; její loupání se do tabulky Loupani nepočítá."));
                     hlaseno = true;
-                    continue;
+                    return;
                 }
                 const QString kod = dr.DR_ZKRVystup();
                 auto *row = radekTypu<TPlochyDR_Loupani>(forest::PadRight(kod, 3, QLatin1Char(' ')));
                 row->nDR_ZKR = kod;
-                const qint64 rozsah = poskozR().cele(*p);
                 const size_t k = size_t(trida - 1);
                 row->plocha[k] += redukovanaPlocha().realne(dr) * double(rozsah) / 100.0;
-                row->zasoba[k] +=
-                    int(RoundHalfEvenToInt(double(zasobaDrevinyPoskozeni().cele(dr) * rozsah) / 100.0));
-            }
+                row->zasoba[k] += int(
+                    RoundHalfEvenToInt(double(zasobaDrevinyPoskozeni().cele(dr) * qint64(rozsah)) / 100.0));
+            });
         });
     });
 }

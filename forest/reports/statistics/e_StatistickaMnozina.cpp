@@ -132,6 +132,14 @@ void TStatistickaMnozina::proKazdouDrevinu(TEtaz &etaz, const std::function<void
             visit(*dr);
 }
 
+void TStatistickaMnozina::proKazdePoskozeni(TDrevina &dr, const std::function<void(int, int)> &visit)
+{
+    static const CteniHodnoty &druh = cteni(TPoskozeni::staticClass(), "POSKOZ_D");
+    static const CteniHodnoty &rozsah = cteni(TPoskozeni::staticClass(), "POSKOZ_R");
+    proKazdyPrvekTypu<TPoskozeni>(dr.ExistujiciPoskozeniMN(),
+                                  [&](TPoskozeni &p) { visit(int(druh.cele(p)), int(rozsah.cele(p))); });
+}
+
 void TStatistickaMnozina::info(const QString &text)
 {
     forest::ShowProgressText(text);

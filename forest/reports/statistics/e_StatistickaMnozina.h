@@ -89,6 +89,9 @@ public:
     static void proKazdouEtazPorostu(TPorost &por, const std::function<void(TPorostniSkupina &, TEtaz &)> &visit);
     // Every species row of a storey in set order.
     static void proKazdouDrevinu(TEtaz &etaz, const std::function<void(TDrevina &)> &visit);
+    // Every damage row of a species in set order: its kind (POSKOZ_D) and
+    // extent in percent (POSKOZ_R).
+    static void proKazdePoskozeni(TDrevina &dr, const std::function<void(int druh, int rozsah)> &visit);
     // An info line of the work in progress. Lines of single storeys and
     // species come by the hundred thousand in a run: `infoPrubehu` shows
     // one at most every 100 ms (the text is made only then), which keeps

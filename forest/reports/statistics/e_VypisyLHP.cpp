@@ -47,8 +47,6 @@ struct CteniVypisu {
     const CteniHodnoty &drZasCel = cteni(TDrevina::staticClass(), "DR_ZAS_CEL");
     const CteniHodnoty &drTV = cteni(TDrevina::staticClass(), "DR_TV");
     const CteniHodnoty &drTO = cteni(TDrevina::staticClass(), "DR_TO");
-    const CteniHodnoty &poskozD = cteni(TPoskozeni::staticClass(), "POSKOZ_D");
-    const CteniHodnoty &poskozR = cteni(TPoskozeni::staticClass(), "POSKOZ_R");
 };
 
 const CteniVypisu &cteniVypisu()
@@ -58,36 +56,83 @@ const CteniVypisu &cteniVypisu()
 }
 
 // The values of a storey row that every species row of the storey
-// repeats, and the stand's values of the species list.
-void nastavSpolecne(TVybLHPZurnak &row, TOddeleni &odd, TDilec &dil, TPorost &por, TPorostniSkupina &psk,
-                    TEtaz &etaz)
-{
-    const CteniVypisu &c = cteniVypisu();
-    row.nOddeleni = odd.ODD();
-    row.nDilec = dil.DIL();
-    row.nPorost = por.POR();
-    row.nPsk = c.psk.text(psk);
-    row.nEtaz = c.etaz.text(etaz);
-    TKategorie1MN *kategorie = por.ExistujiciKategorie1Mn();
-    row.nKateg = kategorie ? kategorie->KategorieVcetnePrekryvu() : QString();
-    TZvlStMN *statuty = por.ExistujiciZvlStMn();
-    row.nZvl_St = statuty ? statuty->ZvlStVcetnePrekryvu() : QString();
-    row.nLT = psk.LT();
-    row.nKU_KOD = int(c.kuKod.cele(psk));
-    row.nKU_NAZ = psk.NazevKatastru();
-    row.nHS = c.hs.text(etaz);
-    row.nVek = int(c.vek.cele(etaz));
-    row.nZakm = int(c.zakm.cele(etaz));
-    row.nPRO_NAL = c.proNal.text(etaz);
-    row.nPRO_POC = int(c.proPoc.cele(etaz));
-    row.nTV_NAL = c.tvNal.text(etaz);
-    row.nTV_POC = int(c.tvPoc.cele(etaz));
-    row.nTEZ_PROC = int(c.tezProc.cele(etaz));
-    row.nOBMYTI = int(c.obmyti.cele(etaz));
-    row.nOBN_DOBA = int(c.obnDoba.cele(etaz));
-    row.nMZD = c.mzd.text(etaz);
-    row.nZAL_DRUH = c.zalDruh.text(etaz);
-}
+// repeats, read once per storey.
+struct SpolecneHodnoty {
+    int oddeleni = 0;
+    QString dilec, porost, psk, etaz, kateg, zvlSt, lt, kuNaz, hs, proNal, tvNal, mzd, zalDruh;
+    int kuKod = 0, vek = 0, zakm = 0, proPoc = 0, tvPoc = 0, tezProc = 0, obmyti = 0, obnDoba = 0;
+    // The stand's and group's values of the species list.
+    int cilHS = 0, orp = 0;
+    QString lesObl, orgUroven;
+
+    SpolecneHodnoty(TOddeleni &odd, TDilec &dil, TPorost &por, TPorostniSkupina &skupina, TEtaz &e)
+    {
+        const CteniVypisu &c = cteniVypisu();
+        oddeleni = odd.ODD();
+        dilec = dil.DIL();
+        porost = por.POR();
+        psk = c.psk.text(skupina);
+        etaz = c.etaz.text(e);
+        TKategorie1MN *kategorie = por.ExistujiciKategorie1Mn();
+        kateg = kategorie ? kategorie->KategorieVcetnePrekryvu() : QString();
+        TZvlStMN *statuty = por.ExistujiciZvlStMn();
+        zvlSt = statuty ? statuty->ZvlStVcetnePrekryvu() : QString();
+        lt = skupina.LT();
+        kuKod = int(c.kuKod.cele(skupina));
+        kuNaz = skupina.NazevKatastru();
+        hs = c.hs.text(e);
+        vek = int(c.vek.cele(e));
+        zakm = int(c.zakm.cele(e));
+        proNal = c.proNal.text(e);
+        proPoc = int(c.proPoc.cele(e));
+        tvNal = c.tvNal.text(e);
+        tvPoc = int(c.tvPoc.cele(e));
+        tezProc = int(c.tezProc.cele(e));
+        obmyti = int(c.obmyti.cele(e));
+        obnDoba = int(c.obnDoba.cele(e));
+        mzd = c.mzd.text(e);
+        zalDruh = c.zalDruh.text(e);
+        cilHS = int(c.cilHS.cele(skupina));
+        lesObl = c.lesObl.text(por);
+        orgUroven = por.ORG_UROVEN1() + QLatin1Char('-') + por.ORG_UROVEN2() + QLatin1Char('-') + por.ORG_UROVEN3();
+        orp = skupina.LES_URAD();
+    }
+
+    void prirad(TVybLHPZurnak &row) const
+    {
+        row.nOddeleni = oddeleni;
+        row.nDilec = dilec;
+        row.nPorost = porost;
+        row.nPsk = psk;
+        row.nEtaz = etaz;
+        row.nKateg = kateg;
+        row.nZvl_St = zvlSt;
+        row.nLT = lt;
+        row.nKU_KOD = kuKod;
+        row.nKU_NAZ = kuNaz;
+        row.nHS = hs;
+        row.nVek = vek;
+        row.nZakm = zakm;
+        row.nPRO_NAL = proNal;
+        row.nPRO_POC = proPoc;
+        row.nTV_NAL = tvNal;
+        row.nTV_POC = tvPoc;
+        row.nTEZ_PROC = tezProc;
+        row.nOBMYTI = obmyti;
+        row.nOBN_DOBA = obnDoba;
+        row.nMZD = mzd;
+        row.nZAL_DRUH = zalDruh;
+    }
+
+    void prirad(TVybLHPZurnakDreviny &row) const
+    {
+        prirad(static_cast<TVybLHPZurnak &>(row));
+        row.nCIL_HS = cilHS;
+        row.nLES_OBL = lesObl;
+        row.nORG_UROVEN = orgUroven;
+        row.nORP = orp;
+    }
+};
 
 // The storey's areas, which only one row of the storey carries.
 void nastavPlochyEtaze(TVybLHPZurnak &row, TEtaz &etaz)
@@ -99,16 +144,6 @@ void nastavPlochyEtaze(TVybLHPZurnak &row, TEtaz &etaz)
     row.nTV_P = c.tvP.realne(etaz);
     row.nTO_P = c.toP.realne(etaz);
     row.nZAL_P = c.zalP.realne(etaz);
-}
-
-// The stand's and group's values of the species list.
-void nastavDrevinovaPole(TVybLHPZurnakDreviny &row, TPorost &por, TPorostniSkupina &psk)
-{
-    const CteniVypisu &c = cteniVypisu();
-    row.nCIL_HS = int(c.cilHS.cele(psk));
-    row.nLES_OBL = c.lesObl.text(por);
-    row.nORG_UROVEN = por.ORG_UROVEN1() + QLatin1Char('-') + por.ORG_UROVEN2() + QLatin1Char('-') + por.ORG_UROVEN3();
-    row.nORP = psk.LES_URAD();
 }
 
 // Every storey of a compartment with its sub-compartment, stand and group.
@@ -191,7 +226,7 @@ void TVybLHPZurnakMN::nastavEtaz(TVybLHPZurnak &row, TOddeleni &odd, TDilec &dil
                                  TPorostniSkupina &psk, TEtaz &etaz)
 {
     const CteniVypisu &c = cteniVypisu();
-    nastavSpolecne(row, odd, dil, por, psk, etaz);
+    SpolecneHodnoty(odd, dil, por, psk, etaz).prirad(row);
     nastavPlochyEtaze(row, etaz);
     row.nPSK_P = psk.Plocha();
     row.nZAS_HA = int(c.zasHa.cele(etaz));
@@ -268,19 +303,19 @@ void TVybLHPZurnakDrevinyMN::pripocti(TOddeleni &odd)
         const bool prvniEtazSkupiny = skupina != &psk;
         skupina = &psk;
         const QString klic = psk.CeleOznaceniKratce() + c.etaz.text(etaz);
+        const SpolecneHodnoty spolecne(odd, dil, por, psk, etaz);
         TDrevinaMN *dreviny = etaz.ExistujiciDrevinaMN();
         if (!dreviny || dreviny->GetCount() == 0) {
             auto *row = radekTypu<TVybLHPZurnakDreviny>(klic);
             TVybLHPZurnakMN::nastavEtaz(*row, odd, dil, por, psk, etaz);
-            nastavDrevinovaPole(*row, por, psk);
+            spolecne.prirad(*row);
             return;
         }
         int j = 0;
         proKazdouDrevinu(etaz, [&](TDrevina &dr) {
             const QString kod = dr.DR_ZKRVystup();
             auto *row = radekTypu<TVybLHPZurnakDreviny>(klic + QLatin1Char('-') + kod);
-            nastavSpolecne(*row, odd, dil, por, psk, etaz);
-            nastavDrevinovaPole(*row, por, psk);
+            spolecne.prirad(*row);
             if (j == 0) {
                 nastavPlochyEtaze(*row, etaz);
                 if (prvniEtazSkupiny)
@@ -297,13 +332,10 @@ void TVybLHPZurnakDrevinyMN::pripocti(TOddeleni &odd)
             row->nZAS_CEL = int(c.drZasCel.cele(dr));
             row->nTV_ZAS = int(c.drTV.cele(dr));
             row->nTO_ZAS = int(c.drTO.cele(dr));
-            if (TPoskozeniMN *poskozeni = dr.ExistujiciPoskozeniMN())
-                for (int i = 0; i < poskozeni->GetCount(); ++i) {
-                    TElement *p = poskozeni->Get(i);
-                    const qint64 druh = c.poskozD.cele(*p);
-                    if (druh == kSkodyDruh7 || druh == kSkodyLoupani)
-                        row->nSkody += int(c.poskozR.cele(*p));
-                }
+            proKazdePoskozeni(dr, [&](int druh, int rozsah) {
+                if (druh == kSkodyDruh7 || druh == kSkodyLoupani)
+                    row->nSkody += rozsah;
+            });
         });
     });
 }
