@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace pluvo {
@@ -390,6 +392,16 @@ TEST_F(DamageOfficeExtractTest, OfficesByParcelCategoryAndKindOfLand)
     ASSERT_EQ(d.rows.size(), 3u);
     EXPECT_EQ(d.rows[2].value(0).toInt(), 7) << "no index: in set order";
     EXPECT_DOUBLE_EQ(d.rows[2].value(4).toDouble(), 1.5);
+
+    // A unit without any office still gets its category table, empty.
+    TPlochyORP_KatParKodMN prazdna;
+    prazdna.SetProvadetVypocet(true);
+    const QString prazdnaCesta = dir.filePath(QStringLiteral("prazdna/KatParKod.db"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(prazdnaCesta).path()));
+    ASSERT_TRUE(prazdna.DoTabulky(prazdnaCesta));
+    const auto p = readWithPxlib(prazdnaCesta);
+    EXPECT_EQ(p.fieldNames, k.fieldNames);
+    EXPECT_TRUE(p.rows.empty());
 }
 
 TEST_F(DamageOfficeExtractTest, ExtractRowsOfStoreysAndSpecies)
