@@ -3,7 +3,10 @@
 // The bench store (Gen98BenchStore.h) in a variant with spread values: the
 // same 300 compartments of the same fixture, each storey then given seeded
 // ages from 0 to 200, rotations, regeneration periods, afforestation kinds,
-// thinnings and species heights, so that statistics see many keys.
+// thinnings and species heights, stands threat zones and managers, species
+// pollution and genetic classes, and the damage row of the first species of
+// a storey a spread kind and extent, so that statistics see many keys. Only
+// values change: the store has the rows of the bench store.
 
 #include "Gen98BenchStore.h"
 
@@ -17,8 +20,14 @@ inline void spreadValues(pluvo::TOddeleni &odd, std::mt19937 &rng)
 {
     using namespace pluvo;
     auto pick = [&](int from, int to) { return QString::number(std::uniform_int_distribution<int>(from, to)(rng)); };
+    static const char *const pasma[] = {"A", "B", "C", "D", ""};
+    static const char *const imise[] = {"0", "0/1", "1", "2", "3a", "3b", "4a", "4b"};
+    static const char *const genKlas[] = {"A", "B", "C", ""};
+    static const int druhySkod[] = {3, 7, 26};
     for (TDilec *dil : ChildrenOf<TDilec>(odd.DilecMN()))
-        for (TPorost *por : ChildrenOf<TPorost>(dil->PorostMN()))
+        for (TPorost *por : ChildrenOf<TPorost>(dil->PorostMN())) {
+            por->SetPropertyStringByName(QStringLiteral("PAS_OHR"), QString::fromLatin1(pasma[rng() % 5]));
+            por->SetPropertyStringByName(QStringLiteral("OLH_98"), pick(1, 20));
             for (TPorostniSkupina *psk : ChildrenOf<TPorostniSkupina>(por->PorostniSkupinaMN()))
                 for (TEtaz *etaz : ChildrenOf<TEtaz>(psk->EtazMN())) {
                     etaz->SetPropertyStringByName(QStringLiteral("VEK"), pick(0, 200));
@@ -29,8 +38,15 @@ inline void spreadValues(pluvo::TOddeleni &odd, std::mt19937 &rng)
                     for (TDrevina *dr : ChildrenOf<TDrevina>(etaz->DrevinaMN())) {
                         dr->SetPropertyStringByName(QStringLiteral("VYSKA"), pick(0, 45));
                         dr->SetPropertyStringByName(QStringLiteral("DR_ZAS_CEL"), pick(0, 900));
+                        dr->SetPropertyStringByName(QStringLiteral("IMISE"), QString::fromLatin1(imise[rng() % 8]));
+                        dr->SetPropertyStringByName(QStringLiteral("GEN_KLAS"), QString::fromLatin1(genKlas[rng() % 4]));
+                        for (TPoskozeni *p : ChildrenOf<TPoskozeni>(dr->ExistujiciPoskozeniMN())) {
+                            p->SetPropertyStringByName(QStringLiteral("POSKOZ_D"), QString::number(druhySkod[rng() % 3]));
+                            p->SetPropertyStringByName(QStringLiteral("POSKOZ_R"), pick(5, 60));
+                        }
                     }
                 }
+        }
 }
 
 // The bench store with spread values, written on first use.

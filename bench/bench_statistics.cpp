@@ -8,7 +8,11 @@
 //   beside the same sums formed by SQL: the same rows of the read
 //   compartments loaded into an in-memory SQLite database in one
 //   transaction and summed by GROUP BY (goal: ours at or below SQL's, the
-//   ratio is printed).
+//   ratio is printed);
+// - the damage, office and extract sets: the whole run with reading and
+//   their seven tables, and their accumulation alone over compartments read
+//   before, set by set (the species extract lists every one of the 150,000
+//   species rows).
 
 #include "forest/model/levels/HierarchyHelpers.h"
 #include "forest/model/levels/e_Drevina.h"
@@ -18,7 +22,10 @@
 #include "forest/reports/statistics/StatisticsModule.h"
 #include "forest/reports/statistics/VypoctyCelku.h"
 #include "forest/reports/statistics/e_PevneRadky.h"
+#include "forest/reports/statistics/e_PlochyUradu.h"
+#include "forest/reports/statistics/e_Poskozeni.h"
 #include "forest/reports/statistics/e_VekoveStupne.h"
+#include "forest/reports/statistics/e_VypisyLHP.h"
 #include "forest/stores/paradox/Gen98Compartment.h"
 #include "forest/stores/paradox/Ovr98.h"
 #include "forest/unit/e_LesniCelek.h"
@@ -34,6 +41,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 namespace {
 
@@ -72,26 +80,51 @@ void BM_WriteSpreadStore(benchmark::State &state)
 }
 BENCHMARK(BM_WriteSpreadStore)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
+const QStringList &sadySkodUraduVypisu()
+{
+    static const QStringList sady{"PlochyDR_LoupaniMN",      "PlochyDR_ImiseMN", "PlochyOLHMN",
+                                  "PlochyORP_FenKlasMN",     "PlochyORP_KatParKodMN",
+                                  "PlochyORP_SK_BzlJpOstMN", "VybLHPZurnakMN",   "VybLHPZurnakDrevinyMN"};
+    return sady;
+}
+
+// The run as a user starts it over the store with the given sets gated;
+// the number of tables written.
+int behSReadingem(const QStringList &sady)
+{
+    TLesniCelek unit;
+    unit.SetProgramovyAdresar(store().folder.program());
+    unit.NajdiTypDatLHP(false, store().folder.source(), true, false, false, true);
+    for (const QString &s : sady)
+        StatistickaSadaCelku(unit, s)->SetProvadetVypocet(true);
+    if (!ProvedVypocty(unit)) {
+        std::fprintf(stderr, "%s\n", qPrintable(store().host.messages().join(QLatin1Char('\n'))));
+        std::abort();
+    }
+    return int(UlozVypocty(unit).soubory.size());
+}
+
 void BM_StatisticsRunWithReading(benchmark::State &state)
 {
     store();
     int tabulek = 0;
-    for (auto _ : state) {
-        TLesniCelek unit;
-        unit.SetProgramovyAdresar(store().folder.program());
-        unit.NajdiTypDatLHP(false, store().folder.source(), true, false, false, true);
-        for (const QString &s : sadyBehu())
-            StatistickaSadaCelku(unit, s)->SetProvadetVypocet(true);
-        if (!ProvedVypocty(unit)) {
-            std::fprintf(stderr, "%s\n", qPrintable(store().host.messages().join(QLatin1Char('\n'))));
-            std::abort();
-        }
-        tabulek = int(UlozVypocty(unit).soubory.size());
-    }
+    for (auto _ : state)
+        tabulek = behSReadingem(sadyBehu());
     state.counters["tables"] = tabulek;
     state.counters["compartments"] = bench::kCompartments;
 }
 BENCHMARK(BM_StatisticsRunWithReading)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_DamageOfficeExtractRunWithReading(benchmark::State &state)
+{
+    store();
+    int tabulek = 0;
+    for (auto _ : state)
+        tabulek = behSReadingem(sadySkodUraduVypisu());
+    state.counters["tables"] = tabulek;
+    state.counters["compartments"] = bench::kCompartments;
+}
+BENCHMARK(BM_DamageOfficeExtractRunWithReading)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The compartments of the store, read once.
 std::vector<std::unique_ptr<TOddeleni>> &nacteneOddeleni()
@@ -258,5 +291,47 @@ void BM_AccumulationAndTablesBesideSql(benchmark::State &state)
                 sql / passes, nase / sql);
 }
 BENCHMARK(BM_AccumulationAndTablesBesideSql)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The damage, office and extract sets over the read compartments, one
+// set at a time; each set's seconds and rows are counters.
+void BM_DamageOfficeExtractAccumulation(benchmark::State &state)
+{
+    nacteneOddeleni();
+    std::map<QString, double> sekundy;
+    std::map<QString, int> radku;
+    for (auto _ : state) {
+        double celkem = 0;
+        TPlochyDR_LoupaniMN loupani;
+        TPlochyDR_ImiseMN imise;
+        TPlochyOLHMN olh;
+        TPlochyORP_FenKlasMN fenKlas;
+        TPlochyORP_KatParKodMN katPar;
+        TPlochyORP_SK_BzlJpOstMN druhy;
+        TVybLHPZurnakMN vypis;
+        TVybLHPZurnakDrevinyMN vypisDrevin;
+        const std::pair<const char *, TStatistickaMnozina *> sady[] = {
+            {"loupani", &loupani}, {"imise", &imise},   {"olh", &olh},     {"fenklas", &fenKlas},
+            {"katpar", &katPar},   {"druhy", &druhy},   {"vypis", &vypis}, {"vypis_drevin", &vypisDrevin}};
+        for (const auto &[jmeno, set] : sady) {
+            const auto start = Clock::now();
+            set->SetProvadetVypocet(true);
+            for (auto &odd : nacteneOddeleni()) {
+                set->SetinputOddeleni(odd.get());
+                set->PripoctiOddeleni();
+                set->SetinputOddeleni(nullptr);
+            }
+            const double s = sekundyOd(start);
+            sekundy[QString::fromLatin1(jmeno)] += s;
+            radku[QString::fromLatin1(jmeno)] = set->GetCount();
+            celkem += s;
+        }
+        state.SetIterationTime(celkem);
+    }
+    for (const auto &[jmeno, s] : sekundy) {
+        state.counters[(jmeno + QStringLiteral("_ms")).toStdString()] = s / double(state.iterations()) * 1000.0;
+        state.counters[(jmeno + QStringLiteral("_rows")).toStdString()] = radku[jmeno];
+    }
+}
+BENCHMARK(BM_DamageOfficeExtractAccumulation)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace

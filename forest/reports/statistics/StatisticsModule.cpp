@@ -1,7 +1,10 @@
 #include "forest/reports/statistics/StatisticsModule.h"
 
 #include "forest/reports/statistics/e_PevneRadky.h"
+#include "forest/reports/statistics/e_PlochyUradu.h"
+#include "forest/reports/statistics/e_Poskozeni.h"
 #include "forest/reports/statistics/e_VekoveStupne.h"
+#include "forest/reports/statistics/e_VypisyLHP.h"
 #include "forest/reports/statistics/t_VypoctyLesnihoCelku.h"
 
 #include "platform/core/elements/e_PluvoClasses.h"
@@ -14,7 +17,10 @@ void InitStatisticsModule()
                            TKubikyVEK_STdrev, TKubikySousi, TPlochyZAl_DRUH, TPlochyVychZasah, TPlochyAPocetJPRL,
                            TPlochyVEK_STMN, TPlochyObmytObnDobaMN, TPlochyVEK_VyskaMN, TKubikyVEK_STdrevMN,
                            TKubikySousiMN, TPlochyZAl_DRUHMN, TPlochyVychZasahMN, TPlochyAPocetJPRLMN,
-                           TVypoctyLesnihoCelku>();
+                           TPlochyDR_Loupani, TPlochyDR_IMISE, TPlochyDR_LoupaniMN, TPlochyDR_ImiseMN, TPlochyOLH,
+                           TPlochyORP_FenKlas, TPlochyORP_KatParKod, TPlochyORP_SK_BzlJpOst, TPlochyOLHMN,
+                           TPlochyORP_FenKlasMN, TPlochyORP_KatParKodMN, TPlochyORP_SK_BzlJpOstMN, TVybLHPZurnak,
+                           TVybLHPZurnakDreviny, TVybLHPZurnakMN, TVybLHPZurnakDrevinyMN, TVypoctyLesnihoCelku>();
 }
 
 } // namespace pluvo

@@ -87,32 +87,38 @@ std::vector<TElement *> TStatistickaMnozina::radky() const
     return out;
 }
 
+namespace {
+
+template <typename T, typename Fn> void proKazdyPrvekTypu(TLesniMnozina *set, Fn &&fn)
+{
+    if (!set)
+        return;
+    for (int i = 0; i < set->GetCount(); ++i)
+        if (auto *e = dynamic_cast<T *>(set->Get(i)))
+            fn(*e);
+}
+
+} // namespace
+
+void TStatistickaMnozina::proKazdyPorost(TOddeleni &odd, const std::function<void(TDilec &, TPorost &)> &visit)
+{
+    proKazdyPrvekTypu<TDilec>(odd.ExistujiciDilecMN(), [&](TDilec &dil) {
+        proKazdyPrvekTypu<TPorost>(dil.ExistujiciPorostMN(), [&](TPorost &por) { visit(dil, por); });
+    });
+}
+
+void TStatistickaMnozina::proKazdouEtazPorostu(TPorost &por,
+                                              const std::function<void(TPorostniSkupina &, TEtaz &)> &visit)
+{
+    proKazdyPrvekTypu<TPorostniSkupina>(por.ExistujiciPorostniSkupinaMN(), [&](TPorostniSkupina &psk) {
+        proKazdyPrvekTypu<TEtaz>(psk.ExistujiciEtazMN(), [&](TEtaz &etaz) { visit(psk, etaz); });
+    });
+}
+
 void TStatistickaMnozina::proKazdouEtaz(TOddeleni &odd, const std::function<void(TEtaz &)> &visit)
 {
-    auto each = [](TLesniMnozina *set, auto &&fn) {
-        if (!set)
-            return;
-        for (int i = 0; i < set->GetCount(); ++i)
-            fn(set->Get(i));
-    };
-    each(odd.ExistujiciDilecMN(), [&](TElement *d) {
-        auto *dil = dynamic_cast<TDilec *>(d);
-        if (!dil)
-            return;
-        each(dil->ExistujiciPorostMN(), [&](TElement *p) {
-            auto *por = dynamic_cast<TPorost *>(p);
-            if (!por)
-                return;
-            each(por->ExistujiciPorostniSkupinaMN(), [&](TElement *s) {
-                auto *psk = dynamic_cast<TPorostniSkupina *>(s);
-                if (!psk)
-                    return;
-                each(psk->ExistujiciEtazMN(), [&](TElement *e) {
-                    if (auto *etaz = dynamic_cast<TEtaz *>(e))
-                        visit(*etaz);
-                });
-            });
-        });
+    proKazdyPorost(odd, [&](TDilec &, TPorost &por) {
+        proKazdouEtazPorostu(por, [&](TPorostniSkupina &, TEtaz &etaz) { visit(etaz); });
     });
 }
 
@@ -124,6 +130,14 @@ void TStatistickaMnozina::proKazdouDrevinu(TEtaz &etaz, const std::function<void
     for (int i = 0; i < set->GetCount(); ++i)
         if (auto *dr = dynamic_cast<TDrevina *>(set->Get(i)))
             visit(*dr);
+}
+
+void TStatistickaMnozina::proKazdePoskozeni(TDrevina &dr, const std::function<void(int, int)> &visit)
+{
+    static const CteniHodnoty &druh = cteni(TPoskozeni::staticClass(), "POSKOZ_D");
+    static const CteniHodnoty &rozsah = cteni(TPoskozeni::staticClass(), "POSKOZ_R");
+    proKazdyPrvekTypu<TPoskozeni>(dr.ExistujiciPoskozeniMN(),
+                                  [&](TPoskozeni &p) { visit(int(druh.cele(p)), int(rozsah.cele(p))); });
 }
 
 void TStatistickaMnozina::info(const QString &text)
@@ -165,11 +179,15 @@ bool TStatistickaMnozina::DoTabulky(const QString &path)
     if (!paradox) {
         // dBASE keeps numbers as text of a fixed width: ten decimals keep
         // the sums as exact as a reader of the Paradox tables gets them.
-        for (bde::FieldDef &f : schema.fields)
+        for (bde::FieldDef &f : schema.fields) {
             if (f.type == bde::FieldType::Float) {
                 f.size = 20;
                 f.decimals = 10;
             }
+            // dBASE names a field by at most ten characters: a longer
+            // name keeps its first ten, as dBASE tools shorten it.
+            f.name.truncate(10);
+        }
     }
     if (paradox)
         schema.primaryKeyFields = popis.klicovaPole;
@@ -190,7 +208,8 @@ bool TStatistickaMnozina::DoTabulky(const QString &path)
         {
             auto table = driver.open(working, {});
             for (TElement *row : radky())
-                table->insertRow(zaznam(*row));
+                for (const bde::Row &zaznamRadku : zaznamy(*row))
+                    table->insertRow(zaznamRadku);
             info(QStringLiteral("Pred close ") + popis.stitek + QLatin1Char(' '));
         }
         bde::replaceTableFiles(bde::resolveCaseInsensitive(path), souboryTabulky(working));

@@ -22,6 +22,9 @@
 namespace pluvo {
 
 class TOddeleni;
+class TDilec;
+class TPorost;
+class TPorostniSkupina;
 class TEtaz;
 class TDrevina;
 
@@ -80,8 +83,15 @@ public:
     // Every storey of a compartment in set order, sub-compartment by
     // sub-compartment down through stands and stand groups.
     static void proKazdouEtaz(TOddeleni &odd, const std::function<void(TEtaz &)> &visit);
+    // Every stand of a compartment in set order, with its sub-compartment.
+    static void proKazdyPorost(TOddeleni &odd, const std::function<void(TDilec &, TPorost &)> &visit);
+    // Every storey of a stand in set order, with its stand group.
+    static void proKazdouEtazPorostu(TPorost &por, const std::function<void(TPorostniSkupina &, TEtaz &)> &visit);
     // Every species row of a storey in set order.
     static void proKazdouDrevinu(TEtaz &etaz, const std::function<void(TDrevina &)> &visit);
+    // Every damage row of a species in set order: its kind (POSKOZ_D) and
+    // extent in percent (POSKOZ_R).
+    static void proKazdePoskozeni(TDrevina &dr, const std::function<void(int druh, int rozsah)> &visit);
     // An info line of the work in progress. Lines of single storeys and
     // species come by the hundred thousand in a run: `infoPrubehu` shows
     // one at most every 100 ms (the text is made only then), which keeps
@@ -106,6 +116,9 @@ protected:
         (void)row;
         return {};
     }
+    // The records of one row: one (`zaznam`) unless a set writes a row as
+    // several records or none.
+    virtual std::vector<bde::Row> zaznamy(TElement &row) const { return {zaznam(row)}; }
     // Called after the table file is made, before the records (a sort).
     virtual void predZaznamy() {}
 

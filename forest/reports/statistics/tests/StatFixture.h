@@ -28,21 +28,27 @@ struct EtazPopis {
     Hodnoty hodnoty;
     std::vector<Hodnoty> dreviny = {};
     std::vector<Hodnoty> zalesneni = {}; // afforestation rows
+    // Damage rows: the index of the species and the row's values.
+    std::vector<std::pair<int, Hodnoty>> poskozeni = {};
 };
 
-// Compartment `odd` with one sub-compartment, stand and stand group holding
-// the storeys.
-inline std::unique_ptr<TOddeleni> oddeleniSEtazemi(int odd, const std::vector<EtazPopis> &etaze)
+struct SkupinaPopis {
+    Hodnoty hodnoty;
+    std::vector<EtazPopis> etaze = {};
+};
+
+// A stand with its groups and land rows; designations are numbered.
+struct PorostPopis {
+    Hodnoty hodnoty;
+    std::vector<SkupinaPopis> skupiny = {};
+    std::vector<Hodnoty> bezlesi = {};
+    std::vector<Hodnoty> jinePozemky = {};
+    std::vector<Hodnoty> ostatni = {};
+};
+
+inline void pridejEtaze(TPorostniSkupina *psk, const std::vector<EtazPopis> &etaze)
 {
     using gen98::testing::addTo;
-    auto o = std::make_unique<TOddeleni>();
-    nastav(o.get(), {{"ODD", QString::number(odd)}});
-    auto *dil = static_cast<TDilec *>(addTo(o->DilecMN(), QStringLiteral("A")));
-    nastav(dil, {{"DIL", "A"}});
-    auto *por = static_cast<TPorost *>(addTo(dil->PorostMN(), QStringLiteral("1")));
-    nastav(por, {{"POR", "1"}});
-    auto *psk = static_cast<TPorostniSkupina *>(addTo(por->PorostniSkupinaMN(), QStringLiteral("1")));
-    nastav(psk, {{"PSK", "1"}});
     int n = 0;
     for (const EtazPopis &e : etaze) {
         const QString name = QString::number(++n);
@@ -50,14 +56,58 @@ inline std::unique_ptr<TOddeleni> oddeleniSEtazemi(int odd, const std::vector<Et
         nastav(etaz, {{"ETAZ", name}});
         nastav(etaz, e.hodnoty);
         int s = 0;
+        std::vector<TDrevina *> dreviny;
         for (const Hodnoty &d : e.dreviny) {
             auto *dr = static_cast<TDrevina *>(addTo(etaz->DrevinaMN(), QString::number(++s)));
             nastav(dr, d);
+            dreviny.push_back(dr);
         }
         for (const Hodnoty &z : e.zalesneni)
             nastav(addTo(etaz->ZalesneniMN(), QString::number(++s)), z);
+        int p = 0;
+        for (const auto &[index, hodnoty] : e.poskozeni)
+            nastav(addTo(dreviny.at(size_t(index))->PoskozeniMN(), QString::number(++p)), hodnoty);
+    }
+}
+
+// Compartment `odd` with one sub-compartment "A" holding the stands.
+inline std::unique_ptr<TOddeleni> oddeleniSPorosty(int odd, const std::vector<PorostPopis> &porosty)
+{
+    using gen98::testing::addTo;
+    auto o = std::make_unique<TOddeleni>();
+    nastav(o.get(), {{"ODD", QString::number(odd)}});
+    auto *dil = static_cast<TDilec *>(addTo(o->DilecMN(), QStringLiteral("A")));
+    nastav(dil, {{"DIL", "A"}});
+    int n = 0;
+    for (const PorostPopis &p : porosty) {
+        const QString cislo = QString::number(++n);
+        auto *por = static_cast<TPorost *>(addTo(dil->PorostMN(), cislo));
+        nastav(por, {{"POR", cislo}});
+        nastav(por, p.hodnoty);
+        int g = 0;
+        for (const SkupinaPopis &s : p.skupiny) {
+            const QString psk = QString::number(++g);
+            auto *skupina = static_cast<TPorostniSkupina *>(addTo(por->PorostniSkupinaMN(), psk));
+            nastav(skupina, {{"PSK", psk}});
+            nastav(skupina, s.hodnoty);
+            pridejEtaze(skupina, s.etaze);
+        }
+        int k = 0;
+        for (const Hodnoty &h : p.bezlesi)
+            nastav(addTo(por->BezlesiMN(), QString::number(++k)), h);
+        for (const Hodnoty &h : p.jinePozemky)
+            nastav(addTo(por->JinyPozemekMN(), QString::number(++k)), h);
+        for (const Hodnoty &h : p.ostatni)
+            nastav(addTo(por->OstatniMN(), QString::number(++k)), h);
     }
     return o;
+}
+
+// Compartment `odd` with one sub-compartment, stand and stand group holding
+// the storeys.
+inline std::unique_ptr<TOddeleni> oddeleniSEtazemi(int odd, const std::vector<EtazPopis> &etaze)
+{
+    return oddeleniSPorosty(odd, {{{}, {{{}, etaze}}}});
 }
 
 inline void registruj()

@@ -2,13 +2,16 @@ if(VOREM_TESTS)
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(PXLIB REQUIRED IMPORTED_TARGET pxlib)
   # The statistic sets on compartments built in memory, and the run over
-  # stores written by the store's own writer with the tables read by pxlib.
+  # stores written by the store's own writer (generation 98 and SQLite, with
+  # the tables read by pxlib and ogrinfo, and generation 97).
   vorem_test(test_forest_statistics
-    SOURCES tests/test_StatistickeSady.cpp tests/test_VypoctyCelku.cpp tests/test_VypoctyLite.cpp
+    SOURCES tests/test_StatistickeSady.cpp tests/test_SkodyUradyVypisy.cpp tests/test_VypoctyCelku.cpp
+            tests/test_VypoctyLite.cpp tests/test_VypoctyGen97.cpp
             ${PROJECT_SOURCE_DIR}/forest/stores/sqlite/tests/LiteFixture.cpp
+            ${PROJECT_SOURCE_DIR}/forest/stores/paradox/tests/Gen97Fixture.cpp
             ${PROJECT_SOURCE_DIR}/forest/stores/paradox/tests/Gen98Fixture.cpp
             ${PROJECT_SOURCE_DIR}/platform/port/bde/paradox/tests/PxlibReader.cpp
-    LIBS vorem_forest_statistics PkgConfig::PXLIB)
+    LIBS vorem_forest_statistics vorem_core_testing PkgConfig::PXLIB)
 endif()
 
 if(VOREM_TESTS)

@@ -5,10 +5,14 @@
 
 #include "forest/reports/statistics/VypoctyCelku.h"
 #include "forest/reports/statistics/e_StatistickaMnozina.h"
+#include "forest/reports/statistics/e_PlochyUradu.h"
+#include "forest/reports/statistics/e_Poskozeni.h"
 #include "forest/reports/statistics/e_VekoveStupne.h"
+#include "forest/reports/statistics/e_VypisyLHP.h"
 #include "forest/reports/statistics/t_VypoctyLesnihoCelku.h"
 #include "forest/reports/statistics/tests/StatFixture.h"
 
+#include "forest/model/sets/ForestText.h"
 #include "forest/stores/paradox/Gen98Compartment.h"
 #include "forest/stores/paradox/Ovr98.h"
 #include "forest/stores/paradox/tests/Gen98Fixture.h"
@@ -25,8 +29,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
+#include <QSet>
 
 #include <map>
+#include <numeric>
 
 namespace pluvo {
 namespace {
@@ -35,7 +41,8 @@ using namespace gen98::testing;
 using bde::paradox::testing::readWithPxlib;
 
 // Storeys of a compartment given spread ages, rotations, periods and
-// afforestation, so that the sets see many keys.
+// afforestation, so that the sets see many keys; stands given managers,
+// species genetic classes and bark peeling of spread extent.
 void rozmanitaEtaze(TOddeleni &odd, int cislo)
 {
     int k = 0;
@@ -46,6 +53,18 @@ void rozmanitaEtaze(TOddeleni &odd, int cislo)
                                  {"OBMYTI", QString::number(80 + 10 * (k % 5))},
                                  {"OBN_DOBA", QString::number(10 * (k % 7))},
                                  {"ETAZ_PP", QString::number(0.25 * (1 + (cislo + k) % 9))}});
+        int s = 0;
+        TStatistickaMnozina::proKazdouDrevinu(etaz, [&](TDrevina &dr) {
+            stattest::nastav(&dr, {{"GEN_KLAS", QString(QLatin1Char("ABC"[(k + s) % 3]))},
+                                   {"DR_ZAS_CEL", QString::number(35 * k + 5 * s + cislo)}});
+            if (s++ == 0)
+                stattest::nastav(gen98::testing::addTo(dr.PoskozeniMN(), QStringLiteral("26")),
+                                 {{"POSKOZ_D", "26"}, {"POSKOZ_R", QString::number(5 * (1 + k % 4))}});
+        });
+    });
+    int n = 0;
+    TStatistickaMnozina::proKazdyPorost(odd, [&](TDilec &, TPorost &por) {
+        stattest::nastav(&por, {{"OLH_98", QString::number(1 + (cislo + n++) % 2)}});
     });
 }
 
@@ -266,6 +285,14 @@ TEST_F(StatisticsRunTest, SlotsOfTheUnitMakeTheRealSets)
         {"PlochyZAl_DRUHMN", "TPlochyZAl_DRUHMN", 5},
         {"PlochyAPocetJPRLMN", "TPlochyAPocetJPRLMN", 0},
         {"PlochyVychZasahMN", "TPlochyVychZasahMN", 0},
+        {"PlochyDR_LoupaniMN", "TPlochyDR_LoupaniMN", 0},
+        {"PlochyDR_ImiseMN", "TPlochyDR_ImiseMN", 0},
+        {"PlochyOLHMN", "TPlochyOLHMN", 0},
+        {"PlochyORP_FenKlasMN", "TPlochyORP_FenKlasMN", 0},
+        {"PlochyORP_KatParKodMN", "TPlochyORP_KatParKodMN", 0},
+        {"PlochyORP_SK_BzlJpOstMN", "TPlochyORP_SK_BzlJpOstMN", 0},
+        {"VybLHPZurnakMN", "TVybLHPZurnakMN", 0},
+        {"VybLHPZurnakDrevinyMN", "TVybLHPZurnakDrevinyMN", 0},
     };
     TLesniCelek unit;
     for (const auto &c : cases) {
@@ -282,8 +309,86 @@ TEST_F(StatisticsRunTest, SlotsOfTheUnitMakeTheRealSets)
     }
     // A slot whose set this program does not have yet is no set, and says
     // nothing when the run asks for it.
-    EXPECT_EQ(StatistickaSadaCelku(unit, QStringLiteral("PlochyOLHMN")), nullptr);
+    EXPECT_EQ(StatistickaSadaCelku(unit, QStringLiteral("PlochyOchrPrirMN")), nullptr);
     EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join('\n').toStdString();
+}
+
+TEST_F(StatisticsRunTest, DamageOfficeAndExtractTablesHoldWhatTheStoreGives)
+{
+    const QStringList sady{"PlochyDR_LoupaniMN",    "PlochyDR_ImiseMN",        "PlochyOLHMN",
+                           "PlochyORP_FenKlasMN",   "PlochyORP_KatParKodMN",   "PlochyORP_SK_BzlJpOstMN",
+                           "VybLHPZurnakMN",        "VybLHPZurnakDrevinyMN"};
+    const UlozeneVypocty u = spust(sady);
+    EXPECT_TRUE(u.chyby.isEmpty()) << u.chyby.join('\n').toStdString();
+    QStringList zapsane;
+    for (const QString &f : u.soubory)
+        zapsane << QFileInfo(f).fileName();
+    EXPECT_EQ(zapsane, (QStringList{"Loupani.db", "PlochyOLH.db", "VybLHPZrk.db", "PlDrImise.db", "ORPFenKl.db",
+                                    "KatParKod.db", "SkBzlJpOst.db"}))
+        << "the species extract writes no table";
+
+    // The same values summed here from the store's compartments.
+    int storeys = 0, peeled = 0, speciesRows = 0;
+    double groupsAndLand = 0, genA = 0, genB = 0;
+    QSet<QString> managers;
+    auto m = store.open();
+    for (auto &odd : readAll(*m)) {
+        TStatistickaMnozina::proKazdyPorost(*odd, [&](TDilec &, TPorost &por) {
+            managers << por.GetPropertyStringByName(QStringLiteral("OLH_98"));
+            for (TLesniMnozina *set : std::initializer_list<TLesniMnozina *>{
+                     por.ExistujiciPorostniSkupinaMN(), por.ExistujiciBezlesiMN(), por.ExistujiciJinyPozemekMN(),
+                     por.ExistujiciOstatniMN()})
+                for (int i = 0; set && i < set->GetCount(); ++i)
+                    groupsAndLand += static_cast<TLesniPlosnyPrvek *>(set->Get(i))->Plocha();
+            TStatistickaMnozina::proKazdouEtazPorostu(por, [&](TPorostniSkupina &, TEtaz &etaz) {
+                ++storeys;
+                TStatistickaMnozina::proKazdouDrevinu(etaz, [&](TDrevina &dr) {
+                    ++speciesRows;
+                    const QString gen = dr.GetPropertyStringByName(QStringLiteral("GEN_KLAS"));
+                    if (gen == QLatin1String("A"))
+                        genA += dr.PLOCHA_DREVINY();
+                    else if (gen == QLatin1String("B"))
+                        genB += dr.PLOCHA_DREVINY();
+                    TPoskozeniMN *p = dr.ExistujiciPoskozeniMN();
+                    for (int i = 0; p && i < p->GetCount() && etaz.VekovyStupen() > 0; ++i)
+                        if (p->Get(i)->GetPropertyStringByName(QStringLiteral("POSKOZ_D")) == QLatin1String("26"))
+                            peeled += int(RoundHalfEvenToInt(
+                                double(dr.DR_ZAS_CEL() *
+                                       p->Get(i)->GetPropertyStringByName(QStringLiteral("POSKOZ_R")).toInt()) /
+                                100.0));
+                });
+            });
+        });
+    }
+    const auto tabulka = [&](const char *name) {
+        return readWithPxlib(vypocty() + QLatin1Char('/') + QString::fromLatin1(name));
+    };
+    const auto soucet = [](const bde::paradox::testing::PxTable &t, int field) {
+        return std::accumulate(t.rows.begin(), t.rows.end(), 0.0,
+                               [&](double a, const QList<QVariant> &r) { return a + r.value(field).toDouble(); });
+    };
+    EXPECT_GT(peeled, 0);
+    EXPECT_EQ(soucet(tabulka("Loupani.db"), 2), double(peeled));
+    EXPECT_EQ(tabulka("VybLHPZrk.db").rows.size(), size_t(storeys));
+    EXPECT_EQ(tabulka("PlochyOLH.db").rows.size(), size_t(managers.size()));
+    const auto imise = tabulka("PlDrImise.db");
+    EXPECT_EQ(imise.rows.size(), 2u) << "zone A, species SM and BK";
+    EXPECT_GT(soucet(imise, 5), 0.0) << "class 1 area";
+    const auto fen = tabulka("ORPFenKl.db");
+    EXPECT_NEAR(soucet(fen, 3), genA, 1e-9);
+    EXPECT_NEAR(soucet(fen, 4), genB, 1e-9);
+    EXPECT_GT(genA, 0.0);
+    const auto druhy = tabulka("SkBzlJpOst.db");
+    EXPECT_NEAR(soucet(druhy, 1) + soucet(druhy, 2) + soucet(druhy, 3) + soucet(druhy, 4), groupsAndLand, 1e-9);
+    const auto kat = tabulka("KatParKod.db");
+    EXPECT_NEAR(soucet(kat, 1) + soucet(kat, 2) + soucet(kat, 3) + soucet(kat, 4) + soucet(kat, 5),
+                groupsAndLand - soucet(druhy, 4), 1e-9)
+        << "every area but the other areas";
+
+    auto unit = openUnitOn(store);
+    StatistickaSadaCelku(*unit, QStringLiteral("VybLHPZurnakDrevinyMN"))->SetProvadetVypocet(true);
+    ASSERT_TRUE(ProvedVypocty(*unit));
+    EXPECT_EQ(StatistickaSadaCelku(*unit, QStringLiteral("VybLHPZurnakDrevinyMN"))->GetCount(), speciesRows);
 }
 
 TEST_F(StatisticsRunTest, FreedSetsStartEmptyWithTheirGatesOff)

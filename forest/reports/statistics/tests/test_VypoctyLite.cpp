@@ -5,6 +5,7 @@
 #include "forest/reports/statistics/e_StatistickaMnozina.h"
 #include "forest/reports/statistics/tests/StatFixture.h"
 
+#include "forest/model/sets/ForestText.h"
 #include "forest/stores/paradox/tests/Gen98Fixture.h"
 #include "forest/stores/sqlite/LiteCompartment.h"
 #include "forest/stores/sqlite/Ovr98VCL.h"
@@ -19,6 +20,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+
+#include <utility>
 
 namespace pluvo {
 namespace {
@@ -56,6 +59,16 @@ protected:
                 const int vek = 10 * n + 40 * k++;
                 stattest::nastav(&e, {{"VEK", QString::number(vek)}, {"ETAZ_PP", "0.75"}});
                 plochy[std::min((vek + 9) / 10, 17)] += 0.75;
+                ++etazi;
+                // Bark peeling of a tenth on the first species.
+                bool prvni = true;
+                TStatistickaMnozina::proKazdouDrevinu(e, [&](TDrevina &dr) {
+                    if (std::exchange(prvni, false)) {
+                        stattest::nastav(gen98::testing::addTo(dr.PoskozeniMN(), QStringLiteral("26")),
+                                         {{"POSKOZ_D", "26"}, {"POSKOZ_R", "10"}});
+                        loupano += int(RoundHalfEvenToInt(dr.DR_ZAS_CEL() / 10.0));
+                    }
+                });
             });
             ASSERT_TRUE(UlozOddeleni_DBVCL(*odd, *m, BezBarvy1));
         }
@@ -72,6 +85,8 @@ protected:
     port::ScriptedHost host;
     lite::testing::LiteFolder folder;
     double plochy[18] = {}; // storey areas by age degree, older in 17
+    int etazi = 0;          // storeys
+    int loupano = 0;        // peeled volume
 };
 
 TEST_F(StatisticsLiteTest, AgeClassTableIsADbaseTableWithoutAnIndex)
@@ -98,6 +113,39 @@ TEST_F(StatisticsLiteTest, AgeClassTableIsADbaseTableWithoutAnIndex)
     ASSERT_EQ(plochy.size(), 17);
     for (int i = 0; i < 17; ++i)
         EXPECT_NEAR(plochy[i].toDouble(), this->plochy[i + 1], 1e-9) << "degree " << i + 1;
+}
+
+TEST_F(StatisticsLiteTest, DamageOfficeAndExtractTablesAreDbaseTables)
+{
+    auto u = unit();
+    for (const char *slot : {"PlochyDR_LoupaniMN", "PlochyDR_ImiseMN", "PlochyOLHMN", "PlochyORP_FenKlasMN",
+                             "PlochyORP_KatParKodMN", "PlochyORP_SK_BzlJpOstMN", "VybLHPZurnakMN"})
+        StatistickaSadaCelku(*u, QString::fromLatin1(slot))->SetProvadetVypocet(true);
+    ASSERT_TRUE(ProvedVypocty(*u)) << host.messages().join('\n').toStdString();
+    const UlozeneVypocty ulozene = UlozVypocty(*u);
+    EXPECT_TRUE(ulozene.chyby.isEmpty()) << ulozene.chyby.join('\n').toStdString();
+    const QString vypocty = QFileInfo(folder.source()).path() + QStringLiteral("/vypocty");
+    QStringList soubory = QDir(vypocty).entryList(QDir::Files, QDir::Name);
+    soubory.removeAll(QStringLiteral("vypocty.lck"));
+    EXPECT_EQ(soubory, (QStringList{"KatParKod.dbf", "Loupani.dbf", "ORPFenKl.dbf", "PlDrImise.dbf", "PlochyOLH.dbf",
+                                    "SkBzlJpOst.dbf", "VybLHPZrk.dbf"}));
+    const auto pole = [&](const char *table, const char *field) {
+        return poleDleOgrinfo(vypocty + QLatin1Char('/') + QString::fromLatin1(table), QString::fromLatin1(field));
+    };
+    const QStringList vek = pole("VybLHPZrk.dbf", "VEK");
+    if (vek.isEmpty())
+        GTEST_SKIP() << "ogrinfo is missing";
+    EXPECT_EQ(vek.size(), etazi);
+    int objem = 0;
+    for (const QString &v : pole("Loupani.dbf", "ZASOBA"))
+        objem += v.toInt();
+    EXPECT_GT(loupano, 0);
+    EXPECT_EQ(objem, loupano);
+    // dBASE names fields in capitals, the manager's title by the ten
+    // characters dBASE allows.
+    EXPECT_EQ(pole("PlochyOLH.dbf", "OLH_PRAV_T").size(), pole("PlochyOLH.dbf", "KOD").size());
+    EXPECT_FALSE(pole("PlochyOLH.dbf", "KOD").isEmpty());
+    EXPECT_EQ(pole("PlDrImise.dbf", "PAS_OHR"), (QStringList{"A", "A"}));
 }
 
 } // namespace

@@ -144,15 +144,19 @@ protected:
 TEST_F(SamplePlanStatistics, EveryTableIsWrittenAndReadByPxlib)
 {
     QStringList names;
-    for (const QString &f : soubory)
+    std::map<QString, QString> cesta;
+    for (const QString &f : soubory) {
         names << QFileInfo(f).fileName();
-    EXPECT_EQ(names, (QStringList{"PlVychZas.db", "PocJPRL.db", "plVek.db", "KubVekDr.db", "KubSOUSI.db",
-                                  "ObmObnD.db", "plZAl_DR.db"}));
+        cesta[names.last()] = f;
+    }
+    EXPECT_EQ(names, (QStringList{"Loupani.db", "PlochyOLH.db", "VybLHPZrk.db", "PlDrImise.db", "ORPFenKl.db",
+                                  "KatParKod.db", "SkBzlJpOst.db", "PlVychZas.db", "PocJPRL.db", "plVek.db",
+                                  "KubVekDr.db", "KubSOUSI.db", "ObmObnD.db", "plZAl_DR.db"}));
     for (const QString &f : soubory)
         EXPECT_FALSE(readWithPxlib(f).fieldNames.isEmpty()) << f.toStdString();
-    EXPECT_EQ(readWithPxlib(soubory[2]).rows.size(), 17u);
+    EXPECT_EQ(readWithPxlib(cesta["plVek.db"]).rows.size(), 17u);
     // The sample plan: 12 compartments, 108 stands.
-    const auto pocty = readWithPxlib(soubory[1]).rows;
+    const auto pocty = readWithPxlib(cesta["PocJPRL.db"]).rows;
     std::map<QString, int> pocet;
     for (const auto &row : pocty)
         pocet[row.value(0).toString()] = row.value(1).toInt();
@@ -224,6 +228,18 @@ TEST_F(SamplePlanStatistics, TablesAgreeWithTheSameSumsBySql)
         EXPECT_EQ(pocty[QString::fromLatin1(u.uroven)],
                   sql.rows(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(u.tabulka)))[0][0].toInt())
             << u.uroven;
+
+    // The storey extract: one line per storey with its area.
+    const auto vypis = readBack("VybLHPZrk.db");
+    const auto etaze = sql.rows("SELECT COUNT(*), SUM(ETAZ_PP), SUM(VEK) FROM etaz");
+    ASSERT_EQ(vypis.size(), size_t(etaze[0][0].toInt()));
+    double plocha = 0, veky = 0;
+    for (const auto &row : vypis) {
+        plocha += row[6].toDouble();
+        veky += row[14].toDouble();
+    }
+    EXPECT_NEAR(plocha, etaze[0][1].toDouble(), 1e-9);
+    EXPECT_EQ(veky, etaze[0][2].toDouble());
 }
 
 } // namespace
