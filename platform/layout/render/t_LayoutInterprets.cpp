@@ -273,16 +273,18 @@ void TTextInterpret::Process(TElement *element)
 {
     auto *text = dynamic_cast<TText *>(element);
     TDevice *device = Device();
-    if (!text || !device)
+    // A text without a rectangle has no place on the page.
+    if (!text || !device || !text->IsValid())
         return;
     if (dynamic_cast<TCanvasDevice *>(device)) {
         QFont *font = device->GetFont();
-        if (text->Height() != 0) {
-            const qint32 height = -device->Projection()->GetPageLengthVert1(text->Height());
-            if (std::abs(height) < 2)
+        const double modelHeight = text->Height();
+        if (modelHeight != 0) {
+            const qint64 height = -qint64(device->Projection()->GetPageLengthVert1(modelHeight));
+            if (std::llabs(height) < 2)
                 return;
             if (font)
-                font->setPixelSize(std::abs(height));
+                font->setPixelSize(int(std::min<qint64>(std::llabs(height), 1 << 20)));
         }
         if (font) {
             if (!text->FontName().isEmpty())
