@@ -73,6 +73,7 @@
 #include "platform/display/scripts/LayerScriptProject.h"
 #include "platform/geometry/plane/e_RectEntity.h"
 #include "platform/layout/views/e_View.h"
+#include "platform/layout/render/LayoutRenderRegistration.h"
 #include "platform/display/scripts/ScriptsRegistration.h"
 
 #include <QApplication>
@@ -211,6 +212,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("line renderers", &pluvo::RegisterDisplayLinesClasses);
     pluvo::AddModuleInitialisation("layer scripts", &pluvo::InitDisplayScriptsModule);
     pluvo::AddModuleInitialisation("views and page layouts", &pluvo::RegisterLayoutViewsClasses);
+    pluvo::AddModuleInitialisation("layout renderers, sheets, crosses and grids", &pluvo::InitLayoutRenderModule);
     pluvo::AddModuleInitialisation("script controls", &pluvo::RegisterScriptControlClasses);
     pluvo::AddModuleInitialisation("shell", &pluvo::InitShellModule);
     pluvo::AddModuleInitialisation("shell tools", &pluvo::InitShellToolsModule);
