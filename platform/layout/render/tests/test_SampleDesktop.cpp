@@ -6,6 +6,7 @@
 // after the drawing as before it.
 
 #include "app/sample/SampleProject.h"
+#include "app/sample/tests/SampleTestSupport.h"
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/display/drawing/t_UniversalInterpret.h"
 #include "platform/display/e_Device.h"
@@ -45,13 +46,7 @@ class SampleDesktop : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "test_layout_desktop";
-            static char *argv[] = {name, nullptr};
-            new QGuiApplication(argc, argv);
-        }
-        RegisterSampleClasses();
+        vorem::sample::test::StartSampleTests();
         InitDisplayScriptsModule();
         RegisterDisplayPrintClasses();
         RegisterLayoutViewsClasses();
