@@ -75,6 +75,7 @@
 #include "platform/geometry/plane/e_RectEntity.h"
 #include "platform/layout/views/e_View.h"
 #include "platform/layout/legend/e_ElementTable.h"
+#include "platform/layout/render/LayoutRenderRegistration.h"
 #include "platform/display/scripts/ScriptsRegistration.h"
 
 #include <QApplication>
@@ -215,6 +216,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("annotations and notes", &pluvo::InitDisplayAnnotationsModule);
     pluvo::AddModuleInitialisation("views and page layouts", &pluvo::RegisterLayoutViewsClasses);
     pluvo::AddModuleInitialisation("legends", &pluvo::RegisterLayoutLegendClasses);
+    pluvo::AddModuleInitialisation("layout renderers, sheets, crosses and grids", &pluvo::InitLayoutRenderModule);
     pluvo::AddModuleInitialisation("script controls", &pluvo::RegisterScriptControlClasses);
     pluvo::AddModuleInitialisation("shell", &pluvo::InitShellModule);
     pluvo::AddModuleInitialisation("shell tools", &pluvo::InitShellToolsModule);

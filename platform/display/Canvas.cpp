@@ -58,6 +58,8 @@ QPainter &TCanvas::painter()
             m_external->setRenderHint(QPainter::Antialiasing, false);
             m_external->setOpacity(m_opacity);
         }
+        if (m_modesPending)
+            applyModes(*m_external);
         return *m_external;
     }
     if (!m_painter) {
@@ -65,8 +67,35 @@ QPainter &TCanvas::painter()
         m_painter->setRenderHint(QPainter::Antialiasing, false);
         m_painter->setRenderHint(QPainter::TextAntialiasing, true);
         m_painter->setOpacity(m_opacity);
+        m_modesPending = m_xor || m_clip.has_value();
     }
+    if (m_modesPending)
+        applyModes(*m_painter);
     return *m_painter;
+}
+
+void TCanvas::applyModes(QPainter &p)
+{
+    m_modesPending = false;
+    p.setCompositionMode(m_xor ? QPainter::RasterOp_SourceXorDestination : QPainter::CompositionMode_SourceOver);
+    if (m_clip)
+        p.setClipRect(*m_clip);
+    else
+        p.setClipping(false);
+}
+
+void TCanvas::SetXorMode(bool on)
+{
+    if (on != m_xor)
+        m_modesPending = true;
+    m_xor = on;
+}
+
+void TCanvas::SetClipRect(const std::optional<QRect> &clip)
+{
+    if (clip != m_clip)
+        m_modesPending = true;
+    m_clip = clip;
 }
 
 void TCanvas::Finish()

@@ -46,6 +46,13 @@ public:
     double TextAngle() const { return m_textAngle; }
     // 0 opaque ... 100 invisible.
     void SetTransparency(int percent);
+    // Pen and brush drawn by exclusive or with what is there, so that the
+    // same drawing done twice leaves the picture as it was.
+    void SetXorMode(bool on);
+    bool XorMode() const { return m_xor; }
+    // Drawing limited to a pixel rectangle (none: the whole picture).
+    void SetClipRect(const std::optional<QRect> &clip);
+    const std::optional<QRect> &ClipRect() const { return m_clip; }
     double Opacity() const { return m_opacity; }
 
     void MoveTo(QPoint p) { m_cur = p; }
@@ -80,6 +87,7 @@ private:
     QPainter &painter();
     void setDefaults();
     void applyPenBrush(QPainter &p);
+    void applyModes(QPainter &p);
     // The measures of the current font, made again when the font changed.
     const QFontMetrics &metrics() const;
 
@@ -94,6 +102,10 @@ private:
     QColor m_fontColor{Qt::black};
     double m_textAngle = 0;
     double m_opacity = 1;
+    bool m_xor = false;
+    std::optional<QRect> m_clip;
+    // The painter still lacks the XOR mode or the clip set since.
+    bool m_modesPending = false;
     QPoint m_cur;
     mutable QFont m_metricsFont;
     mutable std::optional<QFontMetrics> m_metrics;

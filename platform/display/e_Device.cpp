@@ -277,6 +277,12 @@ void TCanvasDevice::TransparencyBegin(int percent)
         m_canvas->SetTransparency(percent);
 }
 
+void TCanvasDevice::SetXorMode(bool on)
+{
+    if (m_canvas)
+        m_canvas->SetXorMode(on);
+}
+
 void TCanvasDevice::TransparencyEnd()
 {
     if (m_canvas)
@@ -736,6 +742,7 @@ quint32 TDevice_Device::GetTextColor() { PASS(GetTextColor(), 0u); }
 void TDevice_Device::SetTextColor(quint32 c) { PASS_VOID(SetTextColor(c)); }
 void TDevice_Device::Clear() { PASS_VOID(Clear()); }
 void TDevice_Device::TransparencyBegin(int percent) { PASS_VOID(TransparencyBegin(percent)); }
+void TDevice_Device::SetXorMode(bool on) { PASS_VOID(SetXorMode(on)); }
 void TDevice_Device::TransparencyEnd() { PASS_VOID(TransparencyEnd()); }
 void TDevice_Device::FillRect(const TDoubleRect &r) { PASS_VOID(FillRect(r)); }
 void TDevice_Device::FrameRect(const TDoubleRect &r) { PASS_VOID(FrameRect(r)); }

@@ -65,6 +65,9 @@ public:
     virtual void SetTextColor(quint32) {}
     virtual void Clear() {}
     virtual void TransparencyBegin(int percent) {}
+    // Pen and brush by exclusive or (drawing twice restores the picture)
+    // or, off, plain copying.
+    virtual void SetXorMode(bool on) {}
     virtual void TransparencyEnd() {}
     virtual void FillRect(const TDoubleRect &) {}
     virtual void FrameRect(const TDoubleRect &) {}
@@ -146,6 +149,7 @@ public:
     void SetTextColor(quint32 color) override;
     void Clear() override;
     void TransparencyBegin(int percent) override;
+    void SetXorMode(bool on) override;
     void TransparencyEnd() override;
     void FillRect(const TDoubleRect &r) override;
     void FrameRect(const TDoubleRect &r) override;
@@ -253,6 +257,7 @@ public:
     void SetTextColor(quint32 c) override;
     void Clear() override;
     void TransparencyBegin(int percent) override;
+    void SetXorMode(bool on) override;
     void TransparencyEnd() override;
     void FillRect(const TDoubleRect &r) override;
     void FrameRect(const TDoubleRect &r) override;

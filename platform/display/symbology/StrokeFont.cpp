@@ -322,6 +322,14 @@ bool TBGIFont::ensureFont()
     return m_ouKej && !m_data.isEmpty();
 }
 
+QByteArrayView TBGIFont::VratVektory() const
+{
+    if (m_data.size() < 16)
+        return {};
+    const int strokes = word(m_data, 5);
+    return strokes < m_data.size() ? QByteArrayView(m_data).sliced(strokes) : QByteArrayView();
+}
+
 void TBGIFont::SetTextInfo(TBGIText *text)
 {
     m_textInfo = text;
@@ -385,6 +393,14 @@ void TBGIFont::NastavVyskuTextu(double h)
     if (!t)
         return;
     t->Vyska = ensureFont() && CapHeight() != 0 ? h : 1.0;
+}
+
+void TBGIFont::NastavKoefSirkyZnaku(double k)
+{
+    // The width factor, not the height: a setter of the width that wrote
+    // the height would squash every text set through it.
+    if (TBGIText *t = TextInfo())
+        t->KoefSirky = k;
 }
 
 void TBGIFont::NastavVyskuTextuVMetrech(double metres)

@@ -17,6 +17,8 @@
 
 #include "platform/display/e_Device.h"
 
+class QIODevice;
+
 #include "platform/geometry/shapes/e_BGIText.h"
 
 #include <array>
@@ -104,6 +106,15 @@ public:
     // The text record measured and drawn; with FreeTextInfo the font owns
     // it (as its child).
     void SetTextInfo(TBGIText *text);
+    // The same under the names the drawing code of symbols uses.
+    TBGIText *VratNastaveniTextu() const { return TextInfo(); }
+    void NastavInfo(TBGIText *text) { SetTextInfo(text); }
+    // The stroke area of the loaded font (its glyphs' pen moves); empty
+    // without a font.
+    QByteArrayView VratVektory() const;
+    // Fonts of point symbols come from their own library, never from a
+    // stream here: always false.
+    bool NovyFontProBody(int family, QIODevice *stream) const { return false; }
     bool FreeTextInfo() const { return m_freeTextInfo; }
     void SetFreeTextInfo(bool on) { m_freeTextInfo = on; }
     TDevice *Device() const { return m_device.get(); }
@@ -129,6 +140,8 @@ public:
     void NastavBarvu(qint16 colorCode);
     void NastavDruhCary(qint16 lineKind);
     void NastavVyskuTextu(double h);
+    // The width factor of the characters.
+    void NastavKoefSirkyZnaku(double k);
     void NastavVyskuTextuVMetrech(double metres);
     virtual void NastavInfoPodleDruhu(int code);
 

@@ -294,6 +294,21 @@ void TInterpretTopTextu::Close()
     TInterpretTopObject::Close();
 }
 
+void TInterpretTopTextu::On_tm_ReView(TPluvoMessage *&message, bool &handled)
+{
+    TDevice *device = Device();
+    if (!device) {
+        TInterpretTopObject::On_tm_ReView(message, handled);
+        return;
+    }
+    const WeakRef<TDevice> held(device);
+    device->Page()->SetColor(0xFFFFFF);
+    device->Reset();
+    TInterpretTopObject::On_tm_ReView(message, handled);
+    if (TDevice *still = held.get())
+        still->Close();
+}
+
 void TInterpretTopTextu::Process(TElement *element)
 {
     auto *object = dynamic_cast<TTopolTextElement *>(element);

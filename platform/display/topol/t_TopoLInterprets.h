@@ -98,6 +98,9 @@ public:
     // The font and its text record are made on the first reset and kept.
     void Reset(TDevice *device) override;
     void Close() override;
+    // A review on a white page: the device is reset before and closed
+    // after.
+    void On_tm_ReView(TPluvoMessage *&message, bool &handled) override;
 
 private:
     ChildField<TBGIFont> m_font;

@@ -99,6 +99,23 @@ TEST_F(StrokeFonts, GlyphsScaleAndSpaceInMetres)
     EXPECT_DOUBLE_EQ(font.VyskaTextuVMetrech(), 10);
 }
 
+TEST_F(StrokeFonts, WidthFactorSetterWidensTheTextAndLeavesItsHeight)
+{
+    TBGIFont font;
+    StrokePenLog pen;
+    font.SetDevice(&pen);
+    font.SetTextInfo(&text);
+    EXPECT_TRUE(font.VratVektory().isEmpty()); // no font loaded yet
+    setText("LE", 10, 2);
+    font.NastavKoefSirkyZnaku(2);
+    EXPECT_DOUBLE_EQ(font.SirkaTextu("LE"), 2 * 16 + 2);
+    EXPECT_DOUBLE_EQ(font.VyskaTextuVMetrech(), 10);
+    EXPECT_EQ(font.VratNastaveniTextu(), &text);
+    // The stroke area begins with the first glyph's strokes.
+    ASSERT_FALSE(font.VratVektory().isEmpty());
+    EXPECT_FALSE(font.NovyFontProBody(8, nullptr));
+}
+
 TEST_F(StrokeFonts, DirectionTurnsAndSlantShearsTheStrokes)
 {
     TBGIFont font;

@@ -122,4 +122,25 @@ TEST_F(TextRenderer, TheCollectionsColourAndTheViewRectangleApply)
     EXPECT_GT(darkPixels(img), 500);
 }
 
+TEST_F(TextRenderer, ReviewDrawsOnAWhitePageAndClosesTheDevice)
+{
+    auto device = makeBitmapDevice(80, 80, {0, 0}, 1000);
+    device->Page()->SetColor(0x0000FF); // a red page until the review
+    device->Clear();
+    TTextCollection layer;
+    layer.AddElement(text(QStringLiteral("š"), TCodePage::cpWindows, -4));
+    TInterpretTopTextu renderer;
+    renderer.Reset(device.get());
+    renderer.SetInput(&layer);
+    TPluvoMessage *review = nullptr;
+    bool handled = false;
+    renderer.On_tm_ReView(review, handled);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(device->Page()->Color(), 0xFFFFFFu);
+    const QImage &img = *device->Bitmap();
+    EXPECT_EQ(img.pixel(2, 2) & 0xFFFFFF, 0xFFFFFFu); // cleared white, not red
+    EXPECT_GT(darkPixels(img), 500);
+    renderer.Close();
+}
+
 } // namespace
