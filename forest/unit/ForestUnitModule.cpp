@@ -2,6 +2,9 @@
 
 #include "forest/unit/BlokyMapy.h"
 #include "forest/unit/MajiteleZPorostu.h"
+#include "forest/unit/NacteniZKyru.h"
+#include "forest/unit/PripojeniMajitele.h"
+#include "forest/unit/SeznamCelku.h"
 #include "forest/unit/Rozhodnuti.h"
 #include "forest/unit/e_LesniCelek.h"
 #include "forest/unit/t_ConvertLesniCelek.h"
@@ -22,6 +25,9 @@ void InitForestUnitModule()
     RegisterElementClasses<TPodnikovaDatabaze>();
     RegisterDecisionClasses();
     RegisterMapBlockClasses();
+    RegisterCatalogueClasses();
+    RegisterTransferOptionClasses();
+    RegisterElementClasses<TPripojeniMajitele>();
     RegisterElementClasses<TOpravaOddeleni>();
     RegisterElementClasses<TPrenasecZeStandardu, TPrenasecZeStandarduData, TPrenasecZeStandarduCiselnik>();
 }
