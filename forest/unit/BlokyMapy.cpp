@@ -40,8 +40,8 @@ struct BlockRow {
 
 // The distinct (compartment, sub-compartment, stand, group) rows of one
 // stand table; a table without DILEC gives its POROST as sub-compartment
-// and "-" as stand. False when the table cannot be read.
-bool readStandTable(const QString &path, std::vector<BlockRow> &rows, int &id)
+// and "-" as stand. False, with the reason, when the table cannot be read.
+bool readStandTable(const QString &path, std::vector<BlockRow> &rows, int &id, QString &reason)
 {
     bde::Table table;
     try {
@@ -50,8 +50,10 @@ bool readStandTable(const QString &path, std::vector<BlockRow> &rows, int &id)
         table.open();
         const bool withDil = table.fieldIndex(QStringLiteral("DILEC")) >= 0;
         for (const char *c : {"ODDELENI", "POROST", "SKUPINA"})
-            if (table.fieldIndex(QString::fromLatin1(c)) < 0)
+            if (table.fieldIndex(QString::fromLatin1(c)) < 0) {
+                reason = QStringLiteral("chybí sloupec ") + QString::fromLatin1(c);
                 return false;
+            }
         const QString block = BlokTabulkyP0110(path);
         std::set<std::tuple<QString, QString, QString, QString>> seen;
         for (table.first(); !table.eof(); table.next()) {
@@ -71,7 +73,8 @@ bool readStandTable(const QString &path, std::vector<BlockRow> &rows, int &id)
             row.id = ++id;
             rows.push_back(row);
         }
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        reason = QString::fromUtf8(e.what());
         return false;
     }
     return true;
@@ -191,8 +194,9 @@ TOddDilPorSkABlokMapyMN *VytvorOddDilPorSkABlokMapy(const QString &mapFolder)
     std::vector<BlockRow> rows;
     int id = 0;
     NajdiTabulkyP0110(mapFolder, [&](const QString &path) {
-        if (!readStandTable(path, rows, id))
-            port::showMessage(QStringLiteral("Nelze otevrit P0110."));
+        QString reason;
+        if (!readStandTable(path, rows, id, reason))
+            port::showMessage(QStringLiteral("Nelze otevrit P0110. ") + path + QStringLiteral(": ") + reason);
     });
     std::sort(rows.begin(), rows.end());
     for (const BlockRow &r : rows) {
