@@ -113,8 +113,21 @@ void TLesniCelek::VytvorPristupKMajiteli()
     TLesniStringListElement *navratu = CreateIniSectionList(phsIni, QStringLiteral("Pripojeni_Navratu"));
     navratu->SetName(QStringLiteral("PredpisPripojeniKolonekNavratu"));
     link->SetPredpisPripojeniKolonekNavratu(navratu);
-    if (!RebuildIndexFromList(*table, navratu->StringListElement(), QStringLiteral("NavVlast")))
+    // The returns table is another program's dBASE file: its order by the
+    // listed fields is kept in memory rather than written as an index file
+    // into it. A Paradox table gets the index itself.
+    if (table->filePath().endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive)) {
+        try {
+            table->setIndexFieldNames(IndexFieldsFromList(navratu->StringListElement()).join(QLatin1Char(';')));
+            table->open();
+        } catch (const std::exception &e) {
+            port::showMessage(QStringLiteral("Tabulku ") + table->tableName() +
+                              QStringLiteral(" nelze otevřít podle indexu NavVlast: ") + QString::fromUtf8(e.what()));
+            return giveUp();
+        }
+    } else if (!RebuildIndexFromList(*table, navratu->StringListElement(), QStringLiteral("NavVlast"))) {
         return giveUp();
+    }
     link->SetNavraty(std::move(table));
     TLesniStringListElement *ciselniku = CreateIniSectionList(phsIni, QStringLiteral("Pripojeni_CiselnikuMajitele"));
     ciselniku->SetName(QStringLiteral("PredpisPripojeniKolonekCiselnikuMajitele"));
