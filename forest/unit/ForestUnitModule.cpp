@@ -1,5 +1,6 @@
 #include "forest/unit/ForestUnitModule.h"
 
+#include "forest/model/levels/e_PorostniSkupina.h"
 #include "forest/unit/BlokyMapy.h"
 #include "forest/unit/MajiteleZPorostu.h"
 #include "forest/unit/NacteniZKyru.h"
@@ -28,6 +29,8 @@ void InitForestUnitModule()
     RegisterCatalogueClasses();
     RegisterTransferOptionClasses();
     RegisterElementClasses<TPripojeniMajitele>();
+    // A storey reads its rows of the record book through its unit.
+    NastavKnihuEtaze(&TLesniCelek::EvidenceEtaze);
     RegisterElementClasses<TOpravaOddeleni>();
     RegisterElementClasses<TPrenasecZeStandardu, TPrenasecZeStandarduData, TPrenasecZeStandarduCiselnik>();
 }

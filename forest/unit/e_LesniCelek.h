@@ -27,6 +27,7 @@ class Table;
 
 namespace pluvo {
 
+class TEtaz;
 class TOddeleni;
 class TOvr98;
 class TOvr;
@@ -436,6 +437,12 @@ public:
     void SetRadekLHEvidenceMN(TRadekLHEvidenceMN *set);
     void NactiRadekLHEvidence();
     bool UlozRadekLHEvidence();
+    // The record book the header holds, never read here.
+    TRadekLHEvidenceMN *RadekLHEvidenceMNKdyzJe() const { return m_evidence.get(); }
+    // A storey's view of the record book of the unit it lies in (the
+    // caller owns it): the rows of the storey's key, empty when the unit
+    // holds no record book or the storey lies in no unit.
+    static TLesniMnozina *EvidenceEtaze(TEtaz &storey);
 
     // ---- the catalogue entry and the owners' returns table
     // (e_LesniCelek_SeznamCelku.cpp)
