@@ -199,14 +199,28 @@ TOddDilPorSkABlokMapyMN *VytvorOddDilPorSkABlokMapy(const QString &mapFolder)
             port::showMessage(QStringLiteral("Nelze otevrit P0110. ") + path + QStringLiteral(": ") + reason);
     });
     std::sort(rows.begin(), rows.end());
-    for (const BlockRow &r : rows) {
+    const auto addEntry = [&](const BlockRow &r, bool whole) {
         auto *entry = new TOddDilPorSkABlokMapy;
         entry->FSOdd = r.odd;
-        entry->FSDil = r.dil;
-        entry->FSPor = r.por;
-        entry->FSPsk = r.psk;
+        entry->FSDil = whole ? kWholeCompartment : r.dil;
+        entry->FSPor = whole ? kWholeCompartment : r.por;
+        entry->FSPsk = whole ? kWholeCompartment : r.psk;
         entry->FSDirTopolu = r.block;
         index->AddElement(entry);
+    };
+    // A compartment that lies in one block becomes its one entry at once,
+    // as compaction would leave it, without an element per stand group.
+    for (size_t start = 0; start < rows.size();) {
+        size_t end = start + 1;
+        bool oneBlock = true;
+        for (; end < rows.size() && rows[end].odd == rows[start].odd; ++end)
+            oneBlock = oneBlock && rows[end].block == rows[start].block;
+        if (oneBlock)
+            addEntry(rows[start], true);
+        else
+            for (size_t i = start; i < end; ++i)
+                addEntry(rows[i], false);
+        start = end;
     }
     SmrskniOddDilPorSkABlokMapy(*index);
     return index;

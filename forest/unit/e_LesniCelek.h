@@ -438,7 +438,7 @@ public:
     void NactiRadekLHEvidence();
     bool UlozRadekLHEvidence();
     // The record book the header holds, never read here.
-    TRadekLHEvidenceMN *RadekLHEvidenceMNKdyzJe() const { return m_evidence.get(); }
+    TRadekLHEvidenceMN *RadekLHEvidenceMNKdyzJe() const;
     // A storey's view of the record book of the unit it lies in (the
     // caller owns it): the rows of the storey's key, empty when the unit
     // holds no record book or the storey lies in no unit.

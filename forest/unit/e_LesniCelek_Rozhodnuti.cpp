@@ -213,6 +213,11 @@ bool TLesniCelek::UlozRadekLHEvidence()
     return savePlanRows(*set, "Lesní hospodářská evidence", m_evidenceOtisk);
 }
 
+TRadekLHEvidenceMN *TLesniCelek::RadekLHEvidenceMNKdyzJe() const
+{
+    return m_evidence.get();
+}
+
 TLesniMnozina *TLesniCelek::EvidenceEtaze(TEtaz &storey)
 {
     const auto *unit = storey.OwnerTypu<TLesniCelek>();
