@@ -8,9 +8,9 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
-#include <set>
 #include <tuple>
 #include <vector>
 
@@ -38,31 +38,48 @@ struct BlockRow {
     }
 };
 
+// The rows of one compartment met in the stand tables, and whether they
+// lie in more than one block (only then are they entries of their own).
+struct CompartmentBlockRows {
+    QString block; // of the first row met
+    bool split = false;
+    std::vector<BlockRow> rows;
+};
+
 // The distinct (compartment, sub-compartment, stand, group) rows of one
-// stand table; a table without DILEC gives its POROST as sub-compartment
-// and "-" as stand. False, with the reason, when the table cannot be read.
-bool readStandTable(const QString &path, std::vector<BlockRow> &rows, int &id, QString &reason)
+// stand table, added to their compartments; a table without DILEC gives
+// its POROST as sub-compartment and "-" as stand. False, with the reason,
+// when the table cannot be read.
+bool readStandTable(const QString &path, QHash<int, CompartmentBlockRows> &byCompartment, int &id,
+                    QString &reason)
 {
     bde::Table table;
     try {
         table.setTableName(path);
         table.setReadOnly(true);
         table.open();
-        const bool withDil = table.fieldIndex(QStringLiteral("DILEC")) >= 0;
-        for (const char *c : {"ODDELENI", "POROST", "SKUPINA"})
-            if (table.fieldIndex(QString::fromLatin1(c)) < 0) {
-                reason = QStringLiteral("chybí sloupec ") + QString::fromLatin1(c);
+        const int dilColumn = table.fieldIndex(QStringLiteral("DILEC"));
+        const bool withDil = dilColumn >= 0;
+        int columns[3];
+        const char *names[3] = {"ODDELENI", "POROST", "SKUPINA"};
+        for (int i = 0; i < 3; ++i) {
+            columns[i] = table.fieldIndex(QString::fromLatin1(names[i]));
+            if (columns[i] < 0) {
+                reason = QStringLiteral("chybí sloupec ") + QString::fromLatin1(names[i]);
                 return false;
             }
+        }
         const QString block = BlokTabulkyP0110(path);
-        std::set<std::tuple<QString, QString, QString, QString>> seen;
+        QSet<QString> seen;
         for (table.first(); !table.eof(); table.next()) {
-            const QString odd = table.fieldByName(QStringLiteral("ODDELENI")).asString().trimmed();
-            const QString por = table.fieldByName(QStringLiteral("POROST")).asString().trimmed();
-            const QString dil =
-                withDil ? table.fieldByName(QStringLiteral("DILEC")).asString().trimmed() : QString();
-            const QString psk = table.fieldByName(QStringLiteral("SKUPINA")).asString();
-            if (!seen.insert({odd, dil, por, psk}).second)
+            const QString odd = table.field(columns[0]).asString().trimmed();
+            const QString por = table.field(columns[1]).asString().trimmed();
+            const QString dil = withDil ? table.field(dilColumn).asString().trimmed() : QString();
+            const QString psk = table.field(columns[2]).asString();
+            const QChar sep(u'\x1f');
+            if (!std::as_const(seen).contains(odd + sep + dil + sep + por + sep + psk))
+                seen.insert(odd + sep + dil + sep + por + sep + psk);
+            else
                 continue;
             BlockRow row;
             row.odd = odd.toInt();
@@ -71,7 +88,12 @@ bool readStandTable(const QString &path, std::vector<BlockRow> &rows, int &id, Q
             row.psk = QString(psk).remove(QLatin1Char(' '));
             row.block = block;
             row.id = ++id;
-            rows.push_back(row);
+            CompartmentBlockRows &c = byCompartment[row.odd];
+            if (c.rows.empty())
+                c.block = block;
+            else if (c.block != block)
+                c.split = true;
+            c.rows.push_back(std::move(row));
         }
     } catch (const std::exception &e) {
         reason = QString::fromUtf8(e.what());
@@ -191,14 +213,13 @@ TOddDilPorSkABlokMapyMN *VytvorOddDilPorSkABlokMapy(const QString &mapFolder)
 {
     auto *index = new TOddDilPorSkABlokMapyMN;
     index->SetName(QStringLiteral("OddDilPorSkABlokMapy"));
-    std::vector<BlockRow> rows;
+    QHash<int, CompartmentBlockRows> byCompartment;
     int id = 0;
     NajdiTabulkyP0110(mapFolder, [&](const QString &path) {
         QString reason;
-        if (!readStandTable(path, rows, id, reason))
+        if (!readStandTable(path, byCompartment, id, reason))
             port::showMessage(QStringLiteral("Nelze otevrit P0110. ") + path + QStringLiteral(": ") + reason);
     });
-    std::sort(rows.begin(), rows.end());
     const auto addEntry = [&](const BlockRow &r, bool whole) {
         auto *entry = new TOddDilPorSkABlokMapy;
         entry->FSOdd = r.odd;
@@ -209,18 +230,19 @@ TOddDilPorSkABlokMapyMN *VytvorOddDilPorSkABlokMapy(const QString &mapFolder)
         index->AddElement(entry);
     };
     // A compartment that lies in one block becomes its one entry at once,
-    // as compaction would leave it, without an element per stand group.
-    for (size_t start = 0; start < rows.size();) {
-        size_t end = start + 1;
-        bool oneBlock = true;
-        for (; end < rows.size() && rows[end].odd == rows[start].odd; ++end)
-            oneBlock = oneBlock && rows[end].block == rows[start].block;
-        if (oneBlock)
-            addEntry(rows[start], true);
-        else
-            for (size_t i = start; i < end; ++i)
-                addEntry(rows[i], false);
-        start = end;
+    // as compaction would leave it, without an element per stand group; the
+    // rows of a split one are ordered in memory.
+    QList<int> compartments = byCompartment.keys();
+    std::sort(compartments.begin(), compartments.end());
+    for (int odd : std::as_const(compartments)) {
+        CompartmentBlockRows &c = byCompartment[odd];
+        if (!c.split) {
+            addEntry(c.rows.front(), true);
+            continue;
+        }
+        std::sort(c.rows.begin(), c.rows.end());
+        for (const BlockRow &r : c.rows)
+            addEntry(r, false);
     }
     SmrskniOddDilPorSkABlokMapy(*index);
     return index;
