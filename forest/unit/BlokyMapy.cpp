@@ -38,13 +38,38 @@ struct BlockRow {
     }
 };
 
+// A row as met: its sub-compartment, stand and group (the group as
+// stored) joined into one text, which is also the key that keeps the rows
+// of a table distinct, its block (shared by the rows of a table) and its
+// place in the scan. Only the rows of compartments found in several blocks
+// are taken apart again.
+struct MetBlockRow {
+    QString key;
+    QString block;
+    int id = 0;
+};
+constexpr char16_t kBlockRowSeparator = u'\x1f';
+
 // The rows of one compartment met in the stand tables, and whether they
 // lie in more than one block (only then are they entries of their own).
 struct CompartmentBlockRows {
     QString block; // of the first row met
     bool split = false;
-    std::vector<BlockRow> rows;
+    std::vector<MetBlockRow> rows;
 };
+
+BlockRow takeApart(int odd, const MetBlockRow &met)
+{
+    const QStringList parts = met.key.split(QChar(kBlockRowSeparator));
+    BlockRow row;
+    row.odd = odd;
+    row.dil = parts.value(0);
+    row.por = parts.value(1);
+    row.psk = parts.value(2).remove(QLatin1Char(' '));
+    row.block = met.block;
+    row.id = met.id;
+    return row;
+}
 
 // The distinct (compartment, sub-compartment, stand, group) rows of one
 // stand table, added to their compartments; a table without DILEC gives
@@ -70,30 +95,27 @@ bool readStandTable(const QString &path, QHash<int, CompartmentBlockRows> &byCom
             }
         }
         const QString block = BlokTabulkyP0110(path);
-        QSet<QString> seen;
+        const QChar sep(kBlockRowSeparator);
+        // Per compartment, the keys of this table's rows met so far.
+        QHash<int, QSet<QString>> seen;
         for (table.first(); !table.eof(); table.next()) {
-            const QString odd = table.field(columns[0]).asString().trimmed();
+            const int odd = table.field(columns[0]).asString().trimmed().toInt();
             const QString por = table.field(columns[1]).asString().trimmed();
-            const QString dil = withDil ? table.field(dilColumn).asString().trimmed() : QString();
-            const QString psk = table.field(columns[2]).asString();
-            const QChar sep(u'\x1f');
-            if (!std::as_const(seen).contains(odd + sep + dil + sep + por + sep + psk))
-                seen.insert(odd + sep + dil + sep + por + sep + psk);
-            else
+            const QString key = withDil
+                                    ? table.field(dilColumn).asString().trimmed() + sep + por + sep +
+                                          table.field(columns[2]).asString()
+                                    : por + sep + QLatin1Char('-') + sep + table.field(columns[2]).asString();
+            QSet<QString> &keys = seen[odd];
+            const qsizetype before = keys.size();
+            keys.insert(key);
+            if (keys.size() == before)
                 continue;
-            BlockRow row;
-            row.odd = odd.toInt();
-            row.dil = withDil ? dil : por;
-            row.por = withDil ? por : QStringLiteral("-");
-            row.psk = QString(psk).remove(QLatin1Char(' '));
-            row.block = block;
-            row.id = ++id;
-            CompartmentBlockRows &c = byCompartment[row.odd];
+            CompartmentBlockRows &c = byCompartment[odd];
             if (c.rows.empty())
                 c.block = block;
             else if (c.block != block)
                 c.split = true;
-            c.rows.push_back(std::move(row));
+            c.rows.push_back({key, block, ++id});
         }
     } catch (const std::exception &e) {
         reason = QString::fromUtf8(e.what());
@@ -237,11 +259,15 @@ TOddDilPorSkABlokMapyMN *VytvorOddDilPorSkABlokMapy(const QString &mapFolder)
     for (int odd : std::as_const(compartments)) {
         CompartmentBlockRows &c = byCompartment[odd];
         if (!c.split) {
-            addEntry(c.rows.front(), true);
+            addEntry(takeApart(odd, c.rows.front()), true);
             continue;
         }
-        std::sort(c.rows.begin(), c.rows.end());
-        for (const BlockRow &r : c.rows)
+        std::vector<BlockRow> rows;
+        rows.reserve(c.rows.size());
+        for (const MetBlockRow &met : c.rows)
+            rows.push_back(takeApart(odd, met));
+        std::sort(rows.begin(), rows.end());
+        for (const BlockRow &r : rows)
             addEntry(r, false);
     }
     SmrskniOddDilPorSkABlokMapy(*index);
