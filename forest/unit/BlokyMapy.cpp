@@ -38,8 +38,8 @@ struct BlockRow {
     }
 };
 
-// A row as met: its sub-compartment, stand and group (the group as
-// stored) joined into one text, which is also the key that keeps the rows
+// A row as met: its compartment (as written), sub-compartment, stand and
+// group (as stored) joined into one text, which is also the key that keeps the rows
 // of a table distinct, its block (shared by the rows of a table) and its
 // place in the scan. Only the rows of compartments found in several blocks
 // are taken apart again.
@@ -63,9 +63,9 @@ BlockRow takeApart(int odd, const MetBlockRow &met)
     const QStringList parts = met.key.split(QChar(kBlockRowSeparator));
     BlockRow row;
     row.odd = odd;
-    row.dil = parts.value(0);
-    row.por = parts.value(1);
-    row.psk = parts.value(2).remove(QLatin1Char(' '));
+    row.dil = parts.value(1);
+    row.por = parts.value(2);
+    row.psk = parts.value(3).remove(QLatin1Char(' '));
     row.block = met.block;
     row.id = met.id;
     return row;
@@ -96,20 +96,20 @@ bool readStandTable(const QString &path, QHash<int, CompartmentBlockRows> &byCom
         }
         const QString block = BlokTabulkyP0110(path);
         const QChar sep(kBlockRowSeparator);
-        // Per compartment, the keys of this table's rows met so far.
-        QHash<int, QSet<QString>> seen;
+        QSet<QString> seen;
         for (table.first(); !table.eof(); table.next()) {
-            const int odd = table.field(columns[0]).asString().trimmed().toInt();
+            const QString oddText = table.field(columns[0]).asString().trimmed();
             const QString por = table.field(columns[1]).asString().trimmed();
             const QString key = withDil
-                                    ? table.field(dilColumn).asString().trimmed() + sep + por + sep +
+                                    ? oddText + sep + table.field(dilColumn).asString().trimmed() + sep + por + sep +
                                           table.field(columns[2]).asString()
-                                    : por + sep + QLatin1Char('-') + sep + table.field(columns[2]).asString();
-            QSet<QString> &keys = seen[odd];
-            const qsizetype before = keys.size();
-            keys.insert(key);
-            if (keys.size() == before)
+                                    : oddText + sep + por + sep + QLatin1Char('-') + sep +
+                                          table.field(columns[2]).asString();
+            const qsizetype before = seen.size();
+            seen.insert(key);
+            if (seen.size() == before)
                 continue;
+            const int odd = oddText.toInt();
             CompartmentBlockRows &c = byCompartment[odd];
             if (c.rows.empty())
                 c.block = block;
