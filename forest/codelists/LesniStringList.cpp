@@ -75,13 +75,19 @@ TLesniStringListElement *CreateIniSectionList(const QString &fileName, const QSt
     return element;
 }
 
-bool RebuildIndexFromList(bde::Table &table, const TStringListElement *list, const QString &indexName)
+QStringList IndexFieldsFromList(const TStringListElement *list)
 {
     QStringList fields;
     if (list)
         for (int i = 0; i < list->GetCount(); ++i)
             if (forest::StripBlanks(list->GetNameAtIndex(i)).toLower().contains(QStringLiteral("index:")))
                 fields.append(list->GetString(i));
+    return fields;
+}
+
+bool RebuildIndexFromList(bde::Table &table, const TStringListElement *list, const QString &indexName)
+{
+    const QStringList fields = IndexFieldsFromList(list);
     const QString fieldList = fields.join(QLatin1Char(';'));
     const bde::Database files; // the table's own path names it
     const QString path = table.filePath();

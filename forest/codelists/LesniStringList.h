@@ -38,6 +38,11 @@ private:
 // without a list and is reported.
 TLesniStringListElement *CreateIniSectionList(const QString &fileName, const QString &section);
 
+// The fields an index over the list's entries takes: the values of the
+// items whose name, without blanks and lower-cased, contains "index:", in
+// list order.
+QStringList IndexFieldsFromList(const TStringListElement *list);
+
 // Rebuilds an index of a table over the fields the list names: the values of
 // the items whose name, without blanks and lower-cased, contains "index:", in
 // list order. The table is closed, the index replaced, made current and the

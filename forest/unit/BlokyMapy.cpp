@@ -8,9 +8,9 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
-#include <set>
 #include <tuple>
 #include <vector>
 
@@ -38,40 +38,87 @@ struct BlockRow {
     }
 };
 
+// A row as met: its compartment (as written), sub-compartment, stand and
+// group (as stored) joined into one text, which is also the key that keeps the rows
+// of a table distinct, its block (shared by the rows of a table) and its
+// place in the scan. Only the rows of compartments found in several blocks
+// are taken apart again.
+struct MetBlockRow {
+    QString key;
+    QString block;
+    int id = 0;
+};
+constexpr char16_t kBlockRowSeparator = u'\x1f';
+
+// The rows of one compartment met in the stand tables, and whether they
+// lie in more than one block (only then are they entries of their own).
+struct CompartmentBlockRows {
+    QString block; // of the first row met
+    bool split = false;
+    std::vector<MetBlockRow> rows;
+};
+
+BlockRow takeApart(int odd, const MetBlockRow &met)
+{
+    const QStringList parts = met.key.split(QChar(kBlockRowSeparator));
+    BlockRow row;
+    row.odd = odd;
+    row.dil = parts.value(1);
+    row.por = parts.value(2);
+    row.psk = parts.value(3).remove(QLatin1Char(' '));
+    row.block = met.block;
+    row.id = met.id;
+    return row;
+}
+
 // The distinct (compartment, sub-compartment, stand, group) rows of one
-// stand table; a table without DILEC gives its POROST as sub-compartment
-// and "-" as stand. False when the table cannot be read.
-bool readStandTable(const QString &path, std::vector<BlockRow> &rows, int &id)
+// stand table, added to their compartments; a table without DILEC gives
+// its POROST as sub-compartment and "-" as stand. False, with the reason,
+// when the table cannot be read.
+bool readStandTable(const QString &path, QHash<int, CompartmentBlockRows> &byCompartment, int &id,
+                    QString &reason)
 {
     bde::Table table;
     try {
         table.setTableName(path);
         table.setReadOnly(true);
         table.open();
-        const bool withDil = table.fieldIndex(QStringLiteral("DILEC")) >= 0;
-        for (const char *c : {"ODDELENI", "POROST", "SKUPINA"})
-            if (table.fieldIndex(QString::fromLatin1(c)) < 0)
+        const int dilColumn = table.fieldIndex(QStringLiteral("DILEC"));
+        const bool withDil = dilColumn >= 0;
+        int columns[3];
+        const char *names[3] = {"ODDELENI", "POROST", "SKUPINA"};
+        for (int i = 0; i < 3; ++i) {
+            columns[i] = table.fieldIndex(QString::fromLatin1(names[i]));
+            if (columns[i] < 0) {
+                reason = QStringLiteral("chybí sloupec ") + QString::fromLatin1(names[i]);
                 return false;
-        const QString block = BlokTabulkyP0110(path);
-        std::set<std::tuple<QString, QString, QString, QString>> seen;
-        for (table.first(); !table.eof(); table.next()) {
-            const QString odd = table.fieldByName(QStringLiteral("ODDELENI")).asString().trimmed();
-            const QString por = table.fieldByName(QStringLiteral("POROST")).asString().trimmed();
-            const QString dil =
-                withDil ? table.fieldByName(QStringLiteral("DILEC")).asString().trimmed() : QString();
-            const QString psk = table.fieldByName(QStringLiteral("SKUPINA")).asString();
-            if (!seen.insert({odd, dil, por, psk}).second)
-                continue;
-            BlockRow row;
-            row.odd = odd.toInt();
-            row.dil = withDil ? dil : por;
-            row.por = withDil ? por : QStringLiteral("-");
-            row.psk = QString(psk).remove(QLatin1Char(' '));
-            row.block = block;
-            row.id = ++id;
-            rows.push_back(row);
+            }
         }
-    } catch (const std::exception &) {
+        const QString block = BlokTabulkyP0110(path);
+        const QChar sep(kBlockRowSeparator);
+        QSet<QString> seen;
+        for (table.first(); !table.eof(); table.next()) {
+            const QString oddText = table.field(columns[0]).asString().trimmed();
+            const QString por = table.field(columns[1]).asString().trimmed();
+            const QString key = withDil
+                                    ? oddText + sep + table.field(dilColumn).asString().trimmed() + sep + por + sep +
+                                          table.field(columns[2]).asString()
+                                    : oddText + sep + por + sep + QLatin1Char('-') + sep +
+                                          table.field(columns[2]).asString();
+            const qsizetype before = seen.size();
+            seen.insert(key);
+            if (seen.size() == before)
+                continue;
+            const int odd = oddText.toInt();
+            CompartmentBlockRows &c = byCompartment[odd];
+            if (c.rows.empty())
+                c.block = block;
+            else if (c.block != block)
+                c.split = true;
+            c.rows.push_back({key, block, ++id});
+        }
+    } catch (const std::exception &e) {
+        reason = QString::fromUtf8(e.what());
         return false;
     }
     return true;
@@ -188,21 +235,40 @@ TOddDilPorSkABlokMapyMN *VytvorOddDilPorSkABlokMapy(const QString &mapFolder)
 {
     auto *index = new TOddDilPorSkABlokMapyMN;
     index->SetName(QStringLiteral("OddDilPorSkABlokMapy"));
-    std::vector<BlockRow> rows;
+    QHash<int, CompartmentBlockRows> byCompartment;
     int id = 0;
     NajdiTabulkyP0110(mapFolder, [&](const QString &path) {
-        if (!readStandTable(path, rows, id))
-            port::showMessage(QStringLiteral("Nelze otevrit P0110."));
+        QString reason;
+        if (!readStandTable(path, byCompartment, id, reason))
+            port::showMessage(QStringLiteral("Nelze otevrit P0110. ") + path + QStringLiteral(": ") + reason);
     });
-    std::sort(rows.begin(), rows.end());
-    for (const BlockRow &r : rows) {
+    const auto addEntry = [&](const BlockRow &r, bool whole) {
         auto *entry = new TOddDilPorSkABlokMapy;
         entry->FSOdd = r.odd;
-        entry->FSDil = r.dil;
-        entry->FSPor = r.por;
-        entry->FSPsk = r.psk;
+        entry->FSDil = whole ? kWholeCompartment : r.dil;
+        entry->FSPor = whole ? kWholeCompartment : r.por;
+        entry->FSPsk = whole ? kWholeCompartment : r.psk;
         entry->FSDirTopolu = r.block;
         index->AddElement(entry);
+    };
+    // A compartment that lies in one block becomes its one entry at once,
+    // as compaction would leave it, without an element per stand group; the
+    // rows of a split one are ordered in memory.
+    QList<int> compartments = byCompartment.keys();
+    std::sort(compartments.begin(), compartments.end());
+    for (int odd : std::as_const(compartments)) {
+        CompartmentBlockRows &c = byCompartment[odd];
+        if (!c.split) {
+            addEntry(takeApart(odd, c.rows.front()), true);
+            continue;
+        }
+        std::vector<BlockRow> rows;
+        rows.reserve(c.rows.size());
+        for (const MetBlockRow &met : c.rows)
+            rows.push_back(takeApart(odd, met));
+        std::sort(rows.begin(), rows.end());
+        for (const BlockRow &r : rows)
+            addEntry(r, false);
     }
     SmrskniOddDilPorSkABlokMapy(*index);
     return index;

@@ -1,7 +1,11 @@
 #include "forest/unit/ForestUnitModule.h"
 
+#include "forest/model/levels/e_PorostniSkupina.h"
 #include "forest/unit/BlokyMapy.h"
 #include "forest/unit/MajiteleZPorostu.h"
+#include "forest/unit/NacteniZKyru.h"
+#include "forest/unit/PripojeniMajitele.h"
+#include "forest/unit/SeznamCelku.h"
 #include "forest/unit/Rozhodnuti.h"
 #include "forest/unit/e_LesniCelek.h"
 #include "forest/unit/t_ConvertLesniCelek.h"
@@ -22,6 +26,11 @@ void InitForestUnitModule()
     RegisterElementClasses<TPodnikovaDatabaze>();
     RegisterDecisionClasses();
     RegisterMapBlockClasses();
+    RegisterCatalogueClasses();
+    RegisterTransferOptionClasses();
+    RegisterElementClasses<TPripojeniMajitele>();
+    // A storey reads its rows of the record book through its unit.
+    NastavKnihuEtaze(&TLesniCelek::EvidenceEtaze);
     RegisterElementClasses<TOpravaOddeleni>();
     RegisterElementClasses<TPrenasecZeStandardu, TPrenasecZeStandarduData, TPrenasecZeStandarduCiselnik>();
 }

@@ -127,6 +127,7 @@ void TLesniCelek::declareProperties(PropertyTable<TLesniCelek> &t)
     declarePlanRowProperties(t);
     declareOwnerCompartmentProperties(t);
     declareMapBlockProperties(t);
+    declareCatalogueProperties(t);
 }
 
 void TLesniCelek::SetNactiOddeleniSkript(bool on)
@@ -280,7 +281,7 @@ void TLesniCelek::NajdiTypDatLHP(bool vyrobitNovyZdroj, const QString &VadresarO
         if (GetTypDatLHP() != NeniLHP) {
             if (mazatMANAGER)
                 joq.MANAGER = QStringLiteral("NE");
-            else
+            else if (!FJenSonda)
                 BezDotazuNaZdroj = true;
         }
     }
@@ -308,7 +309,8 @@ void TLesniCelek::NajdiTypDatLHP(bool vyrobitNovyZdroj, const QString &VadresarO
     } else {
         joq.DATA_OBECNE = folder;
     }
-    joq.write(ProgramovyAdresar());
+    if (!FJenSonda)
+        joq.write(ProgramovyAdresar());
 }
 
 // ------------------------------------------------------------ opening

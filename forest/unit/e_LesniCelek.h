@@ -27,6 +27,7 @@ class Table;
 
 namespace pluvo {
 
+class TEtaz;
 class TOddeleni;
 class TOvr98;
 class TOvr;
@@ -37,6 +38,8 @@ class TFU_DTB_LES;
 } // namespace central
 class TFOraLCR;
 class TPodnikovaDatabaze;
+class TpolozkaSeznamuCelku;
+class TPripojeniMajitele;
 class TRadekRozhodnutiMN;
 class TRadekLHEvidenceMN;
 class TMujTFDQueryTTable;
@@ -101,6 +104,9 @@ public:
 
     TVcetneBarev VcetneBarev = BezBarvy1;
     bool FPouzeCteni = false;
+    // A probe of the catalogue scan: the detection records nothing in
+    // joq.ini and changes no program-wide switch.
+    bool FJenSonda = false;
     QString FAdresarStandardu;
     QString FAdresarObecnychDatLHP;
     QString FjmenoLite;
@@ -312,8 +318,10 @@ public:
     QString PHSNazev();
     QString ZdrojNazev();
     QString AdresarIshulu() const;
-    QString AdresarMapy() const { return FAdresarMapy; }
-    void SetAdresarMapy(const QString &folder) { FAdresarMapy = folder; }
+    // The map folder of the catalogue entry when the unit has one (even an
+    // empty one), else the unit's own; writing sets both.
+    QString AdresarMapy() const;
+    void SetAdresarMapy(const QString &folder);
 
     // Code lists of the unit, made on first use and owned by it.
     tciselnik *Ciselnik();
@@ -429,6 +437,29 @@ public:
     void SetRadekLHEvidenceMN(TRadekLHEvidenceMN *set);
     void NactiRadekLHEvidence();
     bool UlozRadekLHEvidence();
+    // The record book the header holds, never read here.
+    TRadekLHEvidenceMN *RadekLHEvidenceMNKdyzJe() const;
+    // A storey's view of the record book of the unit it lies in (the
+    // caller owns it): the rows of the storey's key, empty when the unit
+    // holds no record book or the storey lies in no unit.
+    static TLesniMnozina *EvidenceEtaze(TEtaz &storey);
+
+    // ---- the catalogue entry and the owners' returns table
+    // (e_LesniCelek_SeznamCelku.cpp)
+    // The catalogue entry the unit was opened from, or none. Setting one
+    // takes its auxiliary-data folder and map type.
+    TpolozkaSeznamuCelku *PolozkaSeznamuCelkuOdkudPochazi() const;
+    void SetPolozkaSeznamuCelkuOdkudPochazi(TpolozkaSeznamuCelku *entry);
+    // Asks for the returns table "navrat.DBF" until one opens or the choice
+    // is cancelled, then reads its column maps from the plan's phs.ini; a
+    // cancel or a failure leaves PripojeniMajitele empty.
+    void VytvorPristupKMajiteli();
+    TPripojeniMajitele *PripojeniMajitele() const;
+    void SetVytvorPristupKMajiteliSkript(bool on)
+    {
+        if (on)
+            VytvorPristupKMajiteli();
+    }
 
     // ---- statistic sets (LesniCelekStatSlots.cpp)
     static constexpr int kStatistickychSad = 63;
@@ -498,6 +529,9 @@ private:
     static void declarePlanRowProperties(PropertyTable<TLesniCelek> &t);
     static void declareOwnerCompartmentProperties(PropertyTable<TLesniCelek> &t);
     static void declareMapBlockProperties(PropertyTable<TLesniCelek> &t);
+    static void declareCatalogueProperties(PropertyTable<TLesniCelek> &t);
+    WeakRef<TpolozkaSeznamuCelku> m_polozkaSeznamu;
+    ChildField<TPripojeniMajitele> m_pripojeniMajitele;
     QStringList m_oddeleniABlokMapy;
     bool m_blokyOddeleniNacteny = false;
     ChildField<TOddDilPorSkABlokMapyMN> m_blokySkupin;

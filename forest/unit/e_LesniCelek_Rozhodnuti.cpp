@@ -8,6 +8,8 @@
 
 #include "forest/codelists/MujTFDQueryTTable.h"
 #include "forest/model/levels/e_LHC.h"
+#include "forest/model/levels/e_Oddeleni.h"
+#include "forest/model/levels/e_PorostniSkupina.h"
 #include "forest/plan/RecordBook.h"
 #include "forest/unit/Rozhodnuti.h"
 
@@ -209,6 +211,26 @@ bool TLesniCelek::UlozRadekLHEvidence()
 {
     TRadekLHEvidenceMN *set = RadekLHEvidenceMN();
     return savePlanRows(*set, "Lesní hospodářská evidence", m_evidenceOtisk);
+}
+
+TRadekLHEvidenceMN *TLesniCelek::RadekLHEvidenceMNKdyzJe() const
+{
+    return m_evidence.get();
+}
+
+TLesniMnozina *TLesniCelek::EvidenceEtaze(TEtaz &storey)
+{
+    const auto *unit = storey.OwnerTypu<TLesniCelek>();
+    const TPorostniSkupina *group = storey.OwnerPorostniSkupina();
+    const TPorost *stand = group ? group->OwnerPorost() : nullptr;
+    const TDilec *sub = stand ? stand->OwnerDilec() : nullptr;
+    const TOddeleni *odd = sub ? sub->OwnerOddeleni() : nullptr;
+    const QString key = StoreyRecordBookKey(odd ? odd->FODD : 0, sub ? sub->DIL() : QString(),
+                                            stand ? stand->POR() : QString(), group ? group->PSK() : QString(),
+                                            storey.ETAZ());
+    TLesniMnozina *view = RecordBookOfStorey(unit ? unit->RadekLHEvidenceMNKdyzJe() : nullptr, key);
+    view->SetName(QStringLiteral("RadekLHEvidenceMN"));
+    return view;
 }
 
 } // namespace pluvo

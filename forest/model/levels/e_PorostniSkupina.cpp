@@ -389,6 +389,22 @@ TPorostniSkupina *TEtaz::OwnerPorostniSkupina() const
     return OwnerTypu<TPorostniSkupina>();
 }
 
+namespace {
+KnihaEtazeFn g_knihaEtaze = nullptr;
+} // namespace
+
+void NastavKnihuEtaze(KnihaEtazeFn make)
+{
+    g_knihaEtaze = make;
+}
+
+TLesniMnozina *TEtaz::RadekLHEvidenceMN()
+{
+    if (!g_knihaEtaze)
+        return FRadekLHEvidenceMN.get();
+    return FRadekLHEvidenceMN.getOrCreate(*this, [&] { return g_knihaEtaze(*this); });
+}
+
 QString TEtaz::CeleOznaceni() const
 {
     const TPorostniSkupina *group = OwnerPorostniSkupina();

@@ -295,6 +295,10 @@ public:
 
     TPorostniSkupina *OwnerPorostniSkupina() const;
     QString CeleOznaceni() const;
+    // The storey's rows of the unit's record book: made on first read by
+    // the operation the unit's module installs (none without one), kept as
+    // the storey's child and the same set on later reads.
+    TLesniMnozina *RadekLHEvidenceMN();
     int MZDProp() const { return FMZD; }
 
     // The storey sums of the species stocks, and their writes that spread a
@@ -485,7 +489,13 @@ private:
     mutable ChildElement<TDrevinaMN> FSmazanyDrevinaMN;
     mutable ChildElement<TZalesneniMN> FZalesneniMN;
     mutable ChildElement<TZalesneniMN> FSmazanyZalesneniMN;
+    ChildElement<TLesniMnozina> FRadekLHEvidenceMN;
 };
+
+// Makes a storey's view of the unit's record book (the caller owns it);
+// installed by the unit's module, which knows the record book.
+using KnihaEtazeFn = TLesniMnozina *(*)(TEtaz &storey);
+void NastavKnihuEtaze(KnihaEtazeFn make);
 
 // The name under which scripts and model files create a stand group.
 class TPorostniSkupinaMoje : public TPorostniSkupina {

@@ -1,0 +1,1 @@
+vorem_bench(bench_unit_catalogue SOURCES bench_unit_catalogue.cpp LIBS vorem_forest_unit)
