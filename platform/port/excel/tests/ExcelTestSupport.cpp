@@ -8,10 +8,19 @@
 
 namespace excel::test {
 
+QString PythonForOpenpyxl()
+{
+    // Debian's own interpreter sees the Debian package; a python3 earlier
+    // on PATH (a virtual environment, pyenv) may not.
+    if (QFileInfo(QStringLiteral("/usr/bin/python3")).isExecutable())
+        return QStringLiteral("/usr/bin/python3");
+    return QStringLiteral("python3");
+}
+
 QJsonObject ReadBackWithOpenpyxl(const QString &path, QString *missing)
 {
     QProcess python;
-    python.start(QStringLiteral("python3"), {QStringLiteral(VOREM_EXCEL_CHECK_SCRIPT), path});
+    python.start(PythonForOpenpyxl(), {QStringLiteral(VOREM_EXCEL_CHECK_SCRIPT), path});
     if (!python.waitForFinished(120000)) {
         *missing = QStringLiteral("python3 did not run");
         return {};

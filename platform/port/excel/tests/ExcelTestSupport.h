@@ -12,6 +12,9 @@
 
 namespace excel::test {
 
+// The Python interpreter that has the Debian package of openpyxl.
+QString PythonForOpenpyxl();
+
 // openpyxl's view of the workbook (see read_workbook.py); an empty object
 // with `missing` set when openpyxl is not installed.
 QJsonObject ReadBackWithOpenpyxl(const QString &path, QString *missing);

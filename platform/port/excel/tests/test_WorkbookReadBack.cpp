@@ -32,8 +32,9 @@ TEST_F(WorkbookTest, OpenpyxlSeesRowsInsertedBeforeKonec)
     s->setString(1, 1, QStringLiteral("Plochy věkových tříd"));
     s->merge({1, 1, 1, 3});
     s->setString(2, 1, QStringLiteral("Dřevina"));
-    s->setString(3, 1, QStringLiteral("CELKEM"));
-    s->setFormula(3, 2, QStringLiteral("SUM(B2:B2)"));
+    s->setString(3, 1, QStringLiteral("---"));
+    s->setString(4, 1, QStringLiteral("CELKEM"));
+    s->setFormula(4, 2, QStringLiteral("SUM(B2:B3)"));
     s->merge({3, 3, 3, 4});
     s->addPageBreakBefore(4);
     s->setFormula(5, 1, QStringLiteral("B3/2"));
@@ -61,8 +62,8 @@ TEST_F(WorkbookTest, OpenpyxlSeesRowsInsertedBeforeKonec)
     const QJsonObject cells = CellsOf(json, QStringLiteral("List1"));
     EXPECT_EQ(cells.value(QStringLiteral("A3")).toString(), QStringLiteral("SM"));
     EXPECT_DOUBLE_EQ(cells.value(QStringLiteral("B5")).toDouble(), 30.5);
-    EXPECT_EQ(cells.value(QStringLiteral("A6")).toString(), QStringLiteral("CELKEM"));
-    EXPECT_EQ(cells.value(QStringLiteral("B6")).toString(), QStringLiteral("=SUM(B2:B5)"));
+    EXPECT_EQ(cells.value(QStringLiteral("A7")).toString(), QStringLiteral("CELKEM"));
+    EXPECT_EQ(cells.value(QStringLiteral("B7")).toString(), QStringLiteral("=SUM(B2:B6)"));
     EXPECT_EQ(cells.value(QStringLiteral("A8")).toString(), QStringLiteral("=B6/2"));
     const QJsonObject names = json.value(QStringLiteral("names")).toObject();
     EXPECT_EQ(names.value(QStringLiteral("konec")).toString(), QStringLiteral("List1!$A$6"));
