@@ -18,7 +18,7 @@ QString ColumnLetters(int column)
     return letters;
 }
 
-int ColumnFromLetters(const QString &letters)
+int ColumnFromLetters(QStringView letters)
 {
     if (letters.isEmpty() || letters.size() > 3)
         return 0;
@@ -39,22 +39,8 @@ QString CellName(int row, int column)
 
 namespace {
 
-// One end of a reference: a cell, a whole row or a whole column.
-struct RefEnd {
-    int row = 0; // 0: no row part (a whole column)
-    int column = 0; // 0: no column part (a whole row)
-    bool rowAbsolute = false;
-    bool columnAbsolute = false;
-};
-
-// A reference as the scanner found it.
-struct Reference {
-    bool hasSheet = false;
-    QString sheet; // unquoted
-    RefEnd first;
-    RefEnd second;
-    bool range = false;
-};
+using RefEnd = FormulaRefEnd;
+using Reference = FormulaReference;
 
 bool IsFormulaIdentChar(QChar c)
 {
@@ -62,7 +48,7 @@ bool IsFormulaIdentChar(QChar c)
 }
 
 // Reads one end of a reference: "$B$7", "B7", "7" (a row), "B" (a column).
-bool ParseRefEnd(const QString &token, RefEnd *end)
+bool ParseRefEnd(QStringView token, RefEnd *end)
 {
     int i = 0;
     const int n = int(token.size());
@@ -170,27 +156,24 @@ int ReadIdent(const QString &s, int i)
     return i;
 }
 
-using ReferenceEdit = std::function<QString(const Reference &)>;
-
-// Walks the A1 formula and puts every reference through `edit`, which
-// answers its new text (without the sheet part, which is kept as written).
-QString EditReferences(const QString &s, const ReferenceEdit &edit)
+// Walks the A1 formula and hands its pieces to the sink: text that is not
+// a reference (sink.text), and each reference (sink.reference) after the
+// text of its sheet part.
+template <typename Sink> void ScanFormula(const QString &s, Sink &out)
 {
-    QString out;
-    out.reserve(s.size() + 8);
     const int n = int(s.size());
     int i = 0;
     while (i < n) {
         const QChar c = s[i];
         if (c == u'"') {
             const int end = SkipStringLiteral(s, i);
-            out += QStringView(s).mid(i, end - i);
+            out.text(QStringView(s).mid(i, end - i));
             i = end;
             continue;
         }
         if (c == u'[') {
             const int end = SkipBrackets(s, i);
-            out += QStringView(s).mid(i, end - i);
+            out.text(QStringView(s).mid(i, end - i));
             i = end;
             continue;
         }
@@ -215,7 +198,7 @@ QString EditReferences(const QString &s, const ReferenceEdit &edit)
                 name += s[j++];
             }
             if (!closed || j >= n || s[j] != u'!') {
-                out += QStringView(s).mid(i, j - i);
+                out.text(QStringView(s).mid(i, j - i));
                 i = j;
                 continue;
             }
@@ -230,13 +213,13 @@ QString EditReferences(const QString &s, const ReferenceEdit &edit)
                 afterSheet = end + 1;
             }
         } else {
-            out += c;
+            out.text(QStringView(s).mid(i, 1));
             ++i;
             continue;
         }
         // The reference proper: one end, or two ends joined by ":".
         const int firstEnd = ReadIdent(s, afterSheet);
-        const QString firstText = s.mid(afterSheet, firstEnd - afterSheet);
+        const QStringView firstText = QStringView(s).mid(afterSheet, firstEnd - afterSheet);
         bool isRef = false;
         int refEnd = firstEnd;
         const bool call = firstEnd < n && s[firstEnd] == u'(';
@@ -245,7 +228,7 @@ QString EditReferences(const QString &s, const ReferenceEdit &edit)
                 const int secondEnd = ReadIdent(s, firstEnd + 1);
                 RefEnd second;
                 if (secondEnd > firstEnd + 1 && !(secondEnd < n && s[secondEnd] == u'(') &&
-                    ParseRefEnd(s.mid(firstEnd + 1, secondEnd - firstEnd - 1), &second) &&
+                    ParseRefEnd(QStringView(s).mid(firstEnd + 1, secondEnd - firstEnd - 1), &second) &&
                     (second.row > 0) == (ref.first.row > 0) && (second.column > 0) == (ref.first.column > 0)) {
                     ref.second = second;
                     ref.range = true;
@@ -260,20 +243,37 @@ QString EditReferences(const QString &s, const ReferenceEdit &edit)
         if (!isRef) {
             // Not a reference: keep the identifier (and a sheet part) as it is.
             const int end = std::max(firstEnd, start + 1);
-            out += QStringView(s).mid(start, end - start);
+            out.text(QStringView(s).mid(start, end - start));
             i = end;
             continue;
         }
-        out += QStringView(s).mid(start, afterSheet - start);
-        out += edit(ref);
+        out.text(QStringView(s).mid(start, afterSheet - start));
+        out.reference(ref);
         i = refEnd;
     }
-    return out;
 }
+
+using ReferenceEdit = std::function<QString(const Reference &)>;
+
+// The formula with every reference replaced by what `edit` answers for it
+// (its text without the sheet part, which is kept as written).
+QString EditReferences(const QString &s, const ReferenceEdit &edit)
+{
+    struct Editor {
+        QString out;
+        const ReferenceEdit &edit;
+        void text(QStringView t) { out += t; }
+        void reference(const Reference &r) { out += edit(r); }
+    } editor{QString(), edit};
+    editor.out.reserve(s.size() + 8);
+    ScanFormula(s, editor);
+    return editor.out;
+}
+
 
 bool SameSheet(const QString &a, const QString &b)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return a == b || a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 const QString kRefError = QStringLiteral("#REF!");
@@ -352,16 +352,20 @@ bool ShiftRowSpan(int *top, int *bottom, const RowShift &shift)
     return true;
 }
 
-QString ShiftFormulaRows(const QString &formula, const QString &ownSheet, const RowShift &shift)
+QString ShiftFormulaRows(const QString &formula, const QString &ownSheet, const RowShift &shift, int *greatestRow)
 {
-    if (shift.count == 0)
-        return formula;
-    return EditReferences(formula, [&](const Reference &found) {
+    int greatest = 0;
+    const QString shifted = EditReferences(formula, [&](const Reference &found) {
         Reference ref = found;
-        if (!SameSheet(ref.hasSheet ? ref.sheet : ownSheet, shift.sheet))
-            return FormatReference(ref);
-        return ShiftReferenceRows(ref, shift) ? FormatReference(ref) : kRefError;
+        const bool ours = SameSheet(ref.hasSheet ? ref.sheet : ownSheet, shift.sheet);
+        const bool kept = !ours || ShiftReferenceRows(ref, shift);
+        if (kept)
+            greatest = std::max({greatest, ref.first.row == 0 ? kMaxRows : ref.first.row, ref.range ? ref.second.row : 0});
+        return kept ? FormatReference(ref) : kRefError;
     });
+    if (greatestRow)
+        *greatestRow = greatest;
+    return shifted;
 }
 
 QString TranslateFormula(const QString &formula, int rows, int columns)
@@ -577,6 +581,91 @@ QString FormulaR1C1ToA1(const QString &formula, int row, int column)
         i = end1;
     }
     return out;
+}
+
+
+// --- FormulaText ------------------------------------------------------------
+
+FormulaText::FormulaText(const QString &text) : text_(text), textValid_(true)
+{
+    struct Splitter {
+        std::vector<Piece> &pieces;
+        void text(QStringView t)
+        {
+            if (pieces.empty() || pieces.back().isReference)
+                pieces.push_back(Piece{});
+            pieces.back().literal += t;
+        }
+        void reference(const Reference &r)
+        {
+            Piece p;
+            p.isReference = true;
+            p.reference = r;
+            pieces.push_back(p);
+        }
+    } splitter{pieces_};
+    ScanFormula(text, splitter);
+    updateGreatestRow();
+}
+
+void FormulaText::updateGreatestRow()
+{
+    greatest_ = 0;
+    for (const Piece &p : pieces_)
+        if (p.isReference && !p.error) {
+            const FormulaReference &r = p.reference;
+            greatest_ = std::max({greatest_, r.first.row == 0 ? kMaxRows : r.first.row, r.range ? r.second.row : 0});
+        }
+}
+
+const QString &FormulaText::text() const
+{
+    if (!textValid_) {
+        text_.clear();
+        for (const Piece &p : pieces_)
+            text_ += p.isReference ? (p.error ? kRefError : FormatReference(p.reference)) : p.literal;
+        textValid_ = true;
+    }
+    return text_;
+}
+
+bool FormulaText::shiftRows(const QString &ownSheet, const RowShift &shift)
+{
+    if (shift.count == 0 || greatest_ < shift.at)
+        return false;
+    bool changed = false;
+    for (Piece &p : pieces_) {
+        if (!p.isReference || p.error || p.reference.first.row == 0)
+            continue;
+        if (!SameSheet(p.reference.hasSheet ? p.reference.sheet : ownSheet, shift.sheet))
+            continue;
+        const Reference before = p.reference;
+        if (!ShiftReferenceRows(p.reference, shift)) {
+            p.error = true;
+            changed = true;
+        } else if (p.reference.first.row != before.first.row || p.reference.second.row != before.second.row) {
+            changed = true;
+        }
+    }
+    if (changed) {
+        textValid_ = false;
+        updateGreatestRow();
+    }
+    return changed;
+}
+
+bool FormulaText::firstCell(QString *sheet, int *row, int *column) const
+{
+    for (const Piece &p : pieces_)
+        if (p.isReference) {
+            if (p.error)
+                return false;
+            *sheet = p.reference.sheet;
+            *row = p.reference.first.row > 0 ? p.reference.first.row : 1;
+            *column = p.reference.first.column > 0 ? p.reference.first.column : 1;
+            return true;
+        }
+    return false;
 }
 
 } // namespace excel

@@ -12,6 +12,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace excel {
 
 inline constexpr int kMaxRows = 1048576;
@@ -20,11 +22,12 @@ inline constexpr int kMaxColumns = 16384;
 // "A" for 1, "Z" for 26, "AA" for 27 ... ; empty for a column out of range.
 QString ColumnLetters(int column);
 // The column of letters "A" .. "XFD" (either case); 0 when not a column.
-int ColumnFromLetters(const QString &letters);
+int ColumnFromLetters(QStringView letters);
 // "B7" for row 7, column 2.
 QString CellName(int row, int column);
 // The row and column of "B7" or "$B$7"; false when the text is not one cell.
 bool ParseCellName(const QString &text, int *row, int *column);
+
 
 // Rows `at` .. are moved down by `count` (count > 0), or the rows
 // at .. at - count - 1 are deleted (count < 0), on the sheet `sheet`.
@@ -34,6 +37,54 @@ struct RowShift {
     int count = 0;
 };
 
+// One end of a reference: a cell, a whole row or a whole column.
+struct FormulaRefEnd {
+    int row = 0; // 0: no row part (a whole column)
+    int column = 0; // 0: no column part (a whole row)
+    bool rowAbsolute = false;
+    bool columnAbsolute = false;
+};
+
+// A reference of a formula: one end, or two for a range, on the formula's
+// own sheet or on a named one.
+struct FormulaReference {
+    bool hasSheet = false;
+    QString sheet; // unquoted
+    FormulaRefEnd first;
+    FormulaRefEnd second;
+    bool range = false;
+};
+
+// A formula (or the reference of a name) read once: its references are
+// kept as numbers, so that a shift of rows changes numbers only; the text
+// is made again when it is asked for.
+class FormulaText {
+public:
+    FormulaText() = default;
+    explicit FormulaText(const QString &text);
+    const QString &text() const;
+    // Moves the references as ShiftFormulaRows does; true when any moved.
+    bool shiftRows(const QString &ownSheet, const RowShift &shift);
+    // See GreatestRowOfFormula.
+    int greatestRow() const { return greatest_; }
+    // The sheet, row and column of the first reference (see
+    // FirstCellOfReference).
+    bool firstCell(QString *sheet, int *row, int *column) const;
+
+private:
+    struct Piece {
+        QString literal; // text that is no reference (with a sheet part)
+        bool isReference = false;
+        bool error = false; // deleted: "#REF!"
+        FormulaReference reference;
+    };
+    void updateGreatestRow();
+    std::vector<Piece> pieces_;
+    mutable QString text_;
+    mutable bool textValid_ = true;
+    int greatest_ = 0;
+};
+
 // Moves the rows top .. bottom (a range, a merged area, or top == bottom
 // for one row) as `shift` moves rows; false when all of them are deleted.
 bool ShiftRowSpan(int *top, int *bottom, const RowShift &shift);
@@ -41,7 +92,10 @@ bool ShiftRowSpan(int *top, int *bottom, const RowShift &shift);
 // The formula with every reference to `shift.sheet` moved as the rows
 // move. Unqualified references belong to `ownSheet`. A reference that lies
 // wholly in deleted rows becomes "#REF!"; a range loses its deleted rows.
-QString ShiftFormulaRows(const QString &formula, const QString &ownSheet, const RowShift &shift);
+// The greatest row the result names goes to `greatestRow` when given (see
+// GreatestRowOfFormula).
+QString ShiftFormulaRows(const QString &formula, const QString &ownSheet, const RowShift &shift,
+                         int *greatestRow = nullptr);
 
 // The formula of a cell copied by `rows` and `columns`: relative parts of
 // references move, absolute ("$") parts stay. A reference moved off the

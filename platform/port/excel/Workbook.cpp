@@ -443,19 +443,13 @@ int Sheet::lastColumn() const
 
 void Sheet::shiftOwnRows(const RowShift &shift)
 {
-    std::vector<CellRange> merges;
-    merges.reserve(merges_.size());
-    for (CellRange m : merges_)
-        if (ShiftRowSpan(&m.top, &m.bottom, shift) && !(m.top == m.bottom && m.left == m.right))
-            merges.push_back(m);
-    merges_ = std::move(merges);
-    std::vector<PageBreak> breaks;
-    for (PageBreak b : breaks_) {
+    std::erase_if(merges_, [&](CellRange &m) {
+        return !ShiftRowSpan(&m.top, &m.bottom, shift) || (m.top == m.bottom && m.left == m.right);
+    });
+    std::erase_if(breaks_, [&](PageBreak &b) {
         int bottom = b.before;
-        if (ShiftRowSpan(&b.before, &bottom, shift) && b.before > 1)
-            breaks.push_back(b);
-    }
-    breaks_ = std::move(breaks);
+        return !ShiftRowSpan(&b.before, &bottom, shift) || b.before <= 1;
+    });
 }
 
 void Sheet::insertRows(int row, int count)
@@ -464,7 +458,8 @@ void Sheet::insertRows(int row, int count)
     if (count <= 0)
         return;
     // Rows pushed off the end of the sheet must be empty.
-    std::vector<int> moving;
+    std::vector<int> &moving = movingRows_;
+    moving.clear();
     for (auto it = rows_.lower_bound(row); it != rows_.end(); ++it)
         moving.push_back(it->first);
     for (auto k = moving.rbegin(); k != moving.rend(); ++k) {
@@ -511,7 +506,8 @@ void Sheet::deleteRows(int first, int last)
             releaseCell(c);
     rows_.erase(from, to);
     const int n = last - first + 1;
-    std::vector<int> moving;
+    std::vector<int> &moving = movingRows_;
+    moving.clear();
     for (auto it = rows_.upper_bound(last); it != rows_.end(); ++it)
         moving.push_back(it->first);
     for (int k : moving) {
@@ -1239,7 +1235,7 @@ void Workbook::load(std::vector<PackagePart> parts)
             d.name = a.value(QLatin1String("name")).toString();
             d.localSheetId = a.value(QLatin1String("localSheetId")).toString();
             d.extraAttributes = OtherAttributes(a, {QStringLiteral("name"), QStringLiteral("localSheetId")});
-            d.formula = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+            d.formula = FormulaText(reader.readElementText(QXmlStreamReader::IncludeChildElements));
             definedNames_.push_back(d);
         }
     }
@@ -1307,19 +1303,25 @@ QString Workbook::nameReference(const QString &name) const
     for (const DefinedName &d : definedNames_)
         if (d.name.compare(name, Qt::CaseInsensitive) == 0) {
             if (d.localSheetId.isEmpty())
-                return d.formula;
+                return d.formula.text();
             if (!local)
                 local = &d;
         }
-    return local ? local->formula : QString();
+    return local ? local->formula.text() : QString();
 }
 
 bool Workbook::findName(const QString &name, Sheet **sheetFound, int *row, int *column) const
 {
-    const QString reference = nameReference(name);
+    const DefinedName *found = nullptr;
+    for (const DefinedName &d : definedNames_)
+        if (d.name.compare(name, Qt::CaseInsensitive) == 0 && (!found || d.localSheetId.isEmpty())) {
+            found = &d;
+            if (d.localSheetId.isEmpty())
+                break;
+        }
     QString sheetName;
     int r = 0, c = 0;
-    if (reference.isEmpty() || !FirstCellOfReference(reference, &sheetName, &r, &c))
+    if (!found || !found->formula.firstCell(&sheetName, &r, &c))
         return false;
     Sheet *s = sheet(sheetName);
     if (!s)
@@ -1339,10 +1341,10 @@ void Workbook::defineName(const QString &name, const Sheet *target, const CellRa
     namesDirty_ = true;
     for (DefinedName &d : definedNames_)
         if (d.localSheetId.isEmpty() && d.name.compare(name, Qt::CaseInsensitive) == 0) {
-            d.formula = formula;
+            d.formula = FormulaText(formula);
             return;
         }
-    definedNames_.push_back({name, {}, {}, formula});
+    definedNames_.push_back({name, {}, {}, FormulaText(formula)});
 }
 
 int Workbook::addSharedString(const QString &text)
@@ -1363,7 +1365,7 @@ int Workbook::richString(const QString &text, const QString &richXml)
 
 int Workbook::addFormula(const QString &text, const Sheet *owner)
 {
-    formulas_.push_back({text, owner, GreatestRowOfFormula(text), true});
+    formulas_.push_back({FormulaText(text), owner, true});
     return int(formulas_.size() - 1);
 }
 
@@ -1371,7 +1373,7 @@ void Workbook::releaseFormula(int index)
 {
     if (index >= 0 && index < int(formulas_.size())) {
         formulas_[std::size_t(index)].live = false;
-        formulas_[std::size_t(index)].text.clear();
+        formulas_[std::size_t(index)].formula = FormulaText();
     }
 }
 
@@ -1383,28 +1385,21 @@ int Workbook::addOtherText(const QString &text)
 
 void Workbook::shiftRows(const RowShift &shift)
 {
+    // Only numbers change here; the texts are made again when asked for.
     for (DefinedName &d : definedNames_) {
+        if (d.formula.greatestRow() < shift.at)
+            continue;
         QString own;
         bool ok = false;
-        const int local = d.localSheetId.toInt(&ok);
+        const int local = d.localSheetId.isEmpty() ? -1 : d.localSheetId.toInt(&ok);
         if (ok && local >= 0 && local < int(sheets_.size()))
             own = sheets_[std::size_t(local)]->name();
-        const QString shifted = ShiftFormulaRows(d.formula, own, shift);
-        if (shifted != d.formula) {
-            d.formula = shifted;
+        if (d.formula.shiftRows(own, shift))
             namesDirty_ = true;
-        }
     }
-    for (FormulaEntry &f : formulas_) {
-        if (!f.live || f.greatestRow < shift.at)
-            continue;
-        const QString shifted = ShiftFormulaRows(f.text, f.sheet->name(), shift);
-        if (shifted != f.text) {
-            f.text = shifted;
-            f.greatestRow = GreatestRowOfFormula(shifted);
+    for (FormulaEntry &f : formulas_)
+        if (f.live && f.formula.shiftRows(f.sheet->name(), shift))
             const_cast<Sheet *>(f.sheet)->touch();
-        }
-    }
 }
 
 QByteArray Workbook::serializeWorkbookPart() const
@@ -1417,7 +1412,7 @@ QByteArray Workbook::serializeWorkbookPart() const
         names += QStringLiteral("<definedName name=\"") + EscapeXml(d.name) + u'"';
         if (!d.localSheetId.isEmpty())
             names += QStringLiteral(" localSheetId=\"") + EscapeXml(d.localSheetId) + u'"';
-        names += d.extraAttributes + u'>' + EscapeXml(d.formula) + QStringLiteral("</definedName>");
+        names += d.extraAttributes + u'>' + EscapeXml(d.formula.text()) + QStringLiteral("</definedName>");
     }
     if (!names.isEmpty())
         names = QStringLiteral("<definedNames>") + names + QStringLiteral("</definedNames>");

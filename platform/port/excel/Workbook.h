@@ -154,6 +154,7 @@ private:
     std::map<int, Row> rows_;
     std::vector<CellRange> merges_;
     std::vector<PageBreak> breaks_;
+    std::vector<int> movingRows_; // reused by insertRows and deleteRows
     QString breakAttributes_; // of <rowBreaks> besides the counts
     QString rootStartTag_;
     std::vector<RawElement> elements_; // elements kept as read, in file order
@@ -211,7 +212,7 @@ public:
     int addSharedString(const QString &text);
     const QString &sharedString(int index) const { return strings_[std::size_t(index)].text; }
     int addFormula(const QString &text, const Sheet *sheet);
-    const QString &formulaText(int index) const { return formulas_[std::size_t(index)].text; }
+    const QString &formulaText(int index) const { return formulas_[std::size_t(index)].formula.text(); }
     void releaseFormula(int index);
     int addOtherText(const QString &text);
     const QString &otherText(int index) const { return others_[std::size_t(index)]; }
@@ -224,16 +225,15 @@ private:
         QString richXml; // the runs of a formatted string, empty when plain
     };
     struct FormulaEntry {
-        QString text;
+        FormulaText formula;
         const Sheet *sheet = nullptr;
-        int greatestRow = 0;
         bool live = true;
     };
     struct DefinedName {
         QString name;
         QString localSheetId;
         QString extraAttributes;
-        QString formula;
+        FormulaText formula;
     };
 
     void load(std::vector<PackagePart> parts);
