@@ -1118,6 +1118,20 @@ QByteArray AddOverrideText(const QByteArray &types, const QString &partName, con
 
 } // namespace
 
+QString Workbook::addRelatedPart(const QString &part, const QString &relationType, const QString &contentTypeEnd)
+{
+    const QString target = part.mid(FolderOf(workbookPart_).size());
+    const QByteArray rels = AddRelationshipText(partData(workbookRelsPart_), relationType, target);
+    setPartData(workbookRelsPart_, rels);
+    setPartData(QStringLiteral("[Content_Types].xml"),
+                AddOverrideText(partData(QStringLiteral("[Content_Types].xml")), part,
+                                QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.") +
+                                    contentTypeEnd));
+    const QString text = QString::fromUtf8(rels);
+    const qsizetype idAt = text.lastIndexOf(QStringLiteral("Id=\""));
+    return idAt < 0 ? QString() : text.mid(idAt + 4, text.indexOf(u'"', idAt + 4) - idAt - 4);
+}
+
 void Workbook::load(std::vector<PackagePart> parts)
 {
     parts_ = std::move(parts);
@@ -1151,11 +1165,7 @@ void Workbook::load(std::vector<PackagePart> parts)
     if (sharedStringsPart_.isEmpty() || !HasPart(parts_, sharedStringsPart_)) {
         if (sharedStringsPart_.isEmpty()) {
             sharedStringsPart_ = base + QStringLiteral("sharedStrings.xml");
-            setPartData(workbookRelsPart_, AddRelationshipText(partData(workbookRelsPart_), QStringLiteral("sharedStrings"),
-                                                               QStringLiteral("sharedStrings.xml")));
-            setPartData(QStringLiteral("[Content_Types].xml"),
-                        AddOverrideText(partData(QStringLiteral("[Content_Types].xml")), sharedStringsPart_,
-                                        QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml")));
+            addRelatedPart(sharedStringsPart_, QStringLiteral("sharedStrings"), QStringLiteral("sharedStrings+xml"));
         }
         setPartData(sharedStringsPart_, "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<sst xmlns=\"" +
                                             kMainNs.toUtf8() + "\" count=\"0\" uniqueCount=\"0\"/>");
@@ -1163,11 +1173,7 @@ void Workbook::load(std::vector<PackagePart> parts)
     if (stylesPart_.isEmpty() || !HasPart(parts_, stylesPart_)) {
         if (stylesPart_.isEmpty()) {
             stylesPart_ = base + QStringLiteral("styles.xml");
-            setPartData(workbookRelsPart_, AddRelationshipText(partData(workbookRelsPart_), QStringLiteral("styles"),
-                                                               QStringLiteral("styles.xml")));
-            setPartData(QStringLiteral("[Content_Types].xml"),
-                        AddOverrideText(partData(QStringLiteral("[Content_Types].xml")), stylesPart_,
-                                        QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml")));
+            addRelatedPart(stylesPart_, QStringLiteral("styles"), QStringLiteral("styles+xml"));
         }
         setPartData(stylesPart_, StyleSheet::emptyPart().toUtf8());
     }
@@ -1262,15 +1268,7 @@ Sheet *Workbook::addSheet(const QString &name)
     do {
         part = FolderOf(workbookPart_) + QStringLiteral("worksheets/sheet%1.xml").arg(n++);
     } while (HasPart(parts_, part));
-    const QString relTarget = part.mid(FolderOf(workbookPart_).size());
-    QByteArray rels = AddRelationshipText(partData(workbookRelsPart_), QStringLiteral("worksheet"), relTarget);
-    const QString relsText = QString::fromUtf8(rels);
-    const qsizetype idAt = relsText.lastIndexOf(QStringLiteral("Id=\""));
-    const QString id = relsText.mid(idAt + 4, relsText.indexOf(u'"', idAt + 4) - idAt - 4);
-    setPartData(workbookRelsPart_, rels);
-    setPartData(QStringLiteral("[Content_Types].xml"),
-                AddOverrideText(partData(QStringLiteral("[Content_Types].xml")), part,
-                                QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml")));
+    const QString id = addRelatedPart(part, QStringLiteral("worksheet"), QStringLiteral("worksheet+xml"));
     int sheetId = 1;
     while (workbookXml_.contains(QStringLiteral("sheetId=\"%1\"").arg(sheetId)))
         ++sheetId;

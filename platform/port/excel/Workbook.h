@@ -237,6 +237,9 @@ private:
     };
 
     void load(std::vector<PackagePart> parts);
+    // Adds a part beside the workbook part: its relationship (whose id is
+    // answered) and its content type ("...spreadsheetml." + the end given).
+    QString addRelatedPart(const QString &part, const QString &relationType, const QString &contentTypeEnd);
     void shiftRows(const RowShift &shift);
     int richString(const QString &text, const QString &richXml);
     QByteArray partData(const QString &name) const;

@@ -70,6 +70,11 @@ TEST(SablonySestav, WrittenOnceAndLeftWhenUnchanged)
     EXPECT_TRUE(ZapisSablonySestav(slozka).isEmpty());
     auto plVek = excel::Workbook::open(QDir(slozka).filePath(QStringLiteral("plVek.xltx")));
     EXPECT_TRUE(plVek->isTemplate());
+    // The template of block 47 carries its second sheet through the file.
+    auto vekVyska = excel::Workbook::open(QDir(slozka).filePath(QStringLiteral("VekVyska.xltx")));
+    ASSERT_EQ(vekVyska->sheetCount(), 2);
+    EXPECT_EQ(vekVyska->sheetAt(1)->name(), QStringLiteral("Zast.bonit ve věk. stupních"));
+    EXPECT_EQ(vekVyska->sheetAt(0)->text(1, 14), QStringLiteral("bon 20"));
 }
 
 TEST(SablonySestav, RowCopyFillingOfPlVekReadsBack)
