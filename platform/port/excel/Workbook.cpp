@@ -457,6 +457,7 @@ void Sheet::insertRows(int row, int count)
     CheckCell(*this, row, 1);
     if (count <= 0)
         return;
+    count = std::min(count, kMaxRows);
     // Rows pushed off the end of the sheet must be empty.
     std::vector<int> &moving = movingRows_;
     moving.clear();
