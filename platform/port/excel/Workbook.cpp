@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -1510,17 +1509,6 @@ std::vector<PackagePart> Workbook::buildPackage(bool asTemplate)
             out.back().large = out.back().data.size() > (16 << 20);
         }
     return out;
-}
-
-QByteArray Workbook::toBytes(bool asTemplate)
-{
-    // Written through a file: libzip builds archives in files.
-    QTemporaryDir dir;
-    const QString path = dir.filePath(asTemplate ? QStringLiteral("w.xltx") : QStringLiteral("w.xlsx"));
-    WriteZipPackage(buildPackage(asTemplate), path);
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
 }
 
 void Workbook::saveAs(const QString &path)

@@ -187,7 +187,6 @@ public:
     // workbook (.xlsx) or a template (.xltx). Written through a temporary
     // file renamed over `path`: a failed save leaves the old file.
     void saveAs(const QString &path);
-    QByteArray toBytes(bool asTemplate = false);
 
     const QString &fileName() const { return fileName_; }
     bool isTemplate() const { return template_; }
