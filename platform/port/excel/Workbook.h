@@ -1,0 +1,274 @@
+#pragma once
+
+// Workbooks of Office Open XML (.xlsx, .xltx): the sheets of a workbook
+// with their cells, merged areas, bottom borders, fonts, row heights and
+// page breaks, the workbook-level names, and the row operations of the
+// report writers (insert, delete, copy) that keep names, merges, breaks,
+// formulas and heights in step.
+//
+// What the layer does not understand of a package (drawings, printer
+// settings, themes, further parts, unknown elements of a sheet) is kept
+// as it was read. Parts that did not change are written back byte for byte.
+
+#include "platform/port/excel/FormulaRefs.h"
+#include "platform/port/excel/ZipPackage.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace excel {
+
+class Workbook;
+struct StyleSheet;
+
+enum class CellKind : quint8 { Empty, Number, String, Bool, Error, Formula, IsoDate };
+
+// One cell of a row. `text` indexes the workbook's shared strings (String),
+// its formulas (Formula) or its other texts (Error, IsoDate).
+struct Cell {
+    int column = 0;
+    int style = -1; // index of the cell format; -1: none
+    int text = -1;
+    CellKind kind = CellKind::Empty;
+    double number = 0; // Number, Bool
+};
+
+struct Row {
+    std::vector<Cell> cells; // ordered by column
+    double height = -1; // points; -1: the sheet's default height
+    int style = -1;
+    bool customHeight = false;
+    bool customFormat = false;
+    QString extraAttributes; // attributes the layer keeps as read (` hidden="1"`)
+};
+
+struct CellRange {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    bool operator==(const CellRange &) const = default;
+};
+
+// Excel's line weights of a border.
+enum class BorderWeight { Hairline = 1, Thin = 2, Thick = 4, Medium = -4138 };
+
+class Sheet {
+public:
+    Sheet(Workbook *workbook, const QString &name);
+
+    const QString &name() const { return name_; }
+    Workbook *workbook() const { return workbook_; }
+
+    // --- cell values -------------------------------------------------------
+    CellKind kind(int row, int column) const;
+    // The value as a text: a string as it is, a number in its shortest form
+    // with a decimal point, a formula with its leading "=".
+    QString text(int row, int column) const;
+    double number(int row, int column) const;
+    QString formula(int row, int column) const; // A1, without "="; empty if none
+    int style(int row, int column) const;
+
+    // A text that is a plain decimal number ("12", "-3,5", "0.25") becomes a
+    // number cell; every other text stays a string.
+    void setValue(int row, int column, const QString &text);
+    void setString(int row, int column, const QString &text);
+    void setNumber(int row, int column, double value);
+    // An A1 formula, with or without its leading "=".
+    void setFormula(int row, int column, const QString &formula);
+    // A formula in R1C1 notation ("=R[-1]C*2"); a text without "=" is a
+    // value (setValue).
+    void setFormulaR1C1(int row, int column, const QString &formula);
+    void clear(int row, int column);
+
+    // --- formats -----------------------------------------------------------
+    void setBottomBorder(int row, int column, BorderWeight weight);
+    // The font of the characters start .. start + length - 1 (1-based) of
+    // the cell; the whole cell (its format) when they cover its text.
+    // `fontStyle` is "Tučné", "Kurzíva", "Tučné kurzíva" or a regular style.
+    void setCharactersFont(int row, int column, int start, int length, const QString &fontName, int size,
+                           const QString &fontStyle);
+    // The bottom border style ("thin", "medium" ...) of the cell's format,
+    // empty when none; the font name, size and boldness of the cell.
+    QString bottomBorderStyle(int row, int column) const;
+
+    // --- rows --------------------------------------------------------------
+    double rowHeight(int row) const;
+    void setRowHeight(int row, double points);
+    // Sum of the heights of rows first .. last; 0 when last < first.
+    double rowHeightSum(int first, int last) const;
+    double defaultRowHeight() const;
+
+    // Inserts `count` empty rows at `row`: the row and all below move down;
+    // names, merges, page breaks and formulas of the whole workbook follow,
+    // in one pass. The new rows take the formats and height of the row above.
+    void insertRows(int row, int count = 1);
+    // Deletes rows first .. last; what was below moves up.
+    void deleteRows(int first, int last);
+    // Copies the cells of the rectangle (values, formulas with their
+    // relative references moved, formats, merges inside it) so that its
+    // top left lands on (targetRow, targetColumn).
+    void copyRange(const CellRange &source, int targetRow, int targetColumn);
+    // Copies whole rows first .. last onto the rows from `targetRow`,
+    // with their heights and formats.
+    void copyRows(int first, int last, int targetRow);
+
+    // --- merges and page breaks --------------------------------------------
+    void merge(const CellRange &range);
+    const std::vector<CellRange> &merges() const { return merges_; }
+    // A horizontal page break above `row`.
+    void addPageBreakBefore(int row);
+    std::vector<int> pageBreaksBefore() const;
+
+    int lastRow() const { return rows_.empty() ? 0 : rows_.rbegin()->first; }
+    int lastColumn() const;
+    const std::map<int, Row> &rows() const { return rows_; }
+
+private:
+    friend class Workbook;
+    struct PageBreak {
+        int before = 0; // the break is above this row
+        QString extraAttributes;
+    };
+    struct RawElement {
+        QString localName;
+        QString text;
+    };
+
+    Cell *findCell(int row, int column);
+    const Cell *findCell(int row, int column) const;
+    Cell &cellAt(int row, int column);
+    void releaseCell(Cell &cell);
+    void setCellKind(int row, int column, CellKind kind, int text, double number);
+    void touch() { dirty_ = true; }
+    void shiftOwnRows(const RowShift &shift);
+    void parse(const QString &xml, const QString &partName);
+    QByteArray serialize() const;
+
+    Workbook *workbook_;
+    QString name_;
+    QString partName_;
+    std::map<int, Row> rows_;
+    std::vector<CellRange> merges_;
+    std::vector<PageBreak> breaks_;
+    std::vector<int> movingRows_; // reused by insertRows and deleteRows
+    QString breakAttributes_; // of <rowBreaks> besides the counts
+    QString rootStartTag_;
+    std::vector<RawElement> elements_; // elements kept as read, in file order
+    double defaultRowHeight_ = 15;
+    QByteArray original_;
+    bool dirty_ = true;
+};
+
+class Workbook {
+public:
+    ~Workbook();
+    Workbook(const Workbook &) = delete;
+    Workbook &operator=(const Workbook &) = delete;
+
+    // Reads a workbook or template; an ExcelError in Czech names the file
+    // when it is missing, not a workbook or damaged.
+    static std::unique_ptr<Workbook> open(const QString &path);
+    // The same from the bytes of a file; `fileName` names it in errors.
+    static std::unique_ptr<Workbook> fromBytes(const QByteArray &bytes, const QString &fileName);
+    // A new workbook with one empty sheet.
+    static std::unique_ptr<Workbook> create(const QString &sheetName = QStringLiteral("List1"));
+    // The parts of a new workbook with one empty sheet
+    // ("xl/worksheets/sheet1.xml"), and a workbook from parts.
+    static std::vector<PackagePart> newPackageParts(const QString &sheetName);
+    static std::unique_ptr<Workbook> fromParts(std::vector<PackagePart> parts, const QString &fileName);
+    // The parts a save would write.
+    std::vector<PackagePart> packageParts(bool asTemplate) { return buildPackage(asTemplate); }
+
+    // Saves the workbook; the file's extension decides whether it is a
+    // workbook (.xlsx) or a template (.xltx). Written through a temporary
+    // file renamed over `path`: a failed save leaves the old file.
+    void saveAs(const QString &path);
+
+    const QString &fileName() const { return fileName_; }
+    bool isTemplate() const { return template_; }
+
+    int sheetCount() const { return int(sheets_.size()); }
+    Sheet *sheetAt(int index) const { return sheets_[std::size_t(index)].get(); }
+    // The sheet of that name (letter case does not matter), or nullptr.
+    Sheet *sheet(const QString &name) const;
+    Sheet *addSheet(const QString &name);
+
+    // --- defined names -----------------------------------------------------
+    // Workbook-level names in the order of the file.
+    QStringList names() const;
+    // The sheet and first cell a name refers to; false when there is no such
+    // name or it refers to no cell of a sheet of this workbook.
+    bool findName(const QString &name, Sheet **sheet, int *row, int *column) const;
+    QString nameReference(const QString &name) const;
+    // Defines (or redefines) a workbook-level name for a cell or a range.
+    void defineName(const QString &name, const Sheet *sheet, const CellRange &range);
+
+    // --- strings and formulas (for the sheets) -----------------------------
+    int addSharedString(const QString &text);
+    const QString &sharedString(int index) const { return strings_[std::size_t(index)].text; }
+    int addFormula(const QString &text, const Sheet *sheet);
+    const QString &formulaText(int index) const { return formulas_[std::size_t(index)].formula.text(); }
+    void releaseFormula(int index);
+    int addOtherText(const QString &text);
+    const QString &otherText(int index) const { return others_[std::size_t(index)]; }
+
+private:
+    friend class Sheet;
+    Workbook();
+    struct SharedString {
+        QString text;
+        QString richXml; // the runs of a formatted string, empty when plain
+    };
+    struct FormulaEntry {
+        FormulaText formula;
+        const Sheet *sheet = nullptr;
+        bool live = true;
+    };
+    struct DefinedName {
+        QString name;
+        QString localSheetId;
+        QString extraAttributes;
+        FormulaText formula;
+    };
+
+    void load(std::vector<PackagePart> parts);
+    // Adds a part beside the workbook part: its relationship (whose id is
+    // answered) and its content type ("...spreadsheetml." + the end given).
+    QString addRelatedPart(const QString &part, const QString &relationType, const QString &contentTypeEnd);
+    void shiftRows(const RowShift &shift);
+    int richString(const QString &text, const QString &richXml);
+    QByteArray partData(const QString &name) const;
+    void setPartData(const QString &name, const QByteArray &data);
+    std::vector<PackagePart> buildPackage(bool asTemplate);
+    QByteArray serializeWorkbookPart() const;
+    QByteArray serializeSharedStrings() const;
+
+    QString fileName_;
+    bool template_ = false;
+    std::vector<PackagePart> parts_;
+    QString workbookPart_ = QStringLiteral("xl/workbook.xml");
+    QString workbookRelsPart_ = QStringLiteral("xl/_rels/workbook.xml.rels");
+    QString sharedStringsPart_;
+    QString stylesPart_;
+    QString calcChainPart_;
+    QString workbookXml_; // as read
+    std::vector<std::unique_ptr<Sheet>> sheets_;
+    std::vector<DefinedName> definedNames_;
+    std::vector<SharedString> strings_;
+    QHash<QString, int> plainStrings_;
+    int stringsRead_ = 0;
+    std::vector<FormulaEntry> formulas_;
+    QStringList others_;
+    std::unique_ptr<StyleSheet> styles_;
+    bool namesDirty_ = false;
+};
+
+// Whether the text is a plain decimal number (an optional sign, digits
+// without leading zeros, one "." or "," and decimals), and its value.
+bool IsPlainDecimal(const QString &text, double *value);
+
+} // namespace excel

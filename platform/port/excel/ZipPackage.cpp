@@ -1,0 +1,167 @@
+#include "platform/port/excel/ZipPackage.h"
+
+#include "platform/port/excel/ExcelError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <zip.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace excel {
+
+namespace {
+
+// A part larger than this is not a part of a workbook we could hold.
+constexpr zip_uint64_t kMaxPartSize = zip_uint64_t(1) << 30;
+constexpr zip_uint64_t kMaxPackageSize = zip_uint64_t(3) << 30;
+
+QString ZipErrorText(zip_error_t *error)
+{
+    return QString::fromLocal8Bit(zip_error_strerror(error));
+}
+
+[[noreturn]] void ThrowDamagedPackage(const QString &fileName, const QString &why)
+{
+    throw ExcelError(QStringLiteral("Sešit \"%1\" nelze přečíst: soubor není platný sešit Office Open XML (%2).")
+                         .arg(fileName, why));
+}
+
+struct ZipArchiveCloser {
+    void operator()(zip_t *archive) const
+    {
+        if (archive)
+            zip_discard(archive);
+    }
+};
+
+struct ZipFileCloser {
+    void operator()(zip_file_t *file) const
+    {
+        if (file)
+            zip_fclose(file);
+    }
+};
+
+} // namespace
+
+std::vector<PackagePart> ReadZipPackage(const QByteArray &archive, const QString &fileName)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_buffer_create(archive.constData(), zip_uint64_t(archive.size()), 0, &error);
+    if (!source) {
+        const QString why = ZipErrorText(&error);
+        zip_error_fini(&error);
+        ThrowDamagedPackage(fileName, why);
+    }
+    std::unique_ptr<zip_t, ZipArchiveCloser> zip(zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error));
+    if (!zip) {
+        zip_source_free(source);
+        const QString why = ZipErrorText(&error);
+        zip_error_fini(&error);
+        ThrowDamagedPackage(fileName, why);
+    }
+    zip_error_fini(&error);
+
+    std::vector<PackagePart> parts;
+    const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+    zip_uint64_t total = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(zip.get(), zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
+            !(st.valid & ZIP_STAT_SIZE))
+            ThrowDamagedPackage(fileName, QString::fromLocal8Bit(zip_strerror(zip.get())));
+        const QString name = QString::fromUtf8(st.name);
+        if (name.endsWith(u'/'))
+            continue; // a folder entry
+        total += st.size;
+        if (st.size > kMaxPartSize || total > kMaxPackageSize)
+            ThrowDamagedPackage(fileName, QStringLiteral("část %1 je příliš velká").arg(name));
+        std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(zip.get(), zip_uint64_t(i), 0));
+        if (!file)
+            ThrowDamagedPackage(fileName, QString::fromLocal8Bit(zip_strerror(zip.get())));
+        QByteArray data;
+        data.resize(qsizetype(st.size));
+        zip_int64_t got = 0;
+        while (zip_uint64_t(got) < st.size) {
+            const zip_int64_t n = zip_fread(file.get(), data.data() + got, st.size - zip_uint64_t(got));
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        if (zip_uint64_t(got) != st.size)
+            ThrowDamagedPackage(fileName, QStringLiteral("část %1 je poškozená: %2")
+                                              .arg(name, QString::fromLocal8Bit(zip_file_strerror(file.get()))));
+        // A further read reaches the end and checks the part's checksum.
+        char probe;
+        if (zip_fread(file.get(), &probe, 1) < 0)
+            ThrowDamagedPackage(fileName, QStringLiteral("část %1 je poškozená: %2")
+                                              .arg(name, QString::fromLocal8Bit(zip_file_strerror(file.get()))));
+        parts.push_back({name, std::move(data), false});
+    }
+    return parts;
+}
+
+void WriteZipPackage(const std::vector<PackagePart> &parts, const QString &path)
+{
+    const QFileInfo target(path);
+    auto fail = [&](const QString &why) {
+        throw ExcelError(QStringLiteral("Sešit \"%1\" nelze uložit: %2").arg(path, why));
+    };
+    if (!QDir().mkpath(target.absolutePath()))
+        fail(QStringLiteral("nelze vytvořit složku %1").arg(target.absolutePath()));
+    QString tempPath;
+    {
+        QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+        temp.setAutoRemove(false);
+        if (!temp.open())
+            fail(temp.errorString());
+        tempPath = temp.fileName();
+    }
+    auto removeTemp = [&] { QFile::remove(tempPath); };
+
+    int errorCode = 0;
+    zip_t *zip = zip_open(QFile::encodeName(tempPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &errorCode);
+    if (!zip) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, errorCode);
+        const QString why = ZipErrorText(&error);
+        zip_error_fini(&error);
+        removeTemp();
+        fail(why);
+    }
+    for (const PackagePart &part : parts) {
+        zip_source_t *source = zip_source_buffer(zip, part.data.constData(), zip_uint64_t(part.data.size()), 0);
+        const QByteArray name = part.name.toUtf8();
+        const zip_int64_t index = source ? zip_file_add(zip, name.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
+        if (index < 0) {
+            if (source)
+                zip_source_free(source);
+            const QString why = QString::fromLocal8Bit(zip_strerror(zip));
+            zip_discard(zip);
+            removeTemp();
+            fail(why);
+        }
+        zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, part.large ? 1 : 6);
+    }
+    if (zip_close(zip) != 0) {
+        const QString why = QString::fromLocal8Bit(zip_strerror(zip));
+        zip_discard(zip);
+        removeTemp();
+        fail(why);
+    }
+    QFile::setPermissions(tempPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                        QFileDevice::ReadOther);
+    if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
+        removeTemp();
+        fail(QStringLiteral("nelze přejmenovat dočasný soubor na cílový"));
+    }
+}
+
+} // namespace excel

@@ -1,0 +1,63 @@
+#!/usr/bin/env python3
+"""Reads a workbook with openpyxl and prints what the tests compare, as JSON:
+per sheet the cells (values, formulas with "="), merged areas, row breaks,
+custom row heights, bottom borders and fonts of formatted cells; the
+workbook-level names with their references."""
+import json
+import sys
+
+try:
+    import openpyxl
+except ImportError:
+    print(json.dumps({"missing": "openpyxl"}))
+    sys.exit(0)
+
+
+def names_of(wb):
+    out = {}
+    dn = wb.defined_names
+    if hasattr(dn, "definedName"):  # openpyxl 3.0
+        items = [(d.name, d) for d in dn.definedName]
+    else:  # openpyxl 3.1
+        items = list(dn.items())
+    for name, d in items:
+        if getattr(d, "localSheetId", None) is None:
+            out[name] = d.attr_text
+    return out
+
+
+def main(path):
+    wb = openpyxl.load_workbook(path)
+    result = {"sheets": {}, "names": names_of(wb)}
+    for ws in wb.worksheets:
+        cells = {}
+        borders = {}
+        fonts = {}
+        for row in ws.iter_rows():
+            for c in row:
+                if c.value is not None:
+                    v = c.value
+                    if not isinstance(v, (int, float, str, bool)):
+                        v = str(v)
+                    cells[c.coordinate] = v
+                if c.border is not None and c.border.bottom is not None and c.border.bottom.style:
+                    borders[c.coordinate] = c.border.bottom.style
+                if c.font is not None and c.has_style and c.font.name:
+                    fonts[c.coordinate] = [c.font.name, float(c.font.sz or 0), bool(c.font.b)]
+        heights = {}
+        for r, dim in ws.row_dimensions.items():
+            if dim.height is not None:
+                heights[str(r)] = dim.height
+        result["sheets"][ws.title] = {
+            "cells": cells,
+            "merges": sorted(str(m) for m in ws.merged_cells.ranges),
+            "breaks": sorted(b.id for b in ws.row_breaks.brk),
+            "heights": heights,
+            "borders": borders,
+            "fonts": fonts,
+        }
+    print(json.dumps(result, ensure_ascii=False, sort_keys=True))
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])

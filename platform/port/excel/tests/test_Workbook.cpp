@@ -1,0 +1,259 @@
+// The workbook layer in memory and on disk: values and the plain-number
+// rule, row insertion and deletion with everything that follows rows,
+// copies, formats, saving, and damaged input.
+
+#include "ExcelTestSupport.h"
+
+#include "platform/port/excel/ExcelError.h"
+#include "platform/port/excel/Workbook.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+using namespace excel;
+using excel::test::WorkbookTest;
+
+// A template of the report shape: a heading, the start cell "Zacatek"
+// at A3, the end "konec" at A5 with a sum under a merged caption, a page
+// break above row 6 and a tall row 5.
+std::unique_ptr<Workbook> ReportTemplate()
+{
+    auto wb = Workbook::create();
+    Sheet *s = wb->sheet(QStringLiteral("List1"));
+    s->setString(1, 1, QStringLiteral("Přehled"));
+    s->merge({1, 1, 1, 4});
+    s->setString(3, 1, QStringLiteral("Začátek"));
+    s->setString(5, 1, QStringLiteral("Celkem"));
+    s->setFormula(5, 2, QStringLiteral("SUM(B3:B4)"));
+    s->merge({5, 3, 5, 4});
+    s->setRowHeight(5, 30);
+    s->addPageBreakBefore(6);
+    s->setFormula(7, 2, QStringLiteral("B5*2"));
+    s->setFormula(7, 3, QStringLiteral("SUM(B4:B6)"));
+    wb->defineName(QStringLiteral("Zacatek"), s, {3, 1, 3, 1});
+    wb->defineName(QStringLiteral("konec"), s, {5, 1, 5, 1});
+    return wb;
+}
+
+TEST(WorkbookValues, PlainDecimalTextBecomesANumber)
+{
+    const struct {
+        const char *text;
+        bool number;
+        double value;
+    } cases[] = {
+        {"12", true, 12},     {"-3,5", true, -3.5},  {"0.25", true, 0.25}, {"+7", true, 7},
+        {"0", true, 0},       {"007", false, 0},     {"1A1", false, 0},    {"12 ", false, 0},
+        {"1e5", false, 0},    {"1.2.3", false, 0},   {"", false, 0},       {"1 000", false, 0},
+        {"12,", false, 0},    {"1234567890123456", false, 0}, {"Smrk", false, 0},
+    };
+    auto wb = Workbook::create();
+    Sheet *s = wb->sheetAt(0);
+    int row = 1;
+    for (const auto &c : cases) {
+        s->setValue(row, 1, QString::fromUtf8(c.text));
+        if (c.number) {
+            EXPECT_EQ(s->kind(row, 1), CellKind::Number) << c.text;
+            EXPECT_DOUBLE_EQ(s->number(row, 1), c.value) << c.text;
+        } else {
+            EXPECT_NE(s->kind(row, 1), CellKind::Number) << c.text;
+            EXPECT_EQ(s->text(row, 1), QString::fromUtf8(c.text)) << c.text;
+        }
+        ++row;
+    }
+}
+
+TEST(WorkbookRows, InsertBeforeKonecMovesEverythingBelow)
+{
+    auto wb = ReportTemplate();
+    Sheet *s = wb->sheetAt(0);
+    Sheet *found = nullptr;
+    int row = 0, column = 0;
+    ASSERT_TRUE(wb->findName(QStringLiteral("konec"), &found, &row, &column));
+    s->insertRows(row, 3);
+    ASSERT_TRUE(wb->findName(QStringLiteral("KONEC"), &found, &row, &column));
+    EXPECT_EQ(found, s);
+    EXPECT_EQ(row, 8);
+    ASSERT_TRUE(wb->findName(QStringLiteral("Zacatek"), &found, &row, &column));
+    EXPECT_EQ(row, 3);
+    EXPECT_EQ(s->text(8, 1), QStringLiteral("Celkem"));
+    // A range ending right above the inserted rows stays as it was (as in
+    // a spreadsheet); one reaching over them grows.
+    EXPECT_EQ(s->formula(8, 2), QStringLiteral("SUM(B3:B4)"));
+    EXPECT_EQ(s->formula(10, 2), QStringLiteral("B8*2"));
+    EXPECT_EQ(s->formula(10, 3), QStringLiteral("SUM(B4:B9)"));
+    EXPECT_DOUBLE_EQ(s->rowHeight(8), 30);
+    EXPECT_EQ(s->pageBreaksBefore(), std::vector<int>{9});
+    const std::vector<CellRange> merges{{1, 1, 1, 4}, {8, 3, 8, 4}};
+    EXPECT_EQ(s->merges(), merges);
+}
+
+TEST(WorkbookRows, DeleteRowsMovesUpAndDropsWhatWasDeleted)
+{
+    auto wb = ReportTemplate();
+    Sheet *s = wb->sheetAt(0);
+    s->setNumber(4, 2, 3);
+    s->deleteRows(3, 4);
+    Sheet *found = nullptr;
+    int row = 0, column = 0;
+    EXPECT_FALSE(wb->findName(QStringLiteral("Zacatek"), &found, &row, &column));
+    EXPECT_EQ(wb->nameReference(QStringLiteral("Zacatek")), QStringLiteral("List1!#REF!"));
+    ASSERT_TRUE(wb->findName(QStringLiteral("konec"), &found, &row, &column));
+    EXPECT_EQ(row, 3);
+    EXPECT_EQ(s->formula(3, 2), QStringLiteral("SUM(#REF!)"));
+    EXPECT_EQ(s->formula(5, 2), QStringLiteral("B3*2"));
+    EXPECT_EQ(s->formula(5, 3), QStringLiteral("SUM(B3:B4)"));
+    EXPECT_DOUBLE_EQ(s->rowHeight(3), 30);
+    EXPECT_EQ(s->pageBreaksBefore(), std::vector<int>{4});
+    EXPECT_EQ(s->kind(4, 2), CellKind::Empty);
+}
+
+TEST(WorkbookRows, InsertedRowTakesTheFormatsOfTheRowAbove)
+{
+    auto wb = Workbook::create();
+    Sheet *s = wb->sheetAt(0);
+    s->setString(2, 1, QStringLiteral("a"));
+    s->setBottomBorder(2, 2, BorderWeight::Medium);
+    s->setRowHeight(2, 22);
+    s->insertRows(3, 2);
+    EXPECT_EQ(s->bottomBorderStyle(3, 2), QStringLiteral("medium"));
+    EXPECT_EQ(s->bottomBorderStyle(4, 2), QStringLiteral("medium"));
+    EXPECT_EQ(s->kind(3, 1), CellKind::Empty);
+    EXPECT_DOUBLE_EQ(s->rowHeight(4), 22);
+}
+
+TEST(WorkbookRows, CopyCarriesValuesFormulasFormatsAndMerges)
+{
+    auto wb = Workbook::create();
+    Sheet *s = wb->sheetAt(0);
+    s->setString(2, 1, QStringLiteral("vzor"));
+    s->setFormula(2, 2, QStringLiteral("A2&$A$1&C2"));
+    s->setBottomBorder(2, 3, BorderWeight::Thin);
+    s->merge({2, 4, 2, 5});
+    s->setString(9, 1, QStringLiteral("přepsáno"));
+    s->setNumber(9, 7, 1);
+    s->copyRange({2, 1, 2, 40}, 9, 1);
+    EXPECT_EQ(s->text(9, 1), QStringLiteral("vzor"));
+    EXPECT_EQ(s->formula(9, 2), QStringLiteral("A9&$A$1&C9"));
+    EXPECT_EQ(s->bottomBorderStyle(9, 3), QStringLiteral("thin"));
+    EXPECT_EQ(s->kind(9, 7), CellKind::Empty); // a blank of the source is a blank there
+    const std::vector<CellRange> merges{{2, 4, 2, 5}, {9, 4, 9, 5}};
+    EXPECT_EQ(s->merges(), merges);
+
+    // Whole rows carry their heights; an overlapping copy takes the source
+    // as it was before the copy.
+    s->setRowHeight(3, 40);
+    s->setNumber(3, 1, 5);
+    s->copyRows(2, 3, 3);
+    EXPECT_EQ(s->text(3, 1), QStringLiteral("vzor"));
+    EXPECT_DOUBLE_EQ(s->number(4, 1), 5);
+    EXPECT_DOUBLE_EQ(s->rowHeight(4), 40);
+    EXPECT_EQ(s->formula(3, 2), QStringLiteral("A3&$A$1&C3"));
+}
+
+TEST(WorkbookRows, HeightSumCountsDefaultRows)
+{
+    auto wb = Workbook::create();
+    Sheet *s = wb->sheetAt(0);
+    s->setRowHeight(2, 20);
+    EXPECT_DOUBLE_EQ(s->rowHeightSum(1, 3), 20 + 2 * s->defaultRowHeight());
+    EXPECT_DOUBLE_EQ(s->rowHeightSum(8, 7), 0);
+}
+
+TEST(WorkbookFormats, FontOfPartOfATextBecomesRuns)
+{
+    auto wb = Workbook::create();
+    Sheet *s = wb->sheetAt(0);
+    s->setString(1, 1, QStringLiteral("Tučný nadpis"));
+    s->setCharactersFont(1, 1, 1, 200, QStringLiteral("Arial"), 10, QStringLiteral("Tučné"));
+    s->setString(2, 1, QStringLiteral("Část tučně"));
+    s->setCharactersFont(2, 1, 6, 5, QStringLiteral("Arial"), 12, QStringLiteral("Tučné"));
+    EXPECT_EQ(s->text(2, 1), QStringLiteral("Část tučně"));
+    EXPECT_GE(s->style(1, 1), 1);
+    auto again = Workbook::fromParts(wb->packageParts(false), QStringLiteral("again.xlsx"));
+    EXPECT_EQ(again->sheetAt(0)->text(2, 1), QStringLiteral("Část tučně"));
+    EXPECT_EQ(again->sheetAt(0)->style(1, 1), s->style(1, 1));
+}
+
+TEST_F(WorkbookTest, SaveKeepsUnknownPartsAndMarksTheWorkbookKind)
+{
+    std::vector<PackagePart> parts = Workbook::newPackageParts(QStringLiteral("List1"));
+    parts[0].data.replace("sheet.main+xml", "template.main+xml");
+    const QByteArray custom("<?xml version=\"1.0\"?><vlastni a=\"1\"  b='2'><!-- ponechat --></vlastni>");
+    parts.push_back({QStringLiteral("customXml/item1.xml"), custom, false});
+    auto wb = Workbook::fromParts(parts, QStringLiteral("sablona.xltx"));
+    EXPECT_TRUE(wb->isTemplate());
+    wb->sheetAt(0)->setValue(1, 1, QStringLiteral("x"));
+    wb->saveAs(path(QStringLiteral("vystup.xlsx")));
+    auto back = Workbook::open(path(QStringLiteral("vystup.xlsx")));
+    EXPECT_FALSE(back->isTemplate());
+    bool kept = false;
+    for (const PackagePart &p : back->packageParts(false))
+        if (p.name == u"customXml/item1.xml")
+            kept = p.data == custom;
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(back->sheetAt(0)->text(1, 1), QStringLiteral("x"));
+    // No temporary file is left beside the output.
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("vystup.xlsx")});
+}
+
+TEST_F(WorkbookTest, FailedSaveLeavesTheTargetAndNamesIt)
+{
+    QDir(dir_.path()).mkpath(QStringLiteral("obsazeno.xlsx/uvnitr"));
+    auto wb = ReportTemplate();
+    try {
+        wb->saveAs(path(QStringLiteral("obsazeno.xlsx")));
+        FAIL() << "a save over a folder must fail";
+    } catch (const ExcelError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("obsazeno.xlsx"))) << e.what();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("nelze uložit"))) << e.what();
+    }
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("obsazeno.xlsx/uvnitr"))).isDir());
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+TEST_F(WorkbookTest, DamagedInputIsACzechErrorNamingTheFile)
+{
+    auto wb = ReportTemplate();
+    wb->saveAs(path(QStringLiteral("dobry.xlsx")));
+    QFile good(path(QStringLiteral("dobry.xlsx")));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray bytes = good.readAll();
+
+    std::vector<PackagePart> brokenSheet = Workbook::newPackageParts(QStringLiteral("List1"));
+    for (PackagePart &p : brokenSheet)
+        if (p.name == u"xl/worksheets/sheet1.xml")
+            p.data = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></row></sheetData></worksheet>";
+    std::vector<PackagePart> badNumber = Workbook::newPackageParts(QStringLiteral("List1"));
+    for (PackagePart &p : badNumber)
+        if (p.name == u"xl/worksheets/sheet1.xml")
+            p.data = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData><row r=\"1\"><c r=\"A1\"><v>x</v></c></row></sheetData></worksheet>";
+    std::vector<PackagePart> noWorkbook = Workbook::newPackageParts(QStringLiteral("List1"));
+    std::erase_if(noWorkbook, [](const PackagePart &p) { return p.name == u"xl/workbook.xml"; });
+
+    const struct {
+        const char *what;
+        std::function<void()> open;
+        const char *mentions;
+    } cases[] = {
+        {"truncated zip", [&] { Workbook::fromBytes(bytes.left(bytes.size() / 2), QStringLiteral("zkraceny.xltx")); }, "zkraceny.xltx"},
+        {"not a zip", [&] { Workbook::fromBytes("obyčejný text", QStringLiteral("text.xlsx")); }, "text.xlsx"},
+        {"empty file", [&] { Workbook::fromBytes(QByteArray(), QStringLiteral("prazdny.xlsx")); }, "prazdny.xlsx"},
+        {"broken sheet XML", [&] { Workbook::fromParts(brokenSheet, QStringLiteral("list.xltx")); }, "list.xltx"},
+        {"bad number", [&] { Workbook::fromParts(badNumber, QStringLiteral("cislo.xltx")); }, "cislo.xltx"},
+        {"no workbook part", [&] { Workbook::fromParts(noWorkbook, QStringLiteral("bez.xltx")); }, "bez.xltx"},
+        {"missing file", [&] { Workbook::open(path(QStringLiteral("neni.xltx"))); }, "neni.xltx"},
+    };
+    for (const auto &c : cases) {
+        try {
+            c.open();
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const ExcelError &e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.mentions))) << c.what << ": " << e.what();
+        }
+    }
+}
+
+} // namespace
