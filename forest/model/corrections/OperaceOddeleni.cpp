@@ -28,6 +28,8 @@ const std::vector<OperaceOddeleni> &TabulkaOperaci()
         PridejTextyAStrukturu(t);
         PridejHospodarskeSoubory(t);
         PridejFiltry(t);
+        PridejOpravyOznaceni(t);
+        PridejBezlesiAExport(t);
         return t;
     }();
     return table;

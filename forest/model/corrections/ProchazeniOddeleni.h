@@ -89,4 +89,12 @@ void PridejImisniZony(std::vector<OperaceOddeleni> &tabulka);
 void PridejTextyAStrukturu(std::vector<OperaceOddeleni> &tabulka);
 void PridejHospodarskeSoubory(std::vector<OperaceOddeleni> &tabulka);
 
+// Designation and text repairs, keyed-table fill-ins; areal rows beside the
+// stand groups and export preparation; blank rows and group texts; tending
+// fellings by management set and entry mode.
+void PridejOpravyOznaceni(std::vector<OperaceOddeleni> &tabulka);
+void PridejBezlesiAExport(std::vector<OperaceOddeleni> &tabulka);
+void PridejPrazdneRadky(std::vector<OperaceOddeleni> &tabulka);
+void PridejProbirkyDrevin(std::vector<OperaceOddeleni> &tabulka);
+
 } // namespace pluvo

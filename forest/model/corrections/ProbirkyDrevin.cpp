@@ -1,0 +1,78 @@
+// Tending fellings of a compartment: the tending and cleaning of the
+// storeys of one management set cancelled, and every species' tending
+// values recomputed from the one its entry mode says was given.
+
+#include "forest/model/corrections/ProchazeniOddeleni.h"
+
+#include "forest/model/computations/ZasobyDrevin.h"
+#include "forest/model/sets/e_Vlastnosti.h"
+
+namespace pluvo {
+
+namespace {
+
+// The storey's areas, counts and urgencies of one felling kind, with their
+// colours back to the default.
+void zrusDruhTezby(ZurnalOprav &z, TEtaz &etaz, double TEtaz::*area, QString TEtaz::*urgency, int TEtaz::*count,
+                   const char *prefix)
+{
+    const QString p = QString::fromLatin1(prefix);
+    z.pole(etaz, (p + QStringLiteral("_P")).toLatin1().constData(), area, 0.0);
+    z.pole(etaz, (p + QStringLiteral("_NAL")).toLatin1().constData(), urgency, QString());
+    z.pole(etaz, (p + QStringLiteral("_POC")).toLatin1().constData(), count, 0);
+    for (const char *suffix : {"_P", "_POC", "_NAL"})
+        z.barva(etaz, p + QLatin1String(suffix), clInfoBk);
+}
+
+void opravProbirkyProKastelo(TOddeleni &odd, KontextOpravy &ctx)
+{
+    ZurnalOprav &z = ctx.zurnal;
+    ProjdiEtaze(odd, [&](TPorost &, TPorostniSkupina &, TEtaz &etaz) {
+        if (etaz.FHS != QLatin1String("451p"))
+            return;
+        zrusDruhTezby(z, etaz, &TEtaz::FTV_P, &TEtaz::FTV_NAL, &TEtaz::FTV_POC, "TV");
+        for (TDrevina *row : DrevinyEtaze(etaz)) {
+            z.objem(*row, "DR_TV", &TDrevina::FDR_TV2, 0);
+            z.pole(*row, "N_ProcentoTV", &TDrevina::FN_ProcentoTV, 0);
+            z.objem(*row, "N_ObjemHaTV", &TDrevina::FN_ObjemHaTV2, 0);
+            for (const char *property : {"DR_TV", "N_ProcentoTV", "N_ObjemHaTV"})
+                z.barva(*row, QString::fromLatin1(property), clInfoBk);
+        }
+        zrusDruhTezby(z, etaz, &TEtaz::FPRO_P, &TEtaz::FPRO_NAL, &TEtaz::FPRO_POC, "PRO");
+    });
+}
+
+// The tending values a species gets from its entry mode, computed on the
+// row and written back through the journal value by value, so that only a
+// changed value marks the row and each change is reported.
+void opravTVDreviny(TOddeleni &odd, KontextOpravy &ctx)
+{
+    ZurnalOprav &z = ctx.zurnal;
+    ProjdiDreviny(odd, [&](TEtaz &, TDrevina &row) {
+        const int tv = row.FDR_TV2, perHectare = row.FN_ObjemHaTV2, percent = row.FN_ProcentoTV;
+        const QString mode = row.FZpZadTV;
+        const bool edited = row.BylEditovan();
+        vypoctiTVDleZpZadTV(row);
+        const int newTv = row.FDR_TV2, newPerHectare = row.FN_ObjemHaTV2, newPercent = row.FN_ProcentoTV;
+        const QString newMode = row.FZpZadTV;
+        row.FDR_TV2 = tv;
+        row.FN_ObjemHaTV2 = perHectare;
+        row.FN_ProcentoTV = percent;
+        row.FZpZadTV = mode;
+        row.SetBylEditovan(edited);
+        z.pole(row, "ZpZadTV", &TDrevina::FZpZadTV, newMode);
+        z.pole(row, "N_ProcentoTV", &TDrevina::FN_ProcentoTV, newPercent);
+        z.pole(row, "N_ObjemHaTV", &TDrevina::FN_ObjemHaTV2, newPerHectare);
+        z.pole(row, "DR_TV", &TDrevina::FDR_TV2, newTv);
+    });
+}
+
+} // namespace
+
+void PridejProbirkyDrevin(std::vector<OperaceOddeleni> &t)
+{
+    t.push_back({QStringLiteral("OpravProbirkyProKastelo"), {}, &opravProbirkyProKastelo});
+    t.push_back({QStringLiteral("OpravTVDreviny"), {}, &opravTVDreviny});
+}
+
+} // namespace pluvo
