@@ -49,9 +49,34 @@ void oznaceniPorostu(ZurnalOprav &z, TPorost &por, const QString &value)
         zmenOznaceni(z, por, "POR", &TPorost::FPOR, &TPorost::SetPOR, value, value);
 }
 
+// A stand group keeps its designation when another group of its stand has
+// the new one already (the setter refuses it with the same message); the
+// group's own old designation, though, is no conflict, so a designation
+// brought to its normal form is written even where the setter would find
+// the group itself under it.
 void oznaceniSkupiny(ZurnalOprav &z, TPorostniSkupina &psk, const QString &value)
 {
-    zmenOznaceni(z, psk, "PSK", &TPorostniSkupina::FPSK, &TPorostniSkupina::SetPSK, value, NormalizeDesignation(value));
+    const QString stored = NormalizeDesignation(value);
+    if (psk.FPSK == stored)
+        return;
+    if (TLesniMnozina *set = DirectSet(&psk))
+        for (TPorostniSkupina *other : ChildrenOf<TPorostniSkupina>(set))
+            if (other != &psk && NormalizeDesignation(other->FPSK) == stored) {
+                z.zprava(QStringLiteral("Porostní skupina \"") + stored +
+                         QStringLiteral("\" už existuje. Stávající skupina nebude přejmenována."));
+                return;
+            }
+    TPorostniSkupina *p = &psk;
+    z.setterem(
+        psk, "PSK",
+        [p, stored] {
+            p->FPSK = stored;
+            NameByDesignation(p, stored, QStringLiteral("SKUP"));
+        },
+        [p, old = psk.FPSK, name = psk.GetName()] {
+            p->FPSK = old;
+            p->SetName(name);
+        });
 }
 
 void oznaceniEtaze(ZurnalOprav &z, TEtaz &etaz, const QString &value)
@@ -204,11 +229,16 @@ struct KlicKvil {
     QStringList fields; // ODD, DIL, then the designations compared without blanks
     QStringList values;
 
-    bool najdi(int odd)
+    // The element's values as they are first; when that reaches no match,
+    // the designations without blanks, as a table written from trimmed
+    // texts holds them.
+    bool najdi(int odd) { return najdi(odd, false) || najdi(odd, true); }
+
+    bool najdi(int odd, bool withoutBlanks)
     {
-        bde::Row key{odd};
-        for (int i = 1; i < values.size(); ++i)
-            key << values.at(i);
+        bde::Row key{odd, values.at(1)};
+        for (int i = 2; i < values.size(); ++i)
+            key << (withoutBlanks ? StripBlanks(values.at(i)) : values.at(i));
         table.findNearest(key);
         if (table.eof())
             return false;
