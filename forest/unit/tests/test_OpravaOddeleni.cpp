@@ -17,14 +17,16 @@
 #include "forest/model/levels/e_Oddeleni.h"
 #include "forest/model/levels/e_PorostniSkupina.h"
 #include "forest/unit/ForestUnitModule.h"
+#include "forest/unit/PripravaExportu.h"
 #include "forest/unit/e_LesniCelek.h"
+#include "forest/unit/t_CreateLesniCelek.h"
 #include "forest/unit/t_OpravaOddeleni.h"
 
 #include "platform/core/testing/CapturedProtocol.h"
-#include "platform/port/bde/Database.h"
-#include "platform/port/bde/Table.h"
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/core/text/TextHelpers.h"
+#include "platform/port/bde/Database.h"
+#include "platform/port/bde/Table.h"
 #include "platform/script/testing/ScriptFixture.h"
 
 #include <QCryptographicHash>
@@ -278,6 +280,40 @@ TEST_F(OpravaOddeleni, ARunWhoseTableIsRemovedUnderItLeavesTheStoreByteIdentical
         EXPECT_GE(writes, 2);
         EXPECT_TRUE(unit->UlozOddeleni());
     }
+    EXPECT_EQ(obsahSlozky(plan), before);
+}
+
+// The collection of MZD pairs lasts one export: the first export after
+// the unit was opened takes the switch, the next one finds it off.
+TEST_F(OpravaOddeleni, TheMzdPairsAreCollectedByOneExportOnly)
+{
+    RozvinoutMZDPriExportu = false;
+    run(QStringLiteral("celek:TEntity = TCreateLesniCelek('%1', 'FALSE')\n").arg(plan));
+    pump();
+    ASSERT_TRUE(RozvinoutMZDPriExportu);
+    const QStringList preparation{QStringLiteral("SmazZruseneStatutyOchPrir"), QStringLiteral("Dopln10kdeNeniKategorie"),
+                                  QStringLiteral("smazprazdneZalesneni")};
+    {
+        const PripravaExportuXml first;
+        EXPECT_TRUE(first.sbiraMzd());
+        EXPECT_EQ(first.operace(), preparation + QStringList{QStringLiteral("VyberMzdHsLTADoplndoMZDHospSoubMN")});
+    }
+    EXPECT_FALSE(RozvinoutMZDPriExportu);
+    const PripravaExportuXml second;
+    EXPECT_FALSE(second.sbiraMzd());
+    EXPECT_EQ(second.operace(), preparation);
+
+    // Every stand of the prepared compartment has a category, and nothing
+    // is saved by the preparation itself.
+    const QMap<QString, QByteArray> before = obsahSlozky(plan);
+    auto unit = otevri(false);
+    TOddeleni *odd = unit->AktualniOddeleni();
+    ASSERT_NE(odd, nullptr);
+    const VysledekOperace r = second.priprav(*odd);
+    ASSERT_TRUE(r.uspech) << r.chyba.toStdString();
+    for (TDilec *dil : ChildrenOf<TDilec>(odd->ExistujiciDilecMN()))
+        for (TPorost *por : ChildrenOf<TPorost>(dil->ExistujiciPorostMN()))
+            EXPECT_GT(por->Kategorie1Mn()->GetCount(), 0) << por->CeleOznaceni().toStdString();
     EXPECT_EQ(obsahSlozky(plan), before);
 }
 
