@@ -16,12 +16,13 @@ namespace {
 void zrusDruhTezby(ZurnalOprav &z, TEtaz &etaz, double TEtaz::*area, QString TEtaz::*urgency, int TEtaz::*count,
                    const char *prefix)
 {
-    const QString p = QString::fromLatin1(prefix);
-    z.pole(etaz, (p + QStringLiteral("_P")).toLatin1().constData(), area, 0.0);
-    z.pole(etaz, (p + QStringLiteral("_NAL")).toLatin1().constData(), urgency, QString());
-    z.pole(etaz, (p + QStringLiteral("_POC")).toLatin1().constData(), count, 0);
-    for (const char *suffix : {"_P", "_POC", "_NAL"})
-        z.barva(etaz, p + QLatin1String(suffix), clInfoBk);
+    const QByteArray p(prefix);
+    const QByteArray areaName = p + "_P", urgencyName = p + "_NAL", countName = p + "_POC";
+    z.pole(etaz, areaName.constData(), area, 0.0);
+    z.pole(etaz, urgencyName.constData(), urgency, QString());
+    z.pole(etaz, countName.constData(), count, 0);
+    for (const QByteArray &name : {areaName, countName, urgencyName})
+        z.barva(etaz, QString::fromLatin1(name), clInfoBk);
 }
 
 void opravProbirkyProKastelo(TOddeleni &odd, KontextOpravy &ctx)
@@ -31,13 +32,7 @@ void opravProbirkyProKastelo(TOddeleni &odd, KontextOpravy &ctx)
         if (etaz.FHS != QLatin1String("451p"))
             return;
         zrusDruhTezby(z, etaz, &TEtaz::FTV_P, &TEtaz::FTV_NAL, &TEtaz::FTV_POC, "TV");
-        for (TDrevina *row : DrevinyEtaze(etaz)) {
-            z.objem(*row, "DR_TV", &TDrevina::FDR_TV2, 0);
-            z.pole(*row, "N_ProcentoTV", &TDrevina::FN_ProcentoTV, 0);
-            z.objem(*row, "N_ObjemHaTV", &TDrevina::FN_ObjemHaTV2, 0);
-            for (const char *property : {"DR_TV", "N_ProcentoTV", "N_ObjemHaTV"})
-                z.barva(*row, QString::fromLatin1(property), clInfoBk);
-        }
+        SmazKubikyVProbirceZurnalem(z, etaz);
         zrusDruhTezby(z, etaz, &TEtaz::FPRO_P, &TEtaz::FPRO_NAL, &TEtaz::FPRO_POC, "PRO");
     });
 }

@@ -96,5 +96,8 @@ void PridejOpravyOznaceni(std::vector<OperaceOddeleni> &tabulka);
 void PridejBezlesiAExport(std::vector<OperaceOddeleni> &tabulka);
 void PridejPrazdneRadky(std::vector<OperaceOddeleni> &tabulka);
 void PridejProbirkyDrevin(std::vector<OperaceOddeleni> &tabulka);
+// The tending volumes of every species of the storey cleared through the
+// journal, their colours back to the default.
+void SmazKubikyVProbirceZurnalem(ZurnalOprav &z, TEtaz &etaz);
 
 } // namespace pluvo
