@@ -7,6 +7,8 @@
 #include "forest/model/computations/ZasobyDrevin.h"
 #include "forest/model/sets/e_Vlastnosti.h"
 
+#include <algorithm>
+
 namespace pluvo {
 
 namespace {
@@ -25,16 +27,60 @@ void zrusDruhTezby(ZurnalOprav &z, TEtaz &etaz, double TEtaz::*area, QString TEt
         z.barva(etaz, QString::fromLatin1(name), clInfoBk);
 }
 
+// The current element of each set the walk passes, made the visited one;
+// the elements current before come back when the run fails. Which element
+// is current is no stored value, so it goes past the journal.
+class AktualniPrvkyCesty {
+public:
+    void nastav(TLesniMnozina *set, TElement *element)
+    {
+        const auto known = std::find_if(m_pred.begin(), m_pred.end(), [set](const auto &p) { return p.first == set; });
+        if (known == m_pred.end())
+            m_pred.emplace_back(set, set->AktualniPrvek());
+        set->SetAktualniPrvek(element);
+    }
+    void vrat()
+    {
+        for (auto it = m_pred.rbegin(); it != m_pred.rend(); ++it)
+            it->first->SetAktualniPrvek(it->second);
+    }
+
+private:
+    std::vector<std::pair<TLesniMnozina *, TElement *>> m_pred;
+};
+
+// Every visited sub-compartment, stand, stand group and storey becomes the
+// current one of its set; the storeys of management set "451p" lose their
+// tending and cleaning.
 void opravProbirkyProKastelo(TOddeleni &odd, KontextOpravy &ctx)
 {
     ZurnalOprav &z = ctx.zurnal;
-    ProjdiEtaze(odd, [&](TPorost &, TPorostniSkupina &, TEtaz &etaz) {
-        if (etaz.FHS != QLatin1String("451p"))
-            return;
-        zrusDruhTezby(z, etaz, &TEtaz::FTV_P, &TEtaz::FTV_NAL, &TEtaz::FTV_POC, "TV");
-        SmazKubikyVProbirceZurnalem(z, etaz);
-        zrusDruhTezby(z, etaz, &TEtaz::FPRO_P, &TEtaz::FPRO_NAL, &TEtaz::FPRO_POC, "PRO");
-    });
+    AktualniPrvkyCesty current;
+    try {
+        TDilecMN *dilce = odd.ExistujiciDilecMN();
+        for (TDilec *dil : ChildrenOf<TDilec>(dilce)) {
+            current.nastav(dilce, dil);
+            TPorostMN *porosty = dil->ExistujiciPorostMN();
+            for (TPorost *por : ChildrenOf<TPorost>(porosty)) {
+                current.nastav(porosty, por);
+                TPorostniSkupinaMN *skupiny = por->ExistujiciPorostniSkupinaMN();
+                for (TPorostniSkupina *psk : ChildrenOf<TPorostniSkupina>(skupiny)) {
+                    current.nastav(skupiny, psk);
+                    for (TEtaz *etaz : EtazeSkupiny(*psk)) {
+                        current.nastav(psk->ExistujiciEtazMN(), etaz);
+                        if (etaz->FHS != QLatin1String("451p"))
+                            continue;
+                        zrusDruhTezby(z, *etaz, &TEtaz::FTV_P, &TEtaz::FTV_NAL, &TEtaz::FTV_POC, "TV");
+                        SmazKubikyVProbirceZurnalem(z, *etaz);
+                        zrusDruhTezby(z, *etaz, &TEtaz::FPRO_P, &TEtaz::FPRO_NAL, &TEtaz::FPRO_POC, "PRO");
+                    }
+                }
+            }
+        }
+    } catch (...) {
+        current.vrat();
+        throw;
+    }
 }
 
 // The tending values a species gets from its entry mode, computed on the

@@ -136,6 +136,37 @@ TEST(PrazdneRadkyAProbirky, TendingAndCleaningCancelledInOneManagementSetOnly)
     }
 }
 
+TEST(PrazdneRadkyAProbirky, TheWalkLeavesTheLastVisitedElementsCurrent)
+{
+    MaleOddeleni m;
+    TPorost *first = m.porost("A", "1");
+    TPorost *last = m.porost("A", "2");
+    TPorostniSkupina *g1 = m.skupina(*last, "1", 1.0);
+    TPorostniSkupina *g2 = m.skupina(*last, "2", 1.0);
+    TEtaz *e1 = m.etaz(*g2, "1", 40, 1.0);
+    m.etaz(*g2, "2", 40, 1.0);
+    TLesniMnozina *stands = m.odd->DilecJmenem(QStringLiteral("A"))->ExistujiciPorostMN();
+    stands->SetAktualniPrvek(first);
+    last->ExistujiciPorostniSkupinaMN()->SetAktualniPrvek(g1);
+    g2->ExistujiciEtazMN()->SetAktualniPrvek(e1);
+    ASSERT_TRUE(m.spust(QStringLiteral("OpravProbirkyProKastelo")).uspech);
+    EXPECT_EQ(stands->AktualniPrvek(), last);
+    EXPECT_EQ(last->ExistujiciPorostniSkupinaMN()->AktualniPrvek(), g2);
+    EXPECT_EQ(g2->ExistujiciEtazMN()->AktualniPrvek(), ChildAt<TEtaz>(g2->ExistujiciEtazMN(), 1));
+
+    // A run failing half-way puts the current elements back.
+    stands->SetAktualniPrvek(first);
+    e1->FHS = QStringLiteral("451p");
+    e1->FTV_P = 0.5;
+    const VysledekOperace r = m.spust(QStringLiteral("OpravProbirkyProKastelo"), {}, [&](TObecnyLesniPrvek &e) {
+        if (&e == e1)
+            throw ChybaZapisu(QStringLiteral("vložená chyba"));
+    });
+    ASSERT_FALSE(r.uspech);
+    EXPECT_EQ(stands->AktualniPrvek(), first);
+    EXPECT_EQ(e1->FTV_P, 0.5);
+}
+
 TEST(PrazdneRadkyAProbirky, TendingValuesFollowTheEntryModeOfEachSpecies)
 {
     struct Case {
