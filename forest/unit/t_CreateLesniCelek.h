@@ -10,8 +10,9 @@
 
 namespace pluvo {
 
-// Program-wide: on once a script opened a unit; the exchange-XML export
-// then refills the MZD management-set list from each compartment.
+// Program-wide: on once a script opened a unit; the next exchange-XML
+// export takes it (PripravaExportuXml) and refills the MZD management-set
+// list from each compartment it writes.
 extern bool RozvinoutMZDPriExportu;
 
 class TCreateLesniCelek : public TTool {

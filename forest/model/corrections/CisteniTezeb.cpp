@@ -37,7 +37,9 @@ int soucetEtaze(const TEtaz &etaz, const char *property)
     return etaz.GetPropertyIntByName(QString::fromLatin1(property));
 }
 
-void smazKubikyVProbirce(ZurnalOprav &z, TEtaz &etaz)
+} // namespace
+
+void SmazKubikyVProbirceZurnalem(ZurnalOprav &z, TEtaz &etaz)
 {
     for (TDrevina *row : DrevinyEtaze(etaz)) {
         z.objem(*row, "DR_TV", &TDrevina::FDR_TV2, 0);
@@ -47,6 +49,8 @@ void smazKubikyVProbirce(ZurnalOprav &z, TEtaz &etaz)
             z.barva(*row, QString::fromLatin1(property), clInfoBk);
     }
 }
+
+namespace {
 
 void smazKubikyVTezbe(ZurnalOprav &z, TEtaz &etaz)
 {
@@ -86,7 +90,7 @@ template <bool (*Vyber)(const TPorost &, const TEtaz &)> void smazProbirky(TOdde
 {
     ProjdiEtaze(odd, [&](TPorost &por, TPorostniSkupina &, TEtaz &etaz) {
         if (odvozD(etaz) && Vyber(por, etaz))
-            smazKubikyVProbirce(ctx.zurnal, etaz);
+            SmazKubikyVProbirceZurnalem(ctx.zurnal, etaz);
     });
 }
 

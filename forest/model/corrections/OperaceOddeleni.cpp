@@ -32,6 +32,8 @@ const std::vector<OperaceOddeleni> &TabulkaOperaci()
         PridejHospodarskeSoubory(t);
         PridejDoplneni(t);
         PridejFiltry(t);
+        PridejOpravyOznaceni(t);
+        PridejBezlesiAExport(t);
         return t;
     }();
     return table;

@@ -93,4 +93,15 @@ void PridejTextyAStrukturu(std::vector<OperaceOddeleni> &tabulka);
 void PridejHospodarskeSoubory(std::vector<OperaceOddeleni> &tabulka);
 void PridejDoplneni(std::vector<OperaceOddeleni> &tabulka);
 
+// Designation and text repairs, keyed-table fill-ins; areal rows beside the
+// stand groups and export preparation; blank rows and group texts; tending
+// fellings by management set and entry mode.
+void PridejOpravyOznaceni(std::vector<OperaceOddeleni> &tabulka);
+void PridejBezlesiAExport(std::vector<OperaceOddeleni> &tabulka);
+void PridejPrazdneRadky(std::vector<OperaceOddeleni> &tabulka);
+void PridejProbirkyDrevin(std::vector<OperaceOddeleni> &tabulka);
+// The tending volumes of every species of the storey cleared through the
+// journal, their colours back to the default.
+void SmazKubikyVProbirceZurnalem(ZurnalOprav &z, TEtaz &etaz);
+
 } // namespace pluvo

@@ -131,6 +131,7 @@ void PridejTextyAStrukturu(std::vector<OperaceOddeleni> &t)
     t.push_back({QStringLiteral("DoplnJmenoMajiteleDoPOR_text"), {}, &doplnJmenoMajitele});
     t.push_back({QStringLiteral("vytvorDilceDlePorostu"), {}, &vytvorDilceDlePorostu});
     t.push_back({QStringLiteral("doplnDilceKPorostum"), {}, &doplnDilceKPorostum});
+    PridejPrazdneRadky(t);
 }
 
 } // namespace pluvo

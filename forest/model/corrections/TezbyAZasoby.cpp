@@ -296,6 +296,7 @@ void PridejTezbyAZasoby(std::vector<OperaceOddeleni> &t)
     t.push_back({QStringLiteral("PlHolinyDoZalesneni"), {}, &plHolinyDoZalesneni});
     t.push_back({QStringLiteral("PlTezbyDoZalesneni"), {}, &plTezbyDoZalesneni});
     t.push_back({QStringLiteral("doplnPlochyProbirek"), {}, &doplnPlochyProbirek});
+    PridejProbirkyDrevin(t);
     t.push_back({QStringLiteral("ZasobyZeZastAZakm"), {}, &zasobyZeZastAZakm});
     t.push_back({QStringLiteral("DoplnPocitaneZakmeneniIntVsude"), {}, &doplnPocitaneZakmeneni});
     t.push_back({QStringLiteral("OpravOdkorneni"), {}, &opravOdkorneni});

@@ -918,10 +918,9 @@ bool vPoliVsudeStejnaHodnota(const TPorost &stand, const QString &property, bool
     bool same = true;
     for (const TLesniPlosnyPrvek *element : PlosnePrvkyPorostu(stand, {true, !groupsOnly, !groupsOnly, !groupsOnly})) {
         const QString text = GetPropertyTextByName(element, property);
-        if (!read)
-            value = text;
-        else if (text != value)
+        if (read && text != value)
             same = false;
+        value = text;
         read = true;
     }
     if (!read)

@@ -88,7 +88,8 @@ void DoplnZVLDlePorText(TPorost &stand);
 // ---- writing the element values back into the tables
 // Whether every stand group (and, unless `groupsOnly`, every non-stocked
 // land, other land and other row) of the stand reads the same text of the
-// property; the common text, or "prvni hodnPole" when nothing was read.
+// property; the text of the last element read (the common one when they
+// agree), or "prvni hodnPole" when nothing was read.
 bool vPoliVsudeStejnaHodnota(const TPorost &stand, const QString &property, bool groupsOnly, QString &value);
 // The element's own protection rows, for every kind whose value differs
 // among the stand's areal elements.

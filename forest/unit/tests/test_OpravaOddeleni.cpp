@@ -17,12 +17,16 @@
 #include "forest/model/levels/e_Oddeleni.h"
 #include "forest/model/levels/e_PorostniSkupina.h"
 #include "forest/unit/ForestUnitModule.h"
+#include "forest/unit/PripravaExportu.h"
 #include "forest/unit/e_LesniCelek.h"
+#include "forest/unit/t_CreateLesniCelek.h"
 #include "forest/unit/t_OpravaOddeleni.h"
 
 #include "platform/core/testing/CapturedProtocol.h"
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/core/text/TextHelpers.h"
+#include "platform/port/bde/Database.h"
+#include "platform/port/bde/Table.h"
 #include "platform/script/testing/ScriptFixture.h"
 
 #include <QCryptographicHash>
@@ -217,6 +221,99 @@ TEST_F(OpravaOddeleni, ARunFailingHalfWayLeavesTheStoreByteIdentical)
         // A caller saving after the failed run writes nothing.
         EXPECT_TRUE(unit->UlozOddeleni());
     }
+    EXPECT_EQ(obsahSlozky(plan), before);
+}
+
+// The keyed table the run reads is closed and deleted after its first
+// writes: the next lookup fails, the run is undone and a save afterwards
+// writes nothing.
+TEST_F(OpravaOddeleni, ARunWhoseTableIsRemovedUnderItLeavesTheStoreByteIdentical)
+{
+    QTemporaryDir tables;
+    ASSERT_TRUE(tables.isValid());
+    const bde::Database db(tables.path());
+    const QMap<QString, QByteArray> before = obsahSlozky(plan);
+    const OperaceOddeleni *op = NajdiOperaci(QStringLiteral("DoplnTextyPOR"));
+    ASSERT_NE(op, nullptr);
+    {
+        auto unit = otevri(true);
+        TOddeleni *odd = unit->AktualniOddeleni();
+        ASSERT_NE(odd, nullptr);
+        // A text for every stand of the compartment, keyed by its designations.
+        bde::TableSchema schema;
+        schema.fields = {bde::FieldDef{QStringLiteral("ODD"), bde::FieldType::Integer, 0},
+                         bde::FieldDef{QStringLiteral("DIL"), bde::FieldType::String, 4},
+                         bde::FieldDef{QStringLiteral("POR"), bde::FieldType::String, 4},
+                         bde::FieldDef{QStringLiteral("POR_TEXT_string"), bde::FieldType::String, 40}};
+        schema.primaryKeyFields = 3;
+        db.createTable(QStringLiteral("KVIL"), schema);
+        int stands = 0;
+        {
+            bde::Table t(&db);
+            t.setTableName(QStringLiteral("KVIL"));
+            t.open();
+            for (TDilec *dil : ChildrenOf<TDilec>(odd->ExistujiciDilecMN()))
+                for (TPorost *por : ChildrenOf<TPorost>(dil->ExistujiciPorostMN())) {
+                    t.insert();
+                    t.setValue(QStringLiteral("ODD"), odd->ODD());
+                    t.setValue(QStringLiteral("DIL"), dil->FDIL);
+                    t.setValue(QStringLiteral("POR"), por->FPOR);
+                    t.setValue(QStringLiteral("POR_TEXT_string"), QStringLiteral("nový text ") + por->FPOR);
+                    t.post();
+                    ++stands;
+                }
+        }
+        ASSERT_GE(stands, 3);
+        const QString path = db.tablePath(QStringLiteral("KVIL"));
+        OtevreneArgumenty args(*op, {path});
+        int writes = 0;
+        const VysledekOperace r = SpustOperaci(*odd, *op, args.argumenty(), [&](TObecnyLesniPrvek &) {
+            if (++writes == 2) {
+                args.argumenty().tabulka(0).close();
+                db.deleteTable(QStringLiteral("KVIL"));
+            }
+        });
+        ASSERT_FALSE(r.uspech);
+        EXPECT_FALSE(QFile::exists(path));
+        EXPECT_TRUE(r.chyba.contains(QStringLiteral("beze změny"))) << r.chyba.toStdString();
+        EXPECT_TRUE(r.chyba.contains(QStringLiteral("není otevřena"))) << r.chyba.toStdString();
+        EXPECT_GE(writes, 2);
+        EXPECT_TRUE(unit->UlozOddeleni());
+    }
+    EXPECT_EQ(obsahSlozky(plan), before);
+}
+
+// The collection of MZD pairs lasts one export: the first export after
+// the unit was opened takes the switch, the next one finds it off.
+TEST_F(OpravaOddeleni, TheMzdPairsAreCollectedByOneExportOnly)
+{
+    RozvinoutMZDPriExportu = false;
+    run(QStringLiteral("celek:TEntity = TCreateLesniCelek('%1', 'FALSE')\n").arg(plan));
+    pump();
+    ASSERT_TRUE(RozvinoutMZDPriExportu);
+    const QStringList preparation{QStringLiteral("SmazZruseneStatutyOchPrir"), QStringLiteral("Dopln10kdeNeniKategorie"),
+                                  QStringLiteral("smazprazdneZalesneni")};
+    {
+        const PripravaExportuXml first;
+        EXPECT_TRUE(first.sbiraMzd());
+        EXPECT_EQ(first.operace(), preparation + QStringList{QStringLiteral("VyberMzdHsLTADoplndoMZDHospSoubMN")});
+    }
+    EXPECT_FALSE(RozvinoutMZDPriExportu);
+    const PripravaExportuXml second;
+    EXPECT_FALSE(second.sbiraMzd());
+    EXPECT_EQ(second.operace(), preparation);
+
+    // Every stand of the prepared compartment has a category, and nothing
+    // is saved by the preparation itself.
+    const QMap<QString, QByteArray> before = obsahSlozky(plan);
+    auto unit = otevri(false);
+    TOddeleni *odd = unit->AktualniOddeleni();
+    ASSERT_NE(odd, nullptr);
+    const VysledekOperace r = second.priprav(*odd);
+    ASSERT_TRUE(r.uspech) << r.chyba.toStdString();
+    for (TDilec *dil : ChildrenOf<TDilec>(odd->ExistujiciDilecMN()))
+        for (TPorost *por : ChildrenOf<TPorost>(dil->ExistujiciPorostMN()))
+            EXPECT_GT(por->Kategorie1Mn()->GetCount(), 0) << por->CeleOznaceni().toStdString();
     EXPECT_EQ(obsahSlozky(plan), before);
 }
 

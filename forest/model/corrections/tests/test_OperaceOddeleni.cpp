@@ -193,11 +193,18 @@ TEST(ProchazeniOddeleni, AWalkMakesNoEmptyChildSets)
         TEtaz *storey = m.etaz(*psk, "1", 30, 1.0);
         const VysledekOperace r = m.spust(op.jmeno);
         EXPECT_TRUE(r.uspech) << r.chyba.toStdString();
-        EXPECT_EQ(bare->ExistujiciPorostniSkupinaMN(), nullptr);
-        // An operation removing storeys without fellings frees this one.
+        // An operation removing stands that hold nothing frees the bare one.
+        const std::vector<TPorost *> stands =
+            ChildrenOf<TPorost>(ChildAt<TDilec>(m.odd->ExistujiciDilecMN(), 0)->ExistujiciPorostMN());
+        if (std::find(stands.begin(), stands.end(), bare) != stands.end()) {
+            EXPECT_EQ(bare->ExistujiciPorostniSkupinaMN(), nullptr);
+        }
+        // An operation removing storeys without fellings frees this one; one
+        // giving empty sets a blank row leaves a set, but never an empty one.
+        const auto noEmptySet = [](const TLesniMnozina *set) { return !set || set->GetCount() > 0; };
         if (ChildrenOf<TPorostniSkupina>(stand->ExistujiciPorostniSkupinaMN()) == std::vector{psk}) {
-            EXPECT_EQ(storey->ExistujiciDrevinaMN(), nullptr);
-            EXPECT_EQ(storey->ExistujiciZalesneniMN(), nullptr);
+            EXPECT_TRUE(noEmptySet(storey->ExistujiciDrevinaMN()));
+            EXPECT_TRUE(noEmptySet(storey->ExistujiciZalesneniMN()));
         }
     }
 }

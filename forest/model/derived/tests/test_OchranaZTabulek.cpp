@@ -459,6 +459,23 @@ TEST_F(OchranaZTabulek, SameValueEverywhereInTheStand)
     TPorost empty;
     EXPECT_TRUE(vPoliVsudeStejnaHodnota(empty, QStringLiteral("PO_KOD"), false, value));
     EXPECT_EQ(value, QStringLiteral("prvni hodnPole"));
+
+    // The value ends as the last element's: A, B, A gives A; A, B gives B.
+    struct Case {
+        int first, second, land;
+        bool groupsOnly, same;
+        const char *value;
+    };
+    const Case cases[] = {{1, 2, 1, false, false, "1"}, {1, 2, 1, true, false, "2"}, {3, 3, 3, false, true, "3"},
+                          {3, 3, 2, false, false, "2"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.first) + std::to_string(c.second) + std::to_string(c.land));
+        group1->FPO_KOD = c.first;
+        group2->FPO_KOD = c.second;
+        land->FPO_KOD = c.land;
+        EXPECT_EQ(vPoliVsudeStejnaHodnota(*stand, QStringLiteral("PO_KOD"), c.groupsOnly, value), c.same);
+        EXPECT_EQ(value, QString::fromLatin1(c.value));
+    }
 }
 
 TEST_F(OchranaZTabulek, StandRowsReplacedWhenTheTablesDiffer)
