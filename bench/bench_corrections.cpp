@@ -143,7 +143,12 @@ std::vector<const OperaceOddeleni *> poradi()
 {
     static const QStringList last = {QStringLiteral("SmazTezbyObnovniKomplet"), QStringLiteral("SmazKubikyVTezbeObnovni"),
                                      QStringLiteral("SmazTezbyDedukNad80"), QStringLiteral("SmazEtazeKdeNejsouKubikyTezby"),
-                                     QStringLiteral("doplnDilceKPorostum"), QStringLiteral("vytvorDilceDlePorostu")};
+                                     QStringLiteral("doplnDilceKPorostum"), QStringLiteral("vytvorDilceDlePorostu"),
+                                     // rename sub-compartments and stands or remove them
+                                     QStringLiteral("OpravLidarmu"), QStringLiteral("PorostyDleDilcu"),
+                                     QStringLiteral("SmazXXXvv"), QStringLiteral("SmazBezlesiJPaOst"),
+                                     QStringLiteral("SmazSedaBezlesiJPaOst"),
+                                     QStringLiteral("smazDilceaPorostzKdeJsouJenOstatni")};
     // VOREM_BENCH_OPERACE (names separated by commas) runs only those, for
     // profiling one operation.
     const QStringList only = qEnvironmentVariable("VOREM_BENCH_OPERACE").split(QLatin1Char(','), Qt::SkipEmptyParts);

@@ -39,11 +39,13 @@ void ZurnalOprav::zapis(TObecnyLesniPrvek &element, const char *property, const 
     predKrokem(element);
     // The value before the run is kept at the first change of the property;
     // the protocol compares it with the value after the run.
-    const std::pair<const TElement *, QLatin1String> key(&element, QLatin1String(property));
-    if (!m_zmenene.contains(key)) {
+    // The look-up borrows the caller's name; the entry keeps its own copy,
+    // since a name may live in a temporary of the caller.
+    if (!m_zmenene.contains({&element, QByteArray::fromRawData(property, qstrlen(property))})) {
         const PropInfo *info = element.classInfo().property(QString::fromLatin1(property));
-        m_zmenene.insert(key, m_zaznamy.size());
-        m_zaznamy.push_back({&element, property, info, info ? GetPropertyText(&element, *info) : QString()});
+        const QByteArray name(property);
+        m_zmenene.insert({&element, name}, m_zaznamy.size());
+        m_zaznamy.push_back({&element, name, info, info ? GetPropertyText(&element, *info) : QString()});
     }
     // The undo step goes in first: a setter that refuses the value may have
     // changed part of the element already.
@@ -100,7 +102,7 @@ QStringList ZurnalOprav::protokol() const
         if (after == z.text)
             continue;
         out << QStringLiteral("%1: %2 %3 → %4")
-                   .arg(oznaceni(*z.element), QLatin1String(z.property), z.text, after);
+                   .arg(oznaceni(*z.element), QString::fromLatin1(z.property), z.text, after);
     }
     return out;
 }

@@ -109,7 +109,7 @@ private:
     // property before its first change in the run.
     struct Zaznam {
         const TElement *element;
-        const char *property;
+        QByteArray property; // a copy: callers may pass names of temporaries
         const PropInfo *info;
         QString text; // the message, or the value before
     };
@@ -119,7 +119,7 @@ private:
     QHash<TObecnyLesniPrvek *, bool> m_editovan; // edit marks before the run
     std::vector<Zaznam> m_zaznamy;
     // The entry of each element and property changed so far.
-    QHash<std::pair<const TElement *, QLatin1String>, size_t> m_zmenene;
+    QHash<std::pair<const TElement *, QByteArray>, size_t> m_zmenene;
     // The lines of a run that stands, written before removed rows are freed.
     QStringList m_hotovyProtokol;
 };
