@@ -1,3 +1,3 @@
 vorem_bench(bench_unit_enterprise
   SOURCES bench_unit_enterprise.cpp
-  LIBS vorem_forest_unit vorem_plan vorem_forest_model_testing vorem_port_sql_pgtest)
+  LIBS vorem_forest_unit vorem_plan vorem_port_sql_pgtest)

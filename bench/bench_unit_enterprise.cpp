@@ -7,13 +7,17 @@
 // compartment. Goal: at most 3 times the joined SELECT and at most 1 s;
 // the ratio is printed.
 
+#include "forest/model/levels/HierarchyHelpers.h"
+#include "forest/model/levels/e_HierarchieMnoziny.h"
 #include "forest/model/levels/e_Oddeleni.h"
-#include "forest/model/testing/ForestTestSupport.h"
+#include "forest/codelists/Ciselnik.h"
+#include "forest/model/ForestModelModule.h"
 #include "forest/plan/PlanModule.h"
 #include "forest/unit/ForestUnitModule.h"
 #include "forest/unit/sources/PodnikLCR.h"
 #include "forest/unit/tests/LcrSchema.h"
 
+#include "platform/core/startup/CoreRegistration.h"
 #include "platform/port/sql/PgConnection.h"
 #include "platform/port/sql/testing/PgTestServer.h"
 
@@ -88,7 +92,9 @@ struct EnterpriseBenchDb {
             std::fprintf(stderr, "%s\n", qPrintable(server.error()));
             std::abort();
         }
-        test::EnsureForestClasses();
+        RegisterCoreClasses();
+        InitCodeListsModule();
+        InitForestModelModule();
         InitPlanModule();
         InitForestUnitModule();
         server.createDatabase(QStringLiteral("lcr_bench"));
@@ -133,8 +139,12 @@ void BM_EnterpriseCompartment(benchmark::State &state)
         auto start = Clock::now();
         std::unique_ptr<TOddeleni> odd = NactiOddeleniDleCisla_LCR(*b.db, QStringLiteral("1"), kCompartment);
         ours += secondsSince(start);
-        if (!odd)
-            state.SkipWithError("the compartment was not read");
+        int stands = 0;
+        if (odd)
+            for (TDilec *sub : ChildrenOf<TDilec>(odd->DilecMN()))
+                stands += int(ChildrenOf<TPorost>(sub->PorostMN()).size());
+        if (stands != kStands)
+            state.SkipWithError("the compartment was not read whole");
         start = Clock::now();
         benchmark::DoNotOptimize(joinedSelect(*b.db));
         reference += secondsSince(start);
