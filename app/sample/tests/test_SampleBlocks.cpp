@@ -43,11 +43,7 @@ protected:
     }
     void SetUp() override
     {
-        ASSERT_TRUE(QDir().mkpath(folder()));
-        ASSERT_TRUE(WriteSampleProject(folder()));
-        QString reason;
-        ASSERT_TRUE(WriteSampleBlocks(folder(), dir.path(), &reason)) << reason.toStdString();
-        SetProgramFolder(dir.path() + QLatin1Char('/'));
+        ASSERT_TRUE(vorem::sample::test::WriteSampleWithBlocks(folder(), dir.path()));
     }
     void TearDown() override { SetProgramFolder(QString()); }
     QString folder() const { return dir.filePath(QStringLiteral("vzor")); }

@@ -54,11 +54,7 @@ protected:
     }
     void SetUp() override
     {
-        ASSERT_TRUE(QDir().mkpath(folder()));
-        ASSERT_TRUE(WriteSampleProject(folder()));
-        QString reason;
-        ASSERT_TRUE(WriteSampleBlocks(folder(), dir.path(), &reason)) << reason.toStdString();
-        SetProgramFolder(dir.path() + QLatin1Char('/'));
+        ASSERT_TRUE(vorem::sample::test::WriteSampleWithBlocks(folder(), dir.path()));
         const QString script = QDir(folder()).filePath(QLatin1String(kLayerScriptName));
         UseLayerScriptSymbology(script);
         TRectEntity *model = BuildLayerScriptProject(script);
