@@ -1,0 +1,1 @@
+#include "forest/reports/workbooks/BlokySestav.h"
