@@ -1,14 +1,37 @@
 # Helpers shared by every library of the tree.
 
 # Headers that nearly every translation unit includes. They are precompiled
-# once per build flavour: every library reuses the header of vorem_pch, every
-# test the header of vorem_test_pch (the same list with GoogleTest). One
-# precompiled header instead of one per target keeps a cold build short and
-# the build folder small. GCC only: clang refuses a header built with other
-# sanitizer or fuzzer flags, and its builds (fuzzing) are small anyway.
+# once per build flavour in three layers, each a superset of the one before:
+# the Qt and standard headers every unit uses; with them the object
+# model's element headers, for the targets that link the object model; with
+# those the forest hierarchy's headers, for the targets that link it. A
+# target takes the highest layer among the libraries it links, directly or
+# through others: a library never sees the headers of one above it, and
+# the object model's library itself compiles with the first layer (the
+# hierarchy's with the second). Tests reuse the same layers built with GoogleTest and the
+# tests' flags. A few precompiled headers instead of one per target keep a
+# cold build short and the build folder small; parsing the element headers
+# in every unit cost about as much as loading the Qt layer. GCC only: clang
+# refuses a header built with other sanitizer or fuzzer flags, and its
+# builds (fuzzing) are small anyway.
 set(VOREM_PCH_HEADERS
   <QString> <QStringList> <QList> <QHash> <QByteArray>
   <vector> <memory> <functional> <string> <algorithm>)
+set(VOREM_PCH_MODEL_HEADERS ${VOREM_PCH_HEADERS}
+  "${PROJECT_SOURCE_DIR}/platform/core/elements/e_PluvoClasses.h"
+  "${PROJECT_SOURCE_DIR}/platform/core/elements/PluvoErrors.h"
+  "${PROJECT_SOURCE_DIR}/platform/core/elements/MessagePump.h"
+  "${PROJECT_SOURCE_DIR}/platform/core/elements/ElementHandles.h"
+  "${PROJECT_SOURCE_DIR}/platform/core/elements/WeakRef.h")
+set(VOREM_PCH_FOREST_HEADERS ${VOREM_PCH_MODEL_HEADERS}
+  "${PROJECT_SOURCE_DIR}/forest/model/levels/e_Oddeleni.h"
+  "${PROJECT_SOURCE_DIR}/forest/model/levels/e_PorostniSkupina.h"
+  "${PROJECT_SOURCE_DIR}/forest/model/levels/e_Drevina.h"
+  "${PROJECT_SOURCE_DIR}/forest/model/levels/e_HierarchieMnoziny.h"
+  "${PROJECT_SOURCE_DIR}/forest/model/levels/HierarchyHelpers.h")
+# The library whose linking moves a target up to a layer.
+set(VOREM_PCH_MODEL_LIBRARY vorem_core_elements)
+set(VOREM_PCH_FOREST_LIBRARY vorem_forest_levels)
 set(VOREM_USE_PCH OFF)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   set(VOREM_USE_PCH ON)
@@ -34,15 +57,20 @@ endif()
 
 if(VOREM_USE_PCH)
   file(WRITE ${CMAKE_BINARY_DIR}/vorem_pch_anchor.cpp "// anchors the shared precompiled headers\n")
-  add_library(vorem_pch STATIC ${CMAKE_BINARY_DIR}/vorem_pch_anchor.cpp)
-  target_link_libraries(vorem_pch PRIVATE Qt6::Core)
-  target_precompile_headers(vorem_pch PRIVATE ${VOREM_PCH_HEADERS})
-  if(VOREM_TESTS)
-    add_library(vorem_test_pch STATIC ${CMAKE_BINARY_DIR}/vorem_pch_anchor.cpp)
-    target_link_libraries(vorem_test_pch PRIVATE Qt6::Core GTest::gtest GTest::gmock)
-    target_compile_options(vorem_test_pch PRIVATE ${VOREM_TEST_COMPILE_OPTIONS})
-    target_precompile_headers(vorem_test_pch PRIVATE ${VOREM_PCH_HEADERS} <gtest/gtest.h>)
-  endif()
+  foreach(layer IN ITEMS "" model_ forest_)
+    string(TOUPPER "${layer}" upper)
+    add_library(vorem_${layer}pch STATIC ${CMAKE_BINARY_DIR}/vorem_pch_anchor.cpp)
+    target_include_directories(vorem_${layer}pch PRIVATE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(vorem_${layer}pch PRIVATE Qt6::Core)
+    target_precompile_headers(vorem_${layer}pch PRIVATE ${VOREM_PCH_${upper}HEADERS})
+    if(VOREM_TESTS)
+      add_library(vorem_${layer}test_pch STATIC ${CMAKE_BINARY_DIR}/vorem_pch_anchor.cpp)
+      target_include_directories(vorem_${layer}test_pch PRIVATE ${PROJECT_SOURCE_DIR})
+      target_link_libraries(vorem_${layer}test_pch PRIVATE Qt6::Core GTest::gtest GTest::gmock)
+      target_compile_options(vorem_${layer}test_pch PRIVATE ${VOREM_TEST_COMPILE_OPTIONS})
+      target_precompile_headers(vorem_${layer}test_pch PRIVATE ${VOREM_PCH_${upper}HEADERS} <gtest/gtest.h>)
+    endif()
+  endforeach()
 endif()
 
 # Unity builds: a library's or a test's sources are compiled in batches, one
@@ -94,17 +122,81 @@ else()
 endif()
 
 # vorem_use_pch(<target> LIBRARY|TEST): the target's sources include the
-# flavour's shared precompiled header.
+# flavour's shared precompiled header of the layer its libraries give. The
+# layer is chosen when the whole tree is configured (a test may link a
+# testing library its folder declares later).
 function(vorem_use_pch target kind)
-  if(NOT VOREM_USE_PCH)
-    return()
-  endif()
-  if(kind STREQUAL "TEST")
-    target_precompile_headers(${target} REUSE_FROM vorem_test_pch)
-  else()
-    target_precompile_headers(${target} REUSE_FROM vorem_pch)
+  if(VOREM_USE_PCH)
+    set_property(GLOBAL APPEND PROPERTY VOREM_PCH_TARGETS ${target})
+    set_property(TARGET ${target} PROPERTY VOREM_PCH_KIND ${kind})
   endif()
 endfunction()
+
+# vorem_pch_rank(<out> <target>): 2 when the target links the forest
+# hierarchy, 1 when it links the object model, else 0, through every
+# library it links directly or through others.
+function(vorem_pch_rank out target)
+  get_property(known GLOBAL PROPERTY VOREM_PCH_RANK_${target} SET)
+  if(known)
+    get_property(rank GLOBAL PROPERTY VOREM_PCH_RANK_${target})
+    set(${out} ${rank} PARENT_SCOPE)
+    return()
+  endif()
+  # Marked while it is walked: a cycle of static libraries ends here.
+  set_property(GLOBAL PROPERTY VOREM_PCH_RANK_${target} 0)
+  set(rank 0)
+  get_target_property(type ${target} TYPE)
+  set(links)
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    get_target_property(direct ${target} LINK_LIBRARIES)
+    if(direct)
+      list(APPEND links ${direct})
+    endif()
+  endif()
+  get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
+  if(interface)
+    list(APPEND links ${interface})
+  endif()
+  list(REMOVE_DUPLICATES links)
+  foreach(lib IN LISTS links)
+    if(lib STREQUAL VOREM_PCH_FOREST_LIBRARY)
+      set(r 2)
+    elseif(lib STREQUAL VOREM_PCH_MODEL_LIBRARY)
+      set(r 1)
+    elseif(TARGET ${lib} AND lib MATCHES "^vorem")
+      vorem_pch_rank(r ${lib})
+    else()
+      set(r 0)
+    endif()
+    if(r GREATER rank)
+      set(rank ${r})
+    endif()
+  endforeach()
+  set_property(GLOBAL PROPERTY VOREM_PCH_RANK_${target} ${rank})
+  set(${out} ${rank} PARENT_SCOPE)
+endfunction()
+
+# Runs once the tree is configured: every target of vorem_use_pch reuses the
+# precompiled header of its layer.
+function(vorem_assign_pch)
+  get_property(targets GLOBAL PROPERTY VOREM_PCH_TARGETS)
+  set(layers "" model_ forest_)
+  foreach(target IN LISTS targets)
+    vorem_pch_rank(rank ${target})
+    list(GET layers ${rank} layer)
+    get_target_property(kind ${target} VOREM_PCH_KIND)
+    if(kind STREQUAL "TEST")
+      set(pch vorem_${layer}test_pch)
+    else()
+      set(pch vorem_${layer}pch)
+    endif()
+    set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM ${pch})
+    add_dependencies(${target} ${pch})
+  endforeach()
+endfunction()
+if(VOREM_USE_PCH)
+  cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL vorem_assign_pch)
+endif()
 
 # Every source a library or test lists must exist: a missing one stops the
 # configuration instead of silently leaving code or tests out.
