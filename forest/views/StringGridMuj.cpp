@@ -17,6 +17,8 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <set>
+#include <utility>
 #include <cmath>
 
 namespace pluvo {
@@ -207,6 +209,13 @@ void PrejdiNaOkynko(FormularOkynek &form, const QString &target, bool openList)
         break;
     }
     ZobrazStopky();
+}
+
+void SeznamOvladacu::Obnov()
+{
+    for (const Ovladac &o : ovladace)
+        if (o.grid)
+            o.grid->prekresli();
 }
 
 // ------------------------------------------------------------ message receiver
@@ -507,8 +516,11 @@ void TStringGridMuj::MnozinuDoGridu()
             setRowCount(int(rows.size()) + 1);
         TElement *current = m_aktualniPr ? m_aktualniPr.get() : set->AktualniPrvek();
         for (size_t k = 0; k < rows.size(); ++k)
-            if (m_rowElements[k + 1].get() != rows[k])
+            if (m_rowElements[k + 1].get() != rows[k]) {
                 m_rowElements[k + 1] = rows[k];
+                // What was typed in the row belonged to another element.
+                std::erase_if(m_typedCells, [k](const auto &cell) { return cell.first == int(k) + 1; });
+            }
         if (m_prvniRada != -1 && !m_rowHeights.empty())
             m_rowHeights[0] = m_prvniRada;
         for (int r = 1; r < RowCount(); ++r) {
@@ -571,11 +583,14 @@ void TStringGridMuj::prekresli()
 bool TStringGridMuj::CellDoPropert()
 {
     QString failure;
-    for (int r = 1; r < RowCount(); ++r) {
+    // Only the cells typed into are written: a value the rules' commands
+    // changed behind the grid's back is not put back from an old cell.
+    const std::set<std::pair<int, int>> typed = std::exchange(m_typedCells, {});
+    for (const auto &[r, c] : typed) {
         TElement *element = ElementRadku(r);
         if (!element)
             continue;
-        for (int c = 0; c < m_colCount; ++c) {
+        {
             const TVlastnostiSloupcu *definition = DefiniceSloupce(c);
             if (!definition)
                 continue;
@@ -657,11 +672,13 @@ bool TStringGridMuj::SetEditText(int col, int row, const QString &text)
         }
         // Taken: a value that differs from the cell is the user's (blue)
         // and the element is edited.
-        if (text != Cell(col, row))
+        if (text != Cell(col, row)) {
             if (auto *element = dynamic_cast<TObecnyLesniPrvek *>(ElementRadku(row))) {
                 element->SetBarva(definition->NazevProperty(), clAqua);
                 element->SetBylEditovan(true);
             }
+            m_typedCells.insert({row, col});
+        }
     }
     SetCell(col, row, text);
     setStav(QString());
@@ -989,17 +1006,67 @@ void TStringGridMuj::PrizpusobVyskyRadku(const MereniTextu &measure)
     for (int r = 1; r < RowCount(); ++r)
         for (int c = 0; c < m_colCount; ++c) {
             const VzhledBunky look = DrawCell(c, r, ColWidth(c), RowHeight(r), false);
+            const QString text = Cell(c, r);
             int height = RowHeight(r);
             RozvrzeniTextu layout =
-                ZalomText(look.text, ColWidth(c), height, look.zarovnani, look.pismo, look.velikost, measure);
+                ZalomText(text, ColWidth(c), height, look.zarovnani, look.pismo, look.velikost, measure);
             // Only a text too tall makes the row grow; a word wider than
             // the column would never fit however tall the row.
             while (!layout.vejdeSe && layout.vyskaTextu > height && height < kNejvyssiRadek) {
                 height += 2;
-                layout = ZalomText(look.text, ColWidth(c), height, look.zarovnani, look.pismo, look.velikost, measure);
+                layout = ZalomText(text, ColWidth(c), height, look.zarovnani, look.pismo, look.velikost, measure);
             }
             SetRowHeight(r, height);
         }
+}
+
+// ------------------------------------------------------------ species grid
+
+const std::vector<SloupecZadani> &SloupceGriduDrevin()
+{
+    static const std::vector<SloupecZadani> columns = {
+        {"DR_ZKR", "Dřevina", 64, ' ', 3, 0, naLevo},
+        {"ZAST", "Zastou-@$&pení %", 64, 'I', 3, 0, naPravo},
+        {"TLOUSTKA", "Tloušťka@$&cm", 64, 'I', 3, 0, naPravo},
+        {"VYSKA", "Výška@$&m", 56, 'I', 2, 0, naPravo},
+        {"BON_A", "Bonita@$&abs.", 56, 'I', 2, 0, naPravo},
+        {"POCET_KMENU", "Počet@$&kmenů", 64, ' ', 0, 0, naPravo},
+        {"VYCETNI_ZAKLADNA", "Výčetní@$&základna", 80, 'F', 8, 2, naPravo},
+        {"GEN_KLAS", "Gen.@$&klas.", 48, 'A', 2, 0, uprostred},
+    };
+    return columns;
+}
+
+void NastavGridDrevin(TStringGridMuj &grid, TLesniMnozina *species)
+{
+    grid.SetName(QString::fromLatin1(kGridDrevin));
+    grid.NastavVzhledGridu();
+    grid.SetPrvniRadaHeigth(32);
+    grid.SetMenitRowHeights(true);
+    grid.SetZobrazeniGridu(vybranePole);
+    grid.SetObLesMN(species);
+    grid.NastavGrid();
+    TVlastnostiSloupcuMN *definitions = grid.VlastnostiSloupcuMN();
+    if (!definitions)
+        return;
+    for (TElement *child : definitions->Children())
+        if (auto *definition = dynamic_cast<TVlastnostiSloupcu *>(child))
+            definition->Setviditelny(false);
+    for (const SloupecZadani &column : SloupceGriduDrevin())
+        for (TElement *child : definitions->Children()) {
+            auto *definition = dynamic_cast<TVlastnostiSloupcu *>(child);
+            if (!definition || definition->NazevProperty() != QLatin1String(column.vlastnost))
+                continue;
+            definition->Setviditelny(true);
+            definition->SetNadpis(QString::fromUtf8(column.nadpis));
+            definition->SetSirka(column.sirka);
+            definition->SetTypPolozky(QLatin1Char(column.typ));
+            definition->SetPocetZnaku(column.pocetZnaku);
+            definition->SetDesMista(column.desMista);
+            definition->SetPoziceTisku(column.zarovnani);
+        }
+    grid.PripravZobrazeniGridu();
+    grid.MnozinuDoGriduAVlastnosti();
 }
 
 // ------------------------------------------------------------ check box

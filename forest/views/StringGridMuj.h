@@ -31,6 +31,7 @@
 
 #include <array>
 #include <functional>
+#include <set>
 #include <vector>
 
 namespace pluvo {
@@ -126,6 +127,27 @@ public:
     virtual void Obnov() = 0;
     // The control that has the focus; -1 none.
     virtual int AktivniOvladac() const = 0;
+};
+
+// A form's controls kept in a list: what the tests and the data-entry
+// window use; Obnov fills every grid of the form again.
+class SeznamOvladacu : public FormularOkynek {
+public:
+    std::vector<Ovladac> ovladace;
+    std::vector<bool> viditelne;
+    int aktivni = -1;
+    void pridej(const Ovladac &o)
+    {
+        ovladace.push_back(o);
+        viditelne.push_back(true);
+    }
+    int PocetOvladacu() const override { return int(ovladace.size()); }
+    Ovladac OvladacNa(int index) const override { return ovladace[size_t(index)]; }
+    void Zobraz(int index) override { viditelne[size_t(index)] = true; }
+    void Aktivuj(int index) override { aktivni = index; }
+    void OtevriSeznam(int) override {}
+    void Obnov() override;
+    int AktivniOvladac() const override { return aktivni; }
 };
 
 // Moves the focus to a target field (control name, "#", view column) of
@@ -246,7 +268,8 @@ public:
     void prekresli();
 
     // ---- editing
-    // Writes every changed cell into its property; false when a cell could
+    // Writes every cell typed into since the last write-back (and now
+    // differing from its property) into its property; false when a cell could
     // not be converted (named in the status text, its property kept).
     bool CellDoPropert();
     // The platform's editor hands over the text typed into a cell; false
@@ -345,10 +368,28 @@ private:
     std::vector<WeakRef<TElement>> m_rowElements; // [row]; none for the title row
     std::vector<WeakRef<TVlastnostiSloupcu>> m_titleDefs; // [col]
 
+    // The cells typed into since the last write-back, as (row, column).
+    std::set<std::pair<int, int>> m_typedCells;
     QString m_editText;
     int m_selStart = 0;
     int m_selLength = 0;
 };
+
+// The species grid of the data-entry window (named StGrmDreviny, as the
+// cursor rules of the sample address it): bound to a storey's species
+// rows, with the columns shown, their two-line titles, widths, kinds and
+// limits, and filled.
+struct SloupecZadani {
+    const char *vlastnost;
+    const char *nadpis;
+    int sirka;
+    char typ;
+    int pocetZnaku;
+    int desMista;
+    TPoziceTisku zarovnani;
+};
+const std::vector<SloupecZadani> &SloupceGriduDrevin();
+void NastavGridDrevin(TStringGridMuj &grid, TLesniMnozina *species);
 
 // A check box of the map-to-plan transfer options with its explanation:
 // a click writes the caption and the explanation into the form's

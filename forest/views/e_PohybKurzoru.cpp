@@ -349,7 +349,9 @@ std::unique_ptr<TPohybKurzoru> PravidlaZPrikladu()
     addJump(*code, QStringLiteral("NaZastoupeni"), QStringLiteral("VZDY::NAPRED"), QStringLiteral("ZAST"));
     TEntity *share = addFieldRules(*rules, QStringLiteral("ZAST"));
     addJump(*share, QStringLiteral("NaVysku"), QStringLiteral("ZAST < 100 :: napred"), QStringLiteral("VYSKA"));
-    addJump(*share, QStringLiteral("NaBonitu"), QStringLiteral("vzdy::"), QStringLiteral("BON_A"));
+    addJump(*share, QStringLiteral("NaBonitu"), QStringLiteral("vzdy::NAPRED"), QStringLiteral("BON_A"));
+    TEntity *site = addFieldRules(*rules, QStringLiteral("BON_A"));
+    addJump(*site, QStringLiteral("NaGenKlas"), QStringLiteral("VZDY::ZPET"), QStringLiteral("GEN_KLAS"));
     TEntity *height = addFieldRules(*rules, QStringLiteral("VYSKA"));
     addJump(*height, QStringLiteral("NaTloustku"), QStringLiteral("VYSKA > 0::NAPRED"), QStringLiteral("TLOUSTKA"));
     addAction<TAkcePoEntruIhned>(*height, QStringLiteral("ObnovObrazovku"), QStringLiteral("vzdy"));

@@ -108,10 +108,11 @@ QStringList KontrolaPravidel(const TEntity &rules);
 
 // The rule tree of the examples the forms of the sample use: the species
 // grid "StGrmDreviny" of the data-entry window. Enter on DR_ZKR goes to
-// ZAST; on ZAST forward to VYSKA while the share is below 100, else (rule
-// of the second kind) to BON_A; on VYSKA the immediate action
-// ObnovObrazovku; VYSKA's after-Enter action proposes the regeneration
-// felling (NavrhniTO%%); TLOUSTKA has no rules.
+// ZAST; on ZAST to VYSKA while the share is below 100, else to BON_A; on
+// BON_A a rule of the second kind (the only kind there) goes to GEN_KLAS;
+// on VYSKA forward to TLOUSTKA, with the immediate action ObnovObrazovku
+// and the after-Enter action proposing the regeneration felling of an old
+// storey (NavrhniTO%%); TLOUSTKA and the other columns have no rules.
 std::unique_ptr<TPohybKurzoru> PravidlaZPrikladu();
 inline constexpr const char *kGridDrevin = "StGrmDreviny";
 
