@@ -22,8 +22,10 @@
 // its property keeps its value.
 
 #include "forest/model/sets/e_ObecnyLesniPrvek.h"
+#include "forest/model/sets/e_Vlastnosti.h"
 #include "platform/core/elements/ChildField.h"
 #include "platform/core/elements/WeakRef.h"
+#include "platform/core/values/e_ListElements.h"
 
 #include <QPoint>
 #include <QString>
@@ -36,11 +38,7 @@
 
 namespace pluvo {
 
-class TLesniMnozina;
 class TStringGridMuj;
-class TStringListElement;
-class TVlastnostiSloupcu;
-class TVlastnostiSloupcuMN;
 
 PLUVO_ENUM(TZobrazeniGridu, nic, vybranePole, vybranyRadek, vybranySloupec)
 
