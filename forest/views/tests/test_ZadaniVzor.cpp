@@ -3,8 +3,9 @@
 // Enter through the rules, a refused value, and the typed value saved into
 // the store and read back.
 
+#include "SamplePlanFixture.h"
+
 #include "app/sample/SamplePlan.h"
-#include "app/sample/SampleProject.h"
 
 #include "forest/model/ForestModelModule.h"
 #include "forest/model/levels/HierarchyHelpers.h"
@@ -29,22 +30,13 @@
 namespace pluvo {
 namespace {
 
-class SampleEntry : public ::testing::Test {
+class SampleEntry : public test::SamplePlanTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        vorem::sample::RegisterSampleClasses();
-        InitForestModelModule();
-        InitForestViewsModule();
-    }
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        const QString sample = dir.filePath(QStringLiteral("vzor"));
+        test::SamplePlanTest::SetUp();
         QString reason;
-        ASSERT_TRUE(vorem::sample::WriteSamplePlan(sample, dir.path(), &reason)) << reason.toStdString();
         ASSERT_TRUE(vorem::sample::WriteSampleCursorRules(sample, &reason)) << reason.toStdString();
-        plan = vorem::sample::SamplePlanFolder(sample);
         rulesFile = vorem::sample::SampleCursorRulesFile(sample);
         TOldMainTool::NewWithWorld();
         world = World();
@@ -94,9 +86,6 @@ protected:
                                  [](const auto &c) { return c.kind == QLatin1String("beep"); }));
     }
 
-    port::ScriptedHost host;
-    QTemporaryDir dir;
-    QString plan;
     QString rulesFile;
     TWorld *world = nullptr;
     TLesniCelek *celek = nullptr;
