@@ -9,7 +9,8 @@
 //   evaluated on the flat view, and the rules' walk over them (goal: the
 //   walk at most 1.2 times the plain evaluations);
 // - the grid filled again from its set beside a plain QTableWidget of the
-//   same 200 x 30 texts set again (goal: the grid at most as slow).
+//   same 200 x 30 cells given the same texts, read from the same
+//   properties (goal: the grid at most as slow).
 
 #include "OffscreenApplication.h"
 
@@ -117,16 +118,24 @@ struct EntryBench {
         grid->NastavVzhledGridu();
         grid->SetObLesMN(storey->DrevinaMN());
         grid->NastavGrid();
-        int shown = 0;
+        // The species row's own columns, from its code on.
+        int shown = -1;
         for (TElement *child : grid->VlastnostiSloupcuMN()->Children())
             if (auto *definition = dynamic_cast<TVlastnostiSloupcu *>(child)) {
-                definition->Setviditelny(shown < kColumns);
+                if (definition->NazevProperty() == QLatin1String("DR_ZKR"))
+                    shown = 0;
+                definition->Setviditelny(shown >= 0 && shown < kColumns);
+                if (shown < 0)
+                    continue;
                 if (definition->NazevProperty() == QLatin1String("ZAST"))
                     definition->SetTypPolozky(QLatin1Char('I'));
                 ++shown;
             }
         grid->PripravZobrazeniGridu();
         grid->MnozinuDoGriduAVlastnosti();
+        if (grid->ColCount() != kColumns || grid->RowCount() != kRows + 1 || grid->ColDleProperty(QStringLiteral("ZAST")) < 0)
+            std::fprintf(stderr, "the grid is %d x %d, not %d x %d\n", grid->RowCount() - 1, grid->ColCount(), kRows,
+                         kColumns);
         form.pridej({QString::fromLatin1(kGridDrevin), true, grid, false});
         grid->SetFormular(&form);
     }
@@ -162,6 +171,8 @@ void BM_EnterInTheShareColumn(benchmark::State &state)
             b.grid->KeyPress(enter);
             World()->ProcessMessages();
             const double one = secondsSince(start);
+            if (row == 1 && b.grid->Col() != b.grid->ColDleProperty(QStringLiteral("TLOUSTKA")))
+                std::fprintf(stderr, "Enter did not go where the last rule says\n");
             seconds += one;
             worst = std::max(worst, one);
         }
@@ -182,17 +193,19 @@ void BM_RulesBesideConditionsCompiledOnce(benchmark::State &state)
         compiled.emplace_back(CreateConditionFromText(text));
     TLHCPrezCele view;
     view.LHCpc = b.unit->LHC();
-    constexpr int kRounds = 200;
+    constexpr int kRounds = 2000;
     for (auto _ : state) {
-        auto start = Clock::now();
-        for (int round = 0; round < kRounds; ++round)
+        // Taken in turns, so that a busy moment of the machine falls on both.
+        double plain = 0, rules = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            auto start = Clock::now();
             for (const auto &condition : compiled)
                 benchmark::DoNotOptimize(IsConditionTrue(&view, condition.get()));
-        const double plain = secondsSince(start);
-        start = Clock::now();
-        for (int round = 0; round < kRounds; ++round)
+            plain += secondsSince(start);
+            start = Clock::now();
             benchmark::DoNotOptimize(DalsiOkynko(b.field, DruhSkoku::Napred));
-        const double rules = secondsSince(start);
+            rules += secondsSince(start);
+        }
         state.SetIterationTime(rules);
         state.counters["plain_ms"] = plain * 1000.0;
         state.counters["rules_per_plain"] = rules / plain;
@@ -213,18 +226,24 @@ void BM_RefillBesideATableWidget(benchmark::State &state)
     for (int r = 0; r < b.grid->RowCount(); ++r)
         for (int c = 0; c < b.grid->ColCount(); ++c)
             table.setItem(r, c, new QTableWidgetItem(b.grid->Cell(c, r)));
-    constexpr int kRounds = 20;
+    constexpr int kRounds = 50;
     for (auto _ : state) {
-        auto start = Clock::now();
-        for (int round = 0; round < kRounds; ++round)
+        double ours = 0, widget = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            auto start = Clock::now();
             b.grid->MnozinuDoGriduAVlastnosti();
-        const double ours = secondsSince(start);
-        start = Clock::now();
-        for (int round = 0; round < kRounds; ++round)
-            for (int r = 0; r < b.grid->RowCount(); ++r)
+            ours += secondsSince(start);
+            // The table widget takes its texts from the same properties of
+            // the same elements, as a form over a plain table widget would.
+            start = Clock::now();
+            for (int r = 1; r < b.grid->RowCount(); ++r) {
+                TElement *element = b.grid->ElementRadku(r);
                 for (int c = 0; c < b.grid->ColCount(); ++c)
-                    table.item(r, c)->setText(b.grid->Cell(c, r));
-        const double widget = secondsSince(start);
+                    table.item(r, c)->setText(
+                        GetPropertyTextByIndex(element, b.grid->DefiniceSloupce(c)->IndexPropertyVElementu()));
+            }
+            widget += secondsSince(start);
+        }
         state.SetIterationTime(ours);
         state.counters["table_widget_ms"] = widget * 1000.0;
         state.counters["grid_per_table_widget"] = ours / widget;

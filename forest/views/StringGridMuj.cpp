@@ -84,9 +84,14 @@ bool textConvertsFor(TElement *element, int propertyIndex, const QString &text)
     case tkEnumeration:
         if (trimmed.isEmpty())
             return true;
-        if (bool complete = false; (void)TextToInt64(trimmed, &complete), complete)
-            return true;
+    {
+        // A number must name one of the values; a name must be one.
+        bool complete = false;
+        const qint64 n = TextToInt64(trimmed, &complete);
+        if (complete)
+            return !p->enumInfo || (n >= 0 && n < p->enumInfo->names.size());
         return p->enumInfo && p->enumInfo->valueOf(trimmed) >= 0;
+    }
     default:
         return true;
     }

@@ -30,14 +30,27 @@ QString withoutBlanksUpper(const QString &text)
     return out;
 }
 
+// "VZDY" in any letter case, blanks anywhere: the condition that always
+// holds. Asked on every evaluation, so it looks without making texts.
 bool isAlways(const QString &condition)
 {
-    return withoutBlanksUpper(condition) == QLatin1String("VZDY");
+    static const char kAlways[] = "VZDY";
+    int matched = 0;
+    for (QChar c : condition) {
+        if (c == QLatin1Char(' '))
+            continue;
+        if (matched == 4 || c.toUpper() != QLatin1Char(kAlways[matched]))
+            return false;
+        ++matched;
+    }
+    return matched == 4;
 }
 
 // The view every condition and action of the rules works on. It holds
 // nothing but its unit, so one view serves every call; it lives as long
 // as the program (no order of destruction at exit).
+bool holdsOnOpenUnit(TCondition *compiled);
+
 TLHCPrezCele *viewOfOpenUnit()
 {
     TLHC *unit = OtevrenyLHC();
@@ -76,7 +89,7 @@ bool runActions(const QString &field, const ClassInfo &kind, bool *refresh)
         auto *rule = dynamic_cast<TPodminkaSkoku *>(ref.get());
         if (!rule || &rule->classInfo() != &kind)
             continue;
-        if (!VyhodnotPodminkuKurzoru(rule->Podminka()))
+        if (!rule->Plati())
             continue;
         QString action = AkceZNazvu(rule->GetName());
         NastavAkciKurzoru(action);
@@ -113,6 +126,31 @@ PLUVO_DEFINE_CLASS(TPodminkaSkoku, TOwnerEntity, kCursorRulesUnit)
 void TPodminkaSkoku::declareProperties(PropertyTable<TPodminkaSkoku> &t)
 {
     t.add("Podminka", &Self::Podminka, &Self::SetPodminka);
+}
+
+void TPodminkaSkoku::SetPodminka(const QString &text)
+{
+    m_podminka = text;
+    QString direction;
+    RozdelPodminkuSkoku(text, m_jumpCondition, direction);
+    m_forward = direction == QLatin1String("NAPRED");
+    m_compiled.reset();
+}
+
+bool TPodminkaSkoku::Plati() const
+{
+    return PlatiNa(isAlways(TextPodminky()) ? nullptr : viewOfOpenUnit());
+}
+
+bool TPodminkaSkoku::PlatiNa(TElement *view) const
+{
+    const QString &condition = JeSkok() ? m_jumpCondition : m_podminka;
+    if (isAlways(condition))
+        return true;
+    if (!m_compiled)
+        m_compiled = CachedCondition(condition);
+    // Without an open unit there is nothing a condition could hold for.
+    return view && IsConditionTrue(view, m_compiled.get());
 }
 
 PLUVO_DEFINE_CLASS(TOkynkoTlacitko, TOwnerEntity, kCursorRulesUnit)
@@ -159,16 +197,25 @@ void RozdelPodminkuSkoku(const QString &podminka, QString &condition, QString &d
     direction = at < 0 ? QString() : withoutBlanksUpper(podminka.mid(at + 2));
 }
 
+namespace {
+
+bool holdsOnOpenUnit(TCondition *compiled)
+{
+    TLHCPrezCele *view = viewOfOpenUnit();
+    // Without an open unit there is nothing a condition could hold for.
+    if (!view)
+        return false;
+    return IsConditionTrue(view, compiled);
+}
+
+} // namespace
+
 bool VyhodnotPodminkuKurzoru(const QString &condition)
 {
     if (isAlways(condition))
         return true;
     const std::shared_ptr<TCondition> compiled = CachedCondition(condition);
-    TLHCPrezCele *view = viewOfOpenUnit();
-    // Without an open unit there is nothing a condition could hold for.
-    if (!view)
-        return false;
-    return IsConditionTrue(view, compiled.get());
+    return holdsOnOpenUnit(compiled.get());
 }
 
 void NastavAkciKurzoru(const QString &action)
@@ -188,22 +235,23 @@ QString DalsiOkynko(const QString &field, DruhSkoku kind)
     TEntity *rules = fieldRules(field);
     if (!rules)
         return kBezPravidel;
+    TLHCPrezCele *view = nullptr; // found at the first condition to test
     for (TElement *child : rules->Children()) {
         if (!child || &child->classInfo() != &TPodminkaSkoku::staticClass())
             continue;
         auto *rule = static_cast<TPodminkaSkoku *>(child);
-        QString condition, direction;
-        RozdelPodminkuSkoku(rule->Podminka(), condition, direction);
-        const bool forward = direction == QLatin1String("NAPRED");
         // The rules of the wanted kind come first; the first of the other
         // kind ends the walk.
-        if (forward != (kind == DruhSkoku::Napred))
+        if (rule->JeNapred() != (kind == DruhSkoku::Napred))
             return QString();
         bool holds = false;
         try {
-            holds = VyhodnotPodminkuKurzoru(condition);
+            if (!view)
+                view = viewOfOpenUnit();
+            holds = rule->PlatiNa(view);
         } catch (const EPluvoError &) {
-            port::showMessage(QStringLiteral("Nedokážu vyhodnotit podminku \"") + condition + QStringLiteral("\"."));
+            port::showMessage(QStringLiteral("Nedokážu vyhodnotit podminku \"") + rule->TextPodminky() +
+                              QStringLiteral("\"."));
             return QString();
         }
         if (!holds)

@@ -28,6 +28,7 @@
 
 namespace pluvo {
 
+class TCondition;
 class TLHC;
 class TObjectModel;
 
@@ -43,10 +44,28 @@ class TPodminkaSkoku : public TOwnerEntity {
     PLUVO_CLASS(TPodminkaSkoku, TOwnerEntity)
 public:
     QString Podminka() const { return m_podminka; }
-    void SetPodminka(const QString &text) { m_podminka = text; }
+    void SetPodminka(const QString &text);
+
+    // A plain jump rule (not one of the action classes).
+    bool JeSkok() const { return &classInfo() == &staticClass(); }
+    // The condition the rule tests: of a jump the part before "::", of an
+    // action the whole text.
+    QString TextPodminky() const { return JeSkok() ? m_jumpCondition : m_podminka; }
+    // A jump's direction is "NAPRED".
+    bool JeNapred() const { return m_forward; }
+    // Whether the condition holds on the view of the open unit (see
+    // VyhodnotPodminkuKurzoru); the compiled tree is kept with the rule
+    // for as long as its text stays.
+    bool Plati() const;
+    // The same on a view the caller holds (bound to the open unit; none
+    // when no unit is open), for a walk over many rules.
+    bool PlatiNa(TElement *view) const;
 
 private:
     QString m_podminka;
+    QString m_jumpCondition;
+    bool m_forward = false;
+    mutable std::shared_ptr<TCondition> m_compiled;
 };
 
 // The target of a jump: its name is the target field.
