@@ -23,6 +23,7 @@
 
 #include "forest/model/sets/e_ObecnyLesniPrvek.h"
 #include "forest/model/sets/e_Vlastnosti.h"
+#include "forest/unit/NacteniZKyru.h"
 #include "platform/core/elements/ChildField.h"
 #include "platform/core/elements/WeakRef.h"
 #include "platform/core/values/e_ListElements.h"
@@ -395,8 +396,8 @@ void NastavGridDrevin(TStringGridMuj &grid, TLesniMnozina *species);
 class TCheckBoxNactKYR : public TOwnerEntity {
     PLUVO_CLASS(TCheckBoxNactKYR, TOwnerEntity)
 public:
-    int PozadovaneNacteniZKyru() const { return m_option; }
-    void SetPozadovaneNacteniZKyru(int v) { m_option = v; }
+    SPozadovaneNacteniZKyru PozadovaneNacteniZKyru() const { return m_option; }
+    void SetPozadovaneNacteniZKyru(SPozadovaneNacteniZKyru v) { m_option = v; }
     QString Vysvetleni() const { return m_vysvetleni; }
     void SetVysvetleni(const QString &v) { m_vysvetleni = v; }
     QString Caption() const { return m_caption; }
@@ -408,7 +409,7 @@ public:
     void Click();
 
 private:
-    int m_option = 0;
+    SPozadovaneNacteniZKyru m_option = PLOCHAdoPlocha0PSK;
     QString m_vysvetleni;
     QString m_caption;
     bool m_checked = false;
