@@ -45,7 +45,7 @@ QString &lastStopwatchText()
 
 // The elements a set shows as rows: those of its element class (its
 // colour list, kept beside them, is none).
-std::vector<TElement *> rowElementsOf(TLesniMnozina *set, bool selectedOnly)
+std::vector<TElement *> gridRowElementsOf(TLesniMnozina *set, bool selectedOnly)
 {
     std::vector<TElement *> rows;
     if (!set)
@@ -63,7 +63,7 @@ std::vector<TElement *> rowElementsOf(TLesniMnozina *set, bool selectedOnly)
 
 // Whether a cell's text converts to the type of its property, as the
 // write-back would convert it.
-bool textConvertsFor(TElement *element, int propertyIndex, const QString &text)
+bool gridTextConvertsFor(TElement *element, int propertyIndex, const QString &text)
 {
     const PropInfo *p = element->classInfo().property(propertyIndex);
     if (!p)
@@ -97,7 +97,7 @@ bool textConvertsFor(TElement *element, int propertyIndex, const QString &text)
     }
 }
 
-QString titleForMessages(const TVlastnostiSloupcu *definition)
+QString gridTitleForMessages(const TVlastnostiSloupcu *definition)
 {
     QString title = definition->Nadpis();
     title.replace(QLatin1String("@$&"), QLatin1String(" "));
@@ -463,7 +463,7 @@ void TStringGridMuj::NastavGrid()
         return;
     const ClassInfo *elementClass = m_set->ElementClass();
     if (!elementClass) {
-        const std::vector<TElement *> rows = rowElementsOf(m_set.get(), false);
+        const std::vector<TElement *> rows = gridRowElementsOf(m_set.get(), false);
         if (rows.empty())
             return;
         elementClass = &rows.front()->classInfo();
@@ -508,7 +508,7 @@ void TStringGridMuj::PripravZobrazeniGriduDlePomeruStran(int PuvodniSirka, int N
 void TStringGridMuj::MnozinuDoGridu()
 {
     TLesniMnozina *set = m_set.get();
-    const std::vector<TElement *> rows = rowElementsOf(set, m_selektivni);
+    const std::vector<TElement *> rows = gridRowElementsOf(set, m_selektivni);
     if (!set || rows.empty()) {
         setRowCount(1);
         m_rowElements.assign(1, WeakRef<TElement>());
@@ -562,7 +562,7 @@ void TStringGridMuj::MnozinuDoGriduAVlastnosti()
         changed();
         return;
     }
-    for (TElement *element : rowElementsOf(m_set.get(), false))
+    for (TElement *element : gridRowElementsOf(m_set.get(), false))
         if (auto *forest = dynamic_cast<TObecnyLesniPrvek *>(element))
             forest->VlastnostiMNCreateKdyzNejsou();
     MnozinuDoGridu();
@@ -606,9 +606,9 @@ bool TStringGridMuj::CellDoPropert()
             // no setter and marks nothing.
             if (text == old)
                 continue;
-            if (!textConvertsFor(element, index, text)) {
+            if (!gridTextConvertsFor(element, index, text)) {
                 if (failure.isEmpty())
-                    failure = QStringLiteral("Sloupec \"") + titleForMessages(definition) +
+                    failure = QStringLiteral("Sloupec \"") + gridTitleForMessages(definition) +
                               QStringLiteral("\": hodnotu \"") + text +
                               QStringLiteral("\" nelze uložit, zůstává \"") + old + QStringLiteral("\".");
                 m_cells[size_t(r)][size_t(c)] = old;
@@ -631,7 +631,7 @@ bool TStringGridMuj::CellDoPropert()
 QString TStringGridMuj::columnTitle(int col) const
 {
     const TVlastnostiSloupcu *definition = DefiniceSloupce(col);
-    return definition ? titleForMessages(definition) : QString::number(col);
+    return definition ? gridTitleForMessages(definition) : QString::number(col);
 }
 
 bool TStringGridMuj::refuse(const QString &reason)
@@ -841,7 +841,7 @@ void TStringGridMuj::SetLRow(int row)
 
 void TStringGridMuj::DoExit()
 {
-    const std::vector<TElement *> rows = rowElementsOf(m_set.get(), false);
+    const std::vector<TElement *> rows = gridRowElementsOf(m_set.get(), false);
     if (m_set && !rows.empty()) {
         if (TElement *element = ElementRadku(m_row))
             m_set->SetAktualniPrvek(element);
@@ -869,7 +869,7 @@ void TStringGridMuj::PridejRadek()
 {
     if (!m_set)
         return;
-    m_set->SetNovyPrvekVzdy(QString::number(int(rowElementsOf(m_set.get(), false).size())));
+    m_set->SetNovyPrvekVzdy(QString::number(int(gridRowElementsOf(m_set.get(), false).size())));
     MnozinuDoGriduAVlastnosti();
     SetLRow(RowCount() - 1);
 }

@@ -20,7 +20,7 @@ constexpr const char *kCursorRulesUnit = "PohybKurzoru";
 
 WeakRef<TObjectModel> g_rulesModel;
 
-QString withoutBlanksUpper(const QString &text)
+QString cursorRuleUpperNoBlanks(const QString &text)
 {
     QString out;
     out.reserve(text.size());
@@ -32,7 +32,7 @@ QString withoutBlanksUpper(const QString &text)
 
 // "VZDY" in any letter case, blanks anywhere: the condition that always
 // holds. Asked on every evaluation, so it looks without making texts.
-bool isAlways(const QString &condition)
+bool isAlwaysCondition(const QString &condition)
 {
     static const char kAlways[] = "VZDY";
     int matched = 0;
@@ -61,7 +61,7 @@ TLHCPrezCele *viewOfOpenUnit()
     return view;
 }
 
-TEntity *fieldRules(const QString &field)
+TEntity *cursorFieldRules(const QString &field)
 {
     TObjectModel *model = ModelPravidel();
     if (!model)
@@ -74,9 +74,9 @@ TEntity *fieldRules(const QString &field)
 
 // Runs the actions of one class among a field's rules whose conditions
 // hold; answers whether any ran and whether one was ObnovObrazovku.
-bool runActions(const QString &field, const ClassInfo &kind, bool *refresh)
+bool runCursorActions(const QString &field, const ClassInfo &kind, bool *refresh)
 {
-    TEntity *rules = fieldRules(field);
+    TEntity *rules = cursorFieldRules(field);
     if (!rules)
         return false;
     bool ran = false;
@@ -100,15 +100,15 @@ bool runActions(const QString &field, const ClassInfo &kind, bool *refresh)
     return ran;
 }
 
-bool viewHasColumn(const QString &name, bool writable)
+bool flatViewHasColumn(const QString &name, bool writable)
 {
     const PropInfo *p = TLHCPrezCele::staticClass().property(name);
     return p && (writable ? p->hasSetter() : true);
 }
 
-void checkCondition(const QString &condition, QStringList &problems)
+void checkRuleCondition(const QString &condition, QStringList &problems)
 {
-    if (isAlways(condition))
+    if (isAlwaysCondition(condition))
         return;
     try {
         (void)CachedCondition(condition);
@@ -139,13 +139,13 @@ void TPodminkaSkoku::SetPodminka(const QString &text)
 
 bool TPodminkaSkoku::Plati() const
 {
-    return PlatiNa(isAlways(TextPodminky()) ? nullptr : viewOfOpenUnit());
+    return PlatiNa(isAlwaysCondition(TextPodminky()) ? nullptr : viewOfOpenUnit());
 }
 
 bool TPodminkaSkoku::PlatiNa(TElement *view) const
 {
     const QString &condition = JeSkok() ? m_jumpCondition : m_podminka;
-    if (isAlways(condition))
+    if (isAlwaysCondition(condition))
         return true;
     if (!m_compiled)
         m_compiled = CachedCondition(condition);
@@ -194,7 +194,7 @@ void RozdelPodminkuSkoku(const QString &podminka, QString &condition, QString &d
 {
     const qsizetype at = podminka.indexOf(QLatin1String("::"));
     condition = at < 0 ? podminka : podminka.left(at);
-    direction = at < 0 ? QString() : withoutBlanksUpper(podminka.mid(at + 2));
+    direction = at < 0 ? QString() : cursorRuleUpperNoBlanks(podminka.mid(at + 2));
 }
 
 namespace {
@@ -212,7 +212,7 @@ bool holdsOnOpenUnit(TCondition *compiled)
 
 bool VyhodnotPodminkuKurzoru(const QString &condition)
 {
-    if (isAlways(condition))
+    if (isAlwaysCondition(condition))
         return true;
     const std::shared_ptr<TCondition> compiled = CachedCondition(condition);
     return holdsOnOpenUnit(compiled.get());
@@ -225,14 +225,14 @@ void NastavAkciKurzoru(const QString &action)
         return;
     const QString name = AkceZNazvu(action);
     // A name the view does not have is no action.
-    if (!viewHasColumn(name, true))
+    if (!flatViewHasColumn(name, true))
         return;
     SetPropertyTextByName(view, name, QStringLiteral("TRUE"));
 }
 
 QString DalsiOkynko(const QString &field, DruhSkoku kind)
 {
-    TEntity *rules = fieldRules(field);
+    TEntity *rules = cursorFieldRules(field);
     if (!rules)
         return kBezPravidel;
     TLHCPrezCele *view = nullptr; // found at the first condition to test
@@ -265,18 +265,18 @@ QString DalsiOkynko(const QString &field, DruhSkoku kind)
 
 bool ProvedAkcePoEntru(const QString &field)
 {
-    return runActions(field, TAkcePoEntru::staticClass(), nullptr);
+    return runCursorActions(field, TAkcePoEntru::staticClass(), nullptr);
 }
 
 bool ProvedAkcePoExitu(const QString &field)
 {
-    return runActions(field, TAkcePoExitu::staticClass(), nullptr);
+    return runCursorActions(field, TAkcePoExitu::staticClass(), nullptr);
 }
 
 bool ProvedAkcePoEntruIhned(const QString &field, bool &obnovObrazovku)
 {
     obnovObrazovku = false;
-    return runActions(field, TAkcePoEntruIhned::staticClass(), &obnovObrazovku);
+    return runCursorActions(field, TAkcePoEntruIhned::staticClass(), &obnovObrazovku);
 }
 
 QStringList KontrolaPravidel(const TEntity &rules)
@@ -287,7 +287,7 @@ QStringList KontrolaPravidel(const TEntity &rules)
         if (hash < 0)
             return;
         const QString column = field.mid(hash + 1);
-        if (!viewHasColumn(column, false))
+        if (!flatViewHasColumn(column, false))
             problems << where + QStringLiteral(": plochý pohled nemá sloupec \"") + column + QStringLiteral("\".");
     };
     for (TElement *fieldElement : rules.Children()) {
@@ -304,16 +304,16 @@ QStringList KontrolaPravidel(const TEntity &rules)
             if (&rule->classInfo() == &TPodminkaSkoku::staticClass()) {
                 QString condition, direction;
                 RozdelPodminkuSkoku(rule->Podminka(), condition, direction);
-                checkCondition(condition, problems);
+                checkRuleCondition(condition, problems);
                 auto *target = rule->FindChild<TOkynkoTlacitko>();
                 if (!target)
                     problems << where + QStringLiteral(" nemá cílové okénko.");
                 else
                     checkField(target->GetName(), where);
             } else {
-                checkCondition(rule->Podminka(), problems);
+                checkRuleCondition(rule->Podminka(), problems);
                 const QString action = AkceZNazvu(rule->GetName());
-                if (!viewHasColumn(action, true))
+                if (!flatViewHasColumn(action, true))
                     problems << where + QStringLiteral(": akce \"") + action +
                                     QStringLiteral("\" není příkazem plochého pohledu.");
             }
@@ -360,7 +360,7 @@ bool NactiPohybKurzoru(const QString &path, QString &error, QStringList *warning
 
 namespace {
 
-TEntity *addFieldRules(TPohybKurzoru &rules, const QString &column)
+TEntity *addExampleField(TPohybKurzoru &rules, const QString &column)
 {
     auto *field = new TOwnerEntity;
     field->SetName(QString::fromLatin1(kGridDrevin) + QLatin1Char('#') + column);
@@ -368,7 +368,7 @@ TEntity *addFieldRules(TPohybKurzoru &rules, const QString &column)
     return field;
 }
 
-void addJump(TEntity &field, const QString &name, const QString &podminka, const QString &targetColumn)
+void addExampleJump(TEntity &field, const QString &name, const QString &podminka, const QString &targetColumn)
 {
     auto *rule = new TPodminkaSkoku;
     rule->SetName(name);
@@ -379,7 +379,7 @@ void addJump(TEntity &field, const QString &name, const QString &podminka, const
     field.AddElement(rule);
 }
 
-template <typename Rule> void addAction(TEntity &field, const QString &action, const QString &podminka)
+template <typename Rule> void addExampleAction(TEntity &field, const QString &action, const QString &podminka)
 {
     auto *rule = new Rule;
     rule->SetName(action);
@@ -393,17 +393,17 @@ std::unique_ptr<TPohybKurzoru> PravidlaZPrikladu()
 {
     auto rules = std::make_unique<TPohybKurzoru>();
     rules->SetName(QStringLiteral("PohybKurzoru"));
-    TEntity *code = addFieldRules(*rules, QStringLiteral("DR_ZKR"));
-    addJump(*code, QStringLiteral("NaZastoupeni"), QStringLiteral("VZDY::NAPRED"), QStringLiteral("ZAST"));
-    TEntity *share = addFieldRules(*rules, QStringLiteral("ZAST"));
-    addJump(*share, QStringLiteral("NaVysku"), QStringLiteral("ZAST < 100 :: napred"), QStringLiteral("VYSKA"));
-    addJump(*share, QStringLiteral("NaBonitu"), QStringLiteral("vzdy::NAPRED"), QStringLiteral("BON_A"));
-    TEntity *site = addFieldRules(*rules, QStringLiteral("BON_A"));
-    addJump(*site, QStringLiteral("NaGenKlas"), QStringLiteral("VZDY::ZPET"), QStringLiteral("GEN_KLAS"));
-    TEntity *height = addFieldRules(*rules, QStringLiteral("VYSKA"));
-    addJump(*height, QStringLiteral("NaTloustku"), QStringLiteral("VYSKA > 0::NAPRED"), QStringLiteral("TLOUSTKA"));
-    addAction<TAkcePoEntruIhned>(*height, QStringLiteral("ObnovObrazovku"), QStringLiteral("vzdy"));
-    addAction<TAkcePoEntru>(*height, QStringLiteral("NavrhniTO%%"), QStringLiteral("VEK > 80"));
+    TEntity *code = addExampleField(*rules, QStringLiteral("DR_ZKR"));
+    addExampleJump(*code, QStringLiteral("NaZastoupeni"), QStringLiteral("VZDY::NAPRED"), QStringLiteral("ZAST"));
+    TEntity *share = addExampleField(*rules, QStringLiteral("ZAST"));
+    addExampleJump(*share, QStringLiteral("NaVysku"), QStringLiteral("ZAST < 100 :: napred"), QStringLiteral("VYSKA"));
+    addExampleJump(*share, QStringLiteral("NaBonitu"), QStringLiteral("vzdy::NAPRED"), QStringLiteral("BON_A"));
+    TEntity *site = addExampleField(*rules, QStringLiteral("BON_A"));
+    addExampleJump(*site, QStringLiteral("NaGenKlas"), QStringLiteral("VZDY::ZPET"), QStringLiteral("GEN_KLAS"));
+    TEntity *height = addExampleField(*rules, QStringLiteral("VYSKA"));
+    addExampleJump(*height, QStringLiteral("NaTloustku"), QStringLiteral("VYSKA > 0::NAPRED"), QStringLiteral("TLOUSTKA"));
+    addExampleAction<TAkcePoEntruIhned>(*height, QStringLiteral("ObnovObrazovku"), QStringLiteral("vzdy"));
+    addExampleAction<TAkcePoEntru>(*height, QStringLiteral("NavrhniTO%%"), QStringLiteral("VEK > 80"));
     return rules;
 }
 
