@@ -190,14 +190,11 @@ TEST_F(Grid, TheLengthGuardDropsOnlyKeysThatWouldMakeTheTextTooLong)
         bool dropped;
     } cases[] = {{3, 0, u'4', true}, {3, 0, QChar(8), false}, {3, 0, u',', false}, {1, 2, u'4', false}};
     for (const auto &c : cases) {
-        grid->SetEditText(col("ZAST"), 1, QStringLiteral("123"));
-        type(QString()); // nothing
-        grid->NastavVyber(0, 0);
-        // The editor holds "123" again for each case.
-        while (grid->EditText() != QStringLiteral("123")) {
-            grid->NastavVyber(0, int(grid->EditText().size()));
-            type(QStringLiteral("123"));
-        }
+        // The editor holds the cell's "123" again: the cursor left and back.
+        ASSERT_TRUE(grid->SetEditText(col("ZAST"), 1, QStringLiteral("123")));
+        go("DR_ZKR", 1);
+        go("ZAST", 1);
+        ASSERT_EQ(grid->EditText(), QStringLiteral("123"));
         grid->NastavVyber(c.selStart, c.selLength);
         QChar key = c.key;
         grid->KeyPress(key);
