@@ -109,19 +109,6 @@ void GridCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     const VzhledBunky look = m_grid.DrawCell(index.column(), index.row(), r.width(), r.height(), active);
     painter->save();
     painter->fillRect(r, ColourOf(look.pozadi));
-    if (look.chyba > 0) {
-        QPolygon shape;
-        for (const QPoint &p : look.chybovyTvar)
-            shape << r.topLeft() + p;
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(QColor(255, 0, 0));
-        painter->drawPolygon(shape);
-        painter->setPen(Qt::black);
-        const QFont small = DesktopFont(QString::fromLatin1(kPismoNadpisu), 7, false);
-        painter->setFont(small);
-        painter->drawText(r.topLeft() + look.mistoChyby + QPoint(1, QFontMetrics(small).ascent()),
-                          QString::number(look.chyba));
-    }
     const DesktopMeasure measure;
     const RozvrzeniTextu layout =
         ZalomText(look.text, r.width(), r.height(), look.zarovnani, look.pismo, look.velikost, measure);
@@ -136,6 +123,20 @@ void GridCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         // The caret of the cell editor after the text.
         const int x = layout.radky.empty() ? 2 : layout.radky.back().x + QFontMetrics(font).horizontalAdvance(layout.radky.back().text);
         painter->drawLine(r.left() + x + 1, r.top() + 3, r.left() + x + 1, r.bottom() - 3);
+    }
+    // The error box goes over the text, so that its figure stays legible.
+    if (look.chyba > 0) {
+        QPolygon shape;
+        for (const QPoint &p : look.chybovyTvar)
+            shape << r.topLeft() + p;
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor(255, 0, 0));
+        painter->drawPolygon(shape);
+        painter->setPen(Qt::black);
+        const QFont small = DesktopFont(QString::fromLatin1(kPismoNadpisu), 7, false);
+        painter->setFont(small);
+        painter->drawText(r.topLeft() + look.mistoChyby + QPoint(1, QFontMetrics(small).ascent()),
+                          QString::number(look.chyba));
     }
     painter->setPen(QColor(160, 160, 160));
     painter->drawLine(r.topRight(), r.bottomRight());
