@@ -16,6 +16,7 @@
 #include "app/ProgramArguments.h"
 #include "app/sample/SampleProject.h"
 #include "app/shell/CentralDialogsWindow.h"
+#include "app/shell/DataEntryWindow.h"
 #include "app/shell/Desktop.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/ProtocolWindow.h"
@@ -202,6 +203,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("paradox plan store", &pluvo::InitParadoxStoreModule);
     pluvo::AddModuleInitialisation("forest unit", &pluvo::InitForestUnitModule);
     pluvo::AddModuleInitialisation("stand views", &pluvo::InitForestViewsModule);
+    pluvo::AddModuleInitialisation("data-entry window", &vorem::shell::InitDataEntryModule);
     pluvo::AddModuleInitialisation("statistics", &pluvo::InitStatisticsModule);
     pluvo::AddModuleInitialisation("exchange", &pluvo::InitExchangeModule);
     pluvo::AddModuleInitialisation("dBASE tables", &pluvo::InitDbaseModule);

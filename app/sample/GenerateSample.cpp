@@ -44,6 +44,10 @@ int main(int argc, char **argv)
         err << "Vzorový plán nelze zapsat: " << reason << "\n";
         return 1;
     }
+    if (!vorem::sample::WriteSampleCursorRules(folder, &reason)) {
+        err << "Pravidla pohybu kurzoru nelze zapsat: " << reason << "\n";
+        return 1;
+    }
     // The project file beside the data, so the sample opens as a project.
     pluvo::InitShellModule();
     pluvo::TVOZIRUVEProject project;

@@ -16,6 +16,8 @@
 #include "forest/stores/paradox/Gen98RowMaps.h"
 #include "forest/stores/paradox/Gen98Schema.h"
 #include "forest/stores/paradox/Ovr98.h"
+#include "forest/views/e_PohybKurzoru.h"
+#include "platform/core/modelfile/ModelFileWriter.h"
 
 #include "platform/core/text/TextFile.h"
 
@@ -222,6 +224,25 @@ vypis.SaveToFile = 'vzor/Vzor.txt'
 QString SamplePlanFolder(const QString &sampleFolder)
 {
     return QDir(sampleFolder).filePath(QStringLiteral("LHP/DATA"));
+}
+
+QString SampleCursorRulesFile(const QString &sampleFolder)
+{
+    return QDir(sampleFolder).filePath(QStringLiteral("PohybKurzoru.zuk"));
+}
+
+bool WriteSampleCursorRules(const QString &sampleFolder, QString *reason)
+{
+    try {
+        QDir().mkpath(sampleFolder);
+        const std::unique_ptr<pluvo::TPohybKurzoru> rules = pluvo::PravidlaZPrikladu();
+        pluvo::SaveModelFile(rules.get(), SampleCursorRulesFile(sampleFolder));
+        return true;
+    } catch (const std::exception &e) {
+        if (reason)
+            *reason = QString::fromUtf8(e.what());
+        return false;
+    }
 }
 
 QString SamplePlanScript(const QString &sampleFolder)

@@ -44,6 +44,12 @@ std::vector<std::unique_ptr<pluvo::TOddeleni>> BuildSamplePlan();
 // are written there first. False, with the reason, on failure.
 bool WriteSamplePlan(const QString &sampleFolder, const QString &programFolder, QString *reason = nullptr);
 
+// The cursor rules of the sample's data-entry window (the examples of
+// PravidlaZPrikladu) as a model file in the sample folder: what an
+// installation supplies as its own rule tree.
+QString SampleCursorRulesFile(const QString &sampleFolder);
+bool WriteSampleCursorRules(const QString &sampleFolder, QString *reason = nullptr);
+
 // The text of the script, which finds the store by a path relative to the
 // program's folder.
 QString SamplePlanScriptText();

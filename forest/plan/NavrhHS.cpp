@@ -14,6 +14,7 @@
 #include "forest/model/sets/ForestText.h"
 #include "forest/model/sets/e_Vlastnosti.h"
 #include "forest/plan/CiselPluvo.h"
+#include "platform/core/condition/ConditionCache.h"
 #include "platform/core/condition/ConditionParser.h"
 
 #include <cmath>
@@ -40,7 +41,7 @@ TCondition *PrelozenaPodminka::get(const QString &text) const
     if (forest::StripBlanks(text).isEmpty())
         return nullptr;
     try {
-        m_condition.reset(CreateConditionFromText(text));
+        m_condition = CachedCondition(text);
     } catch (const EPluvoError &error) {
         ProtokolJednou(QStringLiteral("Podmínku \"") + text + QStringLiteral("\" nelze přeložit: ") +
                        QString::fromUtf8(error.what()));

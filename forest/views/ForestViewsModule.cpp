@@ -2,6 +2,8 @@
 
 #include "forest/views/e_KolonkaDotazu.h"
 #include "forest/views/e_LHCPrezCele.h"
+#include "forest/views/e_PohybKurzoru.h"
+#include "forest/views/StringGridMuj.h"
 #include "forest/views/t_VypisPlochehoPohledu.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 
@@ -11,6 +13,10 @@ void InitForestViewsModule()
 {
     RegisterElementClasses<TKolonkaDotazu, TKolonkaDotazuMN, TVypisPlochehoPohledu>();
     LeaveUnregistered<TLHCPrezCele>();
+    // The cursor rules are made by name from the installation's files.
+    RegisterElementClasses<TPohybKurzoru, TPodminkaSkoku, TOkynkoTlacitko, TAkcePoEntru, TAkcePoEntruIhned,
+                           TAkcePoExitu, TStringGridMujElement, TCheckBoxNactKYR>();
+    LeaveUnregistered<TStringGridMuj>();
     InstallStoreyConditions();
 }
 

@@ -1,6 +1,8 @@
 // The flat view over the sample plan VOREM ships: the command's output for
 // stand 1A1, and reads that change nothing a save would store.
 
+#include "SamplePlanFixture.h"
+
 #include "app/sample/SamplePlan.h"
 #include "app/sample/SampleProject.h"
 
@@ -59,27 +61,7 @@ QMap<QString, QByteArray> filesOf(const QString &folder)
     return files;
 }
 
-class SamplePlanView : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        vorem::sample::RegisterSampleClasses();
-        InitForestModelModule();
-        InitForestViewsModule();
-    }
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        const QString sample = dir.filePath(QStringLiteral("vzor"));
-        QString reason;
-        ASSERT_TRUE(vorem::sample::WriteSamplePlan(sample, dir.path(), &reason)) << reason.toStdString();
-        plan = vorem::sample::SamplePlanFolder(sample);
-    }
-
-    port::ScriptedHost host;
-    QTemporaryDir dir;
-    QString plan;
-};
+using SamplePlanView = test::SamplePlanTest;
 
 TEST_F(SamplePlanView, TheCommandWritesEveryReadableColumnOfTheStandAndTheCatalogue)
 {

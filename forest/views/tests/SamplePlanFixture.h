@@ -1,0 +1,42 @@
+#pragma once
+
+// The sample plan VOREM ships, written anew into a temporary folder for
+// each test, with the classes its unit needs registered once.
+
+#include "app/sample/SamplePlan.h"
+#include "app/sample/SampleProject.h"
+
+#include "forest/model/ForestModelModule.h"
+#include "forest/views/ForestViewsModule.h"
+#include "platform/port/ui/ScriptedHost.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace pluvo::test {
+
+class SamplePlanTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        vorem::sample::RegisterSampleClasses();
+        InitForestModelModule();
+        InitForestViewsModule();
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        sample = dir.filePath(QStringLiteral("vzor"));
+        QString reason;
+        ASSERT_TRUE(vorem::sample::WriteSamplePlan(sample, dir.path(), &reason)) << reason.toStdString();
+        plan = vorem::sample::SamplePlanFolder(sample);
+    }
+
+    port::ScriptedHost host;
+    QTemporaryDir dir;
+    QString sample;
+    QString plan;
+};
+
+} // namespace pluvo::test
