@@ -182,6 +182,9 @@ private:
     void handleProjectMessage(int code, TPluvoMessage *message, bool &handled);
     // A viewer on the element (tm_AddView), run among the tools.
     void addView(TElement *data);
+    // A window tool made by class name on the element and added to the
+    // tools; none without a desktop or when the class is not there.
+    TTool *openWindowTool(const QString &className, TElement *data);
     void routeProgress(TPluvoMessage *message);
     void runScriptIfThere(const QString &folder, const QString &fileName);
     TProgressMonitor *progressMonitor();

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace pluvo {
+
+// Registers the explorer, the property editor and the condition filter.
+void InitShellExploreModule();
+
+} // namespace pluvo
