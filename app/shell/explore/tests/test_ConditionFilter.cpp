@@ -171,7 +171,6 @@ TEST_F(ConditionFilterTest, FiltersTheStandsOfTheSampleAndKeepsTheCompleteRows)
     EXPECT_EQ(dialog->Condition(),
               QStringLiteral("@CONDITION=((OZNACENI='7B2')AND(ODD=7))OR((OZNACENI='3C3')AND(ODD=3))"));
     ASSERT_TRUE(dialog->Data());
-    ExpectSoundTrees(); // TEMP1
     EXPECT_EQ(target->GetCount(), 1);
     EXPECT_EQ(target->Get(0), dialog->Data());
     const QStringList kept = designations(dialog->Data());
@@ -179,7 +178,6 @@ TEST_F(ConditionFilterTest, FiltersTheStandsOfTheSampleAndKeepsTheCompleteRows)
     for (const QString &name : kept)
         EXPECT_TRUE(name == QLatin1String("7B2") || name == QLatin1String("3C3")) << name.toStdString();
 
-    ExpectSoundTrees(); // TEMP2
     // The rows are kept in the configuration folder and come back for the
     // same properties in other letter case.
     EXPECT_TRUE(QFileInfo(configFolder() + QStringLiteral("ConditionFilter.zuk")).isFile());
