@@ -77,6 +77,7 @@
 #include "platform/layout/views/e_View.h"
 #include "platform/layout/legend/e_ElementTable.h"
 #include "platform/layout/render/LayoutRenderRegistration.h"
+#include "platform/layout/thematic/e_ThematicMaps.h"
 #include "platform/display/scripts/ScriptsRegistration.h"
 
 #include <QApplication>
@@ -218,6 +219,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("views and page layouts", &pluvo::RegisterLayoutViewsClasses);
     pluvo::AddModuleInitialisation("legends", &pluvo::RegisterLayoutLegendClasses);
     pluvo::AddModuleInitialisation("layout renderers, sheets, crosses and grids", &pluvo::InitLayoutRenderModule);
+    pluvo::AddModuleInitialisation("thematic maps", &pluvo::RegisterLayoutThematicClasses);
     pluvo::AddModuleInitialisation("script controls", &pluvo::RegisterScriptControlClasses);
     pluvo::AddModuleInitialisation("shell", &pluvo::InitShellModule);
     pluvo::AddModuleInitialisation("shell tools", &pluvo::InitShellToolsModule);

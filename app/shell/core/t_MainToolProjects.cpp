@@ -234,6 +234,10 @@ void TMainTool::SaveMaps()
         PostTextMsg(tm_AddToProtocol, QStringLiteral("Project Error: Maps not found"));
         return;
     }
+    // Only the definitions go into the file: the layers let go of their
+    // data while it is written, and take it again after.
+    if (maps->HasPropertyByName(QStringLiteral("ClearIt")))
+        maps->SetPropertyBooleanByName(QStringLiteral("ClearIt"), true);
     SaveModelFile(maps, DiskPath(WithExtension(ProjectFileName(), QStringLiteral(".ZMP"))));
     if (maps->HasPropertyByName(QStringLiteral("Reset")))
         maps->SetPropertyBooleanByName(QStringLiteral("Reset"), true);
