@@ -154,6 +154,8 @@ public:
     void LoadProjectData();
     void LoadMaps();
     void SaveMaps();
+    // The maps bound to the model's data again (after data came in).
+    void resetMaps();
     void LoadProjectionInfo();
     void SaveProjectionInfo();
     void LoadZnDBF();

@@ -96,9 +96,11 @@ bool TMainTool::LoadProjectFromFile(const QString &file)
     CreateNewModel();
     project->DataDirectory = QFileInfo(NativePath(file)).absolutePath() + QLatin1Char('/');
     LoadProjectionInfo();
-    if (project->DataFileExists())
+    if (project->DataFileExists()) {
         LoadProjectData();
-    else
+        // The maps were loaded before the data: bound again to it now.
+        resetMaps();
+    } else
         port::showMessage(QStringLiteral("Projekt: \"") + project->GetName() +
                           QStringLiteral("\"neobsahuje dosud žádná data !"));
     return true;
@@ -220,6 +222,14 @@ void TMainTool::LoadMaps()
             SetExecuteScript(script);
     }
     if (TElement *maps = model->FindElementName(QStringLiteral("MAPS")))
+        if (maps->HasPropertyByName(QStringLiteral("Reset")))
+            maps->SetPropertyBooleanByName(QStringLiteral("Reset"), true);
+}
+
+void TMainTool::resetMaps()
+{
+    TObjectModel *model = objectModel();
+    if (TElement *maps = model ? model->FindElementName(QStringLiteral("MAPS")) : nullptr)
         if (maps->HasPropertyByName(QStringLiteral("Reset")))
             maps->SetPropertyBooleanByName(QStringLiteral("Reset"), true);
 }
@@ -396,6 +406,7 @@ void TMainTool::ImportDataElement(TElement *data)
             return;
         }
     }
+    resetMaps();
     if (TVOZIRUVEProject *project = Project()) {
         project->SetModified(true);
         project->LastChangesExported = true;
