@@ -26,6 +26,7 @@
 #include "app/shell/core/t_MainTool.h"
 #include "app/shell/devices/t_TabletManager.h"
 #include "app/shell/explore/ExploreRegistration.h"
+#include "app/shell/tasks/t_TaskForm.h"
 #include "app/shell/thematic/t_ThematicEditors.h"
 #include "app/shell/map/MapRegistration.h"
 #include "app/shell/map/ProjectMapWindow.h"
@@ -228,6 +229,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("map window and viewer", &pluvo::InitShellMapModule);
     pluvo::AddModuleInitialisation("explorer, property editor and filters", &pluvo::InitShellExploreModule);
     pluvo::AddModuleInitialisation("thematic map editors", &pluvo::RegisterShellThematicClasses);
+    pluvo::AddModuleInitialisation("task forms and shortcut scripts", &pluvo::RegisterShellTaskClasses);
     pluvo::AddModuleInitialisation("tablet manager", &vorem::shell::RegisterTabletManagerClasses);
     // Listing the registry or running one script is not the application's
     // start-up: no settings, start scripts or windows.
