@@ -2,7 +2,8 @@
 
 namespace pluvo {
 
-// Registers the explorer, the property editor and the condition filter.
+// Registers the explorer, the property editor, the condition filter and
+// the palette editor.
 void InitShellExploreModule();
 
 } // namespace pluvo
