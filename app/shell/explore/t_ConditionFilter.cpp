@@ -1,5 +1,6 @@
 #include "app/shell/explore/t_ConditionFilter.h"
 
+#include "app/shell/explore/DialogButtons.h"
 #include "platform/core/elements/PropertyText.h"
 #include "platform/core/modelfile/ModelFileReader.h"
 #include "platform/core/modelfile/ModelFileWriter.h"
@@ -156,17 +157,9 @@ TConditionFilterForm::TConditionFilterForm(QWidget *parent) : QDialog(parent)
     m_grid->installEventFilter(this);
     middle->addWidget(m_grid, 1);
     outer->addLayout(middle, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("OK"));
-    auto *cancel = new QPushButton(QStringLiteral("Storno"), this);
-    cancel->setObjectName(QStringLiteral("Storno"));
+    auto [ok, cancel] = AddOkCancelBar(this, outer);
     connect(ok, &QPushButton::clicked, this, [this] { done(1); });
     connect(cancel, &QPushButton::clicked, this, [this] { done(2); });
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    outer->addLayout(buttons);
 }
 
 QStringList TConditionFilterForm::Headers() const

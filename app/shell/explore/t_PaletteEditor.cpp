@@ -1,5 +1,6 @@
 #include "app/shell/explore/t_PaletteEditor.h"
 
+#include "app/shell/explore/DialogButtons.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/core/text/TextFile.h"
@@ -76,15 +77,7 @@ TFormColorDialog::TFormColorDialog(QWidget *parent) : QDialog(parent)
     old->setEnabled(false);
     count->addWidget(old);
     outer->addLayout(count);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("OK"));
-    auto *cancel = new QPushButton(QStringLiteral("Storno"), this);
-    cancel->setObjectName(QStringLiteral("Storno"));
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    outer->addLayout(buttons);
+    auto [ok, cancel] = AddOkCancelBar(this, outer);
 
     connect(original, &QPushButton::clicked, this, [this] { Original(); });
     connect(load, &QPushButton::clicked, this, [this] { Load(); });
