@@ -91,10 +91,17 @@ void TThematicMapEntity::releaseChildren(const TElement *keep)
 
 // ----------------------------------------------------------------- layer
 
+// A renderer among the children (the layer's own, or one a model file
+// read back as a plain child) is never the data.
+static bool isThematicRenderer(const TElement *child)
+{
+    return dynamic_cast<const TInterpret *>(child) != nullptr;
+}
+
 TElement *TThematicLayer::DataLayer() const
 {
     for (TElement *child : Children())
-        if (child != Interpret())
+        if (!isThematicRenderer(child))
             return child;
     return nullptr;
 }
@@ -103,7 +110,7 @@ void TThematicLayer::Clear()
 {
     const std::vector<TElement *> children = Children();
     for (auto it = children.rbegin(); it != children.rend(); ++it)
-        if (*it != Interpret())
+        if (!isThematicRenderer(*it))
             RemoveElement(*it);
 }
 

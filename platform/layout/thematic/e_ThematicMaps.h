@@ -83,7 +83,7 @@ public:
 
     // The layer type is exactly "LIN".
     bool IsLinesLayer() const { return LayerType() == QLatin1String("LIN"); }
-    // The data layer drawn (the first child that is not the renderer).
+    // The data layer drawn (the first child that is no renderer).
     TElement *DataLayer() const;
     // Lets go of the data layer.
     void Clear();

@@ -5,6 +5,7 @@
 #include "platform/core/modelfile/ModelFileReader.h"
 #include "platform/core/modelfile/ModelFileWriter.h"
 #include "platform/core/world/e_World.h"
+#include "platform/display/t_Interpret.h"
 #include "platform/layout/thematic/e_ThematicMaps.h"
 #include "platform/script/testing/ScriptFixture.h"
 
@@ -70,6 +71,23 @@ TEST_F(ThematicMapsTest, ResetBindsLayersByNameAndLeavesUnknownNamesEmpty)
     maps->SetReset(true);
     EXPECT_EQ(bound(map), (QStringList{"A", "-", "C"}));
     EXPECT_EQ(layer(map, 0)->GetCount(), 1);
+}
+
+TEST_F(ThematicMapsTest, ARendererAmongTheChildrenIsNeverTheData)
+{
+    TThematicMap *map = newMap(maps, QStringLiteral("Porosty"), {"B"});
+    TThematicLayer *l = layer(map, 0);
+    auto *renderer = new TInterpret;
+    l->SetInterpret(renderer);
+    // A renderer a model file read back as a plain child.
+    l->AddElement(new TInterpret);
+    maps->SetReset(true);
+    ASSERT_TRUE(l->DataLayer());
+    EXPECT_EQ(l->DataLayer()->GetName(), QStringLiteral("B"));
+    maps->SetClearIt(true);
+    EXPECT_FALSE(l->DataLayer());
+    EXPECT_EQ(l->GetCount(), 2) << "the renderers stay";
+    EXPECT_EQ(l->Interpret(), renderer);
 }
 
 TEST_F(ThematicMapsTest, AMapWithoutItsLayersEntityIsEmptyAndSaysSo)
