@@ -1,4 +1,5 @@
 #include "platform/core/elements/TreeCheck.h"
+#include "platform/core/elements/TreeCheckHolders.h"
 
 #include "platform/core/elements/e_Entity.h"
 

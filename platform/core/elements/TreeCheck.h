@@ -29,9 +29,6 @@ int LiveElementCount();
 namespace detail {
 void NoteElementCreated(const TElement *element);
 void NoteElementDestroyed(const TElement *element);
-// A holder that keeps an element outside its children (OwnedElement) and
-// is listed among its owners: the check counts it as holding the element.
-void NoteHeldOutsideChildren(const TElement *holder, const TElement *element, bool held);
 } // namespace detail
 
 } // namespace pluvo

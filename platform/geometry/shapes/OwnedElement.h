@@ -21,7 +21,6 @@
 // For an element the class lists as a child, use ChildField; for one it
 // only refers to, WeakRef.
 
-#include "platform/core/elements/TreeCheck.h"
 #include "platform/core/elements/WeakRef.h"
 #include "platform/core/elements/e_Element.h"
 
@@ -51,7 +50,6 @@ public:
         if (!element)
             return;
         element->AddOwner(&holder);
-        detail::NoteHeldOutsideChildren(&holder, element, true);
         m_ref = element;
     }
 
@@ -63,7 +61,6 @@ public:
         m_ref.reset();
         if (!element)
             return;
-        detail::NoteHeldOutsideChildren(&holder, element, false);
         element->RemoveOwner(&holder);
         if (element->NoOwners() && !element->IsBeingFreed())
             delete element;
