@@ -107,8 +107,8 @@ TEST_F(PaletteEditorTest, AFileReadBackLosesOnlyTheTwoLowBits)
     const std::vector<PaletteEntry> read = dialog.Palette();
     ASSERT_EQ(read.size(), 2u);
     EXPECT_EQ(read[0].name, QStringLiteral("zelena"));
-    // 0x41 = 65 → 16 → 67; 0x80 → 32 → 128; 0xff → 63 → 255.
-    EXPECT_EQ(read[0].rgb, 67u | (128u << 8) | (255u << 16));
+    // 0x41 = 65 → 16 → 64; 0x80 → 32 → 128; 0xff → 63 → 252 + 3 = 255.
+    EXPECT_EQ(read[0].rgb, 64u | (128u << 8) | (255u << 16));
     EXPECT_FALSE(dialog.LoadFile(configFolder() + QStringLiteral("neni.txt")));
     EXPECT_EQ(dialog.PaletteFileName(), file) << "a file that does not open changes nothing";
 }
