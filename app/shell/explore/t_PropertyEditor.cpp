@@ -160,7 +160,9 @@ bool TFProp::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    if (grid && event->type() == QEvent::MouseButtonRelease)
+    // A grid gets its width only when its page is laid out: the value
+    // column follows it then, and after the mouse sized a column.
+    if (grid && (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::Resize))
         FitValueColumns();
     return QWidget::eventFilter(watched, event);
 }
