@@ -26,6 +26,9 @@
 #include "app/shell/core/ShellRegistration.h"
 #include "app/shell/core/t_MainTool.h"
 #include "app/shell/devices/t_TabletManager.h"
+#include "app/shell/explore/ExploreRegistration.h"
+#include "app/shell/tasks/t_TaskForm.h"
+#include "app/shell/thematic/t_ThematicEditors.h"
 #include "app/shell/map/MapRegistration.h"
 #include "app/shell/map/ProjectMapWindow.h"
 #include "app/shell/tools/ShellToolsRegistration.h"
@@ -77,6 +80,7 @@
 #include "platform/layout/views/e_View.h"
 #include "platform/layout/legend/e_ElementTable.h"
 #include "platform/layout/render/LayoutRenderRegistration.h"
+#include "platform/layout/thematic/e_ThematicMaps.h"
 #include "platform/display/scripts/ScriptsRegistration.h"
 
 #include <QApplication>
@@ -219,11 +223,15 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("views and page layouts", &pluvo::RegisterLayoutViewsClasses);
     pluvo::AddModuleInitialisation("legends", &pluvo::RegisterLayoutLegendClasses);
     pluvo::AddModuleInitialisation("layout renderers, sheets, crosses and grids", &pluvo::InitLayoutRenderModule);
+    pluvo::AddModuleInitialisation("thematic maps", &pluvo::RegisterLayoutThematicClasses);
     pluvo::AddModuleInitialisation("script controls", &pluvo::RegisterScriptControlClasses);
     pluvo::AddModuleInitialisation("shell", &pluvo::InitShellModule);
     pluvo::AddModuleInitialisation("shell tools", &pluvo::InitShellToolsModule);
     pluvo::AddModuleInitialisation("shell controls", &pluvo::InitShellControlsModule);
     pluvo::AddModuleInitialisation("map window and viewer", &pluvo::InitShellMapModule);
+    pluvo::AddModuleInitialisation("explorer, property editor and filters", &pluvo::InitShellExploreModule);
+    pluvo::AddModuleInitialisation("thematic map editors", &pluvo::RegisterShellThematicClasses);
+    pluvo::AddModuleInitialisation("task forms and shortcut scripts", &pluvo::RegisterShellTaskClasses);
     pluvo::AddModuleInitialisation("tablet manager", &vorem::shell::RegisterTabletManagerClasses);
     // Listing the registry or running one script is not the application's
     // start-up: no settings, start scripts or windows.

@@ -393,6 +393,27 @@ void TMainTool::HandleMessage(TPluvoMessage *&message, bool &handled)
         addView(message->Data());
         handled = true;
         break;
+    case tm_Explore:
+    case tm_ExploreOwners:
+        if (TTool *explorer = openWindowTool(QStringLiteral("TExplorer"), message->Data())) {
+            if (code == tm_ExploreOwners) {
+                explorer->SetPropertyBooleanByName(QStringLiteral("ShowOwners"), true);
+                explorer->SetPropertyStringByName(QStringLiteral("Caption"), QStringLiteral("Model vlastníků"));
+            }
+            explorer->DoIt();
+        }
+        handled = true;
+        break;
+    case tm_EditElement:
+        if (TTool *editor = openWindowTool(QStringLiteral("TObjectPropertyEditor"), message->Data()))
+            editor->DoIt();
+        handled = true;
+        break;
+    case tm_SetPalette:
+        if (TTool *palette = openWindowTool(QStringLiteral("TFormColor"), nullptr))
+            palette->DoIt();
+        handled = true;
+        break;
     case tm_QEX:
         // A new editor on the message's element, or on the world.
         if (MainToolDesktop *desktop = Desktop())
@@ -414,6 +435,22 @@ void TMainTool::HandleMessage(TPluvoMessage *&message, bool &handled)
     default:
         break;
     }
+}
+
+TTool *TMainTool::openWindowTool(const QString &className, TElement *data)
+{
+    // The windows live in libraries above this one: made by class name.
+    // Without a desktop they are not made at all.
+    if (!Desktop())
+        return nullptr;
+    auto *tool = dynamic_cast<TTool *>(CreateElementByClassName(className));
+    if (!tool) {
+        PostTextMsg(tm_AddToProtocol, QStringLiteral("Okno ") + className + QStringLiteral(" není k dispozici"));
+        return nullptr;
+    }
+    tool->SetInput(data);
+    AddTool(tool);
+    return tool;
 }
 
 void TMainTool::addView(TElement *data)

@@ -154,6 +154,8 @@ public:
     void LoadProjectData();
     void LoadMaps();
     void SaveMaps();
+    // The maps bound to the model's data again (after data came in).
+    void resetMaps();
     void LoadProjectionInfo();
     void SaveProjectionInfo();
     void LoadZnDBF();
@@ -182,6 +184,9 @@ private:
     void handleProjectMessage(int code, TPluvoMessage *message, bool &handled);
     // A viewer on the element (tm_AddView), run among the tools.
     void addView(TElement *data);
+    // A window tool made by class name on the element and added to the
+    // tools; none without a desktop or when the class is not there.
+    TTool *openWindowTool(const QString &className, TElement *data);
     void routeProgress(TPluvoMessage *message);
     void runScriptIfThere(const QString &folder, const QString &fileName);
     TProgressMonitor *progressMonitor();

@@ -96,9 +96,11 @@ bool TMainTool::LoadProjectFromFile(const QString &file)
     CreateNewModel();
     project->DataDirectory = QFileInfo(NativePath(file)).absolutePath() + QLatin1Char('/');
     LoadProjectionInfo();
-    if (project->DataFileExists())
+    if (project->DataFileExists()) {
         LoadProjectData();
-    else
+        // The maps were loaded before the data: bound again to it now.
+        resetMaps();
+    } else
         port::showMessage(QStringLiteral("Projekt: \"") + project->GetName() +
                           QStringLiteral("\"neobsahuje dosud žádná data !"));
     return true;
@@ -224,6 +226,14 @@ void TMainTool::LoadMaps()
             maps->SetPropertyBooleanByName(QStringLiteral("Reset"), true);
 }
 
+void TMainTool::resetMaps()
+{
+    TObjectModel *model = objectModel();
+    if (TElement *maps = model ? model->FindElementName(QStringLiteral("MAPS")) : nullptr)
+        if (maps->HasPropertyByName(QStringLiteral("Reset")))
+            maps->SetPropertyBooleanByName(QStringLiteral("Reset"), true);
+}
+
 void TMainTool::SaveMaps()
 {
     TObjectModel *model = objectModel();
@@ -234,6 +244,10 @@ void TMainTool::SaveMaps()
         PostTextMsg(tm_AddToProtocol, QStringLiteral("Project Error: Maps not found"));
         return;
     }
+    // Only the definitions go into the file: the layers let go of their
+    // data while it is written, and take it again after.
+    if (maps->HasPropertyByName(QStringLiteral("ClearIt")))
+        maps->SetPropertyBooleanByName(QStringLiteral("ClearIt"), true);
     SaveModelFile(maps, DiskPath(WithExtension(ProjectFileName(), QStringLiteral(".ZMP"))));
     if (maps->HasPropertyByName(QStringLiteral("Reset")))
         maps->SetPropertyBooleanByName(QStringLiteral("Reset"), true);
@@ -392,6 +406,7 @@ void TMainTool::ImportDataElement(TElement *data)
             return;
         }
     }
+    resetMaps();
     if (TVOZIRUVEProject *project = Project()) {
         project->SetModified(true);
         project->LastChangesExported = true;

@@ -1,4 +1,5 @@
 #include "platform/core/elements/TreeCheck.h"
+#include "platform/core/elements/TreeCheckHolders.h"
 
 #include "platform/core/elements/e_Entity.h"
 
@@ -19,6 +20,9 @@ constexpr bool kTracking = false;
 struct LiveElements {
     QMutex mutex;
     QSet<const TElement *> items;
+    // Holder and element of every OwnedElement holding, as many times as
+    // it is held.
+    QMultiHash<const TElement *, const TElement *> heldOutside;
 };
 
 LiveElements &live()
@@ -58,6 +62,19 @@ void NoteElementDestroyed(const TElement *element)
         LiveElements &l = live();
         QMutexLocker lock(&l.mutex);
         l.items.remove(element);
+        l.heldOutside.remove(element);
+    }
+}
+
+void NoteHeldOutsideChildren(const TElement *holder, const TElement *element, bool held)
+{
+    if constexpr (kTracking) {
+        LiveElements &l = live();
+        QMutexLocker lock(&l.mutex);
+        if (held)
+            l.heldOutside.insert(holder, element);
+        else
+            l.heldOutside.remove(holder, element);
     }
 }
 
@@ -81,10 +98,12 @@ QStringList CheckElementTrees()
     if constexpr (!kTracking)
         return problems;
     QSet<const TElement *> alive;
+    QMultiHash<const TElement *, const TElement *> heldOutside;
     {
         LiveElements &l = live();
         QMutexLocker lock(&l.mutex);
         alive = l.items;
+        heldOutside = l.heldOutside;
     }
 
     // Children of every entity, to answer "does this owner hold it" once.
@@ -129,7 +148,7 @@ QStringList CheckElementTrees()
                 continue;
             if (!alive.contains(owner))
                 problems << describe(e) + QStringLiteral(" lists a freed owner ") + address(owner);
-            else if (!held.value(owner).contains(e))
+            else if (!held.value(owner).contains(e) && !heldOutside.contains(owner, e))
                 problems << describe(e) + QStringLiteral(" lists the owner ") + describe(owner) +
                                 QStringLiteral(", which does not hold it");
         }

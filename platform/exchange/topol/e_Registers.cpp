@@ -3,6 +3,7 @@
 #include "platform/exchange/topol/e_TopolDBFTable.h"
 
 #include "platform/core/elements/PropertyText.h"
+#include "platform/core/elements/TreeCheckHolders.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/world/e_World.h"
 #include "platform/exchange/e_TopoLElement.h"
@@ -321,6 +322,7 @@ TTopolObjectRegister::TTopolObjectRegister() = default;
 
 TTopolObjectRegister::~TTopolObjectRegister()
 {
+    detail::NoteHeldOutsideChildren(this, m_dbf.get(), false);
     m_dbf.release(*this);
 }
 
@@ -330,6 +332,8 @@ TElement *TTopolObjectRegister::GetDBF()
         auto *table = new TTopolDBFTable;
         table->SetReadOnly(true);
         m_dbf.hold(*this, table);
+        // The register owns its table without listing it as a child.
+        detail::NoteHeldOutsideChildren(this, table, true);
     }
     return m_dbf.get();
 }
