@@ -295,7 +295,10 @@ void VyplnBlok60(TLesniCelek &celek, TStatistickaMnozina &mnozina)
     SadaBlokuUradu<TVybLHPZurnakDrevinyMN>(mnozina, "VybLHPZrkDreviny").ProtokolujPocet();
     int r = 7;
     for (const TVybLHPZurnakDreviny *radek : RadkyBlokuUradu<TVybLHPZurnakDreviny>(mnozina)) {
+        // A row copy spans columns 1 to 40; the species columns 41 to 44
+        // take the template row's format as well.
         KopirujRadekListu1(5, r);
+        kopirujVExceluZem(5, 41, 5, 44, r, 41);
         ZapisRadekVypisu(r, *radek);
         TextUradu(r, 34, radek->nDR_ZKR);
         CeleUradu(r, 35, radek->nZAST);
