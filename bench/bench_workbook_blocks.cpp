@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <malloc.h>
 #include <cstdio>
 #include <cstdlib>
 
@@ -54,6 +55,9 @@ struct VypisyNaSkladu {
         InitStatisticsModule();
         bench::Gen98BenchStore &store = bench::spreadBenchStore();
         ZapisSablonySestav(program.filePath(QStringLiteral("sablony")));
+        // What writing the store freed goes back to the system, so that the
+        // memory held before the block is the unit's and its sets'.
+        malloc_trim(0);
         unit = gen98::testing::openUnitOn(store.folder);
         etaze = StatistickaSadaCelku(*unit, QStringLiteral("VybLHPZurnakMN"));
         dreviny = StatistickaSadaCelku(*unit, QStringLiteral("VybLHPZurnakDrevinyMN"));
@@ -130,9 +134,10 @@ QString PythonSOpenpyxl()
 void BM_SpeciesExtractWorkbook(benchmark::State &state)
 {
     VypisyNaSkladu &v = vypisy();
-    double sekundy = 0, spicka = 0;
+    double sekundy = 0, spicka = 0, predem = 0;
     for (auto _ : state) {
         bench::ResetPeakResident();
+        predem = bench::CurrentResidentBytes();
         sekundy = v.blok(QStringLiteral("VybLHPZrkDreviny"), VyplnBlok60, *v.dreviny);
         spicka = bench::PeakResidentBytes();
         state.SetIterationTime(sekundy);
@@ -140,10 +145,11 @@ void BM_SpeciesExtractWorkbook(benchmark::State &state)
     const double mb = double(QFileInfo(v.vystup(QStringLiteral("VybLHPZrkDreviny"))).size()) / 1e6;
     state.counters["lines"] = v.dreviny->GetCount();
     state.counters["peak_MB"] = spicka / 1e6;
+    state.counters["before_MB"] = predem / 1e6;
     state.counters["file_MB"] = mb;
-    std::printf("VybLHPZrkDreviny: %d lines of 44 cells in %.2f s (goal 15 s), peak %.0f MB (goal 1000 MB), "
-                "file %.1f MB\n",
-                v.dreviny->GetCount(), sekundy, spicka / 1e6, mb);
+    std::printf("VybLHPZrkDreviny: %d lines of 44 cells in %.2f s (goal 15 s), peak %.0f MB (goal 1000 MB; "
+                "%.0f MB held before the block), file %.1f MB\n",
+                v.dreviny->GetCount(), sekundy, spicka / 1e6, predem / 1e6, mb);
 }
 BENCHMARK(BM_SpeciesExtractWorkbook)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 

@@ -46,7 +46,7 @@ template <typename R> std::vector<R *> RadkyBlokuUradu(TStatistickaMnozina &mnoz
 
 // Writers of "List1" as the blocks use them: a text, a number always
 // written, a number that leaves the cell as the template row has it when
-// it is below 1e-5, and an integer as its decimal text.
+// it is below 1e-5, and an integer.
 void TextUradu(int r, int c, const QString &text)
 {
     ZapisTextDoBunkyListu1(r, c, text);
@@ -64,7 +64,9 @@ void CisloNeboSablonaUradu(int r, int c, double cislo)
 
 void CeleUradu(int r, int c, qint64 cislo)
 {
-    ZapisTextDoBunkyListu1(r, c, QString::number(cislo));
+    // The decimal text of an integer lands as a number cell; it is written
+    // as the number straight away, without a text to make and read again.
+    ZapisCisloDoBunkyListu1(r, c, false, double(cislo));
 }
 
 // Deletes the template rows once the output is written.
