@@ -187,3 +187,28 @@ TEST_F(ParcelModel, SelectByParcelsNeedsAPartUnderThePoint)
     EXPECT_EQ(selector.ActualSkupinaParcel(), nullptr);
     EXPECT_EQ(selector.ActualParcela(), nullptr);
 }
+
+TEST_F(ParcelModel, SelectorForgetsAFreedGroup)
+{
+    auto model = makeParcelMap();
+    TParcelModelSelector selector;
+    selector.SetParcelModel(model.get());
+    selector.SetX(5);
+    selector.SetY(5);
+    selector.DoIt();
+    Tgis_SkupinaParcel *four = selector.ActualSkupinaParcel();
+    ASSERT_TRUE(four);
+    Tgis_Katastr *one = model->GetKatastrCislo(1);
+    one->SkupinyParcel()->FreeElement(four);
+    EXPECT_EQ(selector.ActualSkupinaParcel(), nullptr);
+    selector.DoIt();
+    EXPECT_EQ(selector.ActualSkupinaParcel(), nullptr);
+    EXPECT_EQ(selector.ActualKatastr(), nullptr) << "area 1 has no geometry of its own to be hit";
+    selector.SetX(25);
+    selector.DoIt();
+    EXPECT_EQ(selector.ActualSkupinaParcel()->Cislo(), 7);
+    model.reset();
+    EXPECT_EQ(selector.ParcelModel(), nullptr);
+    selector.DoIt();
+    EXPECT_EQ(selector.ActualSkupinaParcel(), nullptr);
+}
