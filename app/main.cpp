@@ -76,6 +76,7 @@
 #include "platform/layout/views/e_View.h"
 #include "platform/layout/legend/e_ElementTable.h"
 #include "platform/layout/render/LayoutRenderRegistration.h"
+#include "platform/display/rasters/RastersRegistration.h"
 #include "platform/display/scripts/ScriptsRegistration.h"
 
 #include <QApplication>
@@ -217,6 +218,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("views and page layouts", &pluvo::RegisterLayoutViewsClasses);
     pluvo::AddModuleInitialisation("legends", &pluvo::RegisterLayoutLegendClasses);
     pluvo::AddModuleInitialisation("layout renderers, sheets, crosses and grids", &pluvo::InitLayoutRenderModule);
+    pluvo::AddModuleInitialisation("rasters, tile and WMS layers", &pluvo::InitDisplayRastersModule);
     pluvo::AddModuleInitialisation("script controls", &pluvo::RegisterScriptControlClasses);
     pluvo::AddModuleInitialisation("shell", &pluvo::InitShellModule);
     pluvo::AddModuleInitialisation("shell tools", &pluvo::InitShellToolsModule);
