@@ -33,6 +33,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -71,6 +72,25 @@ QTemporaryDir &workFolder()
 double seconds(std::chrono::steady_clock::time_point from)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+// The median of the runs: a shared machine's stray slow run does not move
+// it as it moves a mean.
+double median(std::vector<double> runs)
+{
+    std::sort(runs.begin(), runs.end());
+    return runs.empty() ? 0 : runs[runs.size() / 2];
+}
+
+// One redraw of the element on the device.
+void redraw(TInterpret &renderer, TBitmapDevice *dev, TElement *element)
+{
+    dev->Reset();
+    renderer.Reset(dev);
+    renderer.SetInput(element);
+    renderer.DoIt();
+    renderer.Close();
+    dev->Close();
 }
 
 std::unique_ptr<TBitmapDevice> device(TDoubleCoord centre, double scale)
@@ -121,44 +141,34 @@ void BM_TileRedraw(benchmark::State &state)
     for (int c = 0; c < 8; ++c)
         for (int r = 0; r < 5; ++r)
             files.push_back(QDir(tileFolder()).filePath(QStringLiteral("L0_%1-%2.png").arg(c).arg(r)));
-    double cold = 0, warm = 0, decoding = 0;
+    std::vector<double> cold, warm, decoding;
     for (auto _ : state) {
         TGis_PluvoTilesLayerInterpret renderer;
         ClearDecodedTiles();
         auto t = std::chrono::steady_clock::now();
-        dev->Reset();
-        renderer.Reset(dev.get());
-        renderer.SetInput(&layer);
-        renderer.DoIt();
-        renderer.Close();
-        dev->Close();
-        cold += seconds(t);
-
-        t = std::chrono::steady_clock::now();
-        dev->Reset();
-        renderer.Reset(dev.get());
-        renderer.SetInput(&layer);
-        renderer.DoIt();
-        renderer.Close();
-        dev->Close();
-        warm += seconds(t);
-
-        t = std::chrono::steady_clock::now();
         for (const QString &file : files) {
             QImageReader reader(file);
             QImage picture = reader.read();
             benchmark::DoNotOptimize(picture.bits());
         }
-        decoding += seconds(t);
+        decoding.push_back(seconds(t));
+
+        t = std::chrono::steady_clock::now();
+        redraw(renderer, dev.get(), &layer);
+        cold.push_back(seconds(t));
+
+        t = std::chrono::steady_clock::now();
+        redraw(renderer, dev.get(), &layer);
+        warm.push_back(seconds(t));
+
     }
-    const double n = double(state.iterations());
     state.counters["tiles"] = double(files.size());
-    state.counters["cold_ms"] = cold / n * 1000;
-    state.counters["warm_ms"] = warm / n * 1000;
-    state.counters["qimagereader_ms"] = decoding / n * 1000;
-    state.counters["cold_vs_qimagereader"] = cold / decoding;
+    state.counters["cold_ms"] = median(cold) * 1000;
+    state.counters["warm_ms"] = median(warm) * 1000;
+    state.counters["qimagereader_ms"] = median(decoding) * 1000;
+    state.counters["cold_vs_qimagereader"] = median(cold) / median(decoding);
 }
-BENCHMARK(BM_TileRedraw)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_TileRedraw)->Unit(benchmark::kMillisecond)->Iterations(21);
 
 QString largeTiff()
 {
@@ -206,17 +216,12 @@ void BM_LargeTiff(benchmark::State &state)
     // The whole raster in the height of the page.
     auto dev = device({kTiffSide / 2.0, kTiffSide / 2.0}, kMetrePerPixel * kTiffSide / (kHeight - 2));
     TPageProjection *projection = dev->Projection();
-    double ours = 0, plain = 0;
+    std::vector<double> ours, plain;
     for (auto _ : state) {
         TRasterInterpret renderer;
         auto t = std::chrono::steady_clock::now();
-        dev->Reset();
-        renderer.Reset(dev.get());
-        renderer.SetInput(&raster);
-        renderer.DoIt();
-        renderer.Close();
-        dev->Close();
-        ours += seconds(t);
+        redraw(renderer, dev.get(), &raster);
+        ours.push_back(seconds(t));
 
         // libtiff alone: the strips of the same rows decoded.
         const int top = projection->GetPageY(kTiffSide), bottom = projection->GetPageY(0);
@@ -234,14 +239,13 @@ void BM_LargeTiff(benchmark::State &state)
             }
         }
         TIFFClose(tif);
-        plain += seconds(t);
+        plain.push_back(seconds(t));
         benchmark::DoNotOptimize(strip.data());
     }
-    const double n = double(state.iterations());
-    state.counters["ours_ms"] = ours / n * 1000;
-    state.counters["libtiff_ms"] = plain / n * 1000;
-    state.counters["ours_vs_libtiff"] = ours / plain;
+    state.counters["ours_ms"] = median(ours) * 1000;
+    state.counters["libtiff_ms"] = median(plain) * 1000;
+    state.counters["ours_vs_libtiff"] = median(ours) / median(plain);
 }
-BENCHMARK(BM_LargeTiff)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LargeTiff)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 } // namespace

@@ -34,11 +34,18 @@ bool WriteTilePyramid(const QString &folder, const TilePyramid &pyramid, QString
                 QImage tile(level.pixels, level.pixels, QImage::Format_ARGB32);
                 const double left = pyramid.minX + col * level.tileSize;
                 const double top = pyramid.minY + (row + 1) * level.tileSize;
+                bool opaque = true;
                 for (int y = 0; y < level.pixels; ++y) {
                     auto *line = reinterpret_cast<QRgb *>(tile.scanLine(y));
-                    for (int x = 0; x < level.pixels; ++x)
+                    for (int x = 0; x < level.pixels; ++x) {
                         line[x] = pyramid.colourAt(int(index), left + (x + 0.5) * pixel, top - (y + 0.5) * pixel).rgba();
+                        opaque = opaque && qAlpha(line[x]) == 255;
+                    }
                 }
+                // An opaque tile is written without an alpha channel, as
+                // photographs are.
+                if (opaque)
+                    tile = tile.convertToFormat(QImage::Format_RGB32);
                 const QString file =
                     QDir(folder).filePath(QStringLiteral("%1_%2-%3.png").arg(level.id).arg(col).arg(row));
                 if (!tile.save(file, "png")) {

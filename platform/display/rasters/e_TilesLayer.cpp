@@ -238,10 +238,12 @@ QImage tilePicture(const QFileInfo &file, bool png, quint32 colour)
     QImage picture = reader.read();
     if (picture.isNull())
         return picture;
-    picture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Drawn as decoded: a conversion would cost a second picture a tile
+    // for a gain only a warm redraw sees.
     if (png && (colour & 0xFFFFFF) != 0) {
         // The colour ORed into every pixel; transparent pixels stay so.
-        picture = picture.convertToFormat(QImage::Format_ARGB32);
+        if (picture.format() != QImage::Format_ARGB32 && picture.format() != QImage::Format_RGB32)
+            picture = picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
         const QRgb add = RGBToQColor(colour).rgb() & 0xFFFFFF;
         for (int y = 0; y < picture.height(); ++y) {
             auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
@@ -249,7 +251,6 @@ QImage tilePicture(const QFileInfo &file, bool png, quint32 colour)
                 if (qAlpha(line[x]) != 0)
                     line[x] |= add;
         }
-        picture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
     const qint64 bytes = picture.sizeInBytes();
     cache.insert(key, new DecodedTile{picture, file.lastModified(), file.size()}, qsizetype(std::max<qint64>(bytes, 1)));
