@@ -5,6 +5,7 @@
 
 #include "app/sample/SampleProject.h"
 #include "app/sample/SampleRasters.h"
+#include "app/sample/tests/SampleTestSupport.h"
 #include "platform/display/e_Device.h"
 #include "platform/display/rasters/RastersRegistration.h"
 #include "platform/display/rasters/e_Raster.h"
@@ -27,7 +28,7 @@ class SampleRasters : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        RegisterSampleClasses();
+        vorem::sample::test::StartSampleTests();
         InitDisplayRastersModule();
         QStandardPaths::setTestModeEnabled(true);
         dir = new QTemporaryDir;
@@ -77,7 +78,7 @@ TEST_F(SampleRasters, DrawnUnderTheMapWithTheServiceOnTop)
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     band.save(&buffer, "png");
-    test::LoopbackServer server;
+    pluvo::test::LoopbackServer server;
     server.serve(QStringLiteral("/wms"), png);
 
     QString reason;
@@ -120,4 +121,11 @@ TEST_F(SampleRasters, TheTileMatrixSwitchesWhenZooming)
         chosen << TGis_PluvoTilesLayerInterpret::ChooseMatrix(&tiles, &device)->GetName();
     }
     EXPECT_EQ(chosen, (QStringList{"Z0", "Z1", "Z2"}));
+}
+
+// fontconfig keeps a few bytes of its configuration that no call of its API
+// frees once the labels' fonts are measured; they are its own, not ours.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so";
 }

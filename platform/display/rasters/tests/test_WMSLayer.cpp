@@ -105,13 +105,15 @@ TEST(WmsRequest, BboxNumbersKeepTheirPointInACommaLocale)
 namespace {
 
 int g_windowTurns = 0;
-TInterpret *g_breakOnTurn = nullptr;
+// Broken off once the server has the request.
+TInterpret *g_breakOnRequest = nullptr;
+const LoopbackServer *g_requestedServer = nullptr;
 
 void countWindowTurn()
 {
     ++g_windowTurns;
-    if (g_breakOnTurn && g_windowTurns == 3)
-        g_breakOnTurn->SetBreakWork(true);
+    if (g_breakOnRequest && g_requestedServer && !g_requestedServer->requests().isEmpty())
+        g_breakOnRequest->SetBreakWork(true);
 }
 
 QByteArray pngOf(int w, int h, QRgb colour)
@@ -135,7 +137,8 @@ protected:
         Tgis_WMSLayerInterpret::Downloads().connectTimeoutSeconds = 5;
         Tgis_WMSLayerInterpret::Downloads().stallTimeoutSeconds = 1;
         g_windowTurns = 0;
-        g_breakOnTurn = nullptr;
+        g_breakOnRequest = nullptr;
+        g_requestedServer = &server;
         SetWindowEventPump(&countWindowTurn);
         layer.SetName(QStringLiteral("Ortofoto ČÚZK"));
         layer.SetVersion(QStringLiteral("1.3.0"));
@@ -146,6 +149,8 @@ protected:
     void TearDown() override
     {
         SetWindowEventPump(nullptr);
+        g_breakOnRequest = nullptr;
+        g_requestedServer = nullptr;
         Tgis_WMSLayerInterpret::Downloads() = saved;
         QStandardPaths::setTestModeEnabled(false);
     }
@@ -230,11 +235,12 @@ TEST_F(WmsLayers, ABreakEndsTheDownloadWithoutAReport)
     Tgis_WMSLayerInterpret::Downloads().stallTimeoutSeconds = 60;
     layer.SetURL(server.url(QStringLiteral("/stall")));
     Tgis_WMSLayerInterpret renderer;
-    g_breakOnTurn = &renderer;
+    g_breakOnRequest = &renderer;
     pluvo::testing::CapturedProtocol protocol;
     draw(renderer);
     EXPECT_TRUE(protocol.lines.isEmpty()) << protocol.lines.join('\n').toStdString();
-    EXPECT_FALSE(protocol.shown.contains(QStringLiteral("wms Chyba připojení!!")));
+    EXPECT_FALSE(protocol.shown.contains(QStringLiteral("wms Chyba připojení!!"))) << protocol.shown.join('\n').toStdString();
+    EXPECT_GT(g_windowTurns, 0) << protocol.shown.join('\n').toStdString();
     EXPECT_FALSE(protocol.shown.contains(QStringLiteral("wms Done!!")));
     EXPECT_EQ(server.requests().size(), 1);
 }
