@@ -1,4 +1,5 @@
-// Shows the sample map over its rasters in a window: the sample folder is
+// Shows the sample map over its rasters in a window, from a little farther
+// out than the unit's extent so the tiles around it show: the sample folder is
 // the first parameter, a WMS address the optional second. Used to take a
 // screenshot under xvfb-run; the window closes by itself after a while
 // when VOREM_VIEW_SECONDS is set.
@@ -25,7 +26,7 @@ int main(int argc, char **argv)
     pluvo::InitDisplayRastersModule();
     QString reason;
     const QImage map = vorem::sample::RenderSampleMapWithRasters(
-        QString::fromLocal8Bit(argv[1]), 1300, 1000, argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString(), 1,
+        QString::fromLocal8Bit(argv[1]), 1200, 900, argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString(), 0.75,
         &reason);
     if (map.isNull()) {
         err << reason << "\n";
@@ -34,6 +35,7 @@ int main(int argc, char **argv)
     QLabel window;
     window.setWindowTitle(QStringLiteral("Mapa – Vzor"));
     window.setPixmap(QPixmap::fromImage(map));
+    window.setFixedSize(map.size());
     window.move(0, 0);
     window.show();
     if (const int seconds = qEnvironmentVariableIntValue("VOREM_VIEW_SECONDS"); seconds > 0)
