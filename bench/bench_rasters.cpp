@@ -20,6 +20,7 @@
 #include "platform/display/rasters/e_TilesLayer.h"
 #include "platform/display/rasters/t_RasterInterpret.h"
 #include "platform/geometry/GeometryRegistration.h"
+#include "platform/port/raster/TiffWriting.h"
 
 #include <QDir>
 #include <QFile>
@@ -176,15 +177,7 @@ QString largeTiff()
     if (!path.isEmpty())
         return path;
     path = workFolder().filePath(QStringLiteral("orto.tif"));
-    TIFF *tif = TIFFOpen(QFile::encodeName(path).constData(), "w");
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, quint32(kTiffSide));
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, quint32(kTiffSide));
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, quint16(8));
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, quint16(3));
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, quint32(1));
+    TIFF *tif = raster::CreateRgbTiff(path, kTiffSide, kTiffSide, 0, 1);
     std::vector<uchar> row(size_t(kTiffSide) * 3);
     for (int y = 0; y < kTiffSide; ++y) {
         for (int x = 0; x < kTiffSide; ++x) {

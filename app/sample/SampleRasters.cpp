@@ -7,6 +7,7 @@
 #include "platform/display/rasters/e_TilesLayer.h"
 #include "platform/display/rasters/e_WMSLayer.h"
 #include "platform/display/rasters/t_RasterInterpret.h"
+#include "platform/port/raster/TiffWriting.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,22 +89,13 @@ bool writeOrthophoto(const QString &path, QString *reason)
     const double left = minX - kOrthoMargin, top = maxY + kOrthoMargin;
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QString work = path + QStringLiteral(".part");
-    TIFF *tif = TIFFOpen(QFile::encodeName(work).constData(), "w");
+    constexpr int kTile = 256;
+    TIFF *tif = raster::CreateRgbTiff(work, width, height, kTile, 0);
     if (!tif) {
         if (reason)
             *reason = QStringLiteral("Ortofoto %1 nelze zapsat").arg(path);
         return false;
     }
-    constexpr int kTile = 256;
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, quint32(width));
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, quint32(height));
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, quint16(8));
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, quint16(3));
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-    TIFFSetField(tif, TIFFTAG_TILEWIDTH, quint32(kTile));
-    TIFFSetField(tif, TIFFTAG_TILELENGTH, quint32(kTile));
     std::vector<uchar> tile(size_t(kTile) * kTile * 3);
     bool ok = true;
     for (int ty = 0; ty < height && ok; ty += kTile)
