@@ -83,6 +83,7 @@
 #include "platform/layout/legend/e_ElementTable.h"
 #include "platform/layout/render/LayoutRenderRegistration.h"
 #include "platform/layout/thematic/e_ThematicMaps.h"
+#include "platform/display/rasters/RastersRegistration.h"
 #include "platform/display/scripts/ScriptsRegistration.h"
 
 #include <QApplication>
@@ -228,6 +229,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("thematic maps", &pluvo::RegisterLayoutThematicClasses);
     pluvo::AddModuleInitialisation("parcel model", &pluvo::InitGisParcelsModule);
     pluvo::AddModuleInitialisation("forest map model", &pluvo::InitGisForestModule);
+    pluvo::AddModuleInitialisation("rasters, tile and WMS layers", &pluvo::InitDisplayRastersModule);
     pluvo::AddModuleInitialisation("script controls", &pluvo::RegisterScriptControlClasses);
     pluvo::AddModuleInitialisation("shell", &pluvo::InitShellModule);
     pluvo::AddModuleInitialisation("shell tools", &pluvo::InitShellToolsModule);

@@ -9,6 +9,7 @@
 
 #include "app/sample/SamplePlan.h"
 #include "app/sample/SampleProject.h"
+#include "app/sample/SampleRasters.h"
 #include "app/shell/core/ShellRegistration.h"
 #include "app/shell/core/e_Project.h"
 #include "platform/core/modelfile/ModelFileWriter.h"
@@ -38,6 +39,10 @@ int main(int argc, char **argv)
     const QString programFolder = QFileInfo(QDir(folder).absolutePath()).absolutePath();
     if (!vorem::sample::WriteSampleBlocks(folder, programFolder, &reason)) {
         err << "Bloky vzorové mapy nelze zapsat: " << reason << "\n";
+        return 1;
+    }
+    if (!vorem::sample::WriteSampleRasters(folder, &reason)) {
+        err << "Rastry vzorové mapy nelze zapsat: " << reason << "\n";
         return 1;
     }
     if (!vorem::sample::WriteSamplePlan(folder, programFolder, &reason)) {

@@ -35,6 +35,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -615,6 +616,20 @@ private:
 
 QImage RenderSampleMap(const QString &folder, int width, int height, QString *reason)
 {
+    return RenderSampleMapOver(folder, width, height, 1, {}, reason);
+}
+
+void SampleUnitBox(double &minX, double &minY, double &maxX, double &maxY)
+{
+    minX = kOriginX;
+    minY = kOriginY;
+    maxX = kOriginX + kCellsX * kCell;
+    maxY = kOriginY + kCellsY * kCell;
+}
+
+QImage RenderSampleMapOver(const QString &folder, int width, int height, double zoom,
+                           const std::function<void(TDevice *)> &underlay, QString *reason)
+{
     SampleSymbology symbology(folder);
     std::unique_ptr<TElement> data(LoadModelFile(DataFileName(folder)));
     if (!data) {
@@ -627,14 +642,17 @@ QImage RenderSampleMap(const QString &folder, int width, int height, QString *re
     device.SetBitmapWidth(width);
     device.SetBitmapHeight(height);
     // The unit with a margin of half a cell, at a reference scale of
-    // 1 : 10 000 so texts and symbols keep their map sizes.
+    // 1 : 10 000 so texts and symbols keep their map sizes; a zoom keeps
+    // the centre and shows a part of it.
     const double margin = kCell / 2;
-    device.Projection()->ChangeProjectionByRect({kOriginX - margin, kOriginY - margin,
-                                                 kOriginX + kCellsX * kCell + margin,
-                                                 kOriginY + kCellsY * kCell + margin},
-                                                device.Page());
+    const double halfW = (kCellsX * kCell / 2 + margin) / std::max(zoom, 1e-6);
+    const double halfH = (kCellsY * kCell / 2 + margin) / std::max(zoom, 1e-6);
+    const double cx = kOriginX + kCellsX * kCell / 2, cy = kOriginY + kCellsY * kCell / 2;
+    device.Projection()->ChangeProjectionByRect({cx - halfW, cy - halfH, cx + halfW, cy + halfH}, device.Page());
     device.Projection()->SetVirtualScale(kSampleVirtualScale);
     device.Clear();
+    if (underlay)
+        underlay(&device);
     DrawSampleData(data.get(), &device);
     device.Close();
     return device.Bitmap()->copy();

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class QImage;
@@ -113,6 +114,14 @@ void UseSampleSymbology(const QString &folder);
 // file could not be read. The program's palette and service directory are
 // as before afterwards.
 QImage RenderSampleMap(const QString &folder, int width, int height, QString *reason = nullptr);
+
+// RenderSampleMap with the view `zoom` times closer around the unit's
+// centre and `underlay` drawing on the device first (under the map).
+QImage RenderSampleMapOver(const QString &folder, int width, int height, double zoom,
+                           const std::function<void(pluvo::TDevice *)> &underlay, QString *reason = nullptr);
+
+// The unit's extent in model coordinates (the outer border of its grid).
+void SampleUnitBox(double &minX, double &minY, double &maxX, double &maxY);
 
 // RenderSampleMap written to a PNG file; false with the reason on failure.
 bool RenderSampleMapToPng(const QString &folder, const QString &pngFile, int width, int height,

@@ -11,9 +11,12 @@ CapturedProtocol *g_capturedProtocol = nullptr;
 
 void captureProtocolLine(TPluvoMessage *message)
 {
-    if (auto *text = dynamic_cast<TPluvoTextMessage *>(message);
-        text && text->Message() == tm_AddToProtocol && g_capturedProtocol)
-        g_capturedProtocol->lines << text->Text();
+    if (auto *text = dynamic_cast<TPluvoTextMessage *>(message); text && g_capturedProtocol) {
+        if (text->Message() == tm_AddToProtocol)
+            g_capturedProtocol->lines << text->Text();
+        else if (text->Message() == tm_ShowText)
+            g_capturedProtocol->shown << text->Text();
+    }
     delete message;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// The protocol lines posted while the object lives, kept for a test to
-// look at (posted messages go nowhere else meanwhile).
+// The protocol lines (and the status texts, message 47) posted while the
+// object lives, kept for a test to look at (posted messages go nowhere
+// else meanwhile).
 
 #include <QStringList>
 
@@ -14,6 +15,7 @@ public:
     CapturedProtocol(const CapturedProtocol &) = delete;
     CapturedProtocol &operator=(const CapturedProtocol &) = delete;
     QStringList lines;
+    QStringList shown;
 };
 
 } // namespace pluvo::testing

@@ -92,15 +92,18 @@ void TMemoryElement::Refresh()
     m_f = ReadMemoryFigures();
 }
 
-qint64 RegisteredTileBudget()
+qint64 RegisteredRasterValue(const QString &key)
 {
     TWorld *world = World();
     if (!world || !world->SystemRegister())
-        return kDefaultTileBudget;
+        return 0;
     auto *raster = dynamic_cast<TStringListElement *>(world->SystemRegister()->FindElementName(QStringLiteral("RASTER")));
-    if (!raster)
-        return kDefaultTileBudget;
-    const qint64 value = raster->GetIntegerByName(QStringLiteral("MEMORY_TILE"));
+    return raster ? raster->GetIntegerByName(key) : 0;
+}
+
+qint64 RegisteredTileBudget()
+{
+    const qint64 value = RegisteredRasterValue(QStringLiteral("MEMORY_TILE"));
     return value > 0 ? value : kDefaultTileBudget;
 }
 

@@ -56,6 +56,9 @@ inline constexpr qint64 kTileBudgetFloor = 2'000'000;
 // The register's budget ("RASTER", "MEMORY_TILE"), the default without a
 // world, the element or a value.
 qint64 RegisteredTileBudget();
+// An integer of the register's list "RASTER" ("MEMORY_BW", "MEMORY_C" ...);
+// 0 without a world, the element or a value.
+qint64 RegisteredRasterValue(const QString &key);
 
 // The bytes a tile device may take now: the registered budget, at most the
 // available memory. When that leaves less than 2,000,000 bytes the budget

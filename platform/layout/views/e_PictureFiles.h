@@ -12,7 +12,8 @@ class TGraphicFileElement : public TRectEntity {
     PLUVO_CLASS(TGraphicFileElement, TRectEntity)
 public:
     QString FileName() const { return m_fileName; }
-    void SetFileName(const QString &name) { m_fileName = name; }
+    // A raster reopens its file when the name changes.
+    virtual void SetFileName(const QString &name) { m_fileName = name; }
 
 private:
     QString m_fileName;

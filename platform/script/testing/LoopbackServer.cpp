@@ -54,6 +54,12 @@ QString LoopbackServer::url(const QString &path) const
     return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path);
 }
 
+QStringList LoopbackServer::requests() const
+{
+    std::lock_guard<std::mutex> lock(m_requestsLock);
+    return m_requests;
+}
+
 void LoopbackServer::run()
 {
     while (!m_stop) {
@@ -83,15 +89,21 @@ void LoopbackServer::answer(int client)
     }
     const QList<QByteArray> words = request.left(request.indexOf("\r\n")).split(' ');
     const QString path = words.size() > 1 ? QString::fromLatin1(words.at(1)) : QString();
+    {
+        std::lock_guard<std::mutex> lock(m_requestsLock);
+        m_requests << path;
+    }
     QByteArray reply;
-    if (path == QLatin1String("/stall")) {
+    if (path.startsWith(QLatin1String("/stall"))) {
         reply = "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\nzacatek";
         sendAll(client, reply);
         while (!m_stop)
             ::usleep(10000);
         return;
     }
-    const auto it = m_bodies.constFind(path);
+    auto it = m_bodies.constFind(path);
+    if (it == m_bodies.constEnd())
+        it = m_bodies.constFind(path.section(QLatin1Char('?'), 0, 0));
     if (it == m_bodies.constEnd()) {
         reply = "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\nConnection: close\r\n\r\nnenalezen";
     } else {

@@ -23,6 +23,7 @@ struct Transfer {
     QSaveFile *file = nullptr;
     bool writeFailed = false;
     bool onMainThread = false;
+    const std::atomic<bool> *cancel = nullptr;
 };
 
 size_t writeBody(char *data, size_t size, size_t count, void *user)
@@ -38,10 +39,12 @@ size_t writeBody(char *data, size_t size, size_t count, void *user)
 
 int onProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
+    auto *t = static_cast<Transfer *>(user);
     // A download on the main thread lets the application go on meanwhile.
-    if (static_cast<Transfer *>(user)->onMainThread)
+    if (t->onMainThread)
         ProcessPendingMessages();
-    return 0;
+    // A nonzero answer makes libcurl end the transfer.
+    return t->cancel && t->cancel->load() ? 1 : 0;
 }
 
 } // namespace
@@ -72,7 +75,7 @@ bool DownloadUrlWithCurl(const QString &url, const QString &diskPath, QString &e
         error = prefix + QStringLiteral("knihovnu libcurl nelze spustit");
         return false;
     }
-    Transfer transfer{&file, false, IsMainThread()};
+    Transfer transfer{&file, false, IsMainThread(), options.cancel};
     char message[CURL_ERROR_SIZE] = {0};
     const QByteArray address = url.trimmed().toUtf8();
     curl_easy_setopt(curl, CURLOPT_URL, address.constData());
@@ -109,6 +112,8 @@ bool DownloadUrlWithCurl(const QString &url, const QString &diskPath, QString &e
         error = prefix + QStringLiteral("soubor %1 nelze zapsat (%2)").arg(diskPath, file.errorString());
     else if (rc == CURLE_HTTP_RETURNED_ERROR)
         error = prefix + QStringLiteral("server odpověděl chybou %1").arg(status);
+    else if (rc == CURLE_ABORTED_BY_CALLBACK)
+        error = prefix + QStringLiteral("stahování bylo přerušeno");
     else if (rc == CURLE_OPERATION_TIMEDOUT)
         error = prefix + QStringLiteral("vypršel čas pro odpověď serveru");
     else if (rc == CURLE_COULDNT_CONNECT || rc == CURLE_COULDNT_RESOLVE_HOST)

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <atomic>
+
 namespace pluvo {
 
 struct DownloadOptions {
@@ -17,6 +19,9 @@ struct DownloadOptions {
     int stallTimeoutSeconds = 30;
     // Whole transfer; 0: no limit beyond the stall timeout.
     int totalTimeoutSeconds = 0;
+    // Set (from any thread) to end the transfer early; the download then
+    // fails and leaves the target as it was.
+    const std::atomic<bool> *cancel = nullptr;
 };
 
 // Downloads `url` into the file (a disk path) through libcurl; false with
