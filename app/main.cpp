@@ -38,6 +38,8 @@
 #include "forest/unit/ForestUnitModule.h"
 #include "forest/views/ForestViewsModule.h"
 #include "forest/views/VypisPohledu.h"
+#include "gis/models/forest/ForestRegistration.h"
+#include "gis/models/parcels/ParcelsRegistration.h"
 #include "platform/core/startup/Startup.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/world/e_World.h"
@@ -217,6 +219,8 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("views and page layouts", &pluvo::RegisterLayoutViewsClasses);
     pluvo::AddModuleInitialisation("legends", &pluvo::RegisterLayoutLegendClasses);
     pluvo::AddModuleInitialisation("layout renderers, sheets, crosses and grids", &pluvo::InitLayoutRenderModule);
+    pluvo::AddModuleInitialisation("parcel model", &pluvo::InitGisParcelsModule);
+    pluvo::AddModuleInitialisation("forest map model", &pluvo::InitGisForestModule);
     pluvo::AddModuleInitialisation("script controls", &pluvo::RegisterScriptControlClasses);
     pluvo::AddModuleInitialisation("shell", &pluvo::InitShellModule);
     pluvo::AddModuleInitialisation("shell tools", &pluvo::InitShellToolsModule);

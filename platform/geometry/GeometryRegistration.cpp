@@ -76,7 +76,10 @@ void RegisterBGITextClasses()
 void RegisterOverlayClasses()
 {
     RegisterElementClass<TOverlayGeometryElement>();
-    // The sort tool is entered by the module of the map models that use it.
+    // The sort tools by a named property are made by name from scripts and
+    // by the map models; their base compares nothing and is never made.
+    RegisterElementClasses<TSortElementsByString, TSortElementsByInteger, TSortElementsBy2Integers,
+                           TSortElementsByFloat>();
     LeaveUnregistered<TSortElements>();
 }
 

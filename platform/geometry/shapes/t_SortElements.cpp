@@ -1,14 +1,77 @@
 #include "platform/geometry/shapes/t_SortElements.h"
 
+#include "platform/core/text/TextHelpers.h"
+#include "platform/core/tools/e_SortedEntity.h"
+
 #include <algorithm>
 
 namespace pluvo {
 
 PLUVO_DEFINE_CLASS(TSortElements, TTool, "t_SortElements")
+PLUVO_DEFINE_CLASS_NOPROPS(TSortElementsByString, TSortElements, "t_SortElements")
+PLUVO_DEFINE_CLASS_NOPROPS(TSortElementsByInteger, TSortElements, "t_SortElements")
+PLUVO_DEFINE_CLASS_NOPROPS(TSortElementsBy2Integers, TSortElements, "t_SortElements")
+PLUVO_DEFINE_CLASS_NOPROPS(TSortElementsByFloat, TSortElements, "t_SortElements")
 
 void TSortElements::declareProperties(PropertyTable<TSortElements> &t)
 {
     t.add("Down", &TSortElements::Down, &TSortElements::SetDown);
+    t.add("PropertyName", &TSortElements::PropertyName, &TSortElements::SetPropertyName);
+    t.add("PropertyName1", &TSortElements::PropertyName1, &TSortElements::SetPropertyName1);
+}
+
+QString TSortElements::NumberToPropertyName(int number)
+{
+    if (number == 0)
+        return QStringLiteral("PropertyName");
+    if (number == DownPropertyNumber())
+        return QStringLiteral("Down");
+    return QString();
+}
+
+QString TSortElementsBy2Integers::NumberToPropertyName(int number)
+{
+    if (number == 1)
+        return QStringLiteral("PropertyName1");
+    return TSortElements::NumberToPropertyName(number);
+}
+
+namespace {
+
+int signOfDifference(qint64 a, qint64 b)
+{
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+} // namespace
+
+int TSortElementsByString::CompareElements(TElement *first, TElement *second)
+{
+    return CompareTextCI(first->GetPropertyStringByName(PropertyName()),
+                         second->GetPropertyStringByName(PropertyName()));
+}
+
+int TSortElementsByInteger::CompareElements(TElement *first, TElement *second)
+{
+    return signOfDifference(first->GetPropertyLongIntByName(PropertyName()),
+                            second->GetPropertyLongIntByName(PropertyName()));
+}
+
+int TSortElementsBy2Integers::CompareElements(TElement *first, TElement *second)
+{
+    const int byFirst = signOfDifference(first->GetPropertyLongIntByName(PropertyName()),
+                                         second->GetPropertyLongIntByName(PropertyName()));
+    if (byFirst != 0)
+        return byFirst;
+    return signOfDifference(first->GetPropertyLongIntByName(PropertyName1()),
+                            second->GetPropertyLongIntByName(PropertyName1()));
+}
+
+int TSortElementsByFloat::CompareElements(TElement *first, TElement *second)
+{
+    const double a = ParseFloatAnySeparator(first->GetPropertyStringByName(PropertyName()));
+    const double b = ParseFloatAnySeparator(second->GetPropertyStringByName(PropertyName()));
+    return a < b ? -1 : (a > b ? 1 : 0);
 }
 
 int TSortElements::CompareElements(TElement *, TElement *)

@@ -5,6 +5,15 @@
 // before it, after the ones it compares equal to, so equal elements keep
 // their order; the elements are then written back in that order, or in the
 // reverse order when Down is set. Subclasses say how two elements compare.
+//
+// The tools that compare by a named property (PropertyName, and for ties
+// PropertyName1) read the property of each element as a text or a number:
+// TSortElementsByString (texts, any letter case, in Czech order),
+// TSortElementsByInteger, TSortElementsBy2Integers and
+// TSortElementsByFloat (texts read with either decimal separator, a text
+// that is no number counting as 0). Positional parameters: 0 is
+// PropertyName, DownPropertyNumber is Down, and 1 is PropertyName1 for the
+// tool that reads two.
 
 #include "platform/core/tools/t_Tool.h"
 
@@ -20,8 +29,16 @@ public:
     // `second`. Here every element comes after the others: the order stays.
     virtual int CompareElements(TElement *first, TElement *second);
 
+    // The place of Down among the positional parameters.
+    virtual int DownPropertyNumber() const { return 1; }
+    QString NumberToPropertyName(int number) override;
+
     bool Down() const { return m_down; }
     void SetDown(bool v) { m_down = v; }
+    QString PropertyName() const { return m_propertyName; }
+    void SetPropertyName(const QString &v) { m_propertyName = v; }
+    QString PropertyName1() const { return m_propertyName1; }
+    void SetPropertyName1(const QString &v) { m_propertyName1 = v; }
 
 protected:
     // Puts the entity's children into the order given as their places in
@@ -30,7 +47,35 @@ protected:
     void ArrangeInOrder(TEntity &entity, std::vector<int> order) const;
 
 private:
+    QString m_propertyName;
+    QString m_propertyName1;
     bool m_down = false;
+};
+
+class TSortElementsByString : public TSortElements {
+    PLUVO_CLASS(TSortElementsByString, TSortElements)
+public:
+    int CompareElements(TElement *first, TElement *second) override;
+};
+
+class TSortElementsByInteger : public TSortElements {
+    PLUVO_CLASS(TSortElementsByInteger, TSortElements)
+public:
+    int CompareElements(TElement *first, TElement *second) override;
+};
+
+class TSortElementsBy2Integers : public TSortElements {
+    PLUVO_CLASS(TSortElementsBy2Integers, TSortElements)
+public:
+    int CompareElements(TElement *first, TElement *second) override;
+    int DownPropertyNumber() const override { return 2; }
+    QString NumberToPropertyName(int number) override;
+};
+
+class TSortElementsByFloat : public TSortElements {
+    PLUVO_CLASS(TSortElementsByFloat, TSortElements)
+public:
+    int CompareElements(TElement *first, TElement *second) override;
 };
 
 } // namespace pluvo

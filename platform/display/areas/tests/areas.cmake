@@ -12,7 +12,8 @@ vorem_test(test_display_areas
     tests/test_LabelPoints.cpp
     tests/test_AreasFuzzReplay.cpp
     tests/fuzz_AreaSymbols.cpp
-  LIBS vorem_display_areas vorem_display_symbology vorem_display vorem_geometry vorem_core_testing)
+  LIBS vorem_display_areas vorem_display_symbology vorem_display vorem_geometry vorem_gis_forest vorem_gis_parcels
+       vorem_core_testing)
 
 vorem_core_fuzz(fuzz_display_areasymbols ENTRY FuzzAreaSymbolFile SOURCES tests/fuzz_AreaSymbols.cpp
   LIBS vorem_display_areas)

@@ -9,6 +9,9 @@
 #include "platform/display/areas/AreaInterprets.h"
 #include "platform/display/e_Page.h"
 
+#include "gis/models/forest/e_ForestUnits.h"
+#include "gis/models/parcels/e_ParcelModel.h"
+
 #include "platform/core/world/t_OldMainTool.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
@@ -17,43 +20,6 @@
 
 #include <QFile>
 
-namespace pluvo::test {
-
-// The least of the map models' classes: geometry elements with the
-// published colour and symbol codes the renderers read.
-class Tgis_ForestUnit : public TGeometryElement {
-    PLUVO_CLASS(Tgis_ForestUnit, TGeometryElement)
-public:
-    int Barva = 0;
-    int Znacka = 0;
-};
-class Tgis_Porost : public Tgis_ForestUnit {
-    PLUVO_CLASS(Tgis_Porost, Tgis_ForestUnit)
-};
-class Tgis_Parcela : public TGeometryElement {
-    PLUVO_CLASS(Tgis_Parcela, TGeometryElement)
-public:
-    int Barva = 0;
-    int Znacka = 0;
-};
-
-PLUVO_DEFINE_CLASS(Tgis_ForestUnit, TGeometryElement, "test_AreaRenderers")
-PLUVO_DEFINE_CLASS_NOPROPS(Tgis_Porost, Tgis_ForestUnit, "test_AreaRenderers")
-PLUVO_DEFINE_CLASS(Tgis_Parcela, TGeometryElement, "test_AreaRenderers")
-
-void Tgis_ForestUnit::declareProperties(PropertyTable<Tgis_ForestUnit> &t)
-{
-    t.field("Barva", &Self::Barva);
-    t.field("Znacka", &Self::Znacka);
-}
-
-void Tgis_Parcela::declareProperties(PropertyTable<Tgis_Parcela> &t)
-{
-    t.field("Barva", &Self::Barva);
-    t.field("Znacka", &Self::Znacka);
-}
-
-} // namespace pluvo::test
 
 using namespace pluvo;
 using namespace pluvo::test;
@@ -91,8 +57,8 @@ protected:
     {
         auto *o = new Object;
         o->SetGeometry(area);
-        o->Barva = barva;
-        o->Znacka = znacka;
+        o->SetBarva(barva);
+        o->SetZnacka(znacka);
         layer->AddElement(o);
         return o;
     }

@@ -1,0 +1,384 @@
+#pragma once
+
+// The cadastral parcel model: cadastral areas, the parcel groups (SKP) the
+// planner gathers parcels into, the parcels and their parts. Every object is
+// an area map element with a property list. The model lives under the
+// project's "DATA" element; the forest model's stands and stand groups
+// attach to parcel groups through the two connection containers.
+//
+//   Tgis_ParcelModel            the cadastral areas, directly
+//   Tgis_Katastr                "Skupiny parcel" (groups), "PARCELY K" (parcels)
+//   Tgis_SkupinaParcel          "Parcely", "Parcely_Cast", "SKP_Porosty", "SKP_Skupiny"
+//   Tgis_Parcela                its parts, directly
+//
+// Owners and forest managers attach as further holders of the elements;
+// until their classes are registered, every owner value reads as none.
+
+#include "gis/models/parcels/e_ForestParcelConnection.h"
+#include "platform/core/elements/ChildField.h"
+#include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
+
+namespace pluvo {
+
+class Tgis_Katastr;
+class Tgis_SkupinaParcel;
+class Tgis_Parcela;
+class Tgis_ParcelaCast;
+
+// The four collections: area collections with a fixed name.
+#define VOREM_FIXED_NAME_AREA_COLLECTION(Name)                                                                         \
+    class Name : public TAreaCollection {                                                                              \
+        PLUVO_CLASS(Name, TAreaCollection)                                                                             \
+    public:                                                                                                            \
+        static QString FixedName();                                                                                    \
+        QString GetName() const override { return FixedName(); }                                                       \
+        void SetName(const QString &) override {}                                                                      \
+        bool StoreName() const override { return false; }                                                              \
+    };
+
+VOREM_FIXED_NAME_AREA_COLLECTION(Tgis_SkupinyParcel)
+VOREM_FIXED_NAME_AREA_COLLECTION(Tgis_KParcely)
+VOREM_FIXED_NAME_AREA_COLLECTION(Tgis_Parcely)
+VOREM_FIXED_NAME_AREA_COLLECTION(Tgis_ParCasti)
+
+#undef VOREM_FIXED_NAME_AREA_COLLECTION
+
+// An owner's or forest manager's values read by name, as a linked element
+// offers them; none reads 0, "0" or an empty text.
+struct OwnerValues {
+    static QString Cislo(const TElement *owner);
+    static int Number(const TElement *owner, const char *name);
+    static QString Text(const TElement *owner, const char *name, const QString &none = QString());
+};
+
+// Base of every cadastral element. Its name is the decimal text of Cislo.
+class Tgis_KatastralElement : public TPropertyGeometryElement {
+    PLUVO_CLASS(Tgis_KatastralElement, TPropertyGeometryElement)
+public:
+    // Owner and forest manager: the first holder of the owner-record
+    // (forest-manager) class; none while that class is not registered.
+    virtual TElement *GetMajitel() const;
+    virtual void SetMajitel(TElement *owner);
+    virtual bool GetSameMajitel() const { return true; }
+    virtual TElement *GetOLH() const;
+    virtual void SetOLH(TElement *manager);
+    virtual bool GetSameOLH() const { return true; }
+
+    QString GetName() const override { return QString::number(m_cislo); }
+    void SetName(const QString &) override {}
+    bool StoreName() const override { return false; }
+    bool GetMultiElement() const override { return true; }
+    const ClassInfo *GetMultiElementClass() const override;
+
+    QString aID() const { return m_aID; }
+    void SetaID(const QString &v) { m_aID = v; }
+    int Cislo() const { return m_cislo; }
+    void SetCislo(int v) { m_cislo = v; }
+    int Barva() const { return m_barva; }
+    void SetBarva(int v) { m_barva = v; }
+    int Znacka() const { return m_znacka; }
+    void SetZnacka(int v) { m_znacka = v; }
+
+    TElement *Majitel() const { return GetMajitel(); }
+    TElement *OLH() const { return GetOLH(); }
+    QString Vlastnik() const { return OwnerValues::Cislo(GetMajitel()); }
+    bool SameMajitel() const { return GetSameMajitel(); }
+    bool SameOLH() const { return GetSameOLH(); }
+    int MAJ_DRUH() const { return OwnerValues::Number(GetMajitel(), "MAJ_DRUH"); }
+    QString MAJ_KOD() const { return OwnerValues::Text(GetMajitel(), "MAJ_KOD", QStringLiteral("0")); }
+    QString MAJ_Name() const { return OwnerValues::Text(GetMajitel(), "FullName"); }
+    QString MAJ_Adresa() const { return OwnerValues::Text(GetMajitel(), "Adresa"); }
+    QString OLH_ID() const { return OwnerValues::Text(GetOLH(), "OLH_ID"); }
+    QString OLH_PR_TIT() const { return OwnerValues::Text(GetOLH(), "OLH_PR_TIT"); }
+    QString OLH_Name() const { return OwnerValues::Text(GetOLH(), "FullName"); }
+    QString OLH_Adresa() const { return OwnerValues::Text(GetOLH(), "Adresa"); }
+
+protected:
+    // A holder of the registered class of that name, or none.
+    TElement *holderOfClassNamed(const QString &className) const;
+    // Moves this element from the old holder of the class to the new one.
+    void switchHolder(const QString &className, TElement *to);
+
+private:
+    QString m_aID;
+    int m_cislo = 0;
+    int m_barva = 0;
+    int m_znacka = 0;
+};
+
+// Base of parcel groups, parcels and parts.
+class Tgis_ParcelaElement : public Tgis_KatastralElement {
+    PLUVO_CLASS(Tgis_ParcelaElement, Tgis_KatastralElement)
+public:
+    // The area of the own geometry in square metres when it is an area.
+    virtual double GetPlocha() const;
+    virtual Tgis_Katastr *GetKatastr() const = 0;
+    virtual int GetSKUPAR_CIS() const = 0;
+    virtual void SetKatastr(Tgis_Katastr *) {}
+    virtual QString GetSKUPAR_Comment() const { return QString(); }
+    virtual void SetSKUPAR_Comment(const QString &) {}
+    virtual void SetSKUPAR_CIS(int) = 0;
+    virtual double GetVymera() const { return m_vymera; }
+    virtual bool GetMultiparcela() const { return false; }
+    virtual double GetMultiVymera() const { return 0; }
+
+    double Plocha() const { return GetPlocha(); }
+    double Plocha_ha() const { return GetPlocha() / 10000.0; }
+    double Vymera() const { return GetVymera(); }
+    void SetVymera(double v) { m_vymera = v; }
+    void SetAddVymera(double v) { m_vymera += v; }
+    int KU_KOD() const;
+    int KU_KOD_() const;
+    QString KU_Nazev() const;
+    int ORP() const;
+    QString ORP_Nazev() const;
+    QString Kraj() const;
+    QString Kraj_Nazev() const;
+    QString KU_Poznamka() const;
+    int KATPAR_KOD() const { return m_katparKod; }
+    void SetKATPAR_KOD(int v) { m_katparKod = v; }
+    int SKUPAR_CIS() const { return GetSKUPAR_CIS(); }
+    void SetSKUPAR_CISProp(int v) { SetSKUPAR_CIS(v); }
+    QString SKUPAR_Comment() const { return GetSKUPAR_Comment(); }
+    void SetSKUPAR_CommentProp(const QString &v) { SetSKUPAR_Comment(v); }
+    quint8 KVAL_P() const { return m_kvalP; }
+    void SetKVAL_P(quint8 v) { m_kvalP = v; }
+    Tgis_Katastr *Katastr() const { return GetKatastr(); }
+    void SetKatastrProp(Tgis_Katastr *k) { SetKatastr(k); }
+    bool Multiparcela() const { return GetMultiparcela(); }
+    double MultiVymera() const { return GetMultiVymera(); }
+    TElement *KUMajitel() const;
+    bool IsKUMajitel() const { return KUMajitel() != nullptr; }
+    TElement *KUOLH() const;
+    bool IsKUOLH() const { return KUOLH() != nullptr; }
+    QString TEL_ID() const { return m_telId; }
+    void SetTEL_ID(const QString &v) { m_telId = v; }
+
+private:
+    double m_vymera = 0;
+    int m_katparKod = 0;
+    quint8 m_kvalP = 0;
+    QString m_telId;
+};
+
+class Tgis_Katastr : public Tgis_KatastralElement {
+    PLUVO_CLASS(Tgis_Katastr, Tgis_KatastralElement)
+public:
+    int KU_KOD() const { return Cislo(); }
+    int Cislo_() const { return m_cislo2; }
+    void SetCislo_(int v) { m_cislo2 = v; }
+    // Either value exchanges the code and the second code.
+    void SetSwapCislo(bool);
+    QString Nazev() const { return m_nazev; }
+    void SetNazev(const QString &v) { m_nazev = v; }
+    int ORP() const { return m_orp; }
+    void SetORP(int v) { m_orp = v; }
+    QString ORP_Nazev() const { return m_orpNazev; }
+    void SetORP_Nazev(const QString &v) { m_orpNazev = v; }
+    QString Kraj() const { return m_kraj; }
+    void SetKraj(const QString &v) { m_kraj = v; }
+    QString Kraj_Nazev() const { return m_krajNazev; }
+    void SetKraj_Nazev(const QString &v) { m_krajNazev = v; }
+    QString Poznamka() const { return m_poznamka; }
+    void SetPoznamka(const QString &v) { m_poznamka = v; }
+
+    // The collections: found among the children on first use; the setters
+    // free the old one and adopt the new one.
+    Tgis_SkupinyParcel *SkupinyParcel() const;
+    void SetSkupinyParcel(Tgis_SkupinyParcel *c) { m_skupiny.replace(*this, c); }
+    Tgis_KParcely *Parcely() const;
+    void SetParcely(Tgis_KParcely *c) { m_parcely.replace(*this, c); }
+    void SetNextSkupinaParcel(Tgis_SkupinaParcel *group);
+    void SetNextParcela(Tgis_Parcela *parcel);
+    bool NoSkupinaParcel() const;
+    bool NoParcela() const;
+
+    Tgis_SkupinaParcel *GetSkupinaParcelCislo(int cislo) const;
+    Tgis_SkupinaParcel *CreateSkupinaParcelCislo(int cislo);
+
+private:
+    mutable ChildField<Tgis_SkupinyParcel> m_skupiny;
+    mutable ChildField<Tgis_KParcely> m_parcely;
+    int m_cislo2 = 0;
+    int m_orp = 0;
+    QString m_nazev;
+    QString m_orpNazev;
+    QString m_kraj;
+    QString m_krajNazev;
+    QString m_poznamka;
+};
+
+class Tgis_SkupinaParcel : public Tgis_ParcelaElement {
+    PLUVO_CLASS(Tgis_SkupinaParcel, Tgis_ParcelaElement)
+public:
+    Tgis_Katastr *GetKatastr() const override;
+    int GetSKUPAR_CIS() const override { return Cislo(); }
+    void SetSKUPAR_CIS(int v) override { SetCislo(v); }
+    QString GetSKUPAR_Comment() const override { return m_comment; }
+    void SetSKUPAR_Comment(const QString &v) override { m_comment = v; }
+    // The cadastral area's owner when it has one, else the first part's.
+    TElement *GetMajitel() const override;
+    TElement *GetOLH() const override;
+
+    Tgis_Parcely *Parcely() const;
+    void SetParcely(Tgis_Parcely *c) { m_parcely.replace(*this, c); }
+    void SetNextParcela(Tgis_Parcela *parcel);
+    Tgis_ParCasti *ParCasti() const;
+    void SetParCasti(Tgis_ParCasti *c) { m_parCasti.replace(*this, c); }
+    void SetNextParCast(Tgis_ParcelaCast *part);
+    TForest_ParcelConnectionEntity *Porosty() const;
+    TForest_ParcelDetailConnectionEntity *Skupiny() const;
+    // Each makes its container on first use and adds the unit unless the
+    // container holds it already.
+    void SetNextPorost(TElement *stand);
+    void SetNextSkupina(TElement *group);
+    // True drops both connection containers; false does nothing.
+    void SetDisconnect(bool on);
+    bool ForestConnected() const;
+    QString Comment() const { return m_comment; }
+    void SetComment(const QString &v) { m_comment = v; }
+    bool NoParcela() const;
+    bool NoParcast() const;
+    bool NoPorosty() const;
+    bool NoSkupiny() const;
+    int LV() const;
+    int LVc() const;
+
+    // Each detaches the element from its container when there is one;
+    // nothing is freed.
+    void RemoveParcela(TElement *parcel);
+    void RemoveParCast(TElement *part);
+    void RemovePorost(TElement *stand);
+    void RemoveSkupina(TElement *group);
+    // The first of the parts assigned one by one, else the first part of
+    // the first parcel; none without either.
+    Tgis_ParcelaCast *GetFirstParCast() const;
+
+private:
+    mutable ChildField<Tgis_Parcely> m_parcely;
+    mutable ChildField<Tgis_ParCasti> m_parCasti;
+    mutable ChildField<TForest_ParcelConnectionEntity> m_porosty;
+    mutable ChildField<TForest_ParcelDetailConnectionEntity> m_skupiny;
+    QString m_comment;
+};
+
+// A parcel: its name is the parcel number, "/" and the subdivision when
+// there is one. It sits in its area's "PARCELY K" and its group's
+// "Parcely"; its parts are its children.
+class Tgis_Parcela : public Tgis_ParcelaElement {
+    PLUVO_CLASS(Tgis_Parcela, Tgis_ParcelaElement)
+public:
+    QString GetName() const override;
+    void SetName(const QString &name) override;
+    Tgis_Katastr *GetKatastr() const override;
+    void SetKatastr(Tgis_Katastr *k) override;
+    int GetSKUPAR_CIS() const override;
+    void SetSKUPAR_CIS(int) override {}
+    QString GetSKUPAR_Comment() const override;
+    // The sum of the parts' areas.
+    double GetPlocha() const override;
+    bool GetMultiparcela() const override { return PartCount() > 1; }
+    double GetMultiVymera() const override;
+    TElement *GetMajitel() const override;
+    TElement *GetOLH() const override;
+
+    int KATUZE_KOD_PUV() const { return m_katuzeKodPuv; }
+    void SetKATUZE_KOD_PUV(int v) { m_katuzeKodPuv = v; }
+    int PARCIS() const { return Cislo(); }
+    void SetPARCIS(int v) { SetCislo(v); }
+    int PARCISAbs() const { return Cislo() < 0 ? -Cislo() : Cislo(); }
+    int PARPOD() const { return m_parpod; }
+    void SetPARPOD(int v) { m_parpod = v; }
+    int LV() const { return m_lv; }
+    void SetLV(int v) { m_lv = v; }
+    Tgis_SkupinaParcel *SkupinaParcel() const;
+    // Detaches from the old group's parcels and joins the new group's.
+    void SetSkupinaParcel(Tgis_SkupinaParcel *group);
+
+    int PartCount() const;
+    Tgis_ParcelaCast *FirstPart() const;
+    // Always a new part, added as a child.
+    Tgis_ParcelaCast *CreateParCast();
+
+private:
+    int m_katuzeKodPuv = 0;
+    int m_parpod = 0;
+    int m_lv = 0;
+};
+
+// A part of a parcel: its name is the parcel's, "." and its place among
+// the parts when the parcel has several.
+class Tgis_ParcelaCast : public Tgis_ParcelaElement {
+    PLUVO_CLASS(Tgis_ParcelaCast, Tgis_ParcelaElement)
+public:
+    QString GetName() const override;
+    Tgis_Katastr *GetKatastr() const override;
+    int GetSKUPAR_CIS() const override;
+    void SetSKUPAR_CIS(int) override {}
+    QString GetSKUPAR_Comment() const override;
+    // The cadastral area's owner when the area has one, else its own.
+    TElement *GetMajitel() const override;
+    TElement *GetOLH() const override;
+
+    Tgis_Parcela *Parcela() const;
+    int PARCIS() const;
+    int PARCAST() const;
+    int LVC() const { return m_lvc; }
+    void SetLVC(int v) { m_lvc = v; }
+    // The group in whose parts-one-by-one list the part sits, else its
+    // parcel's group.
+    Tgis_SkupinaParcel *PCSkupinaParcel() const;
+    Tgis_SkupinaParcel *SkupinaParcel() const;
+
+private:
+    int m_lvc = 0;
+};
+
+class Tgis_ParcelModel : public TRectEntity {
+    PLUVO_CLASS(Tgis_ParcelModel, TRectEntity)
+public:
+    // The cursor: setting a level clears the levels below it. The cursor
+    // refers to elements it does not own and reads none once one is freed.
+    Tgis_Katastr *ActualKatastr() const { return m_katastr; }
+    void SetActualKatastr(Tgis_Katastr *k);
+    Tgis_SkupinaParcel *ActualSkupinaParcel() const { return m_skupina; }
+    void SetActualSkupinaParcel(Tgis_SkupinaParcel *g);
+    Tgis_Parcela *ActualParcela() const { return m_parcela; }
+    void SetActualParcela(Tgis_Parcela *p);
+    Tgis_ParcelaCast *ActualParCast() const { return m_parCast; }
+    void SetActualParCast(Tgis_ParcelaCast *p) { m_parCast = p; }
+
+    int Katastr_Cislo() const;
+    void SetKatastr_Cislo(int cislo);
+    int SkupinaParcel_Cislo() const;
+    void SetSkupinaParcel_Cislo(int cislo);
+    bool AutoCreate() const { return m_autoCreate; }
+    void SetAutoCreate(bool v) { m_autoCreate = v; }
+    bool FullTest() const { return m_fullTest; }
+    void SetFullTest(bool v) { m_fullTest = v; }
+    int Version() const { return m_version; }
+    void SetVersion(int v) { m_version = v; }
+    // Recomputes the boxes bottom-up (any value).
+    void SetUpdateAll(bool);
+    // True drops the forest connections of every parcel group.
+    void SetDisconnect(bool on);
+
+    Tgis_Katastr *GetKatastrCislo(int cislo);
+    Tgis_Katastr *CreateKatastrCislo(int cislo);
+    Tgis_SkupinaParcel *GetSkupinaParcelCislo(int cislo);
+    Tgis_SkupinaParcel *CreateSkupinaParcelCislo(int cislo);
+
+    void FreeAll() override;
+
+private:
+    WeakRef<Tgis_Katastr> m_katastr;
+    WeakRef<Tgis_SkupinaParcel> m_skupina;
+    WeakRef<Tgis_Parcela> m_parcela;
+    WeakRef<Tgis_ParcelaCast> m_parCast;
+    bool m_autoCreate = false;
+    bool m_fullTest = false;
+    int m_version = 0;
+};
+
+} // namespace pluvo
