@@ -1,13 +1,13 @@
 #include "gis/models/forest/build/BuildRegistration.h"
 
-#include "gis/models/forest/build/t_CreateModelFromLayer.h"
+#include "gis/models/forest/build/t_CreateForestModel.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 
 namespace pluvo {
 
 void RegisterForestBuildClasses()
 {
-    RegisterElementClasses<TCreateModelFromLayer>();
+    RegisterElementClasses<TCreateModelFromLayer, TCreateForestModel>();
 }
 
 void InitForestBuildModule()

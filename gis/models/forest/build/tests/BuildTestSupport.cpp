@@ -1,7 +1,10 @@
 #include "gis/models/forest/build/tests/BuildTestSupport.h"
 
 #include "app/sample/SampleProject.h"
+#include "gis/models/forest/ForestRegistration.h"
 #include "gis/models/forest/build/BuildRegistration.h"
+#include "gis/models/forest/e_ForestModel.h"
+#include "gis/models/parcels/ParcelsRegistration.h"
 
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/display/scripts/ScriptsRegistration.h"
@@ -13,13 +16,48 @@
 
 #include <QDir>
 
+#include <functional>
+
 namespace pluvo::buildtest {
 
 void BuildTest::SetUpTestSuite()
 {
     vorem::sample::RegisterSampleClasses();
     InitDisplayScriptsModule();
+    InitGisParcelsModule();
+    InitGisForestModule();
     InitForestBuildModule();
+}
+
+QString pathOf(const Tgis_ForestUnit *unit)
+{
+    if (!unit)
+        return QStringLiteral("(none)");
+    auto number = [](const Tgis_CisloForestUnit *u) { return u ? QString::number(u->Cislo()) : QStringLiteral("?"); };
+    auto name = [](const TElement *u) { return u ? u->GetName() : QStringLiteral("?"); };
+    QString path = number(unit->Get_LHC()) + QLatin1Char('/') + number(unit->Get_LS()) + QLatin1Char('/') +
+                   number(unit->Get_Oddeleni()) + QLatin1Char('/') + name(unit->Get_Dilec()) + QLatin1Char('/') +
+                   name(unit->Is<Tgis_Porost>() ? unit : unit->Get_Porost());
+    if (unit->Is<Tgis_PorostniSkupina>())
+        path += QLatin1Char('/') + unit->GetName();
+    return path;
+}
+
+std::vector<Tgis_PorostniSkupina *> standGroupsOf(Tgis_ForestModel &model)
+{
+    std::vector<Tgis_PorostniSkupina *> out;
+    std::function<void(TElement *)> walk = [&](TElement *e) {
+        if (auto *g = ElementAs<Tgis_PorostniSkupina>(e)) {
+            out.push_back(g);
+            return;
+        }
+        if (auto *entity = ElementAs<TEntity>(e))
+            for (TElement *child : entity->Children())
+                if (child && !child->Is<TGeometry>())
+                    walk(child);
+    };
+    walk(&model);
+    return out;
 }
 
 QString BuildTest::writeSample()

@@ -11,6 +11,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 namespace pluvo {
 class TAreaCollection;
@@ -18,6 +19,9 @@ class TOwnerEntity;
 class TTopolAreaElement;
 class TTopolLineElement;
 class TTopolPointElement;
+class Tgis_ForestModel;
+class Tgis_ForestUnit;
+class Tgis_PorostniSkupina;
 } // namespace pluvo
 
 namespace pluvo::buildtest {
@@ -48,5 +52,11 @@ TOwnerEntity *layerOf(const char *kind, TEntity *collection);
 // Sets text attributes of a map object (its attached list, made when
 // missing): pairs of name and value.
 void setAttributes(TElement *object, std::initializer_list<std::pair<const char *, QString>> values);
+
+// "901001/1/12/A/a/3": the unit's management unit, district, compartment,
+// sub-compartment, stand and (for a stand group) its own name.
+QString pathOf(const Tgis_ForestUnit *unit);
+// Every stand group of the model, in tree order.
+std::vector<Tgis_PorostniSkupina *> standGroupsOf(Tgis_ForestModel &model);
 
 } // namespace pluvo::buildtest
