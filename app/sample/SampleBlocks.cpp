@@ -183,6 +183,8 @@ bool WriteSampleBlocks(const QString &folder, const QString &programFolder, QStr
     }
     if (!WriteFileSafely(definitions.filePath(QStringLiteral("P0001.CRT")), QByteArray(kStandTableDefinition), reason) ||
         !WriteFileSafely(definitions.filePath(QStringLiteral("P0001.TDS")), QByteArray(kStandTransferScript), reason) ||
+        !WriteFileSafely(definitions.filePath(QStringLiteral("P0003.CRT")), QByteArray(kStandTableDefinition), reason) ||
+        !WriteFileSafely(definitions.filePath(QStringLiteral("P0003.TDS")), QByteArray(kStandTransferScript), reason) ||
         !WriteFileSafely(definitions.filePath(QStringLiteral("P0002.CRT")), QByteArray(kParcelGroupTableDefinition),
                          reason) ||
         !WriteFileSafely(definitions.filePath(QStringLiteral("P0002.TDS")), QByteArray(kParcelGroupTransferScript),
@@ -194,7 +196,7 @@ bool WriteSampleBlocks(const QString &folder, const QString &programFolder, QStr
     {
         TExportLHCLinesAndAreas stands;
         stands.SetControlDIR(definitions.path());
-        stands.SetAreaGroup(kStandAreaKind);
+        stands.SetAreaGroup(0); // each area's own kind
         stands.SetLinesEntity(borders.get());
         stands.SetAreasEntity(layerOf(*data, "Porosty"));
         stands.SetBlockName(maps.filePath(QStringLiteral("POROSTY.BLK")));

@@ -226,8 +226,10 @@ void addStandAreas(TAreaCollection *stands, int i, int j)
         area->SetBarva(qint16(colour));
         area->SetZnacka(qint16(symbol));
         area->SetCislo((stand.compartment * 10 + (stand.subCompartment.unicode() - u'A')) * 10 + stand.stand);
+        const bool nonForest = stand.cover == SampleStandArea::Cover::NonForest;
+        area->SetDruh(qint16(nonForest ? kNonForestAreaKind : kStandAreaKind));
         auto *values = new TDynamicProperties;
-        values->SetPropertyStringByName(QStringLiteral("PSK"), QString::number(piece.group));
+        values->SetPropertyStringByName(QStringLiteral("PSK"), nonForest ? QString() : QString::number(piece.group));
         area->SetProperties(values);
         // The label point: the middle of the cell's corners for a whole
         // cell, the piece's centre of gravity for a piece.

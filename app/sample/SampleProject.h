@@ -82,8 +82,9 @@ inline constexpr const char *kProjectName = "Vzor";
 QString DataFileName(const QString &folder);
 
 // The element "DATA": the layers "Porosty" (stand areas, TopoL area objects
-// named by their designation, colour and symbol codes, their stand group
-// in the property "PSK"; a stand with two stand groups, or one cut by the
+// named by their designation, colour and symbol codes, of kind
+// kStandAreaKind (kNonForestAreaKind for non-forest land), their stand
+// group in the property "PSK" (empty for non-forest land); a stand with two stand groups, or one cut by the
 // parcel groups' border, has an area per piece), "Linie"
 // (compartment lines, road, stream), "Body" (point symbols) and "Popisy"
 // (compartment numbers as point objects named by the number). The same
@@ -110,6 +111,9 @@ pluvo::TPolyLineCollection *BuildSampleStandBorders();
 inline constexpr const char *kLayerScriptName = "Vzor.lay";
 inline constexpr const char *kAttributeDefinitionsFolder = "Atributy";
 inline constexpr int kStandAreaKind = 1;
+// Non-forest land: a stand of the plan without a stand group, its area of
+// its own kind (its table "P0003.DBF" has the columns of "P0001.DBF").
+inline constexpr int kNonForestAreaKind = 3;
 bool WriteSampleBlocks(const QString &folder, const QString &programFolder, QString *reason = nullptr);
 
 // The symbology files in the folder; false when one could not be written.

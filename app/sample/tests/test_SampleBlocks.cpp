@@ -175,10 +175,10 @@ TEST_F(SampleBlocks, StandAreasCarryTheirAttributesFromTheBlocksTable)
     for (TElement *e : areas->Children()) {
         auto *area = dynamic_cast<TTopolAreaElement *>(e);
         ASSERT_TRUE(area);
-        EXPECT_EQ(area->Druh(), kStandAreaKind);
         const QString designation = area->GetPropertyStringByName(QStringLiteral("OZNACENI")).trimmed();
         ASSERT_TRUE(expected.contains(designation)) << '"' << designation.toStdString() << '"';
         const SampleStandArea &a = expected.value(designation);
+        EXPECT_EQ(area->Druh(), a.cover == SampleStandArea::Cover::NonForest ? kNonForestAreaKind : kStandAreaKind);
         EXPECT_EQ(area->GetPropertyStringByName(QStringLiteral("ODD")).trimmed().toInt(), a.compartment);
         EXPECT_EQ(area->GetPropertyStringByName(QStringLiteral("DIL")).trimmed(), QString(a.subCompartment));
         EXPECT_EQ(area->GetPropertyStringByName(QStringLiteral("POR")).trimmed().toInt(), a.stand);
@@ -186,7 +186,10 @@ TEST_F(SampleBlocks, StandAreasCarryTheirAttributesFromTheBlocksTable)
         EXPECT_EQ(area->GetPropertyStringByName(QStringLiteral("POKRYV")).trimmed(), cover[int(a.cover)]);
         EXPECT_EQ(area->GetPropertyStringByName(QStringLiteral("LHC")).trimmed().toInt(), kSampleLhcKod);
         const QString group = area->GetPropertyStringByName(QStringLiteral("PSK")).trimmed();
-        EXPECT_TRUE(group == QLatin1String("1") || (group == QLatin1String("2") && a.hasSecondGroup()))
+        if (a.cover == SampleStandArea::Cover::NonForest)
+            EXPECT_TRUE(group.isEmpty()) << "non-forest land is no stand group";
+        else
+            EXPECT_TRUE(group == QLatin1String("1") || (group == QLatin1String("2") && a.hasSecondGroup()))
             << designation.toStdString() << " group " << group.toStdString();
         groups.insert(designation + QLatin1Char('/') + group);
         // The recorded area is the area's own, in square metres.

@@ -136,8 +136,10 @@ int TCreateForestModel::translatedLhc(const QString &text)
 
 TCreateForestModel::Designation TCreateForestModel::readDesignation(const TElement *source, bool fromPoint, bool stand)
 {
+    // Attribute tables pad their values to the column's width: the blanks
+    // around a text are no part of a designation.
     auto text = [source](const QString &name) {
-        return name.isEmpty() ? QString() : source->GetPropertyStringByName(name);
+        return name.isEmpty() ? QString() : source->GetPropertyStringByName(name).trimmed();
     };
     Designation d;
     const QString lhcText = text(m_lhcName);
@@ -146,12 +148,11 @@ TCreateForestModel::Designation TCreateForestModel::readDesignation(const TEleme
     d.oddeleni = wholeNumberOf(text(m_oddeleniName));
     d.dilec = text(m_dilecName);
     d.porost = text(m_porostName);
-    d.label = text(m_oddeleniName).trimmed() + text(m_dilecName).trimmed() + text(m_porostName).trimmed();
+    d.label = text(m_oddeleniName) + text(m_dilecName) + text(m_porostName);
     if (d.porost.isEmpty())
         d.porost = QStringLiteral("a");
     const bool translate = !fromPoint && m_jprlTranslate;
     if (translate) {
-        d.dilec = d.dilec.trimmed();
         if (d.dilec.isEmpty() || d.dilec == QLatin1String("_"))
             d.dilec = QStringLiteral("-");
     } else if (d.dilec.isEmpty() || !isAsciiLetter(d.dilec.at(0))) {
@@ -161,12 +162,9 @@ TCreateForestModel::Designation TCreateForestModel::readDesignation(const TEleme
         d.porost = asciiCase(d.porost, false);
     if (!stand) {
         d.skupina = text(m_skupinaName);
-        if (translate) {
-            d.skupina = d.skupina.trimmed();
-            if (d.skupina.isEmpty())
-                d.skupina = QStringLiteral("0");
-        }
-        d.label += QLatin1Char('/') + d.skupina.trimmed();
+        if (translate && d.skupina.isEmpty())
+            d.skupina = QStringLiteral("0");
+        d.label += QLatin1Char('/') + d.skupina;
     }
     return d;
 }

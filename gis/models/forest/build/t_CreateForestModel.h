@@ -11,7 +11,8 @@
 // CreateByLinesAndPoints the areas are built from the lines layer and the
 // designations come from the label points inside them.
 //
-// Units are only added to: a second run over the same data finds the units
+// Designation texts are read without the blanks an attribute table pads
+// them with. Units are only added to: a second run over the same data finds the units
 // again and gives none of them a geometry it already holds. An area whose
 // management unit reads 0 is left out with a protocol line naming it.
 
