@@ -93,6 +93,9 @@ class Tgis_Taxator_Collection : public TPerson_Collection {
 class Tgis_ForestUnit : public TPropertyGeometryElement {
     PLUVO_CLASS(Tgis_ForestUnit, TPropertyGeometryElement)
 public:
+    // The designation as given: an empty one (a stand without a letter)
+    // stays empty instead of reading as the class name.
+    QString GetName() const override { return StoredName(); }
     bool GetMultiElement() const override { return true; }
     const ClassInfo *GetMultiElementClass() const override;
 

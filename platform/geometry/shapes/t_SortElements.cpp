@@ -15,9 +15,9 @@ PLUVO_DEFINE_CLASS_NOPROPS(TSortElementsByFloat, TSortElements, "t_SortElements"
 
 void TSortElements::declareProperties(PropertyTable<TSortElements> &t)
 {
-    t.add("Down", &TSortElements::Down, &TSortElements::SetDown);
     t.add("PropertyName", &TSortElements::PropertyName, &TSortElements::SetPropertyName);
     t.add("PropertyName1", &TSortElements::PropertyName1, &TSortElements::SetPropertyName1);
+    t.add("Down", &TSortElements::Down, &TSortElements::SetDown);
 }
 
 QString TSortElements::NumberToPropertyName(int number)

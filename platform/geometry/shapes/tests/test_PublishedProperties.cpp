@@ -100,7 +100,7 @@ TEST_F(PublishedProperties, EachClassListsItsOwnPropertiesInOrderAndStoresTheWri
         {&TOverlayGeometryElement::staticClass(),
          split("A1 A2 IsA1 IsA2 IsEmpty IsFull Area FixedArea FixedAreaIndex"),
          {}},
-        {&TSortElements::staticClass(), split("Down"), split("Down")},
+        {&TSortElements::staticClass(), split("PropertyName PropertyName1 Down"), split("PropertyName PropertyName1 Down")},
     };
     for (const ClassTable &t : tables) {
         QStringList own, stored;

@@ -1,0 +1,136 @@
+#include "gis/models/forest/t_ForestModelSelector.h"
+
+#include "gis/models/parcels/t_ParcelModelSelector.h"
+#include "platform/core/elements/e_PluvoClasses.h"
+
+namespace pluvo {
+
+PLUVO_DEFINE_CLASS(TForestModelSelector, TFrameSelector, "t_ForestModelSelector")
+
+void TForestModelSelector::declareProperties(PropertyTable<TForestModelSelector> &t)
+{
+    t.add("ForestModel", &Self::ForestModel, &Self::SetForestModel);
+    t.add("FrameClassName", &Self::FrameClassName, &Self::SetFrameClassName);
+    t.add("ReferenceFrameClassName", &Self::ReferenceFrameClassName, &Self::SetReferenceFrameClassName);
+    t.add("ActualFrame", &Self::ActualFrame, &Self::SetActualFrame).stored(false);
+    t.add("ActualReferenceFrame", &Self::ActualReferenceFrame, &Self::SetActualReferenceFrame).stored(false);
+    t.add("ActualLHC", &Self::ActualLHC, &Self::SetActualLHC).stored(false);
+    t.add("ActualLS", &Self::ActualLS, &Self::SetActualLS).stored(false);
+    t.add("ActualOddeleni", &Self::ActualOddeleni, &Self::SetActualOddeleni).stored(false);
+    t.add("ActualDilec", &Self::ActualDilec, &Self::SetActualDilec).stored(false);
+    t.add("ActualPorost", &Self::ActualPorost, &Self::SetActualPorost).stored(false);
+    t.add("ActualSkupina", &Self::ActualSkupina, &Self::SetActualSkupina).stored(false);
+}
+
+TForestModelSelector::TForestModelSelector()
+{
+    FindInput();
+}
+
+void TForestModelSelector::FindInput()
+{
+    Tgis_ForestModel *old = m_model;
+    m_model = ElementAs<Tgis_ForestModel>(FindModelInProjectData(Tgis_ForestModel::staticClass()));
+    if (m_model.get() != old)
+        SetActualFrame(nullptr);
+}
+
+void TForestModelSelector::SetFrameClassName(const QString &name)
+{
+    m_frameClassName = name;
+    m_frameClass = GetRegisteredClass(name);
+}
+
+void TForestModelSelector::SetReferenceFrameClassName(const QString &name)
+{
+    m_referenceClassName = name;
+    m_referenceClass = GetRegisteredClass(name);
+}
+
+void TForestModelSelector::SetActualLHC(Tgis_LHC *u)
+{
+    m_lhc = u;
+    SetActualLS(nullptr);
+}
+
+void TForestModelSelector::SetActualLS(Tgis_LS *u)
+{
+    m_ls = u;
+    SetActualOddeleni(nullptr);
+}
+
+void TForestModelSelector::SetActualOddeleni(Tgis_Oddeleni *u)
+{
+    m_oddeleni = u;
+    SetActualDilec(nullptr);
+}
+
+void TForestModelSelector::SetActualDilec(Tgis_Dilec *u)
+{
+    m_dilec = u;
+    SetActualPorost(nullptr);
+}
+
+void TForestModelSelector::SetActualPorost(Tgis_Porost *u)
+{
+    m_porost = u;
+    m_skupina = nullptr;
+}
+
+void TForestModelSelector::DoIt()
+{
+    Tgis_ForestModel *model = m_model;
+    if (Busy() || !model || !m_frameClass)
+        return;
+    if (Tgis_ForestUnit *frame = ActualFrame();
+        frame && frame->PointIsInside(X(), Y()) && frame->IsHitByXY(X(), Y(), 0))
+        return;
+    ++m_fullSearches;
+    SetBusy(true);
+    SetActualFrame(nullptr);
+    m_referenceFrame = nullptr;
+    for (TElement *child : model->Children()) {
+        auto *unit = ElementAs<Tgis_ItemsForestUnit>(child);
+        if (!unit)
+            continue;
+        const bool reference = m_referenceClass && &unit->classInfo() == m_referenceClass;
+        if (!reference && !unit->PointIsInside(X(), Y()))
+            continue;
+        if (Tgis_ForestUnit *found = searchBelow(unit)) {
+            SetActualFrame(found);
+            SetBusy(false);
+            return;
+        }
+    }
+    m_referenceFrame = nullptr;
+    SetBusy(false);
+}
+
+Tgis_ForestUnit *TForestModelSelector::searchBelow(Tgis_ItemsForestUnit *unit)
+{
+    if (unit->NoItems())
+        return nullptr;
+    const ClassInfo *itemClass = unit->GetItemClass();
+    const bool frameLevel = itemClass == m_frameClass;
+    const bool referenceLevel = m_referenceClass && itemClass == m_referenceClass;
+    if (m_referenceClass && &unit->classInfo() == m_referenceClass)
+        m_referenceFrame = unit;
+    for (TElement *e : unit->Items()->Children()) {
+        auto *child = ElementAs<Tgis_ForestUnit>(e);
+        if (!child || (!referenceLevel && !child->PointIsInside(X(), Y())))
+            continue;
+        if (frameLevel) {
+            if (child->IsHitByXY(X(), Y(), 0))
+                return child;
+            continue;
+        }
+        auto *withItems = ElementAs<Tgis_ItemsForestUnit>(child);
+        if (!withItems)
+            return nullptr;
+        if (Tgis_ForestUnit *found = searchBelow(withItems))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace pluvo
