@@ -1,5 +1,6 @@
 #include "gis/models/forest/build/BuildRegistration.h"
 
+#include "gis/models/forest/build/e_ForestMapElements.h"
 #include "gis/models/forest/build/t_CreateForestModel.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 
@@ -7,7 +8,8 @@ namespace pluvo {
 
 void RegisterForestBuildClasses()
 {
-    RegisterElementClasses<TCreateModelFromLayer, TCreateForestModel>();
+    RegisterElementClasses<Tgis_UserAreaElement, TTEZPlocha, TSRFPlocha, Tgis_LT, TTEZBod, TSRFBod, TCreateModelFromLayer,
+                           TCreateForestModel>();
 }
 
 void InitForestBuildModule()
