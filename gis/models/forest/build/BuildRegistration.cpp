@@ -1,7 +1,7 @@
 #include "gis/models/forest/build/BuildRegistration.h"
 
 #include "gis/models/forest/build/e_ForestMapElements.h"
-#include "gis/models/forest/build/t_CreateForestModel.h"
+#include "gis/models/forest/build/t_CreateVariantModels.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 
 namespace pluvo {
@@ -9,7 +9,8 @@ namespace pluvo {
 void RegisterForestBuildClasses()
 {
     RegisterElementClasses<Tgis_UserAreaElement, TTEZPlocha, TSRFPlocha, Tgis_LT, TTEZBod, TSRFBod, TCreateModelFromLayer,
-                           TCreateForestModel>();
+                           TCreateForestModel, TCreateSRFModel, TCreateTEZModel, TCreateREV, TCreateTYPModel,
+                           TCreateSimpleHighLevelForestModel>();
 }
 
 void InitForestBuildModule()

@@ -247,33 +247,6 @@ void TCreateForestModel::linkParcelGroup(Tgis_ForestUnit *unit, const TElement *
         porost->SetSkupinaParcel(group);
 }
 
-void TCreateForestModel::copyLines(TEntity *lines)
-{
-    TEntity *target = LinesLayer();
-    if (!target) {
-        showCommentMessage(QStringLiteral(": Není nastavena entita pro linie"));
-        return;
-    }
-    const std::vector<TElement *> all = lines->Children();
-    if (NoLineTransferModel()) {
-        for (TElement *line : all)
-            target->AddElement(line);
-        resetLayerRect(target);
-        return;
-    }
-    TStringListElement *list = LineTransferModel();
-    startWalkProgress(int(all.size()));
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        walkProgress(int(i));
-        for (int k = 0; k < list->GetCount(); ++k) {
-            all[i]->SetPropertyStringByName(list->GetString(k), all[i]->GetPropertyStringByName(list->GetNameAtIndex(k)));
-            processMessages();
-        }
-        if (!all[i]->IsMyOwner(target))
-            addToLayer(target, all[i]);
-    }
-}
-
 void TCreateForestModel::CreateModel()
 {
     if (m_byLinesAndPoints)

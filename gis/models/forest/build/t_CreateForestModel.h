@@ -91,9 +91,6 @@ protected:
     // mode, or those of the label points (no translation of the unit
     // number, no trimming, the stand in lower case).
     Designation readDesignation(const TElement *source, bool fromPoint, bool stand);
-    // Lines into LinesLayer (the area mode's step, shared by the district
-    // and forest-type builders).
-    void copyLines(TEntity *lines);
     // The unit of the designation, found or created; none (with a protocol
     // line) when the management unit reads 0.
     Tgis_ForestUnit *unitFor(const Designation &d, bool stand);

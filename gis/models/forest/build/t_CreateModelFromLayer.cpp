@@ -130,7 +130,7 @@ void TCreateModelFromLayer::showCommentMessage(const QString &text) const
     port::showMessage(m_comment + text);
 }
 
-void TCreateModelFromLayer::addToLayer(TEntity *layer, TElement *element)
+void TCreateModelFromLayer::addToLayerOf(TEntity *layer, TElement *element)
 {
     if (auto *rect = ElementAs<TRectEntity>(layer))
         rect->AddAndUpdateRect(element);
@@ -301,6 +301,33 @@ void TCreateModelFromLayer::CreateModel()
         } else {
             showCommentMessage(QStringLiteral(": Není nastavena entita pro texty"));
         }
+    }
+}
+
+void TCreateModelFromLayer::copyLines(TEntity *lines)
+{
+    TEntity *target = LinesLayer();
+    if (!target) {
+        showCommentMessage(QStringLiteral(": Není nastavena entita pro linie"));
+        return;
+    }
+    const std::vector<TElement *> all = lines->Children();
+    if (NoLineTransferModel()) {
+        for (TElement *line : all)
+            target->AddElement(line);
+        resetLayerRect(target);
+        return;
+    }
+    TStringListElement *list = LineTransferModel();
+    startWalkProgress(int(all.size()));
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        walkProgress(int(i));
+        for (int k = 0; k < list->GetCount(); ++k) {
+            all[i]->SetPropertyStringByName(list->GetString(k), all[i]->GetPropertyStringByName(list->GetNameAtIndex(k)));
+            processMessages();
+        }
+        if (!all[i]->IsMyOwner(target))
+            addToLayer(target, all[i]);
     }
 }
 

@@ -114,6 +114,10 @@ public:
     static TStringListElement *GetGroupTransferModel(TEntity *lists, const QString &value);
 
 protected:
+public:
+    static void addToLayerOf(TEntity *layer, TElement *element);
+
+protected:
     // The first child of Data named `kind` (letter case aside) when it is an
     // entity whose first child is of the class; that child, else none.
     TEntity *readLayer(const QString &kind, const ClassInfo &collectionClass) const;
@@ -128,9 +132,13 @@ protected:
     void showCommentMessage(const QString &text) const;
     // Adds the element to the layer, widening the layer's box when it is a
     // rectangle entity.
-    static void addToLayer(TEntity *layer, TElement *element);
+    static void addToLayer(TEntity *layer, TElement *element) { addToLayerOf(layer, element); }
     // After adding many at once: the layer's box recomputed.
     static void resetLayerRect(TEntity *layer);
+    // The read lines into LinesLayer: all at once without line transfer
+    // entries, else one by one with the entries applied, each line once;
+    // without the layer a message names it.
+    void copyLines(TEntity *lines);
     // Gives pending messages their turn.
     static void processMessages();
     // Progress of a walk over `count` elements: a maximum when there are
