@@ -29,41 +29,6 @@ void Tgis_ForestModel::declareProperties(PropertyTable<Tgis_ForestModel> &t)
 
 // ---------------------------------------------------------------- cursor
 
-void Tgis_ForestModel::SetActualLHC(Tgis_LHC *u)
-{
-    m_lhc = u;
-    SetActualLS(nullptr);
-}
-
-void Tgis_ForestModel::SetActualLS(Tgis_LS *u)
-{
-    m_ls = u;
-    SetActualOddeleni(nullptr);
-}
-
-void Tgis_ForestModel::SetActualOddeleni(Tgis_Oddeleni *u)
-{
-    m_oddeleni = u;
-    SetActualDilec(nullptr);
-}
-
-void Tgis_ForestModel::SetActualDilec(Tgis_Dilec *u)
-{
-    m_dilec = u;
-    SetActualPorost(nullptr);
-}
-
-void Tgis_ForestModel::SetActualPorost(Tgis_Porost *u)
-{
-    m_porost = u;
-    m_skupina = nullptr;
-}
-
-void Tgis_ForestModel::SetActualSkupina(Tgis_PorostniSkupina *u)
-{
-    m_skupina = u;
-}
-
 namespace {
 
 template <typename Unit> int cursorNumber(const Unit *u)

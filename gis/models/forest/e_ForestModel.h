@@ -17,22 +17,69 @@
 
 namespace pluvo {
 
+// One current unit per level, from the management unit down to the stand
+// group; setting a level clears every level below it. The units are
+// referred to, not owned: a freed one reads none.
+class ForestCursor {
+public:
+    Tgis_LHC *LHC() const { return m_lhc; }
+    Tgis_LS *LS() const { return m_ls; }
+    Tgis_Oddeleni *Oddeleni() const { return m_oddeleni; }
+    Tgis_Dilec *Dilec() const { return m_dilec; }
+    Tgis_Porost *Porost() const { return m_porost; }
+    Tgis_PorostniSkupina *Skupina() const { return m_skupina; }
+    void SetLHC(Tgis_LHC *u)
+    {
+        m_lhc = u;
+        SetLS(nullptr);
+    }
+    void SetLS(Tgis_LS *u)
+    {
+        m_ls = u;
+        SetOddeleni(nullptr);
+    }
+    void SetOddeleni(Tgis_Oddeleni *u)
+    {
+        m_oddeleni = u;
+        SetDilec(nullptr);
+    }
+    void SetDilec(Tgis_Dilec *u)
+    {
+        m_dilec = u;
+        SetPorost(nullptr);
+    }
+    void SetPorost(Tgis_Porost *u)
+    {
+        m_porost = u;
+        m_skupina = nullptr;
+    }
+    void SetSkupina(Tgis_PorostniSkupina *u) { m_skupina = u; }
+
+private:
+    WeakRef<Tgis_LHC> m_lhc;
+    WeakRef<Tgis_LS> m_ls;
+    WeakRef<Tgis_Oddeleni> m_oddeleni;
+    WeakRef<Tgis_Dilec> m_dilec;
+    WeakRef<Tgis_Porost> m_porost;
+    WeakRef<Tgis_PorostniSkupina> m_skupina;
+};
+
 class Tgis_ForestModel : public TRectEntity {
     PLUVO_CLASS(Tgis_ForestModel, TRectEntity)
 public:
     // The cursor. Setting a level clears every level below it.
-    Tgis_LHC *ActualLHC() const { return m_lhc; }
-    void SetActualLHC(Tgis_LHC *u);
-    Tgis_LS *ActualLS() const { return m_ls; }
-    void SetActualLS(Tgis_LS *u);
-    Tgis_Oddeleni *ActualOddeleni() const { return m_oddeleni; }
-    void SetActualOddeleni(Tgis_Oddeleni *u);
-    Tgis_Dilec *ActualDilec() const { return m_dilec; }
-    void SetActualDilec(Tgis_Dilec *u);
-    Tgis_Porost *ActualPorost() const { return m_porost; }
-    void SetActualPorost(Tgis_Porost *u);
-    Tgis_PorostniSkupina *ActualSkupina() const { return m_skupina; }
-    void SetActualSkupina(Tgis_PorostniSkupina *u);
+    Tgis_LHC *ActualLHC() const { return m_cursor.LHC(); }
+    void SetActualLHC(Tgis_LHC *u) { m_cursor.SetLHC(u); }
+    Tgis_LS *ActualLS() const { return m_cursor.LS(); }
+    void SetActualLS(Tgis_LS *u) { m_cursor.SetLS(u); }
+    Tgis_Oddeleni *ActualOddeleni() const { return m_cursor.Oddeleni(); }
+    void SetActualOddeleni(Tgis_Oddeleni *u) { m_cursor.SetOddeleni(u); }
+    Tgis_Dilec *ActualDilec() const { return m_cursor.Dilec(); }
+    void SetActualDilec(Tgis_Dilec *u) { m_cursor.SetDilec(u); }
+    Tgis_Porost *ActualPorost() const { return m_cursor.Porost(); }
+    void SetActualPorost(Tgis_Porost *u) { m_cursor.SetPorost(u); }
+    Tgis_PorostniSkupina *ActualSkupina() const { return m_cursor.Skupina(); }
+    void SetActualSkupina(Tgis_PorostniSkupina *u) { m_cursor.SetSkupina(u); }
 
     // The cursor as numbers and names (-1 or empty without a current
     // unit); writing looks up, or with AutoCreate creates, at that level.
@@ -80,12 +127,7 @@ public:
     TOwnerEntity *FindOdds();
 
 private:
-    WeakRef<Tgis_LHC> m_lhc;
-    WeakRef<Tgis_LS> m_ls;
-    WeakRef<Tgis_Oddeleni> m_oddeleni;
-    WeakRef<Tgis_Dilec> m_dilec;
-    WeakRef<Tgis_Porost> m_porost;
-    WeakRef<Tgis_PorostniSkupina> m_skupina;
+    ForestCursor m_cursor;
     bool m_autoCreate = false;
 };
 

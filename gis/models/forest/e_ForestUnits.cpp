@@ -196,6 +196,34 @@ QChar firstLetterOf(const TElement *unit)
 
 } // namespace
 
+namespace {
+
+// The unit's value through the unit, none without it.
+template <typename R> R *through(const Tgis_ForestUnit *unit, R *(Tgis_ForestUnit::*get)() const)
+{
+    return unit ? (unit->*get)() : nullptr;
+}
+
+// The effective surveyor of a unit below `above`: the one above when there
+// is one, else its own.
+Tgis_Taxator *taxatorBelow(const Tgis_ForestUnit *above, const Tgis_ForestUnit &unit)
+{
+    if (Tgis_Taxator *t = through(above, &Tgis_ForestUnit::Get_Taxator))
+        return t;
+    return unit.OwnTaxator();
+}
+
+// The level of that surveyor: the level above's when it has one, else the
+// unit's own level when it has an own surveyor, else "?".
+QString taxProBelow(const Tgis_ForestUnit *above, const Tgis_ForestUnit &unit, const char *ownLevel)
+{
+    if (above && above->Get_Taxator())
+        return above->GetTaxPro();
+    return unit.OwnTaxator() ? QString::fromLatin1(ownLevel) : QStringLiteral("?");
+}
+
+} // namespace
+
 QChar Tgis_ForestUnit::DilecLetter() const
 {
     return firstLetterOf(Get_Dilec());
@@ -466,8 +494,7 @@ Tgis_LS *Tgis_Oddeleni::Get_LS() const
 
 Tgis_LHC *Tgis_Oddeleni::Get_LHC() const
 {
-    const Tgis_LS *ls = Get_LS();
-    return ls ? ls->Get_LHC() : nullptr;
+    return through(Get_LS(), &Tgis_ForestUnit::Get_LHC);
 }
 
 // ---------------------------------------------------------------- sub-compartment
@@ -507,30 +534,22 @@ Tgis_Oddeleni *Tgis_Dilec::Get_Oddeleni() const
 
 Tgis_LS *Tgis_Dilec::Get_LS() const
 {
-    const Tgis_Oddeleni *o = Get_Oddeleni();
-    return o ? o->Get_LS() : nullptr;
+    return through(Get_Oddeleni(), &Tgis_ForestUnit::Get_LS);
 }
 
 Tgis_LHC *Tgis_Dilec::Get_LHC() const
 {
-    const Tgis_Oddeleni *o = Get_Oddeleni();
-    return o ? o->Get_LHC() : nullptr;
+    return through(Get_Oddeleni(), &Tgis_ForestUnit::Get_LHC);
 }
 
 Tgis_Taxator *Tgis_Dilec::Get_Taxator() const
 {
-    const Tgis_Oddeleni *o = Get_Oddeleni();
-    if (Tgis_Taxator *above = o ? o->Get_Taxator() : nullptr)
-        return above;
-    return OwnTaxator();
+    return taxatorBelow(Get_Oddeleni(), *this);
 }
 
 QString Tgis_Dilec::GetTaxPro() const
 {
-    const Tgis_Oddeleni *o = Get_Oddeleni();
-    if (o && o->Get_Taxator())
-        return o->GetTaxPro();
-    return OwnTaxator() ? QStringLiteral("DIL") : QStringLiteral("?");
+    return taxProBelow(Get_Oddeleni(), *this, "DIL");
 }
 
 QChar Tgis_Dilec::Dilec() const
@@ -636,20 +655,17 @@ Tgis_Dilec *Tgis_Porost::Get_Dilec() const
 
 Tgis_Oddeleni *Tgis_Porost::Get_Oddeleni() const
 {
-    const Tgis_Dilec *d = Get_Dilec();
-    return d ? d->Get_Oddeleni() : nullptr;
+    return through(Get_Dilec(), &Tgis_ForestUnit::Get_Oddeleni);
 }
 
 Tgis_LS *Tgis_Porost::Get_LS() const
 {
-    const Tgis_Dilec *d = Get_Dilec();
-    return d ? d->Get_LS() : nullptr;
+    return through(Get_Dilec(), &Tgis_ForestUnit::Get_LS);
 }
 
 Tgis_LHC *Tgis_Porost::Get_LHC() const
 {
-    const Tgis_Dilec *d = Get_Dilec();
-    return d ? d->Get_LHC() : nullptr;
+    return through(Get_Dilec(), &Tgis_ForestUnit::Get_LHC);
 }
 
 double Tgis_Porost::GetPlocha() const
@@ -669,18 +685,12 @@ double Tgis_Porost::GetVymera() const
 
 Tgis_Taxator *Tgis_Porost::Get_Taxator() const
 {
-    const Tgis_Dilec *d = Get_Dilec();
-    if (Tgis_Taxator *above = d ? d->Get_Taxator() : nullptr)
-        return above;
-    return OwnTaxator();
+    return taxatorBelow(Get_Dilec(), *this);
 }
 
 QString Tgis_Porost::GetTaxPro() const
 {
-    const Tgis_Dilec *d = Get_Dilec();
-    if (d && d->Get_Taxator())
-        return d->GetTaxPro();
-    return OwnTaxator() ? QStringLiteral("POR") : QStringLiteral("?");
+    return taxProBelow(Get_Dilec(), *this, "POR");
 }
 
 QChar Tgis_Porost::Porost() const
@@ -799,26 +809,22 @@ Tgis_Porost *Tgis_PorostniSkupina::Get_Porost() const
 
 Tgis_Dilec *Tgis_PorostniSkupina::Get_Dilec() const
 {
-    const Tgis_Porost *p = Get_Porost();
-    return p ? p->Get_Dilec() : nullptr;
+    return through(Get_Porost(), &Tgis_ForestUnit::Get_Dilec);
 }
 
 Tgis_Oddeleni *Tgis_PorostniSkupina::Get_Oddeleni() const
 {
-    const Tgis_Dilec *d = Get_Dilec();
-    return d ? d->Get_Oddeleni() : nullptr;
+    return through(Get_Dilec(), &Tgis_ForestUnit::Get_Oddeleni);
 }
 
 Tgis_LS *Tgis_PorostniSkupina::Get_LS() const
 {
-    const Tgis_Porost *p = Get_Porost();
-    return p ? p->Get_LS() : nullptr;
+    return through(Get_Porost(), &Tgis_ForestUnit::Get_LS);
 }
 
 Tgis_LHC *Tgis_PorostniSkupina::Get_LHC() const
 {
-    const Tgis_Oddeleni *o = Get_Oddeleni();
-    return o ? o->Get_LHC() : nullptr;
+    return through(Get_Oddeleni(), &Tgis_ForestUnit::Get_LHC);
 }
 
 void Tgis_PorostniSkupina::Set_Porost(Tgis_Porost *stand)
@@ -859,18 +865,12 @@ bool Tgis_PorostniSkupina::SameKVAL_P() const
 
 Tgis_Taxator *Tgis_PorostniSkupina::Get_Taxator() const
 {
-    const Tgis_Porost *p = Get_Porost();
-    if (Tgis_Taxator *above = p ? p->Get_Taxator() : nullptr)
-        return above;
-    return OwnTaxator();
+    return taxatorBelow(Get_Porost(), *this);
 }
 
 QString Tgis_PorostniSkupina::GetTaxPro() const
 {
-    const Tgis_Porost *p = Get_Porost();
-    if (p && p->Get_Taxator())
-        return p->GetTaxPro();
-    return OwnTaxator() ? QStringLiteral("PSK") : QStringLiteral("?");
+    return taxProBelow(Get_Porost(), *this, "PSK");
 }
 
 QChar Tgis_PorostniSkupina::GetDilec() const
@@ -1018,64 +1018,71 @@ void Tgis_PorostniSkupina::SetSkupinaParcel(Tgis_SkupinaParcel *group)
         group->SetNextSkupina(this);
 }
 
+namespace {
+
+// A stand's list read through its group; empty without a stand.
+QString standText(const Tgis_Porost *stand, QString (Tgis_Porost::*read)() const)
+{
+    return stand ? (stand->*read)() : QString();
+}
+
+// A write passed to the group's stand; ignored without one.
+void toStand(Tgis_Porost *stand, void (Tgis_Porost::*write)(const QString &), const QString &v)
+{
+    if (stand)
+        (stand->*write)(v);
+}
+
+} // namespace
+
 QString Tgis_PorostniSkupina::KATS() const
 {
-    const Tgis_Porost *p = Get_Porost();
-    return p ? p->KATS() : QString();
+    return standText(Get_Porost(), &Tgis_Porost::KATS);
 }
 
 void Tgis_PorostniSkupina::SetKATS(const QString &v)
 {
-    if (Tgis_Porost *p = Get_Porost())
-        p->SetKATS(v);
+    toStand(Get_Porost(), &Tgis_Porost::SetKATS, v);
 }
 
 QString Tgis_PorostniSkupina::ZVL_STATUT() const
 {
-    const Tgis_Porost *p = Get_Porost();
-    return p ? p->ZVL_STATUT() : QString();
+    return standText(Get_Porost(), &Tgis_Porost::ZVL_STATUT);
 }
 
 void Tgis_PorostniSkupina::SetZVL_STATUT(const QString &v)
 {
-    if (Tgis_Porost *p = Get_Porost())
-        p->SetZVL_STATUT(v);
+    toStand(Get_Porost(), &Tgis_Porost::SetZVL_STATUT, v);
 }
 
 QString Tgis_PorostniSkupina::KAT_Poznamka() const
 {
-    const Tgis_Porost *p = Get_Porost();
-    return p ? p->KAT_Poznamka() : QString();
+    return standText(Get_Porost(), &Tgis_Porost::KAT_Poznamka);
 }
 
 void Tgis_PorostniSkupina::SetKAT_Poznamka(const QString &v)
 {
-    if (Tgis_Porost *p = Get_Porost())
-        p->SetKAT_Poznamka(v);
+    toStand(Get_Porost(), &Tgis_Porost::SetKAT_Poznamka, v);
 }
 
 QString Tgis_PorostniSkupina::KAT() const
 {
-    const Tgis_Porost *p = Get_Porost();
-    return p ? p->KAT() : QString();
+    return standText(Get_Porost(), &Tgis_Porost::KAT);
 }
 
 void Tgis_PorostniSkupina::SetKAT(const QString &v)
 {
-    if (Tgis_Porost *p = Get_Porost())
-        p->SetKAT(v);
+    toStand(Get_Porost(), &Tgis_Porost::SetKAT, v);
 }
 
 void Tgis_PorostniSkupina::SetNextKAT(const QString &v)
 {
-    if (Tgis_Porost *p = Get_Porost())
-        p->SetNextKAT(v);
+    toStand(Get_Porost(), &Tgis_Porost::SetNextKAT, v);
 }
 
 void Tgis_PorostniSkupina::SetNextZVL_STATUT(const QString &v)
 {
-    if (Tgis_Porost *p = Get_Porost())
-        p->SetNextZVL_STATUT(v);
+    toStand(Get_Porost(), &Tgis_Porost::SetNextZVL_STATUT, v);
 }
 
 QString Tgis_PorostniSkupina::GetPropertyStringByName(const QString &name) const

@@ -47,36 +47,6 @@ void TForestModelSelector::SetReferenceFrameClassName(const QString &name)
     m_referenceClass = GetRegisteredClass(name);
 }
 
-void TForestModelSelector::SetActualLHC(Tgis_LHC *u)
-{
-    m_lhc = u;
-    SetActualLS(nullptr);
-}
-
-void TForestModelSelector::SetActualLS(Tgis_LS *u)
-{
-    m_ls = u;
-    SetActualOddeleni(nullptr);
-}
-
-void TForestModelSelector::SetActualOddeleni(Tgis_Oddeleni *u)
-{
-    m_oddeleni = u;
-    SetActualDilec(nullptr);
-}
-
-void TForestModelSelector::SetActualDilec(Tgis_Dilec *u)
-{
-    m_dilec = u;
-    SetActualPorost(nullptr);
-}
-
-void TForestModelSelector::SetActualPorost(Tgis_Porost *u)
-{
-    m_porost = u;
-    m_skupina = nullptr;
-}
-
 void TForestModelSelector::DoIt()
 {
     Tgis_ForestModel *model = m_model;

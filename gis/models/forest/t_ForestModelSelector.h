@@ -39,18 +39,18 @@ public:
 
     // A cursor of the model's shape for the callers; the selector itself
     // neither sets nor reads it.
-    Tgis_LHC *ActualLHC() const { return m_lhc; }
-    void SetActualLHC(Tgis_LHC *u);
-    Tgis_LS *ActualLS() const { return m_ls; }
-    void SetActualLS(Tgis_LS *u);
-    Tgis_Oddeleni *ActualOddeleni() const { return m_oddeleni; }
-    void SetActualOddeleni(Tgis_Oddeleni *u);
-    Tgis_Dilec *ActualDilec() const { return m_dilec; }
-    void SetActualDilec(Tgis_Dilec *u);
-    Tgis_Porost *ActualPorost() const { return m_porost; }
-    void SetActualPorost(Tgis_Porost *u);
-    Tgis_PorostniSkupina *ActualSkupina() const { return m_skupina; }
-    void SetActualSkupina(Tgis_PorostniSkupina *u) { m_skupina = u; }
+    Tgis_LHC *ActualLHC() const { return m_cursor.LHC(); }
+    void SetActualLHC(Tgis_LHC *u) { m_cursor.SetLHC(u); }
+    Tgis_LS *ActualLS() const { return m_cursor.LS(); }
+    void SetActualLS(Tgis_LS *u) { m_cursor.SetLS(u); }
+    Tgis_Oddeleni *ActualOddeleni() const { return m_cursor.Oddeleni(); }
+    void SetActualOddeleni(Tgis_Oddeleni *u) { m_cursor.SetOddeleni(u); }
+    Tgis_Dilec *ActualDilec() const { return m_cursor.Dilec(); }
+    void SetActualDilec(Tgis_Dilec *u) { m_cursor.SetDilec(u); }
+    Tgis_Porost *ActualPorost() const { return m_cursor.Porost(); }
+    void SetActualPorost(Tgis_Porost *u) { m_cursor.SetPorost(u); }
+    Tgis_PorostniSkupina *ActualSkupina() const { return m_cursor.Skupina(); }
+    void SetActualSkupina(Tgis_PorostniSkupina *u) { m_cursor.SetSkupina(u); }
 
     // Full searches run since the selector was made (the fast path's
     // proof).
@@ -61,12 +61,7 @@ private:
 
     WeakRef<Tgis_ForestModel> m_model;
     WeakRef<Tgis_ForestUnit> m_referenceFrame;
-    WeakRef<Tgis_LHC> m_lhc;
-    WeakRef<Tgis_LS> m_ls;
-    WeakRef<Tgis_Oddeleni> m_oddeleni;
-    WeakRef<Tgis_Dilec> m_dilec;
-    WeakRef<Tgis_Porost> m_porost;
-    WeakRef<Tgis_PorostniSkupina> m_skupina;
+    ForestCursor m_cursor;
     const ClassInfo *m_frameClass = nullptr;
     const ClassInfo *m_referenceClass = nullptr;
     QString m_frameClassName;

@@ -18,29 +18,12 @@
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
 
+#include "gis/models/forest/e_ForestUnits.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-
-namespace pluvo {
-
-// A stand of the forest map as its renderer sees it: a geometry element
-// with the published colour and symbol codes.
-class Tgis_Porost : public TGeometryElement {
-    PLUVO_CLASS(Tgis_Porost, TGeometryElement)
-public:
-    int Barva = 0;
-    int Znacka = 0;
-};
-PLUVO_DEFINE_CLASS(Tgis_Porost, TGeometryElement, "test_Viewer")
-void Tgis_Porost::declareProperties(PropertyTable<Tgis_Porost> &t)
-{
-    t.field("Barva", &Self::Barva);
-    t.field("Znacka", &Self::Znacka);
-}
-
-} // namespace pluvo
 
 namespace pluvo::test {
 namespace {
@@ -84,8 +67,8 @@ protected:
             area->RecalculateRect();
             auto *stand = new Tgis_Porost;
             stand->SetGeometry(area);
-            stand->Barva = RGBToColor15(s.rgb);
-            stand->Znacka = 1; // below 1000: filled plain
+            stand->SetBarva(RGBToColor15(s.rgb));
+            stand->SetZnacka(1); // below 1000: filled plain
             layer->AddAndUpdateRect(stand);
         }
         auto *script = new TInterpretScript;

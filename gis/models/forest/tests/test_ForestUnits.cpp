@@ -351,3 +351,22 @@ TEST_F(ForestUnits, UserAreaIdsFillTheFirstGap)
     }
     EXPECT_EQ(users.FindUserID(), 3);
 }
+
+TEST_F(ForestUnits, SecondAreaMakesAMultiArea)
+{
+    Tgis_PorostniSkupina group;
+    group.SetPropertyStringByName(QStringLiteral("Skupina"), QStringLiteral("2.1"));
+    EXPECT_EQ(group.PureSkupina(), QStringLiteral("2"));
+    TAreaElement *first = rectArea(0, 0, 100, 100);
+    first->SetFixedAreaIndex(4);
+    group.SetNextGeometry(first);
+    TAreaElement *second = rectArea(200, 0, 300, 100);
+    second->SetFixedAreaIndex(5);
+    group.SetNextGeometry(second);
+    auto *multi = dynamic_cast<TMultiAreaElement *>(group.Geometry());
+    ASSERT_TRUE(multi);
+    EXPECT_EQ(multi->GetCount(), 2);
+    EXPECT_DOUBLE_EQ(group.Plocha(), 2.0);
+    EXPECT_EQ(group.KVAL_P(), 4) << "the first part's index";
+    EXPECT_FALSE(group.SameKVAL_P());
+}
