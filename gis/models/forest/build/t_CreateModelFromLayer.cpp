@@ -302,6 +302,7 @@ void TCreateModelFromLayer::CreateModel()
             showCommentMessage(QStringLiteral(": Není nastavena entita pro texty"));
         }
     }
+    SetError(0);
 }
 
 void TCreateModelFromLayer::copyLines(TEntity *lines)

@@ -102,7 +102,7 @@ public:
     virtual void CreateModelScript();
     virtual void ReadData();
     // The base step copies the first layer of each kind into its target
-    // layer with the lists of that kind; it leaves Error 1.
+    // layer with the lists of that kind; completed, it leaves Error 0.
     virtual void CreateModel();
 
     // Copies the children of `from` into `to` with the transfer lists (see

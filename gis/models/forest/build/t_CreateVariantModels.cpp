@@ -124,6 +124,7 @@ void TCreateSRFModel::CreateModel()
         else
             showCommentMessage(QStringLiteral(": Není nastavena entita pro body"));
     }
+    SetError(0);
 }
 
 // ---------------------------------------------------------------- felling

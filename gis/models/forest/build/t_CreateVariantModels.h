@@ -20,7 +20,7 @@ class TCreateSRFModel : public TCreateModelFromLayer {
 public:
     int AreasGroup() const { return m_areasGroup; }
     void SetAreasGroup(int v) { m_areasGroup = v; }
-    // Leaves Error 1.
+    // Completed, it leaves Error 0 like every builder.
     void CreateModel() override;
 
 private:

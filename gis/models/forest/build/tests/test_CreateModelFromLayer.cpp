@@ -37,7 +37,7 @@ TEST_F(ModelFromLayer, WithoutListsEveryElementGoesOverInOneStepAndTheLayerBoxIs
     TRectEntity target;
     tool.SetAreasLayer(&target);
     tool.CreateModel();
-    EXPECT_EQ(tool.Error(), 1) << "the base step leaves its error";
+    EXPECT_EQ(tool.Error(), 0) << "a completed step leaves no error";
     ASSERT_EQ(target.GetCount(), 2);
     EXPECT_EQ(target.Get(0), areas->Get(0)) << "shared, not copied";
     EXPECT_EQ(areas->GetCount(), 2) << "the read layer keeps them";

@@ -144,7 +144,7 @@ TEST_F(VariantBuilders, HatchedAreasOfTheGroupAndEveryPointAreMadeOnce)
     tool.SetData(readData({squareAt(144, 0, 0, {}), squareAt(110, 20, 0, {})}, {p1, p2}));
     for (int run = 0; run < 2; ++run) {
         tool.CreateModel();
-        EXPECT_EQ(tool.Error(), 1) << "the hatched builder leaves its error";
+        EXPECT_EQ(tool.Error(), 0) << "a completed builder leaves no error";
         ASSERT_EQ(areas.GetCount(), 1);
         EXPECT_TRUE(dynamic_cast<TSRFPlocha *>(areas.Get(0)));
         ASSERT_EQ(points.GetCount(), 2) << "every point, whatever its group, once";
