@@ -43,6 +43,7 @@
 #include "forest/views/ForestViewsModule.h"
 #include "forest/views/VypisPohledu.h"
 #include "gis/models/forest/ForestRegistration.h"
+#include "gis/models/forest/build/BuildRegistration.h"
 #include "gis/models/parcels/ParcelsRegistration.h"
 #include "platform/core/startup/Startup.h"
 #include "platform/core/elements/e_PluvoClasses.h"
@@ -230,6 +231,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("parcel model", &pluvo::InitGisParcelsModule);
     pluvo::AddModuleInitialisation("forest map model", &pluvo::InitGisForestModule);
     pluvo::AddModuleInitialisation("rasters, tile and WMS layers", &pluvo::InitDisplayRastersModule);
+    pluvo::AddModuleInitialisation("forest map builders", &pluvo::InitForestBuildModule);
     pluvo::AddModuleInitialisation("script controls", &pluvo::RegisterScriptControlClasses);
     pluvo::AddModuleInitialisation("shell", &pluvo::InitShellModule);
     pluvo::AddModuleInitialisation("shell tools", &pluvo::InitShellToolsModule);

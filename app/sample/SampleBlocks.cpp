@@ -97,18 +97,34 @@ const char kStandTableDefinition[] = "(definice)\r\n"
                                      "DISP_BARVA N 4 0\r\n"
                                      "DISP_ZNAC N 4 0\r\n"
                                      "PLOCHA N 14 4\r\n"
+                                     "LHC N 6 0\r\n"
                                      "OZNACENI C 8 0\r\n"
                                      "ODD N 4 0\r\n"
                                      "DIL C 1 0\r\n"
                                      "POR N 2 0\r\n"
+                                     "PSK C 2 0\r\n"
                                      "VEKTR N 2 0\r\n"
                                      "POKRYV C 10 0\r\n";
-const char kStandTransferScript[] = "*OZNACENI OZNACENI\r\n"
+const char kStandTransferScript[] = "*LHC LHC\r\n"
+                                    "*OZNACENI OZNACENI\r\n"
                                     "*ODD ODD\r\n"
                                     "*DIL DIL\r\n"
                                     "*POR POR\r\n"
+                                    "*PSK PSK\r\n"
                                     "*VEKTR VEKTR\r\n"
                                     "*POKRYV POKRYV\r\n";
+
+// The parcel groups' table (kind 2, "P0002.DBF").
+const char kParcelGroupTableDefinition[] = "(definice)\r\n"
+                                           "CISLO N 8 0\r\n"
+                                           "DRUH N 4 0\r\n"
+                                           "DISP_BARVA N 4 0\r\n"
+                                           "DISP_ZNAC N 4 0\r\n"
+                                           "PLOCHA N 14 4\r\n"
+                                           "KU_KOD N 6 0\r\n"
+                                           "SKP N 4 0\r\n";
+const char kParcelGroupTransferScript[] = "*KU_KOD KU_KOD\r\n"
+                                          "*SKP SKP\r\n";
 
 QString coverName(SampleStandArea::Cover cover)
 {
@@ -121,8 +137,9 @@ QString coverName(SampleStandArea::Cover cover)
     return QStringLiteral("porost");
 }
 
-// Each stand area gets the values of its attribute record as a property
-// list, which the export copies into the table.
+// Each stand area gets the values of its attribute record in its property
+// list (which already names its stand group), which the export copies into
+// the table.
 void giveStandsTheirAttributes(TEntity *stands)
 {
     QHash<QString, SampleStandArea> byDesignation;
@@ -133,14 +150,18 @@ void giveStandsTheirAttributes(TEntity *stands)
         if (!stand || !byDesignation.contains(stand->GetName()))
             continue;
         const SampleStandArea &a = byDesignation.value(stand->GetName());
-        auto *values = new TDynamicProperties;
+        auto *values = dynamic_cast<TDynamicProperties *>(stand->Properties());
+        if (!values) {
+            values = new TDynamicProperties;
+            stand->SetProperties(values);
+        }
+        values->SetPropertyIntByName(QStringLiteral("LHC"), kSampleLhcKod);
         values->SetPropertyStringByName(QStringLiteral("OZNACENI"), a.designation());
         values->SetPropertyIntByName(QStringLiteral("ODD"), a.compartment);
         values->SetPropertyStringByName(QStringLiteral("DIL"), QString(a.subCompartment));
         values->SetPropertyIntByName(QStringLiteral("POR"), a.stand);
         values->SetPropertyIntByName(QStringLiteral("VEKTR"), a.ageClass);
         values->SetPropertyStringByName(QStringLiteral("POKRYV"), coverName(a.cover));
-        stand->SetProperties(values);
     }
 }
 
@@ -161,7 +182,13 @@ bool WriteSampleBlocks(const QString &folder, const QString &programFolder, QStr
         return false;
     }
     if (!WriteFileSafely(definitions.filePath(QStringLiteral("P0001.CRT")), QByteArray(kStandTableDefinition), reason) ||
-        !WriteFileSafely(definitions.filePath(QStringLiteral("P0001.TDS")), QByteArray(kStandTransferScript), reason))
+        !WriteFileSafely(definitions.filePath(QStringLiteral("P0001.TDS")), QByteArray(kStandTransferScript), reason) ||
+        !WriteFileSafely(definitions.filePath(QStringLiteral("P0003.CRT")), QByteArray(kStandTableDefinition), reason) ||
+        !WriteFileSafely(definitions.filePath(QStringLiteral("P0003.TDS")), QByteArray(kStandTransferScript), reason) ||
+        !WriteFileSafely(definitions.filePath(QStringLiteral("P0002.CRT")), QByteArray(kParcelGroupTableDefinition),
+                         reason) ||
+        !WriteFileSafely(definitions.filePath(QStringLiteral("P0002.TDS")), QByteArray(kParcelGroupTransferScript),
+                         reason))
         return false;
     std::unique_ptr<TOwnerEntity> data(BuildSampleData());
     giveStandsTheirAttributes(layerOf(*data, "Porosty"));
@@ -169,13 +196,26 @@ bool WriteSampleBlocks(const QString &folder, const QString &programFolder, QStr
     {
         TExportLHCLinesAndAreas stands;
         stands.SetControlDIR(definitions.path());
-        stands.SetAreaGroup(kStandAreaKind);
+        stands.SetAreaGroup(0); // each area's own kind
         stands.SetLinesEntity(borders.get());
         stands.SetAreasEntity(layerOf(*data, "Porosty"));
         stands.SetBlockName(maps.filePath(QStringLiteral("POROSTY.BLK")));
         stands.SetAreaColorPropertyName(QStringLiteral("Barva"));
         stands.SetAreaSymbolPropertyName(QStringLiteral("Znacka"));
         stands.DoIt();
+    }
+    {
+        std::unique_ptr<TAreaCollection> groups(BuildSampleParcelGroups());
+        std::unique_ptr<TPolyLineCollection> groupBorders(BuildSampleParcelGroupBorders());
+        TExportLHCLinesAndAreas export_;
+        export_.SetControlDIR(definitions.path());
+        export_.SetAreaGroup(kParcelGroupAreaKind);
+        export_.SetLinesEntity(groupBorders.get());
+        export_.SetAreasEntity(groups.get());
+        export_.SetBlockName(maps.filePath(QStringLiteral("SKUPINY.BLK")));
+        export_.SetAreaColorPropertyName(QStringLiteral("Barva"));
+        export_.SetAreaSymbolPropertyName(QStringLiteral("Znacka"));
+        export_.DoIt();
     }
     {
         TExportLHCLines lines;

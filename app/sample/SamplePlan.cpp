@@ -127,7 +127,7 @@ void addStand(TDilec *subCompartment, const SampleStandArea &cell)
                       {{"BZL", 1}, {"Plocha", roadArea}, {"BZL_DRUH", "C"}, {"KU_KOD", 600001}});
 
     // Old stands with a regenerated gap get a second stand group.
-    const bool gap = cell.cover == SampleStandArea::Cover::Forest && cell.ageClass >= 4 && cell.variation > 0.6;
+    const bool gap = cell.hasSecondGroup();
     const double groupArea = round2(area - roadArea - (gap ? 0.2 : 0.0));
     auto group = [&](const QString &psk, double pskArea) {
         return add<TPorostniSkupina>(stand->PorostniSkupinaMN(), psk,

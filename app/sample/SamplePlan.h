@@ -14,6 +14,8 @@
 // compartments and writes a line of each (its number, how many
 // sub-compartments it has and its stands' designations) into "Vzor.txt".
 
+#include "app/sample/SampleProject.h"
+
 #include <QString>
 
 #include <memory>
@@ -26,8 +28,8 @@ class TOddeleni;
 
 namespace vorem::sample {
 
-// The unit's code and name in the store's header.
-inline constexpr int kSampleLhcKod = 901001;
+// The unit's name in the store's header (its code, kSampleLhcKod, is the
+// map's too).
 inline constexpr const char *kSampleLhcNazev = "Vzor";
 
 // The store's data folder and the script inside the sample folder.

@@ -29,6 +29,7 @@
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_Geometry.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
+#include "platform/geometry/shapes/e_Properties.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,6 +39,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <tuple>
 #include <vector>
@@ -122,58 +124,129 @@ std::vector<TDoubleCoord> gridPath(int i0, int j0, int di, int dj, int n)
     return points;
 }
 
-TTopolAreaElement *standArea(int i, int j)
+// The cell's ring: its four edges, each with its bent middle point,
+// shared with the neighbouring cell's ring. Points 0, 2, 4, 6 are the
+// cell's corners from the south-west one anticlockwise, 1, 3, 5, 7 the
+// middles of its south, east, north and west edges.
+std::array<TDoubleCoord, 8> cellRing(int i, int j)
 {
-    // The cell's ring: its four edges, each with its bent middle point,
-    // shared with the neighbouring cell's ring.
-    std::vector<TDoubleCoord> ring;
-    auto edge = [&ring](std::vector<TDoubleCoord> points) {
-        ring.insert(ring.end(), points.begin(), points.end() - 1);
-    };
-    edge(gridPath(i, j, 1, 0, 1));
-    edge(gridPath(i + 1, j, 0, 1, 1));
-    std::vector<TDoubleCoord> top = gridPath(i, j + 1, 1, 0, 1), left = gridPath(i, j, 0, 1, 1);
-    edge({top.rbegin(), top.rend()});
-    edge({left.rbegin(), left.rend()});
+    const std::vector<TDoubleCoord> bottom = gridPath(i, j, 1, 0, 1), right = gridPath(i + 1, j, 0, 1, 1),
+                                    top = gridPath(i, j + 1, 1, 0, 1), left = gridPath(i, j, 0, 1, 1);
+    return {bottom[0], bottom[1], right[0], right[1], top[2], top[1], left[2], left[1]};
+}
+
+// The stands whose cell the parcel groups' border cuts, from the middle of
+// its south edge to the middle of its north edge.
+bool cutByParcelBorder(int i, int j)
+{
+    return i == 5 && j < 3;
+}
+
+// The pieces a cell's stand is drawn as: ring points (of cellRing) and the
+// stand group of each. A gap is the cell's south-west corner, cut off
+// between the middles of its west and south edges.
+struct CellPiece {
+    std::vector<int> points;
+    int group;
+};
+std::vector<CellPiece> cellPieces(int i, int j)
+{
+    const bool gap = SampleStandAt(i, j).hasSecondGroup(), cut = cutByParcelBorder(i, j);
+    std::vector<CellPiece> pieces;
+    if (gap)
+        pieces.push_back({{7, 0, 1}, 2});
+    if (cut) {
+        pieces.push_back({gap ? std::vector<int>{1, 5, 6, 7} : std::vector<int>{0, 1, 5, 6, 7}, 1});
+        pieces.push_back({{1, 2, 3, 4, 5}, 1});
+    } else if (gap) {
+        pieces.push_back({{1, 2, 3, 4, 5, 6, 7}, 1});
+    } else {
+        pieces.push_back({{0, 1, 2, 3, 4, 5, 6, 7}, 1});
+    }
+    return pieces;
+}
+
+TAreaElement *closedArea(const std::vector<TDoubleCoord> &ring)
+{
     auto *area = new TAreaElement;
     for (const TDoubleCoord &p : ring)
         area->AddXY(p.X, p.Y);
     area->AddXY(ring.front().X, ring.front().Y);
     area->RecalculateRect();
+    return area;
+}
 
-    auto *stand = new TTopolAreaElement;
-    stand->SetGeometry(area);
-    const SampleStandArea cell = SampleStandAt(i, j);
-    stand->SetName(cell.designation());
-    int colour = cAgeFirst + cell.ageClass;
-    int symbol = 1;
-    switch (cell.cover) {
-    case SampleStandArea::Cover::Clearing:
-        colour = cClearing;
-        symbol = kClearingHatch;
-        break;
-    case SampleStandArea::Cover::Plantation:
-        colour = cAgeFirst;
-        symbol = kPlantationHatch;
-        break;
-    case SampleStandArea::Cover::NonForest:
-        colour = cNonForest;
-        break;
-    case SampleStandArea::Cover::Forest:
-        break;
+// The centre of gravity of a simple polygon.
+TDoubleCoord centroidOf(const std::vector<TDoubleCoord> &ring)
+{
+    double a = 0, x = 0, y = 0;
+    for (std::size_t k = 0; k < ring.size(); ++k) {
+        const TDoubleCoord &p = ring[k], &q = ring[(k + 1) % ring.size()];
+        const double cross = p.X * q.Y - q.X * p.Y;
+        a += cross;
+        x += (p.X + q.X) * cross;
+        y += (p.Y + q.Y) * cross;
     }
-    stand->SetBarva(qint16(colour));
-    stand->SetZnacka(qint16(symbol));
-    stand->SetCislo((cell.compartment * 10 + (cell.subCompartment.unicode() - u'A')) * 10 + cell.stand);
-    // The label point: the middle of the cell's nodes.
-    TDoubleCoord c{0, 0};
-    for (auto [a, b] : std::array<std::pair<int, int>, 4>{{{i, j}, {i + 1, j}, {i, j + 1}, {i + 1, j + 1}}}) {
-        c.X += node(a, b).X / 4;
-        c.Y += node(a, b).Y / 4;
+    return {x / (3 * a), y / (3 * a)};
+}
+
+void addStandAreas(TAreaCollection *stands, int i, int j)
+{
+    const std::array<TDoubleCoord, 8> cell = cellRing(i, j);
+    const std::vector<CellPiece> pieces = cellPieces(i, j);
+    const SampleStandArea stand = SampleStandAt(i, j);
+    for (const CellPiece &piece : pieces) {
+        std::vector<TDoubleCoord> ring;
+        for (int k : piece.points)
+            ring.push_back(cell[std::size_t(k)]);
+        auto *area = new TTopolAreaElement;
+        area->SetGeometry(closedArea(ring));
+        area->SetName(stand.designation());
+        int colour = cAgeFirst + stand.ageClass;
+        int symbol = 1;
+        switch (stand.cover) {
+        case SampleStandArea::Cover::Clearing:
+            colour = cClearing;
+            symbol = kClearingHatch;
+            break;
+        case SampleStandArea::Cover::Plantation:
+            colour = cAgeFirst;
+            symbol = kPlantationHatch;
+            break;
+        case SampleStandArea::Cover::NonForest:
+            colour = cNonForest;
+            break;
+        case SampleStandArea::Cover::Forest:
+            break;
+        }
+        // The regenerated gap: a young plantation.
+        if (piece.group == 2) {
+            colour = cAgeFirst;
+            symbol = kPlantationHatch;
+        }
+        area->SetBarva(qint16(colour));
+        area->SetZnacka(qint16(symbol));
+        area->SetCislo((stand.compartment * 10 + (stand.subCompartment.unicode() - u'A')) * 10 + stand.stand);
+        const bool nonForest = stand.cover == SampleStandArea::Cover::NonForest;
+        area->SetDruh(qint16(nonForest ? kNonForestAreaKind : kStandAreaKind));
+        auto *values = new TDynamicProperties;
+        values->SetPropertyStringByName(QStringLiteral("PSK"), nonForest ? QString() : QString::number(piece.group));
+        area->SetProperties(values);
+        // The label point: the middle of the cell's corners for a whole
+        // cell, the piece's centre of gravity for a piece.
+        TDoubleCoord c{0, 0};
+        if (pieces.size() == 1) {
+            for (int k : {0, 2, 4, 6}) {
+                c.X += cell[std::size_t(k)].X / 4;
+                c.Y += cell[std::size_t(k)].Y / 4;
+            }
+        } else {
+            c = centroidOf(ring);
+        }
+        area->SetAbsRefX(c.X);
+        area->SetAbsRefY(c.Y);
+        stands->AddElement(area);
     }
-    stand->SetAbsRefX(c.X);
-    stand->SetAbsRefY(c.Y);
-    return stand;
 }
 
 TTopolLineElement *lineObject(const std::vector<TDoubleCoord> &points, int signature, int colour)
@@ -351,6 +424,11 @@ QString SampleStandArea::designation() const
     return QString::number(compartment) + subCompartment + QString::number(stand);
 }
 
+bool SampleStandArea::hasSecondGroup() const
+{
+    return cover == Cover::Forest && ageClass >= 4 && variation > 0.6;
+}
+
 SampleStandArea SampleStandAt(int i, int j)
 {
     SampleStandArea cell;
@@ -397,7 +475,7 @@ TOwnerEntity *BuildSampleData()
     stands->SetName(QStringLiteral("Porosty"));
     for (int j = kCellsY - 1; j >= 0; --j)
         for (int i = 0; i < kCellsX; ++i)
-            stands->AddElement(standArea(i, j));
+            addStandAreas(stands, i, j);
     data->AddElement(stands);
 
     auto *lines = new TPolyLineCollection;
@@ -445,15 +523,152 @@ TOwnerEntity *BuildSampleData()
 
 TPolyLineCollection *BuildSampleStandBorders()
 {
+    // A grid edge whose middle point a piece's cut ends at is two lines, so
+    // that every border line ends where other lines meet it.
+    auto hasGap = [](int i, int j) { return i >= 0 && j >= 0 && i < kCellsX && j < kCellsY && SampleStandAt(i, j).hasSecondGroup(); };
+    auto cut = [](int i, int j) { return j >= 0 && j < kCellsY && cutByParcelBorder(i, j); };
     auto *borders = new TPolyLineCollection;
     borders->SetName(QStringLiteral("Hranice"));
+    auto addEdge = [borders](const std::vector<TDoubleCoord> &edge, bool split) {
+        if (split) {
+            borders->AddAndUpdateRect(lineObject({edge[0], edge[1]}, 0, cLine));
+            borders->AddAndUpdateRect(lineObject({edge[1], edge[2]}, 0, cLine));
+        } else {
+            borders->AddAndUpdateRect(lineObject(edge, 0, cLine));
+        }
+    };
     for (int j = 0; j <= kCellsY; ++j)
         for (int i = 0; i < kCellsX; ++i)
-            borders->AddAndUpdateRect(lineObject(gridPath(i, j, 1, 0, 1), 0, cLine));
+            addEdge(gridPath(i, j, 1, 0, 1), hasGap(i, j) || cut(i, j) || cut(i, j - 1));
     for (int i = 0; i <= kCellsX; ++i)
         for (int j = 0; j < kCellsY; ++j)
-            borders->AddAndUpdateRect(lineObject(gridPath(i, j, 0, 1, 1), 0, cLine));
+            addEdge(gridPath(i, j, 0, 1, 1), hasGap(i, j));
+    // The cuts inside the cells.
+    for (int j = 0; j < kCellsY; ++j)
+        for (int i = 0; i < kCellsX; ++i) {
+            const std::array<TDoubleCoord, 8> cell = cellRing(i, j);
+            if (hasGap(i, j))
+                borders->AddAndUpdateRect(lineObject({cell[7], cell[1]}, 0, cLine));
+            if (cut(i, j))
+                borders->AddAndUpdateRect(lineObject({cell[1], cell[5]}, 0, cLine));
+        }
     return borders;
+}
+
+namespace {
+
+// Appends a path, leaving out its first point when the ring ends there.
+void appendPath(std::vector<TDoubleCoord> &to, const std::vector<TDoubleCoord> &path, bool reversed = false)
+{
+    std::vector<TDoubleCoord> points = path;
+    if (reversed)
+        std::reverse(points.begin(), points.end());
+    for (const TDoubleCoord &p : points)
+        if (to.empty() || to.back().X != p.X || to.back().Y != p.Y)
+            to.push_back(p);
+}
+
+// The parcel groups' borders: the common one from the middle of the south
+// edge of the cut stands north to the unit's north border, the west
+// group's outer border and the east group's (which leaves compartment 12
+// out).
+std::vector<TDoubleCoord> commonParcelBorder()
+{
+    std::vector<TDoubleCoord> line;
+    for (int j = 0; j <= 3; ++j)
+        appendPath(line, {gridPath(5, j, 1, 0, 1)[1]});
+    appendPath(line, {gridPath(5, 3, 1, 0, 1)[2]});
+    appendPath(line, gridPath(6, 3, 0, 1, kCellsY - 3));
+    return line;
+}
+std::vector<TDoubleCoord> westParcelBorder()
+{
+    std::vector<TDoubleCoord> line;
+    appendPath(line, gridPath(0, kCellsY, 1, 0, 6), true);
+    appendPath(line, gridPath(0, 0, 0, 1, kCellsY), true);
+    appendPath(line, gridPath(0, 0, 1, 0, 5));
+    appendPath(line, {gridPath(5, 0, 1, 0, 1)[1]});
+    return line;
+}
+std::vector<TDoubleCoord> eastParcelBorder()
+{
+    std::vector<TDoubleCoord> line;
+    appendPath(line, {gridPath(5, 0, 1, 0, 1)[1], gridPath(5, 0, 1, 0, 1)[2]});
+    appendPath(line, gridPath(6, 0, 1, 0, 6));
+    appendPath(line, gridPath(kCellsX, 0, 0, 1, 6));
+    appendPath(line, gridPath(9, 6, 1, 0, 3), true);
+    appendPath(line, gridPath(9, 6, 0, 1, 3));
+    appendPath(line, gridPath(6, kCellsY, 1, 0, 3), true);
+    return line;
+}
+
+TTopolAreaElement *parcelGroupArea(const std::vector<TDoubleCoord> &ring, int number)
+{
+    auto *area = new TTopolAreaElement;
+    area->SetGeometry(closedArea(ring));
+    area->SetName(QString::number(number));
+    area->SetBarva(qint16(cLine));
+    area->SetZnacka(1);
+    area->SetCislo(number);
+    auto *values = new TDynamicProperties;
+    values->SetPropertyIntByName(QStringLiteral("KU_KOD"), kSampleKatastr);
+    values->SetPropertyIntByName(QStringLiteral("SKP"), number);
+    area->SetProperties(values);
+    // A label point well inside: a stand's middle in the group.
+    const std::array<TDoubleCoord, 8> cell = cellRing(number == 1 ? 1 : 10, 1);
+    area->SetAbsRefX((cell[0].X + cell[4].X) / 2);
+    area->SetAbsRefY((cell[0].Y + cell[4].Y) / 2);
+    return area;
+}
+
+QStringList sortedGroups(const std::function<bool(int, int, int)> &take)
+{
+    QStringList out;
+    for (int j = 0; j < kCellsY; ++j)
+        for (int i = 0; i < kCellsX; ++i)
+            for (const CellPiece &piece : cellPieces(i, j)) {
+                const QString name = SampleStandAt(i, j).designation() + QLatin1Char('/') + QString::number(piece.group);
+                if (take(i, j, piece.group) && !out.contains(name))
+                    out << name;
+            }
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+TAreaCollection *BuildSampleParcelGroups()
+{
+    auto *groups = new TAreaCollection;
+    groups->SetName(QStringLiteral("SkupinyParcel"));
+    std::vector<TDoubleCoord> west = commonParcelBorder();
+    appendPath(west, westParcelBorder());
+    west.pop_back(); // closed by closedArea
+    std::vector<TDoubleCoord> east = eastParcelBorder();
+    appendPath(east, commonParcelBorder(), true);
+    east.pop_back();
+    groups->AddAndUpdateRect(parcelGroupArea(west, 1));
+    groups->AddAndUpdateRect(parcelGroupArea(east, 2));
+    return groups;
+}
+
+TPolyLineCollection *BuildSampleParcelGroupBorders()
+{
+    auto *borders = new TPolyLineCollection;
+    borders->SetName(QStringLiteral("HraniceSkupinParcel"));
+    for (const auto &line : {commonParcelBorder(), westParcelBorder(), eastParcelBorder()})
+        borders->AddAndUpdateRect(lineObject(line, 0, cLine));
+    return borders;
+}
+
+QStringList SampleGroupsOnTwoParcelGroups()
+{
+    return sortedGroups([](int i, int j, int group) { return cutByParcelBorder(i, j) && group == 1; });
+}
+
+QStringList SampleGroupsWithoutParcelGroup()
+{
+    return sortedGroups([](int i, int j, int) { return SampleStandAt(i, j).compartment == 12; });
 }
 
 bool WriteSampleSymbology(const QString &folder, QString *reason)

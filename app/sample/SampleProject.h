@@ -26,6 +26,7 @@ class QImage;
 namespace pluvo {
 class TElement;
 class TPolyLineCollection;
+class TAreaCollection;
 class TOwnerEntity;
 class TDevice;
 class TInterpretScript;
@@ -47,18 +48,45 @@ struct SampleStandArea {
     double variation = 0;
     // "7B2": compartment, sub-compartment and stand.
     QString designation() const;
+    // Old forest stands with a regenerated gap: the plan gives them a
+    // second stand group "2", and the map draws the gap as an area of its
+    // own (a corner of the stand's cell, hatched as a young plantation).
+    bool hasSecondGroup() const;
 };
 // The area of the cell (i, j) of the 12 × 9 grid, (0, 0) the south-west one.
 SampleStandArea SampleStandAt(int i, int j);
 // Every stand area, ordered by compartment, sub-compartment and stand.
 std::vector<SampleStandArea> SampleStandAreas();
 
+// The unit's number, in the plan's header and on every stand area.
+inline constexpr int kSampleLhcKod = 901001;
+
+// The parcel groups of the sample (cadastral area kSampleKatastr): group 1
+// in the west, group 2 in the east. Their common border cuts through the
+// stands of the sixth column of the three southern rows, whose stand group
+// "1" is drawn as two areas, one on either side; compartment 12 lies on no
+// parcel group. Both lists hold stand groups as "2A3/1" (stand
+// designation, "/", stand group), sorted.
+inline constexpr int kSampleKatastr = 600001;
+QStringList SampleGroupsOnTwoParcelGroups();
+QStringList SampleGroupsWithoutParcelGroup();
+
+// The parcel-group areas (TopoL area objects of kind kParcelGroupAreaKind
+// with the attributes KU_KOD and SKP) and the lines bordering them, each
+// border once.
+inline constexpr int kParcelGroupAreaKind = 2;
+pluvo::TAreaCollection *BuildSampleParcelGroups();
+pluvo::TPolyLineCollection *BuildSampleParcelGroupBorders();
+
 // The sample project's name and the file names in its folder.
 inline constexpr const char *kProjectName = "Vzor";
 QString DataFileName(const QString &folder);
 
 // The element "DATA": the layers "Porosty" (stand areas, TopoL area objects
-// named by their designation, colour and symbol codes), "Linie"
+// named by their designation, colour and symbol codes, of kind
+// kStandAreaKind (kNonForestAreaKind for non-forest land), their stand
+// group in the property "PSK" (empty for non-forest land); a stand with two stand groups, or one cut by the
+// parcel groups' border, has an area per piece), "Linie"
 // (compartment lines, road, stream), "Body" (point symbols) and "Popisy"
 // (compartment numbers as point objects named by the number). The same
 // seed-free arithmetic gives the same map on every build.
@@ -72,15 +100,21 @@ pluvo::TPolyLineCollection *BuildSampleStandBorders();
 // (POROSTY.BLK: the stand borders and the stand areas; LINIE.BLK: the
 // compartment lines, the road and the stream; BODY.BLK: the point
 // symbols; POPISY.BLK: the compartment numbers as texts in code page
-// 1250), the layer script "Vzor.lay" naming them, and the stroke font of
+// 1250; SKUPINY.BLK: the parcel groups with their borders, kept out of the
+// layer script), the layer script "Vzor.lay" naming the others, and the stroke font of
 // the texts' digits ("Simp.LVF") in the program folder given. The stand
 // areas are objects of kind 1 with their attribute table "P0001.DBF"
-// (designation OZNACENI, compartment ODD, sub-compartment DIL, stand POR,
-// age class VEKTR, cover POKRYV, area PLOCHA), made from the definitions
-// the generator writes into the folder "Atributy" of the sample.
+// (unit LHC, designation OZNACENI, compartment ODD, sub-compartment DIL,
+// stand POR, stand group PSK, age class VEKTR, cover POKRYV, area PLOCHA),
+// the parcel groups objects of kind 2 with "P0002.DBF" (cadastral area
+// KU_KOD, parcel group SKP), made from the definitions the generator
+// writes into the folder "Atributy" of the sample.
 inline constexpr const char *kLayerScriptName = "Vzor.lay";
 inline constexpr const char *kAttributeDefinitionsFolder = "Atributy";
 inline constexpr int kStandAreaKind = 1;
+// Non-forest land: a stand of the plan without a stand group, its area of
+// its own kind (its table "P0003.DBF" has the columns of "P0001.DBF").
+inline constexpr int kNonForestAreaKind = 3;
 bool WriteSampleBlocks(const QString &folder, const QString &programFolder, QString *reason = nullptr);
 
 // The symbology files in the folder; false when one could not be written.

@@ -10,15 +10,7 @@
 # cmake -DVOREM=<exe> -DGENERATOR=<vorem_sample> -DWORK_DIR=<scratch>
 #       -DSCRIPT=<PlochaSkupiny.qex> -P RunAreaProbe.cmake
 
-file(REMOVE_RECURSE "${WORK_DIR}")
-file(MAKE_DIRECTORY "${WORK_DIR}")
-file(CREATE_LINK "${VOREM}" "${WORK_DIR}/vorem" SYMBOLIC)
-
-execute_process(COMMAND "${GENERATOR}" "${WORK_DIR}/vzor" "${WORK_DIR}/KYR/Zn.zuk"
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "vorem_sample: exit code ${rc}\n${out}${err}")
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/FreshSample.cmake")
 file(COPY "${SCRIPT}" DESTINATION "${WORK_DIR}/vzor")
 get_filename_component(name "${SCRIPT}" NAME)
 

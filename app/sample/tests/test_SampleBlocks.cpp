@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QSet>
@@ -170,19 +171,27 @@ TEST_F(SampleBlocks, StandAreasCarryTheirAttributesFromTheBlocksTable)
     const QString cover[] = {"porost", "holina", "kultura", "bezlesí"};
     int checked = 0;
     double total = 0;
-    QSet<QString> seen;
+    QSet<QString> seen, groups;
     for (TElement *e : areas->Children()) {
         auto *area = dynamic_cast<TTopolAreaElement *>(e);
         ASSERT_TRUE(area);
-        EXPECT_EQ(area->Druh(), kStandAreaKind);
         const QString designation = area->GetPropertyStringByName(QStringLiteral("OZNACENI")).trimmed();
         ASSERT_TRUE(expected.contains(designation)) << '"' << designation.toStdString() << '"';
         const SampleStandArea &a = expected.value(designation);
+        EXPECT_EQ(area->Druh(), a.cover == SampleStandArea::Cover::NonForest ? kNonForestAreaKind : kStandAreaKind);
         EXPECT_EQ(area->GetPropertyStringByName(QStringLiteral("ODD")).trimmed().toInt(), a.compartment);
         EXPECT_EQ(area->GetPropertyStringByName(QStringLiteral("DIL")).trimmed(), QString(a.subCompartment));
         EXPECT_EQ(area->GetPropertyStringByName(QStringLiteral("POR")).trimmed().toInt(), a.stand);
         EXPECT_EQ(area->GetPropertyStringByName(QStringLiteral("VEKTR")).trimmed().toInt(), a.ageClass);
         EXPECT_EQ(area->GetPropertyStringByName(QStringLiteral("POKRYV")).trimmed(), cover[int(a.cover)]);
+        EXPECT_EQ(area->GetPropertyStringByName(QStringLiteral("LHC")).trimmed().toInt(), kSampleLhcKod);
+        const QString group = area->GetPropertyStringByName(QStringLiteral("PSK")).trimmed();
+        if (a.cover == SampleStandArea::Cover::NonForest)
+            EXPECT_TRUE(group.isEmpty()) << "non-forest land is no stand group";
+        else
+            EXPECT_TRUE(group == QLatin1String("1") || (group == QLatin1String("2") && a.hasSecondGroup()))
+            << designation.toStdString() << " group " << group.toStdString();
+        groups.insert(designation + QLatin1Char('/') + group);
         // The recorded area is the area's own, in square metres.
         auto *shape = dynamic_cast<TAreaElement *>(area->Geometry());
         ASSERT_TRUE(shape);
@@ -192,9 +201,56 @@ TEST_F(SampleBlocks, StandAreasCarryTheirAttributesFromTheBlocksTable)
         seen.insert(designation);
         ++checked;
     }
-    EXPECT_EQ(checked, 108);
-    EXPECT_EQ(seen.size(), 108) << "every stand once";
+    // A stand with two stand groups is an area for each; the stands cut by
+    // the parcel groups' border are two areas of one group.
+    int secondGroups = 0;
+    for (const SampleStandArea &a : SampleStandAreas())
+        secondGroups += a.hasSecondGroup();
+    ASSERT_GT(secondGroups, 0) << "the sample has stands with two groups";
+    EXPECT_EQ(checked, 108 + secondGroups + SampleGroupsOnTwoParcelGroups().size());
+    EXPECT_EQ(seen.size(), 108) << "every stand";
+    EXPECT_EQ(groups.size(), 108 + secondGroups) << "every stand group";
     EXPECT_NEAR(total, 1200.0 * 900.0, 1.0) << "the stands cover the unit";
+    model.reset();
+}
+
+// SKUPINY.BLK: two parcel groups of cadastral area 600001 with their
+// numbers, which together cover the unit but compartment 12.
+TEST_F(SampleBlocks, TheParcelGroupBlockHoldsTwoGroupsLeavingOneCompartmentOut)
+{
+    auto *mainTool = new TOldMainTool;
+    std::unique_ptr<TWorld> world(mainTool->CreateWorld(GetRegisteredClass(QStringLiteral("TWCSWorld"))));
+    const QString script = QDir(folder()).filePath(QStringLiteral("skupiny.lay"));
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("ARE=MAPA\\SKUPINY.BLK\r\n");
+    file.close();
+    std::unique_ptr<TRectEntity> model(BuildLayerScriptProject(script));
+    ASSERT_TRUE(model);
+    auto *areas = first<TAreaCollection>(*model);
+    ASSERT_TRUE(areas);
+    ASSERT_EQ(areas->GetCount(), 2);
+    std::map<int, double> areaOf;
+    for (TElement *e : areas->Children()) {
+        auto *area = dynamic_cast<TTopolAreaElement *>(e);
+        ASSERT_TRUE(area);
+        EXPECT_EQ(area->Druh(), kParcelGroupAreaKind);
+        EXPECT_EQ(area->GetPropertyStringByName(QStringLiteral("KU_KOD")).trimmed().toInt(), kSampleKatastr);
+        auto *shape = dynamic_cast<TAreaElement *>(area->Geometry());
+        ASSERT_TRUE(shape);
+        areaOf[area->GetPropertyStringByName(QStringLiteral("SKP")).trimmed().toInt()] = shape->GetArea();
+    }
+    ASSERT_EQ(areaOf.size(), 2u);
+    ASSERT_TRUE(areaOf.count(1) && areaOf.count(2));
+    // Half the unit less half a column of three cells; together the unit
+    // less compartment 12.
+    EXPECT_NEAR(areaOf[1], 6 * 9 * 1e4 - 1.5 * 1e4, 1e4);
+    std::unique_ptr<TOwnerEntity> data(BuildSampleData());
+    double compartment12 = 0;
+    for (TElement *e : dynamic_cast<TEntity *>(data->FindElementName(QStringLiteral("Porosty")))->Children())
+        if (e->GetName().startsWith(QLatin1String("12")))
+            compartment12 += dynamic_cast<TAreaElement *>(static_cast<TTopolAreaElement *>(e)->Geometry())->GetArea();
+    EXPECT_NEAR(areaOf[1] + areaOf[2], 1200.0 * 900.0 - compartment12, 1.0);
     model.reset();
 }
 

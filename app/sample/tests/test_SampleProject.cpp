@@ -48,7 +48,7 @@ TEST_F(SampleProject, StandsTileTheUnitWithDistinctDesignations)
     TEntity *stands = layer(*data, "Porosty");
     ASSERT_TRUE(stands);
     ASSERT_GE(stands->GetCount(), 100);
-    QSet<QString> names;
+    QSet<QString> names, groups;
     QSet<QString> compartments;
     double total = 0;
     const QRegularExpression designation(QStringLiteral("^([0-9]+)([A-C])([1-3])$"));
@@ -59,14 +59,24 @@ TEST_F(SampleProject, StandsTileTheUnitWithDistinctDesignations)
         ASSERT_TRUE(match.hasMatch()) << stand->GetName().toStdString();
         compartments.insert(match.captured(1));
         names.insert(stand->GetName());
+        groups.insert(stand->GetName() + QLatin1Char('/') + stand->GetPropertyStringByName(QStringLiteral("PSK")));
         auto *area = dynamic_cast<TAreaElement *>(stand->Geometry());
         ASSERT_TRUE(area);
-        EXPECT_GT(area->WholeArea(), 3000) << stand->GetName().toStdString();
+        // A whole cell is about a hectare, a regenerated gap its corner.
+        EXPECT_GT(area->WholeArea(), 600) << stand->GetName().toStdString();
         total += area->WholeArea();
         EXPECT_GT(stand->Barva(), 0);
         EXPECT_GT(stand->Znacka(), 0);
     }
-    EXPECT_EQ(names.size(), stands->GetCount());
+    // A stand area per stand, more for a stand of two groups and the stands
+    // the parcel groups' border cuts.
+    int secondGroups = 0;
+    for (const SampleStandArea &a : SampleStandAreas())
+        secondGroups += a.hasSecondGroup();
+    EXPECT_EQ(names.size(), 108);
+    EXPECT_EQ(groups.size(), 108 + secondGroups);
+    EXPECT_EQ(stands->GetCount(), 108 + secondGroups + SampleGroupsOnTwoParcelGroups().size());
+    EXPECT_EQ(SampleGroupsOnTwoParcelGroups(), (QStringList{"2A3/1", "2B3/1", "2C3/1"}));
     EXPECT_EQ(compartments.size(), 12);
     // Shared borders: the areas add up to the unit's 1200 m × 900 m.
     EXPECT_NEAR(total, 1200.0 * 900.0, 1.0);

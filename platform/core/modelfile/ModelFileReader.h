@@ -124,8 +124,11 @@ protected:
 
     void protocol(const QString &line);
     // Writes a value into the actual element when the class property takes
-    // it (index, kind and access as the file record resolved them).
-    void SetProperty(const FileProp &fp, const Value &value);
+    // it (index, kind and access as the file record resolved them). Every
+    // value read for the actual element comes here, also those of properties
+    // its class does not have, so that a reader of an older form can take
+    // them its own way.
+    virtual void SetProperty(const FileProp &fp, const Value &value);
     // `entry` is the element's class record (its name goes into protocol
     // lines).
     void setPropertyOf(TElement *element, const TPluvoClass *entry, const FileProp &fp, const Value &value);
@@ -220,6 +223,10 @@ public:
     void LoadProperties() override;
     void LoadElements() override;
     virtual void UseOldLoader();
+
+protected:
+    // The value reader while a file is read; none otherwise.
+    TValueReader *Reader() const { return m_reader; }
 
 private:
     Value readValue(const FileProp &fp);

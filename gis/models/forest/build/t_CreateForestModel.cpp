@@ -1,0 +1,391 @@
+#include "gis/models/forest/build/t_CreateForestModel.h"
+
+#include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/shapes/e_Geometry.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
+#include "platform/geometry/shapes/e_Properties.h"
+
+#include <cmath>
+
+namespace pluvo {
+
+PLUVO_DEFINE_CLASS(TCreateForestModel, TCreateModelFromLayer, "t_CreateForestModel")
+
+void TCreateForestModel::declareProperties(PropertyTable<TCreateForestModel> &t)
+{
+    t.add("ForestModel", &Self::ForestModel, &Self::SetForestModel);
+    t.add("ParcelModel", &Self::ParcelModel, &Self::SetParcelModel);
+    t.add("SkupinaGroup", &Self::SkupinaGroup, &Self::SetSkupinaGroup);
+    t.add("PorostGroup", &Self::PorostGroup, &Self::SetPorostGroup);
+    t.add("LHCPropertyName", &Self::LHCPropertyName, &Self::SetLHCPropertyName);
+    t.add("LSPropertyName", &Self::LSPropertyName, &Self::SetLSPropertyName);
+    t.add("OddeleniPropertyName", &Self::OddeleniPropertyName, &Self::SetOddeleniPropertyName);
+    t.add("DilecPropertyName", &Self::DilecPropertyName, &Self::SetDilecPropertyName);
+    t.add("PorostPropertyName", &Self::PorostPropertyName, &Self::SetPorostPropertyName);
+    t.add("SkupinaPropertyName", &Self::SkupinaPropertyName, &Self::SetSkupinaPropertyName);
+    t.add("KatastrPropertyName", &Self::KatastrPropertyName, &Self::SetKatastrPropertyName);
+    t.add("SkupinaParcelPropertyName", &Self::SkupinaParcelPropertyName, &Self::SetSkupinaParcelPropertyName);
+    t.add("LHCTranslate", &Self::LHCTranslate, &Self::SetLHCTranslate);
+    t.add("LHCTranslateString", &Self::LHCTranslateString, &Self::SetLHCTranslateString);
+    t.add("JPRL_Translate_SK", &Self::JPRL_Translate_SK, &Self::SetJPRL_Translate_SK);
+    t.add("CreateByLinesAndPoints", &Self::CreateByLinesAndPoints, &Self::SetCreateByLinesAndPoints);
+    t.add("UseAttributes", &Self::UseAttributes, &Self::SetUseAttributes);
+    t.add("SKPByComment", &Self::SKPByComment, &Self::SetSKPByComment);
+}
+
+TCreateForestModel::TCreateForestModel() = default;
+TCreateForestModel::~TCreateForestModel() = default;
+
+Tgis_ForestModel *TCreateForestModel::ForestModel() const
+{
+    return ElementAs<Tgis_ForestModel>(Output());
+}
+
+void TCreateForestModel::SetForestModel(Tgis_ForestModel *model)
+{
+    SetOutput(model);
+}
+
+void TCreateForestModel::SetParcelModel(Tgis_ParcelModel *model)
+{
+    m_parcelModel = model;
+}
+
+TEntity *TCreateForestModel::BuiltAreas() const
+{
+    return m_areasTool.get() ? ElementAs<TEntity>(m_areasTool->Output()) : nullptr;
+}
+
+namespace {
+
+bool isAsciiLetter(QChar c)
+{
+    return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+}
+
+QString asciiCase(const QString &text, bool upper)
+{
+    QString out = text;
+    for (QChar &c : out)
+        if (isAsciiLetter(c))
+            c = upper ? c.toUpper() : c.toLower();
+    return out;
+}
+
+// An attribute read as a whole number: its text, or a number with a
+// fraction cut off; 0 when it is no number.
+int wholeNumberOf(const QString &text)
+{
+    const QString t = text.trimmed();
+    bool ok = false;
+    const int n = t.toInt(&ok);
+    if (ok)
+        return n;
+    const double d = t.toDouble(&ok);
+    return ok && std::isfinite(d) && std::abs(d) < 2e9 ? int(d) : 0;
+}
+
+bool sameName(const QString &a, const char *b)
+{
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+// Two shapes with the same box and area: the same area built again.
+bool sameShape(TElement *a, TElement *b)
+{
+    auto *ra = ElementAs<TRectEntity>(a);
+    auto *rb = ElementAs<TRectEntity>(b);
+    if (!ra || !rb || ra->MinX() != rb->MinX() || ra->MinY() != rb->MinY() || ra->MaxX() != rb->MaxX() ||
+        ra->MaxY() != rb->MaxY())
+        return false;
+    auto *aa = ElementAs<TAreaElement>(a);
+    auto *ab = ElementAs<TAreaElement>(b);
+    return !aa || !ab || std::abs(aa->GetArea() - ab->GetArea()) <= 1e-6 * std::max(1.0, std::abs(aa->GetArea()));
+}
+
+} // namespace
+
+void TCreateForestModel::addGeometryOnce(TGeometryElement *unit, TElement *geometry)
+{
+    auto *shape = ElementAs<TGeometry>(geometry);
+    if (!unit || !shape)
+        return;
+    if (TGeometry *present = unit->Geometry()) {
+        if (present == shape || sameShape(present, shape))
+            return;
+        if (present->InheritsFrom(*unit->GetMultiElementClass()))
+            for (TElement *part : present->Children())
+                if (part == shape || sameShape(part, shape))
+                    return;
+    }
+    unit->AddGeometry(shape);
+}
+
+int TCreateForestModel::translatedLhc(const QString &text)
+{
+    if (TStringListElement *list = m_translation.get())
+        for (int i = 0; i < list->GetCount(); ++i)
+            if (list->GetNameAtIndex(i).trimmed().compare(text.trimmed(), Qt::CaseInsensitive) == 0) {
+                if (const int n = wholeNumberOf(list->GetString(i)); n != 0)
+                    return n;
+                break;
+            }
+    return wholeNumberOf(text);
+}
+
+TCreateForestModel::Designation TCreateForestModel::readDesignation(const TElement *source, bool fromPoint, bool stand)
+{
+    // Attribute tables pad their values to the column's width: the blanks
+    // around a text are no part of a designation.
+    auto text = [source](const QString &name) {
+        return name.isEmpty() ? QString() : source->GetPropertyStringByName(name).trimmed();
+    };
+    Designation d;
+    const QString lhcText = text(m_lhcName);
+    d.lhc = !fromPoint && m_lhcTranslate ? translatedLhc(lhcText) : wholeNumberOf(lhcText);
+    d.ls = std::max(1, wholeNumberOf(text(m_lsName)));
+    d.oddeleni = wholeNumberOf(text(m_oddeleniName));
+    d.dilec = text(m_dilecName);
+    d.porost = text(m_porostName);
+    d.label = text(m_oddeleniName) + text(m_dilecName) + text(m_porostName);
+    if (d.porost.isEmpty())
+        d.porost = QStringLiteral("a");
+    const bool translate = !fromPoint && m_jprlTranslate;
+    if (translate) {
+        if (d.dilec.isEmpty() || d.dilec == QLatin1String("_"))
+            d.dilec = QStringLiteral("-");
+    } else if (d.dilec.isEmpty() || !isAsciiLetter(d.dilec.at(0))) {
+        d.dilec = asciiCase(d.porost, true);
+    }
+    if (fromPoint)
+        d.porost = asciiCase(d.porost, false);
+    if (!stand) {
+        d.skupina = text(m_skupinaName);
+        if (translate && d.skupina.isEmpty())
+            d.skupina = QStringLiteral("0");
+        d.label += QLatin1Char('/') + d.skupina;
+    }
+    return d;
+}
+
+Tgis_ForestUnit *TCreateForestModel::unitFor(const Designation &d, bool stand)
+{
+    Tgis_ForestModel *model = ForestModel();
+    if (!model)
+        return nullptr;
+    if (d.lhc == 0) {
+        postProtocol(QStringLiteral(": plocha %1 nemá číslo lesního celku, vynechána").arg(d.label));
+        return nullptr;
+    }
+    Tgis_Porost *porost = model->CreatePorost(d.lhc, d.ls, d.oddeleni, d.dilec, d.porost);
+    if (stand || !porost)
+        return porost;
+    return model->CreateSkupinaName(d.skupina);
+}
+
+void TCreateForestModel::widenBoxes(Tgis_ForestUnit *unit)
+{
+    const std::initializer_list<TRectEntity *> above{unit->Get_Porost(), unit->Get_Dilec(), unit->Get_Oddeleni(),
+                                                     unit->Get_LS(), unit->Get_LHC(), ForestModel()};
+    for (TRectEntity *e : above)
+        if (e && e != unit)
+            e->UpdateRect(unit);
+}
+
+TCreateForestModel::TransferTexts TCreateForestModel::applyTransfer(Tgis_ForestUnit *unit, const TElement *source,
+                                                                    TElement *area)
+{
+    TransferTexts texts;
+    TStringListElement *list = TransferModel();
+    for (int i = 0; i < list->GetCount(); ++i) {
+        const QString name = list->GetNameAtIndex(i), target = list->GetString(i);
+        if (sameName(name, "DYNAMIC")) {
+            if (!ElementAs<TDynamicProperties>(unit->Properties()))
+                unit->SetProperties(new TDynamicProperties);
+            unit->SetPropertyStringByName(target, source->GetPropertyStringByName(target));
+        } else if (sameName(target, "FIXEDAREA")) {
+            texts.fixedArea = source->GetPropertyStringByName(name);
+            if (area)
+                area->SetPropertyStringByName(QStringLiteral("FixedArea"), texts.fixedArea);
+        } else if (sameName(target, "FIXEDAREAINDEX")) {
+            texts.fixedAreaIndex = source->GetPropertyStringByName(name);
+            if (area)
+                area->SetPropertyStringByName(QStringLiteral("FixedAreaIndex"), texts.fixedAreaIndex);
+        } else if (sameName(target, "KATPAR_KOD")) {
+            texts.parcelCategory = source->GetPropertyStringByName(name);
+        } else {
+            unit->SetPropertyStringByName(target, source->GetPropertyStringByName(name));
+        }
+    }
+    return texts;
+}
+
+void TCreateForestModel::linkParcelGroup(Tgis_ForestUnit *unit, const TElement *source, TElement *area,
+                                         const TransferTexts &texts, bool fillEmpty)
+{
+    Tgis_ParcelModel *parcels = m_parcelModel.get();
+    if (!parcels || m_katastrName.isEmpty() || m_skupinaParcelName.isEmpty())
+        return;
+    const int code = wholeNumberOf(source->GetPropertyStringByName(m_katastrName));
+    const int number = wholeNumberOf(source->GetPropertyStringByName(m_skupinaParcelName));
+    if (code < 1 || number < 1)
+        return;
+    parcels->CreateKatastrCislo(code);
+    Tgis_SkupinaParcel *group = parcels->CreateSkupinaParcelCislo(number);
+    if (!group)
+        return;
+    if (fillEmpty) {
+        group->SetPropertyStringByName(QStringLiteral("AddVymera"), texts.fixedArea);
+        group->SetPropertyStringByName(QStringLiteral("KVAL_P"), texts.fixedAreaIndex);
+        group->SetPropertyStringByName(QStringLiteral("KATPAR_KOD"), texts.parcelCategory);
+        addGeometryOnce(group, area);
+    }
+    if (auto *skupina = ElementAs<Tgis_PorostniSkupina>(unit))
+        skupina->SetSkupinaParcel(group);
+    else if (auto *porost = ElementAs<Tgis_Porost>(unit))
+        porost->SetSkupinaParcel(group);
+}
+
+void TCreateForestModel::CreateModel()
+{
+    if (m_byLinesAndPoints)
+        CreateModelFromLinesAndPoints();
+    else
+        createFromAreas();
+}
+
+void TCreateForestModel::createFromAreas()
+{
+    SetError(1);
+    if (noData())
+        return;
+    TEntity *lines = readLayerOf<TPolyLineCollection>(QStringLiteral("LIN"));
+    if (!lines)
+        return;
+    copyLines(lines);
+    SetProgress(0);
+    processMessages();
+    TEntity *areas = readLayerOf<TAreaCollection>(QStringLiteral("ARE"));
+    if (!areas)
+        return;
+    Tgis_ForestModel *model = ForestModel();
+    if (!model) {
+        showCommentMessage(QStringLiteral(": Není nastaven model lesa"));
+        return;
+    }
+    const bool emptyParcels = m_parcelModel.get() && m_parcelModel->GetCount() == 0;
+    const std::vector<TElement *> all = areas->Children();
+    startWalkProgress(int(all.size()));
+    if (m_lhcTranslate) {
+        auto *list = new TStringListElement;
+        list->SetName(QStringLiteral("LHCTranslate"));
+        for (const QString &item : m_lhcTranslateString.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            list->AddNameIsValue(item);
+        m_translation.replace(*this, list);
+    }
+    const bool transfer = !NoTransferModel();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        walkProgress(int(i));
+        auto *area = ElementAs<TGeometryElement>(all[i]);
+        if (!area)
+            continue;
+        const int group = area->GetGroup();
+        const bool isGroup = group == m_skupinaGroup;
+        if (!isGroup && group != m_porostGroup)
+            continue;
+        Tgis_ForestUnit *unit = unitFor(readDesignation(area, false, !isGroup), !isGroup);
+        if (!unit)
+            continue;
+        addGeometryOnce(unit, area->Geometry());
+        widenBoxes(unit);
+        if (!transfer)
+            continue;
+        const TransferTexts texts = applyTransfer(unit, area, area->Geometry());
+        if (TEntity *layer = AreasLayer(); layer && !unit->IsMyOwner(layer))
+            addToLayer(layer, unit);
+        linkParcelGroup(unit, area, area->Geometry(), texts, emptyParcels);
+    }
+    model->SetUpdateAll(true);
+    SetError(0);
+}
+
+void TCreateForestModel::CreateModelFromLinesAndPoints()
+{
+    SetError(1);
+    if (noData())
+        return;
+    TEntity *linesLayer = LinesLayer();
+    if (!linesLayer || linesLayer->GetCount() == 0)
+        showCommentMessage(QStringLiteral(": Vrstva linií chybí nebo je prázdná!"));
+    SetProgress(0);
+    processMessages();
+    TEntity *points = readLayerOf<TPointCollection>(QStringLiteral("PNT"));
+    if (!points)
+        return;
+    Tgis_ForestModel *model = ForestModel();
+    if (!model) {
+        showCommentMessage(QStringLiteral(": Není nastaven model lesa"));
+        return;
+    }
+    auto *solved = new TAreaCollection;
+    solved->SetName(QStringLiteral("SolvedA"));
+    m_solved.replace(*this, solved);
+    auto *areasTool = new TAreasFromClearLines;
+    m_areasTool.replace(*this, areasTool);
+    areasTool->SetNoProgress(true);
+    areasTool->SetInput(linesLayer);
+    if (linesLayer && linesLayer->GetCount() > 0)
+        areasTool->DoIt();
+    auto *treeTool = new TAddEntityToQTree;
+    m_treeTool.replace(*this, treeTool);
+    treeTool->SetNoProgress(true);
+    treeTool->SetInput(BuiltAreas());
+    treeTool->DoIt();
+    TFindRectEntityInQTreeByXY finder;
+    finder.SetInput(treeTool->Output());
+    finder.SetTolerance(0);
+
+    const bool transfer = !NoTransferModel();
+    const std::vector<TElement *> all = points->Children();
+    startWalkProgress(int(all.size()));
+    auto errorList = [this](const char *name) {
+        return static_cast<TEntity *>(Errs()->FindOrCreateElementName(TOwnerEntity::staticClass(), QLatin1String(name)));
+    };
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        walkProgress(int(i));
+        auto *point = ElementAs<TGeometryElement>(all[i]);
+        if (!point)
+            continue;
+        finder.SetX(point->AbsRefX());
+        finder.SetY(point->AbsRefY());
+        finder.DoIt();
+        auto *area = ElementAs<TRectEntity>(finder.Output());
+        const int group = point->GetGroup();
+        const bool isGroup = group == m_skupinaGroup;
+        if (!area || area->IsMyOwner(solved)) {
+            const Designation d = readDesignation(point, true, true);
+            point->SetName(d.label);
+            errorList(area ? "Ax" : "A0")->AddElement(point);
+            continue;
+        }
+        solved->AddElement(area);
+        if (!isGroup && group != m_porostGroup)
+            continue;
+        Tgis_ForestUnit *unit = unitFor(readDesignation(point, true, !isGroup), !isGroup);
+        if (!unit)
+            continue;
+        addGeometryOnce(unit, area);
+        widenBoxes(unit);
+        TransferTexts texts;
+        if (transfer)
+            texts = applyTransfer(unit, point, area);
+        if (TEntity *layer = AreasLayer(); layer && !unit->IsMyOwner(layer))
+            addToLayer(layer, unit);
+        linkParcelGroup(unit, point, area, texts, false);
+    }
+    model->SetUpdateAll(true);
+    SetError(0);
+}
+
+} // namespace pluvo
