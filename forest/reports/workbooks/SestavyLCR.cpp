@@ -6,6 +6,7 @@
 #include "forest/reports/excel/SestavyExcel.h"
 #include "forest/reports/statistics/VypoctyCelku.h"
 #include "forest/reports/statistics/e_StatistickaMnozina.h"
+#include "forest/reports/statistics/t_VypoctyLesnihoCelku.h"
 #include "forest/unit/e_LesniCelek.h"
 
 #include "platform/port/bde/TableBackend.h"
@@ -155,6 +156,15 @@ QStringList ProvedBlokySestav(TLesniCelek &celek, const std::vector<BlokSestavy>
 QStringList VystupDoExceluProSestavyLCR(TLesniCelek &celek)
 {
     return ProvedBlokySestav(celek, BlokySestavLCR(), celek.ProgramovyAdresar());
+}
+
+bool VypoctyASestavyZeSlozky(const QString &slozka, const QStringList &sady, QStringList &soubory, QString &chyba,
+                             const QString &programovyAdresar)
+{
+    return VypoctyZeSlozky(slozka, sady, true, soubory, chyba, programovyAdresar,
+                           [](TLesniCelek &celek, QStringList &zapsane) {
+                               zapsane << VystupDoExceluProSestavyLCR(celek);
+                           });
 }
 
 } // namespace pluvo

@@ -32,6 +32,14 @@ class TLesniCelek;
 // gate is on. Answers the outputs written, in the order of the run.
 QStringList VystupDoExceluProSestavyLCR(TLesniCelek &celek);
 
+// The statistics of the source in `slozka` for the slots named in `sady`
+// (all when empty), their tables, then their summary workbooks; `soubory`
+// gets the tables and the workbooks written. False with a Czech `chyba`
+// when the statistics or the tables failed (a workbook that could not be
+// made is named in the protocol and leaves no error here).
+bool VypoctyASestavyZeSlozky(const QString &slozka, const QStringList &sady, QStringList &soubory, QString &chyba,
+                             const QString &programovyAdresar = {});
+
 // The same over the given blocks, with the templates of `slozkaProgramu`.
 QStringList ProvedBlokySestav(TLesniCelek &celek, const std::vector<BlokSestavy> &bloky,
                               const QString &slozkaProgramu);
