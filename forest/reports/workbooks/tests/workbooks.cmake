@@ -4,7 +4,7 @@ if(VOREM_TESTS)
   # The block fillings over sets made in the test, and the run over
   # generation-98 stores written by the store's own writer; every workbook
   # read back by openpyxl.
-  vorem_test(test_forest_reports_workbooks
+  vorem_test(test_forest_reports_workbooks SHARDS 3 COST 40
     SOURCES tests/test_BlokySestav.cpp tests/test_SestavyLCR.cpp
             ${PROJECT_SOURCE_DIR}/platform/port/excel/tests/ExcelTestSupport.cpp
             ${PROJECT_SOURCE_DIR}/forest/stores/paradox/tests/Gen98Fixture.cpp
