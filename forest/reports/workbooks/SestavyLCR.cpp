@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace pluvo {
 
 namespace {
@@ -125,21 +127,34 @@ QStringList ProvedBlokySestav(TLesniCelek &celek, const std::vector<BlokSestavy>
     // Workbooks an earlier run left open are closed unsaved.
     ZavriVsechnySesity();
     VezmiUlozeneSoubory();
-    if (!navazZdrojSestav(celek))
-        return {};
-    const QString zdroj = celek.ZdrojNazev();
-    QStringList vysledky;
+    // The gated blocks, each with its set; those not made yet are named.
+    std::vector<std::pair<const BlokSestavy *, TStatistickaMnozina *>> zapnute;
     QStringList nevytvorene;
     for (const BlokSestavy &blok : bloky) {
         TStatistickaMnozina *sada = StatistickaSadaCelku(celek, QString::fromLatin1(blok.slot));
         if (!sada || !branaBlokuZapnuta(*sada, blok.priznak))
             continue;
-        if (!blok.vyplneni && !blok.vlastniKroky) {
+        if (blok.vyplneni || blok.vlastniKroky)
+            zapnute.emplace_back(&blok, sada);
+        else
             nevytvorene << QString::fromLatin1(blok.vystup);
-            continue;
-        }
-        forest::ShowProgressText(QStringLiteral("Sestava ") + QString::fromLatin1(blok.vystup));
-        provedJedenBlok(celek, *sada, blok, slozkaProgramu, zdroj);
+    }
+    if (!nevytvorene.isEmpty())
+        ProtokolRadek(QStringLiteral("Sestavy, které tento program zatím nevytváří, se přeskakují: ") +
+                      nevytvorene.join(QStringLiteral(", ")));
+    if (zapnute.empty())
+        return {};
+    if (celek.FJakBylNacten.isEmpty()) {
+        port::showError(QStringLiteral("Lesní celek nemá otevřený zdroj dat; sestavy se nevytvoří."));
+        return {};
+    }
+    if (!navazZdrojSestav(celek))
+        return {};
+    const QString zdroj = celek.ZdrojNazev();
+    QStringList vysledky;
+    for (const auto &[blok, sada] : zapnute) {
+        forest::ShowProgressText(QStringLiteral("Sestava ") + QString::fromLatin1(blok->vystup));
+        provedJedenBlok(celek, *sada, *blok, slozkaProgramu, zdroj);
         // A block's workbooks are done with once saved: the next block's
         // template opens alone, and a long run holds one report at a time.
         ZavriVsechnySesity();
@@ -147,9 +162,6 @@ QStringList ProvedBlokySestav(TLesniCelek &celek, const std::vector<BlokSestavy>
             if (jeVysledekBloku(soubor) && !vysledky.contains(soubor))
                 vysledky << soubor;
     }
-    if (!nevytvorene.isEmpty())
-        ProtokolRadek(QStringLiteral("Sestavy, které tento program zatím nevytváří, se přeskakují: ") +
-                      nevytvorene.join(QStringLiteral(", ")));
     return vysledky;
 }
 

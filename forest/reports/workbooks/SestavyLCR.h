@@ -27,9 +27,10 @@ namespace pluvo {
 class TLesniCelek;
 
 // The run over the 61 blocks with the templates of the unit's program
-// folder. The unit's source is bound again (its header read anew) and its
-// first compartment loaded; nothing is opened or written when no block's
-// gate is on. Answers the outputs written, in the order of the run.
+// folder. Nothing is opened or written when no block's gate is on;
+// otherwise the unit's source is bound again (its header read anew) and
+// its first compartment loaded, and a unit without a source is refused
+// with a message. Answers the outputs written, in the order of the run.
 QStringList VystupDoExceluProSestavyLCR(TLesniCelek &celek);
 
 // The statistics of the source in `slozka` for the slots named in `sady`

@@ -15,10 +15,12 @@
 #include "forest/reports/statistics/e_VekoveStupne.h"
 #include "forest/reports/statistics/tests/StatFixture.h"
 #include "forest/unit/e_LesniCelek.h"
+#include "platform/core/testing/CapturedProtocol.h"
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace pluvo {
@@ -223,6 +225,23 @@ TEST_F(BlokySestavTest, CleaningsAndThinningsWithTheUrgentBelow)
                                                      {"D5", 2.0}, {"D6", 0},   {"E5", 3.5}, {"E6", 0.5}};
     for (const auto &[adresa, hodnota] : bunky)
         EXPECT_EQ(l.bunka(QLatin1String(adresa)), QJsonValue(hodnota)) << adresa;
+}
+
+// A gated block this program does not make yet is named in one protocol
+// line; a unit without a source is refused before anything is written (its
+// results folder would be nowhere).
+TEST_F(BlokySestavTest, BlocksNotMadeAreNamedAndAUnitWithoutASourceWritesNothing)
+{
+    for (const char *slot : {"PlochyDR_LoupaniMN", "PlochyVychZasahMN"})
+        StatistickaSadaCelku(celek, QLatin1String(slot))->SetProvadetVypocet(true);
+    pluvo::testing::CapturedProtocol protokol;
+    EXPECT_TRUE(VystupDoExceluProSestavyLCR(celek).isEmpty());
+    ASSERT_EQ(protokol.lines.size(), 1) << protokol.lines.join('\n').toStdString();
+    EXPECT_TRUE(protokol.lines[0].endsWith(QStringLiteral(": Loupani"))) << protokol.lines[0].toStdString();
+    ASSERT_EQ(host.messages().size(), 1);
+    EXPECT_TRUE(host.messages()[0].contains(QStringLiteral("nemá otevřený zdroj dat")));
+    EXPECT_EQ(PocetOtevrenychSesitu(), 0);
+    EXPECT_FALSE(QFileInfo::exists(celek.ZdrojNazev()));
 }
 
 } // namespace
