@@ -49,6 +49,8 @@ ProgramArguments ParseProgramArguments(const QStringList &parameters)
             result.listClasses = true;
         else if (parameter == QLatin1String("--headless"))
             result.headless = true;
+        else if (parameter == QLatin1String("--workbooks"))
+            result.statisticsWorkbooks = true;
         else if (parameter.startsWith(QLatin1Char('-')) && parameter.size() > 1) {
             if (unknown.isEmpty())
                 unknown = parameter;
@@ -74,6 +76,9 @@ ProgramArguments ParseProgramArguments(const QStringList &parameters)
     } else if (!result.statisticsSets.isEmpty() && result.statisticsFolder.isEmpty()) {
         result.action = ProgramArguments::Action::Error;
         result.error = QStringLiteral("option '--sets' needs '--statistics FOLDER'");
+    } else if (result.statisticsWorkbooks && result.statisticsFolder.isEmpty()) {
+        result.action = ProgramArguments::Action::Error;
+        result.error = QStringLiteral("option '--workbooks' needs '--statistics FOLDER'");
     }
     return result;
 }
@@ -84,7 +89,7 @@ QString UsageText()
         "Usage: vorem [--headless] [--map LAYERSCRIPT] [SCRIPT.qex]\n"
         "       vorem --classes\n"
         "       vorem --flat-view FOLDER STAND\n"
-        "       vorem --statistics FOLDER [--sets NAME,...]\n"
+        "       vorem --statistics FOLDER [--sets NAME,...] [--workbooks]\n"
         "\n"
         "VOREM, forest management planning.\n"
         "\n"
@@ -119,6 +124,10 @@ QString UsageText()
         "                   code 1 after an error)\n"
         "  --sets NAME,...  with --statistics: only these statistics (the unit's\n"
         "                   slot names, for example PlochyVEK_STMN)\n"
+        "  --workbooks      with --statistics: after the tables, fill the summary\n"
+        "                   workbooks of those statistics from the templates in\n"
+        "                   \"sablony\" beside the program and save them as .xlsx\n"
+        "                   into FOLDER's \"vypocty\"\n"
         "  -h, --help       print this text and stop\n"
         "  -V, --version    print the version and stop\n");
 }

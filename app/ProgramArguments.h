@@ -25,6 +25,7 @@ struct ProgramArguments {
     QString mapScript;        // --map LAYERSCRIPT: the map project of a layer script
     QString statisticsFolder; // --statistics FOLDER: the plan's source folder
     QStringList statisticsSets; // --sets A,B: the statistic slots (all when none)
+    bool statisticsWorkbooks = false; // --workbooks: their summary workbooks too
     QString error;            // for Action::Error: the message, without program name
 };
 

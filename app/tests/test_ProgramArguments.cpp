@@ -54,6 +54,8 @@ TEST(ProgramArguments, ActionScriptAndErrorForEachCommandLine)
          "option '--sets' needs the names of the statistics"},
         {"sets without statistics", {"--sets", "PlochyVEK_STMN"}, Action::Error, {}, false,
          "option '--sets' needs '--statistics FOLDER'"},
+        {"workbooks without statistics", {"--workbooks"}, Action::Error, {}, false,
+         "option '--workbooks' needs '--statistics FOLDER'"},
     };
     for (const Case &c : cases) {
         const ProgramArguments a = ParseProgramArguments(c.parameters);
@@ -79,17 +81,20 @@ TEST(ProgramArguments, StatisticsTakeTheFolderAndTheSets)
         QStringList parameters;
         QString folder;
         QStringList sets;
+        bool workbooks;
     } cases[] = {
-        {{"--statistics", "vzor/LHP"}, "vzor/LHP", {}},
+        {{"--statistics", "vzor/LHP"}, "vzor/LHP", {}, false},
         {{"--sets", "PlochyVEK_STMN, KubikySousiMN", "--statistics", "a.qex"}, "a.qex",
-         {"PlochyVEK_STMN", "KubikySousiMN"}},
-        {{"--statistics", "x", "--sets", "A", "--sets", "B,,C"}, "x", {"A", "B", "C"}},
+         {"PlochyVEK_STMN", "KubikySousiMN"}, false},
+        {{"--statistics", "x", "--sets", "A", "--sets", "B,,C"}, "x", {"A", "B", "C"}, false},
+        {{"--workbooks", "--statistics", "vzor/LHP", "--sets", "PlochyVEK_STMN"}, "vzor/LHP", {"PlochyVEK_STMN"}, true},
     };
     for (const auto &c : cases) {
         const ProgramArguments a = ParseProgramArguments(c.parameters);
         EXPECT_EQ(a.action, Action::Start) << a.error.toStdString();
         EXPECT_EQ(a.statisticsFolder, c.folder);
         EXPECT_EQ(a.statisticsSets, c.sets);
+        EXPECT_EQ(a.statisticsWorkbooks, c.workbooks);
         EXPECT_TRUE(a.script.isEmpty()) << "the folder is no script";
     }
 }
@@ -97,7 +102,7 @@ TEST(ProgramArguments, StatisticsTakeTheFolderAndTheSets)
 TEST(ProgramArguments, UsageNamesEveryOptionAndVersionNamesTheProgram)
 {
     const QString usage = vorem::UsageText();
-    for (const char *option : {"--classes", "--flat-view", "--statistics", "--sets", "--headless", "--help", "--version", ".qex"})
+    for (const char *option : {"--classes", "--flat-view", "--statistics", "--sets", "--workbooks", "--headless", "--help", "--version", ".qex"})
         EXPECT_TRUE(usage.contains(QLatin1String(option))) << option;
     EXPECT_TRUE(vorem::VersionText().startsWith(QLatin1String("vorem ")));
     EXPECT_TRUE(vorem::VersionText().endsWith(QLatin1Char('\n')));

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace pluvo {
@@ -25,6 +26,7 @@ struct OtevrenySesit {
 struct AplikaceSesitu {
     std::vector<OtevrenySesit> sesity;
     excel::Workbook *aktualni = nullptr;
+    QStringList ulozene; // saved since the caller last asked
 };
 
 AplikaceSesitu &Aplikace()
@@ -180,6 +182,12 @@ void UlozSesitJako(excel::Workbook *sesit, const QString &cesta)
     if (!sesit)
         throw excel::ExcelError(QStringLiteral("Není otevřen žádný sešit."));
     sesit->saveAs(cesta);
+    Aplikace().ulozene << cesta;
+}
+
+QStringList VezmiUlozeneSoubory()
+{
+    return std::exchange(Aplikace().ulozene, {});
 }
 
 void UlozAktualniSesitJako(const QString &cesta)

@@ -17,6 +17,7 @@
 #include "platform/port/excel/Workbook.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -66,6 +67,9 @@ void OtevriSesitDoAktualniho(const QString &cesta);
 // created. An ExcelError is passed on.
 void UlozAktualniSesitJako(const QString &cesta);
 void UlozSesitJako(excel::Workbook *sesit, const QString &cesta);
+// The files saved by the two routines above since the last call, in the
+// order of saving; the list starts anew.
+QStringList VezmiUlozeneSoubory();
 // The output path of a report: <slozka>/vypocty/<nazev>.xlsx.
 QString CestaSestavy(const QString &slozka, const QString &nazev);
 // Saves the current workbook as a report of the source folder; a failure is

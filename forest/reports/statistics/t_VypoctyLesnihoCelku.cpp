@@ -17,7 +17,7 @@ namespace pluvo {
 namespace {
 
 bool vypoctyZeSlozky(const QString &slozka, const QStringList &sady, bool tabulky, QStringList &soubory,
-                     QString &chyba, const QString &programovyAdresar)
+                     QString &chyba, const QString &programovyAdresar, const PoVypoctech &potom)
 {
     TLesniCelek unit;
     if (!programovyAdresar.isEmpty())
@@ -37,18 +37,20 @@ bool vypoctyZeSlozky(const QString &slozka, const QStringList &sady, bool tabulk
         chyba = QStringLiteral("Výpočet statistik zdroje \"") + slozka + QStringLiteral("\" neproběhl.");
         return false;
     }
-    if (!tabulky)
-        return true;
-    const UlozeneVypocty ulozene = UlozVypocty(unit);
-    soubory = ulozene.soubory;
-    if (!ulozene.chyby.isEmpty()) {
-        chyba = ulozene.chyby.join(QLatin1Char('\n'));
-        return false;
+    if (tabulky) {
+        const UlozeneVypocty ulozene = UlozVypocty(unit);
+        soubory = ulozene.soubory;
+        if (!ulozene.chyby.isEmpty()) {
+            chyba = ulozene.chyby.join(QLatin1Char('\n'));
+            return false;
+        }
+        if (ulozene.odmitnuto) {
+            chyba = QStringLiteral("Tabulky výpočtů zdroje \"") + slozka + QStringLiteral("\" nebyly uloženy.");
+            return false;
+        }
     }
-    if (ulozene.odmitnuto) {
-        chyba = QStringLiteral("Tabulky výpočtů zdroje \"") + slozka + QStringLiteral("\" nebyly uloženy.");
-        return false;
-    }
+    if (potom)
+        potom(unit, soubory);
     return true;
 }
 
@@ -84,11 +86,11 @@ void TVypoctyLesnihoCelku::DoIt()
 }
 
 bool VypoctyZeSlozky(const QString &slozka, const QStringList &sady, bool tabulky, QStringList &soubory,
-                     QString &chyba, const QString &programovyAdresar)
+                     QString &chyba, const QString &programovyAdresar, const PoVypoctech &potom)
 {
     // A table that cannot be read ends the statistics with its reason.
     try {
-        return vypoctyZeSlozky(slozka, sady, tabulky, soubory, chyba, programovyAdresar);
+        return vypoctyZeSlozky(slozka, sady, tabulky, soubory, chyba, programovyAdresar, potom);
     } catch (const EPluvoError &e) {
         chyba = e.message();
     } catch (const bde::BdeError &e) {

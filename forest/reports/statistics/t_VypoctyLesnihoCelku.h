@@ -8,14 +8,21 @@
 
 #include "platform/core/tools/t_Tool.h"
 
+#include <functional>
+
 namespace pluvo {
+
+class TLesniCelek;
 
 // Runs the statistics of the source in `slozka` (a plan folder with DATA
 // is read from DATA) for the slots named in `sady` (all when empty) and,
 // with `tabulky`, writes their tables; `soubory` gets the files written.
-// False with a Czech `chyba`.
+// `potom`, when given, runs on the unit after a run that went through
+// (after the tables) and adds what it wrote to `soubory`. False with a
+// Czech `chyba`.
+using PoVypoctech = std::function<void(TLesniCelek &unit, QStringList &soubory)>;
 bool VypoctyZeSlozky(const QString &slozka, const QStringList &sady, bool tabulky, QStringList &soubory,
-                     QString &chyba, const QString &programovyAdresar = {});
+                     QString &chyba, const QString &programovyAdresar = {}, const PoVypoctech &potom = {});
 
 class TVypoctyLesnihoCelku : public TTool {
     PLUVO_CLASS(TVypoctyLesnihoCelku, TTool)

@@ -1,1 +1,100 @@
 #include "forest/reports/workbooks/BlokySestav.h"
+
+#include "forest/reports/workbooks/BlokyPevnychRadku.h"
+#include "forest/reports/workbooks/BlokyPoskozeniAUradu.h"
+#include "forest/reports/workbooks/BlokyVekovychStupnu.h"
+
+namespace pluvo {
+
+namespace {
+
+constexpr const char *kPriznak = "ProvadetVypocet";
+constexpr HlavickaBloku kBez = HlavickaBloku::Zadna;
+constexpr HlavickaBloku kPo = HlavickaBloku::PoVyplneni;
+constexpr HlavickaBloku kHned = HlavickaBloku::PoOtevreni;
+constexpr ZaverBloku kC = ZaverBloku::Kroky;
+constexpr ZaverBloku kS = ZaverBloku::Standardni;
+
+} // namespace
+
+const std::vector<BlokSestavy> &BlokySestavLCR()
+{
+    // Blocks without a filling come with the families of their sets; until
+    // then the run passes them by (their sets are mostly not built yet).
+    static const std::vector<BlokSestavy> bloky = {
+        {1, "porPoKtg", "PorostyPoKategoriichMN", kPriznak, "porPoKtg", kPo, kC},
+        {2, "porPoKtgBzlJp", "PorostyPoKategoriichBzlJpMN", kPriznak, "porPoKtgBzlJp", kPo, kC},
+        {3, "SkOchrPrir", "SkupinyOchrPrirMN", kPriznak, "SkOchrPrir", kBez, kC},
+        {4, "OchrPrSum", "PlochyOchrPrirMN", kPriznak, "OchrPrSum", kBez, kC},
+        {5, "SoubPoKtg", "LEtazeDleKtgHSMN", "ProvadetVypocetSum", "SoubPoKtg", kPo, kC},
+        {6, "EtKtgHS", "LEtazeDleKtgHSMN", "ProvadetVypocetEt", "EtKtgHS", kPo, kC},
+        {7, "SoubPoRevirech", "LEtazeDleReviruHSMN", kPriznak, "SoubPoRevirech", kPo, kC},
+        {8, "HS_LT", "PlochyLesnichTypu1MN", kPriznak, "HS_LT", kPo, kC},
+        {9, "HS_LT", "PlochyLesnichTypuCil_HSMN", kPriznak, "CIL_HS_LT", kPo, kC},
+        {10, "OddOrgUr", "OddeleniPoOrgUrovnichMN", kPriznak, "OddOrgUr", kPo, kC},
+        {11, "Pror", "LPlanovaneProrezavky", kPriznak, "Pror", kPo, kC},
+        {12, "ProrNal", "LPlanovaneProrezavkyNal1", kPriznak, "ProrNal", kPo, kC},
+        {13, "Do40", "LProbirkaDo40", kPriznak, "Do40", kPo, kC},
+        {14, "Do40Nal", "LProbirkaDo40Nal1", kPriznak, "Do40Nal", kPo, kC},
+        {15, "Nad40", "LProbirkaNad40", kPriznak, "Nad40", kPo, kC},
+        {16, "Nad40Nal", "LProbirkaNad40Nal1", kPriznak, "Nad40Nal", kPo, kC},
+        {17, "VEL_TEZB", "LVelkeTezbyMN", kPriznak, "VEL_TEZB", kPo, kC},
+        {18, "DUV_TEZBVse", "LDuvodyTezbyVsechnyMN", kPriznak, "DUV_TEZBVse", kPo, kC},
+        {19, "DUV_TEZBPod80", "LDuvodyTezbyPod80letMN", kPriznak, "DUV_TEZBPod80", kPo, kC},
+        {20, "DUV_TEZB1ha", "LDuvodyTezbyVetsi1HaMN", kPriznak, "DUV_TEZB1ha", kPo, kC},
+        {21, "MytZakm6", "LMytEtZakm6MN", kPriznak, "MytZakm6", kPo, kC},
+        {22, "Hol_vxyz", "LHoliny_vxyzMN", kPriznak, "Hol_vxyz", kPo, kC},
+        {23, "ZpZZasob", "LZpusobZjZasobMN", kPriznak, "ZpZZasob", kPo, kC},
+        {24, "EtSt1Dr", "LEtazStup1DrevMN", kPriznak, "EtSt1Dr", kPo, kC},
+        {25, "EtSt1", "LEtazStup1MN", kPriznak, "EtSt1", kPo, kC},
+        {26, "VicEtSt1", "LViceEtazStup1aMN", kPriznak, "VicEtSt1a", kPo, kC},
+        {27, "VicEtSt1", "LViceEtazStup2aMN", kPriznak, "VicEtSt2a", kPo, kC},
+        {28, "VicEtSt1", "LViceEtazStup3aMN", kPriznak, "VicEtSt3a", kPo, kC},
+        {29, "VicEtSt1", "LViceEtazStup4aMN", kPriznak, "VicEtSt4a", kPo, kC},
+        {30, "VicEtSt1", "LViceEtazStupVseMN", kPriznak, "VicEtStVse", kPo, kC},
+        {31, "DrevHmot", "LSeznDrevinHmotnMN", kPriznak, "DrevHmot", kPo, kC},
+        {32, "Prirusty", "PrirustyPoHS_ZvlSt_KtgMN", kPriznak, "Prirusty", kPo, kC},
+        {33, "SKubTezDr", "LKubikyTezbyDleDrevin", kPriznak, "SKubTezDr", kHned, kS},
+        {34, "ukTV", "LUkolyTV", kPriznak, "ukTV", kHned, kS},
+        {35, "ukolyTez", "LUkolyTezby", kPriznak, "ukolyTez", kHned, kS},
+        {36, "ukTVdo40", "LUkolyTVDo40", kPriznak, "ukTVdo40", kHned, kS},
+        {37, "ukTVnad40", "LUkolyTVNad40", kPriznak, "ukTVnad40", kHned, kS},
+        {38, "ukPror", "LUkolyProrez", kPriznak, "ukPror", kHned, kS},
+        {39, "PLO", "PlochyPloMN", kPriznak, "PLO", kBez, kS},
+        {40, "ZALES", "LUkolyZalesneni", kPriznak, "ZALES", kBez, kS},
+        {41, "LVS", "PlochyLvsMN", kPriznak, "LVS", kBez, kS},
+        {42, "Trof", "PlochyTrofickychRadMN", kPriznak, "Trof", kBez, kS},
+        {43, "LT_LT", "PlochyLesnichTypuDobrevanMN", kPriznak, "LT_LT", kBez, kS},
+        {44, "CilHS", "PlochyCilHSzLTMN", kPriznak, "CilHSzLT", kBez, kS},
+        {45, "CilHS", "PlochyCilHSzHSMN", kPriznak, "CilHSzHS", kBez, kS},
+        {46, "CilHSDrev", "PlochyCilHSDrevMN", kPriznak, "CilHSDrev", kBez, kS},
+        // Block 47 opens its template into a workbook of its own and keeps
+        // scratch copies of it.
+        {47, "VekVyska", "PlochyVEK_VyskaMN", kPriznak, "VekVyska", kBez, kS, nullptr, &VlastniKrokyBlok47},
+        {48, "plVek", "PlochyVEK_STMN", kPriznak, "plVek", kBez, kS, &VyplnBlok48},
+        {49, "KubVekDR", "KubikyVEK_STdrevMN", kPriznak, "KubVekDR", kBez, kS, &VyplnBlok49},
+        {50, "KubSouse", "KubikySousiMN", kPriznak, "KubSouse", kBez, kS, &VyplnBlok50},
+        {51, "PocJPRL", "PlochyAPocetJPRLMN", kPriznak, "PocJPRL", kBez, kS, &VyplnBlok51},
+        {52, "plZAL_DR", "PlochyZAl_DRUHMN", kPriznak, "plZAL_DR", kBez, kS, &VyplnBlok52},
+        {53, "PlVychZAs", "PlochyVychZasahMN", kPriznak, "PlVychZAs", kBez, kS, &VyplnBlok53},
+        // Blocks 54 to 61: the damage, owner, office and extract sets; block
+        // 56 writes one workbook per zone with its own steps.
+        {54, "SkBzlJpOst", "PlochyORP_SK_BzlJpOstMN", kPriznak, "SkBzlJpOst", kBez, kS, &VyplnBlok54},
+        {55, "KatParKod", "PlochyORP_KatParKodMN", kPriznak, "KatParKod", kBez, kS, &VyplnBlok55},
+        {56, "PlDrImise", "PlochyDR_ImiseMN", kPriznak, "PlDrImise", kBez, kS, nullptr, &VlastniKrokyBlok56},
+        {57, "SumOLH", "PlochyOLHMN", kPriznak, "SumOLH", kBez, kS, &VyplnBlok57},
+        {58, "Loupani", "PlochyDR_LoupaniMN", kPriznak, "Loupani", kBez, kS, &VyplnBlok58},
+        {59, "VybLHPZrk", "VybLHPZurnakMN", kPriznak, "VybLHPZrk", kBez, kS, &VyplnBlok59},
+        {60, "VybLHPZrkDreviny", "VybLHPZurnakDrevinyMN", kPriznak, "VybLHPZrkDreviny", kBez, kS, &VyplnBlok60},
+        {61, "OrpFenKl", "PlochyORP_FenKlasMN", kPriznak, "OrpFenKl", kBez, kS, &VyplnBlok61},
+    };
+    return bloky;
+}
+
+QString ZpravaNeulozeniBloku(int cislo)
+{
+    return cislo <= 4 ? QStringLiteral("Nepodařilo se uložení do souboru ** ")
+                      : QStringLiteral("Nepodařilo se uložení do souboru ");
+}
+
+} // namespace pluvo

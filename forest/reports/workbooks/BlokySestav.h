@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace pluvo {
 
 class TLesniCelek;
@@ -21,5 +23,35 @@ using VyplneniBloku = void (*)(TLesniCelek &celek, TStatistickaMnozina &mnozina)
 // A block with its own opening and closing steps; `slozkaProgramu` is the
 // folder whose "sablony" holds the templates.
 using VlastniKrokyBloku = void (*)(TLesniCelek &celek, TStatistickaMnozina &mnozina, const QString &slozkaProgramu);
+
+// Where a block fills the header cells named after the unit's flat view.
+enum class HlavickaBloku {
+    Zadna,       // the block has none
+    PoVyplneni,  // after the filling
+    PoOtevreni,  // right after the opening steps
+};
+
+// How a block's workbook is saved: the closing steps (its own failure
+// message) or the standard closing of the report routines.
+enum class ZaverBloku { Kroky, Standardni };
+
+// One template block of the summary-workbook run.
+struct BlokSestavy {
+    int cislo;              // the block's place in the run, 1 to 61
+    const char *sablona;    // the template in "sablony", without ".xltx"
+    const char *slot;       // the unit's statistic-set property
+    const char *priznak;    // the set's gate property
+    const char *vystup;     // the output in "vypocty", without ".xlsx"
+    HlavickaBloku hlavicka;
+    ZaverBloku zaver;
+    VyplneniBloku vyplneni = nullptr;        // none: the block is not made yet
+    VlastniKrokyBloku vlastniKroky = nullptr; // instead of the run's opening, filling and closing
+};
+
+// The 61 blocks in the order of the run.
+const std::vector<BlokSestavy> &BlokySestavLCR();
+
+// The failure message of a block's closing steps, followed by the path.
+QString ZpravaNeulozeniBloku(int cislo);
 
 } // namespace pluvo
