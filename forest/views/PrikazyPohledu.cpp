@@ -23,6 +23,7 @@
 #include "forest/plan/ManagementSets.h"
 #include "forest/views/ZurnalPrikazu.h"
 #include "platform/core/condition/ConditionParser.h"
+#include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/PropertyText.h"
 #include "platform/core/text/TextHelpers.h"
 #include "platform/port/ui/Host.h"
@@ -207,7 +208,10 @@ void recordChain(TLHCPrezCele &view, Rozsah scope, ZurnalPrikazu &journal)
         journal.zaznamenej(*stand, true);
 }
 
-void underJournal(TLHCPrezCele &view, Rozsah scope, const std::function<void()> &work)
+// Runs the work with the chain recorded; when it raises, the chain is put
+// back and the caller learns why in Czech, as an error the writing of a
+// property passes on (a rule or a script that ran the command sees it).
+void underJournal(TLHCPrezCele &view, const QString &name, Rozsah scope, const std::function<void()> &work)
 {
     if (scope == Rozsah::Nic || !view.LHCpc.get()) {
         work();
@@ -215,12 +219,17 @@ void underJournal(TLHCPrezCele &view, Rozsah scope, const std::function<void()> 
     }
     ZurnalPrikazu journal;
     recordChain(view, scope, journal);
+    QString reason;
     try {
         work();
+        return;
+    } catch (const std::exception &e) {
+        reason = ExceptionText(e);
     } catch (...) {
-        journal.vratZpet();
-        throw;
+        reason = QStringLiteral("neznámá chyba");
     }
+    journal.vratZpet();
+    throw EPropertyActionFailed(QStringLiteral("Příkaz %1 se nepodařil, porost zůstal, jak byl: %2").arg(name, reason));
 }
 
 // ------------------------------------------------------------ the chain
@@ -859,7 +868,7 @@ const std::vector<Prikaz> &flatview::VsechnyPrikazy()
 
 void flatview::SpustPrikaz(TLHCPrezCele &view, const Prikaz &command)
 {
-    underJournal(view, command.rozsah, [&] { command.provest(view); });
+    underJournal(view, QString::fromLatin1(command.nazev), command.rozsah, [&] { command.provest(view); });
 }
 
 // ------------------------------------------------------------ the view's side
@@ -941,7 +950,7 @@ void TLHCPrezCele::ZmenHodnotyPodlePodminek(const QString &PodminHS, const QStri
     if (!compartment)
         return;
     TCondition *condition = conditionOfText(PodminHS);
-    underJournal(*this, Rozsah::Oddeleni, [&] {
+    underJournal(*this, QStringLiteral("ZmenHodnotyPodlePodminek"), Rozsah::Oddeleni, [&] {
         walkCompartment(*compartment, [&] {
             if (IsConditionTrue(this, condition))
                 SetPropertyTextByName(this, JmenoProperty, AStringProperty);
@@ -951,7 +960,8 @@ void TLHCPrezCele::ZmenHodnotyPodlePodminek(const QString &PodminHS, const QStri
 
 void TLHCPrezCele::NavrhniTOJenDlePROC_HS()
 {
-    underJournal(*this, Rozsah::Porost, [&] { proposeRegenerationWithPercent(*this); });
+    underJournal(*this, QStringLiteral("NavrhniTOJenDlePROC_HS"), Rozsah::Porost,
+                 [&] { proposeRegenerationWithPercent(*this); });
 }
 
 void TLHCPrezCele::SetZpusobVyplneniPovinnehoMZD(TZpusobVyplneniPovinnehoMZD way)
