@@ -19,6 +19,7 @@
 #include "forest/model/levels/e_PorostniSkupina.h"
 #include "forest/model/sets/e_LesniMnozina.h"
 #include "forest/model/sets/e_Vlastnosti.h"
+#include "forest/model/stored/HodnotyPrvku.h"
 #include "forest/plan/SkupinyDlePlanu.h"
 #include "platform/core/elements/PropertyText.h"
 
@@ -342,47 +343,14 @@ void ecologicalSeries(TLHCPrezCele &view)
     correctedText(group, "SLT", Text(group, "LT").left(2));
 }
 
-// The terrain group of a terrain type; a null text keeps the group's own.
-QString terrainGroup(int type, bool zezud)
-{
-    const auto among = [type](std::initializer_list<int> values) {
-        return std::find(values.begin(), values.end(), type) != values.end();
-    };
-    if (!zezud) {
-        if (among({11, 12, 13}))
-            return QStringLiteral("A");
-        if (type == 14)
-            return QStringLiteral("B");
-        if (type == 15)
-            return QStringLiteral("C");
-        if (type >= 21 && type <= 25)
-            return QStringLiteral("D");
-        if (type >= 31 && type <= 35)
-            return QStringLiteral("E");
-        return QStringLiteral("");
-    }
-    if (among({11, 21}))
-        return QStringLiteral("U");
-    if (among({12, 22, 32}))
-        return QStringLiteral("S");
-    if (among({13, 23, 31, 33}))
-        return QStringLiteral("F");
-    if (among({15, 16, 25, 26, 35, 36, 45, 46}))
-        return QStringLiteral("L");
-    if (among({29, 39, 49, 59, 69}))
-        return QStringLiteral("E");
-    if (among({41, 42, 43}))
-        return QStringLiteral("K");
-    return QString();
-}
-
 void fillTerrainGroup(TLHCPrezCele &view)
 {
     TPorostniSkupina *group = view.LHCpc->PorostniSkupinaVzdy();
     const QString type = Text(group, "TER_TYP");
-    const QString value = type.isEmpty() ? QStringLiteral("")
-                                         : terrainGroup(forest::DigitsToInt(type), view.LHCpc->FVerzeProZURUzezud);
-    if (!value.isNull())
+    bool keep = false;
+    const QString value =
+        type.isEmpty() ? QString() : TerenniSkupinaDleTypu(forest::DigitsToInt(type), view.LHCpc->FVerzeProZURUzezud, keep);
+    if (!keep)
         correctedText(group, "Terenni_skupina", value);
 }
 
@@ -540,7 +508,9 @@ void askSiteIndex(TLHCPrezCele &view)
     const int computed = BON_AVypoctena(*row);
     if (computed == Cela(row, "BON_A"))
         return;
-    if (!ZeptejSe(QStringLiteral("Mám u dřeviny ") + Text(row, "DR_ZKR") +
+    // The code as the row keeps it, three characters: a two-letter code
+    // ends with the blank that parts it from the next word.
+    if (!ZeptejSe(QStringLiteral("Mám u dřeviny ") + row->FDR_ZKR +
                   QStringLiteral("znovu vypočítat bonitu, přestože byla zadána ručně?")))
         return;
     row->SetBylEditovan(true);

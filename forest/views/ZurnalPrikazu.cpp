@@ -107,7 +107,7 @@ void ZurnalPrikazu::vratRadky(ZaznamMnoziny &record, const std::vector<const TEl
         if (std::find(wanted.begin(), wanted.end(), row) != wanted.end())
             continue;
         set->RemoveElementIndex(i);
-        if (std::find(recorded.begin(), recorded.end(), row) == recorded.end())
+        if (!std::binary_search(recorded.begin(), recorded.end(), static_cast<const TElement *>(row)))
             delete row;
     }
     // The recorded rows in their order.
@@ -151,9 +151,8 @@ void ZurnalPrikazu::vratZpet()
         if (const TElement *e = p.prvek.get())
             recorded.push_back(e);
     std::sort(recorded.begin(), recorded.end());
-    std::vector<const TElement *> sortedRecorded = recorded;
     for (ZaznamMnoziny &set : m_mnoziny)
-        vratRadky(set, sortedRecorded);
+        vratRadky(set, recorded);
     // Sets a recorded element made while the command ran hold only rows the
     // command added.
     std::unordered_set<const TElement *> knownSets;

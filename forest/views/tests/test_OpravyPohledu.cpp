@@ -4,6 +4,7 @@
 
 #include "CommandFixture.h"
 
+#include "forest/model/computations/ZasobyDrevin.h"
 #include "forest/model/derived/HodnotyZTabulek.h"
 
 using namespace pluvo;
@@ -374,4 +375,57 @@ TEST_F(CorrectionCommands, NavigationSwitchesAndTheLastSpecies)
     // The enumeration goes to the unit.
     run("ZpusobVyplneniPovinnehoMZD", "dleBordimy");
     EXPECT_EQ(unit.ZpusobVyplneniPovinnehoMZD(), dleBordimy);
+}
+
+TEST_F(CorrectionCommands, SpeciesCodesAndStoreyDesignationsOfTheRows)
+{
+    TDrevina *row = addSpecies(storey, "SM", 100);
+    SetPropertyTextByName(row, QStringLiteral("DR_ZKR"), QStringLiteral("sm"));
+    row->SetPropertyStringByName(QStringLiteral("GEN_KLAS"), QStringLiteral("b"));
+    storey->ZalesneniMN()->SetNovyPrvek(QStringLiteral("bk"));
+    TElement *planted = storey->ZalesneniMN()->AktualniPrvek();
+    planted->SetPropertyStringByName(QStringLiteral("ZAL_DR"), QStringLiteral("bk"));
+    run("UpravDR_ZKR");
+    run("UpravGEN_KLAS");
+    run("UpravZAL_DR");
+    EXPECT_EQ(values(row, {"DR_ZKR", "GEN_KLAS"}), QStringLiteral("DR_ZKR=SM; GEN_KLAS=B"));
+    EXPECT_EQ(row->FDR_ZKR, QStringLiteral("SM "));
+    EXPECT_EQ(values(planted, {"ZAL_DR"}), QStringLiteral("ZAL_DR=BK"));
+    // The storey's designation from the group's where that is one.
+    struct Case {
+        const char *group;
+        const char *storeyAfter;
+    };
+    const Case cases[] = {{" 2a", " 2a"}, {"1a", " 2a"}};
+    for (const Case &c : cases) {
+        group->SetPSKnatvrdo(QString::fromLatin1(c.group));
+        run("DoplnEtazZPSK");
+        EXPECT_EQ(read("ETAZ"), QString::fromLatin1(c.storeyAfter)) << c.group;
+    }
+    run("DoplnOznPSKdleEtazi");
+    EXPECT_EQ(read("PSK"), group->PSKzEtazi3());
+}
+
+TEST_F(CorrectionCommands, SiteIndexAskedOnlyWhenItDiffers)
+{
+    TDrevina *row = addSpecies(storey, "SM", 100);
+    row->VlastnostiMNCreateKdyzNejsou();
+    storey->FVEK = 60;
+    row->SetPropertyIntByName(QStringLiteral("VYSKA"), 22);
+    const int computed = BON_AVypoctena(*row);
+    row->SetPropertyIntByName(QStringLiteral("BON_A"), computed);
+    run("ZeptejSeAVypoctiBonA");
+    EXPECT_TRUE(host.calls.empty());
+    row->SetPropertyIntByName(QStringLiteral("BON_A"), computed + 3);
+    row->SetBarva(QStringLiteral("BON_A"), clAqua);
+    host.answers.push_back(port::MsgButton::No);
+    run("ZeptejSeAVypoctiVsechnyBonAvEtazi");
+    ASSERT_EQ(host.calls.size(), 1u);
+    EXPECT_EQ(host.calls[0].text,
+              QStringLiteral("Mám u dřeviny SM znovu vypočítat bonitu, přestože byla zadána ručně?"));
+    EXPECT_EQ(row->GetPropertyIntByName(QStringLiteral("BON_A")), computed + 3);
+    host.answers.push_back(port::MsgButton::Yes);
+    run("ZeptejSeAVypoctiBonA");
+    EXPECT_EQ(row->GetPropertyIntByName(QStringLiteral("BON_A")), computed);
+    EXPECT_EQ(colour(row, "BON_A"), 1);
 }

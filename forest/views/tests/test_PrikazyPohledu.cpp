@@ -5,6 +5,7 @@
 #include "CommandFixture.h"
 
 #include "forest/mensuration/TabulkaDrevin.h"
+#include "forest/model/computations/ZasobyDrevin.h"
 #include "platform/core/elements/PluvoErrors.h"
 
 using namespace pluvo;
@@ -355,4 +356,78 @@ TEST_F(ProposalCommands, ConditionalChangesWalkTheCompartment)
     EXPECT_EQ(storey->FPRO_NAL, QString());
     // The walk leaves the last elements current.
     EXPECT_EQ(unit.EtazkdyzJe(), young);
+}
+
+TEST_F(ProposalCommands, RotationAndManagementWayFromThePlansSetTable)
+{
+    plan().cisHsMN()->SetNovyPrvek(QStringLiteral("21"));
+    auto *row = static_cast<TCisHs *>(plan().cisHsMN()->AktualniPrvek());
+    row->FCISLO_HS = QStringLiteral("21");
+    row->FHOSP_ZP = 3;
+    row->FOBMYTI = 110;
+    row->FOBN_DOBA = 30;
+    struct Case {
+        const char *set;
+        const char *storeyAfter;
+        const char *groupAfter;
+    };
+    const Case cases[] = {
+        {"21", "OBMYTI=110; OBN_DOBA=30; POC_OBNOVY=91", "HOSP_ZP=3"},
+        {"99", "OBMYTI=0; OBN_DOBA=0; POC_OBNOVY=0", "HOSP_ZP=1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.set);
+        storey->FHS = QString::fromLatin1(c.set);
+        run("VypoctiObmytiObnDobu");
+        run("VypoctiHOSP_ZP");
+        EXPECT_EQ(values(storey, {"OBMYTI", "OBN_DOBA", "POC_OBNOVY"}), QString::fromLatin1(c.storeyAfter));
+        EXPECT_EQ(values(group, {"HOSP_ZP"}), QString::fromLatin1(c.groupAfter));
+    }
+}
+
+TEST_F(ProposalCommands, SharesFromATypedStockAndTheOutlookPercentage)
+{
+    TDrevina *row = addSpecies(storey, "SM", 10);
+    row->VlastnostiMNCreateKdyzNejsou();
+    const char *stocks[] = {"DR_ZAS_CEL", "DR_ZAS_HA", "POCET_KMENU", "VYCETNI_ZAKLADNA"};
+    const char *commands[] = {"DopoctiPoDR_ZAS_CEL", "DopoctiPoDR_ZAS_HA", "DopoctiPoPOCET_KMENU",
+                              "DopoctiPoVYCETNI_ZAKLADNA"};
+    for (int typed = 0; typed < 4; ++typed) {
+        SCOPED_TRACE(commands[typed]);
+        for (const char *s : stocks)
+            row->SetBarva(QString::fromLatin1(s), clWhite);
+        row->SetPropertyIntByName(QStringLiteral("ZAST"), 10);
+        // Without the typed colour nothing is recomputed.
+        run(commands[typed]);
+        EXPECT_EQ(row->GetPropertyIntByName(QStringLiteral("ZAST")), 10);
+        row->SetBarva(QString::fromLatin1(stocks[typed]), clAqua);
+        run(commands[typed]);
+        EXPECT_EQ(row->GetPropertyIntByName(QStringLiteral("ZAST")), row->ZastoupenizRedukPl());
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(colour(row, stocks[i]), i == typed ? 5 : 0) << stocks[i];
+    }
+    // The outlook percentage: from the rule, volumes and colours untouched.
+    storey->FVEK = 30;
+    addThinningRule("SM", "", 40);
+    row->SetPropertyIntByName(QStringLiteral("DR_TV"), 9);
+    run("NavrhniJenKubikyTVTabulVyhledy");
+    EXPECT_EQ(row->FSpocteneN_ProcentoTVVyhled, 40);
+    EXPECT_EQ(row->GetPropertyIntByName(QStringLiteral("DR_TV")), 9);
+}
+
+TEST_F(ProposalCommands, SiteIndexAndAfforestationAreaOfARow)
+{
+    TDrevina *row = addSpecies(storey, "SM", 100);
+    storey->FVEK = 60;
+    row->SetPropertyIntByName(QStringLiteral("VYSKA"), 22);
+    row->SetPropertyIntByName(QStringLiteral("BON_A"), 99);
+    run("VypoctiBonA");
+    EXPECT_EQ(row->GetPropertyIntByName(QStringLiteral("BON_A")), BON_AVypoctena(*row));
+    // The row's area from its share of the storey's afforestation.
+    storey->ZalesneniMN()->SetNovyPrvek(QStringLiteral("BK"));
+    TElement *planted = storey->ZalesneniMN()->AktualniPrvek();
+    planted->SetPropertyIntByName(QStringLiteral("ZAL_DR_P"), 25);
+    storey->FZAL_P_QOB = 1.3;
+    run("SpoctiZAL_P");
+    EXPECT_EQ(GetPropertyTextByName(planted, QStringLiteral("ZAL_P")), QStringLiteral("0.32"));
 }

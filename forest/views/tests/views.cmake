@@ -24,5 +24,5 @@ vorem_test(test_forest_views_conditions
 # corrections, fill-ins, rows, questions answered through the host, notices,
 # and commands that fail half-way.
 vorem_test(test_forest_views_commands
-  SOURCES tests/test_PrikazyPohledu.cpp tests/test_OpravyPohledu.cpp
+  SOURCES tests/test_PrikazyPohledu.cpp tests/test_OpravyPohledu.cpp tests/test_ZurnalPrikazu.cpp
   LIBS vorem_forest_views vorem_forest_model_testing vorem_plan vorem_mensuration)
