@@ -285,12 +285,14 @@ TDrevina *currentOrFirst(TEtaz &storey)
 // error and is not kept.
 TCondition *conditionOfText(const QString &text)
 {
-    static QHash<QString, std::shared_ptr<TCondition>> compiled;
-    auto found = compiled.constFind(text);
-    if (found != compiled.constEnd())
+    // Kept as long as the program: no order of destruction at exit, when
+    // the element registry may be gone already.
+    static auto *const compiled = new QHash<QString, std::shared_ptr<TCondition>>;
+    auto found = compiled->constFind(text);
+    if (found != compiled->constEnd())
         return found->get();
     std::shared_ptr<TCondition> condition(CreateConditionFromText(text));
-    compiled.insert(text, condition);
+    compiled->insert(text, condition);
     return condition.get();
 }
 

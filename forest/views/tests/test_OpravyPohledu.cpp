@@ -295,6 +295,13 @@ TEST_F(CorrectionCommands, StoreyShareFromItsAreaNeedsAGroupArea)
     run("DoplnPODIL_ETdleETAZ_PS");
     EXPECT_EQ(storey->GetPropertyIntByName(QStringLiteral("PODIL_ET")), 75);
     EXPECT_EQ(colour(storey, "PODIL_ET"), 2);
+    // The other way: the area from a typed share, a typed area given up.
+    storey->SetBarva(QStringLiteral("ETAZ_PS"), clAqua);
+    storey->SetBarva(QStringLiteral("PODIL_ET"), clAqua);
+    storey->SetPropertyIntByName(QStringLiteral("PODIL_ET"), 40);
+    run("DoplnEtaz_PSDlePODIL_ET");
+    EXPECT_EQ(read("ETAZ_PS"), QStringLiteral("0.8"));
+    EXPECT_EQ(colour(storey, "ETAZ_PS"), 2);
 }
 
 TEST_F(CorrectionCommands, FillInsOfTheStoreyAndGroup)
@@ -330,16 +337,20 @@ TEST_F(CorrectionCommands, TypedSpecialStatusRowStaysOutOfTheDeletedRows)
     const bool separate = DoplnovatKtgZvlOchrZeSamostTabulek;
     DoplnovatKtgZvlOchrZeSamostTabulek = false;
     TPorost *stand = unit.PorostkdyzJe();
+    // A stand read from a store: its removed rows are listed as deleted.
+    stand->SetPuvodni_oznaceni(QStringLiteral("1"));
     write("ZVL_STATUT", "3");
     TLesniMnozina *set = stand->ZvlStMn();
+    TElement *stored = set->AktualniPrvek();
     set->SetNovyPrvekVzdy(QStringLiteral("novy"));
     TElement *typing = set->AktualniPrvek();
+    ASSERT_NE(stored, typing);
     run("DoplnZvlSt");
-    EXPECT_EQ(set->AktualniPrvek(), typing);
-    EXPECT_GE(set->IndexOf(typing), 0);
-    if (TLesniMnozina *deleted = stand->SmazanyZvlStMn()) {
-        EXPECT_LT(deleted->IndexOf(typing), 0);
-    }
+    EXPECT_EQ(stand->ZvlStMn()->AktualniPrvek(), typing);
+    EXPECT_GE(stand->ZvlStMn()->IndexOf(typing), 0);
+    TLesniMnozina *deleted = stand->SmazanyZvlStMn();
+    EXPECT_GE(deleted->IndexOf(stored), 0);
+    EXPECT_LT(deleted->IndexOf(typing), 0);
     DoplnovatKtgZvlOchrZeSamostTabulek = separate;
 }
 
