@@ -9,6 +9,7 @@
 namespace pluvo::forest {
 
 bool ZasetrovatHodnotnePrimesy = false;
+bool probirky_Z_Tabulky = false;
 
 namespace {
 

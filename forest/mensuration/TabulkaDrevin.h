@@ -16,6 +16,9 @@ inline constexpr int kSpeciesTableSize = 82;
 // Keep valuable admixed species: a small share of them is thinned less.
 // Set from the plan settings when a plan source is opened; off at start.
 extern bool ZasetrovatHodnotnePrimesy;
+// Tending proposals from the plan's thinning table rather than from the
+// species table. Set from the plan settings like the switch above.
+extern bool probirky_Z_Tabulky;
 
 // Upper-cases the letters a to z; a two-character code gets a trailing
 // blank. A result shorter than three characters shows "Chybné zadání

@@ -112,12 +112,10 @@ constexpr CodeCheck kCodeChecks[] = {
     {"CisOP_DRUHvPoradku", Uroven::Ostatni, "OP_DRUHVPoradku", CheckRule::OwnCheck},
 };
 
-// The two switches every view shares for the whole run; the commands that
-// change them come with the view's commands.
-bool g_provadetDrevinaExit = true;
-bool g_zobrazovatPoskozeni = false;
-
 } // namespace
+
+bool flatview::ProvadetDrevinaExitVsude = true;
+bool flatview::ZobrazovatPoskozeniVsude = false;
 
 const ClassInfo &flatview::TridaUrovne(Uroven level)
 {
@@ -487,6 +485,7 @@ void TLHCPrezCele::declareProperties(PropertyTable<TLHCPrezCele> &t)
     declareBarkBeetle(t, std::make_index_sequence<12>());
     // The year of the bark-beetle balance.
     t.add("RokKurovce", &Self::RokKurovce, &Self::SetRokKurovce).stored(false);
+    declareCommands(t);
 }
 
 // ------------------------------------------------------------ the view
@@ -901,12 +900,12 @@ QString TLHCPrezCele::ZkrUznDr() const
 
 int TLHCPrezCele::ProvadetDrevinaExit() const
 {
-    return g_provadetDrevinaExit ? 1 : 0;
+    return flatview::ProvadetDrevinaExitVsude ? 1 : 0;
 }
 
 int TLHCPrezCele::ZobrazovatPoskozeni() const
 {
-    return g_zobrazovatPoskozeni ? 1 : 0;
+    return flatview::ZobrazovatPoskozeniVsude ? 1 : 0;
 }
 
 int TLHCPrezCele::PosledniDrevina() const

@@ -19,6 +19,7 @@
 // others (colour codes, status flags, checks, damage sums, the bark-beetle
 // balance) are computed here on each read. Nothing is cached.
 
+#include "forest/model/levels/e_LHC.h"
 #include "forest/model/sets/e_ObecnyLesniPrvek.h"
 #include "platform/core/elements/WeakRef.h"
 
@@ -76,6 +77,12 @@ const SloupecHodnoty *SloupceHodnot();
 int PocetSloupcuHodnot();
 // The element class of a level.
 const ClassInfo &TridaUrovne(Uroven level);
+
+// The two switches every view shares for the whole run (ProvadetDrevinaExit
+// on, ZobrazovatPoskozeni off at start); only the view's commands change
+// them.
+extern bool ProvadetDrevinaExitVsude;
+extern bool ZobrazovatPoskozeniVsude;
 
 } // namespace flatview
 
@@ -162,7 +169,21 @@ public:
     // code equal the stand's, both trimmed; none without.
     Tmajetky *MajetekPorostu() const;
 
+    // ---- commands (PrikazyPohledu.cpp, OpravyPohledu.cpp); the published
+    // ones are write-only and run whatever value is written.
+    // Walks the current compartment and, where the condition holds on the
+    // view, writes the text to the view's property (which may be a command).
+    void ZmenHodnotyPodlePodminek(const QString &PodminHS, const QString &JmenoProperty,
+                                  const QString &AStringProperty);
+    // The regeneration proposal for a storey with a percentage only.
+    void NavrhniTOJenDlePROC_HS();
+    // Stored in the unit's rule for the required reinforcing species.
+    void SetZpusobVyplneniPovinnehoMZD(TZpusobVyplneniPovinnehoMZD way);
+
 private:
+    template <int I> void prikaz(bool);
+    static void declareCommands(PropertyTable<TLHCPrezCele> &t);
+    template <size_t... I> static void declareCommandRange(PropertyTable<TLHCPrezCele> &t, std::index_sequence<I...>);
     // The published accessors of the table-driven columns; the template's
     // number picks the column of its table.
     template <int I> qint32 celeSloupec() const { return qint32(cteniCisla(I)); }

@@ -50,61 +50,6 @@ void doplnTerTypDleLt(TOddeleni &odd, KontextOpravy &ctx)
     });
 }
 
-// The terrain group of a terrain type; `keep` when the type leaves it.
-QString terenniSkupina(int n, bool variant, bool &keep)
-{
-    keep = false;
-    if (!variant) {
-        if (n >= 11 && n <= 13)
-            return QStringLiteral("A");
-        if (n == 14)
-            return QStringLiteral("B");
-        if (n == 15)
-            return QStringLiteral("C");
-        if (n >= 21 && n <= 25)
-            return QStringLiteral("D");
-        if (n >= 31 && n <= 35)
-            return QStringLiteral("E");
-        return {};
-    }
-    switch (n) {
-    case 11:
-    case 21:
-        return QStringLiteral("U");
-    case 12:
-    case 22:
-    case 32:
-        return QStringLiteral("S");
-    case 13:
-    case 23:
-    case 31:
-    case 33:
-        return QStringLiteral("F");
-    case 15:
-    case 16:
-    case 25:
-    case 26:
-    case 35:
-    case 36:
-    case 45:
-    case 46:
-        return QStringLiteral("L");
-    case 29:
-    case 39:
-    case 49:
-    case 59:
-    case 69:
-        return QStringLiteral("E");
-    case 41:
-    case 42:
-    case 43:
-        return QStringLiteral("K");
-    default:
-        keep = true;
-        return {};
-    }
-}
-
 void doplnTskZTerTyp(TOddeleni &odd, KontextOpravy &ctx)
 {
     const bool variant = ctx.argumenty.logicka(0);
@@ -112,7 +57,7 @@ void doplnTskZTerTyp(TOddeleni &odd, KontextOpravy &ctx)
         if (psk.FTER_TYP.isEmpty())
             return;
         bool keep = false;
-        const QString group = terenniSkupina(DigitsToInt(psk.FTER_TYP), variant, keep);
+        const QString group = TerenniSkupinaDleTypu(DigitsToInt(psk.FTER_TYP), variant, keep);
         if (!keep)
             ctx.zurnal.pole(psk, "Terenni_skupina", &TPorostniSkupina::FTerenni_skupina, group);
     });

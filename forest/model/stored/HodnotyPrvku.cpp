@@ -989,4 +989,58 @@ void TPorost::ZVL_ST_Pridej(const QString &code)
     pluvo::ZVL_ST_Pridej(*this, code);
 }
 
+QString TerenniSkupinaDleTypu(int n, bool variant, bool &keep)
+{
+    keep = false;
+    if (!variant) {
+        if (n >= 11 && n <= 13)
+            return QStringLiteral("A");
+        if (n == 14)
+            return QStringLiteral("B");
+        if (n == 15)
+            return QStringLiteral("C");
+        if (n >= 21 && n <= 25)
+            return QStringLiteral("D");
+        if (n >= 31 && n <= 35)
+            return QStringLiteral("E");
+        return {};
+    }
+    switch (n) {
+    case 11:
+    case 21:
+        return QStringLiteral("U");
+    case 12:
+    case 22:
+    case 32:
+        return QStringLiteral("S");
+    case 13:
+    case 23:
+    case 31:
+    case 33:
+        return QStringLiteral("F");
+    case 15:
+    case 16:
+    case 25:
+    case 26:
+    case 35:
+    case 36:
+    case 45:
+    case 46:
+        return QStringLiteral("L");
+    case 29:
+    case 39:
+    case 49:
+    case 59:
+    case 69:
+        return QStringLiteral("E");
+    case 41:
+    case 42:
+    case 43:
+        return QStringLiteral("K");
+    default:
+        keep = true;
+        return {};
+    }
+}
+
 } // namespace pluvo

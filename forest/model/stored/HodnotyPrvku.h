@@ -72,6 +72,12 @@ int IEtaze(const TEtaz &storey);
 // first storey; none for a group without storeys.
 TEtaz *DvoumistnaEtaz(const TPorostniSkupina &group);
 
+// ---- terrain
+// The terrain group of a terrain type by the ordinary table or, with
+// `variant`, by the table of the units kept for the ZURU variant; `keep`
+// when that table leaves the group as it is (the answer is empty then).
+QString TerenniSkupinaDleTypu(int type, bool variant, bool &keep);
+
 // ---- special statuses of a stand
 QString ZvlStatutNaPozici(const TPorost &stand, int position);
 // Writes the status at position 0, 1 or 2; missing earlier rows are filled

@@ -244,6 +244,7 @@ void TOvr98::openSource(const QString &sourceFolder)
     // the whole program until another source is opened.
     Katastr6mist9Mist = m_settings.Katastr6mist9Mist;
     forest::ZasetrovatHodnotnePrimesy = m_settings.ZasetrovatHodnotnePrimesy;
+    forest::probirky_Z_Tabulky = m_settings.probirky_Z_Tabulky;
     ODVOZ_TEZzHS = m_settings.ODVOZ_TEZzHS;
     DoplnovatKtgZvlOchrZeSamostTabulek = m_settings.DoplnovatKtgZvlOchrZeSamostTabulek;
     CelOddZahrn = m_settings.CelOddZahrn;

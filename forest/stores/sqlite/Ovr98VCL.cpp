@@ -5,6 +5,7 @@
 
 #include "forest/codelists/CiselnikVCL.h"
 #include "forest/codelists/CodeListDatabase.h"
+#include "forest/mensuration/TabulkaDrevin.h"
 #include "forest/model/levels/e_Oddeleni.h"
 #include "forest/stores/paradox/MelDrVyhl.h"
 #include "forest/stores/sqlite/LiteStoreCache.h"
@@ -382,6 +383,10 @@ void TFOVR98VCL::spolecnesSP_Ovr98()
     VerzeProZURUzezud = m_settings.VerzeProZURUzezud;
     VerzeProZiduv = m_settings.VerzeProZiduv;
     VerzeProVovAzor = m_settings.VerzeProVovAzor;
+    // The tending switches hold for the whole program, as with a Paradox
+    // store.
+    forest::ZasetrovatHodnotnePrimesy = m_settings.ZasetrovatHodnotnePrimesy;
+    forest::probirky_Z_Tabulky = m_settings.probirky_Z_Tabulky;
 }
 
 lite::MapContext TFOVR98VCL::mapContext(TVcetneBarev colours) const

@@ -19,3 +19,10 @@ vorem_test(test_forest_views_sample
 vorem_test(test_forest_views_conditions
   SOURCES tests/test_PodminkyEtazi.cpp
   LIBS vorem_forest_views vorem_forest_model_testing vorem_plan)
+
+# The view's commands over a small chain: proposals, computations,
+# corrections, fill-ins, rows, questions answered through the host, notices,
+# and commands that fail half-way.
+vorem_test(test_forest_views_commands
+  SOURCES tests/test_PrikazyPohledu.cpp tests/test_OpravyPohledu.cpp tests/test_ZurnalPrikazu.cpp
+  LIBS vorem_forest_views vorem_forest_model_testing vorem_plan vorem_mensuration)
