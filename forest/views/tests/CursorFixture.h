@@ -17,6 +17,7 @@
 #include "forest/views/e_LHCPrezCele.h"
 #include "forest/views/e_PohybKurzoru.h"
 #include "platform/core/elements/PropertyText.h"
+#include "platform/core/testing/ObjectModelTest.h"
 #include "platform/core/world/e_World.h"
 #include "platform/core/world/t_OldMainTool.h"
 #include "platform/port/ui/ScriptedHost.h"
@@ -58,6 +59,9 @@ protected:
     void TearDown() override
     {
         NastavModelPravidel(nullptr);
+        // The unit's colour lists and the grid's rows are owned as they
+        // should be, whatever the test did to them.
+        test::ExpectSoundTrees();
         delete world; // frees the main tool and every waiting message
     }
     // Delivers everything that is waiting, including what handlers post.

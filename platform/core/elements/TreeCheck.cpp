@@ -7,6 +7,8 @@
 #include <QMutex>
 #include <QSet>
 
+#include <vector>
+
 namespace pluvo {
 
 namespace {
@@ -41,6 +43,33 @@ QString describe(const TElement *e)
 QString address(const void *p)
 {
     return QStringLiteral("0x") + QString::number(quintptr(p), 16);
+}
+
+// The children an entity's list holds, read without changing anything: reading
+// its list the ordinary way would make the children it keeps as values
+// (fresh elements the check did not see alive) and sweep the removals it
+// holds back. A held-back removal is taken out here as the sweep would take
+// it, its first place still there; its address may be freed already and is
+// not looked at. Children kept as values are no elements and hold nothing.
+std::vector<const TElement *> listedChildren(const TSuperList *list)
+{
+    std::vector<const TElement *> out;
+    if (!list)
+        return out;
+    out.assign(list->begin(), list->end());
+    if (!list->held || list->held->pending.empty())
+        return out;
+    QHash<const TElement *, int> left;
+    for (const TElement *child : list->held->pending)
+        ++left[child];
+    std::erase_if(out, [&left](const TElement *child) {
+        auto found = left.find(child);
+        if (found == left.end() || found.value() == 0)
+            return false;
+        --found.value();
+        return true;
+    });
+    return out;
 }
 
 } // namespace
@@ -114,7 +143,7 @@ QStringList CheckElementTrees()
             continue;
         const bool owning = !dynamic_cast<const TQuickEntity *>(entity);
         QSet<const TElement *> &children = held[entity];
-        const std::vector<TElement *> &items = entity->Children();
+        const std::vector<const TElement *> items = listedChildren(entity->m_elements);
         for (size_t i = 0; i < items.size(); ++i) {
             const TElement *child = items[i];
             if (!child)

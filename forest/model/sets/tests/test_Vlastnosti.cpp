@@ -6,6 +6,7 @@
 #include "forest/model/sets/SouboryMnozin.h"
 #include "platform/core/elements/ElementPath.h"
 #include "platform/core/modelfile/ModelFileWriter.h"
+#include "platform/core/testing/WorldFixture.h"
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <gtest/gtest.h>
@@ -571,4 +572,89 @@ TEST_F(Vlastnosti, GridColumnsOfAClass)
         expected.push_back(i == 0 ? 0 : (i == 1 ? -1 : i - 1));
     EXPECT_EQ(indices, expected);
     EXPECT_EQ(columns->PocetViditelnych(), columns->GetCount() - 1);
+}
+
+namespace {
+
+// A compartment down to two species with colour lists at every level, in a
+// world whose teardown checks every element tree.
+class ColourListsInTheTree : public WorldTest {
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        EnsureForestClasses();
+        header.OddeleniMN()->SetNovyPrvek(QStringLiteral("1"));
+        odd = header.OddeleniMN()->Oddeleni();
+        odd->SetODD(1);
+        odd->DilecMN()->SetNovyPrvek(QStringLiteral("A"));
+        TDilec *dil = odd->Dilec();
+        dil->VlastnostiMNCreateKdyzNejsou();
+        dil->PorostMN()->SetNovyPrvek(QStringLiteral("1"));
+        TPorost *por = dil->Porost();
+        por->VlastnostiMNCreateKdyzNejsou();
+        TPorostniSkupina *group = AddGroup(*por, "1", "3K", "3K1", 2.0);
+        group->VlastnostiMNCreateKdyzNejsou();
+        group->EtazMN()->SetNovyPrvek(QStringLiteral("1"));
+        storey = group->EtazMN()->Etaz();
+        storey->VlastnostiMNCreateKdyzNejsou();
+        for (const char *code : {"SM", "BK"}) {
+            storey->DrevinaMN()->SetNovyPrvek(QString::fromLatin1(code));
+            TDrevina *row = storey->Drevina();
+            row->SetDR_ZKR(QString::fromLatin1(code));
+            row->VlastnostiMNCreateKdyzNejsou();
+            species.push_back(row);
+        }
+    }
+
+public:
+    TLHC header;
+    TOddeleni *odd = nullptr;
+    TEtaz *storey = nullptr;
+    std::vector<TDrevina *> species;
+};
+
+} // namespace
+
+// Whatever is done to the colour lists, the trees stay sound: every list
+// holds live entries it owns, kept as values or made into elements.
+TEST_F(ColourListsInTheTree, StaySoundThroughWhatChangesThem)
+{
+    struct Case {
+        const char *name;
+        std::function<void(ColourListsInTheTree &)> change;
+    };
+    const Case cases[] = {
+        {"made and coloured by property", [](ColourListsInTheTree &t) {
+             t.species[0]->SetBarva(QStringLiteral("ZAST"), clAqua);
+             t.species[1]->SetChyba(QStringLiteral("TLOUSTKA"), 3);
+         }},
+        {"entries made as elements", [](ColourListsInTheTree &t) {
+             EXPECT_NE(t.species[0]->GetVlastnostiMN()->Polozka(QStringLiteral("ZAST")), nullptr);
+             EXPECT_FALSE(t.species[0]->GetVlastnostiMN()->DrziHodnoty());
+         }},
+        {"colours reset and put back", [](ColourListsInTheTree &t) {
+             TVlastnostiMN *list = t.storey->GetVlastnostiMN();
+             list->SetBarva(QStringLiteral("VEK"), clYellow);
+             const std::vector<TColor> kept = list->VsechnyBarvy();
+             list->dejVsechyBarvyBile();
+             list->NastavVsechnyBarvy(kept);
+             EXPECT_EQ(list->Barva(QStringLiteral("VEK")), clYellow);
+         }},
+        {"a species deleted", [](ColourListsInTheTree &t) {
+             t.species[0]->SetBarva(QStringLiteral("ZAST"), clAqua);
+             t.storey->DrevinaMN()->FreeElement(t.species[0]);
+             t.species.erase(t.species.begin());
+         }},
+        {"the compartment copied", [](ColourListsInTheTree &t) {
+             t.species[1]->SetBarva(QStringLiteral("ZAST"), clFuchsia);
+             std::unique_ptr<TOddeleni> copy = t.odd->KopieOddeleni();
+             ExpectSoundTrees();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change(*this);
+        ExpectSoundTrees();
+    }
 }
