@@ -227,21 +227,28 @@ TEST_F(BlokySestavTest, CleaningsAndThinningsWithTheUrgentBelow)
         EXPECT_EQ(l.bunka(QLatin1String(adresa)), QJsonValue(hodnota)) << adresa;
 }
 
-// A gated block this program does not make yet is named in one protocol
-// line; a unit without a source is refused before anything is written (its
-// results folder would be nowhere).
+// A gated block this program does not make yet (here the bark-peeling
+// block with its filling taken away) is named in one protocol line; a unit
+// without a source is refused before anything is written (its results
+// folder would be nowhere).
 TEST_F(BlokySestavTest, BlocksNotMadeAreNamedAndAUnitWithoutASourceWritesNothing)
 {
     for (const char *slot : {"PlochyDR_LoupaniMN", "PlochyVychZasahMN"})
         StatistickaSadaCelku(celek, QLatin1String(slot))->SetProvadetVypocet(true);
+    std::vector<BlokSestavy> bloky = BlokySestavLCR();
+    for (BlokSestavy &blok : bloky)
+        if (blok.cislo == 58)
+            blok.vyplneni = nullptr;
+    const QString vypocty = celek.ZdrojNazev() + QStringLiteral("/vypocty");
+    const bool vypoctyByly = QFileInfo::exists(vypocty);
     pluvo::testing::CapturedProtocol protokol;
-    EXPECT_TRUE(VystupDoExceluProSestavyLCR(celek).isEmpty());
+    EXPECT_TRUE(ProvedBlokySestav(celek, bloky, QStringLiteral(".")).isEmpty());
     ASSERT_EQ(protokol.lines.size(), 1) << protokol.lines.join('\n').toStdString();
     EXPECT_TRUE(protokol.lines[0].endsWith(QStringLiteral(": Loupani"))) << protokol.lines[0].toStdString();
     ASSERT_EQ(host.messages().size(), 1);
     EXPECT_TRUE(host.messages()[0].contains(QStringLiteral("nemá otevřený zdroj dat")));
     EXPECT_EQ(PocetOtevrenychSesitu(), 0);
-    EXPECT_FALSE(QFileInfo::exists(celek.ZdrojNazev()));
+    EXPECT_EQ(QFileInfo::exists(vypocty), vypoctyByly);
 }
 
 } // namespace
