@@ -127,6 +127,7 @@ TStdtxtForm::TStdtxtForm()
     toggle->setObjectName(QStringLiteral("a_CodePageTools"));
     toggle->setCheckable(true);
     actions->addAction(toggle);
+    addToolBarBreak();
     addToolBar(m_codeBar);
     m_codeBar->setObjectName(QStringLiteral("ToolBar2"));
     m_codeBar->addWidget(m_wrap);

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QTextStream>
 
 int main(int argc, char **argv)
@@ -42,6 +43,7 @@ int main(int argc, char **argv)
     form.WriteLnText(QStringLiteral("Hotovo."));
     form.Action(QStringLiteral("a_CodePageTools"))->setChecked(true);
     form.findChild<QPushButton *>(QStringLiteral("b_CP"))->click();
+    form.Editor()->moveCursor(QTextCursor::Start);
     form.FindNext(QStringLiteral("1A2"));
     for (int i = 0; i < 20; ++i)
         QApplication::processEvents();
