@@ -1,4 +1,6 @@
 #include "app/shell/QtHost.h"
+
+#include "app/shell/SmallForms.h"
 #include "platform/port/ui/ButtonCaptions.h"
 
 #include <QApplication>
@@ -120,10 +122,13 @@ bool QtHost::chooseFiles(const QString &caption, const QString &folder, const QS
 
 bool QtHost::chooseFolder(const QString &caption, QString &folder)
 {
-    const QString chosen = QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, folder);
-    if (chosen.isEmpty())
+    Tf_SelectDir form(QApplication::activeWindow());
+    if (!caption.isEmpty())
+        form.setWindowTitle(caption);
+    form.SetDirectory(folder);
+    if (form.exec() != QDialog::Accepted || form.Directory().isEmpty())
         return false;
-    folder = chosen;
+    folder = form.Directory();
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "app/shell/core/t_MainTool.h"
 
+#include "app/shell/core/e_Project.h"
+#include "app/shell/core/e_StatLayerInfo.h"
 #include "app/shell/core/t_ProgressMonitor.h"
 #include "platform/core/elements/ElementHandles.h"
 #include "platform/core/elements/MessageCodes.h"
@@ -484,6 +486,7 @@ bool TMainTool::Shutdown(bool askPerson)
                                           int(port::MsgButton::Cancel)) != port::MsgButton::Yes)
         return false;
     LogEnd();
+    SaveChangedProjectionInfo();
     ProcessPendingMessages();
     if (g_desktop)
         g_desktop->QuitApplication();
@@ -552,9 +555,82 @@ void TMainTool::LogEnd()
     QStringList lines = LogFileOpen(&on);
     if (!on)
         return;
+    LogLogProject(lines);
     lines << QStringLiteral("*KYR END   ") + logTime();
     lines << QString(32, QLatin1Char('*'));
     LogFileSave(lines);
+}
+
+void TMainTool::LogProject()
+{
+    bool on = false;
+    QStringList lines = LogFileOpen(&on);
+    if (!on)
+        return;
+    LogLogProject(lines);
+    LogFileSave(lines);
+}
+
+namespace {
+
+// DATA's "Layers" of the object model; none when either is missing.
+TEntity *projectLayers()
+{
+    TWorld *world = World();
+    auto *data = world ? dynamic_cast<TEntity *>(world->ObjectModel()->FindElementName(QStringLiteral("DATA")))
+                       : nullptr;
+    return data ? dynamic_cast<TEntity *>(data->FindElementName(QStringLiteral("Layers"))) : nullptr;
+}
+
+bool logIsOn(const TOptions *options)
+{
+    return options && options->Log();
+}
+
+} // namespace
+
+void TMainTool::LogLogProject(QStringList &lines)
+{
+    TVOZIRUVEProject *project = Project();
+    if (!logIsOn(m_options.get()) || !project)
+        return;
+    lines << QStringLiteral(" Project: ") + project->GetName();
+    CreateStatUpdate();
+    TWorld *world = World();
+    auto *stat = world ? world->ObjectModel()->FindChild<TStatLayerInfos>() : nullptr;
+    if (!stat)
+        return;
+    const QStringList changes = stat->ChangeLines();
+    if (changes.isEmpty())
+        return;
+    lines << changes;
+    lines << QStringLiteral("  Ulozeno: ") +
+                 (project->Modified() ? QStringLiteral("NE (teda ne vsechno)") : QStringLiteral("ANO"));
+}
+
+void TMainTool::CreateStat()
+{
+    TWorld *world = World();
+    if (!logIsOn(m_options.get()) || !world)
+        return;
+    // A model rebuilt for the new project has no statistics yet; one made
+    // again replaces the old one.
+    TObjectModel *model = world->ObjectModel();
+    while (TStatLayerInfos *old = model->FindChild<TStatLayerInfos>())
+        model->FreeElement(old);
+    auto *stat = new TStatLayerInfos;
+    stat->SetName(QStringLiteral("STAT"));
+    model->AddElement(stat);
+    stat->CreateFor(projectLayers());
+}
+
+void TMainTool::CreateStatUpdate()
+{
+    TWorld *world = World();
+    if (!logIsOn(m_options.get()) || !world)
+        return;
+    if (auto *stat = world->ObjectModel()->FindChild<TStatLayerInfos>())
+        stat->UpdateFor(projectLayers());
 }
 
 } // namespace pluvo

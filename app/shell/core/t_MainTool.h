@@ -125,6 +125,16 @@ public:
     void LogFileSave(const QStringList &lines);
     void LogStart();
     void LogEnd();
+    // The open project's layer changes into the log (before another
+    // project is created).
+    void LogProject();
+    // " Project: " and a line per changed layer of "STAT", then whether
+    // the project was saved; nothing without LOG, a project or a list.
+    void LogLogProject(QStringList &lines);
+    // The layer statistics "STAT" of DATA's "Layers", made for a new
+    // project and updated before each log entry; only while LOG is on.
+    void CreateStat();
+    void CreateStatUpdate();
 
     // Projects (t_MainToolProjects.cpp). The open project; setting one
     // sets the main window's caption to CaptionString and its name.
@@ -158,6 +168,9 @@ public:
     void resetMaps();
     void LoadProjectionInfo();
     void SaveProjectionInfo();
+    // At quit: the named views go to the project's views file when they
+    // differ from what the file holds; an unchanged file is not written.
+    void SaveChangedProjectionInfo();
     void LoadZnDBF();
     // The editor tool model: "KYREDITOR.ZUK" of the program's folder into
     // the system register ("EDITOR"), and back.
@@ -174,6 +187,10 @@ public:
     void ImportDataElement(TElement *data);
     // Runs the import script and marks the project changed.
     void ImportData();
+    // tm_ImportBlk: the layer import dialog in the option DataDirectory;
+    // its lines become a layer script and that a map model, imported as
+    // "DATA" (ImportDataElement). A failure ends the import silently.
+    void ImportBlocks();
     // A question in the confirmation dialog (caption "?"); true for "&Ano".
     bool AskConfirmation(const QString &text);
     // The project's file: the option ProjectFile.

@@ -16,8 +16,10 @@
 #include "platform/port/ui/Host.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
+#include <cstdio>
 #include <memory>
 
 namespace pluvo {
@@ -285,6 +287,32 @@ void TMainTool::SaveProjectionInfo()
         SaveModelFile(views, DiskPath(WithExtension(ProjectFileName(), QStringLiteral(".ZPP"))));
 }
 
+void TMainTool::SaveChangedProjectionInfo()
+{
+    TObjectModel *model = objectModel();
+    auto *views = model ? model->FindChild<TProjectionInfoModel>() : nullptr;
+    if (!views || !Project())
+        return;
+    const QString target = DiskPath(WithExtension(ProjectFileName(), QStringLiteral(".ZPP")));
+    const QString fresh = target + QStringLiteral(".new");
+    try {
+        SaveModelFile(views, fresh);
+    } catch (const std::exception &e) {
+        QFile::remove(fresh);
+        PostTextMsg(tm_AddToProtocol, QStringLiteral("Pohledy nelze uložit do ") + target + QStringLiteral(": ") +
+                                          QString::fromUtf8(e.what()));
+        return;
+    }
+    QFile written(fresh), kept(target);
+    const bool same = written.open(QIODevice::ReadOnly) && kept.open(QIODevice::ReadOnly) &&
+                      written.readAll() == kept.readAll();
+    written.close();
+    kept.close();
+    // The new file replaces the old one in one rename, or goes.
+    if (same || std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(target).constData()) != 0)
+        QFile::remove(fresh);
+}
+
 void TMainTool::LoadZnDBF()
 {
     freeModelElement(QStringLiteral("Znacky_DBF"));
@@ -339,6 +367,8 @@ bool TMainTool::CreateNewProject(TVOZIRUVEProject *project, const QString &folde
     std::unique_ptr<TVOZIRUVEProject> owned(project);
     if (!project)
         return false;
+    // The project still open leaves its layer changes in the log.
+    LogProject();
     const QString native = NativePath(folder);
     if (!QFileInfo(DiskPath(native)).isDir()) {
         port::showMessage(QStringLiteral("Složka projektu \"") + folder + QStringLiteral("\" neexistuje!"));
@@ -368,6 +398,7 @@ bool TMainTool::CreateNewProject(TVOZIRUVEProject *project, const QString &folde
                          QStringLiteral("Nový projekt"), int(port::MsgButton::Yes) | int(port::MsgButton::No),
                          port::MsgIcon::Question) == port::MsgButton::Yes)
         PostMsg(tm_Import, this, nullptr, false);
+    CreateStat();
     return true;
 }
 
@@ -410,6 +441,58 @@ void TMainTool::ImportDataElement(TElement *data)
     if (TVOZIRUVEProject *project = Project()) {
         project->SetModified(true);
         project->LastChangesExported = true;
+    }
+}
+
+namespace {
+
+// A tool of a library above this one (the dialog) or beside it (the
+// builders), made by class name and freed with the import.
+std::unique_ptr<TTool> importTool(const QString &className)
+{
+    return std::unique_ptr<TTool>(dynamic_cast<TTool *>(CreateElementByClassName(className)));
+}
+
+// Runs the tool on the input and takes its output over.
+std::unique_ptr<TElement> runImportStep(TTool &tool, TElement *input)
+{
+    tool.SetInput(input);
+    tool.DoIt();
+    TElement *output = tool.Output();
+    tool.SetOutput(nullptr);
+    tool.SetInput(nullptr);
+    // A cancelled dialog hands its input back; that is not a new element.
+    if (output == input)
+        return nullptr;
+    return std::unique_ptr<TElement>(output);
+}
+
+} // namespace
+
+void TMainTool::ImportBlocks()
+{
+    if (!Desktop())
+        return;
+    const std::unique_ptr<TTool> dialog = importTool(QStringLiteral("TLayerImportDialog"));
+    const std::unique_ptr<TTool> scriptMaker = importTool(QStringLiteral("TModelScriptCreator"));
+    const std::unique_ptr<TTool> modelMaker = importTool(QStringLiteral("TModelByScriptCreator"));
+    if (!dialog || !scriptMaker || !modelMaker)
+        return;
+    const QString folder = OptionPropString(QStringLiteral("DataDirectory"));
+    try {
+        dialog->SetPropertyStringByName(QStringLiteral("InitialDir"), folder);
+        const std::unique_ptr<TElement> lines = runImportStep(*dialog, nullptr);
+        if (!lines)
+            return;
+        scriptMaker->SetPropertyStringByName(QStringLiteral("DataDirectory"), folder);
+        const std::unique_ptr<TElement> script = runImportStep(*scriptMaker, lines.get());
+        if (!script)
+            return;
+        std::unique_ptr<TElement> data = runImportStep(*modelMaker, script.get());
+        if (data)
+            ImportDataElement(data.release());
+    } catch (const std::exception &) {
+        // The import ends; what the model had stays.
     }
 }
 
@@ -463,6 +546,10 @@ void TMainTool::handleProjectMessage(int code, TPluvoMessage *message, bool &han
         break;
     case tm_Export:
         SetExecuteScript(OptionPropString(QStringLiteral("ExportScript")));
+        handled = true;
+        break;
+    case tm_ImportBlk:
+        ImportBlocks();
         handled = true;
         break;
     default:

@@ -7,6 +7,9 @@
 
 #include "app/shell/core/ProjectData.h"
 #include "app/shell/core/e_ProjectionInfo.h"
+#include "app/shell/core/e_StatLayerInfo.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/modelfile/ModelFileReader.h"
 #include "platform/core/modelfile/ModelFileWriter.h"
@@ -277,6 +280,124 @@ TEST_F(Projects, ImportWithoutAProjectIsRefused)
     pump();
     EXPECT_EQ(host.messages().last(),
               QStringLiteral("Člověče, nemáte tady žádný projekt, něco si vytvořte nebo otevřete!"));
+}
+
+// A rectangle area of the width and height (metres) as a layer element.
+TGeometryElement *areaObject(double width, double height)
+{
+    auto *area = new TAreaElement;
+    area->AddXY(0, 0);
+    area->AddXY(width, 0);
+    area->AddXY(width, height);
+    area->AddXY(0, height);
+    auto *object = new TGeometryElement;
+    object->SetGeometry(area);
+    return object;
+}
+
+TEST_F(Projects, LayerStatisticsGiveTheDailyLogTheirChanges)
+{
+    auto *layers = entity("Layers", {});
+    auto *areas = entity("POR_ARE", {});
+    for (int i = 0; i < 10; ++i)
+        areas->AddElement(areaObject(100, 250)); // 2.5 ha each
+    auto *lines = entity("CESTY_LIN", {"a", "b"});
+    auto *same = entity("BODY", {"x"});
+    layers->AddElement(areas);
+    layers->AddElement(lines);
+    layers->AddElement(same);
+    std::unique_ptr<TOwnerEntity> held(layers);
+
+    TStatLayerInfos stat;
+    stat.CreateFor(layers);
+    areas->AddElement(areaObject(100, 100));
+    areas->AddElement(areaObject(100, 100));
+    lines->AddElement(entity("c", {}));
+    // A layer named without "ARE" never shows an area; a new layer says NEW.
+    auto *fresh = entity("NOVA_ARE", {});
+    fresh->AddElement(areaObject(50, 100));
+    layers->AddElement(fresh);
+    stat.UpdateFor(layers);
+    EXPECT_EQ(stat.ChangeLines(), (QStringList{"  POR_ARE  change  count+:2 area+:2", "  CESTY_LIN  change  count+:1",
+                                              "  NOVA_ARE  NEW  count:1 area:0.5"}));
+
+    // A layer gone keeps its info as it was.
+    layers->FreeElement(same);
+    stat.UpdateFor(layers);
+    EXPECT_EQ(stat.GetCount(), 4);
+}
+
+TEST_F(Projects, ANewProjectLogsTheOpenProjectsChangesWhenLogIsOn)
+{
+    struct Case {
+        bool log;
+        bool modified;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {false, false, {}},
+        {true, false, {" Project: Prvni", "  Porosty  change  count+:1", "  Ulozeno: ANO"}},
+        {true, true, {" Project: Prvni", "  Porosty  change  count+:1", "  Ulozeno: NE (teda ne vsechno)"}},
+    };
+    const QString log = TMainTool::LogFileName(QDate::currentDate());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expected.join('|').toStdString());
+        mainTool->Options()->SetPropertyStringByName(QStringLiteral("LOG"),
+                                                     c.log ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+        host.answers = {port::MsgButton::No};
+        auto *first = new TVOZIRUVEProject;
+        first->SetName(QStringLiteral("Prvni"));
+        ASSERT_TRUE(mainTool->CreateNewProject(first, folder.path()));
+        // Only what the next project writes is looked at.
+        QFile::remove(log);
+        EXPECT_EQ(model()->FindChild<TStatLayerInfos>() != nullptr, c.log) << "STAT only with LOG";
+        // Data with one layer after the statistics were made; one more
+        // element before the next project.
+        if (c.log) {
+            auto *data = entity("DATA", {});
+            data->AddElement(entity("Layers", {}));
+            model()->AddElement(data);
+            auto *stat = model()->FindChild<TStatLayerInfos>();
+            auto *porosty = entity("Porosty", {"1A1"});
+            dynamic_cast<TEntity *>(data->FindElementName(QStringLiteral("Layers")))->AddElement(porosty);
+            stat->CreateFor(dynamic_cast<TEntity *>(data->FindElementName(QStringLiteral("Layers"))));
+            porosty->AddElement(entity("1A2", {}));
+        }
+        mainTool->Project()->SetModified(c.modified);
+        host.answers = {port::MsgButton::No};
+        auto *second = new TVOZIRUVEProject;
+        second->SetName(QStringLiteral("Druhy"));
+        ASSERT_TRUE(mainTool->CreateNewProject(second, other.path()));
+        EXPECT_EQ(mainTool->LogFileOpen(), c.expected);
+        EXPECT_EQ(QFile::exists(log), c.log);
+    }
+}
+
+TEST_F(Projects, NamedViewsAreSavedAtQuitOnlyWhenTheyChanged)
+{
+    ASSERT_TRUE(mainTool->LoadProjectFromFile(projectFile(folder, "Lesy", {"Porosty"})));
+    const QString file = folder.filePath(QStringLiteral("Lesy.ZPP"));
+    auto *views = model()->FindChild<TProjectionInfoModel>();
+    ASSERT_TRUE(views);
+    views->History()->RecordView(-745000, -1045000, 2500, 5000);
+    ASSERT_TRUE(views->AddNamedView(QStringLiteral("Pohled")));
+    ASSERT_TRUE(mainTool->Shutdown(false));
+    std::unique_ptr<TElement> back(LoadModelFile(file));
+    auto *read = dynamic_cast<TProjectionInfoModel *>(back.get());
+    ASSERT_TRUE(read);
+    ASSERT_TRUE(read->NamedView(QStringLiteral("Pohled")));
+    EXPECT_EQ(read->NamedView(QStringLiteral("Pohled"))->Scale, 2500);
+
+    // Nothing changed: the file is not written again.
+    const QDateTime old = QDateTime::currentDateTime().addDays(-3);
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(mainTool->Shutdown(false));
+    EXPECT_EQ(QFileInfo(file).lastModified().toSecsSinceEpoch(), old.toSecsSinceEpoch());
+    EXPECT_FALSE(QFile::exists(file + QStringLiteral(".new")));
 }
 
 } // namespace

@@ -5,7 +5,10 @@
 
 #include "app/shell/controls/tests/ControlsTestSupport.h"
 #include "app/shell/map/LayerImportDialog.h"
+#include "app/shell/map/MapRegistration.h"
+#include "platform/core/elements/MessageCodes.h"
 #include "platform/core/values/e_ListElements.h"
+#include "platform/core/world/e_World.h"
 #include "platform/display/scripts/ScriptsRegistration.h"
 #include "platform/display/scripts/e_LayerScript.h"
 #include "platform/display/scripts/t_ModelByScript.h"
@@ -34,6 +37,7 @@ protected:
     {
         ControlsTest::SetUp();
         InitDisplayScriptsModule();
+        InitShellMapModule();
         ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("MAPA/A.BLK"))));
         for (const char *name : {"MAPA/A.BLK/TN.LIN", "MAPA/A.BLK/TN.ARE", "MAPA/A.BLK/TN.CRD", "MAPA/les.shp", "MAPA/zprava.doc"}) {
             QFile f(dir.filePath(QLatin1String(name)));
@@ -189,6 +193,72 @@ TEST_F(LayerImport, CancelGivesTheInputBackSplitAndOkOnAnEmptyGridAnEmptyList)
     std::unique_ptr<TElement> list(run(empty, [](TF_layimpForm &form) { button(form, "BitBtn1")->click(); }));
     ASSERT_TRUE(dynamic_cast<TStringListElement *>(list.get()));
     EXPECT_EQ(dynamic_cast<TStringListElement *>(list.get())->GetCount(), 0);
+}
+
+// tm_ImportBlk: the lines of the dialog become "DATA" of the object model;
+// a second import beside it asks, and whatever the answer, no layer is
+// there twice.
+TEST_F(LayerImport, ImportedLayersBecomeDataAndASecondImportIsNeverDoubled)
+{
+    TObjectModel *model = World()->ObjectModel();
+    const auto importLayers = [&](const QStringList &rows) {
+        QTimer::singleShot(0, [rows] {
+            auto *form = dynamic_cast<TF_layimpForm *>(QApplication::activeModalWidget());
+            ASSERT_TRUE(form) << "the import dialog is not shown";
+            form->SetRows(rows);
+            button(*form, rows.isEmpty() ? "BitBtn2" : "BitBtn1")->click();
+        });
+        mainTool->PostMsg(tm_ImportBlk, mainTool, nullptr, false);
+        pump();
+    };
+    const auto dataLayers = [&] {
+        QStringList names;
+        if (auto *data = dynamic_cast<TEntity *>(model->FindElementName(QStringLiteral("DATA"))))
+            for (TElement *layer : data->Children())
+                names << layer->GetName();
+        return names;
+    };
+    const auto dataCount = [&] {
+        int count = 0;
+        for (TElement *e : model->Children())
+            count += e->GetName() == QLatin1String("DATA");
+        return count;
+    };
+    const QStringList lesy{"ELEMENT=TOwnerEntity", "@Name=Lesy"};
+    const QStringList cesty{"ELEMENT=TOwnerEntity", "@Name=Cesty"};
+
+    importLayers(lesy);
+    EXPECT_EQ(dataLayers(), QStringList{"Lesy"});
+    EXPECT_TRUE(host.calls.empty()) << "nothing to ask without data";
+
+    struct Case {
+        const char *what;
+        port::MsgButton answer;
+        QStringList rows;
+        QStringList after;
+    };
+    const Case cases[] = {
+        {"No merges a new layer", port::MsgButton::No, cesty, {"Lesy", "Cesty"}},
+        {"No replaces a layer of the same name", port::MsgButton::No, lesy, {"Cesty", "Lesy"}},
+        {"Cancel keeps the data", port::MsgButton::Cancel, lesy, {"Cesty", "Lesy"}},
+        {"Yes replaces the data", port::MsgButton::Yes, cesty, {"Cesty"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        host.clear();
+        host.answers.push_back(c.answer);
+        importLayers(c.rows);
+        EXPECT_EQ(dataLayers(), c.after);
+        EXPECT_EQ(dataCount(), 1);
+        ASSERT_EQ(host.calls.size(), 1u);
+        EXPECT_TRUE(host.calls[0].text.startsWith(QStringLiteral("Projekt již obsahuje data (DATA).")));
+    }
+
+    // A cancelled dialog imports nothing and asks nothing.
+    host.clear();
+    importLayers({});
+    EXPECT_EQ(dataLayers(), QStringList{"Cesty"});
+    EXPECT_TRUE(host.calls.empty());
 }
 
 } // namespace
