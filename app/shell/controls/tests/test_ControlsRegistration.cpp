@@ -5,6 +5,7 @@
 #include "platform/core/startup/CoreRegistration.h"
 #include "platform/core/testing/RegistrationCheck.h"
 #include "platform/display/DisplayRegistration.h"
+#include "platform/display/output/OutputRegistration.h"
 #include "platform/display/renderers/RenderersRegistration.h"
 #include "platform/forms/FormsRegistration.h"
 #include "platform/geometry/GeometryRegistration.h"
@@ -24,6 +25,8 @@ TEST(ShellControlsRegistration, EveryClassIsRegisteredOrListedAsLeftOut)
     RegisterCoreClasses();
     InitGeometryModule();
     InitDisplayModule();
+    // The shell's text window draws through the text devices.
+    RegisterDisplayOutputClasses();
     InitTopologyModule();
     InitScriptModule();
     InitDisplayRenderersModule();

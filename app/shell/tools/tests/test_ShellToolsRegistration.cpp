@@ -4,6 +4,7 @@
 #include "platform/core/startup/CoreRegistration.h"
 #include "platform/core/testing/RegistrationCheck.h"
 #include "platform/display/DisplayRegistration.h"
+#include "platform/display/output/OutputRegistration.h"
 #include "platform/display/renderers/RenderersRegistration.h"
 #include "platform/forms/FormsRegistration.h"
 #include "platform/geometry/GeometryRegistration.h"
@@ -22,6 +23,8 @@ TEST(ShellToolsRegistration, EveryClassIsRegisteredOrListedAsLeftOut)
     RegisterCoreClasses();
     InitGeometryModule();
     InitDisplayModule();
+    // The shell's text window draws through the text devices.
+    RegisterDisplayOutputClasses();
     InitTopologyModule();
     InitScriptModule();
     InitDisplayRenderersModule();
