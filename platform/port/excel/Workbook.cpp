@@ -863,21 +863,16 @@ void Sheet::parse(const QString &xml, const QString &partName)
     }
 }
 
-QByteArray Sheet::serialize() const
-{
-    QByteArray out;
-    std::size_t cellCount = 0;
-    for (const auto &[r, row] : rows_)
-        cellCount += row.cells.size();
-    out.reserve(qsizetype(256 + cellCount * 40 + rows_.size() * 24));
-    out += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
-    out += (rootStartTag_.isEmpty()
-                ? QStringLiteral("<worksheet xmlns=\"%1\" xmlns:r=\"%2\">").arg(kMainNs, kRelNs)
-                : rootStartTag_)
-               .toUtf8();
+// The parts of a sheet's XML around its cells, in the schema's order: those
+// kept as read and those written here; an element the order does not know
+// stays after its predecessor.
+struct Sheet::XmlFrame {
+    QByteArray head; // the declaration, the root's start tag, what precedes <sheetData>
+    QByteArray tail; // what follows </sheetData>, the root's end tag
+};
 
-    // Elements in the schema's order: those kept as read and those written
-    // here; an element the order does not know stays after its predecessor.
+Sheet::XmlFrame Sheet::xmlFrame() const
+{
     std::vector<std::pair<int, QByteArray>> parts;
     int rank = 0;
     for (const RawElement &e : elements_) {
@@ -893,76 +888,10 @@ QByteArray Sheet::serialize() const
         dimension += ":" + CellName(lastRowNumber, lastColumnNumber).toLatin1();
     dimension += "\"/>";
     parts.emplace_back(int(kSheetOrder.indexOf(QStringLiteral("dimension"))), dimension);
-
-    QByteArray data;
-    data.reserve(qsizetype(cellCount * 40 + rows_.size() * 24 + 32));
-    data += "<sheetData>";
-    std::vector<QByteArray> letters(std::size_t(lastColumnNumber + 1));
-    for (int c = 1; c <= lastColumnNumber; ++c)
-        letters[std::size_t(c)] = ColumnLetters(c).toLatin1();
-    for (const auto &[r, row] : rows_) {
-        if (row.cells.empty() && row.height < 0 && row.style < 0 && row.extraAttributes.isEmpty())
-            continue;
-        data += "<row r=\"";
-        AppendInt(data, r);
-        data += '"';
-        if (row.style >= 0) {
-            data += " s=\"";
-            AppendInt(data, row.style);
-            data += "\" customFormat=\"1\"";
-        }
-        if (row.height >= 0) {
-            data += " ht=\"";
-            AppendNumber(data, row.height);
-            data += "\" customHeight=\"1\"";
-        }
-        if (!row.extraAttributes.isEmpty())
-            data += row.extraAttributes.toUtf8();
-        if (row.cells.empty()) {
-            data += "/>";
-            continue;
-        }
-        data += '>';
-        for (const Cell &c : row.cells) {
-            data += "<c r=\"";
-            data += letters[std::size_t(c.column)];
-            AppendInt(data, r);
-            data += '"';
-            if (c.style >= 0) {
-                data += " s=\"";
-                AppendInt(data, c.style);
-                data += '"';
-            }
-            switch (c.kind) {
-            case CellKind::Empty: data += "/>"; break;
-            case CellKind::Number:
-                data += "><v>";
-                AppendNumber(data, c.number);
-                data += "</v></c>";
-                break;
-            case CellKind::String:
-                data += " t=\"s\"><v>";
-                AppendInt(data, c.text);
-                data += "</v></c>";
-                break;
-            case CellKind::Bool: data += c.number != 0 ? " t=\"b\"><v>1</v></c>" : " t=\"b\"><v>0</v></c>"; break;
-            case CellKind::Error:
-            case CellKind::IsoDate:
-                data += c.kind == CellKind::Error ? " t=\"e\"><v>" : " t=\"d\"><v>";
-                AppendEscapedXml(data, workbook_->otherText(c.text));
-                data += "</v></c>";
-                break;
-            case CellKind::Formula:
-                data += "><f>";
-                AppendEscapedXml(data, workbook_->formulaText(c.text));
-                data += "</f></c>";
-                break;
-            }
-        }
-        data += "</row>";
-    }
-    data += "</sheetData>";
-    parts.emplace_back(int(kSheetOrder.indexOf(QStringLiteral("sheetData"))), std::move(data));
+    // The cells' place: what stands before it in the list sorts before it
+    // at an equal rank, what is added after it sorts after it.
+    const int cellsRank = int(kSheetOrder.indexOf(QStringLiteral("sheetData")));
+    const std::size_t beforeCells = parts.size();
 
     if (!merges_.empty()) {
         QByteArray m = "<mergeCells count=\"" + QByteArray::number(qsizetype(merges_.size())) + "\">";
@@ -982,11 +911,159 @@ QByteArray Sheet::serialize() const
         b += "</rowBreaks>";
         parts.emplace_back(int(kSheetOrder.indexOf(QStringLiteral("rowBreaks"))), b);
     }
-    std::stable_sort(parts.begin(), parts.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    for (const auto &p : parts)
-        out += p.second;
-    out += "</worksheet>";
+    std::vector<std::size_t> order(parts.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return parts[a].first < parts[b].first; });
+
+    XmlFrame frame;
+    frame.head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+    frame.head += (rootStartTag_.isEmpty()
+                       ? QStringLiteral("<worksheet xmlns=\"%1\" xmlns:r=\"%2\">").arg(kMainNs, kRelNs)
+                       : rootStartTag_)
+                      .toUtf8();
+    for (std::size_t i : order) {
+        const bool before = parts[i].first < cellsRank || (parts[i].first == cellsRank && i < beforeCells);
+        (before ? frame.head : frame.tail) += parts[i].second;
+    }
+    frame.head += "<sheetData>";
+    frame.tail.prepend("</sheetData>");
+    frame.tail += "</worksheet>";
+    return frame;
+}
+
+std::vector<QByteArray> Sheet::columnLetters() const
+{
+    const int lastColumnNumber = lastColumn();
+    std::vector<QByteArray> letters(std::size_t(std::max(lastColumnNumber, 0) + 1));
+    for (int c = 1; c <= lastColumnNumber; ++c)
+        letters[std::size_t(c)] = ColumnLetters(c).toLatin1();
+    return letters;
+}
+
+void Sheet::appendRowXml(QByteArray &data, int r, const Row &row, const std::vector<QByteArray> &letters) const
+{
+    if (row.cells.empty() && row.height < 0 && row.style < 0 && row.extraAttributes.isEmpty())
+        return;
+    data += "<row r=\"";
+    AppendInt(data, r);
+    data += '"';
+    if (row.style >= 0) {
+        data += " s=\"";
+        AppendInt(data, row.style);
+        data += "\" customFormat=\"1\"";
+    }
+    if (row.height >= 0) {
+        data += " ht=\"";
+        AppendNumber(data, row.height);
+        data += "\" customHeight=\"1\"";
+    }
+    if (!row.extraAttributes.isEmpty())
+        data += row.extraAttributes.toUtf8();
+    if (row.cells.empty()) {
+        data += "/>";
+        return;
+    }
+    data += '>';
+    for (const Cell &c : row.cells) {
+        data += "<c r=\"";
+        data += letters[std::size_t(c.column)];
+        AppendInt(data, r);
+        data += '"';
+        if (c.style >= 0) {
+            data += " s=\"";
+            AppendInt(data, c.style);
+            data += '"';
+        }
+        switch (c.kind) {
+        case CellKind::Empty: data += "/>"; break;
+        case CellKind::Number:
+            data += "><v>";
+            AppendNumber(data, c.number);
+            data += "</v></c>";
+            break;
+        case CellKind::String:
+            data += " t=\"s\"><v>";
+            AppendInt(data, c.text);
+            data += "</v></c>";
+            break;
+        case CellKind::Bool: data += c.number != 0 ? " t=\"b\"><v>1</v></c>" : " t=\"b\"><v>0</v></c>"; break;
+        case CellKind::Error:
+        case CellKind::IsoDate:
+            data += c.kind == CellKind::Error ? " t=\"e\"><v>" : " t=\"d\"><v>";
+            AppendEscapedXml(data, workbook_->otherText(c.text));
+            data += "</v></c>";
+            break;
+        case CellKind::Formula:
+            data += "><f>";
+            AppendEscapedXml(data, workbook_->formulaText(c.text));
+            data += "</f></c>";
+            break;
+        }
+    }
+    data += "</row>";
+}
+
+std::size_t Sheet::cellCount() const
+{
+    std::size_t count = 0;
+    for (const auto &[r, row] : rows_)
+        count += row.cells.size();
+    return count;
+}
+
+QByteArray Sheet::serialize() const
+{
+    const XmlFrame frame = xmlFrame();
+    const std::vector<QByteArray> letters = columnLetters();
+    QByteArray out;
+    out.reserve(qsizetype(frame.head.size() + frame.tail.size() + cellCount() * 40 + rows_.size() * 24));
+    out += frame.head;
+    for (const auto &[r, row] : rows_)
+        appendRowXml(out, r, row, letters);
+    out += frame.tail;
     return out;
+}
+
+std::function<QByteArray()> Sheet::serializeInPieces() const
+{
+    // Pieces of about a megabyte: the frame's head, the rows, the tail.
+    struct State {
+        const Sheet *sheet;
+        std::vector<QByteArray> letters;
+        std::map<int, Row>::const_iterator next;
+        QByteArray tail;
+        int phase = 0;
+    };
+    auto state = std::make_shared<State>(State{this, columnLetters(), rows_.cbegin(), {}, 0});
+    return [state]() -> QByteArray {
+        constexpr qsizetype kPiece = 1 << 20;
+        QByteArray piece;
+        switch (state->phase) {
+        case 0: {
+            XmlFrame frame = state->sheet->xmlFrame();
+            state->tail = std::move(frame.tail);
+            state->phase = 1;
+            return frame.head;
+        }
+        case 1:
+            piece.reserve(kPiece + 4096);
+            while (state->next != state->sheet->rows_.cend() && piece.size() < kPiece) {
+                state->sheet->appendRowXml(piece, state->next->first, state->next->second, state->letters);
+                ++state->next;
+            }
+            if (state->next == state->sheet->rows_.cend())
+                state->phase = 2;
+            if (!piece.isEmpty())
+                return piece;
+            [[fallthrough]];
+        case 2:
+            state->phase = 3;
+            return std::move(state->tail);
+        default:
+            return {};
+        }
+    };
 }
 
 // --- Workbook ---------------------------------------------------------------
@@ -1461,7 +1538,19 @@ QByteArray Workbook::serializeSharedStrings() const
     return out;
 }
 
-std::vector<PackagePart> Workbook::buildPackage(bool asTemplate)
+void Workbook::setSheetPart(PackagePart &part, const Sheet &sheet, bool stream)
+{
+    // About 40 bytes of XML a cell: a sheet beyond 16 MB is compressed
+    // fast, and when saved it is made while the archive is written.
+    part.large = sheet.cellCount() * 40 > (std::size_t(16) << 20);
+    part.data.clear();
+    if (stream && part.large)
+        part.produce = sheet.serializeInPieces();
+    else
+        part.data = sheet.serialize();
+}
+
+std::vector<PackagePart> Workbook::buildPackage(bool asTemplate, bool streamSheets)
 {
     bool anySheetChanged = false;
     for (const auto &s : sheets_)
@@ -1496,17 +1585,15 @@ std::vector<PackagePart> Workbook::buildPackage(bool asTemplate)
             part.data = styles_->serialize();
         } else {
             for (const auto &s : sheets_)
-                if (s->dirty_ && p.name.compare(s->partName_, Qt::CaseInsensitive) == 0) {
-                    part.data = s->serialize();
-                    part.large = part.data.size() > (16 << 20);
-                }
+                if (s->dirty_ && p.name.compare(s->partName_, Qt::CaseInsensitive) == 0)
+                    setSheetPart(part, *s, streamSheets);
         }
         out.push_back(std::move(part));
     }
     for (const auto &s : sheets_)
         if (!HasPart(out, s->partName_)) {
-            out.push_back({s->partName_, s->serialize(), false});
-            out.back().large = out.back().data.size() > (16 << 20);
+            out.push_back(PackagePart{s->partName_});
+            setSheetPart(out.back(), *s, streamSheets);
         }
     return out;
 }
@@ -1514,7 +1601,7 @@ std::vector<PackagePart> Workbook::buildPackage(bool asTemplate)
 void Workbook::saveAs(const QString &path)
 {
     const bool asTemplate = path.endsWith(QStringLiteral(".xltx"), Qt::CaseInsensitive);
-    WriteZipPackage(buildPackage(asTemplate), path);
+    WriteZipPackage(buildPackage(asTemplate, true), path);
     fileName_ = path;
     template_ = asTemplate;
 }

@@ -146,7 +146,13 @@ private:
     void touch() { dirty_ = true; }
     void shiftOwnRows(const RowShift &shift);
     void parse(const QString &xml, const QString &partName);
+    struct XmlFrame;
+    XmlFrame xmlFrame() const;
+    std::vector<QByteArray> columnLetters() const;
+    void appendRowXml(QByteArray &data, int r, const Row &row, const std::vector<QByteArray> &letters) const;
+    std::size_t cellCount() const;
     QByteArray serialize() const;
+    std::function<QByteArray()> serializeInPieces() const;
 
     Workbook *workbook_;
     QString name_;
@@ -181,7 +187,7 @@ public:
     static std::vector<PackagePart> newPackageParts(const QString &sheetName);
     static std::unique_ptr<Workbook> fromParts(std::vector<PackagePart> parts, const QString &fileName);
     // The parts a save would write.
-    std::vector<PackagePart> packageParts(bool asTemplate) { return buildPackage(asTemplate); }
+    std::vector<PackagePart> packageParts(bool asTemplate) { return buildPackage(asTemplate, false); }
 
     // Saves the workbook; the file's extension decides whether it is a
     // workbook (.xlsx) or a template (.xltx). Written through a temporary
@@ -243,7 +249,10 @@ private:
     int richString(const QString &text, const QString &richXml);
     QByteArray partData(const QString &name) const;
     void setPartData(const QString &name, const QByteArray &data);
-    std::vector<PackagePart> buildPackage(bool asTemplate);
+    // The parts to write; `streamSheets`: large changed sheets are made
+    // while the archive is written (see PackagePart::produce).
+    std::vector<PackagePart> buildPackage(bool asTemplate, bool streamSheets);
+    static void setSheetPart(PackagePart &part, const Sheet &sheet, bool stream);
     QByteArray serializeWorkbookPart() const;
     QByteArray serializeSharedStrings() const;
 

@@ -9,7 +9,9 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace excel {
@@ -46,6 +48,80 @@ struct ZipFileCloser {
             zip_fclose(file);
     }
 };
+
+// A part made piece by piece while the archive is written. The archive
+// reads it once, from the start, when it is closed.
+struct ProducedSource {
+    std::function<QByteArray()> produce;
+    QByteArray piece;
+    qsizetype offset = 0;
+    bool ended = false;
+    zip_error_t error;
+};
+
+zip_int64_t ProducedSourceCallback(void *userdata, void *data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto *source = static_cast<ProducedSource *>(userdata);
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        return 0;
+    case ZIP_SOURCE_READ: {
+        zip_uint64_t given = 0;
+        auto *out = static_cast<char *>(data);
+        while (given < length && !source->ended) {
+            if (source->offset == source->piece.size()) {
+                try {
+                    source->piece = source->produce();
+                } catch (...) {
+                    zip_error_set(&source->error, ZIP_ER_READ, 0);
+                    return -1;
+                }
+                source->offset = 0;
+                if (source->piece.isEmpty()) {
+                    source->ended = true;
+                    break;
+                }
+            }
+            const zip_uint64_t n = std::min<zip_uint64_t>(length - given, zip_uint64_t(source->piece.size() - source->offset));
+            std::memcpy(out + given, source->piece.constData() + source->offset, std::size_t(n));
+            given += n;
+            source->offset += qsizetype(n);
+        }
+        return zip_int64_t(given);
+    }
+    case ZIP_SOURCE_CLOSE:
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        auto *st = static_cast<zip_stat_t *>(data);
+        zip_stat_init(st);
+        return 0;
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&source->error, data, length);
+    case ZIP_SOURCE_FREE:
+        zip_error_fini(&source->error);
+        delete source;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        zip_error_set(&source->error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+zip_source_t *ProducedPartSource(zip_t *zip, const std::function<QByteArray()> &produce)
+{
+    auto *state = new ProducedSource{produce, {}, 0, false, {}};
+    zip_error_init(&state->error);
+    zip_source_t *source = zip_source_function(zip, &ProducedSourceCallback, state);
+    if (!source) {
+        zip_error_fini(&state->error);
+        delete state;
+    }
+    return source;
+}
 
 } // namespace
 
@@ -137,7 +213,8 @@ void WriteZipPackage(const std::vector<PackagePart> &parts, const QString &path)
         fail(why);
     }
     for (const PackagePart &part : parts) {
-        zip_source_t *source = zip_source_buffer(zip, part.data.constData(), zip_uint64_t(part.data.size()), 0);
+        zip_source_t *source = part.produce ? ProducedPartSource(zip, part.produce)
+                                            : zip_source_buffer(zip, part.data.constData(), zip_uint64_t(part.data.size()), 0);
         const QByteArray name = part.name.toUtf8();
         const zip_int64_t index = source ? zip_file_add(zip, name.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
         if (index < 0) {

@@ -7,14 +7,25 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace excel {
 
 struct PackagePart {
+    PackagePart(QString partName = {}, QByteArray partData = {}, bool isLarge = false)
+        : name(std::move(partName)), data(std::move(partData)), large(isLarge)
+    {
+    }
+
     QString name; // "xl/worksheets/sheet1.xml", no leading "/"
     QByteArray data;
     bool large = false; // compressed fast rather than small
+    // When set, the part is made while the archive is written instead of
+    // held in `data`: each call gives the next piece, an empty piece ends
+    // it. A large sheet so never lies in memory whole beside its cells.
+    std::function<QByteArray()> produce;
 };
 
 // Reads the archive; `fileName` names the workbook in the Czech error

@@ -199,6 +199,44 @@ TEST_F(WorkbookTest, SaveKeepsUnknownPartsAndMarksTheWorkbookKind)
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("vystup.xlsx")});
 }
 
+// A sheet too large to hold as XML beside its cells is made while the
+// archive is written: the saved part is the same text, byte for byte, as
+// the sheet made whole, with the merges and breaks after its rows.
+TEST_F(WorkbookTest, LargeSheetIsWrittenInPiecesAsTheWholeText)
+{
+    auto wb = ReportTemplate();
+    Sheet *s = wb->sheetAt(0);
+    for (int r = 10; r < 10 + 11000; ++r)
+        for (int c = 1; c <= 40; ++c) {
+            if (c == 3)
+                s->setString(r, c, QStringLiteral("druh %1 & <%2>").arg(r % 7).arg(c));
+            else
+                s->setNumber(r, c, r * 0.5 + c);
+        }
+    s->addPageBreakBefore(5000);
+    QByteArray whole;
+    for (const PackagePart &p : wb->packageParts(false))
+        if (p.name == u"xl/worksheets/sheet1.xml") {
+            EXPECT_TRUE(p.large);
+            EXPECT_FALSE(p.produce);
+            whole = p.data;
+        }
+    ASSERT_FALSE(whole.isEmpty());
+    wb->saveAs(path(QStringLiteral("velky.xlsx")));
+
+    QFile file(path(QStringLiteral("velky.xlsx")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray saved;
+    for (const PackagePart &p : ReadZipPackage(file.readAll(), file.fileName()))
+        if (p.name == u"xl/worksheets/sheet1.xml")
+            saved = p.data;
+    EXPECT_TRUE(saved == whole) << saved.size() << " != " << whole.size();
+    EXPECT_TRUE(saved.endsWith("</rowBreaks></worksheet>")) << saved.right(80).constData();
+    auto back = Workbook::open(path(QStringLiteral("velky.xlsx")));
+    EXPECT_EQ(back->sheetAt(0)->text(10010, 3), QStringLiteral("druh 0 & <3>"));
+    EXPECT_EQ(back->sheetAt(0)->lastRow(), 11009);
+}
+
 TEST_F(WorkbookTest, FailedSaveLeavesTheTargetAndNamesIt)
 {
     QDir(dir_.path()).mkpath(QStringLiteral("obsazeno.xlsx/uvnitr"));
