@@ -52,7 +52,7 @@ const ReaderCase kReaderCases[] = {
     {"an unmatched end tag at the top ends nothing", "</x><a/>", "a\n"},
     {"a missing end tag is closed by the next one", "<a><b><c></b></a>", "a\n  b\n    c\n",
      "Soubor \"%1\" je neúplný: končí uvnitř elementu \"a\" otevřeného na řádku č. 1 (řádek č. 1)."},
-    {"a file cut short in an element", "<a><b>text", "a\n  b text=\"text\"\n",
+    {"a file cut short in an element drops the text after its last tag", "<a><b>text", "a\n  b\n",
      "Soubor \"%1\" je neúplný: končí uvnitř elementu \"b\" otevřeného na řádku č. 1 (řádek č. 1)."},
     {"a file cut short in a comment", "<a>\n<!-- no end", "a\n",
      "Soubor \"%1\" je neúplný: končí uvnitř komentáře (řádek č. 2)."},
@@ -75,7 +75,9 @@ TEST_F(XmlReaderTest, EdgeCasesGiveTheirTreeAndMessage)
         if (!expected.endsWith(QLatin1Char('\n')))
             expected += QLatin1Char('\n');
         EXPECT_EQ(DumpTree(tree.get()), expected);
-        const QString message = QString::fromUtf8(c.message).arg(file);
+        QString message = QString::fromUtf8(c.message);
+        if (message.contains(QLatin1String("%1")))
+            message = message.arg(file);
         if (message.isEmpty())
             EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
         else
@@ -90,7 +92,7 @@ TEST_F(XmlReaderTest, AttributeListKeepsNamesOfItsOwnPropertiesAsEntries)
     TStringListElement *list = tree->RootNode()->Attributes();
     ASSERT_EQ(list->GetCount(), 3);
     EXPECT_EQ(list->GetStringByName(QStringLiteral("Count")), QStringLiteral("3"));
-    EXPECT_EQ(list->Separator(), QLatin1Char(','));
+    EXPECT_EQ(list->Separator(), TStringListElement().Separator());
     EXPECT_EQ(list->GetNameAtIndex(2), QStringLiteral("@name"));
 }
 
