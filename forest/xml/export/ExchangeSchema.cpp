@@ -237,7 +237,10 @@ void writeSchemaFile(const QString &path, const QStringList &lines)
 QStringList ExchangeDtdLines()
 {
     QStringList lines;
-    lines << QStringLiteral("<!-- Struktura výměnného souboru plánu, jak jej program zapisuje a čte -->");
+    // The text declaration names the code page for other readers of the
+    // file; the schema model passes over the line.
+    lines << QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1250\"?>")
+          << QStringLiteral("<!-- Struktura výměnného souboru plánu, jak jej program zapisuje a čte -->");
     for (const SchemaElement &e : kExchangeElements) {
         const QList<ContentItem> content = contentOf(e);
         QString model;
