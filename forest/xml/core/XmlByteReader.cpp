@@ -93,6 +93,28 @@ bool XmlByteReader::readUntil(char stop, QByteArray &out, qsizetype limit, bool 
     }
 }
 
+bool XmlByteReader::readName(const bool (&stops)[256], QByteArray &out, qsizetype limit)
+{
+    for (;;) {
+        if (m_pos >= m_len && !fill(1))
+            return true;
+        const char *start = m_buffer.constData() + m_pos;
+        const int available = m_len - m_pos;
+        int span = 0;
+        while (span < available && !stops[static_cast<unsigned char>(start[span])])
+            ++span;
+        if (out.size() + span > limit)
+            return false;
+        // Stop bytes include every line end, so a name holds none.
+        out.append(start, span);
+        if (span > 0)
+            m_previous = static_cast<unsigned char>(start[span - 1]);
+        m_pos += span;
+        if (span < available)
+            return true;
+    }
+}
+
 bool XmlByteReader::readUntilText(const char *close, QByteArray &out, qsizetype limit, bool &tooLong)
 {
     const int n = int(std::strlen(close));

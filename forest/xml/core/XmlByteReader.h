@@ -61,6 +61,10 @@ public:
     // `tooLong` set). False when the file ended first. `nonBlank` tells
     // whether a kept byte was other than white space.
     bool readUntil(char stop, QByteArray &out, qsizetype limit, bool &tooLong, bool *nonBlank = nullptr);
+    // Appends bytes to `out` up to the first byte marked in `stops` (not
+    // taken) or the end of the file, scanning the buffer in place; at most
+    // `limit` bytes in `out` (false when the name runs over it).
+    bool readName(const bool (&stops)[256], QByteArray &out, qsizetype limit);
     // Takes bytes up to and with the closing text (two or three bytes);
     // the bytes before it are kept as readUntil keeps them.
     bool readUntilText(const char *close, QByteArray &out, qsizetype limit, bool &tooLong);

@@ -85,9 +85,18 @@ void TXMLLoader::AddParam(TElement *element, const QString &name, const QString 
         ++m_streamUsed;
         return;
     }
-    list->AddNameString(name, value);
-    if (list == m_streamList.get())
+    if (list == m_streamList.get()) {
         ++m_streamUsed;
+        if (!m_spareItems.empty()) {
+            std::unique_ptr<TStringElement> item = std::move(m_spareItems.back());
+            m_spareItems.pop_back();
+            item->SetName(name);
+            item->SetValue(value);
+            list->AddElement(item.release());
+            return;
+        }
+    }
+    list->AddNameString(name, value);
 }
 
 void TXMLLoader::CreateOutput()
@@ -149,6 +158,7 @@ void TXMLLoader::DoIt()
     m_problems = 0;
     m_stopped = false;
     m_utf8 = false;
+    m_names.clear();
     xml::XmlByteReader reader;
     QString reason;
     if (!reader.open(FileName(), reason))
@@ -195,12 +205,14 @@ void TXMLLoader::readDocument(xml::XmlByteReader &reader)
     if (reader.lookingAt("\xEF\xBB\xBF")) {
         reader.skip(3);
         m_utf8 = true;
+        m_names.clear();
     }
 
     std::vector<Frame> stack;
     while (!m_stopped) {
         TElement *parent = stack.empty() ? Output() : stack.back().node;
-        QByteArray text;
+        QByteArray &text = m_valueBytes;
+        text.resize(0);
         bool tooLong = false;
         bool nonBlank = false;
         if (!reader.readUntil('<', text, kMaxValueBytes, tooLong, &nonBlank))
@@ -315,28 +327,62 @@ void TXMLLoader::readProcessingInstruction(xml::XmlByteReader &reader)
     static const QRegularExpression utf8Encoding(QStringLiteral("encoding\\s*=\\s*[\"']\\s*utf-?8\\s*[\"']"),
                                                  QRegularExpression::CaseInsensitiveOption);
     const QString headerText = QString::fromLatin1(header);
-    if (utf8Encoding.match(headerText).hasMatch())
+    if (utf8Encoding.match(headerText).hasMatch()) {
         m_utf8 = true;
+        m_names.clear();
+    }
     SetXMLHeader(toText(header, false));
 }
 
+namespace {
+
+// The bytes that end an element's name, and those that end an attribute's
+// name ("=" besides); "/" ends one only before ">".
+struct NameStops {
+    bool element[256] = {};
+    bool attribute[256] = {};
+    NameStops()
+    {
+        for (const unsigned char c : {' ', '\t', '\n', '\r', '>', '<', '/'}) {
+            element[c] = true;
+            attribute[c] = true;
+        }
+        attribute[static_cast<unsigned char>('=')] = true;
+    }
+};
+const NameStops kNameStops;
+
+} // namespace
+
 bool TXMLLoader::readName(xml::XmlByteReader &reader, QByteArray &name, bool attribute)
 {
-    // A name ends at white space, at the tag's end or at the next tag; an
-    // attribute's name also at its "=".
-    for (int c = reader.peek(); c >= 0 && !isXmlWhiteSpace(c) && c != '>' && c != '<' &&
-                                !(attribute && c == '=') && !(c == '/' && reader.peek(1) == '>');
-         c = reader.peek()) {
-        name.append(char(reader.get()));
-        if (name.size() > kMaxNameBytes) {
+    for (;;) {
+        if (!reader.readName(attribute ? kNameStops.attribute : kNameStops.element, name, kMaxNameBytes)) {
             reportProblem(QStringLiteral("Název %1 je delší než 64 kB, %2; čtení souboru končí.")
                               .arg(attribute ? QStringLiteral("atributu") : QStringLiteral("elementu"), placeText()));
             SetError(1);
             m_stopped = true;
             return false;
         }
+        // A "/" not followed by ">" belongs to the name.
+        if (reader.peek() == '/' && reader.peek(1) != '>') {
+            name.append(char(reader.get()));
+            continue;
+        }
+        return true;
     }
-    return true;
+}
+
+QString TXMLLoader::nameText(const QByteArray &bytes)
+{
+    // Documents repeat a few names millions of times: each is decoded once.
+    if (const auto found = m_names.constFind(bytes); found != m_names.cend())
+        return found.value();
+    if (m_names.size() > 4096)
+        m_names.clear();
+    const QString text = toText(bytes, false);
+    m_names.insert(bytes, text);
+    return text;
 }
 
 bool TXMLLoader::readElement(xml::XmlByteReader &reader, std::vector<Frame> &stack)
@@ -358,7 +404,7 @@ bool TXMLLoader::readElement(xml::XmlByteReader &reader, std::vector<Frame> &sta
             cutShort(QStringLiteral("značky"));
         return true;
     }
-    const QString name = toText(nameBytes, false);
+    const QString name = nameText(nameBytes);
     TElement *parent = stack.empty() ? Output() : stack.back().node;
     TElement *node = CreateSubElement(name, parent);
     if (node)
@@ -374,9 +420,14 @@ bool TXMLLoader::readElement(xml::XmlByteReader &reader, std::vector<Frame> &sta
         return false;
     }
     if (!node) {
-        // Items left over from a longer element before are not this one's.
-        while (m_streamList->GetCount() > m_streamUsed)
-            m_streamList->FreeElementIndex(m_streamList->GetCount() - 1);
+        // Items left over from a longer element before are not this one's;
+        // they wait for the next longer one.
+        while (m_streamList->GetCount() > m_streamUsed) {
+            auto *item = ElementAs<TStringElement>(m_streamList->Get(m_streamList->GetCount() - 1));
+            m_streamList->RemoveElementIndex(m_streamList->GetCount() - 1);
+            if (item && item->NoOwners())
+                m_spareItems.emplace_back(item);
+        }
         ProcessElement(m_streamList.get());
     }
     Frame frame{node, name, startLine};
@@ -436,10 +487,12 @@ bool TXMLLoader::readAttributes(xml::XmlByteReader &reader, TElement *element, b
             // A new tag begins: this one ended without its ">".
             return true;
         }
-        QByteArray nameBytes;
+        // The scratch buffers keep their memory from one attribute to the next.
+        QByteArray &nameBytes = m_attributeNameBytes;
+        nameBytes.resize(0);
         if (!readName(reader, nameBytes, true))
             return false;
-        const QString name = toText(nameBytes, false);
+        const QString name = nameText(nameBytes);
         reader.skipWhiteSpace();
         c = reader.peek();
         if (c < 0) {
@@ -464,7 +517,8 @@ bool TXMLLoader::readAttributes(xml::XmlByteReader &reader, TElement *element, b
             continue;
         }
         reader.get();
-        QByteArray value;
+        QByteArray &value = m_valueBytes;
+        value.resize(0);
         bool tooLong = false;
         if (!reader.readUntil(char(c), value, kMaxValueBytes, tooLong)) {
             attributeError(name, false);

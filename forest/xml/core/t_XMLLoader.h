@@ -15,6 +15,9 @@
 
 #include "forest/xml/core/t_XMLTool.h"
 #include "platform/core/values/e_ListElements.h"
+#include "platform/core/values/e_TypeElements.h"
+
+#include <QHash>
 
 #include <memory>
 #include <vector>
@@ -75,6 +78,8 @@ private:
     // The bytes as text in the document's encoding; references decoded
     // when asked.
     QString toText(const QByteArray &bytes, bool decodeReferences) const;
+    // An element's or attribute's name as text, from a cache of the names met.
+    QString nameText(const QByteArray &bytes);
     // False when the name ran over its limit (the reading then ends).
     bool readName(xml::XmlByteReader &reader, QByteArray &name, bool attribute);
     bool readElement(xml::XmlByteReader &reader, std::vector<Frame> &stack);
@@ -95,6 +100,12 @@ private:
     // Owned by the reader, lent to ProcessElement; its items are reused.
     std::unique_ptr<TStringListElement> m_streamList;
     int m_streamUsed = 0;
+    // Items taken off the list when an element had fewer attributes than
+    // the one before, owned here until a longer element takes them back.
+    std::vector<std::unique_ptr<TStringElement>> m_spareItems;
+    QHash<QByteArray, QString> m_names;
+    QByteArray m_attributeNameBytes;
+    QByteArray m_valueBytes;
     xml::XmlByteReader *m_reader = nullptr;
 };
 
