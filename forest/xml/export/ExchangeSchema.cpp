@@ -320,11 +320,10 @@ void WriteExchangeSchemas(const QString &dtdPath, const QString &xsdPath)
 
 namespace pluvo {
 
-PLUVO_DEFINE_CLASS(TXMLExchangeSchemaWriter, TTool, "ExchangeSchema")
+PLUVO_DEFINE_CLASS(TXMLExchangeSchemaWriter, TXMLTool, "ExchangeSchema")
 
 void TXMLExchangeSchemaWriter::declareProperties(PropertyTable<TXMLExchangeSchemaWriter> &t)
 {
-    t.add("FileName", &Self::FileName, &Self::SetFileName);
     t.add("XSDFileName", &Self::XSDFileName, &Self::SetXSDFileName);
 }
 
@@ -338,10 +337,10 @@ void TXMLExchangeSchemaWriter::DoIt()
     SetError(0);
     QString xsd = m_xsdFileName;
     if (xsd.isEmpty()) {
-        const QFileInfo info(m_fileName);
+        const QFileInfo info(FileName());
         xsd = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".xsd");
     }
-    xml::WriteExchangeSchemas(m_fileName, xsd);
+    xml::WriteExchangeSchemas(FileName(), xsd);
 }
 
 void InitXmlExportModule()

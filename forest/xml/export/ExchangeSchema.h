@@ -8,7 +8,7 @@
 // publishes. An installation supplies the national files; these stand in
 // where it has none, and for the tests.
 
-#include "platform/core/tools/t_Tool.h"
+#include "forest/xml/core/t_XMLTool.h"
 
 #include <QStringList>
 
@@ -29,18 +29,16 @@ namespace pluvo {
 
 // The tool of the same: FileName is the DTD; XSDFileName, when empty, the
 // same name with the extension ".xsd".
-class TXMLExchangeSchemaWriter : public TTool {
-    PLUVO_CLASS(TXMLExchangeSchemaWriter, TTool)
+class TXMLExchangeSchemaWriter : public TXMLTool {
+    PLUVO_CLASS(TXMLExchangeSchemaWriter, TXMLTool)
 public:
-    QString FileName() const { return m_fileName; }
-    void SetFileName(const QString &name) { m_fileName = name; }
     QString XSDFileName() const { return m_xsdFileName; }
     void SetXSDFileName(const QString &name) { m_xsdFileName = name; }
+    // Positional parameters: FileName, then XSDFileName.
     QString NumberToPropertyName(int number) override;
     void DoIt() override;
 
 private:
-    QString m_fileName;
     QString m_xsdFileName;
 };
 

@@ -96,6 +96,33 @@ TEST_F(XmlReaderTest, AttributeListKeepsNamesOfItsOwnPropertiesAsEntries)
     EXPECT_EQ(list->GetNameAtIndex(2), QStringLiteral("@name"));
 }
 
+TEST_F(XmlReaderTest, NextAttributeSplitsAndUnquotes)
+{
+    const struct {
+        const char *text;
+        const char *name;
+        const char *value;
+    } cases[] = {
+        {" a = \"x \"\"y\"\"\" ", "a", "x \"y\""},
+        {"b='q'", "b", "q"},
+        {"c", "c", ""},
+        {"d=plain value", "d", "plain value"},
+        {"e=\"unclosed", "e", "unclosed"},
+        {"f=x=y", "f", "x=y"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        TXML_NodeElement node;
+        node.SetNextAttribute(QString::fromUtf8(c.text));
+        ASSERT_EQ(node.Attributes()->GetCount(), 1);
+        EXPECT_EQ(node.Attributes()->GetNameAtIndex(0), QString::fromUtf8(c.name));
+        EXPECT_EQ(node.Attributes()->GetString(0), QString::fromUtf8(c.value));
+        node.SetNoAttributes(true);
+        EXPECT_TRUE(node.NoAttributes());
+        EXPECT_EQ(node.AttributesIfAny(), nullptr);
+    }
+}
+
 TEST_F(XmlReaderTest, DeclarationIsKeptOnlyInLowerCase)
 {
     const struct {
