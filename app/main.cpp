@@ -35,6 +35,8 @@
 #include "forest/codelists/Ciselnik.h"
 #include "forest/mensuration/MensurationModule.h"
 #include "forest/model/ForestModelModule.h"
+#include "forest/xml/core/XmlCoreModule.h"
+#include "forest/xml/export/ExchangeSchema.h"
 #include "forest/plan/PlanModule.h"
 #include "forest/reports/statistics/StatisticsModule.h"
 #include "forest/reports/statistics/t_VypoctyLesnihoCelku.h"
@@ -220,6 +222,8 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("shapefiles", &pluvo::InitShapefileModule);
     pluvo::AddModuleInitialisation("DGN and DXF drawings", &pluvo::InitCadModule);
     pluvo::AddModuleInitialisation("TopoL exports", &pluvo::InitExportModule);
+    pluvo::AddModuleInitialisation("exchange XML core", &pluvo::InitXmlCoreModule);
+    pluvo::AddModuleInitialisation("exchange XML schemas", &pluvo::InitXmlExportModule);
     pluvo::AddModuleInitialisation("serial devices", &pluvo::InitDevicesModule);
     pluvo::AddModuleInitialisation("TopoL renderers", &pluvo::RegisterDisplayTopoLClasses);
     pluvo::AddModuleInitialisation("line renderers", &pluvo::RegisterDisplayLinesClasses);

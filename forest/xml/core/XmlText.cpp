@@ -1,0 +1,187 @@
+#include "forest/xml/core/XmlText.h"
+
+#include "platform/port/codepage/CodePage.h"
+
+#include <cmath>
+
+namespace pluvo::xml {
+
+namespace {
+
+constexpr int kDocumentCodePage = bde::codepage::kWindows1250;
+
+// The character a named reference stands for; a null character when the
+// name is none of the five.
+QChar namedReferenceChar(QStringView name)
+{
+    if (name.compare(u"lt", Qt::CaseInsensitive) == 0)
+        return QLatin1Char('<');
+    if (name.compare(u"gt", Qt::CaseInsensitive) == 0)
+        return QLatin1Char('>');
+    if (name.compare(u"amp", Qt::CaseInsensitive) == 0)
+        return QLatin1Char('&');
+    if (name.compare(u"apos", Qt::CaseInsensitive) == 0)
+        return QLatin1Char('\'');
+    if (name.compare(u"quot", Qt::CaseInsensitive) == 0)
+        return QLatin1Char('"');
+    return QChar();
+}
+
+// The code point of "#123" or "#x7B"; 0 when the text is no valid one.
+char32_t characterReferenceCode(QStringView body)
+{
+    if (body.size() < 2 || body[0] != QLatin1Char('#'))
+        return 0;
+    bool ok = false;
+    uint code = 0;
+    if (body[1] == QLatin1Char('x') || body[1] == QLatin1Char('X'))
+        code = body.mid(2).toUInt(&ok, 16);
+    else
+        code = body.mid(1).toUInt(&ok, 10);
+    if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return char32_t(code);
+}
+
+// Decodes the references of a text; `unknownToAmpersand` reduces a
+// reference of another name to "&" (the writer base's reverse escaping)
+// instead of keeping it.
+QString decodeReferences(const QString &text, bool unknownToAmpersand)
+{
+    const qsizetype firstAmp = text.indexOf(QLatin1Char('&'));
+    if (firstAmp < 0)
+        return text;
+    QString out;
+    out.reserve(text.size());
+    out.append(QStringView(text).left(firstAmp));
+    qsizetype i = firstAmp;
+    while (i < text.size()) {
+        const QChar c = text[i];
+        if (c != QLatin1Char('&')) {
+            out.append(c);
+            ++i;
+            continue;
+        }
+        const qsizetype semi = text.indexOf(QLatin1Char(';'), i + 1);
+        if (semi < 0) {
+            out.append(QStringView(text).mid(i));
+            break;
+        }
+        const QStringView body = QStringView(text).mid(i + 1, semi - i - 1);
+        if (const QChar named = namedReferenceChar(body); !named.isNull()) {
+            out.append(named);
+            i = semi + 1;
+            continue;
+        }
+        if (const char32_t code = characterReferenceCode(body)) {
+            out.append(QString::fromUcs4(&code, 1));
+            i = semi + 1;
+            continue;
+        }
+        // Only a name may stand between "&" and ";" in a reference; anything
+        // else is plain text that happens to hold both characters.
+        bool isName = !body.isEmpty();
+        for (QChar b : body)
+            if (!(b.isLetterOrNumber() || b == QLatin1Char('_') || b == QLatin1Char('-') ||
+                  b == QLatin1Char('.') || b == QLatin1Char(':') || b == QLatin1Char('#'))) {
+                isName = false;
+                break;
+            }
+        if (isName && unknownToAmpersand) {
+            out.append(QLatin1Char('&'));
+            i = semi + 1;
+            continue;
+        }
+        out.append(c);
+        ++i;
+    }
+    return out;
+}
+
+} // namespace
+
+QString EscapeXmlText(const QString &text)
+{
+    QString out = text;
+    for (qsizetype i = out.size() - 1; i >= 0; --i) {
+        const QChar c = out[i];
+        const char *ref = nullptr;
+        switch (c.unicode()) {
+        case '"': ref = "&quot;"; break;
+        case '&': ref = "&amp;"; break;
+        case '\'': ref = "&apos;"; break;
+        case '<': ref = "&lt;"; break;
+        case '>': ref = "&gt;"; break;
+        default: break;
+        }
+        if (ref)
+            out.replace(i, 1, QLatin1String(ref));
+    }
+    return out;
+}
+
+QString UnescapeXmlText(const QString &text)
+{
+    return decodeReferences(text, true);
+}
+
+QString DecodeXmlReferences(const QString &text)
+{
+    return decodeReferences(text, false);
+}
+
+QByteArray EncodeXmlLine(const QString &text)
+{
+    if (bde::codepage::canEncode(text, kDocumentCodePage))
+        return bde::codepage::encode(text, kDocumentCodePage);
+    QByteArray out;
+    out.reserve(text.size() + 16);
+    qsizetype runStart = 0;
+    const auto flushRun = [&](qsizetype end) {
+        if (end > runStart)
+            out.append(bde::codepage::encode(QStringView(text).mid(runStart, end - runStart), kDocumentCodePage));
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        char32_t code = c.unicode();
+        qsizetype width = 1;
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(c, text[i + 1]);
+            width = 2;
+        } else if (bde::codepage::canEncode(QStringView(text).mid(i, 1), kDocumentCodePage)) {
+            continue;
+        }
+        flushRun(i);
+        out.append("&#").append(QByteArray::number(uint(code))).append(';');
+        i += width - 1;
+        runStart = i + 1;
+    }
+    flushRun(text.size());
+    return out;
+}
+
+bool ParseXmlNumber(const QString &text, double &value)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return false;
+    bool ok = false;
+    value = trimmed.toDouble(&ok);
+    if (ok)
+        return std::isfinite(value);
+    QString swapped = trimmed;
+    const qsizetype dot = swapped.indexOf(QLatin1Char('.'));
+    const qsizetype comma = swapped.indexOf(QLatin1Char(','));
+    if (comma >= 0 && (dot < 0 || comma < dot))
+        swapped[comma] = QLatin1Char('.');
+    else if (dot >= 0)
+        swapped[dot] = QLatin1Char(',');
+    value = swapped.toDouble(&ok);
+    if (!ok || !std::isfinite(value)) {
+        value = 0;
+        return false;
+    }
+    return true;
+}
+
+} // namespace pluvo::xml

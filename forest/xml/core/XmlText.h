@@ -1,0 +1,39 @@
+#pragma once
+
+// Texts of the exchange XML: escaping and unescaping of the five special
+// characters, the decoding of entity and character references in what the
+// reader takes from a file, and the single-byte form the writers put into
+// a file.
+
+#include <QByteArray>
+#include <QString>
+
+namespace pluvo::xml {
+
+// The five characters & < > " ' as "&amp;", "&lt;", "&gt;", "&quot;" and
+// "&apos;". The text is walked from its end, so an inserted reference is
+// never escaped again.
+QString EscapeXmlText(const QString &text);
+
+// The reverse of EscapeXmlText: the five references (letter case ignored)
+// become their characters, decimal and hexadecimal character references
+// ("&#233;", "&#xE9;") the character they name; another reference of the
+// form "&name;" is reduced to a bare "&", and an "&" without a ";" after it
+// stays as it is.
+QString UnescapeXmlText(const QString &text);
+
+// What the reader makes of character data and attribute values: the five
+// references and the character references decoded, any other text
+// (an unknown entity, an "&" that starts no reference) kept as read.
+QString DecodeXmlReferences(const QString &text);
+
+// A line of output in the code page of the documents (Windows-1250);
+// a character the code page lacks is written as a character reference
+// ("&#8364;"), so nothing is lost.
+QByteArray EncodeXmlLine(const QString &text);
+
+// A number for a facet or a value check: either "." or "," as decimal
+// separator, surrounding blanks ignored; false when the text is no number.
+bool ParseXmlNumber(const QString &text, double &value);
+
+} // namespace pluvo::xml

@@ -1,0 +1,279 @@
+#include "forest/xml/core/t_XMLSaver.h"
+
+#include "forest/xml/core/XmlText.h"
+#include "forest/xml/core/e_DTDModel.h"
+#include "forest/xml/core/e_XMLNodes.h"
+#include "platform/core/elements/PluvoErrors.h"
+#include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/text/ProgramPaths.h"
+#include "platform/port/codepage/CodePage.h"
+#include "platform/port/ui/Host.h"
+
+#include <QRegularExpression>
+
+#include <utility>
+
+namespace pluvo {
+
+namespace {
+
+// A text or value of the tree writer: escaped, and its line ends and tabs
+// as character references, so that the lines of the file stay the
+// writer's own and the value reads back as it was.
+QString treeValueText(const TXMLTool &tool, const QString &text)
+{
+    QString escaped = tool.StrToXML(text);
+    escaped.replace(QLatin1Char('\r'), QStringLiteral("&#13;"));
+    escaped.replace(QLatin1Char('\n'), QStringLiteral("&#10;"));
+    escaped.replace(QLatin1Char('\t'), QStringLiteral("&#9;"));
+    return escaped;
+}
+
+const QString kDocumentDeclaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1250\" ?>");
+}
+
+PLUVO_DEFINE_CLASS(TXMLSaver, TXMLTool, "t_XMLSaver")
+
+void TXMLSaver::declareProperties(PropertyTable<TXMLSaver> &t)
+{
+    t.add("Level", &Self::Level, &Self::SetLevel).stored(false);
+    t.add("RootElement", &Self::RootElement, &Self::SetRootElement);
+    t.add("DTD", &Self::DTD, &Self::SetDTD).stored(false);
+    // Read, it gives the characters; written, a description of them.
+    t.add("LevelSpaceString", &Self::LevelSpaceString, &Self::SetLevelSpaceString).stored(false);
+    t.add("XSD", &Self::XSD, &Self::SetXSD);
+}
+
+TXMLSaver::TXMLSaver() = default;
+TXMLSaver::~TXMLSaver() = default;
+
+TDTDModel *TXMLSaver::DTD()
+{
+    return m_dtd.getOrCreate(*this);
+}
+
+void TXMLSaver::SetDTD(TDTDModel *model)
+{
+    if (model != m_dtd.get())
+        m_dtd.replace(*this, model);
+}
+
+void TXMLSaver::SetLevelSpaceString(const QString &description)
+{
+    // Each comma-separated part adds to the unit: "#n" the character of
+    // code n (20 when n is no number), any other part as many blanks as it
+    // has characters; blank parts add nothing.
+    QString unit;
+    for (const QString &rawPart : description.split(QLatin1Char(','))) {
+        const QString part = rawPart.trimmed();
+        if (part.isEmpty())
+            continue;
+        if (part.startsWith(QLatin1Char('#'))) {
+            bool ok = false;
+            int code = part.mid(1).toInt(&ok);
+            if (!ok)
+                code = 20;
+            const char byte = char(code & 0xFF);
+            unit += bde::codepage::decode(QByteArrayView(&byte, 1), bde::codepage::kWindows1250);
+        } else {
+            unit += QString(part.size(), QLatin1Char(' '));
+        }
+    }
+    m_levelSpace = unit;
+}
+
+QString TXMLSaver::GetLevelSpace() const
+{
+    return m_level > 0 ? m_levelSpace.repeated(m_level) : QString();
+}
+
+void TXMLSaver::DoIt()
+{
+    Start();
+    SaveHeader();
+    SaveRootElement();
+    Finish();
+}
+
+void TXMLSaver::Start()
+{
+    m_output = std::make_unique<QSaveFile>(DiskPath(FileName()));
+    if (!m_output->open(QIODevice::WriteOnly)) {
+        const QString reason = m_output->errorString();
+        m_output.reset();
+        throw EPluvoError(QStringLiteral("Soubor \"%1\" nelze vytvořit: %2").arg(FileName(), reason));
+    }
+    m_level = 0;
+}
+
+void TXMLSaver::Finish()
+{
+    if (!m_output)
+        return;
+    std::unique_ptr<QSaveFile> output = std::move(m_output);
+    if (!output->commit())
+        throw EPluvoError(QStringLiteral("Soubor \"%1\" nelze zapsat: %2").arg(FileName(), output->errorString()));
+}
+
+void TXMLSaver::write(const QByteArray &bytes)
+{
+    if (!m_output)
+        return;
+    if (m_output->write(bytes) != bytes.size()) {
+        const QString reason = m_output->errorString();
+        m_output.reset(); // the temporary file goes, the target stays
+        throw EPluvoError(QStringLiteral("Soubor \"%1\" nelze zapsat: %2").arg(FileName(), reason));
+    }
+}
+
+void TXMLSaver::WriteLnToXML(const QString &text)
+{
+    write(xml::EncodeXmlLine(text) + "\r\n");
+}
+
+void TXMLSaver::WriteToXML(const QString &text)
+{
+    write(xml::EncodeXmlLine(text));
+    if (m_output)
+        m_output->flush();
+}
+
+void TXMLSaver::SaveHeader()
+{
+    WriteLnToXML(kDocumentDeclaration);
+}
+
+void TXMLSaver::SaveRootElement()
+{
+    WriteLnToXML(QLatin1Char('<') + m_rootElement + QStringLiteral("/>"));
+}
+
+void TXMLSaver::SaveDTDElementSTART(TDTDModelElement *element)
+{
+    if (!element)
+        return;
+    QString line = GetLevelSpace() + QLatin1Char('<') + element->GetName();
+    if (!element->NoAttributes()) {
+        Txs_Attributes *attributes = element->Attributes();
+        for (int i = 0; i < attributes->GetCount(); ++i)
+            if (Txs_Attribute *attribute = attributes->GetAttribute(i))
+                line += QLatin1Char(' ') + attribute->GetName() + QStringLiteral("=\"") + attribute->Value() +
+                        QLatin1Char('"');
+    }
+    if (element->Empty())
+        line += QLatin1Char('/');
+    else
+        IncLevel();
+    line += QLatin1Char('>');
+    WriteLnToXML(line);
+}
+
+void TXMLSaver::SaveDTDElementEND(TDTDModelElement *element)
+{
+    if (!element || element->Empty())
+        return;
+    DecLevel();
+    WriteLnToXML(GetLevelSpace() + QStringLiteral("</") + element->GetName() + QLatin1Char('>'));
+}
+
+void TXMLSaver::SaveActualDTDElementSTART()
+{
+    TDTDModel *model = DTD();
+    if (!model) {
+        SetError(1);
+        return;
+    }
+    TDTDModelElement *actual = model->ActualElement();
+    if (!actual) {
+        SetError(2);
+        return;
+    }
+    SaveDTDElementSTART(actual);
+}
+
+void TXMLSaver::SaveActualDTDElementEND()
+{
+    if (TDTDModel *model = DTD())
+        SaveDTDElementEND(model->ActualElement());
+}
+
+// ------------------------------------------------------------------ TXMLSave
+
+PLUVO_DEFINE_CLASS_NOPROPS(TXMLSave, TXMLSaver, "t_XMLSaver")
+
+void TXMLSave::DoIt()
+{
+    if (!ElementAs<TXML_FileElement>(Input())) {
+        port::showMessage(QStringLiteral("xml input is not valid XML element!"));
+        return;
+    }
+    if (FileName().isEmpty()) {
+        port::showMessage(QStringLiteral("xml FileName err!: \"") + FileName() + QLatin1Char('"'));
+        return;
+    }
+    TXMLSaver::DoIt();
+}
+
+void TXMLSave::SaveHeader()
+{
+    // The declaration read is kept when it names the code page written;
+    // any other would misname the bytes that follow.
+    static const QRegularExpression windows1250(QStringLiteral("encoding\\s*=\\s*[\"']windows-1250[\"']"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    auto *file = ElementAs<TXML_FileElement>(Input());
+    const QString header = file ? file->Header() : QString();
+    WriteLnToXML(windows1250.match(header).hasMatch() ? header : kDocumentDeclaration);
+}
+
+void TXMLSave::SaveRootElement()
+{
+    SetLevel(-1);
+    SetLevelSpaceString(QStringLiteral("**"));
+    auto *file = ElementAs<TXML_FileElement>(Input());
+    if (TXML_NodeElement *root = file ? file->RootNode() : nullptr)
+        SaveXMLELement(root);
+}
+
+void TXMLSave::SaveXMLELement(TXML_NodeElement *node)
+{
+    // A node following its parent's text on the same line takes no
+    // indentation: blanks there would join the text when read back.
+    QString line = (std::exchange(m_glued, false) ? QString() : GetLevelSpace()) + QLatin1Char('<') + node->GetName();
+    if (TStringListElement *attributes = node->AttributesIfAny())
+        for (int i = 0; i < attributes->GetCount(); ++i) {
+            QString name = attributes->GetNameAtIndex(i);
+            if (name.startsWith(QLatin1Char('@')))
+                name.remove(0, 1);
+            line += QLatin1Char(' ') + name + QStringLiteral("=\"") + treeValueText(*this, attributes->GetString(i)) +
+                    QLatin1Char('"');
+        }
+    bool hasChildNodes = false;
+    for (int i = 0; i < node->GetCount() && !hasChildNodes; ++i)
+        hasChildNodes = ElementAs<TXML_NodeElement>(node->Get(i)) != nullptr;
+    const QString text = treeValueText(*this, node->Text());
+    if (!hasChildNodes) {
+        if (text.isEmpty())
+            line += QStringLiteral("/>");
+        else
+            line += QLatin1Char('>') + text + QStringLiteral("</") + node->GetName() + QLatin1Char('>');
+        WriteLnToXML(line);
+        return;
+    }
+    // A text beside child elements is read back as the last text before a
+    // tag: the first child follows it directly, so that no line end or
+    // indentation joins it.
+    if (text.isEmpty()) {
+        WriteLnToXML(line + QLatin1Char('>'));
+    } else {
+        WriteToXML(line + QLatin1Char('>') + text);
+        m_glued = true;
+    }
+    IncLevel();
+    for (int i = 0; i < node->GetCount(); ++i)
+        if (auto *child = ElementAs<TXML_NodeElement>(node->Get(i)))
+            SaveXMLELement(child);
+    DecLevel();
+    WriteLnToXML(GetLevelSpace() + QStringLiteral("</") + node->GetName() + QLatin1Char('>'));
+}
+
+} // namespace pluvo

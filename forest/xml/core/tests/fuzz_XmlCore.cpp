@@ -1,0 +1,122 @@
+// Fuzz entries of the XML core. The reader keeps its nesting bound and ends
+// on every input; the DTD parser ends and every child it lists is a
+// declaration of the model; the schema walk ends (an include it cannot
+// read raises the platform's error, nothing else) and its root is the one
+// asked for or none.
+
+#include "fuzz_XmlCore.h"
+
+#include "forest/xml/core/e_DTDModel.h"
+#include "forest/xml/core/e_XMLNodes.h"
+#include "forest/xml/core/t_XMLLoader.h"
+#include "forest/xml/core/t_XSDLoad.h"
+#include "platform/core/elements/PluvoErrors.h"
+#include "platform/core/testing/Fuzzing.h"
+#include "platform/port/codepage/CodePage.h"
+#include "platform/port/ui/ScriptedHost.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// The messages of damaged inputs are answered and forgotten.
+port::ScriptedHost &fuzzHost()
+{
+    static port::ScriptedHost host;
+    host.clear();
+    return host;
+}
+
+// A file of the process's own scratch folder; schemas there include each
+// other by their bare names ("walk.xsd").
+QString fuzzFile(const char *name)
+{
+    const QString folder = QDir::temp().filePath(QStringLiteral("vorem_fuzz_xml_%1").arg(QCoreApplication::applicationPid()));
+    QDir().mkpath(folder);
+    return QDir(folder).filePath(QLatin1String(name));
+}
+
+int treeDepth(pluvo::TEntity *node)
+{
+    // The reader bounds the depth, so the walk down stays short.
+    int deepest = 0;
+    for (int i = 0; i < node->GetCount(); ++i)
+        if (auto *child = pluvo::ElementAs<pluvo::TEntity>(node->Get(i)))
+            deepest = std::max(deepest, treeDepth(child));
+    return deepest + 1;
+}
+
+} // namespace
+
+int FuzzXmlReader(const std::uint8_t *data, std::size_t size)
+{
+    fuzzHost();
+    const QString file = fuzzFile("reader.xml");
+    if (!pluvo::test::WriteFuzzInput(file, data, size))
+        return 0;
+    pluvo::TXMLLoad loader;
+    loader.SetNoProgress(true);
+    loader.SetFileName(file);
+    loader.DoIt();
+    std::unique_ptr<pluvo::TElement> tree(loader.TakeOutput());
+    auto *entity = pluvo::ElementAs<pluvo::TEntity>(tree.get());
+    pluvo::test::FuzzCheck(entity != nullptr, "no tree");
+    pluvo::test::FuzzCheck(treeDepth(entity) <= pluvo::TXMLLoader::kMaxDepth + 2, "nesting beyond the bound");
+    return 0;
+}
+
+int FuzzDtdParser(const std::uint8_t *data, std::size_t size)
+{
+    const QString text = bde::codepage::decode(QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)),
+                                               bde::codepage::kWindows1250);
+    pluvo::TDTDModel model;
+    model.SetDTD(text.split(QLatin1Char('\n')));
+    pluvo::TDTDElements *list = model.DTDElements();
+    pluvo::test::FuzzCheck(list->GetCount() == 0 || model.RootElement() != nullptr, "declarations without a root");
+    for (int i = 0; i < list->GetCount(); ++i) {
+        pluvo::TDTDModelElement *declaration = list->Declaration(i);
+        pluvo::TDTDElements *children = declaration->OwnElementsIfAny();
+        for (int k = 0; children && k < children->GetCount(); ++k)
+            pluvo::test::FuzzCheck(list->IndexOf(children->Get(k)) >= 0, "a child that is no declaration");
+    }
+    return 0;
+}
+
+int FuzzXsdWalk(const std::uint8_t *data, std::size_t size)
+{
+    fuzzHost();
+    const QString file = fuzzFile("walk.xsd");
+    if (!pluvo::test::WriteFuzzInput(file, data, size))
+        return 0;
+    pluvo::TXSDLoad loader;
+    loader.SetNoProgress(true);
+    loader.SetFileName(file);
+    try {
+        loader.DoIt();
+    } catch (const pluvo::EPluvoError &) {
+        return 0;
+    }
+    std::unique_ptr<pluvo::TDTDModel> model(loader.TakeModel());
+    pluvo::test::FuzzCheck(model != nullptr, "no model");
+    pluvo::test::FuzzCheck(!model->RootElement() || model->RootElement()->GetName().compare(
+                                                         QStringLiteral("DATAISLH"), Qt::CaseInsensitive) == 0,
+                           "a root of another name");
+    // Every attribute's check ends, whatever types and unions the walk made.
+    pluvo::TDTDElements *list = model->DTDElements();
+    for (int i = 0; i < list->GetCount(); ++i) {
+        pluvo::TDTDModelElement *declaration = list->Declaration(i);
+        if (declaration->NoAttributes())
+            continue;
+        pluvo::Txs_Attributes *attributes = declaration->Attributes();
+        for (int k = 0; k < attributes->GetCount(); ++k) {
+            QString error;
+            if (pluvo::Txs_Attribute *attribute = attributes->GetAttribute(k))
+                attribute->CheckRestriction(QStringLiteral("12"), error);
+        }
+    }
+    return 0;
+}

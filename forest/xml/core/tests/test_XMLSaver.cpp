@@ -1,0 +1,240 @@
+// The writer base: start and end lines of schema elements, indentation
+// units, escaping, the tree writer's lines, and what the files written are:
+// Windows-1250 with CR LF, accepted by xmllint, read back to the same tree,
+// and left as they were when a run fails.
+
+#include "XmlCoreTest.h"
+#include "XmlTreeDump.h"
+
+#include "forest/xml/core/e_DTDModel.h"
+#include "forest/xml/core/t_XMLSaver.h"
+
+#include <QDir>
+
+using namespace pluvo;
+
+namespace xmltest {
+namespace {
+
+class XmlWriterTest : public XmlCoreTest {
+protected:
+    // The file's lines, decoded from Windows-1250 and split at CR LF.
+    QStringList linesOf(const QString &file) const
+    {
+        const QByteArray bytes = ReadBytes(file);
+        QStringList lines = bde::codepage::decode(bytes, bde::codepage::kWindows1250).split(QStringLiteral("\r\n"));
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        return lines;
+    }
+};
+
+TEST_F(XmlWriterTest, StartAndEndLinesFollowTheSchema)
+{
+    TXMLSaver saver;
+    saver.SetFileName(path(QStringLiteral("lines.xml")));
+    TDTDModel *model = saver.DTD();
+    model->SetDTD({QStringLiteral("<!ELEMENT R (E)>"), QStringLiteral("<!ELEMENT E EMPTY>"),
+                   QStringLiteral("<!ATTLIST E a CDATA #IMPLIED>"), QStringLiteral("<!ATTLIST E b CDATA #IMPLIED>")});
+    saver.Start();
+    saver.SetLevelSpaceString(QStringLiteral("**"));
+    TDTDModelElement *root = model->FindDTDElement(QStringLiteral("R"));
+    saver.SaveDTDElementSTART(root);
+    EXPECT_EQ(saver.Level(), 1);
+    TDTDModelElement *empty = model->FindDTDElement(QStringLiteral("E"));
+    empty->ClearAttributes();
+    empty->Attributes()->SetAttributeByName(QStringLiteral("a"), QStringLiteral("1"));
+    saver.SetLevel(2);
+    saver.SaveActualDTDElementSTART();
+    EXPECT_EQ(saver.Level(), 2);
+    saver.SaveActualDTDElementEND();
+    EXPECT_EQ(saver.Level(), 2);
+    saver.SetLevel(1);
+    saver.SaveDTDElementEND(root);
+    EXPECT_EQ(saver.Level(), 0);
+    saver.Finish();
+    EXPECT_EQ(linesOf(saver.FileName()),
+              QStringList({QStringLiteral("<R>"), QStringLiteral("    <E a=\"1\" b=\"\"/>"), QStringLiteral("</R>")}));
+}
+
+TEST_F(XmlWriterTest, NoCurrentSchemaElementSetsErrorTwoAndWritesNothing)
+{
+    TXMLSaver saver;
+    saver.SetFileName(path(QStringLiteral("none.xml")));
+    saver.DTD()->SetDTD({QStringLiteral("<!ELEMENT R EMPTY>")});
+    EXPECT_EQ(saver.DTD()->FindDTDElement(QStringLiteral("MISSING")), nullptr);
+    saver.Start();
+    saver.SaveActualDTDElementSTART();
+    saver.Finish();
+    EXPECT_EQ(saver.Error(), 2);
+    EXPECT_TRUE(ReadBytes(saver.FileName()).isEmpty());
+}
+
+TEST_F(XmlWriterTest, LevelSpaceStringDescriptions)
+{
+    const struct {
+        const char *description;
+        QString unit;
+    } cases[] = {
+        {"**", QStringLiteral("  ")},
+        {"#9", QStringLiteral("\t")},
+        {"#9,**", QStringLiteral("\t  ")},
+        {"#ab", QString(QChar(20))},
+        {"", QString()},
+        {" , ,", QString()},
+        {" *** ", QStringLiteral("   ")},
+        {"#32,#9", QStringLiteral(" \t")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.description);
+        TXMLSaver saver;
+        saver.SetLevelSpaceString(QString::fromUtf8(c.description));
+        EXPECT_EQ(saver.LevelSpaceString(), c.unit);
+        saver.SetLevel(2);
+        EXPECT_EQ(saver.GetLevelSpace(), c.unit + c.unit);
+        saver.SetLevel(-1);
+        EXPECT_EQ(saver.GetLevelSpace(), QString());
+    }
+}
+
+TEST_F(XmlWriterTest, EscapingAndItsReverse)
+{
+    const struct {
+        const char *text;
+        const char *escaped;
+    } escapes[] = {
+        {"<&\"\"", "&lt;&amp;&quot;&quot;"},
+        {"a'b>c", "a&apos;b&gt;c"},
+        {"&amp;", "&amp;amp;"},
+        {"plain", "plain"},
+    };
+    TXMLTool tool;
+    for (const auto &c : escapes) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(tool.StrToXML(QString::fromUtf8(c.text)), QString::fromUtf8(c.escaped));
+        EXPECT_EQ(tool.XMLToStr(tool.StrToXML(QString::fromUtf8(c.text))), QString::fromUtf8(c.text));
+    }
+    const struct {
+        const char *text;
+        const char *plain;
+    } reverses[] = {
+        {"&LT;", "<"},
+        {"a & b", "a & b"},
+        {"&nbsp;", "&"},
+        {"&#233;&#x10D;", "éč"},
+        {"&Amp;lt;", "&lt;"},
+        {"x;&", "x;&"},
+    };
+    for (const auto &c : reverses) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(tool.XMLToStr(QString::fromUtf8(c.text)), QString::fromUtf8(c.plain));
+    }
+}
+
+TEST_F(XmlWriterTest, BaseRootElementIsOneEmptyTag)
+{
+    TXMLSaver saver;
+    saver.SetFileName(path(QStringLiteral("root.xml")));
+    saver.SetRootElement(QStringLiteral("DATAISLH"));
+    saver.DoIt();
+    EXPECT_EQ(linesOf(saver.FileName()),
+              QStringList({QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1250\" ?>"),
+                           QStringLiteral("<DATAISLH/>")}));
+    EXPECT_TRUE(ReadBytes(saver.FileName()).endsWith("<DATAISLH/>\r\n"));
+}
+
+TEST_F(XmlWriterTest, TreeWriterLines)
+{
+    auto tree = load(writeFile(QStringLiteral("in.xml"),
+                               QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1250\"?>\n"
+                                              "<R a=\"1\">\n  <E/>\n  <T>text</T>\n</R>\n")));
+    ASSERT_TRUE(tree);
+    TXMLSave save;
+    save.SetInput(tree.get());
+    save.SetFileName(path(QStringLiteral("out.xml")));
+    save.DoIt();
+    EXPECT_EQ(linesOf(save.FileName()),
+              QStringList({QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1250\"?>"),
+                           QStringLiteral("<R a=\"1\">"), QStringLiteral("<E/>"), QStringLiteral("<T>text</T>"),
+                           QStringLiteral("</R>")}));
+}
+
+TEST_F(XmlWriterTest, TreeWriterRefusesBadInputWithMessage)
+{
+    TXMLSave save;
+    TOwnerEntity notAFile;
+    save.SetInput(&notAFile);
+    save.SetFileName(path(QStringLiteral("bad.xml")));
+    save.DoIt();
+    TXML_FileElement file;
+    save.SetInput(&file);
+    save.SetFileName(QString());
+    save.DoIt();
+    EXPECT_EQ(messages(), QStringList({QStringLiteral("xml input is not valid XML element!"),
+                                       QStringLiteral("xml FileName err!: \"\"")}));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("bad.xml"))));
+}
+
+TEST_F(XmlWriterTest, WrittenTreesPassXmllintAndReadBackTheSame)
+{
+    const QDir folder(QStringLiteral(VOREM_TEST_DATA "/wellformed"));
+    QStringList files;
+    for (const QString &name : folder.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name))
+        files << folder.filePath(name);
+    // Texts with the five special characters, letters the code page lacks
+    // and a text beside child elements.
+    files << writeFile(QStringLiteral("special.xml"),
+                       QStringLiteral("<r a=\"&lt;&amp;&gt;&quot;&apos;\">before<c t=\"&#8594; &#937;\">&amp; "
+                                      "č &#8364; &#8594;</c>  <d/></r>"));
+    for (const QString &file : files) {
+        SCOPED_TRACE(file.toStdString());
+        auto tree = load(file);
+        ASSERT_TRUE(tree);
+        const QString first = DumpTree(tree.get());
+        TXMLSave save;
+        save.SetInput(tree.get());
+        save.SetFileName(path(QStringLiteral("copy.xml")));
+        save.DoIt();
+        QString lint;
+        EXPECT_EQ(RunXmllint({QStringLiteral("--noout"), save.FileName()}, &lint), 0) << lint.toStdString();
+        const QByteArray bytes = ReadBytes(save.FileName());
+        EXPECT_EQ(bytes.count('\n'), bytes.count("\r\n")) << "bare line feeds";
+        auto again = load(save.FileName());
+        ASSERT_TRUE(again);
+        EXPECT_EQ(DumpTree(again.get()), first);
+        EXPECT_TRUE(messages().isEmpty());
+    }
+}
+
+// A writer that fails half-way, as a full disk would.
+class TFailingSaver : public TXMLSaver {
+public:
+    void SaveRootElement() override
+    {
+        WriteLnToXML(QStringLiteral("<R>"));
+        throw EPluvoError(QStringLiteral("disk full"));
+    }
+};
+
+TEST_F(XmlWriterTest, FailedRunLeavesTheOldFile)
+{
+    const QString file = path(QStringLiteral("kept.xml"));
+    ASSERT_TRUE(WriteBytes(file, "<old/>\r\n"));
+    {
+        TFailingSaver saver;
+        saver.SetFileName(file);
+        EXPECT_THROW(saver.DoIt(), EPluvoError);
+    }
+    EXPECT_EQ(ReadBytes(file), QByteArray("<old/>\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({QStringLiteral("kept.xml")}));
+}
+
+TEST_F(XmlWriterTest, UnwritableTargetRaises)
+{
+    TXMLSaver saver;
+    saver.SetFileName(path(QStringLiteral("no/such/folder/x.xml")));
+    EXPECT_THROW(saver.DoIt(), EPluvoError);
+}
+
+} // namespace
+} // namespace xmltest
