@@ -15,7 +15,9 @@
 #include "forest/model/levels/e_Drevina.h"
 #include "forest/model/levels/e_NeporostniPrvky.h"
 
+#include <memory>
 #include <random>
+#include <vector>
 
 namespace bench {
 
@@ -98,6 +100,22 @@ inline Gen98BenchStore &spreadBenchStore()
     static std::mt19937 rng(20261213);
     static Gen98BenchStore store([](pluvo::TOddeleni &odd) { spreadValues(odd, rng); });
     return store;
+}
+
+// The compartments of the spread store read once into the model, for the
+// benchmarks that time what follows the reading.
+inline std::vector<std::unique_ptr<pluvo::TOddeleni>> &spreadBenchCompartments()
+{
+    static std::vector<std::unique_ptr<pluvo::TOddeleni>> all = [] {
+        std::vector<std::unique_ptr<pluvo::TOddeleni>> out;
+        auto m = spreadBenchStore().folder.open();
+        m->TB_ODD.first();
+        pluvo::Gen98CompartmentReader reader(*m, pluvo::BezBarvy1);
+        while (auto odd = reader.next())
+            out.push_back(std::move(odd));
+        return out;
+    }();
+    return all;
 }
 
 } // namespace bench

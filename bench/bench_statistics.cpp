@@ -130,16 +130,8 @@ BENCHMARK(BM_DamageOfficeExtractRunWithReading)->Iterations(3)->Unit(benchmark::
 // The compartments of the store, read once.
 std::vector<std::unique_ptr<TOddeleni>> &nacteneOddeleni()
 {
-    static std::vector<std::unique_ptr<TOddeleni>> all = [] {
-        std::vector<std::unique_ptr<TOddeleni>> out;
-        auto m = store().folder.open();
-        m->TB_ODD.first();
-        Gen98CompartmentReader reader(*m, BezBarvy1);
-        while (auto odd = reader.next())
-            out.push_back(std::move(odd));
-        return out;
-    }();
-    return all;
+    store();
+    return bench::spreadBenchCompartments();
 }
 
 // Our sets over the read compartments and their tables.

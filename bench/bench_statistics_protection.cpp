@@ -103,16 +103,8 @@ BENCHMARK(BM_ProtectionRunWithReadingTablesAndWorkbooks)->Iterations(3)->Unit(be
 
 std::vector<std::unique_ptr<TOddeleni>> &oddeleniOchrany()
 {
-    static std::vector<std::unique_ptr<TOddeleni>> all = [] {
-        std::vector<std::unique_ptr<TOddeleni>> out;
-        auto m = storeOchrany().folder.open();
-        m->TB_ODD.first();
-        Gen98CompartmentReader reader(*m, BezBarvy1);
-        while (auto odd = reader.next())
-            out.push_back(std::move(odd));
-        return out;
-    }();
-    return all;
+    storeOchrany();
+    return bench::spreadBenchCompartments();
 }
 
 double naseOchrana(const QString &slozka)
