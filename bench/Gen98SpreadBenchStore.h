@@ -5,16 +5,60 @@
 // ages from 0 to 200, rotations, regeneration periods, afforestation kinds,
 // thinnings and species heights, stands threat zones and managers, species
 // pollution and genetic classes, and the damage row of the first species of
-// a storey a spread kind and extent, so that statistics see many keys. Only
-// values change: the store has the rows of the bench store.
+// a storey a spread kind and extent, stands special statuses and
+// organisational levels, and areal elements nature-protection codes, so
+// that statistics see many keys. Only values change: the store has the rows
+// of the bench store.
 
 #include "Gen98BenchStore.h"
 
 #include "forest/model/levels/e_Drevina.h"
+#include "forest/model/levels/e_NeporostniPrvky.h"
 
+#include <memory>
 #include <random>
+#include <vector>
 
 namespace bench {
+
+// Nature protection, special statuses and organisational levels spread
+// over the stands and their areal elements. The values come from an
+// engine of their own, seeded by the compartment, so that adding them left
+// every other spread value as it was.
+inline void spreadProtection(pluvo::TOddeleni &odd)
+{
+    using namespace pluvo;
+    std::mt19937 rng(7919u * unsigned(odd.ODD()) + 17u);
+    auto pick = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(rng); };
+    static const char *const statuty[] = {"5", "55", "56", "7", "08"};
+    static const char *const evl[] = {"", "", "1001", "1002", "1001/1003"};
+    auto chran = [&](TLesniPlosnyPrvek &e) {
+        e.FCHKO_KOD = pick(0, 2) ? pick(1, 4) : 0;
+        e.FCHKO_Z_KOD = pick(1, 4);
+        e.FPO_KOD = pick(0, 1) ? pick(1, 5) : 0;
+        e.FNP_KOD = pick(0, 5) == 0 ? pick(1, 2) : 0;
+        e.FNP_Z_KOD1 = pick(1, 4);
+        e.FPP_KOD = pick(0, 7) == 0 ? pick(1, 30) : 0;
+        e.FPR_KOD = pick(0, 7) == 0 ? pick(1, 30) : 0;
+        e.FSCHU_KOD = pick(0, 9) == 0 ? pick(1, 5) : 0;
+        e.SetEVL_KODLom(QString::fromLatin1(evl[pick(0, 4)]));
+    };
+    for (TDilec *dil : ChildrenOf<TDilec>(odd.DilecMN()))
+        for (TPorost *por : ChildrenOf<TPorost>(dil->PorostMN())) {
+            por->SetPropertyStringByName(QStringLiteral("ZVL_STATUT"), QString::fromLatin1(statuty[pick(0, 4)]));
+            por->SetPropertyStringByName(QStringLiteral("ORG_UROVEN1"), QString::number(pick(1, 3)));
+            por->SetPropertyStringByName(QStringLiteral("ORG_UROVEN2"), QString::number(pick(1, 6)));
+            por->SetPropertyStringByName(QStringLiteral("ORG_UROVEN3"), QString::number(pick(1, 12)));
+            for (TPorostniSkupina *psk : ChildrenOf<TPorostniSkupina>(por->PorostniSkupinaMN()))
+                chran(*psk);
+            for (TBezlesi *bzl : ChildrenOf<TBezlesi>(por->BezlesiMN()))
+                chran(*bzl);
+            for (TJinyPozemek *jp : ChildrenOf<TJinyPozemek>(por->JinyPozemekMN()))
+                chran(*jp);
+            for (TOstatni *ost : ChildrenOf<TOstatni>(por->OstatniMN()))
+                chran(*ost);
+        }
+}
 
 inline void spreadValues(pluvo::TOddeleni &odd, std::mt19937 &rng)
 {
@@ -47,6 +91,7 @@ inline void spreadValues(pluvo::TOddeleni &odd, std::mt19937 &rng)
                     }
                 }
         }
+    spreadProtection(odd);
 }
 
 // The bench store with spread values, written on first use.
@@ -55,6 +100,22 @@ inline Gen98BenchStore &spreadBenchStore()
     static std::mt19937 rng(20261213);
     static Gen98BenchStore store([](pluvo::TOddeleni &odd) { spreadValues(odd, rng); });
     return store;
+}
+
+// The compartments of the spread store read once into the model, for the
+// benchmarks that time what follows the reading.
+inline std::vector<std::unique_ptr<pluvo::TOddeleni>> &spreadBenchCompartments()
+{
+    static std::vector<std::unique_ptr<pluvo::TOddeleni>> all = [] {
+        std::vector<std::unique_ptr<pluvo::TOddeleni>> out;
+        auto m = spreadBenchStore().folder.open();
+        m->TB_ODD.first();
+        pluvo::Gen98CompartmentReader reader(*m, pluvo::BezBarvy1);
+        while (auto odd = reader.next())
+            out.push_back(std::move(odd));
+        return out;
+    }();
+    return all;
 }
 
 } // namespace bench

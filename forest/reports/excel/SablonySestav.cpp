@@ -102,6 +102,42 @@ struct Popis {
 const std::vector<Popis> &Popisy()
 {
     static const std::vector<Popis> popisy = {
+        // Block 3: the unit in (2, 1) and (2, 5), column headings in row 5;
+        // the format rows 6 (section heading), 7 (protected area), 11 (first
+        // line of an organisational unit), 12 (further lines), 14 (unit and
+        // zone subtotals), 17 (area subtotal) and 18 (section total) are
+        // copied from row 20 on; rows 6 to 19 go.
+        {"SkOchrPrir",
+         [](excel::Workbook &, Kresba &k) {
+             k.nadpis(QStringLiteral("Plochy ochrany přírody podle oddělení a organizačních jednotek"), 9);
+             k.hlavicky(5, 1, {QStringLiteral("Chráněné území"), QStringLiteral("Organizační jednotka"),
+                               QStringLiteral("Odd."), QStringLiteral("Dílce, porosty, skupiny"),
+                               QStringLiteral("Porostní půda (ha)"), QStringLiteral("Bezlesí (ha)"),
+                               QStringLiteral("Jiné pozemky (ha)"), QStringLiteral("PUPFL (ha)"),
+                               QStringLiteral("Ostatní plochy (ha)")});
+             k.tucne(6, 2);
+             k.vzorovyRadek(6, 9, BorderWeight::Medium);
+             k.tucne(7, 1);
+             k.tucne(11, 2);
+             k.vzorovyRadek(11, 9);
+             k.vzorovyRadek(12, 9);
+             k.tucne(14, 1);
+             k.vzorovyRadek(14, 9, BorderWeight::Thin);
+             k.tucne(17, 1);
+             k.vzorovyRadek(17, 9, BorderWeight::Medium);
+             k.tucne(18, 1);
+             k.vzorovyRadek(18, 9, BorderWeight::Thick);
+         }},
+        // Block 4: the unit in (2, 2) and (2, 5), column headings in row 4;
+        // the sections from row 5 down, their borders drawn by the block.
+        {"OchrPrSum",
+         [](excel::Workbook &, Kresba &k) {
+             k.nadpis(QStringLiteral("Plochy zvláště chráněných území, NATURA 2000 a zvláštních statutů"), 8);
+             k.hlavicky(4, 1, {QStringLiteral("Kód"), QStringLiteral("Název"), QStringLiteral("Porostní půda (ha)"),
+                               QStringLiteral("Bezlesí (ha)"), QStringLiteral("Jiné pozemky (ha)"),
+                               QStringLiteral("PUPFL celkem (ha)"), QStringLiteral("Ostatní plochy (ha)"),
+                               QStringLiteral("Podíl z LHC (%)")});
+         }},
         // Block 47: the rows go from row 2 down, heights by share class in
         // columns 2 to 12, the growth-table heights in 13 to 18, the median
         // in 19; the site-index matrix goes to a sheet of its own.

@@ -14,28 +14,6 @@ namespace pluvo {
 
 namespace {
 
-// The kinds of areal element of a stand, in the order the office sets
-// visit them.
-enum class DruhPlochy { Skupina, Bezlesi, JinyPozemek, Ostatni };
-
-// Every areal element of a stand with its kind: stand groups, non-stocked
-// land, other land and (when `vcetneOstatnich`) other areas.
-template <typename Fn> void proKazdyPlosnyPrvek(TPorost &por, bool vcetneOstatnich, Fn &&fn)
-{
-    auto kazdy = [&](TLesniMnozina *set, DruhPlochy druh) {
-        if (!set)
-            return;
-        for (int i = 0; i < set->GetCount(); ++i)
-            if (auto *e = dynamic_cast<TLesniPlosnyPrvek *>(set->Get(i)))
-                fn(*e, druh);
-    };
-    kazdy(por.ExistujiciPorostniSkupinaMN(), DruhPlochy::Skupina);
-    kazdy(por.ExistujiciBezlesiMN(), DruhPlochy::Bezlesi);
-    kazdy(por.ExistujiciJinyPozemekMN(), DruhPlochy::JinyPozemek);
-    if (vcetneOstatnich)
-        kazdy(por.ExistujiciOstatniMN(), DruhPlochy::Ostatni);
-}
-
 QString klicUradu(int urad)
 {
     return forest::PadLeft(QString::number(urad), 10, QLatin1Char('-'));

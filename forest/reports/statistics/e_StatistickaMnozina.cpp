@@ -3,14 +3,17 @@
 #include "forest/codelists/ForestFiles.h"
 #include "forest/model/levels/e_Drevina.h"
 #include "forest/model/levels/e_HierarchieMnoziny.h"
+#include "forest/model/levels/e_NeporostniPrvky.h"
 #include "forest/model/levels/e_Oddeleni.h"
 #include "forest/model/levels/e_PorostniSkupina.h"
+#include "forest/model/sets/ForestText.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <map>
 
 namespace pluvo {
@@ -122,6 +125,19 @@ void TStatistickaMnozina::proKazdouEtaz(TOddeleni &odd, const std::function<void
     });
 }
 
+void TStatistickaMnozina::proKazdyPlosnyPrvek(TPorost &por, bool vcetneOstatnich,
+                                              const std::function<void(TLesniPlosnyPrvek &, DruhPlochy)> &visit)
+{
+    auto kazdy = [&](TLesniMnozina *set, DruhPlochy druh) {
+        proKazdyPrvekTypu<TLesniPlosnyPrvek>(set, [&](TLesniPlosnyPrvek &e) { visit(e, druh); });
+    };
+    kazdy(por.ExistujiciPorostniSkupinaMN(), DruhPlochy::Skupina);
+    kazdy(por.ExistujiciBezlesiMN(), DruhPlochy::Bezlesi);
+    kazdy(por.ExistujiciJinyPozemekMN(), DruhPlochy::JinyPozemek);
+    if (vcetneOstatnich)
+        kazdy(por.ExistujiciOstatniMN(), DruhPlochy::Ostatni);
+}
+
 void TStatistickaMnozina::proKazdouDrevinu(TEtaz &etaz, const std::function<void(TDrevina &)> &visit)
 {
     TDrevinaMN *set = etaz.ExistujiciDrevinaMN();
@@ -156,6 +172,28 @@ bool TStatistickaMnozina::infoNaRade()
 
 namespace {
 
+// dBASE holds at most this many characters in a text field.
+constexpr int kNejdelsiTextDbf = 254;
+
+// Cuts every text of the record that is longer than its field to the
+// field's width; the number of texts cut.
+int orizniTextyNaPole(bde::Row &zaznam, const QList<bde::FieldDef> &pole)
+{
+    int oriznuto = 0;
+    for (qsizetype i = 0; i < zaznam.size() && i < pole.size(); ++i) {
+        const bde::FieldDef &f = pole[i];
+        if (f.type != bde::FieldType::String || f.size <= 0 || zaznam[i].typeId() != QMetaType::QString)
+            continue;
+        QString text = zaznam[i].toString();
+        if (text.size() <= f.size)
+            continue;
+        text.truncate(f.size);
+        zaznam[i] = text;
+        ++oriznuto;
+    }
+    return oriznuto;
+}
+
 // The files of a table written under a working name, main file first.
 QStringList souboryTabulky(const QString &path)
 {
@@ -187,6 +225,8 @@ bool TStatistickaMnozina::DoTabulky(const QString &path)
             // dBASE names a field by at most ten characters: a longer
             // name keeps its first ten, as dBASE tools shorten it.
             f.name.truncate(10);
+            if (f.type == bde::FieldType::String)
+                f.size = std::min(f.size, kNejdelsiTextDbf);
         }
     }
     if (paradox)
@@ -201,6 +241,7 @@ bool TStatistickaMnozina::DoTabulky(const QString &path)
             break;
     }
     const bde::FormatDriver &driver = bde::formatDriver(format);
+    int oriznuto = 0;
     try {
         driver.create(working, schema, {});
         predZaznamy();
@@ -208,8 +249,10 @@ bool TStatistickaMnozina::DoTabulky(const QString &path)
         {
             auto table = driver.open(working, {});
             for (TElement *row : radky())
-                for (const bde::Row &zaznamRadku : zaznamy(*row))
+                for (bde::Row &zaznamRadku : zaznamy(*row)) {
+                    oriznuto += orizniTextyNaPole(zaznamRadku, schema.fields);
                     table->insertRow(zaznamRadku);
+                }
             info(QStringLiteral("Pred close ") + popis.stitek + QLatin1Char(' '));
         }
         bde::replaceTableFiles(bde::resolveCaseInsensitive(path), souboryTabulky(working));
@@ -219,6 +262,10 @@ bool TStatistickaMnozina::DoTabulky(const QString &path)
         throw;
     }
     info(QStringLiteral("Za close ") + popis.stitek + QLatin1Char(' '));
+    if (oriznuto > 0)
+        ProtokolRadek(QStringLiteral("Tabulka ") + QFileInfo(path).fileName() +
+                      QStringLiteral(": textů delších než jejich pole, zkrácených na šířku pole: ") +
+                      QString::number(oriznuto));
     return true;
 }
 

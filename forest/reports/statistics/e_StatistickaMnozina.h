@@ -27,6 +27,10 @@ class TPorost;
 class TPorostniSkupina;
 class TEtaz;
 class TDrevina;
+class TLesniPlosnyPrvek;
+
+// The kinds of areal element of a stand, in the order the sets visit them.
+enum class DruhPlochy { Skupina, Bezlesi, JinyPozemek, Ostatni };
 
 // What a set's summary table holds: its label in the info lines, its fields
 // and, for Paradox tables, how many leading fields form the primary key
@@ -63,7 +67,10 @@ public:
     // primary key, ".dbf": dBASE) when the gate is on; false with the gate
     // off, the file untouched. The table is written beside the target under
     // a working name and renamed over it only when whole: a failure throws
-    // the table engine's error and leaves an older file as it was.
+    // the table engine's error and leaves an older file as it was. A text
+    // longer than its field is cut to the field (dBASE holds at most 254
+    // characters, so wider text fields become 254), and one protocol line
+    // per table says how many texts were cut.
     bool DoTabulky(const QString &path);
     // The second table of a set that writes two; false when it has none.
     virtual bool DoTabulkyJenHS(const QString &path)
@@ -87,6 +94,11 @@ public:
     static void proKazdyPorost(TOddeleni &odd, const std::function<void(TDilec &, TPorost &)> &visit);
     // Every storey of a stand in set order, with its stand group.
     static void proKazdouEtazPorostu(TPorost &por, const std::function<void(TPorostniSkupina &, TEtaz &)> &visit);
+    // Every areal element of a stand with its kind: stand groups, then
+    // non-stocked land, other land and (when `vcetneOstatnich`) other
+    // areas, each in set order.
+    static void proKazdyPlosnyPrvek(TPorost &por, bool vcetneOstatnich,
+                                    const std::function<void(TLesniPlosnyPrvek &, DruhPlochy)> &visit);
     // Every species row of a storey in set order.
     static void proKazdouDrevinu(TEtaz &etaz, const std::function<void(TDrevina &)> &visit);
     // Every damage row of a species in set order: its kind (POSKOZ_D) and

@@ -1,5 +1,6 @@
 #include "forest/reports/workbooks/BlokySestav.h"
 
+#include "forest/reports/workbooks/BlokyOchranyPrirody.h"
 #include "forest/reports/workbooks/BlokyPevnychRadku.h"
 #include "forest/reports/workbooks/BlokyPoskozeniAUradu.h"
 #include "forest/reports/workbooks/BlokyVekovychStupnu.h"
@@ -24,8 +25,8 @@ const std::vector<BlokSestavy> &BlokySestavLCR()
     static const std::vector<BlokSestavy> bloky = {
         {1, "porPoKtg", "PorostyPoKategoriichMN", kPriznak, "porPoKtg", kPo, kC},
         {2, "porPoKtgBzlJp", "PorostyPoKategoriichBzlJpMN", kPriznak, "porPoKtgBzlJp", kPo, kC},
-        {3, "SkOchrPrir", "SkupinyOchrPrirMN", kPriznak, "SkOchrPrir", kBez, kC},
-        {4, "OchrPrSum", "PlochyOchrPrirMN", kPriznak, "OchrPrSum", kBez, kC},
+        {3, "SkOchrPrir", "SkupinyOchrPrirMN", kPriznak, "SkOchrPrir", kBez, kC, &VyplnBlok3},
+        {4, "OchrPrSum", "PlochyOchrPrirMN", kPriznak, "OchrPrSum", kBez, kC, &VyplnBlok4},
         {5, "SoubPoKtg", "LEtazeDleKtgHSMN", "ProvadetVypocetSum", "SoubPoKtg", kPo, kC},
         {6, "EtKtgHS", "LEtazeDleKtgHSMN", "ProvadetVypocetEt", "EtKtgHS", kPo, kC},
         {7, "SoubPoRevirech", "LEtazeDleReviruHSMN", kPriznak, "SoubPoRevirech", kPo, kC},

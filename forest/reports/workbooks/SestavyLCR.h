@@ -64,6 +64,19 @@ struct HodnotaBunky {
 // offsets 0, 1, 2 ... Numbers are written as they are, zero included.
 void VlozRadekPredKonec(int i, const std::vector<HodnotaBunky> &bunky);
 
+// Ends a block whose filling was given a set of a class it cannot fill (a
+// wiring fault of the run): a protocol line names both, and the block is
+// skipped (SestavaPreskocena).
+[[noreturn]] void SadaBlokuNeumiVyplnit(const TStatistickaMnozina &sada, const char *blok);
+
+// The set a filling was given, of the class S it reads.
+template <typename S> S &SadaBloku(TStatistickaMnozina &sada, const char *blok)
+{
+    if (auto *s = dynamic_cast<S *>(&sada))
+        return *s;
+    SadaBlokuNeumiVyplnit(sada, blok);
+}
+
 // The rows of a set of the row class R, in set order.
 template <typename R> std::vector<R *> RadkySady(const TStatistickaMnozina &sada)
 {

@@ -27,6 +27,8 @@ TEST(SablonySestav, EveryTemplateHasTheRowsItsBlockUses)
         std::vector<int> vzoroveRadky;
         const char *dalsiList;
     } pripady[] = {
+        {"SkOchrPrir", {6, 11, 12, 14, 17, 18}, nullptr},
+        {"OchrPrSum", {}, nullptr},
         {"VekVyska", {}, "Zast.bonit ve věk. stupních"},
         {"plVek", {6}, nullptr},
         {"KubVekDR", {}, nullptr},

@@ -293,6 +293,8 @@ TEST_F(StatisticsRunTest, SlotsOfTheUnitMakeTheRealSets)
         {"PlochyORP_SK_BzlJpOstMN", "TPlochyORP_SK_BzlJpOstMN", 0},
         {"VybLHPZurnakMN", "TVybLHPZurnakMN", 0},
         {"VybLHPZurnakDrevinyMN", "TVybLHPZurnakDrevinyMN", 0},
+        {"PlochyOchrPrirMN", "TPlochyOchrPrirMN", 0},
+        {"SkupinyOchrPrirMN", "TSkupinyOchrPrirMN", 0},
     };
     TLesniCelek unit;
     for (const auto &c : cases) {
@@ -309,7 +311,7 @@ TEST_F(StatisticsRunTest, SlotsOfTheUnitMakeTheRealSets)
     }
     // A slot whose set this program does not have yet is no set, and says
     // nothing when the run asks for it.
-    EXPECT_EQ(StatistickaSadaCelku(unit, QStringLiteral("PlochyOchrPrirMN")), nullptr);
+    EXPECT_EQ(StatistickaSadaCelku(unit, QStringLiteral("PlochyLvsMN")), nullptr);
     EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join('\n').toStdString();
 }
 
