@@ -30,7 +30,7 @@
 #include "forest/stores/paradox/Ovr98.h"
 #include "forest/unit/e_LesniCelek.h"
 
-#include "Gen98SpreadBenchStore.h"
+#include "StatisticsBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -50,7 +50,7 @@ using Clock = std::chrono::steady_clock;
 
 double sekundyOd(Clock::time_point start)
 {
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return bench::secondsSince(start);
 }
 
 const QStringList &sadyBehu()
@@ -63,12 +63,7 @@ const QStringList &sadyBehu()
 
 bench::Gen98BenchStore &store()
 {
-    static const bool registered = [] {
-        InitStatisticsModule();
-        return true;
-    }();
-    (void)registered;
-    return bench::spreadBenchStore();
+    return bench::statisticsStore();
 }
 
 // The store written once, before anything is timed.
@@ -93,14 +88,7 @@ const QStringList &sadySkodUraduVypisu()
 int behSReadingem(const QStringList &sady)
 {
     TLesniCelek unit;
-    unit.SetProgramovyAdresar(store().folder.program());
-    unit.NajdiTypDatLHP(false, store().folder.source(), true, false, false, true);
-    for (const QString &s : sady)
-        StatistickaSadaCelku(unit, s)->SetProvadetVypocet(true);
-    if (!ProvedVypocty(unit)) {
-        std::fprintf(stderr, "%s\n", qPrintable(store().host.messages().join(QLatin1Char('\n'))));
-        std::abort();
-    }
+    bench::runStatistics(unit, sady);
     return int(UlozVypocty(unit).soubory.size());
 }
 
@@ -129,16 +117,7 @@ BENCHMARK(BM_DamageOfficeExtractRunWithReading)->Iterations(3)->Unit(benchmark::
 // The compartments of the store, read once.
 std::vector<std::unique_ptr<TOddeleni>> &nacteneOddeleni()
 {
-    static std::vector<std::unique_ptr<TOddeleni>> all = [] {
-        std::vector<std::unique_ptr<TOddeleni>> out;
-        auto m = store().folder.open();
-        m->TB_ODD.first();
-        Gen98CompartmentReader reader(*m, BezBarvy1);
-        while (auto odd = reader.next())
-            out.push_back(std::move(odd));
-        return out;
-    }();
-    return all;
+    return bench::statisticsCompartments();
 }
 
 // Our sets over the read compartments and their tables.
@@ -174,11 +153,7 @@ double nasePocitani(const QString &slozka)
 
 void sqlExec(sqlite3 *db, const char *sql)
 {
-    char *error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "%s: %s\n", sql, error ? error : "");
-        std::abort();
-    }
+    bench::sqlExecOrAbort(db, sql);
 }
 
 // The same rows into SQLite in one transaction, summed by GROUP BY.
@@ -260,13 +235,7 @@ double sqlPocitani(long &radku)
         "SUM(CASE WHEN vek <= 40 THEN tv_p END), SUM(CASE WHEN vek > 40 THEN tv_p END) FROM etaz",
         "SELECT COUNT(*), SUM(plocha), SUM(MAX(druhu, 1)) FROM etaz",
     };
-    for (const char *sql : dotazy) {
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-        }
-        sqlite3_finalize(st);
-    }
+    bench::sqlQueriesToTheEnd(db, {std::begin(dotazy), std::end(dotazy)});
     sqlite3_close(db);
     return sekundyOd(start);
 }

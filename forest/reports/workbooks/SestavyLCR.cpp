@@ -110,6 +110,14 @@ QString CestaSablony(const QString &slozkaProgramu, const QString &sablona)
     return QDir(slozkaProgramu).filePath(QStringLiteral("sablony/") + sablona + QStringLiteral(".xltx"));
 }
 
+void SadaBlokuNesedi(TStatistickaMnozina &mnozina, const char *blok)
+{
+    const QString zprava = QStringLiteral("Sestava \"%1\" dostala sadu %2, kterou neumí vyplnit.")
+                               .arg(QLatin1String(blok), mnozina.ClassName());
+    ProtokolRadek(zprava);
+    throw SestavaPreskocena(zprava);
+}
+
 void VlozRadekPredKonec(int i, const std::vector<HodnotaBunky> &bunky)
 {
     VlozRadekPredPojmenovanouBunku(QStringLiteral("konec"));

@@ -64,6 +64,19 @@ struct HodnotaBunky {
 // offsets 0, 1, 2 ... Numbers are written as they are, zero included.
 void VlozRadekPredKonec(int i, const std::vector<HodnotaBunky> &bunky);
 
+// Ends a block whose filling was given a set of another class than it
+// reads (a wiring fault of the run): named in the protocol, the block
+// skipped (SestavaPreskocena).
+[[noreturn]] void SadaBlokuNesedi(TStatistickaMnozina &mnozina, const char *blok);
+
+// The set a filling was given, of the class S it reads.
+template <typename S> S &SadaBloku(TStatistickaMnozina &mnozina, const char *blok)
+{
+    if (auto *sada = dynamic_cast<S *>(&mnozina))
+        return *sada;
+    SadaBlokuNesedi(mnozina, blok);
+}
+
 // The rows of a set of the row class R, in set order.
 template <typename R> std::vector<R *> RadkySady(const TStatistickaMnozina &sada)
 {
