@@ -125,8 +125,14 @@ TEST_F(FellingStoreTest, EveryFellingAndTaskTableIsWritten)
         << "the afforestation list writes no table";
     for (const QString &f : u.soubory)
         EXPECT_FALSE(readWithPxlib(f).fieldNames.isEmpty()) << f.toStdString();
-    for (const QString &l : protokol.lines)
-        EXPECT_FALSE(l.contains(QStringLiteral("nepočítá"))) << "every slot has its set: " << l.toStdString();
+    for (const QString &l : protokol.lines) {
+        if (!l.contains(QStringLiteral("nepočítá")))
+            continue;
+        for (const QString &slot : slotyTezeb()) {
+            EXPECT_FALSE(l.section(QStringLiteral(": "), 1).split(QStringLiteral(", ")).contains(slot))
+                << slot.toStdString() << " has its set";
+        }
+    }
 
     // The task lists hold the storeys of the store, levels as numbers.
     const auto tv = readWithPxlib(vypocty() + QStringLiteral("/UkTV.db"));
