@@ -57,13 +57,13 @@ inline std::vector<std::unique_ptr<pluvo::TOddeleni>> &statisticsCompartments()
     return all;
 }
 
-// The unit opened on the store with the given slots gated, every
+// The unit opened on the store with the given sets gated, every
 // compartment run through them; the run's failure ends the program.
-inline void runStatistics(pluvo::TLesniCelek &unit, const QStringList &slots)
+inline void runStatistics(pluvo::TLesniCelek &unit, const QStringList &sady)
 {
     unit.SetProgramovyAdresar(statisticsStore().folder.program());
     unit.NajdiTypDatLHP(false, statisticsStore().folder.source(), true, false, false, true);
-    for (const QString &s : slots)
+    for (const QString &s : sady)
         pluvo::StatistickaSadaCelku(unit, s)->SetProvadetVypocet(true);
     if (!pluvo::ProvedVypocty(unit)) {
         std::fprintf(stderr, "%s\n", qPrintable(statisticsStore().host.messages().join(QLatin1Char('\n'))));
