@@ -94,11 +94,47 @@ inline void spreadValues(pluvo::TOddeleni &odd, std::mt19937 &rng)
     spreadProtection(odd);
 }
 
+// Fellings and tasks spread over the storeys and species of a compartment:
+// renewal and tending areas and volumes, cleanings with their repetitions
+// and urgencies, species diameters, and the stands' organisational levels
+// (numbered, lettered and empty), so that the felling and task sets see
+// many rows, pairs and pages. Added after the values above: those stay.
+inline void spreadFellings(pluvo::TOddeleni &odd, std::mt19937 &rng)
+{
+    using namespace pluvo;
+    auto pick = [&](int from, int to) { return QString::number(std::uniform_int_distribution<int>(from, to)(rng)); };
+    static const char *const urovne[] = {"1", "2", "3", "A4", ""};
+    for (TDilec *dil : ChildrenOf<TDilec>(odd.DilecMN()))
+        for (TPorost *por : ChildrenOf<TPorost>(dil->PorostMN())) {
+            por->SetPropertyStringByName(QStringLiteral("ORG_UROVEN1"), QString::fromLatin1(urovne[rng() % 5]));
+            por->SetPropertyStringByName(QStringLiteral("ORG_UROVEN2"), QString::fromLatin1(urovne[rng() % 5]));
+            for (TPorostniSkupina *psk : ChildrenOf<TPorostniSkupina>(por->PorostniSkupinaMN()))
+                for (TEtaz *etaz : ChildrenOf<TEtaz>(psk->EtazMN())) {
+                    const bool obnova = rng() % 3 == 0;
+                    etaz->SetPropertyStringByName(QStringLiteral("TO_P"),
+                                                  QString::number(obnova ? (1 + int(rng() % 60)) / 10.0 : 0.0));
+                    etaz->SetPropertyStringByName(QStringLiteral("TO_NAL"), pick(1, 3));
+                    etaz->SetPropertyStringByName(QStringLiteral("TO_DUVOD"), rng() % 4 == 0 ? pick(1, 6) : QString());
+                    etaz->SetPropertyStringByName(QStringLiteral("TV_POC"), pick(1, 2));
+                    etaz->SetPropertyStringByName(QStringLiteral("PRO_POC"), pick(1, 2));
+                    etaz->SetPropertyStringByName(QStringLiteral("PRO_NAL"), pick(0, 1));
+                    for (TDrevina *dr : ChildrenOf<TDrevina>(etaz->DrevinaMN())) {
+                        dr->SetPropertyStringByName(QStringLiteral("TLOUSTKA"), pick(8, 60));
+                        dr->SetPropertyStringByName(QStringLiteral("DR_TO"), obnova ? pick(0, 80) : QStringLiteral("0"));
+                        dr->SetPropertyStringByName(QStringLiteral("DR_TV"), rng() % 2 ? pick(0, 30) : QStringLiteral("0"));
+                    }
+                }
+        }
+}
+
 // The bench store with spread values, written on first use.
 inline Gen98BenchStore &spreadBenchStore()
 {
     static std::mt19937 rng(20261213);
-    static Gen98BenchStore store([](pluvo::TOddeleni &odd) { spreadValues(odd, rng); });
+    static Gen98BenchStore store([](pluvo::TOddeleni &odd) {
+        spreadValues(odd, rng);
+        spreadFellings(odd, rng);
+    });
     return store;
 }
 

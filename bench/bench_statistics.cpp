@@ -51,7 +51,7 @@ using Clock = std::chrono::steady_clock;
 
 double sekundyOd(Clock::time_point start)
 {
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return bench::secondsSince(start);
 }
 
 const QStringList &sadyBehu()
@@ -64,12 +64,7 @@ const QStringList &sadyBehu()
 
 bench::Gen98BenchStore &store()
 {
-    static const bool registered = [] {
-        InitStatisticsModule();
-        return true;
-    }();
-    (void)registered;
-    return bench::spreadBenchStore();
+    return bench::statisticsStore();
 }
 
 // The store written once, before anything is timed.
@@ -94,14 +89,7 @@ const QStringList &sadySkodUraduVypisu()
 int behSReadingem(const QStringList &sady)
 {
     TLesniCelek unit;
-    unit.SetProgramovyAdresar(store().folder.program());
-    unit.NajdiTypDatLHP(false, store().folder.source(), true, false, false, true);
-    for (const QString &s : sady)
-        StatistickaSadaCelku(unit, s)->SetProvadetVypocet(true);
-    if (!ProvedVypocty(unit)) {
-        std::fprintf(stderr, "%s\n", qPrintable(store().host.messages().join(QLatin1Char('\n'))));
-        std::abort();
-    }
+    bench::runStatistics(unit, sady);
     return int(UlozVypocty(unit).soubory.size());
 }
 
@@ -245,13 +233,7 @@ double sqlPocitani(long &radku)
         "SUM(CASE WHEN vek <= 40 THEN tv_p END), SUM(CASE WHEN vek > 40 THEN tv_p END) FROM etaz",
         "SELECT COUNT(*), SUM(plocha), SUM(MAX(druhu, 1)) FROM etaz",
     };
-    for (const char *sql : dotazy) {
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-        }
-        sqlite3_finalize(st);
-    }
+    bench::sqlQueriesToTheEnd(db, {std::begin(dotazy), std::end(dotazy)});
     sqlite3_close(db);
     return sekundyOd(start);
 }

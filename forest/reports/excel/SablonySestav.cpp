@@ -48,6 +48,11 @@ struct Kresba {
     {
         list.setCharactersFont(radek, sloupec, 1, 200, QStringLiteral("Arial"), 10, QStringLiteral("Tučné"));
     }
+    // A workbook-level name of one cell of the sheet.
+    void jmeno(excel::Workbook &wb, const QString &nazev, int radek, int sloupec)
+    {
+        wb.defineName(nazev, &list, {radek, sloupec, radek, sloupec});
+    }
 };
 
 QStringList Cisla(int od, int po, const QString &pripona = QStringLiteral("."))
@@ -94,6 +99,59 @@ QStringList TridyImisi()
     return texty;
 }
 
+
+// The felling lists written down from the cell "Zacatek" (row 5): the
+// unit's code and name in row 2 as header cells, the column headings in
+// row 4; the reason lists name the management sets they leave out in the
+// cell "neuvedene_HS" (3, 1).
+void SablonaSeznamuTezeb(excel::Workbook &wb, Kresba &k, const QString &nadpis, bool duvody)
+{
+    k.nadpis(nadpis, 10);
+    k.list.setString(2, 1, QStringLiteral("LHC:"));
+    k.jmeno(wb, QStringLiteral("LHC_KOD"), 2, 2);
+    k.jmeno(wb, QStringLiteral("LHC_NAZ"), 2, 3);
+    QStringList hlavicky{QStringLiteral("Odd."), QStringLiteral("Díl."), QStringLiteral("Por."), QStringLiteral("PSK"),
+                         QStringLiteral("Etáž"), QStringLiteral("Věk")};
+    if (duvody) {
+        k.jmeno(wb, QStringLiteral("neuvedene_HS"), 3, 1);
+        hlavicky << QStringLiteral("HS") << QStringLiteral("Důvod") << QStringLiteral("Plocha těžby (ha)")
+                 << QStringLiteral("Objem těžby (m³)");
+    } else {
+        hlavicky << QStringLiteral("Těž. %") << QStringLiteral("Plocha dle % (ha)")
+                 << QStringLiteral("Plocha těžby (ha)") << QStringLiteral("Objem těžby (m³)");
+    }
+    k.hlavicky(4, 1, hlavicky);
+    k.jmeno(wb, QStringLiteral("Zacatek"), 5, 1);
+}
+
+// The paginated task lists: rows 1 to 4 the page head (the unit in (1, 3),
+// the plan's validity in (1, 16) to (1, 19), administration and district
+// in (3, 3) and (3, 6)), rows 5 and 6 the column head with the ten years
+// of the plan in (6, 10) to (6, 19), rows 7 to 9 one task record, row 11
+// the total row; the block copies them from row 13 on and deletes rows 7
+// to 12 at the end.
+void SablonaSeznamuUkolu(Kresba &k, const QString &nadpis, const QString &plocha)
+{
+    k.list.setString(1, 1, QStringLiteral("LHC:"));
+    k.tucne(1, 1);
+    k.list.setString(1, 14, QStringLiteral("Platnost:"));
+    k.list.setString(2, 1, nadpis);
+    k.list.setCharactersFont(2, 1, 1, 200, QStringLiteral("Arial"), 12, QStringLiteral("Tučné"));
+    k.list.setString(3, 1, QStringLiteral("Správa:"));
+    k.list.setString(3, 5, QStringLiteral("Revír:"));
+    k.vzorovyRadek(4, 19, BorderWeight::Medium);
+    k.hlavicky(5, 1, {QStringLiteral("Označení"), QString(), QStringLiteral("Věk"), QStringLiteral("Plocha PSK"),
+                      QStringLiteral("Zásoba"), plocha, QStringLiteral("Objem"), QStringLiteral("Nal."),
+                      QStringLiteral("Opak."), QStringLiteral("Roky plánu")});
+    k.hlavicky(6, 1, {QString(), QString(), QStringLiteral("(roky)"), QStringLiteral("(ha)"), QStringLiteral("(m³)"),
+                      QStringLiteral("(ha)"), QStringLiteral("(m³)")});
+    k.hlavicky(6, 8, QStringList(12, QString()));
+    k.vzorovyRadek(9, 19);
+    k.list.setString(11, 1, QStringLiteral("celkem za stránku : "));
+    k.tucne(11, 1);
+    k.vzorovyRadek(11, 19, BorderWeight::Thin);
+}
+
 struct Popis {
     const char *nazev;
     std::function<void(excel::Workbook &, Kresba &)> kresli;
@@ -137,6 +195,59 @@ const std::vector<Popis> &Popisy()
                                QStringLiteral("Bezlesí (ha)"), QStringLiteral("Jiné pozemky (ha)"),
                                QStringLiteral("PUPFL celkem (ha)"), QStringLiteral("Ostatní plochy (ha)"),
                                QStringLiteral("Podíl z LHC (%)")});
+        // Blocks 17 to 20: the felling lists, one storey a row (the reason
+        // lists two rows, the reason text in the second).
+        {"VEL_TEZB",
+         [](excel::Workbook &wb, Kresba &k) { SablonaSeznamuTezeb(wb, k, QStringLiteral("Velké těžby"), false); }},
+        {"DUV_TEZBVse",
+         [](excel::Workbook &wb, Kresba &k) {
+             SablonaSeznamuTezeb(wb, k, QStringLiteral("Těžby s uvedeným důvodem"), true);
+         }},
+        {"DUV_TEZBPod80",
+         [](excel::Workbook &wb, Kresba &k) {
+             SablonaSeznamuTezeb(wb, k, QStringLiteral("Obnovní těžby v porostech do 80 let"), true);
+         }},
+        {"DUV_TEZB1ha",
+         [](excel::Workbook &wb, Kresba &k) {
+             SablonaSeznamuTezeb(wb, k, QStringLiteral("Obnovní těžby větší než 1 ha"), true);
+         }},
+        // Block 33: the title goes to (3, 4); the rows below "Zacatek" (4, 1).
+        {"SKubTezDr",
+         [](excel::Workbook &wb, Kresba &k) {
+             k.list.setString(2, 1, QStringLiteral("LHC:"));
+             k.jmeno(wb, QStringLiteral("LHC_KOD"), 2, 2);
+             k.jmeno(wb, QStringLiteral("LHC_NAZ"), 2, 3);
+             k.hlavicky(4, 1, {QStringLiteral("Dřevina"), QStringLiteral("Věk. st."), QStringLiteral("Těžba (m³)"),
+                               QStringLiteral("Prům. tl. (cm)"), QStringLiteral("Těžba dle % (m³)"),
+                               QStringLiteral("Prům. tl. dle % (cm)")});
+             k.jmeno(wb, QStringLiteral("Zacatek"), 4, 1);
+         }},
+        // Blocks 34 to 38: the paginated task lists.
+        {"ukTV", [](excel::Workbook &, Kresba &k) { SablonaSeznamuUkolu(k, QStringLiteral("Výchova"), QStringLiteral("Plocha")); }},
+        {"ukolyTez",
+         [](excel::Workbook &, Kresba &k) {
+             SablonaSeznamuUkolu(k, QStringLiteral("Obnovní těžby"), QStringLiteral("Plocha těžby"));
+         }},
+        {"ukTVdo40",
+         [](excel::Workbook &, Kresba &k) {
+             SablonaSeznamuUkolu(k, QStringLiteral("Výchovné těžby do 40 let"), QStringLiteral("Plocha"));
+         }},
+        {"ukTVnad40",
+         [](excel::Workbook &, Kresba &k) {
+             SablonaSeznamuUkolu(k, QStringLiteral("Výchovné těžby nad 40 let"), QStringLiteral("Plocha"));
+         }},
+        {"ukPror",
+         [](excel::Workbook &, Kresba &k) { SablonaSeznamuUkolu(k, QStringLiteral("Prořezávky"), QStringLiteral("Plocha")); }},
+        // Block 40: one afforestation row a line from row 2 down.
+        {"ZALES",
+         [](excel::Workbook &, Kresba &k) {
+             k.hlavicky(1, 1, {QStringLiteral("Úroveň 1"), QStringLiteral("Úroveň 2"), QStringLiteral("Odd."),
+                               QStringLiteral("Díl."), QStringLiteral("Por."), QStringLiteral("PSK"),
+                               QStringLiteral("Etáž"), QStringLiteral("Plocha PSK"), QStringLiteral("Staré ozn."),
+                               QStringLiteral("Druh zal."), QStringLiteral("Dřevina"), QStringLiteral("Podíl %"),
+                               QStringLiteral("Plocha zal."), QStringLiteral("HS"), QStringLiteral("PLO"),
+                               QStringLiteral("Podobl."), QStringLiteral("LT"), QStringLiteral("Cíl. HS"),
+                               QStringLiteral("LVS"), QStringLiteral("MZD")});
          }},
         // Block 47: the rows go from row 2 down, heights by share class in
         // columns 2 to 12, the growth-table heights in 13 to 18, the median

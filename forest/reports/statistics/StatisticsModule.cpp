@@ -4,6 +4,7 @@
 #include "forest/reports/statistics/e_PevneRadky.h"
 #include "forest/reports/statistics/e_PlochyUradu.h"
 #include "forest/reports/statistics/e_Poskozeni.h"
+#include "forest/reports/statistics/e_Ukoly.h"
 #include "forest/reports/statistics/e_VekoveStupne.h"
 #include "forest/reports/statistics/e_VypisyLHP.h"
 #include "forest/reports/statistics/t_VypoctyLesnihoCelku.h"
@@ -23,6 +24,7 @@ void InitStatisticsModule()
                            TPlochyORP_FenKlasMN, TPlochyORP_KatParKodMN, TPlochyORP_SK_BzlJpOstMN, TVybLHPZurnak,
                            TVybLHPZurnakDreviny, TVybLHPZurnakMN, TVybLHPZurnakDrevinyMN, TVypoctyLesnihoCelku>();
     InitOchranaPrirodyStatistics();
+    InitTezbyAUkoly();
 }
 
 } // namespace pluvo

@@ -3,6 +3,7 @@
 #include "forest/reports/workbooks/BlokyOchranyPrirody.h"
 #include "forest/reports/workbooks/BlokyPevnychRadku.h"
 #include "forest/reports/workbooks/BlokyPoskozeniAUradu.h"
+#include "forest/reports/workbooks/BlokyTezebAUkolu.h"
 #include "forest/reports/workbooks/BlokyVekovychStupnu.h"
 
 namespace pluvo {
@@ -39,10 +40,10 @@ const std::vector<BlokSestavy> &BlokySestavLCR()
         {14, "Do40Nal", "LProbirkaDo40Nal1", kPriznak, "Do40Nal", kPo, kC},
         {15, "Nad40", "LProbirkaNad40", kPriznak, "Nad40", kPo, kC},
         {16, "Nad40Nal", "LProbirkaNad40Nal1", kPriznak, "Nad40Nal", kPo, kC},
-        {17, "VEL_TEZB", "LVelkeTezbyMN", kPriznak, "VEL_TEZB", kPo, kC},
-        {18, "DUV_TEZBVse", "LDuvodyTezbyVsechnyMN", kPriznak, "DUV_TEZBVse", kPo, kC},
-        {19, "DUV_TEZBPod80", "LDuvodyTezbyPod80letMN", kPriznak, "DUV_TEZBPod80", kPo, kC},
-        {20, "DUV_TEZB1ha", "LDuvodyTezbyVetsi1HaMN", kPriznak, "DUV_TEZB1ha", kPo, kC},
+        {17, "VEL_TEZB", "LVelkeTezbyMN", kPriznak, "VEL_TEZB", kPo, kC, &VyplnBlok17},
+        {18, "DUV_TEZBVse", "LDuvodyTezbyVsechnyMN", kPriznak, "DUV_TEZBVse", kPo, kC, &VyplnBlok18},
+        {19, "DUV_TEZBPod80", "LDuvodyTezbyPod80letMN", kPriznak, "DUV_TEZBPod80", kPo, kC, &VyplnBlok18},
+        {20, "DUV_TEZB1ha", "LDuvodyTezbyVetsi1HaMN", kPriznak, "DUV_TEZB1ha", kPo, kC, &VyplnBlok18},
         {21, "MytZakm6", "LMytEtZakm6MN", kPriznak, "MytZakm6", kPo, kC},
         {22, "Hol_vxyz", "LHoliny_vxyzMN", kPriznak, "Hol_vxyz", kPo, kC},
         {23, "ZpZZasob", "LZpusobZjZasobMN", kPriznak, "ZpZZasob", kPo, kC},
@@ -55,14 +56,14 @@ const std::vector<BlokSestavy> &BlokySestavLCR()
         {30, "VicEtSt1", "LViceEtazStupVseMN", kPriznak, "VicEtStVse", kPo, kC},
         {31, "DrevHmot", "LSeznDrevinHmotnMN", kPriznak, "DrevHmot", kPo, kC},
         {32, "Prirusty", "PrirustyPoHS_ZvlSt_KtgMN", kPriznak, "Prirusty", kPo, kC},
-        {33, "SKubTezDr", "LKubikyTezbyDleDrevin", kPriznak, "SKubTezDr", kHned, kS},
-        {34, "ukTV", "LUkolyTV", kPriznak, "ukTV", kHned, kS},
-        {35, "ukolyTez", "LUkolyTezby", kPriznak, "ukolyTez", kHned, kS},
-        {36, "ukTVdo40", "LUkolyTVDo40", kPriznak, "ukTVdo40", kHned, kS},
-        {37, "ukTVnad40", "LUkolyTVNad40", kPriznak, "ukTVnad40", kHned, kS},
-        {38, "ukPror", "LUkolyProrez", kPriznak, "ukPror", kHned, kS},
+        {33, "SKubTezDr", "LKubikyTezbyDleDrevin", kPriznak, "SKubTezDr", kHned, kS, &VyplnBlok33},
+        {34, "ukTV", "LUkolyTV", kPriznak, "ukTV", kHned, kS, &VyplnBlok34},
+        {35, "ukolyTez", "LUkolyTezby", kPriznak, "ukolyTez", kHned, kS, &VyplnBlok35},
+        {36, "ukTVdo40", "LUkolyTVDo40", kPriznak, "ukTVdo40", kHned, kS, &VyplnBlok36},
+        {37, "ukTVnad40", "LUkolyTVNad40", kPriznak, "ukTVnad40", kHned, kS, &VyplnBlok36},
+        {38, "ukPror", "LUkolyProrez", kPriznak, "ukPror", kHned, kS, &VyplnBlok36},
         {39, "PLO", "PlochyPloMN", kPriznak, "PLO", kBez, kS},
-        {40, "ZALES", "LUkolyZalesneni", kPriznak, "ZALES", kBez, kS},
+        {40, "ZALES", "LUkolyZalesneni", kPriznak, "ZALES", kBez, kS, &VyplnBlok40},
         {41, "LVS", "PlochyLvsMN", kPriznak, "LVS", kBez, kS},
         {42, "Trof", "PlochyTrofickychRadMN", kPriznak, "Trof", kBez, kS},
         {43, "LT_LT", "PlochyLesnichTypuDobrevanMN", kPriznak, "LT_LT", kBez, kS},

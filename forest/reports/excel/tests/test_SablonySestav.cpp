@@ -44,6 +44,17 @@ TEST(SablonySestav, EveryTemplateHasTheRowsItsBlockUses)
         {"VybLHPZrk", {5}, nullptr},
         {"VybLHPZrkDreviny", {5}, nullptr},
         {"OrpFenKl", {5, 6}, nullptr},
+        {"VEL_TEZB", {}, nullptr},
+        {"DUV_TEZBVse", {}, nullptr},
+        {"DUV_TEZBPod80", {}, nullptr},
+        {"DUV_TEZB1ha", {}, nullptr},
+        {"SKubTezDr", {}, nullptr},
+        {"ukTV", {4, 9, 11}, nullptr},
+        {"ukolyTez", {4, 9, 11}, nullptr},
+        {"ukTVdo40", {4, 9, 11}, nullptr},
+        {"ukTVnad40", {4, 9, 11}, nullptr},
+        {"ukPror", {4, 9, 11}, nullptr},
+        {"ZALES", {1}, nullptr},
     };
     EXPECT_EQ(NazvySablonSestav().size(), qsizetype(std::size(pripady)));
     for (const auto &p : pripady) {
@@ -59,6 +70,25 @@ TEST(SablonySestav, EveryTemplateHasTheRowsItsBlockUses)
         }
     }
     EXPECT_FALSE(SablonaSestavy(QStringLiteral("neni")));
+}
+
+TEST(SablonySestav, FellingListsNameTheCellsTheirBlocksWriteAt)
+{
+    const struct {
+        const char *nazev;
+        QStringList jmena;
+    } pripady[] = {
+        {"VEL_TEZB", {"LHC_KOD", "LHC_NAZ", "Zacatek"}},
+        {"DUV_TEZBVse", {"LHC_KOD", "LHC_NAZ", "neuvedene_HS", "Zacatek"}},
+        {"DUV_TEZBPod80", {"LHC_KOD", "LHC_NAZ", "neuvedene_HS", "Zacatek"}},
+        {"DUV_TEZB1ha", {"LHC_KOD", "LHC_NAZ", "neuvedene_HS", "Zacatek"}},
+        {"SKubTezDr", {"LHC_KOD", "LHC_NAZ", "Zacatek"}},
+    };
+    for (const auto &p : pripady) {
+        auto wb = SablonaSestavy(QString::fromLatin1(p.nazev));
+        ASSERT_TRUE(wb) << p.nazev;
+        EXPECT_EQ(wb->names(), p.jmena) << p.nazev;
+    }
 }
 
 TEST(SablonySestav, WrittenOnceAndLeftWhenUnchanged)

@@ -1,16 +1,16 @@
 #pragma once
 
-// The SQL side of the statistics' differential tests: an in-memory SQLite
-// database filled from store tables read by pxlib, queried with GROUP BY
-// for the same sums the statistic sets form.
+// The independent reference of the statistics: store tables read by pxlib
+// into an in-memory SQLite database, where the same sums are formed by SQL
+// GROUP BY. Shared by the differential tests and the benchmarks; a failure
+// answers false and leaves its reason in `chyba()`.
 
 #include "platform/port/bde/paradox/tests/PxlibReader.h"
-
-#include <gtest/gtest.h>
 
 #include <sqlite3.h>
 
 #include <QList>
+#include <QString>
 #include <QStringList>
 #include <QVariant>
 
@@ -18,7 +18,6 @@
 
 namespace pluvo::stattest {
 
-// An in-memory SQLite database filled from store tables read by pxlib.
 class SqlReference {
 public:
     SqlReference() { sqlite3_open(":memory:", &m_db); }
@@ -26,22 +25,32 @@ public:
     SqlReference(const SqlReference &) = delete;
     SqlReference &operator=(const SqlReference &) = delete;
 
-    // The table's named columns, every row, as a table of the same name.
-    void load(const QString &dbPath, const QString &name, const QStringList &columns)
+    const QString &chyba() const { return m_chyba; }
+
+    // The table's named columns, every row, as a table of the given name,
+    // in one transaction.
+    bool load(const QString &dbPath, const QString &name, const QStringList &columns)
     {
-        const auto t = bde::paradox::testing::readWithPxlib(dbPath);
+        return loadRows(bde::paradox::testing::readWithPxlib(dbPath), dbPath, name, columns);
+    }
+
+    bool loadRows(const bde::paradox::testing::PxTable &t, const QString &dbPath, const QString &name,
+                  const QStringList &columns)
+    {
         QList<int> at;
         for (const QString &c : columns)
-            at << t.fieldNames.indexOf(c);
-        ASSERT_FALSE(at.contains(-1)) << dbPath.toStdString() << ": " << t.fieldNames.join(',').toStdString();
-        exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(name, columns.join(',')));
+            at << int(t.fieldNames.indexOf(c));
+        if (at.contains(-1))
+            return selhalo(dbPath + QStringLiteral(": ") + t.fieldNames.join(QLatin1Char(',')));
+        if (!exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(name, columns.join(QLatin1Char(',')))))
+            return false;
         QStringList marks;
         for (int i = 0; i < columns.size(); ++i)
             marks << QStringLiteral("?");
         sqlite3_stmt *st = nullptr;
-        const QByteArray sql =
-            QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(name, marks.join(',')).toUtf8();
-        ASSERT_EQ(sqlite3_prepare_v2(m_db, sql.constData(), -1, &st, nullptr), SQLITE_OK);
+        const QByteArray sql = QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(name, marks.join(QLatin1Char(','))).toUtf8();
+        if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+            return selhalo(QString::fromUtf8(sqlite3_errmsg(m_db)));
         exec(QStringLiteral("BEGIN"));
         for (const auto &row : t.rows) {
             for (int i = 0; i < at.size(); ++i) {
@@ -59,41 +68,39 @@ public:
             sqlite3_step(st);
             sqlite3_reset(st);
         }
-        exec(QStringLiteral("COMMIT"));
         sqlite3_finalize(st);
+        return exec(QStringLiteral("COMMIT"));
     }
 
-    void exec(const QString &sql)
+    bool exec(const QString &sql)
     {
         char *error = nullptr;
-        EXPECT_EQ(sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error), SQLITE_OK)
-            << (error ? error : "") << " in " << sql.toStdString();
+        const bool ok = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error) == SQLITE_OK;
+        if (!ok)
+            selhalo(QString::fromUtf8(error ? error : "") + QStringLiteral(" in ") + sql);
         sqlite3_free(error);
+        return ok;
     }
 
-    // Every row of a query, each value as text or number.
+    // Every row of a query, each value as text or number; none (and the
+    // reason in `chyba()`) when it does not compile.
     std::vector<QList<QVariant>> rows(const QString &sql)
     {
         std::vector<QList<QVariant>> out;
         sqlite3_stmt *st = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr), SQLITE_OK)
-            << sqlite3_errmsg(m_db);
-        while (st && sqlite3_step(st) == SQLITE_ROW) {
+        if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
+            selhalo(QString::fromUtf8(sqlite3_errmsg(m_db)) + QStringLiteral(" in ") + sql);
+            return out;
+        }
+        while (sqlite3_step(st) == SQLITE_ROW) {
             QList<QVariant> row;
             for (int i = 0; i < sqlite3_column_count(st); ++i) {
                 switch (sqlite3_column_type(st, i)) {
-                case SQLITE_INTEGER:
-                    row << QVariant(qlonglong(sqlite3_column_int64(st, i)));
-                    break;
-                case SQLITE_FLOAT:
-                    row << QVariant(sqlite3_column_double(st, i));
-                    break;
-                case SQLITE_NULL:
-                    row << QVariant();
-                    break;
+                case SQLITE_INTEGER: row << QVariant(qlonglong(sqlite3_column_int64(st, i))); break;
+                case SQLITE_FLOAT: row << QVariant(sqlite3_column_double(st, i)); break;
+                case SQLITE_NULL: row << QVariant(); break;
                 default:
-                    row << QVariant(
-                        QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i))));
+                    row << QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i))));
                 }
             }
             out.push_back(row);
@@ -103,7 +110,14 @@ public:
     }
 
 private:
+    bool selhalo(const QString &proc)
+    {
+        m_chyba = proc;
+        return false;
+    }
+
     sqlite3 *m_db = nullptr;
+    QString m_chyba;
 };
 
 } // namespace pluvo::stattest

@@ -63,7 +63,9 @@ TEST_F(SamplePlanStatistics, EveryTableIsWrittenAndReadByPxlib)
         names << QFileInfo(f).fileName();
         cesta[names.last()] = f;
     }
-    EXPECT_EQ(names, (QStringList{"Loupani.db", "PlochyOLH.db", "VybLHPZrk.db", "PlDrImise.db", "ORPFenKl.db",
+    EXPECT_EQ(names, (QStringList{"VEL_TEZB.db", "DUV_TEZBVse.db", "DUV_TEZBPod80.db", "DUV_TEZB1ha.db",
+                                  "UkolyTez.db", "UkTV.db", "UkDo40.db", "UkNad40.db", "UkPror.db", "KubTezDr.db",
+                                  "Loupani.db", "PlochyOLH.db", "VybLHPZrk.db", "PlDrImise.db", "ORPFenKl.db",
                                   "KatParKod.db", "SkBzlJpOst.db", "PlVychZas.db", "PocJPRL.db", "plVek.db",
                                   "KubVekDr.db", "KubSOUSI.db", "ObmObnD.db", "plZAl_DR.db", "PlOchrPrir.db",
                                   "SkOchrPrir.db"}));
@@ -83,10 +85,13 @@ TEST_F(SamplePlanStatistics, TablesAgreeWithTheSameSumsBySql)
 {
     SqlReference sql;
     auto store = [&](const char *table) { return bde::tablePath(data, QString::fromLatin1(table)); };
-    sql.load(store("ETAZ.DB"), "etaz", {"ID", "VEK", "ETAZ_PP", "OBMYTI", "OBN_DOBA"});
-    sql.load(store("DREVINA.DB"), "drevina", {"VAZBA", "DR_ZKR", "DR_ZAS_CELK"});
+    ASSERT_TRUE(sql.load(store("ETAZ.DB"), "etaz", {"ID", "VEK", "ETAZ_PP", "OBMYTI", "OBN_DOBA"}))
+        << sql.chyba().toStdString();
+    ASSERT_TRUE(sql.load(store("DREVINA.DB"), "drevina", {"VAZBA", "DR_ZKR", "DR_ZAS_CELK"}))
+        << sql.chyba().toStdString();
     for (const char *level : {"ODDELENI.DB", "DILEC.DB", "POROST.DB", "PS.DB"})
-        sql.load(store(level), QString::fromLatin1(level).section('.', 0, 0).toLower(), {"ID"});
+        ASSERT_TRUE(sql.load(store(level), QString::fromLatin1(level).section('.', 0, 0).toLower(), {"ID"}))
+            << sql.chyba().toStdString();
 
     auto readBack = [&](const QString &file) {
         return readWithPxlib(QDir(data).filePath(QStringLiteral("vypocty/") + file)).rows;

@@ -1,0 +1,96 @@
+#pragma once
+
+// What the statistics benchmarks share: the spread bench store with the
+// statistics registered, its compartments read once, the run as a user
+// starts it over chosen sets, and the helpers of the SQL references.
+
+#include "forest/model/levels/e_Oddeleni.h"
+#include "forest/reports/statistics/StatisticsModule.h"
+#include "forest/reports/statistics/VypoctyCelku.h"
+#include "forest/reports/statistics/e_StatistickaMnozina.h"
+#include "forest/stores/paradox/Gen98Compartment.h"
+#include "forest/stores/paradox/Ovr98.h"
+#include "forest/unit/e_LesniCelek.h"
+
+#include "Gen98SpreadBenchStore.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace bench {
+
+using StatClock = std::chrono::steady_clock;
+
+inline double secondsSince(StatClock::time_point start)
+{
+    return std::chrono::duration<double>(StatClock::now() - start).count();
+}
+
+// The spread store, the statistics' classes registered first.
+inline Gen98BenchStore &statisticsStore()
+{
+    static const bool registered = [] {
+        pluvo::InitStatisticsModule();
+        return true;
+    }();
+    (void)registered;
+    return spreadBenchStore();
+}
+
+// The compartments of the store, read once.
+inline std::vector<std::unique_ptr<pluvo::TOddeleni>> &statisticsCompartments()
+{
+    static std::vector<std::unique_ptr<pluvo::TOddeleni>> all = [] {
+        std::vector<std::unique_ptr<pluvo::TOddeleni>> out;
+        auto m = statisticsStore().folder.open();
+        m->TB_ODD.first();
+        pluvo::Gen98CompartmentReader reader(*m, pluvo::BezBarvy1);
+        while (auto odd = reader.next())
+            out.push_back(std::move(odd));
+        return out;
+    }();
+    return all;
+}
+
+// The unit opened on the store with the given sets gated, every
+// compartment run through them; the run's failure ends the program.
+inline void runStatistics(pluvo::TLesniCelek &unit, const QStringList &sady)
+{
+    unit.SetProgramovyAdresar(statisticsStore().folder.program());
+    unit.NajdiTypDatLHP(false, statisticsStore().folder.source(), true, false, false, true);
+    for (const QString &s : sady)
+        pluvo::StatistickaSadaCelku(unit, s)->SetProvadetVypocet(true);
+    if (!pluvo::ProvedVypocty(unit)) {
+        std::fprintf(stderr, "%s\n", qPrintable(statisticsStore().host.messages().join(QLatin1Char('\n'))));
+        std::abort();
+    }
+}
+
+// A statement of the SQL reference; a failure ends the program.
+inline void sqlExecOrAbort(sqlite3 *db, const char *sql)
+{
+    char *error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        std::fprintf(stderr, "%s: %s\n", sql, error ? error : "");
+        std::abort();
+    }
+}
+
+// Runs each query of the SQL reference to its last row.
+inline void sqlQueriesToTheEnd(sqlite3 *db, const std::vector<const char *> &queries)
+{
+    for (const char *sql : queries) {
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+        }
+        sqlite3_finalize(st);
+    }
+}
+
+} // namespace bench

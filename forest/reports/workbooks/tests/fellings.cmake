@@ -1,0 +1,17 @@
+if(VOREM_TESTS)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(PXLIB REQUIRED IMPORTED_TARGET pxlib)
+  # The workbooks of the felling and task sets, filled as the run fills
+  # them and read back by openpyxl; a task list rendered by LibreOffice.
+  vorem_test(test_forest_workbooks_fellings
+    COST 20
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_BlokyTezebAUkolu.cpp
+            ${PROJECT_SOURCE_DIR}/forest/stores/paradox/tests/Gen98Fixture.cpp
+            ${PROJECT_SOURCE_DIR}/platform/port/bde/paradox/tests/PxlibReader.cpp
+            ${PROJECT_SOURCE_DIR}/platform/port/excel/tests/ExcelTestSupport.cpp
+    LIBS vorem_forest_reports_workbooks vorem_core_testing PkgConfig::PXLIB)
+  if(TARGET test_forest_workbooks_fellings)
+    target_compile_definitions(test_forest_workbooks_fellings PRIVATE
+      VOREM_EXCEL_CHECK_SCRIPT="${PROJECT_SOURCE_DIR}/platform/port/excel/tests/read_workbook.py")
+  endif()
+endif()
