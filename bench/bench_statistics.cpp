@@ -31,6 +31,7 @@
 #include "forest/unit/e_LesniCelek.h"
 
 #include "Gen98SpreadBenchStore.h"
+#include "StatisticsBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -129,15 +130,7 @@ BENCHMARK(BM_DamageOfficeExtractRunWithReading)->Iterations(3)->Unit(benchmark::
 // The compartments of the store, read once.
 std::vector<std::unique_ptr<TOddeleni>> &nacteneOddeleni()
 {
-    static std::vector<std::unique_ptr<TOddeleni>> all = [] {
-        std::vector<std::unique_ptr<TOddeleni>> out;
-        auto m = store().folder.open();
-        m->TB_ODD.first();
-        Gen98CompartmentReader reader(*m, BezBarvy1);
-        while (auto odd = reader.next())
-            out.push_back(std::move(odd));
-        return out;
-    }();
+    static std::vector<std::unique_ptr<TOddeleni>> all = bench::readCompartments(store());
     return all;
 }
 
@@ -172,26 +165,17 @@ double nasePocitani(const QString &slozka)
     return sekundyOd(start);
 }
 
-void sqlExec(sqlite3 *db, const char *sql)
-{
-    char *error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "%s: %s\n", sql, error ? error : "");
-        std::abort();
-    }
-}
-
 // The same rows into SQLite in one transaction, summed by GROUP BY.
 double sqlPocitani(long &radku)
 {
     const auto start = Clock::now();
     sqlite3 *db = nullptr;
     sqlite3_open(":memory:", &db);
-    sqlExec(db, "CREATE TABLE etaz (id INTEGER, vek INTEGER, plocha REAL, obmyti INTEGER, obn_doba INTEGER, "
+    bench::sqlExec(db, "CREATE TABLE etaz (id INTEGER, vek INTEGER, plocha REAL, obmyti INTEGER, obn_doba INTEGER, "
                 "zal_druh TEXT, zal_p REAL, pro_p REAL, pro_nal TEXT, tv_p REAL, tv_nal TEXT, druhu INTEGER)");
-    sqlExec(db, "CREATE TABLE drevina (etaz INTEGER, kod TEXT, zasoba INTEGER, sous INTEGER, vyska INTEGER, "
+    bench::sqlExec(db, "CREATE TABLE drevina (etaz INTEGER, kod TEXT, zasoba INTEGER, sous INTEGER, vyska INTEGER, "
                 "plocha REAL)");
-    sqlExec(db, "BEGIN");
+    bench::sqlExec(db, "BEGIN");
     sqlite3_stmt *e = nullptr, *d = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO etaz VALUES (?,?,?,?,?,?,?,?,?,?,?,?)", -1, &e, nullptr);
     sqlite3_prepare_v2(db, "INSERT INTO drevina VALUES (?,?,?,?,?,?)", -1, &d, nullptr);
@@ -245,8 +229,8 @@ double sqlPocitani(long &radku)
         });
     sqlite3_finalize(e);
     sqlite3_finalize(d);
-    sqlExec(db, "COMMIT");
-    static const char *const dotazy[] = {
+    bench::sqlExec(db, "COMMIT");
+    bench::sqlQueries(db, {
         "SELECT MIN((vek + 9) / 10, 30), SUM(plocha) FROM etaz WHERE vek > 0 GROUP BY 1",
         "SELECT obmyti, obn_doba, SUM(plocha) FROM etaz GROUP BY 1, 2 ORDER BY obmyti * 1000 + obn_doba",
         "SELECT e.vek, d.vyska, SUM(d.plocha) FROM drevina d JOIN etaz e ON d.etaz = e.id "
@@ -259,14 +243,7 @@ double sqlPocitani(long &radku)
         "SELECT SUM(pro_p), SUM(CASE WHEN pro_nal = '1' THEN pro_p END), "
         "SUM(CASE WHEN vek <= 40 THEN tv_p END), SUM(CASE WHEN vek > 40 THEN tv_p END) FROM etaz",
         "SELECT COUNT(*), SUM(plocha), SUM(MAX(druhu, 1)) FROM etaz",
-    };
-    for (const char *sql : dotazy) {
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-        }
-        sqlite3_finalize(st);
-    }
+    });
     sqlite3_close(db);
     return sekundyOd(start);
 }
@@ -274,21 +251,7 @@ double sqlPocitani(long &radku)
 void BM_AccumulationAndTablesBesideSql(benchmark::State &state)
 {
     nacteneOddeleni();
-    QTemporaryDir dir;
-    double nase = 0, sql = 0;
-    long radku = 0;
-    for (auto _ : state) {
-        const double n = nasePocitani(dir.path());
-        sql += sqlPocitani(radku);
-        nase += n;
-        state.SetIterationTime(n);
-    }
-    const double passes = double(state.iterations());
-    state.counters["sql_ms"] = sql / passes * 1000.0;
-    state.counters["ratio_ours_to_sql"] = nase / sql;
-    state.counters["sql_rows"] = double(radku);
-    std::printf("statistics: ours %.3f s, SQLite GROUP BY %.3f s, ratio %.2f (goal <= 1.0)\n", nase / passes,
-                sql / passes, nase / sql);
+    bench::compareWithSql(state, "statistics", nasePocitani, sqlPocitani);
 }
 BENCHMARK(BM_AccumulationAndTablesBesideSql)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -27,6 +27,13 @@ TEST(SablonySestav, EveryTemplateHasTheRowsItsBlockUses)
         std::vector<int> vzoroveRadky;
         const char *dalsiList;
     } pripady[] = {
+        {"porPoKtg", {}, nullptr},
+        {"porPoKtgBzlJp", {}, nullptr},
+        {"SoubPoKtg", {}, nullptr},
+        {"EtKtgHS", {}, nullptr},
+        {"SoubPoRevirech", {}, nullptr},
+        {"OddOrgUr", {}, nullptr},
+        {"Prirusty", {}, nullptr},
         {"VekVyska", {}, "Zast.bonit ve věk. stupních"},
         {"plVek", {6}, nullptr},
         {"KubVekDR", {}, nullptr},
