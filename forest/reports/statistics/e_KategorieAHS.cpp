@@ -93,19 +93,18 @@ TSeznEtazi &novaEtaz(TStatistickaMnozina &set, int odd, const QString &dil, cons
     return row;
 }
 
-using bde::FieldType;
 
 bde::FieldDef textovePole(const char *name, int size)
 {
-    return {QString::fromLatin1(name), FieldType::String, size};
+    return {QString::fromLatin1(name), bde::FieldType::String, size};
 }
 bde::FieldDef celePole(const char *name)
 {
-    return {QString::fromLatin1(name), FieldType::Integer};
+    return {QString::fromLatin1(name), bde::FieldType::Integer};
 }
 bde::FieldDef realnePole(const char *name)
 {
-    return {QString::fromLatin1(name), FieldType::Float};
+    return {QString::fromLatin1(name), bde::FieldType::Float};
 }
 
 // The fields that follow the key of a storey list's table.
@@ -574,17 +573,45 @@ std::optional<int> TOddeleniPoOrgUrovnichMN::cisloUrovne(const QString &text)
     return n;
 }
 
+namespace {
+
+// A stand's organisational level (from 1) as the store gave it: the text
+// its row was read or made with, the number the model keeps, or none for
+// a stand without that level. The model keeps only the text's digits, so
+// a lettered level is seen here, by its text.
+struct UrovenPorostu {
+    QString text;
+    int cislo = 0;
+};
+
+UrovenPorostu urovenPorostu(const TPorost &por, int uroven)
+{
+    TOrg_UrovenMN *set = por.ExistujiciOrg_UrovenMn();
+    auto *row = set ? ChildAt<TOrg_Uroven>(set, uroven - 1) : nullptr;
+    if (!row)
+        return {};
+    QString text = row->GetName();
+    const QString predpona = set->PredponaName() + QLatin1Char(' ');
+    if (text.startsWith(predpona))
+        text = text.mid(predpona.size());
+    return {text, row->FORG_UROVEN};
+}
+
+} // namespace
+
 void TOddeleniPoOrgUrovnichMN::pripocti(TOddeleni &odd)
 {
     const int cislo = odd.ODD();
-    proKazdyPorost(odd, [&](TDilec &, TPorost &por) {
+    proKazdyPorost(odd, [&](TDilec &dil, TPorost &por) {
         int urovne[2] = {0, 0};
-        const QString texty[2] = {por.ORG_UROVEN1(), por.ORG_UROVEN2()};
+        const UrovenPorostu dane[2] = {urovenPorostu(por, 1), urovenPorostu(por, 2)};
+        const QString texty[2] = {dane[0].text, dane[1].text};
         for (int u = 0; u < 2; ++u) {
-            if (const std::optional<int> n = cisloUrovne(texty[u]))
-                urovne[u] = *n;
+            if (cisloUrovne(texty[u]))
+                urovne[u] = dane[u].cislo;
             else
-                ProtokolRadek(QStringLiteral("Porost ") + por.CeleOznaceni() + QStringLiteral(": organizační úroveň ") +
+                ProtokolRadek(QStringLiteral("Porost ") + QString::number(cislo) + dil.DIL() + por.POR() +
+                              QStringLiteral(": organizační úroveň ") +
                               QString::number(u + 1) + QStringLiteral(" \"") + texty[u] +
                               QStringLiteral("\" není celé číslo, v plochách oddělení podle organizačních úrovní "
                                              "se počítá jako 0."));

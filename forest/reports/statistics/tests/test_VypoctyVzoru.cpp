@@ -63,9 +63,11 @@ TEST_F(SamplePlanStatistics, EveryTableIsWrittenAndReadByPxlib)
         names << QFileInfo(f).fileName();
         cesta[names.last()] = f;
     }
-    EXPECT_EQ(names, (QStringList{"Loupani.db", "PlochyOLH.db", "VybLHPZrk.db", "PlDrImise.db", "ORPFenKl.db",
-                                  "KatParKod.db", "SkBzlJpOst.db", "PlVychZas.db", "PocJPRL.db", "plVek.db",
-                                  "KubVekDr.db", "KubSOUSI.db", "ObmObnD.db", "plZAl_DR.db"}));
+    EXPECT_EQ(names, (QStringList{"EtKtgHS.db",   "KtgHS.db",     "EtRevirHS.db", "Loupani.db",  "PlochyOLH.db",
+                                  "VybLHPZrk.db", "PlDrImise.db", "ORPFenKl.db",  "KatParKod.db", "SkBzlJpOst.db",
+                                  "PlVychZas.db", "PocJPRL.db",   "plVek.db",     "KubVekDr.db", "KubSOUSI.db",
+                                  "ObmObnD.db",   "plZAl_DR.db",  "OddOrgUr.db",  "PorKtgBzJ.db", "PorPoKtg.db",
+                                  "KategPor.db",  "Prirusty.db"}));
     for (const QString &f : soubory)
         EXPECT_FALSE(readWithPxlib(f).fieldNames.isEmpty()) << f.toStdString();
     EXPECT_EQ(readWithPxlib(cesta["plVek.db"]).rows.size(), 17u);

@@ -26,9 +26,24 @@ namespace {
 using sestavytest::ListZpet;
 using sestavytest::listZpet;
 
-QJsonValue txt(const char *t)
+std::string txt(const char *t)
 {
-    return QJsonValue(QString::fromUtf8(t));
+    return t;
+}
+
+// A cell's value as its text: the workbook stores texts that read as
+// numbers as numbers, as the spreadsheet does.
+std::string tx(const QJsonValue &v)
+{
+    return (v.isDouble() ? QString::number(v.toDouble(), 'g', 15) : v.toString()).toStdString();
+}
+
+std::vector<std::string> texty(const QList<QJsonValue> &bunky)
+{
+    std::vector<std::string> out;
+    for (const QJsonValue &v : bunky)
+        out.push_back(tx(v));
+    return out;
 }
 
 class BlokyKategoriiTest : public ::testing::Test {
@@ -80,12 +95,12 @@ TEST_F(BlokyKategoriiTest, StandsByCategoryBetweenTheNamedCells)
     b.NPrekryv = 2.5;
     VOREM_READ_BACK(json, vypln("porPoKtg", &VyplnBlok1, sada));
     const ListZpet l = listZpet(json);
-    EXPECT_EQ(l.sloupec(QStringLiteral("A"), 4), (QList<QJsonValue>{txt("10"), txt("32a")}));
-    EXPECT_EQ(l.bunka(QStringLiteral("B4")), txt("7"));
+    EXPECT_EQ(texty(l.sloupec(QStringLiteral("A"), 4)), (std::vector<std::string>{"10", "32a"}));
+    EXPECT_EQ(tx(l.bunka(QStringLiteral("B4"))), txt("7"));
     EXPECT_EQ(l.bunka(QStringLiteral("E4")), QJsonValue(2.5));
     EXPECT_EQ(l.bunka(QStringLiteral("F4")), QJsonValue(0)) << "numbers written as they are, zero too";
     EXPECT_EQ(l.bunka(QStringLiteral("F5")), QJsonValue(2.5));
-    EXPECT_EQ(l.bunka(QStringLiteral("B2")), txt("901001")) << "the header cell";
+    EXPECT_EQ(tx(l.bunka(QStringLiteral("B2"))), txt("901001")) << "the header cell";
     EXPECT_EQ(json[QStringLiteral("names")].toObject()[QStringLiteral("konec")].toString(),
               QStringLiteral("List1!$A$6"));
 }
@@ -110,7 +125,7 @@ TEST_F(BlokyKategoriiTest, StandsByCategoryWithLandKindsFromKk)
     for (const auto &c : cisla)
         EXPECT_EQ(l.bunka(QString::fromLatin1(c.adresa)), QJsonValue(c.hodnota)) << c.adresa;
     EXPECT_TRUE(l.prazdna(QStringLiteral("I4"))) << "column 8 is not written";
-    EXPECT_EQ(l.bunka(QStringLiteral("A4")), txt("10"));
+    EXPECT_EQ(tx(l.bunka(QStringLiteral("A4"))), txt("10"));
 }
 
 // Storeys of three category and management-set groups, in this order.
@@ -143,13 +158,13 @@ TEST_F(BlokyKategoriiTest, TotalsByCategoryNumberedFromZeroExceptTheLast)
     VOREM_READ_BACK(json, vypln("SoubPoKtg", &VyplnBlok5, sada));
     const ListZpet l = listZpet(json);
     // Sorted by category and management set: 10 245, 10/32a 245, 21b 243.
-    EXPECT_EQ(l.sloupec(QStringLiteral("C"), 10), (QList<QJsonValue>{txt("10"), txt("10/32a"), txt("21b")}));
-    EXPECT_EQ(l.bunka(QStringLiteral("A10")), txt("0"));
-    EXPECT_EQ(l.bunka(QStringLiteral("A11")), txt("1"));
+    EXPECT_EQ(texty(l.sloupec(QStringLiteral("C"), 10)), (std::vector<std::string>{"10", "10/32a", "21b"}));
+    EXPECT_EQ(tx(l.bunka(QStringLiteral("A10"))), txt("0"));
+    EXPECT_EQ(tx(l.bunka(QStringLiteral("A11"))), txt("1"));
     EXPECT_TRUE(l.prazdna(QStringLiteral("A12"))) << "the last total carries no number";
-    EXPECT_EQ(l.bunka(QStringLiteral("B10")), txt("Za kategorii"));
-    EXPECT_EQ(l.bunka(QStringLiteral("D10")), txt("Hosp.soubor"));
-    EXPECT_EQ(l.sloupec(QStringLiteral("E"), 10), (QList<QJsonValue>{txt("245"), txt("245"), txt("243")}));
+    EXPECT_EQ(tx(l.bunka(QStringLiteral("B10"))), txt("Za kategorii"));
+    EXPECT_EQ(tx(l.bunka(QStringLiteral("D10"))), txt("Hosp.soubor"));
+    EXPECT_EQ(texty(l.sloupec(QStringLiteral("E"), 10)), (std::vector<std::string>{"245", "245", "243"}));
     EXPECT_EQ(l.sloupec(QStringLiteral("G"), 10), (QList<QJsonValue>{1.75, 1, 2}));
 }
 
@@ -161,7 +176,7 @@ TEST_F(BlokyKategoriiTest, StoreysWithASubtotalAfterEachGroup)
     const ListZpet l = listZpet(json);
     // Storey lines in rows 5, 6, 8 and 10; subtotals in 7, 9 and 11.
     for (const char *r : {"5", "6", "8", "10"}) {
-        EXPECT_EQ(l.bunka(QStringLiteral("E") + QLatin1String(r)).toString().isEmpty(), false) << r;
+        EXPECT_FALSE(l.prazdna(QStringLiteral("E") + QLatin1String(r))) << r;
         EXPECT_TRUE(l.prazdna(QStringLiteral("B") + QLatin1String(r))) << r;
     }
     const struct {
@@ -171,10 +186,10 @@ TEST_F(BlokyKategoriiTest, StoreysWithASubtotalAfterEachGroup)
     } mezisoucty[] = {{7, "10", "245", 1.75}, {9, "10/32a", "245", 1}, {11, "21b", "243", 2}};
     for (const auto &m : mezisoucty) {
         const QString r = QString::number(m.radek);
-        EXPECT_EQ(l.bunka(QStringLiteral("B") + r), txt("Za kategorii:")) << m.radek;
-        EXPECT_EQ(l.bunka(QStringLiteral("C") + r), txt(m.ktg)) << m.radek;
-        EXPECT_EQ(l.bunka(QStringLiteral("D") + r), txt("Hosp.soub.:")) << m.radek;
-        EXPECT_EQ(l.bunka(QStringLiteral("E") + r), txt(m.hs)) << m.radek;
+        EXPECT_EQ(tx(l.bunka(QStringLiteral("B") + r)), txt("Za kategorii:")) << m.radek;
+        EXPECT_EQ(tx(l.bunka(QStringLiteral("C") + r)), txt(m.ktg)) << m.radek;
+        EXPECT_EQ(tx(l.bunka(QStringLiteral("D") + r)), txt("Hosp.soub.:")) << m.radek;
+        EXPECT_EQ(tx(l.bunka(QStringLiteral("E") + r)), txt(m.hs)) << m.radek;
         EXPECT_EQ(l.bunka(QStringLiteral("K") + r), QJsonValue(m.plocha)) << m.radek;
         // A thick line above and below the subtotal, over 14 cells from A.
         for (int radek : {m.radek - 1, m.radek}) {
@@ -183,8 +198,8 @@ TEST_F(BlokyKategoriiTest, StoreysWithASubtotalAfterEachGroup)
             EXPECT_TRUE(l.okraj(QStringLiteral("O%1").arg(radek)).isEmpty()) << radek;
         }
     }
-    EXPECT_EQ(l.bunka(QStringLiteral("C5")), txt("10"));
-    EXPECT_EQ(l.bunka(QStringLiteral("F6")), txt("2"));
+    EXPECT_EQ(tx(l.bunka(QStringLiteral("C5"))), txt("10"));
+    EXPECT_EQ(tx(l.bunka(QStringLiteral("F6"))), txt("2"));
     EXPECT_EQ(l.bunka(QStringLiteral("K6")), QJsonValue(0.25));
     EXPECT_TRUE(l.prazdna(QStringLiteral("B12")));
 }
@@ -194,18 +209,21 @@ TEST_F(BlokyKategoriiTest, EmptySetsWriteTheirTemplatesOnly)
     TEtazeDleKtgHSMN etaze;
     TEtazeDleReviruHSMN revire;
     TPrirustyPoHS_ZvlSt_KtgMN prirusty;
+    // The template, its filling, the set and the first row below its
+    // headings.
     const struct {
         const char *sablona;
         VyplneniBloku blok;
         TStatistickaMnozina *sada;
-    } bloky[] = {{"EtKtgHS", &VyplnBlok6, &etaze},
-                 {"SoubPoKtg", &VyplnBlok5, &etaze},
-                 {"SoubPoRevirech", &VyplnBlok7, &revire},
-                 {"Prirusty", &VyplnBlok32, &prirusty}};
+        int od;
+    } bloky[] = {{"EtKtgHS", &VyplnBlok6, &etaze, 5},
+                 {"SoubPoKtg", &VyplnBlok5, &etaze, 10},
+                 {"SoubPoRevirech", &VyplnBlok7, &revire, 10},
+                 {"Prirusty", &VyplnBlok32, &prirusty, 5}};
     for (const auto &b : bloky) {
         VOREM_READ_BACK(json, vypln(b.sablona, b.blok, *b.sada));
         const ListZpet l = listZpet(json);
-        for (int r = 5; r <= 12; ++r)
+        for (int r = b.od; r <= 12; ++r)
             for (const char *c : {"A", "B", "C", "K"})
                 EXPECT_TRUE(l.prazdna(QLatin1String(c) + QString::number(r))) << b.sablona << ' ' << c << r;
         EXPECT_TRUE(json[QStringLiteral("sheets")].toObject()[QStringLiteral("List1")].toObject()[QStringLiteral(
@@ -236,13 +254,13 @@ TEST_F(BlokyKategoriiTest, TotalsByAdministrationDistrictAndManagementSet)
     }
     VOREM_READ_BACK(json, vypln("SoubPoRevirech", &VyplnBlok7, sada));
     const ListZpet l = listZpet(json);
-    EXPECT_EQ(l.sloupec(QStringLiteral("B"), 10),
-              (QList<QJsonValue>{txt("Správa: 1"), txt("Správa: 1"), txt("Správa: 2")}));
-    EXPECT_EQ(l.sloupec(QStringLiteral("C"), 10),
-              (QList<QJsonValue>{txt("Revír: 3"), txt("Revír: 3"), txt("Revír: 14")}));
-    EXPECT_EQ(l.sloupec(QStringLiteral("E"), 10), (QList<QJsonValue>{txt("243"), txt("245"), txt("245")}));
+    EXPECT_EQ(texty(l.sloupec(QStringLiteral("B"), 10)),
+              (std::vector<std::string>{"Správa: 1", "Správa: 1", "Správa: 2"}));
+    EXPECT_EQ(texty(l.sloupec(QStringLiteral("C"), 10)),
+              (std::vector<std::string>{"Revír: 3", "Revír: 3", "Revír: 14"}));
+    EXPECT_EQ(texty(l.sloupec(QStringLiteral("E"), 10)), (std::vector<std::string>{"243", "245", "245"}));
     EXPECT_EQ(l.sloupec(QStringLiteral("G"), 10), (QList<QJsonValue>{2, 0.5, 1.25}));
-    EXPECT_EQ(l.sloupec(QStringLiteral("A"), 10), (QList<QJsonValue>{txt("0"), txt("1")}));
+    EXPECT_EQ(texty(l.sloupec(QStringLiteral("A"), 10)), (std::vector<std::string>{"0", "1"}));
 }
 
 TEST_F(BlokyKategoriiTest, CompartmentsWithDistrictAdministrationAndUnitTotals)
@@ -282,7 +300,7 @@ TEST_F(BlokyKategoriiTest, CompartmentsWithDistrictAdministrationAndUnitTotals)
         for (int k = 0; k < 4; ++k) {
             const QString adresa = QLatin1String(sloupce[k]) + r;
             if (hodnoty[k])
-                EXPECT_EQ(l.bunka(adresa), txt(hodnoty[k])) << adresa.toStdString();
+                EXPECT_EQ(tx(l.bunka(adresa)), txt(hodnoty[k])) << adresa.toStdString();
             else
                 EXPECT_TRUE(l.prazdna(adresa)) << adresa.toStdString();
         }
@@ -302,7 +320,7 @@ TEST_F(BlokyKategoriiTest, EmptyCompartmentSetWritesTheUnitTotalWithZeros)
     TOddeleniPoOrgUrovnichMN sada;
     VOREM_READ_BACK(json, vypln("OddOrgUr", &VyplnBlok10, sada));
     const ListZpet l = listZpet(json);
-    EXPECT_EQ(l.bunka(QStringLiteral("A5")), txt("Za LHC:"));
+    EXPECT_EQ(tx(l.bunka(QStringLiteral("A5"))), txt("Za LHC:"));
     for (const char *c : {"E", "F", "G", "H", "I", "J", "K"})
         EXPECT_EQ(l.bunka(QLatin1String(c) + QStringLiteral("5")), QJsonValue(0)) << c;
     EXPECT_TRUE(l.prazdna(QStringLiteral("B5")));
@@ -351,7 +369,7 @@ TEST_F(BlokyKategoriiTest, IncrementTotalsAddTheRoundedValues)
         for (int k = 0; k < 6; ++k) {
             const QString adresa = QLatin1String(sloupce[k]) + r;
             if (hodnoty[k])
-                EXPECT_EQ(l.bunka(adresa), txt(hodnoty[k])) << adresa.toStdString();
+                EXPECT_EQ(tx(l.bunka(adresa)), txt(hodnoty[k])) << adresa.toStdString();
             else
                 EXPECT_TRUE(l.prazdna(adresa)) << adresa.toStdString();
         }
