@@ -5,10 +5,11 @@
 // accumulation with the same sums by SQLite in one run.
 
 #include "forest/model/levels/e_Oddeleni.h"
+#include "forest/reports/statistics/StatisticsModule.h"
 #include "forest/stores/paradox/Gen98Compartment.h"
 #include "forest/stores/paradox/Ovr98.h"
 
-#include "Gen98BenchStore.h"
+#include "Gen98SpreadBenchStore.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -26,6 +27,17 @@
 namespace bench {
 
 using StatClock = std::chrono::steady_clock;
+
+// The bench store with spread values, the statistics' classes registered.
+inline Gen98BenchStore &statisticsSpreadStore()
+{
+    static const bool registered = [] {
+        pluvo::InitStatisticsModule();
+        return true;
+    }();
+    (void)registered;
+    return spreadBenchStore();
+}
 
 inline double secondsSince(StatClock::time_point start)
 {

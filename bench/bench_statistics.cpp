@@ -64,12 +64,7 @@ const QStringList &sadyBehu()
 
 bench::Gen98BenchStore &store()
 {
-    static const bool registered = [] {
-        InitStatisticsModule();
-        return true;
-    }();
-    (void)registered;
-    return bench::spreadBenchStore();
+    return bench::statisticsSpreadStore();
 }
 
 // The store written once, before anything is timed.

@@ -56,21 +56,8 @@ const QStringList &sadyKategorii()
 
 bench::Gen98BenchStore &store()
 {
-    static const bool registered = [] {
-        InitStatisticsModule();
-        return true;
-    }();
-    (void)registered;
-    return bench::spreadBenchStore();
+    return bench::statisticsSpreadStore();
 }
-
-void BM_WriteSpreadStoreForCategories(benchmark::State &state)
-{
-    for (auto _ : state)
-        state.SetIterationTime(store().writeSeconds);
-    state.counters["compartments"] = bench::kCompartments;
-}
-BENCHMARK(BM_WriteSpreadStoreForCategories)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The unit after the run with these sets gated; the tables written.
 std::unique_ptr<TLesniCelek> behKategorii(int &tabulek)

@@ -11,6 +11,7 @@
 
 #include "forest/model/levels/e_LHC.h"
 #include "forest/reports/excel/SestavyExcel.h"
+#include "forest/reports/statistics/VypoctyCelku.h"
 #include "forest/reports/statistics/e_KategorieAHS.h"
 #include "forest/reports/statistics/tests/StatFixture.h"
 #include "forest/unit/e_LesniCelek.h"
@@ -381,6 +382,25 @@ TEST_F(BlokyKategoriiTest, IncrementTotalsAddTheRoundedValues)
     }
     EXPECT_TRUE(l.okraj(QStringLiteral("A5")).isEmpty());
     EXPECT_TRUE(l.prazdna(QStringLiteral("B11")));
+}
+
+TEST_F(BlokyKategoriiTest, StoreyBlocksFollowTheirOwnGates)
+{
+    // A unit without a source: a gated block is refused with a message,
+    // nothing is refused when no block is gated.
+    auto *sada = dynamic_cast<TEtazeDleKtgHSMN *>(StatistickaSadaCelku(celek, QStringLiteral("LEtazeDleKtgHSMN")));
+    ASSERT_NE(sada, nullptr);
+    const struct {
+        bool et, sum;
+        bool zapnuto;
+    } cases[] = {{false, false, false}, {true, false, true}, {false, true, true}};
+    for (const auto &c : cases) {
+        host.clear();
+        sada->SetProvadetVypocetEt(c.et);
+        sada->SetProvadetVypocetSum(c.sum);
+        EXPECT_TRUE(ProvedBlokySestav(celek, BlokySestavLCR(), dir.path()).isEmpty());
+        EXPECT_EQ(host.messages().size(), c.zapnuto ? 1 : 0) << c.et << c.sum;
+    }
 }
 
 } // namespace
