@@ -29,10 +29,12 @@ inline void spreadCategories(pluvo::TPorost &por, std::mt19937 &rng)
     static const char *const urovne1[] = {"1", "2", "3", "03", "X", ""};
     if (TKategorie1MN *stare = por.ExistujiciKategorie1Mn())
         stare->FreeAll();
+    // Up to three draws; a category drawn again is not added twice.
     const int pocet = int(rng() % 4);
     for (int k = 0; k < pocet; ++k) {
         const QString kod = QString::fromLatin1(kategorie[rng() % 7]);
-        pluvo::gen98::testing::addTo(por.Kategorie1Mn(), kod)->SetPropertyStringByName(QStringLiteral("KATEGORIE"), kod);
+        if (TObecnyLesniPrvek *radek = pluvo::gen98::testing::addTo(por.Kategorie1Mn(), kod))
+            radek->SetPropertyStringByName(QStringLiteral("KATEGORIE"), kod);
     }
     por.SetPropertyStringByName(QStringLiteral("ORG_UROVEN1"), QString::fromLatin1(urovne1[rng() % 6]));
     por.SetPropertyStringByName(QStringLiteral("ORG_UROVEN2"), QString::number(1 + rng() % 12));
