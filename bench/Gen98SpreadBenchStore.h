@@ -5,15 +5,17 @@
 // ages from 0 to 200, rotations, regeneration periods, afforestation kinds,
 // thinnings and species heights, stands threat zones and managers, species
 // pollution and genetic classes, and the damage row of the first species of
-// a storey a spread kind and extent, stands special statuses and
-// organisational levels, and areal elements nature-protection codes, so
-// that statistics see many keys. Only values change: the store has the rows
-// of the bench store.
+// a storey a spread kind and extent, stands special statuses, spread
+// categories and organisational levels, storeys spread management sets,
+// and areal elements nature-protection codes, so that statistics see many
+// keys. Only values change, and the category rows: the store otherwise has
+// the rows of the bench store.
 
 #include "Gen98BenchStore.h"
 
 #include "forest/model/levels/e_Drevina.h"
 #include "forest/model/levels/e_NeporostniPrvky.h"
+#include "forest/model/levels/e_RadkyPorostu.h"
 
 #include <memory>
 #include <random>
@@ -58,6 +60,29 @@ inline void spreadProtection(pluvo::TOddeleni &odd)
             for (TOstatni *ost : ChildrenOf<TOstatni>(por->OstatniMN()))
                 chran(*ost);
         }
+// A stand's categories (none to three of a spread list), its
+// organisational levels (numbers, some zero-padded, lettered or empty) and
+// its storeys' management sets.
+inline void spreadCategories(pluvo::TPorost &por, std::mt19937 &rng)
+{
+    using namespace pluvo;
+    static const char *const kategorie[] = {"10a", "10", "21b", "32a", "32e", "31c", "21c"};
+    static const char *const urovne1[] = {"1", "2", "3", "03", "X", ""};
+    if (TKategorie1MN *stare = por.ExistujiciKategorie1Mn())
+        stare->FreeAll();
+    // Up to three draws; a category drawn again is not added twice.
+    const int pocet = int(rng() % 4);
+    for (int k = 0; k < pocet; ++k) {
+        const QString kod = QString::fromLatin1(kategorie[rng() % 7]);
+        if (TObecnyLesniPrvek *radek = pluvo::gen98::testing::addTo(por.Kategorie1Mn(), kod))
+            radek->SetPropertyStringByName(QStringLiteral("KATEGORIE"), kod);
+    }
+    por.SetPropertyStringByName(QStringLiteral("ORG_UROVEN1"), QString::fromLatin1(urovne1[rng() % 6]));
+    por.SetPropertyStringByName(QStringLiteral("ORG_UROVEN2"), QString::number(1 + rng() % 12));
+    static const char *const soubory[] = {"245", "243", "241", "225", "221", "201"};
+    for (TPorostniSkupina *psk : ChildrenOf<TPorostniSkupina>(por.PorostniSkupinaMN()))
+        for (TEtaz *etaz : ChildrenOf<TEtaz>(psk->EtazMN()))
+            etaz->SetPropertyStringByName(QStringLiteral("HS"), QString::fromLatin1(soubory[rng() % 6]));
 }
 
 inline void spreadValues(pluvo::TOddeleni &odd, std::mt19937 &rng)
@@ -90,6 +115,7 @@ inline void spreadValues(pluvo::TOddeleni &odd, std::mt19937 &rng)
                         }
                     }
                 }
+            spreadCategories(*por, rng);
         }
     spreadProtection(odd);
 }

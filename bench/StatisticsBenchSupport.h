@@ -14,11 +14,16 @@
 
 #include "Gen98SpreadBenchStore.h"
 
+#include <benchmark/benchmark.h>
 #include <sqlite3.h>
+
+#include <QString>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -42,17 +47,23 @@ inline Gen98BenchStore &statisticsStore()
     return spreadBenchStore();
 }
 
+// Every compartment of the store read into memory.
+inline std::vector<std::unique_ptr<pluvo::TOddeleni>> readCompartments(Gen98BenchStore &store)
+{
+    std::vector<std::unique_ptr<pluvo::TOddeleni>> out;
+    auto m = store.folder.open();
+    m->TB_ODD.first();
+    pluvo::Gen98CompartmentReader reader(*m, pluvo::BezBarvy1);
+    while (auto odd = reader.next())
+        out.push_back(std::move(odd));
+    return out;
+}
+
 // The compartments of the store, read once.
 inline std::vector<std::unique_ptr<pluvo::TOddeleni>> &statisticsCompartments()
 {
     static std::vector<std::unique_ptr<pluvo::TOddeleni>> all = [] {
-        std::vector<std::unique_ptr<pluvo::TOddeleni>> out;
-        auto m = statisticsStore().folder.open();
-        m->TB_ODD.first();
-        pluvo::Gen98CompartmentReader reader(*m, pluvo::BezBarvy1);
-        while (auto odd = reader.next())
-            out.push_back(std::move(odd));
-        return out;
+        return readCompartments(statisticsStore());
     }();
     return all;
 }
@@ -91,6 +102,30 @@ inline void sqlQueriesToTheEnd(sqlite3 *db, const std::vector<const char *> &que
         }
         sqlite3_finalize(st);
     }
+}
+
+// Our accumulation and tables (`ours` writes into the folder it gets)
+// beside the SQL reference (`sql` counts the rows it loaded), pass by pass;
+// the times, the ratio and the rows as counters and one printed line.
+inline void compareWithSql(benchmark::State &state, const char *label,
+                           const std::function<double(const QString &)> &ours,
+                           const std::function<double(long &)> &sql)
+{
+    QTemporaryDir dir;
+    double nase = 0, jejich = 0;
+    long radku = 0;
+    for (auto _ : state) {
+        const double n = ours(dir.path());
+        jejich += sql(radku);
+        nase += n;
+        state.SetIterationTime(n);
+    }
+    const double passes = double(state.iterations());
+    state.counters["sql_ms"] = jejich / passes * 1000.0;
+    state.counters["ratio_ours_to_sql"] = nase / jejich;
+    state.counters["sql_rows"] = double(radku);
+    std::printf("%s: ours %.3f s, SQLite GROUP BY %.3f s, ratio %.2f (goal <= 1.0)\n", label, nase / passes,
+                jejich / passes, nase / jejich);
 }
 
 } // namespace bench

@@ -157,6 +157,42 @@ struct Popis {
     std::function<void(excel::Workbook &, Kresba &)> kresli;
 };
 
+// A named cell of the template's sheet.
+void pojmenujBunku(excel::Workbook &wb, Kresba &k, const char *jmeno, int radek, int sloupec)
+{
+    wb.defineName(QString::fromLatin1(jmeno), &k.list, {radek, sloupec, radek, sloupec});
+}
+
+// The title, the unit's code in the header cell "LHC_KOD" (B2) and the
+// column headings of a template whose lines go between its named cells.
+void hlavaSestavy(excel::Workbook &wb, Kresba &k, const QString &nadpis, int radek, int sloupec,
+                  const QStringList &hlavicky)
+{
+    k.nadpis(nadpis, sloupec + int(hlavicky.size()) - 1);
+    k.list.setString(2, 1, QStringLiteral("LHC:"));
+    pojmenujBunku(wb, k, "LHC_KOD", 2, 2);
+    k.hlavicky(radek, sloupec, hlavicky);
+}
+
+// The headings of the area and overlap columns by kind of land.
+QStringList SloupcePlochKategorii()
+{
+    return {QStringLiteral("Kategorie"),   QStringLiteral("Odd."),          QStringLiteral("Díl."),
+            QStringLiteral("Por."),        QStringLiteral("Porostní půda"), QStringLiteral("Bezlesí"),
+            QStringLiteral("Jiné pozemky"), QStringLiteral("PUPFL"),        QString(),
+            QStringLiteral("Překryv por. půda"), QStringLiteral("Překryv bezlesí"),
+            QStringLiteral("Překryv jiné poz."), QStringLiteral("Překryv PUPFL")};
+}
+
+// The totals of a storey list: headings in row 9, the lines from row 10
+// (seven rows below "Zacatek" in A3), "konec" in A10.
+void souctySestavy(excel::Workbook &wb, Kresba &k, const QString &nadpis, const QStringList &hlavicky)
+{
+    hlavaSestavy(wb, k, nadpis, 9, 1, hlavicky);
+    pojmenujBunku(wb, k, "Zacatek", 3, 1);
+    pojmenujBunku(wb, k, "konec", 10, 1);
+}
+
 const std::vector<Popis> &Popisy()
 {
     static const std::vector<Popis> popisy = {
@@ -248,6 +284,69 @@ const std::vector<Popis> &Popisy()
                                QStringLiteral("Plocha zal."), QStringLiteral("HS"), QStringLiteral("PLO"),
                                QStringLiteral("Podobl."), QStringLiteral("LT"), QStringLiteral("Cíl. HS"),
                                QStringLiteral("LVS"), QStringLiteral("MZD")});
+        // Block 1: a line per stand and category between "Zacatek" (the
+        // headings' first cell) and "konec".
+        {"porPoKtg",
+         [](excel::Workbook &wb, Kresba &k) {
+             hlavaSestavy(wb, k, QStringLiteral("Porosty podle kategorií lesa (ha)"), 3, 1,
+                          {QStringLiteral("Kategorie"), QStringLiteral("Odd."), QStringLiteral("Díl."),
+                           QStringLiteral("Por."), QStringLiteral("Plocha"), QStringLiteral("Překryv")});
+             pojmenujBunku(wb, k, "Zacatek", 3, 1);
+             pojmenujBunku(wb, k, "konec", 4, 1);
+         }},
+        // Block 2: the same from "kk", column 9 between areas and overlaps.
+        {"porPoKtgBzlJp",
+         [](excel::Workbook &wb, Kresba &k) {
+             hlavaSestavy(wb, k, QStringLiteral("Porosty podle kategorií lesa a druhů pozemků (ha)"), 3, 1,
+                          SloupcePlochKategorii());
+             pojmenujBunku(wb, k, "kk", 3, 1);
+             pojmenujBunku(wb, k, "konec", 4, 1);
+         }},
+        // Block 5: areas by category and management set.
+        {"SoubPoKtg",
+         [](excel::Workbook &wb, Kresba &k) {
+             souctySestavy(wb, k, QStringLiteral("Plochy podle kategorií a hospodářských souborů (ha)"),
+                           {QStringLiteral("Č."), QString(), QStringLiteral("Kategorie"), QString(),
+                            QStringLiteral("HS"), QString(), QStringLiteral("Plocha")});
+         }},
+        // Block 6: the storeys from column 3, the subtotals' texts from
+        // column 2 ("Zacatek" in B4), borders from column 1.
+        {"EtKtgHS",
+         [](excel::Workbook &wb, Kresba &k) {
+             hlavaSestavy(wb, k, QStringLiteral("Etáže podle kategorií a hospodářských souborů"), 4, 1,
+                          {QString(), QString(), QStringLiteral("Kategorie"), QString(), QStringLiteral("HS"),
+                           QStringLiteral("Odd."), QStringLiteral("Díl."), QStringLiteral("Por."),
+                           QStringLiteral("PSK"), QStringLiteral("Etáž"), QStringLiteral("Plocha (ha)")});
+             pojmenujBunku(wb, k, "Zacatek", 4, 2);
+             pojmenujBunku(wb, k, "konec", 5, 2);
+         }},
+        // Block 7: areas by administration, district and management set.
+        {"SoubPoRevirech",
+         [](excel::Workbook &wb, Kresba &k) {
+             souctySestavy(wb, k, QStringLiteral("Plochy podle správ, revírů a hospodářských souborů (ha)"),
+                           {QStringLiteral("Č."), QStringLiteral("Správa"), QStringLiteral("Revír"), QString(),
+                            QStringLiteral("HS"), QString(), QStringLiteral("Plocha")});
+         }},
+        // Block 10: the compartments from column 2 ("Zacatek" in B4), the
+        // totals' captions in column 1.
+        {"OddOrgUr",
+         [](excel::Workbook &wb, Kresba &k) {
+             hlavaSestavy(wb, k, QStringLiteral("Plochy oddělení podle organizačních úrovní (ha)"), 4, 1,
+                          {QString(), QStringLiteral("Správa"), QStringLiteral("Revír"), QStringLiteral("Odd."),
+                           QStringLiteral("Porostní půda"), QStringLiteral("Bezlesí"),
+                           QStringLiteral("Lesní pozemky"), QStringLiteral("Jiné pozemky"),
+                           QStringLiteral("PUPFL"), QStringLiteral("Ostatní"), QStringLiteral("Celkem")});
+             pojmenujBunku(wb, k, "Zacatek", 4, 2);
+             pojmenujBunku(wb, k, "konec", 5, 2);
+         }},
+        // Block 32: the lines from "Zacatek" (B5) down, no rows inserted.
+        {"Prirusty",
+         [](excel::Workbook &wb, Kresba &k) {
+             hlavaSestavy(wb, k, QStringLiteral("Přírůsty podle kategorií a hospodářských souborů (m³/rok)"), 4, 2,
+                          {QStringLiteral("Kategorie"), QStringLiteral("Zvl. st."), QStringLiteral("HS"),
+                           QStringLiteral("CBP"), QStringLiteral("PMP"), QStringLiteral("CPP"),
+                           QStringLiteral("Prům. věk")});
+             pojmenujBunku(wb, k, "Zacatek", 5, 2);
          }},
         // Block 47: the rows go from row 2 down, heights by share class in
         // columns 2 to 12, the growth-table heights in 13 to 18, the median

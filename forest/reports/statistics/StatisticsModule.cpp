@@ -1,6 +1,7 @@
 #include "forest/reports/statistics/StatisticsModule.h"
 
 #include "forest/reports/statistics/e_OchranaPrirody.h"
+#include "forest/reports/statistics/e_KategorieAHS.h"
 #include "forest/reports/statistics/e_PevneRadky.h"
 #include "forest/reports/statistics/e_PlochyUradu.h"
 #include "forest/reports/statistics/e_Poskozeni.h"
@@ -25,6 +26,7 @@ void InitStatisticsModule()
                            TVybLHPZurnakDreviny, TVybLHPZurnakMN, TVybLHPZurnakDrevinyMN, TVypoctyLesnihoCelku>();
     InitOchranaPrirodyStatistics();
     InitTezbyAUkoly();
+    InitKategorieAOrgUrovne();
 }
 
 } // namespace pluvo

@@ -206,7 +206,7 @@ QStringList souboryTabulky(const QString &path)
 
 bool TStatistickaMnozina::DoTabulky(const QString &path)
 {
-    if (!m_provadetVypocet)
+    if (!tabulkaZapnuta())
         return false;
     const PopisTabulky popis = popisTabulky();
     const bde::TableFormat format = bde::formatOfPath(path);

@@ -47,9 +47,11 @@ class TStatistickaMnozina : public TLesniMnozina {
 public:
     TStatistickaMnozina() = default;
 
-    // The gate: the set accumulates and writes its table only when on.
+    // The gate: the set accumulates and writes its table only when on. A
+    // set with gates of its own for each of its tables turns them all with
+    // this one.
     bool ProvadetVypocet() const { return m_provadetVypocet; }
-    void SetProvadetVypocet(bool on) { m_provadetVypocet = on; }
+    virtual void SetProvadetVypocet(bool on) { m_provadetVypocet = on; }
 
     // The compartment the next PripoctiOddeleni adds; borrowed.
     TOddeleni *inputOddeleni() const { return m_input.get(); }
@@ -133,6 +135,8 @@ protected:
     virtual std::vector<bde::Row> zaznamy(TElement &row) const { return {zaznam(row)}; }
     // Called after the table file is made, before the records (a sort).
     virtual void predZaznamy() {}
+    // Whether DoTabulky writes: the gate, unless the table has its own.
+    virtual bool tabulkaZapnuta() const { return m_provadetVypocet; }
 
     // The rows in set order, of the set's element class.
     std::vector<TElement *> radky() const;

@@ -1,5 +1,6 @@
 #include "forest/reports/workbooks/BlokySestav.h"
 
+#include "forest/reports/workbooks/BlokyKategorii.h"
 #include "forest/reports/workbooks/BlokyOchranyPrirody.h"
 #include "forest/reports/workbooks/BlokyPevnychRadku.h"
 #include "forest/reports/workbooks/BlokyPoskozeniAUradu.h"
@@ -24,16 +25,16 @@ const std::vector<BlokSestavy> &BlokySestavLCR()
     // Blocks without a filling come with the families of their sets; until
     // then the run passes them by (their sets are mostly not built yet).
     static const std::vector<BlokSestavy> bloky = {
-        {1, "porPoKtg", "PorostyPoKategoriichMN", kPriznak, "porPoKtg", kPo, kC},
-        {2, "porPoKtgBzlJp", "PorostyPoKategoriichBzlJpMN", kPriznak, "porPoKtgBzlJp", kPo, kC},
+        {1, "porPoKtg", "PorostyPoKategoriichMN", kPriznak, "porPoKtg", kPo, kC, &VyplnBlok1},
+        {2, "porPoKtgBzlJp", "PorostyPoKategoriichBzlJpMN", kPriznak, "porPoKtgBzlJp", kPo, kC, &VyplnBlok2},
         {3, "SkOchrPrir", "SkupinyOchrPrirMN", kPriznak, "SkOchrPrir", kBez, kC, &VyplnBlok3},
         {4, "OchrPrSum", "PlochyOchrPrirMN", kPriznak, "OchrPrSum", kBez, kC, &VyplnBlok4},
-        {5, "SoubPoKtg", "LEtazeDleKtgHSMN", "ProvadetVypocetSum", "SoubPoKtg", kPo, kC},
-        {6, "EtKtgHS", "LEtazeDleKtgHSMN", "ProvadetVypocetEt", "EtKtgHS", kPo, kC},
-        {7, "SoubPoRevirech", "LEtazeDleReviruHSMN", kPriznak, "SoubPoRevirech", kPo, kC},
+        {5, "SoubPoKtg", "LEtazeDleKtgHSMN", "ProvadetVypocetSum", "SoubPoKtg", kPo, kC, &VyplnBlok5},
+        {6, "EtKtgHS", "LEtazeDleKtgHSMN", "ProvadetVypocetEt", "EtKtgHS", kPo, kC, &VyplnBlok6},
+        {7, "SoubPoRevirech", "LEtazeDleReviruHSMN", kPriznak, "SoubPoRevirech", kPo, kC, &VyplnBlok7},
         {8, "HS_LT", "PlochyLesnichTypu1MN", kPriznak, "HS_LT", kPo, kC},
         {9, "HS_LT", "PlochyLesnichTypuCil_HSMN", kPriznak, "CIL_HS_LT", kPo, kC},
-        {10, "OddOrgUr", "OddeleniPoOrgUrovnichMN", kPriznak, "OddOrgUr", kPo, kC},
+        {10, "OddOrgUr", "OddeleniPoOrgUrovnichMN", kPriznak, "OddOrgUr", kPo, kC, &VyplnBlok10},
         {11, "Pror", "LPlanovaneProrezavky", kPriznak, "Pror", kPo, kC},
         {12, "ProrNal", "LPlanovaneProrezavkyNal1", kPriznak, "ProrNal", kPo, kC},
         {13, "Do40", "LProbirkaDo40", kPriznak, "Do40", kPo, kC},
@@ -55,7 +56,7 @@ const std::vector<BlokSestavy> &BlokySestavLCR()
         {29, "VicEtSt1", "LViceEtazStup4aMN", kPriznak, "VicEtSt4a", kPo, kC},
         {30, "VicEtSt1", "LViceEtazStupVseMN", kPriznak, "VicEtStVse", kPo, kC},
         {31, "DrevHmot", "LSeznDrevinHmotnMN", kPriznak, "DrevHmot", kPo, kC},
-        {32, "Prirusty", "PrirustyPoHS_ZvlSt_KtgMN", kPriznak, "Prirusty", kPo, kC},
+        {32, "Prirusty", "PrirustyPoHS_ZvlSt_KtgMN", kPriznak, "Prirusty", kPo, kC, &VyplnBlok32},
         {33, "SKubTezDr", "LKubikyTezbyDleDrevin", kPriznak, "SKubTezDr", kHned, kS, &VyplnBlok33},
         {34, "ukTV", "LUkolyTV", kPriznak, "ukTV", kHned, kS, &VyplnBlok34},
         {35, "ukolyTez", "LUkolyTezby", kPriznak, "ukolyTez", kHned, kS, &VyplnBlok35},

@@ -29,6 +29,13 @@ TEST(SablonySestav, EveryTemplateHasTheRowsItsBlockUses)
     } pripady[] = {
         {"SkOchrPrir", {6, 11, 12, 14, 17, 18}, nullptr},
         {"OchrPrSum", {}, nullptr},
+        {"porPoKtg", {}, nullptr},
+        {"porPoKtgBzlJp", {}, nullptr},
+        {"SoubPoKtg", {}, nullptr},
+        {"EtKtgHS", {}, nullptr},
+        {"SoubPoRevirech", {}, nullptr},
+        {"OddOrgUr", {}, nullptr},
+        {"Prirusty", {}, nullptr},
         {"VekVyska", {}, "Zast.bonit ve věk. stupních"},
         {"plVek", {6}, nullptr},
         {"KubVekDR", {}, nullptr},
