@@ -31,6 +31,7 @@
 #include "forest/unit/e_LesniCelek.h"
 
 #include "Gen98SpreadBenchStore.h"
+#include "SqlSrovnani.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -172,26 +173,17 @@ double nasePocitani(const QString &slozka)
     return sekundyOd(start);
 }
 
-void sqlExec(sqlite3 *db, const char *sql)
-{
-    char *error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "%s: %s\n", sql, error ? error : "");
-        std::abort();
-    }
-}
-
 // The same rows into SQLite in one transaction, summed by GROUP BY.
 double sqlPocitani(long &radku)
 {
     const auto start = Clock::now();
     sqlite3 *db = nullptr;
     sqlite3_open(":memory:", &db);
-    sqlExec(db, "CREATE TABLE etaz (id INTEGER, vek INTEGER, plocha REAL, obmyti INTEGER, obn_doba INTEGER, "
+    bench::sqlProved(db, "CREATE TABLE etaz (id INTEGER, vek INTEGER, plocha REAL, obmyti INTEGER, obn_doba INTEGER, "
                 "zal_druh TEXT, zal_p REAL, pro_p REAL, pro_nal TEXT, tv_p REAL, tv_nal TEXT, druhu INTEGER)");
-    sqlExec(db, "CREATE TABLE drevina (etaz INTEGER, kod TEXT, zasoba INTEGER, sous INTEGER, vyska INTEGER, "
+    bench::sqlProved(db, "CREATE TABLE drevina (etaz INTEGER, kod TEXT, zasoba INTEGER, sous INTEGER, vyska INTEGER, "
                 "plocha REAL)");
-    sqlExec(db, "BEGIN");
+    bench::sqlProved(db, "BEGIN");
     sqlite3_stmt *e = nullptr, *d = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO etaz VALUES (?,?,?,?,?,?,?,?,?,?,?,?)", -1, &e, nullptr);
     sqlite3_prepare_v2(db, "INSERT INTO drevina VALUES (?,?,?,?,?,?)", -1, &d, nullptr);
@@ -245,7 +237,7 @@ double sqlPocitani(long &radku)
         });
     sqlite3_finalize(e);
     sqlite3_finalize(d);
-    sqlExec(db, "COMMIT");
+    bench::sqlProved(db, "COMMIT");
     static const char *const dotazy[] = {
         "SELECT MIN((vek + 9) / 10, 30), SUM(plocha) FROM etaz WHERE vek > 0 GROUP BY 1",
         "SELECT obmyti, obn_doba, SUM(plocha) FROM etaz GROUP BY 1, 2 ORDER BY obmyti * 1000 + obn_doba",
@@ -260,13 +252,7 @@ double sqlPocitani(long &radku)
         "SUM(CASE WHEN vek <= 40 THEN tv_p END), SUM(CASE WHEN vek > 40 THEN tv_p END) FROM etaz",
         "SELECT COUNT(*), SUM(plocha), SUM(MAX(druhu, 1)) FROM etaz",
     };
-    for (const char *sql : dotazy) {
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-        }
-        sqlite3_finalize(st);
-    }
+    bench::sqlDotazyDoKonce(db, dotazy);
     sqlite3_close(db);
     return sekundyOd(start);
 }
@@ -283,12 +269,7 @@ void BM_AccumulationAndTablesBesideSql(benchmark::State &state)
         nase += n;
         state.SetIterationTime(n);
     }
-    const double passes = double(state.iterations());
-    state.counters["sql_ms"] = sql / passes * 1000.0;
-    state.counters["ratio_ours_to_sql"] = nase / sql;
-    state.counters["sql_rows"] = double(radku);
-    std::printf("statistics: ours %.3f s, SQLite GROUP BY %.3f s, ratio %.2f (goal <= 1.0)\n", nase / passes,
-                sql / passes, nase / sql);
+    bench::vypisPomerSql(state, "statistics", nase, sql, radku);
 }
 BENCHMARK(BM_AccumulationAndTablesBesideSql)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,6 @@
 #include "forest/reports/statistics/StatisticsModule.h"
 
+#include "forest/reports/statistics/e_CiloveHS.h"
 #include "forest/reports/statistics/e_PevneRadky.h"
 #include "forest/reports/statistics/e_PlochyUradu.h"
 #include "forest/reports/statistics/e_Poskozeni.h"
@@ -21,6 +22,7 @@ void InitStatisticsModule()
                            TPlochyORP_FenKlas, TPlochyORP_KatParKod, TPlochyORP_SK_BzlJpOst, TPlochyOLHMN,
                            TPlochyORP_FenKlasMN, TPlochyORP_KatParKodMN, TPlochyORP_SK_BzlJpOstMN, TVybLHPZurnak,
                            TVybLHPZurnakDreviny, TVybLHPZurnakMN, TVybLHPZurnakDrevinyMN, TVypoctyLesnihoCelku>();
+    InitStatistikyStanovist();
 }
 
 } // namespace pluvo

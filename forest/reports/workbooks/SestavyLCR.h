@@ -64,6 +64,19 @@ struct HodnotaBunky {
 // offsets 0, 1, 2 ... Numbers are written as they are, zero included.
 void VlozRadekPredKonec(int i, const std::vector<HodnotaBunky> &bunky);
 
+// A filling given a set of another class than it reads: a wiring fault of
+// the run, named in the protocol; the block is skipped (SestavaPreskocena).
+[[noreturn]] void OdmitniSaduBloku(TStatistickaMnozina &sada, const char *blok);
+
+// The set a filling was given, of the class S it reads.
+template <typename S> S &SadaBloku(TStatistickaMnozina &sada, const char *blok)
+{
+    auto *s = dynamic_cast<S *>(&sada);
+    if (!s)
+        OdmitniSaduBloku(sada, blok);
+    return *s;
+}
+
 // The rows of a set of the row class R, in set order.
 template <typename R> std::vector<R *> RadkySady(const TStatistickaMnozina &sada)
 {

@@ -28,6 +28,13 @@ TEST(SablonySestav, EveryTemplateHasTheRowsItsBlockUses)
         const char *dalsiList;
     } pripady[] = {
         {"VekVyska", {}, "Zast.bonit ve věk. stupních"},
+        {"HS_LT", {5}, nullptr},
+        {"LT_LT", {5, 6}, nullptr},
+        {"Trof", {6}, nullptr},
+        {"CilHS", {6}, nullptr},
+        {"CilHSDrev", {6}, nullptr},
+        {"LVS", {6}, nullptr},
+        {"PLO", {6}, nullptr},
         {"plVek", {6}, nullptr},
         {"KubVekDR", {}, nullptr},
         {"KubSouse", {8}, nullptr},

@@ -1,0 +1,13 @@
+if(VOREM_TESTS)
+  # The workbooks of the site-classification sets, each filled from its
+  # template as the run does it and read back by openpyxl.
+  vorem_test(test_forest_workbooks_stanoviste
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_BlokyStanovist.cpp
+            ${PROJECT_SOURCE_DIR}/forest/stores/paradox/tests/Gen98Fixture.cpp
+            ${PROJECT_SOURCE_DIR}/platform/port/excel/tests/ExcelTestSupport.cpp
+    LIBS vorem_forest_reports_workbooks vorem_core_testing)
+  if(TARGET test_forest_workbooks_stanoviste)
+    target_compile_definitions(test_forest_workbooks_stanoviste PRIVATE
+      VOREM_EXCEL_CHECK_SCRIPT="${PROJECT_SOURCE_DIR}/platform/port/excel/tests/read_workbook.py")
+  endif()
+endif()
