@@ -139,14 +139,18 @@ template <typename S> void pripoctiOddeleniDoSady(S &set, TOddeleni &odd, bool c
 
 // Writes `pocet` compartments of the store fixture into a created store,
 // their stand groups given target management sets 1 and 45, forest types
-// 5S1 and 9Q2 and zones 0 to 3 in turn; false when one cannot be written.
+// 5S1 and 9Q2, zones 0 to 3 and their stands regions 17 and 21 in turn; false when one cannot be written.
 inline bool zapisOddeleniStanovist(const gen98::testing::StoreFolder &store, int pocet = 2)
 {
     auto m = store.open();
     for (int i = 1; i <= pocet; ++i) {
         auto odd = gen98::testing::makeCompartment(i);
-        int k = 0;
-        ProKazdouSkupinuOddeleni(*odd, [&](TPorost &, TPorostniSkupina &psk) {
+        int k = 0, porostu = 0;
+        TPorost *posledni = nullptr;
+        ProKazdouSkupinuOddeleni(*odd, [&](TPorost &por, TPorostniSkupina &psk) {
+            if (&por != posledni)
+                nastav(&por, {{"LES_OBL", ++porostu % 2 ? "17" : "21"}});
+            posledni = &por;
             nastav(&psk, {{"CIL_HS", k % 2 ? "45" : "1"}, {"LT", k % 3 ? "5S1" : "9Q2"}, {"LVS", QString::number(k % 4)}});
             ++k;
         });

@@ -10,6 +10,7 @@
 #include "forest/reports/statistics/VypoctyCelku.h"
 #include "forest/reports/statistics/e_CiloveHS.h"
 #include "forest/reports/statistics/e_LesniTypy.h"
+#include "forest/reports/statistics/tests/SqlReference.h"
 #include "forest/reports/statistics/tests/StatFixture.h"
 #include "forest/stores/paradox/Gen98Compartment.h"
 #include "forest/stores/paradox/Ovr98.h"
@@ -31,6 +32,7 @@
 
 #include <cmath>
 #include <map>
+#include <vector>
 
 namespace pluvo {
 namespace {
@@ -526,10 +528,17 @@ protected:
         ASSERT_TRUE(zapisOddeleniStanovist(store)) << host.messages().join('\n').toStdString();
     }
 
-    std::unique_ptr<TLesniCelek> spust()
+    static constexpr const char *kTriSady[] = {"PlochyCilHSDrevMN", "PlochyCilHSzLTMN", "PlochyLesnichTypuDobrevanMN"};
+    static constexpr const char *kVsechnySady[] = {
+        "PlochyLesnichTypu1MN", "PlochyLesnichTypuCil_HSMN", "PlochyLesnichTypuDobrevanMN", "PlochyTrofickychRadMN",
+        "PlochyCilHSzLTMN",     "PlochyCilHSzHSMN",          "PlochyCilHSDrevMN",           "PlochyLvsMN",
+        "PlochyPloMN"};
+
+    std::unique_ptr<TLesniCelek> spust() { return spust(kTriSady); }
+    template <size_t N> std::unique_ptr<TLesniCelek> spust(const char *const (&sady)[N])
     {
         auto unit = gen98::testing::openUnitOn(store);
-        for (const char *slot : {"PlochyCilHSDrevMN", "PlochyCilHSzLTMN", "PlochyLesnichTypuDobrevanMN"})
+        for (const char *slot : sady)
             StatistickaSadaCelku(*unit, QString::fromLatin1(slot))->SetProvadetVypocet(true);
         EXPECT_TRUE(ProvedVypocty(*unit)) << host.messages().join('\n').toStdString();
         return unit;
@@ -574,6 +583,77 @@ TEST_F(SiteRunTest, DamagedTargetSpeciesTableIsAProtocolLineAndTheTablesAreWritt
     const UlozeneVypocty u = UlozVypocty(*unit);
     EXPECT_TRUE(u.chyby.isEmpty());
     EXPECT_EQ(u.soubory.size(), 3) << u.soubory.join(' ').toStdString();
+}
+
+TEST_F(SiteRunTest, SiteAreasAgreeWithTheSameSumsBySql)
+{
+    auto unit = spust(kVsechnySady);
+    ASSERT_TRUE(UlozVypocty(*unit).chyby.isEmpty());
+    const QString data = store.source();
+    SqlReference sql;
+    auto tabulkaZdroje = [&](const char *table) { return bde::tablePath(data, QString::fromLatin1(table)); };
+    sql.load(tabulkaZdroje("PS.DB"), "ps", {"ID", "VAZBA", "PSK_P", "LT", "CIL_HS", "LVS"});
+    sql.load(tabulkaZdroje("POROST.DB"), "porost", {"ID", "LES_OBL"});
+    sql.load(tabulkaZdroje("ETAZ.DB"), "etaz", {"VAZBA"});
+    auto readBack = [&](const QString &file) {
+        return readWithPxlib(QDir(data).filePath(QStringLiteral("vypocty/") + file)).rows;
+    };
+    // Areas by key, of the SQL and of a table (key columns joined by "|").
+    using Plochy = std::map<QString, double>;
+    auto zSql = [&](const QString &dotaz) {
+        Plochy out;
+        for (const auto &r : sql.rows(dotaz)) {
+            QStringList klic;
+            for (qsizetype i = 0; i + 1 < r.size(); ++i)
+                klic << r[i].toString().trimmed();
+            out[klic.join('|')] += r.last().toDouble();
+        }
+        return out;
+    };
+    auto zTabulky = [&](const char *soubor, QList<int> klice, int plocha) {
+        Plochy out;
+        for (const auto &r : readBack(QString::fromLatin1(soubor))) {
+            QStringList klic;
+            for (int k : klice)
+                klic << r[k].toString().trimmed();
+            if (r[plocha].toDouble() != 0)
+                out[klic.join('|')] += r[plocha].toDouble();
+        }
+        return out;
+    };
+    auto porovnej = [](const Plochy &ocekavano, const Plochy &tabulka, const char *co) {
+        Plochy nenulove;
+        for (const auto &[k, v] : ocekavano)
+            if (v != 0)
+                nenulove[k] = v;
+        EXPECT_GT(nenulove.size(), 1u) << co << ": the store spreads its values";
+        ASSERT_EQ(tabulka.size(), nenulove.size()) << co;
+        for (const auto &[k, v] : nenulove) {
+            ASSERT_EQ(tabulka.count(k), 1u) << co << ' ' << k.toStdString();
+            EXPECT_NEAR(tabulka.at(k), v, 1e-9) << co << ' ' << k.toStdString();
+        }
+    };
+    const char *plocha = "ROUND(p.PSK_P, 2)";
+    // By target management set and forest type: stand groups with storeys.
+    porovnej(zSql(QStringLiteral("SELECT COALESCE(p.CIL_HS, 0), TRIM(COALESCE(p.LT, '')), SUM(%1) FROM ps p WHERE EXISTS "
+                                 "(SELECT 1 FROM etaz e WHERE e.VAZBA = p.ID) GROUP BY 1, 2")
+                      .arg(QLatin1String(plocha))),
+             zTabulky("Cil_HS_LT.db", {0, 1}, 2), "target set and forest type");
+    // By target management set, zone and region: every stand group.
+    porovnej(zSql(QStringLiteral("SELECT COALESCE(p.CIL_HS, 0), SUM(%1) FROM ps p GROUP BY 1").arg(QLatin1String(plocha))),
+             zTabulky("CilHSzLT.db", {0}, 1), "target set");
+    porovnej(zSql(QStringLiteral("SELECT COALESCE(p.LVS, 0), SUM(%1) FROM ps p GROUP BY 1").arg(QLatin1String(plocha))),
+             zTabulky("Lvs.db", {0}, 1), "zone");
+    porovnej(zSql(QStringLiteral("SELECT TRIM(COALESCE(po.LES_OBL, '')), SUM(%1) FROM ps p JOIN porost po ON p.VAZBA = po.ID "
+                                 "GROUP BY 1")
+                      .arg(QLatin1String(plocha))),
+             zTabulky("PLO.db", {0}, 2), "region");
+    // The forest types lose none of the area.
+    const double celkem = sql.rows(QStringLiteral("SELECT SUM(%1) FROM ps p").arg(QLatin1String(plocha)))[0][0].toDouble();
+    double lt = 0;
+    for (const auto &r : readBack(QStringLiteral("LT_LT.db")))
+        lt += r[3].toDouble();
+    EXPECT_NEAR(lt, celkem, 1e-9);
 }
 
 } // namespace

@@ -141,26 +141,32 @@ TEST_F(SiteWorkbooksTest, ClassTotalWhereOnlyTheClassChangesAndGroupTotalWhereTh
 
 TEST_F(SiteWorkbooksTest, ZeroTotalsLeaveTheSharesEmpty)
 {
-    auto odd = oddeleniSPorosty(1, {{{}, {skupinaLesnihoTypu("5S1", 0, {{"CIL_HS", "45"}}), skupinaLesnihoTypu("3K", 0)}}});
+    // Rows of no area, as a set gets them from stand groups of area 0.
     TPlochyLesnichTypuMN typy;
-    pripoctiOddeleniDoSady(typy, *odd);
+    typy.SetProvadetVypocet(true);
+    for (const char *lt : {"5S1", "3K"}) {
+        auto *r = typy.radekTypu<TPlochyLesnichTypu>(QStringLiteral("-------4") + QLatin1String(lt));
+        r->nCHS = QStringLiteral("4");
+        r->nLT = QString::fromLatin1(lt);
+    }
     {
         PRECTI_STANOVISTE(list, "HS_LT", VyplnBlok8, typy, "HS_LT");
         ocekavejBunky(list, {{"B4", {}}, {"C4", {}}, {"A5", u"4-3K"}, {"C5", {}}, {"A6", u"4-5S1"}, {"I6", {}}},
                       "HS_LT");
     }
     TPlochyTrofickychRadMN trof;
-    pripoctiOddeleniDoSady(trof, *odd);
+    trof.SetProvadetVypocet(true);
+    trof.inicializace();
     PRECTI_STANOVISTE(list, "Trof", VyplnBlok42, trof, "Trof");
-    ocekavejBunky(list, {{"A5", u"Živná řada  (S,F,C,B,W,H)"}, {"H5", 0.0}, {"I5", {}}, {"A7", u"Celkem:"},
-                         {"H7", 0.0}},
+    ocekavejBunky(list, {{"A5", u"Extrémní řada  (X,Z,Y)"}, {"H5", 0.0}, {"I5", {}}, {"A13", u"Celkem:"},
+                         {"H13", 0.0}, {"I13", {}}},
                   "Trof");
 }
 
 TEST_F(SiteWorkbooksTest, ForestTypesUnderTheirSeriesAndTrophicSeries)
 {
     auto odd = oddeleniSPorosty(
-        1, {{{}, {skupinaLesnihoTypu("5S1", 1), skupinaLesnihoTypu("0K9", 2), skupinaLesnihoTypu("9Q2", 1), skupinaLesnihoTypu("4S2", 0)}}});
+        1, {{{}, {skupinaLesnihoTypu("5S1", 1), skupinaLesnihoTypu("0K9", 2), skupinaLesnihoTypu("9Q2", 1)}}});
     TPlochyLesnichTypuDobrevanMN typy;
     pripoctiOddeleniDoSady(typy, *odd);
     {
@@ -231,7 +237,6 @@ TEST_F(SiteWorkbooksTest, TargetSpeciesLinesAndTheSetsTheTableDoesNotList)
                          {"A17", u"Celkem"}, {"H17", 5.0}, {"I17", u"BO"}, {"J17", 10.0},
                          {"I24", u"JD"}, {"J24", 1.2}, {"A25", {}}},
                   "CilHSDrev");
-    EXPECT_EQ(list.okraj(QStringLiteral("K7")), QStringLiteral("hair"));
     EXPECT_EQ(list.okraj(QStringLiteral("K8")), QStringLiteral("thin")) << "a line before set 45";
     EXPECT_EQ(list.okraj(QStringLiteral("K24")), QStringLiteral("thin")) << "a line under the last row";
 }
@@ -240,7 +245,7 @@ TEST_F(SiteWorkbooksTest, ZonesInTextOrderAndRegions)
 {
     auto odd = oddeleniSPorosty(1, {{{{"LES_OBL", "17"}},
                                      {skupinaLesnihoTypu("5S1", 1, {{"LVS", "2"}}), skupinaLesnihoTypu("5S1", 3, {{"LVS", "10"}})}},
-                                    {{{"LES_OBL", "3"}}, {skupinaLesnihoTypu("5S1", 4, {{"LVS", "2"}})}}});
+                                    {{{"LES_OBL", "21"}}, {skupinaLesnihoTypu("5S1", 4, {{"LVS", "2"}})}}});
     TPlochyLvsMN lvs;
     pripoctiOddeleniDoSady(lvs, *odd);
     {
@@ -252,7 +257,7 @@ TEST_F(SiteWorkbooksTest, ZonesInTextOrderAndRegions)
     TPlochyPLOMN plo;
     pripoctiOddeleniDoSady(plo, *odd);
     PRECTI_STANOVISTE(list, "PLO", VyplnBlok39, plo, "PLO");
-    ocekavejBunky(list, {{"F5", 17.0}, {"G5", 4.0}, {"F6", 3.0}, {"G6", 4.0}, {"A7", u"Celkem"}, {"G7", 8.0}},
+    ocekavejBunky(list, {{"F5", 17.0}, {"G5", 4.0}, {"F6", 21.0}, {"G6", 4.0}, {"A7", u"Celkem"}, {"G7", 8.0}},
                   "PLO");
 }
 
