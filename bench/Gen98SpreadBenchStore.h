@@ -4,9 +4,11 @@
 // same 300 compartments of the same fixture, each storey then given seeded
 // ages from 0 to 200, rotations, regeneration periods, afforestation kinds,
 // thinnings and species heights, stands threat zones and managers, species
-// pollution and genetic classes, and the damage row of the first species of
-// a storey a spread kind and extent, so that statistics see many keys. Only
-// values change: the store has the rows of the bench store.
+// pollution and genetic classes, the damage row of the first species of a
+// storey a spread kind and extent, and stands and stand groups spread site
+// values (regions, forest types, target management sets, zones), so that
+// statistics see many keys. Only values change: the store has the rows of
+// the bench store.
 
 #include "Gen98BenchStore.h"
 
