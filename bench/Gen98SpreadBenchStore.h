@@ -4,12 +4,13 @@
 // same 300 compartments of the same fixture, each storey then given seeded
 // ages from 0 to 200, rotations, regeneration periods, afforestation kinds,
 // thinnings and species heights, stands threat zones and managers, species
-// pollution and genetic classes, and the damage row of the first species of
-// a storey a spread kind and extent, stands special statuses, spread
+// pollution and genetic classes, the damage row of the first species of a
+// storey a spread kind and extent, stands special statuses, spread
 // categories and organisational levels, storeys spread management sets,
-// and areal elements nature-protection codes, so that statistics see many
-// keys. Only values change, and the category rows: the store otherwise has
-// the rows of the bench store.
+// areal elements nature-protection codes, and stands and stand groups
+// spread site values (regions, forest types, target management sets,
+// zones), so that statistics see many keys. Only values change, and the
+// category rows: the store otherwise has the rows of the bench store.
 
 #include "Gen98BenchStore.h"
 
@@ -153,13 +154,35 @@ inline void spreadFellings(pluvo::TOddeleni &odd, std::mt19937 &rng)
         }
 }
 
+// Site values of the stands and stand groups: natural forest regions,
+// forest types (listed types, types only their group lists, types of no
+// listed group), target management sets and altitudinal zones. They draw
+// from their own generator, so the values above stay as they were.
+inline void spreadSiteValues(pluvo::TOddeleni &odd, std::mt19937 &rng)
+{
+    using namespace pluvo;
+    static const char *const typy[] = {"5S1", "4S2", "0K9", "3K", "6K1", "9Q2", "2B9", "5U", "1L3", "7V4", "3A1", "5H2"};
+    static const int cile[] = {0, 1, 13, 21, 25, 43, 45, 55, 73, 99};
+    for (TDilec *dil : ChildrenOf<TDilec>(odd.DilecMN()))
+        for (TPorost *por : ChildrenOf<TPorost>(dil->PorostMN())) {
+            por->SetPropertyStringByName(QStringLiteral("LES_OBL"), QString::number(1 + int(rng() % 41)));
+            for (TPorostniSkupina *psk : ChildrenOf<TPorostniSkupina>(por->PorostniSkupinaMN())) {
+                psk->SetPropertyStringByName(QStringLiteral("LT"), QString::fromLatin1(typy[rng() % 12]));
+                psk->SetPropertyStringByName(QStringLiteral("CIL_HS"), QString::number(cile[rng() % 10]));
+                psk->SetPropertyStringByName(QStringLiteral("LVS"), QString::number(int(rng() % 10)));
+            }
+        }
+}
+
 // The bench store with spread values, written on first use.
 inline Gen98BenchStore &spreadBenchStore()
 {
     static std::mt19937 rng(20261213);
+    static std::mt19937 siteRng(20261214);
     static Gen98BenchStore store([](pluvo::TOddeleni &odd) {
         spreadValues(odd, rng);
         spreadFellings(odd, rng);
+        spreadSiteValues(odd, siteRng);
     });
     return store;
 }

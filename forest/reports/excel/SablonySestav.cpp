@@ -362,6 +362,84 @@ const std::vector<Popis> &Popisy()
              k.hlavicky(1, 1, hlavicky);
              wb.addSheet(QStringLiteral("Zast.bonit ve věk. stupních"));
          }},
+        // Blocks 8 and 9: the unit's header cells in row 2, the totals in
+        // row 4, template row 5 copied from row 7 down; rows 5 and 6 go.
+        {"HS_LT",
+         [](excel::Workbook &wb, Kresba &k) {
+             k.nadpis(QStringLiteral("Plochy podle hospodářských souborů a lesních typů"), 9);
+             wb.defineName(QStringLiteral("LHC_KOD"), &k.list, {2, 1, 2, 1});
+             wb.defineName(QStringLiteral("LHC_NAZ"), &k.list, {2, 2, 2, 2});
+             k.hlavicky(3, 1, {QStringLiteral("HS-LT"), QStringLiteral("Plocha (ha)"), QStringLiteral("%"),
+                               QStringLiteral("HS-SLT"), QStringLiteral("Plocha (ha)"), QStringLiteral("%"),
+                               QStringLiteral("HS"), QStringLiteral("Plocha (ha)"), QStringLiteral("%")});
+             k.list.setString(4, 1, QStringLiteral("Celkem"));
+             k.tucne(4, 1);
+             k.vzorovyRadek(5, 9);
+         }},
+        // Block 43: the unit in row 2; template rows 5 (series heading) and
+        // 6 (forest type) copied from row 7 down; rows 5 and 6 go.
+        {"LT_LT",
+         [](excel::Workbook &, Kresba &k) {
+             k.nadpis(QStringLiteral("Plochy lesních typů podle ekologických řad"), 9);
+             k.hlavicky(3, 1, {QStringLiteral("LT"), QStringLiteral("Název lesního typu"), QString(), QString(),
+                               QString(), QString(), QString(), QStringLiteral("Plocha (ha)"), QStringLiteral("%")});
+             k.tucne(5, 1);
+             k.vzorovyRadek(5, 9, BorderWeight::Thin);
+             k.vzorovyRadek(6, 9);
+         }},
+        // Block 42: the unit in row 2; template rows 6 (series) and 5
+        // (total) copied from row 7 down; rows 5 and 6 go.
+        {"Trof",
+         [](excel::Workbook &, Kresba &k) {
+             k.nadpis(QStringLiteral("Plochy trofických řad"), 9);
+             k.hlavicky(3, 1, {QStringLiteral("Trofická řada"), QString(), QString(), QString(), QString(), QString(),
+                               QString(), QStringLiteral("Plocha (ha)"), QStringLiteral("%")});
+             k.tucne(5, 1);
+             k.vzorovyRadek(6, 9);
+         }},
+        // Blocks 44 and 45: template rows 6 (target set) and 5 (total)
+        // copied from row 7 down; rows 5 and 6 go.
+        {"CilHS",
+         [](excel::Workbook &, Kresba &k) {
+             k.nadpis(QStringLiteral("Plochy cílových hospodářských souborů"), 8);
+             k.hlavicky(3, 1, {QStringLiteral("Cílový HS"), QStringLiteral("Název"), QString(), QString(), QString(),
+                               QString(), QString(), QStringLiteral("Plocha (ha)")});
+             k.list.setString(5, 1, QStringLiteral("Celkem"));
+             k.tucne(5, 1);
+             k.vzorovyRadek(6, 8);
+         }},
+        // Block 46: template row 6 (a species line) copied from row 7
+        // down; rows 5 and 6 go.
+        {"CilHSDrev",
+         [](excel::Workbook &, Kresba &k) {
+             k.nadpis(QStringLiteral("Cílové hospodářské soubory a jejich cílová skladba dřevin"), 11);
+             k.hlavicky(3, 1, {QStringLiteral("Cílový HS"), QStringLiteral("Název"), QString(), QString(), QString(),
+                               QString(), QString(), QStringLiteral("Plocha (ha)"), QStringLiteral("Dřevina"),
+                               QStringLiteral("%"), QStringLiteral("Plocha dřeviny (ha)")});
+             k.vzorovyRadek(6, 11);
+         }},
+        // Block 41: the unit in row 2; template rows 6 (zone) and 5
+        // (total) copied from row 7 down; rows 5 and 6 go.
+        {"LVS",
+         [](excel::Workbook &, Kresba &k) {
+             k.nadpis(QStringLiteral("Plochy lesních vegetačních stupňů"), 7);
+             k.hlavicky(3, 1, {QStringLiteral("LVS"), QString(), QString(), QString(), QString(),
+                               QStringLiteral("Plocha (ha)"), QStringLiteral("%")});
+             k.list.setString(5, 1, QStringLiteral("Celkem"));
+             k.tucne(5, 1);
+             k.vzorovyRadek(6, 7);
+         }},
+        // Block 39: the unit in row 2; template rows 6 (region) and 5
+        // (total) copied from row 7 down; rows 5 and 6 go.
+        {"PLO",
+         [](excel::Workbook &, Kresba &k) {
+             k.nadpis(QStringLiteral("Plochy přírodních lesních oblastí"), 7);
+             k.hlavicky(3, 1, {QStringLiteral("Přírodní lesní oblast"), QString(), QString(), QString(), QString(),
+                               QStringLiteral("Kód"), QStringLiteral("Plocha (ha)")});
+             k.list.setString(5, 1, QStringLiteral("Celkem"));
+             k.tucne(5, 1);
+             k.vzorovyRadek(6, 7);
+         }},
         // Block 48: template row 6 copied from row 7 down; rows 5 and 6 go.
         {"plVek",
          [](excel::Workbook &, Kresba &k) {

@@ -2,6 +2,7 @@
 
 #include "forest/reports/statistics/e_OchranaPrirody.h"
 #include "forest/reports/statistics/e_KategorieAHS.h"
+#include "forest/reports/statistics/e_CiloveHS.h"
 #include "forest/reports/statistics/e_PevneRadky.h"
 #include "forest/reports/statistics/e_PlochyUradu.h"
 #include "forest/reports/statistics/e_Poskozeni.h"
@@ -27,6 +28,7 @@ void InitStatisticsModule()
     InitOchranaPrirodyStatistics();
     InitTezbyAUkoly();
     InitKategorieAOrgUrovne();
+    InitStatistikyStanovist();
 }
 
 } // namespace pluvo

@@ -5,6 +5,7 @@
 #include "forest/model/levels/e_LHC.h"
 #include "forest/model/levels/e_Oddeleni.h"
 #include "forest/model/sets/ForestText.h"
+#include "forest/reports/statistics/e_CiloveHS.h"
 #include "forest/reports/statistics/e_StatistickaMnozina.h"
 #include "forest/reports/statistics/e_VekoveStupne.h"
 #include "forest/stores/paradox/Gen97Compartment.h"
@@ -400,7 +401,17 @@ bool ProvedVypocty(TLesniCelek &unit)
         port::showError(*chyba);
         return false;
     }
+    DopocitejCilHSDreviny(unit);
     return true;
+}
+
+void DopocitejCilHSDreviny(TLesniCelek &unit)
+{
+    auto *set = dynamic_cast<TPlochyCilHSDrevMN *>(StatistickaSadaCelku(unit, QStringLiteral("PlochyCilHSDrevMN")));
+    if (!set || !set->ProvadetVypocet())
+        return;
+    if (const std::optional<QString> chyba = set->dopocitejDreviny(unit.PHSNazev()))
+        ProtokolRadek(*chyba);
 }
 
 UlozeneVypocty UlozVypocty(TLesniCelek &unit)

@@ -31,6 +31,12 @@ void smazVypocty(TLesniCelek &unit);
 // no table may be written from them.
 bool ProvedVypocty(TLesniCelek &unit);
 
+// Completes the target species of the target-management-set set from the
+// plan folder's cilHSDrev.db when that set's gate is on; a table that
+// cannot be read or made is one protocol line naming it. The run ends with
+// it.
+void DopocitejCilHSDreviny(TLesniCelek &unit);
+
 // What a writing of the summary tables did.
 struct UlozeneVypocty {
     QStringList soubory; // the files written, in the order of writing

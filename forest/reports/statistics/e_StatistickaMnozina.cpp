@@ -56,19 +56,26 @@ void TStatistickaMnozina::vyprazdni()
     pripravRadky();
 }
 
+TElement *TStatistickaMnozina::existujiciRadek(const QString &key)
+{
+    const QString folded = (PredponaName() + QLatin1Char(' ') + key).toUpper();
+    auto it = m_radkyDleJmena.constFind(folded);
+    if (it == m_radkyDleJmena.constEnd())
+        return nullptr;
+    // A row freed or renamed since it was found is looked up anew.
+    TElement *row = it.value().get();
+    if (!row || row->GetOwnerEntity(0) != this || row->GetName().toUpper() != folded)
+        return nullptr;
+    SetAktualniPrvek(row);
+    return row;
+}
+
 TElement *TStatistickaMnozina::radek(const QString &key)
 {
+    if (TElement *row = existujiciRadek(key))
+        return row;
     const QString name = PredponaName() + QLatin1Char(' ') + key;
     const QString folded = name.toUpper();
-    auto it = m_radkyDleJmena.constFind(folded);
-    if (it != m_radkyDleJmena.constEnd()) {
-        // A row freed or renamed since it was found is looked up anew.
-        TElement *row = it.value().get();
-        if (row && row->GetOwnerEntity(0) == this && row->GetName().toUpper() == folded) {
-            SetAktualniPrvek(row);
-            return row;
-        }
-    }
     TElement *row = createElement();
     row->SetName(name);
     AddElement(row);
@@ -232,6 +239,29 @@ bool TStatistickaMnozina::DoTabulky(const QString &path)
     if (paradox)
         schema.primaryKeyFields = popis.klicovaPole;
 
+    predZaznamy();
+    int oriznuto = 0;
+    ZapisCelouTabulku(path, schema, [&](bde::TableBackend &table) {
+        info(QStringLiteral("Otvírám ") + popis.stitek + QLatin1Char(' '));
+        for (TElement *row : radky())
+            for (bde::Row &zaznamRadku : zaznamy(*row)) {
+                oriznuto += orizniTextyNaPole(zaznamRadku, schema.fields);
+                table.insertRow(zaznamRadku);
+            }
+        info(QStringLiteral("Pred close ") + popis.stitek + QLatin1Char(' '));
+    });
+    info(QStringLiteral("Za close ") + popis.stitek + QLatin1Char(' '));
+    if (oriznuto > 0)
+        ProtokolRadek(QStringLiteral("Tabulka ") + QFileInfo(path).fileName() +
+                      QStringLiteral(": textů delších než jejich pole, zkrácených na šířku pole: ") +
+                      QString::number(oriznuto));
+    return true;
+}
+
+void ZapisCelouTabulku(const QString &path, const bde::TableSchema &schema,
+                       const std::function<void(bde::TableBackend &)> &vypln)
+{
+    const bde::TableFormat format = bde::formatOfPath(path);
     const QFileInfo target(path);
     QString working;
     for (int n = 0;; ++n) {
@@ -241,19 +271,11 @@ bool TStatistickaMnozina::DoTabulky(const QString &path)
             break;
     }
     const bde::FormatDriver &driver = bde::formatDriver(format);
-    int oriznuto = 0;
     try {
         driver.create(working, schema, {});
-        predZaznamy();
-        info(QStringLiteral("Otvírám ") + popis.stitek + QLatin1Char(' '));
         {
             auto table = driver.open(working, {});
-            for (TElement *row : radky())
-                for (bde::Row &zaznamRadku : zaznamy(*row)) {
-                    oriznuto += orizniTextyNaPole(zaznamRadku, schema.fields);
-                    table->insertRow(zaznamRadku);
-                }
-            info(QStringLiteral("Pred close ") + popis.stitek + QLatin1Char(' '));
+            vypln(*table);
         }
         bde::replaceTableFiles(bde::resolveCaseInsensitive(path), souboryTabulky(working));
     } catch (...) {
@@ -261,12 +283,6 @@ bool TStatistickaMnozina::DoTabulky(const QString &path)
             QFile::remove(f);
         throw;
     }
-    info(QStringLiteral("Za close ") + popis.stitek + QLatin1Char(' '));
-    if (oriznuto > 0)
-        ProtokolRadek(QStringLiteral("Tabulka ") + QFileInfo(path).fileName() +
-                      QStringLiteral(": textů delších než jejich pole, zkrácených na šířku pole: ") +
-                      QString::number(oriznuto));
-    return true;
 }
 
 CteniHodnoty::CteniHodnoty(const ClassInfo &c, const char *property) : m_prop(c.property(QString::fromLatin1(property)))

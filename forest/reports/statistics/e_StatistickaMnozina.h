@@ -88,6 +88,9 @@ public:
     // the set has none; it becomes the current element.
     TElement *radek(const QString &key);
     template <typename R> R *radekTypu(const QString &key) { return static_cast<R *>(radek(key)); }
+    // The row of that key when the set has one (it becomes the current
+    // element); none otherwise, and nothing is made.
+    TElement *existujiciRadek(const QString &key);
 
     // Every storey of a compartment in set order, sub-compartment by
     // sub-compartment down through stands and stand groups.
@@ -133,7 +136,7 @@ protected:
     // The records of one row: one (`zaznam`) unless a set writes a row as
     // several records or none.
     virtual std::vector<bde::Row> zaznamy(TElement &row) const { return {zaznam(row)}; }
-    // Called after the table file is made, before the records (a sort).
+    // Called before the records are written (a sort).
     virtual void predZaznamy() {}
     // Whether DoTabulky writes: the gate, unless the table has its own.
     virtual bool tabulkaZapnuta() const { return m_provadetVypocet; }
@@ -147,6 +150,13 @@ private:
     WeakRef<TOddeleni> m_input;
     QHash<QString, WeakRef<TElement>> m_radkyDleJmena;
 };
+
+// Writes a whole table at `path` (".db": Paradox, ".dbf": dBASE): made
+// beside it under a working name, filled by `vypln`, and renamed over it
+// only when whole. A failure throws the table engine's error, removes the
+// working files and leaves an older table as it was.
+void ZapisCelouTabulku(const QString &path, const bde::TableSchema &schema,
+                       const std::function<void(bde::TableBackend &)> &vypln);
 
 // The row base of the sets that list storeys: the storey's designation,
 // areas, old designation and age.

@@ -19,18 +19,6 @@ namespace pluvo {
 
 namespace {
 
-// The rows of a set in set order, of the row class R.
-template <typename R> std::vector<R *> RadkyBlokuUradu(TStatistickaMnozina &mnozina)
-{
-    std::vector<R *> radky;
-    const int n = mnozina.GetCount();
-    radky.reserve(std::size_t(n));
-    for (int i = 0; i < n; ++i)
-        if (auto *r = dynamic_cast<R *>(mnozina.Get(i)))
-            radky.push_back(r);
-    return radky;
-}
-
 // Writers of "List1" as the blocks use them: a text, a number always
 // written, a number that leaves the cell as the template row has it when
 // it is below 1e-5, and an integer.
@@ -160,7 +148,7 @@ void VyplnBlok54(TLesniCelek &celek, TStatistickaMnozina &mnozina)
 {
     (void)celek;
     int r = 7;
-    for (const TPlochyORP_SK_BzlJpOst *radek : RadkyBlokuUradu<TPlochyORP_SK_BzlJpOst>(mnozina)) {
+    for (const TPlochyORP_SK_BzlJpOst *radek : RadkySady<TPlochyORP_SK_BzlJpOst>(mnozina)) {
         KopirujRadekListu1(6, r);
         TextUradu(r, 1, radek->nORP_Nazev);
         CisloUradu(r, 2, radek->nPlochaSkup);
@@ -178,7 +166,7 @@ void VyplnBlok55(TLesniCelek &celek, TStatistickaMnozina &mnozina)
     (void)celek;
     int r = 7;
     std::array<double, 5> celkem{};
-    for (const TPlochyORP_KatParKod *radek : RadkyBlokuUradu<TPlochyORP_KatParKod>(mnozina)) {
+    for (const TPlochyORP_KatParKod *radek : RadkySady<TPlochyORP_KatParKod>(mnozina)) {
         const std::array<double, 5> plochy = {radek->nPlocha11, radek->nPlocha12, radek->nPlocha13,
                                               radek->nPlocha14, radek->nPlochaJC};
         KopirujRadekListu1(6, r);
@@ -222,7 +210,7 @@ void VyplnBlok57(TLesniCelek &celek, TStatistickaMnozina &mnozina)
     // A share of a zero sum has no meaning: its cell stays empty.
     const double suma = sada.SumaPlochaPUPFL();
     int r = 8;
-    for (const TPlochyOLH *radek : RadkyBlokuUradu<TPlochyOLH>(mnozina)) {
+    for (const TPlochyOLH *radek : RadkySady<TPlochyOLH>(mnozina)) {
         KopirujRadekListu1(5, r);
         TextUradu(r, 1, radek->OLH_LIC);
         TextUradu(r, 6, radek->OLH_ID);
@@ -243,7 +231,7 @@ void VyplnBlok58(TLesniCelek &celek, TStatistickaMnozina &mnozina)
     // rows 4 to 6) at b + 9, the codes in b + 10, the classes from b + 12.
     constexpr int kDrevinNaStranu = 7;
     constexpr int kVyskaStrany = 27;
-    const std::vector<TPlochyDR_Loupani *> radky = RadkyBlokuUradu<TPlochyDR_Loupani>(mnozina);
+    const std::vector<TPlochyDR_Loupani *> radky = RadkySady<TPlochyDR_Loupani>(mnozina);
     for (std::size_t i = 0; i < radky.size(); ++i) {
         const int g = int(i % kDrevinNaStranu);
         const int b = kVyskaStrany * int(i / kDrevinNaStranu);
@@ -269,7 +257,7 @@ void VyplnBlok59(TLesniCelek &celek, TStatistickaMnozina &mnozina)
 {
     (void)celek;
     int r = 7;
-    for (const TVybLHPZurnak *radek : RadkyBlokuUradu<TVybLHPZurnak>(mnozina)) {
+    for (const TVybLHPZurnak *radek : RadkySady<TVybLHPZurnak>(mnozina)) {
         KopirujRadekListu1(5, r);
         ZapisRadekVypisu(r, *radek);
         ++r;
@@ -283,7 +271,7 @@ void VyplnBlok60(TLesniCelek &celek, TStatistickaMnozina &mnozina)
     // The count goes to the protocol; nothing waits for the user.
     SadaBloku<TVybLHPZurnakDrevinyMN>(mnozina, "VybLHPZrkDreviny").ProtokolujPocet();
     int r = 7;
-    for (const TVybLHPZurnakDreviny *radek : RadkyBlokuUradu<TVybLHPZurnakDreviny>(mnozina)) {
+    for (const TVybLHPZurnakDreviny *radek : RadkySady<TVybLHPZurnakDreviny>(mnozina)) {
         // A row copy spans columns 1 to 40; the species columns 41 to 44
         // take the template row's format as well.
         KopirujRadekListu1(5, r);
@@ -311,7 +299,7 @@ void VyplnBlok61(TLesniCelek &celek, TStatistickaMnozina &mnozina)
     // The set stays sorted by office and region afterwards.
     SadaBloku<TPlochyORP_FenKlasMN>(mnozina, "OrpFenKl")
         .setridPodlePropertyString(QStringLiteral("ORP_LES_OBL"), true);
-    const std::vector<TPlochyORP_FenKlas *> radky = RadkyBlokuUradu<TPlochyORP_FenKlas>(mnozina);
+    const std::vector<TPlochyORP_FenKlas *> radky = RadkySady<TPlochyORP_FenKlas>(mnozina);
 
     // No office is -1 and no region "XXXX": the first row starts both.
     int posledniUrad = -1;

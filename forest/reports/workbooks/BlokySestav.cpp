@@ -5,6 +5,7 @@
 #include "forest/reports/workbooks/BlokyPevnychRadku.h"
 #include "forest/reports/workbooks/BlokyPoskozeniAUradu.h"
 #include "forest/reports/workbooks/BlokyTezebAUkolu.h"
+#include "forest/reports/workbooks/BlokyStanovist.h"
 #include "forest/reports/workbooks/BlokyVekovychStupnu.h"
 
 namespace pluvo {
@@ -32,8 +33,8 @@ const std::vector<BlokSestavy> &BlokySestavLCR()
         {5, "SoubPoKtg", "LEtazeDleKtgHSMN", "ProvadetVypocetSum", "SoubPoKtg", kPo, kC, &VyplnBlok5},
         {6, "EtKtgHS", "LEtazeDleKtgHSMN", "ProvadetVypocetEt", "EtKtgHS", kPo, kC, &VyplnBlok6},
         {7, "SoubPoRevirech", "LEtazeDleReviruHSMN", kPriznak, "SoubPoRevirech", kPo, kC, &VyplnBlok7},
-        {8, "HS_LT", "PlochyLesnichTypu1MN", kPriznak, "HS_LT", kPo, kC},
-        {9, "HS_LT", "PlochyLesnichTypuCil_HSMN", kPriznak, "CIL_HS_LT", kPo, kC},
+        {8, "HS_LT", "PlochyLesnichTypu1MN", kPriznak, "HS_LT", kPo, kC, &VyplnBlok8},
+        {9, "HS_LT", "PlochyLesnichTypuCil_HSMN", kPriznak, "CIL_HS_LT", kPo, kC, &VyplnBlok8},
         {10, "OddOrgUr", "OddeleniPoOrgUrovnichMN", kPriznak, "OddOrgUr", kPo, kC, &VyplnBlok10},
         {11, "Pror", "LPlanovaneProrezavky", kPriznak, "Pror", kPo, kC},
         {12, "ProrNal", "LPlanovaneProrezavkyNal1", kPriznak, "ProrNal", kPo, kC},
@@ -63,14 +64,14 @@ const std::vector<BlokSestavy> &BlokySestavLCR()
         {36, "ukTVdo40", "LUkolyTVDo40", kPriznak, "ukTVdo40", kHned, kS, &VyplnBlok36},
         {37, "ukTVnad40", "LUkolyTVNad40", kPriznak, "ukTVnad40", kHned, kS, &VyplnBlok36},
         {38, "ukPror", "LUkolyProrez", kPriznak, "ukPror", kHned, kS, &VyplnBlok36},
-        {39, "PLO", "PlochyPloMN", kPriznak, "PLO", kBez, kS},
+        {39, "PLO", "PlochyPloMN", kPriznak, "PLO", kBez, kS, &VyplnBlok39},
         {40, "ZALES", "LUkolyZalesneni", kPriznak, "ZALES", kBez, kS, &VyplnBlok40},
-        {41, "LVS", "PlochyLvsMN", kPriznak, "LVS", kBez, kS},
-        {42, "Trof", "PlochyTrofickychRadMN", kPriznak, "Trof", kBez, kS},
-        {43, "LT_LT", "PlochyLesnichTypuDobrevanMN", kPriznak, "LT_LT", kBez, kS},
-        {44, "CilHS", "PlochyCilHSzLTMN", kPriznak, "CilHSzLT", kBez, kS},
-        {45, "CilHS", "PlochyCilHSzHSMN", kPriznak, "CilHSzHS", kBez, kS},
-        {46, "CilHSDrev", "PlochyCilHSDrevMN", kPriznak, "CilHSDrev", kBez, kS},
+        {41, "LVS", "PlochyLvsMN", kPriznak, "LVS", kBez, kS, &VyplnBlok41},
+        {42, "Trof", "PlochyTrofickychRadMN", kPriznak, "Trof", kBez, kS, &VyplnBlok42},
+        {43, "LT_LT", "PlochyLesnichTypuDobrevanMN", kPriznak, "LT_LT", kBez, kS, &VyplnBlok43},
+        {44, "CilHS", "PlochyCilHSzLTMN", kPriznak, "CilHSzLT", kBez, kS, &VyplnBlok44},
+        {45, "CilHS", "PlochyCilHSzHSMN", kPriznak, "CilHSzHS", kBez, kS, &VyplnBlok45},
+        {46, "CilHSDrev", "PlochyCilHSDrevMN", kPriznak, "CilHSDrev", kBez, kS, &VyplnBlok46},
         // Block 47 opens its template into a workbook of its own and keeps
         // scratch copies of it.
         {47, "VekVyska", "PlochyVEK_VyskaMN", kPriznak, "VekVyska", kBez, kS, nullptr, &VlastniKrokyBlok47},

@@ -8,6 +8,9 @@
 #include "forest/model/levels/e_Oddeleni.h"
 #include "forest/model/levels/e_PorostniSkupina.h"
 #include "forest/reports/statistics/StatisticsModule.h"
+#include "forest/reports/statistics/e_LesniTypy.h"
+#include "forest/stores/paradox/Gen98Compartment.h"
+#include "forest/stores/paradox/Ovr98.h"
 #include "forest/stores/paradox/tests/Gen98Fixture.h"
 
 #include <memory>
@@ -108,6 +111,53 @@ inline std::unique_ptr<TOddeleni> oddeleniSPorosty(int odd, const std::vector<Po
 inline std::unique_ptr<TOddeleni> oddeleniSEtazemi(int odd, const std::vector<EtazPopis> &etaze)
 {
     return oddeleniSPorosty(odd, {{{}, {{{}, etaze}}}});
+}
+
+// A stand group of a forest type and area with further values, and one
+// storey of the management set `hs` over the whole area (none: no storey).
+inline SkupinaPopis skupinaLesnihoTypu(const char *lt, double plocha, Hodnoty dalsi = {}, const char *hs = "45")
+{
+    Hodnoty h{{"LT", lt}, {"PSK_P", QString::number(plocha)}};
+    h.insert(h.end(), dalsi.begin(), dalsi.end());
+    if (!hs)
+        return {h, {}};
+    return {h, {{{{"HS", hs}, {"ETAZ_PP", QString::number(plocha)}}}}};
+}
+
+// Adds a compartment to a set with its gate on, as the run does (the
+// second way of counting with `cilovyHS`).
+template <typename S> void pripoctiOddeleniDoSady(S &set, TOddeleni &odd, bool cilovyHS = false)
+{
+    set.SetProvadetVypocet(true);
+    set.SetinputOddeleni(&odd);
+    if (cilovyHS)
+        set.PripoctiOddeleniCIL_HS();
+    else
+        set.PripoctiOddeleni();
+    set.SetinputOddeleni(nullptr);
+}
+
+// Writes `pocet` compartments of the store fixture into a created store,
+// their stand groups given target management sets 1 and 45, forest types
+// 5S1 and 9Q2, zones 0 to 3 and their stands regions 17 and 21 in turn; false when one cannot be written.
+inline bool zapisOddeleniStanovist(const gen98::testing::StoreFolder &store, int pocet = 2)
+{
+    auto m = store.open();
+    for (int i = 1; i <= pocet; ++i) {
+        auto odd = gen98::testing::makeCompartment(i);
+        int k = 0, porostu = 0;
+        TPorost *posledni = nullptr;
+        ProKazdouSkupinuOddeleni(*odd, [&](TPorost &por, TPorostniSkupina &psk) {
+            if (&por != posledni)
+                nastav(&por, {{"LES_OBL", ++porostu % 2 ? "17" : "21"}});
+            posledni = &por;
+            nastav(&psk, {{"CIL_HS", k % 2 ? "45" : "1"}, {"LT", k % 3 ? "5S1" : "9Q2"}, {"LVS", QString::number(k % 4)}});
+            ++k;
+        });
+        if (!UlozOddeleni_DB98(*odd, *m, BezBarvy1))
+            return false;
+    }
+    return true;
 }
 
 inline void registruj()

@@ -1,0 +1,73 @@
+// Drives the target-species reader over damaged cilHSDrev.db tables on
+// every test run: the default table the reader makes and a fixed set of
+// its mutations (bit flips anywhere, header bytes set to extremes,
+// truncations), through the fuzz entry point under the sanitizers.
+
+#include "forest/reports/statistics/StatisticsModule.h"
+#include "forest/reports/statistics/e_CiloveHS.h"
+#include "fuzz_SkladbyCilovychHS.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+void spustSkladby(const QByteArray &input)
+{
+    LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t *>(input.constData()), size_t(input.size()));
+}
+
+// The table the reader makes in an empty plan folder.
+QByteArray vychoziTabulkaSkladeb()
+{
+    static QTemporaryDir dir;
+    static const QByteArray bytes = [] {
+        pluvo::InitStatisticsModule();
+        pluvo::TPlochyCilHSDrevMN set;
+        (void)set.dopocitejDreviny(dir.path());
+        QFile f(dir.filePath(QStringLiteral("cilHSDrev.db")));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    return bytes;
+}
+
+} // namespace
+
+TEST(SkladbyCilovychHSFuzzReplay, SeedAndTrivialInputs)
+{
+    const QByteArray seed = vychoziTabulkaSkladeb();
+    ASSERT_GT(seed.size(), 1024);
+    spustSkladby(seed);
+    spustSkladby(QByteArray());
+    spustSkladby(seed.left(88));
+}
+
+TEST(SkladbyCilovychHSFuzzReplay, MutationsNeverCrash)
+{
+    const QByteArray seed = vychoziTabulkaSkladeb();
+    ASSERT_GT(seed.size(), 1024);
+    quint32 state = 0x2545F491u ^ quint32(seed.size());
+    auto next = [&] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (int i = 0; i < 60; ++i) {
+        QByteArray m = seed;
+        for (int flips = 0; flips < 4; ++flips) {
+            const int pos = int(next() % quint32(seed.size()));
+            m[pos] = char(m[pos] ^ (1 << (next() % 8)));
+        }
+        spustSkladby(m);
+    }
+    // The table header: record size, header size, counts, field count.
+    for (int pos = 0; pos < 120; pos += 3)
+        for (char value : {char(0x00), char(0xFF)}) {
+            QByteArray m = seed;
+            m[pos] = value;
+            spustSkladby(m);
+        }
+    for (int len = 0; len < seed.size(); len += 311)
+        spustSkladby(seed.left(len));
+}
