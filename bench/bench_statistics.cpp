@@ -31,6 +31,7 @@
 #include "forest/unit/e_LesniCelek.h"
 
 #include "Gen98SpreadBenchStore.h"
+#include "SqliteBench.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -172,26 +173,17 @@ double nasePocitani(const QString &slozka)
     return sekundyOd(start);
 }
 
-void sqlExec(sqlite3 *db, const char *sql)
-{
-    char *error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "%s: %s\n", sql, error ? error : "");
-        std::abort();
-    }
-}
-
 // The same rows into SQLite in one transaction, summed by GROUP BY.
 double sqlPocitani(long &radku)
 {
     const auto start = Clock::now();
     sqlite3 *db = nullptr;
     sqlite3_open(":memory:", &db);
-    sqlExec(db, "CREATE TABLE etaz (id INTEGER, vek INTEGER, plocha REAL, obmyti INTEGER, obn_doba INTEGER, "
+    bench::sqlExec(db, "CREATE TABLE etaz (id INTEGER, vek INTEGER, plocha REAL, obmyti INTEGER, obn_doba INTEGER, "
                 "zal_druh TEXT, zal_p REAL, pro_p REAL, pro_nal TEXT, tv_p REAL, tv_nal TEXT, druhu INTEGER)");
-    sqlExec(db, "CREATE TABLE drevina (etaz INTEGER, kod TEXT, zasoba INTEGER, sous INTEGER, vyska INTEGER, "
+    bench::sqlExec(db, "CREATE TABLE drevina (etaz INTEGER, kod TEXT, zasoba INTEGER, sous INTEGER, vyska INTEGER, "
                 "plocha REAL)");
-    sqlExec(db, "BEGIN");
+    bench::sqlExec(db, "BEGIN");
     sqlite3_stmt *e = nullptr, *d = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO etaz VALUES (?,?,?,?,?,?,?,?,?,?,?,?)", -1, &e, nullptr);
     sqlite3_prepare_v2(db, "INSERT INTO drevina VALUES (?,?,?,?,?,?)", -1, &d, nullptr);
@@ -205,10 +197,7 @@ double sqlPocitani(long &radku)
     const CteniHodnoty &tvNal = cteni(TEtaz::staticClass(), "TV_NAL");
     const CteniHodnoty &vyska = cteni(TDrevina::staticClass(), "VYSKA");
     const CteniHodnoty &zasoba = cteni(TDrevina::staticClass(), "DR_ZAS_CEL");
-    auto text = [](sqlite3_stmt *st, int i, const QString &t) {
-        const QByteArray b = t.toUtf8();
-        sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-    };
+    const auto text = bench::bindText;
     int id = 0;
     radku = 0;
     for (auto &odd : nacteneOddeleni())
@@ -245,7 +234,7 @@ double sqlPocitani(long &radku)
         });
     sqlite3_finalize(e);
     sqlite3_finalize(d);
-    sqlExec(db, "COMMIT");
+    bench::sqlExec(db, "COMMIT");
     static const char *const dotazy[] = {
         "SELECT MIN((vek + 9) / 10, 30), SUM(plocha) FROM etaz WHERE vek > 0 GROUP BY 1",
         "SELECT obmyti, obn_doba, SUM(plocha) FROM etaz GROUP BY 1, 2 ORDER BY obmyti * 1000 + obn_doba",

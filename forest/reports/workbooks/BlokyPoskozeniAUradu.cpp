@@ -7,6 +7,7 @@
 #include "forest/reports/statistics/e_PlochyUradu.h"
 #include "forest/reports/statistics/e_Poskozeni.h"
 #include "forest/reports/statistics/e_VypisyLHP.h"
+#include "forest/reports/workbooks/SestavyLCR.h"
 #include "forest/unit/e_LesniCelek.h"
 
 #include <QDir>
@@ -17,20 +18,6 @@
 namespace pluvo {
 
 namespace {
-
-// The set a filling was given, of the class it reads; another class is a
-// wiring fault of the run: named in the protocol, the block skipped.
-template <typename S> S &SadaBlokuUradu(TStatistickaMnozina &mnozina, const char *blok)
-{
-    auto *sada = dynamic_cast<S *>(&mnozina);
-    if (!sada) {
-        const QString zprava = QStringLiteral("Sestava \"%1\" dostala sadu %2, kterou neumí vyplnit.")
-                                   .arg(QLatin1String(blok), mnozina.ClassName());
-        ProtokolRadek(zprava);
-        throw SestavaPreskocena(zprava);
-    }
-    return *sada;
-}
 
 // The rows of a set in set order, of the row class R.
 template <typename R> std::vector<R *> RadkyBlokuUradu(TStatistickaMnozina &mnozina)
@@ -214,7 +201,7 @@ void VyplnBlok55(TLesniCelek &celek, TStatistickaMnozina &mnozina)
 
 void VlastniKrokyBlok56(TLesniCelek &celek, TStatistickaMnozina &mnozina, const QString &slozkaProgramu)
 {
-    auto &sada = SadaBlokuUradu<TPlochyDR_ImiseMN>(mnozina, "PlDrImise");
+    auto &sada = SadaBloku<TPlochyDR_ImiseMN>(mnozina, "PlDrImise");
     const QString sablona = QDir(slozkaProgramu).filePath(QStringLiteral("sablony/PlDrImise.xltx"));
     for (const char *pasmo : {"A", "B", "C", "D", ""})
         ZapisPasmoImisi(celek, sada, sablona, QString::fromLatin1(pasmo));
@@ -222,7 +209,7 @@ void VlastniKrokyBlok56(TLesniCelek &celek, TStatistickaMnozina &mnozina, const 
 
 void VyplnBlok57(TLesniCelek &celek, TStatistickaMnozina &mnozina)
 {
-    auto &sada = SadaBlokuUradu<TPlochyOLHMN>(mnozina, "SumOLH");
+    auto &sada = SadaBloku<TPlochyOLHMN>(mnozina, "SumOLH");
     TLHC *lhc = celek.LHC();
     const auto hodnota = [lhc](const char *vlastnost) {
         return lhc->GetPropertyStringByName(QLatin1String(vlastnost));
@@ -294,7 +281,7 @@ void VyplnBlok60(TLesniCelek &celek, TStatistickaMnozina &mnozina)
 {
     (void)celek;
     // The count goes to the protocol; nothing waits for the user.
-    SadaBlokuUradu<TVybLHPZurnakDrevinyMN>(mnozina, "VybLHPZrkDreviny").ProtokolujPocet();
+    SadaBloku<TVybLHPZurnakDrevinyMN>(mnozina, "VybLHPZrkDreviny").ProtokolujPocet();
     int r = 7;
     for (const TVybLHPZurnakDreviny *radek : RadkyBlokuUradu<TVybLHPZurnakDreviny>(mnozina)) {
         // A row copy spans columns 1 to 40; the species columns 41 to 44
@@ -322,7 +309,7 @@ void VyplnBlok61(TLesniCelek &celek, TStatistickaMnozina &mnozina)
 {
     (void)celek;
     // The set stays sorted by office and region afterwards.
-    SadaBlokuUradu<TPlochyORP_FenKlasMN>(mnozina, "OrpFenKl")
+    SadaBloku<TPlochyORP_FenKlasMN>(mnozina, "OrpFenKl")
         .setridPodlePropertyString(QStringLiteral("ORP_LES_OBL"), true);
     const std::vector<TPlochyORP_FenKlas *> radky = RadkyBlokuUradu<TPlochyORP_FenKlas>(mnozina);
 

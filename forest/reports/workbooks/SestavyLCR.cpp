@@ -105,6 +105,14 @@ void provedJedenBlok(TLesniCelek &celek, TStatistickaMnozina &sada, const BlokSe
 
 } // namespace
 
+void NespravnaSadaBloku(const TStatistickaMnozina &mnozina, const char *blok)
+{
+    const QString zprava = QStringLiteral("Sestava \"%1\" dostala sadu %2, kterou neumí vyplnit.")
+                               .arg(QLatin1String(blok), mnozina.ClassName());
+    ProtokolRadek(zprava);
+    throw SestavaPreskocena(zprava);
+}
+
 QString CestaSablony(const QString &slozkaProgramu, const QString &sablona)
 {
     return QDir(slozkaProgramu).filePath(QStringLiteral("sablony/") + sablona + QStringLiteral(".xltx"));

@@ -64,6 +64,18 @@ struct HodnotaBunky {
 // offsets 0, 1, 2 ... Numbers are written as they are, zero included.
 void VlozRadekPredKonec(int i, const std::vector<HodnotaBunky> &bunky);
 
+// The set a block's filling was given, of the class it reads; another
+// class is a wiring fault of the run: named in the protocol, the block
+// skipped (SestavaPreskocena).
+[[noreturn]] void NespravnaSadaBloku(const TStatistickaMnozina &mnozina, const char *blok);
+template <typename S> S &SadaBloku(TStatistickaMnozina &mnozina, const char *blok)
+{
+    auto *sada = dynamic_cast<S *>(&mnozina);
+    if (!sada)
+        NespravnaSadaBloku(mnozina, blok);
+    return *sada;
+}
+
 // The rows of a set of the row class R, in set order.
 template <typename R> std::vector<R *> RadkySady(const TStatistickaMnozina &sada)
 {

@@ -27,6 +27,19 @@ TEST(SablonySestav, EveryTemplateHasTheRowsItsBlockUses)
         std::vector<int> vzoroveRadky;
         const char *dalsiList;
     } pripady[] = {
+        {"Pror", {}, nullptr},
+        {"ProrNal", {}, nullptr},
+        {"Do40", {}, nullptr},
+        {"Do40Nal", {}, nullptr},
+        {"Nad40", {}, nullptr},
+        {"Nad40Nal", {}, nullptr},
+        {"MytZakm6", {}, nullptr},
+        {"Hol_vxyz", {}, nullptr},
+        {"ZpZZasob", {}, nullptr},
+        {"EtSt1Dr", {}, nullptr},
+        {"EtSt1", {}, nullptr},
+        {"VicEtSt1", {}, nullptr},
+        {"DrevHmot", {}, nullptr},
         {"VekVyska", {}, "Zast.bonit ve věk. stupních"},
         {"plVek", {6}, nullptr},
         {"KubVekDR", {}, nullptr},

@@ -1,0 +1,14 @@
+if(VOREM_TESTS)
+  # The workbooks of the storey lists after the statistics of a
+  # generation-98 store, read back by openpyxl.
+  vorem_test(test_forest_workbooks_etaze
+    COST 15
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_BlokyEtazi.cpp
+            ${PROJECT_SOURCE_DIR}/forest/stores/paradox/tests/Gen98Fixture.cpp
+            ${PROJECT_SOURCE_DIR}/platform/port/excel/tests/ExcelTestSupport.cpp
+    LIBS vorem_forest_reports_workbooks vorem_core_testing)
+  if(TARGET test_forest_workbooks_etaze)
+    target_compile_definitions(test_forest_workbooks_etaze PRIVATE
+      VOREM_EXCEL_CHECK_SCRIPT="${PROJECT_SOURCE_DIR}/platform/port/excel/tests/read_workbook.py")
+  endif()
+endif()
