@@ -121,11 +121,11 @@ TEST_F(StoreyListsTest, RowsCarryTheDesignationAreasAndAgeOrOldDesignation)
         const auto rows = RadkySeznamu<TViceEtazStup1>(*set);
         ASSERT_EQ(rows.size(), 2u) << "equal designations are two rows";
         for (TViceEtazStup1 *r : rows) {
-            EXPECT_EQ(r->GetName(), QStringLiteral("VicEtSt1 --7A11 1 "));
+            EXPECT_EQ(r->GetName(), QStringLiteral("VicEtSt1 --7A1 1  1 "));
             EXPECT_EQ(r->NOdd, 7);
             EXPECT_EQ(r->NDil, QStringLiteral("A"));
             EXPECT_EQ(r->NPor, QStringLiteral("1"));
-            EXPECT_EQ(r->NPSK, QStringLiteral("1"));
+            EXPECT_EQ(r->NPSK, QStringLiteral(" 1 "));
             EXPECT_EQ(r->NEtaz, QStringLiteral(" 1 "));
             EXPECT_DOUBLE_EQ(r->NPSK_P, 2.35) << "the group's area rounded to 2 decimals";
         }
@@ -159,7 +159,7 @@ TEST_F(StoreyListsTest, SpeciesRowsOfTheFirstDegree)
         int zast, vyska;
     } expected[] = {{true, "SM", 50, 3}, {false, "BK", 30, 2}, {false, "DB", 20, 1}};
     for (size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(rows[i]->GetName(), QStringLiteral("EtSt1Dr --3A11 1 ")) << "the storey's key for every species";
+        EXPECT_EQ(rows[i]->GetName(), QStringLiteral("EtSt1Dr --3A1 1  1 ")) << "the storey's key for every species";
         EXPECT_EQ(rows[i]->tisknoutVse, expected[i].prvni) << i;
         EXPECT_EQ(rows[i]->StDrev.trimmed(), QLatin1String(expected[i].kod)) << i;
         EXPECT_EQ(rows[i]->StZast, expected[i].zast) << i;
@@ -363,7 +363,7 @@ TEST_F(StoreyListsTest, CleaningAndThinningListsByKind)
             auto *r = RadkySeznamu<TProbirkyVEtazich>(set)[0];
             const double plocha = i < 2 ? c.plocha : EtazeOddeleni(*odd)[0]->FTV_P;
             EXPECT_DOUBLE_EQ(r->NPlochaProb, plocha) << popis.toStdString() << zkratky[i];
-            EXPECT_EQ(r->GetName(), QStringLiteral("ProbVEt --5A11 1 "));
+            EXPECT_EQ(r->GetName(), QStringLiteral("ProbVEt --5A1 1  1 "));
         }
     }
 }
@@ -400,8 +400,9 @@ TEST_F(StoreyListsTest, UnitSlotsMakeTheRealListsWithTheirKinds)
         TElement *set = p->getter(&unit).object;
         ASSERT_NE(set, nullptr) << c.slot;
         EXPECT_EQ(set->ClassName(), QLatin1String(c.trida)) << c.slot;
-        if (c.druh >= 0)
+        if (c.druh >= 0) {
             EXPECT_EQ(int(static_cast<TProbirkyVEtazichMN *>(set)->TypProbirkyVEtazich), c.druh) << c.slot;
+        }
     }
     EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join('\n').toStdString();
 }
@@ -426,7 +427,7 @@ TEST_F(StoreyListsTest, MeanStemVolumeAbove005IsListed)
     PripoctiSeznam(set, *odd);
     const auto rows = RadkySeznamu<TSeznDrevinHmotn>(set);
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0]->GetName(), QStringLiteral("DrevHmotn --2A11 1 SM "));
+    EXPECT_EQ(rows[0]->GetName(), QStringLiteral("DrevHmotn --2A1 1  1 SM "));
     EXPECT_EQ(rows[0]->NDR_ZKR.trimmed(), QStringLiteral("SM"));
     EXPECT_EQ(rows[0]->NZAST, 60);
     EXPECT_GT(rows[0]->NHmotnatost, 0.5);
@@ -441,8 +442,9 @@ TEST_F(StoreyListsTest, StockMethodsOtherThan0And4AreListed)
         PripoctiSeznam(set, *odd);
         const bool uveden = zpusob != 0 && zpusob != 4;
         ASSERT_EQ(set.GetCount(), uveden ? 1 : 0) << zpusob;
-        if (uveden)
+        if (uveden) {
             EXPECT_EQ(RadkySeznamu<TZpusobZjZasob>(set)[0]->NM_Z_ZASOBY, zpusob);
+        }
     }
 }
 
@@ -473,8 +475,9 @@ TEST_F(StoreyListsTest, ClearCutStoreysOfIndexLettersWithoutSpecies)
         THoliny_vxyzMN set;
         PripoctiSeznam(set, *odd);
         ASSERT_EQ(set.GetCount(), c.uveden ? 1 : 0) << c.etaz << " age " << c.vek << " species " << c.sDrevinou;
-        if (c.uveden)
+        if (c.uveden) {
             EXPECT_DOUBLE_EQ(RadkySeznamu<THoliny_vxyz>(set)[0]->NEtaz_PP1, 0.75) << c.etaz;
+        }
     }
 }
 
