@@ -21,6 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
+#include <map>
+
 namespace pluvo {
 namespace {
 
@@ -115,23 +119,20 @@ TEST_F(StoreyWorkbooksTest, EveryStoreyListWritesItsWorkbook)
         ocekavane << vystup(QLatin1String(n));
     EXPECT_EQ(zapsane, ocekavane);
     EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join('\n').toStdString();
+    // The titles of the degree workbooks, one template for all five.
+    const std::map<QString, QString> nadpisy = {
+        {"EtSt1Dr", "První věkový stupeň dle dřevin"}, {"EtSt1", "První věkový stupeň"},
+        {"VicEtSt1a", "První věkový stupeň v etáži"},   {"VicEtSt2a", "Druhý věkový stupeň v etáži"},
+        {"VicEtSt3a", "Třetí věkový stupeň v etáži"},   {"VicEtSt4a", "Čvrtý věkový stupeň v etáži"},
+        {"VicEtStVse", "Všechny věkové stupně v etáži"}};
     for (const QString &soubor : zapsane) {
         VOREM_READ_BACK(json, soubor);
         const ListZpet l = listZpet(json);
         EXPECT_EQ(CisloBunky(l, "B2"), unit->LHC()->FLHC_KOD) << "the unit's code: " << soubor.toStdString();
-    }
-
-    // The titles of the degree workbooks, one template for all five.
-    const struct {
-        const char *vystup;
-        const char *nadpis;
-    } nadpisy[] = {{"EtSt1Dr", "První věkový stupeň dle dřevin"}, {"EtSt1", "První věkový stupeň"},
-                   {"VicEtSt1a", "První věkový stupeň v etáži"},   {"VicEtSt2a", "Druhý věkový stupeň v etáži"},
-                   {"VicEtSt3a", "Třetí věkový stupeň v etáži"},   {"VicEtSt4a", "Čvrtý věkový stupeň v etáži"},
-                   {"VicEtStVse", "Všechny věkové stupně v etáži"}};
-    for (const auto &n : nadpisy) {
-        VOREM_READ_BACK(json, vystup(QLatin1String(n.vystup)));
-        EXPECT_EQ(TextBunky(listZpet(json), "E3"), QString::fromUtf8(n.nadpis)) << n.vystup;
+        const auto nadpis = nadpisy.find(QFileInfo(soubor).completeBaseName());
+        if (nadpis != nadpisy.end()) {
+            EXPECT_EQ(TextBunky(l, "E3"), nadpis->second) << soubor.toStdString();
+        }
     }
 }
 
