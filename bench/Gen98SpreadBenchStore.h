@@ -11,8 +11,12 @@
 #include "Gen98BenchStore.h"
 
 #include "forest/model/levels/e_Drevina.h"
+#include "forest/stores/paradox/Gen98Compartment.h"
+#include "forest/stores/paradox/Ovr98.h"
 
+#include <memory>
 #include <random>
+#include <vector>
 
 namespace bench {
 
@@ -84,6 +88,21 @@ inline Gen98BenchStore &spreadBenchStore()
         spreadStoreyListValues(odd, rngSeznamu);
     });
     return store;
+}
+
+// The compartments of the store with spread values, read once.
+inline std::vector<std::unique_ptr<pluvo::TOddeleni>> &spreadCompartments()
+{
+    static std::vector<std::unique_ptr<pluvo::TOddeleni>> all = [] {
+        std::vector<std::unique_ptr<pluvo::TOddeleni>> out;
+        auto m = spreadBenchStore().folder.open();
+        m->TB_ODD.first();
+        pluvo::Gen98CompartmentReader reader(*m, pluvo::BezBarvy1);
+        while (auto odd = reader.next())
+            out.push_back(std::move(odd));
+        return out;
+    }();
+    return all;
 }
 
 } // namespace bench

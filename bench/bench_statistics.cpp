@@ -127,19 +127,11 @@ void BM_DamageOfficeExtractRunWithReading(benchmark::State &state)
 }
 BENCHMARK(BM_DamageOfficeExtractRunWithReading)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// The compartments of the store, read once.
+// The compartments of the store, read once (the store written first).
 std::vector<std::unique_ptr<TOddeleni>> &nacteneOddeleni()
 {
-    static std::vector<std::unique_ptr<TOddeleni>> all = [] {
-        std::vector<std::unique_ptr<TOddeleni>> out;
-        auto m = store().folder.open();
-        m->TB_ODD.first();
-        Gen98CompartmentReader reader(*m, BezBarvy1);
-        while (auto odd = reader.next())
-            out.push_back(std::move(odd));
-        return out;
-    }();
-    return all;
+    store();
+    return bench::spreadCompartments();
 }
 
 // Our sets over the read compartments and their tables.

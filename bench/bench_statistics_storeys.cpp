@@ -111,19 +111,11 @@ void BM_StoreyListsWholeRun(benchmark::State &state)
 }
 BENCHMARK(BM_StoreyListsWholeRun)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 
-// The compartments of the store, read once.
+// The compartments of the store, read once (the store written first).
 std::vector<std::unique_ptr<TOddeleni>> &oddeleniEtazi()
 {
-    static std::vector<std::unique_ptr<TOddeleni>> all = [] {
-        std::vector<std::unique_ptr<TOddeleni>> out;
-        auto m = storeEtazi().folder.open();
-        m->TB_ODD.first();
-        Gen98CompartmentReader reader(*m, BezBarvy1);
-        while (auto odd = reader.next())
-            out.push_back(std::move(odd));
-        return out;
-    }();
-    return all;
+    storeEtazi();
+    return bench::spreadCompartments();
 }
 
 // Our seventeen lists over the read compartments and their tables; the

@@ -95,11 +95,7 @@ protected:
 
     std::unique_ptr<TLesniCelek> poVypoctech(const QStringList &sady)
     {
-        auto unit = openUnitOn(store);
-        for (const QString &s : sady)
-            StatistickaSadaCelku(*unit, s)->SetProvadetVypocet(true);
-        EXPECT_TRUE(ProvedVypocty(*unit)) << host.messages().join('\n').toStdString();
-        return unit;
+        return sestavytest::celekPoVypoctech(store, sady, host);
     }
 
     QString vystup(const QString &nazev) const { return CestaSestavy(store.source(), nazev); }
