@@ -162,6 +162,8 @@ const std::vector<Popis> &Popisy()
              k.list.setString(5, 6, QStringLiteral("PSK"));
              k.list.setString(5, 7, QStringLiteral("Etáž"));
              k.list.setString(5, 8, QStringLiteral("Plocha PSK (ha)"));
+             k.tucne(5, 8);
+             k.list.setBottomBorder(5, 8, BorderWeight::Thin);
          }},
         // Block 24: the title in (3, 5), the species composition below the
         // list.
