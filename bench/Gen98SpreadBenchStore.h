@@ -17,6 +17,8 @@
 #include "forest/model/levels/e_Drevina.h"
 #include "forest/model/levels/e_NeporostniPrvky.h"
 #include "forest/model/levels/e_RadkyPorostu.h"
+#include "forest/stores/paradox/Gen98Compartment.h"
+#include "forest/stores/paradox/Ovr98.h"
 
 #include <memory>
 #include <random>
@@ -174,15 +176,42 @@ inline void spreadSiteValues(pluvo::TOddeleni &odd, std::mt19937 &rng)
         }
 }
 
+// The values the storey lists look at: stocking, stock method, regeneration
+// felling, cleanings with their counts and urgencies, the thinning count.
+// Drawn from a generator of their own, so the values above stay as they
+// were.
+inline void spreadStoreyListValues(pluvo::TOddeleni &odd, std::mt19937 &rng)
+{
+    using namespace pluvo;
+    auto pick = [&](int from, int to) { return QString::number(std::uniform_int_distribution<int>(from, to)(rng)); };
+    static const char *const plochy[] = {"0", "0.004", "0.006", "0.3", "1.2"};
+    static const char *const nalehavosti[] = {"", "1", " 1", "01", "2"};
+    for (TDilec *dil : ChildrenOf<TDilec>(odd.DilecMN()))
+        for (TPorost *por : ChildrenOf<TPorost>(dil->PorostMN()))
+            for (TPorostniSkupina *psk : ChildrenOf<TPorostniSkupina>(por->PorostniSkupinaMN()))
+                for (TEtaz *etaz : ChildrenOf<TEtaz>(psk->EtazMN())) {
+                    etaz->SetPropertyStringByName(QStringLiteral("ZAKM"), pick(0, 10));
+                    etaz->SetPropertyStringByName(QStringLiteral("M_Z_ZASOBY"), pick(0, 6));
+                    etaz->SetPropertyStringByName(QStringLiteral("TO_P"), QString::fromLatin1(plochy[rng() % 5]));
+                    etaz->SetPropertyStringByName(QStringLiteral("PRO_P"), QString::fromLatin1(plochy[rng() % 5]));
+                    etaz->SetPropertyStringByName(QStringLiteral("PRO_POC"), pick(0, 2));
+                    etaz->SetPropertyStringByName(QStringLiteral("PRO_NAL"),
+                                                  QString::fromLatin1(nalehavosti[rng() % 5]));
+                    etaz->SetPropertyStringByName(QStringLiteral("TV_POC"), pick(0, 2));
+                }
+}
+
 // The bench store with spread values, written on first use.
 inline Gen98BenchStore &spreadBenchStore()
 {
     static std::mt19937 rng(20261213);
     static std::mt19937 siteRng(20261214);
+    static std::mt19937 rngSeznamu(20261215);
     static Gen98BenchStore store([](pluvo::TOddeleni &odd) {
         spreadValues(odd, rng);
         spreadFellings(odd, rng);
         spreadSiteValues(odd, siteRng);
+        spreadStoreyListValues(odd, rngSeznamu);
     });
     return store;
 }

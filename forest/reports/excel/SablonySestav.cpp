@@ -191,6 +191,31 @@ void souctySestavy(excel::Workbook &wb, Kresba &k, const QString &nadpis, const 
     hlavaSestavy(wb, k, nadpis, 9, 1, hlavicky);
     pojmenujBunku(wb, k, "Zacatek", 3, 1);
     pojmenujBunku(wb, k, "konec", 10, 1);
+// A list of storeys written at offsets from the cell "Zacatek" (6, 2): the
+// column left of it takes totals and the management set, the unit's code
+// goes to the header cell "LHC_KOD"; with `konec` the rows are inserted
+// before the cell "konec" right below.
+void SeznamEtazi(excel::Workbook &wb, Kresba &k, const QString &nadpis, const QStringList &dalsiSloupce,
+                 bool konec = false, const QString &levySloupec = {})
+{
+    k.nadpis(nadpis, 8);
+    k.list.setString(2, 1, QStringLiteral("LHC:"));
+    wb.defineName(QStringLiteral("LHC_KOD"), &k.list, {2, 2, 2, 2});
+    k.hlavicky(5, 1, QStringList{levySloupec, QStringLiteral("Odd."), QStringLiteral("Díl."), QStringLiteral("Por."),
+                                 QStringLiteral("PSK"), QStringLiteral("Etáž")} +
+                         dalsiSloupce);
+    wb.defineName(QStringLiteral("Zacatek"), &k.list, {6, 2, 6, 2});
+    if (konec)
+        wb.defineName(QStringLiteral("konec"), &k.list, {7, 1, 7, 1});
+}
+
+// The thinning and cleaning lists, one template each.
+Popis SeznamProbirek(const char *nazev, const char *nadpis)
+{
+    return {nazev, [nadpis](excel::Workbook &wb, Kresba &k) {
+                SeznamEtazi(wb, k, QString::fromUtf8(nadpis),
+                            {QStringLiteral("Plocha zásahu (ha)"), QStringLiteral("Plocha PSK (ha)")}, true);
+            }};
 }
 
 const std::vector<Popis> &Popisy()
@@ -347,6 +372,69 @@ const std::vector<Popis> &Popisy()
                            QStringLiteral("CBP"), QStringLiteral("PMP"), QStringLiteral("CPP"),
                            QStringLiteral("Prům. věk")});
              pojmenujBunku(wb, k, "Zacatek", 5, 2);
+        // Blocks 11 to 16: rows inserted before "konec", the total below.
+        SeznamProbirek("Pror", "Plánované prořezávky"),
+        SeznamProbirek("ProrNal", "Plánované prořezávky s naléhavostí 1"),
+        SeznamProbirek("Do40", "Plánované probírky do 40 let"),
+        SeznamProbirek("Do40Nal", "Plánované probírky do 40 let s naléhavostí 1"),
+        SeznamProbirek("Nad40", "Plánované probírky nad 40 let"),
+        SeznamProbirek("Nad40Nal", "Plánované probírky nad 40 let s naléhavostí 1"),
+        // Block 21: the management set left of the designation.
+        {"MytZakm6",
+         [](excel::Workbook &wb, Kresba &k) {
+             SeznamEtazi(wb, k, QStringLiteral("Etáže starší 20 let se zakmeněním do 6 a povinným MZD"),
+                         {QStringLiteral("Zakm."), QStringLiteral("Plocha PSK (ha)"), QStringLiteral("Zásoba (m³)"),
+                          QStringLiteral("Plocha těžby (ha)"), QStringLiteral("Objem těžby (m³)")},
+                         false, QStringLiteral("HS"));
+         }},
+        // Block 22.
+        {"Hol_vxyz",
+         [](excel::Workbook &wb, Kresba &k) {
+             SeznamEtazi(wb, k, QStringLiteral("Holiny etáží v, x, y, z bez dřevin"),
+                         {QStringLiteral("Plocha etáže (ha)")});
+         }},
+        // Block 23: the method first; subtotals left of it.
+        {"ZpZZasob",
+         [](excel::Workbook &wb, Kresba &k) {
+             SeznamEtazi(wb, k, QStringLiteral("Etáže podle způsobu zjištění zásoby"),
+                         {QStringLiteral("Plocha PSK (ha)")});
+             k.list.setString(5, 2, QStringLiteral("Způsob"));
+             k.list.setString(5, 3, QStringLiteral("Odd."));
+             k.list.setString(5, 4, QStringLiteral("Díl."));
+             k.list.setString(5, 5, QStringLiteral("Por."));
+             k.list.setString(5, 6, QStringLiteral("PSK"));
+             k.list.setString(5, 7, QStringLiteral("Etáž"));
+             k.list.setString(5, 8, QStringLiteral("Plocha PSK (ha)"));
+             k.tucne(5, 8);
+             k.list.setBottomBorder(5, 8, BorderWeight::Thin);
+         }},
+        // Block 24: the title in (3, 5), the species composition below the
+        // list.
+        {"EtSt1Dr",
+         [](excel::Workbook &wb, Kresba &k) {
+             SeznamEtazi(wb, k, QStringLiteral("Etáže prvního věkového stupně"),
+                         {QStringLiteral("Věk"), QStringLiteral("Zakm."), QStringLiteral("Plocha PSK (ha)"),
+                          QStringLiteral("Plocha etáže (ha)"), QStringLiteral("Dřevina"), QStringLiteral("Zast. %"),
+                          QStringLiteral("Výška")});
+         }},
+        // Block 25.
+        {"EtSt1",
+         [](excel::Workbook &wb, Kresba &k) {
+             SeznamEtazi(wb, k, QStringLiteral("Etáže prvního věkového stupně"),
+                         {QStringLiteral("Věk"), QStringLiteral("Plocha PSK (ha)"), QStringLiteral("Plocha etáže (ha)")});
+         }},
+        // Blocks 26 to 30: one template, the degree's title in (3, 5).
+        {"VicEtSt1",
+         [](excel::Workbook &wb, Kresba &k) {
+             SeznamEtazi(wb, k, QStringLiteral("Etáže víceetážových porostních skupin"),
+                         {QStringLiteral("Staré ozn."), QStringLiteral("Plocha PSK (ha)"),
+                          QStringLiteral("Plocha etáže (ha)")});
+         }},
+        // Block 31.
+        {"DrevHmot",
+         [](excel::Workbook &wb, Kresba &k) {
+             SeznamEtazi(wb, k, QStringLiteral("Dřeviny etáží se střední hmotnatostí nad 0,05 m³"),
+                         {QStringLiteral("Dřevina"), QStringLiteral("Zast. %"), QStringLiteral("Hmotnatost (m³)")});
          }},
         // Block 47: the rows go from row 2 down, heights by share class in
         // columns 2 to 12, the growth-table heights in 13 to 18, the median

@@ -7,6 +7,7 @@
 #include "forest/reports/statistics/e_PlochyUradu.h"
 #include "forest/reports/statistics/e_Poskozeni.h"
 #include "forest/reports/statistics/e_Ukoly.h"
+#include "forest/reports/statistics/e_SeznamyEtazi.h"
 #include "forest/reports/statistics/e_VekoveStupne.h"
 #include "forest/reports/statistics/e_VypisyLHP.h"
 #include "forest/reports/statistics/t_VypoctyLesnihoCelku.h"
@@ -29,6 +30,7 @@ void InitStatisticsModule()
     InitTezbyAUkoly();
     InitKategorieAOrgUrovne();
     InitStatistikyStanovist();
+    InitSeznamyEtazi();
 }
 
 } // namespace pluvo

@@ -148,5 +148,30 @@ TEST_F(StatisticsLiteTest, DamageOfficeAndExtractTablesAreDbaseTables)
     EXPECT_EQ(pole("PlDrImise.dbf", "PAS_OHR"), (QStringList{"A", "A"}));
 }
 
+TEST_F(StatisticsLiteTest, StoreyListTablesAreDbaseTables)
+{
+    auto u = unit();
+    for (const char *slot : {"LEtazStup1MN", "LViceEtazStupVseMN"})
+        StatistickaSadaCelku(*u, QString::fromLatin1(slot))->SetProvadetVypocet(true);
+    ASSERT_TRUE(ProvedVypocty(*u)) << host.messages().join('\n').toStdString();
+    const UlozeneVypocty ulozene = UlozVypocty(*u);
+    const QString vypocty = QFileInfo(folder.source()).path() + QStringLiteral("/vypocty");
+    EXPECT_EQ(ulozene.soubory, (QStringList{vypocty + QStringLiteral("/EtSt1.dbf"),
+                                            vypocty + QStringLiteral("/VicEtStVse.dbf")}));
+    // The one storey of age 10, in compartment 1.
+    const QStringList odd = poleDleOgrinfo(vypocty + QStringLiteral("/EtSt1.dbf"), QStringLiteral("ODD"));
+    if (odd.isEmpty())
+        GTEST_SKIP() << "ogrinfo is missing";
+    EXPECT_EQ(odd, QStringList{QStringLiteral("1")});
+    EXPECT_EQ(poleDleOgrinfo(vypocty + QStringLiteral("/EtSt1.dbf"), QStringLiteral("ETAZ_PS")).size(), 1);
+    // Every storey of the fixture's groups of several storeys, numbered.
+    const int vse = StatistickaSadaCelku(*u, QStringLiteral("LViceEtazStupVseMN"))->GetCount();
+    EXPECT_GT(vse, 0);
+    const QStringList id = poleDleOgrinfo(vypocty + QStringLiteral("/VicEtStVse.dbf"), QStringLiteral("ID"));
+    ASSERT_EQ(id.size(), vse);
+    for (int i = 0; i < vse; ++i)
+        EXPECT_EQ(id[i].toInt(), i);
+}
+
 } // namespace
 } // namespace pluvo

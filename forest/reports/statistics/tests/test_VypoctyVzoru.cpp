@@ -162,5 +162,45 @@ TEST_F(SamplePlanStatistics, TablesAgreeWithTheSameSumsBySql)
     EXPECT_EQ(veky, etaze[0][2].toDouble());
 }
 
+// The storey lists by age degree counted by SQL over the store's storeys:
+// every storey of degree 1, and the storeys of groups with more than one
+// storey by degree and all together.
+TEST_F(SamplePlanStatistics, StoreyListCountsByAgeDegreeAgreeWithSql)
+{
+    SqlReference sql;
+    const auto store = [&](const char *table) { return bde::tablePath(data, QString::fromLatin1(table)); };
+    sql.load(store("ETAZ.DB"), "etaz", {"ID", "VAZBA", "VEK", "ETAZ_PS"});
+    sql.load(store("DREVINA.DB"), "drevina", {"VAZBA"});
+    const auto readBack = [&](const char *file) {
+        return readWithPxlib(QDir(data).filePath(QStringLiteral("vypocty/") + QLatin1String(file))).rows;
+    };
+    const auto pocet = [&](const QString &where) {
+        return size_t(sql.rows(QStringLiteral("SELECT COUNT(*) FROM etaz e WHERE ") + where)[0][0].toInt());
+    };
+    const QString viceEtazi = QStringLiteral("(SELECT COUNT(*) FROM etaz x WHERE x.VAZBA = e.VAZBA) > 1");
+
+    const auto etSt1 = readBack("EtSt1.db");
+    EXPECT_EQ(etSt1.size(), pocet(QStringLiteral("(e.VEK + 9) / 10 = 1")));
+    double plocha = 0;
+    for (const auto &row : etSt1)
+        plocha += row[7].toDouble();
+    EXPECT_NEAR(plocha, sql.rows("SELECT SUM(ETAZ_PS) FROM etaz WHERE (VEK + 9) / 10 = 1")[0][0].toDouble(), 1e-9);
+    EXPECT_EQ(readBack("EtSt1Dr.db").size(),
+              size_t(sql.rows("SELECT COUNT(*) FROM drevina d JOIN etaz e ON d.VAZBA = e.ID "
+                              "WHERE (e.VEK + 9) / 10 = 1")[0][0]
+                         .toInt()));
+    size_t viceCelkem = 0;
+    for (int stupen = 1; stupen <= 4; ++stupen) {
+        const QByteArray tabulka = QStringLiteral("VicEtSt%1a.db").arg(stupen).toLatin1();
+        const size_t ocekavano = pocet(QStringLiteral("(e.VEK + 9) / 10 = %1 AND ").arg(stupen) + viceEtazi);
+        EXPECT_EQ(readBack(tabulka.constData()).size(), ocekavano) << tabulka.constData();
+        viceCelkem += ocekavano;
+    }
+    const size_t vse = pocet(viceEtazi);
+    EXPECT_EQ(readBack("VicEtStVse.db").size(), vse);
+    EXPECT_GT(viceCelkem, 0u) << "the sample has groups of several young storeys";
+    EXPECT_GT(vse, viceCelkem) << "and older storeys in them";
+}
+
 } // namespace
 } // namespace pluvo

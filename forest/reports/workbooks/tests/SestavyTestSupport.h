@@ -5,7 +5,10 @@
 // looked up by address.
 
 #include "forest/reports/excel/SablonySestav.h"
+#include "forest/reports/statistics/VypoctyCelku.h"
+#include "forest/unit/tests/Gen98UnitFixture.h"
 #include "platform/port/excel/tests/ExcelTestSupport.h"
+#include "platform/port/ui/ScriptedHost.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -17,6 +20,17 @@ namespace pluvo::sestavytest {
 inline void zapisSablony(const QString &program)
 {
     ZapisSablonySestav(QDir(program).filePath(QStringLiteral("sablony")));
+}
+
+// The unit opened on the store after the statistics of the named slots.
+inline std::unique_ptr<TLesniCelek> celekPoVypoctech(const gen98::testing::StoreFolder &store, const QStringList &sady,
+                                                     const port::ScriptedHost &host)
+{
+    auto unit = gen98::testing::openUnitOn(store);
+    for (const QString &s : sady)
+        StatistickaSadaCelku(*unit, s)->SetProvadetVypocet(true);
+    EXPECT_TRUE(ProvedVypocty(*unit)) << host.messages().join('\n').toStdString();
+    return unit;
 }
 
 // One sheet of a workbook as openpyxl read it.

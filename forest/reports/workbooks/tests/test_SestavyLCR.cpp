@@ -77,11 +77,7 @@ protected:
     // The unit after the statistics of the named sets.
     std::unique_ptr<TLesniCelek> poVypoctech(const QStringList &sady)
     {
-        auto unit = openUnitOn(store);
-        for (const QString &s : sady)
-            StatistickaSadaCelku(*unit, s)->SetProvadetVypocet(true);
-        EXPECT_TRUE(ProvedVypocty(*unit)) << host.messages().join('\n').toStdString();
-        return unit;
+        return sestavytest::celekPoVypoctech(store, sady, host);
     }
 
     QString vystup(const QString &nazev) const { return CestaSestavy(store.source(), nazev); }

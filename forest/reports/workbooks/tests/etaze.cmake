@@ -1,0 +1,18 @@
+if(VOREM_TESTS)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(PXLIB REQUIRED IMPORTED_TARGET pxlib)
+  # The workbooks of the storey lists after the statistics of a
+  # generation-98 store, read back by openpyxl.
+  vorem_test(test_forest_workbooks_etaze
+    SHARDS 2
+    COST 30
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_BlokyEtazi.cpp
+            ${PROJECT_SOURCE_DIR}/forest/stores/paradox/tests/Gen98Fixture.cpp
+            ${PROJECT_SOURCE_DIR}/platform/port/bde/paradox/tests/PxlibReader.cpp
+            ${PROJECT_SOURCE_DIR}/platform/port/excel/tests/ExcelTestSupport.cpp
+    LIBS vorem_forest_reports_workbooks vorem_core_testing PkgConfig::PXLIB)
+  if(TARGET test_forest_workbooks_etaze)
+    target_compile_definitions(test_forest_workbooks_etaze PRIVATE
+      VOREM_EXCEL_CHECK_SCRIPT="${PROJECT_SOURCE_DIR}/platform/port/excel/tests/read_workbook.py")
+  endif()
+endif()
