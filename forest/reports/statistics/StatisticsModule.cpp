@@ -3,6 +3,7 @@
 #include "forest/reports/statistics/e_PevneRadky.h"
 #include "forest/reports/statistics/e_PlochyUradu.h"
 #include "forest/reports/statistics/e_Poskozeni.h"
+#include "forest/reports/statistics/e_UznanePorosty.h"
 #include "forest/reports/statistics/e_VekoveStupne.h"
 #include "forest/reports/statistics/e_VypisyLHP.h"
 #include "forest/reports/statistics/t_VypoctyLesnihoCelku.h"
@@ -21,6 +22,7 @@ void InitStatisticsModule()
                            TPlochyORP_FenKlas, TPlochyORP_KatParKod, TPlochyORP_SK_BzlJpOst, TPlochyOLHMN,
                            TPlochyORP_FenKlasMN, TPlochyORP_KatParKodMN, TPlochyORP_SK_BzlJpOstMN, TVybLHPZurnak,
                            TVybLHPZurnakDreviny, TVybLHPZurnakMN, TVybLHPZurnakDrevinyMN, TVypoctyLesnihoCelku>();
+    InitUznanePorosty();
 }
 
 } // namespace pluvo
