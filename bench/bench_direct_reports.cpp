@@ -20,8 +20,7 @@
 #include "forest/reports/workbooks/VladniNarizeni.h"
 #include "forest/unit/e_LesniCelek.h"
 
-#include "platform/port/bde/Database.h"
-#include "platform/port/bde/Table.h"
+#include "forest/reports/workbooks/tests/TabulkaParcel.h"
 
 #include "Gen98SpreadBenchStore.h"
 
@@ -33,6 +32,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -76,50 +76,30 @@ std::unique_ptr<TLesniCelek> celekPrimych()
 const QString &tabulkaParcelPrimych()
 {
     static const QString cesta = [] {
-        const QString slozka = storePrimych().folder.root();
-        bde::Database db;
-        db.setFolder(slozka);
-        bde::TableSchema s;
-        auto pole = [](const char *jmeno, bde::FieldType typ, int sirka) {
-            bde::FieldDef f;
-            f.name = QString::fromLatin1(jmeno);
-            f.type = typ;
-            f.size = sirka;
-            return f;
-        };
-        s.fields = {pole("ODDELENI", bde::FieldType::Float, 4), pole("DILEC", bde::FieldType::String, 2),
-                    pole("POROST", bde::FieldType::String, 2), pole("SKUPINA", bde::FieldType::String, 10),
-                    pole("PARCIS", bde::FieldType::String, 10), pole("PARPOD", bde::FieldType::String, 5)};
-        db.createTable(QStringLiteral("P0333.DBF"), s);
-        bde::Table t(&db);
-        t.setTableName(QStringLiteral("P0333.DBF"));
-        t.open();
+        const QString tabulka = QDir(storePrimych().folder.root()).filePath(QStringLiteral("P0333.DBF"));
         auto unit = celekPrimych();
         int n = 0;
-        ProjdiOddeleniZdroje(*unit, [&](TOddeleni &odd) {
-            for (TDilec *dil : ChildrenOf<TDilec>(odd.ExistujiciDilecMN()))
-                for (TPorost *por : ChildrenOf<TPorost>(dil->ExistujiciPorostMN()))
-                    for (TPorostniSkupina *psk : ChildrenOf<TPorostniSkupina>(por->ExistujiciPorostniSkupinaMN()))
-                        for (int k = 0; k < 2; ++k) {
-                            t.append();
-                            t.setValue(QStringLiteral("ODDELENI"), odd.ODD());
-                            t.setValue(QStringLiteral("DILEC"), dil->DIL());
-                            t.setValue(QStringLiteral("POROST"), por->POR());
-                            t.setValue(QStringLiteral("SKUPINA"), psk->PSK());
-                            t.setValue(QStringLiteral("PARCIS"), QString::number(1000 + (++n)));
-                            t.setValue(QStringLiteral("PARPOD"), QString::number(k + 1));
-                            t.post();
-                        }
+        primetest::zapisTabulkuParcel(tabulka, [&](const std::function<void(const bde::Row &)> &pridej) {
+            ProjdiOddeleniZdroje(*unit, [&](TOddeleni &odd) {
+                for (TDilec *dil : ChildrenOf<TDilec>(odd.ExistujiciDilecMN()))
+                    for (TPorost *por : ChildrenOf<TPorost>(dil->ExistujiciPorostMN()))
+                        for (TPorostniSkupina *psk :
+                             ChildrenOf<TPorostniSkupina>(por->ExistujiciPorostniSkupinaMN()))
+                            for (int k = 1; k <= 2; ++k)
+                                pridej({odd.ODD(), dil->DIL(), por->POR(), psk->PSK(),
+                                        QString::number(1000 + (++n)), QString::number(k)});
+            });
         });
         std::printf("parcel table: %d rows\n", n);
-        return QDir(slozka).filePath(QStringLiteral("P0333.DBF"));
+        return tabulka;
     }();
     return cesta;
 }
 
 // Runs the report once per iteration on a unit opened anew; aborts when it
 // wrote nothing.
-template <typename Sestava> void merPrimouSestavu(benchmark::State &state, const char *nazev, Sestava &&sestava)
+template <typename Sestava>
+void merPrimouSestavu(benchmark::State &state, const char *nazev, Sestava &&sestava)
 {
     double nejdele = 0;
     int souboru = 0;
@@ -137,7 +117,8 @@ template <typename Sestava> void merPrimouSestavu(benchmark::State &state, const
         std::abort();
     }
     state.counters["workbooks"] = souboru;
-    std::printf("%s: %d workbooks in %.3f s at most (goal <= %.0f s)\n", nazev, souboru, nejdele, kCilPrimeSestavy);
+    std::printf("%s: %d workbooks in %.3f s at most (goal <= %.0f s)\n", nazev, souboru, nejdele,
+                kCilPrimeSestavy);
 }
 
 void BM_GovernmentRegulationLists(benchmark::State &state)

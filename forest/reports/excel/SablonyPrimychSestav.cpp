@@ -21,7 +21,8 @@ using excel::Sheet;
 void tucnyText(Sheet &list, int radek, int sloupec, const QString &text, int velikost = 10)
 {
     list.setString(radek, sloupec, text);
-    list.setCharactersFont(radek, sloupec, 1, 200, QStringLiteral("Arial"), velikost, QStringLiteral("Tučné"));
+    list.setCharactersFont(radek, sloupec, 1, 200, QStringLiteral("Arial"), velikost,
+                           QStringLiteral("Tučné"));
 }
 
 void radekHlavicek(Sheet &list, int radek, int sloupec, const QStringList &texty)
@@ -57,10 +58,10 @@ void kresliVladniNarizeni(excel::Workbook &wb, Sheet &list, const QString &nadpi
 
 const QStringList &zacatekSloupcuVN()
 {
-    static const QStringList s{QStringLiteral("Odd."), QStringLiteral("Díl."), QStringLiteral("Por."),
-                               QStringLiteral("PSK"), QStringLiteral("Plocha PSK"),
-                               QStringLiteral("Katastrální území"), QStringLiteral("Parcely"),
-                               QStringLiteral("Etáž"), QStringLiteral("Plocha et.")};
+    static const QStringList s{
+        QStringLiteral("Odd."),    QStringLiteral("Díl."),       QStringLiteral("Por."),
+        QStringLiteral("PSK"),     QStringLiteral("Plocha PSK"), QStringLiteral("Katastrální území"),
+        QStringLiteral("Parcely"), QStringLiteral("Etáž"),       QStringLiteral("Plocha et.")};
     return s;
 }
 
@@ -104,12 +105,7 @@ void kresliUznanePorosty(excel::Workbook &wb, Sheet &list, const QString &nadpis
     wb.defineName(konec, &list, {6, 1, 6, 1});
 }
 
-struct PrimaSablona {
-    const char *nazev;
-    std::function<void(excel::Workbook &, Sheet &)> kresli;
-};
-
-QStringList s(std::initializer_list<const char *> texty)
+QStringList nadpisySloupcu(std::initializer_list<const char *> texty)
 {
     QStringList out;
     for (const char *t : texty)
@@ -117,116 +113,134 @@ QStringList s(std::initializer_list<const char *> texty)
     return out;
 }
 
+// The two lists of recognised sources of 2014, of the same columns.
+void kresliSeznamUznanych(excel::Workbook &wb, Sheet &list, const QString &nadpis)
+{
+    kresliUznanePorosty(wb, list, nadpis,
+                        nadpisySloupcu({"Poř. č.", "Dřevina", "Obl. prov.", "Výš. pásmo", "Původ", "Věk",
+                                        "Odd.", "Díl.", "Por.", "PSK", "Zakm.", "Zast.", "Pl. skupiny",
+                                        "Pl. dřeviny", "Fenotyp", "Poznámka"}),
+                        1, QStringLiteral("konec"), true);
+}
+
+struct PrimaSablona {
+    const char *nazev;
+    std::function<void(excel::Workbook &, Sheet &)> kresli;
+};
+
 const std::vector<PrimaSablona> &primeSablony()
 {
     static const std::vector<PrimaSablona> sablony = {
         {"Zachov_HS",
          [](excel::Workbook &wb, Sheet &l) {
-             kresliVladniNarizeni(wb, l, QStringLiteral("Porostní skupiny EVL, PO a zvláštních statusů 55 a 56 k obnově"),
-                                  zacatekSloupcuVN() + s({"HS", "Věk", "Obmýtí", "Obn. doba"}));
+             kresliVladniNarizeni(
+                 wb, l, QStringLiteral("Porostní skupiny EVL, PO a zvláštních statusů 55 a 56 k obnově"),
+                 zacatekSloupcuVN() + nadpisySloupcu({"HS", "Věk", "Obmýtí", "Obn. doba"}));
          }},
         {"MZD_Tarvonix",
          [](excel::Workbook &wb, Sheet &l) {
-             kresliVladniNarizeni(wb, l, QStringLiteral("Porostní skupiny s podílem MZD nad základním podílem"),
-                                  zacatekSloupcuVN() + s({"Věk", "Zakm.", "HS", "Hl. dřevina", "MZD nad zákl. %",
-                                                          "SLT", "LT", "Zákl. MZD %", "Zast. hl. dř."}));
+             kresliVladniNarizeni(
+                 wb, l, QStringLiteral("Porostní skupiny s podílem MZD nad základním podílem"),
+                 zacatekSloupcuVN() + nadpisySloupcu({"Věk", "Zakm.", "HS", "Hl. dřevina", "MZD nad zákl. %",
+                                                      "SLT", "LT", "Zákl. MZD %", "Zast. hl. dř."}));
          }},
         {"PlanPece2",
          [](excel::Workbook &, Sheet &l) {
              kresliPlanPece(l, QStringLiteral("Plán péče: výchova, těžby a zalesnění"),
-                            s({"", "Porost", "", "Plocha", "LT", "", "MZD", "Dřevina", "Zast.", "Věk",
-                               "Zásahy a zalesnění", "Nal.", "Výchova / těžba"}),
+                            nadpisySloupcu({"", "Porost", "", "Plocha", "LT", "", "MZD", "Dřevina", "Zast.",
+                                            "Věk", "Zásahy a zalesnění", "Nal.", "Výchova / těžba"}),
                             false);
          }},
         {"PlanPece",
          [](excel::Workbook &, Sheet &l) {
              kresliPlanPece(l, QStringLiteral("Plán péče: výchova"),
-                            s({"", "Porost", "", "Plocha", "LT", "", "MZD", "Dřevina", "Zast.", "Věk", "", "Nal.",
-                               "Výchova"}),
+                            nadpisySloupcu({"", "Porost", "", "Plocha", "LT", "", "MZD", "Dřevina", "Zast.",
+                                            "Věk", "", "Nal.", "Výchova"}),
                             false);
          }},
         {"PlanPeceVyhl",
          [](excel::Workbook &, Sheet &l) {
              kresliPlanPece(l, QStringLiteral("Plán péče podle vyhlášky č. 60/2008 Sb."),
-                            s({"", "Porost", "Etáž", "Plocha", "HS", "Dřevina", "Zast.", "Výška", "",
-                               "Navržený zásah", "Naléhavost", "Poznámka"}),
+                            nadpisySloupcu({"", "Porost", "Etáž", "Plocha", "HS", "Dřevina", "Zast.", "Výška",
+                                            "", "Navržený zásah", "Naléhavost", "Poznámka"}),
                             true);
          }},
         {"PlanPeceVyh11",
          [](excel::Workbook &, Sheet &l) {
              kresliPlanPece(l, QStringLiteral("Plán péče podle vyhlášky č. 60/2008 Sb. s objemy těžeb"),
-                            s({"", "Porost", "Etáž", "Plocha", "HS", "Dřevina", "Zast.", "Výška", "Přib. vzd.",
-                               "Navržený zásah", "Objem m3", "Naléhavost", "Poznámka / využití"}),
+                            nadpisySloupcu({"", "Porost", "Etáž", "Plocha", "HS", "Dřevina", "Zast.", "Výška",
+                                            "Přib. vzd.", "Navržený zásah", "Objem m3", "Naléhavost",
+                                            "Poznámka / využití"}),
                             true);
          }},
         {"posudek",
          [](excel::Workbook &wb, Sheet &l) {
-             kresliUznanePorosty(wb, l, QStringLiteral("Posudek zdroje reprodukčního materiálu"),
-                                 s({"Dřevina", "Staré ozn.", "", "Poř. č.", "Nové ozn.", "Obl. prov.", "Výš. pásmo",
-                                    "Bon., věk, zakm., zast.", "Pl. skupiny", "Pl. dřeviny", "Fenotyp", "Původ",
-                                    "Ochr. lhůta", "Návrh těžby", "Poznámka"}),
-                                 1, QStringLiteral("konec"), true);
+             kresliUznanePorosty(
+                 wb, l, QStringLiteral("Posudek zdroje reprodukčního materiálu"),
+                 nadpisySloupcu({"Dřevina", "Staré ozn.", "", "Poř. č.", "Nové ozn.", "Obl. prov.",
+                                 "Výš. pásmo", "Bon., věk, zakm., zast.", "Pl. skupiny", "Pl. dřeviny",
+                                 "Fenotyp", "Původ", "Ochr. lhůta", "Návrh těžby", "Poznámka"}),
+                 1, QStringLiteral("konec"), true);
          }},
         {"uznani_identif",
          [](excel::Workbook &wb, Sheet &l) {
              kresliUznanePorosty(wb, l, QStringLiteral("Uznání: identifikovaný zdroj"),
-                                 s({"Obl. prov.", "Výš. pásmo", "Původ", "Věk", "", "Nové ozn.", "Pl. skupiny",
-                                    "Pl. dřeviny", "Fenotyp"}),
+                                 nadpisySloupcu({"Obl. prov.", "Výš. pásmo", "Původ", "Věk", "", "Nové ozn.",
+                                                 "Pl. skupiny", "Pl. dřeviny", "Fenotyp"}),
                                  1, QStringLiteral("Konec"), true);
          }},
         {"uznani_selekt",
          [](excel::Workbook &wb, Sheet &l) {
-             kresliUznanePorosty(wb, l, QStringLiteral("Uznání: selektovaný zdroj"),
-                                 s({"Evid. číslo", "Poř. č.", "Nové ozn.", "Obl. prov.", "Výš. pásmo",
-                                    "Bon., věk, zakm., zast.", "Pl. skupiny", "Pl. dřeviny", "Fenotyp", "Původ",
-                                    "Ochr. lhůta", "Návrh těžby", "Poznámka"}),
-                                 1, QStringLiteral("Konec"), true);
+             kresliUznanePorosty(
+                 wb, l, QStringLiteral("Uznání: selektovaný zdroj"),
+                 nadpisySloupcu({"Evid. číslo", "Poř. č.", "Nové ozn.", "Obl. prov.", "Výš. pásmo",
+                                 "Bon., věk, zakm., zast.", "Pl. skupiny", "Pl. dřeviny", "Fenotyp", "Původ",
+                                 "Ochr. lhůta", "Návrh těžby", "Poznámka"}),
+                 1, QStringLiteral("Konec"), true);
          }},
         {"posudek_vurin",
          [](excel::Workbook &wb, Sheet &l) {
              kresliUznanePorosty(wb, l, QStringLiteral("Posudek zdroje reprodukčního materiálu (VÚLHM)"),
-                                 s({"Dřevina", "Staré ozn.", "", "Poř. č.", "Nové ozn.", "Obl. prov.", "Výš. pásmo",
-                                    "Bonita", "Věk", "Zakm.", "Zastoupení", "Pl. skupiny", "Pl. dřeviny", "Fenotyp",
-                                    "Původ", "Ochr. lhůta", "Návrh těžby", "Poznámka"}),
+                                 nadpisySloupcu({"Dřevina", "Staré ozn.", "", "Poř. č.", "Nové ozn.",
+                                                 "Obl. prov.", "Výš. pásmo", "Bonita", "Věk", "Zakm.",
+                                                 "Zastoupení", "Pl. skupiny", "Pl. dřeviny", "Fenotyp",
+                                                 "Původ", "Ochr. lhůta", "Návrh těžby", "Poznámka"}),
                                  1, QStringLiteral("konec"), true);
          }},
         {"UznPor23",
          [](excel::Workbook &wb, Sheet &l) {
-             kresliUznanePorosty(wb, l, QStringLiteral("Seznam uznaných zdrojů (příloha 23)"),
-                                 s({"Poř. č.", "Dřevina", "Obl. prov.", "Výš. pásmo", "Původ", "Věk", "Odd.", "Díl.",
-                                    "Por.", "PSK", "Zakm.", "Zast.", "Pl. skupiny", "Pl. dřeviny", "Fenotyp",
-                                    "Poznámka"}),
-                                 1, QStringLiteral("konec"), true);
+             kresliSeznamUznanych(wb, l, QStringLiteral("Seznam uznaných zdrojů (příloha 23)"));
          }},
         {"UznPor25",
          [](excel::Workbook &wb, Sheet &l) {
-             kresliUznanePorosty(wb, l, QStringLiteral("Seznam uznaných zdrojů (příloha 25)"),
-                                 s({"Poř. č.", "Dřevina", "Obl. prov.", "Výš. pásmo", "Původ", "Věk", "Odd.", "Díl.",
-                                    "Por.", "PSK", "Zakm.", "Zast.", "Pl. skupiny", "Pl. dřeviny", "Fenotyp",
-                                    "Poznámka"}),
-                                 1, QStringLiteral("konec"), true);
+             kresliSeznamUznanych(wb, l, QStringLiteral("Seznam uznaných zdrojů (příloha 25)"));
          }},
         {"UznPor27b",
          [](excel::Workbook &wb, Sheet &l) {
-             kresliUznanePorosty(wb, l, QStringLiteral("Seznam uznaných zdrojů (příloha 27b)"),
-                                 s({"Poř. č.", "Obl. prov.", "Výš. pásmo", "Odd.", "Díl.", "Por.", "PSK"}), 1,
-                                 QStringLiteral("konec"), true);
+             kresliUznanePorosty(
+                 wb, l, QStringLiteral("Seznam uznaných zdrojů (příloha 27b)"),
+                 nadpisySloupcu({"Poř. č.", "Obl. prov.", "Výš. pásmo", "Odd.", "Díl.", "Por.", "PSK"}), 1,
+                 QStringLiteral("konec"), true);
          }},
         // The 2010 forms write one column left of "Zacatek".
         {"posudek10",
          [](excel::Workbook &wb, Sheet &l) {
-             kresliUznanePorosty(wb, l, QStringLiteral("Posudek zdroje reprodukčního materiálu (2010)"),
-                                 s({"Poř. č.", "Dřevina", "Staré ozn.", "Odd.", "Díl.", "Por.", "PSK", "",
-                                    "Obl. prov.", "Výš. pásmo", "Bonita", "Věk", "Zakm.", "Zast.", "Pl. skupiny",
-                                    "Pl. dřeviny", "Fenotyp", "Původ", "Poznámka", "Ochr. lhůta", "Návrh těžby"}),
-                                 2, QStringLiteral("konec"), false);
+             kresliUznanePorosty(
+                 wb, l, QStringLiteral("Posudek zdroje reprodukčního materiálu (2010)"),
+                 nadpisySloupcu({"Poř. č.",     "Dřevina", "Staré ozn.", "Odd.",       "Díl.",
+                                 "Por.",        "PSK",     "",           "Obl. prov.", "Výš. pásmo",
+                                 "Bonita",      "Věk",     "Zakm.",      "Zast.",      "Pl. skupiny",
+                                 "Pl. dřeviny", "Fenotyp", "Původ",      "Poznámka",   "Ochr. lhůta",
+                                 "Návrh těžby"}),
+                 2, QStringLiteral("konec"), false);
          }},
         {"uznani_identif10",
          [](excel::Workbook &wb, Sheet &l) {
-             kresliUznanePorosty(wb, l, QStringLiteral("Uznání: identifikovaný zdroj (2010)"),
-                                 s({"Dřevina", "Obl. prov.", "Výš. pásmo", "Původ", "Věk", "", "Odd.", "Díl.", "Por.",
-                                    "PSK", "", "Pl. skupiny", "Pl. dřeviny", "Fenotyp"}),
-                                 2, QStringLiteral("Konec"), false);
+             kresliUznanePorosty(
+                 wb, l, QStringLiteral("Uznání: identifikovaný zdroj (2010)"),
+                 nadpisySloupcu({"Dřevina", "Obl. prov.", "Výš. pásmo", "Původ", "Věk", "", "Odd.", "Díl.",
+                                 "Por.", "PSK", "", "Pl. skupiny", "Pl. dřeviny", "Fenotyp"}),
+                 2, QStringLiteral("Konec"), false);
          }},
     };
     return sablony;

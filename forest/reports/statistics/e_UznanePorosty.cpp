@@ -56,8 +56,9 @@ bool drevinaVybrana(bool tiskAB, const QString &fenotyp, int vybStr)
 QString EvidencniCisloUznaneJednotky(bool vybranyPorost, const QString &fenotyp, const QString &drevina,
                                      const QString &pasmo, const QString &kraj)
 {
-    return (vybranyPorost ? QStringLiteral("CZ-2-1") : QStringLiteral("CZ-2-2")) + fenotyp + QLatin1Char('-') +
-           forest::PadLeft(drevina, 3, QLatin1Char(' ')) + QStringLiteral("....-..-") + pasmo + kraj;
+    return (vybranyPorost ? QStringLiteral("CZ-2-1") : QStringLiteral("CZ-2-2")) + fenotyp +
+           QLatin1Char('-') + forest::PadLeft(drevina, 3, QLatin1Char(' ')) + QStringLiteral("....-..-") +
+           pasmo + kraj;
 }
 
 PLUVO_DEFINE_CLASS(TUznanePorosty, TOwnerEntity, "LesVypoc")
@@ -182,10 +183,11 @@ void TUznanePorostyMN::pripocti(TOddeleni &odd)
                         r->PlochaDreviny = dr->PLOCHA_DREVINY();
                         r->FenotypTrida = fenotyp;
                         const QString kraj = psk->KRAJ();
-                        r->EvidCisloUznaneJednotky =
-                            EvidencniCisloUznaneJednotky(vybStr >= 1, fenotyp, r->Drevina, r->vyskovePasmo, kraj);
+                        r->EvidCisloUznaneJednotky = EvidencniCisloUznaneJednotky(
+                            vybStr >= 1, fenotyp, r->Drevina, r->vyskovePasmo, kraj);
                         // Halves to even, as every whole volume of the plan.
-                        const double podilMyceni = std::nearbyint(double(etaz->PROC_HS()) * dr->DR_ZAS_CEL() / 100.0);
+                        const double podilMyceni =
+                            std::nearbyint(double(etaz->PROC_HS()) * dr->DR_ZAS_CEL() / 100.0);
                         r->NavrhOmezMytTez = std::max(int(c.drTO.cele(*dr)), int(podilMyceni));
                         dreviny->SetAktualniPrvek(dr);
                         r->PopisBonVekZakmZast = PopisBonVekZakmZast(*etaz);

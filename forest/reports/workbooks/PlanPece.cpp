@@ -218,7 +218,8 @@ BlokPP skupinaVyhlaskaPP(const TPorostniSkupina &psk, bool vyhl11)
         RadekPP &radekF = blok.radky[f];
         radekF.bunky.emplace_back(8, QString::number(etaz.PrumernaVyskaProPlanPece()));
         const QString zasah = zasahyPP(etaz);
-        radekF.bunky.emplace_back(10, forest::StripBlanks(zasah).isEmpty() ? QStringLiteral("Bez zásahu.") : zasah);
+        radekF.bunky.emplace_back(10, forest::StripBlanks(zasah).isEmpty() ? QStringLiteral("Bez zásahu.")
+                                                                           : zasah);
         if (vyhl11) {
             radekF.bunky.emplace_back(12, etaz.NalehavostProPlanPece());
             if (k == 0)
@@ -301,8 +302,9 @@ private:
 
 QString chybaSkupinyPP(const TOddeleni &odd, const TPorostniSkupina &psk, const QString &duvod)
 {
-    return QStringLiteral("Plán péče: porostní skupina ") + psk.CeleOznaceniKratce() + QStringLiteral(" oddělení ") +
-           QString::number(odd.ODD()) + QStringLiteral(" se vynechává: ") + duvod;
+    return QStringLiteral("Plán péče: porostní skupina ") + psk.CeleOznaceniKratce() +
+           QStringLiteral(" oddělení ") + QString::number(odd.ODD()) + QStringLiteral(" se vynechává: ") +
+           duvod;
 }
 
 // Makes the group's rows; a Czech cause when its values cannot be read.
@@ -310,10 +312,18 @@ std::optional<QString> blokSkupinyPP(const TPorostniSkupina &psk, RozvrzeniPlanu
 {
     try {
         switch (rozvrzeni) {
-        case RozvrzeniPlanuPece::ProbirkyTezbyZalesneni: blok = skupinaProbirkyPP(psk, true); break;
-        case RozvrzeniPlanuPece::JenProbirky: blok = skupinaProbirkyPP(psk, false); break;
-        case RozvrzeniPlanuPece::DleVyhl: blok = skupinaVyhlaskaPP(psk, false); break;
-        case RozvrzeniPlanuPece::DleVyhl11: blok = skupinaVyhlaskaPP(psk, true); break;
+        case RozvrzeniPlanuPece::ProbirkyTezbyZalesneni:
+            blok = skupinaProbirkyPP(psk, true);
+            break;
+        case RozvrzeniPlanuPece::JenProbirky:
+            blok = skupinaProbirkyPP(psk, false);
+            break;
+        case RozvrzeniPlanuPece::DleVyhl:
+            blok = skupinaVyhlaskaPP(psk, false);
+            break;
+        case RozvrzeniPlanuPece::DleVyhl11:
+            blok = skupinaVyhlaskaPP(psk, true);
+            break;
         }
     } catch (const EPluvoError &e) {
         return e.message();
@@ -360,7 +370,8 @@ int LimitStrankyPlanuPece(RozvrzeniPlanuPece rozvrzeni)
     return popisPP(rozvrzeni).limit;
 }
 
-QString VystupDoExceluProPlanPece(TLesniCelek &celek, RozvrzeniPlanuPece rozvrzeni, const QString &slozkaProgramu)
+QString VystupDoExceluProPlanPece(TLesniCelek &celek, RozvrzeniPlanuPece rozvrzeni,
+                                  const QString &slozkaProgramu)
 {
     const PopisPlanuPece &popis = popisPP(rozvrzeni);
     const QString program = slozkaProgramu.isEmpty() ? celek.ProgramovyAdresar() : slozkaProgramu;
@@ -381,8 +392,8 @@ QString VystupDoExceluProPlanPece(TLesniCelek &celek, RozvrzeniPlanuPece rozvrze
         } else {
             const bool precteno = ProjdiOddeleniZdroje(celek, [&](TOddeleni &odd) {
                 zapisOddeleniPP(odd, rozvrzeni, zapis);
-                forest::ShowProgressText(QStringLiteral("Zpracovávám oddělení ") + QString::number(odd.ODD()) +
-                                         QString::fromUtf8(popis.info));
+                forest::ShowProgressText(QStringLiteral("Zpracovávám oddělení ") +
+                                         QString::number(odd.ODD()) + QString::fromUtf8(popis.info));
             });
             if (!precteno) {
                 ZavriVsechnySesity();
@@ -392,7 +403,8 @@ QString VystupDoExceluProPlanPece(TLesniCelek &celek, RozvrzeniPlanuPece rozvrze
         zapis.zaver();
         UlozAktualniSesitJako(cesta);
     } catch (const excel::ExcelError &e) {
-        ProtokolRadek(QStringLiteral("Plán péče \"") + vystup + QStringLiteral("\" se nevytvoří: ") + e.message());
+        ProtokolRadek(QStringLiteral("Plán péče \"") + vystup + QStringLiteral("\" se nevytvoří: ") +
+                      e.message());
         ZavriVsechnySesity();
         return {};
     }

@@ -18,8 +18,9 @@ QStringList ProvedPrimeSestavy(TLesniCelek &celek, const ParametryPrimychSestav 
         zapsane << VystupDoExceluProVladniNarizeni(celek, *parametry.stariPlanu, parametry.tabulkaParcel,
                                                    slozkaProgramu);
     if (parametry.planyPece)
-        for (RozvrzeniPlanuPece r : {RozvrzeniPlanuPece::ProbirkyTezbyZalesneni, RozvrzeniPlanuPece::JenProbirky,
-                                     RozvrzeniPlanuPece::DleVyhl, RozvrzeniPlanuPece::DleVyhl11}) {
+        for (RozvrzeniPlanuPece r :
+             {RozvrzeniPlanuPece::ProbirkyTezbyZalesneni, RozvrzeniPlanuPece::JenProbirky,
+              RozvrzeniPlanuPece::DleVyhl, RozvrzeniPlanuPece::DleVyhl11}) {
             // The first two share their output: the later one replaces it.
             const QString plan = VystupDoExceluProPlanPece(celek, r, slozkaProgramu);
             if (!plan.isEmpty() && !zapsane.contains(plan))
@@ -42,8 +43,8 @@ QStringList ProvedPrimeSestavy(TLesniCelek &celek, const ParametryPrimychSestav 
 }
 
 bool VypoctyAPrimeSestavyZeSlozky(const QString &slozka, const QStringList &sady, bool sesity,
-                                  const ParametryPrimychSestav &parametry, QStringList &soubory, QString &chyba,
-                                  const QString &programovyAdresar)
+                                  const ParametryPrimychSestav &parametry, QStringList &soubory,
+                                  QString &chyba, const QString &programovyAdresar)
 {
     return VypoctyZeSlozky(slozka, sady, true, soubory, chyba, programovyAdresar,
                            [&](TLesniCelek &celek, QStringList &zapsane) {

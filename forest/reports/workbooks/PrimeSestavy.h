@@ -43,7 +43,7 @@ QStringList ProvedPrimeSestavy(TLesniCelek &celek, const ParametryPrimychSestav 
 // direct reports of `parametry`; `soubory` gets every file written. False
 // with a Czech `chyba` when the statistics or the tables failed.
 bool VypoctyAPrimeSestavyZeSlozky(const QString &slozka, const QStringList &sady, bool sesity,
-                                  const ParametryPrimychSestav &parametry, QStringList &soubory, QString &chyba,
-                                  const QString &programovyAdresar = {});
+                                  const ParametryPrimychSestav &parametry, QStringList &soubory,
+                                  QString &chyba, const QString &programovyAdresar = {});
 
 } // namespace pluvo

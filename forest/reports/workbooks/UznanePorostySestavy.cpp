@@ -82,35 +82,92 @@ struct FormularUP {
 
 const std::vector<SloupecUP> &sloupceUznPor23()
 {
-    static const std::vector<SloupecUP> s = {
-        {0, "poradoveCisloPorostu"}, {1, "Drevina"}, {2, "oblastProvenience"}, {3, "vyskovePasmo"},
-        {4, "PuvodPorostu"},         {5, "vek"},     {6, "Oddeleni"},          {7, "Dilec"},
-        {8, "Porost"},               {9, "PorostniSkupina"}, {10, "Zakm"},     {11, "Zast"},
-        {12, "PlochaSkupiny"},       {13, "PlochaDreviny"},  {14, "FenotypTrida"}, {15, "Poznamka"}};
+    static const std::vector<SloupecUP> s = {{0, "poradoveCisloPorostu"},
+                                             {1, "Drevina"},
+                                             {2, "oblastProvenience"},
+                                             {3, "vyskovePasmo"},
+                                             {4, "PuvodPorostu"},
+                                             {5, "vek"},
+                                             {6, "Oddeleni"},
+                                             {7, "Dilec"},
+                                             {8, "Porost"},
+                                             {9, "PorostniSkupina"},
+                                             {10, "Zakm"},
+                                             {11, "Zast"},
+                                             {12, "PlochaSkupiny"},
+                                             {13, "PlochaDreviny"},
+                                             {14, "FenotypTrida"},
+                                             {15, "Poznamka"}};
     return s;
 }
 
 const std::vector<FormularUP> &formulare2004()
 {
     static const std::vector<FormularUP> f = {
-        {"posudek", "konec", true,
-         {{0, "Drevina"}, {1, "StareOznaceniPorSkupiny"}, {3, "poradoveCisloPorostu"}, {4, "NoveOznaceniPorSkupiny"},
-          {5, "oblastProvenience"}, {6, "vyskovePasmo"}, {7, "PopisBonVekZakmZast"}, {8, "PlochaSkupiny"},
-          {9, "PlochaDreviny"}, {10, "FenotypTrida"}, {11, "PuvodPorostu"}, {12, "OchranLhuta"},
-          {13, "NavrhOmezMytTez"}, {14, "Poznamka"}}},
-        {"uznani_identif", "Konec", true,
-         {{0, "oblastProvenience"}, {1, "vyskovePasmo"}, {2, "PuvodPorostu"}, {3, "vek"},
-          {5, "NoveOznaceniPorSkupiny"}, {6, "PlochaSkupiny"}, {7, "PlochaDreviny"}, {8, "FenotypTrida"}}},
-        {"uznani_selekt", "Konec", true,
-         {{0, "EvidCisloUznaneJednotky"}, {1, "poradoveCisloPorostu"}, {2, "NoveOznaceniPorSkupiny"},
-          {3, "oblastProvenience"}, {4, "vyskovePasmo"}, {5, "PopisBonVekZakmZast"}, {6, "PlochaSkupiny"},
-          {7, "PlochaDreviny"}, {8, "FenotypTrida"}, {9, "PuvodPorostu"}, {10, "OchranLhuta"},
-          {11, "NavrhOmezMytTez"}, {12, "Poznamka"}}},
-        {"posudek_vurin", "konec", true,
-         {{0, "Drevina"}, {1, "StareOznaceniPorSkupiny"}, {3, "poradoveCisloPorostu"}, {4, "NoveOznaceniPorSkupiny"},
-          {5, "oblastProvenience"}, {6, "vyskovePasmo"}, {7, "bonita"}, {8, "vek"}, {9, "Zakm"}, {10, "PopisZast"},
-          {11, "PlochaSkupiny"}, {12, "PlochaDreviny"}, {13, "FenotypTrida"}, {14, "PuvodPorostu"},
-          {15, "OchranLhuta"}, {16, "NavrhOmezMytTez"}, {17, "Poznamka"}}},
+        {"posudek",
+         "konec",
+         true,
+         {{0, "Drevina"},
+          {1, "StareOznaceniPorSkupiny"},
+          {3, "poradoveCisloPorostu"},
+          {4, "NoveOznaceniPorSkupiny"},
+          {5, "oblastProvenience"},
+          {6, "vyskovePasmo"},
+          {7, "PopisBonVekZakmZast"},
+          {8, "PlochaSkupiny"},
+          {9, "PlochaDreviny"},
+          {10, "FenotypTrida"},
+          {11, "PuvodPorostu"},
+          {12, "OchranLhuta"},
+          {13, "NavrhOmezMytTez"},
+          {14, "Poznamka"}}},
+        {"uznani_identif",
+         "Konec",
+         true,
+         {{0, "oblastProvenience"},
+          {1, "vyskovePasmo"},
+          {2, "PuvodPorostu"},
+          {3, "vek"},
+          {5, "NoveOznaceniPorSkupiny"},
+          {6, "PlochaSkupiny"},
+          {7, "PlochaDreviny"},
+          {8, "FenotypTrida"}}},
+        {"uznani_selekt",
+         "Konec",
+         true,
+         {{0, "EvidCisloUznaneJednotky"},
+          {1, "poradoveCisloPorostu"},
+          {2, "NoveOznaceniPorSkupiny"},
+          {3, "oblastProvenience"},
+          {4, "vyskovePasmo"},
+          {5, "PopisBonVekZakmZast"},
+          {6, "PlochaSkupiny"},
+          {7, "PlochaDreviny"},
+          {8, "FenotypTrida"},
+          {9, "PuvodPorostu"},
+          {10, "OchranLhuta"},
+          {11, "NavrhOmezMytTez"},
+          {12, "Poznamka"}}},
+        {"posudek_vurin",
+         "konec",
+         true,
+         {{0, "Drevina"},
+          {1, "StareOznaceniPorSkupiny"},
+          {3, "poradoveCisloPorostu"},
+          {4, "NoveOznaceniPorSkupiny"},
+          {5, "oblastProvenience"},
+          {6, "vyskovePasmo"},
+          {7, "bonita"},
+          {8, "vek"},
+          {9, "Zakm"},
+          {10, "PopisZast"},
+          {11, "PlochaSkupiny"},
+          {12, "PlochaDreviny"},
+          {13, "FenotypTrida"},
+          {14, "PuvodPorostu"},
+          {15, "OchranLhuta"},
+          {16, "NavrhOmezMytTez"},
+          {17, "Poznamka"}}},
     };
     return f;
 }
@@ -120,9 +177,16 @@ const std::vector<FormularUP> &formulare2014()
     static const std::vector<FormularUP> f = {
         {"UznPor23", "konec", true, sloupceUznPor23()},
         {"UznPor25", "konec", true, sloupceUznPor23()},
-        {"UznPor27b", "konec", true,
-         {{0, "poradoveCisloPorostu"}, {1, "oblastProvenience"}, {2, "vyskovePasmo"}, {3, "Oddeleni"},
-          {4, "Dilec"}, {5, "Porost"}, {6, "PorostniSkupina"}}},
+        {"UznPor27b",
+         "konec",
+         true,
+         {{0, "poradoveCisloPorostu"},
+          {1, "oblastProvenience"},
+          {2, "vyskovePasmo"},
+          {3, "Oddeleni"},
+          {4, "Dilec"},
+          {5, "Porost"},
+          {6, "PorostniSkupina"}}},
     };
     return f;
 }
@@ -130,16 +194,44 @@ const std::vector<FormularUP> &formulare2014()
 const std::vector<FormularUP> &formulare2010()
 {
     static const std::vector<FormularUP> f = {
-        {"posudek10", "konec", false,
-         {{-1, "poradoveCisloPorostu"}, {0, "Drevina"}, {1, "StareOznaceniPorSkupiny"}, {2, "Oddeleni"},
-          {3, "Dilec"}, {4, "Porost"}, {5, "PorostniSkupina"}, {7, "oblastProvenience"}, {8, "vyskovePasmo"},
-          {9, "bonita"}, {10, "vek"}, {11, "Zakm"}, {12, "Zast"}, {13, "PlochaSkupiny"}, {14, "PlochaDreviny"},
-          {15, "FenotypTrida"}, {16, "PuvodPorostu"}, {17, "Poznamka"}, {18, "OchranLhuta"},
+        {"posudek10",
+         "konec",
+         false,
+         {{-1, "poradoveCisloPorostu"},
+          {0, "Drevina"},
+          {1, "StareOznaceniPorSkupiny"},
+          {2, "Oddeleni"},
+          {3, "Dilec"},
+          {4, "Porost"},
+          {5, "PorostniSkupina"},
+          {7, "oblastProvenience"},
+          {8, "vyskovePasmo"},
+          {9, "bonita"},
+          {10, "vek"},
+          {11, "Zakm"},
+          {12, "Zast"},
+          {13, "PlochaSkupiny"},
+          {14, "PlochaDreviny"},
+          {15, "FenotypTrida"},
+          {16, "PuvodPorostu"},
+          {17, "Poznamka"},
+          {18, "OchranLhuta"},
           {19, "NavrhOmezMytTez"}}},
-        {"uznani_identif10", "Konec", false,
-         {{-1, "Drevina"}, {0, "oblastProvenience"}, {1, "vyskovePasmo"}, {2, "PuvodPorostu"}, {3, "vek"},
-          {5, "Oddeleni"}, {6, "Dilec"}, {7, "Porost"}, {8, "PorostniSkupina"}, {10, "PlochaSkupiny"},
-          {11, "PlochaDreviny"}, {12, "FenotypTrida"}}},
+        {"uznani_identif10",
+         "Konec",
+         false,
+         {{-1, "Drevina"},
+          {0, "oblastProvenience"},
+          {1, "vyskovePasmo"},
+          {2, "PuvodPorostu"},
+          {3, "vek"},
+          {5, "Oddeleni"},
+          {6, "Dilec"},
+          {7, "Porost"},
+          {8, "PorostniSkupina"},
+          {10, "PlochaSkupiny"},
+          {11, "PlochaDreviny"},
+          {12, "FenotypTrida"}}},
     };
     return f;
 }
@@ -173,8 +265,8 @@ bool zapisFormularUP(TLesniCelek &celek, TUznanePorostyMN &sada, const FormularU
         ZavriVsechnySesity();
         return true;
     } catch (const excel::ExcelError &e) {
-        ProtokolRadek(QStringLiteral("Formulář uznaných porostů \"") + nazev + QStringLiteral("\" se nevytvoří: ") +
-                      e.message());
+        ProtokolRadek(QStringLiteral("Formulář uznaných porostů \"") + nazev +
+                      QStringLiteral("\" se nevytvoří: ") + e.message());
     }
     ZavriVsechnySesity();
     return false;
@@ -202,7 +294,8 @@ QStringList VystupDoExceluProUznanePorosty_29_2004sb(TLesniCelek &celek, const Q
     return zapisFormulareUP(celek, formulare2004(), slozkaProgramu);
 }
 
-QStringList VystupDoExceluProUznanePorosty_29_2004sbPlZn2014(TLesniCelek &celek, const QString &slozkaProgramu)
+QStringList VystupDoExceluProUznanePorosty_29_2004sbPlZn2014(TLesniCelek &celek,
+                                                             const QString &slozkaProgramu)
 {
     return zapisFormulareUP(celek, formulare2014(), slozkaProgramu);
 }

@@ -24,7 +24,7 @@ class TLesniCelek;
 QStringList VystupDoExceluProUznanePorosty_29_2004sb(TLesniCelek &celek, const QString &slozkaProgramu = {});
 // The lists of 2014: "UznPor23", "UznPor25", "UznPor27b".
 QStringList VystupDoExceluProUznanePorosty_29_2004sbPlZn2014(TLesniCelek &celek,
-                                                           const QString &slozkaProgramu = {});
+                                                             const QString &slozkaProgramu = {});
 // The forms of the decree 44/2010: "posudek10", "uznani_identif10".
 QStringList VystupDoExceluProUznanePorosty_44_2010sb(TLesniCelek &celek, const QString &slozkaProgramu = {});
 

@@ -195,7 +195,8 @@ void radkyOddeleniVN(TOddeleni &odd, int stariPlanu, bool mzd, ParcelyVN *parcel
     for (TDilec *dil : ChildrenOf<TDilec>(odd.ExistujiciDilecMN()))
         for (TPorost *por : ChildrenOf<TPorost>(dil->ExistujiciPorostMN()))
             for (TPorostniSkupina *psk : ChildrenOf<TPorostniSkupina>(por->ExistujiciPorostniSkupinaMN())) {
-                const QStringList *seznam = parcely ? &parcely->skupiny(odd.ODD(), *dil, *por, *psk) : nullptr;
+                const QStringList *seznam =
+                    parcely ? &parcely->skupiny(odd.ODD(), *dil, *por, *psk) : nullptr;
                 bool prvni = true;
                 for (TEtaz *etaz : ChildrenOf<TEtaz>(psk->ExistujiciEtazMN())) {
                     out.push_back(radekEtazeVN(odd, *dil, *por, *psk, *etaz, stariPlanu, mzd));
@@ -214,8 +215,8 @@ void radkyOddeleniVN(TOddeleni &odd, int stariPlanu, bool mzd, ParcelyVN *parcel
 // Filters the compartment for one list, gathers its lines and puts the
 // compartment back as it was read. A Czech cause when the filter or the
 // parcel query failed.
-std::optional<QString> pripisPohledVN(TOddeleni &odd, const PohledVN &pohled, int stariPlanu, ParcelyVN *parcely,
-                                      RadkyVN &out)
+std::optional<QString> pripisPohledVN(TOddeleni &odd, const PohledVN &pohled, int stariPlanu,
+                                      ParcelyVN *parcely, RadkyVN &out)
 {
     const OperaceOddeleni *operace = NajdiOperaci(QString::fromLatin1(pohled.operace));
     if (!operace)
@@ -325,8 +326,10 @@ QStringList VystupDoExceluProVladniNarizeni(TLesniCelek &celek, int stariPlanu,
         for (size_t k = 0; k < kPohledyVN.size(); ++k) {
             if (chyby[k])
                 continue;
-            if (std::optional<QString> chyba = pripisPohledVN(odd, kPohledyVN[k], stariPlanu, parcely.get(), radky[k]))
-                chyby[k] = QStringLiteral("oddělení ") + QString::number(odd.ODD()) + QStringLiteral(": ") + *chyba;
+            if (std::optional<QString> chyba =
+                    pripisPohledVN(odd, kPohledyVN[k], stariPlanu, parcely.get(), radky[k]))
+                chyby[k] =
+                    QStringLiteral("oddělení ") + QString::number(odd.ODD()) + QStringLiteral(": ") + *chyba;
         }
     });
     if (!precteno)
@@ -339,8 +342,8 @@ QStringList VystupDoExceluProVladniNarizeni(TLesniCelek &celek, int stariPlanu,
         std::vector<const RadkyVN *> casti;
         for (size_t k : pohledy) {
             if (chyby[k]) {
-                ProtokolRadek(QStringLiteral("Vládní nařízení, ") + etapa + QStringLiteral(": sešit \"") + vystup +
-                              QStringLiteral("\" se nevytvoří: ") + *chyby[k]);
+                ProtokolRadek(QStringLiteral("Vládní nařízení, ") + etapa + QStringLiteral(": sešit \"") +
+                              vystup + QStringLiteral("\" se nevytvoří: ") + *chyby[k]);
                 return;
             }
             casti.push_back(&radky[k]);

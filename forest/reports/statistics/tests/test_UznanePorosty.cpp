@@ -45,13 +45,13 @@ TEST_F(UznanePorostyTest, SpeciesTakenByPhenotypeClassAndSelectedStand)
         bool tiskAB;
         bool vzat;
     } pripady[] = {
-        {"A", "", true, true},   {"B", "", true, true},   {"C", "", true, false},  {"C", "1", true, true},
-        {"", "", true, false},   {"", "V", true, true},   {"C", "", false, true},  {"C", "1", false, true},
+        {"A", "", true, true},   {"B", "", true, true},    {"C", "", true, false}, {"C", "1", true, true},
+        {"", "", true, false},   {"", "V", true, true},    {"C", "", false, true}, {"C", "1", false, true},
         {"A", "", false, false}, {"B", "2", false, false}, {"", "", false, false},
     };
     for (const auto &p : pripady) {
-        SCOPED_TRACE(::testing::Message() << "class '" << p.fenotyp << "' VYB_STR '" << p.vybStr << "' TiskAB "
-                                        << p.tiskAB);
+        SCOPED_TRACE(::testing::Message()
+                     << "class '" << p.fenotyp << "' VYB_STR '" << p.vybStr << "' TiskAB " << p.tiskAB);
         TUznanePorostyMN nova;
         auto odd = stattest::oddeleniSEtazemi(
             1, {{{{"VEK", "90"}, {"ETAZ_PP", "1"}},
@@ -68,29 +68,40 @@ TEST_F(UznanePorostyTest, RowsCarryZoneRegistrationAndProposedFelling)
 {
     // A storey of 90 years with rotation 100 and regeneration period
     // entry 200 fells 25 % of its stock in the decade.
-    const Hodnoty etaz{{"VEK", "90"}, {"ZAKM", "9"}, {"OBMYTI", "100"}, {"OBN_DOBA", "200"}, {"ETAZ_PP", "2"}};
+    const Hodnoty etaz{
+        {"VEK", "90"}, {"ZAKM", "9"}, {"OBMYTI", "100"}, {"OBN_DOBA", "200"}, {"ETAZ_PP", "2"}};
     auto odd = stattest::oddeleniSPorosty(
-        7, {PorostPopis{{{"LES_OBL", "16"}},
-                        {SkupinaPopis{{{"LVS", "5"}, {"LT", "3K1"}, {"PSK_P", "2"}},
-                                      {EtazPopis{etaz,
-                                                 {{{"DR_ZKR", "SM"}, {"ZAST", "60"}, {"GEN_KLAS", "A"},
-                                                   {"DR_TO", "40"}, {"DR_ZAS_CEL", "200"}, {"BON_A", "28"}},
-                                                  {{"DR_ZKR", "BK"}, {"ZAST", "40"}, {"GEN_KLAS", "B"},
-                                                   {"DR_TO", "60"}, {"DR_ZAS_CEL", "200"}}}}}},
-                         SkupinaPopis{{{"LVS", "0"}, {"LT", "3K1"}, {"PSK_P", "1"}},
-                                      {EtazPopis{etaz, {{{"DR_ZKR", "SM"}, {"ZAST", "100"}, {"GEN_KLAS", "A"}}}}}},
-                         SkupinaPopis{{{"LVS", "0"}, {"PSK_P", "1"}},
-                                      {EtazPopis{etaz,
-                                                 {{{"DR_ZKR", "DB"}, {"ZAST", "100"}, {"GEN_KLAS", "A"},
-                                                   {"VYB_STR", "1"}}}}}}}}});
-    TEtaz *prvni = ChildrenOf<TEtaz>(ChildrenOf<TPorostniSkupina>(
-                                         ChildrenOf<TPorost>(ChildrenOf<TDilec>(odd->ExistujiciDilecMN()).front()
-                                                                 ->ExistujiciPorostMN())
-                                             .front()
-                                             ->ExistujiciPorostniSkupinaMN())
-                                         .front()
-                                         ->ExistujiciEtazMN())
-                        .front();
+        7,
+        {PorostPopis{
+            {{"LES_OBL", "16"}},
+            {SkupinaPopis{{{"LVS", "5"}, {"LT", "3K1"}, {"PSK_P", "2"}},
+                          {EtazPopis{etaz,
+                                     {{{"DR_ZKR", "SM"},
+                                       {"ZAST", "60"},
+                                       {"GEN_KLAS", "A"},
+                                       {"DR_TO", "40"},
+                                       {"DR_ZAS_CEL", "200"},
+                                       {"BON_A", "28"}},
+                                      {{"DR_ZKR", "BK"},
+                                       {"ZAST", "40"},
+                                       {"GEN_KLAS", "B"},
+                                       {"DR_TO", "60"},
+                                       {"DR_ZAS_CEL", "200"}}}}}},
+             SkupinaPopis{{{"LVS", "0"}, {"LT", "3K1"}, {"PSK_P", "1"}},
+                          {EtazPopis{etaz, {{{"DR_ZKR", "SM"}, {"ZAST", "100"}, {"GEN_KLAS", "A"}}}}}},
+             SkupinaPopis{
+                 {{"LVS", "0"}, {"PSK_P", "1"}},
+                 {EtazPopis{etaz,
+                            {{{"DR_ZKR", "DB"}, {"ZAST", "100"}, {"GEN_KLAS", "A"}, {"VYB_STR", "1"}}}}}}}}});
+    TEtaz *prvni =
+        ChildrenOf<TEtaz>(ChildrenOf<TPorostniSkupina>(
+                              ChildrenOf<TPorost>(
+                                  ChildrenOf<TDilec>(odd->ExistujiciDilecMN()).front()->ExistujiciPorostMN())
+                                  .front()
+                                  ->ExistujiciPorostniSkupinaMN())
+                              .front()
+                              ->ExistujiciEtazMN())
+            .front();
     ASSERT_EQ(prvni->PROC_HS(), 25);
 
     const std::vector<TUznanePorosty *> r = radky(*odd, true);
@@ -131,7 +142,8 @@ TEST_F(UznanePorostyTest, RowsCarryZoneRegistrationAndProposedFelling)
     EXPECT_EQ(r[0]->Zast, 60);
     // The description of the storey with the row's species current: its
     // site index first.
-    EXPECT_TRUE(r[0]->PopisBonVekZakmZast.startsWith(QStringLiteral("28 90 9"))) << r[0]->PopisBonVekZakmZast.toStdString();
+    EXPECT_TRUE(r[0]->PopisBonVekZakmZast.startsWith(QStringLiteral("28 90 9")))
+        << r[0]->PopisBonVekZakmZast.toStdString();
     EXPECT_TRUE(r[0]->PopisZast.contains(QStringLiteral("SM"))) << r[0]->PopisZast.toStdString();
     EXPECT_TRUE(r[0]->PopisZast.contains(QStringLiteral("BK"))) << r[0]->PopisZast.toStdString();
     EXPECT_EQ(sada.ZkrUznanychDrevin(), QStringLiteral("SM,BK,DB"));
@@ -181,8 +193,8 @@ TEST_F(UznanePorostyTest, SelectorsNarrowForGoodAndKeepTheRunningNumbers)
         const char *drevina;
         QList<int> zbyle;
     } pripady[] = {
-        {0, "*", {1, 2, 3, 4, 5}},  {0, "  ", {1, 2, 3, 4, 5}}, {7, "", {1, 2, 4, 5}}, {3, "*", {3}},
-        {0, " s m ", {1, 3, 5}},    {7, "sm", {1, 5}},          {9, "", {}},           {0, "JD", {}},
+        {0, "*", {1, 2, 3, 4, 5}}, {0, "  ", {1, 2, 3, 4, 5}}, {7, "", {1, 2, 4, 5}}, {3, "*", {3}},
+        {0, " s m ", {1, 3, 5}},   {7, "sm", {1, 5}},          {9, "", {}},           {0, "JD", {}},
     };
     for (const auto &p : pripady) {
         SCOPED_TRACE(::testing::Message() << p.kraj << " '" << p.drevina << "'");

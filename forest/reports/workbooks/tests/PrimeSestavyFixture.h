@@ -36,7 +36,10 @@ inline QString adresa(int radek, int sloupec)
 struct List {
     QJsonObject json;
 
-    QJsonValue bunka(int r, int c) const { return json.value(QStringLiteral("cells")).toObject().value(adresa(r, c)); }
+    QJsonValue bunka(int r, int c) const
+    {
+        return json.value(QStringLiteral("cells")).toObject().value(adresa(r, c));
+    }
     bool prazdna(int r, int c) const { return bunka(r, c).isUndefined(); }
     QString text(int r, int c) const { return bunka(r, c).toVariant().toString(); }
     // The texts of a row, columns 1 to `sloupcu`; "" for an empty cell.
@@ -105,16 +108,21 @@ protected:
     std::unique_ptr<TLesniCelek> celek() { return gen98::testing::openUnitOn(store); }
 
     QString vystup(const QString &nazev) const { return CestaSestavy(store.source(), nazev); }
+    QStringList vystupy(const QStringList &nazvy) const
+    {
+        QStringList out;
+        for (const QString &n : nazvy)
+            out << vystup(n);
+        return out;
+    }
 
     port::ScriptedHost host;
     gen98::testing::StoreFolder store;
 };
 
-#define VOREM_LIST1(list, soubor)                                                                          \
-    VOREM_READ_BACK(json_##list, soubor);                                                                  \
-    const ::pluvo::primetest::List list{json_##list.value(QStringLiteral("sheets"))                       \
-                                            .toObject()                                                     \
-                                            .value(QStringLiteral("List1"))                                 \
-                                            .toObject()};
+#define VOREM_LIST1(list, soubor)                                                                            \
+    VOREM_READ_BACK(json_##list, soubor);                                                                    \
+    const ::pluvo::primetest::List list{                                                                     \
+        json_##list.value(QStringLiteral("sheets")).toObject().value(QStringLiteral("List1")).toObject()};
 
 } // namespace pluvo::primetest

@@ -27,7 +27,11 @@ constexpr int kPrvniRadekPlanu = 2;
 
 std::vector<Hodnoty> triDreviny()
 {
-    return {{{"DR_ZKR", "SM"}, {"ZAST", "50"}, {"VYSKA", "20"}, {"N_ProcentoTV", "20"}, {"DR_TO", "15"},
+    return {{{"DR_ZKR", "SM"},
+             {"ZAST", "50"},
+             {"VYSKA", "20"},
+             {"N_ProcentoTV", "20"},
+             {"DR_TO", "15"},
              {"DR_TV", "4"}},
             {{"DR_ZKR", "BK"}, {"ZAST", "30"}, {"VYSKA", "18"}},
             {{"DR_ZKR", "DB"}, {"ZAST", "20"}, {"VYSKA", "16"}}};
@@ -39,18 +43,24 @@ std::vector<Hodnoty> triDreviny()
 std::unique_ptr<TOddeleni> oddeleniPP()
 {
     return stattest::oddeleniSPorosty(
-        1, {PorostPopis{{},
-                        {SkupinaPopis{{{"PSK_P", "2.5"}, {"LT", "3K1"}, {"PSK_TEXT", "poznámka"}, {"PRIB_VZD", "7"}},
-                                      {EtazPopis{{{"VEK", "45"}, {"HS", "411"}, {"ETAZ_PP", "2.5"}, {"PRO_P", "0.5"},
-                                                  {"TO_NAL", "1"}, {"PRO_NAL", "2"}, {"TV_NAL", "0"}},
-                                                 triDreviny()}}},
-                         SkupinaPopis{{{"PSK_P", "1.5"}, {"LT", "5S1"}},
-                                      {EtazPopis{{{"VEK", "80"}, {"HS", "451"}, {"ETAZ_PP", "1"}},
-                                                 {{{"DR_ZKR", "SM"}, {"ZAST", "100"}}}},
-                                       EtazPopis{{{"VEK", "10"}, {"HS", "451"}, {"ETAZ_PP", "0.5"}},
-                                                 {{{"DR_ZKR", "BK"}, {"ZAST", "100"}}}}}},
-                         SkupinaPopis{{{"PSK_P", "0.3"}}}},
-                        {{{"BZL", "1"}, {"BZL_VYUZ", "S"}, {"Plocha", "0.2"}}}}});
+        1, {PorostPopis{
+               {},
+               {SkupinaPopis{{{"PSK_P", "2.5"}, {"LT", "3K1"}, {"PSK_TEXT", "poznámka"}, {"PRIB_VZD", "7"}},
+                             {EtazPopis{{{"VEK", "45"},
+                                         {"HS", "411"},
+                                         {"ETAZ_PP", "2.5"},
+                                         {"PRO_P", "0.5"},
+                                         {"TO_NAL", "1"},
+                                         {"PRO_NAL", "2"},
+                                         {"TV_NAL", "0"}},
+                                        triDreviny()}}},
+                SkupinaPopis{{{"PSK_P", "1.5"}, {"LT", "5S1"}},
+                             {EtazPopis{{{"VEK", "80"}, {"HS", "451"}, {"ETAZ_PP", "1"}},
+                                        {{{"DR_ZKR", "SM"}, {"ZAST", "100"}}}},
+                              EtazPopis{{{"VEK", "10"}, {"HS", "451"}, {"ETAZ_PP", "0.5"}},
+                                        {{{"DR_ZKR", "BK"}, {"ZAST", "100"}}}}}},
+                SkupinaPopis{{{"PSK_P", "0.3"}}}},
+               {{{"BZL", "1"}, {"BZL_VYUZ", "S"}, {"Plocha", "0.2"}}}}});
 }
 
 // The groups' short designations as the model gives them.
@@ -98,8 +108,9 @@ TEST_F(PlanPeceTest, TendingLayoutsWriteHeadRowsStoreysAndSpecies)
         EXPECT_EQ(l.text(1, 2), QStringLiteral("Porost"));
         EXPECT_EQ(l.text(r, 2), psk[0]);
         // One storey: no storey heading; the urgency PRO_NAL, as TV_NAL is 0.
-        EXPECT_EQ(l.radek(r + 1, 13), (QStringList{"", "", "", "2.5", "3K1", "", l.text(r + 1, 7), "SM", "50", "45",
-                                                   QString::fromUtf8(p.zasah), "2", QString::fromUtf8(p.drevina13)}));
+        EXPECT_EQ(l.radek(r + 1, 13),
+                  (QStringList{"", "", "", "2.5", "3K1", "", l.text(r + 1, 7), "SM", "50", "45",
+                               QString::fromUtf8(p.zasah), "2", QString::fromUtf8(p.drevina13)}));
         EXPECT_EQ(l.radek(r + 2, 10), (QStringList{"", "", "", "", "", "", "", "BK", "30", ""}));
         EXPECT_EQ(l.text(r + 3, 8), QStringLiteral("DB"));
         // Two storeys: each under its heading; area and type once.
@@ -108,7 +119,8 @@ TEST_F(PlanPeceTest, TendingLayoutsWriteHeadRowsStoreysAndSpecies)
         EXPECT_EQ(l.text(r + 5, 4), QStringLiteral("1.5"));
         EXPECT_EQ(l.text(r + 5, 10), QStringLiteral("80"));
         EXPECT_EQ(l.text(r + 6, 2), QStringLiteral("Etáž 2"));
-        EXPECT_EQ(l.radek(r + 7, 10), (QStringList{"", "", "", "", "", "", l.text(r + 7, 7), "BK", "100", "10"}));
+        EXPECT_EQ(l.radek(r + 7, 10),
+                  (QStringList{"", "", "", "", "", "", l.text(r + 7, 7), "BK", "100", "10"}));
         // Urgency codes of blanks only leave the cell empty.
         EXPECT_TRUE(l.prazdna(r + 7, 12));
         // The group without storeys: its head row only, then the plan ends
@@ -143,8 +155,10 @@ TEST_F(PlanPeceTest, DecreeLayoutsMergeTheStoreyColumnsAndListNonStockedLand)
         EXPECT_EQ(l.text(r + 1, 6), QStringLiteral("BK"));
         EXPECT_EQ(l.text(r + 2, 6), QStringLiteral("DB"));
         const QStringList slouceni = l.slouceni();
-        EXPECT_TRUE(slouceni.contains(adresa(r, 10) + ":" + adresa(r + 2, 10))) << slouceni.join(' ').toStdString();
-        EXPECT_TRUE(slouceni.contains(adresa(r, 12) + ":" + adresa(r + 2, 12))) << slouceni.join(' ').toStdString();
+        EXPECT_TRUE(slouceni.contains(adresa(r, 10) + ":" + adresa(r + 2, 10)))
+            << slouceni.join(' ').toStdString();
+        EXPECT_TRUE(slouceni.contains(adresa(r, 12) + ":" + adresa(r + 2, 12)))
+            << slouceni.join(' ').toStdString();
         if (vyhl11) {
             EXPECT_EQ(l.text(r, 9), QStringLiteral("7"));
             EXPECT_EQ(l.text(r, 11), QStringLiteral("15")); // DR_TO replaces DR_TV

@@ -32,14 +32,15 @@ std::unique_ptr<TOddeleni> oddeleniUP()
 {
     const stattest::Hodnoty etaz{{"VEK", "90"}, {"ZAKM", "9"}, {"ETAZ_PP", "2"}};
     return stattest::oddeleniSPorosty(
-        3, {PorostPopis{{{"LES_OBL", "16"}},
-                        {SkupinaPopis{{{"LVS", "5"}, {"PSK_P", "2"}},
-                                      {EtazPopis{etaz,
-                                                 {{{"DR_ZKR", "SM"}, {"ZAST", "50"}, {"GEN_KLAS", "A"}},
-                                                  {{"DR_ZKR", "BK"}, {"ZAST", "30"}, {"GEN_KLAS", "B"}},
-                                                  {{"DR_ZKR", "DB"}, {"ZAST", "20"}, {"GEN_KLAS", "C"}}}}}},
-                         SkupinaPopis{{{"LT", "3K1"}, {"PSK_P", "1"}},
-                                      {EtazPopis{etaz, {{{"DR_ZKR", "BK"}, {"ZAST", "100"}, {"GEN_KLAS", "A"}}}}}}}}});
+        3, {PorostPopis{
+               {{"LES_OBL", "16"}},
+               {SkupinaPopis{{{"LVS", "5"}, {"PSK_P", "2"}},
+                             {EtazPopis{etaz,
+                                        {{{"DR_ZKR", "SM"}, {"ZAST", "50"}, {"GEN_KLAS", "A"}},
+                                         {{"DR_ZKR", "BK"}, {"ZAST", "30"}, {"GEN_KLAS", "B"}},
+                                         {{"DR_ZKR", "DB"}, {"ZAST", "20"}, {"GEN_KLAS", "C"}}}}}},
+                SkupinaPopis{{{"LT", "3K1"}, {"PSK_P", "1"}},
+                             {EtazPopis{etaz, {{{"DR_ZKR", "BK"}, {"ZAST", "100"}, {"GEN_KLAS", "A"}}}}}}}}});
 }
 
 class UznanePorostySestavyTest : public PrimeSestavyTest {
@@ -64,15 +65,10 @@ protected:
     QStringList vsechny(TLesniCelek &unit)
     {
         return VystupDoExceluProUznanePorosty_29_2004sb(unit) +
-               VystupDoExceluProUznanePorosty_29_2004sbPlZn2014(unit) + VystupDoExceluProUznanePorosty_44_2010sb(unit);
+               VystupDoExceluProUznanePorosty_29_2004sbPlZn2014(unit) +
+               VystupDoExceluProUznanePorosty_44_2010sb(unit);
     }
-    QStringList vsechnyVystupy() const
-    {
-        QStringList out;
-        for (const QString &f : formulareUP())
-            out << vystup(f);
-        return out;
-    }
+    QStringList vsechnyVystupy() const { return vystupy(formulareUP()); }
 };
 
 TEST_F(UznanePorostySestavyTest, NineFormsListTheRowsAtTheirColumns)

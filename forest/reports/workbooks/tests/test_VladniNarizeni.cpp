@@ -6,9 +6,7 @@
 
 #include "forest/reports/workbooks/VladniNarizeni.h"
 #include "forest/reports/workbooks/tests/PrimeSestavyFixture.h"
-
-#include "platform/port/bde/Database.h"
-#include "platform/port/bde/Table.h"
+#include "forest/reports/workbooks/tests/TabulkaParcel.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,57 +35,47 @@ std::unique_ptr<TOddeleni> oddeleniVN()
 {
     auto smrk = std::vector<stattest::Hodnoty>{{{"DR_ZKR", "SM"}, {"ZAST", "100"}}};
     return stattest::oddeleniSPorosty(
-        1, {PorostPopis{{},
-                        {SkupinaPopis{{{"PSK_P", "2"}, {"PO_KOD", "1"}},
-                                      {EtazPopis{{{"HS", "455"}, {"VEK", "100"}, {"POC_OBNOVY", "100"},
-                                                  {"ETAZ_PP", "1.5"}, {"OBMYTI", "110"}, {"OBN_DOBA", "20"}},
-                                                 smrk},
-                                       EtazPopis{{{"HS", "452"}, {"VEK", "120"}, {"POC_OBNOVY", "100"},
-                                                  {"ETAZ_PP", "1.2"}, {"OBMYTI", "110"}, {"OBN_DOBA", "30"}},
-                                                 smrk},
-                                       EtazPopis{{{"HS", "451"}, {"VEK", "120"}, {"POC_OBNOVY", "100"},
-                                                  {"ETAZ_PP", "1.2"}},
-                                                 smrk}}},
-                         SkupinaPopis{{{"PSK_P", "1.25"}, {"LT", "5S1"}},
-                                      {EtazPopis{{{"HS", "451"}, {"VEK", "10"}, {"ZAKM", "8"}, {"ETAZ_PP", "1.25"}},
-                                                 {{{"DR_ZKR", "SM"}, {"ZAST", "60"}}, {{"DR_ZKR", "BK"}, {"ZAST", "40"}}}},
-                                       EtazPopis{{{"HS", "451"}, {"VEK", "40"}, {"ETAZ_PP", "0.2"}}}}},
-                         SkupinaPopis{{{"PSK_P", "1"}, {"PO_KOD", "1"}},
-                                      {EtazPopis{{{"HS", "455"}, {"VEK", "100"}, {"POC_OBNOVY", "100"},
-                                                  {"ETAZ_PP", "1"}},
-                                                 smrk}}}}}});
+        1,
+        {PorostPopis{
+            {},
+            {SkupinaPopis{
+                 {{"PSK_P", "2"}, {"PO_KOD", "1"}},
+                 {EtazPopis{{{"HS", "455"},
+                             {"VEK", "100"},
+                             {"POC_OBNOVY", "100"},
+                             {"ETAZ_PP", "1.5"},
+                             {"OBMYTI", "110"},
+                             {"OBN_DOBA", "20"}},
+                            smrk},
+                  EtazPopis{{{"HS", "452"},
+                             {"VEK", "120"},
+                             {"POC_OBNOVY", "100"},
+                             {"ETAZ_PP", "1.2"},
+                             {"OBMYTI", "110"},
+                             {"OBN_DOBA", "30"}},
+                            smrk},
+                  EtazPopis{{{"HS", "451"}, {"VEK", "120"}, {"POC_OBNOVY", "100"}, {"ETAZ_PP", "1.2"}},
+                            smrk}}},
+             SkupinaPopis{
+                 {{"PSK_P", "1.25"}, {"LT", "5S1"}},
+                 {EtazPopis{{{"HS", "451"}, {"VEK", "10"}, {"ZAKM", "8"}, {"ETAZ_PP", "1.25"}},
+                            {{{"DR_ZKR", "SM"}, {"ZAST", "60"}}, {{"DR_ZKR", "BK"}, {"ZAST", "40"}}}},
+                  EtazPopis{{{"HS", "451"}, {"VEK", "40"}, {"ETAZ_PP", "0.2"}}}}},
+             SkupinaPopis{{{"PSK_P", "1"}, {"PO_KOD", "1"}},
+                          {EtazPopis{{{"HS", "455"}, {"VEK", "100"}, {"POC_OBNOVY", "100"}, {"ETAZ_PP", "1"}},
+                                     smrk}}}}}});
 }
 
-// The parcel table: rows of (compartment, sub-compartment, stand, group,
-// number, sub-number); without PARPOD when `bezPodlomeni`.
+// The parcel table with the rows; without PARPOD when `bezPodlomeni`.
 void zapisParcely(const QString &cesta, const QList<bde::Row> &radky, bool bezPodlomeni = false)
 {
-    using bde::FieldType;
-    bde::Database db;
-    db.setFolder(QFileInfo(cesta).path());
-    bde::TableSchema s;
-    auto pole = [](const char *jmeno, FieldType typ, int sirka) {
-        bde::FieldDef f;
-        f.name = QString::fromLatin1(jmeno);
-        f.type = typ;
-        f.size = sirka;
-        return f;
-    };
-    s.fields = {pole("ODDELENI", FieldType::Float, 4), pole("DILEC", FieldType::String, 2),
-                pole("POROST", FieldType::String, 2), pole("SKUPINA", FieldType::String, 10),
-                pole("PARCIS", FieldType::String, 10)};
-    if (!bezPodlomeni)
-        s.fields << pole("PARPOD", FieldType::String, 5);
-    db.createTable(QFileInfo(cesta).fileName(), s);
-    bde::Table t(&db);
-    t.setTableName(QFileInfo(cesta).fileName());
-    t.open();
-    for (const bde::Row &r : radky) {
-        t.append();
-        for (int i = 0; i < r.size() && i < t.fieldCount(); ++i)
-            t.field(i).setValue(r[i]);
-        t.post();
-    }
+    zapisTabulkuParcel(
+        cesta,
+        [&](const std::function<void(const bde::Row &)> &pridej) {
+            for (const bde::Row &r : radky)
+                pridej(r);
+        },
+        bezPodlomeni);
 }
 
 class VladniNarizeniTest : public PrimeSestavyTest {
@@ -113,13 +101,7 @@ protected:
                                {2, "A", "1", "1", "999", ""}});
     }
 
-    QStringList vsechnyVystupy() const
-    {
-        QStringList out;
-        for (const QString &v : vystupyVN())
-            out << vystup(v);
-        return out;
-    }
+    QStringList vsechnyVystupy() const { return vystupy(vystupyVN()); }
 
     QString parcely;
 };
@@ -134,16 +116,16 @@ TEST_F(VladniNarizeniTest, ListsFromOneReadingWithParcelsUnderTheFirstStorey)
         VOREM_LIST1(l, vystup("Zachov_HS"));
         const QString ku = l.text(5, 6);
         EXPECT_TRUE(ku.startsWith(QStringLiteral("0 - "))) << ku.toStdString();
-        EXPECT_EQ(l.radek(5, 13), (QStringList{"1", "A", "1", "1", "2", ku, "120/1", "1", "1.5", "455", "100",
-                                               "110", "20"}));
+        EXPECT_EQ(l.radek(5, 13),
+                  (QStringList{"1", "A", "1", "1", "2", ku, "120/1", "1", "1.5", "455", "100", "110", "20"}));
         // The group's further parcels, one a row, the repeated one once.
         EXPECT_EQ(l.radek(6, 13), (QStringList{"", "", "", "", "", "", "120/2", "", "", "", "", "", ""}));
         EXPECT_EQ(l.text(7, 7), QStringLiteral("121/"));
         EXPECT_TRUE(l.prazdna(7, 1));
         // The second storey under them, without parcels; the storey of set
         // 451 is not due and is missing.
-        EXPECT_EQ(l.radek(8, 13), (QStringList{"1", "A", "1", "1", "2", ku, "", "2", "1.2", "452", "120", "110",
-                                               "30"}));
+        EXPECT_EQ(l.radek(8, 13),
+                  (QStringList{"1", "A", "1", "1", "2", ku, "", "2", "1.2", "452", "120", "110", "30"}));
         EXPECT_EQ(l.text(9, 4), QStringLiteral("3"));
         EXPECT_EQ(l.text(9, 7), QStringLiteral("300/"));
         EXPECT_EQ(l.radkuSHodnotou(5, 7), 3);
@@ -215,11 +197,13 @@ TEST_F(VladniNarizeniTest, ParcelTableThatCannotBeUsedIsSaidAndListsAreWritten)
         std::optional<QString> cesta;
         QString zprava;
     } pripady[] = {
-        {"missing file", zadny, "Tabulka \"" + QDir::toNativeSeparators(zadny) +
-                                    "\" neexistuje.  Čísla parcel nebudou doplněna"},
-        {"dialog cancelled", std::nullopt, "Tabulka \"NicSeNevybralo\" neexistuje.  Čísla parcel nebudou doplněna"},
+        {"missing file", zadny,
+         "Tabulka \"" + QDir::toNativeSeparators(zadny) + "\" neexistuje.  Čísla parcel nebudou doplněna"},
+        {"dialog cancelled", std::nullopt,
+         "Tabulka \"NicSeNevybralo\" neexistuje.  Čísla parcel nebudou doplněna"},
         {"no dBASE table", text, "Tabulku parcel \"" + QDir::toNativeSeparators(text) + "\" nelze číst"},
-        {"no PARPOD field", bezPole, "Tabulku parcel \"" + QDir::toNativeSeparators(bezPole) + "\" nelze číst"},
+        {"no PARPOD field", bezPole,
+         "Tabulku parcel \"" + QDir::toNativeSeparators(bezPole) + "\" nelze číst"},
     };
     for (const auto &p : pripady) {
         SCOPED_TRACE(p.co);
