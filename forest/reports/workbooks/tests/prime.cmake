@@ -5,8 +5,8 @@ if(VOREM_TESTS)
   # lists, care plans, seed-stand forms) over generation-98 stores written
   # by the store's own writer; every workbook read back by openpyxl.
   vorem_test(test_forest_workbooks_prime
-    SHARDS 2
-    COST 30
+    SHARDS 3
+    COST 60
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_VladniNarizeni.cpp
             ${CMAKE_CURRENT_LIST_DIR}/test_PlanPece.cpp
             ${CMAKE_CURRENT_LIST_DIR}/test_UznanePorostySestavy.cpp
