@@ -1,5 +1,7 @@
 #include "app/ProgramArguments.h"
 
+#include <utility>
+
 namespace vorem {
 
 ProgramArguments ParseProgramArguments(const QStringList &parameters)
@@ -9,6 +11,7 @@ ProgramArguments ParseProgramArguments(const QStringList &parameters)
     bool version = false;
     QString unknown;
     QString missing;
+    QString invalid;
     for (qsizetype i = 0; i < parameters.size(); ++i) {
         const QString &parameter = parameters[i];
         if (parameter == QLatin1String("--flat-view")) {
@@ -41,7 +44,31 @@ ProgramArguments ParseProgramArguments(const QStringList &parameters)
                 for (const QString &set : parameters[i + 1].split(QLatin1Char(','), Qt::SkipEmptyParts))
                     result.statisticsSets << set.trimmed();
             ++i;
-        } else if (parameter == QLatin1String("--help") || parameter == QLatin1String("-h"))
+        } else if (parameter == QLatin1String("--regulation") || parameter == QLatin1String("--parcels") ||
+                   parameter == QLatin1String("--seed-stands") || parameter == QLatin1String("--region") ||
+                   parameter == QLatin1String("--species")) {
+            // The direct reports' parameters: each takes the value after it.
+            if (i + 1 >= parameters.size()) {
+                missing = parameter;
+                break;
+            }
+            const QString value = parameters[++i];
+            bool number = true;
+            if (parameter == QLatin1String("--regulation"))
+                result.regulationAge = value.toInt(&number);
+            else if (parameter == QLatin1String("--parcels"))
+                result.parcelTable = value;
+            else if (parameter == QLatin1String("--seed-stands"))
+                result.seedStands = value.toUpper();
+            else if (parameter == QLatin1String("--region"))
+                result.seedRegion = value.toInt(&number);
+            else
+                result.seedSpecies = value;
+            if (!number && invalid.isEmpty())
+                invalid = QStringLiteral("option '%1' needs a whole number, not '%2'").arg(parameter, value);
+        } else if (parameter == QLatin1String("--care-plans"))
+            result.carePlans = true;
+        else if (parameter == QLatin1String("--help") || parameter == QLatin1String("-h"))
             help = true;
         else if (parameter == QLatin1String("--version") || parameter == QLatin1String("-V"))
             version = true;
@@ -72,13 +99,34 @@ ProgramArguments ParseProgramArguments(const QStringList &parameters)
                            ? QStringLiteral("option '%1' needs a layer script").arg(missing)
                        : missing == QLatin1String("--sets")
                            ? QStringLiteral("option '%1' needs the names of the statistics").arg(missing)
-                           : QStringLiteral("option '%1' needs a folder").arg(missing);
+                       : missing == QLatin1String("--statistics")
+                           ? QStringLiteral("option '%1' needs a folder").arg(missing)
+                           : QStringLiteral("option '%1' needs a value").arg(missing);
+    } else if (!invalid.isEmpty()) {
+        result.action = ProgramArguments::Action::Error;
+        result.error = invalid;
+    } else if (!result.seedStands.isEmpty() && result.seedStands != QLatin1String("AB") &&
+               result.seedStands != QLatin1String("C")) {
+        result.action = ProgramArguments::Action::Error;
+        result.error = QStringLiteral("option '--seed-stands' needs AB or C");
     } else if (!result.statisticsSets.isEmpty() && result.statisticsFolder.isEmpty()) {
         result.action = ProgramArguments::Action::Error;
         result.error = QStringLiteral("option '--sets' needs '--statistics FOLDER'");
     } else if (result.statisticsWorkbooks && result.statisticsFolder.isEmpty()) {
         result.action = ProgramArguments::Action::Error;
         result.error = QStringLiteral("option '--workbooks' needs '--statistics FOLDER'");
+    } else if (result.statisticsFolder.isEmpty()) {
+        // The direct reports read the plan the statistics open.
+        const std::pair<bool, const char *> direct[] = {
+            {result.regulationAge.has_value(), "--regulation"}, {!result.parcelTable.isEmpty(), "--parcels"},
+            {result.carePlans, "--care-plans"},                 {!result.seedStands.isEmpty(), "--seed-stands"},
+            {result.seedRegion != 0, "--region"},               {!result.seedSpecies.isEmpty(), "--species"}};
+        for (const auto &[given, option] : direct)
+            if (given) {
+                result.action = ProgramArguments::Action::Error;
+                result.error = QStringLiteral("option '%1' needs '--statistics FOLDER'").arg(QLatin1String(option));
+                break;
+            }
     }
     return result;
 }
@@ -90,6 +138,8 @@ QString UsageText()
         "       vorem --classes\n"
         "       vorem --flat-view FOLDER STAND\n"
         "       vorem --statistics FOLDER [--sets NAME,...] [--workbooks]\n"
+        "             [--regulation AGE [--parcels FILE]] [--care-plans]\n"
+        "             [--seed-stands AB|C [--region N] [--species CODE]]\n"
         "\n"
         "VOREM, forest management planning.\n"
         "\n"
@@ -128,6 +178,19 @@ QString UsageText()
         "                   workbooks of those statistics from the templates in\n"
         "                   \"sablony\" beside the program and save them as .xlsx\n"
         "                   into FOLDER's \"vypocty\"\n"
+        "  --regulation AGE with --statistics: then write the government-regulation\n"
+        "                   lists (Zachov_HS, MZD_Tarvonix1 to 4, MZD_TarvonixVse),\n"
+        "                   AGE years added to every storey's age\n"
+        "  --parcels FILE   with --regulation: the dBASE table of land parcels\n"
+        "                   (ODDELENI, DILEC, POROST, SKUPINA, PARCIS, PARPOD)\n"
+        "  --care-plans     with --statistics: then write the four care plans\n"
+        "                   (PlanPece, PlanPeceVyhl, PlanPeceVyh11)\n"
+        "  --seed-stands AB|C\n"
+        "                   with --statistics: then list the recognised seed\n"
+        "                   stands (AB: classes A and B and selected stands; C:\n"
+        "                   class C) and write their nine forms\n"
+        "  --region N       with --seed-stands: only the rows of region N\n"
+        "  --species CODE   with --seed-stands: only the rows of that species\n"
         "  -h, --help       print this text and stop\n"
         "  -V, --version    print the version and stop\n");
 }

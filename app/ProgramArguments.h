@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace vorem {
 
 struct ProgramArguments {
@@ -26,6 +28,13 @@ struct ProgramArguments {
     QString statisticsFolder; // --statistics FOLDER: the plan's source folder
     QStringList statisticsSets; // --sets A,B: the statistic slots (all when none)
     bool statisticsWorkbooks = false; // --workbooks: their summary workbooks too
+    // The reports that read the plan data themselves, after the statistics:
+    std::optional<int> regulationAge; // --regulation AGE: the government-regulation lists
+    QString parcelTable;              // --parcels FILE: their parcel table
+    bool carePlans = false;           // --care-plans: the four care plans
+    QString seedStands;               // --seed-stands AB|C: the seed-stand forms
+    int seedRegion = 0;               // --region N: their rows of that region
+    QString seedSpecies;              // --species CODE: their rows of that species
     QString error;            // for Action::Error: the message, without program name
 };
 

@@ -4,7 +4,9 @@
 // Given --classes, the class registry is listed. Given --flat-view FOLDER
 // STAND, the flat view of that stand of the plan is printed. Given
 // --statistics FOLDER, the plan's statistics are run and their tables
-// written (with --workbooks their summary workbooks too). Given a script file (a
+// written (with --workbooks their summary workbooks too; with --regulation,
+// --care-plans or --seed-stands the reports that read the plan data
+// themselves). Given a script file (a
 // parameter ending in ".qex", any case), the script runs headless against
 // the fresh world: its protocol lines go to standard output, errors to
 // standard error, and the exit code tells whether it ran to its end without
@@ -40,6 +42,7 @@
 #include "forest/plan/PlanModule.h"
 #include "forest/reports/statistics/StatisticsModule.h"
 #include "forest/reports/statistics/t_VypoctyLesnihoCelku.h"
+#include "forest/reports/workbooks/PrimeSestavy.h"
 #include "forest/reports/workbooks/SestavyLCR.h"
 #include "forest/stores/paradox/StoreModule.h"
 #include "forest/unit/ForestUnitModule.h"
@@ -298,9 +301,22 @@ int main(int argc, char **argv)
         if (!statisticsFolder.isEmpty()) {
             QStringList files;
             QString error;
-            const bool done = arguments.statisticsWorkbooks
-                                  ? pluvo::VypoctyASestavyZeSlozky(statisticsFolder, statisticsSets, files, error)
-                                  : pluvo::VypoctyZeSlozky(statisticsFolder, statisticsSets, true, files, error);
+            pluvo::ParametryPrimychSestav direct;
+            direct.stariPlanu = arguments.regulationAge;
+            if (!arguments.parcelTable.isEmpty())
+                direct.tabulkaParcel = arguments.parcelTable;
+            direct.planyPece = arguments.carePlans;
+            if (!arguments.seedStands.isEmpty())
+                direct.tiskAB = arguments.seedStands == QLatin1String("AB");
+            direct.kraj = arguments.seedRegion;
+            direct.drevina = arguments.seedSpecies;
+            const bool done =
+                direct.nejakaSestava()
+                    ? pluvo::VypoctyAPrimeSestavyZeSlozky(statisticsFolder, statisticsSets,
+                                                          arguments.statisticsWorkbooks, direct, files, error)
+                : arguments.statisticsWorkbooks
+                    ? pluvo::VypoctyASestavyZeSlozky(statisticsFolder, statisticsSets, files, error)
+                    : pluvo::VypoctyZeSlozky(statisticsFolder, statisticsSets, true, files, error);
             if (!done) {
                 QTextStream(stderr) << "vorem: " << error << "\n";
                 return 1;

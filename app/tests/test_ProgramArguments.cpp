@@ -56,6 +56,16 @@ TEST(ProgramArguments, ActionScriptAndErrorForEachCommandLine)
          "option '--sets' needs '--statistics FOLDER'"},
         {"workbooks without statistics", {"--workbooks"}, Action::Error, {}, false,
          "option '--workbooks' needs '--statistics FOLDER'"},
+        {"care plans without statistics", {"--care-plans"}, Action::Error, {}, false,
+         "option '--care-plans' needs '--statistics FOLDER'"},
+        {"region without statistics", {"--region", "7"}, Action::Error, {}, false,
+         "option '--region' needs '--statistics FOLDER'"},
+        {"regulation without its age", {"--statistics", "x", "--regulation"}, Action::Error, {}, false,
+         "option '--regulation' needs a value"},
+        {"regulation age no number", {"--statistics", "x", "--regulation", "deset"}, Action::Error, {}, false,
+         "option '--regulation' needs a whole number, not 'deset'"},
+        {"seed stands of no mode", {"--statistics", "x", "--seed-stands", "B"}, Action::Error, {}, false,
+         "option '--seed-stands' needs AB or C"},
     };
     for (const Case &c : cases) {
         const ProgramArguments a = ParseProgramArguments(c.parameters);
@@ -99,10 +109,28 @@ TEST(ProgramArguments, StatisticsTakeTheFolderAndTheSets)
     }
 }
 
+TEST(ProgramArguments, DirectReportsTakeTheirParameters)
+{
+    const ProgramArguments a = ParseProgramArguments({"--statistics", "vzor/LHP", "--regulation", "10", "--parcels",
+                                                      "P0333.dbf", "--care-plans", "--seed-stands", "ab", "--region",
+                                                      "7", "--species", "SM"});
+    EXPECT_EQ(a.action, Action::Start) << a.error.toStdString();
+    EXPECT_EQ(a.regulationAge, 10);
+    EXPECT_EQ(a.parcelTable, QStringLiteral("P0333.dbf"));
+    EXPECT_TRUE(a.carePlans);
+    EXPECT_EQ(a.seedStands, QStringLiteral("AB"));
+    EXPECT_EQ(a.seedRegion, 7);
+    EXPECT_EQ(a.seedSpecies, QStringLiteral("SM"));
+    const ProgramArguments none = ParseProgramArguments({"--statistics", "vzor/LHP"});
+    EXPECT_FALSE(none.regulationAge.has_value());
+    EXPECT_FALSE(none.carePlans);
+    EXPECT_TRUE(none.seedStands.isEmpty());
+}
+
 TEST(ProgramArguments, UsageNamesEveryOptionAndVersionNamesTheProgram)
 {
     const QString usage = vorem::UsageText();
-    for (const char *option : {"--classes", "--flat-view", "--statistics", "--sets", "--workbooks", "--headless", "--help", "--version", ".qex"})
+    for (const char *option : {"--classes", "--flat-view", "--statistics", "--sets", "--workbooks", "--regulation", "--parcels", "--care-plans", "--seed-stands", "--region", "--species", "--headless", "--help", "--version", ".qex"})
         EXPECT_TRUE(usage.contains(QLatin1String(option))) << option;
     EXPECT_TRUE(vorem::VersionText().startsWith(QLatin1String("vorem ")));
     EXPECT_TRUE(vorem::VersionText().endsWith(QLatin1Char('\n')));

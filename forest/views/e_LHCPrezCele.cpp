@@ -894,8 +894,10 @@ QString TLHCPrezCele::OddDilPorPskEtMinus() const
 
 QString TLHCPrezCele::ZkrUznDr() const
 {
-    // The set of recognised seed stands does not exist yet.
-    return QStringLiteral("nil");
+    TElement *uznane = UznanePorostyMNpc.get();
+    if (!uznane)
+        return QStringLiteral("nil");
+    return uznane->GetPropertyStringByName(QStringLiteral("ZkrUznanychDrevin"));
 }
 
 int TLHCPrezCele::ProvadetDrevinaExit() const

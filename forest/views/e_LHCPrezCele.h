@@ -97,6 +97,10 @@ public:
     // The unit's record book, where the record-book and bark-beetle columns
     // read (not owned; none: those columns read their blanks).
     WeakRef<TRadekLHEvidenceMN> RadekLHEvidenceMNpc;
+    // The set of recognised seed stands the view is built for (not owned;
+    // none: ZkrUznDr reads "nil"). Its species codes are read by the name
+    // "ZkrUznanychDrevin", the statistics being a layer above the view.
+    WeakRef<TElement> UznanePorostyMNpc;
     // The year of the bark-beetle balance columns.
     int RokKurovce() const { return m_rokKurovce; }
     void SetRokKurovce(int year) { m_rokKurovce = year; }

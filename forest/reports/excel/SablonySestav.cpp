@@ -681,7 +681,7 @@ QStringList NazvySablonSestav()
     QStringList nazvy;
     for (const Popis &p : Popisy())
         nazvy << QString::fromLatin1(p.nazev);
-    return nazvy;
+    return nazvy + NazvySablonPrimychSestav();
 }
 
 std::unique_ptr<excel::Workbook> SablonaSestavy(const QString &nazev)
@@ -694,7 +694,7 @@ std::unique_ptr<excel::Workbook> SablonaSestavy(const QString &nazev)
         p.kresli(*wb, kresba);
         return wb;
     }
-    return nullptr;
+    return SablonaPrimeSestavy(nazev);
 }
 
 QStringList ZapisSablonySestav(const QString &slozka)

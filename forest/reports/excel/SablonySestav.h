@@ -14,6 +14,12 @@
 
 namespace pluvo {
 
+// The templates of the reports that read the plan data themselves
+// (SablonyPrimychSestav.cpp): their names, and the template of a name
+// (nullptr for another).
+QStringList NazvySablonPrimychSestav();
+std::unique_ptr<excel::Workbook> SablonaPrimeSestavy(const QString &nazev);
+
 // The names of the templates made here, without the extension.
 QStringList NazvySablonSestav();
 // The template of that name (nullptr for a name not made here).

@@ -257,11 +257,12 @@ void OramujBunkyOdPojmenovane(const QString &jmeno, int posunRadku, int posunSlo
         list.setBottomBorder(radek + posunRadku, sloupec + posunSloupce + k, Tloustka(tloustka));
 }
 
-void VyplnPojmenovaneBunkyZLHC(TLHC *lhc)
+void VyplnPojmenovaneBunkyZLHC(TLHC *lhc, TElement *uznanePorosty)
 {
     excel::Workbook &sesit = Aktualni();
     TLHCPrezCele pohled;
     pohled.LHCpc = lhc;
+    pohled.UznanePorostyMNpc = uznanePorosty;
     for (const QString &jmeno : sesit.names()) {
         const qsizetype oddel = jmeno.indexOf(QStringLiteral("__"));
         const QString vlastnost = oddel >= 0 ? jmeno.left(oddel) : jmeno;

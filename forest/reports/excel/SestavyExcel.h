@@ -23,6 +23,7 @@
 
 namespace pluvo {
 
+class TElement;
 class TLHC;
 
 // The end of a report block that cannot be produced (already reported).
@@ -90,8 +91,10 @@ void ZapisDoPojmenovaneBunky(const QString &jmeno, const QString &text);
 void OramujBunkyOdPojmenovane(const QString &jmeno, int posunRadku, int posunSloupce, int tloustka, int pocet);
 // Fills every header cell named after a published property of the unit's
 // flat view; a name "X__Y" fills the cells named "X" and "X__Y" with the
-// property X. A cell that cannot be filled is left as it is.
-void VyplnPojmenovaneBunkyZLHC(TLHC *lhc);
+// property X. A cell that cannot be filled is left as it is. With
+// `uznanePorosty` the view is built for that set of recognised seed stands
+// (its species codes in "ZkrUznDr").
+void VyplnPojmenovaneBunkyZLHC(TLHC *lhc, TElement *uznanePorosty = nullptr);
 
 // --- cells and rows of the sheet "List1" of the current workbook ----------
 

@@ -8,6 +8,7 @@
 #include "forest/reports/statistics/e_Poskozeni.h"
 #include "forest/reports/statistics/e_Ukoly.h"
 #include "forest/reports/statistics/e_SeznamyEtazi.h"
+#include "forest/reports/statistics/e_UznanePorosty.h"
 #include "forest/reports/statistics/e_VekoveStupne.h"
 #include "forest/reports/statistics/e_VypisyLHP.h"
 #include "forest/reports/statistics/t_VypoctyLesnihoCelku.h"
@@ -31,6 +32,7 @@ void InitStatisticsModule()
     InitKategorieAOrgUrovne();
     InitStatistikyStanovist();
     InitSeznamyEtazi();
+    InitUznanePorosty();
 }
 
 } // namespace pluvo

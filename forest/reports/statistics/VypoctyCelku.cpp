@@ -482,3 +482,28 @@ UlozeneVypocty UlozVypocty(TLesniCelek &unit)
 }
 
 } // namespace pluvo
+
+namespace pluvo {
+
+bool NavazZdrojCelku(TLesniCelek &unit)
+{
+    if (const std::optional<QString> chyba = navazUloziste(unit)) {
+        port::showError(*chyba);
+        return false;
+    }
+    return true;
+}
+
+bool ProjdiOddeleniZdroje(TLesniCelek &unit, const std::function<void(TOddeleni &)> &zpracuj)
+{
+    std::optional<QString> chyba = navazUloziste(unit);
+    if (!chyba)
+        chyba = projdiOddeleni(unit, zpracuj);
+    if (chyba) {
+        port::showError(*chyba);
+        return false;
+    }
+    return true;
+}
+
+} // namespace pluvo

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace pluvo {
 
 class TLesniCelek;
@@ -57,5 +59,22 @@ QString SlozkaVypoctu(TLesniCelek &unit);
 
 // The names of the statistic slots in the order the run visits them.
 QStringList SlotyVypoctu();
+
+} // namespace pluvo
+
+namespace pluvo {
+
+class TOddeleni;
+
+// The walk of the reports that read the plan data themselves: binds the
+// unit's store and hands every compartment to `zpracuj` while the unit
+// holds it (one at a time; none is held afterwards). False after a Czech
+// error shown: a store that cannot be bound, a compartment that cannot be
+// read.
+bool ProjdiOddeleniZdroje(TLesniCelek &unit, const std::function<void(TOddeleni &)> &zpracuj);
+
+// Binds the unit's store of the detected kind (its folder is the reports'
+// folder from then on). False after a Czech error shown.
+bool NavazZdrojCelku(TLesniCelek &unit);
 
 } // namespace pluvo

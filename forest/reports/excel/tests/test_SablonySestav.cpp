@@ -83,7 +83,8 @@ TEST(SablonySestav, EveryTemplateHasTheRowsItsBlockUses)
         {"ukPror", {4, 9, 11}, nullptr},
         {"ZALES", {1}, nullptr},
     };
-    EXPECT_EQ(NazvySablonSestav().size(), qsizetype(std::size(pripady)));
+    // The direct reports' templates are checked with their reports.
+    EXPECT_EQ(NazvySablonSestav().size(), qsizetype(std::size(pripady)) + NazvySablonPrimychSestav().size());
     for (const auto &p : pripady) {
         auto wb = SablonaSestavy(QString::fromLatin1(p.nazev));
         ASSERT_TRUE(wb) << p.nazev;

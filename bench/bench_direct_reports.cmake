@@ -1,0 +1,3 @@
+vorem_store_bench(bench_direct_reports
+  SOURCES bench_direct_reports.cpp
+  LIBS vorem_forest_reports_workbooks)

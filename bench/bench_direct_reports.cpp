@@ -1,0 +1,159 @@
+// The reports that read the plan data themselves, each over the bench store
+// in its variant with spread values (300 compartments, 6,000 stand groups,
+// 150,000 species rows); goal: each report at most 5 s (the figures are
+// printed):
+// - the government-regulation lists, with a parcel table of two parcels
+//   for every stand group;
+// - each of the four care plans;
+// - the run of the recognised seed stands with its nine forms.
+
+#include "forest/model/levels/HierarchyHelpers.h"
+#include "forest/model/levels/e_Oddeleni.h"
+#include "forest/model/levels/e_PorostniSkupina.h"
+#include "forest/reports/excel/SablonySestav.h"
+#include "forest/reports/excel/SestavyExcel.h"
+#include "forest/reports/statistics/StatisticsModule.h"
+#include "forest/reports/statistics/VypoctyCelku.h"
+#include "forest/reports/statistics/e_UznanePorosty.h"
+#include "forest/reports/workbooks/PlanPece.h"
+#include "forest/reports/workbooks/UznanePorostySestavy.h"
+#include "forest/reports/workbooks/VladniNarizeni.h"
+#include "forest/unit/e_LesniCelek.h"
+
+#include "forest/reports/workbooks/tests/TabulkaParcel.h"
+
+#include "Gen98SpreadBenchStore.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using namespace pluvo;
+using Clock = std::chrono::steady_clock;
+
+constexpr double kCilPrimeSestavy = 5.0;
+
+double sekundyPrimych(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+bench::Gen98BenchStore &storePrimych()
+{
+    static const bool pripraveno = [] {
+        InitStatisticsModule();
+        return true;
+    }();
+    (void)pripraveno;
+    bench::Gen98BenchStore &store = bench::spreadBenchStore();
+    static const bool sablony = [&] {
+        ZapisSablonySestav(QDir(store.folder.program()).filePath(QStringLiteral("sablony")));
+        return true;
+    }();
+    (void)sablony;
+    return store;
+}
+
+std::unique_ptr<TLesniCelek> celekPrimych()
+{
+    auto unit = std::make_unique<TLesniCelek>();
+    unit->SetProgramovyAdresar(storePrimych().folder.program());
+    unit->NajdiTypDatLHP(false, storePrimych().folder.source(), true, false, false, true);
+    return unit;
+}
+
+// The parcel table: two parcels for every stand group of the store, made
+// once.
+const QString &tabulkaParcelPrimych()
+{
+    static const QString cesta = [] {
+        const QString tabulka = QDir(storePrimych().folder.root()).filePath(QStringLiteral("P0333.DBF"));
+        auto unit = celekPrimych();
+        int n = 0;
+        primetest::zapisTabulkuParcel(tabulka, [&](const std::function<void(const bde::Row &)> &pridej) {
+            ProjdiOddeleniZdroje(*unit, [&](TOddeleni &odd) {
+                for (TDilec *dil : ChildrenOf<TDilec>(odd.ExistujiciDilecMN()))
+                    for (TPorost *por : ChildrenOf<TPorost>(dil->ExistujiciPorostMN()))
+                        for (TPorostniSkupina *psk :
+                             ChildrenOf<TPorostniSkupina>(por->ExistujiciPorostniSkupinaMN()))
+                            for (int k = 1; k <= 2; ++k)
+                                pridej({odd.ODD(), dil->DIL(), por->POR(), psk->PSK(),
+                                        QString::number(1000 + (++n)), QString::number(k)});
+            });
+        });
+        std::printf("parcel table: %d rows\n", n);
+        return tabulka;
+    }();
+    return cesta;
+}
+
+// Runs the report once per iteration on a unit opened anew; aborts when it
+// wrote nothing.
+template <typename Sestava>
+void merPrimouSestavu(benchmark::State &state, const char *nazev, Sestava &&sestava)
+{
+    double nejdele = 0;
+    int souboru = 0;
+    for (auto _ : state) {
+        auto unit = celekPrimych();
+        const auto start = Clock::now();
+        souboru = sestava(*unit);
+        const double s = sekundyPrimych(start);
+        nejdele = std::max(nejdele, s);
+        state.SetIterationTime(s);
+    }
+    if (souboru == 0) {
+        std::fprintf(stderr, "%s wrote nothing: %s\n", nazev,
+                     qPrintable(storePrimych().host.messages().join(QLatin1Char('\n'))));
+        std::abort();
+    }
+    state.counters["workbooks"] = souboru;
+    std::printf("%s: %d workbooks in %.3f s at most (goal <= %.0f s)\n", nazev, souboru, nejdele,
+                kCilPrimeSestavy);
+}
+
+void BM_GovernmentRegulationLists(benchmark::State &state)
+{
+    const QString parcely = tabulkaParcelPrimych();
+    merPrimouSestavu(state, "government regulation", [&](TLesniCelek &unit) {
+        return int(VystupDoExceluProVladniNarizeni(unit, 0, parcely).size());
+    });
+}
+BENCHMARK(BM_GovernmentRegulationLists)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_CarePlan(benchmark::State &state)
+{
+    const auto rozvrzeni = RozvrzeniPlanuPece(state.range(0));
+    static const char *const nazvy[] = {"care plan PlanPece2", "care plan PlanPece", "care plan PlanPeceVyhl",
+                                        "care plan PlanPeceVyh11"};
+    merPrimouSestavu(state, nazvy[state.range(0)], [&](TLesniCelek &unit) {
+        return VystupDoExceluProPlanPece(unit, rozvrzeni).isEmpty() ? 0 : 1;
+    });
+}
+BENCHMARK(BM_CarePlan)->DenseRange(0, 3)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_RecognisedSeedStands(benchmark::State &state)
+{
+    merPrimouSestavu(state, "recognised seed stands", [&](TLesniCelek &unit) {
+        UznanePorostyCelku(unit)->SetProvadetVypocet(true);
+        if (!provedVypoctyProUznanePorosty(unit, true))
+            return 0;
+        std::printf("  recognised stand rows: %d\n", UznanePorostyCelku(unit)->GetCount());
+        return int((VystupDoExceluProUznanePorosty_29_2004sb(unit) +
+                    VystupDoExceluProUznanePorosty_29_2004sbPlZn2014(unit) +
+                    VystupDoExceluProUznanePorosty_44_2010sb(unit))
+                       .size());
+    });
+}
+BENCHMARK(BM_RecognisedSeedStands)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,308 @@
+#include "forest/reports/workbooks/UznanePorostySestavy.h"
+
+#include "forest/codelists/ForestNumbers.h"
+#include "forest/model/sets/ForestText.h"
+#include "forest/reports/excel/SestavyExcel.h"
+#include "forest/reports/statistics/VypoctyCelku.h"
+#include "forest/reports/statistics/e_UznanePorosty.h"
+#include "forest/reports/workbooks/SestavyLCR.h"
+#include "forest/unit/e_LesniCelek.h"
+
+#include "platform/port/bde/TableBackend.h"
+
+#include <cstring>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace pluvo {
+
+namespace {
+
+using HodnotaUP = std::function<QString(const TUznanePorosty &)>;
+
+QString celeUP(int cislo)
+{
+    return QString::number(cislo);
+}
+
+QString plochaUP(double plocha)
+{
+    return forest::FormatFixed(plocha, 6, 2);
+}
+
+// The fields of a row as the forms write them: integers as decimal texts,
+// areas with two decimals.
+const HodnotaUP &poleUP(const char *jmeno)
+{
+    static const std::vector<std::pair<const char *, HodnotaUP>> pole = {
+        {"Drevina", [](const TUznanePorosty &r) { return r.Drevina; }},
+        {"oblastProvenience", [](const TUznanePorosty &r) { return r.oblastProvenience; }},
+        {"vyskovePasmo", [](const TUznanePorosty &r) { return r.vyskovePasmo; }},
+        {"vek", [](const TUznanePorosty &r) { return celeUP(r.vek); }},
+        {"bonita", [](const TUznanePorosty &r) { return celeUP(r.bonita); }},
+        {"Zakm", [](const TUznanePorosty &r) { return celeUP(r.Zakm); }},
+        {"Zast", [](const TUznanePorosty &r) { return celeUP(r.Zast); }},
+        {"poradoveCisloPorostu", [](const TUznanePorosty &r) { return celeUP(r.poradoveCisloPorostu); }},
+        {"NoveOznaceniPorSkupiny", [](const TUznanePorosty &r) { return r.NoveOznaceniPorSkupiny; }},
+        {"Oddeleni", [](const TUznanePorosty &r) { return celeUP(r.Oddeleni); }},
+        {"Dilec", [](const TUznanePorosty &r) { return r.Dilec; }},
+        {"Porost", [](const TUznanePorosty &r) { return r.Porost; }},
+        {"PorostniSkupina", [](const TUznanePorosty &r) { return r.PorostniSkupina; }},
+        {"StareOznaceniPorSkupiny", [](const TUznanePorosty &r) { return r.StareOznaceniPorSkupiny; }},
+        {"PlochaSkupiny", [](const TUznanePorosty &r) { return plochaUP(r.PlochaSkupiny); }},
+        {"PlochaDreviny", [](const TUznanePorosty &r) { return plochaUP(r.PlochaDreviny); }},
+        {"FenotypTrida", [](const TUznanePorosty &r) { return r.FenotypTrida; }},
+        {"EvidCisloUznaneJednotky", [](const TUznanePorosty &r) { return r.EvidCisloUznaneJednotky; }},
+        {"PopisBonVekZakmZast", [](const TUznanePorosty &r) { return r.PopisBonVekZakmZast; }},
+        {"PopisZast", [](const TUznanePorosty &r) { return r.PopisZast; }},
+        {"PuvodPorostu", [](const TUznanePorosty &r) { return celeUP(r.PuvodPorostu); }},
+        {"OchranLhuta", [](const TUznanePorosty &r) { return r.OchranLhuta; }},
+        {"NavrhOmezMytTez", [](const TUznanePorosty &r) { return celeUP(r.NavrhOmezMytTez); }},
+        {"Poznamka", [](const TUznanePorosty &r) { return r.Poznamka; }},
+    };
+    for (const auto &[n, f] : pole)
+        if (std::strcmp(n, jmeno) == 0)
+            return f;
+    static const HodnotaUP prazdna = [](const TUznanePorosty &) { return QString(); };
+    return prazdna;
+}
+
+struct SloupecUP {
+    int posun;
+    const char *pole;
+};
+
+struct FormularUP {
+    const char *nazev;
+    const char *konec;
+    bool kraj;
+    std::vector<SloupecUP> sloupce;
+};
+
+const std::vector<SloupecUP> &sloupceUznPor23()
+{
+    static const std::vector<SloupecUP> s = {{0, "poradoveCisloPorostu"},
+                                             {1, "Drevina"},
+                                             {2, "oblastProvenience"},
+                                             {3, "vyskovePasmo"},
+                                             {4, "PuvodPorostu"},
+                                             {5, "vek"},
+                                             {6, "Oddeleni"},
+                                             {7, "Dilec"},
+                                             {8, "Porost"},
+                                             {9, "PorostniSkupina"},
+                                             {10, "Zakm"},
+                                             {11, "Zast"},
+                                             {12, "PlochaSkupiny"},
+                                             {13, "PlochaDreviny"},
+                                             {14, "FenotypTrida"},
+                                             {15, "Poznamka"}};
+    return s;
+}
+
+const std::vector<FormularUP> &formulare2004()
+{
+    static const std::vector<FormularUP> f = {
+        {"posudek",
+         "konec",
+         true,
+         {{0, "Drevina"},
+          {1, "StareOznaceniPorSkupiny"},
+          {3, "poradoveCisloPorostu"},
+          {4, "NoveOznaceniPorSkupiny"},
+          {5, "oblastProvenience"},
+          {6, "vyskovePasmo"},
+          {7, "PopisBonVekZakmZast"},
+          {8, "PlochaSkupiny"},
+          {9, "PlochaDreviny"},
+          {10, "FenotypTrida"},
+          {11, "PuvodPorostu"},
+          {12, "OchranLhuta"},
+          {13, "NavrhOmezMytTez"},
+          {14, "Poznamka"}}},
+        {"uznani_identif",
+         "Konec",
+         true,
+         {{0, "oblastProvenience"},
+          {1, "vyskovePasmo"},
+          {2, "PuvodPorostu"},
+          {3, "vek"},
+          {5, "NoveOznaceniPorSkupiny"},
+          {6, "PlochaSkupiny"},
+          {7, "PlochaDreviny"},
+          {8, "FenotypTrida"}}},
+        {"uznani_selekt",
+         "Konec",
+         true,
+         {{0, "EvidCisloUznaneJednotky"},
+          {1, "poradoveCisloPorostu"},
+          {2, "NoveOznaceniPorSkupiny"},
+          {3, "oblastProvenience"},
+          {4, "vyskovePasmo"},
+          {5, "PopisBonVekZakmZast"},
+          {6, "PlochaSkupiny"},
+          {7, "PlochaDreviny"},
+          {8, "FenotypTrida"},
+          {9, "PuvodPorostu"},
+          {10, "OchranLhuta"},
+          {11, "NavrhOmezMytTez"},
+          {12, "Poznamka"}}},
+        {"posudek_vurin",
+         "konec",
+         true,
+         {{0, "Drevina"},
+          {1, "StareOznaceniPorSkupiny"},
+          {3, "poradoveCisloPorostu"},
+          {4, "NoveOznaceniPorSkupiny"},
+          {5, "oblastProvenience"},
+          {6, "vyskovePasmo"},
+          {7, "bonita"},
+          {8, "vek"},
+          {9, "Zakm"},
+          {10, "PopisZast"},
+          {11, "PlochaSkupiny"},
+          {12, "PlochaDreviny"},
+          {13, "FenotypTrida"},
+          {14, "PuvodPorostu"},
+          {15, "OchranLhuta"},
+          {16, "NavrhOmezMytTez"},
+          {17, "Poznamka"}}},
+    };
+    return f;
+}
+
+const std::vector<FormularUP> &formulare2014()
+{
+    static const std::vector<FormularUP> f = {
+        {"UznPor23", "konec", true, sloupceUznPor23()},
+        {"UznPor25", "konec", true, sloupceUznPor23()},
+        {"UznPor27b",
+         "konec",
+         true,
+         {{0, "poradoveCisloPorostu"},
+          {1, "oblastProvenience"},
+          {2, "vyskovePasmo"},
+          {3, "Oddeleni"},
+          {4, "Dilec"},
+          {5, "Porost"},
+          {6, "PorostniSkupina"}}},
+    };
+    return f;
+}
+
+const std::vector<FormularUP> &formulare2010()
+{
+    static const std::vector<FormularUP> f = {
+        {"posudek10",
+         "konec",
+         false,
+         {{-1, "poradoveCisloPorostu"},
+          {0, "Drevina"},
+          {1, "StareOznaceniPorSkupiny"},
+          {2, "Oddeleni"},
+          {3, "Dilec"},
+          {4, "Porost"},
+          {5, "PorostniSkupina"},
+          {7, "oblastProvenience"},
+          {8, "vyskovePasmo"},
+          {9, "bonita"},
+          {10, "vek"},
+          {11, "Zakm"},
+          {12, "Zast"},
+          {13, "PlochaSkupiny"},
+          {14, "PlochaDreviny"},
+          {15, "FenotypTrida"},
+          {16, "PuvodPorostu"},
+          {17, "Poznamka"},
+          {18, "OchranLhuta"},
+          {19, "NavrhOmezMytTez"}}},
+        {"uznani_identif10",
+         "Konec",
+         false,
+         {{-1, "Drevina"},
+          {0, "oblastProvenience"},
+          {1, "vyskovePasmo"},
+          {2, "PuvodPorostu"},
+          {3, "vek"},
+          {5, "Oddeleni"},
+          {6, "Dilec"},
+          {7, "Porost"},
+          {8, "PorostniSkupina"},
+          {10, "PlochaSkupiny"},
+          {11, "PlochaDreviny"},
+          {12, "FenotypTrida"}}},
+    };
+    return f;
+}
+
+// One form from its template; false after a protocol line naming it.
+bool zapisFormularUP(TLesniCelek &celek, TUznanePorostyMN &sada, const FormularUP &formular,
+                     const QString &program)
+{
+    const QString nazev = QString::fromLatin1(formular.nazev);
+    const QString zdroj = celek.ZdrojNazev();
+    try {
+        ZavriVsechnySesity();
+        OtevriSablonu(CestaSablony(program, nazev), true);
+        UlozSestavuDoVypoctu(zdroj, QStringLiteral("zzz"));
+        const QString konec = QString::fromLatin1(formular.konec);
+        const QString zacatek = QStringLiteral("Zacatek");
+        std::vector<std::pair<int, const HodnotaUP *>> sloupce;
+        for (const SloupecUP &s : formular.sloupce)
+            sloupce.emplace_back(s.posun, &poleUP(s.pole));
+        int i = 0;
+        for (const TUznanePorosty *r : sada.Radky()) {
+            VlozRadekPredPojmenovanouBunku(konec);
+            for (const auto &[posun, hodnota] : sloupce)
+                ZapisTextOdPojmenovaneBunky(zacatek, i + 1, posun, (*hodnota)(*r));
+            ++i;
+        }
+        VyplnPojmenovaneBunkyZLHC(celek.LHC(), &sada);
+        if (formular.kraj)
+            ZapisTextOdPojmenovaneBunky(QStringLiteral("kraj"), 0, 0, QString::number(sada.Kraj()));
+        UlozAktualniSesitJako(CestaSestavy(zdroj, nazev));
+        ZavriVsechnySesity();
+        return true;
+    } catch (const excel::ExcelError &e) {
+        ProtokolRadek(QStringLiteral("Formulář uznaných porostů \"") + nazev +
+                      QStringLiteral("\" se nevytvoří: ") + e.message());
+    }
+    ZavriVsechnySesity();
+    return false;
+}
+
+QStringList zapisFormulareUP(TLesniCelek &celek, const std::vector<FormularUP> &formulare,
+                             const QString &slozkaProgramu)
+{
+    TUznanePorostyMN *sada = UznanePorostyCelku(celek);
+    // The forms go beside the source: its store is bound first.
+    if (!sada || !NavazZdrojCelku(celek))
+        return {};
+    const QString program = slozkaProgramu.isEmpty() ? celek.ProgramovyAdresar() : slozkaProgramu;
+    QStringList zapsane;
+    for (const FormularUP &f : formulare)
+        if (zapisFormularUP(celek, *sada, f, program))
+            zapsane << CestaSestavy(celek.ZdrojNazev(), QString::fromLatin1(f.nazev));
+    return zapsane;
+}
+
+} // namespace
+
+QStringList VystupDoExceluProUznanePorosty_29_2004sb(TLesniCelek &celek, const QString &slozkaProgramu)
+{
+    return zapisFormulareUP(celek, formulare2004(), slozkaProgramu);
+}
+
+QStringList VystupDoExceluProUznanePorosty_29_2004sbPlZn2014(TLesniCelek &celek,
+                                                             const QString &slozkaProgramu)
+{
+    return zapisFormulareUP(celek, formulare2014(), slozkaProgramu);
+}
+
+QStringList VystupDoExceluProUznanePorosty_44_2010sb(TLesniCelek &celek, const QString &slozkaProgramu)
+{
+    return zapisFormulareUP(celek, formulare2010(), slozkaProgramu);
+}
+
+} // namespace pluvo
