@@ -1,0 +1,341 @@
+#include "forest/xml/import/ImportTokenizer.h"
+
+#include "platform/port/codepage/CodePage.h"
+
+#include <cstring>
+
+namespace pluvo::xmlimport {
+
+namespace {
+
+bool isXmlSpace(int c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The reader takes the file in blocks of this size; progress is told when
+// a block ends on a multiple of kProgressStep.
+constexpr qint64 kBlock = 4096;
+constexpr qint64 kProgressStep = 200;
+
+} // namespace
+
+XmlImportError::XmlImportError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message)
+{
+}
+
+QString NameValues::value(const QString &name) const
+{
+    for (const auto &[n, v] : m_items)
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            return v;
+    return QString();
+}
+
+bool NameValues::has(const QString &name) const
+{
+    for (const auto &item : m_items)
+        if (item.first.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+void NameValues::rename(const QString &from, const QString &to)
+{
+    for (auto &item : m_items)
+        if (item.first.compare(from, Qt::CaseInsensitive) == 0)
+            item.first = to;
+}
+
+ImportTokenizer::ImportTokenizer(const QByteArray &data, const QString &fileName, Sink &sink)
+    : m_data(data), m_size(data.size()), m_fileName(fileName), m_sink(sink)
+{
+}
+
+void ImportTokenizer::fail(const QString &what, int line) const
+{
+    throw XmlImportError(QStringLiteral("Soubor ") + m_fileName + QStringLiteral(", řádek ") +
+                         QString::number(line < 0 ? m_line : line) + QStringLiteral(": ") + what);
+}
+
+void ImportTokenizer::checkLength(qsizetype length, const QByteArray &what) const
+{
+    if (length > kMaxValue)
+        fail(QStringLiteral("hodnota nebo značka ") + text(what.left(40), false) +
+             QStringLiteral(" je delší než 1 MB, soubor nečtu."));
+}
+
+int ImportTokenizer::takeRaw()
+{
+    const int c = look();
+    if (c < 0)
+        return c;
+    ++m_pos;
+    if (c == '\n' || (c == '\r' && look() != '\n'))
+        ++m_line;
+    return c;
+}
+
+int ImportTokenizer::takeCollapsing()
+{
+    const int c = takeRaw();
+    if (isXmlSpace(c))
+        while (isXmlSpace(look()))
+            takeRaw();
+    return c;
+}
+
+void ImportTokenizer::skipTo(qint64 to)
+{
+    const char *p = m_data.constData();
+    for (qint64 i = m_pos; i < to; ++i)
+        if (p[i] == '\n' || (p[i] == '\r' && (i + 1 >= m_size || p[i + 1] != '\n')))
+            ++m_line;
+    m_pos = to;
+}
+
+void ImportTokenizer::noteProgress()
+{
+    const qint64 block = (m_pos + kBlock - 1) / kBlock;
+    if (block == m_block)
+        return;
+    m_block = block;
+    const qint64 position = std::min(m_size, block * kBlock);
+    if (position > m_reported && position % kProgressStep == 0) {
+        m_reported = position;
+        m_sink.progress(position, m_size);
+    }
+}
+
+QByteArray ImportTokenizer::token(const char *stops)
+{
+    QByteArray t;
+    while (!atEnd()) {
+        const int c = takeCollapsing();
+        if (isXmlSpace(c))
+            break;
+        t += char(c);
+        if (std::strchr(stops, c))
+            break;
+        if (t.size() > kMaxValue)
+            checkLength(t.size(), t);
+    }
+    return t;
+}
+
+QString ImportTokenizer::text(const QByteArray &bytes, bool value) const
+{
+    if (value && m_utf8)
+        return QString::fromUtf8(bytes);
+    return bde::codepage::decode(bytes, bde::codepage::kWindows1250);
+}
+
+void ImportTokenizer::skipComment(const QByteArray &opening)
+{
+    if (opening.contains("-->"))
+        return;
+    const int line = m_line;
+    int dashes = 0;
+    while (!atEnd()) {
+        const int c = takeRaw();
+        if (c == '>' && dashes == 2)
+            return;
+        dashes = c == '-' ? dashes + 1 : 0;
+    }
+    fail(QStringLiteral("soubor končí uvnitř komentáře."), line);
+}
+
+void ImportTokenizer::skipUntilTokenHas(QByteArray tok, const char *mark)
+{
+    const int line = m_line;
+    while (!tok.contains(mark)) {
+        if (atEnd())
+            fail(QStringLiteral("soubor končí uvnitř deklarace <") + text(tok.left(40), false) + QLatin1Char('>'),
+                 line);
+        tok = token(">");
+    }
+}
+
+void ImportTokenizer::run()
+{
+    if (m_size >= 2) {
+        const auto b0 = quint8(m_data[0]), b1 = quint8(m_data[1]);
+        if ((b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF) || b0 == 0 || b1 == 0)
+            fail(QStringLiteral("soubor je v kódování UTF-16; import čte soubory v kódování Windows-1250 nebo "
+                                "UTF-8."),
+                 1);
+    }
+    if (m_data.startsWith("\xEF\xBB\xBF")) {
+        m_utf8 = true;
+        m_pos = 3;
+    }
+    noteProgress();
+    while (true) {
+        const char *from = m_data.constData() + m_pos;
+        const void *lt = m_pos < m_size ? std::memchr(from, '<', size_t(m_size - m_pos)) : nullptr;
+        if (!lt) {
+            skipTo(m_size);
+            break;
+        }
+        skipTo(static_cast<const char *>(lt) - m_data.constData());
+        noteProgress();
+        takeRaw();
+        QByteArray tok = token(">");
+        if (tok.startsWith("!--"))
+            skipComment(tok);
+        else if (tok.startsWith('!'))
+            skipUntilTokenHas(tok, ">");
+        else if (tok.startsWith('?')) {
+            if (tok.toUpper() == "?XML")
+                readElement(tok);
+            else
+                skipUntilTokenHas(tok, "?>");
+        } else if (tok.startsWith('/')) {
+            // End tags are not compared with their start tags: they only
+            // close the innermost open element.
+            if (!m_open.empty())
+                m_open.pop_back();
+        } else
+            readElement(tok);
+    }
+    noteProgress();
+    if (!m_open.empty())
+        fail(QStringLiteral("soubor končí uvnitř elementu <") + text(m_open.back().first, false) +
+                 QStringLiteral("> začatého na řádku ") + QString::number(m_open.back().second) +
+                 QStringLiteral("; soubor je neúplný."),
+             m_line);
+}
+
+void ImportTokenizer::readElement(QByteArray tok)
+{
+    const int line = m_line;
+    const bool declaration = tok.startsWith('?');
+    bool open = false;
+    QByteArray name;
+    NameValues attributes;
+    if (const qsizetype at = tok.indexOf("/>"); at >= 0)
+        name = tok.left(at);
+    else if (const qsizetype gt = tok.indexOf('>'); gt >= 0) {
+        name = tok.left(gt);
+        open = true;
+    } else {
+        name = tok;
+        while (true) {
+            if (atEnd())
+                fail(QStringLiteral("soubor končí uvnitř značky <") + text(name.left(40), false) + QLatin1Char('>'),
+                     line);
+            const QByteArray t = token("=>");
+            if (const qsizetype c = t.indexOf("!--"); c >= 0) {
+                skipComment(t.mid(c));
+                continue;
+            }
+            if (const qsizetype at = t.indexOf("/>"); at >= 0) {
+                if (at > 0)
+                    readAttribute(t.left(at), attributes, true);
+                break;
+            }
+            if (const qsizetype gt = t.indexOf('>'); gt >= 0) {
+                // The "?" that closes the XML declaration is no attribute.
+                if (gt > 0 && !(declaration && t.left(gt) == "?"))
+                    readAttribute(t.left(gt), attributes, true);
+                open = true;
+                break;
+            }
+            if (!t.isEmpty())
+                readAttribute(t, attributes, false);
+        }
+    }
+    const QString elementName = text(declaration ? name.toLower() : name, false);
+    m_sink.element(elementName, attributes);
+    if (!open || declaration)
+        return;
+    if (int(m_open.size()) >= kMaxDepth)
+        fail(QStringLiteral("elementy jsou vnořeny hlouběji než %1 úrovní, soubor nečtu.").arg(kMaxDepth), line);
+    m_open.emplace_back(name, line);
+}
+
+void ImportTokenizer::readAttribute(const QByteArray &tok, NameValues &attributes, bool atTagEnd)
+{
+    const qsizetype eq = tok.indexOf('=');
+    const QByteArray name = eq >= 0 ? tok.left(eq) : tok;
+    const QString attributeName = text(name, false);
+    if (eq < 0) {
+        // At the tag's end a bare name is an attribute with no value;
+        // elsewhere the "=" stands apart ("name = value").
+        if (atTagEnd)
+            return attributes.add(attributeName, QString());
+        token("=");
+    }
+    int opener = -1;
+    while (!atEnd()) {
+        const int c = takeCollapsing();
+        if (c == '"' || c == '\'' || c == '<') {
+            opener = c;
+            break;
+        }
+    }
+    if (opener < 0) {
+        m_sink.attributeError(QStringLiteral("CHYBA při načítání atributu \"") + attributeName +
+                              QStringLiteral("\", nenalezen úvodní apostrof nebo uvozovka\r\nřádek č.") +
+                              QString::number(m_line));
+        return;
+    }
+    const char *from = m_data.constData() + m_pos;
+    const void *close = std::memchr(from, opener, size_t(m_size - m_pos));
+    if (!close) {
+        skipTo(m_size);
+        m_sink.attributeError(QStringLiteral("CHYBA při načítání atributu \"") + attributeName +
+                              QStringLiteral("\"\r\nřádek č.") + QString::number(m_line));
+        return;
+    }
+    const qint64 end = static_cast<const char *>(close) - m_data.constData();
+    checkLength(end - m_pos, name);
+    const QByteArray raw = m_data.mid(m_pos, end - m_pos);
+    skipTo(end + 1);
+    QString value = text(raw, true);
+    if (value.contains(QLatin1Char('&')))
+        value = decodeReferences(value);
+    attributes.add(attributeName, value);
+}
+
+QString ImportTokenizer::decodeReferences(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const qsizetype semi = c == QLatin1Char('&') ? text.indexOf(QLatin1Char(';'), i + 1) : -1;
+        if (semi < 0 || semi - i > 12) {
+            out += c;
+            continue;
+        }
+        const QStringView ref = QStringView(text).mid(i + 1, semi - i - 1);
+        char32_t decoded = 0;
+        if (ref == u"amp")
+            decoded = '&';
+        else if (ref == u"lt")
+            decoded = '<';
+        else if (ref == u"gt")
+            decoded = '>';
+        else if (ref == u"quot")
+            decoded = '"';
+        else if (ref == u"apos")
+            decoded = '\'';
+        else if (ref.startsWith(u'#')) {
+            bool ok = false;
+            const uint n = ref.startsWith(u"#x") || ref.startsWith(u"#X") ? ref.mid(2).toUInt(&ok, 16)
+                                                                         : ref.mid(1).toUInt(&ok, 10);
+            if (ok && n > 0 && n <= 0x10FFFF && !(n >= 0xD800 && n <= 0xDFFF))
+                decoded = char32_t(n);
+        }
+        if (!decoded) {
+            out += c;
+            continue;
+        }
+        out += QString::fromUcs4(&decoded, 1);
+        i = semi;
+    }
+    return out;
+}
+
+} // namespace pluvo::xmlimport
