@@ -168,7 +168,8 @@ bool PlanImportTarget::stage(TLesniCelek &unit)
     }
     try {
         if (lite()) {
-            m_vcl->SmazVseVCL(false);
+            if (!m_vcl->SmazVseVCL(false))
+                throw std::runtime_error("tabulky dat nelze vyprázdnit");
             NactiCiselPluvo_DBVCL(*unit.CiselPluvo(), *m_vcl);
         } else {
             m_ovr->SmazVse(false);
@@ -230,7 +231,14 @@ bool PlanImportTarget::finish(TLesniCelek &unit, TOddeleni *held)
             if (lite())
                 UlozCiselPluvo_DBVCL(pluvo, *m_vcl);
             else {
-                NactiKatastryZKatasCel(pluvo, *m_ovr);
+                // The program's list of cadastral areas is installation
+                // data: without it the plan keeps the areas it had.
+                try {
+                    NactiKatastryZKatasCel(pluvo, *m_ovr);
+                } catch (const std::exception &e) {
+                    m_warnings << QStringLiteral("seznam katastrálních území nelze načíst: ") +
+                                      QString::fromUtf8(e.what());
+                }
                 UlozCiselPluvo_DB98(pluvo, *m_ovr);
             }
         } catch (const std::exception &e) {

@@ -16,6 +16,7 @@
 #include "forest/model/sets/e_ObecnyLesniPrvek.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -53,6 +54,8 @@ public:
     void markFailed(const QString &reason);
     bool failed() const { return !m_failure.isEmpty(); }
     const QString &failure() const { return m_failure; }
+    // What the finish passed by without failing (for the protocol).
+    const QStringList &warnings() const { return m_warnings; }
 
     // Writes the held compartment (when one was read), the header and the
     // plan-level code lists into the copy and swaps the copy in. False,
@@ -74,6 +77,7 @@ private:
     QString m_stagedPhs;   // the copy of the plan-level folder
     QString m_liteFile;    // the SQLite file's name in the data folder
     QString m_failure;
+    QStringList m_warnings;
     std::unique_ptr<TOvr98> m_ovr;
     std::unique_ptr<TFOVR98VCL> m_vcl;
 };

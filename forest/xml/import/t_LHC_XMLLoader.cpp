@@ -147,6 +147,8 @@ void TLHC_XMLLoader::SetUkonciLesniCelek(bool on)
         if (!m_completed)
             m_target->markFailed(m_failureText.isEmpty() ? QStringLiteral("soubor nebyl načten celý.") : m_failureText);
         m_target->finish(*unit, m_oddRead ? unit->AktualniOddeleni() : nullptr);
+        for (const QString &line : m_target->warnings())
+            protocol(line);
     }
     m_target.reset();
     m_lesniCelek = nullptr;
@@ -221,8 +223,8 @@ void TLHC_XMLLoader::LoadAll()
 
 void TLHC_XMLLoader::ProcessElement(const QString &name, const NameValues &a)
 {
-    const QString upper = name.toUpper();
-    if (upper == QLatin1String("?XML"))
+    // The tokenizer names the XML declaration "?xml" in any letter case.
+    if (name == QLatin1String("?xml"))
         return Load_XML(a);
     if (m_test) {
         if (name == m_testElement)
@@ -235,7 +237,7 @@ void TLHC_XMLLoader::ProcessElement(const QString &name, const NameValues &a)
             Load_B(a);
         return;
     }
-    if (!m_skipSet.isEmpty() && m_skipSet.contains(upper)) {
+    if (!m_skipSet.isEmpty() && m_skipSet.contains(name.toUpper())) {
         m_geometryStatus = gsNil;
         return;
     }
@@ -246,7 +248,7 @@ void TLHC_XMLLoader::ProcessElement(const QString &name, const NameValues &a)
         return Load_L();
     if (name == QLatin1String("P"))
         return Load_P();
-    if (upper.startsWith(QLatin1String("B_KN_")))
+    if (name.startsWith(QLatin1String("B_KN_"), Qt::CaseInsensitive))
         return Load_PAR_B(a);
     using Handler = void (TLHC_XMLLoader::*)(const NameValues &);
     static const QHash<QString, Handler> handlers = {
@@ -299,9 +301,50 @@ void TLHC_XMLLoader::Load_Test(const NameValues &)
 
 // ---------------------------------------------------------------- description data
 
-TElement *TLHC_XMLLoader::build(TLesniMnozina *set, const QString &designation, const NameValues &a,
-                                const QString &element, const QString &message)
+// A level of the plan the document's elements build: the element, the
+// attribute naming it, the message when it cannot be filled, and the set of
+// the current element above it that takes it.
+struct XmlPlanLevel {
+    const char *element;
+    const char *nameAttribute;
+    const char *message;
+    TLesniMnozina *(*set)(TLHC &lhc);
+};
+
+namespace {
+
+using PlanLevel = XmlPlanLevel;
+
+const PlanLevel kOddeleni{"ODD", "ODD", "", [](TLHC &l) -> TLesniMnozina * { return l.OddeleniMN(); }};
+const PlanLevel kDilec{"DIL", "DIL", "chyba při načítání dilce: ",
+                       [](TLHC &l) -> TLesniMnozina * { return l.OddeleniVzdy()->DilecMN(); }};
+const PlanLevel kPorost{"POR", "POR", "chyba při načítání porostu: ",
+                        [](TLHC &l) -> TLesniMnozina * { return l.DilecVzdy()->PorostMN(); }};
+const PlanLevel kSkupina{"PSK", "PSK", "chyba při načítání  por.skupiny: ",
+                         [](TLHC &l) -> TLesniMnozina * { return l.PorostVzdy()->PorostniSkupinaMN(); }};
+const PlanLevel kEtaz{"ETZ", "ETAZ", "chyba při načítání Etaze: ",
+                      [](TLHC &l) -> TLesniMnozina * { return l.PorostniSkupinaVzdy()->EtazMN(); }};
+const PlanLevel kDrevina{"DRV", "DR_ZKR", "chyba při načítání dreviny: ",
+                         [](TLHC &l) -> TLesniMnozina * { return l.EtazVzdy()->DrevinaMN(); }};
+const PlanLevel kZalesneni{"ZAL", "DR_ZAL", "chyba při načítání zalesnení: ",
+                           [](TLHC &l) -> TLesniMnozina * { return l.EtazVzdy()->ZalesneniMN(); }};
+const PlanLevel kKategorie{"KAT", "KATEGORIE", "chyba při načítání kategorie: ",
+                           [](TLHC &l) -> TLesniMnozina * { return l.PorostVzdy()->Kategorie1Mn(); }};
+const PlanLevel kBezlesi{"BZL", "BZL", "chyba při načítání bezlesí: ",
+                         [](TLHC &l) -> TLesniMnozina * { return l.PorostVzdy()->BezlesiMN(); }};
+const PlanLevel kJinyPozemek{"JP", "JP", "chyba při načítání jiného pozemku: ",
+                             [](TLHC &l) -> TLesniMnozina * { return l.PorostVzdy()->JinyPozemekMN(); }};
+const PlanLevel kOstatni{"OST", "OST", "chyba při načítání ostatního pozemku: ",
+                         [](TLHC &l) -> TLesniMnozina * { return l.PorostVzdy()->OstatniMN(); }};
+
+} // namespace
+
+TElement *TLHC_XMLLoader::build(const PlanLevel &level, const NameValues &a, const QString &designation)
 {
+    TLesniCelek *unit = m_lesniCelek;
+    if (!unit)
+        return nullptr;
+    TLesniMnozina *set = level.set(*unit->LHC());
     set->SetNovyPrvek(designation);
     auto *e = dynamic_cast<TObecnyLesniPrvek *>(set->AktualniPrvek());
     if (!e)
@@ -312,10 +355,16 @@ TElement *TLHC_XMLLoader::build(TLesniMnozina *set, const QString &designation, 
     try {
         e->NactiProperty(&list, mojeAnsi);
     } catch (const std::exception &ex) {
-        protocolAt(message + e->GetPropertyStringByName(QStringLiteral("CeleOznaceni")) + QStringLiteral(" (element ") +
-                   element + QStringLiteral(": ") + QString::fromUtf8(ex.what()) + QLatin1Char(')'));
+        protocolAt(QString::fromUtf8(level.message) + e->GetPropertyStringByName(QStringLiteral("CeleOznaceni")) +
+                   QStringLiteral(" (element ") + QLatin1String(level.element) + QStringLiteral(": ") +
+                   QString::fromUtf8(ex.what()) + QLatin1Char(')'));
     }
     return e;
+}
+
+TElement *TLHC_XMLLoader::build(const PlanLevel &level, const NameValues &a)
+{
+    return build(level, a, a.value(QLatin1String(level.nameAttribute)));
 }
 
 void TLHC_XMLLoader::Load_LHC(const NameValues &a)
@@ -345,13 +394,12 @@ void TLHC_XMLLoader::Load_ODD(const NameValues &a)
 {
     m_geometryStatus = gsNil;
     if (TLesniCelek *unit = m_lesniCelek) {
-        TLHC *lhc = unit->LHC();
         // The compartment read before is complete: it goes to the store
         // before the new one takes its place in memory.
         if (m_target)
             if (TOddeleni *held = unit->AktualniOddeleni(); held && !held->JeZastupny())
                 m_target->saveCompartment(*held);
-        build(lhc->OddeleniMN(), a.value(QStringLiteral("ODD")), a, QStringLiteral("ODD"), QString());
+        build(kOddeleni, a);
         m_oddRead = true;
     }
     if (Tgis_ForestModel *model = m_model)
@@ -362,9 +410,7 @@ void TLHC_XMLLoader::Load_DIL(const NameValues &a)
 {
     m_geometryStatus = gsNil;
     const QString dil = a.value(QStringLiteral("DIL"));
-    if (TLesniCelek *unit = m_lesniCelek)
-        build(unit->LHC()->OddeleniVzdy()->DilecMN(), dil, a, QStringLiteral("DIL"),
-              QStringLiteral("chyba při načítání dilce: "));
+    build(kDilec, a);
     const QChar first = dil.isEmpty() ? QChar() : dil.front();
     const bool letter = (first >= QLatin1Char('A') && first <= QLatin1Char('Z')) ||
                         (first >= QLatin1Char('a') && first <= QLatin1Char('z'));
@@ -383,9 +429,7 @@ void TLHC_XMLLoader::Load_DIL(const NameValues &a)
 void TLHC_XMLLoader::Load_POR(const NameValues &a)
 {
     m_geometryStatus = gsNil;
-    if (TLesniCelek *unit = m_lesniCelek)
-        build(unit->LHC()->DilecVzdy()->PorostMN(), a.value(QStringLiteral("POR")), a, QStringLiteral("POR"),
-              QStringLiteral("chyba při načítání porostu: "));
+    build(kPorost, a);
     if (Tgis_ForestModel *model = m_model) {
         QString name = a.value(QStringLiteral("POR"));
         if (name.isEmpty())
@@ -407,9 +451,11 @@ void TLHC_XMLLoader::LoadLast_PSK(const QString &name)
     m_areaGeometry = nullptr;
     m_hole = nullptr;
     m_area = nullptr;
-    if (m_layers) {
+    // A stand group met before any stand of the map has nowhere to go; its
+    // picture is dropped.
+    if (group && m_layers) {
         TEntity *det = layer(QStringLiteral("ARE_DET"), TAreaCollection::staticClass());
-        if (det->IndexOf(group) < 0)
+        if (!group->IsMyOwner(det))
             det->AddElement(group);
         m_area = group;
     }
@@ -417,17 +463,13 @@ void TLHC_XMLLoader::LoadLast_PSK(const QString &name)
 
 void TLHC_XMLLoader::Load_PSK(const NameValues &a)
 {
-    if (TLesniCelek *unit = m_lesniCelek)
-        build(unit->LHC()->PorostVzdy()->PorostniSkupinaMN(), a.value(QStringLiteral("PSK")), a, QStringLiteral("PSK"),
-              QStringLiteral("chyba při načítání  por.skupiny: "));
+    build(kSkupina, a);
     LoadLast_PSK(a.value(QStringLiteral("PSK")));
 }
 
 void TLHC_XMLLoader::Load_ETZ(const NameValues &a)
 {
-    if (TLesniCelek *unit = m_lesniCelek)
-        build(unit->LHC()->PorostniSkupinaVzdy()->EtazMN(), a.value(QStringLiteral("ETAZ")), a, QStringLiteral("ETZ"),
-              QStringLiteral("chyba při načítání Etaze: "));
+    build(kEtaz, a);
     if (Tgis_ForestModel *model = m_model)
         if (Tgis_PorostniSkupina *group = model->ActualSkupina())
             m_etazeSkupin[group].push_back(
@@ -436,12 +478,7 @@ void TLHC_XMLLoader::Load_ETZ(const NameValues &a)
 
 void TLHC_XMLLoader::Load_DRV(const NameValues &a)
 {
-    TLesniCelek *unit = m_lesniCelek;
-    if (!unit)
-        return;
-    auto *row = dynamic_cast<TDrevina *>(build(unit->LHC()->EtazVzdy()->DrevinaMN(), a.value(QStringLiteral("DR_ZKR")),
-                                               a, QStringLiteral("DRV"),
-                                               QStringLiteral("chyba při načítání dreviny: ")));
+    auto *row = dynamic_cast<TDrevina *>(build(kDrevina, a));
     if (!row)
         return;
     try {
@@ -455,14 +492,9 @@ void TLHC_XMLLoader::Load_DRV(const NameValues &a)
 
 void TLHC_XMLLoader::Load_ZAL(const NameValues &a)
 {
-    TLesniCelek *unit = m_lesniCelek;
-    if (!unit)
-        return;
-    TEtaz *storey = unit->LHC()->EtazVzdy();
-    auto *row = dynamic_cast<TZalesneni *>(build(storey->ZalesneniMN(), a.value(QStringLiteral("DR_ZAL")), a,
-                                                 QStringLiteral("ZAL"),
-                                                 QStringLiteral("chyba při načítání zalesnení: ")));
-    if (!row)
+    auto *row = dynamic_cast<TZalesneni *>(build(kZalesneni, a));
+    TEtaz *storey = row ? row->OwnerEtaz() : nullptr;
+    if (!storey)
         return;
     try {
         if (row->FZAL_P < 0.0001) {
@@ -480,33 +512,25 @@ void TLHC_XMLLoader::Load_ZAL(const NameValues &a)
 
 void TLHC_XMLLoader::Load_KAT(const NameValues &a)
 {
-    if (TLesniCelek *unit = m_lesniCelek)
-        build(unit->LHC()->PorostVzdy()->Kategorie1Mn(), a.value(QStringLiteral("KATEGORIE")), a,
-              QStringLiteral("KAT"), QStringLiteral("chyba při načítání kategorie: "));
+    build(kKategorie, a);
 }
 
 void TLHC_XMLLoader::Load_BZL(const NameValues &a)
 {
-    if (TLesniCelek *unit = m_lesniCelek)
-        build(unit->LHC()->PorostVzdy()->BezlesiMN(), a.value(QStringLiteral("BZL")), a, QStringLiteral("BZL"),
-              QStringLiteral("chyba při načítání bezlesí: "));
+    build(kBezlesi, a);
     LoadLast_PSK(a.value(QStringLiteral("BZL")));
 }
 
 void TLHC_XMLLoader::Load_JP(const NameValues &a)
 {
-    if (TLesniCelek *unit = m_lesniCelek)
-        build(unit->LHC()->PorostVzdy()->JinyPozemekMN(), a.value(QStringLiteral("JP")), a, QStringLiteral("JP"),
-              QStringLiteral("chyba při načítání jiného pozemku: "));
+    build(kJinyPozemek, a);
     LoadLast_PSK(a.value(QStringLiteral("JP")));
 }
 
 void TLHC_XMLLoader::Load_OST(const NameValues &a)
 {
     const QString name = a.has(QStringLiteral("OST")) ? a.value(QStringLiteral("OST")) : a.value(QStringLiteral("OP"));
-    if (TLesniCelek *unit = m_lesniCelek)
-        build(unit->LHC()->PorostVzdy()->OstatniMN(), name, a, QStringLiteral("OST"),
-              QStringLiteral("chyba při načítání ostatního pozemku: "));
+    build(kOstatni, a, name);
     LoadLast_PSK(name);
 }
 
@@ -583,8 +607,8 @@ QString TLHC_XMLLoader::layerName(const NameValues &a, int table, const QString 
     }
     if (TEntity *kinds = m_kinds[table])
         if (auto *entry = dynamic_cast<TStringElement *>(kinds->FindElementName(a.value(kindAttribute).trimmed())))
-            if (!entry->AsString().isEmpty())
-                return entry->AsString();
+            if (!entry->GetAsString().isEmpty())
+                return entry->GetAsString();
     return fallback;
 }
 

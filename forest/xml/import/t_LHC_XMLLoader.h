@@ -46,6 +46,7 @@ class TRectEntity;
 class Tgis_ForestModel;
 class Tgis_PorostniSkupina;
 struct VekZakmeneni;
+struct XmlPlanLevel;
 
 enum TGeometryStatus { gsNil, gsArea, gsLine, gsPoint, gsText };
 enum TAreaStatus { asNil, asMain, asHole };
@@ -164,11 +165,12 @@ private:
     void Load_OST(const xmlimport::NameValues &a);
     void Load_OP(xmlimport::NameValues a);
     void LoadLast_PSK(const QString &name);
-    // Creates the element of a level in `set`, named by `designation`,
-    // filled from every attribute; a failure is a protocol line naming the
-    // element of the file and the designation.
-    TElement *build(TLesniMnozina *set, const QString &designation, const xmlimport::NameValues &a,
-                    const QString &element, const QString &message);
+    // Creates the element of a level under the current element above it,
+    // named by `designation` (else by the level's attribute), filled from
+    // every attribute; a failure is a protocol line naming the element of
+    // the file and the designation. None without a unit.
+    TElement *build(const XmlPlanLevel &level, const xmlimport::NameValues &a, const QString &designation);
+    TElement *build(const XmlPlanLevel &level, const xmlimport::NameValues &a);
 
     // ---- map elements
     void Load_KBO(const xmlimport::NameValues &a);

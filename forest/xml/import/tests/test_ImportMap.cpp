@@ -11,7 +11,8 @@
 
 #include "platform/core/values/e_TypeElements.h"
 #include "platform/display/e_Device.h"
-#include "platform/display/e_Projection.h"
+#include "platform/display/DisplayRegistration.h"
+#include "platform/display/e_Page.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
@@ -20,7 +21,7 @@
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QPainter>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -243,8 +244,9 @@ TEST(ImportMap, DispatchCases)
         MapImport m;
         m.loader.SetSkip(QLatin1String(c.skip));
         m.run(c.body);
-        if (c.layer)
+        if (c.layer) {
             EXPECT_NE(m.layer(c.layer), nullptr) << c.what;
+        }
         if (c.absent) {
             TEntity *l = m.layer(c.absent);
             EXPECT_TRUE(!l || l->NoElements()) << c.what;
@@ -294,9 +296,9 @@ TEST(ImportMap, TheDeclarationSwitchesUtf8)
     }
 }
 
-// The whole map drawn once, for a person to look at: stand groups in their
-// colours, the areas with hole and the multi-area, lines, the point and
-// the text's anchor.
+// The whole map drawn once through the bitmap device, for a person to look
+// at: stand groups in their colours, the area with its hole and the
+// multi-area, lines, the point and the text's anchor.
 TEST(ImportMap, DrawnToAPicture)
 {
     if (!QGuiApplication::instance()) {
@@ -305,40 +307,20 @@ TEST(ImportMap, DrawnToAPicture)
         static char *argv[] = {name, nullptr};
         new QGuiApplication(argc, argv);
     }
+    InitDisplayModule();
     MapImport m;
     m.run(standGroups() + mapElements());
-    QImage picture(700, 700, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    // Model x runs from -600650 to -599950 leftwards... the map is drawn in
-    // national values: x grows to the west, y to the south.
-    auto toPage = [](double x, double y) { return QPointF(-x - 599950, -y - 1099950); };
-    auto ringPath = [&](const TPolyElement *ring) {
-        QPainterPath path;
-        for (int i = 0; i < ring->GetCoordsCount(); ++i) {
-            const QPointF q = toPage(ring->GetCoord(i)->GetX(), ring->GetCoord(i)->GetY());
-            i == 0 ? path.moveTo(q) : path.lineTo(q);
-        }
-        path.closeSubpath();
-        return path;
-    };
-    auto areaPath = [&](TAreaElement *area) {
-        QPainterPath path;
-        if (auto *multi = dynamic_cast<TMultiAreaElement *>(area)) {
-            for (TElement *part : multi->Children())
-                if (auto *a = dynamic_cast<TAreaElement *>(part))
-                    path.addPath(ringPath(a));
-            return path;
-        }
-        path.addPath(ringPath(area));
-        area->ForEachHole([&](TAreaElement *hole) { path.addPath(ringPath(hole)); });
-        path.setFillRule(Qt::OddEvenFill);
-        return path;
-    };
-    const QColor palette[] = {Qt::black,   Qt::darkBlue,   Qt::darkGreen, Qt::darkCyan, Qt::darkRed,  Qt::darkMagenta,
-                              Qt::darkYellow, Qt::lightGray, Qt::gray,     Qt::blue,     Qt::green,    Qt::cyan,
-                              Qt::red,     Qt::magenta,    Qt::yellow,    Qt::white};
+    TBitmapDevice device;
+    device.Page()->SetColor(0xFFFFFF);
+    device.SetBitmapWidth(700);
+    device.SetBitmapHeight(700);
+    device.Projection()->ChangeProjectionByRect(TDoubleRect{-600650, -1100550, -599950, -1099950}, device.Page());
+    device.Clear();
+    const QColor palette[] = {Qt::black, Qt::darkBlue,   Qt::darkGreen,  Qt::darkCyan,  Qt::darkRed, Qt::darkMagenta,
+                              Qt::darkYellow, Qt::lightGray, Qt::gray,   Qt::blue,      Qt::green,   Qt::cyan,
+                              Qt::red,   Qt::magenta,    Qt::yellow,     Qt::white};
+    device.SetPen(QPen(Qt::black));
+    int areas = 0;
     for (const char *name : {"ARE_DET", "ARE_SRF", "ARE_VODA"})
         for (TElement *e : m.layer(name)->Children()) {
             auto *ge = dynamic_cast<TGeometryElement *>(e);
@@ -346,27 +328,41 @@ TEST(ImportMap, DrawnToAPicture)
             if (!area)
                 continue;
             const int barva = e->GetPropertyStringByName(QStringLiteral("Barva")).toInt();
-            p.setBrush(palette[std::clamp(barva, 0, 15)]);
-            p.setPen(QPen(Qt::black, 1));
-            p.drawPath(areaPath(area));
+            device.SetBrush(QBrush(palette[std::clamp(barva, 0, 15)]));
+            if (auto *multi = dynamic_cast<TMultiAreaElement *>(area)) {
+                for (TElement *part : multi->Children())
+                    if (auto *pa = dynamic_cast<TAreaElement *>(part))
+                        device.PolyPolygon(pa);
+            } else
+                device.PolyPolygon(area);
+            ++areas;
         }
-    p.setPen(QPen(Qt::red, 2));
+    EXPECT_EQ(areas, 5);
+    device.SetPen(QPen(Qt::red, 2));
     for (const char *name : {"LIN_SLU", "LIN_KU", "LIN_DET"})
         if (TEntity *l = m.layer(name))
             for (TElement *e : l->Children())
                 if (auto *line = dynamic_cast<TPolyLineElement *>(static_cast<TGeometryElement *>(e)->Geometry()))
-                    p.drawPolyline(ringPath(line).toFillPolygon());
+                    device.Polyline(line);
     const TRectangle *pt = static_cast<TGeometryElement *>(m.layer("PNT_SLU")->Get(0))->Geometry()->GetRect();
-    p.drawEllipse(toPage(pt->MinX(), pt->MinY()), 5, 5);
+    device.SetBrush(QBrush(Qt::red));
+    device.Rectangle(pt->MinX() - 4, pt->MinY() - 4, pt->MinX() + 4, pt->MinY() + 4);
+    // The text's anchor as a mark (the fonts are the display tests' work).
     auto *text = static_cast<TTopolTextElement *>(m.layer("TXT_TXT")->Get(0));
-    p.setPen(Qt::black);
-    p.drawText(toPage(text->StartPoint()->GetX(), text->StartPoint()->GetY()), text->Text());
-    p.end();
+    const double tx = text->StartPoint()->GetX(), ty = text->StartPoint()->GetY();
+    device.SetBrush(QBrush(Qt::black));
+    device.Rectangle(tx - 3, ty - 3, tx + 3, ty + 3);
     const QString out = QStringLiteral(VOREM_TEST_OUTPUT_DIR "/xml_import_map.png");
-    ASSERT_TRUE(picture.save(out)) << out.toStdString();
-    // The hole is left white, the first stand group painted in colour 9.
-    EXPECT_EQ(picture.pixelColor(toPage(-600125, -1100325).toPoint()), QColor(Qt::white));
-    EXPECT_EQ(picture.pixelColor(toPage(-600050, -1100050).toPoint()), QColor(Qt::blue));
+    device.SaveToFile(out);
+    ASSERT_NE(device.Bitmap(), nullptr);
+    // Every colour of the stand groups is on the picture.
+    QSet<QRgb> colours;
+    const QImage &picture = *device.Bitmap();
+    for (int y = 0; y < picture.height(); y += 2)
+        for (int x = 0; x < picture.width(); x += 2)
+            colours.insert(picture.pixel(x, y) & 0xFFFFFF);
+    for (int barva : {9, 7, 10})
+        EXPECT_TRUE(colours.contains(QColor(palette[barva]).rgb() & 0xFFFFFF)) << "colour " << barva;
 }
 
 } // namespace

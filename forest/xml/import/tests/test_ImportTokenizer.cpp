@@ -13,7 +13,7 @@ struct Recorder : ImportTokenizer::Sink {
     ImportTokenizer *tokenizer = nullptr;
     QStringList elements;
     QStringList errors;
-    std::vector<std::pair<qint64, qint64>> progress;
+    std::vector<std::pair<qint64, qint64>> told;
     void element(const QString &name, const NameValues &a) override
     {
         QStringList pairs;
@@ -24,7 +24,7 @@ struct Recorder : ImportTokenizer::Sink {
             tokenizer->setUtf8(true);
     }
     void attributeError(const QString &text) override { errors << text; }
-    void progress(qint64 position, qint64 size) override { this->progress.emplace_back(position, size); }
+    void progress(qint64 position, qint64 size) override { told.emplace_back(position, size); }
 };
 
 struct ReadCase {
@@ -137,7 +137,7 @@ TEST(TokenizerAttributeErrors, NameTheAttributeAndTheLine)
 TEST(TokenizerProgress, IsToldWhenABlockEndsOnAMultipleOf200)
 {
     QByteArray file = "<r>";
-    while (file.size() < 250000 - 4)
+    while (file.size() + 8 <= 250000)
         file += "<B/>";
     file += QByteArray(250000 - 4 - file.size(), ' ') + "</r>";
     ASSERT_EQ(file.size(), 250000);
@@ -146,7 +146,7 @@ TEST(TokenizerProgress, IsToldWhenABlockEndsOnAMultipleOf200)
     tokenizer.run();
     // Blocks of 4096 bytes end on a multiple of 200 every 25 blocks.
     const std::vector<std::pair<qint64, qint64>> expected = {{102400, 250000}, {204800, 250000}, {250000, 250000}};
-    EXPECT_EQ(sink.progress, expected);
+    EXPECT_EQ(sink.told, expected);
 }
 
 TEST(TokenizerProgress, ASmallFileReportsOnlyItsEnd)
@@ -155,7 +155,7 @@ TEST(TokenizerProgress, ASmallFileReportsOnlyItsEnd)
     const QByteArray file = "<r/>";
     ImportTokenizer tokenizer(file, QStringLiteral("p.xml"), sink);
     tokenizer.run();
-    EXPECT_TRUE(sink.progress.empty());
+    EXPECT_TRUE(sink.told.empty());
 }
 
 } // namespace
