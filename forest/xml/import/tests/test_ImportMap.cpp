@@ -296,6 +296,40 @@ TEST(ImportMap, TheDeclarationSwitchesUtf8)
     }
 }
 
+TEST(ImportLoader, ProgressTextAndAMissingFile)
+{
+    port::ScriptedHost host;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.xml"));
+    QByteArray file = "<DATAISLH>";
+    while (file.size() + 13 + 11 <= 250000)
+        file += "<B S=\"1$1\"/>";
+    file += QByteArray(250000 - 11 - file.size(), ' ') + "</DATAISLH>";
+    ASSERT_EQ(file.size(), 250000);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(file);
+    f.close();
+    TLHC_XMLLoader loader;
+    loader.SetFileName(path);
+    loader.DoIt();
+    EXPECT_TRUE(loader.Completed());
+    EXPECT_EQ(loader.XMLSize(), 250000);
+    EXPECT_EQ(loader.LastProgressText(), QStringLiteral("250000 bytů z celkových 250000"));
+    QStringList texts;
+    for (const auto &call : host.calls)
+        if (call.kind == QLatin1String("progress"))
+            texts << call.text;
+    EXPECT_TRUE(texts.isEmpty() || texts.contains(QStringLiteral("102400 bytů z celkových 250000")));
+
+    TLHC_XMLLoader missing;
+    missing.SetFileName(dir.filePath(QStringLiteral("není.xml")));
+    missing.DoIt();
+    ASSERT_FALSE(host.messages().isEmpty());
+    EXPECT_EQ(host.messages().last(), QStringLiteral("Soubor ") + dir.filePath(QStringLiteral("není.xml")) +
+                                          QStringLiteral(" neexistuje"));
+}
+
 // The whole map drawn once through the bitmap device, for a person to look
 // at: stand groups in their colours, the area with its hole and the
 // multi-area, lines, the point and the text's anchor.
