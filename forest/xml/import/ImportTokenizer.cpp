@@ -24,27 +24,87 @@ XmlImportError::XmlImportError(const QString &message) : std::runtime_error(mess
 {
 }
 
+void NameValues::add(const QString &name, const QString &value)
+{
+    Item item;
+    item.owned = true;
+    item.ownName = name;
+    item.ownValue = value;
+    m_items.push_back(std::move(item));
+}
+
+void NameValues::addRaw(QByteArrayView name, QByteArrayView value, bool utf8)
+{
+    Item item;
+    item.name = name;
+    item.raw = value;
+    item.utf8 = utf8;
+    m_items.push_back(std::move(item));
+}
+
+bool NameValues::nameIs(const Item &item, const QString &name)
+{
+    if (item.owned)
+        return item.ownName.compare(name, Qt::CaseInsensitive) == 0;
+    if (item.name.size() != name.size())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t a = name[i].unicode();
+        const auto b = char16_t(quint8(item.name[i]));
+        if (a != b && !(a < 128 && b < 128 && QChar(a).toUpper() == QChar(b).toUpper()))
+            return false;
+    }
+    return true;
+}
+
+QString NameValues::valueOf(const Item &item)
+{
+    if (item.owned)
+        return item.ownValue;
+    QString value = item.utf8 ? QString::fromUtf8(item.raw)
+                              : bde::codepage::decode(item.raw, bde::codepage::kWindows1250);
+    if (value.contains(QLatin1Char('&')))
+        value = ImportTokenizer::decodeReferences(value);
+    return value;
+}
+
 QString NameValues::value(const QString &name) const
 {
-    for (const auto &[n, v] : m_items)
-        if (n.compare(name, Qt::CaseInsensitive) == 0)
-            return v;
+    for (const Item &item : m_items)
+        if (nameIs(item, name))
+            return valueOf(item);
     return QString();
 }
 
 bool NameValues::has(const QString &name) const
 {
-    for (const auto &item : m_items)
-        if (item.first.compare(name, Qt::CaseInsensitive) == 0)
+    for (const Item &item : m_items)
+        if (nameIs(item, name))
             return true;
     return false;
 }
 
+QString NameValues::nameAt(int i) const
+{
+    const Item &item = m_items[size_t(i)];
+    return item.owned ? item.ownName : bde::codepage::decode(item.name, bde::codepage::kWindows1250);
+}
+
+QString NameValues::valueAt(int i) const
+{
+    return valueOf(m_items[size_t(i)]);
+}
+
 void NameValues::rename(const QString &from, const QString &to)
 {
-    for (auto &item : m_items)
-        if (item.first.compare(from, Qt::CaseInsensitive) == 0)
-            item.first = to;
+    for (Item &item : m_items)
+        if (nameIs(item, from)) {
+            if (!item.owned) {
+                item.ownValue = valueOf(item);
+                item.owned = true;
+            }
+            item.ownName = to;
+        }
 }
 
 ImportTokenizer::ImportTokenizer(const QByteArray &data, const QString &fileName, Sink &sink)
@@ -109,6 +169,7 @@ void ImportTokenizer::noteProgress()
 
 QByteArray ImportTokenizer::token(const char *stops)
 {
+    m_tokenStart = m_pos;
     QByteArray t;
     while (!atEnd()) {
         const int c = takeCollapsing();
@@ -225,24 +286,25 @@ void ImportTokenizer::readElement(QByteArray tok)
                 fail(QStringLiteral("soubor končí uvnitř značky <") + text(name.left(40), false) + QLatin1Char('>'),
                      line);
             const QByteArray t = token("=>");
+            const qint64 start = m_tokenStart;
             if (const qsizetype c = t.indexOf("!--"); c >= 0) {
                 skipComment(t.mid(c));
                 continue;
             }
             if (const qsizetype at = t.indexOf("/>"); at >= 0) {
                 if (at > 0)
-                    readAttribute(t.left(at), attributes, true);
+                    readAttribute(t.left(at), start, attributes, true);
                 break;
             }
             if (const qsizetype gt = t.indexOf('>'); gt >= 0) {
                 // The "?" that closes the XML declaration is no attribute.
                 if (gt > 0 && !(declaration && t.left(gt) == "?"))
-                    readAttribute(t.left(gt), attributes, true);
+                    readAttribute(t.left(gt), start, attributes, true);
                 open = true;
                 break;
             }
             if (!t.isEmpty())
-                readAttribute(t, attributes, false);
+                readAttribute(t, start, attributes, false);
         }
     }
     const QString elementName = text(declaration ? name.toLower() : name, false);
@@ -254,16 +316,18 @@ void ImportTokenizer::readElement(QByteArray tok)
     m_open.emplace_back(name, line);
 }
 
-void ImportTokenizer::readAttribute(const QByteArray &tok, NameValues &attributes, bool atTagEnd)
+void ImportTokenizer::readAttribute(const QByteArray &tok, qint64 tokenStart, NameValues &attributes, bool atTagEnd)
 {
     const qsizetype eq = tok.indexOf('=');
-    const QByteArray name = eq >= 0 ? tok.left(eq) : tok;
-    const QString attributeName = text(name, false);
+    const qsizetype nameLength = eq >= 0 ? eq : tok.size();
+    // The token's bytes stand in the file as they are: the name is a view
+    // into it.
+    const QByteArrayView name(m_data.constData() + tokenStart, nameLength);
     if (eq < 0) {
         // At the tag's end a bare name is an attribute with no value;
         // elsewhere the "=" stands apart ("name = value").
         if (atTagEnd)
-            return attributes.add(attributeName, QString());
+            return attributes.addRaw(name, QByteArrayView(), m_utf8);
         token("=");
     }
     int opener = -1;
@@ -275,7 +339,7 @@ void ImportTokenizer::readAttribute(const QByteArray &tok, NameValues &attribute
         }
     }
     if (opener < 0) {
-        m_sink.attributeError(QStringLiteral("CHYBA při načítání atributu \"") + attributeName +
+        m_sink.attributeError(QStringLiteral("CHYBA při načítání atributu \"") + text(name.toByteArray(), false) +
                               QStringLiteral("\", nenalezen úvodní apostrof nebo uvozovka\r\nřádek č.") +
                               QString::number(m_line));
         return;
@@ -284,18 +348,15 @@ void ImportTokenizer::readAttribute(const QByteArray &tok, NameValues &attribute
     const void *close = std::memchr(from, opener, size_t(m_size - m_pos));
     if (!close) {
         skipTo(m_size);
-        m_sink.attributeError(QStringLiteral("CHYBA při načítání atributu \"") + attributeName +
+        m_sink.attributeError(QStringLiteral("CHYBA při načítání atributu \"") + text(name.toByteArray(), false) +
                               QStringLiteral("\"\r\nřádek č.") + QString::number(m_line));
         return;
     }
     const qint64 end = static_cast<const char *>(close) - m_data.constData();
-    checkLength(end - m_pos, name);
-    const QByteArray raw = m_data.mid(m_pos, end - m_pos);
+    checkLength(end - m_pos, name.toByteArray());
+    const QByteArrayView raw(m_data.constData() + m_pos, end - m_pos);
     skipTo(end + 1);
-    QString value = text(raw, true);
-    if (value.contains(QLatin1Char('&')))
-        value = decodeReferences(value);
-    attributes.add(attributeName, value);
+    attributes.addRaw(name, raw, m_utf8);
 }
 
 QString ImportTokenizer::decodeReferences(const QString &text)

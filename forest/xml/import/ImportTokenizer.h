@@ -37,22 +37,36 @@ private:
 
 // The attributes of one start tag, in file order; a repeated name gives a
 // second entry, look-ups find the first. Names are compared without regard
-// to letter case.
+// to letter case. Attributes the tokenizer read are kept as the bytes of
+// the file (valid while the element is handled) and decoded only when a
+// handler asks for them: most attributes of a plan file go to receivers a
+// run does not have.
 class NameValues {
 public:
     void clear() { m_items.clear(); }
-    void add(const QString &name, const QString &value) { m_items.push_back({name, value}); }
+    void add(const QString &name, const QString &value);
+    // An attribute as read: name and value are views into the file;
+    // `utf8` decodes the value as UTF-8, else as Windows-1250.
+    void addRaw(QByteArrayView name, QByteArrayView value, bool utf8);
     // The value of the first entry of that name; empty when there is none.
     QString value(const QString &name) const;
     bool has(const QString &name) const;
     int count() const { return int(m_items.size()); }
-    const QString &nameAt(int i) const { return m_items[size_t(i)].first; }
-    const QString &valueAt(int i) const { return m_items[size_t(i)].second; }
+    QString nameAt(int i) const;
+    QString valueAt(int i) const;
     // Renames every entry of that name.
     void rename(const QString &from, const QString &to);
 
 private:
-    std::vector<std::pair<QString, QString>> m_items;
+    struct Item {
+        QByteArrayView name, raw;
+        bool utf8 = false;
+        bool owned = false; // the texts below hold name and value
+        QString ownName, ownValue;
+    };
+    static bool nameIs(const Item &item, const QString &name);
+    static QString valueOf(const Item &item);
+    std::vector<Item> m_items;
 };
 
 class ImportTokenizer {
@@ -99,7 +113,7 @@ private:
     void skipComment(const QByteArray &opening);
     void skipUntilTokenHas(QByteArray tok, const char *mark);
     void readElement(QByteArray tok);
-    void readAttribute(const QByteArray &tok, NameValues &attributes, bool atTagEnd);
+    void readAttribute(const QByteArray &tok, qint64 tokenStart, NameValues &attributes, bool atTagEnd);
     QString text(const QByteArray &bytes, bool value) const;
     [[noreturn]] void fail(const QString &what, int line = -1) const;
     void checkLength(qsizetype length, const QByteArray &what) const;
@@ -109,6 +123,7 @@ private:
     qint64 m_size = 0;
     qint64 m_block = -1;
     qint64 m_reported = 0;
+    qint64 m_tokenStart = 0; // where the last token began in the file
     int m_line = 1;
     bool m_utf8 = false;
     QString m_fileName;

@@ -167,8 +167,12 @@ TEST_F(ImportIntoGen98, TheStoreHoldsThePlanTheFileWasWrittenFrom)
 {
     Plan plan;
     ASSERT_TRUE(writePlan(file, plan));
+    const TTypDatLHP kindBefore = GlobalTypDatLHP();
+    const bool barkBefore = BezKury;
     ASSERT_TRUE(import(file)) << host.messages().join('\n').toStdString();
     EXPECT_TRUE(protocol.isEmpty()) << protocol.join('\n').toStdString();
+    EXPECT_EQ(GlobalTypDatLHP(), kindBefore) << "the program-wide switches are put back";
+    EXPECT_EQ(BezKury, barkBefore);
 
     auto m = store.open();
     TLHC header;
