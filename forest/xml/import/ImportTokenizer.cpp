@@ -169,18 +169,30 @@ void ImportTokenizer::noteProgress()
 
 QByteArray ImportTokenizer::token(const char *stops)
 {
+    // A token holds no white space, so no line ends: it is taken from the
+    // file in one piece. Ended by white space, the run of white space after
+    // it is passed over; ended by a stop byte, that byte is the token's last.
     m_tokenStart = m_pos;
-    QByteArray t;
-    while (!atEnd()) {
-        const int c = takeCollapsing();
-        if (isXmlSpace(c))
+    const char *p = m_data.constData();
+    const size_t stopCount = std::strlen(stops);
+    qint64 i = m_pos;
+    bool endedBySpace = false;
+    while (i < m_size) {
+        const char c = p[i];
+        if (isXmlSpace(quint8(c))) {
+            endedBySpace = true;
             break;
-        t += char(c);
-        if (std::strchr(stops, c))
+        }
+        ++i;
+        if (std::memchr(stops, c, stopCount))
             break;
-        if (t.size() > kMaxValue)
-            checkLength(t.size(), t);
     }
+    checkLength(i - m_pos, QByteArray(p + m_pos, std::min<qint64>(i - m_pos, 40)));
+    QByteArray t(p + m_pos, i - m_pos);
+    m_pos = i;
+    if (endedBySpace)
+        while (isXmlSpace(look()))
+            takeRaw();
     return t;
 }
 
