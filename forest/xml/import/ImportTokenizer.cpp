@@ -2,6 +2,7 @@
 
 #include "platform/port/codepage/CodePage.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace pluvo::xmlimport {
@@ -200,6 +201,9 @@ QString ImportTokenizer::text(const QByteArray &bytes, bool value) const
 {
     if (value && m_utf8)
         return QString::fromUtf8(bytes);
+    // Names are plain letters: those need no table.
+    if (std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return quint8(c) < 0x80; }))
+        return QString::fromLatin1(bytes);
     return bde::codepage::decode(bytes, bde::codepage::kWindows1250);
 }
 
@@ -285,7 +289,9 @@ void ImportTokenizer::readElement(QByteArray tok)
     const bool declaration = tok.startsWith('?');
     bool open = false;
     QByteArray name;
-    NameValues attributes;
+    // One list for every element: cleared, it keeps its room.
+    NameValues &attributes = m_attributes;
+    attributes.clear();
     if (const qsizetype at = tok.indexOf("/>"); at >= 0)
         name = tok.left(at);
     else if (const qsizetype gt = tok.indexOf('>'); gt >= 0) {

@@ -128,6 +128,7 @@ private:
     bool m_utf8 = false;
     QString m_fileName;
     Sink &m_sink;
+    NameValues m_attributes;
     // The open elements: name and line of the start tag.
     std::vector<std::pair<QByteArray, int>> m_open;
 };
