@@ -46,6 +46,7 @@
 #include "forest/reports/workbooks/SestavyLCR.h"
 #include "forest/stores/paradox/StoreModule.h"
 #include "forest/unit/ForestUnitModule.h"
+#include "forest/xml/import/XmlImportModule.h"
 #include "forest/views/ForestViewsModule.h"
 #include "forest/views/VypisPohledu.h"
 #include "gis/models/forest/ForestRegistration.h"
@@ -240,6 +241,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("forest map model", &pluvo::InitGisForestModule);
     pluvo::AddModuleInitialisation("rasters, tile and WMS layers", &pluvo::InitDisplayRastersModule);
     pluvo::AddModuleInitialisation("forest map builders", &pluvo::InitForestBuildModule);
+    pluvo::AddModuleInitialisation("exchange-file import", &pluvo::InitXmlImportModule);
     pluvo::AddModuleInitialisation("script controls", &pluvo::RegisterScriptControlClasses);
     pluvo::AddModuleInitialisation("shell", &pluvo::InitShellModule);
     pluvo::AddModuleInitialisation("shell tools", &pluvo::InitShellToolsModule);

@@ -1,0 +1,289 @@
+#include "forest/xml/import/ImportTarget.h"
+
+#include "forest/model/corrections/Barvy.h"
+#include "forest/model/levels/e_Drevina.h"
+#include "forest/model/levels/e_Oddeleni.h"
+#include "forest/model/sets/e_Vlastnosti.h"
+#include "forest/plan/CiselPluvo.h"
+#include "forest/stores/paradox/Gen98Compartment.h"
+#include "forest/stores/paradox/Gen98Header.h"
+#include "forest/stores/paradox/Ovr98.h"
+#include "forest/stores/paradox/PlanLists.h"
+#include "forest/stores/sqlite/LiteCompartment.h"
+#include "forest/stores/sqlite/LitePlanLists.h"
+#include "forest/stores/sqlite/Ovr98VCL.h"
+#include "forest/unit/e_LesniCelek.h"
+
+#include "platform/port/ui/Host.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace pluvo {
+
+namespace {
+
+// Copies every file and folder below `from` to the same place below `to`;
+// false at the first that cannot be copied.
+bool copyFolderTree(const QString &from, const QString &to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = to + path.mid(from.size());
+        if (it.fileInfo().isDir()) {
+            if (!QDir().mkpath(target))
+                return false;
+        } else if (!QFile::copy(path, target))
+            return false;
+    }
+    return true;
+}
+
+// The sibling folder "PHS" of a data folder in any letter case; the name
+// "PHS" beside it when there is none.
+QString phsBeside(const QString &dataFolder)
+{
+    const QDir parent = QFileInfo(dataFolder).absoluteDir();
+    for (const QString &name : parent.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (name.compare(QLatin1String("PHS"), Qt::CaseInsensitive) == 0)
+            return parent.filePath(name);
+    return parent.filePath(QStringLiteral("PHS"));
+}
+
+// The program-wide switches the import sets; put back when it ends.
+struct SavedSwitches {
+    TTypDatLHP kind = GlobalTypDatLHP();
+    QString litePath = CestaZdrojeLite();
+    bool unknownColourAsZero = NeznamaBarvaJakoNula;
+    bool withoutBark = BezKury;
+};
+
+std::unique_ptr<SavedSwitches> &savedSwitches()
+{
+    static std::unique_ptr<SavedSwitches> saved;
+    return saved;
+}
+
+} // namespace
+
+PlanImportTarget::~PlanImportTarget()
+{
+    closeModules();
+    if (!m_staging.isEmpty())
+        QDir(m_staging).removeRecursively();
+    if (auto &saved = savedSwitches()) {
+        SetGlobalTypDatLHP(saved->kind);
+        CestaZdrojeLite() = saved->litePath;
+        NeznamaBarvaJakoNula = saved->unknownColourAsZero;
+        BezKury = saved->withoutBark;
+        saved.reset();
+    }
+}
+
+void PlanImportTarget::closeModules()
+{
+    m_ovr.reset();
+    m_vcl.reset();
+}
+
+std::unique_ptr<PlanImportTarget> PlanImportTarget::prepare(TLesniCelek &unit, const QString &folder)
+{
+    unit.NajdiTypDatLHP(false, folder, false, false, true, false);
+    const TTypDatLHP kind = unit.GetTypDatLHP();
+    if (kind == NeniLHP)
+        return nullptr;
+    if (kind != qob98 && kind != DBlite) {
+        port::showError(QStringLiteral("Do dat typu ") + unit.TypDatLHP_nazev() + QStringLiteral(" v adresáři \"") +
+                        folder + QStringLiteral("\" import souboru XML zapisovat neumí."));
+        return nullptr;
+    }
+    std::unique_ptr<PlanImportTarget> target(new PlanImportTarget);
+    target->m_kind = kind;
+    target->m_target = QDir::cleanPath(QFileInfo(unit.FAdresarObecnychDatLHP).absoluteFilePath());
+    target->m_targetPhs = phsBeside(target->m_target);
+    target->m_liteFile = unit.FjmenoLite;
+    if (!savedSwitches())
+        savedSwitches() = std::make_unique<SavedSwitches>();
+    if (!target->stage(unit))
+        return nullptr;
+    unit.VcetneBarev = target->colourMode();
+    BezKury = true;
+    return target;
+}
+
+bool PlanImportTarget::stage(TLesniCelek &unit)
+{
+    const QString parent = QFileInfo(m_target).absolutePath();
+    QTemporaryDir work(parent + QStringLiteral("/.") + QFileInfo(m_target).fileName() + QStringLiteral("-import-XXXXXX"));
+    if (!work.isValid()) {
+        port::showError(QStringLiteral("Import XML: v adresáři \"") + parent +
+                        QStringLiteral("\" nelze vytvořit pracovní adresář."));
+        return false;
+    }
+    work.setAutoRemove(false);
+    m_staging = work.path();
+    m_stagedData = m_staging + QLatin1Char('/') + QFileInfo(m_target).fileName();
+    m_stagedPhs = m_staging + QStringLiteral("/PHS");
+    if (!copyFolderTree(m_target, m_stagedData) ||
+        (QFileInfo(m_targetPhs).isDir() && !copyFolderTree(m_targetPhs, m_stagedPhs))) {
+        port::showError(QStringLiteral("Import XML: data z \"") + m_target +
+                        QStringLiteral("\" nelze zkopírovat do pracovního adresáře; zdroj zůstal beze změny."));
+        return false;
+    }
+    int compartments = 0;
+    try {
+        SetGlobalTypDatLHP(m_kind);
+        if (lite()) {
+            CestaZdrojeLite() = m_stagedData + QLatin1Char('/') + m_liteFile;
+            NeznamaBarvaJakoNula = true;
+            m_vcl = std::make_unique<TFOVR98VCL>(CestaZdrojeLite(),
+                                                 unit.ProgramovyAdresar() + QStringLiteral("/CiselLITE/ciselniky.s3db"));
+            compartments = int(m_vcl->compartmentRows().size());
+        } else {
+            m_ovr = std::make_unique<TOvr98>(unit.ProgramovyAdresar());
+            m_ovr->openSource(m_stagedData);
+            m_ovr->TB_ODD.first();
+            compartments = m_ovr->TB_ODD.recordCount();
+            if (compartments == 1 && m_ovr->TB_ODD.fieldByName(QStringLiteral("ODD")).asInteger() == 0)
+                compartments = 0;
+        }
+    } catch (const std::exception &e) {
+        port::showError(QStringLiteral("Import XML: zdroj \"") + m_target + QStringLiteral("\" nelze otevřít: ") +
+                        QString::fromUtf8(e.what()));
+        return false;
+    }
+    if (compartments > 0) {
+        const QString text = m_target + QLatin1Char('\n') +
+                             QStringLiteral("Data obsahují %1 různých oddělení.").arg(compartments) + QLatin1Char('\n') +
+                             QStringLiteral("Vymazat všechna data ze zdroje ?");
+        const port::MsgButton answer = port::host().ask(
+            text, QStringLiteral("Dotaz na úplné vymazání zdroje"), int(port::MsgButton::Yes) | int(port::MsgButton::No));
+        if (answer != port::MsgButton::Yes)
+            return false;
+    }
+    try {
+        if (lite()) {
+            if (!m_vcl->SmazVseVCL(false))
+                throw std::runtime_error("tabulky dat nelze vyprázdnit");
+            NactiCiselPluvo_DBVCL(*unit.CiselPluvo(), *m_vcl);
+        } else {
+            m_ovr->SmazVse(false);
+            NactiCiselPluvo_DB98(*unit.CiselPluvo(), *m_ovr);
+        }
+    } catch (const std::exception &e) {
+        port::showError(QStringLiteral("Import XML: pracovní kopii zdroje \"") + m_target +
+                        QStringLiteral("\" nelze vyprázdnit: ") + QString::fromUtf8(e.what()));
+        return false;
+    }
+    return true;
+}
+
+void PlanImportTarget::markFailed(const QString &reason)
+{
+    if (m_failure.isEmpty())
+        m_failure = reason;
+}
+
+void PlanImportTarget::saveHeader(TLesniCelek &unit)
+{
+    if (failed())
+        return;
+    try {
+        if (lite())
+            UlozLHC_DBVCL(*unit.LHC(), *m_vcl);
+        else
+            UlozLHC_DB98(unit.LHC(), m_ovr.get());
+    } catch (const std::exception &e) {
+        markFailed(QStringLiteral("hlavičku celku nelze zapsat: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void PlanImportTarget::saveCompartment(TOddeleni &odd)
+{
+    if (failed())
+        return;
+    DoplnBarvy(odd);
+    bool written = false;
+    try {
+        written = lite() ? UlozOddeleni_DBVCL(odd, *m_vcl, colourMode()) : UlozOddeleni_DB98(odd, *m_ovr, colourMode());
+    } catch (const std::exception &e) {
+        markFailed(QStringLiteral("oddělení ") + QString::number(odd.ODD()) + QStringLiteral(" nelze zapsat: ") +
+                   QString::fromUtf8(e.what()));
+        return;
+    }
+    if (!written)
+        markFailed(QStringLiteral("oddělení ") + QString::number(odd.ODD()) + QStringLiteral(" nelze zapsat."));
+}
+
+bool PlanImportTarget::finish(TLesniCelek &unit, TOddeleni *held)
+{
+    if (held && !held->JeZastupny())
+        saveCompartment(*held);
+    saveHeader(unit);
+    if (!failed()) {
+        try {
+            TCiselPluvo &pluvo = *unit.CiselPluvo();
+            if (lite())
+                UlozCiselPluvo_DBVCL(pluvo, *m_vcl);
+            else {
+                // The program's list of cadastral areas is installation
+                // data: without it the plan keeps the areas it had.
+                try {
+                    NactiKatastryZKatasCel(pluvo, *m_ovr);
+                } catch (const std::exception &e) {
+                    m_warnings << QStringLiteral("seznam katastrálních území nelze načíst: ") +
+                                      QString::fromUtf8(e.what());
+                }
+                UlozCiselPluvo_DB98(pluvo, *m_ovr);
+            }
+        } catch (const std::exception &e) {
+            markFailed(QStringLiteral("číselníky plánu nelze zapsat: ") + QString::fromUtf8(e.what()));
+        }
+    }
+    closeModules();
+    if (failed() || !swapIn()) {
+        port::showError(QStringLiteral("Import XML do \"") + m_target +
+                        QStringLiteral("\" se nepodařil, zdroj zůstal beze změny: ") + m_failure);
+        return false;
+    }
+    return true;
+}
+
+bool PlanImportTarget::swapIn()
+{
+    // Each folder goes aside, the copy takes its place; any refusal puts
+    // back what was moved so far.
+    struct Move {
+        QString from, to;
+    };
+    std::vector<Move> done;
+    auto undo = [&done] {
+        for (auto it = done.rbegin(); it != done.rend(); ++it)
+            QDir().rename(it->to, it->from);
+    };
+    auto move = [&done](const QString &from, const QString &to) {
+        if (!QDir().rename(from, to))
+            return false;
+        done.push_back({from, to});
+        return true;
+    };
+    const QString dataAside = m_staging + QStringLiteral("/puvodni-data");
+    const QString phsAside = m_staging + QStringLiteral("/puvodni-phs");
+    const bool phsExists = QFileInfo(m_targetPhs).isDir();
+    const bool phsStaged = QFileInfo(m_stagedPhs).isDir();
+    bool ok = move(m_target, dataAside) && (!phsExists || move(m_targetPhs, phsAside)) &&
+              move(m_stagedData, m_target) && (!phsStaged || move(m_stagedPhs, m_targetPhs));
+    if (!ok) {
+        undo();
+        markFailed(QStringLiteral("nová data nelze přesunout na místo původních."));
+        return false;
+    }
+    return true;
+}
+
+} // namespace pluvo

@@ -1,0 +1,136 @@
+#pragma once
+
+// The byte tokenizer of the exchange-file import. It walks the file once
+// and hands every start tag, with its attributes, to a sink; nothing of the
+// document is kept. It is lenient where the exchange files of other
+// programs are sloppy (end tags are not compared with their start tags,
+// attribute values may stand in apostrophes or run up to the next "<"), and
+// strict where going on would import half a file: a file that ends inside
+// an element, inside a tag or inside a value, a file in UTF-16, a value
+// longer than the limit and elements nested deeper than the limit end the
+// reading with an XmlImportError naming the file and the line.
+//
+// Text between tags is read and dropped, CDATA sections are skipped as
+// declarations, processing instructions are skipped, except the XML
+// declaration, which is handed on as an element "?xml" so that its
+// encoding can be read. Entity and character references in values are
+// decoded, so that what a writer escapes reads back.
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+namespace pluvo::xmlimport {
+
+// Reading cannot go on; the message is Czech and names file and line.
+class XmlImportError : public std::runtime_error {
+public:
+    explicit XmlImportError(const QString &message);
+    const QString &message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// The attributes of one start tag, in file order; a repeated name gives a
+// second entry, look-ups find the first. Names are compared without regard
+// to letter case. Attributes the tokenizer read are kept as the bytes of
+// the file (valid while the element is handled) and decoded only when a
+// handler asks for them: most attributes of a plan file go to receivers a
+// run does not have.
+class NameValues {
+public:
+    void clear() { m_items.clear(); }
+    void add(const QString &name, const QString &value);
+    // An attribute as read: name and value are views into the file;
+    // `utf8` decodes the value as UTF-8, else as Windows-1250.
+    void addRaw(QByteArrayView name, QByteArrayView value, bool utf8);
+    // The value of the first entry of that name; empty when there is none.
+    QString value(const QString &name) const;
+    bool has(const QString &name) const;
+    int count() const { return int(m_items.size()); }
+    QString nameAt(int i) const;
+    QString valueAt(int i) const;
+    // Renames every entry of that name.
+    void rename(const QString &from, const QString &to);
+
+private:
+    struct Item {
+        QByteArrayView name, raw;
+        bool utf8 = false;
+        bool owned = false; // the texts below hold name and value
+        QString ownName, ownValue;
+    };
+    static bool nameIs(const Item &item, const QString &name);
+    static QString valueOf(const Item &item);
+    std::vector<Item> m_items;
+};
+
+class ImportTokenizer {
+public:
+    // The limits past which a file is refused rather than read.
+    static constexpr int kMaxDepth = 1000;
+    static constexpr qsizetype kMaxValue = 1 << 20;
+
+    struct Sink {
+        virtual ~Sink() = default;
+        // A complete start tag (also a self-closing one).
+        virtual void element(const QString &name, const NameValues &attributes) = 0;
+        // An attribute that could not be read; reading goes on.
+        virtual void attributeError(const QString &text) = 0;
+        // The position reached and the file's size.
+        virtual void progress(qint64 position, qint64 size) = 0;
+    };
+
+    // `fileName` is used in messages only.
+    ImportTokenizer(const QByteArray &data, const QString &fileName, Sink &sink);
+
+    // Attribute values are UTF-8 (else Windows-1250); the sink may switch
+    // it from the XML declaration on.
+    void setUtf8(bool on) { m_utf8 = on; }
+    bool utf8() const { return m_utf8; }
+    int line() const { return m_line; }
+
+    // Reads the whole file; throws XmlImportError.
+    void run();
+
+    // Decodes the five named references and numeric character references;
+    // any other "&" stays as it is.
+    static QString decodeReferences(const QString &text);
+
+private:
+    int look() const { return m_pos < m_size ? quint8(m_data[m_pos]) : -1; }
+    bool atEnd() const { return m_pos >= m_size; }
+    int takeRaw();
+    int takeCollapsing();
+    // Moves to `to`, counting the lines passed.
+    void skipTo(qint64 to);
+    void noteProgress();
+    QByteArray token(const char *stops);
+    void skipComment(const QByteArray &opening);
+    void skipUntilTokenHas(QByteArray tok, const char *mark);
+    void readElement(QByteArray tok);
+    void readAttribute(const QByteArray &tok, qint64 tokenStart, NameValues &attributes, bool atTagEnd);
+    QString text(const QByteArray &bytes, bool value) const;
+    [[noreturn]] void fail(const QString &what, int line = -1) const;
+    void checkLength(qsizetype length, const QByteArray &what) const;
+
+    const QByteArray &m_data;
+    qint64 m_pos = 0;
+    qint64 m_size = 0;
+    qint64 m_block = -1;
+    qint64 m_reported = 0;
+    qint64 m_tokenStart = 0; // where the last token began in the file
+    int m_line = 1;
+    bool m_utf8 = false;
+    QString m_fileName;
+    Sink &m_sink;
+    NameValues m_attributes;
+    // The open elements: name and line of the start tag.
+    std::vector<std::pair<QByteArray, int>> m_open;
+};
+
+} // namespace pluvo::xmlimport

@@ -1,0 +1,960 @@
+#include "forest/xml/import/t_LHC_XMLLoader.h"
+
+#include "forest/model/computations/ZasobyDrevin.h"
+#include "forest/model/levels/e_Drevina.h"
+#include "forest/model/levels/e_HierarchieMnoziny.h"
+#include "forest/model/levels/e_LHC.h"
+#include "forest/model/levels/e_NeporostniPrvky.h"
+#include "forest/model/levels/e_Oddeleni.h"
+#include "forest/model/levels/e_PorostniSkupina.h"
+#include "forest/model/levels/e_RadkyPorostu.h"
+#include "forest/unit/e_LesniCelek.h"
+#include "forest/xml/import/BarvySkupin.h"
+#include "forest/xml/import/ImportTarget.h"
+
+#include "gis/models/forest/e_ForestModel.h"
+#include "gis/models/forest/e_ForestUnits.h"
+
+#include "platform/core/tools/PositionalParameters.h"
+#include "platform/core/values/e_ListElements.h"
+#include "platform/core/values/e_TypeElements.h"
+#include "platform/exchange/e_TopoLElement.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/geometry/shapes/e_Properties.h"
+#include "platform/geometry/shapes/e_Geometry.h"
+#include "platform/geometry/shapes/e_PolyLineAreaElement.h"
+#include "platform/geometry/spatial/t_LineExtractor.h"
+#include "platform/port/ui/Host.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace pluvo {
+
+using xmlimport::NameValues;
+
+// ---------------------------------------------------------------- reading
+
+class TLHC_XMLLoader::Sink : public xmlimport::ImportTokenizer::Sink {
+public:
+    explicit Sink(TLHC_XMLLoader &loader) : m_loader(loader) {}
+    void element(const QString &name, const NameValues &attributes) override
+    {
+        m_loader.ProcessElement(name, attributes);
+    }
+    void attributeError(const QString &text) override { port::showError(text); }
+    void progress(qint64 position, qint64 size) override
+    {
+        m_loader.m_lastProgressText =
+            QString::number(position) + QStringLiteral(" bytů z celkových ") + QString::number(size);
+        m_loader.SetProgress(int(std::min<qint64>(position, std::numeric_limits<int>::max())));
+        m_loader.SetProgressText(m_loader.m_lastProgressText);
+    }
+
+private:
+    TLHC_XMLLoader &m_loader;
+};
+
+PLUVO_DEFINE_CLASS(TLHC_XMLLoader, TPluvoLoader, "t_LHC_XMLLoader")
+
+void TLHC_XMLLoader::declareProperties(PropertyTable<TLHC_XMLLoader> &t)
+{
+    t.readOnly("XMLSize", &Self::XMLSize);
+    t.add("LesniCelek", &Self::LesniCelek, &Self::SetLesniCelek).stored(false);
+    t.writeOnly("PripravLesniCelekZAdresare", &Self::SetPripravLesniCelekZAdresare);
+    t.writeOnly("PripravLesniCelek", &Self::SetPripravLesniCelek);
+    t.writeOnly("UkonciLesniCelek", &Self::SetUkonciLesniCelek);
+    t.add("LHCModel", &Self::LHCModel, &Self::SetLHCModel).stored(false);
+    t.add("ParcelModel", &Self::ParcelModel, &Self::SetParcelModel).stored(false);
+    t.add("Layers", &Self::Layers, &Self::SetLayers).stored(false);
+    t.add("ARE_Druhy_L", &Self::ARE_Druhy_L, &Self::SetARE_Druhy_L);
+    t.add("LIN_Druhy_L", &Self::LIN_Druhy_L, &Self::SetLIN_Druhy_L);
+    t.add("PNT_Druhy_L", &Self::PNT_Druhy_L, &Self::SetPNT_Druhy_L);
+    t.add("TXT_Druhy_L", &Self::TXT_Druhy_L, &Self::SetTXT_Druhy_L);
+    t.add("NewFormat", &Self::NewFormat, &Self::SetNewFormat);
+    t.add("Format2013", &Self::Format2013, &Self::SetFormat2013);
+    t.add("IgnoreL_", &Self::IgnoreL_, &Self::SetIgnoreL_);
+    t.add("PAR", &Self::PAR, &Self::SetPAR);
+    t.add("G_DIL", &Self::G_DIL, &Self::SetG_DIL);
+    t.add("Test", &Self::Test, &Self::SetTest);
+    t.add("TestElement", &Self::TestElement, &Self::SetTestElement);
+    t.add("TestLayer", &Self::TestLayer, &Self::SetTestLayer).stored(false);
+    t.add("TestType", &Self::TestType, &Self::SetTestType);
+    t.add("utf8", &Self::utf8, &Self::Setutf8);
+    t.add("Skip", &Self::Skip, &Self::SetSkip);
+    t.add("AreaEntity", &Self::AreaEntity, &Self::SetAreaEntity).stored(false);
+    t.add("TempDirectory", &Self::TempDirectory, &Self::SetTempDirectory);
+    t.add("PerPartes", &Self::PerPartes, &Self::SetPerPartes);
+    t.add("Lcr", &Self::Lcr, &Self::SetLcr);
+}
+
+TLHC_XMLLoader::TLHC_XMLLoader() = default;
+
+TLHC_XMLLoader::~TLHC_XMLLoader() = default;
+
+QString TLHC_XMLLoader::NumberToPropertyName(int number)
+{
+    return script::parameterAt(number, {"FileName", "LesniCelek", "LHCModel", "Layers"});
+}
+
+TLesniCelek *TLHC_XMLLoader::LesniCelek() const
+{
+    return m_lesniCelek;
+}
+
+void TLHC_XMLLoader::SetLesniCelek(TLesniCelek *unit)
+{
+    m_lesniCelek = unit;
+}
+
+void TLHC_XMLLoader::SetPripravLesniCelekZAdresare(const QString &folder)
+{
+    m_target.reset();
+    m_ownUnit.replace(*this, nullptr);
+    m_lesniCelek = nullptr;
+    m_declined = false;
+    QString chosen = folder;
+    if (chosen.isEmpty() && !port::host().chooseFolder(QStringLiteral("Adresář dat, do kterých budeš načítat"), chosen)) {
+        m_declined = true;
+        return;
+    }
+    auto *unit = new TLesniCelek;
+    m_ownUnit.replace(*this, unit);
+    m_target = PlanImportTarget::prepare(*unit, chosen);
+    if (!m_target) {
+        m_declined = unit->GetTypDatLHP() != NeniLHP;
+        m_ownUnit.replace(*this, nullptr);
+        return;
+    }
+    m_lesniCelek = unit;
+}
+
+void TLHC_XMLLoader::SetPripravLesniCelek(bool on)
+{
+    if (on)
+        SetPripravLesniCelekZAdresare(QString());
+}
+
+void TLHC_XMLLoader::SetUkonciLesniCelek(bool on)
+{
+    if (!on)
+        return;
+    TLesniCelek *unit = m_lesniCelek;
+    if (m_target && unit) {
+        if (!m_completed)
+            m_target->markFailed(m_failureText.isEmpty() ? QStringLiteral("soubor nebyl načten celý.") : m_failureText);
+        m_target->finish(*unit, m_oddRead ? unit->AktualniOddeleni() : nullptr);
+        for (const QString &line : m_target->warnings())
+            protocol(line);
+    }
+    m_target.reset();
+    m_lesniCelek = nullptr;
+    m_ownUnit.replace(*this, nullptr);
+}
+
+void TLHC_XMLLoader::protocolAt(const QString &text)
+{
+    protocol(text + QStringLiteral(" (soubor ") + FileName() + QStringLiteral(", řádek ") +
+             QString::number(m_tokenizer ? m_tokenizer->line() : 0) + QLatin1Char(')'));
+}
+
+void TLHC_XMLLoader::failRun(const QString &message)
+{
+    m_failureText = message;
+    if (m_target)
+        m_target->markFailed(message);
+    port::showError(message);
+}
+
+void TLHC_XMLLoader::DoIt()
+{
+    SetError(0);
+    m_completed = false;
+    m_failureText.clear();
+    const QString fileName = FileName();
+    if (fileName.isEmpty() || fileName == QLatin1String("0") || m_declined)
+        return;
+    QFile file(fileName);
+    if (!QFileInfo(fileName).isFile()) {
+        port::showError(QStringLiteral("Soubor ") + fileName + QStringLiteral(" neexistuje"));
+        SetError(1);
+        return;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        failRun(QStringLiteral("Soubor ") + fileName + QStringLiteral(" nelze otevřít: ") + file.errorString());
+        SetError(1);
+        return;
+    }
+    const QByteArray data = file.readAll();
+    m_xmlSize = data.size();
+    m_skipSet.clear();
+    for (const QString &name : m_skip.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        m_skipSet.insert(name.trimmed().toUpper());
+    m_dilecByPorost = false;
+    m_oddRead = false;
+    m_geometryStatus = gsNil;
+    m_areaStatus = asNil;
+    m_etazeSkupin.clear();
+    StartGauge();
+    Sink sink(*this);
+    xmlimport::ImportTokenizer tokenizer(data, fileName, sink);
+    tokenizer.setUtf8(m_utf8);
+    m_tokenizer = &tokenizer;
+    try {
+        LoadAll();
+        m_completed = true;
+    } catch (const xmlimport::XmlImportError &e) {
+        failRun(e.message());
+        SetError(2);
+    }
+    m_tokenizer = nullptr;
+    if (m_completed)
+        UpdateLayers();
+    EndGauge();
+}
+
+void TLHC_XMLLoader::LoadAll()
+{
+    m_tokenizer->run();
+}
+
+void TLHC_XMLLoader::ProcessElement(const QString &name, const NameValues &a)
+{
+    // The tokenizer names the XML declaration "?xml" in any letter case.
+    if (name == QLatin1String("?xml"))
+        return Load_XML(a);
+    if (m_test) {
+        if (name == m_testElement)
+            Load_Test(a);
+        else if (name == QLatin1String("P"))
+            Load_P();
+        else if (name == QLatin1String("L"))
+            Load_L();
+        else if (name == QLatin1String("B"))
+            Load_B(a);
+        return;
+    }
+    if (!m_skipSet.isEmpty() && m_skipSet.contains(name.toUpper())) {
+        m_geometryStatus = gsNil;
+        return;
+    }
+    // The most frequent first: the vertices and rings of the pictures.
+    if (name == QLatin1String("B"))
+        return Load_B(a);
+    if (name == QLatin1String("L"))
+        return Load_L();
+    if (name == QLatin1String("P"))
+        return Load_P();
+    if (name.startsWith(QLatin1String("B_KN_"), Qt::CaseInsensitive))
+        return Load_PAR_B(a);
+    using Handler = void (TLHC_XMLLoader::*)(const NameValues &);
+    static const QHash<QString, Handler> handlers = {
+        {QStringLiteral("CES"), &Self::Load_CES},     {QStringLiteral("L_KN_KAT"), &Self::Load_L_KN_KAT},
+        {QStringLiteral("LHC"), &Self::Load_LHC},     {QStringLiteral("ODD"), &Self::Load_ODD},
+        {QStringLiteral("DIL"), &Self::Load_DIL},     {QStringLiteral("POR"), &Self::Load_POR},
+        {QStringLiteral("KAT"), &Self::Load_KAT},     {QStringLiteral("PSK"), &Self::Load_PSK},
+        {QStringLiteral("ETZ"), &Self::Load_ETZ},     {QStringLiteral("ZAL"), &Self::Load_ZAL},
+        {QStringLiteral("DRV"), &Self::Load_DRV},     {QStringLiteral("BZL"), &Self::Load_BZL},
+        {QStringLiteral("JP"), &Self::Load_JP},       {QStringLiteral("OST"), &Self::Load_OST},
+        {QStringLiteral("KLO"), &Self::Load_KLO},     {QStringLiteral("KBO"), &Self::Load_KBO},
+        {QStringLiteral("KPO"), &Self::Load_KPO},     {QStringLiteral("KTO"), &Self::Load_KTO},
+    };
+    if (const auto it = handlers.constFind(name); it != handlers.constEnd())
+        return (this->*it.value())(a);
+    if (name == QLatin1String("OP"))
+        return Load_OP(a);
+    if (name == QLatin1String("LCR"))
+        m_geometryStatus = gsNil;
+    // Parcel parts wait for the parcel model: they are read as for a loader
+    // without one, their rings and vertices dropped.
+    if (name == QLatin1String("P_KN_LHP") || name == QLatin1String("P_KN_0") || name == QLatin1String("P_KN_MIMOLHP"))
+        m_geometryStatus = gsNil;
+    // Any other element (the root, the unit's, compartments' and
+    // sub-compartments' pictures, MP, ML, MB, blocks not imported) leaves
+    // the geometry status as it is.
+}
+
+void TLHC_XMLLoader::Load_XML(const NameValues &a)
+{
+    m_utf8 = a.value(QStringLiteral("encoding")).toUpper() == QLatin1String("UTF-8");
+    if (m_tokenizer)
+        m_tokenizer->setUtf8(m_utf8);
+}
+
+void TLHC_XMLLoader::Load_Test(const NameValues &)
+{
+    m_geometryStatus = gsArea;
+    if (!m_testLayer)
+        return;
+    auto *area = new TTopolAreaElement;
+    area->SetDruh(1);
+    area->SetBarva(9);
+    area->SetZnacka(1);
+    m_testLayer->AddElement(area);
+    m_area = area;
+    m_areaGeometry = nullptr;
+    m_hole = nullptr;
+}
+
+// ---------------------------------------------------------------- description data
+
+// A level of the plan the document's elements build: the element, the
+// attribute naming it, the message when it cannot be filled, and the set of
+// the current element above it that takes it.
+struct XmlPlanLevel {
+    const char *element;
+    const char *nameAttribute;
+    const char *message;
+    TLesniMnozina *(*set)(TLHC &lhc);
+};
+
+namespace {
+
+using PlanLevel = XmlPlanLevel;
+
+const PlanLevel kOddeleni{"ODD", "ODD", "", [](TLHC &l) -> TLesniMnozina * { return l.OddeleniMN(); }};
+const PlanLevel kDilec{"DIL", "DIL", "chyba při načítání dilce: ",
+                       [](TLHC &l) -> TLesniMnozina * { return l.OddeleniVzdy()->DilecMN(); }};
+const PlanLevel kPorost{"POR", "POR", "chyba při načítání porostu: ",
+                        [](TLHC &l) -> TLesniMnozina * { return l.DilecVzdy()->PorostMN(); }};
+const PlanLevel kSkupina{"PSK", "PSK", "chyba při načítání  por.skupiny: ",
+                         [](TLHC &l) -> TLesniMnozina * { return l.PorostVzdy()->PorostniSkupinaMN(); }};
+const PlanLevel kEtaz{"ETZ", "ETAZ", "chyba při načítání Etaze: ",
+                      [](TLHC &l) -> TLesniMnozina * { return l.PorostniSkupinaVzdy()->EtazMN(); }};
+const PlanLevel kDrevina{"DRV", "DR_ZKR", "chyba při načítání dreviny: ",
+                         [](TLHC &l) -> TLesniMnozina * { return l.EtazVzdy()->DrevinaMN(); }};
+const PlanLevel kZalesneni{"ZAL", "DR_ZAL", "chyba při načítání zalesnení: ",
+                           [](TLHC &l) -> TLesniMnozina * { return l.EtazVzdy()->ZalesneniMN(); }};
+const PlanLevel kKategorie{"KAT", "KATEGORIE", "chyba při načítání kategorie: ",
+                           [](TLHC &l) -> TLesniMnozina * { return l.PorostVzdy()->Kategorie1Mn(); }};
+const PlanLevel kBezlesi{"BZL", "BZL", "chyba při načítání bezlesí: ",
+                         [](TLHC &l) -> TLesniMnozina * { return l.PorostVzdy()->BezlesiMN(); }};
+const PlanLevel kJinyPozemek{"JP", "JP", "chyba při načítání jiného pozemku: ",
+                             [](TLHC &l) -> TLesniMnozina * { return l.PorostVzdy()->JinyPozemekMN(); }};
+const PlanLevel kOstatni{"OST", "OST", "chyba při načítání ostatního pozemku: ",
+                         [](TLHC &l) -> TLesniMnozina * { return l.PorostVzdy()->OstatniMN(); }};
+
+} // namespace
+
+TElement *TLHC_XMLLoader::build(const PlanLevel &level, const NameValues &a, const QString &designation)
+{
+    TLesniCelek *unit = m_lesniCelek;
+    if (!unit)
+        return nullptr;
+    TLesniMnozina *set = level.set(*unit->LHC());
+    set->SetNovyPrvek(designation);
+    auto *e = dynamic_cast<TObecnyLesniPrvek *>(set->AktualniPrvek());
+    if (!e)
+        return nullptr;
+    TStringListElement list;
+    for (int i = 0; i < a.count(); ++i)
+        list.AddNameString(a.nameAt(i), a.valueAt(i));
+    try {
+        e->NactiProperty(&list, mojeAnsi);
+    } catch (const std::exception &ex) {
+        protocolAt(QString::fromUtf8(level.message) + e->GetPropertyStringByName(QStringLiteral("CeleOznaceni")) +
+                   QStringLiteral(" (element ") + QLatin1String(level.element) + QStringLiteral(": ") +
+                   QString::fromUtf8(ex.what()) + QLatin1Char(')'));
+    }
+    return e;
+}
+
+TElement *TLHC_XMLLoader::build(const PlanLevel &level, const NameValues &a)
+{
+    return build(level, a, a.value(QLatin1String(level.nameAttribute)));
+}
+
+void TLHC_XMLLoader::Load_LHC(const NameValues &a)
+{
+    m_geometryStatus = gsNil;
+    if (TLesniCelek *unit = m_lesniCelek) {
+        TLHC *lhc = unit->LHC();
+        TStringListElement list;
+        for (int i = 0; i < a.count(); ++i)
+            list.AddNameString(a.nameAt(i), a.valueAt(i));
+        lhc->NactiProperty(&list, mojeAnsi);
+        lhc->SetRId(1);
+        if (m_target)
+            m_target->saveHeader(*unit);
+    }
+    if (Tgis_ForestModel *model = m_model) {
+        Tgis_LHC *lhc = model->CreateLHCCislo(a.value(QStringLiteral("LHC_KOD")).toInt());
+        model->CreateLSCislo(1);
+        const QString od = a.value(QStringLiteral("LHP_OD"));
+        lhc->SetROK(od.mid(od.lastIndexOf(QLatin1Char('.')) + 1).trimmed().toInt());
+        lhc->SetLHC_TAX(a.value(QStringLiteral("LHP_TAX")));
+        lhc->SetNazev(a.value(QStringLiteral("LHC_NAZ")));
+    }
+}
+
+void TLHC_XMLLoader::Load_ODD(const NameValues &a)
+{
+    m_geometryStatus = gsNil;
+    if (TLesniCelek *unit = m_lesniCelek) {
+        // The compartment read before is complete: it goes to the store
+        // before the new one takes its place in memory.
+        if (m_target)
+            if (TOddeleni *held = unit->AktualniOddeleni(); held && !held->JeZastupny())
+                m_target->saveCompartment(*held);
+        build(kOddeleni, a);
+        m_oddRead = true;
+    }
+    if (Tgis_ForestModel *model = m_model)
+        model->CreateOddeleniCislo(a.value(QStringLiteral("ODD")).toInt());
+}
+
+void TLHC_XMLLoader::Load_DIL(const NameValues &a)
+{
+    m_geometryStatus = gsNil;
+    const QString dil = a.value(QStringLiteral("DIL"));
+    build(kDilec, a);
+    const QChar first = dil.isEmpty() ? QChar() : dil.front();
+    const bool letter = (first >= QLatin1Char('A') && first <= QLatin1Char('Z')) ||
+                        (first >= QLatin1Char('a') && first <= QLatin1Char('z'));
+    if (!letter)
+        m_dilecByPorost = true;
+    else if (Tgis_ForestModel *model = m_model) {
+        Tgis_Dilec *dilec = model->CreateDilecName(dil);
+        if (m_gDil) {
+            m_area = dilec;
+            m_areaGeometry = nullptr;
+            m_hole = nullptr;
+        }
+    }
+}
+
+void TLHC_XMLLoader::Load_POR(const NameValues &a)
+{
+    m_geometryStatus = gsNil;
+    build(kPorost, a);
+    if (Tgis_ForestModel *model = m_model) {
+        QString name = a.value(QStringLiteral("POR"));
+        if (name.isEmpty())
+            name = QStringLiteral("a");
+        if (m_dilecByPorost)
+            model->CreateDilecName(name.toUpper());
+        model->CreatePorostName(name);
+    }
+}
+
+void TLHC_XMLLoader::LoadLast_PSK(const QString &name)
+{
+    Tgis_ForestModel *model = m_model;
+    if (!model)
+        return;
+    Tgis_PorostniSkupina *group = model->CreateSkupinaName(name);
+    m_geometryStatus = gsArea;
+    m_areaStatus = asNil;
+    m_areaGeometry = nullptr;
+    m_hole = nullptr;
+    m_area = nullptr;
+    // A stand group met before any stand of the map has nowhere to go; its
+    // picture is dropped.
+    if (group && m_layers) {
+        TEntity *det = layer(QStringLiteral("ARE_DET"), TAreaCollection::staticClass());
+        if (!group->IsMyOwner(det))
+            det->AddElement(group);
+        m_area = group;
+    }
+}
+
+void TLHC_XMLLoader::Load_PSK(const NameValues &a)
+{
+    build(kSkupina, a);
+    LoadLast_PSK(a.value(QStringLiteral("PSK")));
+}
+
+void TLHC_XMLLoader::Load_ETZ(const NameValues &a)
+{
+    build(kEtaz, a);
+    if (Tgis_ForestModel *model = m_model)
+        if (Tgis_PorostniSkupina *group = model->ActualSkupina())
+            m_etazeSkupin[group].push_back(
+                {a.value(QStringLiteral("VEK")).toInt(), a.value(QStringLiteral("ZAKM")).trimmed().toInt()});
+}
+
+void TLHC_XMLLoader::Load_DRV(const NameValues &a)
+{
+    auto *row = dynamic_cast<TDrevina *>(build(kDrevina, a));
+    if (!row)
+        return;
+    try {
+        VypocetPoImportu_z_XML(*row);
+    } catch (const std::exception &ex) {
+        protocolAt(QStringLiteral("chyba při dopořítávání údajů dreviny: ") +
+                   row->GetPropertyStringByName(QStringLiteral("CeleOznaceni")) + QStringLiteral(" (") +
+                   QString::fromUtf8(ex.what()) + QLatin1Char(')'));
+    }
+}
+
+void TLHC_XMLLoader::Load_ZAL(const NameValues &a)
+{
+    auto *row = dynamic_cast<TZalesneni *>(build(kZalesneni, a));
+    TEtaz *storey = row ? row->OwnerEtaz() : nullptr;
+    if (!storey)
+        return;
+    try {
+        if (row->FZAL_P < 0.0001) {
+            const double total = storey->ZAL_P_QOB();
+            row->FZAL_P = (std::round(total * row->FZAL_DR_P - 0.00001)) / 100.0;
+        }
+        if (storey->ZalesneniMN()->ProcentoZalesneni() == 100)
+            storey->upravPlochuZalesneni();
+    } catch (const std::exception &ex) {
+        protocolAt(QStringLiteral("chyba při dopočítávání zalesnění: ") +
+                   row->GetPropertyStringByName(QStringLiteral("CeleOznaceni")) + QStringLiteral(" (") +
+                   QString::fromUtf8(ex.what()) + QLatin1Char(')'));
+    }
+}
+
+void TLHC_XMLLoader::Load_KAT(const NameValues &a)
+{
+    build(kKategorie, a);
+}
+
+void TLHC_XMLLoader::Load_BZL(const NameValues &a)
+{
+    build(kBezlesi, a);
+    LoadLast_PSK(a.value(QStringLiteral("BZL")));
+}
+
+void TLHC_XMLLoader::Load_JP(const NameValues &a)
+{
+    build(kJinyPozemek, a);
+    LoadLast_PSK(a.value(QStringLiteral("JP")));
+}
+
+void TLHC_XMLLoader::Load_OST(const NameValues &a)
+{
+    const QString name = a.has(QStringLiteral("OST")) ? a.value(QStringLiteral("OST")) : a.value(QStringLiteral("OP"));
+    build(kOstatni, a, name);
+    LoadLast_PSK(name);
+}
+
+void TLHC_XMLLoader::Load_OP(NameValues a)
+{
+    a.rename(QStringLiteral("OP"), QStringLiteral("OST"));
+    Load_OST(a);
+}
+
+// ---------------------------------------------------------------- map elements
+
+namespace {
+
+// The first outer ring becomes the element's geometry; each further one
+// turns it into a multi-area of all of them.
+void addAreaPart(TGeometryElement &element, TAreaElement *part)
+{
+    TGeometry *present = element.Geometry();
+    if (!present) {
+        element.SetGeometry(part);
+        return;
+    }
+    auto *multi = dynamic_cast<TMultiAreaElement *>(present);
+    if (!multi) {
+        multi = new TMultiAreaElement;
+        // Held by the multi-area, the present geometry outlives its place
+        // in the element.
+        multi->AddElement(present);
+        element.SetGeometry(multi);
+    }
+    multi->AddElement(part);
+}
+
+// Boxes from the vertices up: ring lines, holes and parts before the
+// geometry that holds them.
+void updateGeometryTree(TGeometry *g)
+{
+    if (auto *multi = dynamic_cast<TMultiAreaElement *>(g))
+        for (TElement *part : multi->Children())
+            if (auto *pg = dynamic_cast<TGeometry *>(part))
+                updateGeometryTree(pg);
+    if (auto *area = dynamic_cast<TAreaElement *>(g)) {
+        area->ForEachHole([](TAreaElement *hole) { updateGeometryTree(hole); });
+        if (auto *lines = dynamic_cast<TPolyLineAreaElement *>(area))
+            for (TElement *child : lines->Children())
+                if (auto *line = dynamic_cast<TPolyLineElement *>(child))
+                    line->Update();
+    }
+    g->Update();
+}
+
+} // namespace
+
+TEntity *TLHC_XMLLoader::layer(const QString &name, const ClassInfo &collection)
+{
+    TEntity *layers = m_layers;
+    if (TElement *found = layers->FindElementName(name))
+        if (auto *entity = dynamic_cast<TEntity *>(found))
+            return entity;
+    auto *created = static_cast<TEntity *>(collection.create());
+    created->SetName(name);
+    layers->AddElement(created);
+    return created;
+}
+
+QString TLHC_XMLLoader::layerName(const NameValues &a, int table, const QString &kindAttribute, const QString &fallback)
+{
+    QString name;
+    if (!m_ignoreL && !m_format2013)
+        name = a.value(QStringLiteral("L_"));
+    if (!name.isEmpty()) {
+        m_newFormat = true;
+        return name;
+    }
+    if (TEntity *kinds = m_kinds[table])
+        if (auto *entry = dynamic_cast<TStringElement *>(kinds->FindElementName(a.value(kindAttribute).trimmed())))
+            if (!entry->GetAsString().isEmpty())
+                return entry->GetAsString();
+    return fallback;
+}
+
+void TLHC_XMLLoader::setNumbers(TElement *e, const NameValues &a, const char *druh, const char *barva,
+                                const char *znacka)
+{
+    for (const auto &[attribute, property] :
+         {std::pair{druh, "Druh"}, std::pair{barva, "Barva"}, std::pair{znacka, "Znacka"}}) {
+        const QString value = a.value(QLatin1String(attribute)).trimmed();
+        if (!value.isEmpty())
+            e->SetPropertyStringByName(QLatin1String(property), value);
+    }
+}
+
+void TLHC_XMLLoader::Load_KBO(const NameValues &a)
+{
+    m_geometryStatus = gsPoint;
+    m_point = nullptr;
+    if (!m_layers)
+        return;
+    auto *point = new TTopolPointElement;
+    point->SetGeometry(new TPointElement);
+    setNumbers(point, a, "BOD_DRUH", "BOD_BARVA", "BOD_ZNACKA");
+    point->SetAngle(a.value(QStringLiteral("BOD_UHELZN")).toDouble());
+    layer(layerName(a, 2, QStringLiteral("BOD_DRUH"), QStringLiteral("PNT_SLU")), TPointCollection::staticClass())
+        ->AddElement(point);
+    m_point = point;
+}
+
+void TLHC_XMLLoader::Load_KLO(const NameValues &a)
+{
+    m_geometryStatus = gsLine;
+    m_line = nullptr;
+    if (!m_layers)
+        return;
+    auto *line = new TTopolLineElement;
+    setNumbers(line, a, "LIN_DRUH", "LIN_BARVA", "LIN_ZNACKA");
+    layer(layerName(a, 1, QStringLiteral("LIN_DRUH"), QStringLiteral("LIN_SLU")), TPolyLineCollection::staticClass())
+        ->AddElement(line);
+    m_line = line;
+}
+
+void TLHC_XMLLoader::Load_KPO(const NameValues &a)
+{
+    m_geometryStatus = gsArea;
+    m_areaStatus = asNil;
+    m_area = nullptr;
+    if (!m_layers)
+        return;
+    auto *area = new TTopolAreaElement;
+    setNumbers(area, a, "PLO_DRUH", "PLO_BARVA", "PLO_ZNACKA");
+    QString name = layerName(a, 0, QStringLiteral("PLO_DRUH"),
+                             area->Druh() == 110 ? QStringLiteral("ARE_DET") : QStringLiteral("ARE_SRF"));
+    // Stand groups alone make up "ARE_DET"; map areas meant for it only
+    // lend their colours to the stand groups under them.
+    if (name.compare(QLatin1String("ARE_DET"), Qt::CaseInsensitive) == 0)
+        name = QStringLiteral("ARE_DETW");
+    layer(name, TAreaCollection::staticClass())->AddElement(area);
+    m_area = area;
+    m_areaGeometry = nullptr;
+    m_hole = nullptr;
+}
+
+void TLHC_XMLLoader::Load_KTO(const NameValues &a)
+{
+    m_geometryStatus = gsText;
+    m_text = nullptr;
+    if (!m_layers)
+        return;
+    auto *text = new TTopolTextElement;
+    text->SetGeometry(new TTextElement);
+    text->SetBarva(13);
+    text->SetZnacka(0);
+    text->SetTextAtrib(TTextAtrib((1u << OkT) | (1u << T30)));
+    text->SetCodePage(cpWindows);
+    text->SetTopolFont(8);
+    text->SetHeight(5.0);
+    text->SetWidthCoef(1.0);
+    text->SetSlope(0);
+    text->SetDistance(2.0);
+    text->SetTextMode(2);
+    if (const QString style = a.value(QStringLiteral("TXT_STYL")).trimmed(); !style.isEmpty())
+        text->SetPropertyStringByName(QStringLiteral("Druh"), style);
+    text->SetDirection(a.value(QStringLiteral("TXT_UHEL")).toDouble());
+    text->SetText(a.value(QStringLiteral("TEXT")));
+    layer(layerName(a, 3, QStringLiteral("TXT_STYL"), QStringLiteral("TXT_TXT")), TTextCollection::staticClass())
+        ->AddElement(text);
+    m_text = text;
+}
+
+void TLHC_XMLLoader::Load_CES(const NameValues &a)
+{
+    m_geometryStatus = gsLine;
+    m_line = nullptr;
+    if (!m_layers)
+        return;
+    auto *line = new TTopolLineElement;
+    line->SetDruh(2100);
+    line->SetBarva(13);
+    line->SetZnacka(0);
+    auto *properties = new TProperties;
+    for (int i = 0; i < a.count(); ++i)
+        properties->SetPropertyStringByName(a.nameAt(i), a.valueAt(i));
+    line->SetProperties(properties);
+    layer(QStringLiteral("LIN_CELDS"), TPolyLineCollection::staticClass())->AddElement(line);
+    m_newFormat = true;
+    m_line = line;
+}
+
+void TLHC_XMLLoader::Load_L_KN_KAT(const NameValues &)
+{
+    m_geometryStatus = gsLine;
+    m_line = nullptr;
+    if (!m_layers)
+        return;
+    auto *line = new TTopolLineElement;
+    line->SetDruh(36);
+    line->SetBarva(11);
+    line->SetZnacka(15640);
+    layer(QStringLiteral("LIN_KU"), TGeometryElementCollection::staticClass())->AddElement(line);
+    m_newFormat = true;
+    m_line = line;
+}
+
+void TLHC_XMLLoader::Load_PAR_B(const NameValues &)
+{
+    m_geometryStatus = gsPoint;
+    m_point = nullptr;
+    if (!m_layers)
+        return;
+    auto *point = new TTopolPointElement;
+    point->SetGeometry(new TPointElement);
+    point->SetDruh(8210);
+    point->SetBarva(11);
+    point->SetZnacka(1022);
+    // Parcel parts are not read without the parcel model, so a point has
+    // no part to name.
+    point->SetName(QStringLiteral("P -"));
+    layer(QStringLiteral("PNT_PAR"), TGeometryElementCollection::staticClass())->AddElement(point);
+    m_point = point;
+}
+
+void TLHC_XMLLoader::Load_P()
+{
+    m_areaStatus = asNil;
+}
+
+void TLHC_XMLLoader::Load_L()
+{
+    m_ring = nullptr;
+    if (m_geometryStatus == gsNil)
+        return;
+    if (m_geometryStatus == gsLine) {
+        if (TGeometryElement *line = m_line) {
+            auto *ring = new TPolyLineElement;
+            line->SetGeometry(ring);
+            m_ring = ring;
+        }
+        return;
+    }
+    if (m_geometryStatus != gsArea)
+        return;
+    TGeometryElement *area = m_area;
+    if (!area)
+        return;
+    auto *ring = new TPolyLineElement;
+    auto *polygon = new TPolyLineAreaElement;
+    polygon->AddPolyLine(ring, true);
+    if (m_areaStatus == asNil || !m_areaGeometry) {
+        addAreaPart(*area, polygon);
+        m_areaGeometry = polygon;
+        m_hole = polygon;
+        m_areaStatus = asMain;
+    } else {
+        m_areaStatus = asHole;
+        m_areaGeometry->AddHole(polygon);
+        m_hole = polygon;
+    }
+    m_ring = ring;
+}
+
+void TLHC_XMLLoader::Load_B(const NameValues &a)
+{
+    if (m_geometryStatus == gsNil)
+        return;
+    const QString s = a.value(QStringLiteral("S"));
+    const qsizetype dollar = s.indexOf(QLatin1Char('$'));
+    const QString first = s.left(dollar).trimmed();
+    const QString second = dollar < 0 ? QString() : s.mid(dollar + 1).trimmed();
+    bool okX = false, okY = false;
+    double x = 0, y = 0;
+    if (first.startsWith(QLatin1Char('-'))) {
+        x = first.toDouble(&okX);
+        y = second.toDouble(&okY);
+    } else {
+        x = -second.toDouble(&okX);
+        y = -first.toDouble(&okY);
+    }
+    if (!okX || !okY) {
+        protocolAt(QStringLiteral("vrchol S=\"") + s + QStringLiteral("\" není dvojice čísel, vynechán"));
+        return;
+    }
+    switch (m_geometryStatus) {
+    case gsArea:
+    case gsLine:
+        if (TPolyLineElement *ring = m_ring)
+            ring->AddXY(x, y);
+        break;
+    case gsPoint:
+        if (TTopolPointElement *point = m_point)
+            if (TGeometry *g = point->Geometry()) {
+                g->SetMinX(x);
+                g->SetMinY(y);
+            }
+        break;
+    case gsText:
+        if (TTopolTextElement *text = m_text) {
+            TCoordinate *start = text->StartPoint();
+            start->SetX(x);
+            start->SetY(y);
+            if (TGeometry *g = text->Geometry()) {
+                g->SetMinX(x);
+                g->SetMinY(y);
+                g->SetMaxX(x);
+                g->SetMaxY(y);
+            }
+        }
+        break;
+    case gsNil: break;
+    }
+}
+
+// ---------------------------------------------------------------- after reading
+
+void TLHC_XMLLoader::UpdateLayers()
+{
+    if (m_test) {
+        if (auto *rect = dynamic_cast<TRectEntity *>(m_testLayer.get()))
+            rect->ResetAndUpdate();
+        return;
+    }
+    TEntity *layers = m_layers;
+    if (!layers || layers->NoElements())
+        return;
+    for (TElement *child : layers->Children()) {
+        auto *collection = dynamic_cast<TRectEntity *>(child);
+        if (!collection || collection->NoElements())
+            continue;
+        for (TElement *e : collection->Children()) {
+            auto *ge = dynamic_cast<TGeometryElement *>(e);
+            TGeometry *g = ge ? ge->Geometry() : nullptr;
+            if (!g)
+                continue;
+            updateGeometryTree(g);
+            if (auto *line = dynamic_cast<TPolyLineElement *>(g))
+                line->CalculateLabelProps();
+        }
+        collection->ResetAndUpdate();
+    }
+    if (Tgis_ForestModel *model = m_model)
+        model->SetUpdateAll(true);
+    UpdatePSKByWorkLevel();
+    if (!m_newFormat)
+        FindDetLines();
+}
+
+void TLHC_XMLLoader::UpdatePSKByWorkLevel()
+{
+    TEntity *layers = m_layers;
+    Tgis_ForestModel *model = m_model;
+    if (!layers || !model)
+        return;
+    auto *det = dynamic_cast<TEntity *>(layers->FindElementName(QStringLiteral("ARE_DET")));
+    bool oneColour = true;
+    if (auto *work = dynamic_cast<TEntity *>(layers->FindElementName(QStringLiteral("ARE_DETW")))) {
+        int colour = -1;
+        for (TElement *e : work->Children()) {
+            auto *area = dynamic_cast<TTopolAreaElement *>(e);
+            auto *geometry = area ? dynamic_cast<TAreaElement *>(area->Geometry()) : nullptr;
+            if (!geometry)
+                continue;
+            if (colour >= 0 && area->Barva() != colour)
+                oneColour = false;
+            colour = area->Barva();
+            // A point inside the area: the middle of its widest stretch at
+            // half its height.
+            TRectangle *box = geometry->GetRect();
+            if (!box)
+                continue;
+            const double y = (box->MinY() + box->MaxY()) / 2;
+            double x = 0;
+            if (WidestInsideStretch(*geometry, y, x) <= 0 || !det)
+                continue;
+            for (TElement *g : det->Children())
+                if (auto *group = dynamic_cast<Tgis_PorostniSkupina *>(g))
+                    if (auto *ga = dynamic_cast<TAreaElement *>(group->Geometry()); ga && ga->XYIsInside(x, y)) {
+                        group->SetBarva(area->Barva());
+                        group->SetZnacka(area->Znacka());
+                        break;
+                    }
+        }
+        layers->FreeElement(work);
+    } else
+        oneColour = true;
+    if (!oneColour || !det)
+        return;
+    for (TElement *g : det->Children()) {
+        auto *group = dynamic_cast<Tgis_PorostniSkupina *>(g);
+        if (!group)
+            continue;
+        const VzhledSkupiny v = VzhledPodleEtazi(m_etazeSkupin.value(group), m_format2013);
+        group->SetBarva(v.barva);
+        if (v.maZnacku)
+            group->SetZnacka(v.znacka);
+        group->SetVEK_ST(quint8(v.vekSt));
+    }
+}
+
+void TLHC_XMLLoader::FindDetLines()
+{
+    if (!m_layers)
+        return;
+    TEntity *lines = layer(QStringLiteral("LIN_DET"), TPolyLineCollection::staticClass());
+    TEntity *det = layer(QStringLiteral("ARE_DET"), TAreaCollection::staticClass());
+    TLineExtractor extractor;
+    extractor.SetInput(det);
+    extractor.SetNoDuplicates(true);
+    extractor.SetCopyLines(true);
+    extractor.DoIt();
+    if (TEntity *found = extractor.Lines()) {
+        const std::vector<TElement *> extracted = found->Children();
+        for (TElement *e : extracted) {
+            auto *polyline = dynamic_cast<TPolyLineElement *>(e);
+            if (!polyline)
+                continue;
+            auto *line = new TTopolLineElement;
+            line->SetDruh(1);
+            line->SetBarva(0);
+            line->SetZnacka(0);
+            found->RemoveElement(polyline);
+            line->SetGeometry(polyline);
+            lines->AddElement(line);
+        }
+    }
+    if (auto *rect = dynamic_cast<TRectEntity *>(lines))
+        rect->ResetAndUpdate();
+}
+
+} // namespace pluvo

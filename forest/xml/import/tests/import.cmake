@@ -1,0 +1,32 @@
+if(VOREM_TESTS)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(PXLIB REQUIRED IMPORTED_TARGET pxlib)
+  # The tokenizer's forms and refusals, the stand groups' colours, and the
+  # fuzz target's seeds replayed with their mutations.
+  vorem_test(test_xml_import
+    SOURCES tests/test_ImportTokenizer.cpp tests/test_BarvySkupin.cpp tests/fuzz_ImportTokenizer.cpp
+            tests/test_ImportFuzzReplay.cpp
+    LIBS vorem_xml_import vorem_core_testing)
+  if(TARGET test_xml_import)
+    target_compile_definitions(test_xml_import PRIVATE
+      XML_IMPORT_FUZZ_CORPUS_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data/fuzz_import")
+  endif()
+  # Plan files written by Qt's XML writer imported into generation-98 and
+  # SQLite stores, compared with the plan they were written from.
+  vorem_test(test_xml_import_plan COST 30
+    SOURCES tests/test_ImportPlan.cpp tests/PlanFileWriter.cpp
+            ${PROJECT_SOURCE_DIR}/forest/stores/paradox/tests/Gen98Fixture.cpp
+            ${PROJECT_SOURCE_DIR}/forest/stores/sqlite/tests/LiteFixture.cpp
+            ${PROJECT_SOURCE_DIR}/platform/port/bde/paradox/tests/PxlibReader.cpp
+    LIBS vorem_xml_import PkgConfig::PXLIB)
+  # Map elements, rings, holes and multi-areas into layers and the forest
+  # model, drawn once to a picture.
+  vorem_test(test_xml_import_map
+    SOURCES tests/test_ImportMap.cpp
+    LIBS vorem_xml_import vorem_display vorem_core_testing)
+endif()
+
+vorem_core_fuzz(fuzz_xml_import ENTRY FuzzXmlImport SOURCES tests/fuzz_ImportTokenizer.cpp LIBS vorem_xml_import)
+if(TARGET test_xml_import_map)
+  target_compile_definitions(test_xml_import_map PRIVATE VOREM_TEST_OUTPUT_DIR="${CMAKE_CURRENT_BINARY_DIR}")
+endif()

@@ -1,0 +1,403 @@
+// Map elements of an exchange file into layers and the forest map model:
+// layers by "L_", kind tables and defaults, rings, holes and multi-areas,
+// the vertex forms, the work layer of stand-group colours, the colours and
+// symbols by storeys, the derived boundary lines, skipping and test mode.
+// The whole map is drawn once to a picture to be looked at.
+
+#include "forest/xml/import/t_LHC_XMLLoader.h"
+
+#include "gis/models/forest/e_ForestModel.h"
+#include "gis/models/forest/e_ForestUnits.h"
+
+#include "platform/core/values/e_TypeElements.h"
+#include "platform/display/e_Device.h"
+#include "platform/display/DisplayRegistration.h"
+#include "platform/display/e_Page.h"
+#include "platform/exchange/e_TopoLElement.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
+#include "platform/port/ui/ScriptedHost.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace pluvo {
+namespace {
+
+// A square ring in the document's form: national values, first vertex
+// repeated.
+QByteArray ring(double x0, double y0, double size)
+{
+    QByteArray out = "<L>";
+    const double xs[] = {x0, x0 + size, x0 + size, x0, x0};
+    const double ys[] = {y0, y0, y0 + size, y0 + size, y0};
+    for (int i = 0; i < 5; ++i)
+        out += "<B S=\"" + QByteArray::number(ys[i], 'f', 2) + "$" + QByteArray::number(xs[i], 'f', 2) + "\"/>";
+    return out + "</L>";
+}
+
+QByteArray group(const char *name, double x0, const QByteArray &storeys)
+{
+    return QByteArray("<PSK PSK=\"") + name + "\"><PSK_OBRAZ><P>" + ring(600000 + x0, 1100000, 100) + "</P></PSK_OBRAZ>" +
+           storeys + "</PSK>";
+}
+
+// Three stand groups side by side with the storeys of the colour cases.
+QByteArray standGroups()
+{
+    return "<LHC LHC_KOD=\"901001\" LHP_OD=\"1.1.2020\"><ODD ODD=\"1\"><DIL DIL=\"A\"><POR POR=\"1\">" +
+           group("1", 0, "<ETZ ETAZ=\"1\" VEK=\"45\" ZAKM=\"5\"/>") +
+           group("2", 100, "<ETZ ETAZ=\"1\" VEK=\"120\" ZAKM=\"8\"/><ETZ ETAZ=\"2\" VEK=\"30\" ZAKM=\"2\"/>") +
+           group("3", 200, "<ETZ ETAZ=\"1\" VEK=\"80\" ZAKM=\"5\"/><ETZ ETAZ=\"2\" VEK=\"40\" ZAKM=\"5\"/>") +
+           "</POR></DIL></ODD>";
+}
+
+QByteArray mapElements()
+{
+    return "<KPO PLO_DRUH=\"5\" PLO_BARVA=\"3\" PLO_ZNACKA=\"7\"><PLO_OBRAZ><P>" + ring(600000, 1100200, 300) +
+           ring(600100, 1100300, 50) +
+           "</P></PLO_OBRAZ></KPO>"
+           "<KPO PLO_DRUH=\"12\" PLO_BARVA=\"4\" L_=\"ARE_VODA\"><PLO_OBRAZ><MP><P>" +
+           ring(600400, 1100200, 50) + "</P><P>" + ring(600500, 1100200, 50) +
+           "</P></MP></PLO_OBRAZ></KPO>"
+           "<KLO LIN_DRUH=\"21\" LIN_BARVA=\"2\" LIN_ZNACKA=\"5\"><LIN_OBRAZ><L><B S=\"1100000.5$600000.25\"/>"
+           "<B S=\"-600300.25$-1100100.5\"/></L></LIN_OBRAZ></KLO>"
+           "<KBO BOD_DRUH=\"31\" BOD_BARVA=\"1\" BOD_ZNACKA=\"1022\" BOD_UHELZN=\"1.5\"><BOD_OBRAZ><MB><B S=\"1100150$600150\"/>"
+           "</MB></BOD_OBRAZ></KBO>"
+           "<KTO TXT_STYL=\"3\" TXT_UHEL=\"0.5\" TEXT=\"Dub &amp; buk\"><TXT_OBRAZ><B S=\"1100080$600020\"/></TXT_OBRAZ></KTO>"
+           "<L_KN_KAT><L><B S=\"1100000$600000\"/><B S=\"1100000$600600\"/></L></L_KN_KAT>";
+}
+
+struct MapImport {
+    port::ScriptedHost host;
+    QTemporaryDir dir;
+    TOwnerEntity layers;
+    Tgis_ForestModel model;
+    TLHC_XMLLoader loader;
+    MapImport()
+    {
+        loader.SetLayers(&layers);
+        loader.SetLHCModel(&model);
+    }
+    ~MapImport() { layers.FreeAll(); }
+    void run(const QByteArray &body)
+    {
+        const QString path = dir.filePath(QStringLiteral("map.xml"));
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?><DATAISLH>" + body + "</LHC></DATAISLH>");
+        f.close();
+        loader.SetFileName(path);
+        loader.DoIt();
+        ASSERT_TRUE(loader.Completed()) << host.messages().join('\n').toStdString();
+    }
+    TEntity *layer(const char *name) const
+    {
+        return dynamic_cast<TEntity *>(layers.FindElementName(QLatin1String(name)));
+    }
+    Tgis_PorostniSkupina *group(const char *name)
+    {
+        model.SetActualOddeleni(model.GetOddeleniCislo(1));
+        model.SetActualDilec(model.GetDilecName(QStringLiteral("A")));
+        model.SetActualPorost(model.GetPorostName(QStringLiteral("1")));
+        return model.GetSkupinaName(QLatin1String(name));
+    }
+};
+
+TEST(ImportMap, MapElementsFillTheirLayers)
+{
+    MapImport m;
+    m.run(standGroups() + mapElements());
+    TEntity *srf = m.layer("ARE_SRF");
+    ASSERT_NE(srf, nullptr);
+    ASSERT_EQ(srf->GetCount(), 1);
+    auto *withHole = static_cast<TTopolAreaElement *>(srf->Get(0));
+    EXPECT_EQ(withHole->Druh(), 5);
+    EXPECT_EQ(withHole->Barva(), 3);
+    EXPECT_EQ(withHole->Znacka(), 7);
+    auto *area = dynamic_cast<TAreaElement *>(withHole->Geometry());
+    ASSERT_NE(area, nullptr);
+    ASSERT_NE(area->Holes(), nullptr);
+    EXPECT_EQ(area->Holes()->GetCount(), 1);
+    EXPECT_NEAR(area->GetArea(), 300.0 * 300 - 50.0 * 50, 1e-6);
+    EXPECT_TRUE(area->XYIsInside(-600050, -1100250));
+    EXPECT_FALSE(area->XYIsInside(-600125, -1100325)) << "the point lies in the hole";
+
+    TEntity *water = m.layer("ARE_VODA");
+    ASSERT_NE(water, nullptr);
+    auto *multi = dynamic_cast<TMultiAreaElement *>(static_cast<TTopolAreaElement *>(water->Get(0))->Geometry());
+    ASSERT_NE(multi, nullptr) << "two outer rings make a multi-area";
+    EXPECT_EQ(multi->GetCount(), 2);
+    EXPECT_NEAR(multi->GetArea(), 2 * 50.0 * 50, 1e-6);
+
+    TEntity *lines = m.layer("LIN_SLU");
+    ASSERT_NE(lines, nullptr);
+    auto *line = dynamic_cast<TPolyLineElement *>(static_cast<TTopolLineElement *>(lines->Get(0))->Geometry());
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(line->GetCoordsCount(), 2);
+    EXPECT_DOUBLE_EQ(line->GetCoord(0)->GetX(), -600000.25);
+    EXPECT_DOUBLE_EQ(line->GetCoord(0)->GetY(), -1100000.5);
+    EXPECT_DOUBLE_EQ(line->GetCoord(1)->GetX(), -600300.25) << "a negative pair is taken as it stands";
+    EXPECT_DOUBLE_EQ(line->GetCoord(1)->GetY(), -1100100.5);
+
+    TEntity *points = m.layer("PNT_SLU");
+    ASSERT_NE(points, nullptr);
+    auto *point = static_cast<TTopolPointElement *>(points->Get(0));
+    EXPECT_EQ(point->Znacka(), 1022);
+    EXPECT_DOUBLE_EQ(point->Geometry()->GetRect()->MinX(), -600150);
+    EXPECT_DOUBLE_EQ(point->Angle(), 1.5);
+
+    TEntity *texts = m.layer("TXT_TXT");
+    ASSERT_NE(texts, nullptr);
+    auto *text = static_cast<TTopolTextElement *>(texts->Get(0));
+    EXPECT_EQ(text->Text(), QStringLiteral("Dub & buk"));
+    EXPECT_EQ(text->Druh(), 3);
+    EXPECT_EQ(text->Barva(), 13);
+    EXPECT_DOUBLE_EQ(text->Height(), 5.0);
+    EXPECT_DOUBLE_EQ(text->StartPoint()->GetX(), -600020);
+
+    TEntity *cadastre = m.layer("LIN_KU");
+    ASSERT_NE(cadastre, nullptr);
+    EXPECT_EQ(static_cast<TTopolLineElement *>(cadastre->Get(0))->Znacka(), 15640);
+    EXPECT_TRUE(m.loader.NewFormat()) << "layer names and cadastral lines set the new format";
+    EXPECT_EQ(m.layer("LIN_DET"), nullptr) << "the new format derives no boundary lines";
+}
+
+TEST(ImportMap, StandGroupsAreColouredByTheirStoreys)
+{
+    MapImport m;
+    m.run(standGroups());
+    TEntity *det = m.layer("ARE_DET");
+    ASSERT_NE(det, nullptr);
+    EXPECT_EQ(det->GetCount(), 3);
+    struct Expected {
+        const char *name;
+        int barva, znacka, vekSt;
+    };
+    for (const Expected &e : {Expected{"1", 9, 10003, 5}, Expected{"2", 7, 20062, 12}, Expected{"3", 10, 10024, 8}}) {
+        Tgis_PorostniSkupina *g = m.group(e.name);
+        ASSERT_NE(g, nullptr) << e.name;
+        EXPECT_EQ(g->Barva(), e.barva) << e.name;
+        EXPECT_EQ(g->Znacka(), e.znacka) << e.name;
+        EXPECT_EQ(g->VEK_ST(), e.vekSt) << e.name;
+        EXPECT_NE(g->Geometry(), nullptr) << e.name;
+    }
+    TEntity *boundaries = m.layer("LIN_DET");
+    ASSERT_NE(boundaries, nullptr) << "without layer names the boundary lines are derived";
+    EXPECT_EQ(boundaries->GetCount(), 3);
+}
+
+TEST(ImportMap, WorkAreasOfSeveralColoursLendThemToTheStandGroups)
+{
+    MapImport m;
+    m.run(standGroups() + "<KPO PLO_DRUH=\"110\" PLO_BARVA=\"4\" PLO_ZNACKA=\"444\"><PLO_OBRAZ><P>" +
+          ring(600010, 1100010, 80) + "</P></PLO_OBRAZ></KPO><KPO PLO_DRUH=\"110\" PLO_BARVA=\"5\" PLO_ZNACKA=\"555\">"
+          "<PLO_OBRAZ><P>" + ring(600110, 1100010, 80) + "</P></PLO_OBRAZ></KPO>");
+    EXPECT_EQ(m.layer("ARE_DETW"), nullptr) << "the work layer does not survive the import";
+    EXPECT_EQ(m.layer("ARE_DET")->GetCount(), 3) << "stand groups alone make up ARE_DET";
+    EXPECT_EQ(m.group("1")->Barva(), 4);
+    EXPECT_EQ(m.group("1")->Znacka(), 444);
+    EXPECT_EQ(m.group("2")->Barva(), 5);
+    EXPECT_EQ(m.group("2")->Znacka(), 555);
+}
+
+TEST(ImportMap, KindTablesNameLayers)
+{
+    MapImport m;
+    auto *table = new TEntity;
+    auto *entry = new TStringElement;
+    entry->SetName(QStringLiteral("21"));
+    entry->SetAsString(QStringLiteral("LIN_CESTY"));
+    table->AddElement(entry);
+    m.loader.SetLIN_Druhy_L(table);
+    m.loader.SetIgnoreL_(true);
+    m.run("<LHC><KLO LIN_DRUH=\"21\" L_=\"LIN_JINA\"><L><B S=\"1$1\"/><B S=\"2$2\"/></L></KLO>");
+    EXPECT_NE(m.layer("LIN_CESTY"), nullptr);
+    EXPECT_EQ(m.layer("LIN_JINA"), nullptr);
+    EXPECT_FALSE(m.loader.NewFormat());
+}
+
+TEST(ImportMap, DispatchCases)
+{
+    struct Case {
+        const char *what;
+        QByteArray body;
+        const char *skip;
+        const char *layer; // expected to exist, or null
+        const char *absent;
+    };
+    const Case cases[] = {
+        {"parcel points in any letter case", "<LHC><b_kn_lhp><B S=\"1$1\"/></b_kn_lhp>", "", "PNT_PAR", nullptr},
+        {"parcel parts in lower case are not dispatched", "<LHC><p_kn_lhp><P>" + ring(0, 0, 5) + "</P></p_kn_lhp>", "",
+         nullptr, "ARE_PAR"},
+        {"a skipped element leaves its geometry unread", standGroups(), "psk", nullptr, "LIN_DET"},
+        {"pictures of compartments are not read", "<LHC><ODD ODD=\"1\"><ODD_OBRAZ><P>" + ring(0, 0, 5) +
+                                                       "</P></ODD_OBRAZ></ODD>",
+         "", nullptr, "ARE_DET"},
+    };
+    for (const Case &c : cases) {
+        MapImport m;
+        m.loader.SetSkip(QLatin1String(c.skip));
+        m.run(c.body);
+        if (c.layer) {
+            EXPECT_NE(m.layer(c.layer), nullptr) << c.what;
+        }
+        if (c.absent) {
+            TEntity *l = m.layer(c.absent);
+            EXPECT_TRUE(!l || l->NoElements()) << c.what;
+        }
+    }
+}
+
+TEST(ImportMap, SkippedStandGroupsHaveNoGeometry)
+{
+    MapImport m;
+    m.loader.SetSkip(QStringLiteral("PSK_OBRAZ"));
+    m.run(standGroups());
+    EXPECT_EQ(m.group("1")->Geometry(), nullptr);
+}
+
+TEST(ImportMap, TestModeReadsOnlyTheTestElement)
+{
+    MapImport m;
+    TAreaCollection testLayer;
+    m.loader.SetTest(true);
+    m.loader.SetTestElement(QStringLiteral("X"));
+    m.loader.SetTestLayer(&testLayer);
+    m.run(standGroups() + "<X><P>" + ring(0, 0, 10) + "</P></X>");
+    EXPECT_EQ(m.layer("ARE_DET"), nullptr) << "stand groups are ignored in test mode";
+    ASSERT_EQ(testLayer.GetCount(), 1);
+    auto *area = static_cast<TTopolAreaElement *>(testLayer.Get(0));
+    EXPECT_EQ(area->Barva(), 9);
+    ASSERT_NE(area->Geometry(), nullptr);
+    EXPECT_NEAR(static_cast<TAreaElement *>(area->Geometry())->GetArea(), 100.0, 1e-9);
+    testLayer.FreeAll();
+}
+
+TEST(ImportMap, TheDeclarationSwitchesUtf8)
+{
+    for (const auto &[encoding, on] : {std::pair{"utf-8", true}, std::pair{"Windows-1250", false}}) {
+        port::ScriptedHost host;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("e.xml"));
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray("<?xml version=\"1.0\" encoding=\"") + encoding + "\" ?><DATAISLH/>");
+        f.close();
+        TLHC_XMLLoader loader;
+        loader.SetFileName(path);
+        loader.DoIt();
+        EXPECT_EQ(loader.utf8(), on) << encoding;
+    }
+}
+
+TEST(ImportLoader, ProgressTextAndAMissingFile)
+{
+    port::ScriptedHost host;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.xml"));
+    QByteArray file = "<DATAISLH>";
+    while (file.size() + 13 + 11 <= 250000)
+        file += "<B S=\"1$1\"/>";
+    file += QByteArray(250000 - 11 - file.size(), ' ') + "</DATAISLH>";
+    ASSERT_EQ(file.size(), 250000);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(file);
+    f.close();
+    TLHC_XMLLoader loader;
+    loader.SetFileName(path);
+    loader.DoIt();
+    EXPECT_TRUE(loader.Completed());
+    EXPECT_EQ(loader.XMLSize(), 250000);
+    EXPECT_EQ(loader.LastProgressText(), QStringLiteral("250000 bytů z celkových 250000"));
+    QStringList texts;
+    for (const auto &call : host.calls)
+        if (call.kind == QLatin1String("progress"))
+            texts << call.text;
+    EXPECT_TRUE(texts.isEmpty() || texts.contains(QStringLiteral("102400 bytů z celkových 250000")));
+
+    TLHC_XMLLoader missing;
+    missing.SetFileName(dir.filePath(QStringLiteral("není.xml")));
+    missing.DoIt();
+    ASSERT_FALSE(host.messages().isEmpty());
+    EXPECT_EQ(host.messages().last(), QStringLiteral("Soubor ") + dir.filePath(QStringLiteral("není.xml")) +
+                                          QStringLiteral(" neexistuje"));
+}
+
+// The whole map drawn once through the bitmap device, for a person to look
+// at: stand groups in their colours, the area with its hole and the
+// multi-area, lines, the point and the text's anchor.
+TEST(ImportMap, DrawnToAPicture)
+{
+    if (!QGuiApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "test_xml_import_map";
+        static char *argv[] = {name, nullptr};
+        new QGuiApplication(argc, argv);
+    }
+    InitDisplayModule();
+    MapImport m;
+    m.run(standGroups() + mapElements());
+    TBitmapDevice device;
+    device.Page()->SetColor(0xFFFFFF);
+    device.SetBitmapWidth(700);
+    device.SetBitmapHeight(700);
+    device.Projection()->ChangeProjectionByRect(TDoubleRect{-600650, -1100550, -599950, -1099950}, device.Page());
+    device.Clear();
+    const QColor palette[] = {Qt::black, Qt::darkBlue,   Qt::darkGreen,  Qt::darkCyan,  Qt::darkRed, Qt::darkMagenta,
+                              Qt::darkYellow, Qt::lightGray, Qt::gray,   Qt::blue,      Qt::green,   Qt::cyan,
+                              Qt::red,   Qt::magenta,    Qt::yellow,     Qt::white};
+    device.SetPen(QPen(Qt::black));
+    int areas = 0;
+    for (const char *name : {"ARE_DET", "ARE_SRF", "ARE_VODA"})
+        for (TElement *e : m.layer(name)->Children()) {
+            auto *ge = dynamic_cast<TGeometryElement *>(e);
+            auto *area = ge ? dynamic_cast<TAreaElement *>(ge->Geometry()) : nullptr;
+            if (!area)
+                continue;
+            const int barva = e->GetPropertyStringByName(QStringLiteral("Barva")).toInt();
+            device.SetBrush(QBrush(palette[std::clamp(barva, 0, 15)]));
+            if (auto *multi = dynamic_cast<TMultiAreaElement *>(area)) {
+                for (TElement *part : multi->Children())
+                    if (auto *pa = dynamic_cast<TAreaElement *>(part))
+                        device.PolyPolygon(pa);
+            } else
+                device.PolyPolygon(area);
+            ++areas;
+        }
+    EXPECT_EQ(areas, 5);
+    device.SetPen(QPen(Qt::red, 2));
+    for (const char *name : {"LIN_SLU", "LIN_KU", "LIN_DET"})
+        if (TEntity *l = m.layer(name))
+            for (TElement *e : l->Children())
+                if (auto *line = dynamic_cast<TPolyLineElement *>(static_cast<TGeometryElement *>(e)->Geometry()))
+                    device.Polyline(line);
+    const TRectangle *pt = static_cast<TGeometryElement *>(m.layer("PNT_SLU")->Get(0))->Geometry()->GetRect();
+    device.SetBrush(QBrush(Qt::red));
+    device.Rectangle(pt->MinX() - 4, pt->MinY() - 4, pt->MinX() + 4, pt->MinY() + 4);
+    // The text's anchor as a mark (the fonts are the display tests' work).
+    auto *text = static_cast<TTopolTextElement *>(m.layer("TXT_TXT")->Get(0));
+    const double tx = text->StartPoint()->GetX(), ty = text->StartPoint()->GetY();
+    device.SetBrush(QBrush(Qt::black));
+    device.Rectangle(tx - 3, ty - 3, tx + 3, ty + 3);
+    const QString out = QStringLiteral(VOREM_TEST_OUTPUT_DIR "/xml_import_map.png");
+    device.SaveToFile(out);
+    ASSERT_NE(device.Bitmap(), nullptr);
+    // Every colour of the stand groups is on the picture.
+    QSet<QRgb> colours;
+    const QImage &picture = *device.Bitmap();
+    for (int y = 0; y < picture.height(); y += 2)
+        for (int x = 0; x < picture.width(); x += 2)
+            colours.insert(picture.pixel(x, y) & 0xFFFFFF);
+    for (int barva : {9, 7, 10})
+        EXPECT_TRUE(colours.contains(QColor(palette[barva]).rgb() & 0xFFFFFF)) << "colour " << barva;
+}
+
+} // namespace
+} // namespace pluvo
