@@ -280,7 +280,9 @@ int TEtaz::NejmensiTabulkovaZasoba() const
 
 int TEtaz::PROC_HS() const
 {
-    return forest::RegenerationPercent(FVEK, FOBMYTI, roundedSum(FOBN_DOBA / 10.0));
+    // The table takes the regeneration period in years and finds its
+    // column in decades itself.
+    return forest::RegenerationPercent(FVEK, FOBMYTI, FOBN_DOBA);
 }
 
 int TEtaz::DruhVykonu() const

@@ -191,6 +191,8 @@ void souctySestavy(excel::Workbook &wb, Kresba &k, const QString &nadpis, const 
     hlavaSestavy(wb, k, nadpis, 9, 1, hlavicky);
     pojmenujBunku(wb, k, "Zacatek", 3, 1);
     pojmenujBunku(wb, k, "konec", 10, 1);
+}
+
 // A list of storeys written at offsets from the cell "Zacatek" (6, 2): the
 // column left of it takes totals and the management set, the unit's code
 // goes to the header cell "LHC_KOD"; with `konec` the rows are inserted

@@ -45,7 +45,7 @@ int orizniTextyNaPole(bde::Row &zaznam, const QList<bde::FieldDef> &pole)
     int oriznuto = 0;
     for (qsizetype i = 0; i < zaznam.size() && i < pole.size(); ++i) {
         const bde::FieldDef &f = pole[i];
-        if (f.type != bde::FieldType::String || zaznam[i].typeId() != QMetaType::QString)
+        if (f.type != bde::FieldType::String || f.size <= 0 || zaznam[i].typeId() != QMetaType::QString)
             continue;
         const QString text = zaznam[i].toString();
         if (text.size() > f.size) {

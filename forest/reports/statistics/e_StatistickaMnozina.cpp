@@ -1,5 +1,7 @@
 #include "forest/reports/statistics/e_StatistickaMnozina.h"
 
+#include "forest/reports/statistics/RadkyEtazi.h"
+
 #include "forest/codelists/ForestFiles.h"
 #include "forest/model/levels/e_Drevina.h"
 #include "forest/model/levels/e_HierarchieMnoziny.h"
@@ -181,25 +183,6 @@ namespace {
 
 // dBASE holds at most this many characters in a text field.
 constexpr int kNejdelsiTextDbf = 254;
-
-// Cuts every text of the record that is longer than its field to the
-// field's width; the number of texts cut.
-int orizniTextyNaPole(bde::Row &zaznam, const QList<bde::FieldDef> &pole)
-{
-    int oriznuto = 0;
-    for (qsizetype i = 0; i < zaznam.size() && i < pole.size(); ++i) {
-        const bde::FieldDef &f = pole[i];
-        if (f.type != bde::FieldType::String || f.size <= 0 || zaznam[i].typeId() != QMetaType::QString)
-            continue;
-        QString text = zaznam[i].toString();
-        if (text.size() <= f.size)
-            continue;
-        text.truncate(f.size);
-        zaznam[i] = text;
-        ++oriznuto;
-    }
-    return oriznuto;
-}
 
 // The files of a table written under a working name, main file first.
 QStringList souboryTabulky(const QString &path)

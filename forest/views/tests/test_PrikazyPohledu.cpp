@@ -73,7 +73,7 @@ TEST_F(ProposalCommands, RegenerationFellingByPercentageOfTheSet)
     // With a percentage both fell that share of the storey.
     storey->FVEK = 120;
     storey->FOBMYTI = 110;
-    storey->FOBN_DOBA = 200;
+    storey->FOBN_DOBA = 20;
     const int percent = int(storey->PROC_HS());
     ASSERT_GT(percent, 0);
     const double expected = double(qRound64(percent * 1.5)) / 100.0;

@@ -51,15 +51,15 @@ Hodnoty obnovaDreviny(int objem)
 }
 
 // The renewal percentage of a storey follows its age, rotation and
-// regeneration period (as the data model reads OBN_DOBA: 300 is the table's
-// third column): age 100 at rotation 100 gives 50 % in the third column,
-// 40 % in the fourth; age 50 gives 0.
+// regeneration period in years (30 is the table's third column): age 100
+// at rotation 100 gives 50 % in the third column, 40 % in the fourth; age
+// 50 gives 0.
 Hodnoty procentoTezby(int procento)
 {
     switch (procento) {
-    case 50: return {{"VEK", "100"}, {"OBMYTI", "100"}, {"OBN_DOBA", "300"}};
-    case 40: return {{"VEK", "100"}, {"OBMYTI", "100"}, {"OBN_DOBA", "400"}};
-    default: return {{"VEK", "50"}, {"OBMYTI", "100"}, {"OBN_DOBA", "300"}};
+    case 50: return {{"VEK", "100"}, {"OBMYTI", "100"}, {"OBN_DOBA", "30"}};
+    case 40: return {{"VEK", "100"}, {"OBMYTI", "100"}, {"OBN_DOBA", "40"}};
+    default: return {{"VEK", "50"}, {"OBMYTI", "100"}, {"OBN_DOBA", "30"}};
     }
 }
 

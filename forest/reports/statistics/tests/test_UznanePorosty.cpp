@@ -66,10 +66,10 @@ TEST_F(UznanePorostyTest, SpeciesTakenByPhenotypeClassAndSelectedStand)
 
 TEST_F(UznanePorostyTest, RowsCarryZoneRegistrationAndProposedFelling)
 {
-    // A storey of 90 years with rotation 100 and regeneration period
-    // entry 200 fells 25 % of its stock in the decade.
+    // A storey of 90 years with rotation 100 and a regeneration period of
+    // 20 years fells 25 % of its stock in the decade.
     const Hodnoty etaz{
-        {"VEK", "90"}, {"ZAKM", "9"}, {"OBMYTI", "100"}, {"OBN_DOBA", "200"}, {"ETAZ_PP", "2"}};
+        {"VEK", "90"}, {"ZAKM", "9"}, {"OBMYTI", "100"}, {"OBN_DOBA", "20"}, {"ETAZ_PP", "2"}};
     auto odd = stattest::oddeleniSPorosty(
         7,
         {PorostPopis{

@@ -145,9 +145,9 @@ QList<int> zlomy(const ListZpet &list)
 TEST_F(FellingWorkbooksTest, LargeFellingsFromTheStartCell)
 {
     auto odd = oddeleniSPorosty(
-        7, {{{}, {{{{"PSK_P", "8"}}, {{{{"VEK", "100"}, {"OBMYTI", "100"}, {"OBN_DOBA", "300"}, {"TO_P", "2.5"}},
+        7, {{{}, {{{{"PSK_P", "8"}}, {{{{"VEK", "100"}, {"OBMYTI", "100"}, {"OBN_DOBA", "30"}, {"TO_P", "2.5"}},
                                       {{{"DR_ZKR", "SM"}, {"ZAST", "100"}, {"DR_TO", "333"}}}},
-                                     {{{"VEK", "100"}, {"OBMYTI", "100"}, {"OBN_DOBA", "300"}}}}}}}});
+                                     {{{"VEK", "100"}, {"OBMYTI", "100"}, {"OBN_DOBA", "30"}}}}}}}});
     TVelkeTezbyMN sada;
     pripoctiUkoly(sada, *odd);
     ASSERT_EQ(sada.GetCount(), 2) << "50 % of the group is a large felling whatever the volume";
