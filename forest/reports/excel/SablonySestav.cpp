@@ -258,6 +258,7 @@ const std::vector<Popis> &Popisy()
                                QStringLiteral("Bezlesí (ha)"), QStringLiteral("Jiné pozemky (ha)"),
                                QStringLiteral("PUPFL celkem (ha)"), QStringLiteral("Ostatní plochy (ha)"),
                                QStringLiteral("Podíl z LHC (%)")});
+         }},
         // Blocks 17 to 20: the felling lists, one storey a row (the reason
         // lists two rows, the reason text in the second).
         {"VEL_TEZB",
@@ -311,6 +312,7 @@ const std::vector<Popis> &Popisy()
                                QStringLiteral("Plocha zal."), QStringLiteral("HS"), QStringLiteral("PLO"),
                                QStringLiteral("Podobl."), QStringLiteral("LT"), QStringLiteral("Cíl. HS"),
                                QStringLiteral("LVS"), QStringLiteral("MZD")});
+         }},
         // Block 1: a line per stand and category between "Zacatek" (the
         // headings' first cell) and "konec".
         {"porPoKtg",
@@ -374,6 +376,7 @@ const std::vector<Popis> &Popisy()
                            QStringLiteral("CBP"), QStringLiteral("PMP"), QStringLiteral("CPP"),
                            QStringLiteral("Prům. věk")});
              pojmenujBunku(wb, k, "Zacatek", 5, 2);
+         }},
         // Blocks 11 to 16: rows inserted before "konec", the total below.
         SeznamProbirek("Pror", "Plánované prořezávky"),
         SeznamProbirek("ProrNal", "Plánované prořezávky s naléhavostí 1"),
