@@ -233,7 +233,7 @@ double sqlPocitani(long &radku)
         "SUM(CASE WHEN vek <= 40 THEN tv_p END), SUM(CASE WHEN vek > 40 THEN tv_p END) FROM etaz",
         "SELECT COUNT(*), SUM(plocha), SUM(MAX(druhu, 1)) FROM etaz",
     };
-    bench::sqlQueriesToTheEnd(db, {std::begin(dotazy), std::end(dotazy)});
+    bench::drainQueries(db, dotazy);
     sqlite3_close(db);
     return sekundyOd(start);
 }

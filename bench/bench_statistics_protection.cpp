@@ -210,13 +210,7 @@ double sqlOchrana(long &radku)
         "UNION ALL SELECT k.ochr, k.kod, '0', p.u1, p.u2, p.u3, p.odd, p.druh, SUM(p.plocha), COUNT(*) "
         "FROM kod k JOIN prvek p ON p.id = k.prvek GROUP BY 1, 2, 4, 5, 6, 7, 8",
     };
-    for (const char *sql : dotazy) {
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-        }
-        sqlite3_finalize(st);
-    }
+    bench::drainQueries(db, dotazy);
     sqlite3_close(db);
     return sekundyOchranyOd(start);
 }
