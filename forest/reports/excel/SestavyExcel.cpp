@@ -232,6 +232,14 @@ void VlozRadekPredPojmenovanouBunku(const QString &jmeno)
     PojmenovanaBunka(jmeno, radek, sloupec).insertRows(radek, 1);
 }
 
+void VlozRadkyPredPojmenovanouBunku(const QString &jmeno, int pocet)
+{
+    int radek = 0, sloupec = 0;
+    excel::Sheet &list = PojmenovanaBunka(jmeno, radek, sloupec);
+    if (pocet > 0)
+        list.insertRows(radek, pocet);
+}
+
 void ZapisTextOdPojmenovaneBunky(const QString &jmeno, int posunRadku, int posunSloupce, const QString &text)
 {
     int radek = 0, sloupec = 0;

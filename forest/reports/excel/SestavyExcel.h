@@ -85,6 +85,9 @@ bool NajdiPojmenovanouBunku(const excel::Workbook *sesit, const QString &jmeno, 
 // These end the block (a protocol line, SestavaPreskocena) when the
 // current workbook has no such name.
 void VlozRadekPredPojmenovanouBunku(const QString &jmeno);
+// What `pocet` calls of the routine above do, in one insertion: a list of
+// many rows does not move the rows below it once per row.
+void VlozRadkyPredPojmenovanouBunku(const QString &jmeno, int pocet);
 void ZapisTextOdPojmenovaneBunky(const QString &jmeno, int posunRadku, int posunSloupce, const QString &text);
 void ZapisCisloOdPojmenovaneBunky(const QString &jmeno, int posunRadku, int posunSloupce, double cislo);
 void ZapisDoPojmenovaneBunky(const QString &jmeno, const QString &text);

@@ -246,18 +246,26 @@ bool zapisFormularUP(TLesniCelek &celek, TUznanePorostyMN &sada, const FormularU
         ZavriVsechnySesity();
         OtevriSablonu(CestaSablony(program, nazev), true);
         UlozSestavuDoVypoctu(zdroj, QStringLiteral("zzz"));
-        const QString konec = QString::fromLatin1(formular.konec);
-        const QString zacatek = QStringLiteral("Zacatek");
+        // The rows go in before the end cell at once, then each row's cells
+        // at their offsets from "Zacatek" of the sheet "List1".
+        const std::vector<TUznanePorosty *> radky = sada.Radky();
+        VlozRadkyPredPojmenovanouBunku(QString::fromLatin1(formular.konec), int(radky.size()));
+        int zacatekRadek = 0, zacatekSloupec = 0;
+        if (!NajdiPojmenovanouBunku(AktualniSesit(), QStringLiteral("Zacatek"), zacatekRadek,
+                                    zacatekSloupec)) {
+            const QString zprava =
+                QStringLiteral("Šablona \"") + nazev +
+                QStringLiteral("\" nemá pojmenovanou buňku \"Zacatek\"; sestava se nevytvoří.");
+            ProtokolRadek(zprava);
+            throw SestavaPreskocena(zprava);
+        }
         std::vector<std::pair<int, const HodnotaUP *>> sloupce;
         for (const SloupecUP &s : formular.sloupce)
             sloupce.emplace_back(s.posun, &poleUP(s.pole));
-        int i = 0;
-        for (const TUznanePorosty *r : sada.Radky()) {
-            VlozRadekPredPojmenovanouBunku(konec);
+        for (size_t i = 0; i < radky.size(); ++i)
             for (const auto &[posun, hodnota] : sloupce)
-                ZapisTextOdPojmenovaneBunky(zacatek, i + 1, posun, (*hodnota)(*r));
-            ++i;
-        }
+                ZapisTextDoBunkyListu1(zacatekRadek + int(i) + 1, zacatekSloupec + posun,
+                                       (*hodnota)(*radky[i]));
         VyplnPojmenovaneBunkyZLHC(celek.LHC(), &sada);
         if (formular.kraj)
             ZapisTextOdPojmenovaneBunky(QStringLiteral("kraj"), 0, 0, QString::number(sada.Kraj()));
