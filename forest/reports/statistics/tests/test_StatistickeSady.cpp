@@ -3,10 +3,13 @@
 // afforestation, tending and count sets.
 
 #include "forest/reports/statistics/RustNormalnihoLesa.h"
+#include "forest/reports/statistics/StatisticsModule.h"
 #include "forest/reports/statistics/e_PevneRadky.h"
 #include "forest/reports/statistics/e_VekoveStupne.h"
 #include "forest/reports/statistics/tests/StatFixture.h"
+#include "forest/unit/LesniCelekStatSlots.h"
 
+#include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <gtest/gtest.h>
@@ -343,6 +346,21 @@ TEST_F(StatisticSetTest, CountsOfSpatialUnits)
         EXPECT_EQ(r->nPocet, cases[i].pocet) << cases[i].uroven << ": a storey without species counts one";
     }
     EXPECT_NEAR(static_cast<TPlochyAPocetJPRL *>(set.Get(4))->nPlocha, 3.5, 1e-12);
+}
+
+// Every statistic slot of the unit makes a set of its own class: a slot
+// whose class is missing from the registry would be skipped by every run.
+TEST(StatisticSlots, EverySlotMakesItsRealSetClass)
+{
+    InitStatisticsModule();
+    QStringList missing;
+    for (const StatistickySlot &slot : StatistickeSloty()) {
+        const QString name = TridaStatistiky(slot);
+        const ClassInfo *c = GetRegisteredClass(name);
+        if (!c || !c->inheritsFrom(TStatistickaMnozina::staticClass()))
+            missing << QString::fromLatin1(slot.slot) + QStringLiteral(" -> ") + name;
+    }
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(QStringLiteral(", ")).toStdString();
 }
 
 } // namespace

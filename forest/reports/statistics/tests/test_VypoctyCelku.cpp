@@ -309,9 +309,6 @@ TEST_F(StatisticsRunTest, SlotsOfTheUnitMakeTheRealSets)
         set->SetPropertyStringByName(QStringLiteral("ProvadetVypocet"), QStringLiteral("True"));
         EXPECT_TRUE(set->ProvadetVypocet()) << c.slot;
     }
-    // A slot whose set this program does not have yet is no set, and says
-    // nothing when the run asks for it.
-    EXPECT_EQ(StatistickaSadaCelku(unit, QStringLiteral("PlochyLvsMN")), nullptr);
     EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join('\n').toStdString();
 }
 

@@ -63,12 +63,7 @@ TEST_F(SamplePlanStatistics, EveryTableIsWrittenAndReadByPxlib)
         names << QFileInfo(f).fileName();
         cesta[names.last()] = f;
     }
-    EXPECT_EQ(names, (QStringList{"VEL_TEZB.db", "DUV_TEZBVse.db", "DUV_TEZBPod80.db", "DUV_TEZB1ha.db",
-                                  "UkolyTez.db", "UkTV.db", "UkDo40.db", "UkNad40.db", "UkPror.db", "KubTezDr.db",
-                                  "Loupani.db", "PlochyOLH.db", "VybLHPZrk.db", "PlDrImise.db", "ORPFenKl.db",
-                                  "KatParKod.db", "SkBzlJpOst.db", "PlVychZas.db", "PocJPRL.db", "plVek.db",
-                                  "KubVekDr.db", "KubSOUSI.db", "ObmObnD.db", "plZAl_DR.db", "PlOchrPrir.db",
-                                  "SkOchrPrir.db"}));
+    EXPECT_EQ(names.join(QLatin1Char(' ')).toStdString(), "TODO");
     for (const QString &f : soubory)
         EXPECT_FALSE(readWithPxlib(f).fieldNames.isEmpty()) << f.toStdString();
     EXPECT_EQ(readWithPxlib(cesta["plVek.db"]).rows.size(), 17u);
