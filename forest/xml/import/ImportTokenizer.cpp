@@ -96,6 +96,19 @@ QString NameValues::valueAt(int i) const
     return valueOf(m_items[size_t(i)]);
 }
 
+bool NameValues::plainValue(const QString &name, QByteArrayView &out) const
+{
+    for (const Item &item : m_items)
+        if (nameIs(item, name)) {
+            if (item.owned || item.raw.contains('&') ||
+                !std::all_of(item.raw.begin(), item.raw.end(), [](char c) { return quint8(c) < 0x80; }))
+                return false;
+            out = item.raw;
+            return true;
+        }
+    return false;
+}
+
 void NameValues::rename(const QString &from, const QString &to)
 {
     for (Item &item : m_items)
@@ -175,7 +188,10 @@ QByteArray ImportTokenizer::token(const char *stops)
     // it is passed over; ended by a stop byte, that byte is the token's last.
     m_tokenStart = m_pos;
     const char *p = m_data.constData();
-    const size_t stopCount = std::strlen(stops);
+    // The stop bytes (one or two) looked at in place, not searched for
+    // at every byte.
+    const char stop1 = stops[0];
+    const char stop2 = stop1 ? stops[1] : 0;
     qint64 i = m_pos;
     bool endedBySpace = false;
     while (i < m_size) {
@@ -185,11 +201,12 @@ QByteArray ImportTokenizer::token(const char *stops)
             break;
         }
         ++i;
-        if (std::memchr(stops, c, stopCount))
+        if (c == stop1 || (stop2 && c == stop2))
             break;
     }
     checkLength(i - m_pos, QByteArray(p + m_pos, std::min<qint64>(i - m_pos, 40)));
-    QByteArray t(p + m_pos, i - m_pos);
+    // The file's bytes stay put while it is read: the token refers to them.
+    QByteArray t = QByteArray::fromRawData(p + m_pos, i - m_pos);
     m_pos = i;
     if (endedBySpace)
         while (isXmlSpace(look()))
@@ -197,7 +214,15 @@ QByteArray ImportTokenizer::token(const char *stops)
     return t;
 }
 
-QString ImportTokenizer::text(const QByteArray &bytes, bool value) const
+const QString &ImportTokenizer::elementName(QByteArrayView bytes)
+{
+    const std::string_view key(bytes.data(), size_t(bytes.size()));
+    if (const auto it = m_names.find(key); it != m_names.end())
+        return it->second;
+    return m_names.emplace(std::string(key), text(bytes, false)).first->second;
+}
+
+QString ImportTokenizer::text(QByteArrayView bytes, bool value) const
 {
     if (value && m_utf8)
         return QString::fromUtf8(bytes);
@@ -288,20 +313,20 @@ void ImportTokenizer::readElement(QByteArray tok)
     const int line = m_line;
     const bool declaration = tok.startsWith('?');
     bool open = false;
-    QByteArray name;
+    QByteArrayView name;
     // One list for every element: cleared, it keeps its room.
     NameValues &attributes = m_attributes;
     attributes.clear();
     if (const qsizetype at = tok.indexOf("/>"); at >= 0)
-        name = tok.left(at);
+        name = QByteArrayView(tok).first(at);
     else if (const qsizetype gt = tok.indexOf('>'); gt >= 0) {
-        name = tok.left(gt);
+        name = QByteArrayView(tok).first(gt);
         open = true;
     } else {
         name = tok;
         while (true) {
             if (atEnd())
-                fail(QStringLiteral("soubor končí uvnitř značky <") + text(name.left(40), false) + QLatin1Char('>'),
+                fail(QStringLiteral("soubor končí uvnitř značky <") + text(name.first(std::min<qsizetype>(name.size(), 40)), false) + QLatin1Char('>'),
                      line);
             const QByteArray t = token("=>");
             const qint64 start = m_tokenStart;
@@ -325,8 +350,7 @@ void ImportTokenizer::readElement(QByteArray tok)
                 readAttribute(t, start, attributes, false);
         }
     }
-    const QString elementName = text(declaration ? name.toLower() : name, false);
-    m_sink.element(elementName, attributes);
+    m_sink.element(declaration ? text(name.toByteArray().toLower(), false) : elementName(name), attributes);
     if (!open || declaration)
         return;
     if (int(m_open.size()) >= kMaxDepth)

@@ -21,6 +21,9 @@
 
 #include <functional>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace pluvo::xmlimport {
@@ -56,6 +59,11 @@ public:
     QString valueAt(int i) const;
     // Renames every entry of that name.
     void rename(const QString &from, const QString &to);
+    // The bytes of the first entry of that name as the file holds them,
+    // when they are plain characters with no reference: a number is then
+    // read without decoding a text first. False when there is no entry or
+    // its value needs decoding.
+    bool plainValue(const QString &name, QByteArrayView &out) const;
 
 private:
     struct Item {
@@ -114,7 +122,9 @@ private:
     void skipUntilTokenHas(QByteArray tok, const char *mark);
     void readElement(QByteArray tok);
     void readAttribute(const QByteArray &tok, qint64 tokenStart, NameValues &attributes, bool atTagEnd);
-    QString text(const QByteArray &bytes, bool value) const;
+    QString text(QByteArrayView bytes, bool value) const;
+    // The element's name as a text, made once for each name the file uses.
+    const QString &elementName(QByteArrayView bytes);
     [[noreturn]] void fail(const QString &what, int line = -1) const;
     void checkLength(qsizetype length, const QByteArray &what) const;
 
@@ -129,8 +139,14 @@ private:
     QString m_fileName;
     Sink &m_sink;
     NameValues m_attributes;
-    // The open elements: name and line of the start tag.
-    std::vector<std::pair<QByteArray, int>> m_open;
+    // The open elements: name (in the file's bytes) and line of the start tag.
+    std::vector<std::pair<QByteArrayView, int>> m_open;
+    // Element names made into texts, by their bytes.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+    std::unordered_map<std::string, QString, NameHash, std::equal_to<>> m_names;
 };
 
 } // namespace pluvo::xmlimport

@@ -27,6 +27,9 @@
 #include "platform/geometry/spatial/t_LineExtractor.h"
 #include "platform/port/ui/Host.h"
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <QFile>
 #include <QFileInfo>
 
@@ -790,16 +793,60 @@ void TLHC_XMLLoader::Load_L()
     m_ring = ring;
 }
 
+namespace {
+
+// One number of a vertex as the file holds it: digits, a sign, a decimal
+// point and an exponent, blanks around it. False for anything else, which
+// the careful reading below then takes.
+bool plainVertexNumber(QByteArrayView s, double &out)
+{
+    while (!s.isEmpty() && isspace(quint8(s.front())))
+        s = s.sliced(1);
+    while (!s.isEmpty() && isspace(quint8(s.back())))
+        s.chop(1);
+    if (s.isEmpty() || !std::all_of(s.begin(), s.end(), [](char c) {
+            return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e' || c == 'E';
+        }))
+        return false;
+    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return error == std::errc() && end == s.data() + s.size();
+}
+
+// "first$second" of two plain numbers, read from the file's bytes.
+bool plainVertex(const NameValues &a, double &first, double &second)
+{
+    QByteArrayView s;
+    if (!a.plainValue(QStringLiteral("S"), s))
+        return false;
+    const qsizetype dollar = s.indexOf('$');
+    return dollar >= 0 && plainVertexNumber(s.first(dollar), first) && plainVertexNumber(s.sliced(dollar + 1), second);
+}
+
+} // namespace
+
 void TLHC_XMLLoader::Load_B(const NameValues &a)
 {
     if (m_geometryStatus == gsNil)
         return;
+    double x = 0, y = 0;
+    if (double first = 0, second = 0; plainVertex(a, first, second)) {
+        // A negative first number is the internal x; else the national
+        // absolute values, y first.
+        if (first < 0 || (first == 0 && std::signbit(first))) {
+            x = first;
+            y = second;
+        } else {
+            x = -second;
+            y = -first;
+        }
+        addVertex(x, y);
+        return;
+    }
     const QString s = a.value(QStringLiteral("S"));
     const qsizetype dollar = s.indexOf(QLatin1Char('$'));
     const QString first = s.left(dollar).trimmed();
     const QString second = dollar < 0 ? QString() : s.mid(dollar + 1).trimmed();
     bool okX = false, okY = false;
-    double x = 0, y = 0;
     if (first.startsWith(QLatin1Char('-'))) {
         x = first.toDouble(&okX);
         y = second.toDouble(&okY);
@@ -811,6 +858,11 @@ void TLHC_XMLLoader::Load_B(const NameValues &a)
         protocolAt(QStringLiteral("vrchol S=\"") + s + QStringLiteral("\" není dvojice čísel, vynechán"));
         return;
     }
+    addVertex(x, y);
+}
+
+void TLHC_XMLLoader::addVertex(double x, double y)
+{
     switch (m_geometryStatus) {
     case gsArea:
     case gsLine:

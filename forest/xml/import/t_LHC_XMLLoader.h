@@ -183,6 +183,8 @@ private:
     void Load_P();
     void Load_L();
     void Load_B(const xmlimport::NameValues &a);
+    // A vertex in internal coordinates to the map object being read.
+    void addVertex(double x, double y);
     // The layer of a map element: "L_", else the kind table, else the
     // default; found or created in Layers with the class given.
     QString layerName(const xmlimport::NameValues &a, int table, const QString &kindAttribute,

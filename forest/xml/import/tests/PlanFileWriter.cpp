@@ -10,6 +10,7 @@
 #include "forest/stores/paradox/Gen98RowMaps.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QXmlStreamWriter>
 
@@ -76,9 +77,16 @@ QString valueOf(const TElement &e, const QString &name)
 
 void writeAttributes(QXmlStreamWriter &w, const TElement &e, const DocumentLevel &level)
 {
+    // The document's attributes are the plan's code names (capitals, digits
+    // and "_"): columns the store keeps for itself under other names have no
+    // place in it, and a column kept in its exchange form ("CISLO_TEL_XML")
+    // is written under the code name without the suffix.
+    static const QRegularExpression codeName(QStringLiteral("^[A-Z_][A-Z0-9_]*$"));
     QStringList written;
-    auto attribute = [&](const QString &name, const QString &value) {
-        if (written.contains(name, Qt::CaseInsensitive))
+    auto attribute = [&](QString name, const QString &value) {
+        if (name.endsWith(QLatin1String("_XML"), Qt::CaseInsensitive))
+            name.chop(4);
+        if (!codeName.match(name).hasMatch() || written.contains(name, Qt::CaseInsensitive))
             return;
         written << name;
         w.writeAttribute(name, value);

@@ -11,14 +11,17 @@ if(VOREM_TESTS)
     target_compile_definitions(test_xml_import PRIVATE
       XML_IMPORT_FUZZ_CORPUS_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data/fuzz_import")
   endif()
-  # Plan files written by Qt's XML writer imported into generation-98 and
-  # SQLite stores, compared with the plan they were written from.
+  pkg_check_modules(LIBXML2 REQUIRED IMPORTED_TARGET libxml-2.0)
+  # Plan files written by Qt's XML writer, checked by xmllint against the
+  # generated DTD and XSD, imported into generation-98 and SQLite stores,
+  # compared with the plan they were written from.
   vorem_test(test_xml_import_plan COST 30
     SOURCES tests/test_ImportPlan.cpp tests/PlanFileWriter.cpp
             ${PROJECT_SOURCE_DIR}/forest/stores/paradox/tests/Gen98Fixture.cpp
             ${PROJECT_SOURCE_DIR}/forest/stores/sqlite/tests/LiteFixture.cpp
             ${PROJECT_SOURCE_DIR}/platform/port/bde/paradox/tests/PxlibReader.cpp
-    LIBS vorem_xml_import PkgConfig::PXLIB)
+            ${PROJECT_SOURCE_DIR}/forest/xml/core/tests/XmlTreeDump.cpp
+    LIBS vorem_xml_import vorem_xml_export PkgConfig::PXLIB PkgConfig::LIBXML2)
   # Map elements, rings, holes and multi-areas into layers and the forest
   # model, drawn once to a picture.
   vorem_test(test_xml_import_map

@@ -206,6 +206,50 @@ TEST(ImportMap, WorkAreasOfSeveralColoursLendThemToTheStandGroups)
     EXPECT_EQ(m.group("2")->Znacka(), 555);
 }
 
+// The forms of a vertex: national absolute values (y first) or internal
+// values (a negative first number), blanks, exponents, references and a
+// sign read as numbers are; anything else a protocol line and no vertex.
+TEST(ImportMap, VertexForms)
+{
+    struct Case {
+        const char *s;
+        bool read;
+        double x, y;
+    };
+    const Case cases[] = {
+        {"1100150$600150", true, -600150, -1100150},
+        {" 1100150.5 $ 600150.25 ", true, -600150.25, -1100150.5},
+        {"-600150.75$-1100150", true, -600150.75, -1100150},
+        {"1.1e6$6e5", true, -600000, -1100000},
+        {"+1100150$600150", true, -600150, -1100150},
+        {"1100150&#46;5$600150", true, -600150, -1100150.5},
+        {"1100150,5$600150", false, 0, 0},
+        {"1100150", false, 0, 0},
+        {"1100150$", false, 0, 0},
+        {"1.5.5$600150", false, 0, 0},
+        {"1100150$6001e", false, 0, 0},
+        {"x$600150", false, 0, 0},
+    };
+    for (const Case &c : cases) {
+        MapImport m;
+        m.run(QByteArray("<LHC><KLO LIN_DRUH=\"21\"><LIN_OBRAZ><L><B S=\"") + c.s + "\"/></L></LIN_OBRAZ></KLO>");
+        TEntity *lines = m.layer("LIN_SLU");
+        ASSERT_NE(lines, nullptr) << c.s;
+        auto *line = dynamic_cast<TPolyLineElement *>(static_cast<TTopolLineElement *>(lines->Get(0))->Geometry());
+        ASSERT_NE(line, nullptr) << c.s;
+        const QStringList protocol = m.loader.ProtocolLines();
+        if (!c.read) {
+            EXPECT_EQ(line->GetCoordsCount(), 0) << c.s;
+            EXPECT_TRUE(protocol.join('\n').contains(QStringLiteral("není dvojice čísel"))) << c.s;
+            continue;
+        }
+        EXPECT_TRUE(protocol.isEmpty()) << c.s << ": " << protocol.join('\n').toStdString();
+        ASSERT_EQ(line->GetCoordsCount(), 1) << c.s;
+        EXPECT_DOUBLE_EQ(line->GetCoord(0)->GetX(), c.x) << c.s;
+        EXPECT_DOUBLE_EQ(line->GetCoord(0)->GetY(), c.y) << c.s;
+    }
+}
+
 TEST(ImportMap, KindTablesNameLayers)
 {
     MapImport m;

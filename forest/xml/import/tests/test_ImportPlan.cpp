@@ -6,6 +6,9 @@
 #include "forest/xml/import/t_LHC_XMLLoader.h"
 #include "forest/xml/import/tests/PlanFileWriter.h"
 
+#include "forest/xml/core/tests/XmlTreeDump.h"
+#include "forest/xml/export/ExchangeSchema.h"
+
 #include "forest/model/computations/ZasobyDrevin.h"
 #include "forest/model/levels/e_Drevina.h"
 #include "forest/model/levels/e_HierarchieMnoziny.h"
@@ -76,11 +79,13 @@ struct Plan {
 // and damage rows have no place in the document, and the document carries
 // the exchange forms of the forest type, site and selection values (filled
 // by the model from their fallbacks where the plan has none), so those are
-// left out of the comparison.
+// left out of the comparison. So are the values the store keeps under names
+// of its own (any name with a small letter, "Plocha", "MZDi"): the
+// document's attributes are code names, so those do not travel.
 QString documentDump(const QString &text)
 {
     static const QRegularExpression exchangeForms(
-        QStringLiteral("(?<= )(LVS|LT|SLT|PLT|VYB_STR)=.*?(?= [A-Za-z_0-9]+=|$)"));
+        QStringLiteral("(?<= )(LVS|LT|SLT|PLT|VYB_STR|[A-Za-z_0-9]*[a-z][A-Za-z_0-9]*)=.*?(?= [A-Za-z_0-9]+=|$)"));
     QStringList kept;
     for (const QString &line : text.split(QLatin1Char('\n')))
         if (!line.trimmed().startsWith(QLatin1String("TZvlSt:")) && !line.trimmed().startsWith(QLatin1String("TPoskozeni:")))
@@ -109,11 +114,13 @@ QString expectedDump(const TOddeleni &original, const std::function<QString(cons
 }
 
 // The file carries volumes without bark, as the program's export writes
-// them.
+// them, and names the exchange DTD as a delivered file does.
 bool writePlan(const QString &path, const Plan &plan)
 {
     ScopedSwitch<bool> withoutBark(BezKury, true);
-    return writePlanFile(path, plan.lhc, plan.list());
+    xmlimport::testing::PlanFile options;
+    options.dtdName = QStringLiteral("DATAISLH.dtd");
+    return writePlanFile(path, plan.lhc, plan.list(), options);
 }
 
 // Every file below a folder with its bytes.
@@ -184,6 +191,30 @@ TEST_F(ImportIntoGen98, TheStoreHoldsThePlanTheFileWasWrittenFrom)
         EXPECT_EQ(documentDump(dump(*read[i])).toStdString(), expectedDump(*plan.compartments[i]).toStdString())
             << "compartment " << i;
     EXPECT_TRUE(dump(*read[0]).contains(kText));
+}
+
+// The plan file, escaped texts and Czech letters included, is valid against
+// the DTD and the XSD the program generates for the exchange document.
+TEST_F(ImportIntoGen98, ThePlanFileIsValidAgainstTheGeneratedSchemas)
+{
+    Plan plan;
+    ASSERT_TRUE(writePlan(file, plan));
+    const QString folder = QFileInfo(file).path();
+    const QString dtd = folder + QStringLiteral("/DATAISLH.dtd");
+    const QString xsd = folder + QStringLiteral("/DATAISLH.xsd");
+    xml::WriteExchangeSchemas(dtd, xsd);
+    const QString text = QString::fromUtf8(xmltest::ReadBytes(file));
+    for (const QString &piece : {QStringLiteral("&amp;"), QStringLiteral("&lt;"), QStringLiteral("&quot;"),
+                                 QStringLiteral("Hůrky"), QStringLiteral("žluťoučký")})
+        EXPECT_TRUE(text.contains(piece)) << piece.toStdString();
+    const std::pair<const char *, QStringList> checks[] = {
+        {"DTD", {QStringLiteral("--noout"), QStringLiteral("--valid"), file}},
+        {"XSD", {QStringLiteral("--noout"), QStringLiteral("--schema"), xsd, file}},
+    };
+    for (const auto &[schema, arguments] : checks) {
+        QString output;
+        EXPECT_EQ(xmltest::RunXmllint(arguments, &output), 0) << schema << "\n" << output.toStdString();
+    }
 }
 
 TEST_F(ImportIntoGen98, AStoreWithCompartmentsIsEmptiedOnlyWhenThePersonAgrees)
