@@ -63,7 +63,17 @@ TEST_F(SamplePlanStatistics, EveryTableIsWrittenAndReadByPxlib)
         names << QFileInfo(f).fileName();
         cesta[names.last()] = f;
     }
-    EXPECT_EQ(names.join(QLatin1Char(' ')).toStdString(), "TODO");
+    // Every table of the run, in the order the unit's slots write them.
+    const QString expected = QStringLiteral(
+        "EtSt1.db EtSt1Dr.db VicEtSt1a.db VicEtSt2a.db VicEtSt3a.db VicEtSt4a.db VicEtStVse.db DrevHmot.db "
+        "ZpZZasob.db Hol_vxyz.db MytZakm6.db VEL_TEZB.db DUV_TEZBVse.db DUV_TEZBPod80.db DUV_TEZB1ha.db "
+        "EtKtgHS.db KtgHS.db EtRevirHS.db Pror.db ProrNal.db Do40.db Do40Nal.db Nad40.db Nad40Nal.db "
+        "UkolyTez.db UkTV.db UkDo40.db UkNad40.db UkPror.db KubTezDr.db CHS_LT.db Cil_HS_LT.db Loupani.db "
+        "PlochyOLH.db VybLHPZrk.db PlDrImise.db ORPFenKl.db KatParKod.db SkBzlJpOst.db PlVychZas.db "
+        "PocJPRL.db plVek.db KubVekDr.db KubSOUSI.db ObmObnD.db plZAl_DR.db LT_LT.db TROF.db CilHSzLT.db "
+        "CilHSzHS.db CilHSDr.db Lvs.db PLO.db OddOrgUr.db PorKtgBzJ.db PorPoKtg.db KategPor.db Prirusty.db "
+        "PlOchrPrir.db SkOchrPrir.db");
+    EXPECT_EQ(names.join(QLatin1Char(' ')).toStdString(), expected.toStdString());
     for (const QString &f : soubory)
         EXPECT_FALSE(readWithPxlib(f).fieldNames.isEmpty()) << f.toStdString();
     EXPECT_EQ(readWithPxlib(cesta["plVek.db"]).rows.size(), 17u);
