@@ -67,6 +67,9 @@ protected:
         ASSERT_TRUE(store.valid());
         store.create();
         unit = openUnitOn(store);
+        // Bound to its store as the run binds it, so that the outputs go to
+        // the store's "vypocty".
+        ASSERT_TRUE(unit->NactiSe_DB98());
         stattest::nastav(unit->LHC(),
                          {{"LHC_NAZ", "Horní Les"}, {"LHP_OD", "1.1.2020"}, {"LHP_DO", "31.12.2029"}});
     }

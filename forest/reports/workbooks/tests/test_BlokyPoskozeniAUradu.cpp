@@ -114,6 +114,9 @@ protected:
         ASSERT_TRUE(store.valid());
         store.create();
         unit = openUnitOn(store);
+        // Bound to its store as the run binds it, so that the outputs go to
+        // the store's "vypocty".
+        ASSERT_TRUE(unit->NactiSe_DB98());
     }
     void TearDown() override { ZavriVsechnySesity(); }
 

@@ -74,6 +74,9 @@ protected:
         ASSERT_TRUE(store.valid());
         store.create();
         unit = gen98::testing::openUnitOn(store);
+        // Bound to its store as the run binds it, so that the outputs go to
+        // the store's "vypocty".
+        ASSERT_TRUE(unit->NactiSe_DB98());
         nastav(unit->LHC(), {{"LHC_KOD", "901001"}, {"LHC_NAZ", "Vzor"}, {"LHP_OD", "2020"}, {"LHP_DO", "2029"}});
     }
     void TearDown() override { ZavriVsechnySesity(); }
