@@ -63,6 +63,8 @@ inline void spreadProtection(pluvo::TOddeleni &odd)
             for (TOstatni *ost : ChildrenOf<TOstatni>(por->OstatniMN()))
                 chran(*ost);
         }
+}
+
 // A stand's categories (none to three of a spread list), its
 // organisational levels (numbers, some zero-padded, lettered or empty) and
 // its storeys' management sets.
