@@ -31,6 +31,7 @@
 #include "forest/unit/e_LesniCelek.h"
 
 #include "BesideSql.h"
+#include "StatisticsBenchSupport.h"
 #include "Gen98SpreadBenchStore.h"
 
 #include <benchmark/benchmark.h>
