@@ -5,7 +5,10 @@
 // looked up by address.
 
 #include "forest/reports/excel/SablonySestav.h"
+#include "forest/reports/excel/SestavyExcel.h"
 #include "forest/reports/statistics/VypoctyCelku.h"
+#include "forest/reports/statistics/tests/StatFixture.h"
+#include "forest/reports/workbooks/SestavyLCR.h"
 #include "forest/unit/tests/Gen98UnitFixture.h"
 #include "platform/port/excel/tests/ExcelTestSupport.h"
 #include "platform/port/ui/ScriptedHost.h"
@@ -13,6 +16,11 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
 
 namespace pluvo::sestavytest {
 
@@ -64,5 +72,39 @@ inline ListZpet listZpet(const QJsonObject &sesit, const QString &list = QString
 {
     return {sesit.value(QStringLiteral("sheets")).toObject().value(list).toObject()};
 }
+
+// A block test on a store of its own: the templates are written once per
+// suite into a program folder, the store is made anew for each case and its
+// unit bound to it as the run binds it, so that the outputs go to the
+// store's "vypocty" and parallel runs never share a folder.
+class BlokyNaUlozistiTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        stattest::registruj();
+        s_program = std::make_unique<QTemporaryDir>();
+        zapisSablony(s_program->path());
+    }
+    static void TearDownTestSuite() { s_program.reset(); }
+    void SetUp() override
+    {
+        ZavriVsechnySesity();
+        ASSERT_TRUE(store.valid());
+        store.create();
+        unit = gen98::testing::openUnitOn(store);
+        ASSERT_TRUE(unit->NactiSe_DB98());
+    }
+    void TearDown() override { ZavriVsechnySesity(); }
+
+    static QString program() { return s_program->path(); }
+    // A template of the program folder.
+    static QString sablona(const QString &nazev) { return CestaSablony(program(), nazev); }
+    QString vystup(const QString &nazev) const { return CestaSestavy(unit->ZdrojNazev(), nazev); }
+
+    static inline std::unique_ptr<QTemporaryDir> s_program;
+    port::ScriptedHost host;
+    gen98::testing::StoreFolder store;
+    std::unique_ptr<TLesniCelek> unit;
+};
 
 } // namespace pluvo::sestavytest

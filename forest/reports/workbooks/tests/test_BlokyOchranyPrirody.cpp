@@ -48,32 +48,16 @@ QString bunkaOchrany(int r, int c)
     return QString(QChar(u'A' + (c - 1))) + QString::number(r);
 }
 
-class ProtectionWorkbookTest : public ::testing::Test {
+class ProtectionWorkbookTest : public sestavytest::BlokyNaUlozistiTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        stattest::registruj();
-        s_program = new QTemporaryDir;
-        sestavytest::zapisSablony(s_program->path());
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_program;
-        s_program = nullptr;
-    }
     void SetUp() override
     {
-        ZavriVsechnySesity();
-        ASSERT_TRUE(store.valid());
-        store.create();
-        unit = openUnitOn(store);
-        // Bound to its store as the run binds it, so that the outputs go to
-        // the store's "vypocty".
-        ASSERT_TRUE(unit->NactiSe_DB98());
+        BlokyNaUlozistiTest::SetUp();
+        if (HasFatalFailure())
+            return;
         stattest::nastav(unit->LHC(),
                          {{"LHC_NAZ", "Horní Les"}, {"LHP_OD", "1.1.2020"}, {"LHP_DO", "31.12.2029"}});
     }
-    void TearDown() override { ZavriVsechnySesity(); }
 
     // The block as the run makes it; the output read back by openpyxl.
     QJsonObject vypln(int cislo, TStatistickaMnozina &sada)
@@ -83,7 +67,7 @@ protected:
             if (b.cislo == cislo)
                 blok = &b;
         EXPECT_NE(blok, nullptr);
-        OtevriSablonu(CestaSablony(s_program->path(), QString::fromLatin1(blok->sablona)), true);
+        OtevriSablonu(sablona(QString::fromLatin1(blok->sablona)), true);
         EXPECT_TRUE(ProvedBlokSestavy([&] { blok->vyplneni(*unit, sada); }));
         const QString cesta = CestaSestavy(unit->ZdrojNazev(), QString::fromLatin1(blok->vystup));
         UlozAktualniSesitJako(cesta);
@@ -94,14 +78,8 @@ protected:
         return json;
     }
 
-    static QTemporaryDir *s_program;
-    port::ScriptedHost host;
-    StoreFolder store;
-    std::unique_ptr<TLesniCelek> unit;
     QString m_bezOpenpyxl;
 };
-
-QTemporaryDir *ProtectionWorkbookTest::s_program = nullptr;
 
 #define PRECTI_OCHRANU(list, cislo, sada)                                                                    \
     const ListZpet list = listZpet(vypln(cislo, sada));                                                      \
@@ -340,7 +318,7 @@ TEST_F(ProtectionWorkbookTest, RunOverAStoreAgreesWithSqlOverItsTables)
         if (b.cislo == 3 || b.cislo == 4)
             bloky.push_back(b);
     QStringList sestavy;
-    for (const QString &f : ProvedBlokySestav(*unit, bloky, s_program->path()))
+    for (const QString &f : ProvedBlokySestav(*unit, bloky, program()))
         sestavy << QFileInfo(f).fileName();
     EXPECT_EQ(sestavy, (QStringList{"SkOchrPrir.xlsx", "OchrPrSum.xlsx"}))
         << protokol.lines.join('\n').toStdString();

@@ -95,40 +95,14 @@ template <typename S> void PripoctiBloku(S &set, TOddeleni &odd)
     set.SetinputOddeleni(nullptr);
 }
 
-class WorkbookBlocksTest : public ::testing::Test {
+class WorkbookBlocksTest : public sestavytest::BlokyNaUlozistiTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        registruj();
-        s_program = new QTemporaryDir;
-        ZapisSablonySestav(s_program->filePath(QStringLiteral("sablony")));
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_program;
-        s_program = nullptr;
-    }
-    void SetUp() override
-    {
-        ZavriVsechnySesity();
-        ASSERT_TRUE(store.valid());
-        store.create();
-        unit = openUnitOn(store);
-        // Bound to its store as the run binds it, so that the outputs go to
-        // the store's "vypocty".
-        ASSERT_TRUE(unit->NactiSe_DB98());
-    }
-    void TearDown() override { ZavriVsechnySesity(); }
-
-    static QString program() { return s_program->path(); }
-    QString vystup(const QString &nazev) const { return CestaSestavy(unit->ZdrojNazev(), nazev); }
-
     // One block as the run makes it; the output's path.
     QString vypln(const QString &sablona, VyplneniBloku blok, TStatistickaMnozina &sada, QString nazev = {})
     {
         if (nazev.isEmpty())
             nazev = sablona;
-        OtevriSablonu(QDir(program()).filePath(QStringLiteral("sablony/") + sablona + QStringLiteral(".xltx")), true);
+        OtevriSablonu(this->sablona(sablona), true);
         EXPECT_TRUE(UlozSestavuDoVypoctu(unit->ZdrojNazev(), QStringLiteral("zzz")));
         EXPECT_TRUE(ProvedBlokSestavy([&] { blok(*unit, sada); })) << sablona.toStdString();
         EXPECT_TRUE(UlozSestavuDoVypoctu(unit->ZdrojNazev(), nazev));
@@ -142,14 +116,7 @@ protected:
             return std::nullopt;
         return CtenyList{json[QStringLiteral("sheets")].toObject()[QStringLiteral("List1")].toObject()};
     }
-
-    static QTemporaryDir *s_program;
-    port::ScriptedHost host;
-    StoreFolder store;
-    std::unique_ptr<TLesniCelek> unit;
 };
-
-QTemporaryDir *WorkbookBlocksTest::s_program = nullptr;
 
 #define PRECTI(list, cesta)                                                                      \
     CtenyList list;                                                                              \

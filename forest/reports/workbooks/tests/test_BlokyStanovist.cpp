@@ -55,39 +55,22 @@ void ocekavejBunky(const ListZpet &list, const std::vector<Bunka> &bunky, const 
     }
 }
 
-class SiteWorkbooksTest : public ::testing::Test {
+class SiteWorkbooksTest : public sestavytest::BlokyNaUlozistiTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        registruj();
-        s_program = new QTemporaryDir;
-        sestavytest::zapisSablony(s_program->path());
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_program;
-        s_program = nullptr;
-    }
     void SetUp() override
     {
-        ZavriVsechnySesity();
-        ASSERT_TRUE(store.valid());
-        store.create();
-        unit = gen98::testing::openUnitOn(store);
-        // Bound to its store as the run binds it, so that the outputs go to
-        // the store's "vypocty".
-        ASSERT_TRUE(unit->NactiSe_DB98());
+        BlokyNaUlozistiTest::SetUp();
+        if (HasFatalFailure())
+            return;
         nastav(unit->LHC(), {{"LHC_KOD", "901001"}, {"LHC_NAZ", "Vzor"}, {"LHP_OD", "2020"}, {"LHP_DO", "2029"}});
     }
-    void TearDown() override { ZavriVsechnySesity(); }
 
     // One block as the run makes it; the sheet read back (nullopt: no
     // openpyxl).
     std::optional<ListZpet> vypln(const char *sablona, VyplneniBloku blok, TStatistickaMnozina &sada,
                                   const char *nazev)
     {
-        OtevriSablonu(QDir(s_program->path()).filePath(QStringLiteral("sablony/%1.xltx").arg(QLatin1String(sablona))),
-                      true);
+        OtevriSablonu(this->sablona(QLatin1String(sablona)), true);
         EXPECT_TRUE(UlozSestavuDoVypoctu(unit->ZdrojNazev(), QStringLiteral("zzz")));
         EXPECT_TRUE(ProvedBlokSestavy([&] { blok(*unit, sada); })) << sablona;
         EXPECT_TRUE(UlozSestavuDoVypoctu(unit->ZdrojNazev(), QString::fromLatin1(nazev)));
@@ -99,14 +82,7 @@ protected:
             return std::nullopt;
         return sestavytest::listZpet(json);
     }
-
-    static QTemporaryDir *s_program;
-    port::ScriptedHost host;
-    gen98::testing::StoreFolder store;
-    std::unique_ptr<TLesniCelek> unit;
 };
-
-QTemporaryDir *SiteWorkbooksTest::s_program = nullptr;
 
 #define PRECTI_STANOVISTE(list, ...)                                                                  \
     const std::optional<ListZpet> list##_ = vypln(__VA_ARGS__);                                       \
@@ -267,7 +243,7 @@ TEST_F(SiteWorkbooksTest, ZonesInTextOrderAndRegions)
 TEST_F(SiteWorkbooksTest, ABlockGivenAnotherSetIsSkipped)
 {
     TPlochyLvsMN lvs;
-    OtevriSablonu(QDir(s_program->path()).filePath(QStringLiteral("sablony/HS_LT.xltx")), true);
+    OtevriSablonu(sablona(QStringLiteral("HS_LT")), true);
     EXPECT_FALSE(ProvedBlokSestavy([&] { VyplnBlok8(*unit, lvs); }));
     EXPECT_FALSE(ProvedBlokSestavy([&] { VyplnBlok46(*unit, lvs); }));
 }

@@ -64,35 +64,12 @@ PorostPopis porostUkolu(const char *sprava, const char *revir, int etazi)
     return {{{"ORG_UROVEN1", sprava}, {"ORG_UROVEN2", revir}}, {{{{"PSK_P", "2"}}, etaze}}};
 }
 
-class FellingWorkbooksTest : public ::testing::Test {
+class FellingWorkbooksTest : public sestavytest::BlokyNaUlozistiTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        registruj();
-        s_program = new QTemporaryDir;
-        sestavytest::zapisSablony(s_program->path());
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_program;
-        s_program = nullptr;
-    }
-    void SetUp() override
-    {
-        ZavriVsechnySesity();
-        ASSERT_TRUE(store.valid());
-        store.create();
-        unit = openUnitOn(store);
-        // Bound to its store as the run binds it, so that the outputs go to
-        // the store's "vypocty".
-        ASSERT_TRUE(unit->NactiSe_DB98());
-    }
-    void TearDown() override { ZavriVsechnySesity(); }
-
     // One block as the run makes it; the output's path.
     QString vypln(const QString &sablona, VyplneniBloku blok, TStatistickaMnozina &sada, bool hlavickaHned)
     {
-        OtevriSablonu(CestaSablonyTestu(sablona), true);
+        OtevriSablonu(this->sablona(sablona), true);
         EXPECT_TRUE(UlozSestavuDoVypoctu(unit->ZdrojNazev(), QStringLiteral("zzz")));
         if (hlavickaHned)
             VyplnPojmenovaneBunkyZLHC(unit->LHC());
@@ -102,22 +79,11 @@ protected:
         EXPECT_TRUE(UlozSestavuDoVypoctu(unit->ZdrojNazev(), sablona));
         return CestaSestavy(unit->ZdrojNazev(), sablona);
     }
-    static QString CestaSablonyTestu(const QString &sablona)
-    {
-        return QDir(s_program->path()).filePath(QStringLiteral("sablony/") + sablona + QStringLiteral(".xltx"));
-    }
     QString lhc(const char *vlastnost) const
     {
         return unit->LHC()->GetPropertyStringByName(QString::fromLatin1(vlastnost));
     }
-
-    static QTemporaryDir *s_program;
-    port::ScriptedHost host;
-    StoreFolder store;
-    std::unique_ptr<TLesniCelek> unit;
 };
-
-QTemporaryDir *FellingWorkbooksTest::s_program = nullptr;
 
 #define PRECTI_TEZBY(list, cesta)                                                                \
     ListZpet list;                                                                               \
@@ -446,7 +412,7 @@ TEST_F(FellingWorkbooksTest, RunOverAStoreWritesEveryFellingAndTaskWorkbook)
     for (const BlokSestavy &b : BlokySestavLCR())
         if (sloty.contains(QString::fromLatin1(b.slot)))
             bloky.push_back(b);
-    const QStringList zapsane = ProvedBlokySestav(*unit, bloky, s_program->path());
+    const QStringList zapsane = ProvedBlokySestav(*unit, bloky, program());
     QStringList jmena;
     for (const QString &f : zapsane)
         jmena << QFileInfo(f).completeBaseName();
