@@ -5,6 +5,7 @@
 // starts it over chosen sets, and the helpers of the SQL references.
 
 #include "forest/model/levels/e_Oddeleni.h"
+#include "forest/reports/excel/SablonySestav.h"
 #include "forest/reports/statistics/StatisticsModule.h"
 #include "forest/reports/statistics/VypoctyCelku.h"
 #include "forest/reports/statistics/e_StatistickaMnozina.h"
@@ -17,6 +18,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <QDir>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -47,6 +49,26 @@ inline Gen98BenchStore &statisticsStore()
     return spreadBenchStore();
 }
 
+// The statistics store with the workbooks' templates in its program
+// folder, written once.
+inline Gen98BenchStore &workbookStore()
+{
+    static const bool written = [] {
+        pluvo::ZapisSablonySestav(
+            QDir(statisticsStore().folder.program()).filePath(QStringLiteral("sablony")));
+        return true;
+    }();
+    (void)written;
+    return statisticsStore();
+}
+
+// The unit opened on a bench store as a user opens it.
+inline void openUnitOn(pluvo::TLesniCelek &unit, Gen98BenchStore &store)
+{
+    unit.SetProgramovyAdresar(store.folder.program());
+    unit.NajdiTypDatLHP(false, store.folder.source(), true, false, false, true);
+}
+
 // Every compartment of the store read into memory.
 inline std::vector<std::unique_ptr<pluvo::TOddeleni>> readCompartments(Gen98BenchStore &store)
 {
@@ -72,8 +94,7 @@ inline std::vector<std::unique_ptr<pluvo::TOddeleni>> &statisticsCompartments()
 // compartment run through them; the run's failure ends the program.
 inline void runStatistics(pluvo::TLesniCelek &unit, const QStringList &sady)
 {
-    unit.SetProgramovyAdresar(statisticsStore().folder.program());
-    unit.NajdiTypDatLHP(false, statisticsStore().folder.source(), true, false, false, true);
+    openUnitOn(unit, statisticsStore());
     for (const QString &s : sady)
         pluvo::StatistickaSadaCelku(unit, s)->SetProvadetVypocet(true);
     if (!pluvo::ProvedVypocty(unit)) {

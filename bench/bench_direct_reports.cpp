@@ -22,7 +22,7 @@
 
 #include "forest/reports/workbooks/tests/TabulkaParcel.h"
 
-#include "Gen98SpreadBenchStore.h"
+#include "StatisticsBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,32 +42,10 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double kCilPrimeSestavy = 5.0;
 
-double sekundyPrimych(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-bench::Gen98BenchStore &storePrimych()
-{
-    static const bool pripraveno = [] {
-        InitStatisticsModule();
-        return true;
-    }();
-    (void)pripraveno;
-    bench::Gen98BenchStore &store = bench::spreadBenchStore();
-    static const bool sablony = [&] {
-        ZapisSablonySestav(QDir(store.folder.program()).filePath(QStringLiteral("sablony")));
-        return true;
-    }();
-    (void)sablony;
-    return store;
-}
-
 std::unique_ptr<TLesniCelek> celekPrimych()
 {
     auto unit = std::make_unique<TLesniCelek>();
-    unit->SetProgramovyAdresar(storePrimych().folder.program());
-    unit->NajdiTypDatLHP(false, storePrimych().folder.source(), true, false, false, true);
+    bench::openUnitOn(*unit, bench::workbookStore());
     return unit;
 }
 
@@ -76,7 +54,8 @@ std::unique_ptr<TLesniCelek> celekPrimych()
 const QString &tabulkaParcelPrimych()
 {
     static const QString cesta = [] {
-        const QString tabulka = QDir(storePrimych().folder.root()).filePath(QStringLiteral("P0333.DBF"));
+        const QString tabulka =
+            QDir(bench::workbookStore().folder.root()).filePath(QStringLiteral("P0333.DBF"));
         auto unit = celekPrimych();
         int n = 0;
         primetest::zapisTabulkuParcel(tabulka, [&](const std::function<void(const bde::Row &)> &pridej) {
@@ -107,13 +86,13 @@ void merPrimouSestavu(benchmark::State &state, const char *nazev, Sestava &&sest
         auto unit = celekPrimych();
         const auto start = Clock::now();
         souboru = sestava(*unit);
-        const double s = sekundyPrimych(start);
+        const double s = bench::secondsSince(start);
         nejdele = std::max(nejdele, s);
         state.SetIterationTime(s);
     }
     if (souboru == 0) {
         std::fprintf(stderr, "%s wrote nothing: %s\n", nazev,
-                     qPrintable(storePrimych().host.messages().join(QLatin1Char('\n'))));
+                     qPrintable(bench::workbookStore().host.messages().join(QLatin1Char('\n'))));
         std::abort();
     }
     state.counters["workbooks"] = souboru;

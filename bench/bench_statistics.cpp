@@ -50,11 +50,6 @@ namespace {
 using namespace pluvo;
 using Clock = std::chrono::steady_clock;
 
-double sekundyOd(Clock::time_point start)
-{
-    return bench::secondsSince(start);
-}
-
 const QStringList &sadyBehu()
 {
     static const QStringList sady{"PlochyVEK_STMN",     "PlochyObmytObnDobaMN", "PlochyVEK_VyskaMN",
@@ -63,16 +58,11 @@ const QStringList &sadyBehu()
     return sady;
 }
 
-bench::Gen98BenchStore &store()
-{
-    return bench::statisticsStore();
-}
-
 // The store written once, before anything is timed.
 void BM_WriteSpreadStore(benchmark::State &state)
 {
     for (auto _ : state)
-        state.SetIterationTime(store().writeSeconds);
+        state.SetIterationTime(bench::statisticsStore().writeSeconds);
     state.counters["compartments"] = bench::kCompartments;
 }
 BENCHMARK(BM_WriteSpreadStore)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -96,7 +86,7 @@ int behSReadingem(const QStringList &sady)
 
 void BM_StatisticsRunWithReading(benchmark::State &state)
 {
-    store();
+    bench::statisticsStore();
     int tabulek = 0;
     for (auto _ : state)
         tabulek = behSReadingem(sadyBehu());
@@ -107,7 +97,7 @@ BENCHMARK(BM_StatisticsRunWithReading)->Iterations(3)->Unit(benchmark::kMillisec
 
 void BM_DamageOfficeExtractRunWithReading(benchmark::State &state)
 {
-    store();
+    bench::statisticsStore();
     int tabulek = 0;
     for (auto _ : state)
         tabulek = behSReadingem(sadySkodUraduVypisu());
@@ -119,7 +109,7 @@ BENCHMARK(BM_DamageOfficeExtractRunWithReading)->Iterations(3)->Unit(benchmark::
 // The compartments of the store, read once.
 std::vector<std::unique_ptr<TOddeleni>> &nacteneOddeleni()
 {
-    store();
+    bench::statisticsStore();
     return bench::spreadBenchCompartments();
 }
 
@@ -151,7 +141,7 @@ double nasePocitani(const QString &slozka)
     sous.DoTabulky(slozka + QStringLiteral("/KubSOUSI.db"));
     obmyti.DoTabulky(slozka + QStringLiteral("/ObmObnD.db"));
     zalesneni.DoTabulky(slozka + QStringLiteral("/plZAl_DR.db"));
-    return sekundyOd(start);
+    return bench::secondsSince(start);
 }
 
 // The same rows into SQLite in one transaction, summed by GROUP BY.
@@ -236,7 +226,7 @@ double sqlPocitani(long &radku)
     };
     bench::drainQueries(db, dotazy);
     sqlite3_close(db);
-    return sekundyOd(start);
+    return bench::secondsSince(start);
 }
 
 void BM_AccumulationAndTablesBesideSql(benchmark::State &state)
@@ -275,7 +265,7 @@ void BM_DamageOfficeExtractAccumulation(benchmark::State &state)
                 set->PripoctiOddeleni();
                 set->SetinputOddeleni(nullptr);
             }
-            const double s = sekundyOd(start);
+            const double s = bench::secondsSince(start);
             sekundy[QString::fromLatin1(jmeno)] += s;
             radku[QString::fromLatin1(jmeno)] = set->GetCount();
             celkem += s;

@@ -90,7 +90,7 @@ void BM_CategoryWorkbooks(benchmark::State &state)
 {
     int tabulek = 0;
     auto unit = behKategorii(tabulek);
-    ZapisSablonySestav(QDir(store().folder.program()).filePath(QStringLiteral("sablony")));
+    bench::workbookStore();
     int sesitu = 0;
     for (auto _ : state)
         sesitu = int(VystupDoExceluProSestavyLCR(*unit).size());

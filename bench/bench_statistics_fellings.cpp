@@ -45,33 +45,12 @@ namespace {
 using namespace pluvo;
 using Clock = std::chrono::steady_clock;
 
-double sekundyTezebOd(Clock::time_point start)
-{
-    return bench::secondsSince(start);
-}
-
 const QStringList &sadyTezeb()
 {
     static const QStringList sady{"LVelkeTezbyMN",  "LDuvodyTezbyVsechnyMN", "LDuvodyTezbyPod80letMN",
                                   "LDuvodyTezbyVetsi1HaMN", "LUkolyTezby", "LUkolyTV", "LUkolyTVDo40",
                                   "LUkolyTVNad40",  "LUkolyProrez", "LUkolyZalesneni", "LKubikyTezbyDleDrevin"};
     return sady;
-}
-
-bench::Gen98BenchStore &storeTezeb()
-{
-    return bench::statisticsStore();
-}
-
-// The program folder with the templates of the workbooks.
-const QString &programTezeb()
-{
-    static QTemporaryDir dir;
-    static const QString cesta = [] {
-        ZapisSablonySestav(dir.filePath(QStringLiteral("sablony")));
-        return dir.path();
-    }();
-    return cesta;
 }
 
 // The run as a user starts it: the tables and then the workbooks of the
@@ -82,19 +61,18 @@ int behTezeb(double &sekundyTabulek)
     TLesniCelek unit;
     bench::runStatistics(unit, sadyTezeb());
     int souboru = int(UlozVypocty(unit).soubory.size());
-    sekundyTabulek = sekundyTezebOd(start);
+    sekundyTabulek = bench::secondsSince(start);
     std::vector<BlokSestavy> bloky;
     for (const BlokSestavy &b : BlokySestavLCR())
         if (sadyTezeb().contains(QString::fromLatin1(b.slot)))
             bloky.push_back(b);
-    souboru += int(ProvedBlokySestav(unit, bloky, programTezeb()).size());
+    souboru += int(ProvedBlokySestav(unit, bloky, bench::workbookStore().folder.program()).size());
     return souboru;
 }
 
 void BM_FellingsRunWithReadingAndWorkbooks(benchmark::State &state)
 {
-    storeTezeb();
-    programTezeb();
+    bench::workbookStore();
     int souboru = 0;
     double tabulky = 0;
     for (auto _ : state) {
@@ -148,7 +126,7 @@ double naseTezby(const QString &slozka, long &radku)
         if (soubor)
             s->DoTabulky(slozka + QLatin1Char('/') + QString::fromLatin1(soubor));
     }
-    return sekundyTezebOd(start);
+    return bench::secondsSince(start);
 }
 
 void sqlTezby(sqlite3 *db, const char *sql)
@@ -235,7 +213,7 @@ double sqlTezbyPocitani(long &radku)
     };
     bench::sqlQueriesToTheEnd(db, {std::begin(dotazy), std::end(dotazy)});
     sqlite3_close(db);
-    return sekundyTezebOd(start);
+    return bench::secondsSince(start);
 }
 
 void BM_FellingAccumulationAndTablesBesideSql(benchmark::State &state)

@@ -28,7 +28,7 @@
 #include "forest/unit/e_LesniCelek.h"
 
 #include "BesideSql.h"
-#include "Gen98SpreadBenchStore.h"
+#include "StatisticsBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -45,37 +45,9 @@ namespace {
 using namespace pluvo;
 using Clock = std::chrono::steady_clock;
 
-double sekundyOchranyOd(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-bench::Gen98BenchStore &storeOchrany()
-{
-    static const bool registered = [] {
-        InitStatisticsModule();
-        return true;
-    }();
-    (void)registered;
-    return bench::spreadBenchStore();
-}
-
-// The templates of the workbooks, written once.
-QString programOchrany()
-{
-    static QTemporaryDir dir;
-    static const bool zapsano = [] {
-        ZapisSablonySestav(dir.filePath(QStringLiteral("sablony")));
-        return true;
-    }();
-    (void)zapsano;
-    return dir.path();
-}
-
 void BM_ProtectionRunWithReadingTablesAndWorkbooks(benchmark::State &state)
 {
-    storeOchrany();
-    const QString program = programOchrany();
+    const QString program = bench::workbookStore().folder.program();
     std::vector<BlokSestavy> bloky;
     for (const BlokSestavy &b : BlokySestavLCR())
         if (b.cislo == 3 || b.cislo == 4)
@@ -83,12 +55,12 @@ void BM_ProtectionRunWithReadingTablesAndWorkbooks(benchmark::State &state)
     int souboru = 0, radku = 0;
     for (auto _ : state) {
         TLesniCelek unit;
-        unit.SetProgramovyAdresar(storeOchrany().folder.program());
-        unit.NajdiTypDatLHP(false, storeOchrany().folder.source(), true, false, false, true);
+        bench::openUnitOn(unit, bench::statisticsStore());
         for (const char *s : {"PlochyOchrPrirMN", "SkupinyOchrPrirMN"})
             StatistickaSadaCelku(unit, QString::fromLatin1(s))->SetProvadetVypocet(true);
         if (!ProvedVypocty(unit)) {
-            std::fprintf(stderr, "%s\n", qPrintable(storeOchrany().host.messages().join(QLatin1Char('\n'))));
+            std::fprintf(stderr, "%s\n",
+                         qPrintable(bench::statisticsStore().host.messages().join(QLatin1Char('\n'))));
             std::abort();
         }
         souboru = int(UlozVypocty(unit).soubory.size());
@@ -103,7 +75,7 @@ BENCHMARK(BM_ProtectionRunWithReadingTablesAndWorkbooks)->Iterations(3)->Unit(be
 
 std::vector<std::unique_ptr<TOddeleni>> &oddeleniOchrany()
 {
-    storeOchrany();
+    bench::statisticsStore();
     return bench::spreadBenchCompartments();
 }
 
@@ -123,7 +95,7 @@ double naseOchrana(const QString &slozka)
         }
     plochy.DoTabulky(slozka + QStringLiteral("/PlOchrPrir.db"));
     skupiny.DoTabulky(slozka + QStringLiteral("/SkOchrPrir.db"));
-    return sekundyOchranyOd(start);
+    return bench::secondsSince(start);
 }
 
 // The areal elements (kind of land, area, single codes, levels and
@@ -212,7 +184,7 @@ double sqlOchrana(long &radku)
     };
     bench::drainQueries(db, dotazy);
     sqlite3_close(db);
-    return sekundyOchranyOd(start);
+    return bench::secondsSince(start);
 }
 
 void BM_ProtectionAccumulationAndTablesBesideSql(benchmark::State &state)
@@ -271,7 +243,7 @@ void BM_CoverageTextsOfFiveThousandRows(benchmark::State &state)
     sada.SetinputOddeleni(odd.get());
     const auto start = Clock::now();
     sada.PripoctiOddeleni();
-    const double pripocteni = sekundyOchranyOd(start);
+    const double pripocteni = bench::secondsSince(start);
     sada.SetinputOddeleni(nullptr);
     int druhuEVL = 0;
     for (int i = 0; i < sada.GetCount(); ++i)

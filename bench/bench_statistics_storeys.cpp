@@ -27,8 +27,8 @@
 #include "forest/stores/paradox/Ovr98.h"
 #include "forest/unit/e_LesniCelek.h"
 
-#include "Gen98SpreadBenchStore.h"
 #include "SqliteBench.h"
+#include "StatisticsBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -46,11 +46,6 @@ namespace {
 using namespace pluvo;
 using Clock = std::chrono::steady_clock;
 
-double sekundyOdEtazi(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 const QStringList &slotySeznamu()
 {
     static const QStringList sloty{
@@ -62,44 +57,32 @@ const QStringList &slotySeznamu()
     return sloty;
 }
 
-bench::Gen98BenchStore &storeEtazi()
-{
-    static const bool registered = [] {
-        InitStatisticsModule();
-        ZapisSablonySestav(QDir(bench::spreadBenchStore().folder.program()).filePath(QStringLiteral("sablony")));
-        return true;
-    }();
-    (void)registered;
-    return bench::spreadBenchStore();
-}
-
 [[noreturn]] void konecBehu()
 {
-    std::fprintf(stderr, "%s\n", qPrintable(storeEtazi().host.messages().join(QLatin1Char('\n'))));
+    std::fprintf(stderr, "%s\n", qPrintable(bench::workbookStore().host.messages().join(QLatin1Char('\n'))));
     std::abort();
 }
 
 // The run as a user starts it: statistics, tables, workbooks.
 void BM_StoreyListsWholeRun(benchmark::State &state)
 {
-    storeEtazi();
+    bench::workbookStore();
     double tabulky = 0, sestavy = 0;
     int souboru = 0, sesitu = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
         TLesniCelek unit;
-        unit.SetProgramovyAdresar(storeEtazi().folder.program());
-        unit.NajdiTypDatLHP(false, storeEtazi().folder.source(), true, false, false, true);
+        bench::openUnitOn(unit, bench::workbookStore());
         for (const QString &s : slotySeznamu())
             StatistickaSadaCelku(unit, s)->SetProvadetVypocet(true);
         if (!ProvedVypocty(unit))
             konecBehu();
         souboru = int(UlozVypocty(unit).soubory.size());
-        tabulky += sekundyOdEtazi(start);
+        tabulky += bench::secondsSince(start);
         const auto startSestav = Clock::now();
         sesitu = int(VystupDoExceluProSestavyLCR(unit).size());
-        sestavy += sekundyOdEtazi(startSestav);
-        state.SetIterationTime(sekundyOdEtazi(start));
+        sestavy += bench::secondsSince(startSestav);
+        state.SetIterationTime(bench::secondsSince(start));
     }
     const double n = double(state.iterations());
     state.counters["tables"] = souboru;
@@ -114,7 +97,7 @@ BENCHMARK(BM_StoreyListsWholeRun)->UseManualTime()->Iterations(2)->Unit(benchmar
 // The compartments of the store, read once (the store written first).
 std::vector<std::unique_ptr<TOddeleni>> &oddeleniEtazi()
 {
-    storeEtazi();
+    bench::workbookStore();
     return bench::spreadBenchCompartments();
 }
 
@@ -155,7 +138,7 @@ double naseSeznamy(const QString &slozka, long &radku)
         radku += s->GetCount();
         s->DoTabulky(slozka + QStringLiteral("/T%1.db").arg(i++));
     }
-    return sekundyOdEtazi(start);
+    return bench::secondsSince(start);
 }
 
 // The same storeys and species rows into SQLite in one transaction, the
@@ -266,7 +249,7 @@ double sqlSeznamy(long &radku)
         sqlite3_finalize(st);
     }
     sqlite3_close(db);
-    return sekundyOdEtazi(start);
+    return bench::secondsSince(start);
 }
 
 void BM_StoreyListsBesideSql(benchmark::State &state)

@@ -27,8 +27,8 @@
 #include "forest/stores/paradox/Ovr98.h"
 #include "forest/unit/e_LesniCelek.h"
 
-#include "Gen98SpreadBenchStore.h"
 #include "SqlSrovnani.h"
+#include "StatisticsBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -45,11 +45,6 @@ namespace {
 using namespace pluvo;
 using Clock = std::chrono::steady_clock;
 
-double sekundyTypu(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 const QStringList &sadyTypu()
 {
     static const QStringList sady{"PlochyLesnichTypu1MN", "PlochyLesnichTypuCil_HSMN", "PlochyLesnichTypuDobrevanMN",
@@ -58,26 +53,14 @@ const QStringList &sadyTypu()
     return sady;
 }
 
-bench::Gen98BenchStore &storeTypu()
-{
-    static const bool registered = [] {
-        InitStatisticsModule();
-        return true;
-    }();
-    (void)registered;
-    return bench::spreadBenchStore();
-}
-
 // The run as a user starts it: tables and workbooks; their number.
 void BM_SiteStatisticsRunWithTablesAndWorkbooks(benchmark::State &state)
 {
-    bench::Gen98BenchStore &store = storeTypu();
-    ZapisSablonySestav(QDir(store.folder.program()).filePath(QStringLiteral("sablony")));
+    bench::Gen98BenchStore &store = bench::workbookStore();
     int tabulek = 0, sesitu = 0;
     for (auto _ : state) {
         TLesniCelek unit;
-        unit.SetProgramovyAdresar(store.folder.program());
-        unit.NajdiTypDatLHP(false, store.folder.source(), true, false, false, true);
+        bench::openUnitOn(unit, store);
         for (const QString &s : sadyTypu())
             StatistickaSadaCelku(unit, s)->SetProvadetVypocet(true);
         if (!ProvedVypocty(unit)) {
@@ -97,7 +80,7 @@ std::vector<std::unique_ptr<TOddeleni>> &oddeleniTypu()
 {
     static std::vector<std::unique_ptr<TOddeleni>> all = [] {
         std::vector<std::unique_ptr<TOddeleni>> out;
-        auto m = storeTypu().folder.open();
+        auto m = bench::statisticsStore().folder.open();
         m->TB_ODD.first();
         Gen98CompartmentReader reader(*m, BezBarvy1);
         while (auto odd = reader.next())
@@ -135,7 +118,7 @@ double naseTypy(const QString &slozka)
     const char *soubory[] = {"CHS_LT", "Cil_HS_LT", "LT_LT", "TROF", "CilHSzLT", "CilHSzHS", "CilHSDr", "Lvs", "PLO"};
     for (size_t i = 0; i < std::size(sady); ++i)
         sady[i]->DoTabulky(slozka + QLatin1Char('/') + QLatin1String(soubory[i]) + QStringLiteral(".db"));
-    return sekundyTypu(start);
+    return bench::secondsSince(start);
 }
 
 // The same stand groups and storeys into SQLite, summed by GROUP BY.
@@ -210,7 +193,7 @@ double sqlTypy(long &radku)
     };
     bench::sqlDotazyDoKonce(db, dotazy);
     sqlite3_close(db);
-    return sekundyTypu(start);
+    return bench::secondsSince(start);
 }
 
 void BM_SiteAccumulationAndTablesBesideSql(benchmark::State &state)

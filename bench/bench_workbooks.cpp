@@ -18,7 +18,7 @@
 #include "forest/reports/workbooks/SestavyLCR.h"
 #include "forest/unit/e_LesniCelek.h"
 
-#include "Gen98SpreadBenchStore.h"
+#include "StatisticsBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,35 +35,14 @@ namespace {
 using namespace pluvo;
 using Clock = std::chrono::steady_clock;
 
-double sekundyOdSestav(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-bench::Gen98BenchStore &storeSestav()
-{
-    static const bool pripraveno = [] {
-        InitStatisticsModule();
-        return true;
-    }();
-    (void)pripraveno;
-    bench::Gen98BenchStore &store = bench::spreadBenchStore();
-    static const bool sablony = [&] {
-        ZapisSablonySestav(QDir(store.folder.program()).filePath(QStringLiteral("sablony")));
-        return true;
-    }();
-    (void)sablony;
-    return store;
-}
-
 // The unit after the statistics of every set of blocks 47 to 61, with the
 // rotation set behind block 48; made once.
 TLesniCelek &celekPoVypoctech()
 {
     static std::unique_ptr<TLesniCelek> celek = [] {
         auto unit = std::make_unique<TLesniCelek>();
-        unit->SetProgramovyAdresar(storeSestav().folder.program());
-        unit->NajdiTypDatLHP(false, storeSestav().folder.source(), true, false, false, true);
+        unit->SetProgramovyAdresar(bench::workbookStore().folder.program());
+        unit->NajdiTypDatLHP(false, bench::workbookStore().folder.source(), true, false, false, true);
         StatistickaSadaCelku(*unit, QStringLiteral("PlochyObmytObnDobaMN"))->SetProvadetVypocet(true);
         for (const BlokSestavy &b : BlokySestavLCR())
             if (b.cislo >= 47)
@@ -71,10 +50,11 @@ TLesniCelek &celekPoVypoctech()
                     sada->SetProvadetVypocet(true);
         const auto start = Clock::now();
         if (!ProvedVypocty(*unit)) {
-            std::fprintf(stderr, "%s\n", qPrintable(storeSestav().host.messages().join(QLatin1Char('\n'))));
+            std::fprintf(stderr, "%s\n",
+                         qPrintable(bench::workbookStore().host.messages().join(QLatin1Char('\n'))));
             std::abort();
         }
-        std::printf("statistics of the workbooks' sets: %.3f s\n", sekundyOdSestav(start));
+        std::printf("statistics of the workbooks' sets: %.3f s\n", bench::secondsSince(start));
         return unit;
     }();
     return *celek;
@@ -88,7 +68,7 @@ void BM_WorkbooksOfTheStatistics(benchmark::State &state)
     for (auto _ : state) {
         const auto start = Clock::now();
         sestav = int(VystupDoExceluProSestavyLCR(celek).size());
-        const double s = sekundyOdSestav(start);
+        const double s = bench::secondsSince(start);
         nejdele = std::max(nejdele, s);
         state.SetIterationTime(s);
     }
@@ -114,8 +94,9 @@ void BM_WorkbookBlockByBlock(benchmark::State &state)
             if (!sada || !sada->ProvadetVypocet())
                 continue;
             const auto start = Clock::now();
-            const QStringList zapsane = ProvedBlokySestav(celek, {b}, storeSestav().folder.program());
-            const double s = sekundyOdSestav(start);
+            const QStringList zapsane =
+                ProvedBlokySestav(celek, {b}, bench::workbookStore().folder.program());
+            const double s = bench::secondsSince(start);
             celkem += s;
             std::printf("  block %2d %-18s %7.3f s (%lld rows in its set)\n", b.cislo, b.vystup, s,
                         static_cast<long long>(sada->GetCount()));
