@@ -277,7 +277,7 @@ void TExportLHCtoXML::SaveODD()
                 model->SetOddeleni_Cislo(m_oddeleni->ODD());
             }
             SetProgressText(QStringLiteral("ODD: ") + m_prl);
-            World()->ProcessMessages();
+            LetMessagesRun();
             model = m_forestModel;
             if (!model || !model->ActualOddeleni()) {
                 // Written without its picture; the next compartment follows.
@@ -631,7 +631,7 @@ void TExportLHCtoXML::SaveGraphicsODD()
         m_oddString = odd->GetName();
         m_prl = m_oddString;
         SetProgressText(QStringLiteral("ODD: ") + m_prl);
-        World()->ProcessMessages();
+        LetMessagesRun();
         model = m_forestModel;
         if (!model || !compartments[i].first || !compartments[i].second)
             continue;

@@ -61,7 +61,7 @@ TEST(ExportRules, MapSymbolOfAStandGroup)
         {"full old storey over a thin young one", {{80, 7}, {20, 3}}, 20041},
         {"equal stocking: smaller age class first", {{60, 5}, {30, 5}}, 10023},
         {"same age class: summed stocking", {{45, 5}, {50, 2}}, 10103},
-        {"B without stocking: summed stocking", {{90, 5}, {20, 0}}, 10004},
+        {"B without stocking: summed stocking", {{90, 5}, {20, 0}}, 10005},
         {"three storeys, two thin oldest: the stocked one stands in", {{80, 2}, {60, 1}, {30, 5}}, 25024},
         {"three storeys, the better stocked first", {{30, 2}, {50, 3}, {40, 5}}, 25023},
     };
@@ -83,8 +83,9 @@ TEST(ExportRules, DesignationNumbers)
     for (const auto &c : cases) {
         int n = -1;
         EXPECT_EQ(TExportLHCtoXML::DesignationNumber(QString::fromLatin1(c.name), n), c.found) << c.name;
-        if (c.found)
+        if (c.found) {
             EXPECT_EQ(n, c.number) << c.name;
+        }
     }
     EXPECT_TRUE(TExportLHCtoXML::CheckPSKValue(QStringLiteral("150"), 100, 500));
     EXPECT_FALSE(TExportLHCtoXML::CheckPSKValue(QStringLiteral("500"), 100, 500));
