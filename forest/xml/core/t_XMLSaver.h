@@ -64,6 +64,11 @@ public:
     QString GetLevelSpace() const;
     void IncLevel() { ++m_level; }
     void DecLevel() { --m_level; }
+    // Bytes copied into the output as they are (a line of another
+    // document, with its own line end).
+    void WriteRawBytes(QByteArrayView bytes);
+    // Drops the output written since Start: the target stays as it was.
+    void DiscardOutput();
 
 private:
     void write(const QByteArray &bytes);
