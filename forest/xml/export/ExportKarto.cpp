@@ -56,7 +56,72 @@ QString withoutLeadingAt(const QString &name)
     return name.startsWith(QLatin1Char('@')) ? name.mid(1) : name;
 }
 
+// One layer of a state-enterprise block: the child of the work entity of
+// that name (none: the work entity itself), the element it is written as,
+// the writer, the group, and the stage the layer needs beyond the block's.
+struct EnterpriseLayer {
+    const char *layer;
+    const char *element;
+    MapLayerKind kind;
+    int group;
+    int minStage;
+};
+
+struct EnterpriseBlockInfo {
+    EnterpriseBlock block;
+    const char *script;
+    const char *progress;
+    int minStage;
+    EnterpriseLayer layers[2];
+    int layerCount;
+};
+
+const EnterpriseBlockInfo kEnterpriseBlocks[] = {
+    {EnterpriseBlock::Roads, "ImportKOMScript", "Import KOM ...", 4, {{nullptr, "CES", MapLayerKind::Lines, 2100, 0}}, 1},
+    {EnterpriseBlock::Waters,
+     "ImportVODScript",
+     "Import VOD ...",
+     4,
+     {{"PTK", "PTK", MapLayerKind::Lines, 3100, 0}, {"RN", "RN", MapLayerKind::Areas, 3200, 0}},
+     2},
+    {EnterpriseBlock::LS,
+     "ImportLSScript",
+     "Import LS ...",
+     0,
+     {{"B_LS", "B_LS", MapLayerKind::Points, 7500, 4}, {"P_LS", "P_LS", MapLayerKind::Areas, 7500, 0}},
+     2},
+    {EnterpriseBlock::REV, "ImportREVScript", "Import REV ...", 4, {{nullptr, "REV", MapLayerKind::Areas, 7600, 0}}, 1},
+    {EnterpriseBlock::PAR,
+     "ImportPARScript",
+     "Import PAR ...",
+     0,
+     {{"L_PAR", "L_PAR", MapLayerKind::Lines, 8210, 0}, {"P_PAR", "P_PAR", MapLayerKind::Areas, 8210, 0}},
+     2},
+    {EnterpriseBlock::SKP,
+     "ImportSKPScript",
+     "Import SKP ...",
+     2,
+     {{"L_SKP", "L_SKP", MapLayerKind::Lines, 8320, 0}, {"P_SKP", "P_SKP", MapLayerKind::Areas, 8320, 0}},
+     2},
+    {EnterpriseBlock::ZRO, "ImportZROScript", "Import ZRO ...", 2, {{nullptr, "ZRO", MapLayerKind::Lines, 0, 0}}, 1},
+    {EnterpriseBlock::LVS, "ImportLVSScript", "Import LVS ...", 5, {{nullptr, "LVS", MapLayerKind::Areas, 0, 0}}, 1},
+    {EnterpriseBlock::PLT, "ImportPLTScript", "Import PLT ...", 5, {{nullptr, "PLT", MapLayerKind::Areas, 0, 0}}, 1},
+};
+
+const EnterpriseBlockInfo &enterpriseBlockInfo(EnterpriseBlock block)
+{
+    for (const EnterpriseBlockInfo &info : kEnterpriseBlocks)
+        if (info.block == block)
+            return info;
+    return kEnterpriseBlocks[0];
+}
+
 } // namespace
+
+bool EnterpriseBlockRuns(EnterpriseBlock block, int stage)
+{
+    return stage >= enterpriseBlockInfo(block).minStage;
+}
 
 QList<int> ParseGroupList(const QString &text)
 {
@@ -175,6 +240,49 @@ void MapLayerWriter::SaveGroupPicture(TDTDModelElement *picture, const TGeometry
         saver.WriteToXML(QStringLiteral("GERROR"));
     }
     saver.SaveDTDElementEND(picture);
+}
+
+void MapLayerWriter::SaveEnterpriseBlock(EnterpriseBlock block, int stage, const EnterpriseScriptRunner &runScript)
+{
+    const EnterpriseBlockInfo &info = enterpriseBlockInfo(block);
+    if (stage < info.minStage || !runScript)
+        return;
+    saver().SetProgressText(QLatin1String(info.progress));
+    ProcessPendingMessages();
+    // What the script leaves may go away with the next script or message:
+    // held by reference number.
+    WeakRef<TEntity> work(runScript(QLatin1String(info.script)));
+    if (!work)
+        return;
+    for (int i = 0; i < info.layerCount; ++i) {
+        const EnterpriseLayer &l = info.layers[i];
+        if (stage < l.minStage || !work)
+            continue;
+        TEntity *layer = l.layer ? ElementAs<TEntity>(work->FindElementName(QLatin1String(l.layer))) : work.get();
+        if (layer)
+            SaveLayer(l.kind, layer, l.group, QLatin1String(l.element));
+    }
+    // The second road script runs only when the first delivered.
+    if (block == EnterpriseBlock::Roads) {
+        saver().SetProgressText(QStringLiteral("Import PRU ..."));
+        ProcessPendingMessages();
+        WeakRef<TEntity> roads(runScript(QStringLiteral("ImportPRUScript")));
+        if (roads)
+            SaveLayer(MapLayerKind::Lines, roads.get(), 2200, QStringLiteral("PRU"));
+    }
+}
+
+void MapLayerWriter::SaveEnterpriseLayers(int stage, const EnterpriseScriptRunner &runScript)
+{
+    TDTDModelElement *lhc = saver().DTD()->FindDTDElement(QStringLiteral("LHC"));
+    TDTDModelElement *lcr = lhc ? lhc->FindDTDElement(QStringLiteral("LCR")) : nullptr;
+    if (!lcr)
+        return;
+    saver().SaveDTDElementSTART(lcr);
+    for (EnterpriseBlock block : {EnterpriseBlock::LS, EnterpriseBlock::REV, EnterpriseBlock::PAR, EnterpriseBlock::SKP,
+                                  EnterpriseBlock::ZRO, EnterpriseBlock::LVS, EnterpriseBlock::PLT})
+        SaveEnterpriseBlock(block, stage, runScript);
+    saver().SaveDTDElementEND(lcr);
 }
 
 void MapLayerWriter::SaveCartographicBlock(TEntity *layersArgument, const QString &names, const QString &elementName,

@@ -14,6 +14,7 @@
 namespace pluvo {
 
 class TEntity;
+class TGeometryElement;
 
 namespace xml {
 
@@ -30,6 +31,19 @@ struct KloDefaults {
 
 // The whole numbers of a comma-separated text; other parts are skipped.
 QList<int> ParseGroupList(const QString &text);
+
+// The state enterprise's blocks. Each runs its script, which leaves in the
+// work entity either the layer itself or an entity of layers named after
+// the block's elements; nothing is written when it leaves nothing.
+enum class EnterpriseBlock { Roads, Waters, LS, REV, PAR, SKP, ZRO, LVS, PLT };
+
+// Whether a block runs its script at the stage of the export.
+bool EnterpriseBlockRuns(EnterpriseBlock block, int stage);
+
+// Runs the script named by the exporter's property (set to "ImportKOMScript"
+// and the like) with the work entity emptied first, and gives what the
+// script left in the work entity (none for nothing).
+using EnterpriseScriptRunner = std::function<TEntity *(const QString &scriptProperty)>;
 
 class MapLayerWriter : public MapGeometryWriter {
 public:
@@ -58,6 +72,13 @@ public:
     // " PSK: " + designation + " No geometry" and, in place of the
     // geometry, the text "GERROR" directly before the end tag.
     void SaveGroupPicture(TDTDModelElement *picture, const TGeometryElement *mapElement, const QString &designation);
+
+    // One block of the state enterprise at the stage of the export: its
+    // progress text, its script, its layers. Nothing outside its stage.
+    void SaveEnterpriseBlock(EnterpriseBlock block, int stage, const EnterpriseScriptRunner &runScript);
+    // The element LCR (when the element LHC declares it): the blocks LS,
+    // REV, PAR, SKP, ZRO, LVS and PLT in that order.
+    void SaveEnterpriseLayers(int stage, const EnterpriseScriptRunner &runScript);
 
     // The layer written last and its name without a leading "@".
     TEntity *LastEntity() const { return m_lastEntity; }

@@ -7,12 +7,16 @@
 // PROJ.
 
 #include "forest/xml/core/XmlCoreModule.h"
+#include "forest/xml/core/tests/XmlTreeDump.h"
 #include "forest/xml/core/e_DTDModel.h"
 #include "forest/xml/core/t_XMLSaver.h"
 #include "forest/xml/export/ExchangeSchema.h"
 #include "forest/xml/export/ExportGeometrie.h"
 #include "forest/xml/export/ExportKarto.h"
+#include "forest/xml/export/TExportLHCtoXML.h"
 #include "forest/xml/import/t_LHC_XMLLoader.h"
+#include "gis/models/forest/e_ForestModel.h"
+#include "gis/models/forest/e_ForestUnits.h"
 #include "platform/core/testing/WorldFixture.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
@@ -22,7 +26,6 @@
 
 #include <QFile>
 #include <QLocale>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -31,6 +34,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <numbers>
 
 using namespace pluvo;
@@ -111,17 +115,6 @@ TEST(ExportMapValues, AttributeRulesPickTheirProperty)
 }
 
 // ------------------------------------------------------- document fixture
-
-int runXmllint(const QStringList &arguments, QString &output)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral("xmllint"), arguments);
-    if (!process.waitForFinished(60000))
-        return -1;
-    output = QString::fromLocal8Bit(process.readAll());
-    return process.exitCode();
-}
 
 // A writer whose root holds one LHC with whatever the test writes in it,
 // under the generated DTD written beside the document.
@@ -261,7 +254,7 @@ protected:
     void expectValid(const QString &name)
     {
         QString output;
-        EXPECT_EQ(runXmllint({QStringLiteral("--valid"), QStringLiteral("--noout"), dir.filePath(name)}, output), 0)
+        EXPECT_EQ(xmltest::RunXmllint({QStringLiteral("--valid"), QStringLiteral("--noout"), dir.filePath(name)}, &output), 0)
             << output.toStdString();
     }
 
@@ -489,6 +482,98 @@ TEST_F(ExportMapTest, AttributesUseAPointAndEmptyWhatTheObjectLacks)
     QLocale::setDefault(before);
 }
 
+// The state enterprise's blocks at each stage: which scripts run, which
+// layers are written, from the work entity itself or from its named
+// children; the document stays valid.
+TEST_F(ExportMapTest, EnterpriseBlocksFollowTheStage)
+{
+    // What each script leaves: one work entity per script, built once.
+    auto entityWith = [&](const QString &name, std::initializer_list<std::pair<const char *, TElement *>> children) {
+        auto *work = new TOwnerEntity;
+        work->SetName(name);
+        for (const auto &[layerName, object] : children) {
+            auto *layer = new TOwnerEntity;
+            layer->SetName(QLatin1String(layerName));
+            layer->AddElement(object);
+            work->AddElement(layer);
+        }
+        layers.AddElement(work);
+        return work;
+    };
+    auto layerWith = [&](const QString &name, std::initializer_list<TElement *> objects) {
+        auto *layer = new TOwnerEntity;
+        layer->SetName(name);
+        for (TElement *o : objects)
+            layer->AddElement(o);
+        layers.AddElement(layer);
+        return layer;
+    };
+    const std::map<QString, TEntity *> delivered = {
+        {QStringLiteral("ImportKOMScript"),
+         layerWith(QStringLiteral("KOM"), {lineObject(2100, {{-600000, -1100000}, {-600100, -1100000}}),
+                                           lineObject(2200, {{-600000, -1100000}, {-600100, -1100100}})})},
+        {QStringLiteral("ImportPRUScript"),
+         layerWith(QStringLiteral("PRU"), {lineObject(2200, {{-600000, -1100000}, {-600100, -1100100}})})},
+        {QStringLiteral("ImportVODScript"),
+         entityWith(QStringLiteral("VOD"), {{"PTK", lineObject(3100, {{-600000, -1100000}, {-600100, -1100000}})},
+                                            {"RN", areaObject(3200, squareRing(-600000, -1100000, 5))}})},
+        {QStringLiteral("ImportLSScript"),
+         entityWith(QStringLiteral("LS"), {{"B_LS", pointObject(7500, -600000, -1100000, 0)},
+                                           {"P_LS", areaObject(7500, squareRing(-600000, -1100000, 5))}})},
+        {QStringLiteral("ImportREVScript"), layerWith(QStringLiteral("REV"), {areaObject(7600, squareRing(-600000, -1100000, 5))})},
+        {QStringLiteral("ImportPARScript"),
+         entityWith(QStringLiteral("PAR"), {{"L_PAR", lineObject(8210, {{-600000, -1100000}, {-600100, -1100000}})},
+                                            {"P_PAR", areaObject(8210, squareRing(-600000, -1100000, 5))}})},
+        {QStringLiteral("ImportSKPScript"),
+         entityWith(QStringLiteral("SKP"), {{"L_SKP", lineObject(8320, {{-600000, -1100000}, {-600100, -1100000}})},
+                                            {"P_SKP", areaObject(8320, squareRing(-600000, -1100000, 5))}})},
+        {QStringLiteral("ImportZROScript"), layerWith(QStringLiteral("ZRO"), {lineObject(1, {{-600000, -1100000}, {-600100, -1100000}})})},
+        {QStringLiteral("ImportLVSScript"), layerWith(QStringLiteral("LVS"), {areaObject(9, squareRing(-600000, -1100000, 5))})},
+        {QStringLiteral("ImportPLTScript"), nullptr}, // the script leaves nothing
+    };
+    struct Case {
+        int stage;
+        bool roadsAndWaters;
+        QStringList scripts;
+        QStringList elements;
+    };
+    const Case cases[] = {
+        {1, false, {"ImportLSScript", "ImportPARScript"}, {"P_LS", "L_PAR", "P_PAR"}},
+        {3, false, {"ImportLSScript", "ImportPARScript", "ImportSKPScript", "ImportZROScript"},
+         {"P_LS", "L_PAR", "P_PAR", "L_SKP", "P_SKP", "ZRO"}},
+        {5, true,
+         {"ImportKOMScript", "ImportPRUScript", "ImportVODScript", "ImportLSScript", "ImportREVScript", "ImportPARScript",
+          "ImportSKPScript", "ImportZROScript", "ImportLVSScript", "ImportPLTScript"},
+         {"CES", "PRU", "PTK", "RN", "B_LS", "P_LS", "REV", "L_PAR", "P_PAR", "L_SKP", "P_SKP", "ZRO", "LVS"}},
+    };
+    const QStringList all = {"CES", "PRU", "PTK", "RN", "B_LS", "P_LS", "REV", "L_PAR", "P_PAR", "L_SKP", "P_SKP", "ZRO", "LVS", "PLT"};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stage);
+        QStringList ran;
+        const EnterpriseScriptRunner runner = [&](const QString &script) -> TEntity * {
+            ran << script;
+            const auto it = delivered.find(script);
+            return it == delivered.end() ? nullptr : it->second;
+        };
+        const QString name = QStringLiteral("lcr%1.xml").arg(c.stage);
+        const QString text = write(
+            [&](MapLayerWriter &w) {
+                if (c.roadsAndWaters) {
+                    w.SaveEnterpriseBlock(EnterpriseBlock::Roads, c.stage, runner);
+                    w.SaveEnterpriseBlock(EnterpriseBlock::Waters, c.stage, runner);
+                }
+                w.SaveEnterpriseLayers(c.stage, runner);
+            },
+            false, name);
+        EXPECT_EQ(ran, c.scripts);
+        for (const QString &element : all)
+            EXPECT_EQ(text.count(QLatin1Char('<') + element + QLatin1Char('>')), c.elements.contains(element) ? 1 : 0)
+                << element.toStdString();
+        EXPECT_EQ(text.count(QStringLiteral("<LCR>")), 1);
+        expectValid(name);
+    }
+}
+
 // ------------------------------------------------------------------ WGS84
 
 // PROJ's inverse of the S-JTSK pipeline with the datum shift the program
@@ -542,6 +627,122 @@ TEST_F(ExportMapTest, Wgs84VerticesAgreeWithProjAndFailuresAreLeftOut)
     EXPECT_EQ(i, 5);
     proj_destroy(pipeline);
     proj_context_destroy(ctx);
+}
+
+// ------------------------------------------------------------- the tool
+
+// A forest map of one unit, two compartments, stands with groups (one
+// group with a hole, one as two parts, one without geometry, one piece of
+// non-stocked land), exported without plan data together with the
+// cartographic layers: every group has its picture, the file is valid,
+// and the import gives the same rings back.
+TEST_F(ExportMapTest, MapExportedByTheToolReadsBackWithTheSameRings)
+{
+    InitXmlExportModule();
+    Tgis_ForestModel model;
+    // Designations travel as properties of the map units (as the map's
+    // attribute tables give them).
+    auto designate = [](Tgis_ForestUnit *unit, const char *attribute, const QString &value) {
+        if (unit->NoProperties())
+            unit->SetProperties(new TDynamicProperties);
+        unit->SetPropertyStringByName(QLatin1String(attribute), value);
+    };
+    auto *lhc = static_cast<Tgis_LHC *>(model.CreateLHCCislo(901001));
+    lhc->SetGeometry(squareRing(-601000, -1101000, 2000));
+    auto *ls = static_cast<Tgis_CisloForestUnit *>(lhc->CreateItemCislo(1));
+    struct Group {
+        int odd;
+        const char *dil, *por, *psk;
+        TGeometry *geometry;
+    };
+    auto *twoParts = new TMultiAreaElement;
+    twoParts->AddElement(squareRing(-600200, -1100000, 50));
+    twoParts->AddElement(squareRing(-600100, -1100000, 50));
+    const Group groups[] = {
+        {1, "A", "1", "1", squareWithHole(-600000, -1100000)},
+        {1, "A", "1", "2", twoParts},
+        {1, "A", "1", "3", nullptr},
+        {1, "A", "1", "150", squareRing(-600300, -1100000, 20)},
+        {2, "B", "2", "1", squareRing(-600400, -1100000, 30.125)},
+    };
+    std::map<QString, TGeometry *> source;
+    for (const Group &g : groups) {
+        auto *odd = static_cast<Tgis_CisloForestUnit *>(ls->GetItemCislo(g.odd) ? ls->GetItemCislo(g.odd)
+                                                                                 : ls->CreateItemCislo(g.odd));
+        auto *dil = static_cast<Tgis_ItemsForestUnit *>(odd->GetItemName(QLatin1String(g.dil))
+                                                            ? odd->GetItemName(QLatin1String(g.dil))
+                                                            : odd->CreateItemName(QLatin1String(g.dil)));
+        auto *por = static_cast<Tgis_ItemsForestUnit *>(dil->GetItemName(QLatin1String(g.por))
+                                                            ? dil->GetItemName(QLatin1String(g.por))
+                                                            : dil->CreateItemName(QLatin1String(g.por)));
+        designate(dil, "DIL", QLatin1String(g.dil));
+        designate(por, "POR", QLatin1String(g.por));
+        auto *group = static_cast<Tgis_PorostniSkupina *>(por->CreateItemName(QLatin1String(g.psk)));
+        designate(group, QString::fromLatin1(g.psk) == QLatin1String("150") ? "BZL" : "PSK", QLatin1String(g.psk));
+        if (g.geometry)
+            group->SetGeometry(g.geometry);
+        source[QStringLiteral("%1%2%3/%4").arg(g.odd).arg(QLatin1String(g.dil), QLatin1String(g.por),
+                                                   QLatin1String(g.psk))] = g.geometry;
+    }
+    TEntity *lines = addLayer(layers, QStringLiteral("@KOMUNIKACE"), TPolyLineCollection::staticClass());
+    lines->AddElement(lineObject(36, {{-600000, -1100000}, {-600010, -1100010}}));
+
+    const QString dtd = dir.filePath(QStringLiteral("DATAISLH.dtd"));
+    xml::WriteExchangeSchemas(dtd, dir.filePath(QStringLiteral("DATAISLH.xsd")));
+    TExportLHCtoXML e;
+    e.DTD()->SetTemplateDTDFileName(dtd);
+    e.SetForestModel(&model);
+    e.SetLayers(&layers);
+    e.SetKLONames(QStringLiteral("@KOMUNIKACE"));
+    e.SetKLO_ChangeGroup(QStringLiteral("36,40"));
+    e.SetKLO_DefaultDruh(QStringLiteral("1"));
+    e.SetLevelSpaceString(QStringLiteral("*"));
+    e.SetFileName(dir.filePath(QStringLiteral("mapa.xml")));
+    e.DoIt();
+    QFile f(e.FileName());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(f.readAll());
+    f.close();
+    EXPECT_TRUE(e.ErrorText().contains(QStringLiteral(" ! - QOB !"))) << e.ErrorText().toStdString();
+    EXPECT_TRUE(e.ErrorText().contains(QStringLiteral(" !  PSK: 1A1 3 No geometry !"))) << e.ErrorText().toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("<PSK_OBRAZ>")), 4);
+    EXPECT_EQ(text.count(QStringLiteral("<BZL_OBRAZ>")), 1);
+    EXPECT_EQ(text.count(QStringLiteral("<LHC_OBRAZ>")), 1);
+    EXPECT_EQ(text.count(QStringLiteral("GERROR")), 1);
+    EXPECT_TRUE(text.contains(QStringLiteral("<KLO LIN_DRUH=\"1\" LIN_BARVA=\"2\" LIN_ZNACKA=\"5\" L_=\"KOMUNIKACE\">")))
+        << text.toStdString();
+    EXPECT_EQ(e.LastEntityName(), QStringLiteral("KOMUNIKACE"));
+    expectValid(QStringLiteral("mapa.xml"));
+
+    Tgis_ForestModel back;
+    TOwnerEntity backLayers;
+    TLHC_XMLLoader loader;
+    loader.SetLHCModel(&back);
+    loader.SetLayers(&backLayers);
+    loader.SetFileName(e.FileName());
+    loader.DoIt();
+    ASSERT_TRUE(loader.Completed()) << host.messages().join('\n').toStdString();
+    for (const auto &[designation, geometry] : source) {
+        SCOPED_TRACE(designation.toStdString());
+        if (!geometry || designation.endsWith(QLatin1String("/150")))
+            continue;
+        back.SetActualOddeleni(back.GetOddeleniCislo(designation.left(1).toInt()));
+        back.SetActualDilec(back.GetDilecName(designation.mid(1, 1)));
+        back.SetActualPorost(back.GetPorostName(designation.mid(2, 1)));
+        Tgis_PorostniSkupina *group = back.GetSkupinaName(designation.section(QLatin1Char('/'), 1));
+        ASSERT_TRUE(group && group->Geometry());
+        auto *original = static_cast<TAreaElement *>(geometry);
+        auto *read = dynamic_cast<TAreaElement *>(group->Geometry());
+        ASSERT_TRUE(read);
+        EXPECT_DOUBLE_EQ(read->GetArea(), original->GetArea());
+        EXPECT_EQ(read->GetCount(), original->GetCount());
+        if (!original->Is<TMultiAreaElement>())
+            for (int i = 0; i < original->GetCoordsCount(); ++i) {
+                EXPECT_DOUBLE_EQ(read->GetX(i), original->GetX(i));
+                EXPECT_DOUBLE_EQ(read->GetY(i), original->GetY(i));
+            }
+    }
+    backLayers.FreeAll();
 }
 
 } // namespace
