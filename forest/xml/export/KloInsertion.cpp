@@ -28,7 +28,7 @@ QByteArrayView rootName(QByteArrayView bytes)
         const char next = bytes[lt + 1];
         if (next == '?' || next == '!') {
             // Skip to the end of the declaration, instruction or comment.
-            const bool comment = bytes.mid(lt).startsWith("<!--");
+            const bool comment = bytes.sliced(lt).startsWith("<!--");
             const qsizetype end = comment ? bytes.indexOf("-->", lt + 4) : bytes.indexOf('>', lt + 2);
             if (end < 0)
                 return {};
@@ -38,7 +38,7 @@ QByteArrayView rootName(QByteArrayView bytes)
         qsizetype j = lt + 1;
         while (j < n && isNameChar(bytes[j]))
             ++j;
-        return bytes.mid(lt + 1, j - lt - 1);
+        return bytes.sliced(lt + 1, j - lt - 1);
     }
     return {};
 }
@@ -76,7 +76,7 @@ void ForEachLine(QByteArrayView bytes, const std::function<bool(QByteArrayView, 
     while (start < n) {
         const qsizetype nl = bytes.indexOf('\n', start);
         const qsizetype end = nl < 0 ? n : nl + 1;
-        if (!line(bytes.mid(start, end - start), end))
+        if (!line(bytes.sliced(start, end - start), end))
             return;
         start = end;
     }
@@ -87,7 +87,7 @@ bool LineStartsElement(QByteArrayView line, QByteArrayView name)
     const qsizetype lt = line.indexOf('<');
     if (lt < 0)
         return false;
-    const QByteArrayView rest = line.mid(lt + 1);
+    const QByteArrayView rest = line.sliced(lt + 1);
     if (!rest.startsWith(name))
         return false;
     if (rest.size() == name.size())

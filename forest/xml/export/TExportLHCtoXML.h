@@ -315,7 +315,7 @@ private:
     bool m_unitFromScript = false;
     // The DTD copy to write beside the document once it is complete.
     QString m_pendingDtdCopy;
-    bool m_insertKloFailed = false;
+    bool m_inProtocolScript = false;
     // Set when the run must leave the targets untouched.
     bool m_discard = false;
 };
