@@ -61,6 +61,13 @@ public:
 
     void WriteLnToXML(const QString &text);
     void WriteToXML(const QString &text);
+    // Writes the bytes as they are: lines copied from another document
+    // keep their own code page and line ends.
+    void WriteBytesToXML(const QByteArray &bytes) { write(bytes); }
+    // Gives up the output of a run that failed: the temporary file goes
+    // and the target stays as it was.
+    void AbandonOutput() { m_output.reset(); }
+    bool OutputOpen() const { return m_output != nullptr; }
     QString GetLevelSpace() const;
     void IncLevel() { ++m_level; }
     void DecLevel() { --m_level; }
