@@ -126,6 +126,18 @@ void TXMLSaver::write(const QByteArray &bytes)
     }
 }
 
+void TXMLSaver::WriteRawBytes(QByteArrayView bytes)
+{
+    write(bytes.toByteArray());
+}
+
+void TXMLSaver::DiscardOutput()
+{
+    if (m_output)
+        m_output->cancelWriting();
+    m_output.reset();
+}
+
 void TXMLSaver::WriteLnToXML(const QString &text)
 {
     write(xml::EncodeXmlLine(text) + "\r\n");

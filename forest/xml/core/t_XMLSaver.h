@@ -61,16 +61,14 @@ public:
 
     void WriteLnToXML(const QString &text);
     void WriteToXML(const QString &text);
-    // Writes the bytes as they are: lines copied from another document
-    // keep their own code page and line ends.
-    void WriteBytesToXML(const QByteArray &bytes) { write(bytes); }
-    // Gives up the output of a run that failed: the temporary file goes
-    // and the target stays as it was.
-    void AbandonOutput() { m_output.reset(); }
-    bool OutputOpen() const { return m_output != nullptr; }
     QString GetLevelSpace() const;
     void IncLevel() { ++m_level; }
     void DecLevel() { --m_level; }
+    // Bytes copied into the output as they are (a line of another
+    // document, with its own line end).
+    void WriteRawBytes(QByteArrayView bytes);
+    // Drops the output written since Start: the target stays as it was.
+    void DiscardOutput();
 
 private:
     void write(const QByteArray &bytes);

@@ -1,4 +1,5 @@
 #include "forest/xml/export/ExchangeSchema.h"
+#include "forest/xml/export/TExportLHCtoXML.h"
 
 #include "forest/model/levels/e_Drevina.h"
 #include "forest/model/levels/e_LHC.h"
@@ -345,7 +346,7 @@ void TXMLExchangeSchemaWriter::DoIt()
 
 void InitXmlExportModule()
 {
-    RegisterElementClasses<TXMLExchangeSchemaWriter>();
+    RegisterElementClasses<TXMLExchangeSchemaWriter, TExportLHCtoXML>();
 }
 
 } // namespace pluvo

@@ -42,7 +42,7 @@ private:
     QString m_xsdFileName;
 };
 
-// Registers TXMLExchangeSchemaWriter.
+// Registers TXMLExchangeSchemaWriter and TExportLHCtoXML.
 void InitXmlExportModule();
 
 } // namespace pluvo

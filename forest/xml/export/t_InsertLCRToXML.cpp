@@ -2,6 +2,7 @@
 
 #include "forest/xml/core/XmlText.h"
 #include "forest/xml/core/e_DTDModel.h"
+#include "forest/xml/export/ExportGeometrie.h"
 #include "gis/models/forest/e_ForestModel.h"
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/PluvoErrors.h"
@@ -36,19 +37,6 @@ bool isAttributeNameChar(QChar c)
 int clampToInt(qint64 value)
 {
     return int(std::clamp<qint64>(value, 0, std::numeric_limits<int>::max()));
-}
-
-// One coordinate of a vertex: six decimals and a point whatever the locale.
-QString lcrCoordinate(double value)
-{
-    return QString::asprintf("%.6f", std::fabs(value));
-}
-
-QString lcrVertexLine(double x, double y)
-{
-    // The national X is the internal y, the national Y the internal x.
-    return QStringLiteral("<B S=\"") + lcrCoordinate(y) + QLatin1Char('$') + lcrCoordinate(x) +
-           QStringLiteral("\"/>");
 }
 
 // The attribute rule of the enterprise's layers: every value emptied, then
@@ -303,7 +291,7 @@ void TInsertLCRToXML::fail(const QString &message)
         return;
     m_failed = true;
     port::showMessage(message);
-    AbandonOutput();
+    DiscardOutput();
     if (!m_newDTDCopy.isEmpty())
         QFile::remove(m_newDTDCopy);
     m_newDTDCopy.clear();
@@ -384,7 +372,7 @@ void TInsertLCRToXML::DoInsertLCR()
     while (!m_failed && readSourceLine(bytes)) {
         reportReadPosition();
         if (cartography) {
-            WriteBytesToXML(bytes);
+            WriteRawBytes(bytes);
             continue;
         }
         QString value;
@@ -396,7 +384,7 @@ void TInsertLCRToXML::DoInsertLCR()
         }
         switch (code) {
         case kLcrLHC: {
-            WriteBytesToXML(bytes);
+            WriteRawBytes(bytes);
             const int number = value.trimmed().toInt();
             SetProgressText(picturesText + QStringLiteral("LHC ") + QString::number(number));
             SetLevel(1);
@@ -409,7 +397,7 @@ void TInsertLCRToXML::DoInsertLCR()
             break;
         }
         case kLcrODD: {
-            WriteBytesToXML(bytes);
+            WriteRawBytes(bytes);
             const int number = value.trimmed().toInt();
             compartment = QString::number(number);
             SetProgressText(picturesText + QStringLiteral("ODD ") + compartment);
@@ -425,7 +413,7 @@ void TInsertLCRToXML::DoInsertLCR()
             break;
         }
         case kLcrDIL: {
-            WriteBytesToXML(bytes);
+            WriteRawBytes(bytes);
             SetProgressText(picturesText + QStringLiteral("ODD ") + compartment + QStringLiteral(" DIL ") + value);
             SetLevel(3);
             Tgis_Dilec *dilec = model->GetDilecName(value);
@@ -444,10 +432,10 @@ void TInsertLCRToXML::DoInsertLCR()
             saveVRS();
             saveLCRBlocks(true, true, true, true, true, true, true);
             SetProgressText(QStringLiteral("Kartografie..."));
-            WriteBytesToXML(bytes);
+            WriteRawBytes(bytes);
             cartography = true;
             break;
-        default: WriteBytesToXML(bytes); break;
+        default: WriteRawBytes(bytes); break;
         }
         if (!m_failed && Error() > 0)
             fail(QStringLiteral("Osudná chyba! Element DTD nebo co!"));
@@ -502,7 +490,7 @@ void TInsertLCRToXML::DoRepairVODKOM()
             SetProgressText(QStringLiteral("Kartografie...VOD KOM nebo VRS chybí..."));
         }
         if (copy)
-            WriteBytesToXML(bytes);
+            WriteRawBytes(bytes);
         if (!m_failed && Error() > 0)
             fail(QStringLiteral("Osudná chyba! Element DTD nebo co!"));
     }
@@ -742,64 +730,14 @@ void TInsertLCRToXML::saveEntity(TEntity *layerEntity, int group, const QString 
 
 void TInsertLCRToXML::saveMP(TGeometry *geometry)
 {
-    TDTDModelElement *mp = declaration(QStringLiteral("MP"));
-    if (!mp) {
-        SetError(1);
-        return;
-    }
-    auto *area = ElementAs<TAreaElement>(geometry);
-    if (!area) {
-        SetError(1);
-        return;
-    }
-    mp->ClearAttributes();
-    SaveDTDElementSTART(mp);
-    if (area->Is<TMultiAreaElement>()) {
-        for (TElement *part : area->Children())
-            if (auto *partArea = ElementAs<TAreaElement>(part))
-                writeArea(*partArea);
-    } else {
-        writeArea(*area);
-    }
-    SaveDTDElementEND(mp);
-}
-
-void TInsertLCRToXML::writeArea(const TAreaElement &area)
-{
-    WriteLnToXML(GetLevelSpace() + QStringLiteral("<P>"));
-    IncLevel();
-    writeRing(area);
-    area.ForEachHole([this](const TAreaElement *hole) { writeRing(*hole); });
-    DecLevel();
-    WriteLnToXML(GetLevelSpace() + QStringLiteral("</P>"));
-}
-
-void TInsertLCRToXML::writeRing(const TAreaElement &ring)
-{
-    WriteLnToXML(GetLevelSpace() + QStringLiteral("<L>"));
-    IncLevel();
-    bool first = true;
-    double firstX = 0;
-    double firstY = 0;
-    const QString indent = GetLevelSpace();
-    ring.WalkVertices([&](double x, double y) {
-        if (first) {
-            firstX = x;
-            firstY = y;
-            first = false;
-        }
-        WriteLnToXML(indent + lcrVertexLine(x, y));
-        return true;
-    });
-    // The ring is closed in the file whether or not it is in memory.
-    if (!first)
-        WriteLnToXML(indent + lcrVertexLine(firstX, firstY));
-    DecLevel();
-    WriteLnToXML(GetLevelSpace() + QStringLiteral("</L>"));
+    // The enterprise's areas are always wrapped in the schema's MP.
+    xml::MapGeometryWriter(*this, {}, false).SaveMP(geometry, true);
 }
 
 void TInsertLCRToXML::writeLine(const TGeometry &line)
 {
+    // A line is written as a multi-line of one part, opened and closed on
+    // the lines of the part.
     const auto *poly = ElementAs<TPolyElement>(const_cast<TGeometry *>(&line));
     if (!poly)
         return;
@@ -807,7 +745,7 @@ void TInsertLCRToXML::writeLine(const TGeometry &line)
     IncLevel();
     const QString indent = GetLevelSpace();
     poly->WalkVertices([&](double x, double y) {
-        WriteLnToXML(indent + lcrVertexLine(x, y));
+        WriteLnToXML(indent + QStringLiteral("<B S=\"") + xml::VertexPairText(x, y) + QStringLiteral("\"/>"));
         return true;
     });
     DecLevel();
@@ -816,8 +754,7 @@ void TInsertLCRToXML::writeLine(const TGeometry &line)
 
 void TInsertLCRToXML::writePoint(const TGeometry &point, bool withMB)
 {
-    const QString vertex = lcrVertexLine(point.MinX(), point.MinY());
-    WriteLnToXML(GetLevelSpace() + (withMB ? QStringLiteral("<MB> ") + vertex + QStringLiteral(" </MB>") : vertex));
+    xml::MapGeometryWriter(*this, {}, false).WritePoint(point.MinX(), point.MinY(), withMB);
 }
 
 void InitLcrXmlModule()

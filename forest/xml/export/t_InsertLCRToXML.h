@@ -172,8 +172,6 @@ private:
     void saveUnitPicture(const QString &name, TGeometry *geometry);
     // The area geometry wrapped in the schema's MP.
     void saveMP(TGeometry *geometry);
-    void writeArea(const TAreaElement &area);
-    void writeRing(const TAreaElement &ring);
     void writeLine(const TGeometry &line);
     void writePoint(const TGeometry &point, bool withMB);
     // Reads a line of the source (with its line end); false at the end.
