@@ -9,6 +9,7 @@
 #include "forest/model/levels/e_PorostniSkupina.h"
 #include "forest/xml/transfer/KyrMapQueries.h"
 #include "forest/xml/transfer/StandGroupNotes.h"
+#include "forest/xml/transfer/TransferOptionsForm.h"
 #include "gis/models/forest/e_ForestUnits.h"
 
 namespace pluvo {
@@ -34,7 +35,7 @@ public:
     Plneni(TOddeleni &oddeleni, TOznaceniPorSkupinyHlaskaChybyMN &errors, const KyrFillOutput &out,
            const KyrFillSettings &settings)
         : m_odd(oddeleni), m_errors(errors), m_out(out), m_settings(settings), m_options(settings.options),
-          m_map(settings.forestModel)
+          m_map(settings.lookup, settings.forestModel)
     {
     }
 
@@ -79,7 +80,7 @@ private:
 
     Tgis_PorostniSkupina *find(const MistoVPlanu &place, const QString &designation, QString &message)
     {
-        return m_map.findGroup(m_odd.OwnerLHC_KOD(), place.odd, place.dil, place.por, designation, message);
+        return m_map.findGroup(place.odd, place.dil, place.por, designation, message);
     }
 
     void error(const MistoVPlanu &place, const QString &psk, int code, const QString &text)
@@ -395,6 +396,17 @@ private:
 };
 
 } // namespace
+
+KyrFillSettings KyrFillSettingsFromForm(const TFSPPolNactKYR &form, const ForestModelLookup *lookup)
+{
+    KyrFillSettings settings;
+    settings.options = PozadovaneNacteniZKyru();
+    settings.options.TxtBLABLABLAdoBZL_DRUH = form.Ed1BLABLABLAdoBZL_DRUH;
+    settings.options.TxtPoznamkaDoBZL_VYUZ = form.PoznamkaDoBZL_VYUZ;
+    settings.orgUroven = form.OrgUroven();
+    settings.lookup = lookup;
+    return settings;
+}
 
 void FillCompartmentFromKyr(TOddeleni &oddeleni, TOznaceniPorSkupinyHlaskaChybyMN &errors, const KyrFillOutput &out,
                             const KyrFillSettings &settings)

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -18,14 +19,18 @@ class Tgis_PorostniSkupina;
 struct HodnotaPrekryvu;
 struct KyrFillOutput;
 
+class ForestModelLookup;
+
 class KyrMapQueries {
 public:
-    // nullptr: the project's map.
-    explicit KyrMapQueries(Tgis_ForestModel *model);
+    // The lookup of the run; without one, a lookup of the given model (of
+    // the project's map for nullptr) is made for this object.
+    KyrMapQueries(const ForestModelLookup *lookup, Tgis_ForestModel *model);
+    ~KyrMapQueries();
 
     // The one map stand group of the plan row; none, with the reason
     // appended to `message`, when it is missing or not unique.
-    Tgis_PorostniSkupina *findGroup(int lhcKod, int odd, const QString &dil, const QString &por,
+    Tgis_PorostniSkupina *findGroup(int odd, const QString &dil, const QString &por,
                                     const QString &designation, QString &message) const;
 
     // Of the group's forest-type overlays ("OVERLAY"): the value of the
@@ -51,7 +56,8 @@ public:
     void completeRowsOf(TOddeleni &compartment, const KyrFillOutput &out) const;
 
 private:
-    Tgis_ForestModel *m_model;
+    std::unique_ptr<ForestModelLookup> m_own;
+    const ForestModelLookup *m_lookup;
 };
 
 } // namespace pluvo

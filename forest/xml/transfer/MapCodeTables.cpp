@@ -99,21 +99,28 @@ void writeCodes(bde::Table &table, const QString &codeField, const UrovenRadku &
     }
 }
 
+// Empties the table through an exclusive opening and opens it again as it
+// was; false when any step fails.
 bool emptyTable(bde::Table &table)
 {
+    const bool wasExclusive = table.exclusive();
+    bool emptied = false;
     try {
         table.close();
-        const bool wasExclusive = table.exclusive();
         table.setExclusive(true);
         table.open();
         table.emptyTable();
+        emptied = true;
+    } catch (const std::exception &) {
+    }
+    try {
         table.close();
         table.setExclusive(wasExclusive);
         table.open();
-        return true;
     } catch (const std::exception &) {
-        return false;
+        emptied = false;
     }
+    return emptied;
 }
 
 bool fillCodeTable(bde::Table &table, bool emptyFirst, const KyrFillOutput &out, Tgis_ForestModel *model,
