@@ -1,5 +1,6 @@
 #include "KyrFillFixture.h"
 
+#include "forest/model/ForestModelModule.h"
 #include "forest/unit/ForestUnitModule.h"
 #include "forest/unit/NacteniZKyru.h"
 #include "gis/models/forest/ForestRegistration.h"
@@ -7,11 +8,18 @@
 #include "gis/models/forest/build/e_ForestMapElements.h"
 #include "gis/models/parcels/ParcelsRegistration.h"
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/startup/CoreRegistration.h"
 #include "platform/forms/FormsRegistration.h"
 #include "platform/geometry/GeometryRegistration.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_OverlayGeometryElement.h"
 #include "platform/geometry/shapes/e_Properties.h"
+
+namespace pluvo {
+// The code lists' classes (declared with the code-list facade, whose header
+// clashes with the map model's code-list helpers).
+void InitCodeListsModule();
+} // namespace pluvo
 
 namespace pluvo::kyrtest {
 
@@ -35,7 +43,8 @@ std::unique_ptr<TOwnerEntity> namedCollection(const char *name)
     return collection;
 }
 
-template <typename Row> Row *addRow(TLesniMnozina *set, void (Row::*setNumber)(int), int number)
+template <typename Row, typename Base, typename Value>
+Row *addRow(TLesniMnozina *set, void (Base::*setNumber)(Value), Value number)
 {
     auto *row = new Row;
     set->AddElement(row);
@@ -51,7 +60,9 @@ void RegisterClasses()
     if (done)
         return;
     done = true;
-    test::EnsureForestClasses();
+    RegisterCoreClasses();
+    InitCodeListsModule();
+    InitForestModelModule();
     InitGeometryModule();
     InitFormsModule();
     InitGisParcelsModule();
@@ -147,7 +158,7 @@ TPorost *PlanFixture::stand(const char *dil, const char *por)
 
 TPorostniSkupina *PlanFixture::group(const char *dil, const char *por, const char *psk)
 {
-    TPorostniSkupina *g = test::AddGroup(*stand(dil, por), psk, "", "", 0.5);
+    TPorostniSkupina *g = addRow<TPorostniSkupina>(stand(dil, por)->PorostniSkupinaMN(), &TPorostniSkupina::SetPlocha, 0.5);
     // The designation as typed, blanks included.
     g->SetPSKnatvrdo(QString::fromLatin1(psk));
     return g;
@@ -155,17 +166,17 @@ TPorostniSkupina *PlanFixture::group(const char *dil, const char *por, const cha
 
 TBezlesi *PlanFixture::bezlesi(const char *dil, const char *por, int number)
 {
-    return addRow(stand(dil, por)->BezlesiMN(), &TBezlesi::SetBZL, number);
+    return addRow<TBezlesi>(stand(dil, por)->BezlesiMN(), &TBezlesi::SetBZL, number);
 }
 
 TJinyPozemek *PlanFixture::jinyPozemek(const char *dil, const char *por, int number)
 {
-    return addRow(stand(dil, por)->JinyPozemekMN(), &TJinyPozemek::SetJP, number);
+    return addRow<TJinyPozemek>(stand(dil, por)->JinyPozemekMN(), &TJinyPozemek::SetJP, number);
 }
 
 TOstatni *PlanFixture::ostatni(const char *dil, const char *por, int number)
 {
-    return addRow(stand(dil, por)->OstatniMN(), &TOstatni::SetOST, number);
+    return addRow<TOstatni>(stand(dil, por)->OstatniMN(), &TOstatni::SetOST, number);
 }
 
 QStringList ErrorRows(const TOznaceniPorSkupinyHlaskaChybyMN &errors)

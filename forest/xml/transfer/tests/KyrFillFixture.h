@@ -5,17 +5,28 @@
 // designation, stand groups with area geometry, attached properties and
 // felling areas, and overlays of the groups with a forest-type layer.
 
-#include "forest/model/testing/ForestTestSupport.h"
+#include "forest/model/levels/e_HierarchieMnoziny.h"
+#include "forest/model/levels/e_NeporostniPrvky.h"
+#include "forest/model/levels/e_Oddeleni.h"
+#include "forest/model/levels/e_PorostniSkupina.h"
 #include "gis/models/forest/e_ForestModel.h"
 
 #include <QStringList>
 
 #include <memory>
+#include <ostream>
+
+// Texts shown readably in test failures.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace pluvo {
 
 class TOwnerEntity;
 class TPropertyGeometryElement;
+class TOznaceniPorSkupinyHlaskaChybyMN;
 
 namespace kyrtest {
 
@@ -69,7 +80,7 @@ private:
 };
 
 // An error row as one text: "odd|dil|por|psk|code|text".
-QStringList ErrorRows(const class TOznaceniPorSkupinyHlaskaChybyMN &errors);
+QStringList ErrorRows(const TOznaceniPorSkupinyHlaskaChybyMN &errors);
 
 } // namespace kyrtest
 } // namespace pluvo

@@ -28,8 +28,8 @@ protected:
         // The default number bounds of non-stocked (100), other-land (500)
         // and other-area (900) rows.
         static QTemporaryDir noLimitsFile;
-        SetTertopolFolder(noLimitsFile.path());
-        ReadTertopolLimits();
+        forest::SetTertopolFolder(noLimitsFile.path());
+        forest::ReadTertopolLimits();
     }
 
     void run(std::initializer_list<S> options, int orgUroven = 2)

@@ -3,7 +3,7 @@
 // in front of the note markers, the further forest types replaced, and a
 // note beyond the limit kept whole and reported in words that say so.
 
-#include "forest/model/testing/ForestTestSupport.h"
+#include "KyrFillFixture.h"
 #include "forest/xml/transfer/StandGroupNotes.h"
 
 #include <gtest/gtest.h>
@@ -137,7 +137,8 @@ TEST(StandGroupNotes, DigitsInFrontOfAPhrase)
     for (const auto &c : cases) {
         const auto result = OdstranCisloPredFrazi(u8(c.front));
         ASSERT_EQ(result.has_value(), c.cut) << c.front;
-        if (c.cut)
+        if (c.cut) {
             EXPECT_EQ(*result, u8(c.rest)) << c.front;
+        }
     }
 }
