@@ -15,6 +15,8 @@
 #include "forest/stores/sqlite/Ovr98VCL.h"
 #include "forest/unit/NacteniZKyru.h"
 #include "forest/unit/e_LesniCelek.h"
+#include "forest/xml/transfer/ForestModelLookup.h"
+#include "forest/xml/transfer/KyrOrgLevels.h"
 #include "forest/xml/transfer/KyrTransferStores.h"
 
 #include "platform/core/text/IniFile.h"
@@ -155,6 +157,11 @@ bool copyCompartments(TLesniCelek &unit, KyrSource &source, KyrTarget &target,
                       TOznaceniPorSkupinyHlaskaChybyMN &errors, const KyrTransferOutput &out,
                       const KyrFillSettings &settings, FillKind fill, KyrTransferResult &result)
 {
+    // The map compartments are indexed once for the whole run.
+    std::unique_ptr<ForestModelLookup> lookup;
+    if (fill == FillKind::OrgLevels)
+        lookup = settings.forestModel ? std::make_unique<ForestModelLookup>(settings.forestModel)
+                                      : std::make_unique<ForestModelLookup>();
     QSet<int> taken = source.numbers();
     const TTypDatLHP sourceKind = source.lite() ? DBlite : qob98;
     const TTypDatLHP targetKind = target.lite() ? DBlite : qob98;
@@ -178,7 +185,7 @@ bool copyCompartments(TLesniCelek &unit, KyrSource &source, KyrTarget &target,
             clearLinkIds(held());
             FillCompartmentFromKyr(held(), errors, out.fill, settings);
         } else
-            LoadOrgLevelsForOddeleni(held(), out, settings);
+            LoadOrgLevelsForOddeleni(held(), *lookup, out);
 
         // A number the target holds already (the source has it twice) takes
         // the first number that neither store uses.

@@ -19,6 +19,8 @@
 #include "forest/unit/NacteniZKyru.h"
 #include "forest/unit/e_LesniCelek.h"
 #include "forest/unit/sources/Zdroje.h"
+#include "forest/xml/transfer/ForestModelLookup.h"
+#include "forest/xml/transfer/KyrOrgLevels.h"
 #include "forest/xml/transfer/LoadKyrIntoQob.h"
 
 #include "platform/core/text/IniFile.h"
@@ -420,6 +422,40 @@ TEST_F(TransferDriver, AFolderWithoutPlanDataIsNamedAndNothingHappens)
     EXPECT_FALSE(r.done);
     EXPECT_TRUE(host.messages().contains(QStringLiteral("V adresáři \"") + empty + QStringLiteral("\" nejsou data LHP")));
     EXPECT_EQ(snapshot(root()), before);
+}
+
+// The level a stand takes from its level tally: the largest share, and
+// only above 0.3 of the stand's area.
+TEST(OrgLevelShare, TheLargestShareAboveThreeTenthsWins)
+{
+    struct Case {
+        const char *name;
+        std::vector<TPoleOvrlPolozka> entries;
+        double standArea;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"80 % in A and 20 % in B gives A", {{"A", 0.8}, {"B", 0.2}}, 1.0, "A"},
+        {"a share of exactly 0.3 keeps the former level", {{"A", 0.3}}, 1.0, ""},
+        {"a share just above 0.3", {{"A", 0.31}}, 1.0, "A"},
+        {"two shares above 0.3: the largest wins, not the later one", {{"B", 0.45}, {"A", 0.55}}, 1.0, "A"},
+        {"a stand without stand-group area keeps its levels", {{"A", 0.5}}, 0.0, ""},
+        {"no overlay", {}, 1.0, ""},
+        {"areas summed per value before the share", {{"A", 0.2}, {"B", 0.25}, {"A", 0.2}}, 1.0, "A"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TPoleOvrl tally;
+        for (const TPoleOvrlPolozka &e : c.entries) {
+            auto it = std::find_if(tally.A.begin(), tally.A.end(), [&](const auto &t) { return t.NAZEV == e.NAZEV; });
+            if (it == tally.A.end())
+                tally.A.push_back(e);
+            else
+                it->Plocha += e.Plocha;
+        }
+        SortOverlayTallyByArea(tally);
+        EXPECT_EQ(OrgLevelWinner(tally, c.standArea), c.expected);
+    }
 }
 
 } // namespace
