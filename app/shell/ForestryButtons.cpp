@@ -5,6 +5,7 @@
 #include "forest/unit/NacteniZKyru.h"
 #include "forest/unit/e_LesniCelek.h"
 #include "forest/xml/import/t_LHC_XMLLoader.h"
+#include "gis/models/forest/e_ForestModel.h"
 #include "platform/core/text/IniFile.h"
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/core/world/e_World.h"
@@ -145,15 +146,11 @@ bool ForestryButtons::nactiZobrazAUlozPozadovaneNacteniZKyru(pluvo::TPozadovaneN
 {
     const QString folder = programFolder();
     const QString file = TransferOptionsFile(folder);
-    pluvo::LoadTransferOptions(file);
-    options = pluvo::PozadovaneNacteniZKyru();
     if (!m_transfer.showOptions) {
         notAvailable(QStringLiteral("Formulář voleb načtení z kyru"));
         return false;
     }
-    const bool go = m_transfer.showOptions(options, orgUroven);
-    pluvo::PozadovaneNacteniZKyru() = options;
-    pluvo::SaveTransferOptions(file, options);
+    const bool go = m_transfer.showOptions(file, options, orgUroven);
     pluvo::IniFile ini(joqIni(folder));
     ini.WriteString(kJoqSection, kOptionsKey, file);
     ini.save();

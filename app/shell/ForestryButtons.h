@@ -33,9 +33,11 @@ class MainWindow;
 struct ForestryTransfer {
     // The test of loaded map data: false with the reason.
     std::function<bool(QString &reason)> checkForestData;
-    // Shows the transfer options form modally over the options read from
-    // the options file; true when the person confirmed the transfer.
-    std::function<bool(pluvo::TPozadovaneNacteniZKyru1 &options, int &orgUroven)> showOptions;
+    // Reads the options from the options file, shows the options form
+    // modally and stores them back; true when the person confirmed the
+    // transfer. `options` and `orgUroven` are what the form closed with.
+    std::function<bool(const QString &optionsFile, pluvo::TPozadovaneNacteniZKyru1 &options, int &orgUroven)>
+        showOptions;
     // The nature-protection choice form: the kind of its selected radio
     // button, None without one.
     std::function<ProtectionKind()> chooseProtection;
@@ -114,5 +116,9 @@ private:
 
 // Puts the row into the main window, with the forest-side work given.
 ForestryButtons *InstallForestryButtons(MainWindow &window, ForestryTransfer transfer);
+
+// The forest-side work of the program: the map test, the transfer forms
+// and the transfers of the map-to-plan library.
+ForestryTransfer ProgramForestryTransfer();
 
 } // namespace vorem::shell

@@ -98,6 +98,7 @@ public:
     void Clear();
     void Add(const QString &line);
     QStringList Lines() const;
+    QLineEdit *Edit() const { return m_panel.edit; }
 
     // ---- overlay listings; false when the overlay collection is missing
     bool ProvedPrekryvDet_TYPOvelay(const QString &startScript = overlay_scripts::kForestTypeStart);

@@ -129,7 +129,8 @@ protected:
             reason = QStringLiteral("Nenalezen model DATA.");
             return mapLoaded;
         };
-        transfer.showOptions = [this](pluvo::TPozadovaneNacteniZKyru1 &options, int &) {
+        transfer.showOptions = [this](const QString &file, pluvo::TPozadovaneNacteniZKyru1 &options, int &) {
+            optionsFiles << file;
             options = chosen;
             return confirmed;
         };
@@ -201,6 +202,7 @@ protected:
     std::unique_ptr<ForestryButtons> row;
     QStringList scripts;
     QList<int> loads;
+    QStringList optionsFiles;
     QStringList errorWindowRows;
     bool mapLoaded = true;
     bool confirmed = true;
@@ -258,10 +260,11 @@ TEST_F(ForestryRow, TransferRunsOnlyTheOverlaysItsOptionsReadAndShowsTheErrorTab
     EXPECT_EQ(edit->text(), QStringLiteral("Export proveden"));
     EXPECT_EQ(errorWindowRows, (QStringList{QStringLiteral("1a1"), QStringLiteral("2b3")}));
     EXPECT_TRUE(QFileInfo::exists(TransferErrorTablePath(source.path())));
-    // The options went into the options file, named in joq.ini.
-    const QString optionsFile = TransferOptionsFile(program.path());
-    EXPECT_TRUE(QFileInfo::exists(optionsFile));
-    EXPECT_TRUE(pluvo::NactiTransferOptions(optionsFile).ma(O::LS_KODDoOrgUr));
+    // The options file is the program folder's, named in joq.ini afterwards.
+    EXPECT_EQ(optionsFiles, QStringList{QDir(program.path()).filePath(QStringLiteral("NactKYR.NCL"))});
+    EXPECT_EQ(pluvo::IniFile(QDir(program.path()).filePath(QStringLiteral("joq.ini")))
+                  .ReadString(QStringLiteral("DATABASE"), QStringLiteral("Soubor_Nastaveni_nacteni_z_KYRU"), QString()),
+              optionsFiles.first());
 
     // With forest types and parcels (and felling, which the light entry
     // leaves out) both overlays run before and finish after the transfer.
