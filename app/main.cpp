@@ -20,7 +20,9 @@
 #include "app/shell/CentralDialogsWindow.h"
 #include "app/shell/DataEntryWindow.h"
 #include "app/shell/Desktop.h"
+#include "app/shell/ForestryButtons.h"
 #include "app/shell/MainWindow.h"
+#include "forest/xml/transfer/ui/TransferOptionsWindows.h"
 #include "app/shell/ProtocolWindow.h"
 #include "app/shell/VyhlSoub.h"
 #include "app/shell/controls/ControlsRegistration.h"
@@ -265,11 +267,18 @@ int main(int argc, char **argv)
         offscreen = offscreen || QGuiApplication::platformName() == QLatin1String("offscreen");
         // Off screen nobody could answer a dialog: the console answers.
         desktop = std::make_unique<vorem::shell::Desktop>(!offscreen);
+        // The forestry buttons under the main window's listing field.
+        vorem::shell::MainWindow::AddCreationHook([](vorem::shell::MainWindow &window) {
+            vorem::shell::InstallForestryButtons(window, vorem::shell::ProgramForestryTransfer());
+        });
         // The central plan database's dialogs as windows, as the desktop's
         // host answers the others.
         static vorem::shell::CentralDialogsWindow centralDialogs;
         if (!offscreen) {
             pluvo::central::setCentralDialogs(&centralDialogs);
+            // The transfer's options and nature-protection choice as windows.
+            static pluvo::QtTransferForms transferForms;
+            pluvo::setTransferForms(&transferForms);
             // A plan source is chosen in the source chooser window, with
             // the sources chosen recently.
             desktop->Host().onChooseSource = [](port::SourceChoice &choice) {

@@ -16,6 +16,8 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <vector>
+
 #ifndef VOREM_VERSION
 #define VOREM_VERSION "0"
 #endif
@@ -25,6 +27,12 @@ namespace vorem::shell {
 namespace {
 
 const QString kSection = QStringLiteral("MainForm");
+
+std::vector<std::function<void(MainWindow &)>> &creationHooks()
+{
+    static std::vector<std::function<void(MainWindow &)>> hooks;
+    return hooks;
+}
 
 } // namespace
 
@@ -55,6 +63,9 @@ MainWindow::MainWindow(pluvo::TMainTool *tool, const QString &iniFile)
     layout->addWidget(m_memo);
     layout->addWidget(m_edit);
     layout->addWidget(m_gauge);
+    m_buttonRow = new QWidget(central);
+    m_buttonRow->setObjectName(QStringLiteral("ButtonRow"));
+    layout->addWidget(m_buttonRow);
     setCentralWidget(central);
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
 
@@ -109,6 +120,13 @@ MainWindow::MainWindow(pluvo::TMainTool *tool, const QString &iniFile)
     // Every close request goes to the main tool.
     m_form->SetIsPossibleToClose(false);
     m_form->SetAcceptDropFiles(true);
+    for (const auto &hook : creationHooks())
+        hook(*this);
+}
+
+void MainWindow::AddCreationHook(std::function<void(MainWindow &)> hook)
+{
+    creationHooks().push_back(std::move(hook));
 }
 
 MainWindow::~MainWindow()

@@ -11,6 +11,7 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -40,6 +41,12 @@ public:
     QPlainTextEdit *Memo1() const { return m_memo; }
     QLineEdit *Edit1() const { return m_edit; }
     QProgressBar *Gauge1() const { return m_gauge; }
+    // The row under the progress bar that the forestry buttons fill.
+    QWidget *ButtonRow() const { return m_buttonRow; }
+    // Work run on every main window at the end of its creation: the program
+    // adds the forestry buttons this way, so that the shell itself stays
+    // without the forest libraries.
+    static void AddCreationHook(std::function<void(MainWindow &)> hook);
 
     // The window's caption at creation: the product and its version.
     static QString InitialCaption();
@@ -63,6 +70,7 @@ private:
     QPlainTextEdit *m_memo = nullptr;
     QLineEdit *m_edit = nullptr;
     QProgressBar *m_gauge = nullptr;
+    QWidget *m_buttonRow = nullptr;
     QString m_scriptFolder;
 };
 

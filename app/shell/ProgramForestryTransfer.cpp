@@ -1,0 +1,86 @@
+// The forestry buttons' work as the program runs it: the map-to-plan
+// library's test of the map, its forms and its transfers.
+
+#include "app/shell/ForestryButtons.h"
+
+#include "forest/unit/e_LesniCelek.h"
+#include "forest/xml/transfer/ForestModelLookup.h"
+#include "forest/xml/transfer/LoadKyrIntoQob.h"
+#include "forest/xml/transfer/TransferOptionsForm.h"
+
+#include <QFileInfo>
+#include <QLineEdit>
+
+namespace vorem::shell {
+
+namespace {
+
+// The folder whose "chyby" takes the error table: the unit's source when
+// it names one, else the folder the data went into.
+QString errorFolder(pluvo::TLesniCelek &unit, const pluvo::KyrTransferResult &result)
+{
+    const QString source = unit.ZdrojNazev();
+    if (!source.isEmpty() && QFileInfo(source).isDir())
+        return source;
+    if (result.target.isEmpty())
+        return {};
+    const QFileInfo target(result.target);
+    return target.isDir() ? target.absoluteFilePath() : target.absolutePath();
+}
+
+pluvo::KyrTransferOutput outputOf(ForestryWork &work, QLineEdit *edit)
+{
+    pluvo::KyrTransferOutput out;
+    out.fill.memo = [&work](const QString &line) { work.Add(line); };
+    if (edit) {
+        out.fill.info = [edit](const QString &text) { edit->setText(text); };
+        out.unitProgress = out.fill.info;
+    }
+    return out;
+}
+
+} // namespace
+
+ForestryTransfer ProgramForestryTransfer()
+{
+    ForestryTransfer transfer;
+    transfer.checkForestData = [](QString &reason) { return pluvo::CheckForestDataInObjectModel(reason); };
+    transfer.showOptions = [](const QString &file, pluvo::TPozadovaneNacteniZKyru1 &options, int &orgUroven) {
+        std::unique_ptr<pluvo::TFSPPolNactKYR> form;
+        const bool go = pluvo::ShowTransferOptions(file, form);
+        options = pluvo::PozadovaneNacteniZKyru();
+        if (form)
+            orgUroven = form->OrgUroven();
+        return go;
+    };
+    transfer.chooseProtection = [] { return ProtectionKind(int(pluvo::ChooseNatureProtection())); };
+    transfer.load = [](ForestryTransfer::Load how, pluvo::TLesniCelek &unit,
+                       std::unique_ptr<pluvo::TOznaceniPorSkupinyHlaskaChybyMN> &errors,
+                       const pluvo::TPozadovaneNacteniZKyru1 &options, int orgUroven, ForestryWork &work) {
+        pluvo::KyrFillSettings settings;
+        settings.options = options;
+        settings.orgUroven = orgUroven;
+        const pluvo::KyrTransferOutput out = outputOf(work, work.Edit());
+        pluvo::KyrTransferResult result;
+        switch (how) {
+        case ForestryTransfer::Load::Full:
+            result = pluvo::LoadKyrIntoQob(unit, errors, out, settings);
+            break;
+        case ForestryTransfer::Load::Lite:
+            result = pluvo::LoadKyrIntoQobLite(unit, errors, out, settings);
+            break;
+        case ForestryTransfer::Load::OrgLevels:
+            result = pluvo::LoadKyrOrgLevelsIntoQob(unit, errors, out, settings);
+            break;
+        }
+        if (!result.failure.isEmpty())
+            work.Add(result.failure);
+        return errorFolder(unit, result);
+    };
+    transfer.openEvlSource = [](pluvo::TLesniCelek &unit, ForestryWork &work) {
+        return pluvo::OpenQobSourceForEvlOverlay(unit, outputOf(work, work.Edit()));
+    };
+    return transfer;
+}
+
+} // namespace vorem::shell

@@ -1,0 +1,413 @@
+// The forestry buttons of the main window on the offscreen platform: which
+// overlays a transfer runs, the overlay listings, the nature-protection code
+// tables filled into a generation-98 store, and the error table of a
+// transfer shown in its window.
+
+#include "app/shell/ForestryButtons.h"
+
+#include "forest/stores/paradox/Ovr98.h"
+#include "forest/unit/ForestUnitModule.h"
+#include "forest/unit/NacteniZKyru.h"
+#include "platform/core/text/IniFile.h"
+#include "platform/core/text/ProgramPaths.h"
+#include "platform/core/world/e_World.h"
+#include "platform/core/world/t_OldMainTool.h"
+#include "platform/geometry/shapes/e_OverlayGeometryElement.h"
+#include "platform/geometry/shapes/e_Properties.h"
+#include "platform/geometry/testing/GeometryTestSupport.h"
+#include "platform/port/bde/Table.h"
+#include "platform/port/ui/ScriptedHost.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace vorem::shell {
+namespace {
+
+using O = pluvo::SPozadovaneNacteniZKyru;
+
+// One piece of an overlay: the stand group covering it and the other
+// layer's codes.
+struct Piece {
+    int odd;
+    const char *dil;
+    const char *por;
+    const char *psk;
+    const char *kod;
+    const char *kod1 = "";
+    const char *kat = "";
+    const char *nazev = "";
+    bool full = true;
+};
+
+pluvo::TPropertyGeometryElement *attributed(const QString &name, std::initializer_list<std::pair<const char *, QString>> values)
+{
+    auto *e = new pluvo::TPropertyGeometryElement;
+    e->SetName(name);
+    e->SetProperties(new pluvo::TDynamicProperties);
+    for (const auto &[key, value] : values)
+        e->SetPropertyStringByName(QString::fromLatin1(key), value);
+    return e;
+}
+
+// Puts the collection of that name into the object model, replacing one
+// there.
+void makeOverlay(const QString &name, std::initializer_list<Piece> pieces)
+{
+    pluvo::TEntity *model = pluvo::World()->ObjectModel();
+    if (pluvo::TElement *old = model->FindElementName(name))
+        model->FreeElement(old);
+    auto *overlay = new pluvo::TOwnerEntity;
+    overlay->SetName(name);
+    int i = 0;
+    for (const Piece &p : pieces) {
+        auto *piece = new pluvo::TOverlayGeometryElement;
+        const double x = 10.0 * i++;
+        piece->SetGeometry(pluvo::test::makeArea({{x, 0}, {x, 10}, {x + 10, 10}, {x + 10, 0}}));
+        piece->SetA1(attributed(QString::fromUtf8(p.psk), {{"Oddeleni", QString::number(p.odd)},
+                                                            {"Dilec", QString::fromUtf8(p.dil)},
+                                                            {"Porost", QString::fromUtf8(p.por)}}));
+        if (p.full)
+            piece->SetA2(attributed(QStringLiteral("x"), {{"N_KOD", QString::fromUtf8(p.kod)},
+                                                          {"N_KOD1", QString::fromUtf8(p.kod1)},
+                                                          {"N_KAT", QString::fromUtf8(p.kat)},
+                                                          {"N_NAZEV", QString::fromUtf8(p.nazev)},
+                                                          {"LT", QString::fromUtf8(p.kod)}}));
+        overlay->AddElement(piece);
+    }
+    model->AddElement(overlay);
+}
+
+struct CodeRow {
+    QString psk;
+    int id;
+    QString code;
+    QString zone;
+    bool operator==(const CodeRow &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &os, const CodeRow &r)
+{
+    return os << r.psk.toStdString() << "/" << r.id << "/" << r.code.toStdString() << "/" << r.zone.toStdString();
+}
+
+class ForestryRow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        pluvo::InitForestUnitModule();
+        pluvo::test::registerGeometryClasses();
+        storeDir = new QTemporaryDir;
+        pluvo::TOvr98::createStore(store());
+    }
+    static void TearDownTestSuite()
+    {
+        delete storeDir;
+        storeDir = nullptr;
+    }
+    static QString store() { return storeDir->filePath(QStringLiteral("zdroj")); }
+
+    void SetUp() override
+    {
+        pluvo::TOldMainTool::NewWithWorld();
+        pluvo::SetProgramFolder(program.path());
+        memo = new QPlainTextEdit;
+        edit = new QLineEdit;
+        gauge = new QProgressBar;
+        ForestryPanel panel{memo, edit, gauge, [this](const QString &script) { scripts << script; }};
+        ForestryTransfer transfer;
+        transfer.checkForestData = [this](QString &reason) {
+            reason = QStringLiteral("Nenalezen model DATA.");
+            return mapLoaded;
+        };
+        transfer.showOptions = [this](const QString &file, pluvo::TPozadovaneNacteniZKyru1 &options, int &) {
+            optionsFiles << file;
+            options = chosen;
+            return confirmed;
+        };
+        transfer.chooseProtection = [this] { return protection; };
+        transfer.load = [this](ForestryTransfer::Load how, pluvo::TLesniCelek &,
+                               std::unique_ptr<pluvo::TOznaceniPorSkupinyHlaskaChybyMN> &errors,
+                               const pluvo::TPozadovaneNacteniZKyru1 &, int, ForestryWork &) {
+            loads << int(how);
+            errors = std::make_unique<pluvo::TOznaceniPorSkupinyHlaskaChybyMN>();
+            for (const char *psk : {"1a1", "2b3"}) {
+                auto *error = new pluvo::TOznaceniPorSkupinyHlaskaChyby;
+                error->FOdd = psk[0] - '0';
+                error->FDil = QString(QLatin1Char(psk[1]));
+                error->FPor = QString(QLatin1Char(psk[2]));
+                error->FPsk = QString::fromLatin1(psk);
+                error->FcisloChyby = 1;
+                error->FHlaskaChyby = QStringLiteral("Skupina není v mapě");
+                errors->AddElement(error);
+            }
+            return source.path();
+        };
+        row = std::make_unique<ForestryButtons>(nullptr, panel, std::move(transfer));
+        row->SetErrorWindowHook([this](QWidget &window) {
+            auto *grid = window.findChild<QTableWidget *>();
+            ASSERT_NE(grid, nullptr);
+            const int psk = [&] {
+                for (int c = 0; c < grid->columnCount(); ++c)
+                    if (grid->horizontalHeaderItem(c)->text().compare(QLatin1String("SKUPINA"), Qt::CaseInsensitive) == 0)
+                        return c;
+                return -1;
+            }();
+            ASSERT_GE(psk, 0);
+            for (int r = 0; r < grid->rowCount(); ++r)
+                errorWindowRows << grid->item(r, psk)->text();
+        });
+    }
+    void TearDown() override
+    {
+        row.reset();
+        delete memo;
+        delete edit;
+        delete gauge;
+        delete pluvo::World();
+        pluvo::SetProgramFolder(QString());
+    }
+
+    QStringList lines() const { return row->Work().Lines(); }
+
+    static std::vector<CodeRow> codeRows(const char *table, const char *codeField, bool zone = false)
+    {
+        bde::Table t;
+        t.setTableName(QDir(store()).filePath(QLatin1String(table)));
+        t.open();
+        std::vector<CodeRow> rows;
+        for (t.first(); !t.eof(); t.next())
+            rows.push_back({t.value(QStringLiteral("PSKBzlJP")).toString().trimmed(),
+                            t.value(QStringLiteral("ID")).toInt(), t.value(QLatin1String(codeField)).toString(),
+                            zone ? t.value(QStringLiteral("CHKO_Z_KOD")).toString() : QString()});
+        return rows;
+    }
+
+    static QTemporaryDir *storeDir;
+    port::ScriptedHost host;
+    QTemporaryDir program;
+    QTemporaryDir source;
+    QPlainTextEdit *memo = nullptr;
+    QLineEdit *edit = nullptr;
+    QProgressBar *gauge = nullptr;
+    std::unique_ptr<ForestryButtons> row;
+    QStringList scripts;
+    QList<int> loads;
+    QStringList optionsFiles;
+    QStringList errorWindowRows;
+    bool mapLoaded = true;
+    bool confirmed = true;
+    pluvo::TPozadovaneNacteniZKyru1 chosen;
+    ProtectionKind protection = ProtectionKind::None;
+};
+
+QTemporaryDir *ForestryRow::storeDir = nullptr;
+
+TEST(ForestryOverlays, OptionsChooseTheOverlaysOfATransfer)
+{
+    struct Case {
+        std::vector<O> options;
+        bool full;
+        bool felling, forestType, parcel;
+    };
+    const Case cases[] = {
+        {{O::PLOCHAdoPlocha0PSK, O::VYMERAdoVymeraPSK, O::PocetCastiDoPSK_TEXT1, O::LS_KODDoOrgUr}, true, false, false,
+         false},
+        {{O::LTdoLTPSK}, true, false, true, false},
+        {{O::DalsiLTdoPSK_TEXT}, false, false, true, false},
+        // The sub-region of the growth region is read from the forest-type
+        // pieces, the land use of the other areas from the parcel pieces.
+        {{O::LO_CASTDoLES_PODOBL}, true, false, true, false},
+        {{O::KULTURAdoDRUH_POZOST}, true, false, false, true},
+        {{O::OLH_IDaOLH_PR_TITDoOLHdleTab1}, false, false, false, true},
+        {{O::PocetCastitezbyDoPSK_TEXT}, true, true, false, false},
+        {{O::PocetCastitezbyDoPSK_TEXT}, false, false, false, false},
+        {{O::SLTDoSLTOst, O::PARCISPARPODdoPRIDPOZNpor}, true, false, true, true},
+    };
+    for (const Case &c : cases) {
+        pluvo::TPozadovaneNacteniZKyru1 options;
+        for (O o : c.options)
+            options.nastav(o, true);
+        const TransferOverlays o = OverlaysForTransfer(options, c.full);
+        EXPECT_EQ(o.felling, c.felling) << int(c.options.front());
+        EXPECT_EQ(o.forestType, c.forestType) << int(c.options.front());
+        EXPECT_EQ(o.parcel, c.parcel) << int(c.options.front());
+    }
+}
+
+TEST_F(ForestryRow, TransferRunsOnlyTheOverlaysItsOptionsReadAndShowsTheErrorTable)
+{
+    ASSERT_NE(row->Button(QStringLiteral("Nacte z kyru do qobu")), nullptr);
+    EXPECT_EQ(row->findChildren<QPushButton *>().size(), 17);
+    EXPECT_FALSE(row->Button(QStringLiteral("Překryv s LT a vypis od Mivoa"))->isVisibleTo(row.get()));
+
+    // Options of areas, notes and organisation levels only: no overlay, no
+    // finish script, but the transfer and its error table.
+    for (O o : {O::PLOCHAdoPlocha0PSK, O::VYMERAdoVymeraPSK, O::PocetCastiDoPSK_TEXT1, O::LS_KODDoOrgUr})
+        chosen.nastav(o, true);
+    row->Button(QStringLiteral("Nacte z kyru do qobu"))->click();
+    EXPECT_TRUE(scripts.isEmpty()) << scripts.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(loads, QList<int>{int(ForestryTransfer::Load::Full)});
+    EXPECT_EQ(edit->text(), QStringLiteral("Export proveden"));
+    EXPECT_EQ(errorWindowRows, (QStringList{QStringLiteral("1a1"), QStringLiteral("2b3")}));
+    EXPECT_TRUE(QFileInfo::exists(TransferErrorTablePath(source.path())));
+    // The options file is the program folder's, named in joq.ini afterwards.
+    EXPECT_EQ(optionsFiles, QStringList{QDir(program.path()).filePath(QStringLiteral("NactKYR.NCL"))});
+    EXPECT_EQ(pluvo::IniFile(QDir(program.path()).filePath(QStringLiteral("joq.ini")))
+                  .ReadString(QStringLiteral("DATABASE"), QStringLiteral("Soubor_Nastaveni_nacteni_z_KYRU"), QString()),
+              optionsFiles.first());
+
+    // With forest types and parcels (and felling, which the light entry
+    // leaves out) both overlays run before and finish after the transfer.
+    scripts.clear();
+    chosen.nastav(O::LTdoLTPSK, true);
+    chosen.nastav(O::KULTURAdoDRUH_POZOST, true);
+    chosen.nastav(O::PocetCastitezbyDoPSK_TEXT, true);
+    makeOverlay(QStringLiteral("OVERLAY"), {{1, "A", "1", "1A1", "2A"}});
+    row->Button(QStringLiteral("Nacte z kyru do qobu LITE"))->click();
+    EXPECT_EQ(scripts, (QStringList{overlay_scripts::kForestTypeStart, overlay_scripts::kParcelStart,
+                                    overlay_scripts::kForestTypeFinish, overlay_scripts::kParcelFinish}));
+    EXPECT_EQ(loads.last(), int(ForestryTransfer::Load::Lite));
+    // The parcel overlay was never built: said, and the run went on.
+    EXPECT_TRUE(lines().contains(QStringLiteral(" ! Překryv nebyl vytvořen !")));
+    EXPECT_EQ(lines().last(), QStringLiteral(" - KONEC"));
+}
+
+TEST_F(ForestryRow, DeclinedOptionsOrMissingMapDataTransferNothing)
+{
+    chosen.nastav(O::LTdoLTPSK, true);
+    confirmed = false;
+    row->Button(QStringLiteral("Nacte z kyru do qobu"))->click();
+    EXPECT_TRUE(scripts.isEmpty());
+    EXPECT_TRUE(loads.isEmpty());
+
+    mapLoaded = false;
+    confirmed = true;
+    row->Button(QStringLiteral("Nacte z kyru do qobu"))->click();
+    row->Button(QStringLiteral("Načte z kyru do qobu organizační úrovně "))->click();
+    EXPECT_TRUE(loads.isEmpty());
+    EXPECT_TRUE(scripts.isEmpty());
+    EXPECT_EQ(lines(), QStringList{QStringLiteral("Nenalezen model DATA. Pravděpodobně není načten projekt KYRu. "
+                                                  "Otvírá se na liště - Soubor/Otevřít pojekt KYRu")});
+}
+
+TEST_F(ForestryRow, ProtectionChoiceWithoutARadioButtonDoesNothing)
+{
+    makeOverlay(QStringLiteral("OVERLAY"), {{1, "A", "1", "1A1", "12"}});
+    protection = ProtectionKind::None;
+    row->Button(QStringLiteral("Načte z kyru do číselníků ochranu přírody"))->click();
+    row->Button(QStringLiteral("Načte z kyru do qobu ochranu přírody"))->click();
+    EXPECT_TRUE(scripts.isEmpty());
+    EXPECT_TRUE(lines().isEmpty());
+    EXPECT_TRUE(host.calls.empty());
+}
+
+TEST_F(ForestryRow, ListingsShowTheFullPiecesOfTheOverlay)
+{
+    makeOverlay(QStringLiteral("OVERLAY"), {{1, "A", "1", "1A1", "2A"},
+                                            {1, "A", "1", "1A2", "", "", "", "", false},
+                                            {12, "C", "2", "12C2a", "3B"}});
+    row->Button(QStringLiteral("Překryv s LT a vypis můj"))->click();
+    EXPECT_EQ(lines(), (QStringList{QStringLiteral(" - Tvorba překryvu "), QStringLiteral("1 A 1A1 LT: 2A"),
+                                    QStringLiteral("12 C 12C2a LT: 3B"), QStringLiteral(" prekryv hotov ")}));
+    EXPECT_EQ(scripts, QStringList{overlay_scripts::kForestTypeStart});
+    EXPECT_EQ(gauge->maximum(), 2);
+
+    makeOverlay(QStringLiteral("OVERLAY"), {{3, "B", "1", "3B1", "1", "20", "5"}});
+    row->Button(QStringLiteral("Zkouška překryvu od Mivoa"))->click();
+    EXPECT_EQ(lines(), (QStringList{QStringLiteral(" - Tvorba překryvu "), QStringLiteral("3 B 3B1 org1=1 org2=20 org3="),
+                                    QStringLiteral(" prekryv ochr hotov "), QStringLiteral(" - Ukončování ... "),
+                                    QStringLiteral(" - KONEC")}));
+
+    protection = ProtectionKind::CHKO;
+    row->Button(QStringLiteral("Načte z kyru do qobu ochranu přírody"))->click();
+    EXPECT_EQ(scripts.last(), QStringLiteral("KYR\\VOREM\\Prekryv_DET_CHKO_Start.qex"));
+    EXPECT_EQ(lines().at(1), QStringLiteral(" LHC= odd=3 B 3B1 hodnota: 1\"20\""));
+    // The number of pieces is told before the lines.
+    EXPECT_EQ(host.messages(), QStringList{QStringLiteral("0")});
+
+    // Work of other parts of the program says so instead of failing.
+    row->Button(QStringLiteral("Sestavy"))->click();
+    EXPECT_EQ(lines().first(), QStringLiteral(" - Tvorba překryvu "));
+    EXPECT_EQ(lines().last(), QStringLiteral(" - KONEC"));
+}
+
+TEST_F(ForestryRow, CodeTablesGetOneRowPerStandGroupAndDistinctCode)
+{
+    // EVL: two pieces of 1A1 with one code give one row; 2B1's two codes
+    // give IDs 0 and 1.
+    makeOverlay(QStringLiteral("OVERLAY"), {{1, "A", "1", "1A1", "12", "", "EVL", "Louky"},
+                                            {1, "A", "1", "1A1", "12", "", "EVL", "Louky"},
+                                            {2, "B", "1", "2B1", "12", "", "EVL", "Louky"},
+                                            {2, "B", "1", "2B1", "14", "", "EVL", "Bory"}});
+    ASSERT_TRUE(row->Work().FillProtectionCodeTables(ProtectionKind::EVL, store()));
+    auto rows = codeRows("PorEVL.DB", "EVL_KOD");
+    std::sort(rows.begin(), rows.end(), [](const CodeRow &a, const CodeRow &b) {
+        return std::tie(a.psk, a.id) < std::tie(b.psk, b.id);
+    });
+    EXPECT_EQ(rows, (std::vector<CodeRow>{{"1A1", 0, "12", ""}, {"2B1", 0, "14", ""}, {"2B1", 1, "12", ""}}));
+    EXPECT_EQ(lines().count(QStringLiteral("vloženo")), 3);
+
+    // A second run starts from an empty table.
+    makeOverlay(QStringLiteral("OVERLAY"), {{5, "A", "1", "5A1", "13"}});
+    ASSERT_TRUE(row->Work().FillProtectionCodeTables(ProtectionKind::EVL, store()));
+    EXPECT_EQ(codeRows("PorEVL.DB", "EVL_KOD"), (std::vector<CodeRow>{{"5A1", 0, "13", ""}}));
+
+    // CHKO zones in Roman numerals become numbers; any other stays empty.
+    makeOverlay(QStringLiteral("OVERLAY"), {{1, "A", "1", "1A1", "3", "II", "CHKO", "Beskydy"},
+                                            {1, "A", "2", "1A2", "3", "V", "CHKO", "Beskydy"},
+                                            {1, "A", "3", "1A3", "3", "IV", "CHKO", "Beskydy"}});
+    ASSERT_TRUE(row->Work().FillProtectionCodeTables(ProtectionKind::CHKO, store()));
+    rows = codeRows("PorCHKO.DB", "CHKO_KOD", true);
+    std::sort(rows.begin(), rows.end(), [](const CodeRow &a, const CodeRow &b) { return a.psk < b.psk; });
+    EXPECT_EQ(rows, (std::vector<CodeRow>{{"1A1", 0, "3", "2"}, {"1A2", 0, "3", ""}, {"1A3", 0, "3", "4"}}));
+
+    // Specially protected areas: the category picks the table; others are
+    // skipped.
+    makeOverlay(QStringLiteral("OVERLAY"), {{1, "A", "1", "1A1", "7", "", "PR", "Rezervace"},
+                                            {1, "A", "1", "1A1", "8", "", "NPP", "Památka"},
+                                            {1, "A", "1", "1A1", "9", "", "XX", "Jiné"}});
+    ASSERT_TRUE(row->Work().FillProtectionCodeTables(ProtectionKind::Zchu, store()));
+    EXPECT_EQ(codeRows("PorPR.DB", "PR_KOD"), (std::vector<CodeRow>{{"1A1", 0, "7", ""}}));
+    EXPECT_EQ(codeRows("PorNPP.DB", "NPP_KOD"), (std::vector<CodeRow>{{"1A1", 0, "8", ""}}));
+    EXPECT_TRUE(codeRows("PorPP.DB", "PP_KOD").empty());
+    EXPECT_TRUE(codeRows("PorNPR.DB", "NPR_KOD").empty());
+}
+
+TEST_F(ForestryRow, EvlOverlayOfStandsKeysTheRowsByStand)
+{
+    makeOverlay(QStringLiteral("OVERLAY"), {{4, "C", "", "2", "21", "", "EVL", "Niva"},
+                                            {4, "C", "", "2", "21", "", "EVL", "Niva"}});
+    ASSERT_TRUE(row->Work().RefillEvlFromStandOverlay(store()));
+    bde::Table t;
+    t.setTableName(QDir(store()).filePath(QStringLiteral("PorEVL.DB")));
+    t.open();
+    ASSERT_EQ(t.recordCount(), 1);
+    t.first();
+    EXPECT_EQ(t.value(QStringLiteral("ODDELENI")).toInt(), 4);
+    EXPECT_EQ(t.value(QStringLiteral("POROST")).toString(), QStringLiteral("2"));
+    EXPECT_TRUE(t.value(QStringLiteral("PSKBzlJP")).toString().trimmed().isEmpty());
+    EXPECT_EQ(scripts, QStringList{overlay_scripts::kEvlStandStart});
+    EXPECT_EQ(lines().last(), QStringLiteral(" - KONEC"));
+}
+
+TEST_F(ForestryRow, ImportXmlOfAMissingFileSaysSo)
+{
+    host.chosenFiles = {store(), QDir(store()).filePath(QStringLiteral("neni.xml"))};
+    row->Button(QStringLiteral("Import XML"))->click();
+    ASSERT_FALSE(host.messages().isEmpty());
+    EXPECT_EQ(host.messages().last(), QStringLiteral("Soubor \"") + QDir(store()).filePath(QStringLiteral("neni.xml")) +
+                                          QStringLiteral("\" neexistuje!"));
+}
+
+} // namespace
+} // namespace vorem::shell

@@ -1,0 +1,342 @@
+#include "forest/xml/transfer/KyrTransferStores.h"
+
+#include "forest/model/levels/e_LHC.h"
+#include "forest/model/levels/e_Oddeleni.h"
+#include "forest/plan/CiselPluvo.h"
+#include "forest/stores/paradox/CodeListBinding.h"
+#include "forest/stores/paradox/Gen98Compartment.h"
+#include "forest/stores/paradox/Gen98Header.h"
+#include "forest/stores/paradox/JoqIni.h"
+#include "forest/stores/paradox/Ovr98.h"
+#include "forest/stores/paradox/PlanLists.h"
+#include "forest/stores/sqlite/LiteCompartment.h"
+#include "forest/stores/sqlite/LitePlanLists.h"
+#include "forest/stores/sqlite/Ovr98VCL.h"
+#include "forest/unit/e_LesniCelek.h"
+#include "forest/unit/sources/Zdroje.h"
+
+#include "platform/port/ui/Host.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace pluvo {
+
+namespace {
+
+// Copies every file and folder below `from` to the same place below `to`;
+// false at the first that cannot be copied.
+bool copyFolderTree(const QString &from, const QString &to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = to + path.mid(from.size());
+        if (it.fileInfo().isDir()) {
+            if (!QDir().mkpath(target))
+                return false;
+        } else if (!QFile::copy(path, target))
+            return false;
+    }
+    return true;
+}
+
+QString clean(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(path)).absoluteFilePath());
+}
+
+QString errorText(const std::exception &e)
+{
+    return QString::fromUtf8(e.what());
+}
+
+QString liteCodeLists(const QString &programFolder)
+{
+    return QDir(programFolder).filePath(QStringLiteral("CiselLITE/ciselniky.s3db"));
+}
+
+} // namespace
+
+QString KyrPhsBeside(const QString &dataFolder)
+{
+    const QDir parent = QFileInfo(dataFolder).absoluteDir();
+    for (const QString &name : parent.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (name.compare(QLatin1String("PHS"), Qt::CaseInsensitive) == 0)
+            return parent.filePath(name);
+    return parent.filePath(QStringLiteral("PHS"));
+}
+
+// ------------------------------------------------------------------ source
+
+KyrSource::KyrSource() = default;
+KyrSource::~KyrSource()
+{
+    m_reader.reset();
+}
+
+bool KyrSource::openParadox(TLesniCelek &unit, const QString &folder)
+{
+    m_ovr = std::make_unique<TOvr98>(unit.ProgramovyAdresar());
+    if (folder.isEmpty()) {
+        if (!m_ovr->FormCreate(false)) {
+            m_ovr.reset();
+            return false;
+        }
+    } else
+        m_ovr->openSource(folder);
+    m_path = clean(m_ovr->AdresarTabulek());
+    NactiLHC_DB98(*unit.LHC(), *m_ovr);
+    PriradCiselnik_DB98(*unit.Ciselnik_TB(), *m_ovr);
+    unit.CiselPluvo()->nactiSeZZuku(m_ovr->AdresarPHS(), true);
+    NactiCiselPluvo_DB98(*unit.CiselPluvo(), *m_ovr);
+    unit.LHC()->SetZpusobVyplneniPovinnehoMZD(m_ovr->settings().ZpusobVyplneniPovinnehoMZD);
+    return true;
+}
+
+void KyrSource::openLite(TLesniCelek &unit, const QString &databasePath)
+{
+    m_path = clean(databasePath);
+    CestaZdrojeLite() = m_path;
+    m_vcl = std::make_unique<TFOVR98VCL>(m_path, liteCodeLists(unit.ProgramovyAdresar()));
+    NactiLHC_DBVCL(*unit.LHC(), *m_vcl);
+    NactiCiselPluvo_DBVCL(*unit.CiselPluvo(), *m_vcl);
+}
+
+QSet<int> KyrSource::numbers() const
+{
+    QSet<int> numbers;
+    if (m_vcl) {
+        for (const LiteCompartmentRow &row : m_vcl->compartmentRows())
+            numbers.insert(row.odd.toInt());
+    } else if (m_ovr) {
+        bde::Table &odd = m_ovr->TB_ODD;
+        for (odd.first(); !odd.eof(); odd.next())
+            numbers.insert(odd.fieldByName(QStringLiteral("ODD")).asInteger());
+        odd.first();
+    }
+    return numbers;
+}
+
+std::unique_ptr<TOddeleni> KyrSource::next()
+{
+    if (m_vcl) {
+        if (!m_started) {
+            m_vcl->FD_Odd_First();
+            m_started = true;
+        }
+        if (m_vcl->FD_Odd_Eof())
+            return nullptr;
+        std::unique_ptr<TOddeleni> odd = NactiOddeleni_DBVCL(*m_vcl, VcetneBarvy1);
+        m_vcl->FD_Odd_Next();
+        return odd;
+    }
+    if (!m_started) {
+        m_ovr->TB_ODD.first();
+        m_reader = std::make_unique<Gen98CompartmentReader>(*m_ovr, VcetneBarvy1);
+        m_started = true;
+    }
+    return m_reader->next();
+}
+
+std::unique_ptr<TOvr98> KyrSource::releaseOvr()
+{
+    m_reader.reset();
+    return std::move(m_ovr);
+}
+
+// ------------------------------------------------------------------ target
+
+KyrTarget::KyrTarget() = default;
+
+KyrTarget::~KyrTarget()
+{
+    abandon();
+}
+
+bool KyrTarget::prepare(TTypDatLHP kind, const QString &named, const QString &sourcePath,
+                        const QString &programFolder)
+{
+    m_kind = kind;
+    m_named = clean(named);
+    const QString dataFolder = lite() ? QFileInfo(m_named).absolutePath() : m_named;
+    m_liteFile = lite() ? QFileInfo(m_named).fileName() : QString();
+    m_namedPhs = KyrPhsBeside(dataFolder);
+    QString failure;
+    try {
+        if (m_named == clean(sourcePath)) {
+            if (lite()) {
+                port::showError(QStringLiteral("Zdroj i cíl přenosu jsou tatáž databáze \"") + m_named +
+                                QStringLiteral("\"; vyberte jiný cíl."));
+                return false;
+            }
+            // One folder: the data go into a new numbered folder beside it,
+            // made from the empty-source templates.
+            m_numbered = PrvniVolnyCislovanyNazev(m_named);
+            if (!QDir().mkpath(m_numbered) || !ZalozZdrojParadox(m_numbered)) {
+                QDir(m_numbered).removeRecursively();
+                m_numbered.clear();
+                port::showError(QStringLiteral("Adresář pro převedená data vedle \"") + m_named +
+                                QStringLiteral("\" nelze založit; přenos neproběhl."));
+                return false;
+            }
+            m_workData = m_numbered;
+            m_workPhs = KyrPhsBeside(m_numbered);
+            m_ovr = std::make_unique<TOvr98>(programFolder);
+            m_ovr->openSource(m_workData);
+        } else {
+            if (!stage(failure)) {
+                port::showError(QStringLiteral("Cíl přenosu \"") + m_named + QStringLiteral("\": ") + failure);
+                return false;
+            }
+            if (lite()) {
+                CestaZdrojeLite() = m_workData + QLatin1Char('/') + m_liteFile;
+                m_vcl = std::make_unique<TFOVR98VCL>(CestaZdrojeLite(), liteCodeLists(programFolder));
+            } else {
+                m_ovr = std::make_unique<TOvr98>(programFolder);
+                m_ovr->openSource(m_workData);
+            }
+        }
+    } catch (const std::exception &e) {
+        port::showError(QStringLiteral("Cíl přenosu \"") + m_named + QStringLiteral("\" nelze otevřít: ") +
+                        errorText(e));
+        abandon();
+        return false;
+    }
+
+    int compartments = 0;
+    if (lite())
+        compartments = int(m_vcl->compartmentRows().size());
+    else {
+        m_ovr->TB_ODD.first();
+        compartments = m_ovr->TB_ODD.recordCount();
+        if (compartments == 1 && m_ovr->TB_ODD.fieldByName(QStringLiteral("ODD")).asInteger() == 0)
+            compartments = 0;
+    }
+    if (compartments > 0) {
+        const QString text = m_named + QLatin1Char('\n') +
+                             QStringLiteral("Data obsahují %1 různých oddělení.").arg(compartments) + QLatin1Char('\n') +
+                             QStringLiteral("Vymazat všechna data ze zdroje ?");
+        const port::MsgButton answer =
+            port::host().ask(text, QStringLiteral("Dotaz na úplné vymazání zdroje"),
+                             int(port::MsgButton::Yes) | int(port::MsgButton::No), port::MsgIcon::Question);
+        // Adding the compartments to the rows a target keeps would mix two
+        // plans: declining ends the run.
+        if (answer != port::MsgButton::Yes) {
+            abandon();
+            return false;
+        }
+    }
+    try {
+        if (lite()) {
+            if (!m_vcl->SmazVseVCL(false))
+                throw std::runtime_error("tabulky dat nelze vyprázdnit");
+        } else
+            m_ovr->SmazVse(false);
+    } catch (const std::exception &e) {
+        port::showError(QStringLiteral("Cíl přenosu \"") + m_named + QStringLiteral("\" nelze vyprázdnit: ") +
+                        errorText(e));
+        abandon();
+        return false;
+    }
+    return true;
+}
+
+bool KyrTarget::stage(QString &failure)
+{
+    const QString dataFolder = lite() ? QFileInfo(m_named).absolutePath() : m_named;
+    const QString parent = QFileInfo(dataFolder).absolutePath();
+    QTemporaryDir work(parent + QStringLiteral("/.") + QFileInfo(dataFolder).fileName() +
+                       QStringLiteral("-prenos-XXXXXX"));
+    if (!work.isValid()) {
+        failure = QStringLiteral("v adresáři \"") + parent + QStringLiteral("\" nelze vytvořit pracovní adresář.");
+        return false;
+    }
+    work.setAutoRemove(false);
+    m_staging = work.path();
+    m_workData = m_staging + QLatin1Char('/') + QFileInfo(dataFolder).fileName();
+    m_workPhs = m_staging + QStringLiteral("/PHS");
+    if (!copyFolderTree(dataFolder, m_workData) ||
+        (QFileInfo(m_namedPhs).isDir() && !copyFolderTree(m_namedPhs, m_workPhs))) {
+        failure = QStringLiteral("data nelze zkopírovat do pracovního adresáře; cíl zůstal beze změny.");
+        return false;
+    }
+    return true;
+}
+
+bool KyrTarget::write(TOddeleni &odd, QString &failure)
+{
+    bool written = false;
+    try {
+        written = lite() ? UlozOddeleni_DBVCL(odd, *m_vcl, VcetneBarvy1)
+                         : UlozOddeleni_DB98(odd, *m_ovr, VcetneBarvy1);
+    } catch (const std::exception &e) {
+        failure = QStringLiteral("oddělení ") + QString::number(odd.ODD()) + QStringLiteral(" nelze zapsat: ") +
+                  errorText(e);
+        return false;
+    }
+    if (!written) {
+        failure = QStringLiteral("oddělení ") + QString::number(odd.ODD()) + QStringLiteral(" nelze zapsat.");
+        return false;
+    }
+    m_written.insert(odd.ODD());
+    return true;
+}
+
+bool KyrTarget::commit(QString &failure)
+{
+    m_ovr.reset();
+    m_vcl.reset();
+    m_committed = true;
+    if (numbered())
+        return true; // the back-up step decides what goes where
+    const QString dataFolder = lite() ? QFileInfo(m_named).absolutePath() : m_named;
+    const bool phsExists = QFileInfo(m_namedPhs).isDir();
+    const bool phsStaged = QFileInfo(m_workPhs).isDir();
+    FolderMoves moves;
+    const bool ok = moves.move(dataFolder, m_staging + QStringLiteral("/puvodni-data")) &&
+                    (!phsExists || moves.move(m_namedPhs, m_staging + QStringLiteral("/puvodni-phs"))) &&
+                    moves.move(m_workData, dataFolder) && (!phsStaged || moves.move(m_workPhs, m_namedPhs));
+    if (!ok) {
+        moves.undo();
+        failure = QStringLiteral("převedená data nelze přesunout na místo původních; cíl zůstal beze změny.");
+        return false;
+    }
+    QDir(m_staging).removeRecursively();
+    m_staging.clear();
+    return true;
+}
+
+void KyrTarget::abandon()
+{
+    m_ovr.reset();
+    m_vcl.reset();
+    if (!m_staging.isEmpty())
+        QDir(m_staging).removeRecursively();
+    m_staging.clear();
+    if (!m_numbered.isEmpty() && !m_committed)
+        QDir(m_numbered).removeRecursively();
+}
+
+// ------------------------------------------------------------ folder moves
+
+bool FolderMoves::move(const QString &from, const QString &to)
+{
+    if (!QFileInfo(from).isDir() || QFileInfo::exists(to) || !QDir().rename(from, to))
+        return false;
+    m_done.push_back({from, to});
+    return true;
+}
+
+void FolderMoves::undo()
+{
+    for (auto it = m_done.rbegin(); it != m_done.rend(); ++it)
+        QDir().rename(it->to, it->from);
+    m_done.clear();
+}
+
+} // namespace pluvo

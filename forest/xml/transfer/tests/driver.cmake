@@ -1,0 +1,13 @@
+if(VOREM_TESTS)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(PXLIB REQUIRED IMPORTED_TARGET pxlib)
+  # The transfer driver run headless from store to store: the back-up
+  # answers, two folders, Paradox into SQLite and back, refused writes, and
+  # the organisation levels carried from the overlays.
+  vorem_test(test_xml_transfer_driver COST 20
+    SOURCES tests/test_TransferDriver.cpp
+            ${PROJECT_SOURCE_DIR}/forest/stores/paradox/tests/Gen98Fixture.cpp
+            ${PROJECT_SOURCE_DIR}/forest/stores/sqlite/tests/LiteFixture.cpp
+            ${PROJECT_SOURCE_DIR}/platform/port/bde/paradox/tests/PxlibReader.cpp
+    LIBS vorem_xml_transfer vorem_core_testing PkgConfig::PXLIB)
+endif()

@@ -1,0 +1,461 @@
+// The map-to-plan transfer run headless from store to store: one folder
+// with each back-up answer, two folders, Paradox into SQLite and back, a
+// target that holds compartments, a write refused half-way, numbers the
+// source holds twice and a transfer started while one runs.
+
+#include "forest/model/levels/e_Etaz.h"
+#include "forest/model/levels/e_HierarchieMnoziny.h"
+#include "forest/model/levels/e_LHC.h"
+#include "forest/model/levels/e_Oddeleni.h"
+#include "forest/model/corrections/ProchazeniOddeleni.h"
+#include "forest/stores/paradox/Gen98Compartment.h"
+#include "forest/stores/paradox/Gen98Schema.h"
+#include "forest/stores/paradox/JoqIni.h"
+#include "forest/stores/paradox/Ovr98.h"
+#include "forest/stores/paradox/tests/Gen98Fixture.h"
+#include "forest/stores/sqlite/LiteCompartment.h"
+#include "forest/stores/sqlite/Ovr98VCL.h"
+#include "forest/stores/sqlite/tests/LiteFixture.h"
+#include "forest/unit/NacteniZKyru.h"
+#include "forest/unit/e_LesniCelek.h"
+#include "forest/unit/sources/Zdroje.h"
+#include "forest/xml/transfer/ForestModelLookup.h"
+#include "forest/xml/transfer/KyrOrgLevels.h"
+#include "forest/xml/transfer/LoadKyrIntoQob.h"
+
+#include "platform/core/text/IniFile.h"
+#include "platform/core/text/ProgramPaths.h"
+#include "platform/port/ui/ScriptedHost.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <map>
+
+using namespace pluvo;
+using port::MsgButton;
+
+namespace {
+
+constexpr int kCompartments = 6;
+
+// The program folder and the two stores every case starts from, written
+// once per process.
+struct Stores {
+    QTemporaryDir dir;
+    QString program, paradox, lite;
+
+    Stores()
+    {
+        program = dir.path() + QStringLiteral("/prog");
+        gen98::createCodeLists(program + QStringLiteral("/CISELNIK"));
+        TFOVR98VCL::createCodeLists(program + QStringLiteral("/CiselLITE/ciselniky.s3db"));
+        VytvorSablonyZdroju(program);
+        SetProgramFolder(program + QLatin1Char('/'));
+
+        paradox = dir.path() + QStringLiteral("/paradox");
+        TOvr98::createStore(paradox + QStringLiteral("/zdroj"));
+        TOvr98 m(program);
+        m.openSource(paradox + QStringLiteral("/zdroj"));
+        m.TB_LHC.insert();
+        m.TB_LHC.setValue(QStringLiteral("ID"), 1);
+        m.TB_LHC.setValue(QStringLiteral("LHC_KOD"), 123456);
+        m.TB_LHC.setValue(QStringLiteral("LHC_PN_PRO"), 1);
+        m.TB_LHC.post();
+        for (int odd = 1; odd <= kCompartments; ++odd) {
+            auto c = gen98::testing::makeCompartment(odd, 1, 1);
+            if (!UlozOddeleni_DB98(*c, m, VcetneBarvy1))
+                throw std::runtime_error("fixture compartment not written");
+        }
+
+        lite = dir.path() + QStringLiteral("/lite");
+        TFOVR98VCL::createStore(lite + QStringLiteral("/data/plan.s3db"), 123456);
+    }
+};
+
+const Stores &stores()
+{
+    static const Stores s;
+    return s;
+}
+
+// Every file below the folder with a hash of its bytes.
+std::map<QString, QByteArray> snapshot(const QString &folder)
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        files[path.mid(folder.size())] = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
+    }
+    return files;
+}
+
+// The compartments of a Paradox data folder, each as the fixture's dump.
+QStringList paradoxCompartments(const QString &folder)
+{
+    TOvr98 m(stores().program);
+    m.openSource(folder);
+    QStringList out;
+    for (const auto &odd : gen98::testing::readAll(m))
+        out << QString::number(odd->ODD());
+    return out;
+}
+
+QStringList liteCompartments(const QString &file)
+{
+    TFOVR98VCL m(file, stores().program + QStringLiteral("/CiselLITE/ciselniky.s3db"));
+    QStringList out;
+    for (m.FD_Odd_First(); !m.FD_Odd_Eof(); m.FD_Odd_Next())
+        out << QString::number(NactiOddeleni_DBVCL(m, VcetneBarvy1)->ODD());
+    return out;
+}
+
+QStringList numbers(int from, int to)
+{
+    QStringList out;
+    for (int i = from; i <= to; ++i)
+        out << QString::number(i);
+    return out;
+}
+
+class TransferDriver : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        stores();
+        ASSERT_TRUE(work.isValid());
+        gen98::testing::copyTree(stores().paradox, root());
+        unit.SetProgramovyAdresar(stores().program);
+        IniFile joq(JoqIniPath(stores().program));
+        joq.WriteString(QStringLiteral("DATABASE"), QStringLiteral("MANAGER"), QStringLiteral("ANO"));
+        joq.save();
+        out.unitProgress = [this](const QString &text) {
+            progress << text;
+            if (onProgress)
+                onProgress(text);
+        };
+        out.fill.memo = [this](const QString &text) { memo << text; };
+    }
+
+    QString root() const { return work.path(); }
+    QString source() const { return root() + QStringLiteral("/zdroj"); }
+    // A second Paradox store holding the fixture's compartments.
+    QString secondStore()
+    {
+        const QString other = root() + QStringLiteral("/jinde");
+        gen98::testing::copyTree(stores().paradox, other);
+        return other + QStringLiteral("/zdroj");
+    }
+    QString liteStore()
+    {
+        gen98::testing::copyTree(stores().lite, root() + QStringLiteral("/lite"));
+        return root() + QStringLiteral("/lite/data/plan.s3db");
+    }
+    QString joq(const QString &key) const
+    {
+        return IniFile(JoqIniPath(stores().program)).ReadString(QStringLiteral("DATABASE"), key, QString());
+    }
+    KyrTransferResult runPlain(const QString &from, const QString &to)
+    {
+        host.chosenFiles = {from, to};
+        return LoadKyrIntoQob(unit, errors, out, settings);
+    }
+    KyrTransferResult runLite(const QString &from, const QString &to)
+    {
+        host.chosenFiles = {from, to};
+        return LoadKyrIntoQobLite(unit, errors, out, settings);
+    }
+
+    QTemporaryDir work;
+    port::ScriptedHost host;
+    TLesniCelek unit;
+    std::unique_ptr<TOznaceniPorSkupinyHlaskaChybyMN> errors;
+    KyrTransferOutput out;
+    KyrFillSettings settings;
+    QStringList progress, memo;
+    std::function<void(const QString &)> onProgress;
+};
+
+// One folder as source and target: the data go into the numbered folder,
+// and the answer to the back-up question decides where the former data
+// stay. A marker file tells the former data from the transferred.
+struct BackupCase {
+    const char *name;
+    bool numberedOneExists;
+    MsgButton answer;
+    const char *formerDataIn; // "" when deleted
+    QStringList remaining;    // folders beside the source afterwards
+};
+
+TEST_F(TransferDriver, OneFolderKeepsTheFormerDataWhereTheAnswerSays)
+{
+    const BackupCase cases[] = {
+        {"ZAL1 keeps the former data in (1)", false, MsgButton::Yes, "zdroj(1)", {"zdroj", "zdroj(1)"}},
+        {"closing keeps them in (1)", false, MsgButton::Cancel, "zdroj(1)", {"zdroj", "zdroj(1)"}},
+        {"BEZZAL deletes them", false, MsgButton::No, "", {"zdroj"}},
+        {"ZAL1 with (1) present overwrites (1)", true, MsgButton::Yes, "zdroj(1)", {"zdroj", "zdroj(1)"}},
+        {"ZALX with (1) present keeps them in (2)", true, MsgButton::Cancel, "zdroj(2)",
+         {"zdroj", "zdroj(1)", "zdroj(2)"}},
+        {"BEZZAL with (1) present", true, MsgButton::No, "", {"zdroj", "zdroj(1)"}},
+    };
+    for (const BackupCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(root()).removeRecursively();
+        gen98::testing::copyTree(stores().paradox, root());
+        QFile marker(source() + QStringLiteral("/puvodni.txt"));
+        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+        marker.close();
+        if (c.numberedOneExists) {
+            QDir().mkpath(root() + QStringLiteral("/zdroj(1)"));
+            QFile old(root() + QStringLiteral("/zdroj(1)/stara-zaloha.txt"));
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        }
+        host.calls.clear();
+        host.answers = {c.answer};
+        const KyrTransferResult r = runPlain(source(), source());
+        ASSERT_TRUE(r.done) << r.failure.toStdString();
+        EXPECT_EQ(r.compartments, kCompartments);
+        EXPECT_EQ(r.target, QDir::cleanPath(source()));
+
+        // The transferred data stand in the source's folder, named by DATA.
+        EXPECT_EQ(paradoxCompartments(source()), numbers(1, kCompartments));
+        EXPECT_FALSE(QFileInfo::exists(source() + QStringLiteral("/puvodni.txt")));
+        EXPECT_EQ(FolderOfEntry(joq(QStringLiteral("DATA"))), QDir::cleanPath(source()));
+        EXPECT_EQ(joq(QStringLiteral("MANAGER")), QStringLiteral("ANO"));
+        if (*c.formerDataIn)
+            EXPECT_TRUE(QFileInfo::exists(root() + QLatin1Char('/') + QLatin1String(c.formerDataIn) +
+                                          QStringLiteral("/puvodni.txt")));
+        QStringList dirs = QDir(root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        dirs.removeAll(QStringLiteral("PHS"));
+        EXPECT_EQ(dirs, c.remaining);
+
+        // The question names the folders and offers the third button only
+        // when the numbered folder is not the first.
+        const auto ask = std::find_if(host.calls.rbegin(), host.calls.rend(),
+                                      [](const auto &call) { return call.kind == QLatin1String("ask"); });
+        ASSERT_NE(ask, host.calls.rend());
+        EXPECT_EQ(ask->caption, QStringLiteral("Dotaz na zálohování"));
+        EXPECT_EQ(ask->text.contains(QStringLiteral("Původní zdroj ponechat v \"")), true);
+        EXPECT_EQ(ask->text.contains(QStringLiteral("Původním zdrojem přemazat")), c.numberedOneExists);
+    }
+}
+
+TEST_F(TransferDriver, TwoFoldersReplaceTheTargetAfterTheLastCompartmentWithoutBackupQuestion)
+{
+    const QString target = secondStore();
+    // Change the target's store so that the run has to empty it.
+    host.answers = {MsgButton::Yes};
+    const KyrTransferResult r = runPlain(source(), target);
+    ASSERT_TRUE(r.done) << r.failure.toStdString();
+    EXPECT_EQ(paradoxCompartments(target), numbers(1, kCompartments));
+    EXPECT_EQ(FolderOfEntry(joq(QStringLiteral("DATA"))), target);
+    QStringList dirs = QDir(root() + QStringLiteral("/jinde")).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    EXPECT_EQ(dirs, (QStringList{QStringLiteral("PHS"), QStringLiteral("zdroj")})) << "no working folder is left";
+    EXPECT_FALSE(QFileInfo::exists(root() + QStringLiteral("/zdroj(1)")));
+    for (const auto &call : host.calls)
+        EXPECT_NE(call.caption, QStringLiteral("Dotaz na zálohování"));
+    // The progress line names each compartment read and saved.
+    EXPECT_TRUE(progress.contains(QStringLiteral("Z qobu 98 načteno oddělení 3")));
+    EXPECT_TRUE(progress.contains(QStringLiteral("Ukládám oddělení 3")));
+    ASSERT_TRUE(errors);
+}
+
+TEST_F(TransferDriver, DecliningToEmptyTheTargetEndsTheRunAndLeavesItAsItWas)
+{
+    const QString target = secondStore();
+    const auto before = snapshot(root() + QStringLiteral("/jinde"));
+    host.answers = {MsgButton::No};
+    const KyrTransferResult r = runPlain(source(), target);
+    EXPECT_FALSE(r.done);
+    EXPECT_EQ(r.compartments, 0);
+    EXPECT_EQ(snapshot(root() + QStringLiteral("/jinde")), before);
+}
+
+// A write the store refuses at the fifth compartment: a storey age beyond
+// what its column holds.
+void spoilFifth(TLesniCelek &unit, const QString &text)
+{
+    if (text != QStringLiteral("Ukládám oddělení 5"))
+        return;
+    TOddeleni *odd = unit.LHC()->Oddeleni();
+    ProjdiEtaze(*odd, [](TPorost &, TPorostniSkupina &, TEtaz &etaz) {
+        etaz.SetPropertyStringByName(QStringLiteral("VEK"), QStringLiteral("99999999999"));
+    });
+}
+
+TEST_F(TransferDriver, AWriteRefusedAtTheFifthCompartmentLeavesTheTargetByteIdentical)
+{
+    struct Case {
+        const char *name;
+        bool oneFolder;
+    };
+    for (const Case &c : {Case{"two folders", false}, Case{"one folder", true}}) {
+        SCOPED_TRACE(c.name);
+        QDir(root()).removeRecursively();
+        gen98::testing::copyTree(stores().paradox, root());
+        const QString target = c.oneFolder ? source() : secondStore();
+        const auto before = snapshot(root());
+        onProgress = [this](const QString &text) { spoilFifth(unit, text); };
+        host.answers = {MsgButton::Yes};
+        host.calls.clear();
+        const KyrTransferResult r = runPlain(source(), target);
+        EXPECT_FALSE(r.done);
+        EXPECT_EQ(r.compartments, 4);
+        EXPECT_FALSE(r.failure.isEmpty());
+        EXPECT_TRUE(host.messages().join(QLatin1Char('\n')).contains(QStringLiteral("cíl zůstal beze změny")));
+        auto after = snapshot(root());
+        EXPECT_EQ(after, before);
+    }
+}
+
+TEST_F(TransferDriver, ParadoxIntoSqliteAndBackThroughTheLightEntry)
+{
+    const QString lite = liteStore();
+    KyrTransferResult r = runLite(source(), QFileInfo(lite).absolutePath());
+    ASSERT_TRUE(r.done) << r.failure.toStdString();
+    EXPECT_EQ(liteCompartments(lite), numbers(1, kCompartments));
+    if (lite::testing::haveSqlite3()) {
+        EXPECT_EQ(lite::testing::sqlite3(lite, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        EXPECT_EQ(lite::testing::sqlite3(lite, QStringLiteral("SELECT count(*) FROM Oddeleni")),
+                  QString::number(kCompartments));
+    }
+
+    const QString back = secondStore();
+    host.answers = {MsgButton::Yes};
+    r = runLite(QFileInfo(lite).absolutePath(), back);
+    ASSERT_TRUE(r.done) << r.failure.toStdString();
+    EXPECT_EQ(paradoxCompartments(back), numbers(1, kCompartments));
+}
+
+TEST_F(TransferDriver, AWriteRefusedAtTheFifthCompartmentLeavesTheSqliteTargetUnchanged)
+{
+    if (!lite::testing::haveSqlite3())
+        GTEST_SKIP() << "sqlite3 missing";
+    // The target first receives the six compartments, then a second run is
+    // refused at its fifth.
+    const QString lite = liteStore();
+    ASSERT_TRUE(runLite(source(), QFileInfo(lite).absolutePath()).done);
+    const QString dump = lite::testing::sqlite3(lite, QStringLiteral(".dump"));
+    ASSERT_FALSE(dump.isEmpty());
+    // The working copy beside the target gets a trigger that refuses the
+    // fifth compartment's row.
+    onProgress = [this](const QString &text) {
+        if (text != QStringLiteral("Ukládám oddělení 5"))
+            return;
+        QDirIterator it(root() + QStringLiteral("/lite"), {QStringLiteral("plan.s3db")}, QDir::Files | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path.contains(QStringLiteral("-prenos-")))
+                lite::testing::sqlite3(path, QStringLiteral("CREATE TRIGGER odmitni BEFORE INSERT ON Oddeleni "
+                                                            "BEGIN SELECT RAISE(ABORT, 'odmítnuto'); END;"));
+        }
+    };
+    host.answers = {MsgButton::Yes};
+    const KyrTransferResult r = runLite(source(), QFileInfo(lite).absolutePath());
+    EXPECT_FALSE(r.done);
+    EXPECT_EQ(r.compartments, 4);
+    EXPECT_EQ(lite::testing::sqlite3(lite, QStringLiteral(".dump")), dump);
+    EXPECT_EQ(lite::testing::sqlite3(lite, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    QStringList left = QDir(root() + QStringLiteral("/lite")).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    EXPECT_EQ(left, (QStringList{QStringLiteral("PHS"), QStringLiteral("data")}));
+}
+
+TEST_F(TransferDriver, ANumberTheSourceHoldsTwiceTakesTheFirstFreeNumberWithAProtocolLine)
+{
+    {
+        TOvr98 m(stores().program);
+        m.openSource(source());
+        auto twice = gen98::testing::makeCompartment(5, 1, 1);
+        ASSERT_TRUE(UlozOddeleni_DB98(*twice, m, VcetneBarvy1));
+    }
+    const QString target = secondStore();
+    host.answers = {MsgButton::Yes};
+    const KyrTransferResult r = runPlain(source(), target);
+    ASSERT_TRUE(r.done) << r.failure.toStdString();
+    EXPECT_EQ(r.compartments, kCompartments + 1);
+    QStringList got = paradoxCompartments(target);
+    std::sort(got.begin(), got.end(), [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
+    EXPECT_EQ(got, numbers(1, kCompartments + 1)) << "the second 5 became 7, the first number no compartment has";
+    EXPECT_TRUE(memo.contains(
+        QStringLiteral("V datech už jedno oddělení 5 existuje. Toto bude uloženo jako oddělení 7")));
+}
+
+TEST_F(TransferDriver, ATransferStartedWhileOneRunsIsRefused)
+{
+    const QString target = secondStore();
+    KyrTransferResult inner;
+    bool triedInside = false;
+    onProgress = [&](const QString &text) {
+        if (triedInside || text != QStringLiteral("Ukládám oddělení 2"))
+            return;
+        triedInside = true;
+        EXPECT_TRUE(KyrTransferRunning());
+        std::unique_ptr<TOznaceniPorSkupinyHlaskaChybyMN> otherErrors;
+        inner = LoadKyrIntoQobLite(unit, otherErrors, KyrTransferOutput{}, settings);
+    };
+    host.answers = {MsgButton::Yes};
+    const KyrTransferResult r = runPlain(source(), target);
+    ASSERT_TRUE(triedInside);
+    EXPECT_FALSE(inner.done);
+    EXPECT_TRUE(host.messages().join(QLatin1Char('\n')).contains(QStringLiteral("už probíhá")));
+    EXPECT_TRUE(r.done) << "the running transfer goes on";
+    EXPECT_FALSE(KyrTransferRunning());
+    EXPECT_EQ(paradoxCompartments(target), numbers(1, kCompartments));
+}
+
+TEST_F(TransferDriver, AFolderWithoutPlanDataIsNamedAndNothingHappens)
+{
+    const QString empty = root() + QStringLiteral("/prazdny");
+    QDir().mkpath(empty);
+    const auto before = snapshot(root());
+    const KyrTransferResult r = runLite(empty, source());
+    EXPECT_FALSE(r.done);
+    EXPECT_TRUE(host.messages().contains(QStringLiteral("V adresáři \"") + empty + QStringLiteral("\" nejsou data LHP")));
+    EXPECT_EQ(snapshot(root()), before);
+}
+
+// The level a stand takes from its level tally: the largest share, and
+// only above 0.3 of the stand's area.
+TEST(OrgLevelShare, TheLargestShareAboveThreeTenthsWins)
+{
+    struct Case {
+        const char *name;
+        std::vector<TPoleOvrlPolozka> entries;
+        double standArea;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"80 % in A and 20 % in B gives A", {{"A", 0.8}, {"B", 0.2}}, 1.0, "A"},
+        {"a share of exactly 0.3 keeps the former level", {{"A", 0.3}}, 1.0, ""},
+        {"a share just above 0.3", {{"A", 0.31}}, 1.0, "A"},
+        {"two shares above 0.3: the largest wins, not the later one", {{"B", 0.45}, {"A", 0.55}}, 1.0, "A"},
+        {"a stand without stand-group area keeps its levels", {{"A", 0.5}}, 0.0, ""},
+        {"no overlay", {}, 1.0, ""},
+        {"areas summed per value before the share", {{"A", 0.2}, {"B", 0.25}, {"A", 0.2}}, 1.0, "A"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TPoleOvrl tally;
+        for (const TPoleOvrlPolozka &e : c.entries) {
+            auto it = std::find_if(tally.A.begin(), tally.A.end(), [&](const auto &t) { return t.NAZEV == e.NAZEV; });
+            if (it == tally.A.end())
+                tally.A.push_back(e);
+            else
+                it->Plocha += e.Plocha;
+        }
+        SortOverlayTallyByArea(tally);
+        EXPECT_EQ(OrgLevelWinner(tally, c.standArea), c.expected);
+    }
+}
+
+} // namespace
