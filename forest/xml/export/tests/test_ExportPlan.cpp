@@ -241,6 +241,44 @@ TEST(ExportPlan, NumbersKeepADecimalPointUnderADecimalCommaLocale)
     EXPECT_TRUE(point.match(text).hasMatch());
 }
 
+// A map that lacks compartment 3 and sub-compartment 7B: the compartment is
+// written all the same and the walk goes on; the sub-compartment's walk
+// stops with its error text.
+TEST(ExportPlan, PlacesMissingOnTheMapAreErrorTextsAndTheWalkGoesOn)
+{
+    Exported &x = exported();
+    Tgis_ForestModel model;
+    model.SetAutoCreate(true);
+    model.SetLHC_Cislo(1);
+    model.SetLS_Cislo(1);
+    model.SetOddeleni_Cislo(7);
+    model.SetDilec_Name(QStringLiteral("A"));
+    model.SetPorost_Name(QStringLiteral("1"));
+    model.SetAutoCreate(false);
+
+    auto unit = openUnitOn(x.source);
+    ASSERT_TRUE(unit->nactiSE());
+    TExportLHCtoXML e;
+    e.DTD()->SetTemplateDTDFileName(x.dtd);
+    e.SetLesniCelek(unit.get());
+    e.SetQOB(true);
+    e.SetForestModel(&model);
+    const QString file = x.folder + QStringLiteral("/partial.xml");
+    e.SetFileName(file);
+    e.DoIt();
+    const QString errors = e.ErrorText();
+    EXPECT_TRUE(errors.contains(QStringLiteral(" ! G ODD Error: 3 !"))) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral(" ! G DIL Error: 7B !"))) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral(" ! G PSK Error: 7A1 "))) << errors.toStdString();
+    EXPECT_FALSE(errors.contains(QStringLiteral("G PSK Error: 3"))) << "no group errors without the stand on the map";
+    const QString text = readText(file);
+    EXPECT_TRUE(text.contains(QStringLiteral(" ODD=\"3\"")));
+    EXPECT_TRUE(text.contains(QStringLiteral(" ODD=\"7\"")));
+    // 3A, 3B, 7A, and 7B's start tag, closed at once.
+    EXPECT_EQ(text.count(QStringLiteral("<DIL ")), 4);
+    EXPECT_EQ(text.count(QStringLiteral("</DIL>")), 4);
+}
+
 // The file imported into an empty store gives the source back.
 TEST(ExportPlan, ImportedIntoAnEmptyStoreItGivesTheSourceBack)
 {
