@@ -254,6 +254,8 @@ private:
     void SaveJP();
     void SaveOP();
     void SaveCP(const QString &elementName);
+    // An element without children of its own from one forest element.
+    void saveLeaf(const QString &name, TElement *source, bool clearFirst);
     void SaveCodeLists();
     void SaveGraphicsODD();
     void SaveGraphicsDIL();

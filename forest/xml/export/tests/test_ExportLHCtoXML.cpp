@@ -205,6 +205,28 @@ TEST_F(ExportRun, AttributesFromTheForestElement)
               QStringLiteral("A&amp;B &lt;&apos;&quot;&gt;"));
 }
 
+// A value failing its restriction is an error text naming the element and
+// the attribute; the restriction judges the value, not its escaped form.
+TEST_F(ExportRun, AttributeChecksJudgeTheUnescapedValue)
+{
+    TExportLHCtoXML e;
+    e.DTD()->SetTemplateDTDFileName(dtd);
+    TDTDModelElement *psk = e.DTD()->FindDTDElement(QStringLiteral("PSK"));
+    ASSERT_TRUE(psk);
+    Txs_Attribute *text = psk->Attributes()->GetAttributeByName(QStringLiteral("PSK_TEXT"));
+    ASSERT_TRUE(text);
+    text->Restriction()->SetmaxLength(3);
+    text->Restriction()->SetusemaxLength(true);
+    e.SetPRLString(QStringLiteral("3A1 1"));
+    text->SetValue(QStringLiteral("A&amp;B"));
+    e.CheckDTDElement(psk);
+    EXPECT_TRUE(e.ErrorText().isEmpty()) << e.ErrorText().toStdString();
+    text->SetValue(QStringLiteral("A&amp;BC"));
+    e.CheckDTDElement(psk);
+    EXPECT_TRUE(e.ErrorText().startsWith(QStringLiteral(" ! Atrib Err 3A1 1 element PSK PSK_TEXT=\"A&amp;BC\" ")))
+        << e.ErrorText().toStdString();
+}
+
 // ---------------------------------------------------------------- KLO insertion
 
 class KloInsertion : public ExportRun {
