@@ -13,6 +13,7 @@
 #include "forest/xml/export/ExchangeSchema.h"
 #include "forest/xml/export/ExportGeometrie.h"
 #include "forest/xml/export/ExportKarto.h"
+#include "forest/unit/e_LesniCelek.h"
 #include "forest/xml/export/TExportLHCtoXML.h"
 #include "forest/xml/import/t_LHC_XMLLoader.h"
 #include "gis/models/forest/e_ForestModel.h"
@@ -99,7 +100,8 @@ TEST(ExportMapValues, AttributeRulesPickTheirProperty)
         {"P_PAR", "PARVYM", {}, "PARVYM", false, false, true},
         {"KLO", "L_", {"L_"}, "", true, false, false},
         {"KLO", "LIN_DRUH", {"LIN_DRUH"}, "LIN_DRUH", false, false, false},
-        {"PLT", "PLT_UHELX", {}, "UHELX", false, false, false},
+        {"PLT", "PLT_UHELX", {}, "Angle", false, true, true},
+        {"PLT", "PLT_DRUHY", {}, "Group", false, false, false},
         {"PLT", "PLT_UHEL", {}, "Angle", false, true, true},
     };
     for (const Case &c : cases) {
@@ -278,7 +280,7 @@ TEST_F(ExportMapTest, SquareWithHoleIsOnePWithTwoClosedRings)
     TEntity *areas = addLayer(layers, QStringLiteral("PLOCHY"), TAreaCollection::staticClass());
     areas->AddElement(areaObject(7600, squareWithHole(-700000.5, -1100000.25)));
     const QString text =
-        write([&](MapLayerWriter &w) { w.SaveLayer(MapLayerKind::Areas, areas, 0, QStringLiteral("REV")); });
+        write([&](MapLayerWriter &w) { w.SaveLayer(MapLayerKind::Areas, areas, 0, QStringLiteral("KPO")); });
     const QString expected = QStringLiteral(
         "      <PLO_OBRAZ>\r\n"
         "        <MP>\r\n"
@@ -365,8 +367,11 @@ TEST_F(ExportMapTest, LayerWritersFilterByGroupAndKloTakesItsDefaults)
     lines->AddElement(lineObject(36, {{-600000, -1100000}, {-600010, -1100010}}));
     lines->AddElement(lineObject(37, {{-600000, -1100000}, {-600010, -1100020}}));
     const QString text = write([&](MapLayerWriter &w) {
+        TDTDModelElement *lcr = w.Saver().DTD()->FindDTDElement(QStringLiteral("LCR"));
+        w.Saver().SaveDTDElementSTART(lcr);
         w.SaveLayer(MapLayerKind::Areas, areas, 7600, QStringLiteral("REV"));
         w.SaveLayer(MapLayerKind::Areas, areas, 0, QStringLiteral("PLT"));
+        w.Saver().SaveDTDElementEND(lcr);
         w.SetKloDefaults({ParseGroupList(QStringLiteral("36, 40,x")), QStringLiteral("1"), QStringLiteral("9"),
                           QStringLiteral("")});
         w.SaveLayer(MapLayerKind::Lines, lines, 0, QStringLiteral("KLO"));
@@ -468,8 +473,8 @@ TEST_F(ExportMapTest, AttributesUseAPointAndEmptyWhatTheObjectLacks)
     layers.AddElement(parcel);
     parcel->SetAngle(1.5);
     auto *list = new TDynamicProperties;
+    list->SetPropertyStringByName(QStringLiteral("PARVYM"), QStringLiteral("12,5"));
     parcel->SetProperties(list);
-    parcel->SetPropertyStringByName(QStringLiteral("PARVYM"), QStringLiteral("12,5"));
     FillGElementAttributes(e, parcel, QStringLiteral("P&PAR"));
     const auto value = [&](const char *name) {
         return e->Attributes()->GetAttributeByName(QLatin1String(name))->Value();
@@ -636,6 +641,32 @@ TEST_F(ExportMapTest, Wgs84VerticesAgreeWithProjAndFailuresAreLeftOut)
 // non-stocked land), exported without plan data together with the
 // cartographic layers: every group has its picture, the file is valid,
 // and the import gives the same rings back.
+// Every ring of an area, parts of a multi-area in order, each outer ring
+// followed by its holes, as vertex texts; a closing vertex repeating the
+// first is left out.
+QStringList ringsOf(TAreaElement *area)
+{
+    QStringList out;
+    const auto addRing = [&out](const TPolyElement *ring) {
+        int n = ring->GetCoordsCount();
+        if (n > 1 && ring->GetX(0) == ring->GetX(n - 1) && ring->GetY(0) == ring->GetY(n - 1))
+            --n;
+        QStringList vertices;
+        for (int i = 0; i < n; ++i)
+            vertices << QString::number(ring->GetX(i), 'f', 6) + QLatin1Char(' ') + QString::number(ring->GetY(i), 'f', 6);
+        out << vertices.join(QStringLiteral("; "));
+    };
+    if (auto *multi = dynamic_cast<TMultiAreaElement *>(area)) {
+        for (int i = 0; i < multi->GetCount(); ++i)
+            if (auto *part = dynamic_cast<TAreaElement *>(multi->GetAreaElement(i)))
+                out << ringsOf(part);
+        return out;
+    }
+    addRing(area);
+    area->ForEachHole([&](const TAreaElement *hole) { addRing(hole); });
+    return out;
+}
+
 TEST_F(ExportMapTest, MapExportedByTheToolReadsBackWithTheSameRings)
 {
     InitXmlExportModule();
@@ -704,12 +735,13 @@ TEST_F(ExportMapTest, MapExportedByTheToolReadsBackWithTheSameRings)
     const QString text = QString::fromLatin1(f.readAll());
     f.close();
     EXPECT_TRUE(e.ErrorText().contains(QStringLiteral(" ! - QOB !"))) << e.ErrorText().toStdString();
-    EXPECT_TRUE(e.ErrorText().contains(QStringLiteral(" !  PSK: 1A1 3 No geometry !"))) << e.ErrorText().toStdString();
+    EXPECT_TRUE(e.ErrorText().contains(QStringLiteral(" !  PSK: 1A13 No geometry !"))) << e.ErrorText().toStdString();
     EXPECT_EQ(text.count(QStringLiteral("<PSK_OBRAZ>")), 4);
     EXPECT_EQ(text.count(QStringLiteral("<BZL_OBRAZ>")), 1);
     EXPECT_EQ(text.count(QStringLiteral("<LHC_OBRAZ>")), 1);
     EXPECT_EQ(text.count(QStringLiteral("GERROR")), 1);
-    EXPECT_TRUE(text.contains(QStringLiteral("<KLO LIN_DRUH=\"1\" LIN_BARVA=\"2\" LIN_ZNACKA=\"5\" L_=\"KOMUNIKACE\">")))
+    // The defaults replace all three values, also with an empty one.
+    EXPECT_TRUE(text.contains(QStringLiteral("<KLO LIN_DRUH=\"1\" LIN_BARVA=\"\" LIN_ZNACKA=\"\" L_=\"KOMUNIKACE\">")))
         << text.toStdString();
     EXPECT_EQ(e.LastEntityName(), QStringLiteral("KOMUNIKACE"));
     expectValid(QStringLiteral("mapa.xml"));
@@ -731,16 +763,10 @@ TEST_F(ExportMapTest, MapExportedByTheToolReadsBackWithTheSameRings)
         back.SetActualPorost(back.GetPorostName(designation.mid(2, 1)));
         Tgis_PorostniSkupina *group = back.GetSkupinaName(designation.section(QLatin1Char('/'), 1));
         ASSERT_TRUE(group && group->Geometry());
-        auto *original = static_cast<TAreaElement *>(geometry);
         auto *read = dynamic_cast<TAreaElement *>(group->Geometry());
         ASSERT_TRUE(read);
-        EXPECT_DOUBLE_EQ(read->GetArea(), original->GetArea());
-        EXPECT_EQ(read->GetCount(), original->GetCount());
-        if (!original->Is<TMultiAreaElement>())
-            for (int i = 0; i < original->GetCoordsCount(); ++i) {
-                EXPECT_DOUBLE_EQ(read->GetX(i), original->GetX(i));
-                EXPECT_DOUBLE_EQ(read->GetY(i), original->GetY(i));
-            }
+        EXPECT_EQ(ringsOf(read), ringsOf(static_cast<TAreaElement *>(geometry)));
+        EXPECT_DOUBLE_EQ(read->GetArea(), static_cast<TAreaElement *>(geometry)->GetArea());
     }
     backLayers.FreeAll();
 }
