@@ -15,6 +15,7 @@
 #include "forest/xml/export/ExportKarto.h"
 #include "forest/unit/e_LesniCelek.h"
 #include "forest/xml/export/TExportLHCtoXML.h"
+#include "forest/xml/export/tests/AreaRings.h"
 #include "forest/xml/import/t_LHC_XMLLoader.h"
 #include "gis/models/forest/e_ForestModel.h"
 #include "gis/models/forest/e_ForestUnits.h"
@@ -641,32 +642,6 @@ TEST_F(ExportMapTest, Wgs84VerticesAgreeWithProjAndFailuresAreLeftOut)
 // non-stocked land), exported without plan data together with the
 // cartographic layers: every group has its picture, the file is valid,
 // and the import gives the same rings back.
-// Every ring of an area, parts of a multi-area in order, each outer ring
-// followed by its holes, as vertex texts; a closing vertex repeating the
-// first is left out.
-QStringList ringsOf(TAreaElement *area)
-{
-    QStringList out;
-    const auto addRing = [&out](const TPolyElement *ring) {
-        int n = ring->GetCoordsCount();
-        if (n > 1 && ring->GetX(0) == ring->GetX(n - 1) && ring->GetY(0) == ring->GetY(n - 1))
-            --n;
-        QStringList vertices;
-        for (int i = 0; i < n; ++i)
-            vertices << QString::number(ring->GetX(i), 'f', 6) + QLatin1Char(' ') + QString::number(ring->GetY(i), 'f', 6);
-        out << vertices.join(QStringLiteral("; "));
-    };
-    if (auto *multi = dynamic_cast<TMultiAreaElement *>(area)) {
-        for (int i = 0; i < multi->GetCount(); ++i)
-            if (auto *part = dynamic_cast<TAreaElement *>(multi->GetAreaElement(i)))
-                out << ringsOf(part);
-        return out;
-    }
-    addRing(area);
-    area->ForEachHole([&](const TAreaElement *hole) { addRing(hole); });
-    return out;
-}
-
 TEST_F(ExportMapTest, MapExportedByTheToolReadsBackWithTheSameRings)
 {
     InitXmlExportModule();
@@ -765,7 +740,7 @@ TEST_F(ExportMapTest, MapExportedByTheToolReadsBackWithTheSameRings)
         ASSERT_TRUE(group && group->Geometry());
         auto *read = dynamic_cast<TAreaElement *>(group->Geometry());
         ASSERT_TRUE(read);
-        EXPECT_EQ(ringsOf(read), ringsOf(static_cast<TAreaElement *>(geometry)));
+        EXPECT_EQ(maptest::AreaRingTexts(read), maptest::AreaRingTexts(static_cast<TAreaElement *>(geometry)));
         EXPECT_DOUBLE_EQ(read->GetArea(), static_cast<TAreaElement *>(geometry)->GetArea());
     }
     backLayers.FreeAll();
