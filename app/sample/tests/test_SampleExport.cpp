@@ -8,6 +8,7 @@
 
 #include "forest/unit/e_LesniCelek.h"
 #include "forest/xml/core/XmlCoreModule.h"
+#include "forest/xml/core/e_DTDModel.h"
 #include "forest/xml/export/ExchangeSchema.h"
 #include "forest/xml/export/TExportLHCtoXML.h"
 #include "forest/xml/export/tests/AreaRings.h"
@@ -134,9 +135,12 @@ TEST_F(SampleExport, EveryStandGroupHasItsPictureAndReadsBack)
     ASSERT_TRUE(xmllint.waitForFinished(60000));
     EXPECT_EQ(xmllint.exitCode(), 0) << xmllint.readAll().left(2000).toStdString();
 
+    // The import files the stand groups' areas through its map layers.
     Tgis_ForestModel back;
+    TOwnerEntity backLayers;
     TLHC_XMLLoader loader;
     loader.SetLHCModel(&back);
+    loader.SetLayers(&backLayers);
     loader.SetFileName(e.FileName());
     loader.DoIt();
     ASSERT_TRUE(loader.Completed()) << host.messages().join('\n').toStdString();
@@ -152,6 +156,7 @@ TEST_F(SampleExport, EveryStandGroupHasItsPictureAndReadsBack)
         ASSERT_TRUE(read);
         EXPECT_EQ(maptest::AreaRingTexts(read), maptest::AreaRingTexts(geometry));
     }
+    backLayers.FreeAll();
 }
 
 } // namespace
