@@ -93,6 +93,26 @@ void TExportLHCtoXML::declareProperties(PropertyTable<TExportLHCtoXML> &t)
 TExportLHCtoXML::TExportLHCtoXML() = default;
 TExportLHCtoXML::~TExportLHCtoXML() = default;
 
+TLesniCelek *TExportLHCtoXML::LesniCelek() const
+{
+    return m_lesniCelek;
+}
+
+void TExportLHCtoXML::SetLesniCelek(TLesniCelek *v)
+{
+    m_lesniCelek = v;
+}
+
+Tgis_ForestModel *TExportLHCtoXML::ForestModel() const
+{
+    return m_forestModel;
+}
+
+void TExportLHCtoXML::SetForestModel(Tgis_ForestModel *v)
+{
+    m_forestModel = v;
+}
+
 void TExportLHCtoXML::SetLastEntity(TEntity *layer)
 {
     m_lastEntity = layer;
@@ -119,14 +139,21 @@ void TExportLHCtoXML::RunScript(const QString &fileName)
         return;
     // The main tool runs the script at once, with this tool as the sender,
     // so that the script can read the tool's values and leave its layers.
-    if (auto *mainTool = dynamic_cast<TOldMainTool *>(World()->MainToolIfAny())) {
+    TWorld *world = World();
+    if (auto *mainTool = world ? dynamic_cast<TOldMainTool *>(world->MainToolIfAny()) : nullptr) {
         mainTool->SetScriptSender(this);
         mainTool->SetExecuteScript(fileName);
         mainTool->SetScriptSender(nullptr);
         return;
     }
     PostTextMsg(tm_Run, fileName);
-    World()->ProcessMessages();
+    LetMessagesRun();
+}
+
+void TExportLHCtoXML::LetMessagesRun()
+{
+    if (TWorld *world = World())
+        world->ProcessMessages();
 }
 
 // ---------------------------------------------------------------- the run
