@@ -413,12 +413,13 @@ TEST_F(ExportMapTest, CartographicBlocksAreValidAndReadBack)
         QStringLiteral("<KBO BOD_DRUH=\"31\" BOD_BARVA=\"1\" BOD_ZNACKA=\"1022\" BOD_UHELZN=\"5.78\" L_=\"BODY\">")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("<MB> <B S=\"1100150.250000$600150.500000\"/> </MB>")));
-    EXPECT_TRUE(text.contains(QStringLiteral(
-        "<KTO TXT_STYL=\"3\" TXT_UHEL=\"4.71\" TEXT=\"Dub &amp; buk &lt;&quot;l&#237;pa&quot;&gt;\" L_=\"TEXTY\">")) ||
-                text.contains(QStringLiteral(
-        "<KTO TXT_STYL=\"3\" TXT_UHEL=\"4.71\" TEXT=\"Dub &amp; buk &lt;&quot;lípa&quot;&gt;\" L_=\"TEXTY\">")))
+    // "í" is a byte of the code page, read here as Latin-1 (the same letter).
+    EXPECT_TRUE(text.contains(
+        QStringLiteral("<KTO TXT_STYL=\"3\" TXT_UHEL=\"4.71\" TEXT=\"Dub &amp; buk &lt;&quot;lípa&quot;&gt;\" L_=\"TEXTY\">")))
         << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("<KTO")), 1);
+    // A text is written at its anchor, as a point.
+    EXPECT_TRUE(text.contains(QStringLiteral("<TXT_OBRAZ>\r\n        <MB> <B S=\"1100080.000000$600020.000000\"/> </MB>")));
     expectValid(QStringLiteral("map.xml"));
 
     // Read back: every object in a layer of its "L_" with its values and
