@@ -19,6 +19,7 @@
 #include "forest/xml/import/t_LHC_XMLLoader.h"
 #include "gis/models/forest/e_ForestModel.h"
 #include "gis/models/forest/e_ForestUnits.h"
+#include "platform/core/elements/MessageCodes.h"
 #include "platform/core/testing/WorldFixture.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
@@ -579,6 +580,29 @@ TEST_F(ExportMapTest, EnterpriseBlocksFollowTheStage)
         EXPECT_EQ(text.count(QStringLiteral("<LCR>")), 1);
         expectValid(name);
     }
+}
+
+// A script run by the message loop between objects may free the layer
+// being written: the writing ends there, without touching it again.
+TEST_F(ExportMapTest, ALayerFreedWhileTheMessageLoopRunsEndsItsWriting)
+{
+    TEntity *areas = addLayer(layers, QStringLiteral("PLOCHY"), TAreaCollection::staticClass());
+    for (int i = 0; i < 120; ++i)
+        areas->AddElement(areaObject(5, squareRing(-600000 - 10 * i, -1100000, 5)));
+    auto *script = new test::TRecorder;
+    world->ObjectModel()->AddElement(script);
+    script->onMessage = [&](TPluvoMessage *) {
+        delete areas;
+        areas = nullptr;
+    };
+    script->PostMsg(tm_ElementSelected, script, nullptr, false);
+    // The layer as the writer is handed it, before the message is delivered.
+    TEntity *const layer = areas;
+    const QString text =
+        write([&](MapLayerWriter &w) { w.SaveLayer(MapLayerKind::Areas, layer, 0, QStringLiteral("KPO")); });
+    EXPECT_EQ(areas, nullptr);
+    EXPECT_EQ(text.count(QStringLiteral("<KPO")), 0);
+    expectValid(QStringLiteral("map.xml"));
 }
 
 // ------------------------------------------------------------------ WGS84
