@@ -10,6 +10,7 @@
 #include "forest/xml/core/tests/XmlTreeDump.h"
 #include "forest/xml/core/e_DTDModel.h"
 #include "forest/xml/core/t_XMLSaver.h"
+#include "forest/xml/core/t_XSDLoad.h"
 #include "forest/xml/export/ExchangeSchema.h"
 #include "forest/xml/export/ExportGeometrie.h"
 #include "forest/xml/export/ExportKarto.h"
@@ -745,6 +746,41 @@ TEST_F(ExportMapTest, MapExportedByTheToolReadsBackWithTheSameRings)
         << text.toStdString();
     EXPECT_EQ(e.LastEntityName(), QStringLiteral("KOMUNIKACE"));
     expectValid(QStringLiteral("mapa.xml"));
+
+    // The same map under the XSD (no document-type line) in WGS84 degrees:
+    // valid for the schema, every vertex a position in the country.
+    {
+        TXSDLoad load;
+        load.SetFileName(dir.filePath(QStringLiteral("DATAISLH.xsd")));
+        load.DoIt();
+        TExportLHCtoXML w;
+        w.SetDTD(load.TakeModel());
+        w.SetXSD(true);
+        w.SetWGS84(true);
+        w.SetForestModel(&model);
+        w.SetLayers(&layers);
+        w.SetKLONames(QStringLiteral("@KOMUNIKACE"));
+        w.SetFileName(dir.filePath(QStringLiteral("mapa_wgs.xml")));
+        w.DoIt();
+        QString output;
+        EXPECT_EQ(xmltest::RunXmllint({QStringLiteral("--noout"), QStringLiteral("--schema"),
+                                       dir.filePath(QStringLiteral("DATAISLH.xsd")), w.FileName()},
+                                      &output),
+                  0)
+            << output.toStdString();
+        QFile wf(w.FileName());
+        ASSERT_TRUE(wf.open(QIODevice::ReadOnly));
+        const QString wgs = QString::fromLatin1(wf.readAll());
+        EXPECT_FALSE(wgs.contains(QStringLiteral("<!DOCTYPE")));
+        const QRegularExpression vertex(QStringLiteral("<B S=\"([0-9.]+)\\$([0-9.]+)\"/>"));
+        int vertices = 0;
+        for (auto it = vertex.globalMatch(wgs); it.hasNext(); ++vertices) {
+            const QRegularExpressionMatch m = it.next();
+            EXPECT_NEAR(m.captured(1).toDouble(), 15.5, 3.5); // longitude
+            EXPECT_NEAR(m.captured(2).toDouble(), 49.8, 1.3); // latitude
+        }
+        EXPECT_EQ(vertices, text.count(QStringLiteral("<B S=")));
+    }
 
     Tgis_ForestModel back;
     TOwnerEntity backLayers;
