@@ -10,13 +10,17 @@
 #include "forest/xml/core/tests/XmlTreeDump.h"
 #include "forest/xml/core/e_DTDModel.h"
 #include "forest/xml/core/t_XMLSaver.h"
+#include "forest/xml/core/t_XSDLoad.h"
 #include "forest/xml/export/ExchangeSchema.h"
 #include "forest/xml/export/ExportGeometrie.h"
 #include "forest/xml/export/ExportKarto.h"
+#include "forest/unit/e_LesniCelek.h"
 #include "forest/xml/export/TExportLHCtoXML.h"
+#include "forest/xml/export/tests/AreaRings.h"
 #include "forest/xml/import/t_LHC_XMLLoader.h"
 #include "gis/models/forest/e_ForestModel.h"
 #include "gis/models/forest/e_ForestUnits.h"
+#include "platform/core/elements/MessageCodes.h"
 #include "platform/core/testing/WorldFixture.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
@@ -99,7 +103,8 @@ TEST(ExportMapValues, AttributeRulesPickTheirProperty)
         {"P_PAR", "PARVYM", {}, "PARVYM", false, false, true},
         {"KLO", "L_", {"L_"}, "", true, false, false},
         {"KLO", "LIN_DRUH", {"LIN_DRUH"}, "LIN_DRUH", false, false, false},
-        {"PLT", "PLT_UHELX", {}, "UHELX", false, false, false},
+        {"PLT", "PLT_UHELX", {}, "Angle", false, true, true},
+        {"PLT", "PLT_DRUHY", {}, "Group", false, false, false},
         {"PLT", "PLT_UHEL", {}, "Angle", false, true, true},
     };
     for (const Case &c : cases) {
@@ -278,7 +283,7 @@ TEST_F(ExportMapTest, SquareWithHoleIsOnePWithTwoClosedRings)
     TEntity *areas = addLayer(layers, QStringLiteral("PLOCHY"), TAreaCollection::staticClass());
     areas->AddElement(areaObject(7600, squareWithHole(-700000.5, -1100000.25)));
     const QString text =
-        write([&](MapLayerWriter &w) { w.SaveLayer(MapLayerKind::Areas, areas, 0, QStringLiteral("REV")); });
+        write([&](MapLayerWriter &w) { w.SaveLayer(MapLayerKind::Areas, areas, 0, QStringLiteral("KPO")); });
     const QString expected = QStringLiteral(
         "      <PLO_OBRAZ>\r\n"
         "        <MP>\r\n"
@@ -365,8 +370,11 @@ TEST_F(ExportMapTest, LayerWritersFilterByGroupAndKloTakesItsDefaults)
     lines->AddElement(lineObject(36, {{-600000, -1100000}, {-600010, -1100010}}));
     lines->AddElement(lineObject(37, {{-600000, -1100000}, {-600010, -1100020}}));
     const QString text = write([&](MapLayerWriter &w) {
+        TDTDModelElement *lcr = w.Saver().DTD()->FindDTDElement(QStringLiteral("LCR"));
+        w.Saver().SaveDTDElementSTART(lcr);
         w.SaveLayer(MapLayerKind::Areas, areas, 7600, QStringLiteral("REV"));
         w.SaveLayer(MapLayerKind::Areas, areas, 0, QStringLiteral("PLT"));
+        w.Saver().SaveDTDElementEND(lcr);
         w.SetKloDefaults({ParseGroupList(QStringLiteral("36, 40,x")), QStringLiteral("1"), QStringLiteral("9"),
                           QStringLiteral("")});
         w.SaveLayer(MapLayerKind::Lines, lines, 0, QStringLiteral("KLO"));
@@ -407,12 +415,13 @@ TEST_F(ExportMapTest, CartographicBlocksAreValidAndReadBack)
         QStringLiteral("<KBO BOD_DRUH=\"31\" BOD_BARVA=\"1\" BOD_ZNACKA=\"1022\" BOD_UHELZN=\"5.78\" L_=\"BODY\">")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("<MB> <B S=\"1100150.250000$600150.500000\"/> </MB>")));
-    EXPECT_TRUE(text.contains(QStringLiteral(
-        "<KTO TXT_STYL=\"3\" TXT_UHEL=\"4.71\" TEXT=\"Dub &amp; buk &lt;&quot;l&#237;pa&quot;&gt;\" L_=\"TEXTY\">")) ||
-                text.contains(QStringLiteral(
-        "<KTO TXT_STYL=\"3\" TXT_UHEL=\"4.71\" TEXT=\"Dub &amp; buk &lt;&quot;lípa&quot;&gt;\" L_=\"TEXTY\">")))
+    // "í" is a byte of the code page, read here as Latin-1 (the same letter).
+    EXPECT_TRUE(text.contains(
+        QStringLiteral("<KTO TXT_STYL=\"3\" TXT_UHEL=\"4.71\" TEXT=\"Dub &amp; buk &lt;&quot;lípa&quot;&gt;\" L_=\"TEXTY\">")))
         << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("<KTO")), 1);
+    // A text is written at its anchor, as a point.
+    EXPECT_TRUE(text.contains(QStringLiteral("<TXT_OBRAZ>\r\n        <MB> <B S=\"1100080.000000$600020.000000\"/> </MB>")));
     expectValid(QStringLiteral("map.xml"));
 
     // Read back: every object in a layer of its "L_" with its values and
@@ -468,8 +477,8 @@ TEST_F(ExportMapTest, AttributesUseAPointAndEmptyWhatTheObjectLacks)
     layers.AddElement(parcel);
     parcel->SetAngle(1.5);
     auto *list = new TDynamicProperties;
+    list->SetPropertyStringByName(QStringLiteral("PARVYM"), QStringLiteral("12,5"));
     parcel->SetProperties(list);
-    parcel->SetPropertyStringByName(QStringLiteral("PARVYM"), QStringLiteral("12,5"));
     FillGElementAttributes(e, parcel, QStringLiteral("P&PAR"));
     const auto value = [&](const char *name) {
         return e->Attributes()->GetAttributeByName(QLatin1String(name))->Value();
@@ -572,6 +581,29 @@ TEST_F(ExportMapTest, EnterpriseBlocksFollowTheStage)
         EXPECT_EQ(text.count(QStringLiteral("<LCR>")), 1);
         expectValid(name);
     }
+}
+
+// A script run by the message loop between objects may free the layer
+// being written: the writing ends there, without touching it again.
+TEST_F(ExportMapTest, ALayerFreedWhileTheMessageLoopRunsEndsItsWriting)
+{
+    TEntity *areas = addLayer(layers, QStringLiteral("PLOCHY"), TAreaCollection::staticClass());
+    for (int i = 0; i < 120; ++i)
+        areas->AddElement(areaObject(5, squareRing(-600000 - 10 * i, -1100000, 5)));
+    auto *script = new test::TRecorder;
+    world->ObjectModel()->AddElement(script);
+    script->onMessage = [&](TPluvoMessage *) {
+        delete areas;
+        areas = nullptr;
+    };
+    script->PostMsg(tm_ElementSelected, script, nullptr, false);
+    // The layer as the writer is handed it, before the message is delivered.
+    TEntity *const layer = areas;
+    const QString text =
+        write([&](MapLayerWriter &w) { w.SaveLayer(MapLayerKind::Areas, layer, 0, QStringLiteral("KPO")); });
+    EXPECT_EQ(areas, nullptr);
+    EXPECT_EQ(text.count(QStringLiteral("<KPO")), 0);
+    expectValid(QStringLiteral("map.xml"));
 }
 
 // ------------------------------------------------------------------ WGS84
@@ -704,15 +736,51 @@ TEST_F(ExportMapTest, MapExportedByTheToolReadsBackWithTheSameRings)
     const QString text = QString::fromLatin1(f.readAll());
     f.close();
     EXPECT_TRUE(e.ErrorText().contains(QStringLiteral(" ! - QOB !"))) << e.ErrorText().toStdString();
-    EXPECT_TRUE(e.ErrorText().contains(QStringLiteral(" !  PSK: 1A1 3 No geometry !"))) << e.ErrorText().toStdString();
+    EXPECT_TRUE(e.ErrorText().contains(QStringLiteral(" !  PSK: 1A13 No geometry !"))) << e.ErrorText().toStdString();
     EXPECT_EQ(text.count(QStringLiteral("<PSK_OBRAZ>")), 4);
     EXPECT_EQ(text.count(QStringLiteral("<BZL_OBRAZ>")), 1);
     EXPECT_EQ(text.count(QStringLiteral("<LHC_OBRAZ>")), 1);
     EXPECT_EQ(text.count(QStringLiteral("GERROR")), 1);
-    EXPECT_TRUE(text.contains(QStringLiteral("<KLO LIN_DRUH=\"1\" LIN_BARVA=\"2\" LIN_ZNACKA=\"5\" L_=\"KOMUNIKACE\">")))
+    // The defaults replace all three values, also with an empty one.
+    EXPECT_TRUE(text.contains(QStringLiteral("<KLO LIN_DRUH=\"1\" LIN_BARVA=\"\" LIN_ZNACKA=\"\" L_=\"KOMUNIKACE\">")))
         << text.toStdString();
     EXPECT_EQ(e.LastEntityName(), QStringLiteral("KOMUNIKACE"));
     expectValid(QStringLiteral("mapa.xml"));
+
+    // The same map under the XSD (no document-type line) in WGS84 degrees:
+    // valid for the schema, every vertex a position in the country.
+    {
+        TXSDLoad load;
+        load.SetFileName(dir.filePath(QStringLiteral("DATAISLH.xsd")));
+        load.DoIt();
+        TExportLHCtoXML w;
+        w.SetDTD(load.TakeModel());
+        w.SetXSD(true);
+        w.SetWGS84(true);
+        w.SetForestModel(&model);
+        w.SetLayers(&layers);
+        w.SetKLONames(QStringLiteral("@KOMUNIKACE"));
+        w.SetFileName(dir.filePath(QStringLiteral("mapa_wgs.xml")));
+        w.DoIt();
+        QString output;
+        EXPECT_EQ(xmltest::RunXmllint({QStringLiteral("--noout"), QStringLiteral("--schema"),
+                                       dir.filePath(QStringLiteral("DATAISLH.xsd")), w.FileName()},
+                                      &output),
+                  0)
+            << output.toStdString();
+        QFile wf(w.FileName());
+        ASSERT_TRUE(wf.open(QIODevice::ReadOnly));
+        const QString wgs = QString::fromLatin1(wf.readAll());
+        EXPECT_FALSE(wgs.contains(QStringLiteral("<!DOCTYPE")));
+        const QRegularExpression vertex(QStringLiteral("<B S=\"([0-9.]+)\\$([0-9.]+)\"/>"));
+        int vertices = 0;
+        for (auto it = vertex.globalMatch(wgs); it.hasNext(); ++vertices) {
+            const QRegularExpressionMatch m = it.next();
+            EXPECT_NEAR(m.captured(1).toDouble(), 15.5, 3.5); // longitude
+            EXPECT_NEAR(m.captured(2).toDouble(), 49.8, 1.3); // latitude
+        }
+        EXPECT_EQ(vertices, text.count(QStringLiteral("<B S=")));
+    }
 
     Tgis_ForestModel back;
     TOwnerEntity backLayers;
@@ -731,16 +799,10 @@ TEST_F(ExportMapTest, MapExportedByTheToolReadsBackWithTheSameRings)
         back.SetActualPorost(back.GetPorostName(designation.mid(2, 1)));
         Tgis_PorostniSkupina *group = back.GetSkupinaName(designation.section(QLatin1Char('/'), 1));
         ASSERT_TRUE(group && group->Geometry());
-        auto *original = static_cast<TAreaElement *>(geometry);
         auto *read = dynamic_cast<TAreaElement *>(group->Geometry());
         ASSERT_TRUE(read);
-        EXPECT_DOUBLE_EQ(read->GetArea(), original->GetArea());
-        EXPECT_EQ(read->GetCount(), original->GetCount());
-        if (!original->Is<TMultiAreaElement>())
-            for (int i = 0; i < original->GetCoordsCount(); ++i) {
-                EXPECT_DOUBLE_EQ(read->GetX(i), original->GetX(i));
-                EXPECT_DOUBLE_EQ(read->GetY(i), original->GetY(i));
-            }
+        EXPECT_EQ(maptest::AreaRingTexts(read), maptest::AreaRingTexts(static_cast<TAreaElement *>(geometry)));
+        EXPECT_DOUBLE_EQ(read->GetArea(), static_cast<TAreaElement *>(geometry)->GetArea());
     }
     backLayers.FreeAll();
 }
