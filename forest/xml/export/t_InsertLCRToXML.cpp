@@ -202,6 +202,16 @@ void TInsertLCRToXML::declareProperties(PropertyTable<TInsertLCRToXML> &t)
 TInsertLCRToXML::TInsertLCRToXML() = default;
 TInsertLCRToXML::~TInsertLCRToXML() = default;
 
+Tgis_ForestModel *TInsertLCRToXML::ForestModel() const
+{
+    return m_forestModel;
+}
+
+void TInsertLCRToXML::SetForestModel(Tgis_ForestModel *v)
+{
+    m_forestModel = v;
+}
+
 TDTDModelElement *TInsertLCRToXML::declaration(const QString &name) const
 {
     return const_cast<TInsertLCRToXML *>(this)->DTD()->FindDeclaration(name);

@@ -67,8 +67,8 @@ public:
 
     QString SourceFileName() const { return m_sourceFileName; }
     void SetSourceFileName(const QString &v) { m_sourceFileName = v; }
-    Tgis_ForestModel *ForestModel() const { return m_forestModel; }
-    void SetForestModel(Tgis_ForestModel *v) { m_forestModel = v; }
+    Tgis_ForestModel *ForestModel() const;
+    void SetForestModel(Tgis_ForestModel *v);
     TEntity *WorkEntity() const { return m_workEntity; }
     void SetWorkEntity(TEntity *v) { m_workEntity = v; }
 
