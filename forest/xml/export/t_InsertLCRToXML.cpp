@@ -375,7 +375,6 @@ void TInsertLCRToXML::DoInsertLCR()
     StartProgress(QStringLiteral("LCR do XML"), 0, clampToInt(m_sourceSize));
     SetProgressText(QStringLiteral("Import LHC ODD DIL..."));
     PostScriptRun(this, ImportLHCScript(), true);
-    const QString picturesText = QStringLiteral("Zasunutí JPRL_OBRAZů ");
     bool cartography = false;
     QString compartment;
     QByteArray bytes;
@@ -396,44 +395,26 @@ void TInsertLCRToXML::DoInsertLCR()
         case kLcrLHC: {
             WriteRawBytes(bytes);
             const int number = value.trimmed().toInt();
-            SetProgressText(picturesText + QStringLiteral("LHC ") + QString::number(number));
-            SetLevel(1);
-            Tgis_LHC *lhc = model->GetLHCCislo(number);
-            if (!lhc) {
-                fail(QStringLiteral("Osudná chyba! LHC %1 v modelu není!").arg(number));
-                break;
-            }
-            saveUnitPicture(QStringLiteral("LHC_OBRAZ"), lhc->Geometry());
+            const QString unit = QStringLiteral("LHC ") + QString::number(number);
+            insertUnitPicture(unit, 1, model->GetLHCCislo(number), unit, QStringLiteral("LHC_OBRAZ"));
             break;
         }
         case kLcrODD: {
             WriteRawBytes(bytes);
             const int number = value.trimmed().toInt();
             compartment = QString::number(number);
-            SetProgressText(picturesText + QStringLiteral("ODD ") + compartment);
-            SetLevel(2);
             // Compartments are looked for in every district of the unit.
             model->SetActualLS(nullptr);
-            Tgis_Oddeleni *oddeleni = model->GetOddeleniCislo(number);
-            if (!oddeleni) {
-                fail(QStringLiteral("Osudná chyba! Oddelení %1 v modelu není!").arg(compartment));
-                break;
-            }
-            saveUnitPicture(QStringLiteral("ODD_OBRAZ"), oddeleni->Geometry());
+            insertUnitPicture(QStringLiteral("ODD ") + compartment, 2, model->GetOddeleniCislo(number),
+                              QStringLiteral("Oddelení ") + compartment, QStringLiteral("ODD_OBRAZ"));
             break;
         }
-        case kLcrDIL: {
+        case kLcrDIL:
             WriteRawBytes(bytes);
-            SetProgressText(picturesText + QStringLiteral("ODD ") + compartment + QStringLiteral(" DIL ") + value);
-            SetLevel(3);
-            Tgis_Dilec *dilec = model->GetDilecName(value);
-            if (!dilec) {
-                fail(QStringLiteral("Osudná chyba! Dílec %1 %2 v modelu není!").arg(compartment, value));
-                break;
-            }
-            saveUnitPicture(QStringLiteral("DIL_OBRAZ"), dilec->Geometry());
+            insertUnitPicture(QStringLiteral("ODD ") + compartment + QStringLiteral(" DIL ") + value, 3,
+                              model->GetDilecName(value), QStringLiteral("Dílec ") + compartment + QLatin1Char(' ') + value,
+                              QStringLiteral("DIL_OBRAZ"));
             break;
-        }
         case kLcrKBO:
             SetProgressText(QStringLiteral("LCR..."));
             SetLevel(2);
@@ -451,6 +432,18 @@ void TInsertLCRToXML::DoInsertLCR()
             fail(QStringLiteral("Osudná chyba! Element DTD nebo co!"));
     }
     EndProgress();
+}
+
+void TInsertLCRToXML::insertUnitPicture(const QString &progress, int level, TGeometryElement *unit,
+                                        const QString &missing, const QString &picture)
+{
+    SetProgressText(QStringLiteral("Zasunutí JPRL_OBRAZů ") + progress);
+    SetLevel(level);
+    if (!unit) {
+        fail(QStringLiteral("Osudná chyba! ") + missing + QStringLiteral(" v modelu není!"));
+        return;
+    }
+    saveUnitPicture(picture, unit->Geometry());
 }
 
 void TInsertLCRToXML::saveUnitPicture(const QString &name, TGeometry *geometry)

@@ -31,6 +31,7 @@ class TAreaElement;
 class TDTDModelElement;
 class TEntity;
 class TGeometry;
+class TGeometryElement;
 class Tgis_ForestModel;
 
 // What a line of a source document starts, by the first tag on it.
@@ -167,6 +168,10 @@ private:
     void saveVOD();
     void saveVRS();
     void saveLCRBlocks(bool ls, bool rev, bool kat, bool par, bool skp, bool zro, bool hop);
+    // Behind a unit's start tag: its picture, or the stop when the map
+    // lacks the unit (`missing` names it in the message).
+    void insertUnitPicture(const QString &progress, int level, TGeometryElement *unit, const QString &missing,
+                           const QString &picture);
     // A unit picture (LHC_OBRAZ, ODD_OBRAZ, DIL_OBRAZ): error code 1 when
     // the schema lacks it or the geometry is no area.
     void saveUnitPicture(const QString &name, TGeometry *geometry);

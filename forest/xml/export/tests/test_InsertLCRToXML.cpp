@@ -289,6 +289,23 @@ protected:
         addItem<TTopolLineElement>(zro, 2, makeLine({{-701100, -1101100}, {-701110, -1101110}}));
     }
 
+    // A tool of its own for a check of settings: the fixture's schema,
+    // model and source, every script set, the output named.
+    std::unique_ptr<TInsertLCRToXML> makeProbe(const char *output)
+    {
+        auto probe = std::make_unique<TInsertLCRToXML>();
+        probe->SetNoProgress(true);
+        probe->DTD()->SetTemplateDTDFileName(path("lcr.dtd"));
+        probe->SetForestModel(model);
+        probe->SetSourceFileName(path("zdroj.xml"));
+        probe->SetFileName(path(output));
+        for (const char *script : {"ImportLHCScript", "ImportKOMScript", "ImportVODScript", "ImportVRSScript",
+                                   "ImportLSScript", "ImportREVScript", "ImportKATScript", "ImportPARScript",
+                                   "ImportSKPScript", "ImportZROScript", "ImportHOPScript"})
+            probe->SetPropertyStringByName(QLatin1String(script), QStringLiteral("nic.qex"));
+        return probe;
+    }
+
     // The output with the inserted elements cut out: what the copy kept.
     static QByteArray withoutInserted(const QByteArray &output)
     {
@@ -446,18 +463,9 @@ TEST_F(InsertLCRToXMLTest, MissingSettingsAreNamedBeforeAnythingIsOpened)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         host.clear();
-        TInsertLCRToXML probe;
-        probe.SetNoProgress(true);
-        probe.DTD()->SetTemplateDTDFileName(path("lcr.dtd"));
-        probe.SetForestModel(model);
-        probe.SetSourceFileName(path("zdroj.xml"));
-        probe.SetFileName(path("nastaveni.xml"));
-        for (const char *script : {"ImportLHCScript", "ImportKOMScript", "ImportVODScript", "ImportVRSScript",
-                                   "ImportLSScript", "ImportREVScript", "ImportKATScript", "ImportPARScript",
-                                   "ImportSKPScript", "ImportZROScript", "ImportHOPScript"})
-            probe.SetPropertyStringByName(QLatin1String(script), QStringLiteral("nic.qex"));
-        c.change(probe);
-        probe.DoIt();
+        std::unique_ptr<TInsertLCRToXML> probe = makeProbe("nastaveni.xml");
+        c.change(*probe);
+        probe->DoIt();
         EXPECT_EQ(host.messages(), QStringList{QString::fromUtf8(c.message)});
         EXPECT_FALSE(QFile::exists(path("nastaveni.xml")));
         EXPECT_FALSE(QFile::exists(path("nastaveni.dtd")));
@@ -593,17 +601,10 @@ TEST_F(InsertLCRToXMLTest, LayerOnlyDocumentChecksItsBlocksFirst)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         host.clear();
-        TInsertLCRToXML probe;
-        probe.SetNoProgress(true);
-        probe.DTD()->SetTemplateDTDFileName(path("lcr.dtd"));
-        probe.SetForestModel(model);
-        probe.SetImportZROScript(QStringLiteral("zro.qex"));
-        probe.SetImportPARScript(QStringLiteral("par.qex"));
-        probe.SetImportSKPScript(QStringLiteral("nic.qex"));
-        probe.SetPreparing(true);
-        probe.SetFileName(path("priprava.xml"));
-        c.change(probe);
-        probe.DoIt();
+        std::unique_ptr<TInsertLCRToXML> probe = makeProbe("priprava.xml");
+        probe->SetPreparing(true);
+        c.change(*probe);
+        probe->DoIt();
         EXPECT_EQ(host.messages(), QStringList{QString::fromUtf8(c.message)});
         EXPECT_FALSE(QFile::exists(path("priprava.xml")));
     }
