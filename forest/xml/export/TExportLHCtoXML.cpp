@@ -93,6 +93,26 @@ void TExportLHCtoXML::declareProperties(PropertyTable<TExportLHCtoXML> &t)
 TExportLHCtoXML::TExportLHCtoXML() = default;
 TExportLHCtoXML::~TExportLHCtoXML() = default;
 
+TLesniCelek *TExportLHCtoXML::LesniCelek() const
+{
+    return m_lesniCelek;
+}
+
+void TExportLHCtoXML::SetLesniCelek(TLesniCelek *v)
+{
+    m_lesniCelek = v;
+}
+
+Tgis_ForestModel *TExportLHCtoXML::ForestModel() const
+{
+    return m_forestModel;
+}
+
+void TExportLHCtoXML::SetForestModel(Tgis_ForestModel *v)
+{
+    m_forestModel = v;
+}
+
 void TExportLHCtoXML::SetLastEntity(TEntity *layer)
 {
     m_lastEntity = layer;
@@ -104,8 +124,13 @@ void TExportLHCtoXML::SetLastEntity(TEntity *layer)
 void TExportLHCtoXML::SetErrorText(const QString &text)
 {
     m_errorText += QStringLiteral(" ! ") + text + QStringLiteral(" !");
-    if (!m_protocolScript.isEmpty())
+    // A protocol script that sets an error text itself adds it without
+    // running again.
+    if (!m_protocolScript.isEmpty() && !m_inProtocolScript) {
+        m_inProtocolScript = true;
         RunScript(m_protocolScript);
+        m_inProtocolScript = false;
+    }
 }
 
 void TExportLHCtoXML::RunScript(const QString &fileName)
@@ -114,14 +139,21 @@ void TExportLHCtoXML::RunScript(const QString &fileName)
         return;
     // The main tool runs the script at once, with this tool as the sender,
     // so that the script can read the tool's values and leave its layers.
-    if (auto *mainTool = dynamic_cast<TOldMainTool *>(World()->MainToolIfAny())) {
+    TWorld *world = World();
+    if (auto *mainTool = world ? dynamic_cast<TOldMainTool *>(world->MainToolIfAny()) : nullptr) {
         mainTool->SetScriptSender(this);
         mainTool->SetExecuteScript(fileName);
         mainTool->SetScriptSender(nullptr);
         return;
     }
     PostTextMsg(tm_Run, fileName);
-    World()->ProcessMessages();
+    LetMessagesRun();
+}
+
+void TExportLHCtoXML::LetMessagesRun()
+{
+    if (TWorld *world = World())
+        world->ProcessMessages();
 }
 
 // ---------------------------------------------------------------- the run
@@ -143,15 +175,13 @@ void TExportLHCtoXML::DoIt()
         return;
     }
     Start();
-    if (!m_insertKloFailed)
-        InsertKLOLines();
+    InsertKLOLines();
     Finish();
 }
 
 void TExportLHCtoXML::Start()
 {
     m_pendingDtdCopy.clear();
-    m_insertKloFailed = false;
     m_discard = false;
     if (m_insertKlo) {
         DTD()->SetTemplateDTDFileName(dtdBeside(m_sourceFileName));
@@ -266,7 +296,8 @@ void TExportLHCtoXML::SaveRootElement()
     root->ClearAttributes();
     SaveDTDElementSTART(root);
     SaveLHC();
-    SaveDTDElementEND(root);
+    // The walk lets the message loop run: the root is looked up again.
+    SaveDTDElementEND(DTD()->RootElement());
     EndProgress();
 }
 
@@ -301,7 +332,7 @@ void TExportLHCtoXML::SaveLHC()
     SaveDTDElementSTART(lhc);
     if (m_kyr && declares(lhc, QStringLiteral("LHC_OBRAZ")))
         LHC_OBRAZ();
-    if (declares(lhc, QStringLiteral("ODD"))) {
+    if (declares(element(QStringLiteral("LHC")), QStringLiteral("ODD"))) {
         if (m_qob)
             SaveODD();
         else
@@ -312,19 +343,20 @@ void TExportLHCtoXML::SaveLHC()
         SaveKOM();
         SaveVOD();
     }
-    if (declares(lhc, QStringLiteral("LCR")))
+    // The blocks let the message loop run: the element is looked up anew.
+    if (declares(element(QStringLiteral("LHC")), QStringLiteral("LCR")))
         SaveLCR();
-    if (declares(lhc, QStringLiteral("KBO")))
+    if (declares(element(QStringLiteral("LHC")), QStringLiteral("KBO")))
         SaveKBO();
-    if (declares(lhc, QStringLiteral("KLO")))
+    if (declares(element(QStringLiteral("LHC")), QStringLiteral("KLO")))
         SaveKLO();
-    if (declares(lhc, QStringLiteral("KPO")))
+    if (declares(element(QStringLiteral("LHC")), QStringLiteral("KPO")))
         SaveKPO();
-    if (declares(lhc, QStringLiteral("KTO")))
+    if (declares(element(QStringLiteral("LHC")), QStringLiteral("KTO")))
         SaveKTO();
     if (m_qob)
         SaveCodeLists();
-    SaveDTDElementEND(lhc);
+    SaveDTDElementEND(element(QStringLiteral("LHC")));
 }
 
 // ---------------------------------------------------------------- the KLO insertion

@@ -66,10 +66,10 @@ public:
     void SetxmlVersion(const QString &v) { m_xmlVersion = v; }
     bool LHO() const { return m_lho; }
     void SetLHO(bool v) { m_lho = v; }
-    TLesniCelek *LesniCelek() const { return m_lesniCelek; }
-    void SetLesniCelek(TLesniCelek *v) { m_lesniCelek = v; }
-    Tgis_ForestModel *ForestModel() const { return m_forestModel; }
-    void SetForestModel(Tgis_ForestModel *v) { m_forestModel = v; }
+    TLesniCelek *LesniCelek() const;
+    void SetLesniCelek(TLesniCelek *v);
+    Tgis_ForestModel *ForestModel() const;
+    void SetForestModel(Tgis_ForestModel *v);
     bool QOB() const { return m_qob; }
     void SetQOB(bool v) { m_qob = v; }
     bool KYR() const { return m_kyr; }
@@ -173,6 +173,9 @@ public:
     // Runs a script file now: posts the run request and lets the message
     // loop handle it before returning. Nothing for an empty name.
     void RunScript(const QString &fileName);
+    // Lets the message loop handle what is pending (nothing without a
+    // world, as in a bare test).
+    static void LetMessagesRun();
 
     // ---- descriptive elements
     // Each attribute of the schema element from the forest element's
@@ -251,6 +254,8 @@ private:
     void SaveJP();
     void SaveOP();
     void SaveCP(const QString &elementName);
+    // An element without children of its own from one forest element.
+    void saveLeaf(const QString &name, TElement *source, bool clearFirst);
     void SaveCodeLists();
     void SaveGraphicsODD();
     void SaveGraphicsDIL();
@@ -315,7 +320,7 @@ private:
     bool m_unitFromScript = false;
     // The DTD copy to write beside the document once it is complete.
     QString m_pendingDtdCopy;
-    bool m_insertKloFailed = false;
+    bool m_inProtocolScript = false;
     // Set when the run must leave the targets untouched.
     bool m_discard = false;
 };

@@ -38,6 +38,12 @@ xml::EnterpriseScriptRunner scriptRunnerOf(TExportLHCtoXML &tool)
     };
 }
 
+// One state-enterprise block at the tool's stage.
+void saveEnterpriseBlock(TExportLHCtoXML &tool, xml::EnterpriseBlock block)
+{
+    mapWriterOf(tool).SaveEnterpriseBlock(block, tool.LCR_ETAPA(), scriptRunnerOf(tool));
+}
+
 } // namespace
 
 void TExportLHCtoXML::FillGElementAttributes(TDTDModelElement *element, TElement *source)
@@ -228,12 +234,12 @@ void TExportLHCtoXML::SaveKTO()
 
 void TExportLHCtoXML::SaveKOM()
 {
-    mapWriterOf(*this).SaveEnterpriseBlock(xml::EnterpriseBlock::Roads, m_lcrEtapa, scriptRunnerOf(*this));
+    saveEnterpriseBlock(*this, xml::EnterpriseBlock::Roads);
 }
 
 void TExportLHCtoXML::SaveVOD()
 {
-    mapWriterOf(*this).SaveEnterpriseBlock(xml::EnterpriseBlock::Waters, m_lcrEtapa, scriptRunnerOf(*this));
+    saveEnterpriseBlock(*this, xml::EnterpriseBlock::Waters);
 }
 
 void TExportLHCtoXML::SaveLCR()
@@ -243,37 +249,37 @@ void TExportLHCtoXML::SaveLCR()
 
 void TExportLHCtoXML::SaveLS()
 {
-    mapWriterOf(*this).SaveEnterpriseBlock(xml::EnterpriseBlock::LS, m_lcrEtapa, scriptRunnerOf(*this));
+    saveEnterpriseBlock(*this, xml::EnterpriseBlock::LS);
 }
 
 void TExportLHCtoXML::SaveREV()
 {
-    mapWriterOf(*this).SaveEnterpriseBlock(xml::EnterpriseBlock::REV, m_lcrEtapa, scriptRunnerOf(*this));
+    saveEnterpriseBlock(*this, xml::EnterpriseBlock::REV);
 }
 
 void TExportLHCtoXML::SavePAR()
 {
-    mapWriterOf(*this).SaveEnterpriseBlock(xml::EnterpriseBlock::PAR, m_lcrEtapa, scriptRunnerOf(*this));
+    saveEnterpriseBlock(*this, xml::EnterpriseBlock::PAR);
 }
 
 void TExportLHCtoXML::SaveSKP()
 {
-    mapWriterOf(*this).SaveEnterpriseBlock(xml::EnterpriseBlock::SKP, m_lcrEtapa, scriptRunnerOf(*this));
+    saveEnterpriseBlock(*this, xml::EnterpriseBlock::SKP);
 }
 
 void TExportLHCtoXML::SaveZRO()
 {
-    mapWriterOf(*this).SaveEnterpriseBlock(xml::EnterpriseBlock::ZRO, m_lcrEtapa, scriptRunnerOf(*this));
+    saveEnterpriseBlock(*this, xml::EnterpriseBlock::ZRO);
 }
 
 void TExportLHCtoXML::SaveLVS()
 {
-    mapWriterOf(*this).SaveEnterpriseBlock(xml::EnterpriseBlock::LVS, m_lcrEtapa, scriptRunnerOf(*this));
+    saveEnterpriseBlock(*this, xml::EnterpriseBlock::LVS);
 }
 
 void TExportLHCtoXML::SavePLT()
 {
-    mapWriterOf(*this).SaveEnterpriseBlock(xml::EnterpriseBlock::PLT, m_lcrEtapa, scriptRunnerOf(*this));
+    saveEnterpriseBlock(*this, xml::EnterpriseBlock::PLT);
 }
 
 } // namespace pluvo

@@ -251,6 +251,18 @@ int TExportLHCtoXML::Calculate_PSK_ZNACKA(TPorostniSkupina *group)
 
 // ---------------------------------------------------------------- plan data
 
+void TExportLHCtoXML::saveLeaf(const QString &name, TElement *source, bool clearFirst)
+{
+    TDTDModelElement *e = element(name);
+    if (!e || !source)
+        return;
+    if (clearFirst)
+        e->ClearAttributes();
+    FillElementAttributes(e, source);
+    SaveDTDElementSTART(e);
+    SaveDTDElementEND(e);
+}
+
 void TExportLHCtoXML::SaveODD()
 {
     TLesniCelek *unit = m_lesniCelek;
@@ -277,7 +289,7 @@ void TExportLHCtoXML::SaveODD()
                 model->SetOddeleni_Cislo(m_oddeleni->ODD());
             }
             SetProgressText(QStringLiteral("ODD: ") + m_prl);
-            World()->ProcessMessages();
+            LetMessagesRun();
             model = m_forestModel;
             if (!model || !model->ActualOddeleni()) {
                 // Written without its picture; the next compartment follows.
@@ -370,14 +382,8 @@ void TExportLHCtoXML::SaveKAT()
     if (!m_porost)
         return;
     for (const WeakRef<TKategorie1> &kategorie : childRefs<TKategorie1>(m_porost->Kategorie1Mn())) {
-        TDTDModelElement *kat = element(QStringLiteral("KAT"));
-        if (!kat || !kategorie)
-            continue;
         m_kategorie = kategorie;
-        kat->ClearAttributes();
-        FillElementAttributes(kat, m_kategorie);
-        SaveDTDElementSTART(kat);
-        SaveDTDElementEND(kat);
+        saveLeaf(QStringLiteral("KAT"), m_kategorie, true);
     }
 }
 
@@ -450,13 +456,8 @@ void TExportLHCtoXML::SaveETZ()
         FillElementAttributes(etz, m_etaz);
         SaveDTDElementSTART(etz);
         for (const WeakRef<TZalesneni> &row : childRefs<TZalesneni>(m_etaz->ZalesneniMN())) {
-            TDTDModelElement *zal = element(QStringLiteral("ZAL"));
-            if (!zal || !row)
-                continue;
             m_zalesneni = row;
-            FillElementAttributes(zal, m_zalesneni);
-            SaveDTDElementSTART(zal);
-            SaveDTDElementEND(zal);
+            saveLeaf(QStringLiteral("ZAL"), m_zalesneni, false);
         }
         for (const WeakRef<TDrevina> &drevina : childRefs<TDrevina>(m_etaz->DrevinaMN())) {
             TDTDModelElement *drv = element(QStringLiteral("DRV"));
@@ -466,13 +467,8 @@ void TExportLHCtoXML::SaveETZ()
             FillElementAttributes(drv, m_drevina);
             SaveDTDElementSTART(drv);
             for (const WeakRef<TPoskozeni> &damage : childRefs<TPoskozeni>(m_drevina->PoskozeniMN())) {
-                TDTDModelElement *pos = element(QStringLiteral("POS"));
-                if (!pos || !damage)
-                    continue;
                 m_poskozeni = damage;
-                FillElementAttributes(pos, m_poskozeni);
-                SaveDTDElementSTART(pos);
-                SaveDTDElementEND(pos);
+                saveLeaf(QStringLiteral("POS"), m_poskozeni, false);
             }
             SaveDTDElementEND(element(QStringLiteral("DRV")));
         }
@@ -589,14 +585,8 @@ void TExportLHCtoXML::SaveCodeLists()
             continue;
         if (name == QLatin1String("MZD") && m_unitFromScript)
             lists->RozvinMZDHospSoub1();
-        for (const WeakRef<TElement> &entry : childRefs<TElement>(list.set)) {
-            TDTDModelElement *e = element(name);
-            if (!e || !entry)
-                continue;
-            FillElementAttributes(e, entry);
-            SaveDTDElementSTART(e);
-            SaveDTDElementEND(e);
-        }
+        for (const WeakRef<TElement> &entry : childRefs<TElement>(list.set))
+            saveLeaf(name, entry, false);
     }
 }
 
@@ -631,7 +621,7 @@ void TExportLHCtoXML::SaveGraphicsODD()
         m_oddString = odd->GetName();
         m_prl = m_oddString;
         SetProgressText(QStringLiteral("ODD: ") + m_prl);
-        World()->ProcessMessages();
+        LetMessagesRun();
         model = m_forestModel;
         if (!model || !compartments[i].first || !compartments[i].second)
             continue;

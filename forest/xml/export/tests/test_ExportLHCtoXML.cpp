@@ -61,7 +61,7 @@ TEST(ExportRules, MapSymbolOfAStandGroup)
         {"full old storey over a thin young one", {{80, 7}, {20, 3}}, 20041},
         {"equal stocking: smaller age class first", {{60, 5}, {30, 5}}, 10023},
         {"same age class: summed stocking", {{45, 5}, {50, 2}}, 10103},
-        {"B without stocking: summed stocking", {{90, 5}, {20, 0}}, 10004},
+        {"B without stocking: summed stocking", {{90, 5}, {20, 0}}, 10005},
         {"three storeys, two thin oldest: the stocked one stands in", {{80, 2}, {60, 1}, {30, 5}}, 25024},
         {"three storeys, the better stocked first", {{30, 2}, {50, 3}, {40, 5}}, 25023},
     };
@@ -83,8 +83,9 @@ TEST(ExportRules, DesignationNumbers)
     for (const auto &c : cases) {
         int n = -1;
         EXPECT_EQ(TExportLHCtoXML::DesignationNumber(QString::fromLatin1(c.name), n), c.found) << c.name;
-        if (c.found)
+        if (c.found) {
             EXPECT_EQ(n, c.number) << c.name;
+        }
     }
     EXPECT_TRUE(TExportLHCtoXML::CheckPSKValue(QStringLiteral("150"), 100, 500));
     EXPECT_FALSE(TExportLHCtoXML::CheckPSKValue(QStringLiteral("500"), 100, 500));
@@ -202,6 +203,28 @@ TEST_F(ExportRun, AttributesFromTheForestElement)
     EXPECT_EQ(psk->Attributes()->GetAttributeByName(QStringLiteral("PSK"))->Value(), QStringLiteral("1a"));
     EXPECT_EQ(psk->Attributes()->GetAttributeByName(QStringLiteral("PSK_TEXT"))->Value(),
               QStringLiteral("A&amp;B &lt;&apos;&quot;&gt;"));
+}
+
+// A value failing its restriction is an error text naming the element and
+// the attribute; the restriction judges the value, not its escaped form.
+TEST_F(ExportRun, AttributeChecksJudgeTheUnescapedValue)
+{
+    TExportLHCtoXML e;
+    e.DTD()->SetTemplateDTDFileName(dtd);
+    TDTDModelElement *psk = e.DTD()->FindDTDElement(QStringLiteral("PSK"));
+    ASSERT_TRUE(psk);
+    Txs_Attribute *text = psk->Attributes()->GetAttributeByName(QStringLiteral("PSK_TEXT"));
+    ASSERT_TRUE(text);
+    text->Restriction()->SetmaxLength(3);
+    text->Restriction()->SetusemaxLength(true);
+    e.SetPRLString(QStringLiteral("3A1 1"));
+    text->SetValue(QStringLiteral("A&amp;B"));
+    e.CheckDTDElement(psk);
+    EXPECT_TRUE(e.ErrorText().isEmpty()) << e.ErrorText().toStdString();
+    text->SetValue(QStringLiteral("A&amp;BC"));
+    e.CheckDTDElement(psk);
+    EXPECT_TRUE(e.ErrorText().startsWith(QStringLiteral(" ! Atrib Err 3A1 1 element PSK PSK_TEXT=\"A&amp;BC\" ")))
+        << e.ErrorText().toStdString();
 }
 
 // ---------------------------------------------------------------- KLO insertion

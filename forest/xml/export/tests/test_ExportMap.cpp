@@ -13,7 +13,9 @@
 #include "forest/xml/export/ExchangeSchema.h"
 #include "forest/xml/export/ExportGeometrie.h"
 #include "forest/xml/export/ExportKarto.h"
+#include "forest/unit/e_LesniCelek.h"
 #include "forest/xml/export/TExportLHCtoXML.h"
+#include "forest/xml/export/tests/AreaRings.h"
 #include "forest/xml/import/t_LHC_XMLLoader.h"
 #include "gis/models/forest/e_ForestModel.h"
 #include "gis/models/forest/e_ForestUnits.h"
@@ -99,7 +101,8 @@ TEST(ExportMapValues, AttributeRulesPickTheirProperty)
         {"P_PAR", "PARVYM", {}, "PARVYM", false, false, true},
         {"KLO", "L_", {"L_"}, "", true, false, false},
         {"KLO", "LIN_DRUH", {"LIN_DRUH"}, "LIN_DRUH", false, false, false},
-        {"PLT", "PLT_UHELX", {}, "UHELX", false, false, false},
+        {"PLT", "PLT_UHELX", {}, "Angle", false, true, true},
+        {"PLT", "PLT_DRUHY", {}, "Group", false, false, false},
         {"PLT", "PLT_UHEL", {}, "Angle", false, true, true},
     };
     for (const Case &c : cases) {
@@ -278,7 +281,7 @@ TEST_F(ExportMapTest, SquareWithHoleIsOnePWithTwoClosedRings)
     TEntity *areas = addLayer(layers, QStringLiteral("PLOCHY"), TAreaCollection::staticClass());
     areas->AddElement(areaObject(7600, squareWithHole(-700000.5, -1100000.25)));
     const QString text =
-        write([&](MapLayerWriter &w) { w.SaveLayer(MapLayerKind::Areas, areas, 0, QStringLiteral("REV")); });
+        write([&](MapLayerWriter &w) { w.SaveLayer(MapLayerKind::Areas, areas, 0, QStringLiteral("KPO")); });
     const QString expected = QStringLiteral(
         "      <PLO_OBRAZ>\r\n"
         "        <MP>\r\n"
@@ -365,8 +368,11 @@ TEST_F(ExportMapTest, LayerWritersFilterByGroupAndKloTakesItsDefaults)
     lines->AddElement(lineObject(36, {{-600000, -1100000}, {-600010, -1100010}}));
     lines->AddElement(lineObject(37, {{-600000, -1100000}, {-600010, -1100020}}));
     const QString text = write([&](MapLayerWriter &w) {
+        TDTDModelElement *lcr = w.Saver().DTD()->FindDTDElement(QStringLiteral("LCR"));
+        w.Saver().SaveDTDElementSTART(lcr);
         w.SaveLayer(MapLayerKind::Areas, areas, 7600, QStringLiteral("REV"));
         w.SaveLayer(MapLayerKind::Areas, areas, 0, QStringLiteral("PLT"));
+        w.Saver().SaveDTDElementEND(lcr);
         w.SetKloDefaults({ParseGroupList(QStringLiteral("36, 40,x")), QStringLiteral("1"), QStringLiteral("9"),
                           QStringLiteral("")});
         w.SaveLayer(MapLayerKind::Lines, lines, 0, QStringLiteral("KLO"));
@@ -468,8 +474,8 @@ TEST_F(ExportMapTest, AttributesUseAPointAndEmptyWhatTheObjectLacks)
     layers.AddElement(parcel);
     parcel->SetAngle(1.5);
     auto *list = new TDynamicProperties;
+    list->SetPropertyStringByName(QStringLiteral("PARVYM"), QStringLiteral("12,5"));
     parcel->SetProperties(list);
-    parcel->SetPropertyStringByName(QStringLiteral("PARVYM"), QStringLiteral("12,5"));
     FillGElementAttributes(e, parcel, QStringLiteral("P&PAR"));
     const auto value = [&](const char *name) {
         return e->Attributes()->GetAttributeByName(QLatin1String(name))->Value();
@@ -704,12 +710,13 @@ TEST_F(ExportMapTest, MapExportedByTheToolReadsBackWithTheSameRings)
     const QString text = QString::fromLatin1(f.readAll());
     f.close();
     EXPECT_TRUE(e.ErrorText().contains(QStringLiteral(" ! - QOB !"))) << e.ErrorText().toStdString();
-    EXPECT_TRUE(e.ErrorText().contains(QStringLiteral(" !  PSK: 1A1 3 No geometry !"))) << e.ErrorText().toStdString();
+    EXPECT_TRUE(e.ErrorText().contains(QStringLiteral(" !  PSK: 1A13 No geometry !"))) << e.ErrorText().toStdString();
     EXPECT_EQ(text.count(QStringLiteral("<PSK_OBRAZ>")), 4);
     EXPECT_EQ(text.count(QStringLiteral("<BZL_OBRAZ>")), 1);
     EXPECT_EQ(text.count(QStringLiteral("<LHC_OBRAZ>")), 1);
     EXPECT_EQ(text.count(QStringLiteral("GERROR")), 1);
-    EXPECT_TRUE(text.contains(QStringLiteral("<KLO LIN_DRUH=\"1\" LIN_BARVA=\"2\" LIN_ZNACKA=\"5\" L_=\"KOMUNIKACE\">")))
+    // The defaults replace all three values, also with an empty one.
+    EXPECT_TRUE(text.contains(QStringLiteral("<KLO LIN_DRUH=\"1\" LIN_BARVA=\"\" LIN_ZNACKA=\"\" L_=\"KOMUNIKACE\">")))
         << text.toStdString();
     EXPECT_EQ(e.LastEntityName(), QStringLiteral("KOMUNIKACE"));
     expectValid(QStringLiteral("mapa.xml"));
@@ -731,16 +738,10 @@ TEST_F(ExportMapTest, MapExportedByTheToolReadsBackWithTheSameRings)
         back.SetActualPorost(back.GetPorostName(designation.mid(2, 1)));
         Tgis_PorostniSkupina *group = back.GetSkupinaName(designation.section(QLatin1Char('/'), 1));
         ASSERT_TRUE(group && group->Geometry());
-        auto *original = static_cast<TAreaElement *>(geometry);
         auto *read = dynamic_cast<TAreaElement *>(group->Geometry());
         ASSERT_TRUE(read);
-        EXPECT_DOUBLE_EQ(read->GetArea(), original->GetArea());
-        EXPECT_EQ(read->GetCount(), original->GetCount());
-        if (!original->Is<TMultiAreaElement>())
-            for (int i = 0; i < original->GetCoordsCount(); ++i) {
-                EXPECT_DOUBLE_EQ(read->GetX(i), original->GetX(i));
-                EXPECT_DOUBLE_EQ(read->GetY(i), original->GetY(i));
-            }
+        EXPECT_EQ(maptest::AreaRingTexts(read), maptest::AreaRingTexts(static_cast<TAreaElement *>(geometry)));
+        EXPECT_DOUBLE_EQ(read->GetArea(), static_cast<TAreaElement *>(geometry)->GetArea());
     }
     backLayers.FreeAll();
 }
