@@ -403,6 +403,23 @@ TEST_F(InsertLCRToXMLTest, InsertionIntoADescriptiveDocumentIsValidAndKeepsEvery
     EXPECT_LT(lcr, text.indexOf(QStringLiteral("<KBO ")));
 }
 
+TEST_F(InsertLCRToXMLTest, WithoutCartographyTheDocumentGetsPicturesButNoLayers)
+{
+    QByteArray source = descriptiveSource();
+    source.remove(source.indexOf("  <KBO"), QByteArray("  <KBO BOD_DRUH=\"7\"/>\r\n").size());
+    writeAll(path("bez_kbo.xml"), source);
+    tool->SetSourceFileName(path("bez_kbo.xml"));
+    tool->SetFileName(path("bez_kbo_vystup.xml"));
+    tool->DoIt();
+    EXPECT_EQ(host.messages(), QStringList());
+    const QByteArray output = readAll(path("bez_kbo_vystup.xml"));
+    EXPECT_EQ(withoutInserted(output), source);
+    EXPECT_EQ(countOf(fromCp1250(output), QStringLiteral("_OBRAZ>")), 2 * 6);
+    EXPECT_FALSE(output.contains("<LCR>"));
+    EXPECT_FALSE(output.contains("<CES "));
+    EXPECT_EQ(dtdVerdict(path("bez_kbo_vystup.xml"), path("bez_kbo_vystup.dtd")), QString());
+}
+
 TEST_F(InsertLCRToXMLTest, AUnitTheMapLacksStopsTheRunAndLeavesNoOutput)
 {
     data->FreeElement(model);
