@@ -247,12 +247,21 @@ void TInsertLCRToXML::DoIt()
         }
     if (!checkSource())
         return;
-    try {
-        Start();
+    runBetweenStartAndFinish([this] {
         if (m_repairVODKOM)
             DoRepairVODKOM();
         else
             DoInsertLCR();
+    });
+}
+
+void TInsertLCRToXML::runBetweenStartAndFinish(const std::function<void()> &work)
+{
+    // A file that cannot be opened, read or written ends the run as a
+    // stop: its message, and nothing of the output kept.
+    try {
+        Start();
+        work();
         Finish();
     } catch (const EPluvoError &error) {
         fail(error.message());
@@ -324,7 +333,9 @@ void TInsertLCRToXML::Start()
     }
     if (m_preparing || !m_repairVODKOM) {
         const QString dtdName = ChangeFileExt(FileName(), QStringLiteral(".dtd"));
-        const QString dtdPath = DiskPath(dtdName);
+        // Where the schema model writes it: relative names from the
+        // program's folder.
+        const QString dtdPath = DiskPath(ExpandProgramPath(dtdName));
         const bool existed = QFileInfo::exists(dtdPath);
         DTD()->SetDTDFileName(dtdName);
         if (!existed && QFileInfo::exists(dtdPath))
@@ -535,14 +546,7 @@ void TInsertLCRToXML::DoPreparing()
         port::showMessage(QStringLiteral("ImportSKPScript není definován!"));
         return;
     }
-    try {
-        Start();
-        DoPreparingFinally();
-        Finish();
-    } catch (const EPluvoError &error) {
-        fail(error.message());
-        Finish();
-    }
+    runBetweenStartAndFinish([this] { DoPreparingFinally(); });
 }
 
 void TInsertLCRToXML::DoPreparingFinally()

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QStringView>
 
+#include <functional>
 #include <memory>
 
 namespace pluvo {
@@ -158,6 +159,8 @@ private:
     // Whether the source is an XML document that ends with the end tag of
     // its root; otherwise a message names the file and what is wrong.
     bool checkSource();
+    // Start, the work, Finish; a failure of a file is a stop.
+    void runBetweenStartAndFinish(const std::function<void()> &work);
     // Stops the run: the message, and nothing of the output is kept.
     void fail(const QString &message);
     void saveEntity(TEntity *layer, int group, const QString &name, Kind kind);

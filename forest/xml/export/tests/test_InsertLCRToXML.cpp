@@ -463,6 +463,25 @@ TEST_F(InsertLCRToXMLTest, DamagedSourcesAreNamedAndNothingIsWritten)
     }
 }
 
+TEST_F(InsertLCRToXMLTest, AnOutputThatCannotBeWrittenIsAStop)
+{
+    // The DTD copy goes first: a folder that is not there stops the run
+    // with the message of the file and nothing else is written.
+    tool->SetFileName(path("chybi/vystup.xml"));
+    tool->DoIt();
+    ASSERT_EQ(host.messages().size(), 1);
+    EXPECT_TRUE(host.messages()[0].startsWith(QStringLiteral("Soubor DTD \"")));
+    EXPECT_FALSE(QDir(path("chybi")).exists());
+
+    // The layer-only document alike.
+    host.clear();
+    tool->SetPreparing(true);
+    tool->SetPre_PAR(true);
+    tool->DoIt();
+    EXPECT_EQ(host.messages().size(), 1);
+    EXPECT_FALSE(QDir(path("chybi")).exists());
+}
+
 TEST_F(InsertLCRToXMLTest, MissingSettingsAreNamedBeforeAnythingIsOpened)
 {
     const struct {
