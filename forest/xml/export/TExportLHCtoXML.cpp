@@ -399,7 +399,10 @@ void TExportLHCtoXML::InsertKLOLines()
             SetProgress(int(std::min<qint64>(reported, std::numeric_limits<int>::max())));
         }
         if (Error() > 0) {
+            // A half-copied document is no document: the target stays as
+            // it was.
             port::showError(QStringLiteral("Osudná chyba! Element DTD nebo co!"));
+            m_discard = true;
             return false;
         }
         return true;

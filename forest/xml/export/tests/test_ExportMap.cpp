@@ -19,6 +19,7 @@
 #include "forest/xml/import/t_LHC_XMLLoader.h"
 #include "gis/models/forest/e_ForestModel.h"
 #include "gis/models/forest/e_ForestUnits.h"
+#include "platform/core/elements/MessageCodes.h"
 #include "platform/core/testing/WorldFixture.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
@@ -413,12 +414,13 @@ TEST_F(ExportMapTest, CartographicBlocksAreValidAndReadBack)
         QStringLiteral("<KBO BOD_DRUH=\"31\" BOD_BARVA=\"1\" BOD_ZNACKA=\"1022\" BOD_UHELZN=\"5.78\" L_=\"BODY\">")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("<MB> <B S=\"1100150.250000$600150.500000\"/> </MB>")));
-    EXPECT_TRUE(text.contains(QStringLiteral(
-        "<KTO TXT_STYL=\"3\" TXT_UHEL=\"4.71\" TEXT=\"Dub &amp; buk &lt;&quot;l&#237;pa&quot;&gt;\" L_=\"TEXTY\">")) ||
-                text.contains(QStringLiteral(
-        "<KTO TXT_STYL=\"3\" TXT_UHEL=\"4.71\" TEXT=\"Dub &amp; buk &lt;&quot;lípa&quot;&gt;\" L_=\"TEXTY\">")))
+    // "í" is a byte of the code page, read here as Latin-1 (the same letter).
+    EXPECT_TRUE(text.contains(
+        QStringLiteral("<KTO TXT_STYL=\"3\" TXT_UHEL=\"4.71\" TEXT=\"Dub &amp; buk &lt;&quot;lípa&quot;&gt;\" L_=\"TEXTY\">")))
         << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("<KTO")), 1);
+    // A text is written at its anchor, as a point.
+    EXPECT_TRUE(text.contains(QStringLiteral("<TXT_OBRAZ>\r\n        <MB> <B S=\"1100080.000000$600020.000000\"/> </MB>")));
     expectValid(QStringLiteral("map.xml"));
 
     // Read back: every object in a layer of its "L_" with its values and
@@ -578,6 +580,29 @@ TEST_F(ExportMapTest, EnterpriseBlocksFollowTheStage)
         EXPECT_EQ(text.count(QStringLiteral("<LCR>")), 1);
         expectValid(name);
     }
+}
+
+// A script run by the message loop between objects may free the layer
+// being written: the writing ends there, without touching it again.
+TEST_F(ExportMapTest, ALayerFreedWhileTheMessageLoopRunsEndsItsWriting)
+{
+    TEntity *areas = addLayer(layers, QStringLiteral("PLOCHY"), TAreaCollection::staticClass());
+    for (int i = 0; i < 120; ++i)
+        areas->AddElement(areaObject(5, squareRing(-600000 - 10 * i, -1100000, 5)));
+    auto *script = new test::TRecorder;
+    world->ObjectModel()->AddElement(script);
+    script->onMessage = [&](TPluvoMessage *) {
+        delete areas;
+        areas = nullptr;
+    };
+    script->PostMsg(tm_ElementSelected, script, nullptr, false);
+    // The layer as the writer is handed it, before the message is delivered.
+    TEntity *const layer = areas;
+    const QString text =
+        write([&](MapLayerWriter &w) { w.SaveLayer(MapLayerKind::Areas, layer, 0, QStringLiteral("KPO")); });
+    EXPECT_EQ(areas, nullptr);
+    EXPECT_EQ(text.count(QStringLiteral("<KPO")), 0);
+    expectValid(QStringLiteral("map.xml"));
 }
 
 // ------------------------------------------------------------------ WGS84
